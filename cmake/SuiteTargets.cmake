@@ -1,0 +1,38 @@
+# One folder is one static library named after its path (platform_win, orbisnap_core),
+# with its tests in <folder>/tests built into one executable <name>_tests.
+
+# suite_library(<name> SOURCES ... [DEPENDS ...] [PRIVATE_DEPENDS ...])
+# Public headers live in <folder>/include when the folder has one, else in the folder itself.
+function(suite_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS;PRIVATE_DEPENDS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/include)
+    target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include)
+  else()
+    target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  endif()
+  target_link_libraries(${name} PUBLIC ${ARG_DEPENDS} PRIVATE ${ARG_PRIVATE_DEPENDS})
+  suite_warnings(${name})
+endfunction()
+
+# suite_tests(<name> SOURCES ... [DEPENDS ...]): the test executable of library <name>.
+function(suite_tests name)
+  if(NOT SUITE_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+  add_executable(${name}_tests ${ARG_SOURCES})
+  target_link_libraries(${name}_tests PRIVATE ${name} ${ARG_DEPENDS} GTest::gtest GTest::gtest_main Threads::Threads)
+  suite_warnings(${name}_tests)
+  # Discovery at test time keeps the build from running every test binary.
+  gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "SUITE_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+endfunction()
+
+# suite_benchmark(<name> SOURCES ... DEPENDS ...): a Google Benchmark program in bench/.
+function(suite_benchmark name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} benchmark::benchmark benchmark::benchmark_main)
+  suite_warnings(${name})
+endfunction()

@@ -1,0 +1,52 @@
+// Memory and processors as the system reports them.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "win/WinTypes.h"
+
+// The 32-bit record: counts above 4 GiB read as 0xFFFFFFFF.
+struct MEMORYSTATUS {
+    DWORD dwLength;
+    DWORD dwMemoryLoad;  // percent in use
+    DWORD dwTotalPhys;
+    DWORD dwAvailPhys;
+    DWORD dwTotalPageFile;
+    DWORD dwAvailPageFile;
+    DWORD dwTotalVirtual;
+    DWORD dwAvailVirtual;
+};
+using LPMEMORYSTATUS = MEMORYSTATUS*;
+
+struct SYSTEM_INFO {
+    WORD wProcessorArchitecture;
+    WORD wReserved;
+    DWORD dwPageSize;
+    LPVOID lpMinimumApplicationAddress;
+    LPVOID lpMaximumApplicationAddress;
+    DWORD_PTR dwActiveProcessorMask;
+    DWORD dwNumberOfProcessors;
+    DWORD dwProcessorType;
+    DWORD dwAllocationGranularity;
+    WORD wProcessorLevel;
+    WORD wProcessorRevision;
+};
+using LPSYSTEM_INFO = SYSTEM_INFO*;
+
+constexpr WORD PROCESSOR_ARCHITECTURE_INTEL = 0;
+constexpr WORD PROCESSOR_ARCHITECTURE_AMD64 = 9;
+
+void GlobalMemoryStatus(LPMEMORYSTATUS status);
+void GetSystemInfo(LPSYSTEM_INFO info);
+
+namespace win {
+
+// Replaces the total physical memory reported (bytes), for tests of memory-dependent settings;
+// nullopt restores the machine's own figure.
+void SetTotalPhysicalMemoryOverride(std::optional<uint64_t> bytes);
+
+// The machine's processors available to this process.
+int ProcessorCount();
+
+}  // namespace win

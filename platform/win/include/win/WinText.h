@@ -1,0 +1,18 @@
+// Text encodings at the layer's edges: UTF-8 is the "ANSI" side of the API, UTF-16 what the
+// wide side and the program's string class hold, Windows-1252 what stored Windows text is in.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace win {
+
+// Malformed input becomes U+FFFD, never an exception or lost text after it.
+std::u16string Utf8ToUtf16(std::string_view utf8);
+std::string Utf16ToUtf8(std::u16string_view utf16);
+
+// For text stored by Windows programs; characters 1252 lacks become `replacement`.
+std::string Windows1252ToUtf8(std::string_view text);
+std::string Utf8ToWindows1252(std::string_view utf8, char replacement = '?');
+
+}  // namespace win

@@ -1,0 +1,87 @@
+#include "win/WinTime.h"
+
+#include <atomic>
+#include <ctime>
+
+namespace win {
+
+namespace {
+
+class RealClock : public MonotonicClock {
+public:
+    uint64_t NowNanoseconds() override
+    {
+        timespec now;
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        return static_cast<uint64_t>(now.tv_sec) * 1000000000u + static_cast<uint64_t>(now.tv_nsec);
+    }
+    void SleepFor(uint64_t nanoseconds) override
+    {
+        timespec wait{static_cast<time_t>(nanoseconds / 1000000000u), static_cast<long>(nanoseconds % 1000000000u)};
+        while (nanosleep(&wait, &wait) != 0) {
+        }
+    }
+};
+
+RealClock g_realClock;
+std::atomic<MonotonicClock*> g_clock{&g_realClock};
+
+void FillSystemTime(const tm& parts, long nanoseconds, SYSTEMTIME* time)
+{
+    time->wYear = static_cast<WORD>(parts.tm_year + 1900);
+    time->wMonth = static_cast<WORD>(parts.tm_mon + 1);
+    time->wDayOfWeek = static_cast<WORD>(parts.tm_wday);
+    time->wDay = static_cast<WORD>(parts.tm_mday);
+    time->wHour = static_cast<WORD>(parts.tm_hour);
+    time->wMinute = static_cast<WORD>(parts.tm_min);
+    time->wSecond = static_cast<WORD>(parts.tm_sec);
+    time->wMilliseconds = static_cast<WORD>(nanoseconds / 1000000);
+}
+
+}  // namespace
+
+void SetMonotonicClock(MonotonicClock* clock) { g_clock.store(clock ? clock : &g_realClock); }
+
+MonotonicClock& CurrentMonotonicClock() { return *g_clock.load(); }
+
+}  // namespace win
+
+DWORD GetTickCount() { return static_cast<DWORD>(GetTickCount64()); }
+
+ULONGLONG GetTickCount64() { return win::CurrentMonotonicClock().NowNanoseconds() / 1000000u; }
+
+BOOL QueryPerformanceCounter(LARGE_INTEGER* count)
+{
+    if (!count)
+        return FALSE;
+    count->QuadPart = static_cast<LONGLONG>(win::CurrentMonotonicClock().NowNanoseconds());
+    return TRUE;
+}
+
+BOOL QueryPerformanceFrequency(LARGE_INTEGER* frequency)
+{
+    if (!frequency)
+        return FALSE;
+    frequency->QuadPart = 1000000000;
+    return TRUE;
+}
+
+void Sleep(DWORD milliseconds) { win::CurrentMonotonicClock().SleepFor(static_cast<uint64_t>(milliseconds) * 1000000u); }
+
+void GetLocalTime(SYSTEMTIME* time)
+{
+    timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    tm parts;
+    localtime_r(&now.tv_sec, &parts);
+    win::FillSystemTime(parts, now.tv_nsec, time);
+}
+
+void GetSystemTime(SYSTEMTIME* time)
+{
+    timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    tm parts;
+    gmtime_r(&now.tv_sec, &parts);
+    win::FillSystemTime(parts, now.tv_nsec, time);
+}
