@@ -54,3 +54,4 @@ TEST(WinTime, CalendarTimeIsPlausible)
 }
 
 }  // namespace
+

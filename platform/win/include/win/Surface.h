@@ -1,0 +1,42 @@
+// The pixels that windows are drawn into, and the device contexts that draw into them.
+//
+// The window manager owns one surface per top-level window (children draw into their top-level's
+// surface, at an offset, clipped to what of them is visible); GDI draws through a device context
+// that knows only the surface, its origin on it and its visible parts.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "win/WinTypes.h"
+
+namespace win {
+
+// 32 bits per pixel, 0x00RRGGBB, rows top-down.
+class Surface {
+public:
+    Surface() = default;
+    Surface(int width, int height) { Resize(width, height); }
+
+    // Keeps the pixels that lie in both sizes; new pixels are black.
+    void Resize(int width, int height);
+    int Width() const { return m_width; }
+    int Height() const { return m_height; }
+    uint32_t* Row(int y) { return m_pixels.data() + static_cast<size_t>(y) * m_width; }
+    const uint32_t* Row(int y) const { return m_pixels.data() + static_cast<size_t>(y) * m_width; }
+
+private:
+    int m_width = 0;
+    int m_height = 0;
+    std::vector<uint32_t> m_pixels;
+};
+
+// A device context drawing into a surface: `origin` is where the context's (0,0) lies on the
+// surface; `visibleParts` (surface coordinates) bound every pixel it may touch. Release it with
+// DeleteDC. Null when the surface is null.
+HDC CreateSurfaceDC(std::shared_ptr<Surface> surface, POINT origin, std::vector<RECT> visibleParts);
+
+}  // namespace win
+
+BOOL DeleteDC(HDC dc);

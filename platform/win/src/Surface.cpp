@@ -1,0 +1,51 @@
+#include "win/Surface.h"
+
+#include <algorithm>
+
+#include "DeviceContext.h"
+#include "win/WinError.h"
+
+namespace win {
+
+void Surface::Resize(int width, int height)
+{
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height, 0);
+    const int keepWidth = std::min(width, m_width);
+    for (int y = 0; y < std::min(height, m_height); ++y)
+        std::copy_n(Row(y), keepWidth, pixels.data() + static_cast<size_t>(y) * width);
+    m_pixels = std::move(pixels);
+    m_width = width;
+    m_height = height;
+}
+
+HDC CreateSurfaceDC(std::shared_ptr<Surface> surface, POINT origin, std::vector<RECT> visibleParts)
+{
+    if (!surface) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    auto dc = std::make_shared<DeviceContext>();
+    dc->surface = std::move(surface);
+    dc->origin = origin;
+    dc->visibleParts = std::move(visibleParts);
+    return reinterpret_cast<HDC>(RegisterHandle(std::move(dc)));
+}
+
+std::shared_ptr<DeviceContext> LookupDeviceContext(HDC dc)
+{
+    return LookupHandleAs<DeviceContext>(reinterpret_cast<HANDLE>(dc));
+}
+
+}  // namespace win
+
+BOOL DeleteDC(HDC dc)
+{
+    if (!win::LookupDeviceContext(dc)) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    win::ReleaseHandle(reinterpret_cast<HANDLE>(dc));
+    return TRUE;
+}
