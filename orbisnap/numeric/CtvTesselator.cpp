@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "TruncToInt.h"
+
 namespace {
 
 // Ranking keys. A key below kCandidateLimit ranks a candidate ear: the smaller, the sharper its
@@ -67,7 +69,8 @@ int CtvTesselator::Classify(int start, int m, double area)
             continue;
         }
         const double cosine = (ax / aLength) * (bx / bLength) + (ay / aLength) * (by / bLength);
-        c.key = static_cast<uint32_t>((1 - cosine) * kAngleKeyScale);
+        // A vertex far beyond the range of doubles gives a NaN cosine, which ranks as reflex.
+        c.key = static_cast<uint32_t>(TruncToInt((1 - cosine) * kAngleKeyScale));
         if (c.cross > kLargeEarShare * area)
             c.key |= kLargeEar;
     }
@@ -94,7 +97,7 @@ bool CtvTesselator::Tesselate()
         nz += (a.x - b.x) * (a.y + b.y);
     }
     double area = std::sqrt(nx * nx + ny * ny + nz * nz);
-    if (area < kTinyLength)
+    if (!std::isfinite(area) || area < kTinyLength)  // a flat loop, or non-finite vertices
         return false;
     nx /= area;
     ny /= area;

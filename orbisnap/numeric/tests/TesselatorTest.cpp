@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -212,6 +213,14 @@ TEST(CtvTesselator, BrokenLoopsEmitOnlyValidIndices)
         EXPECT_TRUE(t.IndicesValid());
         EXPECT_LE(t.triangles.size(), static_cast<size_t>(n - 2));
     }
+    const double huge = std::numeric_limits<double>::infinity();
+    RecordingTesselator nonFinite;
+    nonFinite.AddAll({{0, 0, 0}, {1, 0, 0}, {huge, 1, 0}, {0, 1, 0}});
+    EXPECT_FALSE(nonFinite.Tesselate());
+    nonFinite.AddAll({{0, 0, 0}, {1e300, 0, 0}, {1e300, 1e300, 0}, {0, 1e300, 0}, {std::nan(""), 0, 0}});
+    EXPECT_FALSE(nonFinite.Tesselate());
+    EXPECT_TRUE(nonFinite.triangles.empty());
+
     RecordingTesselator bowTie;
     bowTie.AddAll({{0, 0, 0}, {2, 2, 0}, {2, 0, 0}, {0, 2, 0}});  // crosses itself, area 0
     EXPECT_FALSE(bowTie.Tesselate());
