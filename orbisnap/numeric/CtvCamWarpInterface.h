@@ -1,0 +1,7 @@
+// Root of the lens-distortion interfaces.
+#pragma once
+
+class CtvCamWarpInterface {
+protected:
+    ~CtvCamWarpInterface() = default;
+};

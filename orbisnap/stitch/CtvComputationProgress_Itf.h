@@ -1,0 +1,23 @@
+// Progress with cancel, as the stitching engine sees it. Every computation role holds it as a
+// virtual base, so a class that combines several roles reports to one implementation.
+#pragma once
+
+// Inside the warping and blending loops a cancel travels as an exception of type int with this
+// value, thrown when Continue answers false and caught by the render loop.
+constexpr int kComputationCancelled = 1;
+
+class CtvComputationProgress_Itf {
+public:
+    // False once the user has asked to cancel. Each call until then lets the progress display
+    // update itself and notice a Cancel.
+    virtual bool Continue() = 0;
+    // Adds amount units of work done to the current phase.
+    virtual void Advance(int amount) = 0;
+    // Starts a new phase with its planned amount of work.
+    virtual void BeginPhase(int count) = 0;
+    virtual void EndPhase() = 0;
+
+protected:
+    // Implemented by the object that owns the computation; never deleted through the interface.
+    ~CtvComputationProgress_Itf() = default;
+};
