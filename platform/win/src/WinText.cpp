@@ -1,12 +1,14 @@
 #include "win/WinText.h"
 
 #include <cstdint>
+#include <optional>
 
 namespace win {
 
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
+constexpr char32_t kMalformed = 0xFFFFFFFF;  // not a code point: DecodeUtf8's mark for a bad sequence
 
 // Windows-1252 bytes 0x80-0x9F; the five it leaves undefined map to the C1 controls, as Windows does.
 constexpr char16_t kHighControls[32] = {
@@ -15,7 +17,7 @@ constexpr char16_t kHighControls[32] = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
-// Decodes one code point at text[i], advancing i; malformed sequences give U+FFFD and skip one byte.
+// Decodes one code point at text[i], advancing i; a malformed sequence gives kMalformed and skips one byte.
 char32_t DecodeUtf8(std::string_view text, size_t& i)
 {
     const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
@@ -35,26 +37,44 @@ char32_t DecodeUtf8(std::string_view text, size_t& i)
         length = 4, code = lead & 0x07, minimum = 0x10000;
     } else {
         ++i;
-        return kReplacement;
+        return kMalformed;
     }
     if (i + length > text.size()) {
         ++i;
-        return kReplacement;
+        return kMalformed;
     }
     for (int k = 1; k < length; ++k) {
         if ((byte(i + k) & 0xC0) != 0x80) {
             ++i;
-            return kReplacement;
+            return kMalformed;
         }
         code = (code << 6) | (byte(i + k) & 0x3F);
     }
     if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
         ++i;
-        return kReplacement;
+        return kMalformed;
     }
     i += length;
     return code;
 }
+
+char32_t DecodeUtf8Lenient(std::string_view text, size_t& i)
+{
+    const char32_t code = DecodeUtf8(text, i);
+    return code == kMalformed ? kReplacement : code;
+}
+
+void AppendUtf16(std::u16string& out, char32_t code)
+{
+    if (code >= 0x10000) {
+        out += static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10));
+        out += static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF));
+    } else {
+        out += static_cast<char16_t>(code);
+    }
+}
+
+int Utf8Length(char32_t code) { return code < 0x80 ? 1 : code < 0x800 ? 2 : code < 0x10000 ? 3 : 4; }
 
 void AppendUtf8(std::string& out, char32_t code)
 {
@@ -81,15 +101,8 @@ std::u16string Utf8ToUtf16(std::string_view utf8)
 {
     std::u16string out;
     out.reserve(utf8.size());
-    for (size_t i = 0; i < utf8.size();) {
-        const char32_t code = DecodeUtf8(utf8, i);
-        if (code >= 0x10000) {
-            out += static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10));
-            out += static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF));
-        } else {
-            out += static_cast<char16_t>(code);
-        }
-    }
+    for (size_t i = 0; i < utf8.size();)
+        AppendUtf16(out, DecodeUtf8Lenient(utf8, i));
     return out;
 }
 
@@ -105,6 +118,50 @@ std::string Utf16ToUtf8(std::u16string_view utf16)
         } else if (code >= 0xD800 && code <= 0xDFFF) {
             code = kReplacement;
         }
+        AppendUtf8(out, code);
+    }
+    return out;
+}
+
+std::optional<std::u16string> Utf8ToUtf16Strict(std::string_view utf8)
+{
+    size_t units = 0;
+    for (size_t i = 0; i < utf8.size();) {
+        const char32_t code = DecodeUtf8(utf8, i);
+        if (code == kMalformed)
+            return std::nullopt;
+        units += code >= 0x10000 ? 2 : 1;
+    }
+    std::u16string out;
+    out.reserve(units);
+    for (size_t i = 0; i < utf8.size();)
+        AppendUtf16(out, DecodeUtf8(utf8, i));
+    return out;
+}
+
+std::optional<std::string> Utf16ToUtf8Strict(std::u16string_view utf16)
+{
+    // First pass: validate the surrogate pairs and measure, so that the result is allocated once.
+    size_t bytes = 0;
+    for (size_t i = 0; i < utf16.size(); ++i) {
+        const char16_t unit = utf16[i];
+        if (unit >= 0xD800 && unit <= 0xDBFF) {
+            if (i + 1 >= utf16.size() || utf16[i + 1] < 0xDC00 || utf16[i + 1] > 0xDFFF)
+                return std::nullopt;
+            bytes += 4;
+            ++i;
+        } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
+            return std::nullopt;
+        } else {
+            bytes += Utf8Length(unit);
+        }
+    }
+    std::string out;
+    out.reserve(bytes);
+    for (size_t i = 0; i < utf16.size(); ++i) {
+        char32_t code = utf16[i];
+        if (code >= 0xD800 && code <= 0xDBFF)
+            code = 0x10000 + ((code - 0xD800) << 10) + (utf16[++i] - 0xDC00);
         AppendUtf8(out, code);
     }
     return out;
@@ -126,7 +183,7 @@ std::string Utf8ToWindows1252(std::string_view utf8, char replacement)
     std::string out;
     out.reserve(utf8.size());
     for (size_t i = 0; i < utf8.size();) {
-        const char32_t code = DecodeUtf8(utf8, i);
+        const char32_t code = DecodeUtf8Lenient(utf8, i);
         if (code < 0x80 || (code >= 0xA0 && code <= 0xFF)) {
             out += static_cast<char>(code);
             continue;

@@ -22,6 +22,19 @@ TEST(WinText, MalformedInputBecomesReplacementCharacters)
     EXPECT_EQ(win::Utf16ToUtf8(std::u16string{0xD800, u'x'}), "\xEF\xBF\xBDx");  // lone surrogate
 }
 
+TEST(WinText, StrictFormsRefuseWhatTheLenientOnesRepair)
+{
+    EXPECT_EQ(win::Utf8ToUtf16Strict("\xC3\xA9\xF0\x9F\x98\x80"), (std::u16string{0xE9, 0xD83D, 0xDE00}));
+    EXPECT_EQ(win::Utf16ToUtf8Strict(std::u16string{0xE9, 0xD83D, 0xDE00}), "\xC3\xA9\xF0\x9F\x98\x80");
+    EXPECT_EQ(win::Utf8ToUtf16Strict("\xEF\xBF\xBD"), std::u16string{0xFFFD});  // a real U+FFFD is text
+    const char* badUtf8[] = {"a\x80", "\xE6\xBC", "\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80"};
+    for (const char* bad : badUtf8)
+        EXPECT_FALSE(win::Utf8ToUtf16Strict(bad)) << bad;
+    const std::u16string badUtf16[] = {{0xD800}, {0xD800, u'x'}, {u'x', 0xDC00}, {0xDC00, 0xD800}};
+    for (const std::u16string& bad : badUtf16)
+        EXPECT_FALSE(win::Utf16ToUtf8Strict(bad));
+}
+
 TEST(WinText, Windows1252MapsItsSpecialRange)
 {
     struct Case {
