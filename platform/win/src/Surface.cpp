@@ -26,16 +26,11 @@ HDC CreateSurfaceDC(std::shared_ptr<Surface> surface, POINT origin, std::vector<
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    auto dc = std::make_shared<DeviceContext>();
+    auto dc = std::make_shared<DeviceContext>(DeviceContext::Kind::Surface);
     dc->surface = std::move(surface);
     dc->origin = origin;
     dc->visibleParts = std::move(visibleParts);
-    return reinterpret_cast<HDC>(RegisterHandle(std::move(dc)));
-}
-
-std::shared_ptr<DeviceContext> LookupDeviceContext(HDC dc)
-{
-    return LookupHandleAs<DeviceContext>(reinterpret_cast<HANDLE>(dc));
+    return static_cast<HDC>(gdi::RegisterObject(std::move(dc)));
 }
 
 }  // namespace win

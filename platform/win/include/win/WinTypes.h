@@ -34,6 +34,7 @@ using UINT_PTR = uintptr_t;
 using INT_PTR = intptr_t;
 using LONG_PTR = intptr_t;
 using DWORD_PTR = uintptr_t;
+using ULONG_PTR = uintptr_t;
 using SIZE_T = size_t;
 
 using LPSTR = char*;
@@ -45,6 +46,7 @@ using LPCVOID = const void*;
 using LPBYTE = BYTE*;
 using LPDWORD = DWORD*;
 using LPLONG = LONG*;
+using LPINT = INT*;
 
 using HANDLE = void*;
 // Distinct pointer types for the kinds of handle, so that they cannot be mixed up silently.

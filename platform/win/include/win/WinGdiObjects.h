@@ -1,0 +1,98 @@
+// GDI objects: what every kind shares (selection, deletion, description), pens and brushes.
+//
+// Handles of GDI objects live in the layer's handle table: a stale or foreign handle is looked up
+// and refused, never dereferenced.
+#pragma once
+
+#include "win/WinTypes.h"
+
+constexpr DWORD GDI_ERROR = 0xFFFFFFFF;
+constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
+#define HGDI_ERROR (reinterpret_cast<HGDIOBJ>(static_cast<intptr_t>(-1)))
+
+// GetObjectType.
+constexpr DWORD OBJ_PEN = 1;
+constexpr DWORD OBJ_BRUSH = 2;
+constexpr DWORD OBJ_DC = 3;
+constexpr DWORD OBJ_PAL = 5;
+constexpr DWORD OBJ_FONT = 6;
+constexpr DWORD OBJ_BITMAP = 7;
+constexpr DWORD OBJ_REGION = 8;
+constexpr DWORD OBJ_MEMDC = 10;
+
+// GetStockObject.
+constexpr int WHITE_BRUSH = 0;
+constexpr int LTGRAY_BRUSH = 1;
+constexpr int GRAY_BRUSH = 2;
+constexpr int DKGRAY_BRUSH = 3;
+constexpr int BLACK_BRUSH = 4;
+constexpr int NULL_BRUSH = 5;
+constexpr int HOLLOW_BRUSH = NULL_BRUSH;
+constexpr int WHITE_PEN = 6;
+constexpr int BLACK_PEN = 7;
+constexpr int NULL_PEN = 8;
+constexpr int OEM_FIXED_FONT = 10;
+constexpr int ANSI_FIXED_FONT = 11;
+constexpr int ANSI_VAR_FONT = 12;
+constexpr int SYSTEM_FONT = 13;
+constexpr int DEVICE_DEFAULT_FONT = 14;
+constexpr int DEFAULT_PALETTE = 15;
+constexpr int SYSTEM_FIXED_FONT = 16;
+constexpr int DEFAULT_GUI_FONT = 17;
+constexpr int DC_BRUSH = 18;
+constexpr int DC_PEN = 19;
+
+// Pen styles.
+constexpr int PS_SOLID = 0;
+constexpr int PS_DASH = 1;  // -------
+constexpr int PS_DOT = 2;  // .......
+constexpr int PS_DASHDOT = 3;  // _._._._
+constexpr int PS_DASHDOTDOT = 4;  // _.._.._
+constexpr int PS_NULL = 5;
+constexpr int PS_INSIDEFRAME = 6;  // wide outlines of closed figures stay inside their rectangle
+constexpr int PS_STYLE_MASK = 0x0000000F;
+
+struct LOGPEN {
+    UINT lopnStyle;
+    POINT lopnWidth;  // only x is used
+    COLORREF lopnColor;
+};
+
+// Brush styles and hatches.
+constexpr UINT BS_SOLID = 0;
+constexpr UINT BS_NULL = 1;
+constexpr UINT BS_HOLLOW = BS_NULL;
+constexpr UINT BS_HATCHED = 2;
+constexpr UINT BS_PATTERN = 3;
+constexpr int HS_HORIZONTAL = 0;  // -----
+constexpr int HS_VERTICAL = 1;  // |||||
+constexpr int HS_FDIAGONAL = 2;  // \\\\\ (lines falling from left to right)
+constexpr int HS_BDIAGONAL = 3;  // ///// (lines rising from left to right)
+constexpr int HS_CROSS = 4;  // +++++
+constexpr int HS_DIAGCROSS = 5;  // xxxxx
+
+struct LOGBRUSH {
+    UINT lbStyle;
+    COLORREF lbColor;
+    ULONG_PTR lbHatch;  // hatch style, or the pattern bitmap of BS_PATTERN
+};
+
+HGDIOBJ GetStockObject(int object);
+// Fails for an object still selected into a device context; stock objects are never deleted.
+BOOL DeleteObject(HGDIOBJ object);
+// Returns the previously selected object of the same kind; for a region, the clip region's type.
+HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
+// Copies the object's description (LOGPEN, LOGBRUSH, LOGFONTA, BITMAP or DIBSECTION, the palette's
+// entry count as a WORD); with a null buffer, the size needed.
+int GetObjectA(HGDIOBJ object, int bufferSize, LPVOID buffer);
+DWORD GetObjectType(HGDIOBJ object);
+HGDIOBJ GetCurrentObject(HDC dc, UINT type);
+
+HPEN CreatePen(int style, int width, COLORREF color);
+HPEN CreatePenIndirect(const LOGPEN* pen);
+HBRUSH CreateSolidBrush(COLORREF color);
+HBRUSH CreateHatchBrush(int hatch, COLORREF color);
+// The bitmap is copied: it may be deleted once the brush exists. A monochrome bitmap paints its
+// 0 bits in the text colour and its 1 bits in the background colour of the context drawn into.
+HBRUSH CreatePatternBrush(HBITMAP bitmap);
+HBRUSH CreateBrushIndirect(const LOGBRUSH* brush);

@@ -1,0 +1,31 @@
+// Regions: sets of whole pixels, as clip areas and for filling. Result codes and combination
+// modes (NULLREGION, RGN_AND...) are in win/WinDC.h.
+#pragma once
+
+#include "win/WinDC.h"
+#include "win/WinTypes.h"
+
+// Right and bottom edges are excluded; reversed corners are put in order.
+HRGN CreateRectRgn(int left, int top, int right, int bottom);
+HRGN CreateRectRgnIndirect(const RECT* rect);
+HRGN CreateRoundRectRgn(int left, int top, int right, int bottom, int ellipseWidth, int ellipseHeight);
+HRGN CreateEllipticRgn(int left, int top, int right, int bottom);
+HRGN CreateEllipticRgnIndirect(const RECT* rect);
+// fillMode: ALTERNATE or WINDING.
+HRGN CreatePolygonRgn(const POINT* points, int count, int fillMode);
+HRGN CreatePolyPolygonRgn(const POINT* points, const INT* counts, int polygons, int fillMode);
+BOOL SetRectRgn(HRGN region, int left, int top, int right, int bottom);
+
+// `destination` receives the result and may be one of the sources; RGN_COPY uses `source1` alone.
+int CombineRgn(HRGN destination, HRGN source1, HRGN source2, int mode);
+BOOL EqualRgn(HRGN first, HRGN second);
+int GetRgnBox(HRGN region, LPRECT rect);
+BOOL PtInRegion(HRGN region, int x, int y);
+BOOL RectInRegion(HRGN region, const RECT* rect);
+int OffsetRgn(HRGN region, int dx, int dy);
+
+BOOL FillRgn(HDC dc, HRGN region, HBRUSH brush);
+// Frames the region's border with a brush `width` pixels wide and `height` pixels high, inside it.
+BOOL FrameRgn(HDC dc, HRGN region, HBRUSH brush, int width, int height);
+BOOL PaintRgn(HDC dc, HRGN region);  // with the selected brush
+BOOL InvertRgn(HDC dc, HRGN region);

@@ -1,0 +1,143 @@
+#include "Bitmap.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+namespace win::gdi {
+
+namespace {
+
+constexpr int64_t kMaxPixelBytes = 0x7FFFFFFF;  // what a 32-bit size field can describe
+
+const RGBQUAD kMonochrome[2] = {{0, 0, 0, 0}, {255, 255, 255, 0}};
+
+bool IsSupportedDepth(int bits)
+{
+    return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
+}
+
+}  // namespace
+
+bool Bitmap::Allocate(int width, int height, int bitsPerPixel, bool topDown)
+{
+    if (width <= 0 || height <= 0 || !IsSupportedDepth(bitsPerPixel))
+        return false;
+    const int64_t rowBytes = DibStride(width, bitsPerPixel);
+    if (rowBytes > kMaxPixelBytes / height)
+        return false;
+    const int64_t total = rowBytes * height;
+    m_bits.reset(new (std::nothrow) uint8_t[static_cast<size_t>(total)]);
+    if (!m_bits)
+        return false;
+    std::memset(m_bits.get(), 0, static_cast<size_t>(total));
+    m_width = width;
+    m_height = height;
+    m_bitsPerPixel = bitsPerPixel;
+    m_rowBytes = static_cast<ptrdiff_t>(rowBytes);
+    m_topDown = topDown;
+    return true;
+}
+
+std::shared_ptr<Bitmap> Bitmap::CreateDevice(int width, int height, int bitsPerPixel)
+{
+    if (bitsPerPixel != 1 && bitsPerPixel != 32)
+        return nullptr;
+    std::shared_ptr<Bitmap> bitmap(new Bitmap);
+    if (!bitmap->Allocate(width, height, bitsPerPixel, true))
+        return nullptr;
+    if (bitsPerPixel == 1)
+        bitmap->m_colors.assign(kMonochrome, kMonochrome + 2);
+    return bitmap;
+}
+
+std::shared_ptr<Bitmap> Bitmap::CreateDibSection(const BITMAPINFOHEADER& header, std::vector<RGBQUAD> colors)
+{
+    std::shared_ptr<Bitmap> bitmap(new Bitmap);
+    const int height = header.biHeight < 0 ? -header.biHeight : header.biHeight;
+    if (header.biHeight == INT32_MIN || !bitmap->Allocate(header.biWidth, height, header.biBitCount, header.biHeight < 0))
+        return nullptr;
+    bitmap->m_dibSection = true;
+    bitmap->m_header = header;
+    bitmap->m_header.biSize = sizeof(BITMAPINFOHEADER);
+    bitmap->m_header.biSizeImage = static_cast<DWORD>(bitmap->m_rowBytes * height);
+    bitmap->m_header.biClrUsed = static_cast<DWORD>(colors.size());
+    bitmap->m_colors = std::move(colors);
+    return bitmap;
+}
+
+PixelBuffer Bitmap::Pixels() const
+{
+    PixelBuffer p;
+    p.width = m_width;
+    p.height = m_height;
+    p.bitsPerPixel = m_bitsPerPixel;
+    p.stride = m_topDown ? m_rowBytes : -m_rowBytes;
+    p.top = m_topDown ? m_bits.get() : m_bits.get() + m_rowBytes * (m_height - 1);
+    p.colors = m_colors.empty() ? nullptr : m_colors.data();
+    p.colorCount = static_cast<int>(m_colors.size());
+    p.monochromeDevice = IsMonochromeDevice();
+    return p;
+}
+
+void Bitmap::Describe(BITMAP& out) const
+{
+    out.bmType = 0;
+    out.bmWidth = m_width;
+    out.bmHeight = m_height;
+    // Device bitmaps report rows padded to whole words, as GetBitmapBits would hand them out.
+    out.bmWidthBytes = m_dibSection ? static_cast<LONG>(m_rowBytes)
+                                    : static_cast<LONG>(((static_cast<int64_t>(m_width) * m_bitsPerPixel + 15) / 16) * 2);
+    out.bmPlanes = 1;
+    out.bmBitsPixel = static_cast<WORD>(m_bitsPerPixel);
+    out.bmBits = m_dibSection ? m_bits.get() : nullptr;
+}
+
+bool IsUsableDibHeader(const BITMAPINFOHEADER& header, int& colorCount)
+{
+    if (header.biSize < sizeof(BITMAPINFOHEADER) || header.biWidth <= 0 || header.biHeight == 0 ||
+        header.biHeight == INT32_MIN || !IsSupportedDepth(header.biBitCount))
+        return false;
+    if (header.biPlanes != 1 && header.biPlanes != 0)
+        return false;
+    if (header.biCompression != BI_RGB) {
+        // The masks follow the header; only the layout that equals plain RGB is understood.
+        if (header.biCompression != BI_BITFIELDS || header.biBitCount != 32)
+            return false;
+        const DWORD* masks = reinterpret_cast<const DWORD*>(reinterpret_cast<const uint8_t*>(&header) + header.biSize);
+        if (masks[0] != 0xFF0000 || masks[1] != 0xFF00 || masks[2] != 0xFF)
+            return false;
+    }
+    const int64_t height = header.biHeight < 0 ? -static_cast<int64_t>(header.biHeight) : header.biHeight;
+    if (DibStride(header.biWidth, header.biBitCount) > kMaxPixelBytes / height)
+        return false;
+    colorCount = 0;
+    if (header.biBitCount <= 8) {
+        const int maximum = 1 << header.biBitCount;
+        colorCount = header.biClrUsed == 0 || header.biClrUsed > static_cast<DWORD>(maximum) ? maximum
+                                                                                                : static_cast<int>(header.biClrUsed);
+    }
+    return true;
+}
+
+PixelBuffer DibPixels(const BITMAPINFOHEADER& header, const void* bits, const RGBQUAD* colors, int colorCount)
+{
+    PixelBuffer p;
+    p.width = header.biWidth;
+    p.height = header.biHeight < 0 ? -header.biHeight : header.biHeight;
+    p.bitsPerPixel = header.biBitCount;
+    const ptrdiff_t rowBytes = static_cast<ptrdiff_t>(DibStride(header.biWidth, header.biBitCount));
+    uint8_t* base = static_cast<uint8_t*>(const_cast<void*>(bits));
+    if (header.biHeight < 0) {
+        p.top = base;
+        p.stride = rowBytes;
+    } else {
+        p.top = base + rowBytes * (p.height - 1);
+        p.stride = -rowBytes;
+    }
+    p.colors = colors;
+    p.colorCount = colorCount;
+    return p;
+}
+
+}  // namespace win::gdi

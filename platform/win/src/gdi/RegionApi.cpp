@@ -1,0 +1,257 @@
+// Regions: making, combining, testing and painting them.
+#include <algorithm>
+#include <vector>
+
+#include "DeviceContext.h"
+#include "DrawingObjects.h"
+#include "Raster.h"
+#include "Shapes.h"
+#include "win/WinError.h"
+#include "win/WinRegion.h"
+#include "win/WinSysColor.h"
+
+using namespace win;
+using namespace win::gdi;
+
+namespace {
+
+// Regions may lie anywhere in the coordinate range.
+constexpr RECT kEverywhere{static_cast<LONG>(-kCoordinateLimit), static_cast<LONG>(-kCoordinateLimit),
+                           static_cast<LONG>(kCoordinateLimit), static_cast<LONG>(kCoordinateLimit)};
+
+HRGN Make(PixelRegion pixels)
+{
+    return RegisterAs<Region, HRGN>(std::make_shared<Region>(std::move(pixels)));
+}
+
+std::shared_ptr<Region> Find(HRGN region)
+{
+    auto found = LookupObject<Region>(region);
+    if (!found)
+        SetLastError(ERROR_INVALID_HANDLE);
+    return found;
+}
+
+Rect64 Ordered(int left, int top, int right, int bottom)
+{
+    return Rect64{left, top, right, bottom}.Normalized();
+}
+
+// The region moved from logical into target coordinates of the context.
+PixelRegion InTarget(const DeviceContext& dc, const PixelRegion& region)
+{
+    PixelRegion moved(region);
+    const POINT offset = dc.TargetOffset();
+    moved.Translate(dc.DeviceX(0) + offset.x, dc.DeviceY(0) + offset.y);
+    return moved;
+}
+
+BOOL PaintRegionWith(HDC dc, HRGN regionHandle, const Brush* brush, int rop2, const char* call, bool frame = false,
+                     int width = 0, int height = 0)
+{
+    auto context = LookupDeviceContext(dc);
+    auto region = Find(regionHandle);
+    if (!context || !region)
+        return FALSE;
+    if (context->IsRecording()) {
+        const RECT b = region->pixels.Bounds();
+        context->Record(call, {context->DeviceX(b.left), context->DeviceY(b.top), context->DeviceX(b.right),
+                               context->DeviceY(b.bottom)});
+        if (brush) {
+            context->records.back().brushColor = context->ResolveColor(brush->logical.lbColor);
+            context->records.back().brushStyle = brush->logical.lbStyle;
+        }
+        return TRUE;
+    }
+    PixelRegion area = region->pixels;
+    if (frame) {
+        PixelRegion inner(area);
+        for (const auto& [dx, dy] : {std::pair{width, 0}, std::pair{-width, 0}, std::pair{0, height}, std::pair{0, -height}}) {
+            PixelRegion moved(area);
+            moved.Translate(dx, dy);
+            inner.Intersect(moved);
+        }
+        area.Subtract(inner);
+    }
+    const PixelBuffer t = context->Target();
+    if (!t.Valid())
+        return TRUE;
+    const PaintSource paint = brush ? PaintSource::FromBrush(*context, brush, t) : PaintSource::Solid(0);
+    PaintArea(*context, InTarget(*context, area), paint, rop2);
+    return TRUE;
+}
+
+}  // namespace
+
+HRGN CreateRectRgn(int left, int top, int right, int bottom)
+{
+    const Rect64 r = Ordered(left, top, right, bottom);
+    return Make(PixelRegion(r.left, r.top, r.right, r.bottom));
+}
+
+HRGN CreateRectRgnIndirect(const RECT* rect)
+{
+    if (!rect) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    return CreateRectRgn(rect->left, rect->top, rect->right, rect->bottom);
+}
+
+HRGN CreateRoundRectRgn(int left, int top, int right, int bottom, int ellipseWidth, int ellipseHeight)
+{
+    return Make(RoundRectRegion(Ordered(left, top, right, bottom), ellipseWidth, ellipseHeight, kEverywhere));
+}
+
+HRGN CreateEllipticRgn(int left, int top, int right, int bottom)
+{
+    return Make(EllipseRegion(Ordered(left, top, right, bottom), kEverywhere));
+}
+
+HRGN CreateEllipticRgnIndirect(const RECT* rect)
+{
+    if (!rect) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    return CreateEllipticRgn(rect->left, rect->top, rect->right, rect->bottom);
+}
+
+HRGN CreatePolygonRgn(const POINT* points, int count, int fillMode)
+{
+    const INT counts[1] = {count};
+    return CreatePolyPolygonRgn(points, counts, 1, fillMode);
+}
+
+HRGN CreatePolyPolygonRgn(const POINT* points, const INT* counts, int polygons, int fillMode)
+{
+    if (!points || !counts || polygons <= 0 || (fillMode != ALTERNATE && fillMode != WINDING)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    std::vector<Point64> all;
+    std::vector<int> sizes;
+    size_t index = 0;
+    for (int p = 0; p < polygons; ++p) {
+        if (counts[p] < 0) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return nullptr;
+        }
+        sizes.push_back(counts[p]);
+        for (int i = 0; i < counts[p]; ++i, ++index)
+            all.push_back(Point64{points[index].x, points[index].y});
+    }
+    return Make(PolygonRegion(all, sizes, fillMode == WINDING, kEverywhere));
+}
+
+BOOL SetRectRgn(HRGN region, int left, int top, int right, int bottom)
+{
+    auto found = Find(region);
+    if (!found)
+        return FALSE;
+    const Rect64 r = Ordered(left, top, right, bottom);
+    found->pixels.SetRect(r.left, r.top, r.right, r.bottom);
+    return TRUE;
+}
+
+int CombineRgn(HRGN destination, HRGN source1, HRGN source2, int mode)
+{
+    auto dest = Find(destination);
+    auto first = Find(source1);
+    if (!dest || !first)
+        return ERROR;
+    if (mode == RGN_COPY) {
+        dest->pixels = first->pixels;
+        return dest->pixels.Kind();
+    }
+    auto second = Find(source2);
+    if (!second)
+        return ERROR;
+    PixelRegion result = first->pixels;
+    switch (mode) {
+    case RGN_AND: result.Intersect(second->pixels); break;
+    case RGN_OR: result.Unite(second->pixels); break;
+    case RGN_XOR: result.Xor(second->pixels); break;
+    case RGN_DIFF: result.Subtract(second->pixels); break;
+    default: SetLastError(ERROR_INVALID_PARAMETER); return ERROR;
+    }
+    dest->pixels = std::move(result);
+    return dest->pixels.Kind();
+}
+
+BOOL EqualRgn(HRGN first, HRGN second)
+{
+    auto a = Find(first);
+    auto b = Find(second);
+    return a && b && a->pixels.Equals(b->pixels);
+}
+
+int GetRgnBox(HRGN region, LPRECT rect)
+{
+    auto found = Find(region);
+    if (!found || !rect)
+        return ERROR;
+    *rect = found->pixels.Bounds();
+    return found->pixels.Kind();
+}
+
+BOOL PtInRegion(HRGN region, int x, int y)
+{
+    auto found = Find(region);
+    return found && found->pixels.Contains(x, y);
+}
+
+BOOL RectInRegion(HRGN region, const RECT* rect)
+{
+    auto found = Find(region);
+    if (!found || !rect)
+        return FALSE;
+    const Rect64 r = Ordered(rect->left, rect->top, rect->right, rect->bottom);
+    PixelRegion overlap = found->pixels;
+    overlap.IntersectRect(r.left, r.top, r.right, r.bottom);
+    return !overlap.Empty();
+}
+
+int OffsetRgn(HRGN region, int dx, int dy)
+{
+    auto found = Find(region);
+    if (!found)
+        return ERROR;
+    found->pixels.Translate(dx, dy);
+    return found->pixels.Kind();
+}
+
+BOOL FillRgn(HDC dc, HRGN region, HBRUSH brush)
+{
+    auto found = LookupObject<Brush>(ResolveBrushHandle(brush));
+    if (!found) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    return PaintRegionWith(dc, region, found.get(), R2_COPYPEN, "FillRgn");
+}
+
+BOOL FrameRgn(HDC dc, HRGN region, HBRUSH brush, int width, int height)
+{
+    auto found = LookupObject<Brush>(ResolveBrushHandle(brush));
+    if (!found || width <= 0 || height <= 0) {
+        SetLastError(found ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    return PaintRegionWith(dc, region, found.get(), R2_COPYPEN, "FrameRgn", true, width, height);
+}
+
+BOOL PaintRgn(HDC dc, HRGN region)
+{
+    auto context = LookupDeviceContext(dc);
+    if (!context) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    return PaintRegionWith(dc, region, context->state.brush.get(), context->state.rop2, "PaintRgn");
+}
+
+BOOL InvertRgn(HDC dc, HRGN region)
+{
+    return PaintRegionWith(dc, region, nullptr, R2_NOT, "InvertRgn");
+}
