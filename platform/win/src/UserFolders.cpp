@@ -33,19 +33,34 @@ std::string UserDirValue(const std::string& line, const std::string& variable)
     return value.size() > 0 && value[0] == '/' ? value : std::string();
 }
 
+// One field of the account the process runs as; empty when the system does not know it.
+std::string AccountField(char* passwd::*field)
+{
+    std::vector<char> buffer(16384);
+    passwd entry;
+    passwd* found = nullptr;
+    if (getpwuid_r(geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->*field)
+        return found->*field;
+    return {};
+}
+
 }  // namespace
 
 std::string HomeFolder()
 {
     std::string home = AbsoluteVariable("HOME");
-    if (!home.empty())
-        return home;
-    std::vector<char> buffer(16384);
-    passwd entry;
-    passwd* found = nullptr;
-    if (getpwuid_r(geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir)
-        return found->pw_dir;
-    return "/";
+    if (home.empty())
+        home = AccountField(&passwd::pw_dir);
+    return home.empty() ? "/" : home;
+}
+
+std::string AccountName()
+{
+    std::string name = AccountField(&passwd::pw_name);
+    for (const char* variable : {"USER", "LOGNAME"})
+        if (name.empty() && std::getenv(variable))
+            name = std::getenv(variable);
+    return name;
 }
 
 std::string ConfigHomeFolder()

@@ -11,6 +11,7 @@ namespace win {
 constexpr const char* kConfigFolderVariable = "HALVO_CONFIG_DIR";
 
 std::string HomeFolder();  // $HOME, else the account's home directory
+std::string AccountName();  // the login name of the account the process runs as, else $USER
 std::string ConfigHomeFolder();  // $XDG_CONFIG_HOME, else ~/.config
 std::string DataHomeFolder();  // $XDG_DATA_HOME, else ~/.local/share
 std::string DocumentsFolder();  // XDG_DOCUMENTS_DIR of the user's folder settings, else the home folder
