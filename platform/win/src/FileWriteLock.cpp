@@ -9,11 +9,11 @@
 
 namespace win {
 
-bool FileWriteLock::Acquire(const std::string& posixPath)
+bool FileWriteLock::Acquire(const std::string& posixPath, unsigned newFileMode)
 {
     Release();
     for (;;) {
-        const int descriptor = open(posixPath.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
+        const int descriptor = open(posixPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, static_cast<mode_t>(newFileMode));
         if (descriptor < 0)
             return false;
         int locked;

@@ -16,9 +16,10 @@ public:
     FileWriteLock(const FileWriteLock&) = delete;
     FileWriteLock& operator=(const FileWriteLock&) = delete;
 
-    // Waits for the lock on posixPath, creating the file empty when it is missing (its folder must
-    // exist). False with errno set when the file cannot be opened or created.
-    bool Acquire(const std::string& posixPath);
+    // Waits for the lock on posixPath, creating the file empty with the given permissions (less
+    // the umask) when it is missing; its folder must exist. False with errno set when the file
+    // cannot be created or is not writable for us, so a read-only file is never replaced.
+    bool Acquire(const std::string& posixPath, unsigned newFileMode = 0666);
     void Release();
 
 private:

@@ -101,8 +101,10 @@ TEST(WinRegistry, DwordAndPrintedDoubleRoundTripThroughTheFile)
     EXPECT_EQ(ReadText(key, "Default Focal"), "1.23457e+08");
     EXPECT_EQ(ReadValue(key, "Default Focal").size(), std::strlen("1.23457e+08") + 1) << "terminator stored";
     RegCloseKey(key);
-    // Each hive has a file of its own.
-    EXPECT_TRUE(std::filesystem::exists(config.Folder().Posix("HKEY_LOCAL_MACHINE.hive")));
+    // Each hive has a file of its own, for the user's eyes only.
+    namespace fs = std::filesystem;
+    EXPECT_EQ(fs::status(config.Folder().Posix("HKEY_LOCAL_MACHINE.hive")).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_FALSE(std::filesystem::exists(config.Folder().Posix("HKEY_CURRENT_USER.hive")));
 }
 
