@@ -2,12 +2,12 @@
 //
 // The text form, one line each, in UTF-8:
 //   ; comment
-//   [Software\Tarvell\Orbisnap\1.0]       a key, by its path from the hive's root ("[]" is the root)
+//   [Software\Maker\Program\1.0]         a key, by its path from the hive's root ("[]" is the root)
 //   "Render Height"=dword:000000fa       REG_DWORD
 //   "Output Directory"="C:\\"            REG_SZ (the terminating zero is implied)
 //   @="text"                             the key's default (unnamed) value
 //   "Mode"=expand:"%TEMP%\\x"            REG_EXPAND_SZ
-//   "FltObj100"=hex:01,ab                REG_BINARY
+//   "Filter"=hex:01,ab                   REG_BINARY
 //   "Names"=hex(7):61,00,00              any other type (here REG_MULTI_SZ), or text that the quoted
 //                                        form cannot carry (no terminating zero, zeros inside)
 // Quoted names and texts escape '\' and '"' with a backslash and control characters as \xHH.

@@ -39,8 +39,8 @@ std::string ProgramFolder()
     return program.substr(0, program.find_last_of('/'));
 }
 
-// The file names a Windows module name stands for: "Zudedor.dll" and "Zudedor" both for
-// libZudedor.so, then Zudedor.so; a name already ending in ".so" for itself.
+// The file names a Windows module name stands for: "Tiles.dll" and "Tiles" both for
+// libTiles.so, then Tiles.so; a name already ending in ".so" for itself.
 std::vector<std::string> FileNamesFor(std::string_view name)
 {
     if (name.size() > 3 && name.substr(name.size() - 3) == ".so")

@@ -30,7 +30,7 @@ constexpr int kHiveCount = 4;
 constexpr const char* kHiveFileNames[kHiveCount] = {"HKEY_CLASSES_ROOT.hive", "HKEY_CURRENT_USER.hive",
                                                     "HKEY_LOCAL_MACHINE.hive", "HKEY_USERS.hive"};
 constexpr uintptr_t kFirstPredefinedKey = 0x80000000u;
-constexpr unsigned kHiveFileMode = 0600;  // settings may hold passwords (catalogue databases)
+constexpr unsigned kHiveFileMode = 0600;  // settings may hold passwords
 constexpr size_t kMaxKeyNameLength = 255;  // UTF-16 units, as Windows counts them
 constexpr size_t kMaxValueNameLength = 16383;
 constexpr REGSAM kGenericRead = 0x80000000u;

@@ -1,7 +1,7 @@
 // Shared libraries of the suite, loaded and bound by their Windows names.
 //
 // An HMODULE is the handle the dynamic loader gives for a library (dlopen); the program's own
-// module is dlopen(NULL). A library name in Windows form ("Zudedor", "Zudedor.dll", "HvRender.dll")
+// module is dlopen(NULL). A library name in Windows form ("Render", "Render.dll", "Tiles.dll")
 // stands for lib<name>.so (or <name>.so): with a folder it is looked for there, without one
 // beside the program and then in the folders of win::SetModuleSearchPath, never in the system's
 // library folders, so that a name cannot pick up an unrelated library of the system.
