@@ -5,6 +5,7 @@
 #include "win/HandleTable.h"
 #include "win/WinError.h"
 #include "win/WinFile.h"
+#include "win/WinGdi.h"
 #include "win/WinSystem.h"
 #include "win/WinTime.h"
 #include "win/WinTypes.h"
