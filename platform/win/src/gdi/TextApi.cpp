@@ -18,14 +18,6 @@ using namespace win::gdi;
 
 namespace {
 
-std::shared_ptr<DeviceContext> Context(HDC dc)
-{
-    auto found = LookupDeviceContext(dc);
-    if (!found)
-        SetLastError(ERROR_INVALID_HANDLE);
-    return found;
-}
-
 std::u32string Decode(LPCSTR text, size_t bytes)
 {
     const std::u16string utf16 = Utf8ToUtf16(std::string_view(text, bytes));
@@ -355,7 +347,7 @@ BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int count)
 
 BOOL ExtTextOutA(HDC dc, int x, int y, UINT options, const RECT* rect, LPCSTR text, UINT count, const INT* spacing)
 {
-    auto context = Context(dc);
+    auto context = FindDeviceContext(dc);
     if (!context)
         return FALSE;
     if (!text && count > 0) {
@@ -414,7 +406,7 @@ BOOL ExtTextOutA(HDC dc, int x, int y, UINT options, const RECT* rect, LPCSTR te
 
 int DrawTextA(HDC dc, LPCSTR text, int count, LPRECT rect, UINT format)
 {
-    auto context = Context(dc);
+    auto context = FindDeviceContext(dc);
     if (!context || !rect || (!text && count != 0)) {
         if (context)
             SetLastError(ERROR_INVALID_PARAMETER);
@@ -486,7 +478,7 @@ int DrawTextA(HDC dc, LPCSTR text, int count, LPRECT rect, UINT format)
 
 BOOL GetTextExtentPoint32A(HDC dc, LPCSTR text, int count, LPSIZE size)
 {
-    auto context = Context(dc);
+    auto context = FindDeviceContext(dc);
     if (!context || !size || count < 0 || (!text && count > 0)) {
         if (context)
             SetLastError(ERROR_INVALID_PARAMETER);
@@ -502,7 +494,7 @@ BOOL GetTextExtentPoint32A(HDC dc, LPCSTR text, int count, LPSIZE size)
 
 BOOL GetTextMetricsA(HDC dc, LPTEXTMETRICA metrics)
 {
-    auto context = Context(dc);
+    auto context = FindDeviceContext(dc);
     if (!context || !metrics)
         return FALSE;
     FontFace& face = FaceOf(*context);
@@ -534,7 +526,7 @@ BOOL GetTextMetricsA(HDC dc, LPTEXTMETRICA metrics)
 
 BOOL GetCharWidthA(HDC dc, UINT first, UINT last, LPINT widths)
 {
-    auto context = Context(dc);
+    auto context = FindDeviceContext(dc);
     if (!context || !widths || last < first || last - first > 0x10FFFF) {
         if (context)
             SetLastError(ERROR_INVALID_PARAMETER);
@@ -556,7 +548,7 @@ BOOL GetCharWidth32A(HDC dc, UINT first, UINT last, LPINT widths)
 
 int GetTextFaceA(HDC dc, int count, LPSTR faceName)
 {
-    auto context = Context(dc);
+    auto context = FindDeviceContext(dc);
     if (!context)
         return 0;
     const char* name = context->state.font->logical.lfFaceName;
