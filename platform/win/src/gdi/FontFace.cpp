@@ -29,26 +29,20 @@ struct Substitute {
     const char* families[4];
 };
 
-// The classic faces the system's code names, and the installed families that stand in for them,
-// best match first (metric-compatible families where a machine has them).
+// The classic faces the system's code names (and those of the stock fonts), and the installed
+// families that stand in for them, best match first (metric-compatible families where a machine
+// has them).
 const Substitute kSubstitutes[] = {
     {"MS Sans Serif", {"Liberation Sans", "Arimo", "DejaVu Sans", "sans-serif"}},
-    {"MS Shell Dlg", {"Liberation Sans", "Arimo", "DejaVu Sans", "sans-serif"}},
-    {"MS Shell Dlg 2", {"Liberation Sans", "Arimo", "DejaVu Sans", "sans-serif"}},
-    {"Microsoft Sans Serif", {"Liberation Sans", "Arimo", "DejaVu Sans", "sans-serif"}},
     {"Tahoma", {"DejaVu Sans", "Liberation Sans", "Arimo", "sans-serif"}},
-    {"Verdana", {"DejaVu Sans", "Liberation Sans", "Arimo", "sans-serif"}},
     {"Arial", {"Liberation Sans", "Arimo", "DejaVu Sans", "sans-serif"}},
-    {"Helvetica", {"Liberation Sans", "Arimo", "DejaVu Sans", "sans-serif"}},
     {"Small Fonts", {"DejaVu Sans Condensed", "DejaVu Sans", "Liberation Sans", "sans-serif"}},
     {"System", {"DejaVu Sans", "Liberation Sans", "Arimo", "sans-serif"}},
     {"Courier New", {"Liberation Mono", "Cousine", "DejaVu Sans Mono", "monospace"}},
     {"Courier", {"Liberation Mono", "Cousine", "DejaVu Sans Mono", "monospace"}},
     {"Fixedsys", {"DejaVu Sans Mono", "Liberation Mono", "Cousine", "monospace"}},
     {"Terminal", {"DejaVu Sans Mono", "Liberation Mono", "Cousine", "monospace"}},
-    {"Lucida Console", {"DejaVu Sans Mono", "Liberation Mono", "Cousine", "monospace"}},
     {"Times New Roman", {"Liberation Serif", "Tinos", "DejaVu Serif", "serif"}},
-    {"Times", {"Liberation Serif", "Tinos", "DejaVu Serif", "serif"}},
 };
 
 bool SameName(const std::string& a, const char* b)
