@@ -10,6 +10,7 @@
 #include "win/WinProfile.h"
 #include "win/WinRegistry.h"
 #include "win/WinShell.h"
+#include "win/WinGdi.h"
 #include "win/WinSystem.h"
 #include "win/WinTime.h"
 #include "win/WinTypes.h"
