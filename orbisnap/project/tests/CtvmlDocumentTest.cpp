@@ -12,14 +12,6 @@
 
 namespace {
 
-const std::string kDeclaration = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" standalone=\"yes\"?>\n";
-
-bool ParseBytes(const win::TemporaryFolder& folder, const std::string& bytes, CxmlParser& parser, CxmlDocument& document)
-{
-    WriteBytes(folder.Posix("in.xml"), bytes);
-    return parser.ParseFile(folder.Windows("in.xml"), document);
-}
-
 TEST(CtvmlProject, NewProjectWritesVersionAndAppOnly)
 {
     CtvmlDocument document;
@@ -27,13 +19,13 @@ TEST(CtvmlProject, NewProjectWritesVersionAndAppOnly)
     ASSERT_NE(project, nullptr);
     EXPECT_EQ(document.GetProject(), project);
     EXPECT_EQ(document.GetRoot(), project);
-    EXPECT_EQ(WriteToText(document), kDeclaration + "<TVML v=\"1.2.1\" app=\"Tarvell\"/>\n");
+    EXPECT_EQ(WriteToText(document), kStandaloneDeclaration + "<TVML v=\"1.2.1\" app=\"Tarvell\"/>\n");
 
     project->SetVersion("");
     project->SetPath("/C:/dir/a.tvs");
     project->SetWrs(4294967295u);
     EXPECT_EQ(WriteToText(document),
-              kDeclaration + "<TVML v=\"\" app=\"Tarvell\" path=\"/C:/dir/a.tvs\" wrs=\"4294967295\"/>\n");
+              kStandaloneDeclaration + "<TVML v=\"\" app=\"Tarvell\" path=\"/C:/dir/a.tvs\" wrs=\"4294967295\"/>\n");
 
     EXPECT_EQ(document.CreateProject(), nullptr);  // nothing is made that nobody would own
     EXPECT_EQ(document.GetProject(), project);
@@ -151,7 +143,7 @@ TEST(CtvmlParser, TypedElementsAttachThroughTheirParentsAdder)
     } catch (const std::out_of_range& error) {
         EXPECT_STREQ(error.what(), "invalid vector<T> subscript");
     }
-    EXPECT_EQ(WriteToText(document), kDeclaration + text);
+    EXPECT_EQ(WriteToText(document), kStandaloneDeclaration + text);
 }
 
 }  // namespace

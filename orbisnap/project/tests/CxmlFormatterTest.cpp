@@ -14,8 +14,6 @@
 
 namespace {
 
-const std::string kStandaloneDeclaration = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" standalone=\"yes\"?>\n";
-
 // The attribute text one formatter call writes.
 template <class Write>
 std::string AttributeText(Write write)

@@ -16,15 +16,6 @@
 
 namespace {
 
-const std::string kDeclaration = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" standalone=\"yes\"?>\n";
-
-// Parses bytes written to a file of the folder; returns ParseFile's result.
-bool ParseBytes(const win::TemporaryFolder& folder, const std::string& bytes, CxmlParser& parser, CxmlDocument& document)
-{
-    WriteBytes(folder.Posix("in.xml"), bytes);
-    return parser.ParseFile(folder.Windows("in.xml"), document);
-}
-
 // Remembers what reaches the error hooks.
 class RecordingParser : public CxmlParser {
 public:
@@ -63,7 +54,7 @@ TEST(CtvmlParser, UnknownTagsReadAndWriteBackCanonically)
         "    <TVML v=\"9\"><ITEM n=\"1\">&#x41;&#66;</ITEM></TVML>\r\n"
         "  </GROUP>\r\n"
         "</TVML>\r\n";
-    const std::string expected = kDeclaration +
+    const std::string expected = kStandaloneDeclaration +
                                  "<TVML v=\"1.2\" app=\"Test &amp; Co\" wrs=\"7\" extra=\"caf\xE9\">\n"
                                  "<NOTE b=\"2\" a=\"1\" c=\"&lt;A&gt;&quot;\">Some text on two lines &amp; more \xE9 "
                                  "&lt;raw&gt; </NOTE>\n"

@@ -9,6 +9,11 @@
 
 #include "CxmlDocument.h"
 #include "CxmlFormatter.h"
+#include "CxmlParser.h"
+#include "win/TemporaryFolder.h"
+
+inline const std::string kStandaloneDeclaration =
+    "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" standalone=\"yes\"?>\n";
 
 inline void WriteBytes(const std::string& posixPath, const std::string& bytes)
 {
@@ -33,4 +38,12 @@ inline bool XmllintAccepts(const std::string& posixPath)
 {
     const std::string command = "xmllint --noout --nonet '" + posixPath + "' 2>/dev/null";
     return std::system(command.c_str()) == 0;
+}
+
+// Parses bytes written to a file of the folder; returns ParseFile's result.
+inline bool ParseBytes(const win::TemporaryFolder& folder, const std::string& bytes, CxmlParser& parser,
+                       CxmlDocument& document)
+{
+    WriteBytes(folder.Posix("in.xml"), bytes);
+    return parser.ParseFile(folder.Windows("in.xml"), document);
 }
