@@ -3,8 +3,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,17 +19,6 @@
 namespace {
 
 using namespace image_test;
-
-std::string FileBytes(const std::string& posixPath)
-{
-    std::ifstream in(posixPath, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteBytes(const std::string& posixPath, const std::string& bytes)
-{
-    std::ofstream(posixPath, std::ios::binary) << bytes;
-}
 
 // A stdio stream over a file that the test wrote or will read.
 struct Stream {

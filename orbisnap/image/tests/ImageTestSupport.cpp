@@ -3,6 +3,8 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 
 namespace image_test {
 
@@ -23,6 +25,17 @@ std::string RunCommand(const std::string& command, int* status)
     if (status)
         *status = WIFEXITED(result) ? WEXITSTATUS(result) : -1;
     return output;
+}
+
+std::string FileBytes(const std::string& posixPath)
+{
+    std::ifstream in(posixPath, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const std::string& posixPath, const std::string& bytes)
+{
+    std::ofstream(posixPath, std::ios::binary) << bytes;
 }
 
 }  // namespace image_test

@@ -81,4 +81,7 @@ template <class P>
 // Standard output of a shell command; the exit status goes to *status.
 std::string RunCommand(const std::string& command, int* status = nullptr);
 
+std::string FileBytes(const std::string& posixPath);
+void WriteBytes(const std::string& posixPath, const std::string& bytes);
+
 }  // namespace image_test

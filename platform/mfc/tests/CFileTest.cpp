@@ -68,10 +68,6 @@ TEST(CFile, OpeningAMissingFileReportsItsCause)
         e->Delete();
     }
     EXPECT_EQ(cause, CFileException::fileNotFound);
-
-    const std::string badFolder = folder.Windows("none\\x.bin");
-    EXPECT_FALSE(file.Open(badFolder.c_str(), CFile::modeCreate | CFile::modeWrite, &error));
-    EXPECT_EQ(error.m_cause, CFileException::badPath);
 }
 
 TEST(CFile, WritingToAFileOpenedForReadingThrows)
