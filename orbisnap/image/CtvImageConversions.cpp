@@ -190,8 +190,8 @@ CtvImageT<P>::CtvImageT(const CtvImage& source, CtvPoolHeap* heap)
     if (width == 0)
         return;
     try {
-        WithPixelType(const_cast<CtvImage&>(source), [&](auto* typed) {
-            using Q = typename std::remove_pointer_t<decltype(typed)>::Pixel;
+        WithPixelType(source, [&](auto* typed) {
+            using Q = typename std::remove_cv_t<std::remove_pointer_t<decltype(typed)>>::Pixel;
             if constexpr (std::is_same_v<P, Q>)
                 CopyPixelsFrom(*typed);
             else

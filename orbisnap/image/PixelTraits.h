@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include "CtvImageT.h"
 
@@ -52,33 +53,32 @@ typename PixelTraits<P>::Sample* SampleRow(const CtvImageT<P>& image, int r)
     return reinterpret_cast<typename PixelTraits<P>::Sample*>(image.Row(r));
 }
 
-// Runs `action` (a generic lambda taking a pointer to a typed image) on `image` cast to its type.
-// False for an image of no known type.
-template <class Action>
-bool WithPixelType(CtvImage& image, Action&& action)
+// Runs `action` (a generic lambda taking a pointer to a typed image, const when `image` is) on
+// `image` cast to its type. False for an image of no known type.
+template <class Image, class Action>
+bool WithPixelType(Image& image, Action&& action)
 {
+    auto as = [&](auto* typed) {
+        using Typed = std::remove_pointer_t<decltype(typed)>;
+        using Target = std::conditional_t<std::is_const_v<Image>, const Typed, Typed>;
+        action(static_cast<Target*>(&image));
+        return true;
+    };
     switch (image.GetPixelType()) {
     case CtvImage::kGray8:
-        action(static_cast<CtvImageT<CtvGrayT<unsigned char>>*>(&image));
-        return true;
+        return as(static_cast<CtvImageT<CtvGrayT<unsigned char>>*>(nullptr));
     case CtvImage::kRGB8:
-        action(static_cast<CtvImageT<CtvColor>*>(&image));
-        return true;
+        return as(static_cast<CtvImageT<CtvColor>*>(nullptr));
     case CtvImage::kRGBA8:
-        action(static_cast<CtvImageT<CtvRGBA>*>(&image));
-        return true;
+        return as(static_cast<CtvImageT<CtvRGBA>*>(nullptr));
     case CtvImage::kGray16:
-        action(static_cast<CtvImageT<CtvGrayT<unsigned short>>*>(&image));
-        return true;
+        return as(static_cast<CtvImageT<CtvGrayT<unsigned short>>*>(nullptr));
     case CtvImage::kRGB16:
-        action(static_cast<CtvImageT<CtvColor16>*>(&image));
-        return true;
+        return as(static_cast<CtvImageT<CtvColor16>*>(nullptr));
     case CtvImage::kRGBA16:
-        action(static_cast<CtvImageT<CtvRGBA16>*>(&image));
-        return true;
+        return as(static_cast<CtvImageT<CtvRGBA16>*>(nullptr));
     case CtvImage::kFloat:
-        action(static_cast<CtvImageT<CtvGrayT<float>>*>(&image));
-        return true;
+        return as(static_cast<CtvImageT<CtvGrayT<float>>*>(nullptr));
     default:
         return false;
     }

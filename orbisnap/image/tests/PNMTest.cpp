@@ -78,6 +78,8 @@ std::string FileOrderSamples(const CtvImage& image)
 
 TEST(PNMLoader, ReadsWhatImageMagickWrites)
 {
+    // Another program answering to "convert" would make every comparison below meaningless.
+    ASSERT_NE(RunCommand("convert -version").find("ImageMagick"), std::string::npos);
     win::TemporaryFolder folder;
     struct Case {
         const char* name;
