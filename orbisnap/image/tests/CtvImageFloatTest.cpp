@@ -130,6 +130,24 @@ TEST(CtvImageFloat, TheCompressedFormRoundTripsBitExactly)
     EXPECT_TRUE(SamePixels<GrayFloat>(fromArchive, *image));
 }
 
+TEST(CtvImageFloat, EmptyImagesRoundTripToo)
+{
+    win::TemporaryFolder folder;
+    CtvImageFloat empty;
+    {
+        Stream out(folder.Posix("empty.bin"), "wb");
+        ASSERT_TRUE(empty.SaveCompressed(out.file, 6));
+        ASSERT_TRUE(empty.SavePacked(out.file, 6));
+    }
+    CtvImageFloat loaded(2, 2);
+    Stream in(folder.Posix("empty.bin"), "rb");
+    EXPECT_TRUE(loaded.LoadCompressed(in.file));
+    EXPECT_EQ(loaded.GetWidth(), 0);
+    CtvImageFloat packed(2, 2);
+    EXPECT_TRUE(packed.LoadPacked(in.file));
+    EXPECT_EQ(packed.GetHeight(), 0);
+}
+
 TEST(CtvImageFloat, AWrappedImageIsStoredAsAnImageOfItsOwnWouldBe)
 {
     win::TemporaryFolder folder;
