@@ -70,8 +70,8 @@ int CtvTriangulation::NextStamp()
 void CtvTriangulation::Refuse(CtvTriangulationVertex* vertex)
 {
     const auto known = positions.find(PositionKey(*vertex));
-    if (known == positions.end() || known->second != vertex)  // the same record inserted again is owned once
-        refused.push_back(vertex);
+    if (known == positions.end() || known->second != vertex)  // an inserted record is owned as such
+        refused.insert(vertex);
 }
 
 CtvTriangulation& CtvTriangulation::Insert(CtvTriangulationVertex* p)
@@ -127,6 +127,7 @@ CtvTriangulation& CtvTriangulation::Insert(CtvTriangulationVertex* p)
 
     positions.emplace(PositionKey(*p), p);
     points.push_back(p);
+    refused.erase(p);  // refused once with other coordinates
     return *this;
 }
 

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -66,8 +67,8 @@ private:
     // The position of every inserted vertex, so that a second point there is refused even when
     // the triangle found for it is not one of that vertex's own.
     std::unordered_map<std::pair<double, double>, CtvTriangulationVertex*, PositionHash> positions;
-    // Records handed to Insert but not inserted.
-    std::vector<CtvTriangulationVertex*> refused;
+    // Records handed to Insert but not inserted (each once, however often it came).
+    std::unordered_set<CtvTriangulationVertex*> refused;
     CtvTriangle::HistoryStack historyStack;
     CtvTriangle::WalkStack walkStack;
 };

@@ -193,9 +193,11 @@ TEST(CtvTriangulation, RefusesRepeatedAndNonFinitePointsKeepingTheirRecords)
     t.CollectTriangles(before);
 
     const double inf = std::numeric_limits<double>::infinity();
+    Vertex* notANumber = NewVertex(NAN, 2, 6);
     t.Insert(NewVertex(1, 1, 5))  // same position
         .Insert(first)  // same record
-        .Insert(NewVertex(NAN, 2, 6))
+        .Insert(notANumber)
+        .Insert(notANumber)
         .Insert(NewVertex(2, inf, 7))
         .Insert(nullptr);
     std::vector<CtvTriangle*> after;
@@ -203,6 +205,10 @@ TEST(CtvTriangulation, RefusesRepeatedAndNonFinitePointsKeepingTheirRecords)
     EXPECT_EQ(after, before);
     ASSERT_EQ(t.GetPoints().size(), 4u);
     EXPECT_EQ(t.GetPoints()[0], first);
+    // A refused record given usable coordinates later is inserted (and freed once).
+    notANumber->x = 2;
+    t.Insert(notANumber);
+    EXPECT_EQ(t.GetPoints().size(), 5u);
 
     // Zero has two signs; one position.
     CtvTriangulation signs;
