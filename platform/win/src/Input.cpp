@@ -314,6 +314,10 @@ void PushInput(const InputEvent& event)
     e.time = GetTickCount();
     switch (e.kind) {
     case InputEvent::MouseMove:
+        if (e.screen.x == state.cursor.x && e.screen.y == state.cursor.y)
+            return;  // a pointer that did not move makes no message
+        state.cursor = e.screen;
+        break;
     case InputEvent::Wheel: state.cursor = e.screen; break;
     case InputEvent::ButtonDown:
     case InputEvent::ButtonUp:

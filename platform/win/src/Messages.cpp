@@ -283,8 +283,15 @@ BOOL GetMessageA(LPMSG message, HWND window, UINT filterMin, UINT filterMax)
     for (;;) {
         if (Retrieve(*message, window, filterMin, filterMax, true))
             return message->message == WM_QUIT ? FALSE : TRUE;
-        if (state.idleHandler && state.idleHandler(state.idleContext))
+        if (state.idleHandler && state.idleHandler(state.idleContext)) {
+            // The idle work may have ended a modal loop: let it see so at once.
+            for (const auto& loop : state.modalLoops)
+                if (loop->ended) {
+                    *message = MSG{nullptr, WM_NULL, 0, 0, GetTickCount(), state.cursor};
+                    return TRUE;
+                }
             continue;
+        }
         WaitForMore();
     }
 }

@@ -719,8 +719,12 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
         std::lock_guard lock(state.windowsMutex);
         state.windows.emplace(reinterpret_cast<uintptr_t>(w->handle), w);
     }
+    // A new top-level window comes on top; a new child goes under its siblings, so that children
+    // are in creation order (the order dialogs rely on for tabbing).
     auto& siblings = SiblingsOf(*w);
-    if (!w->parent && !(exStyle & WS_EX_TOPMOST)) {
+    if (w->parent) {
+        siblings.push_back(w.get());
+    } else if (!(exStyle & WS_EX_TOPMOST)) {
         auto firstPlain = std::find_if(siblings.begin(), siblings.end(),
                                        [](Window* s) { return !(s->exStyle & WS_EX_TOPMOST); });
         siblings.insert(firstPlain, w.get());
@@ -757,15 +761,15 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     Send(*w, WM_MOVE, 0, MAKELPARAM(origin.x, origin.y));
     if (!Find(handle))
         return nullptr;
-    SendParentNotify(*w, WM_CREATE);
-    if (!Find(handle))
-        return nullptr;
     if (style & WS_MINIMIZE)
         ShowWindow(handle, SW_SHOWMINIMIZED);
     else if (style & WS_MAXIMIZE)
         ShowWindow(handle, SW_SHOWMAXIMIZED);
     else if (style & WS_VISIBLE)
         ShowWindow(handle, SW_SHOW);
+    if (!Find(handle))
+        return nullptr;
+    SendParentNotify(*w, WM_CREATE);  // the last thing before the window is handed out
     return Find(handle) ? handle : nullptr;
 }
 

@@ -230,15 +230,7 @@ BOOL SetWindowPos(HWND handle, HWND insertAfter, int x, int y, int cx, int cy, U
         InvalidateFrame(*w);
         InvalidateClient(*w, nullptr, true, true);
     }
-    if (flags & SWP_HIDEWINDOW) {
-        State& state = Manager();
-        if (state.focus && (state.focus == handle || IsChild(handle, state.focus)) && w->parent)
-            SetFocus(w->parent->handle);
-        if (state.active == handle)
-            ActivateWindow(nullptr, false);
-    }
-    if (!Find(handle))
-        return FALSE;
+    const bool wasActive = Manager().active == handle;
     if ((flags & SWP_SHOWWINDOW) && !(flags & SWP_NOACTIVATE) && IsTopLevelActivatable(*w))
         ActivateWindow(w.get(), false);
     else if (!(flags & (SWP_NOACTIVATE | SWP_HIDEWINDOW)) && !(flags & SWP_NOZORDER) && visibleNow &&
@@ -258,7 +250,15 @@ BOOL SetWindowPos(HWND handle, HWND insertAfter, int x, int y, int cx, int cy, U
     if (newOrigin.x == oldOrigin.x && newOrigin.y == oldOrigin.y)
         pos.flags |= SWP_NOCLIENTMOVE;
     Send(*w, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
-    return TRUE;
+    // A hidden window gives up the focus and, once hidden, the activation.
+    if ((flags & SWP_HIDEWINDOW) && Find(handle)) {
+        State& state = Manager();
+        if (state.focus && (state.focus == handle || IsChild(handle, state.focus)) && w->parent)
+            SetFocus(w->parent->handle);
+        if (wasActive && state.active == handle)
+            ActivateWindow(nullptr, false);
+    }
+    return Find(handle) ? TRUE : FALSE;
 }
 
 BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint)
