@@ -202,6 +202,25 @@ Converted ConvertMouse(const InputEvent& e, bool commit)
             if (answer == MA_ACTIVATEANDEAT || answer == MA_NOACTIVATEANDEAT)
                 out.drop = true;
         }
+        // Parents hear of a press on a child window (up to a window that asks not to tell).
+        if (client && !out.drop) {
+            const UINT pressed = ButtonMessage(e.button, true, false, true);
+            for (Window* c = w.get(); c->parent && (c->style & WS_CHILD) && !(c->exStyle & WS_EX_NOPARENTNOTIFY);) {
+                Window* parent = c->parent;
+                const HWND parentHandle = parent->handle;
+                const POINT at = ClientOriginOnScreen(*parent);
+                Send(*parent, WM_PARENTNOTIFY, MAKEWPARAM(static_cast<int>(pressed), 0),
+                     MAKELPARAM(e.screen.x - at.x, e.screen.y - at.y));
+                auto p = Find(parentHandle);
+                if (!p || !Find(target))
+                    break;
+                c = p.get();
+            }
+            if (!Find(target)) {
+                out.drop = true;
+                return out;
+            }
+        }
         state.lastWasDoubleClick = doubleClick;
         state.lastClickWindow = target;
         state.lastClickButton = e.button;

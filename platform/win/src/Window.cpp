@@ -833,11 +833,19 @@ HWND GetDesktopWindow()
         c.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<intptr_t>(COLOR_BACKGROUND + 1));
         RegisterClassA(&c);
         const SIZE screen = win::ScreenSize();
-        return CreateWindowExA(0, "#32769", "", WS_POPUP, 0, 0, screen.cx, screen.cy, nullptr, nullptr, nullptr,
-                               nullptr);
+        HWND made = CreateWindowExA(0, "#32769", "", WS_POPUP, 0, 0, screen.cx, screen.cy, nullptr, nullptr, nullptr,
+                                    nullptr);
+        if (auto d = Find(made)) {
+            auto& tops = Manager().topLevels;
+            tops.erase(std::remove(tops.begin(), tops.end(), d.get()), tops.end());
+        }
+        return made;
     }();
-    if (!Find(desktop))
+    auto w = Find(desktop);
+    if (!w)
         return nullptr;
+    const SIZE screen = win::ScreenSize();  // the screen may have been given another size since
+    w->rect = w->client = RECT{0, 0, screen.cx, screen.cy};
     return desktop;
 }
 

@@ -71,17 +71,26 @@ TEST_F(InputTest, ClicksAndDoubleClicksArriveAsButtonMessages)
         for (const std::string& e : log.entries)
             if (e.rfind("main:", 0) != 0)
                 children.push_back(e);
+        (void)children;
         EXPECT_EQ(children, c.expected) << c.what;
     }
     // The right click's context menu went up to the parent too, at the screen point.
     EXPECT_EQ(log.entries.back(), "main:WM_CONTEXTMENU");
     EXPECT_EQ(GET_X_LPARAM(log.messages.back().lParam), 100 + 4 + 150 + 50);
+    // The parent hears of each press on its child, at the point in its own coordinates.
+    log.Clear();
+    driver.Click(b, POINT{1, 2});
+    ASSERT_EQ(log.entries[1], "main:WM_PARENTNOTIFY");
+    EXPECT_EQ(log.entries[2], "b:WM_LBUTTONDOWN");
+    EXPECT_EQ(LOWORD(log.messages[1].wParam), WM_LBUTTONDOWN);
+    EXPECT_EQ(GET_X_LPARAM(log.messages[1].lParam), 151);
+    EXPECT_EQ(GET_Y_LPARAM(log.messages[1].lParam), 12);
     // Coordinates and key bits of a press.
     driver.KeyDown(VK_SHIFT);
     log.Clear();
     driver.Click(a, POINT{5, 6});
     driver.KeyUp(VK_SHIFT);
-    const MSG& down = log.messages[1];
+    const MSG& down = log.messages[2];  // after the mouse move and the parent's notice
     EXPECT_EQ(down.message, WM_LBUTTONDOWN);
     EXPECT_EQ(GET_X_LPARAM(down.lParam), 5);
     EXPECT_EQ(GET_Y_LPARAM(down.lParam), 6);
