@@ -324,6 +324,29 @@ void SendActivateApp(bool active)
         Send(t, WM_ACTIVATEAPP, active ? TRUE : FALSE, 0);
 }
 
+// The window that loses the activation hears it, and of which window gains it.
+void Deactivate(HWND old, HWND next)
+{
+    if (auto o = Find(old)) {
+        Send(*o, WM_NCACTIVATE, FALSE, 0);
+        if (Find(old))
+            Send(*o, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, o->minimized ? 1 : 0), reinterpret_cast<LPARAM>(next));
+    }
+}
+
+// No window of the program is active any more.
+void LeaveApplication()
+{
+    State& state = Manager();
+    state.active = nullptr;
+    if (state.applicationActive) {
+        state.applicationActive = false;
+        SendActivateApp(false);
+    }
+    if (state.focus)
+        SetFocus(nullptr);
+}
+
 }  // namespace
 
 void PushInput(const InputEvent& event)
@@ -402,21 +425,12 @@ void ActivateWindow(Window* target, bool byMouse)
     }
     if (next == old && (next || !state.focus))
         return;
-    if (auto o = Find(old); o && old != next) {
-        Send(*o, WM_NCACTIVATE, FALSE, 0);
-        if (Find(old))
-            Send(*o, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, o->minimized ? 1 : 0), reinterpret_cast<LPARAM>(next));
-    }
+    if (old != next)
+        Deactivate(old, next);
     state.active = next;
     auto n = Find(next);
     if (!n) {
-        state.active = nullptr;
-        if (state.applicationActive) {
-            state.applicationActive = false;
-            SendActivateApp(false);
-        }
-        if (state.focus)
-            SetFocus(nullptr);
+        LeaveApplication();
         return;
     }
     if (!state.applicationActive) {
@@ -425,12 +439,7 @@ void ActivateWindow(Window* target, bool byMouse)
         if (!Find(next))
             return;
     }
-    // The active window comes to the top of its rank.
-    auto& tops = state.topLevels;
-    tops.erase(std::remove(tops.begin(), tops.end(), n.get()), tops.end());
-    auto firstPlain =
-        std::find_if(tops.begin(), tops.end(), [](Window* t) { return !(t->exStyle & WS_EX_TOPMOST); });
-    tops.insert((n->exStyle & WS_EX_TOPMOST) ? tops.begin() : firstPlain, n.get());
+    PlaceInZOrder(*n, HWND_TOP);  // the active window comes to the top of its rank
     Send(*n, WM_NCACTIVATE, TRUE, 0);
     if (Find(next))
         Send(*n, WM_ACTIVATE, MAKEWPARAM(byMouse ? WA_CLICKACTIVE : WA_ACTIVE, n->minimized ? 1 : 0),
@@ -440,19 +449,9 @@ void ActivateWindow(Window* target, bool byMouse)
 void DeactivateApplication()
 {
     State& state = Manager();
-    const HWND old = state.active;
-    if (auto o = Find(old)) {
-        Send(*o, WM_NCACTIVATE, FALSE, 0);
-        if (Find(old))
-            Send(*o, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, o->minimized ? 1 : 0), 0);
-    }
+    Deactivate(state.active, nullptr);
     state.active = nullptr;
-    if (state.applicationActive) {
-        state.applicationActive = false;
-        SendActivateApp(false);
-    }
-    if (state.focus)
-        SetFocus(nullptr);
+    LeaveApplication();
     if (state.capture)
         ReleaseCapture();
 }

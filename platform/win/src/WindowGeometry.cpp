@@ -118,24 +118,6 @@ bool IsEnabledInTree(const Window& window)
     return true;
 }
 
-void EnsureSurface(Window& window)
-{
-    if (window.parent)
-        return;
-    const int width = std::max<int>(window.rect.right - window.rect.left, 0);
-    const int height = std::max<int>(window.rect.bottom - window.rect.top, 0);
-    if (!window.surface)
-        window.surface = std::make_shared<Surface>(width, height);
-    else if (window.surface->Width() != width || window.surface->Height() != height)
-        window.surface->Resize(width, height);
-}
-
-}  // namespace win::detail
-
-using namespace win::detail;
-
-namespace {
-
 void PlaceInZOrder(Window& w, HWND insertAfter)
 {
     auto& siblings = SiblingsOf(w);
@@ -161,6 +143,24 @@ void PlaceInZOrder(Window& w, HWND insertAfter)
         siblings.insert(after == siblings.end() ? siblings.begin() : after + 1, &w);
     }
 }
+
+void EnsureSurface(Window& window)
+{
+    if (window.parent)
+        return;
+    const int width = std::max<int>(window.rect.right - window.rect.left, 0);
+    const int height = std::max<int>(window.rect.bottom - window.rect.top, 0);
+    if (!window.surface)
+        window.surface = std::make_shared<Surface>(width, height);
+    else if (window.surface->Width() != width || window.surface->Height() != height)
+        window.surface->Resize(width, height);
+}
+
+}  // namespace win::detail
+
+using namespace win::detail;
+
+namespace {
 
 bool IsTopLevelActivatable(const Window& w) { return !(w.style & WS_CHILD) && !w.parent; }
 

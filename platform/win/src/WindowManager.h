@@ -207,6 +207,9 @@ bool IsVisibleInTree(const Window& window);
 bool IsEnabledInTree(const Window& window);
 Window* TopLevelOf(Window& window);
 std::vector<Window*>& SiblingsOf(Window& window);
+// Moves a window in its siblings' z-order (HWND_TOP, HWND_BOTTOM, HWND_TOPMOST, HWND_NOTOPMOST or
+// after a sibling); top-level windows keep the topmost ones above the others.
+void PlaceInZOrder(Window& window, HWND insertAfter);
 // Recomputes the client rectangle through WM_NCCALCSIZE.
 void UpdateClientRect(Window& window);
 // The frame of a style, as AdjustWindowRectEx adds it.

@@ -235,68 +235,55 @@ HWND Driver::FindControl(HWND parent, int controlId) const
     return search.found;
 }
 
-void Driver::MoveTo(HWND window, std::optional<POINT> point)
+namespace {
+
+void PushMouse(InputEvent::Kind kind, POINT screen, Button button = Button::Left)
 {
     InputEvent e;
-    e.kind = InputEvent::MouseMove;
-    e.screen = ScreenPoint(window, point);
+    e.kind = kind;
+    e.screen = screen;
+    e.button = ButtonIndex(button);
     Push(e);
+}
+
+}  // namespace
+
+void Driver::MoveTo(HWND window, std::optional<POINT> point)
+{
+    PushMouse(InputEvent::MouseMove, ScreenPoint(window, point));
     RunUntilIdle();
 }
 
 void Driver::Press(HWND window, std::optional<POINT> point, Button button)
 {
     const POINT p = ScreenPoint(window, point);
-    InputEvent move;
-    move.kind = InputEvent::MouseMove;
-    move.screen = p;
-    Push(move);
-    InputEvent down;
-    down.kind = InputEvent::ButtonDown;
-    down.button = ButtonIndex(button);
-    down.screen = p;
-    Push(down);
+    PushMouse(InputEvent::MouseMove, p);
+    PushMouse(InputEvent::ButtonDown, p, button);
     RunUntilIdle();
 }
 
 void Driver::Release(HWND window, std::optional<POINT> point, Button button)
 {
-    InputEvent up;
-    up.kind = InputEvent::ButtonUp;
-    up.button = ButtonIndex(button);
-    up.screen = ScreenPoint(window, point);
-    Push(up);
+    PushMouse(InputEvent::ButtonUp, ScreenPoint(window, point), button);
     RunUntilIdle();
 }
 
 void Driver::Click(HWND window, std::optional<POINT> point, Button button)
 {
     const POINT p = ScreenPoint(window, point);
-    InputEvent e;
-    e.screen = p;
-    e.button = ButtonIndex(button);
-    e.kind = InputEvent::MouseMove;
-    Push(e);
-    e.kind = InputEvent::ButtonDown;
-    Push(e);
-    e.kind = InputEvent::ButtonUp;
-    Push(e);
+    PushMouse(InputEvent::MouseMove, p);
+    PushMouse(InputEvent::ButtonDown, p, button);
+    PushMouse(InputEvent::ButtonUp, p, button);
     RunUntilIdle();
 }
 
 void Driver::DoubleClick(HWND window, std::optional<POINT> point, Button button)
 {
     const POINT p = ScreenPoint(window, point);
-    InputEvent e;
-    e.screen = p;
-    e.button = ButtonIndex(button);
-    e.kind = InputEvent::MouseMove;
-    Push(e);
+    PushMouse(InputEvent::MouseMove, p);
     for (int i = 0; i < 2; ++i) {
-        e.kind = InputEvent::ButtonDown;
-        Push(e);
-        e.kind = InputEvent::ButtonUp;
-        Push(e);
+        PushMouse(InputEvent::ButtonDown, p, button);
+        PushMouse(InputEvent::ButtonUp, p, button);
     }
     RunUntilIdle();
 }
@@ -305,34 +292,24 @@ void Driver::Drag(HWND window, POINT from, POINT to, Button button, int steps)
 {
     const POINT start = ScreenPoint(window, from);
     const POINT end = ScreenPoint(window, to);
-    InputEvent e;
-    e.button = ButtonIndex(button);
-    e.kind = InputEvent::MouseMove;
-    e.screen = start;
-    Push(e);
-    e.kind = InputEvent::ButtonDown;
-    Push(e);
-    RunUntilIdle();
+    Press(window, from, button);
     steps = std::max(steps, 1);
     for (int i = 1; i <= steps; ++i) {
-        e.kind = InputEvent::MouseMove;
-        e.screen = POINT{start.x + (end.x - start.x) * i / steps, start.y + (end.y - start.y) * i / steps};
-        Push(e);
+        PushMouse(InputEvent::MouseMove,
+                  POINT{start.x + (end.x - start.x) * i / steps, start.y + (end.y - start.y) * i / steps});
         RunUntilIdle();
     }
-    e.kind = InputEvent::ButtonUp;
-    e.screen = end;
-    Push(e);
+    PushMouse(InputEvent::ButtonUp, end, button);
     RunUntilIdle();
 }
 
 void Driver::Wheel(HWND window, int delta, std::optional<POINT> point)
 {
+    const POINT p = ScreenPoint(window, point);
+    PushMouse(InputEvent::MouseMove, p);
     InputEvent e;
-    e.kind = InputEvent::MouseMove;
-    e.screen = ScreenPoint(window, point);
-    Push(e);
     e.kind = InputEvent::Wheel;
+    e.screen = p;
     e.wheelDelta = delta;
     Push(e);
     RunUntilIdle();
