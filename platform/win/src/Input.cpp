@@ -189,16 +189,17 @@ Converted ConvertMouse(const InputEvent& e, bool commit)
         }
     }
     if (e.kind == InputEvent::ButtonDown) {
-        Window* top = TopLevelOf(*w);
-        if (state.active != top->handle && !state.capture) {
-            const LRESULT answer = Send(*w, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(top->handle),
+        const HWND top = TopLevelOf(*w)->handle;
+        if (state.active != top && !state.capture) {
+            const LRESULT answer = Send(*w, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(top),
                                         MAKELPARAM(static_cast<int>(hit), static_cast<int>(out.message.message)));
-            if (!Find(target)) {
+            auto topWindow = Find(top);
+            if (!Find(target) || !topWindow) {
                 out.drop = true;
                 return out;
             }
             if (answer == MA_ACTIVATE || answer == MA_ACTIVATEANDEAT)
-                ActivateWindow(top, true);
+                ActivateWindow(topWindow.get(), true);
             if (answer == MA_ACTIVATEANDEAT || answer == MA_NOACTIVATEANDEAT)
                 out.drop = true;
         }

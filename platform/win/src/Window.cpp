@@ -47,12 +47,14 @@ std::vector<HWND> OwnedWindows(HWND owner)
 
 void SendParentNotify(Window& child, UINT event)
 {
-    Window* w = &child;
-    while (w->parent && (w->style & WS_CHILD) && !(w->exStyle & WS_EX_NOPARENTNOTIFY)) {
-        Send(*w->parent, WM_PARENTNOTIFY, MAKEWPARAM(event, static_cast<int>(child.id)),
-             reinterpret_cast<LPARAM>(child.handle));
-        w = w->parent;
-    }
+    // The chain is taken first: a parent may go while it hears the news.
+    std::vector<HWND> ancestors;
+    for (Window* w = &child; w->parent && (w->style & WS_CHILD) && !(w->exStyle & WS_EX_NOPARENTNOTIFY); w = w->parent)
+        ancestors.push_back(w->parent->handle);
+    const WPARAM wParam = MAKEWPARAM(event, static_cast<int>(child.id));
+    const HWND handle = child.handle;
+    for (HWND ancestor : ancestors)
+        Send(ancestor, WM_PARENTNOTIFY, wParam, reinterpret_cast<LPARAM>(handle));
 }
 
 void RemoveFromTree(Window& window)
@@ -102,6 +104,7 @@ void SendNcDestroyAndFree(Window& window)
         DestroyMenu(window.menu);
     window.menu = nullptr;
     RemoveFromTree(window);
+    window.parent = nullptr;
     for (Window* child : window.children)
         child->parent = nullptr;
     window.children.clear();

@@ -2,6 +2,7 @@
 
 #include "TestWindows.h"
 #include "win/WinError.h"
+#include "win/WinInput.h"
 #include "win/WinMessage.h"
 #include "win/WinPaint.h"
 #include "win/WinTimer.h"
@@ -204,6 +205,38 @@ TEST_F(MessageLoopTest, AModalLoopWaitingWithNothingScriptedFailsClearly)
         EXPECT_NE(std::string(e.what()).find("scripted none"), std::string::npos) << e.what();
     }
     EXPECT_EQ(win::ModalLoopDepth(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MessageLoopTest, AWindowMayDestroyItselfInAnyMessageOfAClick)
+{
+    const UINT messages[] = {WM_SETCURSOR, WM_MOUSEACTIVATE, WM_PARENTNOTIFY, WM_NCACTIVATE,   WM_ACTIVATE,
+                             WM_SETFOCUS,  WM_MOUSEMOVE,     WM_LBUTTONDOWN,  WM_LBUTTONUP,    WM_CAPTURECHANGED};
+    for (UINT message : messages) {
+        HWND other = Make("other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 500, 0, 100, 100);
+        HWND main = Make("main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 300);
+        HWND child = Make("child", WS_CHILD | WS_VISIBLE, 10, 10, 100, 100, main, 1);
+        SetActiveWindow(other);  // the click activates main again
+        driver.MoveTo(other);
+        driver.RunUntilIdle();
+        log.handler = [&](HWND h, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+            if (h == child && m == WM_LBUTTONDOWN)
+                SetCapture(child);
+            if (h == child && m == WM_LBUTTONUP)
+                ReleaseCapture();
+            if (m == message && IsWindow(main) && (h == main || h == child))
+                DestroyWindow(main);
+            return std::nullopt;
+        };
+        driver.Click(child);
+        EXPECT_FALSE(IsWindow(main)) << testwindows::MessageName(message);
+        EXPECT_FALSE(IsWindow(child));
+        log.handler = nullptr;
+        DestroyWindow(other);
+    }
 }
 
 }  // namespace
