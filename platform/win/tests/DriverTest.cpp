@@ -32,13 +32,9 @@ TEST(TestDriver, CapturesSaveAsPngsThatAnotherReaderAgreesWith)
     win::TemporaryFolder folder;
     const std::string path = folder.Posix("window.png");
     ASSERT_TRUE(win::testing::Driver::SavePng(picture, path));
-    const std::string pixel = "%[fx:int(255*p{X,Y}.r)],%[fx:int(255*p{X,Y}.g)],%[fx:int(255*p{X,Y}.b)]";
     auto at = [&](int x, int y) {
-        std::string format = pixel;
-        for (size_t i; (i = format.find('X')) != std::string::npos;)
-            format.replace(i, 1, std::to_string(x));
-        for (size_t i; (i = format.find('Y')) != std::string::npos;)
-            format.replace(i, 1, std::to_string(y));
+        const std::string p = "p{" + std::to_string(x) + "," + std::to_string(y) + "}";
+        const std::string format = "%[fx:int(255*" + p + ".r)],%[fx:int(255*" + p + ".g)],%[fx:int(255*" + p + ".b)]";
         return RunCommand("convert '" + path + "' -format '" + format + "' info:");
     };
     EXPECT_EQ(RunCommand("identify -format '%w %h' '" + path + "'"), "60 40");

@@ -77,6 +77,8 @@ public:
     void KeyDown(int virtualKey);
     void KeyUp(int virtualKey);
     void PressKey(int virtualKey, unsigned modifiers = 0, int repeats = 0);
+    // Types each character with its keys on a US keyboard; a character no key types arrives as a
+    // WM_CHAR of its own carrying its UTF-16 code unit.
     void Type(std::string_view utf8Text);
 
     // The loop and the clock.
