@@ -1,16 +1,23 @@
 // The layer's own minimal "Static" and "Button" controls: they keep their text, id, font and
-// picture, paint their face, and a push button tells its parent when it is clicked. The full
-// standard controls replace them.
+// picture, paint their face with its text or icon, and a push button tells its parent when it is
+// clicked. The full standard controls replace them.
 #include "WindowManager.h"
 #include "win/WinControlStyles.h"
+#include "win/WinDecoration.h"
+#include "win/WinFont.h"
+#include "win/WinGdiObjects.h"
+#include "win/WinIcon.h"
 #include "win/WinInput.h"
 #include "win/WinMessage.h"
 #include "win/WinMetrics.h"
 #include "win/WinPaint.h"
+#include "win/WinShapes.h"
 
 namespace win::detail {
 
 namespace {
+
+RECT ClientArea(const Window& w) { return RECT{0, 0, w.client.right - w.client.left, w.client.bottom - w.client.top}; }
 
 LRESULT CommonControlMessage(Window& w, UINT message, WPARAM wParam, LPARAM lParam, bool& handled)
 {
@@ -23,30 +30,47 @@ LRESULT CommonControlMessage(Window& w, UINT message, WPARAM wParam, LPARAM lPar
         return 0;
     case WM_GETFONT: return reinterpret_cast<LRESULT>(w.font);
     case WM_ERASEBKGND: {
-        const RECT client{0, 0, w.client.right - w.client.left, w.client.bottom - w.client.top};
-        FillDeviceRect(reinterpret_cast<HDC>(wParam), client, GetSysColor(COLOR_BTNFACE));
+        const RECT client = ClientArea(w);
+        FillRect(reinterpret_cast<HDC>(wParam), &client, GetSysColorBrush(COLOR_BTNFACE));
         return 1;
     }
     default: handled = false; return 0;
     }
 }
 
+// The control's text in its font (the dialog font until WM_SETFONT gives another), greyed when disabled.
+void DrawControlText(Window& w, HDC dc, RECT r, UINT format)
+{
+    HGDIOBJ oldFont = SelectObject(dc, w.font ? static_cast<HGDIOBJ>(w.font) : GetStockObject(DEFAULT_GUI_FONT));
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, GetSysColor((w.style & WS_DISABLED) ? COLOR_GRAYTEXT : COLOR_BTNTEXT));
+    DrawTextA(dc, w.text.c_str(), static_cast<int>(w.text.size()), &r, format);
+    SelectObject(dc, oldFont);
+}
+
+void PaintStatic(Window& w, HDC dc)
+{
+    const RECT r = ClientArea(w);
+    if ((w.style & SS_TYPEMASK) == SS_ICON) {
+        if (w.picture)
+            DrawIcon(dc, 0, 0, w.picture);
+        return;
+    }
+    const UINT align = (w.style & SS_TYPEMASK) == SS_CENTER ? DT_CENTER : (w.style & SS_TYPEMASK) == SS_RIGHT ? DT_RIGHT : DT_LEFT;
+    DrawControlText(w, dc, r, align | DT_WORDBREAK | DT_EXPANDTABS | ((w.style & SS_NOPREFIX) ? DT_NOPREFIX : 0));
+}
+
 void PaintButtonFace(Window& w, HDC dc)
 {
-    const RECT r{0, 0, w.client.right - w.client.left, w.client.bottom - w.client.top};
-    FillDeviceRect(dc, r, GetSysColor(COLOR_BTNFACE));
-    const bool isDefault = (w.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
-    const COLORREF light = GetSysColor(w.pressed ? COLOR_3DDKSHADOW : COLOR_BTNHIGHLIGHT);
-    const COLORREF dark = GetSysColor(w.pressed ? COLOR_BTNHIGHLIGHT : COLOR_3DDKSHADOW);
-    FillDeviceRect(dc, RECT{r.left, r.top, r.right, r.top + 1}, light);
-    FillDeviceRect(dc, RECT{r.left, r.top, r.left + 1, r.bottom}, light);
-    FillDeviceRect(dc, RECT{r.left, r.bottom - 1, r.right, r.bottom}, dark);
-    FillDeviceRect(dc, RECT{r.right - 1, r.top, r.right, r.bottom}, dark);
-    if (isDefault) {
-        const COLORREF frame = GetSysColor(COLOR_WINDOWFRAME);
-        FillDeviceRect(dc, RECT{r.left, r.top, r.right, r.top + 1}, frame);
-        FillDeviceRect(dc, RECT{r.left, r.top, r.left + 1, r.bottom}, frame);
+    RECT r = ClientArea(w);
+    if ((w.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON) {  // the default button wears a dark frame
+        FrameRect(dc, &r, GetSysColorBrush(COLOR_WINDOWFRAME));
+        r = RECT{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
     }
+    DrawFrameControl(dc, &r, DFC_BUTTON, DFCS_BUTTONPUSH | (w.pressed ? DFCS_PUSHED : 0));
+    if (w.pressed)
+        r = RECT{r.left + 1, r.top + 1, r.right + 1, r.bottom + 1};
+    DrawControlText(w, dc, r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
 }
 
 void Click(Window& w)
@@ -75,6 +99,13 @@ LRESULT StaticProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
         return reinterpret_cast<LRESULT>(old);
     }
     case STM_GETICON: return reinterpret_cast<LRESULT>(w->picture);
+    case WM_PAINT: {
+        PAINTSTRUCT paint;
+        HDC dc = BeginPaint(handle, &paint);
+        PaintStatic(*w, dc);
+        EndPaint(handle, &paint);
+        return 0;
+    }
     case WM_GETDLGCODE: return DLGC_STATIC;
     default: return DefWindowProcA(handle, message, wParam, lParam);
     }

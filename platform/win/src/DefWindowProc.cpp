@@ -7,6 +7,8 @@
 #include "win/WinMessage.h"
 #include "win/WinMetrics.h"
 #include "win/WinPaint.h"
+#include "win/WinRegion.h"
+#include "win/WinShapes.h"
 
 using namespace win::detail;
 
@@ -18,6 +20,8 @@ LRESULT HitTest(Window& w, POINT screen)
     if (!Contains(r, screen))
         return HTNOWHERE;
     const POINT p{screen.x - r.left, screen.y - r.top};  // window coordinates
+    if (w.region && !PtInRegion(w.region, p.x, p.y))
+        return HTNOWHERE;
     if (Contains(w.client, p))
         return HTCLIENT;
     const int width = r.right - r.left;
@@ -116,8 +120,10 @@ LRESULT DefWindowProcA(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     case WM_ERASEBKGND: {
+        // The class brush, or (HBRUSH)(COLOR_x + 1) for a system colour; none leaves the erasing to the painter.
         const RECT client{0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top};
-        return EraseWithBrush(reinterpret_cast<HDC>(wParam), client, w->windowClass->background) ? 1 : 0;
+        const HBRUSH background = w->windowClass->background;
+        return background && FillRect(reinterpret_cast<HDC>(wParam), &client, background) ? 1 : 0;
     }
     case WM_CLOSE: DestroyWindow(handle); return 0;
     case WM_WINDOWPOSCHANGED: {

@@ -1,4 +1,4 @@
-// System metrics and colours: one table of the classic values of a 96-dpi screen.
+// System metrics: one table of the classic values of a 96-dpi screen.
 #include <cstring>
 
 #include "win/WinError.h"
@@ -80,45 +80,6 @@ int GetSystemMetrics(int index)
     case SM_SAMEDISPLAYFORMAT: return 1;
     default: return 0;
     }
-}
-
-DWORD GetSysColor(int index)
-{
-    // The classic scheme (COLORREF, 0x00BBGGRR).
-    static const COLORREF colours[] = {
-        RGB(192, 192, 192),  // COLOR_SCROLLBAR
-        RGB(0, 128, 128),    // COLOR_BACKGROUND
-        RGB(0, 0, 128),      // COLOR_ACTIVECAPTION
-        RGB(128, 128, 128),  // COLOR_INACTIVECAPTION
-        RGB(192, 192, 192),  // COLOR_MENU
-        RGB(255, 255, 255),  // COLOR_WINDOW
-        RGB(0, 0, 0),        // COLOR_WINDOWFRAME
-        RGB(0, 0, 0),        // COLOR_MENUTEXT
-        RGB(0, 0, 0),        // COLOR_WINDOWTEXT
-        RGB(255, 255, 255),  // COLOR_CAPTIONTEXT
-        RGB(192, 192, 192),  // COLOR_ACTIVEBORDER
-        RGB(192, 192, 192),  // COLOR_INACTIVEBORDER
-        RGB(128, 128, 128),  // COLOR_APPWORKSPACE
-        RGB(0, 0, 128),      // COLOR_HIGHLIGHT
-        RGB(255, 255, 255),  // COLOR_HIGHLIGHTTEXT
-        RGB(192, 192, 192),  // COLOR_BTNFACE
-        RGB(128, 128, 128),  // COLOR_BTNSHADOW
-        RGB(128, 128, 128),  // COLOR_GRAYTEXT
-        RGB(0, 0, 0),        // COLOR_BTNTEXT
-        RGB(192, 192, 192),  // COLOR_INACTIVECAPTIONTEXT
-        RGB(255, 255, 255),  // COLOR_BTNHIGHLIGHT
-        RGB(0, 0, 0),        // COLOR_3DDKSHADOW
-        RGB(223, 223, 223),  // COLOR_3DLIGHT
-        RGB(0, 0, 0),        // COLOR_INFOTEXT
-        RGB(255, 255, 225),  // COLOR_INFOBK
-        RGB(180, 180, 180),  // (unused slot 25)
-        RGB(0, 0, 255),      // COLOR_HOTLIGHT
-        RGB(16, 132, 208),   // COLOR_GRADIENTACTIVECAPTION
-        RGB(181, 181, 181),  // COLOR_GRADIENTINACTIVECAPTION
-    };
-    if (index < 0 || index >= static_cast<int>(sizeof colours / sizeof colours[0]))
-        return 0;
-    return colours[index];
 }
 
 BOOL SystemParametersInfoA(UINT action, UINT, LPVOID pvParam, UINT)

@@ -4,10 +4,15 @@
 
 #include "DeviceContext.h"
 #include "WindowManager.h"
+#include "gdi/DrawingObjects.h"
+#include "win/WinDecoration.h"
 #include "win/WinError.h"
+#include "win/WinFont.h"
+#include "win/WinGdiObjects.h"
 #include "win/WinMessage.h"
 #include "win/WinMetrics.h"
 #include "win/WinPaint.h"
+#include "win/WinShapes.h"
 
 namespace win::detail {
 
@@ -44,32 +49,35 @@ void Invalidate(Window& window, const RECT* rect, bool erase, Children children)
     }
 }
 
-// Fills a rectangle of window coordinates on the window's surface, within its visible parts.
-void FillWindowRect(Window& window, const RECT& rect, COLORREF colour)
-{
-    POINT origin{};
-    std::vector<RECT> parts = VisibleParts(window, false, origin);
-    Window* top = TopLevelOf(window);
-    if (!top->surface)
-        return;
-    const uint32_t pixel = (GetRValue(colour) << 16) | (GetGValue(colour) << 8) | GetBValue(colour);
-    const RECT target = Offset(rect, origin.x, origin.y);
-    for (const RECT& part : parts) {
-        const RECT r = Intersect(Intersect(target, part), RECT{0, 0, top->surface->Width(), top->surface->Height()});
-        for (int y = r.top; y < r.bottom; ++y)
-            std::fill(top->surface->Row(y) + r.left, top->surface->Row(y) + r.right, pixel);
-    }
-}
-
-void FillEdge(Window& w, RECT r, int colourTopLeft, int colourBottomRight)
-{
-    FillWindowRect(w, RECT{r.left, r.top, r.right, r.top + 1}, GetSysColor(colourTopLeft));
-    FillWindowRect(w, RECT{r.left, r.top, r.left + 1, r.bottom}, GetSysColor(colourTopLeft));
-    FillWindowRect(w, RECT{r.left, r.bottom - 1, r.right, r.bottom}, GetSysColor(colourBottomRight));
-    FillWindowRect(w, RECT{r.right - 1, r.top, r.right, r.bottom}, GetSysColor(colourBottomRight));
-}
-
 RECT Inset(RECT r, int d) { return RECT{r.left + d, r.top + d, r.right - d, r.bottom - d}; }
+
+// The pixels a window covers on its top-level surface: its rectangle, cut to its shape when it
+// has one (`topOrigin`: the top-level window's place on the screen).
+gdi::PixelRegion Footprint(const Window& window, POINT topOrigin)
+{
+    const RECT r = Offset(WindowRectOnScreen(window), -topOrigin.x, -topOrigin.y);
+    gdi::PixelRegion footprint(r.left, r.top, r.right, r.bottom);
+    if (auto shape = gdi::LookupObject<gdi::Region>(window.region)) {
+        gdi::PixelRegion placed = shape->pixels;
+        placed.Translate(r.left, r.top);
+        footprint.Intersect(placed);
+    }
+    return footprint;
+}
+
+// The bold face of captions, made once and kept like a stock object.
+HFONT CaptionFont()
+{
+    static const HFONT font = [] {
+        LOGFONTA logical{};
+        logical.lfHeight = -11;  // 8 points at 96 dpi
+        logical.lfWeight = FW_BOLD;
+        logical.lfCharSet = DEFAULT_CHARSET;
+        std::strcpy(logical.lfFaceName, "Tahoma");
+        return static_cast<HFONT>(gdi::RegisterObject(std::make_shared<gdi::Font>(logical), true));
+    }();
+    return font;
+}
 
 }  // namespace
 
@@ -122,40 +130,35 @@ std::vector<RECT> VisibleParts(Window& window, bool clientArea, POINT& originOnS
                                      : WindowRectOnScreen(window);
     const RECT area = Offset(onScreen, -topOrigin.x, -topOrigin.y);
     originOnSurface = POINT{area.left, area.top};
-    std::vector<RECT> parts{area};
-    // Ancestors clip to their client areas; siblings above clip windows that ask for it.
+    gdi::PixelRegion parts(area.left, area.top, area.right, area.bottom);
+    parts.Intersect(Footprint(window, topOrigin));
+    // Ancestors clip to their client areas and shapes; siblings above clip windows that ask for it.
     for (Window* w = &window; w->parent; w = w->parent) {
         Window* parent = w->parent;
         const POINT parentOrigin = ClientOriginOnScreen(*parent);
         const RECT parentClient = Offset(ClientArea(*parent), parentOrigin.x - topOrigin.x, parentOrigin.y - topOrigin.y);
-        std::vector<RECT> clipped;
-        for (const RECT& r : parts)
-            if (RECT i = Intersect(r, parentClient); !IsEmpty(i))
-                clipped.push_back(i);
-        parts = std::move(clipped);
+        parts.IntersectRect(parentClient.left, parentClient.top, parentClient.right, parentClient.bottom);
+        parts.Intersect(Footprint(*parent, topOrigin));
         if (w->style & WS_CLIPSIBLINGS) {
             for (Window* sibling : parent->children) {
                 if (sibling == w)
                     break;
                 if (sibling->style & WS_VISIBLE)
-                    parts = Subtract(parts, Offset(sibling->rect, parentOrigin.x - topOrigin.x, parentOrigin.y - topOrigin.y));
+                    parts.Subtract(Footprint(*sibling, topOrigin));
             }
         }
     }
     if (clientArea && (window.style & WS_CLIPCHILDREN)) {
         for (Window* child : window.children)
             if (child->style & WS_VISIBLE)
-                parts = Subtract(parts, Offset(child->rect, originOnSurface.x, originOnSurface.y));
+                parts.Subtract(Footprint(*child, topOrigin));
     }
-    if (top->surface) {
-        const RECT bounds{0, 0, top->surface->Width(), top->surface->Height()};
-        std::vector<RECT> inside;
-        for (const RECT& r : parts)
-            if (RECT i = Intersect(r, bounds); !IsEmpty(i))
-                inside.push_back(i);
-        parts = std::move(inside);
-    }
-    return parts;
+    if (top->surface)
+        parts.IntersectRect(0, 0, top->surface->Width(), top->surface->Height());
+    std::vector<RECT> rects;
+    for (const pixman_box32_t& b : parts.Boxes())
+        rects.push_back(RECT{b.x1, b.y1, b.x2, b.y2});
+    return rects;
 }
 
 Window* NextWindowToPaint()
@@ -191,119 +194,121 @@ Window* NextWindowToPaint()
     return nullptr;
 }
 
-// Paints the frame of a window with the classic system colours (the caption text is left to
-// whoever draws text).
+// Paints the frame of a window in the classic style: its edges, the caption with its text, the
+// menu bar's ground and the scroll bars' ground (the bars draw themselves).
 void PaintFrame(Window& window)
 {
-    const int width = window.rect.right - window.rect.left;
-    const int height = window.rect.bottom - window.rect.top;
-    RECT r{0, 0, width, height};
+    HDC dc = GetWindowContext(window, false, nullptr, true);
+    const RECT whole{0, 0, window.rect.right - window.rect.left, window.rect.bottom - window.rect.top};
+    RECT r = whole;
     const DWORD style = window.style;
     const DWORD ex = window.exStyle;
     if (style & WS_THICKFRAME || (style & WS_DLGFRAME) || (ex & WS_EX_DLGMODALFRAME)) {
         const int frame = (style & WS_THICKFRAME) ? GetSystemMetrics(SM_CXFRAME) : GetSystemMetrics(SM_CXDLGFRAME);
-        for (int i = 0; i < frame; ++i) {
-            const RECT ring = Inset(r, i);
-            if (i == 0)
-                FillEdge(window, ring, COLOR_3DLIGHT, COLOR_3DDKSHADOW);
-            else if (i == 1)
-                FillEdge(window, ring, COLOR_BTNHIGHLIGHT, COLOR_BTNSHADOW);
-            else
-                FillEdge(window, ring, COLOR_BTNFACE, COLOR_BTNFACE);
+        DrawEdge(dc, &r, EDGE_RAISED, BF_RECT | BF_ADJUST);
+        for (int ring = 2; ring < frame; ++ring) {
+            FrameRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
+            r = Inset(r, 1);
         }
-        r = Inset(r, frame);
     } else if (style & WS_BORDER) {
-        FillEdge(window, r, COLOR_WINDOWFRAME, COLOR_WINDOWFRAME);
+        FrameRect(dc, &r, GetSysColorBrush(COLOR_WINDOWFRAME));
         r = Inset(r, 1);
     }
     if ((style & WS_CAPTION) == WS_CAPTION) {
         const int caption = GetSystemMetrics((ex & WS_EX_TOOLWINDOW) ? SM_CYSMCAPTION : SM_CYCAPTION);
         const bool active = Manager().active == TopLevelOf(window)->handle;
-        FillWindowRect(window, RECT{r.left, r.top, r.right, r.top + caption - 1},
-                       GetSysColor(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
-        FillWindowRect(window, RECT{r.left, r.top + caption - 1, r.right, r.top + caption}, GetSysColor(COLOR_BTNFACE));
+        const RECT bar{r.left, r.top, r.right, r.top + caption - 1};
+        FillRect(dc, &bar, GetSysColorBrush(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
+        const RECT line{r.left, bar.bottom, r.right, r.top + caption};
+        FillRect(dc, &line, GetSysColorBrush(COLOR_BTNFACE));
+        // The text keeps clear of the close box, which the hit test places at the right end.
+        RECT text{bar.left + 2, bar.top, bar.right - ((style & WS_SYSMENU) ? GetSystemMetrics(SM_CXSIZE) + 2 : 2),
+                  bar.bottom};
+        HGDIOBJ oldFont = SelectObject(dc, CaptionFont());
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
+        DrawTextA(dc, window.text.c_str(), static_cast<int>(window.text.size()), &text,
+                  DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX | DT_END_ELLIPSIS);
+        SelectObject(dc, oldFont);
         r.top += caption;
     }
     if (window.menu && !(style & WS_CHILD)) {
         const int menu = GetSystemMetrics(SM_CYMENU);
-        FillWindowRect(window, RECT{r.left, r.top, r.right, r.top + menu}, GetSysColor(COLOR_MENU));
+        const RECT bar{r.left, r.top, r.right, r.top + menu};
+        FillRect(dc, &bar, GetSysColorBrush(COLOR_MENU));
         r.top += menu;
     }
-    if (ex & WS_EX_CLIENTEDGE) {
-        FillEdge(window, r, COLOR_BTNSHADOW, COLOR_BTNHIGHLIGHT);
-        FillEdge(window, Inset(r, 1), COLOR_3DDKSHADOW, COLOR_3DLIGHT);
-        r = Inset(r, 2);
+    if (ex & WS_EX_CLIENTEDGE)
+        DrawEdge(dc, &r, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
+    if (ex & WS_EX_STATICEDGE)
+        DrawEdge(dc, &r, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
+    if (style & WS_VSCROLL) {
+        const RECT bar{window.client.right, window.client.top, r.right, window.client.bottom};
+        FillRect(dc, &bar, GetSysColorBrush(COLOR_SCROLLBAR));
     }
-    if (ex & WS_EX_STATICEDGE) {
-        FillEdge(window, r, COLOR_BTNSHADOW, COLOR_BTNHIGHLIGHT);
-        r = Inset(r, 1);
+    if (style & WS_HSCROLL) {
+        const RECT bar{window.client.left, window.client.bottom, r.right, r.bottom};
+        FillRect(dc, &bar, GetSysColorBrush(COLOR_SCROLLBAR));
     }
-    // Scroll bar areas (their arrows and thumbs are the scroll bar's own drawing).
-    if (style & WS_VSCROLL)
-        FillWindowRect(window, RECT{window.client.right, window.client.top, r.right, window.client.bottom},
-                       GetSysColor(COLOR_SCROLLBAR));
-    if (style & WS_HSCROLL)
-        FillWindowRect(window, RECT{window.client.left, window.client.bottom, r.right, r.bottom},
-                       GetSysColor(COLOR_SCROLLBAR));
+    ReleaseWindowContext(dc);
 }
 
-// Fills a rectangle of a device context (its own coordinates) with a system colour.
-void FillDeviceRect(HDC dc, const RECT& rect, COLORREF colour)
+HDC GetWindowContext(Window& window, bool clientArea, const RECT* limit, bool cache)
 {
-    auto context = LookupDeviceContext(dc);
-    if (!context || !context->surface)
-        return;
-    const uint32_t pixel = (GetRValue(colour) << 16) | (GetGValue(colour) << 8) | GetBValue(colour);
-    const RECT target = Offset(rect, context->origin.x, context->origin.y);
-    Surface& surface = *context->surface;
-    for (const RECT& part : context->visibleParts) {
-        const RECT r = Intersect(Intersect(target, part), RECT{0, 0, surface.Width(), surface.Height()});
-        for (int y = r.top; y < r.bottom; ++y)
-            std::fill(surface.Row(y) + r.left, surface.Row(y) + r.right, pixel);
-    }
-}
-
-// The background of a window class: a system colour (index + 1) or a brush of the GDI layer.
-bool EraseWithBrush(HDC dc, const RECT& rect, HBRUSH brush)
-{
-    const uintptr_t value = reinterpret_cast<uintptr_t>(brush);
-    if (!brush)
-        return false;
-    if (value >= 1 && value <= 31) {
-        FillDeviceRect(dc, rect, GetSysColor(static_cast<int>(value - 1)));
-        return true;
-    }
-    if (BOOL (*fill)(HDC, const RECT*, HBRUSH) = Manager().brushFiller)
-        return fill(dc, &rect, brush) != FALSE;
-    return false;
-}
-
-HDC MakeClientDC(Window& window, const RECT* limit)
-{
-    POINT origin{};
-    std::vector<RECT> parts = VisibleParts(window, true, origin);
-    if (limit) {
-        std::vector<RECT> limited;
-        const RECT onSurface = Offset(*limit, origin.x, origin.y);
-        for (const RECT& r : parts)
-            if (RECT i = Intersect(r, onSurface); !IsEmpty(i))
-                limited.push_back(i);
-        parts = std::move(limited);
-    }
     Window* top = TopLevelOf(window);
     if (!top->surface)
         EnsureSurface(*top);
-    return CreateSurfaceDC(top->surface, origin, std::move(parts));
+    const bool own = clientArea && !cache && (window.windowClass->style & CS_OWNDC);
+    std::shared_ptr<DeviceContext> context;
+    if (own && window.ownDC)
+        context = LookupHandleAs<DeviceContext>(reinterpret_cast<HANDLE>(window.ownDC));
+    if (!context) {
+        context = std::make_shared<DeviceContext>(DeviceContext::Kind::Surface);
+        context->window = window.handle;
+        context->clientArea = clientArea;
+        context->ownedByWindow = own;
+        gdi::RegisterObject(context);
+        if (own)
+            window.ownDC = static_cast<HDC>(context->Handle());
+    }
+    if (limit)
+        context->areaLimit = gdi::PixelRegion(limit->left, limit->top, limit->right, limit->bottom);
+    else
+        context->areaLimit.reset();
+    context->FollowWindow();
+    return static_cast<HDC>(context->Handle());
+}
+
+bool ReleaseWindowContext(HDC dc)
+{
+    auto context = LookupHandleAs<DeviceContext>(reinterpret_cast<HANDLE>(dc));
+    if (!context || !context->window)
+        return false;
+    if (context->ownedByWindow)
+        context->areaLimit.reset();
+    else
+        ReleaseHandle(reinterpret_cast<HANDLE>(dc));
+    return true;
+}
+
+void DeleteOwnContext(Window& window)
+{
+    if (!window.ownDC)
+        return;
+    if (auto context = LookupHandleAs<DeviceContext>(reinterpret_cast<HANDLE>(window.ownDC)))
+        context->ownedByWindow = false;
+    ReleaseHandle(reinterpret_cast<HANDLE>(window.ownDC));
+    window.ownDC = nullptr;
 }
 
 void EraseNow(Window& window)
 {
     if (!window.erasePending)
         return;
-    HDC dc = MakeClientDC(window, window.hasUpdate ? &window.update : nullptr);
+    HDC dc = GetWindowContext(window, true, window.hasUpdate ? &window.update : nullptr, false);
     if (Send(window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0))
         window.erasePending = false;
-    DeleteDC(dc);
+    ReleaseWindowContext(dc);
 }
 
 void PaintNow(Window& window, bool children)
@@ -351,7 +356,7 @@ HDC BeginPaint(HWND handle, LPPAINTSTRUCT paint)
     w->erasePending = false;
     w->update = RECT{0, 0, 0, 0};
     RefreshPaintFlag(*w);
-    HDC dc = MakeClientDC(*w, &paint->rcPaint);
+    HDC dc = GetWindowContext(*w, true, &paint->rcPaint, false);
     paint->hdc = dc;
     w->inPaint = true;
     if (erase) {
@@ -365,7 +370,7 @@ BOOL EndPaint(HWND handle, const PAINTSTRUCT* paint)
     if (auto w = Find(handle))
         w->inPaint = false;
     if (paint && paint->hdc)
-        DeleteDC(paint->hdc);
+        ReleaseWindowContext(paint->hdc);
     return TRUE;
 }
 
@@ -517,6 +522,59 @@ BOOL ScrollWindow(HWND window, int dx, int dy, const RECT* scroll, const RECT* c
                           SW_INVALIDATE | SW_ERASE | (scroll ? 0 : SW_SCROLLCHILDREN)) != 0;
 }
 
+HDC GetDCEx(HWND handle, HRGN clip, DWORD flags)
+{
+    const bool screen = !handle || handle == GetDesktopWindow();
+    auto w = FindOrFail(screen ? GetDesktopWindow() : handle);
+    if (!w)
+        return nullptr;
+    std::shared_ptr<win::gdi::Region> region;
+    if (flags & (DCX_INTERSECTRGN | DCX_EXCLUDERGN)) {
+        region = win::gdi::LookupObject<win::gdi::Region>(clip);
+        if (!region) {
+            SetLastError(ERROR_INVALID_HANDLE);
+            return nullptr;
+        }
+    }
+    const bool clientArea = !(flags & DCX_WINDOW);
+    HDC dc = GetWindowContext(*w, clientArea, nullptr, screen || (flags & DCX_CACHE));
+    if (region) {
+        auto context = win::LookupHandleAs<win::DeviceContext>(reinterpret_cast<HANDLE>(dc));
+        const POINT areaOrigin = clientArea ? ClientOriginOnScreen(*w) : POINT{WindowRectOnScreen(*w).left, WindowRectOnScreen(*w).top};
+        win::gdi::PixelRegion limit = region->pixels;
+        limit.Translate(-static_cast<int64_t>(areaOrigin.x), -static_cast<int64_t>(areaOrigin.y));
+        if (flags & DCX_EXCLUDERGN) {
+            const RECT extent = clientArea ? ClientArea(*w) : Offset(w->rect, -w->rect.left, -w->rect.top);
+            win::gdi::PixelRegion rest(extent.left, extent.top, extent.right, extent.bottom);
+            rest.Subtract(limit);
+            limit = std::move(rest);
+        }
+        context->areaLimit = std::move(limit);
+        context->FollowWindow();
+    }
+    return dc;
+}
+
+HDC GetDC(HWND window) { return GetDCEx(window, nullptr, 0); }
+
+HDC GetWindowDC(HWND window) { return GetDCEx(window, nullptr, DCX_WINDOW | DCX_CACHE); }
+
+int ReleaseDC(HWND window, HDC dc)
+{
+    auto context = win::LookupHandleAs<win::DeviceContext>(reinterpret_cast<HANDLE>(dc));
+    if (!context || !context->window || (window && window != context->window) || !ReleaseWindowContext(dc)) {
+        SetLastError(ERROR_DC_NOT_FOUND);
+        return 0;
+    }
+    return 1;
+}
+
+HWND WindowFromDC(HDC dc)
+{
+    auto context = win::LookupHandleAs<win::DeviceContext>(reinterpret_cast<HANDLE>(dc));
+    return context ? context->window : nullptr;
+}
+
 namespace win {
 
 bool GetWindowDrawTarget(HWND window, bool clientArea, std::shared_ptr<Surface>& surface, POINT& origin,
@@ -532,7 +590,5 @@ bool GetWindowDrawTarget(HWND window, bool clientArea, std::shared_ptr<Surface>&
     visibleParts = VisibleParts(*w, clientArea, origin);
     return true;
 }
-
-void SetBrushFiller(BOOL (*fillRect)(HDC, const RECT*, HBRUSH)) { detail::Manager().brushFiller = fillRect; }
 
 }  // namespace win

@@ -6,6 +6,7 @@
 
 #include "WindowManager.h"
 #include "win/WinError.h"
+#include "win/WinGdiObjects.h"
 #include "win/WinInput.h"
 #include "win/WinMenu.h"
 #include "win/WinMetrics.h"
@@ -97,9 +98,10 @@ void SendNcDestroyAndFree(Window& window)
     ForgetWindowInInput(window);
     EndModalLoopsOf(window.handle);
     state.needPaint.erase(reinterpret_cast<uintptr_t>(window.handle));
-    if (window.region && state.regionDeleter)
-        state.regionDeleter(window.region);
+    if (window.region)
+        DeleteObject(window.region);
     window.region = nullptr;
+    DeleteOwnContext(window);
     if (window.menu && !(window.style & WS_CHILD))
         DestroyMenu(window.menu);
     window.menu = nullptr;
@@ -841,6 +843,9 @@ HWND GetDesktopWindow()
         if (auto d = Find(made)) {
             auto& tops = Manager().topLevels;
             tops.erase(std::remove(tops.begin(), tops.end(), d.get()), tops.end());
+            // Shown without activation: its pixels are the ground the screen's context draws on.
+            d->style |= WS_VISIBLE;
+            InvalidateClient(*d, nullptr, true, false);
         }
         return made;
     }();
@@ -848,7 +853,11 @@ HWND GetDesktopWindow()
     if (!w)
         return nullptr;
     const SIZE screen = win::ScreenSize();  // the screen may have been given another size since
-    w->rect = w->client = RECT{0, 0, screen.cx, screen.cy};
+    if (w->rect.right != screen.cx || w->rect.bottom != screen.cy) {
+        w->rect = w->client = RECT{0, 0, screen.cx, screen.cy};
+        EnsureSurface(*w);
+        InvalidateClient(*w, nullptr, true, false);
+    }
     return desktop;
 }
 

@@ -3,10 +3,12 @@
 
 #include "WindowManager.h"
 #include "win/WinError.h"
+#include "win/WinGdiObjects.h"
 #include "win/WinInput.h"
 #include "win/WinMessage.h"
 #include "win/WinMetrics.h"
 #include "win/WinPaint.h"
+#include "win/WinRegion.h"
 
 namespace win::detail {
 
@@ -142,6 +144,13 @@ void PlaceInZOrder(Window& w, HWND insertAfter)
         auto after = std::find_if(siblings.begin(), siblings.end(), [&](Window* s) { return s->handle == insertAfter; });
         siblings.insert(after == siblings.end() ? siblings.begin() : after + 1, &w);
     }
+}
+
+bool HitsWindow(const Window& window, POINT point)
+{
+    if (!Contains(window.rect, point))
+        return false;
+    return !window.region || PtInRegion(window.region, point.x - window.rect.left, point.y - window.rect.top);
 }
 
 void EnsureSurface(Window& window)
@@ -484,7 +493,7 @@ int MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT count)
 HWND WindowFromPoint(POINT screenPoint)
 {
     for (Window* top : Manager().topLevels) {
-        if (!(top->style & WS_VISIBLE) || !Contains(top->rect, screenPoint))
+        if (!(top->style & WS_VISIBLE) || !HitsWindow(*top, screenPoint))
             continue;
         if (top->style & WS_DISABLED)
             return top->handle;
@@ -497,7 +506,7 @@ HWND WindowFromPoint(POINT screenPoint)
                 break;
             Window* hit = nullptr;
             for (Window* child : at->children)
-                if ((child->style & WS_VISIBLE) && !(child->exStyle & WS_EX_TRANSPARENT) && Contains(child->rect, local)) {
+                if ((child->style & WS_VISIBLE) && !(child->exStyle & WS_EX_TRANSPARENT) && HitsWindow(*child, local)) {
                     hit = child;
                     break;
                 }
@@ -525,7 +534,7 @@ HWND ChildWindowFromPointEx(HWND parent, POINT point, UINT flags)
             continue;
         if ((flags & CWP_SKIPTRANSPARENT) && (child->exStyle & WS_EX_TRANSPARENT))
             continue;
-        if (Contains(child->rect, point))
+        if (HitsWindow(*child, point))
             return child->handle;
     }
     return parent;
@@ -582,17 +591,29 @@ int SetWindowRgn(HWND window, HRGN region, BOOL redraw)
     auto w = FindOrFail(window);
     if (!w)
         return 0;
-    State& state = Manager();
-    if (w->region && w->region != region && state.regionDeleter)
-        state.regionDeleter(w->region);
+    if (region && GetObjectType(region) != OBJ_REGION) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return 0;
+    }
+    // What the old shape covered in the parent shows again.
+    if (redraw && w->parent && IsVisibleInTree(*w))
+        InvalidateClient(*w->parent, &w->rect, true, false);
+    if (w->region && w->region != region)
+        DeleteObject(w->region);
     w->region = region;
     if (redraw && IsVisibleInTree(*w)) {
-        if (w->parent)
-            InvalidateClient(*w->parent, &w->rect, true, false);
         InvalidateFrame(*w);
         InvalidateClient(*w, nullptr, true, true);
     }
     return 1;
+}
+
+int GetWindowRgn(HWND window, HRGN region)
+{
+    auto w = FindOrFail(window);
+    if (!w || !w->region)
+        return ERROR;
+    return CombineRgn(region, w->region, nullptr, RGN_COPY);
 }
 
 BOOL LockWindowUpdate(HWND window)
@@ -614,15 +635,3 @@ BOOL LockWindowUpdate(HWND window)
     }
     return TRUE;
 }
-
-namespace win {
-
-HRGN GetWindowRegionHandle(HWND window)
-{
-    auto w = detail::Find(window);
-    return w ? w->region : nullptr;
-}
-
-void SetRegionDeleter(void (*deleteRegion)(HRGN)) { detail::Manager().regionDeleter = deleteRegion; }
-
-}  // namespace win

@@ -77,8 +77,9 @@ struct Window {
     bool destroying = false;
     bool destroyed = false;
 
-    HRGN region = nullptr;
+    HRGN region = nullptr;  // the window's shape (window coordinates), owned by it
     std::shared_ptr<Surface> surface;  // top-level windows only
+    HDC ownDC = nullptr;  // of a CS_OWNDC class, made on first use
     HICON bigIcon = nullptr;
     HICON smallIcon = nullptr;
     bool acceptsFiles = false;
@@ -178,8 +179,6 @@ struct State {
 
     IdleHandler idleHandler = nullptr;
     void* idleContext = nullptr;
-    void (*regionDeleter)(HRGN) = nullptr;
-    BOOL (*brushFiller)(HDC, const RECT*, HBRUSH) = nullptr;
 };
 
 State& Manager();
@@ -202,6 +201,9 @@ LRESULT CallHooks(int type, int code, WPARAM wParam, LPARAM lParam, bool* called
 
 // Geometry.
 POINT ClientOriginOnScreen(const Window& window);
+// Whether a point (in the coordinates of the window's rectangle: its parent's client area, or the
+// screen) falls on the window: inside its rectangle and its shape.
+bool HitsWindow(const Window& window, POINT point);
 RECT WindowRectOnScreen(const Window& window);
 bool IsVisibleInTree(const Window& window);
 bool IsEnabledInTree(const Window& window);
@@ -225,9 +227,15 @@ std::vector<RECT> VisibleParts(Window& window, bool clientArea, POINT& originOnS
 Window* NextWindowToPaint();
 void EnsureSurface(Window& window);
 void PaintFrame(Window& window);
-void FillDeviceRect(HDC dc, const RECT& rect, COLORREF colour);
-bool EraseWithBrush(HDC dc, const RECT& rect, HBRUSH brush);
-HDC MakeClientDC(Window& window, const RECT* limit);
+// A device context of the window's client area or whole window, limited to `limit` (coordinates
+// of that area) when one is given. For the client area of a CS_OWNDC window, the window's own
+// context unless `cache` asks for one of its own.
+HDC GetWindowContext(Window& window, bool clientArea, const RECT* limit, bool cache);
+// Ends a context of GetWindowContext; the window's own one stays, its limit lifted. False for a
+// context that is not a window's.
+bool ReleaseWindowContext(HDC dc);
+// The window's own context goes with it.
+void DeleteOwnContext(Window& window);
 void PaintNow(Window& window, bool children);
 
 // Focus and activation.

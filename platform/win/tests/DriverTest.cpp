@@ -4,6 +4,7 @@
 #include <string>
 
 #include "TestWindows.h"
+#include "win/PngWriter.h"
 #include "win/TemporaryFolder.h"
 #include "win/WinMetrics.h"
 #include "win/testing/Driver.h"
@@ -31,7 +32,7 @@ TEST(TestDriver, CapturesSaveAsPngsThatAnotherReaderAgreesWith)
     const win::Surface picture = driver.Capture(w);
     win::TemporaryFolder folder;
     const std::string path = folder.Posix("window.png");
-    ASSERT_TRUE(win::testing::Driver::SavePng(picture, path));
+    ASSERT_TRUE(win::SavePng(picture, path));
     auto at = [&](int x, int y) {
         const std::string p = "p{" + std::to_string(x) + "," + std::to_string(y) + "}";
         const std::string format = "%[fx:int(255*" + p + ".r)],%[fx:int(255*" + p + ".g)],%[fx:int(255*" + p + ".b)]";
@@ -42,9 +43,9 @@ TEST(TestDriver, CapturesSaveAsPngsThatAnotherReaderAgreesWith)
     EXPECT_EQ(at(30, 20), "255,255,255");  // the class background
 
     const std::string screenPath = folder.Posix("screen.png");
-    ASSERT_TRUE(win::testing::Driver::SavePng(driver.CaptureScreen(), screenPath));
+    ASSERT_TRUE(win::SavePng(driver.CaptureScreen(), screenPath));
     EXPECT_EQ(RunCommand("identify -format '%w %h' '" + screenPath + "'"), "320 240");
-    EXPECT_FALSE(win::testing::Driver::SavePng(picture, folder.Posix("no/such/folder.png")));
+    EXPECT_FALSE(win::SavePng(picture, folder.Posix("no/such/folder.png")));
 }
 
 TEST(TestDriver, FindsWindowsByClassTextAndControlId)

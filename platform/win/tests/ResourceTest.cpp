@@ -4,10 +4,12 @@
 
 #include <cstring>
 
+#include "GdiCanvas.h"
 #include "ResourceScript.h"
 #include "resources/resource.h"
 #include "win/WinControlStyles.h"
 #include "win/WinError.h"
+#include "win/WinIcon.h"
 #include "win/WinMenu.h"
 #include "win/WinMessage.h"
 #include "win/WinPath.h"
@@ -17,6 +19,37 @@
 #include "win/testing/Driver.h"
 
 namespace {
+
+struct IconFacts {
+    int width = 0;
+    int height = 0;
+    POINT hotSpot{0, 0};
+    bool isIcon = false;
+};
+
+IconFacts Describe(HICON icon)
+{
+    IconFacts facts;
+    ICONINFO info{};
+    if (!GetIconInfo(icon, &info))
+        return facts;
+    BITMAP b{};
+    GetObjectA(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof b, &b);
+    facts = IconFacts{b.bmWidth, info.hbmColor ? b.bmHeight : b.bmHeight / 2,
+                      POINT{static_cast<LONG>(info.xHotspot), static_cast<LONG>(info.yHotspot)}, info.fIcon != 0};
+    DeleteObject(info.hbmMask);
+    if (info.hbmColor)
+        DeleteObject(info.hbmColor);
+    return facts;
+}
+
+// What the icon shows at (x, y), drawn at its own size over white (0x00RRGGBB).
+uint32_t IconPixel(HICON icon, int x, int y)
+{
+    gdi_test::Canvas canvas(64, 64);
+    DrawIconEx(canvas.dc(), 0, 0, icon, 0, 0, 0, nullptr, DI_NORMAL);
+    return canvas.at(x, y);
+}
 
 // The test program's own resources (tests/resources/TestResources.rc, compiled at build time).
 std::vector<uint8_t> ResourceBytes(LPCSTR name, LPCSTR type, HMODULE module = nullptr)
@@ -189,41 +222,34 @@ TEST(Resources, IconsAndCursorsComeFromResourcesFilesAndTheSystem)
 {
     win::testing::Driver driver;
     HICON big = LoadIconA(nullptr, MAKEINTRESOURCEA(IDI_MAIN));
-    auto image = win::LookupIcon(big);
-    ASSERT_NE(image, nullptr);
-    EXPECT_EQ(image->width, 32);
-    EXPECT_EQ(image->pixels[0], 0xFF0000FFu);  // the blue 32 x 32 entry
+    EXPECT_EQ(Describe(big).width, 32);
+    EXPECT_EQ(IconPixel(big, 0, 0), 0x0000FFu);  // the blue 32 x 32 entry
     HANDLE small = LoadImageA(nullptr, MAKEINTRESOURCEA(IDI_MAIN), IMAGE_ICON, 16, 16, 0);
-    image = win::LookupIcon(static_cast<HICON>(small));
-    ASSERT_NE(image, nullptr);
-    EXPECT_EQ(image->width, 16);
-    EXPECT_EQ(image->pixels[5 * 16 + 5], 0xFFFF0000u);
+    EXPECT_EQ(Describe(static_cast<HICON>(small)).width, 16);
+    EXPECT_EQ(IconPixel(static_cast<HICON>(small), 5, 5), 0xFF0000u);
     EXPECT_TRUE(DestroyIcon(static_cast<HICON>(small)));
     EXPECT_FALSE(DestroyIcon(static_cast<HICON>(small)));
     EXPECT_TRUE(DestroyIcon(big));  // shared: it stays
-    EXPECT_NE(win::LookupIcon(big), nullptr);
+    EXPECT_EQ(Describe(big).width, 32);
 
     HCURSOR pan = LoadCursorA(nullptr, MAKEINTRESOURCEA(IDC_PAN));
-    image = win::LookupIcon(pan);
-    ASSERT_NE(image, nullptr);
-    EXPECT_TRUE(image->isCursor);
-    EXPECT_EQ(image->hotSpot.x, 5);
-    EXPECT_EQ(image->hotSpot.y, 7);
+    const IconFacts cursor = Describe(pan);
+    EXPECT_FALSE(cursor.isIcon);
+    EXPECT_EQ(cursor.hotSpot.x, 5);
+    EXPECT_EQ(cursor.hotSpot.y, 7);
 
     const char* sourceDir = std::getenv("SUITE_TEST_SOURCE_DIR");
     ASSERT_NE(sourceDir, nullptr);
     const std::string file = win::ToWindowsPath(std::string(sourceDir) + "/platform/win/tests/resources/icon.ico");
     HANDLE fromFile = LoadImageA(nullptr, file.c_str(), IMAGE_ICON, 24, 24, LR_LOADFROMFILE);
-    image = win::LookupIcon(static_cast<HICON>(fromFile));
-    ASSERT_NE(image, nullptr);
-    EXPECT_EQ(image->width, 24);  // scaled from the nearest entry
-    EXPECT_EQ(image->pixels[0], 0xFFFF0000u);
+    EXPECT_EQ(Describe(static_cast<HICON>(fromFile)).width, 24);  // scaled from the nearest entry
+    EXPECT_EQ(IconPixel(static_cast<HICON>(fromFile), 0, 0), 0xFF0000u);
     EXPECT_EQ(LoadImageA(nullptr, "Z:\\no\\such.ico", IMAGE_ICON, 0, 0, LR_LOADFROMFILE), nullptr);
     EXPECT_EQ(LoadImageA(nullptr, file.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE), nullptr);
 
     HCURSOR arrow = LoadCursorA(nullptr, IDC_ARROW);
     EXPECT_EQ(arrow, LoadCursorA(nullptr, IDC_ARROW));  // the system's cursors are shared
-    EXPECT_EQ(win::LookupIcon(arrow)->standardId, 32512);
+    EXPECT_FALSE(Describe(arrow).isIcon);
     EXPECT_NE(LoadIconA(nullptr, IDI_QUESTION), nullptr);
     EXPECT_EQ(LoadCursorA(nullptr, MAKEINTRESOURCEA(4242)), nullptr);
 }

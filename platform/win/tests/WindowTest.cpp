@@ -326,9 +326,9 @@ TEST(SystemValues, MetricsColoursAndVersionHaveTheClassicValues)
                             {-1, 0},            {999, 0}};
     for (const Case& c : metrics)
         EXPECT_EQ(GetSystemMetrics(c.index), c.value) << "metric " << c.index;
-    EXPECT_EQ(GetSysColor(COLOR_BTNFACE), RGB(192, 192, 192));
+    EXPECT_EQ(GetSysColor(COLOR_BTNFACE), RGB(212, 208, 200));
     EXPECT_EQ(GetSysColor(COLOR_WINDOW), RGB(255, 255, 255));
-    EXPECT_EQ(GetSysColor(COLOR_HIGHLIGHT), RGB(0, 0, 128));
+    EXPECT_EQ(GetSysColor(COLOR_HIGHLIGHT), RGB(10, 36, 106));
     EXPECT_EQ(GetSysColor(200), 0u);
     RECT work{};
     EXPECT_TRUE(SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0));

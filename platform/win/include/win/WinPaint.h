@@ -50,13 +50,29 @@ int ScrollWindowEx(HWND window, int dx, int dy, const RECT* scroll, const RECT* 
                    LPRECT updateRect, UINT flags);
 BOOL ScrollWindow(HWND window, int dx, int dy, const RECT* scroll, const RECT* clip);
 
-// Device contexts on a window outside WM_PAINT are GDI's (GetDC/ReleaseDC), built on
-// win::GetWindowDrawTarget.
+// Device contexts of a window outside WM_PAINT. A context follows its window: it draws where the
+// window is at the time of drawing, clipped to what of it is visible. GetDC gives the client area
+// (null: the screen, whose pixels are the desktop's, below every window), GetWindowDC the whole
+// window with its frame. A window of a CS_OWNDC class keeps one context for its life, which GetDC
+// and BeginPaint hand out each time with the state it was left in. Every context from these is
+// given back with ReleaseDC, which answers 1, or 0 for a context that is not a window's.
+HDC GetDC(HWND window);
+HDC GetWindowDC(HWND window);
+int ReleaseDC(HWND window, HDC dc);
+HWND WindowFromDC(HDC dc);
 
-namespace win {
-
-// How a class background brush that is not a system colour (COLOR_* + 1) is painted. The GDI
-// layer sets it (a brush is a GDI object); until then such backgrounds are left unpainted.
-void SetBrushFiller(BOOL (*fillRect)(HDC dc, const RECT* rect, HBRUSH brush));
-
-}  // namespace win
+// GetDCEx: DCX_WINDOW for the whole window, DCX_CACHE for a context other than the window's own,
+// DCX_INTERSECTRGN / DCX_EXCLUDERGN to keep to or leave out a region (screen coordinates, taken
+// at the time of the call). Children and siblings clip as the window's styles ask; the other flags
+// change nothing here.
+constexpr DWORD DCX_WINDOW = 0x00000001;
+constexpr DWORD DCX_CACHE = 0x00000002;
+constexpr DWORD DCX_NORESETATTRS = 0x00000004;
+constexpr DWORD DCX_CLIPCHILDREN = 0x00000008;
+constexpr DWORD DCX_CLIPSIBLINGS = 0x00000010;
+constexpr DWORD DCX_PARENTCLIP = 0x00000020;
+constexpr DWORD DCX_EXCLUDERGN = 0x00000040;
+constexpr DWORD DCX_INTERSECTRGN = 0x00000080;
+constexpr DWORD DCX_LOCKWINDOWUPDATE = 0x00000400;
+constexpr DWORD DCX_VALIDATE = 0x00200000;
+HDC GetDCEx(HWND window, HRGN clip, DWORD flags);

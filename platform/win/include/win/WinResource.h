@@ -1,4 +1,4 @@
-// Resources of a module, and the icons and cursors made from them or from .ico/.cur files.
+// Resources of a module, and the icons, cursors and bitmaps made from them or from files.
 //
 // Each module (the program, or a shared library) carries a resource table compiled from its .rc
 // script at build time (cmake suite_resources). The generated source registers the table with the
@@ -8,10 +8,9 @@
 // strings, dialog and menu templates, packed DIBs, icon and cursor groups).
 #pragma once
 
-#include <cstdint>
-#include <memory>
-#include <vector>
+#include <cstddef>
 
+#include "win/WinIcon.h"
 #include "win/WinTypes.h"
 #include "win/WinWindow.h"
 
@@ -83,28 +82,31 @@ constexpr UINT IMAGE_CURSOR = 2;
 constexpr UINT LR_DEFAULTCOLOR = 0x0000;
 constexpr UINT LR_LOADFROMFILE = 0x0010;
 constexpr UINT LR_DEFAULTSIZE = 0x0040;
+constexpr UINT LR_CREATEDIBSECTION = 0x2000;
 constexpr UINT LR_SHARED = 0x8000;
-// IMAGE_ICON and IMAGE_CURSOR, from a resource or (LR_LOADFROMFILE) an .ico/.cur file named by a
-// Windows path; the entry nearest the asked size is taken and scaled to it (0 x 0: its own size,
-// or the system size with LR_DEFAULTSIZE). Bitmaps are GDI's and not loaded here.
+// From a resource or (LR_LOADFROMFILE) a file named by a Windows path. Icons and cursors
+// (.ico/.cur): the entry nearest the asked size is taken and scaled to it (0 x 0: its own size, or
+// the system size with LR_DEFAULTSIZE). Bitmaps (.bmp): a screen-compatible bitmap (monochrome
+// for a 1-bit picture), or with LR_CREATEDIBSECTION a DIB section of the picture's own depth;
+// stretched to cx x cy when they are given.
 HANDLE LoadImageA(HINSTANCE module, LPCSTR name, UINT type, int cx, int cy, UINT flags);
 #define LoadImage LoadImageA
-BOOL DestroyIcon(HICON icon);  // shared icons (standard ones, LR_SHARED, LoadIcon) stay
-BOOL DestroyCursor(HCURSOR cursor);
-HICON CopyIcon(HICON icon);
+
+// A bitmap resource as LoadImage gives it without flags.
+HBITMAP LoadBitmapA(HINSTANCE module, LPCSTR name);
+#define LoadBitmap LoadBitmapA
+
+// A bitmap resource whose colours are mapped: without a map, black, grey, light grey and white
+// become the button text, shadow, face and highlight colours of the system.
+struct COLORMAP {
+    COLORREF from;
+    COLORREF to;
+};
+using LPCOLORMAP = COLORMAP*;
+constexpr UINT CMB_MASKED = 0x02;
+HBITMAP CreateMappedBitmap(HINSTANCE module, INT_PTR bitmapId, UINT flags, LPCOLORMAP colorMap, int mapCount);
 
 namespace win {
-
-// An icon's or cursor's picture, for whoever draws it.
-struct IconImage {
-    int width = 0;
-    int height = 0;
-    POINT hotSpot{0, 0};
-    bool isCursor = false;
-    int standardId = 0;  // IDI_ or IDC_ number of a standard one, else 0
-    std::vector<uint32_t> pixels;  // 0xAARRGGBB, straight alpha, rows top-down
-};
-std::shared_ptr<const IconImage> LookupIcon(HICON icon);
 
 // The compiled resources of one module. The resource compiler generates the table and registers
 // it; string names are kept upper-case.

@@ -9,26 +9,12 @@
 #include <memory>
 #include <vector>
 
+#include "win/WinError.h"
 #include "win/WinTypes.h"
 
 using ATOM = WORD;
-using ULONG_PTR = uintptr_t;
 using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
 using WNDENUMPROC = BOOL (*)(HWND, LPARAM);
-
-constexpr DWORD ERROR_INVALID_WINDOW_HANDLE = 1400;
-constexpr DWORD ERROR_INVALID_MENU_HANDLE = 1401;
-constexpr DWORD ERROR_INVALID_CURSOR_HANDLE = 1402;
-constexpr DWORD ERROR_INVALID_HOOK_HANDLE = 1404;
-constexpr DWORD ERROR_CANNOT_FIND_WND_CLASS = 1407;
-constexpr DWORD ERROR_CLASS_ALREADY_EXISTS = 1410;
-constexpr DWORD ERROR_CLASS_DOES_NOT_EXIST = 1411;
-constexpr DWORD ERROR_INVALID_INDEX = 1413;
-constexpr DWORD ERROR_CLIPBOARD_NOT_OPEN = 1418;
-constexpr DWORD ERROR_CONTROL_ID_NOT_FOUND = 1421;
-constexpr DWORD ERROR_INVALID_ICON_HANDLE = 1414;
-constexpr DWORD ERROR_RESOURCE_TYPE_NOT_FOUND = 1813;
-constexpr DWORD ERROR_RESOURCE_NAME_NOT_FOUND = 1814;
 
 // Names that are either a string or a 16-bit number (class atoms, resource ids).
 constexpr bool IS_INTRESOURCE(const void* name) { return (reinterpret_cast<uintptr_t>(name) >> 16) == 0; }
@@ -407,8 +393,12 @@ BOOL SetWindowPlacement(HWND window, const WINDOWPLACEMENT* placement);
 BOOL AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL menu, DWORD exStyle);
 BOOL AdjustWindowRect(LPRECT rect, DWORD style, BOOL menu);
 
-// The window takes ownership of the region (a GDI region); null removes the shape.
+// The window's shape, in window coordinates: the window is drawn and hit only inside it. The window
+// takes ownership of the region (and deletes it when replaced or gone); null removes the shape.
+// Answers 0 for a bad window or region.
 int SetWindowRgn(HWND window, HRGN region, BOOL redraw);
+// Copies the shape into `region`; answers its kind (win/WinDC.h), ERROR when the window has none.
+int GetWindowRgn(HWND window, HRGN region);
 
 // Draws no pixel and sends no paint while the lock is held (one window at a time).
 BOOL LockWindowUpdate(HWND window);
@@ -420,12 +410,5 @@ namespace win {
 // that area in surface coordinates. False for an invalid window or one without a surface.
 bool GetWindowDrawTarget(HWND window, bool clientArea, std::shared_ptr<class Surface>& surface, POINT& origin,
                          std::vector<RECT>& visibleParts);
-
-// The region given to SetWindowRgn, still owned by the window; null when none.
-HRGN GetWindowRegionHandle(HWND window);
-
-// How the window manager releases a window region it owns. The GDI layer sets it (a region is a
-// GDI object); until then replaced regions are only forgotten.
-void SetRegionDeleter(void (*deleteRegion)(HRGN));
 
 }  // namespace win

@@ -1,9 +1,7 @@
 #include "win/testing/Driver.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
-#include <cstdio>
 #include <deque>
 #include <stdexcept>
 
@@ -102,6 +100,8 @@ Driver::Driver(int screenWidth, int screenHeight) : m_state(std::make_unique<Sta
     detail::ResetWindowManager();
     SetScreenSize(screenWidth, screenHeight);
     detail::Manager().cursor = POINT{screenWidth - 1, screenHeight - 1};
+    // What an earlier test drew on the screen goes.
+    RedrawWindow(GetDesktopWindow(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE);
 
     SetIdleHandler(
         [](void* context) -> bool {
@@ -506,56 +506,28 @@ Surface Driver::CaptureScreen()
 {
     RunUntilIdle();
     RedrawWindow(nullptr, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    UpdateWindow(GetDesktopWindow());
     const SIZE size = ScreenSize();
     Surface screen(size.cx, size.cy);
-    const COLORREF desktop = GetSysColor(COLOR_BACKGROUND);
-    const uint32_t background = (GetRValue(desktop) << 16) | (GetGValue(desktop) << 8) | GetBValue(desktop);
-    for (int y = 0; y < size.cy; ++y)
-        std::fill(screen.Row(y), screen.Row(y) + size.cx, background);
+    // The desktop below, then the top-level windows from the bottom up.
+    auto desktop = detail::Find(GetDesktopWindow());
+    std::vector<const detail::Window*> layers;
+    if (desktop)
+        layers.push_back(desktop.get());
     const auto& tops = detail::Manager().topLevels;
-    for (auto it = tops.rbegin(); it != tops.rend(); ++it) {  // bottom to top
-        const detail::Window& w = **it;
-        if (!(w.style & WS_VISIBLE) || !w.surface)
+    for (auto it = tops.rbegin(); it != tops.rend(); ++it)
+        layers.push_back(*it);
+    for (const detail::Window* w : layers) {
+        if (!(w->style & WS_VISIBLE) || !w->surface)
             continue;
-        for (int y = 0; y < w.surface->Height(); ++y)
-            for (int x = 0; x < w.surface->Width(); ++x) {
-                const int sx = w.rect.left + x, sy = w.rect.top + y;
+        for (int y = 0; y < w->surface->Height(); ++y)
+            for (int x = 0; x < w->surface->Width(); ++x) {
+                const int sx = w->rect.left + x, sy = w->rect.top + y;
                 if (sx >= 0 && sy >= 0 && sx < size.cx && sy < size.cy)
-                    screen.Row(sy)[sx] = w.surface->Row(y)[x];
+                    screen.Row(sy)[sx] = w->surface->Row(y)[x];
             }
     }
     return screen;
-}
-
-bool Driver::SavePng(const Surface& picture, const std::string& posixPath)
-{
-    FILE* file = std::fopen(posixPath.c_str(), "wb");
-    if (!file)
-        return false;
-    std::vector<png_byte> row(static_cast<size_t>(picture.Width()) * 3);
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!png || !info || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(file);
-        return false;
-    }
-    png_init_io(png, file);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(picture.Width()), static_cast<png_uint_32>(picture.Height()), 8,
-                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < picture.Height(); ++y) {
-        const uint32_t* pixels = picture.Row(y);
-        for (int x = 0; x < picture.Width(); ++x) {
-            row[3 * x] = static_cast<png_byte>(pixels[x] >> 16);
-            row[3 * x + 1] = static_cast<png_byte>(pixels[x] >> 8);
-            row[3 * x + 2] = static_cast<png_byte>(pixels[x]);
-        }
-        png_write_row(png, row.data());
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(file) == 0;
 }
 
 std::optional<int> Driver::QuitCode() const { return m_state->quitCode; }

@@ -105,10 +105,9 @@ public:
     const std::vector<PopupMenuRecord>& PopupMenus() const;
 
     // Pictures: the whole window (frame included) or the screen, after painting what is pending.
+    // win::SavePng (win/PngWriter.h) writes them as PNG files.
     Surface Capture(HWND window);
     Surface CaptureScreen();
-    // Writes a picture as an 8-bit RGB PNG; false when the file cannot be written.
-    static bool SavePng(const Surface& picture, const std::string& posixPath);
 
     // The exit code of a WM_QUIT the loop met, if any.
     std::optional<int> QuitCode() const;
