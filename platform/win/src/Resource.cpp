@@ -63,7 +63,7 @@ Name ParseName(LPCSTR name)
         n.numeric = true;
         n.id = static_cast<WORD>(std::strtoul(name + 1, nullptr, 10));
     } else {
-        n.text = win::detail::FoldCase(name);
+        n.text = win::FoldCase(name);
     }
     return n;
 }

@@ -11,6 +11,7 @@
 #include "win/WinMenu.h"
 #include "win/WinMetrics.h"
 #include "win/WinPaint.h"
+#include "win/WinText.h"
 #include "win/WinTimer.h"
 
 namespace win::detail {
@@ -131,14 +132,6 @@ std::shared_ptr<WindowClass> MakeSystemClass(const char* name, WNDPROC procedure
 
 }  // namespace
 
-std::string FoldCase(const char* text)
-{
-    std::string folded = text ? text : "";
-    for (char& c : folded)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return folded;
-}
-
 State& Manager()
 {
     static State* state = new State;  // lives to the end: windows may be touched during exit
@@ -170,7 +163,7 @@ std::shared_ptr<Window> FindOrFail(HWND handle)
 ATOM AddAtom(const std::string& name)
 {
     State& state = Manager();
-    const std::string folded = FoldCase(name.c_str());
+    const std::string folded = win::FoldCase(name);
     auto it = state.atoms.find(folded);
     if (it != state.atoms.end())
         return it->second;
@@ -199,7 +192,7 @@ void RegisterSystemClasses()
                                    brush(COLOR_BTNFACE)),
                    MakeSystemClass("Button", ButtonProcedure, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, 0, nullptr),
                    MakeSystemClass("Static", StaticProcedure, CS_DBLCLKS, 0, nullptr)})
-        classes.emplace(FoldCase(c->name.c_str()), c);
+        classes.emplace(win::FoldCase(c->name), c);
 }
 
 std::shared_ptr<WindowClass> FindClass(LPCSTR nameOrAtom)
@@ -209,9 +202,9 @@ std::shared_ptr<WindowClass> FindClass(LPCSTR nameOrAtom)
         return nullptr;
     std::string folded;
     if (IS_INTRESOURCE(nameOrAtom))
-        folded = FoldCase(AtomName(static_cast<ATOM>(reinterpret_cast<uintptr_t>(nameOrAtom))).c_str());
+        folded = win::FoldCase(AtomName(static_cast<ATOM>(reinterpret_cast<uintptr_t>(nameOrAtom))));
     else
-        folded = FoldCase(nameOrAtom);
+        folded = win::FoldCase(nameOrAtom);
     auto& classes = Manager().classes;
     auto it = classes.find(folded);
     if (it != classes.end())
@@ -334,7 +327,7 @@ ATOM RegisterClassCommon(const WNDCLASSEXA& c)
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    const std::string folded = FoldCase(name.c_str());
+    const std::string folded = win::FoldCase(name);
     if (state.classes.count(folded)) {
         SetLastError(ERROR_CLASS_ALREADY_EXISTS);
         return 0;
@@ -542,7 +535,7 @@ BOOL UnregisterClassA(LPCSTR className, HINSTANCE)
                 return FALSE;
             }
     }
-    state.classes.erase(FoldCase(c->name.c_str()));
+    state.classes.erase(win::FoldCase(c->name));
     return TRUE;
 }
 
@@ -1057,7 +1050,7 @@ BOOL SetPropA(HWND window, LPCSTR name, HANDLE data)
         return FALSE;
     const std::string key = IS_INTRESOURCE(name) ? AtomName(static_cast<ATOM>(reinterpret_cast<uintptr_t>(name)))
                                                  : std::string(name);
-    w->properties[FoldCase(key.c_str())] = data;
+    w->properties[win::FoldCase(key)] = data;
     return TRUE;
 }
 
@@ -1068,7 +1061,7 @@ HANDLE GetPropA(HWND window, LPCSTR name)
         return nullptr;
     const std::string key = IS_INTRESOURCE(name) ? AtomName(static_cast<ATOM>(reinterpret_cast<uintptr_t>(name)))
                                                  : std::string(name);
-    auto it = w->properties.find(FoldCase(key.c_str()));
+    auto it = w->properties.find(win::FoldCase(key));
     return it == w->properties.end() ? nullptr : it->second;
 }
 
@@ -1079,7 +1072,7 @@ HANDLE RemovePropA(HWND window, LPCSTR name)
         const std::string key = IS_INTRESOURCE(name)
                                     ? AtomName(static_cast<ATOM>(reinterpret_cast<uintptr_t>(name)))
                                     : std::string(name);
-        w->properties.erase(FoldCase(key.c_str()));
+        w->properties.erase(win::FoldCase(key));
     }
     return data;
 }

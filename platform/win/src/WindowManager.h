@@ -21,9 +21,6 @@
 
 namespace win::detail {
 
-// Upper-cased for names that Windows compares without regard to case (classes, atoms, props).
-std::string FoldCase(const char* text);
-
 struct WindowClass {
     std::string name;
     ATOM atom = 0;

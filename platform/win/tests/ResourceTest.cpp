@@ -7,13 +7,20 @@
 #include "GdiCanvas.h"
 #include "ResourceScript.h"
 #include "resources/resource.h"
+#include "win/AtomicFile.h"
+#include "win/TemporaryFolder.h"
+#include "win/WinBitmap.h"
 #include "win/WinControlStyles.h"
+#include "win/WinDC.h"
 #include "win/WinError.h"
+#include "win/WinGdiObjects.h"
 #include "win/WinIcon.h"
 #include "win/WinMenu.h"
 #include "win/WinMessage.h"
 #include "win/WinPath.h"
 #include "win/WinResource.h"
+#include "win/WinShapes.h"
+#include "win/WinSysColor.h"
 #include "win/WinText.h"
 #include "win/WinWindow.h"
 #include "win/testing/Driver.h"
@@ -49,6 +56,86 @@ uint32_t IconPixel(HICON icon, int x, int y)
     gdi_test::Canvas canvas(64, 64);
     DrawIconEx(canvas.dc(), 0, 0, icon, 0, 0, 0, nullptr, DI_NORMAL);
     return canvas.at(x, y);
+}
+
+// Little-endian fields appended to a byte string, for the image files the tests make.
+void Put16(std::string& out, uint32_t v)
+{
+    out += static_cast<char>(v & 0xFF);
+    out += static_cast<char>((v >> 8) & 0xFF);
+}
+void Put32(std::string& out, uint32_t v)
+{
+    Put16(out, v & 0xFFFF);
+    Put16(out, v >> 16);
+}
+void PutInfoHeader(std::string& out, int width, int height, int bits, int colours)
+{
+    Put32(out, 40);
+    Put32(out, static_cast<uint32_t>(width));
+    Put32(out, static_cast<uint32_t>(height));
+    Put16(out, 1);
+    Put16(out, static_cast<uint32_t>(bits));
+    for (int i = 0; i < 3; ++i)
+        Put32(out, 0);  // compression, image size, horizontal resolution
+    Put32(out, 0);  // vertical resolution
+    Put32(out, static_cast<uint32_t>(colours));
+    Put32(out, 0);
+}
+
+// An 8 x 8 icon in the classic form: 24-bit colour rows over a 1-bit AND mask. Columns 0-3 let the
+// screen show (mask 1, colour black) but for (1, 1), which inverts it (mask 1, colour white);
+// columns 4-7 are opaque red.
+std::string ClassicIconFile()
+{
+    std::string image;
+    PutInfoHeader(image, 8, 16, 24, 0);  // twice the height: colour, then mask
+    for (int row = 7; row >= 0; --row)  // bottom-up
+        for (int x = 0; x < 8; ++x) {
+            const bool inverting = row == 1 && x == 1;
+            const uint32_t bgr = x >= 4 ? 0x0000FF : inverting ? 0xFFFFFF : 0;  // blue, green, red bytes
+            image += static_cast<char>(bgr >> 16);
+            image += static_cast<char>((bgr >> 8) & 0xFF);
+            image += static_cast<char>(bgr & 0xFF);
+        }
+    for (int row = 0; row < 8; ++row)
+        Put32(image, 0xF0);  // one byte of mask, padded to a word
+    std::string file;
+    Put16(file, 0);
+    Put16(file, 1);  // an icon
+    Put16(file, 1);  // one image
+    file += std::string{8, 8, 0, 0};
+    Put16(file, 1);
+    Put16(file, 24);
+    Put32(file, static_cast<uint32_t>(image.size()));
+    Put32(file, 22);
+    return file + image;
+}
+
+// An 8 x 8 one-bit checkerboard BMP whose colour table is white, then black.
+std::string CheckerBmpFile()
+{
+    std::string dib;
+    PutInfoHeader(dib, 8, 8, 1, 2);
+    Put32(dib, 0xFFFFFF);
+    Put32(dib, 0x000000);
+    for (int row = 7; row >= 0; --row)  // bottom-up; index 1 (black) on even columns of even rows
+        Put32(dib, row % 2 == 0 ? 0xAA : 0x55);
+    std::string file = "BM";
+    Put32(file, static_cast<uint32_t>(14 + dib.size()));
+    Put32(file, 0);
+    Put32(file, 14 + 40 + 8);
+    return file + dib;
+}
+
+uint32_t BitmapPixel(HBITMAP bitmap, int x, int y)
+{
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    const COLORREF c = GetPixel(dc, x, y);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    return c;
 }
 
 // The test program's own resources (tests/resources/TestResources.rc, compiled at build time).
@@ -252,6 +339,94 @@ TEST(Resources, IconsAndCursorsComeFromResourcesFilesAndTheSystem)
     EXPECT_FALSE(Describe(arrow).isIcon);
     EXPECT_NE(LoadIconA(nullptr, IDI_QUESTION), nullptr);
     EXPECT_EQ(LoadCursorA(nullptr, MAKEINTRESOURCEA(4242)), nullptr);
+}
+
+TEST(Resources, ALoadedIconDrawsThroughItsMask)
+{
+    win::TemporaryFolder folder;
+    ASSERT_TRUE(win::WriteFileAtomically(folder.Posix("classic.ico"), ClassicIconFile()));
+    HICON icon = static_cast<HICON>(LoadImageA(nullptr, folder.Windows("classic.ico").c_str(), IMAGE_ICON, 0, 0, LR_LOADFROMFILE));
+    ASSERT_NE(icon, nullptr);
+    gdi_test::Canvas canvas(32, 32, 0x00FF00);
+    ASSERT_TRUE(DrawIcon(canvas.dc(), 0, 0, icon));  // at the system size: every pixel four times
+    EXPECT_EQ(canvas.at(2, 2), 0x00FF00u) << "the mask keeps the background";
+    EXPECT_EQ(canvas.at(20, 2), 0xFF0000u) << "opaque red";
+    EXPECT_EQ(canvas.at(5, 5), 0xFF00FFu) << "a white pixel over the mask inverts";
+    EXPECT_TRUE(DestroyIcon(icon));
+
+    // Files that end early or say they are something else give nothing.
+    const std::string whole = ClassicIconFile();
+    for (size_t length : {size_t{5}, size_t{30}, size_t{60}}) {
+        ASSERT_TRUE(win::WriteFileAtomically(folder.Posix("cut.ico"), whole.substr(0, length)));
+        EXPECT_EQ(LoadImageA(nullptr, folder.Windows("cut.ico").c_str(), IMAGE_ICON, 0, 0, LR_LOADFROMFILE), nullptr)
+            << length << " bytes";
+    }
+}
+
+TEST(Resources, BitmapsLoadFromResourcesAndFiles)
+{
+    HBITMAP pattern = LoadBitmapA(nullptr, MAKEINTRESOURCEA(IDB_PATTERN));
+    ASSERT_NE(pattern, nullptr);
+    BITMAP b{};
+    ASSERT_EQ(GetObjectA(pattern, sizeof b, &b), static_cast<int>(sizeof b));
+    EXPECT_EQ(b.bmWidth, 4);
+    EXPECT_EQ(b.bmHeight, 2);
+    EXPECT_EQ(b.bmBitsPixel, 32) << "made for the screen";
+    EXPECT_EQ(BitmapPixel(pattern, 3, 1), RGB(0, 255, 0));
+    DeleteObject(pattern);
+
+    HANDLE section = LoadImageA(nullptr, MAKEINTRESOURCEA(IDB_PATTERN), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION);
+    DIBSECTION dib{};
+    ASSERT_EQ(GetObjectA(section, sizeof dib, &dib), static_cast<int>(sizeof dib));
+    EXPECT_EQ(dib.dsBmih.biBitCount, 24) << "the picture's own depth";
+    EXPECT_EQ(BitmapPixel(static_cast<HBITMAP>(section), 0, 0), RGB(0, 255, 0));
+    DeleteObject(section);
+    HANDLE stretched = LoadImageA(nullptr, MAKEINTRESOURCEA(IDB_PATTERN), IMAGE_BITMAP, 8, 6, 0);
+    ASSERT_EQ(GetObjectA(stretched, sizeof b, &b), static_cast<int>(sizeof b));
+    EXPECT_EQ(b.bmWidth, 8);
+    EXPECT_EQ(b.bmHeight, 6);
+    EXPECT_EQ(BitmapPixel(static_cast<HBITMAP>(stretched), 7, 5), RGB(0, 255, 0));
+    DeleteObject(stretched);
+    EXPECT_EQ(LoadBitmapA(nullptr, MAKEINTRESOURCEA(4242)), nullptr);
+    EXPECT_EQ(LoadBitmapA(nullptr, MAKEINTRESOURCEA(IDI_MAIN)), nullptr) << "an icon, not a bitmap";
+
+    // A one-bit file becomes a monochrome bitmap by its colours, fit for a pattern brush.
+    win::TemporaryFolder folder;
+    ASSERT_TRUE(win::WriteFileAtomically(folder.Posix("checker.bmp"), CheckerBmpFile()));
+    HBITMAP checker = static_cast<HBITMAP>(
+        LoadImageA(nullptr, folder.Windows("checker.bmp").c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
+    ASSERT_NE(checker, nullptr);
+    ASSERT_EQ(GetObjectA(checker, sizeof b, &b), static_cast<int>(sizeof b));
+    EXPECT_EQ(b.bmBitsPixel, 1);
+    HBRUSH brush = CreatePatternBrush(checker);
+    gdi_test::Canvas canvas(8, 2);
+    const RECT all{0, 0, 8, 2};
+    FillRect(canvas.dc(), &all, brush);
+    EXPECT_EQ(canvas.Picture(0x000000), "#.#.#.#.\n.#.#.#.#\n");
+    DeleteObject(brush);
+    DeleteObject(checker);
+
+    const std::string whole = CheckerBmpFile();
+    ASSERT_TRUE(win::WriteFileAtomically(folder.Posix("cut.bmp"), whole.substr(0, whole.size() - 1)));
+    EXPECT_EQ(LoadImageA(nullptr, folder.Windows("cut.bmp").c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE), nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_DATA);
+}
+
+TEST(Resources, MappedBitmapsTakeTheButtonColoursOrTheGivenOnes)
+{
+    HBITMAP mapped = CreateMappedBitmap(nullptr, IDB_BUTTONS, 0, nullptr, 0);
+    ASSERT_NE(mapped, nullptr);
+    const int standard[] = {COLOR_BTNTEXT, COLOR_BTNSHADOW, COLOR_BTNFACE, COLOR_BTNHIGHLIGHT};
+    for (int x = 0; x < 4; ++x)
+        EXPECT_EQ(BitmapPixel(mapped, x, 0), GetSysColor(standard[x])) << "pixel " << x;
+    DeleteObject(mapped);
+
+    COLORMAP map{RGB(255, 255, 255), RGB(255, 0, 0)};
+    mapped = CreateMappedBitmap(nullptr, IDB_BUTTONS, 0, &map, 1);
+    EXPECT_EQ(BitmapPixel(mapped, 3, 0), RGB(255, 0, 0));
+    EXPECT_EQ(BitmapPixel(mapped, 1, 0), RGB(128, 128, 128)) << "colours the map does not name stay";
+    DeleteObject(mapped);
+    EXPECT_EQ(CreateMappedBitmap(nullptr, 4242, 0, nullptr, 0), nullptr);
 }
 
 TEST(ResourceCompiler, ScriptsWithFaultsAreRefusedWithTheirLine)

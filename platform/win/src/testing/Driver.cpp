@@ -101,7 +101,8 @@ Driver::Driver(int screenWidth, int screenHeight) : m_state(std::make_unique<Sta
     SetScreenSize(screenWidth, screenHeight);
     detail::Manager().cursor = POINT{screenWidth - 1, screenHeight - 1};
     // What an earlier test drew on the screen goes.
-    RedrawWindow(GetDesktopWindow(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE);
+    if (auto desktop = detail::Find(GetDesktopWindow()))
+        detail::InvalidateClient(*desktop, nullptr, true, false);
 
     SetIdleHandler(
         [](void* context) -> bool {
@@ -204,7 +205,7 @@ HWND Driver::FindDescendant(HWND parent, const char* className, const char* text
             char name[256] = "", text[1024] = "";
             GetClassNameA(child, name, sizeof name);
             GetWindowTextA(child, text, sizeof text);
-            if ((!s.className || detail::FoldCase(name) == detail::FoldCase(s.className)) &&
+            if ((!s.className || FoldCase(name) == FoldCase(s.className)) &&
                 (!s.text || std::string(text) == s.text)) {
                 s.found = child;
                 return FALSE;

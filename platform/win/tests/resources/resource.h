@@ -12,6 +12,7 @@
 #define IDI_MAIN 128
 #define IDC_PAN 10001
 #define IDB_PATTERN 818
+#define IDB_BUTTONS 819
 #define IDR_BLOB 400
 #define IDA_MAIN 500
 #define IDV_VERSION 1
