@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "WindowManager.h"
+#include "gdi/Icon.h"
 #include "win/WinError.h"
 #include "win/WinInput.h"
 #include "win/WinMessage.h"
@@ -670,6 +671,8 @@ UINT GetDoubleClickTime() { return 500; }
 
 HCURSOR SetCursor(HCURSOR cursor)
 {
+    if (cursor && !win::gdi::FindIcon(cursor))
+        return nullptr;  // keeps the shape it has
     State& state = Manager();
     const HCURSOR old = state.cursorShape;
     state.cursorShape = cursor;

@@ -287,8 +287,13 @@ HICON StandardIcon(int id, bool cursor)
     return icon;
 }
 
-bool ReadWholeFile(LPCSTR windowsPath, std::string& bytes)
+// The whole of a file named by a Windows path (a resource number names no file).
+bool ReadImageFile(LPCSTR windowsPath, std::string& bytes)
 {
+    if (IS_INTRESOURCE(windowsPath)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return false;
+    }
     FILE* file = win::OpenStdioFile(windowsPath, "rb");
     if (!file)
         return false;
@@ -323,11 +328,7 @@ HANDLE LoadIconOrCursor(HINSTANCE module, LPCSTR name, bool cursor, int cx, int 
     SetLastError(ERROR_SUCCESS);
     if (flags & LR_LOADFROMFILE) {
         std::string bytes;
-        if (IS_INTRESOURCE(name)) {
-            SetLastError(ERROR_INVALID_PARAMETER);
-            return nullptr;
-        }
-        if (!ReadWholeFile(name, bytes))
+        if (!ReadImageFile(name, bytes))
             return nullptr;
         decoded = DecodeIconFile(bytes, cx ? cx : 32, cy ? cy : 32, picture, hotSpot);
     } else {
@@ -474,11 +475,7 @@ HBITMAP LoadBitmapImage(HINSTANCE module, LPCSTR name, int cx, int cy, UINT flag
     Dib dib;
     if (flags & LR_LOADFROMFILE) {
         std::string bytes;
-        if (IS_INTRESOURCE(name)) {
-            SetLastError(ERROR_INVALID_PARAMETER);
-            return nullptr;
-        }
-        if (!ReadWholeFile(name, bytes))
+        if (!ReadImageFile(name, bytes))
             return nullptr;
         if (!ReadBmpFile(bytes, dib)) {
             SetLastError(ERROR_INVALID_DATA);

@@ -272,6 +272,8 @@ TEST_F(InputTest, TheSetCursorMessageCarriesTheHitTestCode)
     driver.MoveTo(main, POINT{280, 150});
     driver.MoveTo(a);  // a child asks its parent first
     EXPECT_EQ(GetCursor(), cross);
+    EXPECT_EQ(SetCursor(reinterpret_cast<HCURSOR>(static_cast<uintptr_t>(0x4321))), nullptr) << "not a cursor";
+    EXPECT_EQ(GetCursor(), cross);
     SetWindowPos(main, nullptr, 100, 100, 300, 200, SWP_NOZORDER);
     RECT frame;
     GetWindowRect(main, &frame);

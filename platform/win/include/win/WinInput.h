@@ -160,7 +160,8 @@ BOOL GetCursorPos(LPPOINT point);  // screen coordinates
 BOOL SetCursorPos(int x, int y);  // moves the pointer; windows see a mouse move
 UINT GetDoubleClickTime();
 
-// The pointer picture (cursors come from win/WinResource.h).
+// The pointer picture (cursors come from win/WinResource.h). A handle that names no cursor or icon
+// changes nothing and answers null.
 HCURSOR SetCursor(HCURSOR cursor);
 HCURSOR GetCursor();
 int ShowCursor(BOOL show);  // answers the new display count; shown while it is 0 or more
