@@ -8,10 +8,13 @@
 #include "WindowManager.h"
 #include "win/WinControlStyles.h"
 #include "win/WinError.h"
+#include "win/WinFont.h"
+#include "win/WinGdiObjects.h"
 #include "win/WinInput.h"
 #include "win/WinMessage.h"
 #include "win/WinMessageBox.h"
 #include "win/WinMetrics.h"
+#include "win/WinPaint.h"
 #include "win/WinResource.h"
 
 namespace win::detail {
@@ -82,19 +85,16 @@ LPCSTR IconOf(UINT type)
     }
 }
 
-// Rough text extent of the system's dialog font, for laying the box out.
+// The extent of the text in the dialog font, as its "Static" will draw it.
 SIZE TextExtent(const std::string& text)
 {
-    int lines = 1, longest = 0, current = 0;
-    for (char c : text) {
-        if (c == '\n') {
-            ++lines;
-            current = 0;
-        } else if (c != '\r') {
-            longest = std::max(longest, ++current);
-        }
-    }
-    return SIZE{longest * 6, lines * 13};
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ oldFont = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+    RECT r{0, 0, 0, 0};
+    DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &r, DT_CALCRECT | DT_NOPREFIX | DT_EXPANDTABS);
+    SelectObject(dc, oldFont);
+    ReleaseDC(nullptr, dc);
+    return SIZE{r.right - r.left, r.bottom - r.top};
 }
 
 void Answer(HWND box, int id)
