@@ -73,6 +73,15 @@ void PaintButtonFace(Window& w, HDC dc)
     DrawControlText(w, dc, r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
 }
 
+LRESULT PaintControl(Window& w, void (*paint)(Window&, HDC))
+{
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(w.handle, &ps);
+    paint(w, dc);
+    EndPaint(w.handle, &ps);
+    return 0;
+}
+
 void Click(Window& w)
 {
     if (!w.parent)
@@ -99,13 +108,7 @@ LRESULT StaticProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
         return reinterpret_cast<LRESULT>(old);
     }
     case STM_GETICON: return reinterpret_cast<LRESULT>(w->picture);
-    case WM_PAINT: {
-        PAINTSTRUCT paint;
-        HDC dc = BeginPaint(handle, &paint);
-        PaintStatic(*w, dc);
-        EndPaint(handle, &paint);
-        return 0;
-    }
+    case WM_PAINT: return PaintControl(*w, PaintStatic);
     case WM_GETDLGCODE: return DLGC_STATIC;
     default: return DefWindowProcA(handle, message, wParam, lParam);
     }
@@ -121,13 +124,7 @@ LRESULT ButtonProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
     if (handled)
         return result;
     switch (message) {
-    case WM_PAINT: {
-        PAINTSTRUCT paint;
-        HDC dc = BeginPaint(handle, &paint);
-        PaintButtonFace(*w, dc);
-        EndPaint(handle, &paint);
-        return 0;
-    }
+    case WM_PAINT: return PaintControl(*w, PaintButtonFace);
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
         w->pressed = true;
