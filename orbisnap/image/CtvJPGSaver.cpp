@@ -56,23 +56,10 @@ bool CtvJPGSaver::Save(const CtvImage* image, const CtvString& fileName)
         return false;
     try {
         std::unique_ptr<CtvImage> converted;
-        switch (image->GetPixelType()) {
-        case CtvImage::kGray8:
-        case CtvImage::kRGB8:
-            break;
-        case CtvImage::kGray16:
-            converted.reset(new CtvImageT<CtvGrayT<unsigned char>>(*image));
-            break;
-        case CtvImage::kRGBA8:
-        case CtvImage::kRGB16:
-        case CtvImage::kRGBA16:
-            converted.reset(new CtvImageT<CtvColor>(*image));
-            break;
-        default:
-            return false;  // float samples have no 8-bit form of their own
-        }
-        const CtvImage& source = converted ? *converted : *image;
-        return WriteImageFile(fileName, [&](FILE* out) { return Encode(out, source, *this); });
+        const CtvImage* source = AsGray8OrRGB8(*image, converted);
+        if (!source)
+            return false;
+        return WriteImageFile(fileName, [&](FILE* out) { return Encode(out, *source, *this); });
     } catch (const std::bad_alloc&) {
         return false;
     }

@@ -67,7 +67,7 @@ bool QTLoader::Probe(FILE*, const unsigned char*, CtvString fileName)
     if (!quickTimeReady || !m_slot)
         return false;
     CloseImporter();
-    // The full path goes in the specification's name, with volume and folder 0.
+    // The full path goes in the file record's name, with volume and folder 0.
     const std::string name = fileName.GetMultiByte();
     FSSpec file{0, 0, {}};
     if (name.empty() || name.size() > 255)

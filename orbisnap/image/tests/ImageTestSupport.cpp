@@ -148,6 +148,26 @@ std::unique_ptr<CtvImage> LoadImageFileRegion(const win::TemporaryFolder& folder
     return std::unique_ptr<CtvImage>(loaders.LoadImageRegion(CtvString(folder.Windows(name)), x, y, width, height));
 }
 
+void ExpectRegionsAreCutsOfTheWhole(const win::TemporaryFolder& folder, const std::string& name,
+                                    const std::vector<RegionCase>& cases)
+{
+    const auto whole = LoadImageFile(folder, name);
+    ASSERT_NE(whole, nullptr) << name;
+    for (const RegionCase& c : cases) {
+        const auto region = LoadImageFileRegion(folder, name, c.x, c.y, c.width, c.height);
+        const std::string where = name + " at " + std::to_string(c.x) + ", " + std::to_string(c.y) + ", " +
+                                  std::to_string(c.width) + " x " + std::to_string(c.height);
+        if (!c.inside) {
+            EXPECT_EQ(region, nullptr) << where;
+            continue;
+        }
+        ASSERT_NE(region, nullptr) << where;
+        std::unique_ptr<CtvImage> cut(whole->GetSubImage(c.x, c.y, c.width, c.height));
+        EXPECT_EQ(region->GetPixelType(), whole->GetPixelType()) << where;
+        EXPECT_TRUE(SameBytes(FileOrderSamples(*region), FileOrderSamples(*cut))) << where;
+    }
+}
+
 int OpenDescriptors()
 {
     int count = 0;

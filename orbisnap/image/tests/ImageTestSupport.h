@@ -8,6 +8,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "CtvImageT.h"
 #include "win/TemporaryFolder.h"
@@ -106,6 +107,15 @@ std::string PatternPpm(int width, int height, bool deep = false);
 std::unique_ptr<CtvImage> LoadImageFile(const win::TemporaryFolder& folder, const std::string& name);
 std::unique_ptr<CtvImage> LoadImageFileRegion(const win::TemporaryFolder& folder, const std::string& name, int x, int y,
                                               int width, int height);
+
+struct RegionCase {
+    int x, y, width, height;
+    bool inside;  // the rectangle lies inside the image
+};
+// Reads each rectangle of the file through a loader list: one inside the image must equal the cut
+// of the whole image, one outside must give null.
+void ExpectRegionsAreCutsOfTheWhole(const win::TemporaryFolder& folder, const std::string& name,
+                                    const std::vector<RegionCase>& cases);
 
 // The number of descriptors this process has open.
 int OpenDescriptors();

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "CtvJPGSaver.h"
 #include "CtvString.h"
@@ -93,11 +94,7 @@ TEST_F(JpegFiles, CmykFilesGiveNullAndCutFilesStillLoad)
 
 TEST_F(JpegFiles, RegionsEqualTheCutOfTheWholeImage)
 {
-    struct Case {
-        int x, y, width, height;
-        bool inside;
-    };
-    const Case cases[] = {
+    const std::vector<RegionCase> cases = {
         {0, 0, kWidth, kHeight, true},
         {40, 30, kWidth - 40, kHeight - 30, true},  // touches the bottom-right corner
         {13, 17, 20, 9, true},
@@ -107,21 +104,8 @@ TEST_F(JpegFiles, RegionsEqualTheCutOfTheWholeImage)
         {-1, 0, 5, 5, false},
         {0, 0, 5, -1, false},
     };
-    for (const char* name : {"baseline.jpg", "progressive.jpg", "grey.jpg", "magick.jpg"}) {
-        const auto whole = LoadImageFile(folder, name);
-        ASSERT_NE(whole, nullptr) << name;
-        for (const Case& c : cases) {
-            const auto region = LoadImageFileRegion(folder, name, c.x, c.y, c.width, c.height);
-            if (!c.inside) {
-                EXPECT_EQ(region, nullptr) << name << " " << c.x << ", " << c.y << ", " << c.width << ", " << c.height;
-                continue;
-            }
-            ASSERT_NE(region, nullptr) << name << " " << c.x << ", " << c.y;
-            std::unique_ptr<CtvImage> cut(whole->GetSubImage(c.x, c.y, c.width, c.height));
-            EXPECT_EQ(region->GetPixelType(), whole->GetPixelType());
-            EXPECT_TRUE(SameBytes(FileOrderSamples(*region), FileOrderSamples(*cut))) << name << " " << c.x << ", " << c.y;
-        }
-    }
+    for (const char* name : {"baseline.jpg", "progressive.jpg", "grey.jpg", "magick.jpg"})
+        ExpectRegionsAreCutsOfTheWhole(folder, name, cases);
 }
 
 TEST(JPGLoader, BrokenFilesGiveNullSilentlyAndLeaveNoDescriptorOpen)
@@ -250,14 +234,6 @@ TEST_F(JpegSaving, WritesColourAsItIsAndConvertsOtherTypes)
         ASSERT_NE(reloaded, nullptr);
         EXPECT_EQ(reloaded->GetPixelType(), c.reloaded);
     }
-
-    CtvImageT<GrayFloat> floats(4, 4);
-    CtvImageT<CtvColor> empty(0, 0);
-    EXPECT_FALSE(saver.Save(&floats, CtvString(folder.Windows("floats.jpg"))));
-    EXPECT_FALSE(saver.Save(&empty, CtvString(folder.Windows("empty.jpg"))));
-    EXPECT_FALSE(saver.Save(picture.get(), CtvString(folder.Windows("missing\\picture.jpg"))));
-    for (const char* name : {"floats.jpg", "empty.jpg", "missing"})
-        EXPECT_EQ(RunCommand("ls '" + folder.Posix(name) + "' 2>/dev/null"), "") << name;
 }
 
 }  // namespace

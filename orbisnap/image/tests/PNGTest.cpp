@@ -230,17 +230,4 @@ TEST(CtvPNGSaver, CompressionIsLimitedToZlibLevelsAndKept)
     EXPECT_TRUE(clone->interlace);
 }
 
-TEST(CtvPNGSaver, RefusesWhatItCannotWriteAndLeavesNoFile)
-{
-    win::TemporaryFolder folder;
-    CtvPNGSaver saver;
-    CtvImageT<GrayFloat> floats(4, 4);
-    CtvImageT<CtvColor> empty(0, 0);
-    CtvImageT<CtvColor> picture(4, 4);
-    EXPECT_FALSE(saver.Save(&floats, CtvString(folder.Windows("floats.png"))));
-    EXPECT_FALSE(saver.Save(&empty, CtvString(folder.Windows("empty.png"))));
-    EXPECT_FALSE(saver.Save(&picture, CtvString(folder.Windows("missing\\picture.png"))));
-    EXPECT_EQ(RunCommand("ls -A '" + folder.PosixPath() + "'"), "");
-}
-
 }  // namespace

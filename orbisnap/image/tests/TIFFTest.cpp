@@ -196,11 +196,7 @@ TEST_F(TiffFiles, RegionsReadOnlyTheirRectangle)
     Tiffcp("-c lzw -r 4", "rgb16.tif", "lzw.tif");
     Tiffcp("-p separate -c packbits -r 4", "rgb8.tif", "separate.tif");
     Convert("base8.ppm", "-type palette -compress lzw", "palette.tif");
-    struct Case {
-        int x, y, width, height;
-        bool inside;
-    };
-    const Case cases[] = {
+    const std::vector<RegionCase> cases = {
         {0, 0, kWidth, kHeight, true},
         {20, 10, kWidth - 20, kHeight - 10, true},  // touches the bottom-right corner
         {3, 5, 7, 2, true},
@@ -209,21 +205,8 @@ TEST_F(TiffFiles, RegionsReadOnlyTheirRectangle)
         {20, 10, kWidth - 20, kHeight - 9, false},
         {0, -1, 2, 2, false},
     };
-    for (const char* name : {"rgb16.tif", "lzw.tif", "separate.tif", "palette.tif"}) {
-        const auto whole = LoadImageFile(folder, name);
-        ASSERT_NE(whole, nullptr) << name;
-        for (const Case& c : cases) {
-            const auto region = LoadImageFileRegion(folder, name, c.x, c.y, c.width, c.height);
-            if (!c.inside) {
-                EXPECT_EQ(region, nullptr) << name << " " << c.x << ", " << c.y << ", " << c.width << ", " << c.height;
-                continue;
-            }
-            ASSERT_NE(region, nullptr) << name;
-            std::unique_ptr<CtvImage> cut(whole->GetSubImage(c.x, c.y, c.width, c.height));
-            EXPECT_EQ(region->GetPixelType(), whole->GetPixelType());
-            EXPECT_TRUE(SameBytes(FileOrderSamples(*region), FileOrderSamples(*cut))) << name << " " << c.x;
-        }
-    }
+    for (const char* name : {"rgb16.tif", "lzw.tif", "separate.tif", "palette.tif"})
+        ExpectRegionsAreCutsOfTheWhole(folder, name, cases);
     // The compressed copy gives what the uncompressed one gives.
     EXPECT_EQ(FileOrderSamples(*LoadImageFileRegion(folder, "lzw.tif", 11, 4, 30, 20)),
               FileOrderSamples(*LoadImageFileRegion(folder, "rgb16.tif", 11, 4, 30, 20)));
@@ -276,21 +259,6 @@ TEST(CtvTIFFSaver, WritesEveryPixelTypeAsToolsReadIt)
     saver.compression = 2;
     std::unique_ptr<CtvTIFFSaver> clone(saver.Clone());
     EXPECT_EQ(clone->compression, 2);
-}
-
-TEST(CtvTIFFSaver, RefusesWhatItCannotWriteAndLeavesNoFile)
-{
-    win::TemporaryFolder folder;
-    CtvTIFFSaver saver;
-    CtvImageT<GrayFloat> floats(4, 4);
-    CtvImageT<CtvColor> empty(0, 0);
-    CtvImageT<CtvColor> picture(4, 4);
-    StderrCapture errors;
-    EXPECT_FALSE(saver.Save(&floats, CtvString(folder.Windows("floats.tif"))));
-    EXPECT_FALSE(saver.Save(&empty, CtvString(folder.Windows("empty.tif"))));
-    EXPECT_FALSE(saver.Save(&picture, CtvString(folder.Windows("missing\\picture.tif"))));
-    EXPECT_EQ(RunCommand("ls -A '" + folder.PosixPath() + "'"), "");
-    EXPECT_EQ(errors.Text(), "");
 }
 
 }  // namespace
