@@ -4,7 +4,11 @@
 
 #include "CptvLoader.h"
 #include "CtvImage.h"
+#include "JPGLoader.h"
+#include "PNGLoader.h"
 #include "PNMLoader.h"
+#include "QTLoader.h"
+#include "TIFFLoader.h"
 #include "win/WinFile.h"
 
 namespace {
@@ -24,11 +28,11 @@ const LoaderSlot kProbingOrder[] = {
     {"PGM and PPM", [] () -> CptvLoader* { return new PNMLoader; }},
     {"BMP", nullptr},
     {"Cineon", nullptr},
-    {"TIFF", nullptr},
-    {"JPEG", nullptr},
-    {"PNG", nullptr},
+    {"TIFF", [] () -> CptvLoader* { return new TIFFLoader; }},
+    {"JPEG", [] () -> CptvLoader* { return new JPGLoader; }},
+    {"PNG", [] () -> CptvLoader* { return new PNGLoader; }},
     {"TGA", nullptr},
-    {"QuickTime import", nullptr},
+    {"QuickTime import", [] () -> CptvLoader* { return new QTLoader; }},
 };
 
 // A fully buffered stream: readers of the byte-by-byte formats gain from the larger buffer.

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <memory>
 
 #include "CtvClonable.h"
 
@@ -24,4 +25,8 @@ protected:
     // replaces the target, only when `write` returned true and every byte reached the disk.
     // Otherwise the temporary file is removed and the target keeps what it held.
     static bool WriteImageFile(const CtvString& fileName, const std::function<bool(FILE*)>& write);
+    // For formats of 8-bit grey and colour: the image itself when it is gray8 or RGB8, else a copy
+    // kept in `converted`, gray8 from gray16 and RGB8 (without alpha) from the other colour types.
+    // Null for a float image. Exhausted memory throws std::bad_alloc.
+    static const CtvImage* AsGray8OrRGB8(const CtvImage& image, std::unique_ptr<CtvImage>& converted);
 };

@@ -12,22 +12,9 @@ bool CtvPNMSaver::Save(const CtvImage* image, const CtvString& fileName)
         return false;
     try {
         std::unique_ptr<CtvImage> converted;
-        switch (image->GetPixelType()) {
-        case CtvImage::kGray8:
-        case CtvImage::kRGB8:
-            break;
-        case CtvImage::kGray16:
-            converted.reset(new CtvImageT<CtvGrayT<unsigned char>>(*image));
-            break;
-        case CtvImage::kRGBA8:
-        case CtvImage::kRGB16:
-        case CtvImage::kRGBA16:
-            converted.reset(new CtvImageT<CtvColor>(*image));
-            break;
-        default:
-            return false;  // float samples have no one byte that stands for them
-        }
-        const CtvImage* source = converted ? converted.get() : image;
+        const CtvImage* source = AsGray8OrRGB8(*image, converted);
+        if (!source)
+            return false;
         const int width = source->GetWidth();
         const int height = source->GetHeight();
         const bool grey = source->GetPixelType() == CtvImage::kGray8;

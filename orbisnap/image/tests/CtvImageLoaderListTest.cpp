@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <dirent.h>
-
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,17 +12,6 @@
 namespace {
 
 using namespace image_test;
-
-int OpenDescriptors()
-{
-    int count = 0;
-    if (DIR* folder = opendir("/proc/self/fd")) {
-        while (readdir(folder))
-            ++count;
-        closedir(folder);
-    }
-    return count;
-}
 
 // Claims files whose first bytes are its tag; its loads fail or give a 1 x 1 image.
 class CountingLoader : public CptvLoader {

@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "CtvJPGSaver.h"
+#include "CtvPNGSaver.h"
 #include "CtvPNMSaver.h"
+#include "CtvTIFFSaver.h"
 #include "CtvString.h"
 #include "ImageTestSupport.h"
 #include "win/TemporaryFolder.h"
@@ -89,6 +92,35 @@ TEST(CtvImageSaver, AFailedSaveLeavesTheOldFileAndNoTemporaryFile)
 
     ASSERT_TRUE(saver.Save(image.get(), CtvString(folder.Windows("picture.pgm"))));
     EXPECT_EQ(FileBytes(target).substr(0, 14), "P5\n100 100\n255");
+}
+
+TEST(CtvImageSaver, LibrarySaversFailSilentlyAndKeepTheOldFile)
+{
+    win::TemporaryFolder folder;
+    const std::string target = folder.Posix("picture");
+    const CtvString name(folder.Windows("picture"));
+    std::unique_ptr<CtvImageT<CtvColor>> image(RandomImage<CtvColor>(100, 100, 5));
+    CtvImageT<GrayFloat> floats(4, 4);
+    CtvImageT<CtvColor> empty(0, 0);
+    CtvJPGSaver jpeg;
+    CtvPNGSaver png;
+    CtvTIFFSaver tiff;
+    StderrCapture errors;
+    for (CtvImageSaver* saver : std::initializer_list<CtvImageSaver*>{&jpeg, &png, &tiff}) {
+        WriteBytes(target, "the old picture");
+        {
+            FileSizeLimit limit(1000);  // the library's writes fail part-way
+            EXPECT_FALSE(saver->Save(image.get(), name));
+        }
+        EXPECT_FALSE(saver->Save(&floats, name));
+        EXPECT_FALSE(saver->Save(&empty, name));
+        EXPECT_FALSE(saver->Save(image.get(), CtvString(folder.Windows("no folder\\picture"))));
+        EXPECT_EQ(FileBytes(target), "the old picture");
+        EXPECT_EQ(Names(folder.PosixPath()), std::vector<std::string>{"picture"});
+        ASSERT_TRUE(saver->Save(image.get(), name));
+        EXPECT_NE(FileBytes(target), "the old picture");
+    }
+    EXPECT_EQ(errors.Text(), "");
 }
 
 }  // namespace

@@ -3,11 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "CtvImageT.h"
+#include "win/TemporaryFolder.h"
 
 namespace image_test {
 
@@ -80,8 +84,55 @@ template <class P>
 
 // Standard output of a shell command; the exit status goes to *status.
 std::string RunCommand(const std::string& command, int* status = nullptr);
+// The same, adding a test failure when the command does not succeed.
+std::string RunTool(const std::string& command);
 
 std::string FileBytes(const std::string& posixPath);
 void WriteBytes(const std::string& posixPath, const std::string& bytes);
+
+// ImageMagick's raw dump of a file: "gray", "rgb" or "rgba", 8 or 16 bits (big-endian).
+std::string Dump(const std::string& posixPath, const char* format, int depth = 8);
+
+// Equal byte strings, or where they part.
+::testing::AssertionResult SameBytes(const std::string& a, const std::string& b);
+
+// The samples of an 8- or 16-bit image in file order (red first, alpha last, rows from the top),
+// as wide as the image's samples: 1 or 2 bytes, big-endian.
+std::string FileOrderSamples(const CtvImage& image);
+
+// A binary PPM of a smooth colour pattern with some texture, maximum value 255 or 65535.
+std::string PatternPpm(int width, int height, bool deep = false);
+
+// A file of the folder read through a loader list of every format; the region form cuts a rectangle.
+std::unique_ptr<CtvImage> LoadImageFile(const win::TemporaryFolder& folder, const std::string& name);
+std::unique_ptr<CtvImage> LoadImageFileRegion(const win::TemporaryFolder& folder, const std::string& name, int x, int y,
+                                              int width, int height);
+
+struct RegionCase {
+    int x, y, width, height;
+    bool inside;  // the rectangle lies inside the image
+};
+// Reads each rectangle of the file through a loader list: one inside the image must equal the cut
+// of the whole image, one outside must give null.
+void ExpectRegionsAreCutsOfTheWhole(const win::TemporaryFolder& folder, const std::string& name,
+                                    const std::vector<RegionCase>& cases);
+
+// The number of descriptors this process has open.
+int OpenDescriptors();
+
+// Collects what is written to the standard error stream (descriptor 2) while it lives.
+class StderrCapture {
+public:
+    StderrCapture();
+    ~StderrCapture();
+    StderrCapture(const StderrCapture&) = delete;
+    StderrCapture& operator=(const StderrCapture&) = delete;
+
+    std::string Text() const;  // what was written so far
+
+private:
+    int m_saved;
+    std::FILE* m_file;
+};
 
 }  // namespace image_test

@@ -38,7 +38,8 @@ QDErr NewGWorldFromPtr(GWorldPtr* offscreenGWorld, OSType pixelFormat, const Rec
         return paramErr;
 
     auto* world = new OffscreenWorld;
-    world->pixMap = PixMap{buffer, rowBytes, *boundsRect, pixelFormat, static_cast<int16_t>(bits)};
+    const int16_t components = bits == 32 ? 4 : bits == 24 ? 3 : 1;
+    world->pixMap = PixMap{buffer, rowBytes, *boundsRect, pixelFormat, static_cast<int16_t>(bits), components};
     world->master = &world->pixMap;
     world->portPixMap = &world->master;
     world->portRect = *boundsRect;

@@ -19,6 +19,7 @@ TEST(GWorld, DescribesTheCallersMemory)
     EXPECT_EQ((*map)->baseAddr, pixels.data());
     EXPECT_EQ((*map)->rowBytes, 12);
     EXPECT_EQ((*map)->pixelSize, 32);
+    EXPECT_EQ((*map)->cmpCount, 4);
     EXPECT_EQ((*map)->pixelFormat, FourCharCode("BGRA"));
     EXPECT_EQ((*map)->bounds.right, 3);
     EXPECT_EQ((*map)->bounds.bottom, 5);

@@ -18,6 +18,7 @@ struct PixMap {
     Rect bounds;
     OSType pixelFormat;
     int16_t pixelSize;  // bits per pixel
+    int16_t cmpCount;  // components per pixel: 1 (an index), 3 (RGB) or 4 (with alpha)
 };
 using PixMapPtr = PixMap*;
 using PixMapHandle = PixMap**;

@@ -1,0 +1,135 @@
+#include "JPGLoader.h"
+
+#include <cstring>
+#include <new>
+
+#include "CtvImageT.h"
+#include "JpegErrorManager.h"
+
+namespace {
+
+using Gray8Image = CtvImageT<CtvGrayT<unsigned char>>;
+using ColorImage = CtvImageT<CtvColor>;
+
+struct Rectangle {
+    int x;
+    int y;
+    int width;
+    int height;
+};
+
+// Null when memory runs out: no exception may cross the frame that holds the jump buffer.
+CtvImage* NewImage(bool grey, int width, int height) noexcept
+{
+    try {
+        if (grey)
+            return new Gray8Image(width, height, false);
+        return new ColorImage(width, height, false);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+// Colour rows hold blue, green, red: the order the library writes for JCS_EXT_BGR.
+JSAMPROW ImageRow(CtvImage* image, bool grey, int r)
+{
+    if (grey)
+        return reinterpret_cast<JSAMPROW>(static_cast<Gray8Image*>(image)->Row(r));
+    return reinterpret_cast<JSAMPROW>(static_cast<ColorImage*>(image)->Row(r));
+}
+
+// The whole file, or only `region` of it. Holds only trivial objects: a library error jumps back
+// into this frame.
+CtvImage* Decode(FILE* file, const Rectangle* region)
+{
+    if (fseeko(file, 0, SEEK_SET) != 0)
+        return nullptr;
+    jpeg_decompress_struct info;
+    JpegErrorManager errors;
+    info.err = errors.Install();
+    CtvImage* volatile image = nullptr;
+    if (setjmp(errors.jump)) {
+        jpeg_destroy_decompress(&info);
+        delete image;
+        return nullptr;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_stdio_src(&info, file);
+    jpeg_read_header(&info, TRUE);
+
+    bool grey = false;
+    switch (info.out_color_space) {
+    case JCS_GRAYSCALE:
+        grey = true;
+        break;
+    case JCS_RGB:
+    case JCS_YCbCr:
+    case JCS_CMYK:  // refused by the library when decompression starts
+    case JCS_YCCK:
+        info.out_color_space = JCS_EXT_BGR;
+        break;
+    default:
+        jpeg_destroy_decompress(&info);
+        return nullptr;
+    }
+    jpeg_start_decompress(&info);
+
+    const int64_t fileWidth = info.output_width;
+    const int64_t fileHeight = info.output_height;
+    Rectangle wanted{0, 0, static_cast<int>(fileWidth), static_cast<int>(fileHeight)};
+    if (region) {
+        wanted = *region;
+        if (wanted.x < 0 || wanted.y < 0 || wanted.width < 0 || wanted.height < 0 ||
+            int64_t{wanted.x} + wanted.width > fileWidth || int64_t{wanted.y} + wanted.height > fileHeight) {
+            jpeg_destroy_decompress(&info);
+            return nullptr;
+        }
+    }
+    image = NewImage(grey, wanted.width, wanted.height);
+    if (!image) {
+        jpeg_destroy_decompress(&info);
+        return nullptr;
+    }
+
+    if (!region) {
+        // Rows go straight into the image, which is wide enough for a whole scanline.
+        while (info.output_scanline < info.output_height) {
+            JSAMPROW row = ImageRow(image, grey, static_cast<int>(info.output_scanline));
+            if (jpeg_read_scanlines(&info, &row, 1) != 1)
+                longjmp(errors.jump, 1);
+        }
+        jpeg_finish_decompress(&info);
+    } else {
+        const size_t pixelBytes = grey ? 1 : 3;
+        JSAMPARRAY line = (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
+                                                    static_cast<JDIMENSION>(fileWidth * pixelBytes), 1);
+        // An empty rectangle gives an image of 0 x 0, whose height is what counts here.
+        const size_t rowBytes = static_cast<size_t>(image->GetWidth()) * pixelBytes;
+        if (wanted.y > 0 && image->GetHeight() > 0)
+            jpeg_skip_scanlines(&info, static_cast<JDIMENSION>(wanted.y));
+        for (int k = 0; k < image->GetHeight(); ++k) {
+            if (jpeg_read_scanlines(&info, line, 1) != 1)
+                longjmp(errors.jump, 1);
+            std::memcpy(ImageRow(image, grey, k), line[0] + wanted.x * pixelBytes, rowBytes);
+        }
+        // The rows below the rectangle are never decoded.
+        jpeg_abort_decompress(&info);
+    }
+    jpeg_destroy_decompress(&info);
+    return image;
+}
+
+}  // namespace
+
+bool JPGLoader::Probe(FILE*, const unsigned char* header, CtvString)
+{
+    return header[0] == 0xFF && header[1] == 0xD8;
+}
+
+CtvImage* JPGLoader::Load(FILE* file) { return Decode(file, nullptr); }
+
+CtvImage* JPGLoader::LoadRegion(FILE* file, int x, int y, int width, int height)
+{
+    const Rectangle region{x, y, width, height};
+    return Decode(file, &region);
+}

@@ -1,0 +1,23 @@
+#include "JpegErrorManager.h"
+
+namespace {
+
+[[noreturn]] void JumpBack(j_common_ptr info)
+{
+    std::longjmp(reinterpret_cast<JpegErrorManager*>(info->err)->jump, 1);
+}
+
+void Ignore(j_common_ptr, int) {}
+
+void Discard(j_common_ptr) {}
+
+}  // namespace
+
+jpeg_error_mgr* JpegErrorManager::Install()
+{
+    jpeg_std_error(&library);
+    library.error_exit = JumpBack;
+    library.emit_message = Ignore;
+    library.output_message = Discard;
+    return &library;
+}

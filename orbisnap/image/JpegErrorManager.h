@@ -1,0 +1,20 @@
+// The JPEG library's error manager as the JPEG loader and saver use it. Included only by this
+// folder's sources.
+#pragma once
+
+#include <csetjmp>
+#include <cstdio>
+
+#include <jpeglib.h>
+
+// A fatal library error jumps back to `jump`; warnings and trace messages are dropped, so that a
+// premature end of file (which the library completes itself) does not fail a load, and nothing
+// reaches the terminal. The frames between setjmp and the library call must hold only trivial
+// objects: nothing is destroyed on the way back.
+struct JpegErrorManager {
+    jpeg_error_mgr library;  // first, so that the library's pointer is also ours
+    std::jmp_buf jump;
+
+    // Sets up the manager and returns what goes into the compressor's or decompressor's `err`.
+    jpeg_error_mgr* Install();
+};

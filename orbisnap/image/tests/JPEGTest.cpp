@@ -1,0 +1,239 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CtvJPGSaver.h"
+#include "CtvString.h"
+#include "ImageTestSupport.h"
+#include "win/TemporaryFolder.h"
+
+namespace {
+
+using namespace image_test;
+
+constexpr int kWidth = 97;  // not a whole number of blocks either way
+constexpr int kHeight = 61;
+
+// The pixel bytes of a binary PNM text (after the three header numbers).
+std::string PnmBody(const std::string& pnm)
+{
+    size_t at = 0;
+    for (int lines = 0; lines < 3 && at != std::string::npos; ++lines)
+        at = pnm.find('\n', at) + 1;
+    return at == std::string::npos || at == 0 ? std::string() : pnm.substr(at);
+}
+
+std::string Djpeg(const win::TemporaryFolder& folder, const std::string& name)
+{
+    return RunTool("djpeg -pnm '" + folder.Posix(name) + "'");
+}
+
+// A folder with the generated picture "base.ppm" and JPEG files made from it by the tools.
+class JpegFiles : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        WriteBytes(folder.Posix("base.ppm"), PatternPpm(kWidth, kHeight));
+        const std::string base = "'" + folder.Posix("base.ppm") + "'";
+        RunTool("cjpeg -outfile '" + folder.Posix("baseline.jpg") + "' " + base);
+        RunTool("cjpeg -progressive -outfile '" + folder.Posix("progressive.jpg") + "' " + base);
+        RunTool("cjpeg -grayscale -outfile '" + folder.Posix("grey.jpg") + "' " + base);
+        RunTool("convert " + base + " -quality 80 -sampling-factor 2x1 '" + folder.Posix("magick.jpg") + "'");
+    }
+
+    win::TemporaryFolder folder;
+};
+
+TEST_F(JpegFiles, LoadsAsDjpegDecodes)
+{
+    const struct {
+        const char* name;
+        int type;
+    } cases[] = {
+        {"baseline.jpg", CtvImage::kRGB8},
+        {"progressive.jpg", CtvImage::kRGB8},
+        {"grey.jpg", CtvImage::kGray8},
+        {"magick.jpg", CtvImage::kRGB8},
+    };
+    for (const auto& c : cases) {
+        const auto image = LoadImageFile(folder, c.name);
+        ASSERT_NE(image, nullptr) << c.name;
+        EXPECT_EQ(image->GetPixelType(), c.type) << c.name;
+        EXPECT_EQ(image->GetWidth(), kWidth);
+        EXPECT_EQ(image->GetHeight(), kHeight);
+        // The same red, green and blue as the tool: the image holds blue first.
+        EXPECT_TRUE(SameBytes(FileOrderSamples(*image), PnmBody(Djpeg(folder, c.name)))) << c.name;
+    }
+    // One picture, one set of tables: the two codings decode alike.
+    const auto baseline = LoadImageFile(folder, "baseline.jpg");
+    const auto progressive = LoadImageFile(folder, "progressive.jpg");
+    EXPECT_TRUE(SamePixels(static_cast<CtvImageT<CtvColor>&>(*baseline), static_cast<CtvImageT<CtvColor>&>(*progressive)));
+}
+
+TEST_F(JpegFiles, CmykFilesGiveNullAndCutFilesStillLoad)
+{
+    RunTool("convert '" + folder.Posix("base.ppm") + "' -colorspace cmyk '" + folder.Posix("cmyk.jpg") + "'");
+    ASSERT_NE(RunTool("identify -format %[colorspace] '" + folder.Posix("cmyk.jpg") + "'").find("CMYK"),
+              std::string::npos);
+    EXPECT_EQ(LoadImageFile(folder, "cmyk.jpg"), nullptr);
+
+    // The library ends a file cut short with grey rows and a warning, which is ignored.
+    const std::string whole = FileBytes(folder.Posix("baseline.jpg"));
+    WriteBytes(folder.Posix("half.jpg"), whole.substr(0, whole.size() / 2));
+    StderrCapture errors;
+    const auto half = LoadImageFile(folder, "half.jpg");
+    ASSERT_NE(half, nullptr);
+    EXPECT_EQ(half->GetWidth(), kWidth);
+    EXPECT_EQ(half->GetHeight(), kHeight);
+    EXPECT_EQ(errors.Text(), "");
+}
+
+TEST_F(JpegFiles, RegionsEqualTheCutOfTheWholeImage)
+{
+    const std::vector<RegionCase> cases = {
+        {0, 0, kWidth, kHeight, true},
+        {40, 30, kWidth - 40, kHeight - 30, true},  // touches the bottom-right corner
+        {13, 17, 20, 9, true},
+        {0, kHeight - 1, 5, 1, true},  // the last row alone
+        {40, 30, kWidth - 39, kHeight - 30, false},  // one pixel too wide
+        {40, 30, kWidth - 40, kHeight - 29, false},  // one row too high
+        {-1, 0, 5, 5, false},
+        {0, 0, 5, -1, false},
+    };
+    for (const char* name : {"baseline.jpg", "progressive.jpg", "grey.jpg", "magick.jpg"})
+        ExpectRegionsAreCutsOfTheWhole(folder, name, cases);
+}
+
+TEST(JPGLoader, BrokenFilesGiveNullSilentlyAndLeaveNoDescriptorOpen)
+{
+    win::TemporaryFolder folder;
+    WriteBytes(folder.Posix("base.ppm"), PatternPpm(32, 32));
+    RunTool("cjpeg -outfile '" + folder.Posix("good.jpg") + "' '" + folder.Posix("base.ppm") + "'");
+    const std::string good = FileBytes(folder.Posix("good.jpg"));
+    std::string unknownFrame = good;
+    unknownFrame[unknownFrame.find("\xFF\xC0", 2) + 1] = '\xCF';  // a lossless arithmetic frame
+    const std::string cases[] = {
+        "\xFF\xD8",
+        std::string("\xFF\xD8") + std::string(300, 'x'),
+        std::string("\xFF\xD8\xFF\xD9"),
+        good.substr(0, 200),  // no image data at all
+        unknownFrame,
+    };
+    StderrCapture errors;
+    const int descriptors = OpenDescriptors();
+    for (const std::string& bytes : cases) {
+        WriteBytes(folder.Posix("bad.jpg"), bytes);
+        EXPECT_EQ(LoadImageFile(folder, "bad.jpg"), nullptr) << bytes.size() << " bytes";
+        EXPECT_EQ(LoadImageFileRegion(folder, "bad.jpg", 0, 0, 1, 1), nullptr) << bytes.size() << " bytes";
+    }
+    EXPECT_EQ(errors.Text(), "");
+    EXPECT_EQ(OpenDescriptors(), descriptors);
+}
+
+class JpegSaving : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        WriteBytes(folder.Posix("base.ppm"), PatternPpm(kWidth, kHeight));
+        picture = LoadImageFile(folder, "base.ppm");
+        ASSERT_NE(picture, nullptr);
+    }
+
+    std::string Save(CtvJPGSaver& saver, const CtvImage& image, const std::string& name)
+    {
+        EXPECT_TRUE(saver.Save(&image, CtvString(folder.Windows(name)))) << name;
+        return FileBytes(folder.Posix(name));
+    }
+
+    win::TemporaryFolder folder;
+    std::unique_ptr<CtvImage> picture;
+};
+
+TEST_F(JpegSaving, SettingsReachTheFile)
+{
+    CtvJPGSaver saver;
+    Save(saver, *picture, "plain.jpg");
+    saver.progressive = true;
+    Save(saver, *picture, "progressive.jpg");
+    EXPECT_NE(RunTool("identify -verbose '" + folder.Posix("progressive.jpg") + "'").find("Interlace: JPEG"),
+              std::string::npos);
+    EXPECT_NE(RunTool("identify -verbose '" + folder.Posix("plain.jpg") + "'").find("Interlace: None"),
+              std::string::npos);
+
+    saver.progressive = false;
+    saver.optimize = true;
+    const std::string optimized = Save(saver, *picture, "optimized.jpg");
+    EXPECT_LT(optimized.size(), FileBytes(folder.Posix("plain.jpg")).size());
+    EXPECT_EQ(Djpeg(folder, "optimized.jpg"), Djpeg(folder, "plain.jpg"));
+
+    // Settings the library limits write the same file as their limit.
+    struct Pair {
+        int quality[2];
+        int smoothing[2];
+    };
+    const Pair pairs[] = {
+        {{0, 1}, {0, 0}},
+        {{120, 100}, {0, 0}},
+        {{85, 85}, {0, -5}},
+        {{85, 85}, {150, 100}},
+    };
+    CtvJPGSaver first;
+    CtvJPGSaver second;
+    for (const Pair& p : pairs) {
+        first.quality = p.quality[0];
+        first.smoothing = p.smoothing[0];
+        second.quality = p.quality[1];
+        second.smoothing = p.smoothing[1];
+        EXPECT_EQ(Save(first, *picture, "first.jpg"), Save(second, *picture, "second.jpg"))
+            << "quality " << p.quality[0] << ", smoothing " << p.smoothing[0];
+    }
+    second.smoothing = 0;
+    EXPECT_NE(Save(first, *picture, "smoothed.jpg"), Save(second, *picture, "sharp.jpg"));
+
+    std::unique_ptr<CtvJPGSaver> clone(first.Clone());
+    EXPECT_EQ(clone->quality, first.quality);
+    EXPECT_EQ(clone->smoothing, 150);
+    EXPECT_FALSE(clone->progressive);
+    EXPECT_EQ(clone->optimize, first.optimize);
+}
+
+TEST_F(JpegSaving, WritesColourAsItIsAndConvertsOtherTypes)
+{
+    CtvJPGSaver saver;
+    saver.quality = 100;
+    Save(saver, *picture, "colour.jpg");
+    // Red stays red: every sample within a small coding error of the picture's.
+    const std::string decoded = PnmBody(Djpeg(folder, "colour.jpg"));
+    const std::string original = FileOrderSamples(*picture);
+    ASSERT_EQ(decoded.size(), original.size());
+    int worst = 0;
+    for (size_t i = 0; i < decoded.size(); ++i)
+        worst = std::max(worst, std::abs(static_cast<unsigned char>(decoded[i]) - static_cast<unsigned char>(original[i])));
+    EXPECT_LE(worst, 8);
+
+    const struct {
+        CtvImage* image;
+        const char* kind;  // what djpeg writes: "P6" for three components, "P5" for grey
+        int reloaded;
+    } cases[] = {
+        {new CtvImageT<CtvRGBA>(*picture), "P6", CtvImage::kRGB8},
+        {new CtvImageT<CtvColor16>(*picture), "P6", CtvImage::kRGB8},
+        {new CtvImageT<CtvRGBA16>(*picture), "P6", CtvImage::kRGB8},
+        {new CtvImageT<Gray16>(*picture), "P5", CtvImage::kGray8},
+        {new CtvImageT<Gray8>(*picture), "P5", CtvImage::kGray8},
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<CtvImage> image(c.image);
+        Save(saver, *image, "converted.jpg");
+        EXPECT_EQ(Djpeg(folder, "converted.jpg").substr(0, 2), c.kind) << image->GetPixelType();
+        const auto reloaded = LoadImageFile(folder, "converted.jpg");
+        ASSERT_NE(reloaded, nullptr);
+        EXPECT_EQ(reloaded->GetPixelType(), c.reloaded);
+    }
+}
+
+}  // namespace

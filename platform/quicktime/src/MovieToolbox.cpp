@@ -1,0 +1,9 @@
+#include "quicktime/MovieToolbox.h"
+
+OSErr InitializeQTML(int32_t) { return noErr; }
+
+void TerminateQTML() {}
+
+OSErr EnterMovies() { return noErr; }
+
+void ExitMovies() {}
