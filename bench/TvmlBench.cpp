@@ -1,15 +1,24 @@
 // Writing and reading a project file of about 10 MB: 250000 elements with three real attributes
 // each. The writer flushes once per document and the reader converts each text once, so both
-// should run at well over 10 MB/s.
+// should run at well over 10 MB/s. A mesh of 100k triangles, with its vertices, texture
+// coordinates, normals, faces and material groups, should go at about the same rate.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <string>
 
 #include "CtvmlDocument.h"
+#include "CtvmlFace.h"
+#include "CtvmlMaterialGroup.h"
+#include "CtvmlMesh.h"
+#include "CtvmlNormal.h"
 #include "CtvmlParser.h"
 #include "CtvmlProject.h"
+#include "CtvmlSceneObject.h"
+#include "CtvmlTextureCoordinate.h"
+#include "CtvmlVertex.h"
 #include "CxmlFormatter.h"
 #include "win/TemporaryFolder.h"
 
@@ -78,5 +87,95 @@ void ReadProjectFile(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * bytes);
 }
 BENCHMARK(ReadProjectFile)->Unit(benchmark::kMillisecond);
+
+// A height field of kGridCells x kGridCells squares, two triangles each: one vertex, texture
+// coordinate and normal per grid point, and the triangles split between two materials.
+constexpr int kGridCells = 224;  // 100352 triangles
+constexpr int kGridPoints = kGridCells + 1;
+
+void FillMesh(CtvmlDocument& document)
+{
+    CtvmlMesh* mesh = document.CreateProject()->AddSceneObject()->AddMesh();
+    auto height = [](int x, int y) { return std::sin(x * 0.05) * std::cos(y * 0.07); };
+    for (int y = 0; y < kGridPoints; ++y) {
+        for (int x = 0; x < kGridPoints; ++x) {
+            CtvmlVertex* vertex = mesh->AddVertex();
+            vertex->SetX(x * 0.1);
+            vertex->SetY(y * 0.1);
+            vertex->SetZ(height(x, y));
+            CtvmlTextureCoordinate* coordinate = mesh->AddTextureCoordinate();
+            coordinate->SetU(static_cast<double>(x) / kGridCells);
+            coordinate->SetV(static_cast<double>(y) / kGridCells);
+        }
+    }
+    auto point = [](int x, int y) { return y * kGridPoints + x + 1; };
+    const int corners[2][3][2] = {{{0, 0}, {1, 0}, {1, 1}}, {{0, 0}, {1, 1}, {0, 1}}};
+    for (int y = 0; y < kGridCells; ++y) {
+        for (int x = 0; x < kGridCells; ++x) {
+            for (const auto& triangle : corners) {
+                CtvmlFace* face = mesh->AddFace();
+                for (const auto& corner : triangle) {
+                    const int number = point(x + corner[0], y + corner[1]);
+                    face->AddVertexIndex(number);
+                    face->AddNormalIndex(number);
+                }
+                for (const auto& corner : triangle)
+                    face->AddTexCoordIndex(point(x + corner[0], y + corner[1]));
+            }
+        }
+    }
+    for (int y = 0; y < kGridPoints; ++y) {
+        for (int x = 0; x < kGridPoints; ++x) {
+            const double dx = height(x + 1, y) - height(x - 1, y);
+            const double dy = height(x, y + 1) - height(x, y - 1);
+            const double length = std::sqrt(dx * dx + dy * dy + 0.04);
+            CtvmlNormal* normal = mesh->AddNormal();
+            normal->SetX(-dx / length);
+            normal->SetY(-dy / length);
+            normal->SetZ(0.2 / length);
+        }
+    }
+    const int faceCount = mesh->GetFaceCount();
+    for (int material = 1; material <= 2; ++material) {
+        CtvmlMaterialGroup* group = mesh->AddMaterialGroup();
+        group->SetMaterial(material);
+        for (int face = material; face <= faceCount; face += 2)
+            group->AddFace(face);
+    }
+}
+
+void WriteMeshFile(benchmark::State& state)
+{
+    win::TemporaryFolder folder;
+    CtvmlDocument document;
+    FillMesh(document);
+    std::streamoff bytes = 0;
+    for (auto _ : state)
+        bytes = WriteFile(document, folder.Posix("mesh.tvs"));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * bytes);
+}
+BENCHMARK(WriteMeshFile)->Unit(benchmark::kMillisecond);
+
+void ReadMeshFile(benchmark::State& state)
+{
+    win::TemporaryFolder folder;
+    std::streamoff bytes = 0;
+    {
+        CtvmlDocument document;
+        FillMesh(document);
+        bytes = WriteFile(document, folder.Posix("mesh.tvs"));
+    }
+    for (auto _ : state) {
+        CtvmlDocument document;
+        CtvmlParser parser;
+        if (!parser.ParseFile(folder.Windows("mesh.tvs"), document) || !document.GetProject() ||
+            document.GetProject()->GetSceneObject(0)->GetMesh()->GetFaceCount() != 2 * kGridCells * kGridCells) {
+            state.SkipWithError("the mesh did not read back");
+            break;
+        }
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * bytes);
+}
+BENCHMARK(ReadMeshFile)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -31,6 +31,12 @@ constexpr int CtvmlCodeOfKeyword(const std::string_view (&keywords)[N], std::str
     return fallback;
 }
 
+// A colour channel keeps the low 8 bits of the number read: 300 is 44, -1 is 255.
+constexpr uint8_t CtvmlLowByte(int32_t value)
+{
+    return static_cast<uint8_t>(value & 0xFF);
+}
+
 // True when a real must be written because it differs from its default. A NaN never differs and
 // -0.0 equals 0.0, so neither puts a default value into a file.
 constexpr bool CtvmlDiffersFromDefault(double value, double defaultValue)

@@ -2,20 +2,12 @@
 
 #include <string>
 
+#include "CtvmlAttributeValues.h"
+#include "CtvmlMaterial.h"
 #include "CtvmlParser.h"
 #include "CtvmlTags.h"
 #include "CxmlAttribute.h"
 #include "CxmlFormatter.h"
-
-namespace {
-
-// A channel keeps the low 8 bits of the number read: 300 is 44, -1 is 255.
-uint8_t LowByte(int32_t value)
-{
-    return static_cast<uint8_t>(value & 0xFF);
-}
-
-}  // namespace
 
 CtvmlColor::CtvmlColor() : CxmlElement(std::string(CtvmlTags::Color))
 {
@@ -37,9 +29,8 @@ void CtvmlColor::WriteAttributes(CxmlFormatter& formatter) const
 
 CxmlElement* CtvmlParser::ReadColor(CxmlElement& element, CxmlElement* parent)
 {
-    // Locators and materials keep their colour once their classes exist; until then it is a
-    // plain child.
-    auto* color = AttachElement<CtvmlColor>(parent);
+    // A locator keeps its colour once its class exists; until then it is a plain child.
+    auto* color = AttachElement<CtvmlColor>(parent, CtvmlParentAdder{CtvmlTags::Material, &CtvmlMaterial::AddColor});
     if (!color)
         return nullptr;
     for (int i = 0; i < element.GetAttributeCount(); ++i) {
@@ -47,11 +38,11 @@ CxmlElement* CtvmlParser::ReadColor(CxmlElement& element, CxmlElement* parent)
         const std::string& name = attribute.GetName();
         const std::string& value = attribute.GetValue();
         if (name == CtvmlColor::kAttributeRed)
-            color->SetRed(LowByte(ToInt(value)));
+            color->SetRed(CtvmlLowByte(ToInt(value)));
         else if (name == CtvmlColor::kAttributeGreen)
-            color->SetGreen(LowByte(ToInt(value)));
+            color->SetGreen(CtvmlLowByte(ToInt(value)));
         else if (name == CtvmlColor::kAttributeBlue)
-            color->SetBlue(LowByte(ToInt(value)));
+            color->SetBlue(CtvmlLowByte(ToInt(value)));
         else
             color->AddAttributeCopy(attribute);
     }

@@ -48,7 +48,16 @@ public:
     CxmlElement* ReadPairEqualizationFunc(CxmlElement& element, CxmlElement* parent);
     CxmlElement* ReadLookupTable(CxmlElement& element, CxmlElement* parent);
     CxmlElement* ReadCameraFrame(CxmlElement& element, CxmlElement* parent);
+    CxmlElement* ReadSceneObject(CxmlElement& element, CxmlElement* parent);
+    CxmlElement* ReadMesh(CxmlElement& element, CxmlElement* parent);
     CxmlElement* ReadVertex(CxmlElement& element, CxmlElement* parent);
+    CxmlElement* ReadNormal(CxmlElement& element, CxmlElement* parent);
+    CxmlElement* ReadTextureCoordinate(CxmlElement& element, CxmlElement* parent);
+    CxmlElement* ReadFace(CxmlElement& element, CxmlElement* parent);
+    CxmlElement* ReadSharpEdge(CxmlElement& element, CxmlElement* parent);
+    CxmlElement* ReadMaterialGroup(CxmlElement& element, CxmlElement* parent);
+    CxmlElement* ReadMaterial(CxmlElement& element, CxmlElement* parent);
+    CxmlElement* ReadTextureMap(CxmlElement& element, CxmlElement* parent);
     CxmlElement* ReadTransform(CxmlElement& element, CxmlElement* parent);
     CxmlElement* ReadTranslation(CxmlElement& element, CxmlElement* parent);
     CxmlElement* ReadRotation(CxmlElement& element, CxmlElement* parent);
@@ -58,6 +67,13 @@ public:
     CxmlElement* ReadScaling(CxmlElement& element, CxmlElement* parent);
     CxmlElement* ReadScalingPivot(CxmlElement& element, CxmlElement* parent);
     CxmlElement* ReadScalingCompensation(CxmlElement& element, CxmlElement* parent);
+    CxmlElement* ReadPreferences(CxmlElement& element, CxmlElement* parent);
+    CxmlElement* ReadIntegerValue(CxmlElement& element, CxmlElement* parent);
+    CxmlElement* ReadBooleanValue(CxmlElement& element, CxmlElement* parent);
+    CxmlElement* ReadRealValue(CxmlElement& element, CxmlElement* parent);
+    CxmlElement* ReadStringValue(CxmlElement& element, CxmlElement* parent);
+    CxmlElement* ReadColorValue(CxmlElement& element, CxmlElement* parent);
+    CxmlElement* ReadBinaryObject(CxmlElement& element, CxmlElement* parent);
 
 protected:
     // The document being read when it is a project document, else null.

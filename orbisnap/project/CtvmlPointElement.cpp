@@ -6,8 +6,8 @@
 #include "CxmlFormatter.h"
 #include "CxmlTranscoder.h"
 
-CtvmlPointElement::CtvmlPointElement(std::string_view tag, double initialValue)
-    : CxmlElement(std::string(tag)), m_x(initialValue), m_y(initialValue), m_z(initialValue)
+CtvmlPointElement::CtvmlPointElement(std::string_view tag, double initialValue, uint32_t scale)
+    : CxmlElement(std::string(tag)), m_x(initialValue), m_y(initialValue), m_z(initialValue), m_scale(scale)
 {
 }
 
@@ -20,9 +20,9 @@ bool CtvmlPointElement::IsDefault() const
 
 void CtvmlPointElement::WriteAttributes(CxmlFormatter& formatter) const
 {
-    formatter.WriteRealAttribute(kAttributeX, m_x, 0);
-    formatter.WriteRealAttribute(kAttributeY, m_y, 0);
-    formatter.WriteRealAttribute(kAttributeZ, m_z, 0);
+    formatter.WriteRealAttribute(kAttributeX, m_x, m_scale);
+    formatter.WriteRealAttribute(kAttributeY, m_y, m_scale);
+    formatter.WriteRealAttribute(kAttributeZ, m_z, m_scale);
 }
 
 void CtvmlPointElement::ReadAttributes(const CxmlElement& element)

@@ -1,7 +1,8 @@
-// What the elements made of three reals x, y and z share: vertices, positions and the components
-// of a transform. Unless a class decides otherwise, all three are always written.
+// What the elements made of three reals x, y and z share: vertices, positions, normals and the
+// components of a transform. Unless a class decides otherwise, all three are always written.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "CxmlElement.h"
@@ -29,10 +30,12 @@ public:
     void ReadAttributes(const CxmlElement& element);
 
 protected:
-    CtvmlPointElement(std::string_view tag, double initialValue);
+    // A scale other than 0 rounds the written values to 1/scale.
+    CtvmlPointElement(std::string_view tag, double initialValue, uint32_t scale = 0);
 
 private:
     double m_x;
     double m_y;
     double m_z;
+    const uint32_t m_scale;
 };

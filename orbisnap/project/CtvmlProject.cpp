@@ -3,7 +3,10 @@
 #include "CtvmlCameraFrame.h"
 #include "CtvmlCameraInfo.h"
 #include "CtvmlDocument.h"
+#include "CtvmlMaterial.h"
 #include "CtvmlParser.h"
+#include "CtvmlPreferences.h"
+#include "CtvmlSceneObject.h"
 #include "CtvmlShot.h"
 #include "CtvmlTags.h"
 #include "CxmlAttribute.h"
@@ -40,9 +43,24 @@ CtvmlShot* CtvmlProject::AddShot()
     return m_shots.AddNew(*this);
 }
 
+CtvmlMaterial* CtvmlProject::AddMaterial()
+{
+    return m_materials.AddNew(*this);
+}
+
+CtvmlSceneObject* CtvmlProject::AddSceneObject()
+{
+    return m_sceneObjects.AddNew(*this);
+}
+
 CtvmlCameraFrame* CtvmlProject::AddCameraFrame()
 {
     return m_cameraFrames.AddNew(*this);
+}
+
+CtvmlPreferences* CtvmlProject::AddPreferences()
+{
+    return m_preferences.AddNew(*this);
 }
 
 CxmlElement* CtvmlParser::ReadProject(CxmlElement& element, CxmlElement* parent)

@@ -11,6 +11,9 @@
 
 class CtvmlCameraFrame;
 class CtvmlCameraInfo;
+class CtvmlMaterial;
+class CtvmlPreferences;
+class CtvmlSceneObject;
 class CtvmlShot;
 
 class CtvmlProject : public CxmlElement {
@@ -47,10 +50,22 @@ public:
     int GetShotCount() const { return m_shots.GetCount(); }
     CtvmlShot* GetShot(int index) { return m_shots.Get(index); }
     const CtvmlShot* GetShot(int index) const { return m_shots.Get(index); }
+    CtvmlMaterial* AddMaterial();
+    int GetMaterialCount() const { return m_materials.GetCount(); }
+    CtvmlMaterial* GetMaterial(int index) { return m_materials.Get(index); }
+    const CtvmlMaterial* GetMaterial(int index) const { return m_materials.Get(index); }
+    CtvmlSceneObject* AddSceneObject();
+    int GetSceneObjectCount() const { return m_sceneObjects.GetCount(); }
+    CtvmlSceneObject* GetSceneObject(int index) { return m_sceneObjects.Get(index); }
+    const CtvmlSceneObject* GetSceneObject(int index) const { return m_sceneObjects.Get(index); }
     CtvmlCameraFrame* AddCameraFrame();
     int GetCameraFrameCount() const { return m_cameraFrames.GetCount(); }
     CtvmlCameraFrame* GetCameraFrame(int index) { return m_cameraFrames.Get(index); }
     const CtvmlCameraFrame* GetCameraFrame(int index) const { return m_cameraFrames.Get(index); }
+    // The first preferences element added; a later one is a child only.
+    CtvmlPreferences* AddPreferences();
+    CtvmlPreferences* GetPreferences() { return m_preferences.Get(); }
+    const CtvmlPreferences* GetPreferences() const { return m_preferences.Get(); }
 
 private:
     std::string m_version = "1.2.1";
@@ -59,5 +74,8 @@ private:
     uint32_t m_wrs = 0;
     CtvmlChildList<CtvmlCameraInfo> m_cameraInfos;
     CtvmlChildList<CtvmlShot> m_shots;
+    CtvmlChildList<CtvmlMaterial> m_materials;
+    CtvmlChildList<CtvmlSceneObject> m_sceneObjects;
     CtvmlChildList<CtvmlCameraFrame> m_cameraFrames;
+    CtvmlFirstChild<CtvmlPreferences> m_preferences;
 };

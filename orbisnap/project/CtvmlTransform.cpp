@@ -8,6 +8,7 @@
 #include "CtvmlScaling.h"
 #include "CtvmlScalingCompensation.h"
 #include "CtvmlScalingPivot.h"
+#include "CtvmlSceneObject.h"
 #include "CtvmlTags.h"
 #include "CtvmlTranslation.h"
 #include "CxmlAttribute.h"
@@ -77,9 +78,9 @@ CtvmlScalingCompensation* CtvmlTransform::AddScalingCompensation()
 
 CxmlElement* CtvmlParser::ReadTransform(CxmlElement& element, CxmlElement* parent)
 {
-    // Rulers and scene objects keep their transform once their classes exist; until then it is a
-    // plain child.
-    CtvmlTransform* transform = AttachElement<CtvmlTransform>(parent);
+    // A ruler keeps its transform once its class exists; until then it is a plain child.
+    CtvmlTransform* transform = AttachElement<CtvmlTransform>(
+        parent, CtvmlParentAdder{CtvmlTags::SceneObject, &CtvmlSceneObject::AddTransform});
     if (!transform)
         return nullptr;
     for (int i = 0; i < element.GetAttributeCount(); ++i)

@@ -1,6 +1,7 @@
 #include "CtvmlVertex.h"
 
 #include "CtvmlContourMask.h"
+#include "CtvmlMesh.h"
 #include "CtvmlParser.h"
 #include "CtvmlTags.h"
 
@@ -13,7 +14,8 @@ CtvmlVertex::~CtvmlVertex() = default;
 CxmlElement* CtvmlParser::ReadVertex(CxmlElement& element, CxmlElement* parent)
 {
     auto* vertex =
-        AttachElement<CtvmlVertex>(parent, CtvmlParentAdder{CtvmlTags::ContourMask, &CtvmlContourMask::AddVertex});
+        AttachElement<CtvmlVertex>(parent, CtvmlParentAdder{CtvmlTags::ContourMask, &CtvmlContourMask::AddVertex},
+                                   CtvmlParentAdder{CtvmlTags::Mesh, &CtvmlMesh::AddVertex});
     if (vertex)
         vertex->ReadAttributes(element);
     return vertex;

@@ -9,14 +9,17 @@
 
 namespace {
 
-// Tags of the shot-side elements, their usual parents and one no class knows.
+// Tags of the shot-side and scene-side elements, their usual parents and one no class knows.
 const char* const kTags[] = {"TVML", "CINF", "SHOT", "IPLN", "MPLN", "IFRM", "M",  "TKP", "TKA", "RECT",
                              "CTR",  "V",    "EQLZ", "EQPR", "LUT",  "CFRM", "XF", "T",   "R",   "S",
-                             "RP",   "RPC",  "RA",   "SP",   "SPC",  "P",    "C",  "X"};
+                             "RP",   "RPC",  "RA",   "SP",   "SPC",  "P",    "C",  "X",
+                             "SOBJ", "MESH", "N",    "TC",   "F",    "SE",   "MG", "MTL", "MAP", "PREFS",
+                             "VINT", "VBOOL", "VREAL", "VSTR", "VCLR", "VBLOB"};
 const char* const kNames[] = {"i",    "n",   "x",  "y",    "z",  "k",  "t",   "f",   "c",   "b",  "e",  "s",
                               "im",   "g",   "w",  "h",    "r",  "o",  "ml",  "dx",  "dy",  "l",  "v",  "tf",
                               "row",  "col", "cf", "fovx", "rd", "hd", "pr",  "ppx", "ppy", "sw", "sh", "fbs",
-                              "fovs", "re",  "tt", "tm",   "cs", "rl", "img", "vup", "ci",  "X",  "q"};
+                              "fovs", "re",  "tt", "tm",   "cs", "rl", "img", "vup", "ci",  "X",  "q",  "m",
+                              "u",    "sl",  "a"};
 // Values whose written form reads back as itself, keywords of every table, and text that is no
 // number at all.
 const char* const kValues[] = {"0",     "1",    "-1",  "2.5",   "-0",  "1e3", "nan", "inf",   "4294967295", "7",
@@ -41,7 +44,7 @@ public:
             text += " " + name + "=\"" + Pick(kValues) + "\"";
         }
         text += ">";
-        if (tag == "LUT")
+        if (tag == "LUT" || tag == "VBLOB")
             text += LookupTableText();
         if (depth > 0) {
             for (int count = Below(4); count > 0; --count)
