@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "CtvmlLocator.h"
 #include "CtvmlParser.h"
 #include "CtvmlTags.h"
 #include "CxmlAttribute.h"
@@ -37,9 +38,8 @@ void CtvmlColor::WriteAttributes(CxmlFormatter& formatter) const
 
 CxmlElement* CtvmlParser::ReadColor(CxmlElement& element, CxmlElement* parent)
 {
-    // Locators and materials keep their colour once their classes exist; until then it is a
-    // plain child.
-    auto* color = AttachElement<CtvmlColor>(parent);
+    // Materials keep their colour once their class exists; until then it is a plain child there.
+    auto* color = AttachElement<CtvmlColor>(parent, CtvmlParentAdder{CtvmlTags::Locator, &CtvmlLocator::AddColor});
     if (!color)
         return nullptr;
     for (int i = 0; i < element.GetAttributeCount(); ++i) {

@@ -5,6 +5,7 @@
 #include "CtvmlRotationAxis.h"
 #include "CtvmlRotationCompensation.h"
 #include "CtvmlRotationPivot.h"
+#include "CtvmlRuler.h"
 #include "CtvmlScaling.h"
 #include "CtvmlScalingCompensation.h"
 #include "CtvmlScalingPivot.h"
@@ -77,9 +78,10 @@ CtvmlScalingCompensation* CtvmlTransform::AddScalingCompensation()
 
 CxmlElement* CtvmlParser::ReadTransform(CxmlElement& element, CxmlElement* parent)
 {
-    // Rulers and scene objects keep their transform once their classes exist; until then it is a
-    // plain child.
-    CtvmlTransform* transform = AttachElement<CtvmlTransform>(parent);
+    // Scene objects keep their transform once their class exists; until then it is a plain child
+    // there.
+    CtvmlTransform* transform =
+        AttachElement<CtvmlTransform>(parent, CtvmlParentAdder{CtvmlTags::Ruler, &CtvmlRuler::AddTransform});
     if (!transform)
         return nullptr;
     for (int i = 0; i < element.GetAttributeCount(); ++i)

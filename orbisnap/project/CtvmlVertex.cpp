@@ -2,6 +2,7 @@
 
 #include "CtvmlContourMask.h"
 #include "CtvmlParser.h"
+#include "CtvmlRuler.h"
 #include "CtvmlTags.h"
 
 CtvmlVertex::CtvmlVertex() : CtvmlPointElement(CtvmlTags::Vertex, 0)
@@ -13,7 +14,8 @@ CtvmlVertex::~CtvmlVertex() = default;
 CxmlElement* CtvmlParser::ReadVertex(CxmlElement& element, CxmlElement* parent)
 {
     auto* vertex =
-        AttachElement<CtvmlVertex>(parent, CtvmlParentAdder{CtvmlTags::ContourMask, &CtvmlContourMask::AddVertex});
+        AttachElement<CtvmlVertex>(parent, CtvmlParentAdder{CtvmlTags::ContourMask, &CtvmlContourMask::AddVertex},
+                                   CtvmlParentAdder{CtvmlTags::Ruler, &CtvmlRuler::AddVertex});
     if (vertex)
         vertex->ReadAttributes(element);
     return vertex;
