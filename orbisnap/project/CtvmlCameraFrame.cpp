@@ -1,6 +1,7 @@
 #include "CtvmlCameraFrame.h"
 
 #include "CtvmlAttributeValues.h"
+#include "CtvmlMosaic.h"
 #include "CtvmlParser.h"
 #include "CtvmlProject.h"
 #include "CtvmlRotation.h"
@@ -51,7 +52,8 @@ CxmlElement* CtvmlParser::ReadCameraFrame(CxmlElement& element, CxmlElement* par
 {
     using Frame = CtvmlCameraFrame;
     Frame* frame = AttachElement<Frame>(parent, CtvmlParentAdder{CtvmlTags::Project, &CtvmlProject::AddCameraFrame},
-                                        CtvmlParentAdder{CtvmlTags::Shot, &CtvmlShot::AddCameraFrame});
+                                        CtvmlParentAdder{CtvmlTags::Shot, &CtvmlShot::AddCameraFrame},
+                                        CtvmlParentAdder{CtvmlTags::Mosaic, &CtvmlMosaic::AddCameraFrame});
     if (!frame)
         return nullptr;
     for (int i = 0; i < element.GetAttributeCount(); ++i) {

@@ -1,6 +1,7 @@
 #include "CtvmlCameraInfo.h"
 
 #include "CtvmlAttributeValues.h"
+#include "CtvmlCameraConstraint.h"
 #include "CtvmlDocument.h"
 #include "CtvmlParser.h"
 #include "CtvmlProject.h"
@@ -60,6 +61,11 @@ void CtvmlCameraInfo::WriteAttributes(CxmlFormatter& formatter) const
     CtvmlWriteRealUnlessDefault(formatter, kAttributePrincipalPointX, m_principalPointX, kDefaultPrincipalPoint);
     CtvmlWriteRealUnlessDefault(formatter, kAttributePrincipalPointY, m_principalPointY, kDefaultPrincipalPoint);
     CtvmlWriteRealUnlessDefault(formatter, kAttributeA, m_a, kDefaultA);
+}
+
+CtvmlCameraConstraint* CtvmlCameraInfo::AddCameraConstraint()
+{
+    return m_cameraConstraints.AddNew(*this);
 }
 
 CxmlElement* CtvmlParser::ReadCameraInfo(CxmlElement& element, CxmlElement* parent)

@@ -7,7 +7,10 @@
 #include <string>
 #include <string_view>
 
+#include "CtvmlChildList.h"
 #include "CxmlElement.h"
+
+class CtvmlCameraConstraint;
 
 class CtvmlCameraInfo : public CxmlElement {
 public:
@@ -80,6 +83,12 @@ public:
     double GetA() const { return m_a; }
     void SetA(double a) { m_a = a; }
 
+    CtvmlCameraConstraint* AddCameraConstraint();
+    int GetCameraConstraintCount() const { return m_cameraConstraints.GetCount(); }
+    // Throws std::out_of_range for an index not below the count.
+    CtvmlCameraConstraint* GetCameraConstraint(int index) { return m_cameraConstraints.Get(index); }
+    const CtvmlCameraConstraint* GetCameraConstraint(int index) const { return m_cameraConstraints.Get(index); }
+
 private:
     static constexpr int kDefaultFilmBackState = kStateKnown;
     static constexpr double kDefaultFilmBackWidth = 32;
@@ -108,4 +117,5 @@ private:
     double m_principalPointX = kDefaultPrincipalPoint;
     double m_principalPointY = kDefaultPrincipalPoint;
     double m_a = kDefaultA;
+    CtvmlChildList<CtvmlCameraConstraint> m_cameraConstraints;
 };

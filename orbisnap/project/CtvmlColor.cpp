@@ -3,6 +3,7 @@
 #include <string>
 
 #include "CtvmlAttributeValues.h"
+#include "CtvmlLocator.h"
 #include "CtvmlMaterial.h"
 #include "CtvmlParser.h"
 #include "CtvmlTags.h"
@@ -29,8 +30,8 @@ void CtvmlColor::WriteAttributes(CxmlFormatter& formatter) const
 
 CxmlElement* CtvmlParser::ReadColor(CxmlElement& element, CxmlElement* parent)
 {
-    // A locator keeps its colour once its class exists; until then it is a plain child.
-    auto* color = AttachElement<CtvmlColor>(parent, CtvmlParentAdder{CtvmlTags::Material, &CtvmlMaterial::AddColor});
+    auto* color = AttachElement<CtvmlColor>(parent, CtvmlParentAdder{CtvmlTags::Locator, &CtvmlLocator::AddColor},
+                                            CtvmlParentAdder{CtvmlTags::Material, &CtvmlMaterial::AddColor});
     if (!color)
         return nullptr;
     for (int i = 0; i < element.GetAttributeCount(); ++i) {

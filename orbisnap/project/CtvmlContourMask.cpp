@@ -2,6 +2,7 @@
 
 #include "CtvmlAttributeValues.h"
 #include "CtvmlDocument.h"
+#include "CtvmlHotSpot.h"
 #include "CtvmlImageFrame.h"
 #include "CtvmlParser.h"
 #include "CtvmlTags.h"
@@ -54,7 +55,8 @@ CtvmlVertex* CtvmlContourMask::AddVertex()
 CxmlElement* CtvmlParser::ReadContourMask(CxmlElement& element, CxmlElement* parent)
 {
     using Mask = CtvmlContourMask;
-    Mask* mask = AttachElement<Mask>(parent, CtvmlParentAdder{CtvmlTags::ImageFrame, &CtvmlImageFrame::AddContourMask});
+    Mask* mask = AttachElement<Mask>(parent, CtvmlParentAdder{CtvmlTags::ImageFrame, &CtvmlImageFrame::AddContourMask},
+                                     CtvmlParentAdder{CtvmlTags::HotSpot, &CtvmlHotSpot::AddContourMask});
     if (!mask)
         return nullptr;
     for (int i = 0; i < element.GetAttributeCount(); ++i) {

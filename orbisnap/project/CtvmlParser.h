@@ -32,10 +32,17 @@ public:
     // tag and attributes), attaches it and returns it, or returns null to drop it. Each is defined
     // in the source file of its class.
     CxmlElement* ReadProject(CxmlElement& element, CxmlElement* parent);
+    CxmlElement* ReadLocator(CxmlElement& element, CxmlElement* parent);
     CxmlElement* ReadPosition(CxmlElement& element, CxmlElement* parent);
     CxmlElement* ReadColor(CxmlElement& element, CxmlElement* parent);
+    CxmlElement* ReadReferenceSystem(CxmlElement& element, CxmlElement* parent);
+    CxmlElement* ReadReferenceDistance(CxmlElement& element, CxmlElement* parent);
+    CxmlElement* ReadReferenceAxis(CxmlElement& element, CxmlElement* parent);
+    CxmlElement* ReadPlaneRelation(CxmlElement& element, CxmlElement* parent);
+    CxmlElement* ReadCameraConstraint(CxmlElement& element, CxmlElement* parent);
     CxmlElement* ReadCameraInfo(CxmlElement& element, CxmlElement* parent);
     CxmlElement* ReadShot(CxmlElement& element, CxmlElement* parent);
+    CxmlElement* ReadTimeRange(CxmlElement& element, CxmlElement* parent);
     CxmlElement* ReadImagePlane(CxmlElement& element, CxmlElement* parent);
     CxmlElement* ReadMaskPlane(CxmlElement& element, CxmlElement* parent);
     CxmlElement* ReadImageFrame(CxmlElement& element, CxmlElement* parent);
@@ -44,10 +51,18 @@ public:
     CxmlElement* ReadTrackingArea(CxmlElement& element, CxmlElement* parent);
     CxmlElement* ReadRectangle(CxmlElement& element, CxmlElement* parent);
     CxmlElement* ReadContourMask(CxmlElement& element, CxmlElement* parent);
+    CxmlElement* ReadURLAddress(CxmlElement& element, CxmlElement* parent);
     CxmlElement* ReadEqualizationFunction(CxmlElement& element, CxmlElement* parent);
     CxmlElement* ReadPairEqualizationFunc(CxmlElement& element, CxmlElement* parent);
     CxmlElement* ReadLookupTable(CxmlElement& element, CxmlElement* parent);
     CxmlElement* ReadCameraFrame(CxmlElement& element, CxmlElement* parent);
+    CxmlElement* ReadHotSpot(CxmlElement& element, CxmlElement* parent);
+    CxmlElement* ReadRenderArea(CxmlElement& element, CxmlElement* parent);
+    CxmlElement* ReadMosaic(CxmlElement& element, CxmlElement* parent);
+    CxmlElement* ReadStitching(CxmlElement& element, CxmlElement* parent);
+    CxmlElement* ReadHorizon(CxmlElement& element, CxmlElement* parent);
+    CxmlElement* ReadPanorama(CxmlElement& element, CxmlElement* parent);
+    CxmlElement* ReadRuler(CxmlElement& element, CxmlElement* parent);
     CxmlElement* ReadSceneObject(CxmlElement& element, CxmlElement* parent);
     CxmlElement* ReadMesh(CxmlElement& element, CxmlElement* parent);
     CxmlElement* ReadVertex(CxmlElement& element, CxmlElement* parent);

@@ -1,5 +1,6 @@
 #include "CtvmlPosition.h"
 
+#include "CtvmlLocator.h"
 #include "CtvmlParser.h"
 #include "CtvmlTags.h"
 
@@ -11,8 +12,8 @@ CtvmlPosition::~CtvmlPosition() = default;
 
 CxmlElement* CtvmlParser::ReadPosition(CxmlElement& element, CxmlElement* parent)
 {
-    // Locators keep their position once their class exists; until then it is a plain child.
-    auto* position = AttachElement<CtvmlPosition>(parent);
+    auto* position =
+        AttachElement<CtvmlPosition>(parent, CtvmlParentAdder{CtvmlTags::Locator, &CtvmlLocator::AddPosition});
     if (position)
         position->ReadAttributes(element);
     return position;

@@ -3,12 +3,18 @@
 #include "CtvmlCameraFrame.h"
 #include "CtvmlCameraInfo.h"
 #include "CtvmlDocument.h"
+#include "CtvmlLocator.h"
 #include "CtvmlMaterial.h"
+#include "CtvmlMosaic.h"
 #include "CtvmlParser.h"
+#include "CtvmlPlaneRelation.h"
 #include "CtvmlPreferences.h"
+#include "CtvmlReferenceSystem.h"
+#include "CtvmlRuler.h"
 #include "CtvmlSceneObject.h"
 #include "CtvmlShot.h"
 #include "CtvmlTags.h"
+#include "CtvmlTimeRange.h"
 #include "CxmlAttribute.h"
 #include "CxmlFormatter.h"
 
@@ -33,6 +39,21 @@ void CtvmlProject::WriteAttributes(CxmlFormatter& formatter) const
         formatter.WriteUIntAttribute(kAttributeWrs, m_wrs);
 }
 
+CtvmlLocator* CtvmlProject::AddLocator()
+{
+    return m_locators.AddNew(*this);
+}
+
+CtvmlReferenceSystem* CtvmlProject::AddReferenceSystem()
+{
+    return m_referenceSystems.AddNew(*this);
+}
+
+CtvmlPlaneRelation* CtvmlProject::AddPlaneRelation()
+{
+    return m_planeRelations.AddNew(*this);
+}
+
 CtvmlCameraInfo* CtvmlProject::AddCameraInfo()
 {
     return m_cameraInfos.AddNew(*this);
@@ -53,6 +74,11 @@ CtvmlSceneObject* CtvmlProject::AddSceneObject()
     return m_sceneObjects.AddNew(*this);
 }
 
+CtvmlMosaic* CtvmlProject::AddMosaic()
+{
+    return m_mosaic.AddNew(*this);
+}
+
 CtvmlCameraFrame* CtvmlProject::AddCameraFrame()
 {
     return m_cameraFrames.AddNew(*this);
@@ -61,6 +87,16 @@ CtvmlCameraFrame* CtvmlProject::AddCameraFrame()
 CtvmlPreferences* CtvmlProject::AddPreferences()
 {
     return m_preferences.AddNew(*this);
+}
+
+CtvmlRuler* CtvmlProject::AddRuler()
+{
+    return m_rulers.AddNew(*this);
+}
+
+CtvmlTimeRange* CtvmlProject::AddTimeRange()
+{
+    return m_timeRange.AddNew(*this);
 }
 
 CxmlElement* CtvmlParser::ReadProject(CxmlElement& element, CxmlElement* parent)

@@ -11,10 +11,16 @@
 
 class CtvmlCameraFrame;
 class CtvmlCameraInfo;
+class CtvmlLocator;
 class CtvmlMaterial;
+class CtvmlMosaic;
+class CtvmlPlaneRelation;
 class CtvmlPreferences;
+class CtvmlReferenceSystem;
+class CtvmlRuler;
 class CtvmlSceneObject;
 class CtvmlShot;
+class CtvmlTimeRange;
 
 class CtvmlProject : public CxmlElement {
 public:
@@ -42,6 +48,18 @@ public:
 
     // Typed lists of the project's children; each getter by index throws std::out_of_range for
     // an index not below the count.
+    CtvmlLocator* AddLocator();
+    int GetLocatorCount() const { return m_locators.GetCount(); }
+    CtvmlLocator* GetLocator(int index) { return m_locators.Get(index); }
+    const CtvmlLocator* GetLocator(int index) const { return m_locators.Get(index); }
+    CtvmlReferenceSystem* AddReferenceSystem();
+    int GetReferenceSystemCount() const { return m_referenceSystems.GetCount(); }
+    CtvmlReferenceSystem* GetReferenceSystem(int index) { return m_referenceSystems.Get(index); }
+    const CtvmlReferenceSystem* GetReferenceSystem(int index) const { return m_referenceSystems.Get(index); }
+    CtvmlPlaneRelation* AddPlaneRelation();
+    int GetPlaneRelationCount() const { return m_planeRelations.GetCount(); }
+    CtvmlPlaneRelation* GetPlaneRelation(int index) { return m_planeRelations.Get(index); }
+    const CtvmlPlaneRelation* GetPlaneRelation(int index) const { return m_planeRelations.Get(index); }
     CtvmlCameraInfo* AddCameraInfo();
     int GetCameraInfoCount() const { return m_cameraInfos.GetCount(); }
     CtvmlCameraInfo* GetCameraInfo(int index) { return m_cameraInfos.Get(index); }
@@ -67,15 +85,34 @@ public:
     CtvmlPreferences* GetPreferences() { return m_preferences.Get(); }
     const CtvmlPreferences* GetPreferences() const { return m_preferences.Get(); }
 
+    CtvmlRuler* AddRuler();
+    int GetRulerCount() const { return m_rulers.GetCount(); }
+    CtvmlRuler* GetRuler(int index) { return m_rulers.Get(index); }
+    const CtvmlRuler* GetRuler(int index) const { return m_rulers.Get(index); }
+
+    // The mosaic and the time range are the first ones added; later ones are children only.
+    CtvmlMosaic* AddMosaic();
+    CtvmlMosaic* GetMosaic() { return m_mosaic.Get(); }
+    const CtvmlMosaic* GetMosaic() const { return m_mosaic.Get(); }
+    CtvmlTimeRange* AddTimeRange();
+    CtvmlTimeRange* GetTimeRange() { return m_timeRange.Get(); }
+    const CtvmlTimeRange* GetTimeRange() const { return m_timeRange.Get(); }
+
 private:
     std::string m_version = "1.2.1";
     std::string m_app = "Tarvell";
     std::string m_path;
     uint32_t m_wrs = 0;
+    CtvmlChildList<CtvmlLocator> m_locators;
+    CtvmlChildList<CtvmlReferenceSystem> m_referenceSystems;
+    CtvmlChildList<CtvmlPlaneRelation> m_planeRelations;
     CtvmlChildList<CtvmlCameraInfo> m_cameraInfos;
     CtvmlChildList<CtvmlShot> m_shots;
     CtvmlChildList<CtvmlMaterial> m_materials;
     CtvmlChildList<CtvmlSceneObject> m_sceneObjects;
     CtvmlChildList<CtvmlCameraFrame> m_cameraFrames;
     CtvmlFirstChild<CtvmlPreferences> m_preferences;
+    CtvmlFirstChild<CtvmlMosaic> m_mosaic;
+    CtvmlChildList<CtvmlRuler> m_rulers;
+    CtvmlFirstChild<CtvmlTimeRange> m_timeRange;
 };

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "CtvmlParser.h"
+#include "CtvmlRenderArea.h"
 #include "CtvmlTags.h"
 #include "CtvmlTrackingArea.h"
 #include "CtvmlTrackingPattern.h"
@@ -33,7 +34,8 @@ CxmlElement* CtvmlParser::ReadRectangle(CxmlElement& element, CxmlElement* paren
     using Rect = CtvmlRectangle;
     Rect* rectangle =
         AttachElement<Rect>(parent, CtvmlParentAdder{CtvmlTags::TrackingPattern, &CtvmlTrackingPattern::AddRectangle},
-                            CtvmlParentAdder{CtvmlTags::TrackingArea, &CtvmlTrackingArea::AddRectangle});
+                            CtvmlParentAdder{CtvmlTags::TrackingArea, &CtvmlTrackingArea::AddRectangle},
+                            CtvmlParentAdder{CtvmlTags::RenderArea, &CtvmlRenderArea::AddRectangle});
     if (!rectangle)
         return nullptr;
     for (int i = 0; i < element.GetAttributeCount(); ++i) {

@@ -1,4 +1,5 @@
-// "RECT": an axis-parallel rectangle of four reals, the rectangle of a tracking pattern or area.
+// "RECT": an axis-parallel rectangle of four reals: the rectangle of a tracking pattern or area,
+// or the crop area of a render area.
 #pragma once
 
 #include <string_view>

@@ -8,6 +8,7 @@
 #include "CtvmlParser.h"
 #include "CtvmlProject.h"
 #include "CtvmlTags.h"
+#include "CtvmlTimeRange.h"
 #include "CxmlAttribute.h"
 #include "CxmlFormatter.h"
 
@@ -71,6 +72,11 @@ CtvmlImagePlane* CtvmlShot::AddImagePlane()
 CtvmlMaskPlane* CtvmlShot::AddMaskPlane()
 {
     return m_maskPlane.AddNew(*this);
+}
+
+CtvmlTimeRange* CtvmlShot::AddTimeRange()
+{
+    return m_timeRange.AddNew(*this);
 }
 
 CxmlElement* CtvmlParser::ReadShot(CxmlElement& element, CxmlElement* parent)

@@ -13,6 +13,7 @@
 class CtvmlCameraFrame;
 class CtvmlImagePlane;
 class CtvmlMaskPlane;
+class CtvmlTimeRange;
 
 class CtvmlShot : public CxmlElement {
 public:
@@ -76,13 +77,17 @@ public:
     CtvmlCameraFrame* GetCameraFrame(int index) { return m_cameraFrames.Get(index); }
     const CtvmlCameraFrame* GetCameraFrame(int index) const { return m_cameraFrames.Get(index); }
 
-    // The image plane and mask plane are the first ones added; later ones are children only.
+    // The image plane, mask plane and time range are the first ones added; later ones are
+    // children only.
     CtvmlImagePlane* AddImagePlane();
     CtvmlImagePlane* GetImagePlane() { return m_imagePlane.Get(); }
     const CtvmlImagePlane* GetImagePlane() const { return m_imagePlane.Get(); }
     CtvmlMaskPlane* AddMaskPlane();
     CtvmlMaskPlane* GetMaskPlane() { return m_maskPlane.Get(); }
     const CtvmlMaskPlane* GetMaskPlane() const { return m_maskPlane.Get(); }
+    CtvmlTimeRange* AddTimeRange();
+    CtvmlTimeRange* GetTimeRange() { return m_timeRange.Get(); }
+    const CtvmlTimeRange* GetTimeRange() const { return m_timeRange.Get(); }
 
 private:
     int32_t m_id = 0;
@@ -98,4 +103,5 @@ private:
     CtvmlChildList<CtvmlCameraFrame> m_cameraFrames;
     CtvmlFirstChild<CtvmlImagePlane> m_imagePlane;
     CtvmlFirstChild<CtvmlMaskPlane> m_maskPlane;
+    CtvmlFirstChild<CtvmlTimeRange> m_timeRange;
 };

@@ -5,6 +5,7 @@
 #include "CtvmlRotationAxis.h"
 #include "CtvmlRotationCompensation.h"
 #include "CtvmlRotationPivot.h"
+#include "CtvmlRuler.h"
 #include "CtvmlScaling.h"
 #include "CtvmlScalingCompensation.h"
 #include "CtvmlScalingPivot.h"
@@ -78,9 +79,9 @@ CtvmlScalingCompensation* CtvmlTransform::AddScalingCompensation()
 
 CxmlElement* CtvmlParser::ReadTransform(CxmlElement& element, CxmlElement* parent)
 {
-    // A ruler keeps its transform once its class exists; until then it is a plain child.
-    CtvmlTransform* transform = AttachElement<CtvmlTransform>(
-        parent, CtvmlParentAdder{CtvmlTags::SceneObject, &CtvmlSceneObject::AddTransform});
+    CtvmlTransform* transform =
+        AttachElement<CtvmlTransform>(parent, CtvmlParentAdder{CtvmlTags::Ruler, &CtvmlRuler::AddTransform},
+                                      CtvmlParentAdder{CtvmlTags::SceneObject, &CtvmlSceneObject::AddTransform});
     if (!transform)
         return nullptr;
     for (int i = 0; i < element.GetAttributeCount(); ++i)

@@ -4,6 +4,7 @@
 
 #include "CtvmlAttributeValues.h"
 #include "CtvmlCameraFrame.h"
+#include "CtvmlHorizon.h"
 #include "CtvmlParser.h"
 #include "CtvmlRotation.h"
 #include "CtvmlRotationAxis.h"
@@ -59,6 +60,7 @@ CxmlElement* CtvmlParser::ReadRotation(CxmlElement& element, CxmlElement* parent
 {
     auto* rotation =
         AttachElement<CtvmlRotation>(parent, CtvmlParentAdder{CtvmlTags::CameraFrame, &CtvmlCameraFrame::AddRotation},
+                                     CtvmlParentAdder{CtvmlTags::Horizon, &CtvmlHorizon::AddRotation},
                                      CtvmlParentAdder{CtvmlTags::Transform, &CtvmlTransform::AddRotation});
     return ReadCoordinates(element, rotation);
 }

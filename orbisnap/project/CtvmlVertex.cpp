@@ -3,6 +3,7 @@
 #include "CtvmlContourMask.h"
 #include "CtvmlMesh.h"
 #include "CtvmlParser.h"
+#include "CtvmlRuler.h"
 #include "CtvmlTags.h"
 
 CtvmlVertex::CtvmlVertex() : CtvmlPointElement(CtvmlTags::Vertex, 0)
@@ -15,6 +16,7 @@ CxmlElement* CtvmlParser::ReadVertex(CxmlElement& element, CxmlElement* parent)
 {
     auto* vertex =
         AttachElement<CtvmlVertex>(parent, CtvmlParentAdder{CtvmlTags::ContourMask, &CtvmlContourMask::AddVertex},
+                                   CtvmlParentAdder{CtvmlTags::Ruler, &CtvmlRuler::AddVertex},
                                    CtvmlParentAdder{CtvmlTags::Mesh, &CtvmlMesh::AddVertex});
     if (vertex)
         vertex->ReadAttributes(element);

@@ -1,4 +1,4 @@
-// "V": one point of three reals, a vertex of a contour mask.
+// "V": one point of three reals: a vertex of a contour mask or an end point of a ruler.
 #pragma once
 
 #include "CtvmlPointElement.h"

@@ -9,23 +9,30 @@
 
 namespace {
 
-// Tags of the shot-side and scene-side elements, their usual parents and one no class knows.
-const char* const kTags[] = {"TVML", "CINF", "SHOT", "IPLN", "MPLN", "IFRM", "M",  "TKP", "TKA", "RECT",
-                             "CTR",  "V",    "EQLZ", "EQPR", "LUT",  "CFRM", "XF", "T",   "R",   "S",
-                             "RP",   "RPC",  "RA",   "SP",   "SPC",  "P",    "C",  "X",
-                             "SOBJ", "MESH", "N",    "TC",   "F",    "SE",   "MG", "MTL", "MAP", "PREFS",
-                             "VINT", "VBOOL", "VREAL", "VSTR", "VCLR", "VBLOB"};
-const char* const kNames[] = {"i",    "n",   "x",  "y",    "z",  "k",  "t",   "f",   "c",   "b",  "e",  "s",
-                              "im",   "g",   "w",  "h",    "r",  "o",  "ml",  "dx",  "dy",  "l",  "v",  "tf",
-                              "row",  "col", "cf", "fovx", "rd", "hd", "pr",  "ppx", "ppy", "sw", "sh", "fbs",
-                              "fovs", "re",  "tt", "tm",   "cs", "rl", "img", "vup", "ci",  "X",  "q",  "m",
-                              "u",    "sl",  "a"};
+// Tags of the element classes, their usual parents and one no class knows.
+const char* const kTags[] = {
+    "TVML", "CINF", "SHOT", "IPLN", "MPLN", "IFRM", "M", "TKP", "TKA", "RECT",
+    "CTR", "V", "EQLZ", "EQPR", "LUT", "CFRM", "XF", "T", "R", "S",
+    "RP", "RPC", "RA", "SP", "SPC", "P", "C", "X", "SOBJ", "MESH",
+    "N", "TC", "F", "SE", "MG", "MTL", "MAP", "PREFS", "VINT", "VBOOL",
+    "VREAL", "VSTR", "VCLR", "VBLOB", "L", "RSYS", "RDST", "RAXIS", "PREL", "CCSTR",
+    "TRNG", "URL", "HS", "RDA", "MOSAIC", "STITCH", "HZ", "PAN", "RULER"};
+const char* const kNames[] = {
+    "i", "n", "x", "y", "z", "k", "t", "f", "c", "b", "e", "s",
+    "im", "g", "w", "h", "r", "o", "ml", "dx", "dy", "l", "v", "tf",
+    "row", "col", "cf", "fovx", "rd", "hd", "pr", "ppx", "ppy", "sw", "sh", "fbs",
+    "fovs", "re", "tt", "tm", "cs", "rl", "img", "vup", "ci", "X", "q", "m",
+    "u", "sl", "a", "l0", "l1", "l2", "l3", "d", "rs", "is", "ll", "ef",
+    "gcu", "gcl", "tg", "tn", "qt", "p", "pf", "if", "sf", "rm", "fx", "vw",
+    "vh", "cx", "cam", "s1", "s2", "path"};
 // Values whose written form reads back as itself, keywords of every table, and text that is no
 // number at all.
 const char* const kValues[] = {"0",     "1",    "-1",  "2.5",   "-0",  "1e3", "nan", "inf",   "4294967295", "7",
                                "15",    "300",  "abc", "12abc", "",    "k",   "c",   "v",     "i",          "n",
                                "r90cw", "cube", "sph", "e",     "o",   "a",   "g",   "b",     "fw",         "bd",
-                               "na",    "u",    "p2d", "p3d",   "P2D", "l",   "x y", "&amp;", "&lt;q&gt;"};
+                               "na",    "u",    "p2d", "p3d",   "P2D", "l",   "x y", "&amp;", "&lt;q&gt;",
+                               "x",     "z",    "pln", "pan",   "qt4", "tif", "blnd", "num",  "tv",         "same",
+                               "name",  "http", "mail", "1-3 7", "0-2", "2 3", "0.004", "1.006"};
 
 class RandomDocuments {
 public:
