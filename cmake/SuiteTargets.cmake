@@ -24,9 +24,10 @@ function(suite_tests name)
   add_executable(${name}_tests ${ARG_SOURCES})
   target_link_libraries(${name}_tests PRIVATE ${name} ${ARG_DEPENDS} GTest::gtest GTest::gtest_main Threads::Threads)
   suite_warnings(${name}_tests)
-  # Discovery at test time keeps the build from running every test binary.
+  # Discovery at test time keeps the build from running every test binary. The suite's settings
+  # (registry, profile files) go to a folder of the build, never to the user's own.
   gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "SUITE_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+    PROPERTIES ENVIRONMENT "SUITE_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR};HALVO_CONFIG_DIR=${CMAKE_BINARY_DIR}/test-config")
 endfunction()
 
 # suite_benchmark(<name> SOURCES ... DEPENDS ...): a Google Benchmark program in bench/.

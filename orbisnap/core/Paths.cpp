@@ -6,7 +6,7 @@
 #include "RelativePaths.h"
 #include "win/WinError.h"
 #include "win/WinFile.h"
-#include "win/WinUserFolders.h"
+#include "win/WinShell.h"
 
 namespace {
 
@@ -263,8 +263,8 @@ CtvString GetProgramDirectory()
 
 CtvString GetAppDataDirectory()
 {
-    std::string folder;
-    if (win::GetApplicationDataFolder(folder))
+    char folder[MAX_PATH];
+    if (SUCCEEDED(SHGetFolderPathA(nullptr, CSIDL_APPDATA, nullptr, 0, folder)))
         return CtvString(folder);
     return GetProgramDirectory();
 }

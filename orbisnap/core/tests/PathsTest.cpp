@@ -245,8 +245,8 @@ TEST(Paths, ProgramAndApplicationDataFolders)
     const std::string executable = std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
     EXPECT_EQ(program, win::ToWindowsPath(executable) + "\\");
 
-    EnvironmentGuard config("XDG_CONFIG_HOME", "/srv/config");
-    EXPECT_EQ(GetAppDataDirectory(), "Z:\\srv\\config");
+    EnvironmentGuard data("XDG_DATA_HOME", "/srv/data");
+    EXPECT_EQ(GetAppDataDirectory(), "Z:\\srv\\data");
 }
 
 }  // namespace

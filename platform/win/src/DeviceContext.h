@@ -94,5 +94,7 @@ public:
 };
 
 std::shared_ptr<DeviceContext> LookupDeviceContext(HDC dc);
+// The same, setting ERROR_INVALID_HANDLE when `dc` names no context.
+std::shared_ptr<DeviceContext> FindDeviceContext(HDC dc);
 
 }  // namespace win

@@ -291,17 +291,18 @@ DWORD GetFullPathNameA(LPCSTR fileName, DWORD bufferLength, LPSTR buffer, LPSTR*
 DWORD GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size)
 {
     std::string posix;
-    if (!module) {
+    if (module) {
+        link_map* map = nullptr;
+        if (dlinfo(reinterpret_cast<void*>(module), RTLD_DI_LINKMAP, &map) != 0 || !map || !map->l_name)
+            return FailWith(ERROR_INVALID_HANDLE), 0;
+        posix = map->l_name;  // empty for the program itself (GetModuleHandleA(NULL))
+    }
+    if (posix.empty()) {
         char path[4096];
         const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
         if (length < 0)
             return FailWithErrno(), 0;
         posix.assign(path, static_cast<size_t>(length));
-    } else {
-        link_map* map = nullptr;
-        if (dlinfo(reinterpret_cast<void*>(module), RTLD_DI_LINKMAP, &map) != 0 || !map || !map->l_name)
-            return FailWith(ERROR_INVALID_HANDLE), 0;
-        posix = map->l_name;
     }
     const std::string path = win::ToWindowsPath(posix);
     if (!fileName || size == 0)

@@ -1,5 +1,8 @@
 #include "win/WinText.h"
 
+#include <locale.h>
+#include <wctype.h>
+
 #include <cstdint>
 #include <optional>
 
@@ -193,6 +196,23 @@ std::string Utf8ToWindows1252(std::string_view utf8, char replacement)
             if (kHighControls[k] == code)
                 mapped = static_cast<char>(0x80 + k);
         out += mapped;
+    }
+    return out;
+}
+
+std::string FoldCase(std::string_view utf8)
+{
+    // The C.UTF-8 locale knows the case of every character and is always present; a locale of its
+    // own keeps the comparison independent of the process's current locale.
+    static const locale_t unicode = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+    std::string out;
+    out.reserve(utf8.size());
+    for (size_t i = 0; i < utf8.size();) {
+        const char32_t code = DecodeUtf8(utf8, i);
+        if (code < 0x80)
+            out += static_cast<char>(code >= 'a' && code <= 'z' ? code - ('a' - 'A') : code);
+        else
+            AppendUtf8(out, unicode ? static_cast<char32_t>(towupper_l(static_cast<wint_t>(code), unicode)) : code);
     }
     return out;
 }

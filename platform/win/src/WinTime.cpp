@@ -1,6 +1,7 @@
 #include "win/WinTime.h"
 
 #include <atomic>
+#include <climits>
 #include <ctime>
 
 namespace win {
@@ -26,6 +27,9 @@ public:
 RealClock g_realClock;
 std::atomic<MonotonicClock*> g_clock{&g_realClock};
 
+constexpr int64_t kNoOverride = INT64_MIN;
+std::atomic<int64_t> g_calendarOverride{kNoOverride};
+
 void FillSystemTime(const tm& parts, long nanoseconds, SYSTEMTIME* time)
 {
     time->wYear = static_cast<WORD>(parts.tm_year + 1900);
@@ -38,7 +42,30 @@ void FillSystemTime(const tm& parts, long nanoseconds, SYSTEMTIME* time)
     time->wMilliseconds = static_cast<WORD>(nanoseconds / 1000000);
 }
 
+timespec CalendarNow()
+{
+    const int64_t fixed = g_calendarOverride.load();
+    timespec now;
+    if (fixed == kNoOverride) {
+        clock_gettime(CLOCK_REALTIME, &now);
+    } else {
+        // Floor division, so that instants before 1970 keep a nanosecond part in [0, 1e9).
+        int64_t seconds = fixed / 1000000000;
+        int64_t nanoseconds = fixed % 1000000000;
+        if (nanoseconds < 0)
+            nanoseconds += 1000000000, --seconds;
+        now.tv_sec = static_cast<time_t>(seconds);
+        now.tv_nsec = static_cast<long>(nanoseconds);
+    }
+    return now;
+}
+
 }  // namespace
+
+void SetCalendarTimeOverride(std::optional<int64_t> unixNanoseconds)
+{
+    g_calendarOverride.store(unixNanoseconds ? *unixNanoseconds : kNoOverride);
+}
 
 void SetMonotonicClock(MonotonicClock* clock) { g_clock.store(clock ? clock : &g_realClock); }
 
@@ -70,8 +97,7 @@ void Sleep(DWORD milliseconds) { win::CurrentMonotonicClock().SleepFor(static_ca
 
 void GetLocalTime(SYSTEMTIME* time)
 {
-    timespec now;
-    clock_gettime(CLOCK_REALTIME, &now);
+    const timespec now = win::CalendarNow();
     tm parts;
     localtime_r(&now.tv_sec, &parts);
     win::FillSystemTime(parts, now.tv_nsec, time);
@@ -79,8 +105,7 @@ void GetLocalTime(SYSTEMTIME* time)
 
 void GetSystemTime(SYSTEMTIME* time)
 {
-    timespec now;
-    clock_gettime(CLOCK_REALTIME, &now);
+    const timespec now = win::CalendarNow();
     tm parts;
     gmtime_r(&now.tv_sec, &parts);
     win::FillSystemTime(parts, now.tv_nsec, time);

@@ -276,6 +276,27 @@ TEST(Region, EdgesAndReversedCorners)
         DeleteObject(h);
 }
 
+TEST(Region, PaintingFramingAndInvertingARegion)
+{
+    Canvas canvas(8, 8, kWhite);
+    HRGN region = CreateRectRgn(1, 1, 7, 7);
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    ASSERT_TRUE(FrameRgn(canvas.dc(), region, red, 2, 1));
+    EXPECT_EQ(canvas.Picture(kRed).substr(0, 9 * 3), "........\n.######.\n.##..##.\n") << "2 wide, 1 high";
+    HGDIOBJ old = SelectObject(canvas.dc(), GetStockObject(BLACK_BRUSH));
+    SetViewportOrgEx(canvas.dc(), 1, 0, nullptr);  // regions drawn are logical
+    HRGN dot = CreateRectRgn(0, 0, 1, 1);
+    ASSERT_TRUE(PaintRgn(canvas.dc(), dot));
+    EXPECT_EQ(canvas.at(1, 0), kBlack);
+    ASSERT_TRUE(InvertRgn(canvas.dc(), dot));
+    EXPECT_EQ(canvas.at(1, 0), kWhite);
+    EXPECT_FALSE(FillRgn(canvas.dc(), dot, nullptr));
+    EXPECT_FALSE(FrameRgn(canvas.dc(), region, red, 0, 1));
+    SelectObject(canvas.dc(), old);
+    for (HGDIOBJ o : {static_cast<HGDIOBJ>(region), static_cast<HGDIOBJ>(dot), static_cast<HGDIOBJ>(red)})
+        DeleteObject(o);
+}
+
 TEST(Clipping, AClipRegionLimitsFillRectAndIsSavedWithTheState)
 {
     Canvas canvas(8, 8, kWhite);

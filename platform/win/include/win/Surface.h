@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "win/WinDC.h"
 #include "win/WinTypes.h"
 
 namespace win {
@@ -38,5 +39,3 @@ private:
 HDC CreateSurfaceDC(std::shared_ptr<Surface> surface, POINT origin, std::vector<RECT> visibleParts);
 
 }  // namespace win
-
-BOOL DeleteDC(HDC dc);

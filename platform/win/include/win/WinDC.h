@@ -98,6 +98,8 @@ constexpr int RGN_COPY = 5;
 // A memory context compatible with `dc` (null: the screen), holding a 1 x 1 monochrome bitmap
 // until one is selected.
 HDC CreateCompatibleDC(HDC dc);
+// Ends a memory, surface or recording context; the objects selected into it are released.
+BOOL DeleteDC(HDC dc);
 // Returns the new depth of the state stack, 0 on failure.
 int SaveDC(HDC dc);
 // level > 0: back to the state that SaveDC returned `level` for; level < 0: relative to the top.

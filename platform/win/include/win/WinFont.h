@@ -127,8 +127,10 @@ int GetTextFaceA(HDC dc, int count, LPSTR faceName);
 
 namespace win {
 
-// Every character of this face is a box half as wide as the font's character height (at least one
-// pixel) and its ascent is three quarters of it: text extents are exact on every machine.
+// Every character of this face advances by half the font's character height (at least one pixel)
+// and its ascent is three quarters of that height: text extents are exact on every machine. A
+// character is drawn as a box from one row below the ascent down to the baseline, one column
+// narrower than its advance; '.' and ',' only as the box's bottom row; spaces as nothing.
 inline constexpr const char* kFixedMetricTestFace = "Fixed Metric Test";
 
 }  // namespace win

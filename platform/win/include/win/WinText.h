@@ -21,4 +21,8 @@ std::optional<std::string> Utf16ToUtf8Strict(std::u16string_view utf16);
 std::string Windows1252ToUtf8(std::string_view text);
 std::string Utf8ToWindows1252(std::string_view utf8, char replacement = '?');
 
+// Upper-case form of a name for comparisons that ignore case (registry keys, profile sections),
+// one character at a time with the simple Unicode mapping, as Windows compares such names.
+std::string FoldCase(std::string_view utf8);
+
 }  // namespace win

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
 
 #include "win/WinTypes.h"
 
@@ -39,5 +40,9 @@ private:
 // Replaces the process's monotonic clock (the caller keeps ownership); null restores the real one.
 void SetMonotonicClock(MonotonicClock* clock);
 MonotonicClock& CurrentMonotonicClock();
+
+// Fixes the calendar time that GetLocalTime and GetSystemTime report (nanoseconds since
+// 1970-01-01 UTC), for tests of dated output; nullopt restores the real time.
+void SetCalendarTimeOverride(std::optional<int64_t> unixNanoseconds);
 
 }  // namespace win

@@ -16,14 +16,6 @@ using namespace win::gdi;
 
 namespace {
 
-std::shared_ptr<DeviceContext> Context(HDC dc)
-{
-    auto found = LookupDeviceContext(dc);
-    if (!found)
-        SetLastError(ERROR_INVALID_HANDLE);
-    return found;
-}
-
 const void* ColorTableOf(const BITMAPINFO* info)
 {
     const uint8_t* base = reinterpret_cast<const uint8_t*>(info) + info->bmiHeader.biSize;
@@ -107,13 +99,13 @@ bool BlitBetween(HDC destDc, int x, int y, int width, int height, HDC sourceDc, 
                  int sourceWidth, int sourceHeight, DWORD rop, bool stretch, std::optional<COLORREF> transparent,
                  const char* call)
 {
-    auto dest = Context(destDc);
+    auto dest = FindDeviceContext(destDc);
     if (!dest)
         return false;
     const uint8_t table = Rop3Table(rop);
     std::shared_ptr<DeviceContext> source;
     if (Rop3UsesSource(table) || transparent) {
-        source = Context(sourceDc);
+        source = FindDeviceContext(sourceDc);
         if (!source || source->IsRecording())
             return false;
     }
@@ -150,7 +142,7 @@ bool BlitBetween(HDC destDc, int x, int y, int width, int height, HDC sourceDc, 
 int BlitDib(HDC dc, const Rect64& logicalDest, const Rect64& source, const void* bits, const BITMAPINFO* info,
             UINT usage, DWORD rop, int linesInBuffer, int64_t firstScan, const char* call)
 {
-    auto context = Context(dc);
+    auto context = FindDeviceContext(dc);
     int colorCount = 0;
     if (!context || !bits || !info || !IsUsableDibHeader(info->bmiHeader, colorCount)) {
         if (context)
@@ -220,7 +212,7 @@ HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, cons
 
 HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height)
 {
-    auto context = Context(dc);
+    auto context = FindDeviceContext(dc);
     if (!context)
         return nullptr;
     auto bitmap = Bitmap::CreateDevice(width, height, CompatibleDepth(context.get()));
@@ -237,7 +229,7 @@ HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits
     if (bits)
         *bits = nullptr;
     std::shared_ptr<DeviceContext> context;
-    if (dc && !(context = Context(dc)))
+    if (dc && !(context = FindDeviceContext(dc)))
         return nullptr;
     int colorCount = 0;
     if (!info || section || (usage != DIB_RGB_COLORS && usage != DIB_PAL_COLORS) ||
@@ -259,7 +251,7 @@ HBITMAP CreateDIBitmap(HDC dc, const BITMAPINFOHEADER* header, DWORD init, const
                        UINT usage)
 {
     std::shared_ptr<DeviceContext> context;
-    if (!header || (dc && !(context = Context(dc)))) {
+    if (!header || (dc && !(context = FindDeviceContext(dc)))) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
@@ -280,7 +272,7 @@ HBITMAP CreateDIBitmap(HDC dc, const BITMAPINFOHEADER* header, DWORD init, const
 
 int GetDIBits(HDC dc, HBITMAP bitmapHandle, UINT startScan, UINT lines, LPVOID bits, BITMAPINFO* info, UINT usage)
 {
-    auto context = Context(dc);
+    auto context = FindDeviceContext(dc);
     auto bitmap = LookupObject<Bitmap>(bitmapHandle);
     if (!context || !bitmap || !info) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -352,7 +344,7 @@ int SetDIBits(HDC dc, HBITMAP bitmapHandle, UINT startScan, UINT lines, const vo
               UINT usage)
 {
     std::shared_ptr<DeviceContext> context;
-    if (dc && !(context = Context(dc)))
+    if (dc && !(context = FindDeviceContext(dc)))
         return 0;
     auto bitmap = LookupObject<Bitmap>(bitmapHandle);
     int colorCount = 0;

@@ -1,11 +1,13 @@
 #include "DeviceContext.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "Bitmap.h"
 #include "DrawingObjects.h"
 #include "StockObjects.h"
 #include "win/WinDC.h"
+#include "win/WinError.h"
 
 namespace win {
 
@@ -73,33 +75,20 @@ bool DeviceContext::Select(const std::shared_ptr<GdiObject>& object)
 
 void DeviceContext::ReplaceState(State next)
 {
-    // The selections of the new state count; those of the old one end.
-    Swap(state.pen, next.pen);
-    Swap(state.brush, next.brush);
-    Swap(state.font, next.font);
-    Swap(state.palette, next.palette);
     if (next.bitmap && next.bitmap->selectedInto && next.bitmap->selectedInto != this)
         next.bitmap = state.bitmap;  // taken by another context since: keep the current one
-    SwapBitmap(this, state.bitmap, next.bitmap);
-    next.pen = state.pen;
-    next.brush = state.brush;
-    next.font = state.font;
-    next.palette = state.palette;
-    next.bitmap = state.bitmap;
-    // Move the plain values; the object slots already hold the right pointers and counts.
-    State moved = std::move(next);
-    std::swap(state.clip, moved.clip);
-    state.textColor = moved.textColor;
-    state.bkColor = moved.bkColor;
-    state.bkMode = moved.bkMode;
-    state.rop2 = moved.rop2;
-    state.stretchMode = moved.stretchMode;
-    state.textAlign = moved.textAlign;
-    state.polyFillMode = moved.polyFillMode;
-    state.viewportOrg = moved.viewportOrg;
-    state.windowOrg = moved.windowOrg;
-    state.brushOrg = moved.brushOrg;
-    state.currentPosition = moved.currentPosition;
+    // Count the new selections before ending the old ones, which may be the same objects.
+    for (GdiObject* o : std::initializer_list<GdiObject*>{next.pen.get(), next.brush.get(), next.font.get(), next.palette.get(), next.bitmap.get()})
+        if (o)
+            ++o->selectionCount;
+    State old = std::exchange(state, std::move(next));
+    for (GdiObject* o : std::initializer_list<GdiObject*>{old.pen.get(), old.brush.get(), old.font.get(), old.palette.get(), old.bitmap.get()})
+        if (o)
+            --o->selectionCount;
+    if (old.bitmap && old.bitmap != state.bitmap && old.bitmap->selectedInto == this)
+        old.bitmap->selectedInto = nullptr;
+    if (state.bitmap && !state.bitmap->IsStock())
+        state.bitmap->selectedInto = this;
 }
 
 PixelBuffer DeviceContext::Target() const
@@ -189,6 +178,14 @@ void DeviceContext::Record(const char* call, std::initializer_list<int64_t> argu
 std::shared_ptr<DeviceContext> LookupDeviceContext(HDC dc)
 {
     return LookupHandleAs<DeviceContext>(reinterpret_cast<HANDLE>(dc));
+}
+
+std::shared_ptr<DeviceContext> FindDeviceContext(HDC dc)
+{
+    auto found = LookupDeviceContext(dc);
+    if (!found)
+        SetLastError(ERROR_INVALID_HANDLE);
+    return found;
 }
 
 }  // namespace win

@@ -15,19 +15,11 @@ constexpr int kScreenDpi = 96;
 constexpr int kDefaultScreenWidth = 1024;
 constexpr int kDefaultScreenHeight = 768;
 
-std::shared_ptr<DeviceContext> Context(HDC dc)
-{
-    auto found = LookupDeviceContext(dc);
-    if (!found)
-        SetLastError(ERROR_INVALID_HANDLE);
-    return found;
-}
-
 // Replaces a value of the state and returns the previous one, or `failure` for a bad handle.
 template <class T, class U>
 T Exchange(HDC dc, T DeviceContext::State::*member, U value, T failure)
 {
-    auto context = Context(dc);
+    auto context = FindDeviceContext(dc);
     if (!context)
         return failure;
     const T previous = context->state.*member;
@@ -38,13 +30,13 @@ T Exchange(HDC dc, T DeviceContext::State::*member, U value, T failure)
 template <class T>
 T Read(HDC dc, T DeviceContext::State::*member, T failure)
 {
-    auto context = Context(dc);
+    auto context = FindDeviceContext(dc);
     return context ? context->state.*member : failure;
 }
 
 BOOL SetPoint(HDC dc, POINT DeviceContext::State::*member, int x, int y, bool relative, LPPOINT previous)
 {
-    auto context = Context(dc);
+    auto context = FindDeviceContext(dc);
     if (!context)
         return FALSE;
     POINT& p = context->state.*member;
@@ -56,7 +48,7 @@ BOOL SetPoint(HDC dc, POINT DeviceContext::State::*member, int x, int y, bool re
 
 BOOL GetPoint(HDC dc, POINT DeviceContext::State::*member, LPPOINT out)
 {
-    auto context = Context(dc);
+    auto context = FindDeviceContext(dc);
     if (!context || !out)
         return FALSE;
     *out = context->state.*member;
@@ -116,14 +108,14 @@ int SelectClipRegion(DeviceContext& dc, const PixelRegion* region, int mode)
 
 HDC CreateCompatibleDC(HDC dc)
 {
-    if (dc && !Context(dc))
+    if (dc && !FindDeviceContext(dc))
         return nullptr;
     return static_cast<HDC>(RegisterObject(std::make_shared<DeviceContext>(DeviceContext::Kind::Memory)));
 }
 
 int SaveDC(HDC dc)
 {
-    auto context = Context(dc);
+    auto context = FindDeviceContext(dc);
     if (!context)
         return 0;
     context->saved.push_back(context->state);
@@ -132,7 +124,7 @@ int SaveDC(HDC dc)
 
 BOOL RestoreDC(HDC dc, int level)
 {
-    auto context = Context(dc);
+    auto context = FindDeviceContext(dc);
     if (!context)
         return FALSE;
     const int depth = static_cast<int>(context->saved.size());
@@ -149,7 +141,7 @@ BOOL RestoreDC(HDC dc, int level)
 
 int GetDeviceCaps(HDC dc, int index)
 {
-    auto context = Context(dc);
+    auto context = FindDeviceContext(dc);
     if (!context)
         return 0;
     int width = kDefaultScreenWidth, height = kDefaultScreenHeight;
@@ -232,7 +224,7 @@ int GetPolyFillMode(HDC dc) { return Read(dc, &DeviceContext::State::polyFillMod
 
 int SetMapMode(HDC dc, int mode)
 {
-    if (!Context(dc))
+    if (!FindDeviceContext(dc))
         return 0;
     if (mode != MM_TEXT) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -241,7 +233,7 @@ int SetMapMode(HDC dc, int mode)
     return MM_TEXT;
 }
 
-int GetMapMode(HDC dc) { return Context(dc) ? MM_TEXT : 0; }
+int GetMapMode(HDC dc) { return FindDeviceContext(dc) ? MM_TEXT : 0; }
 
 BOOL SetViewportOrgEx(HDC dc, int x, int y, LPPOINT previous)
 {
@@ -274,7 +266,7 @@ BOOL GetCurrentPositionEx(HDC dc, LPPOINT position) { return GetPoint(dc, &Devic
 
 BOOL LPtoDP(HDC dc, LPPOINT points, int count)
 {
-    auto context = Context(dc);
+    auto context = FindDeviceContext(dc);
     if (!context || (!points && count > 0))
         return FALSE;
     for (int i = 0; i < count; ++i)
@@ -284,7 +276,7 @@ BOOL LPtoDP(HDC dc, LPPOINT points, int count)
 
 BOOL DPtoLP(HDC dc, LPPOINT points, int count)
 {
-    auto context = Context(dc);
+    auto context = FindDeviceContext(dc);
     if (!context || (!points && count > 0))
         return FALSE;
     const DeviceContext::State& s = context->state;
@@ -300,7 +292,7 @@ int SelectClipRgn(HDC dc, HRGN region)
 
 int ExtSelectClipRgn(HDC dc, HRGN region, int mode)
 {
-    auto context = Context(dc);
+    auto context = FindDeviceContext(dc);
     if (!context)
         return ERROR;
     std::shared_ptr<Region> found;
@@ -316,7 +308,7 @@ int ExtSelectClipRgn(HDC dc, HRGN region, int mode)
 
 int IntersectClipRect(HDC dc, int left, int top, int right, int bottom)
 {
-    auto context = Context(dc);
+    auto context = FindDeviceContext(dc);
     if (!context)
         return ERROR;
     const PixelRegion rect = DeviceRect(*context, left, top, right, bottom);
@@ -325,7 +317,7 @@ int IntersectClipRect(HDC dc, int left, int top, int right, int bottom)
 
 int ExcludeClipRect(HDC dc, int left, int top, int right, int bottom)
 {
-    auto context = Context(dc);
+    auto context = FindDeviceContext(dc);
     if (!context)
         return ERROR;
     const PixelRegion rect = DeviceRect(*context, left, top, right, bottom);
@@ -334,7 +326,7 @@ int ExcludeClipRect(HDC dc, int left, int top, int right, int bottom)
 
 int OffsetClipRgn(HDC dc, int dx, int dy)
 {
-    auto context = Context(dc);
+    auto context = FindDeviceContext(dc);
     if (!context)
         return ERROR;
     if (context->state.clip)
@@ -344,7 +336,7 @@ int OffsetClipRgn(HDC dc, int dx, int dy)
 
 int GetClipRgn(HDC dc, HRGN region)
 {
-    auto context = Context(dc);
+    auto context = FindDeviceContext(dc);
     auto target = LookupObject<Region>(region);
     if (!context || !target) {
         SetLastError(ERROR_INVALID_HANDLE);
@@ -358,7 +350,7 @@ int GetClipRgn(HDC dc, HRGN region)
 
 int GetClipBox(HDC dc, LPRECT rect)
 {
-    auto context = Context(dc);
+    auto context = FindDeviceContext(dc);
     if (!context || !rect)
         return ERROR;
     const PixelRegion area = context->DrawableArea();
@@ -377,7 +369,7 @@ int GetClipBox(HDC dc, LPRECT rect)
 
 BOOL PtVisible(HDC dc, int x, int y)
 {
-    auto context = Context(dc);
+    auto context = FindDeviceContext(dc);
     if (!context)
         return FALSE;
     const POINT offset = context->TargetOffset();
@@ -386,7 +378,7 @@ BOOL PtVisible(HDC dc, int x, int y)
 
 BOOL RectVisible(HDC dc, const RECT* rect)
 {
-    auto context = Context(dc);
+    auto context = FindDeviceContext(dc);
     if (!context || !rect)
         return FALSE;
     const POINT offset = context->TargetOffset();

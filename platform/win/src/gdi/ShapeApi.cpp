@@ -15,14 +15,6 @@ using namespace win::gdi;
 
 namespace {
 
-std::shared_ptr<DeviceContext> Context(HDC dc)
-{
-    auto found = LookupDeviceContext(dc);
-    if (!found)
-        SetLastError(ERROR_INVALID_HANDLE);
-    return found;
-}
-
 Point64 ToTarget(const DeviceContext& dc, int64_t x, int64_t y)
 {
     const POINT offset = dc.TargetOffset();
@@ -103,7 +95,7 @@ enum class ArcKind { Arc, Pie, Chord };
 BOOL DrawArcFigure(HDC dc, ArcKind kind, int left, int top, int right, int bottom, int startX, int startY, int endX,
                    int endY, const char* call)
 {
-    auto context = Context(dc);
+    auto context = FindDeviceContext(dc);
     if (!context)
         return FALSE;
     if (context->IsRecording()) {
@@ -158,7 +150,7 @@ BOOL DrawArcFigure(HDC dc, ArcKind kind, int left, int top, int right, int botto
 BOOL Figure(HDC dc, const char* call, int left, int top, int right, int bottom, int64_t ellipseWidth,
             int64_t ellipseHeight, bool ellipse)
 {
-    auto context = Context(dc);
+    auto context = FindDeviceContext(dc);
     if (!context)
         return FALSE;
     if (context->IsRecording()) {
@@ -239,7 +231,7 @@ BOOL StrokeLogical(DeviceContext& dc, const POINT* points, int count, bool fromC
 
 BOOL LineTo(HDC dc, int x, int y)
 {
-    auto context = Context(dc);
+    auto context = FindDeviceContext(dc);
     if (!context)
         return FALSE;
     const POINT to{x, y};
@@ -248,7 +240,7 @@ BOOL LineTo(HDC dc, int x, int y)
 
 BOOL Polyline(HDC dc, const POINT* points, int count)
 {
-    auto context = Context(dc);
+    auto context = FindDeviceContext(dc);
     if (!context)
         return FALSE;
     if (!points || count < 2) {
@@ -260,7 +252,7 @@ BOOL Polyline(HDC dc, const POINT* points, int count)
 
 BOOL PolylineTo(HDC dc, const POINT* points, DWORD count)
 {
-    auto context = Context(dc);
+    auto context = FindDeviceContext(dc);
     if (!context)
         return FALSE;
     if (!points || count == 0 || count > 0x7FFFFFFF) {
@@ -304,7 +296,7 @@ BOOL Chord(HDC dc, int left, int top, int right, int bottom, int startX, int sta
 BOOL Polygon(HDC dc, const POINT* points, int count)
 {
     const INT counts[1] = {count};
-    auto context = Context(dc);
+    auto context = FindDeviceContext(dc);
     if (!context)
         return FALSE;
     if (!points || count < 2) {
@@ -324,7 +316,7 @@ BOOL Polygon(HDC dc, const POINT* points, int count)
 
 BOOL PolyPolygon(HDC dc, const POINT* points, const INT* counts, int polygons)
 {
-    auto context = Context(dc);
+    auto context = FindDeviceContext(dc);
     if (!context)
         return FALSE;
     if (!points || !counts || polygons <= 0) {
@@ -378,7 +370,7 @@ namespace {
 
 int PaintRectWith(HDC dc, const RECT* rect, HBRUSH brushHandle, bool frame, const char* call)
 {
-    auto context = Context(dc);
+    auto context = FindDeviceContext(dc);
     auto brush = LookupObject<Brush>(ResolveBrushHandle(brushHandle));
     if (!context || !rect || !brush) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -417,7 +409,7 @@ int FrameRect(HDC dc, const RECT* rect, HBRUSH brush)
 
 BOOL InvertRect(HDC dc, const RECT* rect)
 {
-    auto context = Context(dc);
+    auto context = FindDeviceContext(dc);
     if (!context || !rect)
         return FALSE;
     if (context->IsRecording()) {
@@ -432,7 +424,7 @@ BOOL InvertRect(HDC dc, const RECT* rect)
 
 COLORREF SetPixel(HDC dc, int x, int y, COLORREF color)
 {
-    auto context = Context(dc);
+    auto context = FindDeviceContext(dc);
     if (!context)
         return CLR_INVALID;
     if (context->IsRecording()) {
@@ -455,7 +447,7 @@ BOOL SetPixelV(HDC dc, int x, int y, COLORREF color)
 
 COLORREF GetPixel(HDC dc, int x, int y)
 {
-    auto context = Context(dc);
+    auto context = FindDeviceContext(dc);
     if (!context)
         return CLR_INVALID;
     const Point64 p = ToTarget(*context, x, y);

@@ -1,0 +1,73 @@
+// Reads documents of the project file format: each known tag becomes an element of its class,
+// attached to its parent through the parent's typed list where the parent expects it.
+//
+// Tags whose class is not built stay generic elements and are written back as read.
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include "CxmlDocument.h"
+#include "CxmlElement.h"
+#include "CxmlParser.h"
+
+class CtvmlDocument;
+
+// A kind of parent that lists children of class Child: its tag and its adder.
+template <class Child, class Parent>
+struct CtvmlParentAdder {
+    std::string_view parentTag;
+    Child* (Parent::*add)();
+};
+
+class CtvmlParser : public CxmlParser {
+public:
+    CtvmlParser();
+    ~CtvmlParser() override;
+
+    // Hands the element to the reader of its tag; unknown tags go to the base.
+    CxmlElement* StartElement(CxmlElement* element, CxmlElement* parent) override;
+
+    // Readers, one per element class: each builds the typed element from the generic one (its
+    // tag and attributes), attaches it and returns it, or returns null to drop it.
+    CxmlElement* ReadProject(CxmlElement& element, CxmlElement* parent);
+
+protected:
+    // The document being read when it is a project document, else null.
+    CtvmlDocument* GetCtvmlDocument() const;
+
+    // Creates an element of class Child for a start tag and attaches it: through the adder of the
+    // first parent kind whose tag is the parent's, or else as a plain child of the parent (which
+    // no typed list shows); at the top, as the root, or null when the document has one.
+    template <class Child, class... Parents>
+    Child* AttachElement(CxmlElement* parent, CtvmlParentAdder<Child, Parents>... adders);
+};
+
+template <class Child, class... Parents>
+Child* CtvmlParser::AttachElement(CxmlElement* parent, CtvmlParentAdder<Child, Parents>... adders)
+{
+    if (!parent) {
+        CxmlDocument* document = GetDocument();
+        if (!document || document->GetRoot())
+            return nullptr;
+        auto root = std::make_unique<Child>();
+        document->SetRoot(root.get());
+        return root.release();
+    }
+    Child* child = nullptr;
+    bool matched = false;
+    [[maybe_unused]] auto tryAdder = [&]<class Parent>(CtvmlParentAdder<Child, Parent> adder) {
+        if (matched || parent->GetTag() != adder.parentTag)
+            return;
+        matched = true;
+        if (auto* typedParent = dynamic_cast<Parent*>(parent))
+            child = (typedParent->*adder.add)();
+    };
+    (tryAdder(adders), ...);
+    if (!child) {
+        auto plain = std::make_unique<Child>();
+        parent->AddChild(plain.get());
+        child = plain.release();
+    }
+    return child;
+}

@@ -1,0 +1,49 @@
+// Files and written documents for the tests of the XML layer.
+#pragma once
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+
+#include "CxmlDocument.h"
+#include "CxmlFormatter.h"
+#include "CxmlParser.h"
+#include "win/TemporaryFolder.h"
+
+inline const std::string kStandaloneDeclaration =
+    "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" standalone=\"yes\"?>\n";
+
+inline void WriteBytes(const std::string& posixPath, const std::string& bytes)
+{
+    std::ofstream(posixPath, std::ios::binary) << bytes;
+}
+
+inline std::string ReadBytes(const std::string& posixPath)
+{
+    std::ifstream file(posixPath, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+inline std::string WriteToText(const CxmlDocument& document, bool indent = false)
+{
+    std::ostringstream stream;
+    CxmlFormatter(stream, indent).WriteDocument(document);
+    return stream.str();
+}
+
+// An independent judge of well-formedness.
+inline bool XmllintAccepts(const std::string& posixPath)
+{
+    const std::string command = "xmllint --noout --nonet '" + posixPath + "' 2>/dev/null";
+    return std::system(command.c_str()) == 0;
+}
+
+// Parses bytes written to a file of the folder; returns ParseFile's result.
+inline bool ParseBytes(const win::TemporaryFolder& folder, const std::string& bytes, CxmlParser& parser,
+                       CxmlDocument& document)
+{
+    WriteBytes(folder.Posix("in.xml"), bytes);
+    return parser.ParseFile(folder.Windows("in.xml"), document);
+}

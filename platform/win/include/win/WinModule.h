@@ -1,0 +1,35 @@
+// Shared libraries of the suite, loaded and bound by their Windows names.
+//
+// An HMODULE is the handle the dynamic loader gives for a library (dlopen); the program's own
+// module is dlopen(NULL). A library name in Windows form ("Render", "Render.dll", "Tiles.dll")
+// stands for lib<name>.so (or <name>.so): with a folder it is looked for there, without one
+// beside the program and then in the folders of win::SetModuleSearchPath, never in the system's
+// library folders, so that a name cannot pick up an unrelated library of the system.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "win/WinTypes.h"
+
+// Callers cast it to the function's own type; void (*)() casts to any without a warning.
+using FARPROC = void (*)();
+
+// Loads a library (a second load of one library gives the same handle and counts a reference).
+// Null with ERROR_MOD_NOT_FOUND when no file of the name is found or it does not load.
+HMODULE LoadLibraryA(LPCSTR fileName);
+BOOL FreeLibrary(HMODULE module);
+// An exported function or variable by name; null with ERROR_PROC_NOT_FOUND when the library has
+// none of that name. Ordinals (values below 0x10000 in place of a name) are not exported here.
+FARPROC GetProcAddress(HMODULE module, LPCSTR procName);
+// A library already loaded, without adding a reference; null names the program itself.
+HMODULE GetModuleHandleA(LPCSTR moduleName);
+// Thread notifications do not reach libraries here; nothing to switch off.
+BOOL DisableThreadLibraryCalls(HMODULE module);
+
+namespace win {
+
+// Folders (POSIX paths) searched after the program's own folder for libraries named without a folder.
+void SetModuleSearchPath(std::vector<std::string> posixFolders);
+
+}  // namespace win

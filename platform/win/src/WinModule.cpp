@@ -1,0 +1,197 @@
+#include "win/WinModule.h"
+
+#include <dlfcn.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <map>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "win/WinError.h"
+#include "win/WinPath.h"
+
+namespace {
+
+struct Modules {
+    std::mutex mutex;
+    std::vector<std::string> searchPath;
+    // Every handle given out, with the references LoadLibraryA holds on it (GetModuleHandleA's
+    // handles hold none). A handle not in here is refused rather than handed to the loader.
+    std::map<void*, int> references;
+};
+
+Modules& TheModules()
+{
+    static Modules modules;
+    return modules;
+}
+
+std::string ProgramFolder()
+{
+    char path[4096];
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (length <= 0)
+        return ".";
+    const std::string program(path, static_cast<size_t>(length));
+    return program.substr(0, program.find_last_of('/'));
+}
+
+// The file names a Windows module name stands for: "Tiles.dll" and "Tiles" both for
+// libTiles.so, then Tiles.so; a name already ending in ".so" for itself.
+std::vector<std::string> FileNamesFor(std::string_view name)
+{
+    if (name.size() > 3 && name.substr(name.size() - 3) == ".so")
+        return {std::string(name)};
+    std::string_view stem = name;
+    const size_t dot = stem.find_last_of('.');
+    if (dot != std::string_view::npos)
+        stem = stem.substr(0, dot);  // ".dll", ".ocx", or a trailing dot meaning no extension
+    return {"lib" + std::string(stem) + ".so", std::string(stem) + ".so"};
+}
+
+// Where to look for a module name, most likely first.
+std::vector<std::string> CandidatePaths(std::string_view name, const std::vector<std::string>& searchPath)
+{
+    std::vector<std::string> folders;
+    const size_t separator = name.find_last_of("\\/");
+    const bool hasDrive = name.size() >= 2 && name[1] == ':';
+    if (separator != std::string_view::npos || hasDrive) {
+        const size_t folderEnd = separator != std::string_view::npos ? separator + 1 : 2;
+        std::string folder;
+        if (!win::ToPosixPath(name.substr(0, folderEnd), folder))
+            return {};
+        folders.push_back(folder.empty() ? "." : folder);
+        name = name.substr(folderEnd);
+    } else {
+        folders.push_back(ProgramFolder());
+        folders.insert(folders.end(), searchPath.begin(), searchPath.end());
+    }
+    std::vector<std::string> paths;
+    for (const std::string& folder : folders)
+        for (const std::string& file : FileNamesFor(name))
+            paths.push_back(folder + (folder.back() == '/' ? "" : "/") + file);
+    return paths;
+}
+
+void* ProgramHandle()
+{
+    static void* const program = dlopen(nullptr, RTLD_NOW);
+    return program;
+}
+
+bool IsFile(const std::string& path)
+{
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+}  // namespace
+
+HMODULE LoadLibraryA(LPCSTR fileName)
+{
+    if (!fileName || !*fileName) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    Modules& modules = TheModules();
+    std::lock_guard<std::mutex> guard(modules.mutex);
+    bool foundFile = false;
+    for (const std::string& path : CandidatePaths(fileName, modules.searchPath)) {
+        if (!IsFile(path))
+            continue;
+        foundFile = true;
+        if (void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) {
+            ++modules.references[handle];
+            SetLastError(ERROR_SUCCESS);
+            return static_cast<HMODULE>(handle);
+        }
+    }
+    // A file that is there but does not load (another architecture, a missing dependency) is told
+    // apart from no file at all.
+    SetLastError(foundFile ? ERROR_BAD_EXE_FORMAT : ERROR_MOD_NOT_FOUND);
+    return nullptr;
+}
+
+BOOL FreeLibrary(HMODULE module)
+{
+    Modules& modules = TheModules();
+    std::lock_guard<std::mutex> guard(modules.mutex);
+    const auto found = modules.references.find(module);
+    if (found == modules.references.end()) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    if (found->second == 0)
+        return TRUE;  // loaded by someone else: it stays as long as they hold it
+    dlclose(module);
+    if (--found->second == 0)
+        modules.references.erase(found);
+    return TRUE;
+}
+
+FARPROC GetProcAddress(HMODULE module, LPCSTR procName)
+{
+    Modules& modules = TheModules();
+    std::lock_guard<std::mutex> guard(modules.mutex);
+    if (!module || !modules.references.count(module)) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return nullptr;
+    }
+    if (reinterpret_cast<uintptr_t>(procName) < 0x10000) {
+        SetLastError(ERROR_PROC_NOT_FOUND);
+        return nullptr;
+    }
+    void* symbol = dlsym(module, procName);
+    if (!symbol) {
+        SetLastError(ERROR_PROC_NOT_FOUND);
+        return nullptr;
+    }
+    return reinterpret_cast<FARPROC>(symbol);
+}
+
+HMODULE GetModuleHandleA(LPCSTR moduleName)
+{
+    Modules& modules = TheModules();
+    std::lock_guard<std::mutex> guard(modules.mutex);
+    void* handle = nullptr;
+    if (!moduleName) {
+        handle = ProgramHandle();
+    } else {
+        // By the file name the loader knows it under (its soname), then by the places we look.
+        std::vector<std::string> names = FileNamesFor(moduleName);
+        const std::string_view name(moduleName);
+        if (name.find_first_of("\\/") != std::string_view::npos || (name.size() >= 2 && name[1] == ':'))
+            names.clear();
+        for (const std::string& path : CandidatePaths(moduleName, modules.searchPath))
+            names.push_back(path);
+        for (const std::string& candidate : names) {
+            handle = dlopen(candidate.c_str(), RTLD_NOW | RTLD_NOLOAD);
+            if (handle) {
+                dlclose(handle);  // the look-up must not keep the library loaded
+                break;
+            }
+        }
+    }
+    if (!handle) {
+        SetLastError(ERROR_MOD_NOT_FOUND);
+        return nullptr;
+    }
+    modules.references.emplace(handle, 0);
+    return static_cast<HMODULE>(handle);
+}
+
+BOOL DisableThreadLibraryCalls(HMODULE) { return TRUE; }
+
+namespace win {
+
+void SetModuleSearchPath(std::vector<std::string> posixFolders)
+{
+    Modules& modules = TheModules();
+    std::lock_guard<std::mutex> guard(modules.mutex);
+    modules.searchPath = std::move(posixFolders);
+}
+
+}  // namespace win

@@ -1,0 +1,183 @@
+#include "win/WinShell.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+#include <string_view>
+#include <thread>
+
+#include "UserFolders.h"
+#include "win/WinError.h"
+#include "win/WinPath.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr INT_PTR kHandedOn = 42;  // any value above 32 means success
+constexpr int kFolderIdMask = 0x00FF;
+
+std::mutex g_hookMutex;
+win::ShellOpenHook g_hook;
+
+HINSTANCE Result(INT_PTR code) { return reinterpret_cast<HINSTANCE>(code); }
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+// "http://...", "mailto:..." and the like: a scheme of two or more characters before ':', so that
+// a drive letter ("C:\...") is not taken for one.
+bool IsAddress(std::string_view text)
+{
+    const size_t colon = text.find(':');
+    if (colon == std::string_view::npos || colon < 2 || !std::isalpha(static_cast<unsigned char>(text[0])))
+        return false;
+    for (size_t i = 1; i < colon; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (!std::isalnum(c) && c != '+' && c != '-' && c != '.')
+            return false;
+    }
+    return true;
+}
+
+bool IsFileManager(std::string_view file)
+{
+    const size_t separator = file.find_last_of("\\/");
+    const std::string_view name = separator == std::string_view::npos ? file : file.substr(separator + 1);
+    return EqualsIgnoringCase(name, "explorer.exe") || EqualsIgnoringCase(name, "explorer");
+}
+
+std::string_view WithoutQuotes(std::string_view text)
+{
+    if (text.size() >= 2 && text.front() == '"' && text.back() == '"')
+        return text.substr(1, text.size() - 2);
+    return text;
+}
+
+// A Windows path, relative ones taken from directory, as an existing POSIX path; 0 on success,
+// else the ShellExecuteA error.
+INT_PTR ResolveExisting(std::string_view file, std::string_view directory, std::string& posix)
+{
+    const bool absolute = (file.size() >= 2 && file[1] == ':') || (!file.empty() && (file[0] == '\\' || file[0] == '/'));
+    std::string windowsPath(file);
+    if (!absolute && !directory.empty())
+        windowsPath = std::string(directory) + "\\" + windowsPath;
+    if (!win::ToPosixPath(windowsPath, posix))
+        return SE_ERR_PNF;
+    struct stat info;
+    if (stat(posix.c_str(), &info) != 0)
+        return errno == ENOTDIR ? SE_ERR_PNF : SE_ERR_FNF;
+    return 0;
+}
+
+// Starts the desktop's opener without waiting for it; a thread of its own collects its exit.
+bool StartOpener(const std::string& target)
+{
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    char* arguments[] = {const_cast<char*>("xdg-open"), const_cast<char*>(target.c_str()), nullptr};
+    pid_t opener = 0;
+    const int status = posix_spawnp(&opener, "xdg-open", &actions, nullptr, arguments, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (status != 0)
+        return false;
+    std::thread([opener] {
+        int ignored;
+        while (waitpid(opener, &ignored, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
+    return true;
+}
+
+HRESULT FolderPath(int folder, std::string& posix)
+{
+    switch (folder & kFolderIdMask) {
+    case CSIDL_PERSONAL: posix = win::DocumentsFolder(); return S_OK;
+    case CSIDL_APPDATA:
+    case CSIDL_LOCAL_APPDATA: posix = win::DataHomeFolder(); return S_OK;
+    default: return E_INVALIDARG;
+    }
+}
+
+}  // namespace
+
+HINSTANCE ShellExecuteA(HWND, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCSTR directory, INT showCommand)
+{
+    win::ShellOpenRequest request{verb ? verb : "", file ? file : "", parameters ? parameters : "",
+                                  directory ? directory : "", showCommand, {}};
+    if (!request.verb.empty() && !EqualsIgnoringCase(request.verb, "open") && !EqualsIgnoringCase(request.verb, "explore"))
+        return Result(SE_ERR_NOASSOC);
+    if (request.file.empty())
+        return Result(SE_ERR_FNF);
+    if (IsAddress(request.file)) {
+        request.target = request.file;
+    } else if (IsFileManager(request.file)) {
+        const std::string_view folder = WithoutQuotes(request.parameters);
+        if (folder.empty())
+            request.target = win::HomeFolder();
+        else if (const INT_PTR error = ResolveExisting(folder, request.directory, request.target))
+            return Result(error);
+    } else if (const INT_PTR error = ResolveExisting(request.file, request.directory, request.target)) {
+        return Result(error);
+    }
+
+    win::ShellOpenHook hook;
+    {
+        std::lock_guard<std::mutex> guard(g_hookMutex);
+        hook = g_hook;
+    }
+    const bool opened = hook ? hook(request) : StartOpener(request.target);
+    return Result(opened ? kHandedOn : SE_ERR_NOASSOC);
+}
+
+void SHAddToRecentDocs(UINT, LPCVOID) {}
+
+void SHChangeNotify(LONG, UINT, LPCVOID, LPCVOID) {}
+
+HRESULT SHGetFolderPathA(HWND, int folder, HANDLE, DWORD, LPSTR path)
+{
+    if (!path)
+        return E_INVALIDARG;
+    path[0] = 0;
+    std::string posix;
+    if (const HRESULT known = FolderPath(folder, posix); known != S_OK)
+        return known;
+    if ((folder & CSIDL_FLAG_CREATE) && !win::MakeFolders(posix))
+        return E_FAIL;
+    const std::string windows = win::ToWindowsPath(posix);
+    if (windows.size() >= MAX_PATH)
+        return E_FAIL;
+    std::memcpy(path, windows.c_str(), windows.size() + 1);
+    struct stat info;
+    return stat(posix.c_str(), &info) == 0 && S_ISDIR(info.st_mode) ? S_OK : S_FALSE;
+}
+
+BOOL SHGetSpecialFolderPathA(HWND window, LPSTR path, int folder, BOOL create)
+{
+    const int request = (folder & kFolderIdMask) | (create ? CSIDL_FLAG_CREATE : 0);
+    return SHGetFolderPathA(window, request, nullptr, SHGFP_TYPE_CURRENT, path) == S_OK ? TRUE : FALSE;
+}
+
+namespace win {
+
+void SetShellOpenHook(ShellOpenHook hook)
+{
+    std::lock_guard<std::mutex> guard(g_hookMutex);
+    g_hook = std::move(hook);
+}
+
+}  // namespace win

@@ -1,0 +1,272 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "GdiCanvas.h"
+#include "win/RecordingDC.h"
+#include "win/WinDC.h"
+#include "win/WinFont.h"
+#include "win/WinGdiObjects.h"
+#include "win/WinShapes.h"
+
+namespace {
+
+using gdi_test::Canvas;
+
+constexpr uint32_t kWhite = 0xFFFFFF;
+constexpr uint32_t kBlack = 0x000000;
+
+// The fixed-metric face at character height 16: advance 8, ascent 12, descent 4. A letter's box
+// covers columns 0-6 of its cell and rows 1-11 of its 16-row line; the baseline is row 12.
+HFONT TestFont(int height = -16, int weight = FW_NORMAL)
+{
+    return CreateFontA(height, 0, 0, 0, weight, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, win::kFixedMetricTestFace);
+}
+
+class FontInUse {
+public:
+    FontInUse(HDC dc, HFONT font) : m_dc(dc), m_font(font), m_old(SelectObject(dc, font)) {}
+    ~FontInUse()
+    {
+        SelectObject(m_dc, m_old);
+        DeleteObject(m_font);
+    }
+
+private:
+    HDC m_dc;
+    HFONT m_font;
+    HGDIOBJ m_old;
+};
+
+// Letters drawn in a row of the canvas: columns inked in the row, divided by a letter's 7.
+int LettersInRow(Canvas& canvas, int row)
+{
+    int inked = 0;
+    for (int x = 0; x < canvas.width(); ++x)
+        inked += canvas.at(x, row) == kBlack;
+    return inked / 7;
+}
+
+TEST(FixedMetricFont, GivesExactMetricsAndExtents)
+{
+    Canvas canvas(8, 8);
+    FontInUse font(canvas.dc(), TestFont());
+    SIZE size{};
+    ASSERT_TRUE(GetTextExtentPoint32A(canvas.dc(), "abc", 3, &size));
+    EXPECT_EQ(size.cx, 24);
+    EXPECT_EQ(size.cy, 16);
+    TEXTMETRICA tm{};
+    ASSERT_TRUE(GetTextMetricsA(canvas.dc(), &tm));
+    EXPECT_EQ(tm.tmAscent, 12);
+    EXPECT_EQ(tm.tmDescent, 4);
+    EXPECT_EQ(tm.tmAveCharWidth, 8);
+    INT widths[3] = {};
+    ASSERT_TRUE(GetCharWidthA(canvas.dc(), 'a', 'c', widths));
+    EXPECT_EQ(widths[2], 8);
+    char face[LF_FACESIZE] = {};
+    EXPECT_EQ(GetTextFaceA(canvas.dc(), LF_FACESIZE, face), static_cast<int>(std::string(win::kFixedMetricTestFace).size()));
+    // UTF-8 counts bytes and measures characters.
+    ASSERT_TRUE(GetTextExtentPoint32A(canvas.dc(), "\xC3\xA9t\xC3\xA9", 5, &size));
+    EXPECT_EQ(size.cx, 24);
+}
+
+TEST(TextOut, DrawsAtTheTopLeftAndFollowsTheTextAlignment)
+{
+    Canvas canvas(40, 20);
+    FontInUse font(canvas.dc(), TestFont());
+    SetBkMode(canvas.dc(), TRANSPARENT);
+    ASSERT_TRUE(TextOutA(canvas.dc(), 2, 3, "ab", 2));
+    EXPECT_EQ(canvas.at(2, 4), kBlack) << "first row of the box is one below the top";
+    EXPECT_EQ(canvas.at(2, 3), kWhite);
+    EXPECT_EQ(canvas.at(8, 14), kBlack) << "last row of the box is the one above the baseline (15)";
+    EXPECT_EQ(canvas.at(9, 10), kWhite) << "gap between letters";
+    EXPECT_EQ(canvas.at(10, 10), kBlack);
+    EXPECT_EQ(canvas.Count(kBlack), 2 * 7 * 11);
+
+    canvas.Fill(kWhite);
+    SetTextAlign(canvas.dc(), TA_RIGHT | TA_BASELINE | TA_UPDATECP);
+    MoveToEx(canvas.dc(), 30, 15, nullptr);
+    TextOutA(canvas.dc(), 0, 0, "a", 1);
+    EXPECT_EQ(canvas.at(22, 14), kBlack);
+    EXPECT_EQ(canvas.at(29, 14), kWhite);
+    POINT position{};
+    GetCurrentPositionEx(canvas.dc(), &position);
+    EXPECT_EQ(position.x, 22) << "right-aligned text moves the position to its left end";
+}
+
+TEST(ExtTextOut, OpaqueFillsTheRectangleAndClippedCutsTheText)
+{
+    Canvas canvas(40, 20);
+    FontInUse font(canvas.dc(), TestFont());
+    SetBkColor(canvas.dc(), RGB(0, 0, 255));
+    const RECT box{0, 0, 12, 20};
+    ASSERT_TRUE(ExtTextOutA(canvas.dc(), 0, 0, ETO_OPAQUE | ETO_CLIPPED, &box, "abc", 3, nullptr));
+    EXPECT_EQ(canvas.at(11, 19), 0x0000FFu) << "the whole rectangle in the background colour";
+    EXPECT_EQ(canvas.at(12, 5), kWhite) << "the text does not pass the rectangle";
+    EXPECT_EQ(canvas.at(10, 5), kBlack);
+    canvas.Fill(kWhite);
+    const INT spacing[2] = {20, 20};
+    ExtTextOutA(canvas.dc(), 0, 0, 0, nullptr, "ab", 2, spacing);
+    EXPECT_EQ(canvas.at(20, 5), kBlack) << "the second character at the given spacing";
+    EXPECT_EQ(canvas.at(10, 5), 0x0000FFu) << "opaque background behind the whole text";
+}
+
+TEST(DrawText, WordBreakWrapsBetweenWords)
+{
+    Canvas canvas(80, 60);
+    FontInUse font(canvas.dc(), TestFont());
+    RECT measure{0, 0, 64, 0};
+    EXPECT_EQ(DrawTextA(canvas.dc(), "aaa bbb ccc", -1, &measure, DT_WORDBREAK | DT_CALCRECT), 32);
+    EXPECT_EQ(measure.right, 56) << "\"aaa bbb\" is the widest line";
+    EXPECT_EQ(measure.bottom, 32);
+    RECT narrow{0, 0, 20, 0};
+    EXPECT_EQ(DrawTextA(canvas.dc(), "aaaaa b", -1, &narrow, DT_WORDBREAK | DT_CALCRECT), 32)
+        << "a word longer than the line stays whole";
+    EXPECT_EQ(narrow.right, 40);
+    RECT lines{0, 0, 80, 60};
+    EXPECT_EQ(DrawTextA(canvas.dc(), "a\r\nbb\ncc c", -1, &lines, DT_LEFT), 48);
+    EXPECT_EQ(LettersInRow(canvas, 8), 1);
+    EXPECT_EQ(LettersInRow(canvas, 8 + 16), 2);
+    EXPECT_EQ(LettersInRow(canvas, 8 + 32), 3);
+}
+
+TEST(DrawText, EndEllipsisCutsWhatDoesNotFit)
+{
+    Canvas canvas(40, 16);
+    FontInUse font(canvas.dc(), TestFont());
+    RECT r{0, 0, 40, 16};
+    DrawTextA(canvas.dc(), "abcdefghij", -1, &r, DT_SINGLELINE | DT_END_ELLIPSIS);
+    EXPECT_EQ(LettersInRow(canvas, 5), 2) << "\"ab...\"";
+    EXPECT_EQ(canvas.at(17, 11), kBlack) << "the dots on the row above the baseline";
+    RECT calc{0, 0, 40, 0};
+    DrawTextA(canvas.dc(), "abcdefghij", -1, &calc, DT_SINGLELINE | DT_END_ELLIPSIS | DT_CALCRECT);
+    EXPECT_EQ(calc.right, 40);
+    canvas.Fill(kWhite);
+    RECT fits{0, 0, 40, 16};
+    DrawTextA(canvas.dc(), "abcde", -1, &fits, DT_SINGLELINE | DT_END_ELLIPSIS);
+    EXPECT_EQ(LettersInRow(canvas, 5), 5) << "text that fits is not cut";
+    canvas.Fill(kWhite);
+    DrawTextA(canvas.dc(), "abcdefghij", -1, &fits, DT_SINGLELINE);
+    EXPECT_EQ(LettersInRow(canvas, 5), 5) << "without the ellipsis the text is clipped";
+}
+
+TEST(DrawText, CentresAlignsExpandsTabsAndUnderlinesAccessKeys)
+{
+    Canvas canvas(80, 40);
+    FontInUse font(canvas.dc(), TestFont());
+    RECT r{0, 0, 80, 40};
+    EXPECT_EQ(DrawTextA(canvas.dc(), "ab", -1, &r, DT_SINGLELINE | DT_CENTER | DT_VCENTER), 28);
+    EXPECT_EQ(canvas.at(32, 13), kBlack) << "x centred at 32, text top at 12";
+    EXPECT_EQ(canvas.at(31, 13), kWhite);
+    EXPECT_EQ(canvas.at(32, 12), kWhite);
+    canvas.Fill(kWhite);
+    DrawTextA(canvas.dc(), "a\tb", -1, &r, DT_EXPANDTABS);
+    EXPECT_EQ(canvas.at(0, 5), kBlack);
+    EXPECT_EQ(canvas.at(8, 5), kWhite);
+    EXPECT_EQ(canvas.at(64, 5), kBlack) << "tab stops every 8 average characters";
+    canvas.Fill(kWhite);
+    DrawTextA(canvas.dc(), "ab", -1, &r, DT_RIGHT);
+    EXPECT_EQ(canvas.at(78, 5), kBlack) << "right-aligned to 80, the last column a letter gap";
+    EXPECT_EQ(canvas.at(63, 5), kWhite);
+    canvas.Fill(kWhite);
+    DrawTextA(canvas.dc(), "&File &&", -1, &r, DT_SINGLELINE);
+    EXPECT_EQ(canvas.at(3, 13), kBlack) << "F underlined below the baseline";
+    EXPECT_EQ(canvas.at(11, 13), kWhite);
+    EXPECT_EQ(LettersInRow(canvas, 5), 5) << "\"File &\": the marker removed, && one &";
+    canvas.Fill(kWhite);
+    DrawTextA(canvas.dc(), "&File", -1, &r, DT_SINGLELINE | DT_NOPREFIX);
+    EXPECT_EQ(LettersInRow(canvas, 5), 5);
+}
+
+TEST(RealFonts, ClassicFacesMeasurePositiveAndStable)
+{
+    Canvas canvas(8, 8);
+    for (const char* face : {"MS Sans Serif", "Tahoma", "Arial", "Small Fonts", "Courier New", "Times New Roman", "No Such Face"}) {
+        FontInUse font(canvas.dc(), CreateFontA(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, face));
+        SIZE first{}, second{};
+        ASSERT_TRUE(GetTextExtentPoint32A(canvas.dc(), "Hello, world", 12, &first));
+        ASSERT_TRUE(GetTextExtentPoint32A(canvas.dc(), "Hello, world", 12, &second));
+        EXPECT_GT(first.cx, 20) << face;
+        EXPECT_GE(first.cy, 11) << face;
+        EXPECT_EQ(first.cx, second.cx) << face;
+        TEXTMETRICA tm{};
+        GetTextMetricsA(canvas.dc(), &tm);
+        EXPECT_EQ(tm.tmHeight, first.cy) << face;
+        EXPECT_EQ(tm.tmHeight - tm.tmInternalLeading, 11) << face << ": a negative height is the character height";
+    }
+    FontInUse mono(canvas.dc(), CreateFontA(-13, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "Courier New"));
+    SIZE narrow{}, wide{};
+    GetTextExtentPoint32A(canvas.dc(), "iii", 3, &narrow);
+    GetTextExtentPoint32A(canvas.dc(), "WWW", 3, &wide);
+    EXPECT_EQ(narrow.cx, wide.cx) << "Courier New stands in with a fixed-pitch font";
+}
+
+TEST(RealFonts, StockFontsAndBoldDrawInk)
+{
+    Canvas canvas(100, 30);
+    SelectObject(canvas.dc(), GetStockObject(DEFAULT_GUI_FONT));
+    LOGFONTA description{};
+    ASSERT_EQ(GetObjectA(GetStockObject(DEFAULT_GUI_FONT), sizeof(description), &description), static_cast<int>(sizeof(LOGFONTA)));
+    EXPECT_EQ(description.lfHeight, -11);
+    TextOutA(canvas.dc(), 2, 2, "Wizard", 6);
+    const int regular = canvas.Count(kBlack);
+    EXPECT_GT(regular, 20);
+    for (int y = 0; y < canvas.height(); ++y)
+        for (int x = 0; x < canvas.width(); ++x)
+            EXPECT_TRUE(canvas.at(x, y) == kBlack || canvas.at(x, y) == kWhite) << "glyphs are not anti-aliased";
+    canvas.Fill(kWhite);
+    FontInUse bold(canvas.dc(), CreateFontA(-11, 0, 0, 0, FW_BOLD, 0, 0, 0, 0, 0, 0, 0, 0, "MS Sans Serif"));
+    TextOutA(canvas.dc(), 2, 2, "Wizard", 6);
+    EXPECT_GT(canvas.Count(kBlack), regular);
+}
+
+TEST(RecordingDC, LogsCallsInDeviceCoordinatesWithTheirState)
+{
+    HDC dc = win::CreateRecordingDC(100, 100);
+    ASSERT_NE(dc, nullptr);
+    SetViewportOrgEx(dc, 10, 20, nullptr);
+    HPEN pen = CreatePen(PS_SOLID, 2, RGB(255, 0, 0));
+    HGDIOBJ old = SelectObject(dc, pen);
+    SetROP2(dc, R2_XORPEN);
+    MoveToEx(dc, 1, 2, nullptr);
+    LineTo(dc, 5, 6);
+    Rectangle(dc, 0, 0, 4, 4);
+    FontInUse font(dc, TestFont());
+    TextOutA(dc, 0, 0, "hi", 2);
+    SIZE size{};
+    GetTextExtentPoint32A(dc, "hi", 2, &size);
+    EXPECT_EQ(size.cx, 16) << "measuring works on a recording context";
+    EXPECT_EQ(GetPixel(dc, 0, 0), CLR_INVALID);
+    const auto records = win::GetDrawingRecords(dc);
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[0].Describe(), "LineTo(11,22,15,26)");
+    EXPECT_EQ(records[0].penColor, RGB(255, 0, 0));
+    EXPECT_EQ(records[0].penWidth, 2);
+    EXPECT_EQ(records[0].rop2, R2_XORPEN);
+    EXPECT_EQ(records[1].Describe(), "Rectangle(10,20,14,24)");
+    EXPECT_EQ(records[2].Describe(), "ExtTextOut(10,20,0,\"hi\")");
+    win::ClearDrawingRecords(dc);
+    EXPECT_TRUE(win::GetDrawingRecords(dc).empty());
+    SelectObject(dc, old);
+    DeleteObject(pen);
+    DeleteDC(dc);
+    EXPECT_EQ(win::CreateRecordingDC(0, 10), nullptr);
+}
+
+TEST(Text, BadInputFailsCleanly)
+{
+    Canvas canvas(8, 8);
+    SIZE size{};
+    EXPECT_FALSE(GetTextExtentPoint32A(nullptr, "a", 1, &size));
+    EXPECT_FALSE(TextOutA(nullptr, 0, 0, "a", 1));
+    EXPECT_FALSE(ExtTextOutA(canvas.dc(), 0, 0, 0, nullptr, nullptr, 3, nullptr));
+    RECT r{0, 0, 8, 8};
+    EXPECT_EQ(DrawTextA(canvas.dc(), "a", 1, nullptr, 0), 0);
+    EXPECT_EQ(DrawTextA(nullptr, "a", 1, &r, 0), 0);
+    EXPECT_TRUE(TextOutA(canvas.dc(), INT32_MAX - 2, INT32_MIN + 2, "abc", 3));
+    EXPECT_EQ(CreateFontIndirectA(nullptr), nullptr);
+    INT widths[1];
+    EXPECT_FALSE(GetCharWidthA(canvas.dc(), 'b', 'a', widths));
+}
+
+}  // namespace
