@@ -1,0 +1,91 @@
+#include "CtvImageLoaderList.h"
+
+#include <memory>
+
+#include "CptvLoader.h"
+#include "CtvImage.h"
+#include "PNMLoader.h"
+#include "win/WinFile.h"
+
+namespace {
+
+// The probing order: a file that two probes would accept goes to the earlier loader. Formats
+// with a magic number come first; the TGA probe accepts many files that are no TGA files, so only
+// what the QuickTime importer reads follows it. A slot without a loader is a format not read yet.
+struct LoaderSlot {
+    const char* format;
+    CptvLoader* (*create)();
+};
+
+const LoaderSlot kProbingOrder[] = {
+    {"SGI", nullptr},
+    {"Softimage PIC", nullptr},
+    {"IFF", nullptr},
+    {"PGM and PPM", [] () -> CptvLoader* { return new PNMLoader; }},
+    {"BMP", nullptr},
+    {"Cineon", nullptr},
+    {"TIFF", nullptr},
+    {"JPEG", nullptr},
+    {"PNG", nullptr},
+    {"TGA", nullptr},
+    {"QuickTime import", nullptr},
+};
+
+// A fully buffered stream: readers of the byte-by-byte formats gain from the larger buffer.
+constexpr size_t kStreamBuffer = 10240;
+
+struct FileCloser {
+    void operator()(FILE* file) const { std::fclose(file); }
+};
+
+}  // namespace
+
+CtvImageLoaderList::CtvImageLoaderList()
+{
+    for (const LoaderSlot& slot : kProbingOrder)
+        if (slot.create)
+            m_loaders.emplace_back(slot.create());
+}
+
+CtvImageLoaderList::CtvImageLoaderList(std::vector<std::unique_ptr<CptvLoader>> loaders)
+{
+    for (auto& loader : loaders)
+        m_loaders.push_back(std::move(loader));
+}
+
+CtvImageLoaderList::~CtvImageLoaderList() = default;
+
+CtvImage* CtvImageLoaderList::LoadImage(CtvString fileName) { return Load(fileName, nullptr); }
+
+CtvImage* CtvImageLoaderList::LoadImageRegion(CtvString fileName, int x, int y, int width, int height)
+{
+    const Region region{x, y, width, height};
+    return Load(fileName, &region);
+}
+
+CtvImage* CtvImageLoaderList::Load(CtvString& fileName, const Region* region)
+{
+    if (fileName.IsEmpty() || fileName.GetAt(0) == 0)
+        return nullptr;
+    // The buffer outlives the stream that uses it.
+    std::unique_ptr<char[]> buffer;
+    std::unique_ptr<FILE, FileCloser> file(win::OpenStdioFile(fileName.GetMultiByte(), "rb"));
+    if (!file)
+        return nullptr;
+    if (!region) {
+        buffer.reset(new char[kStreamBuffer]);
+        std::setvbuf(file.get(), buffer.get(), _IOFBF, kStreamBuffer);
+    }
+    // Zero-filled, so that no probe accepts a short file on bytes it never held.
+    unsigned char header[CptvLoader::kHeaderBytes] = {};
+    if (std::fread(header, 1, sizeof header, file.get()) < sizeof header)
+        std::clearerr(file.get());
+    for (const auto& loader : m_loaders) {
+        if (!loader->Probe(file.get(), header, fileName))
+            continue;
+        if (region)
+            return loader->LoadRegion(file.get(), region->x, region->y, region->width, region->height);
+        return loader->Load(file.get());
+    }
+    return nullptr;
+}

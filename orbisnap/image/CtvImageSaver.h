@@ -1,0 +1,27 @@
+// The writer of one image file format. The caller picks the saver of the output format, sets its
+// public fields and calls Save.
+#pragma once
+
+#include <cstdio>
+#include <functional>
+
+#include "CtvClonable.h"
+
+class CtvImage;
+class CtvString;
+
+class CtvImageSaver : public CtvClonable {
+public:
+    // A saver of the same class with the same settings.
+    CtvImageSaver* Clone() const override = 0;
+    // Writes the image under the name (a Windows path), converting a copy first when the format
+    // cannot hold its pixel type; the image itself is left as it is. False on failure, which
+    // leaves an existing file of that name as it was.
+    virtual bool Save(const CtvImage* image, const CtvString& fileName) = 0;
+
+protected:
+    // Every save goes through here: `write` fills a temporary file beside the target, which then
+    // replaces the target, only when `write` returned true and every byte reached the disk.
+    // Otherwise the temporary file is removed and the target keeps what it held.
+    static bool WriteImageFile(const CtvString& fileName, const std::function<bool(FILE*)>& write);
+};

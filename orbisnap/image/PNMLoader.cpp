@@ -1,0 +1,172 @@
+#include "PNMLoader.h"
+
+#include <sys/stat.h>
+
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "PixelTraits.h"
+#include "win/ByteOrder.h"
+
+namespace {
+
+struct PnmHeader {
+    bool colour;  // "P6"
+    int32_t width;
+    int32_t height;
+    int sampleBytes;  // 1, or 2 for a maximum value above 255
+    off_t dataOffset;  // where the first row starts
+
+    uint64_t PixelBytes() const { return uint64_t(colour ? 3 : 1) * sampleBytes; }
+};
+
+bool IsBlank(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// A decimal number after blanks and comments; false when something else, or the end of the file,
+// stands where it should begin, or when it passes what 32 bits hold.
+bool ReadNumber(FILE* file, int32_t& number)
+{
+    int c = std::fgetc(file);
+    for (;;) {
+        if (IsBlank(c)) {
+            c = std::fgetc(file);
+        } else if (c == '#') {
+            do
+                c = std::fgetc(file);
+            while (c != EOF && c != '\n' && c != '\r');
+        } else {
+            break;
+        }
+    }
+    if (c < '0' || c > '9')
+        return false;
+    int64_t value = 0;
+    for (; c >= '0' && c <= '9'; c = std::fgetc(file)) {
+        value = value * 10 + (c - '0');
+        if (value > INT32_MAX)
+            return false;
+    }
+    // The character after the digits ends the number and has been consumed.
+    number = static_cast<int32_t>(value);
+    return true;
+}
+
+bool ReadHeader(FILE* file, PnmHeader& header)
+{
+    if (fseeko(file, 0, SEEK_SET) != 0 || std::fgetc(file) != 'P')
+        return false;
+    const int kind = std::fgetc(file);
+    if (kind != '5' && kind != '6')
+        return false;
+    int32_t maxValue = 0;
+    if (!ReadNumber(file, header.width) || !ReadNumber(file, header.height) || !ReadNumber(file, maxValue))
+        return false;
+    if (header.width <= 0 || header.height <= 0 || maxValue > 65535)
+        return false;
+    header.colour = kind == '6';
+    header.sampleBytes = maxValue > 255 ? 2 : 1;
+    header.dataOffset = ftello(file);
+    return header.dataOffset >= 0;
+}
+
+// True when the file holds `bytes` bytes after the data offset.
+bool FileHolds(FILE* file, const PnmHeader& header, uint64_t bytes)
+{
+    struct stat info;
+    if (fstat(fileno(file), &info) != 0 || info.st_size < header.dataOffset)
+        return false;
+    return bytes <= static_cast<uint64_t>(info.st_size - header.dataOffset);
+}
+
+// Reads `count` rows of `width` pixels from column x into rows 0... of the image, from file row y
+// on; each row is sought first when `seek`, else they follow each other.
+template <class P>
+bool ReadRows(FILE* file, const PnmHeader& header, CtvImageT<P>& image, int x, int y, bool seek)
+{
+    using S = typename PixelTraits<P>::Sample;
+    constexpr int kChannels = PixelTraits<P>::kChannels;
+    const int width = image.GetWidth();
+    const size_t lineBytes = static_cast<size_t>(width) * header.PixelBytes();
+    std::vector<unsigned char> line(header.sampleBytes == 2 ? lineBytes : 0);
+    for (int i = 0; i < image.GetHeight(); ++i) {
+        if (seek) {
+            const uint64_t pixel = uint64_t(y + i) * header.width + x;
+            if (fseeko(file, header.dataOffset + static_cast<off_t>(pixel * header.PixelBytes()), SEEK_SET) != 0)
+                return false;
+        }
+        S* row = SampleRow(image, i);
+        if constexpr (sizeof(S) == 1) {
+            if (std::fread(row, 1, lineBytes, file) != lineBytes)
+                return false;
+        } else {
+            if (std::fread(line.data(), 1, lineBytes, file) != lineBytes)
+                return false;
+            for (size_t s = 0; s < static_cast<size_t>(width) * kChannels; ++s)
+                row[s] = win::ReadBigEndian16(line.data() + 2 * s);
+        }
+        // Files hold red, green, blue; images blue, green, red.
+        if constexpr (kChannels == 3)
+            for (int p = 0; p < width; ++p)
+                std::swap(row[3 * p], row[3 * p + 2]);
+    }
+    return true;
+}
+
+template <class P>
+CtvImage* Decode(FILE* file, const PnmHeader& header, int x, int y, int width, int height, bool seek)
+{
+    try {
+        std::unique_ptr<CtvImageT<P>> image(new CtvImageT<P>(width, height, false));
+        if (!ReadRows(file, header, *image, x, y, seek))
+            return nullptr;
+        return image.release();
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+CtvImage* DecodeAny(FILE* file, const PnmHeader& header, int x, int y, int width, int height, bool seek)
+{
+    if (header.sampleBytes == 1) {
+        return header.colour ? Decode<CtvColor>(file, header, x, y, width, height, seek)
+                             : Decode<CtvGrayT<unsigned char>>(file, header, x, y, width, height, seek);
+    }
+    return header.colour ? Decode<CtvColor16>(file, header, x, y, width, height, seek)
+                         : Decode<CtvGrayT<unsigned short>>(file, header, x, y, width, height, seek);
+}
+
+}  // namespace
+
+bool PNMLoader::Probe(FILE*, const unsigned char* header, CtvString)
+{
+    return header[0] == 'P' && (header[1] == '5' || header[1] == '6');
+}
+
+CtvImage* PNMLoader::Load(FILE* file)
+{
+    PnmHeader header;
+    if (!ReadHeader(file, header))
+        return nullptr;
+    uint64_t bytes = 0;
+    if (__builtin_mul_overflow(uint64_t(header.width) * header.PixelBytes(), uint64_t(header.height), &bytes) ||
+        !FileHolds(file, header, bytes))
+        return nullptr;
+    return DecodeAny(file, header, 0, 0, header.width, header.height, false);
+}
+
+CtvImage* PNMLoader::LoadRegion(FILE* file, int x, int y, int width, int height)
+{
+    PnmHeader header;
+    if (!ReadHeader(file, header))
+        return nullptr;
+    if (x < 0 || y < 0 || width < 0 || height < 0 || int64_t{x} + width > header.width ||
+        int64_t{y} + height > header.height)
+        return nullptr;
+    if (width > 0 && height > 0) {
+        const uint64_t lastPixel = uint64_t(y + height - 1) * header.width + x + width;
+        if (!FileHolds(file, header, lastPixel * header.PixelBytes()))
+            return nullptr;
+    }
+    return DecodeAny(file, header, x, y, width, height, true);
+}

@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CptvLoader.h"
+#include "CtvImageLoaderList.h"
+#include "ImageTestSupport.h"
+#include "win/TemporaryFolder.h"
+
+namespace {
+
+using namespace image_test;
+
+int OpenDescriptors()
+{
+    int count = 0;
+    if (DIR* folder = opendir("/proc/self/fd")) {
+        while (readdir(folder))
+            ++count;
+        closedir(folder);
+    }
+    return count;
+}
+
+// Claims files whose first bytes are its tag; its loads fail or give a 1 x 1 image.
+class CountingLoader : public CptvLoader {
+public:
+    CountingLoader(std::string tag, bool loads) : m_tag(std::move(tag)), m_loads(loads) {}
+
+    bool Probe(FILE*, const unsigned char* header, CtvString) override
+    {
+        ++probes;
+        lastHeader.assign(header, header + kHeaderBytes);
+        return m_tag.compare(0, m_tag.size(), reinterpret_cast<const char*>(header), m_tag.size()) == 0;
+    }
+    CtvImage* Load(FILE*) override
+    {
+        ++loads;
+        return m_loads ? new CtvImageT<Gray8>(1, 1) : nullptr;
+    }
+
+    int probes = 0;
+    int loads = 0;
+    std::vector<unsigned char> lastHeader;
+
+private:
+    std::string m_tag;
+    bool m_loads;
+};
+
+struct Counted {
+    CountingLoader* first;
+    CountingLoader* second;
+    std::unique_ptr<CtvImageLoaderList> list;
+};
+
+// A list of a failing loader of "XX" files followed by one that takes everything.
+Counted CountedList()
+{
+    std::vector<std::unique_ptr<CptvLoader>> loaders;
+    auto first = std::make_unique<CountingLoader>("XX", false);
+    auto second = std::make_unique<CountingLoader>("", true);
+    Counted counted{first.get(), second.get(), nullptr};
+    loaders.push_back(std::move(first));
+    loaders.push_back(std::move(second));
+    counted.list = std::make_unique<CtvImageLoaderList>(std::move(loaders));
+    return counted;
+}
+
+TEST(CtvImageLoaderList, EmptyNamesGiveNullWithoutAskingAnyLoader)
+{
+    Counted counted = CountedList();
+    EXPECT_EQ(counted.list->LoadImage(CtvString("")), nullptr);
+    EXPECT_EQ(counted.list->LoadImage(CtvString(std::u16string(u"\0abc", 4))), nullptr);
+    EXPECT_EQ(counted.list->LoadImageRegion(CtvString(""), 0, 0, 1, 1), nullptr);
+    EXPECT_EQ(counted.first->probes + counted.second->probes, 0);
+}
+
+TEST(CtvImageLoaderList, TheFirstLoaderToClaimAFileIsTheOnlyOneAsked)
+{
+    win::TemporaryFolder folder;
+    WriteBytes(folder.Posix("tagged"), "XX and more");
+    Counted counted = CountedList();
+    EXPECT_EQ(counted.list->LoadImage(CtvString(folder.Windows("tagged"))), nullptr);
+    EXPECT_EQ(counted.first->loads, 1);
+    EXPECT_EQ(counted.second->probes, 0);
+
+    WriteBytes(folder.Posix("other"), "abc");
+    std::unique_ptr<CtvImage> image(counted.list->LoadImage(CtvString(folder.Windows("other"))));
+    EXPECT_NE(image, nullptr);
+    EXPECT_EQ(counted.second->loads, 1);
+    // A short file: every header byte past its end is zero.
+    ASSERT_EQ(counted.second->lastHeader.size(), 256u);
+    EXPECT_EQ(std::string(counted.second->lastHeader.begin(), counted.second->lastHeader.begin() + 3), "abc");
+    for (size_t i = 3; i < 256; ++i)
+        ASSERT_EQ(counted.second->lastHeader[i], 0) << "byte " << i;
+
+    // The default region of a loader cuts what Load gave.
+    std::unique_ptr<CtvImage> region(counted.list->LoadImageRegion(CtvString(folder.Windows("other")), 0, 0, 1, 1));
+    ASSERT_NE(region, nullptr);
+    EXPECT_EQ(region->GetWidth(), 1);
+}
+
+TEST(CtvImageLoaderList, UnclaimedAndMissingFilesGiveNullAndLeaveNoDescriptorOpen)
+{
+    win::TemporaryFolder folder;
+    WriteBytes(folder.Posix("notes.txt"), "plain words, no image here\n");
+    CtvImageLoaderList loaders;
+    const int before = OpenDescriptors();
+    EXPECT_EQ(loaders.LoadImage(CtvString(folder.Windows("notes.txt"))), nullptr);
+    EXPECT_EQ(loaders.LoadImage(CtvString(folder.Windows("missing.ppm"))), nullptr);
+    EXPECT_EQ(loaders.LoadImageRegion(CtvString(folder.Windows("notes.txt")), 0, 0, 1, 1), nullptr);
+    WriteBytes(folder.Posix("broken.ppm"), "P6\n4 4\n255\nabc");
+    EXPECT_EQ(loaders.LoadImage(CtvString(folder.Windows("broken.ppm"))), nullptr);
+    EXPECT_EQ(OpenDescriptors(), before);
+}
+
+}  // namespace

@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CtvPNMSaver.h"
+#include "CtvString.h"
+#include "ImageTestSupport.h"
+#include "win/TemporaryFolder.h"
+
+namespace {
+
+using namespace image_test;
+
+std::vector<std::string> Names(const std::string& folder)
+{
+    std::vector<std::string> names;
+    if (DIR* listing = opendir(folder.c_str())) {
+        while (dirent* entry = readdir(listing))
+            if (entry->d_name[0] != '.' || (std::string(entry->d_name) != "." && std::string(entry->d_name) != ".."))
+                names.emplace_back(entry->d_name);
+        closedir(listing);
+    }
+    return names;
+}
+
+// A saver that writes some bytes and then fails, as a codec does on a bad image.
+class FailingSaver : public CtvImageSaver {
+public:
+    FailingSaver* Clone() const override { return new FailingSaver; }
+    bool Save(const CtvImage*, const CtvString& fileName) override
+    {
+        return WriteImageFile(fileName, [](FILE* out) {
+            std::fputs("partial", out);
+            return false;
+        });
+    }
+};
+
+// Limits the size of files this process writes, so that writes past it fail (EFBIG).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_saved;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_handler);
+    }
+
+private:
+    rlimit m_saved;
+    void (*m_handler)(int);
+};
+
+TEST(CtvImageSaver, AFailedSaveLeavesTheOldFileAndNoTemporaryFile)
+{
+    win::TemporaryFolder folder;
+    const std::string target = folder.Posix("picture.pgm");
+    WriteBytes(target, "the old picture");
+    std::unique_ptr<CtvImageT<Gray8>> image(RandomImage<Gray8>(100, 100, 4));
+
+    FailingSaver failing;
+    EXPECT_FALSE(failing.Save(image.get(), CtvString(folder.Windows("picture.pgm"))));
+    EXPECT_EQ(FileBytes(target), "the old picture");
+    EXPECT_EQ(Names(folder.PosixPath()), std::vector<std::string>{"picture.pgm"});
+
+    CtvPNMSaver saver;
+    {
+        FileSizeLimit limit(1000);  // the 10 kB of pixels cannot be written
+        EXPECT_FALSE(saver.Save(image.get(), CtvString(folder.Windows("picture.pgm"))));
+    }
+    EXPECT_EQ(FileBytes(target), "the old picture");
+    EXPECT_EQ(Names(folder.PosixPath()), std::vector<std::string>{"picture.pgm"});
+
+    EXPECT_FALSE(saver.Save(image.get(), CtvString(folder.Windows("no folder\\picture.pgm"))));
+    EXPECT_EQ(Names(folder.PosixPath()), std::vector<std::string>{"picture.pgm"});
+
+    ASSERT_TRUE(saver.Save(image.get(), CtvString(folder.Windows("picture.pgm"))));
+    EXPECT_EQ(FileBytes(target).substr(0, 14), "P5\n100 100\n255");
+}
+
+}  // namespace

@@ -1,0 +1,243 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "CtvImageLoaderList.h"
+#include "CtvPNMSaver.h"
+#include "ImageTestSupport.h"
+#include "PNMLoader.h"
+#include "win/TemporaryFolder.h"
+
+namespace {
+
+using namespace image_test;
+
+// ImageMagick's raw dump of a file: "rgb" or "gray", 8 or 16 bits (big-endian).
+std::string Dump(const std::string& posixPath, const char* format, int depth = 8)
+{
+    int status = 0;
+    const std::string bytes = RunCommand("convert '" + posixPath + "' -depth " + std::to_string(depth) + " -endian MSB " +
+                                         format + ":- 2>/dev/null", &status);
+    EXPECT_EQ(status, 0) << "convert could not read " << posixPath;
+    return bytes;
+}
+
+// Equal byte strings, or where they part.
+::testing::AssertionResult SameBytes(const std::string& a, const std::string& b)
+{
+    if (a == b)
+        return ::testing::AssertionSuccess();
+    size_t i = 0;
+    while (i < a.size() && i < b.size() && a[i] == b[i])
+        ++i;
+    return ::testing::AssertionFailure() << "sizes " << a.size() << " and " << b.size() << ", first difference at byte "
+                                         << i;
+}
+
+std::unique_ptr<CtvImage> Load(const win::TemporaryFolder& folder, const std::string& name)
+{
+    CtvImageLoaderList loaders;
+    return std::unique_ptr<CtvImage>(loaders.LoadImage(CtvString(folder.Windows(name))));
+}
+
+// The samples of a loaded image in file order (red first, rows from the top), as wide as
+// the image's samples: 1 or 2 bytes, big-endian.
+std::string FileOrderSamples(const CtvImage& image)
+{
+    std::string out;
+    auto put = [&](unsigned value, int bytes) {
+        if (bytes == 2)
+            out += static_cast<char>(value >> 8);
+        out += static_cast<char>(value & 0xFF);
+    };
+    for (int r = 0; r < image.GetHeight(); ++r)
+        for (int x = 0; x < image.GetWidth(); ++x)
+            switch (image.GetPixelType()) {
+            case CtvImage::kGray8:
+                put(static_cast<const CtvImageT<Gray8>&>(image).Row(r)[x].value, 1);
+                break;
+            case CtvImage::kRGB8: {
+                const CtvColor p = static_cast<const CtvImageT<CtvColor>&>(image).Row(r)[x];
+                put(p.r, 1), put(p.g, 1), put(p.b, 1);
+                break;
+            }
+            case CtvImage::kGray16:
+                put(static_cast<const CtvImageT<Gray16>&>(image).Row(r)[x].value, 2);
+                break;
+            case CtvImage::kRGB16: {
+                const CtvColor16 p = static_cast<const CtvImageT<CtvColor16>&>(image).Row(r)[x];
+                put(p.r, 2), put(p.g, 2), put(p.b, 2);
+                break;
+            }
+            default:
+                ADD_FAILURE() << "unexpected type " << image.GetPixelType();
+            }
+    return out;
+}
+
+TEST(PNMLoader, ReadsWhatImageMagickWrites)
+{
+    // Another program answering to "convert" would make every comparison below meaningless.
+    ASSERT_NE(RunCommand("convert -version").find("ImageMagick"), std::string::npos);
+    win::TemporaryFolder folder;
+    struct Case {
+        const char* name;
+        const char* command;  // makes the file from ImageMagick's built-in rose
+        int type;
+        const char* dump;
+        int depth;
+    };
+    const Case cases[] = {
+        {"rose.ppm", "rose:", 2, "rgb", 8},
+        {"rose.pgm", "rose: -colorspace gray -depth 8", 1, "gray", 8},
+        {"rose16.ppm", "rose: -depth 16", 16, "rgb", 16},
+        {"rose16.pgm", "rose: -colorspace gray -depth 16", 8, "gray", 16},
+    };
+    for (const Case& c : cases) {
+        int status = 0;
+        RunCommand(std::string("convert ") + c.command + " '" + folder.Posix(c.name) + "'", &status);
+        ASSERT_EQ(status, 0) << c.name;
+        const auto image = Load(folder, c.name);
+        ASSERT_NE(image, nullptr) << c.name;
+        EXPECT_EQ(image->GetPixelType(), c.type) << c.name;
+        EXPECT_EQ(image->GetWidth(), 70);
+        EXPECT_EQ(image->GetHeight(), 46);
+        EXPECT_TRUE(SameBytes(FileOrderSamples(*image), Dump(folder.Posix(c.name), c.dump, c.depth))) << c.name;
+    }
+}
+
+TEST(PNMLoader, HeadersWithCommentsOrOnOneLineReadAlike)
+{
+    win::TemporaryFolder folder;
+    int status = 0;
+    RunCommand("convert rose: -colorspace gray -depth 8 '" + folder.Posix("plain.pgm") + "'", &status);
+    ASSERT_EQ(status, 0);
+    const std::string plain = FileBytes(folder.Posix("plain.pgm"));
+    const std::string pixels = plain.substr(plain.size() - 70 * 46);
+    const std::string expected = Dump(folder.Posix("plain.pgm"), "gray");
+    const std::string headers[] = {
+        "P5\n# made by a test\n70\n# width above\n46 # height\n255\n",
+        "P5 70 46 255\n",
+        "P5\r\n70\t46\r\n255\r",
+        "P5\n70 46\n#\n255\n",
+    };
+    for (const std::string& header : headers) {
+        WriteBytes(folder.Posix("variant.pgm"), header + pixels);
+        const auto image = Load(folder, "variant.pgm");
+        ASSERT_NE(image, nullptr) << header;
+        EXPECT_TRUE(SameBytes(FileOrderSamples(*image), expected)) << header;
+    }
+
+    const std::string colour = "P6\n# comment\n3 2\n255\n" + std::string("abcdefghijklmnopqr");
+    WriteBytes(folder.Posix("small.ppm"), colour);
+    const auto image = Load(folder, "small.ppm");
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->GetPixelType(), CtvImage::kRGB8);
+    EXPECT_EQ(FileOrderSamples(*image), "abcdefghijklmnopqr");
+}
+
+TEST(PNMLoader, BadFilesGiveNullWithoutAHugeAllocation)
+{
+    win::TemporaryFolder folder;
+    const std::string cases[] = {
+        "P6\n100000 100000\n255\nabc",  // checked against the file before anything is allocated
+        "P5\n4 3\n255\nabcdefgh",  // truncated rows
+        "P6\n4 3\n65535\n" + std::string(60, 'x'),  // 16-bit samples: 72 bytes needed
+        "P5\n4 3\n# runs to the end",
+        "P5\n4 x3\n255\n" + std::string(12, 'x'),
+        "P5\n4 3 ",
+        "P5\n99999999999 3\n255\nx",
+        "P5\n0 3\n255\n",
+        "P5\n4 3\n70000\n" + std::string(48, 'x'),
+        "P2\n2 1\n255\n1 2\n",  // plain text kinds are not claimed
+        "P3\n1 1\n255\n1 2 3\n",
+        "P",
+    };
+    for (const std::string& bytes : cases) {
+        WriteBytes(folder.Posix("bad.pnm"), bytes);
+        EXPECT_EQ(Load(folder, "bad.pnm"), nullptr) << bytes.substr(0, 20);
+    }
+}
+
+TEST(PNMLoader, RegionsReadOnlyTheirRowsAndColumns)
+{
+    win::TemporaryFolder folder;
+    // A 4 x 3 colour file whose data bytes count 0, 1, 2...: pixel (1, 1) starts 15 bytes in.
+    std::string data;
+    for (int i = 0; i < 36; ++i)
+        data += static_cast<char>(i);
+    WriteBytes(folder.Posix("count.ppm"), "P6\n4 3\n255\n" + data);
+    CtvImageLoaderList loaders;
+    std::unique_ptr<CtvImage> region(loaders.LoadImageRegion(CtvString(folder.Windows("count.ppm")), 1, 1, 2, 1));
+    ASSERT_NE(region, nullptr);
+    EXPECT_EQ(FileOrderSamples(*region), data.substr(15, 6));
+
+    int status = 0;
+    RunCommand("convert rose: '" + folder.Posix("rose.ppm") + "'", &status);
+    ASSERT_EQ(status, 0);
+    std::unique_ptr<CtvImage> whole(loaders.LoadImage(CtvString(folder.Windows("rose.ppm"))));
+    std::unique_ptr<CtvImage> cut(whole->GetSubImage(5, 7, 20, 11));
+    std::unique_ptr<CtvImage> read(loaders.LoadImageRegion(CtvString(folder.Windows("rose.ppm")), 5, 7, 20, 11));
+    ASSERT_NE(read, nullptr);
+    EXPECT_TRUE(SamePixels(static_cast<CtvImageT<CtvColor>&>(*read), static_cast<CtvImageT<CtvColor>&>(*cut)));
+
+    const struct {
+        int x, y, w, h;
+    } outside[] = {{3, 0, 2, 1}, {0, 2, 1, 2}, {-1, 0, 1, 1}, {0, 0, -1, 1}};
+    for (const auto& o : outside) {
+        std::unique_ptr<CtvImage> none(loaders.LoadImageRegion(CtvString(folder.Windows("count.ppm")), o.x, o.y, o.w, o.h));
+        EXPECT_EQ(none, nullptr) << o.x << ", " << o.y << ", " << o.w << ", " << o.h;
+    }
+
+    WriteBytes(folder.Posix("count16.pgm"), "P5\n4 3\n65535\n" + data.substr(0, 24));
+    std::unique_ptr<CtvImage> wide(loaders.LoadImageRegion(CtvString(folder.Windows("count16.pgm")), 2, 1, 2, 2));
+    ASSERT_NE(wide, nullptr);
+    EXPECT_EQ(wide->GetPixelType(), CtvImage::kGray16);
+    EXPECT_EQ(FileOrderSamples(*wide), data.substr(12, 4) + data.substr(20, 4));
+}
+
+TEST(CtvPNMSaver, WritesFilesThatOtherToolsReadBack)
+{
+    win::TemporaryFolder folder;
+    std::unique_ptr<CtvImageT<CtvColor>> colour(RandomImage<CtvColor>(13, 7, 1));
+    std::unique_ptr<CtvImageT<Gray8>> grey(RandomImage<Gray8>(13, 7, 2));
+    CtvPNMSaver saver;
+    ASSERT_TRUE(saver.Save(colour.get(), CtvString(folder.Windows("ours.ppm"))));
+    ASSERT_TRUE(saver.Save(grey.get(), CtvString(folder.Windows("ours.pgm"))));
+    EXPECT_TRUE(SameBytes(Dump(folder.Posix("ours.ppm"), "rgb"), FileOrderSamples(*colour)));
+    EXPECT_TRUE(SameBytes(Dump(folder.Posix("ours.pgm"), "gray"), FileOrderSamples(*grey)));
+    int status = -1;
+    const std::string description = RunCommand("pnmfile '" + folder.Posix("ours.ppm") + "'", &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(description.find("PPM raw, 13 by 7  maxval 255"), std::string::npos) << description;
+    RunCommand("pnmfile '" + folder.Posix("ours.pgm") + "' >/dev/null", &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(FileBytes(folder.Posix("ours.pgm")).substr(0, 12), "P5\n13 7\n255\n");
+}
+
+TEST(CtvPNMSaver, ConvertsWhatItCannotHoldAndRefusesFloats)
+{
+    win::TemporaryFolder folder;
+    CtvPNMSaver saver;
+    std::unique_ptr<CtvImageT<CtvRGBA>> rgba(RandomImage<CtvRGBA>(5, 4, 3));
+    ASSERT_TRUE(saver.Save(rgba.get(), CtvString(folder.Windows("rgba.ppm"))));
+    const CtvImageT<CtvColor> withoutAlpha(*rgba);
+    EXPECT_TRUE(SameBytes(Dump(folder.Posix("rgba.ppm"), "rgb"), FileOrderSamples(withoutAlpha)));
+
+    std::unique_ptr<CtvImageT<Gray16>> deep(RandomImage<Gray16>(5, 4, 4));
+    ASSERT_TRUE(saver.Save(deep.get(), CtvString(folder.Windows("deep.pgm"))));
+    EXPECT_EQ(FileBytes(folder.Posix("deep.pgm")).substr(0, 3), "P5\n");
+    EXPECT_TRUE(SameBytes(Dump(folder.Posix("deep.pgm"), "gray"), FileOrderSamples(CtvImageT<Gray8>(*deep))));
+
+    CtvImageT<GrayFloat> floats(5, 4);
+    EXPECT_FALSE(saver.Save(&floats, CtvString(folder.Windows("floats.ppm"))));
+    CtvImageT<CtvColor> empty(0, 0);
+    EXPECT_FALSE(saver.Save(&empty, CtvString(folder.Windows("empty.ppm"))));
+    EXPECT_EQ(FileBytes(folder.Posix("floats.ppm")), "");
+
+    std::unique_ptr<CtvImageSaver> clone(saver.Clone());
+    EXPECT_NE(dynamic_cast<CtvPNMSaver*>(clone.get()), nullptr);
+}
+
+}  // namespace

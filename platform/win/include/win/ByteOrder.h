@@ -1,0 +1,32 @@
+// Numbers stored byte by byte in files and buffers, whatever the order of the machine.
+#pragma once
+
+#include <cstdint>
+
+namespace win {
+
+inline uint32_t ReadLittleEndian32(const unsigned char* bytes)
+{
+    return uint32_t{bytes[0]} | (uint32_t{bytes[1]} << 8) | (uint32_t{bytes[2]} << 16) | (uint32_t{bytes[3]} << 24);
+}
+
+inline void WriteLittleEndian32(unsigned char* bytes, uint32_t value)
+{
+    bytes[0] = static_cast<unsigned char>(value);
+    bytes[1] = static_cast<unsigned char>(value >> 8);
+    bytes[2] = static_cast<unsigned char>(value >> 16);
+    bytes[3] = static_cast<unsigned char>(value >> 24);
+}
+
+inline uint16_t ReadBigEndian16(const unsigned char* bytes)
+{
+    return static_cast<uint16_t>((bytes[0] << 8) | bytes[1]);
+}
+
+inline void WriteBigEndian16(unsigned char* bytes, uint16_t value)
+{
+    bytes[0] = static_cast<unsigned char>(value >> 8);
+    bytes[1] = static_cast<unsigned char>(value);
+}
+
+}  // namespace win
