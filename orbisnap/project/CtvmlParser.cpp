@@ -3,9 +3,7 @@
 #include <iterator>
 
 #include "CtvmlDocument.h"
-#include "CtvmlProject.h"
 #include "CtvmlTags.h"
-#include "CxmlAttribute.h"
 
 namespace {
 
@@ -20,29 +18,29 @@ struct TagReader {
 constexpr TagReader kTagReaders[] = {
     {CtvmlTags::Project, &CtvmlParser::ReadProject},
     {CtvmlTags::Locator, nullptr},
-    {CtvmlTags::Position, nullptr},
-    {CtvmlTags::Color, nullptr},
+    {CtvmlTags::Position, &CtvmlParser::ReadPosition},
+    {CtvmlTags::Color, &CtvmlParser::ReadColor},
     {CtvmlTags::ReferenceSystem, nullptr},
     {CtvmlTags::ReferenceDistance, nullptr},
     {CtvmlTags::ReferenceAxis, nullptr},
     {CtvmlTags::PlaneRelation, nullptr},
     {CtvmlTags::CameraConstraint, nullptr},
-    {CtvmlTags::CameraInfo, nullptr},
-    {CtvmlTags::Shot, nullptr},
+    {CtvmlTags::CameraInfo, &CtvmlParser::ReadCameraInfo},
+    {CtvmlTags::Shot, &CtvmlParser::ReadShot},
     {CtvmlTags::TimeRange, nullptr},
-    {CtvmlTags::ImagePlane, nullptr},
-    {CtvmlTags::MaskPlane, nullptr},
-    {CtvmlTags::ImageFrame, nullptr},
-    {CtvmlTags::Marker, nullptr},
-    {CtvmlTags::TrackingPattern, nullptr},
-    {CtvmlTags::TrackingArea, nullptr},
-    {CtvmlTags::Rectangle, nullptr},
-    {CtvmlTags::ContourMask, nullptr},
+    {CtvmlTags::ImagePlane, &CtvmlParser::ReadImagePlane},
+    {CtvmlTags::MaskPlane, &CtvmlParser::ReadMaskPlane},
+    {CtvmlTags::ImageFrame, &CtvmlParser::ReadImageFrame},
+    {CtvmlTags::Marker, &CtvmlParser::ReadMarker},
+    {CtvmlTags::TrackingPattern, &CtvmlParser::ReadTrackingPattern},
+    {CtvmlTags::TrackingArea, &CtvmlParser::ReadTrackingArea},
+    {CtvmlTags::Rectangle, &CtvmlParser::ReadRectangle},
+    {CtvmlTags::ContourMask, &CtvmlParser::ReadContourMask},
     {CtvmlTags::URLAddress, nullptr},
-    {CtvmlTags::EqualizationFunction, nullptr},
-    {CtvmlTags::PairEqualizationFunc, nullptr},
-    {CtvmlTags::LookupTable, nullptr},
-    {CtvmlTags::CameraFrame, nullptr},
+    {CtvmlTags::EqualizationFunction, &CtvmlParser::ReadEqualizationFunction},
+    {CtvmlTags::PairEqualizationFunc, &CtvmlParser::ReadPairEqualizationFunc},
+    {CtvmlTags::LookupTable, &CtvmlParser::ReadLookupTable},
+    {CtvmlTags::CameraFrame, &CtvmlParser::ReadCameraFrame},
     {CtvmlTags::HotSpot, nullptr},
     {CtvmlTags::RenderArea, nullptr},
     {CtvmlTags::Mosaic, nullptr},
@@ -52,7 +50,7 @@ constexpr TagReader kTagReaders[] = {
     {CtvmlTags::Ruler, nullptr},
     {CtvmlTags::SceneObject, nullptr},
     {CtvmlTags::Mesh, nullptr},
-    {CtvmlTags::Vertex, nullptr},
+    {CtvmlTags::Vertex, &CtvmlParser::ReadVertex},
     {CtvmlTags::Normal, nullptr},
     {CtvmlTags::TextureCoordinate, nullptr},
     {CtvmlTags::Face, nullptr},
@@ -60,15 +58,15 @@ constexpr TagReader kTagReaders[] = {
     {CtvmlTags::MaterialGroup, nullptr},
     {CtvmlTags::Material, nullptr},
     {CtvmlTags::TextureMap, nullptr},
-    {CtvmlTags::Transform, nullptr},
-    {CtvmlTags::Translation, nullptr},
-    {CtvmlTags::Rotation, nullptr},
-    {CtvmlTags::RotationPivot, nullptr},
-    {CtvmlTags::RotationCompensation, nullptr},
-    {CtvmlTags::RotationAxis, nullptr},
-    {CtvmlTags::Scaling, nullptr},
-    {CtvmlTags::ScalingPivot, nullptr},
-    {CtvmlTags::ScalingCompensation, nullptr},
+    {CtvmlTags::Transform, &CtvmlParser::ReadTransform},
+    {CtvmlTags::Translation, &CtvmlParser::ReadTranslation},
+    {CtvmlTags::Rotation, &CtvmlParser::ReadRotation},
+    {CtvmlTags::RotationPivot, &CtvmlParser::ReadRotationPivot},
+    {CtvmlTags::RotationCompensation, &CtvmlParser::ReadRotationCompensation},
+    {CtvmlTags::RotationAxis, &CtvmlParser::ReadRotationAxis},
+    {CtvmlTags::Scaling, &CtvmlParser::ReadScaling},
+    {CtvmlTags::ScalingPivot, &CtvmlParser::ReadScalingPivot},
+    {CtvmlTags::ScalingCompensation, &CtvmlParser::ReadScalingCompensation},
     {CtvmlTags::Preferences, nullptr},
     {CtvmlTags::IntegerValue, nullptr},
     {CtvmlTags::BooleanValue, nullptr},
@@ -100,27 +98,4 @@ CxmlElement* CtvmlParser::StartElement(CxmlElement* element, CxmlElement* parent
 CtvmlDocument* CtvmlParser::GetCtvmlDocument() const
 {
     return dynamic_cast<CtvmlDocument*>(GetDocument());
-}
-
-CxmlElement* CtvmlParser::ReadProject(CxmlElement& element, CxmlElement* parent)
-{
-    CtvmlDocument* document = GetCtvmlDocument();
-    CtvmlProject* project = !parent && document ? document->CreateProject() : AttachElement<CtvmlProject>(parent);
-    if (!project)
-        return nullptr;
-    for (int i = 0; i < element.GetAttributeCount(); ++i) {
-        const CxmlAttribute& attribute = *element.GetAttribute(i);
-        const std::string& name = attribute.GetName();
-        if (name == CtvmlProject::kAttributeVersion)
-            project->SetVersion(attribute.GetValue());
-        else if (name == CtvmlProject::kAttributeApp)
-            project->SetApp(attribute.GetValue());
-        else if (name == CtvmlProject::kAttributePath)
-            project->SetPath(attribute.GetValue());
-        else if (name == CtvmlProject::kAttributeWrs)
-            project->SetWrs(static_cast<uint32_t>(ToInt(attribute.GetValue())));
-        else
-            project->AddAttributeCopy(attribute);
-    }
-    return project;
 }

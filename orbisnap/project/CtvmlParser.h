@@ -29,8 +29,35 @@ public:
     CxmlElement* StartElement(CxmlElement* element, CxmlElement* parent) override;
 
     // Readers, one per element class: each builds the typed element from the generic one (its
-    // tag and attributes), attaches it and returns it, or returns null to drop it.
+    // tag and attributes), attaches it and returns it, or returns null to drop it. Each is defined
+    // in the source file of its class.
     CxmlElement* ReadProject(CxmlElement& element, CxmlElement* parent);
+    CxmlElement* ReadPosition(CxmlElement& element, CxmlElement* parent);
+    CxmlElement* ReadColor(CxmlElement& element, CxmlElement* parent);
+    CxmlElement* ReadCameraInfo(CxmlElement& element, CxmlElement* parent);
+    CxmlElement* ReadShot(CxmlElement& element, CxmlElement* parent);
+    CxmlElement* ReadImagePlane(CxmlElement& element, CxmlElement* parent);
+    CxmlElement* ReadMaskPlane(CxmlElement& element, CxmlElement* parent);
+    CxmlElement* ReadImageFrame(CxmlElement& element, CxmlElement* parent);
+    CxmlElement* ReadMarker(CxmlElement& element, CxmlElement* parent);
+    CxmlElement* ReadTrackingPattern(CxmlElement& element, CxmlElement* parent);
+    CxmlElement* ReadTrackingArea(CxmlElement& element, CxmlElement* parent);
+    CxmlElement* ReadRectangle(CxmlElement& element, CxmlElement* parent);
+    CxmlElement* ReadContourMask(CxmlElement& element, CxmlElement* parent);
+    CxmlElement* ReadEqualizationFunction(CxmlElement& element, CxmlElement* parent);
+    CxmlElement* ReadPairEqualizationFunc(CxmlElement& element, CxmlElement* parent);
+    CxmlElement* ReadLookupTable(CxmlElement& element, CxmlElement* parent);
+    CxmlElement* ReadCameraFrame(CxmlElement& element, CxmlElement* parent);
+    CxmlElement* ReadVertex(CxmlElement& element, CxmlElement* parent);
+    CxmlElement* ReadTransform(CxmlElement& element, CxmlElement* parent);
+    CxmlElement* ReadTranslation(CxmlElement& element, CxmlElement* parent);
+    CxmlElement* ReadRotation(CxmlElement& element, CxmlElement* parent);
+    CxmlElement* ReadRotationPivot(CxmlElement& element, CxmlElement* parent);
+    CxmlElement* ReadRotationCompensation(CxmlElement& element, CxmlElement* parent);
+    CxmlElement* ReadRotationAxis(CxmlElement& element, CxmlElement* parent);
+    CxmlElement* ReadScaling(CxmlElement& element, CxmlElement* parent);
+    CxmlElement* ReadScalingPivot(CxmlElement& element, CxmlElement* parent);
+    CxmlElement* ReadScalingCompensation(CxmlElement& element, CxmlElement* parent);
 
 protected:
     // The document being read when it is a project document, else null.

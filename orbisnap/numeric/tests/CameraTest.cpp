@@ -4,6 +4,7 @@
 
 #include "CtvCameraParameters.h"
 #include "CtvDisto1Camera.h"
+#include "ExpectMatrixNear.h"
 
 namespace {
 
@@ -18,14 +19,6 @@ CtvMatrix33 SomeRotation()
 CtvDisto1Camera SomeCamera(double k)
 {
     return CtvDisto1Camera(CtvVect3<double>(1, 2, 3), SomeRotation(), 700, 1.1, 330, 250, k);
-}
-
-void ExpectMatrixNear(const CtvMatrix33& a, const CtvMatrix33& b, double tolerance)
-{
-    const double x[9] = {a.m00, a.m01, a.m02, a.m10, a.m11, a.m12, a.m20, a.m21, a.m22};
-    const double y[9] = {b.m00, b.m01, b.m02, b.m10, b.m11, b.m12, b.m20, b.m21, b.m22};
-    for (int i = 0; i < 9; ++i)
-        EXPECT_NEAR(x[i], y[i], tolerance) << "element " << i;
 }
 
 TEST(CtvCameraParameters, DefaultsGiveTheStandardCamera)

@@ -40,6 +40,15 @@ public:
     POINT origin{0, 0};
     std::vector<RECT> visibleParts;
 
+    // A context of a window (GetDC, GetWindowDC, BeginPaint) or of the screen: it follows the
+    // window, taking the window's surface and visible parts afresh each time it is looked up, so
+    // that a kept context draws where the window is now.
+    HWND window = nullptr;
+    bool clientArea = true;  // the client area, else the whole window
+    bool ownedByWindow = false;  // the window's own context (CS_OWNDC): ReleaseDC leaves it
+    std::optional<gdi::PixelRegion> areaLimit;  // in the area's coordinates: BeginPaint's update, GetDCEx's region
+    void FollowWindow();
+
     // A recording context.
     SIZE recordingSize{0, 0};
     std::vector<DrawingRecord> records;

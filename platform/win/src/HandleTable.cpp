@@ -17,8 +17,10 @@ struct Table {
 
 Table& Handles()
 {
-    static Table table;
-    return table;
+    // Never destroyed: objects still registered at exit (shared icons, stock objects) release
+    // other handles as they go, which a table being destroyed could not take.
+    static Table* table = new Table;
+    return *table;
 }
 
 }  // namespace
@@ -58,7 +60,8 @@ bool ReleaseHandle(HANDLE handle)
 
 BOOL CloseHandle(HANDLE handle)
 {
-    if (!win::ReleaseHandle(handle)) {
+    const auto object = win::LookupHandle(handle);
+    if (!object || !object->ClosesWithCloseHandle() || !win::ReleaseHandle(handle)) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }

@@ -14,6 +14,9 @@ namespace win {
 class KernelObject {
 public:
     virtual ~KernelObject() = default;
+    // Whether CloseHandle may end the object. Objects with a release call of their own (GDI
+    // objects, icons and cursors) refuse it, so that a mixed-up handle cannot free them.
+    virtual bool ClosesWithCloseHandle() const { return true; }
 };
 
 HANDLE RegisterHandle(std::shared_ptr<KernelObject> object);
@@ -28,4 +31,5 @@ std::shared_ptr<T> LookupHandleAs(HANDLE handle)
 
 }  // namespace win
 
+// Fails with ERROR_INVALID_HANDLE for a handle that names no object, or one CloseHandle may not end.
 BOOL CloseHandle(HANDLE handle);

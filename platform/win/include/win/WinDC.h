@@ -1,8 +1,9 @@
 // Device contexts: memory contexts, their drawing state, coordinates and clipping.
 //
-// Contexts over window surfaces come from win::CreateSurfaceDC (win/Surface.h); DeleteDC is
-// declared there too. Only the text mapping mode exists: one logical unit is one pixel, and
-// logical points become device points through the window and viewport origins.
+// Contexts of windows and of the screen come from GetDC, GetWindowDC and BeginPaint (win/WinPaint.h),
+// contexts over a bare surface from win::CreateSurfaceDC (win/Surface.h). Only the text mapping mode
+// exists: one logical unit is one pixel, and logical points become device points through the window
+// and viewport origins.
 #pragma once
 
 #include "win/WinTypes.h"

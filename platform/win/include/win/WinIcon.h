@@ -1,4 +1,5 @@
-// Icons: a colour image over an AND mask, made from bitmaps and drawn into any context.
+// Icons and cursors: a colour image over an AND mask, made from bitmaps (or loaded, win/WinResource.h)
+// and drawn into any context. A cursor is an icon with a hot spot.
 #pragma once
 
 #include "win/WinTypes.h"
@@ -20,7 +21,10 @@ constexpr UINT DI_DEFAULTSIZE = 0x0008;
 HICON CreateIconIndirect(const ICONINFO* info);
 // Hands out new copies of the bitmaps, which the caller deletes.
 BOOL GetIconInfo(HICON icon, ICONINFO* info);
+// Shared icons (the system's, LR_SHARED, LoadIcon and LoadCursor) stay and answer TRUE.
 BOOL DestroyIcon(HICON icon);
+BOOL DestroyCursor(HCURSOR cursor);
+HICON CopyIcon(HICON icon);  // a copy of its own, which DestroyIcon ends
 // The destination is ANDed with the mask, then the colour image is XORed in.
 BOOL DrawIcon(HDC dc, int x, int y, HICON icon);
 // width, height 0: the icon's own size (32 x 32 with DI_DEFAULTSIZE).

@@ -8,6 +8,7 @@
 #include "StockObjects.h"
 #include "win/WinDC.h"
 #include "win/WinError.h"
+#include "win/WinWindow.h"
 
 namespace win {
 
@@ -175,9 +176,37 @@ void DeviceContext::Record(const char* call, std::initializer_list<int64_t> argu
     records.push_back(std::move(record));
 }
 
+void DeviceContext::FollowWindow()
+{
+    std::shared_ptr<Surface> target;
+    POINT at{0, 0};
+    std::vector<RECT> parts;
+    if (!GetWindowDrawTarget(window, clientArea, target, at, parts)) {
+        visibleParts.clear();  // the window is gone: draw nothing
+        return;
+    }
+    surface = std::move(target);
+    origin = at;
+    if (areaLimit) {
+        PixelRegion area;
+        for (const RECT& r : parts)
+            area.Unite(PixelRegion(r.left, r.top, r.right, r.bottom));
+        PixelRegion limit = *areaLimit;
+        limit.Translate(origin.x, origin.y);
+        area.Intersect(limit);
+        parts.clear();
+        for (const pixman_box32_t& b : area.Boxes())
+            parts.push_back(RECT{b.x1, b.y1, b.x2, b.y2});
+    }
+    visibleParts = std::move(parts);
+}
+
 std::shared_ptr<DeviceContext> LookupDeviceContext(HDC dc)
 {
-    return LookupHandleAs<DeviceContext>(reinterpret_cast<HANDLE>(dc));
+    auto context = LookupHandleAs<DeviceContext>(reinterpret_cast<HANDLE>(dc));
+    if (context && context->window)
+        context->FollowWindow();
+    return context;
 }
 
 std::shared_ptr<DeviceContext> FindDeviceContext(HDC dc)

@@ -3,6 +3,7 @@
 #include "DrawingObjects.h"
 #include "win/WinDC.h"
 #include "win/WinError.h"
+#include "win/WinMetrics.h"
 #include "win/WinRegion.h"
 
 using namespace win;
@@ -11,9 +12,6 @@ using namespace win::gdi;
 namespace {
 
 constexpr int kScreenDpi = 96;
-// The screen that memory contexts describe when no window surface stands behind them.
-constexpr int kDefaultScreenWidth = 1024;
-constexpr int kDefaultScreenHeight = 768;
 
 // Replaces a value of the state and returns the previous one, or `failure` for a bad handle.
 template <class T, class U>
@@ -144,9 +142,9 @@ int GetDeviceCaps(HDC dc, int index)
     auto context = FindDeviceContext(dc);
     if (!context)
         return 0;
-    int width = kDefaultScreenWidth, height = kDefaultScreenHeight;
-    if (context->kind == DeviceContext::Kind::Surface && context->surface)
-        width = context->surface->Width(), height = context->surface->Height();
+    // Window, screen and memory contexts all describe the screen; a recording its own page.
+    const SIZE screen = ScreenSize();
+    int width = screen.cx, height = screen.cy;
     if (context->kind == DeviceContext::Kind::Recording)
         width = context->recordingSize.cx, height = context->recordingSize.cy;
     switch (index) {

@@ -14,6 +14,7 @@ public:
     DWORD Type() const { return m_type; }
     HGDIOBJ Handle() const { return m_handle; }
     bool IsStock() const { return m_stock; }
+    bool ClosesWithCloseHandle() const override { return false; }  // DeleteObject and DeleteDC end them
 
     // How many device contexts hold the object selected; DeleteObject refuses while any does.
     int selectionCount = 0;

@@ -1,7 +1,8 @@
-// Icons over GDI bitmaps.
+// Icons and cursors over GDI bitmaps.
+#include "Icon.h"
+
 #include "Bitmap.h"
 #include "DeviceContext.h"
-#include "win/HandleTable.h"
 #include "win/WinBitmap.h"
 #include "win/WinDC.h"
 #include "win/WinError.h"
@@ -9,49 +10,35 @@
 #include "win/WinIcon.h"
 
 using namespace win;
+using namespace win::gdi;
 
 namespace {
 
 constexpr int kDefaultIconSize = 32;
 
-// Owns copies of the icon's bitmaps.
-class Icon : public KernelObject {
-public:
-    ~Icon() override
-    {
-        DeleteObject(mask);
-        if (color)
-            DeleteObject(color);
-    }
-    bool isIcon = true;
-    DWORD hotspotX = 0, hotspotY = 0;
-    HBITMAP mask = nullptr;
-    HBITMAP color = nullptr;
-    int width = 0, height = 0;
-};
-
 // A device bitmap with the same pixels: monochrome for masks, else 32 bits per pixel. Read
 // directly, so that a bitmap still selected into a context can be copied.
 HBITMAP CopyBitmap(HBITMAP source, bool monochrome)
 {
-    auto from = gdi::LookupObject<gdi::Bitmap>(source);
+    auto from = LookupObject<Bitmap>(source);
     if (!from)
         return nullptr;
-    auto copy = gdi::Bitmap::CreateDevice(from->Width(), from->Height(), monochrome ? 1 : 32);
+    auto copy = Bitmap::CreateDevice(from->Width(), from->Height(), monochrome ? 1 : 32);
     if (!copy)
         return nullptr;
-    const gdi::PixelBuffer in = from->Pixels(), out = copy->Pixels();
+    const PixelBuffer in = from->Pixels(), out = copy->Pixels();
     for (int y = 0; y < in.height; ++y)
-        gdi::ConvertRow(in, y, out, y, in.width);
-    return gdi::RegisterAs<gdi::Bitmap, HBITMAP>(std::move(copy));
+        ConvertRow(in, y, out, y, in.width);
+    return RegisterAs<Bitmap, HBITMAP>(std::move(copy));
 }
 
-std::shared_ptr<Icon> Find(HICON icon)
+HICON Register(std::shared_ptr<Icon> icon)
 {
-    auto found = LookupHandleAs<Icon>(reinterpret_cast<HANDLE>(icon));
-    if (!found)
-        SetLastError(ERROR_INVALID_HANDLE);
-    return found;
+    BITMAP description{};
+    GetObjectA(icon->mask, sizeof(description), &description);
+    icon->width = description.bmWidth;
+    icon->height = icon->color ? description.bmHeight : description.bmHeight / 2;
+    return reinterpret_cast<HICON>(RegisterHandle(std::move(icon)));
 }
 
 // StretchBlt from a bitmap of the icon.
@@ -67,6 +54,50 @@ void BlitPart(HDC dc, int x, int y, int width, int height, HBITMAP bitmap, int s
 
 }  // namespace
 
+namespace win::gdi {
+
+Icon::~Icon()
+{
+    DeleteObject(mask);
+    if (color)
+        DeleteObject(color);
+}
+
+std::shared_ptr<Icon> FindIcon(HICON icon)
+{
+    auto found = LookupHandleAs<Icon>(reinterpret_cast<HANDLE>(icon));
+    if (!found)
+        SetLastError(ERROR_INVALID_CURSOR_HANDLE);
+    return found;
+}
+
+HICON MakeIcon(const IconPicture& picture, bool isIcon, POINT hotSpot, bool shared)
+{
+    const size_t count = static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height);
+    if (picture.width <= 0 || picture.height <= 0 || picture.colors.size() != count || picture.transparent.size() != count)
+        return nullptr;
+    auto mask = Bitmap::CreateDevice(picture.width, picture.height, 1);
+    auto color = Bitmap::CreateDevice(picture.width, picture.height, 32);
+    if (!mask || !color)
+        return nullptr;
+    const PixelBuffer maskPixels = mask->Pixels(), colorPixels = color->Pixels();
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x) {
+            const size_t i = static_cast<size_t>(y) * picture.width + x;
+            maskPixels.Set(x, y, picture.transparent[i] ? 1 : 0);
+            colorPixels.Set(x, y, picture.colors[i]);
+        }
+    auto icon = std::make_shared<Icon>();
+    icon->isIcon = isIcon;
+    icon->hotSpot = hotSpot;
+    icon->shared = shared;
+    icon->mask = RegisterAs<Bitmap, HBITMAP>(std::move(mask));
+    icon->color = RegisterAs<Bitmap, HBITMAP>(std::move(color));
+    return Register(std::move(icon));
+}
+
+}  // namespace win::gdi
+
 HICON CreateIconIndirect(const ICONINFO* info)
 {
     if (!info || !info->hbmMask) {
@@ -75,8 +106,7 @@ HICON CreateIconIndirect(const ICONINFO* info)
     }
     auto icon = std::make_shared<Icon>();
     icon->isIcon = info->fIcon != 0;
-    icon->hotspotX = info->xHotspot;
-    icon->hotspotY = info->yHotspot;
+    icon->hotSpot = POINT{static_cast<LONG>(info->xHotspot), static_cast<LONG>(info->yHotspot)};
     icon->mask = CopyBitmap(info->hbmMask, true);
     if (info->hbmColor)
         icon->color = CopyBitmap(info->hbmColor, false);
@@ -84,33 +114,50 @@ HICON CreateIconIndirect(const ICONINFO* info)
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    BITMAP description{};
-    GetObjectA(icon->mask, sizeof(description), &description);
-    icon->width = description.bmWidth;
-    icon->height = icon->color ? description.bmHeight : description.bmHeight / 2;
-    return reinterpret_cast<HICON>(RegisterHandle(std::move(icon)));
+    return Register(std::move(icon));
+}
+
+HICON CopyIcon(HICON iconHandle)
+{
+    auto icon = FindIcon(iconHandle);
+    if (!icon)
+        return nullptr;
+    auto copy = std::make_shared<Icon>();
+    copy->isIcon = icon->isIcon;
+    copy->hotSpot = icon->hotSpot;
+    copy->mask = CopyBitmap(icon->mask, true);
+    copy->color = icon->color ? CopyBitmap(icon->color, false) : nullptr;
+    if (!copy->mask || (icon->color && !copy->color)) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
+    return Register(std::move(copy));
 }
 
 BOOL GetIconInfo(HICON iconHandle, ICONINFO* info)
 {
-    auto icon = Find(iconHandle);
+    auto icon = FindIcon(iconHandle);
     if (!icon || !info)
         return FALSE;
     info->fIcon = icon->isIcon ? TRUE : FALSE;
-    info->xHotspot = icon->hotspotX;
-    info->yHotspot = icon->hotspotY;
+    info->xHotspot = static_cast<DWORD>(icon->hotSpot.x);
+    info->yHotspot = static_cast<DWORD>(icon->hotSpot.y);
     info->hbmMask = CopyBitmap(icon->mask, true);
     info->hbmColor = icon->color ? CopyBitmap(icon->color, false) : nullptr;
     return TRUE;
 }
 
-BOOL DestroyIcon(HICON icon)
+BOOL DestroyIcon(HICON iconHandle)
 {
-    if (!Find(icon))
+    auto icon = FindIcon(iconHandle);
+    if (!icon)
         return FALSE;
-    ReleaseHandle(reinterpret_cast<HANDLE>(icon));
+    if (!icon->shared)
+        ReleaseHandle(reinterpret_cast<HANDLE>(iconHandle));
     return TRUE;
 }
+
+BOOL DestroyCursor(HCURSOR cursor) { return DestroyIcon(cursor); }
 
 BOOL DrawIcon(HDC dc, int x, int y, HICON icon)
 {
@@ -119,8 +166,8 @@ BOOL DrawIcon(HDC dc, int x, int y, HICON icon)
 
 BOOL DrawIconEx(HDC dc, int x, int y, HICON iconHandle, int width, int height, UINT, HBRUSH, UINT flags)
 {
-    auto context = LookupDeviceContext(dc);
-    auto icon = Find(iconHandle);
+    auto context = FindDeviceContext(dc);
+    auto icon = FindIcon(iconHandle);
     if (!context || !icon)
         return FALSE;
     if (width == 0)

@@ -1,0 +1,209 @@
+#include "CtvImageLMSGeneric.h"
+
+#include <algorithm>
+#include <array>
+#include <cfloat>
+#include <cmath>
+#include <set>
+
+#include "CrtRandom.h"
+#include "CtvDisto1Camera.h"
+#include "CtvMatrix33.h"
+
+namespace {
+
+constexpr int32_t kLargestSampleSize = 4;
+
+// The number of k-subsets of n elements, exact for every int32 n.
+unsigned __int128 SubsetCount(int32_t n, int32_t k)
+{
+    if (n < k)
+        return 0;
+    unsigned __int128 count = 1;
+    for (int32_t i = 0; i < k; ++i)
+        count = count * static_cast<unsigned __int128>(n - i) / static_cast<unsigned __int128>(i + 1);
+    return count;
+}
+
+void Append(CtvImageLMSSampleTable& table, const int32_t* sample)
+{
+    table.indices.insert(table.indices.end(), sample, sample + table.sampleSize);
+    ++table.storedCount;
+}
+
+// Every subset, largest index slowest and every index counting down: for k = 2,
+// {n-2, n-1}, {n-3, n-1}, ..., {0, n-1}, {n-3, n-2}, ..., {0, 1}.
+void AppendAllSubsets(CtvImageLMSSampleTable& table, int32_t n)
+{
+    const int32_t k = table.sampleSize;
+    int32_t sample[kLargestSampleSize];
+    // sample[k-1] runs from n-1 down to k-1; each lower slot from one below its upper neighbour
+    // down to its own index.
+    auto fill = [&](auto&& self, int32_t slot, int32_t top) -> void {
+        for (int32_t value = top; value >= slot; --value) {
+            sample[slot] = value;
+            if (slot == 0)
+                Append(table, sample);
+            else
+                self(self, slot - 1, value - 1);
+        }
+    };
+    fill(fill, k - 1, n - 1);
+}
+
+void AppendRandomSubsets(CtvImageLMSSampleTable& table, int32_t count, int32_t n)
+{
+    const int32_t k = table.sampleSize;
+    // The generator's values stop at 32767: beyond that index no sample can reach, so a request
+    // for more samples than those indices allow ends when it has them all.
+    const int32_t reachable = std::min<int32_t>(n, CrtRandom::kMax + 1);
+    const unsigned __int128 available = SubsetCount(reachable, k);
+    const int32_t wanted = available < static_cast<unsigned __int128>(count) ? int32_t(available) : count;
+    std::set<std::array<int32_t, kLargestSampleSize>> stored;
+    table.indices.reserve(std::size_t(wanted) * std::size_t(k));
+    while (table.storedCount < wanted) {
+        std::array<int32_t, kLargestSampleSize> sample{};
+        for (int32_t j = 0; j < k; ++j)
+            sample[j] = CrtRandom::Next() % n;
+        for (int32_t j = 1; j < k; ++j)
+            while (std::find(sample.begin(), sample.begin() + j, sample[j]) != sample.begin() + j)
+                sample[j] = CrtRandom::Next() % n;
+        // At most four values: an insertion sort.
+        for (int32_t j = 1; j < k; ++j)
+            for (int32_t i = j; i > 0 && sample[i - 1] > sample[i]; --i)
+                std::swap(sample[i - 1], sample[i]);
+        if (stored.insert(sample).second)
+            Append(table, sample.data());
+    }
+}
+
+}  // namespace
+
+template <class T>
+CtvImageLMSGeneric<T>::CtvImageLMSGeneric() : CtvImageLMSGeneric(1000, 9, 2)
+{
+}
+
+template <class T>
+CtvImageLMSGeneric<T>::CtvImageLMSGeneric(int32_t samples, int32_t threshold_, int32_t quantileDivisor_)
+    : sampleSize(0), sampleCount(samples), threshold(threshold_), quantileDivisor(quantileDivisor_), inlierCount(0),
+      outlierCount(0), rmsResidual(0)
+{
+}
+
+template <class T>
+void CtvImageLMSGeneric<T>::GenerateSamples(int32_t count, CtvImageLMSSampleTable& table, int32_t n)
+{
+    CrtRandom::Seed(42);
+    table.storedCount = 0;
+    table.indices.clear();
+    if (table.sampleSize < 2 || table.sampleSize > kLargestSampleSize || count <= 0)
+        return;
+    if (static_cast<unsigned __int128>(count) >= SubsetCount(n, table.sampleSize))
+        AppendAllSubsets(table, n);
+    else
+        AppendRandomSubsets(table, count, n);
+}
+
+template <class T>
+bool CtvImageLMSGeneric<T>::Compute(const PointMap& first, PointMap& second, bool classify)
+{
+    const int32_t k = sampleSize;
+    if (k < 2 || k > kLargestSampleSize || first.size() < std::size_t(k) || quantileDivisor <= 0)
+        return false;
+
+    std::vector<CtvVect2<double>> p, q;
+    std::vector<int32_t> ids;
+    auto b = second.cbegin();
+    for (auto a = first.cbegin(); a != first.cend() && b != second.cend();) {
+        if (a->first < b->first) {
+            ++a;
+        } else if (b->first < a->first) {
+            ++b;
+        } else {
+            p.push_back(a->second);
+            q.push_back(b->second);
+            ids.push_back(a->first);
+            ++a;
+            ++b;
+        }
+    }
+    const int32_t n = int32_t(ids.size());
+
+    CtvImageLMSSampleTable table;
+    table.sampleSize = k;
+    GenerateSamples(sampleCount, table, n);
+
+    std::vector<CtvVect2<double>> sampleP(k), sampleQ(k);
+    auto gather = [&](int32_t s) {
+        for (int32_t j = 0; j < k; ++j) {
+            const int32_t index = table.indices[std::size_t(s) * std::size_t(k) + std::size_t(j)];
+            sampleP[j] = p[index];
+            sampleQ[j] = q[index];
+        }
+    };
+
+    const std::size_t rank = std::size_t(n / quantileDivisor);
+    double best = DBL_MAX;
+    int32_t bestSample = -1;
+    std::vector<double> errors;
+    errors.reserve(std::size_t(n));
+    for (int32_t s = 0; s < table.storedCount; ++s) {
+        gather(s);
+        if (!Fit(sampleP, sampleQ, false))
+            continue;
+        errors.clear();
+        for (int32_t i = 0; i < n; ++i) {
+            CtvVect2<double> mapped;
+            if (!Apply(p[i], mapped, false))
+                continue;
+            const double dx = mapped.x - q[i].x, dy = mapped.y - q[i].y;
+            const double e = dx * dx + dy * dy;
+            // A value that is not a number has no rank; it counts as a point without an image.
+            if (!std::isnan(e))
+                errors.push_back(e);
+        }
+        double score = DBL_MAX;
+        if (rank < errors.size()) {
+            std::nth_element(errors.begin(), errors.begin() + std::ptrdiff_t(rank), errors.end());
+            score = errors[rank];
+        }
+        if (score < best) {  // on equal scores the earlier sample stays
+            best = score;
+            bestSample = s;
+        }
+    }
+    if (bestSample < 0)
+        return false;
+
+    gather(bestSample);
+    Fit(sampleP, sampleQ, true);
+    if (!classify)
+        return true;
+
+    // The result model is the best sample's exact fit; it is not refitted to the inliers.
+    const std::size_t before = second.size();
+    int32_t inliers = 0;
+    double sum = 0;
+    for (int32_t i = 0; i < n; ++i) {
+        CtvVect2<double> mapped;
+        double e = NAN;
+        if (Apply(p[i], mapped, true)) {
+            const double dx = mapped.x - q[i].x, dy = mapped.y - q[i].y;
+            e = dx * dx + dy * dy;
+        }
+        if (e < threshold) {
+            ++inliers;
+            sum += e;
+        } else {
+            second.erase(ids[i]);
+        }
+    }
+    inlierCount = inliers;
+    outlierCount = int32_t(before) - inliers;
+    rmsResidual = inliers > 0 ? std::sqrt(sum / inliers) : 0.0;
+    return true;
+}
+
+template class CtvImageLMSGeneric<CtvMatrix33>;
+template class CtvImageLMSGeneric<CtvDisto1Camera>;

@@ -1,0 +1,60 @@
+#include "ComputeRotationFromDirections.h"
+
+#include "CtvMatrix33.h"
+#include "CtvMthMatrix.h"
+#include "CtvMthVector.h"
+#include "CtvQuaternion.h"
+#include "mthLSAX0.h"
+
+namespace {
+
+// Squared cross-product length below which two directions count as parallel.
+constexpr double kParallelLimit = 1e-20;
+
+}  // namespace
+
+bool ComputeRotationFromDirections(const CtvVect3<double>* first, const CtvVect3<double>* last,
+    const CtvVect3<double>* first2, CtvMatrix33& rotation)
+{
+    const long n = last - first;
+    if (n < 2)
+        return false;
+    CtvMthMatrix m(4, 4);
+    CtvMthVector q(4);
+    if (!m.record.values || !q.record.values)
+        return false;
+    m.Zero();
+
+    bool degenerate = true;
+    for (long i = 0; i < n; ++i) {
+        const CtvVect3<double> c = first[0].Cross(first[i]);
+        if (c.Dot(c) > kParallelLimit)
+            degenerate = false;
+    }
+    // The sum of AᵢᵀAᵢ, Aᵢ the 4x4 matrix with Aᵢ·q = 0 exactly when the unit quaternion
+    // q = (w, x, y, z) turns aᵢ onto bᵢ; only the upper triangle is summed.
+    for (long i = 0; i < n; ++i) {
+        const CtvVect3<double> d = first2[i] - first[i], s = first2[i] + first[i];
+        m.At(0, 0) += d.x * d.x + d.y * d.y + d.z * d.z;
+        m.At(0, 1) += d.y * s.z - d.z * s.y;
+        m.At(0, 2) += d.z * s.x - d.x * s.z;
+        m.At(0, 3) += d.x * s.y - d.y * s.x;
+        m.At(1, 1) += d.x * d.x + s.y * s.y + s.z * s.z;
+        m.At(1, 2) += d.x * d.y - s.x * s.y;
+        m.At(1, 3) += d.x * d.z - s.x * s.z;
+        m.At(2, 2) += d.y * d.y + s.x * s.x + s.z * s.z;
+        m.At(2, 3) += d.y * d.z - s.y * s.z;
+        m.At(3, 3) += d.z * d.z + s.x * s.x + s.y * s.y;
+    }
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < i; ++j)
+            m.At(i, j) = m.At(j, i);
+    if (degenerate)
+        return false;
+    if (mthSolveAxEqualsZero(m.record, &q.record, false) < 0.0)
+        return false;
+    // q and -q give the same rotation, so the solver's sign does not matter.
+    const double* v = q.record.values;
+    rotation = CtvQuaternion(v[1], v[2], v[3], v[0]).ToMatrix();
+    return true;
+}

@@ -1,0 +1,78 @@
+// The painting protocol: update regions, WM_PAINT with BeginPaint/EndPaint, erasing and the frame.
+//
+// A window's update area is the bounding rectangle of what was invalidated since its last paint;
+// BeginPaint hands out a device context clipped to it and to the window's visible parts, sends
+// WM_NCPAINT when the frame needs it and WM_ERASEBKGND when erasing was asked for.
+#pragma once
+
+#include "win/WinTypes.h"
+#include "win/WinWindow.h"
+
+struct PAINTSTRUCT {
+    HDC hdc;
+    BOOL fErase;  // true when WM_ERASEBKGND did not erase: the painter must
+    RECT rcPaint;
+    BOOL fRestore;
+    BOOL fIncUpdate;
+    BYTE rgbReserved[32];
+};
+using LPPAINTSTRUCT = PAINTSTRUCT*;
+
+HDC BeginPaint(HWND window, LPPAINTSTRUCT paint);
+BOOL EndPaint(HWND window, const PAINTSTRUCT* paint);
+// Null rectangle: the whole client area.
+BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase);
+BOOL ValidateRect(HWND window, const RECT* rect);
+BOOL GetUpdateRect(HWND window, LPRECT rect, BOOL erase);
+BOOL UpdateWindow(HWND window);
+
+constexpr UINT RDW_INVALIDATE = 0x0001;
+constexpr UINT RDW_INTERNALPAINT = 0x0002;
+constexpr UINT RDW_ERASE = 0x0004;
+constexpr UINT RDW_VALIDATE = 0x0008;
+constexpr UINT RDW_NOINTERNALPAINT = 0x0010;
+constexpr UINT RDW_NOERASE = 0x0020;
+constexpr UINT RDW_NOCHILDREN = 0x0040;
+constexpr UINT RDW_ALLCHILDREN = 0x0080;
+constexpr UINT RDW_UPDATENOW = 0x0100;
+constexpr UINT RDW_ERASENOW = 0x0200;
+constexpr UINT RDW_FRAME = 0x0400;
+constexpr UINT RDW_NOFRAME = 0x0800;
+// The window manager keeps rectangles: an update region given here stands for the whole window.
+BOOL RedrawWindow(HWND window, const RECT* update, HRGN updateRegion, UINT flags);
+
+// Moves the client pixels by (dx, dy) inside `scroll` (null: the whole client area), clipped to
+// `clip`, and invalidates what was uncovered. Answers the region kind (1 null, 2 simple).
+constexpr UINT SW_SCROLLCHILDREN = 0x0001;
+constexpr UINT SW_INVALIDATE = 0x0002;
+constexpr UINT SW_ERASE = 0x0004;
+int ScrollWindowEx(HWND window, int dx, int dy, const RECT* scroll, const RECT* clip, HRGN updateRegion,
+                   LPRECT updateRect, UINT flags);
+BOOL ScrollWindow(HWND window, int dx, int dy, const RECT* scroll, const RECT* clip);
+
+// Device contexts of a window outside WM_PAINT. A context follows its window: it draws where the
+// window is at the time of drawing, clipped to what of it is visible. GetDC gives the client area
+// (null: the screen, whose pixels are the desktop's, below every window), GetWindowDC the whole
+// window with its frame. A window of a CS_OWNDC class keeps one context for its life, which GetDC
+// and BeginPaint hand out each time with the state it was left in. Every context from these is
+// given back with ReleaseDC, which answers 1, or 0 for a context that is not a window's.
+HDC GetDC(HWND window);
+HDC GetWindowDC(HWND window);
+int ReleaseDC(HWND window, HDC dc);
+HWND WindowFromDC(HDC dc);
+
+// GetDCEx: DCX_WINDOW for the whole window, DCX_CACHE for a context other than the window's own,
+// DCX_INTERSECTRGN / DCX_EXCLUDERGN to keep to or leave out a region (screen coordinates, taken
+// at the time of the call). Children and siblings clip as the window's styles ask; the other flags
+// change nothing here.
+constexpr DWORD DCX_WINDOW = 0x00000001;
+constexpr DWORD DCX_CACHE = 0x00000002;
+constexpr DWORD DCX_NORESETATTRS = 0x00000004;
+constexpr DWORD DCX_CLIPCHILDREN = 0x00000008;
+constexpr DWORD DCX_CLIPSIBLINGS = 0x00000010;
+constexpr DWORD DCX_PARENTCLIP = 0x00000020;
+constexpr DWORD DCX_EXCLUDERGN = 0x00000040;
+constexpr DWORD DCX_INTERSECTRGN = 0x00000080;
+constexpr DWORD DCX_LOCKWINDOWUPDATE = 0x00000400;
+constexpr DWORD DCX_VALIDATE = 0x00200000;
+HDC GetDCEx(HWND window, HRGN clip, DWORD flags);

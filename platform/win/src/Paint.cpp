@@ -1,0 +1,594 @@
+// The painting protocol: update areas, WM_PAINT, erasing, the frame and scrolling pixels.
+#include <algorithm>
+#include <cstring>
+
+#include "DeviceContext.h"
+#include "WindowManager.h"
+#include "gdi/DrawingObjects.h"
+#include "win/WinDecoration.h"
+#include "win/WinError.h"
+#include "win/WinFont.h"
+#include "win/WinGdiObjects.h"
+#include "win/WinMessage.h"
+#include "win/WinMetrics.h"
+#include "win/WinPaint.h"
+#include "win/WinShapes.h"
+
+namespace win::detail {
+
+namespace {
+
+enum class Children { None, Unclipped, All };
+
+RECT ClientArea(const Window& w) { return RECT{0, 0, w.client.right - w.client.left, w.client.bottom - w.client.top}; }
+
+void Invalidate(Window& window, const RECT* rect, bool erase, Children children)
+{
+    if (!IsVisibleInTree(window))
+        return;
+    const RECT area = rect ? Intersect(*rect, ClientArea(window)) : ClientArea(window);
+    if (!IsEmpty(area)) {
+        window.update = window.hasUpdate ? Union(window.update, area) : area;
+        window.hasUpdate = true;
+        window.erasePending = window.erasePending || erase;
+        Manager().needPaint.insert(reinterpret_cast<uintptr_t>(window.handle));
+    }
+    if (children == Children::None || (children == Children::Unclipped && (window.style & WS_CLIPCHILDREN)))
+        return;
+    const RECT inParent = rect ? *rect : ClientArea(window);
+    for (Window* child : window.children) {
+        if (!(child->style & WS_VISIBLE) || IsEmpty(Intersect(child->rect, inParent)))
+            continue;
+        const RECT childArea = Offset(Intersect(child->rect, inParent), -(child->rect.left + child->client.left),
+                                      -(child->rect.top + child->client.top));
+        if (child->client.left != 0 || child->client.top != 0 ||
+            child->client.right != child->rect.right - child->rect.left ||
+            child->client.bottom != child->rect.bottom - child->rect.top)
+            InvalidateFrame(*child);
+        Invalidate(*child, &childArea, erase, children == Children::All ? Children::All : Children::Unclipped);
+    }
+}
+
+RECT Inset(RECT r, int d) { return RECT{r.left + d, r.top + d, r.right - d, r.bottom - d}; }
+
+// The pixels a window covers on its top-level surface: its rectangle, cut to its shape when it
+// has one (`topOrigin`: the top-level window's place on the screen).
+gdi::PixelRegion Footprint(const Window& window, POINT topOrigin)
+{
+    const RECT r = Offset(WindowRectOnScreen(window), -topOrigin.x, -topOrigin.y);
+    gdi::PixelRegion footprint(r.left, r.top, r.right, r.bottom);
+    if (auto shape = gdi::LookupObject<gdi::Region>(window.region)) {
+        gdi::PixelRegion placed = shape->pixels;
+        placed.Translate(r.left, r.top);
+        footprint.Intersect(placed);
+    }
+    return footprint;
+}
+
+// The bold face of captions, made once and kept like a stock object.
+HFONT CaptionFont()
+{
+    static const HFONT font = [] {
+        LOGFONTA logical{};
+        logical.lfHeight = -11;  // 8 points at 96 dpi
+        logical.lfWeight = FW_BOLD;
+        logical.lfCharSet = DEFAULT_CHARSET;
+        std::strcpy(logical.lfFaceName, "Tahoma");
+        return static_cast<HFONT>(gdi::RegisterObject(std::make_shared<gdi::Font>(logical), true));
+    }();
+    return font;
+}
+
+}  // namespace
+
+void InvalidateClient(Window& window, const RECT* rect, bool erase, bool children)
+{
+    Invalidate(window, rect, erase, children ? Children::Unclipped : Children::None);
+}
+
+void InvalidateFrame(Window& window)
+{
+    if (!IsVisibleInTree(window))
+        return;
+    window.framePending = true;
+    Manager().needPaint.insert(reinterpret_cast<uintptr_t>(window.handle));
+}
+
+void RefreshPaintFlag(Window& window)
+{
+    if (!window.hasUpdate && !window.framePending)
+        Manager().needPaint.erase(reinterpret_cast<uintptr_t>(window.handle));
+}
+
+void ValidateClient(Window& window, const RECT* rect)
+{
+    if (!window.hasUpdate)
+        return;
+    if (!rect) {
+        window.hasUpdate = false;
+    } else {
+        RECT left{};
+        for (const RECT& r : Subtract({window.update}, *rect))
+            left = Union(left, r);
+        window.hasUpdate = !IsEmpty(left);
+        window.update = left;
+    }
+    if (!window.hasUpdate)
+        window.erasePending = false;
+    RefreshPaintFlag(window);
+}
+
+std::vector<RECT> VisibleParts(Window& window, bool clientArea, POINT& originOnSurface)
+{
+    originOnSurface = POINT{0, 0};
+    if (!IsVisibleInTree(window))
+        return {};
+    Window* top = TopLevelOf(window);
+    const POINT topOrigin{top->rect.left, top->rect.top};
+    const RECT onScreen = clientArea ? Offset(ClientArea(window), ClientOriginOnScreen(window).x,
+                                              ClientOriginOnScreen(window).y)
+                                     : WindowRectOnScreen(window);
+    const RECT area = Offset(onScreen, -topOrigin.x, -topOrigin.y);
+    originOnSurface = POINT{area.left, area.top};
+    gdi::PixelRegion parts(area.left, area.top, area.right, area.bottom);
+    parts.Intersect(Footprint(window, topOrigin));
+    // Ancestors clip to their client areas and shapes; siblings above clip windows that ask for it.
+    for (Window* w = &window; w->parent; w = w->parent) {
+        Window* parent = w->parent;
+        const POINT parentOrigin = ClientOriginOnScreen(*parent);
+        const RECT parentClient = Offset(ClientArea(*parent), parentOrigin.x - topOrigin.x, parentOrigin.y - topOrigin.y);
+        parts.IntersectRect(parentClient.left, parentClient.top, parentClient.right, parentClient.bottom);
+        parts.Intersect(Footprint(*parent, topOrigin));
+        if (w->style & WS_CLIPSIBLINGS) {
+            for (Window* sibling : parent->children) {
+                if (sibling == w)
+                    break;
+                if (sibling->style & WS_VISIBLE)
+                    parts.Subtract(Footprint(*sibling, topOrigin));
+            }
+        }
+    }
+    if (clientArea && (window.style & WS_CLIPCHILDREN)) {
+        for (Window* child : window.children)
+            if (child->style & WS_VISIBLE)
+                parts.Subtract(Footprint(*child, topOrigin));
+    }
+    if (top->surface)
+        parts.IntersectRect(0, 0, top->surface->Width(), top->surface->Height());
+    std::vector<RECT> rects;
+    for (const pixman_box32_t& b : parts.Boxes())
+        rects.push_back(RECT{b.x1, b.y1, b.x2, b.y2});
+    return rects;
+}
+
+Window* NextWindowToPaint()
+{
+    State& state = Manager();
+    for (auto it = state.needPaint.begin(); it != state.needPaint.end();) {
+        auto w = Find(reinterpret_cast<HWND>(*it));
+        if (!w) {
+            it = state.needPaint.erase(it);
+            continue;
+        }
+        if (!IsVisibleInTree(*w)) {
+            ++it;
+            continue;
+        }
+        bool locked = false;
+        if (state.lockedWindow) {
+            for (Window* a = w.get(); a; a = a->parent)
+                locked = locked || a->handle == state.lockedWindow;
+            locked = locked || state.lockedWindow == GetDesktopWindow();
+        }
+        if (locked) {
+            ++it;
+            continue;
+        }
+        // Parents paint before their children.
+        Window* paint = w.get();
+        for (Window* a = w->parent; a; a = a->parent)
+            if (state.needPaint.count(reinterpret_cast<uintptr_t>(a->handle)))
+                paint = a;
+        return paint;
+    }
+    return nullptr;
+}
+
+// Paints the frame of a window in the classic style: its edges, the caption with its text, the
+// menu bar's ground and the scroll bars' ground (the bars draw themselves).
+void PaintFrame(Window& window)
+{
+    HDC dc = GetWindowContext(window, false, nullptr, true);
+    const RECT whole{0, 0, window.rect.right - window.rect.left, window.rect.bottom - window.rect.top};
+    RECT r = whole;
+    const DWORD style = window.style;
+    const DWORD ex = window.exStyle;
+    if (style & WS_THICKFRAME || (style & WS_DLGFRAME) || (ex & WS_EX_DLGMODALFRAME)) {
+        const int frame = (style & WS_THICKFRAME) ? GetSystemMetrics(SM_CXFRAME) : GetSystemMetrics(SM_CXDLGFRAME);
+        DrawEdge(dc, &r, EDGE_RAISED, BF_RECT | BF_ADJUST);
+        for (int ring = 2; ring < frame; ++ring) {
+            FrameRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
+            r = Inset(r, 1);
+        }
+    } else if (style & WS_BORDER) {
+        FrameRect(dc, &r, GetSysColorBrush(COLOR_WINDOWFRAME));
+        r = Inset(r, 1);
+    }
+    if ((style & WS_CAPTION) == WS_CAPTION) {
+        const int caption = GetSystemMetrics((ex & WS_EX_TOOLWINDOW) ? SM_CYSMCAPTION : SM_CYCAPTION);
+        const bool active = Manager().active == TopLevelOf(window)->handle;
+        const RECT bar{r.left, r.top, r.right, r.top + caption - 1};
+        FillRect(dc, &bar, GetSysColorBrush(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
+        const RECT line{r.left, bar.bottom, r.right, r.top + caption};
+        FillRect(dc, &line, GetSysColorBrush(COLOR_BTNFACE));
+        // The text keeps clear of the close box, which the hit test places at the right end.
+        RECT text{bar.left + 2, bar.top, bar.right - ((style & WS_SYSMENU) ? GetSystemMetrics(SM_CXSIZE) + 2 : 2),
+                  bar.bottom};
+        HGDIOBJ oldFont = SelectObject(dc, CaptionFont());
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
+        DrawTextA(dc, window.text.c_str(), static_cast<int>(window.text.size()), &text,
+                  DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX | DT_END_ELLIPSIS);
+        SelectObject(dc, oldFont);
+        r.top += caption;
+    }
+    if (window.menu && !(style & WS_CHILD)) {
+        const int menu = GetSystemMetrics(SM_CYMENU);
+        const RECT bar{r.left, r.top, r.right, r.top + menu};
+        FillRect(dc, &bar, GetSysColorBrush(COLOR_MENU));
+        r.top += menu;
+    }
+    if (ex & WS_EX_CLIENTEDGE)
+        DrawEdge(dc, &r, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
+    if (ex & WS_EX_STATICEDGE)
+        DrawEdge(dc, &r, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
+    if (style & WS_VSCROLL) {
+        const RECT bar{window.client.right, window.client.top, r.right, window.client.bottom};
+        FillRect(dc, &bar, GetSysColorBrush(COLOR_SCROLLBAR));
+    }
+    if (style & WS_HSCROLL) {
+        const RECT bar{window.client.left, window.client.bottom, r.right, r.bottom};
+        FillRect(dc, &bar, GetSysColorBrush(COLOR_SCROLLBAR));
+    }
+    ReleaseWindowContext(dc);
+}
+
+HDC GetWindowContext(Window& window, bool clientArea, const RECT* limit, bool cache)
+{
+    Window* top = TopLevelOf(window);
+    if (!top->surface)
+        EnsureSurface(*top);
+    const bool own = clientArea && !cache && (window.windowClass->style & CS_OWNDC);
+    std::shared_ptr<DeviceContext> context;
+    if (own && window.ownDC)
+        context = LookupHandleAs<DeviceContext>(reinterpret_cast<HANDLE>(window.ownDC));
+    if (!context) {
+        context = std::make_shared<DeviceContext>(DeviceContext::Kind::Surface);
+        context->window = window.handle;
+        context->clientArea = clientArea;
+        context->ownedByWindow = own;
+        gdi::RegisterObject(context);
+        if (own)
+            window.ownDC = static_cast<HDC>(context->Handle());
+    }
+    if (limit)
+        context->areaLimit = gdi::PixelRegion(limit->left, limit->top, limit->right, limit->bottom);
+    else
+        context->areaLimit.reset();
+    context->FollowWindow();
+    return static_cast<HDC>(context->Handle());
+}
+
+bool ReleaseWindowContext(HDC dc)
+{
+    auto context = LookupHandleAs<DeviceContext>(reinterpret_cast<HANDLE>(dc));
+    if (!context || !context->window)
+        return false;
+    if (context->ownedByWindow)
+        context->areaLimit.reset();
+    else
+        ReleaseHandle(reinterpret_cast<HANDLE>(dc));
+    return true;
+}
+
+void DeleteOwnContext(Window& window)
+{
+    if (!window.ownDC)
+        return;
+    if (auto context = LookupHandleAs<DeviceContext>(reinterpret_cast<HANDLE>(window.ownDC)))
+        context->ownedByWindow = false;
+    ReleaseHandle(reinterpret_cast<HANDLE>(window.ownDC));
+    window.ownDC = nullptr;
+}
+
+void EraseNow(Window& window)
+{
+    if (!window.erasePending)
+        return;
+    HDC dc = GetWindowContext(window, true, window.hasUpdate ? &window.update : nullptr, false);
+    if (Send(window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0))
+        window.erasePending = false;
+    ReleaseWindowContext(dc);
+}
+
+void PaintNow(Window& window, bool children)
+{
+    const HWND handle = window.handle;
+    if ((window.hasUpdate || window.framePending) && IsVisibleInTree(window)) {
+        if (window.hasUpdate)
+            Send(window, WM_PAINT, 0, 0);
+        else {
+            window.framePending = false;
+            Send(window, WM_NCPAINT, 1, 0);
+            RefreshPaintFlag(window);
+        }
+    }
+    auto keep = Find(handle);
+    if (!keep || !children)
+        return;
+    std::vector<HWND> kids;
+    for (Window* child : keep->children)
+        kids.push_back(child->handle);
+    for (HWND child : kids)
+        if (auto c = Find(child))
+            PaintNow(*c, true);
+}
+
+}  // namespace win::detail
+
+using namespace win::detail;
+
+HDC BeginPaint(HWND handle, LPPAINTSTRUCT paint)
+{
+    auto w = FindOrFail(handle);
+    if (!w || !paint)
+        return nullptr;
+    if (w->framePending) {
+        w->framePending = false;
+        Send(*w, WM_NCPAINT, 1, 0);
+        if (!Find(handle))
+            return nullptr;
+    }
+    std::memset(paint, 0, sizeof *paint);
+    paint->rcPaint = w->hasUpdate ? w->update : RECT{0, 0, 0, 0};
+    const bool erase = w->erasePending;
+    w->hasUpdate = false;
+    w->erasePending = false;
+    w->update = RECT{0, 0, 0, 0};
+    RefreshPaintFlag(*w);
+    HDC dc = GetWindowContext(*w, true, &paint->rcPaint, false);
+    paint->hdc = dc;
+    w->inPaint = true;
+    if (erase) {
+        paint->fErase = Send(*w, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0) ? FALSE : TRUE;
+    }
+    return dc;
+}
+
+BOOL EndPaint(HWND handle, const PAINTSTRUCT* paint)
+{
+    if (auto w = Find(handle))
+        w->inPaint = false;
+    if (paint && paint->hdc)
+        ReleaseWindowContext(paint->hdc);
+    return TRUE;
+}
+
+BOOL InvalidateRect(HWND handle, const RECT* rect, BOOL erase)
+{
+    if (!handle || handle == GetDesktopWindow()) {
+        for (Window* top : Manager().topLevels) {
+            InvalidateFrame(*top);
+            InvalidateClient(*top, nullptr, erase != FALSE, true);
+        }
+        return TRUE;
+    }
+    auto w = FindOrFail(handle);
+    if (!w)
+        return FALSE;
+    InvalidateClient(*w, rect, erase != FALSE, true);
+    return TRUE;
+}
+
+BOOL ValidateRect(HWND handle, const RECT* rect)
+{
+    auto w = FindOrFail(handle);
+    if (!w)
+        return FALSE;
+    ValidateClient(*w, rect);
+    return TRUE;
+}
+
+BOOL GetUpdateRect(HWND handle, LPRECT rect, BOOL erase)
+{
+    auto w = FindOrFail(handle);
+    if (!w)
+        return FALSE;
+    if (rect)
+        *rect = w->hasUpdate ? w->update : RECT{0, 0, 0, 0};
+    if (erase && w->hasUpdate)
+        EraseNow(*w);
+    return w->hasUpdate ? TRUE : FALSE;
+}
+
+BOOL UpdateWindow(HWND handle)
+{
+    auto w = FindOrFail(handle);
+    if (!w)
+        return FALSE;
+    PaintNow(*w, true);
+    return TRUE;
+}
+
+BOOL RedrawWindow(HWND handle, const RECT* update, HRGN region, UINT flags)
+{
+    std::vector<HWND> targets;
+    if (!handle || handle == GetDesktopWindow()) {
+        for (Window* top : Manager().topLevels)
+            targets.push_back(top->handle);
+        update = nullptr;
+    } else {
+        if (!FindOrFail(handle))
+            return FALSE;
+        targets.push_back(handle);
+    }
+    if (region)
+        update = nullptr;
+    for (HWND target : targets) {
+        auto w = Find(target);
+        if (!w)
+            continue;
+        const Children children = (flags & RDW_ALLCHILDREN)   ? Children::All
+                                  : (flags & RDW_NOCHILDREN) ? Children::None
+                                                             : Children::Unclipped;
+        if (flags & RDW_INVALIDATE) {
+            Invalidate(*w, update, (flags & RDW_ERASE) != 0, children);
+            if (flags & RDW_FRAME)
+                InvalidateFrame(*w);
+        }
+        if (flags & RDW_VALIDATE) {
+            ValidateClient(*w, update);
+            if (flags & RDW_NOFRAME) {
+                w->framePending = false;
+                RefreshPaintFlag(*w);
+            }
+        }
+        if (flags & RDW_NOERASE)
+            w->erasePending = false;
+        if (flags & RDW_ERASENOW)
+            EraseNow(*w);
+        if (flags & RDW_UPDATENOW)
+            PaintNow(*w, children != Children::None);
+    }
+    return TRUE;
+}
+
+int ScrollWindowEx(HWND handle, int dx, int dy, const RECT* scroll, const RECT* clip, HRGN, LPRECT updateRect,
+                   UINT flags)
+{
+    auto w = FindOrFail(handle);
+    if (!w)
+        return 0;
+    const RECT client{0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top};
+    RECT area = scroll ? Intersect(*scroll, client) : client;
+    if (clip)
+        area = Intersect(area, *clip);
+    // The pixels that stay visible move; the strip they leave is invalid.
+    const RECT moved = Intersect(Offset(area, dx, dy), area);
+    RECT uncovered{};
+    for (const RECT& r : Subtract({area}, moved))
+        uncovered = Union(uncovered, r);
+    POINT origin{};
+    std::vector<RECT> parts = VisibleParts(*w, true, origin);
+    Window* top = TopLevelOf(*w);
+    if (top->surface && !IsEmpty(moved) && !parts.empty()) {
+        RECT visible{};
+        for (const RECT& r : parts)
+            visible = Union(visible, r);
+        const RECT dest = Intersect(Offset(moved, origin.x, origin.y), visible);
+        win::Surface& s = *top->surface;
+        const int width = dest.right - dest.left;
+        const bool down = dy > 0;
+        for (int i = 0; i < dest.bottom - dest.top && width > 0; ++i) {
+            const int y = down ? dest.bottom - 1 - i : dest.top + i;
+            const int sy = y - dy;
+            if (sy < 0 || sy >= s.Height() || dest.left - dx < 0 || dest.right - dx > s.Width())
+                continue;
+            std::memmove(s.Row(y) + dest.left, s.Row(sy) + dest.left - dx, static_cast<size_t>(width) * sizeof(uint32_t));
+        }
+    }
+    if (w->hasUpdate)
+        w->update = Intersect(Union(w->update, Offset(w->update, dx, dy)), client);
+    if (flags & SW_SCROLLCHILDREN) {
+        std::vector<HWND> kids;
+        for (Window* child : w->children)
+            if (!scroll || !IsEmpty(Intersect(child->rect, *scroll)))
+                kids.push_back(child->handle);
+        for (HWND child : kids)
+            if (auto c = Find(child))
+                SetWindowPos(child, nullptr, c->rect.left + dx, c->rect.top + dy, 0, 0,
+                             SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
+    }
+    if ((flags & SW_INVALIDATE) && !IsEmpty(uncovered))
+        InvalidateClient(*w, &uncovered, (flags & SW_ERASE) != 0, true);
+    if (updateRect)
+        *updateRect = uncovered;
+    return IsEmpty(uncovered) ? 1 : 2;  // NULLREGION, SIMPLEREGION
+}
+
+BOOL ScrollWindow(HWND window, int dx, int dy, const RECT* scroll, const RECT* clip)
+{
+    return ScrollWindowEx(window, dx, dy, scroll, clip, nullptr, nullptr,
+                          SW_INVALIDATE | SW_ERASE | (scroll ? 0 : SW_SCROLLCHILDREN)) != 0;
+}
+
+HDC GetDCEx(HWND handle, HRGN clip, DWORD flags)
+{
+    const bool screen = !handle || handle == GetDesktopWindow();
+    auto w = FindOrFail(screen ? GetDesktopWindow() : handle);
+    if (!w)
+        return nullptr;
+    std::shared_ptr<win::gdi::Region> region;
+    if (flags & (DCX_INTERSECTRGN | DCX_EXCLUDERGN)) {
+        region = win::gdi::LookupObject<win::gdi::Region>(clip);
+        if (!region) {
+            SetLastError(ERROR_INVALID_HANDLE);
+            return nullptr;
+        }
+    }
+    const bool clientArea = !(flags & DCX_WINDOW);
+    HDC dc = GetWindowContext(*w, clientArea, nullptr, screen || (flags & DCX_CACHE));
+    if (region) {
+        auto context = win::LookupHandleAs<win::DeviceContext>(reinterpret_cast<HANDLE>(dc));
+        const POINT areaOrigin = clientArea ? ClientOriginOnScreen(*w) : POINT{WindowRectOnScreen(*w).left, WindowRectOnScreen(*w).top};
+        win::gdi::PixelRegion limit = region->pixels;
+        limit.Translate(-static_cast<int64_t>(areaOrigin.x), -static_cast<int64_t>(areaOrigin.y));
+        if (flags & DCX_EXCLUDERGN) {
+            const RECT extent = clientArea ? ClientArea(*w) : Offset(w->rect, -w->rect.left, -w->rect.top);
+            win::gdi::PixelRegion rest(extent.left, extent.top, extent.right, extent.bottom);
+            rest.Subtract(limit);
+            limit = std::move(rest);
+        }
+        context->areaLimit = std::move(limit);
+        context->FollowWindow();
+    }
+    return dc;
+}
+
+HDC GetDC(HWND window) { return GetDCEx(window, nullptr, 0); }
+
+HDC GetWindowDC(HWND window) { return GetDCEx(window, nullptr, DCX_WINDOW | DCX_CACHE); }
+
+int ReleaseDC(HWND window, HDC dc)
+{
+    auto context = win::LookupHandleAs<win::DeviceContext>(reinterpret_cast<HANDLE>(dc));
+    if (!context || !context->window || (window && window != context->window) || !ReleaseWindowContext(dc)) {
+        SetLastError(ERROR_DC_NOT_FOUND);
+        return 0;
+    }
+    return 1;
+}
+
+HWND WindowFromDC(HDC dc)
+{
+    auto context = win::LookupHandleAs<win::DeviceContext>(reinterpret_cast<HANDLE>(dc));
+    return context ? context->window : nullptr;
+}
+
+namespace win {
+
+bool GetWindowDrawTarget(HWND window, bool clientArea, std::shared_ptr<Surface>& surface, POINT& origin,
+                         std::vector<RECT>& visibleParts)
+{
+    auto w = detail::FindOrFail(window);
+    if (!w)
+        return false;
+    Window* top = TopLevelOf(*w);
+    if (!top->surface)
+        return false;
+    surface = top->surface;
+    visibleParts = VisibleParts(*w, clientArea, origin);
+    return true;
+}
+
+}  // namespace win

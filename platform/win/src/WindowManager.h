@@ -1,0 +1,277 @@
+// The window manager's state: classes, windows, the queue, focus, capture, timers and hooks.
+// Private to the layer; every public window call goes through it.
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "win/Surface.h"
+#include "win/WinInput.h"
+#include "win/WinMessage.h"
+#include "win/WinTimer.h"
+#include "win/WinWindow.h"
+
+namespace win::detail {
+
+struct WindowClass {
+    std::string name;
+    ATOM atom = 0;
+    bool system = false;  // one of the layer's own classes ("#32770", "Button", "Static")
+    UINT style = 0;
+    WNDPROC procedure = nullptr;
+    int classExtraBytes = 0;
+    int windowExtraBytes = 0;
+    HINSTANCE instance = nullptr;
+    HICON icon = nullptr;
+    HICON smallIcon = nullptr;
+    HCURSOR cursor = nullptr;
+    HBRUSH background = nullptr;
+    std::string menuName;
+    uintptr_t menuId = 0;  // a numeric menu resource id, when menuName is empty
+    std::vector<BYTE> extra;
+};
+
+struct Window {
+    HWND handle = nullptr;
+    std::shared_ptr<WindowClass> windowClass;
+    WNDPROC procedure = nullptr;
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    std::string text;
+    HINSTANCE instance = nullptr;
+    LONG_PTR id = 0;  // control id of a child window
+    LONG_PTR userData = 0;
+    std::vector<BYTE> extra;
+    HMENU menu = nullptr;  // menu bar of a non-child window
+    std::map<std::string, HANDLE> properties;
+
+    Window* parent = nullptr;  // null for top-level windows
+    HWND owner = nullptr;
+    std::vector<Window*> children;  // z-order, topmost first
+
+    RECT rect{};  // window rectangle: parent client coordinates, screen coordinates for top-level windows
+    RECT client{};  // client rectangle in window coordinates (from WM_NCCALCSIZE)
+    RECT normalRect{};  // restored placement
+    bool minimized = false;
+    bool maximized = false;
+
+    // Painting: the bounding box of the invalid part of the client area.
+    bool hasUpdate = false;
+    RECT update{};
+    bool erasePending = false;
+    bool framePending = false;
+    bool inPaint = false;
+
+    bool created = false;  // WM_NCCREATE answered
+    bool destroying = false;
+    bool destroyed = false;
+
+    HRGN region = nullptr;  // the window's shape (window coordinates), owned by it
+    std::shared_ptr<Surface> surface;  // top-level windows only
+    HDC ownDC = nullptr;  // of a CS_OWNDC class, made on first use
+    HICON bigIcon = nullptr;
+    HICON smallIcon = nullptr;
+    bool acceptsFiles = false;
+    // State of the layer's own controls: their font, picture and whether a button is held down.
+    HFONT font = nullptr;
+    HICON picture = nullptr;
+    bool pressed = false;
+};
+
+struct Hook {
+    HHOOK handle = nullptr;
+    int type = 0;
+    HOOKPROC procedure = nullptr;
+    bool removed = false;
+};
+
+struct Timer {
+    HWND window = nullptr;
+    UINT_PTR id = 0;
+    UINT interval = 0;  // milliseconds
+    uint64_t due = 0;  // milliseconds of the monotonic clock
+    TIMERPROC callback = nullptr;
+};
+
+// Input as it arrives from the person (or the test driver), turned into messages when a loop takes it.
+struct InputEvent {
+    enum Kind { MouseMove, ButtonDown, ButtonUp, Wheel, KeyDown, KeyUp, Character } kind = MouseMove;
+    int button = 0;  // 0 left, 1 right, 2 middle
+    POINT screen{};
+    int wheelDelta = 0;
+    int virtualKey = 0;
+    UINT character = 0;
+    int repeat = 1;
+    DWORD time = 0;
+};
+
+struct ModalLoop {
+    HWND window = nullptr;
+    bool ended = false;
+    INT_PTR result = 0;
+};
+
+struct State {
+    // Windows by handle value; a handle is never reused, so a stale one is simply absent.
+    std::mutex windowsMutex;
+    std::unordered_map<uintptr_t, std::shared_ptr<Window>> windows;
+    std::vector<Window*> topLevels;  // z-order, topmost first
+    uintptr_t nextHandle = 0x10010;  // shared by every user object (windows, menus, hooks, cursors)
+
+    std::map<std::string, std::shared_ptr<WindowClass>> classes;  // folded name
+    std::map<std::string, ATOM> atoms;  // folded name -> atom (classes, messages, clipboard formats)
+    std::map<ATOM, std::string> atomNames;
+    ATOM nextAtom = 0xC000;
+
+    // Posted messages may come from any thread.
+    std::mutex queueMutex;
+    std::condition_variable queueSignal;
+    std::deque<MSG> posted;
+    std::deque<InputEvent> input;
+    bool quitPosted = false;
+    int quitCode = 0;
+
+    std::set<uintptr_t> needPaint;  // windows with an update area or a frame to draw
+
+    std::vector<Timer> timers;
+    UINT_PTR nextThreadTimerId = 0x7FF0;
+
+    std::map<int, std::vector<std::shared_ptr<Hook>>> hooks;  // per type, most recent first
+
+    HWND focus = nullptr;
+    HWND active = nullptr;
+    HWND capture = nullptr;
+    bool applicationActive = false;
+    HWND lockedWindow = nullptr;
+
+    // Input state.
+    BYTE keyState[256] = {};  // as of the message being handled
+    BYTE asyncKeyState[256] = {};  // as injected
+    POINT cursor{};  // screen position of the pointer
+    HCURSOR cursorShape = nullptr;
+    int cursorDisplayCount = 0;
+    HWND trackLeave = nullptr;  // window told of WM_MOUSELEAVE
+    HWND trackHover = nullptr;
+    uint64_t hoverDue = 0;
+    HWND lastMouseWindow = nullptr;
+    // Double clicks: the last button press.
+    HWND lastClickWindow = nullptr;
+    int lastClickButton = -1;
+    DWORD lastClickTime = 0;
+    POINT lastClickPoint{};
+    bool lastWasDoubleClick = false;
+
+    MSG currentMessage{};  // the message last taken from the queue
+    int sendDepth = 0;
+
+    std::vector<std::shared_ptr<ModalLoop>> modalLoops;  // innermost last
+
+    IdleHandler idleHandler = nullptr;
+    void* idleContext = nullptr;
+};
+
+State& Manager();
+
+std::shared_ptr<Window> Find(HWND handle);  // null for an invalid or destroyed handle
+// Like Find, and sets ERROR_INVALID_WINDOW_HANDLE when there is none.
+std::shared_ptr<Window> FindOrFail(HWND handle);
+uintptr_t NewHandleValue();
+ATOM AddAtom(const std::string& name);
+std::string AtomName(ATOM atom);
+
+// The class of a name or atom: the program's classes first, then the layer's own.
+std::shared_ptr<WindowClass> FindClass(LPCSTR nameOrAtom);
+void RegisterSystemClasses();
+
+// Sends a message: WH_CALLWNDPROC, the window procedure, WH_CALLWNDPROCRET. 0 for a dead window.
+LRESULT Send(Window& window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CallHooks(int type, int code, WPARAM wParam, LPARAM lParam, bool* called);
+
+// Geometry.
+POINT ClientOriginOnScreen(const Window& window);
+// Whether a point (in the coordinates of the window's rectangle: its parent's client area, or the
+// screen) falls on the window: inside its rectangle and its shape.
+bool HitsWindow(const Window& window, POINT point);
+RECT WindowRectOnScreen(const Window& window);
+bool IsVisibleInTree(const Window& window);
+bool IsEnabledInTree(const Window& window);
+Window* TopLevelOf(Window& window);
+std::vector<Window*>& SiblingsOf(Window& window);
+// Moves a window in its siblings' z-order (HWND_TOP, HWND_BOTTOM, HWND_TOPMOST, HWND_NOTOPMOST or
+// after a sibling); top-level windows keep the topmost ones above the others.
+void PlaceInZOrder(Window& window, HWND insertAfter);
+// Recomputes the client rectangle through WM_NCCALCSIZE.
+void UpdateClientRect(Window& window);
+// The frame of a style, as AdjustWindowRectEx adds it.
+RECT FrameInsets(DWORD style, DWORD exStyle, bool menu);
+
+// Painting.
+void InvalidateClient(Window& window, const RECT* rect, bool erase, bool children);
+void InvalidateFrame(Window& window);
+void ValidateClient(Window& window, const RECT* rect);
+void RefreshPaintFlag(Window& window);
+// The visible parts of the window (client area or whole window) in its top-level surface.
+std::vector<RECT> VisibleParts(Window& window, bool clientArea, POINT& originOnSurface);
+Window* NextWindowToPaint();
+void EnsureSurface(Window& window);
+void PaintFrame(Window& window);
+// A device context of the window's client area or whole window, limited to `limit` (coordinates
+// of that area) when one is given. For the client area of a CS_OWNDC window, the window's own
+// context unless `cache` asks for one of its own.
+HDC GetWindowContext(Window& window, bool clientArea, const RECT* limit, bool cache);
+// Ends a context of GetWindowContext; the window's own one stays, its limit lifted. False for a
+// context that is not a window's.
+bool ReleaseWindowContext(HDC dc);
+// The window's own context goes with it.
+void DeleteOwnContext(Window& window);
+void PaintNow(Window& window, bool children);
+
+// Focus and activation.
+void ActivateWindow(Window* window, bool byMouse);
+void ForgetWindowInInput(Window& window);
+void DeactivateApplication();
+
+// Timers of a window, when it goes.
+void KillWindowTimers(HWND window);
+bool TakeDueTimer(MSG& message, HWND filter, UINT filterMin, UINT filterMax, bool remove);
+
+// Input queue to messages.
+bool TakeInput(MSG& message, HWND filter, UINT filterMin, UINT filterMax, bool remove);
+void PushInput(const InputEvent& event);
+
+// Modal loops. The pre-translation answers true for a message it handled itself.
+void EndModalLoopsOf(HWND window);
+INT_PTR RunModalLoop(HWND window, int filterCode, const std::function<bool(MSG&)>& preTranslate);
+
+// Rectangle helpers.
+bool IsEmpty(const RECT& r);
+RECT Intersect(const RECT& a, const RECT& b);
+RECT Union(const RECT& a, const RECT& b);
+RECT Offset(RECT r, int dx, int dy);
+bool Contains(const RECT& r, POINT p);
+// a less b, as a list of rectangles.
+std::vector<RECT> Subtract(const std::vector<RECT>& a, const RECT& b);
+
+// The layer's own window classes.
+LRESULT MessageBoxProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT StaticProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT ButtonProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+void StoreText(Window& window, const char* text);
+int CopyWindowText(Window& window, LPSTR buffer, int maxCount);
+
+// A dropped-file list (an HDROP block) of Windows paths dropped at a client point.
+HDROP MakeDropFiles(const std::vector<std::string>& windowsPaths, POINT clientPoint);
+
+// Every window, menu, timer, hook and queued message goes; classes registered by the program stay.
+void ResetWindowManager();
+
+}  // namespace win::detail

@@ -1,0 +1,346 @@
+#include <gtest/gtest.h>
+
+#include "TestWindows.h"
+#include "win/WinInput.h"
+#include "win/WinMessage.h"
+#include "win/WinResource.h"
+#include "win/WinWindow.h"
+#include "win/testing/Driver.h"
+
+namespace {
+
+using testwindows::Log;
+using testwindows::Make;
+using Entries = std::vector<std::string>;
+
+class InputTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        testwindows::CurrentLog() = &log;
+        main = Make("main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 200);
+        a = Make("a", WS_CHILD | WS_VISIBLE, 10, 10, 100, 100, main, 1);
+        b = Make("b", WS_CHILD | WS_VISIBLE, 150, 10, 100, 100, main, 2);
+        driver.RunUntilIdle();
+        log.Clear();
+    }
+    void TearDown() override { testwindows::CurrentLog() = nullptr; }
+
+    // The entries of one window only.
+    Entries Of(const std::string& name) const
+    {
+        Entries out;
+        for (const std::string& e : log.entries)
+            if (e.rfind(name + ":", 0) == 0)
+                out.push_back(e);
+        return out;
+    }
+
+    win::testing::Driver driver;
+    Log log;
+    HWND main = nullptr, a = nullptr, b = nullptr;
+};
+
+TEST_F(InputTest, ClicksAndDoubleClicksArriveAsButtonMessages)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        Entries expected;
+    };
+    const Case cases[] = {
+        {"click", [&] { driver.Click(a, POINT{5, 6}); },
+         {"a:WM_MOUSEMOVE", "a:WM_LBUTTONDOWN", "a:WM_LBUTTONUP"}},
+        {"double click", [&] { driver.DoubleClick(a); },
+         {"a:WM_MOUSEMOVE", "a:WM_LBUTTONDOWN", "a:WM_LBUTTONUP", "a:WM_LBUTTONDBLCLK", "a:WM_LBUTTONUP"}},
+        {"two clicks apart in time",
+         [&] {
+             driver.Click(a);
+             driver.AdvanceTime(600);
+             driver.Click(a);
+         },
+         {"a:WM_MOUSEMOVE", "a:WM_LBUTTONDOWN", "a:WM_LBUTTONUP", "a:WM_LBUTTONDOWN", "a:WM_LBUTTONUP"}},
+        {"right click", [&] { driver.Click(b, std::nullopt, win::testing::Button::Right); },
+         {"b:WM_MOUSEMOVE", "b:WM_RBUTTONDOWN", "b:WM_RBUTTONUP", "b:WM_CONTEXTMENU"}},
+    };
+    for (const Case& c : cases) {
+        driver.MoveTo(main, POINT{280, 150});  // away from both children
+        log.Clear();
+        c.act();
+        Entries children;
+        for (const std::string& e : log.entries)
+            if (e.rfind("main:", 0) != 0)
+                children.push_back(e);
+        (void)children;
+        EXPECT_EQ(children, c.expected) << c.what;
+    }
+    // The right click's context menu went up to the parent too, at the screen point.
+    EXPECT_EQ(log.entries.back(), "main:WM_CONTEXTMENU");
+    EXPECT_EQ(GET_X_LPARAM(log.messages.back().lParam), 100 + 4 + 150 + 50);
+    // The parent hears of each press on its child, at the point in its own coordinates.
+    log.Clear();
+    driver.Click(b, POINT{1, 2});
+    ASSERT_EQ(log.entries[1], "main:WM_PARENTNOTIFY");
+    EXPECT_EQ(log.entries[2], "b:WM_LBUTTONDOWN");
+    EXPECT_EQ(LOWORD(log.messages[1].wParam), WM_LBUTTONDOWN);
+    EXPECT_EQ(GET_X_LPARAM(log.messages[1].lParam), 151);
+    EXPECT_EQ(GET_Y_LPARAM(log.messages[1].lParam), 12);
+    // Coordinates and key bits of a press.
+    driver.KeyDown(VK_SHIFT);
+    log.Clear();
+    driver.Click(a, POINT{5, 6});
+    driver.KeyUp(VK_SHIFT);
+    const MSG& down = log.messages[2];  // after the mouse move and the parent's notice
+    EXPECT_EQ(down.message, WM_LBUTTONDOWN);
+    EXPECT_EQ(GET_X_LPARAM(down.lParam), 5);
+    EXPECT_EQ(GET_Y_LPARAM(down.lParam), 6);
+    EXPECT_EQ(down.wParam, MK_LBUTTON | MK_SHIFT);
+}
+
+TEST_F(InputTest, KeysRepeatWithThePreviousStateBitAndTranslateToCharacters)
+{
+    SetFocus(a);
+    log.Clear();
+    driver.PressKey('A', 0, 2);
+    EXPECT_EQ(Of("a"), (Entries{"a:WM_KEYDOWN", "a:WM_CHAR", "a:WM_KEYDOWN", "a:WM_CHAR", "a:WM_KEYDOWN",
+                                "a:WM_CHAR", "a:WM_KEYUP"}));
+    const DWORD bit30 = 1u << 30;
+    EXPECT_EQ(log.messages[0].lParam & bit30, 0);
+    EXPECT_EQ(static_cast<DWORD>(log.messages[2].lParam) & bit30, bit30);
+    EXPECT_EQ(static_cast<DWORD>(log.messages[6].lParam) >> 31, 1u);  // released
+    EXPECT_EQ(log.messages[1].wParam, static_cast<WPARAM>('a'));
+
+    log.Clear();
+    driver.Type("Hi!");
+    std::string typed;
+    for (const MSG& m : log.messages)
+        if (m.message == WM_CHAR)
+            typed.push_back(static_cast<char>(m.wParam));
+    EXPECT_EQ(typed, "Hi!");
+
+    log.Clear();
+    driver.PressKey('F', win::testing::kAlt);
+    EXPECT_EQ(Of("a"), (Entries{"a:WM_SYSKEYDOWN", "a:WM_SYSKEYDOWN", "a:other", "a:WM_SYSKEYUP", "a:WM_SYSKEYUP"}));
+}
+
+TEST_F(InputTest, KeyStateFollowsTheMessageBeingHandled)
+{
+    SetFocus(a);
+    SHORT stateDuringKey = 0;
+    log.handler = [&](HWND, UINT m, WPARAM w, LPARAM) -> std::optional<LRESULT> {
+        if (m == WM_KEYDOWN && w == 'C')
+            stateDuringKey = GetKeyState(VK_CONTROL);
+        return std::nullopt;
+    };
+    driver.PressKey('C', win::testing::kControl);
+    EXPECT_TRUE(stateDuringKey & 0x8000);
+    EXPECT_FALSE(GetKeyState(VK_CONTROL) & 0x8000);
+    driver.KeyDown(VK_CAPITAL);
+    driver.KeyUp(VK_CAPITAL);
+    EXPECT_EQ(GetKeyState(VK_CAPITAL) & 1, 1);  // toggled on
+    log.Clear();
+    driver.PressKey('Q');
+    EXPECT_EQ(log.messages[1].wParam, static_cast<WPARAM>('Q'));  // caps lock types capitals
+}
+
+TEST_F(InputTest, FocusChangesTellBothWindowsOfTheOther)
+{
+    EXPECT_EQ(GetFocus(), main);
+    SetFocus(a);
+    log.Clear();
+    EXPECT_EQ(SetFocus(b), a);
+    EXPECT_EQ(log.entries, (Entries{"a:WM_KILLFOCUS", "b:WM_SETFOCUS"}));
+    EXPECT_EQ(reinterpret_cast<HWND>(log.messages[0].wParam), b);
+    EXPECT_EQ(reinterpret_cast<HWND>(log.messages[1].wParam), a);
+    EXPECT_EQ(GetFocus(), b);
+
+    // A disabled window gives the focus up and cannot take it.
+    log.Clear();
+    EnableWindow(b, FALSE);
+    EXPECT_EQ(log.entries, (Entries{"b:WM_KILLFOCUS", "b:WM_ENABLE"}));
+    EXPECT_EQ(GetFocus(), nullptr);
+    EXPECT_EQ(SetFocus(b), nullptr);
+    EXPECT_EQ(GetFocus(), nullptr);
+    EXPECT_TRUE(EnableWindow(b, TRUE));  // it was disabled
+    EXPECT_FALSE(EnableWindow(b, TRUE));
+}
+
+TEST_F(InputTest, ActivationMovesBetweenTopLevelWindows)
+{
+    HWND other = Make("other", WS_OVERLAPPEDWINDOW, 500, 100, 100, 100);
+    log.Clear();
+    ShowWindow(other, SW_SHOW);
+    EXPECT_EQ(GetActiveWindow(), other);
+    const Entries expected{"other:WM_SHOWWINDOW", "other:WM_WINDOWPOSCHANGING", "main:WM_NCACTIVATE",
+                           "main:WM_ACTIVATE",    "other:WM_NCACTIVATE",        "other:WM_ACTIVATE",
+                           "main:WM_KILLFOCUS",   "other:WM_SETFOCUS",          "other:WM_WINDOWPOSCHANGED"};
+    EXPECT_EQ(log.entries, expected);
+    EXPECT_EQ(GetTopWindow(nullptr), other);
+
+    // A click in an inactive window activates it first.
+    log.Clear();
+    driver.Click(a);
+    EXPECT_EQ(GetActiveWindow(), main);
+    EXPECT_EQ(Of("a"), (Entries{"a:WM_MOUSEMOVE", "a:WM_MOUSEACTIVATE", "a:WM_LBUTTONDOWN", "a:WM_LBUTTONUP"}));
+    EXPECT_EQ(LOWORD(log.messages[std::find(log.entries.begin(), log.entries.end(), "main:WM_ACTIVATE") -
+                                  log.entries.begin()]
+                         .wParam),
+              WA_CLICKACTIVE);
+
+    log.Clear();
+    driver.DeactivateApplication();
+    EXPECT_EQ(GetActiveWindow(), nullptr);
+    const Entries deactivated = Of("main");
+    EXPECT_EQ(Entries(deactivated.begin(), deactivated.begin() + 4),
+              (Entries{"main:WM_NCACTIVATE", "main:WM_ACTIVATE", "main:WM_ACTIVATEAPP", "main:WM_KILLFOCUS"}));
+}
+
+TEST_F(InputTest, CaptureTakesThePointerUntilReleased)
+{
+    log.handler = [&](HWND h, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (h == a && m == WM_LBUTTONDOWN)
+            SetCapture(a);
+        if (h == a && m == WM_LBUTTONUP)
+            ReleaseCapture();
+        return std::nullopt;
+    };
+    driver.Drag(a, POINT{10, 10}, POINT{200, 50});  // ends over b
+    EXPECT_EQ(Of("b"), Entries{});
+    EXPECT_EQ(log.entries.back(), "a:WM_CAPTURECHANGED");
+    EXPECT_EQ(log.messages.back().lParam, 0);
+    const MSG& up = log.messages[log.messages.size() - 2];
+    EXPECT_EQ(up.message, WM_LBUTTONUP);
+    EXPECT_EQ(GET_X_LPARAM(up.lParam), 200);  // in a's coordinates, beyond its edge
+    EXPECT_EQ(GetCapture(), nullptr);
+
+    SetCapture(a);
+    log.Clear();
+    SetCapture(b);
+    EXPECT_EQ(log.entries, (Entries{"a:WM_CAPTURECHANGED"}));
+    EXPECT_EQ(reinterpret_cast<HWND>(log.messages[0].lParam), b);
+    DestroyWindow(b);
+    EXPECT_EQ(GetCapture(), nullptr);
+}
+
+TEST_F(InputTest, TheWheelGoesToTheFocusAndUpToParents)
+{
+    SetFocus(a);
+    log.Clear();
+    driver.Wheel(b, -240);
+    EXPECT_EQ(log.entries, (Entries{"b:WM_MOUSEMOVE", "a:WM_MOUSEWHEEL", "main:WM_MOUSEWHEEL"}));
+    EXPECT_EQ(GET_WHEEL_DELTA_WPARAM(log.messages[1].wParam), -240);
+}
+
+TEST_F(InputTest, TrackedWindowsHearWhenThePointerLeaves)
+{
+    driver.MoveTo(a);
+    TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, a, 0};
+    EXPECT_TRUE(_TrackMouseEvent(&track));
+    log.Clear();
+    driver.MoveTo(a, POINT{20, 20});
+    EXPECT_EQ(Of("a"), (Entries{"a:WM_MOUSEMOVE"}));
+    driver.MoveTo(b);
+    EXPECT_EQ(Of("a"), (Entries{"a:WM_MOUSEMOVE", "a:WM_MOUSELEAVE"}));
+    log.Clear();
+    driver.MoveTo(main, POINT{280, 150});
+    EXPECT_EQ(Of("a"), Entries{});  // one notice per request
+
+    track.dwFlags = TME_HOVER;
+    track.hwndTrack = main;
+    track.dwHoverTime = HOVER_DEFAULT;
+    EXPECT_TRUE(TrackMouseEvent(&track));
+    log.Clear();
+    driver.AdvanceTime(399);
+    EXPECT_EQ(log.entries, Entries{});
+    driver.AdvanceTime(1);
+    EXPECT_EQ(log.entries, (Entries{"main:other"}));
+    EXPECT_EQ(log.messages[0].message, WM_MOUSEHOVER);
+}
+
+TEST_F(InputTest, TheSetCursorMessageCarriesTheHitTestCode)
+{
+    std::vector<int> hits;
+    const HCURSOR cross = LoadCursorA(nullptr, IDC_CROSS);
+    log.handler = [&](HWND h, UINT m, WPARAM, LPARAM l) -> std::optional<LRESULT> {
+        if (m == WM_SETCURSOR && h == main) {
+            hits.push_back(static_cast<SHORT>(LOWORD(l)));
+            SetCursor(cross);
+            return TRUE;
+        }
+        return std::nullopt;
+    };
+    driver.MoveTo(main, POINT{280, 150});
+    driver.MoveTo(a);  // a child asks its parent first
+    EXPECT_EQ(GetCursor(), cross);
+    EXPECT_EQ(SetCursor(reinterpret_cast<HCURSOR>(static_cast<uintptr_t>(0x4321))), nullptr) << "not a cursor";
+    EXPECT_EQ(GetCursor(), cross);
+    SetWindowPos(main, nullptr, 100, 100, 300, 200, SWP_NOZORDER);
+    RECT frame;
+    GetWindowRect(main, &frame);
+    POINT caption{frame.left + 50, frame.top + 10};
+    ScreenToClient(main, &caption);
+    driver.MoveTo(main, caption);
+    EXPECT_EQ(hits, (std::vector<int>{HTCLIENT, HTCLIENT, HTCAPTION}));
+}
+
+LRESULT SwallowF3(int code, WPARAM wParam, LPARAM lParam)
+{
+    if (code == HC_ACTION && wParam == VK_F3 && !(lParam & (1u << 31)))
+        return 1;
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+TEST_F(InputTest, AKeyboardHookMaySwallowKeys)
+{
+    SetFocus(a);
+    HHOOK hook = SetWindowsHookExA(WH_KEYBOARD, SwallowF3, nullptr, 0);
+    log.Clear();
+    driver.PressKey(VK_F3);
+    driver.PressKey(VK_F4);
+    EXPECT_EQ(log.entries, (Entries{"a:WM_KEYUP", "a:WM_KEYDOWN", "a:WM_KEYUP"}));
+    EXPECT_EQ(log.messages[0].wParam, static_cast<WPARAM>(VK_F3));
+    UnhookWindowsHookEx(hook);
+}
+
+TEST(Keyboard, VkKeyScanFollowsAUsLayout)
+{
+    struct Case {
+        char c;
+        SHORT expected;
+    };
+    const Case cases[] = {{'a', 'A'},           {'Z', 0x100 | 'Z'}, {'5', '5'},         {'%', 0x100 | '5'},
+                          {' ', VK_SPACE},      {'\r', VK_RETURN},  {'/', VK_OEM_2},    {'?', 0x100 | VK_OEM_2},
+                          {'"', 0x100 | VK_OEM_7}, {'\x01', 0x200 | 'A'}, {'\x7f', -1}};
+    for (const Case& c : cases)
+        EXPECT_EQ(VkKeyScanA(c.c), c.expected) << "character " << static_cast<int>(c.c);
+    EXPECT_EQ(MapVirtualKeyA('A', MAPVK_VK_TO_VSC), 0x1Eu);
+    EXPECT_EQ(MapVirtualKeyA(0x1E, MAPVK_VSC_TO_VK), static_cast<UINT>('A'));
+}
+
+TEST_F(InputTest, DroppedFilesArriveAsWindowsPaths)
+{
+    DragAcceptFiles(main, TRUE);
+    std::vector<std::string> names;
+    POINT at{};
+    log.handler = [&](HWND, UINT m, WPARAM w, LPARAM) -> std::optional<LRESULT> {
+        if (m == WM_DROPFILES) {
+            HDROP drop = reinterpret_cast<HDROP>(w);
+            const UINT count = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
+            for (UINT i = 0; i < count; ++i) {
+                char name[260];
+                DragQueryFileA(drop, i, name, sizeof name);
+                names.push_back(name);
+            }
+            DragQueryPoint(drop, &at);
+            DragFinish(drop);
+            return 0;
+        }
+        return std::nullopt;
+    };
+    driver.DropFiles(a, {"/tmp/one.jpg", "/home/x/two.png"}, POINT{3, 4});
+    EXPECT_EQ(names, (std::vector<std::string>{"Z:\\tmp\\one.jpg", "Z:\\home\\x\\two.png"}));
+    EXPECT_EQ(at.x, 13);  // a lies at (10, 10) in main
+    EXPECT_EQ(at.y, 14);
+}
+
+}  // namespace

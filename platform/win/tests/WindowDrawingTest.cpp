@@ -1,0 +1,235 @@
+// Drawing on windows: their device contexts, class brushes, shapes and frames.
+#include <gtest/gtest.h>
+
+#include "TestWindows.h"
+#include "win/HandleTable.h"
+#include "win/Surface.h"
+#include "win/WinBitmap.h"
+#include "win/WinDC.h"
+#include "win/WinGdiObjects.h"
+#include "win/WinIcon.h"
+#include "win/WinInput.h"
+#include "win/WinMetrics.h"
+#include "win/WinPaint.h"
+#include "win/WinRegion.h"
+#include "win/WinResource.h"
+#include "win/WinShapes.h"
+#include "win/testing/Driver.h"
+
+namespace {
+
+using testwindows::Make;
+
+uint32_t Pixel(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
+
+int Count(const win::Surface& picture, const RECT& area, uint32_t rgb)
+{
+    int n = 0;
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x)
+            n += picture.Row(y)[x] == rgb;
+    return n;
+}
+
+// A class painted with a brush of its own, which it keeps.
+HWND MakeWithBackground(const char* className, HBRUSH background, DWORD style, int x, int y, int cx, int cy,
+                        HWND parent = nullptr, UINT classStyle = 0)
+{
+    WNDCLASSA c{};
+    c.style = classStyle;
+    c.lpfnWndProc = DefWindowProcA;
+    c.lpszClassName = className;
+    c.hbrBackground = background;
+    RegisterClassA(&c);
+    return CreateWindowExA(0, className, "", style, x, y, cx, cy, parent, nullptr, nullptr, nullptr);
+}
+
+TEST(WindowContexts, DrawingLandsOnTheWindowAndStaysInItsVisiblePart)
+{
+    win::testing::Driver driver;
+    HWND w = Make("w", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 20, 20, 60, 40);
+    Make("child", WS_CHILD | WS_VISIBLE, 10, 10, 20, 10, w, 1);
+    driver.RunUntilIdle();
+
+    HDC dc = GetDC(w);
+    ASSERT_NE(dc, nullptr);
+    EXPECT_EQ(WindowFromDC(dc), w);
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    const RECT everything{-100, -100, 500, 500};
+    FillRect(dc, &everything, red);
+    EXPECT_EQ(ReleaseDC(w, dc), 1);
+    EXPECT_EQ(ReleaseDC(w, dc), 0) << "released twice";
+
+    const win::Surface picture = driver.Capture(w);
+    EXPECT_EQ(Count(picture, RECT{0, 0, 60, 40}, 0xFF0000), 60 * 40 - 20 * 10);
+    EXPECT_EQ(picture.Row(15)[15], Pixel(GetSysColor(COLOR_WINDOW))) << "the child keeps its own pixels";
+    const win::Surface screen = driver.CaptureScreen();
+    EXPECT_EQ(screen.Row(19)[19], Pixel(GetSysColor(COLOR_BACKGROUND))) << "nothing beyond the window";
+
+    // A context kept while its window moves draws where the window is now.
+    dc = GetDC(w);
+    MoveWindow(w, 100, 50, 60, 40, FALSE);
+    HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
+    const RECT corner{0, 0, 5, 5};
+    FillRect(dc, &corner, blue);
+    ReleaseDC(w, dc);
+    EXPECT_EQ(driver.CaptureScreen().Row(52)[102], 0x0000FFu);
+
+    // Contexts that are not a window's are not released by ReleaseDC.
+    HDC memory = CreateCompatibleDC(nullptr);
+    EXPECT_EQ(ReleaseDC(nullptr, memory), 0);
+    DeleteDC(memory);
+    EXPECT_EQ(GetDC(reinterpret_cast<HWND>(static_cast<uintptr_t>(0x7777))), nullptr);
+    DeleteObject(red);
+    DeleteObject(blue);
+}
+
+TEST(WindowContexts, TheWholeWindowAndRegionsOfGetDCEx)
+{
+    win::testing::Driver driver;
+    HWND w = Make("w", WS_POPUP | WS_VISIBLE | WS_BORDER, 10, 10, 40, 30);
+    driver.RunUntilIdle();
+    HBRUSH green = CreateSolidBrush(RGB(0, 255, 0));
+    const RECT first{0, 0, 1, 1};
+    HDC whole = GetWindowDC(w);
+    FillRect(whole, &first, green);  // the frame's corner, where the client area cannot reach
+    ReleaseDC(w, whole);
+    EXPECT_EQ(driver.Capture(w).Row(0)[0], 0x00FF00u);
+
+    // A region of the screen limits the context: the window's client starts at (11, 11).
+    HRGN band = CreateRectRgn(11, 11, 21, 41);
+    HDC limited = GetDCEx(w, band, DCX_INTERSECTRGN);
+    const RECT all{0, 0, 100, 100};
+    FillRect(limited, &all, green);
+    ReleaseDC(w, limited);
+    const win::Surface picture = driver.Capture(w);
+    EXPECT_EQ(Count(picture, RECT{1, 1, 39, 29}, 0x00FF00), 10 * 28);
+    EXPECT_EQ(GetDCEx(w, reinterpret_cast<HRGN>(green), DCX_INTERSECTRGN), nullptr) << "not a region";
+    DeleteObject(band);
+    DeleteObject(green);
+}
+
+TEST(WindowContexts, AnOwnContextKeepsItsStateForTheLifeOfItsWindow)
+{
+    win::testing::Driver driver;
+    HWND w = MakeWithBackground("OwnContext", reinterpret_cast<HBRUSH>(static_cast<intptr_t>(COLOR_WINDOW + 1)),
+                                WS_POPUP | WS_VISIBLE, 0, 0, 30, 30, nullptr, CS_OWNDC);
+    HWND other = Make("other", WS_POPUP | WS_VISIBLE, 40, 0, 30, 30);
+    HDC own = GetDC(w);
+    SetTextColor(own, RGB(1, 2, 3));
+    EXPECT_EQ(ReleaseDC(w, own), 1);
+    EXPECT_EQ(GetDC(w), own);
+    EXPECT_EQ(GetTextColor(own), RGB(1, 2, 3));
+    PAINTSTRUCT paint;
+    InvalidateRect(w, nullptr, FALSE);
+    EXPECT_EQ(BeginPaint(w, &paint), own);
+    EndPaint(w, &paint);
+    EXPECT_EQ(GetTextColor(own), RGB(1, 2, 3)) << "painting keeps the state";
+
+    HDC first = GetDC(other), second = GetDC(other);
+    EXPECT_NE(first, second) << "windows without CS_OWNDC get a context each time";
+    ReleaseDC(other, first);
+    ReleaseDC(other, second);
+
+    DestroyWindow(w);
+    EXPECT_EQ(GetTextColor(own), CLR_INVALID) << "the own context goes with its window";
+}
+
+TEST(WindowContexts, TheScreenContextDescribesTheDriversScreenAndDrawsOnTheDesktop)
+{
+    {
+        win::testing::Driver driver(640, 480);
+        HDC screen = GetDC(nullptr);
+        ASSERT_NE(screen, nullptr);
+        EXPECT_EQ(GetDeviceCaps(screen, HORZRES), 640);
+        EXPECT_EQ(GetDeviceCaps(screen, VERTRES), 480);
+        EXPECT_EQ(GetDeviceCaps(screen, LOGPIXELSY), 96);
+        HDC memory = CreateCompatibleDC(screen);
+        EXPECT_EQ(GetDeviceCaps(memory, HORZRES), 640) << "memory contexts describe the screen too";
+        DeleteDC(memory);
+
+        Make("w", WS_POPUP | WS_VISIBLE, 0, 0, 20, 20);
+        driver.RunUntilIdle();  // the desktop's first paint, which would cover what is drawn before it
+        HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+        const RECT band{0, 0, 640, 40};
+        FillRect(screen, &band, red);
+        EXPECT_EQ(ReleaseDC(nullptr, screen), 1);
+        const win::Surface picture = driver.CaptureScreen();
+        EXPECT_EQ(picture.Row(30)[100], 0xFF0000u);
+        EXPECT_EQ(picture.Row(10)[10], Pixel(GetSysColor(COLOR_WINDOW))) << "windows stay above the desktop";
+        DeleteObject(red);
+    }
+    win::testing::Driver next(640, 480);
+    EXPECT_EQ(next.CaptureScreen().Row(30)[100], Pixel(GetSysColor(COLOR_BACKGROUND))) << "a new driver, a clean screen";
+}
+
+TEST(WindowBackgrounds, AClassBrushPaintsTheWindowWithItsPattern)
+{
+    win::testing::Driver driver;
+    HBRUSH hatch = CreateHatchBrush(HS_HORIZONTAL, RGB(0, 0, 255));
+    HWND w = MakeWithBackground("Hatched", hatch, WS_POPUP | WS_VISIBLE, 0, 0, 16, 16);
+    const win::Surface picture = driver.Capture(w);
+    // Horizontal hatch: one line in every eight rows, over the background colour of the context.
+    EXPECT_EQ(Count(picture, RECT{0, 0, 16, 16}, 0x0000FF), 2 * 16);
+    EXPECT_EQ(Count(picture, RECT{0, 0, 16, 16}, 0xFFFFFF), 14 * 16);
+    DestroyWindow(w);
+    UnregisterClassA("Hatched", nullptr);
+    DeleteObject(hatch);
+}
+
+TEST(WindowShapes, AShapeClipsDrawingAndHitTesting)
+{
+    win::testing::Driver driver;
+    HWND parent = Make("parent", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 100, 100);
+    HBRUSH black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    HWND round = MakeWithBackground("Round", black, WS_CHILD | WS_VISIBLE, 20, 20, 40, 40, parent);
+    HRGN disc = CreateEllipticRgn(0, 0, 40, 40);
+    EXPECT_EQ(SetWindowRgn(round, disc, TRUE), 1);
+
+    const win::Surface picture = driver.Capture(parent);
+    EXPECT_EQ(picture.Row(40)[40], 0x000000u) << "the middle of the disc";
+    EXPECT_EQ(picture.Row(21)[21], Pixel(GetSysColor(COLOR_WINDOW))) << "the corner shows the parent";
+    EXPECT_EQ(WindowFromPoint(POINT{40, 40}), round);
+    EXPECT_EQ(WindowFromPoint(POINT{21, 21}), parent);
+    EXPECT_EQ(ChildWindowFromPoint(parent, POINT{21, 21}), parent);
+
+    HRGN copy = CreateRectRgn(0, 0, 0, 0);
+    EXPECT_EQ(GetWindowRgn(round, copy), COMPLEXREGION);
+    EXPECT_TRUE(EqualRgn(copy, disc));
+    // The window owns its shape: a new one deletes the old, and so does the window's end.
+    HRGN square = CreateRectRgn(0, 0, 10, 10);
+    EXPECT_EQ(SetWindowRgn(round, square, FALSE), 1);
+    EXPECT_EQ(GetObjectType(disc), 0u);
+    EXPECT_EQ(SetWindowRgn(round, reinterpret_cast<HRGN>(black), FALSE), 0) << "not a region";
+    DestroyWindow(round);
+    EXPECT_EQ(GetObjectType(square), 0u);
+    DeleteObject(copy);
+}
+
+TEST(WindowFrames, CaptionsShowTheirTextInTheCaptionColour)
+{
+    win::testing::Driver driver;
+    HWND titled = Make("A title", WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, 0, 0, 160, 60);
+    const int frame = GetSystemMetrics(SM_CXDLGFRAME);
+    const RECT caption{frame, frame, 160 - frame, frame + GetSystemMetrics(SM_CYCAPTION) - 1};
+    const uint32_t text = Pixel(GetSysColor(COLOR_CAPTIONTEXT));
+    EXPECT_GT(Count(driver.Capture(titled), caption, text), 10);
+    SetWindowTextA(titled, "");
+    EXPECT_EQ(Count(driver.Capture(titled), caption, text), 0);
+}
+
+TEST(GdiHandles, CloseHandleRefusesGdiObjectsAndIcons)
+{
+    HBITMAP bitmap = CreateBitmap(4, 4, 1, 32, nullptr);
+    EXPECT_FALSE(CloseHandle(bitmap));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+    EXPECT_EQ(GetObjectType(bitmap), OBJ_BITMAP) << "the bitmap lives on";
+    HDC dc = CreateCompatibleDC(nullptr);
+    EXPECT_FALSE(CloseHandle(dc));
+    EXPECT_TRUE(DeleteDC(dc));
+    HICON icon = LoadIconA(nullptr, IDI_APPLICATION);
+    EXPECT_FALSE(CloseHandle(icon));
+    EXPECT_TRUE(DeleteObject(bitmap));
+}
+
+}  // namespace
