@@ -1,16 +1,6 @@
 #include "CtvMemPool.h"
 
-#include <new>
-
-namespace {
-
-// The text the program's allocation failures carry.
-class RegionExhausted : public std::bad_alloc {
-public:
-    const char* what() const noexcept override { return "bad allocation"; }
-};
-
-}  // namespace
+#include "BadAllocation.h"
 
 CtvMemPool::CtvMemPool(void* start, uint32_t limit)
     : m_start(static_cast<char*>(start)), m_end(static_cast<char*>(start)), m_limit(limit)
@@ -23,7 +13,7 @@ char* CtvMemPool::Extend(ptrdiff_t increment)
     if (used < 0)
         return nullptr;
     if (m_limit != 0 && static_cast<size_t>(used) > m_limit)
-        throw RegionExhausted();  // by value, so that catch (std::bad_alloc&) sees it
+        throw BadAllocation();  // by value, so that catch (std::bad_alloc&) sees it
     char* const oldEnd = m_end;
     m_end = m_start + used;
     if (static_cast<size_t>(used) > m_mostUsed)

@@ -721,6 +721,15 @@ void* CtvPoolAlloc(size_t size, CtvPoolHeap* heap)
     return heap->Malloc(static_cast<uint32_t>(size));
 }
 
+void* CtvPoolRealloc(void* block, size_t size, CtvPoolHeap* heap)
+{
+    if (!heap)
+        return std::realloc(block, size);
+    if (size > kLargestRequest)
+        return nullptr;
+    return heap->Realloc(block, static_cast<uint32_t>(size));
+}
+
 void CtvPoolFree(void* block, CtvPoolHeap* heap)
 {
     if (heap)

@@ -108,4 +108,6 @@ private:
 
 // For callers that hold only a heap pointer; a null heap means the run-time heap.
 void* CtvPoolAlloc(size_t size, CtvPoolHeap* heap);
+// On failure null, or std::bad_alloc from a heap whose region is at its limit; the block is kept.
+void* CtvPoolRealloc(void* block, size_t size, CtvPoolHeap* heap);
 void CtvPoolFree(void* block, CtvPoolHeap* heap);
