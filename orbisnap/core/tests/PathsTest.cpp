@@ -11,26 +11,12 @@
 #include "CtvStringPrinter.h"
 #include "Paths.h"
 #include "win/TemporaryFolder.h"
+#include "win/testing/ScopedEnvironment.h"
 #include "win/WinPath.h"
 
 namespace {
 
 // Sets an environment variable for the life of the object.
-class EnvironmentGuard {
-public:
-    EnvironmentGuard(const char* name, const std::string& value) : m_name(name)
-    {
-        if (const char* old = std::getenv(name))
-            m_old = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ~EnvironmentGuard() { m_old ? setenv(m_name, m_old->c_str(), 1) : unsetenv(m_name); }
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_old;
-};
-
 int FilesIn(const std::string& folder)
 {
     int count = 0;
@@ -205,7 +191,8 @@ TEST(Paths, FullPathsResolveAgainstTheCurrentFolder)
 TEST(Paths, TemporaryFilesAreCreatedUniqueAndEmpty)
 {
     win::TemporaryFolder temporary;
-    EnvironmentGuard tmpdir("TMPDIR", temporary.PosixPath());
+    win::testing::ScopedEnvironment environment;
+    environment.Set("TMPDIR", temporary.PosixPath().c_str());
     EXPECT_EQ(GetTempDirectory(), temporary.WindowsPath() + "\\");
 
     const CtvString first = CreateTempFileName("");
@@ -245,7 +232,8 @@ TEST(Paths, ProgramAndApplicationDataFolders)
     const std::string executable = std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
     EXPECT_EQ(program, win::ToWindowsPath(executable) + "\\");
 
-    EnvironmentGuard data("XDG_DATA_HOME", "/srv/data");
+    win::testing::ScopedEnvironment environment;
+    environment.Set("XDG_DATA_HOME", "/srv/data");
     EXPECT_EQ(GetAppDataDirectory(), "Z:\\srv\\data");
 }
 

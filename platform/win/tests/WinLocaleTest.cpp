@@ -8,7 +8,7 @@
 #include <ctime>
 #include <string>
 
-#include "ScopedEnvironment.h"
+#include "win/testing/ScopedEnvironment.h"
 #include "win/WinError.h"
 #include "win/WinLocale.h"
 #include "win/WinTime.h"
@@ -47,7 +47,7 @@ std::string Time(const SYSTEMTIME& time, const char* picture, DWORD flags = 0)
 class WinLocale : public testing::Test {
 protected:
     void SetUp() override { m_environment.Set("LC_ALL", "C.UTF-8"); }  // the one locale every machine has
-    ScopedEnvironment m_environment;
+    win::testing::ScopedEnvironment m_environment;
 };
 
 TEST_F(WinLocale, DatePicturesFollowWindows)

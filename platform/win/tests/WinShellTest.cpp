@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "ScopedEnvironment.h"
+#include "win/testing/ScopedEnvironment.h"
 #include "win/TemporaryFolder.h"
 #include "win/WinError.h"
 #include "win/WinPath.h"
@@ -78,7 +78,7 @@ TEST(WinShell, ShellExecuteInATestIsRecordedNotExecuted)
 TEST(WinShell, StandardFoldersAreTheUsersXdgFolders)
 {
     win::TemporaryFolder home;
-    ScopedEnvironment environment;
+    win::testing::ScopedEnvironment environment;
     environment.Set("HOME", home.PosixPath().c_str());
     environment.Set("XDG_CONFIG_HOME", nullptr);
     environment.Set("XDG_DATA_HOME", home.Posix("data").c_str());

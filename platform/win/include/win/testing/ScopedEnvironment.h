@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+namespace win::testing {
+
 class ScopedEnvironment {
 public:
     ScopedEnvironment() = default;
@@ -36,3 +38,5 @@ public:
 private:
     std::vector<std::pair<std::string, std::optional<std::string>>> m_saved;
 };
+
+}  // namespace win::testing
