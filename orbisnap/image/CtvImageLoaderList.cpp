@@ -5,6 +5,7 @@
 #include "CptvLoader.h"
 #include "CtvImage.h"
 #include "PNMLoader.h"
+#include "SGILoader.h"
 #include "win/WinFile.h"
 
 namespace {
@@ -18,7 +19,7 @@ struct LoaderSlot {
 };
 
 const LoaderSlot kProbingOrder[] = {
-    {"SGI", nullptr},
+    {"SGI", [] () -> CptvLoader* { return new SGILoader; }},
     {"Softimage PIC", nullptr},
     {"IFF", nullptr},
     {"PGM and PPM", [] () -> CptvLoader* { return new PNMLoader; }},

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "CtvImageT.h"
 #include "CtvString.h"
 #include "win/AtomicFile.h"
 #include "win/WinPath.h"
@@ -12,4 +13,18 @@ bool CtvImageSaver::WriteImageFile(const CtvString& fileName, const std::functio
     if (fileName.IsEmpty() || !win::ToPosixPath(fileName.ToStdString(), posixPath))
         return false;
     return win::WriteFileAtomically(posixPath, write);
+}
+
+std::unique_ptr<CtvImage> CtvImageSaver::EightBitCopy(const CtvImage& image)
+{
+    switch (image.GetPixelType()) {
+    case CtvImage::kGray16:
+        return std::make_unique<CtvImageT<CtvGrayT<unsigned char>>>(image);
+    case CtvImage::kRGB16:
+        return std::make_unique<CtvImageT<CtvColor>>(image);
+    case CtvImage::kRGBA16:
+        return std::make_unique<CtvImageT<CtvRGBA>>(image);
+    default:
+        return nullptr;
+    }
 }

@@ -46,6 +46,15 @@ struct PixelTraits<CtvRGBA16> : PixelTraitsOf<unsigned short, 4, 32, 64, 4> {};
 template <>
 struct PixelTraits<CtvGrayT<float>> : PixelTraitsOf<float, 1, 64, 0, 16> {};
 
+// The place among a pixel's samples (stored blue, green, red, alpha) of a channel counted red 0,
+// green 1, blue 2, alpha 3; a grey pixel has its one sample at 0.
+constexpr int SampleOfChannel(int channels, int channel)
+{
+    if (channels == 1)
+        return 0;
+    return channel < 3 ? 2 - channel : 3;
+}
+
 // The samples of row r of an image, channel by channel.
 template <class P>
 typename PixelTraits<P>::Sample* SampleRow(const CtvImageT<P>& image, int r)

@@ -2,9 +2,15 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <memory>
+
+#include "CtvImageLoaderList.h"
+#include "CtvString.h"
+#include "win/TemporaryFolder.h"
 
 namespace image_test {
 
@@ -36,6 +42,168 @@ std::string FileBytes(const std::string& posixPath)
 void WriteBytes(const std::string& posixPath, const std::string& bytes)
 {
     std::ofstream(posixPath, std::ios::binary) << bytes;
+}
+
+std::string MakeTestPicture(const std::string& folderPosixPath)
+{
+    const std::string path = folderPosixPath + "/picture.png";
+    Convert("-size 37x23 xc:black -alpha set -channel R -fx 'i/(w-1)' -channel G -fx 'j/(h-1)' "
+            "-channel B -fx '((i*3+j*5)%11)/10' -channel A -fx 'i/(w-1)' +channel -depth 16 '" +
+            path + "'");
+    return path;
+}
+
+void Convert(const std::string& arguments)
+{
+    int status = 0;
+    const std::string output = RunCommand("convert " + arguments + " 2>&1", &status);
+    EXPECT_EQ(status, 0) << "convert " << arguments << ": " << output;
+}
+
+std::string Dump(const std::string& posixPath, const char* format, int depth)
+{
+    int status = 0;
+    const std::string bytes = RunCommand("convert '" + posixPath + "' -depth " + std::to_string(depth) + " -endian MSB " +
+                                         format + ":- 2>/dev/null", &status);
+    EXPECT_EQ(status, 0) << "convert could not read " << posixPath;
+    return bytes;
+}
+
+::testing::AssertionResult SameBytes(const std::string& a, const std::string& b)
+{
+    if (a == b)
+        return ::testing::AssertionSuccess();
+    size_t i = 0;
+    while (i < a.size() && i < b.size() && a[i] == b[i])
+        ++i;
+    return ::testing::AssertionFailure() << "sizes " << a.size() << " and " << b.size() << ", first difference at byte "
+                                         << i;
+}
+
+namespace {
+
+template <class P>
+void PutSamples(const CtvImage& image, std::string& out)
+{
+    using S = typename SampleOf<P>::Type;
+    const auto& typed = static_cast<const CtvImageT<P>&>(image);
+    constexpr int kChannels = sizeof(P) / sizeof(S);
+    // File order red, green, blue, alpha from memory order blue, green, red, alpha.
+    constexpr int kOrder[4] = {2, 1, 0, 3};
+    for (int r = 0; r < image.GetHeight(); ++r) {
+        const auto* samples = reinterpret_cast<const S*>(typed.Row(r));
+        for (int x = 0; x < image.GetWidth(); ++x, samples += kChannels)
+            for (int c = 0; c < kChannels; ++c) {
+                const unsigned value = samples[kChannels == 1 ? 0 : kOrder[c]];
+                if (sizeof(S) == 2)
+                    out += static_cast<char>(value >> 8);
+                out += static_cast<char>(value & 0xFF);
+            }
+    }
+}
+
+}  // namespace
+
+std::string FileOrderSamples(const CtvImage& image)
+{
+    std::string out;
+    switch (image.GetPixelType()) {
+    case CtvImage::kGray8:
+        PutSamples<Gray8>(image, out);
+        break;
+    case CtvImage::kRGB8:
+        PutSamples<CtvColor>(image, out);
+        break;
+    case CtvImage::kRGBA8:
+        PutSamples<CtvRGBA>(image, out);
+        break;
+    case CtvImage::kGray16:
+        PutSamples<Gray16>(image, out);
+        break;
+    case CtvImage::kRGB16:
+        PutSamples<CtvColor16>(image, out);
+        break;
+    case CtvImage::kRGBA16:
+        PutSamples<CtvRGBA16>(image, out);
+        break;
+    default:
+        ADD_FAILURE() << "unexpected type " << image.GetPixelType();
+    }
+    return out;
+}
+
+::testing::AssertionResult SameImage(const CtvImage& a, const CtvImage& b)
+{
+    if (a.GetPixelType() != b.GetPixelType())
+        return ::testing::AssertionFailure() << "types " << a.GetPixelType() << " and " << b.GetPixelType();
+    if (a.GetWidth() != b.GetWidth() || a.GetHeight() != b.GetHeight())
+        return ::testing::AssertionFailure() << "sizes " << a.GetWidth() << "x" << a.GetHeight() << " and "
+                                             << b.GetWidth() << "x" << b.GetHeight();
+    return SameBytes(FileOrderSamples(a), FileOrderSamples(b));
+}
+
+void LoadEveryPrefix(const std::string& bytes, size_t step)
+{
+    win::TemporaryFolder folder;
+    const CtvString name(folder.Windows("prefix"));
+    CtvImageLoaderList loaders;
+    for (size_t length = 0;; length = std::min(length + step, bytes.size())) {
+        WriteBytes(folder.Posix("prefix"), bytes.substr(0, length));
+        std::unique_ptr<CtvImage> whole(loaders.LoadImage(name));
+        std::unique_ptr<CtvImage> part(loaders.LoadImageRegion(name, 1, 1, 2, 2));
+        if (whole) {
+            // Whatever loads is an image its width and height can be walked.
+            EXPECT_GE(whole->GetWidth(), 0);
+            EXPECT_GE(whole->GetHeight(), 0);
+        }
+        if (length == bytes.size())
+            break;
+    }
+}
+
+ByteBuilder& ByteBuilder::Bytes(std::initializer_list<int> values)
+{
+    for (int v : values)
+        m_bytes += static_cast<char>(v);
+    return *this;
+}
+
+ByteBuilder& ByteBuilder::Text(const std::string& text)
+{
+    m_bytes += text;
+    return *this;
+}
+
+ByteBuilder& ByteBuilder::Zeros(size_t count)
+{
+    m_bytes.append(count, '\0');
+    return *this;
+}
+
+ByteBuilder& ByteBuilder::BigEndian16(unsigned value) { return Bytes({int(value >> 8 & 0xFF), int(value & 0xFF)}); }
+
+ByteBuilder& ByteBuilder::BigEndian32(uint32_t value)
+{
+    return BigEndian16(value >> 16).BigEndian16(value & 0xFFFF);
+}
+
+ByteBuilder& ByteBuilder::LittleEndian16(unsigned value) { return Bytes({int(value & 0xFF), int(value >> 8 & 0xFF)}); }
+
+ByteBuilder& ByteBuilder::LittleEndian32(uint32_t value)
+{
+    return LittleEndian16(value & 0xFFFF).LittleEndian16(value >> 16);
+}
+
+ByteBuilder& ByteBuilder::Append(const std::string& bytes)
+{
+    m_bytes += bytes;
+    return *this;
+}
+
+void ByteBuilder::PutBigEndian32(size_t offset, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        m_bytes[offset + i] = static_cast<char>(value >> (24 - 8 * i));
 }
 
 }  // namespace image_test

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <random>
 #include <string>
 
@@ -83,5 +85,47 @@ std::string RunCommand(const std::string& command, int* status = nullptr);
 
 std::string FileBytes(const std::string& posixPath);
 void WriteBytes(const std::string& posixPath, const std::string& bytes);
+
+// Makes with ImageMagick a 37 x 23 PNG of 16-bit samples: red grows to the right, green
+// downwards, blue in a diagonal pattern, alpha to the right. Returns its POSIX path inside
+// `folderPosixPath`; the tests make their fixtures in other formats from it.
+std::string MakeTestPicture(const std::string& folderPosixPath);
+// Runs ImageMagick's convert with these arguments (file names quoted by the caller); a failure
+// fails the test.
+void Convert(const std::string& arguments);
+// ImageMagick's raw dump of a file: "gray", "rgb" or "rgba", 8 or 16 bits a sample (big-endian).
+std::string Dump(const std::string& posixPath, const char* format, int depth = 8);
+// Equal byte strings, or where they part.
+::testing::AssertionResult SameBytes(const std::string& a, const std::string& b);
+// The samples of an image in file order (red, green, blue, alpha; rows from the top), each as
+// wide as the image's samples: 1 or 2 bytes, big-endian. Integer types only.
+std::string FileOrderSamples(const CtvImage& image);
+// Equal pixel types and file-order samples.
+::testing::AssertionResult SameImage(const CtvImage& a, const CtvImage& b);
+
+// Loads every prefix of `bytes` (every `step`-th length, and the whole) as a file, whole and as a
+// rectangle: each must give null or an image, which the sanitizers watch.
+void LoadEveryPrefix(const std::string& bytes, size_t step = 1);
+
+// The bytes of a file built field by field.
+class ByteBuilder {
+public:
+    ByteBuilder& Bytes(std::initializer_list<int> values);
+    ByteBuilder& Text(const std::string& text);
+    ByteBuilder& Zeros(size_t count);
+    ByteBuilder& BigEndian16(unsigned value);
+    ByteBuilder& BigEndian32(uint32_t value);
+    ByteBuilder& LittleEndian16(unsigned value);
+    ByteBuilder& LittleEndian32(uint32_t value);
+    ByteBuilder& Append(const std::string& bytes);
+    // Overwrites 4 bytes at `offset` (a size known only later).
+    void PutBigEndian32(size_t offset, uint32_t value);
+
+    size_t Size() const { return m_bytes.size(); }
+    const std::string& Str() const { return m_bytes; }
+
+private:
+    std::string m_bytes;
+};
 
 }  // namespace image_test

@@ -13,67 +13,10 @@ namespace {
 
 using namespace image_test;
 
-// ImageMagick's raw dump of a file: "rgb" or "gray", 8 or 16 bits (big-endian).
-std::string Dump(const std::string& posixPath, const char* format, int depth = 8)
-{
-    int status = 0;
-    const std::string bytes = RunCommand("convert '" + posixPath + "' -depth " + std::to_string(depth) + " -endian MSB " +
-                                         format + ":- 2>/dev/null", &status);
-    EXPECT_EQ(status, 0) << "convert could not read " << posixPath;
-    return bytes;
-}
-
-// Equal byte strings, or where they part.
-::testing::AssertionResult SameBytes(const std::string& a, const std::string& b)
-{
-    if (a == b)
-        return ::testing::AssertionSuccess();
-    size_t i = 0;
-    while (i < a.size() && i < b.size() && a[i] == b[i])
-        ++i;
-    return ::testing::AssertionFailure() << "sizes " << a.size() << " and " << b.size() << ", first difference at byte "
-                                         << i;
-}
-
 std::unique_ptr<CtvImage> Load(const win::TemporaryFolder& folder, const std::string& name)
 {
     CtvImageLoaderList loaders;
     return std::unique_ptr<CtvImage>(loaders.LoadImage(CtvString(folder.Windows(name))));
-}
-
-// The samples of a loaded image in file order (red first, rows from the top), as wide as
-// the image's samples: 1 or 2 bytes, big-endian.
-std::string FileOrderSamples(const CtvImage& image)
-{
-    std::string out;
-    auto put = [&](unsigned value, int bytes) {
-        if (bytes == 2)
-            out += static_cast<char>(value >> 8);
-        out += static_cast<char>(value & 0xFF);
-    };
-    for (int r = 0; r < image.GetHeight(); ++r)
-        for (int x = 0; x < image.GetWidth(); ++x)
-            switch (image.GetPixelType()) {
-            case CtvImage::kGray8:
-                put(static_cast<const CtvImageT<Gray8>&>(image).Row(r)[x].value, 1);
-                break;
-            case CtvImage::kRGB8: {
-                const CtvColor p = static_cast<const CtvImageT<CtvColor>&>(image).Row(r)[x];
-                put(p.r, 1), put(p.g, 1), put(p.b, 1);
-                break;
-            }
-            case CtvImage::kGray16:
-                put(static_cast<const CtvImageT<Gray16>&>(image).Row(r)[x].value, 2);
-                break;
-            case CtvImage::kRGB16: {
-                const CtvColor16 p = static_cast<const CtvImageT<CtvColor16>&>(image).Row(r)[x];
-                put(p.r, 2), put(p.g, 2), put(p.b, 2);
-                break;
-            }
-            default:
-                ADD_FAILURE() << "unexpected type " << image.GetPixelType();
-            }
-    return out;
 }
 
 TEST(PNMLoader, ReadsWhatImageMagickWrites)
