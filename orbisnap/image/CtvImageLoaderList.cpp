@@ -6,6 +6,7 @@
 #include "CtvImage.h"
 #include "PNMLoader.h"
 #include "SGILoader.h"
+#include "TGALoader.h"
 #include "win/WinFile.h"
 
 namespace {
@@ -28,7 +29,7 @@ const LoaderSlot kProbingOrder[] = {
     {"TIFF", nullptr},
     {"JPEG", nullptr},
     {"PNG", nullptr},
-    {"TGA", nullptr},
+    {"TGA", [] () -> CptvLoader* { return new TGALoader; }},
     {"QuickTime import", nullptr},
 };
 

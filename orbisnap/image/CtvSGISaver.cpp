@@ -10,7 +10,7 @@ using namespace codec_stream;
 
 namespace {
 
-constexpr int kHeaderBytes = 512;
+constexpr int kSgiHeaderBytes = 512;
 constexpr int kLargestSide = 65535;  // x and y size are 16-bit
 
 
@@ -23,7 +23,7 @@ bool WritePlanes(FILE* out, const CtvImageT<P>& image)
     const int width = image.GetWidth();
     const int height = image.GetHeight();
 
-    unsigned char header[kHeaderBytes] = {};
+    unsigned char header[kSgiHeaderBytes] = {};
     win::WriteBigEndian16(header, 474);
     header[2] = 0;  // verbatim
     header[3] = kSampleBytes;

@@ -11,7 +11,7 @@ using namespace codec_stream;
 
 namespace {
 
-constexpr int kHeaderBytes = 512;  // every number big-endian
+constexpr int kSgiHeaderBytes = 512;  // every number big-endian
 constexpr unsigned kMagic = 474;
 constexpr int kLongestPacket = 127;  // samples of one run-length packet
 
@@ -33,7 +33,7 @@ struct Rectangle {
 
 bool ReadHeader(FILE* file, SgiHeader& header)
 {
-    unsigned char bytes[kHeaderBytes];
+    unsigned char bytes[kSgiHeaderBytes];
     if (!SeekTo(file, 0) || !ReadExactly(file, bytes, sizeof bytes) || !FileSize(file, header.fileSize))
         return false;
     const int storage = bytes[2];
@@ -69,11 +69,11 @@ bool ReadVerbatim(FILE* file, const SgiHeader& header, const Rectangle& area, Ct
     std::vector<unsigned char> line(static_cast<size_t>(area.width) * b);
     std::vector<S> samples(area.width);
     // Planes one after the other, rows from the bottom; the reads only move forward.
-    uint64_t position = kHeaderBytes;
+    uint64_t position = kSgiHeaderBytes;
     for (int c = 0; c < header.channels; ++c) {
         for (int r = firstRow; r < firstRow + area.height; ++r) {
             const uint64_t start =
-                kHeaderBytes + ((uint64_t(c) * header.height + r) * header.width + area.x) * b;
+                kSgiHeaderBytes + ((uint64_t(c) * header.height + r) * header.width + area.x) * b;
             if (!SkipForward(file, start - position) || !ReadExactly(file, line.data(), line.size()))
                 return false;
             position = start + line.size();
@@ -119,7 +119,7 @@ template <class P>
 bool ReadRunLength(FILE* file, const SgiHeader& header, const Rectangle& area, CtvImageT<P>& image)
 {
     const size_t entries = size_t(header.height) * header.channels;
-    const uint64_t tablesEnd = kHeaderBytes + 8 * uint64_t(entries);
+    const uint64_t tablesEnd = kSgiHeaderBytes + 8 * uint64_t(entries);
     const uint64_t bufferBytes = 2 * uint64_t(header.width) + 10;
     std::vector<unsigned char> tables(8 * entries);
     if (!ReadExactly(file, tables.data(), tables.size()))
@@ -171,14 +171,14 @@ bool FileHolds(const SgiHeader& header, const Rectangle& area)
     if (header.runLength) {
         // Rows may share their bytes, but a file smaller than the least encoding of every row to
         // decode is taken for a damaged one: this bounds what a small file can make us allocate.
-        const uint64_t tablesEnd = kHeaderBytes + 8 * uint64_t(header.height) * header.channels;
+        const uint64_t tablesEnd = kSgiHeaderBytes + 8 * uint64_t(header.height) * header.channels;
         const uint64_t leastRowBytes = 2 * ((uint64_t(header.width) + kLongestPacket - 1) / kLongestPacket);
         return tablesEnd <= header.fileSize &&
                uint64_t(area.height) * header.channels * leastRowBytes <= header.fileSize - tablesEnd;
     }
     // The last sample the rectangle needs: its bottom-right one in the last plane.
     const uint64_t lastRow = uint64_t(header.channels - 1) * header.height + (header.height - area.y - 1);
-    return kHeaderBytes + (lastRow * header.width + area.x + area.width) * header.sampleBytes <= header.fileSize;
+    return kSgiHeaderBytes + (lastRow * header.width + area.x + area.width) * header.sampleBytes <= header.fileSize;
 }
 
 template <class P>

@@ -63,8 +63,9 @@ void Convert(const std::string& arguments)
 std::string Dump(const std::string& posixPath, const char* format, int depth)
 {
     int status = 0;
-    const std::string bytes = RunCommand("convert '" + posixPath + "' -depth " + std::to_string(depth) + " -endian MSB " +
-                                         format + ":- 2>/dev/null", &status);
+    // Upright: ImageMagick keeps the row order of a TGA file and notes the origin as its orientation.
+    const std::string bytes = RunCommand("convert '" + posixPath + "' -auto-orient -depth " + std::to_string(depth) +
+                                         " -endian MSB " + format + ":- 2>/dev/null", &status);
     EXPECT_EQ(status, 0) << "convert could not read " << posixPath;
     return bytes;
 }

@@ -93,7 +93,8 @@ std::string MakeTestPicture(const std::string& folderPosixPath);
 // Runs ImageMagick's convert with these arguments (file names quoted by the caller); a failure
 // fails the test.
 void Convert(const std::string& arguments);
-// ImageMagick's raw dump of a file: "gray", "rgb" or "rgba", 8 or 16 bits a sample (big-endian).
+// ImageMagick's raw dump of a file, upright: "gray", "rgb" or "rgba", 8 or 16 bits a sample
+// (big-endian).
 std::string Dump(const std::string& posixPath, const char* format, int depth = 8);
 // Equal byte strings, or where they part.
 ::testing::AssertionResult SameBytes(const std::string& a, const std::string& b);
