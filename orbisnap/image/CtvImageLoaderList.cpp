@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "BMPLoader.h"
 #include "CptvLoader.h"
 #include "CtvImage.h"
 #include "PNMLoader.h"
@@ -24,7 +25,7 @@ const LoaderSlot kProbingOrder[] = {
     {"Softimage PIC", nullptr},
     {"IFF", nullptr},
     {"PGM and PPM", [] () -> CptvLoader* { return new PNMLoader; }},
-    {"BMP", nullptr},
+    {"BMP", [] () -> CptvLoader* { return new BMPLoader; }},
     {"Cineon", nullptr},
     {"TIFF", nullptr},
     {"JPEG", nullptr},
