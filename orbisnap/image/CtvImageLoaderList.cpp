@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "BMPLoader.h"
+#include "CINLoader.h"
 #include "CptvLoader.h"
 #include "CtvImage.h"
 #include "PNMLoader.h"
@@ -26,7 +27,7 @@ const LoaderSlot kProbingOrder[] = {
     {"IFF", nullptr},
     {"PGM and PPM", [] () -> CptvLoader* { return new PNMLoader; }},
     {"BMP", [] () -> CptvLoader* { return new BMPLoader; }},
-    {"Cineon", nullptr},
+    {"Cineon", [] () -> CptvLoader* { return new CINLoader; }},
     {"TIFF", nullptr},
     {"JPEG", nullptr},
     {"PNG", nullptr},
