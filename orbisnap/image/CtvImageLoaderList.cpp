@@ -6,6 +6,7 @@
 #include "CINLoader.h"
 #include "CptvLoader.h"
 #include "CtvImage.h"
+#include "PICTLoader.h"
 #include "PNMLoader.h"
 #include "SGILoader.h"
 #include "TGALoader.h"
@@ -23,7 +24,7 @@ struct LoaderSlot {
 
 const LoaderSlot kProbingOrder[] = {
     {"SGI", [] () -> CptvLoader* { return new SGILoader; }},
-    {"Softimage PIC", nullptr},
+    {"Softimage PIC", [] () -> CptvLoader* { return new PICTLoader; }},
     {"IFF", nullptr},
     {"PGM and PPM", [] () -> CptvLoader* { return new PNMLoader; }},
     {"BMP", [] () -> CptvLoader* { return new BMPLoader; }},
