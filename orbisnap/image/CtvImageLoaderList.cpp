@@ -9,6 +9,7 @@
 #include "PICTLoader.h"
 #include "PNMLoader.h"
 #include "SGILoader.h"
+#include "TDILoader.h"
 #include "TGALoader.h"
 #include "win/WinFile.h"
 
@@ -25,7 +26,7 @@ struct LoaderSlot {
 const LoaderSlot kProbingOrder[] = {
     {"SGI", [] () -> CptvLoader* { return new SGILoader; }},
     {"Softimage PIC", [] () -> CptvLoader* { return new PICTLoader; }},
-    {"IFF", nullptr},
+    {"IFF", [] () -> CptvLoader* { return new TDILoader; }},
     {"PGM and PPM", [] () -> CptvLoader* { return new PNMLoader; }},
     {"BMP", [] () -> CptvLoader* { return new BMPLoader; }},
     {"Cineon", [] () -> CptvLoader* { return new CINLoader; }},
