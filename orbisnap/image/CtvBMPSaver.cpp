@@ -64,20 +64,13 @@ bool WriteImage(FILE* out, const CtvImageT<P>& image)
 
 bool CtvBMPSaver::Save(const CtvImage* image, const CtvString& fileName)
 {
-    if (!image || image->GetWidth() <= 0 || image->GetHeight() <= 0 || image->GetPixelType() == CtvImage::kFloat)
+    if (!IsWritable(image, INT32_MAX))
         return false;
     try {
         const std::unique_ptr<CtvImage> converted = EightBitCopy(*image);
         const CtvImage* source = converted ? converted.get() : image;
         return WriteImageFile(fileName, [&](FILE* out) {
-            switch (source->GetPixelType()) {
-            case CtvImage::kGray8:
-                return WriteImage(out, static_cast<const CtvImageT<CtvGrayT<unsigned char>>&>(*source));
-            case CtvImage::kRGB8:
-                return WriteImage(out, static_cast<const CtvImageT<CtvColor>&>(*source));
-            default:
-                return WriteImage(out, static_cast<const CtvImageT<CtvRGBA>&>(*source));
-            }
+            return WithEightBitPixelType(*source, [&](const auto* typed) { return WriteImage(out, *typed); });
         });
     } catch (const std::bad_alloc&) {
         return false;

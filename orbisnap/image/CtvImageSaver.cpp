@@ -15,6 +15,12 @@ bool CtvImageSaver::WriteImageFile(const CtvString& fileName, const std::functio
     return win::WriteFileAtomically(posixPath, write);
 }
 
+bool CtvImageSaver::IsWritable(const CtvImage* image, int largestSide)
+{
+    return image && image->GetPixelType() != CtvImage::kFloat && image->GetWidth() > 0 && image->GetHeight() > 0 &&
+           image->GetWidth() <= largestSide && image->GetHeight() <= largestSide;
+}
+
 std::unique_ptr<CtvImage> CtvImageSaver::EightBitCopy(const CtvImage& image)
 {
     switch (image.GetPixelType()) {

@@ -25,6 +25,8 @@ protected:
     // replaces the target, only when `write` returned true and every byte reached the disk.
     // Otherwise the temporary file is removed and the target keeps what it held.
     static bool WriteImageFile(const CtvString& fileName, const std::function<bool(FILE*)>& write);
+    // True for an image of at least one pixel, no side longer than `largestSide` and integer samples.
+    static bool IsWritable(const CtvImage* image, int largestSide);
     // For formats of 8-bit samples: a gray8, RGB8 or RGBA8 copy of an image with 16-bit samples
     // and as many channels; null for any other image, which is written as it is or refused.
     // Exhausted memory throws std::bad_alloc.

@@ -64,8 +64,7 @@ bool WriteImage(FILE* out, const CtvImageT<P>& image)
 
 bool CtvPICTSaver::Save(const CtvImage* image, const CtvString& fileName)
 {
-    if (!image || image->GetWidth() <= 0 || image->GetHeight() <= 0 || image->GetWidth() > kLargestSide ||
-        image->GetHeight() > kLargestSide)
+    if (!IsWritable(image, kLargestSide))
         return false;
     try {
         std::unique_ptr<CtvImage> converted;
@@ -82,7 +81,7 @@ bool CtvPICTSaver::Save(const CtvImage* image, const CtvString& fileName)
             converted.reset(new CtvImageT<CtvRGBA>(*image));
             break;
         default:
-            return false;  // float samples have no one byte that stands for them
+            return false;
         }
         const CtvImage* source = converted ? converted.get() : image;
         return WriteImageFile(fileName, [&](FILE* out) {

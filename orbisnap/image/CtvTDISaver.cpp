@@ -93,18 +93,11 @@ bool WriteImage(FILE* out, const CtvImageT<P>& image)
 
 bool CtvTDISaver::Save(const CtvImage* image, const CtvString& fileName)
 {
-    if (!image || image->GetPixelType() == CtvImage::kFloat || image->GetWidth() <= 0 || image->GetHeight() <= 0 ||
-        image->GetWidth() > kLargestSide || image->GetHeight() > kLargestSide)
+    if (!IsWritable(image, kLargestSide))
         return false;
     try {
         return WriteImageFile(fileName, [&](FILE* out) {
-            bool written = false;
-            WithPixelType(*image, [&](const auto* typed) {
-                using Typed = std::remove_cv_t<std::remove_pointer_t<decltype(typed)>>;
-                if constexpr (!Typed::kIsFloat)
-                    written = WriteImage(out, *typed);
-            });
-            return written;
+            return WithIntegerPixelType(*image, [&](const auto* typed) { return WriteImage(out, *typed); });
         });
     } catch (const std::bad_alloc&) {
         return false;

@@ -126,23 +126,13 @@ bool WriteImage(FILE* out, const CtvImageT<P>& image, bool runLength)
 
 bool CtvTGASaver::Save(const CtvImage* image, const CtvString& fileName)
 {
-    if (!image || image->GetWidth() <= 0 || image->GetHeight() <= 0 || image->GetWidth() > kLargestSide ||
-        image->GetHeight() > kLargestSide)
+    if (!IsWritable(image, kLargestSide))
         return false;
     try {
-        if (image->GetPixelType() == CtvImage::kFloat)
-            return false;  // float samples have no one byte that stands for them
         const std::unique_ptr<CtvImage> converted = EightBitCopy(*image);
         const CtvImage* source = converted ? converted.get() : image;
         return WriteImageFile(fileName, [&](FILE* out) {
-            switch (source->GetPixelType()) {
-            case CtvImage::kGray8:
-                return WriteImage(out, static_cast<const CtvImageT<CtvGrayT<unsigned char>>&>(*source), runLength);
-            case CtvImage::kRGB8:
-                return WriteImage(out, static_cast<const CtvImageT<CtvColor>&>(*source), runLength);
-            default:
-                return WriteImage(out, static_cast<const CtvImageT<CtvRGBA>&>(*source), runLength);
-            }
+            return WithEightBitPixelType(*source, [&](const auto* typed) { return WriteImage(out, *typed, runLength); });
         });
     } catch (const std::bad_alloc&) {
         return false;

@@ -93,6 +93,36 @@ bool WithPixelType(Image& image, Action&& action)
     }
 }
 
+// Runs `action` (a generic lambda returning bool) on `image` cast to its type when that is one of
+// the six integer types, and returns what it returns; false for the float type.
+template <class Action>
+bool WithIntegerPixelType(const CtvImage& image, Action&& action)
+{
+    bool result = false;
+    WithPixelType(image, [&](const auto* typed) {
+        using Typed = std::remove_cv_t<std::remove_pointer_t<decltype(typed)>>;
+        if constexpr (!Typed::kIsFloat)
+            result = action(typed);
+    });
+    return result;
+}
+
+// The same for the three 8-bit types (gray8, RGB8, RGBA8); false for any other.
+template <class Action>
+bool WithEightBitPixelType(const CtvImage& image, Action&& action)
+{
+    switch (image.GetPixelType()) {
+    case CtvImage::kGray8:
+        return action(static_cast<const CtvImageT<CtvGrayT<unsigned char>>*>(&image));
+    case CtvImage::kRGB8:
+        return action(static_cast<const CtvImageT<CtvColor>*>(&image));
+    case CtvImage::kRGBA8:
+        return action(static_cast<const CtvImageT<CtvRGBA>*>(&image));
+    default:
+        return false;
+    }
+}
+
 // Instantiates a member of CtvImageT for every pixel type: MEMBER(P) names the pixel type P.
 #define CTV_FOR_EACH_PIXEL_TYPE(MEMBER)      \
     MEMBER(CtvGrayT<unsigned char>)          \

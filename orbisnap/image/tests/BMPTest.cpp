@@ -15,12 +15,6 @@ namespace {
 
 using namespace image_test;
 
-std::unique_ptr<CtvImage> Load(const std::string& windowsPath)
-{
-    CtvImageLoaderList loaders;
-    return std::unique_ptr<CtvImage>(loaders.LoadImage(CtvString(windowsPath)));
-}
-
 bool Claims(const std::string& posixPath)
 {
     const std::string bytes = FileBytes(posixPath);
@@ -70,7 +64,7 @@ TEST(BMPLoader, ReadsWhatImageMagickWrites)
         Convert("'" + picture + "' " + c.options + "'" + folder.Posix(c.name) + "'");
         const std::string bytes = FileBytes(folder.Posix(c.name));
         ASSERT_EQ(bytes[28], c.bits) << c.name;
-        const auto image = Load(folder.Windows(c.name));
+        const auto image = LoadImageFile(folder.Windows(c.name));
         ASSERT_NE(image, nullptr) << c.name;
         EXPECT_EQ(image->GetPixelType(), c.type) << c.name;
         EXPECT_TRUE(SameBytes(FileOrderSamples(*image), Dump(folder.Posix(c.name), c.dump))) << c.name;
@@ -91,7 +85,7 @@ TEST(BMPLoader, PalettesOrientationAndHeadersAreHonoured)
     inverted.Bytes({255, 255, 255, 0, 0, 0, 0, 0});
     inverted.Bytes({0xAA, 0x80, 0xFF, 0xFF}).Bytes({0x00, 0x00, 0, 0});  // bottom row, then top
     WriteBytes(folder.Posix("inverted.bmp"), inverted.Str());
-    auto image = Load(folder.Windows("inverted.bmp"));
+    auto image = LoadImageFile(folder.Windows("inverted.bmp"));
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(FileOrderSamples(*image), std::string(9, '\xFF') + std::string("\0\xFF\0\xFF\0\xFF\0\xFF\0", 9));
 
@@ -101,7 +95,7 @@ TEST(BMPLoader, PalettesOrientationAndHeadersAreHonoured)
         topDown.Bytes({i, 2 * i, 3 * i, 0});
     topDown.Bytes({0x12, 0x3F, 0, 0}).Bytes({0x45, 0x6F, 0, 0});
     WriteBytes(folder.Posix("topdown.bmp"), topDown.Str());
-    image = Load(folder.Windows("topdown.bmp"));
+    image = LoadImageFile(folder.Windows("topdown.bmp"));
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(FileOrderSamples(*image), std::string("\x03\x02\x01\x06\x04\x02\x09\x06\x03"
                                                     "\x0C\x08\x04\x0F\x0A\x05\x12\x0C\x06"));
@@ -113,7 +107,7 @@ TEST(BMPLoader, PalettesOrientationAndHeadersAreHonoured)
     gap.Zeros(12).LittleEndian32(2).Zeros(4 + 108 - 40);  // colours used: 2
     gap.Bytes({1, 2, 3, 0, 4, 5, 6, 0}).Zeros(10).Bytes({1, 0, 0, 0});
     WriteBytes(folder.Posix("gap.bmp"), gap.Str());
-    image = Load(folder.Windows("gap.bmp"));
+    image = LoadImageFile(folder.Windows("gap.bmp"));
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(FileOrderSamples(*image), "\x06\x05\x04");
 }
@@ -133,7 +127,7 @@ TEST(BMPLoader, FilesItCannotReadAreNotClaimedOrGiveNull)
     }
     WriteBytes(folder.Posix("good.bmp"), good.Str());
     EXPECT_TRUE(Claims(folder.Posix("good.bmp")));
-    EXPECT_NE(Load(folder.Windows("good.bmp")), nullptr);
+    EXPECT_NE(LoadImageFile(folder.Windows("good.bmp")), nullptr);
 
     const std::string cases[] = {
         good.Str().substr(0, good.Size() - 1),  // rows cut short
@@ -144,7 +138,7 @@ TEST(BMPLoader, FilesItCannotReadAreNotClaimedOrGiveNull)
     };
     for (const std::string& bytes : cases) {
         WriteBytes(folder.Posix("bad.bmp"), bytes);
-        EXPECT_EQ(Load(folder.Windows("bad.bmp")), nullptr);
+        EXPECT_EQ(LoadImageFile(folder.Windows("bad.bmp")), nullptr);
     }
 }
 
@@ -184,16 +178,12 @@ TEST(CtvBMPSaver, WritesFilesImageMagickReadsBackAndKeepsAlpha)
     for (const CtvImage* image : {static_cast<const CtvImage*>(&rgba), static_cast<const CtvImage*>(deep.get())}) {
         ASSERT_TRUE(saver.Save(image, CtvString(folder.Windows("rgba.bmp"))));
         EXPECT_EQ(FileBytes(folder.Posix("rgba.bmp"))[28], 32);
-        const auto back = Load(folder.Windows("rgba.bmp"));
+        const auto back = LoadImageFile(folder.Windows("rgba.bmp"));
         ASSERT_NE(back, nullptr);
         EXPECT_TRUE(SameImage(*back, rgba));
     }
 
-    CtvImageT<GrayFloat> floats(5, 4);
-    EXPECT_FALSE(saver.Save(&floats, CtvString(folder.Windows("float.bmp"))));
-    EXPECT_EQ(FileBytes(folder.Posix("float.bmp")), "");
-    std::unique_ptr<CtvImageSaver> clone(saver.Clone());
-    EXPECT_NE(dynamic_cast<CtvBMPSaver*>(clone.get()), nullptr);
+    ExpectRefusesImagesItCannotWrite(saver);
 }
 
 }  // namespace

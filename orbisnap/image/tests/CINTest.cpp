@@ -12,18 +12,6 @@ namespace {
 
 using namespace image_test;
 
-std::unique_ptr<CtvImage> Load(const std::string& windowsPath)
-{
-    CtvImageLoaderList loaders;
-    return std::unique_ptr<CtvImage>(loaders.LoadImage(CtvString(windowsPath)));
-}
-
-std::unique_ptr<CtvImage> LoadRegion(const std::string& windowsPath, int x, int y, int width, int height)
-{
-    CtvImageLoaderList loaders;
-    return std::unique_ptr<CtvImage>(loaders.LoadImageRegion(CtvString(windowsPath), x, y, width, height));
-}
-
 // The fields the loader looks at, with the values of the one layout it reads.
 struct Layout {
     int orientation = 0;
@@ -76,7 +64,7 @@ TEST(CINLoader, LogarithmicCodesBecomeLinearThroughTheTable)
     words.push_back(0xFFFFFFFF);
     words.push_back(Word(685, 200, 96));  // each channel in its place
     WriteBytes(folder.Posix("codes.cin"), CineonFile(int(words.size()), 1, words));
-    const auto image = Load(folder.Windows("codes.cin"));
+    const auto image = LoadImageFile(folder.Windows("codes.cin"));
     ASSERT_NE(image, nullptr);
     ASSERT_EQ(image->GetPixelType(), CtvImage::kRGB16);
     const CtvColor16* row = static_cast<const CtvImageT<CtvColor16>&>(*image).Row(0);
@@ -97,7 +85,7 @@ TEST(CINLoader, ReadsImageMagicksTenBitFilesWholeAndByRectangle)
 {
     win::TemporaryFolder folder;
     Convert("-size 64x4 xc:black -channel R -fx 'i/(w-1)' +channel -depth 10 '" + folder.Posix("red.cin") + "'");
-    const auto image = Load(folder.Windows("red.cin"));
+    const auto image = LoadImageFile(folder.Windows("red.cin"));
     ASSERT_NE(image, nullptr);
     ASSERT_EQ(image->GetPixelType(), CtvImage::kRGB16);
     ASSERT_EQ(image->GetWidth(), 64);
@@ -114,14 +102,9 @@ TEST(CINLoader, ReadsImageMagicksTenBitFilesWholeAndByRectangle)
         }
     EXPECT_GT(Red(*image, 63, 0), Red(*image, 0, 0) + 40000);
 
-    const auto whole = LoadRegion(folder.Windows("red.cin"), 0, 0, 64, 4);
-    ASSERT_NE(whole, nullptr);
-    EXPECT_TRUE(SameImage(*whole, *image));
-    const auto part = LoadRegion(folder.Windows("red.cin"), 10, 1, 20, 2);
-    ASSERT_NE(part, nullptr);
-    std::unique_ptr<CtvImage> cut(image->GetSubImage(10, 1, 20, 2));
-    EXPECT_TRUE(SameImage(*part, *cut));
-    EXPECT_EQ(LoadRegion(folder.Windows("red.cin"), 60, 0, 5, 1), nullptr);
+    EXPECT_TRUE(RegionMatches(folder.Windows("red.cin"), *image, 0, 0, 64, 4));
+    EXPECT_TRUE(RegionMatches(folder.Windows("red.cin"), *image, 10, 1, 20, 2));
+    EXPECT_EQ(LoadImageFileRegion(folder.Windows("red.cin"), 60, 0, 5, 1), nullptr);
 
     LoadEveryPrefix(FileBytes(folder.Posix("red.cin")), 23);
 }
@@ -153,10 +136,10 @@ TEST(CINLoader, OtherLayoutsAndShortFilesGiveNull)
     };
     for (const Case& c : cases) {
         WriteBytes(folder.Posix("bad.cin"), c.bytes);
-        EXPECT_EQ(Load(folder.Windows("bad.cin")), nullptr) << c.what;
+        EXPECT_EQ(LoadImageFile(folder.Windows("bad.cin")), nullptr) << c.what;
     }
     WriteBytes(folder.Posix("good.cin"), CineonFile(3, 2, words));
-    EXPECT_NE(Load(folder.Windows("good.cin")), nullptr);
+    EXPECT_NE(LoadImageFile(folder.Windows("good.cin")), nullptr);
 }
 
 }  // namespace

@@ -9,10 +9,52 @@
 #include <memory>
 
 #include "CtvImageLoaderList.h"
+#include "CtvImageSaver.h"
 #include "CtvString.h"
 #include "win/TemporaryFolder.h"
 
 namespace image_test {
+
+std::vector<std::unique_ptr<CtvImage>> RandomImagesOfEveryIntegerType(int width, int height)
+{
+    std::vector<std::unique_ptr<CtvImage>> images;
+    images.emplace_back(RandomImage<Gray8>(width, height, 1));
+    images.emplace_back(RandomImage<CtvColor>(width, height, 2));
+    images.emplace_back(RandomImage<CtvRGBA>(width, height, 3));
+    images.emplace_back(RandomImage<Gray16>(width, height, 4));
+    images.emplace_back(RandomImage<CtvColor16>(width, height, 5));
+    images.emplace_back(RandomImage<CtvRGBA16>(width, height, 6));
+    return images;
+}
+
+std::unique_ptr<CtvImage> LoadImageFile(const std::string& windowsPath)
+{
+    CtvImageLoaderList loaders;
+    return std::unique_ptr<CtvImage>(loaders.LoadImage(CtvString(windowsPath)));
+}
+
+std::unique_ptr<CtvImage> LoadImageFileRegion(const std::string& windowsPath, int x, int y, int width, int height)
+{
+    CtvImageLoaderList loaders;
+    return std::unique_ptr<CtvImage>(loaders.LoadImageRegion(CtvString(windowsPath), x, y, width, height));
+}
+
+::testing::AssertionResult RegionMatches(const std::string& windowsPath, const CtvImage& whole, int x, int y, int width,
+                                         int height)
+{
+    const auto region = LoadImageFileRegion(windowsPath, x, y, width, height);
+    if (!region)
+        return ::testing::AssertionFailure() << "the rectangle did not load";
+    std::unique_ptr<CtvImage> cut(whole.GetSubImage(x, y, width, height));
+    return SameImage(*region, *cut);
+}
+
+void ExpectRefuses(CtvImageSaver& saver, const CtvImage& image)
+{
+    win::TemporaryFolder folder;
+    EXPECT_FALSE(saver.Save(&image, CtvString(folder.Windows("refused")))) << "type " << image.GetPixelType();
+    EXPECT_EQ(FileBytes(folder.Posix("refused")), "") << "type " << image.GetPixelType();
+}
 
 std::string RunCommand(const std::string& command, int* status)
 {

@@ -6,10 +6,14 @@
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "CtvImageT.h"
+
+class CtvImageSaver;
 
 namespace image_test {
 
@@ -78,6 +82,34 @@ template <class P>
             if (!SamePixel(a.Row(r)[x], b.Row(r)[x]))
                 return ::testing::AssertionFailure() << "pixel (" << x << ", " << r << ") differs";
     return ::testing::AssertionSuccess();
+}
+
+// A random image of each of the six integer pixel types, gray8 to RGBA16.
+std::vector<std::unique_ptr<CtvImage>> RandomImagesOfEveryIntegerType(int width, int height);
+
+// Loads a file (a Windows path) through a loader list of every format.
+std::unique_ptr<CtvImage> LoadImageFile(const std::string& windowsPath);
+std::unique_ptr<CtvImage> LoadImageFileRegion(const std::string& windowsPath, int x, int y, int width, int height);
+
+// The rectangle loaded from the file equals the same rectangle cut from `whole`.
+::testing::AssertionResult RegionMatches(const std::string& windowsPath, const CtvImage& whole, int x, int y, int width,
+                                         int height);
+
+// The saver refuses a float image, an empty image and one of `wide` x 1 pixels (0: not tried),
+// and writes no file for them; its clone is of its class.
+template <class Saver>
+void ExpectRefusesImagesItCannotWrite(Saver& saver, int wide = 0);
+void ExpectRefuses(CtvImageSaver& saver, const CtvImage& image);
+
+template <class Saver>
+void ExpectRefusesImagesItCannotWrite(Saver& saver, int wide)
+{
+    ExpectRefuses(saver, CtvImageT<GrayFloat>(5, 4));
+    ExpectRefuses(saver, CtvImageT<Gray8>(0, 0));
+    if (wide > 0)
+        ExpectRefuses(saver, CtvImageT<Gray8>(wide, 1));
+    std::unique_ptr<CtvClonable> clone(saver.Clone());
+    EXPECT_NE(dynamic_cast<Saver*>(clone.get()), nullptr);
 }
 
 // Standard output of a shell command; the exit status goes to *status.

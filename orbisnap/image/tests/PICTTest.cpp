@@ -17,12 +17,6 @@ using namespace image_test;
 
 constexpr uint32_t kFloatOne = 0x3F800000;
 
-std::unique_ptr<CtvImage> Load(const std::string& windowsPath)
-{
-    CtvImageLoaderList loaders;
-    return std::unique_ptr<CtvImage>(loaders.LoadImage(CtvString(windowsPath)));
-}
-
 // The 104-byte header, then the channel packets the test appends.
 ByteBuilder Header(int width, int height, int fields = 3)
 {
@@ -80,7 +74,7 @@ TEST(PICTLoader, DecodesPlainAndMixedRunLengthPackets)
     };
     for (const Case& c : cases) {
         WriteBytes(folder.Posix("case.pic"), c.bytes);
-        const auto image = Load(folder.Windows("case.pic"));
+        const auto image = LoadImageFile(folder.Windows("case.pic"));
         ASSERT_NE(image, nullptr) << c.what;
         EXPECT_TRUE(SameBytes(FileOrderSamples(*image), c.samples)) << c.what;
     }
@@ -130,24 +124,18 @@ TEST(PICTLoader, MalformedFilesGiveNull)
     };
     for (const Case& c : cases) {
         WriteBytes(folder.Posix("bad.pic"), c.bytes);
-        EXPECT_EQ(Load(folder.Windows("bad.pic")), nullptr) << c.what;
+        EXPECT_EQ(LoadImageFile(folder.Windows("bad.pic")), nullptr) << c.what;
     }
 }
 
 TEST(CtvPICTSaver, EveryTypeComesBackAsRGBOrRGBA)
 {
     win::TemporaryFolder folder;
-    std::vector<std::unique_ptr<CtvImage>> images;
-    images.emplace_back(RandomImage<Gray8>(13, 7, 1));
-    images.emplace_back(RandomImage<CtvColor>(13, 7, 2));
-    images.emplace_back(RandomImage<CtvRGBA>(13, 7, 3));
-    images.emplace_back(RandomImage<Gray16>(13, 7, 4));
-    images.emplace_back(RandomImage<CtvColor16>(13, 7, 5));
-    images.emplace_back(RandomImage<CtvRGBA16>(13, 7, 6));
+    const auto images = RandomImagesOfEveryIntegerType(13, 7);
     CtvPICTSaver saver;
     for (const auto& image : images) {
         ASSERT_TRUE(saver.Save(image.get(), CtvString(folder.Windows("ours.pic")))) << image->GetPixelType();
-        const auto back = Load(folder.Windows("ours.pic"));
+        const auto back = LoadImageFile(folder.Windows("ours.pic"));
         ASSERT_NE(back, nullptr);
         if (image->GetChannels() == 4)
             EXPECT_TRUE(SameImage(*back, CtvImageT<CtvRGBA>(*image))) << image->GetPixelType();
@@ -164,11 +152,7 @@ TEST(CtvPICTSaver, EveryTypeComesBackAsRGBOrRGBA)
     EXPECT_EQ(bytes.substr(0, header.Size()), header.Str());
     EXPECT_EQ(bytes.size(), header.Size() + 13 * 7 * 4);
 
-    CtvImageT<GrayFloat> floats(5, 4);
-    EXPECT_FALSE(saver.Save(&floats, CtvString(folder.Windows("float.pic"))));
-    EXPECT_EQ(FileBytes(folder.Posix("float.pic")), "");
-    std::unique_ptr<CtvImageSaver> clone(saver.Clone());
-    EXPECT_NE(dynamic_cast<CtvPICTSaver*>(clone.get()), nullptr);
+    ExpectRefusesImagesItCannotWrite(saver, 65537);
 }
 
 TEST(PICTLoader, EveryPrefixOfAFileGivesNullOrAnImage)

@@ -13,18 +13,6 @@ namespace {
 
 using namespace image_test;
 
-std::unique_ptr<CtvImage> Load(const std::string& windowsPath)
-{
-    CtvImageLoaderList loaders;
-    return std::unique_ptr<CtvImage>(loaders.LoadImage(CtvString(windowsPath)));
-}
-
-std::unique_ptr<CtvImage> LoadRegion(const std::string& windowsPath, int x, int y, int width, int height)
-{
-    CtvImageLoaderList loaders;
-    return std::unique_ptr<CtvImage>(loaders.LoadImageRegion(CtvString(windowsPath), x, y, width, height));
-}
-
 ByteBuilder Header(int storage, int sampleBytes, int dimension, int width, int height, int channels)
 {
     ByteBuilder bytes;
@@ -98,21 +86,16 @@ TEST(SGILoader, ReadsWhatImageMagickWrites)
         Convert("'" + picture + "' " + c.options + " '" + folder.Posix(c.name) + "'");
         const bool runLength = std::string(c.options).find("RLE") != std::string::npos;
         ASSERT_EQ(FileBytes(folder.Posix(c.name))[2], runLength ? 1 : 0) << c.name;
-        const auto image = Load(folder.Windows(c.name));
+        const auto image = LoadImageFile(folder.Windows(c.name));
         ASSERT_NE(image, nullptr) << c.name;
         EXPECT_EQ(image->GetPixelType(), c.type) << c.name;
         EXPECT_EQ(image->GetWidth(), 37);
         EXPECT_EQ(image->GetHeight(), 23);
         EXPECT_TRUE(SameBytes(FileOrderSamples(*image), Dump(folder.Posix(c.name), c.dump, c.depth))) << c.name;
 
-        const auto whole = LoadRegion(folder.Windows(c.name), 0, 0, 37, 23);
-        ASSERT_NE(whole, nullptr) << c.name;
-        EXPECT_TRUE(SameImage(*whole, *image)) << c.name;
-        const auto part = LoadRegion(folder.Windows(c.name), 5, 3, 30, 11);
-        ASSERT_NE(part, nullptr) << c.name;
-        std::unique_ptr<CtvImage> cut(image->GetSubImage(5, 3, 30, 11));
-        EXPECT_TRUE(SameImage(*part, *cut)) << c.name;
-        EXPECT_EQ(LoadRegion(folder.Windows(c.name), 8, 0, 30, 1), nullptr) << c.name;
+        EXPECT_TRUE(RegionMatches(folder.Windows(c.name), *image, 0, 0, 37, 23)) << c.name;
+        EXPECT_TRUE(RegionMatches(folder.Windows(c.name), *image, 5, 3, 30, 11)) << c.name;
+        EXPECT_EQ(LoadImageFileRegion(folder.Windows(c.name), 8, 0, 30, 1), nullptr) << c.name;
     }
 }
 
@@ -129,7 +112,7 @@ TEST(SGILoader, RowsStoredRowByRowOrSharingTheirBytesLoad)
     };
     for (bool rowMajor : {true, false}) {
         WriteBytes(folder.Posix("rows.sgi"), RunLengthFile(3, 2, 3, rows, rowMajor));
-        const auto image = Load(folder.Windows("rows.sgi"));
+        const auto image = LoadImageFile(folder.Windows("rows.sgi"));
         ASSERT_NE(image, nullptr) << rowMajor;
         EXPECT_EQ(FileOrderSamples(*image), std::string("\x08\x09\x09\x08\x09\x09\x08\x09\x09"
                                                         "\x01\x04\x05\x02\x04\x06\x03\x04\x07"))
@@ -141,7 +124,7 @@ TEST(SGILoader, RowsStoredRowByRowOrSharingTheirBytesLoad)
     const size_t greenStart = 512 + 4 * 3, blueStart = 512 + 4 * 5;
     shared.replace(blueStart, 4, shared.substr(greenStart, 4));
     WriteBytes(folder.Posix("shared.sgi"), shared);
-    const auto image = Load(folder.Windows("shared.sgi"));
+    const auto image = LoadImageFile(folder.Windows("shared.sgi"));
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(FileOrderSamples(*image).substr(0, 9), std::string("\x08\x09\x09\x08\x09\x09\x08\x09\x09"));
 }
@@ -176,11 +159,11 @@ TEST(SGILoader, MalformedFilesGiveNull)
     };
     for (const Case& c : cases) {
         WriteBytes(folder.Posix("bad.sgi"), c.bytes);
-        EXPECT_EQ(Load(folder.Windows("bad.sgi")), nullptr) << c.what;
+        EXPECT_EQ(LoadImageFile(folder.Windows("bad.sgi")), nullptr) << c.what;
     }
     // A row as long as the buffer, ending in the next row's bytes, is fine.
     WriteBytes(folder.Posix("good.sgi"), gray({row4, row4}, {{0, 2 * 4 + 10}}) + std::string(32, '\0'));
-    EXPECT_NE(Load(folder.Windows("good.sgi")), nullptr);
+    EXPECT_NE(LoadImageFile(folder.Windows("good.sgi")), nullptr);
 }
 
 TEST(SGILoader, EveryPrefixOfAFileGivesNullOrAnImage)
@@ -196,25 +179,20 @@ TEST(SGILoader, EveryPrefixOfAFileGivesNullOrAnImage)
 TEST(CtvSGISaver, ImageMagickReadsEveryTypeBackAndOurLoaderToo)
 {
     win::TemporaryFolder folder;
-    std::vector<std::pair<std::unique_ptr<CtvImage>, const char*>> images;
-    images.emplace_back(RandomImage<Gray8>(13, 7, 1), "gray");
-    images.emplace_back(RandomImage<CtvColor>(13, 7, 2), "rgb");
-    images.emplace_back(RandomImage<CtvRGBA>(13, 7, 3), "rgba");
-    images.emplace_back(RandomImage<Gray16>(13, 7, 4), "gray");
-    images.emplace_back(RandomImage<CtvColor16>(13, 7, 5), "rgb");
-    images.emplace_back(RandomImage<CtvRGBA16>(13, 7, 6), "rgba");
+    const auto images = RandomImagesOfEveryIntegerType(13, 7);
     CtvSGISaver saver;
-    for (const auto& [image, dump] : images) {
+    for (const auto& image : images) {
+        const char* dump = image->GetChannels() == 1 ? "gray" : image->GetChannels() == 3 ? "rgb" : "rgba";
         ASSERT_TRUE(saver.Save(image.get(), CtvString(folder.Windows("ours.sgi")))) << image->GetPixelType();
         EXPECT_TRUE(SameBytes(Dump(folder.Posix("ours.sgi"), dump, image->GetBitsPerChannel()), FileOrderSamples(*image)))
             << image->GetPixelType();
-        const auto back = Load(folder.Windows("ours.sgi"));
+        const auto back = LoadImageFile(folder.Windows("ours.sgi"));
         ASSERT_NE(back, nullptr);
         EXPECT_TRUE(SameImage(*back, *image));
     }
 
     // Dimension 3, z size 4 and maximum 255 for RGBA8.
-    ASSERT_TRUE(saver.Save(images[2].first.get(), CtvString(folder.Windows("rgba.sgi"))));
+    ASSERT_TRUE(saver.Save(images[2].get(), CtvString(folder.Windows("rgba.sgi"))));
     const std::string header = FileBytes(folder.Posix("rgba.sgi")).substr(0, 20);
     EXPECT_EQ(header, std::string("\x01\xDA\x00\x01\x00\x03\x00\x0D\x00\x07\x00\x04\0\0\0\0\0\0\0\xFF", 20));
     EXPECT_EQ(FileBytes(folder.Posix("rgba.sgi")).size(), 512u + 13 * 7 * 4);
@@ -222,18 +200,8 @@ TEST(CtvSGISaver, ImageMagickReadsEveryTypeBackAndOurLoaderToo)
 
 TEST(CtvSGISaver, RefusesImagesItCannotWrite)
 {
-    win::TemporaryFolder folder;
     CtvSGISaver saver;
-    CtvImageT<GrayFloat> floats(5, 4);
-    CtvImageT<Gray8> empty(0, 0);
-    CtvImageT<Gray8> wide(65536, 1);
-    for (const CtvImage* image : {static_cast<const CtvImage*>(&floats), static_cast<const CtvImage*>(&empty),
-                                  static_cast<const CtvImage*>(&wide)}) {
-        EXPECT_FALSE(saver.Save(image, CtvString(folder.Windows("no.sgi"))));
-        EXPECT_EQ(FileBytes(folder.Posix("no.sgi")), "");
-    }
-    std::unique_ptr<CtvImageSaver> clone(saver.Clone());
-    EXPECT_NE(dynamic_cast<CtvSGISaver*>(clone.get()), nullptr);
+    ExpectRefusesImagesItCannotWrite(saver, 65536);  // past the header's 16-bit sizes
 }
 
 }  // namespace

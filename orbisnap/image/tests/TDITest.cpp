@@ -15,12 +15,6 @@ namespace {
 
 using namespace image_test;
 
-std::unique_ptr<CtvImage> Load(const std::string& windowsPath)
-{
-    CtvImageLoaderList loaders;
-    return std::unique_ptr<CtvImage>(loaders.LoadImage(CtvString(windowsPath)));
-}
-
 // A chunk: tag, big-endian size, contents, zeros up to a multiple of 4.
 std::string Chunk(const std::string& tag, const std::string& contents)
 {
@@ -121,7 +115,7 @@ TEST(TDILoader, TilesInAnyOrderPlainOrCompressedFillTheImage)
     const std::string tiles = Tile(4, 3, 7, 5, TilePixels(*image, 4, 3, 7, 5)) + Chunk("NOTE", "not a tile") +
                               Tile(0, 0, 3, 5, left) + Tile(4, 0, 7, 2, TilePixels(*image, 4, 0, 7, 2));
     WriteBytes(folder.Posix("tiles.iff"), Image(Header(8, 6, 1, 0, 3), tiles));
-    const auto loaded = Load(folder.Windows("tiles.iff"));
+    const auto loaded = LoadImageFile(folder.Windows("tiles.iff"));
     ASSERT_NE(loaded, nullptr);
     EXPECT_TRUE(SameImage(*loaded, *image));
 }
@@ -140,7 +134,7 @@ TEST(TDILoader, CompressedSixteenBitPlanesJoinInTheirSamples)
     const std::string planes = CompressedTile(TilePixels(*image, 0, 0, 3, 1), 4, 2);
     ASSERT_LT(planes.size(), 4u * 2 * 8);
     WriteBytes(folder.Posix("deep.iff"), Image(Header(4, 2, 3, 1, 1), Tile(0, 0, 3, 1, planes)));
-    const auto loaded = Load(folder.Windows("deep.iff"));
+    const auto loaded = LoadImageFile(folder.Windows("deep.iff"));
     ASSERT_NE(loaded, nullptr);
     EXPECT_TRUE(SameImage(*loaded, *image));
 }
@@ -152,7 +146,7 @@ TEST(TDILoader, OtherChunksArePassedAndAlphaAloneIsGray)
     WriteBytes(folder.Posix("gray.iff"),
                Form("CIMG", Chunk("DATE", "12345") + Header(2, 1, 2, 0, 1) + extra +
                                 Form("TBMP", Tile(0, 0, 1, 0, "\x05\x06"))));
-    const auto loaded = Load(folder.Windows("gray.iff"));
+    const auto loaded = LoadImageFile(folder.Windows("gray.iff"));
     ASSERT_NE(loaded, nullptr);
     EXPECT_EQ(loaded->GetPixelType(), CtvImage::kGray8);
     EXPECT_EQ(FileOrderSamples(*loaded), "\x05\x06");
@@ -162,7 +156,7 @@ TEST(TDILoader, OtherChunksArePassedAndAlphaAloneIsGray)
     TDILoader loader;
     const unsigned char header[CptvLoader::kHeaderBytes] = {'F', 'O', 'R', '4'};
     EXPECT_TRUE(loader.Probe(nullptr, header, CtvString("other.iff")));
-    EXPECT_EQ(Load(folder.Windows("other.iff")), nullptr);
+    EXPECT_EQ(LoadImageFile(folder.Windows("other.iff")), nullptr);
 }
 
 TEST(TDILoader, MalformedFilesGiveNull)
@@ -198,39 +192,29 @@ TEST(TDILoader, MalformedFilesGiveNull)
     };
     for (const Case& c : cases) {
         WriteBytes(folder.Posix("bad.iff"), c.bytes);
-        EXPECT_EQ(Load(folder.Windows("bad.iff")), nullptr) << c.what;
+        EXPECT_EQ(LoadImageFile(folder.Windows("bad.iff")), nullptr) << c.what;
     }
     WriteBytes(folder.Posix("good.iff"), Image(Header(2, 2, 0, 0, 1), Tile(0, 0, 1, 1, gray4)));
-    EXPECT_NE(Load(folder.Windows("good.iff")), nullptr);
+    EXPECT_NE(LoadImageFile(folder.Windows("good.iff")), nullptr);
 }
 
 TEST(CtvTDISaver, EveryTypeRoundTripsAsOnePlainTile)
 {
     win::TemporaryFolder folder;
-    std::vector<std::unique_ptr<CtvImage>> images;
-    images.emplace_back(RandomImage<Gray8>(13, 7, 1));
-    images.emplace_back(RandomImage<CtvColor>(13, 7, 2));
-    images.emplace_back(RandomImage<CtvRGBA>(13, 7, 3));
-    images.emplace_back(RandomImage<Gray16>(13, 7, 4));
-    images.emplace_back(RandomImage<CtvColor16>(13, 7, 5));
-    images.emplace_back(RandomImage<CtvRGBA16>(3, 2, 6));
+    const auto images = RandomImagesOfEveryIntegerType(3, 2);
     CtvTDISaver saver;
     for (const auto& image : images) {
         ASSERT_TRUE(saver.Save(image.get(), CtvString(folder.Windows("ours.iff")))) << image->GetPixelType();
-        const auto back = Load(folder.Windows("ours.iff"));
+        const auto back = LoadImageFile(folder.Windows("ours.iff"));
         ASSERT_NE(back, nullptr);
         EXPECT_TRUE(SameImage(*back, *image));
     }
-    // The last one, RGBA16 of 3 x 2: byte for byte as built by the test.
+    // The last one, RGBA16: byte for byte as built by the test.
     const std::string expected = Image(Header(3, 2, 3, 1, 1), Tile(0, 0, 2, 1, TilePixels(
         static_cast<const CtvImageT<CtvRGBA16>&>(*images.back()), 0, 0, 2, 1)));
     EXPECT_TRUE(SameBytes(FileBytes(folder.Posix("ours.iff")), expected));
 
-    CtvImageT<GrayFloat> floats(5, 4);
-    EXPECT_FALSE(saver.Save(&floats, CtvString(folder.Windows("float.iff"))));
-    EXPECT_EQ(FileBytes(folder.Posix("float.iff")), "");
-    std::unique_ptr<CtvImageSaver> clone(saver.Clone());
-    EXPECT_NE(dynamic_cast<CtvTDISaver*>(clone.get()), nullptr);
+    ExpectRefusesImagesItCannotWrite(saver, 65537);
 }
 
 TEST(TDILoader, EveryPrefixOfAFileGivesNullOrAnImage)

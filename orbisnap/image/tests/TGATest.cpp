@@ -17,18 +17,6 @@ namespace {
 
 using namespace image_test;
 
-std::unique_ptr<CtvImage> Load(const std::string& windowsPath)
-{
-    CtvImageLoaderList loaders;
-    return std::unique_ptr<CtvImage>(loaders.LoadImage(CtvString(windowsPath)));
-}
-
-std::unique_ptr<CtvImage> LoadRegion(const std::string& windowsPath, int x, int y, int width, int height)
-{
-    CtvImageLoaderList loaders;
-    return std::unique_ptr<CtvImage>(loaders.LoadImageRegion(CtvString(windowsPath), x, y, width, height));
-}
-
 // The 18-byte header; the colour map's first index is 0 and the origins are 0.
 ByteBuilder Header(int type, int width, int height, int depth, int descriptor = 0, int mapLength = 0, int entryBits = 0,
                    int idLength = 0)
@@ -82,24 +70,19 @@ TEST(TGALoader, ReadsWhatImageMagickWritesWholeAndByRectangle)
     for (const Case& c : cases) {
         Convert("'" + picture + "' " + c.options + " '" + folder.Posix(c.name) + "'");
         ASSERT_EQ(FileBytes(folder.Posix(c.name))[2], c.imageType) << c.name;
-        const auto image = Load(folder.Windows(c.name));
+        const auto image = LoadImageFile(folder.Windows(c.name));
         ASSERT_NE(image, nullptr) << c.name;
         EXPECT_EQ(image->GetPixelType(), c.type) << c.name;
         EXPECT_TRUE(SameBytes(FileOrderSamples(*image), Dump(folder.Posix(c.name), c.dump))) << c.name;
 
-        const auto whole = LoadRegion(folder.Windows(c.name), 0, 0, 37, 23);
-        ASSERT_NE(whole, nullptr) << c.name;
-        EXPECT_TRUE(SameImage(*whole, *image)) << c.name;
-        const auto part = LoadRegion(folder.Windows(c.name), 5, 3, 30, 11);
-        ASSERT_NE(part, nullptr) << c.name;
-        std::unique_ptr<CtvImage> cut(image->GetSubImage(5, 3, 30, 11));
-        EXPECT_TRUE(SameImage(*part, *cut)) << c.name;
-        EXPECT_EQ(LoadRegion(folder.Windows(c.name), 0, 20, 1, 4), nullptr) << c.name;
-        EXPECT_EQ(LoadRegion(folder.Windows(c.name), -1, 0, 1, 1), nullptr) << c.name;
+        EXPECT_TRUE(RegionMatches(folder.Windows(c.name), *image, 0, 0, 37, 23)) << c.name;
+        EXPECT_TRUE(RegionMatches(folder.Windows(c.name), *image, 5, 3, 30, 11)) << c.name;
+        EXPECT_EQ(LoadImageFileRegion(folder.Windows(c.name), 0, 20, 1, 4), nullptr) << c.name;
+        EXPECT_EQ(LoadImageFileRegion(folder.Windows(c.name), -1, 0, 1, 1), nullptr) << c.name;
     }
     // A second witness of the row order: netpbm's reader.
     const std::string ppm = RunCommand("tgatoppm '" + folder.Posix("rgb.tga") + "' 2>/dev/null");
-    const auto rgb = Load(folder.Windows("rgb.tga"));
+    const auto rgb = LoadImageFile(folder.Windows("rgb.tga"));
     ASSERT_GE(ppm.size(), 37u * 23 * 3);
     EXPECT_TRUE(SameBytes(ppm.substr(ppm.size() - 37 * 23 * 3), FileOrderSamples(*rgb)));
 }
@@ -108,16 +91,13 @@ TEST(TGALoader, EveryOriginLoadsUprightAndLeftToRight)
 {
     win::TemporaryFolder folder;
     std::unique_ptr<CtvImageT<CtvColor>> image(RandomImage<CtvColor>(7, 5, 11));
-    std::unique_ptr<CtvImage> cut(image->GetSubImage(1, 2, 4, 2));
     for (int descriptor : {0x00, 0x10, 0x20, 0x30})
         for (bool runLength : {false, true}) {
             WriteBytes(folder.Posix("oriented.tga"), OrientedFile(*image, descriptor, runLength));
-            const auto loaded = Load(folder.Windows("oriented.tga"));
+            const auto loaded = LoadImageFile(folder.Windows("oriented.tga"));
             ASSERT_NE(loaded, nullptr) << descriptor << " " << runLength;
             EXPECT_TRUE(SameImage(*loaded, *image)) << descriptor << " " << runLength;
-            const auto part = LoadRegion(folder.Windows("oriented.tga"), 1, 2, 4, 2);
-            ASSERT_NE(part, nullptr);
-            EXPECT_TRUE(SameImage(*part, *cut)) << descriptor << " " << runLength;
+            EXPECT_TRUE(RegionMatches(folder.Windows("oriented.tga"), *image, 1, 2, 4, 2)) << descriptor << " " << runLength;
         }
 }
 
@@ -127,7 +107,7 @@ TEST(TGALoader, PixelsMapsAndRunsDecodeAsTheFormatSays)
     // 16-bit pixels: five bits a channel, widened; the top bit is not alpha.
     WriteBytes(folder.Posix("16.tga"),
                Header(2, 3, 1, 16).LittleEndian16(0x7FFF).LittleEndian16(0x8000).LittleEndian16(0x7C00 | 0x0010).Str());
-    auto image = Load(folder.Windows("16.tga"));
+    auto image = LoadImageFile(folder.Windows("16.tga"));
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(FileOrderSamples(*image), std::string("\xFF\xFF\xFF\0\0\0\xFF\0\x84", 9));
 
@@ -139,20 +119,20 @@ TEST(TGALoader, PixelsMapsAndRunsDecodeAsTheFormatSays)
     ByteBuilder twin = Header(2, 2, 2, 24);
     twin.Bytes({70, 80, 90, 10, 20, 30, 40, 50, 60, 70, 80, 90});
     WriteBytes(folder.Posix("twin.tga"), twin.Str());
-    image = Load(folder.Windows("mapped.tga"));
-    const auto expected = Load(folder.Windows("twin.tga"));
+    image = LoadImageFile(folder.Windows("mapped.tga"));
+    const auto expected = LoadImageFile(folder.Windows("twin.tga"));
     ASSERT_NE(image, nullptr);
     ASSERT_NE(expected, nullptr);
     EXPECT_TRUE(SameImage(*image, *expected));
     // 15- and 32-bit entries too (the fourth byte dropped).
     ByteBuilder mapped32 = Header(9, 2, 1, 8, 0, 1, 32);
     WriteBytes(folder.Posix("mapped32.tga"), mapped32.Bytes({1, 2, 3, 4, 0x81, 0}).Str());
-    image = Load(folder.Windows("mapped32.tga"));
+    image = LoadImageFile(folder.Windows("mapped32.tga"));
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(FileOrderSamples(*image), "\x03\x02\x01\x03\x02\x01");
     ByteBuilder mapped15 = Header(1, 1, 1, 8, 0, 1, 15);
     WriteBytes(folder.Posix("mapped15.tga"), mapped15.LittleEndian16(0x03E0).Bytes({0}).Str());
-    image = Load(folder.Windows("mapped15.tga"));
+    image = LoadImageFile(folder.Windows("mapped15.tga"));
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(FileOrderSamples(*image), std::string("\0\xFF\0", 3));
 
@@ -160,12 +140,12 @@ TEST(TGALoader, PixelsMapsAndRunsDecodeAsTheFormatSays)
     ByteBuilder runs = Header(11, 3, 2, 8);
     runs.Bytes({0x83, 7, 0x01, 8, 9});  // 7 7 7 | 7 8 9 from the bottom
     WriteBytes(folder.Posix("runs.tga"), runs.Str());
-    image = Load(folder.Windows("runs.tga"));
+    image = LoadImageFile(folder.Windows("runs.tga"));
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(FileOrderSamples(*image), "\x07\x08\x09\x07\x07\x07");
     // What is left of the last packet once the image is full does not matter.
     WriteBytes(folder.Posix("long.tga"), Header(11, 3, 2, 8).Bytes({0xFF, 4}).Str());
-    image = Load(folder.Windows("long.tga"));
+    image = LoadImageFile(folder.Windows("long.tga"));
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(FileOrderSamples(*image), std::string(6, '\x04'));
 }
@@ -198,7 +178,7 @@ TEST(TGALoader, MalformedFilesGiveNull)
     };
     for (const Case& c : cases) {
         WriteBytes(folder.Posix("bad.tga"), c.bytes);
-        EXPECT_EQ(Load(folder.Windows("bad.tga")), nullptr) << c.what;
+        EXPECT_EQ(LoadImageFile(folder.Windows("bad.tga")), nullptr) << c.what;
     }
 }
 
@@ -210,12 +190,9 @@ TEST(TGALoader, ARectangleOfAPlainFileReadsOnlyItsOwnRows)
     ASSERT_TRUE(saver.Save(image.get(), CtvString(folder.Windows("full.tga"))));
     // Rows are stored from the bottom: keep the header and the bottom two rows only.
     WriteBytes(folder.Posix("cut.tga"), FileBytes(folder.Posix("full.tga")).substr(0, 18 + 2 * 9 * 4));
-    EXPECT_EQ(Load(folder.Windows("cut.tga")), nullptr);
-    const auto bottom = LoadRegion(folder.Windows("cut.tga"), 2, 4, 5, 2);
-    ASSERT_NE(bottom, nullptr);
-    std::unique_ptr<CtvImage> expected(image->GetSubImage(2, 4, 5, 2));
-    EXPECT_TRUE(SameImage(*bottom, *expected));
-    EXPECT_EQ(LoadRegion(folder.Windows("cut.tga"), 2, 3, 5, 2), nullptr);
+    EXPECT_EQ(LoadImageFile(folder.Windows("cut.tga")), nullptr);
+    EXPECT_TRUE(RegionMatches(folder.Windows("cut.tga"), *image, 2, 4, 5, 2));
+    EXPECT_EQ(LoadImageFileRegion(folder.Windows("cut.tga"), 2, 3, 5, 2), nullptr);
 }
 
 TEST(TGALoader, EveryPrefixOfAFileGivesNullOrAnImage)
@@ -253,7 +230,7 @@ TEST(CtvTGASaver, ImageMagickReadsPlainAndRunLengthFilesBack)
             const char* dump = channels == 1 ? "gray" : channels == 3 ? "rgb" : "rgba";
             EXPECT_TRUE(SameBytes(Dump(folder.Posix("ours.tga"), dump), FileOrderSamples(*image)))
                 << runLength << " " << channels;
-            const auto back = Load(folder.Windows("ours.tga"));
+            const auto back = LoadImageFile(folder.Windows("ours.tga"));
             ASSERT_NE(back, nullptr);
             EXPECT_TRUE(SameImage(*back, *image));
         }
@@ -327,16 +304,8 @@ TEST(CtvTGASaver, RunLengthPacketsHoldAtMost128Pixels)
 
 TEST(CtvTGASaver, RefusesImagesItCannotWrite)
 {
-    win::TemporaryFolder folder;
     CtvTGASaver saver;
-    CtvImageT<GrayFloat> floats(5, 4);
-    CtvImageT<Gray8> empty(0, 0);
-    CtvImageT<Gray8> wide(65536, 1);
-    for (const CtvImage* image : {static_cast<const CtvImage*>(&floats), static_cast<const CtvImage*>(&empty),
-                                  static_cast<const CtvImage*>(&wide)}) {
-        EXPECT_FALSE(saver.Save(image, CtvString(folder.Windows("no.tga"))));
-        EXPECT_EQ(FileBytes(folder.Posix("no.tga")), "");
-    }
+    ExpectRefusesImagesItCannotWrite(saver, 65536);  // past the header's 16-bit sizes
 }
 
 }  // namespace
