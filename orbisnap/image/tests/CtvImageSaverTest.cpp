@@ -8,7 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "CtvBMPSaver.h"
+#include "CtvPICTSaver.h"
 #include "CtvPNMSaver.h"
+#include "CtvSGISaver.h"
+#include "CtvTDISaver.h"
+#include "CtvTGASaver.h"
 #include "CtvString.h"
 #include "ImageTestSupport.h"
 #include "win/TemporaryFolder.h"
@@ -89,6 +94,31 @@ TEST(CtvImageSaver, AFailedSaveLeavesTheOldFileAndNoTemporaryFile)
 
     ASSERT_TRUE(saver.Save(image.get(), CtvString(folder.Windows("picture.pgm"))));
     EXPECT_EQ(FileBytes(target).substr(0, 14), "P5\n100 100\n255");
+}
+
+TEST(CtvImageSaver, EveryCodecReportsAFailedWriteAndKeepsTheOldFile)
+{
+    win::TemporaryFolder folder;
+    const std::string target = folder.Posix("picture");
+    std::unique_ptr<CtvImageT<CtvRGBA>> image(RandomImage<CtvRGBA>(100, 100, 5));
+    CtvBMPSaver bmp;
+    CtvTGASaver tga;
+    CtvTGASaver runLengthTga;
+    runLengthTga.runLength = true;
+    CtvSGISaver sgi;
+    CtvPICTSaver pic;
+    CtvTDISaver iff;
+    for (CtvImageSaver* saver : std::vector<CtvImageSaver*>{&bmp, &tga, &runLengthTga, &sgi, &pic, &iff}) {
+        WriteBytes(target, "the old picture");
+        {
+            FileSizeLimit limit(1000);  // the 40 kB of pixels cannot be written
+            EXPECT_FALSE(saver->Save(image.get(), CtvString(folder.Windows("picture"))));
+        }
+        EXPECT_EQ(FileBytes(target), "the old picture");
+        EXPECT_EQ(Names(folder.PosixPath()), std::vector<std::string>{"picture"});
+        EXPECT_TRUE(saver->Save(image.get(), CtvString(folder.Windows("picture"))));
+        EXPECT_GT(FileBytes(target).size(), 40000u);
+    }
 }
 
 }  // namespace
