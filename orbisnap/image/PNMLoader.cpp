@@ -1,11 +1,10 @@
 #include "PNMLoader.h"
 
-#include <sys/stat.h>
-
 #include <memory>
 #include <new>
 #include <vector>
 
+#include "CodecStream.h"
 #include "PixelTraits.h"
 #include "win/ByteOrder.h"
 
@@ -73,10 +72,9 @@ bool ReadHeader(FILE* file, PnmHeader& header)
 // True when the file holds `bytes` bytes after the data offset.
 bool FileHolds(FILE* file, const PnmHeader& header, uint64_t bytes)
 {
-    struct stat info;
-    if (fstat(fileno(file), &info) != 0 || info.st_size < header.dataOffset)
-        return false;
-    return bytes <= static_cast<uint64_t>(info.st_size - header.dataOffset);
+    uint64_t size = 0;
+    return codec_stream::FileSize(file, size) && size >= uint64_t(header.dataOffset) &&
+           bytes <= size - uint64_t(header.dataOffset);
 }
 
 // Reads `count` rows of `width` pixels from column x into rows 0... of the image, from file row y
