@@ -1,32 +1,17 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstring>
 #include <memory>
 #include <string>
 
 #include "BMPLoader.h"
 #include "CtvBMPSaver.h"
-#include "CtvImageLoaderList.h"
+#include "CtvString.h"
 #include "ImageTestSupport.h"
 #include "win/TemporaryFolder.h"
 
 namespace {
 
 using namespace image_test;
-
-bool Claims(const std::string& posixPath)
-{
-    const std::string bytes = FileBytes(posixPath);
-    unsigned char header[CptvLoader::kHeaderBytes] = {};
-    std::memcpy(header, bytes.data(), std::min(bytes.size(), sizeof header));
-    FILE* file = std::fopen(posixPath.c_str(), "rb");
-    BMPLoader loader;
-    const bool claimed = file && loader.Probe(file, header, CtvString("x.bmp"));
-    if (file)
-        std::fclose(file);
-    return claimed;
-}
 
 // Both headers of an uncompressed file with the 40-byte information header; `paletteEntries`
 // entries follow, then the rows.
@@ -44,8 +29,7 @@ ByteBuilder Headers(int width, int height, int bits, int paletteEntries, uint32_
 TEST(BMPLoader, ReadsWhatImageMagickWrites)
 {
     win::TemporaryFolder folder;
-    const std::string picture = folder.Posix("picture.pam");
-    WriteBytes(picture, PatternPicture(37, 23, true, true));
+    const std::string picture = MakePatternPicture(folder, "picture.pam", 37, 23, true, true);
     struct Case {
         const char* name;
         const char* options;
@@ -75,7 +59,7 @@ TEST(BMPLoader, ReadsWhatImageMagickWrites)
     // Its default for alpha stores bit fields (compression 3), which are not read here.
     Convert("'" + picture + "' -depth 8 '" + folder.Posix("32.bmp") + "'");
     ASSERT_EQ(FileBytes(folder.Posix("32.bmp"))[30], 3);
-    EXPECT_FALSE(Claims(folder.Posix("32.bmp")));
+    EXPECT_FALSE(Claims<BMPLoader>(folder.Posix("32.bmp")));
 }
 
 TEST(BMPLoader, PalettesOrientationAndHeadersAreHonoured)
@@ -124,10 +108,10 @@ TEST(BMPLoader, FilesItCannotReadAreNotClaimedOrGiveNull)
     bits[28] = 16;
     for (const std::string& bytes : {compressed, planes, core, bits}) {
         WriteBytes(folder.Posix("unclaimed.bmp"), bytes);
-        EXPECT_FALSE(Claims(folder.Posix("unclaimed.bmp")));
+        EXPECT_FALSE(Claims<BMPLoader>(folder.Posix("unclaimed.bmp")));
     }
     WriteBytes(folder.Posix("good.bmp"), good.Str());
-    EXPECT_TRUE(Claims(folder.Posix("good.bmp")));
+    EXPECT_TRUE(Claims<BMPLoader>(folder.Posix("good.bmp")));
     EXPECT_NE(LoadImageFile(folder.Windows("good.bmp")), nullptr);
 
     const std::string cases[] = {
@@ -146,8 +130,7 @@ TEST(BMPLoader, FilesItCannotReadAreNotClaimedOrGiveNull)
 TEST(BMPLoader, EveryPrefixOfAFileGivesNullOrAnImage)
 {
     win::TemporaryFolder folder;
-    const std::string picture = folder.Posix("picture.pam");
-    WriteBytes(picture, PatternPicture(37, 23, true, true));
+    const std::string picture = MakePatternPicture(folder, "picture.pam", 37, 23, true, true);
     Convert("'" + picture + "' -alpha off -depth 8 -colors 16 -compress None BMP3:'" + folder.Posix("4.bmp") + "'");
     Convert("'" + picture + "' -alpha off -depth 8 '" + folder.Posix("24.bmp") + "'");
     LoadEveryPrefix(FileBytes(folder.Posix("4.bmp")), 3);

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "CtvImageLoaderList.h"
 #include "ImageTestSupport.h"
 #include "win/TemporaryFolder.h"
 

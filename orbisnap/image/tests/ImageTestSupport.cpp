@@ -11,10 +11,12 @@
 #include <iterator>
 #include <memory>
 
+#include "CptvLoader.h"
 #include "CtvImageLoaderList.h"
 #include "CtvImageSaver.h"
 #include "CtvString.h"
 #include "win/TemporaryFolder.h"
+#include "win/WinPath.h"
 
 namespace image_test {
 
@@ -106,7 +108,8 @@ void WriteBytes(const std::string& posixPath, const std::string& bytes)
 
 void Convert(const std::string& arguments) { RunTool("convert " + arguments + " 2>&1"); }
 
-std::string PatternPicture(int width, int height, bool deep, bool alpha)
+std::string MakePatternPicture(const win::TemporaryFolder& folder, const std::string& name, int width, int height,
+                               bool deep, bool alpha)
 {
     const std::string w = std::to_string(width);
     const std::string h = std::to_string(height);
@@ -128,7 +131,8 @@ std::string PatternPicture(int width, int height, bool deep, bool alpha)
                 picture += static_cast<char>(value & 0xFF);
             }
         }
-    return picture;
+    WriteBytes(folder.Posix(name), picture);
+    return folder.Posix(name);
 }
 
 std::string Dump(const std::string& posixPath, const char* format, int depth)
@@ -212,6 +216,17 @@ std::string FileOrderSamples(const CtvImage& image)
         return ::testing::AssertionFailure() << "sizes " << a.GetWidth() << "x" << a.GetHeight() << " and "
                                              << b.GetWidth() << "x" << b.GetHeight();
     return SameBytes(FileOrderSamples(a), FileOrderSamples(b));
+}
+
+bool Claims(CptvLoader& loader, const std::string& posixPath)
+{
+    unsigned char header[CptvLoader::kHeaderBytes] = {};
+    FileBytes(posixPath).copy(reinterpret_cast<char*>(header), sizeof header);
+    FILE* file = std::fopen(posixPath.c_str(), "rb");
+    const bool claimed = file && loader.Probe(file, header, CtvString(win::ToWindowsPath(posixPath)));
+    if (file)
+        std::fclose(file);
+    return claimed;
 }
 
 void LoadEveryPrefix(const std::string& bytes, size_t step)

@@ -15,6 +15,7 @@
 #include "CtvImageT.h"
 #include "win/TemporaryFolder.h"
 
+class CptvLoader;
 class CtvImageSaver;
 
 namespace image_test {
@@ -131,10 +132,12 @@ void WriteBytes(const std::string& posixPath, const std::string& bytes);
 // the test and shows what convert said.
 void Convert(const std::string& arguments);
 
-// A picture with some texture for the fixtures: red grows to the right, green waves, blue fades
-// downwards and to the right. A binary PPM, maximum value 255 or 65535; with `alpha`, a PAM
-// (RGB_ALPHA) whose alpha falls from opaque at the top row to transparent at the bottom one.
-std::string PatternPicture(int width, int height, bool deep = false, bool alpha = false);
+// Writes into the folder, under `name`, the picture with some texture that fixtures are made from:
+// red grows to the right, green waves, blue fades downwards and to the right. A binary PPM,
+// maximum value 255 or 65535; with `alpha`, a PAM (RGB_ALPHA) whose alpha falls from opaque at the
+// top row to transparent at the bottom one. Returns its POSIX path.
+std::string MakePatternPicture(const win::TemporaryFolder& folder, const std::string& name, int width, int height,
+                               bool deep = false, bool alpha = false);
 
 // ImageMagick's raw dump of a file, upright: "gray", "rgb" or "rgba", 8 or 16 bits a sample
 // (big-endian).
@@ -146,6 +149,16 @@ std::string Dump(const std::string& posixPath, const char* format, int depth = 8
 std::string FileOrderSamples(const CtvImage& image);
 // Equal pixel types, sizes and samples.
 ::testing::AssertionResult SameImage(const CtvImage& a, const CtvImage& b);
+
+// True when the loader takes the file, asked as the loader list asks: the file's first bytes and
+// its open stream.
+bool Claims(CptvLoader& loader, const std::string& posixPath);
+template <class Loader>
+bool Claims(const std::string& posixPath)
+{
+    Loader loader;
+    return Claims(loader, posixPath);
+}
 
 // Loads every prefix of `bytes` (every `step`-th length, and the whole) as a file, whole and as a
 // rectangle: each must give null or an image, which the sanitizers watch.

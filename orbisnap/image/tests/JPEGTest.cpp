@@ -37,7 +37,7 @@ class JpegFiles : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        WriteBytes(folder.Posix("base.ppm"), PatternPicture(kWidth, kHeight));
+        MakePatternPicture(folder, "base.ppm", kWidth, kHeight);
         const std::string base = "'" + folder.Posix("base.ppm") + "'";
         RunTool("cjpeg -outfile '" + folder.Posix("baseline.jpg") + "' " + base);
         RunTool("cjpeg -progressive -outfile '" + folder.Posix("progressive.jpg") + "' " + base);
@@ -114,7 +114,7 @@ TEST_F(JpegFiles, RegionsEqualTheCutOfTheWholeImage)
 TEST(JPGLoader, BrokenFilesGiveNullSilentlyAndLeaveNoDescriptorOpen)
 {
     win::TemporaryFolder folder;
-    WriteBytes(folder.Posix("base.ppm"), PatternPicture(32, 32));
+    MakePatternPicture(folder, "base.ppm", 32, 32);
     RunTool("cjpeg -outfile '" + folder.Posix("good.jpg") + "' '" + folder.Posix("base.ppm") + "'");
     const std::string good = FileBytes(folder.Posix("good.jpg"));
     std::string unknownFrame = good;
@@ -141,7 +141,7 @@ class JpegSaving : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        WriteBytes(folder.Posix("base.ppm"), PatternPicture(kWidth, kHeight));
+        MakePatternPicture(folder, "base.ppm", kWidth, kHeight);
         picture = LoadImageFile(folder.Windows("base.ppm"));
         ASSERT_NE(picture, nullptr);
     }

@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "CtvImageLoaderList.h"
 #include "CtvPICTSaver.h"
+#include "CtvString.h"
 #include "ImageTestSupport.h"
 #include "PICTLoader.h"
 #include "win/TemporaryFolder.h"
@@ -24,19 +23,6 @@ ByteBuilder Header(int width, int height, int fields = 3)
     bytes.Bytes({0x53, 0x80, 0xF6, 0x34}).BigEndian32(kFloatOne).Zeros(80).Text("PICT");
     bytes.BigEndian16(width).BigEndian16(height).BigEndian32(kFloatOne).BigEndian16(fields).BigEndian16(0);
     return bytes;
-}
-
-bool Claims(const std::string& posixPath)
-{
-    const std::string bytes = FileBytes(posixPath);
-    unsigned char header[CptvLoader::kHeaderBytes] = {};
-    bytes.copy(reinterpret_cast<char*>(header), sizeof header);
-    FILE* file = std::fopen(posixPath.c_str(), "rb");
-    PICTLoader loader;
-    const bool claimed = file && loader.Probe(file, header, CtvString("x.pic"));
-    if (file)
-        std::fclose(file);
-    return claimed;
 }
 
 TEST(PICTLoader, DecodesPlainAndMixedRunLengthPackets)
@@ -85,7 +71,7 @@ TEST(PICTLoader, ClaimsFullFramesOfThreeOrFourEightBitChannels)
     win::TemporaryFolder folder;
     for (int fields : {0, 1, 2, 3}) {
         WriteBytes(folder.Posix("fields.pic"), Header(1, 1, fields).Bytes({0, 8, 0, 0xE0, 1, 2, 3}).Str());
-        EXPECT_EQ(Claims(folder.Posix("fields.pic")), fields == 0 || fields == 3) << fields;
+        EXPECT_EQ(Claims<PICTLoader>(folder.Posix("fields.pic")), fields == 0 || fields == 3) << fields;
     }
     const std::vector<int> unclaimed[] = {
         {0, 16, 0, 0xE0},  // 16 bits a channel
@@ -98,7 +84,7 @@ TEST(PICTLoader, ClaimsFullFramesOfThreeOrFourEightBitChannels)
         for (int b : packets)
             bytes.Bytes({b});
         WriteBytes(folder.Posix("unclaimed.pic"), bytes.Str());
-        EXPECT_FALSE(Claims(folder.Posix("unclaimed.pic"))) << packets.size();
+        EXPECT_FALSE(Claims<PICTLoader>(folder.Posix("unclaimed.pic"))) << packets.size();
     }
 }
 

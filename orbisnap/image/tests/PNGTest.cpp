@@ -39,8 +39,8 @@ class PngFiles : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        WriteBytes(folder.Posix("base.ppm"), PatternPicture(kWidth, kHeight, true));
-        WriteBytes(folder.Posix("alpha.pam"), PatternPicture(kWidth, kHeight, true, true));
+        MakePatternPicture(folder, "base.ppm", kWidth, kHeight, true);
+        MakePatternPicture(folder, "alpha.pam", kWidth, kHeight, true, true);
     }
 
     std::string Quoted(const std::string& name) const { return "'" + folder.Posix(name) + "'"; }

@@ -18,7 +18,7 @@ using namespace image_test;
 TEST(QTLoader, ClaimsNoFileSoUnclaimedFilesGiveNull)
 {
     win::TemporaryFolder folder;
-    WriteBytes(folder.Posix("base.ppm"), PatternPicture(8, 8));
+    MakePatternPicture(folder, "base.ppm", 8, 8);
     Convert("'" + folder.Posix("base.ppm") + "' '" + folder.Posix("picture.gif") + "'");
     Convert("'" + folder.Posix("base.ppm") + "' '" + folder.Posix("picture.png") + "'");
     WriteBytes(folder.Posix("notes.txt"), "plain words\n");

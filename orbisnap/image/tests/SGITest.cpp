@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "CtvImageLoaderList.h"
 #include "CtvSGISaver.h"
+#include "CtvString.h"
 #include "ImageTestSupport.h"
 #include "win/TemporaryFolder.h"
 
@@ -63,8 +63,7 @@ std::string SharedRowImage(int width, int height)
 TEST(SGILoader, ReadsWhatImageMagickWrites)
 {
     win::TemporaryFolder folder;
-    const std::string picture = folder.Posix("picture.pam");
-    WriteBytes(picture, PatternPicture(37, 23, true, true));
+    const std::string picture = MakePatternPicture(folder, "picture.pam", 37, 23, true, true);
     struct Case {
         const char* name;
         const char* options;
@@ -168,8 +167,7 @@ TEST(SGILoader, MalformedFilesGiveNull)
 TEST(SGILoader, EveryPrefixOfAFileGivesNullOrAnImage)
 {
     win::TemporaryFolder folder;
-    const std::string picture = folder.Posix("picture.pam");
-    WriteBytes(picture, PatternPicture(37, 23, true, true));
+    const std::string picture = MakePatternPicture(folder, "picture.pam", 37, 23, true, true);
     Convert("'" + picture + "' -depth 8 -compress RLE '" + folder.Posix("rle.sgi") + "'");
     Convert("'" + picture + "' -depth 16 -compress None '" + folder.Posix("deep.sgi") + "'");
     LoadEveryPrefix(FileBytes(folder.Posix("rle.sgi")), 13);

@@ -49,8 +49,7 @@ std::string OrientedFile(const CtvImageT<CtvColor>& image, int descriptor, bool 
 TEST(TGALoader, ReadsWhatImageMagickWritesWholeAndByRectangle)
 {
     win::TemporaryFolder folder;
-    const std::string picture = folder.Posix("picture.pam");
-    WriteBytes(picture, PatternPicture(37, 23, true, true));
+    const std::string picture = MakePatternPicture(folder, "picture.pam", 37, 23, true, true);
     struct Case {
         const char* name;
         const char* options;
@@ -197,8 +196,7 @@ TEST(TGALoader, ARectangleOfAPlainFileReadsOnlyItsOwnRows)
 TEST(TGALoader, EveryPrefixOfAFileGivesNullOrAnImage)
 {
     win::TemporaryFolder folder;
-    const std::string picture = folder.Posix("picture.pam");
-    WriteBytes(picture, PatternPicture(37, 23, true, true));
+    const std::string picture = MakePatternPicture(folder, "picture.pam", 37, 23, true, true);
     Convert("'" + picture + "' -alpha off -depth 8 -type Palette -compress RLE '" + folder.Posix("mapped.tga") + "'");
     Convert("'" + picture + "' -depth 8 -compress RLE '" + folder.Posix("rgba.tga") + "'");
     Convert("'" + picture + "' -alpha off -depth 8 '" + folder.Posix("rgb.tga") + "'");

@@ -47,9 +47,9 @@ class TiffFiles : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        WriteBytes(folder.Posix("base8.ppm"), PatternPicture(kWidth, kHeight));
-        WriteBytes(folder.Posix("base16.ppm"), PatternPicture(kWidth, kHeight, true));
-        WriteBytes(folder.Posix("alpha16.pam"), PatternPicture(kWidth, kHeight, true, true));
+        MakePatternPicture(folder, "base8.ppm", kWidth, kHeight);
+        MakePatternPicture(folder, "base16.ppm", kWidth, kHeight, true);
+        MakePatternPicture(folder, "alpha16.pam", kWidth, kHeight, true, true);
         ConvertFile("base8.ppm", "-compress none", "rgb8.tif");
         ConvertFile("base16.ppm", "-depth 16 -compress none", "rgb16.tif");
         ConvertFile("alpha16.pam", "-depth 16 -compress none", "rgba16.tif");
