@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "CodecStream.h"
+#include "PixelRectangle.h"
 #include "PixelTraits.h"
 
 using namespace codec_stream;
@@ -135,8 +136,7 @@ CtvImage* CINLoader::LoadRegion(FILE* file, int x, int y, int width, int height)
     CineonHeader header;
     if (!ReadHeader(file, header))
         return nullptr;
-    if (x < 0 || y < 0 || width < 0 || height < 0 || int64_t{x} + width > header.width ||
-        int64_t{y} + height > header.height)
+    if (!PixelRectangle{x, y, width, height}.LiesInside(header.width, header.height))
         return nullptr;
     return ReadWords(file, header, x, y, width, height);
 }

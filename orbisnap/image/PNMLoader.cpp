@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "CodecStream.h"
+#include "PixelRectangle.h"
 #include "PixelTraits.h"
 #include "win/ByteOrder.h"
 
@@ -147,7 +148,7 @@ CtvImage* PNMLoader::Load(FILE* file)
     if (!ReadHeader(file, header))
         return nullptr;
     uint64_t bytes = 0;
-    if (__builtin_mul_overflow(uint64_t(header.width) * header.PixelBytes(), uint64_t(header.height), &bytes) ||
+    if (!codec_stream::Multiply(header.width, header.height, header.PixelBytes(), bytes) ||
         !FileHolds(file, header, bytes))
         return nullptr;
     return DecodeAny(file, header, 0, 0, header.width, header.height, false);
@@ -158,8 +159,7 @@ CtvImage* PNMLoader::LoadRegion(FILE* file, int x, int y, int width, int height)
     PnmHeader header;
     if (!ReadHeader(file, header))
         return nullptr;
-    if (x < 0 || y < 0 || width < 0 || height < 0 || int64_t{x} + width > header.width ||
-        int64_t{y} + height > header.height)
+    if (!PixelRectangle{x, y, width, height}.LiesInside(header.width, header.height))
         return nullptr;
     if (width > 0 && height > 0) {
         const uint64_t lastPixel = uint64_t(y + height - 1) * header.width + x + width;

@@ -123,6 +123,25 @@ bool WithEightBitPixelType(const CtvImage& image, Action&& action)
     }
 }
 
+// Runs `action` (a lambda taking a null `const P*`, P a pixel type) for the pixel type of `channels`
+// samples (1 grey, 3 RGB, 4 RGBA) of 8 bits, or of 16 when `deep`, and returns the image it returns;
+// null for another number of channels.
+template <class Action>
+CtvImage* WithPixelLayout(int channels, bool deep, Action&& action)
+{
+    switch (channels) {
+    case 1:
+        return deep ? action(static_cast<const CtvGrayT<unsigned short>*>(nullptr))
+                    : action(static_cast<const CtvGrayT<unsigned char>*>(nullptr));
+    case 3:
+        return deep ? action(static_cast<const CtvColor16*>(nullptr)) : action(static_cast<const CtvColor*>(nullptr));
+    case 4:
+        return deep ? action(static_cast<const CtvRGBA16*>(nullptr)) : action(static_cast<const CtvRGBA*>(nullptr));
+    default:
+        return nullptr;
+    }
+}
+
 // Instantiates a member of CtvImageT for every pixel type: MEMBER(P) names the pixel type P.
 #define CTV_FOR_EACH_PIXEL_TYPE(MEMBER)      \
     MEMBER(CtvGrayT<unsigned char>)          \

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "CodecStream.h"
+#include "PixelRectangle.h"
 #include "PixelTraits.h"
 
 using namespace codec_stream;
@@ -22,13 +23,6 @@ struct SgiHeader {
     int height;
     int channels;  // 1 gray, 3 RGB, 4 RGBA
     uint64_t fileSize;
-};
-
-struct Rectangle {
-    int x;
-    int y;
-    int width;
-    int height;
 };
 
 bool ReadHeader(FILE* file, SgiHeader& header)
@@ -52,7 +46,7 @@ bool ReadHeader(FILE* file, SgiHeader& header)
 // Stores file row r of channel c into the image of the rectangle; `samples` starts at the
 // rectangle's left column.
 template <class P, class S>
-void StoreRow(CtvImageT<P>& image, const SgiHeader& header, const Rectangle& area, int r, int c, const S* samples)
+void StoreRow(CtvImageT<P>& image, const SgiHeader& header, const PixelRectangle& area, int r, int c, const S* samples)
 {
     constexpr int kChannels = PixelTraits<P>::kChannels;
     auto* out = SampleRow(image, header.height - 1 - r - area.y) + SampleOfChannel(header.channels, c);
@@ -61,7 +55,7 @@ void StoreRow(CtvImageT<P>& image, const SgiHeader& header, const Rectangle& are
 }
 
 template <class P>
-bool ReadVerbatim(FILE* file, const SgiHeader& header, const Rectangle& area, CtvImageT<P>& image)
+bool ReadVerbatim(FILE* file, const SgiHeader& header, const PixelRectangle& area, CtvImageT<P>& image)
 {
     using S = typename PixelTraits<P>::Sample;
     const uint64_t b = header.sampleBytes;
@@ -116,7 +110,7 @@ bool DecodeRow(const unsigned char* in, size_t length, unsigned char* row, size_
 }
 
 template <class P>
-bool ReadRunLength(FILE* file, const SgiHeader& header, const Rectangle& area, CtvImageT<P>& image)
+bool ReadRunLength(FILE* file, const SgiHeader& header, const PixelRectangle& area, CtvImageT<P>& image)
 {
     const size_t entries = size_t(header.height) * header.channels;
     const uint64_t tablesEnd = kSgiHeaderBytes + 8 * uint64_t(entries);
@@ -164,7 +158,7 @@ bool ReadRunLength(FILE* file, const SgiHeader& header, const Rectangle& area, C
 }
 
 // True when the file holds the data the rectangle needs, tested before anything is allocated.
-bool FileHolds(const SgiHeader& header, const Rectangle& area)
+bool FileHolds(const SgiHeader& header, const PixelRectangle& area)
 {
     if (area.width == 0 || area.height == 0)
         return true;
@@ -182,7 +176,7 @@ bool FileHolds(const SgiHeader& header, const Rectangle& area)
 }
 
 template <class P>
-CtvImage* Decode(FILE* file, const SgiHeader& header, const Rectangle& area)
+CtvImage* Decode(FILE* file, const SgiHeader& header, const PixelRectangle& area)
 {
     if (!FileHolds(header, area))
         return nullptr;
@@ -197,18 +191,10 @@ CtvImage* Decode(FILE* file, const SgiHeader& header, const Rectangle& area)
     }
 }
 
-CtvImage* DecodeAny(FILE* file, const Rectangle& area, const SgiHeader& header)
+CtvImage* DecodeAny(FILE* file, const PixelRectangle& area, const SgiHeader& header)
 {
-    const bool deep = header.sampleBytes == 2;
-    switch (header.channels) {
-    case 1:
-        return deep ? Decode<CtvGrayT<unsigned short>>(file, header, area)
-                    : Decode<CtvGrayT<unsigned char>>(file, header, area);
-    case 3:
-        return deep ? Decode<CtvColor16>(file, header, area) : Decode<CtvColor>(file, header, area);
-    default:
-        return deep ? Decode<CtvRGBA16>(file, header, area) : Decode<CtvRGBA>(file, header, area);
-    }
+    return WithPixelLayout(header.channels, header.sampleBytes == 2,
+                           [&]<class P>(const P*) -> CtvImage* { return Decode<P>(file, header, area); });
 }
 
 }  // namespace
@@ -231,8 +217,8 @@ CtvImage* SGILoader::LoadRegion(FILE* file, int x, int y, int width, int height)
     SgiHeader header;
     if (!ReadHeader(file, header))
         return nullptr;
-    if (x < 0 || y < 0 || width < 0 || height < 0 || int64_t{x} + width > header.width ||
-        int64_t{y} + height > header.height)
+    const PixelRectangle area{x, y, width, height};
+    if (!area.LiesInside(header.width, header.height))
         return nullptr;
-    return DecodeAny(file, {x, y, width, height}, header);
+    return DecodeAny(file, area, header);
 }

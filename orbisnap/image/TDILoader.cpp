@@ -181,18 +181,9 @@ CtvImage* ReadTiles(FILE* file, const Chunk& tileForm, const Layout& layout, int
 
 CtvImage* ReadTilesOfType(FILE* file, const Chunk& tileForm, const Layout& layout, int tiles)
 {
-    const bool deep = layout.sampleBytes == 2;
-    switch (layout.channels) {
-    case 1:
-        return deep ? ReadTiles<CtvGrayT<unsigned short>>(file, tileForm, layout, tiles)
-                    : ReadTiles<CtvGrayT<unsigned char>>(file, tileForm, layout, tiles);
-    case 3:
-        return deep ? ReadTiles<CtvColor16>(file, tileForm, layout, tiles)
-                    : ReadTiles<CtvColor>(file, tileForm, layout, tiles);
-    default:
-        return deep ? ReadTiles<CtvRGBA16>(file, tileForm, layout, tiles)
-                    : ReadTiles<CtvRGBA>(file, tileForm, layout, tiles);
-    }
+    return WithPixelLayout(layout.channels, layout.sampleBytes == 2, [&]<class P>(const P*) -> CtvImage* {
+        return ReadTiles<P>(file, tileForm, layout, tiles);
+    });
 }
 
 }  // namespace

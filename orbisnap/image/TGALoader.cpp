@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "CodecStream.h"
+#include "PixelRectangle.h"
 #include "PixelTraits.h"
 
 using namespace codec_stream;
@@ -230,8 +231,7 @@ CtvImage* TGALoader::LoadRegion(FILE* file, int x, int y, int width, int height)
     ClearState();
     if (!ReadHeader(file))
         return nullptr;
-    if (x < 0 || y < 0 || width < 0 || height < 0 || int64_t{x} + width > m_header.width ||
-        int64_t{y} + height > m_header.height)
+    if (!PixelRectangle{x, y, width, height}.LiesInside(m_header.width, m_header.height))
         return nullptr;
     if (m_header.imageType < 9)
         return Decode(file, x, y, width, height);
