@@ -91,11 +91,11 @@ TEST(TGALoader, EveryOriginLoadsUprightAndLeftToRight)
     std::unique_ptr<CtvImageT<CtvColor>> image(RandomImage<CtvColor>(7, 5, 11));
     for (int descriptor : {0x00, 0x10, 0x20, 0x30})
         for (bool runLength : {false, true}) {
+            SCOPED_TRACE("descriptor " + std::to_string(descriptor) + (runLength ? ", run-length" : ""));
             WriteBytes(folder.Posix("oriented.tga"), OrientedFile(*image, descriptor, runLength));
             const auto loaded = LoadImageFile(folder.Windows("oriented.tga"));
-            ASSERT_NE(loaded, nullptr) << descriptor << " " << runLength;
-            EXPECT_TRUE(SameImage(*loaded, *image)) << descriptor << " " << runLength;
-            SCOPED_TRACE("descriptor " + std::to_string(descriptor) + (runLength ? ", run-length" : ""));
+            ASSERT_NE(loaded, nullptr);
+            EXPECT_TRUE(SameImage(*loaded, *image));
             ExpectRegionsAreCutsOf(folder.Windows("oriented.tga"), *image, {{1, 2, 4, 2, true}});
         }
 }
