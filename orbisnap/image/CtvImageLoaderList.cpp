@@ -2,12 +2,18 @@
 
 #include <memory>
 
+#include "BMPLoader.h"
+#include "CINLoader.h"
 #include "CptvLoader.h"
 #include "CtvImage.h"
 #include "JPGLoader.h"
+#include "PICTLoader.h"
 #include "PNGLoader.h"
 #include "PNMLoader.h"
 #include "QTLoader.h"
+#include "SGILoader.h"
+#include "TDILoader.h"
+#include "TGALoader.h"
 #include "TIFFLoader.h"
 #include "win/WinFile.h"
 
@@ -15,23 +21,23 @@ namespace {
 
 // The probing order: a file that two probes would accept goes to the earlier loader. Formats
 // with a magic number come first; the TGA probe accepts many files that are no TGA files, so only
-// what the QuickTime importer reads follows it. A slot without a loader is a format not read yet.
+// what the QuickTime importer reads follows it.
 struct LoaderSlot {
     const char* format;
     CptvLoader* (*create)();
 };
 
 const LoaderSlot kProbingOrder[] = {
-    {"SGI", nullptr},
-    {"Softimage PIC", nullptr},
-    {"IFF", nullptr},
+    {"SGI", [] () -> CptvLoader* { return new SGILoader; }},
+    {"Softimage PIC", [] () -> CptvLoader* { return new PICTLoader; }},
+    {"IFF", [] () -> CptvLoader* { return new TDILoader; }},
     {"PGM and PPM", [] () -> CptvLoader* { return new PNMLoader; }},
-    {"BMP", nullptr},
-    {"Cineon", nullptr},
+    {"BMP", [] () -> CptvLoader* { return new BMPLoader; }},
+    {"Cineon", [] () -> CptvLoader* { return new CINLoader; }},
     {"TIFF", [] () -> CptvLoader* { return new TIFFLoader; }},
     {"JPEG", [] () -> CptvLoader* { return new JPGLoader; }},
     {"PNG", [] () -> CptvLoader* { return new PNGLoader; }},
-    {"TGA", nullptr},
+    {"TGA", [] () -> CptvLoader* { return new TGALoader; }},
     {"QuickTime import", [] () -> CptvLoader* { return new QTLoader; }},
 };
 
@@ -47,8 +53,7 @@ struct FileCloser {
 CtvImageLoaderList::CtvImageLoaderList()
 {
     for (const LoaderSlot& slot : kProbingOrder)
-        if (slot.create)
-            m_loaders.emplace_back(slot.create());
+        m_loaders.emplace_back(slot.create());
 }
 
 CtvImageLoaderList::CtvImageLoaderList(std::vector<std::unique_ptr<CptvLoader>> loaders)

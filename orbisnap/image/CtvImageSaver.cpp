@@ -15,19 +15,34 @@ bool CtvImageSaver::WriteImageFile(const CtvString& fileName, const std::functio
     return win::WriteFileAtomically(posixPath, write);
 }
 
-const CtvImage* CtvImageSaver::AsGray8OrRGB8(const CtvImage& image, std::unique_ptr<CtvImage>& converted)
+bool CtvImageSaver::IsWritable(const CtvImage* image, int largestSide)
+{
+    return image && image->GetPixelType() != CtvImage::kFloat && image->GetWidth() > 0 && image->GetHeight() > 0 &&
+           image->GetWidth() <= largestSide && image->GetHeight() <= largestSide;
+}
+
+const CtvImage* CtvImageSaver::AsEightBit(const CtvImage& image, Alpha alpha, std::unique_ptr<CtvImage>& converted)
 {
     switch (image.GetPixelType()) {
     case CtvImage::kGray8:
     case CtvImage::kRGB8:
         return &image;
+    case CtvImage::kRGBA8:
+        if (alpha == Alpha::kKeep)
+            return &image;
+        converted.reset(new CtvImageT<CtvColor>(image));
+        return converted.get();
     case CtvImage::kGray16:
         converted.reset(new CtvImageT<CtvGrayT<unsigned char>>(image));
         return converted.get();
-    case CtvImage::kRGBA8:
     case CtvImage::kRGB16:
-    case CtvImage::kRGBA16:
         converted.reset(new CtvImageT<CtvColor>(image));
+        return converted.get();
+    case CtvImage::kRGBA16:
+        if (alpha == Alpha::kKeep)
+            converted.reset(new CtvImageT<CtvRGBA>(image));
+        else
+            converted.reset(new CtvImageT<CtvColor>(image));
         return converted.get();
     default:
         return nullptr;  // float samples have no one byte that stands for them

@@ -2,6 +2,7 @@
 // public fields and calls Save.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -25,8 +26,14 @@ protected:
     // replaces the target, only when `write` returned true and every byte reached the disk.
     // Otherwise the temporary file is removed and the target keeps what it held.
     static bool WriteImageFile(const CtvString& fileName, const std::function<bool(FILE*)>& write);
-    // For formats of 8-bit grey and colour: the image itself when it is gray8 or RGB8, else a copy
-    // kept in `converted`, gray8 from gray16 and RGB8 (without alpha) from the other colour types.
-    // Null for a float image. Exhausted memory throws std::bad_alloc.
-    static const CtvImage* AsGray8OrRGB8(const CtvImage& image, std::unique_ptr<CtvImage>& converted);
+    // True for an image of at least one pixel, no side longer than `largestSide` (formats whose
+    // headers hold shorter sizes pass their limit) and integer samples.
+    static bool IsWritable(const CtvImage* image, int largestSide = INT32_MAX);
+
+    enum class Alpha { kDrop, kKeep };
+    // For formats of 8-bit samples: the image itself when the format holds its type as it is, else
+    // a copy kept in `converted`: gray8 from gray16, RGB8 from the other colour types, but RGBA8
+    // from RGBA16 when the format keeps alpha. Null for a float image. Exhausted memory throws
+    // std::bad_alloc.
+    static const CtvImage* AsEightBit(const CtvImage& image, Alpha alpha, std::unique_ptr<CtvImage>& converted);
 };

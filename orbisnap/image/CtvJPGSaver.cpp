@@ -52,13 +52,11 @@ bool Encode(FILE* out, const CtvImage& image, const CtvJPGSaver& settings)
 
 bool CtvJPGSaver::Save(const CtvImage* image, const CtvString& fileName)
 {
-    if (!image || image->GetWidth() == 0 || image->GetHeight() == 0)
+    if (!IsWritable(image))
         return false;
     try {
         std::unique_ptr<CtvImage> converted;
-        const CtvImage* source = AsGray8OrRGB8(*image, converted);
-        if (!source)
-            return false;
+        const CtvImage* source = AsEightBit(*image, Alpha::kDrop, converted);
         return WriteImageFile(fileName, [&](FILE* out) { return Encode(out, *source, *this); });
     } catch (const std::bad_alloc&) {
         return false;

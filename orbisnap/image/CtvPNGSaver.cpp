@@ -63,7 +63,7 @@ bool CtvPNGSaver::Save(const CtvImage* image, const CtvString& fileName)
 {
     compression = std::clamp(compression, 0, 9);
     PngLayout layout;
-    if (!image || image->GetWidth() == 0 || image->GetHeight() == 0 || !LayoutOf(image->GetPixelType(), layout))
+    if (!IsWritable(image) || !LayoutOf(image->GetPixelType(), layout))
         return false;
     png_bytepp rows = nullptr;
     WithPixelType(*image, [&](auto* typed) { rows = reinterpret_cast<png_bytepp>(typed->Rows()); });

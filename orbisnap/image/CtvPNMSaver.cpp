@@ -8,13 +8,11 @@
 
 bool CtvPNMSaver::Save(const CtvImage* image, const CtvString& fileName)
 {
-    if (!image || image->GetWidth() == 0 || image->GetHeight() == 0)
+    if (!IsWritable(image))
         return false;
     try {
         std::unique_ptr<CtvImage> converted;
-        const CtvImage* source = AsGray8OrRGB8(*image, converted);
-        if (!source)
-            return false;
+        const CtvImage* source = AsEightBit(*image, Alpha::kDrop, converted);
         const int width = source->GetWidth();
         const int height = source->GetHeight();
         const bool grey = source->GetPixelType() == CtvImage::kGray8;

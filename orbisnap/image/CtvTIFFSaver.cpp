@@ -86,7 +86,7 @@ bool CtvTIFFSaver::Save(const CtvImage* image, const CtvString& fileName)
 {
     TIFFSetWarningHandler(nullptr);
     TIFFSetErrorHandler(nullptr);
-    if (!image || image->GetWidth() == 0 || image->GetHeight() == 0)
+    if (!IsWritable(image))
         return false;
     TiffLayout layout;
     switch (image->GetPixelType()) {
@@ -96,7 +96,7 @@ bool CtvTIFFSaver::Save(const CtvImage* image, const CtvString& fileName)
     case CtvImage::kGray16: layout = {1, 16, PHOTOMETRIC_MINISBLACK}; break;
     case CtvImage::kRGB16: layout = {3, 16, PHOTOMETRIC_RGB}; break;
     case CtvImage::kRGBA16: layout = {4, 16, PHOTOMETRIC_RGB}; break;
-    default: return false;  // float samples have no TIFF layout here
+    default: return false;
     }
     const uint16_t compressionTag = CompressionTag(compression);
     try {

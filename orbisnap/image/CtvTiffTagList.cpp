@@ -1,7 +1,5 @@
 #include "CtvTiffTagList.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -9,11 +7,14 @@
 #include <new>
 #include <string>
 
+#include "CodecStream.h"
 #include "CtvImageLoaderList.h"
 #include "CtvImageT.h"
 #include "win/AtomicFile.h"
 #include "win/WinFile.h"
 #include "win/WinPath.h"
+
+using namespace codec_stream;
 
 namespace {
 
@@ -72,35 +73,24 @@ void EncodeInt(unsigned char* buffer, int n, bool littleEndian, uint64_t value)
 bool ReadInt(FILE* file, int n, bool littleEndian, uint64_t& value)
 {
     unsigned char bytes[8];
-    if (std::fread(bytes, 1, static_cast<size_t>(n), file) != static_cast<size_t>(n))
+    if (!ReadExactly(file, bytes, static_cast<size_t>(n)))
         return false;
     value = DecodeInt(bytes, n, littleEndian);
     return true;
-}
-
-bool WriteBytes(FILE* file, size_t n, const unsigned char* bytes)
-{
-    return std::fwrite(bytes, 1, n, file) == n;
 }
 
 bool WriteInt(FILE* file, int n, bool littleEndian, uint64_t value)
 {
     unsigned char bytes[8];
     EncodeInt(bytes, n, littleEndian, value);
-    return WriteBytes(file, static_cast<size_t>(n), bytes);
-}
-
-uint64_t FileSize(FILE* file)
-{
-    struct stat info;
-    return fstat(fileno(file), &info) == 0 && info.st_size > 0 ? static_cast<uint64_t>(info.st_size) : 0;
+    return WriteExactly(file, bytes, static_cast<size_t>(n));
 }
 
 // Reads "II" or "MM", the version 42 and the first directory's offset, and seeks there.
 bool ReadHeader(FILE* file, uint64_t& base, bool& littleEndian)
 {
     unsigned char order[2];
-    if (std::fread(order, 1, 2, file) != 2 || order[0] != order[1] || (order[0] != 'I' && order[0] != 'M'))
+    if (!ReadExactly(file, order, 2) || order[0] != order[1] || (order[0] != 'I' && order[0] != 'M'))
         return false;
     littleEndian = order[0] == 'I';
     base = 0;
@@ -108,16 +98,16 @@ bool ReadHeader(FILE* file, uint64_t& base, bool& littleEndian)
     uint64_t offset = 0;
     if (!ReadInt(file, 2, littleEndian, version) || version != 42 || !ReadInt(file, 4, littleEndian, offset))
         return false;
-    return fseeko(file, static_cast<off_t>(base + offset), SEEK_SET) == 0;
+    return SeekTo(file, base + offset);
 }
 
 // Appends the entries of the directory at the stream's position to `tags`. Every value must lie
 // inside the file: sizes and offsets are checked against its size before anything is read.
 bool ReadDirectory(FILE* file, uint64_t base, bool littleEndian, TagVector& tags)
 {
-    const uint64_t fileSize = FileSize(file);
+    uint64_t fileSize = 0;
     uint64_t entries = 0;
-    if (!ReadInt(file, 2, littleEndian, entries))
+    if (!FileSize(file, fileSize) || !ReadInt(file, 2, littleEndian, entries))
         return false;
     for (uint64_t i = 0; i < entries; ++i) {
         auto entry = std::make_unique<CtvTiffTag>();
@@ -125,7 +115,7 @@ bool ReadDirectory(FILE* file, uint64_t base, bool littleEndian, TagVector& tags
         uint64_t type = 0;
         uint64_t count = 0;
         if (!ReadInt(file, 2, littleEndian, tag) || !ReadInt(file, 2, littleEndian, type) ||
-            !ReadInt(file, 4, littleEndian, count) || std::fread(entry->valueBytes, 1, 4, file) != 4)
+            !ReadInt(file, 4, littleEndian, count) || !ReadExactly(file, entry->valueBytes, 4))
             return false;
         entry->tag = static_cast<int32_t>(tag);
         entry->type = static_cast<int32_t>(type);
@@ -142,8 +132,8 @@ bool ReadDirectory(FILE* file, uint64_t base, bool littleEndian, TagVector& tags
                 return false;
             const off_t position = ftello(file);
             entry->data.resize(size);
-            if (position < 0 || fseeko(file, static_cast<off_t>(offset), SEEK_SET) != 0 ||
-                std::fread(entry->data.data(), 1, size, file) != size || fseeko(file, position, SEEK_SET) != 0)
+            if (position < 0 || !SeekTo(file, offset) || !ReadExactly(file, entry->data.data(), size) ||
+                !SeekTo(file, static_cast<uint64_t>(position)))
                 return false;
         } else {
             entry->data.assign(entry->valueBytes, entry->valueBytes + 4);
@@ -172,8 +162,7 @@ bool ReadFileTags(const CtvString& fileName, TagVector& tags)
     if (!pointer)
         return true;
     const uint64_t offset = base + DecodeInt(pointer->valueBytes, 4, littleEndian);
-    return fseeko(file.get(), static_cast<off_t>(offset), SEEK_SET) == 0 &&
-           ReadDirectory(file.get(), base, littleEndian, tags);
+    return SeekTo(file.get(), offset) && ReadDirectory(file.get(), base, littleEndian, tags);
 }
 
 // Value bytes turned into the other byte order, value by value; bytes past the value (the padding
@@ -216,7 +205,7 @@ bool WriteEntry(FILE* file, bool littleEndian, int tag, int type, uint32_t count
 {
     return WriteInt(file, 2, littleEndian, static_cast<uint16_t>(tag)) &&
            WriteInt(file, 2, littleEndian, static_cast<uint16_t>(type)) && WriteInt(file, 4, littleEndian, count) &&
-           WriteBytes(file, 4, valueBytes);
+           WriteExactly(file, valueBytes, 4);
 }
 
 bool WriteOffsetEntry(FILE* file, bool littleEndian, int tag, int type, uint32_t count, uint64_t offset)
@@ -230,11 +219,11 @@ bool WriteOffsetEntry(FILE* file, bool littleEndian, int tag, int type, uint32_t
 bool WriteRecordHeader(FILE* file, const char* name, uint32_t valueLength)
 {
     unsigned char header[kRecordHeaderBytes] = {};
-    EncodeInt(header, 4, false, kRecordMagic);
-    EncodeInt(header + 4, 4, false, 1);
+    win::WriteBigEndian32(header, kRecordMagic);
+    win::WriteBigEndian32(header + 4, 1);
     std::strncpy(reinterpret_cast<char*>(header + 8), name, kRecordNameBytes);
-    EncodeInt(header + 48, 4, false, valueLength);
-    return WriteBytes(file, sizeof header, header);
+    win::WriteBigEndian32(header + 48, valueLength);
+    return WriteExactly(file, header, sizeof header);
 }
 
 // The four records of a reduced picture: its byte size, lines and pixels per line, then the lines,
@@ -253,11 +242,11 @@ bool WriteRecords(FILE* file, bool littleEndian, const CtvImageT<CtvColor16>& pi
     for (uint32_t r = 0; r < height; ++r) {
         const CtvColor16* pixels = picture.Row(static_cast<int>(r));
         for (uint32_t x = 0; x < width; ++x) {
-            EncodeInt(&line[2 * x], 2, false, pixels[x].r);
-            EncodeInt(&line[2 * (width + x)], 2, false, pixels[x].g);
-            EncodeInt(&line[2 * (2 * width + x)], 2, false, pixels[x].b);
+            win::WriteBigEndian16(&line[2 * x], pixels[x].r);
+            win::WriteBigEndian16(&line[2 * (width + x)], pixels[x].g);
+            win::WriteBigEndian16(&line[2 * (2 * width + x)], pixels[x].b);
         }
-        if (!WriteBytes(file, line.size(), line.data()))
+        if (!WriteExactly(file, line.data(), line.size()))
             return false;
     }
     return true;
@@ -272,7 +261,7 @@ bool CopyBytes(FILE* in, FILE* out, int64_t bytes)
         const size_t got = std::fread(piece.data(), 1, want, in);
         if (got == 0)
             return bytes < 0 && !std::ferror(in);
-        if (!WriteBytes(out, got, piece.data()))
+        if (!WriteExactly(out, piece.data(), got))
             return false;
         if (bytes > 0)
             bytes -= static_cast<int64_t>(got);
@@ -405,7 +394,7 @@ bool CtvTiffTagList::WriteLowResCopy(const CtvString& source, const CtvString& d
 
     return win::WriteFileAtomically(destinationPath, [&](FILE* out) {
         // The bytes before the old directory (the strips among them) keep their offsets.
-        if (fseeko(in.get(), 0, SEEK_SET) != 0 || !CopyBytes(in.get(), out, directoryStart) ||
+        if (!SeekTo(in.get(), 0) || !CopyBytes(in.get(), out, directoryStart) ||
             !WriteInt(out, 2, littleEndian, entries.size()))
             return false;
         uint64_t value = firstValue;
@@ -422,7 +411,7 @@ bool CtvTiffTagList::WriteLowResCopy(const CtvString& source, const CtvString& d
         if (!WriteInt(out, 4, littleEndian, 0))
             return false;
         for (const OutgoingEntry& entry : entries)
-            if (entry.outOfLine && !WriteBytes(out, entry.data.size(), entry.data.data()))
+            if (entry.outOfLine && !WriteExactly(out, entry.data.data(), entry.data.size()))
                 return false;
         if (ftello(out) != static_cast<off_t>(lowResDirectory))
             return false;
@@ -434,10 +423,10 @@ bool CtvTiffTagList::WriteLowResCopy(const CtvString& source, const CtvString& d
             !(lowRes.outOfLine ? WriteOffsetEntry(out, littleEndian, data.tag, data.type, data.count, lowResValue)
                                : WriteEntry(out, littleEndian, data.tag, data.type, data.count, lowRes.valueBytes)) ||
             !WriteOffsetEntry(out, littleEndian, kLowResRecordsTag, 1, recordCount, records) ||
-            (lowRes.outOfLine && !WriteBytes(out, lowRes.data.size(), lowRes.data.data())) ||
+            (lowRes.outOfLine && !WriteExactly(out, lowRes.data.data(), lowRes.data.size())) ||
             !WriteRecords(out, littleEndian, *reduced))
             return false;
         // The old directory and what followed it stay at the end, referenced by nothing.
-        return fseeko(in.get(), directoryStart, SEEK_SET) == 0 && CopyBytes(in.get(), out, -1);
+        return SeekTo(in.get(), static_cast<uint64_t>(directoryStart)) && CopyBytes(in.get(), out, -1);
     });
 }

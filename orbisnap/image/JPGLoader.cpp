@@ -5,18 +5,12 @@
 
 #include "CtvImageT.h"
 #include "JpegErrorManager.h"
+#include "PixelRectangle.h"
 
 namespace {
 
 using Gray8Image = CtvImageT<CtvGrayT<unsigned char>>;
 using ColorImage = CtvImageT<CtvColor>;
-
-struct Rectangle {
-    int x;
-    int y;
-    int width;
-    int height;
-};
 
 // Null when memory runs out: no exception may cross the frame that holds the jump buffer.
 CtvImage* NewImage(bool grey, int width, int height) noexcept
@@ -40,7 +34,7 @@ JSAMPROW ImageRow(CtvImage* image, bool grey, int r)
 
 // The whole file, or only `region` of it. Holds only trivial objects: a library error jumps back
 // into this frame.
-CtvImage* Decode(FILE* file, const Rectangle* region)
+CtvImage* Decode(FILE* file, const PixelRectangle* region)
 {
     if (fseeko(file, 0, SEEK_SET) != 0)
         return nullptr;
@@ -76,11 +70,10 @@ CtvImage* Decode(FILE* file, const Rectangle* region)
 
     const int64_t fileWidth = info.output_width;
     const int64_t fileHeight = info.output_height;
-    Rectangle wanted{0, 0, static_cast<int>(fileWidth), static_cast<int>(fileHeight)};
+    PixelRectangle wanted{0, 0, static_cast<int>(fileWidth), static_cast<int>(fileHeight)};
     if (region) {
         wanted = *region;
-        if (wanted.x < 0 || wanted.y < 0 || wanted.width < 0 || wanted.height < 0 ||
-            int64_t{wanted.x} + wanted.width > fileWidth || int64_t{wanted.y} + wanted.height > fileHeight) {
+        if (!wanted.LiesInside(fileWidth, fileHeight)) {
             jpeg_destroy_decompress(&info);
             return nullptr;
         }
@@ -130,6 +123,6 @@ CtvImage* JPGLoader::Load(FILE* file) { return Decode(file, nullptr); }
 
 CtvImage* JPGLoader::LoadRegion(FILE* file, int x, int y, int width, int height)
 {
-    const Rectangle region{x, y, width, height};
+    const PixelRectangle region{x, y, width, height};
     return Decode(file, &region);
 }

@@ -1,9 +1,8 @@
 #include "PNGLoader.h"
 
-#include <sys/stat.h>
-
 #include <new>
 
+#include "CodecStream.h"
 #include "CtvImageT.h"
 #include "PngLibrary.h"
 
@@ -82,8 +81,8 @@ int RequestTransformations(png_structp png, png_infop info, int colorType, int d
 // Holds only trivial objects: a library error jumps back into this frame.
 CtvImage* Decode(FILE* file)
 {
-    struct stat fileInfo;
-    if (fseeko(file, 0, SEEK_SET) != 0 || fstat(fileno(file), &fileInfo) != 0)
+    uint64_t fileSize = 0;
+    if (!codec_stream::SeekTo(file, 0) || !codec_stream::FileSize(file, fileSize))
         return nullptr;
     png_structp png = NewPngReader();
     if (!png)
@@ -109,7 +108,7 @@ CtvImage* Decode(FILE* file)
     // The file's own row size, before any transformation.
     const uint64_t storedBytes = uint64_t{height} * (uint64_t{png_get_rowbytes(png, info)} + 1);
     if (width > INT32_MAX || height > INT32_MAX ||
-        storedBytes > static_cast<uint64_t>(fileInfo.st_size) * kMostInflation + kSlackBytes)
+        storedBytes > fileSize * kMostInflation + kSlackBytes)
         png_error(png, "image larger than its file can hold");
 
     const int type = RequestTransformations(png, info, colorType, depth);

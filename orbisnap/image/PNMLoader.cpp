@@ -1,11 +1,11 @@
 #include "PNMLoader.h"
 
-#include <sys/stat.h>
-
 #include <memory>
 #include <new>
 #include <vector>
 
+#include "CodecStream.h"
+#include "PixelRectangle.h"
 #include "PixelTraits.h"
 #include "win/ByteOrder.h"
 
@@ -73,10 +73,9 @@ bool ReadHeader(FILE* file, PnmHeader& header)
 // True when the file holds `bytes` bytes after the data offset.
 bool FileHolds(FILE* file, const PnmHeader& header, uint64_t bytes)
 {
-    struct stat info;
-    if (fstat(fileno(file), &info) != 0 || info.st_size < header.dataOffset)
-        return false;
-    return bytes <= static_cast<uint64_t>(info.st_size - header.dataOffset);
+    uint64_t size = 0;
+    return codec_stream::FileSize(file, size) && size >= uint64_t(header.dataOffset) &&
+           bytes <= size - uint64_t(header.dataOffset);
 }
 
 // Reads `count` rows of `width` pixels from column x into rows 0... of the image, from file row y
@@ -149,7 +148,7 @@ CtvImage* PNMLoader::Load(FILE* file)
     if (!ReadHeader(file, header))
         return nullptr;
     uint64_t bytes = 0;
-    if (__builtin_mul_overflow(uint64_t(header.width) * header.PixelBytes(), uint64_t(header.height), &bytes) ||
+    if (!codec_stream::Multiply(header.width, header.height, header.PixelBytes(), bytes) ||
         !FileHolds(file, header, bytes))
         return nullptr;
     return DecodeAny(file, header, 0, 0, header.width, header.height, false);
@@ -160,8 +159,7 @@ CtvImage* PNMLoader::LoadRegion(FILE* file, int x, int y, int width, int height)
     PnmHeader header;
     if (!ReadHeader(file, header))
         return nullptr;
-    if (x < 0 || y < 0 || width < 0 || height < 0 || int64_t{x} + width > header.width ||
-        int64_t{y} + height > header.height)
+    if (!PixelRectangle{x, y, width, height}.LiesInside(header.width, header.height))
         return nullptr;
     if (width > 0 && height > 0) {
         const uint64_t lastPixel = uint64_t(y + height - 1) * header.width + x + width;

@@ -46,6 +46,15 @@ struct PixelTraits<CtvRGBA16> : PixelTraitsOf<unsigned short, 4, 32, 64, 4> {};
 template <>
 struct PixelTraits<CtvGrayT<float>> : PixelTraitsOf<float, 1, 64, 0, 16> {};
 
+// The place among a pixel's samples (stored blue, green, red, alpha) of a channel counted red 0,
+// green 1, blue 2, alpha 3; a grey pixel has its one sample at 0.
+constexpr int SampleOfChannel(int channels, int channel)
+{
+    if (channels == 1)
+        return 0;
+    return channel < 3 ? 2 - channel : 3;
+}
+
 // The samples of row r of an image, channel by channel.
 template <class P>
 typename PixelTraits<P>::Sample* SampleRow(const CtvImageT<P>& image, int r)
@@ -81,6 +90,55 @@ bool WithPixelType(Image& image, Action&& action)
         return as(static_cast<CtvImageT<CtvGrayT<float>>*>(nullptr));
     default:
         return false;
+    }
+}
+
+// Runs `action` (a generic lambda returning bool) on `image` cast to its type when that is one of
+// the six integer types, and returns what it returns; false for the float type.
+template <class Action>
+bool WithIntegerPixelType(const CtvImage& image, Action&& action)
+{
+    bool result = false;
+    WithPixelType(image, [&](const auto* typed) {
+        using Typed = std::remove_cv_t<std::remove_pointer_t<decltype(typed)>>;
+        if constexpr (!Typed::kIsFloat)
+            result = action(typed);
+    });
+    return result;
+}
+
+// The same for the three 8-bit types (gray8, RGB8, RGBA8); false for any other.
+template <class Action>
+bool WithEightBitPixelType(const CtvImage& image, Action&& action)
+{
+    switch (image.GetPixelType()) {
+    case CtvImage::kGray8:
+        return action(static_cast<const CtvImageT<CtvGrayT<unsigned char>>*>(&image));
+    case CtvImage::kRGB8:
+        return action(static_cast<const CtvImageT<CtvColor>*>(&image));
+    case CtvImage::kRGBA8:
+        return action(static_cast<const CtvImageT<CtvRGBA>*>(&image));
+    default:
+        return false;
+    }
+}
+
+// Runs `action` (a lambda taking a null `const P*`, P a pixel type) for the pixel type of `channels`
+// samples (1 grey, 3 RGB, 4 RGBA) of 8 bits, or of 16 when `deep`, and returns the image it returns;
+// null for another number of channels.
+template <class Action>
+CtvImage* WithPixelLayout(int channels, bool deep, Action&& action)
+{
+    switch (channels) {
+    case 1:
+        return deep ? action(static_cast<const CtvGrayT<unsigned short>*>(nullptr))
+                    : action(static_cast<const CtvGrayT<unsigned char>*>(nullptr));
+    case 3:
+        return deep ? action(static_cast<const CtvColor16*>(nullptr)) : action(static_cast<const CtvColor*>(nullptr));
+    case 4:
+        return deep ? action(static_cast<const CtvRGBA16*>(nullptr)) : action(static_cast<const CtvRGBA*>(nullptr));
+    default:
+        return nullptr;
     }
 }
 

@@ -11,18 +11,13 @@
 #include <utility>
 #include <vector>
 
+#include "CodecStream.h"
+#include "PixelRectangle.h"
 #include "PixelTraits.h"
 #include "win/HandleTable.h"
 #include "win/WinFile.h"
 
 namespace {
-
-struct Rectangle {
-    int x;
-    int y;
-    int width;
-    int height;
-};
 
 struct TiffFields {
     uint32_t width = 0;
@@ -100,7 +95,7 @@ bool ScanlineBuffer(TIFF* tiff, uint64_t expectedBytes, std::vector<unsigned cha
 // rectangle's rows to store(k, bytes). Compressed strips are decoded from their first row only, so
 // reading starts at the first row of the strip that holds the rectangle's top.
 template <class Store>
-bool ReadRows(TIFF* tiff, const TiffFields& fields, const Rectangle& rect, int rows, uint16_t plane,
+bool ReadRows(TIFF* tiff, const TiffFields& fields, const PixelRectangle& rect, int rows, uint16_t plane,
               std::vector<unsigned char>& line, Store&& store)
 {
     const uint32_t top = static_cast<uint32_t>(rect.y);
@@ -118,7 +113,7 @@ bool ReadRows(TIFF* tiff, const TiffFields& fields, const Rectangle& rect, int r
 
 // Rows hold the samples in file order (red first); the caller puts them into image order.
 template <class P>
-bool ReadContiguous(TIFF* tiff, const TiffFields& fields, const Rectangle& rect, CtvImageT<P>& image)
+bool ReadContiguous(TIFF* tiff, const TiffFields& fields, const PixelRectangle& rect, CtvImageT<P>& image)
 {
     std::vector<unsigned char> line;
     if (!ScanlineBuffer(tiff, uint64_t{fields.width} * sizeof(P), line))
@@ -131,7 +126,7 @@ bool ReadContiguous(TIFF* tiff, const TiffFields& fields, const Rectangle& rect,
 
 // Each plane's samples go straight to their place in the blue, green, red (, alpha) pixels.
 template <class P>
-bool ReadSeparatePlanes(TIFF* tiff, const TiffFields& fields, const Rectangle& rect, CtvImageT<P>& image)
+bool ReadSeparatePlanes(TIFF* tiff, const TiffFields& fields, const PixelRectangle& rect, CtvImageT<P>& image)
 {
     using Sample = typename PixelTraits<P>::Sample;
     constexpr int kChannels = PixelTraits<P>::kChannels;
@@ -154,7 +149,7 @@ bool ReadSeparatePlanes(TIFF* tiff, const TiffFields& fields, const Rectangle& r
 }
 
 template <class P>
-CtvImage* ReadDirect(TIFF* tiff, const TiffFields& fields, const Rectangle& rect)
+CtvImage* ReadDirect(TIFF* tiff, const TiffFields& fields, const PixelRectangle& rect)
 {
     using Sample = typename PixelTraits<P>::Sample;
     constexpr int kChannels = PixelTraits<P>::kChannels;
@@ -177,7 +172,7 @@ CtvImage* ReadDirect(TIFF* tiff, const TiffFields& fields, const Rectangle& rect
 
 // Index is the type of one stored pixel index, P the pixel type its palette entries fill.
 template <class P, class Index>
-CtvImage* ReadPalette(TIFF* tiff, const TiffFields& fields, const Rectangle& rect, const uint16_t* const map[3])
+CtvImage* ReadPalette(TIFF* tiff, const TiffFields& fields, const PixelRectangle& rect, const uint16_t* const map[3])
 {
     std::unique_ptr<CtvImageT<P>> image(new CtvImageT<P>(rect.width, rect.height, false));
     std::vector<unsigned char> line;
@@ -199,7 +194,7 @@ CtvImage* ReadPalette(TIFF* tiff, const TiffFields& fields, const Rectangle& rec
     return image.release();
 }
 
-CtvImage* ReadPaletteFile(TIFF* tiff, const TiffFields& fields, const Rectangle& rect)
+CtvImage* ReadPaletteFile(TIFF* tiff, const TiffFields& fields, const PixelRectangle& rect)
 {
     // The index of a pixel is one byte or one 16-bit value; several samples would have no stride.
     if (fields.samplesPerPixel != 1 || (fields.bitsPerSample != 8 && fields.bitsPerSample != 16))
@@ -222,26 +217,17 @@ CtvImage* ReadPaletteFile(TIFF* tiff, const TiffFields& fields, const Rectangle&
                 : ReadPalette<CtvColor, uint16_t>(tiff, fields, rect, map);
 }
 
-CtvImage* ReadDirectFile(TIFF* tiff, const TiffFields& fields, const Rectangle& rect)
+CtvImage* ReadDirectFile(TIFF* tiff, const TiffFields& fields, const PixelRectangle& rect)
 {
     const bool deep = fields.bitsPerSample == 16;
     if (!deep && fields.bitsPerSample != 8)
         return nullptr;
-    switch (fields.samplesPerPixel) {
-    case 1:
-        return deep ? ReadDirect<CtvGrayT<unsigned short>>(tiff, fields, rect)
-                    : ReadDirect<CtvGrayT<unsigned char>>(tiff, fields, rect);
-    case 3:
-        return deep ? ReadDirect<CtvColor16>(tiff, fields, rect) : ReadDirect<CtvColor>(tiff, fields, rect);
-    case 4:
-        return deep ? ReadDirect<CtvRGBA16>(tiff, fields, rect) : ReadDirect<CtvRGBA>(tiff, fields, rect);
-    default:
-        return nullptr;
-    }
+    return WithPixelLayout(fields.samplesPerPixel, deep,
+                           [&]<class P>(const P*) -> CtvImage* { return ReadDirect<P>(tiff, fields, rect); });
 }
 
 // The whole image, or only `region` of it.
-CtvImage* Decode(const std::string& fileName, const Rectangle* region)
+CtvImage* Decode(const std::string& fileName, const PixelRectangle* region)
 {
     // Warnings and errors of the library are process-wide; nothing of them is shown.
     TIFFSetWarningHandler(nullptr);
@@ -256,14 +242,13 @@ CtvImage* Decode(const std::string& fileName, const Rectangle* region)
     // The pixel bytes must be countable, and the sizes fit the image's, before anything is allocated.
     uint64_t bytes = 0;
     if (fields.width > INT32_MAX || fields.height > INT32_MAX ||
-        __builtin_mul_overflow(uint64_t{fields.width} * fields.height,
-                               uint64_t{fields.samplesPerPixel} * ((fields.bitsPerSample + 7u) / 8), &bytes))
+        !codec_stream::Multiply(fields.width, fields.height,
+                                uint64_t{fields.samplesPerPixel} * ((fields.bitsPerSample + 7u) / 8), bytes))
         return nullptr;
-    Rectangle rect{0, 0, static_cast<int>(fields.width), static_cast<int>(fields.height)};
+    PixelRectangle rect{0, 0, static_cast<int>(fields.width), static_cast<int>(fields.height)};
     if (region) {
         rect = *region;
-        if (rect.x < 0 || rect.y < 0 || rect.width < 0 || rect.height < 0 || int64_t{rect.x} + rect.width > fields.width ||
-            int64_t{rect.y} + rect.height > fields.height)
+        if (!rect.LiesInside(fields.width, fields.height))
             return nullptr;
     }
     try {
@@ -300,6 +285,6 @@ CtvImage* TIFFLoader::Load(FILE*) { return Decode(m_fileName, nullptr); }
 
 CtvImage* TIFFLoader::LoadRegion(FILE*, int x, int y, int width, int height)
 {
-    const Rectangle region{x, y, width, height};
+    const PixelRectangle region{x, y, width, height};
     return Decode(m_fileName, &region);
 }

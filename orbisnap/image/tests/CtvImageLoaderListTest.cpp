@@ -6,7 +6,10 @@
 
 #include "CptvLoader.h"
 #include "CtvImageLoaderList.h"
+#include "CtvSGISaver.h"
+#include "CtvTDISaver.h"
 #include "ImageTestSupport.h"
+#include "TGALoader.h"
 #include "win/TemporaryFolder.h"
 
 namespace {
@@ -104,6 +107,58 @@ TEST(CtvImageLoaderList, UnclaimedAndMissingFilesGiveNullAndLeaveNoDescriptorOpe
     WriteBytes(folder.Posix("broken.ppm"), "P6\n4 4\n255\nabc");
     EXPECT_EQ(loaders.LoadImage(CtvString(folder.Windows("broken.ppm"))), nullptr);
     EXPECT_EQ(OpenDescriptors(), before);
+}
+
+// The last 26 bytes of a TGA 2.0 file.
+std::string TgaFooter()
+{
+    return ByteBuilder().LittleEndian32(0).LittleEndian32(0).Text("TRUEVISION-XFILE.").Bytes({0}).Str();
+}
+
+TEST(CtvImageLoaderList, FormatsWithAMagicNumberComeBeforeTheGreedyTGAProbe)
+{
+    win::TemporaryFolder folder;
+    // An SGI and an IFF file that end with the TGA footer: each goes to its own loader.
+    std::unique_ptr<CtvImageT<Gray8>> image(RandomImage<Gray8>(5, 3, 41));
+    CtvSGISaver sgi;
+    CtvTDISaver iff;
+    ASSERT_TRUE(sgi.Save(image.get(), CtvString(folder.Windows("picture.sgi"))));
+    ASSERT_TRUE(iff.Save(image.get(), CtvString(folder.Windows("picture.iff"))));
+    CtvImageLoaderList loaders;
+    for (const char* name : {"picture.sgi", "picture.iff"}) {
+        WriteBytes(folder.Posix(name), FileBytes(folder.Posix(name)) + TgaFooter());
+        std::unique_ptr<CtvImage> loaded(loaders.LoadImage(CtvString(folder.Windows(name))));
+        ASSERT_NE(loaded, nullptr) << name;
+        EXPECT_TRUE(SameImage(*loaded, *image)) << name;
+    }
+}
+
+TEST(CtvImageLoaderList, TheTGAProbeTakesFooterOnlyFilesAndFilesOfATGAType)
+{
+    win::TemporaryFolder folder;
+    auto tgaThenAnything = [] {
+        std::vector<std::unique_ptr<CptvLoader>> loaders;
+        loaders.push_back(std::make_unique<TGALoader>());
+        auto anything = std::make_unique<CountingLoader>("", true);
+        CountingLoader* counted = anything.get();
+        loaders.push_back(std::move(anything));
+        return std::make_pair(std::make_unique<CtvImageLoaderList>(std::move(loaders)), counted);
+    };
+    const std::string claimed[] = {
+        "some bytes of no format" + TgaFooter(),  // the footer alone
+        "ab\x02 is no image at all",  // a third byte of 2: true colour
+        std::string("\0\0\x0B", 3),  // 11: run-length gray
+    };
+    for (const std::string& bytes : claimed) {
+        WriteBytes(folder.Posix("claimed"), bytes);
+        auto [list, next] = tgaThenAnything();
+        EXPECT_EQ(list->LoadImage(CtvString(folder.Windows("claimed"))), nullptr) << bytes;
+        EXPECT_EQ(next->probes, 0) << bytes;
+    }
+    WriteBytes(folder.Posix("unclaimed"), "ab\x04 and no footer");
+    auto [list, next] = tgaThenAnything();
+    std::unique_ptr<CtvImage> image(list->LoadImage(CtvString(folder.Windows("unclaimed"))));
+    EXPECT_EQ(next->probes, 1);
 }
 
 }  // namespace

@@ -8,9 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "CtvBMPSaver.h"
 #include "CtvJPGSaver.h"
+#include "CtvPICTSaver.h"
 #include "CtvPNGSaver.h"
 #include "CtvPNMSaver.h"
+#include "CtvSGISaver.h"
+#include "CtvTDISaver.h"
+#include "CtvTGASaver.h"
 #include "CtvTIFFSaver.h"
 #include "CtvString.h"
 #include "ImageTestSupport.h"
@@ -94,31 +99,37 @@ TEST(CtvImageSaver, AFailedSaveLeavesTheOldFileAndNoTemporaryFile)
     EXPECT_EQ(FileBytes(target).substr(0, 14), "P5\n100 100\n255");
 }
 
-TEST(CtvImageSaver, LibrarySaversFailSilentlyAndKeepTheOldFile)
+TEST(CtvImageSaver, EveryCodecReportsAFailedWriteSilentlyAndKeepsTheOldFile)
 {
     win::TemporaryFolder folder;
     const std::string target = folder.Posix("picture");
     const CtvString name(folder.Windows("picture"));
-    std::unique_ptr<CtvImageT<CtvColor>> image(RandomImage<CtvColor>(100, 100, 5));
-    CtvImageT<GrayFloat> floats(4, 4);
-    CtvImageT<CtvColor> empty(0, 0);
+    std::unique_ptr<CtvImageT<CtvRGBA>> image(RandomImage<CtvRGBA>(100, 100, 5));
+    CtvBMPSaver bmp;
+    CtvTGASaver tga;
+    CtvTGASaver runLengthTga;
+    runLengthTga.runLength = true;
+    CtvSGISaver sgi;
+    CtvPICTSaver pic;
+    CtvTDISaver iff;
     CtvJPGSaver jpeg;
     CtvPNGSaver png;
     CtvTIFFSaver tiff;
     StderrCapture errors;
-    for (CtvImageSaver* saver : std::initializer_list<CtvImageSaver*>{&jpeg, &png, &tiff}) {
+    for (CtvImageSaver* saver :
+         std::vector<CtvImageSaver*>{&bmp, &tga, &runLengthTga, &sgi, &pic, &iff, &jpeg, &png, &tiff}) {
         WriteBytes(target, "the old picture");
         {
-            FileSizeLimit limit(1000);  // the library's writes fail part-way
+            FileSizeLimit limit(1000);  // the codec's writes fail part-way
             EXPECT_FALSE(saver->Save(image.get(), name));
         }
-        EXPECT_FALSE(saver->Save(&floats, name));
-        EXPECT_FALSE(saver->Save(&empty, name));
+        ExpectRefuses(*saver, CtvImageT<GrayFloat>(4, 4));
+        ExpectRefuses(*saver, CtvImageT<CtvColor>(0, 0));
         EXPECT_FALSE(saver->Save(image.get(), CtvString(folder.Windows("no folder\\picture"))));
         EXPECT_EQ(FileBytes(target), "the old picture");
         EXPECT_EQ(Names(folder.PosixPath()), std::vector<std::string>{"picture"});
-        ASSERT_TRUE(saver->Save(image.get(), name));
-        EXPECT_NE(FileBytes(target), "the old picture");
+        EXPECT_TRUE(saver->Save(image.get(), name));
+        EXPECT_GT(FileBytes(target).size(), 1000u);  // so the limit alone made the first save fail
     }
     EXPECT_EQ(errors.Text(), "");
 }

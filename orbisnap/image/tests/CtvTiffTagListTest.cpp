@@ -190,7 +190,7 @@ TEST(CtvTiffTagList, RewritesAPanoramaWithThePreviewSetOfItsShot)
         EXPECT_NE(RunTool("tiffinfo '" + folder.Posix("out.tif") + "' 2>/dev/null").find("Resolution: 72, 72 pixels/inch"),
                   std::string::npos);
 
-        const auto reloaded = LoadImageFile(folder, "out.tif");
+        const auto reloaded = LoadImageFile(folder.Windows("out.tif"));
         ASSERT_NE(reloaded, nullptr);
         EXPECT_TRUE(SamePixels(static_cast<CtvImageT<CtvColor16>&>(*reloaded), *panorama));
     }
@@ -225,7 +225,7 @@ TEST(CtvTiffTagList, WritesNothingWhenItCannotWriteAWholeFile)
     CtvTIFFSaver saver;
     ASSERT_TRUE(saver.Save(deep.get(), CtvString(folder.Windows("deep.tif"))));
     ASSERT_TRUE(saver.Save(shallow.get(), CtvString(folder.Windows("shallow.tif"))));
-    RunTool("convert '" + folder.Posix("deep.tif") + "' '" + folder.Posix("deep.png") + "'");
+    Convert("'" + folder.Posix("deep.tif") + "' '" + folder.Posix("deep.png") + "'");
 
     const struct {
         const char* panorama;

@@ -4,15 +4,69 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <memory>
 
+#include "CptvLoader.h"
 #include "CtvImageLoaderList.h"
+#include "CtvImageSaver.h"
 #include "CtvString.h"
+#include "win/TemporaryFolder.h"
+#include "win/WinPath.h"
 
 namespace image_test {
+
+std::vector<std::unique_ptr<CtvImage>> RandomImagesOfEveryIntegerType(int width, int height)
+{
+    std::vector<std::unique_ptr<CtvImage>> images;
+    images.emplace_back(RandomImage<Gray8>(width, height, 1));
+    images.emplace_back(RandomImage<CtvColor>(width, height, 2));
+    images.emplace_back(RandomImage<CtvRGBA>(width, height, 3));
+    images.emplace_back(RandomImage<Gray16>(width, height, 4));
+    images.emplace_back(RandomImage<CtvColor16>(width, height, 5));
+    images.emplace_back(RandomImage<CtvRGBA16>(width, height, 6));
+    return images;
+}
+
+std::unique_ptr<CtvImage> LoadImageFile(const std::string& windowsPath)
+{
+    CtvImageLoaderList loaders;
+    return std::unique_ptr<CtvImage>(loaders.LoadImage(CtvString(windowsPath)));
+}
+
+std::unique_ptr<CtvImage> LoadImageFileRegion(const std::string& windowsPath, int x, int y, int width, int height)
+{
+    CtvImageLoaderList loaders;
+    return std::unique_ptr<CtvImage>(loaders.LoadImageRegion(CtvString(windowsPath), x, y, width, height));
+}
+
+void ExpectRegionsAreCutsOf(const std::string& windowsPath, const CtvImage& whole, const std::vector<RegionCase>& cases)
+{
+    for (const RegionCase& c : cases) {
+        const auto region = LoadImageFileRegion(windowsPath, c.x, c.y, c.width, c.height);
+        const std::string where = windowsPath + " at " + std::to_string(c.x) + ", " + std::to_string(c.y) + ", " +
+                                  std::to_string(c.width) + " x " + std::to_string(c.height);
+        if (!c.inside) {
+            EXPECT_EQ(region, nullptr) << where;
+        } else if (!region) {
+            ADD_FAILURE() << where << " did not load";
+        } else {
+            std::unique_ptr<CtvImage> cut(whole.GetSubImage(c.x, c.y, c.width, c.height));
+            EXPECT_TRUE(SameImage(*region, *cut)) << where;
+        }
+    }
+}
+
+void ExpectRefuses(CtvImageSaver& saver, const CtvImage& image)
+{
+    win::TemporaryFolder folder;
+    EXPECT_FALSE(saver.Save(&image, CtvString(folder.Windows("refused")))) << "type " << image.GetPixelType();
+    EXPECT_EQ(FileBytes(folder.Posix("refused")), "") << "type " << image.GetPixelType();
+}
 
 std::string RunCommand(const std::string& command, int* status)
 {
@@ -37,7 +91,7 @@ std::string RunTool(const std::string& command)
 {
     int status = 0;
     std::string output = RunCommand(command, &status);
-    EXPECT_EQ(status, 0) << command;
+    EXPECT_EQ(status, 0) << command << "\n" << output;
     return output;
 }
 
@@ -52,11 +106,41 @@ void WriteBytes(const std::string& posixPath, const std::string& bytes)
     std::ofstream(posixPath, std::ios::binary) << bytes;
 }
 
+void Convert(const std::string& arguments) { RunTool("convert " + arguments + " 2>&1"); }
+
+std::string MakePatternPicture(const win::TemporaryFolder& folder, const std::string& name, int width, int height,
+                               bool deep, bool alpha)
+{
+    const std::string w = std::to_string(width);
+    const std::string h = std::to_string(height);
+    const std::string maximum = deep ? "65535" : "255";
+    std::string picture = alpha ? "P7\nWIDTH " + w + "\nHEIGHT " + h + "\nDEPTH 4\nMAXVAL " + maximum +
+                                      "\nTUPLTYPE RGB_ALPHA\nENDHDR\n"
+                                : "P6\n" + w + " " + h + "\n" + maximum + "\n";
+    const double scale = deep ? 65535.0 : 255.0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const double u = static_cast<double>(x) / width;
+            const double v = static_cast<double>(y) / height;
+            const double opacity = height > 1 ? 1.0 - static_cast<double>(y) / (height - 1) : 1.0;
+            const double samples[4] = {u, 0.5 + 0.5 * std::sin(9.0 * u + 5.0 * v), v * (1.0 - 0.5 * u), opacity};
+            for (int s = 0; s < (alpha ? 4 : 3); ++s) {
+                const unsigned value = static_cast<unsigned>(std::lround(samples[s] * scale));
+                if (deep)
+                    picture += static_cast<char>(value >> 8);
+                picture += static_cast<char>(value & 0xFF);
+            }
+        }
+    WriteBytes(folder.Posix(name), picture);
+    return folder.Posix(name);
+}
+
 std::string Dump(const std::string& posixPath, const char* format, int depth)
 {
     int status = 0;
-    const std::string bytes = RunCommand("convert '" + posixPath + "' -depth " + std::to_string(depth) + " -endian MSB " +
-                                         format + ":- 2>/dev/null", &status);
+    // Upright: ImageMagick keeps the row order of a TGA file and notes the origin as its orientation.
+    const std::string bytes = RunCommand("convert '" + posixPath + "' -auto-orient -depth " + std::to_string(depth) +
+                                         " -endian MSB " + format + ":- 2>/dev/null", &status);
     EXPECT_EQ(status, 0) << "convert could not read " << posixPath;
     return bytes;
 }
@@ -72,100 +156,141 @@ std::string Dump(const std::string& posixPath, const char* format, int depth)
                                          << i;
 }
 
+namespace {
+
+template <class P>
+void PutSamples(const CtvImage& image, std::string& out)
+{
+    using S = typename SampleOf<P>::Type;
+    const auto& typed = static_cast<const CtvImageT<P>&>(image);
+    constexpr int kChannels = sizeof(P) / sizeof(S);
+    // File order red, green, blue, alpha from memory order blue, green, red, alpha.
+    constexpr int kOrder[4] = {2, 1, 0, 3};
+    for (int r = 0; r < image.GetHeight(); ++r) {
+        const auto* samples = reinterpret_cast<const S*>(typed.Row(r));
+        for (int x = 0; x < image.GetWidth(); ++x, samples += kChannels)
+            for (int c = 0; c < kChannels; ++c) {
+                const unsigned value = samples[kChannels == 1 ? 0 : kOrder[c]];
+                if (sizeof(S) == 2)
+                    out += static_cast<char>(value >> 8);
+                out += static_cast<char>(value & 0xFF);
+            }
+    }
+}
+
+}  // namespace
+
 std::string FileOrderSamples(const CtvImage& image)
 {
     std::string out;
-    auto put = [&](unsigned value, int bytes) {
-        if (bytes == 2)
-            out += static_cast<char>(value >> 8);
-        out += static_cast<char>(value & 0xFF);
-    };
-    for (int r = 0; r < image.GetHeight(); ++r)
-        for (int x = 0; x < image.GetWidth(); ++x)
-            switch (image.GetPixelType()) {
-            case CtvImage::kGray8:
-                put(static_cast<const CtvImageT<Gray8>&>(image).Row(r)[x].value, 1);
-                break;
-            case CtvImage::kRGB8: {
-                const CtvColor p = static_cast<const CtvImageT<CtvColor>&>(image).Row(r)[x];
-                put(p.r, 1), put(p.g, 1), put(p.b, 1);
-                break;
-            }
-            case CtvImage::kRGBA8: {
-                const CtvRGBA p = static_cast<const CtvImageT<CtvRGBA>&>(image).Row(r)[x];
-                put(p.r, 1), put(p.g, 1), put(p.b, 1), put(p.a, 1);
-                break;
-            }
-            case CtvImage::kGray16:
-                put(static_cast<const CtvImageT<Gray16>&>(image).Row(r)[x].value, 2);
-                break;
-            case CtvImage::kRGB16: {
-                const CtvColor16 p = static_cast<const CtvImageT<CtvColor16>&>(image).Row(r)[x];
-                put(p.r, 2), put(p.g, 2), put(p.b, 2);
-                break;
-            }
-            case CtvImage::kRGBA16: {
-                const CtvRGBA16 p = static_cast<const CtvImageT<CtvRGBA16>&>(image).Row(r)[x];
-                put(p.r, 2), put(p.g, 2), put(p.b, 2), put(p.a, 2);
-                break;
-            }
-            default:
-                ADD_FAILURE() << "unexpected type " << image.GetPixelType();
-                return out;
-            }
+    switch (image.GetPixelType()) {
+    case CtvImage::kGray8:
+        PutSamples<Gray8>(image, out);
+        break;
+    case CtvImage::kRGB8:
+        PutSamples<CtvColor>(image, out);
+        break;
+    case CtvImage::kRGBA8:
+        PutSamples<CtvRGBA>(image, out);
+        break;
+    case CtvImage::kGray16:
+        PutSamples<Gray16>(image, out);
+        break;
+    case CtvImage::kRGB16:
+        PutSamples<CtvColor16>(image, out);
+        break;
+    case CtvImage::kRGBA16:
+        PutSamples<CtvRGBA16>(image, out);
+        break;
+    default:
+        ADD_FAILURE() << "unexpected type " << image.GetPixelType();
+    }
     return out;
 }
 
-std::string PatternPpm(int width, int height, bool deep)
+::testing::AssertionResult SameImage(const CtvImage& a, const CtvImage& b)
 {
-    std::string ppm = "P6\n" + std::to_string(width) + " " + std::to_string(height) + (deep ? "\n65535\n" : "\n255\n");
-    const double scale = deep ? 65535.0 : 255.0;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const double u = static_cast<double>(x) / width;
-            const double v = static_cast<double>(y) / height;
-            const double samples[3] = {u, 0.5 + 0.5 * std::sin(9.0 * u + 5.0 * v), v * (1.0 - 0.5 * u)};
-            for (double sample : samples) {
-                const unsigned value = static_cast<unsigned>(std::lround(sample * scale));
-                if (deep)
-                    ppm += static_cast<char>(value >> 8);
-                ppm += static_cast<char>(value & 0xFF);
-            }
-        }
-    return ppm;
+    if (a.GetPixelType() != b.GetPixelType())
+        return ::testing::AssertionFailure() << "types " << a.GetPixelType() << " and " << b.GetPixelType();
+    if (a.GetWidth() != b.GetWidth() || a.GetHeight() != b.GetHeight())
+        return ::testing::AssertionFailure() << "sizes " << a.GetWidth() << "x" << a.GetHeight() << " and "
+                                             << b.GetWidth() << "x" << b.GetHeight();
+    return SameBytes(FileOrderSamples(a), FileOrderSamples(b));
 }
 
-std::unique_ptr<CtvImage> LoadImageFile(const win::TemporaryFolder& folder, const std::string& name)
+bool Claims(CptvLoader& loader, const std::string& posixPath)
 {
+    unsigned char header[CptvLoader::kHeaderBytes] = {};
+    FileBytes(posixPath).copy(reinterpret_cast<char*>(header), sizeof header);
+    FILE* file = std::fopen(posixPath.c_str(), "rb");
+    const bool claimed = file && loader.Probe(file, header, CtvString(win::ToWindowsPath(posixPath)));
+    if (file)
+        std::fclose(file);
+    return claimed;
+}
+
+void LoadEveryPrefix(const std::string& bytes, size_t step)
+{
+    win::TemporaryFolder folder;
+    const CtvString name(folder.Windows("prefix"));
     CtvImageLoaderList loaders;
-    return std::unique_ptr<CtvImage>(loaders.LoadImage(CtvString(folder.Windows(name))));
-}
-
-std::unique_ptr<CtvImage> LoadImageFileRegion(const win::TemporaryFolder& folder, const std::string& name, int x, int y,
-                                              int width, int height)
-{
-    CtvImageLoaderList loaders;
-    return std::unique_ptr<CtvImage>(loaders.LoadImageRegion(CtvString(folder.Windows(name)), x, y, width, height));
-}
-
-void ExpectRegionsAreCutsOfTheWhole(const win::TemporaryFolder& folder, const std::string& name,
-                                    const std::vector<RegionCase>& cases)
-{
-    const auto whole = LoadImageFile(folder, name);
-    ASSERT_NE(whole, nullptr) << name;
-    for (const RegionCase& c : cases) {
-        const auto region = LoadImageFileRegion(folder, name, c.x, c.y, c.width, c.height);
-        const std::string where = name + " at " + std::to_string(c.x) + ", " + std::to_string(c.y) + ", " +
-                                  std::to_string(c.width) + " x " + std::to_string(c.height);
-        if (!c.inside) {
-            EXPECT_EQ(region, nullptr) << where;
-            continue;
+    for (size_t length = 0;; length = std::min(length + step, bytes.size())) {
+        WriteBytes(folder.Posix("prefix"), bytes.substr(0, length));
+        std::unique_ptr<CtvImage> whole(loaders.LoadImage(name));
+        std::unique_ptr<CtvImage> part(loaders.LoadImageRegion(name, 1, 1, 2, 2));
+        if (whole) {
+            // Whatever loads is an image its width and height can be walked.
+            EXPECT_GE(whole->GetWidth(), 0);
+            EXPECT_GE(whole->GetHeight(), 0);
         }
-        ASSERT_NE(region, nullptr) << where;
-        std::unique_ptr<CtvImage> cut(whole->GetSubImage(c.x, c.y, c.width, c.height));
-        EXPECT_EQ(region->GetPixelType(), whole->GetPixelType()) << where;
-        EXPECT_TRUE(SameBytes(FileOrderSamples(*region), FileOrderSamples(*cut))) << where;
+        if (length == bytes.size())
+            break;
     }
+}
+
+ByteBuilder& ByteBuilder::Bytes(std::initializer_list<int> values)
+{
+    for (int v : values)
+        m_bytes += static_cast<char>(v);
+    return *this;
+}
+
+ByteBuilder& ByteBuilder::Text(const std::string& text)
+{
+    m_bytes += text;
+    return *this;
+}
+
+ByteBuilder& ByteBuilder::Zeros(size_t count)
+{
+    m_bytes.append(count, '\0');
+    return *this;
+}
+
+ByteBuilder& ByteBuilder::BigEndian16(unsigned value) { return Bytes({int(value >> 8 & 0xFF), int(value & 0xFF)}); }
+
+ByteBuilder& ByteBuilder::BigEndian32(uint32_t value)
+{
+    return BigEndian16(value >> 16).BigEndian16(value & 0xFFFF);
+}
+
+ByteBuilder& ByteBuilder::LittleEndian16(unsigned value) { return Bytes({int(value & 0xFF), int(value >> 8 & 0xFF)}); }
+
+ByteBuilder& ByteBuilder::LittleEndian32(uint32_t value)
+{
+    return LittleEndian16(value & 0xFFFF).LittleEndian16(value >> 16);
+}
+
+ByteBuilder& ByteBuilder::Append(const std::string& bytes)
+{
+    m_bytes += bytes;
+    return *this;
+}
+
+void ByteBuilder::PutBigEndian32(size_t offset, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        m_bytes[offset + i] = static_cast<char>(value >> (24 - 8 * i));
 }
 
 int OpenDescriptors()

@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <random>
 #include <string>
@@ -12,6 +14,9 @@
 
 #include "CtvImageT.h"
 #include "win/TemporaryFolder.h"
+
+class CptvLoader;
+class CtvImageSaver;
 
 namespace image_test {
 
@@ -82,6 +87,39 @@ template <class P>
     return ::testing::AssertionSuccess();
 }
 
+// A random image of each of the six integer pixel types, gray8 to RGBA16.
+std::vector<std::unique_ptr<CtvImage>> RandomImagesOfEveryIntegerType(int width, int height);
+
+// Loads a file (a Windows path) through a loader list of every format, whole or a rectangle of it.
+std::unique_ptr<CtvImage> LoadImageFile(const std::string& windowsPath);
+std::unique_ptr<CtvImage> LoadImageFileRegion(const std::string& windowsPath, int x, int y, int width, int height);
+
+struct RegionCase {
+    int x, y, width, height;
+    bool inside;  // the rectangle lies inside the image
+};
+// Reads each rectangle of the file through a loader list: one inside the image must equal the cut
+// of `whole` (the file's own pixels, loaded whole or known otherwise), one outside must give null.
+void ExpectRegionsAreCutsOf(const std::string& windowsPath, const CtvImage& whole,
+                            const std::vector<RegionCase>& cases);
+
+// The saver refuses a float image, an empty image and one of `wide` x 1 pixels (0: not tried),
+// and writes no file for them; its clone is of its class.
+template <class Saver>
+void ExpectRefusesImagesItCannotWrite(Saver& saver, int wide = 0);
+void ExpectRefuses(CtvImageSaver& saver, const CtvImage& image);
+
+template <class Saver>
+void ExpectRefusesImagesItCannotWrite(Saver& saver, int wide)
+{
+    ExpectRefuses(saver, CtvImageT<GrayFloat>(5, 4));
+    ExpectRefuses(saver, CtvImageT<Gray8>(0, 0));
+    if (wide > 0)
+        ExpectRefuses(saver, CtvImageT<Gray8>(wide, 1));
+    std::unique_ptr<CtvClonable> clone(saver.Clone());
+    EXPECT_NE(dynamic_cast<Saver*>(clone.get()), nullptr);
+}
+
 // Standard output of a shell command; the exit status goes to *status.
 std::string RunCommand(const std::string& command, int* status = nullptr);
 // The same, adding a test failure when the command does not succeed.
@@ -90,32 +128,62 @@ std::string RunTool(const std::string& command);
 std::string FileBytes(const std::string& posixPath);
 void WriteBytes(const std::string& posixPath, const std::string& bytes);
 
-// ImageMagick's raw dump of a file: "gray", "rgb" or "rgba", 8 or 16 bits (big-endian).
-std::string Dump(const std::string& posixPath, const char* format, int depth = 8);
+// ImageMagick's convert with these arguments (file names quoted by the caller); a failure fails
+// the test and shows what convert said.
+void Convert(const std::string& arguments);
 
+// Writes into the folder, under `name`, the picture with some texture that fixtures are made from:
+// red grows to the right, green waves, blue fades downwards and to the right. A binary PPM,
+// maximum value 255 or 65535; with `alpha`, a PAM (RGB_ALPHA) whose alpha falls from opaque at the
+// top row to transparent at the bottom one. Returns its POSIX path.
+std::string MakePatternPicture(const win::TemporaryFolder& folder, const std::string& name, int width, int height,
+                               bool deep = false, bool alpha = false);
+
+// ImageMagick's raw dump of a file, upright: "gray", "rgb" or "rgba", 8 or 16 bits a sample
+// (big-endian).
+std::string Dump(const std::string& posixPath, const char* format, int depth = 8);
 // Equal byte strings, or where they part.
 ::testing::AssertionResult SameBytes(const std::string& a, const std::string& b);
-
-// The samples of an 8- or 16-bit image in file order (red first, alpha last, rows from the top),
-// as wide as the image's samples: 1 or 2 bytes, big-endian.
+// The samples of an image in file order (red, green, blue, alpha; rows from the top), each as
+// wide as the image's samples: 1 or 2 bytes, big-endian. Integer types only.
 std::string FileOrderSamples(const CtvImage& image);
+// Equal pixel types, sizes and samples.
+::testing::AssertionResult SameImage(const CtvImage& a, const CtvImage& b);
 
-// A binary PPM of a smooth colour pattern with some texture, maximum value 255 or 65535.
-std::string PatternPpm(int width, int height, bool deep = false);
+// True when the loader takes the file, asked as the loader list asks: the file's first bytes and
+// its open stream.
+bool Claims(CptvLoader& loader, const std::string& posixPath);
+template <class Loader>
+bool Claims(const std::string& posixPath)
+{
+    Loader loader;
+    return Claims(loader, posixPath);
+}
 
-// A file of the folder read through a loader list of every format; the region form cuts a rectangle.
-std::unique_ptr<CtvImage> LoadImageFile(const win::TemporaryFolder& folder, const std::string& name);
-std::unique_ptr<CtvImage> LoadImageFileRegion(const win::TemporaryFolder& folder, const std::string& name, int x, int y,
-                                              int width, int height);
+// Loads every prefix of `bytes` (every `step`-th length, and the whole) as a file, whole and as a
+// rectangle: each must give null or an image, which the sanitizers watch.
+void LoadEveryPrefix(const std::string& bytes, size_t step = 1);
 
-struct RegionCase {
-    int x, y, width, height;
-    bool inside;  // the rectangle lies inside the image
+// The bytes of a file built field by field.
+class ByteBuilder {
+public:
+    ByteBuilder& Bytes(std::initializer_list<int> values);
+    ByteBuilder& Text(const std::string& text);
+    ByteBuilder& Zeros(size_t count);
+    ByteBuilder& BigEndian16(unsigned value);
+    ByteBuilder& BigEndian32(uint32_t value);
+    ByteBuilder& LittleEndian16(unsigned value);
+    ByteBuilder& LittleEndian32(uint32_t value);
+    ByteBuilder& Append(const std::string& bytes);
+    // Overwrites 4 bytes at `offset` (a size known only later).
+    void PutBigEndian32(size_t offset, uint32_t value);
+
+    size_t Size() const { return m_bytes.size(); }
+    const std::string& Str() const { return m_bytes; }
+
+private:
+    std::string m_bytes;
 };
-// Reads each rectangle of the file through a loader list: one inside the image must equal the cut
-// of the whole image, one outside must give null.
-void ExpectRegionsAreCutsOfTheWhole(const win::TemporaryFolder& folder, const std::string& name,
-                                    const std::vector<RegionCase>& cases);
 
 // The number of descriptors this process has open.
 int OpenDescriptors();

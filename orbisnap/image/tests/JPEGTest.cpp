@@ -37,12 +37,12 @@ class JpegFiles : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        WriteBytes(folder.Posix("base.ppm"), PatternPpm(kWidth, kHeight));
+        MakePatternPicture(folder, "base.ppm", kWidth, kHeight);
         const std::string base = "'" + folder.Posix("base.ppm") + "'";
         RunTool("cjpeg -outfile '" + folder.Posix("baseline.jpg") + "' " + base);
         RunTool("cjpeg -progressive -outfile '" + folder.Posix("progressive.jpg") + "' " + base);
         RunTool("cjpeg -grayscale -outfile '" + folder.Posix("grey.jpg") + "' " + base);
-        RunTool("convert " + base + " -quality 80 -sampling-factor 2x1 '" + folder.Posix("magick.jpg") + "'");
+        Convert(base + " -quality 80 -sampling-factor 2x1 '" + folder.Posix("magick.jpg") + "'");
     }
 
     win::TemporaryFolder folder;
@@ -60,7 +60,7 @@ TEST_F(JpegFiles, LoadsAsDjpegDecodes)
         {"magick.jpg", CtvImage::kRGB8},
     };
     for (const auto& c : cases) {
-        const auto image = LoadImageFile(folder, c.name);
+        const auto image = LoadImageFile(folder.Windows(c.name));
         ASSERT_NE(image, nullptr) << c.name;
         EXPECT_EQ(image->GetPixelType(), c.type) << c.name;
         EXPECT_EQ(image->GetWidth(), kWidth);
@@ -69,23 +69,23 @@ TEST_F(JpegFiles, LoadsAsDjpegDecodes)
         EXPECT_TRUE(SameBytes(FileOrderSamples(*image), PnmBody(Djpeg(folder, c.name)))) << c.name;
     }
     // One picture, one set of tables: the two codings decode alike.
-    const auto baseline = LoadImageFile(folder, "baseline.jpg");
-    const auto progressive = LoadImageFile(folder, "progressive.jpg");
+    const auto baseline = LoadImageFile(folder.Windows("baseline.jpg"));
+    const auto progressive = LoadImageFile(folder.Windows("progressive.jpg"));
     EXPECT_TRUE(SamePixels(static_cast<CtvImageT<CtvColor>&>(*baseline), static_cast<CtvImageT<CtvColor>&>(*progressive)));
 }
 
 TEST_F(JpegFiles, CmykFilesGiveNullAndCutFilesStillLoad)
 {
-    RunTool("convert '" + folder.Posix("base.ppm") + "' -colorspace cmyk '" + folder.Posix("cmyk.jpg") + "'");
+    Convert("'" + folder.Posix("base.ppm") + "' -colorspace cmyk '" + folder.Posix("cmyk.jpg") + "'");
     ASSERT_NE(RunTool("identify -format %[colorspace] '" + folder.Posix("cmyk.jpg") + "'").find("CMYK"),
               std::string::npos);
-    EXPECT_EQ(LoadImageFile(folder, "cmyk.jpg"), nullptr);
+    EXPECT_EQ(LoadImageFile(folder.Windows("cmyk.jpg")), nullptr);
 
     // The library ends a file cut short with grey rows and a warning, which is ignored.
     const std::string whole = FileBytes(folder.Posix("baseline.jpg"));
     WriteBytes(folder.Posix("half.jpg"), whole.substr(0, whole.size() / 2));
     StderrCapture errors;
-    const auto half = LoadImageFile(folder, "half.jpg");
+    const auto half = LoadImageFile(folder.Windows("half.jpg"));
     ASSERT_NE(half, nullptr);
     EXPECT_EQ(half->GetWidth(), kWidth);
     EXPECT_EQ(half->GetHeight(), kHeight);
@@ -104,14 +104,17 @@ TEST_F(JpegFiles, RegionsEqualTheCutOfTheWholeImage)
         {-1, 0, 5, 5, false},
         {0, 0, 5, -1, false},
     };
-    for (const char* name : {"baseline.jpg", "progressive.jpg", "grey.jpg", "magick.jpg"})
-        ExpectRegionsAreCutsOfTheWhole(folder, name, cases);
+    for (const char* name : {"baseline.jpg", "progressive.jpg", "grey.jpg", "magick.jpg"}) {
+        const auto whole = LoadImageFile(folder.Windows(name));
+        ASSERT_NE(whole, nullptr) << name;
+        ExpectRegionsAreCutsOf(folder.Windows(name), *whole, cases);
+    }
 }
 
 TEST(JPGLoader, BrokenFilesGiveNullSilentlyAndLeaveNoDescriptorOpen)
 {
     win::TemporaryFolder folder;
-    WriteBytes(folder.Posix("base.ppm"), PatternPpm(32, 32));
+    MakePatternPicture(folder, "base.ppm", 32, 32);
     RunTool("cjpeg -outfile '" + folder.Posix("good.jpg") + "' '" + folder.Posix("base.ppm") + "'");
     const std::string good = FileBytes(folder.Posix("good.jpg"));
     std::string unknownFrame = good;
@@ -127,8 +130,8 @@ TEST(JPGLoader, BrokenFilesGiveNullSilentlyAndLeaveNoDescriptorOpen)
     const int descriptors = OpenDescriptors();
     for (const std::string& bytes : cases) {
         WriteBytes(folder.Posix("bad.jpg"), bytes);
-        EXPECT_EQ(LoadImageFile(folder, "bad.jpg"), nullptr) << bytes.size() << " bytes";
-        EXPECT_EQ(LoadImageFileRegion(folder, "bad.jpg", 0, 0, 1, 1), nullptr) << bytes.size() << " bytes";
+        EXPECT_EQ(LoadImageFile(folder.Windows("bad.jpg")), nullptr) << bytes.size() << " bytes";
+        EXPECT_EQ(LoadImageFileRegion(folder.Windows("bad.jpg"), 0, 0, 1, 1), nullptr) << bytes.size() << " bytes";
     }
     EXPECT_EQ(errors.Text(), "");
     EXPECT_EQ(OpenDescriptors(), descriptors);
@@ -138,8 +141,8 @@ class JpegSaving : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        WriteBytes(folder.Posix("base.ppm"), PatternPpm(kWidth, kHeight));
-        picture = LoadImageFile(folder, "base.ppm");
+        MakePatternPicture(folder, "base.ppm", kWidth, kHeight);
+        picture = LoadImageFile(folder.Windows("base.ppm"));
         ASSERT_NE(picture, nullptr);
     }
 
@@ -230,7 +233,7 @@ TEST_F(JpegSaving, WritesColourAsItIsAndConvertsOtherTypes)
         std::unique_ptr<CtvImage> image(c.image);
         Save(saver, *image, "converted.jpg");
         EXPECT_EQ(Djpeg(folder, "converted.jpg").substr(0, 2), c.kind) << image->GetPixelType();
-        const auto reloaded = LoadImageFile(folder, "converted.jpg");
+        const auto reloaded = LoadImageFile(folder.Windows("converted.jpg"));
         ASSERT_NE(reloaded, nullptr);
         EXPECT_EQ(reloaded->GetPixelType(), c.reloaded);
     }

@@ -33,21 +33,17 @@ Header HeaderOf(const std::string& png)
     return {static_cast<unsigned char>(png[24]), static_cast<unsigned char>(png[25]), static_cast<unsigned char>(png[28])};
 }
 
-// A folder with a generated picture "base.ppm" (16 bits a sample) and "alpha.png", the same picture
+// A folder with a generated picture "base.ppm" (16 bits a sample) and "alpha.pam", the same picture
 // with an alpha ramp from top to bottom.
 class PngFiles : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        WriteBytes(folder.Posix("base.ppm"), PatternPpm(kWidth, kHeight, true));
-        Make("-size " + std::to_string(kWidth) + "x" + std::to_string(kHeight) + " gradient: '" + folder.Posix("ramp.pgm") +
-             "'");
-        Make(Quoted("base.ppm") + " " + Quoted("ramp.pgm") + " -alpha off -compose CopyOpacity -composite -depth 16 " +
-             Quoted("alpha.png"));
+        MakePatternPicture(folder, "base.ppm", kWidth, kHeight, true);
+        MakePatternPicture(folder, "alpha.pam", kWidth, kHeight, true, true);
     }
 
     std::string Quoted(const std::string& name) const { return "'" + folder.Posix(name) + "'"; }
-    void Make(const std::string& arguments) const { RunTool("convert " + arguments); }
 
     win::TemporaryFolder folder;
 };
@@ -70,11 +66,11 @@ TEST_F(PngFiles, LoadLikeImageMagickReadsThem)
          {16, 0, 0}, CtvImage::kGray16, "gray", 16},
         {"rgb8.png", "base.ppm", "-depth 8 PNG24:", {8, 2, 0}, CtvImage::kRGB8, "rgb", 8},
         {"rgb16.png", "base.ppm", "-depth 16 PNG48:", {16, 2, 0}, CtvImage::kRGB16, "rgb", 16},
-        {"rgba8.png", "alpha.png", "-depth 8 PNG32:", {8, 6, 0}, CtvImage::kRGBA8, "rgba", 8},
-        {"rgba16.png", "alpha.png", "-depth 16 PNG64:", {16, 6, 0}, CtvImage::kRGBA16, "rgba", 16},
+        {"rgba8.png", "alpha.pam", "-depth 8 PNG32:", {8, 6, 0}, CtvImage::kRGBA8, "rgba", 8},
+        {"rgba16.png", "alpha.pam", "-depth 16 PNG64:", {16, 6, 0}, CtvImage::kRGBA16, "rgba", 16},
         {"interlaced.png", "base.ppm", "-depth 8 -interlace PNG PNG24:", {8, 2, 1}, CtvImage::kRGB8, "rgb", 8},
         {"palette.png", "base.ppm", "PNG8:", {8, 3, 0}, CtvImage::kRGB8, "rgb", 8},
-        {"transparent.png", "alpha.png", "PNG8:", {8, 3, 0}, CtvImage::kRGBA8, "rgba", 8},
+        {"transparent.png", "alpha.pam", "PNG8:", {8, 3, 0}, CtvImage::kRGBA8, "rgba", 8},
         {"gray4.png", "base.ppm", "-colorspace gray -depth 4 -define png:color-type=0 -define png:bit-depth=4", {4, 0, 0},
          CtvImage::kGray8, "gray", 8},
         {"gray2.png", "base.ppm", "-colorspace gray -depth 2 -define png:color-type=0 -define png:bit-depth=2", {2, 0, 0},
@@ -86,13 +82,13 @@ TEST_F(PngFiles, LoadLikeImageMagickReadsThem)
     for (const Case& c : cases) {
         const std::string options = c.options;
         const bool prefixed = options.back() == ':';
-        Make(Quoted(c.source) + " " + options + (prefixed ? "" : " ") + Quoted(c.name));
+        Convert(Quoted(c.source) + " " + options + (prefixed ? "" : " ") + Quoted(c.name));
         const Header header = HeaderOf(FileBytes(folder.Posix(c.name)));
         ASSERT_EQ(header.depth, c.header.depth) << c.name;
         ASSERT_EQ(header.colorType, c.header.colorType) << c.name;
         ASSERT_EQ(header.interlace, c.header.interlace) << c.name;
 
-        const auto image = LoadImageFile(folder, c.name);
+        const auto image = LoadImageFile(folder.Windows(c.name));
         ASSERT_NE(image, nullptr) << c.name;
         EXPECT_EQ(image->GetPixelType(), c.type) << c.name;
         EXPECT_EQ(image->GetWidth(), kWidth);
@@ -100,7 +96,8 @@ TEST_F(PngFiles, LoadLikeImageMagickReadsThem)
         EXPECT_TRUE(SameBytes(FileOrderSamples(*image), Dump(folder.Posix(c.name), c.dump, c.depth))) << c.name;
     }
     // Interlacing changes the order of the data, not the picture.
-    EXPECT_EQ(FileOrderSamples(*LoadImageFile(folder, "interlaced.png")), FileOrderSamples(*LoadImageFile(folder, "rgb8.png")));
+    EXPECT_EQ(FileOrderSamples(*LoadImageFile(folder.Windows("interlaced.png"))),
+              FileOrderSamples(*LoadImageFile(folder.Windows("rgb8.png"))));
     EXPECT_EQ(errors.Text(), "");
 }
 
@@ -110,11 +107,11 @@ TEST_F(PngFiles, GreyWithAlphaLoadsWithoutItsAlpha)
         const std::string suffix = std::to_string(depth) + ".png";
         const std::string options = " -colorspace gray -depth " + std::to_string(depth) + " -define png:bit-depth=" +
                                     std::to_string(depth) + " -define png:color-type=";
-        Make(Quoted("alpha.png") + options + "4 " + Quoted("ga" + suffix));
-        Make(Quoted("alpha.png") + " -alpha off" + options + "0 " + Quoted("g" + suffix));
+        Convert(Quoted("alpha.pam") + options + "4 " + Quoted("ga" + suffix));
+        Convert(Quoted("alpha.pam") + " -alpha off" + options + "0 " + Quoted("g" + suffix));
         ASSERT_EQ(HeaderOf(FileBytes(folder.Posix("ga" + suffix))).colorType, 4);
-        const auto withAlpha = LoadImageFile(folder, "ga" + suffix);
-        const auto without = LoadImageFile(folder, "g" + suffix);
+        const auto withAlpha = LoadImageFile(folder.Windows("ga" + suffix));
+        const auto without = LoadImageFile(folder.Windows("g" + suffix));
         ASSERT_NE(withAlpha, nullptr) << depth;
         ASSERT_NE(without, nullptr) << depth;
         EXPECT_EQ(withAlpha->GetPixelType(), depth == 8 ? CtvImage::kGray8 : CtvImage::kGray16);
@@ -124,9 +121,9 @@ TEST_F(PngFiles, GreyWithAlphaLoadsWithoutItsAlpha)
 
 TEST_F(PngFiles, DamagedFilesGiveNullSilently)
 {
-    Make(Quoted("base.ppm") + " -depth 8 PNG24:'" + folder.Posix("good.png") + "'");
+    Convert(Quoted("base.ppm") + " -depth 8 PNG24:'" + folder.Posix("good.png") + "'");
     const std::string good = FileBytes(folder.Posix("good.png"));
-    ASSERT_NE(LoadImageFile(folder, "good.png"), nullptr);
+    ASSERT_NE(LoadImageFile(folder.Windows("good.png")), nullptr);
     const size_t text = good.find("tEXt");
     const size_t data = good.find("IDAT");
     ASSERT_NE(text, std::string::npos);
@@ -156,7 +153,7 @@ TEST_F(PngFiles, DamagedFilesGiveNullSilently)
     const int descriptors = OpenDescriptors();
     for (const std::string& bytes : cases) {
         WriteBytes(folder.Posix("bad.png"), bytes);
-        EXPECT_EQ(LoadImageFile(folder, "bad.png"), nullptr) << &bytes - cases.data();
+        EXPECT_EQ(LoadImageFile(folder.Windows("bad.png")), nullptr) << &bytes - cases.data();
     }
     EXPECT_EQ(OpenDescriptors(), descriptors);
     EXPECT_EQ(errors.Text(), "");
@@ -189,7 +186,7 @@ TEST(CtvPNGSaver, EveryPixelTypeRoundTripsAndImageMagickReadsTheSameValues)
             EXPECT_EQ(header.depth, c.header.depth);
             EXPECT_EQ(header.colorType, c.header.colorType);
             EXPECT_EQ(header.interlace, interlace ? 1 : 0);
-            const auto reloaded = LoadImageFile(folder, "saved.png");
+            const auto reloaded = LoadImageFile(folder.Windows("saved.png"));
             ASSERT_NE(reloaded, nullptr);
             EXPECT_EQ(reloaded->GetPixelType(), image->GetPixelType());
             EXPECT_TRUE(SameBytes(FileOrderSamples(*reloaded), FileOrderSamples(*image))) << image->GetPixelType();

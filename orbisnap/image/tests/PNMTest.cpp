@@ -32,10 +32,8 @@ TEST(PNMLoader, ReadsWhatImageMagickWrites)
         {"rose16.pgm", "rose: -colorspace gray -depth 16", 8, "gray", 16},
     };
     for (const Case& c : cases) {
-        int status = 0;
-        RunCommand(std::string("convert ") + c.command + " '" + folder.Posix(c.name) + "'", &status);
-        ASSERT_EQ(status, 0) << c.name;
-        const auto image = LoadImageFile(folder, c.name);
+        Convert(std::string(c.command) + " '" + folder.Posix(c.name) + "'");
+        const auto image = LoadImageFile(folder.Windows(c.name));
         ASSERT_NE(image, nullptr) << c.name;
         EXPECT_EQ(image->GetPixelType(), c.type) << c.name;
         EXPECT_EQ(image->GetWidth(), 70);
@@ -47,9 +45,7 @@ TEST(PNMLoader, ReadsWhatImageMagickWrites)
 TEST(PNMLoader, HeadersWithCommentsOrOnOneLineReadAlike)
 {
     win::TemporaryFolder folder;
-    int status = 0;
-    RunCommand("convert rose: -colorspace gray -depth 8 '" + folder.Posix("plain.pgm") + "'", &status);
-    ASSERT_EQ(status, 0);
+    Convert("rose: -colorspace gray -depth 8 '" + folder.Posix("plain.pgm") + "'");
     const std::string plain = FileBytes(folder.Posix("plain.pgm"));
     const std::string pixels = plain.substr(plain.size() - 70 * 46);
     const std::string expected = Dump(folder.Posix("plain.pgm"), "gray");
@@ -61,14 +57,14 @@ TEST(PNMLoader, HeadersWithCommentsOrOnOneLineReadAlike)
     };
     for (const std::string& header : headers) {
         WriteBytes(folder.Posix("variant.pgm"), header + pixels);
-        const auto image = LoadImageFile(folder, "variant.pgm");
+        const auto image = LoadImageFile(folder.Windows("variant.pgm"));
         ASSERT_NE(image, nullptr) << header;
         EXPECT_TRUE(SameBytes(FileOrderSamples(*image), expected)) << header;
     }
 
     const std::string colour = "P6\n# comment\n3 2\n255\n" + std::string("abcdefghijklmnopqr");
     WriteBytes(folder.Posix("small.ppm"), colour);
-    const auto image = LoadImageFile(folder, "small.ppm");
+    const auto image = LoadImageFile(folder.Windows("small.ppm"));
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->GetPixelType(), CtvImage::kRGB8);
     EXPECT_EQ(FileOrderSamples(*image), "abcdefghijklmnopqr");
@@ -93,7 +89,7 @@ TEST(PNMLoader, BadFilesGiveNullWithoutAHugeAllocation)
     };
     for (const std::string& bytes : cases) {
         WriteBytes(folder.Posix("bad.pnm"), bytes);
-        EXPECT_EQ(LoadImageFile(folder, "bad.pnm"), nullptr) << bytes.substr(0, 20);
+        EXPECT_EQ(LoadImageFile(folder.Windows("bad.pnm")), nullptr) << bytes.substr(0, 20);
     }
 }
 
@@ -110,9 +106,7 @@ TEST(PNMLoader, RegionsReadOnlyTheirRowsAndColumns)
     ASSERT_NE(region, nullptr);
     EXPECT_EQ(FileOrderSamples(*region), data.substr(15, 6));
 
-    int status = 0;
-    RunCommand("convert rose: '" + folder.Posix("rose.ppm") + "'", &status);
-    ASSERT_EQ(status, 0);
+    Convert("rose: '" + folder.Posix("rose.ppm") + "'");
     std::unique_ptr<CtvImage> whole(loaders.LoadImage(CtvString(folder.Windows("rose.ppm"))));
     std::unique_ptr<CtvImage> cut(whole->GetSubImage(5, 7, 20, 11));
     std::unique_ptr<CtvImage> read(loaders.LoadImageRegion(CtvString(folder.Windows("rose.ppm")), 5, 7, 20, 11));
@@ -144,12 +138,9 @@ TEST(CtvPNMSaver, WritesFilesThatOtherToolsReadBack)
     ASSERT_TRUE(saver.Save(grey.get(), CtvString(folder.Windows("ours.pgm"))));
     EXPECT_TRUE(SameBytes(Dump(folder.Posix("ours.ppm"), "rgb"), FileOrderSamples(*colour)));
     EXPECT_TRUE(SameBytes(Dump(folder.Posix("ours.pgm"), "gray"), FileOrderSamples(*grey)));
-    int status = -1;
-    const std::string description = RunCommand("pnmfile '" + folder.Posix("ours.ppm") + "'", &status);
-    EXPECT_EQ(status, 0);
+    const std::string description = RunTool("pnmfile '" + folder.Posix("ours.ppm") + "'");
     EXPECT_NE(description.find("PPM raw, 13 by 7  maxval 255"), std::string::npos) << description;
-    RunCommand("pnmfile '" + folder.Posix("ours.pgm") + "' >/dev/null", &status);
-    EXPECT_EQ(status, 0);
+    RunTool("pnmfile '" + folder.Posix("ours.pgm") + "' >/dev/null");
     EXPECT_EQ(FileBytes(folder.Posix("ours.pgm")).substr(0, 12), "P5\n13 7\n255\n");
 }
 
@@ -167,14 +158,7 @@ TEST(CtvPNMSaver, ConvertsWhatItCannotHoldAndRefusesFloats)
     EXPECT_EQ(FileBytes(folder.Posix("deep.pgm")).substr(0, 3), "P5\n");
     EXPECT_TRUE(SameBytes(Dump(folder.Posix("deep.pgm"), "gray"), FileOrderSamples(CtvImageT<Gray8>(*deep))));
 
-    CtvImageT<GrayFloat> floats(5, 4);
-    EXPECT_FALSE(saver.Save(&floats, CtvString(folder.Windows("floats.ppm"))));
-    CtvImageT<CtvColor> empty(0, 0);
-    EXPECT_FALSE(saver.Save(&empty, CtvString(folder.Windows("empty.ppm"))));
-    EXPECT_EQ(FileBytes(folder.Posix("floats.ppm")), "");
-
-    std::unique_ptr<CtvImageSaver> clone(saver.Clone());
-    EXPECT_NE(dynamic_cast<CtvPNMSaver*>(clone.get()), nullptr);
+    ExpectRefusesImagesItCannotWrite(saver);
 }
 
 }  // namespace

@@ -18,9 +18,9 @@ using namespace image_test;
 TEST(QTLoader, ClaimsNoFileSoUnclaimedFilesGiveNull)
 {
     win::TemporaryFolder folder;
-    WriteBytes(folder.Posix("base.ppm"), PatternPpm(8, 8));
-    RunTool("convert '" + folder.Posix("base.ppm") + "' '" + folder.Posix("picture.gif") + "'");
-    RunTool("convert '" + folder.Posix("base.ppm") + "' '" + folder.Posix("picture.png") + "'");
+    MakePatternPicture(folder, "base.ppm", 8, 8);
+    Convert("'" + folder.Posix("base.ppm") + "' '" + folder.Posix("picture.gif") + "'");
+    Convert("'" + folder.Posix("base.ppm") + "' '" + folder.Posix("picture.png") + "'");
     WriteBytes(folder.Posix("notes.txt"), "plain words\n");
     WriteBytes(folder.Posix("empty"), "");
 

@@ -41,26 +41,24 @@ std::string PaletteFile(bool littleEndian, unsigned brightest, unsigned samples 
     return tiff.Bytes();
 }
 
-// A folder with a generated picture in 8 and 16 bits, its uncompressed contiguous TIFF copies
-// "rgb8.tif" and "rgb16.tif" (written by ImageMagick) and, made from them, an alpha ramp.
+// A folder with a generated picture in 8 and 16 bits and with an alpha ramp, and its uncompressed
+// contiguous TIFF copies "rgb8.tif", "rgb16.tif" and "rgba16.tif" (written by ImageMagick).
 class TiffFiles : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        WriteBytes(folder.Posix("base8.ppm"), PatternPpm(kWidth, kHeight));
-        WriteBytes(folder.Posix("base16.ppm"), PatternPpm(kWidth, kHeight, true));
-        Convert("base8.ppm", "-compress none", "rgb8.tif");
-        Convert("base16.ppm", "-depth 16 -compress none", "rgb16.tif");
-        RunTool("convert -size " + std::to_string(kWidth) + "x" + std::to_string(kHeight) + " gradient: '" +
-                folder.Posix("ramp.pgm") + "'");
-        RunTool("convert " + Quoted("base16.ppm") + " " + Quoted("ramp.pgm") +
-                " -alpha off -compose CopyOpacity -composite -depth 16 -compress none " + Quoted("rgba16.tif"));
+        MakePatternPicture(folder, "base8.ppm", kWidth, kHeight);
+        MakePatternPicture(folder, "base16.ppm", kWidth, kHeight, true);
+        MakePatternPicture(folder, "alpha16.pam", kWidth, kHeight, true, true);
+        ConvertFile("base8.ppm", "-compress none", "rgb8.tif");
+        ConvertFile("base16.ppm", "-depth 16 -compress none", "rgb16.tif");
+        ConvertFile("alpha16.pam", "-depth 16 -compress none", "rgba16.tif");
     }
 
     std::string Quoted(const std::string& name) const { return "'" + folder.Posix(name) + "'"; }
-    void Convert(const std::string& from, const std::string& options, const std::string& to) const
+    void ConvertFile(const std::string& from, const std::string& options, const std::string& to) const
     {
-        RunTool("convert " + Quoted(from) + " " + options + " " + Quoted(to));
+        Convert(Quoted(from) + " " + options + " " + Quoted(to));
     }
     void Tiffcp(const std::string& options, const std::string& from, const std::string& to) const
     {
@@ -79,17 +77,17 @@ TEST_F(TiffFiles, EveryStorageOfOnePictureLoadsAlike)
         Tiffcp("-c lzw", original, "lzw.tif");
         Tiffcp("-c packbits", original, "packbits.tif");
         // tiffcp separates 8-bit planes only.
-        Convert(original, "-interlace plane -compress none", "separate.tif");
-        Convert(original, "-interlace plane -compress lzw", "separate-lzw.tif");
+        ConvertFile(original, "-interlace plane -compress none", "separate.tif");
+        ConvertFile(original, "-interlace plane -compress lzw", "separate-lzw.tif");
         ASSERT_NE(Info("separate.tif").find("separate image planes"), std::string::npos);
 
-        const auto reference = LoadImageFile(folder, original);
+        const auto reference = LoadImageFile(folder.Windows(original));
         ASSERT_NE(reference, nullptr) << original;
         EXPECT_EQ(reference->GetPixelType(), depth == std::string("8") ? CtvImage::kRGB8 : CtvImage::kRGB16);
         const std::string samples = FileOrderSamples(*reference);
         EXPECT_TRUE(SameBytes(samples, Dump(folder.Posix(original), "rgb", std::stoi(depth)))) << original;
         for (const std::string& copy : copies) {
-            const auto image = LoadImageFile(folder, copy + ".tif");
+            const auto image = LoadImageFile(folder.Windows(copy + ".tif"));
             ASSERT_NE(image, nullptr) << copy << " " << depth;
             EXPECT_EQ(image->GetPixelType(), reference->GetPixelType());
             EXPECT_TRUE(SameBytes(FileOrderSamples(*image), samples)) << copy << " " << depth;
@@ -126,10 +124,10 @@ TEST_F(TiffFiles, GreyPaletteAndAlphaFilesLoadAsImageMagickReadsThem)
     StderrCapture errors;
     for (const Case& c : cases) {
         if (std::string(c.from) != c.name)
-            Convert(c.from, c.options, c.name);
+            ConvertFile(c.from, c.options, c.name);
         ASSERT_NE(Info(c.name).find(std::string("Photometric Interpretation: ") + c.photometric), std::string::npos)
             << c.name;
-        const auto image = LoadImageFile(folder, c.name);
+        const auto image = LoadImageFile(folder.Windows(c.name));
         ASSERT_NE(image, nullptr) << c.name;
         EXPECT_EQ(image->GetPixelType(), c.type) << c.name;
         EXPECT_TRUE(SameBytes(FileOrderSamples(*image), Dump(folder.Posix(c.name), c.dump, c.depth))) << c.name;
@@ -139,12 +137,12 @@ TEST_F(TiffFiles, GreyPaletteAndAlphaFilesLoadAsImageMagickReadsThem)
     // A map whose entries all stay below 256 gives 8-bit colour, one entry of 256 16-bit colour.
     for (const bool littleEndian : {true, false}) {
         WriteBytes(folder.Posix("small.tif"), PaletteFile(littleEndian, 255));
-        const auto narrow = LoadImageFile(folder, "small.tif");
+        const auto narrow = LoadImageFile(folder.Windows("small.tif"));
         ASSERT_NE(narrow, nullptr);
         EXPECT_EQ(narrow->GetPixelType(), CtvImage::kRGB8);
         EXPECT_EQ(FileOrderSamples(*narrow), std::string("\x07\x03\xF8\x64\x32\x9B\xC8\x64\x37\xFF\x7F\x00", 12));
         WriteBytes(folder.Posix("wide.tif"), PaletteFile(littleEndian, 256));
-        const auto wide = LoadImageFile(folder, "wide.tif");
+        const auto wide = LoadImageFile(folder.Windows("wide.tif"));
         ASSERT_NE(wide, nullptr);
         EXPECT_EQ(wide->GetPixelType(), CtvImage::kRGB16);
         EXPECT_EQ(FileOrderSamples(*wide).substr(18), std::string("\x01\x00\x00\x80\x00\xFF", 6));
@@ -153,10 +151,10 @@ TEST_F(TiffFiles, GreyPaletteAndAlphaFilesLoadAsImageMagickReadsThem)
 
 TEST_F(TiffFiles, UnsupportedLayoutsAndBrokenFilesGiveNullSilently)
 {
-    Convert("base8.ppm", "-colorspace gray -depth 1", "gray1.tif");
-    Convert("base8.ppm", "-colorspace gray -depth 4", "gray4.tif");
-    Convert("rgba16.tif", "-colorspace gray -depth 8", "grayalpha.tif");
-    Convert("base16.ppm", "-depth 32", "deep32.tif");
+    ConvertFile("base8.ppm", "-colorspace gray -depth 1", "gray1.tif");
+    ConvertFile("base8.ppm", "-colorspace gray -depth 4", "gray4.tif");
+    ConvertFile("rgba16.tif", "-colorspace gray -depth 8", "grayalpha.tif");
+    ConvertFile("base16.ppm", "-depth 32", "deep32.tif");
     Tiffcp("-t", "rgb8.tif", "tiled.tif");
     ASSERT_NE(Info("grayalpha.tif").find("Samples/Pixel: 2"), std::string::npos);
     ASSERT_NE(Info("deep32.tif").find("Bits/Sample: 32"), std::string::npos);
@@ -183,8 +181,8 @@ TEST_F(TiffFiles, UnsupportedLayoutsAndBrokenFilesGiveNullSilently)
     const int descriptors = OpenDescriptors();
     for (const char* name : {"gray1.tif", "gray4.tif", "grayalpha.tif", "deep32.tif", "tiled.tif", "cut.tif",
                              "truncated.tif", "huge.tif", "palette3.tif", "garbage.tif", "version.tif", "short.tif"}) {
-        EXPECT_EQ(LoadImageFile(folder, name), nullptr) << name;
-        EXPECT_EQ(LoadImageFileRegion(folder, name, 0, 0, 1, 1), nullptr) << name;
+        EXPECT_EQ(LoadImageFile(folder.Windows(name)), nullptr) << name;
+        EXPECT_EQ(LoadImageFileRegion(folder.Windows(name), 0, 0, 1, 1), nullptr) << name;
     }
     EXPECT_EQ(OpenDescriptors(), descriptors);
     EXPECT_EQ(errors.Text(), "");
@@ -195,7 +193,7 @@ TEST_F(TiffFiles, RegionsReadOnlyTheirRectangle)
     // Strips of 4 rows: a rectangle's top row lies inside a compressed strip.
     Tiffcp("-c lzw -r 4", "rgb16.tif", "lzw.tif");
     Tiffcp("-p separate -c packbits -r 4", "rgb8.tif", "separate.tif");
-    Convert("base8.ppm", "-type palette -compress lzw", "palette.tif");
+    ConvertFile("base8.ppm", "-type palette -compress lzw", "palette.tif");
     const std::vector<RegionCase> cases = {
         {0, 0, kWidth, kHeight, true},
         {20, 10, kWidth - 20, kHeight - 10, true},  // touches the bottom-right corner
@@ -205,11 +203,14 @@ TEST_F(TiffFiles, RegionsReadOnlyTheirRectangle)
         {20, 10, kWidth - 20, kHeight - 9, false},
         {0, -1, 2, 2, false},
     };
-    for (const char* name : {"rgb16.tif", "lzw.tif", "separate.tif", "palette.tif"})
-        ExpectRegionsAreCutsOfTheWhole(folder, name, cases);
+    for (const char* name : {"rgb16.tif", "lzw.tif", "separate.tif", "palette.tif"}) {
+        const auto whole = LoadImageFile(folder.Windows(name));
+        ASSERT_NE(whole, nullptr) << name;
+        ExpectRegionsAreCutsOf(folder.Windows(name), *whole, cases);
+    }
     // The compressed copy gives what the uncompressed one gives.
-    EXPECT_EQ(FileOrderSamples(*LoadImageFileRegion(folder, "lzw.tif", 11, 4, 30, 20)),
-              FileOrderSamples(*LoadImageFileRegion(folder, "rgb16.tif", 11, 4, 30, 20)));
+    EXPECT_EQ(FileOrderSamples(*LoadImageFileRegion(folder.Windows("lzw.tif"), 11, 4, 30, 20)),
+              FileOrderSamples(*LoadImageFileRegion(folder.Windows("rgb16.tif"), 11, 4, 30, 20)));
 }
 
 TEST(CtvTIFFSaver, WritesEveryPixelTypeAsToolsReadIt)
@@ -245,7 +246,7 @@ TEST(CtvTIFFSaver, WritesEveryPixelTypeAsToolsReadIt)
             EXPECT_NE(info.find(c.fields), std::string::npos) << info;
             EXPECT_TRUE(SameBytes(Dump(folder.Posix("saved.tif"), c.dump, c.depth), FileOrderSamples(*image)))
                 << image->GetPixelType() << " compression " << compression.setting;
-            const auto reloaded = LoadImageFile(folder, "saved.tif");
+            const auto reloaded = LoadImageFile(folder.Windows("saved.tif"));
             ASSERT_NE(reloaded, nullptr);
             EXPECT_EQ(reloaded->GetPixelType(), image->GetPixelType());
             EXPECT_TRUE(SameBytes(FileOrderSamples(*reloaded), FileOrderSamples(*image)));

@@ -9,13 +9,13 @@
 #include <set>
 #include <string>
 
-#include "LittleEndian.h"
 #include "WindowManager.h"
+#include "win/ByteOrder.h"
 #include "win/WinError.h"
 #include "win/WinResource.h"
 #include "win/WinText.h"
 
-using win::detail::ReadLittleEndian16;
+using win::ReadLittleEndian16;
 
 namespace {
 

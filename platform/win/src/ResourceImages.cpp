@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "LittleEndian.h"
 #include "gdi/Bitmap.h"
 #include "gdi/Icon.h"
+#include "win/ByteOrder.h"
 #include "win/WinBitmap.h"
 #include "win/WinDC.h"
 #include "win/WinError.h"
@@ -19,8 +19,8 @@
 #include "win/WinPaint.h"
 #include "win/WinResource.h"
 
-using win::detail::ReadLittleEndian16;
-using win::detail::ReadLittleEndian32;
+using win::ReadLittleEndian16;
+using win::ReadLittleEndian32;
 using win::gdi::IconPicture;
 
 namespace {

@@ -1,0 +1,142 @@
+#include "BMPLoader.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "CodecStream.h"
+#include "PixelTraits.h"
+
+using namespace codec_stream;
+
+namespace {
+
+constexpr int kHeadersBytes = 14 + 40;  // file header, then the fields every information header has
+constexpr uint32_t kLeastInfoHeader = 40;
+constexpr int kPaletteEntryBytes = 4;  // blue, green, red, reserved
+
+struct BmpHeaders {
+    uint32_t dataOffset;
+    uint32_t infoSize;
+    int32_t width;
+    int32_t height;  // negative: rows from the top
+    int bitCount;
+    uint32_t coloursUsed;
+};
+
+// Reads both headers; false unless they describe an uncompressed file of a bit count read here.
+bool ReadHeaders(FILE* file, BmpHeaders& headers)
+{
+    unsigned char bytes[kHeadersBytes];
+    if (!SeekTo(file, 0) || !ReadExactly(file, bytes, sizeof bytes) || bytes[0] != 'B' || bytes[1] != 'M')
+        return false;
+    headers.dataOffset = win::ReadLittleEndian32(bytes + 10);
+    headers.infoSize = win::ReadLittleEndian32(bytes + 14);
+    headers.width = static_cast<int32_t>(win::ReadLittleEndian32(bytes + 18));
+    headers.height = static_cast<int32_t>(win::ReadLittleEndian32(bytes + 22));
+    const unsigned planes = win::ReadLittleEndian16(bytes + 26);
+    headers.bitCount = win::ReadLittleEndian16(bytes + 28);
+    const uint32_t compression = win::ReadLittleEndian32(bytes + 30);
+    headers.coloursUsed = win::ReadLittleEndian32(bytes + 46);
+    const int b = headers.bitCount;
+    // Shorter (core) headers keep these fields elsewhere.
+    return headers.infoSize >= kLeastInfoHeader && planes == 1 && (b == 1 || b == 4 || b == 8 || b == 24 || b == 32) &&
+           compression == 0;
+}
+
+// The rows, each read whole and converted by `convert` (file row bytes, image row).
+template <class P, class Convert>
+CtvImage* ReadRows(FILE* file, int width, int height, bool topDown, uint64_t rowBytes, Convert convert)
+{
+    std::unique_ptr<CtvImageT<P>> image(new CtvImageT<P>(width, height, false));
+    std::vector<unsigned char> line(rowBytes);
+    for (int k = 0; k < height; ++k) {
+        if (!ReadExactly(file, line.data(), line.size()))
+            return nullptr;
+        convert(line.data(), image->Row(topDown ? k : height - 1 - k));
+    }
+    return image.release();
+}
+
+}  // namespace
+
+bool BMPLoader::Probe(FILE* file, const unsigned char* header, CtvString)
+{
+    BmpHeaders headers;
+    return header[0] == 'B' && header[1] == 'M' && ReadHeaders(file, headers);
+}
+
+CtvImage* BMPLoader::Load(FILE* file)
+{
+    BmpHeaders headers;
+    uint64_t fileSize = 0;
+    if (!ReadHeaders(file, headers) || !FileSize(file, fileSize) || headers.width <= 0 || headers.height == 0 ||
+        headers.height == INT32_MIN)
+        return nullptr;
+    const int width = headers.width;
+    const bool topDown = headers.height < 0;
+    const int height = topDown ? -headers.height : headers.height;
+    const int bits = headers.bitCount;
+
+    // The palette holds the colours used, or all the bit count allows; entries that the data
+    // offset leaves no room for, and indices past the palette, are black.
+    const uint64_t paletteStart = 14 + uint64_t(headers.infoSize);
+    const uint32_t allowed = bits <= 8 ? 1u << bits : 0;
+    const uint32_t used = headers.coloursUsed > 0 && headers.coloursUsed < allowed ? headers.coloursUsed : allowed;
+    const uint64_t dataStart = headers.dataOffset != 0 ? headers.dataOffset : paletteStart + kPaletteEntryBytes * used;
+    if (dataStart < paletteStart)
+        return nullptr;
+    const uint64_t stored = std::min<uint64_t>(used, (dataStart - paletteStart) / kPaletteEntryBytes);
+    const uint64_t rowBytes = (uint64_t(width) * bits + 31) / 32 * 4;
+    if (dataStart > fileSize || rowBytes * height > fileSize - dataStart)
+        return nullptr;
+
+    try {
+        std::vector<CtvColor> palette(allowed, CtvColor(0, 0, 0));
+        std::vector<unsigned char> entries(stored * kPaletteEntryBytes);
+        if (!SeekTo(file, paletteStart) || !ReadExactly(file, entries.data(), entries.size()))
+            return nullptr;
+        for (size_t i = 0; i < stored; ++i)
+            std::memcpy(&palette[i], &entries[i * kPaletteEntryBytes], 3);  // blue, green, red
+        if (!SeekTo(file, dataStart))
+            return nullptr;
+
+        switch (bits) {
+        case 1: {
+            // The grey of the two entries, as the program turns colour into grey.
+            CtvImageT<CtvColor> colours(2, 1);
+            colours.Row(0)[0] = palette[0];
+            colours.Row(0)[1] = palette[1];
+            const CtvImageT<CtvGrayT<unsigned char>> greys(colours);
+            const unsigned char grey[2] = {greys.Row(0)[0].value, greys.Row(0)[1].value};
+            return ReadRows<CtvGrayT<unsigned char>>(file, width, height, topDown, rowBytes,
+                                                     [&](const unsigned char* in, CtvGrayT<unsigned char>* out) {
+                                                         for (int x = 0; x < width; ++x)
+                                                             out[x].value = grey[(in[x / 8] >> (7 - x % 8)) & 1];
+                                                     });
+        }
+        case 4:
+            return ReadRows<CtvColor>(file, width, height, topDown, rowBytes, [&](const unsigned char* in, CtvColor* out) {
+                for (int x = 0; x < width; ++x)
+                    out[x] = palette[x % 2 ? in[x / 2] & 15 : in[x / 2] >> 4];
+            });
+        case 8:
+            return ReadRows<CtvColor>(file, width, height, topDown, rowBytes, [&](const unsigned char* in, CtvColor* out) {
+                for (int x = 0; x < width; ++x)
+                    out[x] = palette[in[x]];
+            });
+        case 24:
+            return ReadRows<CtvColor>(file, width, height, topDown, rowBytes, [&](const unsigned char* in, CtvColor* out) {
+                std::memcpy(out, in, size_t(width) * 3);  // blue, green, red
+            });
+        default:
+            return ReadRows<CtvRGBA>(file, width, height, topDown, rowBytes, [&](const unsigned char* in, CtvRGBA* out) {
+                std::memcpy(out, in, size_t(width) * 4);  // blue, green, red and a byte taken as alpha
+            });
+        }
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}

@@ -1,0 +1,142 @@
+#include "CINLoader.h"
+
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "CodecStream.h"
+#include "PixelRectangle.h"
+#include "PixelTraits.h"
+
+using namespace codec_stream;
+
+namespace {
+
+// File information (192 bytes), image information (488), data format (32) and image origination
+// (312); every number big-endian.
+constexpr int kCineonHeaderBytes = 1024;
+constexpr unsigned char kMagic[4] = {0x80, 0x2A, 0x5F, 0xD7};
+constexpr int kWordBytes = 4;
+
+struct CineonHeader {
+    uint64_t dataOffset;
+    int width;
+    int height;
+};
+
+// The codes of one channel become linear light: black below code 95, white at 685 with a soft
+// clip from 615 up (gamma 0.6 x 1.7, 0.002 density per code).
+const std::array<uint16_t, 1024>& LinearTable()
+{
+    static const std::array<uint16_t, 1024> table = [] {
+        constexpr double kBlack = 95;
+        constexpr double kWhite = 685;
+        constexpr double kSoftClip = 70;
+        constexpr double kGamma = 0.6 * 1.7;
+        constexpr double kDensityPerCode = 0.002;
+        const double gain = 1 / (1 - std::pow(10.0, (kBlack - kWhite) * kDensityPerCode / kGamma));
+        const double offset = gain - 1;
+        const double breakPoint = kWhite - kSoftClip;
+        const double kneeOffset = std::pow(10.0, (breakPoint - kWhite) * kDensityPerCode / kGamma) * gain - offset;
+        const double kneeGain = (1 - kneeOffset) / std::pow(5 * kSoftClip, kSoftClip / 100);
+        std::array<uint16_t, 1024> codes{};
+        for (int c = 0; c < 1024; ++c) {
+            double value = 0;
+            if (c < kBlack)
+                value = 0;
+            else if (c < breakPoint)
+                value = std::pow(10.0, (c - kWhite) * kDensityPerCode / kGamma) * gain - offset;
+            else
+                value = std::pow(c - breakPoint, 0.7) * kneeGain + kneeOffset;
+            value = value < 0 ? 0 : value > 1 ? 1 : value;
+            codes[c] = static_cast<uint16_t>(std::lround(value * 65535));
+        }
+        return codes;
+    }();
+    return table;
+}
+
+bool ReadHeader(FILE* file, CineonHeader& header)
+{
+    unsigned char bytes[kCineonHeaderBytes];
+    uint64_t fileSize = 0;
+    if (!SeekTo(file, 0) || !ReadExactly(file, bytes, sizeof bytes) || std::memcmp(bytes, kMagic, 4) != 0 ||
+        !FileSize(file, fileSize))
+        return false;
+    header.dataOffset = win::ReadBigEndian32(bytes + 4);
+    const int orientation = bytes[192];
+    const int channels = bytes[193];
+    const int bitsPerPixel = bytes[196 + 2];  // of channel 0; the others are not looked at
+    const uint32_t width = win::ReadBigEndian32(bytes + 196 + 4);
+    const uint32_t height = win::ReadBigEndian32(bytes + 196 + 8);
+    const int interleave = bytes[680];
+    const int packing = bytes[681];
+    const int dataSigned = bytes[682];
+    const int sense = bytes[683];
+    const uint32_t lineEndPadding = win::ReadBigEndian32(bytes + 684);
+    const uint32_t channelEndPadding = win::ReadBigEndian32(bytes + 688);
+    // Left to right, top to bottom; pixel-interleaved; three samples left-justified in a word.
+    if (orientation != 0 || channels != 3 || bitsPerPixel != 10 || interleave != 0 || packing != 5 ||
+        dataSigned != 0 || sense != 0 || lineEndPadding != 0 || channelEndPadding != 0)
+        return false;
+    if (width == 0 || height == 0 || width > INT32_MAX || height > INT32_MAX)
+        return false;
+    header.width = int(width);
+    header.height = int(height);
+    uint64_t pixelBytes = 0;
+    return Multiply(width, height, kWordBytes, pixelBytes) && header.dataOffset <= fileSize &&
+           pixelBytes <= fileSize - header.dataOffset && SeekTo(file, header.dataOffset);
+}
+
+// The rectangle from the pixel data, the stream standing at the data offset.
+CtvImage* ReadWords(FILE* file, const CineonHeader& header, int x, int y, int width, int height)
+{
+    const auto& table = LinearTable();
+    try {
+        std::unique_ptr<CtvImageT<CtvColor16>> image(new CtvImageT<CtvColor16>(width, height, false));
+        std::vector<unsigned char> words(size_t(width) * kWordBytes);
+        const uint64_t rowBytes = uint64_t(header.width) * kWordBytes;
+        if (!SkipForward(file, (uint64_t(y) * header.width + x) * kWordBytes))
+            return nullptr;
+        for (int r = 0; r < height; ++r) {
+            if ((r > 0 && !SkipForward(file, rowBytes - words.size())) || !ReadExactly(file, words.data(), words.size()))
+                return nullptr;
+            CtvColor16* out = image->Row(r);
+            for (int i = 0; i < width; ++i) {
+                const uint32_t word = win::ReadBigEndian32(&words[size_t(i) * kWordBytes]);
+                out[i] = CtvColor16(table[word >> 22], table[(word >> 12) & 1023], table[(word >> 2) & 1023]);
+            }
+        }
+        return image.release();
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+}  // namespace
+
+bool CINLoader::Probe(FILE*, const unsigned char* header, CtvString)
+{
+    return std::memcmp(header, kMagic, sizeof kMagic) == 0;
+}
+
+CtvImage* CINLoader::Load(FILE* file)
+{
+    CineonHeader header;
+    if (!ReadHeader(file, header))
+        return nullptr;
+    return ReadWords(file, header, 0, 0, header.width, header.height);
+}
+
+CtvImage* CINLoader::LoadRegion(FILE* file, int x, int y, int width, int height)
+{
+    CineonHeader header;
+    if (!ReadHeader(file, header))
+        return nullptr;
+    if (!PixelRectangle{x, y, width, height}.LiesInside(header.width, header.height))
+        return nullptr;
+    return ReadWords(file, header, x, y, width, height);
+}

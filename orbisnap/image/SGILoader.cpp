@@ -1,0 +1,224 @@
+#include "SGILoader.h"
+
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "CodecStream.h"
+#include "PixelRectangle.h"
+#include "PixelTraits.h"
+
+using namespace codec_stream;
+
+namespace {
+
+constexpr int kSgiHeaderBytes = 512;  // every number big-endian
+constexpr unsigned kMagic = 474;
+constexpr int kLongestPacket = 127;  // samples of one run-length packet
+
+struct SgiHeader {
+    bool runLength;
+    int sampleBytes;  // 1 or 2
+    int width;
+    int height;
+    int channels;  // 1 gray, 3 RGB, 4 RGBA
+    uint64_t fileSize;
+};
+
+bool ReadHeader(FILE* file, SgiHeader& header)
+{
+    unsigned char bytes[kSgiHeaderBytes];
+    if (!SeekTo(file, 0) || !ReadExactly(file, bytes, sizeof bytes) || !FileSize(file, header.fileSize))
+        return false;
+    const int storage = bytes[2];
+    header.sampleBytes = bytes[3];
+    const unsigned dimension = win::ReadBigEndian16(bytes + 4);
+    header.width = win::ReadBigEndian16(bytes + 6);
+    header.height = win::ReadBigEndian16(bytes + 8);
+    header.channels = win::ReadBigEndian16(bytes + 10);
+    header.runLength = storage == 1;
+    return (header.sampleBytes == 1 || header.sampleBytes == 2) && (dimension == 2 || dimension == 3) &&
+           (storage == 0 || (storage == 1 && header.sampleBytes == 1)) &&
+           (header.channels == 1 || header.channels == 3 || header.channels == 4) && header.width > 0 &&
+           header.height > 0;
+}
+
+// Stores file row r of channel c into the image of the rectangle; `samples` starts at the
+// rectangle's left column.
+template <class P, class S>
+void StoreRow(CtvImageT<P>& image, const SgiHeader& header, const PixelRectangle& area, int r, int c, const S* samples)
+{
+    constexpr int kChannels = PixelTraits<P>::kChannels;
+    auto* out = SampleRow(image, header.height - 1 - r - area.y) + SampleOfChannel(header.channels, c);
+    for (int i = 0; i < area.width; ++i, out += kChannels)
+        *out = samples[i];
+}
+
+template <class P>
+bool ReadVerbatim(FILE* file, const SgiHeader& header, const PixelRectangle& area, CtvImageT<P>& image)
+{
+    using S = typename PixelTraits<P>::Sample;
+    const uint64_t b = header.sampleBytes;
+    const int firstRow = header.height - area.y - area.height;
+    std::vector<unsigned char> line(static_cast<size_t>(area.width) * b);
+    std::vector<S> samples(area.width);
+    // Planes one after the other, rows from the bottom; the reads only move forward.
+    uint64_t position = kSgiHeaderBytes;
+    for (int c = 0; c < header.channels; ++c) {
+        for (int r = firstRow; r < firstRow + area.height; ++r) {
+            const uint64_t start =
+                kSgiHeaderBytes + ((uint64_t(c) * header.height + r) * header.width + area.x) * b;
+            if (!SkipForward(file, start - position) || !ReadExactly(file, line.data(), line.size()))
+                return false;
+            position = start + line.size();
+            for (int i = 0; i < area.width; ++i)
+                samples[i] = b == 1 ? line[i] : static_cast<S>(win::ReadBigEndian16(&line[2 * i]));
+            StoreRow(image, header, area, r, c, samples.data());
+        }
+    }
+    return true;
+}
+
+// One run-length row into `row` (width bytes); false unless it decodes to exactly that many.
+bool DecodeRow(const unsigned char* in, size_t length, unsigned char* row, size_t width)
+{
+    size_t i = 0;
+    size_t filled = 0;
+    while (i < length) {
+        const unsigned char c = in[i++];
+        const size_t count = c & 0x7F;
+        if (count == 0)
+            break;
+        if (filled + count > width)
+            return false;
+        if (c & 0x80) {
+            if (count > length - i)
+                return false;
+            for (size_t k = 0; k < count; ++k)
+                row[filled + k] = in[i + k];
+            i += count;
+        } else {
+            if (i >= length)
+                return false;
+            const unsigned char value = in[i++];
+            for (size_t k = 0; k < count; ++k)
+                row[filled + k] = value;
+        }
+        filled += count;
+    }
+    return filled == width;
+}
+
+template <class P>
+bool ReadRunLength(FILE* file, const SgiHeader& header, const PixelRectangle& area, CtvImageT<P>& image)
+{
+    const size_t entries = size_t(header.height) * header.channels;
+    const uint64_t tablesEnd = kSgiHeaderBytes + 8 * uint64_t(entries);
+    const uint64_t bufferBytes = 2 * uint64_t(header.width) + 10;
+    std::vector<unsigned char> tables(8 * entries);
+    if (!ReadExactly(file, tables.data(), tables.size()))
+        return false;
+    auto start = [&](int r, int c) { return win::ReadBigEndian32(&tables[4 * (r + size_t(c) * header.height)]); };
+    auto length = [&](int r, int c) {
+        return win::ReadBigEndian32(&tables[4 * (entries + r + size_t(c) * header.height)]);
+    };
+
+    // Rows stored in row-major order (each row's channels together) are read that way, with a seek
+    // only where a row does not follow the one before; otherwise channel by channel.
+    bool rowMajor = true;
+    uint32_t previous = 0;
+    for (int r = 0; r < header.height && rowMajor; ++r)
+        for (int c = 0; c < header.channels && rowMajor; ++c) {
+            rowMajor = start(r, c) >= previous;
+            previous = start(r, c);
+        }
+
+    std::vector<unsigned char> compressed(bufferBytes);
+    std::vector<unsigned char> decoded(header.width);
+    const int firstRow = header.height - area.y - area.height;
+    const int rows = area.height;
+    uint64_t position = tablesEnd;
+    for (int i = 0; i < rows * header.channels; ++i) {
+        const int r = firstRow + (rowMajor ? i / header.channels : i % rows);
+        const int c = rowMajor ? i % header.channels : i / rows;
+        const uint64_t rowStart = start(r, c);
+        const uint64_t rowLength = length(r, c);
+        if (rowLength > bufferBytes || rowStart + rowLength > header.fileSize)
+            return false;
+        if (rowStart != position && !SeekTo(file, rowStart))
+            return false;
+        if (!ReadExactly(file, compressed.data(), rowLength))
+            return false;
+        position = rowStart + rowLength;
+        if (!DecodeRow(compressed.data(), rowLength, decoded.data(), decoded.size()))
+            return false;
+        StoreRow(image, header, area, r, c, decoded.data() + area.x);
+    }
+    return true;
+}
+
+// True when the file holds the data the rectangle needs, tested before anything is allocated.
+bool FileHolds(const SgiHeader& header, const PixelRectangle& area)
+{
+    if (area.width == 0 || area.height == 0)
+        return true;
+    if (header.runLength) {
+        // Rows may share their bytes, but a file smaller than the least encoding of every row to
+        // decode is taken for a damaged one: this bounds what a small file can make us allocate.
+        const uint64_t tablesEnd = kSgiHeaderBytes + 8 * uint64_t(header.height) * header.channels;
+        const uint64_t leastRowBytes = 2 * ((uint64_t(header.width) + kLongestPacket - 1) / kLongestPacket);
+        return tablesEnd <= header.fileSize &&
+               uint64_t(area.height) * header.channels * leastRowBytes <= header.fileSize - tablesEnd;
+    }
+    // The last sample the rectangle needs: its bottom-right one in the last plane.
+    const uint64_t lastRow = uint64_t(header.channels - 1) * header.height + (header.height - area.y - 1);
+    return kSgiHeaderBytes + (lastRow * header.width + area.x + area.width) * header.sampleBytes <= header.fileSize;
+}
+
+template <class P>
+CtvImage* Decode(FILE* file, const SgiHeader& header, const PixelRectangle& area)
+{
+    if (!FileHolds(header, area))
+        return nullptr;
+    try {
+        std::unique_ptr<CtvImageT<P>> image(new CtvImageT<P>(area.width, area.height, false));
+        if (area.width > 0 && area.height > 0 &&
+            !(header.runLength ? ReadRunLength(file, header, area, *image) : ReadVerbatim(file, header, area, *image)))
+            return nullptr;
+        return image.release();
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+CtvImage* DecodeAny(FILE* file, const PixelRectangle& area, const SgiHeader& header)
+{
+    return WithPixelLayout(header.channels, header.sampleBytes == 2,
+                           [&]<class P>(const P*) -> CtvImage* { return Decode<P>(file, header, area); });
+}
+
+}  // namespace
+
+bool SGILoader::Probe(FILE*, const unsigned char* header, CtvString)
+{
+    return win::ReadBigEndian16(header) == kMagic;
+}
+
+CtvImage* SGILoader::Load(FILE* file)
+{
+    SgiHeader header;
+    if (!ReadHeader(file, header))
+        return nullptr;
+    return DecodeAny(file, {0, 0, header.width, header.height}, header);
+}
+
+CtvImage* SGILoader::LoadRegion(FILE* file, int x, int y, int width, int height)
+{
+    SgiHeader header;
+    if (!ReadHeader(file, header))
+        return nullptr;
+    const PixelRectangle area{x, y, width, height};
+    if (!area.LiesInside(header.width, header.height))
+        return nullptr;
+    return DecodeAny(file, area, header);
+}
