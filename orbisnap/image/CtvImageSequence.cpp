@@ -343,6 +343,13 @@ void CtvImageSequence::FailOpen()
     if (isAvi)
         CloseAvi();
     isOpen = false;
+    // Also the kind of source: a file found but not decoded must not make the next open of this
+    // sequence a single-file one.
+    ResetFields();
+}
+
+void CtvImageSequence::ResetFields()
+{
     pattern.Empty();
     name.Empty();
     first = 0;
@@ -351,6 +358,8 @@ void CtvImageSequence::FailOpen()
     width = 0;
     height = 0;
     fieldMode = 0;
+    isAvi = false;
+    singleFile = false;
 }
 
 int CtvImageSequence::OpenNumbered(const CtvString& numbered, int firstFrame, int lastFrame, int frameStep, int mode)
@@ -358,7 +367,6 @@ int CtvImageSequence::OpenNumbered(const CtvString& numbered, int firstFrame, in
     if (isOpen)
         Close();
     if (numbered.IsEmpty()) {
-        isAvi = false;
         FailOpen();
         return -1;
     }
@@ -413,16 +421,7 @@ bool CtvImageSequence::Reset()
 {
     if (isOpen)
         Close();
-    pattern.Empty();
-    name.Empty();
-    first = 0;
-    last = 0;
-    step = 1;
-    width = 0;
-    height = 0;
-    fieldMode = 0;
-    isAvi = false;
-    singleFile = false;
+    ResetFields();
     return true;
 }
 

@@ -107,6 +107,7 @@ private:
     void ReleaseHold();
     void CloseAvi();
     void FailOpen();
+    void ResetFields();  // the defaults of a closed sequence; acceptedTypes stays
 
     std::map<int, int> frameKeys;  // frame -> cache key
     CtvString pattern;

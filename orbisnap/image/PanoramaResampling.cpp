@@ -81,6 +81,19 @@ struct Faces {
     std::unique_ptr<Image> faces[6];
 };
 
+// The measures both panorama kinds share: radius r of the cube's circle in pixels, faces of side
+// 2n, a quarter q of the width, the middle row h.
+struct CubeGeometry {
+    explicit CubeGeometry(const PanoramaSampler& sampler)
+        : width(sampler.Width()), height(sampler.Height()), r(width / kTwoPi), n(static_cast<int>(r)), q(width / 4),
+          h(height / 2)
+    {
+    }
+    int width, height;
+    double r;
+    int n, q, h;
+};
+
 // Side face k of the quadrant walk: 0 front, 1 right, 2 back, 3 left.
 int SideFace(int k)
 {
@@ -103,6 +116,15 @@ CapPlaces CapPlace(int k, int n, int j, int o)
     }
 }
 
+// Both cap pixels of offsets (j, o) in quadrant k, from the panorama at (x, yUp) and (x, yDown).
+void WriteCapPixels(Faces& faces, const PanoramaSampler& sampler, int k, int n, int j, int o, double x, double yUp,
+                    double yDown)
+{
+    const CapPlaces place = CapPlace(k, n, j, o);
+    faces.faces[Faces::kUp]->Row(place.upRow)[place.upColumn] = sampler.At(x, yUp);
+    faces.faces[Faces::kDown]->Row(place.downRow)[place.downColumn] = sampler.At(x, yDown);
+}
+
 // The front quadrant's cap longitudes before a quarter turn wrap round to the panorama's end.
 bool WrapsRound(double a) { return std::cos(a) >= std::sin(kQuarterPi) && std::sin(a) <= std::cos(kQuarterPi); }
 
@@ -112,12 +134,9 @@ void SphereToCube(const Image& panorama, Image** front, Image** left, Image** ba
                   Image** down, bool centred)
 {
     const PanoramaSampler sampler(panorama);
-    const int width = sampler.Width();
-    const int height = sampler.Height();
-    const double r = width / kTwoPi;
-    const int n = static_cast<int>(r);
-    const int q = width / 4;
-    const int h = height / 2;
+    const CubeGeometry g(sampler);
+    const int width = g.width, height = g.height, n = g.n, q = g.q, h = g.h;
+    const double r = g.r;
     const double offset = centred ? kThreeQuarterPi : 0.0;
     Faces faces(2 * n);
 
@@ -138,8 +157,6 @@ void SphereToCube(const Image& panorama, Image** front, Image** left, Image** ba
         }
     }
 
-    Image& upFace = *faces.faces[Faces::kUp];
-    Image& downFace = *faces.faces[Faces::kDown];
     for (int k = 0; k < 4; ++k)
         for (int j = 0; j < n; ++j)
             for (int o = 0; o < n; ++o) {
@@ -163,11 +180,8 @@ void SphereToCube(const Image& panorama, Image** front, Image** left, Image** ba
                     x += width;
                 if (x >= width)
                     x -= width;
-                if (yUp >= height || yDown >= height)
-                    continue;
-                const CapPlaces place = CapPlace(k, n, j, o);
-                upFace.Row(place.upRow)[place.upColumn] = sampler.At(x, yUp);
-                downFace.Row(place.downRow)[place.downColumn] = sampler.At(x, yDown);
+                if (yUp < height && yDown < height)
+                    WriteCapPixels(faces, sampler, k, n, j, o, x, yUp, yDown);
             }
     faces.HandOver(front, left, back, right, up, down);
 }
@@ -176,12 +190,9 @@ void CylinderToCube(const Image& panorama, Image** front, Image** left, Image** 
                     Image** down)
 {
     const PanoramaSampler sampler(panorama);
-    const int width = sampler.Width();
-    const int height = sampler.Height();
-    const double r = width / kTwoPi;
-    const int n = static_cast<int>(r);
-    const int q = width / 4;
-    const int h = height / 2;
+    const CubeGeometry g(sampler);
+    const int width = g.width, height = g.height, n = g.n, q = g.q, h = g.h;
+    const double r = g.r;
     Faces faces(2 * n);
 
     for (int k = 0; k < 4; ++k) {
@@ -203,8 +214,6 @@ void CylinderToCube(const Image& panorama, Image** front, Image** left, Image** 
         }
     }
 
-    Image& upFace = *faces.faces[Faces::kUp];
-    Image& downFace = *faces.faces[Faces::kDown];
     for (int k = 0; k < 4; ++k)
         for (int j = 0; j < n; ++j)
             for (int o = 0; o < n; ++o) {
@@ -225,11 +234,8 @@ void CylinderToCube(const Image& panorama, Image** front, Image** left, Image** 
                     x -= width;
                 const double yUp = h - e;
                 const double yDown = h + e;
-                if (yUp < 0 || yUp >= height || yDown < 0 || yDown >= height)
-                    continue;
-                const CapPlaces place = CapPlace(k, n, j, o);
-                upFace.Row(place.upRow)[place.upColumn] = sampler.At(x, yUp);
-                downFace.Row(place.downRow)[place.downColumn] = sampler.At(x, yDown);
+                if (yUp >= 0 && yUp < height && yDown >= 0 && yDown < height)
+                    WriteCapPixels(faces, sampler, k, n, j, o, x, yUp, yDown);
             }
     faces.HandOver(front, left, back, right, up, down);
 }

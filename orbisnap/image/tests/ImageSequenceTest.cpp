@@ -109,8 +109,13 @@ TEST_F(ImageSequenceTest, OpeningFailsWithoutAFirstFrameOrAPatternThatNumbers)
     EXPECT_EQ(sequence.Close(), -1);
 
     EXPECT_EQ(sequence.OpenNumbered(Pattern("img_*.png"), 0, 0, 1, 0), -1);  // "img_0.png"
+    // A single file that does not decode leaves no trace on the next open.
+    WriteBytes(folder.Posix("broken.png"), "not an image");
+    EXPECT_EQ(sequence.OpenNumbered(Pattern("broken.png"), 3, 3, 1, 0), -1);
+    EXPECT_FALSE(sequence.IsSingleFile());
     EXPECT_EQ(sequence.OpenNumbered(Pattern("img_###.png"), 2, 4, 1, 0), 0);
     EXPECT_EQ(sequence.GetFirstFrame(), 2);
+    EXPECT_TRUE(HasColour(sequence.GetFrame(4), FrameColour(4)));
     EXPECT_EQ(sequence.Close(), 0);
     EXPECT_FALSE(sequence.IsOpen());
     EXPECT_TRUE(sequence.GetName().IsEmpty());
