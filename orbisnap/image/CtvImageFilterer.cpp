@@ -48,43 +48,46 @@ typename CtvImageFilterer<T>::Coefficients CtvImageFilterer<T>::ComputeSmoothing
 }
 
 template <class T>
-void CtvImageFilterer<T>::FilterLine(const void* source, void* target, ptrdiff_t stride, int length, float* causal,
-                                     float* anticausal, const Coefficients& c)
+void CtvImageFilterer<T>::FilterLine(const void* source, void* target, ptrdiff_t stride, int length, int lanes,
+                                     float* causal, float* anticausal, const Coefficients& c)
 {
     using S = typename PixelTraits<T>::Sample;
-    constexpr int channels = PixelTraits<T>::kChannels;
     const S* in = static_cast<const S*>(source);
     S* out = static_cast<S*>(target);
     if (length < 2) {
         // Too short for the recursion: the line stays as it is.
         if (length == 1 && in != out)
-            std::memcpy(out, in, sizeof(S) * channels);
+            std::memcpy(out, in, sizeof(S) * static_cast<size_t>(lanes));
         return;
     }
     const int n = length;
-    for (int ch = 0; ch < channels; ++ch) {
-        auto x = [&](int i) { return static_cast<double>(in[i * stride + ch]); };
-        float* y1 = causal + static_cast<ptrdiff_t>(ch) * n;
-        float* y2 = anticausal + static_cast<ptrdiff_t>(ch) * n;
-        // Causal pass, with zeros before the line.
-        y1[0] = static_cast<float>(c.a0 * x(0));
-        y1[1] = static_cast<float>(c.a0 * x(1) + c.a1 * x(0) - c.b1 * static_cast<double>(y1[0]));
-        for (int i = 2; i < n; ++i)
-            y1[i] = static_cast<float>(c.a0 * x(i) + c.a1 * x(i - 1) - c.b1 * static_cast<double>(y1[i - 1]) -
-                                       c.b2 * static_cast<double>(y1[i - 2]));
-        // Anticausal pass, with zeros after the line.
-        y2[n - 1] = 0;
-        y2[n - 2] = static_cast<float>(c.a2 * x(n - 1));
-        for (int i = n - 3; i >= 0; --i)
-            y2[i] = static_cast<float>(c.a2 * x(i + 1) + c.a3 * x(i + 2) - c.b1 * static_cast<double>(y2[i + 1]) -
-                                       c.b2 * static_cast<double>(y2[i + 2]));
+    auto x = [&](int i, int k) { return static_cast<double>(in[i * stride + k]); };
+    // Lane k of position i at i * lanes + k: the lanes are independent recursions side by side.
+    auto y1 = [&](int i, int k) -> float& { return causal[static_cast<ptrdiff_t>(i) * lanes + k]; };
+    auto y2 = [&](int i, int k) -> float& { return anticausal[static_cast<ptrdiff_t>(i) * lanes + k]; };
+
+    // Causal pass, with zeros before the line.
+    for (int k = 0; k < lanes; ++k) {
+        y1(0, k) = static_cast<float>(c.a0 * x(0, k));
+        y1(1, k) = static_cast<float>(c.a0 * x(1, k) + c.a1 * x(0, k) - c.b1 * static_cast<double>(y1(0, k)));
     }
-    for (int ch = 0; ch < channels; ++ch) {
-        const float* y1 = causal + static_cast<ptrdiff_t>(ch) * n;
-        const float* y2 = anticausal + static_cast<ptrdiff_t>(ch) * n;
-        for (int i = 0; i < n; ++i)
-            out[i * stride + ch] = ToSample<T>(static_cast<double>(y1[i]) + static_cast<double>(y2[i]));
+    for (int i = 2; i < n; ++i)
+        for (int k = 0; k < lanes; ++k)
+            y1(i, k) = static_cast<float>(c.a0 * x(i, k) + c.a1 * x(i - 1, k) - c.b1 * static_cast<double>(y1(i - 1, k)) -
+                                          c.b2 * static_cast<double>(y1(i - 2, k)));
+    // Anticausal pass, with zeros after the line.
+    for (int k = 0; k < lanes; ++k) {
+        y2(n - 1, k) = 0;
+        y2(n - 2, k) = static_cast<float>(c.a2 * x(n - 1, k));
     }
+    for (int i = n - 3; i >= 0; --i)
+        for (int k = 0; k < lanes; ++k)
+            y2(i, k) = static_cast<float>(c.a2 * x(i + 1, k) + c.a3 * x(i + 2, k) - c.b1 * static_cast<double>(y2(i + 1, k)) -
+                                          c.b2 * static_cast<double>(y2(i + 2, k)));
+    // Every sample is read; now the line may be overwritten.
+    for (int i = 0; i < n; ++i)
+        for (int k = 0; k < lanes; ++k)
+            out[i * stride + k] = ToSample<T>(static_cast<double>(y1(i, k)) + static_cast<double>(y2(i, k)));
 }
 
 template <class T>
@@ -92,23 +95,29 @@ CtvImageT<T>* CtvImageFilterer<T>::Smooth(const CtvImageT<T>& image, float alpha
 {
     using S = typename PixelTraits<T>::Sample;
     constexpr int channels = PixelTraits<T>::kChannels;
+    // Columns are filtered side by side in blocks of this many pixels, row after row, which
+    // reads memory in the order it is laid out.
+    constexpr int kColumnBlock = 16;
     const int width = image.GetWidth();
     const int height = image.GetHeight();
     std::unique_ptr<CtvImageT<T>> smoothed(new CtvImageT<T>(width, height, true));
-    const size_t longest = static_cast<size_t>(std::max(width, height)) * channels;
-    std::vector<float> causal(longest);
-    std::vector<float> anticausal(longest);
+    // Work buffers for one row, or for one block of columns; every float is written before it is read.
+    const size_t work = std::max(static_cast<size_t>(width), static_cast<size_t>(height) * kColumnBlock) * channels;
+    const std::unique_ptr<float[]> causal(new float[work]);
+    const std::unique_ptr<float[]> anticausal(new float[work]);
 
     Coefficients c = ComputeSmoothingCoefficients(alpha);
     for (int r = 0; r < height; ++r)
-        FilterLine(SampleRow(image, r), SampleRow(*smoothed, r), channels, width, causal.data(), anticausal.data(), c);
+        FilterLine(SampleRow(image, r), SampleRow(*smoothed, r), channels, width, channels, causal.get(),
+                   anticausal.get(), c);
     if (height > 0) {
         c = ComputeSmoothingCoefficients(alpha);
         // Rows are equally spaced: the step from row 0 to row 1 walks down a column.
         const ptrdiff_t rowStride = height > 1 ? SampleRow(*smoothed, 1) - SampleRow(*smoothed, 0) : 0;
-        for (int x = 0; x < width; ++x) {
-            S* column = SampleRow(*smoothed, 0) + static_cast<ptrdiff_t>(x) * channels;
-            FilterLine(column, column, rowStride, height, causal.data(), anticausal.data(), c);
+        for (int x = 0; x < width; x += kColumnBlock) {
+            S* columns = SampleRow(*smoothed, 0) + static_cast<ptrdiff_t>(x) * channels;
+            const int lanes = std::min(kColumnBlock, width - x) * channels;
+            FilterLine(columns, columns, rowStride, height, lanes, causal.get(), anticausal.get(), c);
         }
     }
     return smoothed.release();

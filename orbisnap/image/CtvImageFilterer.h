@@ -43,10 +43,12 @@ protected:
         float a0, a1, a2, a3, b1, b2;
     };
     static Coefficients ComputeSmoothingCoefficients(float alpha);
-    // Filters `length` pixels, each `stride` samples after the one before, from `source` into
-    // `target` (which may be the same line): every pixel is read before any is written. The work
-    // buffers hold length x channels floats each.
-    static void FilterLine(const void* source, void* target, ptrdiff_t stride, int length, float* causal,
+    // Filters `lanes` independent lines side by side: `length` positions, each `stride` samples
+    // after the one before, each holding `lanes` neighbouring samples (the channels of one pixel
+    // along a row, or those of several neighbouring pixels down their columns). From `source`
+    // into `target`, which may be the same: every sample is read before any is written. The work
+    // buffers hold length x lanes floats each.
+    static void FilterLine(const void* source, void* target, ptrdiff_t stride, int length, int lanes, float* causal,
                            float* anticausal, const Coefficients& c);
     // Rows s to s + r - 1 of the image, cut to the image, inside a margin of m pixels on every
     // side: the first and last image rows repeated across the top and bottom of the image, other

@@ -140,38 +140,43 @@ void SphereToCube(const Image& panorama, Image** front, Image** left, Image** ba
     const double offset = centred ? kThreeQuarterPi : 0.0;
     Faces faces(2 * n);
 
-    for (int k = 0; k < 4; ++k) {
-        Image& face = *faces.faces[SideFace(k)];
-        for (int v = 0; v < 2 * n; ++v) {
-            const double w = v - n;
-            CtvColor* row = face.Row(v);
-            for (int c = 0; c < 2 * n; ++c) {
-                const double u = c - n;
-                const double a = std::atan(u / r) + offset;
-                const double b = std::atan((w / r) / std::sqrt((u / r) * (u / r) + 1));
+    // The four side faces see the same angles, a quarter turn apart; the four cap quadrants too.
+    std::vector<double> longitudes(static_cast<size_t>(2 * n));
+    std::vector<double> slants(static_cast<size_t>(2 * n));
+    for (int c = 0; c < 2 * n; ++c) {
+        const double u = c - n;
+        longitudes[static_cast<size_t>(c)] = std::atan(u / r) + offset;
+        slants[static_cast<size_t>(c)] = std::sqrt((u / r) * (u / r) + 1);
+    }
+    for (int v = 0; v < 2 * n; ++v) {
+        const double w = v - n;
+        CtvColor* rows[4];
+        for (int k = 0; k < 4; ++k)
+            rows[k] = faces.faces[SideFace(k)]->Row(v);
+        for (int c = 0; c < 2 * n; ++c) {
+            const double a = longitudes[static_cast<size_t>(c)];
+            const double b = std::atan((w / r) / slants[static_cast<size_t>(c)]);
+            const double y = b * r + h;
+            for (int k = 0; k < 4; ++k) {
                 double x = a * r + (q / 2) + k * q;
                 if (x >= width)
                     x -= width;
-                row[c] = sampler.At(x, b * r + h);
+                rows[k][c] = sampler.At(x, y);
             }
         }
     }
 
-    for (int k = 0; k < 4; ++k)
-        for (int j = 0; j < n; ++j)
-            for (int o = 0; o < n; ++o) {
-                const double a = (j == 0 ? kHalfPi : std::atan(static_cast<double>(o) / j)) + offset;
-                double x, yUp, yDown;
-                if (j == 0 && o == 0) {
-                    x = kHalfPi * r - (q / 2) + k * q;
-                    yUp = 0;
-                    yDown = height - 1;
-                } else {
-                    const double e = std::atan(r / std::sqrt(double(o) * o + double(j) * j)) * r - 1;
-                    x = a * r - (q / 2) + k * q;
-                    yUp = h - e;
-                    yDown = h + e;
-                }
+    for (int j = 0; j < n; ++j)
+        for (int o = 0; o < n; ++o) {
+            const double a = (j == 0 ? kHalfPi : std::atan(static_cast<double>(o) / j)) + offset;
+            const bool centre = j == 0 && o == 0;
+            const double e = centre ? 0 : std::atan(r / std::sqrt(double(o) * o + double(j) * j)) * r - 1;
+            const double yUp = centre ? 0 : h - e;
+            const double yDown = centre ? height - 1 : h + e;
+            if (yUp >= height || yDown >= height)
+                continue;
+            for (int k = 0; k < 4; ++k) {
+                double x = (centre ? kHalfPi : a) * r - (q / 2) + k * q;
                 if (k == 0 && WrapsRound(a))
                     x += width;
                 // On the front quadrant's diagonal the wrap test and the longitude can fall on
@@ -180,9 +185,9 @@ void SphereToCube(const Image& panorama, Image** front, Image** left, Image** ba
                     x += width;
                 if (x >= width)
                     x -= width;
-                if (yUp < height && yDown < height)
-                    WriteCapPixels(faces, sampler, k, n, j, o, x, yUp, yDown);
+                WriteCapPixels(faces, sampler, k, n, j, o, x, yUp, yDown);
             }
+        }
     faces.HandOver(front, left, back, right, up, down);
 }
 
