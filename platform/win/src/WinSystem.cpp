@@ -8,6 +8,8 @@
 #include <atomic>
 #include <cstring>
 
+#include "win/WinError.h"
+
 namespace win {
 
 namespace {
@@ -32,30 +34,75 @@ int ProcessorCount()
 
 }  // namespace win
 
-void GlobalMemoryStatus(LPMEMORYSTATUS status)
+namespace {
+
+struct MemoryFigures {
+    uint64_t total;
+    uint64_t available;
+    uint64_t totalPageFile;
+    uint64_t availablePageFile;
+};
+
+MemoryFigures ReadMemoryFigures()
 {
-    if (!status)
-        return;
     struct sysinfo info;
     std::memset(&info, 0, sizeof info);
     sysinfo(&info);
     const uint64_t unit = info.mem_unit ? info.mem_unit : 1;
-    uint64_t total = static_cast<uint64_t>(info.totalram) * unit;
-    uint64_t available = static_cast<uint64_t>(info.freeram + info.bufferram) * unit;
+    MemoryFigures figures;
+    figures.total = static_cast<uint64_t>(info.totalram) * unit;
+    figures.available = static_cast<uint64_t>(info.freeram + info.bufferram) * unit;
     const uint64_t override = win::g_totalPhysicalOverride.load();
     if (override != win::kNoOverride) {
-        total = override;
-        available = std::min(available, total);
+        figures.total = override;
+        figures.available = std::min(figures.available, figures.total);
     }
+    figures.totalPageFile = figures.total + static_cast<uint64_t>(info.totalswap) * unit;
+    figures.availablePageFile = figures.available + static_cast<uint64_t>(info.freeswap) * unit;
+    return figures;
+}
+
+DWORD MemoryLoad(const MemoryFigures& figures)
+{
+    return figures.total ? static_cast<DWORD>(100 - figures.available * 100 / figures.total) : 0;
+}
+
+// The address space of the 32-bit program this layer stands in for: 2 GiB for the user.
+constexpr DWORD kUserAddressSpace = 0x7FFE0000;
+
+}  // namespace
+
+void GlobalMemoryStatus(LPMEMORYSTATUS status)
+{
+    if (!status)
+        return;
+    const MemoryFigures figures = ReadMemoryFigures();
     status->dwLength = sizeof *status;
-    status->dwMemoryLoad = total ? static_cast<DWORD>(100 - available * 100 / total) : 0;
-    status->dwTotalPhys = win::Saturate32(total);
-    status->dwAvailPhys = win::Saturate32(available);
-    status->dwTotalPageFile = win::Saturate32(total + static_cast<uint64_t>(info.totalswap) * unit);
-    status->dwAvailPageFile = win::Saturate32(available + static_cast<uint64_t>(info.freeswap) * unit);
-    // The address space of the 32-bit program this layer stands in for: 2 GiB for the user.
-    status->dwTotalVirtual = 0x7FFE0000;
-    status->dwAvailVirtual = 0x7FFE0000;
+    status->dwMemoryLoad = MemoryLoad(figures);
+    status->dwTotalPhys = win::Saturate32(figures.total);
+    status->dwAvailPhys = win::Saturate32(figures.available);
+    status->dwTotalPageFile = win::Saturate32(figures.totalPageFile);
+    status->dwAvailPageFile = win::Saturate32(figures.availablePageFile);
+    status->dwTotalVirtual = kUserAddressSpace;
+    status->dwAvailVirtual = kUserAddressSpace;
+}
+
+BOOL GlobalMemoryStatusEx(LPMEMORYSTATUSEX status)
+{
+    if (!status || status->dwLength != sizeof *status) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    const MemoryFigures figures = ReadMemoryFigures();
+    status->dwMemoryLoad = MemoryLoad(figures);
+    status->ullTotalPhys = figures.total;
+    status->ullAvailPhys = figures.available;
+    status->ullTotalPageFile = figures.totalPageFile;
+    status->ullAvailPageFile = figures.availablePageFile;
+    status->ullTotalVirtual = kUserAddressSpace;
+    status->ullAvailVirtual = kUserAddressSpace;
+    status->ullAvailExtendedVirtual = 0;
+    return TRUE;
 }
 
 void GetSystemInfo(LPSYSTEM_INFO info)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "win/WinError.h"
 #include "win/WinSystem.h"
 #include "win/WinTime.h"
 
@@ -17,6 +18,21 @@ TEST(WinSystem, MemoryStatusSaturatesAt32Bits)
     GlobalMemoryStatus(&status);
     EXPECT_EQ(status.dwTotalPhys, 0xFFFFFFFFu);
     win::SetTotalPhysicalMemoryOverride(std::nullopt);
+}
+
+TEST(WinSystem, ExtendedMemoryStatusKeepsSixtyFourBits)
+{
+    MEMORYSTATUSEX status{};
+    status.dwLength = sizeof status;
+    win::SetTotalPhysicalMemoryOverride(uint64_t{24} << 30);
+    ASSERT_TRUE(GlobalMemoryStatusEx(&status));
+    EXPECT_EQ(status.ullTotalPhys, uint64_t{24} << 30);
+    EXPECT_LE(status.ullAvailPhys, status.ullTotalPhys);
+    win::SetTotalPhysicalMemoryOverride(std::nullopt);
+
+    status.dwLength = sizeof(MEMORYSTATUS);
+    EXPECT_FALSE(GlobalMemoryStatusEx(&status));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
 }
 
 TEST(WinSystem, ReportsAtLeastOneProcessor)

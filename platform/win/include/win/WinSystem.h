@@ -19,6 +19,20 @@ struct MEMORYSTATUS {
 };
 using LPMEMORYSTATUS = MEMORYSTATUS*;
 
+// The 64-bit record, for callers that need the figures of machines above 4 GiB.
+struct MEMORYSTATUSEX {
+    DWORD dwLength;  // set by the caller to sizeof(MEMORYSTATUSEX)
+    DWORD dwMemoryLoad;
+    DWORDLONG ullTotalPhys;
+    DWORDLONG ullAvailPhys;
+    DWORDLONG ullTotalPageFile;
+    DWORDLONG ullAvailPageFile;
+    DWORDLONG ullTotalVirtual;
+    DWORDLONG ullAvailVirtual;
+    DWORDLONG ullAvailExtendedVirtual;
+};
+using LPMEMORYSTATUSEX = MEMORYSTATUSEX*;
+
 struct SYSTEM_INFO {
     WORD wProcessorArchitecture;
     WORD wReserved;
@@ -38,6 +52,8 @@ constexpr WORD PROCESSOR_ARCHITECTURE_INTEL = 0;
 constexpr WORD PROCESSOR_ARCHITECTURE_AMD64 = 9;
 
 void GlobalMemoryStatus(LPMEMORYSTATUS status);
+// False, with ERROR_INVALID_PARAMETER, unless dwLength holds the record's size.
+BOOL GlobalMemoryStatusEx(LPMEMORYSTATUSEX status);
 void GetSystemInfo(LPSYSTEM_INFO info);
 
 namespace win {

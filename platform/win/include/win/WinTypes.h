@@ -23,6 +23,7 @@ using WCHAR = char16_t;  // UTF-16 code unit, as on Windows
 using LONGLONG = int64_t;
 using ULONGLONG = uint64_t;
 using DWORD64 = uint64_t;
+using DWORDLONG = uint64_t;
 using FLOAT = float;
 using HRESULT = int32_t;
 using COLORREF = uint32_t;  // 0x00BBGGRR

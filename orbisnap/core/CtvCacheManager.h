@@ -1,0 +1,71 @@
+// The one cache of large objects that can be rebuilt when needed.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <list>
+#include <map>
+
+class CtvCachedObject;
+
+// Owns the objects handed to it, counts their memory and deletes the least recently registered
+// (or looked up) ones when the total passes a budget: a percentage of the machine's physical
+// memory. Sizes and the budget are 64-bit: a share of a large machine passes 2 GiB.
+//
+// A locked key is never evicted, purged or unregistered. Register locks the new object while it
+// evicts, so a registration never removes its own object; holders of an object they are still
+// using lock its key and unlock it when done.
+//
+// Used from the user-interface thread only; no locking.
+class CtvCacheManager {
+public:
+    static constexpr int kDefaultPercent = 40;
+
+    static CtvCacheManager& GetInstance();  // the program's cache, built on first use
+
+    // A cache with kDefaultPercent of physical memory as its budget.
+    CtvCacheManager();
+    virtual ~CtvCacheManager();  // deletes every object held
+    CtvCacheManager(const CtvCacheManager&) = delete;
+    CtvCacheManager& operator=(const CtvCacheManager&) = delete;
+
+    // The object's key: a new one, or the one it has when held already (then it only becomes
+    // the most recent). -1 for null.
+    int Register(CtvCachedObject* object);
+    // Deletes the object. False for a key not held; true, keeping the object, for a locked key.
+    bool Unregister(int key);
+    bool UnregisterObject(CtvCachedObject* object);  // false for null or an object not held
+    // The object, made the most recent; null for a key not held.
+    CtvCachedObject* GetObject(int key);
+    bool Purge();  // deletes every object whose key is not locked; true
+    // Deletes unlocked objects from the least recent on until the total is below the budget; a
+    // total at or below the budget is left alone.
+    void Evict();
+    // Budget = percent of the physical memory, then Evict; true.
+    bool SetBudgetPercent(int percent);
+
+    // Locks are counted: each Lock needs its Unlock. False for a key not held, or not locked.
+    bool Lock(int key);
+    bool Unlock(int key);
+    bool IsLocked(int key) const { return m_locks.count(key) != 0; }
+
+    int GetBudgetPercent() const { return m_percent; }
+    int64_t GetBudget() const { return m_budget; }
+    int64_t GetTotal() const { return m_total; }
+    size_t GetObjectCount() const { return m_objects.size(); }
+
+private:
+    int TakeNextKey();
+    void MakeMostRecent(int key);
+    // Takes the object out of the tables and the total, then deletes it.
+    void Remove(int key, CtvCachedObject* object);
+
+    int32_t m_percent = kDefaultPercent;
+    int64_t m_budget = 0;
+    int64_t m_total = 0;
+    int32_t m_nextKey = 0;
+    std::list<int> m_recency;  // most recent first
+    std::map<int, int> m_locks;  // key -> count above 0
+    std::map<int, CtvCachedObject*> m_objects;
+    std::map<CtvCachedObject*, int> m_keys;
+};

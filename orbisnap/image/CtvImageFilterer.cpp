@@ -1,0 +1,224 @@
+#include "CtvImageFilterer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "PixelTraits.h"
+
+namespace {
+
+template <class T>
+constexpr double LargestSample()
+{
+    return static_cast<double>((1u << (8 * sizeof(typename PixelTraits<T>::Sample))) - 1);
+}
+
+// Clamped to the sample range and truncated toward zero.
+template <class T>
+typename PixelTraits<T>::Sample ToSample(double v)
+{
+    using S = typename PixelTraits<T>::Sample;
+    if (v < 0)
+        return 0;
+    if (v > LargestSample<T>())
+        return static_cast<S>(LargestSample<T>());
+    return static_cast<S>(v);
+}
+
+}  // namespace
+
+template <class T>
+typename CtvImageFilterer<T>::Coefficients CtvImageFilterer<T>::ComputeSmoothingCoefficients(float alpha)
+{
+    const double a = alpha;
+    const float e = static_cast<float>(std::exp(-a));
+    const float e2 = e * e;
+    const double k = (1.0 - e) * (1.0 - e) / (1.0 + 2.0 * a * e - e2);
+    Coefficients c;
+    c.a0 = static_cast<float>(k);
+    c.a1 = static_cast<float>(k * e * (a - 1.0));
+    c.a2 = static_cast<float>(k * e * (a + 1.0));
+    c.a3 = static_cast<float>(-k * e2);
+    c.b1 = static_cast<float>(-2.0 * e);
+    c.b2 = e2;
+    return c;
+}
+
+template <class T>
+void CtvImageFilterer<T>::FilterLine(const void* source, void* target, ptrdiff_t stride, int length, int lanes,
+                                     float* causal, float* anticausal, const Coefficients& c)
+{
+    using S = typename PixelTraits<T>::Sample;
+    const S* in = static_cast<const S*>(source);
+    S* out = static_cast<S*>(target);
+    if (length < 2) {
+        // Too short for the recursion: the line stays as it is.
+        if (length == 1 && in != out)
+            std::memcpy(out, in, sizeof(S) * static_cast<size_t>(lanes));
+        return;
+    }
+    const int n = length;
+    auto x = [&](int i, int k) { return static_cast<double>(in[i * stride + k]); };
+    // Lane k of position i at i * lanes + k: the lanes are independent recursions side by side.
+    auto y1 = [&](int i, int k) -> float& { return causal[static_cast<ptrdiff_t>(i) * lanes + k]; };
+    auto y2 = [&](int i, int k) -> float& { return anticausal[static_cast<ptrdiff_t>(i) * lanes + k]; };
+
+    // Causal pass, with zeros before the line.
+    for (int k = 0; k < lanes; ++k) {
+        y1(0, k) = static_cast<float>(c.a0 * x(0, k));
+        y1(1, k) = static_cast<float>(c.a0 * x(1, k) + c.a1 * x(0, k) - c.b1 * static_cast<double>(y1(0, k)));
+    }
+    for (int i = 2; i < n; ++i)
+        for (int k = 0; k < lanes; ++k)
+            y1(i, k) = static_cast<float>(c.a0 * x(i, k) + c.a1 * x(i - 1, k) - c.b1 * static_cast<double>(y1(i - 1, k)) -
+                                          c.b2 * static_cast<double>(y1(i - 2, k)));
+    // Anticausal pass, with zeros after the line.
+    for (int k = 0; k < lanes; ++k) {
+        y2(n - 1, k) = 0;
+        y2(n - 2, k) = static_cast<float>(c.a2 * x(n - 1, k));
+    }
+    for (int i = n - 3; i >= 0; --i)
+        for (int k = 0; k < lanes; ++k)
+            y2(i, k) = static_cast<float>(c.a2 * x(i + 1, k) + c.a3 * x(i + 2, k) - c.b1 * static_cast<double>(y2(i + 1, k)) -
+                                          c.b2 * static_cast<double>(y2(i + 2, k)));
+    // Every sample is read; now the line may be overwritten.
+    for (int i = 0; i < n; ++i)
+        for (int k = 0; k < lanes; ++k)
+            out[i * stride + k] = ToSample<T>(static_cast<double>(y1(i, k)) + static_cast<double>(y2(i, k)));
+}
+
+template <class T>
+CtvImageT<T>* CtvImageFilterer<T>::Smooth(const CtvImageT<T>& image, float alpha)
+{
+    using S = typename PixelTraits<T>::Sample;
+    constexpr int channels = PixelTraits<T>::kChannels;
+    // Columns are filtered side by side in blocks of this many pixels, row after row, which
+    // reads memory in the order it is laid out.
+    constexpr int kColumnBlock = 16;
+    const int width = image.GetWidth();
+    const int height = image.GetHeight();
+    std::unique_ptr<CtvImageT<T>> smoothed(new CtvImageT<T>(width, height, true));
+    // Work buffers for one row, or for one block of columns; every float is written before it is read.
+    const size_t work = std::max(static_cast<size_t>(width), static_cast<size_t>(height) * kColumnBlock) * channels;
+    const std::unique_ptr<float[]> causal(new float[work]);
+    const std::unique_ptr<float[]> anticausal(new float[work]);
+
+    Coefficients c = ComputeSmoothingCoefficients(alpha);
+    for (int r = 0; r < height; ++r)
+        FilterLine(SampleRow(image, r), SampleRow(*smoothed, r), channels, width, channels, causal.get(),
+                   anticausal.get(), c);
+    if (height > 0) {
+        c = ComputeSmoothingCoefficients(alpha);
+        // Rows are equally spaced: the step from row 0 to row 1 walks down a column.
+        const ptrdiff_t rowStride = height > 1 ? SampleRow(*smoothed, 1) - SampleRow(*smoothed, 0) : 0;
+        for (int x = 0; x < width; x += kColumnBlock) {
+            S* columns = SampleRow(*smoothed, 0) + static_cast<ptrdiff_t>(x) * channels;
+            const int lanes = std::min(kColumnBlock, width - x) * channels;
+            FilterLine(columns, columns, rowStride, height, lanes, causal.get(), anticausal.get(), c);
+        }
+    }
+    return smoothed.release();
+}
+
+template <class T>
+int CtvImageFilterer<T>::GetBandRows(const CtvImageT<T>& image, int minimumRows, int budget) const
+{
+    if (budget == -1)
+        budget = kDefaultBandBudget;
+    const int width = image.GetWidth();
+    const double rows = width > 0 ? std::trunc(static_cast<double>(budget) / width) : 1.0;
+    int result = rows < 1.0 ? 1 : rows > image.GetHeight() ? image.GetHeight() : static_cast<int>(rows);
+    if (result < 1)
+        result = 1;
+    return std::max(result, minimumRows);
+}
+
+template <class T>
+CtvImageT<T>* CtvImageFilterer<T>::PadBand(const CtvImageT<T>& image, int s, int r, int m)
+{
+    const int width = image.GetWidth();
+    const int height = image.GetHeight();
+    if (s > height)
+        return nullptr;
+    r = std::min(r, height - s);
+    auto* band = new CtvImageT<T>(width + 2 * m, r + 2 * m, true);
+    const size_t rowBytes = sizeof(T) * static_cast<size_t>(width);
+    // Rows near tiny images are kept inside the image.
+    auto imageRow = [&](int row) { return image.Row(std::clamp(row, 0, height - 1)); };
+    if (height > 0) {
+        for (int i = 0; i < r; ++i)
+            std::memcpy(band->Row(m + i) + m, image.Row(s + i), rowBytes);
+        for (int j = 0; j < m; ++j)
+            std::memcpy(band->Row(j) + m, imageRow(s == 0 ? m - 1 - j : s - m + j), rowBytes);
+        for (int j = 0; j < m; ++j)
+            std::memcpy(band->Row(m + r + j) + m, imageRow(s + r == height ? height - 1 - j : s + r + j), rowBytes);
+    }
+    for (int row = 0; row < r + 2 * m; ++row) {
+        T* pixels = band->Row(row);
+        for (int k = 1; k <= m; ++k) {
+            pixels[m - k] = pixels[m + k];
+            pixels[m + width - 1 + k] = pixels[m + width - 1 - k];
+        }
+    }
+    return band;
+}
+
+template <class T>
+void CtvImageFilterer<T>::SharpenBand(const CtvImageT<T>& image, CtvImageT<T>& band, int s, int m, float alpha,
+                                      float amount)
+{
+    using S = typename PixelTraits<T>::Sample;
+    constexpr int channels = PixelTraits<T>::kChannels;
+    const std::unique_ptr<CtvImageT<T>> smooth(Smooth(band, alpha));
+    const double gain = static_cast<float>(1.0f + amount);
+    const double loss = static_cast<float>(-amount);
+    const int samples = image.GetWidth() * channels;
+    for (int i = 0; i < band.GetHeight() - 2 * m; ++i) {
+        const S* original = SampleRow(image, s + i);
+        const S* blurred = SampleRow(*smooth, m + i) + m * channels;
+        S* out = SampleRow(band, m + i) + m * channels;
+        for (int j = 0; j < samples; ++j)
+            out[j] = ToSample<T>(gain * original[j] + loss * blurred[j]);
+    }
+}
+
+template <class T>
+bool CtvImageFilterer<T>::Sharpen(CtvImageT<T>& image, float alpha, float amount, int budget)
+{
+    const int rows = GetBandRows(image, kMinimumBandRows, budget);
+    const int bands = image.GetHeight() / rows;
+    const size_t rowBytes = sizeof(T) * static_cast<size_t>(image.GetWidth());
+    // The band before the current one is written back one band late, so that the current band's
+    // top margin still comes from unsharpened rows.
+    std::unique_ptr<CtvImageT<T>> previous;
+    int previousFirst = 0;
+    auto writeBack = [&]() {
+        for (int i = 0; i < previous->GetHeight() - 2 * kMargin; ++i)
+            std::memcpy(image.Row(previousFirst + i), previous->Row(kMargin + i) + kMargin, rowBytes);
+        previous.reset();
+    };
+    for (int b = 0; b <= bands; ++b) {
+        const int first = b * rows;
+        std::unique_ptr<CtvImageT<T>> band(PadBand(image, first, rows, kMargin));
+        if (band)
+            SharpenBand(image, *band, first, kMargin, alpha, amount);
+        if (previous)
+            writeBack();
+        Advance(image.GetWidth());
+        if (!Continue())
+            return false;
+        previous = std::move(band);
+        previousFirst = first;
+    }
+    if (previous)
+        writeBack();
+    return true;
+}
+
+template class CtvImageFilterer<CtvColor>;
+template class CtvImageFilterer<CtvColor16>;
+template class CtvImageFilterer<CtvRGBA>;
+template class CtvImageFilterer<CtvRGBA16>;
