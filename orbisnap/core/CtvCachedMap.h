@@ -4,18 +4,20 @@
 // in one.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <stdexcept>
 
-template <class T>
+template <class T, class Less = std::less<int>>
 class CtvMapIterator;
 
 // The map never owns what pointer values point to: clearing or destroying a map of pointers frees
-// the map's own entries only.
-template <class T>
+// the map's own entries only. Less orders the keys; only a test that counts the comparisons of a
+// search gives another one.
+template <class T, class Less = std::less<int>>
 class CtvCachedMap {
 public:
-    using Entries = std::map<int, T>;
+    using Entries = std::map<int, T, Less>;
 
     CtvCachedMap() : m_cache(m_entries.end()) {}
     // A copy has the same entries and counter; its cache starts empty, as the other map's cache
@@ -99,7 +101,7 @@ public:
     void SetCounter(int counter) { m_counter = counter; }
 
 private:
-    friend class CtvMapIterator<T>;
+    friend class CtvMapIterator<T, Less>;
 
     void CheckCache() const
     {

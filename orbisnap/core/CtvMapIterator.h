@@ -10,12 +10,12 @@
 
 // The iterator owns nothing; removing the entry it stands on invalidates it. An iterator without a
 // map is valid: it is always at the end and counts 0.
-template <class T>
+template <class T, class Less>
 class CtvMapIterator {
 public:
-    using Entries = std::map<int, T>;
+    using Entries = std::map<int, T, Less>;
 
-    explicit CtvMapIterator(CtvCachedMap<T>* map) : m_cachedMap(map), m_map(map ? &map->m_entries : nullptr)
+    explicit CtvMapIterator(CtvCachedMap<T, Less>* map) : m_cachedMap(map), m_map(map ? &map->m_entries : nullptr)
     {
         First();
     }
@@ -113,7 +113,7 @@ private:
             throw std::out_of_range("CtvMapIterator: at the end");
     }
 
-    CtvCachedMap<T>* m_cachedMap = nullptr;  // set when walking a cached map
+    CtvCachedMap<T, Less>* m_cachedMap = nullptr;  // set when walking a cached map
     Entries* m_map = nullptr;  // the entries walked: the cached map's or the plain map
     typename Entries::iterator m_current;
 };

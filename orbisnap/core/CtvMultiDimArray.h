@@ -770,6 +770,10 @@ bool CtvMultiDimArray<T>::Append(const T& item, std::span<const int> keys)
 template <class T>
 bool CtvMultiDimArray<T>::Sort()
 {
+    if (m_count == 0) {  // cleared after appends: nothing to move
+        m_sorted = true;
+        return true;
+    }
     const int N = m_count;
     const int D = m_dimensionCount;
     const size_t n = static_cast<size_t>(N);

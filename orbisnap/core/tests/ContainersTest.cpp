@@ -147,6 +147,36 @@ TEST(CtvMapIterator, WalksInKeyOrderAndPrimesTheCache)
     EXPECT_THROW(it.GetId(), std::out_of_range);
 }
 
+// Counts the key comparisons of every map ordered by it: a search of the tree makes some.
+struct CountingLess {
+    static inline int comparisons = 0;
+    bool operator()(int a, int b) const
+    {
+        ++comparisons;
+        return a < b;
+    }
+};
+
+TEST(CtvCachedMap, LookupAfterAnIteratorStepOrOfTheCachedIdDoesNoSearch)
+{
+    CtvCachedMap<std::string, CountingLess> map;
+    for (int key : {30, 10, 20, 40})
+        map.Set(key, std::to_string(key));
+
+    CtvMapIterator<std::string, CountingLess> it(&map);
+    it.Next();  // on 20
+    CountingLess::comparisons = 0;
+    ASSERT_TRUE(map.Lookup(20));
+    EXPECT_EQ(map.GetCached(), "20");
+    ASSERT_TRUE(map.Lookup(20));  // again
+    it.Next();
+    ASSERT_TRUE(map.Lookup(30));
+    EXPECT_EQ(CountingLess::comparisons, 0);
+
+    ASSERT_TRUE(map.Lookup(40));  // another id is searched for
+    EXPECT_GT(CountingLess::comparisons, 0);
+}
+
 TEST(CtvMapIterator, PreviousWrapsThroughTheEnd)
 {
     // Each case starts from First or from the end and lists the ids reached by repeated Previous

@@ -246,6 +246,17 @@ TEST(CtvMultiDimArray, AppendedItemsAreSortedByTheFirstSearch)
     EXPECT_EQ(Walk(array, 2, Keys{4, 0, 0, 4}), (std::vector<std::pair<int, int>>{{1, 40}}));
 }
 
+TEST(CtvMultiDimArray, ArrayClearedAfterAppendsSearchesAsEmpty)
+{
+    Array array(D, 2, 2, nullptr);
+    ASSERT_TRUE(array.Append(10, 4, 0, 1, 1));
+    array.Clear();
+    EXPECT_FALSE(array.Contains(4, 0, 1, 1));
+    EXPECT_TRUE(array.IsSorted());
+    ASSERT_TRUE(array.Append(20, 4, 0, 1, 2));
+    EXPECT_TRUE(array.Contains(4, 0, 1, 2));
+}
+
 TEST(CtvMultiDimArray, RemoveLineTakesTheWholeLineOrARangeOfIt)
 {
     struct Case {
