@@ -127,7 +127,7 @@ TEST_F(ImageSequenceTest, OneFileServesAsASequenceOfOneFrame)
     ASSERT_TRUE(sequence.IsOpen());
     EXPECT_TRUE(sequence.IsSingleFile());
     EXPECT_EQ(sequence.GetFrameName(5), Pattern("still.jpg"));
-    const auto expected = LoadImageFile(folder, "still.jpg");
+    const auto expected = LoadImageFile(folder.Windows("still.jpg"));
     CtvImage* frame = sequence.GetFrame(5);
     ASSERT_NE(frame, nullptr);
     EXPECT_TRUE(SamePixels(*static_cast<CtvImageT<CtvColor>*>(frame), *static_cast<CtvImageT<CtvColor>*>(expected.get())));
@@ -139,7 +139,7 @@ TEST_F(ImageSequenceTest, FieldOfARectangleAtAnOddRowKeepsTheFramesEvenRows)
 {
     CtvImageSequence sequence(Pattern("still.jpg"), 5, 5, 1, 1, CtvImage::kRGB8);
     ASSERT_TRUE(sequence.IsOpen());
-    const auto whole = LoadImageFile(folder, "still.jpg");
+    const auto whole = LoadImageFile(folder.Windows("still.jpg"));
     const auto& frame = *static_cast<CtvImageT<CtvColor>*>(whole.get());
     constexpr int x = 5, y = 3, w = 20, h = 12;
 
