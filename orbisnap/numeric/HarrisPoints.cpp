@@ -1,0 +1,472 @@
+#include "HarrisPoints.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "CtvImageT.h"
+#include "CtvMatrix33.h"
+#include "ParallelWork.h"
+#include "RecursiveImageFilters.h"
+#include "TruncToInt.h"
+
+namespace {
+
+using Gray8 = CtvGrayT<unsigned char>;
+using Gray16 = CtvGrayT<unsigned short>;
+using FloatImage = CtvImageT<CtvGrayT<float>>;
+
+constexpr int kTileSize = 512;
+constexpr int kTileStep = 490;  // kTileSize - 2 * kTileMargin: the kept interiors abut
+constexpr int kTileMargin = 11;  // where the recursive filters still feel the tile's edge
+constexpr int kSmallestTile = 22;
+constexpr float kHarrisConstant = 0.04f;
+constexpr double kFilterAlpha = 1.0;  // gradients and window sums alike
+constexpr float kInitialRadiusFactor = 0.01f;
+constexpr int kSearchIterations = 10;  // per phase of the radius search
+constexpr int kMarkHalfSide = 5;  // the mark square is 11 x 11
+constexpr unsigned char kMarkValue = 255;
+
+bool DetectorReads(const CtvImage& image)
+{
+    switch (image.GetPixelType()) {
+    case CtvImage::kGray8:
+    case CtvImage::kRGB8:
+    case CtvImage::kRGBA8:
+    case CtvImage::kGray16:
+    case CtvImage::kRGB16:
+    case CtvImage::kRGBA16:
+        return true;
+    default:
+        return false;
+    }
+}
+
+template <class Gray>
+void HarrisResponseOf(const CtvImageT<Gray>& tile, FloatImage& out)
+{
+    const int w = tile.GetWidth();
+    const int h = tile.GetHeight();
+    if (out.GetWidth() != w || out.GetHeight() != h)
+        return;
+    auto firstPass = [&](int order, FloatImage& target) {
+        if constexpr (std::is_same_v<Gray, Gray8>)
+            RecursiveFilterGray8(tile, order, 0, target, kFilterAlpha);
+        else
+            RecursiveFilterGray16(tile, order, 0, target, kFilterAlpha);
+    };
+    FloatImage ix(w, h, false);
+    FloatImage iy(w, h, false);
+    firstPass(1, ix);
+    RecursiveFilterFloat(ix, 0, 1, ix, kFilterAlpha);
+    firstPass(0, iy);
+    RecursiveFilterFloat(iy, 1, 1, iy, kFilterAlpha);
+    FloatImage ixy(w, h, false);
+    for (int r = 0; r < h; ++r) {
+        CtvGrayT<float>* dx = ix.Row(r);
+        CtvGrayT<float>* dy = iy.Row(r);
+        CtvGrayT<float>* cross = ixy.Row(r);
+        for (int c = 0; c < w; ++c) {
+            cross[c].value = dx[c].value * dy[c].value;
+            dx[c].value = dx[c].value * dx[c].value;
+            dy[c].value = dy[c].value * dy[c].value;
+        }
+    }
+    for (FloatImage* product : {&ix, &iy, &ixy}) {
+        RecursiveFilterFloat(*product, 0, 0, *product, kFilterAlpha);
+        RecursiveFilterFloat(*product, 0, 1, *product, kFilterAlpha);
+    }
+    for (int r = 0; r < h; ++r) {
+        const CtvGrayT<float>* sxx = ix.Row(r);
+        const CtvGrayT<float>* syy = iy.Row(r);
+        const CtvGrayT<float>* sxy = ixy.Row(r);
+        CtvGrayT<float>* response = out.Row(r);
+        for (int c = 0; c < w; ++c) {
+            const float trace = sxx[c].value + syy[c].value;
+            response[c].value = sxx[c].value * syy[c].value - sxy[c].value * sxy[c].value
+                - kHarrisConstant * (trace * trace);
+        }
+    }
+}
+
+struct Tile {
+    int x, y, w, h;
+};
+
+// The tiles that cover the image, row of tiles by row of tiles.
+std::vector<Tile> TilesOf(int width, int height)
+{
+    std::vector<Tile> tiles;
+    for (int y = 0; y < height; y += kTileStep) {
+        const int h = y + kTileSize <= height ? kTileSize : height - y;
+        if (h < kSmallestTile)
+            break;
+        for (int x = 0; x < width; x += kTileStep) {
+            const int w = x + kTileSize <= width ? kTileSize : width - x;
+            if (w < kSmallestTile)
+                break;
+            tiles.push_back({x, y, w, h});
+        }
+    }
+    return tiles;
+}
+
+// The response of the whole image into a cleared float image of its size. False for an image the
+// detector cannot read. Tiles write disjoint parts of the response, so they run side by side.
+bool BuildHarrisResponse(const CtvImage& image, FloatImage& response)
+{
+    if (!DetectorReads(image))
+        return false;
+    const std::vector<Tile> tiles = TilesOf(image.GetWidth(), image.GetHeight());
+    ParallelFor(tiles.size(), [&](size_t t) {
+        const Tile& tile = tiles[t];
+        std::unique_ptr<CtvImage> gray(GetGrayTile(image, tile.x, tile.y, tile.w, tile.h));
+        if (!gray || gray->GetWidth() != tile.w || gray->GetHeight() != tile.h)
+            return;
+        FloatImage out(tile.w, tile.h, false);
+        if (gray->GetPixelType() == CtvImage::kGray8)
+            ComputeHarrisResponse(static_cast<const CtvImageT<Gray8>&>(*gray), out);
+        else
+            ComputeHarrisResponse(static_cast<const CtvImageT<Gray16>&>(*gray), out);
+        for (int r = kTileMargin; r <= tile.h - kTileMargin - 1; ++r) {
+            const CtvGrayT<float>* from = out.Row(r);
+            CtvGrayT<float>* to = response.Row(tile.y + r) + tile.x;
+            std::copy(from + kTileMargin, from + tile.w - kTileMargin, to + kTileMargin);
+        }
+    });
+    return true;
+}
+
+// Sliding maxima over windows of `length` samples, by prefix and suffix maxima within blocks of
+// that length (two comparisons per sample whatever the length). After Prepare, Max(a) is the
+// largest of samples a .. a + length - 1.
+class SlidingMaximum {
+public:
+    void Prepare(const float* samples, int count, int length)
+    {
+        m_prefix.resize(static_cast<size_t>(count));
+        m_suffix.resize(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i)
+            m_prefix[i] = i % length == 0 ? samples[i] : std::max(m_prefix[i - 1], samples[i]);
+        for (int i = count - 1; i >= 0; --i)
+            m_suffix[i] = i % length == length - 1 || i == count - 1 ? samples[i] : std::max(m_suffix[i + 1], samples[i]);
+        m_length = length;
+    }
+    float Max(int a) const { return std::max(m_suffix[a], m_prefix[a + m_length - 1]); }
+
+private:
+    std::vector<float> m_prefix;
+    std::vector<float> m_suffix;
+    int m_length = 1;
+};
+
+// Quadric summit of the 3 x 3 neighbourhood of (row i, column j). The column correction is built
+// from the row gradient and the row correction from the column gradient; each is taken only when
+// it stays under a pixel, so a flat neighbourhood keeps the integer position.
+void RefinePosition(const FloatImage& response, int i, int j, double& x, double& y)
+{
+    x = j;
+    y = i;
+    if (i < 1 || j < 1 || i + 1 >= response.GetHeight() || j + 1 >= response.GetWidth())
+        return;
+    auto R = [&](int a, int b) { return static_cast<double>(response.Row(i + a)[j + b].value); };
+    const double gy = (2 * (R(1, 0) - R(-1, 0)) + (R(1, 1) - R(-1, 1)) + (R(1, -1) - R(-1, -1))) / 8;
+    const double gx = (2 * (R(0, 1) - R(0, -1)) + (R(-1, 1) - R(-1, -1)) + (R(1, 1) - R(1, -1))) / 8;
+    const double hxy = (R(1, -1) + R(-1, 1) - R(-1, -1) - R(1, 1)) / 8;
+    const double syy = ((2 * R(0, -1) - R(-1, -1) - R(1, -1)) + (2 * R(0, 1) - R(-1, 1) - R(1, 1))
+                           + 2 * (2 * R(0, 0) - R(-1, 0) - R(1, 0)))
+        / 8;
+    const double sxx = ((2 * R(1, 0) - R(1, -1) - R(1, 1)) + (2 * R(-1, 0) - R(-1, -1) - R(-1, 1))
+                           + 2 * (2 * R(0, 0) - R(0, -1) - R(0, 1)))
+        / 8;
+    const double d = sxx * syy - hxy * hxy;
+    const double cx = (sxx * gy - hxy * gx) / 2;
+    const double cy = (syy * gx - hxy * gy) / 2;
+    if (std::fabs(cx) < std::fabs(d))
+        x = j + cx / d;
+    if (std::fabs(cy) < std::fabs(d))
+        y = i + cy / d;
+}
+
+int CountMaxima(const FloatImage& response, double threshold, int radius)
+{
+    int32_t counter = 0;
+    SelectLocalMaxima(response, nullptr, threshold, radius, counter, true);
+    return counter;
+}
+
+template <class Map>
+void CountMapped(const Map& points, const CtvImageT<Gray8>& mask, const CtvMatrix33& h, int& inside, int& hits)
+{
+    inside = 0;
+    hits = 0;
+    for (const auto& entry : points) {
+        const double x = entry.second.x;
+        const double y = entry.second.y;
+        const double w = h.m20 * x + h.m21 * y + h.m22;
+        const double qx = (h.m00 * x + h.m01 * y + h.m02) / w;
+        const double qy = (h.m10 * x + h.m11 * y + h.m12) / w;
+        if (w == 0 || !std::isfinite(qx) || !std::isfinite(qy))
+            continue;
+        const int u = TruncToInt(qx);
+        const int v = TruncToInt(qy);
+        if (u < 0 || u >= mask.GetWidth() || v < 0 || v >= mask.GetHeight())
+            continue;
+        ++inside;
+        if (mask.Row(v)[u].value != 0)
+            ++hits;
+    }
+}
+
+}  // namespace
+
+CtvImage* GetGrayTile(const CtvImage& image, int x, int y, int w, int h)
+{
+    const int type = image.GetPixelType();
+    if (!DetectorReads(image))
+        return nullptr;
+    std::unique_ptr<CtvImage> sub(image.GetSubImage(x, y, w, h));
+    switch (type) {
+    case CtvImage::kGray8:
+    case CtvImage::kGray16:
+        return sub.release();
+    case CtvImage::kRGB8:
+    case CtvImage::kRGBA8:
+        return new CtvImageT<Gray8>(*sub);
+    default:
+        return new CtvImageT<Gray16>(*sub);
+    }
+}
+
+void ComputeHarrisResponse(const CtvImageT<Gray8>& tile, FloatImage& out)
+{
+    HarrisResponseOf(tile, out);
+}
+
+void ComputeHarrisResponse(const CtvImageT<Gray16>& tile, FloatImage& out)
+{
+    HarrisResponseOf(tile, out);
+}
+
+void SelectLocalMaxima(const FloatImage& response, CtvHarrisPointMap* points, double threshold, int radius,
+    int32_t& counter, bool integerPositions)
+{
+    const int width = response.GetWidth();
+    const int height = response.GetHeight();
+    const int r = std::max(radius, 0);
+    if (width - r <= r || height - r <= r)
+        return;
+    // Horizontal pass: the largest of 0 and the 2r values at columns j - r + 1 .. j + r.
+    FloatImage rowMax(width, height, true);
+    if (r > 0) {
+        SlidingMaximum sliding;
+        std::vector<float> line(static_cast<size_t>(width));
+        for (int row = 0; row < height; ++row) {
+            const CtvGrayT<float>* in = response.Row(row);
+            for (int c = 0; c < width; ++c)
+                line[c] = in[c].value;
+            sliding.Prepare(line.data(), width, 2 * r);
+            CtvGrayT<float>* out = rowMax.Row(row);
+            for (int j = r; j < width - r; ++j)
+                out[j].value = std::max(0.0f, sliding.Max(j - r + 1));
+        }
+    }
+    // A candidate is a maximum when no row of its column window holds a larger horizontal maximum.
+    SlidingMaximum sliding;
+    std::vector<float> column(static_cast<size_t>(height));
+    std::vector<float> columnMax(static_cast<size_t>(height));
+    FloatImage windowMax(width, height, true);
+    for (int j = r; j < width - r; ++j) {
+        for (int row = 0; row < height; ++row)
+            column[row] = rowMax.Row(row)[j].value;
+        sliding.Prepare(column.data(), height, 2 * r + 1);
+        for (int i = r; i < height - r; ++i)
+            windowMax.Row(i)[j].value = sliding.Max(i - r);
+    }
+    for (int i = r; i < height - r; ++i) {
+        const CtvGrayT<float>* values = response.Row(i);
+        const CtvGrayT<float>* largest = windowMax.Row(i);
+        for (int j = r; j < width - r; ++j) {
+            const float v = values[j].value;
+            if (!(v > threshold) || largest[j].value > v)
+                continue;
+            const int32_t id = counter++;
+            if (!points)
+                continue;
+            CtvHarrisPoint point{static_cast<double>(j), static_cast<double>(i), static_cast<double>(v)};
+            if (!integerPositions)
+                RefinePosition(response, i, j, point.x, point.y);
+            (*points)[id] = point;
+        }
+    }
+}
+
+bool FindSuppressionRadius(const FloatImage& response, int target, int tolerancePercent, int minimumCount,
+    int maximumCount, int& radius, bool zeroThreshold)
+{
+    const double threshold = zeroThreshold ? 0.0 : 1.0;
+    const int64_t width = response.GetWidth();
+    const int64_t height = response.GetHeight();
+    int r = radius;
+    if (r < 1) {
+        const int64_t perPoint = target > 0 ? width * height / target : 0;
+        r = std::max(1, TruncToInt(static_cast<float>(perPoint) * kInitialRadiusFactor + 0.5));
+    }
+    if (target <= 0) {
+        radius = r;  // no count can come near a target of nothing
+        return false;
+    }
+    auto deviation = [&](int n) { return std::abs(static_cast<int>(static_cast<int64_t>(n) * 100 / target) - 100); };
+    auto accepted = [&](int n) { return deviation(n) <= tolerancePercent && n > minimumCount; };
+    std::map<int, int> counts;  // radius -> count; a radius never counted reads as 0
+    auto countAt = [&](int at) {
+        const auto found = counts.find(at);
+        return found == counts.end() ? 0 : found->second;
+    };
+    auto scaled = [&](int from, int n) { return TruncToInt(static_cast<double>(from) * n / target + 0.5); };
+
+    int n = CountMaxima(response, threshold, r);
+    if (accepted(n)) {
+        radius = r;
+        return true;
+    }
+    counts[r] = n;
+    int lo = 0;
+    int hi = 0;
+    if (n > target) {
+        // Too many points: widen the radius by the ratio of counts.
+        for (int iteration = 0; iteration < kSearchIterations && n > target; ++iteration) {
+            lo = r;
+            const int next = scaled(r, n);
+            if (next == r)
+                break;
+            const int nextCount = CountMaxima(response, threshold, next);
+            if (accepted(nextCount)) {
+                radius = next;
+                return true;
+            }
+            counts[next] = nextCount;
+            r = next;
+            n = nextCount;
+        }
+        hi = r;
+    } else {
+        for (int iteration = 0; iteration < kSearchIterations && n < target; ++iteration) {
+            hi = r;
+            const int next = scaled(r, n);
+            if (next == r)
+                break;
+            const int nextCount = CountMaxima(response, threshold, next);
+            if (accepted(nextCount)) {
+                radius = next;
+                return true;
+            }
+            counts[next] = nextCount;
+            r = next;
+            n = nextCount;
+        }
+        lo = r;
+    }
+    // Interpolation between the radius with too many points (lo) and the one with too few (hi).
+    for (int iteration = 0; iteration < kSearchIterations && lo + 1 < hi; ++iteration) {
+        const int countLo = countAt(lo);
+        const int countHi = countAt(hi);
+        const float numerator =
+            static_cast<float>(int64_t(target - countHi) * hi + int64_t(countLo - target) * lo);
+        const int divisor = countLo - countHi;
+        const float quotient = divisor != 0 ? numerator / static_cast<float>(divisor) : 0.0f;
+        int next;
+        if (divisor == 0 || !std::isfinite(quotient))
+            next = (lo + hi) / 2;  // equal counts at both ends: nothing to interpolate
+        else
+            next = TruncToInt(quotient + 0.5);
+        if (next < 0)
+            next = 1;
+        if (next == lo || next == hi)
+            next = (lo + hi) / 2;
+        const int nextCount = CountMaxima(response, threshold, next);
+        if (accepted(nextCount)) {
+            radius = next;
+            return true;
+        }
+        counts[next] = nextCount;
+        if (nextCount < target)
+            hi = next;
+        else
+            lo = next;
+    }
+    int chosen = lo;
+    if (deviation(countAt(lo)) > deviation(countAt(hi)) && countAt(hi) > minimumCount)
+        chosen = hi;
+    else if (countAt(lo) > maximumCount)
+        chosen = hi;
+    radius = chosen;
+    return deviation(countAt(chosen)) <= tolerancePercent;
+}
+
+bool ExtractHarrisPoints(const CtvImage& image, int target, int tolerancePercent, int minimumCount, int maximumCount,
+    int& radius, CtvHarrisPointMap* points, int32_t& counter, bool integerPositions, bool zeroThreshold)
+{
+    FloatImage response(image.GetWidth(), image.GetHeight(), true);
+    if (!BuildHarrisResponse(image, response))
+        return false;
+    if (tolerancePercent >= 0)
+        FindSuppressionRadius(response, target, tolerancePercent, minimumCount, maximumCount, radius, zeroThreshold);
+    SelectLocalMaxima(response, points, zeroThreshold ? 0.0 : 1.0, radius, counter, integerPositions);
+    return true;
+}
+
+bool ExtractHarrisPointSets(const CtvImage& image, int targetA, int targetB, int tolerancePercent, int minimumCount,
+    int maximumCount, CtvHarrisPointMap& pointsA, CtvHarrisPointMap& pointsB, int32_t& counter,
+    bool integerPositions)
+{
+    FloatImage response(image.GetWidth(), image.GetHeight(), true);
+    if (!BuildHarrisResponse(image, response))
+        return false;
+    int radius = 0;
+    FindSuppressionRadius(response, targetA, tolerancePercent, minimumCount, maximumCount, radius, false);
+    SelectLocalMaxima(response, &pointsA, 1.0, radius, counter, integerPositions);
+    const int64_t scaledMinimum = targetA != 0 ? int64_t(minimumCount) * targetB / targetA : 0;
+    const int64_t scaledMaximum = targetA != 0 ? int64_t(maximumCount) * targetB / targetA : 0;
+    FindSuppressionRadius(response, targetB, tolerancePercent, static_cast<int>(scaledMinimum),
+        static_cast<int>(scaledMaximum), radius, false);
+    SelectLocalMaxima(response, &pointsB, 1.0, radius, counter, integerPositions);
+    return true;
+}
+
+bool ExtractHarrisPointsAndMark(const CtvImage& image, CtvPointMap& positions, int radius, CtvImageT<Gray8>& mark)
+{
+    int32_t counter = 0;
+    CtvHarrisPointMap points;
+    if (!ExtractHarrisPoints(image, 0, -1, 0, 1000000, radius, &points, counter, true, true))
+        return false;
+    for (const auto& [id, point] : points) {
+        positions[id] = CtvVect2<double>(point.x, point.y);
+        const int cx = TruncToInt(point.x);
+        const int cy = TruncToInt(point.y);
+        // Cut to the mark image: near its edges the square would reach outside it.
+        const int top = std::max(0, cy - kMarkHalfSide);
+        const int bottom = std::min(mark.GetHeight() - 1, cy + kMarkHalfSide);
+        const int left = std::max(0, cx - kMarkHalfSide);
+        const int right = std::min(mark.GetWidth() - 1, cx + kMarkHalfSide);
+        for (int row = top; row <= bottom; ++row)
+            for (int column = left; column <= right; ++column)
+                mark.Row(row)[column].value = kMarkValue;
+    }
+    return true;
+}
+
+void CountPointsInMask(const CtvHarrisPointMap& points, const CtvImageT<Gray8>& mask, const CtvMatrix33& h,
+    int& inside, int& hits)
+{
+    CountMapped(points, mask, h, inside, hits);
+}
+
+void CountPointsInMask(const CtvPointMap& points, const CtvImageT<Gray8>& mask, const CtvMatrix33& h, int& inside,
+    int& hits)
+{
+    CountMapped(points, mask, h, inside, hits);
+}
