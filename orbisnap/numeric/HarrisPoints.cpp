@@ -140,29 +140,6 @@ bool BuildHarrisResponse(const CtvImage& image, FloatImage& response)
     return true;
 }
 
-// Sliding maxima over windows of `length` samples, by prefix and suffix maxima within blocks of
-// that length (two comparisons per sample whatever the length). After Prepare, Max(a) is the
-// largest of samples a .. a + length - 1.
-class SlidingMaximum {
-public:
-    void Prepare(const float* samples, int count, int length)
-    {
-        m_prefix.resize(static_cast<size_t>(count));
-        m_suffix.resize(static_cast<size_t>(count));
-        for (int i = 0; i < count; ++i)
-            m_prefix[i] = i % length == 0 ? samples[i] : std::max(m_prefix[i - 1], samples[i]);
-        for (int i = count - 1; i >= 0; --i)
-            m_suffix[i] = i % length == length - 1 || i == count - 1 ? samples[i] : std::max(m_suffix[i + 1], samples[i]);
-        m_length = length;
-    }
-    float Max(int a) const { return std::max(m_suffix[a], m_prefix[a + m_length - 1]); }
-
-private:
-    std::vector<float> m_prefix;
-    std::vector<float> m_suffix;
-    int m_length = 1;
-};
-
 // Quadric summit of the 3 x 3 neighbourhood of (row i, column j). The column correction is built
 // from the row gradient and the row correction from the column gradient; each is taken only when
 // it stays under a pixel, so a flat neighbourhood keeps the integer position.
@@ -191,11 +168,139 @@ void RefinePosition(const FloatImage& response, int i, int j, double& x, double&
         y = i + cy / d;
 }
 
-int CountMaxima(const FloatImage& response, double threshold, int radius)
+// The work images of the non-maximum suppression, kept from one radius to the next by the radius
+// search. Sliding maxima over windows of k samples come from maxima within blocks of k: a window
+// starting at a ends at b = a + k - 1 and its maximum is the larger of the suffix maximum of a's
+// block at a and the prefix maximum of b's block at b.
+class MaximaWorkspace {
+public:
+    // Marks the local maxima of `response` for radius r (0 or more, with width > 2r and
+    // height > 2r): afterwards IsMaximum(i, j, v) answers for rows r .. height - r - 1 and columns
+    // r .. width - r - 1.
+    void Prepare(const FloatImage& response, int r)
+    {
+        const int width = response.GetWidth();
+        const int height = response.GetHeight();
+        if (m_prefix.GetWidth() != width || m_prefix.GetHeight() != height) {
+            m_prefix = FloatImage(width, height, false);
+            m_suffix = FloatImage(width, height, false);
+        }
+        m_radius = r;
+        const int first = r;
+        const int end = width - r;
+        // Horizontal pass: the largest of 0 and the 2r values at columns j - r + 1 .. j + r (one
+        // column further to the right than to the left), into the prefix image.
+        ParallelFor(Bands(height), [&](size_t band) {
+            std::vector<float> prefix(static_cast<size_t>(width));
+            std::vector<float> suffix(static_cast<size_t>(width));
+            const int length = 2 * r;
+            for (int row = BandStart(band); row < BandEnd(band, height); ++row) {
+                CtvGrayT<float>* out = m_prefix.Row(row);
+                if (length == 0) {
+                    std::fill(out + first, out + end, CtvGrayT<float>(0.0f));
+                    continue;
+                }
+                const CtvGrayT<float>* in = response.Row(row);
+                for (int c = 0; c < width; ++c)
+                    prefix[c] = c % length == 0 ? in[c].value : std::max(prefix[c - 1], in[c].value);
+                for (int c = width - 1; c >= 0; --c)
+                    suffix[c] = c % length == length - 1 || c == width - 1 ? in[c].value
+                                                                            : std::max(suffix[c + 1], in[c].value);
+                for (int j = first; j < end; ++j)
+                    out[j].value = std::max(0.0f, std::max(suffix[j - r + 1], prefix[j + r]));
+            }
+        });
+        // Vertical blocks of 2r + 1 rows over the horizontal maxima: suffix maxima first (from the
+        // horizontal maxima), then prefix maxima in place. Column bands run side by side.
+        const int length = 2 * r + 1;
+        ParallelFor(Bands(end - first), [&](size_t band) {
+            const int c0 = first + BandStart(band);
+            const int c1 = first + BandEnd(band, end - first);
+            for (int i = height - 1; i >= 0; --i) {
+                const CtvGrayT<float>* in = m_prefix.Row(i);
+                CtvGrayT<float>* out = m_suffix.Row(i);
+                if (i % length == length - 1 || i == height - 1) {
+                    std::copy(in + c0, in + c1, out + c0);
+                } else {
+                    const CtvGrayT<float>* below = m_suffix.Row(i + 1);
+                    for (int c = c0; c < c1; ++c)
+                        out[c].value = std::max(below[c].value, in[c].value);
+                }
+            }
+            for (int i = 1; i < height; ++i) {
+                if (i % length == 0)
+                    continue;
+                const CtvGrayT<float>* above = m_prefix.Row(i - 1);
+                CtvGrayT<float>* out = m_prefix.Row(i);
+                for (int c = c0; c < c1; ++c)
+                    out[c].value = std::max(above[c].value, out[c].value);
+            }
+        });
+    }
+
+    // No horizontal maximum in rows i - r .. i + r of column j exceeds v.
+    bool IsMaximum(int i, int j, float v) const
+    {
+        return std::max(m_suffix.Row(i - m_radius)[j].value, m_prefix.Row(i + m_radius)[j].value) <= v;
+    }
+
+    // Rows (or columns) handed to one thread at a time.
+    static constexpr int kBand = 64;
+    static size_t Bands(int count) { return count > 0 ? static_cast<size_t>((count + kBand - 1) / kBand) : 0; }
+    static int BandStart(size_t band) { return static_cast<int>(band) * kBand; }
+    static int BandEnd(size_t band, int count) { return std::min(count, BandStart(band) + kBand); }
+
+private:
+    FloatImage m_prefix;
+    FloatImage m_suffix;
+    int m_radius = 0;
+};
+
+struct Maximum {
+    int i, j;
+    float v;
+};
+
+// The maxima of the response above the threshold, row by row from the top and by increasing
+// column; only counted when `found` is null.
+int64_t FindMaxima(const FloatImage& response, double threshold, int radius, MaximaWorkspace& workspace,
+    std::vector<Maximum>* found)
 {
-    int32_t counter = 0;
-    SelectLocalMaxima(response, nullptr, threshold, radius, counter, true);
-    return counter;
+    const int width = response.GetWidth();
+    const int height = response.GetHeight();
+    const int r = std::max(radius, 0);
+    if (width - r <= r || height - r <= r)
+        return 0;
+    workspace.Prepare(response, r);
+    const int rows = height - 2 * r;
+    const size_t bands = MaximaWorkspace::Bands(rows);
+    std::vector<int64_t> counts(bands, 0);
+    std::vector<std::vector<Maximum>> lists(found ? bands : 0);
+    ParallelFor(bands, [&](size_t band) {
+        for (int i = r + MaximaWorkspace::BandStart(band); i < r + MaximaWorkspace::BandEnd(band, rows); ++i) {
+            const CtvGrayT<float>* values = response.Row(i);
+            for (int j = r; j < width - r; ++j) {
+                const float v = values[j].value;
+                if (!(v > threshold) || !workspace.IsMaximum(i, j, v))
+                    continue;
+                ++counts[band];
+                if (found)
+                    lists[band].push_back({i, j, v});
+            }
+        }
+    });
+    int64_t total = 0;
+    for (size_t band = 0; band < bands; ++band) {
+        total += counts[band];
+        if (found)
+            found->insert(found->end(), lists[band].begin(), lists[band].end());
+    }
+    return total;
+}
+
+int CountMaxima(const FloatImage& response, double threshold, int radius, MaximaWorkspace& workspace)
+{
+    return static_cast<int>(FindMaxima(response, threshold, radius, workspace, nullptr));
 }
 
 template <class Map>
@@ -254,53 +359,19 @@ void ComputeHarrisResponse(const CtvImageT<Gray16>& tile, FloatImage& out)
 void SelectLocalMaxima(const FloatImage& response, CtvHarrisPointMap* points, double threshold, int radius,
     int32_t& counter, bool integerPositions)
 {
-    const int width = response.GetWidth();
-    const int height = response.GetHeight();
-    const int r = std::max(radius, 0);
-    if (width - r <= r || height - r <= r)
+    MaximaWorkspace workspace;
+    if (!points) {
+        counter += static_cast<int32_t>(FindMaxima(response, threshold, radius, workspace, nullptr));
         return;
-    // Horizontal pass: the largest of 0 and the 2r values at columns j - r + 1 .. j + r.
-    FloatImage rowMax(width, height, true);
-    if (r > 0) {
-        SlidingMaximum sliding;
-        std::vector<float> line(static_cast<size_t>(width));
-        for (int row = 0; row < height; ++row) {
-            const CtvGrayT<float>* in = response.Row(row);
-            for (int c = 0; c < width; ++c)
-                line[c] = in[c].value;
-            sliding.Prepare(line.data(), width, 2 * r);
-            CtvGrayT<float>* out = rowMax.Row(row);
-            for (int j = r; j < width - r; ++j)
-                out[j].value = std::max(0.0f, sliding.Max(j - r + 1));
-        }
     }
-    // A candidate is a maximum when no row of its column window holds a larger horizontal maximum.
-    SlidingMaximum sliding;
-    std::vector<float> column(static_cast<size_t>(height));
-    std::vector<float> columnMax(static_cast<size_t>(height));
-    FloatImage windowMax(width, height, true);
-    for (int j = r; j < width - r; ++j) {
-        for (int row = 0; row < height; ++row)
-            column[row] = rowMax.Row(row)[j].value;
-        sliding.Prepare(column.data(), height, 2 * r + 1);
-        for (int i = r; i < height - r; ++i)
-            windowMax.Row(i)[j].value = sliding.Max(i - r);
-    }
-    for (int i = r; i < height - r; ++i) {
-        const CtvGrayT<float>* values = response.Row(i);
-        const CtvGrayT<float>* largest = windowMax.Row(i);
-        for (int j = r; j < width - r; ++j) {
-            const float v = values[j].value;
-            if (!(v > threshold) || largest[j].value > v)
-                continue;
-            const int32_t id = counter++;
-            if (!points)
-                continue;
-            CtvHarrisPoint point{static_cast<double>(j), static_cast<double>(i), static_cast<double>(v)};
-            if (!integerPositions)
-                RefinePosition(response, i, j, point.x, point.y);
-            (*points)[id] = point;
-        }
+    std::vector<Maximum> found;
+    FindMaxima(response, threshold, radius, workspace, &found);
+    for (const Maximum& m : found) {
+        const int32_t id = counter++;
+        CtvHarrisPoint point{static_cast<double>(m.j), static_cast<double>(m.i), static_cast<double>(m.v)};
+        if (!integerPositions)
+            RefinePosition(response, m.i, m.j, point.x, point.y);
+        (*points)[id] = point;
     }
 }
 
@@ -321,6 +392,7 @@ bool FindSuppressionRadius(const FloatImage& response, int target, int tolerance
     }
     auto deviation = [&](int n) { return std::abs(static_cast<int>(static_cast<int64_t>(n) * 100 / target) - 100); };
     auto accepted = [&](int n) { return deviation(n) <= tolerancePercent && n > minimumCount; };
+    MaximaWorkspace workspace;
     std::map<int, int> counts;  // radius -> count; a radius never counted reads as 0
     auto countAt = [&](int at) {
         const auto found = counts.find(at);
@@ -328,48 +400,34 @@ bool FindSuppressionRadius(const FloatImage& response, int target, int tolerance
     };
     auto scaled = [&](int from, int n) { return TruncToInt(static_cast<double>(from) * n / target + 0.5); };
 
-    int n = CountMaxima(response, threshold, r);
+    int n = CountMaxima(response, threshold, r, workspace);
     if (accepted(n)) {
         radius = r;
         return true;
     }
     counts[r] = n;
+    // Scales the radius by the ratio of counts while the count stays on the side it started on:
+    // more points than the target widen it, fewer narrow it. The radius before the last step
+    // bounds the range on the starting side, the last one on the other.
+    const bool tooMany = n > target;
     int lo = 0;
     int hi = 0;
-    if (n > target) {
-        // Too many points: widen the radius by the ratio of counts.
-        for (int iteration = 0; iteration < kSearchIterations && n > target; ++iteration) {
-            lo = r;
-            const int next = scaled(r, n);
-            if (next == r)
-                break;
-            const int nextCount = CountMaxima(response, threshold, next);
-            if (accepted(nextCount)) {
-                radius = next;
-                return true;
-            }
-            counts[next] = nextCount;
-            r = next;
-            n = nextCount;
+    int& before = tooMany ? lo : hi;
+    for (int iteration = 0; iteration < kSearchIterations && (tooMany ? n > target : n < target); ++iteration) {
+        before = r;
+        const int next = scaled(r, n);
+        if (next == r)
+            break;
+        const int nextCount = CountMaxima(response, threshold, next, workspace);
+        if (accepted(nextCount)) {
+            radius = next;
+            return true;
         }
-        hi = r;
-    } else {
-        for (int iteration = 0; iteration < kSearchIterations && n < target; ++iteration) {
-            hi = r;
-            const int next = scaled(r, n);
-            if (next == r)
-                break;
-            const int nextCount = CountMaxima(response, threshold, next);
-            if (accepted(nextCount)) {
-                radius = next;
-                return true;
-            }
-            counts[next] = nextCount;
-            r = next;
-            n = nextCount;
-        }
-        lo = r;
+        counts[next] = nextCount;
+        r = next;
+        n = nextCount;
     }
+    (tooMany ? hi : lo) = r;
     // Interpolation between the radius with too many points (lo) and the one with too few (hi).
     for (int iteration = 0; iteration < kSearchIterations && lo + 1 < hi; ++iteration) {
         const int countLo = countAt(lo);
@@ -387,7 +445,7 @@ bool FindSuppressionRadius(const FloatImage& response, int target, int tolerance
             next = 1;
         if (next == lo || next == hi)
             next = (lo + hi) / 2;
-        const int nextCount = CountMaxima(response, threshold, next);
+        const int nextCount = CountMaxima(response, threshold, next, workspace);
         if (accepted(nextCount)) {
             radius = next;
             return true;

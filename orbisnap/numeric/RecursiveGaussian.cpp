@@ -79,10 +79,13 @@ void LaplacianOfChannel(const CtvImageT<P>& image, int x, int y, int width, int 
     pass(smooth, second, true);
 }
 
-bool RectangleInside(int imageWidth, int imageHeight, int x, int y, int width, int height)
+// The two filters of the LoG, when the rectangle with its margin lies inside the image.
+bool PrepareLaplacian(const CtvImage& image, int x, int y, int width, int height, RecursiveFilter& smooth,
+    RecursiveFilter& second)
 {
-    return width >= 0 && height >= 0 && int64_t(x) - kLoGMargin >= 0 && int64_t(y) - kLoGMargin >= 0
-        && int64_t(x) + width + kLoGMargin <= imageWidth && int64_t(y) + height + kLoGMargin <= imageHeight;
+    const bool inside = width >= 0 && height >= 0 && int64_t(x) - kLoGMargin >= 0 && int64_t(y) - kLoGMargin >= 0
+        && int64_t(x) + width + kLoGMargin <= image.GetWidth() && int64_t(y) + height + kLoGMargin <= image.GetHeight();
+    return inside && BuildDericheFilter(kLoGSigma, 0, smooth) && BuildDericheFilter(kLoGSigma, 2, second);
 }
 
 void SizeTo(FloatImage& image, int width, int height)
@@ -213,12 +216,10 @@ void ApplyRecursiveFilter(const double* first, const double* end, double* output
 bool LaplacianOfGaussianGray(const CtvImageT<CtvGrayT<unsigned char>>& image, int x, int y, FloatImage& out,
     int width, int height)
 {
-    if (!RectangleInside(image.GetWidth(), image.GetHeight(), x, y, width, height))
-        return false;
     RecursiveFilter smooth;
     RecursiveFilter second;
-    BuildDericheFilter(kLoGSigma, 0, smooth);
-    BuildDericheFilter(kLoGSigma, 2, second);
+    if (!PrepareLaplacian(image, x, y, width, height, smooth, second))
+        return false;
     SizeTo(out, width, height);
     LaplacianOfChannel(image, x, y, width, height, [](const CtvGrayT<unsigned char>& p) { return double(p.value); },
         smooth, second, out);
@@ -228,12 +229,10 @@ bool LaplacianOfGaussianGray(const CtvImageT<CtvGrayT<unsigned char>>& image, in
 bool LaplacianOfGaussianColor(const CtvImageT<CtvColor>& image, int x, int y, FloatImage out[3], int width,
     int height)
 {
-    if (!RectangleInside(image.GetWidth(), image.GetHeight(), x, y, width, height))
-        return false;
     RecursiveFilter smooth;
     RecursiveFilter second;
-    BuildDericheFilter(kLoGSigma, 0, smooth);
-    BuildDericheFilter(kLoGSigma, 2, second);
+    if (!PrepareLaplacian(image, x, y, width, height, smooth, second))
+        return false;
     for (int channel = 0; channel < 3; ++channel)
         SizeTo(out[channel], width, height);
     LaplacianOfChannel(image, x, y, width, height, [](const CtvColor& p) { return double(p.r); }, smooth, second,

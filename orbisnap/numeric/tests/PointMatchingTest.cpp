@@ -6,7 +6,6 @@
 #include "CtvDisto1Camera.h"
 #include "CtvImageT.h"
 #include "CtvMatrix33.h"
-#include "HarrisPoints.h"
 #include "PointMatching.h"
 #include "TestImages.h"
 
@@ -19,18 +18,6 @@ const CtvMatrix33 kIdentity;
 double Distance(const CtvVect2<double>& a, const CtvVect2<double>& b)
 {
     return std::hypot(a.x - b.x, a.y - b.y);
-}
-
-CtvPointMap HarrisPositions(const CtvImage& image, int target)
-{
-    CtvHarrisPointMap found;
-    int32_t counter = 0;
-    int radius = 0;
-    EXPECT_TRUE(ExtractHarrisPoints(image, target, 20, target / 2, 3 * target, radius, &found, counter, false, false));
-    CtvPointMap positions;
-    for (const auto& [id, p] : found)
-        positions[id] = CtvVect2<double>(p.x, p.y);
-    return positions;
 }
 
 std::unique_ptr<FloatImage> ToFloat(const Gray8Image& image)

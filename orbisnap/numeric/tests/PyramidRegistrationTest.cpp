@@ -6,7 +6,6 @@
 #include "CtvImageT.h"
 #include "CtvMatrix33.h"
 #include "CtvPyramid.h"
-#include "HarrisPoints.h"
 #include "TestImages.h"
 
 namespace {
@@ -14,18 +13,6 @@ namespace {
 using namespace numeric_test;
 
 constexpr double kFailed = -2.0;
-
-CtvPointMap HarrisPositions(const CtvImage& image, int target)
-{
-    CtvHarrisPointMap found;
-    int32_t counter = 0;
-    int radius = 0;
-    EXPECT_TRUE(ExtractHarrisPoints(image, target, 20, target / 2, 3 * target, radius, &found, counter, false, false));
-    CtvPointMap positions;
-    for (const auto& [id, p] : found)
-        positions[id] = CtvVect2<double>(p.x, p.y);
-    return positions;
-}
 
 // H and points expressed at the pyramid level `level` below full resolution.
 CtvMatrix33 AtLevel(CtvMatrix33 h, int level)

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "CtvImageLMSHomog.h"
+#include "HarrisPoints.h"
 #include "win/TemporaryFolder.h"
 
 namespace numeric_test {
@@ -121,6 +122,18 @@ CtvVect2<double> Apply(const CtvMatrix33& h, const CtvVect2<double>& p)
 {
     const double w = h.m20 * p.x + h.m21 * p.y + h.m22;
     return CtvVect2<double>((h.m00 * p.x + h.m01 * p.y + h.m02) / w, (h.m10 * p.x + h.m11 * p.y + h.m12) / w);
+}
+
+CtvPointMap HarrisPositions(const CtvImage& image, int target)
+{
+    CtvHarrisPointMap found;
+    int32_t counter = 0;
+    int radius = 0;
+    EXPECT_TRUE(ExtractHarrisPoints(image, target, 20, target / 2, 3 * target, radius, &found, counter, false, false));
+    CtvPointMap positions;
+    for (const auto& [id, p] : found)
+        positions[id] = CtvVect2<double>(p.x, p.y);
+    return positions;
 }
 
 double Texture(double x, double y)

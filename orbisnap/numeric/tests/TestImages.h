@@ -45,6 +45,9 @@ struct WarpedPair {
 };
 WarpedPair WarpedPlasma(int width, int height);
 
+// The refined Harris points of the image, searched for `target` of them, as positions.
+CtvPointMap HarrisPositions(const CtvImage& image, int target);
+
 // A smooth texture of gray levels between about 30 and 225, with detail on scales of a few pixels
 // and of tens of pixels and no symmetry.
 double Texture(double x, double y);
