@@ -85,6 +85,13 @@ TEST(HarrisPoints, ImagesUnderTwentyTwoPixelsAndFloatImagesGiveNothing)
         ASSERT_TRUE(ExtractHarrisPoints(*small, 0, -1, 0, 0, radius, &points, counter, true, true));
         EXPECT_TRUE(points.empty()) << width << "x" << height;
     }
+    // An empty image, with a radius search: nothing either.
+    const Gray8Image empty(0, 0, true);
+    CtvHarrisPointMap none;
+    int32_t ids = 0;
+    int searched = 0;
+    ASSERT_TRUE(ExtractHarrisPoints(empty, 400, 20, 200, 1000, searched, &none, ids, false, false));
+    EXPECT_TRUE(none.empty());
     FloatImage floats(100, 100, true);
     CtvHarrisPointMap points;
     int32_t counter = 0;

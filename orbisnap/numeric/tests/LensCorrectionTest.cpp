@@ -284,6 +284,7 @@ TEST(LensMatchQuality, PeaksAtTheAngleTheShotsWereTakenWith)
     Gray8Image flat(400, 300, true);
     EXPECT_EQ(quality.ComputeLensMatchQuality(flat, flat, h, 0.5, points), 0.0);
     EXPECT_EQ(quality.ComputeLensMatchQuality(*pair.first, *pair.second, h, 0.5, CtvPointMap()), 0.0);
+    EXPECT_EQ(quality.ComputeLensMatchQuality(Gray8Image(0, 0, true), *pair.second, h, 0.5, points), 0.0);
 
     // A cancel at any of the three questions ends the call with -1.
     for (int at : {1, 2, 3}) {
