@@ -12,7 +12,9 @@ namespace {
 // What MINPACK's callbacks need of one minimisation. It travels through MINPACK's user pointer,
 // so nested and concurrent minimisations never see each other's callbacks.
 struct MinimizationContext {
-    miniResidualFn residualFn;
+    miniResidualFn residualFn;  // or, when null, residualDataFn with its object
+    miniResidualDataFn residualDataFn;
+    void* residualData;
     miniJacobianFn jacobianFn;
     miniTraceFn traceFn;
     const double* weights;
@@ -48,7 +50,10 @@ void WeightJacobianRows(const MinimizationContext& context, int m, int n, double
 
 void EvaluateResiduals(const MinimizationContext& context, int m, int n, const double* x, double* fvec)
 {
-    context.residualFn(m, n, x, fvec);
+    if (context.residualFn)
+        context.residualFn(m, n, x, fvec);
+    else
+        context.residualDataFn(context.residualData, m, n, x, fvec);
     WeightResiduals(context, m, fvec);
 }
 
@@ -99,29 +104,14 @@ int miniLmdifAdapter(void* p, int m, int n, const double* x, double* fvec, int i
     return 0;
 }
 
-}  // namespace
-
-int miniMinimize(int32_t m, int32_t n, double* x, const double* weights, double* fvec, double* covariance,
-    miniResidualFn residualFn, miniJacobianFn jacobianFn, miniTraceFn traceFn, double xtol, int32_t nprint)
-{
-    return miniLeastSquares(m, n, x, weights, fvec, covariance, residualFn, jacobianFn, traceFn, xtol, nprint, false);
-}
-
-int miniMinimizeRowJacobian(int32_t m, int32_t n, double* x, const double* weights, double* fvec,
-    double* covariance, miniResidualFn residualFn, miniJacobianFn jacobianFn, miniTraceFn traceFn, double xtol,
-    int32_t nprint)
-{
-    return miniLeastSquares(m, n, x, weights, fvec, covariance, residualFn, jacobianFn, traceFn, xtol, nprint, true);
-}
-
-int miniLeastSquares(int32_t m, int32_t n, double* x, const double* weights, double* fvec, double* covariance,
-    miniResidualFn residualFn, miniJacobianFn jacobianFn, miniTraceFn traceFn, double xtol, int32_t nprint,
-    bool rowOrderJacobian)
+// The minimisation itself, whichever kind of residual callback the context carries.
+int RunMinimization(MinimizationContext& context, int32_t m, int32_t n, double* x, double* fvec,
+    double* covariance, double xtol, int32_t nprint, bool rowOrderJacobian)
 {
     // MINPACK itself rejects n <= 0, but would still call the trace; nothing runs here instead.
-    if (!residualFn || m < n || n <= 0 || !x)
+    if (m < n || n <= 0 || !x)
         return 0;
-    MinimizationContext context{residualFn, jacobianFn, traceFn ? traceFn : miniDefaultTrace, weights, nullptr};
+    const miniJacobianFn jacobianFn = context.jacobianFn;
 
     const std::size_t rows = std::size_t(m), cols = std::size_t(n);
     Block<double> ownFvec;
@@ -176,4 +166,40 @@ int miniLeastSquares(int32_t m, int32_t n, double* x, const double* weights, dou
     if (covariance && !miniCovariance(fjac.get(), ipvt.get(), m, n, sumsq, covariance))
         return 0;
     return 1;
+}
+
+}  // namespace
+
+int miniMinimize(int32_t m, int32_t n, double* x, const double* weights, double* fvec, double* covariance,
+    miniResidualFn residualFn, miniJacobianFn jacobianFn, miniTraceFn traceFn, double xtol, int32_t nprint)
+{
+    return miniLeastSquares(m, n, x, weights, fvec, covariance, residualFn, jacobianFn, traceFn, xtol, nprint, false);
+}
+
+int miniMinimizeRowJacobian(int32_t m, int32_t n, double* x, const double* weights, double* fvec,
+    double* covariance, miniResidualFn residualFn, miniJacobianFn jacobianFn, miniTraceFn traceFn, double xtol,
+    int32_t nprint)
+{
+    return miniLeastSquares(m, n, x, weights, fvec, covariance, residualFn, jacobianFn, traceFn, xtol, nprint, true);
+}
+
+int miniLeastSquares(int32_t m, int32_t n, double* x, const double* weights, double* fvec, double* covariance,
+    miniResidualFn residualFn, miniJacobianFn jacobianFn, miniTraceFn traceFn, double xtol, int32_t nprint,
+    bool rowOrderJacobian)
+{
+    if (!residualFn)
+        return 0;
+    MinimizationContext context{
+        residualFn, nullptr, nullptr, jacobianFn, traceFn ? traceFn : miniDefaultTrace, weights, nullptr};
+    return RunMinimization(context, m, n, x, fvec, covariance, xtol, nprint, rowOrderJacobian);
+}
+
+int miniMinimizeWithData(int32_t m, int32_t n, double* x, double* fvec, miniResidualDataFn residualFn, void* data,
+    miniTraceFn traceFn, double xtol, int32_t nprint)
+{
+    if (!residualFn)
+        return 0;
+    MinimizationContext context{
+        nullptr, residualFn, data, nullptr, traceFn ? traceFn : miniDefaultTrace, nullptr, nullptr};
+    return RunMinimization(context, m, n, x, fvec, nullptr, xtol, nprint, false);
 }

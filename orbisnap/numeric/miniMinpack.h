@@ -9,6 +9,9 @@
 
 // Writes the m residuals f(0)..f(m-1) for the n parameters x.
 using miniResidualFn = void (*)(int32_t m, int32_t n, const double* x, double* fvec);
+// The same for a residual function of an object: `data` is the pointer given to
+// miniMinimizeWithData, handed back at every call.
+using miniResidualDataFn = void (*)(void* data, int32_t m, int32_t n, const double* x, double* fvec);
 // Writes the derivative of f(i) by x(j) as element (i, j) of jac: at i + j·m (miniMinimize) or at
 // i·n + j (miniMinimizeRowJacobian).
 using miniJacobianFn = void (*)(int32_t m, int32_t n, const double* x, double* jac);
@@ -37,3 +40,7 @@ int miniMinimizeRowJacobian(int32_t m, int32_t n, double* x, const double* weigh
 int miniLeastSquares(int32_t m, int32_t n, double* x, const double* weights, double* fvec, double* covariance,
     miniResidualFn residualFn, miniJacobianFn jacobianFn, miniTraceFn traceFn, double xtol, int32_t nprint,
     bool rowOrderJacobian);
+// miniMinimize with forward differences, no weights and no covariance, for residuals that belong
+// to an object: the object travels with this minimisation only, so none of it is global.
+int miniMinimizeWithData(int32_t m, int32_t n, double* x, double* fvec, miniResidualDataFn residualFn, void* data,
+    miniTraceFn traceFn, double xtol, int32_t nprint);

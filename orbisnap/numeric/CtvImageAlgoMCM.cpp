@@ -1,0 +1,129 @@
+#include "CtvImageAlgoMCM.h"
+
+#include <cmath>
+
+#include "CorrelationScores.h"
+#include "CtvImageLMSHomog.h"
+#include "CtvImageT.h"
+#include "CtvMatrix33.h"
+#include "CtvPyramid.h"
+#include "PointMatching.h"
+#include "TruncToInt.h"
+
+namespace {
+
+constexpr double kFailed = -2.0;
+constexpr int kMinimumSearch = 5;  // search radius and half window of every level after the coarsest
+constexpr CorrelationParams kFinerLevelSettings{5, 5, 0.7f};
+constexpr int kScoreRadius = 5;  // final scores over 11 x 11 windows
+constexpr int kMinimumScoredPoints = 7;
+constexpr int32_t kQuantileDivisor = 2;  // robust fits score their samples by the median error
+constexpr int32_t kBaseThreshold = 9;
+constexpr int64_t kBaseArea = 480000;  // 800 x 600
+
+// Expresses H and the point sets in the pixels of a level `factor` times larger.
+void ScaleUp(CtvMatrix33& h, CtvPointMap& p, CtvPointMap& m, double factor)
+{
+    h.m02 *= factor;
+    h.m12 *= factor;
+    h.m20 /= factor;
+    h.m21 /= factor;
+    for (CtvPointMap* map : {&p, &m})
+        for (auto& entry : *map)
+            entry.second = entry.second * factor;
+}
+
+}  // namespace
+
+int32_t CtvImageAlgoMCM::OutlierThreshold(int width, int height)
+{
+    const int64_t area = int64_t(width) * height;
+    return area > kBaseArea ? static_cast<int32_t>(kBaseThreshold * area / kBaseArea) : kBaseThreshold;
+}
+
+CorrelationParams CtvImageAlgoMCM::CoarsestLevelSettings(const CorrelationParams& settings, int levelCount)
+{
+    CorrelationParams s = settings;
+    s.searchRadius = TruncToInt(settings.searchRadius / std::ldexp(1.0, levelCount - 1));
+    if (s.searchRadius < kMinimumSearch)
+        s.searchRadius = kMinimumSearch;
+    if (s.halfWindow < kMinimumSearch)
+        s.halfWindow = kMinimumSearch;
+    return s;
+}
+
+double CtvImageAlgoMCM::SolvePyramid(CtvMatrix33& h, CtvPyramid& pyramidA, CtvPyramid& pyramidB,
+    const CtvPointMap& points, CtvPointMap& matches, const CorrelationParams* settings,
+    PointMatchAcceptTest acceptTest, double userValue, int mode, bool returnMatches, int levelCount)
+{
+    inlierCount = 0;
+    outlierCount = 0;
+    rmsResidual = 1000.0;
+    if (levelCount < 1)
+        return kFailed;
+    for (int level = 0; level < levelCount; ++level)
+        if (!pyramidA.GetLevel(level) || !pyramidB.GetLevel(level))
+            return kFailed;
+    CtvPointMap p = points;
+    CtvPointMap m = matches;
+    const int32_t n = static_cast<int32_t>(points.size());
+
+    auto fit = [&](int level, int32_t threshold) {
+        CtvImageLMSHomog lms(n, threshold, kQuantileDivisor);
+        lms.Compute(p, m, level == 0);
+        h = lms.resultModel;  // the identity when no fit was found
+        inlierCount = lms.inlierCount;
+        outlierCount = lms.outlierCount;
+        rmsResidual = lms.rmsResidual;
+    };
+    auto levelAccepted = [&](const PointMatchStats& stats, const CorrelationParams& s) {
+        if (stats.meanScore < s.minScore)
+            return false;
+        return !acceptTest || acceptTest(stats, userValue);
+    };
+
+    for (int level = levelCount - 1; level >= 0; --level) {
+        const CtvImage& levelA = *pyramidA.GetLevel(level);
+        const CtvImage& levelB = *pyramidB.GetLevel(level);
+        CorrelationParams s =
+            settings && level == levelCount - 1 ? CoarsestLevelSettings(*settings, levelCount) : kFinerLevelSettings;
+        if (m.size() < 4 && !levelAccepted(MatchPointSet(p, h, levelA, levelB, s, m), s))
+            return kFailed;
+        Continue();
+        const int32_t threshold = OutlierThreshold(levelB.GetWidth(), levelB.GetHeight());
+        if (mode == 1 || mode == 2) {
+            fit(level, threshold);
+            m.clear();
+            s.searchRadius = kMinimumSearch;
+            s.halfWindow = kMinimumSearch;
+            if (!levelAccepted(MatchPointSet(p, h, levelA, levelB, s, m), s))
+                return kFailed;
+        }
+        Continue();
+        fit(level, threshold);
+        if (mode == 2) {
+            ScaleUp(h, p, m, std::ldexp(1.0, levelCount - 1));
+            break;
+        }
+        if (level > 0)
+            ScaleUp(h, p, m, 2.0);
+    }
+
+    Continue();
+    const CtvImage& fullA = *pyramidA.GetLevel(0);
+    const CtvImage& fullB = *pyramidB.GetLevel(0);
+    double sum = 0.0;
+    int counted = 0;
+    for (const auto& entry : p) {
+        const double v = ScoreCorrespondence(h, fullA, fullB, entry.second, kScoreRadius);
+        if (v != 0.0) {
+            sum += v;
+            ++counted;
+        }
+    }
+    if (returnMatches)
+        matches.swap(m);
+    if (counted < kMinimumScoredPoints)
+        return kFailed;
+    return sum / counted;
+}

@@ -1,0 +1,530 @@
+#include "HarrisPoints.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "CtvImageT.h"
+#include "CtvMatrix33.h"
+#include "ParallelWork.h"
+#include "RecursiveImageFilters.h"
+#include "TruncToInt.h"
+
+namespace {
+
+using Gray8 = CtvGrayT<unsigned char>;
+using Gray16 = CtvGrayT<unsigned short>;
+using FloatImage = CtvImageT<CtvGrayT<float>>;
+
+constexpr int kTileSize = 512;
+constexpr int kTileStep = 490;  // kTileSize - 2 * kTileMargin: the kept interiors abut
+constexpr int kTileMargin = 11;  // where the recursive filters still feel the tile's edge
+constexpr int kSmallestTile = 22;
+constexpr float kHarrisConstant = 0.04f;
+constexpr double kFilterAlpha = 1.0;  // gradients and window sums alike
+constexpr float kInitialRadiusFactor = 0.01f;
+constexpr int kSearchIterations = 10;  // per phase of the radius search
+constexpr int kMarkHalfSide = 5;  // the mark square is 11 x 11
+constexpr unsigned char kMarkValue = 255;
+
+bool DetectorReads(const CtvImage& image)
+{
+    switch (image.GetPixelType()) {
+    case CtvImage::kGray8:
+    case CtvImage::kRGB8:
+    case CtvImage::kRGBA8:
+    case CtvImage::kGray16:
+    case CtvImage::kRGB16:
+    case CtvImage::kRGBA16:
+        return true;
+    default:
+        return false;
+    }
+}
+
+template <class Gray>
+void HarrisResponseOf(const CtvImageT<Gray>& tile, FloatImage& out)
+{
+    const int w = tile.GetWidth();
+    const int h = tile.GetHeight();
+    if (out.GetWidth() != w || out.GetHeight() != h)
+        return;
+    auto firstPass = [&](int order, FloatImage& target) {
+        if constexpr (std::is_same_v<Gray, Gray8>)
+            RecursiveFilterGray8(tile, order, 0, target, kFilterAlpha);
+        else
+            RecursiveFilterGray16(tile, order, 0, target, kFilterAlpha);
+    };
+    FloatImage ix(w, h, false);
+    FloatImage iy(w, h, false);
+    firstPass(1, ix);
+    RecursiveFilterFloat(ix, 0, 1, ix, kFilterAlpha);
+    firstPass(0, iy);
+    RecursiveFilterFloat(iy, 1, 1, iy, kFilterAlpha);
+    FloatImage ixy(w, h, false);
+    for (int r = 0; r < h; ++r) {
+        CtvGrayT<float>* dx = ix.Row(r);
+        CtvGrayT<float>* dy = iy.Row(r);
+        CtvGrayT<float>* cross = ixy.Row(r);
+        for (int c = 0; c < w; ++c) {
+            cross[c].value = dx[c].value * dy[c].value;
+            dx[c].value = dx[c].value * dx[c].value;
+            dy[c].value = dy[c].value * dy[c].value;
+        }
+    }
+    for (FloatImage* product : {&ix, &iy, &ixy}) {
+        RecursiveFilterFloat(*product, 0, 0, *product, kFilterAlpha);
+        RecursiveFilterFloat(*product, 0, 1, *product, kFilterAlpha);
+    }
+    for (int r = 0; r < h; ++r) {
+        const CtvGrayT<float>* sxx = ix.Row(r);
+        const CtvGrayT<float>* syy = iy.Row(r);
+        const CtvGrayT<float>* sxy = ixy.Row(r);
+        CtvGrayT<float>* response = out.Row(r);
+        for (int c = 0; c < w; ++c) {
+            const float trace = sxx[c].value + syy[c].value;
+            response[c].value = sxx[c].value * syy[c].value - sxy[c].value * sxy[c].value
+                - kHarrisConstant * (trace * trace);
+        }
+    }
+}
+
+struct Tile {
+    int x, y, w, h;
+};
+
+// The tiles that cover the image, row of tiles by row of tiles.
+std::vector<Tile> TilesOf(int width, int height)
+{
+    std::vector<Tile> tiles;
+    for (int y = 0; y < height; y += kTileStep) {
+        const int h = y + kTileSize <= height ? kTileSize : height - y;
+        if (h < kSmallestTile)
+            break;
+        for (int x = 0; x < width; x += kTileStep) {
+            const int w = x + kTileSize <= width ? kTileSize : width - x;
+            if (w < kSmallestTile)
+                break;
+            tiles.push_back({x, y, w, h});
+        }
+    }
+    return tiles;
+}
+
+// The response of the whole image into a cleared float image of its size. False for an image the
+// detector cannot read. Tiles write disjoint parts of the response, so they run side by side.
+bool BuildHarrisResponse(const CtvImage& image, FloatImage& response)
+{
+    if (!DetectorReads(image))
+        return false;
+    const std::vector<Tile> tiles = TilesOf(image.GetWidth(), image.GetHeight());
+    ParallelFor(tiles.size(), [&](size_t t) {
+        const Tile& tile = tiles[t];
+        std::unique_ptr<CtvImage> gray(GetGrayTile(image, tile.x, tile.y, tile.w, tile.h));
+        if (!gray || gray->GetWidth() != tile.w || gray->GetHeight() != tile.h)
+            return;
+        FloatImage out(tile.w, tile.h, false);
+        if (gray->GetPixelType() == CtvImage::kGray8)
+            ComputeHarrisResponse(static_cast<const CtvImageT<Gray8>&>(*gray), out);
+        else
+            ComputeHarrisResponse(static_cast<const CtvImageT<Gray16>&>(*gray), out);
+        for (int r = kTileMargin; r <= tile.h - kTileMargin - 1; ++r) {
+            const CtvGrayT<float>* from = out.Row(r);
+            CtvGrayT<float>* to = response.Row(tile.y + r) + tile.x;
+            std::copy(from + kTileMargin, from + tile.w - kTileMargin, to + kTileMargin);
+        }
+    });
+    return true;
+}
+
+// Quadric summit of the 3 x 3 neighbourhood of (row i, column j). The column correction is built
+// from the row gradient and the row correction from the column gradient; each is taken only when
+// it stays under a pixel, so a flat neighbourhood keeps the integer position.
+void RefinePosition(const FloatImage& response, int i, int j, double& x, double& y)
+{
+    x = j;
+    y = i;
+    if (i < 1 || j < 1 || i + 1 >= response.GetHeight() || j + 1 >= response.GetWidth())
+        return;
+    auto R = [&](int a, int b) { return static_cast<double>(response.Row(i + a)[j + b].value); };
+    const double gy = (2 * (R(1, 0) - R(-1, 0)) + (R(1, 1) - R(-1, 1)) + (R(1, -1) - R(-1, -1))) / 8;
+    const double gx = (2 * (R(0, 1) - R(0, -1)) + (R(-1, 1) - R(-1, -1)) + (R(1, 1) - R(1, -1))) / 8;
+    const double hxy = (R(1, -1) + R(-1, 1) - R(-1, -1) - R(1, 1)) / 8;
+    const double syy = ((2 * R(0, -1) - R(-1, -1) - R(1, -1)) + (2 * R(0, 1) - R(-1, 1) - R(1, 1))
+                           + 2 * (2 * R(0, 0) - R(-1, 0) - R(1, 0)))
+        / 8;
+    const double sxx = ((2 * R(1, 0) - R(1, -1) - R(1, 1)) + (2 * R(-1, 0) - R(-1, -1) - R(-1, 1))
+                           + 2 * (2 * R(0, 0) - R(0, -1) - R(0, 1)))
+        / 8;
+    const double d = sxx * syy - hxy * hxy;
+    const double cx = (sxx * gy - hxy * gx) / 2;
+    const double cy = (syy * gx - hxy * gy) / 2;
+    if (std::fabs(cx) < std::fabs(d))
+        x = j + cx / d;
+    if (std::fabs(cy) < std::fabs(d))
+        y = i + cy / d;
+}
+
+// The work images of the non-maximum suppression, kept from one radius to the next by the radius
+// search. Sliding maxima over windows of k samples come from maxima within blocks of k: a window
+// starting at a ends at b = a + k - 1 and its maximum is the larger of the suffix maximum of a's
+// block at a and the prefix maximum of b's block at b.
+class MaximaWorkspace {
+public:
+    // Marks the local maxima of `response` for radius r (0 or more, with width > 2r and
+    // height > 2r): afterwards IsMaximum(i, j, v) answers for rows r .. height - r - 1 and columns
+    // r .. width - r - 1.
+    void Prepare(const FloatImage& response, int r)
+    {
+        const int width = response.GetWidth();
+        const int height = response.GetHeight();
+        if (m_prefix.GetWidth() != width || m_prefix.GetHeight() != height) {
+            m_prefix = FloatImage(width, height, false);
+            m_suffix = FloatImage(width, height, false);
+        }
+        m_radius = r;
+        const int first = r;
+        const int end = width - r;
+        // Horizontal pass: the largest of 0 and the 2r values at columns j - r + 1 .. j + r (one
+        // column further to the right than to the left), into the prefix image.
+        ParallelFor(Bands(height), [&](size_t band) {
+            std::vector<float> prefix(static_cast<size_t>(width));
+            std::vector<float> suffix(static_cast<size_t>(width));
+            const int length = 2 * r;
+            for (int row = BandStart(band); row < BandEnd(band, height); ++row) {
+                CtvGrayT<float>* out = m_prefix.Row(row);
+                if (length == 0) {
+                    std::fill(out + first, out + end, CtvGrayT<float>(0.0f));
+                    continue;
+                }
+                const CtvGrayT<float>* in = response.Row(row);
+                for (int c = 0; c < width; ++c)
+                    prefix[c] = c % length == 0 ? in[c].value : std::max(prefix[c - 1], in[c].value);
+                for (int c = width - 1; c >= 0; --c)
+                    suffix[c] = c % length == length - 1 || c == width - 1 ? in[c].value
+                                                                            : std::max(suffix[c + 1], in[c].value);
+                for (int j = first; j < end; ++j)
+                    out[j].value = std::max(0.0f, std::max(suffix[j - r + 1], prefix[j + r]));
+            }
+        });
+        // Vertical blocks of 2r + 1 rows over the horizontal maxima: suffix maxima first (from the
+        // horizontal maxima), then prefix maxima in place. Column bands run side by side.
+        const int length = 2 * r + 1;
+        ParallelFor(Bands(end - first), [&](size_t band) {
+            const int c0 = first + BandStart(band);
+            const int c1 = first + BandEnd(band, end - first);
+            for (int i = height - 1; i >= 0; --i) {
+                const CtvGrayT<float>* in = m_prefix.Row(i);
+                CtvGrayT<float>* out = m_suffix.Row(i);
+                if (i % length == length - 1 || i == height - 1) {
+                    std::copy(in + c0, in + c1, out + c0);
+                } else {
+                    const CtvGrayT<float>* below = m_suffix.Row(i + 1);
+                    for (int c = c0; c < c1; ++c)
+                        out[c].value = std::max(below[c].value, in[c].value);
+                }
+            }
+            for (int i = 1; i < height; ++i) {
+                if (i % length == 0)
+                    continue;
+                const CtvGrayT<float>* above = m_prefix.Row(i - 1);
+                CtvGrayT<float>* out = m_prefix.Row(i);
+                for (int c = c0; c < c1; ++c)
+                    out[c].value = std::max(above[c].value, out[c].value);
+            }
+        });
+    }
+
+    // No horizontal maximum in rows i - r .. i + r of column j exceeds v.
+    bool IsMaximum(int i, int j, float v) const
+    {
+        return std::max(m_suffix.Row(i - m_radius)[j].value, m_prefix.Row(i + m_radius)[j].value) <= v;
+    }
+
+    // Rows (or columns) handed to one thread at a time.
+    static constexpr int kBand = 64;
+    static size_t Bands(int count) { return count > 0 ? static_cast<size_t>((count + kBand - 1) / kBand) : 0; }
+    static int BandStart(size_t band) { return static_cast<int>(band) * kBand; }
+    static int BandEnd(size_t band, int count) { return std::min(count, BandStart(band) + kBand); }
+
+private:
+    FloatImage m_prefix;
+    FloatImage m_suffix;
+    int m_radius = 0;
+};
+
+struct Maximum {
+    int i, j;
+    float v;
+};
+
+// The maxima of the response above the threshold, row by row from the top and by increasing
+// column; only counted when `found` is null.
+int64_t FindMaxima(const FloatImage& response, double threshold, int radius, MaximaWorkspace& workspace,
+    std::vector<Maximum>* found)
+{
+    const int width = response.GetWidth();
+    const int height = response.GetHeight();
+    const int r = std::max(radius, 0);
+    if (width - r <= r || height - r <= r)
+        return 0;
+    workspace.Prepare(response, r);
+    const int rows = height - 2 * r;
+    const size_t bands = MaximaWorkspace::Bands(rows);
+    std::vector<int64_t> counts(bands, 0);
+    std::vector<std::vector<Maximum>> lists(found ? bands : 0);
+    ParallelFor(bands, [&](size_t band) {
+        for (int i = r + MaximaWorkspace::BandStart(band); i < r + MaximaWorkspace::BandEnd(band, rows); ++i) {
+            const CtvGrayT<float>* values = response.Row(i);
+            for (int j = r; j < width - r; ++j) {
+                const float v = values[j].value;
+                if (!(v > threshold) || !workspace.IsMaximum(i, j, v))
+                    continue;
+                ++counts[band];
+                if (found)
+                    lists[band].push_back({i, j, v});
+            }
+        }
+    });
+    int64_t total = 0;
+    for (size_t band = 0; band < bands; ++band) {
+        total += counts[band];
+        if (found)
+            found->insert(found->end(), lists[band].begin(), lists[band].end());
+    }
+    return total;
+}
+
+int CountMaxima(const FloatImage& response, double threshold, int radius, MaximaWorkspace& workspace)
+{
+    return static_cast<int>(FindMaxima(response, threshold, radius, workspace, nullptr));
+}
+
+template <class Map>
+void CountMapped(const Map& points, const CtvImageT<Gray8>& mask, const CtvMatrix33& h, int& inside, int& hits)
+{
+    inside = 0;
+    hits = 0;
+    for (const auto& entry : points) {
+        const double x = entry.second.x;
+        const double y = entry.second.y;
+        const double w = h.m20 * x + h.m21 * y + h.m22;
+        const double qx = (h.m00 * x + h.m01 * y + h.m02) / w;
+        const double qy = (h.m10 * x + h.m11 * y + h.m12) / w;
+        if (w == 0 || !std::isfinite(qx) || !std::isfinite(qy))
+            continue;
+        const int u = TruncToInt(qx);
+        const int v = TruncToInt(qy);
+        if (u < 0 || u >= mask.GetWidth() || v < 0 || v >= mask.GetHeight())
+            continue;
+        ++inside;
+        if (mask.Row(v)[u].value != 0)
+            ++hits;
+    }
+}
+
+}  // namespace
+
+CtvImage* GetGrayTile(const CtvImage& image, int x, int y, int w, int h)
+{
+    const int type = image.GetPixelType();
+    if (!DetectorReads(image))
+        return nullptr;
+    std::unique_ptr<CtvImage> sub(image.GetSubImage(x, y, w, h));
+    switch (type) {
+    case CtvImage::kGray8:
+    case CtvImage::kGray16:
+        return sub.release();
+    case CtvImage::kRGB8:
+    case CtvImage::kRGBA8:
+        return new CtvImageT<Gray8>(*sub);
+    default:
+        return new CtvImageT<Gray16>(*sub);
+    }
+}
+
+void ComputeHarrisResponse(const CtvImageT<Gray8>& tile, FloatImage& out)
+{
+    HarrisResponseOf(tile, out);
+}
+
+void ComputeHarrisResponse(const CtvImageT<Gray16>& tile, FloatImage& out)
+{
+    HarrisResponseOf(tile, out);
+}
+
+void SelectLocalMaxima(const FloatImage& response, CtvHarrisPointMap* points, double threshold, int radius,
+    int32_t& counter, bool integerPositions)
+{
+    MaximaWorkspace workspace;
+    if (!points) {
+        counter += static_cast<int32_t>(FindMaxima(response, threshold, radius, workspace, nullptr));
+        return;
+    }
+    std::vector<Maximum> found;
+    FindMaxima(response, threshold, radius, workspace, &found);
+    for (const Maximum& m : found) {
+        const int32_t id = counter++;
+        CtvHarrisPoint point{static_cast<double>(m.j), static_cast<double>(m.i), static_cast<double>(m.v)};
+        if (!integerPositions)
+            RefinePosition(response, m.i, m.j, point.x, point.y);
+        (*points)[id] = point;
+    }
+}
+
+bool FindSuppressionRadius(const FloatImage& response, int target, int tolerancePercent, int minimumCount,
+    int maximumCount, int& radius, bool zeroThreshold)
+{
+    const double threshold = zeroThreshold ? 0.0 : 1.0;
+    const int64_t width = response.GetWidth();
+    const int64_t height = response.GetHeight();
+    int r = radius;
+    if (r < 1) {
+        const int64_t perPoint = target > 0 ? width * height / target : 0;
+        r = std::max(1, TruncToInt(static_cast<float>(perPoint) * kInitialRadiusFactor + 0.5));
+    }
+    if (target <= 0) {
+        radius = r;  // no count can come near a target of nothing
+        return false;
+    }
+    auto deviation = [&](int n) { return std::abs(static_cast<int>(static_cast<int64_t>(n) * 100 / target) - 100); };
+    auto accepted = [&](int n) { return deviation(n) <= tolerancePercent && n > minimumCount; };
+    MaximaWorkspace workspace;
+    std::map<int, int> counts;  // radius -> count; a radius never counted reads as 0
+    auto countAt = [&](int at) {
+        const auto found = counts.find(at);
+        return found == counts.end() ? 0 : found->second;
+    };
+    auto scaled = [&](int from, int n) { return TruncToInt(static_cast<double>(from) * n / target + 0.5); };
+
+    int n = CountMaxima(response, threshold, r, workspace);
+    if (accepted(n)) {
+        radius = r;
+        return true;
+    }
+    counts[r] = n;
+    // Scales the radius by the ratio of counts while the count stays on the side it started on:
+    // more points than the target widen it, fewer narrow it. The radius before the last step
+    // bounds the range on the starting side, the last one on the other.
+    const bool tooMany = n > target;
+    int lo = 0;
+    int hi = 0;
+    int& before = tooMany ? lo : hi;
+    for (int iteration = 0; iteration < kSearchIterations && (tooMany ? n > target : n < target); ++iteration) {
+        before = r;
+        const int next = scaled(r, n);
+        if (next == r)
+            break;
+        const int nextCount = CountMaxima(response, threshold, next, workspace);
+        if (accepted(nextCount)) {
+            radius = next;
+            return true;
+        }
+        counts[next] = nextCount;
+        r = next;
+        n = nextCount;
+    }
+    (tooMany ? hi : lo) = r;
+    // Interpolation between the radius with too many points (lo) and the one with too few (hi).
+    for (int iteration = 0; iteration < kSearchIterations && lo + 1 < hi; ++iteration) {
+        const int countLo = countAt(lo);
+        const int countHi = countAt(hi);
+        const float numerator =
+            static_cast<float>(int64_t(target - countHi) * hi + int64_t(countLo - target) * lo);
+        const int divisor = countLo - countHi;
+        const float quotient = divisor != 0 ? numerator / static_cast<float>(divisor) : 0.0f;
+        int next;
+        if (divisor == 0 || !std::isfinite(quotient))
+            next = (lo + hi) / 2;  // equal counts at both ends: nothing to interpolate
+        else
+            next = TruncToInt(quotient + 0.5);
+        if (next < 0)
+            next = 1;
+        if (next == lo || next == hi)
+            next = (lo + hi) / 2;
+        const int nextCount = CountMaxima(response, threshold, next, workspace);
+        if (accepted(nextCount)) {
+            radius = next;
+            return true;
+        }
+        counts[next] = nextCount;
+        if (nextCount < target)
+            hi = next;
+        else
+            lo = next;
+    }
+    int chosen = lo;
+    if (deviation(countAt(lo)) > deviation(countAt(hi)) && countAt(hi) > minimumCount)
+        chosen = hi;
+    else if (countAt(lo) > maximumCount)
+        chosen = hi;
+    radius = chosen;
+    return deviation(countAt(chosen)) <= tolerancePercent;
+}
+
+bool ExtractHarrisPoints(const CtvImage& image, int target, int tolerancePercent, int minimumCount, int maximumCount,
+    int& radius, CtvHarrisPointMap* points, int32_t& counter, bool integerPositions, bool zeroThreshold)
+{
+    FloatImage response(image.GetWidth(), image.GetHeight(), true);
+    if (!BuildHarrisResponse(image, response))
+        return false;
+    if (tolerancePercent >= 0)
+        FindSuppressionRadius(response, target, tolerancePercent, minimumCount, maximumCount, radius, zeroThreshold);
+    SelectLocalMaxima(response, points, zeroThreshold ? 0.0 : 1.0, radius, counter, integerPositions);
+    return true;
+}
+
+bool ExtractHarrisPointSets(const CtvImage& image, int targetA, int targetB, int tolerancePercent, int minimumCount,
+    int maximumCount, CtvHarrisPointMap& pointsA, CtvHarrisPointMap& pointsB, int32_t& counter,
+    bool integerPositions)
+{
+    FloatImage response(image.GetWidth(), image.GetHeight(), true);
+    if (!BuildHarrisResponse(image, response))
+        return false;
+    int radius = 0;
+    FindSuppressionRadius(response, targetA, tolerancePercent, minimumCount, maximumCount, radius, false);
+    SelectLocalMaxima(response, &pointsA, 1.0, radius, counter, integerPositions);
+    const int64_t scaledMinimum = targetA != 0 ? int64_t(minimumCount) * targetB / targetA : 0;
+    const int64_t scaledMaximum = targetA != 0 ? int64_t(maximumCount) * targetB / targetA : 0;
+    FindSuppressionRadius(response, targetB, tolerancePercent, static_cast<int>(scaledMinimum),
+        static_cast<int>(scaledMaximum), radius, false);
+    SelectLocalMaxima(response, &pointsB, 1.0, radius, counter, integerPositions);
+    return true;
+}
+
+bool ExtractHarrisPointsAndMark(const CtvImage& image, CtvPointMap& positions, int radius, CtvImageT<Gray8>& mark)
+{
+    int32_t counter = 0;
+    CtvHarrisPointMap points;
+    if (!ExtractHarrisPoints(image, 0, -1, 0, 1000000, radius, &points, counter, true, true))
+        return false;
+    for (const auto& [id, point] : points) {
+        positions[id] = CtvVect2<double>(point.x, point.y);
+        const int cx = TruncToInt(point.x);
+        const int cy = TruncToInt(point.y);
+        // Cut to the mark image: near its edges the square would reach outside it.
+        const int top = std::max(0, cy - kMarkHalfSide);
+        const int bottom = std::min(mark.GetHeight() - 1, cy + kMarkHalfSide);
+        const int left = std::max(0, cx - kMarkHalfSide);
+        const int right = std::min(mark.GetWidth() - 1, cx + kMarkHalfSide);
+        for (int row = top; row <= bottom; ++row)
+            for (int column = left; column <= right; ++column)
+                mark.Row(row)[column].value = kMarkValue;
+    }
+    return true;
+}
+
+void CountPointsInMask(const CtvHarrisPointMap& points, const CtvImageT<Gray8>& mask, const CtvMatrix33& h,
+    int& inside, int& hits)
+{
+    CountMapped(points, mask, h, inside, hits);
+}
+
+void CountPointsInMask(const CtvPointMap& points, const CtvImageT<Gray8>& mask, const CtvMatrix33& h, int& inside,
+    int& hits)
+{
+    CountMapped(points, mask, h, inside, hits);
+}

@@ -1,0 +1,193 @@
+#include "RecursiveImageFilters.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "CtvImageT.h"
+
+namespace {
+
+// Columns filtered side by side in one pass along columns: each recursion step then works on a
+// short contiguous run of independent lines instead of striding down a single column.
+constexpr int kColumnBlock = 64;
+
+// The coefficients as the recursion uses them, rounded to single precision.
+struct SingleCoefficients {
+    float a0, a1, b0, b1, c0, c1, scale;
+    bool odd;
+};
+
+SingleCoefficients ToSingle(const RecursiveFilterCoefficients& c, int order)
+{
+    return {static_cast<float>(c.a0), static_cast<float>(c.a1), static_cast<float>(c.b0), static_cast<float>(c.b1),
+        static_cast<float>(c.c0), static_cast<float>(c.c1), static_cast<float>(c.scale), order % 2 == 1};
+}
+
+// Filters `lanes` lines of `length` samples side by side. x holds the lines' samples (sample n of
+// lane l at n * lanes + l) and receives the result; y1 and y2 are work buffers of the same size.
+// Every line is read whole before anything is written back, which is what lets a float pass run
+// in place.
+void FilterLines(float* x, float* y1, float* y2, int length, int lanes, const SingleCoefficients& c)
+{
+    if (length <= 0)
+        return;
+    const size_t stride = static_cast<size_t>(lanes);
+    const size_t last = static_cast<size_t>(length - 1) * stride;
+    // Causal recursion; samples before the line count as 0.
+    for (int l = 0; l < lanes; ++l)
+        y1[l] = c.a0 * x[l];
+    if (length >= 2)
+        for (int l = 0; l < lanes; ++l)
+            y1[stride + l] = c.a0 * x[stride + l] + c.a1 * x[l] - c.c0 * y1[l];
+    for (int n = 2; n < length; ++n) {
+        const size_t k = static_cast<size_t>(n) * stride;
+        for (int l = 0; l < lanes; ++l)
+            y1[k + l] = c.a0 * x[k + l] + c.a1 * x[k - stride + l] - c.c0 * y1[k - stride + l]
+                - c.c1 * y1[k - 2 * stride + l];
+    }
+    // Anticausal recursion; samples after the line count as 0.
+    for (int l = 0; l < lanes; ++l)
+        y2[last + l] = 0.0f;
+    if (length >= 2)
+        for (int l = 0; l < lanes; ++l)
+            y2[last - stride + l] = c.b0 * x[last + l];
+    for (int n = length - 3; n >= 0; --n) {
+        const size_t k = static_cast<size_t>(n) * stride;
+        for (int l = 0; l < lanes; ++l)
+            y2[k + l] = c.b0 * x[k + stride + l] + c.b1 * x[k + 2 * stride + l] - c.c0 * y2[k + stride + l]
+                - c.c1 * y2[k + 2 * stride + l];
+    }
+    const size_t count = static_cast<size_t>(length) * stride;
+    if (c.odd)
+        for (size_t k = 0; k < count; ++k)
+            x[k] = c.scale * (y1[k] - y2[k]);
+    else
+        for (size_t k = 0; k < count; ++k)
+            x[k] = y1[k] + y2[k];
+}
+
+template <class P>
+void FilterPass(const CtvImageT<P>& source, int order, int direction, CtvImageT<CtvGrayT<float>>& destination,
+    double alpha)
+{
+    const int width = source.GetWidth();
+    const int height = source.GetHeight();
+    if (direction != 0 && direction != 1)
+        return;
+    if (destination.GetWidth() != width || destination.GetHeight() != height || width <= 0 || height <= 0)
+        return;
+    RecursiveFilterCoefficients coefficients;
+    if (!ComputeRecursiveFilterCoefficients(order, alpha, coefficients))
+        return;
+    const SingleCoefficients c = ToSingle(coefficients, order);
+
+    if (direction == 0) {
+        std::vector<float> buffer(3 * static_cast<size_t>(width));
+        float* x = buffer.data();
+        float* y1 = x + width;
+        float* y2 = y1 + width;
+        for (int r = 0; r < height; ++r) {
+            const P* in = source.Row(r);
+            for (int n = 0; n < width; ++n)
+                x[n] = static_cast<float>(in[n].value);
+            FilterLines(x, y1, y2, width, 1, c);
+            CtvGrayT<float>* out = destination.Row(r);
+            for (int n = 0; n < width; ++n)
+                out[n].value = x[n];
+        }
+        return;
+    }
+    const int lanesMax = std::min(kColumnBlock, width);
+    std::vector<float> buffer(3 * static_cast<size_t>(height) * static_cast<size_t>(lanesMax));
+    float* x = buffer.data();
+    float* y1 = x + static_cast<size_t>(height) * lanesMax;
+    float* y2 = y1 + static_cast<size_t>(height) * lanesMax;
+    for (int j0 = 0; j0 < width; j0 += kColumnBlock) {
+        const int lanes = std::min(kColumnBlock, width - j0);
+        for (int n = 0; n < height; ++n) {
+            const P* in = source.Row(n) + j0;
+            float* line = x + static_cast<size_t>(n) * lanes;
+            for (int l = 0; l < lanes; ++l)
+                line[l] = static_cast<float>(in[l].value);
+        }
+        FilterLines(x, y1, y2, height, lanes, c);
+        for (int n = 0; n < height; ++n) {
+            CtvGrayT<float>* out = destination.Row(n) + j0;
+            const float* line = x + static_cast<size_t>(n) * lanes;
+            for (int l = 0; l < lanes; ++l)
+                out[l].value = line[l];
+        }
+    }
+}
+
+}  // namespace
+
+bool ComputeRecursiveFilterCoefficients(int order, double alpha, RecursiveFilterCoefficients& out)
+{
+    const double e = std::exp(-alpha);
+    const double bigE = std::exp(alpha);
+    RecursiveFilterCoefficients c;
+    c.c0 = -2.0 * e;
+    c.c1 = e * e;
+    switch (order) {
+    case 0: {
+        const double k = (1.0 - e) * (1.0 - e) / (1.0 + 2.0 * alpha * e - e * e);
+        c.a0 = k;
+        c.a1 = k * e * (alpha - 1.0);
+        c.b0 = k * e * (alpha + 1.0);
+        c.b1 = -k * e * e;
+        c.scale = 1.0;
+        break;
+    }
+    case 1: {
+        const double z = bigE * (bigE + 1.0) * (bigE + 1.0) / ((bigE - 1.0) * (bigE - 1.0) * (bigE - 1.0))
+            + bigE / (bigE - 1.0) - 2.0 * bigE * bigE / ((bigE - 1.0) * (bigE - 1.0));
+        c.a0 = 0.0;
+        c.a1 = 1.0;
+        c.b0 = 1.0;
+        c.b1 = 0.0;
+        c.scale = -e / z;
+        break;
+    }
+    case 2: {
+        const double q = (1.0 - e * e) / (2.0 * alpha * e);
+        const double g = 2.0 * (bigE - 1.0) * (bigE - 1.0) * (bigE - 1.0) / ((bigE + 1.0) * (bigE + 1.0) * (bigE + 1.0));
+        c.a0 = -g;
+        c.a1 = e * g * (1.0 + alpha * q);
+        c.b0 = e * g * (alpha * q - 1.0);
+        c.b1 = e * e * g;
+        c.scale = 1.0;
+        break;
+    }
+    default:
+        return false;
+    }
+    out = c;
+    return true;
+}
+
+void RecursiveFilterGray8(const CtvImageT<CtvGrayT<unsigned char>>& source, int order, int direction,
+    CtvImageT<CtvGrayT<float>>& destination, double alpha)
+{
+    FilterPass(source, order, direction, destination, alpha);
+}
+
+void RecursiveFilterGray16(const CtvImageT<CtvGrayT<unsigned short>>& source, int order, int direction,
+    CtvImageT<CtvGrayT<float>>& destination, double alpha)
+{
+    FilterPass(source, order, direction, destination, alpha);
+}
+
+void RecursiveFilterFloat(const CtvImageT<CtvGrayT<float>>& source, int order, int direction,
+    CtvImageT<CtvGrayT<float>>& destination, double alpha)
+{
+    FilterPass(source, order, direction, destination, alpha);
+}
+
+void SmoothGrayToFloat(const CtvImageT<CtvGrayT<unsigned char>>& source, CtvImageT<CtvGrayT<float>>& destination,
+    double alpha)
+{
+    RecursiveFilterGray8(source, 0, 0, destination, alpha);
+    RecursiveFilterFloat(destination, 0, 1, destination, alpha);
+}
