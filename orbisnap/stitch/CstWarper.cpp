@@ -70,6 +70,22 @@ void Blend(CstWarper& warper, double sx, double sy, int32_t outX, int32_t outY, 
     warper.AccumulatePixel(sx, sy, outX, outY, shot, sums, weight);
 }
 
+bool IsFinite(const CtvMatrix33& m)
+{
+    return std::isfinite(m.m00) && std::isfinite(m.m01) && std::isfinite(m.m02) && std::isfinite(m.m10) &&
+        std::isfinite(m.m11) && std::isfinite(m.m12) && std::isfinite(m.m20) && std::isfinite(m.m21) &&
+        std::isfinite(m.m22);
+}
+
+// A camera with a zero, negative or unknown focal length or pixel ratio (or anything else not a
+// number) would map the whole sphere onto a point, or nowhere: its shot is left out.
+bool CanSee(const CtvCameraParameters& c)
+{
+    return std::isfinite(c.focal) && c.focal > 0 && std::isfinite(c.pixelRatio) && c.pixelRatio > 0 &&
+        std::isfinite(c.radialDistortion) && std::isfinite(c.principalPoint.x) && std::isfinite(c.principalPoint.y) &&
+        std::isfinite(c.centre.x) && std::isfinite(c.centre.y) && std::isfinite(c.centre.z) && IsFinite(c.rotation);
+}
+
 bool IsOpaque(const CtvImage& image, double x, double y)
 {
     switch (image.GetPixelType()) {
@@ -433,6 +449,8 @@ bool CstWarper::GetFullResolutionSize(const CtvMosaic& mosaic, const CstRenderin
     const CtvDisto1Camera* bestCamera = nullptr;
     CtvDisto1Camera candidate;
     for (auto it = mosaic.Begin(); it != mosaic.End(); ++it) {
+        if (!CanSee(it->second->camera))
+            continue;
         const CtvDisto1Camera camera = it->second->camera.GetDisto1Camera();
         CtvVect2<double> p;
         if (!MapOutputToShot(0.5, 0.5, camera, outputCamera, settings, frame, p))
@@ -617,6 +635,8 @@ bool CstWarper::WarpShot(int32_t shot, const CtvMosaic& mosaic, const CstRenderi
 {
     ShotLoan loan(*this);
     try {
+        if (!CanSee(mosaic.GetShotCamera(shot)))
+            return true;
         const bool counting = counter != nullptr;
         ShotWarp warp(*this, settings, mosaic, shot, region, sums, counting);
         if (!warp.MayCover(mosaic.GetShotSize(shot)))
