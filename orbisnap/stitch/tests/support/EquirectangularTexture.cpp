@@ -16,35 +16,49 @@ double Smooth(double t)
     return t * t * (3 - 2 * t);
 }
 
-// Value noise on a grid of `cell` pixels, periodic across the width.
+// Value noise on a grid of `cell` pixels, periodic across the width, added row by row.
 class NoiseLayer {
 public:
     NoiseLayer(int width, int height, int cell, std::mt19937& random)
-        : m_width(width), m_cell(cell), m_columns(std::max(1, width / cell)), m_rows(height / cell + 2),
-          m_values(m_columns * m_rows)
+        : m_cell(cell), m_columns(std::max(1, width / cell)), m_rows(height / cell + 2), m_values(m_columns * m_rows),
+          m_left(width), m_right(width), m_across(width)
     {
         std::uniform_real_distribution<double> value(-1, 1);
         for (double& v : m_values)
             v = value(random);
-    }
-    double At(int x, int y) const
-    {
         // Whole cells around the turn, so that the noise meets itself where the longitude wraps.
-        const double gx = double(x) * m_columns / m_width, gy = double(y) / m_cell;
-        const int ix = static_cast<int>(gx), iy = static_cast<int>(gy);
-        const double fx = Smooth(gx - ix), fy = Smooth(gy - iy);
-        auto v = [&](int cx, int cy) { return m_values[(cy % m_rows) * m_columns + (cx % m_columns)]; };
-        const double top = v(ix, iy) * (1 - fx) + v(ix + 1, iy) * fx;
-        const double bottom = v(ix, iy + 1) * (1 - fx) + v(ix + 1, iy + 1) * fx;
-        return top * (1 - fy) + bottom * fy;
+        for (int x = 0; x < width; ++x) {
+            const double gx = double(x) * m_columns / width;
+            const int ix = static_cast<int>(gx);
+            m_left[x] = ix % m_columns;
+            m_right[x] = (ix + 1) % m_columns;
+            m_across[x] = Smooth(gx - ix);
+        }
+    }
+    // Adds amplitude times the noise of row y to every third value of `out`.
+    void AddRow(int y, double amplitude, double* out) const
+    {
+        const double gy = double(y) / m_cell;
+        const int iy = static_cast<int>(gy);
+        const double fy = Smooth(gy - iy);
+        const double* top = &m_values[(iy % m_rows) * m_columns];
+        const double* bottom = &m_values[((iy + 1) % m_rows) * m_columns];
+        for (size_t x = 0; x < m_left.size(); ++x) {
+            const double fx = m_across[x];
+            const double upper = top[m_left[x]] * (1 - fx) + top[m_right[x]] * fx;
+            const double lower = bottom[m_left[x]] * (1 - fx) + bottom[m_right[x]] * fx;
+            out[3 * x] += amplitude * (upper * (1 - fy) + lower * fy);
+        }
     }
 
 private:
-    int m_width;
     int m_cell;
     int m_columns;
     int m_rows;
     std::vector<double> m_values;
+    std::vector<int> m_left;
+    std::vector<int> m_right;
+    std::vector<double> m_across;
 };
 
 }  // namespace
@@ -52,23 +66,32 @@ private:
 std::unique_ptr<CtvImageT<CtvColor>> MakeEquirectangularTexture(int width, int height, uint32_t seed)
 {
     std::mt19937 random(seed);
-    // Layers from a sixteenth of the width down to a 512th (4 pixels across 2048).
-    constexpr int kOctaves = 6;
-    std::vector<NoiseLayer> layers[3];
-    const double amplitudes[kOctaves] = {25, 20, 20, 22, 25, 28};
-    for (auto& channel : layers)
-        for (int octave = 0; octave < kOctaves; ++octave)
+    // Layers from a sixteenth of the width down to a 512th (4 pixels across 2048): the two coarse
+    // ones of each channel give the colours, the four fine ones, shared, the detail.
+    constexpr int kColourOctaves = 2, kDetailOctaves = 4;
+    const double colourAmplitudes[kColourOctaves] = {25, 20};
+    const double detailAmplitudes[kDetailOctaves] = {20, 22, 25, 28};
+    std::vector<NoiseLayer> colours[3], details;
+    for (auto& channel : colours)
+        for (int octave = 0; octave < kColourOctaves; ++octave)
             channel.emplace_back(width, height, std::max(4, width / (16 << octave)), random);
+    for (int octave = kColourOctaves; octave < kColourOctaves + kDetailOctaves; ++octave)
+        details.emplace_back(width, height, std::max(4, width / (16 << octave)), random);
 
-    std::vector<double> rgb(size_t(width) * height * 3);
-    for (int y = 0; y < height; ++y)
+    std::vector<double> rgb(size_t(width) * height * 3, 128.0);
+    std::vector<double> detail(size_t(width) * 3);
+    for (int y = 0; y < height; ++y) {
+        double* row = &rgb[size_t(y) * width * 3];
+        for (int c = 0; c < 3; ++c)
+            for (int octave = 0; octave < kColourOctaves; ++octave)
+                colours[c][octave].AddRow(y, colourAmplitudes[octave], row + c);
+        std::fill(detail.begin(), detail.end(), 0.0);
+        for (int octave = 0; octave < kDetailOctaves; ++octave)
+            details[octave].AddRow(y, detailAmplitudes[octave], detail.data());
         for (int x = 0; x < width; ++x)
-            for (int c = 0; c < 3; ++c) {
-                double v = 128;
-                for (int octave = 0; octave < kOctaves; ++octave)
-                    v += amplitudes[octave] * layers[c][octave].At(x, y);
-                rgb[(size_t(y) * width + x) * 3 + c] = v;
-            }
+            for (int c = 0; c < 3; ++c)
+                row[3 * x + c] += detail[3 * x];
+    }
 
     // Turned rectangles with soft edges: straight edges and corners for the alignment to meet.
     const double edge = width / 1024.0;  // half the width of the blur, 2 pixels at 2048

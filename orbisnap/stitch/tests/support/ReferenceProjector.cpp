@@ -33,15 +33,20 @@ void ReferenceView::WorldToCamera(double r[3][3]) const
             r[i][j] = toWorld[j][i];
 }
 
-void ReferenceView::PixelToDirection(double px, double py, double direction[3]) const
+void ReferenceView::PixelToDirection(const double r[3][3], double px, double py, double direction[3]) const
 {
     const double dx = (px - ppx) / focal, dy = (py - ppy) / focal;
     const double g = 1 + k * (dx * dx + dy * dy);
     const double ray[3] = {dx * g, dy * g, 1};
-    double r[3][3];
-    WorldToCamera(r);
     for (int i = 0; i < 3; ++i)
         direction[i] = r[0][i] * ray[0] + r[1][i] * ray[1] + r[2][i] * ray[2];
+}
+
+void ReferenceView::PixelToDirection(double px, double py, double direction[3]) const
+{
+    double r[3][3];
+    WorldToCamera(r);
+    PixelToDirection(r, px, py, direction);
 }
 
 bool ReferenceView::DirectionToPixel(const double direction[3], double& px, double& py) const
@@ -75,10 +80,12 @@ CtvCameraParameters ReferenceView::Parameters() const
 std::unique_ptr<CtvImageT<CtvColor>> CutView(const CtvImageT<CtvColor>& panorama, const ReferenceView& view)
 {
     auto shot = std::make_unique<CtvImageT<CtvColor>>(view.width, view.height, false);
+    double r[3][3];
+    view.WorldToCamera(r);
     for (int y = 0; y < view.height; ++y)
         for (int x = 0; x < view.width; ++x) {
             double direction[3], rgb[3];
-            view.PixelToDirection(x, y, direction);
+            view.PixelToDirection(r, x, y, direction);
             SampleEquirectangular(panorama, direction, rgb);
             shot->Row(y)[x] = CtvColor(static_cast<unsigned char>(rgb[0] + 0.5), static_cast<unsigned char>(rgb[1] + 0.5),
                 static_cast<unsigned char>(rgb[2] + 0.5));

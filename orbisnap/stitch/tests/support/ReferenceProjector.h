@@ -26,7 +26,8 @@ struct ReferenceView {
 
     // Row-major world-to-camera rotation.
     void WorldToCamera(double r[3][3]) const;
-    // The world direction seen at pixel (px, py).
+    // The world direction seen at pixel (px, py), with the rotation of WorldToCamera.
+    void PixelToDirection(const double r[3][3], double px, double py, double direction[3]) const;
     void PixelToDirection(double px, double py, double direction[3]) const;
     // Where a world direction lands (false behind the camera); not tested against the image.
     bool DirectionToPixel(const double direction[3], double& px, double& py) const;
