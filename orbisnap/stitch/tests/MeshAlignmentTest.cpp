@@ -144,16 +144,16 @@ TEST_F(MeshCorrection, DisplacementIsContinuousAcrossTriangleEdges)
 
 TEST(MeshAlignment, AgreeingAndSingleObservationsGiveNoDisplacement)
 {
-    const PanoramaScene& scene = PanoramaScene::Standard();
+    const PanoramaScene& scene = PanoramaScene::Small();
     CtvMosaic mosaic;
     scene.FillMosaic(mosaic);
     const ReferenceView& first = scene.ShotById(1).view;
     const ReferenceView& second = scene.ShotById(2).view;
     CtvShotPointMaps tiePoints;
-    tiePoints[1][1] = CtvVect2<double>(100, 100);  // seen by shot 1 alone
+    tiePoints[1][1] = CtvVect2<double>(50, 50);  // seen by shot 1 alone
     for (int id = 2; id < 6; ++id) {
         // Off one line, so that no point is nudged.
-        const CtvVect2<double> seen(30 + 40 * id, 60 + 50 * id + 20 * (id % 2));
+        const CtvVect2<double> seen(15 + 20 * id, 30 + 25 * id + 10 * (id % 2));
         double direction[3], x, y;
         second.PixelToDirection(seen.x, seen.y, direction);
         ASSERT_TRUE(first.DirectionToPixel(direction, x, y));

@@ -42,7 +42,7 @@ public:
 
 class Renderers : public testing::Test {
 protected:
-    Renderers() : scene(PanoramaScene::Standard())
+    Renderers() : scene(PanoramaScene::Small())
     {
         scene.FillMosaic(mosaic);
         // A mask for every other shot: its left quarter hidden, the rest feathered a little.

@@ -38,6 +38,12 @@ const PanoramaScene& PanoramaScene::Standard()
     return scene;
 }
 
+const PanoramaScene& PanoramaScene::Small()
+{
+    static const PanoramaScene scene(1024, 512, 256, 192, 221.7, 12, 1);
+    return scene;
+}
+
 void PanoramaScene::FillMosaic(CtvMosaic& mosaic) const
 {
     for (const Shot& shot : m_shots)

@@ -30,6 +30,9 @@ public:
     // The tests' scene, built once: 12 views of 512 x 384 (f = 443.4, yaw steps of 30 degrees) from
     // a 2048 x 1024 panorama.
     static const PanoramaScene& Standard();
+    // The same at half the size, for tests that look at the renderers' workings rather than at
+    // the pictures.
+    static const PanoramaScene& Small();
 
     const CtvImageT<CtvColor>& Texture() const { return *m_texture; }
     const std::vector<Shot>& Shots() const { return m_shots; }
