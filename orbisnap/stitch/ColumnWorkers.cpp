@@ -31,7 +31,7 @@ void ColumnWorkers::Run(int count, const std::function<void(int)>& work)
         m_next = 0;
         m_failed = false;
         m_error = nullptr;
-        m_busyHelpers = static_cast<int>(m_helpers.size());
+        m_jobOpen = true;
         ++m_generation;
     }
     m_wake.notify_all();
@@ -39,6 +39,7 @@ void ColumnWorkers::Run(int count, const std::function<void(int)>& work)
     std::exception_ptr error;
     {
         std::unique_lock<std::mutex> lock(m_lock);
+        m_jobOpen = false;
         m_done.wait(lock, [this] { return m_busyHelpers == 0; });
         m_work = nullptr;
         error = m_error;
@@ -73,6 +74,9 @@ void ColumnWorkers::HelperLoop()
         if (m_stopping)
             return;
         seen = m_generation;
+        if (!m_jobOpen)
+            continue;
+        ++m_busyHelpers;
         lock.unlock();
         Drain();
         lock.lock();

@@ -22,7 +22,8 @@ public:
 
     // Calls work(i) once for every i in [0, count), on the calling thread and the helpers, and
     // returns when every call has ended. When a call throws, the calls not yet begun are skipped
-    // and the first exception is thrown here.
+    // and the first exception is thrown here. Helpers that wake only after the calling thread has
+    // taken the last column are not waited for: a small job costs no more than its own work.
     void Run(int count, const std::function<void(int)>& work);
 
 private:
@@ -39,7 +40,8 @@ private:
     std::atomic<int> m_next{0};
     std::atomic<bool> m_failed{false};
     std::exception_ptr m_error;
-    int m_busyHelpers = 0;
+    bool m_jobOpen = false;  // helpers may still join the current job
+    int m_busyHelpers = 0;  // helpers inside the current job
     uint64_t m_generation = 0;  // one per Run, so that a helper takes each job once
     bool m_stopping = false;
 };

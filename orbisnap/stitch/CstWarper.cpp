@@ -21,6 +21,11 @@ namespace {
 
 constexpr float kMaskStep = 0.003921569f;  // 1/255 in single precision
 constexpr int kMaxAutomaticThreads = 16;
+// Work handed to one thread at a time: neighbouring columns of the sums share cache lines, so a
+// thread takes several (4 columns of cells, 64 of pixels) and blocks of 64 by 64 to write.
+constexpr int kCellColumnsPerTask = 4;
+constexpr int kPixelColumnsPerTask = 64;
+constexpr int kWriteBlock = 64;
 constexpr double kFarAway = 1000000000.0;  // a squared distance no shot's centre is beyond
 
 void AddSaturating(int64_t* counter, int64_t amount)
@@ -163,10 +168,11 @@ S Normalised(float sum, float weight)
     return static_cast<S>(static_cast<uint32_t>(TruncToInt(std::floor(sum / weight))));
 }
 
-// Writes one column of the region into an output of pixel type P and the mask.
+// Writes a block of the region (columns x0 to x1, rows y0 to y1, panorama pixels) into an output of
+// pixel type P and the mask.
 template <class P>
-void WriteColumn(int32_t x, const CstRegion& region, const CstWarpSums& sums, const CstRenderingData& settings,
-    CtvImageT<P>& output, CtvImage* mask)
+void WriteBlock(int32_t x0, int32_t x1, int32_t y0, int32_t y1, const CstRegion& region, const CstWarpSums& sums,
+    const CstRenderingData& settings, CtvImageT<P>& output, CtvImage* mask)
 {
     using Sample = std::conditional_t<kBitsOf<P> == 16, uint16_t, uint8_t>;
     constexpr int kSamples = sizeof(P) / sizeof(Sample);
@@ -177,27 +183,29 @@ void WriteColumn(int32_t x, const CstRegion& region, const CstWarpSums& sums, co
     const bool deepMask = mask && mask->GetPixelType() == CtvImage::kGray16;
     if (mask && !deepMask && mask->GetPixelType() != CtvImage::kGray8)
         mask = nullptr;
-    for (int32_t y = region.y0; y < region.y1; ++y) {
-        int32_t column, row;
-        Orient(settings.orientation, x - originX, y - originY, panoramaWidth, panoramaHeight, column, row);
-        if (column < 0 || row < 0 || column >= output.GetWidth() || row >= output.GetHeight())
-            continue;
-        const int32_t sx = x - region.x0, sy = y - region.y0;
-        const float weight = sums.weights->Row(sy)[sx].value;
-        Sample* samples = reinterpret_cast<Sample*>(&output.Row(row)[column]);
-        // Samples are stored blue, green, red, alpha; the sums are red, green, blue, alpha.
-        for (int s = 0; s < kSamples; ++s) {
-            const int channel = kSamples == 1 ? 0 : s < 3 ? 2 - s : 3;
-            samples[s] = weight != 0 ? Normalised<Sample>(sums.channels[channel]->Row(sy)[sx].value, weight) : 0;
+    for (int32_t y = y0; y < y1; ++y)
+        for (int32_t x = x0; x < x1; ++x) {
+            int32_t column, row;
+            Orient(settings.orientation, x - originX, y - originY, panoramaWidth, panoramaHeight, column, row);
+            if (column < 0 || row < 0 || column >= output.GetWidth() || row >= output.GetHeight())
+                continue;
+            const int32_t sx = x - region.x0, sy = y - region.y0;
+            const float weight = sums.weights->Row(sy)[sx].value;
+            Sample* samples = reinterpret_cast<Sample*>(&output.Row(row)[column]);
+            // Samples are stored blue, green, red, alpha; the sums are red, green, blue, alpha.
+            for (int s = 0; s < kSamples; ++s) {
+                const int channel = kSamples == 1 ? 0 : s < 3 ? 2 - s : 3;
+                samples[s] = weight != 0 ? Normalised<Sample>(sums.channels[channel]->Row(sy)[sx].value, weight) : 0;
+            }
+            if (mask && column < mask->GetWidth() && row < mask->GetHeight()) {
+                if (deepMask)
+                    static_cast<CtvImageT<CtvGrayT<unsigned short>>*>(mask)->Row(row)[column].value =
+                        weight != 0 ? 65535 : 0;
+                else
+                    static_cast<CtvImageT<CtvGrayT<unsigned char>>*>(mask)->Row(row)[column].value =
+                        weight != 0 ? 255 : 0;
+            }
         }
-        if (mask && column < mask->GetWidth() && row < mask->GetHeight()) {
-            if (deepMask)
-                static_cast<CtvImageT<CtvGrayT<unsigned short>>*>(mask)->Row(row)[column].value =
-                    weight != 0 ? 65535 : 0;
-            else
-                static_cast<CtvImageT<CtvGrayT<unsigned char>>*>(mask)->Row(row)[column].value = weight != 0 ? 255 : 0;
-        }
-    }
 }
 
 // Runs `action` with the settings' output cast to its pixel type; false for no output or one of
@@ -295,8 +303,9 @@ public:
     ColumnOutcome CellColumn(int32_t cx)
     {
         ColumnOutcome outcome;
+        SharedCorners shared;
         for (int32_t cy = m_region.y0; cy < m_region.y1; cy += kWarpCellSize)
-            if (!ProcessCell(cx, cy, outcome))
+            if (!ProcessCell(cx, cy, outcome, shared))
                 return outcome;
         outcome.progress.continues = 1;
         return outcome;
@@ -335,7 +344,15 @@ private:
         return true;
     }
 
-    bool ProcessCell(int32_t cx, int32_t cy, ColumnOutcome& outcome)
+    // The bottom corners of a cell are the top corners of the next one down the column: mapped
+    // once, used twice.
+    struct SharedCorners {
+        bool known = false;
+        bool mapped[2] = {false, false};
+        CtvVect2<double> positions[2];
+    };
+
+    bool ProcessCell(int32_t cx, int32_t cy, ColumnOutcome& outcome, SharedCorners& shared)
     {
         const CtvVect2<double> corners[4] = {
             CtvVect2<double>(cx, cy),
@@ -344,12 +361,30 @@ private:
             CtvVect2<double>(cx, cy + kWarpCellSize),
         };
         CtvVect2<double> positions[4];
-        int inside = 0;
-        for (int k = 0; k < 4; ++k) {
-            if (Map(corners[k].x, corners[k].y, positions[k]))
-                inside += OnShot(positions[k]);
+        bool mapped[4] = {false, false, false, false};
+        auto map = [&](int k) {
+            if (k < 2 && shared.known) {
+                mapped[k] = shared.mapped[k];
+                positions[k] = shared.positions[k];
+            } else {
+                mapped[k] = Map(corners[k].x, corners[k].y, positions[k]);
+            }
+            return mapped[k];
+        };
+        int inside = 0, tested = 0;
+        for (; tested < 4; ++tested) {
+            if (map(tested))
+                inside += OnShot(positions[tested]);
             else if (inside > 0)
                 break;
+        }
+        // Corner 3 is the next cell's corner 0, corner 2 its corner 1.
+        shared.known = tested == 4;
+        if (shared.known) {
+            shared.mapped[0] = mapped[3];
+            shared.positions[0] = positions[3];
+            shared.mapped[1] = mapped[2];
+            shared.positions[1] = positions[2];
         }
         CtvVect2<double> centre;
         const bool centreInside =
@@ -603,11 +638,12 @@ void CstWarper::AccumulatePixel(double x, double y, int32_t outX, int32_t outY, 
 
 bool CstWarper::DirectionToShot(const CtvVect3<double>& d, const CtvDisto1Camera& shotCamera, CtvVect2<double>& out)
 {
-    const CtvMatrix34 toWorld = shotCamera.GetCameraToWorld();
+    const CtvMatrix33 toWorld = shotCamera.GetCameraToWorld().GetRotation();
     // The shot camera's optical axis in the world.
-    if (d.x * toWorld.a02 + d.y * toWorld.a12 + d.z * toWorld.a22 < 0)
+    if (d.x * toWorld.m02 + d.y * toWorld.m12 + d.z * toWorld.m22 < 0)
         return false;
-    out = shotCamera.DirectionToPixel(d);
+    // DirectionToPixel, without inverting the frame a second time.
+    out = shotCamera.Project(toWorld.TransposeTimes(d));
     return true;
 }
 
@@ -658,8 +694,17 @@ bool CstWarper::WarpShot(int32_t shot, const CtvMosaic& mosaic, const CstRenderi
         };
 
         // First without the image; the columns that reach the shot are worked again with it.
+        const int perTask = cells ? kCellColumnsPerTask : kPixelColumnsPerTask;
+        const int tasks = (columns + perTask - 1) / perTask;
         std::vector<ColumnOutcome> outcomes(columns);
-        workers.Run(columns, [&](int i) { outcomes[i] = work(i); });
+        auto run = [&](bool again) {
+            workers.Run(tasks, [&](int task) {
+                for (int i = task * perTask; i < std::min(columns, (task + 1) * perTask); ++i)
+                    if (!again || outcomes[i].needsImage)
+                        outcomes[i] = work(i);
+            });
+        };
+        run(false);
         const bool needsImage =
             std::any_of(outcomes.begin(), outcomes.end(), [](const ColumnOutcome& o) { return o.needsImage; });
         if (needsImage) {
@@ -667,10 +712,7 @@ bool CstWarper::WarpShot(int32_t shot, const CtvMosaic& mosaic, const CstRenderi
                 return true;  // a shot whose image cannot be had is left out
             warp.Source().image = loan.Image();
             warp.Source().mask = loan.Mask();
-            workers.Run(columns, [&](int i) {
-                if (outcomes[i].needsImage)
-                    outcomes[i] = work(i);
-            });
+            run(true);
         }
 
         for (const ColumnOutcome& outcome : outcomes) {
@@ -737,11 +779,17 @@ bool CstWarper::RenderShots(const CtvMosaic& mosaic, CstRenderingData& settings,
             return true;
 
         AskToGoOn(*this);
+        const int across = (regionWidth + kWriteBlock - 1) / kWriteBlock;
+        const int down = (regionHeight + kWriteBlock - 1) / kWriteBlock;
         WithOutputType(output, [&](auto& typedOutput) {
-            workers.Run(regionWidth, [&](int i) {
-                WriteColumn(region.x0 + i, region, sums, settings, typedOutput, settings.mask);
+            workers.Run(across * down, [&](int block) {
+                const int32_t x = region.x0 + (block % across) * kWriteBlock;
+                const int32_t y = region.y0 + (block / across) * kWriteBlock;
+                WriteBlock(x, std::min(x + kWriteBlock, region.x1), y, std::min(y + kWriteBlock, region.y1), region,
+                    sums, settings, typedOutput, settings.mask);
             });
         });
+        // One question whether to go on per column written.
         for (int32_t x = region.x0; x < region.x1; ++x)
             AskToGoOn(*this);
     } catch (int) {

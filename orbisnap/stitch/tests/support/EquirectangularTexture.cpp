@@ -78,19 +78,23 @@ std::unique_ptr<CtvImageT<CtvColor>> MakeEquirectangularTexture(int width, int h
     for (int octave = kColourOctaves; octave < kColourOctaves + kDetailOctaves; ++octave)
         details.emplace_back(width, height, std::max(4, width / (16 << octave)), random);
 
-    std::vector<double> rgb(size_t(width) * height * 3, 128.0);
-    std::vector<double> detail(size_t(width) * 3);
+    // Row by row into the image: a benchmark's panorama should not weigh more than the image.
+    auto texture = std::make_unique<CtvImageT<CtvColor>>(width, height, false);
+    auto level = [](double v) { return static_cast<unsigned char>(std::clamp(v, 0.0, 255.0) + 0.5); };
+    std::vector<double> row(size_t(width) * 3), detail(size_t(width) * 3);
     for (int y = 0; y < height; ++y) {
-        double* row = &rgb[size_t(y) * width * 3];
+        std::fill(row.begin(), row.end(), 128.0);
         for (int c = 0; c < 3; ++c)
             for (int octave = 0; octave < kColourOctaves; ++octave)
-                colours[c][octave].AddRow(y, colourAmplitudes[octave], row + c);
+                colours[c][octave].AddRow(y, colourAmplitudes[octave], row.data() + c);
         std::fill(detail.begin(), detail.end(), 0.0);
         for (int octave = 0; octave < kDetailOctaves; ++octave)
             details[octave].AddRow(y, detailAmplitudes[octave], detail.data());
-        for (int x = 0; x < width; ++x)
-            for (int c = 0; c < 3; ++c)
-                row[3 * x + c] += detail[3 * x];
+        CtvColor* out = texture->Row(y);
+        for (int x = 0; x < width; ++x) {
+            const double* p = &row[3 * size_t(x)];
+            out[x] = CtvColor(level(p[0] + detail[3 * x]), level(p[1] + detail[3 * x]), level(p[2] + detail[3 * x]));
+        }
     }
 
     // Turned rectangles with soft edges: straight edges and corners for the alignment to meet.
@@ -112,19 +116,12 @@ std::unique_ptr<CtvImageT<CtvColor>> MakeEquirectangularTexture(int width, int h
                 const double alpha = 1 - Smooth(std::clamp((outside + edge) / (2 * edge), 0.0, 1.0));
                 if (alpha <= 0)
                     continue;
-                double* p = &rgb[(size_t(y) * width + x) * 3];
-                for (int c = 0; c < 3; ++c)
-                    p[c] = p[c] * (1 - alpha) + colour[c] * alpha;
+                CtvColor& p = texture->Row(y)[x];
+                p = CtvColor(level(p.r * (1 - alpha) + colour[0] * alpha), level(p.g * (1 - alpha) + colour[1] * alpha),
+                    level(p.b * (1 - alpha) + colour[2] * alpha));
             }
     }
 
-    auto texture = std::make_unique<CtvImageT<CtvColor>>(width, height, false);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const double* p = &rgb[(size_t(y) * width + x) * 3];
-            auto level = [](double v) { return static_cast<unsigned char>(std::clamp(v, 0.0, 255.0) + 0.5); };
-            texture->Row(y)[x] = CtvColor(level(p[0]), level(p[1]), level(p[2]));
-        }
     return texture;
 }
 
