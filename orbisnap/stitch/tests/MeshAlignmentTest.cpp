@@ -142,6 +142,28 @@ TEST_F(MeshCorrection, DisplacementIsContinuousAcrossTriangleEdges)
     EXPECT_EQ(x, 70);
 }
 
+TEST(MeshAlignment, TriangleUnderHalfASquarePixelCorrectsNothing)
+{
+    CtvMosaic mosaic;
+    OneShot(mosaic, 200, 100);
+    RenderEngine engine;
+    CstRenderingData settings;
+    settings.targets[1][1] = CtvVect2<double>(100, 50);
+    settings.targets[1][2] = CtvVect2<double>(101, 50);
+    settings.targets[1][3] = CtvVect2<double>(100.5, 50.4);  // 0.2 square pixels
+    settings.meshes[1] = engine.CstRendererPlane::TriangulateShot(mosaic, settings.targets, 1, &settings.meshMemory);
+    CtvShotPointMaps tiePoints;
+    for (int id = 1; id <= 3; ++id)
+        tiePoints[1][id] = settings.targets[1][id] + CtvVect2<double>(1, 1);
+    engine.CstRendererPlane::ComputeDisplacements(mosaic, settings, 1, tiePoints);
+    double x = 100.5, y = 50.1;
+    EXPECT_FALSE(engine.CstWarperPlane::CorrectPoint(x, y, 200, 100, settings, 1));
+    EXPECT_EQ(x, 100.5);
+    EXPECT_EQ(y, 50.1);
+    x = 100.5, y = 45;
+    EXPECT_TRUE(engine.CstWarperPlane::CorrectPoint(x, y, 200, 100, settings, 1));
+}
+
 TEST(MeshAlignment, AgreeingAndSingleObservationsGiveNoDisplacement)
 {
     const PanoramaScene& scene = PanoramaScene::Small();

@@ -97,6 +97,21 @@ protected:
     std::vector<std::unique_ptr<Gray8>> masks;
 };
 
+TEST(RendererWarpers, RenderersOfOneGeometryShareOneWarper)
+{
+    RenderEngine engine;
+    CstWarperPlane* planeOfPlane = static_cast<CstRendererPlane*>(&engine);
+    CstWarperPlane* planeOfCube = static_cast<CstRendererCube*>(&engine);
+    CstWarperSphere* sphereOfCylinder = static_cast<CstRendererCylinder*>(&engine);
+    CstWarperSphere* sphereOfSphere = static_cast<CstRendererSphere*>(&engine);
+    EXPECT_EQ(planeOfPlane, planeOfCube);
+    EXPECT_EQ(sphereOfCylinder, sphereOfSphere);
+    // And every role reaches the one progress service.
+    CtvComputationProgress_Itf* viaRenderer = static_cast<CstRendererSphere*>(&engine);
+    CtvComputationProgress_Itf* viaWarper = planeOfPlane;
+    EXPECT_EQ(viaRenderer, viaWarper);
+}
+
 TEST_F(Renderers, UnknownCubeFaceRendersTheFront)
 {
     RenderEngine engine;
