@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -748,18 +749,31 @@ bool CstWarper::RenderShots(const CtvMosaic& mosaic, CstRenderingData& settings,
         sums.channelCount = output->GetChannels();
         sums.bitsPerChannel = output->GetBitsPerChannel();
     }
+    ColumnWorkers workers(GetThreadCount());
     if (!counter) {
+        // Cleared by the threads, band by band: the first touch of a large image's pages is much
+        // of the cost of making it.
+        std::vector<CtvImageFloat*> planes;
         for (int c = 0; c < sums.channelCount; ++c) {
-            channels.push_back(std::make_unique<CtvImageFloat>(regionWidth, regionHeight, true));
+            channels.push_back(std::make_unique<CtvImageFloat>(regionWidth, regionHeight, false));
             sums.channels[c] = channels.back().get();
+            planes.push_back(sums.channels[c]);
         }
-        weights = std::make_unique<CtvImageFloat>(regionWidth, regionHeight, true);
-        states = std::make_unique<CstWarpSums::StateImage>(regionWidth, regionHeight, true);
+        weights = std::make_unique<CtvImageFloat>(regionWidth, regionHeight, false);
+        states = std::make_unique<CstWarpSums::StateImage>(regionWidth, regionHeight, false);
         sums.weights = weights.get();
         sums.states = states.get();
+        planes.push_back(sums.weights);
+        const int bands = (regionHeight + kWriteBlock - 1) / kWriteBlock;
+        workers.Run(bands, [&](int band) {
+            for (int32_t r = band * kWriteBlock; r < std::min(regionHeight, (band + 1) * kWriteBlock); ++r) {
+                for (CtvImageFloat* plane : planes)
+                    std::memset(plane->Row(r), 0, plane->GetRowBytes());
+                std::memset(states->Row(r), 0, states->GetRowBytes());
+            }
+        });
     }
 
-    ColumnWorkers workers(GetThreadCount());
     try {
         // Shots whose images are in memory already go first, the others after them in the order
         // they were put aside.
