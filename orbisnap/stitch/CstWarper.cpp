@@ -670,6 +670,8 @@ bool CstWarper::WarpShot(int32_t shot, const CtvMosaic& mosaic, const CstRenderi
 bool CstWarper::WarpShot(int32_t shot, const CtvMosaic& mosaic, const CstRenderingData& settings, CstWarpSums* sums,
     const CstRegion& region, int64_t* counter, ColumnWorkers& workers)
 {
+    if (!sums && !counter)
+        return false;  // nothing to warp into
     ShotLoan loan(*this);
     try {
         if (!CanSee(mosaic.GetShotCamera(shot)))

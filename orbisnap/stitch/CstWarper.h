@@ -120,8 +120,9 @@ public:
     // False when cancelled, when there is no output to write (and no counter), or when the warp
     // mode is unknown; the output is then untouched, but for a cancel during the final writing.
     bool RenderShots(const CtvMosaic& mosaic, CstRenderingData& settings, int64_t* counter);
-    // Warps one shot into the sums; false when it ended by an exception (a cancel included). The
-    // shot's image and mask are handed back before it returns, on every path.
+    // Warps one shot into the sums (or, with a counter, counts); false when it ended by an
+    // exception (a cancel included) or has neither. The shot's image and mask are handed back
+    // before it returns, on every path.
     bool WarpShot(int32_t shot, const CtvMosaic& mosaic, const CstRenderingData& settings, CstWarpSums* sums,
         const CstRegion& region, int64_t* counter);
 
