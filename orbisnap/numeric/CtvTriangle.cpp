@@ -3,6 +3,8 @@
 #include <iostream>
 #include <new>
 
+#include "CtvSimpleMemManager.h"
+
 namespace {
 
 // Half-width of the band about an edge line inside which a point counts as on the line.
@@ -13,8 +15,8 @@ constexpr double kOrientationBand = 4.76837158203125e-7;  // 2^-21
 // says whether to descend into its own children, to skip them, or to stop with it as the result.
 enum class HistoryStep { kSkip, kDescend, kStop };
 
-template <class Visit>
-CtvTriangle* TraverseHistory(CtvTriangle* start, int stamp, std::vector<CtvTriangleLink*>& stack, Visit visit)
+template <class Stack, class Visit>
+CtvTriangle* TraverseHistory(CtvTriangle* start, int stamp, Stack& stack, Visit visit)
 {
     stack.clear();
     stack.push_back(start->children);
@@ -73,15 +75,21 @@ int OrientPoint(const CtvTriangulationVertex& p, const CtvTriangulationVertex& q
 
 void* CtvTriangle::AllocateRecord(CtvSimpleMemManager* memory, std::size_t size)
 {
-    // No triangulation is handed a memory manager yet (see CtvTriangulation): the heap serves.
-    static_cast<void>(memory);
-    return ::operator new(size);
+    if (!memory)
+        return ::operator new(size);
+    // The arena hands out consecutive bytes unaligned; records of whole 8-byte units keep every
+    // later record (all of pointer alignment) aligned.
+    static_assert(sizeof(CtvTriangle) % 8 == 0 && sizeof(CtvTriangleLink) % 8 == 0 &&
+                  sizeof(CtvTriangulationVertex) % 8 == 0);
+    return CtvSimpleMemAlloc((size + 7) & ~std::size_t(7), memory);
 }
 
 void CtvTriangle::ReleaseRecord(CtvSimpleMemManager* memory, void* record)
 {
-    static_cast<void>(memory);
-    ::operator delete(record);
+    if (memory)
+        CtvSimpleMemFree(record, memory);
+    else
+        ::operator delete(record);
 }
 
 CtvTriangle* CtvTriangle::InitRoot(CtvSimpleMemManager* memory)

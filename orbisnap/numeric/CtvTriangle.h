@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iosfwd>
+#include <memory_resource>
 #include <utility>
 #include <vector>
 
@@ -89,11 +90,13 @@ public:
 private:
     friend class CtvTriangulation;
 
-    using HistoryStack = std::vector<CtvTriangleLink*>;
-    using WalkStack = std::vector<std::pair<CtvTriangle*, int>>;
+    // The work stacks of a triangulation grow in its arena when it has one.
+    using HistoryStack = std::pmr::vector<CtvTriangleLink*>;
+    using WalkStack = std::pmr::vector<std::pair<CtvTriangle*, int>>;
 
-    // Storage of every record of a triangulation: from the memory manager when there is one,
-    // else from the heap.
+    // Storage of every record of a triangulation: from the memory manager when there is one
+    // (where releasing does nothing, the records going with the manager's blocks), else from the
+    // heap.
     static void* AllocateRecord(CtvSimpleMemManager* memory, std::size_t size);
     static void ReleaseRecord(CtvSimpleMemManager* memory, void* record);
 

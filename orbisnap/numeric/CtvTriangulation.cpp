@@ -5,6 +5,8 @@
 #include <functional>
 #include <ostream>
 
+#include "CtvSimpleMemManager.h"
+
 namespace {
 
 // The index of the edge from v to the next vertex of t: the edge opposite the vertex after it.
@@ -30,7 +32,20 @@ std::size_t CtvTriangulation::PositionHash::operator()(const std::pair<double, d
     return std::hash<uint64_t>()(x * 0x9E3779B97F4A7C15ull ^ y);
 }
 
-CtvTriangulation::CtvTriangulation() : root(CtvTriangle::InitRoot(memoryManager))
+void* CtvTriangulation::ArenaResource::do_allocate(std::size_t bytes, std::size_t alignment)
+{
+    // The arena's next free byte stays on a multiple of 8 (see CtvTriangle::AllocateRecord), so
+    // only a stricter alignment needs slack.
+    const std::size_t slack = alignment > 8 ? alignment - 8 : 0;
+    const std::size_t size = (bytes + slack + 7) & ~std::size_t(7);
+    const auto address = reinterpret_cast<std::uintptr_t>(CtvSimpleMemAlloc(size, m_memory));
+    return reinterpret_cast<void*>((address + alignment - 1) & ~(std::uintptr_t(alignment) - 1));
+}
+
+CtvTriangulation::CtvTriangulation(CtvSimpleMemManager* memory)
+    : memoryManager(memory), arena(memory),
+      tables(memory ? static_cast<std::pmr::memory_resource*>(&arena) : std::pmr::new_delete_resource()),
+      root(CtvTriangle::InitRoot(memoryManager)), positions(tables), historyStack(tables), walkStack(tables)
 {
     for (int edge = 0; edge < 3; ++edge)
         CtvTriangle::InitOpposite(root, edge, memoryManager);
@@ -43,6 +58,8 @@ CtvTriangulation::CtvTriangulation() : root(CtvTriangle::InitRoot(memoryManager)
 
 CtvTriangulation::~CtvTriangulation()
 {
+    if (memoryManager)
+        return;  // everything lives in the manager's blocks and goes with them
     work.clear();
     CollectTriangles(work);
     for (CtvTriangle* t : work) {
@@ -69,6 +86,8 @@ int CtvTriangulation::NextStamp()
 
 void CtvTriangulation::Refuse(CtvTriangulationVertex* vertex)
 {
+    if (memoryManager)
+        return;
     const auto known = positions.find(PositionKey(*vertex));
     if (known == positions.end() || known->second != vertex)  // an inserted record is owned as such
         refused.insert(vertex);
@@ -126,9 +145,17 @@ CtvTriangulation& CtvTriangulation::Insert(CtvTriangulationVertex* p)
     previous->neighbour[1] = first;
 
     positions.emplace(PositionKey(*p), p);
-    points.push_back(p);
-    refused.erase(p);  // refused once with other coordinates
+    if (!memoryManager) {
+        points.push_back(p);
+        refused.erase(p);  // refused once with other coordinates
+    }
     return *this;
+}
+
+const CtvTriangulationVertex* CtvTriangulation::FindVertex(const CtvTriangulationVertex& p) const
+{
+    const auto found = positions.find(PositionKey(p));
+    return found == positions.end() ? nullptr : found->second;
 }
 
 CtvTriangle* CtvTriangulation::Locate(const CtvTriangulationVertex& p)

@@ -10,6 +10,7 @@
 #include <tuple>
 #include <vector>
 
+#include "CtvSimpleMemManager.h"
 #include "CtvTriangulation.h"
 
 namespace {
@@ -378,6 +379,48 @@ TEST(CtvTriangulation, CocircularGridStaysDelaunayAndTraversalsSeeEveryTriangleO
     CtvTriangle* near = from->SearchNear(Vertex{11.25, 10.5, 0});
     ASSERT_NE(near, nullptr);
     EXPECT_TRUE(near->Contains(Vertex{11.25, 10.5, 0}));
+}
+
+TEST(CtvTriangulation, InAnArenaBuildsTheSameMeshAndGoesWithTheArenaAlone)
+{
+    std::mt19937 random(5);
+    std::uniform_real_distribution<double> coordinate(0, 1000);
+    std::vector<Vertex> positions;
+    for (int i = 0; i < 2000; ++i)
+        positions.push_back(Vertex{coordinate(random), coordinate(random), i + 1});
+    positions.push_back(positions[7]);  // a repeat, refused in both
+
+    CtvTriangulation onHeap;
+    for (const Vertex& p : positions)
+        onHeap.Insert(new Vertex(p));
+
+    // Small blocks, so that the mesh spans many of them. The triangulation itself, its vertices
+    // and its tables live in the arena and are never destroyed one by one: the leak checker of
+    // the sanitizer build sees anything that escaped to the heap.
+    CtvSimpleMemManager arena(64 * 1024);
+    auto* inArena = new (CtvSimpleMemAlloc(sizeof(CtvTriangulation), &arena)) CtvTriangulation(&arena);
+    for (const Vertex& p : positions)
+        inArena->Insert(new (CtvSimpleMemAlloc(sizeof(Vertex), &arena)) Vertex(p));
+    EXPECT_GT(arena.GetBlockCount(), 10u);
+    EXPECT_TRUE(inArena->GetPoints().empty());
+
+    EXPECT_EQ(FiniteEdges(LiveTriangles(*inArena)), FiniteEdges(LiveTriangles(onHeap)));
+    for (int i = 0; i < 200; ++i) {
+        const Vertex p{coordinate(random), coordinate(random), 0};
+        CtvTriangle* a = onHeap.LocateFinite(p);
+        CtvTriangle* b = inArena->LocateFinite(p);
+        ASSERT_EQ(a == nullptr, b == nullptr);
+        if (a) {
+            EXPECT_EQ(MakeEdge(*a->vertex[0], *a->vertex[1]), MakeEdge(*b->vertex[0], *b->vertex[1]));
+        }
+    }
+    const Vertex* found = inArena->FindVertex(Vertex{positions[42].x, positions[42].y, 0});
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->id, 43);
+    EXPECT_EQ(inArena->FindVertex(Vertex{positions[42].x + 0.5, positions[42].y, 0}), nullptr);
+
+    arena.FreeAll();
+    EXPECT_EQ(arena.GetBlockCount(), 0u);
 }
 
 }  // namespace

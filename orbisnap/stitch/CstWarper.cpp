@@ -1,0 +1,815 @@
+#include "CstWarper.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "ColumnWorkers.h"
+#include "CstRenderingData.h"
+#include "CtvDisto1Camera.h"
+#include "CtvImageFloat.h"
+#include "CtvImageT.h"
+#include "CtvMosaic.h"
+#include "CtvTriangulation.h"
+#include "ExposureCorrection.h"
+#include "TruncToInt.h"
+#include "win/WinSystem.h"
+
+namespace {
+
+constexpr float kMaskStep = 0.003921569f;  // 1/255 in single precision
+constexpr int kMaxAutomaticThreads = 16;
+// Work handed to one thread at a time: neighbouring columns of the sums share cache lines, so a
+// thread takes several (4 columns of cells, 64 of pixels) and blocks of 64 by 64 to write.
+constexpr int kCellColumnsPerTask = 4;
+constexpr int kPixelColumnsPerTask = 64;
+constexpr int kWriteBlock = 64;
+constexpr double kFarAway = 1000000000.0;  // a squared distance no shot's centre is beyond
+
+void AddSaturating(int64_t* counter, int64_t amount)
+{
+    if (amount > std::numeric_limits<int64_t>::max() - *counter)
+        *counter = std::numeric_limits<int64_t>::max();
+    else
+        *counter += amount;
+}
+
+// Progress units fit the interface's int by reporting them in slices.
+void ReportAdvance(CtvComputationProgress_Itf& progress, int64_t amount)
+{
+    while (amount > 0) {
+        const int slice = static_cast<int>(std::min<int64_t>(amount, std::numeric_limits<int>::max()));
+        progress.Advance(slice);
+        amount -= slice;
+    }
+}
+
+void AskToGoOn(CtvComputationProgress_Itf& progress)
+{
+    if (!progress.Continue())
+        throw kComputationCancelled;
+}
+
+// The mask's value at a shot position: its bilinear interpolation, the nearest pixel on its last
+// row and column, and 0 outside it or without a mask. Masks of another type than 8-bit gray are
+// not read.
+int MaskValueAt(const CtvImage* mask, double x, double y)
+{
+    if (!mask || mask->GetPixelType() != CtvImage::kGray8)
+        return 0;
+    return static_cast<const CtvImageT<CtvGrayT<unsigned char>>*>(mask)->GetInterpolatedPixel(x, y).value;
+}
+
+// Mask, weight and accumulation of one shot position; the pixel is passed over where the mask
+// hides it wholly.
+void Blend(CstWarper& warper, double sx, double sy, int32_t outX, int32_t outY, const CstShotSource& shot,
+    CstWarpSums& sums)
+{
+    const int m = MaskValueAt(shot.mask, sx, sy);
+    if (m == 255)
+        return;
+    const double border = std::min({sx, shot.width - sx, sy, shot.height - sy});
+    const float weight = static_cast<float>((1.0f - static_cast<float>(m) * kMaskStep) * border);
+    warper.AccumulatePixel(sx, sy, outX, outY, shot, sums, weight);
+}
+
+bool IsFinite(const CtvMatrix33& m)
+{
+    return std::isfinite(m.m00) && std::isfinite(m.m01) && std::isfinite(m.m02) && std::isfinite(m.m10) &&
+        std::isfinite(m.m11) && std::isfinite(m.m12) && std::isfinite(m.m20) && std::isfinite(m.m21) &&
+        std::isfinite(m.m22);
+}
+
+// A camera with a zero, negative or unknown focal length or pixel ratio (or anything else not a
+// number) would map the whole sphere onto a point, or nowhere: its shot is left out.
+bool CanSee(const CtvCameraParameters& c)
+{
+    return std::isfinite(c.focal) && c.focal > 0 && std::isfinite(c.pixelRatio) && c.pixelRatio > 0 &&
+        std::isfinite(c.radialDistortion) && std::isfinite(c.principalPoint.x) && std::isfinite(c.principalPoint.y) &&
+        std::isfinite(c.centre.x) && std::isfinite(c.centre.y) && std::isfinite(c.centre.z) && IsFinite(c.rotation);
+}
+
+bool IsOpaque(const CtvImage& image, double x, double y)
+{
+    switch (image.GetPixelType()) {
+    case CtvImage::kRGBA8:
+        return static_cast<const CtvImageT<CtvRGBA>&>(image).GetInterpolatedPixel(x, y).a > 127;
+    case CtvImage::kRGBA16:
+        return static_cast<const CtvImageT<CtvRGBA16>&>(image).GetInterpolatedPixel(x, y).a > 32767;
+    case CtvImage::kFloat:
+        return false;
+    default:
+        return true;
+    }
+}
+
+template <class P>
+constexpr int kBitsOf = 8;
+template <>
+constexpr int kBitsOf<CtvGrayT<unsigned short>> = 16;
+template <>
+constexpr int kBitsOf<CtvColor16> = 16;
+template <>
+constexpr int kBitsOf<CtvRGBA16> = 16;
+
+template <class P>
+void AddSample(const CtvImageT<P>& image, double x, double y, int32_t outX, int32_t outY, const CstShotSource& shot,
+    bool corrected, CstWarpSums& sums, float weight)
+{
+    P p = image.GetInterpolatedPixel(x, y);
+    if (corrected)
+        ApplyExposureCorrection(shot.equalization, p, shot.scale, TruncToInt(x), TruncToInt(y));
+    const int n = sums.channelCount;
+    auto add = [&](int channel, auto value) { sums.channels[channel]->Row(outY)[outX].value += value * weight; };
+    if constexpr (std::is_same_v<P, CtvGrayT<unsigned char>> || std::is_same_v<P, CtvGrayT<unsigned short>>) {
+        for (int c = 0; c < n; ++c)
+            add(c, p.value);
+    } else {
+        const double luminance = 0.299 * p.r + 0.587 * p.g + 0.114 * p.b;
+        if (n == 1) {
+            add(0, luminance);
+        } else if (n >= 3) {
+            add(0, p.r);
+            add(1, p.g);
+            add(2, p.b);
+            if (n == 4) {
+                if constexpr (std::is_same_v<P, CtvRGBA> || std::is_same_v<P, CtvRGBA16>)
+                    add(3, p.a);
+                else
+                    add(3, luminance);
+            }
+        }
+    }
+}
+
+// Where panorama pixel (x, y) of a panorama of w by h pixels lands in the output image.
+void Orient(int32_t code, int32_t x, int32_t y, int32_t w, int32_t h, int32_t& column, int32_t& row)
+{
+    switch (code) {
+    case 1: column = y; row = w - 1 - x; break;  // a quarter turn counter-clockwise
+    case 2: column = h - 1 - y; row = w - 1 - x; break;  // mirrored about the anti-diagonal
+    case 3:
+    case 8: column = w - 1 - x; row = h - 1 - y; break;  // a half turn
+    case 4: column = h - 1 - y; row = x; break;  // a quarter turn clockwise
+    case 5: column = y; row = x; break;  // mirrored about the diagonal
+    case 6: column = w - 1 - x; row = y; break;  // mirrored left to right
+    case 7: column = x; row = h - 1 - y; break;  // mirrored top to bottom
+    default: column = x; row = y; break;
+    }
+}
+
+// The value of a sum over its weight, in the output's depth: floored, and wrapped rather than
+// clamped.
+template <class S>
+S Normalised(float sum, float weight)
+{
+    return static_cast<S>(static_cast<uint32_t>(TruncToInt(std::floor(sum / weight))));
+}
+
+// Writes a block of the region (columns x0 to x1, rows y0 to y1, panorama pixels) into an output of
+// pixel type P and the mask.
+template <class P>
+void WriteBlock(int32_t x0, int32_t x1, int32_t y0, int32_t y1, const CstRegion& region, const CstWarpSums& sums,
+    const CstRenderingData& settings, CtvImageT<P>& output, CtvImage* mask)
+{
+    using Sample = std::conditional_t<kBitsOf<P> == 16, uint16_t, uint8_t>;
+    constexpr int kSamples = sizeof(P) / sizeof(Sample);
+    const int32_t panoramaWidth = settings.cropEnabled ? settings.cropWidth : settings.width;
+    const int32_t panoramaHeight = settings.cropEnabled ? settings.cropHeight : settings.height;
+    const int32_t originX = settings.cropEnabled ? settings.cropX : 0;
+    const int32_t originY = settings.cropEnabled ? settings.cropY : 0;
+    const bool deepMask = mask && mask->GetPixelType() == CtvImage::kGray16;
+    if (mask && !deepMask && mask->GetPixelType() != CtvImage::kGray8)
+        mask = nullptr;
+    for (int32_t y = y0; y < y1; ++y)
+        for (int32_t x = x0; x < x1; ++x) {
+            int32_t column, row;
+            Orient(settings.orientation, x - originX, y - originY, panoramaWidth, panoramaHeight, column, row);
+            if (column < 0 || row < 0 || column >= output.GetWidth() || row >= output.GetHeight())
+                continue;
+            const int32_t sx = x - region.x0, sy = y - region.y0;
+            const float weight = sums.weights->Row(sy)[sx].value;
+            Sample* samples = reinterpret_cast<Sample*>(&output.Row(row)[column]);
+            // Samples are stored blue, green, red, alpha; the sums are red, green, blue, alpha.
+            for (int s = 0; s < kSamples; ++s) {
+                const int channel = kSamples == 1 ? 0 : s < 3 ? 2 - s : 3;
+                samples[s] = weight != 0 ? Normalised<Sample>(sums.channels[channel]->Row(sy)[sx].value, weight) : 0;
+            }
+            if (mask && column < mask->GetWidth() && row < mask->GetHeight()) {
+                if (deepMask)
+                    static_cast<CtvImageT<CtvGrayT<unsigned short>>*>(mask)->Row(row)[column].value =
+                        weight != 0 ? 65535 : 0;
+                else
+                    static_cast<CtvImageT<CtvGrayT<unsigned char>>*>(mask)->Row(row)[column].value =
+                        weight != 0 ? 255 : 0;
+            }
+        }
+}
+
+// Runs `action` with the settings' output cast to its pixel type; false for no output or one of
+// a type the renderers do not write.
+template <class Action>
+bool WithOutputType(CtvImage* output, Action&& action)
+{
+    if (!output)
+        return false;
+    switch (output->GetPixelType()) {
+    case CtvImage::kGray8: action(static_cast<CtvImageT<CtvGrayT<unsigned char>>&>(*output)); return true;
+    case CtvImage::kRGB8: action(static_cast<CtvImageT<CtvColor>&>(*output)); return true;
+    case CtvImage::kRGBA8: action(static_cast<CtvImageT<CtvRGBA>&>(*output)); return true;
+    case CtvImage::kGray16: action(static_cast<CtvImageT<CtvGrayT<unsigned short>>&>(*output)); return true;
+    case CtvImage::kRGB16: action(static_cast<CtvImageT<CtvColor16>&>(*output)); return true;
+    case CtvImage::kRGBA16: action(static_cast<CtvImageT<CtvRGBA16>&>(*output)); return true;
+    default: return false;
+    }
+}
+
+// The output pixels this call renders: the crop (widened to whole cells) or the whole panorama,
+// narrowed to the tile, and never past the panorama or the crop.
+CstRegion RegionOf(const CstRenderingData& s)
+{
+    auto cells = [](int64_t value) { return kWarpCellSize * (value / kWarpCellSize); };
+    int64_t x0 = 0, y0 = 0, x1 = s.width, y1 = s.height;
+    int64_t right = s.width, bottom = s.height;
+    if (s.cropEnabled) {
+        x0 = cells(s.cropX);
+        y0 = cells(s.cropY);
+        x1 = cells(int64_t(s.cropX) + s.cropWidth) + kWarpCellSize;
+        y1 = cells(int64_t(s.cropY) + s.cropHeight) + kWarpCellSize;
+        right = std::min<int64_t>(right, int64_t(s.cropX) + s.cropWidth);
+        bottom = std::min<int64_t>(bottom, int64_t(s.cropY) + s.cropHeight);
+    }
+    if (s.tileEnabled) {
+        x0 += s.tileX;
+        y0 += s.tileY;
+        x1 = x0 + s.tileWidth;
+        y1 = y0 + s.tileHeight;
+    }
+    x0 = std::max<int64_t>(x0, 0);
+    y0 = std::max<int64_t>(y0, 0);
+    x1 = std::min(x1, right);
+    y1 = std::min(y1, bottom);
+    if (x1 <= x0 || y1 <= y0)
+        return CstRegion{0, 0, 0, 0};
+    return CstRegion{int32_t(x0), int32_t(y0), int32_t(x1), int32_t(y1)};
+}
+
+// The outcome of one column of a shot's warp, worked out away from the calling thread.
+struct ColumnOutcome {
+    CstWarpProgress progress;
+    int64_t counted = 0;  // the counting form's pixels
+    bool needsImage = false;  // stopped at a pixel that the shot's image is needed for
+};
+
+// One shot's warp into one region, column by column. A column can be worked before the shot's
+// image is at hand: it then stops at the first pixel that lands on the shot and says so, and the
+// column is worked again once the image has been lent.
+class ShotWarp {
+public:
+    ShotWarp(CstWarper& warper, const CstRenderingData& settings, const CtvMosaic& mosaic, int32_t shot,
+        const CstRegion& region, CstWarpSums* sums, bool counting)
+        : m_warper(warper), m_settings(settings), m_region(region), m_sums(sums), m_counting(counting),
+          m_align(settings.alignmentOff == 0), m_shotId(shot),
+          m_shotCamera(mosaic.GetShotCamera(shot).GetDisto1Camera()),
+          m_outputCamera(settings.outputCamera.GetDisto1Camera())
+    {
+        warper.GetOutputFrame(m_frame, settings);
+        m_source.width = mosaic.GetShotWidth(shot);
+        m_source.height = mosaic.GetShotHeight(shot);
+        m_source.equalization = mosaic.GetShotEqualization(shot);
+        m_source.scale = mosaic.GetShotScale(shot);
+        m_source.overlayMode = mosaic.GetShotOverlayMode(shot);
+    }
+
+    CstShotSource& Source() { return m_source; }
+
+    bool MayCover(const CtvVect2<double>& size) const
+    {
+        return m_warper.MayCoverRegion(size, m_outputCamera, m_shotCamera, m_region);
+    }
+
+    ColumnOutcome PixelColumn(int32_t x)
+    {
+        ColumnOutcome outcome;
+        for (int32_t y = m_region.y0; y < m_region.y1; ++y)
+            if (!ProcessPixel(x, y, outcome))
+                return outcome;
+        outcome.progress.continues = 1;
+        return outcome;
+    }
+
+    ColumnOutcome CellColumn(int32_t cx)
+    {
+        ColumnOutcome outcome;
+        SharedCorners shared;
+        for (int32_t cy = m_region.y0; cy < m_region.y1; cy += kWarpCellSize)
+            if (!ProcessCell(cx, cy, outcome, shared))
+                return outcome;
+        outcome.progress.continues = 1;
+        return outcome;
+    }
+
+private:
+    bool Map(double x, double y, CtvVect2<double>& out) const
+    {
+        return m_warper.MapOutputToShot(x / m_settings.width, y / m_settings.height, m_shotCamera, m_outputCamera,
+            m_settings, m_frame, out);
+    }
+
+    bool OnShot(const CtvVect2<double>& p) const
+    {
+        return 0 <= p.x && p.x < m_source.width && 0 <= p.y && p.y < m_source.height;
+    }
+
+    // False when the column has to stop for the shot's image.
+    bool ProcessPixel(int32_t x, int32_t y, ColumnOutcome& outcome)
+    {
+        CtvVect2<double> p;
+        if (!Map(x, y, p))
+            return true;
+        if (OnShot(p)) {
+            if (m_align)
+                m_warper.CorrectPoint(p.x, p.y, m_source.width, m_source.height, m_settings, m_shotId);
+            if (!m_source.image) {
+                outcome.needsImage = true;
+                return false;
+            }
+            // A lent image smaller than the shot is read only inside.
+            if (p.x < m_source.image->GetWidth() && p.y < m_source.image->GetHeight())
+                Blend(m_warper, p.x, p.y, x - m_region.x0, y - m_region.y0, m_source, *m_sums);
+        }
+        ++outcome.progress.advance;
+        return true;
+    }
+
+    // The bottom corners of a cell are the top corners of the next one down the column: mapped
+    // once, used twice.
+    struct SharedCorners {
+        bool known = false;
+        bool mapped[2] = {false, false};
+        CtvVect2<double> positions[2];
+    };
+
+    bool ProcessCell(int32_t cx, int32_t cy, ColumnOutcome& outcome, SharedCorners& shared)
+    {
+        const CtvVect2<double> corners[4] = {
+            CtvVect2<double>(cx, cy),
+            CtvVect2<double>(cx + kWarpCellSize, cy),
+            CtvVect2<double>(cx + kWarpCellSize, cy + kWarpCellSize),
+            CtvVect2<double>(cx, cy + kWarpCellSize),
+        };
+        CtvVect2<double> positions[4];
+        bool mapped[4] = {false, false, false, false};
+        auto map = [&](int k) {
+            if (k < 2 && shared.known) {
+                mapped[k] = shared.mapped[k];
+                positions[k] = shared.positions[k];
+            } else {
+                mapped[k] = Map(corners[k].x, corners[k].y, positions[k]);
+            }
+            return mapped[k];
+        };
+        int inside = 0, tested = 0;
+        for (; tested < 4; ++tested) {
+            if (map(tested))
+                inside += OnShot(positions[tested]);
+            else if (inside > 0)
+                break;
+        }
+        // Corner 3 is the next cell's corner 0, corner 2 its corner 1.
+        shared.known = tested == 4;
+        if (shared.known) {
+            shared.mapped[0] = mapped[3];
+            shared.positions[0] = positions[3];
+            shared.mapped[1] = mapped[2];
+            shared.positions[1] = positions[2];
+        }
+        CtvVect2<double> centre;
+        const bool centreInside =
+            Map(cx + kWarpCellSize / 2, cy + kWarpCellSize / 2, centre) && OnShot(centre);
+        if (inside == 0 && !centreInside)
+            return true;
+
+        const int32_t columnEnd = std::min(cx + kWarpCellSize, m_region.x1);
+        const int32_t rowEnd = std::min(cy + kWarpCellSize, m_region.y1);
+        if (m_counting) {
+            outcome.counted += int64_t(columnEnd - cx) * (rowEnd - cy);
+            return true;
+        }
+        if (inside == 4) {
+            if (m_align)
+                for (CtvVect2<double>& p : positions)
+                    m_warper.CorrectPoint(p.x, p.y, m_source.width, m_source.height, m_settings, m_shotId);
+            if (!m_source.image) {
+                outcome.needsImage = true;
+                return false;
+            }
+            if (m_warper.WarpCell(corners, positions, m_source, *m_sums, cx, cy, m_region, outcome.progress))
+                return true;
+        }
+        for (int32_t x = cx; x < columnEnd; ++x)
+            for (int32_t y = cy; y < rowEnd; ++y)
+                if (!ProcessPixel(x, y, outcome))
+                    return false;
+        return true;
+    }
+
+    CstWarper& m_warper;
+    const CstRenderingData& m_settings;
+    const CstRegion m_region;
+    CstWarpSums* m_sums;
+    const bool m_counting;
+    const bool m_align;
+    const int32_t m_shotId;
+    const CtvDisto1Camera m_shotCamera;
+    const CtvDisto1Camera m_outputCamera;
+    CtvMatrix33 m_frame;
+    CstShotSource m_source;
+};
+
+// Hands the lent image and mask of a shot back however the warp of the shot ends.
+class ShotLoan {
+public:
+    explicit ShotLoan(CtvComputationImage_Itf& lender) : m_lender(lender) {}
+    ~ShotLoan()
+    {
+        if (m_mask)
+            m_lender.ReleaseShotMaskImage(m_mask);
+        if (m_image)
+            m_lender.ReleaseShotImage(m_image);
+    }
+    ShotLoan(const ShotLoan&) = delete;
+    ShotLoan& operator=(const ShotLoan&) = delete;
+
+    // False when no image can be lent; a mask lent with it goes back with it.
+    bool Borrow(int32_t shot)
+    {
+        m_image = m_lender.GetShotImage(shot, 0);
+        if (!m_image)
+            return false;
+        m_mask = m_lender.GetShotMaskImage(shot, 0);
+        return true;
+    }
+    const CtvImage* Image() const { return m_image; }
+    const CtvImage* Mask() const { return m_mask; }
+
+private:
+    CtvComputationImage_Itf& m_lender;
+    CtvImage* m_image = nullptr;
+    CtvImage* m_mask = nullptr;
+};
+
+}  // namespace
+
+CstWarper::~CstWarper() = default;
+
+int CstWarper::GetThreadCount() const
+{
+    if (m_threadCount > 0)
+        return m_threadCount;
+    return std::clamp(win::ProcessorCount(), 1, kMaxAutomaticThreads);
+}
+
+bool CstWarper::GetFullResolutionSize(const CtvMosaic& mosaic, const CstRenderingData& settings, int32_t& width,
+    int32_t& height)
+{
+    if (settings.width <= 0 || settings.height <= 0)
+        return false;
+    const CtvDisto1Camera outputCamera = settings.outputCamera.GetDisto1Camera();
+    CtvMatrix33 frame;
+    GetOutputFrame(frame, settings);
+    double best = kFarAway;
+    const CtvDisto1Camera* bestCamera = nullptr;
+    CtvDisto1Camera candidate;
+    for (auto it = mosaic.Begin(); it != mosaic.End(); ++it) {
+        if (!CanSee(it->second->camera))
+            continue;
+        const CtvDisto1Camera camera = it->second->camera.GetDisto1Camera();
+        CtvVect2<double> p;
+        if (!MapOutputToShot(0.5, 0.5, camera, outputCamera, settings, frame, p))
+            continue;
+        const double cx = mosaic.GetShotWidth(it->first) / 2, cy = mosaic.GetShotHeight(it->first) / 2;
+        const double distance = (p.y - cy) * (p.y - cy) + (p.x - cx) * (p.x - cx);
+        if (distance < best) {
+            best = distance;
+            candidate = camera;
+            bestCamera = &candidate;
+        }
+    }
+    if (!bestCamera)
+        return false;
+    CtvVect2<double> p0, p1;
+    MapOutputToShot(0.5, 0.5, *bestCamera, outputCamera, settings, frame, p0);
+    MapOutputToShot(0.5 + 1.0 / settings.width, 0.5 + 1.0 / settings.height, *bestCamera, outputCamera, settings,
+        frame, p1);
+    // Shot pixels that one output pixel spans at the centre, along one side.
+    const double a = std::sqrt(std::fabs((p1.y - p0.y) * (p1.x - p0.x)));
+    const double w = a * settings.width, h = a * settings.height;
+    if (!(w < 2147483648.0 && h < 2147483648.0))
+        return false;
+    width = static_cast<int32_t>(w);
+    height = static_cast<int32_t>(h);
+    return true;
+}
+
+bool CstWarper::CorrectPoint(double& x, double& y, int32_t shotWidth, int32_t shotHeight,
+    const CstRenderingData& settings, int32_t shot)
+{
+    const auto mesh = settings.meshes.find(shot);
+    const auto shotDisplacements = settings.displacements.find(shot);
+    if (mesh == settings.meshes.end() || !mesh->second || shotDisplacements == settings.displacements.end())
+        return false;
+    const CtvPointMap& displacements = shotDisplacements->second;
+    auto displacementOf = [&displacements](const CtvTriangulationVertex* v, CtvVect2<double>& d) {
+        const auto found = displacements.find(v->id);
+        if (found == displacements.end())
+            return false;
+        d = found->second;
+        return true;
+    };
+
+    const CtvTriangulationVertex p{x, y, 0};
+    CtvVect2<double> shift;
+    {
+        std::lock_guard<std::mutex> guard(m_meshLock);
+        CtvTriangulation& triangulation = *mesh->second;
+        CtvTriangle* triangle = triangulation.Locate(p);
+        if (triangle)
+            triangle = triangle->Locate(p);
+        if (!triangle) {
+            // A position on a vertex lies in none of its triangles: it takes the vertex's own.
+            const CtvTriangulationVertex* vertex = triangulation.FindVertex(p);
+            if (!vertex || !displacementOf(vertex, shift))
+                return false;
+        } else {
+            if (!triangle->IsFinite())
+                return false;
+            const CtvTriangulationVertex &v0 = *triangle->vertex[0], &v1 = *triangle->vertex[1],
+                                         &v2 = *triangle->vertex[2];
+            const double d = (v1.x - v0.x) * (v2.y - v0.y) - (v2.x - v0.x) * (v1.y - v0.y);
+            // A sliver under half a square pixel gives no usable weights.
+            if (TruncToInt(d) == 0)
+                return false;
+            const double s = ((v0.y - v1.y) * x + (v1.x - v0.x) * y + v0.x * v1.y - v0.y * v1.x) / d;  // of v2
+            const double t = ((v2.y - v0.y) * x + (v0.x - v2.x) * y + v0.y * v2.x - v0.x * v2.y) / d;  // of v1
+            CtvVect2<double> d0, d1, d2;
+            if (!displacementOf(&v0, d0) || !displacementOf(&v1, d1) || !displacementOf(&v2, d2))
+                return false;
+            // Barycentric, so that the displacement is continuous across the triangles' edges.
+            shift = d0 * (1 - s - t) + d1 * t + d2 * s;
+        }
+    }
+    const double movedX = x + shift.x, movedY = y + shift.y;
+    if (!(0 <= movedX && movedX < shotWidth && 0 <= movedY && movedY < shotHeight))
+        return false;
+    x = movedX;
+    y = movedY;
+    return true;
+}
+
+void CstWarper::AccumulatePixel(double x, double y, int32_t outX, int32_t outY, const CstShotSource& shot,
+    CstWarpSums& sums, float weight)
+{
+    const CtvImage& image = *shot.image;
+    const bool foreground = shot.overlayMode == 2, background = shot.overlayMode == 3;
+    if ((foreground || background) && !IsOpaque(image, x, y))
+        return;
+
+    unsigned char& state = sums.states->Row(outY)[outX].value;
+    float& weightSum = sums.weights->Row(outY)[outX].value;
+    auto clear = [&] {
+        weightSum = 0;
+        for (int c = 0; c < sums.channelCount; ++c)
+            sums.channels[c]->Row(outY)[outX].value = 0;
+    };
+    // Foreground shots replace what ordinary and background shots put there, ordinary shots
+    // replace background ones, and background shots only fill what nothing else reached.
+    if (foreground) {
+        if (state == CstWarpSums::kOrdinary || state == CstWarpSums::kBackground)
+            clear();
+    } else if (background) {
+        if (state == CstWarpSums::kOrdinary || state == CstWarpSums::kForeground)
+            return;
+    } else {
+        if (state == CstWarpSums::kForeground)
+            return;
+        if (state == CstWarpSums::kBackground)
+            clear();
+    }
+    weightSum += weight;
+    state = foreground ? CstWarpSums::kForeground : background ? CstWarpSums::kBackground : CstWarpSums::kOrdinary;
+
+    // An 8-bit shot in a 16-bit output is scaled by 256; the weight sum keeps the plain weight.
+    const int imageBits = image.GetBitsPerChannel();
+    const float valueWeight =
+        imageBits != sums.bitsPerChannel ? std::ldexp(weight, sums.bitsPerChannel - imageBits) : weight;
+    const bool corrected = !foreground && !background;
+    switch (image.GetPixelType()) {
+    case CtvImage::kGray8:
+        AddSample(static_cast<const CtvImageT<CtvGrayT<unsigned char>>&>(image), x, y, outX, outY, shot, corrected,
+            sums, valueWeight);
+        break;
+    case CtvImage::kRGB8:
+        AddSample(static_cast<const CtvImageT<CtvColor>&>(image), x, y, outX, outY, shot, corrected, sums,
+            valueWeight);
+        break;
+    case CtvImage::kRGBA8:
+        AddSample(static_cast<const CtvImageT<CtvRGBA>&>(image), x, y, outX, outY, shot, corrected, sums,
+            valueWeight);
+        break;
+    case CtvImage::kGray16:
+        AddSample(static_cast<const CtvImageT<CtvGrayT<unsigned short>>&>(image), x, y, outX, outY, shot, corrected,
+            sums, valueWeight);
+        break;
+    case CtvImage::kRGB16:
+        AddSample(static_cast<const CtvImageT<CtvColor16>&>(image), x, y, outX, outY, shot, corrected, sums,
+            valueWeight);
+        break;
+    case CtvImage::kRGBA16:
+        AddSample(static_cast<const CtvImageT<CtvRGBA16>&>(image), x, y, outX, outY, shot, corrected, sums,
+            valueWeight);
+        break;
+    default:  // a float image adds its weight but no value
+        break;
+    }
+}
+
+bool CstWarper::DirectionToShot(const CtvVect3<double>& d, const CtvDisto1Camera& shotCamera, CtvVect2<double>& out)
+{
+    const CtvMatrix33 toWorld = shotCamera.GetCameraToWorld().GetRotation();
+    // The shot camera's optical axis in the world.
+    if (d.x * toWorld.m02 + d.y * toWorld.m12 + d.z * toWorld.m22 < 0)
+        return false;
+    // DirectionToPixel, without inverting the frame a second time.
+    out = shotCamera.Project(toWorld.TransposeTimes(d));
+    return true;
+}
+
+void CstWarper::BlendCellPixel(double sx, double sy, int32_t x, int32_t y, const CstShotSource& shot,
+    CstWarpSums& sums, const CstRegion& region)
+{
+    if (!(0 <= sx && sx <= shot.image->GetWidth() - 1 && 0 <= sy && sy <= shot.image->GetHeight() - 1))
+        return;
+    Blend(*this, sx, sy, x - region.x0, y - region.y0, shot, sums);
+}
+
+bool CstWarper::WarpShot(int32_t shot, const CtvMosaic& mosaic, const CstRenderingData& settings, CstWarpSums* sums,
+    const CstRegion& region, int64_t* counter)
+{
+    try {
+        ColumnWorkers workers(GetThreadCount());
+        return WarpShot(shot, mosaic, settings, sums, region, counter, workers);
+    } catch (...) {
+        return false;
+    }
+}
+
+bool CstWarper::WarpShot(int32_t shot, const CtvMosaic& mosaic, const CstRenderingData& settings, CstWarpSums* sums,
+    const CstRegion& region, int64_t* counter, ColumnWorkers& workers)
+{
+    if (!sums && !counter)
+        return false;  // nothing to warp into
+    ShotLoan loan(*this);
+    try {
+        if (!CanSee(mosaic.GetShotCamera(shot)))
+            return true;
+        const bool counting = counter != nullptr;
+        ShotWarp warp(*this, settings, mosaic, shot, region, sums, counting);
+        if (!warp.MayCover(mosaic.GetShotSize(shot)))
+            return true;
+        AskToGoOn(*this);
+
+        const bool cells = settings.warpMode == 0;
+        if (!cells && settings.warpMode != 1)
+            return true;
+        if (!cells && counting) {
+            AddSaturating(counter, int64_t(region.x1 - region.x0) * (region.y1 - region.y0));
+            return true;
+        }
+        const int32_t step = cells ? kWarpCellSize : 1;
+        const int columns = (region.x1 - region.x0 + step - 1) / step;
+        auto work = [&](int i) {
+            const int32_t x = region.x0 + i * step;
+            return cells ? warp.CellColumn(x) : warp.PixelColumn(x);
+        };
+
+        // First without the image; the columns that reach the shot are worked again with it.
+        const int perTask = cells ? kCellColumnsPerTask : kPixelColumnsPerTask;
+        const int tasks = (columns + perTask - 1) / perTask;
+        std::vector<ColumnOutcome> outcomes(columns);
+        auto run = [&](bool again) {
+            workers.Run(tasks, [&](int task) {
+                for (int i = task * perTask; i < std::min(columns, (task + 1) * perTask); ++i)
+                    if (!again || outcomes[i].needsImage)
+                        outcomes[i] = work(i);
+            });
+        };
+        run(false);
+        const bool needsImage =
+            std::any_of(outcomes.begin(), outcomes.end(), [](const ColumnOutcome& o) { return o.needsImage; });
+        if (needsImage) {
+            if (!loan.Borrow(shot))
+                return true;  // a shot whose image cannot be had is left out
+            warp.Source().image = loan.Image();
+            warp.Source().mask = loan.Mask();
+            run(true);
+        }
+
+        for (const ColumnOutcome& outcome : outcomes) {
+            if (counting)
+                AddSaturating(counter, outcome.counted);
+            ReportAdvance(*this, outcome.progress.advance);
+            for (int32_t k = 0; k < outcome.progress.continues; ++k)
+                AskToGoOn(*this);
+        }
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool CstWarper::RenderShots(const CtvMosaic& mosaic, CstRenderingData& settings, int64_t* counter)
+{
+    if (settings.warpMode != 0 && settings.warpMode != 1)
+        return false;
+    CtvImage* output = settings.output;
+    if (!counter && !WithOutputType(output, [](auto&) {}))
+        return false;
+    const CstRegion region = RegionOf(settings);
+    if (region.x1 <= region.x0)
+        return true;
+    const int32_t regionWidth = region.x1 - region.x0, regionHeight = region.y1 - region.y0;
+
+    CstWarpSums sums;
+    std::vector<std::unique_ptr<CtvImageFloat>> channels;
+    std::unique_ptr<CtvImageFloat> weights;
+    std::unique_ptr<CstWarpSums::StateImage> states;
+    if (output) {
+        sums.channelCount = output->GetChannels();
+        sums.bitsPerChannel = output->GetBitsPerChannel();
+    }
+    ColumnWorkers workers(GetThreadCount());
+    if (!counter) {
+        // Cleared by the threads, band by band: the first touch of a large image's pages is much
+        // of the cost of making it.
+        std::vector<CtvImageFloat*> planes;
+        for (int c = 0; c < sums.channelCount; ++c) {
+            channels.push_back(std::make_unique<CtvImageFloat>(regionWidth, regionHeight, false));
+            sums.channels[c] = channels.back().get();
+            planes.push_back(sums.channels[c]);
+        }
+        weights = std::make_unique<CtvImageFloat>(regionWidth, regionHeight, false);
+        states = std::make_unique<CstWarpSums::StateImage>(regionWidth, regionHeight, false);
+        sums.weights = weights.get();
+        sums.states = states.get();
+        planes.push_back(sums.weights);
+        const int bands = (regionHeight + kWriteBlock - 1) / kWriteBlock;
+        workers.Run(bands, [&](int band) {
+            for (int32_t r = band * kWriteBlock; r < std::min(regionHeight, (band + 1) * kWriteBlock); ++r) {
+                for (CtvImageFloat* plane : planes)
+                    std::memset(plane->Row(r), 0, plane->GetRowBytes());
+                std::memset(states->Row(r), 0, states->GetRowBytes());
+            }
+        });
+    }
+
+    try {
+        // Shots whose images are in memory already go first, the others after them in the order
+        // they were put aside.
+        std::vector<int32_t> later;
+        for (auto it = mosaic.Begin(); it != mosaic.End(); ++it) {
+            if (!IsShotImageReady(it->first, 0)) {
+                later.push_back(it->first);
+                continue;
+            }
+            if (!WarpShot(it->first, mosaic, settings, counter ? nullptr : &sums, region, counter, workers))
+                throw kComputationCancelled;
+        }
+        for (int32_t shot : later)
+            if (!WarpShot(shot, mosaic, settings, counter ? nullptr : &sums, region, counter, workers))
+                throw kComputationCancelled;
+        if (counter)
+            return true;
+
+        AskToGoOn(*this);
+        const int across = (regionWidth + kWriteBlock - 1) / kWriteBlock;
+        const int down = (regionHeight + kWriteBlock - 1) / kWriteBlock;
+        WithOutputType(output, [&](auto& typedOutput) {
+            workers.Run(across * down, [&](int block) {
+                const int32_t x = region.x0 + (block % across) * kWriteBlock;
+                const int32_t y = region.y0 + (block / across) * kWriteBlock;
+                WriteBlock(x, std::min(x + kWriteBlock, region.x1), y, std::min(y + kWriteBlock, region.y1), region,
+                    sums, settings, typedOutput, settings.mask);
+            });
+        });
+        // One question whether to go on per column written.
+        for (int32_t x = region.x0; x < region.x1; ++x)
+            AskToGoOn(*this);
+    } catch (int) {
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,240 @@
+#include "ExposureCorrection.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "CtvComputationProgress_Itf.h"
+#include "CtvImageT.h"
+#include "CtvIntTable.h"
+#include "CtvIntTableMap.h"
+#include "CtvMatrix33.h"
+#include "TruncToInt.h"
+
+namespace {
+
+constexpr int kLevels = 256;
+constexpr int kSparseCount = 10;  // a level seen this often or less is too thin to match
+constexpr double kTopLevelsFraction = 0.94;  // levels above this share of the range keep their value
+constexpr int kSmoothingHalfWidth = 15;  // levels on each side averaged into the curve
+constexpr double kRankTolerance = 0.0001;
+
+uint32_t Pack(const CtvColor& pixel)
+{
+    return uint32_t(pixel.b) | uint32_t(pixel.g) << 8 | uint32_t(pixel.r) << 16;
+}
+
+int LevelOf(const CtvColor& pixel)
+{
+    return std::clamp(TruncToInt(GetLuminance(Pack(pixel))), 0, kLevels - 1);
+}
+
+// The cumulative histogram scaled to 0..l, its last entry l exactly.
+std::vector<double> ScaledCumulative(const std::vector<int64_t>& histogram, int64_t samples)
+{
+    const int l = static_cast<int>(histogram.size()) - 1;
+    std::vector<double> cumulative(histogram.size());
+    double sum = 0;
+    for (int i = 0; i < l; ++i) {
+        sum += double(l) * double(histogram[i]) / double(samples);
+        cumulative[i] = sum;
+    }
+    cumulative[l] = l;
+    return cumulative;
+}
+
+int CountSparseLevels(const std::vector<int64_t>& histogram)
+{
+    return static_cast<int>(
+        std::count_if(histogram.begin(), histogram.end(), [](int64_t count) { return count <= kSparseCount; }));
+}
+
+// The curve from the two histograms: rank matching, the top levels kept, then a moving average.
+void MatchHistograms(const std::vector<int64_t>& shotHistogram, const std::vector<int64_t>& neighbourHistogram,
+    int64_t samples, int32_t* curve)
+{
+    const int l = kLevels - 1;
+    const std::vector<double> shotRanks = ScaledCumulative(shotHistogram, samples);
+    const std::vector<double> neighbourRanks = ScaledCumulative(neighbourHistogram, samples);
+    std::vector<int> levelMap(kLevels);
+    int v = 0;
+    for (int u = 0; u <= l; ++u) {
+        // Both curves rise, so the search for the next level starts where the last one ended.
+        while (v < l && neighbourRanks[v] + kRankTolerance < shotRanks[u])
+            ++v;
+        levelMap[u] = v;
+    }
+    for (int u = l; u > 0 && u > kTopLevelsFraction * l; --u)
+        levelMap[u] = u;
+    for (int u = 0; u <= l; ++u) {
+        const int first = std::max(0, u - kSmoothingHalfWidth), last = std::min(l, u + kSmoothingHalfWidth);
+        int sum = 0;
+        for (int k = first; k <= last; ++k)
+            sum += levelMap[k];
+        curve[u] = sum / (last - first + 1);
+    }
+}
+
+// The shot's axis towards the neighbour: from the corner projection farthest from the neighbour to
+// the one nearest it, along the line from the shot's centre through the neighbour's mapped centre.
+bool MeasureAxis(int width, int height, int neighbourWidth, int neighbourHeight, const CtvMatrix33& h,
+    CtvIntTable& table)
+{
+    const double cx = width / 2.0, cy = height / 2.0;
+    const double nx = neighbourWidth / 2.0, ny = neighbourHeight / 2.0;
+    const double w = h.m20 * nx + h.m21 * ny + h.m22;
+    if (w == 0)
+        return false;
+    double ux = (h.m00 * nx + h.m01 * ny + h.m02) / w - cx;
+    double uy = (h.m10 * nx + h.m11 * ny + h.m12) / w - cy;
+    const double distance = std::hypot(ux, uy);
+    // A neighbour centred on the shot gives no direction.
+    if (!(distance > 0) || !std::isfinite(distance))
+        return false;
+    ux /= distance;
+    uy /= distance;
+    const double corners[4][2] = {{0, 0}, {double(width), 0}, {0, double(height)}, {double(width), double(height)}};
+    double smallest = 0, largest = 0;
+    for (int k = 0; k < 4; ++k) {
+        const double s = (corners[k][0] - cx) * ux + (corners[k][1] - cy) * uy;
+        if (k == 0 || s < smallest)
+            smallest = s;
+        if (k == 0 || s > largest)
+            largest = s;
+    }
+    const double length = largest - smallest;
+    if (!(length > 0))
+        return false;
+    table.startX = cx + ux * smallest;
+    table.startY = cy + uy * smallest;
+    table.segmentLength = length;
+    table.directionX = ux;
+    table.directionY = uy;
+    table.imageWidth = width;
+    table.imageHeight = height;
+    return true;
+}
+
+unsigned char RoundToByte(double value)
+{
+    if (!(value >= 0))  // NaN too
+        return 0;
+    if (value > 255)
+        return 255;
+    return static_cast<unsigned char>(value + 0.5);
+}
+
+}  // namespace
+
+double GetLuminance(uint32_t packedColour)
+{
+    const double blue = packedColour & 0xFF, green = (packedColour >> 8) & 0xFF, red = (packedColour >> 16) & 0xFF;
+    return 0.587 * green + 0.299 * red + 0.114 * blue;
+}
+
+int CompareExposure(const CtvImageT<CtvColor>& shot, const CtvImageT<CtvColor>& neighbour,
+    const CtvMatrix33& h, CtvIntTable& table, int step, int marginX, int marginY, CtvComputationProgress_Itf& progress)
+{
+    const int width = shot.GetWidth(), height = shot.GetHeight();
+    if (neighbour.GetWidth() != width || neighbour.GetHeight() != height)
+        return kExposureFailed;
+    if (table.count != kLevels || !table.values || step < 1)
+        return kExposureFailed;
+    marginX = std::max(0, marginX);
+    marginY = std::max(0, marginY);
+
+    std::vector<int64_t> shotHistogram(kLevels), neighbourHistogram(kLevels);
+    int64_t samples = 0;
+    for (int64_t y = marginY; y < height - marginY; y += step) {
+        // The homography's sums advance along the row; the division is made per sample.
+        double sx = h.m00 * marginX + h.m01 * double(y) + h.m02;
+        double sy = h.m10 * marginX + h.m11 * double(y) + h.m12;
+        double sw = h.m20 * marginX + h.m21 * double(y) + h.m22;
+        const CtvColor* neighbourRow = neighbour.Row(static_cast<int>(y));
+        for (int64_t x = marginX; x < width - marginX; x += step) {
+            const double xs = sx / sw, ys = sy / sw;
+            if (marginX < xs && xs < width - marginX && marginY < ys && ys < height - marginY) {
+                ++neighbourHistogram[LevelOf(neighbourRow[x])];
+                ++shotHistogram[LevelOf(shot.Row(static_cast<int>(ys))[static_cast<int>(xs)])];
+                ++samples;
+            }
+            sx += step * h.m00;
+            sy += step * h.m10;
+            sw += step * h.m20;
+        }
+        if (!progress.Continue())
+            return kExposureCancelled;
+    }
+
+    // Too few samples at too many levels: the curve stays as it came.
+    if (CountSparseLevels(neighbourHistogram) <= kLevels / 2 && CountSparseLevels(shotHistogram) <= kLevels / 2) {
+        if (!progress.Continue())
+            return kExposureCancelled;
+        MatchHistograms(shotHistogram, neighbourHistogram, samples, table.values.get());
+        if (!progress.Continue())
+            return kExposureCancelled;
+    }
+
+    if (!MeasureAxis(width, height, neighbour.GetWidth(), neighbour.GetHeight(), h, table))
+        return kExposureFailed;
+    return kExposureCompared;
+}
+
+void ApplyExposureCorrection(const CtvIntTableMap* tables, CtvColor& pixel, double strength, int x, int y)
+{
+    if (!tables)
+        return;
+    const double red = pixel.r, green = pixel.g, blue = pixel.b;
+    const double luminance = GetLuminance(Pack(pixel));
+    double weightSum = 0;
+    double sum[3] = {0, 0, 0};
+    for (const auto& [id, table] : *tables) {
+        if (!table || !table->values || table->count == 0 || !(table->segmentLength > 0))
+            continue;
+        // 0 on the shot's side away from the neighbour, 1 on the side facing it.
+        const double t =
+            ((x - table->startX) * table->directionX + (y - table->startY) * table->directionY) / table->segmentLength;
+        weightSum += t;
+        const int last = static_cast<int>(table->count) - 1;
+        const int i = std::clamp(TruncToInt(luminance), 0, last);
+        const double low = table->values[i];
+        const double high = table->values[std::min(i + 1, last)];
+        const double offset = low + (high - low) * (luminance - i) - luminance;
+        sum[0] += t * (red + offset);
+        sum[1] += t * (green + offset);
+        sum[2] += t * (blue + offset);
+    }
+    if (!(weightSum > 0))
+        return;
+    const double inverse = 1 / weightSum;
+    pixel.r = RoundToByte(sum[0] * strength * inverse + (1 - strength) * red);
+    pixel.g = RoundToByte(sum[1] * strength * inverse + (1 - strength) * green);
+    pixel.b = RoundToByte(sum[2] * strength * inverse + (1 - strength) * blue);
+}
+
+void ApplyExposureCorrection16(const CtvIntTableMap* tables, CtvColor16& pixel, double strength, int x, int y)
+{
+    if (!tables)
+        return;
+    uint16_t* channels[3] = {&pixel.r, &pixel.g, &pixel.b};
+    unsigned char lower[3], upper[3];
+    bool top[3];
+    for (int c = 0; c < 3; ++c) {
+        const int high = *channels[c] >> 8;
+        lower[c] = static_cast<unsigned char>(high);
+        // At the top the upper neighbour level is 256, which a byte cannot hold: 255 stands for it.
+        top[c] = high == 255;
+        upper[c] = static_cast<unsigned char>(top[c] ? 255 : high + 1);
+    }
+    CtvColor below(lower[0], lower[1], lower[2]), above(upper[0], upper[1], upper[2]);
+    ApplyExposureCorrection(tables, below, strength, x, y);
+    ApplyExposureCorrection(tables, above, strength, x, y);
+    const unsigned char correctedBelow[3] = {below.r, below.g, below.b};
+    const unsigned char correctedAbove[3] = {above.r, above.g, above.b};
+    for (int c = 0; c < 3; ++c) {
+        const double f = (*channels[c] & 0xFF) / 256.0;
+        const double value =
+            (1 - f) * (correctedBelow[c] * 256.0) + f * (correctedAbove[c] * 256.0 + (top[c] ? 256.0 : 0.0));
+        *channels[c] = static_cast<uint16_t>(std::clamp(value, 0.0, 65535.0));
+    }
+}

@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+#include "CtvImageT.h"
+#include "CtvIntTable.h"
+#include "CtvIntTableMap.h"
+#include "CtvMatrix33.h"
+#include "ExposureCorrection.h"
+#include "support/FakeProgress.h"
+
+namespace {
+
+using RgbImage = CtvImageT<CtvColor>;
+
+// A colour of luminance level v: gray, with green one step up where the gray's luminance falls
+// just short of v.
+CtvColor ColourOfLevel(int v)
+{
+    CtvColor gray(v, v, v);
+    if (static_cast<int>(GetLuminance(gray.b | gray.g << 8 | gray.r << 16)) == v)
+        return gray;
+    return CtvColor(v, v + 1, v);
+}
+
+// Every level 0..255 in equal measure: column x holds level x.
+RgbImage LevelRamp()
+{
+    RgbImage image(256, 40);
+    for (int y = 0; y < image.GetHeight(); ++y)
+        for (int x = 0; x < 256; ++x)
+            image.Row(y)[x] = ColourOfLevel(x);
+    return image;
+}
+
+// Smooth random texture in 70..230, seen from a camera that has moved `shift` pixels to the right,
+// darker by `darker` levels.
+RgbImage Texture(int width, int height, int shift, int darker)
+{
+    RgbImage image(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const double u = x + shift;
+            const double v = 150 + 50 * std::sin(u * 0.05) * std::cos(y * 0.07) + 30 * std::sin(u * 0.013 + y * 0.021);
+            const int value = static_cast<int>(v) - darker;
+            image.Row(y)[x] = CtvColor(value, value, value);
+        }
+    return image;
+}
+
+CtvMatrix33 Translation(double dx, double dy)
+{
+    return CtvMatrix33(1, 0, dx, 0, 1, dy, 0, 0, 1);
+}
+
+TEST(CompareExposure, IdenticalImagesGiveTheIdentityWithItsEndsSmoothed)
+{
+    const RgbImage ramp = LevelRamp();
+    CtvIntTable table(256, true);
+    FakeProgress progress;
+    // The neighbour 10 rows down: every column, so every level, is sampled on both sides, and the
+    // axis has a direction.
+    ASSERT_EQ(CompareExposure(ramp, ramp, Translation(0, 10), table, 1, 0, 0, progress), kExposureCompared);
+    EXPECT_EQ(table.values[0], 7);  // (0 + ... + 15) / 16
+    EXPECT_EQ(table.values[255], 247);  // (240 + ... + 255) / 16
+    for (int u = 15; u <= 240; ++u)
+        EXPECT_EQ(table.values[u], u) << u;
+    // The rows of the comparison, the curves and the smoothing each asked to go on.
+    EXPECT_EQ(progress.ContinueCalls(), ramp.GetHeight() + 2);
+}
+
+TEST(CompareExposure, AxisRunsAcrossTheShotTowardsTheNeighbour)
+{
+    const RgbImage ramp = LevelRamp();
+    CtvIntTable table(256, true);
+    FakeProgress progress;
+    ASSERT_EQ(CompareExposure(ramp, ramp, Translation(100, 0), table, 4, 0, 0, progress), kExposureCompared);
+    EXPECT_DOUBLE_EQ(table.startX, 0);
+    EXPECT_DOUBLE_EQ(table.startY, 20);
+    EXPECT_DOUBLE_EQ(table.segmentLength, 256);
+    EXPECT_DOUBLE_EQ(table.directionX, 1);
+    EXPECT_DOUBLE_EQ(table.directionY, 0);
+    EXPECT_EQ(table.imageWidth, 256);
+    EXPECT_EQ(table.imageHeight, 40);
+}
+
+TEST(CompareExposure, RefusesWhatCannotBeCompared)
+{
+    const RgbImage ramp = LevelRamp();
+    const RgbImage smaller(200, 40);
+    FakeProgress progress;
+    CtvIntTable table(256, true);
+    EXPECT_EQ(CompareExposure(ramp, smaller, CtvMatrix33(), table, 1, 0, 0, progress), kExposureFailed);
+    EXPECT_EQ(CompareExposure(ramp, ramp, CtvMatrix33(), table, 0, 0, 0, progress), kExposureFailed);
+    CtvIntTable shortTable(16, true);
+    EXPECT_EQ(CompareExposure(ramp, ramp, CtvMatrix33(), shortTable, 1, 0, 0, progress), kExposureFailed);
+    EXPECT_EQ(progress.ContinueCalls(), 0);
+    EXPECT_EQ(table.segmentLength, -1);
+
+    // A neighbour whose centre lands on the shot's centre, or on the line at infinity.
+    EXPECT_EQ(CompareExposure(ramp, ramp, CtvMatrix33(), table, 1, 0, 0, progress), kExposureFailed);
+    EXPECT_EQ(CompareExposure(ramp, ramp, CtvMatrix33(1, 0, 0, 0, 1, 0, 1, 0, -128), table, 1, 0, 0, progress),
+        kExposureFailed);
+}
+
+TEST(CompareExposure, NoKeptSampleLeavesTheIdentity)
+{
+    const RgbImage ramp = LevelRamp();
+    CtvIntTable table(256, true);
+    FakeProgress progress;
+    ASSERT_EQ(CompareExposure(ramp, ramp, Translation(10000, 0), table, 1, 0, 0, progress), kExposureCompared);
+    for (int u = 0; u < 256; ++u)
+        ASSERT_EQ(table.values[u], u);
+    EXPECT_GT(table.segmentLength, 0);
+}
+
+TEST(CompareExposure, CancelStopsBeforeTheAxis)
+{
+    const RgbImage ramp = LevelRamp();
+    for (int cancelAt : {1, 40, 42}) {
+        CtvIntTable table(256, true);
+        FakeProgress progress(cancelAt);
+        EXPECT_EQ(CompareExposure(ramp, ramp, Translation(10, 0), table, 1, 0, 0, progress), kExposureCancelled);
+        EXPECT_EQ(table.segmentLength, -1) << cancelAt;
+    }
+}
+
+TEST(ExposureCorrection, DarkerNeighbourPullsTheShotDownAcrossTheSeam)
+{
+    // The neighbour's pixel x is the shot's pixel x + 120, 30 levels darker.
+    constexpr int kShift = 120;
+    const RgbImage shot = Texture(320, 200, 0, 0);
+    const RgbImage neighbour = Texture(320, 200, kShift, 30);
+    CtvIntTable* table = new CtvIntTable(256, true);
+    FakeProgress progress;
+    ASSERT_EQ(CompareExposure(shot, neighbour, Translation(kShift, 0), *table, 1, 0, 0, progress), kExposureCompared);
+    int below = 0;
+    for (int u = 90; u <= 200; ++u) {
+        EXPECT_LE(table->values[u], u) << u;
+        below += table->values[u] < u - 20;
+    }
+    EXPECT_GT(below, 100);
+
+    CtvIntTableMap tables;
+    tables.Set(2, table);
+    double before = 0, after = 0;
+    int count = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = kShift; x < 320; ++x) {
+            CtvColor pixel = shot.Row(y)[x];
+            const int other = neighbour.Row(y)[x - kShift].g;
+            before += pixel.g - other;
+            ApplyExposureCorrection(&tables, pixel, 1.0, x, y);
+            after += pixel.g - other;
+            ++count;
+        }
+    EXPECT_NEAR(before / count, 30, 0.5);
+    EXPECT_LT(std::fabs(after) / count, 0.2 * before / count);
+}
+
+TEST(ExposureCorrection, StrengthZeroNoTablesAndZeroWeightsLeaveThePixel)
+{
+    CtvIntTableMap tables;
+    auto* table = new CtvIntTable(256, false);  // a curve of zeros: everything goes black
+    table->segmentLength = 100;
+    table->directionX = 1;
+    tables.Set(1, table);
+    const CtvColor original(200, 120, 40);
+
+    CtvColor pixel = original;
+    ApplyExposureCorrection(&tables, pixel, 0.0, 50, 10);
+    EXPECT_EQ(pixel.r, 200);
+    EXPECT_EQ(pixel.b, 40);
+    ApplyExposureCorrection(nullptr, pixel, 1.0, 50, 10);
+    EXPECT_EQ(pixel.g, 120);
+    ApplyExposureCorrection(&tables, pixel, 1.0, 0, 10);  // at the axis origin: weight 0
+    EXPECT_EQ(pixel.g, 120);
+    CtvIntTableMap empty;
+    ApplyExposureCorrection(&empty, pixel, 1.0, 50, 10);
+    EXPECT_EQ(pixel.g, 120);
+
+    ApplyExposureCorrection(&tables, pixel, 1.0, 50, 10);
+    // Every channel moves by the luminance offset, 0 - 134.8, and is clamped at 0.
+    EXPECT_EQ(pixel.r, 65);
+    EXPECT_EQ(pixel.g, 0);
+    EXPECT_EQ(pixel.b, 0);
+}
+
+TEST(ExposureCorrection, SixteenBitChannelsMixTheTwoNearestLevelsAndKeepTheTop)
+{
+    CtvIntTableMap tables;
+    auto* table = new CtvIntTable(256, true);
+    table->segmentLength = 100;
+    table->directionX = 1;
+    tables.Set(1, table);
+    CtvColor16 pixel(65535, 1000, 0);
+    ApplyExposureCorrection16(&tables, pixel, 1.0, 50, 0);
+    EXPECT_EQ(pixel.r, 65535);
+    EXPECT_EQ(pixel.g, 1000);
+    EXPECT_EQ(pixel.b, 0);
+
+    for (int u = 0; u < 256; ++u)
+        table->values[u] = std::max(0, u - 10);
+    ApplyExposureCorrection16(&tables, pixel, 1.0, 50, 0);
+    EXPECT_LT(pixel.r, 65535 - 5 * 256);
+    EXPECT_LT(pixel.g, 1000);
+}
+
+}  // namespace

@@ -1,0 +1,238 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "CstRenderingData.h"
+#include "CtvDisto1Camera.h"
+#include "CtvImageFloat.h"
+#include "CtvImageT.h"
+#include "CtvMosaic.h"
+#include "support/RenderEngine.h"
+
+namespace {
+
+using stitch_test::RenderEngine;
+
+constexpr double kDegree = 3.14159265358979323846 / 180;
+
+CtvMatrix33 Turned(double yaw, double pitch)
+{
+    CtvMatrix33 r;
+    r.SetFromAnglesZYX(pitch, yaw, 0);
+    return r;
+}
+
+// The working images of a region of w by h pixels, one channel.
+struct Sums {
+    Sums(int w, int h) : channel(w, h), weights(w, h), states(w, h)
+    {
+        sums.channels[0] = &channel;
+        sums.channelCount = 1;
+        sums.bitsPerChannel = 8;
+        sums.weights = &weights;
+        sums.states = &states;
+    }
+    CtvImageFloat channel;
+    CtvImageFloat weights;
+    CstWarpSums::StateImage states;
+    CstWarpSums sums;
+};
+
+TEST(CstWarperSphere, CentreOfTheOutputLooksAlongTheOutputCamerasAxis)
+{
+    RenderEngine engine;
+    CstRenderingData settings;
+    settings.renderType = 4;
+    settings.width = 2000;
+    settings.height = 1000;
+    settings.outputCamera.rotation = Turned(40 * kDegree, 10 * kDegree);
+    const CtvDisto1Camera shot =
+        CtvCameraParameters(256, 192, 443.4, 0, settings.outputCamera.rotation).GetDisto1Camera();
+    CtvMatrix33 frame;
+    engine.CstWarperSphere::GetOutputFrame(frame, settings);
+    CtvVect2<double> p;
+    ASSERT_TRUE(engine.CstWarperSphere::MapOutputToShot(0.5, 0.5, shot, CtvDisto1Camera(), settings, frame, p));
+    // Half of the single-precision π is not quite a right angle: 4e-8 radians off.
+    EXPECT_NEAR(p.x, 256, 1e-6);
+    EXPECT_NEAR(p.y, 192, 1e-4);
+
+    // The top and bottom rows are the poles: every longitude gives one direction.
+    // World y points down: a camera turned by -90 degrees about x looks up.
+    const CtvDisto1Camera up = CtvCameraParameters(100, 100, 300, 0, Turned(0, -90 * kDegree)).GetDisto1Camera();
+    const CtvDisto1Camera down = CtvCameraParameters(100, 100, 300, 0, Turned(0, 90 * kDegree)).GetDisto1Camera();
+    settings.outputCamera.rotation = CtvMatrix33();
+    engine.CstWarperSphere::GetOutputFrame(frame, settings);
+    for (double u : {0.0, 0.3, 0.77, 1.0}) {
+        ASSERT_TRUE(engine.CstWarperSphere::MapOutputToShot(u, 0, up, CtvDisto1Camera(), settings, frame, p));
+        EXPECT_NEAR(p.x, 100, 1e-4) << u;
+        EXPECT_NEAR(p.y, 100, 1e-4) << u;
+        ASSERT_TRUE(engine.CstWarperSphere::MapOutputToShot(u, 1, down, CtvDisto1Camera(), settings, frame, p));
+        EXPECT_NEAR(p.x, 100, 1e-4) << u;
+        EXPECT_NEAR(p.y, 100, 1e-4) << u;
+        // Straight up is behind a camera that looks down.
+        EXPECT_FALSE(engine.CstWarperSphere::MapOutputToShot(u, 0, down, CtvDisto1Camera(), settings, frame, p));
+    }
+}
+
+TEST(CstWarperSphere, CylinderKeepsOnePixelEqualAcrossAndUp)
+{
+    RenderEngine engine;
+    CstRenderingData settings;
+    settings.renderType = 2;
+    settings.width = 2000;
+    settings.height = 500;
+    const CtvDisto1Camera shot = CtvCameraParameters(0, 0, 1, 0, CtvMatrix33()).GetDisto1Camera();
+    CtvMatrix33 frame;
+    engine.CstWarperSphere::GetOutputFrame(frame, settings);
+    for (double u : {0.4, 0.5, 0.62}) {
+        const double longitude = (2 * u - 1) * kSinglePrecisionPi;
+        for (double v : {0.0, 1.0}) {
+            CtvVect2<double> p;
+            ASSERT_TRUE(engine.CstWarperSphere::MapOutputToShot(u, v, shot, CtvDisto1Camera(), settings, frame, p));
+            // With unit focal length the pixel is (x / z, y / z) of the direction (sin, h, cos).
+            EXPECT_NEAR(p.y * std::cos(longitude), v == 0 ? -0.785398 : 0.785398, 1e-6) << u;
+            EXPECT_NEAR(p.x, std::tan(longitude), 1e-9);
+        }
+    }
+    // The sphere's own renderer does not take cylinders, though both use this warper.
+    CtvMosaic mosaic;
+    EXPECT_FALSE(engine.CstRendererSphere::RenderTile(mosaic, settings, nullptr));
+    settings.renderType = 9;
+    CtvVect2<double> p;
+    EXPECT_FALSE(engine.CstWarperSphere::MapOutputToShot(0.5, 0.5, shot, CtvDisto1Camera(), settings, frame, p));
+}
+
+TEST(CstWarperPlane, OutputWithAShotsOwnCameraMapsPixelsToThemselves)
+{
+    RenderEngine engine;
+    CstRenderingData settings;
+    settings.renderType = 1;
+    settings.width = 640;
+    settings.height = 480;
+    CtvCameraParameters camera(330, 250, 500, -0.08, Turned(25 * kDegree, -5 * kDegree));
+    camera.pixelRatio = 1.05;
+    settings.outputCamera = camera;
+    const CtvDisto1Camera shot = camera.GetDisto1Camera();
+    const CtvDisto1Camera output = camera.GetDisto1Camera();
+    CtvMatrix33 frame;
+    engine.CstWarperPlane::GetOutputFrame(frame, settings);
+    for (double x : {0.0, 17.0, 320.0, 639.0})
+        for (double y : {0.0, 101.0, 479.0}) {
+            CtvVect2<double> p;
+            ASSERT_TRUE(engine.CstWarperPlane::MapOutputToShot(x / 640, y / 480, shot, output, settings, frame, p));
+            EXPECT_NEAR(p.x, x, 1e-6);
+            EXPECT_NEAR(p.y, y, 1e-6);
+        }
+    EXPECT_TRUE(engine.CstWarperPlane::MayCoverRegion(CtvVect2<double>(640, 480), output, shot, {0, 0, 20, 20}));
+    // A shot looking the other way sees nothing of the output.
+    const CtvDisto1Camera behind =
+        CtvCameraParameters(330, 250, 500, 0, Turned(205 * kDegree, 5 * kDegree)).GetDisto1Camera();
+    EXPECT_FALSE(engine.CstWarperPlane::MayCoverRegion(CtvVect2<double>(640, 480), output, behind, {0, 0, 640, 480}));
+}
+
+TEST(CstWarper, FullResolutionFollowsTheMostCentralShotAndTheLowerIdOnTies)
+{
+    // Both shots see the output's centre 10 degrees off their own, on their middle row; the taller
+    // pixels of the second make one output pixel span more of it.
+    CtvCameraParameters ordinary(320, 240, 500, 0, Turned(10 * kDegree, 0));
+    CtvCameraParameters tall = ordinary;
+    tall.pixelRatio = 2;
+    RenderEngine engine;
+    CstRenderingData settings;
+    settings.renderType = 1;
+    settings.width = 2000;
+    settings.height = 1000;
+    settings.outputCamera.principalPoint = CtvVect2<double>(1000, 500);
+    int32_t width[2] = {-1, -1}, height[2] = {-1, -1};
+    for (int tallFirst : {0, 1}) {
+        CtvMosaic mosaic;
+        mosaic.AddShot(CtvVect2<double>(640, 480), 3, 0, 1, nullptr, 1, 1, tallFirst ? tall : ordinary);
+        mosaic.AddShot(CtvVect2<double>(640, 480), 5, 0, 1, nullptr, 1, 1, tallFirst ? ordinary : tall);
+        ASSERT_TRUE(engine.CstWarperPlane::GetFullResolutionSize(mosaic, settings, width[tallFirst], height[tallFirst]));
+    }
+    // Shot pixels per output pixel: 500 / 622.222 across, over cos^1.5 of the 10 degrees.
+    EXPECT_NEAR(width[0], 2000 * 500 / 622.222 / std::pow(std::cos(10 * kDegree), 1.5), 2);
+    EXPECT_EQ(height[0], width[0] / 2);
+    EXPECT_NEAR(width[1], width[0] * std::sqrt(2.0), 2);
+
+    // No shot sees the centre: nothing is written.
+    CtvMosaic away;
+    away.AddShot(CtvVect2<double>(640, 480), 1, 0, 1, nullptr, 1, 1,
+        CtvCameraParameters(320, 240, 500, 0, Turned(180 * kDegree, 0)));
+    int32_t w = -1, h = -1;
+    EXPECT_FALSE(engine.CstWarperPlane::GetFullResolutionSize(away, settings, w, h));
+    EXPECT_EQ(w, -1);
+}
+
+TEST(CstWarper, CellCutByTheRegionWarpsOnlyItsInsideColumns)
+{
+    RenderEngine engine;
+    CtvImageT<CtvGrayT<unsigned char>> image(100, 100);
+    CstShotSource shot;
+    shot.image = &image;
+    shot.width = shot.height = 100;
+    Sums sums(20, 20);
+    const CtvVect2<double> corners[4] = {{0, 0}, {20, 0}, {20, 20}, {0, 20}};
+    const CtvVect2<double> positions[4] = {{40, 40}, {60, 40}, {60, 60}, {40, 60}};
+    const CstRegion region{0, 0, 7, 20};
+    for (bool plane : {false, true}) {
+        CstWarpProgress progress;
+        CstWarper& warper = plane ? static_cast<CstWarper&>(static_cast<CstWarperPlane&>(engine))
+                                  : static_cast<CstWarper&>(static_cast<CstWarperSphere&>(engine));
+        ASSERT_TRUE(warper.WarpCell(corners, positions, shot, sums.sums, 0, 0, region, progress));
+        EXPECT_EQ(progress.advance, 7 * 20);
+        EXPECT_EQ(progress.continues, 7);
+    }
+    for (int y = 0; y < 20; ++y) {
+        EXPECT_GT(sums.weights.Row(y)[6].value, 0);
+        EXPECT_EQ(sums.weights.Row(y)[7].value, 0);
+    }
+    // Corners that cannot make a homography leave the cell to the caller.
+    const CtvVect2<double> collapsed[4] = {{40, 40}, {40, 40}, {40, 40}, {40, 40}};
+    CstWarpProgress progress;
+    EXPECT_FALSE(engine.CstWarperPlane::WarpCell(corners, collapsed, shot, sums.sums, 0, 0, region, progress));
+    EXPECT_EQ(progress.advance, 0);
+}
+
+TEST(CstWarper, MaskLowersTheWeightAndHidesAtFull)
+{
+    RenderEngine engine;
+    CtvImageT<CtvGrayT<unsigned char>> image(100, 100);
+    CtvImageT<CtvGrayT<unsigned char>> mask(100, 100);
+    CstShotSource shot;
+    shot.image = &image;
+    shot.mask = &mask;
+    shot.width = shot.height = 100;
+    const CtvVect2<double> corners[4] = {{0, 0}, {20, 0}, {20, 20}, {0, 20}};
+    const CtvVect2<double> positions[4] = {{40, 40}, {60, 40}, {60, 60}, {40, 60}};
+    struct Case {
+        unsigned char maskValue;
+        float expected;  // weight of output pixel (5, 0), shot position (45, 40)
+        unsigned char state;
+    };
+    const Case cases[] = {
+        {0, 40, CstWarpSums::kOrdinary},
+        {254, 40 * (1 - 254 * 0.003921569f), CstWarpSums::kOrdinary},
+        {255, 0, CstWarpSums::kNone},
+    };
+    for (const Case& c : cases) {
+        mask.Fill(c.maskValue);
+        Sums sums(20, 20);
+        CstWarpProgress progress;
+        ASSERT_TRUE(engine.CstWarperSphere::WarpCell(corners, positions, shot, sums.sums, 0, 0, {0, 0, 20, 20}, progress));
+        EXPECT_FLOAT_EQ(sums.weights.Row(0)[5].value, c.expected) << int(c.maskValue);
+        EXPECT_EQ(sums.states.Row(0)[5].value, c.state) << int(c.maskValue);
+    }
+    // A mask smaller than the shot hides nothing beyond itself.
+    CtvImageT<CtvGrayT<unsigned char>> small(42, 42);
+    small.Fill(255);
+    shot.mask = &small;
+    Sums sums(20, 20);
+    CstWarpProgress progress;
+    ASSERT_TRUE(engine.CstWarperSphere::WarpCell(corners, positions, shot, sums.sums, 0, 0, {0, 0, 20, 20}, progress));
+    EXPECT_EQ(sums.weights.Row(0)[1].value, 0);
+    EXPECT_EQ(sums.weights.Row(0)[5].value, 40);
+}
+
+}  // namespace

@@ -1,0 +1,60 @@
+#include "PanoramaScene.h"
+
+#include <cmath>
+
+#include "CtvMosaic.h"
+#include "EquirectangularTexture.h"
+#include "FakeImageLender.h"
+
+namespace stitch_test {
+
+namespace {
+
+constexpr double kDegree = 3.14159265358979323846 / 180;
+
+}  // namespace
+
+PanoramaScene::PanoramaScene(int textureWidth, int textureHeight, int shotWidth, int shotHeight, double focal,
+    int count, uint32_t seed)
+    : m_texture(MakeEquirectangularTexture(textureWidth, textureHeight, seed))
+{
+    for (int i = 0; i < count; ++i) {
+        ReferenceView view;
+        view.yaw = i * 360.0 / count * kDegree;
+        view.pitch = 2 * std::sin(i * 1.3) * kDegree;
+        view.roll = 1.5 * std::cos(i * 0.7) * kDegree;
+        view.focal = focal;
+        view.width = shotWidth;
+        view.height = shotHeight;
+        view.ppx = shotWidth / 2.0;
+        view.ppy = shotHeight / 2.0;
+        m_shots.push_back(Shot{i + 1, view, CutView(*m_texture, view)});
+    }
+}
+
+const PanoramaScene& PanoramaScene::Standard()
+{
+    static const PanoramaScene scene(2048, 1024, 512, 384, 443.4, 12, 1);
+    return scene;
+}
+
+const PanoramaScene& PanoramaScene::Small()
+{
+    static const PanoramaScene scene(1024, 512, 256, 192, 221.7, 12, 1);
+    return scene;
+}
+
+void PanoramaScene::FillMosaic(CtvMosaic& mosaic) const
+{
+    for (const Shot& shot : m_shots)
+        mosaic.AddShot(CtvVect2<double>(shot.view.width, shot.view.height), shot.id, 0, 1, nullptr, 1.0f, 1,
+            shot.view.Parameters());
+}
+
+void PanoramaScene::LendTo(FakeImageLender& lender) const
+{
+    for (const Shot& shot : m_shots)
+        lender.SetShotImage(shot.id, shot.image.get());
+}
+
+}  // namespace stitch_test

@@ -1,0 +1,41 @@
+// The rendering tests' own camera: turns, projection and lens distortion written here, apart from
+// the engine's classes, to cut shots out of a panorama and to say where a direction lands in a
+// shot. World axes: x right, y down, z forward (the panorama's centre).
+#pragma once
+
+#include <memory>
+
+#include "CtvCameraParameters.h"
+#include "CtvImageT.h"
+
+namespace stitch_test {
+
+// A pinhole view: turned by yaw (about y, towards +x), then pitch (about x, upwards) and roll
+// (about the view axis), angles in radians; square pixels; distortion k on normalised coordinates
+// (ideal = observed · (1 + k·|observed|²)).
+struct ReferenceView {
+    double yaw = 0;
+    double pitch = 0;
+    double roll = 0;
+    double focal = 443.4;
+    double ppx = 256;
+    double ppy = 192;
+    double k = 0;
+    int width = 512;
+    int height = 384;
+
+    // Row-major world-to-camera rotation.
+    void WorldToCamera(double r[3][3]) const;
+    // The world direction seen at pixel (px, py), with the rotation of WorldToCamera.
+    void PixelToDirection(const double r[3][3], double px, double py, double direction[3]) const;
+    void PixelToDirection(double px, double py, double direction[3]) const;
+    // Where a world direction lands (false behind the camera); not tested against the image.
+    bool DirectionToPixel(const double direction[3], double& px, double& py) const;
+    // The engine's parameters of the same camera.
+    CtvCameraParameters Parameters() const;
+};
+
+// The view cut out of an equirectangular panorama, bilinearly.
+std::unique_ptr<CtvImageT<CtvColor>> CutView(const CtvImageT<CtvColor>& panorama, const ReferenceView& view);
+
+}  // namespace stitch_test
