@@ -407,6 +407,9 @@ TEST(ProjectLoad, IntoAFilledDatabaseTranslatesEveryIdAndChangesNothingThatWasTh
         members.push_back(id);
     EXPECT_EQ(members, (std::vector<int>{shot(0), shot(1), shot(2)}));
     EXPECT_TRUE(loadedStitch.links[shot(0)][shot(1)]);
+    // Its cameras are measured with the devices of the file, not with the database's own first one.
+    EXPECT_NEAR(loadedStitch.referenceCamera.focal, 700, 700e-5);
+    EXPECT_NEAR(loadedStitch.GetFocalLength(), 650, 650e-5);
 }
 
 TEST(ProjectLoad, OldVersionsFlipVerticalImageCoordinates)
@@ -559,13 +562,20 @@ TEST(ProjectLoad, CubeShotMarkerKindsSurviveSaveLoadAndSave)
 
 TEST(ProjectLoad, CameraRotationsAtRightAnglesAndWithoutAnglesComeBack)
 {
-    // Camera rotations M = diag(1, -1, -1)·Rx(a)·Ry(b)·Rz(c): b is the middle angle the file stores.
-    const double angles[][3] = {{0.3, M_PI / 2, 0.2}, {-0.4, -M_PI / 2, 1.0}, {2.5, M_PI / 2, -2.9}, {0, 0, 0}};
+    // Camera rotations M = diag(1, -1, -1)·Rx(a)·Ry(b)·Rz(c), b being the middle angle the file
+    // stores: exactly +-90 degrees (a matrix of zeros and ones), or b and the others 0.
+    struct Case {
+        double a, sinB, c;
+    };
+    const Case cases[] = {{0.3, 1, 0.2}, {-0.4, -1, 1.0}, {2.5, 1, -2.9}, {0, 0, 0}};
     win::TemporaryFolder folder;
     RealisticProject project(folder);
     std::vector<CtvMatrix33> rotations;
     for (int i = 0; i < 4; ++i) {
-        const CtvMatrix33 p = RotationFromAngles(angles[i][0], angles[i][1], angles[i][2]);
+        const Case& c = cases[i];
+        const double cosB = c.sinB == 0 ? 1 : 0;
+        const CtvMatrix33 p = RotationFromAngles(c.a, 0, 0) * CtvMatrix33(cosB, 0, c.sinB, 0, 1, 0, -c.sinB, 0, cosB) *
+                              RotationFromAngles(0, 0, c.c);
         rotations.emplace_back(p.m00, p.m01, p.m02, -p.m10, -p.m11, -p.m12, -p.m20, -p.m21, -p.m22);
         project.Shot(i).GetCamera().SetRotation(rotations.back(), 0);
     }

@@ -338,11 +338,12 @@ inline RealisticProject::RealisticProject(const win::TemporaryFolder& folder)
     addMarker(4, 0, shots[0], 110, 50, 60);
     database.GetMarkerDatabase().SetNumberRange(shots[0], MarkerNumber(101), MarkerNumber(102));
     database.GetMarkerDatabase().SetNumberRange2(shots[0], MarkerNumber(103), MarkerNumber(103));
+    addMarker(4, 0, shots[2], 118, 9, 9);  // front, first range
     addMarker(4, 0, shots[2], 120, 1, 2);  // front, second range
     addMarker(4, 2, shots[2], 121, 3, 4);  // back, first range
     addMarker(4, 2, shots[2], 122, 5, 6);  // back, first range
     addMarker(4, 5, shots[2], 130, 7, 8);  // down, outside
-    database.GetMarkerDatabase().SetNumberRange(shots[2], MarkerNumber(121), MarkerNumber(122));
+    database.GetMarkerDatabase().SetNumberRange(shots[2], MarkerNumber(118), MarkerNumber(122));
     database.GetMarkerDatabase().SetNumberRange2(shots[2], MarkerNumber(120), MarkerNumber(120));
 
     // Exposure tables of the first shot against the second (compared) and the third (not yet).
