@@ -19,7 +19,14 @@ CtvDatabase::MeshCallback& CtvDatabase::DefaultMeshCallback()
     return callback;
 }
 
-CtvDatabase::CtvDatabase(bool uniqueNames) : m_meshCallback(DefaultMeshCallback()), m_uniqueNames(uniqueNames)
+CtvmlSceneExchange*& CtvDatabase::DefaultSceneExchange()
+{
+    static CtvmlSceneExchange* exchange = nullptr;
+    return exchange;
+}
+
+CtvDatabase::CtvDatabase(bool uniqueNames)
+    : m_meshCallback(DefaultMeshCallback()), m_sceneExchange(DefaultSceneExchange()), m_uniqueNames(uniqueNames)
 {
     ResetState();
     m_entities.SetCounter(0);
@@ -426,6 +433,20 @@ CtvContour* CtvDatabase::RemoveContour(int id, bool setModified)
 void CtvDatabase::RenameContour(int id, CtvString name)
 {
     RenameElement(m_contours, id, std::move(name));
+}
+
+int CtvDatabase::GetIdCounter(int type) const
+{
+    switch (type) {
+    case kShotElement: return m_shots.GetCounter();
+    case kStitchElement: return m_stitches.GetCounter();
+    case kCameraDeviceElement: return m_cameraDevices.GetCounter();
+    case kEntityElement: return m_entities.GetCounter();
+    case kLocatorElement: return m_locators.GetCounter();
+    case kMonoCalibrationManipElement: return m_calibrationManips.GetCounter();
+    case kContourElement: return m_contours.GetCounter();
+    default: return 0;
+    }
 }
 
 CsgGroup* CtvDatabase::CallCallback(CtvmlMesh* mesh, int options) const

@@ -26,6 +26,7 @@
 class CsgGroup;
 class CsgTransformed;
 class CtvCameraDevice;
+class CtvCheckFileHandler;
 class CtvContour;
 class CtvCreateShotHandler;
 class CtvDisplayMessageHandler;
@@ -37,6 +38,7 @@ class CtvShot;
 class CtvShotLoadedHandler;
 class CtvStitch;
 class CtvmlMesh;
+class CtvmlSceneExchange;
 
 class CtvDatabase : public CtvElementNamed {
 public:
@@ -47,6 +49,9 @@ public:
     // The callback every new database starts with: null until the scene-graph library fills it
     // with the one that builds a mesh node.
     static MeshCallback& DefaultMeshCallback();
+    // The same for the exchange through which the project reader and writer reach the scene
+    // graph: null until the scene-graph library installs its own. Not owned.
+    static CtvmlSceneExchange*& DefaultSceneExchange();
 
     // With uniqueNames, every element name goes through the name server.
     explicit CtvDatabase(bool uniqueNames);
@@ -160,6 +165,16 @@ public:
     void SetHostPointer3(CtvDisplayMessageHandler* handler) { m_displayMessageHandler = handler; }
     void SetCallback(MeshCallback callback) { m_meshCallback = callback; }  // null allowed
     CsgGroup* CallCallback(CtvmlMesh* mesh, int options) const;  // null without a callback
+    bool HasCallback() const { return m_meshCallback != nullptr; }
+    void SetSceneExchange(CtvmlSceneExchange* exchange) { m_sceneExchange = exchange; }  // null allowed
+    CtvmlSceneExchange* GetSceneExchange() const { return m_sceneExchange; }
+
+    // The last sequence given to the type (its tag, ElementIds.h); 0 for an unknown tag.
+    int GetIdCounter(int type) const;
+
+    // The application the project file names as its writer ("Tarvell" after construction).
+    void SetSoftwareText(const CtvString& text) { m_makerText = text; }
+    CtvString GetSoftwareText() const { return m_makerText; }
 
     int GetCurrentFrame() const { return m_currentFrame; }
     void SetCurrentFrame(int frame) { m_currentFrame = frame; }
@@ -185,6 +200,12 @@ public:
     // to one. Defined with the project format, not here.
     bool LoadTVML(const CtvString& path, int flags, CsgTransformed* parent);
     bool SaveTVML(const CtvString& path, int textureFormat, int flags, bool keepTextureLinks);
+    // Finds a file that a project names (a shot's image, a texture): from the path of the file
+    // being read (slash form), the project path stored in it and the stored file name, tries the
+    // places the file may have moved to, then asks the handler for a replacement, after which
+    // the second flag is set. True when a place or a replacement worked.
+    bool ResolveFilePath(CtvCheckFileHandler& handler, const CtvString& readPath, const CtvString& storedPath,
+                         const CtvString& storedName);
 
 private:
     using SelectionList = std::deque<int>;
@@ -226,6 +247,7 @@ private:
     CtvShotLoadedHandler* m_shotLoadedHandler = nullptr;
     CtvDisplayMessageHandler* m_displayMessageHandler = nullptr;
     MeshCallback m_meshCallback;
+    CtvmlSceneExchange* m_sceneExchange;
     CtvNameServer m_nameServer;
     bool m_uniqueNames;
 };

@@ -16,5 +16,7 @@ void CtvSeamerRenderParams::Reset()
     outputFileName.Empty();
     cxChoice = 0;
     fxFlag = true;
+    referenceWidth = 0;
+    referenceHeight = 0;
     sharpenLevel = 1;  // normal
 }

@@ -29,4 +29,8 @@ public:
     CtvString outputFileName;
     int cxChoice;  // "cx": 1 "num", any other value "tv"
     bool fxFlag;  // "fx"
+    // The size of the image the reference camera belongs to, pixels: the reference view ("vw",
+    // "vh").
+    int referenceWidth;
+    int referenceHeight;
 };

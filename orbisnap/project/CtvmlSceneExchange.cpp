@@ -1,0 +1,8 @@
+#include "CtvmlSceneExchange.h"
+
+#include "CtvDatabase.h"
+
+bool CtvmlSceneExchange::LoadContext::ResolveFile(CtvCheckFileHandler& handler, const CtvString& storedName) const
+{
+    return database.ResolveFilePath(handler, readPath, storedPath, storedName);
+}
