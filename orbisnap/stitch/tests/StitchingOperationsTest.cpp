@@ -518,3 +518,32 @@ TEST_F(RenderingEntries, CancelledRenderingAndEqualisationStopAndGiveEveryLoanBa
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CalibrateDistortion, ScansSixteenAnglesCoarselyThenAboutTwentyFinely)
+{
+    SceneMosaic scene(PanoramaScene::Small(), 1);
+    const int64_t before = scene.engine.AdvancedAmount();
+    const double theta = scene.engine.CalibrateDistortion(scene.mosaic, 1, 2, scene.points[1]);
+    const int64_t scored = scene.engine.AdvancedAmount() - before;
+    EXPECT_GE(theta, 0.0);
+    EXPECT_LT(theta, 1.57);
+    EXPECT_GE(scored, 16 + 10);  // the fine pass is cut at 0 or 1.57
+    EXPECT_LE(scored, 16 + 21);
+    const int calls = scene.engine.ContinueCalls();
+    ExpectNothingOnLoan(scene.engine);
+
+    for (int at : {1, calls / 2, calls}) {
+        SceneMosaic cancelled(PanoramaScene::Small(), 1, at);
+        EXPECT_EQ(cancelled.engine.CalibrateDistortion(cancelled.mosaic, 1, 2, cancelled.points[1]), -1.0) << at;
+        ExpectNothingOnLoan(cancelled.engine);
+    }
+
+    scene.engine.SetShotImage(2, nullptr);
+    EXPECT_EQ(scene.engine.CalibrateDistortion(scene.mosaic, 1, 2, scene.points[1]), 0.0);
+    EXPECT_EQ(scene.engine.CalibrateDistortion(scene.mosaic, 1, 99, scene.points[1]), 0.0);
+    ExpectNothingOnLoan(scene.engine);
+}
+
+}  // namespace
