@@ -32,7 +32,7 @@ using stitch_test::StitchingEngine;
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kDegree = kPi / 180;
-constexpr int kLevels = 4;  // size level of the points and depth of the registration pyramids
+constexpr int kLevels = 5;  // size level of the points and depth of the registration pyramids
 constexpr int kTile = 512;
 
 const PanoramaScene& Scene()
@@ -143,10 +143,13 @@ void StitchingRoad(benchmark::State& state)
         settings.renderType = 4;
         settings.alignmentOff = 1;
         settings.sharpenLevel = 1;
-        settings.outputCamera = mosaic.GetShotCamera(1);
-        settings.outputCamera.rotation = CtvMatrix33();
+        settings.width = 4096;  // a first size; the full resolution replaces it
+        settings.height = 2048;
         int32_t width = 0, height = 0;
-        engine.GetFullResolutionSize(mosaic, settings, width, height);
+        if (!engine.GetFullResolutionSize(mosaic, settings, width, height)) {
+            state.SkipWithError("no full-resolution size");
+            return;
+        }
         settings.width = width;
         settings.height = height;
         settings.AllocateOutput(true);
@@ -173,10 +176,13 @@ void StitchingRoad(benchmark::State& state)
         state.counters["rotation_mean_deg"] = pairs > 0 ? sum / pairs : 0;
         const double focal = scene.Shots().front().view.focal;
         state.counters["focal_error_pct"] = 100 * std::fabs(mosaic.GetShotCamera(1).focal - focal) / focal;
-        // The panorama's frame is that of shot 1's camera, turned off the truth: the PSNR against
-        // E measures the picture, not where the frame was put.
-        const std::unique_ptr<CtvImage> truth = SphereTruth(width, height);
-        state.counters["psnr_dB"] = stitch_test::MaskedPsnr(*settings.output, *truth, settings.mask);
+        state.counters["sphere_Mpixel"] = double(width) * height / 1e6;
+        // The world frame is shot 1's camera, up to 3 degrees off the truth, so the PSNR against E
+        // also pays for that turn of the whole sphere.
+        if (settings.output && settings.output->GetWidth() == width && settings.output->GetHeight() == height) {
+            const std::unique_ptr<CtvImage> truth = SphereTruth(width, height);
+            state.counters["psnr_dB"] = stitch_test::MaskedPsnr(*settings.output, *truth, settings.mask);
+        }
     }
 }
 
