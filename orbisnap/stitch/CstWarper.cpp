@@ -15,6 +15,8 @@
 #include "CtvMosaic.h"
 #include "CtvTriangulation.h"
 #include "ExposureCorrection.h"
+#include "SaturatingCount.h"
+#include "ShotImageLoan.h"
 #include "TruncToInt.h"
 #include "win/WinSystem.h"
 
@@ -28,14 +30,6 @@ constexpr int kCellColumnsPerTask = 4;
 constexpr int kPixelColumnsPerTask = 64;
 constexpr int kWriteBlock = 64;
 constexpr double kFarAway = 1000000000.0;  // a squared distance no shot's centre is beyond
-
-void AddSaturating(int64_t* counter, int64_t amount)
-{
-    if (amount > std::numeric_limits<int64_t>::max() - *counter)
-        *counter = std::numeric_limits<int64_t>::max();
-    else
-        *counter += amount;
-}
 
 // Progress units fit the interface's int by reporting them in slices.
 void ReportAdvance(CtvComputationProgress_Itf& progress, int64_t amount)
@@ -430,38 +424,6 @@ private:
     CstShotSource m_source;
 };
 
-// Hands the lent image and mask of a shot back however the warp of the shot ends.
-class ShotLoan {
-public:
-    explicit ShotLoan(CtvComputationImage_Itf& lender) : m_lender(lender) {}
-    ~ShotLoan()
-    {
-        if (m_mask)
-            m_lender.ReleaseShotMaskImage(m_mask);
-        if (m_image)
-            m_lender.ReleaseShotImage(m_image);
-    }
-    ShotLoan(const ShotLoan&) = delete;
-    ShotLoan& operator=(const ShotLoan&) = delete;
-
-    // False when no image can be lent; a mask lent with it goes back with it.
-    bool Borrow(int32_t shot)
-    {
-        m_image = m_lender.GetShotImage(shot, 0);
-        if (!m_image)
-            return false;
-        m_mask = m_lender.GetShotMaskImage(shot, 0);
-        return true;
-    }
-    const CtvImage* Image() const { return m_image; }
-    const CtvImage* Mask() const { return m_mask; }
-
-private:
-    CtvComputationImage_Itf& m_lender;
-    CtvImage* m_image = nullptr;
-    CtvImage* m_mask = nullptr;
-};
-
 }  // namespace
 
 CstWarper::~CstWarper() = default;
@@ -672,7 +634,7 @@ bool CstWarper::WarpShot(int32_t shot, const CtvMosaic& mosaic, const CstRenderi
 {
     if (!sums && !counter)
         return false;  // nothing to warp into
-    ShotLoan loan(*this);
+    ShotImageLoan loan(*this);
     try {
         if (!CanSee(mosaic.GetShotCamera(shot)))
             return true;
@@ -713,6 +675,7 @@ bool CstWarper::WarpShot(int32_t shot, const CtvMosaic& mosaic, const CstRenderi
         if (needsImage) {
             if (!loan.Borrow(shot))
                 return true;  // a shot whose image cannot be had is left out
+            loan.BorrowMask(shot);
             warp.Source().image = loan.Image();
             warp.Source().mask = loan.Mask();
             run(true);

@@ -1,0 +1,3 @@
+#include "CstStitchingComputationManual.h"
+
+CstStitchingComputationManual::~CstStitchingComputationManual() = default;

@@ -1,0 +1,266 @@
+// What turns a stitched mosaic into an image: the full-resolution size, the mesh alignment's
+// preparation, the render of the whole output or tile by tile (with a work estimate for the
+// progress display), the sharpening of the result, and the exposure equalisation of a shot
+// against its neighbours. Each dispatches on the settings' render type to the renderer or warper
+// of that geometry.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <memory>
+
+#include "CstRenderingData.h"
+#include "CstStitchingComputationBasic.h"
+#include "CtvImageT.h"
+#include "CtvIntTable.h"
+#include "CtvIntTableMap.h"
+#include "CtvMosaic.h"
+#include "ExposureCorrection.h"
+#include "SaturatingCount.h"
+#include "ShotImageLoan.h"
+#include "ShotOverlap.h"
+
+namespace {
+
+constexpr int32_t kRenderPlane = 1;
+constexpr int32_t kRenderCylinder = 2;
+constexpr int32_t kRenderCube = 3;
+constexpr int32_t kRenderSphere = 4;
+
+// Tile sides are multiples of the warpers' cell.
+constexpr int32_t kTileUnit = kWarpCellSize;
+// Counting with samples: above this many tiles only every (step + 1)-th is counted.
+constexpr int64_t kTilesCountedWhole = 10;
+constexpr int64_t kManyTiles = 100;
+constexpr int64_t kManyTilesStep = 11;
+
+// Part of a shot's area another must overlap for an exposure table.
+constexpr double kEqualizationRatio = 0.15;
+// The automatic step samples about one pixel in 25,600 of the smallest overlap, along each side.
+constexpr double kEqualizationSampling = 0.0000390625;
+constexpr int32_t kForegroundShot = 2;
+constexpr int32_t kBackgroundShot = 3;
+
+// The unsharp mask of each sharpening level: smoothing parameter and amount.
+struct SharpenSetting {
+    float alpha;
+    float amount;
+};
+constexpr SharpenSetting kSharpenLevels[] = {{0.0f, 0.0f}, {1.0f, 0.5f}, {0.8f, 0.9f}, {0.8f, 1.5f}};
+constexpr int32_t kLargestSharpenLevel = 3;
+
+CstRenderer* RendererFor(CstStitchingComputationBasic& computation, int32_t renderType)
+{
+    switch (renderType) {
+    case kRenderPlane: return static_cast<CstRendererPlane*>(&computation);
+    case kRenderCylinder: return static_cast<CstRendererCylinder*>(&computation);
+    case kRenderCube: return static_cast<CstRendererCube*>(&computation);
+    case kRenderSphere: return static_cast<CstRendererSphere*>(&computation);
+    default: return nullptr;
+    }
+}
+
+// To the nearest multiple of the unit (a remainder above half goes up); nothing becomes one unit.
+int32_t RoundTileSide(int32_t side)
+{
+    const int64_t remainder = side % kTileUnit;
+    int64_t rounded = remainder > kTileUnit / 2 ? int64_t(side) - remainder + kTileUnit : int64_t(side) - remainder;
+    if (rounded > std::numeric_limits<int32_t>::max())
+        rounded -= kTileUnit;
+    return rounded <= 0 ? kTileUnit : static_cast<int32_t>(rounded);
+}
+
+// sum · all / sampled, held at the largest count.
+int64_t ScaleCount(int64_t sum, int64_t all, int64_t sampled)
+{
+    const __int128 scaled = static_cast<__int128>(sum) * all / sampled;
+    return scaled > std::numeric_limits<int64_t>::max() ? std::numeric_limits<int64_t>::max()
+                                                         : static_cast<int64_t>(scaled);
+}
+
+template <class T>
+bool SharpenOrCount(CtvImageFilterer<T>& filterer, CtvImage& output, const SharpenSetting* setting,
+    int64_t* counter)
+{
+    auto& image = static_cast<CtvImageT<T>&>(output);
+    if (counter) {
+        const int rows = filterer.GetBandRows(image, CtvImageFilterer<T>::kMinimumBandRows, -1);
+        AddSaturating(counter, int64_t(image.GetWidth()) * (image.GetHeight() / rows));
+        return true;
+    }
+    return setting && filterer.Sharpen(image, setting->alpha, setting->amount, -1);
+}
+
+// The image as 8-bit RGB: itself when it is, else a converted copy kept in `copy`.
+const CtvImageT<CtvColor>& AsColor(const CtvImage& image, std::unique_ptr<CtvImageT<CtvColor>>& copy)
+{
+    if (image.GetPixelType() == CtvImage::kRGB8)
+        return static_cast<const CtvImageT<CtvColor>&>(image);
+    copy = std::make_unique<CtvImageT<CtvColor>>(image);
+    return *copy;
+}
+
+}  // namespace
+
+bool CstStitchingComputationBasic::GetFullResolutionSize(const CtvMosaic& mosaic, const CstRenderingData& settings,
+    int32_t& width, int32_t& height)
+{
+    switch (settings.renderType) {
+    case kRenderPlane:
+    case kRenderCube: return CstWarperPlane::GetFullResolutionSize(mosaic, settings, width, height);
+    case kRenderCylinder:
+    case kRenderSphere: return CstWarperSphere::GetFullResolutionSize(mosaic, settings, width, height);
+    default: return false;
+    }
+}
+
+bool CstStitchingComputationBasic::PrepareRenderAlignment(const CtvMosaic& mosaic, CstRenderingData& settings,
+    const CtvShotPointMaps& tiePoints)
+{
+    CstRenderer* renderer = RendererFor(*this, settings.renderType);
+    if (!renderer)
+        return false;
+    if (settings.alignmentOff == 1)
+        return true;
+    return renderer->PrepareAlignment(mosaic, settings, tiePoints);
+}
+
+bool CstStitchingComputationBasic::Render(const CtvMosaic& mosaic, CstRenderingData& settings, int64_t* counter)
+{
+    CstRenderer* renderer = RendererFor(*this, settings.renderType);
+    if (!renderer)
+        return false;
+    const bool ok = renderer->RenderTile(mosaic, settings, counter);
+    if (ok && !settings.tileEnabled)
+        return Sharpen(settings, counter);
+    return ok;
+}
+
+bool CstStitchingComputationBasic::RenderTiled(const CtvMosaic& mosaic, CstRenderingData& settings,
+    int32_t tileWidth, int32_t tileHeight, int64_t* counter, bool sample)
+{
+    if (!RendererFor(*this, settings.renderType))
+        return false;
+    const int64_t tw = RoundTileSide(tileWidth), th = RoundTileSide(tileHeight);
+    const int64_t areaWidth = settings.cropEnabled ? settings.cropWidth : settings.width;
+    const int64_t areaHeight = settings.cropEnabled ? settings.cropHeight : settings.height;
+    const int64_t across = areaWidth > 0 ? (areaWidth + tw - 1) / tw : 0;
+    const int64_t down = areaHeight > 0 ? (areaHeight + th - 1) / th : 0;
+    const int64_t tiles = across * down;
+
+    int64_t step = 0;
+    if (counter && sample && tiles > kTilesCountedWhole)
+        step = tiles >= kManyTiles ? kManyTilesStep : tiles / kTilesCountedWhole - 1;
+    int64_t skip = step;
+    int64_t sum = 0;
+    int64_t sampled = 0;
+    for (int64_t x = 0; x < areaWidth; x += tw) {
+        for (int64_t y = 0; y < areaHeight; y += th) {
+            if (skip != step) {
+                ++skip;
+                continue;
+            }
+            settings.tileEnabled = true;
+            settings.tileX = static_cast<int32_t>(x);
+            settings.tileY = static_cast<int32_t>(y);
+            settings.tileWidth = static_cast<int32_t>(tw);
+            settings.tileHeight = static_cast<int32_t>(th);
+            int64_t tileCount = 0;
+            if (!Render(mosaic, settings, counter ? &tileCount : nullptr))
+                return false;
+            if (counter) {
+                AddSaturating(&sum, tileCount);
+                ++sampled;
+            }
+            skip = 0;
+        }
+    }
+    // An area without tiles counts nothing; there is nothing to scale.
+    if (counter && sampled > 0)
+        AddSaturating(counter, ScaleCount(sum, tiles, sampled));
+    return Sharpen(settings, counter);
+}
+
+bool CstStitchingComputationBasic::Sharpen(CstRenderingData& settings, int64_t* counter)
+{
+    const int32_t level = settings.sharpenLevel;
+    if (level == 0)
+        return true;
+    CtvImage* output = settings.output;
+    if (!output)
+        return false;
+    const SharpenSetting* setting = level >= 1 && level <= kLargestSharpenLevel ? &kSharpenLevels[level] : nullptr;
+    if (!counter && !setting)
+        return false;
+    switch (output->GetPixelType()) {
+    case CtvImage::kRGB8: return SharpenOrCount<CtvColor>(*this, *output, setting, counter);
+    case CtvImage::kRGB16: return SharpenOrCount<CtvColor16>(*this, *output, setting, counter);
+    case CtvImage::kRGBA8: return SharpenOrCount<CtvRGBA>(*this, *output, setting, counter);
+    case CtvImage::kRGBA16: return SharpenOrCount<CtvRGBA16>(*this, *output, setting, counter);
+    default: return false;
+    }
+}
+
+int32_t CstStitchingComputationBasic::AutomaticEqualizationStep(double area, const CstOverlapMap& overlaps)
+{
+    double smallest = area;
+    for (const auto& entry : overlaps)
+        smallest = std::min(smallest, area * entry.second);
+    const double step = std::trunc(std::sqrt(smallest * kEqualizationSampling));
+    if (!(step >= 1.0))
+        return 1;
+    return step < std::numeric_limits<int32_t>::max() ? static_cast<int32_t>(step) : std::numeric_limits<int32_t>::max();
+}
+
+bool CstStitchingComputationBasic::EqualizeShot(CtvMosaic& mosaic, int32_t shot, int32_t step, int32_t marginX,
+    int32_t marginY)
+{
+    if (!mosaic.HasShot(shot) || step == 0 || step < -1)
+        return false;
+    const int32_t overlay = mosaic.GetShotOverlayMode(shot);
+    if (overlay == kForegroundShot || overlay == kBackgroundShot)
+        return false;
+    CstOverlapMap overlaps;
+    int32_t count = 0;
+    FindOverlappingShots(mosaic, shot, kEqualizationRatio, overlaps, count);
+    if (overlaps.empty())
+        return true;
+    if (step == -1)
+        step = AutomaticEqualizationStep(double(int64_t(mosaic.GetShotWidth(shot)) * mosaic.GetShotHeight(shot)),
+            overlaps);
+
+    ShotImageLoan shotLoan(*this);
+    if (!shotLoan.Borrow(shot))
+        return false;
+    std::unique_ptr<CtvImageT<CtvColor>> shotCopy;
+    const CtvImageT<CtvColor>& shotImage = AsColor(*shotLoan.Image(), shotCopy);
+
+    CtvIntTableMap tables;
+    bool cancelled = false;
+    for (const auto& entry : overlaps) {
+        const int32_t other = entry.first;
+        const int32_t otherOverlay = mosaic.GetShotOverlayMode(other);
+        if (otherOverlay == kForegroundShot || otherOverlay == kBackgroundShot)
+            continue;
+        ShotImageLoan loan(*this);
+        if (!loan.Borrow(other))
+            continue;
+        // Pixels of the neighbour to pixels of the shot.
+        const CtvMatrix33 h = HomographyBetweenCameras(mosaic.GetShotCamera(other), mosaic.GetShotCamera(shot));
+        std::unique_ptr<CtvImageT<CtvColor>> otherCopy;
+        const CtvImageT<CtvColor>& otherImage = AsColor(*loan.Image(), otherCopy);
+        auto table = std::make_unique<CtvIntTable>(256, true);
+        const int result = CompareExposure(shotImage, otherImage, h, *table, step, marginX, marginY, *this);
+        if (result == kExposureCancelled) {
+            cancelled = true;
+            break;
+        }
+        if (result == kExposureCompared)
+            tables.Set(other, table.release());
+    }
+    shotCopy.reset();
+    shotLoan.GiveBack();
+    if (cancelled)
+        return false;
+    mosaic.SetShotEqualization(shot, &tables);
+    return true;
+}

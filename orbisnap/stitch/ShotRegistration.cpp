@@ -1,0 +1,283 @@
+// Stitching one shot by image content: registration against the shots that overlap it, linking
+// and recording the pairs that register, and the shot's rotation from its correspondences.
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "ComputeRotationFromDirections.h"
+#include "CorrespondenceRays.h"
+#include "CstStitchingComputationBasic.h"
+#include "CtvDisto1Camera.h"
+#include "CtvMosaic.h"
+#include "CtvPyramid.h"
+#include "QuaternionMean.h"
+#include "ShotImageLoan.h"
+#include "ShotOverlap.h"
+#include "StitchResultCodes.h"
+#include "TruncToInt.h"
+
+namespace {
+
+// Part of a shot's area another must overlap to be registered with it.
+constexpr double kRegistrationRatio = 0.15;
+// The first pass searches the larger image side over this divisor; the narrow window is tried
+// when the wide one fails, the test window answers a test.
+constexpr int kWideWindowDivisor = 200;
+constexpr int kNarrowWindowDivisor = 20;
+constexpr int kTestWindowDivisor = 80;
+constexpr int32_t kHalfWindow = 6;
+constexpr float kMinimumScore = 0.6f;
+// A test registration answers yes above this correlation.
+constexpr double kTestScore = 0.4;
+constexpr double kFailedScore = -2.0;
+// Correspondences a neighbour needs before its rotation counts.
+constexpr size_t kMinimumCorrespondences = 4;
+
+// A level's matching is accepted when more points than the threshold matched and fewer scored too
+// low than matched.
+bool AcceptAbove(const PointMatchStats& stats, int32_t threshold)
+{
+    return stats.matched > threshold && stats.lowScore < stats.matched;
+}
+bool AcceptRelaxed(PointMatchStats stats, double)
+{
+    return AcceptAbove(stats, 15);
+}
+bool AcceptStrict(PointMatchStats stats, double)
+{
+    return AcceptAbove(stats, 30);
+}
+
+CtvVect2<double> Rounded(const CtvVect2<double>& p)
+{
+    return CtvVect2<double>(TruncToInt(p.x + 0.5), TruncToInt(p.y + 0.5));
+}
+
+// A test registration takes every other seed of every other run of seeds on one row.
+CtvPointMap ThinnedSeeds(const CtvPointMap& seeds)
+{
+    CtvPointMap sources;
+    if (seeds.empty())
+        return sources;
+    int32_t row = TruncToInt(seeds.begin()->second.y);
+    bool use = true;
+    bool take = true;
+    for (const auto& [id, position] : seeds) {
+        const CtvVect2<double> p = Rounded(position);
+        if (TruncToInt(p.y) != row) {
+            use = !use;
+            row = TruncToInt(p.y);
+        }
+        if (use) {
+            if (take)
+                sources[id] = p;
+            take = !take;
+        } else {
+            take = true;
+        }
+    }
+    return sources;
+}
+
+CtvPointMap RoundedPoints(const CtvPointMap& points)
+{
+    CtvPointMap rounded;
+    for (const auto& [id, position] : points)
+        rounded.emplace_hint(rounded.end(), id, Rounded(position));
+    return rounded;
+}
+
+}  // namespace
+
+void CstStitchingComputationBasic::MakeReference(CtvMosaic& mosaic, int32_t shot)
+{
+    CtvCameraParameters& camera = mosaic.GetShotCamera(shot);
+    camera.centre = CtvVect3<double>(0.0);
+    CentrePrincipalPoint(mosaic, shot);
+    mosaic.SetShotGroup(shot, 1);
+}
+
+void CstStitchingComputationBasic::CentrePrincipalPoint(CtvMosaic& mosaic, int32_t shot)
+{
+    mosaic.GetShotCamera(shot).principalPoint =
+        CtvVect2<double>(mosaic.GetShotWidth(shot) / 2, mosaic.GetShotHeight(shot) / 2);
+}
+
+int CstStitchingComputationBasic::AdjustShotFromMatches(CtvMosaic& mosaic, int32_t shot, bool test, bool rotation,
+    const CtvPointMap& seeds, const CtvPointMap& points, CtvShotPointMaps& perShot,
+    const CtvShotPointMaps* focalData, bool relaxed)
+{
+    if (!mosaic.HasShot(shot))
+        return kStitchFailed;
+    if (rotation && !test && mosaic.CountStitchedShots() == 0) {
+        MakeReference(mosaic, shot);
+        return kStitchSucceeded;
+    }
+
+    CstOverlapMap overlaps;
+    int32_t count = 0;
+    const int32_t best = FindOverlappingShots(mosaic, shot, kRegistrationRatio, overlaps, count);
+    if (count == 0)
+        return kStitchNoOverlap;
+    if (overlaps.empty())
+        return kStitchOverlapsTooSmall;
+    bool allLinked = true;
+    for (const auto& entry : overlaps)
+        allLinked = allLinked && mosaic.AreShotsLinked(shot, entry.first);
+    if (allLinked)
+        return kStitchAlreadyLinked;
+    if (best < 0)
+        return kStitchFailed;
+
+    // A pyramid whose level 0 is a lent gray image must go before the image is handed back, so
+    // each loan is declared before its pyramid.
+    const int32_t levels = mosaic.GetShotLevelCount(shot);
+    ShotImageLoan shotLoan(*this);
+    std::unique_ptr<CtvPyramid> shotPyramid;
+    if (shotLoan.Borrow(shot))
+        shotPyramid = std::make_unique<CtvPyramid>(shotLoan.Image(), levels, false);
+    // Registers the shot with a neighbour whose image is lent, wide window first; a shot without
+    // image fails every pair.
+    auto registerWith = [&](int32_t other, int mode) {
+        ShotImageLoan loan(*this);
+        if (!shotPyramid || !loan.Borrow(other))
+            return false;
+        CtvPyramid pyramid(loan.Image(), mosaic.GetShotLevelCount(other), false);
+        const double ratio = overlaps[other];
+        return RegisterShotPair(mosaic, shot, other, *shotPyramid, pyramid, ratio, mode, false, kWideWindowDivisor,
+                   seeds, points, perShot, relaxed) ||
+            RegisterShotPair(mosaic, shot, other, *shotPyramid, pyramid, ratio, mode, false, kNarrowWindowDivisor,
+                seeds, points, perShot, relaxed);
+    };
+
+    const int mode = test ? 2 : 1;
+    bool success = false;
+    if (!mosaic.AreShotsLinked(shot, best)) {
+        if (test) {
+            ShotImageLoan loan(*this);
+            if (shotPyramid && loan.Borrow(best)) {
+                CtvPyramid pyramid(loan.Image(), mosaic.GetShotLevelCount(best), false);
+                success = RegisterShotPair(mosaic, shot, best, *shotPyramid, pyramid, overlaps[best], 2, true,
+                    kTestWindowDivisor, seeds, points, perShot, relaxed);
+            }
+            return success ? kStitchSucceeded : kStitchFailed;
+        }
+        success = registerWith(best, 1);
+    }
+    std::set<int32_t> matched;
+    if (success)
+        matched.insert(best);
+    Continue();  // a chance for the display to follow; the answer is not used here
+
+    for (const auto& entry : overlaps) {
+        const int32_t other = entry.first;
+        if (other == best || mosaic.AreShotsLinked(shot, other))
+            continue;
+        const bool registered = registerWith(other, mode);
+        if (test)
+            return registered ? kStitchSucceeded : kStitchFailed;
+        if (registered)
+            matched.insert(other);
+        success = success || registered;
+        Continue();
+    }
+    shotPyramid.reset();
+    shotLoan.GiveBack();
+    if (!success)
+        return kStitchFailed;
+
+    MergeShotGroups(mosaic, matched, shot);
+    if (rotation) {
+        ComputeShotRotation(mosaic, shot, points, perShot);
+        if (focalData) {
+            CtvShotPointMaps merged = *focalData;
+            for (const auto& [id, position] : points)
+                merged[shot][id] = position;
+            for (const auto& [other, map] : perShot)
+                for (const auto& [id, position] : map)
+                    merged[other][id] = position;
+            const CtvCameraParameters& first = mosaic.Begin()->second->camera;
+            // A refused focal length leaves the cameras as they are; the shot is stitched anyway.
+            ChangeFocalDistortionAll(mosaic, true, first.focal, true, first.radialDistortion, merged);
+        }
+    }
+    CentrePrincipalPoint(mosaic, shot);
+    return kStitchSucceeded;
+}
+
+bool CstStitchingComputationBasic::RegisterShotPair(CtvMosaic& mosaic, int32_t shot, int32_t other,
+    CtvPyramid& shotPyramid, CtvPyramid& otherPyramid, double ratio, int mode, bool test, int windowDivisor,
+    const CtvPointMap& seeds, const CtvPointMap& points, CtvShotPointMaps& perShot, bool relaxed)
+{
+    if (shot == other || windowDivisor <= 0)
+        return false;
+    const int32_t side = std::max(mosaic.GetShotWidth(shot), mosaic.GetShotHeight(shot));
+    const CorrelationParams settings{side / windowDivisor, kHalfWindow, kMinimumScore};
+
+    // The cameras' homography, brought to the coarsest level the two pyramids share.
+    const int32_t levels = std::min(mosaic.GetShotLevelCount(shot), mosaic.GetShotLevelCount(other));
+    CtvMatrix33 h = HomographyBetweenCameras(mosaic.GetShotCamera(shot), mosaic.GetShotCamera(other));
+    const double f = levels > 1 ? std::ldexp(1.0, 1 - levels) : 1.0;
+    h.m02 *= f;
+    h.m12 *= f;
+    h.m20 /= f;
+    h.m21 /= f;
+
+    const CtvPointMap sources = test ? ThinnedSeeds(seeds) : RoundedPoints(seeds);
+    CtvPointMap matches;
+    const double score = SolvePyramid(h, shotPyramid, otherPyramid, sources, matches, &settings,
+        relaxed ? AcceptRelaxed : AcceptStrict, ratio, mode, false, levels);
+    Continue();
+    if (test)
+        return score > kTestScore;
+    if (score == kFailedScore)
+        return false;
+
+    matches.clear();
+    const double refined = SolvePyramid(h, shotPyramid, otherPyramid, RoundedPoints(points), matches, nullptr,
+        AcceptStrict, ratio, 1, true, 1);
+    Continue();
+    if (refined == kFailedScore)
+        return false;
+    CtvPointMap& recorded = perShot[other];
+    for (const auto& [id, position] : matches)
+        recorded[id] = position;
+    mosaic.LinkShots(shot, other);
+    return true;
+}
+
+bool CstStitchingComputationBasic::ComputeShotRotation(CtvMosaic& mosaic, int32_t shot, const CtvPointMap& points,
+    const CtvShotPointMaps& perShot)
+{
+    if (!mosaic.HasShot(shot))
+        return false;
+    const CtvDisto1Camera camera = mosaic.GetShotCamera(shot).GetDisto1Camera();
+    QuaternionMean mean;
+    std::vector<CtvVect3<double>> neighbourRays, shotRays;
+    for (auto it = mosaic.Begin(); it != mosaic.End(); ++it) {
+        const int32_t neighbour = it->first;
+        if (neighbour == shot || !mosaic.AreShotsLinked(shot, neighbour))
+            continue;
+        const auto recorded = perShot.find(neighbour);
+        if (recorded == perShot.end())
+            continue;
+        const CtvCameraParameters& parameters = it->second->camera;
+        CollectCorrespondenceRays(recorded->second, parameters.GetDisto1Camera(), points, camera, neighbourRays,
+            shotRays);
+        if (neighbourRays.size() < kMinimumCorrespondences)
+            continue;
+        // A pair whose rotation cannot be solved says nothing about the shot's orientation: it
+        // gets no weight rather than a vote for the identity.
+        CtvMatrix33 relative;
+        if (!ComputeRotationFromDirections(neighbourRays.data(), neighbourRays.data() + neighbourRays.size(),
+                shotRays.data(), relative))
+            continue;
+        mean.Add(relative * parameters.rotation, double(neighbourRays.size()));
+    }
+    if (!mean.HasWeight())
+        return false;
+    mosaic.GetShotCamera(shot).rotation = mean.MeanRotation();
+    return true;
+}
