@@ -335,6 +335,8 @@ int CstStitchingComputationAuto::RunStitch(CtvMosaic& mosaic, CstAutoStitchDataM
                 CheckStop();
                 if (kFlatFocalLength > *focal && TryClosing(mosaic, data, c, false, table, closingThreshold))
                     closed = true;
+                else if (closeLoop && kFlatFocalLength > *focal && IsLoopLinked(mosaic))
+                    closed = CloseLinkedLoop(mosaic);
                 CheckStop();
             }
         }
@@ -359,6 +361,31 @@ int CstStitchingComputationAuto::RunStitch(CtvMosaic& mosaic, CstAutoStitchDataM
         TakeFocalFromMosaic(mosaic);
     }
     return closed ? kLoopClosed : kNotClosed;
+}
+
+bool CstStitchingComputationAuto::IsLoopLinked(const CtvMosaic& mosaic) const
+{
+    if (inputShots->size() < 3)
+        return false;
+    for (auto it = inputShots->begin(); it != inputShots->end(); ++it) {
+        auto next = std::next(it);
+        if (next == inputShots->end())
+            next = inputShots->begin();
+        if (!mosaic.HasShot(it->first) || !mosaic.HasShot(next->first)
+            || !mosaic.AreShotsLinked(it->first, next->first))
+            return false;
+    }
+    return true;
+}
+
+bool CstStitchingComputationAuto::CloseLinkedLoop(CtvMosaic& mosaic)
+{
+    // The placement linked the last shot to both ends of the chain: the loop is closed as if by
+    // a closing pair, and reported so.
+    AutoAdjust(mosaic, true, true, tiePoints, adjusted);
+    TakeFocalFromMosaic(mosaic);
+    ReportAdjustedCameras(mosaic, true);
+    return true;
 }
 
 void CstStitchingComputationAuto::TakeFocalFromMosaic(const CtvMosaic& mosaic)

@@ -161,6 +161,11 @@ private:
     // Enters the correspondences of a placed shot with its new neighbours into the tie points.
     void AddTiePoints(int32_t shot, CstAutoStitchData& shotData, const CtvShotPointMaps& perShot);
     void ReportAdjustedCameras(const CtvMosaic& mosaic, bool closed);
+    // In a 360-degree project: every input shot linked to the next by id, the last to the first.
+    bool IsLoopLinked(const CtvMosaic& mosaic) const;
+    // A loop a placement closed by linking the last shot to both chain ends: adjusted and
+    // reported as a closing.
+    bool CloseLinkedLoop(CtvMosaic& mosaic);
     // The run's focal length and distortion from the first stitched shot of the mosaic.
     void TakeFocalFromMosaic(const CtvMosaic& mosaic);
     CtvCameraParameters NewCamera(int32_t width, int32_t height, const CtvMatrix33& rotation) const;
