@@ -44,26 +44,16 @@ std::unique_ptr<Gray> Squares(int width, int height, int count, int side, uint32
     return image;
 }
 
-// Soft round dots on a dark ground: a corner each, few enough for a detection that falls short.
-std::unique_ptr<Gray> Dots(int width, int height, int count, uint32_t seed)
+// A few faint squares in a row on a black ground: corners above the detector's threshold only
+// close to each corner, too few for a detection that reaches its minimum.
+std::unique_ptr<Gray> FaintSquares(int width, int height, int count, int side)
 {
     auto image = std::make_unique<Gray>(width, height, true);
-    uint32_t state = seed;
-    auto next = [&state](uint32_t range) {
-        state = state * 1103515245u + 12345u;
-        return (state >> 8) % range;
-    };
-    constexpr int kReach = 12;
-    constexpr double kSigma = 4.0;
-    for (int i = 0; i < count; ++i) {
-        const int cx = kReach + int(next(uint32_t(width - 2 * kReach)));
-        const int cy = kReach + int(next(uint32_t(height - 2 * kReach)));
-        for (int y = cy - kReach; y <= cy + kReach; ++y)
-            for (int x = cx - kReach; x <= cx + kReach; ++x) {
-                const double r2 = double((x - cx) * (x - cx) + (y - cy) * (y - cy));
-                const int v = image->Row(y)[x].value + int(200 * std::exp(-r2 / (2 * kSigma * kSigma)));
-                image->Row(y)[x].value = static_cast<unsigned char>(std::min(v, 255));
-            }
+    for (int k = 0; k < count; ++k) {
+        const int x0 = side / 2 + k * 2 * side;
+        for (int y = height / 2 - side / 2; y < height / 2 + side / 2; ++y)
+            for (int x = x0; x < x0 + side && x < width; ++x)
+                image->Row(y)[x].value = 12;
     }
     return image;
 }
@@ -177,9 +167,11 @@ TEST(CstStitchingComputationBasic, FinePointsOfLargeImagesAreFoundOnTheHalvedIma
 TEST(CstStitchingComputationBasic, TooFewCoarsePointsAreReplacedByTheFineOnesScaledDown)
 {
     StitchingEngine engine;
-    const auto gray = Dots(1024, 768, 40, 3);  // size level 2: coarse points at half size
+    const auto gray = FaintSquares(1024, 768, 4, 100);  // size level 2: coarse points at half size
     const std::unique_ptr<CtvImage> reduced(gray->Resize(512, 384));
-    ASSERT_LT(Detect(*reduced, 0).size(), 200u);
+    const size_t coarseFound = Detect(*reduced, 0).size();
+    ASSERT_GT(coarseFound, 0u);
+    ASSERT_LT(coarseFound, 200u);
 
     CtvPointMap coarse, fine;
     int32_t counter = 1000, second = 5000;
