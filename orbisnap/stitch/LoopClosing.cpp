@@ -315,6 +315,9 @@ bool CstStitchingComputationAuto::CloseByChainEnds(CtvMosaic& mosaic, CstAutoSti
     if (extremes.size() != 2)
         return false;
     const int32_t c = extremes[0], w = extremes[1];
+    // Ends linked to each other already (a chain of two) leave no loop to close.
+    if (mosaic.AreShotsLinked(c, w))
+        return false;
     auto following = mosaic.FindShot(std::min(c, w));
     ++following;
     const bool adjacent = following != mosaic.End() && following->first == std::max(c, w);

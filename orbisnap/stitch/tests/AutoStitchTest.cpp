@@ -93,3 +93,175 @@ TEST(AutoStitchMainRoad, A360SetIsPlacedClosedAndAdjustedFromTheTrueOrAWrongFoca
         EXPECT_FALSE(engine.tiePoints.empty());
     }
 }
+
+TEST(AutoStitchMainRoad, WithoutTwoNeighboursTheOthersFormOneChainAndANoiseShotStaysOut)
+{
+    const PanoramaScene& scene = PanoramaScene::Standard();
+    AutoStitchingEngine engine;
+    scene.LendTo(engine);
+    // Shot 13: noise, which overlaps nothing.
+    CtvImageT<CtvColor> noise(512, 384);
+    uint32_t state = 12345;
+    for (int y = 0; y < 384; ++y)
+        for (int x = 0; x < 512; ++x) {
+            state = state * 1664525u + 1013904223u;
+            noise.Row(y)[x] = CtvColor(state >> 24, (state >> 16) & 255, (state >> 8) & 255);
+        }
+    engine.SetShotImage(13, &noise);
+    CstInputShotMap input = InputOf(scene, {6, 7});
+    input[13] = 0;
+    CtvMosaic mosaic;
+    CtvShotPointMaps coarse, fine;
+    double focal = scene.Shots().front().view.focal, k = 0;
+    EXPECT_EQ(engine.AutoStitch(mosaic, input, coarse, fine, {}, false, &focal, &k), 9);
+    EXPECT_FALSE(mosaic.HasShot(13));
+    EXPECT_EQ(mosaic.CountStitchedShots(), 10);
+    const int group = mosaic.GetShotGroup(1);
+    for (const auto& [id, angle] : input)
+        if (id != 13) {
+            EXPECT_EQ(mosaic.GetShotGroup(id), group) << id;
+        }
+    EXPECT_LT(RelativeRotationError(mosaic, scene, 12, 1), 0.1);
+    EXPECT_EQ(engine.OutstandingImages(), 0);
+}
+
+TEST(AutoStitchBadInput, NoShotOrABadFocalLengthChangesNothing)
+{
+    const PanoramaScene& scene = PanoramaScene::Standard();
+    struct Case {
+        bool empty;
+        double focal;
+    };
+    const Case cases[] = {{true, 443.4}, {false, 0}, {false, -5}, {false, NAN}, {false, INFINITY}};
+    for (const Case& c : cases) {
+        AutoStitchingEngine engine;
+        scene.LendTo(engine);
+        CtvMosaic mosaic;
+        mosaic.AddShot(CtvVect2<double>(512, 384), 40, 0, 1, nullptr, 1.0f, 1, CtvCameraParameters());
+        CtvShotPointMaps coarse{{40, {{1, CtvVect2<double>(1, 2)}}}}, fine;
+        const CstInputShotMap input = c.empty ? CstInputShotMap{} : CstInputShotMap{{1, 0}, {2, 0}};
+        double focal = c.focal, k = 0.1;
+        EXPECT_EQ(engine.AutoStitch(mosaic, input, coarse, fine, {}, true, &focal, &k), 2) << c.focal;
+        EXPECT_EQ(mosaic.GetShotCount(), 1);
+        EXPECT_EQ(coarse.size(), 1u);
+        EXPECT_EQ(k, 0.1);
+        EXPECT_EQ(engine.ImageRequests(), 0);
+        EXPECT_TRUE(engine.events.empty());
+    }
+}
+
+TEST(AutoStitchBadInput, OneShotIsPreparedButNeverStitched)
+{
+    const PanoramaScene& scene = PanoramaScene::Standard();
+    for (const bool closeLoop : {false, true}) {
+        AutoStitchingEngine engine;
+        scene.LendTo(engine);
+        CtvMosaic mosaic;
+        CtvShotPointMaps coarse, fine;
+        double focal = 443.4, k = 0;
+        EXPECT_EQ(engine.AutoStitch(mosaic, {{5, 0}}, coarse, fine, {}, closeLoop, &focal, &k), 9);
+        EXPECT_EQ(mosaic.CountStitchedShots(), 0);
+        ASSERT_EQ(coarse.size(), 1u);
+        ASSERT_EQ(fine.size(), 1u);
+        // In a 360-degree project the shot is rated and tried with itself, which prepares its
+        // matching points; otherwise no pair is looked at.
+        EXPECT_EQ(coarse[5].empty(), !closeLoop);
+        EXPECT_EQ(fine[5].empty(), !closeLoop);
+        EXPECT_EQ(engine.events, std::vector<std::string>{"prepared 5"});
+        EXPECT_EQ(focal, 443.4);
+    }
+}
+
+TEST(AutoStitchBadInput, AFlatDocumentFocalLengthIsNeitherClosedNorAdjusted)
+{
+    const PanoramaScene& scene = PanoramaScene::Standard();
+    AutoStitchingEngine engine;
+    scene.LendTo(engine);
+    CtvMosaic mosaic;
+    CtvShotPointMaps coarse, fine;
+    double focal = 100000, k = 0;
+    EXPECT_EQ(engine.AutoStitch(mosaic, {{1, 0}, {2, 0}, {3, 0}}, coarse, fine, {}, true, &focal, &k), 9);
+    EXPECT_EQ(focal, 100000);
+    EXPECT_EQ(std::count(engine.events.begin(), engine.events.end(), "adjust open"), 0);
+    EXPECT_EQ(std::count(engine.events.begin(), engine.events.end(), "adjust closed"), 0);
+}
+
+TEST(AutoStitchBadInput, AShotWithoutImageIsLeftOutWithNoPoints)
+{
+    const PanoramaScene& scene = PanoramaScene::Standard();
+    AutoStitchingEngine engine;
+    scene.LendTo(engine);
+    engine.SetShotImage(3, nullptr);
+    CtvMosaic mosaic;
+    CtvShotPointMaps coarse, fine;
+    double focal = 443.4, k = 0;
+    // In a 360-degree project the forced placement would put it in by angle, if it had an image.
+    EXPECT_EQ(engine.AutoStitch(mosaic, {{1, 0}, {2, 0}, {3, 0}}, coarse, fine, {}, true, &focal, &k), 9);
+    EXPECT_TRUE(mosaic.IsShotStitched(1));
+    EXPECT_TRUE(mosaic.IsShotStitched(2));
+    EXPECT_FALSE(mosaic.HasShot(3));
+    EXPECT_TRUE(coarse[3].empty());
+    EXPECT_TRUE(fine[3].empty());
+    EXPECT_FALSE(fine[1].empty());
+    EXPECT_EQ(engine.OutstandingImages(), 0);
+    EXPECT_EQ(engine.BadReleases(), 0);
+}
+
+TEST(AutoStitchBadInput, ShotsOutsideTheInputStayAsTheyWere)
+{
+    const PanoramaScene& scene = PanoramaScene::Standard();
+    AutoStitchingEngine engine;
+    scene.LendTo(engine);
+    CtvMosaic mosaic;
+    // Two shots of an earlier stitch, where the new ones would overlap them.
+    for (const int id : {20, 21})
+        mosaic.AddShot(CtvVect2<double>(512, 384), id, 0, 1, nullptr, 1.0f, 1,
+            scene.ShotById(id - 19).view.Parameters());
+    mosaic.LinkShots(20, 21);
+    CtvShotPointMaps coarse, fine;
+    double focal = 443.4, k = 0;
+    EXPECT_EQ(engine.AutoStitch(mosaic, {{1, 0}, {2, 0}}, coarse, fine, {}, false, &focal, &k), 9);
+    for (const int id : {20, 21}) {
+        EXPECT_TRUE(mosaic.GetShotCamera(id) == scene.ShotById(id - 19).view.Parameters()) << id;
+        EXPECT_EQ(mosaic.GetShotGroup(id), 1);
+        EXPECT_FALSE(mosaic.AreShotsLinked(id, 1));
+        EXPECT_FALSE(mosaic.AreShotsLinked(id, 2));
+    }
+    EXPECT_TRUE(mosaic.AreShotsLinked(20, 21));
+    ASSERT_TRUE(mosaic.IsShotStitched(1));
+    EXPECT_TRUE(mosaic.AreShotsLinked(1, 2));
+    EXPECT_EQ(mosaic.GetShotGroup(1), 2) << "a group the earlier shots do not use";
+    EXPECT_LT(RelativeRotationError(mosaic, scene, 1, 2), 0.1);
+}
+
+TEST(AutoStitchCancel, AStopAtAnyPointReturnsOneWithEveryImageBack)
+{
+    const PanoramaScene& scene = PanoramaScene::Standard();
+    const CstInputShotMap input{{1, 0}, {2, 0}, {3, 0}};
+    int total = 0;
+    {
+        AutoStitchingEngine engine;
+        scene.LendTo(engine);
+        CtvMosaic mosaic;
+        CtvShotPointMaps coarse, fine;
+        double focal = 443.4, k = 0;
+        ASSERT_NE(engine.AutoStitch(mosaic, input, coarse, fine, {}, true, &focal, &k), 1);
+        total = engine.ContinueCalls();
+    }
+    // Preparation asks three times a shot (calls 1 to 9), the rating from call 10 on; the rest
+    // spreads over the passes and the final stage.
+    for (const int at : {1, 5, 9, 10, 11, total / 2, total - 1, total}) {
+        AutoStitchingEngine engine(at);
+        scene.LendTo(engine);
+        CtvMosaic mosaic;
+        CtvShotPointMaps coarse{{7, {}}}, fine;
+        double focal = 443.4, k = 0;
+        EXPECT_EQ(engine.AutoStitch(mosaic, input, coarse, fine, {}, true, &focal, &k), 1) << at << " of " << total;
+        EXPECT_EQ(engine.OutstandingImages(), 0) << at;
+        EXPECT_EQ(engine.BadReleases(), 0) << at;
+        EXPECT_TRUE(coarse.contains(7)) << "outputs untouched";
+        if (at <= 9) {
+            EXPECT_EQ(mosaic.GetShotCount(), 0) << at;
+        }
+    }
+}
