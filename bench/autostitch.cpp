@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "AutoStitchingEngine.h"
+#include "CstRenderingData.h"
 #include "CtvImageT.h"
 #include "CtvMosaic.h"
 #include "EquirectangularTexture.h"
@@ -101,8 +102,8 @@ void AutoStitchAndRender(benchmark::State& state)
         TimedEngine engine;
         engine.shotCount = 12;
         scene.LendTo(engine);
-        CstWarperPlane::SetThreadCount(static_cast<int>(state.range(0)));
-        CstWarperSphere::SetThreadCount(static_cast<int>(state.range(0)));
+        engine.CstWarperPlane::SetThreadCount(static_cast<int>(state.range(0)));
+        engine.CstWarperSphere::SetThreadCount(static_cast<int>(state.range(0)));
         CstInputShotMap input;
         for (const auto& shot : scene.Shots())
             input[shot.id] = 0;
