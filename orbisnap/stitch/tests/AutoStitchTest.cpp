@@ -94,7 +94,26 @@ TEST(AutoStitchMainRoad, A360SetIsPlacedClosedAndAdjustedFromTheTrueOrAWrongFoca
     }
 }
 
-TEST(AutoStitchMainRoad, WithoutTwoNeighboursTheOthersFormOneChainAndANoiseShotStaysOut)
+TEST(AutoStitchMainRoad, WithoutTwoNeighboursTheOthersFormOneChain)
+{
+    const PanoramaScene& scene = PanoramaScene::Standard();
+    AutoStitchingEngine engine;
+    scene.LendTo(engine);
+    const CstInputShotMap input = InputOf(scene, {6, 7});
+    CtvMosaic mosaic;
+    CtvShotPointMaps coarse, fine;
+    double focal = scene.Shots().front().view.focal, k = 0;
+    EXPECT_EQ(engine.AutoStitch(mosaic, input, coarse, fine, {}, false, &focal, &k), 9);
+    EXPECT_EQ(mosaic.CountStitchedShots(), 10);
+    const int group = mosaic.GetShotGroup(1);
+    for (const auto& [id, angle] : input) {
+        EXPECT_EQ(mosaic.GetShotGroup(id), group) << id;
+    }
+    EXPECT_LT(RelativeRotationError(mosaic, scene, 12, 1), 0.1);
+    EXPECT_EQ(engine.OutstandingImages(), 0);
+}
+
+TEST(AutoStitchMainRoad, ANoiseShotStaysOutOfAnOpenSet)
 {
     const PanoramaScene& scene = PanoramaScene::Standard();
     AutoStitchingEngine engine;
@@ -108,20 +127,13 @@ TEST(AutoStitchMainRoad, WithoutTwoNeighboursTheOthersFormOneChainAndANoiseShotS
             noise.Row(y)[x] = CtvColor(state >> 24, (state >> 16) & 255, (state >> 8) & 255);
         }
     engine.SetShotImage(13, &noise);
-    CstInputShotMap input = InputOf(scene, {6, 7});
-    input[13] = 0;
+    const CstInputShotMap input{{1, 0}, {2, 0}, {3, 0}, {13, 0}};
     CtvMosaic mosaic;
     CtvShotPointMaps coarse, fine;
     double focal = scene.Shots().front().view.focal, k = 0;
     EXPECT_EQ(engine.AutoStitch(mosaic, input, coarse, fine, {}, false, &focal, &k), 9);
     EXPECT_FALSE(mosaic.HasShot(13));
-    EXPECT_EQ(mosaic.CountStitchedShots(), 10);
-    const int group = mosaic.GetShotGroup(1);
-    for (const auto& [id, angle] : input)
-        if (id != 13) {
-            EXPECT_EQ(mosaic.GetShotGroup(id), group) << id;
-        }
-    EXPECT_LT(RelativeRotationError(mosaic, scene, 12, 1), 0.1);
+    EXPECT_EQ(mosaic.CountStitchedShots(), 3);
     EXPECT_EQ(engine.OutstandingImages(), 0);
 }
 
