@@ -1,0 +1,44 @@
+// What the automatic stitching knows of one input shot during a run: its feature points at the
+// coarsest level of its smoothed pyramid with their corner models, its matching points, its
+// pyramids, the pairs tried in the current pass and the homography hypotheses towards other shots.
+// One record per input shot, owned by the run and freed when it ends.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "CstCornerModel.h"
+#include "CtvMatrix33.h"
+#include "CtvPointMap.h"
+#include "CtvPyramid.h"
+
+struct CstAutoStitchData {
+    virtual ~CstAutoStitchData();
+
+    // Sparse and dense Harris points, at the coarsest level of the smoothed pyramid.
+    CtvPointMap sparsePoints;
+    CtvPointMap densePoints;
+    // The points matched against other shots: at the coarsest matching level and at full
+    // resolution; the fine map grows with the matches of successful stitches.
+    CtvPointMap coarseMatchingPoints;
+    CtvPointMap fineMatchingPoints;
+    // The smoothed gray image and its reductions; null when the shot had no image.
+    std::unique_ptr<CtvPyramid> smoothedPyramid;
+    // A gray copy of the shot image as lent, built on first need; null until then.
+    std::unique_ptr<CtvPyramid> sourcePyramid;
+    // A corner model per sparse point, expressed at the coarsest level.
+    std::map<int32_t, CstCornerModel> corners;
+    // Other shot id -> whether the pair has been tried in the current pass.
+    std::map<int32_t, bool> attempted;
+    // Other shot id -> homographies from this shot's coarsest level to that shot's, most credible
+    // first.
+    std::map<int32_t, std::vector<CtvMatrix33>> hypotheses;
+    // Fine matching points at or above this id were added by stitching; -1 until a placement needs
+    // fresh ids.
+    int32_t firstMatchPointId = -1;
+};
+
+// Input shot id -> its record.
+using CstAutoStitchDataMap = std::map<int32_t, std::unique_ptr<CstAutoStitchData>>;

@@ -1,0 +1,400 @@
+// The automatic stitch: preparation of every shot, the pair probabilities, alternating probability
+// and forced passes, the final closing and adjustment, and the output of the matching points.
+#include "CstStitchingComputationAuto.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <memory>
+
+#include "CtvImageT.h"
+#include "CtvMosaic.h"
+#include "CtvPyramid.h"
+#include "HarrisPoints.h"
+#include "RecursiveImageFilters.h"
+#include "ShotImageLoan.h"
+#include "StitchResultCodes.h"
+
+namespace {
+
+using Gray = CtvImageT<CtvGrayT<unsigned char>>;
+
+// The kernel's flat-document mode sets a focal length at least this large (999999.0 x 0.1): such
+// a stitch is never closed or adjusted.
+constexpr double kFlatFocalLength = 99999.9;
+constexpr double kSmoothingAlpha = 0.7;
+// Harris point sets of the preparation: sparse and dense targets, tolerance (%), bounds.
+constexpr int kSparseTarget = 200;
+constexpr int kDenseTarget = 300;
+constexpr int kTolerancePercent = 10;
+constexpr int kMinimumPoints = 100;
+constexpr int kMaximumPoints = 300;
+constexpr uint8_t kCornerHalfSize = 5;
+// The ids of the matching points of the shot at input position i start at i x 1000000.
+constexpr double kPointIdsPerShot = 1000000.0;
+
+// A copy of a shot of one mosaic into another, with its group moved by `groupOffset` when it has
+// one; links are copied separately.
+void CopyShot(const CtvMosaic& from, CtvMosaic& to, int32_t id, int32_t groupOffset)
+{
+    const int32_t group = from.GetShotGroup(id);
+    to.AddShot(from.GetShotSize(id), id, from.GetShotOverlayMode(id), group > 0 ? group + groupOffset : group,
+        from.GetShotEqualization(id), from.GetShotScale(id), from.GetShotLevelCount(id), from.GetShotCamera(id));
+}
+
+void CopyLinks(const CtvMosaic& from, CtvMosaic& to, const CstInputShotMap& shots)
+{
+    for (auto a = shots.begin(); a != shots.end(); ++a)
+        for (auto b = std::next(a); b != shots.end(); ++b)
+            if (from.HasShot(a->first) && from.HasShot(b->first) && from.AreShotsLinked(a->first, b->first))
+                to.LinkShots(a->first, b->first);
+}
+
+// The smoothed values back into the 8-bit image: + 0.5 and truncated, kept in the byte as they are.
+void CopyFloatToGray(const CtvImageT<CtvGrayT<float>>& source, Gray& target)
+{
+    for (int y = 0; y < target.GetHeight(); ++y) {
+        const auto* in = source.Row(y);
+        auto* out = target.Row(y);
+        for (int x = 0; x < target.GetWidth(); ++x)
+            out[x].value = static_cast<unsigned char>(static_cast<int>(in[x].value + 0.5f));
+    }
+}
+
+}  // namespace
+
+CstStitchingComputationAuto::~CstStitchingComputationAuto() = default;
+
+CstAutoStitchData::~CstAutoStitchData() = default;
+
+void CstStitchingComputationAuto::ShotPrepared(int32_t) {}
+
+void CstStitchingComputationAuto::ShotPlaced(int32_t, const CtvCameraParameters&) {}
+
+void CstStitchingComputationAuto::AdjustStitch(const CstCameraMap&, bool) {}
+
+bool CstStitchingComputationAuto::PromptForceClose()
+{
+    return false;
+}
+
+void CstStitchingComputationAuto::CheckStop()
+{
+    if (!Continue())
+        throw RunStopped();
+}
+
+void CstStitchingComputationAuto::ComputeAutoLevelCounts(int32_t width, int32_t height, int& fine, int& levels)
+{
+    struct Row {
+        int64_t pixels;
+        int fine, levels;
+    };
+    // Each row doubles the pixel count of the one before.
+    static constexpr Row kRows[] = {{240000, 1, 2}, {480000, 2, 2}, {960000, 2, 3}, {1920000, 3, 3},
+        {3840000, 3, 4}, {7680000, 4, 4}, {15360000, 4, 5}, {30720000, 5, 5}};
+    const int64_t p = int64_t(width) * height;
+    fine = 5;
+    levels = 6;
+    if (p <= 0)
+        return;
+    for (const Row& row : kRows)
+        if (p <= row.pixels) {
+            fine = row.fine;
+            levels = row.levels;
+            return;
+        }
+}
+
+void CstStitchingComputationAuto::SmoothGrayInPlace(Gray& gray)
+{
+    CtvImageT<CtvGrayT<float>> smoothed(gray.GetWidth(), gray.GetHeight(), true);
+    SmoothGrayToFloat(gray, smoothed, kSmoothingAlpha);
+    CopyFloatToGray(smoothed, gray);
+}
+
+int CstStitchingComputationAuto::GetInputIndex(int32_t shot) const
+{
+    if (!inputShots)
+        return 0;
+    const auto found = inputShots->find(shot);
+    return static_cast<int>(std::distance(inputShots->begin(), found));
+}
+
+void CstStitchingComputationAuto::PrepareMatchingPoints(CstAutoStitchData& data, int32_t shot, int fineLevels)
+{
+    if (!data.sourcePyramid) {
+        if (fineLevels < 1)
+            return;
+        ShotImageLoan loan(*this);
+        // A shot without image gets no points and is never stitched.
+        if (!loan.Borrow(shot))
+            return;
+        // The pyramid takes a gray copy, so that no level refers to the lent image.
+        data.sourcePyramid = std::make_unique<CtvPyramid>(new Gray(*loan.Image()), fineLevels, true);
+    }
+    if (!data.coarseMatchingPoints.empty() || !data.fineMatchingPoints.empty())
+        return;
+    const Gray& gray = *data.sourcePyramid->GetLevel(0);
+    const int sizeLevel = GetSizeLevel(gray.GetWidth(), gray.GetHeight());
+    int32_t counter = static_cast<int32_t>(GetInputIndex(shot) * kPointIdsPerShot);
+    int32_t secondCounter = counter;
+    ExtractShotPoints(gray, shot, sizeLevel, data.coarseMatchingPoints, data.fineMatchingPoints, &counter,
+        &secondCounter);
+}
+
+int32_t CstStitchingComputationAuto::CountStitchedInputShots(const CtvMosaic& mosaic) const
+{
+    int32_t count = 0;
+    for (const auto& entry : *inputShots)
+        count += mosaic.IsShotStitched(entry.first) ? 1 : 0;
+    return count;
+}
+
+CtvCameraParameters CstStitchingComputationAuto::NewCamera(int32_t width, int32_t height,
+    const CtvMatrix33& rotation) const
+{
+    return CtvCameraParameters(width / 2.0, height / 2.0, *focal, *distortion, rotation);
+}
+
+void CstStitchingComputationAuto::ReportAdjustedCameras(const CtvMosaic& mosaic, bool closed)
+{
+    CstCameraMap cameras;
+    for (auto it = mosaic.Begin(); it != mosaic.End(); ++it)
+        cameras.emplace(it->first, it->second->camera);
+    AdjustStitch(cameras, closed);
+}
+
+int CstStitchingComputationAuto::AutoStitch(CtvMosaic& mosaic, const CstInputShotMap& inputShotMap,
+    CtvShotPointMaps& coarsePointsOut, CtvShotPointMaps& finePointsOut, const CstShotPairList& allowedPairs,
+    bool closeLoop, double* focalLength, double* distortionK)
+{
+    if (inputShotMap.empty() || !focalLength || !distortionK || !std::isfinite(*focalLength) || *focalLength <= 0
+        || !std::isfinite(*distortionK))
+        return kStitchFailed;
+
+    inputShots = &inputShotMap;
+    focal = focalLength;
+    distortion = distortionK;
+    fineLevelCount = levelCount = -1;
+    newShotScale = 0.75;
+    adjusted = false;
+    tiePoints.clear();
+
+    // The run works on the input shots alone: shots of the caller's mosaic outside the input are
+    // neither stitched, linked, adjusted nor counted as the chain's members.
+    CtvMosaic work;
+    int32_t outsideGroups = 0;
+    for (auto it = mosaic.Begin(); it != mosaic.End(); ++it) {
+        if (inputShotMap.contains(it->first))
+            CopyShot(mosaic, work, it->first, 0);
+        else
+            outsideGroups = std::max(outsideGroups, it->second->group);
+    }
+    CopyLinks(mosaic, work, inputShotMap);
+
+    CstAutoStitchDataMap data;
+    int result;
+    try {
+        result = RunStitch(work, data, allowedPairs, closeLoop);
+    } catch (const RunStopped&) {
+        result = kStitchCancelled;
+    } catch (...) {
+        inputShots = nullptr;
+        focal = distortion = nullptr;
+        throw;
+    }
+
+    // What the run placed goes back under group numbers the caller's other shots do not use.
+    for (const auto& entry : inputShotMap) {
+        if (work.HasShot(entry.first))
+            CopyShot(work, mosaic, entry.first, outsideGroups);
+        else
+            mosaic.RemoveShot(entry.first);
+    }
+    CopyLinks(work, mosaic, inputShotMap);
+
+    if (result != kStitchCancelled) {
+        coarsePointsOut.clear();
+        finePointsOut.clear();
+        for (const auto& [shot, shotData] : data) {
+            coarsePointsOut[shot] = shotData->coarseMatchingPoints;
+            CtvPointMap& fine = finePointsOut[shot];
+            for (const auto& [id, position] : shotData->fineMatchingPoints)
+                if (shotData->firstMatchPointId == -1 || id < shotData->firstMatchPointId)
+                    fine.emplace_hint(fine.end(), id, position);
+        }
+    }
+    inputShots = nullptr;
+    focal = distortion = nullptr;
+    return result;
+}
+
+int CstStitchingComputationAuto::RunStitch(CtvMosaic& mosaic, CstAutoStitchDataMap& data,
+    const CstShotPairList& allowedPairs, bool closeLoop)
+{
+    // Preparation: every shot analysed once at a reduced size. Point ids run on across shots.
+    int32_t pointCounter = 0;
+    for (const auto& entry : *inputShots) {
+        const int32_t shot = entry.first;
+        CstAutoStitchData& shotData = *(data[shot] = std::make_unique<CstAutoStitchData>());
+        std::unique_ptr<Gray> gray;
+        {
+            ShotImageLoan loan(*this);
+            if (loan.Borrow(shot))
+                gray = std::make_unique<Gray>(*loan.Image());
+        }
+        if (gray) {
+            // The level counts of the whole run come from the first shot that has an image.
+            if (levelCount < 0)
+                ComputeAutoLevelCounts(gray->GetWidth(), gray->GetHeight(), fineLevelCount, levelCount);
+            SmoothGrayInPlace(*gray);
+            shotData.smoothedPyramid = std::make_unique<CtvPyramid>(gray.release(), levelCount, true);
+        }
+        CheckStop();
+
+        CtvHarrisPointMap sparse, dense;
+        const Gray* detectionLevel =
+            shotData.smoothedPyramid ? shotData.smoothedPyramid->GetLevel(levelCount - 2) : nullptr;
+        if (detectionLevel)
+            ExtractHarrisPointSets(*detectionLevel, kSparseTarget, kDenseTarget, kTolerancePercent, kMinimumPoints,
+                kMaximumPoints, sparse, dense, pointCounter, true);
+        CheckStop();
+
+        // Points and corners are found one level above the coarsest and kept at the coarsest.
+        for (const auto& [id, point] : sparse) {
+            shotData.sparsePoints[id] = CtvVect2<double>(point.x * 0.5, point.y * 0.5);
+            CstCornerModel corner;
+            corner.Fit(*detectionLevel, point.x, point.y, kCornerHalfSize, 0);
+            if (corner.refused)
+                continue;
+            corner.apexX *= 0.5;
+            corner.apexY *= 0.5;
+            corner.firstEdgeX *= 0.5;
+            corner.firstEdgeY *= 0.5;
+            corner.secondEdgeX *= 0.5;
+            corner.secondEdgeY *= 0.5;
+            corner.AnglesFromEdgePoints();
+            corner.ComputeEdgeLines();
+            corner.ComputeBisectorPoint();
+            shotData.corners.emplace(id, corner);
+        }
+        for (const auto& [id, point] : dense)
+            shotData.densePoints[id] = CtvVect2<double>(point.x * 0.5, point.y * 0.5);
+        for (const auto& other : *inputShots)
+            shotData.attempted[other.first] = false;
+        ShotPrepared(shot);
+        CheckStop();
+    }
+
+    CstPairProbabilityTable table;
+    if (ComputePairProbabilities(table, data, allowedPairs, focal, distortion, levelCount - 1, closeLoop) != 0)
+        throw RunStopped();
+
+    // The loop may be closed before the end only with a pair rated at least as the entry at
+    // position k of the table, k being five entries per shot.
+    const int64_t inputCount = static_cast<int64_t>(inputShots->size());
+    const auto k = static_cast<int64_t>(static_cast<double>(table.size()) * 5.0 / static_cast<double>(inputCount));
+    double closingThreshold = -1.0;
+    if (static_cast<int64_t>(table.size()) > k)
+        closingThreshold = std::next(table.rbegin(), static_cast<std::ptrdiff_t>(k))->first;
+
+    bool closed = false;
+    for (;;) {
+        for (auto& entry : data)
+            for (auto& attempt : entry.second->attempted)
+                attempt.second = false;
+
+        // Probability pass: the best untried pair that joins the chain, restarting from the top
+        // after every success.
+        for (auto it = table.rbegin(); it != table.rend();) {
+            if (CountStitchedInputShots(mosaic) == inputCount)
+                break;
+            const auto [a, b] = it->second;
+            const bool aStitched = mosaic.IsShotStitched(a), bStitched = mosaic.IsShotStitched(b);
+            CstAutoStitchData& dataA = *data.at(a);
+            CstAutoStitchData& dataB = *data.at(b);
+            if (dataA.attempted[b] || (aStitched && bStitched)
+                || (!aStitched && !bStitched && mosaic.CountStitchedShots() > 0)) {
+                ++it;
+                continue;
+            }
+            dataA.attempted[b] = true;
+            dataB.attempted[a] = true;
+            PrepareMatchingPoints(dataA, a, fineLevelCount);
+            CheckStop();
+            PrepareMatchingPoints(dataB, b, fineLevelCount);
+            CheckStop();
+            const int32_t c = aStitched ? b : a;
+            if (!StitchPair(mosaic, it->second, data)) {
+                ++it;
+                continue;
+            }
+            it = table.rbegin();
+            if (!closed) {
+                CheckStop();
+                if (kFlatFocalLength > *focal && TryClosing(mosaic, data, c, false, table, closingThreshold))
+                    closed = true;
+                else if (closeLoop && kFlatFocalLength > *focal && IsLoopLinked(mosaic))
+                    closed = CloseLinkedLoop(mosaic);
+                CheckStop();
+            }
+        }
+        if (!closeLoop || CountStitchedInputShots(mosaic) == inputCount)
+            break;
+        if (!ForcePlacement(mosaic, data, table))
+            break;
+    }
+
+    if (kFlatFocalLength > *focal && CountStitchedInputShots(mosaic) > 0) {
+        const bool wasClosed = closed;
+        if (!closed)
+            closed = TryClosing(mosaic, data, -1, true, table, closingThreshold);
+        CheckStop();
+        if (!closed && closeLoop)
+            closed = CloseByChainEnds(mosaic, data);
+        CheckStop();
+        const int status = AutoAdjust(mosaic, true, true, tiePoints, adjusted);
+        if (!wasClosed && !closed && status == kStitchSucceeded)
+            ReportAdjustedCameras(mosaic, false);
+        CheckStop();
+        TakeFocalFromMosaic(mosaic);
+    }
+    return closed ? kLoopClosed : kNotClosed;
+}
+
+bool CstStitchingComputationAuto::IsLoopLinked(const CtvMosaic& mosaic) const
+{
+    if (inputShots->size() < 3)
+        return false;
+    for (auto it = inputShots->begin(); it != inputShots->end(); ++it) {
+        auto next = std::next(it);
+        if (next == inputShots->end())
+            next = inputShots->begin();
+        if (!mosaic.HasShot(it->first) || !mosaic.HasShot(next->first)
+            || !mosaic.AreShotsLinked(it->first, next->first))
+            return false;
+    }
+    return true;
+}
+
+bool CstStitchingComputationAuto::CloseLinkedLoop(CtvMosaic& mosaic)
+{
+    // The placement linked the last shot to both ends of the chain: the loop is closed as if by
+    // a closing pair, and reported so.
+    AutoAdjust(mosaic, true, true, tiePoints, adjusted);
+    TakeFocalFromMosaic(mosaic);
+    ReportAdjustedCameras(mosaic, true);
+    return true;
+}
+
+void CstStitchingComputationAuto::TakeFocalFromMosaic(const CtvMosaic& mosaic)
+{
+    // The first shot stitched: an input shot the run could not place keeps the caller's camera.
+    for (auto it = mosaic.Begin(); it != mosaic.End(); ++it)
+        if (it->second->group > 0) {
+            *focal = it->second->camera.focal;
+            *distortion = it->second->camera.radialDistortion;
+            return;
+        }
+}

@@ -1,0 +1,175 @@
+// The stitching computation in its automatic role: it assembles a set of shots without any user
+// marker. Every shot is analysed once at a reduced size (corner points and their corner models),
+// every candidate pair is rated with a probability that the two overlap, pairs are stitched in
+// decreasing probability, shots no pair could place are forced in by the mean angle between
+// neighbours, a 360-degree loop is closed when the chain reaches its own start, and all cameras
+// are adjusted together. The run reports what it does through four hooks that the owner
+// overrides; everything else goes through the shared basic computation and its interfaces.
+//
+// AutoAlign levels the output view of a stitch; ResampleToCylinder and AlignShotsOnCylinder
+// measure the offset between two shots on a cylinder with the values of the current run.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "CstAutoStitchData.h"
+#include "CstStitchingComputationBasic.h"
+#include "CtvCameraParameters.h"
+
+struct PointMatchStats;
+
+// Shot id -> the orientation angle the user turned it by, in degrees (0, 90, 180 or -90).
+using CstInputShotMap = std::map<int32_t, int32_t>;
+using CstShotPair = std::pair<int32_t, int32_t>;
+using CstShotPairList = std::vector<CstShotPair>;
+// Probability -> ordered shot pair; read from the highest probability down, so that pairs of one
+// probability come out in reverse order of insertion.
+using CstPairProbabilityTable = std::multimap<double, CstShotPair>;
+// Shot id -> shot id -> angular distance along the chain, in degrees (-1 when no path joins them).
+using CstAngularDistanceTable = std::map<int32_t, std::map<int32_t, double>>;
+// Shot id -> camera.
+using CstCameraMap = std::map<int32_t, CtvCameraParameters>;
+
+class CstStitchingComputationAuto : public virtual CstStitchingComputationBasic {
+public:
+    // AutoStitch results besides 1 (cancelled) and 2 (nothing to stitch or bad focal length).
+    static constexpr int kLoopClosed = 8;
+    static constexpr int kNotClosed = 9;
+
+    // Every correspondence a successful stitch or closing produced, entered for each shot that
+    // sees it: the links of the global adjustment. Cleared at the start of each run.
+    CtvShotPointMaps tiePoints;
+    // Meaningful during a run only.
+    const CstInputShotMap* inputShots = nullptr;
+    int fineLevelCount = -1;  // levels of the source pyramids
+    int levelCount = -1;  // levels of the smoothed pyramids
+    double* focal = nullptr;  // the caller's focal length (pixels), written after each adjustment
+    double* distortion = nullptr;
+    double newShotScale = 0.75;  // exposure correction strength of every shot the run adds
+    bool adjusted = false;  // the done flag of every AutoAdjust
+
+    CstStitchingComputationAuto() = default;
+    ~CstStitchingComputationAuto() override;
+
+    // ---- Hooks; the defaults do nothing (and do not close) ----
+
+    // The shot's image has been analysed.
+    virtual void ShotPrepared(int32_t shot);
+    // The shot was added to the mosaic or moved, with this camera.
+    virtual void ShotPlaced(int32_t shot, const CtvCameraParameters& camera);
+    // Every camera was adjusted together; `closed` when the adjustment followed a loop closing.
+    virtual void AdjustStitch(const CstCameraMap& cameras, bool closed);
+    // Whether a loop that the rules reject may be closed anyway.
+    virtual bool PromptForceClose();
+
+    // Stitches the input shots into the mosaic. `coarsePointsOut` and `finePointsOut` receive each
+    // input shot's matching points (the fine ones without those stitching added). With
+    // `allowedPairs` not empty, only those ordered pairs are rated. `closeLoop` for a 360-degree
+    // project: forced placement and closing by the chain ends. `focalLength` and `distortionK`
+    // give the starting camera and receive the final one. Shots of the mosaic outside the input
+    // are left as they are. 1 cancelled (what was placed stays), 2 no input or a focal length that
+    // is not a positive number (nothing changed), 8 the loop was closed, 9 otherwise.
+    int AutoStitch(CtvMosaic& mosaic, const CstInputShotMap& inputShotMap, CtvShotPointMaps& coarsePointsOut,
+        CtvShotPointMaps& finePointsOut, const CstShotPairList& allowedPairs, bool closeLoop, double* focalLength,
+        double* distortionK);
+
+    // Levels the output view rotation R: searches two of its angles so that the top corners of all
+    // shots lie at one elevation and the bottom ones at another (left and right for shots turned
+    // by 90 degrees). Orientation 0 upright, 1 turned by 90, 2 by -90, 3 by 180 degrees; R is
+    // replaced only for those codes and only when the best angles lie inside the search grid.
+    // `flat` narrows the tilt search for flat documents.
+    void AutoAlign(const CtvMosaic& mosaic, CtvMatrix33& rotation, int orientation, bool flat) const;
+
+    // The shot's image projected on a cylinder with the run's focal length and distortion, as an
+    // 8-bit RGB image of the shot's size owned by the caller; null when the shot has no image.
+    CtvImageT<CtvColor>* ResampleToCylinder(int32_t shot);
+    // Aligns the cylinder images of two shots coarse to fine from the vertical angle p, the
+    // horizontal angle q and the rotation alpha (radians), and replaces them when the final
+    // registration succeeds and fits well enough.
+    void AlignShotsOnCylinder(int32_t a, int32_t b, double& p, double& q, double& alpha);
+
+    // ---- Chain geometry (also used on a whole stitch) ----
+
+    // The mean Euler angles of the relative rotations of consecutive linked shots (the last shot's
+    // successor being the first). False and zeros when no pair counts.
+    bool ComputeMeanAngles(const CtvMosaic& mosaic, double& x, double& y, double& z) const;
+    // The angle between two vectors, in radians, accurate for small angles.
+    static double AngleBetween(const CtvVect3<double>& a, const CtvVect3<double>& b);
+    // Angles between linked shots' optical axes, then shortest paths along the links (degrees).
+    void ComputeAngularDistances(const CtvMosaic& mosaic, CstAngularDistanceTable& table) const;
+    // The ends of the chain of linked shots (empty when the first shot has no link).
+    void FindChainExtremes(const CtvMosaic& mosaic, CstAngularDistanceTable& table,
+        std::vector<int32_t>& extremes) const;
+
+    // ---- Helpers of a run ----
+
+    // Level counts of the source and the smoothed pyramids for an image of this size.
+    static void ComputeAutoLevelCounts(int32_t width, int32_t height, int& fine, int& levels);
+    // Recursive smoothing (alpha 0.7), written back into the image rounded.
+    static void SmoothGrayInPlace(CtvImageT<CtvGrayT<unsigned char>>& gray);
+    // Builds the shot's source pyramid and its coarse and fine matching points, once.
+    void PrepareMatchingPoints(CstAutoStitchData& data, int32_t shot, int fineLevels);
+    // The shot's position among the input shots in id order; the input count when absent.
+    int GetInputIndex(int32_t shot) const;
+
+    // ---- Pair probabilities and pairwise stitching ----
+
+    // Rates the candidate pairs into the table and the shots' hypotheses. 1 when stopped, else 0.
+    int ComputePairProbabilities(CstPairProbabilityTable& table, CstAutoStitchDataMap& data,
+        const CstShotPairList& allowedPairs, const double* focalLength, const double* distortionK, int levelIndex,
+        bool closeLoop);
+    // The probability that two shots overlap, from their corner models (0.0 when stopped); the
+    // homographies that explain enough of the first shot's mask points go into `hypotheses`.
+    double ComputePairProbability(const std::map<int32_t, CstCornerModel>& cornersA,
+        const std::map<int32_t, CstCornerModel>& cornersB, int32_t angleA, int32_t angleB,
+        const CtvImageT<CtvGrayT<unsigned char>>& maskB, const CtvPointMap& maskPointsA,
+        const CtvDisto1Camera& pairCamera, std::vector<CtvMatrix33>& hypotheses);
+    // Places one shot of the pair next to the other from the best hypothesis that survives the
+    // image registration. True when a shot was placed or moved.
+    bool StitchPair(CtvMosaic& mosaic, const CstShotPair& pair, CstAutoStitchDataMap& data);
+    static bool MoreThanFiveMatched(PointMatchStats stats, double userValue);
+    // Marks each point of the range with a cross of 255 (for looking at points while debugging).
+    static void DrawPointCrosses(CtvImageT<CtvGrayT<unsigned char>>& image, CtvPointMap::const_iterator begin,
+        CtvPointMap::const_iterator end);
+
+    // ---- Loop closing and forced placement ----
+
+    // Tries to close the loop between shot c (or, when final, any two) of the chain's ends.
+    bool TryClosing(CtvMosaic& mosaic, CstAutoStitchDataMap& data, int32_t c, bool final,
+        const CstPairProbabilityTable& table, double threshold);
+    // Stitches the pair, adjusts every camera and reports them as closed.
+    bool ClosePair(CtvMosaic& mosaic, const CstShotPair& pair, CstAutoStitchDataMap& data);
+    // One pass of forced placement over the table; true when it placed a shot.
+    bool ForcePlacement(CtvMosaic& mosaic, CstAutoStitchDataMap& data, const CstPairProbabilityTable& table);
+    // Closes the loop between the two ends of the chain; true when it did.
+    bool CloseByChainEnds(CtvMosaic& mosaic, CstAutoStitchDataMap& data);
+
+protected:
+    // Thrown when the progress interface says stop; AutoStitch turns it into result 1.
+    struct RunStopped {};
+    void CheckStop();
+
+private:
+    // Places one shot of the pair next to the other from the matches of a solved hypothesis.
+    bool PlacePair(CtvMosaic& mosaic, int32_t from, int32_t to, const CtvPointMap& matches,
+        CstAutoStitchDataMap& data);
+    // Stitches one more shot by its cameras (StitchShot) and records its points and tie points.
+    int StitchShotFromCameras(CtvMosaic& mosaic, int32_t shot, CstAutoStitchData& shotData);
+    // Enters the correspondences of a placed shot with its new neighbours into the tie points.
+    void AddTiePoints(int32_t shot, CstAutoStitchData& shotData, const CtvShotPointMaps& perShot);
+    void ReportAdjustedCameras(const CtvMosaic& mosaic, bool closed);
+    // In a 360-degree project: every input shot linked to the next by id, the last to the first.
+    bool IsLoopLinked(const CtvMosaic& mosaic) const;
+    // A loop a placement closed by linking the last shot to both chain ends: adjusted and
+    // reported as a closing.
+    bool CloseLinkedLoop(CtvMosaic& mosaic);
+    // The run's focal length and distortion from the first stitched shot of the mosaic.
+    void TakeFocalFromMosaic(const CtvMosaic& mosaic);
+    CtvCameraParameters NewCamera(int32_t width, int32_t height, const CtvMatrix33& rotation) const;
+    int32_t CountStitchedInputShots(const CtvMosaic& mosaic) const;
+    int RunStitch(CtvMosaic& mosaic, CstAutoStitchDataMap& data, const CstShotPairList& allowedPairs,
+        bool closeLoop);
+};

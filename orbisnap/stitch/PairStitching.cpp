@@ -1,0 +1,349 @@
+// Rating the candidate pairs of an automatic stitch by their corner models, and stitching a pair
+// from its best hypothesis that survives the image registration.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <memory>
+#include <optional>
+
+#include "CstStitchingComputationAuto.h"
+#include "CtvDisto1Camera.h"
+#include "CtvHistogram2D.h"
+#include "CtvImageLMSCam.h"
+#include "CtvImageT.h"
+#include "CtvMosaic.h"
+#include "CtvPyramid.h"
+#include "HarrisPoints.h"
+#include "StitchResultCodes.h"
+
+namespace {
+
+using Gray = CtvImageT<CtvGrayT<unsigned char>>;
+
+constexpr double kPi = 3.141592653589793;
+// Harris maxima of the masks: suppression radius (each marks an 11 x 11 square).
+constexpr int kMaskRadius = 5;
+// Corner pairs: largest difference of openings and of directions (radians).
+constexpr double kOpeningTolerance = 0.3;
+constexpr double kDirectionTolerance = 0.9;
+// Robust fit of a rotation through the two points of a corner pair.
+constexpr int32_t kLmsSamples = 10;
+constexpr int32_t kLmsThreshold = 5;
+// A hypothesis must land at least this many mask points on marks, and at most twice as many in
+// the mask image as on marks.
+constexpr int kMinimumHits = 4;
+constexpr int kHistogramBins = 20;
+// Registration of a pair: the first solve from the sparse points, the second from the dense ones.
+constexpr CorrelationParams kFirstSolve = {15, 5, 0.8f};
+constexpr CorrelationParams kSecondSolve = {5, 5, 0.8f};
+constexpr double kAcceptUserValue = 0.4;
+constexpr double kMinimumSolveScore = 0.7;
+constexpr int32_t kMinimumMatched = 5;
+constexpr int kCrossArm = 5;
+
+bool HasHypotheses(const CstAutoStitchData& data, int32_t other)
+{
+    const auto found = data.hypotheses.find(other);
+    return found != data.hypotheses.end() && !found->second.empty();
+}
+
+CtvVect2<double> MeanApex(const std::map<int32_t, CstCornerModel>& corners)
+{
+    double x = 0, y = 0;
+    for (const auto& entry : corners) {
+        x += entry.second.apexX;
+        y += entry.second.apexY;
+    }
+    return CtvVect2<double>(x / corners.size(), y / corners.size());
+}
+
+// 1 at the centre of a side's range, falling to 0 at its ends.
+double Centrality(double value, double half)
+{
+    return 1 - std::fabs(value - half) / half;
+}
+
+}  // namespace
+
+bool CstStitchingComputationAuto::MoreThanFiveMatched(PointMatchStats stats, double)
+{
+    return stats.matched > kMinimumMatched;
+}
+
+void CstStitchingComputationAuto::DrawPointCrosses(Gray& image, CtvPointMap::const_iterator begin,
+    CtvPointMap::const_iterator end)
+{
+    const int width = image.GetWidth(), height = image.GetHeight();
+    for (auto it = begin; it != end; ++it) {
+        const double x = it->second.x, y = it->second.y;
+        if (!(x >= 0 && x < width && y >= 0 && y < height))
+            continue;
+        const int column = static_cast<int>(x), row = static_cast<int>(y);
+        for (int i = std::max(0, static_cast<int>(x - kCrossArm)); i < std::min(static_cast<int>(x + kCrossArm), width);
+             ++i)
+            image.Row(row)[i].value = 255;
+        for (int j = std::max(0, static_cast<int>(y - kCrossArm));
+             j < std::min(static_cast<int>(y + kCrossArm), height); ++j)
+            image.Row(j)[column].value = 255;
+    }
+}
+
+int CstStitchingComputationAuto::ComputePairProbabilities(CstPairProbabilityTable& table, CstAutoStitchDataMap& data,
+    const CstShotPairList& allowedPairs, const double* focalLength, const double* distortionK, int levelIndex,
+    bool closeLoop)
+{
+    // The masks mark every corner of a shot's coarsest level; a hypothesis is judged by how many of
+    // the first shot's corners it carries onto the second shot's marks.
+    std::map<int32_t, std::unique_ptr<Gray>> masks;
+    std::map<int32_t, CtvPointMap> maskPoints;
+    for (const auto& [shot, shotData] : data) {
+        const Gray* level = shotData->smoothedPyramid ? shotData->smoothedPyramid->GetLevel(levelIndex) : nullptr;
+        if (!level)
+            continue;
+        auto mask = std::make_unique<Gray>(level->GetWidth(), level->GetHeight(), true);
+        ExtractHarrisPointsAndMark(*level, maskPoints[shot], kMaskRadius, *mask);
+        masks[shot] = std::move(mask);
+    }
+    if (!Continue())
+        return 1;
+
+    for (auto s = data.begin(); s != data.end(); ++s) {
+        const int32_t first = s->first;
+        auto following = std::next(s);
+        const int32_t next = following != data.end() ? following->first : data.begin()->first;
+        for (const auto& t : data) {
+            const int32_t second = t.first;
+            bool rate = true;
+            if (closeLoop && second != next) {
+                // In a 360-degree project only neighbours by id can overlap.
+                if (first < second)
+                    table.emplace(0.0, CstShotPair(first, second));
+                rate = false;
+            } else if (!closeLoop && !(first < second)) {
+                rate = false;
+            }
+            if (rate) {
+                const CstShotPair pair(first, second);
+                double probability = 0.0;
+                const bool allowed = allowedPairs.empty()
+                    || std::find(allowedPairs.begin(), allowedPairs.end(), pair) != allowedPairs.end();
+                const auto maskB = masks.find(second);
+                // A shot without image has no pyramid, no mask and no corners: it rates 0.
+                if (allowed && maskB != masks.end() && s->second->smoothedPyramid) {
+                    const Gray& base = *s->second->smoothedPyramid->GetLevel(0);
+                    const CtvDisto1Camera pairCamera(CtvVect3<double>(0.0), CtvMatrix33(), *focalLength, 1.0,
+                        base.GetWidth() / 2, base.GetHeight() / 2, *distortionK);
+                    probability = ComputePairProbability(s->second->corners, t.second->corners,
+                        inputShots ? inputShots->at(first) : 0, inputShots ? inputShots->at(second) : 0,
+                        *maskB->second, maskPoints[first], pairCamera, s->second->hypotheses[second]);
+                }
+                table.emplace(probability, pair);
+            }
+            if (!Continue())
+                return 1;
+        }
+    }
+    return 0;
+}
+
+double CstStitchingComputationAuto::ComputePairProbability(const std::map<int32_t, CstCornerModel>& cornersA,
+    const std::map<int32_t, CstCornerModel>& cornersB, int32_t angleA, int32_t angleB, const Gray& maskB,
+    const CtvPointMap& maskPointsA, const CtvDisto1Camera& pairCamera, std::vector<CtvMatrix33>& hypotheses)
+{
+    const int w = maskB.GetWidth(), h = maskB.GetHeight();
+    CtvHistogram2D votes(-(w / 2), (3 * w) / 2, kHistogramBins, -(h / 2), (3 * h) / 2, kHistogramBins);
+    const CtvVect2<double> centre(w / 2, h / 2);
+    const int32_t turn = std::abs(angleA - angleB);
+
+    for (const auto& [idA, a] : cornersA) {
+        for (const auto& [idB, b] : cornersB) {
+            if (std::fabs(a.openingAngle - b.openingAngle) > kOpeningTolerance)
+                continue;
+            // One-sided bounds: a pair whose directions differ by less than the turn passes.
+            const double d = std::fabs(a.bisectorAngle - b.bisectorAngle);
+            if (angleA == angleB) {
+                if (d > kDirectionTolerance)
+                    continue;
+            } else if (turn == 180) {
+                if (d - kPi > kDirectionTolerance)
+                    continue;
+            } else if (d - kPi / 2 > kDirectionTolerance) {
+                continue;
+            }
+            CtvImageLMSCam::PointMap first{{0, CtvVect2<double>(a.apexX, a.apexY)},
+                {1, CtvVect2<double>(a.bisectorX, a.bisectorY)}};
+            CtvImageLMSCam::PointMap second{{0, CtvVect2<double>(b.apexX, b.apexY)},
+                {1, CtvVect2<double>(b.bisectorX, b.bisectorY)}};
+            CtvImageLMSCam fit(kLmsSamples, kLmsThreshold, pairCamera);
+            if (!fit.Compute(first, second, false))
+                continue;
+            CtvDisto1Camera solved;
+            fit.GetResult(solved);
+            const CtvMatrix33 m = CtvDisto1Camera::TransferToCamera(pairCamera, solved);
+            int inside = 0, hits = 0;
+            CountPointsInMask(maskPointsA, maskB, m, inside, hits);
+            if (hits < kMinimumHits || inside > 2 * hits)
+                continue;
+            hypotheses.push_back(m);
+            CtvVect2<double> mapped;
+            if (CtvMatrix33::ApplyHomography(m, centre, mapped))
+                votes.Add(mapped.x, mapped.y);
+            if (!Continue())
+                return 0.0;
+        }
+    }
+
+    int count = 0;
+    if (!hypotheses.empty()) {
+        // The hypothesis that agrees best with the most voted place of the centre goes first.
+        double peakX = 0, peakY = 0;
+        votes.GetPeak(count, peakX, peakY);
+        size_t best = 0;
+        double bestDistance = std::numeric_limits<double>::infinity();
+        for (size_t i = 0; i < hypotheses.size(); ++i) {
+            CtvVect2<double> mapped;
+            if (!CtvMatrix33::ApplyHomography(hypotheses[i], centre, mapped))
+                continue;
+            const double distance =
+                (mapped.x - peakX) * (mapped.x - peakX) + (mapped.y - peakY) * (mapped.y - peakY);
+            if (distance < bestDistance) {
+                bestDistance = distance;
+                best = i;
+            }
+        }
+        std::rotate(hypotheses.begin(), hypotheses.begin() + static_cast<std::ptrdiff_t>(best),
+            hypotheses.begin() + static_cast<std::ptrdiff_t>(best) + 1);
+        if (!Continue())
+            return 0.0;
+    }
+    if (cornersA.empty() || cornersB.empty())
+        return 0.0;
+    // Corners gathered near an image border make an overlap less credible.
+    const CtvVect2<double> meanA = MeanApex(cornersA), meanB = MeanApex(cornersB);
+    const double halfW = w / 2.0, halfH = h / 2.0;
+    return count * Centrality(meanA.y, halfH) * Centrality(meanA.x, halfW) * Centrality(meanB.y, halfH)
+        * Centrality(meanB.x, halfW);
+}
+
+bool CstStitchingComputationAuto::StitchPair(CtvMosaic& mosaic, const CstShotPair& pair, CstAutoStitchDataMap& data)
+{
+    const auto [p, q] = pair;
+    if (p == q || !data.contains(p) || !data.contains(q))
+        return false;
+    int32_t from, to;
+    if (HasHypotheses(*data.at(p), q)) {
+        from = p;
+        to = q;
+    } else if (HasHypotheses(*data.at(q), p)) {
+        from = q;
+        to = p;
+    } else {
+        return false;
+    }
+    CstAutoStitchData& fromData = *data.at(from);
+    CstAutoStitchData& toData = *data.at(to);
+    if (!fromData.smoothedPyramid || !toData.smoothedPyramid || !fromData.sourcePyramid || !toData.sourcePyramid)
+        return false;
+
+    const double s = std::ldexp(1.0, levelCount - 1);  // coarsest level to level 0
+    CtvPointMap matches;
+    for (const CtvMatrix33& hypothesis : fromData.hypotheses.at(to)) {
+        CtvMatrix33 h = hypothesis;
+        double score = SolvePyramid(h, *fromData.smoothedPyramid, *toData.smoothedPyramid, fromData.sparsePoints,
+            matches, &kFirstSolve, MoreThanFiveMatched, kAcceptUserValue, 2, false, levelCount);
+        if (!(score > kMinimumSolveScore))
+            continue;
+        // Back to the coarsest level.
+        h.m02 /= s;
+        h.m12 /= s;
+        h.m20 *= s;
+        h.m21 *= s;
+        score = SolvePyramid(h, *fromData.smoothedPyramid, *toData.smoothedPyramid, fromData.densePoints, matches,
+            &kSecondSolve, MoreThanFiveMatched, kAcceptUserValue, 1, true, levelCount);
+        if (!(score > kMinimumSolveScore))
+            continue;
+        if (PlacePair(mosaic, from, to, matches, data))
+            return true;
+    }
+    return false;
+}
+
+bool CstStitchingComputationAuto::PlacePair(CtvMosaic& mosaic, int32_t from, int32_t to, const CtvPointMap& matches,
+    CstAutoStitchDataMap& data)
+{
+    const CtvPyramid::Level& base = *data.at(from)->sourcePyramid->GetLevel(0);
+    const int32_t w = base.GetWidth(), h = base.GetHeight();
+    const CtvVect2<double> size(w, h);
+    const int level = GetSizeLevel(w, h);
+    const double s = std::ldexp(1.0, levelCount - 1);
+
+    // The rotation between the two alone, the anchor looking straight ahead.
+    CtvMosaic pairMosaic;
+    pairMosaic.AddShot(size, from, 0, 1, nullptr, 1.0f, level, NewCamera(w, h, CtvMatrix33()));
+    pairMosaic.AddShot(size, to, 0, 1, nullptr, 1.0f, level, NewCamera(w, h, CtvMatrix33()));
+    pairMosaic.LinkShots(from, to);
+    CtvPointMap fromPoints;
+    for (const auto& [id, position] : data.at(from)->densePoints)
+        fromPoints.emplace_hint(fromPoints.end(), id, CtvVect2<double>(position.x * s, position.y * s));
+    const bool fromStitched = mosaic.IsShotStitched(from);
+    const int32_t c = fromStitched ? to : from;  // the shot placed
+    const int32_t d = fromStitched ? from : to;  // the anchor
+    CtvShotPointMaps anchorPoints;
+    anchorPoints[d] = fromStitched ? fromPoints : matches;
+    if (!ComputeShotRotation(pairMosaic, c, fromStitched ? matches : fromPoints, anchorPoints))
+        return false;
+
+    bool anchorAdded = false, shotAdded = false;
+    if (!mosaic.IsShotStitched(d)) {
+        mosaic.AddShot(size, d, 0, 1, nullptr, static_cast<float>(newShotScale), level,
+            NewCamera(w, h, CtvMatrix33()));
+        anchorAdded = true;
+    }
+    const CtvCameraParameters camera =
+        NewCamera(w, h, pairMosaic.GetShotCamera(c).rotation * mosaic.GetShotCamera(d).rotation);
+    std::optional<CtvCameraParameters> previous;
+    if (mosaic.IsShotStitched(c)) {
+        previous = mosaic.GetShotCamera(c);
+        mosaic.SetShotCamera(c, camera);
+    } else {
+        mosaic.AddShot(size, c, 0, 0, nullptr, static_cast<float>(newShotScale), level, camera);
+        shotAdded = true;
+    }
+
+    CstAutoStitchData& shotData = *data.at(c);
+    CtvShotPointMaps perShot;
+    const int status = AdjustShotFromMatches(mosaic, c, false, true, shotData.coarseMatchingPoints,
+        shotData.fineMatchingPoints, perShot, nullptr, true);
+    if (status != kStitchSucceeded) {
+        TraceStitchResult(status);
+        // Nothing of the attempt stays: shots it added go, a shot it moved goes back.
+        if (shotAdded)
+            mosaic.RemoveShot(c);
+        if (anchorAdded)
+            mosaic.RemoveShot(d);
+        if (previous)
+            mosaic.SetShotCamera(c, *previous);
+        return false;
+    }
+    // The anchor is announced only now that the placement holds, and before the shot placed.
+    if (anchorAdded)
+        ShotPlaced(d, mosaic.GetShotCamera(d));
+    AddTiePoints(c, shotData, perShot);
+    ShotPlaced(c, mosaic.GetShotCamera(c));
+    return true;
+}
+
+void CstStitchingComputationAuto::AddTiePoints(int32_t shot, CstAutoStitchData& shotData,
+    const CtvShotPointMaps& perShot)
+{
+    for (const auto& [neighbour, points] : perShot) {
+        if (neighbour == shot)
+            continue;
+        for (const auto& [id, position] : points) {
+            const CtvVect2<double>& own = shotData.fineMatchingPoints.try_emplace(id, 0.0, 0.0).first->second;
+            tiePoints[shot][id] = own;
+            tiePoints[neighbour][id] = position;
+        }
+    }
+}

@@ -1,0 +1,279 @@
+// The automatic stitch end to end on the synthetic panorama: twelve views of 512 x 384 cut from
+// a procedural equirectangular image with their true cameras, which the results are checked
+// against.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "AutoStitchingEngine.h"
+#include "CtvImageT.h"
+#include "CtvMosaic.h"
+#include "PanoramaScene.h"
+
+using stitch_test::AutoStitchingEngine;
+using stitch_test::PanoramaScene;
+
+namespace {
+
+constexpr double kDegree = 3.141592653589793 / 180;
+
+CstInputShotMap InputOf(const PanoramaScene& scene, const std::vector<int>& leaveOut = {})
+{
+    CstInputShotMap input;
+    for (const auto& shot : scene.Shots())
+        if (std::find(leaveOut.begin(), leaveOut.end(), shot.id) == leaveOut.end())
+            input[shot.id] = 0;
+    return input;
+}
+
+// The largest difference of the Euler angles (degrees) between the found and the true rotation
+// from shot a to shot b.
+double RelativeRotationError(const CtvMosaic& mosaic, const PanoramaScene& scene, int a, int b)
+{
+    const CtvMatrix33 found =
+        mosaic.GetShotCamera(b).rotation * mosaic.GetShotCamera(a).rotation.Transpose();
+    const CtvMatrix33 truth = scene.ShotById(b).view.Parameters().rotation
+        * scene.ShotById(a).view.Parameters().rotation.Transpose();
+    double fx, fy, fz, tx, ty, tz;
+    found.GetAnglesZYX(fx, fy, fz);
+    truth.GetAnglesZYX(tx, ty, tz);
+    return std::max({std::fabs(fx - tx), std::fabs(fy - ty), std::fabs(fz - tz)}) / kDegree;
+}
+
+}  // namespace
+
+TEST(AutoStitchMainRoad, A360SetIsPlacedClosedAndAdjustedFromTheTrueOrAWrongFocalLength)
+{
+    const PanoramaScene& scene = PanoramaScene::Standard();
+    const double trueFocal = scene.Shots().front().view.focal;
+    for (const double start : {trueFocal, trueFocal * 1.1}) {
+        AutoStitchingEngine engine;
+        scene.LendTo(engine);
+        CtvMosaic mosaic;
+        const CstInputShotMap input = InputOf(scene);
+        CtvShotPointMaps coarse, fine;
+        double focal = start, k = 0;
+        const int result = engine.AutoStitch(mosaic, input, coarse, fine, {}, true, &focal, &k);
+        EXPECT_EQ(result, 8) << start;
+        EXPECT_EQ(mosaic.CountStitchedShots(), 12) << start;
+        for (int id = 1; id <= 12; ++id) {
+            const int next = id % 12 + 1;
+            if (mosaic.HasShot(id) && mosaic.HasShot(next)) {
+                EXPECT_LT(RelativeRotationError(mosaic, scene, id, next), 0.1) << id << " -> " << next << " from " << start;
+            }
+        }
+        EXPECT_NEAR(focal, trueFocal, 0.01 * trueFocal) << start;
+        EXPECT_EQ(engine.OutstandingImages(), 0);
+        EXPECT_EQ(engine.BadReleases(), 0);
+
+        // Every shot prepared first, in id order; each placement reported once, after it held (a
+        // closing pair moves one shot again); the closing reported as closed.
+        ASSERT_GE(engine.events.size(), 12u);
+        for (int id = 1; id <= 12; ++id)
+            EXPECT_EQ(engine.events[id - 1], "prepared " + std::to_string(id));
+        int placements = 0;
+        for (int id = 1; id <= 12; ++id) {
+            const auto placed = std::count(engine.events.begin(), engine.events.end(), "placed " + std::to_string(id));
+            EXPECT_GE(placed, 1) << id;
+            placements += static_cast<int>(placed);
+        }
+        const auto closings = std::count(engine.events.begin(), engine.events.end(), "adjust closed");
+        EXPECT_GE(closings, 1);
+        EXPECT_LE(placements, 12 + closings);
+        EXPECT_EQ(coarse.size(), 12u);
+        EXPECT_EQ(fine.size(), 12u);
+        for (const auto& [shot, points] : fine) {
+            // Only the shot's own points, numbered from its input position.
+            ASSERT_FALSE(points.empty()) << shot;
+            EXPECT_GE(points.begin()->first, (shot - 1) * 1000000);
+            EXPECT_LT(points.rbegin()->first, shot * 1000000);
+        }
+        EXPECT_FALSE(engine.tiePoints.empty());
+    }
+}
+
+TEST(AutoStitchMainRoad, WithoutTwoNeighboursTheOthersFormOneChain)
+{
+    const PanoramaScene& scene = PanoramaScene::Standard();
+    AutoStitchingEngine engine;
+    scene.LendTo(engine);
+    const CstInputShotMap input = InputOf(scene, {6, 7});
+    CtvMosaic mosaic;
+    CtvShotPointMaps coarse, fine;
+    double focal = scene.Shots().front().view.focal, k = 0;
+    EXPECT_EQ(engine.AutoStitch(mosaic, input, coarse, fine, {}, false, &focal, &k), 9);
+    EXPECT_EQ(mosaic.CountStitchedShots(), 10);
+    const int group = mosaic.GetShotGroup(1);
+    for (const auto& [id, angle] : input) {
+        EXPECT_EQ(mosaic.GetShotGroup(id), group) << id;
+    }
+    EXPECT_LT(RelativeRotationError(mosaic, scene, 12, 1), 0.1);
+    EXPECT_EQ(engine.OutstandingImages(), 0);
+}
+
+TEST(AutoStitchMainRoad, ANoiseShotStaysOutOfAnOpenSet)
+{
+    const PanoramaScene& scene = PanoramaScene::Standard();
+    AutoStitchingEngine engine;
+    scene.LendTo(engine);
+    // Shot 13: noise, which overlaps nothing.
+    CtvImageT<CtvColor> noise(512, 384);
+    uint32_t state = 12345;
+    for (int y = 0; y < 384; ++y)
+        for (int x = 0; x < 512; ++x) {
+            state = state * 1664525u + 1013904223u;
+            noise.Row(y)[x] = CtvColor(state >> 24, (state >> 16) & 255, (state >> 8) & 255);
+        }
+    engine.SetShotImage(13, &noise);
+    const CstInputShotMap input{{1, 0}, {2, 0}, {3, 0}, {13, 0}};
+    CtvMosaic mosaic;
+    CtvShotPointMaps coarse, fine;
+    double focal = scene.Shots().front().view.focal, k = 0;
+    EXPECT_EQ(engine.AutoStitch(mosaic, input, coarse, fine, {}, false, &focal, &k), 9);
+    EXPECT_FALSE(mosaic.HasShot(13));
+    EXPECT_EQ(mosaic.CountStitchedShots(), 3);
+    EXPECT_EQ(engine.OutstandingImages(), 0);
+}
+
+TEST(AutoStitchBadInput, NoShotOrABadFocalLengthChangesNothing)
+{
+    const PanoramaScene& scene = PanoramaScene::Standard();
+    struct Case {
+        bool empty;
+        double focal;
+    };
+    const Case cases[] = {{true, 443.4}, {false, 0}, {false, -5}, {false, NAN}, {false, INFINITY}};
+    for (const Case& c : cases) {
+        AutoStitchingEngine engine;
+        scene.LendTo(engine);
+        CtvMosaic mosaic;
+        mosaic.AddShot(CtvVect2<double>(512, 384), 40, 0, 1, nullptr, 1.0f, 1, CtvCameraParameters());
+        CtvShotPointMaps coarse{{40, {{1, CtvVect2<double>(1, 2)}}}}, fine;
+        const CstInputShotMap input = c.empty ? CstInputShotMap{} : CstInputShotMap{{1, 0}, {2, 0}};
+        double focal = c.focal, k = 0.1;
+        EXPECT_EQ(engine.AutoStitch(mosaic, input, coarse, fine, {}, true, &focal, &k), 2) << c.focal;
+        EXPECT_EQ(mosaic.GetShotCount(), 1);
+        EXPECT_EQ(coarse.size(), 1u);
+        EXPECT_EQ(k, 0.1);
+        EXPECT_EQ(engine.ImageRequests(), 0);
+        EXPECT_TRUE(engine.events.empty());
+    }
+}
+
+TEST(AutoStitchBadInput, OneShotIsPreparedButNeverStitched)
+{
+    const PanoramaScene& scene = PanoramaScene::Standard();
+    for (const bool closeLoop : {false, true}) {
+        AutoStitchingEngine engine;
+        scene.LendTo(engine);
+        CtvMosaic mosaic;
+        CtvShotPointMaps coarse, fine;
+        double focal = 443.4, k = 0;
+        EXPECT_EQ(engine.AutoStitch(mosaic, {{5, 0}}, coarse, fine, {}, closeLoop, &focal, &k), 9);
+        EXPECT_EQ(mosaic.CountStitchedShots(), 0);
+        ASSERT_EQ(coarse.size(), 1u);
+        ASSERT_EQ(fine.size(), 1u);
+        // In a 360-degree project the shot is rated and tried with itself, which prepares its
+        // matching points; otherwise no pair is looked at.
+        EXPECT_EQ(coarse[5].empty(), !closeLoop);
+        EXPECT_EQ(fine[5].empty(), !closeLoop);
+        EXPECT_EQ(engine.events, std::vector<std::string>{"prepared 5"});
+        EXPECT_EQ(focal, 443.4);
+    }
+}
+
+TEST(AutoStitchBadInput, AFlatDocumentFocalLengthIsNeitherClosedNorAdjusted)
+{
+    const PanoramaScene& scene = PanoramaScene::Standard();
+    AutoStitchingEngine engine;
+    scene.LendTo(engine);
+    CtvMosaic mosaic;
+    CtvShotPointMaps coarse, fine;
+    double focal = 100000, k = 0;
+    EXPECT_EQ(engine.AutoStitch(mosaic, {{1, 0}, {2, 0}, {3, 0}}, coarse, fine, {}, true, &focal, &k), 9);
+    EXPECT_EQ(focal, 100000);
+    EXPECT_EQ(std::count(engine.events.begin(), engine.events.end(), "adjust open"), 0);
+    EXPECT_EQ(std::count(engine.events.begin(), engine.events.end(), "adjust closed"), 0);
+}
+
+TEST(AutoStitchBadInput, AShotWithoutImageIsLeftOutWithNoPoints)
+{
+    const PanoramaScene& scene = PanoramaScene::Standard();
+    AutoStitchingEngine engine;
+    scene.LendTo(engine);
+    engine.SetShotImage(3, nullptr);
+    CtvMosaic mosaic;
+    CtvShotPointMaps coarse, fine;
+    double focal = 443.4, k = 0;
+    // In a 360-degree project the forced placement would put it in by angle, if it had an image.
+    EXPECT_EQ(engine.AutoStitch(mosaic, {{1, 0}, {2, 0}, {3, 0}}, coarse, fine, {}, true, &focal, &k), 9);
+    EXPECT_TRUE(mosaic.IsShotStitched(1));
+    EXPECT_TRUE(mosaic.IsShotStitched(2));
+    EXPECT_FALSE(mosaic.HasShot(3));
+    EXPECT_TRUE(coarse[3].empty());
+    EXPECT_TRUE(fine[3].empty());
+    EXPECT_FALSE(fine[1].empty());
+    EXPECT_EQ(engine.OutstandingImages(), 0);
+    EXPECT_EQ(engine.BadReleases(), 0);
+}
+
+TEST(AutoStitchBadInput, ShotsOutsideTheInputStayAsTheyWere)
+{
+    const PanoramaScene& scene = PanoramaScene::Standard();
+    AutoStitchingEngine engine;
+    scene.LendTo(engine);
+    CtvMosaic mosaic;
+    // Two shots of an earlier stitch, where the new ones would overlap them.
+    for (const int id : {20, 21})
+        mosaic.AddShot(CtvVect2<double>(512, 384), id, 0, 1, nullptr, 1.0f, 1,
+            scene.ShotById(id - 19).view.Parameters());
+    mosaic.LinkShots(20, 21);
+    CtvShotPointMaps coarse, fine;
+    double focal = 443.4, k = 0;
+    EXPECT_EQ(engine.AutoStitch(mosaic, {{1, 0}, {2, 0}}, coarse, fine, {}, false, &focal, &k), 9);
+    for (const int id : {20, 21}) {
+        EXPECT_TRUE(mosaic.GetShotCamera(id) == scene.ShotById(id - 19).view.Parameters()) << id;
+        EXPECT_EQ(mosaic.GetShotGroup(id), 1);
+        EXPECT_FALSE(mosaic.AreShotsLinked(id, 1));
+        EXPECT_FALSE(mosaic.AreShotsLinked(id, 2));
+    }
+    EXPECT_TRUE(mosaic.AreShotsLinked(20, 21));
+    ASSERT_TRUE(mosaic.IsShotStitched(1));
+    EXPECT_TRUE(mosaic.AreShotsLinked(1, 2));
+    EXPECT_EQ(mosaic.GetShotGroup(1), 2) << "a group the earlier shots do not use";
+    EXPECT_LT(RelativeRotationError(mosaic, scene, 1, 2), 0.1);
+}
+
+TEST(AutoStitchCancel, AStopAtAnyPointReturnsOneWithEveryImageBack)
+{
+    const PanoramaScene& scene = PanoramaScene::Standard();
+    const CstInputShotMap input{{1, 0}, {2, 0}, {3, 0}};
+    int total = 0;
+    {
+        AutoStitchingEngine engine;
+        scene.LendTo(engine);
+        CtvMosaic mosaic;
+        CtvShotPointMaps coarse, fine;
+        double focal = 443.4, k = 0;
+        ASSERT_NE(engine.AutoStitch(mosaic, input, coarse, fine, {}, true, &focal, &k), 1);
+        total = engine.ContinueCalls();
+    }
+    // Preparation asks three times a shot (calls 1 to 9), the rating from call 10 on; the rest
+    // spreads over the passes and the final stage.
+    for (const int at : {1, 5, 9, 10, 11, total / 2, total - 1, total}) {
+        AutoStitchingEngine engine(at);
+        scene.LendTo(engine);
+        CtvMosaic mosaic;
+        CtvShotPointMaps coarse{{7, {}}}, fine;
+        double focal = 443.4, k = 0;
+        EXPECT_EQ(engine.AutoStitch(mosaic, input, coarse, fine, {}, true, &focal, &k), 1) << at << " of " << total;
+        EXPECT_EQ(engine.OutstandingImages(), 0) << at;
+        EXPECT_EQ(engine.BadReleases(), 0) << at;
+        EXPECT_TRUE(coarse.contains(7)) << "outputs untouched";
+        if (at <= 9) {
+            EXPECT_EQ(mosaic.GetShotCount(), 0) << at;
+        }
+    }
+}
