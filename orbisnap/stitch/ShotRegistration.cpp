@@ -241,9 +241,20 @@ bool CstStitchingComputationBasic::RegisterShotPair(CtvMosaic& mosaic, int32_t s
     Continue();
     if (refined == kFailedScore)
         return false;
+    // Matching starts from whole pixels, but the correspondence pairs the match with the point's
+    // own sub-pixel position: the match is moved by what the refined homography says that
+    // fraction of a pixel becomes in the other shot.
     CtvPointMap& recorded = perShot[other];
-    for (const auto& [id, position] : matches)
-        recorded[id] = position;
+    for (const auto& [id, position] : matches) {
+        CtvVect2<double> shift(0.0, 0.0);
+        if (const auto own = points.find(id); own != points.end()) {
+            CtvVect2<double> exact, rounded;
+            if (CtvMatrix33::ApplyHomography(h, own->second, exact) &&
+                CtvMatrix33::ApplyHomography(h, Rounded(own->second), rounded))
+                shift = exact - rounded;
+        }
+        recorded[id] = position + shift;
+    }
     mosaic.LinkShots(shot, other);
     return true;
 }

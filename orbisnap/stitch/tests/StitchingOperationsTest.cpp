@@ -170,6 +170,37 @@ TEST(AdjustShotFromMatches, ANeighbourWithoutImageFailsItsPairAndEveryLoanIsGive
     ExpectNothingOnLoan(scene.engine);
 }
 
+TEST(AdjustShotFromMatches, RecordedMatchesPairWithThePointsOwnSubPixelPositions)
+{
+    // Matching starts from whole pixels; points 0.45 pixel past them must not be paired with
+    // what the whole pixel matched, or every correspondence leans the same way.
+    const PanoramaScene& views = PanoramaScene::Standard();
+    SceneMosaic scene(views, 3);
+    for (auto& [id, position] : scene.points[2])
+        position = CtvVect2<double>(std::floor(position.x) + 0.45, std::floor(position.y) + 0.45);
+    ASSERT_EQ(scene.engine.AdjustShotFromMatches(scene.mosaic, 2, false, false, scene.seeds[2], scene.points[2],
+                  scene.perShot, nullptr, false),
+        kStitchSucceeded);
+    ASSERT_TRUE(scene.mosaic.AreShotsLinked(2, 1));
+
+    // The mean offset from where the true cameras put each point in shot 1.
+    double sumX = 0, sumY = 0;
+    int count = 0;
+    for (const auto& [id, recorded] : scene.perShot[1]) {
+        const CtvVect2<double>& own = scene.points[2].at(id);
+        double direction[3], x = 0, y = 0;
+        views.ShotById(2).view.PixelToDirection(own.x, own.y, direction);
+        ASSERT_TRUE(views.ShotById(1).view.DirectionToPixel(direction, x, y));
+        sumX += recorded.x - x;
+        sumY += recorded.y - y;
+        ++count;
+    }
+    ASSERT_GT(count, 30);
+    EXPECT_LT(std::fabs(sumX / count), 0.15);
+    EXPECT_LT(std::fabs(sumY / count), 0.15);
+    ExpectNothingOnLoan(scene.engine);
+}
+
 // ---- Stitching from the cameras ----
 
 TEST(StitchShot, NeedsAStitchedShotAndAnOverlap)

@@ -129,13 +129,14 @@ struct RoughMosaic {
     }
 };
 
-// Most pairs come within a few hundredths of a degree; the matcher's sub-pixel accuracy near the
-// image borders leaves the odd pair at about a tenth.
+// Most pairs come within a few hundredths of a degree. Matches move by whole pixels around the
+// registration's homography, so a pair keeps what is left of that homography's error below half a
+// pixel; over a narrow overlap that leaves the odd pair near a tenth of a degree.
 void ExpectRotationsNearTheTruth(const RoughMosaic& rough)
 {
     const RoughMosaic::PairErrors errors = rough.LinkedPairErrors();
     EXPECT_LT(errors.mean, 0.05);
-    EXPECT_LT(errors.worst, 0.15);
+    EXPECT_LT(errors.worst, 0.1);
 }
 
 TEST(StitchingRoad, RoughCamerasAreStitchedAndTheirRotationsSolvedFromTheCorrespondences)
@@ -191,4 +192,3 @@ TEST(StitchingRoad, TheSearchFindsTheDistortionOfTheLens)
 }
 
 }  // namespace
-
