@@ -4,8 +4,8 @@
 // search, the equalisation of every shot and the full-resolution sphere in 520-pixel tiles with
 // sharpening. Reports the wall time of each phase, the peak resident memory, the largest and the
 // mean error of the relative rotations of linked pairs (degrees), the focal error (%) and the
-// PSNR of the sphere against E. The argument is the warpers' thread count; the stitch itself runs
-// on the calling thread, so its results are the same for every argument.
+// PSNR of the sphere against E. The argument is the thread count of the warpers and of the
+// registrations of a shot with its neighbours; the results are the same for every argument.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -95,6 +95,7 @@ void StitchingRoad(benchmark::State& state)
         StitchingEngine engine;
         engine.CstWarperPlane::SetThreadCount(int(state.range(0)));
         engine.CstWarperSphere::SetThreadCount(int(state.range(0)));
+        engine.SetRegistrationThreadCount(int(state.range(0)));
         scene.LendTo(engine);
         CtvMosaic mosaic;
         uint32_t seed = 17;

@@ -127,9 +127,18 @@ bool CstFocalDistortionSearch::Minimise(double focal, double distortion)
         return false;
     std::vector<double> residuals(static_cast<size_t>(m));
     miniMinimizeWithData(m, n, p, residuals.data(), ResidualsOfSearch, this, NoTrace, xtol, traceInterval);
+    return TakeMinimum(p, n);
+}
+
+bool CstFocalDistortionSearch::TakeMinimum(double* p, int32_t n)
+{
+    const int32_t m = mosaic.GetShotCount();
+    if (n < 1 || m == 0)
+        return false;
     // A negative focal length sees the same directions mirrored through the principal point.
     if (adjustFocal && p[0] < 0)
         p[0] = -p[0];
+    std::vector<double> residuals(static_cast<size_t>(m));
     Residuals(m, n, p, residuals.data());
     if (adjustFocal) {
         const double f = std::fabs(std::trunc(p[0]));

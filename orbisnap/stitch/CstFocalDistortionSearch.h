@@ -27,6 +27,9 @@ public:
     int Run(bool done);
     // The minimisation from (focal, distortion); true when it ends at plausible values.
     bool Minimise(double focal, double distortion);
+    // Takes where the minimisation ended (n parameters in p): a negative focal length is made
+    // positive, the parameters are applied, and true when they are plausible.
+    bool TakeMinimum(double* p, int32_t n);
     // The scan around (focal, distortion); true when it found plausible values (then applied).
     bool Scan(double focal, double distortion, bool done);
     // One residual per shot for the parameters p (the focal length first when it is searched,

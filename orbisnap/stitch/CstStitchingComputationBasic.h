@@ -101,6 +101,10 @@ public:
     // small, 6 already linked with every overlapping shot.
     int AdjustShotFromMatches(CtvMosaic& mosaic, int32_t shot, bool test, bool rotation, const CtvPointMap& seeds,
         const CtvPointMap& points, CtvShotPointMaps& perShot, const CtvShotPointMaps* focalData, bool relaxed);
+    // Registrations of one shot with different neighbours may run side by side on this many
+    // threads, with the same result as on one; 0 (the default) leaves it to the machine.
+    void SetRegistrationThreadCount(int count);
+    int GetRegistrationThreadCount() const;
     // Refines the cameras' homography between two shots over their pyramids (pass 1 from the seed
     // points, pass 2 on the finest level from the shot's points), then records the matched
     // positions in perShot[other] and links the pair. In test mode only answers whether pass 1
@@ -205,4 +209,7 @@ protected:
     static void MakeReference(CtvMosaic& mosaic, int32_t shot);
     // The principal point at the centre of the shot's integer size (halves rounded down).
     static void CentrePrincipalPoint(CtvMosaic& mosaic, int32_t shot);
+
+private:
+    int m_registrationThreadCount = 0;
 };

@@ -6,10 +6,12 @@
 #include <set>
 #include <vector>
 
+#include "ColumnWorkers.h"
 #include "ComputeRotationFromDirections.h"
 #include "CorrespondenceRays.h"
 #include "CstStitchingComputationBasic.h"
 #include "CtvDisto1Camera.h"
+#include "CtvImageAlgoMCM_Impl.h"
 #include "CtvMosaic.h"
 #include "CtvPyramid.h"
 #include "QuaternionMean.h"
@@ -17,6 +19,7 @@
 #include "ShotOverlap.h"
 #include "StitchResultCodes.h"
 #include "TruncToInt.h"
+#include "win/WinSystem.h"
 
 namespace {
 
@@ -32,6 +35,8 @@ constexpr float kMinimumScore = 0.6f;
 // A test registration answers yes above this correlation.
 constexpr double kTestScore = 0.4;
 constexpr double kFailedScore = -2.0;
+// Registrations side by side when the thread count is left to the machine.
+constexpr int kMaxAutomaticThreads = 8;
 // Correspondences a neighbour needs before its rotation counts.
 constexpr size_t kMinimumCorrespondences = 4;
 
@@ -89,7 +94,74 @@ CtvPointMap RoundedPoints(const CtvPointMap& points)
     return rounded;
 }
 
+// Pass 1 from the seeds over every level the pyramids share, pass 2 from the shot's points on the
+// finest level, both refining the cameras' homography; `recorded` receives the matched positions
+// in the other shot. In test mode only pass 1 runs and decides. Reads the mosaic and the maps and
+// writes nothing else, so that registrations with different neighbours may run side by side,
+// each with a matching object of its own; the matcher's Continue is asked after each pass.
+bool RegisterPair(CtvImageAlgoMCM& matcher, const CtvMosaic& mosaic, int32_t shot, int32_t other,
+    CtvPyramid& shotPyramid, CtvPyramid& otherPyramid, double ratio, int mode, bool test, int windowDivisor,
+    const CtvPointMap& seeds, const CtvPointMap& points, bool relaxed, CtvPointMap& recorded)
+{
+    if (shot == other || windowDivisor <= 0)
+        return false;
+    const int32_t side = std::max(mosaic.GetShotWidth(shot), mosaic.GetShotHeight(shot));
+    const CorrelationParams settings{side / windowDivisor, kHalfWindow, kMinimumScore};
+
+    // The cameras' homography, brought to the coarsest level the two pyramids share.
+    const int32_t levels = std::min(mosaic.GetShotLevelCount(shot), mosaic.GetShotLevelCount(other));
+    CtvMatrix33 h = HomographyBetweenCameras(mosaic.GetShotCamera(shot), mosaic.GetShotCamera(other));
+    const double f = levels > 1 ? std::ldexp(1.0, 1 - levels) : 1.0;
+    h.m02 *= f;
+    h.m12 *= f;
+    h.m20 /= f;
+    h.m21 /= f;
+
+    const CtvPointMap sources = test ? ThinnedSeeds(seeds) : RoundedPoints(seeds);
+    CtvPointMap matches;
+    const double score = matcher.SolvePyramid(h, shotPyramid, otherPyramid, sources, matches, &settings,
+        relaxed ? AcceptRelaxed : AcceptStrict, ratio, mode, false, levels);
+    matcher.Continue();
+    if (test)
+        return score > kTestScore;
+    if (score == kFailedScore)
+        return false;
+
+    matches.clear();
+    const double refined = matcher.SolvePyramid(h, shotPyramid, otherPyramid, RoundedPoints(points), matches,
+        nullptr, AcceptStrict, ratio, 1, true, 1);
+    matcher.Continue();
+    if (refined == kFailedScore)
+        return false;
+    // Matching starts from whole pixels, but the correspondence pairs the match with the point's
+    // own sub-pixel position: the match is moved by what the refined homography says that
+    // fraction of a pixel becomes in the other shot.
+    for (const auto& [id, position] : matches) {
+        CtvVect2<double> shift(0.0, 0.0);
+        if (const auto own = points.find(id); own != points.end()) {
+            CtvVect2<double> exact, rounded;
+            if (CtvMatrix33::ApplyHomography(h, own->second, exact) &&
+                CtvMatrix33::ApplyHomography(h, Rounded(own->second), rounded))
+                shift = exact - rounded;
+        }
+        recorded[id] = position + shift;
+    }
+    return true;
+}
+
 }  // namespace
+
+void CstStitchingComputationBasic::SetRegistrationThreadCount(int count)
+{
+    m_registrationThreadCount = count;
+}
+
+int CstStitchingComputationBasic::GetRegistrationThreadCount() const
+{
+    if (m_registrationThreadCount > 0)
+        return m_registrationThreadCount;
+    return std::clamp(win::ProcessorCount(), 1, kMaxAutomaticThreads);
+}
 
 void CstStitchingComputationBasic::MakeReference(CtvMosaic& mosaic, int32_t shot)
 {
@@ -164,24 +236,81 @@ int CstStitchingComputationBasic::AdjustShotFromMatches(CtvMosaic& mosaic, int32
             }
             return success ? kStitchSucceeded : kStitchFailed;
         }
-        success = registerWith(best, 1);
     }
     std::set<int32_t> matched;
-    if (success)
-        matched.insert(best);
-    Continue();  // a chance for the display to follow; the answer is not used here
+    // The neighbours still to register: the best one first, then the others in id order.
+    std::vector<int32_t> neighbours;
+    if (!mosaic.AreShotsLinked(shot, best))
+        neighbours.push_back(best);
+    for (const auto& entry : overlaps)
+        if (entry.first != best && !mosaic.AreShotsLinked(shot, entry.first))
+            neighbours.push_back(entry.first);
 
-    for (const auto& entry : overlaps) {
-        const int32_t other = entry.first;
-        if (other == best || mosaic.AreShotsLinked(shot, other))
-            continue;
-        const bool registered = registerWith(other, mode);
-        if (test)
-            return registered ? kStitchSucceeded : kStitchFailed;
-        if (registered)
-            matched.insert(other);
-        success = success || registered;
-        Continue();
+    if (!test && shotPyramid && GetRegistrationThreadCount() > 1 && neighbours.size() > 1) {
+        // Registrations with different neighbours read the same cameras and maps and write apart,
+        // so they may run side by side: the images are lent here, on the calling thread, each
+        // registration matches with an object of its own, and the results are applied in id order
+        // once all are done, so the outcome is that of one thread.
+        struct Pair {
+            int32_t other = 0;
+            std::unique_ptr<ShotImageLoan> loan;
+            bool registered = false;
+            CtvPointMap recorded;
+        };
+        std::vector<Pair> pairs(neighbours.size());
+        for (size_t k = 0; k < neighbours.size(); ++k) {
+            pairs[k].other = neighbours[k];
+            pairs[k].loan = std::make_unique<ShotImageLoan>(*this);
+            pairs[k].loan->Borrow(neighbours[k]);
+        }
+        ColumnWorkers workers(std::min(GetRegistrationThreadCount(), static_cast<int>(pairs.size())));
+        workers.Run(static_cast<int>(pairs.size()), [&](int k) {
+            Pair& pair = pairs[size_t(k)];
+            if (!pair.loan->Image())
+                return;  // a neighbour without image fails its pair
+            CtvPyramid pyramid(pair.loan->Image(), mosaic.GetShotLevelCount(pair.other), false);
+            const double ratio = overlaps.at(pair.other);
+            for (int divisor : {kWideWindowDivisor, kNarrowWindowDivisor}) {
+                CtvImageAlgoMCM_Impl matcher;
+                pair.recorded.clear();
+                if (RegisterPair(matcher, mosaic, shot, pair.other, *shotPyramid, pyramid, ratio, mode, false,
+                        divisor, seeds, points, relaxed, pair.recorded)) {
+                    pair.registered = true;
+                    break;
+                }
+            }
+        });
+        std::sort(pairs.begin(), pairs.end(), [](const Pair& a, const Pair& b) { return a.other < b.other; });
+        for (Pair& pair : pairs) {
+            pair.loan->GiveBack();
+            if (pair.registered) {
+                CtvPointMap& inOther = perShot[pair.other];
+                for (const auto& [id, position] : pair.recorded)
+                    inOther[id] = position;
+                mosaic.LinkShots(shot, pair.other);
+                matched.insert(pair.other);
+                success = true;
+            }
+            Continue();  // a chance for the display to follow; the answer is not used here
+        }
+    } else {
+        if (!neighbours.empty() && neighbours.front() == best) {
+            success = registerWith(best, 1);
+            if (success)
+                matched.insert(best);
+        }
+        Continue();  // a chance for the display to follow; the answer is not used here
+        for (int32_t other : neighbours) {
+            if (other == best)
+                continue;
+            const bool registered = registerWith(other, mode);
+            if (test)
+                return registered ? kStitchSucceeded : kStitchFailed;
+            if (registered)
+                matched.insert(other);
+            success = success || registered;
+            Continue();
+        }
     }
     shotPyramid.reset();
     shotLoan.GiveBack();
@@ -211,39 +340,15 @@ bool CstStitchingComputationBasic::RegisterShotPair(CtvMosaic& mosaic, int32_t s
     CtvPyramid& shotPyramid, CtvPyramid& otherPyramid, double ratio, int mode, bool test, int windowDivisor,
     const CtvPointMap& seeds, const CtvPointMap& points, CtvShotPointMaps& perShot, bool relaxed)
 {
-    if (shot == other || windowDivisor <= 0)
+    CtvPointMap recorded;
+    if (!RegisterPair(*this, mosaic, shot, other, shotPyramid, otherPyramid, ratio, mode, test, windowDivisor, seeds,
+            points, relaxed, recorded))
         return false;
-    const int32_t side = std::max(mosaic.GetShotWidth(shot), mosaic.GetShotHeight(shot));
-    const CorrelationParams settings{side / windowDivisor, kHalfWindow, kMinimumScore};
-
-    // The cameras' homography, brought to the coarsest level the two pyramids share.
-    const int32_t levels = std::min(mosaic.GetShotLevelCount(shot), mosaic.GetShotLevelCount(other));
-    CtvMatrix33 h = HomographyBetweenCameras(mosaic.GetShotCamera(shot), mosaic.GetShotCamera(other));
-    const double f = levels > 1 ? std::ldexp(1.0, 1 - levels) : 1.0;
-    h.m02 *= f;
-    h.m12 *= f;
-    h.m20 /= f;
-    h.m21 /= f;
-
-    const CtvPointMap sources = test ? ThinnedSeeds(seeds) : RoundedPoints(seeds);
-    CtvPointMap matches;
-    const double score = SolvePyramid(h, shotPyramid, otherPyramid, sources, matches, &settings,
-        relaxed ? AcceptRelaxed : AcceptStrict, ratio, mode, false, levels);
-    Continue();
     if (test)
-        return score > kTestScore;
-    if (score == kFailedScore)
-        return false;
-
-    matches.clear();
-    const double refined = SolvePyramid(h, shotPyramid, otherPyramid, RoundedPoints(points), matches, nullptr,
-        AcceptStrict, ratio, 1, true, 1);
-    Continue();
-    if (refined == kFailedScore)
-        return false;
-    CtvPointMap& recorded = perShot[other];
-    for (const auto& [id, position] : matches)
-        recorded[id] = position;
+        return true;  // nothing is linked or recorded
+    CtvPointMap& inOther = perShot[other];
+    for (const auto& [id, position] : recorded)
+        inOther[id] = position;
     mosaic.LinkShots(shot, other);
     return true;
 }

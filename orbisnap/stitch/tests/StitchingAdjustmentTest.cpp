@@ -362,6 +362,33 @@ TEST(AutoAdjust, AFocalLengthBelowTenMillimetresIsRaisedToThem)
         EXPECT_DOUBLE_EQ(mosaic.GetShotCamera(shot).focal, 500.0);
 }
 
+TEST(CstFocalDistortionSearch, WhereTheMinimisationEndsIsAppliedWithTheFocalLengthMadePositive)
+{
+    struct Case {
+        double ended, applied;
+        bool plausible;
+    };
+    const Case cases[] = {
+        {-800, 800, true},
+        {800, 800, true},
+        {-5, 5, false},           // shorter than any lens
+        {5800.5, 5800.5, false},  // longer than any lens
+    };
+    for (const Case& c : cases) {
+        StitchingEngine engine;
+        CtvMosaic mosaic;
+        CtvShotPointMaps links;
+        WideMosaic(mosaic, links, 900, 1000);
+        CstFocalDistortionSearch search(engine, mosaic, links);
+        search.adjustFocal = true;
+        double p = c.ended;
+        EXPECT_EQ(search.TakeMinimum(&p, 1), c.plausible) << c.ended;
+        EXPECT_EQ(p, c.applied) << c.ended;
+        for (int32_t shot : {1, 2})
+            EXPECT_EQ(mosaic.GetShotCamera(shot).focal, c.applied) << c.ended;
+    }
+}
+
 TEST(CstFocalDistortionSearch, TheDoneFlagScansOnlyFinelyAroundTheStart)
 {
     // The true focal length is 60% of the start, outside the fine pass around the start.

@@ -16,7 +16,9 @@
 #include "CtvImageT.h"
 #include "CtvIntTableMap.h"
 #include "CtvMosaic.h"
+#include "EquirectangularTexture.h"
 #include "PanoramaScene.h"
+#include "ReferenceProjector.h"
 #include "StitchResultCodes.h"
 #include "StitchingEngine.h"
 
@@ -165,6 +167,37 @@ TEST(AdjustShotFromMatches, ANeighbourWithoutImageFailsItsPairAndEveryLoanIsGive
                   scene.perShot, nullptr, false),
         kStitchFailed);
     EXPECT_TRUE(LinksOf(scene.mosaic).empty());
+    ExpectNothingOnLoan(scene.engine);
+}
+
+TEST(AdjustShotFromMatches, RecordedMatchesPairWithThePointsOwnSubPixelPositions)
+{
+    // Matching starts from whole pixels; points 0.45 pixel past them must not be paired with
+    // what the whole pixel matched, or every correspondence leans the same way.
+    const PanoramaScene& views = PanoramaScene::Standard();
+    SceneMosaic scene(views, 3);
+    for (auto& [id, position] : scene.points[2])
+        position = CtvVect2<double>(std::floor(position.x) + 0.45, std::floor(position.y) + 0.45);
+    ASSERT_EQ(scene.engine.AdjustShotFromMatches(scene.mosaic, 2, false, false, scene.seeds[2], scene.points[2],
+                  scene.perShot, nullptr, false),
+        kStitchSucceeded);
+    ASSERT_TRUE(scene.mosaic.AreShotsLinked(2, 1));
+
+    // The mean offset from where the true cameras put each point in shot 1.
+    double sumX = 0, sumY = 0;
+    int count = 0;
+    for (const auto& [id, recorded] : scene.perShot[1]) {
+        const CtvVect2<double>& own = scene.points[2].at(id);
+        double direction[3], x = 0, y = 0;
+        views.ShotById(2).view.PixelToDirection(own.x, own.y, direction);
+        ASSERT_TRUE(views.ShotById(1).view.DirectionToPixel(direction, x, y));
+        sumX += recorded.x - x;
+        sumY += recorded.y - y;
+        ++count;
+    }
+    ASSERT_GT(count, 30);
+    EXPECT_LT(std::fabs(sumX / count), 0.15);
+    EXPECT_LT(std::fabs(sumY / count), 0.15);
     ExpectNothingOnLoan(scene.engine);
 }
 
@@ -520,6 +553,70 @@ TEST_F(RenderingEntries, CancelledRenderingAndEqualisationStopAndGiveEveryLoanBa
 }  // namespace
 
 namespace {
+
+// A view of the panorama as the wide-angle lens sees it at angle `theta`: the lens radius of a pixel
+// (half-diagonals from the centre) is the sine of its angle to the axis over sin(theta), so the
+// pixel sees what a rectilinear view of focal length R / tan(theta) sees at the tangent radius.
+std::unique_ptr<CtvImageT<CtvColor>> CutThroughTheLens(const CtvImageT<CtvColor>& panorama,
+    const stitch_test::ReferenceView& view, double theta)
+{
+    const double halfDiagonal = std::hypot(view.width, view.height) / 2;
+    stitch_test::ReferenceView rectilinear = view;
+    rectilinear.focal = halfDiagonal / std::tan(theta);
+    auto image = std::make_unique<CtvImageT<CtvColor>>(view.width, view.height, false);
+    for (int y = 0; y < view.height; ++y)
+        for (int x = 0; x < view.width; ++x) {
+            const double nx = (x - view.width / 2.0) / halfDiagonal, ny = (y - view.height / 2.0) / halfDiagonal;
+            const double r = std::hypot(nx, ny);
+            const double scale = r > 0 ? std::tan(std::asin(r * std::sin(theta))) / std::tan(theta) / r : 1.0;
+            double direction[3], rgb[3];
+            rectilinear.PixelToDirection(rectilinear.ppx + nx * scale * halfDiagonal,
+                rectilinear.ppy + ny * scale * halfDiagonal, direction);
+            stitch_test::SampleEquirectangular(panorama, direction, rgb);
+            image->Row(y)[x] = CtvColor(static_cast<unsigned char>(rgb[0] + 0.5),
+                static_cast<unsigned char>(rgb[1] + 0.5), static_cast<unsigned char>(rgb[2] + 0.5));
+        }
+    return image;
+}
+
+TEST(CalibrateDistortion, FindsTheAngleOfTheLensTwoOverlappingShotsWereTakenWith)
+{
+    constexpr double kTheta = 0.5;
+    constexpr int kWidth = 400, kHeight = 300;
+    const PanoramaScene& scene = PanoramaScene::Standard();
+    StitchingEngine engine;
+    CtvMosaic mosaic;
+    std::unique_ptr<CtvImageT<CtvColor>> images[2];
+    CtvPointMap coarse, points;
+    for (int32_t id : {1, 2}) {
+        stitch_test::ReferenceView view;
+        view.yaw = (id - 1) * 15 * kDegree;
+        view.width = kWidth;
+        view.height = kHeight;
+        view.ppx = kWidth / 2.0;
+        view.ppy = kHeight / 2.0;
+        images[id - 1] = CutThroughTheLens(scene.Texture(), view, kTheta);
+        engine.SetShotImage(id, images[id - 1].get());
+        // The cameras of the pair as it looks once corrected at its angle: the correction fits the
+        // tighter pair of edges, so its focal length is R / tan(theta) over that fit.
+        const double halfDiagonal = std::hypot(kWidth, kHeight) / 2;
+        const double edge = kHeight / 2.0 / halfDiagonal;
+        const double fit = std::tan(std::asin(edge * std::sin(kTheta))) / std::tan(kTheta) / edge;
+        view.focal = halfDiagonal / std::tan(kTheta) / fit;
+        mosaic.AddShot(CtvVect2<double>(kWidth, kHeight), id, 0, 0, nullptr, 1.0f, 1, view.Parameters());
+    }
+    int32_t counter = 0;
+    ASSERT_TRUE(engine.ExtractShotPoints(Gray(*images[0]), 1, 1, coarse, points, &counter, nullptr));
+
+    const int64_t before = engine.AdvancedAmount();
+    const double theta = engine.CalibrateDistortion(mosaic, 1, 2, points);
+    EXPECT_NEAR(theta, kTheta, 0.05);
+    // Every coarse angle from 0 to 1.5, then 0.01 apart over the 0.2 around the best.
+    const int64_t scored = engine.AdvancedAmount() - before;
+    EXPECT_GE(scored, 16 + 19) << theta;
+    EXPECT_LE(scored, 16 + 21) << theta;
+    ExpectNothingOnLoan(engine);
+}
 
 TEST(CalibrateDistortion, ScansSixteenAnglesCoarselyThenAboutTwentyFinely)
 {

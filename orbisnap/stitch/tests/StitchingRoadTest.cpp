@@ -129,13 +129,14 @@ struct RoughMosaic {
     }
 };
 
-// Most pairs come within a few hundredths of a degree; the matcher's sub-pixel accuracy near the
-// image borders leaves the odd pair at about a tenth.
+// Most pairs come within a few hundredths of a degree. Matches move by whole pixels around the
+// registration's homography, so a pair keeps what is left of that homography's error below half a
+// pixel; over a narrow overlap that leaves the odd pair near a tenth of a degree.
 void ExpectRotationsNearTheTruth(const RoughMosaic& rough)
 {
     const RoughMosaic::PairErrors errors = rough.LinkedPairErrors();
     EXPECT_LT(errors.mean, 0.05);
-    EXPECT_LT(errors.worst, 0.15);
+    EXPECT_LT(errors.worst, 0.1);
 }
 
 TEST(StitchingRoad, RoughCamerasAreStitchedAndTheirRotationsSolvedFromTheCorrespondences)
@@ -155,6 +156,41 @@ TEST(StitchingRoad, RoughCamerasAreStitchedAndTheirRotationsSolvedFromTheCorresp
     ASSERT_EQ(rough.engine.ChangeFocalDistortionAll(rough.mosaic, true, focal, false, 0, rough.Links()),
         kStitchSucceeded);
     ExpectRotationsNearTheTruth(rough);
+}
+
+// The same shots, ids and positions, bit for bit.
+void ExpectSamePointMaps(const CtvShotPointMaps& found, const CtvShotPointMaps& expected)
+{
+    ASSERT_EQ(found.size(), expected.size());
+    for (auto f = found.begin(), e = expected.begin(); f != found.end(); ++f, ++e) {
+        ASSERT_EQ(f->first, e->first);
+        ASSERT_EQ(f->second.size(), e->second.size()) << "shot " << f->first;
+        for (auto p = f->second.begin(), q = e->second.begin(); p != f->second.end(); ++p, ++q) {
+            ASSERT_EQ(p->first, q->first) << "shot " << f->first;
+            EXPECT_EQ(p->second.x, q->second.x) << "shot " << f->first << " point " << p->first;
+            EXPECT_EQ(p->second.y, q->second.y) << "shot " << f->first << " point " << p->first;
+        }
+    }
+}
+
+TEST(StitchingRoad, RegistrationsOnSeveralThreadsStitchAsOneThreadDoes)
+{
+    RoughMosaic one(1.0, 0.0), several(1.0, 0.0);
+    several.engine.SetRegistrationThreadCount(4);
+    for (RoughMosaic* rough : {&one, &several})
+        ASSERT_EQ(rough->engine.StitchAll(rough->mosaic, rough->seeds, rough->points, rough->synthetic,
+                      rough->perShot, nullptr),
+            kStitchSucceeded);
+    ExpectSamePointMaps(several.perShot, one.perShot);
+    ExpectSamePointMaps(several.synthetic, one.synthetic);
+    for (auto a = one.mosaic.Begin(); a != one.mosaic.End(); ++a) {
+        EXPECT_EQ(several.mosaic.GetShotCamera(a->first), a->second->camera) << a->first;
+        EXPECT_EQ(several.mosaic.GetShotGroup(a->first), a->second->group) << a->first;
+        for (auto b = one.mosaic.Begin(); b != one.mosaic.End(); ++b)
+            EXPECT_EQ(several.mosaic.AreShotsLinked(a->first, b->first), one.mosaic.AreShotsLinked(a->first, b->first));
+    }
+    EXPECT_EQ(several.engine.OutstandingImages(), 0);
+    EXPECT_EQ(several.engine.BadReleases(), 0);
 }
 
 TEST(StitchingRoad, TheSearchFindsTheFocalLengthFromTenPercentOff)
@@ -191,4 +227,3 @@ TEST(StitchingRoad, TheSearchFindsTheDistortionOfTheLens)
 }
 
 }  // namespace
-

@@ -14,6 +14,7 @@ public:
     {
         CstWarperPlane::SetThreadCount(1);
         CstWarperSphere::SetThreadCount(1);
+        SetRegistrationThreadCount(1);
     }
 };
 
