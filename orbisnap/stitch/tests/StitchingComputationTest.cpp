@@ -235,8 +235,8 @@ TEST(CstStitchingComputationManual, BothRolesShareOneComputationWarpersAndInterf
     EXPECT_EQ(images, static_cast<CtvComputationImage_Itf*>(static_cast<CstWarperSphere*>(viaAutomatic)));
 
     // A role's question reaches the one implementation.
-    static_cast<CtvImageAlgoMCM*>(viaAutomatic)->Continue();
-    static_cast<CtvImageFilterer<CtvColor>*>(viaManual)->Advance(4);
+    static_cast<CtvImageAlgoMCM&>(*viaAutomatic).Continue();
+    static_cast<CtvImageFilterer<CtvColor>&>(*viaManual).Advance(4);
     EXPECT_EQ(both.ContinueCalls(), 1);
     EXPECT_EQ(both.AdvancedAmount(), 4);
 }
