@@ -115,25 +115,28 @@ TEST(AutoStitchMainRoad, WithoutTwoNeighboursTheOthersFormOneChain)
 
 TEST(AutoStitchMainRoad, ANoiseShotStaysOutOfAnOpenSet)
 {
-    const PanoramaScene& scene = PanoramaScene::Standard();
+    // The small views: every hypothesis of a pair with the noise shot (hundreds of them) goes
+    // through a registration before it is refused, which at full size takes most of a minute.
+    const PanoramaScene& scene = PanoramaScene::Small();
     AutoStitchingEngine engine;
     scene.LendTo(engine);
-    // Shot 13: noise, which overlaps nothing.
-    CtvImageT<CtvColor> noise(512, 384);
+    // Shot 13: noise, which overlaps nothing; it is tried with both other shots and refused.
+    const int width = scene.ShotById(1).view.width, height = scene.ShotById(1).view.height;
+    CtvImageT<CtvColor> noise(width, height);
     uint32_t state = 12345;
-    for (int y = 0; y < 384; ++y)
-        for (int x = 0; x < 512; ++x) {
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
             state = state * 1664525u + 1013904223u;
             noise.Row(y)[x] = CtvColor(state >> 24, (state >> 16) & 255, (state >> 8) & 255);
         }
     engine.SetShotImage(13, &noise);
-    const CstInputShotMap input{{1, 0}, {2, 0}, {3, 0}, {13, 0}};
+    const CstInputShotMap input{{1, 0}, {2, 0}, {13, 0}};
     CtvMosaic mosaic;
     CtvShotPointMaps coarse, fine;
     double focal = scene.Shots().front().view.focal, k = 0;
     EXPECT_EQ(engine.AutoStitch(mosaic, input, coarse, fine, {}, false, &focal, &k), 9);
     EXPECT_FALSE(mosaic.HasShot(13));
-    EXPECT_EQ(mosaic.CountStitchedShots(), 3);
+    EXPECT_EQ(mosaic.CountStitchedShots(), 2);
     EXPECT_EQ(engine.OutstandingImages(), 0);
 }
 
