@@ -287,6 +287,8 @@ void CstStitchingComputationAuto::PrepareShots(CstAutoStitchDataMap& data)
     // As many shots at a time as there are threads; the images are lent and handed back, the
     // progress asked and the hooks called on this thread, in input order, as if one shot were
     // prepared after the other. Point ids run on across shots, in input order.
+    if (!inputShots)
+        return;
     const std::vector<int32_t> shots = [this] {
         std::vector<int32_t> ids;
         for (const auto& entry : *inputShots)
