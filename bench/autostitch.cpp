@@ -3,14 +3,15 @@
 // project, every shot equalised and the full-resolution sphere rendered in tiles with sharpening.
 // Reports the wall time of each phase, the peak resident memory, the shots placed, the largest and
 // mean error of the relative yaw of neighbouring shots (degrees), the focal error (%) and the PSNR
-// of the sphere against E, the output rotation taken from shot 1's true camera.
+// of the sphere against E, the output rotation taken from shot 1's true camera. The argument is the
+// thread count of the shots' preparation, the pair rating and the warpers; the results are the same
+// for every argument.
 //
 // The phases inside AutoStitch are told apart by what the run does: preparation ends with the
 // last shot prepared, the rating with the first image borrowed for matching points, the pair
 // stitching (closings on the way included) with the last shot placed; the rest of the run is the
 // final closing and adjustment.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -24,6 +25,7 @@
 #include "EquirectangularTexture.h"
 #include "ImageComparison.h"
 #include "PanoramaScene.h"
+#include "PeakMemory.h"
 
 namespace {
 
@@ -72,28 +74,6 @@ public:
     }
 };
 
-double PeakResidentMegabytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024;
-}
-
-std::unique_ptr<CtvImage> SphereTruth(int width, int height)
-{
-    auto truth = std::make_unique<CtvImageT<CtvColor>>(width, height, false);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const double longitude = (2.0 * x / width - 1) * kPi, polar = double(y) / height * kPi;
-            const double direction[3] = {std::sin(polar) * std::sin(longitude), -std::cos(polar),
-                std::sin(polar) * std::cos(longitude)};
-            double rgb[3];
-            stitch_test::SampleEquirectangular(Scene().Texture(), direction, rgb);
-            truth->Row(y)[x] = CtvColor(static_cast<unsigned char>(rgb[0] + 0.5),
-                static_cast<unsigned char>(rgb[1] + 0.5), static_cast<unsigned char>(rgb[2] + 0.5));
-        }
-    return truth;
-}
 
 void AutoStitchAndRender(benchmark::State& state)
 {
@@ -104,6 +84,7 @@ void AutoStitchAndRender(benchmark::State& state)
         scene.LendTo(engine);
         engine.CstWarperPlane::SetThreadCount(static_cast<int>(state.range(0)));
         engine.CstWarperSphere::SetThreadCount(static_cast<int>(state.range(0)));
+        engine.SetAnalysisThreadCount(static_cast<int>(state.range(0)));
         CstInputShotMap input;
         for (const auto& shot : scene.Shots())
             input[shot.id] = 0;
@@ -167,7 +148,7 @@ void AutoStitchAndRender(benchmark::State& state)
         state.counters["yaw_error_max_deg"] = maxYaw;
         state.counters["yaw_error_mean_deg"] = pairs ? sumYaw / pairs : NAN;
         state.counters["focal_error_pct"] = (focal - kTrueFocal) / kTrueFocal * 100;
-        const std::unique_ptr<CtvImage> truth = SphereTruth(4096, 2048);
+        const std::unique_ptr<CtvImage> truth = stitch_test::ResampleEquirectangular(scene.Texture(), 4096, 2048);
         state.counters["psnr_dB"] = stitch_test::MaskedPsnr(*settings.output, *truth, settings.mask);
     }
 }

@@ -8,7 +8,6 @@
 // working images, which the allocator hands back to the system between tiles until a larger block
 // has been freed; the minimum is the steady state.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -22,6 +21,7 @@
 #include "EquirectangularTexture.h"
 #include "ImageComparison.h"
 #include "PanoramaScene.h"
+#include "PeakMemory.h"
 #include "RenderEngine.h"
 
 namespace {
@@ -46,29 +46,6 @@ const PanoramaScene& Scene()
     return scene;
 }
 
-double PeakResidentMegabytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024;
-}
-
-// E seen at every pixel of a sphere of the given size.
-std::unique_ptr<CtvImage> SphereTruth(int width, int height)
-{
-    auto truth = std::make_unique<CtvImageT<CtvColor>>(width, height, false);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const double longitude = (2.0 * x / width - 1) * kPi, polar = double(y) / height * kPi;
-            const double direction[3] = {std::sin(polar) * std::sin(longitude), -std::cos(polar),
-                std::sin(polar) * std::cos(longitude)};
-            double rgb[3];
-            stitch_test::SampleEquirectangular(Scene().Texture(), direction, rgb);
-            truth->Row(y)[x] = CtvColor(static_cast<unsigned char>(rgb[0] + 0.5),
-                static_cast<unsigned char>(rgb[1] + 0.5), static_cast<unsigned char>(rgb[2] + 0.5));
-        }
-    return truth;
-}
 
 // Takes the peak memory before the ground truth is made for the comparison.
 void Report(benchmark::State& state, const CstRenderingData& settings, double seconds,
@@ -131,7 +108,9 @@ void FullResolutionSphere(benchmark::State& state, int warpMode)
         });
         state.SetIterationTime(seconds);
     }
-    Report(state, settings, seconds, [&] { return SphereTruth(width, height); });
+    Report(state, settings, seconds, [&] {
+        return std::unique_ptr<CtvImage>(stitch_test::ResampleEquirectangular(Scene().Texture(), width, height));
+    });
 }
 
 void SphereInCells(benchmark::State& state)

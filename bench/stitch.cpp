@@ -7,7 +7,6 @@
 // PSNR of the sphere against E. The argument is the thread count of the warpers and of the
 // registrations of a shot with its neighbours; the results are the same for every argument.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -22,6 +21,7 @@
 #include "EquirectangularTexture.h"
 #include "ImageComparison.h"
 #include "PanoramaScene.h"
+#include "PeakMemory.h"
 #include "StitchResultCodes.h"
 #include "StitchingEngine.h"
 
@@ -41,13 +41,6 @@ const PanoramaScene& Scene()
     return scene;
 }
 
-double PeakResidentMegabytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024;
-}
-
 double AngleBetween(const CtvMatrix33& a, const CtvMatrix33& b)
 {
     CtvQuaternion q;
@@ -55,21 +48,6 @@ double AngleBetween(const CtvMatrix33& a, const CtvMatrix33& b)
     return 2 * std::acos(std::min(1.0, std::fabs(q.w) / q.Norm())) / kDegree;
 }
 
-std::unique_ptr<CtvImage> SphereTruth(int width, int height)
-{
-    auto truth = std::make_unique<CtvImageT<CtvColor>>(width, height, false);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const double longitude = (2.0 * x / width - 1) * kPi, polar = double(y) / height * kPi;
-            const double direction[3] = {std::sin(polar) * std::sin(longitude), -std::cos(polar),
-                std::sin(polar) * std::cos(longitude)};
-            double rgb[3];
-            stitch_test::SampleEquirectangular(Scene().Texture(), direction, rgb);
-            truth->Row(y)[x] = CtvColor(static_cast<unsigned char>(rgb[0] + 0.5),
-                static_cast<unsigned char>(rgb[1] + 0.5), static_cast<unsigned char>(rgb[2] + 0.5));
-        }
-    return truth;
-}
 
 class PhaseClock {
 public:
@@ -181,7 +159,8 @@ void StitchingRoad(benchmark::State& state)
         // The world frame is shot 1's camera, up to 3 degrees off the truth, so the PSNR against E
         // also pays for that turn of the whole sphere.
         if (settings.output && settings.output->GetWidth() == width && settings.output->GetHeight() == height) {
-            const std::unique_ptr<CtvImage> truth = SphereTruth(width, height);
+            const std::unique_ptr<CtvImage> truth =
+                stitch_test::ResampleEquirectangular(scene.Texture(), width, height);
             state.counters["psnr_dB"] = stitch_test::MaskedPsnr(*settings.output, *truth, settings.mask);
         }
     }

@@ -1,5 +1,20 @@
 #include "ColumnWorkers.h"
 
+#include <algorithm>
+
+#include "win/WinSystem.h"
+
+namespace {
+
+constexpr int kMaxAutomaticThreads = 16;
+
+}  // namespace
+
+int ColumnWorkers::AutomaticThreadCount()
+{
+    return std::clamp(win::ProcessorCount(), 1, kMaxAutomaticThreads);
+}
+
 ColumnWorkers::ColumnWorkers(int threadCount)
 {
     for (int i = 1; i < threadCount; ++i)

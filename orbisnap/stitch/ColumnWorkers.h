@@ -20,6 +20,9 @@ public:
     ColumnWorkers(const ColumnWorkers&) = delete;
     ColumnWorkers& operator=(const ColumnWorkers&) = delete;
 
+    // The count a setting of 0 stands for: one thread per processor, at most 16.
+    static int AutomaticThreadCount();
+
     // Calls work(i) once for every i in [0, count), on the calling thread and the helpers, and
     // returns when every call has ended. When a call throws, the calls not yet begun are skipped
     // and the first exception is thrown here. Helpers that wake only after the calling thread has

@@ -6,7 +6,9 @@
 #include <cmath>
 #include <iterator>
 #include <memory>
+#include <vector>
 
+#include "ColumnWorkers.h"
 #include "CtvImageT.h"
 #include "CtvMosaic.h"
 #include "CtvPyramid.h"
@@ -230,65 +232,131 @@ int CstStitchingComputationAuto::AutoStitch(CtvMosaic& mosaic, const CstInputSho
     return result;
 }
 
+// What the preparation finds for one shot before the run numbers its points.
+struct CstStitchingComputationAuto::PreparedShot {
+    const CtvImage* image = nullptr;  // lent for the pyramid's making only
+    std::unique_ptr<CtvPyramid> smoothedPyramid;
+    // Point ids from 0, as if the run's counter started at this shot; `pointCount` ids are used.
+    CtvHarrisPointMap sparse, dense;
+    int32_t pointCount = 0;
+    std::map<int32_t, CstCornerModel> corners;
+};
+
+int CstStitchingComputationAuto::GetAnalysisThreadCount() const
+{
+    return m_analysisThreads > 0 ? m_analysisThreads : ColumnWorkers::AutomaticThreadCount();
+}
+
+void CstStitchingComputationAuto::BuildSmoothedPyramid(const CtvImage& image, PreparedShot& prepared) const
+{
+    auto gray = std::make_unique<Gray>(image);
+    SmoothGrayInPlace(*gray);
+    prepared.smoothedPyramid = std::make_unique<CtvPyramid>(gray.release(), levelCount, true);
+}
+
+void CstStitchingComputationAuto::FindPointsAndCorners(PreparedShot& prepared) const
+{
+    if (!prepared.smoothedPyramid)
+        return;
+    const Gray* detectionLevel = prepared.smoothedPyramid->GetLevel(levelCount - 2);
+    if (!detectionLevel)
+        return;
+    ExtractHarrisPointSets(*detectionLevel, kSparseTarget, kDenseTarget, kTolerancePercent, kMinimumPoints,
+        kMaximumPoints, prepared.sparse, prepared.dense, prepared.pointCount, true);
+    // Corners are found one level above the coarsest and kept at the coarsest.
+    for (const auto& [id, point] : prepared.sparse) {
+        CstCornerModel corner;
+        corner.Fit(*detectionLevel, point.x, point.y, kCornerHalfSize, 0);
+        if (corner.refused)
+            continue;
+        corner.apexX *= 0.5;
+        corner.apexY *= 0.5;
+        corner.firstEdgeX *= 0.5;
+        corner.firstEdgeY *= 0.5;
+        corner.secondEdgeX *= 0.5;
+        corner.secondEdgeY *= 0.5;
+        corner.AnglesFromEdgePoints();
+        corner.ComputeEdgeLines();
+        corner.ComputeBisectorPoint();
+        prepared.corners.emplace_hint(prepared.corners.end(), id, corner);
+    }
+}
+
+void CstStitchingComputationAuto::PrepareShots(CstAutoStitchDataMap& data)
+{
+    // As many shots at a time as there are threads; the images are lent and handed back, the
+    // progress asked and the hooks called on this thread, in input order, as if one shot were
+    // prepared after the other. Point ids run on across shots, in input order.
+    if (!inputShots)
+        return;
+    const std::vector<int32_t> shots = [this] {
+        std::vector<int32_t> ids;
+        for (const auto& entry : *inputShots)
+            ids.push_back(entry.first);
+        return ids;
+    }();
+    const int threads = std::max(1, GetAnalysisThreadCount());
+    ColumnWorkers workers(threads);
+    const size_t batchSize = static_cast<size_t>(threads);
+    int32_t pointCounter = 0;
+    for (size_t first = 0; first < shots.size(); first += batchSize) {
+        const size_t count = std::min(batchSize, shots.size() - first);
+        std::vector<PreparedShot> batch(count);
+        {
+            std::vector<std::unique_ptr<ShotImageLoan>> loans;
+            for (size_t i = 0; i < count; ++i) {
+                const int32_t shot = shots[first + i];
+                data[shot] = std::make_unique<CstAutoStitchData>();
+                loans.push_back(std::make_unique<ShotImageLoan>(*this));
+                if (!loans.back()->Borrow(shot))
+                    continue;
+                batch[i].image = loans.back()->Image();
+                // The level counts of the whole run come from the first shot that has an image.
+                if (levelCount < 0)
+                    ComputeAutoLevelCounts(batch[i].image->GetWidth(), batch[i].image->GetHeight(), fineLevelCount,
+                        levelCount);
+            }
+            workers.Run(static_cast<int>(count), [&](int i) {
+                if (batch[i].image)
+                    BuildSmoothedPyramid(*batch[i].image, batch[i]);
+            });
+        }
+        for (size_t i = 0; i < count; ++i)
+            CheckStop();
+        workers.Run(static_cast<int>(count), [&](int i) { FindPointsAndCorners(batch[i]); });
+
+        for (size_t i = 0; i < count; ++i) {
+            const int32_t shot = shots[first + i];
+            PreparedShot& prepared = batch[i];
+            CstAutoStitchData& shotData = *data.at(shot);
+            shotData.smoothedPyramid = std::move(prepared.smoothedPyramid);
+            CheckStop();
+            for (const auto& [id, point] : prepared.sparse)
+                shotData.sparsePoints.emplace_hint(shotData.sparsePoints.end(), pointCounter + id,
+                    CtvVect2<double>(point.x * 0.5, point.y * 0.5));
+            for (const auto& [id, corner] : prepared.corners)
+                shotData.corners.emplace_hint(shotData.corners.end(), pointCounter + id, corner);
+            for (const auto& [id, point] : prepared.dense)
+                shotData.densePoints.emplace_hint(shotData.densePoints.end(), pointCounter + id,
+                    CtvVect2<double>(point.x * 0.5, point.y * 0.5));
+            pointCounter += prepared.pointCount;
+            for (const auto& other : shots)
+                shotData.attempted[other] = false;
+            ShotPrepared(shot);
+            CheckStop();
+        }
+    }
+}
+
 int CstStitchingComputationAuto::RunStitch(CtvMosaic& mosaic, CstAutoStitchDataMap& data,
     const CstShotPairList& allowedPairs, bool closeLoop)
 {
-    // Preparation: every shot analysed once at a reduced size. Point ids run on across shots.
-    int32_t pointCounter = 0;
-    for (const auto& entry : *inputShots) {
-        const int32_t shot = entry.first;
-        CstAutoStitchData& shotData = *(data[shot] = std::make_unique<CstAutoStitchData>());
-        std::unique_ptr<Gray> gray;
-        {
-            ShotImageLoan loan(*this);
-            if (loan.Borrow(shot))
-                gray = std::make_unique<Gray>(*loan.Image());
-        }
-        if (gray) {
-            // The level counts of the whole run come from the first shot that has an image.
-            if (levelCount < 0)
-                ComputeAutoLevelCounts(gray->GetWidth(), gray->GetHeight(), fineLevelCount, levelCount);
-            SmoothGrayInPlace(*gray);
-            shotData.smoothedPyramid = std::make_unique<CtvPyramid>(gray.release(), levelCount, true);
-        }
-        CheckStop();
-
-        CtvHarrisPointMap sparse, dense;
-        const Gray* detectionLevel =
-            shotData.smoothedPyramid ? shotData.smoothedPyramid->GetLevel(levelCount - 2) : nullptr;
-        if (detectionLevel)
-            ExtractHarrisPointSets(*detectionLevel, kSparseTarget, kDenseTarget, kTolerancePercent, kMinimumPoints,
-                kMaximumPoints, sparse, dense, pointCounter, true);
-        CheckStop();
-
-        // Points and corners are found one level above the coarsest and kept at the coarsest.
-        for (const auto& [id, point] : sparse) {
-            shotData.sparsePoints[id] = CtvVect2<double>(point.x * 0.5, point.y * 0.5);
-            CstCornerModel corner;
-            corner.Fit(*detectionLevel, point.x, point.y, kCornerHalfSize, 0);
-            if (corner.refused)
-                continue;
-            corner.apexX *= 0.5;
-            corner.apexY *= 0.5;
-            corner.firstEdgeX *= 0.5;
-            corner.firstEdgeY *= 0.5;
-            corner.secondEdgeX *= 0.5;
-            corner.secondEdgeY *= 0.5;
-            corner.AnglesFromEdgePoints();
-            corner.ComputeEdgeLines();
-            corner.ComputeBisectorPoint();
-            shotData.corners.emplace(id, corner);
-        }
-        for (const auto& [id, point] : dense)
-            shotData.densePoints[id] = CtvVect2<double>(point.x * 0.5, point.y * 0.5);
-        for (const auto& other : *inputShots)
-            shotData.attempted[other.first] = false;
-        ShotPrepared(shot);
-        CheckStop();
-    }
+    PrepareShots(data);
 
     CstPairProbabilityTable table;
-    if (ComputePairProbabilities(table, data, allowedPairs, focal, distortion, levelCount - 1, closeLoop) != 0)
+    ColumnWorkers workers(GetAnalysisThreadCount());
+    if (ComputePairProbabilities(table, data, allowedPairs, focal, distortion, levelCount - 1, closeLoop, workers)
+        != 0)
         throw RunStopped();
 
     // The loop may be closed before the end only with a pair rated at least as the entry at

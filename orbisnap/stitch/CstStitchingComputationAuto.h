@@ -19,6 +19,7 @@
 #include "CstStitchingComputationBasic.h"
 #include "CtvCameraParameters.h"
 
+class ColumnWorkers;
 struct PointMatchStats;
 
 // Shot id -> the orientation angle the user turned it by, in degrees (0, 90, 180 or -90).
@@ -53,6 +54,13 @@ public:
 
     CstStitchingComputationAuto() = default;
     ~CstStitchingComputationAuto() override;
+
+    // Threads that prepare the shots and rate the pairs of AutoStitch: 1 keeps everything on the
+    // calling thread; 0 (the default) uses the machine's processors. Whatever the count, the hooks,
+    // the progress and image services are called on the calling thread only, and the cameras,
+    // links and points are the same.
+    void SetAnalysisThreadCount(int count) { m_analysisThreads = count; }
+    int GetAnalysisThreadCount() const;
 
     // ---- Hooks; the defaults do nothing (and do not close) ----
 
@@ -114,6 +122,10 @@ public:
     void PrepareMatchingPoints(CstAutoStitchData& data, int32_t shot, int fineLevels);
     // The shot's position among the input shots in id order; the input count when absent.
     int GetInputIndex(int32_t shot) const;
+    // A record for every input shot with its smoothed pyramid, its sparse and dense points and
+    // their corner models, the points numbered by one counter across the shots in input order. The
+    // run's level counts are set from the first shot that has an image when they are still -1.
+    void PrepareShots(CstAutoStitchDataMap& data);
 
     // ---- Pair probabilities and pairwise stitching ----
 
@@ -153,6 +165,20 @@ protected:
     void CheckStop();
 
 private:
+    struct PreparedShot;
+    // Gray copy, smoothing and pyramid of a shot whose image is lent.
+    void BuildSmoothedPyramid(const CtvImage& image, PreparedShot& prepared) const;
+    // Harris point sets and corner models of a shot, with point ids from 0.
+    void FindPointsAndCorners(PreparedShot& prepared) const;
+    // ComputePairProbability, asking the progress service between steps only when `poll` is set
+    // (never away from the calling thread).
+    double RateCornerPairs(const std::map<int32_t, CstCornerModel>& cornersA,
+        const std::map<int32_t, CstCornerModel>& cornersB, int32_t angleA, int32_t angleB,
+        const CtvImageT<CtvGrayT<unsigned char>>& maskB, const CtvPointMap& maskPointsA,
+        const CtvDisto1Camera& pairCamera, std::vector<CtvMatrix33>& hypotheses, bool poll);
+    int ComputePairProbabilities(CstPairProbabilityTable& table, CstAutoStitchDataMap& data,
+        const CstShotPairList& allowedPairs, const double* focalLength, const double* distortionK, int levelIndex,
+        bool closeLoop, ColumnWorkers& workers);
     // Places one shot of the pair next to the other from the matches of a solved hypothesis.
     bool PlacePair(CtvMosaic& mosaic, int32_t from, int32_t to, const CtvPointMap& matches,
         CstAutoStitchDataMap& data);
@@ -172,4 +198,6 @@ private:
     int32_t CountStitchedInputShots(const CtvMosaic& mosaic) const;
     int RunStitch(CtvMosaic& mosaic, CstAutoStitchDataMap& data, const CstShotPairList& allowedPairs,
         bool closeLoop);
+
+    int m_analysisThreads = 0;
 };

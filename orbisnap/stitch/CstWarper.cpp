@@ -18,12 +18,10 @@
 #include "SaturatingCount.h"
 #include "ShotImageLoan.h"
 #include "TruncToInt.h"
-#include "win/WinSystem.h"
 
 namespace {
 
 constexpr float kMaskStep = 0.003921569f;  // 1/255 in single precision
-constexpr int kMaxAutomaticThreads = 16;
 // Work handed to one thread at a time: neighbouring columns of the sums share cache lines, so a
 // thread takes several (4 columns of cells, 64 of pixels) and blocks of 64 by 64 to write.
 constexpr int kCellColumnsPerTask = 4;
@@ -432,7 +430,7 @@ int CstWarper::GetThreadCount() const
 {
     if (m_threadCount > 0)
         return m_threadCount;
-    return std::clamp(win::ProcessorCount(), 1, kMaxAutomaticThreads);
+    return ColumnWorkers::AutomaticThreadCount();
 }
 
 bool CstWarper::GetFullResolutionSize(const CtvMosaic& mosaic, const CstRenderingData& settings, int32_t& width,

@@ -6,7 +6,9 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <vector>
 
+#include "ColumnWorkers.h"
 #include "CstStitchingComputationAuto.h"
 #include "CtvDisto1Camera.h"
 #include "CtvHistogram2D.h"
@@ -93,53 +95,92 @@ int CstStitchingComputationAuto::ComputePairProbabilities(CstPairProbabilityTabl
     const CstShotPairList& allowedPairs, const double* focalLength, const double* distortionK, int levelIndex,
     bool closeLoop)
 {
+    ColumnWorkers workers(GetAnalysisThreadCount());
+    return ComputePairProbabilities(table, data, allowedPairs, focalLength, distortionK, levelIndex, closeLoop,
+        workers);
+}
+
+int CstStitchingComputationAuto::ComputePairProbabilities(CstPairProbabilityTable& table, CstAutoStitchDataMap& data,
+    const CstShotPairList& allowedPairs, const double* focalLength, const double* distortionK, int levelIndex,
+    bool closeLoop, ColumnWorkers& workers)
+{
     // The masks mark every corner of a shot's coarsest level; a hypothesis is judged by how many of
     // the first shot's corners it carries onto the second shot's marks.
     std::map<int32_t, std::unique_ptr<Gray>> masks;
     std::map<int32_t, CtvPointMap> maskPoints;
+    std::vector<std::pair<const Gray*, int32_t>> levels;
     for (const auto& [shot, shotData] : data) {
         const Gray* level = shotData->smoothedPyramid ? shotData->smoothedPyramid->GetLevel(levelIndex) : nullptr;
         if (!level)
             continue;
-        auto mask = std::make_unique<Gray>(level->GetWidth(), level->GetHeight(), true);
-        ExtractHarrisPointsAndMark(*level, maskPoints[shot], kMaskRadius, *mask);
-        masks[shot] = std::move(mask);
+        masks[shot] = std::make_unique<Gray>(level->GetWidth(), level->GetHeight(), true);
+        maskPoints[shot];
+        levels.emplace_back(level, shot);
     }
+    workers.Run(static_cast<int>(levels.size()), [&](int i) {
+        const auto [level, shot] = levels[static_cast<size_t>(i)];
+        ExtractHarrisPointsAndMark(*level, maskPoints.at(shot), kMaskRadius, *masks.at(shot));
+    });
     if (!Continue())
         return 1;
 
+    // Every pair looked at, in the order the table is filled in; each is followed by a stop check.
+    struct Step {
+        CstShotPair pair;
+        bool entered = false;  // the pair gets a table entry, 0.0 unless rated
+        std::vector<CtvMatrix33>* hypotheses = nullptr;  // the pair is rated into this list
+        double probability = 0.0;
+    };
+    std::vector<Step> steps;
     for (auto s = data.begin(); s != data.end(); ++s) {
         const int32_t first = s->first;
         auto following = std::next(s);
         const int32_t next = following != data.end() ? following->first : data.begin()->first;
         for (const auto& t : data) {
-            const int32_t second = t.first;
-            bool rate = true;
-            if (closeLoop && second != next) {
+            Step& step = steps.emplace_back();
+            step.pair = CstShotPair(first, t.first);
+            if (closeLoop && t.first != next) {
                 // In a 360-degree project only neighbours by id can overlap.
-                if (first < second)
-                    table.emplace(0.0, CstShotPair(first, second));
-                rate = false;
-            } else if (!closeLoop && !(first < second)) {
-                rate = false;
+                step.entered = first < t.first;
+                continue;
             }
-            if (rate) {
-                const CstShotPair pair(first, second);
-                double probability = 0.0;
-                const bool allowed = allowedPairs.empty()
-                    || std::find(allowedPairs.begin(), allowedPairs.end(), pair) != allowedPairs.end();
-                const auto maskB = masks.find(second);
-                // A shot without image has no pyramid, no mask and no corners: it rates 0.
-                if (allowed && maskB != masks.end() && s->second->smoothedPyramid) {
-                    const Gray& base = *s->second->smoothedPyramid->GetLevel(0);
-                    const CtvDisto1Camera pairCamera(CtvVect3<double>(0.0), CtvMatrix33(), *focalLength, 1.0,
-                        base.GetWidth() / 2, base.GetHeight() / 2, *distortionK);
-                    probability = ComputePairProbability(s->second->corners, t.second->corners,
-                        inputShots ? inputShots->at(first) : 0, inputShots ? inputShots->at(second) : 0,
-                        *maskB->second, maskPoints[first], pairCamera, s->second->hypotheses[second]);
-                }
-                table.emplace(probability, pair);
-            }
+            if (!closeLoop && !(first < t.first))
+                continue;
+            step.entered = true;
+            const bool allowed = allowedPairs.empty()
+                || std::find(allowedPairs.begin(), allowedPairs.end(), step.pair) != allowedPairs.end();
+            // A shot without image has no pyramid, no mask and no corners: it rates 0.
+            if (allowed && masks.contains(t.first) && s->second->smoothedPyramid)
+                step.hypotheses = &s->second->hypotheses[t.first];
+        }
+    }
+
+    auto rate = [&](Step& step, bool poll) {
+        const auto [first, second] = step.pair;
+        const Gray& base = *data.at(first)->smoothedPyramid->GetLevel(0);
+        const CtvDisto1Camera pairCamera(CtvVect3<double>(0.0), CtvMatrix33(), *focalLength, 1.0,
+            base.GetWidth() / 2, base.GetHeight() / 2, *distortionK);
+        step.probability = RateCornerPairs(data.at(first)->corners, data.at(second)->corners,
+            inputShots ? inputShots->at(first) : 0, inputShots ? inputShots->at(second) : 0, *masks.at(second),
+            maskPoints.at(first), pairCamera, *step.hypotheses, poll);
+    };
+    // As many pairs rated at a time as there are threads, each into its own hypothesis list; the
+    // table is filled and the progress asked on this thread, in order. One thread rates as it
+    // enters, asking the progress between the steps of a rating as well.
+    const size_t batchSize = static_cast<size_t>(std::max(1, GetAnalysisThreadCount()));
+    for (size_t done = 0; done < steps.size();) {
+        std::vector<Step*> rated;
+        size_t end = done;
+        for (; end < steps.size() && rated.size() < batchSize; ++end)
+            if (steps[end].hypotheses)
+                rated.push_back(&steps[end]);
+        if (batchSize == 1 && rated.size() == 1)
+            rate(*rated.front(), true);
+        else
+            workers.Run(static_cast<int>(rated.size()), [&](int i) { rate(*rated[static_cast<size_t>(i)], false); });
+        for (; done < end; ++done) {
+            if (steps[done].entered)
+                table.emplace(steps[done].probability, steps[done].pair);
             if (!Continue())
                 return 1;
         }
@@ -150,6 +191,13 @@ int CstStitchingComputationAuto::ComputePairProbabilities(CstPairProbabilityTabl
 double CstStitchingComputationAuto::ComputePairProbability(const std::map<int32_t, CstCornerModel>& cornersA,
     const std::map<int32_t, CstCornerModel>& cornersB, int32_t angleA, int32_t angleB, const Gray& maskB,
     const CtvPointMap& maskPointsA, const CtvDisto1Camera& pairCamera, std::vector<CtvMatrix33>& hypotheses)
+{
+    return RateCornerPairs(cornersA, cornersB, angleA, angleB, maskB, maskPointsA, pairCamera, hypotheses, true);
+}
+
+double CstStitchingComputationAuto::RateCornerPairs(const std::map<int32_t, CstCornerModel>& cornersA,
+    const std::map<int32_t, CstCornerModel>& cornersB, int32_t angleA, int32_t angleB, const Gray& maskB,
+    const CtvPointMap& maskPointsA, const CtvDisto1Camera& pairCamera, std::vector<CtvMatrix33>& hypotheses, bool poll)
 {
     const int w = maskB.GetWidth(), h = maskB.GetHeight();
     CtvHistogram2D votes(-(w / 2), (3 * w) / 2, kHistogramBins, -(h / 2), (3 * h) / 2, kHistogramBins);
@@ -189,7 +237,7 @@ double CstStitchingComputationAuto::ComputePairProbability(const std::map<int32_
             CtvVect2<double> mapped;
             if (CtvMatrix33::ApplyHomography(m, centre, mapped))
                 votes.Add(mapped.x, mapped.y);
-            if (!Continue())
+            if (poll && !Continue())
                 return 0.0;
         }
     }
@@ -214,7 +262,7 @@ double CstStitchingComputationAuto::ComputePairProbability(const std::map<int32_
         }
         std::rotate(hypotheses.begin(), hypotheses.begin() + static_cast<std::ptrdiff_t>(best),
             hypotheses.begin() + static_cast<std::ptrdiff_t>(best) + 1);
-        if (!Continue())
+        if (poll && !Continue())
             return 0.0;
     }
     if (cornersA.empty() || cornersB.empty())

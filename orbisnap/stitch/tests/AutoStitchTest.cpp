@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <memory>
+#include <thread>
 
 #include "AutoStitchingEngine.h"
+#include "CstRenderingData.h"
 #include "CtvImageT.h"
 #include "CtvMosaic.h"
+#include "ImageComparison.h"
 #include "PanoramaScene.h"
 
 using stitch_test::AutoStitchingEngine;
@@ -115,25 +119,28 @@ TEST(AutoStitchMainRoad, WithoutTwoNeighboursTheOthersFormOneChain)
 
 TEST(AutoStitchMainRoad, ANoiseShotStaysOutOfAnOpenSet)
 {
-    const PanoramaScene& scene = PanoramaScene::Standard();
+    // The small views: every hypothesis of a pair with the noise shot (hundreds of them) goes
+    // through a registration before it is refused, which at full size takes most of a minute.
+    const PanoramaScene& scene = PanoramaScene::Small();
     AutoStitchingEngine engine;
     scene.LendTo(engine);
-    // Shot 13: noise, which overlaps nothing.
-    CtvImageT<CtvColor> noise(512, 384);
+    // Shot 13: noise, which overlaps nothing; it is tried with both other shots and refused.
+    const int width = scene.ShotById(1).view.width, height = scene.ShotById(1).view.height;
+    CtvImageT<CtvColor> noise(width, height);
     uint32_t state = 12345;
-    for (int y = 0; y < 384; ++y)
-        for (int x = 0; x < 512; ++x) {
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
             state = state * 1664525u + 1013904223u;
             noise.Row(y)[x] = CtvColor(state >> 24, (state >> 16) & 255, (state >> 8) & 255);
         }
     engine.SetShotImage(13, &noise);
-    const CstInputShotMap input{{1, 0}, {2, 0}, {3, 0}, {13, 0}};
+    const CstInputShotMap input{{1, 0}, {2, 0}, {13, 0}};
     CtvMosaic mosaic;
     CtvShotPointMaps coarse, fine;
     double focal = scene.Shots().front().view.focal, k = 0;
     EXPECT_EQ(engine.AutoStitch(mosaic, input, coarse, fine, {}, false, &focal, &k), 9);
     EXPECT_FALSE(mosaic.HasShot(13));
-    EXPECT_EQ(mosaic.CountStitchedShots(), 3);
+    EXPECT_EQ(mosaic.CountStitchedShots(), 2);
     EXPECT_EQ(engine.OutstandingImages(), 0);
 }
 
@@ -274,6 +281,193 @@ TEST(AutoStitchCancel, AStopAtAnyPointReturnsOneWithEveryImageBack)
         EXPECT_TRUE(coarse.contains(7)) << "outputs untouched";
         if (at <= 9) {
             EXPECT_EQ(mosaic.GetShotCount(), 0) << at;
+        }
+    }
+}
+
+namespace {
+
+// Notes every call of the services and hooks made away from the thread that built the engine.
+class ThreadWatchingEngine : public AutoStitchingEngine {
+public:
+    explicit ThreadWatchingEngine(int threads, int cancelAt = 0) : AutoStitchingEngine(cancelAt)
+    {
+        SetAnalysisThreadCount(threads);
+    }
+    int ForeignCalls() const { return m_foreignCalls; }
+
+    bool Continue() override { return Note(), FakeProgress::Continue(); }
+    void Advance(int amount) override { Note(), FakeProgress::Advance(amount); }
+    CtvImage* GetShotImage(int shot, int flag) override { return Note(), FakeImageLender::GetShotImage(shot, flag); }
+    void ReleaseShotImage(CtvImage* image) override { Note(), FakeImageLender::ReleaseShotImage(image); }
+    void ShotPrepared(int32_t shot) override { Note(), AutoStitchingEngine::ShotPrepared(shot); }
+    void ShotPlaced(int32_t shot, const CtvCameraParameters& camera) override
+    {
+        Note(), AutoStitchingEngine::ShotPlaced(shot, camera);
+    }
+
+private:
+    void Note()
+    {
+        if (std::this_thread::get_id() != m_owner)
+            ++m_foreignCalls;
+    }
+    const std::thread::id m_owner = std::this_thread::get_id();
+    std::atomic<int> m_foreignCalls{0};
+};
+
+// Equal ids with exactly equal positions, shot by shot.
+::testing::AssertionResult SamePoints(const CtvShotPointMaps& a, const CtvShotPointMaps& b)
+{
+    auto samePosition = [](const auto& p, const auto& q) {
+        return p.first == q.first && p.second.x == q.second.x && p.second.y == q.second.y;
+    };
+    if (a.size() != b.size())
+        return ::testing::AssertionFailure() << a.size() << " shots against " << b.size();
+    for (auto i = a.begin(), j = b.begin(); i != a.end(); ++i, ++j)
+        if (i->first != j->first || i->second.size() != j->second.size()
+            || !std::equal(i->second.begin(), i->second.end(), j->second.begin(), samePosition))
+            return ::testing::AssertionFailure() << "the points of shot " << i->first << " differ";
+    return ::testing::AssertionSuccess();
+}
+
+struct StitchOutcome {
+    int result = 0;
+    CtvMosaic mosaic;
+    CtvShotPointMaps coarse, fine, tiePoints;
+    std::vector<std::string> events;
+    double focal = 0, k = 0;
+    std::unique_ptr<CtvImage> panorama, mask;
+};
+
+void StitchAndRender(const PanoramaScene& scene, int threads, StitchOutcome& out)
+{
+    ThreadWatchingEngine engine(threads);
+    scene.LendTo(engine);
+    out.focal = scene.Shots().front().view.focal * 1.05;
+    out.result = engine.AutoStitch(out.mosaic, InputOf(scene, {7, 8, 9, 10, 11, 12}), out.coarse, out.fine, {}, false, &out.focal, &out.k);
+    out.tiePoints = engine.tiePoints;
+    out.events = engine.events;
+    EXPECT_EQ(engine.ForeignCalls(), 0) << threads << " threads";
+    EXPECT_EQ(engine.OutstandingImages(), 0);
+    CstRenderingData settings;
+    settings.renderType = 4;
+    settings.width = 512;
+    settings.height = 256;
+    settings.alignmentOff = 1;
+    settings.AllocateOutput(true);
+    ASSERT_TRUE(engine.Render(out.mosaic, settings, nullptr));
+    out.panorama.reset(settings.output);
+    out.mask.reset(settings.mask);
+    settings.output = settings.mask = nullptr;
+}
+
+}  // namespace
+
+TEST(AutoStitchThreads, SeveralThreadsPlaceAndRenderExactlyAsOne)
+{
+    const PanoramaScene& scene = PanoramaScene::Small();
+    StitchOutcome one, several;
+    StitchAndRender(scene, 1, one);
+    StitchAndRender(scene, 3, several);
+
+    EXPECT_EQ(one.result, 9);
+    EXPECT_EQ(one.mosaic.CountStitchedShots(), 6);
+    EXPECT_EQ(several.result, one.result);
+    EXPECT_EQ(several.focal, one.focal);
+    EXPECT_EQ(several.k, one.k);
+    ASSERT_EQ(several.mosaic.GetShotCount(), one.mosaic.GetShotCount());
+    for (auto it = one.mosaic.Begin(); it != one.mosaic.End(); ++it) {
+        const int32_t id = it->first;
+        ASSERT_TRUE(several.mosaic.HasShot(id)) << id;
+        EXPECT_TRUE(several.mosaic.GetShotCamera(id) == it->second->camera) << id;
+        EXPECT_EQ(several.mosaic.GetShotGroup(id), it->second->group) << id;
+        for (auto other = one.mosaic.Begin(); other != one.mosaic.End(); ++other)
+            EXPECT_EQ(several.mosaic.AreShotsLinked(id, other->first), one.mosaic.AreShotsLinked(id, other->first))
+                << id << " - " << other->first;
+    }
+    // Point ids included: they run on across shots in input order whatever thread found them.
+    EXPECT_TRUE(SamePoints(several.coarse, one.coarse));
+    EXPECT_TRUE(SamePoints(several.fine, one.fine));
+    EXPECT_TRUE(SamePoints(several.tiePoints, one.tiePoints));
+    EXPECT_EQ(several.events, one.events);
+    ASSERT_TRUE(one.panorama && several.panorama);
+    EXPECT_EQ(stitch_test::CountMarked(*several.mask), stitch_test::CountMarked(*one.mask));
+    EXPECT_EQ(stitch_test::MaskedPsnr(*several.panorama, *one.panorama), INFINITY);
+}
+
+TEST(AutoStitchThreads, AStopWhileSeveralThreadsWorkGivesEveryImageBack)
+{
+    const PanoramaScene& scene = PanoramaScene::Standard();
+    // Preparation asks three times a shot, the first time for all shots of a batch after their
+    // pyramids; the rating from call 10 on.
+    for (const int at : {1, 3, 4, 9, 10, 12}) {
+        ThreadWatchingEngine engine(3, at);
+        scene.LendTo(engine);
+        CtvMosaic mosaic;
+        CtvShotPointMaps coarse, fine;
+        double focal = 443.4, k = 0;
+        EXPECT_EQ(engine.AutoStitch(mosaic, {{1, 0}, {2, 0}, {3, 0}}, coarse, fine, {}, true, &focal, &k), 1) << at;
+        EXPECT_EQ(engine.OutstandingImages(), 0) << at;
+        EXPECT_EQ(engine.BadReleases(), 0) << at;
+        EXPECT_EQ(engine.ForeignCalls(), 0) << at;
+        EXPECT_EQ(mosaic.GetShotCount(), 0) << at;
+    }
+}
+
+TEST(AutoStitchThreads, PreparedPointsAreNumberedAcrossShotsInInputOrderOnAnyThreads)
+{
+    const PanoramaScene& scene = PanoramaScene::Small();
+    const CstInputShotMap input{{2, 0}, {3, 0}, {5, 0}, {9, 0}, {12, 0}};
+    CstAutoStitchDataMap prepared[2];
+    const int threads[2] = {1, 3};
+    for (int run = 0; run < 2; ++run) {
+        ThreadWatchingEngine engine(threads[run]);
+        scene.LendTo(engine);
+        engine.SetShotImage(3, nullptr);
+        engine.inputShots = &input;
+        engine.PrepareShots(prepared[run]);
+        EXPECT_EQ(engine.levelCount, 2);
+        EXPECT_EQ(engine.fineLevelCount, 1);
+        EXPECT_EQ(engine.ForeignCalls(), 0);
+        EXPECT_EQ(engine.OutstandingImages(), 0);
+        EXPECT_EQ(engine.events, (std::vector<std::string>{"prepared 2", "prepared 3", "prepared 5", "prepared 9",
+                                     "prepared 12"}));
+    }
+
+    // One counter: each shot's sparse ids, then its dense ids, follow the previous shot's last id.
+    int32_t next = 0;
+    for (const auto& [shot, angle] : input) {
+        const CstAutoStitchData& data = *prepared[0].at(shot);
+        if (shot == 3) {
+            EXPECT_FALSE(data.smoothedPyramid);
+            EXPECT_TRUE(data.sparsePoints.empty() && data.densePoints.empty() && data.corners.empty());
+            continue;
+        }
+        ASSERT_FALSE(data.sparsePoints.empty()) << shot;
+        ASSERT_FALSE(data.densePoints.empty()) << shot;
+        EXPECT_EQ(data.sparsePoints.begin()->first, next) << shot;
+        EXPECT_EQ(data.sparsePoints.rbegin()->first - data.sparsePoints.begin()->first + 1,
+            static_cast<int32_t>(data.sparsePoints.size())) << shot;
+        EXPECT_EQ(data.densePoints.begin()->first, data.sparsePoints.rbegin()->first + 1) << shot;
+        next = data.densePoints.rbegin()->first + 1;
+        EXPECT_FALSE(data.corners.empty()) << shot;
+        for (const auto& [id, corner] : data.corners)
+            EXPECT_TRUE(data.sparsePoints.contains(id)) << shot << " corner " << id;
+    }
+
+    for (const auto& [shot, angle] : input) {
+        const CstAutoStitchData& one = *prepared[0].at(shot);
+        const CstAutoStitchData& several = *prepared[1].at(shot);
+        EXPECT_TRUE(SamePoints({{shot, several.sparsePoints}}, {{shot, one.sparsePoints}}));
+        EXPECT_TRUE(SamePoints({{shot, several.densePoints}}, {{shot, one.densePoints}}));
+        ASSERT_EQ(several.corners.size(), one.corners.size()) << shot;
+        for (auto a = one.corners.begin(), b = several.corners.begin(); a != one.corners.end(); ++a, ++b) {
+            EXPECT_EQ(b->first, a->first);
+            EXPECT_EQ(b->second.apexX, a->second.apexX);
+            EXPECT_EQ(b->second.apexY, a->second.apexY);
+            EXPECT_EQ(b->second.openingAngle, a->second.openingAngle);
+            EXPECT_EQ(b->second.bisectorAngle, a->second.bisectorAngle);
         }
     }
 }

@@ -149,4 +149,21 @@ void SampleEquirectangular(const CtvImageT<CtvColor>& texture, const double d[3]
     rgb[2] = mix(a.b, b.b, c.b, e.b);
 }
 
+std::unique_ptr<CtvImageT<CtvColor>> ResampleEquirectangular(const CtvImageT<CtvColor>& texture, int width,
+    int height)
+{
+    auto resampled = std::make_unique<CtvImageT<CtvColor>>(width, height, false);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const double longitude = (2.0 * x / width - 1) * kPi, polar = double(y) / height * kPi;
+            const double direction[3] = {std::sin(polar) * std::sin(longitude), -std::cos(polar),
+                std::sin(polar) * std::cos(longitude)};
+            double rgb[3];
+            SampleEquirectangular(texture, direction, rgb);
+            resampled->Row(y)[x] = CtvColor(static_cast<unsigned char>(rgb[0] + 0.5),
+                static_cast<unsigned char>(rgb[1] + 0.5), static_cast<unsigned char>(rgb[2] + 0.5));
+        }
+    return resampled;
+}
+
 }  // namespace stitch_test

@@ -17,4 +17,9 @@ std::unique_ptr<CtvImageT<CtvColor>> MakeEquirectangularTexture(int width, int h
 // interpolated bilinearly with the longitude wrapping around. Channels red, green, blue as doubles.
 void SampleEquirectangular(const CtvImageT<CtvColor>& texture, const double direction[3], double rgb[3]);
 
+// The texture resampled to an equirectangular image of another size, rounded to 8 bits: what a
+// sphere rendered at that size from views of the texture should show.
+std::unique_ptr<CtvImageT<CtvColor>> ResampleEquirectangular(const CtvImageT<CtvColor>& texture, int width,
+    int height);
+
 }  // namespace stitch_test
