@@ -85,6 +85,7 @@ void AutoStitchAndRender(benchmark::State& state)
         engine.CstWarperPlane::SetThreadCount(static_cast<int>(state.range(0)));
         engine.CstWarperSphere::SetThreadCount(static_cast<int>(state.range(0)));
         engine.SetAnalysisThreadCount(static_cast<int>(state.range(0)));
+        engine.SetRegistrationThreadCount(static_cast<int>(state.range(0)));
         CstInputShotMap input;
         for (const auto& shot : scene.Shots())
             input[shot.id] = 0;

@@ -19,7 +19,6 @@
 #include "ShotOverlap.h"
 #include "StitchResultCodes.h"
 #include "TruncToInt.h"
-#include "win/WinSystem.h"
 
 namespace {
 
@@ -35,8 +34,6 @@ constexpr float kMinimumScore = 0.6f;
 // A test registration answers yes above this correlation.
 constexpr double kTestScore = 0.4;
 constexpr double kFailedScore = -2.0;
-// Registrations side by side when the thread count is left to the machine.
-constexpr int kMaxAutomaticThreads = 8;
 // Correspondences a neighbour needs before its rotation counts.
 constexpr size_t kMinimumCorrespondences = 4;
 
@@ -160,7 +157,7 @@ int CstStitchingComputationBasic::GetRegistrationThreadCount() const
 {
     if (m_registrationThreadCount > 0)
         return m_registrationThreadCount;
-    return std::clamp(win::ProcessorCount(), 1, kMaxAutomaticThreads);
+    return ColumnWorkers::AutomaticThreadCount();
 }
 
 void CstStitchingComputationBasic::MakeReference(CtvMosaic& mosaic, int32_t shot)

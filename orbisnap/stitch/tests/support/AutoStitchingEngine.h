@@ -22,6 +22,7 @@ public:
         CstWarperPlane::SetThreadCount(1);
         CstWarperSphere::SetThreadCount(1);
         SetAnalysisThreadCount(1);
+        SetRegistrationThreadCount(1);
     }
 
     void ShotPrepared(int32_t shot) override { events.push_back("prepared " + std::to_string(shot)); }
