@@ -123,6 +123,17 @@ int CstStitchingComputationAuto::GetInputIndex(int32_t shot) const
     return static_cast<int>(std::distance(inputShots->begin(), found));
 }
 
+void CstStitchingComputationAuto::BeginPairAttempt(
+    CstAutoStitchData& dataA, int32_t a, CstAutoStitchData& dataB, int32_t b, int fineLevels)
+{
+    dataA.attempted[b] = true;
+    dataB.attempted[a] = true;
+    PrepareMatchingPoints(dataA, a, fineLevels);
+    CheckStop();
+    PrepareMatchingPoints(dataB, b, fineLevels);
+    CheckStop();
+}
+
 void CstStitchingComputationAuto::PrepareMatchingPoints(CstAutoStitchData& data, int32_t shot, int fineLevels)
 {
     if (!data.sourcePyramid) {
@@ -387,12 +398,7 @@ int CstStitchingComputationAuto::RunStitch(CtvMosaic& mosaic, CstAutoStitchDataM
                 ++it;
                 continue;
             }
-            dataA.attempted[b] = true;
-            dataB.attempted[a] = true;
-            PrepareMatchingPoints(dataA, a, fineLevelCount);
-            CheckStop();
-            PrepareMatchingPoints(dataB, b, fineLevelCount);
-            CheckStop();
+            BeginPairAttempt(dataA, a, dataB, b, fineLevelCount);
             const int32_t c = aStitched ? b : a;
             if (!StitchPair(mosaic, it->second, data)) {
                 ++it;

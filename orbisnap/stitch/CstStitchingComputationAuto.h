@@ -120,6 +120,9 @@ public:
     static void SmoothGrayInPlace(CtvImageT<CtvGrayT<unsigned char>>& gray);
     // Builds the shot's source pyramid and its coarse and fine matching points, once.
     void PrepareMatchingPoints(CstAutoStitchData& data, int32_t shot, int fineLevels);
+    // Marks the pair as tried on both sides and prepares both shots' matching points, with a stop
+    // check after each.
+    void BeginPairAttempt(CstAutoStitchData& dataA, int32_t a, CstAutoStitchData& dataB, int32_t b, int fineLevels);
     // The shot's position among the input shots in id order; the input count when absent.
     int GetInputIndex(int32_t shot) const;
     // A record for every input shot with its smoothed pyramid, its sparse and dense points and

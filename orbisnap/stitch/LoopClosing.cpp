@@ -261,12 +261,7 @@ bool CstStitchingComputationAuto::ForcePlacement(CtvMosaic& mosaic, CstAutoStitc
             continue;
         CstAutoStitchData& dataA = *data.at(a);
         CstAutoStitchData& dataB = *data.at(b);
-        dataA.attempted[b] = true;
-        dataB.attempted[a] = true;
-        PrepareMatchingPoints(dataA, a, fineLevelCount);
-        CheckStop();
-        PrepareMatchingPoints(dataB, b, fineLevelCount);
-        CheckStop();
+        BeginPairAttempt(dataA, a, dataB, b, fineLevelCount);
         const int32_t c = aStitched ? b : a;
         double x, y, z;
         if (!ComputeMeanAngles(mosaic, x, y, z))
