@@ -108,7 +108,7 @@ public:
     // Refines the cameras' homography between two shots over their pyramids (pass 1 from the seed
     // points, pass 2 on the finest level from the shot's points), then records the matched
     // positions in perShot[other] and links the pair. In test mode only answers whether pass 1
-    // scored above 0.4.
+    // scored above 0.4. False, changing nothing, for a shot that is not in the mosaic.
     bool RegisterShotPair(CtvMosaic& mosaic, int32_t shot, int32_t other, CtvPyramid& shotPyramid,
         CtvPyramid& otherPyramid, double ratio, int mode, bool test, int windowDivisor, const CtvPointMap& seeds,
         const CtvPointMap& points, CtvShotPointMaps& perShot, bool relaxed);

@@ -100,7 +100,7 @@ bool RegisterPair(CtvImageAlgoMCM& matcher, const CtvMosaic& mosaic, int32_t sho
     CtvPyramid& shotPyramid, CtvPyramid& otherPyramid, double ratio, int mode, bool test, int windowDivisor,
     const CtvPointMap& seeds, const CtvPointMap& points, bool relaxed, CtvPointMap& recorded)
 {
-    if (shot == other || windowDivisor <= 0)
+    if (shot == other || windowDivisor <= 0 || !mosaic.HasShot(shot) || !mosaic.HasShot(other))
         return false;
     const int32_t side = std::max(mosaic.GetShotWidth(shot), mosaic.GetShotHeight(shot));
     const CorrelationParams settings{side / windowDivisor, kHalfWindow, kMinimumScore};

@@ -16,6 +16,7 @@
 #include "CtvImageT.h"
 #include "CtvIntTableMap.h"
 #include "CtvMosaic.h"
+#include "CtvPyramid.h"
 #include "EquirectangularTexture.h"
 #include "PanoramaScene.h"
 #include "ReferenceProjector.h"
@@ -199,6 +200,28 @@ TEST(AdjustShotFromMatches, RecordedMatchesPairWithThePointsOwnSubPixelPositions
     EXPECT_LT(std::fabs(sumX / count), 0.15);
     EXPECT_LT(std::fabs(sumY / count), 0.15);
     ExpectNothingOnLoan(scene.engine);
+}
+
+TEST(RegisterShotPair, AShotThatIsNotInTheMosaicFailsThePairChangingNothing)
+{
+    StitchingEngine engine;
+    CtvMosaic mosaic;
+    AddShot(mosaic, 1, 1);
+    AddShot(mosaic, 2, 0, 20);
+    Gray image(100, 100, true);
+    CtvPyramid pyramid(&image, 1, false);
+    const CtvPointMap points{{0, CtvVect2<double>(50, 50)}};
+    const std::pair<int32_t, int32_t> pairs[] = {{1, 9}, {9, 1}, {9, 9}};
+    for (const auto& [shot, other] : pairs) {
+        CtvShotPointMaps perShot;
+        EXPECT_FALSE(engine.RegisterShotPair(mosaic, shot, other, pyramid, pyramid, 0.5, 1, false, 200, points,
+            points, perShot, false));
+        EXPECT_FALSE(engine.RegisterShotPair(mosaic, shot, other, pyramid, pyramid, 0.5, 2, true, 80, points,
+            points, perShot, false));
+        EXPECT_TRUE(perShot.empty());
+    }
+    EXPECT_TRUE(LinksOf(mosaic).empty());
+    EXPECT_EQ(mosaic.GetShotCount(), 2);
 }
 
 // ---- Stitching from the cameras ----
