@@ -92,11 +92,12 @@ public:
     void AutoAlign(const CtvMosaic& mosaic, CtvMatrix33& rotation, int orientation, bool flat) const;
 
     // The shot's image projected on a cylinder with the run's focal length and distortion, as an
-    // 8-bit RGB image of the shot's size owned by the caller; null when the shot has no image.
+    // 8-bit RGB image of the shot's size owned by the caller; null when the shot has no image or
+    // no run gives the focal length and distortion.
     CtvImageT<CtvColor>* ResampleToCylinder(int32_t shot);
     // Aligns the cylinder images of two shots coarse to fine from the vertical angle p, the
     // horizontal angle q and the rotation alpha (radians), and replaces them when the final
-    // registration succeeds and fits well enough.
+    // registration succeeds and fits well enough; outside a run nothing changes.
     void AlignShotsOnCylinder(int32_t a, int32_t b, double& p, double& q, double& alpha);
 
     // ---- Chain geometry (also used on a whole stitch) ----

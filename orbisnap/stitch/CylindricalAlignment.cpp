@@ -47,6 +47,9 @@ std::unique_ptr<Colour> BlockMeans(const Colour& image, int s)
 
 Colour* CstStitchingComputationAuto::ResampleToCylinder(int32_t shot)
 {
+    // The lens comes from the current automatic stitch: outside a run there is none to project with.
+    if (!focal || !distortion)
+        return nullptr;
     std::unique_ptr<Colour> source;
     {
         ShotImageLoan loan(*this);

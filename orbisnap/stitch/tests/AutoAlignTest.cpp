@@ -111,6 +111,29 @@ TEST(CylindricalAlignment, TheCylinderCentreSamplesThePrincipalPoint)
     EXPECT_EQ(engine.ResampleToCylinder(2), nullptr) << "no image";
 }
 
+TEST(CylindricalAlignment, AfterARunThereIsNoLensToProjectWithAndNothingChanges)
+{
+    AutoStitchingEngine engine;
+    CtvImageT<CtvColor> shot(64, 48);
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x)
+            shot.Row(y)[x] = CtvColor((x * 37 + y * 91) % 251, x * 4, y * 5);
+    engine.SetShotImage(1, &shot);
+    engine.SetShotImage(2, &shot);
+    CtvMosaic mosaic;
+    CtvShotPointMaps coarse, fine;
+    double focal = 60, k = 0;
+    ASSERT_EQ(engine.AutoStitch(mosaic, {{1, 0}}, coarse, fine, {}, false, &focal, &k), 9);
+
+    EXPECT_EQ(engine.ResampleToCylinder(1), nullptr);
+    double p = 0.1, q = 0.2, alpha = 0.3;
+    engine.AlignShotsOnCylinder(1, 2, p, q, alpha);
+    EXPECT_EQ(p, 0.1);
+    EXPECT_EQ(q, 0.2);
+    EXPECT_EQ(alpha, 0.3);
+    EXPECT_EQ(engine.OutstandingImages(), 0);
+}
+
 TEST(CylindricalAlignment, TwoNeighboursAlignToTheirTurnAndARefusedRegistrationChangesNothing)
 {
     const PanoramaScene& scene = PanoramaScene::Standard();
