@@ -746,3 +746,27 @@ TEST(ProjectLoad, DatabasesTakeTheDefaultSceneExchange)
     EXPECT_EQ(withExchange.GetSceneExchange(), &scene);
     EXPECT_EQ(without.GetSceneExchange(), nullptr);
 }
+
+TEST(ProjectLoad, LoadWithoutTheMosaicLeavesTheStitchesAndTheirSelectionAsTheyWere)
+{
+    win::TemporaryFolder folder;
+    Reader reader;
+    reader.shotLoaded.acceptAll = true;
+    CtvDatabase& database = reader.database;
+    const int older = database.AddStitch(new CtvStitch, false);
+    const int newer = database.AddStitch(new CtvStitch, false);
+    database.Select(older);
+    database.Select(newer);
+
+    // Any flags but -1 read the shots into the loading stitch but build no stitch of the mosaic.
+    ASSERT_TRUE(LoadText(reader, folder,
+                         "<TVML v=\"1.2.1\" app=\"x\"><SHOT i=\"1\" w=\"10\" h=\"10\"/><MOSAIC n=\"m\" sl=\"1\"/></TVML>", 0));
+    std::vector<int> stitches;
+    for (CtvMapIterator<CtvStitch*> it = database.GetStitchIterator(); !it.IsAtEnd(); it.Next())
+        stitches.push_back(it.GetId());
+    EXPECT_EQ(stitches, (std::vector<int>{older, newer}));
+    std::vector<int> selected;
+    for (CtvDequeIterator<int> it = database.GetSelection(kStitchElement); !it.IsAtEnd(); it.Next())
+        selected.push_back(it.Get());
+    EXPECT_EQ(selected, (std::vector<int>{newer, older}));
+}
