@@ -770,3 +770,22 @@ TEST(ProjectLoad, LoadWithoutTheMosaicLeavesTheStitchesAndTheirSelectionAsTheyWe
         selected.push_back(it.Get());
     EXPECT_EQ(selected, (std::vector<int>{newer, older}));
 }
+
+TEST(ProjectLoad, MosaicCamerasAreMeasuredWithTheDatabasesDeviceWhenTheFileAddsNone)
+{
+    win::TemporaryFolder folder;
+    Reader reader;
+    reader.shotLoaded.acceptAll = true;
+    auto* device = new CtvCameraDevice;
+    device->SetImageSize(1000, 800);
+    device->SetFov(2, 90);
+    reader.database.AddCameraDevice(device, false);
+    ASSERT_TRUE(LoadText(reader, folder,
+                         "<TVML v=\"1.2.1\" app=\"x\"><SHOT i=\"1\" w=\"10\" h=\"10\"/>"
+                         "<MOSAIC n=\"m\" sl=\"1\"><CFRM fovx=\"90\"/><CFRM fovx=\"60\"/></MOSAIC></TVML>"));
+    CtvStitch& stitch = *reader.database.GetStitchIterator().Get();
+    // 90 degrees across 1000 pixels: a focal length of 500.
+    EXPECT_NEAR(stitch.referenceCamera.focal, 500, 1e-9);
+    EXPECT_NEAR(stitch.GetFocalLength(), 500, 1e-9);
+    EXPECT_NEAR(stitch.shotCameras.at(0).focal, 500 * std::sqrt(3.0), 1e-9);
+}
