@@ -2,6 +2,8 @@
 // SHOT into a shot and a MOSAIC into a stitch. Used inside this folder only.
 #pragma once
 
+#include <vector>
+
 #include "CtvString.h"
 #include "CtvmlIdTranslation.h"
 
@@ -34,6 +36,9 @@ struct ProjectLoad {
     // The stitch the shots of the document's mosaic join while they are read, made by this load
     // and removed by BuildStitch; null until the first shot is read.
     CtvStitch* loadingStitch = nullptr;
+    // The stitches that were selected before the loading stitch took the selection, newest first:
+    // they are selected again when it goes.
+    std::vector<int> stitchSelection;
 
     // The camera device the mosaic's cameras are measured with: the first this load added, else
     // the database's first; null when there is none.
@@ -51,9 +56,10 @@ bool LoadShot(ProjectLoad& load, const CtvmlShot& element);
 // camera device to be measured with.
 bool JoinLoadingStitch(ProjectLoad& load, CtvShot& shot);
 
-// After every element was read: removes the loading stitch and, for a whole load (flags -1),
-// builds the stitch of the document's mosaic and makes it the selected one. False when a shot
-// the mosaic lists does not exist or its cameras have no camera device.
+// After every element was read: removes the loading stitch, selecting again the stitches that
+// were selected before it, and, for a whole load (flags -1), builds the stitch of the document's
+// mosaic and makes it the selected one. False when a shot the mosaic lists does not exist or its
+// cameras have no camera device.
 bool BuildStitch(ProjectLoad& load);
 
 }  // namespace project_load

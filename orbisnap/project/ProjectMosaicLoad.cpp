@@ -234,6 +234,8 @@ bool JoinLoadingStitch(ProjectLoad& load, CtvShot& shot)
         if (id == -1)
             return false;
         load.loadingStitch = stitch.release();
+        for (CtvDequeIterator<int> it = load.database.GetSelection(kStitchElement); !it.IsAtEnd(); it.Next())
+            load.stitchSelection.push_back(it.Get());
         load.database.SelectOnly(id);
     }
     for (int i = 0; i < mosaic.GetShotNumberCount(); ++i)
@@ -247,6 +249,9 @@ bool BuildStitch(ProjectLoad& load)
     if (load.loadingStitch) {
         delete load.database.RemoveStitch(load.loadingStitch->GetId(), false);
         load.loadingStitch = nullptr;
+        // Select adds at the front: the oldest first gives the list back in its order.
+        for (auto id = load.stitchSelection.rbegin(); id != load.stitchSelection.rend(); ++id)
+            load.database.Select(*id);
     }
     if (load.flags != -1)
         return true;

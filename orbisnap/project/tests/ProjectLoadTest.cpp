@@ -746,3 +746,46 @@ TEST(ProjectLoad, DatabasesTakeTheDefaultSceneExchange)
     EXPECT_EQ(withExchange.GetSceneExchange(), &scene);
     EXPECT_EQ(without.GetSceneExchange(), nullptr);
 }
+
+TEST(ProjectLoad, LoadWithoutTheMosaicLeavesTheStitchesAndTheirSelectionAsTheyWere)
+{
+    win::TemporaryFolder folder;
+    Reader reader;
+    reader.shotLoaded.acceptAll = true;
+    CtvDatabase& database = reader.database;
+    const int older = database.AddStitch(new CtvStitch, false);
+    const int newer = database.AddStitch(new CtvStitch, false);
+    database.Select(older);
+    database.Select(newer);
+
+    // Any flags but -1 read the shots into the loading stitch but build no stitch of the mosaic.
+    ASSERT_TRUE(LoadText(reader, folder,
+                         "<TVML v=\"1.2.1\" app=\"x\"><SHOT i=\"1\" w=\"10\" h=\"10\"/><MOSAIC n=\"m\" sl=\"1\"/></TVML>", 0));
+    std::vector<int> stitches;
+    for (CtvMapIterator<CtvStitch*> it = database.GetStitchIterator(); !it.IsAtEnd(); it.Next())
+        stitches.push_back(it.GetId());
+    EXPECT_EQ(stitches, (std::vector<int>{older, newer}));
+    std::vector<int> selected;
+    for (CtvDequeIterator<int> it = database.GetSelection(kStitchElement); !it.IsAtEnd(); it.Next())
+        selected.push_back(it.Get());
+    EXPECT_EQ(selected, (std::vector<int>{newer, older}));
+}
+
+TEST(ProjectLoad, MosaicCamerasAreMeasuredWithTheDatabasesDeviceWhenTheFileAddsNone)
+{
+    win::TemporaryFolder folder;
+    Reader reader;
+    reader.shotLoaded.acceptAll = true;
+    auto* device = new CtvCameraDevice;
+    device->SetImageSize(1000, 800);
+    device->SetFov(2, 90);
+    reader.database.AddCameraDevice(device, false);
+    ASSERT_TRUE(LoadText(reader, folder,
+                         "<TVML v=\"1.2.1\" app=\"x\"><SHOT i=\"1\" w=\"10\" h=\"10\"/>"
+                         "<MOSAIC n=\"m\" sl=\"1\"><CFRM fovx=\"90\"/><CFRM fovx=\"60\"/></MOSAIC></TVML>"));
+    CtvStitch& stitch = *reader.database.GetStitchIterator().Get();
+    // 90 degrees across 1000 pixels: a focal length of 500.
+    EXPECT_NEAR(stitch.referenceCamera.focal, 500, 1e-9);
+    EXPECT_NEAR(stitch.GetFocalLength(), 500, 1e-9);
+    EXPECT_NEAR(stitch.shotCameras.at(0).focal, 500 * std::sqrt(3.0), 1e-9);
+}
