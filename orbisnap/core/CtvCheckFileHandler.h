@@ -9,7 +9,8 @@ public:
 
     // Whether the file at the path can be used (and is now used).
     virtual bool TryFile(const CtvString& path) = 0;
-    // Called with the missing path once every candidate failed; answers whether a usable
-    // replacement was found. Implementations ask their subscribers for another path and retry.
+    // Called with the missing path once every candidate failed; implementations ask their
+    // subscribers for another path and retry. True while the file stays missing, false when a
+    // replacement was found and is now used.
     virtual bool FileNotFound(const CtvString& path) = 0;
 };

@@ -34,8 +34,8 @@ bool ResolveReferencedFile(CtvDatabase& database, CtvCheckFileHandler& handler, 
     for (const CtvString& candidate : GetReferencedFileCandidates(readPath, storedPath, storedName, programDirectory))
         if (handler.TryFile(candidate))
             return true;
-    if (!handler.FileNotFound(GetFileName(MakeBackslashPath(storedName))))
-        return false;
+    if (handler.FileNotFound(GetFileName(MakeBackslashPath(storedName))))
+        return false;  // still missing
     database.SetSecondFlag(true);  // a file of the project was replaced
     return true;
 }

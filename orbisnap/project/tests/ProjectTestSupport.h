@@ -96,7 +96,7 @@ public:
                 found = path;
                 return WindowsFileExists(path);
             }
-            bool FileNotFound(const CtvString&) override { return false; }
+            bool FileNotFound(const CtvString&) override { return true; }  // no replacement
             CtvString found;
         } check;
         if (!m_database.ResolveFilePath(check, readPath, storedPath, image))

@@ -21,7 +21,7 @@ public:
     bool FileNotFound(const CtvString& name) override
     {
         missing.push_back(name.ToStdString());
-        return replacement;
+        return !replacement;  // true while the file stays missing
     }
 
     std::vector<std::string> tried;
