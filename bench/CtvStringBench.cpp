@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "CtvString.h"
+#include "core/CtvString.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <cmath>
 #include <memory>
 
-#include "CtvImageLoaderList.h"
-#include "CtvImageT.h"
-#include "CtvJPGSaver.h"
-#include "CtvString.h"
-#include "CtvTIFFSaver.h"
+#include "image/CtvImageLoaderList.h"
+#include "image/CtvImageT.h"
+#include "image/CtvJPGSaver.h"
+#include "core/CtvString.h"
+#include "image/CtvTIFFSaver.h"
 #include "win/TemporaryFolder.h"
 
 namespace {

@@ -6,10 +6,10 @@
 #include <cmath>
 #include <memory>
 
-#include "CtvImageFilterer_Impl.h"
-#include "CtvImageT.h"
-#include "CtvPyramid.h"
-#include "PanoramaResampling.h"
+#include "image/CtvImageFilterer_Impl.h"
+#include "image/CtvImageT.h"
+#include "framework/CtvPyramid.h"
+#include "image/PanoramaResampling.h"
 
 namespace {
 

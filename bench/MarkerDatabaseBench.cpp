@@ -6,8 +6,8 @@
 #include <random>
 #include <vector>
 
-#include "CtvMarker.h"
-#include "CtvMarkerDatabase.h"
+#include "core/CtvMarker.h"
+#include "core/CtvMarkerDatabase.h"
 
 namespace {
 

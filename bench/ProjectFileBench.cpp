@@ -6,15 +6,15 @@
 #include <cstdio>
 #include <vector>
 
-#include "CtvCameraDevice.h"
-#include "CtvCreateShotHandler.h"
-#include "CtvDatabase.h"
-#include "CtvIntTable.h"
-#include "CtvIntTableMap.h"
-#include "CtvMarker.h"
-#include "CtvShot.h"
-#include "CtvStitch.h"
-#include "ElementIds.h"
+#include "core/CtvCameraDevice.h"
+#include "kernel/CtvCreateShotHandler.h"
+#include "core/CtvDatabase.h"
+#include "framework/CtvIntTable.h"
+#include "framework/CtvIntTableMap.h"
+#include "core/CtvMarker.h"
+#include "core/CtvShot.h"
+#include "core/CtvStitch.h"
+#include "core/ElementIds.h"
 #include "win/TemporaryFolder.h"
 
 namespace {

@@ -9,17 +9,17 @@
 #include <fstream>
 #include <string>
 
-#include "CtvmlDocument.h"
-#include "CtvmlFace.h"
-#include "CtvmlMaterialGroup.h"
-#include "CtvmlMesh.h"
-#include "CtvmlNormal.h"
-#include "CtvmlParser.h"
-#include "CtvmlProject.h"
-#include "CtvmlSceneObject.h"
-#include "CtvmlTextureCoordinate.h"
-#include "CtvmlVertex.h"
-#include "CxmlFormatter.h"
+#include "project/CtvmlDocument.h"
+#include "project/CtvmlFace.h"
+#include "project/CtvmlMaterialGroup.h"
+#include "project/CtvmlMesh.h"
+#include "project/CtvmlNormal.h"
+#include "project/CtvmlParser.h"
+#include "project/CtvmlProject.h"
+#include "project/CtvmlSceneObject.h"
+#include "project/CtvmlTextureCoordinate.h"
+#include "project/CtvmlVertex.h"
+#include "project/CxmlFormatter.h"
 #include "win/TemporaryFolder.h"
 
 namespace {

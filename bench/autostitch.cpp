@@ -18,13 +18,13 @@
 #include <cmath>
 #include <memory>
 
-#include "AutoStitchingEngine.h"
-#include "CstRenderingData.h"
-#include "CtvImageT.h"
-#include "CtvMosaic.h"
-#include "EquirectangularTexture.h"
-#include "ImageComparison.h"
-#include "PanoramaScene.h"
+#include "stitch/tests/support/AutoStitchingEngine.h"
+#include "stitch/CstRenderingData.h"
+#include "image/CtvImageT.h"
+#include "stitch/CtvMosaic.h"
+#include "stitch/tests/support/EquirectangularTexture.h"
+#include "stitch/tests/support/ImageComparison.h"
+#include "stitch/tests/support/PanoramaScene.h"
 #include "PeakMemory.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "CtvImageLoaderList.h"
-#include "CtvImageT.h"
-#include "CtvTGASaver.h"
+#include "image/CtvImageLoaderList.h"
+#include "image/CtvImageT.h"
+#include "image/CtvTGASaver.h"
 #include "win/ByteOrder.h"
 #include "win/TemporaryFolder.h"
 

@@ -10,11 +10,11 @@
 #include <random>
 #include <vector>
 
-#include "CtvCameraParameters.h"
-#include "CtvDisto1Camera.h"
-#include "CtvQuaternion.h"
-#include "CtvTesselator.h"
-#include "ShotOverlap.h"
+#include "numeric/CtvCameraParameters.h"
+#include "numeric/CtvDisto1Camera.h"
+#include "numeric/CtvQuaternion.h"
+#include "numeric/CtvTesselator.h"
+#include "stitch/ShotOverlap.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <memory>
 
-#include "CtvImageT.h"
+#include "image/CtvImageT.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 #include <random>
 #include <vector>
 
-#include "CtvImageAlgoMCM_Impl.h"
-#include "CtvImageT.h"
-#include "CtvMatrix33.h"
-#include "CtvPyramid.h"
-#include "HarrisPoints.h"
-#include "PointMatching.h"
+#include "numeric/CtvImageAlgoMCM_Impl.h"
+#include "image/CtvImageT.h"
+#include "numeric/CtvMatrix33.h"
+#include "framework/CtvPyramid.h"
+#include "numeric/HarrisPoints.h"
+#include "numeric/PointMatching.h"
 
 namespace {
 

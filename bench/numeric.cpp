@@ -10,12 +10,12 @@
 #include <random>
 #include <vector>
 
-#include "CtvImageLMSHomog.h"
-#include "CtvTriangulation.h"
-#include "miniMinpack.h"
-#include "mthLSAX0.h"
-#include "mthMatrix.h"
-#include "mthVector.h"
+#include "numeric/CtvImageLMSHomog.h"
+#include "numeric/CtvTriangulation.h"
+#include "numeric/miniMinpack.h"
+#include "numeric/mthLSAX0.h"
+#include "numeric/mthMatrix.h"
+#include "numeric/mthVector.h"
 
 namespace {
 

@@ -16,13 +16,13 @@
 #include <memory>
 #include <vector>
 
-#include "CtvImageT.h"
-#include "CtvMosaic.h"
-#include "EquirectangularTexture.h"
-#include "ImageComparison.h"
-#include "PanoramaScene.h"
+#include "image/CtvImageT.h"
+#include "stitch/CtvMosaic.h"
+#include "stitch/tests/support/EquirectangularTexture.h"
+#include "stitch/tests/support/ImageComparison.h"
+#include "stitch/tests/support/PanoramaScene.h"
 #include "PeakMemory.h"
-#include "RenderEngine.h"
+#include "stitch/tests/support/RenderEngine.h"
 
 namespace {
 

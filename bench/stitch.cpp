@@ -14,16 +14,16 @@
 #include <memory>
 #include <vector>
 
-#include "CstRenderingData.h"
-#include "CtvImageT.h"
-#include "CtvMosaic.h"
-#include "CtvQuaternion.h"
-#include "EquirectangularTexture.h"
-#include "ImageComparison.h"
-#include "PanoramaScene.h"
+#include "stitch/CstRenderingData.h"
+#include "image/CtvImageT.h"
+#include "stitch/CtvMosaic.h"
+#include "numeric/CtvQuaternion.h"
+#include "stitch/tests/support/EquirectangularTexture.h"
+#include "stitch/tests/support/ImageComparison.h"
+#include "stitch/tests/support/PanoramaScene.h"
 #include "PeakMemory.h"
-#include "StitchResultCodes.h"
-#include "StitchingEngine.h"
+#include "stitch/StitchResultCodes.h"
+#include "stitch/tests/support/StitchingEngine.h"
 
 namespace {
 

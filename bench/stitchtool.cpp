@@ -16,13 +16,13 @@
 #include <string>
 #include <vector>
 
-#include "CstRenderingData.h"
-#include "CstStitchingComputationAuto.h"
-#include "CtvImage.h"
-#include "CtvImageLoaderList.h"
-#include "CtvJPGSaver.h"
-#include "CtvMosaic.h"
-#include "CtvString.h"
+#include "stitch/CstRenderingData.h"
+#include "stitch/CstStitchingComputationAuto.h"
+#include "image/CtvImage.h"
+#include "image/CtvImageLoaderList.h"
+#include "image/CtvJPGSaver.h"
+#include "stitch/CtvMosaic.h"
+#include "core/CtvString.h"
 #include "win/WinPath.h"
 
 namespace {

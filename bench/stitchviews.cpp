@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <string>
 
-#include "CtvJPGSaver.h"
-#include "CtvString.h"
-#include "PanoramaScene.h"
+#include "image/CtvJPGSaver.h"
+#include "core/CtvString.h"
+#include "stitch/tests/support/PanoramaScene.h"
 #include "win/WinPath.h"
 
 namespace {

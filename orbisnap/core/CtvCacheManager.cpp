@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "CtvCachedObject.h"
+#include "image/CtvCachedObject.h"
 #include "win/WinSystem.h"
 
 CtvCacheManager& CtvCacheManager::GetInstance()

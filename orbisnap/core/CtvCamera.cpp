@@ -1,6 +1,6 @@
 #include "CtvCamera.h"
 
-#include "CtvDisto1Camera.h"
+#include "numeric/CtvDisto1Camera.h"
 
 const CtvCameraParameters* CtvCamera::Frame(int frame) const
 {

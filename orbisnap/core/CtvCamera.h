@@ -3,11 +3,11 @@
 #pragma once
 
 #include "CtvCachedMap.h"
-#include "CtvCameraParameters.h"
+#include "numeric/CtvCameraParameters.h"
 #include "CtvElementNamed.h"
-#include "CtvMatrix33.h"
+#include "numeric/CtvMatrix33.h"
 #include "CtvVect2.h"
-#include "CtvVect3.h"
+#include "numeric/CtvVect3.h"
 
 class CtvDisto1Camera;
 

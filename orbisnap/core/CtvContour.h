@@ -4,7 +4,7 @@
 #pragma once
 
 #include "CtvElementNamed.h"
-#include "CtvVect3.h"
+#include "numeric/CtvVect3.h"
 
 class CtvDisto1Camera;
 class CtvImage;

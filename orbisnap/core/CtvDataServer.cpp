@@ -2,7 +2,7 @@
 
 #include "CtvDataControl.h"
 #include "CtvDataServerPart.h"
-#include "CtvWidgetServer.h"
+#include "framework/CtvWidgetServer.h"
 
 CtvDataServer::~CtvDataServer()
 {

@@ -3,7 +3,7 @@
 #include "CtvDragEvent.h"
 #include "CtvDragManager.h"
 #include "CtvDragObject.h"
-#include "CtvToolEvent.h"
+#include "framework/CtvToolEvent.h"
 #include "CtvView.h"
 
 int CtvDragTool::GetCursor(CtvToolEvent&)

@@ -1,7 +1,7 @@
 // The tool that takes all input while a drag is under way.
 #pragma once
 
-#include "CtvTool.h"
+#include "framework/CtvTool.h"
 
 // Follows the pointer, shows whether the view under it accepts the drag, and on release drops the
 // object there when the view accepts it; the drag ends with the release in every case.

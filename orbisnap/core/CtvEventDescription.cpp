@@ -1,6 +1,6 @@
 #include "CtvEventDescription.h"
 
-#include "CtvToolEvent.h"
+#include "framework/CtvToolEvent.h"
 
 namespace {
 

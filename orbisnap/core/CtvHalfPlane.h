@@ -2,7 +2,7 @@
 // tests and cuts edges against one.
 #pragma once
 
-#include "CtvVect3.h"
+#include "numeric/CtvVect3.h"
 
 // The signed value of a point v is s(v) = normal · v + offset: positive side when s > 0, negative
 // side when s < 0. The normal is not normalised.

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "CtvCameraParameters.h"
-#include "CtvDisto1Camera.h"
+#include "numeric/CtvCameraParameters.h"
+#include "numeric/CtvDisto1Camera.h"
 
 namespace {
 

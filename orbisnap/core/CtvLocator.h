@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "CtvElementNamed.h"
-#include "CtvVect3.h"
+#include "numeric/CtvVect3.h"
 
 class CtvLocator : public CtvElementNamed {
 public:

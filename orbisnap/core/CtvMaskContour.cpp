@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "CtvImageT.h"
+#include "image/CtvImageT.h"
 #include "CtvPolygon2D.h"
 
 CtvMaskContour::CtvMaskContour(int maskWidth, int maskHeight, int sampleBits)

@@ -6,7 +6,7 @@
 #include <limits>
 #include <vector>
 
-#include "CtvImageT.h"
+#include "image/CtvImageT.h"
 #include "CtvRect.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "CtvPolygon3D.h"
 
-#include "CtvDisto1Camera.h"
+#include "numeric/CtvDisto1Camera.h"
 #include "CtvPolygon2D.h"
 
 void CtvPolygon3D::Rasterize(CtvImage* image, bool wrap, const CtvDisto1Camera* camera) const

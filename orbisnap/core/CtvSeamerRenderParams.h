@@ -4,7 +4,7 @@
 // the mosaic kernel keep their own copies.
 #pragma once
 
-#include "CstRenderingData.h"
+#include "stitch/CstRenderingData.h"
 #include "CtvString.h"
 
 class CtvSeamerRenderParams : public CstRenderingData {

@@ -2,13 +2,13 @@
 
 #include <memory>
 
-#include "CtvImage.h"
-#include "CtvImageSequence.h"
-#include "CtvImageT.h"
-#include "CtvIntTableMap.h"
+#include "image/CtvImage.h"
+#include "image/CtvImageSequence.h"
+#include "image/CtvImageT.h"
+#include "framework/CtvIntTableMap.h"
 #include "CtvMaskContour.h"
-#include "CtvTIFFSaver.h"
-#include "PanoramaResampling.h"
+#include "image/CtvTIFFSaver.h"
+#include "image/PanoramaResampling.h"
 #include "Paths.h"
 #include "win/WinFile.h"
 

@@ -7,10 +7,10 @@
 #include <map>
 #include <set>
 
-#include "CtvCameraParameters.h"
+#include "numeric/CtvCameraParameters.h"
 #include "CtvElementNamed.h"
 #include "CtvMapIterator.h"
-#include "CtvMatrix33.h"
+#include "numeric/CtvMatrix33.h"
 
 class CtvShot;
 

@@ -1,6 +1,6 @@
 // The operations of the tool event that match it against event descriptions, and the lookup of
 // the view under it.
-#include "CtvToolEvent.h"
+#include "framework/CtvToolEvent.h"
 
 #include "CtvView.h"
 #include "win/WinInput.h"

@@ -1,7 +1,7 @@
 // The pane interface that views implement; the framework tests whether a window is one.
 #pragma once
 
-#include "CtvPane.h"
+#include "framework/CtvPane.h"
 
 class CtvView : public CtvPane {
 };

@@ -1,7 +1,7 @@
 // An abstract drawing surface of the framework: every window is one.
 #pragma once
 
-#include "CtvPoint.h"
+#include "core/CtvPoint.h"
 
 class CtvDragEvent;
 

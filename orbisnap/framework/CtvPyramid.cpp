@@ -1,6 +1,6 @@
 #include "CtvPyramid.h"
 
-#include "CtvImageT.h"
+#include "image/CtvImageT.h"
 
 CtvPyramid::CtvPyramid(CtvImage* source, int levelCount, bool takeOwnership)
 {

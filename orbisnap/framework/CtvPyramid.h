@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "CtvGrayT.h"
+#include "image/CtvGrayT.h"
 
 class CtvImage;
 template <class P>

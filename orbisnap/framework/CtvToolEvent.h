@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "CtvPoint.h"
+#include "core/CtvPoint.h"
 
 class CtvPane;
 class CtvView;

@@ -1,7 +1,7 @@
 // The registry that binds user interface elements to data ids and command ids.
 #pragma once
 
-#include "CtvDataServer.h"
+#include "core/CtvDataServer.h"
 
 // The user interface side of the exchange with the kernel's data server. The widgets themselves
 // are bound here by the framework's widget code; until a widget is registered, refreshing an id

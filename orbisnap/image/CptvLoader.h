@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "CtvString.h"
+#include "core/CtvString.h"
 
 class CtvImage;
 

@@ -3,7 +3,7 @@
 
 #include <cstddef>
 
-#include "CtvComputationProgress_Itf.h"
+#include "stitch/CtvComputationProgress_Itf.h"
 
 template <class P>
 class CtvImageT;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "CtvPNMSaver.h"
-#include "CtvString.h"
+#include "core/CtvString.h"
 #include "PixelTraits.h"
 #include "mfc/CArchive.h"
 #include "mfc/CArchiveException.h"

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "CtvString.h"
+#include "core/CtvString.h"
 
 class CptvLoader;
 class CtvImage;

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "CtvImageT.h"
-#include "CtvString.h"
+#include "core/CtvString.h"
 #include "win/AtomicFile.h"
 #include "win/WinPath.h"
 

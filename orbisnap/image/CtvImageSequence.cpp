@@ -9,7 +9,7 @@
 #include <new>
 #include <string>
 
-#include "CtvCacheManager.h"
+#include "core/CtvCacheManager.h"
 #include "CtvImage.h"
 #include "CtvImageLoaderList.h"
 #include "CtvImageT.h"

@@ -5,7 +5,7 @@
 #include <map>
 #include <memory>
 
-#include "CtvString.h"
+#include "core/CtvString.h"
 
 class CtvCacheManager;
 class CtvImage;

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <new>
 
-#include "CtvPoolHeap.h"
+#include "core/CtvPoolHeap.h"
 #include "PixelTraits.h"
 #include "quicktime/GWorld.h"
 #include "win/WinBitmap.h"

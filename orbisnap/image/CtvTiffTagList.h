@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "CtvString.h"
+#include "core/CtvString.h"
 #include "CtvTiffTag.h"
 
 // The preview set: entry 34954 of the first directory points to a private directory of two

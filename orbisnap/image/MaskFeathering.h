@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "CtvPoint.h"
-#include "CtvVect2.h"
+#include "core/CtvPoint.h"
+#include "core/CtvVect2.h"
 
 template <class P>
 struct CtvGrayT;

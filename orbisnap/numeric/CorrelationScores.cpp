@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "CtvImageT.h"
+#include "image/CtvImageT.h"
 #include "CtvMatrix33.h"
 #include "TruncToInt.h"
 

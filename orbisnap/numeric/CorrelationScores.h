@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "CtvVect2.h"
+#include "core/CtvVect2.h"
 
 class CtvImage;
 class CtvMatrix33;

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "CtvMatrix33.h"
-#include "CtvVect2.h"
+#include "core/CtvVect2.h"
 #include "CtvVect3.h"
 
 class CtvDisto1Camera;

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "CtvCamWarpInterface.h"
-#include "CtvVect2.h"
+#include "core/CtvVect2.h"
 
 class CtvDisto1Interface : public CtvCamWarpInterface {
 public:

@@ -4,9 +4,9 @@
 
 #include "CorrelationScores.h"
 #include "CtvImageLMSHomog.h"
-#include "CtvImageT.h"
+#include "image/CtvImageT.h"
 #include "CtvMatrix33.h"
-#include "CtvPyramid.h"
+#include "framework/CtvPyramid.h"
 #include "PointMatching.h"
 #include "TruncToInt.h"
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 
 #include "CorrelationParams.h"
-#include "CtvComputationProgress_Itf.h"
-#include "CtvPointMap.h"
+#include "stitch/CtvComputationProgress_Itf.h"
+#include "stitch/CtvPointMap.h"
 
 class CtvMatrix33;
 class CtvPyramid;

@@ -12,7 +12,7 @@
 #include <map>
 #include <vector>
 
-#include "CtvVect2.h"
+#include "core/CtvVect2.h"
 
 // Samples of correspondence indices: sample s holds indices[s·sampleSize .. s·sampleSize +
 // sampleSize - 1], ascending.

@@ -5,7 +5,7 @@
 #include <iostream>
 #include <vector>
 
-#include "CtvImageT.h"
+#include "image/CtvImageT.h"
 #include "CtvMatrix33.h"
 #include "TruncToInt.h"
 #include "miniMinpack.h"

@@ -4,9 +4,9 @@
 
 #include "CorrelationParams.h"
 #include "CtvImageAlgoMCM_Impl.h"
-#include "CtvImageT.h"
+#include "image/CtvImageT.h"
 #include "CtvMatrix33.h"
-#include "CtvPyramid.h"
+#include "framework/CtvPyramid.h"
 #include "LensCorrection.h"
 #include "TruncToInt.h"
 

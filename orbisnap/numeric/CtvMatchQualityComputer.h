@@ -3,9 +3,9 @@
 // interface of the computation it is part of (a virtual base, shared with its other roles).
 #pragma once
 
-#include "CtvComputationProgress_Itf.h"
-#include "CtvGrayT.h"
-#include "CtvPointMap.h"
+#include "stitch/CtvComputationProgress_Itf.h"
+#include "image/CtvGrayT.h"
+#include "stitch/CtvPointMap.h"
 
 class CtvMatrix33;
 template <class P>

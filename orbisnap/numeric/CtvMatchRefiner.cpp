@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "CorrelationScores.h"
-#include "CtvImageT.h"
+#include "image/CtvImageT.h"
 #include "TruncToInt.h"
 
 namespace {

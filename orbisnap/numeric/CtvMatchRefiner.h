@@ -14,8 +14,8 @@
 #include <memory>
 #include <utility>
 
-#include "CtvGrayT.h"
-#include "CtvVect2.h"
+#include "image/CtvGrayT.h"
+#include "core/CtvVect2.h"
 #include "SubPixelMatching.h"
 
 class CtvImage;

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "CtvMatrix33.h"
-#include "CtvVect2.h"
+#include "core/CtvVect2.h"
 
 class CtvMatrix23 {
 public:

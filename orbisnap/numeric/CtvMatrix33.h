@@ -2,7 +2,7 @@
 // Rotations act on column vectors (M·v) and follow the right-hand rule.
 #pragma once
 
-#include "CtvVect2.h"
+#include "core/CtvVect2.h"
 #include "CtvVect3.h"
 
 class CtvMatrix33 {

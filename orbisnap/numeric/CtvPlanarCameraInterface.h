@@ -3,7 +3,7 @@
 
 #include "CtvCentralCameraInterface.h"
 #include "CtvMatrix34.h"
-#include "CtvVect2.h"
+#include "core/CtvVect2.h"
 #include "CtvVect3.h"
 
 class CtvPlanarCameraInterface : public CtvCentralCameraInterface {

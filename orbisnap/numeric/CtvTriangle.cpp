@@ -3,7 +3,7 @@
 #include <iostream>
 #include <new>
 
-#include "CtvSimpleMemManager.h"
+#include "core/CtvSimpleMemManager.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <ostream>
 
-#include "CtvSimpleMemManager.h"
+#include "core/CtvSimpleMemManager.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "CtvImageT.h"
+#include "image/CtvImageT.h"
 #include "CtvMatrix33.h"
 #include "ParallelWork.h"
 #include "RecursiveImageFilters.h"

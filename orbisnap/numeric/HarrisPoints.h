@@ -10,9 +10,9 @@
 
 #include <cstdint>
 
-#include "CtvGrayT.h"
+#include "image/CtvGrayT.h"
 #include "CtvHarrisPoint.h"
-#include "CtvPointMap.h"
+#include "stitch/CtvPointMap.h"
 
 class CtvImage;
 class CtvMatrix33;

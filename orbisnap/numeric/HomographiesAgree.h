@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <map>
 
-#include "CtvVect2.h"
+#include "core/CtvVect2.h"
 
 class CtvMatrix33;
 

@@ -4,7 +4,7 @@
 #include <cfloat>
 #include <cmath>
 
-#include "CtvImageT.h"
+#include "image/CtvImageT.h"
 #include "TruncToInt.h"
 
 namespace {

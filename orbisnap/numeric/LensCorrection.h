@@ -10,9 +10,9 @@
 
 #include <vector>
 
-#include "CtvColor.h"
-#include "CtvGrayT.h"
-#include "CtvPointMap.h"
+#include "image/CtvColor.h"
+#include "image/CtvGrayT.h"
+#include "stitch/CtvPointMap.h"
 #include "CtvRadialPoint.h"
 
 template <class P>

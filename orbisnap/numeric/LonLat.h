@@ -2,7 +2,7 @@
 // towards +y, latitude towards +z; both in radians.
 #pragma once
 
-#include "CtvVect2.h"
+#include "core/CtvVect2.h"
 #include "CtvVect3.h"
 
 // The unit direction (cos lat·cos lon, cos lat·sin lon, sin lat).

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "CtvDisto1Camera.h"
-#include "CtvImageFloat.h"
-#include "CtvImageT.h"
+#include "image/CtvImageFloat.h"
+#include "image/CtvImageT.h"
 #include "CtvMatrix33.h"
 #include "ParallelWork.h"
 #include "TruncToInt.h"

@@ -8,8 +8,8 @@
 #pragma once
 
 #include "CorrelationParams.h"
-#include "CtvGrayT.h"
-#include "CtvPointMap.h"
+#include "image/CtvGrayT.h"
+#include "stitch/CtvPointMap.h"
 
 class CtvDisto1Camera;
 class CtvImage;

@@ -4,7 +4,7 @@
 #include <numbers>
 #include <vector>
 
-#include "CtvImageT.h"
+#include "image/CtvImageT.h"
 
 namespace {
 

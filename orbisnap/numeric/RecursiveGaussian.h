@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "CtvColor.h"
-#include "CtvGrayT.h"
+#include "image/CtvColor.h"
+#include "image/CtvGrayT.h"
 
 template <class P>
 class CtvImageT;

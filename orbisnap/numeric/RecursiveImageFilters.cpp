@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "CtvImageT.h"
+#include "image/CtvImageT.h"
 
 namespace {
 

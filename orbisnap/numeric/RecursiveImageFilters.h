@@ -8,7 +8,7 @@
 // constant falls off towards both ends.
 #pragma once
 
-#include "CtvGrayT.h"
+#include "image/CtvGrayT.h"
 
 template <class P>
 class CtvImageT;

@@ -4,7 +4,7 @@
 #include <cfloat>
 #include <type_traits>
 
-#include "CtvImageT.h"
+#include "image/CtvImageT.h"
 #include "RecursiveGaussian.h"
 #include "TruncToInt.h"
 

@@ -11,9 +11,9 @@
 
 #include <cstdint>
 
-#include "CtvColor.h"
-#include "CtvGrayT.h"
-#include "CtvVect2.h"
+#include "image/CtvColor.h"
+#include "image/CtvGrayT.h"
+#include "core/CtvVect2.h"
 
 class CtvImage;
 template <class P>

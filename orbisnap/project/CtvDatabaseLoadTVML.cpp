@@ -4,11 +4,11 @@
 #include <memory>
 #include <new>
 
-#include "CtvCameraDevice.h"
-#include "CtvDatabase.h"
-#include "CtvDisplayMessageHandler.h"
-#include "CtvLocator.h"
-#include "CtvMonoCalibrationManip.h"
+#include "core/CtvCameraDevice.h"
+#include "core/CtvDatabase.h"
+#include "kernel/CtvDisplayMessageHandler.h"
+#include "core/CtvLocator.h"
+#include "core/CtvMonoCalibrationManip.h"
 #include "CtvmlCameraInfo.h"
 #include "CtvmlColor.h"
 #include "CtvmlDocument.h"
@@ -22,8 +22,8 @@
 #include "CtvmlSceneExchange.h"
 #include "CtvmlShot.h"
 #include "CtvmlText.h"
-#include "ElementIds.h"
-#include "Paths.h"
+#include "core/ElementIds.h"
+#include "core/Paths.h"
 #include "ProjectLoad.h"
 
 namespace {

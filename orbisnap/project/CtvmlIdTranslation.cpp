@@ -1,7 +1,7 @@
 #include "CtvmlIdTranslation.h"
 
-#include "CtvDatabase.h"
-#include "ElementIds.h"
+#include "core/CtvDatabase.h"
+#include "core/ElementIds.h"
 
 CtvmlIdTranslation::CtvmlIdTranslation(const CtvDatabase& database)
 {

@@ -1,6 +1,6 @@
 #include "CtvmlSceneExchange.h"
 
-#include "CtvDatabase.h"
+#include "core/CtvDatabase.h"
 
 bool CtvmlSceneExchange::LoadContext::ResolveFile(CtvCheckFileHandler& handler, const CtvString& storedName) const
 {

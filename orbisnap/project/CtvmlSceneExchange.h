@@ -9,7 +9,7 @@
 
 #include <vector>
 
-#include "CtvString.h"
+#include "core/CtvString.h"
 
 class CsgTransformed;
 class CtvCheckFileHandler;

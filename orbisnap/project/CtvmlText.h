@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "CtvString.h"
+#include "core/CtvString.h"
 
 // A character that Windows-1252 lacks is written as "?".
 std::string ToTvmlText(const CtvString& text);

@@ -2,8 +2,8 @@
 // project writer and reader. Used inside this folder only.
 #pragma once
 
-#include "CtvMatrix33.h"
-#include "CtvVect3.h"
+#include "numeric/CtvMatrix33.h"
+#include "numeric/CtvVect3.h"
 
 class CtvmlCameraFrame;
 class CtvmlRotation;

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "CtvString.h"
+#include "core/CtvString.h"
 #include "CtvmlIdTranslation.h"
 
 class CtvCameraDevice;

@@ -3,11 +3,11 @@
 // the stitch of the mosaic is built.
 #include <memory>
 
-#include "CtvCameraDevice.h"
-#include "CtvDatabase.h"
-#include "CtvHotSpot.h"
-#include "CtvShot.h"
-#include "CtvStitch.h"
+#include "core/CtvCameraDevice.h"
+#include "core/CtvDatabase.h"
+#include "core/CtvHotSpot.h"
+#include "core/CtvShot.h"
+#include "core/CtvStitch.h"
 #include "CtvmlCameraFrame.h"
 #include "CtvmlContourMask.h"
 #include "CtvmlHorizon.h"
@@ -21,11 +21,11 @@
 #include "CtvmlText.h"
 #include "CtvmlURLAddress.h"
 #include "CtvmlVertex.h"
-#include "ElementIds.h"
-#include "Paths.h"
+#include "core/ElementIds.h"
+#include "core/Paths.h"
 #include "ProjectCameraRules.h"
 #include "ProjectLoad.h"
-#include "TruncToInt.h"
+#include "numeric/TruncToInt.h"
 
 namespace project_load {
 

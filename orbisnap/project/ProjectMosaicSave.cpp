@@ -1,10 +1,10 @@
 // The MOSAIC of one stitch: its member shots and stitched pairs, its reference camera and per-frame
 // cameras, the database's render settings, the horizon, every hot spot of the project, the last
 // render area and the exposure correction.
-#include "CtvDatabase.h"
-#include "CtvHotSpot.h"
-#include "CtvShot.h"
-#include "CtvStitch.h"
+#include "core/CtvDatabase.h"
+#include "core/CtvHotSpot.h"
+#include "core/CtvShot.h"
+#include "core/CtvStitch.h"
 #include "CtvmlCameraFrame.h"
 #include "CtvmlContourMask.h"
 #include "CtvmlHorizon.h"
@@ -20,8 +20,8 @@
 #include "CtvmlText.h"
 #include "CtvmlURLAddress.h"
 #include "CtvmlVertex.h"
-#include "ElementIds.h"
-#include "Paths.h"
+#include "core/ElementIds.h"
+#include "core/Paths.h"
 #include "ProjectCameraRules.h"
 #include "ProjectSave.h"
 

@@ -3,14 +3,14 @@
 #include <memory>
 #include <optional>
 
-#include "CtvDatabase.h"
-#include "CtvIntTable.h"
-#include "CtvIntTableMap.h"
-#include "CtvMaskContour.h"
-#include "CtvPolygon2D.h"
-#include "CtvShot.h"
-#include "CtvShotLoadedHandler.h"
-#include "CtvCreateShotHandler.h"
+#include "core/CtvDatabase.h"
+#include "framework/CtvIntTable.h"
+#include "framework/CtvIntTableMap.h"
+#include "core/CtvMaskContour.h"
+#include "core/CtvPolygon2D.h"
+#include "core/CtvShot.h"
+#include "kernel/CtvShotLoadedHandler.h"
+#include "kernel/CtvCreateShotHandler.h"
 #include "CtvmlCameraFrame.h"
 #include "CtvmlContourMask.h"
 #include "CtvmlEqualizationFunction.h"
@@ -23,7 +23,7 @@
 #include "CtvmlShot.h"
 #include "CtvmlText.h"
 #include "CtvmlVertex.h"
-#include "ElementIds.h"
+#include "core/ElementIds.h"
 #include "ProjectCameraRules.h"
 #include "ProjectLoad.h"
 

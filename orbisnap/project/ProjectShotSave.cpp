@@ -3,12 +3,12 @@
 // exposure tables.
 #include <algorithm>
 
-#include "CtvDatabase.h"
-#include "CtvIntTable.h"
-#include "CtvIntTableMap.h"
-#include "CtvMaskContour.h"
-#include "CtvPolygon2D.h"
-#include "CtvShot.h"
+#include "core/CtvDatabase.h"
+#include "framework/CtvIntTable.h"
+#include "framework/CtvIntTableMap.h"
+#include "core/CtvMaskContour.h"
+#include "core/CtvPolygon2D.h"
+#include "core/CtvShot.h"
 #include "CtvmlCameraFrame.h"
 #include "CtvmlContourMask.h"
 #include "CtvmlEqualizationFunction.h"
@@ -22,8 +22,8 @@
 #include "CtvmlShot.h"
 #include "CtvmlText.h"
 #include "CtvmlVertex.h"
-#include "ElementIds.h"
-#include "Paths.h"
+#include "core/ElementIds.h"
+#include "core/Paths.h"
 #include "ProjectCameraRules.h"
 #include "ProjectSave.h"
 

@@ -1,8 +1,8 @@
 #include "ReferencedFileSearch.h"
 
-#include "CtvCheckFileHandler.h"
-#include "CtvDatabase.h"
-#include "Paths.h"
+#include "core/CtvCheckFileHandler.h"
+#include "core/CtvDatabase.h"
+#include "core/Paths.h"
 
 CtvString CombinePath(const CtvString& relative, const CtvString& base)
 {

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "CtvString.h"
+#include "core/CtvString.h"
 
 class CtvCheckFileHandler;
 class CtvDatabase;

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "CstStitchingComputationAuto.h"
-#include "CtvDisto1Camera.h"
+#include "numeric/CtvDisto1Camera.h"
 #include "CtvMosaic.h"
 
 namespace {

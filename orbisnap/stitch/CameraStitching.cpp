@@ -13,7 +13,7 @@
 #include "SaturatingCount.h"
 #include "ShotOverlap.h"
 #include "StitchResultCodes.h"
-#include "TruncToInt.h"
+#include "numeric/TruncToInt.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include "ComputeRotationFromDirections.h"
 
-#include "CtvMatrix33.h"
-#include "CtvMthMatrix.h"
-#include "CtvMthVector.h"
-#include "CtvQuaternion.h"
-#include "mthLSAX0.h"
+#include "numeric/CtvMatrix33.h"
+#include "numeric/CtvMthMatrix.h"
+#include "numeric/CtvMthVector.h"
+#include "numeric/CtvQuaternion.h"
+#include "numeric/mthLSAX0.h"
 
 namespace {
 

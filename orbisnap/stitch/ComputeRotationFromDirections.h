@@ -1,7 +1,7 @@
 // The rotation that best carries one list of 3D directions onto another, pair by pair.
 #pragma once
 
-#include "CtvVect3.h"
+#include "numeric/CtvVect3.h"
 
 class CtvMatrix33;
 

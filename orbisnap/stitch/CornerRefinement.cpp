@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "CstCornerModel.h"
-#include "CtvImageT.h"
-#include "miniMinpack.h"
+#include "image/CtvImageT.h"
+#include "numeric/miniMinpack.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "CorrespondenceRays.h"
 
-#include "CtvDisto1Camera.h"
+#include "numeric/CtvDisto1Camera.h"
 
 void CollectCorrespondenceRays(const CtvPointMap& a, const CtvDisto1Camera& cameraA, const CtvPointMap& b,
     const CtvDisto1Camera& cameraB, std::vector<CtvVect3<double>>& raysA, std::vector<CtvVect3<double>>& raysB)

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "CtvPointMap.h"
-#include "CtvVect3.h"
+#include "numeric/CtvVect3.h"
 
 class CtvDisto1Camera;
 

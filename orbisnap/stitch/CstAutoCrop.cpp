@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "CtvImageT.h"
+#include "image/CtvImageT.h"
 
 namespace {
 

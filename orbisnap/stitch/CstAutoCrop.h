@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-#include "CtvPoint.h"
-#include "CtvRect.h"
+#include "core/CtvPoint.h"
+#include "core/CtvRect.h"
 
 class CtvImage;
 

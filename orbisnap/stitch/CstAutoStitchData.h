@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "CstCornerModel.h"
-#include "CtvMatrix33.h"
+#include "numeric/CtvMatrix33.h"
 #include "CtvPointMap.h"
-#include "CtvPyramid.h"
+#include "framework/CtvPyramid.h"
 
 struct CstAutoStitchData {
     virtual ~CstAutoStitchData();

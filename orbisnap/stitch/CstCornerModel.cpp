@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "CtvImageT.h"
+#include "image/CtvImageT.h"
 
 namespace {
 

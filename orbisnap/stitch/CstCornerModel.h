@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-#include "CtvGrayT.h"
+#include "image/CtvGrayT.h"
 
 template <class P>
 class CtvImageT;

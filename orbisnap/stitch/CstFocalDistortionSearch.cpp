@@ -7,7 +7,7 @@
 #include "CstStitchingComputationBasic.h"
 #include "CtvMosaic.h"
 #include "StitchResultCodes.h"
-#include "miniMinpack.h"
+#include "numeric/miniMinpack.h"
 
 namespace {
 

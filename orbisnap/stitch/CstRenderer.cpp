@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "CstRenderingData.h"
-#include "CtvDisto1Camera.h"
+#include "numeric/CtvDisto1Camera.h"
 #include "CtvMosaic.h"
-#include "CtvSimpleMemManager.h"
-#include "CtvTriangulation.h"
+#include "core/CtvSimpleMemManager.h"
+#include "numeric/CtvTriangulation.h"
 
 namespace {
 

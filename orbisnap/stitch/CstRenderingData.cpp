@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "CtvImageT.h"
+#include "image/CtvImageT.h"
 
 namespace {
 

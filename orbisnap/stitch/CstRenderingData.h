@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <map>
 
-#include "CtvCameraParameters.h"
+#include "numeric/CtvCameraParameters.h"
 #include "CtvPointMap.h"
-#include "CtvSimpleMemManager.h"
-#include "CtvVect2.h"
+#include "core/CtvSimpleMemManager.h"
+#include "core/CtvVect2.h"
 
 class CtvImage;
 class CtvTriangulation;

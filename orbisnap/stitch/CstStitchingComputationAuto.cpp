@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "ColumnWorkers.h"
-#include "CtvImageT.h"
+#include "image/CtvImageT.h"
 #include "CtvMosaic.h"
-#include "CtvPyramid.h"
-#include "HarrisPoints.h"
-#include "RecursiveImageFilters.h"
+#include "framework/CtvPyramid.h"
+#include "numeric/HarrisPoints.h"
+#include "numeric/RecursiveImageFilters.h"
 #include "ShotImageLoan.h"
 #include "StitchResultCodes.h"
 

@@ -17,7 +17,7 @@
 
 #include "CstAutoStitchData.h"
 #include "CstStitchingComputationBasic.h"
-#include "CtvCameraParameters.h"
+#include "numeric/CtvCameraParameters.h"
 
 class ColumnWorkers;
 struct PointMatchStats;

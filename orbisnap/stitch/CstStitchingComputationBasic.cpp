@@ -9,10 +9,10 @@
 #include <memory>
 #include <new>
 
-#include "CtvHarrisPoint.h"
-#include "CtvImageT.h"
+#include "numeric/CtvHarrisPoint.h"
+#include "image/CtvImageT.h"
 #include "CtvMosaic.h"
-#include "HarrisPoints.h"
+#include "numeric/HarrisPoints.h"
 #include "ShotOverlap.h"
 
 namespace {

@@ -24,13 +24,13 @@
 #include "CstRendererCylinder.h"
 #include "CstRendererPlane.h"
 #include "CstRendererSphere.h"
-#include "CtvColor.h"
-#include "CtvColor16.h"
-#include "CtvImageAlgoMCM.h"
-#include "CtvImageFilterer.h"
-#include "CtvMatchQualityComputer.h"
-#include "CtvRGBA.h"
-#include "CtvRGBA16.h"
+#include "image/CtvColor.h"
+#include "image/CtvColor16.h"
+#include "numeric/CtvImageAlgoMCM.h"
+#include "image/CtvImageFilterer.h"
+#include "numeric/CtvMatchQualityComputer.h"
+#include "image/CtvRGBA.h"
+#include "image/CtvRGBA16.h"
 
 class CtvMatrix33;
 class CtvMosaic;

@@ -9,15 +9,15 @@
 
 #include "ColumnWorkers.h"
 #include "CstRenderingData.h"
-#include "CtvDisto1Camera.h"
-#include "CtvImageFloat.h"
-#include "CtvImageT.h"
+#include "numeric/CtvDisto1Camera.h"
+#include "image/CtvImageFloat.h"
+#include "image/CtvImageT.h"
 #include "CtvMosaic.h"
-#include "CtvTriangulation.h"
+#include "numeric/CtvTriangulation.h"
 #include "ExposureCorrection.h"
 #include "SaturatingCount.h"
 #include "ShotImageLoan.h"
-#include "TruncToInt.h"
+#include "numeric/TruncToInt.h"
 
 namespace {
 

@@ -14,10 +14,10 @@
 
 #include "CtvComputationImage_Itf.h"
 #include "CtvComputationProgress_Itf.h"
-#include "CtvGrayT.h"
-#include "CtvMatrix33.h"
-#include "CtvVect2.h"
-#include "CtvVect3.h"
+#include "image/CtvGrayT.h"
+#include "numeric/CtvMatrix33.h"
+#include "core/CtvVect2.h"
+#include "numeric/CtvVect3.h"
 
 class ColumnWorkers;
 class CstRenderingData;

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "CstRenderingData.h"
-#include "CtvDisto1Camera.h"
-#include "CtvImageLMSHomog.h"
+#include "numeric/CtvDisto1Camera.h"
+#include "numeric/CtvImageLMSHomog.h"
 #include "ShotOverlap.h"
 
 CstWarperPlane::~CstWarperPlane() = default;

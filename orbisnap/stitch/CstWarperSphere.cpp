@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "CstRenderingData.h"
-#include "CtvDisto1Camera.h"
+#include "numeric/CtvDisto1Camera.h"
 
 CstWarperSphere::~CstWarperSphere() = default;
 

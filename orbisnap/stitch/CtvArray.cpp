@@ -5,8 +5,8 @@
 #include <limits>
 #include <new>
 
-#include "BadAllocation.h"
-#include "CtvPoolHeap.h"
+#include "core/BadAllocation.h"
+#include "core/CtvPoolHeap.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "CtvIntTableMap.h"
-#include "TruncToInt.h"
+#include "framework/CtvIntTableMap.h"
+#include "numeric/TruncToInt.h"
 
 namespace {
 

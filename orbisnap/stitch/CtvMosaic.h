@@ -8,8 +8,8 @@
 #include <memory>
 #include <set>
 
-#include "CtvCameraParameters.h"
-#include "CtvVect2.h"
+#include "numeric/CtvCameraParameters.h"
+#include "core/CtvVect2.h"
 
 class CtvIntTableMap;
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <map>
 
-#include "CtvVect2.h"
+#include "core/CtvVect2.h"
 
 // Point id -> pixel position (x = column, y = row), in ascending id order.
 using CtvPointMap = std::map<int32_t, CtvVect2<double>>;

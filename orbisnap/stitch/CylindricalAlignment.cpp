@@ -6,9 +6,9 @@
 #include <memory>
 
 #include "CstStitchingComputationAuto.h"
-#include "CtvDisto1Camera.h"
-#include "CtvImageRegistration.h"
-#include "CtvImageT.h"
+#include "numeric/CtvDisto1Camera.h"
+#include "numeric/CtvImageRegistration.h"
+#include "image/CtvImageT.h"
 #include "ShotImageLoan.h"
 
 namespace {

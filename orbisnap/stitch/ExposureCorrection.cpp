@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "CtvComputationProgress_Itf.h"
-#include "CtvImageT.h"
-#include "CtvIntTable.h"
-#include "CtvIntTableMap.h"
-#include "CtvMatrix33.h"
-#include "TruncToInt.h"
+#include "image/CtvImageT.h"
+#include "framework/CtvIntTable.h"
+#include "framework/CtvIntTableMap.h"
+#include "numeric/CtvMatrix33.h"
+#include "numeric/TruncToInt.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 
 #include <cstdint>
 
-#include "CtvColor.h"
-#include "CtvColor16.h"
-#include "CtvGrayT.h"
-#include "CtvRGBA.h"
-#include "CtvRGBA16.h"
+#include "image/CtvColor.h"
+#include "image/CtvColor16.h"
+#include "image/CtvGrayT.h"
+#include "image/CtvRGBA.h"
+#include "image/CtvRGBA16.h"
 
 class CtvComputationProgress_Itf;
 class CtvIntTable;

@@ -7,9 +7,9 @@
 #include <optional>
 
 #include "CstStitchingComputationAuto.h"
-#include "CtvImageT.h"
+#include "image/CtvImageT.h"
 #include "CtvMosaic.h"
-#include "CtvPyramid.h"
+#include "framework/CtvPyramid.h"
 #include "StitchResultCodes.h"
 
 namespace {

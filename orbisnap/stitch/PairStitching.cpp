@@ -10,13 +10,13 @@
 
 #include "ColumnWorkers.h"
 #include "CstStitchingComputationAuto.h"
-#include "CtvDisto1Camera.h"
-#include "CtvHistogram2D.h"
-#include "CtvImageLMSCam.h"
-#include "CtvImageT.h"
+#include "numeric/CtvDisto1Camera.h"
+#include "image/CtvHistogram2D.h"
+#include "numeric/CtvImageLMSCam.h"
+#include "image/CtvImageT.h"
 #include "CtvMosaic.h"
-#include "CtvPyramid.h"
-#include "HarrisPoints.h"
+#include "framework/CtvPyramid.h"
+#include "numeric/HarrisPoints.h"
 #include "StitchResultCodes.h"
 
 namespace {

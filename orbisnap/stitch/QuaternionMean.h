@@ -6,8 +6,8 @@
 
 #include <cmath>
 
-#include "CtvMatrix33.h"
-#include "CtvQuaternion.h"
+#include "numeric/CtvMatrix33.h"
+#include "numeric/CtvQuaternion.h"
 
 class QuaternionMean {
 public:

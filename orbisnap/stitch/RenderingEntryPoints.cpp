@@ -10,9 +10,9 @@
 
 #include "CstRenderingData.h"
 #include "CstStitchingComputationBasic.h"
-#include "CtvImageT.h"
-#include "CtvIntTable.h"
-#include "CtvIntTableMap.h"
+#include "image/CtvImageT.h"
+#include "framework/CtvIntTable.h"
+#include "framework/CtvIntTableMap.h"
 #include "CtvMosaic.h"
 #include "ExposureCorrection.h"
 #include "SaturatingCount.h"

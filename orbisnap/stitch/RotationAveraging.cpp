@@ -9,7 +9,7 @@
 #include "ComputeRotationFromDirections.h"
 #include "CorrespondenceRays.h"
 #include "CstStitchingComputationBasic.h"
-#include "CtvDisto1Camera.h"
+#include "numeric/CtvDisto1Camera.h"
 #include "CtvMosaic.h"
 #include "QuaternionMean.h"
 

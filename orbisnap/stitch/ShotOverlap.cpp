@@ -3,9 +3,9 @@
 #include <cstddef>
 #include <vector>
 
-#include "CtvCameraParameters.h"
-#include "CtvDisto1Camera.h"
-#include "LonLat.h"
+#include "numeric/CtvCameraParameters.h"
+#include "numeric/CtvDisto1Camera.h"
+#include "numeric/LonLat.h"
 
 namespace {
 

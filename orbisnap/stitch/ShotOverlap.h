@@ -3,9 +3,9 @@
 // last point joined to the first; image sizes are (width, height) in pixels.
 #pragma once
 
-#include "CtvMatrix33.h"
-#include "CtvVect2.h"
-#include "CtvVect3.h"
+#include "numeric/CtvMatrix33.h"
+#include "core/CtvVect2.h"
+#include "numeric/CtvVect3.h"
 
 class CtvCameraParameters;
 

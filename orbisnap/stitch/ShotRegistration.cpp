@@ -10,15 +10,15 @@
 #include "ComputeRotationFromDirections.h"
 #include "CorrespondenceRays.h"
 #include "CstStitchingComputationBasic.h"
-#include "CtvDisto1Camera.h"
-#include "CtvImageAlgoMCM_Impl.h"
+#include "numeric/CtvDisto1Camera.h"
+#include "numeric/CtvImageAlgoMCM_Impl.h"
 #include "CtvMosaic.h"
-#include "CtvPyramid.h"
+#include "framework/CtvPyramid.h"
 #include "QuaternionMean.h"
 #include "ShotImageLoan.h"
 #include "ShotOverlap.h"
 #include "StitchResultCodes.h"
-#include "TruncToInt.h"
+#include "numeric/TruncToInt.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "CtvAction.h"
-#include "CtvActionHandler.h"
-#include "CtvActionManager.h"
-#include "CtvMessageServer.h"
+#include "core/CtvAction.h"
+#include "kernel/CtvActionHandler.h"
+#include "core/CtvActionManager.h"
+#include "core/CtvMessageServer.h"
 #include "CtvStringPrinter.h"
 
 namespace {

@@ -4,9 +4,9 @@
 #include <optional>
 #include <set>
 
-#include "CtvCacheManager.h"
-#include "CtvCachedObject.h"
-#include "CtvSimpleMemManager.h"
+#include "core/CtvCacheManager.h"
+#include "image/CtvCachedObject.h"
+#include "core/CtvSimpleMemManager.h"
 #include "win/WinSystem.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "CtvCamera.h"
-#include "CtvDisto1Camera.h"
+#include "core/CtvCamera.h"
+#include "numeric/CtvDisto1Camera.h"
 
 namespace {
 

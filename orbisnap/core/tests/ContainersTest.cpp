@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "CtvCachedMap.h"
-#include "CtvCollection.h"
-#include "CtvDequeIterator.h"
-#include "CtvMapIterator.h"
+#include "core/CtvCachedMap.h"
+#include "core/CtvCollection.h"
+#include "core/CtvDequeIterator.h"
+#include "core/CtvMapIterator.h"
 
 namespace {
 

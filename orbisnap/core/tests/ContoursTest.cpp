@@ -7,13 +7,13 @@
 #include <utility>
 #include <vector>
 
-#include "CtvCameraParameters.h"
-#include "CtvDisto1Camera.h"
-#include "CtvImageT.h"
-#include "CtvMaskContour.h"
-#include "CtvPolygon2D.h"
-#include "CtvPolygon3D.h"
-#include "CtvRect.h"
+#include "numeric/CtvCameraParameters.h"
+#include "numeric/CtvDisto1Camera.h"
+#include "image/CtvImageT.h"
+#include "core/CtvMaskContour.h"
+#include "core/CtvPolygon2D.h"
+#include "core/CtvPolygon3D.h"
+#include "core/CtvRect.h"
 
 namespace {
 

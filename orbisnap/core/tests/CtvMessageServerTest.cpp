@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "CtvMessageServer.h"
+#include "core/CtvMessageServer.h"
 #include "CtvStringPrinter.h"
 #include "win/TemporaryFolder.h"
 

@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <string>
 
-#include "CtvPath.h"
+#include "core/CtvPath.h"
 #include "CtvStringPrinter.h"
-#include "FileKinds.h"
-#include "VolumeNames.h"
+#include "core/FileKinds.h"
+#include "core/VolumeNames.h"
 #include "win/TemporaryFolder.h"
 #include "win/WinPath.h"
 

@@ -6,8 +6,8 @@
 #include <random>
 #include <vector>
 
-#include "CtvMemPool.h"
-#include "CtvPoolHeap.h"
+#include "core/CtvMemPool.h"
+#include "core/CtvPoolHeap.h"
 
 namespace {
 

@@ -3,6 +3,6 @@
 
 #include <ostream>
 
-#include "CtvString.h"
+#include "core/CtvString.h"
 
 inline void PrintTo(const CtvString& text, std::ostream* out) { *out << '\'' << text.ToStdString() << '\''; }

@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "CtvString.h"
+#include "core/CtvString.h"
 #include "CtvStringPrinter.h"
 #include "win/HandleTable.h"
 #include "win/TemporaryFolder.h"

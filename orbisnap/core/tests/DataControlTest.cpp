@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "CtvDataControl.h"
-#include "CtvItemData.h"
+#include "core/CtvDataControl.h"
+#include "core/CtvItemData.h"
 #include "CtvStringPrinter.h"
 
 namespace {

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "CtvDataControl.h"
-#include "CtvDataServer.h"
-#include "CtvDataServerPart.h"
-#include "CtvWidgetServer.h"
+#include "core/CtvDataControl.h"
+#include "core/CtvDataServer.h"
+#include "core/CtvDataServerPart.h"
+#include "framework/CtvWidgetServer.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "CtvDispatcher.h"
-#include "CtvNotifier.h"
-#include "CtvSubscriber.h"
+#include "core/CtvDispatcher.h"
+#include "core/CtvNotifier.h"
+#include "core/CtvSubscriber.h"
 
 namespace {
 

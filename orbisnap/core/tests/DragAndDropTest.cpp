@@ -3,16 +3,16 @@
 #include <type_traits>
 #include <utility>
 
-#include "CtvCheckFileHandler.h"
-#include "CtvDocument.h"
-#include "CtvDragEvent.h"
-#include "CtvDragManager.h"
-#include "CtvDragObject.h"
-#include "CtvDragTool.h"
-#include "CtvPageContainer.h"
-#include "CtvToolEvent.h"
-#include "CtvToolHandler.h"
-#include "CtvView.h"
+#include "core/CtvCheckFileHandler.h"
+#include "core/CtvDocument.h"
+#include "core/CtvDragEvent.h"
+#include "core/CtvDragManager.h"
+#include "core/CtvDragObject.h"
+#include "core/CtvDragTool.h"
+#include "core/CtvPageContainer.h"
+#include "framework/CtvToolEvent.h"
+#include "core/CtvToolHandler.h"
+#include "core/CtvView.h"
 
 namespace {
 

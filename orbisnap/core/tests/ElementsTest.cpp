@@ -5,15 +5,15 @@
 #include <stdexcept>
 #include <vector>
 
-#include "CtvBoolProperty.h"
-#include "CtvCameraDevice.h"
-#include "CtvDoubleProperty.h"
-#include "CtvEntity.h"
-#include "CtvIntProperty.h"
-#include "CtvMonoCalibrationManip.h"
-#include "CtvNameServer.h"
+#include "core/CtvBoolProperty.h"
+#include "core/CtvCameraDevice.h"
+#include "core/CtvDoubleProperty.h"
+#include "core/CtvEntity.h"
+#include "core/CtvIntProperty.h"
+#include "core/CtvMonoCalibrationManip.h"
+#include "core/CtvNameServer.h"
 #include "CtvStringPrinter.h"
-#include "CtvStringProperty.h"
+#include "core/CtvStringProperty.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "CtvEventDescription.h"
-#include "CtvToolEvent.h"
+#include "core/CtvEventDescription.h"
+#include "framework/CtvToolEvent.h"
 #include "win/WinInput.h"
 
 namespace {

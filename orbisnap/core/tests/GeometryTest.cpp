@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "CtvPoint.h"
-#include "CtvRect.h"
-#include "CtvSize.h"
+#include "core/CtvPoint.h"
+#include "core/CtvRect.h"
+#include "core/CtvSize.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "CtvHalfPlane.h"
+#include "core/CtvHalfPlane.h"
 
 namespace {
 

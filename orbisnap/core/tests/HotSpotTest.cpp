@@ -6,9 +6,9 @@
 #include <set>
 #include <utility>
 
-#include "CtvCameraParameters.h"
-#include "CtvHotSpot.h"
-#include "CtvImageT.h"
+#include "numeric/CtvCameraParameters.h"
+#include "core/CtvHotSpot.h"
+#include "image/CtvImageT.h"
 #include "CtvStringPrinter.h"
 
 namespace {

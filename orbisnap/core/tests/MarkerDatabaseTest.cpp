@@ -4,8 +4,8 @@
 #include <tuple>
 #include <vector>
 
-#include "CtvMarker.h"
-#include "CtvMarkerDatabase.h"
+#include "core/CtvMarker.h"
+#include "core/CtvMarkerDatabase.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "CtvMemPool.h"
-#include "CtvMultiDimArray.h"
-#include "CtvPoolHeap.h"
+#include "core/CtvMemPool.h"
+#include "core/CtvMultiDimArray.h"
+#include "core/CtvPoolHeap.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "CtvStringPrinter.h"
-#include "Paths.h"
+#include "core/Paths.h"
 #include "win/TemporaryFolder.h"
 #include "win/testing/ScopedEnvironment.h"
 #include "win/WinPath.h"

@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "CtvSeamerRenderParams.h"
-#include "CtvShot.h"
-#include "CtvStitch.h"
+#include "core/CtvSeamerRenderParams.h"
+#include "core/CtvShot.h"
+#include "core/CtvStitch.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "CtvStopWatch.h"
-#include "SystemCapabilities.h"
+#include "core/CtvStopWatch.h"
+#include "core/SystemCapabilities.h"
 #include "win/WinTime.h"
 
 namespace {

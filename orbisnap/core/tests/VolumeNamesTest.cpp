@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <string>
 
-#include "CtvPath.h"
+#include "core/CtvPath.h"
 #include "CtvStringPrinter.h"
-#include "VolumeNames.h"
+#include "core/VolumeNames.h"
 #include "win/TemporaryFolder.h"
 #include "win/WinPath.h"
 #include "win/WinVolume.h"

@@ -2,8 +2,8 @@
 
 #include <sstream>
 
-#include "CtvIntTable.h"
-#include "CtvIntTableMap.h"
+#include "framework/CtvIntTable.h"
+#include "framework/CtvIntTableMap.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "CtvImageT.h"
-#include "CtvPyramid.h"
+#include "image/CtvImageT.h"
+#include "framework/CtvPyramid.h"
 
 namespace {
 

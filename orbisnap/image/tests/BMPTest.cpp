@@ -3,9 +3,9 @@
 #include <memory>
 #include <string>
 
-#include "BMPLoader.h"
-#include "CtvBMPSaver.h"
-#include "CtvString.h"
+#include "image/BMPLoader.h"
+#include "image/CtvBMPSaver.h"
+#include "core/CtvString.h"
 #include "ImageTestSupport.h"
 #include "win/TemporaryFolder.h"
 

@@ -3,8 +3,8 @@
 #include <memory>
 #include <vector>
 
-#include "CtvImageConversions.h"
-#include "CtvImageFloat.h"
+#include "image/CtvImageConversions.h"
+#include "image/CtvImageFloat.h"
 #include "ImageTestSupport.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "CtvImageFloat.h"
-#include "CtvString.h"
+#include "image/CtvImageFloat.h"
+#include "core/CtvString.h"
 #include "ImageTestSupport.h"
 #include "mfc/CArchive.h"
 #include "mfc/CArchiveException.h"

@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "CptvLoader.h"
-#include "CtvImageLoaderList.h"
-#include "CtvSGISaver.h"
-#include "CtvTDISaver.h"
+#include "image/CptvLoader.h"
+#include "image/CtvImageLoaderList.h"
+#include "image/CtvSGISaver.h"
+#include "image/CtvTDISaver.h"
 #include "ImageTestSupport.h"
-#include "TGALoader.h"
+#include "image/TGALoader.h"
 #include "win/TemporaryFolder.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "ImageTestSupport.h"
-#include "RebuildField.h"
+#include "image/RebuildField.h"
 
 namespace {
 

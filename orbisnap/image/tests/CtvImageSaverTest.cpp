@@ -8,16 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "CtvBMPSaver.h"
-#include "CtvJPGSaver.h"
-#include "CtvPICTSaver.h"
-#include "CtvPNGSaver.h"
-#include "CtvPNMSaver.h"
-#include "CtvSGISaver.h"
-#include "CtvTDISaver.h"
-#include "CtvTGASaver.h"
-#include "CtvTIFFSaver.h"
-#include "CtvString.h"
+#include "image/CtvBMPSaver.h"
+#include "image/CtvJPGSaver.h"
+#include "image/CtvPICTSaver.h"
+#include "image/CtvPNGSaver.h"
+#include "image/CtvPNMSaver.h"
+#include "image/CtvSGISaver.h"
+#include "image/CtvTDISaver.h"
+#include "image/CtvTGASaver.h"
+#include "image/CtvTIFFSaver.h"
+#include "core/CtvString.h"
 #include "ImageTestSupport.h"
 #include "win/TemporaryFolder.h"
 

@@ -5,8 +5,8 @@
 #include <new>
 #include <vector>
 
-#include "CtvImageFloat.h"
-#include "CtvPoolHeap.h"
+#include "image/CtvImageFloat.h"
+#include "core/CtvPoolHeap.h"
 #include "ImageTestSupport.h"
 #include "quicktime/GWorld.h"
 #include "win/WinBitmap.h"

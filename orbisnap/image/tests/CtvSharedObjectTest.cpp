@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "CtvSharedObject.h"
+#include "image/CtvSharedObject.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "CtvString.h"
-#include "CtvTIFFSaver.h"
-#include "CtvTiffTagList.h"
+#include "core/CtvString.h"
+#include "image/CtvTIFFSaver.h"
+#include "image/CtvTiffTagList.h"
 #include "ImageTestSupport.h"
 #include "TiffBuilder.h"
 #include "win/TemporaryFolder.h"

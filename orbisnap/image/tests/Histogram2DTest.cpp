@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "CtvHistogram2D.h"
+#include "image/CtvHistogram2D.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <memory>
 #include <vector>
 
-#include "CtvImageFilterer.h"
-#include "CtvImageFilterer_Impl.h"
-#include "CtvImageT.h"
+#include "image/CtvImageFilterer.h"
+#include "image/CtvImageFilterer_Impl.h"
+#include "image/CtvImageT.h"
 #include "ImageTestSupport.h"
 
 namespace {

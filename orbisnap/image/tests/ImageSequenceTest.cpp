@@ -5,11 +5,11 @@
 #include <optional>
 #include <string>
 
-#include "CtvCacheManager.h"
-#include "CtvImageSequence.h"
-#include "CtvImageT.h"
+#include "core/CtvCacheManager.h"
+#include "image/CtvImageSequence.h"
+#include "image/CtvImageT.h"
 #include "ImageTestSupport.h"
-#include "RebuildField.h"
+#include "image/RebuildField.h"
 #include "win/TemporaryFolder.h"
 #include "win/WinSystem.h"
 

@@ -11,10 +11,10 @@
 #include <iterator>
 #include <memory>
 
-#include "CptvLoader.h"
-#include "CtvImageLoaderList.h"
-#include "CtvImageSaver.h"
-#include "CtvString.h"
+#include "image/CptvLoader.h"
+#include "image/CtvImageLoaderList.h"
+#include "image/CtvImageSaver.h"
+#include "core/CtvString.h"
 #include "win/TemporaryFolder.h"
 #include "win/WinPath.h"
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "CtvImageT.h"
+#include "image/CtvImageT.h"
 #include "win/TemporaryFolder.h"
 
 class CptvLoader;

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "CtvJPGSaver.h"
-#include "CtvString.h"
+#include "image/CtvJPGSaver.h"
+#include "core/CtvString.h"
 #include "ImageTestSupport.h"
 #include "win/TemporaryFolder.h"
 

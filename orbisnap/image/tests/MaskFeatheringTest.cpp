@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "CtvImageT.h"
-#include "MaskFeathering.h"
+#include "image/CtvImageT.h"
+#include "image/MaskFeathering.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "CtvPICTSaver.h"
-#include "CtvString.h"
+#include "image/CtvPICTSaver.h"
+#include "core/CtvString.h"
 #include "ImageTestSupport.h"
-#include "PICTLoader.h"
+#include "image/PICTLoader.h"
 #include "win/TemporaryFolder.h"
 
 namespace {

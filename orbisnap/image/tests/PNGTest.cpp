@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "CtvPNGSaver.h"
-#include "CtvString.h"
+#include "image/CtvPNGSaver.h"
+#include "core/CtvString.h"
 #include "ImageTestSupport.h"
 #include "win/TemporaryFolder.h"
 

@@ -3,10 +3,10 @@
 #include <memory>
 #include <string>
 
-#include "CtvImageLoaderList.h"
-#include "CtvPNMSaver.h"
+#include "image/CtvImageLoaderList.h"
+#include "image/CtvPNMSaver.h"
 #include "ImageTestSupport.h"
-#include "PNMLoader.h"
+#include "image/PNMLoader.h"
 #include "win/TemporaryFolder.h"
 
 namespace {

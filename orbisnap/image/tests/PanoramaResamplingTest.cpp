@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <memory>
 
-#include "CtvImageT.h"
-#include "PanoramaResampling.h"
+#include "image/CtvImageT.h"
+#include "image/PanoramaResampling.h"
 
 namespace {
 

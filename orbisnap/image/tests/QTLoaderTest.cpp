@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "CtvImageLoaderList.h"
-#include "CtvString.h"
+#include "image/CtvImageLoaderList.h"
+#include "core/CtvString.h"
 #include "ImageTestSupport.h"
-#include "QTLoader.h"
+#include "image/QTLoader.h"
 #include "win/TemporaryFolder.h"
 
 namespace {

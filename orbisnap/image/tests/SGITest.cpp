@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "CtvSGISaver.h"
-#include "CtvString.h"
+#include "image/CtvSGISaver.h"
+#include "core/CtvString.h"
 #include "ImageTestSupport.h"
 #include "win/TemporaryFolder.h"
 

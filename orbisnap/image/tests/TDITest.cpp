@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "CtvImageLoaderList.h"
-#include "CtvTDISaver.h"
+#include "image/CtvImageLoaderList.h"
+#include "image/CtvTDISaver.h"
 #include "ImageTestSupport.h"
-#include "TDILoader.h"
+#include "image/TDILoader.h"
 #include "win/TemporaryFolder.h"
 
 namespace {

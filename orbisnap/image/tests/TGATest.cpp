@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "CptvLoader.h"
-#include "CtvImageLoaderList.h"
-#include "CtvTGASaver.h"
+#include "image/CptvLoader.h"
+#include "image/CtvImageLoaderList.h"
+#include "image/CtvTGASaver.h"
 #include "ImageTestSupport.h"
-#include "TGALoader.h"
+#include "image/TGALoader.h"
 #include "win/TemporaryFolder.h"
 #include "win/WinTime.h"
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "CtvString.h"
-#include "CtvTIFFSaver.h"
+#include "core/CtvString.h"
+#include "image/CtvTIFFSaver.h"
 #include "ImageTestSupport.h"
 #include "TiffBuilder.h"
 #include "win/TemporaryFolder.h"

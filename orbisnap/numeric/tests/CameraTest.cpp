@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "CtvCameraParameters.h"
-#include "CtvDisto1Camera.h"
-#include "ExpectMatrixNear.h"
+#include "numeric/CtvCameraParameters.h"
+#include "numeric/CtvDisto1Camera.h"
+#include "numeric/tests/support/ExpectMatrixNear.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <limits>
 
-#include "CorrelationScores.h"
-#include "CtvImageT.h"
-#include "CtvMatrix33.h"
+#include "numeric/CorrelationScores.h"
+#include "image/CtvImageT.h"
+#include "numeric/CtvMatrix33.h"
 #include "TestImages.h"
 
 namespace {

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "CtvIdentity.h"
-#include "CtvMatrix33.h"
-#include "HomographiesAgree.h"
-#include "LonLat.h"
+#include "numeric/CtvIdentity.h"
+#include "numeric/CtvMatrix33.h"
+#include "numeric/HomographiesAgree.h"
+#include "numeric/LonLat.h"
 
 namespace {
 

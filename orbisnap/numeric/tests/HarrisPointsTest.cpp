@@ -3,9 +3,9 @@
 #include <cmath>
 #include <limits>
 
-#include "CtvImageT.h"
-#include "CtvMatrix33.h"
-#include "HarrisPoints.h"
+#include "image/CtvImageT.h"
+#include "numeric/CtvMatrix33.h"
+#include "numeric/HarrisPoints.h"
 #include "TestImages.h"
 
 namespace {

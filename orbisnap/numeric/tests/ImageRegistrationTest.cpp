@@ -4,9 +4,9 @@
 #include <limits>
 #include <vector>
 
-#include "CtvImageRegistration.h"
-#include "CtvImageT.h"
-#include "CtvMatrix33.h"
+#include "numeric/CtvImageRegistration.h"
+#include "image/CtvImageT.h"
+#include "numeric/CtvMatrix33.h"
 #include "TestImages.h"
 
 namespace {

@@ -3,11 +3,11 @@
 #include <cmath>
 #include <limits>
 
-#include "CtvImageT.h"
-#include "CtvMatchQualityComputer.h"
-#include "CtvMatrix33.h"
-#include "FakeProgress.h"
-#include "LensCorrection.h"
+#include "image/CtvImageT.h"
+#include "numeric/CtvMatchQualityComputer.h"
+#include "numeric/CtvMatrix33.h"
+#include "stitch/tests/support/FakeProgress.h"
+#include "numeric/LensCorrection.h"
 #include "TestImages.h"
 
 namespace {

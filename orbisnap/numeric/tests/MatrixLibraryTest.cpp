@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "CtvMthMatrix.h"
-#include "CtvMthVector.h"
-#include "mthAlphaMtM.h"
-#include "mthLSAX0.h"
-#include "mthMatMult.h"
-#include "mthMatTrp.h"
-#include "mthMatVect.h"
-#include "mthMatrix.h"
-#include "mthVector.h"
+#include "numeric/CtvMthMatrix.h"
+#include "numeric/CtvMthVector.h"
+#include "numeric/mthAlphaMtM.h"
+#include "numeric/mthLSAX0.h"
+#include "numeric/mthMatMult.h"
+#include "numeric/mthMatTrp.h"
+#include "numeric/mthMatVect.h"
+#include "numeric/mthMatrix.h"
+#include "numeric/mthVector.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <thread>
 #include <vector>
 
-#include "CrtRandom.h"
-#include "mini.h"
-#include "miniMinpack.h"
+#include "numeric/CrtRandom.h"
+#include "numeric/mini.h"
+#include "numeric/miniMinpack.h"
 
 namespace {
 

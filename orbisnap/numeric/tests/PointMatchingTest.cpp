@@ -3,10 +3,10 @@
 #include <cmath>
 #include <limits>
 
-#include "CtvDisto1Camera.h"
-#include "CtvImageT.h"
-#include "CtvMatrix33.h"
-#include "PointMatching.h"
+#include "numeric/CtvDisto1Camera.h"
+#include "image/CtvImageT.h"
+#include "numeric/CtvMatrix33.h"
+#include "numeric/PointMatching.h"
 #include "TestImages.h"
 
 namespace {

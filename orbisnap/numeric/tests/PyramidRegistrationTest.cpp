@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "CtvImageAlgoMCM_Impl.h"
-#include "CtvImageT.h"
-#include "CtvMatrix33.h"
-#include "CtvPyramid.h"
+#include "numeric/CtvImageAlgoMCM_Impl.h"
+#include "image/CtvImageT.h"
+#include "numeric/CtvMatrix33.h"
+#include "framework/CtvPyramid.h"
 #include "TestImages.h"
 
 namespace {

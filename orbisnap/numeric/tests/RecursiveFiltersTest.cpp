@@ -4,9 +4,9 @@
 #include <numeric>
 #include <vector>
 
-#include "CtvImageT.h"
-#include "RecursiveGaussian.h"
-#include "RecursiveImageFilters.h"
+#include "image/CtvImageT.h"
+#include "numeric/RecursiveGaussian.h"
+#include "numeric/RecursiveImageFilters.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "CtvImageLMSCam.h"
-#include "CtvImageLMSHomog.h"
-#include "ExpectMatrixNear.h"
+#include "numeric/CtvImageLMSCam.h"
+#include "numeric/CtvImageLMSHomog.h"
+#include "numeric/tests/support/ExpectMatrixNear.h"
 
 namespace {
 

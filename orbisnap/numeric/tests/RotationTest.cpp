@@ -4,14 +4,14 @@
 #include <random>
 #include <sstream>
 
-#include "CtvMatrix22.h"
-#include "CtvMatrix23.h"
-#include "CtvMatrix33.h"
-#include "CtvMatrix34.h"
-#include "CtvMatrix44.h"
-#include "CtvQuaternion.h"
-#include "ExpectMatrixNear.h"
-#include "TruncToInt.h"
+#include "numeric/CtvMatrix22.h"
+#include "numeric/CtvMatrix23.h"
+#include "numeric/CtvMatrix33.h"
+#include "numeric/CtvMatrix34.h"
+#include "numeric/CtvMatrix44.h"
+#include "numeric/CtvQuaternion.h"
+#include "numeric/tests/support/ExpectMatrixNear.h"
+#include "numeric/TruncToInt.h"
 
 namespace {
 

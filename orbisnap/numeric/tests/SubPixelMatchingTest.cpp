@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "CtvImageT.h"
-#include "CtvMatchRefiner.h"
-#include "SubPixelMatching.h"
+#include "image/CtvImageT.h"
+#include "numeric/CtvMatchRefiner.h"
+#include "numeric/SubPixelMatching.h"
 #include "TestImages.h"
 
 namespace {

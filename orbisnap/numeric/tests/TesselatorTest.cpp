@@ -7,8 +7,8 @@
 #include <random>
 #include <vector>
 
-#include "CtvMatrix33.h"
-#include "CtvTesselator.h"
+#include "numeric/CtvMatrix33.h"
+#include "numeric/CtvTesselator.h"
 
 namespace {
 

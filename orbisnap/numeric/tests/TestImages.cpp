@@ -11,8 +11,8 @@
 #include <sstream>
 #include <vector>
 
-#include "CtvImageLMSHomog.h"
-#include "HarrisPoints.h"
+#include "numeric/CtvImageLMSHomog.h"
+#include "numeric/HarrisPoints.h"
 #include "win/TemporaryFolder.h"
 
 namespace numeric_test {

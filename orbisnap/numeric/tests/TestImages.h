@@ -6,11 +6,11 @@
 #include <memory>
 #include <string>
 
-#include "CtvColor.h"
-#include "CtvGrayT.h"
-#include "CtvImageT.h"
-#include "CtvMatrix33.h"
-#include "CtvPointMap.h"
+#include "image/CtvColor.h"
+#include "image/CtvGrayT.h"
+#include "image/CtvImageT.h"
+#include "numeric/CtvMatrix33.h"
+#include "stitch/CtvPointMap.h"
 
 namespace numeric_test {
 

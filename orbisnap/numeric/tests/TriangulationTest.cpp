@@ -10,8 +10,8 @@
 #include <tuple>
 #include <vector>
 
-#include "CtvSimpleMemManager.h"
-#include "CtvTriangulation.h"
+#include "core/CtvSimpleMemManager.h"
+#include "numeric/CtvTriangulation.h"
 
 namespace {
 

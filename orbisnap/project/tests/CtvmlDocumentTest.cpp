@@ -3,10 +3,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "CtvmlChildList.h"
-#include "CtvmlDocument.h"
-#include "CtvmlParser.h"
-#include "CtvmlProject.h"
+#include "project/CtvmlChildList.h"
+#include "project/CtvmlDocument.h"
+#include "project/CtvmlParser.h"
+#include "project/CtvmlProject.h"
 #include "XmlTestFiles.h"
 #include "win/TemporaryFolder.h"
 

@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "CtvmlDocument.h"
-#include "CtvmlEqualizationFunction.h"
-#include "CtvmlImagePlane.h"
-#include "CtvmlLookupTable.h"
-#include "CtvmlPairEqualizationFunc.h"
-#include "CtvmlProject.h"
-#include "CtvmlShot.h"
+#include "project/CtvmlDocument.h"
+#include "project/CtvmlEqualizationFunction.h"
+#include "project/CtvmlImagePlane.h"
+#include "project/CtvmlLookupTable.h"
+#include "project/CtvmlPairEqualizationFunc.h"
+#include "project/CtvmlProject.h"
+#include "project/CtvmlShot.h"
 #include "TvmlTestDocuments.h"
 
 namespace {

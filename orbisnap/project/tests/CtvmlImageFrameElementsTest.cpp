@@ -1,16 +1,16 @@
 #include <gtest/gtest.h>
 
-#include "CtvmlContourMask.h"
-#include "CtvmlDocument.h"
-#include "CtvmlImageFrame.h"
-#include "CtvmlImagePlane.h"
-#include "CtvmlMarker.h"
-#include "CtvmlMaskPlane.h"
-#include "CtvmlRectangle.h"
-#include "CtvmlShot.h"
-#include "CtvmlTrackingArea.h"
-#include "CtvmlTrackingPattern.h"
-#include "CtvmlVertex.h"
+#include "project/CtvmlContourMask.h"
+#include "project/CtvmlDocument.h"
+#include "project/CtvmlImageFrame.h"
+#include "project/CtvmlImagePlane.h"
+#include "project/CtvmlMarker.h"
+#include "project/CtvmlMaskPlane.h"
+#include "project/CtvmlRectangle.h"
+#include "project/CtvmlShot.h"
+#include "project/CtvmlTrackingArea.h"
+#include "project/CtvmlTrackingPattern.h"
+#include "project/CtvmlVertex.h"
 #include "TvmlTestDocuments.h"
 
 namespace {

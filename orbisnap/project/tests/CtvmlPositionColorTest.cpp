@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "CtvmlColor.h"
-#include "CtvmlDocument.h"
-#include "CtvmlPosition.h"
-#include "CtvmlShot.h"
+#include "project/CtvmlColor.h"
+#include "project/CtvmlDocument.h"
+#include "project/CtvmlPosition.h"
+#include "project/CtvmlShot.h"
 #include "TvmlTestDocuments.h"
 
 namespace {

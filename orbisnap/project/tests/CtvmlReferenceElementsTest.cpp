@@ -5,19 +5,19 @@
 #include <string>
 #include <vector>
 
-#include "CtvmlCameraConstraint.h"
-#include "CtvmlCameraInfo.h"
-#include "CtvmlColor.h"
-#include "CtvmlDocument.h"
-#include "CtvmlLocator.h"
-#include "CtvmlPlaneRelation.h"
-#include "CtvmlPosition.h"
-#include "CtvmlProject.h"
-#include "CtvmlReferenceAxis.h"
-#include "CtvmlReferenceDistance.h"
-#include "CtvmlReferenceSystem.h"
-#include "CtvmlShot.h"
-#include "CtvmlTimeRange.h"
+#include "project/CtvmlCameraConstraint.h"
+#include "project/CtvmlCameraInfo.h"
+#include "project/CtvmlColor.h"
+#include "project/CtvmlDocument.h"
+#include "project/CtvmlLocator.h"
+#include "project/CtvmlPlaneRelation.h"
+#include "project/CtvmlPosition.h"
+#include "project/CtvmlProject.h"
+#include "project/CtvmlReferenceAxis.h"
+#include "project/CtvmlReferenceDistance.h"
+#include "project/CtvmlReferenceSystem.h"
+#include "project/CtvmlShot.h"
+#include "project/CtvmlTimeRange.h"
 #include "TvmlTestDocuments.h"
 
 namespace {

@@ -3,16 +3,16 @@
 #include <cmath>
 #include <limits>
 
-#include "CtvmlCameraFrame.h"
-#include "CtvmlCameraInfo.h"
-#include "CtvmlDocument.h"
-#include "CtvmlEqualizationFunction.h"
-#include "CtvmlImagePlane.h"
-#include "CtvmlMaskPlane.h"
-#include "CtvmlProject.h"
-#include "CtvmlRotation.h"
-#include "CtvmlShot.h"
-#include "CtvmlTranslation.h"
+#include "project/CtvmlCameraFrame.h"
+#include "project/CtvmlCameraInfo.h"
+#include "project/CtvmlDocument.h"
+#include "project/CtvmlEqualizationFunction.h"
+#include "project/CtvmlImagePlane.h"
+#include "project/CtvmlMaskPlane.h"
+#include "project/CtvmlProject.h"
+#include "project/CtvmlRotation.h"
+#include "project/CtvmlShot.h"
+#include "project/CtvmlTranslation.h"
 #include "TvmlTestDocuments.h"
 
 namespace {

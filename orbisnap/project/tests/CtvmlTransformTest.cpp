@@ -2,16 +2,16 @@
 
 #include <limits>
 
-#include "CtvmlDocument.h"
-#include "CtvmlRotation.h"
-#include "CtvmlRotationAxis.h"
-#include "CtvmlRotationCompensation.h"
-#include "CtvmlRotationPivot.h"
-#include "CtvmlScaling.h"
-#include "CtvmlScalingCompensation.h"
-#include "CtvmlScalingPivot.h"
-#include "CtvmlTransform.h"
-#include "CtvmlTranslation.h"
+#include "project/CtvmlDocument.h"
+#include "project/CtvmlRotation.h"
+#include "project/CtvmlRotationAxis.h"
+#include "project/CtvmlRotationCompensation.h"
+#include "project/CtvmlRotationPivot.h"
+#include "project/CtvmlScaling.h"
+#include "project/CtvmlScalingCompensation.h"
+#include "project/CtvmlScalingPivot.h"
+#include "project/CtvmlTransform.h"
+#include "project/CtvmlTranslation.h"
 #include "TvmlTestDocuments.h"
 
 namespace {

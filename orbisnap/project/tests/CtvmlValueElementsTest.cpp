@@ -8,17 +8,17 @@
 #include <string>
 #include <vector>
 
-#include "CtvmlBinaryObject.h"
-#include "CtvmlBooleanValue.h"
-#include "CtvmlColorValue.h"
-#include "CtvmlDocument.h"
-#include "CtvmlIntegerValue.h"
-#include "CtvmlPreferences.h"
-#include "CtvmlProject.h"
-#include "CtvmlRealValue.h"
-#include "CtvmlSceneObject.h"
-#include "CtvmlStringValue.h"
-#include "CxmlFormatter.h"
+#include "project/CtvmlBinaryObject.h"
+#include "project/CtvmlBooleanValue.h"
+#include "project/CtvmlColorValue.h"
+#include "project/CtvmlDocument.h"
+#include "project/CtvmlIntegerValue.h"
+#include "project/CtvmlPreferences.h"
+#include "project/CtvmlProject.h"
+#include "project/CtvmlRealValue.h"
+#include "project/CtvmlSceneObject.h"
+#include "project/CtvmlStringValue.h"
+#include "project/CxmlFormatter.h"
 #include "TvmlTestDocuments.h"
 
 namespace {

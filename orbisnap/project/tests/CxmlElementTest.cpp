@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "CtvmlChildList.h"
-#include "CxmlAttribute.h"
-#include "CxmlDocument.h"
-#include "CxmlElement.h"
+#include "project/CtvmlChildList.h"
+#include "project/CxmlAttribute.h"
+#include "project/CxmlDocument.h"
+#include "project/CxmlElement.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "CxmlDocument.h"
-#include "CxmlElement.h"
-#include "CxmlFormatter.h"
-#include "CxmlTranscoder.h"
+#include "project/CxmlDocument.h"
+#include "project/CxmlElement.h"
+#include "project/CxmlFormatter.h"
+#include "project/CxmlTranscoder.h"
 #include "XmlTestFiles.h"
 
 namespace {

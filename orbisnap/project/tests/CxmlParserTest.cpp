@@ -3,13 +3,13 @@
 #include <string>
 #include <vector>
 
-#include "CtvmlDocument.h"
-#include "CtvmlParser.h"
-#include "CtvmlProject.h"
-#include "CxmlAttribute.h"
-#include "CxmlDocument.h"
-#include "CxmlElement.h"
-#include "CxmlParser.h"
+#include "project/CtvmlDocument.h"
+#include "project/CtvmlParser.h"
+#include "project/CtvmlProject.h"
+#include "project/CxmlAttribute.h"
+#include "project/CxmlDocument.h"
+#include "project/CxmlElement.h"
+#include "project/CxmlParser.h"
 #include "XmlTestFiles.h"
 #include "win/TemporaryFolder.h"
 

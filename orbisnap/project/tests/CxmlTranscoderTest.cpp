@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "CxmlParser.h"
-#include "CxmlTranscoder.h"
+#include "project/CxmlParser.h"
+#include "project/CxmlTranscoder.h"
 
 namespace {
 

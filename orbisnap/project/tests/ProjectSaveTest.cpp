@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "CtvmlDocument.h"
-#include "CtvmlImagePlane.h"
-#include "CtvmlParser.h"
-#include "CtvmlShot.h"
+#include "project/CtvmlDocument.h"
+#include "project/CtvmlImagePlane.h"
+#include "project/CtvmlParser.h"
+#include "project/CtvmlShot.h"
 #include "ProjectTestSupport.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "ProjectTestSupport.h"
-#include "ReferencedFileSearch.h"
+#include "project/ReferencedFileSearch.h"
 #include "win/WinPath.h"
 
 namespace {

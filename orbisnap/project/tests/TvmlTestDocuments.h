@@ -8,8 +8,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "CtvmlDocument.h"
-#include "CtvmlParser.h"
+#include "project/CtvmlDocument.h"
+#include "project/CtvmlParser.h"
 #include "XmlTestFiles.h"
 #include "win/TemporaryFolder.h"
 

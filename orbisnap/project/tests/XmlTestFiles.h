@@ -7,9 +7,9 @@
 #include <sstream>
 #include <string>
 
-#include "CxmlDocument.h"
-#include "CxmlFormatter.h"
-#include "CxmlParser.h"
+#include "project/CxmlDocument.h"
+#include "project/CxmlFormatter.h"
+#include "project/CxmlParser.h"
 #include "win/TemporaryFolder.h"
 
 inline const std::string kStandaloneDeclaration =

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <memory>
 
-#include "AutoStitchingEngine.h"
-#include "CtvImageT.h"
-#include "CtvMosaic.h"
-#include "PanoramaScene.h"
+#include "stitch/tests/support/AutoStitchingEngine.h"
+#include "image/CtvImageT.h"
+#include "stitch/CtvMosaic.h"
+#include "stitch/tests/support/PanoramaScene.h"
 
 using stitch_test::AutoStitchingEngine;
 using stitch_test::PanoramaScene;

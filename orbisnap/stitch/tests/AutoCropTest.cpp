@@ -2,8 +2,8 @@
 
 #include <functional>
 
-#include "CstAutoCrop.h"
-#include "CtvImageT.h"
+#include "stitch/CstAutoCrop.h"
+#include "image/CtvImageT.h"
 
 namespace {
 

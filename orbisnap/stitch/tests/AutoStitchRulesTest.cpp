@@ -6,11 +6,11 @@
 #include <cmath>
 #include <set>
 
-#include "AutoStitchingEngine.h"
-#include "CtvDisto1Camera.h"
-#include "CtvImageT.h"
-#include "CtvMosaic.h"
-#include "CtvPyramid.h"
+#include "stitch/tests/support/AutoStitchingEngine.h"
+#include "numeric/CtvDisto1Camera.h"
+#include "image/CtvImageT.h"
+#include "stitch/CtvMosaic.h"
+#include "framework/CtvPyramid.h"
 
 using stitch_test::AutoStitchingEngine;
 

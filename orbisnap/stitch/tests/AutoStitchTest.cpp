@@ -9,12 +9,12 @@
 #include <memory>
 #include <thread>
 
-#include "AutoStitchingEngine.h"
-#include "CstRenderingData.h"
-#include "CtvImageT.h"
-#include "CtvMosaic.h"
-#include "ImageComparison.h"
-#include "PanoramaScene.h"
+#include "stitch/tests/support/AutoStitchingEngine.h"
+#include "stitch/CstRenderingData.h"
+#include "image/CtvImageT.h"
+#include "stitch/CtvMosaic.h"
+#include "stitch/tests/support/ImageComparison.h"
+#include "stitch/tests/support/PanoramaScene.h"
 
 using stitch_test::AutoStitchingEngine;
 using stitch_test::PanoramaScene;

@@ -7,11 +7,11 @@
 #include <memory>
 #include <vector>
 
-#include "CstRenderingData.h"
-#include "CtvImageT.h"
-#include "CtvIntTable.h"
-#include "CtvIntTableMap.h"
-#include "CtvMosaic.h"
+#include "stitch/CstRenderingData.h"
+#include "image/CtvImageT.h"
+#include "framework/CtvIntTable.h"
+#include "framework/CtvIntTableMap.h"
+#include "stitch/CtvMosaic.h"
 #include "support/RenderEngine.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <functional>
 #include <vector>
 
-#include "CstCornerModel.h"
-#include "CtvImageT.h"
+#include "stitch/CstCornerModel.h"
+#include "image/CtvImageT.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <vector>
 
-#include "BadAllocation.h"
-#include "CtvArray.h"
-#include "CtvPoolHeap.h"
+#include "core/BadAllocation.h"
+#include "stitch/CtvArray.h"
+#include "core/CtvPoolHeap.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include <cmath>
 #include <random>
 
-#include "CtvImageT.h"
-#include "CtvIntTable.h"
-#include "CtvIntTableMap.h"
-#include "CtvMatrix33.h"
-#include "ExposureCorrection.h"
+#include "image/CtvImageT.h"
+#include "framework/CtvIntTable.h"
+#include "framework/CtvIntTableMap.h"
+#include "numeric/CtvMatrix33.h"
+#include "stitch/ExposureCorrection.h"
 #include "support/FakeProgress.h"
 
 namespace {

@@ -4,10 +4,10 @@
 #include <memory>
 #include <vector>
 
-#include "CstRenderingData.h"
-#include "CtvImageT.h"
-#include "CtvMosaic.h"
-#include "CtvTriangulation.h"
+#include "stitch/CstRenderingData.h"
+#include "image/CtvImageT.h"
+#include "stitch/CtvMosaic.h"
+#include "numeric/CtvTriangulation.h"
 #include "support/EquirectangularTexture.h"
 #include "support/ImageComparison.h"
 #include "support/PanoramaScene.h"

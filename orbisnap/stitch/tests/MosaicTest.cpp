@@ -3,9 +3,9 @@
 #include <set>
 #include <stdexcept>
 
-#include "CtvIntTable.h"
-#include "CtvIntTableMap.h"
-#include "CtvMosaic.h"
+#include "framework/CtvIntTable.h"
+#include "framework/CtvIntTableMap.h"
+#include "stitch/CtvMosaic.h"
 
 namespace {
 

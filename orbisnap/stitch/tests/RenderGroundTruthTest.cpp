@@ -7,10 +7,10 @@
 #include <memory>
 #include <string>
 
-#include "CtvImageT.h"
-#include "CtvMosaic.h"
-#include "CtvPNGSaver.h"
-#include "CtvString.h"
+#include "image/CtvImageT.h"
+#include "stitch/CtvMosaic.h"
+#include "image/CtvPNGSaver.h"
+#include "core/CtvString.h"
 #include "support/ImageComparison.h"
 #include "support/PanoramaScene.h"
 #include "support/RenderEngine.h"

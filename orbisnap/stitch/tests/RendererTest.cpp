@@ -9,8 +9,8 @@
 #include <memory>
 #include <new>
 
-#include "CtvImageT.h"
-#include "CtvMosaic.h"
+#include "image/CtvImageT.h"
+#include "stitch/CtvMosaic.h"
 #include "support/PanoramaScene.h"
 #include "support/RenderEngine.h"
 

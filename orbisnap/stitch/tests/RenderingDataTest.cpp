@@ -8,8 +8,8 @@
 #include <tuple>
 #include <vector>
 
-#include "CstRenderingData.h"
-#include "CtvImageT.h"
+#include "stitch/CstRenderingData.h"
+#include "image/CtvImageT.h"
 
 namespace {
 

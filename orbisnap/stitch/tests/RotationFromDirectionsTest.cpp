@@ -3,9 +3,9 @@
 #include <cmath>
 #include <vector>
 
-#include "ComputeRotationFromDirections.h"
-#include "CtvMatrix33.h"
-#include "ExpectMatrixNear.h"
+#include "stitch/ComputeRotationFromDirections.h"
+#include "numeric/CtvMatrix33.h"
+#include "numeric/tests/support/ExpectMatrixNear.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <random>
 
-#include "CtvCameraParameters.h"
-#include "CtvDisto1Camera.h"
-#include "ShotOverlap.h"
+#include "numeric/CtvCameraParameters.h"
+#include "numeric/CtvDisto1Camera.h"
+#include "stitch/ShotOverlap.h"
 
 namespace {
 

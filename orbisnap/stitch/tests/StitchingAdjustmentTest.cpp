@@ -8,11 +8,11 @@
 #include <limits>
 #include <vector>
 
-#include "CstFocalDistortionSearch.h"
-#include "CtvMosaic.h"
-#include "CtvQuaternion.h"
-#include "StitchResultCodes.h"
-#include "StitchingEngine.h"
+#include "stitch/CstFocalDistortionSearch.h"
+#include "stitch/CtvMosaic.h"
+#include "numeric/CtvQuaternion.h"
+#include "stitch/StitchResultCodes.h"
+#include "stitch/tests/support/StitchingEngine.h"
 
 namespace {
 

@@ -8,15 +8,15 @@
 #include <string>
 #include <utility>
 
-#include "CstStitchingComputationManual.h"
-#include "CtvHarrisPoint.h"
-#include "CtvImageT.h"
-#include "CtvMosaic.h"
-#include "FakeImageLender.h"
-#include "FakeProgress.h"
-#include "HarrisPoints.h"
-#include "StitchResultCodes.h"
-#include "StitchingEngine.h"
+#include "stitch/CstStitchingComputationManual.h"
+#include "numeric/CtvHarrisPoint.h"
+#include "image/CtvImageT.h"
+#include "stitch/CtvMosaic.h"
+#include "stitch/tests/support/FakeImageLender.h"
+#include "stitch/tests/support/FakeProgress.h"
+#include "numeric/HarrisPoints.h"
+#include "stitch/StitchResultCodes.h"
+#include "stitch/tests/support/StitchingEngine.h"
 
 namespace {
 

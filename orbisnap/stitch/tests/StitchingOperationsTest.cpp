@@ -12,16 +12,16 @@
 #include <utility>
 #include <vector>
 
-#include "CstRenderingData.h"
-#include "CtvImageT.h"
-#include "CtvIntTableMap.h"
-#include "CtvMosaic.h"
-#include "CtvPyramid.h"
-#include "EquirectangularTexture.h"
-#include "PanoramaScene.h"
-#include "ReferenceProjector.h"
-#include "StitchResultCodes.h"
-#include "StitchingEngine.h"
+#include "stitch/CstRenderingData.h"
+#include "image/CtvImageT.h"
+#include "framework/CtvIntTableMap.h"
+#include "stitch/CtvMosaic.h"
+#include "framework/CtvPyramid.h"
+#include "stitch/tests/support/EquirectangularTexture.h"
+#include "stitch/tests/support/PanoramaScene.h"
+#include "stitch/tests/support/ReferenceProjector.h"
+#include "stitch/StitchResultCodes.h"
+#include "stitch/tests/support/StitchingEngine.h"
 
 namespace {
 

@@ -10,13 +10,13 @@
 #include <set>
 #include <vector>
 
-#include "CtvImageT.h"
-#include "CtvMosaic.h"
-#include "CtvQuaternion.h"
-#include "PanoramaScene.h"
-#include "ReferenceProjector.h"
-#include "StitchResultCodes.h"
-#include "StitchingEngine.h"
+#include "image/CtvImageT.h"
+#include "stitch/CtvMosaic.h"
+#include "numeric/CtvQuaternion.h"
+#include "stitch/tests/support/PanoramaScene.h"
+#include "stitch/tests/support/ReferenceProjector.h"
+#include "stitch/StitchResultCodes.h"
+#include "stitch/tests/support/StitchingEngine.h"
 
 namespace {
 

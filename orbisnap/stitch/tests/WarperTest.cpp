@@ -3,11 +3,11 @@
 #include <cmath>
 #include <memory>
 
-#include "CstRenderingData.h"
-#include "CtvDisto1Camera.h"
-#include "CtvImageFloat.h"
-#include "CtvImageT.h"
-#include "CtvMosaic.h"
+#include "stitch/CstRenderingData.h"
+#include "numeric/CtvDisto1Camera.h"
+#include "image/CtvImageFloat.h"
+#include "image/CtvImageT.h"
+#include "stitch/CtvMosaic.h"
 #include "support/RenderEngine.h"
 
 namespace {

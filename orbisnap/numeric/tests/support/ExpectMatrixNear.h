@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "CtvMatrix33.h"
+#include "numeric/CtvMatrix33.h"
 
 inline void ExpectMatrixNear(const CtvMatrix33& a, const CtvMatrix33& b, double tolerance, const std::string& what = "")
 {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "CstStitchingComputationAuto.h"
+#include "stitch/CstStitchingComputationAuto.h"
 #include "FakeImageLender.h"
 #include "FakeProgress.h"
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "CtvImageT.h"
+#include "image/CtvImageT.h"
 
 namespace stitch_test {
 

@@ -5,7 +5,7 @@
 
 #include <map>
 
-#include "CtvComputationImage_Itf.h"
+#include "stitch/CtvComputationImage_Itf.h"
 
 class FakeImageLender : public virtual CtvComputationImage_Itf {
 public:

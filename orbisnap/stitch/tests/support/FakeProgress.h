@@ -2,7 +2,7 @@
 // Nth Continue on (and keeps answering false, as the real one does).
 #pragma once
 
-#include "CtvComputationProgress_Itf.h"
+#include "stitch/CtvComputationProgress_Itf.h"
 
 class FakeProgress : public virtual CtvComputationProgress_Itf {
 public:

@@ -4,7 +4,7 @@
 #include <limits>
 #include <stdexcept>
 
-#include "CtvImageT.h"
+#include "image/CtvImageT.h"
 
 namespace stitch_test {
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "CtvMosaic.h"
+#include "stitch/CtvMosaic.h"
 #include "EquirectangularTexture.h"
 #include "FakeImageLender.h"
 

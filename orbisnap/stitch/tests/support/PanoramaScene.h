@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "CtvImageT.h"
+#include "image/CtvImageT.h"
 #include "ReferenceProjector.h"
 
 class CtvMosaic;

@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "CtvCameraParameters.h"
-#include "CtvImageT.h"
+#include "numeric/CtvCameraParameters.h"
+#include "image/CtvImageT.h"
 
 namespace stitch_test {
 

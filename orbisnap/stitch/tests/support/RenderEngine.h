@@ -2,11 +2,11 @@
 // warper between them), over the fake progress and image services.
 #pragma once
 
-#include "CstRendererCube.h"
-#include "CstRendererCylinder.h"
-#include "CstRendererPlane.h"
-#include "CstRendererSphere.h"
-#include "CstRenderingData.h"
+#include "stitch/CstRendererCube.h"
+#include "stitch/CstRendererCylinder.h"
+#include "stitch/CstRendererPlane.h"
+#include "stitch/CstRendererSphere.h"
+#include "stitch/CstRenderingData.h"
 #include "FakeImageLender.h"
 #include "FakeProgress.h"
 

@@ -2,7 +2,7 @@
 // services, on one thread, as the engine tests use it.
 #pragma once
 
-#include "CstStitchingComputationManual.h"
+#include "stitch/CstStitchingComputationManual.h"
 #include "FakeImageLender.h"
 #include "FakeProgress.h"
 
