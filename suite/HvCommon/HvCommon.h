@@ -1,0 +1,59 @@
+/* The suite's utility library (HvCommon.dll, libHvCommon.so): settings files, formulas, feet-and-inch
+ * texts, rounding, folder lists, text lines, messages and the log file.
+ *
+ * Plain C exports. Text is UTF-8; 32-bit quantities are int32_t; handles are opaque pointers. Null
+ * arguments where a handle, name or buffer is needed give the failure value, never a crash. */
+#ifndef HVCOMMON_HVCOMMON_H
+#define HVCOMMON_HVCOMMON_H
+
+#include <stdint.h>
+
+#if defined(__GNUC__)
+#define HVCOMMON_API __attribute__((visibility("default")))
+#else
+#define HVCOMMON_API
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* ---- Settings (INI) files -------------------------------------------------------------------
+ * A handle names one file of the Windows profile functions: Windows-1252 on disk, UTF-8 here, the
+ * same file that GetPrivateProfileStringA and its siblings read. Each call reads or writes the file
+ * afresh, so other programs' changes are seen and nothing waits for mini_close. */
+typedef struct HvMiniFile HvMiniFile;
+
+enum {
+    HVCOMMON_MINI_READ_WRITE = 0, /* existing file only: never creates one */
+    HVCOMMON_MINI_READ_ONLY = 4 /* 6 is read only too */
+};
+
+/* folder null or empty: fileName is the whole path (Windows or POSIX; a bare name is a file of the
+ * suite's configuration folder, as for the profile functions). Null when the file does not exist
+ * or the mode is none of 0, 4 and 6. */
+HVCOMMON_API HvMiniFile* mini_open(const char* folder, const char* fileName, int32_t mode);
+/* Sets *file to null; a null file or handle is harmless. */
+HVCOMMON_API void mini_close(HvMiniFile** file);
+
+/* Reads return 0 when the key exists and its value is in the output, else non-zero with the output
+ * untouched. A text longer than *capacity - 1 bytes is cut at a character boundary; *capacity is
+ * only read. Numbers: a decimal integer that fits 32 bits; a finite decimal with a point. */
+HVCOMMON_API int32_t mini_read_string(HvMiniFile* file, const char* section, const char* key, char* buffer,
+                                      int32_t* capacity);
+HVCOMMON_API int32_t mini_read_long(HvMiniFile* file, const char* section, const char* key, int32_t* value);
+HVCOMMON_API int32_t mini_read_double(HvMiniFile* file, const char* section, const char* key, double* value);
+
+/* Writes return 0 when the key now holds the value; non-zero for a read-only handle, a text with a
+ * line break, a non-finite double or a file that cannot be written. Texts with blanks at either
+ * end or in quotes are stored quoted so that they read back as written; doubles are stored in the
+ * shortest form that reads back to the same value. */
+HVCOMMON_API int32_t mini_write_string(HvMiniFile* file, const char* section, const char* key, const char* text);
+HVCOMMON_API int32_t mini_write_long(HvMiniFile* file, const char* section, const char* key, int32_t value);
+HVCOMMON_API int32_t mini_write_double(HvMiniFile* file, const char* section, const char* key, double value);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

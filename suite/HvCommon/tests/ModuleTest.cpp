@@ -1,0 +1,38 @@
+#include <gtest/gtest.h>
+
+#include "HvCommon/HvCommon.h"
+#include "win/WinModule.h"
+
+namespace {
+
+// A host binds the library by its Windows name and finds every function by name; the functions it
+// binds are the ones the linked callers reach.
+TEST(HvCommonModule, EveryFunctionIsFoundByNameInTheModuleOfThatName)
+{
+    HMODULE module = LoadLibraryA("HvCommon.dll");
+    ASSERT_NE(module, nullptr) << "libHvCommon.so beside the test program";
+
+    struct Export {
+        const char* name;
+        void* linked;
+    };
+    const Export exports[] = {
+        {"mini_open", reinterpret_cast<void*>(&mini_open)},
+        {"mini_close", reinterpret_cast<void*>(&mini_close)},
+        {"mini_read_string", reinterpret_cast<void*>(&mini_read_string)},
+        {"mini_read_long", reinterpret_cast<void*>(&mini_read_long)},
+        {"mini_read_double", reinterpret_cast<void*>(&mini_read_double)},
+        {"mini_write_string", reinterpret_cast<void*>(&mini_write_string)},
+        {"mini_write_long", reinterpret_cast<void*>(&mini_write_long)},
+        {"mini_write_double", reinterpret_cast<void*>(&mini_write_double)},
+    };
+    for (const Export& e : exports)
+        EXPECT_EQ(reinterpret_cast<void*>(GetProcAddress(module, e.name)), e.linked) << e.name;
+
+    // What works behind the exports stays inside: HvMiniFile::Open(const char*, const char*, int).
+    EXPECT_EQ(GetProcAddress(module, "_ZN10HvMiniFile4OpenEPKcS1_i"), nullptr);
+
+    EXPECT_TRUE(FreeLibrary(module));
+}
+
+}  // namespace
