@@ -52,6 +52,27 @@ HVCOMMON_API int32_t mini_write_string(HvMiniFile* file, const char* section, co
 HVCOMMON_API int32_t mini_write_long(HvMiniFile* file, const char* section, const char* key, int32_t value);
 HVCOMMON_API int32_t mini_write_double(HvMiniFile* file, const char* section, const char* key, double value);
 
+/* ---- Formulas -------------------------------------------------------------------------------
+ * Numbers with '.' or ',' as decimal separator, + - * / ^ (right-associative, above the signs),
+ * parentheses, unary signs; blanks between tokens are ignored. Division by zero, a result that is
+ * not finite and nesting deeper than 256 levels are errors. */
+enum {
+    HVCOMMON_CALC_OK = 0,
+    HVCOMMON_CALC_SYNTAX = 1, /* a character that does not fit, or the text ends too early */
+    HVCOMMON_CALC_DIVISION_BY_ZERO = 2,
+    HVCOMMON_CALC_NOT_FINITE = 3,
+    HVCOMMON_CALC_TOO_DEEP = 4
+};
+
+/* The argument is not used (callers pass 7); clears the last error. */
+HVCOMMON_API void calc_init(int32_t options);
+/* status, when not null, holds at least five words: [0] 1 on success else 0, [1] the 1-based
+ * character position of the error (0 on success), [2] the error code, [3] the text's length in
+ * characters, [4] 0. *result is set only on success. Returns status[0]. */
+HVCOMMON_API int32_t calc_expression(const char* text, double* result, int32_t* status);
+/* The last calc_expression's error: position, code, text length and 0; null pointers are skipped. */
+HVCOMMON_API void calc_error(int32_t* position, int32_t* code, int32_t* length, int32_t* reserved);
+
 #ifdef __cplusplus
 }
 #endif

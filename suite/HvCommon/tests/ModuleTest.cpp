@@ -25,6 +25,9 @@ TEST(HvCommonModule, EveryFunctionIsFoundByNameInTheModuleOfThatName)
         {"mini_write_string", reinterpret_cast<void*>(&mini_write_string)},
         {"mini_write_long", reinterpret_cast<void*>(&mini_write_long)},
         {"mini_write_double", reinterpret_cast<void*>(&mini_write_double)},
+        {"calc_init", reinterpret_cast<void*>(&calc_init)},
+        {"calc_expression", reinterpret_cast<void*>(&calc_expression)},
+        {"calc_error", reinterpret_cast<void*>(&calc_error)},
     };
     for (const Export& e : exports)
         EXPECT_EQ(reinterpret_cast<void*>(GetProcAddress(module, e.name)), e.linked) << e.name;
