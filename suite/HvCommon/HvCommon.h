@@ -73,6 +73,31 @@ HVCOMMON_API int32_t calc_expression(const char* text, double* result, int32_t* 
 /* The last calc_expression's error: position, code, text length and 0; null pointers are skipped. */
 HVCOMMON_API void calc_error(int32_t* position, int32_t* code, int32_t* length, int32_t* reserved);
 
+/* ---- Feet-and-inch texts --------------------------------------------------------------------
+ * Format code 4: values in feet, written 5'-3 1/4"; 5: values in inches, written 63 1/32".
+ * Precision codes: 0 whole inches, 2 quarter inches, 18 sixteenths (feet), 5 32nds (inches).
+ * The parser takes F'-I N/D", F' I", F', I", I N/D and plain decimals (in the precision code's
+ * unit), with a sign in front, blanks, and '.' or ',' in decimals. */
+enum {
+    HVCOMMON_CONV_OK = 4096,
+    HVCOMMON_CONV_BAD_TEXT = 4097,
+    HVCOMMON_CONV_BAD_CODE = 4098,
+    HVCOMMON_CONV_OUT_OF_RANGE = 4099, /* not finite, or too large to write in steps */
+    HVCOMMON_CONV_NULL_ARGUMENT = 4100
+};
+enum { HVCOMMON_CONV_BUFFER_SIZE = 512 };
+
+HVCOMMON_API int32_t ConvStringToDouble(const char* text, int32_t precisionCode, double* value);
+/* roundingExponent: the value is first rounded as HvCommon_PRound does (callers pass -6). The text,
+ * never longer than the 512-byte buffer, is written only on success. */
+HVCOMMON_API int32_t ConvDoubleToString(double value, int32_t formatCode, int32_t precisionCode,
+                                        int32_t roundingExponent, char* buffer);
+
+/* ---- Rounding -------------------------------------------------------------------------------
+ * The value rounded half away from zero to a multiple of 10^exponent, decided on its decimal form
+ * with 15 significant digits (2.675 at -2 gives 2.68). Non-finite values come back unchanged. */
+HVCOMMON_API double HvCommon_PRound(double value, int32_t exponent);
+
 #ifdef __cplusplus
 }
 #endif

@@ -28,6 +28,9 @@ TEST(HvCommonModule, EveryFunctionIsFoundByNameInTheModuleOfThatName)
         {"calc_init", reinterpret_cast<void*>(&calc_init)},
         {"calc_expression", reinterpret_cast<void*>(&calc_expression)},
         {"calc_error", reinterpret_cast<void*>(&calc_error)},
+        {"ConvStringToDouble", reinterpret_cast<void*>(&ConvStringToDouble)},
+        {"ConvDoubleToString", reinterpret_cast<void*>(&ConvDoubleToString)},
+        {"HvCommon_PRound", reinterpret_cast<void*>(&HvCommon_PRound)},
     };
     for (const Export& e : exports)
         EXPECT_EQ(reinterpret_cast<void*>(GetProcAddress(module, e.name)), e.linked) << e.name;
