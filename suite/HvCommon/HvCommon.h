@@ -7,6 +7,7 @@
 #define HVCOMMON_HVCOMMON_H
 
 #include <stdint.h>
+#include <stdio.h>
 
 #if defined(__GNUC__)
 #define HVCOMMON_API __attribute__((visibility("default")))
@@ -97,6 +98,38 @@ HVCOMMON_API int32_t ConvDoubleToString(double value, int32_t formatCode, int32_
  * The value rounded half away from zero to a multiple of 10^exponent, decided on its decimal form
  * with 15 significant digits (2.675 at -2 gives 2.68). Non-finite values come back unchanged. */
 HVCOMMON_API double HvCommon_PRound(double value, int32_t exponent);
+
+/* ---- Folder lists ---------------------------------------------------------------------------- */
+enum {
+    HVCOMMON_ENTRY_FILE = 1,
+    HVCOMMON_ENTRY_FOLDER = 2
+};
+
+/* 272 bytes, no pointers: the name (cut to 255 bytes at a character boundary) and its kind. */
+typedef struct HvCommonEntry {
+    char name[256];
+    uint32_t flags; /* HVCOMMON_ENTRY_FILE or HVCOMMON_ENTRY_FOLDER */
+    uint8_t reserved[12]; /* zero */
+} HvCommonEntry;
+
+/* Lists the entries of folder whose names match pattern ('*' and '?', without regard to case; null
+ * or empty: every name), leaving out "." and "..", sorted by name. kinds: HVCOMMON_ENTRY_FILE and/or
+ * HVCOMMON_ENTRY_FOLDER (callers pass 3, both). Returns the count (0 with *entries null when
+ * nothing matches), -1 when the folder does not exist or cannot be read. */
+HVCOMMON_API int32_t HvCommon_Listdir(const char* folder, const char* pattern, int32_t kinds, HvCommonEntry** entries,
+                                      int32_t* count);
+/* Frees the array and sets *entries to null. */
+HVCOMMON_API void HvCommon_FreeEntries(HvCommonEntry** entries);
+
+/* ---- Text lines ------------------------------------------------------------------------------
+ * Bytes are passed through as they are in the file. */
+
+/* Reads the next line without its CR LF or LF into buffer (maxLength bytes with the terminating
+ * zero); the rest of a longer line is skipped. 0 when a line was read, -1 at the end of the file, on
+ * a read error or bad arguments. */
+HVCOMMON_API int32_t HvCommon_GetString(FILE* file, int32_t maxLength, char* buffer);
+/* Writes text and CR LF; flags is not used (callers pass 0). 0 on success, -1 on failure. */
+HVCOMMON_API int32_t HvCommon_PutString(FILE* file, const char* text, int32_t flags);
 
 #ifdef __cplusplus
 }

@@ -31,6 +31,10 @@ TEST(HvCommonModule, EveryFunctionIsFoundByNameInTheModuleOfThatName)
         {"ConvStringToDouble", reinterpret_cast<void*>(&ConvStringToDouble)},
         {"ConvDoubleToString", reinterpret_cast<void*>(&ConvDoubleToString)},
         {"HvCommon_PRound", reinterpret_cast<void*>(&HvCommon_PRound)},
+        {"HvCommon_Listdir", reinterpret_cast<void*>(&HvCommon_Listdir)},
+        {"HvCommon_FreeEntries", reinterpret_cast<void*>(&HvCommon_FreeEntries)},
+        {"HvCommon_GetString", reinterpret_cast<void*>(&HvCommon_GetString)},
+        {"HvCommon_PutString", reinterpret_cast<void*>(&HvCommon_PutString)},
     };
     for (const Export& e : exports)
         EXPECT_EQ(reinterpret_cast<void*>(GetProcAddress(module, e.name)), e.linked) << e.name;
