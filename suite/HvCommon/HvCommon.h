@@ -131,6 +131,16 @@ HVCOMMON_API int32_t HvCommon_GetString(FILE* file, int32_t maxLength, char* buf
 /* Writes text and CR LF; flags is not used (callers pass 0). 0 on success, -1 on failure. */
 HVCOMMON_API int32_t HvCommon_PutString(FILE* file, const char* text, int32_t flags);
 
+/* ---- Messages and the log file ---------------------------------------------------------------
+ * A message reads "source(line): text". It goes to the log file while logging is on, with the
+ * local time in front ("YYYY-MM-DD HH:MM:SS ") when the detail flag was given, else to stderr;
+ * nothing waits for a person. The two zero arguments are not used. */
+HVCOMMON_API void HvCommon_Message(const char* text, int32_t unused1, int32_t unused2, const char* source,
+                                   int32_t line);
+/* on 1: opens path (created when missing) for appending at once and logs there from now on; 1 on
+ * success, 0 when it cannot be opened (logging stays as it was). on 0: closes the log; returns 1. */
+HVCOMMON_API int32_t HvCommon_SetWriteToLogfile(int32_t on, const char* path, int32_t detail);
+
 #ifdef __cplusplus
 }
 #endif

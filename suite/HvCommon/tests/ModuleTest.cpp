@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "HvCommon/HvCommon.h"
+#include "HvCommon/HvCommonTest.h"
 #include "win/WinModule.h"
 
 namespace {
@@ -35,6 +36,11 @@ TEST(HvCommonModule, EveryFunctionIsFoundByNameInTheModuleOfThatName)
         {"HvCommon_FreeEntries", reinterpret_cast<void*>(&HvCommon_FreeEntries)},
         {"HvCommon_GetString", reinterpret_cast<void*>(&HvCommon_GetString)},
         {"HvCommon_PutString", reinterpret_cast<void*>(&HvCommon_PutString)},
+        {"HvCommon_Message", reinterpret_cast<void*>(&HvCommon_Message)},
+        {"HvCommon_SetWriteToLogfile", reinterpret_cast<void*>(&HvCommon_SetWriteToLogfile)},
+        {"HvCommonTest_MessageCount", reinterpret_cast<void*>(&HvCommonTest_MessageCount)},
+        {"HvCommonTest_Message", reinterpret_cast<void*>(&HvCommonTest_Message)},
+        {"HvCommonTest_ClearMessages", reinterpret_cast<void*>(&HvCommonTest_ClearMessages)},
     };
     for (const Export& e : exports)
         EXPECT_EQ(reinterpret_cast<void*>(GetProcAddress(module, e.name)), e.linked) << e.name;
