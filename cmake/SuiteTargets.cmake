@@ -37,3 +37,22 @@ function(suite_benchmark name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} benchmark::benchmark benchmark::benchmark_main)
   suite_warnings(${name})
 endfunction()
+
+# suite_module(<name> SOURCES ... [DEPENDS ...] [PRIVATE_DEPENDS ...]): a shared library of the suite,
+# lib<name>.so, which hosts load as "<name>.dll" (win/WinModule.h) or link against. Its own code
+# exports only what it marks with default visibility; every symbol is resolved when it is linked.
+# The static libraries it takes in (the platform layer) keep their symbols visible, so that in a
+# host that carries the layer too the process uses one copy of it, with one state (handles, clocks,
+# last error), as every module of a Windows process shares the system's libraries. Headers are
+# included by the module's folder name: "HvCommon/HvCommon.h".
+function(suite_module name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS;PRIVATE_DEPENDS" ${ARGN})
+  add_library(${name} SHARED ${ARG_SOURCES})
+  set_target_properties(${name} PROPERTIES
+    C_VISIBILITY_PRESET hidden CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  get_filename_component(include_root ${CMAKE_CURRENT_SOURCE_DIR} DIRECTORY)
+  target_include_directories(${name} PUBLIC ${include_root})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPENDS} PRIVATE ${ARG_PRIVATE_DEPENDS})
+  target_link_options(${name} PRIVATE LINKER:-z,defs)
+  suite_warnings(${name})
+endfunction()

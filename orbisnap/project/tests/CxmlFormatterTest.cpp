@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
-#include <locale>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -11,6 +10,7 @@
 #include "project/CxmlFormatter.h"
 #include "project/CxmlTranscoder.h"
 #include "XmlTestFiles.h"
+#include "win/testing/GlobalLocale.h"
 
 namespace {
 
@@ -142,32 +142,9 @@ TEST(CxmlFormatter, EscapesWhatXmlWouldNotReadBack)
     EXPECT_EQ(AttributeText([](CxmlFormatter& f) { f.WriteText(std::string_view("1 <2>\0hidden", 12)); }), "1 <2>");
 }
 
-// Sets the C library's and the C++ global locale for the life of the object.
-class GlobalLocale {
-public:
-    explicit GlobalLocale(const char* name) : m_oldC(std::setlocale(LC_ALL, nullptr))
-    {
-        m_active = std::setlocale(LC_ALL, name) != nullptr;
-        if (m_active)
-            m_oldGlobal = std::locale::global(std::locale(name));
-    }
-    ~GlobalLocale()
-    {
-        std::setlocale(LC_ALL, m_oldC.c_str());
-        if (m_active)
-            std::locale::global(m_oldGlobal);
-    }
-    bool Active() const { return m_active; }
-
-private:
-    std::string m_oldC;
-    std::locale m_oldGlobal;
-    bool m_active = false;
-};
-
 TEST(CxmlFormatter, NumbersIgnoreTheUsersLocale)
 {
-    GlobalLocale french("fr_FR.UTF-8");
+    win::testing::GlobalLocale french("fr_FR.UTF-8");
     ASSERT_TRUE(french.Active()) << "the locale fr_FR.UTF-8 is missing: run scripts/setup";
     ASSERT_EQ(std::localeconv()->decimal_point, std::string(","));
     EXPECT_EQ(AttributeText([](CxmlFormatter& f) {

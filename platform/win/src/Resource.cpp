@@ -188,9 +188,7 @@ int LoadStringA(HINSTANCE module, UINT id, LPSTR buffer, int bufferMax)
             for (size_t c = 0; c < length; ++c)
                 text[c] = static_cast<char16_t>(ReadLittleEndian16(block->data + offset + 2 * c));
             const std::string utf8 = win::Utf16ToUtf8(text);
-            size_t n = std::min(utf8.size(), static_cast<size_t>(bufferMax - 1));
-            while (n > 0 && n < utf8.size() && (static_cast<unsigned char>(utf8[n]) & 0xC0) == 0x80)
-                --n;  // never cut a character in two
+            const size_t n = win::Utf8CutLength(utf8, static_cast<size_t>(bufferMax - 1));
             std::memcpy(buffer, utf8.data(), n);
             buffer[n] = '\0';
             return static_cast<int>(n);

@@ -3,6 +3,7 @@
 #include <locale.h>
 #include <wctype.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 
@@ -198,6 +199,14 @@ std::string Utf8ToWindows1252(std::string_view utf8, char replacement)
         out += mapped;
     }
     return out;
+}
+
+size_t Utf8CutLength(std::string_view utf8, size_t maxBytes)
+{
+    size_t length = std::min(utf8.size(), maxBytes);
+    while (length > 0 && length < utf8.size() && (static_cast<unsigned char>(utf8[length]) & 0xC0) == 0x80)
+        --length;  // utf8[length], the first byte left out, continues a character
+    return length;
 }
 
 std::string FoldCase(std::string_view utf8)

@@ -21,6 +21,10 @@ std::optional<std::string> Utf16ToUtf8Strict(std::u16string_view utf16);
 std::string Windows1252ToUtf8(std::string_view text);
 std::string Utf8ToWindows1252(std::string_view utf8, char replacement = '?');
 
+// The length of the longest start of utf8 within maxBytes that does not cut a character in two,
+// for texts copied into fixed buffers.
+size_t Utf8CutLength(std::string_view utf8, size_t maxBytes);
+
 // Upper-case form of a name for comparisons that ignore case (registry keys, profile sections),
 // one character at a time with the simple Unicode mapping, as Windows compares such names.
 std::string FoldCase(std::string_view utf8);
