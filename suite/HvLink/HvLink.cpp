@@ -2,14 +2,14 @@
 // listener, the call log and the protocol faults. Calls out (to the listener or a table) are made
 // with no lock held and on copies, so a callee may call back at once and nothing it changes can
 // disturb a walk in progress.
-#include "HvLink.h"
+#include "HvLink/HvLink.h"
 
 #include <algorithm>
 #include <initializer_list>
 #include <mutex>
 #include <optional>
 
-#include "HvLinkHost.h"
+#include "HvLink/HvLinkHost.h"
 
 namespace hvlink {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "HvLink.h"
+#include "HvLink/HvLink.h"
 
 namespace hvlink {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "HvLink.h"
-#include "HvLinkHost.h"
+#include "HvLink/HvLink.h"
+#include "HvLink/HvLinkHost.h"
 #include "win/WinModule.h"
 
 namespace {
