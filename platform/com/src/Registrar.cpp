@@ -275,6 +275,10 @@ private:
         if (m_position >= m_text.size())
             return t;
         const char c = m_text[m_position];
+        if (IsControl(c)) {
+            Fail(t.line, "a control character stands in the script");
+            return t;
+        }
         if (c == '{' && IsBracedName(m_position)) {
             const size_t end = m_text.find('}', m_position);
             t.kind = Token::Word;
@@ -297,6 +301,11 @@ private:
                 }
                 if (m_text[m_position] == '\n')
                     ++m_line;
+                if (IsControl(m_text[m_position]) && m_text[m_position] != '\t') {
+                    Fail(m_line, "a control character stands in a quoted text");
+                    t.kind = Token::End;
+                    return t;
+                }
                 if (m_text[m_position] == '\'') {
                     if (m_position + 1 < m_text.size() && m_text[m_position + 1] == '\'') {
                         t.text.push_back('\'');
@@ -312,12 +321,21 @@ private:
         t.kind = Token::Word;
         while (m_position < m_text.size()) {
             const char w = m_text[m_position];
-            if (std::isspace(static_cast<unsigned char>(w)) || w == '{' || w == '}' || w == '=' || w == '\'')
+            if (std::isspace(static_cast<unsigned char>(w)) || w == '{' || w == '}' || w == '=' || w == '\'' ||
+                IsControl(w))
                 break;
             t.text.push_back(w);
             ++m_position;
         }
         return t;
+    }
+
+    // Neither names nor texts hold control characters (the registry refuses them in names, and a
+    // zero would cut a text short); line ends and tabs between tokens are blanks.
+    static bool IsControl(char c)
+    {
+        const auto u = static_cast<unsigned char>(c);
+        return (u < 0x20 && c != '\n' && c != '\r' && c != '\t') || u == 0x7F;
     }
 
     // A name in braces ("{4C5F1640-...}") rather than a block: text up to the closing brace

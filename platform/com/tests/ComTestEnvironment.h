@@ -33,6 +33,8 @@ inline void DumpKey(HKEY root, const std::string& path, std::string& out)
             break;
         std::string shown = type == REG_DWORD ? std::to_string(data[0] | data[1] << 8 | data[2] << 16 | data[3] << 24)
                                               : std::string(reinterpret_cast<char*>(data), dataLength);
+        if (type == REG_SZ && !shown.empty() && shown.back() == '\0')
+            shown.pop_back();
         out += path + " : " + std::string(name, nameLength) + " = " + std::to_string(type) + " " + shown + "\n";
     }
     for (DWORD i = 0;; ++i) {
