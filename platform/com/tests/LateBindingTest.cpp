@@ -106,10 +106,18 @@ TEST_F(LateBinding, PropertiesAreReadAndWritten)
     ASSERT_EQ(object.GetProperty(comtest::kCaption, &caption), S_OK);
     EXPECT_EQ(com::Utf8FromBstr(caption.bstrVal), "Kitchen");
 
-    // The object's value (its property DISPID_VALUE) is what it converts to.
+    // The object's value (its property DISPID_VALUE) is what it converts to; as an IUnknown it
+    // converts to its IDispatch.
     CComVariant asObject(static_cast<IDispatch*>(object.p));
     ASSERT_EQ(asObject.ChangeType(VT_BSTR), S_OK);
     EXPECT_EQ(com::Utf8FromBstr(asObject.bstrVal), "Kitchen");
+    CComPtr<IUnknown> identity;
+    ASSERT_EQ(object->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&identity)), S_OK);
+    CComVariant asUnknown(identity.p);
+    ASSERT_EQ(asUnknown.ChangeType(VT_DISPATCH), S_OK);
+    EXPECT_EQ(asUnknown.pdispVal, object.p);
+    EXPECT_EQ(asUnknown.ChangeType(VT_I4), DISP_E_TYPEMISMATCH) << "its value \"Kitchen\" is no number";
+    EXPECT_EQ(asUnknown.vt, VT_DISPATCH);
 
     // A put without the named argument is refused, as is a put of a read-only member.
     DISPPARAMS unnamed{&caption, nullptr, 1, 0};

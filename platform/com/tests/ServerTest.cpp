@@ -262,6 +262,10 @@ TEST_F(ComTest, MissingOrBrokenServersGiveFailuresAndNoObject)
     SetText(HKEY_CLASSES_ROOT, "CLSID\\" + com::GuidToString(noEntry) + "\\InprocServer32", nullptr,
             ServerFolder() + "\\libComNoEntry.so");
     SetText(HKEY_CLASSES_ROOT, "Broken.ProgId\\CLSID", nullptr, "{not a class id}");
+    // A class the server module does not serve, registered to it all the same.
+    SetText(HKEY_CLASSES_ROOT, "CLSID\\" + com::GuidToString(unknown) + "\\InprocServer32", nullptr,
+            ServerFolder() + "\\libComTestServer.so");
+    const CLSID unregistered{0x1, 0x2, 0x3, {5, 5, 5, 5, 5, 5, 5, 5}};
 
     struct Case {
         const char* what;
@@ -270,7 +274,8 @@ TEST_F(ComTest, MissingOrBrokenServersGiveFailuresAndNoObject)
         HRESULT expected;
     };
     const Case cases[] = {
-        {"unknown class id", unknown, CLSCTX_INPROC_SERVER, REGDB_E_CLASSNOTREG},
+        {"unknown class id", unregistered, CLSCTX_INPROC_SERVER, REGDB_E_CLASSNOTREG},
+        {"class the module does not serve", unknown, CLSCTX_INPROC_SERVER, CLASS_E_CLASSNOTAVAILABLE},
         {"module missing", missingModule, CLSCTX_INPROC_SERVER, HRESULT_FROM_WIN32(ERROR_MOD_NOT_FOUND)},
         {"module does not load", notALibrary, CLSCTX_INPROC_SERVER, HRESULT_FROM_WIN32(ERROR_BAD_EXE_FORMAT)},
         {"no DllGetClassObject", noEntry, CLSCTX_INPROC_SERVER, CO_E_ERRORINDLL},
