@@ -1,5 +1,6 @@
 #include "com/Guid.h"
 
+#include <charconv>
 #include <cstdio>
 #include <random>
 
@@ -8,17 +9,6 @@
 namespace {
 
 constexpr size_t kGuidTextLength = 38;  // braces, 32 hex digits, 4 hyphens
-
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 // The OLE text as ASCII; nullopt when a character is not ASCII (no id text holds one).
 std::optional<std::string> AsciiOf(LPCOLESTR text)
@@ -69,12 +59,11 @@ std::optional<GUID> GuidFromString(std::string_view text)
     for (const int group : {4, 2, 2, 2, 6}) {
         if (byte > 0 && text[position++] != '-')
             return std::nullopt;
-        for (int i = 0; i < group; ++i, ++byte) {
-            const int high = HexValue(text[position++]);
-            const int low = HexValue(text[position++]);
-            if (high < 0 || low < 0)
+        for (int i = 0; i < group; ++i, ++byte, position += 2) {
+            const char* digits = text.data() + position;
+            const auto parsed = std::from_chars(digits, digits + 2, bytes[byte], 16);
+            if (parsed.ec != std::errc() || parsed.ptr != digits + 2)
                 return std::nullopt;
-            bytes[byte] = static_cast<uint8_t>(high << 4 | low);
         }
     }
     return GuidFromBytes(bytes);
