@@ -1,0 +1,30 @@
+# suite_test_module(<name> TESTS <library> SOURCES ... [USES <libraries>] [RESOURCES <script.rc>])
+# A shared library that the tests of <library> load at run time as "<name>.dll" (lib<name>.so,
+# built beside the test program <library>_tests, where the module loader looks first), such as an
+# in-process COM server or a control.
+#
+# Like a Windows module that imports from the system's libraries, the module takes the code of the
+# platform libraries it USES from the test program, which carries them whole and exports them: one
+# window system, one registry, one COM run time in the process, and nothing of them in the module
+# that would outlive its unloading. Its own code is built without unique symbols, which would make
+# the dynamic loader keep it loaded for good, so that FreeLibrary really unloads it.
+function(suite_test_module name)
+  if(NOT SUITE_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "TESTS;RESOURCES" "SOURCES;USES" ${ARGN})
+  set(program ${ARG_TESTS}_tests)
+  add_library(${name} MODULE ${ARG_SOURCES})
+  suite_warnings(${name})
+  target_compile_options(${name} PRIVATE -fno-gnu-unique)
+  foreach(library ${ARG_USES})
+    target_include_directories(${name} PRIVATE $<TARGET_PROPERTY:${library},INTERFACE_INCLUDE_DIRECTORIES>)
+    target_link_options(${program} PRIVATE "SHELL:-Wl,--whole-archive $<TARGET_FILE:${library}> -Wl,--no-whole-archive")
+    target_link_libraries(${program} PRIVATE ${library})
+  endforeach()
+  if(ARG_RESOURCES)
+    suite_resources(${name} ${ARG_RESOURCES})
+  endif()
+  set_target_properties(${program} PROPERTIES ENABLE_EXPORTS ON)
+  add_dependencies(${program} ${name})
+endfunction()

@@ -1,0 +1,36 @@
+// Scalar types shared by the COM layer: OLE text, dispatch ids, locale ids, 64-bit counts.
+#pragma once
+
+#include "win/WinTypes.h"
+
+// OLE text is UTF-16 on every side of the layer; win::Utf8ToUtf16 and win::Utf16ToUtf8 convert.
+using OLECHAR = char16_t;
+using LPOLESTR = OLECHAR*;
+using LPCOLESTR = const OLECHAR*;
+// A length-prefixed OLE string from SysAllocString (com/Bstr.h); null stands for the empty string.
+using BSTR = OLECHAR*;
+
+using SCODE = LONG;
+using LCID = DWORD;
+using DISPID = LONG;
+using MEMBERID = DISPID;
+using VARTYPE = WORD;
+using VARIANT_BOOL = SHORT;
+using DATE = double;  // days since 1899-12-30
+
+constexpr VARIANT_BOOL VARIANT_TRUE = -1;
+constexpr VARIANT_BOOL VARIANT_FALSE = 0;
+
+constexpr LCID LOCALE_USER_DEFAULT = 0x0400;
+constexpr LCID LOCALE_SYSTEM_DEFAULT = 0x0800;
+
+union ULARGE_INTEGER {
+    struct {
+        DWORD LowPart;
+        DWORD HighPart;
+    } u;
+    ULONGLONG QuadPart;
+};
+
+static_assert(sizeof(OLECHAR) == 2 && sizeof(VARIANT_BOOL) == 2 && sizeof(DISPID) == 4);
+static_assert(sizeof(ULARGE_INTEGER) == 8);
