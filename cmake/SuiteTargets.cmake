@@ -1,12 +1,16 @@
 # One folder is one static library named after its path (platform_win, orbisnap_core),
 # with its tests in <folder>/tests built into one executable <name>_tests.
 
-# suite_library(<name> SOURCES ... [DEPENDS ...] [PRIVATE_DEPENDS ...])
-# Public headers live in <folder>/include when the folder has one, else in the folder itself.
+# suite_library(<name> SOURCES ... [DEPENDS ...] [PRIVATE_DEPENDS ...] [INCLUDE_ROOT <dir>])
+# Public headers live in <folder>/include when the folder has one, else in the folder itself. With
+# INCLUDE_ROOT they are included by their path below that directory instead ("core/CtvString.h"
+# from orbisnap/), so that an include line names the library it reaches.
 function(suite_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS;PRIVATE_DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "INCLUDE_ROOT" "SOURCES;DEPENDS;PRIVATE_DEPENDS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
-  if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/include)
+  if(ARG_INCLUDE_ROOT)
+    target_include_directories(${name} PUBLIC ${ARG_INCLUDE_ROOT})
+  elseif(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/include)
     target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include)
   else()
     target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
