@@ -19,14 +19,20 @@ function(suite_library name)
   suite_warnings(${name})
 endfunction()
 
-# suite_tests(<name> SOURCES ... [DEPENDS ...]): the test executable of library <name>.
+# suite_tests(<name> SOURCES ... [DEPENDS ...] [LIBRARY <library>]): the test executable of library
+# <name>. LIBRARY names the library it links instead, when the folder's tests test one built on it.
 function(suite_tests name)
   if(NOT SUITE_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "LIBRARY" "SOURCES;DEPENDS" ${ARGN})
+  if(NOT ARG_LIBRARY)
+    set(ARG_LIBRARY ${name})
+  endif()
   add_executable(${name}_tests ${ARG_SOURCES})
-  target_link_libraries(${name}_tests PRIVATE ${name} ${ARG_DEPENDS} GTest::gtest GTest::gtest_main Threads::Threads)
+  # Each library after the ones that need it, so that a link line names no library twice.
+  target_link_libraries(${name}_tests PRIVATE ${ARG_DEPENDS} ${ARG_LIBRARY} GTest::gtest_main GTest::gtest
+                                              Threads::Threads)
   suite_warnings(${name}_tests)
   # Discovery at test time keeps the build from running every test binary. The suite's settings
   # (registry, profile files) go to a folder of the build, never to the user's own.
