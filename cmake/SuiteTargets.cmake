@@ -1,12 +1,16 @@
 # One folder is one static library named after its path (platform_win, orbisnap_core),
 # with its tests in <folder>/tests built into one executable <name>_tests.
 
-# suite_library(<name> SOURCES ... [DEPENDS ...] [PRIVATE_DEPENDS ...])
-# Public headers live in <folder>/include when the folder has one, else in the folder itself.
+# suite_library(<name> SOURCES ... [DEPENDS ...] [PRIVATE_DEPENDS ...] [INCLUDE_ROOT <dir>])
+# Public headers live in <folder>/include when the folder has one, else in the folder itself. With
+# INCLUDE_ROOT they are included by their path below that directory instead ("core/CtvString.h"
+# from orbisnap/), so that an include line names the library it reaches.
 function(suite_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS;PRIVATE_DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "INCLUDE_ROOT" "SOURCES;DEPENDS;PRIVATE_DEPENDS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
-  if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/include)
+  if(ARG_INCLUDE_ROOT)
+    target_include_directories(${name} PUBLIC ${ARG_INCLUDE_ROOT})
+  elseif(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/include)
     target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include)
   else()
     target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
@@ -15,14 +19,20 @@ function(suite_library name)
   suite_warnings(${name})
 endfunction()
 
-# suite_tests(<name> SOURCES ... [DEPENDS ...]): the test executable of library <name>.
+# suite_tests(<name> SOURCES ... [DEPENDS ...] [LIBRARY <library>]): the test executable of library
+# <name>. LIBRARY names the library it links instead, when the folder's tests test one built on it.
 function(suite_tests name)
   if(NOT SUITE_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "LIBRARY" "SOURCES;DEPENDS" ${ARGN})
+  if(NOT ARG_LIBRARY)
+    set(ARG_LIBRARY ${name})
+  endif()
   add_executable(${name}_tests ${ARG_SOURCES})
-  target_link_libraries(${name}_tests PRIVATE ${name} ${ARG_DEPENDS} GTest::gtest GTest::gtest_main Threads::Threads)
+  # Each library after the ones that need it, so that a link line names no library twice.
+  target_link_libraries(${name}_tests PRIVATE ${ARG_DEPENDS} ${ARG_LIBRARY} GTest::gtest_main GTest::gtest
+                                              Threads::Threads)
   suite_warnings(${name}_tests)
   # Discovery at test time keeps the build from running every test binary. The suite's settings
   # (registry, profile files) go to a folder of the build, never to the user's own.

@@ -1,7 +1,7 @@
 #include "CtvPath.h"
 
 #include "Paths.h"
-#include "RelativePaths.h"
+#include "detail/RelativePaths.h"
 #include "VolumeNames.h"
 #include "win/WinFile.h"
 #include "win/WinVolume.h"

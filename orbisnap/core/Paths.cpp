@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "RelativePaths.h"
+#include "detail/RelativePaths.h"
 #include "win/WinError.h"
 #include "win/WinFile.h"
 #include "win/WinShell.h"

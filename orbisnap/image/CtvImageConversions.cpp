@@ -7,7 +7,7 @@
 #include <cstring>
 #include <memory>
 
-#include "PixelTraits.h"
+#include "detail/PixelTraits.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "PixelTraits.h"
+#include "detail/PixelTraits.h"
 
 namespace {
 

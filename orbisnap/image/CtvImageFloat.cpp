@@ -8,7 +8,7 @@
 
 #include "CtvPNMSaver.h"
 #include "core/CtvString.h"
-#include "PixelTraits.h"
+#include "detail/PixelTraits.h"
 #include "mfc/CArchive.h"
 #include "mfc/CArchiveException.h"
 #include "mfc/CFile.h"

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "CtvImageT.h"
-#include "PixelTraits.h"
+#include "detail/PixelTraits.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <new>
 
 #include "core/CtvPoolHeap.h"
-#include "PixelTraits.h"
+#include "detail/PixelTraits.h"
 #include "quicktime/GWorld.h"
 #include "win/WinBitmap.h"
 #include "win/WinGdiObjects.h"

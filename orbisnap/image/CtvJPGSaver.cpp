@@ -5,7 +5,7 @@
 #include <new>
 
 #include "CtvImageT.h"
-#include "JpegErrorManager.h"
+#include "detail/JpegErrorManager.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "PixelTraits.h"
-#include "PngLibrary.h"
+#include "detail/PixelTraits.h"
+#include "detail/PngLibrary.h"
 
 namespace {
 

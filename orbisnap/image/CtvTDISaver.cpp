@@ -4,8 +4,8 @@
 #include <new>
 #include <vector>
 
-#include "CodecStream.h"
-#include "PixelTraits.h"
+#include "detail/CodecStream.h"
+#include "detail/PixelTraits.h"
 
 using namespace codec_stream;
 

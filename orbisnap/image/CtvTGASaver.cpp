@@ -5,8 +5,8 @@
 #include <new>
 #include <vector>
 
-#include "CodecStream.h"
-#include "PixelTraits.h"
+#include "detail/CodecStream.h"
+#include "detail/PixelTraits.h"
 #include "win/WinTime.h"
 
 using namespace codec_stream;

@@ -8,7 +8,7 @@
 #include <new>
 #include <vector>
 
-#include "PixelTraits.h"
+#include "detail/PixelTraits.h"
 
 namespace {
 

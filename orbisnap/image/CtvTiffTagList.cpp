@@ -7,7 +7,7 @@
 #include <new>
 #include <string>
 
-#include "CodecStream.h"
+#include "detail/CodecStream.h"
 #include "CtvImageLoaderList.h"
 #include "CtvImageT.h"
 #include "win/AtomicFile.h"

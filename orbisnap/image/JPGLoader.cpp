@@ -4,8 +4,8 @@
 #include <new>
 
 #include "CtvImageT.h"
-#include "JpegErrorManager.h"
-#include "PixelRectangle.h"
+#include "detail/JpegErrorManager.h"
+#include "detail/PixelRectangle.h"
 
 namespace {
 

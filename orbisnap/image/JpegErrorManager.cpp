@@ -1,4 +1,4 @@
-#include "JpegErrorManager.h"
+#include "detail/JpegErrorManager.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <new>
 
-#include "CodecStream.h"
+#include "detail/CodecStream.h"
 #include "CtvImageT.h"
-#include "PngLibrary.h"
+#include "detail/PngLibrary.h"
 
 namespace {
 

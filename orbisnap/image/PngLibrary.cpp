@@ -1,4 +1,4 @@
-#include "PngLibrary.h"
+#include "detail/PngLibrary.h"
 
 namespace {
 

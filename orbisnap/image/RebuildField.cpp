@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "PixelTraits.h"
+#include "detail/PixelTraits.h"
 
 namespace {
 

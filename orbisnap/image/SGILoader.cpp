@@ -4,9 +4,9 @@
 #include <new>
 #include <vector>
 
-#include "CodecStream.h"
-#include "PixelRectangle.h"
-#include "PixelTraits.h"
+#include "detail/CodecStream.h"
+#include "detail/PixelRectangle.h"
+#include "detail/PixelTraits.h"
 
 using namespace codec_stream;
 

@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
-#include "CodecStream.h"
-#include "PixelRectangle.h"
-#include "PixelTraits.h"
+#include "detail/CodecStream.h"
+#include "detail/PixelRectangle.h"
+#include "detail/PixelTraits.h"
 #include "win/HandleTable.h"
 #include "win/WinFile.h"
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "mthInternal.h"
+#include "detail/mthInternal.h"
 
 CtvMthMatrix::CtvMthMatrix(int32_t rows, int32_t cols) : record(mthMatAlloc(rows, cols, 0)) {}
 

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "LapackBlas.h"
-#include "mthInternal.h"
+#include "detail/LapackBlas.h"
+#include "detail/mthInternal.h"
 
 void mthSymmetricRankUpdate(const MthMatrix& m, double alpha, double* out)
 {

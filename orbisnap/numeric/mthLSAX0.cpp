@@ -6,9 +6,9 @@
 #include <initializer_list>
 #include <limits>
 
-#include "LapackBlas.h"
+#include "detail/LapackBlas.h"
 #include "mthAlphaMtM.h"
-#include "mthInternal.h"
+#include "detail/mthInternal.h"
 #include "mthMatMult.h"
 #include "mthMatTrp.h"
 #include "mthMatVect.h"

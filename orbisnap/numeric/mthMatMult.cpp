@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "LapackBlas.h"
-#include "mthInternal.h"
+#include "detail/LapackBlas.h"
+#include "detail/mthInternal.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "mthInternal.h"
+#include "detail/mthInternal.h"
 
 MthMatrix mthMatTranspose(MthMatrix m)
 {

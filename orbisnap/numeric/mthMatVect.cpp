@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "LapackBlas.h"
-#include "mthInternal.h"
+#include "detail/LapackBlas.h"
+#include "detail/mthInternal.h"
 
 namespace {
 

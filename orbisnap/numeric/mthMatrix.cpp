@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "mthInternal.h"
+#include "detail/mthInternal.h"
 
 MthMatrix mthMatAlloc(int32_t count1, int32_t count2, int zeroFill)
 {

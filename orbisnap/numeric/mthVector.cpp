@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "mthInternal.h"
+#include "detail/mthInternal.h"
 
 MthVector mthVectorAlloc(int32_t dimension, int zeroFill)
 {

@@ -24,7 +24,7 @@
 #include "CtvmlText.h"
 #include "core/ElementIds.h"
 #include "core/Paths.h"
-#include "ProjectLoad.h"
+#include "detail/ProjectLoad.h"
 
 namespace {
 

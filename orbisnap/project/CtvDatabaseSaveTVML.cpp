@@ -24,8 +24,8 @@
 #include "CxmlFormatter.h"
 #include "core/ElementIds.h"
 #include "core/Paths.h"
-#include "ProjectCameraRules.h"
-#include "ProjectSave.h"
+#include "detail/ProjectCameraRules.h"
+#include "detail/ProjectSave.h"
 #include "win/AtomicFile.h"
 #include "win/WinPath.h"
 

@@ -1,4 +1,4 @@
-#include "ProjectCameraRules.h"
+#include "detail/ProjectCameraRules.h"
 
 #include <cmath>
 

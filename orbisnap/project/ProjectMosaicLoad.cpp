@@ -23,8 +23,8 @@
 #include "CtvmlVertex.h"
 #include "core/ElementIds.h"
 #include "core/Paths.h"
-#include "ProjectCameraRules.h"
-#include "ProjectLoad.h"
+#include "detail/ProjectCameraRules.h"
+#include "detail/ProjectLoad.h"
 #include "numeric/TruncToInt.h"
 
 namespace project_load {

@@ -24,8 +24,8 @@
 #include "CtvmlText.h"
 #include "CtvmlVertex.h"
 #include "core/ElementIds.h"
-#include "ProjectCameraRules.h"
-#include "ProjectLoad.h"
+#include "detail/ProjectCameraRules.h"
+#include "detail/ProjectLoad.h"
 
 namespace project_load {
 

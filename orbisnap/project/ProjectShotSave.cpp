@@ -24,8 +24,8 @@
 #include "CtvmlVertex.h"
 #include "core/ElementIds.h"
 #include "core/Paths.h"
-#include "ProjectCameraRules.h"
-#include "ProjectSave.h"
+#include "detail/ProjectCameraRules.h"
+#include "detail/ProjectSave.h"
 
 namespace project_save {
 

@@ -10,7 +10,7 @@
 #include "CstStitchingComputationBasic.h"
 #include "CtvArray.h"
 #include "CtvMosaic.h"
-#include "SaturatingCount.h"
+#include "detail/SaturatingCount.h"
 #include "ShotOverlap.h"
 #include "StitchResultCodes.h"
 #include "numeric/TruncToInt.h"

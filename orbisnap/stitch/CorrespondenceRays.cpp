@@ -1,4 +1,4 @@
-#include "CorrespondenceRays.h"
+#include "detail/CorrespondenceRays.h"
 
 #include "numeric/CtvDisto1Camera.h"
 

@@ -14,7 +14,7 @@
 #include "framework/CtvPyramid.h"
 #include "numeric/HarrisPoints.h"
 #include "numeric/RecursiveImageFilters.h"
-#include "ShotImageLoan.h"
+#include "detail/ShotImageLoan.h"
 #include "StitchResultCodes.h"
 
 namespace {

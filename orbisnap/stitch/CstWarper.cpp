@@ -15,8 +15,8 @@
 #include "CtvMosaic.h"
 #include "numeric/CtvTriangulation.h"
 #include "ExposureCorrection.h"
-#include "SaturatingCount.h"
-#include "ShotImageLoan.h"
+#include "detail/SaturatingCount.h"
+#include "detail/ShotImageLoan.h"
 #include "numeric/TruncToInt.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "numeric/CtvDisto1Camera.h"
 #include "numeric/CtvImageRegistration.h"
 #include "image/CtvImageT.h"
-#include "ShotImageLoan.h"
+#include "detail/ShotImageLoan.h"
 
 namespace {
 

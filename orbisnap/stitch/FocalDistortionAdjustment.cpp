@@ -15,7 +15,7 @@
 #include "numeric/CtvDisto1Camera.h"
 #include "image/CtvImageT.h"
 #include "CtvMosaic.h"
-#include "ShotImageLoan.h"
+#include "detail/ShotImageLoan.h"
 #include "StitchResultCodes.h"
 
 namespace {

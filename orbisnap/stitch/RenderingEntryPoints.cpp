@@ -15,8 +15,8 @@
 #include "framework/CtvIntTableMap.h"
 #include "CtvMosaic.h"
 #include "ExposureCorrection.h"
-#include "SaturatingCount.h"
-#include "ShotImageLoan.h"
+#include "detail/SaturatingCount.h"
+#include "detail/ShotImageLoan.h"
 #include "ShotOverlap.h"
 
 namespace {

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "ComputeRotationFromDirections.h"
-#include "CorrespondenceRays.h"
+#include "detail/CorrespondenceRays.h"
 #include "CstStitchingComputationBasic.h"
 #include "numeric/CtvDisto1Camera.h"
 #include "CtvMosaic.h"
-#include "QuaternionMean.h"
+#include "detail/QuaternionMean.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/CtvString.h"
-#include "CtvmlIdTranslation.h"
+#include "project/CtvmlIdTranslation.h"
 
 class CtvCameraDevice;
 class CtvCreateShotHandler;

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "CtvComputationImage_Itf.h"
+#include "stitch/CtvComputationImage_Itf.h"
 
 class ShotImageLoan {
 public:

@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <cstdio>
 
-#include "mthMatrix.h"
-#include "mthVector.h"
+#include "numeric/mthMatrix.h"
+#include "numeric/mthVector.h"
 
 inline void mthReportNilMatrix(const char* operation)
 {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "CtvImageT.h"
+#include "image/CtvImageT.h"
 
 template <class P>
 struct PixelTraits;

@@ -3,7 +3,7 @@
 // folder only.
 #pragma once
 
-#include "CtvString.h"
+#include "core/CtvString.h"
 
 namespace relative_paths {
 

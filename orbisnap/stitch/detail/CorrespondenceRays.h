@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "CtvPointMap.h"
+#include "stitch/CtvPointMap.h"
 #include "numeric/CtvVect3.h"
 
 class CtvDisto1Camera;
