@@ -14,16 +14,11 @@
 
 namespace {
 
-std::string Number(double value)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%.17g", value);
-    return text;
-}
-
 std::string Vector(const CtvVect3<double>& v)
 {
-    return "(" + Number(v.x) + " " + Number(v.y) + " " + Number(v.z) + ")";
+    char text[80];
+    std::snprintf(text, sizeof text, "(%.17g %.17g %.17g)", v.x, v.y, v.z);
+    return text;
 }
 
 class Snapshot {
