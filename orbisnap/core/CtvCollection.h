@@ -2,6 +2,7 @@
 // with First, Next and IsValid, or jumped into with GetAt and read with GetCurrent.
 #pragma once
 
+#include <cstddef>
 #include <type_traits>
 #include <vector>
 
@@ -46,6 +47,28 @@ public:
     {
         m_cursor = index;
         return IsValid();
+    }
+
+    // The element at index, leaving the cursor alone; throws std::out_of_range outside the array.
+    T& ElementAt(int index) { return m_elements.at(static_cast<size_t>(index)); }
+    const T& ElementAt(int index) const { return m_elements.at(static_cast<size_t>(index)); }
+    // Index of the first element equal to element, or -1; the cursor stays.
+    int Find(const T& element) const
+    {
+        for (size_t i = 0; i < m_elements.size(); ++i)
+            if (m_elements[i] == element)
+                return static_cast<int>(i);
+        return -1;
+    }
+    // Removes the element at the cursor (later elements move up one place) and puts the cursor
+    // back to 0; false, with nothing changed, when the cursor is not valid.
+    bool RemoveCurrent()
+    {
+        if (!IsValid())
+            return false;
+        m_elements.erase(m_elements.begin() + m_cursor);
+        m_cursor = 0;
+        return true;
     }
 
     // Removes the first element equal to the pointer and puts the cursor back to 0; false, with

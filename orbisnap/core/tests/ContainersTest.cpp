@@ -340,4 +340,27 @@ TEST(CtvCollection, RemoveTakesOnlyTheFirstOccurrenceAndNeverDeletes)
     EXPECT_EQ(Counted::live, 3);
 }
 
+TEST(CtvCollection, IndexedAccessSearchAndRemovalAtTheCursor)
+{
+    CtvCollection<int> c;
+    for (int v : {10, 20, 10, 30})
+        c.Append(v);
+    c.GetAt(3);
+    EXPECT_EQ(c.ElementAt(1), 20);
+    EXPECT_EQ(c.Find(10), 0);
+    EXPECT_EQ(c.Find(40), -1);
+    EXPECT_EQ(c.GetCursor(), 3);  // neither moves the cursor
+    EXPECT_THROW(c.ElementAt(4), std::out_of_range);
+
+    c.GetAt(1);
+    EXPECT_TRUE(c.RemoveCurrent());
+    EXPECT_EQ(c.GetCursor(), 0);
+    std::vector<int> values;
+    for (c.First(); c.IsValid(); c.Next())
+        values.push_back(c.GetCurrent());
+    EXPECT_EQ(values, (std::vector<int>{10, 10, 30}));
+    EXPECT_FALSE(c.RemoveCurrent());  // the walk left the cursor at the count
+    EXPECT_EQ(c.GetCount(), 3);
+}
+
 }  // namespace

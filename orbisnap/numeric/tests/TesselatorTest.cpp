@@ -9,6 +9,7 @@
 
 #include "numeric/CtvMatrix33.h"
 #include "numeric/CtvTesselator.h"
+#include "numeric/CtvTesselator2.h"
 
 namespace {
 
@@ -227,3 +228,56 @@ TEST(CtvTesselator, BrokenLoopsEmitOnlyValidIndices)
 }
 
 }  // namespace
+
+namespace {
+
+void SetContour(CtvTesselator& t, const std::vector<CtvVect3<double>>& points)
+{
+    t.Clear();
+    for (const CtvVect3<double>& p : points) {
+        CtvTesselator::Vertex v;
+        v.x = p.x;
+        v.y = p.y;
+        v.z = p.z;
+        t.vertices.push_back(v);
+    }
+}
+
+}  // namespace
+
+TEST(CtvTesselator2, CollectsEveryTriangleAsIndexTriples)
+{
+    CtvTesselator2 t;
+    // A convex pentagon is never taken whole: it becomes three triangles covering its area.
+    SetContour(t, {{0, 0, 0}, {2, 0, 0}, {3, 2, 0}, {1, 3, 0}, {-1, 2, 0}});
+    ASSERT_TRUE(t.Tesselate());
+    ASSERT_EQ(t.triangles.size(), 3u);
+    std::vector<CtvVect3<double>> corners;
+    for (const CtvTesselator::Vertex& v : t.vertices)
+        corners.push_back({v.x, v.y, v.z});
+    double area = 0;
+    for (const std::array<int, 3>& triangle : t.triangles)
+        area += PolygonAreaXY({corners[triangle[0]], corners[triangle[1]], corners[triangle[2]]});
+    EXPECT_DOUBLE_EQ(area, PolygonAreaXY(corners));
+
+    SetContour(t, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+    t.triangles.clear();
+    ASSERT_TRUE(t.Tesselate());
+    ASSERT_EQ(t.triangles.size(), 1u);
+    EXPECT_EQ(t.triangles[0], (std::array<int, 3>{0, 1, 2}));
+}
+
+TEST(CtvTesselator2, ClearEmptiesBothListsAndReserveLeavesTheContour)
+{
+    CtvTesselator2 t;
+    SetContour(t, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
+    ASSERT_TRUE(t.Tesselate());
+    t.Clear();
+    EXPECT_TRUE(t.vertices.empty());
+    EXPECT_TRUE(t.triangles.empty());
+
+    const size_t contourCapacity = t.vertices.capacity();
+    t.Reserve(500);
+    EXPECT_EQ(t.vertices.capacity(), contourCapacity);
+    EXPECT_GE(t.triangles.capacity(), 500u);
+}
