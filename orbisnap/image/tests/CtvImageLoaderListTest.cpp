@@ -6,8 +6,12 @@
 
 #include "image/CptvLoader.h"
 #include "image/CtvImageLoaderList.h"
+#include "image/CtvJPGSaver.h"
+#include "image/CtvPNGSaver.h"
+#include "image/CtvPNMSaver.h"
 #include "image/CtvSGISaver.h"
 #include "image/CtvTDISaver.h"
+#include "image/CtvTIFFSaver.h"
 #include "ImageTestSupport.h"
 #include "image/TGALoader.h"
 #include "win/TemporaryFolder.h"
@@ -73,13 +77,13 @@ TEST(CtvImageLoaderList, EmptyNamesGiveNullWithoutAskingAnyLoader)
 TEST(CtvImageLoaderList, TheFirstLoaderToClaimAFileIsTheOnlyOneAsked)
 {
     win::TemporaryFolder folder;
-    WriteBytes(folder.Posix("tagged"), "XX and more");
+    WriteWholeFile(folder.Posix("tagged"), "XX and more");
     Counted counted = CountedList();
     EXPECT_EQ(counted.list->LoadImage(CtvString(folder.Windows("tagged"))), nullptr);
     EXPECT_EQ(counted.first->loads, 1);
     EXPECT_EQ(counted.second->probes, 0);
 
-    WriteBytes(folder.Posix("other"), "abc");
+    WriteWholeFile(folder.Posix("other"), "abc");
     std::unique_ptr<CtvImage> image(counted.list->LoadImage(CtvString(folder.Windows("other"))));
     EXPECT_NE(image, nullptr);
     EXPECT_EQ(counted.second->loads, 1);
@@ -98,15 +102,39 @@ TEST(CtvImageLoaderList, TheFirstLoaderToClaimAFileIsTheOnlyOneAsked)
 TEST(CtvImageLoaderList, UnclaimedAndMissingFilesGiveNullAndLeaveNoDescriptorOpen)
 {
     win::TemporaryFolder folder;
-    WriteBytes(folder.Posix("notes.txt"), "plain words, no image here\n");
+    WriteWholeFile(folder.Posix("notes.txt"), "plain words, no image here\n");
     CtvImageLoaderList loaders;
     const int before = OpenDescriptors();
     EXPECT_EQ(loaders.LoadImage(CtvString(folder.Windows("notes.txt"))), nullptr);
     EXPECT_EQ(loaders.LoadImage(CtvString(folder.Windows("missing.ppm"))), nullptr);
     EXPECT_EQ(loaders.LoadImageRegion(CtvString(folder.Windows("notes.txt")), 0, 0, 1, 1), nullptr);
-    WriteBytes(folder.Posix("broken.ppm"), "P6\n4 4\n255\nabc");
+    WriteWholeFile(folder.Posix("broken.ppm"), "P6\n4 4\n255\nabc");
     EXPECT_EQ(loaders.LoadImage(CtvString(folder.Windows("broken.ppm"))), nullptr);
     EXPECT_EQ(OpenDescriptors(), before);
+}
+
+// The formats read through libraries, and PGM/PPM, whose own tests cut files at a few places only.
+TEST(CtvImageLoaderList, EveryPrefixOfASavedFileGivesNullOrAnImage)
+{
+    win::TemporaryFolder folder;
+    std::unique_ptr<CtvImageT<CtvColor>> image(RandomImage<CtvColor>(9, 7, 43));
+    CtvPNMSaver pnm;
+    CtvJPGSaver jpeg;
+    CtvPNGSaver png;
+    CtvTIFFSaver tiff;
+    tiff.compression = 1;
+    struct Case {
+        const char* name;
+        CtvImageSaver* saver;
+        size_t step;
+    };
+    const Case cases[] = {{"picture.ppm", &pnm, 3}, {"picture.jpg", &jpeg, 3}, {"picture.png", &png, 2},
+                          {"picture.tif", &tiff, 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.saver->Save(image.get(), CtvString(folder.Windows(c.name))));
+        LoadEveryPrefix(ReadWholeFile(folder.Posix(c.name)), c.step);
+    }
 }
 
 // The last 26 bytes of a TGA 2.0 file.
@@ -126,7 +154,7 @@ TEST(CtvImageLoaderList, FormatsWithAMagicNumberComeBeforeTheGreedyTGAProbe)
     ASSERT_TRUE(iff.Save(image.get(), CtvString(folder.Windows("picture.iff"))));
     CtvImageLoaderList loaders;
     for (const char* name : {"picture.sgi", "picture.iff"}) {
-        WriteBytes(folder.Posix(name), FileBytes(folder.Posix(name)) + TgaFooter());
+        WriteWholeFile(folder.Posix(name), ReadWholeFile(folder.Posix(name)) + TgaFooter());
         std::unique_ptr<CtvImage> loaded(loaders.LoadImage(CtvString(folder.Windows(name))));
         ASSERT_NE(loaded, nullptr) << name;
         EXPECT_TRUE(SameImage(*loaded, *image)) << name;
@@ -150,12 +178,12 @@ TEST(CtvImageLoaderList, TheTGAProbeTakesFooterOnlyFilesAndFilesOfATGAType)
         std::string("\0\0\x0B", 3),  // 11: run-length gray
     };
     for (const std::string& bytes : claimed) {
-        WriteBytes(folder.Posix("claimed"), bytes);
+        WriteWholeFile(folder.Posix("claimed"), bytes);
         auto [list, next] = tgaThenAnything();
         EXPECT_EQ(list->LoadImage(CtvString(folder.Windows("claimed"))), nullptr) << bytes;
         EXPECT_EQ(next->probes, 0) << bytes;
     }
-    WriteBytes(folder.Posix("unclaimed"), "ab\x04 and no footer");
+    WriteWholeFile(folder.Posix("unclaimed"), "ab\x04 and no footer");
     auto [list, next] = tgaThenAnything();
     std::unique_ptr<CtvImage> image(list->LoadImage(CtvString(folder.Windows("unclaimed"))));
     EXPECT_EQ(next->probes, 1);
