@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
-#include <sys/resource.h>
 
-#include <csignal>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,11 +17,13 @@
 #include "image/CtvTIFFSaver.h"
 #include "core/CtvString.h"
 #include "ImageTestSupport.h"
+#include "testsupport/FileSizeLimit.h"
 #include "win/TemporaryFolder.h"
 
 namespace {
 
 using namespace image_test;
+using test_support::FileSizeLimit;
 
 std::vector<std::string> Names(const std::string& folder)
 {
@@ -48,28 +48,6 @@ public:
             return false;
         });
     }
-};
-
-// Limits the size of files this process writes, so that writes past it fail (EFBIG).
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_handler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_saved;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_handler);
-    }
-
-private:
-    rlimit m_saved;
-    void (*m_handler)(int);
 };
 
 TEST(CtvImageSaver, AFailedSaveLeavesTheOldFileAndNoTemporaryFile)
