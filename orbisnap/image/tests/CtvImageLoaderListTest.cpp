@@ -72,6 +72,7 @@ TEST(CtvImageLoaderList, EmptyNamesGiveNullWithoutAskingAnyLoader)
     EXPECT_EQ(counted.list->LoadImage(CtvString(std::u16string(u"\0abc", 4))), nullptr);
     EXPECT_EQ(counted.list->LoadImageRegion(CtvString(""), 0, 0, 1, 1), nullptr);
     EXPECT_EQ(counted.first->probes + counted.second->probes, 0);
+    EXPECT_EQ(counted.list->GetError(), "no file name");
 }
 
 TEST(CtvImageLoaderList, TheFirstLoaderToClaimAFileIsTheOnlyOneAsked)
@@ -82,6 +83,7 @@ TEST(CtvImageLoaderList, TheFirstLoaderToClaimAFileIsTheOnlyOneAsked)
     EXPECT_EQ(counted.list->LoadImage(CtvString(folder.Windows("tagged"))), nullptr);
     EXPECT_EQ(counted.first->loads, 1);
     EXPECT_EQ(counted.second->probes, 0);
+    EXPECT_EQ(counted.list->GetError(), "the file could not be decoded") << "the loader said nothing";
 
     WriteWholeFile(folder.Posix("other"), "abc");
     std::unique_ptr<CtvImage> image(counted.list->LoadImage(CtvString(folder.Windows("other"))));
@@ -113,8 +115,44 @@ TEST(CtvImageLoaderList, UnclaimedAndMissingFilesGiveNullAndLeaveNoDescriptorOpe
     EXPECT_EQ(OpenDescriptors(), before);
 }
 
+TEST(CtvImageLoaderList, ARefusalSaysWhyUntilTheNextLoad)
+{
+    win::TemporaryFolder folder;
+    struct Case {
+        const char* name;
+        std::string bytes;  // no file when empty
+        bool region;  // asked for the rectangle at (1, 1) of 2 x 2 pixels
+        const char* reason;
+        bool exact;  // else the reason holds this text (from a library)
+    };
+    const Case cases[] = {
+        {"notes.txt", "plain words, no image here\n", false, "no reader knows this kind of file", true},
+        {"missing.ppm", "", false, "cannot open the file: No such file or directory", true},
+        {"cut.ppm", "P6\n4 4\n255\nabc", false, "file ends after 14 of 59 bytes", true},
+        {"deep.sgi", ByteBuilder().BigEndian16(474).Bytes({1, 2}).BigEndian16(3).BigEndian16(4).BigEndian16(4)
+                         .BigEndian16(3).Zeros(500).Str(),
+         false, "16-bit run-length SGI is not supported", true},
+        {"small.pgm", "P5\n2 2\n255\nabcd", true, "the rectangle does not lie inside the 2 x 2 image", true},
+        {"garbage.tif", "II" + std::string(200, 'Z'), false, "TIFF: Not a TIFF file", false},
+    };
+    CtvImageLoaderList loaders;
+    for (const Case& c : cases) {
+        if (!c.bytes.empty())
+            WriteWholeFile(folder.Posix(c.name), c.bytes);
+        const CtvString name(folder.Windows(c.name));
+        EXPECT_EQ(c.region ? loaders.LoadImageRegion(name, 1, 1, 2, 2) : loaders.LoadImage(name), nullptr) << c.name;
+        if (c.exact)
+            EXPECT_EQ(loaders.GetError(), c.reason) << c.name;
+        else
+            EXPECT_NE(loaders.GetError().find(c.reason), std::string::npos) << c.name << ": " << loaders.GetError();
+    }
+    const std::unique_ptr<CtvImage> loaded(loaders.LoadImage(CtvString(folder.Windows("small.pgm"))));
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaders.GetError(), "");
+}
+
 // The formats read through libraries, and PGM/PPM, whose own tests cut files at a few places only.
-TEST(CtvImageLoaderList, EveryPrefixOfASavedFileGivesNullOrAnImage)
+TEST(CtvImageLoaderList, EveryPrefixOfASavedFileGivesNullWithAReasonOrAnImage)
 {
     win::TemporaryFolder folder;
     std::unique_ptr<CtvImageT<CtvColor>> image(RandomImage<CtvColor>(9, 7, 43));

@@ -219,11 +219,18 @@ bool Claims(CptvLoader& loader, const std::string& posixPath)
 
 namespace {
 
-// Null, or an image like `like` (its type, and `width` x `height`).
-::testing::AssertionResult NullOrLike(const CtvImage* image, const CtvImage& like, int width, int height)
+// Null with a reason, or an image like `like` (its type, and `width` x `height`).
+::testing::AssertionResult RefusedWithAReasonOrLike(const CtvImage* image, const std::string& reason,
+                                                    const CtvImage& like, int width, int height)
 {
-    if (!image)
+    if (!image) {
+        // The list's own words for a loader that gave none.
+        if (reason.empty() || reason == "the file could not be decoded")
+            return ::testing::AssertionFailure() << "refused without a reason";
         return ::testing::AssertionSuccess();
+    }
+    if (!reason.empty())
+        return ::testing::AssertionFailure() << "an image comes with the reason \"" << reason << "\"";
     if (image->GetPixelType() != like.GetPixelType() || image->GetWidth() != width || image->GetHeight() != height)
         return ::testing::AssertionFailure() << "type " << image->GetPixelType() << ", " << image->GetWidth() << " x "
                                              << image->GetHeight() << " where the whole file gives type "
@@ -241,20 +248,21 @@ void LoadEveryPrefix(const std::string& bytes, size_t step)
     CtvImageLoaderList loaders;
     WriteWholeFile(folder.Posix("prefix"), bytes);
     const std::unique_ptr<CtvImage> whole(loaders.LoadImage(name));
-    ASSERT_NE(whole, nullptr) << "the whole file of " << bytes.size() << " bytes";
+    ASSERT_NE(whole, nullptr) << "the whole file of " << bytes.size() << " bytes: " << loaders.GetError();
     ASSERT_GE(whole->GetWidth(), 3) << "too narrow for the rectangle";
     ASSERT_GE(whole->GetHeight(), 3) << "too low for the rectangle";
     const std::unique_ptr<CtvImage> cut(whole->GetSubImage(1, 1, 2, 2));
     const std::unique_ptr<CtvImage> region(loaders.LoadImageRegion(name, 1, 1, 2, 2));
-    ASSERT_NE(region, nullptr) << "the rectangle of the whole file";
+    ASSERT_NE(region, nullptr) << "the rectangle of the whole file: " << loaders.GetError();
     EXPECT_TRUE(SameImage(*region, *cut)) << "the rectangle of the whole file";
 
     test_support::ForEveryPrefix(folder.Posix("prefix"), bytes, step, [&](size_t length) {
         const std::unique_ptr<CtvImage> image(loaders.LoadImage(name));
-        EXPECT_TRUE(NullOrLike(image.get(), *whole, whole->GetWidth(), whole->GetHeight()))
+        EXPECT_TRUE(RefusedWithAReasonOrLike(image.get(), loaders.GetError(), *whole, whole->GetWidth(),
+                                             whole->GetHeight()))
             << length << " of " << bytes.size() << " bytes";
         const std::unique_ptr<CtvImage> part(loaders.LoadImageRegion(name, 1, 1, 2, 2));
-        EXPECT_TRUE(NullOrLike(part.get(), *whole, 2, 2))
+        EXPECT_TRUE(RefusedWithAReasonOrLike(part.get(), loaders.GetError(), *whole, 2, 2))
             << "the rectangle of " << length << " of " << bytes.size() << " bytes";
     });
 }

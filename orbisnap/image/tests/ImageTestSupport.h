@@ -163,8 +163,9 @@ bool Claims(const std::string& posixPath)
 
 // Loads every prefix of `bytes` (every `step`-th length, and the whole) as a file through a loader
 // list, whole and as the rectangle at (1, 1) of 2 x 2 pixels. The whole file must load, and so must
-// its rectangle, the cut of it; each prefix must give null or an image of the whole file's type and
-// size (the rectangle: of its type and 2 x 2), whose every row the sanitizers see read.
+// its rectangle, the cut of it; each prefix must give null with a reason or an image of the whole
+// file's type and size (the rectangle: of its type and 2 x 2), whose every row the sanitizers see
+// read.
 void LoadEveryPrefix(const std::string& bytes, size_t step = 1);
 
 // The bytes of a file built field by field.
