@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "MeshFixtures.h"
+#include "mesh/tests/support/MeshFixtures.h"
 #include "mesh/CtvFace.h"
 #include "mesh/CtvTopoMesh.h"
 #include "mesh/CtvVertex.h"

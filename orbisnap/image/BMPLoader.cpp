@@ -72,9 +72,14 @@ CtvImage* BMPLoader::Load(FILE* file)
 {
     BmpHeaders headers;
     uint64_t fileSize = 0;
-    if (!ReadHeaders(file, headers) || !FileSize(file, fileSize) || headers.width <= 0 || headers.height == 0 ||
-        headers.height == INT32_MIN)
-        return nullptr;
+    if (!FileSize(file, fileSize))
+        return Refuse("cannot read the file");
+    if (fileSize < kHeadersBytes)
+        return Refuse(FileEndsAfter(fileSize, kHeadersBytes));
+    if (!ReadHeaders(file, headers))
+        return Refuse("not a BMP file this reader knows (compressed, or an unusual header)");
+    if (headers.width <= 0 || headers.height == 0 || headers.height == INT32_MIN)
+        return Refuse(ImageHasNoPixels(headers.width, headers.height));
     const int width = headers.width;
     const bool topDown = headers.height < 0;
     const int height = topDown ? -headers.height : headers.height;
@@ -87,22 +92,26 @@ CtvImage* BMPLoader::Load(FILE* file)
     const uint32_t used = headers.coloursUsed > 0 && headers.coloursUsed < allowed ? headers.coloursUsed : allowed;
     const uint64_t dataStart = headers.dataOffset != 0 ? headers.dataOffset : paletteStart + kPaletteEntryBytes * used;
     if (dataStart < paletteStart)
-        return nullptr;
+        return Refuse("the pixel data starts inside the BMP headers");
     const uint64_t stored = std::min<uint64_t>(used, (dataStart - paletteStart) / kPaletteEntryBytes);
     const uint64_t rowBytes = (uint64_t(width) * bits + 31) / 32 * 4;
-    if (dataStart > fileSize || rowBytes * height > fileSize - dataStart)
-        return nullptr;
+    uint64_t pixelBytes = 0;
+    if (!Multiply(rowBytes, uint64_t(height), 1, pixelBytes) || pixelBytes > UINT64_MAX - dataStart)
+        return Refuse("the image is larger than any file can hold");
+    if (dataStart + pixelBytes > fileSize)
+        return Refuse(FileEndsAfter(fileSize, dataStart + pixelBytes));
 
     try {
         std::vector<CtvColor> palette(allowed, CtvColor(0, 0, 0));
         std::vector<unsigned char> entries(stored * kPaletteEntryBytes);
         if (!SeekTo(file, paletteStart) || !ReadExactly(file, entries.data(), entries.size()))
-            return nullptr;
+            return Refuse("cannot read the palette");
         for (size_t i = 0; i < stored; ++i)
             std::memcpy(&palette[i], &entries[i * kPaletteEntryBytes], 3);  // blue, green, red
         if (!SeekTo(file, dataStart))
-            return nullptr;
+            return Refuse("cannot read the pixel data");
 
+        CtvImage* image = nullptr;
         switch (bits) {
         case 1: {
             // The grey of the two entries, as the program turns colour into grey.
@@ -111,32 +120,38 @@ CtvImage* BMPLoader::Load(FILE* file)
             colours.Row(0)[1] = palette[1];
             const CtvImageT<CtvGrayT<unsigned char>> greys(colours);
             const unsigned char grey[2] = {greys.Row(0)[0].value, greys.Row(0)[1].value};
-            return ReadRows<CtvGrayT<unsigned char>>(file, width, height, topDown, rowBytes,
-                                                     [&](const unsigned char* in, CtvGrayT<unsigned char>* out) {
-                                                         for (int x = 0; x < width; ++x)
-                                                             out[x].value = grey[(in[x / 8] >> (7 - x % 8)) & 1];
-                                                     });
+            image = ReadRows<CtvGrayT<unsigned char>>(file, width, height, topDown, rowBytes,
+                                                      [&](const unsigned char* in, CtvGrayT<unsigned char>* out) {
+                                                          for (int x = 0; x < width; ++x)
+                                                              out[x].value = grey[(in[x / 8] >> (7 - x % 8)) & 1];
+                                                      });
+            break;
         }
         case 4:
-            return ReadRows<CtvColor>(file, width, height, topDown, rowBytes, [&](const unsigned char* in, CtvColor* out) {
+            image = ReadRows<CtvColor>(file, width, height, topDown, rowBytes, [&](const unsigned char* in, CtvColor* out) {
                 for (int x = 0; x < width; ++x)
                     out[x] = palette[x % 2 ? in[x / 2] & 15 : in[x / 2] >> 4];
             });
+            break;
         case 8:
-            return ReadRows<CtvColor>(file, width, height, topDown, rowBytes, [&](const unsigned char* in, CtvColor* out) {
+            image = ReadRows<CtvColor>(file, width, height, topDown, rowBytes, [&](const unsigned char* in, CtvColor* out) {
                 for (int x = 0; x < width; ++x)
                     out[x] = palette[in[x]];
             });
+            break;
         case 24:
-            return ReadRows<CtvColor>(file, width, height, topDown, rowBytes, [&](const unsigned char* in, CtvColor* out) {
+            image = ReadRows<CtvColor>(file, width, height, topDown, rowBytes, [&](const unsigned char* in, CtvColor* out) {
                 std::memcpy(out, in, size_t(width) * 3);  // blue, green, red
             });
+            break;
         default:
-            return ReadRows<CtvRGBA>(file, width, height, topDown, rowBytes, [&](const unsigned char* in, CtvRGBA* out) {
+            image = ReadRows<CtvRGBA>(file, width, height, topDown, rowBytes, [&](const unsigned char* in, CtvRGBA* out) {
                 std::memcpy(out, in, size_t(width) * 4);  // blue, green, red and a byte taken as alpha
             });
+            break;
         }
+        return image ? image : Refuse("cannot read the pixel data");
     } catch (const std::bad_alloc&) {
-        return nullptr;
+        return Refuse(kNotEnoughMemoryForImage);
     }
 }

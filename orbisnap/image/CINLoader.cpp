@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "detail/CodecStream.h"
@@ -59,13 +60,24 @@ const std::array<uint16_t, 1024>& LinearTable()
     return table;
 }
 
-bool ReadHeader(FILE* file, CineonHeader& header)
+// Reads and checks the header and leaves the stream at the pixel data; false with the reason in
+// `why`.
+bool ReadHeader(FILE* file, CineonHeader& header, std::string& why)
 {
     unsigned char bytes[kCineonHeaderBytes];
     uint64_t fileSize = 0;
-    if (!SeekTo(file, 0) || !ReadExactly(file, bytes, sizeof bytes) || std::memcmp(bytes, kMagic, 4) != 0 ||
-        !FileSize(file, fileSize))
+    if (!FileSize(file, fileSize) || !SeekTo(file, 0)) {
+        why = "cannot read the file";
         return false;
+    }
+    if (fileSize < kCineonHeaderBytes || !ReadExactly(file, bytes, sizeof bytes)) {
+        why = FileEndsAfter(fileSize, kCineonHeaderBytes);
+        return false;
+    }
+    if (std::memcmp(bytes, kMagic, 4) != 0) {
+        why = "not a Cineon file";
+        return false;
+    }
     header.dataOffset = win::ReadBigEndian32(bytes + 4);
     const int orientation = bytes[192];
     const int channels = bytes[193];
@@ -79,31 +91,55 @@ bool ReadHeader(FILE* file, CineonHeader& header)
     const uint32_t lineEndPadding = win::ReadBigEndian32(bytes + 684);
     const uint32_t channelEndPadding = win::ReadBigEndian32(bytes + 688);
     // Left to right, top to bottom; pixel-interleaved; three samples left-justified in a word.
-    if (orientation != 0 || channels != 3 || bitsPerPixel != 10 || interleave != 0 || packing != 5 ||
-        dataSigned != 0 || sense != 0 || lineEndPadding != 0 || channelEndPadding != 0)
+    if (channels != 3 || bitsPerPixel != 10) {
+        why = "Cineon files of " + std::to_string(channels) + " channels of " + std::to_string(bitsPerPixel) +
+              " bits are not supported";
         return false;
-    if (width == 0 || height == 0 || width > INT32_MAX || height > INT32_MAX)
+    }
+    if (orientation != 0 || interleave != 0 || packing != 5 || dataSigned != 0 || sense != 0 ||
+        lineEndPadding != 0 || channelEndPadding != 0) {
+        why = "this Cineon layout (orientation, interleave, packing, sign, sense or padding) is not supported";
         return false;
+    }
+    if (width == 0 || height == 0) {
+        why = ImageHasNoPixels(width, height);
+        return false;
+    }
+    uint64_t pixelBytes = 0;
+    if (width > INT32_MAX || height > INT32_MAX || !Multiply(width, height, kWordBytes, pixelBytes)) {
+        why = "the image is too large";
+        return false;
+    }
     header.width = int(width);
     header.height = int(height);
-    uint64_t pixelBytes = 0;
-    return Multiply(width, height, kWordBytes, pixelBytes) && header.dataOffset <= fileSize &&
-           pixelBytes <= fileSize - header.dataOffset && SeekTo(file, header.dataOffset);
+    if (header.dataOffset > fileSize || pixelBytes > fileSize - header.dataOffset) {
+        why = FileEndsAfter(fileSize, header.dataOffset + pixelBytes);
+        return false;
+    }
+    if (!SeekTo(file, header.dataOffset)) {
+        why = "cannot read the pixel data";
+        return false;
+    }
+    return true;
 }
 
 // The rectangle from the pixel data, the stream standing at the data offset.
-CtvImage* ReadWords(FILE* file, const CineonHeader& header, int x, int y, int width, int height)
+CtvImage* ReadWords(FILE* file, const CineonHeader& header, int x, int y, int width, int height, std::string& why)
 {
     const auto& table = LinearTable();
     try {
         std::unique_ptr<CtvImageT<CtvColor16>> image(new CtvImageT<CtvColor16>(width, height, false));
         std::vector<unsigned char> words(size_t(width) * kWordBytes);
         const uint64_t rowBytes = uint64_t(header.width) * kWordBytes;
-        if (!SkipForward(file, (uint64_t(y) * header.width + x) * kWordBytes))
+        auto cannotRead = [&] {
+            why = "cannot read the pixel data";
             return nullptr;
+        };
+        if (!SkipForward(file, (uint64_t(y) * header.width + x) * kWordBytes))
+            return cannotRead();
         for (int r = 0; r < height; ++r) {
             if ((r > 0 && !SkipForward(file, rowBytes - words.size())) || !ReadExactly(file, words.data(), words.size()))
-                return nullptr;
+                return cannotRead();
             CtvColor16* out = image->Row(r);
             for (int i = 0; i < width; ++i) {
                 const uint32_t word = win::ReadBigEndian32(&words[size_t(i) * kWordBytes]);
@@ -112,6 +148,7 @@ CtvImage* ReadWords(FILE* file, const CineonHeader& header, int x, int y, int wi
         }
         return image.release();
     } catch (const std::bad_alloc&) {
+        why = kNotEnoughMemoryForImage;
         return nullptr;
     }
 }
@@ -126,17 +163,21 @@ bool CINLoader::Probe(FILE*, const unsigned char* header, CtvString)
 CtvImage* CINLoader::Load(FILE* file)
 {
     CineonHeader header;
-    if (!ReadHeader(file, header))
-        return nullptr;
-    return ReadWords(file, header, 0, 0, header.width, header.height);
+    std::string why;
+    if (!ReadHeader(file, header, why))
+        return Refuse(why);
+    CtvImage* image = ReadWords(file, header, 0, 0, header.width, header.height, why);
+    return image ? image : Refuse(why);
 }
 
 CtvImage* CINLoader::LoadRegion(FILE* file, int x, int y, int width, int height)
 {
     CineonHeader header;
-    if (!ReadHeader(file, header))
-        return nullptr;
+    std::string why;
+    if (!ReadHeader(file, header, why))
+        return Refuse(why);
     if (!PixelRectangle{x, y, width, height}.LiesInside(header.width, header.height))
-        return nullptr;
-    return ReadWords(file, header, x, y, width, height);
+        return Refuse(RectangleOutsideImage(header.width, header.height));
+    CtvImage* image = ReadWords(file, header, x, y, width, height, why);
+    return image ? image : Refuse(why);
 }

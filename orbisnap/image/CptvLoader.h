@@ -1,13 +1,17 @@
 // The reader of one image file format, as the loader list asks it.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "core/CtvString.h"
 
 class CtvImage;
 
-// Loaders never throw and never close the stream, which belongs to the list.
+// Loaders never throw and never close the stream, which belongs to the list. A load that gives
+// null keeps the reason, in words for the person who chose the file, until it is taken.
 class CptvLoader {
 public:
     // Bytes every probe sees, read from the start of the file; those past the end of a shorter
@@ -24,4 +28,24 @@ public:
     // default the whole file is decoded and cut, so a rectangle outside the image gives what
     // GetSubImage gives for it.
     virtual CtvImage* LoadRegion(FILE* file, int x, int y, int width, int height);
+
+    // Why the last Load or LoadRegion gave null ("not a TIFF file", "file ends after 120 of 786
+    // bytes"), handed over once: the loader forgets it. Empty when no refusal is kept.
+    std::string TakeError();
+
+protected:
+    // Keeps the reason of a refusal and gives null, so that a refusal reads `return Refuse(...)`.
+    std::nullptr_t Refuse(std::string reason);
+
+private:
+    std::string m_error;
 };
+
+// Reasons several loaders give, worded alike.
+inline constexpr char kNotEnoughMemoryForImage[] = "not enough memory for the image";
+// "file ends after 120 of 786 bytes"
+std::string FileEndsAfter(uint64_t fileBytes, uint64_t neededBytes);
+// The same where only the least the data can take is known.
+std::string FileEndsBefore(uint64_t fileBytes, uint64_t leastBytes);
+std::string ImageHasNoPixels(int64_t width, int64_t height);
+std::string RectangleOutsideImage(int64_t imageWidth, int64_t imageHeight);

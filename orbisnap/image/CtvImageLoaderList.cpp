@@ -1,6 +1,9 @@
 #include "CtvImageLoaderList.h"
 
+#include <cerrno>
 #include <memory>
+#include <system_error>
+#include <utility>
 
 #include "BMPLoader.h"
 #include "CINLoader.h"
@@ -74,13 +77,19 @@ CtvImage* CtvImageLoaderList::LoadImageRegion(CtvString fileName, int x, int y, 
 
 CtvImage* CtvImageLoaderList::Load(CtvString& fileName, const Region* region)
 {
+    m_error.clear();
     if (fileName.IsEmpty() || fileName.GetAt(0) == 0)
-        return nullptr;
+        return Refuse("no file name");
+    errno = 0;
     // The buffer outlives the stream that uses it.
     std::unique_ptr<char[]> buffer;
     std::unique_ptr<FILE, FileCloser> file(win::OpenStdioFile(fileName.GetMultiByte(), "rb"));
-    if (!file)
-        return nullptr;
+    if (!file) {
+        // A path that names no known drive fails before the system is asked, leaving errno alone.
+        const int cause = errno;
+        return Refuse(cause != 0 ? "cannot open the file: " + std::generic_category().message(cause)
+                                 : std::string("cannot open the file: no such drive or path"));
+    }
     if (!region) {
         buffer.reset(new char[kStreamBuffer]);
         std::setvbuf(file.get(), buffer.get(), _IOFBF, kStreamBuffer);
@@ -92,9 +101,18 @@ CtvImage* CtvImageLoaderList::Load(CtvString& fileName, const Region* region)
     for (const auto& loader : m_loaders) {
         if (!loader->Probe(file.get(), header, fileName))
             continue;
-        if (region)
-            return loader->LoadRegion(file.get(), region->x, region->y, region->width, region->height);
-        return loader->Load(file.get());
+        CtvImage* image = region ? loader->LoadRegion(file.get(), region->x, region->y, region->width, region->height)
+                                 : loader->Load(file.get());
+        std::string reason = loader->TakeError();
+        if (image)
+            return image;
+        return Refuse(reason.empty() ? "the file could not be decoded" : std::move(reason));
     }
+    return Refuse("no reader knows this kind of file");
+}
+
+CtvImage* CtvImageLoaderList::Refuse(std::string reason)
+{
+    m_error = std::move(reason);
     return nullptr;
 }

@@ -3,6 +3,7 @@
 
 #include <list>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/CtvString.h"
@@ -13,7 +14,8 @@ class CtvImage;
 // Opens the file, reads its first 256 bytes and lets each loader probe them in turn; the first
 // that claims the file decodes it, and no other loader is asked, also when that one fails. Every
 // failure (a bad name, a file that cannot be opened or that no loader claims, a decoding error)
-// gives null; the file is closed on every path.
+// gives null; the file is closed on every path. GetError then says why, for the person who chose
+// the file.
 //
 // The list carries no locks, and some loaders keep per-file state: one list serves one load at a
 // time.
@@ -31,6 +33,10 @@ public:
     // The rectangle with top-left corner (x, y), in file pixels with row 0 at the top.
     CtvImage* LoadImageRegion(CtvString fileName, int x, int y, int width, int height);
 
+    // Why the last load gave null: the refusing loader's reason, or the list's own when no loader
+    // was asked or none claimed the file. Empty after a load that gave an image.
+    const std::string& GetError() const { return m_error; }
+
 private:
     struct Region {
         int x;
@@ -39,6 +45,8 @@ private:
         int height;
     };
     CtvImage* Load(CtvString& fileName, const Region* region);
+    CtvImage* Refuse(std::string reason);
 
     std::list<std::unique_ptr<CptvLoader>> m_loaders;
+    std::string m_error;
 };

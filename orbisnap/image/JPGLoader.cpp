@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "CtvImageT.h"
 #include "detail/JpegErrorManager.h"
@@ -32,12 +33,14 @@ JSAMPROW ImageRow(CtvImage* image, bool grey, int r)
     return reinterpret_cast<JSAMPROW>(static_cast<ColorImage*>(image)->Row(r));
 }
 
-// The whole file, or only `region` of it. Holds only trivial objects: a library error jumps back
-// into this frame.
-CtvImage* Decode(FILE* file, const PixelRectangle* region)
+// The whole file, or only `region` of it; null with the reason in `why`. Holds only trivial
+// objects: a library error jumps back into this frame.
+CtvImage* Decode(FILE* file, const PixelRectangle* region, std::string& why)
 {
-    if (fseeko(file, 0, SEEK_SET) != 0)
+    if (fseeko(file, 0, SEEK_SET) != 0) {
+        why = "cannot read the file";
         return nullptr;
+    }
     jpeg_decompress_struct info;
     JpegErrorManager errors;
     info.err = errors.Install();
@@ -45,6 +48,8 @@ CtvImage* Decode(FILE* file, const PixelRectangle* region)
     if (setjmp(errors.jump)) {
         jpeg_destroy_decompress(&info);
         delete image;
+        // A row the library gave no data for jumps back here without a message of its own.
+        why = errors.message[0] != '\0' ? std::string("JPEG: ") + errors.message : "cannot decode the JPEG data";
         return nullptr;
     }
     jpeg_create_decompress(&info);
@@ -58,12 +63,16 @@ CtvImage* Decode(FILE* file, const PixelRectangle* region)
         break;
     case JCS_RGB:
     case JCS_YCbCr:
-    case JCS_CMYK:  // refused by the library when decompression starts
-    case JCS_YCCK:
         info.out_color_space = JCS_EXT_BGR;
         break;
+    case JCS_CMYK:  // the library cannot turn these into RGB
+    case JCS_YCCK:
+        jpeg_destroy_decompress(&info);
+        why = "CMYK JPEG files are not supported";
+        return nullptr;
     default:
         jpeg_destroy_decompress(&info);
+        why = "JPEG colour space " + std::to_string(int(info.out_color_space)) + " is not supported";
         return nullptr;
     }
     jpeg_start_decompress(&info);
@@ -75,12 +84,14 @@ CtvImage* Decode(FILE* file, const PixelRectangle* region)
         wanted = *region;
         if (!wanted.LiesInside(fileWidth, fileHeight)) {
             jpeg_destroy_decompress(&info);
+            why = RectangleOutsideImage(fileWidth, fileHeight);
             return nullptr;
         }
     }
     image = NewImage(grey, wanted.width, wanted.height);
     if (!image) {
         jpeg_destroy_decompress(&info);
+        why = kNotEnoughMemoryForImage;
         return nullptr;
     }
 
@@ -119,10 +130,17 @@ bool JPGLoader::Probe(FILE*, const unsigned char* header, CtvString)
     return header[0] == 0xFF && header[1] == 0xD8;
 }
 
-CtvImage* JPGLoader::Load(FILE* file) { return Decode(file, nullptr); }
+CtvImage* JPGLoader::Load(FILE* file)
+{
+    std::string why;
+    CtvImage* image = Decode(file, nullptr, why);
+    return image ? image : Refuse(why);
+}
 
 CtvImage* JPGLoader::LoadRegion(FILE* file, int x, int y, int width, int height)
 {
     const PixelRectangle region{x, y, width, height};
-    return Decode(file, &region);
+    std::string why;
+    CtvImage* image = Decode(file, &region, why);
+    return image ? image : Refuse(why);
 }

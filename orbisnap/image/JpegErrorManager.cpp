@@ -4,7 +4,9 @@ namespace {
 
 [[noreturn]] void JumpBack(j_common_ptr info)
 {
-    std::longjmp(reinterpret_cast<JpegErrorManager*>(info->err)->jump, 1);
+    auto* manager = reinterpret_cast<JpegErrorManager*>(info->err);
+    (*info->err->format_message)(info, manager->message);
+    std::longjmp(manager->jump, 1);
 }
 
 void Ignore(j_common_ptr, int) {}
@@ -16,6 +18,7 @@ void Discard(j_common_ptr) {}
 jpeg_error_mgr* JpegErrorManager::Install()
 {
     jpeg_std_error(&library);
+    message[0] = '\0';
     library.error_exit = JumpBack;
     library.emit_message = Ignore;
     library.output_message = Discard;

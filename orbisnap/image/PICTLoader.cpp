@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "detail/CodecStream.h"
@@ -148,7 +149,7 @@ int ChannelOfMask(unsigned char mask)
 }
 
 template <class P>
-CtvImage* Decode(FILE* file, const PicHeader& header)
+CtvImage* Decode(FILE* file, const PicHeader& header, std::string& why)
 {
     constexpr int kChannels = PixelTraits<P>::kChannels;
     const int width = header.width;
@@ -160,8 +161,10 @@ CtvImage* Decode(FILE* file, const PicHeader& header)
             const int pixelBytes = packet.PixelBytes();
             // Pure run-length packets are read as they stand, like plain ones.
             if (packet.type == kMixedRunLength ? !ReadMixedRunLength(file, part, width, pixelBytes)
-                                               : !ReadExactly(file, part, size_t(width) * pixelBytes))
+                                               : !ReadExactly(file, part, size_t(width) * pixelBytes)) {
+                why = "row " + std::to_string(r) + " ends early or its run-length data overruns it";
                 return nullptr;
+            }
             part += size_t(width) * pixelBytes;
         }
         part = row.data();
@@ -196,17 +199,26 @@ bool PICTLoader::Probe(FILE* file, const unsigned char* header, CtvString)
 CtvImage* PICTLoader::Load(FILE* file)
 {
     PicHeader header;
-    if (!ReadHeader(file, header) || !Claimable(header) || !HasOnePlaceForEveryChannel(header) ||
-        header.width == 0 || header.height == 0)
-        return nullptr;
+    if (!ReadHeader(file, header))
+        return Refuse("the Softimage PIC header or its channel packets end early");
+    if (!Claimable(header))
+        return Refuse("only Softimage PIC files of full frames with three or four 8-bit channels are supported");
+    if (!HasOnePlaceForEveryChannel(header))
+        return Refuse("the channel packets do not hold red, green and blue once each");
+    if (header.width == 0 || header.height == 0)
+        return Refuse(ImageHasNoPixels(header.width, header.height));
     uint64_t fileSize = 0;
     const uint64_t dataStart = kPicHeaderBytes + 4 * uint64_t(header.packets.size());
-    if (!FileSize(file, fileSize) || dataStart > fileSize ||
-        LeastRowBytes(header) * header.height > fileSize - dataStart)
-        return nullptr;
+    if (!FileSize(file, fileSize))
+        return Refuse("cannot read the file");
+    const uint64_t least = dataStart + LeastRowBytes(header) * header.height;
+    if (least > fileSize)
+        return Refuse(FileEndsBefore(fileSize, least));
     try {
-        return header.channels == 3 ? Decode<CtvColor>(file, header) : Decode<CtvRGBA>(file, header);
+        std::string why;
+        CtvImage* image = header.channels == 3 ? Decode<CtvColor>(file, header, why) : Decode<CtvRGBA>(file, header, why);
+        return image ? image : Refuse(why);
     } catch (const std::bad_alloc&) {
-        return nullptr;
+        return Refuse(kNotEnoughMemoryForImage);
     }
 }

@@ -1,6 +1,8 @@
 #include "PNGLoader.h"
 
+#include <cstdio>
 #include <new>
+#include <string>
 
 #include "detail/CodecStream.h"
 #include "CtvImageT.h"
@@ -78,24 +80,29 @@ int RequestTransformations(png_structp png, png_infop info, int colorType, int d
     return type;
 }
 
-// Holds only trivial objects: a library error jumps back into this frame.
-CtvImage* Decode(FILE* file)
+// Null with the reason in `why`. Holds only trivial objects: a library error jumps back into this
+// frame.
+CtvImage* Decode(FILE* file, std::string& why)
 {
     uint64_t fileSize = 0;
-    if (!codec_stream::SeekTo(file, 0) || !codec_stream::FileSize(file, fileSize))
+    if (!codec_stream::SeekTo(file, 0) || !codec_stream::FileSize(file, fileSize)) {
+        why = "cannot read the file";
         return nullptr;
-    png_structp png = NewPngReader();
-    if (!png)
-        return nullptr;
-    png_infop info = png_create_info_struct(png);
+    }
+    PngMessage message;
+    png_structp png = NewPngReader(&message);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {
         png_destroy_read_struct(&png, nullptr, nullptr);
+        why = "the PNG library cannot start";
         return nullptr;
     }
     CtvImage* volatile image = nullptr;
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_read_struct(&png, &info, nullptr);
         delete image;
+        why = std::feof(file) ? "file ends after " + std::to_string(fileSize) + " bytes, inside the PNG data"
+                              : std::string("PNG: ") + message.text;
         return nullptr;
     }
     png_init_io(png, file);
@@ -117,7 +124,7 @@ CtvImage* Decode(FILE* file)
     png_read_update_info(png, info);
     image = NewImage(type, static_cast<int>(width), static_cast<int>(height));
     if (!image)
-        png_error(png, "out of memory");
+        png_error(png, kNotEnoughMemoryForImage);
     // The rows are read straight into the image: they must be exactly as wide as its pixels.
     if (png_get_rowbytes(png, info) != size_t{width} * image->GetChannels() * image->GetBitsPerChannel() / 8)
         png_error(png, "unexpected row size");
@@ -134,4 +141,9 @@ bool PNGLoader::Probe(FILE*, const unsigned char* header, CtvString)
     return png_sig_cmp(header, 0, 4) == 0;
 }
 
-CtvImage* PNGLoader::Load(FILE* file) { return Decode(file); }
+CtvImage* PNGLoader::Load(FILE* file)
+{
+    std::string why;
+    CtvImage* image = Decode(file, why);
+    return image ? image : Refuse(why);
+}

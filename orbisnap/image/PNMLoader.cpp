@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "detail/CodecStream.h"
@@ -52,30 +53,57 @@ bool ReadNumber(FILE* file, int32_t& number)
     return true;
 }
 
-bool ReadHeader(FILE* file, PnmHeader& header)
+// Reads and checks the header; false with the reason in `why`.
+bool ReadHeader(FILE* file, PnmHeader& header, std::string& why)
 {
-    if (fseeko(file, 0, SEEK_SET) != 0 || std::fgetc(file) != 'P')
+    if (fseeko(file, 0, SEEK_SET) != 0 || std::fgetc(file) != 'P') {
+        why = "not a PGM or PPM file";
         return false;
+    }
     const int kind = std::fgetc(file);
-    if (kind != '5' && kind != '6')
+    if (kind != '5' && kind != '6') {
+        why = "only binary PGM and PPM files (P5, P6) are supported";
         return false;
+    }
     int32_t maxValue = 0;
-    if (!ReadNumber(file, header.width) || !ReadNumber(file, header.height) || !ReadNumber(file, maxValue))
+    const char* missing = !ReadNumber(file, header.width)    ? "width"
+                          : !ReadNumber(file, header.height) ? "height"
+                          : !ReadNumber(file, maxValue)      ? "maximum value"
+                                                             : nullptr;
+    if (missing) {
+        why = std::string("the PGM or PPM header holds no valid ") + missing;
         return false;
-    if (header.width <= 0 || header.height <= 0 || maxValue > 65535)
+    }
+    if (header.width <= 0 || header.height <= 0) {
+        why = ImageHasNoPixels(header.width, header.height);
         return false;
+    }
+    if (maxValue > 65535) {
+        why = "maximum value " + std::to_string(maxValue) + " is above 65535";
+        return false;
+    }
     header.colour = kind == '6';
     header.sampleBytes = maxValue > 255 ? 2 : 1;
     header.dataOffset = ftello(file);
-    return header.dataOffset >= 0;
+    if (header.dataOffset < 0) {
+        why = "cannot read the file";
+        return false;
+    }
+    return true;
 }
 
-// True when the file holds `bytes` bytes after the data offset.
-bool FileHolds(FILE* file, const PnmHeader& header, uint64_t bytes)
+// True when the file holds `bytes` bytes after the data offset; false with the reason in `why`.
+bool FileHolds(FILE* file, const PnmHeader& header, uint64_t bytes, std::string& why)
 {
     uint64_t size = 0;
-    return codec_stream::FileSize(file, size) && size >= uint64_t(header.dataOffset) &&
-           bytes <= size - uint64_t(header.dataOffset);
+    if (!codec_stream::FileSize(file, size)) {
+        why = "cannot read the file";
+        return false;
+    }
+    if (size >= uint64_t(header.dataOffset) && bytes <= size - uint64_t(header.dataOffset))
+        return true;
+    why = FileEndsAfter(size, uint64_t(header.dataOffset) + bytes);
+    return false;
 }
 
 // Reads `count` rows of `width` pixels from column x into rows 0... of the image, from file row y
@@ -113,26 +141,30 @@ bool ReadRows(FILE* file, const PnmHeader& header, CtvImageT<P>& image, int x, i
 }
 
 template <class P>
-CtvImage* Decode(FILE* file, const PnmHeader& header, int x, int y, int width, int height, bool seek)
+CtvImage* Decode(FILE* file, const PnmHeader& header, int x, int y, int width, int height, bool seek, std::string& why)
 {
     try {
         std::unique_ptr<CtvImageT<P>> image(new CtvImageT<P>(width, height, false));
-        if (!ReadRows(file, header, *image, x, y, seek))
+        if (!ReadRows(file, header, *image, x, y, seek)) {
+            why = "cannot read the pixel data";
             return nullptr;
+        }
         return image.release();
     } catch (const std::bad_alloc&) {
+        why = kNotEnoughMemoryForImage;
         return nullptr;
     }
 }
 
-CtvImage* DecodeAny(FILE* file, const PnmHeader& header, int x, int y, int width, int height, bool seek)
+CtvImage* DecodeAny(FILE* file, const PnmHeader& header, int x, int y, int width, int height, bool seek,
+                    std::string& why)
 {
     if (header.sampleBytes == 1) {
-        return header.colour ? Decode<CtvColor>(file, header, x, y, width, height, seek)
-                             : Decode<CtvGrayT<unsigned char>>(file, header, x, y, width, height, seek);
+        return header.colour ? Decode<CtvColor>(file, header, x, y, width, height, seek, why)
+                             : Decode<CtvGrayT<unsigned char>>(file, header, x, y, width, height, seek, why);
     }
-    return header.colour ? Decode<CtvColor16>(file, header, x, y, width, height, seek)
-                         : Decode<CtvGrayT<unsigned short>>(file, header, x, y, width, height, seek);
+    return header.colour ? Decode<CtvColor16>(file, header, x, y, width, height, seek, why)
+                         : Decode<CtvGrayT<unsigned short>>(file, header, x, y, width, height, seek, why);
 }
 
 }  // namespace
@@ -145,26 +177,31 @@ bool PNMLoader::Probe(FILE*, const unsigned char* header, CtvString)
 CtvImage* PNMLoader::Load(FILE* file)
 {
     PnmHeader header;
-    if (!ReadHeader(file, header))
-        return nullptr;
+    std::string why;
+    if (!ReadHeader(file, header, why))
+        return Refuse(why);
     uint64_t bytes = 0;
-    if (!codec_stream::Multiply(header.width, header.height, header.PixelBytes(), bytes) ||
-        !FileHolds(file, header, bytes))
-        return nullptr;
-    return DecodeAny(file, header, 0, 0, header.width, header.height, false);
+    if (!codec_stream::Multiply(header.width, header.height, header.PixelBytes(), bytes))
+        return Refuse("the image is too large");
+    if (!FileHolds(file, header, bytes, why))
+        return Refuse(why);
+    CtvImage* image = DecodeAny(file, header, 0, 0, header.width, header.height, false, why);
+    return image ? image : Refuse(why);
 }
 
 CtvImage* PNMLoader::LoadRegion(FILE* file, int x, int y, int width, int height)
 {
     PnmHeader header;
-    if (!ReadHeader(file, header))
-        return nullptr;
+    std::string why;
+    if (!ReadHeader(file, header, why))
+        return Refuse(why);
     if (!PixelRectangle{x, y, width, height}.LiesInside(header.width, header.height))
-        return nullptr;
+        return Refuse(RectangleOutsideImage(header.width, header.height));
     if (width > 0 && height > 0) {
         const uint64_t lastPixel = uint64_t(y + height - 1) * header.width + x + width;
-        if (!FileHolds(file, header, lastPixel * header.PixelBytes()))
-            return nullptr;
+        if (!FileHolds(file, header, lastPixel * header.PixelBytes(), why))
+            return Refuse(why);
     }
-    return DecodeAny(file, header, x, y, width, height, true);
+    CtvImage* image = DecodeAny(file, header, x, y, width, height, true, why);
+    return image ? image : Refuse(why);
 }

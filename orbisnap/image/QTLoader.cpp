@@ -85,11 +85,11 @@ bool QTLoader::Probe(FILE*, const unsigned char*, CtvString fileName)
 CtvImage* QTLoader::Load(FILE*)
 {
     if (!quickTimeReady || !m_slot || !m_slot->isOpen)
-        return nullptr;
+        return Refuse("no picture importer was found for the file");
     try {
         return Draw();
     } catch (const std::bad_alloc&) {
-        return nullptr;
+        return Refuse(kNotEnoughMemoryForImage);
     }
 }
 
@@ -97,13 +97,15 @@ CtvImage* QTLoader::Draw()
 {
     DrawingState state;
     if (GraphicsImportGetImageDescription(m_slot->importer, &state.description) != noErr || !state.description)
-        return nullptr;
+        return Refuse("the picture importer cannot describe the file");
     state.image = new CtvImageT<CtvRGBA>((*state.description)->width, (*state.description)->height, false);
     state.world = state.image->NewGWorld();
     PixMapHandle pixels = state.world ? GetGWorldPixMap(state.world) : nullptr;
-    if (!pixels || GraphicsImportSetGWorld(m_slot->importer, state.world, nullptr) != noErr ||
+    if (!pixels)
+        return Refuse("the picture is too large to be drawn (more than 32767 pixels a side)");
+    if (GraphicsImportSetGWorld(m_slot->importer, state.world, nullptr) != noErr ||
         GraphicsImportDraw(m_slot->importer) != noErr)
-        return nullptr;
+        return Refuse("the picture importer cannot draw the file");
 
     CtvImageT<CtvRGBA>& image = *state.image;
     LockPixels(pixels);

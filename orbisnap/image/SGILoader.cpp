@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "detail/CodecStream.h"
@@ -25,11 +26,18 @@ struct SgiHeader {
     uint64_t fileSize;
 };
 
-bool ReadHeader(FILE* file, SgiHeader& header)
+// Reads and checks the header; false with the reason in `why`.
+bool ReadHeader(FILE* file, SgiHeader& header, std::string& why)
 {
     unsigned char bytes[kSgiHeaderBytes];
-    if (!SeekTo(file, 0) || !ReadExactly(file, bytes, sizeof bytes) || !FileSize(file, header.fileSize))
+    if (!FileSize(file, header.fileSize) || !SeekTo(file, 0)) {
+        why = "cannot read the file";
         return false;
+    }
+    if (header.fileSize < kSgiHeaderBytes || !ReadExactly(file, bytes, sizeof bytes)) {
+        why = FileEndsAfter(header.fileSize, kSgiHeaderBytes);
+        return false;
+    }
     const int storage = bytes[2];
     header.sampleBytes = bytes[3];
     const unsigned dimension = win::ReadBigEndian16(bytes + 4);
@@ -37,10 +45,21 @@ bool ReadHeader(FILE* file, SgiHeader& header)
     header.height = win::ReadBigEndian16(bytes + 8);
     header.channels = win::ReadBigEndian16(bytes + 10);
     header.runLength = storage == 1;
-    return (header.sampleBytes == 1 || header.sampleBytes == 2) && (dimension == 2 || dimension == 3) &&
-           (storage == 0 || (storage == 1 && header.sampleBytes == 1)) &&
-           (header.channels == 1 || header.channels == 3 || header.channels == 4) && header.width > 0 &&
-           header.height > 0;
+    if (header.sampleBytes != 1 && header.sampleBytes != 2)
+        why = "SGI samples of " + std::to_string(header.sampleBytes) + " bytes are not supported";
+    else if (dimension != 2 && dimension != 3)
+        why = "SGI images of dimension " + std::to_string(dimension) + " are not supported";
+    else if (storage != 0 && storage != 1)
+        why = "unknown SGI storage " + std::to_string(storage);
+    else if (header.runLength && header.sampleBytes == 2)
+        why = "16-bit run-length SGI is not supported";
+    else if (header.channels != 1 && header.channels != 3 && header.channels != 4)
+        why = "SGI images of " + std::to_string(header.channels) + " channels are not supported";
+    else if (header.width <= 0 || header.height <= 0)
+        why = ImageHasNoPixels(header.width, header.height);
+    else
+        return true;
+    return false;
 }
 
 // Stores file row r of channel c into the image of the rectangle; `samples` starts at the
@@ -55,7 +74,8 @@ void StoreRow(CtvImageT<P>& image, const SgiHeader& header, const PixelRectangle
 }
 
 template <class P>
-bool ReadVerbatim(FILE* file, const SgiHeader& header, const PixelRectangle& area, CtvImageT<P>& image)
+bool ReadVerbatim(FILE* file, const SgiHeader& header, const PixelRectangle& area, CtvImageT<P>& image,
+                  std::string& why)
 {
     using S = typename PixelTraits<P>::Sample;
     const uint64_t b = header.sampleBytes;
@@ -68,8 +88,10 @@ bool ReadVerbatim(FILE* file, const SgiHeader& header, const PixelRectangle& are
         for (int r = firstRow; r < firstRow + area.height; ++r) {
             const uint64_t start =
                 kSgiHeaderBytes + ((uint64_t(c) * header.height + r) * header.width + area.x) * b;
-            if (!SkipForward(file, start - position) || !ReadExactly(file, line.data(), line.size()))
+            if (!SkipForward(file, start - position) || !ReadExactly(file, line.data(), line.size())) {
+                why = "cannot read the pixel data";
                 return false;
+            }
             position = start + line.size();
             for (int i = 0; i < area.width; ++i)
                 samples[i] = b == 1 ? line[i] : static_cast<S>(win::ReadBigEndian16(&line[2 * i]));
@@ -110,14 +132,17 @@ bool DecodeRow(const unsigned char* in, size_t length, unsigned char* row, size_
 }
 
 template <class P>
-bool ReadRunLength(FILE* file, const SgiHeader& header, const PixelRectangle& area, CtvImageT<P>& image)
+bool ReadRunLength(FILE* file, const SgiHeader& header, const PixelRectangle& area, CtvImageT<P>& image,
+                   std::string& why)
 {
     const size_t entries = size_t(header.height) * header.channels;
     const uint64_t tablesEnd = kSgiHeaderBytes + 8 * uint64_t(entries);
     const uint64_t bufferBytes = 2 * uint64_t(header.width) + 10;
     std::vector<unsigned char> tables(8 * entries);
-    if (!ReadExactly(file, tables.data(), tables.size()))
+    if (!ReadExactly(file, tables.data(), tables.size())) {
+        why = "cannot read the row tables";
         return false;
+    }
     auto start = [&](int r, int c) { return win::ReadBigEndian32(&tables[4 * (r + size_t(c) * header.height)]); };
     auto length = [&](int r, int c) {
         return win::ReadBigEndian32(&tables[4 * (entries + r + size_t(c) * header.height)]);
@@ -143,22 +168,33 @@ bool ReadRunLength(FILE* file, const SgiHeader& header, const PixelRectangle& ar
         const int c = rowMajor ? i % header.channels : i / rows;
         const uint64_t rowStart = start(r, c);
         const uint64_t rowLength = length(r, c);
-        if (rowLength > bufferBytes || rowStart + rowLength > header.fileSize)
+        // Rows are named as the image shows them, from the top.
+        auto row = [&] { return "row " + std::to_string(header.height - 1 - r) + " of channel " + std::to_string(c); };
+        if (rowLength > bufferBytes) {
+            why = "run-length " + row() + " is longer than any row of the image can be";
             return false;
-        if (rowStart != position && !SeekTo(file, rowStart))
+        }
+        if (rowStart + rowLength > header.fileSize) {
+            why = FileEndsAfter(header.fileSize, rowStart + rowLength);
             return false;
-        if (!ReadExactly(file, compressed.data(), rowLength))
+        }
+        if ((rowStart != position && !SeekTo(file, rowStart)) || !ReadExactly(file, compressed.data(), rowLength)) {
+            why = "cannot read run-length " + row();
             return false;
+        }
         position = rowStart + rowLength;
-        if (!DecodeRow(compressed.data(), rowLength, decoded.data(), decoded.size()))
+        if (!DecodeRow(compressed.data(), rowLength, decoded.data(), decoded.size())) {
+            why = "run-length " + row() + " does not decode to " + std::to_string(header.width) + " samples";
             return false;
+        }
         StoreRow(image, header, area, r, c, decoded.data() + area.x);
     }
     return true;
 }
 
-// True when the file holds the data the rectangle needs, tested before anything is allocated.
-bool FileHolds(const SgiHeader& header, const PixelRectangle& area)
+// True when the file holds the data the rectangle needs, tested before anything is allocated;
+// false with the reason in `why`.
+bool FileHolds(const SgiHeader& header, const PixelRectangle& area, std::string& why)
 {
     if (area.width == 0 || area.height == 0)
         return true;
@@ -167,34 +203,43 @@ bool FileHolds(const SgiHeader& header, const PixelRectangle& area)
         // decode is taken for a damaged one: this bounds what a small file can make us allocate.
         const uint64_t tablesEnd = kSgiHeaderBytes + 8 * uint64_t(header.height) * header.channels;
         const uint64_t leastRowBytes = 2 * ((uint64_t(header.width) + kLongestPacket - 1) / kLongestPacket);
-        return tablesEnd <= header.fileSize &&
-               uint64_t(area.height) * header.channels * leastRowBytes <= header.fileSize - tablesEnd;
+        const uint64_t least = tablesEnd + uint64_t(area.height) * header.channels * leastRowBytes;
+        if (least <= header.fileSize)
+            return true;
+        why = FileEndsBefore(header.fileSize, least);
+        return false;
     }
     // The last sample the rectangle needs: its bottom-right one in the last plane.
     const uint64_t lastRow = uint64_t(header.channels - 1) * header.height + (header.height - area.y - 1);
-    return kSgiHeaderBytes + (lastRow * header.width + area.x + area.width) * header.sampleBytes <= header.fileSize;
+    const uint64_t end = kSgiHeaderBytes + (lastRow * header.width + area.x + area.width) * header.sampleBytes;
+    if (end <= header.fileSize)
+        return true;
+    why = FileEndsAfter(header.fileSize, end);
+    return false;
 }
 
 template <class P>
-CtvImage* Decode(FILE* file, const SgiHeader& header, const PixelRectangle& area)
+CtvImage* Decode(FILE* file, const SgiHeader& header, const PixelRectangle& area, std::string& why)
 {
-    if (!FileHolds(header, area))
+    if (!FileHolds(header, area, why))
         return nullptr;
     try {
         std::unique_ptr<CtvImageT<P>> image(new CtvImageT<P>(area.width, area.height, false));
         if (area.width > 0 && area.height > 0 &&
-            !(header.runLength ? ReadRunLength(file, header, area, *image) : ReadVerbatim(file, header, area, *image)))
+            !(header.runLength ? ReadRunLength(file, header, area, *image, why)
+                               : ReadVerbatim(file, header, area, *image, why)))
             return nullptr;
         return image.release();
     } catch (const std::bad_alloc&) {
+        why = kNotEnoughMemoryForImage;
         return nullptr;
     }
 }
 
-CtvImage* DecodeAny(FILE* file, const PixelRectangle& area, const SgiHeader& header)
+CtvImage* DecodeAny(FILE* file, const PixelRectangle& area, const SgiHeader& header, std::string& why)
 {
     return WithPixelLayout(header.channels, header.sampleBytes == 2,
-                           [&]<class P>(const P*) -> CtvImage* { return Decode<P>(file, header, area); });
+                           [&]<class P>(const P*) -> CtvImage* { return Decode<P>(file, header, area, why); });
 }
 
 }  // namespace
@@ -207,18 +252,22 @@ bool SGILoader::Probe(FILE*, const unsigned char* header, CtvString)
 CtvImage* SGILoader::Load(FILE* file)
 {
     SgiHeader header;
-    if (!ReadHeader(file, header))
-        return nullptr;
-    return DecodeAny(file, {0, 0, header.width, header.height}, header);
+    std::string why;
+    if (!ReadHeader(file, header, why))
+        return Refuse(why);
+    CtvImage* image = DecodeAny(file, {0, 0, header.width, header.height}, header, why);
+    return image ? image : Refuse(why);
 }
 
 CtvImage* SGILoader::LoadRegion(FILE* file, int x, int y, int width, int height)
 {
     SgiHeader header;
-    if (!ReadHeader(file, header))
-        return nullptr;
+    std::string why;
+    if (!ReadHeader(file, header, why))
+        return Refuse(why);
     const PixelRectangle area{x, y, width, height};
     if (!area.LiesInside(header.width, header.height))
-        return nullptr;
-    return DecodeAny(file, area, header);
+        return Refuse(RectangleOutsideImage(header.width, header.height));
+    CtvImage* image = DecodeAny(file, area, header, why);
+    return image ? image : Refuse(why);
 }

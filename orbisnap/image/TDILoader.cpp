@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "detail/CodecStream.h"
@@ -160,18 +161,23 @@ bool ReadTile(FILE* file, const Chunk& chunk, const Layout& layout, CtvImageT<P>
 }
 
 // The tiles of the "TBMP" form, which must hold `tiles` of them; chunks of other kinds are passed.
+// Null with the reason in `why`.
 template <class P>
-CtvImage* ReadTiles(FILE* file, const Chunk& tileForm, const Layout& layout, int tiles)
+CtvImage* ReadTiles(FILE* file, const Chunk& tileForm, const Layout& layout, int tiles, std::string& why)
 {
     std::unique_ptr<CtvImageT<P>> image(new CtvImageT<P>(layout.width, layout.height, true));
     uint64_t position = tileForm.FirstChild();
     for (int read = 0; read < tiles;) {
         Chunk chunk;
-        if (!ReadChunk(file, position, tileForm.ContentEnd(), chunk))
+        if (!ReadChunk(file, position, tileForm.ContentEnd(), chunk)) {
+            why = "the pixel data ends after " + std::to_string(read) + " of " + std::to_string(tiles) + " tiles";
             return nullptr;
+        }
         if (chunk.Is("RGBA")) {
-            if (!ReadTile(file, chunk, layout, *image))
+            if (!ReadTile(file, chunk, layout, *image)) {
+                why = "tile " + std::to_string(read + 1) + " is damaged";
                 return nullptr;
+            }
             ++read;
         }
         position = chunk.Next();
@@ -179,10 +185,10 @@ CtvImage* ReadTiles(FILE* file, const Chunk& tileForm, const Layout& layout, int
     return image.release();
 }
 
-CtvImage* ReadTilesOfType(FILE* file, const Chunk& tileForm, const Layout& layout, int tiles)
+CtvImage* ReadTilesOfType(FILE* file, const Chunk& tileForm, const Layout& layout, int tiles, std::string& why)
 {
     return WithPixelLayout(layout.channels, layout.sampleBytes == 2, [&]<class P>(const P*) -> CtvImage* {
-        return ReadTiles<P>(file, tileForm, layout, tiles);
+        return ReadTiles<P>(file, tileForm, layout, tiles, why);
     });
 }
 
@@ -196,25 +202,40 @@ bool TDILoader::Probe(FILE*, const unsigned char* header, CtvString)
 CtvImage* TDILoader::Load(FILE* file)
 {
     uint64_t fileSize = 0;
-    Chunk image;
-    if (!FileSize(file, fileSize) || !ReadChunk(file, 0, fileSize, image) || !image.IsForm("CIMG"))
-        return nullptr;
+    Chunk image{};
+    if (!FileSize(file, fileSize))
+        return Refuse("cannot read the file");
+    if (!ReadChunk(file, 0, fileSize, image)) {
+        if (fileSize < 8)
+            return Refuse(FileEndsAfter(fileSize, 8));
+        if (image.ContentEnd() > fileSize)
+            return Refuse(FileEndsAfter(fileSize, image.ContentEnd()));
+        return Refuse("the IFF file starts with a damaged form");
+    }
+    if (!image.IsForm("CIMG"))
+        return Refuse("the IFF file holds no image (CIMG form)");
     Chunk header;
     if (!FindChunk(file, image.FirstChild(), image.ContentEnd(), [](const Chunk& c) { return c.Is("TBHD"); },
-                   header) ||
-        header.size < kHeaderFieldBytes)
-        return nullptr;
+                   header))
+        return Refuse("the IFF image holds no readable header (TBHD chunk)");
     unsigned char fields[kHeaderFieldBytes];
-    if (!SeekTo(file, header.ContentStart()) || !ReadExactly(file, fields, sizeof fields))
-        return nullptr;
+    if (header.size < kHeaderFieldBytes || !SeekTo(file, header.ContentStart()) ||
+        !ReadExactly(file, fields, sizeof fields))
+        return Refuse("the IFF image header is too short");
     const uint32_t width = win::ReadBigEndian32(fields);
     const uint32_t height = win::ReadBigEndian32(fields + 4);
     const uint32_t flags = win::ReadBigEndian32(fields + 12);
     const unsigned bytes = win::ReadBigEndian16(fields + 16);
     const int tiles = win::ReadBigEndian16(fields + 18);
     const uint32_t compression = win::ReadBigEndian32(fields + 20);
-    if (compression > 1 || bytes > 1 || width == 0 || height == 0 || width > INT32_MAX || height > INT32_MAX)
-        return nullptr;
+    if (compression > 1)
+        return Refuse("IFF compression " + std::to_string(compression) + " is not supported");
+    if (bytes > 1)
+        return Refuse("IFF samples of " + std::to_string(bytes + 1) + " bytes are not supported");
+    if (width == 0 || height == 0)
+        return Refuse(ImageHasNoPixels(width, height));
+    if (width > INT32_MAX || height > INT32_MAX)
+        return Refuse("the image is too large");
     // Bit 0: RGB, bit 1: alpha; alpha alone makes one gray channel.
     int channels = (flags & 1 ? 3 : 0) + (flags & 2 ? 1 : 0);
     if (channels < 3)
@@ -222,18 +243,20 @@ CtvImage* TDILoader::Load(FILE* file)
     const Layout layout{int(width), int(height), channels, int(bytes) + 1};
 
     if (header.Next() > image.ContentEnd())
-        return nullptr;
+        return Refuse("the IFF image header leaves its form");
     uint64_t samples = 0;
     if (!Multiply(width, height, layout.PixelBytes(), samples) ||
         samples / kLargestCompression > image.ContentEnd() - header.Next())
-        return nullptr;
+        return Refuse("the image is larger than its file could hold");
     Chunk tileForm;
     if (!FindChunk(file, header.Next(), image.ContentEnd(), [](const Chunk& c) { return c.IsForm("TBMP"); },
                    tileForm))
-        return nullptr;
+        return Refuse("the IFF image holds no readable pixel data (TBMP form)");
     try {
-        return ReadTilesOfType(file, tileForm, layout, tiles);
+        std::string why;
+        CtvImage* decoded = ReadTilesOfType(file, tileForm, layout, tiles, why);
+        return decoded ? decoded : Refuse(why);
     } catch (const std::bad_alloc&) {
-        return nullptr;
+        return Refuse(kNotEnoughMemoryForImage);
     }
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "detail/CodecStream.h"
@@ -35,6 +36,13 @@ struct Decoding {
         return CtvColor(fiveBits[(v >> 10) & 31], fiveBits[(v >> 5) & 31], fiveBits[v & 31]);
     }
 };
+
+// Why a header could not be read: the file is shorter than one.
+std::string HeaderCutShort(FILE* file)
+{
+    uint64_t size = 0;
+    return FileSize(file, size) ? FileEndsAfter(size, kTgaHeaderBytes) : "cannot read the file";
+}
 
 bool IsReadableType(unsigned type)
 {
@@ -142,8 +150,9 @@ struct TGARead {
     uint64_t fileSize;
 };
 
+// Null with the reason in `why`.
 template <class P>
-CtvImage* ReadPixels(FILE* file, const TGARead& read)
+CtvImage* ReadPixels(FILE* file, const TGARead& read, std::string& why)
 {
     const int b = read.decoding.fileBytes;
     std::unique_ptr<CtvImageT<P>> image(new CtvImageT<P>(read.width, read.height, false));
@@ -151,13 +160,21 @@ CtvImage* ReadPixels(FILE* file, const TGARead& read)
         return image.release();
     // Row k of the file (0 = the first stored, the bottom row unless rows run top to bottom).
     auto rowOf = [&](int k) { return image->Row(read.upright ? k : read.height - 1 - k); };
+    auto badIndex = [&](int k) {
+        why = "a colour index beyond the map in stored row " + std::to_string(k);
+        return nullptr;
+    };
     std::vector<unsigned char> line(size_t(read.width) * b);
     if (read.decoding.runLength) {
         RunLengthReader packets(file, b);
-        for (int k = 0; k < read.height; ++k)
-            if (!packets.ReadRow(line.data(), read.width) ||
-                !ConvertRow(read.decoding, line.data(), read.width, rowOf(k), read.mirror))
+        for (int k = 0; k < read.height; ++k) {
+            if (!packets.ReadRow(line.data(), read.width)) {
+                why = "the run-length data ends in stored row " + std::to_string(k);
                 return nullptr;
+            }
+            if (!ConvertRow(read.decoding, line.data(), read.width, rowOf(k), read.mirror))
+                return badIndex(k);
+        }
         return image.release();
     }
     // The rectangle's rows, from its bottom row up, each after a forward skip.
@@ -165,9 +182,12 @@ CtvImage* ReadPixels(FILE* file, const TGARead& read)
     const uint64_t first = uint64_t(read.imageHeight - read.y - read.height) * rowBytes + uint64_t(read.x) * b;
     for (int k = 0; k < read.height; ++k) {
         if (!SkipForward(file, k == 0 ? first : rowBytes - line.size()) ||
-            !ReadExactly(file, line.data(), line.size()) ||
-            !ConvertRow(read.decoding, line.data(), read.width, rowOf(k), read.mirror))
+            !ReadExactly(file, line.data(), line.size())) {
+            why = "cannot read the pixel data";
             return nullptr;
+        }
+        if (!ConvertRow(read.decoding, line.data(), read.width, rowOf(k), read.mirror))
+            return badIndex(k);
     }
     return image.release();
 }
@@ -222,7 +242,7 @@ CtvImage* TGALoader::Load(FILE* file)
 {
     ClearState();
     if (!ReadHeader(file))
-        return nullptr;
+        return Refuse(HeaderCutShort(file));
     return Decode(file, 0, 0, m_header.width, m_header.height);
 }
 
@@ -230,9 +250,9 @@ CtvImage* TGALoader::LoadRegion(FILE* file, int x, int y, int width, int height)
 {
     ClearState();
     if (!ReadHeader(file))
-        return nullptr;
+        return Refuse(HeaderCutShort(file));
     if (!PixelRectangle{x, y, width, height}.LiesInside(m_header.width, m_header.height))
-        return nullptr;
+        return Refuse(RectangleOutsideImage(m_header.width, m_header.height));
     if (m_header.imageType < 9)
         return Decode(file, x, y, width, height);
     // Run-length rows have no known start: decode all and cut.
@@ -243,8 +263,10 @@ CtvImage* TGALoader::LoadRegion(FILE* file, int x, int y, int width, int height)
 CtvImage* TGALoader::Decode(FILE* file, int x, int y, int width, int height)
 {
     const Header& h = m_header;
-    if (!IsReadableType(h.imageType) || h.width == 0 || h.height == 0)
-        return nullptr;
+    if (!IsReadableType(h.imageType))
+        return Refuse("TGA image type " + std::to_string(h.imageType) + " is not supported");
+    if (h.width == 0 || h.height == 0)
+        return Refuse(ImageHasNoPixels(h.width, h.height));
     TGARead read{};
     Decoding& decoding = read.decoding;
     decoding.runLength = h.imageType >= 9;
@@ -260,27 +282,29 @@ CtvImage* TGALoader::Decode(FILE* file, int x, int y, int width, int height)
     else if (h.depth == 32 && type == 2)
         decoding.kind = PixelKind::kTrue32;
     else
-        return nullptr;
+        return Refuse("TGA images of type " + std::to_string(h.imageType) + " with " + std::to_string(h.depth) +
+                      " bits a pixel are not supported");
     decoding.fileBytes = h.depth / 8;
     for (int i = 0; i < 32; ++i)
         decoding.fiveBits[i] = static_cast<unsigned char>((i * 8) | (i / 4));
 
     if (!FileSize(file, read.fileSize) || !SkipForward(file, h.idLength))
-        return nullptr;
+        return Refuse("cannot read the file");
     const int entrySize = h.colourMapEntrySize;
     const uint64_t mapBytes = uint64_t(h.colourMapLength) * ((entrySize + 7) / 8);
     read.dataStart = kTgaHeaderBytes + uint64_t(h.idLength) + mapBytes;
     if (read.dataStart > read.fileSize)
-        return nullptr;
+        return Refuse(FileEndsAfter(read.fileSize, read.dataStart));
     if (decoding.kind != PixelKind::kMapped) {
         if (!SkipForward(file, mapBytes))
-            return nullptr;
+            return Refuse("cannot read the file");
     } else {
         if (h.colourMapLength == 0 || (entrySize != 15 && entrySize != 16 && entrySize != 24 && entrySize != 32))
-            return nullptr;
+            return Refuse("TGA colour maps of " + std::to_string(h.colourMapLength) + " entries of " +
+                          std::to_string(entrySize) + " bits are not supported");
         std::vector<unsigned char> entries(mapBytes);
         if (!ReadExactly(file, entries.data(), entries.size()))
-            return nullptr;
+            return Refuse("cannot read the colour map");
         const int entryBytes = (entrySize + 7) / 8;
         decoding.map.resize(h.colourMapLength);
         for (size_t i = 0; i < decoding.map.size(); ++i) {
@@ -307,24 +331,31 @@ CtvImage* TGALoader::Decode(FILE* file, int x, int y, int width, int height)
     const uint64_t b = decoding.fileBytes;
     if (decoding.runLength) {
         const uint64_t pixels = uint64_t(h.width) * h.height;
-        if ((pixels + kLongestPacket - 1) / kLongestPacket * (1 + b) > available)
-            return nullptr;
+        const uint64_t least = (pixels + kLongestPacket - 1) / kLongestPacket * (1 + b);
+        if (least > available)
+            return Refuse(FileEndsBefore(read.fileSize, read.dataStart + least));
     } else if (width > 0 && height > 0) {
         const uint64_t end = (uint64_t(h.height - read.y - 1) * h.width + read.x + width) * b;
         if (end > available)
-            return nullptr;
+            return Refuse(FileEndsAfter(read.fileSize, read.dataStart + end));
     }
 
     try {
+        std::string why;
+        CtvImage* image = nullptr;
         switch (decoding.kind) {
         case PixelKind::kGray:
-            return ReadPixels<CtvGrayT<unsigned char>>(file, read);
+            image = ReadPixels<CtvGrayT<unsigned char>>(file, read, why);
+            break;
         case PixelKind::kTrue32:
-            return ReadPixels<CtvRGBA>(file, read);
+            image = ReadPixels<CtvRGBA>(file, read, why);
+            break;
         default:
-            return ReadPixels<CtvColor>(file, read);
+            image = ReadPixels<CtvColor>(file, read, why);
+            break;
         }
+        return image ? image : Refuse(why);
     } catch (const std::bad_alloc&) {
-        return nullptr;
+        return Refuse(kNotEnoughMemoryForImage);
     }
 }

@@ -4,10 +4,13 @@
 
 #include <tiffio.h>
 
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <span>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -18,6 +21,8 @@
 #include "win/WinFile.h"
 
 namespace {
+
+constexpr size_t kTiffMessageBytes = 256;
 
 struct TiffFields {
     uint32_t width = 0;
@@ -30,6 +35,15 @@ struct TiffFields {
     uint32_t rowsPerStrip = UINT32_MAX;
     uint16_t photometric = 0xFFFF;  // none read
 };
+
+// Keeps the first error the library reports for one file, and shows none.
+int KeepFirstError(TIFF*, void* message, const char*, const char* format, va_list arguments)
+{
+    char* text = static_cast<char*>(message);
+    if (text[0] == '\0')
+        std::vsnprintf(text, kTiffMessageBytes, format, arguments);
+    return 1;  // handled here: the process-wide handler is not called
+}
 
 // A file opened by the system's file call and handed to the library; both close together.
 class TiffReader {
@@ -44,7 +58,11 @@ public:
         const int descriptor = dup(win::FileDescriptor(m_handle));
         if (descriptor < 0)
             return;
-        m_tiff = TIFFFdOpen(descriptor, "filename", "rb");
+        TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+        if (options)
+            TIFFOpenOptionsSetErrorHandlerExtR(options, KeepFirstError, m_message);
+        m_tiff = TIFFFdOpenExt(descriptor, "filename", "rb", options);
+        TIFFOpenOptionsFree(options);
         if (!m_tiff)
             close(descriptor);
     }
@@ -59,10 +77,17 @@ public:
     TiffReader& operator=(const TiffReader&) = delete;
 
     TIFF* Get() const { return m_tiff; }
+    bool Opened() const { return m_handle != INVALID_HANDLE_VALUE; }
+    // The library's first error for this file, after "TIFF: "; `otherwise` when it reported none.
+    std::string Reason(const char* otherwise) const
+    {
+        return m_message[0] != '\0' ? std::string("TIFF: ") + m_message : std::string(otherwise);
+    }
 
 private:
     HANDLE m_handle = INVALID_HANDLE_VALUE;
     TIFF* m_tiff = nullptr;
+    char m_message[kTiffMessageBytes] = {};
 };
 
 bool ReadFields(TIFF* tiff, TiffFields& fields)
@@ -194,16 +219,21 @@ CtvImage* ReadPalette(TIFF* tiff, const TiffFields& fields, const PixelRectangle
     return image.release();
 }
 
-CtvImage* ReadPaletteFile(TIFF* tiff, const TiffFields& fields, const PixelRectangle& rect)
+CtvImage* ReadPaletteFile(TIFF* tiff, const TiffFields& fields, const PixelRectangle& rect, std::string& why)
 {
     // The index of a pixel is one byte or one 16-bit value; several samples would have no stride.
-    if (fields.samplesPerPixel != 1 || (fields.bitsPerSample != 8 && fields.bitsPerSample != 16))
+    if (fields.samplesPerPixel != 1 || (fields.bitsPerSample != 8 && fields.bitsPerSample != 16)) {
+        why = "palette TIFF files of " + std::to_string(fields.samplesPerPixel) + " samples of " +
+              std::to_string(fields.bitsPerSample) + " bits are not supported";
         return nullptr;
+    }
     uint16_t* red = nullptr;
     uint16_t* green = nullptr;
     uint16_t* blue = nullptr;
-    if (!TIFFGetField(tiff, TIFFTAG_COLORMAP, &red, &green, &blue) || !red || !green || !blue)
+    if (!TIFFGetField(tiff, TIFFTAG_COLORMAP, &red, &green, &blue) || !red || !green || !blue) {
+        why = "the palette TIFF file has no colour map";
         return nullptr;
+    }
     const uint16_t* const map[3] = {red, green, blue};
     const size_t entries = size_t{1} << fields.bitsPerSample;
     bool deep = false;
@@ -217,52 +247,84 @@ CtvImage* ReadPaletteFile(TIFF* tiff, const TiffFields& fields, const PixelRecta
                 : ReadPalette<CtvColor, uint16_t>(tiff, fields, rect, map);
 }
 
-CtvImage* ReadDirectFile(TIFF* tiff, const TiffFields& fields, const PixelRectangle& rect)
+CtvImage* ReadDirectFile(TIFF* tiff, const TiffFields& fields, const PixelRectangle& rect, std::string& why)
 {
     const bool deep = fields.bitsPerSample == 16;
-    if (!deep && fields.bitsPerSample != 8)
+    const int samples = fields.samplesPerPixel;
+    if ((!deep && fields.bitsPerSample != 8) || (samples != 1 && samples != 3 && samples != 4)) {
+        why = "TIFF files of " + std::to_string(samples) + " samples of " + std::to_string(fields.bitsPerSample) +
+              " bits are not supported";
         return nullptr;
-    return WithPixelLayout(fields.samplesPerPixel, deep,
+    }
+    return WithPixelLayout(samples, deep,
                            [&]<class P>(const P*) -> CtvImage* { return ReadDirect<P>(tiff, fields, rect); });
 }
 
-// The whole image, or only `region` of it.
-CtvImage* Decode(const std::string& fileName, const PixelRectangle* region)
+// The whole image, or only `region` of it; null with the reason in `why`.
+CtvImage* Decode(const std::string& fileName, const PixelRectangle* region, std::string& why)
 {
     // Warnings and errors of the library are process-wide; nothing of them is shown.
     TIFFSetWarningHandler(nullptr);
     TIFFSetErrorHandler(nullptr);
-    if (fileName.empty())
+    if (fileName.empty()) {
+        why = "no file was claimed";
         return nullptr;
+    }
     TiffReader reader(fileName);
     TIFF* tiff = reader.Get();
-    TiffFields fields;
-    if (!tiff || !ReadFields(tiff, fields) || TIFFIsTiled(tiff) || fields.sampleFormat != SAMPLEFORMAT_UINT)
+    if (!tiff) {
+        why = reader.Opened() ? reader.Reason("not a TIFF file") : "cannot open the file again by its name";
         return nullptr;
+    }
+    TiffFields fields;
+    if (!ReadFields(tiff, fields)) {
+        why = reader.Reason("the TIFF directory lacks the image size or rows per strip");
+        return nullptr;
+    }
+    if (TIFFIsTiled(tiff)) {
+        why = "tiled TIFF files are not supported";
+        return nullptr;
+    }
+    if (fields.sampleFormat != SAMPLEFORMAT_UINT) {
+        why = "TIFF sample format " + std::to_string(fields.sampleFormat) + " is not supported";
+        return nullptr;
+    }
     // The pixel bytes must be countable, and the sizes fit the image's, before anything is allocated.
     uint64_t bytes = 0;
     if (fields.width > INT32_MAX || fields.height > INT32_MAX ||
         !codec_stream::Multiply(fields.width, fields.height,
-                                uint64_t{fields.samplesPerPixel} * ((fields.bitsPerSample + 7u) / 8), bytes))
+                                uint64_t{fields.samplesPerPixel} * ((fields.bitsPerSample + 7u) / 8), bytes)) {
+        why = "the image is too large";
         return nullptr;
+    }
     PixelRectangle rect{0, 0, static_cast<int>(fields.width), static_cast<int>(fields.height)};
     if (region) {
         rect = *region;
-        if (!rect.LiesInside(fields.width, fields.height))
+        if (!rect.LiesInside(fields.width, fields.height)) {
+            why = RectangleOutsideImage(fields.width, fields.height);
             return nullptr;
+        }
     }
     try {
+        CtvImage* image = nullptr;
         switch (fields.photometric) {
         case PHOTOMETRIC_MINISWHITE:
         case PHOTOMETRIC_MINISBLACK:
         case PHOTOMETRIC_RGB:
-            return ReadDirectFile(tiff, fields, rect);
+            image = ReadDirectFile(tiff, fields, rect, why);
+            break;
         case PHOTOMETRIC_PALETTE:
-            return ReadPaletteFile(tiff, fields, rect);
+            image = ReadPaletteFile(tiff, fields, rect, why);
+            break;
         default:
+            why = "TIFF colour model " + std::to_string(fields.photometric) + " is not supported";
             return nullptr;
         }
+        if (!image && why.empty())
+            why = reader.Reason("cannot read the TIFF rows");
+        return image;
     } catch (const std::bad_alloc&) {
+        why = kNotEnoughMemoryForImage;
         return nullptr;
     }
 }
@@ -281,10 +343,17 @@ bool TIFFLoader::Probe(FILE*, const unsigned char* header, CtvString fileName)
     return claimed;
 }
 
-CtvImage* TIFFLoader::Load(FILE*) { return Decode(m_fileName, nullptr); }
+CtvImage* TIFFLoader::Load(FILE*)
+{
+    std::string why;
+    CtvImage* image = Decode(m_fileName, nullptr, why);
+    return image ? image : Refuse(why);
+}
 
 CtvImage* TIFFLoader::LoadRegion(FILE*, int x, int y, int width, int height)
 {
     const PixelRectangle region{x, y, width, height};
-    return Decode(m_fileName, &region);
+    std::string why;
+    CtvImage* image = Decode(m_fileName, &region, why);
+    return image ? image : Refuse(why);
 }

@@ -7,7 +7,7 @@
 #include "CtvHalfEdge.h"
 #include "CtvUV.h"
 #include "CtvVertex.h"
-#include "MeshVectorMath.h"
+#include "detail/MeshVectorMath.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "CtvVertex.h"
 #include "FaceRing.h"
 #include "MeshAdjacency.h"
-#include "MeshVectorMath.h"
+#include "detail/MeshVectorMath.h"
 #include "numeric/CtvTesselator2.h"
 
 namespace {

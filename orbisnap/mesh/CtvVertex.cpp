@@ -5,7 +5,7 @@
 #include "CtvEdge.h"
 #include "CtvFace.h"
 #include "CtvHalfEdge.h"
-#include "MeshVectorMath.h"
+#include "detail/MeshVectorMath.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "CtvHalfEdge.h"
 #include "CtvVertex.h"
 #include "FaceRing.h"
-#include "MeshVectorMath.h"
+#include "detail/MeshVectorMath.h"
 #include "core/CtvHalfPlane.h"
 #include "core/CtvVect2.h"
 

@@ -1,5 +1,6 @@
 #include "ShotOverlap.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
@@ -147,7 +148,11 @@ bool ComputeSphericalOverlap(const CtvCameraParameters& params1, const CtvVect2<
         const CtvVect3<double> e = params1.rotation * (fromCanonical * LonLatToDirection(points[i].x, points[i].y));
         points[i] = CtvVect2<double>(e.x / e.z * f1, e.y / e.z * f1);
     }
-    area = PolygonArea(points, n);
+    // The quads are straight in longitude and latitude, which holds close enough for ordinary
+    // lenses; past a field of view of about 110 degrees their edges, mapped back, run far outside
+    // shot 1 or behind it, and the polygon's area grew to thousands of times the shot. An overlap
+    // never exceeds the image it is measured on.
+    area = std::min(PolygonArea(points, n), size1.x * size1.y);
     return area > 0;
 }
 

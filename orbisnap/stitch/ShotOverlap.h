@@ -13,8 +13,8 @@ class CtvCameraParameters;
 CtvMatrix33 HomographyBetweenCameras(const CtvCameraParameters& params1, const CtvCameraParameters& params2);
 
 // The overlap of two shots measured on the viewing sphere, in square pixels of shot 1's focal
-// length. With testOnly, answers whether the shots overlap and leaves area untouched; otherwise
-// writes the area and answers area > 0.
+// length, at most shot 1's own area. With testOnly, answers whether the shots overlap and leaves
+// area untouched; otherwise writes the area and answers area > 0.
 bool ComputeSphericalOverlap(const CtvCameraParameters& params1, const CtvVect2<double>& size1,
     const CtvCameraParameters& params2, const CtvVect2<double>& size2, bool testOnly, double& area);
 

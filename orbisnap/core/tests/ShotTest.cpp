@@ -116,8 +116,8 @@ TEST(CtvShot, ImageSetsTheSizeAndBitsPerChannelOfItsFirstFrame)
 TEST(CtvShot, UnreadableImagesLeaveNoSequenceButNameTheTitle)
 {
     win::TemporaryFolder folder;
-    WriteBytes(folder.Posix("empty.jpg"), "");
-    WriteBytes(folder.Posix("corrupt.jpg"), std::string("\xFF\xD8\xFF\xE0 not really a picture", 26));
+    WriteWholeFile(folder.Posix("empty.jpg"), "");
+    WriteWholeFile(folder.Posix("corrupt.jpg"), std::string("\xFF\xD8\xFF\xE0 not really a picture", 26));
     Convert("-size 8x8 xc:red '" + folder.Posix("good.png") + "'");
     for (const char* name : {"missing.jpg", "empty.jpg", "corrupt.jpg"}) {
         CtvShot shot;

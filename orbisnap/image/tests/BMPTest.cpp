@@ -47,18 +47,18 @@ TEST(BMPLoader, ReadsWhatImageMagickWrites)
     };
     for (const Case& c : cases) {
         Convert("'" + picture + "' " + c.options + "'" + folder.Posix(c.name) + "'");
-        const std::string bytes = FileBytes(folder.Posix(c.name));
+        const std::string bytes = ReadWholeFile(folder.Posix(c.name));
         ASSERT_EQ(bytes[28], c.bits) << c.name;
         const auto image = LoadImageFile(folder.Windows(c.name));
         ASSERT_NE(image, nullptr) << c.name;
         EXPECT_EQ(image->GetPixelType(), c.type) << c.name;
         EXPECT_TRUE(SameBytes(FileOrderSamples(*image), Dump(folder.Posix(c.name), c.dump))) << c.name;
     }
-    EXPECT_GT(FileBytes(folder.Posix("default.bmp"))[14], 40);
+    EXPECT_GT(ReadWholeFile(folder.Posix("default.bmp"))[14], 40);
 
     // Its default for alpha stores bit fields (compression 3), which are not read here.
     Convert("'" + picture + "' -depth 8 '" + folder.Posix("32.bmp") + "'");
-    ASSERT_EQ(FileBytes(folder.Posix("32.bmp"))[30], 3);
+    ASSERT_EQ(ReadWholeFile(folder.Posix("32.bmp"))[30], 3);
     EXPECT_FALSE(Claims<BMPLoader>(folder.Posix("32.bmp")));
 }
 
@@ -69,7 +69,7 @@ TEST(BMPLoader, PalettesOrientationAndHeadersAreHonoured)
     ByteBuilder inverted = Headers(9, 2, 1, 2, 4);
     inverted.Bytes({255, 255, 255, 0, 0, 0, 0, 0});
     inverted.Bytes({0xAA, 0x80, 0xFF, 0xFF}).Bytes({0x00, 0x00, 0, 0});  // bottom row, then top
-    WriteBytes(folder.Posix("inverted.bmp"), inverted.Str());
+    WriteWholeFile(folder.Posix("inverted.bmp"), inverted.Str());
     auto image = LoadImageFile(folder.Windows("inverted.bmp"));
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(FileOrderSamples(*image), std::string(9, '\xFF') + std::string("\0\xFF\0\xFF\0\xFF\0\xFF\0", 9));
@@ -79,7 +79,7 @@ TEST(BMPLoader, PalettesOrientationAndHeadersAreHonoured)
     for (int i = 0; i < 16; ++i)
         topDown.Bytes({i, 2 * i, 3 * i, 0});
     topDown.Bytes({0x12, 0x3F, 0, 0}).Bytes({0x45, 0x6F, 0, 0});
-    WriteBytes(folder.Posix("topdown.bmp"), topDown.Str());
+    WriteWholeFile(folder.Posix("topdown.bmp"), topDown.Str());
     image = LoadImageFile(folder.Windows("topdown.bmp"));
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(FileOrderSamples(*image), std::string("\x03\x02\x01\x06\x04\x02\x09\x06\x03"
@@ -91,7 +91,7 @@ TEST(BMPLoader, PalettesOrientationAndHeadersAreHonoured)
     gap.LittleEndian32(108).LittleEndian32(1).LittleEndian32(1).LittleEndian16(1).LittleEndian16(8).LittleEndian32(0);
     gap.Zeros(12).LittleEndian32(2).Zeros(4 + 108 - 40);  // colours used: 2
     gap.Bytes({1, 2, 3, 0, 4, 5, 6, 0}).Zeros(10).Bytes({1, 0, 0, 0});
-    WriteBytes(folder.Posix("gap.bmp"), gap.Str());
+    WriteWholeFile(folder.Posix("gap.bmp"), gap.Str());
     image = LoadImageFile(folder.Windows("gap.bmp"));
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(FileOrderSamples(*image), "\x06\x05\x04");
@@ -107,10 +107,10 @@ TEST(BMPLoader, FilesItCannotReadAreNotClaimedOrGiveNull)
     core[14] = 12;
     bits[28] = 16;
     for (const std::string& bytes : {compressed, planes, core, bits}) {
-        WriteBytes(folder.Posix("unclaimed.bmp"), bytes);
+        WriteWholeFile(folder.Posix("unclaimed.bmp"), bytes);
         EXPECT_FALSE(Claims<BMPLoader>(folder.Posix("unclaimed.bmp")));
     }
-    WriteBytes(folder.Posix("good.bmp"), good.Str());
+    WriteWholeFile(folder.Posix("good.bmp"), good.Str());
     EXPECT_TRUE(Claims<BMPLoader>(folder.Posix("good.bmp")));
     EXPECT_NE(LoadImageFile(folder.Windows("good.bmp")), nullptr);
 
@@ -122,7 +122,7 @@ TEST(BMPLoader, FilesItCannotReadAreNotClaimedOrGiveNull)
         Headers(2, int(0x80000000), 24, 0, 8).Zeros(16).Str(),  // a height with no positive form
     };
     for (const std::string& bytes : cases) {
-        WriteBytes(folder.Posix("bad.bmp"), bytes);
+        WriteWholeFile(folder.Posix("bad.bmp"), bytes);
         EXPECT_EQ(LoadImageFile(folder.Windows("bad.bmp")), nullptr);
     }
 }
@@ -133,8 +133,8 @@ TEST(BMPLoader, EveryPrefixOfAFileGivesNullOrAnImage)
     const std::string picture = MakePatternPicture(folder, "picture.pam", 37, 23, true, true);
     Convert("'" + picture + "' -alpha off -depth 8 -colors 16 -compress None BMP3:'" + folder.Posix("4.bmp") + "'");
     Convert("'" + picture + "' -alpha off -depth 8 '" + folder.Posix("24.bmp") + "'");
-    LoadEveryPrefix(FileBytes(folder.Posix("4.bmp")), 3);
-    LoadEveryPrefix(FileBytes(folder.Posix("24.bmp")), 17);
+    LoadEveryPrefix(ReadWholeFile(folder.Posix("4.bmp")), 3);
+    LoadEveryPrefix(ReadWholeFile(folder.Posix("24.bmp")), 17);
 }
 
 TEST(CtvBMPSaver, WritesFilesImageMagickReadsBackAndKeepsAlpha)
@@ -147,14 +147,14 @@ TEST(CtvBMPSaver, WritesFilesImageMagickReadsBackAndKeepsAlpha)
     CtvBMPSaver saver;
 
     ASSERT_TRUE(saver.Save(&gray, CtvString(folder.Windows("gray.bmp"))));
-    std::string bytes = FileBytes(folder.Posix("gray.bmp"));
+    std::string bytes = ReadWholeFile(folder.Posix("gray.bmp"));
     // Rows of 3 pixels take 4 bytes: 1078 + 4 x 5.
     EXPECT_EQ(bytes.substr(0, 14), ByteBuilder().Text("BM").LittleEndian32(1098).LittleEndian32(0).LittleEndian32(1078).Str());
     EXPECT_EQ(bytes.size(), 1098u);
     EXPECT_TRUE(SameBytes(Dump(folder.Posix("gray.bmp"), "gray"), FileOrderSamples(gray)));
 
     ASSERT_TRUE(saver.Save(&rgb, CtvString(folder.Windows("rgb.bmp"))));
-    bytes = FileBytes(folder.Posix("rgb.bmp"));
+    bytes = ReadWholeFile(folder.Posix("rgb.bmp"));
     EXPECT_EQ(bytes.substr(0, 54), Headers(3, 5, 24, 0, 12).Str());
     EXPECT_EQ(bytes.size(), 54u + 12 * 5);
     EXPECT_TRUE(SameBytes(Dump(folder.Posix("rgb.bmp"), "rgb"), FileOrderSamples(rgb)));
@@ -162,7 +162,7 @@ TEST(CtvBMPSaver, WritesFilesImageMagickReadsBackAndKeepsAlpha)
     // RGBA, and RGBA16 through its 8-bit form, come back with their alpha.
     for (const CtvImage* image : {static_cast<const CtvImage*>(&rgba), static_cast<const CtvImage*>(deep.get())}) {
         ASSERT_TRUE(saver.Save(image, CtvString(folder.Windows("rgba.bmp"))));
-        EXPECT_EQ(FileBytes(folder.Posix("rgba.bmp"))[28], 32);
+        EXPECT_EQ(ReadWholeFile(folder.Posix("rgba.bmp"))[28], 32);
         const auto back = LoadImageFile(folder.Windows("rgba.bmp"));
         ASSERT_NE(back, nullptr);
         EXPECT_TRUE(SameImage(*back, rgba));

@@ -62,7 +62,7 @@ TEST(CINLoader, LogarithmicCodesBecomeLinearThroughTheTable)
         words.push_back(Word(e.code, e.code, e.code));
     words.push_back(0xFFFFFFFF);
     words.push_back(Word(685, 200, 96));  // each channel in its place
-    WriteBytes(folder.Posix("codes.cin"), CineonFile(int(words.size()), 1, words));
+    WriteWholeFile(folder.Posix("codes.cin"), CineonFile(int(words.size()), 1, words));
     const auto image = LoadImageFile(folder.Windows("codes.cin"));
     ASSERT_NE(image, nullptr);
     ASSERT_EQ(image->GetPixelType(), CtvImage::kRGB16);
@@ -104,7 +104,7 @@ TEST(CINLoader, ReadsImageMagicksTenBitFilesWholeAndByRectangle)
     ExpectRegionsAreCutsOf(folder.Windows("red.cin"), *image,
                            {{0, 0, 64, 4, true}, {10, 1, 20, 2, true}, {60, 0, 5, 1, false}});
 
-    LoadEveryPrefix(FileBytes(folder.Posix("red.cin")), 23);
+    LoadEveryPrefix(ReadWholeFile(folder.Posix("red.cin")), 23);
 }
 
 TEST(CINLoader, OtherLayoutsAndShortFilesGiveNull)
@@ -133,10 +133,10 @@ TEST(CINLoader, OtherLayoutsAndShortFilesGiveNull)
         {"a size the file cannot hold", CineonFile(100000, 100000, words)},
     };
     for (const Case& c : cases) {
-        WriteBytes(folder.Posix("bad.cin"), c.bytes);
+        WriteWholeFile(folder.Posix("bad.cin"), c.bytes);
         EXPECT_EQ(LoadImageFile(folder.Windows("bad.cin")), nullptr) << c.what;
     }
-    WriteBytes(folder.Posix("good.cin"), CineonFile(3, 2, words));
+    WriteWholeFile(folder.Posix("good.cin"), CineonFile(3, 2, words));
     EXPECT_NE(LoadImageFile(folder.Windows("good.cin")), nullptr);
 }
 

@@ -79,7 +79,7 @@ TEST(CtvImageFloat, ThePackedFormKeepsTwoTruncatedDecimals)
         ASSERT_TRUE(image.SavePacked(out.file, 6));
     }
     // The planes as zlib itself reads them: integer parts, then hundredths with 128 for the sign.
-    const std::string bytes = FileBytes(folder.Posix("packed.bin"));
+    const std::string bytes = ReadWholeFile(folder.Posix("packed.bin"));
     ASSERT_GE(bytes.size(), 20u);
     const auto* head = reinterpret_cast<const unsigned char*>(bytes.data());
     EXPECT_EQ(win::ReadLittleEndian32(head + 8), 4u);
@@ -122,7 +122,7 @@ TEST(CtvImageFloat, TheCompressedFormRoundTripsBitExactly)
         image->SerializeCompressed(archive);
     }
     // The archive holds the same form as the stream.
-    EXPECT_EQ(FileBytes(folder.Posix("archive.bin")), FileBytes(folder.Posix("c.bin")));
+    EXPECT_EQ(ReadWholeFile(folder.Posix("archive.bin")), ReadWholeFile(folder.Posix("c.bin")));
     CtvImageFloat fromArchive(2, 2);  // loading replaces what the image held
     CFile file(name.c_str(), CFile::modeRead);
     CArchive archive(&file, CArchive::load);
@@ -176,7 +176,7 @@ TEST(CtvImageFloat, StdioAndCFileWriteTheSamePackedBytes)
         CFile file(folder.Windows("cfile.bin").c_str(), CFile::modeCreate | CFile::modeWrite);
         ASSERT_TRUE(image->SavePacked(&file, 6));
     }
-    EXPECT_EQ(FileBytes(folder.Posix("stdio.bin")), FileBytes(folder.Posix("cfile.bin")));
+    EXPECT_EQ(ReadWholeFile(folder.Posix("stdio.bin")), ReadWholeFile(folder.Posix("cfile.bin")));
     CFile file(folder.Windows("cfile.bin").c_str(), CFile::modeRead);
     CtvImageFloat loaded;
     ASSERT_TRUE(loaded.LoadPacked(&file));
@@ -198,17 +198,17 @@ TEST(CtvImageFloat, WritePgmScalesFromZeroToTheLargestSample)
         CtvImageFloat image(3, 2);
         image.Fill(c.value);
         image.WritePGM(CtvString(folder.Windows("scaled.pgm")));
-        EXPECT_EQ(FileBytes(folder.Posix("scaled.pgm")), "P5\n3 2\n255\n" + std::string(6, static_cast<char>(c.written)));
+        EXPECT_EQ(ReadWholeFile(folder.Posix("scaled.pgm")), "P5\n3 2\n255\n" + std::string(6, static_cast<char>(c.written)));
     }
     CtvImageFloat ramp(3, 1);
     ramp.Row(0)[0].value = 10;
     ramp.Row(0)[1].value = 15;
     ramp.Row(0)[2].value = 20;
     ramp.WritePGM(CtvString(folder.Windows("ramp.pgm")));
-    EXPECT_EQ(FileBytes(folder.Posix("ramp.pgm")), std::string("P5\n3 1\n255\n\x00\x7F\xFF", 14));
+    EXPECT_EQ(ReadWholeFile(folder.Posix("ramp.pgm")), std::string("P5\n3 1\n255\n\x00\x7F\xFF", 14));
     CtvImageFloat empty;
     empty.WritePGM(CtvString(folder.Windows("empty.pgm")));
-    EXPECT_EQ(FileBytes(folder.Posix("empty.pgm")), "");
+    EXPECT_EQ(ReadWholeFile(folder.Posix("empty.pgm")), "");
 }
 
 TEST(CtvImageFloat, SavedFormsWithLengthsThatDisagreeAreRefused)
@@ -241,7 +241,7 @@ TEST(CtvImageFloat, SavedFormsWithLengthsThatDisagreeAreRefused)
         {"plane inflating short", true, Word(6) + Word(2) + Word(12) + Word(planeLength) + Word(planeLength) + plane + plane},
     };
     for (const Case& c : cases) {
-        WriteBytes(folder.Posix("bad.bin"), c.bytes);
+        WriteWholeFile(folder.Posix("bad.bin"), c.bytes);
         CtvImageFloat image(1, 1);
         image.Fill(4.0f);
         Stream in(folder.Posix("bad.bin"), "rb");
@@ -253,7 +253,7 @@ TEST(CtvImageFloat, SavedFormsWithLengthsThatDisagreeAreRefused)
 TEST(CtvImageFloat, AStoredFormWithZeroLengthsFailsToLoadFromAnArchive)
 {
     win::TemporaryFolder folder;
-    WriteBytes(folder.Posix("zero.bin"), Word(3) + Word(2) + Word(0) + Word(0));
+    WriteWholeFile(folder.Posix("zero.bin"), Word(3) + Word(2) + Word(0) + Word(0));
     CFile file(folder.Windows("zero.bin").c_str(), CFile::modeRead);
     CArchive archive(&file, CArchive::load);
     CtvImageFloat image;

@@ -6,8 +6,12 @@
 
 #include "image/CptvLoader.h"
 #include "image/CtvImageLoaderList.h"
+#include "image/CtvJPGSaver.h"
+#include "image/CtvPNGSaver.h"
+#include "image/CtvPNMSaver.h"
 #include "image/CtvSGISaver.h"
 #include "image/CtvTDISaver.h"
+#include "image/CtvTIFFSaver.h"
 #include "ImageTestSupport.h"
 #include "image/TGALoader.h"
 #include "win/TemporaryFolder.h"
@@ -68,18 +72,20 @@ TEST(CtvImageLoaderList, EmptyNamesGiveNullWithoutAskingAnyLoader)
     EXPECT_EQ(counted.list->LoadImage(CtvString(std::u16string(u"\0abc", 4))), nullptr);
     EXPECT_EQ(counted.list->LoadImageRegion(CtvString(""), 0, 0, 1, 1), nullptr);
     EXPECT_EQ(counted.first->probes + counted.second->probes, 0);
+    EXPECT_EQ(counted.list->GetError(), "no file name");
 }
 
 TEST(CtvImageLoaderList, TheFirstLoaderToClaimAFileIsTheOnlyOneAsked)
 {
     win::TemporaryFolder folder;
-    WriteBytes(folder.Posix("tagged"), "XX and more");
+    WriteWholeFile(folder.Posix("tagged"), "XX and more");
     Counted counted = CountedList();
     EXPECT_EQ(counted.list->LoadImage(CtvString(folder.Windows("tagged"))), nullptr);
     EXPECT_EQ(counted.first->loads, 1);
     EXPECT_EQ(counted.second->probes, 0);
+    EXPECT_EQ(counted.list->GetError(), "the file could not be decoded") << "the loader said nothing";
 
-    WriteBytes(folder.Posix("other"), "abc");
+    WriteWholeFile(folder.Posix("other"), "abc");
     std::unique_ptr<CtvImage> image(counted.list->LoadImage(CtvString(folder.Windows("other"))));
     EXPECT_NE(image, nullptr);
     EXPECT_EQ(counted.second->loads, 1);
@@ -98,15 +104,75 @@ TEST(CtvImageLoaderList, TheFirstLoaderToClaimAFileIsTheOnlyOneAsked)
 TEST(CtvImageLoaderList, UnclaimedAndMissingFilesGiveNullAndLeaveNoDescriptorOpen)
 {
     win::TemporaryFolder folder;
-    WriteBytes(folder.Posix("notes.txt"), "plain words, no image here\n");
+    WriteWholeFile(folder.Posix("notes.txt"), "plain words, no image here\n");
     CtvImageLoaderList loaders;
     const int before = OpenDescriptors();
     EXPECT_EQ(loaders.LoadImage(CtvString(folder.Windows("notes.txt"))), nullptr);
     EXPECT_EQ(loaders.LoadImage(CtvString(folder.Windows("missing.ppm"))), nullptr);
     EXPECT_EQ(loaders.LoadImageRegion(CtvString(folder.Windows("notes.txt")), 0, 0, 1, 1), nullptr);
-    WriteBytes(folder.Posix("broken.ppm"), "P6\n4 4\n255\nabc");
+    WriteWholeFile(folder.Posix("broken.ppm"), "P6\n4 4\n255\nabc");
     EXPECT_EQ(loaders.LoadImage(CtvString(folder.Windows("broken.ppm"))), nullptr);
     EXPECT_EQ(OpenDescriptors(), before);
+}
+
+TEST(CtvImageLoaderList, ARefusalSaysWhyUntilTheNextLoad)
+{
+    win::TemporaryFolder folder;
+    struct Case {
+        const char* name;
+        std::string bytes;  // no file when empty
+        bool region;  // asked for the rectangle at (1, 1) of 2 x 2 pixels
+        const char* reason;
+        bool exact;  // else the reason holds this text (from a library)
+    };
+    const Case cases[] = {
+        {"notes.txt", "plain words, no image here\n", false, "no reader knows this kind of file", true},
+        {"missing.ppm", "", false, "cannot open the file: No such file or directory", true},
+        {"cut.ppm", "P6\n4 4\n255\nabc", false, "file ends after 14 of 59 bytes", true},
+        {"deep.sgi", ByteBuilder().BigEndian16(474).Bytes({1, 2}).BigEndian16(3).BigEndian16(4).BigEndian16(4)
+                         .BigEndian16(3).Zeros(500).Str(),
+         false, "16-bit run-length SGI is not supported", true},
+        {"small.pgm", "P5\n2 2\n255\nabcd", true, "the rectangle does not lie inside the 2 x 2 image", true},
+        {"garbage.tif", "II" + std::string(200, 'Z'), false, "TIFF: Not a TIFF file", false},
+    };
+    CtvImageLoaderList loaders;
+    for (const Case& c : cases) {
+        if (!c.bytes.empty())
+            WriteWholeFile(folder.Posix(c.name), c.bytes);
+        const CtvString name(folder.Windows(c.name));
+        EXPECT_EQ(c.region ? loaders.LoadImageRegion(name, 1, 1, 2, 2) : loaders.LoadImage(name), nullptr) << c.name;
+        if (c.exact)
+            EXPECT_EQ(loaders.GetError(), c.reason) << c.name;
+        else
+            EXPECT_NE(loaders.GetError().find(c.reason), std::string::npos) << c.name << ": " << loaders.GetError();
+    }
+    const std::unique_ptr<CtvImage> loaded(loaders.LoadImage(CtvString(folder.Windows("small.pgm"))));
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaders.GetError(), "");
+}
+
+// The formats read through libraries, and PGM/PPM, whose own tests cut files at a few places only.
+TEST(CtvImageLoaderList, EveryPrefixOfASavedFileGivesNullWithAReasonOrAnImage)
+{
+    win::TemporaryFolder folder;
+    std::unique_ptr<CtvImageT<CtvColor>> image(RandomImage<CtvColor>(9, 7, 43));
+    CtvPNMSaver pnm;
+    CtvJPGSaver jpeg;
+    CtvPNGSaver png;
+    CtvTIFFSaver tiff;
+    tiff.compression = 1;
+    struct Case {
+        const char* name;
+        CtvImageSaver* saver;
+        size_t step;
+    };
+    const Case cases[] = {{"picture.ppm", &pnm, 3}, {"picture.jpg", &jpeg, 3}, {"picture.png", &png, 2},
+                          {"picture.tif", &tiff, 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.saver->Save(image.get(), CtvString(folder.Windows(c.name))));
+        LoadEveryPrefix(ReadWholeFile(folder.Posix(c.name)), c.step);
+    }
 }
 
 // The last 26 bytes of a TGA 2.0 file.
@@ -126,7 +192,7 @@ TEST(CtvImageLoaderList, FormatsWithAMagicNumberComeBeforeTheGreedyTGAProbe)
     ASSERT_TRUE(iff.Save(image.get(), CtvString(folder.Windows("picture.iff"))));
     CtvImageLoaderList loaders;
     for (const char* name : {"picture.sgi", "picture.iff"}) {
-        WriteBytes(folder.Posix(name), FileBytes(folder.Posix(name)) + TgaFooter());
+        WriteWholeFile(folder.Posix(name), ReadWholeFile(folder.Posix(name)) + TgaFooter());
         std::unique_ptr<CtvImage> loaded(loaders.LoadImage(CtvString(folder.Windows(name))));
         ASSERT_NE(loaded, nullptr) << name;
         EXPECT_TRUE(SameImage(*loaded, *image)) << name;
@@ -150,12 +216,12 @@ TEST(CtvImageLoaderList, TheTGAProbeTakesFooterOnlyFilesAndFilesOfATGAType)
         std::string("\0\0\x0B", 3),  // 11: run-length gray
     };
     for (const std::string& bytes : claimed) {
-        WriteBytes(folder.Posix("claimed"), bytes);
+        WriteWholeFile(folder.Posix("claimed"), bytes);
         auto [list, next] = tgaThenAnything();
         EXPECT_EQ(list->LoadImage(CtvString(folder.Windows("claimed"))), nullptr) << bytes;
         EXPECT_EQ(next->probes, 0) << bytes;
     }
-    WriteBytes(folder.Posix("unclaimed"), "ab\x04 and no footer");
+    WriteWholeFile(folder.Posix("unclaimed"), "ab\x04 and no footer");
     auto [list, next] = tgaThenAnything();
     std::unique_ptr<CtvImage> image(list->LoadImage(CtvString(folder.Windows("unclaimed"))));
     EXPECT_EQ(next->probes, 1);

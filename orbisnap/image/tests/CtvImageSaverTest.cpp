@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
-#include <sys/resource.h>
 
-#include <csignal>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,11 +17,13 @@
 #include "image/CtvTIFFSaver.h"
 #include "core/CtvString.h"
 #include "ImageTestSupport.h"
+#include "testsupport/FileSizeLimit.h"
 #include "win/TemporaryFolder.h"
 
 namespace {
 
 using namespace image_test;
+using test_support::FileSizeLimit;
 
 std::vector<std::string> Names(const std::string& folder)
 {
@@ -50,38 +50,16 @@ public:
     }
 };
 
-// Limits the size of files this process writes, so that writes past it fail (EFBIG).
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_handler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_saved;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_handler);
-    }
-
-private:
-    rlimit m_saved;
-    void (*m_handler)(int);
-};
-
 TEST(CtvImageSaver, AFailedSaveLeavesTheOldFileAndNoTemporaryFile)
 {
     win::TemporaryFolder folder;
     const std::string target = folder.Posix("picture.pgm");
-    WriteBytes(target, "the old picture");
+    WriteWholeFile(target, "the old picture");
     std::unique_ptr<CtvImageT<Gray8>> image(RandomImage<Gray8>(100, 100, 4));
 
     FailingSaver failing;
     EXPECT_FALSE(failing.Save(image.get(), CtvString(folder.Windows("picture.pgm"))));
-    EXPECT_EQ(FileBytes(target), "the old picture");
+    EXPECT_EQ(ReadWholeFile(target), "the old picture");
     EXPECT_EQ(Names(folder.PosixPath()), std::vector<std::string>{"picture.pgm"});
 
     CtvPNMSaver saver;
@@ -89,14 +67,14 @@ TEST(CtvImageSaver, AFailedSaveLeavesTheOldFileAndNoTemporaryFile)
         FileSizeLimit limit(1000);  // the 10 kB of pixels cannot be written
         EXPECT_FALSE(saver.Save(image.get(), CtvString(folder.Windows("picture.pgm"))));
     }
-    EXPECT_EQ(FileBytes(target), "the old picture");
+    EXPECT_EQ(ReadWholeFile(target), "the old picture");
     EXPECT_EQ(Names(folder.PosixPath()), std::vector<std::string>{"picture.pgm"});
 
     EXPECT_FALSE(saver.Save(image.get(), CtvString(folder.Windows("no folder\\picture.pgm"))));
     EXPECT_EQ(Names(folder.PosixPath()), std::vector<std::string>{"picture.pgm"});
 
     ASSERT_TRUE(saver.Save(image.get(), CtvString(folder.Windows("picture.pgm"))));
-    EXPECT_EQ(FileBytes(target).substr(0, 14), "P5\n100 100\n255");
+    EXPECT_EQ(ReadWholeFile(target).substr(0, 14), "P5\n100 100\n255");
 }
 
 TEST(CtvImageSaver, EveryCodecReportsAFailedWriteSilentlyAndKeepsTheOldFile)
@@ -118,7 +96,7 @@ TEST(CtvImageSaver, EveryCodecReportsAFailedWriteSilentlyAndKeepsTheOldFile)
     StderrCapture errors;
     for (CtvImageSaver* saver :
          std::vector<CtvImageSaver*>{&bmp, &tga, &runLengthTga, &sgi, &pic, &iff, &jpeg, &png, &tiff}) {
-        WriteBytes(target, "the old picture");
+        WriteWholeFile(target, "the old picture");
         {
             FileSizeLimit limit(1000);  // the codec's writes fail part-way
             EXPECT_FALSE(saver->Save(image.get(), name));
@@ -126,10 +104,10 @@ TEST(CtvImageSaver, EveryCodecReportsAFailedWriteSilentlyAndKeepsTheOldFile)
         ExpectRefuses(*saver, CtvImageT<GrayFloat>(4, 4));
         ExpectRefuses(*saver, CtvImageT<CtvColor>(0, 0));
         EXPECT_FALSE(saver->Save(image.get(), CtvString(folder.Windows("no folder\\picture"))));
-        EXPECT_EQ(FileBytes(target), "the old picture");
+        EXPECT_EQ(ReadWholeFile(target), "the old picture");
         EXPECT_EQ(Names(folder.PosixPath()), std::vector<std::string>{"picture"});
         EXPECT_TRUE(saver->Save(image.get(), name));
-        EXPECT_GT(FileBytes(target).size(), 1000u);  // so the limit alone made the first save fail
+        EXPECT_GT(ReadWholeFile(target).size(), 1000u);  // so the limit alone made the first save fail
     }
     EXPECT_EQ(errors.Text(), "");
 }

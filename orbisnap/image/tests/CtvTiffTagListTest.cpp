@@ -145,7 +145,7 @@ TEST(CtvTiffTagList, RewritesAPanoramaWithThePreviewSetOfItsShot)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.littleEndianShot ? "II shot" : "MM shot");
         win::TemporaryFolder folder;
-        WriteBytes(folder.Posix("shot.tif"), ShotFile(c.littleEndianShot));
+        WriteWholeFile(folder.Posix("shot.tif"), ShotFile(c.littleEndianShot));
         CtvTIFFSaver saver;
         saver.compression = c.compression;
         ASSERT_TRUE(saver.Save(panorama.get(), CtvString(folder.Windows("panorama.tif"))));
@@ -163,7 +163,7 @@ TEST(CtvTiffTagList, RewritesAPanoramaWithThePreviewSetOfItsShot)
         ASSERT_TRUE(list.WriteLowResCopy(CtvString(folder.Windows("panorama.tif")), CtvString(folder.Windows("out.tif"))));
         EXPECT_FALSE(list.HasTag(34954));
         EXPECT_FALSE(list.HasTag(2002));
-        const std::string out = FileBytes(folder.Posix("out.tif"));
+        const std::string out = ReadWholeFile(folder.Posix("out.tif"));
         LowResSet set;
         ASSERT_TRUE(ReadLowResSet(out, set));
         EXPECT_EQ(set.data, kLowResBlock);
@@ -199,7 +199,7 @@ TEST(CtvTiffTagList, RewritesAPanoramaWithThePreviewSetOfItsShot)
 TEST(CtvTiffTagList, AnUprightPanoramaIsReducedToSixHundredLines)
 {
     win::TemporaryFolder folder;
-    WriteBytes(folder.Posix("shot.tif"), ShotFile(false));
+    WriteWholeFile(folder.Posix("shot.tif"), ShotFile(false));
     std::unique_ptr<CtvImageT<CtvColor16>> panorama(RandomImage<CtvColor16>(1000, 2000, 12));
     CtvTIFFSaver saver;
     ASSERT_TRUE(saver.Save(panorama.get(), CtvString(folder.Windows("panorama.tif"))));
@@ -208,7 +208,7 @@ TEST(CtvTiffTagList, AnUprightPanoramaIsReducedToSixHundredLines)
     ASSERT_TRUE(list.MergeTags(CtvString(folder.Windows("shot.tif"))));
     ASSERT_TRUE(list.WriteLowResCopy(CtvString(folder.Windows("panorama.tif")), CtvString(folder.Windows("out.tif"))));
     LowResSet set;
-    ASSERT_TRUE(ReadLowResSet(FileBytes(folder.Posix("out.tif")), set));
+    ASSERT_TRUE(ReadLowResSet(ReadWholeFile(folder.Posix("out.tif")), set));
     ASSERT_EQ(set.records.size(), 4u);
     EXPECT_EQ(Number(set.records[1].value, 0, 4, true), 600u);
     EXPECT_EQ(Number(set.records[2].value, 0, 4, true), 300u);
@@ -218,8 +218,8 @@ TEST(CtvTiffTagList, AnUprightPanoramaIsReducedToSixHundredLines)
 TEST(CtvTiffTagList, WritesNothingWhenItCannotWriteAWholeFile)
 {
     win::TemporaryFolder folder;
-    WriteBytes(folder.Posix("shot.tif"), ShotFile(true));
-    WriteBytes(folder.Posix("bare.tif"), ShotFile(true, false));  // its preview set lacks entry 2000
+    WriteWholeFile(folder.Posix("shot.tif"), ShotFile(true));
+    WriteWholeFile(folder.Posix("bare.tif"), ShotFile(true, false));  // its preview set lacks entry 2000
     std::unique_ptr<CtvImageT<CtvColor16>> deep(RandomImage<CtvColor16>(40, 20, 13));
     std::unique_ptr<CtvImageT<CtvColor>> shallow(RandomImage<CtvColor>(40, 20, 14));
     CtvTIFFSaver saver;
@@ -284,11 +284,11 @@ TEST(CtvTiffTagList, EntriesThatReachOutsideTheFileFailTheRead)
     };
     win::TemporaryFolder folder;
     CtvTiffTagList kept;
-    WriteBytes(folder.Posix("shot.tif"), ShotFile(false));
+    WriteWholeFile(folder.Posix("shot.tif"), ShotFile(false));
     ASSERT_TRUE(kept.ReadTags(CtvString(folder.Windows("shot.tif"))));
     const int count = kept.GetCount();
     for (const auto& c : cases) {
-        WriteBytes(folder.Posix("bad.tif"), c.bytes);
+        WriteWholeFile(folder.Posix("bad.tif"), c.bytes);
         CtvTiffTagList list;
         ASSERT_TRUE(list.ReadTags(CtvString(folder.Windows("shot.tif"))));
         EXPECT_FALSE(list.ReadTags(CtvString(folder.Windows("bad.tif")))) << c.why;
@@ -298,7 +298,7 @@ TEST(CtvTiffTagList, EntriesThatReachOutsideTheFileFailTheRead)
     }
 
     // A maker note's value field is kept as it stands, wherever it points and however long it is.
-    WriteBytes(folder.Posix("note.tif"), fileWith({37500, 7, 30, outside}));
+    WriteWholeFile(folder.Posix("note.tif"), fileWith({37500, 7, 30, outside}));
     CtvTiffTagList list;
     ASSERT_TRUE(list.ReadTags(CtvString(folder.Windows("note.tif"))));
     ASSERT_NE(list.FindTag(37500), nullptr);

@@ -110,7 +110,7 @@ TEST_F(ImageSequenceTest, OpeningFailsWithoutAFirstFrameOrAPatternThatNumbers)
 
     EXPECT_EQ(sequence.OpenNumbered(Pattern("img_*.png"), 0, 0, 1, 0), -1);  // "img_0.png"
     // A single file that does not decode leaves no trace on the next open.
-    WriteBytes(folder.Posix("broken.png"), "not an image");
+    WriteWholeFile(folder.Posix("broken.png"), "not an image");
     EXPECT_EQ(sequence.OpenNumbered(Pattern("broken.png"), 3, 3, 1, 0), -1);
     EXPECT_FALSE(sequence.IsSingleFile());
     EXPECT_EQ(sequence.OpenNumbered(Pattern("img_###.png"), 2, 4, 1, 0), 0);
@@ -302,8 +302,8 @@ TEST_F(AviSequenceTest, FilmsOfOtherCodecsAndOtherFilesDoNotOpen)
     EXPECT_EQ(sequence.OpenAvi(CtvString(folder.Windows("missing.avi")), 0), -1);
     EXPECT_EQ(sequence.OpenAvi(CtvString(), 0), -1);
 
-    WriteBytes(folder.Posix("sound.wav"), std::string("RIFF\x24\0\0\0WAVEfmt ", 16) + std::string(28, '\0'));
-    WriteBytes(folder.Posix("short.avi"), "RIFF");
+    WriteWholeFile(folder.Posix("sound.wav"), std::string("RIFF\x24\0\0\0WAVEfmt ", 16) + std::string(28, '\0'));
+    WriteWholeFile(folder.Posix("short.avi"), "RIFF");
     RunTool("convert -size 4x4 xc:red '" + folder.Posix("red.png") + "'");
     struct Case {
         const char* name;
@@ -389,7 +389,7 @@ TEST(ImageSequenceNames, ScanningTheFolderFindsTheFramesThePatternNames)
 {
     win::TemporaryFolder folder;
     for (const char* name : {"shot0008.jpg", "shot0011.jpg", "shot0012.jpg", "shot012.jpg", "Shot0001.jpg", "shot0013.png"})
-        WriteBytes(folder.Posix(name), "x");
+        WriteWholeFile(folder.Posix(name), "x");
     int first = 0, last = 0;
     EXPECT_EQ(CtvImageSequence::ParseNumberedName(CtvString(folder.Windows("shot0012.jpg")), first, last, true),
               CtvString(folder.Windows("shot####.jpg")));
@@ -397,7 +397,7 @@ TEST(ImageSequenceNames, ScanningTheFolderFindsTheFramesThePatternNames)
     EXPECT_EQ(last, 12);
 
     for (const char* name : {"take7.jpg", "take10.jpg", "take007.jpg"})
-        WriteBytes(folder.Posix(name), "x");
+        WriteWholeFile(folder.Posix(name), "x");
     EXPECT_EQ(CtvImageSequence::ParseNumberedName(CtvString(folder.Windows("take10.jpg")), first, last, true),
               CtvString(folder.Windows("take*.jpg")));
     EXPECT_EQ(first, 7);

@@ -7,14 +7,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <memory>
 
 #include "image/CptvLoader.h"
 #include "image/CtvImageLoaderList.h"
 #include "image/CtvImageSaver.h"
 #include "core/CtvString.h"
+#include "testsupport/EveryPrefix.h"
 #include "win/TemporaryFolder.h"
 #include "win/WinPath.h"
 
@@ -65,7 +64,7 @@ void ExpectRefuses(CtvImageSaver& saver, const CtvImage& image)
 {
     win::TemporaryFolder folder;
     EXPECT_FALSE(saver.Save(&image, CtvString(folder.Windows("refused")))) << "type " << image.GetPixelType();
-    EXPECT_EQ(FileBytes(folder.Posix("refused")), "") << "type " << image.GetPixelType();
+    EXPECT_EQ(ReadWholeFile(folder.Posix("refused")), "") << "type " << image.GetPixelType();
 }
 
 std::string RunCommand(const std::string& command, int* status)
@@ -95,17 +94,6 @@ std::string RunTool(const std::string& command)
     return output;
 }
 
-std::string FileBytes(const std::string& posixPath)
-{
-    std::ifstream in(posixPath, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteBytes(const std::string& posixPath, const std::string& bytes)
-{
-    std::ofstream(posixPath, std::ios::binary) << bytes;
-}
-
 void Convert(const std::string& arguments) { RunTool("convert " + arguments + " 2>&1"); }
 
 std::string MakePatternPicture(const win::TemporaryFolder& folder, const std::string& name, int width, int height,
@@ -131,7 +119,7 @@ std::string MakePatternPicture(const win::TemporaryFolder& folder, const std::st
                 picture += static_cast<char>(value & 0xFF);
             }
         }
-    WriteBytes(folder.Posix(name), picture);
+    WriteWholeFile(folder.Posix(name), picture);
     return folder.Posix(name);
 }
 
@@ -221,7 +209,7 @@ std::string FileOrderSamples(const CtvImage& image)
 bool Claims(CptvLoader& loader, const std::string& posixPath)
 {
     unsigned char header[CptvLoader::kHeaderBytes] = {};
-    FileBytes(posixPath).copy(reinterpret_cast<char*>(header), sizeof header);
+    ReadWholeFile(posixPath).copy(reinterpret_cast<char*>(header), sizeof header);
     FILE* file = std::fopen(posixPath.c_str(), "rb");
     const bool claimed = file && loader.Probe(file, header, CtvString(win::ToWindowsPath(posixPath)));
     if (file)
@@ -229,23 +217,54 @@ bool Claims(CptvLoader& loader, const std::string& posixPath)
     return claimed;
 }
 
+namespace {
+
+// Null with a reason, or an image like `like` (its type, and `width` x `height`).
+::testing::AssertionResult RefusedWithAReasonOrLike(const CtvImage* image, const std::string& reason,
+                                                    const CtvImage& like, int width, int height)
+{
+    if (!image) {
+        // The list's own words for a loader that gave none.
+        if (reason.empty() || reason == "the file could not be decoded")
+            return ::testing::AssertionFailure() << "refused without a reason";
+        return ::testing::AssertionSuccess();
+    }
+    if (!reason.empty())
+        return ::testing::AssertionFailure() << "an image comes with the reason \"" << reason << "\"";
+    if (image->GetPixelType() != like.GetPixelType() || image->GetWidth() != width || image->GetHeight() != height)
+        return ::testing::AssertionFailure() << "type " << image->GetPixelType() << ", " << image->GetWidth() << " x "
+                                             << image->GetHeight() << " where the whole file gives type "
+                                             << like.GetPixelType() << ", " << width << " x " << height;
+    FileOrderSamples(*image);  // every sample read, under the sanitizers' eyes
+    return ::testing::AssertionSuccess();
+}
+
+}  // namespace
+
 void LoadEveryPrefix(const std::string& bytes, size_t step)
 {
     win::TemporaryFolder folder;
     const CtvString name(folder.Windows("prefix"));
     CtvImageLoaderList loaders;
-    for (size_t length = 0;; length = std::min(length + step, bytes.size())) {
-        WriteBytes(folder.Posix("prefix"), bytes.substr(0, length));
-        std::unique_ptr<CtvImage> whole(loaders.LoadImage(name));
-        std::unique_ptr<CtvImage> part(loaders.LoadImageRegion(name, 1, 1, 2, 2));
-        if (whole) {
-            // Whatever loads is an image its width and height can be walked.
-            EXPECT_GE(whole->GetWidth(), 0);
-            EXPECT_GE(whole->GetHeight(), 0);
-        }
-        if (length == bytes.size())
-            break;
-    }
+    WriteWholeFile(folder.Posix("prefix"), bytes);
+    const std::unique_ptr<CtvImage> whole(loaders.LoadImage(name));
+    ASSERT_NE(whole, nullptr) << "the whole file of " << bytes.size() << " bytes: " << loaders.GetError();
+    ASSERT_GE(whole->GetWidth(), 3) << "too narrow for the rectangle";
+    ASSERT_GE(whole->GetHeight(), 3) << "too low for the rectangle";
+    const std::unique_ptr<CtvImage> cut(whole->GetSubImage(1, 1, 2, 2));
+    const std::unique_ptr<CtvImage> region(loaders.LoadImageRegion(name, 1, 1, 2, 2));
+    ASSERT_NE(region, nullptr) << "the rectangle of the whole file: " << loaders.GetError();
+    EXPECT_TRUE(SameImage(*region, *cut)) << "the rectangle of the whole file";
+
+    test_support::ForEveryPrefix(folder.Posix("prefix"), bytes, step, [&](size_t length) {
+        const std::unique_ptr<CtvImage> image(loaders.LoadImage(name));
+        EXPECT_TRUE(RefusedWithAReasonOrLike(image.get(), loaders.GetError(), *whole, whole->GetWidth(),
+                                             whole->GetHeight()))
+            << length << " of " << bytes.size() << " bytes";
+        const std::unique_ptr<CtvImage> part(loaders.LoadImageRegion(name, 1, 1, 2, 2));
+        EXPECT_TRUE(RefusedWithAReasonOrLike(part.get(), loaders.GetError(), *whole, 2, 2))
+            << "the rectangle of " << length << " of " << bytes.size() << " bytes";
+    });
 }
 
 ByteBuilder& ByteBuilder::Bytes(std::initializer_list<int> values)

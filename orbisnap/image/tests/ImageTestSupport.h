@@ -13,12 +13,16 @@
 #include <vector>
 
 #include "image/CtvImageT.h"
+#include "testsupport/WholeFile.h"
 #include "win/TemporaryFolder.h"
 
 class CptvLoader;
 class CtvImageSaver;
 
 namespace image_test {
+
+using test_support::ReadWholeFile;
+using test_support::WriteWholeFile;
 
 using Gray8 = CtvGrayT<unsigned char>;
 using Gray16 = CtvGrayT<unsigned short>;
@@ -125,9 +129,6 @@ std::string RunCommand(const std::string& command, int* status = nullptr);
 // The same, adding a test failure when the command does not succeed.
 std::string RunTool(const std::string& command);
 
-std::string FileBytes(const std::string& posixPath);
-void WriteBytes(const std::string& posixPath, const std::string& bytes);
-
 // ImageMagick's convert with these arguments (file names quoted by the caller); a failure fails
 // the test and shows what convert said.
 void Convert(const std::string& arguments);
@@ -160,8 +161,11 @@ bool Claims(const std::string& posixPath)
     return Claims(loader, posixPath);
 }
 
-// Loads every prefix of `bytes` (every `step`-th length, and the whole) as a file, whole and as a
-// rectangle: each must give null or an image, which the sanitizers watch.
+// Loads every prefix of `bytes` (every `step`-th length, and the whole) as a file through a loader
+// list, whole and as the rectangle at (1, 1) of 2 x 2 pixels. The whole file must load, and so must
+// its rectangle, the cut of it; each prefix must give null with a reason or an image of the whole
+// file's type and size (the rectangle: of its type and 2 x 2), whose every row the sanitizers see
+// read.
 void LoadEveryPrefix(const std::string& bytes, size_t step = 1);
 
 // The bytes of a file built field by field.

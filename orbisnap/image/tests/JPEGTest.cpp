@@ -82,8 +82,8 @@ TEST_F(JpegFiles, CmykFilesGiveNullAndCutFilesStillLoad)
     EXPECT_EQ(LoadImageFile(folder.Windows("cmyk.jpg")), nullptr);
 
     // The library ends a file cut short with grey rows and a warning, which is ignored.
-    const std::string whole = FileBytes(folder.Posix("baseline.jpg"));
-    WriteBytes(folder.Posix("half.jpg"), whole.substr(0, whole.size() / 2));
+    const std::string whole = ReadWholeFile(folder.Posix("baseline.jpg"));
+    WriteWholeFile(folder.Posix("half.jpg"), whole.substr(0, whole.size() / 2));
     StderrCapture errors;
     const auto half = LoadImageFile(folder.Windows("half.jpg"));
     ASSERT_NE(half, nullptr);
@@ -116,7 +116,7 @@ TEST(JPGLoader, BrokenFilesGiveNullSilentlyAndLeaveNoDescriptorOpen)
     win::TemporaryFolder folder;
     MakePatternPicture(folder, "base.ppm", 32, 32);
     RunTool("cjpeg -outfile '" + folder.Posix("good.jpg") + "' '" + folder.Posix("base.ppm") + "'");
-    const std::string good = FileBytes(folder.Posix("good.jpg"));
+    const std::string good = ReadWholeFile(folder.Posix("good.jpg"));
     std::string unknownFrame = good;
     unknownFrame[unknownFrame.find("\xFF\xC0", 2) + 1] = '\xCF';  // a lossless arithmetic frame
     const std::string cases[] = {
@@ -129,7 +129,7 @@ TEST(JPGLoader, BrokenFilesGiveNullSilentlyAndLeaveNoDescriptorOpen)
     StderrCapture errors;
     const int descriptors = OpenDescriptors();
     for (const std::string& bytes : cases) {
-        WriteBytes(folder.Posix("bad.jpg"), bytes);
+        WriteWholeFile(folder.Posix("bad.jpg"), bytes);
         EXPECT_EQ(LoadImageFile(folder.Windows("bad.jpg")), nullptr) << bytes.size() << " bytes";
         EXPECT_EQ(LoadImageFileRegion(folder.Windows("bad.jpg"), 0, 0, 1, 1), nullptr) << bytes.size() << " bytes";
     }
@@ -149,7 +149,7 @@ protected:
     std::string Save(CtvJPGSaver& saver, const CtvImage& image, const std::string& name)
     {
         EXPECT_TRUE(saver.Save(&image, CtvString(folder.Windows(name)))) << name;
-        return FileBytes(folder.Posix(name));
+        return ReadWholeFile(folder.Posix(name));
     }
 
     win::TemporaryFolder folder;
@@ -170,7 +170,7 @@ TEST_F(JpegSaving, SettingsReachTheFile)
     saver.progressive = false;
     saver.optimize = true;
     const std::string optimized = Save(saver, *picture, "optimized.jpg");
-    EXPECT_LT(optimized.size(), FileBytes(folder.Posix("plain.jpg")).size());
+    EXPECT_LT(optimized.size(), ReadWholeFile(folder.Posix("plain.jpg")).size());
     EXPECT_EQ(Djpeg(folder, "optimized.jpg"), Djpeg(folder, "plain.jpg"));
 
     // Settings the library limits write the same file as their limit.

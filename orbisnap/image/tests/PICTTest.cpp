@@ -59,7 +59,7 @@ TEST(PICTLoader, DecodesPlainAndMixedRunLengthPackets)
          Header(1, 1).Bytes({1, 8, 1, 0xE0, 0, 8, 0, 0x10}).Bytes({7, 8, 9, 10}).Str(), "\x07\x08\x09\x0A"},
     };
     for (const Case& c : cases) {
-        WriteBytes(folder.Posix("case.pic"), c.bytes);
+        WriteWholeFile(folder.Posix("case.pic"), c.bytes);
         const auto image = LoadImageFile(folder.Windows("case.pic"));
         ASSERT_NE(image, nullptr) << c.what;
         EXPECT_TRUE(SameBytes(FileOrderSamples(*image), c.samples)) << c.what;
@@ -70,7 +70,7 @@ TEST(PICTLoader, ClaimsFullFramesOfThreeOrFourEightBitChannels)
 {
     win::TemporaryFolder folder;
     for (int fields : {0, 1, 2, 3}) {
-        WriteBytes(folder.Posix("fields.pic"), Header(1, 1, fields).Bytes({0, 8, 0, 0xE0, 1, 2, 3}).Str());
+        WriteWholeFile(folder.Posix("fields.pic"), Header(1, 1, fields).Bytes({0, 8, 0, 0xE0, 1, 2, 3}).Str());
         EXPECT_EQ(Claims<PICTLoader>(folder.Posix("fields.pic")), fields == 0 || fields == 3) << fields;
     }
     const std::vector<int> unclaimed[] = {
@@ -83,7 +83,7 @@ TEST(PICTLoader, ClaimsFullFramesOfThreeOrFourEightBitChannels)
         ByteBuilder bytes = Header(1, 1);
         for (int b : packets)
             bytes.Bytes({b});
-        WriteBytes(folder.Posix("unclaimed.pic"), bytes.Str());
+        WriteWholeFile(folder.Posix("unclaimed.pic"), bytes.Str());
         EXPECT_FALSE(Claims<PICTLoader>(folder.Posix("unclaimed.pic"))) << packets.size();
     }
 }
@@ -109,7 +109,7 @@ TEST(PICTLoader, MalformedFilesGiveNull)
         {"no pixels", Header(0, 1).Bytes({0, 8, 0, 0xE0}).Str()},
     };
     for (const Case& c : cases) {
-        WriteBytes(folder.Posix("bad.pic"), c.bytes);
+        WriteWholeFile(folder.Posix("bad.pic"), c.bytes);
         EXPECT_EQ(LoadImageFile(folder.Windows("bad.pic")), nullptr) << c.what;
     }
 }
@@ -130,7 +130,7 @@ TEST(CtvPICTSaver, EveryTypeComesBackAsRGBOrRGBA)
     }
 
     ASSERT_TRUE(saver.Save(images[2].get(), CtvString(folder.Windows("rgba.pic"))));
-    const std::string bytes = FileBytes(folder.Posix("rgba.pic"));
+    const std::string bytes = ReadWholeFile(folder.Posix("rgba.pic"));
     ByteBuilder header;
     header.Bytes({0x53, 0x80, 0xF6, 0x34}).BigEndian32(kFloatOne).Text("Tarvell").Zeros(73).Text("PICT");
     header.BigEndian16(13).BigEndian16(7).BigEndian32(kFloatOne).BigEndian16(3).BigEndian16(0);
@@ -147,7 +147,7 @@ TEST(PICTLoader, EveryPrefixOfAFileGivesNullOrAnImage)
     std::unique_ptr<CtvImageT<CtvRGBA>> image(RandomImage<CtvRGBA>(9, 5, 7));
     CtvPICTSaver saver;
     ASSERT_TRUE(saver.Save(image.get(), CtvString(folder.Windows("plain.pic"))));
-    LoadEveryPrefix(FileBytes(folder.Posix("plain.pic")), 3);
+    LoadEveryPrefix(ReadWholeFile(folder.Posix("plain.pic")), 3);
     ByteBuilder runs = Header(5, 3).Bytes({1, 8, 2, 0xE0, 0, 8, 2, 0x10});
     for (int r = 0; r < 3; ++r)
         runs.Bytes({0x81, 1, 2, 3, 0x80, 0, 3, 4, 5, 6, 0x00, 7, 0x83, 8});

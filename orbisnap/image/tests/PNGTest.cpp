@@ -83,7 +83,7 @@ TEST_F(PngFiles, LoadLikeImageMagickReadsThem)
         const std::string options = c.options;
         const bool prefixed = options.back() == ':';
         Convert(Quoted(c.source) + " " + options + (prefixed ? "" : " ") + Quoted(c.name));
-        const Header header = HeaderOf(FileBytes(folder.Posix(c.name)));
+        const Header header = HeaderOf(ReadWholeFile(folder.Posix(c.name)));
         ASSERT_EQ(header.depth, c.header.depth) << c.name;
         ASSERT_EQ(header.colorType, c.header.colorType) << c.name;
         ASSERT_EQ(header.interlace, c.header.interlace) << c.name;
@@ -109,7 +109,7 @@ TEST_F(PngFiles, GreyWithAlphaLoadsWithoutItsAlpha)
                                     std::to_string(depth) + " -define png:color-type=";
         Convert(Quoted("alpha.pam") + options + "4 " + Quoted("ga" + suffix));
         Convert(Quoted("alpha.pam") + " -alpha off" + options + "0 " + Quoted("g" + suffix));
-        ASSERT_EQ(HeaderOf(FileBytes(folder.Posix("ga" + suffix))).colorType, 4);
+        ASSERT_EQ(HeaderOf(ReadWholeFile(folder.Posix("ga" + suffix))).colorType, 4);
         const auto withAlpha = LoadImageFile(folder.Windows("ga" + suffix));
         const auto without = LoadImageFile(folder.Windows("g" + suffix));
         ASSERT_NE(withAlpha, nullptr) << depth;
@@ -122,7 +122,7 @@ TEST_F(PngFiles, GreyWithAlphaLoadsWithoutItsAlpha)
 TEST_F(PngFiles, DamagedFilesGiveNullSilently)
 {
     Convert(Quoted("base.ppm") + " -depth 8 PNG24:'" + folder.Posix("good.png") + "'");
-    const std::string good = FileBytes(folder.Posix("good.png"));
+    const std::string good = ReadWholeFile(folder.Posix("good.png"));
     ASSERT_NE(LoadImageFile(folder.Windows("good.png")), nullptr);
     const size_t text = good.find("tEXt");
     const size_t data = good.find("IDAT");
@@ -152,7 +152,7 @@ TEST_F(PngFiles, DamagedFilesGiveNullSilently)
     StderrCapture errors;
     const int descriptors = OpenDescriptors();
     for (const std::string& bytes : cases) {
-        WriteBytes(folder.Posix("bad.png"), bytes);
+        WriteWholeFile(folder.Posix("bad.png"), bytes);
         EXPECT_EQ(LoadImageFile(folder.Windows("bad.png")), nullptr) << &bytes - cases.data();
     }
     EXPECT_EQ(OpenDescriptors(), descriptors);
@@ -182,7 +182,7 @@ TEST(CtvPNGSaver, EveryPixelTypeRoundTripsAndImageMagickReadsTheSameValues)
         for (const bool interlace : {false, true}) {
             saver.interlace = interlace;
             ASSERT_TRUE(saver.Save(image.get(), CtvString(folder.Windows("saved.png"))));
-            const Header header = HeaderOf(FileBytes(folder.Posix("saved.png")));
+            const Header header = HeaderOf(ReadWholeFile(folder.Posix("saved.png")));
             EXPECT_EQ(header.depth, c.header.depth);
             EXPECT_EQ(header.colorType, c.header.colorType);
             EXPECT_EQ(header.interlace, interlace ? 1 : 0);
@@ -207,7 +207,7 @@ TEST(CtvPNGSaver, CompressionIsLimitedToZlibLevelsAndKept)
         CtvPNGSaver saver;
         saver.compression = level;
         EXPECT_TRUE(saver.Save(image.get(), CtvString(folder.Windows(name))));
-        return std::make_pair(saver.compression, FileBytes(folder.Posix(name)));
+        return std::make_pair(saver.compression, ReadWholeFile(folder.Posix(name)));
     };
     const auto none = saveAt(0, "0.png");
     const auto best = saveAt(9, "9.png");

@@ -46,7 +46,7 @@ TEST(PNMLoader, HeadersWithCommentsOrOnOneLineReadAlike)
 {
     win::TemporaryFolder folder;
     Convert("rose: -colorspace gray -depth 8 '" + folder.Posix("plain.pgm") + "'");
-    const std::string plain = FileBytes(folder.Posix("plain.pgm"));
+    const std::string plain = ReadWholeFile(folder.Posix("plain.pgm"));
     const std::string pixels = plain.substr(plain.size() - 70 * 46);
     const std::string expected = Dump(folder.Posix("plain.pgm"), "gray");
     const std::string headers[] = {
@@ -56,14 +56,14 @@ TEST(PNMLoader, HeadersWithCommentsOrOnOneLineReadAlike)
         "P5\n70 46\n#\n255\n",
     };
     for (const std::string& header : headers) {
-        WriteBytes(folder.Posix("variant.pgm"), header + pixels);
+        WriteWholeFile(folder.Posix("variant.pgm"), header + pixels);
         const auto image = LoadImageFile(folder.Windows("variant.pgm"));
         ASSERT_NE(image, nullptr) << header;
         EXPECT_TRUE(SameBytes(FileOrderSamples(*image), expected)) << header;
     }
 
     const std::string colour = "P6\n# comment\n3 2\n255\n" + std::string("abcdefghijklmnopqr");
-    WriteBytes(folder.Posix("small.ppm"), colour);
+    WriteWholeFile(folder.Posix("small.ppm"), colour);
     const auto image = LoadImageFile(folder.Windows("small.ppm"));
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->GetPixelType(), CtvImage::kRGB8);
@@ -88,7 +88,7 @@ TEST(PNMLoader, BadFilesGiveNullWithoutAHugeAllocation)
         "P",
     };
     for (const std::string& bytes : cases) {
-        WriteBytes(folder.Posix("bad.pnm"), bytes);
+        WriteWholeFile(folder.Posix("bad.pnm"), bytes);
         EXPECT_EQ(LoadImageFile(folder.Windows("bad.pnm")), nullptr) << bytes.substr(0, 20);
     }
 }
@@ -100,7 +100,7 @@ TEST(PNMLoader, RegionsReadOnlyTheirRowsAndColumns)
     std::string data;
     for (int i = 0; i < 36; ++i)
         data += static_cast<char>(i);
-    WriteBytes(folder.Posix("count.ppm"), "P6\n4 3\n255\n" + data);
+    WriteWholeFile(folder.Posix("count.ppm"), "P6\n4 3\n255\n" + data);
     CtvImageLoaderList loaders;
     std::unique_ptr<CtvImage> region(loaders.LoadImageRegion(CtvString(folder.Windows("count.ppm")), 1, 1, 2, 1));
     ASSERT_NE(region, nullptr);
@@ -121,7 +121,7 @@ TEST(PNMLoader, RegionsReadOnlyTheirRowsAndColumns)
         EXPECT_EQ(none, nullptr) << o.x << ", " << o.y << ", " << o.w << ", " << o.h;
     }
 
-    WriteBytes(folder.Posix("count16.pgm"), "P5\n4 3\n65535\n" + data.substr(0, 24));
+    WriteWholeFile(folder.Posix("count16.pgm"), "P5\n4 3\n65535\n" + data.substr(0, 24));
     std::unique_ptr<CtvImage> wide(loaders.LoadImageRegion(CtvString(folder.Windows("count16.pgm")), 2, 1, 2, 2));
     ASSERT_NE(wide, nullptr);
     EXPECT_EQ(wide->GetPixelType(), CtvImage::kGray16);
@@ -141,7 +141,7 @@ TEST(CtvPNMSaver, WritesFilesThatOtherToolsReadBack)
     const std::string description = RunTool("pnmfile '" + folder.Posix("ours.ppm") + "'");
     EXPECT_NE(description.find("PPM raw, 13 by 7  maxval 255"), std::string::npos) << description;
     RunTool("pnmfile '" + folder.Posix("ours.pgm") + "' >/dev/null");
-    EXPECT_EQ(FileBytes(folder.Posix("ours.pgm")).substr(0, 12), "P5\n13 7\n255\n");
+    EXPECT_EQ(ReadWholeFile(folder.Posix("ours.pgm")).substr(0, 12), "P5\n13 7\n255\n");
 }
 
 TEST(CtvPNMSaver, ConvertsWhatItCannotHoldAndRefusesFloats)
@@ -155,7 +155,7 @@ TEST(CtvPNMSaver, ConvertsWhatItCannotHoldAndRefusesFloats)
 
     std::unique_ptr<CtvImageT<Gray16>> deep(RandomImage<Gray16>(5, 4, 4));
     ASSERT_TRUE(saver.Save(deep.get(), CtvString(folder.Windows("deep.pgm"))));
-    EXPECT_EQ(FileBytes(folder.Posix("deep.pgm")).substr(0, 3), "P5\n");
+    EXPECT_EQ(ReadWholeFile(folder.Posix("deep.pgm")).substr(0, 3), "P5\n");
     EXPECT_TRUE(SameBytes(Dump(folder.Posix("deep.pgm"), "gray"), FileOrderSamples(CtvImageT<Gray8>(*deep))));
 
     ExpectRefusesImagesItCannotWrite(saver);

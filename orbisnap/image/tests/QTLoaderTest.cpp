@@ -21,8 +21,8 @@ TEST(QTLoader, ClaimsNoFileSoUnclaimedFilesGiveNull)
     MakePatternPicture(folder, "base.ppm", 8, 8);
     Convert("'" + folder.Posix("base.ppm") + "' '" + folder.Posix("picture.gif") + "'");
     Convert("'" + folder.Posix("base.ppm") + "' '" + folder.Posix("picture.png") + "'");
-    WriteBytes(folder.Posix("notes.txt"), "plain words\n");
-    WriteBytes(folder.Posix("empty"), "");
+    WriteWholeFile(folder.Posix("notes.txt"), "plain words\n");
+    WriteWholeFile(folder.Posix("empty"), "");
 
     std::vector<std::unique_ptr<CptvLoader>> alone;
     alone.push_back(std::make_unique<QTLoader>());

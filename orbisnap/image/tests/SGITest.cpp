@@ -85,7 +85,7 @@ TEST(SGILoader, ReadsWhatImageMagickWrites)
     for (const Case& c : cases) {
         Convert("'" + picture + "' " + c.options + " '" + folder.Posix(c.name) + "'");
         const bool runLength = std::string(c.options).find("RLE") != std::string::npos;
-        ASSERT_EQ(FileBytes(folder.Posix(c.name))[2], runLength ? 1 : 0) << c.name;
+        ASSERT_EQ(ReadWholeFile(folder.Posix(c.name))[2], runLength ? 1 : 0) << c.name;
         const auto image = LoadImageFile(folder.Windows(c.name));
         ASSERT_NE(image, nullptr) << c.name;
         EXPECT_EQ(image->GetPixelType(), c.type) << c.name;
@@ -109,7 +109,7 @@ TEST(SGILoader, RowsStoredRowByRowOrSharingTheirBytesLoad)
         "\x83\x05\x06\x07" + std::string(1, '\0'), std::string("\x03\x09\0", 3),  // blue
     };
     for (bool rowMajor : {true, false}) {
-        WriteBytes(folder.Posix("rows.sgi"), RunLengthFile(3, 2, 3, rows, rowMajor));
+        WriteWholeFile(folder.Posix("rows.sgi"), RunLengthFile(3, 2, 3, rows, rowMajor));
         const auto image = LoadImageFile(folder.Windows("rows.sgi"));
         ASSERT_NE(image, nullptr) << rowMajor;
         EXPECT_EQ(FileOrderSamples(*image), std::string("\x08\x09\x09\x08\x09\x09\x08\x09\x09"
@@ -121,7 +121,7 @@ TEST(SGILoader, RowsStoredRowByRowOrSharingTheirBytesLoad)
     std::string shared = RunLengthFile(3, 2, 3, rows, false);
     const size_t greenStart = 512 + 4 * 3, blueStart = 512 + 4 * 5;
     shared.replace(blueStart, 4, shared.substr(greenStart, 4));
-    WriteBytes(folder.Posix("shared.sgi"), shared);
+    WriteWholeFile(folder.Posix("shared.sgi"), shared);
     const auto image = LoadImageFile(folder.Windows("shared.sgi"));
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(FileOrderSamples(*image).substr(0, 9), std::string("\x08\x09\x09\x08\x09\x09\x08\x09\x09"));
@@ -156,11 +156,11 @@ TEST(SGILoader, MalformedFilesGiveNull)
         {"a verbatim file cut short", Header(0, 2, 3, 4, 2, 3).Str() + std::string(47, '\x01')},
     };
     for (const Case& c : cases) {
-        WriteBytes(folder.Posix("bad.sgi"), c.bytes);
+        WriteWholeFile(folder.Posix("bad.sgi"), c.bytes);
         EXPECT_EQ(LoadImageFile(folder.Windows("bad.sgi")), nullptr) << c.what;
     }
     // A row as long as the buffer, ending in the next row's bytes, is fine.
-    WriteBytes(folder.Posix("good.sgi"), gray({row4, row4}, {{0, 2 * 4 + 10}}) + std::string(32, '\0'));
+    WriteWholeFile(folder.Posix("good.sgi"), gray({row4, row4}, {{0, 2 * 4 + 10}}) + std::string(32, '\0'));
     EXPECT_NE(LoadImageFile(folder.Windows("good.sgi")), nullptr);
 }
 
@@ -170,8 +170,8 @@ TEST(SGILoader, EveryPrefixOfAFileGivesNullOrAnImage)
     const std::string picture = MakePatternPicture(folder, "picture.pam", 37, 23, true, true);
     Convert("'" + picture + "' -depth 8 -compress RLE '" + folder.Posix("rle.sgi") + "'");
     Convert("'" + picture + "' -depth 16 -compress None '" + folder.Posix("deep.sgi") + "'");
-    LoadEveryPrefix(FileBytes(folder.Posix("rle.sgi")), 13);
-    LoadEveryPrefix(FileBytes(folder.Posix("deep.sgi")), 41);
+    LoadEveryPrefix(ReadWholeFile(folder.Posix("rle.sgi")), 13);
+    LoadEveryPrefix(ReadWholeFile(folder.Posix("deep.sgi")), 41);
 }
 
 TEST(CtvSGISaver, ImageMagickReadsEveryTypeBackAndOurLoaderToo)
@@ -191,9 +191,9 @@ TEST(CtvSGISaver, ImageMagickReadsEveryTypeBackAndOurLoaderToo)
 
     // Dimension 3, z size 4 and maximum 255 for RGBA8.
     ASSERT_TRUE(saver.Save(images[2].get(), CtvString(folder.Windows("rgba.sgi"))));
-    const std::string header = FileBytes(folder.Posix("rgba.sgi")).substr(0, 20);
+    const std::string header = ReadWholeFile(folder.Posix("rgba.sgi")).substr(0, 20);
     EXPECT_EQ(header, std::string("\x01\xDA\x00\x01\x00\x03\x00\x0D\x00\x07\x00\x04\0\0\0\0\0\0\0\xFF", 20));
-    EXPECT_EQ(FileBytes(folder.Posix("rgba.sgi")).size(), 512u + 13 * 7 * 4);
+    EXPECT_EQ(ReadWholeFile(folder.Posix("rgba.sgi")).size(), 512u + 13 * 7 * 4);
 }
 
 TEST(CtvSGISaver, RefusesImagesItCannotWrite)

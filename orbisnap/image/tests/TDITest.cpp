@@ -114,7 +114,7 @@ TEST(TDILoader, TilesInAnyOrderPlainOrCompressedFillTheImage)
     ASSERT_LT(left.size(), 4u * 6 * 3);
     const std::string tiles = Tile(4, 3, 7, 5, TilePixels(*image, 4, 3, 7, 5)) + Chunk("NOTE", "not a tile") +
                               Tile(0, 0, 3, 5, left) + Tile(4, 0, 7, 2, TilePixels(*image, 4, 0, 7, 2));
-    WriteBytes(folder.Posix("tiles.iff"), Image(Header(8, 6, 1, 0, 3), tiles));
+    WriteWholeFile(folder.Posix("tiles.iff"), Image(Header(8, 6, 1, 0, 3), tiles));
     const auto loaded = LoadImageFile(folder.Windows("tiles.iff"));
     ASSERT_NE(loaded, nullptr);
     EXPECT_TRUE(SameImage(*loaded, *image));
@@ -133,7 +133,7 @@ TEST(TDILoader, CompressedSixteenBitPlanesJoinInTheirSamples)
         }
     const std::string planes = CompressedTile(TilePixels(*image, 0, 0, 3, 1), 4, 2);
     ASSERT_LT(planes.size(), 4u * 2 * 8);
-    WriteBytes(folder.Posix("deep.iff"), Image(Header(4, 2, 3, 1, 1), Tile(0, 0, 3, 1, planes)));
+    WriteWholeFile(folder.Posix("deep.iff"), Image(Header(4, 2, 3, 1, 1), Tile(0, 0, 3, 1, planes)));
     const auto loaded = LoadImageFile(folder.Windows("deep.iff"));
     ASSERT_NE(loaded, nullptr);
     EXPECT_TRUE(SameImage(*loaded, *image));
@@ -143,7 +143,7 @@ TEST(TDILoader, OtherChunksArePassedAndAlphaAloneIsGray)
 {
     win::TemporaryFolder folder;
     const std::string extra = Chunk("ANOT", "odd") + Form("XXXX", Chunk("TBHD", std::string(24, '\x7F')));
-    WriteBytes(folder.Posix("gray.iff"),
+    WriteWholeFile(folder.Posix("gray.iff"),
                Form("CIMG", Chunk("DATE", "12345") + Header(2, 1, 2, 0, 1) + extra +
                                 Form("TBMP", Tile(0, 0, 1, 0, "\x05\x06"))));
     const auto loaded = LoadImageFile(folder.Windows("gray.iff"));
@@ -152,7 +152,7 @@ TEST(TDILoader, OtherChunksArePassedAndAlphaAloneIsGray)
     EXPECT_EQ(FileOrderSamples(*loaded), "\x05\x06");
 
     // Any "FOR4" file is claimed; one whose form is no "CIMG" is then refused.
-    WriteBytes(folder.Posix("other.iff"), Form("ILBM", Chunk("BMHD", std::string(20, '\0'))));
+    WriteWholeFile(folder.Posix("other.iff"), Form("ILBM", Chunk("BMHD", std::string(20, '\0'))));
     TDILoader loader;
     const unsigned char header[CptvLoader::kHeaderBytes] = {'F', 'O', 'R', '4'};
     EXPECT_TRUE(loader.Probe(nullptr, header, CtvString("other.iff")));
@@ -191,10 +191,10 @@ TEST(TDILoader, MalformedFilesGiveNull)
         {"empty chunks only", Form("CIMG", std::string(400, '\0'))},
     };
     for (const Case& c : cases) {
-        WriteBytes(folder.Posix("bad.iff"), c.bytes);
+        WriteWholeFile(folder.Posix("bad.iff"), c.bytes);
         EXPECT_EQ(LoadImageFile(folder.Windows("bad.iff")), nullptr) << c.what;
     }
-    WriteBytes(folder.Posix("good.iff"), Image(Header(2, 2, 0, 0, 1), Tile(0, 0, 1, 1, gray4)));
+    WriteWholeFile(folder.Posix("good.iff"), Image(Header(2, 2, 0, 0, 1), Tile(0, 0, 1, 1, gray4)));
     EXPECT_NE(LoadImageFile(folder.Windows("good.iff")), nullptr);
 }
 
@@ -212,7 +212,7 @@ TEST(CtvTDISaver, EveryTypeRoundTripsAsOnePlainTile)
     // The last one, RGBA16: byte for byte as built by the test.
     const std::string expected = Image(Header(3, 2, 3, 1, 1), Tile(0, 0, 2, 1, TilePixels(
         static_cast<const CtvImageT<CtvRGBA16>&>(*images.back()), 0, 0, 2, 1)));
-    EXPECT_TRUE(SameBytes(FileBytes(folder.Posix("ours.iff")), expected));
+    EXPECT_TRUE(SameBytes(ReadWholeFile(folder.Posix("ours.iff")), expected));
 
     ExpectRefusesImagesItCannotWrite(saver, 65537);
 }
@@ -223,7 +223,7 @@ TEST(TDILoader, EveryPrefixOfAFileGivesNullOrAnImage)
     std::unique_ptr<CtvImageT<CtvRGBA>> image(RandomImage<CtvRGBA>(9, 5, 8));
     CtvTDISaver saver;
     ASSERT_TRUE(saver.Save(image.get(), CtvString(folder.Windows("plain.iff"))));
-    LoadEveryPrefix(FileBytes(folder.Posix("plain.iff")), 3);
+    LoadEveryPrefix(ReadWholeFile(folder.Posix("plain.iff")), 3);
     std::string pixels;
     for (char i = 0; i < 12; ++i)
         pixels += std::string{1, 2, i, 4};

@@ -69,7 +69,7 @@ TEST(TGALoader, ReadsWhatImageMagickWritesWholeAndByRectangle)
     };
     for (const Case& c : cases) {
         Convert("'" + picture + "' " + c.options + " '" + folder.Posix(c.name) + "'");
-        ASSERT_EQ(FileBytes(folder.Posix(c.name))[2], c.imageType) << c.name;
+        ASSERT_EQ(ReadWholeFile(folder.Posix(c.name))[2], c.imageType) << c.name;
         const auto image = LoadImageFile(folder.Windows(c.name));
         ASSERT_NE(image, nullptr) << c.name;
         EXPECT_EQ(image->GetPixelType(), c.type) << c.name;
@@ -92,7 +92,7 @@ TEST(TGALoader, EveryOriginLoadsUprightAndLeftToRight)
     for (int descriptor : {0x00, 0x10, 0x20, 0x30})
         for (bool runLength : {false, true}) {
             SCOPED_TRACE("descriptor " + std::to_string(descriptor) + (runLength ? ", run-length" : ""));
-            WriteBytes(folder.Posix("oriented.tga"), OrientedFile(*image, descriptor, runLength));
+            WriteWholeFile(folder.Posix("oriented.tga"), OrientedFile(*image, descriptor, runLength));
             const auto loaded = LoadImageFile(folder.Windows("oriented.tga"));
             ASSERT_NE(loaded, nullptr);
             EXPECT_TRUE(SameImage(*loaded, *image));
@@ -104,7 +104,7 @@ TEST(TGALoader, PixelsMapsAndRunsDecodeAsTheFormatSays)
 {
     win::TemporaryFolder folder;
     // 16-bit pixels: five bits a channel, widened; the top bit is not alpha.
-    WriteBytes(folder.Posix("16.tga"),
+    WriteWholeFile(folder.Posix("16.tga"),
                Header(2, 3, 1, 16).LittleEndian16(0x7FFF).LittleEndian16(0x8000).LittleEndian16(0x7C00 | 0x0010).Str());
     auto image = LoadImageFile(folder.Windows("16.tga"));
     ASSERT_NE(image, nullptr);
@@ -114,10 +114,10 @@ TEST(TGALoader, PixelsMapsAndRunsDecodeAsTheFormatSays)
     const std::string pixels("\x02\x00\x01\x02", 4);  // indices, 2 x 2, from the bottom row
     ByteBuilder mapped = Header(1, 2, 2, 8, 0, 3, 24);
     mapped.Bytes({10, 20, 30, 40, 50, 60, 70, 80, 90}).Append(pixels);
-    WriteBytes(folder.Posix("mapped.tga"), mapped.Str());
+    WriteWholeFile(folder.Posix("mapped.tga"), mapped.Str());
     ByteBuilder twin = Header(2, 2, 2, 24);
     twin.Bytes({70, 80, 90, 10, 20, 30, 40, 50, 60, 70, 80, 90});
-    WriteBytes(folder.Posix("twin.tga"), twin.Str());
+    WriteWholeFile(folder.Posix("twin.tga"), twin.Str());
     image = LoadImageFile(folder.Windows("mapped.tga"));
     const auto expected = LoadImageFile(folder.Windows("twin.tga"));
     ASSERT_NE(image, nullptr);
@@ -125,12 +125,12 @@ TEST(TGALoader, PixelsMapsAndRunsDecodeAsTheFormatSays)
     EXPECT_TRUE(SameImage(*image, *expected));
     // 15- and 32-bit entries too (the fourth byte dropped).
     ByteBuilder mapped32 = Header(9, 2, 1, 8, 0, 1, 32);
-    WriteBytes(folder.Posix("mapped32.tga"), mapped32.Bytes({1, 2, 3, 4, 0x81, 0}).Str());
+    WriteWholeFile(folder.Posix("mapped32.tga"), mapped32.Bytes({1, 2, 3, 4, 0x81, 0}).Str());
     image = LoadImageFile(folder.Windows("mapped32.tga"));
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(FileOrderSamples(*image), "\x03\x02\x01\x03\x02\x01");
     ByteBuilder mapped15 = Header(1, 1, 1, 8, 0, 1, 15);
-    WriteBytes(folder.Posix("mapped15.tga"), mapped15.LittleEndian16(0x03E0).Bytes({0}).Str());
+    WriteWholeFile(folder.Posix("mapped15.tga"), mapped15.LittleEndian16(0x03E0).Bytes({0}).Str());
     image = LoadImageFile(folder.Windows("mapped15.tga"));
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(FileOrderSamples(*image), std::string("\0\xFF\0", 3));
@@ -138,12 +138,12 @@ TEST(TGALoader, PixelsMapsAndRunsDecodeAsTheFormatSays)
     // A run that crosses the end of the bottom row carries on in the row above; a raw packet too.
     ByteBuilder runs = Header(11, 3, 2, 8);
     runs.Bytes({0x83, 7, 0x01, 8, 9});  // 7 7 7 | 7 8 9 from the bottom
-    WriteBytes(folder.Posix("runs.tga"), runs.Str());
+    WriteWholeFile(folder.Posix("runs.tga"), runs.Str());
     image = LoadImageFile(folder.Windows("runs.tga"));
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(FileOrderSamples(*image), "\x07\x08\x09\x07\x07\x07");
     // What is left of the last packet once the image is full does not matter.
-    WriteBytes(folder.Posix("long.tga"), Header(11, 3, 2, 8).Bytes({0xFF, 4}).Str());
+    WriteWholeFile(folder.Posix("long.tga"), Header(11, 3, 2, 8).Bytes({0xFF, 4}).Str());
     image = LoadImageFile(folder.Windows("long.tga"));
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(FileOrderSamples(*image), std::string(6, '\x04'));
@@ -176,7 +176,7 @@ TEST(TGALoader, MalformedFilesGiveNull)
         {"a text file", "ab\x02 is no image at all"},
     };
     for (const Case& c : cases) {
-        WriteBytes(folder.Posix("bad.tga"), c.bytes);
+        WriteWholeFile(folder.Posix("bad.tga"), c.bytes);
         EXPECT_EQ(LoadImageFile(folder.Windows("bad.tga")), nullptr) << c.what;
     }
 }
@@ -188,7 +188,7 @@ TEST(TGALoader, ARectangleOfAPlainFileReadsOnlyItsOwnRows)
     CtvTGASaver saver;
     ASSERT_TRUE(saver.Save(image.get(), CtvString(folder.Windows("full.tga"))));
     // Rows are stored from the bottom: keep the header and the bottom two rows only.
-    WriteBytes(folder.Posix("cut.tga"), FileBytes(folder.Posix("full.tga")).substr(0, 18 + 2 * 9 * 4));
+    WriteWholeFile(folder.Posix("cut.tga"), ReadWholeFile(folder.Posix("full.tga")).substr(0, 18 + 2 * 9 * 4));
     EXPECT_EQ(LoadImageFile(folder.Windows("cut.tga")), nullptr);
     ExpectRegionsAreCutsOf(folder.Windows("cut.tga"), *image, {{2, 4, 5, 2, true}, {2, 3, 5, 2, false}});
 }
@@ -200,9 +200,9 @@ TEST(TGALoader, EveryPrefixOfAFileGivesNullOrAnImage)
     Convert("'" + picture + "' -alpha off -depth 8 -type Palette -compress RLE '" + folder.Posix("mapped.tga") + "'");
     Convert("'" + picture + "' -depth 8 -compress RLE '" + folder.Posix("rgba.tga") + "'");
     Convert("'" + picture + "' -alpha off -depth 8 '" + folder.Posix("rgb.tga") + "'");
-    LoadEveryPrefix(FileBytes(folder.Posix("mapped.tga")), 5);
-    LoadEveryPrefix(FileBytes(folder.Posix("rgba.tga")), 13);
-    LoadEveryPrefix(FileBytes(folder.Posix("rgb.tga")), 17);
+    LoadEveryPrefix(ReadWholeFile(folder.Posix("mapped.tga")), 5);
+    LoadEveryPrefix(ReadWholeFile(folder.Posix("rgba.tga")), 13);
+    LoadEveryPrefix(ReadWholeFile(folder.Posix("rgb.tga")), 17);
 }
 
 TEST(CtvTGASaver, ImageMagickReadsPlainAndRunLengthFilesBack)
@@ -222,7 +222,7 @@ TEST(CtvTGASaver, ImageMagickReadsPlainAndRunLengthFilesBack)
         for (const CtvImage* image : {static_cast<const CtvImage*>(rgba.get()), static_cast<const CtvImage*>(&rgb),
                                       static_cast<const CtvImage*>(&gray)}) {
             ASSERT_TRUE(saver.Save(image, CtvString(folder.Windows("ours.tga"))));
-            const std::string bytes = FileBytes(folder.Posix("ours.tga"));
+            const std::string bytes = ReadWholeFile(folder.Posix("ours.tga"));
             const int channels = image->GetChannels();
             EXPECT_EQ(bytes[2], (channels == 1 ? 3 : 2) + (runLength ? 8 : 0));
             const char* dump = channels == 1 ? "gray" : channels == 3 ? "rgb" : "rgba";
@@ -251,7 +251,7 @@ TEST(CtvTGASaver, WritesTheExtensionAreaAndFooter)
     ASSERT_TRUE(saved);
 
     // An RGBA16 image is written as 32-bit RGBA8 with 8 alpha bits, then 495 bytes of extension.
-    const std::string bytes = FileBytes(folder.Posix("ext.tga"));
+    const std::string bytes = ReadWholeFile(folder.Posix("ext.tga"));
     const size_t extension = 18 + 3 * 2 * 4;
     ASSERT_EQ(bytes.size(), extension + 495 + 26);
     EXPECT_EQ(bytes.substr(0, 18), Header(2, 3, 2, 32, 8).Str());
@@ -275,7 +275,7 @@ TEST(CtvTGASaver, WritesTheExtensionAreaAndFooter)
     std::fclose(file);
     const CtvImageT<Gray8> gray(*deep);
     ASSERT_TRUE(saver.Save(&gray, CtvString(folder.Windows("gray.tga"))));
-    EXPECT_EQ(FileBytes(folder.Posix("gray.tga"))[18 + 6 + 494], 0);
+    EXPECT_EQ(ReadWholeFile(folder.Posix("gray.tga"))[18 + 6 + 494], 0);
 }
 
 TEST(CtvTGASaver, RunLengthPacketsHoldAtMost128Pixels)
@@ -287,13 +287,13 @@ TEST(CtvTGASaver, RunLengthPacketsHoldAtMost128Pixels)
     for (int x = 0; x < 300; ++x)
         flat.Row(0)[x] = CtvColor(1, 2, 3);
     ASSERT_TRUE(saver.Save(&flat, CtvString(folder.Windows("flat.tga"))));
-    EXPECT_EQ(FileBytes(folder.Posix("flat.tga")).substr(18, 12), "\xFF\x03\x02\x01\xFF\x03\x02\x01\xAB\x03\x02\x01");
+    EXPECT_EQ(ReadWholeFile(folder.Posix("flat.tga")).substr(18, 12), "\xFF\x03\x02\x01\xFF\x03\x02\x01\xAB\x03\x02\x01");
 
     CtvImageT<Gray8> alternating(300, 1);
     for (int x = 0; x < 300; ++x)
         alternating.Row(0)[x].value = x % 2 ? 200 : 100;
     ASSERT_TRUE(saver.Save(&alternating, CtvString(folder.Windows("alternating.tga"))));
-    const std::string bytes = FileBytes(folder.Posix("alternating.tga"));
+    const std::string bytes = ReadWholeFile(folder.Posix("alternating.tga"));
     EXPECT_EQ(bytes[18], 0x7F);
     EXPECT_EQ(bytes[18 + 129], 0x7F);
     EXPECT_EQ(bytes[18 + 258], 43);  // the last 44 pixels

@@ -136,12 +136,12 @@ TEST_F(TiffFiles, GreyPaletteAndAlphaFilesLoadAsImageMagickReadsThem)
 
     // A map whose entries all stay below 256 gives 8-bit colour, one entry of 256 16-bit colour.
     for (const bool littleEndian : {true, false}) {
-        WriteBytes(folder.Posix("small.tif"), PaletteFile(littleEndian, 255));
+        WriteWholeFile(folder.Posix("small.tif"), PaletteFile(littleEndian, 255));
         const auto narrow = LoadImageFile(folder.Windows("small.tif"));
         ASSERT_NE(narrow, nullptr);
         EXPECT_EQ(narrow->GetPixelType(), CtvImage::kRGB8);
         EXPECT_EQ(FileOrderSamples(*narrow), std::string("\x07\x03\xF8\x64\x32\x9B\xC8\x64\x37\xFF\x7F\x00", 12));
-        WriteBytes(folder.Posix("wide.tif"), PaletteFile(littleEndian, 256));
+        WriteWholeFile(folder.Posix("wide.tif"), PaletteFile(littleEndian, 256));
         const auto wide = LoadImageFile(folder.Windows("wide.tif"));
         ASSERT_NE(wide, nullptr);
         EXPECT_EQ(wide->GetPixelType(), CtvImage::kRGB16);
@@ -160,22 +160,22 @@ TEST_F(TiffFiles, UnsupportedLayoutsAndBrokenFilesGiveNullSilently)
     ASSERT_NE(Info("deep32.tif").find("Bits/Sample: 32"), std::string::npos);
     ASSERT_NE(Info("tiled.tif").find("Tile Width"), std::string::npos);
 
-    const std::string good = FileBytes(folder.Posix("rgb8.tif"));
-    WriteBytes(folder.Posix("cut.tif"), good.substr(0, good.size() / 3));  // strip data cut, directory gone
+    const std::string good = ReadWholeFile(folder.Posix("rgb8.tif"));
+    WriteWholeFile(folder.Posix("cut.tif"), good.substr(0, good.size() / 3));  // strip data cut, directory gone
     // A strip of 4 rows where 12 are claimed.
     TiffBuilder truncated(true);
     const uint32_t strip = truncated.Append(std::string(10 * 3 * 4, 'x'));
     truncated.SetFirstDirectory(truncated.AddDirectory(truncated.ImageEntries(10, 12, 8, 3, 2, strip, 10 * 3 * 12)));
-    WriteBytes(folder.Posix("truncated.tif"), truncated.Bytes());
+    WriteWholeFile(folder.Posix("truncated.tif"), truncated.Bytes());
     // Pixel bytes beyond what 64 bits count: refused before anything is allocated.
     TiffBuilder huge(true);
     const uint32_t hugeStrip = huge.Append("tiny");
     huge.SetFirstDirectory(huge.AddDirectory(huge.ImageEntries(0x7FFFFFFF, 0x7FFFFFFF, 16, 4, 2, hugeStrip, 4)));
-    WriteBytes(folder.Posix("huge.tif"), huge.Bytes());
-    WriteBytes(folder.Posix("palette3.tif"), PaletteFile(true, 255, 3));
-    WriteBytes(folder.Posix("garbage.tif"), "II" + std::string(200, '\x5A'));
-    WriteBytes(folder.Posix("version.tif"), std::string("II\x2B\x00", 4) + good.substr(4));
-    WriteBytes(folder.Posix("short.tif"), "MM");
+    WriteWholeFile(folder.Posix("huge.tif"), huge.Bytes());
+    WriteWholeFile(folder.Posix("palette3.tif"), PaletteFile(true, 255, 3));
+    WriteWholeFile(folder.Posix("garbage.tif"), "II" + std::string(200, '\x5A'));
+    WriteWholeFile(folder.Posix("version.tif"), std::string("II\x2B\x00", 4) + good.substr(4));
+    WriteWholeFile(folder.Posix("short.tif"), "MM");
 
     StderrCapture errors;
     const int descriptors = OpenDescriptors();

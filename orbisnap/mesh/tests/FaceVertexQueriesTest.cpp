@@ -5,9 +5,9 @@
 #include <set>
 #include <vector>
 
-#include "MeshFixtures.h"
-#include "MeshInvariants.h"
-#include "PoolCheckedTest.h"
+#include "mesh/tests/support/MeshFixtures.h"
+#include "mesh/tests/support/MeshInvariants.h"
+#include "mesh/tests/support/PoolCheckedTest.h"
 #include "mesh/CtvEdge.h"
 #include "mesh/CtvFace.h"
 #include "mesh/CtvHalfEdge.h"

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "PoolCheckedTest.h"
-#include "PoolUsage.h"
+#include "mesh/tests/support/PoolCheckedTest.h"
+#include "mesh/tests/support/PoolUsage.h"
 #include "mesh/CtvEdge.h"
 #include "mesh/CtvFace.h"
 #include "mesh/CtvHalfEdge.h"

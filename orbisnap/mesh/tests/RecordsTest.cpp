@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "MeshInvariants.h"
-#include "PoolCheckedTest.h"
+#include "mesh/tests/support/MeshInvariants.h"
+#include "mesh/tests/support/PoolCheckedTest.h"
 #include "mesh/CtvEdge.h"
 #include "mesh/CtvFace.h"
 #include "mesh/CtvHalfEdge.h"

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "MeshFixtures.h"
-#include "MeshInvariants.h"
-#include "MeshSnapshot.h"
-#include "PoolCheckedTest.h"
+#include "mesh/tests/support/MeshFixtures.h"
+#include "mesh/tests/support/MeshInvariants.h"
+#include "mesh/tests/support/MeshSnapshot.h"
+#include "mesh/tests/support/PoolCheckedTest.h"
 #include "mesh/CtvEdge.h"
 #include "mesh/CtvFace.h"
 #include "mesh/CtvHalfEdge.h"

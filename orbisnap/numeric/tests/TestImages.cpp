@@ -7,23 +7,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 #include <vector>
 
 #include "numeric/CtvImageLMSHomog.h"
 #include "numeric/HarrisPoints.h"
+#include "testsupport/WholeFile.h"
 #include "win/TemporaryFolder.h"
 
 namespace numeric_test {
 
 namespace {
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 std::unique_ptr<Gray8Image> FromBytes(const std::string& bytes, int width, int height)
 {
@@ -57,7 +51,7 @@ std::unique_ptr<Gray8Image> MagickGray(const std::string& source, int width, int
     win::TemporaryFolder folder;
     const std::string out = folder.Posix("out.gray");
     RunConvert(source + " -colorspace Gray -depth 8 'gray:" + out + "'");
-    return FromBytes(ReadFile(out), width, height);
+    return FromBytes(test_support::ReadWholeFile(out), width, height);
 }
 
 std::unique_ptr<Gray8Image> MagickTransform(const Gray8Image& image, const std::string& operators)
@@ -77,7 +71,7 @@ std::unique_ptr<Gray8Image> MagickTransform(const Gray8Image& image, const std::
     arguments << "-size " << width << "x" << height << " -depth 8 'gray:" << in << "' " << operators
               << " -depth 8 'gray:" << out << "'";
     RunConvert(arguments.str());
-    return FromBytes(ReadFile(out), width, height);
+    return FromBytes(test_support::ReadWholeFile(out), width, height);
 }
 
 std::unique_ptr<Gray8Image> PlasmaImage(int width, int height)

@@ -306,7 +306,7 @@ TEST(CtvmlProjectFixture, BuiltProjectWritesCanonicallyAndReadsBackIntoTypedElem
     auto document = ReadTvml(written);
     EXPECT_EQ(WriteToText(*document), written);
     win::TemporaryFolder folder;
-    WriteBytes(folder.Posix("garden.tvs"), written);
+    WriteWholeFile(folder.Posix("garden.tvs"), written);
     EXPECT_TRUE(XmllintAccepts(folder.Posix("garden.tvs")));
 
     const CtvmlProject* project = document->GetProject();

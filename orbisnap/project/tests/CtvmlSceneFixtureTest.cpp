@@ -213,7 +213,7 @@ void ExpectCanonical(const CtvmlDocument& document, const std::string& expected)
     EXPECT_EQ(written, kStandaloneDeclaration + expected);
     EXPECT_EQ(WriteToText(*ReadTvml(written)), written);
     win::TemporaryFolder folder;
-    WriteBytes(folder.Posix("fixture.tvs"), written);
+    WriteWholeFile(folder.Posix("fixture.tvs"), written);
     EXPECT_TRUE(XmllintAccepts(folder.Posix("fixture.tvs")));
 }
 

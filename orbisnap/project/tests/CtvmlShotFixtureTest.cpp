@@ -218,7 +218,7 @@ TEST(CtvmlShotFixture, ProjectReadsIntoTypedElementsAndWritesBackByteForByte)
     const std::string written = WriteToText(*document);
     EXPECT_EQ(written, kStandaloneDeclaration + text + "\n");
     EXPECT_EQ(WriteToText(*ReadTvml(written)), written);
-    WriteBytes(folder.Posix("house.tvs"), written);
+    WriteWholeFile(folder.Posix("house.tvs"), written);
     EXPECT_TRUE(XmllintAccepts(folder.Posix("house.tvs")));
 }
 

@@ -208,11 +208,11 @@ TEST(CtvmlBinaryObject, BodyIsTheStandardEncodingOfTheZeroFilledBytes)
     win::TemporaryFolder folder;
     std::vector<uint8_t> filled = bytes;
     filled.resize(1002, 0);
-    WriteBytes(folder.Posix("bytes"), std::string(filled.begin(), filled.end()));
+    WriteWholeFile(folder.Posix("bytes"), std::string(filled.begin(), filled.end()));
     const std::string command = "base64 -w 60 '" + folder.Posix("bytes") + "' > '" + folder.Posix("b64") + "'";
     ASSERT_EQ(std::system(command.c_str()), 0);
     std::vector<std::string> expected;
-    std::istringstream reference(ReadBytes(folder.Posix("b64")));
+    std::istringstream reference(ReadWholeFile(folder.Posix("b64")));
     for (std::string line; std::getline(reference, line);)
         expected.push_back(line);
     EXPECT_EQ(BodyLines(WriteBinaryObject(bytes)), expected);
@@ -228,7 +228,7 @@ TEST(CtvmlBinaryObject, ManyBytesComeBackThroughTheParser)
     const std::string written = WriteToText(document);
 
     win::TemporaryFolder folder;
-    WriteBytes(folder.Posix("prefs.tvp"), written);
+    WriteWholeFile(folder.Posix("prefs.tvp"), written);
     EXPECT_TRUE(XmllintAccepts(folder.Posix("prefs.tvp")));
     CtvmlDocument read;
     CtvmlParser parser;

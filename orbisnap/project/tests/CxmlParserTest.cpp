@@ -65,7 +65,7 @@ TEST(CtvmlParser, UnknownTagsReadAndWriteBackCanonically)
                                  "</TVML>\n"
                                  "</GROUP>\n"
                                  "</TVML>\n";
-    ASSERT_TRUE(XmllintAccepts((WriteBytes(folder.Posix("fixture.xml"), input), folder.Posix("fixture.xml"))));
+    ASSERT_TRUE(XmllintAccepts((WriteWholeFile(folder.Posix("fixture.xml"), input), folder.Posix("fixture.xml"))));
 
     std::string written = input;
     for (int pass = 0; pass < 2; ++pass) {
@@ -76,7 +76,7 @@ TEST(CtvmlParser, UnknownTagsReadAndWriteBackCanonically)
         EXPECT_EQ(document.GetProject()->GetApp(), "Test & Co");
         written = WriteToText(document);
         EXPECT_EQ(written, expected) << "pass " << pass;
-        WriteBytes(folder.Posix("out.xml"), written);
+        WriteWholeFile(folder.Posix("out.xml"), written);
         EXPECT_TRUE(XmllintAccepts(folder.Posix("out.xml")));
     }
 }
@@ -89,7 +89,7 @@ TEST(CxmlParser, SpecialCharactersReadBackEqual)
     CxmlElement* root = written.CreateRoot("R");
     root->AddAttribute("v", value);
     root->AddNewChild("T")->SetText("x&y <z> w\r");
-    WriteBytes(folder.Posix("special.xml"), WriteToText(written));
+    WriteWholeFile(folder.Posix("special.xml"), WriteToText(written));
     EXPECT_TRUE(XmllintAccepts(folder.Posix("special.xml")));
 
     CxmlDocument read;
@@ -157,7 +157,7 @@ TEST(CxmlParser, BadInputFailsWithoutHarm)
     };
     for (const Case& c : cases) {
         if (c.bytes)
-            WriteBytes(folder.Posix("in.xml"), c.bytes);
+            WriteWholeFile(folder.Posix("in.xml"), c.bytes);
         CtvmlDocument document;
         CtvmlParser parser;
         EXPECT_FALSE(parser.ParseFile(c.path, document)) << c.what;
@@ -168,8 +168,8 @@ TEST(CxmlParser, BadInputFailsWithoutHarm)
 TEST(CxmlParser, NothingOutsideTheFileReachesTheTree)
 {
     win::TemporaryFolder folder;
-    WriteBytes(folder.Posix("secret.txt"), "SECRET");
-    WriteBytes(folder.Posix("secret.dtd"), "<!ATTLIST A leak CDATA \"SECRET\"><!ENTITY s \"SECRET\">");
+    WriteWholeFile(folder.Posix("secret.txt"), "SECRET");
+    WriteWholeFile(folder.Posix("secret.dtd"), "<!ATTLIST A leak CDATA \"SECRET\"><!ENTITY s \"SECRET\">");
     {
         // The external DTD is not read: its default attribute does not appear.
         CxmlDocument document;

@@ -304,7 +304,7 @@ struct Reader {
 // The document, written beside the test's files, read into the reader's database.
 bool LoadText(Reader& reader, const win::TemporaryFolder& folder, const std::string& body, int flags = -1)
 {
-    WriteBytes(folder.Posix("hand.tvs"), kStandaloneDeclaration + body);
+    WriteWholeFile(folder.Posix("hand.tvs"), kStandaloneDeclaration + body);
     return reader.database.LoadTVML(folder.Windows("hand.tvs"), flags, nullptr);
 }
 
@@ -316,7 +316,7 @@ TEST(ProjectLoad, RealisticProjectComesBackWholeAndSavesAgainByteForByte)
     RealisticProject original(folder);
     const std::string path = folder.Windows("house.tvs");
     ASSERT_TRUE(original.database.SaveTVML(path, 2, -1, true));
-    const std::string written = ReadBytes(folder.Posix("house.tvs"));
+    const std::string written = ReadWholeFile(folder.Posix("house.tvs"));
 
     Reader reader;
     ASSERT_TRUE(reader.database.LoadTVML(path, -1, nullptr));
@@ -326,7 +326,7 @@ TEST(ProjectLoad, RealisticProjectComesBackWholeAndSavesAgainByteForByte)
 
     reader.database.SetSoftwareText("Orbisnap 1.5");
     ASSERT_TRUE(reader.database.SaveTVML(path, 2, -1, true));
-    EXPECT_EQ(ReadBytes(folder.Posix("house.tvs")), written);
+    EXPECT_EQ(ReadWholeFile(folder.Posix("house.tvs")), written);
 }
 
 TEST(ProjectLoad, IntoAFilledDatabaseTranslatesEveryIdAndChangesNothingThatWasThere)
@@ -546,7 +546,7 @@ TEST(ProjectLoad, CubeShotMarkerKindsSurviveSaveLoadAndSave)
     win::TemporaryFolder folder;
     RealisticProject project(folder);
     ASSERT_TRUE(project.database.SaveTVML(folder.Windows("p.tvs"), 2, 0x04 | 0x02, true));
-    const std::string first = ReadBytes(folder.Posix("p.tvs"));
+    const std::string first = ReadWholeFile(folder.Posix("p.tvs"));
     // The cube's faces carry markers of both ranges and outside them.
     EXPECT_NE(first.find("f=\"b\""), std::string::npos);
     EXPECT_NE(first.find("k=\"f\""), std::string::npos);
@@ -557,7 +557,7 @@ TEST(ProjectLoad, CubeShotMarkerKindsSurviveSaveLoadAndSave)
     ExpectSameMarkers(project.database, project.shots[2], reader.database, project.shots[2]);
     reader.database.SetSoftwareText("Orbisnap 1.5");
     ASSERT_TRUE(reader.database.SaveTVML(folder.Windows("p.tvs"), 2, 0x04 | 0x02, true));
-    EXPECT_EQ(ReadBytes(folder.Posix("p.tvs")), first);
+    EXPECT_EQ(ReadWholeFile(folder.Posix("p.tvs")), first);
 }
 
 TEST(ProjectLoad, CameraRotationsAtRightAnglesAndWithoutAnglesComeBack)
@@ -673,7 +673,7 @@ TEST(ProjectLoad, UnreadableOrIncoherentDocumentsFail)
         win::TemporaryFolder folder;
         Reader reader;
         reader.shotLoaded.acceptAll = true;
-        WriteBytes(folder.Posix("bad.tvs"), c.text);
+        WriteWholeFile(folder.Posix("bad.tvs"), c.text);
         EXPECT_FALSE(reader.database.LoadTVML(folder.Windows("bad.tvs"), -1, nullptr));
     }
     Reader reader;
@@ -685,7 +685,7 @@ TEST(ProjectLoad, ShotImageThatCannotBeFoundFailsTheLoad)
     win::TemporaryFolder folder;
     Reader reader;
     EXPECT_FALSE(LoadText(reader, folder, "<TVML v=\"1.2.1\" app=\"x\"><SHOT i=\"1\"><IPLN img=\"gone.jpg\"/></SHOT></TVML>"));
-    WriteBytes(folder.Posix("gone.jpg"), "");
+    WriteWholeFile(folder.Posix("gone.jpg"), "");
     Reader again;
     EXPECT_TRUE(LoadText(again, folder, "<TVML v=\"1.2.1\" app=\"x\"><SHOT i=\"1\"><IPLN img=\"gone.jpg\"/></SHOT></TVML>"));
     EXPECT_EQ(again.database.FindShot(MakeElementId(kShotElement, 1))->GetImageFile().ToStdString(), folder.Windows("gone.jpg"));

@@ -1,10 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <memory>
 #include <string>
@@ -15,6 +11,7 @@
 #include "project/CtvmlParser.h"
 #include "project/CtvmlShot.h"
 #include "ProjectTestSupport.h"
+#include "testsupport/FileSizeLimit.h"
 
 namespace {
 
@@ -99,7 +96,7 @@ TEST(ProjectSave, EmptyDatabaseWritesTheRootAlone)
     CtvDatabase database(true);
     const std::string path = folder.Windows("empty.tvs");
     ASSERT_TRUE(database.SaveTVML(path, 2, -1, false));
-    EXPECT_EQ(ReadBytes(folder.Posix("empty.tvs")),
+    EXPECT_EQ(ReadWholeFile(folder.Posix("empty.tvs")),
               kStandaloneDeclaration + "<TVML v=\"1.2.1\" app=\"Tarvell\" path=\"" + SlashForm(path) + "\"/>\n");
 }
 
@@ -108,7 +105,7 @@ TEST(ProjectSave, TextsAreWindowsTextAndHotSpotTextsAreEscapedOnce)
     win::TemporaryFolder folder;
     RealisticProject project(folder);
     ASSERT_TRUE(project.database.SaveTVML(folder.Windows("house.tvs"), 2, -1, true));
-    const std::string text = ReadBytes(folder.Posix("house.tvs"));
+    const std::string text = ReadWholeFile(folder.Posix("house.tvs"));
     EXPECT_NE(text.find("n=\"fa\xE7" "ade \x80\""), std::string::npos);
     EXPECT_NE(text.find("d=\"Kitchen &amp; &lt;dining&gt; &quot;east&quot;\""), std::string::npos);
     EXPECT_NE(text.find("d=\"already &amp;amp; escaped\""), std::string::npos);
@@ -134,13 +131,13 @@ TEST(ProjectSave, FailuresKeepThePreviousFileAndLeaveNoTemporaryFile)
         RealisticProject project(folder);
         mkdir(folder.Posix("folder.tvs").c_str(), 0777);
         const std::string previous = "<?xml version=\"1.0\"?><TVML/>";
-        WriteBytes(folder.Posix("house.tvs"), previous);
+        WriteWholeFile(folder.Posix("house.tvs"), previous);
         if (c.breakFrameZero)
             project.Shot(3).GetCamera().Clear();
         const std::set<std::string> before = FolderNames(folder.PosixPath());
 
         EXPECT_FALSE(project.database.SaveTVML(folder.Windows(c.target), 2, -1, true));
-        EXPECT_EQ(ReadBytes(folder.Posix("house.tvs")), previous);
+        EXPECT_EQ(ReadWholeFile(folder.Posix("house.tvs")), previous);
         EXPECT_EQ(FolderNames(folder.PosixPath()), before);
         EXPECT_TRUE(FolderNames(folder.Posix("folder.tvs")).empty());
     }
@@ -151,23 +148,14 @@ TEST(ProjectSave, WriteErrorKeepsThePreviousFile)
     win::TemporaryFolder folder;
     RealisticProject project(folder);
     const std::string previous = "<?xml version=\"1.0\"?><TVML/>";
-    WriteBytes(folder.Posix("house.tvs"), previous);
+    WriteWholeFile(folder.Posix("house.tvs"), previous);
     const std::set<std::string> before = FolderNames(folder.PosixPath());
 
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        // Files of this process may not grow past 256 bytes; the project is far larger.
-        signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{256, 256};
-        setrlimit(RLIMIT_FSIZE, &limit);
-        _exit(project.database.SaveTVML(folder.Windows("house.tvs"), 2, -1, true) ? 1 : 0);
+    {
+        const test_support::FileSizeLimit limit(256);  // the project is far larger
+        EXPECT_FALSE(project.database.SaveTVML(folder.Windows("house.tvs"), 2, -1, true));
     }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the save reported success";
-    EXPECT_EQ(ReadBytes(folder.Posix("house.tvs")), previous);
+    EXPECT_EQ(ReadWholeFile(folder.Posix("house.tvs")), previous);
     EXPECT_EQ(FolderNames(folder.PosixPath()), before);
 }
 

@@ -286,7 +286,7 @@ inline RealisticProject::RealisticProject(const win::TemporaryFolder& folder)
         CtvShot* shot = createShot.CreateShot();
         shot->SetName(specs[i].name);
         const CtvString image = CtvString(root + "\\img\\" + specs[i].image);
-        WriteBytes(folder.Posix(std::string("img/") + specs[i].image), "");
+        WriteWholeFile(folder.Posix(std::string("img/") + specs[i].image), "");
         const int last = specs[i].kind == CtvShot::kCube ? CtvShot::kCubeFaceCount - 1 : 0;
         shot->SetImageSequence(image, specs[i].kind, 0, last, 1);
         shot->SetImageSize(640, 480);

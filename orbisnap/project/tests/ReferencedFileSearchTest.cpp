@@ -43,7 +43,7 @@ void MakeFile(const win::TemporaryFolder& folder, const std::string& relative)
     size_t start = 0;
     for (size_t slash; (slash = relative.find('/', start)) != std::string::npos; start = slash + 1)
         CreateDirectoryA(win::ToWindowsPath(folder.Posix(relative.substr(0, slash))).c_str(), nullptr);
-    WriteBytes(folder.Posix(relative), "");
+    WriteWholeFile(folder.Posix(relative), "");
 }
 
 }  // namespace

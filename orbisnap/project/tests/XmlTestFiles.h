@@ -2,29 +2,20 @@
 #pragma once
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 
 #include "project/CxmlDocument.h"
 #include "project/CxmlFormatter.h"
 #include "project/CxmlParser.h"
+#include "testsupport/WholeFile.h"
 #include "win/TemporaryFolder.h"
 
 inline const std::string kStandaloneDeclaration =
     "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" standalone=\"yes\"?>\n";
 
-inline void WriteBytes(const std::string& posixPath, const std::string& bytes)
-{
-    std::ofstream(posixPath, std::ios::binary) << bytes;
-}
-
-inline std::string ReadBytes(const std::string& posixPath)
-{
-    std::ifstream file(posixPath, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
+using test_support::ReadWholeFile;
+using test_support::WriteWholeFile;
 
 inline std::string WriteToText(const CxmlDocument& document, bool indent = false)
 {
@@ -44,6 +35,6 @@ inline bool XmllintAccepts(const std::string& posixPath)
 inline bool ParseBytes(const win::TemporaryFolder& folder, const std::string& bytes, CxmlParser& parser,
                        CxmlDocument& document)
 {
-    WriteBytes(folder.Posix("in.xml"), bytes);
+    WriteWholeFile(folder.Posix("in.xml"), bytes);
     return parser.ParseFile(folder.Windows("in.xml"), document);
 }

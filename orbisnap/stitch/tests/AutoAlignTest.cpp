@@ -123,7 +123,8 @@ TEST(CylindricalAlignment, AfterARunThereIsNoLensToProjectWithAndNothingChanges)
     CtvMosaic mosaic;
     CtvShotPointMaps coarse, fine;
     double focal = 60, k = 0;
-    ASSERT_EQ(engine.AutoStitch(mosaic, {{1, 0}}, coarse, fine, {}, false, &focal, &k), 9);
+    ASSERT_EQ(engine.AutoStitch(mosaic, {{1, 0}}, coarse, fine, {}, false, &focal, &k),
+        CstStitchingComputationAuto::kNotClosed);
 
     EXPECT_EQ(engine.ResampleToCylinder(1), nullptr);
     double p = 0.1, q = 0.2, alpha = 0.3;

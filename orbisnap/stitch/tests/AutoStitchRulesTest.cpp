@@ -10,6 +10,7 @@
 #include "numeric/CtvDisto1Camera.h"
 #include "image/CtvImageT.h"
 #include "stitch/CtvMosaic.h"
+#include "stitch/StitchResultCodes.h"
 #include "framework/CtvPyramid.h"
 
 using stitch_test::AutoStitchingEngine;
@@ -131,7 +132,8 @@ TEST(AutoStitch, ALoopRatesOnlyNeighboursByIdAndEntersTheOtherPairsAsZero)
         CstAutoStitchDataMap data = MakeData({1, 2, 3});
         CstPairProbabilityTable table;
         double focal = 300, k = 0;
-        ASSERT_EQ(engine.ComputePairProbabilities(table, data, c.allowed, &focal, &k, 1, c.closeLoop), 0);
+        ASSERT_EQ(engine.ComputePairProbabilities(table, data, c.allowed, &focal, &k, 1, c.closeLoop),
+            kStitchSucceeded);
         EXPECT_EQ(PairsOf(table), c.entered) << c.closeLoop;
         EXPECT_EQ(table.size(), c.entered.size()) << "one entry per pair";
         EXPECT_EQ(RatedPairs(data), c.rated) << c.closeLoop;

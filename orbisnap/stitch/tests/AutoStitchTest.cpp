@@ -13,6 +13,7 @@
 #include "stitch/CstRenderingData.h"
 #include "image/CtvImageT.h"
 #include "stitch/CtvMosaic.h"
+#include "stitch/StitchResultCodes.h"
 #include "stitch/tests/support/ImageComparison.h"
 #include "stitch/tests/support/PanoramaScene.h"
 
@@ -22,6 +23,8 @@ using stitch_test::PanoramaScene;
 namespace {
 
 constexpr double kDegree = 3.141592653589793 / 180;
+constexpr int kLoopClosed = CstStitchingComputationAuto::kLoopClosed;
+constexpr int kNotClosed = CstStitchingComputationAuto::kNotClosed;
 
 CstInputShotMap InputOf(const PanoramaScene& scene, const std::vector<int>& leaveOut = {})
 {
@@ -60,7 +63,7 @@ TEST(AutoStitchMainRoad, A360SetIsPlacedClosedAndAdjustedFromTheTrueOrAWrongFoca
         CtvShotPointMaps coarse, fine;
         double focal = start, k = 0;
         const int result = engine.AutoStitch(mosaic, input, coarse, fine, {}, true, &focal, &k);
-        EXPECT_EQ(result, 8) << start;
+        EXPECT_EQ(result, kLoopClosed) << start;
         EXPECT_EQ(mosaic.CountStitchedShots(), 12) << start;
         for (int id = 1; id <= 12; ++id) {
             const int next = id % 12 + 1;
@@ -107,7 +110,7 @@ TEST(AutoStitchMainRoad, WithoutTwoNeighboursTheOthersFormOneChain)
     CtvMosaic mosaic;
     CtvShotPointMaps coarse, fine;
     double focal = scene.Shots().front().view.focal, k = 0;
-    EXPECT_EQ(engine.AutoStitch(mosaic, input, coarse, fine, {}, false, &focal, &k), 9);
+    EXPECT_EQ(engine.AutoStitch(mosaic, input, coarse, fine, {}, false, &focal, &k), kNotClosed);
     EXPECT_EQ(mosaic.CountStitchedShots(), 10);
     const int group = mosaic.GetShotGroup(1);
     for (const auto& [id, angle] : input) {
@@ -138,7 +141,7 @@ TEST(AutoStitchMainRoad, ANoiseShotStaysOutOfAnOpenSet)
     CtvMosaic mosaic;
     CtvShotPointMaps coarse, fine;
     double focal = scene.Shots().front().view.focal, k = 0;
-    EXPECT_EQ(engine.AutoStitch(mosaic, input, coarse, fine, {}, false, &focal, &k), 9);
+    EXPECT_EQ(engine.AutoStitch(mosaic, input, coarse, fine, {}, false, &focal, &k), kNotClosed);
     EXPECT_FALSE(mosaic.HasShot(13));
     EXPECT_EQ(mosaic.CountStitchedShots(), 2);
     EXPECT_EQ(engine.OutstandingImages(), 0);
@@ -160,7 +163,7 @@ TEST(AutoStitchBadInput, NoShotOrABadFocalLengthChangesNothing)
         CtvShotPointMaps coarse{{40, {{1, CtvVect2<double>(1, 2)}}}}, fine;
         const CstInputShotMap input = c.empty ? CstInputShotMap{} : CstInputShotMap{{1, 0}, {2, 0}};
         double focal = c.focal, k = 0.1;
-        EXPECT_EQ(engine.AutoStitch(mosaic, input, coarse, fine, {}, true, &focal, &k), 2) << c.focal;
+        EXPECT_EQ(engine.AutoStitch(mosaic, input, coarse, fine, {}, true, &focal, &k), kStitchFailed) << c.focal;
         EXPECT_EQ(mosaic.GetShotCount(), 1);
         EXPECT_EQ(coarse.size(), 1u);
         EXPECT_EQ(k, 0.1);
@@ -178,7 +181,7 @@ TEST(AutoStitchBadInput, OneShotIsPreparedButNeverStitched)
         CtvMosaic mosaic;
         CtvShotPointMaps coarse, fine;
         double focal = 443.4, k = 0;
-        EXPECT_EQ(engine.AutoStitch(mosaic, {{5, 0}}, coarse, fine, {}, closeLoop, &focal, &k), 9);
+        EXPECT_EQ(engine.AutoStitch(mosaic, {{5, 0}}, coarse, fine, {}, closeLoop, &focal, &k), kNotClosed);
         EXPECT_EQ(mosaic.CountStitchedShots(), 0);
         ASSERT_EQ(coarse.size(), 1u);
         ASSERT_EQ(fine.size(), 1u);
@@ -199,7 +202,7 @@ TEST(AutoStitchBadInput, AFlatDocumentFocalLengthIsNeitherClosedNorAdjusted)
     CtvMosaic mosaic;
     CtvShotPointMaps coarse, fine;
     double focal = 100000, k = 0;
-    EXPECT_EQ(engine.AutoStitch(mosaic, {{1, 0}, {2, 0}, {3, 0}}, coarse, fine, {}, true, &focal, &k), 9);
+    EXPECT_EQ(engine.AutoStitch(mosaic, {{1, 0}, {2, 0}, {3, 0}}, coarse, fine, {}, true, &focal, &k), kNotClosed);
     EXPECT_EQ(focal, 100000);
     EXPECT_EQ(std::count(engine.events.begin(), engine.events.end(), "adjust open"), 0);
     EXPECT_EQ(std::count(engine.events.begin(), engine.events.end(), "adjust closed"), 0);
@@ -215,7 +218,7 @@ TEST(AutoStitchBadInput, AShotWithoutImageIsLeftOutWithNoPoints)
     CtvShotPointMaps coarse, fine;
     double focal = 443.4, k = 0;
     // In a 360-degree project the forced placement would put it in by angle, if it had an image.
-    EXPECT_EQ(engine.AutoStitch(mosaic, {{1, 0}, {2, 0}, {3, 0}}, coarse, fine, {}, true, &focal, &k), 9);
+    EXPECT_EQ(engine.AutoStitch(mosaic, {{1, 0}, {2, 0}, {3, 0}}, coarse, fine, {}, true, &focal, &k), kNotClosed);
     EXPECT_TRUE(mosaic.IsShotStitched(1));
     EXPECT_TRUE(mosaic.IsShotStitched(2));
     EXPECT_FALSE(mosaic.HasShot(3));
@@ -239,7 +242,7 @@ TEST(AutoStitchBadInput, ShotsOutsideTheInputStayAsTheyWere)
     mosaic.LinkShots(20, 21);
     CtvShotPointMaps coarse, fine;
     double focal = 443.4, k = 0;
-    EXPECT_EQ(engine.AutoStitch(mosaic, {{1, 0}, {2, 0}}, coarse, fine, {}, false, &focal, &k), 9);
+    EXPECT_EQ(engine.AutoStitch(mosaic, {{1, 0}, {2, 0}}, coarse, fine, {}, false, &focal, &k), kNotClosed);
     for (const int id : {20, 21}) {
         EXPECT_TRUE(mosaic.GetShotCamera(id) == scene.ShotById(id - 19).view.Parameters()) << id;
         EXPECT_EQ(mosaic.GetShotGroup(id), 1);
@@ -264,7 +267,7 @@ TEST(AutoStitchCancel, AStopAtAnyPointReturnsOneWithEveryImageBack)
         CtvMosaic mosaic;
         CtvShotPointMaps coarse, fine;
         double focal = 443.4, k = 0;
-        ASSERT_NE(engine.AutoStitch(mosaic, input, coarse, fine, {}, true, &focal, &k), 1);
+        ASSERT_NE(engine.AutoStitch(mosaic, input, coarse, fine, {}, true, &focal, &k), kStitchCancelled);
         total = engine.ContinueCalls();
     }
     // Preparation asks three times a shot (calls 1 to 9), the rating from call 10 on; the rest
@@ -275,7 +278,8 @@ TEST(AutoStitchCancel, AStopAtAnyPointReturnsOneWithEveryImageBack)
         CtvMosaic mosaic;
         CtvShotPointMaps coarse{{7, {}}}, fine;
         double focal = 443.4, k = 0;
-        EXPECT_EQ(engine.AutoStitch(mosaic, input, coarse, fine, {}, true, &focal, &k), 1) << at << " of " << total;
+        EXPECT_EQ(engine.AutoStitch(mosaic, input, coarse, fine, {}, true, &focal, &k), kStitchCancelled)
+            << at << " of " << total;
         EXPECT_EQ(engine.OutstandingImages(), 0) << at;
         EXPECT_EQ(engine.BadReleases(), 0) << at;
         EXPECT_TRUE(coarse.contains(7)) << "outputs untouched";
@@ -371,7 +375,7 @@ TEST(AutoStitchThreads, SeveralThreadsPlaceAndRenderExactlyAsOne)
     StitchAndRender(scene, 1, one);
     StitchAndRender(scene, 3, several);
 
-    EXPECT_EQ(one.result, 9);
+    EXPECT_EQ(one.result, kNotClosed);
     EXPECT_EQ(one.mosaic.CountStitchedShots(), 6);
     EXPECT_EQ(several.result, one.result);
     EXPECT_EQ(several.focal, one.focal);
@@ -407,7 +411,8 @@ TEST(AutoStitchThreads, AStopWhileSeveralThreadsWorkGivesEveryImageBack)
         CtvMosaic mosaic;
         CtvShotPointMaps coarse, fine;
         double focal = 443.4, k = 0;
-        EXPECT_EQ(engine.AutoStitch(mosaic, {{1, 0}, {2, 0}, {3, 0}}, coarse, fine, {}, true, &focal, &k), 1) << at;
+        EXPECT_EQ(engine.AutoStitch(mosaic, {{1, 0}, {2, 0}, {3, 0}}, coarse, fine, {}, true, &focal, &k),
+            kStitchCancelled) << at;
         EXPECT_EQ(engine.OutstandingImages(), 0) << at;
         EXPECT_EQ(engine.BadReleases(), 0) << at;
         EXPECT_EQ(engine.ForeignCalls(), 0) << at;

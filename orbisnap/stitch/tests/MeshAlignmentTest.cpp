@@ -52,16 +52,19 @@ TEST(MeshAlignment, ShotMeshHoldsItsTiePointsAndBorderPointsWithTheFollowingIds)
     }
 }
 
-TEST(MeshAlignment, FirstOfThreePointsOnALineIsNudgedOffIt)
+TEST(MeshAlignment, TheMeshNeverStartsWithThreePointsOnALine)
 {
+    // The mesh takes the tie points in id order, then the border points from (0, 0) and (0, 80).
     struct Case {
         std::vector<CtvVect2<double>> points;  // ids 1, 2, ...
-        bool nudged;
+        bool nudged;  // the first point moves
     };
     const Case cases[] = {
         {{{10, 10}, {20, 20}, {30, 30}, {40, 5}}, true},
         {{{10, 10}, {20, 20}, {30, 31}}, false},
-        {{{10, 10}}, true},  // the missing second and third count as (0, 0)
+        {{{10, 10}, {20, 20}}, true},  // on a line with the corner (0, 0)
+        {{{10, 10}}, true},  // a lone point always moves: the missing two count as (0, 0)
+        {{{0, 40}}, true},  // on the left border, between its first two points
     };
     for (const Case& c : cases) {
         CtvMosaic mosaic;
@@ -70,11 +73,22 @@ TEST(MeshAlignment, FirstOfThreePointsOnALineIsNudgedOffIt)
         for (size_t i = 0; i < c.points.size(); ++i)
             targets[1][int(i) + 1] = c.points[i];
         RenderEngine engine;
-        CstRenderingData settings;
-        engine.CstRendererPlane::TriangulateShot(mosaic, targets, 1, &settings.meshMemory);
-        EXPECT_EQ(targets[1][1].x, c.nudged ? 10 + 0.0001734659149 : 10) << c.points.size();
-        EXPECT_EQ(targets[1][1].y, c.nudged ? 10 + 0.00024310891 : 10) << c.points.size();
-        EXPECT_EQ(targets[1][2].x, c.points.size() > 1 ? 20 : 0);
+        std::unique_ptr<CtvTriangulation> mesh(engine.CstRendererPlane::TriangulateShot(mosaic, targets, 1, nullptr));
+        const std::vector<CtvTriangulationVertex*>& vertices = mesh->GetPoints();
+        ASSERT_GE(vertices.size(), 3u);
+        const CtvTriangulationVertex &p0 = *vertices[0], &p1 = *vertices[1], &p2 = *vertices[2];
+        EXPECT_NE((p1.x - p0.x) * (p2.y - p0.y) - (p2.x - p0.x) * (p1.y - p0.y), 0) << c.points.size() << " points";
+
+        // Only the first point moves, in the targets as in the mesh, and by far less than a pixel.
+        const CtvVect2<double> moved = targets[1][1] - c.points[0];
+        EXPECT_EQ(moved.x != 0 || moved.y != 0, c.nudged) << c.points.size() << " points";
+        EXPECT_LT(std::hypot(moved.x, moved.y), 0.001) << c.points.size() << " points";
+        EXPECT_EQ(p0.x, targets[1][1].x);
+        EXPECT_EQ(p0.y, targets[1][1].y);
+        for (size_t i = 1; i < c.points.size(); ++i) {
+            EXPECT_EQ(targets[1][int(i) + 1].x, c.points[i].x) << c.points.size() << " points";
+            EXPECT_EQ(targets[1][int(i) + 1].y, c.points[i].y) << c.points.size() << " points";
+        }
     }
 }
 

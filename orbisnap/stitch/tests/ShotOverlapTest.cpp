@@ -68,7 +68,9 @@ TEST(ShotOverlap, SphericalOverlapShrinksAsTheSecondShotTurnsAway)
 
 TEST(ShotOverlap, SphericalOverlapStaysInItsBuffersForAnyCameras)
 {
-    // Under the address sanitizer: random poses, focal lengths, sizes and distortion.
+    // Under the address sanitizer: random poses, focal lengths (fields of view up to nearly half a
+    // turn), sizes and distortion. Measured on either shot, the overlap lies between 0 and that
+    // shot's area: the search divides it by that area.
     std::mt19937 random(17);
     std::uniform_real_distribution<double> angle(-3.1, 3.1), focal(50, 3000), side(10, 4000), k(-0.3, 0.3);
     for (int trial = 0; trial < 2000; ++trial) {
@@ -78,9 +80,19 @@ TEST(ShotOverlap, SphericalOverlapStaysInItsBuffersForAnyCameras)
         const CtvVect2<double> size1(side(random), side(random)), size2(side(random), side(random));
         const CtvCameraParameters p1(size1.x / 2, size1.y / 2, focal(random), k(random), r1);
         const CtvCameraParameters p2(size2.x / 2, size2.y / 2, focal(random), k(random), r2);
-        double area = 0;
-        ComputeSphericalOverlap(p1, size1, p2, size2, false, area);
-        ComputeSphericalOverlap(p1, size1, p2, size2, true, area);
+        for (bool swapped : {false, true}) {
+            const CtvCameraParameters& first = swapped ? p2 : p1;
+            const CtvVect2<double>& firstSize = swapped ? size2 : size1;
+            double area = -1;
+            const bool overlaps = ComputeSphericalOverlap(first, firstSize, swapped ? p1 : p2,
+                swapped ? size1 : size2, false, area);
+            EXPECT_GE(area, 0) << "trial " << trial << (swapped ? ", swapped" : "");
+            EXPECT_LE(area, firstSize.x * firstSize.y) << "trial " << trial << (swapped ? ", swapped" : "");
+            EXPECT_EQ(overlaps, area > 0) << "trial " << trial << (swapped ? ", swapped" : "");
+            double untouched = -1;
+            ComputeSphericalOverlap(first, firstSize, swapped ? p1 : p2, swapped ? size1 : size2, true, untouched);
+            EXPECT_EQ(untouched, -1);
+        }
     }
 }
 

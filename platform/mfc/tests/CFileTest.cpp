@@ -1,23 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "mfc/CArchive.h"
 #include "mfc/CArchiveException.h"
 #include "mfc/CFile.h"
 #include "mfc/CFileException.h"
+#include "testsupport/WholeFile.h"
 #include "win/TemporaryFolder.h"
 
 namespace {
 
-std::string FileBytes(const std::string& posixPath)
-{
-    std::ifstream in(posixPath, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using test_support::ReadWholeFile;
 
 // Runs `action` and returns the cause of the CArchiveException* it throws, -1 when it throws none.
 template <class Action>
@@ -42,7 +37,7 @@ TEST(CFile, WritesAndReadsBackBytes)
         file.Write("abcdef", 6);
         file.Close();
     }
-    EXPECT_EQ(FileBytes(folder.Posix("data.bin")), "abcdef");
+    EXPECT_EQ(ReadWholeFile(folder.Posix("data.bin")), "abcdef");
     CFile file;
     ASSERT_TRUE(file.Open(name.c_str(), CFile::modeRead));
     char buffer[10] = {};
@@ -98,7 +93,7 @@ TEST(CArchive, StoresIntegersLittleEndianAndLoadsThemBack)
         archive.Write("xy", 2);
         archive.Close();
     }
-    EXPECT_EQ(FileBytes(folder.Posix("archive.bin")), std::string("\xFE\xFF\xFF\xFF\x04\x03\x02\x01xy", 10));
+    EXPECT_EQ(ReadWholeFile(folder.Posix("archive.bin")), std::string("\xFE\xFF\xFF\xFF\x04\x03\x02\x01xy", 10));
 
     CFile file(name.c_str(), CFile::modeRead);
     CArchive archive(&file, CArchive::load);

@@ -4,17 +4,19 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "testsupport/WholeFile.h"
 #include "vfw/AviFile.h"
 #include "win/ByteOrder.h"
 #include "win/TemporaryFolder.h"
 
 namespace {
+
+using test_support::ReadWholeFile;
+using test_support::WriteWholeFile;
 
 constexpr int kWidth = 30;  // 90 bytes a 24-bit row: stored padded to 92
 constexpr int kHeight = 20;
@@ -35,14 +37,6 @@ std::string RunTool(const std::string& command)
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
     return output;
 }
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteFile(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 // Uncompressed films of a moving pattern, made by ffmpeg, and ffmpeg's own decode of them.
 class AviFileTest : public ::testing::Test {
@@ -200,7 +194,7 @@ TEST_F(AviFileTest, FramesEqualTheDecodeOfAnotherProgram)
 
 TEST_F(AviFileTest, BottomUpFilmsAndFilmsWithoutIndexReadTheSame)
 {
-    const std::string original = ReadFile(folder->Posix("bgr24.avi"));
+    const std::string original = ReadWholeFile(folder->Posix("bgr24.avi"));
     // The stream format's height, positive: rows stored bottom-up. Its offset follows "strf" and
     // the chunk size.
     std::string bottomUp = original;
@@ -208,11 +202,11 @@ TEST_F(AviFileTest, BottomUpFilmsAndFilmsWithoutIndexReadTheSame)
     ASSERT_NE(format, std::string::npos + 8);
     auto* height = reinterpret_cast<unsigned char*>(&bottomUp[format + 8]);
     win::WriteLittleEndian32(height, uint32_t{kHeight});
-    WriteFile(folder->Posix("bottom-up.avi"), bottomUp);
+    WriteWholeFile(folder->Posix("bottom-up.avi"), bottomUp);
 
     // Cut before idx1: the movi list is walked instead.
     const std::string unindexed = original.substr(0, original.rfind("idx1"));
-    WriteFile(folder->Posix("unindexed.avi"), unindexed);
+    WriteWholeFile(folder->Posix("unindexed.avi"), unindexed);
 
     const BITMAPINFOHEADER wanted = Wanted(24);
     for (const char* film : {"bottom-up.avi", "unindexed.avi"})
@@ -257,7 +251,7 @@ TEST_F(AviFileTest, OpeningRefusesWritingOtherFilesAndAClosedLibrary)
     PAVIFILE file = reinterpret_cast<PAVIFILE>(1);
     EXPECT_EQ(AVIFileOpenA(&file, folder->Windows("bgr24.avi").c_str(), OF_WRITE, nullptr), AVIERR_READONLY);
     EXPECT_EQ(file, nullptr);
-    WriteFile(folder->Posix("sound.wav"), std::string("RIFF\x24\0\0\0WAVEfmt ", 16) + std::string(28, '\0'));
+    WriteWholeFile(folder->Posix("sound.wav"), std::string("RIFF\x24\0\0\0WAVEfmt ", 16) + std::string(28, '\0'));
     for (const char* name : {"sound.wav", "missing.avi"})
         EXPECT_NE(AVIFileOpenA(&file, folder->Windows(name).c_str(), OF_READ, nullptr), AVIERR_OK) << name;
 
@@ -316,7 +310,7 @@ int ReadableFrames(const std::string& windowsPath)
 
 TEST_F(AviFileTest, DamagedFilmsFailOrLoseFramesWithoutReadingOutside)
 {
-    const std::string original = ReadFile(folder->Posix("bgr24.avi"));
+    const std::string original = ReadWholeFile(folder->Posix("bgr24.avi"));
     const size_t movie = original.find("movi");
     const size_t index = original.rfind("idx1");
     const size_t firstFrame = movie + 4;
@@ -344,7 +338,7 @@ TEST_F(AviFileTest, DamagedFilmsFailOrLoseFramesWithoutReadingOutside)
     };
     for (const Case& c : cases) {
         const std::string name = std::string(c.what) + ".avi";
-        WriteFile(folder->Posix(name), c.bytes);
+        WriteWholeFile(folder->Posix(name), c.bytes);
         EXPECT_EQ(ReadableFrames(folder->Windows(name)), c.readable) << c.what;
     }
 
@@ -356,7 +350,7 @@ TEST_F(AviFileTest, DamagedFilmsFailOrLoseFramesWithoutReadingOutside)
             const size_t at = random() % 2 ? random() % 256 : index + random() % (original.size() - index);
             damaged[at] = static_cast<char>(random());
         }
-        WriteFile(folder->Posix("random.avi"), damaged);
+        WriteWholeFile(folder->Posix("random.avi"), damaged);
         ReadableFrames(folder->Windows("random.avi"));
     }
 }

@@ -1,26 +1,18 @@
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
+#include "testsupport/FileSizeLimit.h"
+#include "testsupport/WholeFile.h"
 #include "win/AtomicFile.h"
 #include "win/TemporaryFolder.h"
 
 namespace {
 
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using test_support::ReadWholeFile;
 
 size_t EntriesIn(const std::string& folder)
 {
@@ -33,7 +25,7 @@ TEST(AtomicFile, ReplacesTheWholeFile)
     const std::string path = folder.Posix("project.tvs");
     ASSERT_TRUE(win::WriteFileAtomically(path, "old content"));
     ASSERT_TRUE(win::WriteFileAtomically(path, "new"));
-    EXPECT_EQ(ReadAll(path), "new");
+    EXPECT_EQ(ReadWholeFile(path), "new");
     EXPECT_EQ(EntriesIn(folder.PosixPath()), 1u);
 }
 
@@ -47,7 +39,7 @@ TEST(AtomicFile, FailedWriterLeavesTheOldFile)
         return false;  // the writer gives up part-way
     });
     EXPECT_FALSE(saved);
-    EXPECT_EQ(ReadAll(path), "old content");
+    EXPECT_EQ(ReadWholeFile(path), "old content");
     EXPECT_EQ(EntriesIn(folder.PosixPath()), 1u) << "no temporary file left behind";
 }
 
@@ -57,23 +49,18 @@ TEST(AtomicFile, FullDiskLeavesTheOldFile)
     const std::string path = folder.Posix("big.bin");
     ASSERT_TRUE(win::WriteFileAtomically(path, "old content"));
 
-    // A file-size limit makes writes fail as on a full disk, even for root.
-    rlimit saved;
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const sighandler_t previous = signal(SIGXFSZ, SIG_IGN);
-    rlimit limited = saved;
-    limited.rlim_cur = 4096;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
     const std::string big(64 * 1024, 'x');
-    const bool ok = win::WriteFileAtomically(path, [&](FILE* stream) {
-        std::fwrite(big.data(), 1, big.size(), stream);  // its result is ignored on purpose
-        return true;
-    });
-    setrlimit(RLIMIT_FSIZE, &saved);
-    signal(SIGXFSZ, previous);
+    bool ok = true;
+    {
+        const test_support::FileSizeLimit limit(4096);
+        ok = win::WriteFileAtomically(path, [&](FILE* stream) {
+            std::fwrite(big.data(), 1, big.size(), stream);  // its result is ignored on purpose
+            return true;
+        });
+    }
 
     EXPECT_FALSE(ok);
-    EXPECT_EQ(ReadAll(path), "old content");
+    EXPECT_EQ(ReadWholeFile(path), "old content");
     EXPECT_EQ(EntriesIn(folder.PosixPath()), 1u);
 }
 

@@ -5,24 +5,17 @@
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "IsolatedConfig.h"
+#include "testsupport/WholeFile.h"
 #include "win/AtomicFile.h"
 #include "win/WinError.h"
 #include "win/WinProfile.h"
 
 namespace {
 
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using test_support::ReadWholeFile;
 
 std::string ReadString(const char* section, const char* key, const char* defaultValue, const std::string& file)
 {
@@ -175,7 +168,7 @@ TEST_F(WinProfile, WritesCreateReplaceAndDeleteKeysAndSections)
     ASSERT_TRUE(WritePrivateProfileStringA("TMP Properties", "Fl\xC3\xA4" "che", "12,5 m\xC2\xB2", file.c_str()));
     ASSERT_TRUE(WritePrivateProfileStringA("letzte einstellungen", "fugenbreite", "0.250000", file.c_str()));
     ASSERT_TRUE(WritePrivateProfileStringA("Letzte Einstellungen", "Kontur", "0", file.c_str()));
-    EXPECT_EQ(ReadFile(posix),
+    EXPECT_EQ(ReadWholeFile(posix),
               "[Letzte Einstellungen]\r\n"
               "FugenBreite=0.250000\r\n"
               "Raster=1\r\n"
@@ -187,7 +180,7 @@ TEST_F(WinProfile, WritesCreateReplaceAndDeleteKeysAndSections)
     ASSERT_TRUE(WritePrivateProfileStringA("Letzte Einstellungen", "RASTER", nullptr, file.c_str()));
     ASSERT_TRUE(WritePrivateProfileStringA("TMP Properties", nullptr, nullptr, file.c_str()));
     ASSERT_TRUE(WritePrivateProfileStringA("No Such Section", nullptr, nullptr, file.c_str()));
-    EXPECT_EQ(ReadFile(posix),
+    EXPECT_EQ(ReadWholeFile(posix),
               "[Letzte Einstellungen]\r\n"
               "FugenBreite=0.250000\r\n"
               "Kontur=0\r\n"
@@ -198,7 +191,7 @@ TEST_F(WinProfile, ChangesKeepTheRestOfAnExistingFile)
 {
     ASSERT_TRUE(WritePrivateProfileStringA("Settings", "Duplicate", "changed", File().c_str()));
     ASSERT_TRUE(WritePrivateProfileStringA("Letzte Einstellungen", "NotifyFlag", "2", File().c_str()));
-    const std::string text = ReadFile(PosixFile());
+    const std::string text = ReadWholeFile(PosixFile());
     EXPECT_NE(text.find("; settings of the tile-plan engine\r\n"), std::string::npos);
     EXPECT_NE(text.find("a line without an equals sign\r\n"), std::string::npos);
     EXPECT_NE(text.find("Duplicate=changed\r\nDuplicate=second\r\n"), std::string::npos);
@@ -241,7 +234,7 @@ TEST_F(WinProfile, WhatTheSuiteWritesReadsBackIdentically)
 
 TEST_F(WinProfile, RefusesWhatWouldNotReadBackAndLeavesTheFile)
 {
-    const std::string before = ReadFile(PosixFile());
+    const std::string before = ReadWholeFile(PosixFile());
     struct Case {
         const char* section;
         const char* key;
@@ -262,7 +255,7 @@ TEST_F(WinProfile, RefusesWhatWouldNotReadBackAndLeavesTheFile)
         EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
     }
     EXPECT_FALSE(WritePrivateProfileSectionA("Section", "ok=1\0bad\nline\0", File().c_str()));
-    EXPECT_EQ(ReadFile(PosixFile()), before);
+    EXPECT_EQ(ReadWholeFile(PosixFile()), before);
     EXPECT_FALSE(WritePrivateProfileStringA("S", "k", "v", m_config.Folder().Windows("no folder\\x.ini").c_str()));
     EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
 }

@@ -6,17 +6,18 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "IsolatedConfig.h"
+#include "testsupport/WholeFile.h"
 #include "win/AtomicFile.h"
 #include "win/WinError.h"
 #include "win/WinRegistry.h"
 
 namespace {
+
+using test_support::ReadWholeFile;
 
 HKEY CreateKey(HKEY root, const char* path, REGSAM access = KEY_ALL_ACCESS)
 {
@@ -69,14 +70,6 @@ void StartAfresh()
     HKEY key = nullptr;
     RegOpenKeyExA(HKEY_CURRENT_USER, "Software", 0, KEY_READ, &key);
     setenv("HALVO_CONFIG_DIR", folder.c_str(), 1);
-}
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 TEST(WinRegistry, DwordAndPrintedDoubleRoundTripThroughTheFile)
@@ -382,7 +375,7 @@ TEST(WinRegistry, CrashedWriterNeverCorruptsTheHive)
     ASSERT_EQ(SetText(key, "Path", "Z:\\opt\\halvo"), ERROR_SUCCESS);
     RegCloseKey(key);
     const std::string hive = config.Folder().Posix("HKEY_CURRENT_USER.hive");
-    const std::string before = ReadFile(hive);
+    const std::string before = ReadWholeFile(hive);
 
     // A writer that died after writing half of its new hive into its temporary file.
     const pid_t writer = fork();
@@ -396,7 +389,7 @@ TEST(WinRegistry, CrashedWriterNeverCorruptsTheHive)
     }
     int status = 0;
     ASSERT_EQ(waitpid(writer, &status, 0), writer);
-    EXPECT_EQ(ReadFile(hive), before);
+    EXPECT_EQ(ReadWholeFile(hive), before);
 
     StartAfresh();
     ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Ternwick\\DBEdit", 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
