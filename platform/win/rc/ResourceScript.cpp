@@ -627,7 +627,7 @@ bool ResourceScript::NameOrId(std::string& name, uint16_t& id)
         return true;
     }
     if (t.kind == Token::Identifier || t.kind == Token::String) {
-        name = win::FoldCase(Next().text);  // as FindResource folds the names it is asked for
+        name = win::FoldCase(Next().text);  // as FindResourceA folds the names it is asked for
         return true;
     }
     return Fail(t, "expected a name or a number but found \"" + t.text + "\"");

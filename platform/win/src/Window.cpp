@@ -1150,7 +1150,7 @@ LRESULT SendDlgItemMessageA(HWND parent, int id, UINT message, WPARAM wParam, LP
 
 namespace win::detail {
 
-// Text of a window for DefWindowProc.
+// Text of a window for DefWindowProcA.
 void StoreText(Window& window, const char* text) { window.text = text ? text : ""; }
 
 int CopyWindowText(Window& window, LPSTR buffer, int maxCount)

@@ -1,7 +1,7 @@
 // Window classes and windows: creation and destruction, the window tree and z-order, per-window
 // values, geometry and visibility.
 //
-// Windows live on one user-interface thread; only PostMessage may be called from another thread
+// Windows live on one user-interface thread; only PostMessageA may be called from another thread
 // (win/WinMessage.h). Every call checks its handles: a stale or invalid HWND makes it fail
 // (0, FALSE or NULL, with ERROR_INVALID_WINDOW_HANDLE) and never reaches freed memory.
 #pragma once
@@ -19,7 +19,6 @@ using WNDENUMPROC = BOOL (*)(HWND, LPARAM);
 // Names that are either a string or a 16-bit number (class atoms, resource ids).
 constexpr bool IS_INTRESOURCE(const void* name) { return (reinterpret_cast<uintptr_t>(name) >> 16) == 0; }
 #define MAKEINTRESOURCEA(i) (reinterpret_cast<LPSTR>(static_cast<uintptr_t>(static_cast<WORD>(i))))
-#define MAKEINTRESOURCE MAKEINTRESOURCEA
 #define MAKEINTATOM(i) (reinterpret_cast<LPSTR>(static_cast<uintptr_t>(static_cast<WORD>(i))))
 
 // Class styles.
@@ -154,12 +153,6 @@ BOOL UnregisterClassA(LPCSTR className, HINSTANCE instance);
 BOOL GetClassInfoA(HINSTANCE instance, LPCSTR className, WNDCLASSA* windowClass);
 BOOL GetClassInfoExA(HINSTANCE instance, LPCSTR className, WNDCLASSEXA* windowClass);
 int GetClassNameA(HWND window, LPSTR className, int maxCount);
-#define RegisterClass RegisterClassA
-#define RegisterClassEx RegisterClassExA
-#define UnregisterClass UnregisterClassA
-#define GetClassInfo GetClassInfoA
-#define GetClassInfoEx GetClassInfoExA
-#define GetClassName GetClassNameA
 
 // Class values.
 constexpr int GCL_MENUNAME = -8;
@@ -181,10 +174,6 @@ DWORD GetClassLongA(HWND window, int index);
 DWORD SetClassLongA(HWND window, int index, LONG value);
 ULONG_PTR GetClassLongPtrA(HWND window, int index);
 ULONG_PTR SetClassLongPtrA(HWND window, int index, LONG_PTR value);
-#define GetClassLong GetClassLongA
-#define SetClassLong SetClassLongA
-#define GetClassLongPtr GetClassLongPtrA
-#define SetClassLongPtr SetClassLongPtrA
 
 HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
                      int height, HWND parent, HMENU menuOrId, HINSTANCE instance, LPVOID param);
@@ -193,8 +182,6 @@ inline HWND CreateWindowA(LPCSTR className, LPCSTR windowName, DWORD style, int 
 {
     return CreateWindowExA(0, className, windowName, style, x, y, width, height, parent, menuOrId, instance, param);
 }
-#define CreateWindowEx CreateWindowExA
-#define CreateWindow CreateWindowA
 
 // Destroys owned windows, then the window (WM_DESTROY to it and then to its children, WM_NCDESTROY
 // to the children and then to it). Safe from inside the window's own procedure.
@@ -225,8 +212,6 @@ BOOL EnumChildWindows(HWND parent, WNDENUMPROC callback, LPARAM param);
 BOOL EnumWindows(WNDENUMPROC callback, LPARAM param);  // top-level windows
 HWND FindWindowA(LPCSTR className, LPCSTR windowName);
 HWND FindWindowExA(HWND parent, HWND childAfter, LPCSTR className, LPCSTR windowName);
-#define FindWindow FindWindowA
-#define FindWindowEx FindWindowExA
 
 // Per-window values. The 32-bit forms refuse the indexes that hold pointers (a truncated
 // procedure would crash later); use the Ptr forms for those.
@@ -248,31 +233,19 @@ LONG_PTR GetWindowLongPtrA(HWND window, int index);
 LONG_PTR SetWindowLongPtrA(HWND window, int index, LONG_PTR value);
 WORD GetWindowWord(HWND window, int index);
 WORD SetWindowWord(HWND window, int index, WORD value);
-#define GetWindowLong GetWindowLongA
-#define SetWindowLong SetWindowLongA
-#define GetWindowLongPtr GetWindowLongPtrA
-#define SetWindowLongPtr SetWindowLongPtrA
 
 // Window properties, named values attached to a window.
 BOOL SetPropA(HWND window, LPCSTR name, HANDLE data);
 HANDLE GetPropA(HWND window, LPCSTR name);
 HANDLE RemovePropA(HWND window, LPCSTR name);
-#define SetProp SetPropA
-#define GetProp GetPropA
-#define RemoveProp RemovePropA
 
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT CallWindowProcA(WNDPROC procedure, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-#define DefWindowProc DefWindowProcA
-#define CallWindowProc CallWindowProcA
 
 // Text.
 int GetWindowTextA(HWND window, LPSTR text, int maxCount);
 int GetWindowTextLengthA(HWND window);
 BOOL SetWindowTextA(HWND window, LPCSTR text);
-#define GetWindowText GetWindowTextA
-#define GetWindowTextLength GetWindowTextLengthA
-#define SetWindowText SetWindowTextA
 
 // Controls of a dialog-like parent.
 HWND GetDlgItem(HWND parent, int id);
@@ -280,9 +253,6 @@ int GetDlgCtrlID(HWND window);
 UINT GetDlgItemTextA(HWND parent, int id, LPSTR text, int maxCount);
 BOOL SetDlgItemTextA(HWND parent, int id, LPCSTR text);
 LRESULT SendDlgItemMessageA(HWND parent, int id, UINT message, WPARAM wParam, LPARAM lParam);
-#define GetDlgItemText GetDlgItemTextA
-#define SetDlgItemText SetDlgItemTextA
-#define SendDlgItemMessage SendDlgItemMessageA
 
 // Geometry. Window rectangles of children are kept in their parent's client coordinates.
 constexpr HWND HWND_TOP = nullptr;
