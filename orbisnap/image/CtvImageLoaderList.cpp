@@ -44,10 +44,6 @@ const LoaderSlot kProbingOrder[] = {
 // A fully buffered stream: readers of the byte-by-byte formats gain from the larger buffer.
 constexpr size_t kStreamBuffer = 10240;
 
-struct FileCloser {
-    void operator()(FILE* file) const { std::fclose(file); }
-};
-
 }  // namespace
 
 CtvImageLoaderList::CtvImageLoaderList()
@@ -78,7 +74,7 @@ CtvImage* CtvImageLoaderList::Load(CtvString& fileName, const Region* region)
         return nullptr;
     // The buffer outlives the stream that uses it.
     std::unique_ptr<char[]> buffer;
-    std::unique_ptr<FILE, FileCloser> file(win::OpenStdioFile(fileName.GetMultiByte(), "rb"));
+    win::UniqueFile file(win::OpenStdioFile(fileName.GetMultiByte(), "rb"));
     if (!file)
         return nullptr;
     if (!region) {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <sstream>
 
+#include "win/ByteOrder.h"
 #include "win/WinText.h"
 
 namespace rc {
@@ -84,16 +85,19 @@ const std::map<std::string, int64_t>& BuiltInSymbols()
     return symbols;
 }
 
+// Appends the low 16 bits of v.
 void Put16(std::vector<uint8_t>& out, uint32_t v)
 {
-    out.push_back(static_cast<uint8_t>(v & 0xFF));
-    out.push_back(static_cast<uint8_t>((v >> 8) & 0xFF));
+    uint8_t bytes[2];
+    win::WriteLittleEndian16(bytes, static_cast<uint16_t>(v));
+    out.insert(out.end(), bytes, bytes + 2);
 }
 
 void Put32(std::vector<uint8_t>& out, uint32_t v)
 {
-    Put16(out, v & 0xFFFF);
-    Put16(out, v >> 16);
+    uint8_t bytes[4];
+    win::WriteLittleEndian32(bytes, v);
+    out.insert(out.end(), bytes, bytes + 4);
 }
 
 void PutText(std::vector<uint8_t>& out, const std::string& utf8)
@@ -119,9 +123,6 @@ void Align4(std::vector<uint8_t>& out, size_t base = 0)
     while ((out.size() - base) % 4)
         out.push_back(0);
 }
-
-uint16_t Read16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-uint32_t Read32(const uint8_t* p) { return Read16(p) | (static_cast<uint32_t>(Read16(p + 2)) << 16); }
 
 std::string Upper(std::string s)
 {
@@ -392,14 +393,10 @@ bool ResourceScript::Tokenize(const std::string& text)
                     case 'a': t.text.push_back('\b'); break;  // right-aligns menu text on Windows
                     case '0': t.text.push_back('\0'); break;
                     case 'x': {
-                        int value = 0, digits = 0;
-                        while (i < text.size() && digits < 4 && std::isxdigit(static_cast<unsigned char>(text[i]))) {
-                            value = value * 16 + (std::isdigit(static_cast<unsigned char>(text[i]))
-                                                      ? text[i] - '0'
-                                                      : std::toupper(static_cast<unsigned char>(text[i])) - 'A' + 10);
-                            ++i;
-                            ++digits;
-                        }
+                        int value = 0;
+                        for (int digits = 0; digits < 4 && i < text.size() && win::HexDigitValue(text[i]) >= 0;
+                             ++digits)
+                            value = value * 16 + win::HexDigitValue(text[i++]);
                         t.text += win::Utf16ToUtf8(std::u16string(1, static_cast<char16_t>(value)));
                         break;
                     }
@@ -1159,9 +1156,10 @@ bool ResourceScript::IconOrCursor(const std::string& name, uint16_t id, bool cur
     if (!ReadFileBytes(file.text, bytes))
         return false;
     // ICONDIR: reserved 0, type (1 icon, 2 cursor), count, then 16-byte entries.
-    if (bytes.size() < 6 || Read16(bytes.data()) != 0 || Read16(bytes.data() + 2) != (cursor ? 2 : 1))
+    if (bytes.size() < 6 || win::ReadLittleEndian16(bytes.data()) != 0 ||
+        win::ReadLittleEndian16(bytes.data() + 2) != (cursor ? 2 : 1))
         return Fail(file, "\"" + file.text + "\" is not an " + (cursor ? "cursor" : "icon") + " file");
-    const uint16_t count = Read16(bytes.data() + 4);
+    const uint16_t count = win::ReadLittleEndian16(bytes.data() + 4);
     if (count == 0 || bytes.size() < 6 + 16u * count)
         return Fail(file, "\"" + file.text + "\" is cut short");
     std::vector<uint8_t> group;
@@ -1170,20 +1168,20 @@ bool ResourceScript::IconOrCursor(const std::string& name, uint16_t id, bool cur
     Put16(group, count);
     for (uint16_t i = 0; i < count; ++i) {
         const uint8_t* e = bytes.data() + 6 + 16 * i;
-        const uint32_t size = Read32(e + 8);
-        const uint32_t offset = Read32(e + 12);
+        const uint32_t size = win::ReadLittleEndian32(e + 8);
+        const uint32_t offset = win::ReadLittleEndian32(e + 12);
         if (offset > bytes.size() || size > bytes.size() - offset || size < 40)
             return Fail(file, "\"" + file.text + "\" has an image outside the file");
         const uint8_t* image = bytes.data() + offset;
         const uint16_t imageId = cursor ? m_nextCursorId++ : m_nextIconId++;
         std::vector<uint8_t> one;
         if (cursor) {
-            Put16(one, Read16(e + 4));  // hot spot
-            Put16(one, Read16(e + 6));
+            Put16(one, win::ReadLittleEndian16(e + 4));  // hot spot
+            Put16(one, win::ReadLittleEndian16(e + 6));
         }
         one.insert(one.end(), image, image + size);
         const bool png = size >= 4 && image[0] == 0x89 && image[1] == 'P';
-        const uint16_t bits = png ? 32 : Read16(image + 14);
+        const uint16_t bits = png ? 32 : win::ReadLittleEndian16(image + 14);
         if (cursor) {
             Put16(group, e[0] ? e[0] : 256);
             Put16(group, 2 * (e[1] ? e[1] : 256));  // the colour and mask halves

@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "ResourceScript.h"
+#include "win/AtomicFile.h"
 
 namespace {
 
-// Writes only when the content changed, so that nothing rebuilds for nothing.
+// Writes only when the content changed, so that nothing rebuilds for nothing; through a temporary
+// file of its own, so that two builds writing one output never mix their bytes.
 bool WriteIfChanged(const std::string& path, const std::string& content)
 {
     std::ifstream in(path, std::ios::binary);
@@ -20,13 +22,7 @@ bool WriteIfChanged(const std::string& path, const std::string& content)
         if (old.str() == content)
             return true;
     }
-    const std::string temporary = path + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!(out << content) || !out.flush())
-            return false;
-    }
-    return std::rename(temporary.c_str(), path.c_str()) == 0;
+    return win::WriteFileAtomically(path, content);
 }
 
 }  // namespace
