@@ -1,12 +1,11 @@
 // suite_rc: compiles a resource script into the C++ source of a module's resource table.
 //   suite_rc <script.rc> <output.cpp> [-I <folder>]... [--depfile <file>]
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "ResourceScript.h"
+#include "ScriptFiles.h"
 #include "win/AtomicFile.h"
 
 namespace {
@@ -15,13 +14,9 @@ namespace {
 // file of its own, so that two builds writing one output never mix their bytes.
 bool WriteIfChanged(const std::string& path, const std::string& content)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (in) {
-        std::ostringstream old;
-        old << in.rdbuf();
-        if (old.str() == content)
-            return true;
-    }
+    std::string old;
+    if (rc::ReadWholeFile(path, old) && old == content)
+        return true;
     return win::WriteFileAtomically(path, content);
 }
 
