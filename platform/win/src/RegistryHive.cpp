@@ -209,8 +209,7 @@ void AppendValueLine(std::string& out, const RegistryValue& value)
         AppendQuoted(out, std::string_view(reinterpret_cast<const char*>(data.data()), data.size() - 1));
     } else if (value.type == kDword && data.size() == 4) {
         char digits[16];
-        std::snprintf(digits, sizeof digits, "dword:%08x",
-                      static_cast<unsigned>(data[0] | (data[1] << 8) | (data[2] << 16) | (static_cast<uint32_t>(data[3]) << 24)));
+        std::snprintf(digits, sizeof digits, "dword:%08x", static_cast<unsigned>(ReadLittleEndian32(data.data())));
         out += digits;
     } else {
         char prefix[24];
