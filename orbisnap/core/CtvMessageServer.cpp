@@ -15,10 +15,6 @@ constexpr char16_t kTrimSet[] = u" \t\n";
 // never read past its buffer.
 constexpr int kMaxLineCharacters = 1022;
 
-struct FileCloser {
-    void operator()(FILE* file) const { std::fclose(file); }
-};
-
 // Reads the next line without its line feed; false at the end of the file. The file is read in
 // binary, so a carriage return before the line feed is dropped here.
 bool ReadLine(FILE* file, std::string& line)
@@ -84,7 +80,7 @@ bool CtvMessageServer::ReadFile(const CtvString& fileName, bool replace)
     const std::string path = fileName.ToStdString();
     if (path.empty())
         return false;
-    const std::unique_ptr<FILE, FileCloser> file(win::OpenStdioFile(path.c_str(), "rb"));
+    const win::UniqueFile file(win::OpenStdioFile(path.c_str(), "rb"));
     if (!file)
         return false;
 

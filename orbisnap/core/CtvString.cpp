@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "win/ByteOrder.h"
 #include "win/WinText.h"
 
 namespace {
@@ -364,8 +365,8 @@ bool CtvString::Write(FILE* stream) const
     if (!stream)
         return false;
     const uint32_t length = static_cast<uint32_t>(m_text.size());
-    const unsigned char header[4] = {static_cast<unsigned char>(length), static_cast<unsigned char>(length >> 8),
-                                     static_cast<unsigned char>(length >> 16), static_cast<unsigned char>(length >> 24)};
+    unsigned char header[4];
+    win::WriteLittleEndian32(header, length);
     if (std::fwrite(header, 1, sizeof header, stream) != sizeof header)
         return false;
     if (length == 0)
@@ -375,8 +376,8 @@ bool CtvString::Write(FILE* stream) const
     size_t used = 0;
     for (size_t i = 0; i <= m_text.size(); ++i) {  // the units, then the zero unit
         const char16_t unit = i < m_text.size() ? m_text[i] : u'\0';
-        chunk[used++] = static_cast<unsigned char>(unit & 0xFF);
-        chunk[used++] = static_cast<unsigned char>(unit >> 8);
+        win::WriteLittleEndian16(chunk + used, unit);
+        used += 2;
         if (used == sizeof chunk || i == m_text.size()) {
             if (std::fwrite(chunk, 1, used, stream) != used)
                 return false;
@@ -393,9 +394,7 @@ bool CtvString::Read(FILE* stream)
     unsigned char header[4];
     if (std::fread(header, 1, sizeof header, stream) != sizeof header)
         return false;
-    const int32_t length = static_cast<int32_t>(static_cast<uint32_t>(header[0]) | (static_cast<uint32_t>(header[1]) << 8) |
-                                                (static_cast<uint32_t>(header[2]) << 16) |
-                                                (static_cast<uint32_t>(header[3]) << 24));
+    const int32_t length = static_cast<int32_t>(win::ReadLittleEndian32(header));
     if (length < 0)
         return false;
     if (length == 0) {
@@ -412,7 +411,7 @@ bool CtvString::Read(FILE* stream)
         const size_t wanted = static_cast<size_t>(std::min<uint64_t>(sizeof chunk / 2, total - done));
         const size_t got = std::fread(chunk, 2, wanted, stream);
         for (size_t i = 0; i < got; ++i)
-            units += static_cast<char16_t>(chunk[2 * i] | (chunk[2 * i + 1] << 8));
+            units += static_cast<char16_t>(win::ReadLittleEndian16(chunk + 2 * i));
         if (got != wanted)
             return false;
         done += got;

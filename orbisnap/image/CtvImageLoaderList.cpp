@@ -47,10 +47,6 @@ const LoaderSlot kProbingOrder[] = {
 // A fully buffered stream: readers of the byte-by-byte formats gain from the larger buffer.
 constexpr size_t kStreamBuffer = 10240;
 
-struct FileCloser {
-    void operator()(FILE* file) const { std::fclose(file); }
-};
-
 }  // namespace
 
 CtvImageLoaderList::CtvImageLoaderList()
@@ -83,7 +79,7 @@ CtvImage* CtvImageLoaderList::Load(CtvString& fileName, const Region* region)
     errno = 0;
     // The buffer outlives the stream that uses it.
     std::unique_ptr<char[]> buffer;
-    std::unique_ptr<FILE, FileCloser> file(win::OpenStdioFile(fileName.GetMultiByte(), "rb"));
+    win::UniqueFile file(win::OpenStdioFile(fileName.GetMultiByte(), "rb"));
     if (!file) {
         // A path that names no known drive fails before the system is asked, leaving errno alone.
         const int cause = errno;

@@ -51,11 +51,6 @@ bool IsOwnLayoutTag(int tag)
     return std::find(std::begin(kOwnLayoutTags), std::end(kOwnLayoutTags), tag) != std::end(kOwnLayoutTags);
 }
 
-struct FileCloser {
-    void operator()(FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<FILE, FileCloser>;
-
 uint64_t DecodeInt(const unsigned char* bytes, int n, bool littleEndian)
 {
     uint64_t value = 0;
@@ -146,7 +141,7 @@ bool ReadDirectory(FILE* file, uint64_t base, bool littleEndian, TagVector& tags
 // The first directory and, when it has entry 34954, the directory that entry points to.
 bool ReadFileTags(const CtvString& fileName, TagVector& tags)
 {
-    File file(win::OpenStdioFile(fileName.ToStdString().c_str(), "rb"));
+    win::UniqueFile file(win::OpenStdioFile(fileName.ToStdString().c_str(), "rb"));
     uint64_t base = 0;
     bool littleEndian = true;
     const size_t first = tags.size();
@@ -335,7 +330,7 @@ void CtvTiffTagList::Clear() { m_tags.clear(); }
 bool CtvTiffTagList::WriteLowResCopy(const CtvString& source, const CtvString& destination)
 {
     // Everything that can fail before writing is checked before the destination exists.
-    File in(win::OpenStdioFile(source.ToStdString().c_str(), "rb"));
+    win::UniqueFile in(win::OpenStdioFile(source.ToStdString().c_str(), "rb"));
     uint64_t base = 0;
     bool littleEndian = true;
     if (!in || !ReadHeader(in.get(), base, littleEndian))

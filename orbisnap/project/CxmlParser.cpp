@@ -39,11 +39,6 @@ void InitializeXmlPlatform()
     });
 }
 
-struct FileCloser {
-    void operator()(FILE* file) const { std::fclose(file); }
-};
-using FilePtr = std::unique_ptr<FILE, FileCloser>;
-
 // Bytes of a file that the caller opened: the library reads the file only through it.
 class StdioInputStream : public BinInputStream {
 public:
@@ -83,7 +78,7 @@ bool CxmlParser::ParseFile(const std::string& path, CxmlDocument& document)
 {
     m_document = &document;
     ResetRangeAllowance();
-    FilePtr file(win::OpenStdioFile(path.c_str(), "rb"));
+    win::UniqueFile file(win::OpenStdioFile(path.c_str(), "rb"));
     if (!file) {
         ReportError("The file cannot be opened.");
         return false;

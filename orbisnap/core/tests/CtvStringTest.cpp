@@ -19,11 +19,6 @@ namespace {
 const char kWideName[] = "\xC3\xA9\xE2\x82\xAC\xE6\xBC\xA2\xF0\x9F\x98\x80";
 const char16_t kWideNameUnits[] = {0x00E9, 0x20AC, 0x6F22, 0xD83D, 0xDE00, 0};
 
-struct FileCloser {
-    void operator()(FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<FILE, FileCloser>;
-
 // The bytes CtvString::Write produces.
 std::string Written(const CtvString& text)
 {
@@ -40,7 +35,7 @@ std::string Written(const CtvString& text)
 // Reads `bytes` into `text` with CtvString::Read.
 bool ReadInto(CtvString& text, const std::string& bytes)
 {
-    File stream(std::tmpfile());
+    win::UniqueFile stream(std::tmpfile());
     EXPECT_TRUE(stream);
     std::fwrite(bytes.data(), 1, bytes.size(), stream.get());
     std::rewind(stream.get());
@@ -276,9 +271,9 @@ TEST(CtvStringStream, WriteReportsAShortWrite)
 {
     win::TemporaryFolder folder;
     const std::string path = folder.Posix("read-only");
-    File created(std::fopen(path.c_str(), "w"));
+    win::UniqueFile created(std::fopen(path.c_str(), "w"));
     created.reset();
-    File stream(std::fopen(path.c_str(), "r"));  // writes to it fail
+    win::UniqueFile stream(std::fopen(path.c_str(), "r"));  // writes to it fail
     ASSERT_TRUE(stream);
     std::setvbuf(stream.get(), nullptr, _IONBF, 0);
     EXPECT_FALSE(CtvString("ab").Write(stream.get()));
@@ -292,7 +287,7 @@ TEST(CtvString, NamesOutsideAsciiReachTheFileSystemUnchanged)
     HANDLE file = CreateFileA(path.GetMultiByte(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
     CloseHandle(file);
-    File opened(win::OpenStdioFile(path.GetMultiByte(), "rb"));
+    win::UniqueFile opened(win::OpenStdioFile(path.GetMultiByte(), "rb"));
     EXPECT_TRUE(opened);
 
     FILE* listing = popen(("ls -1 '" + folder.PosixPath() + "'").c_str(), "r");

@@ -29,25 +29,14 @@ constexpr uint32_t kStreamHeaderBytes = 48;  // the fields read, up to the sampl
 constexpr uint32_t kLargestFormat = 1 << 20;  // far above any real format block
 constexpr DWORD kCanRead = 0x1;
 
-uint32_t Read32(const unsigned char* bytes) { return win::ReadLittleEndian32(bytes); }
-uint16_t Read16(const unsigned char* bytes) { return static_cast<uint16_t>(bytes[0] | (bytes[1] << 8)); }
-
-int HexDigit(unsigned char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
+using win::ReadLittleEndian16;
+using win::ReadLittleEndian32;
 
 // The stream number of a data chunk id ("00dc", "01wb"...), -1 for other ids.
 int StreamNumberOf(FOURCC id)
 {
-    const int high = HexDigit(static_cast<unsigned char>(id));
-    const int low = HexDigit(static_cast<unsigned char>(id >> 8));
+    const int high = win::HexDigitValue(static_cast<char>(id & 0xFF));
+    const int low = win::HexDigitValue(static_cast<char>((id >> 8) & 0xFF));
     return high < 0 || low < 0 ? -1 : high * 16 + low;
 }
 
@@ -98,8 +87,8 @@ bool ReadChunkHeader(FILE* file, uint64_t position, uint64_t end, ChunkHeader& h
     unsigned char bytes[kChunkHeaderBytes];
     if (position + kChunkHeaderBytes > end || !ReadAt(file, position, bytes, sizeof bytes))
         return false;
-    header.id = Read32(bytes);
-    header.size = Read32(bytes + 4);
+    header.id = ReadLittleEndian32(bytes);
+    header.size = ReadLittleEndian32(bytes + 4);
     return true;
 }
 
@@ -129,22 +118,24 @@ bool ReadStreamList(FILE* file, uint64_t position, uint64_t end, AviStream& stre
             if (data.size() < kStreamHeaderBytes)
                 return false;
             AVISTREAMINFOA& info = stream.info;
-            info.fccType = Read32(&data[0]);
-            info.fccHandler = Read32(&data[4]);
-            info.dwFlags = Read32(&data[8]);
-            info.wPriority = Read16(&data[12]);
-            info.wLanguage = Read16(&data[14]);
-            info.dwInitialFrames = Read32(&data[16]);
-            info.dwScale = Read32(&data[20]);
-            info.dwRate = Read32(&data[24]);
-            info.dwStart = Read32(&data[28]);
-            info.dwLength = Read32(&data[32]);
-            info.dwSuggestedBufferSize = Read32(&data[36]);
-            info.dwQuality = Read32(&data[40]);
-            info.dwSampleSize = Read32(&data[44]);
+            info.fccType = ReadLittleEndian32(&data[0]);
+            info.fccHandler = ReadLittleEndian32(&data[4]);
+            info.dwFlags = ReadLittleEndian32(&data[8]);
+            info.wPriority = ReadLittleEndian16(&data[12]);
+            info.wLanguage = ReadLittleEndian16(&data[14]);
+            info.dwInitialFrames = ReadLittleEndian32(&data[16]);
+            info.dwScale = ReadLittleEndian32(&data[20]);
+            info.dwRate = ReadLittleEndian32(&data[24]);
+            info.dwStart = ReadLittleEndian32(&data[28]);
+            info.dwLength = ReadLittleEndian32(&data[32]);
+            info.dwSuggestedBufferSize = ReadLittleEndian32(&data[36]);
+            info.dwQuality = ReadLittleEndian32(&data[40]);
+            info.dwSampleSize = ReadLittleEndian32(&data[44]);
             if (data.size() >= kStreamHeaderBytes + 8) {
                 // Four 16-bit signed edges.
-                const auto edge = [&](int i) { return static_cast<LONG>(static_cast<int16_t>(Read16(&data[48 + 2 * i]))); };
+                const auto edge = [&](int i) {
+                    return static_cast<LONG>(static_cast<int16_t>(ReadLittleEndian16(&data[48 + 2 * i])));
+                };
                 info.rcFrame = RECT{edge(0), edge(1), edge(2), edge(3)};
             }
             hasHeader = true;
@@ -164,9 +155,10 @@ bool ReadStreamList(FILE* file, uint64_t position, uint64_t end, AviStream& stre
 bool AviMovie::ReadHeaders()
 {
     unsigned char riff[12];
-    if (!ReadAt(m_file, 0, riff, sizeof riff) || Read32(riff) != kRiff || Read32(riff + 8) != kAvi)
+    if (!ReadAt(m_file, 0, riff, sizeof riff) || ReadLittleEndian32(riff) != kRiff ||
+        ReadLittleEndian32(riff + 8) != kAvi)
         return false;
-    const uint64_t riffEnd = std::min<uint64_t>(kChunkHeaderBytes + uint64_t{Read32(riff + 4)}, m_fileSize);
+    const uint64_t riffEnd = std::min<uint64_t>(kChunkHeaderBytes + uint64_t{ReadLittleEndian32(riff + 4)}, m_fileSize);
 
     bool hasMainHeader = false;
     uint64_t movieStart = 0;  // the position of the movi list's type, which index offsets count from
@@ -185,12 +177,12 @@ bool AviMovie::ReadHeaders()
         unsigned char type[4];
         if (chunk.id != kList || chunk.size < 4 || !ReadAt(m_file, position + kChunkHeaderBytes, type, 4))
             continue;
-        if (Read32(type) == kMovieList) {
+        if (ReadLittleEndian32(type) == kMovieList) {
             movieStart = position + kChunkHeaderBytes;
             movieEnd = std::min(declaredEnd, riffEnd);  // a cut file keeps the chunks it holds whole
             continue;
         }
-        if (Read32(type) != kHeaderList)
+        if (ReadLittleEndian32(type) != kHeaderList)
             continue;
         if (declaredEnd > riffEnd)
             return false;
@@ -203,17 +195,17 @@ bool AviMovie::ReadHeaders()
                 std::vector<unsigned char> data;
                 if (!ReadChunkData(m_file, at, inner, declaredEnd, data) || data.size() < kMainHeaderBytes)
                     return false;
-                m_info.dwScale = Read32(&data[0]);  // microseconds a frame
+                m_info.dwScale = ReadLittleEndian32(&data[0]);  // microseconds a frame
                 m_info.dwRate = 1000000;
-                m_info.dwMaxBytesPerSec = Read32(&data[4]);
-                m_info.dwFlags = Read32(&data[12]);
-                m_info.dwLength = Read32(&data[16]);
-                m_info.dwSuggestedBufferSize = Read32(&data[28]);
-                m_info.dwWidth = Read32(&data[32]);
-                m_info.dwHeight = Read32(&data[36]);
+                m_info.dwMaxBytesPerSec = ReadLittleEndian32(&data[4]);
+                m_info.dwFlags = ReadLittleEndian32(&data[12]);
+                m_info.dwLength = ReadLittleEndian32(&data[16]);
+                m_info.dwSuggestedBufferSize = ReadLittleEndian32(&data[28]);
+                m_info.dwWidth = ReadLittleEndian32(&data[32]);
+                m_info.dwHeight = ReadLittleEndian32(&data[36]);
                 hasMainHeader = true;
             } else if (inner.id == kList && inner.size >= 4 && ReadAt(m_file, at + kChunkHeaderBytes, type, 4) &&
-                       Read32(type) == kStreamList) {
+                       ReadLittleEndian32(type) == kStreamList) {
                 AviStream stream;
                 if (!ReadStreamList(m_file, at + 12, innerEnd, stream))
                     return false;
@@ -245,15 +237,15 @@ bool AviMovie::ReadIndex(uint64_t start, uint64_t bytes, uint64_t movieStart, ui
     // the first entry tells which, by the chunk id found where it points.
     uint64_t base = movieStart;
     {
-        const uint64_t offset = Read32(&entries[8]);
+        const uint64_t offset = ReadLittleEndian32(&entries[8]);
         unsigned char id[4];
-        if (ReadAt(m_file, offset, id, 4) && Read32(id) == Read32(&entries[0]))
+        if (ReadAt(m_file, offset, id, 4) && ReadLittleEndian32(id) == ReadLittleEndian32(&entries[0]))
             base = 0;
     }
     bool any = false;
     for (size_t i = 0; i < count; ++i) {
         const unsigned char* entry = &entries[i * kIndexEntryBytes];
-        const FOURCC id = Read32(entry);
+        const FOURCC id = ReadLittleEndian32(entry);
         const int number = StreamNumberOf(id);
         if (number < 0 || number >= static_cast<int>(m_streams.size()))
             continue;
@@ -262,8 +254,8 @@ bool AviMovie::ReadIndex(uint64_t start, uint64_t bytes, uint64_t movieStart, ui
             stream.hasPaletteChanges = true;
             continue;
         }
-        const uint64_t header = base + Read32(entry + 8);
-        const uint32_t size = Read32(entry + 12);
+        const uint64_t header = base + ReadLittleEndian32(entry + 8);
+        const uint32_t size = ReadLittleEndian32(entry + 12);
         const bool inside = header >= movieStart + 4 && header + kChunkHeaderBytes + size <= movieEnd;
         stream.samples.push_back(ChunkPlace{header + kChunkHeaderBytes, size, inside});
         any = true;

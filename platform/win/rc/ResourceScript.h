@@ -7,23 +7,18 @@
 // ACCELERATORS; BITMAP, ICON, CURSOR, RCDATA and named types as file references (RCDATA also
 // inline); VERSIONINFO. Records have the Windows formats; texts are UTF-8 in the script and
 // UTF-16 in the records.
+//
+// The stages, each in a file of its own: ScriptPreprocessor, TokenizeScript, ParseStatements
+// (ParseDialog for the dialogs) over a ScriptParser, and ResourceTableSource, which writes the
+// table as C++.
 #pragma once
 
-#include <cstdint>
-#include <map>
 #include <string>
 #include <vector>
 
-namespace rc {
+#include "ResourceRecords.h"
 
-struct Resource {
-    std::string typeName;  // empty: typeId
-    uint16_t typeId = 0;
-    std::string name;  // empty: id; kept upper-case
-    uint16_t id = 0;
-    uint16_t language = 0;
-    std::vector<uint8_t> data;
-};
+namespace rc {
 
 class ResourceScript {
 public:
@@ -40,59 +35,11 @@ public:
     std::string GenerateSource() const;
 
 private:
-    struct Token {
-        enum Kind { End, Identifier, Number, String, Punct } kind = End;
-        std::string text;
-        int64_t number = 0;
-        bool isLong = false;  // an L suffix: 32 bits in inline data
-        int line = 0;
-    };
-
-    bool Preprocess(const std::string& text, const std::string& file, const std::string& folder, int depth,
-                    std::string& out);
-    bool Tokenize(const std::string& text);
-    bool Parse();
+    bool Run(const std::string& text, const std::string& file, const std::string& folder,
+             const std::vector<std::string>& includeDirs);
     bool Fail(const std::string& message);
-    bool Fail(const Token& at, const std::string& message);
 
-    const Token& Peek(size_t ahead = 0) const;
-    Token Next();
-    bool IsKeyword(const Token& t, const char* word) const;
-    bool Accept(const char* punctOrKeyword);
-    bool Expect(const char* punctOrKeyword);
-    bool AcceptComma() { return Accept(","); }
-    bool Expression(int64_t& value);
-    bool Term(int64_t& value, bool& negatedNot);
-    bool StyleExpression(uint32_t defaults, uint32_t& style);
-    bool NameOrId(std::string& name, uint16_t& id);
-    bool ReadFileBytes(const std::string& relative, std::vector<uint8_t>& bytes);
-    bool AtBlockStart();
-    bool AtBlockEnd();
-    bool SkipBlock();
-
-    bool StringTable();
-    bool Dialog(const std::string& name, uint16_t id, bool extended);
-    bool Menu(const std::string& name, uint16_t id);
-    bool MenuLevel(std::vector<uint8_t>& out);
-    bool Accelerators(const std::string& name, uint16_t id);
-    bool IconOrCursor(const std::string& name, uint16_t id, bool cursor);
-    bool FileResource(const std::string& name, uint16_t id, const std::string& typeName, uint16_t typeId);
-    bool VersionInfo(const std::string& name, uint16_t id);
-    void Add(const std::string& typeName, uint16_t typeId, const std::string& name, uint16_t id,
-             std::vector<uint8_t> data);
-
-    std::map<std::string, std::string> m_defines;
-    std::vector<std::string> m_includeDirs;
-    std::string m_folder;
-    std::vector<Token> m_tokens;
-    size_t m_position = 0;
-    std::vector<std::string> m_lineFiles;  // the file of each preprocessed line
-    std::vector<int> m_lineNumbers;
     std::vector<Resource> m_resources;
-    std::map<uint16_t, std::vector<std::pair<int, std::u16string>>> m_strings;  // block -> (index, text)
-    uint16_t m_nextIconId = 1;
-    uint16_t m_nextCursorId = 1;
-    uint16_t m_language = 0;
     std::string m_error;
     std::vector<std::string> m_dependencies;
 };

@@ -1,32 +1,23 @@
 // suite_rc: compiles a resource script into the C++ source of a module's resource table.
 //   suite_rc <script.rc> <output.cpp> [-I <folder>]... [--depfile <file>]
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "ResourceScript.h"
+#include "ScriptFiles.h"
+#include "win/AtomicFile.h"
 
 namespace {
 
-// Writes only when the content changed, so that nothing rebuilds for nothing.
+// Writes only when the content changed, so that nothing rebuilds for nothing; through a temporary
+// file of its own, so that two builds writing one output never mix their bytes.
 bool WriteIfChanged(const std::string& path, const std::string& content)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (in) {
-        std::ostringstream old;
-        old << in.rdbuf();
-        if (old.str() == content)
-            return true;
-    }
-    const std::string temporary = path + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!(out << content) || !out.flush())
-            return false;
-    }
-    return std::rename(temporary.c_str(), path.c_str()) == 0;
+    std::string old;
+    if (rc::ReadWholeFile(path, old) && old == content)
+        return true;
+    return win::WriteFileAtomically(path, content);
 }
 
 }  // namespace

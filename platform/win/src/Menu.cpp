@@ -5,6 +5,7 @@
 #include <string>
 
 #include "WindowManager.h"
+#include "win/ByteOrder.h"
 #include "win/WinError.h"
 #include "win/WinMenu.h"
 #include "win/WinMessage.h"
@@ -132,20 +133,20 @@ bool ReadMenuLevel(const unsigned char* data, size_t size, size_t& offset, HMENU
     for (;;) {
         if (offset + 2 > size)
             return false;
-        const WORD flags = static_cast<WORD>(data[offset] | (data[offset + 1] << 8));
+        const WORD flags = win::ReadLittleEndian16(data + offset);
         offset += 2;
         WORD id = 0;
         if (!(flags & MF_POPUP)) {
             if (offset + 2 > size)
                 return false;
-            id = static_cast<WORD>(data[offset] | (data[offset + 1] << 8));
+            id = win::ReadLittleEndian16(data + offset);
             offset += 2;
         }
         std::u16string text;
         for (;;) {
             if (offset + 2 > size)
                 return false;
-            const char16_t c = static_cast<char16_t>(data[offset] | (data[offset + 1] << 8));
+            const char16_t c = static_cast<char16_t>(win::ReadLittleEndian16(data + offset));
             offset += 2;
             if (!c)
                 break;
@@ -412,7 +413,7 @@ HMENU LoadMenuA(HINSTANCE module, LPCSTR name)
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    size_t offset = 4 + static_cast<size_t>(data[2] | (data[3] << 8));
+    size_t offset = 4 + static_cast<size_t>(win::ReadLittleEndian16(data + 2));
     HMENU menu = CreateMenu();
     if (offset < size && !ReadMenuLevel(data, size, offset, menu)) {
         DestroyMenu(menu);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "win/ByteOrder.h"
 #include "win/WinText.h"
 
 namespace win {
@@ -14,17 +15,6 @@ constexpr DWORD kString = 1;  // REG_SZ
 constexpr DWORD kExpandString = 2;  // REG_EXPAND_SZ
 constexpr DWORD kBinary = 3;  // REG_BINARY
 constexpr DWORD kDword = 4;  // REG_DWORD
-
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 void AppendQuoted(std::string& out, std::string_view text)
 {
@@ -67,8 +57,9 @@ std::optional<std::string> ReadQuoted(std::string_view text, size_t& pos)
         const char escaped = text[++i];
         if (escaped == '\\' || escaped == '"') {
             out += escaped;
-        } else if (escaped == 'x' && i + 2 < text.size() && HexDigit(text[i + 1]) >= 0 && HexDigit(text[i + 2]) >= 0) {
-            out += static_cast<char>(HexDigit(text[i + 1]) * 16 + HexDigit(text[i + 2]));
+        } else if (escaped == 'x' && i + 2 < text.size() && HexDigitValue(text[i + 1]) >= 0 &&
+                   HexDigitValue(text[i + 2]) >= 0) {
+            out += static_cast<char>(HexDigitValue(text[i + 1]) * 16 + HexDigitValue(text[i + 2]));
             i += 2;
         } else {
             return std::nullopt;
@@ -83,9 +74,9 @@ std::optional<std::vector<uint8_t>> ReadHexBytes(std::string_view text)
     std::vector<uint8_t> bytes;
     size_t i = 0;
     while (i < text.size()) {
-        if (i + 1 >= text.size() || HexDigit(text[i]) < 0 || HexDigit(text[i + 1]) < 0)
+        if (i + 1 >= text.size() || HexDigitValue(text[i]) < 0 || HexDigitValue(text[i + 1]) < 0)
             return std::nullopt;
-        bytes.push_back(static_cast<uint8_t>(HexDigit(text[i]) * 16 + HexDigit(text[i + 1])));
+        bytes.push_back(static_cast<uint8_t>(HexDigitValue(text[i]) * 16 + HexDigitValue(text[i + 1])));
         i += 2;
         if (i < text.size()) {
             if (text[i] != ',' || i + 1 == text.size())
@@ -125,13 +116,13 @@ std::optional<RegistryValue> ReadData(std::string_view text)
             return std::nullopt;
         uint32_t number = 0;
         for (char c : digits) {
-            if (HexDigit(c) < 0)
+            if (HexDigitValue(c) < 0)
                 return std::nullopt;
-            number = number * 16 + static_cast<uint32_t>(HexDigit(c));
+            number = number * 16 + static_cast<uint32_t>(HexDigitValue(c));
         }
         value.type = kDword;
-        value.data = {static_cast<uint8_t>(number), static_cast<uint8_t>(number >> 8), static_cast<uint8_t>(number >> 16),
-                      static_cast<uint8_t>(number >> 24)};
+        value.data.resize(4);
+        WriteLittleEndian32(value.data.data(), number);
         return value;
     }
     std::string_view bytes;
@@ -144,9 +135,9 @@ std::optional<RegistryValue> ReadData(std::string_view text)
             return std::nullopt;
         uint32_t type = 0;
         for (char c : text.substr(4, close - 4)) {
-            if (HexDigit(c) < 0)
+            if (HexDigitValue(c) < 0)
                 return std::nullopt;
-            type = type * 16 + static_cast<uint32_t>(HexDigit(c));
+            type = type * 16 + static_cast<uint32_t>(HexDigitValue(c));
         }
         value.type = type;
         bytes = text.substr(close + 2);
@@ -218,8 +209,7 @@ void AppendValueLine(std::string& out, const RegistryValue& value)
         AppendQuoted(out, std::string_view(reinterpret_cast<const char*>(data.data()), data.size() - 1));
     } else if (value.type == kDword && data.size() == 4) {
         char digits[16];
-        std::snprintf(digits, sizeof digits, "dword:%08x",
-                      static_cast<unsigned>(data[0] | (data[1] << 8) | (data[2] << 16) | (static_cast<uint32_t>(data[3]) << 24)));
+        std::snprintf(digits, sizeof digits, "dword:%08x", static_cast<unsigned>(ReadLittleEndian32(data.data())));
         out += digits;
     } else {
         char prefix[24];

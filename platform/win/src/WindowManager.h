@@ -206,6 +206,7 @@ bool IsVisibleInTree(const Window& window);
 bool IsEnabledInTree(const Window& window);
 Window* TopLevelOf(Window& window);
 std::vector<Window*>& SiblingsOf(Window& window);
+void RemoveFromTree(Window& window);  // from its siblings' z-order
 // Moves a window in its siblings' z-order (HWND_TOP, HWND_BOTTOM, HWND_TOPMOST, HWND_NOTOPMOST or
 // after a sibling); top-level windows keep the topmost ones above the others.
 void PlaceInZOrder(Window& window, HWND insertAfter);
@@ -267,6 +268,12 @@ LRESULT StaticProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 LRESULT ButtonProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void StoreText(Window& window, const char* text);
 int CopyWindowText(Window& window, LPSTR buffer, int maxCount);
+// As much of the text as a buffer of maxCount characters holds with its terminating zero; answers
+// the characters copied (0 for no buffer).
+int CopyTextTo(const std::string& text, LPSTR buffer, int maxCount);
+// Reads or writes `size` bytes of a window's or class's extra bytes at `offset`; false (with
+// ERROR_INVALID_INDEX) when out of range.
+bool AccessExtra(std::vector<BYTE>& bytes, int offset, size_t size, void* read, const void* write);
 
 // A dropped-file list (an HDROP block) of Windows paths dropped at a client point.
 HDROP MakeDropFiles(const std::vector<std::string>& windowsPaths, POINT clientPoint);

@@ -60,7 +60,7 @@ LRESULT FirstGetMessageHook(int code, WPARAM wParam, LPARAM lParam)
     auto* message = reinterpret_cast<MSG*>(lParam);
     if (message->message == WM_USER + 1) {
         g_order->push_back(1);
-        message->wParam = 99;  // a GetMessage hook may change the message
+        message->wParam = 99;  // a GetMessageA hook may change the message
     }
     return CallNextHookEx(g_hooks[0], code, wParam, lParam);
 }

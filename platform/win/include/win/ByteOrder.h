@@ -1,4 +1,5 @@
-// Numbers stored byte by byte in files and buffers, whatever the order of the machine.
+// Numbers stored byte by byte in files and buffers, whatever the order of the machine, and the
+// hexadecimal digits of numbers written as text.
 #pragma once
 
 #include <cstdint>
@@ -51,6 +52,18 @@ inline void WriteBigEndian32(unsigned char* bytes, uint32_t value)
     bytes[1] = static_cast<unsigned char>(value >> 16);
     bytes[2] = static_cast<unsigned char>(value >> 8);
     bytes[3] = static_cast<unsigned char>(value);
+}
+
+// 0 to 15 for '0'-'9', 'a'-'f' and 'A'-'F'; -1 for any other character.
+inline int HexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
 }
 
 }  // namespace win

@@ -27,5 +27,3 @@ UINT RegisterClipboardFormatA(LPCSTR name);
 int GetClipboardFormatNameA(UINT format, LPSTR name, int maxCount);
 HWND GetClipboardOwner();
 HWND GetOpenClipboardWindow();
-#define RegisterClipboardFormat RegisterClipboardFormatA
-#define GetClipboardFormatName GetClipboardFormatNameA

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdio>
+#include <memory>
 
 #include "win/WinTypes.h"
 
@@ -98,5 +99,12 @@ int FileDescriptor(HANDLE file);
 
 // fopen for a Windows path. Null with the last error set when the path cannot be mapped or opened.
 FILE* OpenStdioFile(const char* windowsPath, const char* mode);
+
+struct StdioFileCloser {
+    void operator()(FILE* file) const { std::fclose(file); }
+};
+// A stream closed on every way out of its scope: win::UniqueFile file(win::OpenStdioFile(path, "rb")).
+// Made for reading; a writer checks what fclose answers (win/AtomicFile.h does).
+using UniqueFile = std::unique_ptr<FILE, StdioFileCloser>;
 
 }  // namespace win

@@ -21,7 +21,7 @@ constexpr UINT DI_DEFAULTSIZE = 0x0008;
 HICON CreateIconIndirect(const ICONINFO* info);
 // Hands out new copies of the bitmaps, which the caller deletes.
 BOOL GetIconInfo(HICON icon, ICONINFO* info);
-// Shared icons (the system's, LR_SHARED, LoadIcon and LoadCursor) stay and answer TRUE.
+// Shared icons (the system's, LR_SHARED, LoadIconA and LoadCursorA) stay and answer TRUE.
 BOOL DestroyIcon(HICON icon);
 BOOL DestroyCursor(HCURSOR cursor);
 HICON CopyIcon(HICON icon);  // a copy of its own, which DestroyIcon ends

@@ -149,12 +149,10 @@ BOOL SetKeyboardState(const BYTE* keyState);
 // The key and shift state (high byte: 1 Shift, 2 Ctrl, 4 Alt) that type a character on a US
 // keyboard; -1 when none does.
 SHORT VkKeyScanA(CHAR character);
-#define VkKeyScan VkKeyScanA
 constexpr UINT MAPVK_VK_TO_VSC = 0;
 constexpr UINT MAPVK_VSC_TO_VK = 1;
 constexpr UINT MAPVK_VK_TO_CHAR = 2;
 UINT MapVirtualKeyA(UINT code, UINT mapType);
-#define MapVirtualKey MapVirtualKeyA
 
 BOOL GetCursorPos(LPPOINT point);  // screen coordinates
 BOOL SetCursorPos(int x, int y);  // moves the pointer; windows see a mouse move
@@ -188,6 +186,5 @@ DECLARE_HANDLE(HDROP);
 void DragAcceptFiles(HWND window, BOOL accept);
 // index 0xFFFFFFFF: the number of files; a null buffer: the length of one name.
 UINT DragQueryFileA(HDROP drop, UINT index, LPSTR file, UINT size);
-#define DragQueryFile DragQueryFileA
 BOOL DragQueryPoint(HDROP drop, LPPOINT point);  // client coordinates of the drop
 void DragFinish(HDROP drop);

@@ -40,9 +40,6 @@ BOOL InsertMenuA(HMENU menu, UINT position, UINT flags, UINT_PTR idOrSubmenu, LP
 BOOL ModifyMenuA(HMENU menu, UINT position, UINT flags, UINT_PTR idOrSubmenu, LPCSTR text);
 BOOL DeleteMenu(HMENU menu, UINT position, UINT flags);  // destroys a submenu too
 BOOL RemoveMenu(HMENU menu, UINT position, UINT flags);  // leaves a submenu to the caller
-#define AppendMenu AppendMenuA
-#define InsertMenu InsertMenuA
-#define ModifyMenu ModifyMenuA
 // Answer the previous state (MF_GRAYED/MF_DISABLED, MF_CHECKED), -1 when there is no such item.
 DWORD EnableMenuItem(HMENU menu, UINT item, UINT enable);
 DWORD CheckMenuItem(HMENU menu, UINT item, UINT check);
@@ -50,7 +47,6 @@ BOOL CheckMenuRadioItem(HMENU menu, UINT first, UINT last, UINT check, UINT flag
 UINT GetMenuState(HMENU menu, UINT item, UINT flags);  // -1 when there is no such item
 HMENU GetSubMenu(HMENU menu, int position);
 int GetMenuStringA(HMENU menu, UINT item, LPSTR text, int maxCount, UINT flags);
-#define GetMenuString GetMenuStringA
 int GetMenuItemCount(HMENU menu);  // -1 for an invalid menu
 UINT GetMenuItemID(HMENU menu, int position);  // -1 for a submenu or no item
 
@@ -61,7 +57,6 @@ HMENU GetSystemMenu(HWND window, BOOL revert);
 
 // Loads a menu resource (win/WinResource.h) of a module; null module: the program.
 HMENU LoadMenuA(HINSTANCE module, LPCSTR name);
-#define LoadMenu LoadMenuA
 
 constexpr UINT TPM_LEFTBUTTON = 0x0000;
 constexpr UINT TPM_RIGHTBUTTON = 0x0002;

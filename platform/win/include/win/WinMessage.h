@@ -180,14 +180,11 @@ constexpr int IDTRYAGAIN = 10;
 constexpr int IDCONTINUE = 11;
 
 LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-#define SendMessage SendMessageA
-// On the windows' own thread these send at once, as SendMessage does.
+// On the windows' own thread these send at once, as SendMessageA does.
 BOOL SendNotifyMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-#define SendNotifyMessage SendNotifyMessageA
 #define HWND_BROADCAST (reinterpret_cast<HWND>(static_cast<intptr_t>(0xFFFF)))
 // May be called from any thread. A null window posts to the thread's queue.
 BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-#define PostMessage PostMessageA
 void PostQuitMessage(int exitCode);
 
 // 0 on WM_QUIT, -1 on an invalid window filter, else nonzero. Waits until a message comes.
@@ -202,14 +199,10 @@ BOOL WaitMessage();
 DWORD GetMessageTime();
 DWORD GetMessagePos();
 BOOL InSendMessage();
-#define GetMessage GetMessageA
-#define PeekMessage PeekMessageA
-#define DispatchMessage DispatchMessageA
 
 // Registered messages are numbered from 0xC000; the same name gives the same number (letter case
 // aside) for the life of the process.
 UINT RegisterWindowMessageA(LPCSTR name);
-#define RegisterWindowMessage RegisterWindowMessageA
 
 // Hooks of the current thread. A hook procedure sees the message before its target and passes it
 // on with CallNextHookEx.
@@ -237,14 +230,12 @@ struct CWPRETSTRUCT {
 };
 // Hooks are the calling thread's whatever the thread id (0 included); the module is not used.
 HHOOK SetWindowsHookExA(int idHook, HOOKPROC procedure, HINSTANCE module, DWORD threadId);
-#define SetWindowsHookEx SetWindowsHookExA
 BOOL UnhookWindowsHookEx(HHOOK hook);
 // Modal loops offer each message to the WH_MSGFILTER hooks first; nonzero: the hook took it.
 constexpr int MSGF_DIALOGBOX = 0;
 constexpr int MSGF_MESSAGEBOX = 1;
 constexpr int MSGF_MENU = 2;
 BOOL CallMsgFilterA(LPMSG message, int code);
-#define CallMsgFilter CallMsgFilterA
 LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam);
 
 namespace win {
@@ -259,7 +250,7 @@ bool EndModalLoop(HWND window, INT_PTR result);
 int ModalLoopDepth();
 
 // What a message loop does when nothing is left to take. The test driver installs one to run
-// its script; it answers whether it did anything (when not, GetMessage waits for a post or the
+// its script; it answers whether it did anything (when not, GetMessageA waits for a post or the
 // next timer). Null restores the default.
 using IdleHandler = bool (*)(void* context);
 void SetIdleHandler(IdleHandler handler, void* context);

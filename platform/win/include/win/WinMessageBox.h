@@ -43,7 +43,6 @@ constexpr UINT MB_RIGHT = 0x00080000;
 // shows "Error". The owner is disabled while the box runs (with MB_TASKMODAL and no owner, every
 // top-level window is). 0 when the box cannot be made.
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
-#define MessageBox MessageBoxA
 // Records the sound (0xFFFFFFFF, MB_OK or an MB_ICON value); there is no loudspeaker here.
 BOOL MessageBeep(UINT type);
 

@@ -92,7 +92,6 @@ constexpr UINT SPI_GETWORKAREA = 0x0030;
 constexpr UINT SPI_GETNONCLIENTMETRICS = 0x0029;
 // SPI_GETWORKAREA fills a RECT: the screen less nothing (there is no task bar). Other actions fail.
 BOOL SystemParametersInfoA(UINT action, UINT uiParam, LPVOID pvParam, UINT winIni);
-#define SystemParametersInfo SystemParametersInfoA
 
 // The version of the platform the programs were written for: Windows 2000 (5.0, build 2195).
 DWORD GetVersion();
@@ -106,7 +105,6 @@ struct OSVERSIONINFOA {
 };
 constexpr DWORD VER_PLATFORM_WIN32_NT = 2;
 BOOL GetVersionExA(OSVERSIONINFOA* info);
-#define GetVersionEx GetVersionExA
 using OSVERSIONINFO = OSVERSIONINFOA;
 
 namespace win {

@@ -5,6 +5,9 @@
 // WM_NCPAINT when the frame needs it and WM_ERASEBKGND when erasing was asked for.
 #pragma once
 
+#include <memory>
+#include <vector>
+
 #include "win/WinTypes.h"
 #include "win/WinWindow.h"
 
@@ -76,3 +79,13 @@ constexpr DWORD DCX_INTERSECTRGN = 0x00000080;
 constexpr DWORD DCX_LOCKWINDOWUPDATE = 0x00000400;
 constexpr DWORD DCX_VALIDATE = 0x00200000;
 HDC GetDCEx(HWND window, HRGN clip, DWORD flags);
+
+namespace win {
+
+// The pixels a device context of the window may draw: the surface of its top-level window, the
+// place of the window's client area (clientArea) or whole window on it, and the visible parts of
+// that area in surface coordinates. False for an invalid window or one without a surface.
+bool GetWindowDrawTarget(HWND window, bool clientArea, std::shared_ptr<class Surface>& surface, POINT& origin,
+                         std::vector<RECT>& visibleParts);
+
+}  // namespace win

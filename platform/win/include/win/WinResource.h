@@ -3,7 +3,7 @@
 // Each module (the program, or a shared library) carries a resource table compiled from its .rc
 // script at build time (cmake suite_resources). The generated source registers the table with the
 // module it is linked into; an HMODULE is the dlopen handle of a module (null: the program), and
-// FindResource looks the table up by that module's link map, so each module finds its own.
+// FindResourceA looks the table up by that module's link map, so each module finds its own.
 // Resource data is read-only; the formats are the Windows ones (string blocks of 16 UTF-16
 // strings, dialog and menu templates, packed DIBs, icon and cursor groups).
 #pragma once
@@ -29,7 +29,7 @@
 #define RT_HTML MAKEINTRESOURCEA(23)
 #define RT_MANIFEST MAKEINTRESOURCEA(24)
 
-// A name is a string, "#123" or MAKEINTRESOURCE(123); string names compare without regard to case.
+// A name is a string, "#123" or MAKEINTRESOURCEA(123); string names compare without regard to case.
 HRSRC FindResourceA(HMODULE module, LPCSTR name, LPCSTR type);
 HRSRC FindResourceExA(HMODULE module, LPCSTR type, LPCSTR name, WORD language);
 HGLOBAL LoadResource(HMODULE module, HRSRC resource);
@@ -39,9 +39,6 @@ BOOL FreeResource(HGLOBAL data);
 // Copies string `id` (UTF-8, cut at a character boundary to fit) and answers its length in bytes;
 // 0 when there is no such string.
 int LoadStringA(HINSTANCE module, UINT id, LPSTR buffer, int bufferMax);
-#define FindResource FindResourceA
-#define FindResourceEx FindResourceExA
-#define LoadString LoadStringA
 
 // Standard cursors and icons (module null).
 #define IDC_ARROW MAKEINTRESOURCEA(32512)
@@ -73,8 +70,6 @@ int LoadStringA(HINSTANCE module, UINT id, LPSTR buffer, int bufferMax);
 // Icons and cursors from a module's resources (module null: the standard ones).
 HCURSOR LoadCursorA(HINSTANCE module, LPCSTR name);
 HICON LoadIconA(HINSTANCE module, LPCSTR name);
-#define LoadCursor LoadCursorA
-#define LoadIcon LoadIconA
 
 constexpr UINT IMAGE_BITMAP = 0;
 constexpr UINT IMAGE_ICON = 1;
@@ -90,11 +85,9 @@ constexpr UINT LR_SHARED = 0x8000;
 // for a 1-bit picture), or with LR_CREATEDIBSECTION a DIB section of the picture's own depth;
 // stretched to cx x cy when they are given.
 HANDLE LoadImageA(HINSTANCE module, LPCSTR name, UINT type, int cx, int cy, UINT flags);
-#define LoadImage LoadImageA
 
-// A bitmap resource as LoadImage gives it without flags.
+// A bitmap resource as LoadImageA gives it without flags.
 HBITMAP LoadBitmapA(HINSTANCE module, LPCSTR name);
-#define LoadBitmap LoadBitmapA
 
 // A bitmap resource whose colours are mapped: without a map, black, grey, light grey and white
 // become the button text, shadow, face and highlight colours of the system.

@@ -74,6 +74,14 @@ DECLARE_HANDLE(HKEY);
 DECLARE_HANDLE(HRSRC);
 using HGLOBAL = HANDLE;
 
+// Window procedures, and names that are either a string or a 16-bit number (class atoms, resource
+// ids).
+using ATOM = WORD;
+using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
+constexpr bool IS_INTRESOURCE(const void* name) { return (reinterpret_cast<uintptr_t>(name) >> 16) == 0; }
+#define MAKEINTRESOURCEA(i) (reinterpret_cast<LPSTR>(static_cast<uintptr_t>(static_cast<WORD>(i))))
+#define MAKEINTATOM(i) (reinterpret_cast<LPSTR>(static_cast<uintptr_t>(static_cast<WORD>(i))))
+
 #ifndef TRUE
 #define TRUE 1
 #endif

@@ -8,6 +8,7 @@
 #include "StockObjects.h"
 #include "win/WinDC.h"
 #include "win/WinError.h"
+#include "win/WinPaint.h"
 #include "win/WinWindow.h"
 
 namespace win {

@@ -1,4 +1,6 @@
 // Window geometry: position, size, z-order, visibility, enabling and coordinate conversions.
+#include "win/WinWindowGeometry.h"
+
 #include <algorithm>
 
 #include "WindowManager.h"
