@@ -8,7 +8,6 @@
 #include <memory>
 #include <vector>
 
-#include "ColumnWorkers.h"
 #include "image/CtvImageT.h"
 #include "CtvMosaic.h"
 #include "framework/CtvPyramid.h"
@@ -16,6 +15,7 @@
 #include "numeric/RecursiveImageFilters.h"
 #include "ShotImageLoan.h"
 #include "StitchResultCodes.h"
+#include "core/WorkerPoolScope.h"
 
 namespace {
 
@@ -208,14 +208,18 @@ int CstStitchingComputationAuto::AutoStitch(CtvMosaic& mosaic, const CstInputSho
 
     CstAutoStitchDataMap data;
     int result;
-    try {
-        result = RunStitch(work, data, allowedPairs, closeLoop);
-    } catch (const RunStopped&) {
-        result = kStitchCancelled;
-    } catch (...) {
-        inputShots = nullptr;
-        focal = distortion = nullptr;
-        throw;
+    {
+        // One pool for the whole run: everything inside shares its threads.
+        WorkerPoolScope workers(GetAnalysisThreadCount());
+        try {
+            result = RunStitch(work, data, allowedPairs, closeLoop);
+        } catch (const RunStopped&) {
+            result = kStitchCancelled;
+        } catch (...) {
+            inputShots = nullptr;
+            focal = distortion = nullptr;
+            throw;
+        }
     }
 
     // What the run placed goes back under group numbers the caller's other shots do not use.
@@ -255,7 +259,7 @@ struct CstStitchingComputationAuto::PreparedShot {
 
 int CstStitchingComputationAuto::GetAnalysisThreadCount() const
 {
-    return m_analysisThreads > 0 ? m_analysisThreads : ColumnWorkers::AutomaticThreadCount();
+    return m_analysisThreads > 0 ? m_analysisThreads : WorkerPool::AutomaticThreadCount();
 }
 
 void CstStitchingComputationAuto::BuildSmoothedPyramid(const CtvImage& image, PreparedShot& prepared) const
@@ -306,9 +310,8 @@ void CstStitchingComputationAuto::PrepareShots(CstAutoStitchDataMap& data)
             ids.push_back(entry.first);
         return ids;
     }();
-    const int threads = std::max(1, GetAnalysisThreadCount());
-    ColumnWorkers workers(threads);
-    const size_t batchSize = static_cast<size_t>(threads);
+    WorkerPoolScope workers(GetAnalysisThreadCount());
+    const size_t batchSize = static_cast<size_t>(workers.GetThreadCount());
     int32_t pointCounter = 0;
     for (size_t first = 0; first < shots.size(); first += batchSize) {
         const size_t count = std::min(batchSize, shots.size() - first);
@@ -365,9 +368,7 @@ int CstStitchingComputationAuto::RunStitch(CtvMosaic& mosaic, CstAutoStitchDataM
     PrepareShots(data);
 
     CstPairProbabilityTable table;
-    ColumnWorkers workers(GetAnalysisThreadCount());
-    if (ComputePairProbabilities(table, data, allowedPairs, focal, distortion, levelCount - 1, closeLoop, workers)
-        != 0)
+    if (ComputePairProbabilities(table, data, allowedPairs, focal, distortion, levelCount - 1, closeLoop) != 0)
         throw RunStopped();
 
     // The loop may be closed before the end only with a pair rated at least as the entry at

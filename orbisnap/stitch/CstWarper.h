@@ -19,7 +19,6 @@
 #include "core/CtvVect2.h"
 #include "numeric/CtvVect3.h"
 
-class ColumnWorkers;
 class CstRenderingData;
 class CtvDisto1Camera;
 class CtvImage;
@@ -128,7 +127,8 @@ public:
 
     // Threads that share the warp of one shot and the writing of the output: 1 keeps everything on
     // the calling thread; 0 (the default) uses the machine's processors. The images, the progress
-    // and the output are the same for every count.
+    // and the output are the same for every count. Called inside another operation's work, the
+    // warper shares that operation's threads instead (WorkerPoolScope.h).
     void SetThreadCount(int count) { m_threadCount = count; }
     int GetThreadCount() const;
 
@@ -143,9 +143,6 @@ protected:
     void BlendCellPixel(double sx, double sy, int32_t x, int32_t y, const CstShotSource& shot, CstWarpSums& sums,
         const CstRegion& region);
 private:
-    bool WarpShot(int32_t shot, const CtvMosaic& mosaic, const CstRenderingData& settings, CstWarpSums* sums,
-        const CstRegion& region, int64_t* counter, ColumnWorkers& workers);
-
     int m_threadCount = 0;
     std::mutex m_meshLock;  // the triangulations keep visit marks while they locate a point
 };
