@@ -15,6 +15,7 @@
 #include "numeric/RecursiveImageFilters.h"
 #include "ShotImageLoan.h"
 #include "StitchResultCodes.h"
+#include "core/WorkCancelled.h"
 #include "core/WorkerPoolScope.h"
 
 namespace {
@@ -83,7 +84,7 @@ bool CstStitchingComputationAuto::PromptForceClose()
 void CstStitchingComputationAuto::CheckStop()
 {
     if (!Continue())
-        throw RunStopped();
+        throw WorkCancelled();
 }
 
 void CstStitchingComputationAuto::ComputeAutoLevelCounts(int32_t width, int32_t height, int& fine, int& levels)
@@ -213,7 +214,7 @@ int CstStitchingComputationAuto::AutoStitch(CtvMosaic& mosaic, const CstInputSho
         WorkerPoolScope workers(GetAnalysisThreadCount());
         try {
             result = RunStitch(work, data, allowedPairs, closeLoop);
-        } catch (const RunStopped&) {
+        } catch (const WorkCancelled&) {
             result = kStitchCancelled;
         } catch (...) {
             inputShots = nullptr;
@@ -369,7 +370,7 @@ int CstStitchingComputationAuto::RunStitch(CtvMosaic& mosaic, CstAutoStitchDataM
 
     CstPairProbabilityTable table;
     if (ComputePairProbabilities(table, data, allowedPairs, focal, distortion, levelCount - 1, closeLoop) != 0)
-        throw RunStopped();
+        throw WorkCancelled();
 
     // The loop may be closed before the end only with a pair rated at least as the entry at
     // position k of the table, k being five entries per shot.

@@ -165,8 +165,8 @@ public:
     bool CloseByChainEnds(CtvMosaic& mosaic, CstAutoStitchDataMap& data);
 
 protected:
-    // Thrown when the progress interface says stop; AutoStitch turns it into result 1.
-    struct RunStopped {};
+    // Throws WorkCancelled when the progress interface says stop; AutoStitch turns it into
+    // result 1.
     void CheckStop();
 
 private:

@@ -17,6 +17,7 @@
 #include "SaturatingCount.h"
 #include "ShotImageLoan.h"
 #include "numeric/TruncToInt.h"
+#include "core/WorkCancelled.h"
 #include "core/WorkerPoolScope.h"
 
 namespace {
@@ -42,7 +43,7 @@ void ReportAdvance(CtvComputationProgress_Itf& progress, int64_t amount)
 void AskToGoOn(CtvComputationProgress_Itf& progress)
 {
     if (!progress.Continue())
-        throw kComputationCancelled;
+        throw WorkCancelled();
 }
 
 // The mask's value at a shot position: its bilinear interpolation, the nearest pixel on its last
@@ -677,7 +678,7 @@ bool CstWarper::WarpShot(int32_t shot, const CtvMosaic& mosaic, const CstRenderi
                 AskToGoOn(*this);
         }
         return true;
-    } catch (...) {
+    } catch (const WorkCancelled&) {
         return false;
     }
 }
@@ -759,7 +760,7 @@ bool CstWarper::RenderShots(const CtvMosaic& mosaic, CstRenderingData& settings,
         // One question whether to go on per column written.
         for (int32_t x = region.x0; x < region.x1; ++x)
             AskToGoOn(*this);
-    } catch (int) {
+    } catch (const WorkCancelled&) {
         return false;
     }
     return true;

@@ -118,10 +118,11 @@ public:
     // warped or written: the work the call would report is added to the counter (saturating).
     // False when cancelled, when there is no output to write (and no counter), or when the warp
     // mode is unknown; the output is then untouched, but for a cancel during the final writing.
+    // Exhausted memory is no cancel: it reaches the caller as thrown.
     bool RenderShots(const CtvMosaic& mosaic, CstRenderingData& settings, int64_t* counter);
-    // Warps one shot into the sums (or, with a counter, counts); false when it ended by an
-    // exception (a cancel included) or has neither. The shot's image and mask are handed back
-    // before it returns, on every path.
+    // Warps one shot into the sums (or, with a counter, counts); false when cancelled or given
+    // neither. Any other exception (exhausted memory, in a helper thread as well) reaches the
+    // caller. The shot's image and mask are handed back before it returns, on every path.
     bool WarpShot(int32_t shot, const CtvMosaic& mosaic, const CstRenderingData& settings, CstWarpSums* sums,
         const CstRegion& region, int64_t* counter);
 
