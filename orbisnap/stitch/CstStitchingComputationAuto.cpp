@@ -15,6 +15,7 @@
 #include "numeric/RecursiveImageFilters.h"
 #include "ShotImageLoan.h"
 #include "StitchResultCodes.h"
+#include "core/OnFailure.h"
 #include "core/WorkCancelled.h"
 #include "core/WorkerPoolScope.h"
 
@@ -190,6 +191,11 @@ int CstStitchingComputationAuto::AutoStitch(CtvMosaic& mosaic, const CstInputSho
     inputShots = &inputShotMap;
     focal = focalLength;
     distortion = distortionK;
+    // The run's values mean nothing once it has ended, also when it ends by an error.
+    OnFailure forgetRun([this] {
+        inputShots = nullptr;
+        focal = distortion = nullptr;
+    });
     fineLevelCount = levelCount = -1;
     newShotScale = 0.75;
     adjusted = false;
@@ -216,10 +222,6 @@ int CstStitchingComputationAuto::AutoStitch(CtvMosaic& mosaic, const CstInputSho
             result = RunStitch(work, data, allowedPairs, closeLoop);
         } catch (const WorkCancelled&) {
             result = kStitchCancelled;
-        } catch (...) {
-            inputShots = nullptr;
-            focal = distortion = nullptr;
-            throw;
         }
     }
 
