@@ -1,6 +1,7 @@
 // Cost of the image analysis before shots are placed: the Harris response and its non-maximum
 // suppression on a large photograph, the search for a suppression radius that gives 400 points,
-// correlation matching of 400 points, and one coarse-to-fine registration of a pair.
+// correlation matching of 400 points, and one coarse-to-fine registration of a pair. Each runs on a
+// pool of one thread per processor, as the engine's operations do with their default setting.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include "framework/CtvPyramid.h"
 #include "numeric/HarrisPoints.h"
 #include "numeric/PointMatching.h"
+#include "core/WorkerPoolScope.h"
 
 namespace {
 
@@ -86,6 +88,7 @@ CtvPointMap HarrisPositions(const Gray8Image& image, int target)
 
 void BM_HarrisResponseAndSuppression(benchmark::State& state)
 {
+    const WorkerPoolScope pool(WorkerPool::AutomaticThreadCount());
     const auto image = NoiseImage(3000, 2000, 1);
     for (auto _ : state) {
         CtvHarrisPointMap points;
@@ -99,6 +102,7 @@ BENCHMARK(BM_HarrisResponseAndSuppression)->Unit(benchmark::kMillisecond)->UseRe
 
 void BM_HarrisRadiusSearchFor400(benchmark::State& state)
 {
+    const WorkerPoolScope pool(WorkerPool::AutomaticThreadCount());
     const auto image = NoiseImage(3000, 2000, 1);
     for (auto _ : state) {
         CtvHarrisPointMap points;
@@ -112,6 +116,7 @@ BENCHMARK(BM_HarrisRadiusSearchFor400)->Unit(benchmark::kMillisecond)->UseRealTi
 
 void BM_MatchPointSet400(benchmark::State& state)
 {
+    const WorkerPoolScope pool(WorkerPool::AutomaticThreadCount());
     const auto a = NoiseImage(1600, 1200, 2);
     const auto b = Warped(*a, kPairHomography);
     const CtvPointMap points = HarrisPositions(*a, 400);
@@ -127,6 +132,7 @@ BENCHMARK(BM_MatchPointSet400)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_SolvePyramidThreeLevels(benchmark::State& state)
 {
+    const WorkerPoolScope pool(WorkerPool::AutomaticThreadCount());
     const auto a = NoiseImage(1600, 1200, 3);
     const auto b = Warped(*a, kPairHomography);
     CtvPyramid pyramidA(a.get(), 3, false);

@@ -5,6 +5,7 @@
 
 #include "CtvNotifier.h"
 #include "CtvSubscriber.h"
+#include "OnFailure.h"
 
 CtvDispatcher& CtvDispatcher::GetInstance()
 {
@@ -83,15 +84,11 @@ bool CtvDispatcher::Publish(const CtvNotifier& notifier)
         }
     }
 
-    try {
-        while (!m_pending.empty()) {
-            const Delivery delivery = m_pending.front();
-            m_pending.pop_front();
-            delivery.first->Notify(*delivery.second);
-        }
-    } catch (...) {
-        RemovePendingOf(&notifier);
-        throw;
+    OnFailure forget([&] { RemovePendingOf(&notifier); });
+    while (!m_pending.empty()) {
+        const Delivery delivery = m_pending.front();
+        m_pending.pop_front();
+        delivery.first->Notify(*delivery.second);
     }
     return true;
 }

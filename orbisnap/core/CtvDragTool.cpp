@@ -5,6 +5,7 @@
 #include "CtvDragObject.h"
 #include "framework/CtvToolEvent.h"
 #include "CtvView.h"
+#include "OnFailure.h"
 
 int CtvDragTool::GetCursor(CtvToolEvent&)
 {
@@ -25,15 +26,13 @@ void CtvDragTool::OnDrag(CtvToolEvent& event)
 void CtvDragTool::OnButtonUp(CtvToolEvent& event)
 {
     CtvDragManager& manager = CtvDragManager::GetInstance();
-    try {
+    {
+        OnFailure endDrag([&] { manager.EndDrag(); });  // a failed drop still ends the drag
         if (CtvView* view = event.GetViewAtPoint()) {
             CtvDragEvent drag(&event, manager.GetDragObject());
             if (view->CanDrop(&drag))
                 view->OnDrop(&drag);
         }
-    } catch (...) {
-        manager.EndDrag();  // a failed drop still ends the drag
-        throw;
     }
     manager.EndDrag();
 }

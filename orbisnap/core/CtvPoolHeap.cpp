@@ -257,7 +257,7 @@ void CtvPoolHeap::ExtendTop(uint32_t nb)
         char* newBrk;
         try {
             newBrk = MoreCore(static_cast<ptrdiff_t>(correction));
-        } catch (...) {
+        } catch (const std::bad_alloc&) {  // a region at its limit
             MoreCore(-requestSize);
             throw;
         }

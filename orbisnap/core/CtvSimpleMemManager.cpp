@@ -19,15 +19,11 @@ void* CtvSimpleMemManager::Allocate(uint32_t n)
     }
     // A new block; whatever was left of the previous one stays unused.
     const size_t capacity = std::max<size_t>({m_blockSize, n, 1});
+    m_blocks.reserve(m_blocks.size() + 1);  // so that keeping the block cannot fail once it is had
     char* block = static_cast<char*>(std::malloc(capacity));
     if (!block)
         throw BadAllocation();
-    try {
-        m_blocks.push_back(block);
-    } catch (...) {
-        std::free(block);
-        throw;
-    }
+    m_blocks.push_back(block);
     m_blockBegin = block;
     m_blockEnd = block + n;
     m_blockCapacity = capacity;

@@ -19,17 +19,17 @@ void CtvIntTableMap::Assign(const CtvIntTableMap& other)
     if (this == &other)
         return;
     // Copied first, so that a failed copy leaves the map as it was.
-    Tables copies;
-    try {
-        for (const auto& [id, table] : other.m_tables)
-            copies[id] = table ? new CtvIntTable(*table) : nullptr;
-    } catch (...) {
-        for (const auto& [id, table] : copies)
-            delete table;
-        throw;
-    }
+    std::map<int, std::unique_ptr<CtvIntTable>> copies;
+    for (const auto& [id, table] : other.m_tables)
+        copies[id] = table ? std::make_unique<CtvIntTable>(*table) : nullptr;
+    Tables kept;
+    for (const auto& [id, table] : copies)
+        kept.emplace_hint(kept.end(), id, table.get());
+    // Nothing can fail from here on: the map takes the copies over.
+    for (auto& [id, table] : copies)
+        static_cast<void>(table.release());
     Clear();
-    m_tables.swap(copies);
+    m_tables.swap(kept);
 }
 
 void CtvIntTableMap::Clear()

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "detail/PixelTraits.h"
+#include "core/OnFailure.h"
 
 namespace {
 
@@ -189,18 +190,15 @@ CtvImageT<P>::CtvImageT(const CtvImage& source, CtvPoolHeap* heap)
     Create(width, height, false, heap);
     if (width == 0)
         return;
-    try {
-        WithPixelType(source, [&](auto* typed) {
-            using Q = typename std::remove_cv_t<std::remove_pointer_t<decltype(typed)>>::Pixel;
-            if constexpr (std::is_same_v<P, Q>)
-                CopyPixelsFrom(*typed);
-            else
-                ConvertPixels(*this, *typed);
-        });
-    } catch (...) {
-        Release();
-        throw;
-    }
+    // A constructor that throws runs no destructor of its own.
+    OnFailure release([this] { Release(); });
+    WithPixelType(source, [&](auto* typed) {
+        using Q = typename std::remove_cv_t<std::remove_pointer_t<decltype(typed)>>::Pixel;
+        if constexpr (std::is_same_v<P, Q>)
+            CopyPixelsFrom(*typed);
+        else
+            ConvertPixels(*this, *typed);
+    });
 }
 
 #define CTV_INSTANTIATE_CONVERSION(P) template CtvImageT<P>::CtvImageT(const CtvImage&, CtvPoolHeap*);

@@ -6,6 +6,7 @@
 
 #include "core/CtvPoolHeap.h"
 #include "detail/PixelTraits.h"
+#include "core/OnFailure.h"
 #include "quicktime/GWorld.h"
 #include "win/WinBitmap.h"
 #include "win/WinGdiObjects.h"
@@ -94,56 +95,55 @@ void CtvImageT<P>::Create(int w, int h, bool clear, CtvPoolHeap* heap)
     bitmap = nullptr;
     ownsPixels = 0;
     ownsRows = 0;
-    try {
-        size_t stride = 0;
-        size_t bytes = 0;
-        size_t tableBytes = 0;
-        if (!Traits::RowBytes(static_cast<size_t>(w), stride) ||
-            __builtin_mul_overflow(stride, static_cast<size_t>(h), &bytes) ||
-            __builtin_mul_overflow(sizeof(P*), static_cast<size_t>(h), &tableBytes))
-            throw std::bad_alloc();
-        rowBytes = stride;
-
-        // A section only for the size its header describes; the window system may refuse it
-        // (it takes no more than 2 GiB), and heap memory then serves instead.
-        if (bitmapInfo && w > 0 && bitmapInfo->bmiHeader.biWidth == w && bitmapInfo->bmiHeader.biHeight == h) {
-            void* bits = nullptr;
-            bitmap = CreateDIBSection(nullptr, bitmapInfo, DIB_RGB_COLORS, &bits, nullptr, 0);
-            if (bitmap && bits) {
-                pixels = static_cast<unsigned char*>(bits);
-            } else if (bitmap) {
-                DeleteObject(bitmap);
-                bitmap = nullptr;
-            }
-        }
-        if (!pixels) {
-            // Float rows start on 16-byte boundaries whatever the allocator returns.
-            constexpr size_t slack = kIsFloat ? 15 : 0;
-            if (bytes > SIZE_MAX - slack)
-                throw std::bad_alloc();
-            auto* block = static_cast<unsigned char*>(CtvPoolAlloc(bytes + slack, pool));
-            if (!block && bytes + slack != 0)
-                throw std::bad_alloc();
-            ownsPixels = 1;
-            rawPixels = block;
-            pixels = kIsFloat ? reinterpret_cast<unsigned char*>((reinterpret_cast<uintptr_t>(block) + 15) &
-                                                                 ~uintptr_t{15})
-                              : block;
-        }
-
-        rows = static_cast<P**>(CtvPoolAlloc(tableBytes, pool));
-        if (!rows && tableBytes != 0)
-            throw std::bad_alloc();
-        ownsRows = 1;
-        for (int k = 0; k < h; ++k)
-            rows[h - 1 - k] = reinterpret_cast<P*>(pixels + static_cast<size_t>(k) * stride);
-        if (clear && bytes != 0)
-            std::memset(pixels, 0, bytes);
-    } catch (...) {
+    // Whatever was had goes back when a step fails, and the image is left empty.
+    OnFailure undo([this] {
         Release();
         width = height = 0;
-        throw;
+    });
+    size_t stride = 0;
+    size_t bytes = 0;
+    size_t tableBytes = 0;
+    if (!Traits::RowBytes(static_cast<size_t>(w), stride) ||
+        __builtin_mul_overflow(stride, static_cast<size_t>(h), &bytes) ||
+        __builtin_mul_overflow(sizeof(P*), static_cast<size_t>(h), &tableBytes))
+        throw std::bad_alloc();
+    rowBytes = stride;
+
+    // A section only for the size its header describes; the window system may refuse it
+    // (it takes no more than 2 GiB), and heap memory then serves instead.
+    if (bitmapInfo && w > 0 && bitmapInfo->bmiHeader.biWidth == w && bitmapInfo->bmiHeader.biHeight == h) {
+        void* bits = nullptr;
+        bitmap = CreateDIBSection(nullptr, bitmapInfo, DIB_RGB_COLORS, &bits, nullptr, 0);
+        if (bitmap && bits) {
+            pixels = static_cast<unsigned char*>(bits);
+        } else if (bitmap) {
+            DeleteObject(bitmap);
+            bitmap = nullptr;
+        }
     }
+    if (!pixels) {
+        // Float rows start on 16-byte boundaries whatever the allocator returns.
+        constexpr size_t slack = kIsFloat ? 15 : 0;
+        if (bytes > SIZE_MAX - slack)
+            throw std::bad_alloc();
+        auto* block = static_cast<unsigned char*>(CtvPoolAlloc(bytes + slack, pool));
+        if (!block && bytes + slack != 0)
+            throw std::bad_alloc();
+        ownsPixels = 1;
+        rawPixels = block;
+        pixels = kIsFloat ? reinterpret_cast<unsigned char*>((reinterpret_cast<uintptr_t>(block) + 15) &
+                                                             ~uintptr_t{15})
+                          : block;
+    }
+
+    rows = static_cast<P**>(CtvPoolAlloc(tableBytes, pool));
+    if (!rows && tableBytes != 0)
+        throw std::bad_alloc();
+    ownsRows = 1;
+    for (int k = 0; k < h; ++k)
+        rows[h - 1 - k] = reinterpret_cast<P*>(pixels + static_cast<size_t>(k) * stride);
+    if (clear && bytes != 0)
+        std::memset(pixels, 0, bytes);
 }
 
 template <class P>

@@ -9,9 +9,9 @@
 
 #include "image/CtvImageT.h"
 #include "CtvMatrix33.h"
-#include "ParallelWork.h"
 #include "RecursiveImageFilters.h"
 #include "TruncToInt.h"
+#include "core/WorkerPool.h"
 
 namespace {
 
@@ -121,7 +121,7 @@ bool BuildHarrisResponse(const CtvImage& image, FloatImage& response)
     if (!DetectorReads(image))
         return false;
     const std::vector<Tile> tiles = TilesOf(image.GetWidth(), image.GetHeight());
-    ParallelFor(tiles.size(), [&](size_t t) {
+    WorkerPool::RunOnCurrent(static_cast<int>(tiles.size()), [&](int t) {
         const Tile& tile = tiles[t];
         std::unique_ptr<CtvImage> gray(GetGrayTile(image, tile.x, tile.y, tile.w, tile.h));
         if (!gray || gray->GetWidth() != tile.w || gray->GetHeight() != tile.h)
@@ -190,7 +190,7 @@ public:
         const int end = width - r;
         // Horizontal pass: the largest of 0 and the 2r values at columns j - r + 1 .. j + r (one
         // column further to the right than to the left), into the prefix image.
-        ParallelFor(Bands(height), [&](size_t band) {
+        WorkerPool::RunOnCurrent(static_cast<int>(Bands(height)), [&](int band) {
             std::vector<float> prefix(static_cast<size_t>(width));
             std::vector<float> suffix(static_cast<size_t>(width));
             const int length = 2 * r;
@@ -213,7 +213,7 @@ public:
         // Vertical blocks of 2r + 1 rows over the horizontal maxima: suffix maxima first (from the
         // horizontal maxima), then prefix maxima in place. Column bands run side by side.
         const int length = 2 * r + 1;
-        ParallelFor(Bands(end - first), [&](size_t band) {
+        WorkerPool::RunOnCurrent(static_cast<int>(Bands(end - first)), [&](int band) {
             const int c0 = first + BandStart(band);
             const int c1 = first + BandEnd(band, end - first);
             for (int i = height - 1; i >= 0; --i) {
@@ -276,7 +276,7 @@ int64_t FindMaxima(const FloatImage& response, double threshold, int radius, Max
     const size_t bands = MaximaWorkspace::Bands(rows);
     std::vector<int64_t> counts(bands, 0);
     std::vector<std::vector<Maximum>> lists(found ? bands : 0);
-    ParallelFor(bands, [&](size_t band) {
+    WorkerPool::RunOnCurrent(static_cast<int>(bands), [&](int band) {
         for (int i = r + MaximaWorkspace::BandStart(band); i < r + MaximaWorkspace::BandEnd(band, rows); ++i) {
             const CtvGrayT<float>* values = response.Row(i);
             for (int j = r; j < width - r; ++j) {

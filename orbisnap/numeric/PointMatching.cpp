@@ -9,8 +9,8 @@
 #include "image/CtvImageFloat.h"
 #include "image/CtvImageT.h"
 #include "CtvMatrix33.h"
-#include "ParallelWork.h"
 #include "TruncToInt.h"
+#include "core/WorkerPool.h"
 
 namespace {
 
@@ -287,7 +287,7 @@ PointMatchStats MatchPointSetFloat(const CtvPointMap& points, const CtvMatrix33&
         const int side = 2 * n + 2 * s + 1;  // a point's region, in cache pixels
         const int cacheRows = cache.GetHeight();
         const size_t bands = static_cast<size_t>((cacheRows + kCacheRowsPerPiece - 1) / kCacheRowsPerPiece);
-        ParallelFor(bands, [&](size_t band) {
+        WorkerPool::RunOnCurrent(static_cast<int>(bands), [&](int band) {
             const int bandTop = static_cast<int>(band) * kCacheRowsPerPiece;
             const int bandBottom = std::min(cacheRows, bandTop + kCacheRowsPerPiece) - 1;
             for (size_t k : fitting) {
@@ -299,7 +299,7 @@ PointMatchStats MatchPointSetFloat(const CtvPointMap& points, const CtvMatrix33&
             }
         });
         const size_t pieces = (fitting.size() + kPointsPerPiece - 1) / kPointsPerPiece;
-        ParallelFor(pieces, [&](size_t piece) {
+        WorkerPool::RunOnCurrent(static_cast<int>(pieces), [&](int piece) {
             const size_t end = std::min(fitting.size(), (piece + 1) * kPointsPerPiece);
             for (size_t f = piece * kPointsPerPiece; f < end; ++f) {
                 const size_t k = fitting[f];

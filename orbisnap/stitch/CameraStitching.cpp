@@ -14,6 +14,7 @@
 #include "ShotOverlap.h"
 #include "StitchResultCodes.h"
 #include "numeric/TruncToInt.h"
+#include "core/WorkerPoolScope.h"
 
 namespace {
 
@@ -104,6 +105,8 @@ int CstStitchingComputationBasic::StitchAll(CtvMosaic& mosaic, const CtvShotPoin
     }
     if (mosaic.GetShotCount() == 0)
         return kStitchSucceeded;
+    // One pool for every registration of the operation.
+    WorkerPoolScope workers(GetRegistrationThreadCount());
 
     // Synthetic points take ids after every point the shots hold.
     int32_t nextId = 0;

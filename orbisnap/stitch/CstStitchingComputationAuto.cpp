@@ -8,7 +8,6 @@
 #include <memory>
 #include <vector>
 
-#include "ColumnWorkers.h"
 #include "image/CtvImageT.h"
 #include "CtvMosaic.h"
 #include "framework/CtvPyramid.h"
@@ -16,6 +15,9 @@
 #include "numeric/RecursiveImageFilters.h"
 #include "detail/ShotImageLoan.h"
 #include "StitchResultCodes.h"
+#include "core/OnFailure.h"
+#include "core/WorkCancelled.h"
+#include "core/WorkerPoolScope.h"
 
 namespace {
 
@@ -83,7 +85,7 @@ bool CstStitchingComputationAuto::PromptForceClose()
 void CstStitchingComputationAuto::CheckStop()
 {
     if (!Continue())
-        throw RunStopped();
+        throw WorkCancelled();
 }
 
 void CstStitchingComputationAuto::ComputeAutoLevelCounts(int32_t width, int32_t height, int& fine, int& levels)
@@ -189,6 +191,11 @@ int CstStitchingComputationAuto::AutoStitch(CtvMosaic& mosaic, const CstInputSho
     inputShots = &inputShotMap;
     focal = focalLength;
     distortion = distortionK;
+    // The run's values mean nothing once it has ended, also when it ends by an error.
+    OnFailure forgetRun([this] {
+        inputShots = nullptr;
+        focal = distortion = nullptr;
+    });
     fineLevelCount = levelCount = -1;
     newShotScale = 0.75;
     adjusted = false;
@@ -208,14 +215,14 @@ int CstStitchingComputationAuto::AutoStitch(CtvMosaic& mosaic, const CstInputSho
 
     CstAutoStitchDataMap data;
     int result;
-    try {
-        result = RunStitch(work, data, allowedPairs, closeLoop);
-    } catch (const RunStopped&) {
-        result = kStitchCancelled;
-    } catch (...) {
-        inputShots = nullptr;
-        focal = distortion = nullptr;
-        throw;
+    {
+        // One pool for the whole run: everything inside shares its threads.
+        WorkerPoolScope workers(GetAnalysisThreadCount());
+        try {
+            result = RunStitch(work, data, allowedPairs, closeLoop);
+        } catch (const WorkCancelled&) {
+            result = kStitchCancelled;
+        }
     }
 
     // What the run placed goes back under group numbers the caller's other shots do not use.
@@ -255,7 +262,7 @@ struct CstStitchingComputationAuto::PreparedShot {
 
 int CstStitchingComputationAuto::GetAnalysisThreadCount() const
 {
-    return m_analysisThreads > 0 ? m_analysisThreads : ColumnWorkers::AutomaticThreadCount();
+    return m_analysisThreads > 0 ? m_analysisThreads : WorkerPool::AutomaticThreadCount();
 }
 
 void CstStitchingComputationAuto::BuildSmoothedPyramid(const CtvImage& image, PreparedShot& prepared) const
@@ -306,9 +313,8 @@ void CstStitchingComputationAuto::PrepareShots(CstAutoStitchDataMap& data)
             ids.push_back(entry.first);
         return ids;
     }();
-    const int threads = std::max(1, GetAnalysisThreadCount());
-    ColumnWorkers workers(threads);
-    const size_t batchSize = static_cast<size_t>(threads);
+    WorkerPoolScope workers(GetAnalysisThreadCount());
+    const size_t batchSize = static_cast<size_t>(workers.GetThreadCount());
     int32_t pointCounter = 0;
     for (size_t first = 0; first < shots.size(); first += batchSize) {
         const size_t count = std::min(batchSize, shots.size() - first);
@@ -365,10 +371,8 @@ int CstStitchingComputationAuto::RunStitch(CtvMosaic& mosaic, CstAutoStitchDataM
     PrepareShots(data);
 
     CstPairProbabilityTable table;
-    ColumnWorkers workers(GetAnalysisThreadCount());
-    if (ComputePairProbabilities(table, data, allowedPairs, focal, distortion, levelCount - 1, closeLoop, workers)
-        != 0)
-        throw RunStopped();
+    if (ComputePairProbabilities(table, data, allowedPairs, focal, distortion, levelCount - 1, closeLoop) != 0)
+        throw WorkCancelled();
 
     // The loop may be closed before the end only with a pair rated at least as the entry at
     // position k of the table, k being five entries per shot.

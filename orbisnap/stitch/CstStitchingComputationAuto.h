@@ -19,7 +19,6 @@
 #include "CstStitchingComputationBasic.h"
 #include "numeric/CtvCameraParameters.h"
 
-class ColumnWorkers;
 struct PointMatchStats;
 
 // Shot id -> the orientation angle the user turned it by, in degrees (0, 90, 180 or -90).
@@ -55,10 +54,12 @@ public:
     CstStitchingComputationAuto() = default;
     ~CstStitchingComputationAuto() override;
 
-    // Threads that prepare the shots and rate the pairs of AutoStitch: 1 keeps everything on the
-    // calling thread; 0 (the default) uses the machine's processors. Whatever the count, the hooks,
-    // the progress and image services are called on the calling thread only, and the cameras,
-    // links and points are the same.
+    // Threads of AutoStitch (and of PrepareShots and ComputePairProbabilities called alone): 1
+    // keeps everything on the calling thread; 0 (the default) uses the machine's processors. Every
+    // part of the run shares them, the registrations, warps and image analysis inside included,
+    // whatever their own thread counts say. Whatever the count, the hooks, the progress and image
+    // services are called on the calling thread only, and the cameras, links and points are the
+    // same.
     void SetAnalysisThreadCount(int count) { m_analysisThreads = count; }
     int GetAnalysisThreadCount() const;
 
@@ -164,8 +165,8 @@ public:
     bool CloseByChainEnds(CtvMosaic& mosaic, CstAutoStitchDataMap& data);
 
 protected:
-    // Thrown when the progress interface says stop; AutoStitch turns it into result 1.
-    struct RunStopped {};
+    // Throws WorkCancelled when the progress interface says stop; AutoStitch turns it into
+    // result 1.
     void CheckStop();
 
 private:
@@ -180,9 +181,6 @@ private:
         const std::map<int32_t, CstCornerModel>& cornersB, int32_t angleA, int32_t angleB,
         const CtvImageT<CtvGrayT<unsigned char>>& maskB, const CtvPointMap& maskPointsA,
         const CtvDisto1Camera& pairCamera, std::vector<CtvMatrix33>& hypotheses, bool poll);
-    int ComputePairProbabilities(CstPairProbabilityTable& table, CstAutoStitchDataMap& data,
-        const CstShotPairList& allowedPairs, const double* focalLength, const double* distortionK, int levelIndex,
-        bool closeLoop, ColumnWorkers& workers);
     // Places one shot of the pair next to the other from the matches of a solved hypothesis.
     bool PlacePair(CtvMosaic& mosaic, int32_t from, int32_t to, const CtvPointMap& matches,
         CstAutoStitchDataMap& data);

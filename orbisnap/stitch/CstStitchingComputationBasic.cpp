@@ -14,6 +14,7 @@
 #include "CtvMosaic.h"
 #include "numeric/HarrisPoints.h"
 #include "ShotOverlap.h"
+#include "core/WorkerPoolScope.h"
 
 namespace {
 
@@ -95,6 +96,7 @@ bool CstStitchingComputationBasic::ExtractShotPoints(const CtvImageT<CtvGrayT<un
 {
     if (sizeLevel < 1 || sizeLevel > kLargestSizeLevel)
         return false;
+    WorkerPoolScope workers(GetRegistrationThreadCount());
     const int32_t k = 1 << (sizeLevel - 1);
     const int32_t width = gray.GetWidth(), height = gray.GetHeight();
 

@@ -101,8 +101,9 @@ public:
     // small, 6 already linked with every overlapping shot.
     int AdjustShotFromMatches(CtvMosaic& mosaic, int32_t shot, bool test, bool rotation, const CtvPointMap& seeds,
         const CtvPointMap& points, CtvShotPointMaps& perShot, const CtvShotPointMaps* focalData, bool relaxed);
-    // Registrations of one shot with different neighbours may run side by side on this many
-    // threads, with the same result as on one; 0 (the default) leaves it to the machine.
+    // Threads of the feature points, of the registrations of one shot with its neighbours (side by
+    // side) and of StitchAll, with the same result as on one; 0 (the default) leaves it to the
+    // machine. Called inside another operation's work (AutoStitch), they share its threads.
     void SetRegistrationThreadCount(int count);
     int GetRegistrationThreadCount() const;
     // Refines the cameras' homography between two shots over their pyramids (pass 1 from the seed

@@ -7,7 +7,6 @@
 #include <memory>
 #include <vector>
 
-#include "ColumnWorkers.h"
 #include "CstRenderingData.h"
 #include "numeric/CtvDisto1Camera.h"
 #include "image/CtvImageFloat.h"
@@ -18,6 +17,8 @@
 #include "detail/SaturatingCount.h"
 #include "detail/ShotImageLoan.h"
 #include "numeric/TruncToInt.h"
+#include "core/WorkCancelled.h"
+#include "core/WorkerPoolScope.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ void ReportAdvance(CtvComputationProgress_Itf& progress, int64_t amount)
 void AskToGoOn(CtvComputationProgress_Itf& progress)
 {
     if (!progress.Continue())
-        throw kComputationCancelled;
+        throw WorkCancelled();
 }
 
 // The mask's value at a shot position: its bilinear interpolation, the nearest pixel on its last
@@ -430,7 +431,7 @@ int CstWarper::GetThreadCount() const
 {
     if (m_threadCount > 0)
         return m_threadCount;
-    return ColumnWorkers::AutomaticThreadCount();
+    return WorkerPool::AutomaticThreadCount();
 }
 
 bool CstWarper::GetFullResolutionSize(const CtvMosaic& mosaic, const CstRenderingData& settings, int32_t& width,
@@ -619,19 +620,9 @@ void CstWarper::BlendCellPixel(double sx, double sy, int32_t x, int32_t y, const
 bool CstWarper::WarpShot(int32_t shot, const CtvMosaic& mosaic, const CstRenderingData& settings, CstWarpSums* sums,
     const CstRegion& region, int64_t* counter)
 {
-    try {
-        ColumnWorkers workers(GetThreadCount());
-        return WarpShot(shot, mosaic, settings, sums, region, counter, workers);
-    } catch (...) {
-        return false;
-    }
-}
-
-bool CstWarper::WarpShot(int32_t shot, const CtvMosaic& mosaic, const CstRenderingData& settings, CstWarpSums* sums,
-    const CstRegion& region, int64_t* counter, ColumnWorkers& workers)
-{
     if (!sums && !counter)
         return false;  // nothing to warp into
+    WorkerPoolScope workers(GetThreadCount());
     ShotImageLoan loan(*this);
     try {
         if (!CanSee(mosaic.GetShotCamera(shot)))
@@ -687,7 +678,7 @@ bool CstWarper::WarpShot(int32_t shot, const CtvMosaic& mosaic, const CstRenderi
                 AskToGoOn(*this);
         }
         return true;
-    } catch (...) {
+    } catch (const WorkCancelled&) {
         return false;
     }
 }
@@ -712,7 +703,7 @@ bool CstWarper::RenderShots(const CtvMosaic& mosaic, CstRenderingData& settings,
         sums.channelCount = output->GetChannels();
         sums.bitsPerChannel = output->GetBitsPerChannel();
     }
-    ColumnWorkers workers(GetThreadCount());
+    WorkerPoolScope workers(GetThreadCount());
     if (!counter) {
         // Cleared by the threads, band by band: the first touch of a large image's pages is much
         // of the cost of making it.
@@ -746,12 +737,12 @@ bool CstWarper::RenderShots(const CtvMosaic& mosaic, CstRenderingData& settings,
                 later.push_back(it->first);
                 continue;
             }
-            if (!WarpShot(it->first, mosaic, settings, counter ? nullptr : &sums, region, counter, workers))
-                throw kComputationCancelled;
+            if (!WarpShot(it->first, mosaic, settings, counter ? nullptr : &sums, region, counter))
+                return false;
         }
         for (int32_t shot : later)
-            if (!WarpShot(shot, mosaic, settings, counter ? nullptr : &sums, region, counter, workers))
-                throw kComputationCancelled;
+            if (!WarpShot(shot, mosaic, settings, counter ? nullptr : &sums, region, counter))
+                return false;
         if (counter)
             return true;
 
@@ -769,7 +760,7 @@ bool CstWarper::RenderShots(const CtvMosaic& mosaic, CstRenderingData& settings,
         // One question whether to go on per column written.
         for (int32_t x = region.x0; x < region.x1; ++x)
             AskToGoOn(*this);
-    } catch (int) {
+    } catch (const WorkCancelled&) {
         return false;
     }
     return true;

@@ -19,7 +19,6 @@
 #include "core/CtvVect2.h"
 #include "numeric/CtvVect3.h"
 
-class ColumnWorkers;
 class CstRenderingData;
 class CtvDisto1Camera;
 class CtvImage;
@@ -119,16 +118,18 @@ public:
     // warped or written: the work the call would report is added to the counter (saturating).
     // False when cancelled, when there is no output to write (and no counter), or when the warp
     // mode is unknown; the output is then untouched, but for a cancel during the final writing.
+    // Exhausted memory is no cancel: it reaches the caller as thrown.
     bool RenderShots(const CtvMosaic& mosaic, CstRenderingData& settings, int64_t* counter);
-    // Warps one shot into the sums (or, with a counter, counts); false when it ended by an
-    // exception (a cancel included) or has neither. The shot's image and mask are handed back
-    // before it returns, on every path.
+    // Warps one shot into the sums (or, with a counter, counts); false when cancelled or given
+    // neither. Any other exception (exhausted memory, in a helper thread as well) reaches the
+    // caller. The shot's image and mask are handed back before it returns, on every path.
     bool WarpShot(int32_t shot, const CtvMosaic& mosaic, const CstRenderingData& settings, CstWarpSums* sums,
         const CstRegion& region, int64_t* counter);
 
     // Threads that share the warp of one shot and the writing of the output: 1 keeps everything on
     // the calling thread; 0 (the default) uses the machine's processors. The images, the progress
-    // and the output are the same for every count.
+    // and the output are the same for every count. Called inside another operation's work, the
+    // warper shares that operation's threads instead (WorkerPoolScope.h).
     void SetThreadCount(int count) { m_threadCount = count; }
     int GetThreadCount() const;
 
@@ -143,9 +144,6 @@ protected:
     void BlendCellPixel(double sx, double sy, int32_t x, int32_t y, const CstShotSource& shot, CstWarpSums& sums,
         const CstRegion& region);
 private:
-    bool WarpShot(int32_t shot, const CtvMosaic& mosaic, const CstRenderingData& settings, CstWarpSums* sums,
-        const CstRegion& region, int64_t* counter, ColumnWorkers& workers);
-
     int m_threadCount = 0;
     std::mutex m_meshLock;  // the triangulations keep visit marks while they locate a point
 };

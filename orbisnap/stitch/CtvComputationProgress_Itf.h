@@ -2,10 +2,6 @@
 // virtual base, so a class that combines several roles reports to one implementation.
 #pragma once
 
-// Inside the warping and blending loops a cancel travels as an exception of type int with this
-// value, thrown when Continue answers false and caught by the render loop.
-constexpr int kComputationCancelled = 1;
-
 class CtvComputationProgress_Itf {
 public:
     // False once the user has asked to cancel. Each call until then lets the progress display

@@ -17,6 +17,7 @@
 #include "CtvMosaic.h"
 #include "detail/ShotImageLoan.h"
 #include "StitchResultCodes.h"
+#include "core/WorkerPoolScope.h"
 
 namespace {
 
@@ -259,6 +260,7 @@ double CstStitchingComputationBasic::CalibrateDistortion(const CtvMosaic& mosaic
     using Gray = CtvImageT<CtvGrayT<unsigned char>>;
     if (!mosaic.HasShot(shotA) || !mosaic.HasShot(shotB))
         return 0.0;
+    WorkerPoolScope workers(GetRegistrationThreadCount());
     std::unique_ptr<Gray> grayA, grayB;
     {
         ShotImageLoan loanA(*this), loanB(*this);

@@ -8,7 +8,6 @@
 #include <optional>
 #include <vector>
 
-#include "ColumnWorkers.h"
 #include "CstStitchingComputationAuto.h"
 #include "numeric/CtvDisto1Camera.h"
 #include "image/CtvHistogram2D.h"
@@ -18,6 +17,7 @@
 #include "framework/CtvPyramid.h"
 #include "numeric/HarrisPoints.h"
 #include "StitchResultCodes.h"
+#include "core/WorkerPoolScope.h"
 
 namespace {
 
@@ -95,15 +95,7 @@ int CstStitchingComputationAuto::ComputePairProbabilities(CstPairProbabilityTabl
     const CstShotPairList& allowedPairs, const double* focalLength, const double* distortionK, int levelIndex,
     bool closeLoop)
 {
-    ColumnWorkers workers(GetAnalysisThreadCount());
-    return ComputePairProbabilities(table, data, allowedPairs, focalLength, distortionK, levelIndex, closeLoop,
-        workers);
-}
-
-int CstStitchingComputationAuto::ComputePairProbabilities(CstPairProbabilityTable& table, CstAutoStitchDataMap& data,
-    const CstShotPairList& allowedPairs, const double* focalLength, const double* distortionK, int levelIndex,
-    bool closeLoop, ColumnWorkers& workers)
-{
+    WorkerPoolScope workers(GetAnalysisThreadCount());
     // The masks mark every corner of a shot's coarsest level; a hypothesis is judged by how many of
     // the first shot's corners it carries onto the second shot's marks.
     std::map<int32_t, std::unique_ptr<Gray>> masks;
@@ -167,7 +159,7 @@ int CstStitchingComputationAuto::ComputePairProbabilities(CstPairProbabilityTabl
     // As many pairs rated at a time as there are threads, each into its own hypothesis list; the
     // table is filled and the progress asked on this thread, in order. One thread rates as it
     // enters, asking the progress between the steps of a rating as well.
-    const size_t batchSize = static_cast<size_t>(std::max(1, GetAnalysisThreadCount()));
+    const size_t batchSize = static_cast<size_t>(workers.GetThreadCount());
     for (size_t done = 0; done < steps.size();) {
         std::vector<Step*> rated;
         size_t end = done;

@@ -18,6 +18,7 @@
 #include "detail/SaturatingCount.h"
 #include "detail/ShotImageLoan.h"
 #include "ShotOverlap.h"
+#include "core/WorkerPoolScope.h"
 
 namespace {
 
@@ -140,6 +141,9 @@ bool CstStitchingComputationBasic::RenderTiled(const CtvMosaic& mosaic, CstRende
 {
     if (!RendererFor(*this, settings.renderType))
         return false;
+    // The tiles share the threads of the warper that renders them.
+    const bool sphere = settings.renderType == kRenderCylinder || settings.renderType == kRenderSphere;
+    WorkerPoolScope workers(sphere ? CstWarperSphere::GetThreadCount() : CstWarperPlane::GetThreadCount());
     const int64_t tw = RoundTileSide(tileWidth), th = RoundTileSide(tileHeight);
     const int64_t areaWidth = settings.cropEnabled ? settings.cropWidth : settings.width;
     const int64_t areaHeight = settings.cropEnabled ? settings.cropHeight : settings.height;

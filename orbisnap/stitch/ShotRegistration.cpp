@@ -6,7 +6,6 @@
 #include <set>
 #include <vector>
 
-#include "ColumnWorkers.h"
 #include "ComputeRotationFromDirections.h"
 #include "detail/CorrespondenceRays.h"
 #include "CstStitchingComputationBasic.h"
@@ -19,6 +18,7 @@
 #include "ShotOverlap.h"
 #include "StitchResultCodes.h"
 #include "numeric/TruncToInt.h"
+#include "core/WorkerPoolScope.h"
 
 namespace {
 
@@ -157,7 +157,7 @@ int CstStitchingComputationBasic::GetRegistrationThreadCount() const
 {
     if (m_registrationThreadCount > 0)
         return m_registrationThreadCount;
-    return ColumnWorkers::AutomaticThreadCount();
+    return WorkerPool::AutomaticThreadCount();
 }
 
 void CstStitchingComputationBasic::MakeReference(CtvMosaic& mosaic, int32_t shot)
@@ -200,6 +200,7 @@ int CstStitchingComputationBasic::AdjustShotFromMatches(CtvMosaic& mosaic, int32
     if (best < 0)
         return kStitchFailed;
 
+    WorkerPoolScope workers(GetRegistrationThreadCount());
     // A pyramid whose level 0 is a lent gray image must go before the image is handed back, so
     // each loan is declared before its pyramid.
     const int32_t levels = mosaic.GetShotLevelCount(shot);
@@ -243,7 +244,7 @@ int CstStitchingComputationBasic::AdjustShotFromMatches(CtvMosaic& mosaic, int32
         if (entry.first != best && !mosaic.AreShotsLinked(shot, entry.first))
             neighbours.push_back(entry.first);
 
-    if (!test && shotPyramid && GetRegistrationThreadCount() > 1 && neighbours.size() > 1) {
+    if (!test && shotPyramid && workers.GetThreadCount() > 1 && neighbours.size() > 1) {
         // Registrations with different neighbours read the same cameras and maps and write apart,
         // so they may run side by side: the images are lent here, on the calling thread, each
         // registration matches with an object of its own, and the results are applied in id order
@@ -260,7 +261,6 @@ int CstStitchingComputationBasic::AdjustShotFromMatches(CtvMosaic& mosaic, int32
             pairs[k].loan = std::make_unique<ShotImageLoan>(*this);
             pairs[k].loan->Borrow(neighbours[k]);
         }
-        ColumnWorkers workers(std::min(GetRegistrationThreadCount(), static_cast<int>(pairs.size())));
         workers.Run(static_cast<int>(pairs.size()), [&](int k) {
             Pair& pair = pairs[size_t(k)];
             if (!pair.loan->Image())

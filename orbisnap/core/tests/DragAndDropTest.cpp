@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <type_traits>
 #include <utility>
 
@@ -43,12 +44,15 @@ public:
     }
     void OnDrop(CtvDragEvent* event) override
     {
+        if (failsDrop)
+            throw std::runtime_error("the view cannot take the object");
         ++drops;
         droppedObject = event->GetDragObject();
         droppedAt = event->GetToolEvent()->GetPoint();
     }
 
     bool accepts = false;
+    bool failsDrop = false;
     int drops = 0;
     CtvDragEvent* lastEvent = nullptr;
     const CtvDragObject* droppedObject = nullptr;
@@ -149,6 +153,17 @@ TEST_F(DragAndDrop, ReleaseOverAnAcceptingViewDropsOnce)
     EXPECT_EQ(target.drops, 1);
     EXPECT_EQ(target.droppedObject, object);
     EXPECT_EQ(XY(target.droppedAt), XY(CtvPoint(7, 8)));
+    EXPECT_EQ(deleted, 1);
+    EXPECT_FALSE(Manager().IsDragging());
+}
+
+TEST_F(DragAndDrop, AFailedDropReachesTheCallerAndStillEndsTheDrag)
+{
+    source.under = &target;
+    target.accepts = true;
+    target.failsDrop = true;
+    CtvToolEvent release = At(&source, CtvPoint(7, 8));
+    EXPECT_THROW(Tool().OnButtonUp(release), std::runtime_error);
     EXPECT_EQ(deleted, 1);
     EXPECT_FALSE(Manager().IsDragging());
 }

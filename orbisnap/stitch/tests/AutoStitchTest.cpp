@@ -11,6 +11,7 @@
 
 #include "stitch/tests/support/AutoStitchingEngine.h"
 #include "stitch/CstRenderingData.h"
+#include "core/WorkerPool.h"
 #include "image/CtvImageT.h"
 #include "stitch/CtvMosaic.h"
 #include "stitch/StitchResultCodes.h"
@@ -291,12 +292,16 @@ TEST(AutoStitchCancel, AStopAtAnyPointReturnsOneWithEveryImageBack)
 
 namespace {
 
-// Notes every call of the services and hooks made away from the thread that built the engine.
+// Every thread count of the engine set to one value; notes every call of the services and hooks
+// made away from the thread that built the engine.
 class ThreadWatchingEngine : public AutoStitchingEngine {
 public:
     explicit ThreadWatchingEngine(int threads, int cancelAt = 0) : AutoStitchingEngine(cancelAt)
     {
         SetAnalysisThreadCount(threads);
+        SetRegistrationThreadCount(threads);
+        CstWarperPlane::SetThreadCount(threads);
+        CstWarperSphere::SetThreadCount(threads);
     }
     int ForeignCalls() const { return m_foreignCalls; }
 
@@ -342,6 +347,7 @@ struct StitchOutcome {
     std::vector<std::string> events;
     double focal = 0, k = 0;
     std::unique_ptr<CtvImage> panorama, mask;
+    int64_t startedThreads = 0;  // by the stitch
 };
 
 void StitchAndRender(const PanoramaScene& scene, int threads, StitchOutcome& out)
@@ -349,7 +355,9 @@ void StitchAndRender(const PanoramaScene& scene, int threads, StitchOutcome& out
     ThreadWatchingEngine engine(threads);
     scene.LendTo(engine);
     out.focal = scene.Shots().front().view.focal * 1.05;
+    const int64_t startedBefore = WorkerPool::GetStartedThreadCount();
     out.result = engine.AutoStitch(out.mosaic, InputOf(scene, {7, 8, 9, 10, 11, 12}), out.coarse, out.fine, {}, false, &out.focal, &out.k);
+    out.startedThreads = WorkerPool::GetStartedThreadCount() - startedBefore;
     out.tiePoints = engine.tiePoints;
     out.events = engine.events;
     EXPECT_EQ(engine.ForeignCalls(), 0) << threads << " threads";
@@ -373,7 +381,11 @@ TEST(AutoStitchThreads, SeveralThreadsPlaceAndRenderExactlyAsOne)
     const PanoramaScene& scene = PanoramaScene::Small();
     StitchOutcome one, several;
     StitchAndRender(scene, 1, one);
-    StitchAndRender(scene, 3, several);
+    StitchAndRender(scene, 4, several);
+    // The registrations, warps and image analysis inside share the run's threads, the calling
+    // thread among them: none starts threads of its own.
+    EXPECT_EQ(one.startedThreads, 0);
+    EXPECT_LE(several.startedThreads, 3);
 
     EXPECT_EQ(one.result, kNotClosed);
     EXPECT_EQ(one.mosaic.CountStitchedShots(), 6);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -20,11 +21,12 @@ using stitch_test::PanoramaScene;
 using stitch_test::RenderEngine;
 using Gray8 = CtvImageT<CtvGrayT<unsigned char>>;
 
-// A lender that runs out of memory where it is told to.
+// An engine that runs out of memory where it is told to.
 class FailingEngine : public RenderEngine {
 public:
     bool failWhenAskedIfReady = false;
     bool failWhenLending = false;
+    std::atomic<bool> failWhenAccumulating{false};  // on whichever thread warps the pixel
 
     bool IsShotImageReady(int shot, int flag) override
     {
@@ -37,6 +39,13 @@ public:
         if (failWhenLending)
             throw std::bad_alloc();
         return RenderEngine::GetShotImage(shot, flag);
+    }
+    void AccumulatePixel(double x, double y, int32_t outX, int32_t outY, const CstShotSource& shot, CstWarpSums& sums,
+        float weight) override
+    {
+        if (failWhenAccumulating)
+            throw std::bad_alloc();
+        CstWarperSphere::AccumulatePixel(x, y, outX, outY, shot, sums, weight);  // both warpers add alike
     }
 };
 
@@ -158,16 +167,35 @@ TEST_F(Renderers, CubeFaceLeavesTheOutputCameraAsItWasHoweverTheRenderEnds)
     EXPECT_FALSE(engine.Render(mosaic, settings));
     EXPECT_TRUE(settings.outputCamera == before);
 
-    // Running out of memory while lending ends the render as failed; outside the warp of a shot
-    // the exception passes through.
+    // Running out of memory is no cancel: while lending as well as outside the warp of a shot,
+    // the exception reaches the caller.
     engine.CancelAt(0);
     engine.failWhenLending = true;
-    EXPECT_FALSE(engine.Render(mosaic, settings));
+    EXPECT_THROW(engine.Render(mosaic, settings), std::bad_alloc);
     EXPECT_TRUE(settings.outputCamera == before);
     engine.failWhenAskedIfReady = true;
     EXPECT_THROW(engine.Render(mosaic, settings), std::bad_alloc);
     EXPECT_TRUE(settings.outputCamera == before);
     ExpectNothingOnLoan(engine, "after the failures");
+}
+
+TEST_F(Renderers, OutOfMemoryInsideTheWarpReachesTheCallerWhileACancelStaysFalse)
+{
+    CstRenderingData settings;
+    Configure(settings, 4, 256, 128);
+    for (const int threads : {1, 3}) {
+        FailingEngine engine;
+        engine.SetThreads(threads);
+        Lend(engine);
+        engine.failWhenAccumulating = true;
+        EXPECT_THROW(engine.Render(mosaic, settings), std::bad_alloc) << threads << " threads";
+        ExpectNothingOnLoan(engine, "out of memory");
+
+        engine.failWhenAccumulating = false;
+        engine.CancelAt(engine.ContinueCalls() + 5);
+        EXPECT_FALSE(engine.Render(mosaic, settings)) << threads << " threads";
+        ExpectNothingOnLoan(engine, "cancelled");
+    }
 }
 
 TEST_F(Renderers, CancelAtAnyContinueHandsEverythingBack)

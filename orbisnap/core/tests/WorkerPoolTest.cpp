@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <new>
+#include <set>
+#include <thread>
+#include <vector>
+
+#include "core/WorkerPool.h"
+#include "core/WorkerPoolScope.h"
+
+namespace {
+
+// The threads that ran pieces.
+class ThreadSet {
+public:
+    void Note()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_ids.insert(std::this_thread::get_id());
+    }
+    std::set<std::thread::id> Ids()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_ids;
+    }
+
+private:
+    std::mutex m_lock;
+    std::set<std::thread::id> m_ids;
+};
+
+void Pause()
+{
+    std::this_thread::sleep_for(std::chrono::microseconds(50));
+}
+
+}  // namespace
+
+TEST(WorkerPool, NestedJobsRunEveryPieceOnceOnThePoolsOwnThreads)
+{
+    for (const int threads : {1, 3}) {
+        const int64_t startedBefore = WorkerPool::GetStartedThreadCount();
+        WorkerPool pool(threads);
+        constexpr int kOuter = 6, kInner = 40;
+        std::vector<std::atomic<int>> runs(kOuter * kInner);
+        ThreadSet ran;
+        for (int round = 0; round < 2; ++round) {
+            pool.Run(kOuter, [&](int outer) {
+                EXPECT_EQ(WorkerPool::GetCurrent(), &pool);
+                // As numeric code does: it knows nothing of the pool it runs on.
+                WorkerPool::RunOnCurrent(kInner, [&](int inner) {
+                    ++runs[outer * kInner + inner];
+                    ran.Note();
+                    Pause();
+                });
+            });
+        }
+        for (const std::atomic<int>& count : runs)
+            EXPECT_EQ(count, 2) << threads << " threads";
+        EXPECT_LE(ran.Ids().size(), static_cast<size_t>(threads));
+        // Helpers are started once, at the first job, and never for nested jobs.
+        EXPECT_EQ(WorkerPool::GetStartedThreadCount() - startedBefore, threads - 1);
+        EXPECT_EQ(WorkerPool::GetCurrent(), nullptr);
+    }
+}
+
+TEST(WorkerPool, AHelpersExceptionReachesTheCallerAndSkipsThePiecesNotBegun)
+{
+    struct HelperFailure {};
+    WorkerPool pool(4);
+    const std::thread::id caller = std::this_thread::get_id();
+    constexpr int kPieces = 2000;
+    std::atomic<int> begun{0};
+    EXPECT_THROW(pool.Run(kPieces,
+                     [&](int) {
+                         ++begun;
+                         if (std::this_thread::get_id() != caller)
+                             throw HelperFailure();
+                         Pause();
+                     }),
+        HelperFailure);
+    EXPECT_LT(begun, kPieces);
+
+    // The caller's own exception, from a nested job; the pool works on afterwards.
+    EXPECT_THROW(pool.Run(3, [&](int) { WorkerPool::RunOnCurrent(5, [](int) { throw std::bad_alloc(); }); }),
+        std::bad_alloc);
+    std::atomic<int> done{0};
+    pool.Run(100, [&](int) { ++done; });
+    EXPECT_EQ(done, 100);
+}
+
+TEST(WorkerPoolScope, AnOperationInsideAnotherSharesItsPool)
+{
+    // Outside any pool, work stays on the calling thread.
+    ThreadSet alone;
+    WorkerPool::RunOnCurrent(20, [&](int) { alone.Note(); });
+    EXPECT_EQ(alone.Ids(), std::set<std::thread::id>{std::this_thread::get_id()});
+
+    const int64_t startedBefore = WorkerPool::GetStartedThreadCount();
+    {
+        WorkerPoolScope outer(3);
+        EXPECT_EQ(WorkerPool::GetCurrent(), &outer.Pool());
+        {
+            WorkerPoolScope inner(8);
+            EXPECT_EQ(&inner.Pool(), &outer.Pool());
+            EXPECT_EQ(inner.GetThreadCount(), 3);
+        }
+        EXPECT_EQ(WorkerPool::GetCurrent(), &outer.Pool());
+        outer.Run(12, [&](int) {
+            WorkerPoolScope nested(8);
+            EXPECT_EQ(&nested.Pool(), &outer.Pool());
+            Pause();
+        });
+    }
+    EXPECT_EQ(WorkerPool::GetCurrent(), nullptr);
+    EXPECT_EQ(WorkerPool::GetStartedThreadCount() - startedBefore, 2);
+
+    // One thread: nothing is started, however much work comes.
+    WorkerPoolScope single(1);
+    ThreadSet ran;
+    WorkerPool::RunOnCurrent(20, [&](int) { WorkerPool::RunOnCurrent(3, [&](int) { ran.Note(); }); });
+    EXPECT_EQ(ran.Ids(), std::set<std::thread::id>{std::this_thread::get_id()});
+}
