@@ -1,0 +1,10 @@
+// The built-in English message table: every text the program shows, by message id, for when no
+// message file replaces it.
+#pragma once
+
+// Adds every text of the table to the message server, replacing what it held for the same ids.
+void RegisterDefaultMessages();
+// True when the message server holds a text (an empty one counts) for every id of the table.
+bool IsMessageTableComplete();
+// The built-in text of the id, or null when the table has none.
+const char* GetDefaultMessage(int id);
