@@ -1,11 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
@@ -16,6 +12,8 @@
 
 #include "core/Paths.h"
 #include "image/tests/ImageTestSupport.h"
+#include "testsupport/FileSizeLimit.h"
+#include "testsupport/WholeFile.h"
 #include "publish/CtvPreferences.h"
 #include "publish/detail/PreferenceKeyTable.h"
 #include "win/TemporaryFolder.h"
@@ -23,9 +21,9 @@
 
 namespace {
 
-using image_test::FileBytes;
+using test_support::ReadWholeFile;
 using image_test::RunTool;
-using image_test::WriteBytes;
+using test_support::WriteWholeFile;
 
 // Every preference of the file, and the one the file leaves out, compared.
 bool SameRecord(const CtvPreferences& first, const CtvPreferences& second)
@@ -64,7 +62,7 @@ protected:
     // Writes a file of the project format whose PREFS holds `values`; returns its path.
     CtvString WritePrefs(const std::string& values, const std::string& name = "prefs.ini") const
     {
-        WriteBytes(folder.Posix(name), "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<TVML v=\"1.2.1\"><PREFS>" +
+        WriteWholeFile(folder.Posix(name), "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<TVML v=\"1.2.1\"><PREFS>" +
                                            values + "</PREFS></TVML>\n");
         return Path(name);
     }
@@ -83,10 +81,10 @@ TEST_F(PreferencesFile, DefaultsAreWrittenAsExpected)
     const char* sources = std::getenv("SUITE_TEST_SOURCE_DIR");
     ASSERT_TRUE(sources);
     const std::string expected =
-        ReplaceAll(FileBytes(std::string(sources) + "/testdata/preferences/default-preferences.ini"), "@FOLDER@",
+        ReplaceAll(ReadWholeFile(std::string(sources) + "/testdata/preferences/default-preferences.ini"), "@FOLDER@",
                    SlashFolder());
     ASSERT_FALSE(expected.empty());
-    EXPECT_EQ(FileBytes(folder.Posix("default-preferences.ini")), expected);
+    EXPECT_EQ(ReadWholeFile(folder.Posix("default-preferences.ini")), expected);
     RunTool("xmllint --noout '" + folder.Posix("default-preferences.ini") + "' 2>&1");
     EXPECT_EQ(FolderNames(folder.PosixPath()), std::set<std::string>{"default-preferences.ini"});
 }
@@ -99,7 +97,7 @@ TEST_F(PreferencesFile, EveryValueReadComesBackUnderItsKey)
     ASSERT_TRUE(defaults.WriteFile(Path("prefs.ini")));
     std::string changed;
     int values = 0;
-    const std::string text = FileBytes(folder.Posix("prefs.ini"));
+    const std::string text = ReadWholeFile(folder.Posix("prefs.ini"));
     for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
         std::string line = text.substr(start, end - start);
         const size_t tag = line.find('<');
@@ -131,7 +129,7 @@ TEST_F(PreferencesFile, EveryValueReadComesBackUnderItsKey)
         changed += line + "\n";
     }
     ASSERT_EQ(values, 116);
-    WriteBytes(folder.Posix("changed.ini"), changed);
+    WriteWholeFile(folder.Posix("changed.ini"), changed);
 
     CtvPreferences read;
     ASSERT_TRUE(read.ReadFile(Path("changed.ini")));
@@ -139,7 +137,7 @@ TEST_F(PreferencesFile, EveryValueReadComesBackUnderItsKey)
     ASSERT_TRUE(read.WriteFile(Path("changed.ini")));
     const std::string expected = ReplaceAll(ReplaceAll(changed, "prefs.ini", "changed.ini"),
                                             "n=\"ST-BorderSize\" v=\"1\"", "n=\"ST-BorderSize\" v=\"0\"");
-    EXPECT_EQ(FileBytes(folder.Posix("changed.ini")), expected);
+    EXPECT_EQ(ReadWholeFile(folder.Posix("changed.ini")), expected);
 }
 
 TEST_F(PreferencesFile, ValuesThatTheTextCannotShowPlainlyComeBack)
@@ -157,7 +155,7 @@ TEST_F(PreferencesFile, ValuesThatTheTextCannotShowPlainlyComeBack)
     written.SetQTPreviewCodecSettings(preview, 2);
     ASSERT_TRUE(written.WriteFile(Path("prefs.ini")));
 
-    const std::string text = FileBytes(folder.Posix("prefs.ini"));
+    const std::string text = ReadWholeFile(folder.Posix("prefs.ini"));
     EXPECT_NE(text.find("v=\"C:\\Tools\\&quot;Edit&quot; &amp; &lt;Co&gt;\\caf\xe9.exe\""), std::string::npos);
     EXPECT_NE(text.find("<VREAL n=\"ST-Blending\" v=\"0.333333\"/>"), std::string::npos);
     EXPECT_NE(text.find("<VCLR n=\"TV-2DBkColor\" r=\"10\" g=\"20\" b=\"30\"/>"), std::string::npos);
@@ -239,7 +237,7 @@ TEST_F(PreferencesFile, LookupRules)
     }
 
     // A document without PREFS reads and changes nothing.
-    WriteBytes(folder.Posix("empty.ini"), "<TVML v=\"1.2.1\"/>");
+    WriteWholeFile(folder.Posix("empty.ini"), "<TVML v=\"1.2.1\"/>");
     CtvPreferences preferences;
     preferences.SetJPEGQuality(12);
     const CtvPreferences before(preferences);
@@ -250,9 +248,9 @@ TEST_F(PreferencesFile, LookupRules)
 TEST_F(PreferencesFile, UnreadableFilesChangeNothing)
 {
     mkdir(folder.Posix("folder.ini").c_str(), 0777);
-    WriteBytes(folder.Posix("malformed.ini"), "<TVML><PREFS><VINT n=\"JPEG-Quality\" v=\"5\"/></TVML>");
-    WriteBytes(folder.Posix("other.ini"), "<OTHER><PREFS><VINT n=\"JPEG-Quality\" v=\"5\"/></PREFS></OTHER>");
-    WriteBytes(folder.Posix("empty.ini"), "");
+    WriteWholeFile(folder.Posix("malformed.ini"), "<TVML><PREFS><VINT n=\"JPEG-Quality\" v=\"5\"/></TVML>");
+    WriteWholeFile(folder.Posix("other.ini"), "<OTHER><PREFS><VINT n=\"JPEG-Quality\" v=\"5\"/></PREFS></OTHER>");
+    WriteWholeFile(folder.Posix("empty.ini"), "");
     for (const char* name : {"missing.ini", "folder.ini", "malformed.ini", "other.ini", "empty.ini"}) {
         CtvPreferences preferences;
         preferences.SetJPEGQuality(12);
@@ -273,10 +271,10 @@ TEST_F(PreferencesFile, DamagedFilesReadWholeOrNotAtAll)
     const uint8_t codec[] = {1, 2, 3, 4, 5};
     written.SetQTCodecSettings(codec, 5);
     ASSERT_TRUE(written.WriteFile(Path("prefs.ini")));
-    const std::string text = FileBytes(folder.Posix("prefs.ini"));
+    const std::string text = ReadWholeFile(folder.Posix("prefs.ini"));
 
     auto check = [&](const std::string& bytes, const std::string& what) {
-        WriteBytes(folder.Posix("damaged.ini"), bytes);
+        WriteWholeFile(folder.Posix("damaged.ini"), bytes);
         CtvPreferences preferences;
         preferences.SetJPEGQuality(12);
         const CtvPreferences before(preferences);
@@ -304,21 +302,13 @@ TEST_F(PreferencesFile, AFailedWriteKeepsThePreviousFile)
     EXPECT_EQ(FolderNames(folder.PosixPath()), std::set<std::string>{"folder.ini"});
 
     const std::string previous = "<TVML/>";
-    WriteBytes(folder.Posix("prefs.ini"), previous);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        // Files of this process may not grow past 1024 bytes; the preferences are far larger.
-        signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{1024, 1024};
-        setrlimit(RLIMIT_FSIZE, &limit);
-        _exit(preferences.WriteFile(Path("prefs.ini")) ? 1 : 0);
+    WriteWholeFile(folder.Posix("prefs.ini"), previous);
+    {
+        // The preferences are far larger than 1024 bytes.
+        test_support::FileSizeLimit limit(1024);
+        EXPECT_FALSE(preferences.WriteFile(Path("prefs.ini"))) << "the write reported success";
     }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the write reported success";
-    EXPECT_EQ(FileBytes(folder.Posix("prefs.ini")), previous);
+    EXPECT_EQ(ReadWholeFile(folder.Posix("prefs.ini")), previous);
     EXPECT_EQ(FolderNames(folder.PosixPath()), (std::set<std::string>{"folder.ini", "prefs.ini"}));
 }
 

@@ -18,6 +18,7 @@
 #include "image/CtvTGASaver.h"
 #include "image/CtvTIFFSaver.h"
 #include "image/tests/ImageTestSupport.h"
+#include "testsupport/WholeFile.h"
 #include "kernel/CtvDataRejectedNotifier.h"
 #include "kernel/tests/KernelTestSupport.h"
 #include "publish/CtvPreferencesKernel.h"
@@ -29,7 +30,7 @@
 namespace {
 
 using Log = std::vector<std::string>;
-using image_test::FileBytes;
+using test_support::ReadWholeFile;
 using image_test::RunTool;
 
 std::vector<int> Range(int first, int last)
@@ -436,7 +437,7 @@ TEST_F(PreferencesKernel, SwitchingFilesReadsAndAnnouncesTheNewValues)
     kernel->SetPreferencesFile(Path("missing.ini"));
     EXPECT_EQ(Live().GetJPEGQuality(), 85);
     EXPECT_EQ(recorder.TakeLog(), (Log{"1000001/1", "1000001/8", "1000001/5", "1000001/9", "1000001/3", "1000001/4"}));
-    EXPECT_FALSE(FileBytes(folder.Posix("other.ini")).empty());
+    EXPECT_FALSE(ReadWholeFile(folder.Posix("other.ini")).empty());
     struct stat status;
     EXPECT_NE(stat(folder.Posix("missing.ini").c_str(), &status), 0) << "a switch saves nothing";
 }
@@ -502,7 +503,7 @@ TEST_F(PreferencesKernel, AFailedSaveTriesOnlyThePlacesOffered)
         server->ApplyGroup(2000004);
         EXPECT_EQ(recorder.TakeLog(), c.notifiers);
         EXPECT_EQ(kernel->GetFileName().ToStdString(), c.finalPath);
-        EXPECT_EQ(!FileBytes(folder.Posix("chosen.ini")).empty(), c.writtenThere);
+        EXPECT_EQ(!ReadWholeFile(folder.Posix("chosen.ini")).empty(), c.writtenThere);
         EXPECT_EQ(failedPaths.front(), folder.Windows("missing\\prefs.ini"));
     }
     // Saving has ended: later applies write nothing and ask nothing.
@@ -586,13 +587,13 @@ TEST_F(PreferencesKernel, DirectChangesAnnounceWithoutSaving)
     EXPECT_FALSE(Live().GetClearUndoBufferOnSave());
     EXPECT_EQ(Live().GetAnnotationSoftware().ToStdString(), "Orbisnap 1.0");
     EXPECT_TRUE(recorder.TakeLog().empty());
-    EXPECT_TRUE(FileBytes(folder.Posix("prefs.ini")).empty());
+    EXPECT_TRUE(ReadWholeFile(folder.Posix("prefs.ini")).empty());
 
     kernel->BeginGroup(2000001);
     Live().SetJPEGQuality(1);
     kernel->CommitEdit();  // the edit record, begun before, comes back
     EXPECT_EQ(Live().GetJPEGQuality(), 85);
-    EXPECT_TRUE(FileBytes(folder.Posix("prefs.ini")).empty());
+    EXPECT_TRUE(ReadWholeFile(folder.Posix("prefs.ini")).empty());
 }
 
 // A kernel that reads the preferences through the base.
