@@ -11,9 +11,10 @@ namespace daotest {
 
 std::string RunSqlite(const std::string& posixPath, const std::string& sql)
 {
-    // The text goes through a file, so that no quoting of the shell can change it.
+    // The text goes through a file, so that no quoting of the shell can change it. The tests' files
+    // need not survive a power cut, and writing them without waiting for the disk keeps tests fast.
     const std::string script = posixPath + ".sql";
-    WriteFileBytes(script, sql);
+    WriteFileBytes(script, "PRAGMA synchronous=OFF;\n" + sql);
     const std::string command = "sqlite3 -batch -bail '" + posixPath + "' < '" + script + "' 2>&1";
     std::string output;
     FILE* pipe = popen(command.c_str(), "r");

@@ -5,6 +5,8 @@
 #include "com/Bstr.h"
 #include "com/SafeArray.h"
 #include "com/Variant.h"
+#include "dao/CDaoException.h"
+#include "dao/CDaoRecordset.h"
 
 namespace daotest {
 
@@ -37,5 +39,25 @@ std::string VariantText(const VARIANT& value)
     default: return "VT" + std::to_string(value.vt);
     }
 }
+
+namespace {
+
+template <typename Field>
+std::string TextOfField(const CDaoRecordset& recordset, Field field)
+{
+    try {
+        return VariantText(recordset.GetFieldValue(field));
+    } catch (CDaoException* e) {
+        const std::string text = "ERR:" + std::to_string(e->m_pErrorInfo->m_lErrorCode);
+        e->Delete();
+        return text;
+    }
+}
+
+}  // namespace
+
+std::string FieldText(const CDaoRecordset& recordset, int index) { return TextOfField(recordset, index); }
+
+std::string FieldText(const CDaoRecordset& recordset, const char* name) { return TextOfField(recordset, name); }
 
 }  // namespace daotest
