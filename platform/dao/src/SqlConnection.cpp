@@ -23,6 +23,16 @@ namespace {
 constexpr int kBusyTimeoutMs = 250;
 
 constexpr char kFileHeader[] = "SQLite format 3";  // with its zero, the first 16 bytes of every database
+constexpr size_t kHeaderSize = 100;  // the database header: page size at 16, change counter at 24,
+                                     // page count at 28, the counter that validates that count at 92
+
+uint64_t BigEndian(const unsigned char* bytes, int count)
+{
+    uint64_t value = 0;
+    for (int i = 0; i < count; ++i)
+        value = value << 8 | bytes[i];
+    return value;
+}
 
 std::string_view TextOf(sqlite3_value* value)
 {
@@ -150,11 +160,18 @@ bool SqlConnection::Open(std::string_view path, bool exclusive, bool readOnly)
     const int descriptor = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
     if (descriptor < 0)
         return Fail(kCannotOpenFile, "Cannot open the file '" + file + "': " + std::strerror(errno));
-    char header[sizeof kFileHeader] = {};
+    unsigned char header[kHeaderSize] = {};
     const ssize_t headerBytes = ::read(descriptor, header, sizeof header);
     ::close(descriptor);
-    if (headerBytes != static_cast<ssize_t>(sizeof header) || std::memcmp(header, kFileHeader, sizeof header) != 0)
+    if (headerBytes != static_cast<ssize_t>(sizeof header) || std::memcmp(header, kFileHeader, sizeof kFileHeader) != 0)
         return Fail(kNotADatabase, "Unrecognized database format '" + file + "'.");
+    // SQLite reads the pages a cut file lacks as zeros and so could hand out changed values without
+    // an error; the header's page count, when its writer kept it valid, shows the cut.
+    const uint64_t pageSize = BigEndian(header + 16, 2) == 1 ? 65536 : BigEndian(header + 16, 2);
+    const uint64_t pageCount = BigEndian(header + 28, 4);
+    if (BigEndian(header + 24, 4) == BigEndian(header + 92, 4) && static_cast<uint64_t>(info.st_size) < pageSize * pageCount)
+        return Fail(kCorrupt, "The database file '" + file + "' is damaged: it holds " + std::to_string(info.st_size) +
+                                  " of its " + std::to_string(pageSize * pageCount) + " bytes.");
 
     const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_PRIVATECACHE;
     int result = sqlite3_open_v2(file.c_str(), &m_database, flags, nullptr);
