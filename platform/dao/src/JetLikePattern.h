@@ -1,6 +1,7 @@
 // A pattern of Jet's LIKE: '*' any run of characters, '?' any one character, '#' one digit,
 // "[a-cx]" one character of the list and "[!a-cx]" one that is not; "[*]" is a literal star and
-// "[]" matches nothing at all. Text and pattern are compared ignoring case, as Jet compares text.
+// "[]" stands for no character at all. Text and pattern are compared ignoring case, as Jet
+// compares text.
 #pragma once
 
 #include <string>
