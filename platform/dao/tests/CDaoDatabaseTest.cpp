@@ -12,6 +12,8 @@
 #include "dao/CDaoDatabase.h"
 #include "dao/CDaoException.h"
 #include "dao/CDaoRecordset.h"
+#include "testsupport/EveryPrefix.h"
+#include "testsupport/WholeFile.h"
 #include "win/TemporaryFolder.h"
 #include "win/WinPath.h"
 
@@ -57,9 +59,9 @@ protected:
 TEST_F(CDaoDatabaseTest, RefusesFilesThatAreNoDatabaseNamingThem)
 {
     win::ClearDriveRoots();
-    daotest::WriteFileBytes(m_folder.Posix("text.mdb"), "Fliesen;Preis\nMare;12.34\n");
-    daotest::WriteFileBytes(m_folder.Posix("empty.mdb"), "");
-    daotest::WriteFileBytes(m_folder.Posix("header.mdb"), std::string("SQLite format 3") + '\0');
+    test_support::WriteWholeFile(m_folder.Posix("text.mdb"), "Fliesen;Preis\nMare;12.34\n");
+    test_support::WriteWholeFile(m_folder.Posix("empty.mdb"), "");
+    test_support::WriteWholeFile(m_folder.Posix("header.mdb"), std::string("SQLite format 3") + '\0');
     struct Case {
         std::string path;  // given to Open
         LONG number;
@@ -90,7 +92,7 @@ TEST_F(CDaoDatabaseTest, RefusesFilesThatAreNoDatabaseNamingThem)
 TEST_F(CDaoDatabaseTest, ReadOnlyDatabaseRefusesWritesAndLeavesTheFileAsItWas)
 {
     const std::string path = Catalogue();
-    const std::string bytes = daotest::ReadFileBytes(path);
+    const std::string bytes = test_support::ReadWholeFile(path);
     const std::string dump = daotest::RunSqlite(path, ".dump");
     CDaoDatabase database;
     database.Open(m_folder.Windows("Fliesen.mdb").c_str(), FALSE, TRUE);
@@ -101,7 +103,7 @@ TEST_F(CDaoDatabaseTest, ReadOnlyDatabaseRefusesWritesAndLeavesTheFileAsItWas)
         EXPECT_EQ(failure.description, "attempt to write a readonly database") << write;
     }
     database.Close();
-    EXPECT_EQ(daotest::ReadFileBytes(path), bytes);
+    EXPECT_EQ(test_support::ReadWholeFile(path), bytes);
     EXPECT_EQ(daotest::RunSqlite(path, ".dump"), dump);
 }
 
@@ -147,7 +149,7 @@ TEST_F(CDaoDatabaseTest, ExclusiveReadOnlyDatabaseLetsOthersReadButNotWrite)
 // a CDaoException, and never worse.
 TEST_F(CDaoDatabaseTest, DamagedFilesFailCleanly)
 {
-    const std::string whole = daotest::ReadFileBytes(Catalogue());
+    const std::string whole = test_support::ReadWholeFile(Catalogue());
     const std::string damaged = m_folder.Posix("damaged.mdb");
     const std::string damagedWindows = m_folder.Windows("damaged.mdb");
     // All fields of all tiles, or none when reading failed.
@@ -164,22 +166,21 @@ TEST_F(CDaoDatabaseTest, DamagedFilesFailCleanly)
         });
         return failure.number ? std::vector<std::string>() : fields;
     };
-    daotest::WriteFileBytes(damaged, whole);
+    test_support::WriteWholeFile(damaged, whole);
     const std::vector<std::string> expected = readAll();
     ASSERT_EQ(expected.size(), 11 * daotest::CatalogueTiles().size());
 
-    for (size_t size : std::vector<size_t>{0, 15, 16, 99, 100, 101, 4095, 4096, 4097, whole.size() - 4096,
-                                           whole.size() - 1}) {
-        daotest::WriteFileBytes(damaged, whole.substr(0, size));
+    // An odd step, so that most cuts fall inside a page.
+    test_support::ForEveryPrefix(damaged, whole, 1023, [&](size_t length) {
         const std::vector<std::string> fields = readAll();
-        EXPECT_TRUE(fields.empty() || fields == expected) << "first " << size << " bytes";
-    }
+        EXPECT_TRUE(fields.empty() || fields == expected) << "first " << length << " bytes";
+    });
     const char* types[] = {"I4:", "I4:", "BSTR:", "BYTES:", "CY:", "BSTR:", "I2:", "I4:", "I4:", "I4:", "I4:"};
     size_t unchanged = 0;
     for (size_t offset = 0; offset < whole.size(); offset += 97) {
         std::string bytes = whole;
         bytes[offset] = static_cast<char>(bytes[offset] ^ 0x5A);
-        daotest::WriteFileBytes(damaged, bytes);
+        test_support::WriteWholeFile(damaged, bytes);
         const std::vector<std::string> fields = readAll();
         if (offset < 16) {
             EXPECT_TRUE(fields.empty()) << "the file's tag changed at " << offset;

@@ -4,8 +4,8 @@
 #include <sys/wait.h>
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
+
+#include "testsupport/WholeFile.h"
 
 namespace daotest {
 
@@ -14,7 +14,7 @@ std::string RunSqlite(const std::string& posixPath, const std::string& sql)
     // The text goes through a file, so that no quoting of the shell can change it. The tests' files
     // need not survive a power cut, and writing them without waiting for the disk keeps tests fast.
     const std::string script = posixPath + ".sql";
-    WriteFileBytes(script, "PRAGMA synchronous=OFF;\n" + sql);
+    test_support::WriteWholeFile(script, "PRAGMA synchronous=OFF;\n" + sql);
     const std::string command = "sqlite3 -batch -bail '" + posixPath + "' < '" + script + "' 2>&1";
     std::string output;
     FILE* pipe = popen(command.c_str(), "r");
@@ -43,16 +43,5 @@ std::string Hex(const std::string& bytes)
 }
 
 std::string BlobLiteral(const std::string& bytes) { return "X'" + Hex(bytes) + "'"; }
-
-std::string ReadFileBytes(const std::string& posixPath)
-{
-    std::ifstream in(posixPath, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteFileBytes(const std::string& posixPath, const std::string& bytes)
-{
-    std::ofstream(posixPath, std::ios::binary | std::ios::trunc) << bytes;
-}
 
 }  // namespace daotest

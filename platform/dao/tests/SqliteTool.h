@@ -15,7 +15,4 @@ std::string Hex(const std::string& bytes);
 // "X'...'": a blob literal of `bytes`.
 std::string BlobLiteral(const std::string& bytes);
 
-std::string ReadFileBytes(const std::string& posixPath);
-void WriteFileBytes(const std::string& posixPath, const std::string& bytes);
-
 }  // namespace daotest
