@@ -1,5 +1,5 @@
 // One open database file and the SQL texts run on it: the connection under the data access
-// objects and the catalogue's database engine.
+// objects, and under any other database engine of the layer.
 //
 // The files are SQLite databases. A Jet connection speaks Jet's dialect where SQLite's differs:
 // LIKE takes '*', '?', '#' and the lists "[a-c]" and "[!a-c]" and ignores case as Jet compares
