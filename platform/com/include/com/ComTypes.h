@@ -24,6 +24,15 @@ constexpr VARIANT_BOOL VARIANT_FALSE = 0;
 constexpr LCID LOCALE_USER_DEFAULT = 0x0400;
 constexpr LCID LOCALE_SYSTEM_DEFAULT = 0x0800;
 
+// Currency: a count of ten-thousandths, so that 12.34 is 123400 and sums of money stay exact.
+union CY {
+    struct {
+        ULONG Lo;
+        LONG Hi;
+    };
+    LONGLONG int64;
+};
+
 union ULARGE_INTEGER {
     struct {
         DWORD LowPart;
@@ -33,4 +42,4 @@ union ULARGE_INTEGER {
 };
 
 static_assert(sizeof(OLECHAR) == 2 && sizeof(VARIANT_BOOL) == 2 && sizeof(DISPID) == 4);
-static_assert(sizeof(ULARGE_INTEGER) == 8);
+static_assert(sizeof(ULARGE_INTEGER) == 8 && sizeof(CY) == 8);

@@ -59,6 +59,7 @@ struct VARIANT {
         VARIANT_BOOL boolVal;
         SCODE scode;
         DATE date;
+        CY cyVal;
         BSTR bstrVal;
         IUnknown* punkVal;
         IDispatch* pdispVal;
