@@ -19,27 +19,12 @@ constexpr INT kShowNormal = 1;
 
 INT_PTR Code(HINSTANCE result) { return reinterpret_cast<INT_PTR>(result); }
 
-class RecordedShell {
-public:
-    RecordedShell()
-    {
-        win::SetShellOpenHook([this](const win::ShellOpenRequest& request) {
-            requests.push_back(request);
-            return answer;
-        });
-    }
-    ~RecordedShell() { win::SetShellOpenHook({}); }
-
-    std::vector<win::ShellOpenRequest> requests;
-    bool answer = true;
-};
-
 TEST(WinShell, ShellExecuteInATestIsRecordedNotExecuted)
 {
     win::TemporaryFolder folder;
     std::ofstream(folder.Posix("panorama.jpg")) << "jpeg";
     std::filesystem::create_directory(folder.Posix("Kitchen"));
-    RecordedShell shell;
+    win::ShellRequestRecorder shell;
 
     struct Case {
         const char* verb;
@@ -92,7 +77,7 @@ TEST(WinShell, ExecutableFileIsStartedWithItsParametersSplitAsWindowsDoes)
     win::TemporaryFolder folder;
     std::filesystem::create_directory(folder.Posix("logos"));
     const std::string program = WriteRecordingProgram(folder, folder.Posix("ignored"));
-    RecordedShell shell;
+    win::ShellRequestRecorder shell;
 
     struct Case {
         std::string parameters;

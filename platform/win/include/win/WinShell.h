@@ -70,4 +70,23 @@ struct ShellOpenRequest {
 using ShellOpenHook = std::function<bool(const ShellOpenRequest&)>;
 void SetShellOpenHook(ShellOpenHook hook);
 
+// For tests: while it lives, every request is recorded instead of carried out, and answered with
+// `answer`; the opener is restored when it goes.
+class ShellRequestRecorder {
+public:
+    ShellRequestRecorder()
+    {
+        SetShellOpenHook([this](const ShellOpenRequest& request) {
+            requests.push_back(request);
+            return answer;
+        });
+    }
+    ~ShellRequestRecorder() { SetShellOpenHook({}); }
+    ShellRequestRecorder(const ShellRequestRecorder&) = delete;
+    ShellRequestRecorder& operator=(const ShellRequestRecorder&) = delete;
+
+    std::vector<ShellOpenRequest> requests;
+    bool answer = true;
+};
+
 }  // namespace win
