@@ -1,13 +1,14 @@
+#include "HvTitleMacro/HvTitleMacro.h"
+
 #include <charconv>
 #include <cmath>
 #include <memory>
 
-#include "HvTitleMacro/HvTitleMacro.h"
 #include "TitleMacroPainter.h"
 #include "TitleMacroTable.h"
 #include "win/WinDC.h"
 #include "win/WinShell.h"
-#include "win/WinWindow.h"
+#include "win/WinWindowGeometry.h"
 
 namespace {
 
