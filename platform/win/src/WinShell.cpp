@@ -4,6 +4,7 @@
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
@@ -11,6 +12,7 @@
 #include <mutex>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "UserFolders.h"
 #include "win/WinError.h"
@@ -83,24 +85,97 @@ INT_PTR ResolveExisting(std::string_view file, std::string_view directory, std::
     return 0;
 }
 
-// Starts the desktop's opener without waiting for it; a thread of its own collects its exit.
-bool StartOpener(const std::string& target)
+bool IsExecutableFile(const std::string& posix)
+{
+    struct stat info;
+    return stat(posix.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(posix.c_str(), X_OK) == 0;
+}
+
+// Parameters as a Windows program's start-up code splits its command line: blanks and tabs
+// separate arguments outside quotes; a quote toggles quoting, and "" inside quotes is a quote;
+// 2n backslashes before a quote are n backslashes and the quote acts, 2n + 1 are n and a literal
+// quote; other backslashes are themselves.
+std::vector<std::string> SplitCommandLine(std::string_view text)
+{
+    std::vector<std::string> arguments;
+    size_t i = 0;
+    auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
+    while (true) {
+        while (i < text.size() && isBlank(text[i]))
+            ++i;
+        if (i == text.size())
+            return arguments;
+        std::string argument;
+        bool quoted = false;
+        while (i < text.size() && (quoted || !isBlank(text[i]))) {
+            if (text[i] == '\\') {
+                size_t count = 0;
+                for (; i < text.size() && text[i] == '\\'; ++i)
+                    ++count;
+                const bool beforeQuote = i < text.size() && text[i] == '"';
+                argument.append(beforeQuote ? count / 2 : count, '\\');
+                if (beforeQuote && count % 2 == 1) {
+                    argument += '"';
+                    ++i;
+                }
+            } else if (text[i] == '"') {
+                if (quoted && i + 1 < text.size() && text[i + 1] == '"') {
+                    argument += '"';
+                    i += 2;
+                } else {
+                    quoted = !quoted;
+                    ++i;
+                }
+            } else {
+                argument += text[i++];
+            }
+        }
+        arguments.push_back(std::move(argument));
+    }
+}
+
+// An argument that names a file by an absolute Windows path reaches the program as the POSIX path;
+// any other argument, and a path without a mapping, as it was written.
+std::string MappedArgument(const std::string& argument)
+{
+    const bool drivePath = argument.size() >= 3 && std::isalpha(static_cast<unsigned char>(argument[0])) &&
+                           argument[1] == ':' && (argument[2] == '\\' || argument[2] == '/');
+    std::string posix;
+    return drivePath && win::ToPosixPath(argument, posix) ? posix : argument;
+}
+
+// Starts a process without waiting for it; a thread of its own collects its exit.
+bool Spawn(const char* program, bool searchPath, const std::vector<std::string>& arguments, const std::string& folder)
 {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    char* arguments[] = {const_cast<char*>("xdg-open"), const_cast<char*>(target.c_str()), nullptr};
-    pid_t opener = 0;
-    const int status = posix_spawnp(&opener, "xdg-open", &actions, nullptr, arguments, environ);
+    if (!folder.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program));
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    const int status = searchPath ? posix_spawnp(&child, program, &actions, nullptr, argv.data(), environ)
+                                  : posix_spawn(&child, program, &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (status != 0)
         return false;
-    std::thread([opener] {
+    std::thread([child] {
         int ignored;
-        while (waitpid(opener, &ignored, 0) < 0 && errno == EINTR) {
+        while (waitpid(child, &ignored, 0) < 0 && errno == EINTR) {
         }
     }).detach();
     return true;
+}
+
+bool Start(const win::ShellOpenRequest& request)
+{
+    if (request.startsProgram)
+        return Spawn(request.target.c_str(), false, request.arguments, request.workingFolder);
+    return Spawn("xdg-open", true, {request.target}, {});
 }
 
 HRESULT FolderPath(int folder, std::string& posix)
@@ -117,8 +192,12 @@ HRESULT FolderPath(int folder, std::string& posix)
 
 HINSTANCE ShellExecuteA(HWND, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCSTR directory, INT showCommand)
 {
-    win::ShellOpenRequest request{verb ? verb : "", file ? file : "", parameters ? parameters : "",
-                                  directory ? directory : "", showCommand, {}};
+    win::ShellOpenRequest request;
+    request.verb = verb ? verb : "";
+    request.file = file ? file : "";
+    request.parameters = parameters ? parameters : "";
+    request.directory = directory ? directory : "";
+    request.showCommand = showCommand;
     if (!request.verb.empty() && !EqualsIgnoringCase(request.verb, "open") && !EqualsIgnoringCase(request.verb, "explore"))
         return Result(SE_ERR_NOASSOC);
     if (request.file.empty())
@@ -133,6 +212,16 @@ HINSTANCE ShellExecuteA(HWND, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCST
             return Result(error);
     } else if (const INT_PTR error = ResolveExisting(request.file, request.directory, request.target)) {
         return Result(error);
+    } else if (!EqualsIgnoringCase(request.verb, "explore") && IsExecutableFile(request.target)) {
+        request.startsProgram = true;
+        for (const std::string& argument : SplitCommandLine(request.parameters))
+            request.arguments.push_back(MappedArgument(argument));
+        if (!request.directory.empty()) {
+            struct stat info;
+            if (!win::ToPosixPath(request.directory, request.workingFolder) ||
+                stat(request.workingFolder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+                return Result(SE_ERR_PNF);
+        }
     }
 
     win::ShellOpenHook hook;
@@ -140,7 +229,7 @@ HINSTANCE ShellExecuteA(HWND, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCST
         std::lock_guard<std::mutex> guard(g_hookMutex);
         hook = g_hook;
     }
-    const bool opened = hook ? hook(request) : StartOpener(request.target);
+    const bool opened = hook ? hook(request) : Start(request);
     return Result(opened ? kHandedOn : SE_ERR_NOASSOC);
 }
 

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "win/testing/ScopedEnvironment.h"
@@ -17,27 +19,12 @@ constexpr INT kShowNormal = 1;
 
 INT_PTR Code(HINSTANCE result) { return reinterpret_cast<INT_PTR>(result); }
 
-class RecordedShell {
-public:
-    RecordedShell()
-    {
-        win::SetShellOpenHook([this](const win::ShellOpenRequest& request) {
-            requests.push_back(request);
-            return answer;
-        });
-    }
-    ~RecordedShell() { win::SetShellOpenHook({}); }
-
-    std::vector<win::ShellOpenRequest> requests;
-    bool answer = true;
-};
-
 TEST(WinShell, ShellExecuteInATestIsRecordedNotExecuted)
 {
     win::TemporaryFolder folder;
     std::ofstream(folder.Posix("panorama.jpg")) << "jpeg";
     std::filesystem::create_directory(folder.Posix("Kitchen"));
-    RecordedShell shell;
+    win::ShellRequestRecorder shell;
 
     struct Case {
         const char* verb;
@@ -73,6 +60,81 @@ TEST(WinShell, ShellExecuteInATestIsRecordedNotExecuted)
     EXPECT_TRUE(shell.requests.empty()) << "refused requests reach nobody";
     shell.answer = false;
     EXPECT_EQ(Code(ShellExecuteA(nullptr, "open", "http://www.example.com", nullptr, nullptr, 1)), SE_ERR_NOASSOC);
+}
+
+// An executable file that writes its arguments and working folder, one a line, to `record`.
+std::string WriteRecordingProgram(const win::TemporaryFolder& folder, const std::string& record)
+{
+    const std::string program = folder.Posix("editor");
+    std::ofstream(program) << "#!/bin/sh\n{ pwd; for a in \"$@\"; do echo \"$a\"; done; } > " << record << ".part\n"
+                           << "mv " << record << ".part " << record << "\n";
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    return program;
+}
+
+TEST(WinShell, ExecutableFileIsStartedWithItsParametersSplitAsWindowsDoes)
+{
+    win::TemporaryFolder folder;
+    std::filesystem::create_directory(folder.Posix("logos"));
+    const std::string program = WriteRecordingProgram(folder, folder.Posix("ignored"));
+    win::ShellRequestRecorder shell;
+
+    struct Case {
+        std::string parameters;
+        std::vector<std::string> arguments;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {"  a\tb  ", {"a", "b"}},
+        {"\"two words\" \"\"", {"two words", ""}},
+        {"a\\\\b \\\"q\\\" \"in \"\"quotes\"\"\"", {"a\\\\b", "\"q\"", "in \"quotes\""}},
+        {"\"ends in\\\\\" next", {"ends in\\", "next"}},  // an even run before a quote halves
+        {"odd\\\\\\\"x", {"odd\\\"x"}},
+        {"\"" + folder.Windows("logos") + "\\\\\" Plan.ini 29.7 -42", {folder.Posix("logos") + "/", "Plan.ini", "29.7", "-42"}},
+        {"Q:\\unmapped\\file", {"Q:\\unmapped\\file"}},
+    };
+    for (const Case& c : cases) {
+        const HINSTANCE result = ShellExecuteA(nullptr, "open", win::ToWindowsPath(program).c_str(), c.parameters.c_str(),
+                                               folder.WindowsPath().c_str(), kShowNormal);
+        EXPECT_GT(Code(result), 32) << c.parameters;
+        ASSERT_FALSE(shell.requests.empty());
+        const win::ShellOpenRequest& request = shell.requests.back();
+        EXPECT_TRUE(request.startsProgram);
+        EXPECT_EQ(request.target, program);
+        EXPECT_EQ(request.arguments, c.arguments) << c.parameters;
+        EXPECT_EQ(request.workingFolder, folder.PosixPath());
+    }
+
+    shell.requests.clear();
+    EXPECT_EQ(Code(ShellExecuteA(nullptr, nullptr, win::ToWindowsPath(program).c_str(), "x",
+                                 folder.Windows("no-such-folder").c_str(), kShowNormal)),
+              SE_ERR_PNF);
+    EXPECT_TRUE(shell.requests.empty());
+    std::ofstream(folder.Posix("notes.txt")) << "not a program";
+    ASSERT_GT(Code(ShellExecuteA(nullptr, "open", folder.Windows("notes.txt").c_str(), "dropped", nullptr, 1)), 32);
+    EXPECT_FALSE(shell.requests.back().startsProgram) << "a document goes to the opener";
+    EXPECT_TRUE(shell.requests.back().arguments.empty());
+}
+
+TEST(WinShell, StartedProgramRunsWithoutBeingWaitedFor)
+{
+    win::TemporaryFolder folder;
+    std::filesystem::create_directory(folder.Posix("work"));
+    const std::string record = folder.Posix("arguments.txt");
+    const std::string program = WriteRecordingProgram(folder, record);
+
+    const HINSTANCE result = ShellExecuteA(nullptr, "open", win::ToWindowsPath(program).c_str(),
+                                           ("\"" + folder.Windows("work") + "\" \"a b\"").c_str(),
+                                           folder.Windows("work").c_str(), kShowNormal);
+    ASSERT_GT(Code(result), 32);
+    for (int wait = 0; wait < 500 && !std::filesystem::exists(record); ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::ifstream written(record);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(written, line);)
+        lines.push_back(line);
+    const std::vector<std::string> expected{folder.Posix("work"), folder.Posix("work"), "a b"};
+    EXPECT_EQ(lines, expected);
 }
 
 TEST(WinShell, StandardFoldersAreTheUsersXdgFolders)

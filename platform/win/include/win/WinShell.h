@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "win/WinTypes.h"
 
@@ -15,9 +16,13 @@ constexpr INT_PTR SE_ERR_NOASSOC = 31;  // no application for the verb
 // Opens a document, a folder or an address ("http:", "mailto:" ...) with the user's application,
 // as the desktop's opener (xdg-open) chooses it. The verbs are "open" (or none) and "explore";
 // a relative file is taken from directory; the program "explorer.exe" stands for the file
-// manager, which opens the folder given as its parameters. Returns a value above 32 once the
-// request is handed on; SE_ERR_FNF for a missing file, SE_ERR_NOASSOC for another verb or when
-// no opener can be started. The show command is passed to the hook only.
+// manager, which opens the folder given as its parameters. An executable file opened with "open"
+// (or no verb) is started itself, without waiting for it: its parameters are split by the Windows
+// command-line rules, each one that is an absolute Windows path ("C:\...") is mapped to the file
+// system, and it runs in directory when one is given. Returns a value above 32 once the request is
+// handed on; SE_ERR_FNF for a missing file, SE_ERR_PNF for a directory that does not exist,
+// SE_ERR_NOASSOC for another verb or when nothing can be started. The show command is passed to
+// the hook only.
 HINSTANCE ShellExecuteA(HWND window, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCSTR directory, INT showCommand);
 
 // The shell's recent-documents list and its change notices have no counterpart here: no-ops.
@@ -52,12 +57,36 @@ struct ShellOpenRequest {
     std::string directory;
     int showCommand = 0;
     std::string target;  // what the opener receives: a POSIX path or an address
+    // An executable file started itself: target is the program, arguments are its parameters as
+    // it receives them, and workingFolder is where it runs (POSIX; empty: the caller's own).
+    bool startsProgram = false;
+    std::vector<std::string> arguments;
+    std::string workingFolder;
 };
 
-// Receives every request that ShellExecuteA would hand to the desktop's opener, in its place; its
-// result says whether the request was carried out. Tests record requests with it; an empty hook
-// restores the opener.
+// Receives every request that ShellExecuteA would hand to the desktop's opener or start as a
+// program, in its place; its result says whether the request was carried out. Tests record
+// requests with it; an empty hook restores the opener.
 using ShellOpenHook = std::function<bool(const ShellOpenRequest&)>;
 void SetShellOpenHook(ShellOpenHook hook);
+
+// For tests: while it lives, every request is recorded instead of carried out, and answered with
+// `answer`; the opener is restored when it goes.
+class ShellRequestRecorder {
+public:
+    ShellRequestRecorder()
+    {
+        SetShellOpenHook([this](const ShellOpenRequest& request) {
+            requests.push_back(request);
+            return answer;
+        });
+    }
+    ~ShellRequestRecorder() { SetShellOpenHook({}); }
+    ShellRequestRecorder(const ShellRequestRecorder&) = delete;
+    ShellRequestRecorder& operator=(const ShellRequestRecorder&) = delete;
+
+    std::vector<ShellOpenRequest> requests;
+    bool answer = true;
+};
 
 }  // namespace win
