@@ -12,6 +12,7 @@
 #include "JetLikePattern.h"
 #include "dao/QueryLog.h"
 #include "dao/SqlSnapshot.h"
+#include "dao/SqlValue.h"
 #include "win/WinPath.h"
 
 namespace dao {
@@ -215,6 +216,33 @@ bool SqlConnection::Open(std::string_view path, bool exclusive, bool readOnly)
     return true;
 }
 
+bool SqlConnection::Create(std::string_view path)
+{
+    if (m_database)
+        return Fail(kInvalidOperation, "the connection is already open");
+    std::string file, mappingError;
+    if (!win::ToPosixPath(path, file, &mappingError) || file.empty())
+        return Fail(kFileNotFound, "Could not make file '" + std::string(path) + "': " + mappingError);
+    struct stat info;
+    if (stat(file.c_str(), &info) == 0)
+        return Fail(kCannotOpenFile, "Cannot make the file '" + file + "': it exists already.");
+    const int result = sqlite3_open_v2(file.c_str(), &m_database,
+                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_PRIVATECACHE, nullptr);
+    if (result != SQLITE_OK) {
+        const std::string reason = m_database ? sqlite3_errmsg(m_database) : sqlite3_errstr(result);
+        Close();
+        return Fail(kCannotOpenFile, "Cannot make the file '" + file + "': " + reason);
+    }
+    sqlite3_busy_timeout(m_database, kBusyTimeoutMs);
+    if (m_dialect == SqlDialect::Jet)
+        for (int arguments : {2, 3})
+            sqlite3_create_function_v2(m_database, "like", arguments, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, JetLike,
+                                       nullptr, nullptr, nullptr);
+    return true;
+}
+
+int64_t SqlConnection::LastInsertRowId() const { return m_database ? sqlite3_last_insert_rowid(m_database) : 0; }
+
 void SqlConnection::Close()
 {
     if (m_database)
@@ -259,7 +287,9 @@ bool SqlConnection::Select(std::string_view sql, SqlSnapshot& rows)
         return Fail(kInvalidOperation, "the statement is not a query: it yields no rows");
     for (int c = 0; c < columns; ++c) {
         const char* declared = sqlite3_column_decltype(statement, c);
-        rows.AddColumn(FieldName(statement, c), declared ? JetTypeFromDeclaration(declared) : JetType::Untyped);
+        const char* table = sqlite3_column_table_name(statement, c);
+        rows.AddColumn(FieldName(statement, c), declared ? JetTypeFromDeclaration(declared) : JetType::Untyped,
+                       table ? table : "");
     }
     int result;
     while ((result = sqlite3_step(statement)) == SQLITE_ROW) {
@@ -300,10 +330,36 @@ bool SqlConnection::Select(std::string_view sql, SqlSnapshot& rows)
 
 bool SqlConnection::Execute(std::string_view sql, int64_t* changed)
 {
+    return Execute(sql, {}, changed);
+}
+
+bool SqlConnection::Execute(std::string_view sql, const std::vector<SqlValue>& parameters, int64_t* changed)
+{
     sqlite3_stmt* statement = nullptr;
     if (!Prepare(sql, statement))
         return false;
     const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> owner(statement, sqlite3_finalize);
+    if (static_cast<int>(parameters.size()) != sqlite3_bind_parameter_count(statement))
+        return Fail(kInvalidArgument, "the statement takes " + std::to_string(sqlite3_bind_parameter_count(statement)) +
+                                          " values, not " + std::to_string(parameters.size()));
+    for (size_t i = 0; i < parameters.size(); ++i) {
+        const SqlValue& value = parameters[i];
+        const int index = static_cast<int>(i) + 1;
+        int result = SQLITE_OK;
+        switch (value.kind) {
+        case SqlValue::Kind::Null: result = sqlite3_bind_null(statement, index); break;
+        case SqlValue::Kind::Integer: result = sqlite3_bind_int64(statement, index, value.integer); break;
+        case SqlValue::Kind::Real: result = sqlite3_bind_double(statement, index, value.real); break;
+        case SqlValue::Kind::Text:
+            result = sqlite3_bind_text64(statement, index, value.bytes.data(), value.bytes.size(), SQLITE_STATIC, SQLITE_UTF8);
+            break;
+        case SqlValue::Kind::Blob:
+            result = sqlite3_bind_blob64(statement, index, value.bytes.data(), value.bytes.size(), SQLITE_STATIC);
+            break;
+        }
+        if (result != SQLITE_OK)
+            return FailFromEngine(result);
+    }
     if (sqlite3_column_count(statement) != 0)
         return Fail(kSelectInExecute, "Cannot execute a select query.");
     int result;

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "dao/SqlError.h"
 
@@ -19,6 +20,7 @@ struct sqlite3_stmt;
 namespace dao {
 
 class SqlSnapshot;
+struct SqlValue;
 
 enum class SqlDialect { Jet, Standard };
 
@@ -33,6 +35,9 @@ public:
     // An exclusive connection holds a lock until it closes: read-write, it keeps every other
     // connection out; read-only, it keeps others from writing. A failure says why, naming the path.
     bool Open(std::string_view path, bool exclusive, bool readOnly);
+    // Makes a new, empty database file at `path` (POSIX or Windows syntax) and opens it read-write;
+    // an existing file is refused, never overwritten.
+    bool Create(std::string_view path);
     void Close();
     bool IsOpen() const { return m_database != nullptr; }
     bool IsReadOnly() const { return m_readOnly; }
@@ -45,6 +50,11 @@ public:
     // Runs one statement that changes the database; `changed` receives the rows it changed. A query
     // is refused. A failed statement changes nothing.
     bool Execute(std::string_view sql, int64_t* changed = nullptr);
+    // The same with values for the statement's '?' parameters, in order: blobs and texts of any
+    // size go in without being spelt into the SQL text.
+    bool Execute(std::string_view sql, const std::vector<SqlValue>& parameters, int64_t* changed = nullptr);
+    // The rowid of the last row an INSERT of this connection added.
+    int64_t LastInsertRowId() const;
 
     // Why the last failed call failed.
     const SqlError& Error() const { return m_error; }

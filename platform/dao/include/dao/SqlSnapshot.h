@@ -15,6 +15,7 @@ public:
     struct Column {
         std::string name;  // as the query names it: "ID" for tblFliesen.ID, the alias after AS
         JetType type = JetType::Untyped;
+        std::string table;  // the table the column comes from, empty for a computed column
     };
 
     const std::vector<Column>& Columns() const { return m_columns; }
@@ -24,12 +25,14 @@ public:
 
     // The first column of that name, ignoring case as Jet names do; -1 when there is none.
     int FindColumn(std::string_view name) const;
+    // The same for "table.column" (the column of that table) or a plain name, ignoring case.
+    int FindQualifiedColumn(std::string_view name) const;
 
     void Clear();
 
 private:
     friend class SqlConnection;
-    void AddColumn(std::string name, JetType type);
+    void AddColumn(std::string name, JetType type, std::string table = {});
 
     std::vector<Column> m_columns;
     std::vector<std::string> m_foldedNames;  // upper-case names, for FindColumn

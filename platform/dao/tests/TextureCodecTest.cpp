@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "dao/TextureCodec.h"
+
+namespace {
+
+// A decoded block: header words n, a, b and m, the table, then 4-byte pixels of a (1 << a) by
+// (1 << b) picture with a pattern that does not compress to nothing.
+std::string Block(uint32_t n, uint32_t a, uint32_t b, uint32_t m)
+{
+    std::string block((n + 3) * 16 + 4 * m, '\0');
+    auto put = [&](size_t word, uint32_t value) {
+        for (int i = 0; i < 4; ++i)
+            block[word * 4 + i] = static_cast<char>(value >> (8 * i));
+    };
+    put(1, n);
+    put(2, a);
+    put(3, b);
+    put(11, m);
+    for (uint32_t i = 0; i < m; ++i)
+        put((n + 3) * 4 + i, i * 7);
+    const size_t pixels = (size_t{1} << a) * (size_t{1} << b);
+    for (size_t p = 0; p < pixels; ++p) {
+        const uint32_t colour = static_cast<uint32_t>(p * 2654435761u >> 8 ^ p);
+        block.append(reinterpret_cast<const char*>(&colour), 4);
+    }
+    return block;
+}
+
+TEST(TextureCodec, EncodeThenDecodeReproducesBlocks)
+{
+    const std::string withoutPixels("0123456789AB", 12);
+    const std::string blocks[] = {withoutPixels, Block(0, 0, 0, 0), Block(2, 0, 0, 1), Block(1, 11, 11, 12)};
+    for (const std::string& block : blocks) {
+        const std::string encoded = dao::EncodeTexture(block);
+        ASSERT_FALSE(encoded.empty()) << block.size();
+        EXPECT_LE(encoded.size(), dao::EncodedTextureBound(block.size()));
+        EXPECT_TRUE(dao::IsEncodedTexture(encoded));
+        size_t size = 1;
+        ASSERT_TRUE(dao::DecodedTextureSize(encoded, size));
+        EXPECT_EQ(size, block.size() == 12 ? 0u : block.size()) << "a texture without pixels decodes to size 0";
+        std::string decoded;
+        ASSERT_TRUE(dao::DecodeTexture(encoded, decoded));
+        EXPECT_TRUE(decoded == block) << "block of " << block.size() << " bytes";
+    }
+}
+
+TEST(TextureCodec, RefusesBlocksOfAnotherLayout)
+{
+    std::string tableTooLong = Block(0, 0, 0, 2);
+    tableTooLong.resize(tableTooLong.size() - 8 - 4);  // the pixel and half the table cut off
+    for (const std::string& block : {std::string(), std::string(47, 'x'), tableTooLong})
+        EXPECT_TRUE(dao::EncodeTexture(block).empty()) << block.size();
+}
+
+TEST(TextureCodec, OnlyEncodedDataCountsAsEncoded)
+{
+    const std::string block = Block(0, 2, 2, 0);
+    EXPECT_FALSE(dao::IsEncodedTexture(block));
+    EXPECT_FALSE(dao::IsEncodedTexture(""));
+    EXPECT_FALSE(dao::IsEncodedTexture(std::string(16, '\0')));
+    EXPECT_TRUE(dao::IsEncodedTexture(dao::EncodeTexture(block)));
+}
+
+TEST(TextureCodec, TruncatedOrAlteredDataFailsToDecode)
+{
+    const std::string encoded = dao::EncodeTexture(Block(1, 3, 3, 4));
+    for (size_t length = 0; length < encoded.size(); ++length) {
+        std::string decoded = "kept";
+        EXPECT_FALSE(dao::DecodeTexture(encoded.substr(0, length), decoded)) << length;
+        EXPECT_TRUE(decoded.empty());
+    }
+    for (size_t offset = 0; offset < encoded.size(); ++offset) {
+        std::string altered = encoded;
+        altered[offset] = static_cast<char>(altered[offset] ^ 0x5A);
+        std::string decoded;
+        EXPECT_FALSE(dao::DecodeTexture(altered, decoded)) << "byte " << offset;
+    }
+}
+
+}  // namespace
