@@ -10,6 +10,7 @@
 #include "mesh/CtvEdge.h"
 #include "mesh/CtvFace.h"
 #include "mesh/CtvTopoMesh.h"
+#include "mesh/CtvTopoMeshEditor.h"
 #include "mesh/CtvVertex.h"
 #include "mesh/MeshAdjacency.h"
 
@@ -229,6 +230,7 @@ TEST_F(MeshRegions, FloodFillsOfManyFacesNeedNoDeepRecursion)
     CtvCollection<CtvFace*> region;
     strip.CollectSmoothRegion(strip.GetFace(0), 0.01, region);
     EXPECT_EQ(region.GetCount(), 100000);
+    EXPECT_TRUE(CtvTopoMeshEditor(&strip).AreFacesConnected(region));
 }
 
 TEST_F(MeshRegions, RadiusAreaAndCone)
