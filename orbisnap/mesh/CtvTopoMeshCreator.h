@@ -95,4 +95,34 @@ public:
     // the face looks to carries its texture coordinates and material ids. False, with nothing
     // made, when offset lies in the face's plane or the face has no normal.
     bool ExtrudeFace(CtvFace* face, const CtvVect3<double>& offset);
+
+    // Surfaces, centred on the origin. Sizes are single precision, widened for the arithmetic.
+    // A sweep within 1e-10 of single-precision 2π closes the rings; any other sweep leaves them
+    // open with one vertex more. Longitudes turn the negative way.
+    // A grid of |n| × |n| quads of side spacing, in the YZ (plane 0), XZ (1) or XY (2) plane, facing
+    // +x, +y or +z.
+    bool MakeGrid(float spacing, int n, int plane);
+    // columns × rows quads over the square of side size in the XY plane, facing +z.
+    bool MakeRectGrid(float size, int columns, int rows);
+    // A disc or sector in the XY plane of rings around the centre, facing +z.
+    bool MakeDisc(float radius, float sweep, int segments, int rings);
+    // A sphere or longitude sector about the z axis, poles at ±radius, facing outwards.
+    bool MakeSphere(float radius, float sweep, int segments, int rings);
+    // The profile turned in steps about the axis through centre, by angle in all (0: a full turn),
+    // the last step joined back to the first whatever the angle.
+    bool MakeRevolution(const CtvCollection<CtvVect3<double>>& profile, const CtvVect3<double>& axis,
+        const CtvVect3<double>& centre, int steps, double angle);
+
+    // Closed solids facing outwards; y is the vertical axis of the cylinder, cone and table.
+    // The box from -size/2 to size/2 on each axis, every edge sharp.
+    bool MakeBox(float sizeX, float sizeZ, float sizeY);
+    // The cube of side size with its sides divided into grids of quads; no edge sharp.
+    bool MakeSubdividedBox(float size, int divisionsX, int divisionsY, int divisionsZ);
+    // rings bands between rings + 1 rings of the side, and caps of capRings concentric rings; the
+    // rims of the caps are sharp. A partial sweep leaves the two cut planes open.
+    bool MakeCylinder(float radius, float height, float sweep, int segments, int rings, int capRings);
+    bool MakeCone(float radius, float height, int segments, int rings, int capRings);
+    // A top slab and two panel legs, each a closed box of quads with sharp rims.
+    bool MakeTable(float width, float height, float depth, int divisionsX, int divisionsY, int divisionsZ);
+
 };

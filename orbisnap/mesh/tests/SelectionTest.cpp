@@ -10,6 +10,7 @@
 #include "mesh/CtvEdge.h"
 #include "mesh/CtvFace.h"
 #include "mesh/CtvTopoMesh.h"
+#include "mesh/CtvTopoMeshCreator.h"
 #include "mesh/CtvTopoMeshEditor.h"
 #include "mesh/CtvVertex.h"
 #include "mesh/MeshAdjacency.h"
@@ -204,6 +205,8 @@ TEST_F(MeshRegions, SmoothRegionErodesAndDilates)
         {"the tilted corner is taken back in by the dilation", liftedCorner, 4, 9},
         {"a seed alone is eroded", liftedCorner, 0, 0},
         {"a cube of six quads has no region", BuildUnitCube, 0, 0},
+        {"a subdivided cube gives the seed's side",
+            [](CtvTopoMesh& m) { CtvTopoMeshCreator(&m).MakeSubdividedBox(2, 3, 3, 3); }, 4, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
