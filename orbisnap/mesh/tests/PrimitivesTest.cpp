@@ -64,6 +64,22 @@ bool RevolveTube(CtvTopoMeshCreator& c)
     return c.MakeRevolution(profile, Vec(0, 1, 0), Vec(0, 0, 0), 4, 0);
 }
 
+// A bulging profile of three points about an axis through (0, 0, 2), in three steps: each band
+// is one polygon of six corners cut in two quads.
+bool RevolveBulge(CtvTopoMeshCreator& c)
+{
+    CtvCollection<Vec> profile;
+    profile.Append(Vec(1, 0, 2));
+    profile.Append(Vec(1.5, 0.5, 2));
+    profile.Append(Vec(1, 1, 2));
+    if (!c.MakeRevolution(profile, Vec(0, 2, 0), Vec(0, 0, 2), 3, 0))
+        return false;
+    // Move it onto the y axis, where the facing is checked.
+    for (int i = 0; i < c.mesh->GetVertexCount(); ++i)
+        c.mesh->GetVertex(i)->position.z -= 2;
+    return true;
+}
+
 double MinY(const CtvTopoMesh& mesh, int first, int count)
 {
     double y = mesh.vertices.ElementAt(first)->position.y;
@@ -94,6 +110,7 @@ TEST_F(MeshPrimitives, CountsAndFacing)
         {"sphere", [](auto& c) { return c.MakeSphere(1, kTwoPi, 8, 4); }, 26, 56, 32, 0, Facing::kOutward},
         {"half sphere sector", [](auto& c) { return c.MakeSphere(1, kPi, 4, 3); }, 12, 23, 12, 0, Facing::kOutward},
         {"revolved tube", RevolveTube, 8, 12, 4, 0, Facing::kAwayFromYAxis},
+        {"revolved bulge", RevolveBulge, 9, 6 + 6 + 3, 6, 0, Facing::kAwayFromYAxis},
         {"box", [](auto& c) { return c.MakeBox(2, 4, 6); }, 8, 12, 6, 12, Facing::kOutward},
         {"subdivided box of one cell", [](auto& c) { return c.MakeSubdividedBox(2, 1, 1, 1); }, 8, 12, 6, 0,
             Facing::kOutward},
