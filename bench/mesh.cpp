@@ -1,9 +1,11 @@
-// The mesh record pools under a mixed load of allocations and releases, and the one-by-one deletion
-// of every face of a grid (the container's list removals are linear, so this grows with the square
-// of the mesh size).
+// The mesh record pools under a mixed load of allocations and releases, the one-by-one deletion of
+// every face of a grid (the container's list removals are linear, so this grows with the square of
+// the mesh size), the creator's large grids and spheres, and the smooth region of a large grid.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
+#include <memory>
 #include <new>
 #include <random>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "mesh/tests/support/MeshFixtures.h"
 #include "mesh/CtvFace.h"
 #include "mesh/CtvTopoMesh.h"
+#include "mesh/CtvTopoMeshCreator.h"
 #include "mesh/CtvVertex.h"
 
 namespace {
@@ -79,8 +82,59 @@ void DeleteGridFaces(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * side * side);
 }
 
+// A side × side grid of quads through the creator (expected well under a second at 300).
+void MakeRectGrid(benchmark::State& state)
+{
+    const int side = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        auto mesh = std::make_unique<CtvTopoMesh>();
+        CtvTopoMeshCreator(mesh.get()).MakeRectGrid(10, side, side);
+        if (mesh->GetFaceCount() != side * side)
+            state.SkipWithError("the grid is not whole");
+        state.PauseTiming();  // destroying the mesh is not the creator's time
+        mesh.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * side * side);
+}
+
+// A closed sphere of segments × rings (expected well under a second at 256 × 128).
+void MakeSphere(benchmark::State& state)
+{
+    const int segments = static_cast<int>(state.range(0));
+    const int rings = static_cast<int>(state.range(1));
+    for (auto _ : state) {
+        auto mesh = std::make_unique<CtvTopoMesh>();
+        CtvTopoMeshCreator(mesh.get()).MakeSphere(1, static_cast<float>(2 * M_PI), segments, rings);
+        if (mesh->GetFaceCount() != segments * rings)
+            state.SkipWithError("the sphere is not whole");
+        state.PauseTiming();
+        mesh.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * segments * rings);
+}
+
+// The smooth region from a corner of a flat side × side grid: the whole grid.
+void SmoothRegion(benchmark::State& state)
+{
+    const int side = static_cast<int>(state.range(0));
+    CtvTopoMesh mesh;
+    CtvTopoMeshCreator(&mesh).MakeRectGrid(10, side, side);
+    for (auto _ : state) {
+        CtvCollection<CtvFace*> region;
+        mesh.CollectSmoothRegion(mesh.GetFace(0), 0.01, region);
+        if (region.GetCount() != side * side)
+            state.SkipWithError("the region is not the whole grid");
+    }
+    state.SetItemsProcessed(state.iterations() * side * side);
+}
+
 }  // namespace
 
 BENCHMARK(MixedOrder<FromPool>)->Name("PoolMixedOrder")->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(MixedOrder<FromHeap>)->Name("HeapMixedOrder")->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(DeleteGridFaces)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(MakeRectGrid)->Arg(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(MakeSphere)->Args({256, 128})->Unit(benchmark::kMillisecond);
+BENCHMARK(SmoothRegion)->Arg(300)->Unit(benchmark::kMillisecond);

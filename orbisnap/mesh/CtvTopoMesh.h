@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "core/CtvCollection.h"
+#include "numeric/CtvVect3.h"
 
 class CtvEdge;
 class CtvFace;
@@ -27,7 +28,7 @@ public:
     CtvCollection<CtvEdge*> edges;
     CtvCollection<CtvFace*> faces;
     CtvCollection<CtvUV*> uvs;
-    double area = 0;  // cached total face area
+    double area = 0;  // the total face area as GetArea last computed it
     bool allowDuplicateEdges = false;
 
     CtvTopoMesh() = default;
@@ -87,7 +88,81 @@ public:
     // tagged flags are not copied; only each half-edge's current UV set is. Rebuilds source's uvs.
     void CopyFrom(CtvTopoMesh& source);
 
+    // Selection and tags (each of the two flags on its own). Turning a face's flag on turns it on
+    // for its edges and corners; turning it off turns it off for each edge whose other face lacks
+    // it, then each corner keeps it only while an edge around it (fan order) has it. An edge's flag
+    // goes the same way to its two ends; a vertex's touches nothing else. An index of -1 or outside
+    // the list changes nothing; any index but -1 is left in the list's cursor.
+    void SetFaceSelected(int index, bool on);
+    void SetEdgeSelected(int index, bool on);
+    void SetVertexSelected(int index, bool on);
+    void SetFaceTagged(int index, bool on);
+    void SetEdgeTagged(int index, bool on);
+    void SetVertexTagged(int index, bool on);
+    // Invert the one record's flag and return the new value; false for an index outside the list.
+    bool ToggleFaceSelected(int index);
+    bool ToggleEdgeSelected(int index);
+    bool ToggleVertexSelected(int index);
+    void ClearSelection();  // tags stay
+
+    // The collectors append, in the order of the mesh's list of that kind, each record once.
+    void CollectSelectedFaces(CtvCollection<CtvFace*>& out) const;
+    void CollectSelectedEdges(CtvCollection<CtvEdge*>& out) const;
+    void CollectSelectedVertices(CtvCollection<CtvVertex*>& out) const;
+    void CollectSelectedVertexIndices(CtvCollection<int>& out) const;
+    // Every edge with a selected face on either side.
+    void CollectEdgesOfSelectedFaces(CtvCollection<CtvEdge*>& out) const;
+    // The corners or ring edges of the given faces and the ends of the given edges (these use a
+    // fresh mark).
+    void CollectVerticesOfFaces(const CtvCollection<CtvFace*>& faces, CtvCollection<CtvVertex*>& out);
+    void CollectEdgesOfFaces(const CtvCollection<CtvFace*>& faces, CtvCollection<CtvEdge*>& out);
+    void CollectVerticesOfEdges(const CtvCollection<CtvEdge*>& edges, CtvCollection<CtvVertex*>& out);
+    void CollectVerticesOfSelectedFaces(CtvCollection<CtvVertex*>& out);
+    void CollectVerticesOfSelectedEdges(CtvCollection<CtvVertex*>& out);
+    void CollectVertexIndicesOfSelectedFaces(CtvCollection<int>& out);
+    void CollectVertexIndicesOfSelectedEdges(CtvCollection<int>& out);
+    // Every face holding the material id, once per time its list holds it.
+    void CollectFacesWithMaterial(int id, CtvCollection<CtvFace*>& out) const;
+    // Every selected face with a neighbour that is not selected.
+    void CollectSelectionBorderFaces(CtvCollection<CtvFace*>& out) const;
+    // The unit sum of the normals of the selected faces, of the faces beside the selected edges,
+    // of the faces around the selected vertices (each face as often as it is met); the zero vector
+    // when nothing is selected or the normals cancel.
+    CtvVect3<double> GetSelectedFacesNormal() const;
+    CtvVect3<double> GetSelectedEdgesNormal() const;
+    CtvVect3<double> GetSelectedVerticesNormal() const;
+    // Select every neighbour of the selection's border faces, or deselect those faces (faces
+    // only, nothing propagated).
+    void GrowSelection();
+    void ShrinkSelection();
+
+    // Face regions grown from a seed face; each uses fresh marks. Normals are compared as unit
+    // vectors.
+    // The faces reached from the seed whose normal's dot product with the seed's exceeds
+    // 1 - tolerance, then eroded (a face with fewer than a third of its neighbours inside leaves)
+    // and dilated (a face with more than half inside joins), appended in face-list order.
+    void CollectSmoothRegion(CtvFace* seed, double tolerance, CtvCollection<CtvFace*>& out);
+    // Appends to the list the faces reached from the seed with every corner within radius of the
+    // seed's centre, unless the result fails the cone test of AreFacesWithinAngle (angle in
+    // degrees, 0 for none), which leaves the list as it was.
+    void CollectRegionByRadius(CtvFace* seed, double radius, double angle, CtvCollection<CtvFace*>& list);
+    // The list becomes the seed followed by the region within the radius of a disc holding the
+    // percentage of the mesh's area.
+    void CollectRegionByArea(CtvFace* seed, int percentage, double angle, CtvCollection<CtvFace*>& list);
+    // Appends, in face-list order, every face whose normal's dot product with the seed's exceeds
+    // 1 - tolerance.
+    void CollectFacesByNormal(CtvFace* seed, double tolerance, CtvCollection<CtvFace*>& out) const;
+    // The total area of the faces, computed on every call and kept in area.
+    double GetArea();
+
 private:
+    // Flood fills from the seed over faces not yet carrying mark, marking each face met and
+    // appending those accepted, whose neighbours are visited in turn (depth first).
+    void FloodFillByNormal(CtvFace* seed, const CtvVect3<double>& normal, double tolerance, int mark,
+        CtvCollection<CtvFace*>& region);
+    void FloodFillByRadius(CtvFace* seed, const CtvVect3<double>& centre, double radius, int mark,
+        CtvCollection<CtvFace*>& region);
+
     bool DeleteFaceCascade(CtvFace* f, bool deleteVertices);
     void UnlinkRing(CtvFace* f);
     // Takes the edge out of the lists and vertices and destroys it with its half-edges.
@@ -98,3 +173,11 @@ private:
 
     std::unordered_set<CtvUV*> m_ownedUVs;  // beyond those in uvs
 };
+
+// True when every face of the list makes at most half the angle (degrees) with the seed: the dot
+// product of the unit normals is at least the cosine of half the angle.
+bool AreFacesWithinAngle(const CtvFace* seed, const CtvCollection<CtvFace*>& faces, double angle);
+// One erosion step of the face set: the list becomes seed followed by the faces of the set with
+// enough sides on other faces of the set (two of three, three of four, all but two of more). True
+// when the list got shorter.
+bool ErodeFaceSet(CtvFace* seed, CtvCollection<CtvFace*>& faces);
