@@ -13,6 +13,7 @@
 #include "kernel/CtvSelectionChangeNotifier.h"
 #include "kernel/tests/KernelTestSupport.h"
 #include "kernel/tests/support/TestTopKernel.h"
+#include "scene/CsgFileTexture.h"
 #include "testsupport/EveryPrefix.h"
 #include "testsupport/WholeFile.h"
 #include "win/TemporaryFolder.h"
@@ -220,6 +221,35 @@ TEST(DocumentKernel, SaveAndRevertNeedANamedModifiedDocument)
     kernel.GetDatabase().SetModified(true);
     for (int id : {1000010, 1000011})
         EXPECT_FALSE(kernel.server.IsCommandEnabled(id, 0)) << id << " for a document never named";
+}
+
+TEST(DocumentKernel, CleanTextureFolderKeepsTheTexturesInUse)
+{
+    win::TemporaryFolder folder;
+    std::filesystem::create_directory(folder.Posix("proj_TX"));
+    for (const char* name : {"used.png", "also.png", "stale.png"})
+        test_support::WriteWholeFile(folder.Posix(std::string("proj_TX/") + name), "x");
+    TestTopKernel kernel;
+    kernel.SetDocumentName(CtvString(folder.Windows("proj.tvs")));
+    for (const char* name : {"used.png", "also.png"}) {
+        auto* texture = new CsgFileTexture;
+        texture->SetPath(CtvString(folder.Windows(std::string("proj_TX\\") + name)));
+        kernel.GetDatabase().AddEntity(texture, true);
+    }
+    kernel.CleanTextureFolder();
+    EXPECT_TRUE(std::filesystem::exists(folder.Posix("proj_TX/used.png")));
+    EXPECT_TRUE(std::filesystem::exists(folder.Posix("proj_TX/also.png")));
+    EXPECT_FALSE(std::filesystem::exists(folder.Posix("proj_TX/stale.png")));
+
+    // A document never named has no texture folder: "_TX" of the current folder is left alone.
+    std::filesystem::create_directory(folder.Posix("_TX"));
+    test_support::WriteWholeFile(folder.Posix("_TX/kept.png"), "x");
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(folder.PosixPath());
+    TestTopKernel unnamed;
+    unnamed.CleanTextureFolder();
+    std::filesystem::current_path(previous);
+    EXPECT_TRUE(std::filesystem::exists(folder.Posix("_TX/kept.png")));
 }
 
 }  // namespace
