@@ -1,0 +1,36 @@
+#include "CtvAddContourNodeAction.h"
+
+template <class T>
+void CtvAddContourNodeAction<T>::Prepare(bool redo)
+{
+    if (redo)
+        return;
+    if (const T* contour = this->FindStored(m_contour))
+        m_before.emplace(m_contour, CtvContourKind<T>::CopyOutline(*contour));
+}
+
+template <class T>
+void CtvAddContourNodeAction<T>::Do()
+{
+    if (m_at)
+        this->GetEditor().InsertNode(m_contour, *m_at, m_position);
+    m_at.reset();  // the node list it stood on has changed
+    m_after.clear();
+    if (const T* contour = this->FindStored(m_contour))
+        m_after.emplace(m_contour, CtvContourKind<T>::CopyOutline(*contour));
+}
+
+template <class T>
+void CtvAddContourNodeAction<T>::Undo()
+{
+    this->GetEditor().SetContours(m_before);
+}
+
+template <class T>
+void CtvAddContourNodeAction<T>::Redo()
+{
+    this->GetEditor().SetContours(m_after);
+}
+
+template class CtvAddContourNodeAction<CtvPolygon2D>;
+template class CtvAddContourNodeAction<CtvHotSpot>;
