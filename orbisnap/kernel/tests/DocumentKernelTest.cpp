@@ -133,7 +133,7 @@ TEST(DocumentKernel, FailedSaveKeepsTheModifiedFlagAndTheHistory)
     ASSERT_TRUE(std::filesystem::create_directory(folder.Posix("taken.tvs")));
     TestTopKernel kernel;
     const int shot = AddPlaneShot(kernel, WriteJpeg(folder, "a.jpg", 8, 8));
-    kernel.PerformAction(new CtvNameElementAction(shot, CtvString("b")), false);
+    kernel.Document().PerformAction(new CtvNameElementAction(shot, CtvString("b")), false);
 
     for (const std::string& target : {folder.Windows("missing\\proj.tvs"), directory}) {
         PromptRecorder prompts;

@@ -2,8 +2,10 @@
 
 TestTopKernel::TestTopKernel(bool selectAcrossTypes) : CtvKernel(selectAcrossTypes)
 {
+    // In the top kernel's order: the document kernel first.
     preferences.Attach(this, &server, &preferences);
     Document().Attach(this, &server, &preferences);
+    Shots().Attach(this, &server, &preferences);
     server.TakeLog();  // the declarations
 }
 

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "core/CtvString.h"
+#include "kernel/CshotKernel.h"
 #include "kernel/CtvKernel.h"
 #include "kernel/tests/KernelTestSupport.h"
 #include "publish/CtvPreferences.h"
@@ -17,18 +18,20 @@ public:
     CtvPreferences preferences;
 };
 
-// One object of the document kernel and the kernels joined with it, itself the handler of every
-// action, attached to a recording data server and to a preferences record of its own. Element
-// names in `reservedNames` are refused, as the top kernel refuses its reserved words.
+// One object of the document kernel and the shot kernel, itself the handler of every action,
+// attached to a recording data server and to a preferences record of its own. Element names in
+// `reservedNames` are refused, as the top kernel refuses its reserved words.
 //
-// The kernels' operations of the same name (the sub-kernel's, GetDatabase...) are reached through
-// Document() and the kernels' own accessors.
-class TestTopKernel : public CtvKernel {
+// Operations that both kernels have (those of the sub-kernel) are reached through Document() and
+// Shots(); the project through GetDatabase().
+class TestTopKernel : public CtvKernel, public CshotKernel {
 public:
     explicit TestTopKernel(bool selectAcrossTypes = false);
     ~TestTopKernel() override;
 
     CtvKernel& Document() { return *this; }
+    CshotKernel& Shots() { return *this; }
+    CtvDatabase& GetDatabase() { return Document().GetDatabase(); }
 
     bool CanNameElement(int id, const CtvString& name) override;
 
