@@ -127,9 +127,10 @@ int CshotKernel::AddContourToShot(int shot, int frame, CtvPolygon2D* polygon, in
     return id;
 }
 
-// Only the polygons a shot's mask lists are the shot's to remove: any other id (an absent shot, a
-// shot without a contour mask, a contour that is no polygon or belongs to another shot or frame)
-// answers null and changes nothing, so that no mask is left pointing at a deleted polygon.
+// The actions and the node deletion pass polygons that the shot's mask lists at that frame. Any
+// other id (an absent shot, a shot without a contour mask, a contour that is no polygon or that
+// belongs to another shot or frame) answers null and changes nothing: removing it would leave the
+// mask that lists it pointing at a polygon the caller may delete.
 CtvPolygon2D* CshotKernel::RemoveContourFromShot(int shot, int frame, int contour)
 {
     CtvMaskContour* mask = ContourMaskOf(GetDatabase().FindShot(shot));

@@ -238,6 +238,42 @@ TEST(ShotActions, PolygonsAreRemovedAndPutBackInIdOrder)
     EXPECT_EQ(mask->FindContours(0).size(), 2u);
     kernel.RedoSteps(1);
     EXPECT_TRUE(mask->FindContours(0).empty());
+
+    // The command removes the selected polygons of the selected shot at the current frame.
+    kernel.UndoSteps(1);
+    kernel.ClearSelection(kContourElement);
+    kernel.SelectElement(shot);
+    EXPECT_FALSE(kernel.server.IsCommandEnabled(4000085, 0));
+    kernel.AddToSelection(four);
+    EXPECT_TRUE(kernel.server.IsCommandEnabled(4000085, 0));
+    kernel.server.RequestValue(4000085, 0);
+    EXPECT_EQ(kernel.GetDatabase().FindContour(four), nullptr);
+    EXPECT_NE(kernel.GetDatabase().FindContour(nine), nullptr);
+}
+
+TEST(ShotActions, SwitchingOverlayTypesSwapsModesTwoAndThree)
+{
+    TestTopKernel kernel;
+    std::vector<int> shots;
+    for (int mode : {2, 3, 0}) {
+        CtvShot* shot = MakeShot();
+        shot->SetOverlayMode(mode);
+        shots.push_back(kernel.Shots().AddShot(shot));
+        kernel.AddToSelection(shots.back());
+    }
+    kernel.ClearHistory();
+    ShotNotifierLog notifiers;
+    kernel.Shots().SwitchOverlayTypes();
+    std::string modes;
+    for (int id : shots)
+        modes += std::to_string(kernel.GetDatabase().FindShot(id)->GetOverlayMode());
+    EXPECT_EQ(modes, "320");
+    EXPECT_EQ(notifiers.log, (std::vector<std::string>{"7"}));
+    std::vector<CtvString> names;
+    kernel.GetActionManager().GetUndoNames(names, -1);
+    EXPECT_EQ(names, (std::vector<CtvString>{CtvString("Switch Overlay Types")}));
+    kernel.UndoSteps(1);
+    EXPECT_EQ(kernel.GetDatabase().FindShot(shots[0])->GetOverlayMode(), 2);
 }
 
 TEST(ShotActions, APolygonForAShotThatCannotTakeItStaysTheActions)
