@@ -1,21 +1,22 @@
 // Changes the radial distortion of a camera device.
 #pragma once
 
-#include "CshotKernelAction.h"
+#include "CshotChangeDeviceAction.h"
 
-// Prepare, run again by Redo, takes the device's values as the old ones.
-class CshotChangeDistoInfoAction : public CshotKernelAction {
-public:
-    CshotChangeDistoInfoAction(int device, int mode, double radial);
+struct CshotDistoInfo {
+    static constexpr int kMessage = 4000013;  // "Camera Device Disto Settings Change"
 
-    void Prepare(bool redo) override;
-    void Do() override;
-    void Undo() override;
+    int mode;
+    double radial;
 
-private:
-    int m_device;
-    int m_oldMode = 0;
-    int m_newMode;
-    double m_oldRadial = 0;
-    double m_newRadial;
+    static CshotDistoInfo Read(const CtvCameraDevice& device)
+    {
+        return {device.GetDistortionMode(), device.GetRadialDistortion()};
+    }
+    static void Apply(CshotKernel& kernel, int device, const CshotDistoInfo& values)
+    {
+        kernel.SetDistoInfo(device, values.mode, values.radial);
+    }
 };
+
+using CshotChangeDistoInfoAction = CshotChangeDeviceAction<CshotDistoInfo>;

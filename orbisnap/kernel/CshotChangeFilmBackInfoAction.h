@@ -1,23 +1,23 @@
 // Changes the film back of a camera device.
 #pragma once
 
-#include "CshotKernelAction.h"
+#include "CshotChangeDeviceAction.h"
 
-// Prepare, run again by Redo, takes the device's values as the old ones.
-class CshotChangeFilmBackInfoAction : public CshotKernelAction {
-public:
-    CshotChangeFilmBackInfoAction(int device, int mode, double width, double height);
+struct CshotFilmBackInfo {
+    static constexpr int kMessage = 4000011;  // "Filmback Settings Change"
 
-    void Prepare(bool redo) override;
-    void Do() override;
-    void Undo() override;
+    int mode;
+    double width;  // millimetres
+    double height;
 
-private:
-    int m_device;
-    int m_oldMode = 0;
-    int m_newMode;
-    double m_oldWidth = 0;
-    double m_oldHeight = 0;
-    double m_newWidth;
-    double m_newHeight;
+    static CshotFilmBackInfo Read(const CtvCameraDevice& device)
+    {
+        return {device.GetFilmBackMode(), device.GetFilmBackWidth(), device.GetFilmBackHeight()};
+    }
+    static void Apply(CshotKernel& kernel, int device, const CshotFilmBackInfo& values)
+    {
+        kernel.SetFilmBackInfo(device, values.mode, values.width, values.height);
+    }
 };
+
+using CshotChangeFilmBackInfoAction = CshotChangeDeviceAction<CshotFilmBackInfo>;

@@ -1,21 +1,19 @@
 // Changes the field of view of a camera device.
 #pragma once
 
-#include "CshotKernelAction.h"
+#include "CshotChangeDeviceAction.h"
 
-// Prepare, run again by Redo, takes the device's values as the old ones.
-class CshotChangeFocalInfoAction : public CshotKernelAction {
-public:
-    CshotChangeFocalInfoAction(int device, int mode, double fieldOfView);
+struct CshotFocalInfo {
+    static constexpr int kMessage = 4000012;  // "Camera Device Focal Settings Change"
 
-    void Prepare(bool redo) override;
-    void Do() override;
-    void Undo() override;
+    int mode;
+    double fieldOfView;  // horizontal, degrees
 
-private:
-    int m_device;
-    int m_oldMode = 0;
-    int m_newMode;
-    double m_oldFieldOfView = 0;  // horizontal, degrees
-    double m_newFieldOfView;
+    static CshotFocalInfo Read(const CtvCameraDevice& device) { return {device.GetFovMode(), device.GetFovX()}; }
+    static void Apply(CshotKernel& kernel, int device, const CshotFocalInfo& values)
+    {
+        kernel.SetFocalInfo(device, values.mode, values.fieldOfView);
+    }
 };
+
+using CshotChangeFocalInfoAction = CshotChangeDeviceAction<CshotFocalInfo>;

@@ -1,23 +1,25 @@
 // Changes the principal point of a camera device.
 #pragma once
 
-#include "CshotKernelAction.h"
+#include "CshotChangeDeviceAction.h"
 
-// Prepare, run again by Redo, takes the device's values as the old ones.
-class CshotChangePPointInfoAction : public CshotKernelAction {
-public:
-    CshotChangePPointInfoAction(int device, int mode, double x, double y);
+struct CshotPPointInfo {
+    static constexpr int kMessage = 4000022;  // "Camera Device PrincipalPoint Settings Change"
 
-    void Prepare(bool redo) override;
-    void Do() override;
-    void Undo() override;
+    int mode;
+    double x;  // fractions of the image size
+    double y;
 
-private:
-    int m_device;
-    int m_oldMode = 0;
-    int m_newMode;
-    double m_oldX = 0;
-    double m_oldY = 0;
-    double m_newX;
-    double m_newY;
+    static CshotPPointInfo Read(const CtvCameraDevice& device)
+    {
+        CshotPPointInfo values{device.GetPrincipalPointMode(), 0, 0};
+        device.GetPrincipalPoint(values.x, values.y);
+        return values;
+    }
+    static void Apply(CshotKernel& kernel, int device, const CshotPPointInfo& values)
+    {
+        kernel.SetPPointInfo(device, values.mode, values.x, values.y);
+    }
 };
+
+using CshotChangePPointInfoAction = CshotChangeDeviceAction<CshotPPointInfo>;

@@ -1,22 +1,21 @@
 // Changes the image size of a camera device.
 #pragma once
 
-#include "CshotKernelAction.h"
+#include "CshotChangeDeviceAction.h"
 
-// Prepare, run again by Redo, takes the device's values as the old ones. Its message has no
-// built-in text: its name in the undo list is empty unless a message file gives one.
-class CshotChangeScanInfoAction : public CshotKernelAction {
-public:
-    CshotChangeScanInfoAction(int device, int width, int height);
+// Its message has no built-in text: its name in the undo list is empty unless a message file
+// gives one.
+struct CshotScanInfo {
+    static constexpr int kMessage = 4000023;
 
-    void Prepare(bool redo) override;
-    void Do() override;
-    void Undo() override;
+    int width;  // pixels
+    int height;
 
-private:
-    int m_device;
-    int m_oldWidth = 0;
-    int m_newWidth;
-    int m_oldHeight = 0;
-    int m_newHeight;
+    static CshotScanInfo Read(const CtvCameraDevice& device) { return {device.GetImageWidth(), device.GetImageHeight()}; }
+    static void Apply(CshotKernel& kernel, int device, const CshotScanInfo& values)
+    {
+        kernel.SetScanInfo(device, values.width, values.height);
+    }
 };
+
+using CshotChangeScanInfoAction = CshotChangeDeviceAction<CshotScanInfo>;

@@ -1,7 +1,7 @@
 #include "CshotDeleteCameraDeviceAction.h"
 
 #include "core/CtvCameraDevice.h"
-#include "core/CtvDatabase.h"
+#include "core/ElementIds.h"
 
 namespace {
 
@@ -9,27 +9,18 @@ constexpr int kMessageDeleteImage = 4000007;
 
 }  // namespace
 
-CshotDeleteCameraDeviceAction::CshotDeleteCameraDeviceAction(int device)
+CshotDeleteCameraDeviceAction::CshotDeleteCameraDeviceAction(int device) : CshotAction(kCameraDeviceElement)
 {
     SetMessageId(kMessageDeleteImage);
     m_id = device;
 }
 
-void CshotDeleteCameraDeviceAction::Do()
-{
-    if (CtvCameraDevice* device = GetKernel().ReleaseCameraDevice(m_id)) {
-        m_element = device;
-        m_owned = true;
-    }
-}
+void CshotDeleteCameraDeviceAction::Do() { ReleaseElement(); }
 
 void CshotDeleteCameraDeviceAction::Undo()
 {
-    if (!m_owned)
-        return;
-    CshotKernel& kernel = GetKernel();
-    kernel.AttachCameraDevice(static_cast<CtvCameraDevice*>(m_element), m_id);
-    SetAttached(kernel.GetDatabase().FindCameraDevice(m_id) == m_element);
+    if (m_owned)
+        AttachElement(m_id);
 }
 
 void CshotDeleteCameraDeviceAction::Redo() { Do(); }

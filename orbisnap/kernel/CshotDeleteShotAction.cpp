@@ -7,6 +7,7 @@
 #include "core/CtvDatabase.h"
 #include "core/CtvMaskContour.h"
 #include "core/CtvShot.h"
+#include "core/ElementIds.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ constexpr int kMarkerClasses[] = {4, 0};
 
 }  // namespace
 
-CshotDeleteShotAction::CshotDeleteShotAction(int shot)
+CshotDeleteShotAction::CshotDeleteShotAction(int shot) : CshotAction(kShotElement)
 {
     SetMessageId(kMessageDeleteImage);
     m_id = shot;
@@ -51,9 +52,9 @@ void CshotDeleteShotAction::Prepare(bool redo)
 
 void CshotDeleteShotAction::Do()
 {
-    CshotKernel& kernel = GetKernel();
-    CtvDatabase& database = kernel.GetDatabase();
-    m_element = kernel.ReleaseShot(m_id);
+    CtvDatabase& database = GetKernel().GetDatabase();
+    m_element = nullptr;
+    ReleaseElement();
     for (CtvContour* contour : m_contours)
         if (database.FindContour(contour->GetId()) == contour)
             database.RemoveContour(contour->GetId(), true);
@@ -67,12 +68,11 @@ void CshotDeleteShotAction::Do()
 
 void CshotDeleteShotAction::Undo()
 {
-    CshotKernel& kernel = GetKernel();
-    CtvDatabase& database = kernel.GetDatabase();
+    CtvDatabase& database = GetKernel().GetDatabase();
     for (CtvContour* contour : m_contours)
         database.AddContourWithId(contour, contour->GetId(), true);
     if (m_element)
-        kernel.AttachShot(static_cast<CtvShot*>(m_element), m_id);
+        AttachElement(m_id);
     database.GetMarkerDatabase() = m_markers;
-    m_owned = false;
+    m_owned = false;  // the polygons are the project's again
 }

@@ -178,27 +178,27 @@ void CshotKernel::ChangeOverlay(int shot, int mode, const CtvString& file)
 
 void CshotKernel::ChangeFilmBackInfo(int device, int mode, double width, double height)
 {
-    PerformAction(new CshotChangeFilmBackInfoAction(device, mode, width, height), false);
+    PerformAction(new CshotChangeFilmBackInfoAction(device, {mode, width, height}), false);
 }
 
 void CshotKernel::ChangeFocalInfo(int device, int mode, double fieldOfView)
 {
-    PerformAction(new CshotChangeFocalInfoAction(device, mode, fieldOfView), false);
+    PerformAction(new CshotChangeFocalInfoAction(device, {mode, fieldOfView}), false);
 }
 
 void CshotKernel::ChangeDistoInfo(int device, int mode, double radial)
 {
-    PerformAction(new CshotChangeDistoInfoAction(device, mode, radial), false);
+    PerformAction(new CshotChangeDistoInfoAction(device, {mode, radial}), false);
 }
 
 void CshotKernel::ChangePPointInfo(int device, int mode, double x, double y)
 {
-    PerformAction(new CshotChangePPointInfoAction(device, mode, x, y), false);
+    PerformAction(new CshotChangePPointInfoAction(device, {mode, x, y}), false);
 }
 
 void CshotKernel::ChangeScanInfo(int device, int width, int height)
 {
-    PerformAction(new CshotChangeScanInfoAction(device, width, height), false);
+    PerformAction(new CshotChangeScanInfoAction(device, {width, height}), false);
 }
 
 void CshotKernel::ChangeShotTransformation(int shot, int code)
@@ -325,54 +325,52 @@ void CshotKernel::SetShotOverlay(int shot, int mode, const CtvString& file)
 }
 
 // The camera devices are part of the project file: each change marks the project modified.
-void CshotKernel::SetFilmBackInfo(int device, int mode, double width, double height)
+CtvCameraDevice* CshotKernel::DeviceToChange(int device)
 {
     CtvCameraDevice* target = GetDatabase().FindCameraDevice(device);
-    if (!target)
-        return;
-    target->SetFilmBack(mode, width, height);
-    GetDatabase().SetModified(true);
-    NotifyValues({4000015, 4000017, 4000018, 4000019});
+    if (target)
+        GetDatabase().SetModified(true);
+    return target;
+}
+
+void CshotKernel::SetFilmBackInfo(int device, int mode, double width, double height)
+{
+    if (CtvCameraDevice* target = DeviceToChange(device)) {
+        target->SetFilmBack(mode, width, height);
+        NotifyValues({4000015, 4000017, 4000018, 4000019});
+    }
 }
 
 void CshotKernel::SetFocalInfo(int device, int mode, double fieldOfView)
 {
-    CtvCameraDevice* target = GetDatabase().FindCameraDevice(device);
-    if (!target)
-        return;
-    target->SetFov(mode, fieldOfView);
-    GetDatabase().SetModified(true);
-    NotifyValues({4000021, 4000022, 4000023});
+    if (CtvCameraDevice* target = DeviceToChange(device)) {
+        target->SetFov(mode, fieldOfView);
+        NotifyValues({4000021, 4000022, 4000023});
+    }
 }
 
 void CshotKernel::SetDistoInfo(int device, int mode, double radial)
 {
-    CtvCameraDevice* target = GetDatabase().FindCameraDevice(device);
-    if (!target)
-        return;
-    target->SetDistortion(mode, radial);
-    GetDatabase().SetModified(true);
-    NotifyValues({4000025, 4000026});
+    if (CtvCameraDevice* target = DeviceToChange(device)) {
+        target->SetDistortion(mode, radial);
+        NotifyValues({4000025, 4000026});
+    }
 }
 
 void CshotKernel::SetPPointInfo(int device, int mode, double x, double y)
 {
-    CtvCameraDevice* target = GetDatabase().FindCameraDevice(device);
-    if (!target)
-        return;
-    target->SetPrincipalPoint(mode, x, y);
-    GetDatabase().SetModified(true);
-    NotifyValues({4000028, 4000029});
+    if (CtvCameraDevice* target = DeviceToChange(device)) {
+        target->SetPrincipalPoint(mode, x, y);
+        NotifyValues({4000028, 4000029});
+    }
 }
 
 void CshotKernel::SetScanInfo(int device, int width, int height)
 {
-    CtvCameraDevice* target = GetDatabase().FindCameraDevice(device);
-    if (!target)
-        return;
-    target->SetImageSize(width, height);
-    GetDatabase().SetModified(true);
-    NotifyValues({4000030, 4000031});
+    if (CtvCameraDevice* target = DeviceToChange(device)) {
+        target->SetImageSize(width, height);
+        NotifyValues({4000030, 4000031});
+    }
 }
 
 void CshotKernel::SetShotTransformation(int shot, int code)

@@ -121,6 +121,7 @@ private:
     std::set<int> SelectedShotIds();  // ascending
     std::vector<int> ShotsInSelectionOrder();  // newest selected first
     void NotifyValues(std::initializer_list<int> ids);
+    CtvCameraDevice* DeviceToChange(int device);  // the device, the project marked modified; or null
     void Refuse(const CtvDataControl& control, int labelId, double low, double high, bool range);
 
     void GetShotValue(CtvDataControl& control, CtvShot& shot);

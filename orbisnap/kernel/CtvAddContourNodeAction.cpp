@@ -5,8 +5,7 @@ void CtvAddContourNodeAction<T>::Prepare(bool redo)
 {
     if (redo)
         return;
-    if (const T* contour = this->FindStored(m_contour))
-        m_before.emplace(m_contour, CtvContourKind<T>::CopyOutline(*contour));
+    this->KeepCopy(m_before, m_contour);
 }
 
 template <class T>
@@ -16,8 +15,7 @@ void CtvAddContourNodeAction<T>::Do()
         this->GetEditor().InsertNode(m_contour, *m_at, m_position);
     m_at.reset();  // the node list it stood on has changed
     m_after.clear();
-    if (const T* contour = this->FindStored(m_contour))
-        m_after.emplace(m_contour, CtvContourKind<T>::CopyOutline(*contour));
+    this->KeepCopy(m_after, m_contour);
 }
 
 template <class T>

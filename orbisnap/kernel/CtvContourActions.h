@@ -1,6 +1,8 @@
 // The base of the undoable actions on contours and on their nodes.
 #pragma once
 
+#include <map>
+
 #include "CtvContourEditor.h"
 #include "core/CtvAction.h"
 #include "core/CtvDatabase.h"
@@ -27,6 +29,12 @@ protected:
     Editor& GetEditor() const { return dynamic_cast<Editor&>(*GetHandler()); }
     // The contour of type T stored under the id, or null.
     T* FindStored(int id) const { return dynamic_cast<T*>(GetEditor().GetDatabase().FindContour(id)); }
+    // Keeps a copy of the outline of the stored contour of the id, when there is one.
+    void KeepCopy(std::map<int, T>& copies, int id) const
+    {
+        if (const T* contour = FindStored(id))
+            copies.emplace(id, Kind::CopyOutline(*contour));
+    }
     // Whether the database holds this very contour under the id (it refuses an id that is taken).
     bool IsStored(const T* contour, int id) const { return id != -1 && FindStored(id) == contour; }
 };

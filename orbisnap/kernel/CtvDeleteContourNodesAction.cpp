@@ -5,8 +5,7 @@ void CtvDeleteContourNodesAction<T>::Prepare(bool redo)
 {
     if (redo)
         return;
-    if (const T* contour = this->FindStored(m_contour))
-        m_before.emplace(m_contour, CtvContourKind<T>::CopyOutline(*contour));
+    this->KeepCopy(m_before, m_contour);
 }
 
 template <class T>
@@ -19,8 +18,7 @@ void CtvDeleteContourNodesAction<T>::Do()
         delete reduced;
     m_nodes.clear();  // the node list they stood on has changed
     m_after.clear();
-    if (const T* contour = this->FindStored(m_contour))
-        m_after.emplace(m_contour, CtvContourKind<T>::CopyOutline(*contour));
+    this->KeepCopy(m_after, m_contour);
 }
 
 template <class T>

@@ -6,10 +6,8 @@ void CtvMoveContoursAction<T>::Prepare(bool redo)
     if (redo)
         return;
     for (int id : m_ids) {
-        if (const T* contour = this->FindStored(id)) {
-            m_before.emplace(id, CtvContourKind<T>::CopyOutline(*contour));
-            m_after.emplace(id, CtvContourKind<T>::CopyOutline(*contour));
-        }
+        this->KeepCopy(m_before, id);
+        this->KeepCopy(m_after, id);
     }
 }
 
