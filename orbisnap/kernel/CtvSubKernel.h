@@ -54,6 +54,10 @@ public:
     void CommitPendingAction();
     void CancelPendingAction();
 
+protected:
+    // The document kernel this kernel was attached to.
+    CtvKernel& GetMainKernel() { return MainKernel(); }
+
 private:
     CtvKernel& MainKernel();
     CtvActionManager& ActionManager();

@@ -1,0 +1,5 @@
+#include "CsgFileTexture.h"
+
+#include "core/Paths.h"
+
+CtvString CsgFileTexture::GetFileName() const { return ::GetFileName(m_path); }
