@@ -22,7 +22,7 @@ dir 1 0 "C:\Objekte"
 folder HVO 10 0 DE=Moebel FR=Meubles picture=hex:424D
 folder HVO 11 10 DE=Stuehle FR=Chaises
 object 1 folder=11 DE=Stuhl FR=Chaise extent=45.5,50,90 picture=size:300 file=chaise.hvo dir=1 textures=40,30
-object 2 folder=10,11 FR="Table basse" geo=size:5000
+object 2 folder=10,11 FR="Table basse" geo=size:5000 bulk=12
 texture 30 size=4x2 colour=255,16,1 DE=Holz
 texture 40
 material 50 DE=Eiche preview="C:\tex\eiche.bmp"
@@ -71,7 +71,7 @@ TEST_F(CatFixtureTest, WritesTablesTheSqliteToolReads)
         {"moebel.mdb", "SELECT ID, DirID, Dateiname, PixLen, length(Pix), length(Geo) FROM tblHVO ORDER BY ID;",
          "1|1|chaise.hvo|300|300|\n2|0||0||5000\n"},
         {"moebel.mdb", "SELECT h.ID, h.bulkID, b.dx, b.dz FROM tblHVO h, tblHVOBulk b WHERE h.bulkID = b.ID ORDER BY h.ID;",
-         "1|1|45.5|90.0\n2|2|0.0|0.0\n"},
+         "1|1|45.5|90.0\n2|12|0.0|0.0\n"},
         {"moebel.mdb", "SELECT ID, DE, FR FROM tblLogNamesHVO ORDER BY ID;", "1|Stuhl|Chaise\n2||Table basse\n"},
         {"moebel.mdb", "SELECT bmpID FROM tblRefBMP WHERE ID=1 ORDER BY Pos;", "40\n30\n"},
         {"moebel.mdb", "SELECT HierID, ID FROM tblHierHVO ORDER BY HierID, ID;", "10|2\n11|1\n11|2\n"},
@@ -126,6 +126,7 @@ TEST_F(CatFixtureTest, ErrorsNameTheLine)
         {"database a.mdb id=1\nobject x\n", "line 2: id 'x' is no 32-bit whole number"},
         {"database a.mdb id=1\nobject 1 picture=hex:ABC\n", "line 2: hex bytes 'ABC' have an odd number of digits"},
         {"database a.mdb id=1\nobject 1 extent=1,2\n", "line 2: extent '1,2' is not 3 numbers"},
+        {"database a.mdb id=1\nobject 1 bulk=3\nobject 3\n", "line 3: tblHVOBulk ID 3 is given on line 2 already"},
         {"database a.mdb id=1\nvariant 1\n", "line 2: variant needs module="},
         {"database a.mdb id=1\nvariant 1 module=x folder=2\n", "line 2: 'x' is no class id in braces"},
         {"database a.mdb id=1\nnewobj 1 2 3 4 5\n", "line 2: newobj lines belong to the write database"},

@@ -532,12 +532,13 @@ private:
         }
         switch (kind.objectType) {
         case 0: {
-            values.emplace_back("bulkID", id);
+            const SqlValue bulkId = Id(db, "tblHVOBulk", fields.Take("bulk", std::to_string(id.integer)));
+            values.emplace_back("bulkID", bulkId);
             addBlob("Pix", bytes("picture"), "PixLen", nullptr);
             addBlob("Geo", bytes("geo"), nullptr, nullptr);
             addBlob("Lin", bytes("lin"), nullptr, nullptr);
             const std::vector<double> extent = RealsOf(fields.Take("extent", "0,0,0"), 3, "extent");
-            db.rows.push_back({"tblHVOBulk", {{"ID", id}, {"dx", Real(extent[0])}, {"dy", Real(extent[1])}, {"dz", Real(extent[2])}}});
+            db.rows.push_back({"tblHVOBulk", {{"ID", bulkId}, {"dx", Real(extent[0])}, {"dy", Real(extent[1])}, {"dz", Real(extent[2])}}});
             if (fields.Has("textures")) {
                 int64_t position = 0;
                 for (const std::string& texture : Split(fields.Take("textures"), ','))
