@@ -19,6 +19,7 @@
 #include "dao/IVQDBFilter.h"
 #include "dao/QueryLog.h"
 #include "testsupport/WholeFile.h"
+#include "tools/CatFixture.h"
 #include "win/TemporaryFolder.h"
 #include "win/WinFile.h"
 #include "win/WinMessage.h"
@@ -385,6 +386,59 @@ TEST_F(CatEngine, InformationReadersAndHierarchy)
     LONG verdict = -1;
     ASSERT_EQ(filter->IsGoodItem(7, 2, 3, &verdict), S_OK);
     EXPECT_EQ(verdict, 0);
+}
+
+// What the fixture builder writes is what the engine reads: ids, names, trees, extents, textures.
+TEST_F(CatEngine, ReadsTheDatabasesOfTheFixtureBuilder)
+{
+    dao::CatFixture fixture;
+    std::string error;
+    ASSERT_TRUE(fixture.Parse("database f.mdb id=12 name=Lager\n"
+                              "folder BMP 5 0 DE=Holz\nfolder BMP 7 5 DE=Eiche\nfolder BMP 6 5 DE=Buche\n"
+                              "texture 3 folder=6 DE=Buche size=2x2 colour=10,20,30\n",
+                              error))
+        << error;
+    ASSERT_TRUE(fixture.Write(m_files.PosixPath(), error)) << error;
+    for (int kind : {1, 2}) {
+        CComPtr<ICatDatabase> database = OpenDatabase(kind, m_files.Posix("f.mdb"));
+        char name[64];
+        LONG id = 0;
+        ASSERT_EQ(database->GetInfo(name, sizeof name, &id), S_OK);
+        EXPECT_EQ(id, 12);
+        EXPECT_STREQ(name, "Lager");
+
+        CComPtr<ICatHierarchy> hierarchy;
+        ASSERT_EQ(database->GetHierarchy(&hierarchy), S_OK);
+        ASSERT_EQ(hierarchy->SelectCategory("BMP"), S_OK);
+        CatFolderEntry entries[4];
+        LONG count = 4;
+        ASSERT_EQ(hierarchy->GetTree(0, entries, &count), S_OK);
+        ASSERT_EQ(count, 3);
+        EXPECT_EQ(std::vector<LONG>({entries[0].id, entries[1].id, entries[2].id}), (std::vector<LONG>{5, 6, 7}));
+        EXPECT_STREQ(entries[1].name, "Buche");
+
+        CComPtr<ICatObjectReader> reader;
+        ASSERT_EQ(database->GetObjectReader(dao::kCatTexture, &reader), S_OK);
+        ASSERT_EQ(reader->Select(3), S_OK);
+        CatItemInfo item;
+        CatTextureInfo texture;
+        ASSERT_EQ(reader->ReadInfo(&item, nullptr, nullptr, -1, &texture), S_OK);
+        EXPECT_STREQ(item.name, "Buche");
+        EXPECT_EQ(texture.cx, 2);
+        EXPECT_EQ(texture.colour, 10 | 20 << 8 | 30 << 16);
+        LONG size = 0;
+        ASSERT_EQ(reader->SelectBlock(1, -1, &size), S_OK);
+        std::vector<char> encoded(static_cast<size_t>(size));
+        LONG read = 0;
+        ASSERT_EQ(reader->ReadChunk(encoded.data(), &read), S_OK);
+        EXPECT_EQ(read, size);
+        CComPtr<ICatTexCodec> codec;
+        ASSERT_EQ(dao::CreateCatEngineObject(1, ICatTexCodec::kIid, reinterpret_cast<void**>(&codec)), S_OK);
+        EXPECT_EQ(codec->IsEncoded(encoded.data(), size), S_OK);
+        LONG decoded = 0;
+        EXPECT_EQ(codec->DecodedSize(encoded.data(), size, &decoded), S_OK);
+        EXPECT_EQ(decoded, 48 + 4 * 4);
+    }
 }
 
 TEST_F(CatEngine, PropertyPageNamesATemplateOfTheModule)
