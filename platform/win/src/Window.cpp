@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "WindowManager.h"
+#include "win/WinDialog.h"
 #include "win/WinError.h"
 #include "win/WinGdiObjects.h"
 #include "win/WinInput.h"
@@ -188,10 +189,16 @@ void RegisterSystemClasses()
     if (!classes.empty())
         return;
     auto brush = [](int colour) { return reinterpret_cast<HBRUSH>(static_cast<intptr_t>(colour + 1)); };
-    for (auto c : {MakeSystemClass("#32770", MessageBoxProcedure, CS_DBLCLKS | CS_SAVEBITS, 8 * sizeof(LONG_PTR),
+    for (auto c : {MakeSystemClass("#32770", DefDlgProcA, CS_DBLCLKS | CS_SAVEBITS, 8 * sizeof(LONG_PTR),
                                    brush(COLOR_BTNFACE)),
                    MakeSystemClass("Button", ButtonProcedure, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, 0, nullptr),
-                   MakeSystemClass("Static", StaticProcedure, CS_DBLCLKS, 0, nullptr)})
+                   MakeSystemClass("Static", StaticProcedure, CS_DBLCLKS, 0, nullptr),
+                   MakeSystemClass("Edit", EditProcedure, CS_DBLCLKS, 0, nullptr),
+                   MakeSystemClass("ListBox", ListBoxProcedure, CS_DBLCLKS, 0, nullptr),
+                   MakeSystemClass("ComboBox", ComboBoxProcedure, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, 0, nullptr),
+                   MakeSystemClass("ComboLBox", ComboListProcedure, CS_DBLCLKS | CS_SAVEBITS, 0, nullptr),
+                   MakeSystemClass("ScrollBar", ScrollBarProcedure, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, 0, nullptr),
+                   MakeSystemClass("#ScrollTracker", ScrollTrackerProcedure, 0, 0, nullptr)})
         classes.emplace(win::FoldCase(c->name), c);
 }
 
@@ -735,6 +742,17 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     const HWND handle = w->handle;
     CREATESTRUCTA create{param, instance, menuOrId, parentHandle, height, width, y, x, static_cast<LONG>(style),
                          windowName, className, exStyle};
+    if (state.hooks.count(WH_CBT)) {
+        CBT_CREATEWNDA cbt{&create, HWND_TOP};
+        if (CallHooks(WH_CBT, HCBT_CREATEWND, reinterpret_cast<WPARAM>(handle), reinterpret_cast<LPARAM>(&cbt),
+                      nullptr) ||
+            !Find(handle)) {
+            if (Find(handle))
+                DestroyWindow(handle);
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return nullptr;
+        }
+    }
     if (!Send(*w, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&create))) {
         if (Find(handle))
             DestroyWindow(handle);
