@@ -291,6 +291,22 @@ constexpr UINT CB_SETTOPINDEX = 0x015C;
 constexpr UINT CB_GETDROPPEDWIDTH = 0x015F;
 constexpr UINT CB_SETDROPPEDWIDTH = 0x0160;
 
+// The parts of a combo box: its selection field and button (client coordinates of the combo box)
+// and its windows (the edit of CBS_SIMPLE/CBS_DROPDOWN, the list).
+struct COMBOBOXINFO {
+    DWORD cbSize;
+    RECT rcItem;
+    RECT rcButton;
+    DWORD stateButton;  // STATE_SYSTEM_PRESSED while the list is down
+    HWND hwndCombo;
+    HWND hwndItem;
+    HWND hwndList;
+};
+using PCOMBOBOXINFO = COMBOBOXINFO*;
+constexpr DWORD STATE_SYSTEM_PRESSED = 0x00000008;
+constexpr DWORD STATE_SYSTEM_INVISIBLE = 0x00008000;
+BOOL GetComboBoxInfo(HWND combo, PCOMBOBOXINFO info);
+
 // Scroll bars: the control's messages, the bars of a window and the scroll codes of
 // WM_HSCROLL and WM_VSCROLL.
 constexpr UINT SBM_SETPOS = 0x00E0;

@@ -18,6 +18,7 @@
 #include "win/WinMetrics.h"
 #include "win/WinShapes.h"
 #include "win/WinSysColor.h"
+#include "win/WinText.h"
 
 namespace win::detail {
 
@@ -592,3 +593,23 @@ LRESULT ComboListProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lPar
 }
 
 }  // namespace win::detail
+
+using namespace win::detail;
+
+BOOL GetComboBoxInfo(HWND combo, PCOMBOBOXINFO info)
+{
+    auto w = FindOrFail(combo);
+    if (!w || !info || win::FoldCase(w->windowClass->name) != "COMBOBOX")
+        return FALSE;
+    ComboState& state = ControlState<ComboState>(*w);
+    const RECT client = ClientArea(*w);
+    const int field = FieldHeight(*w, state);
+    const int button = KindOf(*w) == CBS_SIMPLE ? 0 : ButtonWidth();
+    info->rcItem = RECT{kBorder, kBorder, client.right - kBorder - button, field - kBorder};
+    info->rcButton = RECT{client.right - kBorder - button, kBorder, client.right - kBorder, field - kBorder};
+    info->stateButton = button == 0 ? STATE_SYSTEM_INVISIBLE : state.dropped ? STATE_SYSTEM_PRESSED : 0;
+    info->hwndCombo = combo;
+    info->hwndItem = state.edit;
+    info->hwndList = state.list;
+    return TRUE;
+}
