@@ -5,7 +5,11 @@
 #include <vector>
 
 #include "DialogTemplateBuilder.h"
+#include "win/PngWriter.h"
+#include "win/RecordingDC.h"
 #include "win/WinClipboard.h"
+#include "win/WinDC.h"
+#include "win/WinSysColor.h"
 #include "win/WinControlStyles.h"
 #include "win/WinDialog.h"
 #include "win/WinInput.h"
@@ -489,6 +493,100 @@ TEST(StaticControl, LabelsLetClicksThroughUnlessTheyNotify)
     EXPECT_EQ(heard.CodesOf(2), std::vector<int>{BN_CLICKED});
     EXPECT_EQ(heard.CodesOf(3), std::vector<int>{STN_CLICKED});
     EXPECT_EQ(SendMessageA(dialog[3], WM_GETDLGCODE, 0, 0), DLGC_STATIC);
+}
+
+}  // namespace
+
+namespace {
+
+// Every control in each of its states on one dialog, written for a person to look at.
+TEST(ControlGallery, EveryControlInEveryStateIsWritten)
+{
+    Heard heard;
+    win::testing::Driver driver(640, 480);
+    DialogTemplateBuilder b(false, DS_SETFONT | WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU, 0, 10, 10, 300, 200,
+                            "Galerie des contrôles");
+    b.Font(8, "MS Sans Serif");
+    b.Item(0x80, "", "Défaut", 1, kChild | BS_DEFPUSHBUTTON | WS_TABSTOP, 7, 7, 50, 14)
+        .Item(0x80, "", "Normal", 2, kChild | WS_TABSTOP, 62, 7, 50, 14)
+        .Item(0x80, "", "Enfoncé", 3, kChild | WS_TABSTOP, 117, 7, 50, 14)
+        .Item(0x80, "", "Inactif", 4, kChild | WS_DISABLED, 172, 7, 50, 14)
+        .Item(0x80, "", "Case vide", 5, kChild | BS_AUTOCHECKBOX | WS_TABSTOP, 7, 26, 60, 10)
+        .Item(0x80, "", "Case cochée", 6, kChild | BS_AUTOCHECKBOX, 7, 38, 60, 10)
+        .Item(0x80, "", "Indéterminée", 7, kChild | BS_AUTO3STATE, 7, 50, 60, 10)
+        .Item(0x80, "", "Case inactive", 8, kChild | BS_AUTOCHECKBOX | WS_DISABLED, 7, 62, 60, 10)
+        .Item(0x80, "", "Options", 9, kChild | BS_GROUPBOX, 75, 22, 80, 54)
+        .Item(0x80, "", "Première", 10, kChild | BS_AUTORADIOBUTTON | WS_GROUP, 81, 33, 60, 10)
+        .Item(0x80, "", "Seconde", 11, kChild | BS_AUTORADIOBUTTON, 81, 45, 60, 10)
+        .Item(0x80, "", "Inactive", 12, kChild | BS_AUTORADIOBUTTON | WS_DISABLED, 81, 57, 60, 10)
+        .Item(0x82, "", "Étiquette &gauche", 13, kChild | SS_LEFT, 165, 26, 70, 8)
+        .Item(0x82, "", "à droite", 14, kChild | SS_RIGHT, 165, 36, 70, 8)
+        .Item(0x82, "", "", 15, kChild | SS_ETCHEDHORZ, 165, 48, 70, 2)
+        .Item(0x82, "", "", 16, kChild | SS_BLACKFRAME, 165, 54, 30, 20)
+        .Item(0x82, "", "inactive", 17, kChild | SS_LEFT | WS_DISABLED, 200, 60, 40, 8)
+        .Item(0x81, "", "texte choisi", 18, kChild | WS_BORDER | WS_TABSTOP, 7, 82, 90, 14)
+        .Item(0x81, "", "secret", 19, kChild | WS_BORDER | ES_PASSWORD, 7, 100, 90, 14)
+        .Item(0x81, "", "lecture seule", 20, kChild | WS_BORDER | ES_READONLY, 7, 118, 90, 14)
+        .Item(0x81, "", "inactif", 21, kChild | WS_BORDER | WS_DISABLED, 7, 136, 90, 14)
+        .Item(0x81, "", "", 22, kChild | WS_BORDER | ES_MULTILINE | WS_VSCROLL, 7, 154, 90, 36)
+        .Item(0x85, "", "", 23, kChild | CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 105, 82, 80, 60)
+        .Item(0x85, "", "", 24, kChild | CBS_DROPDOWN | WS_VSCROLL | WS_TABSTOP, 105, 100, 80, 60)
+        .Item(0x85, "", "", 25, kChild | CBS_DROPDOWNLIST | WS_DISABLED, 105, 118, 80, 60)
+        .Item(0x83, "", "", 26, kChild | WS_BORDER | WS_VSCROLL | LBS_NOTIFY, 105, 136, 80, 50)
+        .Item(0x83, "", "", 27, kChild | WS_BORDER | LBS_EXTENDEDSEL, 195, 82, 60, 50)
+        .Item(0x84, "", "", 28, kChild | SBS_HORZ, 195, 140, 90, 10)
+        .Item(0x84, "", "", 29, kChild | SBS_VERT, 270, 82, 10, 50);
+    Dialog dialog(b, heard);
+    SendMessageA(dialog[6], BM_SETCHECK, BST_CHECKED, 0);
+    SendMessageA(dialog[7], BM_SETCHECK, BST_INDETERMINATE, 0);
+    SendMessageA(dialog[10], BM_SETCHECK, BST_CHECKED, 0);
+    SendMessageA(dialog[3], BM_SETSTATE, TRUE, 0);
+    SetWindowTextA(dialog[22], "deux\r\nlignes\r\net une troisième");
+    for (int combo : {23, 24, 25})
+        for (const char* t : {"premier", "deuxième", "troisième"})
+            SendMessageA(dialog[combo], CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(t));
+    SendMessageA(dialog[23], CB_SETCURSEL, 1, 0);
+    SendMessageA(dialog[24], CB_SETCURSEL, 0, 0);
+    SendMessageA(dialog[25], CB_SETCURSEL, 2, 0);
+    for (const char* t : {"un", "deux", "trois", "quatre", "cinq", "six", "sept"}) {
+        SendMessageA(dialog[26], LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(t));
+        SendMessageA(dialog[27], LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(t));
+    }
+    SendMessageA(dialog[26], LB_SETCURSEL, 2, 0);
+    SendMessageA(dialog[27], LB_SELITEMRANGE, TRUE, MAKELPARAM(1, 3));
+    for (int bar : {28, 29}) {
+        SCROLLINFO info{sizeof info, SIF_ALL, 0, 100, 20, 40, 0};
+        SetScrollInfo(dialog[bar], SB_CTL, &info, TRUE);
+    }
+    SCROLLINFO lines{sizeof lines, SIF_ALL, 0, 10, 3, 0, 0};
+    SetScrollInfo(dialog[22], SB_VERT, &lines, TRUE);
+    SetFocus(dialog[18]);
+    SendMessageA(dialog[18], EM_SETSEL, 0, 5);
+    const win::Surface picture = driver.Capture(dialog.Window());
+    EXPECT_TRUE(win::SavePng(picture, "controls-gallery.png"));
+
+    // The pressed button, the embossed label of the disabled one and the checked box on a
+    // recording context.
+    HDC recording = win::CreateRecordingDC(100, 30);
+    SendMessageA(dialog[4], WM_PRINTCLIENT, reinterpret_cast<WPARAM>(recording), 0);
+    int embossed = 0;
+    for (const win::DrawingRecord& r : win::GetDrawingRecords(recording))
+        if (r.text.find("Inactif") != std::string::npos)
+            embossed += r.textColor == GetSysColor(COLOR_BTNHIGHLIGHT) || r.textColor == GetSysColor(COLOR_BTNSHADOW);
+    EXPECT_EQ(embossed, 2);
+    win::ClearDrawingRecords(recording);
+    SendMessageA(dialog[26], WM_PRINTCLIENT, reinterpret_cast<WPARAM>(recording), 0);
+    bool selectedInHighlight = false;
+    for (const win::DrawingRecord& r : win::GetDrawingRecords(recording))
+        if (r.text == "deux")  // sorted off: the third item is "trois", the second "deux"
+            selectedInHighlight = selectedInHighlight || r.textColor == GetSysColor(COLOR_HIGHLIGHTTEXT);
+    EXPECT_FALSE(selectedInHighlight);
+    bool third = false;
+    for (const win::DrawingRecord& r : win::GetDrawingRecords(recording))
+        if (r.text == "trois")
+            third = r.textColor == GetSysColor(COLOR_HIGHLIGHTTEXT);
+    EXPECT_TRUE(third) << "the selected item is drawn in the highlight colours";
+    DeleteDC(recording);
 }
 
 }  // namespace

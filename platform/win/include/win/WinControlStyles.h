@@ -389,6 +389,9 @@ constexpr UINT WM_DELETEITEM = 0x002D;
 constexpr UINT WM_VKEYTOITEM = 0x002E;
 constexpr UINT WM_CHARTOITEM = 0x002F;
 constexpr UINT WM_COMPAREITEM = 0x0039;
+// Paints a control's client area into the context in wParam (the standard controls also take it
+// as WM_PAINT's wParam).
+constexpr UINT WM_PRINTCLIENT = 0x0318;
 
 constexpr UINT ODT_MENU = 1;
 constexpr UINT ODT_LISTBOX = 2;

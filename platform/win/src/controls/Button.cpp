@@ -282,7 +282,8 @@ LRESULT ButtonProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
     }
     case WM_ENABLE: Redraw(*w); return 0;
     case WM_ERASEBKGND: return 1;  // painted with the colours of WM_CTLCOLORBTN/STATIC
-    case WM_PAINT: return PaintControl(*w, [&](HDC dc) { Paint(*w, dc); });
+    case WM_PAINT:
+    case WM_PRINTCLIENT: return PaintControl(*w, wParam, [&](HDC dc) { Paint(*w, dc); });
     case WM_NCHITTEST: return type == BS_GROUPBOX ? HTTRANSPARENT : DefWindowProcA(handle, message, wParam, lParam);
     case WM_LBUTTONDBLCLK:
         if (type == BS_OWNERDRAW || IsRadio(type) || (w->style & BS_NOTIFY)) {

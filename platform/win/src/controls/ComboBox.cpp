@@ -39,6 +39,7 @@ struct ComboState : ClassState {
     int fieldHeight = 0;  // 0: from the font
     int droppedWidth = 0;
     bool extendedUi = false;
+    DWORD listScrollBars = 0;
 };
 
 DWORD KindOf(const Window& w) { return w.style & CBS_TYPEMASK; }
@@ -267,7 +268,7 @@ void Create(Window& w, ComboState& state, const CREATESTRUCTA* create)
 {
     state.dropHeight = create ? create->cy : 0;
     const HWND handle = w.handle;
-    DWORD listStyle = LBS_NOTIFY | WS_VSCROLL | WS_BORDER;
+    DWORD listStyle = LBS_NOTIFY | WS_BORDER | state.listScrollBars;
     if (w.style & CBS_OWNERDRAWFIXED)
         listStyle |= LBS_OWNERDRAWFIXED;
     if (w.style & CBS_OWNERDRAWVARIABLE)
@@ -309,6 +310,11 @@ LRESULT ComboBoxProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lPara
         return 0;
     ComboState& state = ControlState<ComboState>(*w);
     switch (message) {
+    case WM_NCCREATE:
+        // The scroll bars asked for belong to the list, not to the selection field.
+        state.listScrollBars = w->style & (WS_VSCROLL | WS_HSCROLL);
+        w->style &= ~(WS_VSCROLL | WS_HSCROLL);
+        return DefWindowProcA(handle, message, wParam, lParam);
     case WM_CREATE: Create(*w, state, reinterpret_cast<const CREATESTRUCTA*>(lParam)); return 0;
     case WM_SIZE: Layout(*w, state); return 0;
     case WM_SETFONT:
@@ -334,7 +340,8 @@ LRESULT ComboBoxProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lPara
         InvalidateClient(*w, nullptr, true, false);
         return 0;
     case WM_ERASEBKGND: return 1;
-    case WM_PAINT: return PaintControl(*w, [&](HDC dc) { Paint(*w, state, dc); });
+    case WM_PAINT:
+    case WM_PRINTCLIENT: return PaintControl(*w, wParam, [&](HDC dc) { Paint(*w, state, dc); });
     case WM_SETTEXT:
         if (state.edit)
             return SetWindowTextA(state.edit, reinterpret_cast<const char*>(lParam));

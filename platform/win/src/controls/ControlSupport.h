@@ -38,10 +38,15 @@ void NotifyParent(Window& window, WORD code);
 // WM_SETFONT and WM_GETFONT, kept in the window. True when the message was one of them.
 bool HandleFontMessage(Window& window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
 
-// A paint through BeginPaint/EndPaint.
+// A paint through BeginPaint/EndPaint, or into the context that WM_PAINT or WM_PRINTCLIENT
+// brought in wParam.
 template <class Paint>
-LRESULT PaintControl(Window& window, Paint paint)
+LRESULT PaintControl(Window& window, WPARAM givenDC, Paint paint)
 {
+    if (givenDC) {
+        paint(reinterpret_cast<HDC>(givenDC));
+        return 0;
+    }
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(window.handle, &ps);
     paint(dc);

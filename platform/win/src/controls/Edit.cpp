@@ -626,7 +626,8 @@ LRESULT EditProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
     }
     case WM_ENABLE: Redraw(*w); return 0;
     case WM_ERASEBKGND: return 1;  // painted with the colours of WM_CTLCOLOREDIT
-    case WM_PAINT: return PaintControl(*w, [&](HDC dc) { Paint(*w, state, dc); });
+    case WM_PAINT:
+    case WM_PRINTCLIENT: return PaintControl(*w, wParam, [&](HDC dc) { Paint(*w, state, dc); });
     case WM_SIZE: ScrollToCaret(*w, state); return 0;
     case WM_SETFOCUS:
         state.focused = true;

@@ -69,9 +69,13 @@ int ItemHeight(Window& w, ListState& state, int index)
 int VisibleCount(Window& w, ListState& state)
 {
     const int height = ClientArea(w).bottom;
+    // Whole items only: a page is what can be read without scrolling.
     int count = 0, y = 0;
-    for (int i = state.top; i < static_cast<int>(state.items.size()) && y < height; ++i, ++count)
+    for (int i = state.top; i < static_cast<int>(state.items.size()); ++i, ++count) {
         y += ItemHeight(w, state, i);
+        if (y > height)
+            break;
+    }
     if (count == 0)
         count = std::max(1, height / ItemHeight(w, state, -1));
     return count;
@@ -111,7 +115,7 @@ int ItemAt(Window& w, ListState& state, POINT p, bool& outside)
 
 void UpdateScrollBar(Window& w, ListState& state)
 {
-    if (!(w.style & WS_VSCROLL))
+    if (!state.verticalBar)
         return;
     SCROLLINFO info{sizeof info, SIF_RANGE | SIF_PAGE | SIF_POS | ((w.style & LBS_DISABLENOSCROLL) ? SIF_DISABLENOSCROLL : 0u),
                     0, std::max(0, static_cast<int>(state.items.size()) - 1),
@@ -407,6 +411,7 @@ LRESULT ListMessage(Window& w, ListState& state, UINT message, WPARAM wParam, LP
     auto valid = [&](WPARAM index) { return static_cast<intptr_t>(index) >= 0 && static_cast<intptr_t>(index) < count; };
     switch (message) {
     case WM_CREATE:
+        state.verticalBar = (w.style & WS_VSCROLL) != 0;
         if (w.style & LBS_OWNERDRAWFIXED) {
             Window* owner = Owner(w, state);
             MEASUREITEMSTRUCT measure{ControlType(state), ControlId(w, state), 0, static_cast<UINT>(ClientArea(w).right),
@@ -606,7 +611,8 @@ LRESULT ListMessage(Window& w, ListState& state, UINT message, WPARAM wParam, LP
     case WM_SIZE: SetTop(w, state, state.top); return 0;
     case WM_ENABLE: Redraw(w); return 0;
     case WM_ERASEBKGND: return 1;  // painted with the colours of WM_CTLCOLORLISTBOX
-    case WM_PAINT: return PaintControl(w, [&](HDC dc) { Paint(w, state, dc); });
+    case WM_PAINT:
+    case WM_PRINTCLIENT: return PaintControl(w, wParam, [&](HDC dc) { Paint(w, state, dc); });
     case WM_VSCROLL: Scroll(w, state, LOWORD(wParam)); return 0;
     case WM_MOUSEWHEEL:
         SetTop(w, state, state.top - 3 * GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA);

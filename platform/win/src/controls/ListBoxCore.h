@@ -26,6 +26,7 @@ struct ListState : ClassState {
     bool tracking = false;  // the mouse is held on the list
     HWND combo = nullptr;  // the combo box whose drop-down list this is
     bool armed = false;  // a dropped list: the press that opened it has been released
+    bool verticalBar = false;  // made with WS_VSCROLL: the bar comes and goes with the items
 };
 
 // What a drop-down list tells its combo box (kComboListEvent, wParam).

@@ -464,7 +464,8 @@ LRESULT ScrollBarProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lPar
     switch (message) {
     case WM_ERASEBKGND: return 1;
     case WM_PAINT:
-        return PaintControl(*w, [&](HDC dc) {
+    case WM_PRINTCLIENT:
+        return PaintControl(*w, wParam, [&](HDC dc) {
             const Tracking& t = CurrentTracking();
             ControlColors(*w, WM_CTLCOLORSCROLLBAR, dc);
             DrawBar(dc, ClientArea(*w), vertical, state.bar, IsEnabledInTree(*w), t.window == handle ? &t : nullptr);

@@ -136,7 +136,8 @@ LRESULT StaticProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
     }
     case WM_ENABLE: InvalidateClient(*w, nullptr, true, false); return 0;
     case WM_ERASEBKGND: return 1;  // painted with the colours of WM_CTLCOLORSTATIC
-    case WM_PAINT: return PaintControl(*w, [&](HDC dc) { PaintStatic(*w, dc); });
+    case WM_PAINT:
+    case WM_PRINTCLIENT: return PaintControl(*w, wParam, [&](HDC dc) { PaintStatic(*w, dc); });
     case WM_NCHITTEST: return (w->style & SS_NOTIFY) ? DefWindowProcA(handle, message, wParam, lParam) : HTTRANSPARENT;
     case WM_LBUTTONDOWN:
         if (w->style & SS_NOTIFY)
