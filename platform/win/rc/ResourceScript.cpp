@@ -1065,7 +1065,9 @@ bool ResourceScript::MenuLevel(std::vector<uint8_t>& out)
             if (!Expect(",") || !Expression(command))
                 return false;
             uint16_t flags = 0;
-            while (AcceptComma() || Peek().kind == Token::Identifier) {
+            // Options follow the command; the next item's keyword is none of them.
+            while (AcceptComma() || (Peek().kind == Token::Identifier && !IsKeyword(Peek(), "MENUITEM") &&
+                                     !IsKeyword(Peek(), "POPUP") && !IsKeyword(Peek(), "END"))) {
                 const std::string option = Upper(Next().text);
                 flags |= option == "CHECKED" ? kChecked : option == "GRAYED" ? kGrayed
                         : option == "INACTIVE" ? kInactive : option == "MENUBARBREAK" ? kBarBreak

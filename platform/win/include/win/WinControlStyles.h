@@ -384,6 +384,14 @@ constexpr LRESULT DLGC_WANTCHARS = 0x0080;
 constexpr LRESULT DLGC_STATIC = 0x0100;
 constexpr LRESULT DLGC_BUTTON = 0x2000;
 
+// The head of every WM_NOTIFY record.
+struct NMHDR {
+    HWND hwndFrom;
+    UINT_PTR idFrom;
+    UINT code;
+};
+using LPNMHDR = NMHDR*;
+
 // Messages of owner-drawn controls and list-box keyboard hooks.
 constexpr UINT WM_DELETEITEM = 0x002D;
 constexpr UINT WM_VKEYTOITEM = 0x002E;

@@ -1,0 +1,26 @@
+// Ids of the class-library test resources.
+#define IDD_EXCHANGE 100
+#define IDD_ROUTING 101
+#define IDD_SIMPLE 102
+#define IDS_SHARED 500
+#define IDS_APP_ONLY 501
+#define IDC_INT 1000
+#define IDC_UINT 1001
+#define IDC_DOUBLE 1002
+#define IDC_FLOAT 1003
+#define IDC_SHORT 1004
+#define IDC_NAME 1005
+#define IDC_RADIO_A 1006
+#define IDC_RADIO_B 1007
+#define IDC_RADIO_C 1008
+#define IDC_CHECK 1009
+#define IDC_COMBO 1010
+#define IDC_LIST 1011
+#define IDC_APPLY 1020
+#define IDC_REFLECTED 1021
+#define IDC_EDIT 1022
+#define IDC_OWNERDRAWN 1023
+#define ID_COMMAND_HANDLED 2000
+#define ID_COMMAND_UNHANDLED 2001
+#define IDM_ROUTING 300
+#define ID_HELP 57670
