@@ -16,7 +16,9 @@
 namespace {
 
 struct Modules {
-    std::mutex mutex;
+    // Recursive: the loader runs a library's constructors (and, on closing, its destructors) under
+    // this lock, and those may load libraries or watch them themselves.
+    std::recursive_mutex mutex;
     std::vector<std::string> searchPath;
     // Every handle given out, with the references LoadLibraryA holds on it (GetModuleHandleA's
     // handles hold none). A handle not in here is refused rather than handed to the loader.
@@ -95,7 +97,7 @@ bool Notify(HMODULE module, bool attach)
 {
     std::vector<std::pair<win::ModuleObserver, void*>> observers;
     {
-        std::lock_guard<std::mutex> guard(TheModules().mutex);
+        std::lock_guard<std::recursive_mutex> guard(TheModules().mutex);
         observers = TheModules().observers;
     }
     for (const auto& [observer, context] : observers)
@@ -117,7 +119,7 @@ HMODULE LoadLibraryA(LPCSTR fileName)
     bool firstLoad = false;
     bool foundFile = false;
     {
-        std::lock_guard<std::mutex> guard(modules.mutex);
+        std::lock_guard<std::recursive_mutex> guard(modules.mutex);
         for (const std::string& path : CandidatePaths(fileName, modules.searchPath)) {
             if (!IsFile(path))
                 continue;
@@ -141,7 +143,7 @@ HMODULE LoadLibraryA(LPCSTR fileName)
     }
     if (firstLoad && !Notify(static_cast<HMODULE>(loaded), true)) {
         {
-            std::lock_guard<std::mutex> guard(modules.mutex);
+            std::lock_guard<std::recursive_mutex> guard(modules.mutex);
             auto found = modules.references.find(loaded);
             if (found != modules.references.end() && --found->second == 0)
                 modules.references.erase(found);
@@ -159,7 +161,7 @@ BOOL FreeLibrary(HMODULE module)
     Modules& modules = TheModules();
     bool last = false;
     {
-        std::lock_guard<std::mutex> guard(modules.mutex);
+        std::lock_guard<std::recursive_mutex> guard(modules.mutex);
         const auto found = modules.references.find(module);
         if (found == modules.references.end()) {
             SetLastError(ERROR_INVALID_HANDLE);
@@ -171,7 +173,7 @@ BOOL FreeLibrary(HMODULE module)
     }
     if (last)
         Notify(module, false);
-    std::lock_guard<std::mutex> guard(modules.mutex);
+    std::lock_guard<std::recursive_mutex> guard(modules.mutex);
     const auto found = modules.references.find(module);
     if (found == modules.references.end())
         return TRUE;
@@ -184,7 +186,7 @@ BOOL FreeLibrary(HMODULE module)
 FARPROC GetProcAddress(HMODULE module, LPCSTR procName)
 {
     Modules& modules = TheModules();
-    std::lock_guard<std::mutex> guard(modules.mutex);
+    std::lock_guard<std::recursive_mutex> guard(modules.mutex);
     if (!module || !modules.references.count(module)) {
         SetLastError(ERROR_INVALID_HANDLE);
         return nullptr;
@@ -204,7 +206,7 @@ FARPROC GetProcAddress(HMODULE module, LPCSTR procName)
 HMODULE GetModuleHandleA(LPCSTR moduleName)
 {
     Modules& modules = TheModules();
-    std::lock_guard<std::mutex> guard(modules.mutex);
+    std::lock_guard<std::recursive_mutex> guard(modules.mutex);
     void* handle = nullptr;
     if (!moduleName) {
         handle = ProgramHandle();
@@ -239,19 +241,19 @@ namespace win {
 void SetModuleSearchPath(std::vector<std::string> posixFolders)
 {
     Modules& modules = TheModules();
-    std::lock_guard<std::mutex> guard(modules.mutex);
+    std::lock_guard<std::recursive_mutex> guard(modules.mutex);
     modules.searchPath = std::move(posixFolders);
 }
 
 void AddModuleObserver(ModuleObserver observer, void* context)
 {
-    std::lock_guard<std::mutex> guard(TheModules().mutex);
+    std::lock_guard<std::recursive_mutex> guard(TheModules().mutex);
     TheModules().observers.emplace_back(observer, context);
 }
 
 void RemoveModuleObserver(ModuleObserver observer, void* context)
 {
-    std::lock_guard<std::mutex> guard(TheModules().mutex);
+    std::lock_guard<std::recursive_mutex> guard(TheModules().mutex);
     auto& observers = TheModules().observers;
     for (auto it = observers.begin(); it != observers.end(); ++it)
         if (it->first == observer && it->second == context) {
