@@ -50,20 +50,9 @@ LRESULT ToList(ComboState& state, UINT message, WPARAM wParam, LPARAM lParam)
     return state.list ? SendMessageA(state.list, message, wParam, lParam) : CB_ERR;
 }
 
-int FontHeight(Window& w)
-{
-    HDC dc = GetDC(w.handle);
-    HGDIOBJ old = SelectObject(dc, ControlFont(w));
-    TEXTMETRICA metrics{};
-    GetTextMetricsA(dc, &metrics);
-    SelectObject(dc, old);
-    ReleaseDC(w.handle, dc);
-    return std::max<int>(1, metrics.tmHeight);
-}
-
 int FieldHeight(Window& w, ComboState& state)
 {
-    return (state.fieldHeight > 0 ? state.fieldHeight : FontHeight(w) + 2) + 2 * kBorder;
+    return (state.fieldHeight > 0 ? state.fieldHeight : ControlFontHeight(w) + 2) + 2 * kBorder;
 }
 
 int ButtonWidth() { return GetSystemMetrics(SM_CXVSCROLL); }

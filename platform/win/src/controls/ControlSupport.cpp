@@ -1,9 +1,11 @@
 #include "ControlSupport.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "win/WinControlStyles.h"
 #include "win/WinDC.h"
+#include "win/WinFont.h"
 #include "win/WinGdiObjects.h"
 #include "win/WinMessage.h"
 #include "win/WinShapes.h"
@@ -19,6 +21,17 @@ RECT ClientArea(const Window& window)
 HFONT ControlFont(const Window& window)
 {
     return window.font ? window.font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+}
+
+int ControlFontHeight(Window& window)
+{
+    HDC dc = GetDC(window.handle);
+    HGDIOBJ old = SelectObject(dc, ControlFont(window));
+    TEXTMETRICA metrics{};
+    GetTextMetricsA(dc, &metrics);
+    SelectObject(dc, old);
+    ReleaseDC(window.handle, dc);
+    return std::max<int>(1, metrics.tmHeight);
 }
 
 HBRUSH DefaultControlColors(UINT ctlColorMessage, HDC dc)

@@ -26,6 +26,8 @@ RECT ClientArea(const Window& window);
 
 // The control's font: the one WM_SETFONT gave, else the dialog font of the system.
 HFONT ControlFont(const Window& window);
+// The height of a line of text in that font (at least 1).
+int ControlFontHeight(Window& window);
 
 // The colours of WM_CTLCOLOR*: asks the parent, which sets the context's colours and answers a
 // brush; when it answers none, the system's colours for that kind of control.

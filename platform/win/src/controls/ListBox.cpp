@@ -57,13 +57,7 @@ int ItemHeight(Window& w, ListState& state, int index)
         return std::max(1, state.items[static_cast<size_t>(index)].height);
     if (state.itemHeight > 0)
         return state.itemHeight;
-    HDC dc = GetDC(w.handle);
-    HGDIOBJ old = SelectObject(dc, ControlFont(w));
-    TEXTMETRICA metrics{};
-    GetTextMetricsA(dc, &metrics);
-    SelectObject(dc, old);
-    ReleaseDC(w.handle, dc);
-    return std::max<int>(1, metrics.tmHeight);
+    return ControlFontHeight(w);
 }
 
 int VisibleCount(Window& w, ListState& state)
