@@ -2,6 +2,7 @@
 
 #include <unordered_map>
 
+#include "mfc/AfxControlContainer.h"
 #include "mfc/CCmdUI.h"
 #include "mfc/CWinApp.h"
 
@@ -15,6 +16,15 @@ const AFX_MSGMAP* CCmdTarget::GetThisMessageMap()
 }
 
 const AFX_MSGMAP* CCmdTarget::GetMessageMap() const { return GetThisMessageMap(); }
+
+const AFX_EVENTSINKMAP* CCmdTarget::GetThisEventSinkMap()
+{
+    static const AFX_EVENTSINKMAP_ENTRY entries[] = {{0, 0, nullptr}};
+    static const AFX_EVENTSINKMAP map = {nullptr, &entries[0]};
+    return &map;
+}
+
+const AFX_EVENTSINKMAP* CCmdTarget::GetEventSinkMap() const { return GetThisEventSinkMap(); }
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include "mfc/CDialog.h"
 
+#include "ControlSites.h"
 #include "mfc/CException.h"
 #include "mfc/CWinApp.h"
 #include "win/WinMemory.h"
@@ -17,7 +18,11 @@ INT_PTR AfxDlgProc(HWND dialog, UINT message, WPARAM, LPARAM)
     if (message != WM_INITDIALOG)
         return FALSE;
     CDialog* object = DYNAMIC_DOWNCAST(CDialog, CWnd::FromHandlePermanent(dialog));
-    return object ? object->OnInitDialog() : TRUE;
+    if (!object)
+        return TRUE;
+    if (mfc::detail::g_connectDialogControls)
+        mfc::detail::g_connectDialogControls(object);
+    return object->OnInitDialog();
 }
 
 CDialog::CDialog(UINT templateId, CWnd* parent)

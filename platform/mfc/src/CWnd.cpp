@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "ControlSites.h"
 #include "HandleMap.h"
 #include "TempMaps.h"
 #include "mfc/CCmdUI.h"
@@ -172,6 +173,8 @@ LRESULT AfxWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 
 CWnd::~CWnd()
 {
+    delete m_pCtrlCont;
+    m_pCtrlCont = nullptr;
     if (m_hWnd && t_windows.Permanent(m_hWnd) == this && ::IsWindow(m_hWnd))
         DestroyWindow();
     if (m_hWnd)
@@ -971,7 +974,10 @@ void CWnd::OnNcCalcSize(BOOL, NCCALCSIZE_PARAMS*) { Default(); }
 void CWnd::OnNcDestroy()
 {
     // The window goes: the default first, then the window is given back its own procedure, the
-    // object lets go of it and may delete itself (PostNcDestroy).
+    // object lets go of it and may delete itself (PostNcDestroy). The sinks of its controls'
+    // events go first.
+    delete m_pCtrlCont;
+    m_pCtrlCont = nullptr;
     const auto procedure = reinterpret_cast<WNDPROC>(::GetWindowLongPtrA(m_hWnd, GWLP_WNDPROC));
     Default();
     if (reinterpret_cast<WNDPROC>(::GetWindowLongPtrA(m_hWnd, GWLP_WNDPROC)) == procedure && m_pfnSuper)

@@ -17,6 +17,13 @@
 
 class CCmdTarget;
 class CCmdUI;
+struct AFX_EVENTSINKMAP;  // mfc/AfxControlContainer.h
+namespace com {
+class DispatchArguments;
+}
+namespace mfc::detail {
+struct ControlSites;
+}
 
 #define afx_msg
 
@@ -131,8 +138,12 @@ public:
 protected:
     static const AFX_MSGMAP* GetThisMessageMap();
     virtual const AFX_MSGMAP* GetMessageMap() const;
+    // The events of object controls this target takes (an empty map here).
+    static const AFX_EVENTSINKMAP* GetThisEventSinkMap();
+    virtual const AFX_EVENTSINKMAP* GetEventSinkMap() const;
 
     friend class CWnd;
+    friend struct mfc::detail::ControlSites;
 };
 
 // The entry of a map (or one of its bases) for a message, code and id: found once and then

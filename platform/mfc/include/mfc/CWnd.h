@@ -6,6 +6,8 @@
 // the object of a handle, or a temporary one that lives until the application is idle.
 #pragma once
 
+#include <type_traits>
+
 #include "mfc/AfxHelp.h"
 #include "mfc/CCmdTarget.h"
 #include "mfc/CDC.h"
@@ -24,6 +26,33 @@
 
 class CScrollBar;
 class CDataExchange;
+struct GUID;
+namespace mfc::detail {
+struct ControlSites;
+}
+
+// An argument of CWnd::InvokeHelper: a number or a text (UTF-8).
+struct AfxInvokeArgument {
+    template <class T>
+        requires std::is_arithmetic_v<T>
+    AfxInvokeArgument(T value)  // NOLINT: any number converts, as in a call
+    {
+        if constexpr (std::is_floating_point_v<T>) {
+            real = static_cast<double>(value);
+            isReal = true;
+        } else {
+            number = static_cast<long long>(value);
+        }
+    }
+    AfxInvokeArgument(const char* value) : text(value ? value : ""), isText(true) {}  // NOLINT
+    AfxInvokeArgument(const CString& value) : text(value), isText(true) {}  // NOLINT
+
+    long long number = 0;
+    double real = 0;
+    const char* text = nullptr;
+    bool isReal = false;
+    bool isText = false;
+};
 
 // Flags of CWnd::m_nFlags.
 constexpr UINT WF_TOOLTIPS = 0x0001;
@@ -82,6 +111,25 @@ public:
                   UINT id, LPVOID param = nullptr);
     virtual BOOL PreCreateWindow(CREATESTRUCTA& create);
     virtual BOOL DestroyWindow();
+
+    // Object controls (mfc/AfxControlContainer.h, after AfxEnableControlContainer). CreateControl
+    // makes the control of a class id in a host window, which becomes this object's window, and
+    // joins it to the parent's event sink map; FALSE, and no window, when the control cannot be
+    // made. The control has no name of its own: `windowName` is not used.
+    BOOL CreateControl(const GUID& clsid, LPCSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id);
+    // Calls a member of this window's control by DISPID. `parameterInfo` lists the arguments'
+    // types (VTS_BSTR VTS_I4 ...); texts are UTF-8. The result, for `returnType` VT_I2, VT_I4,
+    // VT_BOOL, VT_R8 or VT_BSTR, is stored as a short, LONG, BOOL, double or CString where
+    // `returned` points. A failed call throws a COleException*.
+    template <class... Arguments>
+    void InvokeHelper(LONG dispid, WORD flags, WORD returnType, void* returned, const BYTE* parameterInfo,
+                      Arguments... arguments)
+    {
+        const AfxInvokeArgument list[sizeof...(Arguments) + 1] = {AfxInvokeArgument(arguments)..., AfxInvokeArgument(0)};
+        InvokeHelperV(dispid, flags, returnType, returned, parameterInfo, list, sizeof...(Arguments));
+    }
+    void InvokeHelperV(LONG dispid, WORD flags, WORD returnType, void* returned, const BYTE* parameterInfo,
+                       const AfxInvokeArgument* arguments, size_t count);
 
     // Messages.
     LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const
@@ -343,11 +391,14 @@ protected:
     const AFX_MSGMAP* GetMessageMap() const override;
 
     WNDPROC m_pfnSuper = nullptr;  // the procedure the window had before the object joined it
+    // The event sinks of object controls this window's map listens to; they go with the window.
+    mfc::detail::ControlSites* m_pCtrlCont = nullptr;
     HWND m_hWndOwner = nullptr;  // the owner for command routing, when other than the parent
     int m_nModalResult = 0;
 
     friend class CWinApp;
     friend class CDialog;
+    friend struct mfc::detail::ControlSites;
     friend void AfxHookWindowCreate(CWnd* window);
 };
 
