@@ -1,30 +1,29 @@
 #include "mfc/CFile.h"
 
+#include <algorithm>
+
 #include "mfc/CFileException.h"
 #include "win/HandleTable.h"
 #include "win/WinError.h"
 #include "win/WinFile.h"
 
-namespace {
+IMPLEMENT_DYNAMIC(CFile, CObject)
 
-[[noreturn]] void ThrowLastError()
+void CFile::ThrowLastError() const
 {
-    const auto error = static_cast<LONG>(GetLastError());
-    throw new CFileException(CFileException::OsErrorToException(error), error);
+    CFileException::ThrowOsError(static_cast<LONG>(GetLastError()), m_strFileName);
 }
-
-}  // namespace
 
 CFile::CFile(LPCSTR fileName, UINT openFlags)
 {
     CFileException error;
     if (!Open(fileName, openFlags, &error))
-        throw new CFileException(error);
+        throw new CFileException(error.m_cause, error.m_lOsError, fileName);
 }
 
 CFile::~CFile()
 {
-    if (m_hFile)
+    if (m_hFile && m_bCloseOnDelete)
         CloseHandle(m_hFile);
 }
 
@@ -52,10 +51,13 @@ BOOL CFile::Open(LPCSTR fileName, UINT openFlags, CFileException* error)
         if (error) {
             error->m_lOsError = static_cast<LONG>(GetLastError());
             error->m_cause = CFileException::OsErrorToException(error->m_lOsError);
+            error->m_strFileName = fileName;
         }
         return FALSE;
     }
     m_hFile = file;
+    m_bCloseOnDelete = TRUE;
+    m_strFileName = fileName;
     return TRUE;
 }
 
@@ -83,7 +85,50 @@ void CFile::Write(const void* buffer, UINT count)
         ThrowLastError();
     }
     if (written != count)
-        throw new CFileException(CFileException::diskFull, static_cast<LONG>(ERROR_DISK_FULL));
+        throw new CFileException(CFileException::diskFull, static_cast<LONG>(ERROR_DISK_FULL), m_strFileName);
+}
+
+LONG CFile::Seek(LONG offset, UINT from)
+{
+    if (!m_hFile) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        ThrowLastError();
+    }
+    const DWORD method = from == begin ? FILE_BEGIN : from == current ? FILE_CURRENT : FILE_END;
+    LONG high = offset < 0 ? -1 : 0;  // the distance as a 64-bit value
+    const DWORD position = SetFilePointer(m_hFile, offset, &high, method);
+    if (position == INVALID_SET_FILE_POINTER && GetLastError() != ERROR_SUCCESS)
+        throw new CFileException(CFileException::badSeek, static_cast<LONG>(GetLastError()), m_strFileName);
+    return static_cast<LONG>(position);
+}
+
+DWORD CFile::GetPosition() const
+{
+    if (!m_hFile)
+        return 0;
+    return SetFilePointer(m_hFile, 0, nullptr, FILE_CURRENT);
+}
+
+DWORD CFile::GetLength() const
+{
+    if (!m_hFile)
+        return 0;
+    return GetFileSize(m_hFile, nullptr);
+}
+
+void CFile::SetLength(DWORD length)
+{
+    const DWORD position = GetPosition();
+    Seek(static_cast<LONG>(length), begin);
+    if (!SetEndOfFile(m_hFile))
+        ThrowLastError();
+    Seek(static_cast<LONG>(std::min(position, length)), begin);
+}
+
+void CFile::Flush()
+{
+    if (m_hFile && !FlushFileBuffers(m_hFile))
+        ThrowLastError();
 }
 
 void CFile::Close()
@@ -94,4 +139,29 @@ void CFile::Close()
     m_hFile = nullptr;
     if (!CloseHandle(file))
         ThrowLastError();
+}
+
+void CFile::Abort()
+{
+    if (m_hFile)
+        CloseHandle(m_hFile);
+    m_hFile = nullptr;
+}
+
+CString CFile::GetFileName() const
+{
+    const int slash = std::max(m_strFileName.ReverseFind('\\'), m_strFileName.ReverseFind('/'));
+    return m_strFileName.Mid(slash + 1);
+}
+
+void CFile::Remove(LPCSTR fileName)
+{
+    if (!DeleteFileA(fileName))
+        CFileException::ThrowOsError(static_cast<LONG>(GetLastError()), fileName);
+}
+
+void CFile::Rename(LPCSTR oldName, LPCSTR newName)
+{
+    if (!MoveFileA(oldName, newName))
+        CFileException::ThrowOsError(static_cast<LONG>(GetLastError()), oldName);
 }

@@ -74,7 +74,9 @@ bool ParseMenuLevel(ScriptParser& script, std::vector<uint8_t>& out)
             if (!script.Expect(",") || !script.Expression(command))
                 return false;
             uint16_t flags = 0;
-            while (script.AcceptComma() || script.Peek().kind == ScriptToken::Identifier) {
+            // Options follow the command; the next item's keyword is none of them.
+            while (script.AcceptComma() || (script.Peek().kind == ScriptToken::Identifier && !script.PeekIs("MENUITEM") &&
+                                            !script.PeekIs("POPUP") && !script.PeekIs("END"))) {
                 const std::string option = UpperCase(script.Next().text);
                 flags |= option == "CHECKED" ? kChecked : option == "GRAYED" ? kGrayed
                         : option == "INACTIVE" ? kInactive : option == "MENUBARBREAK" ? kBarBreak

@@ -181,8 +181,11 @@ LRESULT DefWindowProcA(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
             Send(*w->parent, WM_CONTEXTMENU, wParam, lParam);
         return 0;
     case WM_NCLBUTTONDOWN:
-        if (wParam == HTCLOSE)
+    case WM_NCLBUTTONDBLCLK:
+        if (wParam == HTCLOSE && message == WM_NCLBUTTONDOWN)
             Send(*w, WM_SYSCOMMAND, SC_CLOSE, lParam);
+        else if (wParam == HTHSCROLL || wParam == HTVSCROLL)
+            TrackWindowScrollBar(*w, static_cast<int>(wParam), POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
         return 0;
     case WM_SYSKEYDOWN:
         if (wParam == VK_F4 && (lParam & (1 << 29)))

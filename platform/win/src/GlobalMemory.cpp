@@ -139,3 +139,21 @@ HGLOBAL GlobalHandle(LPCVOID memory)
     SetLastError(ERROR_INVALID_HANDLE);
     return nullptr;
 }
+
+namespace win::detail {
+
+bool GlobalExtentOf(const void* address, size_t& bytes)
+{
+    const auto* p = static_cast<const BYTE*>(address);
+    std::lock_guard lock(TheBlocks().mutex);
+    for (const auto& [handle, block] : TheBlocks().byHandle) {
+        const BYTE* start = block.bytes.get();
+        if (p >= start && p < start + block.size) {
+            bytes = static_cast<size_t>(start + block.size - p);
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace win::detail

@@ -249,6 +249,8 @@ int MessageBoxA(HWND owner, LPCSTR textIn, LPCSTR captionIn, UINT type)
                                nullptr, nullptr);
     if (!box)
         return 0;
+    // The box is a dialog window that answers for itself rather than through a dialog procedure.
+    SetWindowLongPtrA(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(MessageBoxProcedure));
     Box state;
     for (const Button& b : buttons) {
         state.buttons.push_back(b.id);

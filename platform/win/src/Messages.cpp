@@ -178,7 +178,8 @@ void EndModalLoopsOf(HWND window)
         }
 }
 
-INT_PTR RunModalLoop(HWND window, int filterCode, const std::function<bool(MSG&)>& preTranslate)
+INT_PTR RunModalLoop(HWND window, int filterCode, const std::function<bool(MSG&)>& preTranslate,
+                     const std::function<void()>& onIdle)
 {
     if (!FindOrFail(window))
         return -1;
@@ -200,6 +201,11 @@ INT_PTR RunModalLoop(HWND window, int filterCode, const std::function<bool(MSG&)
             break;
         }
         MSG message{};
+        if (onIdle && !PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE)) {
+            onIdle();
+            if (loop->ended || !Find(window))
+                continue;
+        }
         const BOOL got = GetMessageA(&message, nullptr, 0, 0);
         if (got == 0) {
             PostQuitMessage(static_cast<int>(message.wParam));  // for the loop outside
@@ -378,7 +384,7 @@ UINT RegisterWindowMessageA(LPCSTR name)
 HHOOK SetWindowsHookExA(int idHook, HOOKPROC procedure, HINSTANCE, DWORD)
 {
     if (!procedure || (idHook != WH_MSGFILTER && idHook != WH_KEYBOARD && idHook != WH_GETMESSAGE &&
-                       idHook != WH_CALLWNDPROC && idHook != WH_CALLWNDPROCRET)) {
+                       idHook != WH_CALLWNDPROC && idHook != WH_CALLWNDPROCRET && idHook != WH_CBT)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }

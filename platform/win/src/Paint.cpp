@@ -242,14 +242,8 @@ void PaintFrame(Window& window)
         DrawEdge(dc, &r, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
     if (ex & WS_EX_STATICEDGE)
         DrawEdge(dc, &r, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
-    if (style & WS_VSCROLL) {
-        const RECT bar{window.client.right, window.client.top, r.right, window.client.bottom};
-        FillRect(dc, &bar, GetSysColorBrush(COLOR_SCROLLBAR));
-    }
-    if (style & WS_HSCROLL) {
-        const RECT bar{window.client.left, window.client.bottom, r.right, r.bottom};
-        FillRect(dc, &bar, GetSysColorBrush(COLOR_SCROLLBAR));
-    }
+    if (style & (WS_VSCROLL | WS_HSCROLL))
+        PaintWindowScrollBars(window, dc);
     ReleaseWindowContext(dc);
 }
 

@@ -197,3 +197,20 @@ int LoadStringA(HINSTANCE module, UINT id, LPSTR buffer, int bufferMax)
     }
     return 0;
 }
+
+namespace win::detail {
+
+bool ResourceExtentOf(const void* address, size_t& bytes)
+{
+    const auto* p = static_cast<const unsigned char*>(address);
+    Registry& r = Resources();
+    std::lock_guard lock(r.mutex);
+    for (const win::ResourceEntry* entry : r.entries)
+        if (p >= entry->data && p < entry->data + entry->size) {
+            bytes = static_cast<size_t>(entry->data + entry->size - p);
+            return true;
+        }
+    return false;
+}
+
+}  // namespace win::detail

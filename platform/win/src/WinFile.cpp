@@ -359,6 +359,17 @@ BOOL DeleteFileA(LPCSTR fileName)
     return unlink(posix.c_str()) == 0 ? TRUE : FailWithErrno();
 }
 
+BOOL MoveFileA(LPCSTR existingFileName, LPCSTR newFileName)
+{
+    std::string from, to;
+    if (!MapPath(existingFileName, from) || !MapPath(newFileName, to))
+        return FALSE;
+    struct stat info;
+    if (lstat(to.c_str(), &info) == 0)
+        return FailWith(ERROR_ALREADY_EXISTS);
+    return rename(from.c_str(), to.c_str()) == 0 ? TRUE : FailWithErrno();
+}
+
 HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD, LPSECURITY_ATTRIBUTES, DWORD creationDisposition,
                    DWORD flagsAndAttributes, HANDLE)
 {
@@ -484,6 +495,17 @@ BOOL FlushFileBuffers(HANDLE file)
     if (!object)
         return FALSE;
     return fsync(object->fd) == 0 ? TRUE : FailWithErrno();
+}
+
+BOOL SetEndOfFile(HANDLE file)
+{
+    auto object = FileOf(file);
+    if (!object)
+        return FALSE;
+    const off_t position = lseek(object->fd, 0, SEEK_CUR);
+    if (position < 0 || ftruncate(object->fd, position) != 0)
+        return FailWithErrno();
+    return TRUE;
 }
 
 HANDLE FindFirstFileA(LPCSTR fileName, LPWIN32_FIND_DATAA findData)

@@ -16,11 +16,14 @@
 namespace {
 
 struct Modules {
-    std::mutex mutex;
+    // Recursive: the loader runs a library's constructors (and, on closing, its destructors) under
+    // this lock, and those may load libraries or watch them themselves.
+    std::recursive_mutex mutex;
     std::vector<std::string> searchPath;
     // Every handle given out, with the references LoadLibraryA holds on it (GetModuleHandleA's
     // handles hold none). A handle not in here is refused rather than handed to the loader.
     std::map<void*, int> references;
+    std::vector<std::pair<win::ModuleObserver, void*>> observers;
 };
 
 Modules& TheModules()
@@ -88,6 +91,21 @@ bool IsFile(const std::string& path)
     return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
+// Tells the observers, without the lock (they may load or free libraries themselves). Attaching
+// stops at the first refusal.
+bool Notify(HMODULE module, bool attach)
+{
+    std::vector<std::pair<win::ModuleObserver, void*>> observers;
+    {
+        std::lock_guard<std::recursive_mutex> guard(TheModules().mutex);
+        observers = TheModules().observers;
+    }
+    for (const auto& [observer, context] : observers)
+        if (!observer(module, attach, context) && attach)
+            return false;
+    return true;
+}
+
 }  // namespace
 
 HMODULE LoadLibraryA(LPCSTR fileName)
@@ -97,35 +115,68 @@ HMODULE LoadLibraryA(LPCSTR fileName)
         return nullptr;
     }
     Modules& modules = TheModules();
-    std::lock_guard<std::mutex> guard(modules.mutex);
+    void* loaded = nullptr;
+    bool firstLoad = false;
     bool foundFile = false;
-    for (const std::string& path : CandidatePaths(fileName, modules.searchPath)) {
-        if (!IsFile(path))
-            continue;
-        foundFile = true;
-        if (void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) {
-            ++modules.references[handle];
-            SetLastError(ERROR_SUCCESS);
-            return static_cast<HMODULE>(handle);
+    {
+        std::lock_guard<std::recursive_mutex> guard(modules.mutex);
+        for (const std::string& path : CandidatePaths(fileName, modules.searchPath)) {
+            if (!IsFile(path))
+                continue;
+            foundFile = true;
+            void* before = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
+            if (before)
+                dlclose(before);
+            if (void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) {
+                ++modules.references[handle];
+                loaded = handle;
+                firstLoad = !before;
+                break;
+            }
         }
     }
-    // A file that is there but does not load (another architecture, a missing dependency) is told
-    // apart from no file at all.
-    SetLastError(foundFile ? ERROR_BAD_EXE_FORMAT : ERROR_MOD_NOT_FOUND);
-    return nullptr;
+    if (!loaded) {
+        // A file that is there but does not load (another architecture, a missing dependency) is
+        // told apart from no file at all.
+        SetLastError(foundFile ? ERROR_BAD_EXE_FORMAT : ERROR_MOD_NOT_FOUND);
+        return nullptr;
+    }
+    if (firstLoad && !Notify(static_cast<HMODULE>(loaded), true)) {
+        {
+            std::lock_guard<std::recursive_mutex> guard(modules.mutex);
+            auto found = modules.references.find(loaded);
+            if (found != modules.references.end() && --found->second == 0)
+                modules.references.erase(found);
+        }
+        dlclose(loaded);
+        SetLastError(ERROR_DLL_INIT_FAILED);
+        return nullptr;
+    }
+    SetLastError(ERROR_SUCCESS);
+    return static_cast<HMODULE>(loaded);
 }
 
 BOOL FreeLibrary(HMODULE module)
 {
     Modules& modules = TheModules();
-    std::lock_guard<std::mutex> guard(modules.mutex);
-    const auto found = modules.references.find(module);
-    if (found == modules.references.end()) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return FALSE;
+    bool last = false;
+    {
+        std::lock_guard<std::recursive_mutex> guard(modules.mutex);
+        const auto found = modules.references.find(module);
+        if (found == modules.references.end()) {
+            SetLastError(ERROR_INVALID_HANDLE);
+            return FALSE;
+        }
+        if (found->second == 0)
+            return TRUE;  // loaded by someone else: it stays as long as they hold it
+        last = found->second == 1;  // the last reference LoadLibraryA gave out
     }
-    if (found->second == 0)
-        return TRUE;  // loaded by someone else: it stays as long as they hold it
+    if (last)
+        Notify(module, false);
+    std::lock_guard<std::recursive_mutex> guard(modules.mutex);
+    const auto found = modules.references.find(module);
+    if (found == modules.references.end())
+        return TRUE;
     dlclose(module);
     if (--found->second == 0)
         modules.references.erase(found);
@@ -135,7 +186,7 @@ BOOL FreeLibrary(HMODULE module)
 FARPROC GetProcAddress(HMODULE module, LPCSTR procName)
 {
     Modules& modules = TheModules();
-    std::lock_guard<std::mutex> guard(modules.mutex);
+    std::lock_guard<std::recursive_mutex> guard(modules.mutex);
     if (!module || !modules.references.count(module)) {
         SetLastError(ERROR_INVALID_HANDLE);
         return nullptr;
@@ -155,7 +206,7 @@ FARPROC GetProcAddress(HMODULE module, LPCSTR procName)
 HMODULE GetModuleHandleA(LPCSTR moduleName)
 {
     Modules& modules = TheModules();
-    std::lock_guard<std::mutex> guard(modules.mutex);
+    std::lock_guard<std::recursive_mutex> guard(modules.mutex);
     void* handle = nullptr;
     if (!moduleName) {
         handle = ProgramHandle();
@@ -190,8 +241,25 @@ namespace win {
 void SetModuleSearchPath(std::vector<std::string> posixFolders)
 {
     Modules& modules = TheModules();
-    std::lock_guard<std::mutex> guard(modules.mutex);
+    std::lock_guard<std::recursive_mutex> guard(modules.mutex);
     modules.searchPath = std::move(posixFolders);
+}
+
+void AddModuleObserver(ModuleObserver observer, void* context)
+{
+    std::lock_guard<std::recursive_mutex> guard(TheModules().mutex);
+    TheModules().observers.emplace_back(observer, context);
+}
+
+void RemoveModuleObserver(ModuleObserver observer, void* context)
+{
+    std::lock_guard<std::recursive_mutex> guard(TheModules().mutex);
+    auto& observers = TheModules().observers;
+    for (auto it = observers.begin(); it != observers.end(); ++it)
+        if (it->first == observer && it->second == context) {
+            observers.erase(it);
+            return;
+        }
 }
 
 }  // namespace win

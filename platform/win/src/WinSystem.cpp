@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 #include "win/WinError.h"
@@ -117,4 +119,18 @@ void GetSystemInfo(LPSYSTEM_INFO info)
                                                                    : (DWORD_PTR{1} << info->dwNumberOfProcessors) - 1;
     info->dwAllocationGranularity = 65536;
     info->wProcessorLevel = 6;
+}
+
+int MulDiv(int number, int numerator, int denominator)
+{
+    if (denominator == 0)
+        return -1;
+    const int64_t product = static_cast<int64_t>(number) * numerator;
+    int64_t quotient = product / denominator;
+    const int64_t remainder = product % denominator;
+    if (2 * std::llabs(remainder) >= std::llabs(static_cast<int64_t>(denominator)))
+        quotient += (product < 0) != (denominator < 0) ? -1 : 1;
+    if (quotient > INT32_MAX || quotient < INT32_MIN)
+        return -1;
+    return static_cast<int>(quotient);
 }

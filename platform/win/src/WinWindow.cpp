@@ -176,6 +176,17 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     const HWND handle = w->handle;
     CREATESTRUCTA create{param, instance, menuOrId, parentHandle, height, width, y, x, static_cast<LONG>(style),
                          windowName, className, exStyle};
+    if (state.hooks.count(WH_CBT)) {
+        CBT_CREATEWNDA cbt{&create, HWND_TOP};
+        if (CallHooks(WH_CBT, HCBT_CREATEWND, reinterpret_cast<WPARAM>(handle), reinterpret_cast<LPARAM>(&cbt),
+                      nullptr) ||
+            !Find(handle)) {
+            if (Find(handle))
+                DestroyWindow(handle);
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return nullptr;
+        }
+    }
     if (!Send(*w, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&create))) {
         if (Find(handle))
             DestroyWindow(handle);

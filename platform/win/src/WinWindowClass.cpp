@@ -5,6 +5,7 @@
 #include <string>
 
 #include "WindowManager.h"
+#include "win/WinDialog.h"
 #include "win/WinError.h"
 #include "win/WinSysColor.h"
 #include "win/WinText.h"
@@ -42,10 +43,16 @@ void RegisterSystemClasses()
     if (!classes.empty())
         return;
     auto brush = [](int colour) { return reinterpret_cast<HBRUSH>(static_cast<intptr_t>(colour + 1)); };
-    for (auto c : {MakeSystemClass("#32770", MessageBoxProcedure, CS_DBLCLKS | CS_SAVEBITS, 8 * sizeof(LONG_PTR),
+    for (auto c : {MakeSystemClass("#32770", DefDlgProcA, CS_DBLCLKS | CS_SAVEBITS, 8 * sizeof(LONG_PTR),
                                    brush(COLOR_BTNFACE)),
                    MakeSystemClass("Button", ButtonProcedure, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, 0, nullptr),
-                   MakeSystemClass("Static", StaticProcedure, CS_DBLCLKS, 0, nullptr)})
+                   MakeSystemClass("Static", StaticProcedure, CS_DBLCLKS, 0, nullptr),
+                   MakeSystemClass("Edit", EditProcedure, CS_DBLCLKS, 0, nullptr),
+                   MakeSystemClass("ListBox", ListBoxProcedure, CS_DBLCLKS, 0, nullptr),
+                   MakeSystemClass("ComboBox", ComboBoxProcedure, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, 0, nullptr),
+                   MakeSystemClass("ComboLBox", ComboListProcedure, CS_DBLCLKS | CS_SAVEBITS, 0, nullptr),
+                   MakeSystemClass("ScrollBar", ScrollBarProcedure, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, 0, nullptr),
+                   MakeSystemClass("#ScrollTracker", ScrollTrackerProcedure, 0, 0, nullptr)})
         classes.emplace(win::FoldCase(c->name), c);
 }
 

@@ -506,12 +506,22 @@ HWND WindowFromPoint(POINT screenPoint)
             const RECT clientArea{0, 0, at->client.right - at->client.left, at->client.bottom - at->client.top};
             if (!Contains(clientArea, local))
                 break;
-            Window* hit = nullptr;
+            // A child that answers HTTRANSPARENT (a label, a group box) leaves the point to the
+            // windows below it.
+            std::vector<HWND> candidates;
             for (Window* child : at->children)
-                if ((child->style & WS_VISIBLE) && !(child->exStyle & WS_EX_TRANSPARENT) && HitsWindow(*child, local)) {
-                    hit = child;
+                if ((child->style & WS_VISIBLE) && !(child->exStyle & WS_EX_TRANSPARENT) && HitsWindow(*child, local))
+                    candidates.push_back(child->handle);
+            Window* hit = nullptr;
+            for (HWND candidate : candidates) {
+                auto child = Find(candidate);
+                if (!child || Send(*child, WM_NCHITTEST, 0, MAKELPARAM(screenPoint.x, screenPoint.y)) == HTTRANSPARENT)
+                    continue;
+                if (Find(candidate)) {
+                    hit = child.get();
                     break;
                 }
+            }
             if (!hit || (hit->style & WS_DISABLED))  // a disabled child leaves the point to its parent
                 break;
             at = hit;

@@ -21,6 +21,12 @@
 
 namespace win::detail {
 
+// Private state of the layer's own window classes (dialogs and the standard controls), kept with
+// the window and freed with it.
+struct ClassState {
+    virtual ~ClassState() = default;
+};
+
 struct WindowClass {
     std::string name;
     ATOM atom = 0;
@@ -80,10 +86,10 @@ struct Window {
     HICON bigIcon = nullptr;
     HICON smallIcon = nullptr;
     bool acceptsFiles = false;
-    // State of the layer's own controls: their font, picture and whether a button is held down.
+    // The font of the layer's own controls and dialogs (WM_SETFONT), and their other state.
     HFONT font = nullptr;
-    HICON picture = nullptr;
-    bool pressed = false;
+    std::shared_ptr<ClassState> classState;
+    std::shared_ptr<ClassState> scrollBars;  // the bars of WS_HSCROLL/WS_VSCROLL, once set
 };
 
 struct Hook {
@@ -249,9 +255,11 @@ bool TakeDueTimer(MSG& message, HWND filter, UINT filterMin, UINT filterMax, boo
 bool TakeInput(MSG& message, HWND filter, UINT filterMin, UINT filterMax, bool remove);
 void PushInput(const InputEvent& event);
 
-// Modal loops. The pre-translation answers true for a message it handled itself.
+// Modal loops. The pre-translation answers true for a message it handled itself; `onIdle`, when
+// given, runs each time the queue is found empty, before the loop waits.
 void EndModalLoopsOf(HWND window);
-INT_PTR RunModalLoop(HWND window, int filterCode, const std::function<bool(MSG&)>& preTranslate);
+INT_PTR RunModalLoop(HWND window, int filterCode, const std::function<bool(MSG&)>& preTranslate,
+                     const std::function<void()>& onIdle = nullptr);
 
 // Rectangle helpers.
 bool IsEmpty(const RECT& r);
@@ -266,6 +274,21 @@ std::vector<RECT> Subtract(const std::vector<RECT>& a, const RECT& b);
 LRESULT MessageBoxProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT StaticProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT ButtonProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT EditProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT ListBoxProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT ComboBoxProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT ComboListProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT ScrollBarProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT ScrollTrackerProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// The non-client scroll bars of WS_HSCROLL/WS_VSCROLL windows: drawn with the frame, and tracked
+// when pressed (HTHSCROLL, HTVSCROLL at a screen point).
+void PaintWindowScrollBars(Window& window, HDC windowDC);
+void TrackWindowScrollBar(Window& window, int hitTest, POINT screen);
+
+// Bytes from `address` to the end of the resource, or of the global memory block, that holds it.
+bool ResourceExtentOf(const void* address, size_t& bytes);
+bool GlobalExtentOf(const void* address, size_t& bytes);
 void StoreText(Window& window, const char* text);
 int CopyWindowText(Window& window, LPSTR buffer, int maxCount);
 // As much of the text as a buffer of maxCount characters holds with its terminating zero; answers

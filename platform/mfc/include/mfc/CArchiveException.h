@@ -2,8 +2,10 @@
 #pragma once
 
 #include "mfc/CException.h"
+#include "mfc/CString.h"
 
 class CArchiveException : public CException {
+    DECLARE_DYNAMIC(CArchiveException)
 public:
     enum {
         none,
@@ -16,7 +18,11 @@ public:
         badSchema,
     };
 
-    explicit CArchiveException(int cause = none) : m_cause(cause) {}
+    explicit CArchiveException(int cause = none, LPCSTR fileName = nullptr) : m_cause(cause), m_strFileName(fileName) {}
+    BOOL GetErrorMessage(LPSTR message, UINT maxLength, UINT* helpContext = nullptr) const override;
 
     int m_cause;
+    CString m_strFileName;
 };
+
+[[noreturn]] void AfxThrowArchiveException(int cause, LPCSTR fileName = nullptr);

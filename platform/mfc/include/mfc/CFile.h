@@ -1,11 +1,13 @@
 // Unbuffered binary files, named by Windows paths. Failures throw a CFileException*.
 #pragma once
 
-#include "win/WinTypes.h"
+#include "mfc/CObject.h"
+#include "mfc/CString.h"
 
 class CFileException;
 
-class CFile {
+class CFile : public CObject {
+    DECLARE_DYNAMIC(CFile)
 public:
     enum OpenFlags : UINT {
         modeRead = 0x0000,
@@ -22,13 +24,12 @@ public:
         typeText = 0x4000,
         typeBinary = 0x8000,
     };
+    enum SeekPosition : UINT { begin = 0, current = 1, end = 2 };
 
     CFile() = default;
     // Opens the file; throws a CFileException* when it cannot.
     CFile(LPCSTR fileName, UINT openFlags);
-    virtual ~CFile();  // closes an open file, ignoring errors
-    CFile(const CFile&) = delete;
-    CFile& operator=(const CFile&) = delete;
+    ~CFile() override;  // closes an open file, ignoring errors
 
     // FALSE when the file cannot be opened; `error`, when given, then receives the cause. The
     // sharing flags are accepted and not enforced.
@@ -37,7 +38,29 @@ public:
     virtual UINT Read(void* buffer, UINT count);
     // Writes every byte or throws (diskFull when the file system takes fewer).
     virtual void Write(const void* buffer, UINT count);
+    // Answers the new position; a position before the start throws (badSeek).
+    virtual LONG Seek(LONG offset, UINT from);
+    void SeekToBegin() { Seek(0, begin); }
+    DWORD SeekToEnd() { return static_cast<DWORD>(Seek(0, end)); }
+    virtual DWORD GetPosition() const;
+    virtual DWORD GetLength() const;
+    virtual void SetLength(DWORD length);
+    virtual void Flush();
     virtual void Close();
+    // Closes without throwing.
+    virtual void Abort();
+
+    // The name and path the file was opened with.
+    CString GetFileName() const;
+    CString GetFilePath() const { return m_strFileName; }
+
+    static void Remove(LPCSTR fileName);
+    static void Rename(LPCSTR oldName, LPCSTR newName);
 
     HANDLE m_hFile = nullptr;  // null when no file is open
+    BOOL m_bCloseOnDelete = TRUE;
+    CString m_strFileName;
+
+protected:
+    [[noreturn]] void ThrowLastError() const;
 };

@@ -76,6 +76,8 @@ DWORD GetFileAttributesA(LPCSTR fileName);
 BOOL CreateDirectoryA(LPCSTR pathName, LPSECURITY_ATTRIBUTES attributes);
 BOOL RemoveDirectoryA(LPCSTR pathName);
 BOOL DeleteFileA(LPCSTR fileName);
+// Renames a file or folder; an existing target is an error (ERROR_ALREADY_EXISTS).
+BOOL MoveFileA(LPCSTR existingFileName, LPCSTR newFileName);
 
 HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode, LPSECURITY_ATTRIBUTES attributes,
                    DWORD creationDisposition, DWORD flagsAndAttributes, HANDLE templateFile);
@@ -84,6 +86,8 @@ BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD bytesToWrite, LPDWORD bytesWri
 DWORD GetFileSize(HANDLE file, LPDWORD fileSizeHigh);
 DWORD SetFilePointer(HANDLE file, LONG distance, LONG* distanceHigh, DWORD moveMethod);
 BOOL FlushFileBuffers(HANDLE file);
+// Cuts or extends the file at its current position.
+BOOL SetEndOfFile(HANDLE file);
 
 // Lists a folder: the pattern's last name may hold '*' and '?' (matched without regard to case;
 // "*.*" matches every name). Entries come sorted by name, "." and ".." included as on Windows.

@@ -213,6 +213,14 @@ constexpr int WH_KEYBOARD = 2;
 constexpr int WH_GETMESSAGE = 3;
 constexpr int WH_CALLWNDPROC = 4;
 constexpr int WH_CALLWNDPROCRET = 12;
+// WH_CBT: HCBT_CREATEWND comes as a window is made, before its first message (WM_NCCREATE), with
+// the window in wParam and a CBT_CREATEWNDA in lParam; a nonzero answer stops the creation.
+constexpr int WH_CBT = 5;
+constexpr int HCBT_CREATEWND = 3;
+struct CBT_CREATEWNDA {
+    CREATESTRUCTA* lpcs;
+    HWND hwndInsertAfter;
+};
 constexpr int HC_ACTION = 0;
 constexpr int HC_NOREMOVE = 3;
 struct CWPSTRUCT {

@@ -32,4 +32,12 @@ namespace win {
 // Folders (POSIX paths) searched after the program's own folder for libraries named without a folder.
 void SetModuleSearchPath(std::vector<std::string> posixFolders);
 
+// What the system does as it brings a library into the process and takes it out again: observers
+// hear of a library LoadLibraryA loads (once its static objects are made; answering false fails the
+// load) and of one FreeLibrary unloads (before its static objects go). They are not told of
+// libraries that were in the process already.
+using ModuleObserver = bool (*)(HMODULE module, bool attach, void* context);
+void AddModuleObserver(ModuleObserver observer, void* context);
+void RemoveModuleObserver(ModuleObserver observer, void* context);
+
 }  // namespace win

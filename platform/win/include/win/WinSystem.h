@@ -56,6 +56,10 @@ void GlobalMemoryStatus(LPMEMORYSTATUS status);
 BOOL GlobalMemoryStatusEx(LPMEMORYSTATUSEX status);
 void GetSystemInfo(LPSYSTEM_INFO info);
 
+// number * numerator / denominator with a 64-bit product, rounded to the nearest integer (halves
+// away from zero); -1 when the denominator is 0 or the result does not fit 32 bits.
+int MulDiv(int number, int numerator, int denominator);
+
 namespace win {
 
 // Replaces the total physical memory reported (bytes), for tests of memory-dependent settings;

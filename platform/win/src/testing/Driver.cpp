@@ -7,6 +7,7 @@
 
 #include "../WindowManager.h"
 #include "win/WinInput.h"
+#include "win/WinControlStyles.h"
 #include "win/WinMenu.h"
 #include "win/WinMessage.h"
 #include "win/WinMessageBox.h"
@@ -234,6 +235,109 @@ HWND Driver::FindControl(HWND parent, int controlId) const
         },
         reinterpret_cast<LPARAM>(&search));
     return search.found;
+}
+
+namespace {
+
+std::string ClassOf(HWND window)
+{
+    char name[64] = "";
+    GetClassNameA(window, name, sizeof name);
+    return FoldCase(name);
+}
+
+std::string TextOfItem(HWND window, UINT lengthMessage, UINT textMessage, int index)
+{
+    const LRESULT length = SendMessageA(window, lengthMessage, static_cast<WPARAM>(index), 0);
+    if (length < 0)
+        return std::string();
+    std::string text(static_cast<size_t>(length) + 1, '\0');
+    SendMessageA(window, textMessage, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
+    text.resize(static_cast<size_t>(length));
+    return text;
+}
+
+}  // namespace
+
+ControlState Driver::Inspect(HWND control) const
+{
+    ControlState state;
+    if (!IsWindow(control)) {
+        ADD_FAILURE() << "the test inspects a window that does not exist";
+        return state;
+    }
+    char name[64] = "";
+    GetClassNameA(control, name, sizeof name);
+    state.className = name;
+    state.id = GetDlgCtrlID(control);
+    const int length = GetWindowTextLengthA(control);
+    std::string text(static_cast<size_t>(length) + 1, '\0');
+    text.resize(static_cast<size_t>(GetWindowTextA(control, text.data(), length + 1)));
+    state.text = text;
+    state.visible = IsWindowVisible(control) != FALSE;
+    state.enabled = IsWindowEnabled(control) != FALSE;
+    HWND focus = GetFocus();
+    state.focused = focus == control || IsChild(control, focus);
+    const std::string kind = ClassOf(control);
+    if (kind == "BUTTON") {
+        const DWORD type = static_cast<DWORD>(GetWindowLongA(control, GWL_STYLE)) & BS_TYPEMASK;
+        if (type != BS_PUSHBUTTON && type != BS_DEFPUSHBUTTON && type != BS_GROUPBOX && type != BS_OWNERDRAW)
+            state.check = static_cast<int>(SendMessageA(control, BM_GETCHECK, 0, 0));
+    } else if (kind == "LISTBOX" || kind == "COMBOLBOX") {
+        const int count = static_cast<int>(SendMessageA(control, LB_GETCOUNT, 0, 0));
+        for (int i = 0; i < count; ++i) {
+            state.items.push_back(TextOfItem(control, LB_GETTEXTLEN, LB_GETTEXT, i));
+            if (SendMessageA(control, LB_GETSEL, static_cast<WPARAM>(i), 0) > 0)
+                state.selectedItems.push_back(i);
+        }
+        state.selection = static_cast<int>(SendMessageA(control, LB_GETCURSEL, 0, 0));
+    } else if (kind == "COMBOBOX") {
+        const int count = static_cast<int>(SendMessageA(control, CB_GETCOUNT, 0, 0));
+        for (int i = 0; i < count; ++i)
+            state.items.push_back(TextOfItem(control, CB_GETLBTEXTLEN, CB_GETLBTEXT, i));
+        state.selection = static_cast<int>(SendMessageA(control, CB_GETCURSEL, 0, 0));
+        state.dropped = SendMessageA(control, CB_GETDROPPEDSTATE, 0, 0) != 0;
+    }
+    return state;
+}
+
+void Driver::Pick(HWND control, std::string_view text)
+{
+    const std::string kind = ClassOf(control);
+    HWND list = control;
+    if (kind == "COMBOBOX") {
+        COMBOBOXINFO info{sizeof info, {}, {}, 0, nullptr, nullptr, nullptr};
+        GetComboBoxInfo(control, &info);
+        if (!SendMessageA(control, CB_GETDROPPEDSTATE, 0, 0) && info.stateButton != STATE_SYSTEM_INVISIBLE) {
+            Click(control, POINT{(info.rcButton.left + info.rcButton.right) / 2,
+                                 (info.rcButton.top + info.rcButton.bottom) / 2});
+            if (m_state->idleDepth > 0) {
+                // Inside a step the waiting loop opens the list first; the choice is the next step.
+                m_state->script.push_front(State::Item{[this, control, wanted = std::string(text)] { Pick(control, wanted); }, 0, {}});
+                return;
+            }
+        }
+        list = info.hwndList;
+    } else if (kind != "LISTBOX") {
+        ADD_FAILURE() << Describe(control) << " is no list box or combo box";
+        return;
+    }
+    const int count = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        if (TextOfItem(list, LB_GETTEXTLEN, LB_GETTEXT, i) != text)
+            continue;
+        RECT item{};
+        SendMessageA(list, LB_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+        RECT client{};
+        GetClientRect(list, &client);
+        if (item.top < 0 || item.bottom > client.bottom) {
+            SendMessageA(list, LB_SETTOPINDEX, static_cast<WPARAM>(i), 0);  // scrolled into view
+            SendMessageA(list, LB_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+        }
+        Click(list, POINT{(item.left + item.right) / 2, (item.top + item.bottom) / 2});
+        return;
+    }
+    ADD_FAILURE() << Describe(control) << " has no entry \"" << std::string(text) << "\"";
 }
 
 namespace {

@@ -45,6 +45,21 @@ struct PopupMenuRecord {
     UINT chosen = 0;
 };
 
+// What a person sees of a control, read through its messages.
+struct ControlState {
+    std::string className;
+    int id = 0;
+    std::string text;  // the window text (an edit's content, a button's label)
+    bool visible = false;
+    bool enabled = false;
+    bool focused = false;
+    int check = -1;  // check boxes and radio buttons: BST_UNCHECKED, BST_CHECKED, BST_INDETERMINATE
+    int selection = -1;  // lists and combo boxes: the selected (or, multiple selection, caret) item
+    std::vector<std::string> items;  // lists and combo boxes
+    std::vector<int> selectedItems;  // multiple-selection lists
+    bool dropped = false;  // a combo box's list is open
+};
+
 class Driver {
 public:
     // Starts a headless screen of that size with a virtual clock; the windows, timers, hooks and
@@ -59,6 +74,8 @@ public:
     HWND FindTopLevel(const char* className, const char* text = nullptr) const;
     HWND FindDescendant(HWND parent, const char* className, const char* text = nullptr) const;
     HWND FindControl(HWND parent, int controlId) const;  // any depth
+    // The state of a control; fails the test for a window that does not exist.
+    ControlState Inspect(HWND control) const;
 
     // The pointer.
     void MoveTo(HWND window, std::optional<POINT> point = {});
@@ -67,6 +84,9 @@ public:
     void Click(HWND window, std::optional<POINT> point = {}, Button button = Button::Left);
     void DoubleClick(HWND window, std::optional<POINT> point = {}, Button button = Button::Left);
     void Drag(HWND window, POINT from, POINT to, Button button = Button::Left, int steps = 4);
+    // Chooses the entry of a list box, or of a combo box's list (opened by a click first), whose
+    // text is `text`, scrolling it into view and clicking it; fails the test when there is none.
+    void Pick(HWND control, std::string_view text);
     // Wheel steps of 120 are one notch; the focus window hears it, as on Windows.
     void Wheel(HWND window, int delta, std::optional<POINT> point = {});
     // Drops files (POSIX paths, as a person picks them) on the window: WM_DROPFILES.

@@ -1,0 +1,32 @@
+// Help requests. There is no help viewer here: WinHelp records each request, and tests (or a
+// program that shows help its own way) read them through an observer.
+#pragma once
+
+#include <string>
+
+#include "win/WinTypes.h"
+
+constexpr UINT HELP_CONTEXT = 0x0001;
+constexpr UINT HELP_QUIT = 0x0002;
+constexpr UINT HELP_INDEX = 0x0003;
+constexpr UINT HELP_CONTENTS = 0x0003;
+constexpr UINT HELP_HELPONHELP = 0x0004;
+constexpr UINT HELP_CONTEXTPOPUP = 0x0008;
+constexpr UINT HELP_FINDER = 0x000B;
+constexpr DWORD HID_BASE_COMMAND = 0x00010000;
+constexpr DWORD HID_BASE_RESOURCE = 0x00020000;
+
+namespace mfc {
+
+struct HelpRequest {
+    std::string helpFile;  // the application's help file (a Windows path)
+    UINT command = 0;  // HELP_CONTEXT, HELP_INDEX...
+    DWORD_PTR data = 0;  // the context id for HELP_CONTEXT
+};
+
+using HelpObserver = void (*)(const HelpRequest& request, void* context);
+// Null removes the observer.
+void SetHelpObserver(HelpObserver observer, void* context);
+void RecordHelpRequest(const HelpRequest& request);
+
+}  // namespace mfc

@@ -1,0 +1,4 @@
+// CBitmap is declared with the other GDI object wrappers.
+#pragma once
+
+#include "mfc/CGdiObject.h"

@@ -1,0 +1,4 @@
+// CClientDC is declared with CDC.
+#pragma once
+
+#include "mfc/CDC.h"

@@ -1,0 +1,4 @@
+// CPaintDC is declared with CDC.
+#pragma once
+
+#include "mfc/CDC.h"

@@ -1,0 +1,17 @@
+// Base of the class library's synchronisation objects, locked through CSingleLock.
+#pragma once
+
+#include "mfc/CObject.h"
+
+constexpr DWORD INFINITE = 0xFFFFFFFF;
+
+class CSyncObject : public CObject {
+    DECLARE_DYNAMIC(CSyncObject)
+public:
+    // Waits up to `timeout` milliseconds (INFINITE: without end); FALSE when the wait ran out.
+    virtual BOOL Lock(DWORD timeout = INFINITE) = 0;
+    virtual BOOL Unlock() = 0;
+
+protected:
+    CSyncObject() = default;
+};

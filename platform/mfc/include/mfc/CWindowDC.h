@@ -1,0 +1,4 @@
+// CWindowDC is declared with CDC.
+#pragma once
+
+#include "mfc/CDC.h"

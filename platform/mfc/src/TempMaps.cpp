@@ -1,0 +1,16 @@
+#include "mfc/AfxTempMaps.h"
+
+#include "TempMaps.h"
+
+void AfxDeleteTempMaps()
+{
+    AfxDeleteTemporaryWindows();
+    AfxDeleteTemporaryDCs();
+    AfxDeleteTemporaryGdiObjects();
+    AfxDeleteTemporaryMenus();
+}
+
+size_t AfxTempMapCount()
+{
+    return AfxTemporaryWindowCount() + AfxTemporaryDCCount() + AfxTemporaryGdiObjectCount() + AfxTemporaryMenuCount();
+}

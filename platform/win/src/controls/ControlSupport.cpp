@@ -1,0 +1,106 @@
+#include "ControlSupport.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "win/WinControlStyles.h"
+#include "win/WinDC.h"
+#include "win/WinFont.h"
+#include "win/WinGdiObjects.h"
+#include "win/WinMessage.h"
+#include "win/WinShapes.h"
+#include "win/WinSysColor.h"
+
+namespace win::detail {
+
+RECT ClientArea(const Window& window)
+{
+    return RECT{0, 0, window.client.right - window.client.left, window.client.bottom - window.client.top};
+}
+
+HFONT ControlFont(const Window& window)
+{
+    return window.font ? window.font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+}
+
+int ControlFontHeight(Window& window)
+{
+    HDC dc = GetDC(window.handle);
+    HGDIOBJ old = SelectObject(dc, ControlFont(window));
+    TEXTMETRICA metrics{};
+    GetTextMetricsA(dc, &metrics);
+    SelectObject(dc, old);
+    ReleaseDC(window.handle, dc);
+    return std::max<int>(1, metrics.tmHeight);
+}
+
+HBRUSH DefaultControlColors(UINT ctlColorMessage, HDC dc)
+{
+    switch (ctlColorMessage) {
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+        SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+        SetBkColor(dc, GetSysColor(COLOR_WINDOW));
+        return GetSysColorBrush(COLOR_WINDOW);
+    case WM_CTLCOLORSCROLLBAR:
+        SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+        SetBkColor(dc, GetSysColor(COLOR_WINDOW));
+        return GetSysColorBrush(COLOR_SCROLLBAR);
+    default:
+        SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+        SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+        return GetSysColorBrush(COLOR_BTNFACE);
+    }
+}
+
+HBRUSH ControlColors(Window& window, UINT ctlColorMessage, HDC dc)
+{
+    HBRUSH brush = nullptr;
+    if (window.parent)
+        brush = reinterpret_cast<HBRUSH>(
+            Send(*window.parent, ctlColorMessage, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(window.handle)));
+    return brush ? brush : DefaultControlColors(ctlColorMessage, dc);
+}
+
+void NotifyParent(Window& window, WORD code)
+{
+    if (!window.parent)
+        return;
+    Send(*window.parent, WM_COMMAND, MAKEWPARAM(static_cast<int>(window.id), code),
+         reinterpret_cast<LPARAM>(window.handle));
+}
+
+bool HandleFontMessage(Window& window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
+{
+    if (message == WM_SETFONT) {
+        window.font = reinterpret_cast<HFONT>(wParam);
+        if (LOWORD(static_cast<DWORD_PTR>(lParam)))
+            InvalidateClient(window, nullptr, true, false);
+        result = 0;
+        return true;
+    }
+    if (message == WM_GETFONT) {
+        result = reinterpret_cast<LRESULT>(window.font);
+        return true;
+    }
+    return false;
+}
+
+unsigned AccessKeyOf(const std::string& text)
+{
+    for (size_t i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != '&')
+            continue;
+        if (text[i + 1] == '&') {
+            ++i;
+            continue;
+        }
+        const auto c = static_cast<unsigned char>(text[i + 1]);
+        return c < 0x80 ? static_cast<unsigned>(std::toupper(c)) : 0;
+    }
+    return 0;
+}
+
+bool IsEnabled(const Window& window) { return !(window.style & WS_DISABLED); }
+
+}  // namespace win::detail
