@@ -6,6 +6,7 @@
 #include "MovieModel.h"
 #include "ToolboxState.h"
 #include "quicktime/Memory.h"
+#include "quicktime/Script.h"
 #include "quicktime/TestHooks.h"
 #include "win/ByteOrder.h"
 
@@ -13,7 +14,11 @@ using namespace quicktime_layer;
 
 namespace {
 
-int failingTrackCall = 0;  // counts down to the NewMovieTrack that a test makes fail
+int failingTrackCall = 0;
+
+// ISO 639-2 codes packed into 15 bits, five bits a letter less 0x60.
+constexpr uint16_t kPackedEnglish = (('e' - 0x60) << 10) | (('n' - 0x60) << 5) | ('g' - 0x60);
+constexpr uint16_t kPackedUndetermined = (('u' - 0x60) << 10) | (('n' - 0x60) << 5) | ('d' - 0x60);  // counts down to the NewMovieTrack that a test makes fail
 
 int64_t ToMovieTime(int64_t mediaTime, const TrackRecord& track)
 {
@@ -395,11 +400,13 @@ OSErr AddUserDataText(UserData theUserData, Handle data, OSType udType, int32_t 
     if (!theUserData || !data || length > UINT16_MAX)
         return SetMoviesError(paramErr);
     try {
-        // A text entry: its length, its language, its bytes.
+        // A text entry: its length, its language, its bytes. The bytes are UTF-8, which a packed
+        // ISO 639-2 language says (a Macintosh language code would say Mac Roman): English for the
+        // United States region, "und" for the others.
         std::string entry(4, '\0');
         auto* header = reinterpret_cast<unsigned char*>(entry.data());
         win::WriteBigEndian16(header, static_cast<uint16_t>(length));
-        win::WriteBigEndian16(header + 2, static_cast<uint16_t>(itlRegionTag));
+        win::WriteBigEndian16(header + 2, itlRegionTag == verUS ? kPackedEnglish : kPackedUndetermined);
         entry.append(*data, static_cast<size_t>(length));
         if (UserDataItem* item = FindItem(theUserData, udType, index))
             item->bytes += entry;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "MovieTestSupport.h"
+#include "image/tests/ImageTestSupport.h"
 #include "image/CtvQTJPEGCompressor.h"
 #include "quicktime/Components.h"
 #include "quicktime/ImageCompression.h"
@@ -153,14 +154,14 @@ TEST_F(Compression, FfmpegDecodesWhatEachCompressorMakes)
         const std::string path = folder.Posix("frame.mov");
         WriteVideoMovie(path, *c.pixels, c.codec, codecHighQuality, {c.depth});
         std::string decoded;
-        const std::string frame = DecodeFrame(path, 0, 0, c.format);
+        const std::string frame = image_test::DecodeMovieFrame(path, 0, 0, c.format);
         for (size_t i = 0; i < frame.size(); i += static_cast<size_t>(c.step))
             decoded += frame[i];
         ASSERT_EQ(decoded.size(), c.expected.size()) << c.name;
         if (c.leastPsnr >= 1000)
             EXPECT_EQ(decoded, c.expected) << c.name;
         else
-            EXPECT_GT(Psnr(decoded, c.expected), c.leastPsnr) << c.name;
+            EXPECT_GT(image_test::Psnr(decoded, c.expected), c.leastPsnr) << c.name;
     }
 }
 

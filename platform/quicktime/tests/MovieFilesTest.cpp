@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "MovieTestSupport.h"
+#include "image/tests/ImageTestSupport.h"
 #include "image/CtvQTJPEGCompressor.h"
 #include "quicktime/Memory.h"
 #include "quicktime/MovieFileAtoms.h"
@@ -229,8 +230,8 @@ TEST_F(MovieFiles, TheFileHoldsTheAtomsOfAClassicMovie)
     EXPECT_NE(atoms.Find("moov/trak[1]/mdia/minf/vmhd"), nullptr);
     EXPECT_EQ(u32(payload("moov/trak[2]/mdia/minf/stbl/stsd"), 4), 2u) << "two different descriptions";
     EXPECT_EQ(payload("moov/udta/ctyp"), "qtvr");
-    // A text item: length, language, UTF-8 bytes.
-    EXPECT_EQ(payload("moov/udta/\xA9nam"), std::string("\0\5\0\0Caf\xC3\xA9", 9));
+    // A text item: length, language ("eng" packed), UTF-8 bytes.
+    EXPECT_EQ(payload("moov/udta/\xA9nam"), std::string("\0\5\x15\xC7" "Caf\xC3\xA9", 9));
 }
 
 TEST_F(MovieFiles, FlatteningWritesASelfContainedMovieThatFfmpegReads)
@@ -259,10 +260,12 @@ TEST_F(MovieFiles, FlatteningWritesASelfContainedMovieThatFfmpegReads)
     EXPECT_EQ(atoms.TopLevel()[0].type, FourCharCode("moov"));
     EXPECT_EQ(atoms.TopLevel()[1].type, FourCharCode("mdat"));
     int status = -1;
-    EXPECT_EQ(ProbeErrors(flat, &status), "");
+    std::string errors;
+    image_test::ProbeMovie(flat, &errors, &status);
+    EXPECT_EQ(errors, "");
     EXPECT_EQ(status, 0);
     // Frame 1's first row, as ffmpeg decodes it: every sample 40.
-    const std::string decoded = DecodeFrame(flat, 0, 1, "bgra");
+    const std::string decoded = image_test::DecodeMovieFrame(flat, 0, 1, "bgra");
     ASSERT_EQ(decoded.size(), 6u * 4 * 4);
     EXPECT_EQ(decoded.substr(0, 24), std::string(24, '\x28'));
 

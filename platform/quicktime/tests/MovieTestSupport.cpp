@@ -77,34 +77,4 @@ void WriteVideoMovie(const std::string& posixPath, TestPixels& pixels, CodecType
     DisposeMovie(movie);
 }
 
-std::string DecodeFrame(const std::string& posixPath, int stream, int frame, const char* pixelFormat)
-{
-    int status = 0;
-    const std::string output = image_test::RunCommand(
-        "ffmpeg -v error -i '" + posixPath + "' -map 0:" + std::to_string(stream) + " -vf 'select=eq(n\\," +
-            std::to_string(frame) + ")' -frames:v 1 -f rawvideo -pix_fmt " + pixelFormat + " - 2>/dev/null",
-        &status);
-    return status == 0 ? output : std::string();
-}
-
-std::string ProbeErrors(const std::string& posixPath, int* status)
-{
-    return image_test::RunCommand("ffprobe -v error -show_streams -show_format '" + posixPath + "' 2>&1 >/dev/null",
-                                  status);
-}
-
-double Psnr(const std::string& a, const std::string& b)
-{
-    if (a.size() != b.size() || a.empty())
-        return 0;
-    double squares = 0;
-    for (size_t i = 0; i < a.size(); ++i) {
-        const double d = static_cast<unsigned char>(a[i]) - static_cast<unsigned char>(b[i]);
-        squares += d * d;
-    }
-    if (squares == 0)
-        return 1000;
-    return 10 * std::log10(255.0 * 255.0 * static_cast<double>(a.size()) / squares);
-}
-
 }  // namespace movie_test

@@ -41,14 +41,4 @@ void FillPattern(TestPixels& pixels);
 void WriteVideoMovie(const std::string& posixPath, TestPixels& pixels, CodecType codec, CodecQ quality,
                      const std::vector<int16_t>& depths);
 
-// ffmpeg's decoding of one frame of a video stream into raw pixels of the format ("bgra",
-// "gray", "rgb24"); empty when ffmpeg fails.
-std::string DecodeFrame(const std::string& posixPath, int stream, int frame, const char* pixelFormat);
-// What ffprobe says about the file on its standard error output (empty when it is content) and
-// its exit status.
-std::string ProbeErrors(const std::string& posixPath, int* status);
-
-// The peak signal-to-noise ratio of two byte strings of equal length, in dB (1000 when equal).
-double Psnr(const std::string& a, const std::string& b);
-
 }  // namespace movie_test

@@ -137,5 +137,6 @@ void GetTrackNextInterestingTime(Track theTrack, int16_t interestingTimeFlags, T
 UserData GetMovieUserData(Movie theMovie);
 // Replaces the index-th item of the type (0 and 1 both name the first), or adds it.
 OSErr SetUserDataItem(UserData theUserData, void* data, int32_t size, OSType udType, int32_t index);
-// Adds the handle's text (UTF-8 bytes) to the index-th item of the type, in the region's language.
+// Adds the handle's text (UTF-8 bytes) to the index-th item of the type, in the region's language
+// (stored as an ISO 639-2 code, which marks the text as UTF-8: "eng" for verUS, else "und").
 OSErr AddUserDataText(UserData theUserData, Handle data, OSType udType, int32_t index, int16_t itlRegionTag);
