@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <numbers>
 #include <string>
 
 #include "detail/CopyTextToHandle.h"
@@ -559,7 +560,7 @@ void QTVRFillCubicFaces(const QTVRPanoramaRecord& record, Ptr faces)
         out += 4;
     };
     for (const auto& face : kFaces) {
-        const double half = face.angle / kDegreesPerRadian / 2;
+        const double half = face.angle * std::numbers::pi / 180 / 2;
         const double cosine = nearZero(std::cos(half));
         const double sine = nearZero(std::sin(half));
         for (int i = 0; i < record.rows; ++i)

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -119,6 +120,23 @@ protected:
         return *hotSpot;
     }
 
+    // Six faces of faceSize pixels, each with a hot-spot image when asked; the first failure, or
+    // what FinishMovies answers.
+    OSErr WriteCube(const CtvString& path, int faceSize, bool hotSpotImages, CtvMapIterator<CtvContour*>* hotSpots,
+                    bool cancel = false)
+    {
+        OSErr result = writer->BeginMovies(path, faceSize, 0, hotSpotImages);
+        for (int face = 0; face < 6 && result == noErr; ++face) {
+            std::unique_ptr<CtvImage> image = Panorama(faceSize, faceSize);
+            CtvImageT<CtvGrayT<unsigned char>> numbers(faceSize, faceSize, true);
+            numbers.Row(0)[0].value = 1;
+            result = writer->AddPanoramaImage(image.get(), nullptr, hotSpotImages ? &numbers : nullptr);
+        }
+        const OSErr finished = writer->FinishMovies(cancel, hotSpots);
+        EXPECT_TRUE(result == noErr || finished == result) << "after a failure, finishing answers it";
+        return finished;
+    }
+
     DefaultMessagesInServer messages;
     win::TemporaryFolder folder;
     RecordingDataServer server;
@@ -223,6 +241,144 @@ TEST_F(PanoramaWriter, ACylinderWithPreviewAndHotSpotsLeavesOneCompleteMovie)
     for (int y = 0; y < 100; ++y)
         for (int x = 0; x < kWidth; ++x)
             ASSERT_EQ(hotSpotTile[3 * (y * kWidth + x)], x >= 10 && x < 100 ? 1 : 0) << x << ", " << y;
+}
+
+TEST_F(PanoramaWriter, ACubeOfSixFacesInTwoByTwoTiles)
+{
+    Live().SetQTMakePreview(false);
+    Live().SetQTTileWidth(2);
+    Live().SetQTTileHeight(2);
+    struct Case {
+        const char* name;
+        bool hotSpotImages;
+        bool hotSpotTable;  // an iterator, here over no hot spot at all
+        bool hotSpotAtom;  // whether 'hspa' is written
+    };
+    const Case cases[] = {
+        {"with an empty hot-spot table", true, true, true},
+        {"without hot spots", false, false, false},
+    };
+    for (const Case& c : cases) {
+        RenewWriter();
+        CtvMapIterator<CtvContour*> none(&contours);
+        ASSERT_EQ(WriteCube(Path("cube.mov"), 64, c.hotSpotImages, c.hotSpotTable ? &none : nullptr), noErr) << c.name;
+        EXPECT_EQ(FilesIn(folder.PosixPath()), Names{"cube.mov"}) << c.name;
+        const std::string movie = folder.Posix("cube.mov");
+        QTVRMovie file(movie);
+        ASSERT_TRUE(file.IsRead()) << file.Error();
+        EXPECT_EQ(file.TrackKinds().size(), c.hotSpotImages ? 4u : 3u) << c.name;
+        EXPECT_EQ(file.SampleCount(3), 24u) << "six faces of four tiles";
+        EXPECT_EQ(file.References(2, "imgt"), std::vector<uint32_t>{3}) << "no preview, no third reference";
+        const QTAtomNode node = file.SampleAtoms(1, 0);
+        const QTAtomNode* hotSpotAtom = FindAtom(node, "hspa");
+        EXPECT_EQ(hotSpotAtom != nullptr, c.hotSpotAtom) << c.name;
+        if (hotSpotAtom) {
+            EXPECT_TRUE(hotSpotAtom->children.empty());
+        }
+
+        const QTAtomNode sample = file.SampleAtoms(2, 0);
+        EXPECT_EQ(FindAtom(sample, "tref"), nullptr) << c.name;
+        const PanoramaSample values(FindAtom(sample, "pdat")->data);
+        EXPECT_EQ(values.minimumTilt, -45);
+        EXPECT_EQ(values.maximumTilt, 45);
+        EXPECT_LE(values.maximumFov, 90);
+        EXPECT_EQ(values.imageSizeX, 4u * 32 * 2);
+        EXPECT_EQ(values.imageSizeY, 64u);
+        EXPECT_EQ(values.imageFramesX, 8u);
+        EXPECT_EQ(values.imageFramesY, 2u);
+        EXPECT_EQ(values.hotSpotFramesX, 8u) << "the tiling, with or without a hot-spot track";
+        EXPECT_EQ(values.hotSpotSizeX, c.hotSpotImages ? 256u : 0u);
+        EXPECT_EQ(values.flags, 1u);
+        EXPECT_EQ(values.panoramaType, FourCharCode("cube"));
+        const Fields view(FindAtom(sample, "cuvw")->data);
+        EXPECT_EQ(view.Float(8), -90) << "the view keeps the record's tilts";
+        EXPECT_EQ(view.Float(12), 90);
+        const QTAtomNode* faces = FindAtom(sample, "cufa");
+        ASSERT_NE(faces, nullptr);
+        EXPECT_EQ(faces->data.size(), 24u * 32);
+        EXPECT_NEAR(Fields(faces->data).Float(0), std::sqrt(2.0), 1e-6);
+        EXPECT_EQ(Fields(faces->data).Float(16), -1);
+
+        std::string errors;
+        int status = -1;
+        image_test::ProbeMovie(movie, &errors, &status);
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(errors, "") << c.name;
+    }
+}
+
+// Each way a write can fail, by its result and the files it leaves: none at all.
+TEST_F(PanoramaWriter, FailuresLeaveNoFileBehind)
+{
+    Live().SetQTMakePreview(false);
+    Live().SetQTTileWidth(1);
+    Live().SetQTTileHeight(1);
+    RenewWriter();
+    CtvImageT<CtvColor> rgb(kWidth, kHeight, true);
+    EXPECT_FALSE(writer->WritePanorama(&rgb, nullptr, nullptr, Path("rgb"), -180, 180, -90, 90, nullptr));
+    EXPECT_EQ(FilesIn(folder.PosixPath()), Names{}) << "an RGB8 panorama";
+    std::unique_ptr<CtvImage> panorama = Panorama(16, 240);
+    EXPECT_FALSE(writer->WritePanorama(panorama.get(), nullptr, nullptr, Path("missing\\pano"), -180, 180, -90, 90, nullptr));
+    EXPECT_EQ(FilesIn(folder.PosixPath()), Names{}) << "a missing folder";
+    QTFailNewMovieTrackForTesting(1);
+    EXPECT_FALSE(writer->WritePanorama(panorama.get(), nullptr, nullptr, Path("pano"), -180, 180, -90, 90, nullptr));
+    EXPECT_EQ(FilesIn(folder.PosixPath()), Names{}) << "a track the toolbox did not make";
+
+    struct Case {
+        const char* name;
+        std::function<void()> prepare;
+        bool cancel;
+        OSErr result;
+    };
+    const Case cases[] = {
+        {"cancelled", [] {}, true, userCanceledErr},
+        {"a track missing", [] { QTFailNewMovieTrackForTesting(1); }, false, paramErr},
+        {"a codec not installed", [this] { writer->tileCodec.type = static_cast<int32_t>(FourCharCode("cvid")); }, false,
+         noCodecErr},
+    };
+    for (const Case& c : cases) {
+        RenewWriter();
+        c.prepare();
+        EXPECT_EQ(WriteCube(Path("cube"), 32, true, nullptr, c.cancel), c.result) << c.name;
+        EXPECT_EQ(FilesIn(folder.PosixPath()), Names{}) << c.name;
+    }
+    QTFailNewMovieTrackForTesting(0);
+}
+
+TEST_F(PanoramaWriter, TileCountsBelowOneAndAFlattenToRetry)
+{
+    Live().SetQTMakePreview(false);
+    Live().SetQTTileWidth(0);
+    Live().SetQTTileHeight(-3);
+    RenewWriter();
+    QTFailNextFlattenForTesting(fnOpnErr);  // once: the output is deleted and flattened again
+    ASSERT_EQ(WriteCube(Path("cube"), 32, false, nullptr), noErr);
+    QTVRMovie file(folder.Posix("cube.mov"));
+    ASSERT_TRUE(file.IsRead()) << file.Error();
+    const PanoramaSample values(FindAtom(file.SampleAtoms(2, 0), "pdat")->data);
+    EXPECT_EQ(values.imageFramesX, 4u) << "one column a face";
+    EXPECT_EQ(values.imageFramesY, 1u);
+    EXPECT_EQ(file.SampleCount(3), 6u);
+}
+
+TEST_F(PanoramaWriter, LongHotSpotTextsStayWhole)
+{
+    Live().SetQTMakePreview(false);
+    Live().SetQTTileWidth(1);
+    Live().SetQTTileHeight(1);
+    RenewWriter();
+    const std::string name(300, 'n');
+    const std::string address = "example.com/" + std::string(400, 'a');
+    AddHotSpot(1, 1, name.c_str(), address.c_str());
+    CtvMapIterator<CtvContour*> hotSpots(&contours);
+    ASSERT_EQ(WriteCube(Path("cube"), 32, true, &hotSpots), noErr);
+    QTVRMovie file(folder.Posix("cube.mov"));
+    const QTAtomNode node = file.SampleAtoms(1, 0);
+    const QTAtomNode* hot = FindAtom(node, "hspa/hots");
+    ASSERT_NE(hot, nullptr);
+    EXPECT_EQ(Fields(FindAtom(*hot, "vrsg")->data).U16(2), 300);
+    EXPECT_EQ(FindAtom(*hot, "vrsg")->data.substr(4), name);
+    EXPECT_EQ(FindAtom(*hot, "url ")->data, "http://" + address);
 }
 
 }  // namespace
