@@ -88,6 +88,20 @@ Handle QTVRNewClearHandle(int32_t size)
     return NewHandleClear(size);
 }
 
+// The track's media takes the data as its one sample, lasting the whole movie.
+OSErr AddTheOneSample(Track track, Media media, Handle data, Handle description, TimeValue duration)
+{
+    OSErr result = BeginMediaEdits(media);
+    if (result == noErr)
+        result = AddMediaSample(media, data, 0, static_cast<uint32_t>(GetHandleSize(data)), duration,
+                                reinterpret_cast<SampleDescriptionHandle>(description), 1, 0, nullptr);
+    if (result == noErr)
+        result = EndMediaEdits(media);
+    if (result == noErr)
+        result = InsertMediaIntoTrack(track, 0, 0, duration, fixed1);
+    return result;
+}
+
 // A 'vrsg' child of the parent holding the text; its id goes to *id (0 when it could not be made).
 OSErr QTVRAddStringAtom(QTAtomContainer container, QTAtom parent, Handle text, QTAtomID* id)
 {
@@ -216,14 +230,7 @@ OSErr QTVRMakeVRTrack(const QTVRPanoramaRecord& record, TimeValue duration, Movi
         }
     }
     if (result == noErr)
-        result = BeginMediaEdits(media);
-    if (result == noErr)
-        result = AddMediaSample(media, nodeInfo, 0, static_cast<uint32_t>(GetHandleSize(nodeInfo)), duration,
-                                reinterpret_cast<SampleDescriptionHandle>(description), 1, 0, nullptr);
-    if (result == noErr)
-        result = EndMediaEdits(media);
-    if (result == noErr)
-        result = InsertMediaIntoTrack(track, 0, 0, duration, fixed1);
+        result = AddTheOneSample(track, media, nodeInfo, description, duration);
     DisposeHandle(description);
     if (world)
         QTDisposeAtomContainer(world);
@@ -411,14 +418,7 @@ OSErr QTVRMakePanoTrack(const FSSpec* tiles, const FSSpec* hotSpots, const FSSpe
     if (result == noErr && !description)
         result = memFullErr;
     if (result == noErr)
-        result = BeginMediaEdits(media);
-    if (result == noErr)
-        result = AddMediaSample(media, sample, 0, static_cast<uint32_t>(GetHandleSize(sample)), duration,
-                                reinterpret_cast<SampleDescriptionHandle>(description), 1, 0, nullptr);
-    if (result == noErr)
-        result = EndMediaEdits(media);
-    if (result == noErr)
-        result = InsertMediaIntoTrack(track, 0, 0, duration, fixed1);
+        result = AddTheOneSample(track, media, sample, description, duration);
     if (sample)
         QTDisposeAtomContainer(sample);
     DisposeHandle(description);
