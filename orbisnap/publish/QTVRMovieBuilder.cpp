@@ -126,18 +126,20 @@ OSErr QTVRAddStringAtom(QTAtomContainer container, QTAtom parent, Handle text, Q
     return QTGetAtomTypeAndID(container, atom, &type, id);
 }
 
+// Each hot spot on its own: one that cannot be added (two of the same number, say) leaves the
+// others in; the first failure is the answer.
 OSErr QTVRAddHotSpots(const QTVRPanoramaRecord& record, QTAtomContainer nodeInfo)
 {
     if (!record.hotSpots)
         return noErr;
     QTAtom parent = 0;
-    OSErr result = Insert(nodeInfo, kParentAtomIsContainer, "hspa", 1, 1, nullptr, &parent);
+    OSErr first = Insert(nodeInfo, kParentAtomIsContainer, "hspa", 1, 1, nullptr, &parent);
     const auto count = static_cast<size_t>(GetHandleSize(record.hotSpots)) / sizeof(QTVRHotSpotEntry);
-    for (size_t i = 0; i < count && result == noErr; ++i) {
+    for (size_t i = 0; i < count && parent != 0; ++i) {
         QTVRHotSpotEntry entry;
         std::memcpy(&entry, *record.hotSpots + i * sizeof entry, sizeof entry);
         QTAtom hotSpot = 0;
-        result = QTInsertChild(nodeInfo, parent, FourCharCode("hots"), entry.id, 0, 0, nullptr, &hotSpot);
+        OSErr result = QTInsertChild(nodeInfo, parent, FourCharCode("hots"), entry.id, 0, 0, nullptr, &hotSpot);
         QTAtomID nameId = 0;
         if (result == noErr)
             result = QTVRAddStringAtom(nodeInfo, hotSpot, entry.name, &nameId);
@@ -154,8 +156,9 @@ OSErr QTVRAddHotSpots(const QTVRPanoramaRecord& record, QTAtomContainer nodeInfo
         if (result == noErr && entry.link)
             result = QTInsertChild(nodeInfo, hotSpot, FourCharCode("url "), 1, 0, GetHandleSize(entry.link), *entry.link,
                                    nullptr);
+        first = first == noErr ? result : first;
     }
-    return result;
+    return first;
 }
 
 // The VR world (the sample description's atoms) and the node information (the sample).

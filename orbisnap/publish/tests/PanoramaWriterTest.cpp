@@ -361,7 +361,7 @@ TEST_F(PanoramaWriter, TileCountsBelowOneAndAFlattenToRetry)
     EXPECT_EQ(file.SampleCount(3), 6u);
 }
 
-TEST_F(PanoramaWriter, LongHotSpotTextsStayWhole)
+TEST_F(PanoramaWriter, LongHotSpotTextsStayWholeAndAClashingNumberDropsOneHotSpot)
 {
     Live().SetQTMakePreview(false);
     Live().SetQTTileWidth(1);
@@ -370,6 +370,8 @@ TEST_F(PanoramaWriter, LongHotSpotTextsStayWhole)
     const std::string name(300, 'n');
     const std::string address = "example.com/" + std::string(400, 'a');
     AddHotSpot(1, 1, name.c_str(), address.c_str());
+    AddHotSpot(2, 1, "same number", "a.b");
+    AddHotSpot(3, 2, "next", "c.d");
     CtvMapIterator<CtvContour*> hotSpots(&contours);
     ASSERT_EQ(WriteCube(Path("cube"), 32, true, &hotSpots), noErr);
     QTVRMovie file(folder.Posix("cube.mov"));
@@ -379,6 +381,8 @@ TEST_F(PanoramaWriter, LongHotSpotTextsStayWhole)
     EXPECT_EQ(Fields(FindAtom(*hot, "vrsg")->data).U16(2), 300);
     EXPECT_EQ(FindAtom(*hot, "vrsg")->data.substr(4), name);
     EXPECT_EQ(FindAtom(*hot, "url ")->data, "http://" + address);
+    ASSERT_EQ(FindAtom(node, "hspa")->children.size(), 2u);
+    EXPECT_EQ(FindAtom(node, "hspa/hots[2]/vrsg")->data.substr(4), "next");
 }
 
 }  // namespace
