@@ -289,7 +289,8 @@ OSErr CqtPanoramaWriter::BeginMovies(const CtvString& path, int32_t faceSize, in
         OpenMovieSet(m_tiles, m_tileSpec, faceSize / m_columns, faceSize / m_rows);
         if (preview.makePreview) {
             const int32_t width = preview.previewSource == 0 ? preview.previewSize : previewWidth;
-            if (preview.previewSource == 1 && previewWidth == 0)
+            // No width, no preview (a size below 1 from the preferences file makes none either).
+            if (width < 1)
                 preview.makePreview = false;
             else
                 OpenMovieSet(m_preview, m_previewSpec, width / m_columns, width / m_rows);
