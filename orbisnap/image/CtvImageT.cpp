@@ -235,7 +235,7 @@ CGrafPort* CtvImageT<P>::NewGWorld()
         format = k8IndexedPixelFormat;
         break;
     case kRGB8:
-        format = k24RGBPixelFormat;
+        format = k24BGRPixelFormat;  // CtvColor keeps blue, green, red
         break;
     case kRGBA8:
         format = k32BGRAPixelFormat;

@@ -198,7 +198,7 @@ TEST(ImageLayout, OffscreenWorldsShareThe8BitPixels)
     std::unique_ptr<CtvImage> gray(new CtvImageT<Gray8>(5, 3));
     std::unique_ptr<CtvImage> rgb(new CtvImageT<CtvColor>(5, 3));
     std::unique_ptr<CtvImage> rgba(new CtvImageT<CtvRGBA>(5, 3));
-    const Case cases[] = {{gray.get(), 8}, {rgb.get(), 24}, {rgba.get(), FourCharCode("BGRA")}};
+    const Case cases[] = {{gray.get(), 8}, {rgb.get(), FourCharCode("24BG")}, {rgba.get(), FourCharCode("BGRA")}};
     for (const Case& c : cases) {
         CGrafPort* world = c.image->NewGWorld();
         ASSERT_NE(world, nullptr);

@@ -96,6 +96,41 @@ std::string RunTool(const std::string& command)
 
 void Convert(const std::string& arguments) { RunTool("convert " + arguments + " 2>&1"); }
 
+std::string DecodeMovieFrame(const std::string& posixPath, int stream, int frame, const char* pixelFormat)
+{
+    int status = 0;
+    const std::string output = RunCommand("ffmpeg -v error -i '" + posixPath + "' -map 0:" + std::to_string(stream) +
+                                              " -vf 'select=eq(n\\," + std::to_string(frame) +
+                                              ")' -frames:v 1 -f rawvideo -pix_fmt " + pixelFormat + " - 2>/dev/null",
+                                          &status);
+    return status == 0 ? output : std::string();
+}
+
+std::string ProbeMovie(const std::string& posixPath, std::string* errors, int* status)
+{
+    const win::TemporaryFolder folder;
+    const std::string errorFile = folder.Posix("errors.txt");
+    const std::string output =
+        RunCommand("ffprobe -v error -show_streams -show_format '" + posixPath + "' 2>'" + errorFile + "'", status);
+    if (errors)
+        *errors = ReadWholeFile(errorFile);
+    return output;
+}
+
+double Psnr(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size() || a.empty())
+        return 0;
+    double squares = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        const double d = static_cast<unsigned char>(a[i]) - static_cast<unsigned char>(b[i]);
+        squares += d * d;
+    }
+    if (squares == 0)
+        return 1000;
+    return 10 * std::log10(255.0 * 255.0 * static_cast<double>(a.size()) / squares);
+}
+
 std::string MakePatternPicture(const win::TemporaryFolder& folder, const std::string& name, int width, int height,
                                bool deep, bool alpha)
 {

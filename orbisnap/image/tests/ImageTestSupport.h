@@ -129,6 +129,16 @@ std::string RunCommand(const std::string& command, int* status = nullptr);
 // The same, adding a test failure when the command does not succeed.
 std::string RunTool(const std::string& command);
 
+// ffmpeg's decoding of one frame (from 0) of a stream (from 0) of a movie into raw pixels of the
+// format ("bgra", "gray", "rgb24"); empty when ffmpeg fails.
+std::string DecodeMovieFrame(const std::string& posixPath, int stream, int frame, const char* pixelFormat);
+// What "ffprobe -show_streams -show_format" writes about a movie; what it says on its error
+// output (nothing when it is content) goes to *errors, its exit status to *status.
+std::string ProbeMovie(const std::string& posixPath, std::string* errors, int* status);
+// The peak signal-to-noise ratio of two byte strings of equal length, in dB; 1000 when they are
+// equal, 0 when their lengths differ.
+double Psnr(const std::string& a, const std::string& b);
+
 // ImageMagick's convert with these arguments (file names quoted by the caller); a failure fails
 // the test and shows what convert said.
 void Convert(const std::string& arguments);

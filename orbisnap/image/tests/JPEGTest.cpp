@@ -239,4 +239,25 @@ TEST_F(JpegSaving, WritesColourAsItIsAndConvertsOtherTypes)
     }
 }
 
+TEST_F(JpegSaving, RowsInMemoryEncodeAsTheImageWould)
+{
+    // The picture's own rows, as RGBA from the top: the same pixels as its file, so the same bytes.
+    CtvImageT<CtvRGBA> rgba(*picture);
+    CtvJPGSaver saver;
+    const std::string file = Save(saver, *picture, "file.jpg");
+    const CtvJPGSaver::PixelRows rows{reinterpret_cast<const unsigned char*>(rgba.Row(0)),
+                                      -static_cast<ptrdiff_t>(rgba.GetRowBytes()), rgba.GetWidth(),
+                                      rgba.GetHeight(), CtvJPGSaver::Layout::kBGRA};
+    std::vector<unsigned char> buffer(file.size() + 100);
+    const size_t used = saver.EncodeToMemory(rows, false, buffer.data(), buffer.size());
+    EXPECT_EQ(std::string(buffer.begin(), buffer.begin() + static_cast<ptrdiff_t>(used)), file);
+
+    // Too little room fails whole, and grey rows of colour give one component.
+    EXPECT_EQ(saver.EncodeToMemory(rows, false, buffer.data(), file.size() - 1), 0u);
+    const size_t grey = saver.EncodeToMemory(rows, true, buffer.data(), buffer.size());
+    ASSERT_GT(grey, 0u);
+    WriteWholeFile(folder.Posix("grey.jpg"), std::string(buffer.begin(), buffer.begin() + static_cast<ptrdiff_t>(grey)));
+    EXPECT_EQ(Djpeg(folder, "grey.jpg").substr(0, 2), "P5");
+}
+
 }  // namespace

@@ -13,6 +13,7 @@ int BitsPerPixel(OSType format)
     case k8IndexedPixelFormat:
         return 8;
     case k24RGBPixelFormat:
+    case k24BGRPixelFormat:
         return 24;
     case k32BGRAPixelFormat:
         return 32;
@@ -58,3 +59,13 @@ Boolean LockPixels(PixMapHandle pixMap) { return pixMap != nullptr; }
 void UnlockPixels(PixMapHandle) {}
 
 void DisposeGWorld(GWorldPtr offscreenGWorld) { delete static_cast<OffscreenWorld*>(offscreenGWorld); }
+
+void OffsetRect(Rect* rect, int16_t dh, int16_t dv)
+{
+    if (!rect)
+        return;
+    rect->left = static_cast<int16_t>(rect->left + dh);
+    rect->right = static_cast<int16_t>(rect->right + dh);
+    rect->top = static_cast<int16_t>(rect->top + dv);
+    rect->bottom = static_cast<int16_t>(rect->bottom + dv);
+}

@@ -9,8 +9,6 @@ OSErr GetGraphicsImporterForFile(const FSSpec* file, ComponentInstance* importer
     return cantFindHandler;
 }
 
-OSErr CloseComponent(ComponentInstance) { return paramErr; }  // no component is ever open
-
 ComponentResult GraphicsImportGetImageDescription(GraphicsImportComponent, ImageDescriptionHandle* description)
 {
     if (description)

@@ -9,7 +9,8 @@ using GWorldFlags = uint32_t;
 
 // Pixel formats an offscreen world can describe.
 constexpr OSType k8IndexedPixelFormat = 8;  // one byte per pixel, an index into the colour table
-constexpr OSType k24RGBPixelFormat = 24;  // three bytes per pixel
+constexpr OSType k24RGBPixelFormat = 24;  // three bytes per pixel: red, green, blue
+constexpr OSType k24BGRPixelFormat = FourCharCode("24BG");  // three bytes per pixel: blue, green, red
 constexpr OSType k32BGRAPixelFormat = FourCharCode("BGRA");  // bytes blue, green, red, alpha
 
 struct PixMap {
@@ -45,3 +46,6 @@ PixMapHandle GetGWorldPixMap(GWorldPtr offscreenGWorld);
 Boolean LockPixels(PixMapHandle pixMap);
 void UnlockPixels(PixMapHandle pixMap);
 void DisposeGWorld(GWorldPtr offscreenGWorld);  // the buffer stays with its owner
+
+// Moves the rectangle by dh to the right and dv down.
+void OffsetRect(Rect* rect, int16_t dh, int16_t dv);

@@ -1,0 +1,23 @@
+// File specifications of the toolbox.
+#pragma once
+
+#include "quicktime/QTTypes.h"
+
+// A length byte, then that many characters.
+using Str255 = unsigned char[256];
+using Str31 = unsigned char[32];
+
+// A file named by a volume, a folder and a name; volume 0 and folder 0 make the name a full path.
+// Here the name is always the full path (UTF-8), as the program writes it (Windows syntax); it
+// reaches the file system through the layer's path boundary.
+struct FSSpec {
+    int16_t vRefNum;
+    int32_t parID;
+    Str255 name;
+};
+
+// Fills the specification with the path. noErr when the file exists, fnfErr when it does not yet
+// (the specification is still made), dirNFErr when its folder does not exist; bdNamErr, with the
+// specification unchanged, for a path longer than 255 bytes, which is never cut, or one the file
+// system cannot name.
+OSErr NativePathNameToFSSpec(const char* path, FSSpec* spec, int32_t flags);
