@@ -129,6 +129,9 @@ CtvImage* ReadWords(FILE* file, const CineonHeader& header, int x, int y, int wi
     const auto& table = LinearTable();
     try {
         std::unique_ptr<CtvImageT<CtvColor16>> image(new CtvImageT<CtvColor16>(width, height, false));
+        // An empty rectangle gives an image of 0 x 0, which has no rows to fill.
+        if (image->GetWidth() == 0)
+            return image.release();
         std::vector<unsigned char> words(size_t(width) * kWordBytes);
         const uint64_t rowBytes = uint64_t(header.width) * kWordBytes;
         auto cannotRead = [&] {
