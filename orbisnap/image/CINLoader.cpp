@@ -169,6 +169,8 @@ CtvImage* CINLoader::Load(FILE* file)
     std::string why;
     if (!ReadHeader(file, header, why))
         return Refuse(why);
+    if (!WithinPixelLimit(header.width, header.height))
+        return Refuse(TooManyPixels(header.width, header.height));
     CtvImage* image = ReadWords(file, header, 0, 0, header.width, header.height, why);
     return image ? image : Refuse(why);
 }
@@ -181,6 +183,9 @@ CtvImage* CINLoader::LoadRegion(FILE* file, int x, int y, int width, int height)
         return Refuse(why);
     if (!PixelRectangle{x, y, width, height}.LiesInside(header.width, header.height))
         return Refuse(RectangleOutsideImage(header.width, header.height));
+    // Only the rectangle is allocated.
+    if (!WithinPixelLimit(width, height))
+        return Refuse(TooManyPixels(width, height));
     CtvImage* image = ReadWords(file, header, x, y, width, height, why);
     return image ? image : Refuse(why);
 }

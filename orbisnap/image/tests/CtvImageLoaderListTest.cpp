@@ -232,10 +232,10 @@ TEST(CtvImageLoaderList, TheTGAProbeTakesFooterOnlyFilesAndFilesOfATGAType)
 
 }  // namespace
 
-// A file of every format this program writes, and a Cineon file built byte by byte.
-TEST(CtvImageLoaderList, EmptyAndInvertedRectanglesGiveNullOrAnEmptyImage)
+// Writes a 6 x 5 picture in every format this program writes, and a Cineon file built byte by
+// byte; returns the files' names in the folder.
+std::vector<std::string> WriteEveryFormat(const win::TemporaryFolder& folder)
 {
-    win::TemporaryFolder folder;
     std::unique_ptr<CtvImageT<CtvColor>> image(RandomImage<CtvColor>(6, 5, 7));
     CtvBMPSaver bmp;
     CtvJPGSaver jpeg;
@@ -253,7 +253,7 @@ TEST(CtvImageLoaderList, EmptyAndInvertedRectanglesGiveNullOrAnEmptyImage)
                  {"a.sgi", &sgi}, {"a.iff", &iff},  {"a.tga", &tga},  {"a.tif", &tiff}};
     std::vector<std::string> files;
     for (const auto& s : saved) {
-        ASSERT_TRUE(s.saver->Save(image.get(), CtvString(folder.Windows(s.name)))) << s.name;
+        EXPECT_TRUE(s.saver->Save(image.get(), CtvString(folder.Windows(s.name)))) << s.name;
         files.push_back(s.name);
     }
     // Cineon: 6 x 5 pixels of 10-bit codes, the header's fields in big-endian order.
@@ -265,7 +265,13 @@ TEST(CtvImageLoaderList, EmptyAndInvertedRectanglesGiveNullOrAnEmptyImage)
     cin.append(6 * 5 * 4, '\x55');
     WriteWholeFile(folder.Posix("a.cin"), cin);
     files.push_back("a.cin");
+    return files;
+}
 
+TEST(CtvImageLoaderList, EmptyAndInvertedRectanglesGiveNullOrAnEmptyImage)
+{
+    win::TemporaryFolder folder;
+    const std::vector<std::string> files = WriteEveryFormat(folder);
     struct Rectangle {
         int x, y, width, height;
     };
@@ -284,5 +290,24 @@ TEST(CtvImageLoaderList, EmptyAndInvertedRectanglesGiveNullOrAnEmptyImage)
                 EXPECT_NE(loaders.GetError(), "");
             }
         }
+    }
+}
+
+TEST(CtvImageLoaderList, EveryLoaderRefusesADeclaredSizeBeyondThePixelLimit)
+{
+    win::TemporaryFolder folder;
+    for (const std::string& name : WriteEveryFormat(folder)) {
+        SCOPED_TRACE(name);
+        CtvImageLoaderList loaders;
+        EXPECT_EQ(loaders.GetPixelLimit(), uint64_t{1} << 28);
+        loaders.SetPixelLimit(6 * 5 - 1);
+        EXPECT_EQ(loaders.LoadImage(CtvString(folder.Windows(name))), nullptr);
+        EXPECT_EQ(loaders.GetError(), "the image is too large (6 x 5 pixels; at most 29 are read)");
+        // A rectangle is refused too when it is all that is allocated, and the whole file when it is not.
+        EXPECT_EQ(loaders.LoadImageRegion(CtvString(folder.Windows(name)), 0, 0, 6, 5), nullptr);
+        loaders.SetPixelLimit(6 * 5);
+        std::unique_ptr<CtvImage> whole(loaders.LoadImage(CtvString(folder.Windows(name))));
+        ASSERT_NE(whole, nullptr) << loaders.GetError();
+        EXPECT_EQ(whole->GetWidth() * whole->GetHeight(), 30);
     }
 }
