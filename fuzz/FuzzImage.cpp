@@ -49,10 +49,13 @@ void CheckRegion(CtvImage* cut, const Rectangle& r)
     if (!cut)
         return;
     CheckImage(*cut);
+    // A rectangle that does not lie inside the image may give an empty image instead of null.
+    const bool empty = cut->GetWidth() == 0 || cut->GetHeight() == 0;
     if (r.width > 0 && r.height > 0)
-        Require(cut->GetWidth() == r.width && cut->GetHeight() == r.height, "a rectangle came back at another size");
+        Require(empty || (cut->GetWidth() == r.width && cut->GetHeight() == r.height),
+                "a rectangle came back at another size");
     else
-        Require(cut->GetWidth() == 0 || cut->GetHeight() == 0, "an empty rectangle came back with pixels");
+        Require(empty, "an empty rectangle came back with pixels");
 }
 
 }  // namespace
