@@ -84,6 +84,8 @@ CtvImage* BMPLoader::Load(FILE* file)
     const bool topDown = headers.height < 0;
     const int height = topDown ? -headers.height : headers.height;
     const int bits = headers.bitCount;
+    if (!WithinPixelLimit(width, height))
+        return Refuse(TooManyPixels(width, height));
 
     // The palette holds the colours used, or all the bit count allows; entries that the data
     // offset leaves no room for, and indices past the palette, are black.

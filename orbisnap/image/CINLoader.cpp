@@ -129,6 +129,9 @@ CtvImage* ReadWords(FILE* file, const CineonHeader& header, int x, int y, int wi
     const auto& table = LinearTable();
     try {
         std::unique_ptr<CtvImageT<CtvColor16>> image(new CtvImageT<CtvColor16>(width, height, false));
+        // An empty rectangle gives an image of 0 x 0, which has no rows to fill.
+        if (image->GetWidth() == 0)
+            return image.release();
         std::vector<unsigned char> words(size_t(width) * kWordBytes);
         const uint64_t rowBytes = uint64_t(header.width) * kWordBytes;
         auto cannotRead = [&] {
@@ -166,6 +169,8 @@ CtvImage* CINLoader::Load(FILE* file)
     std::string why;
     if (!ReadHeader(file, header, why))
         return Refuse(why);
+    if (!WithinPixelLimit(header.width, header.height))
+        return Refuse(TooManyPixels(header.width, header.height));
     CtvImage* image = ReadWords(file, header, 0, 0, header.width, header.height, why);
     return image ? image : Refuse(why);
 }
@@ -178,6 +183,9 @@ CtvImage* CINLoader::LoadRegion(FILE* file, int x, int y, int width, int height)
         return Refuse(why);
     if (!PixelRectangle{x, y, width, height}.LiesInside(header.width, header.height))
         return Refuse(RectangleOutsideImage(header.width, header.height));
+    // Only the rectangle is allocated.
+    if (!WithinPixelLimit(width, height))
+        return Refuse(TooManyPixels(width, height));
     CtvImage* image = ReadWords(file, header, x, y, width, height, why);
     return image ? image : Refuse(why);
 }

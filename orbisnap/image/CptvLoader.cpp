@@ -26,6 +26,16 @@ std::nullptr_t CptvLoader::Refuse(std::string reason)
     return nullptr;
 }
 
+bool CptvLoader::WithinPixelLimit(uint64_t width, uint64_t height) const
+{
+    return PixelCountWithin(width, height, m_pixelLimit);
+}
+
+std::string CptvLoader::TooManyPixels(uint64_t width, uint64_t height) const
+{
+    return ::TooManyPixels(width, height, m_pixelLimit);
+}
+
 std::string FileEndsAfter(uint64_t fileBytes, uint64_t neededBytes)
 {
     return "file ends after " + std::to_string(fileBytes) + " of " + std::to_string(neededBytes) + " bytes";
@@ -45,4 +55,16 @@ std::string RectangleOutsideImage(int64_t imageWidth, int64_t imageHeight)
 {
     return "the rectangle does not lie inside the " + std::to_string(imageWidth) + " x " +
            std::to_string(imageHeight) + " image";
+}
+
+bool PixelCountWithin(uint64_t width, uint64_t height, uint64_t limit)
+{
+    uint64_t pixels = 0;
+    return !__builtin_mul_overflow(width, height, &pixels) && pixels <= limit;
+}
+
+std::string TooManyPixels(uint64_t width, uint64_t height, uint64_t limit)
+{
+    return "the image is too large (" + std::to_string(width) + " x " + std::to_string(height) +
+           " pixels; at most " + std::to_string(limit) + " are read)";
 }

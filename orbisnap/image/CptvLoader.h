@@ -33,12 +33,23 @@ public:
     // bytes"), handed over once: the loader forgets it. Empty when no refusal is kept.
     std::string TakeError();
 
+    // The most pixels a file may declare: a larger image is refused before anything is allocated
+    // for it, so that a few hostile bytes cannot claim gigabytes.
+    static constexpr uint64_t kDefaultPixelLimit = uint64_t{1} << 28;
+    void SetPixelLimit(uint64_t pixels) { m_pixelLimit = pixels; }
+    uint64_t GetPixelLimit() const { return m_pixelLimit; }
+
 protected:
     // Keeps the reason of a refusal and gives null, so that a refusal reads `return Refuse(...)`.
     std::nullptr_t Refuse(std::string reason);
+    // True when a declared size of width x height stays within the pixel limit.
+    bool WithinPixelLimit(uint64_t width, uint64_t height) const;
+    // The reason of a refusal of that size.
+    std::string TooManyPixels(uint64_t width, uint64_t height) const;
 
 private:
     std::string m_error;
+    uint64_t m_pixelLimit = kDefaultPixelLimit;
 };
 
 // Reasons several loaders give, worded alike.
@@ -49,3 +60,6 @@ std::string FileEndsAfter(uint64_t fileBytes, uint64_t neededBytes);
 std::string FileEndsBefore(uint64_t fileBytes, uint64_t leastBytes);
 std::string ImageHasNoPixels(int64_t width, int64_t height);
 std::string RectangleOutsideImage(int64_t imageWidth, int64_t imageHeight);
+// True when width x height pixels stay within `limit`; the reason of a refusal when not.
+bool PixelCountWithin(uint64_t width, uint64_t height, uint64_t limit);
+std::string TooManyPixels(uint64_t width, uint64_t height, uint64_t limit);

@@ -49,13 +49,14 @@ constexpr size_t kStreamBuffer = 10240;
 
 }  // namespace
 
-CtvImageLoaderList::CtvImageLoaderList()
+CtvImageLoaderList::CtvImageLoaderList() : m_pixelLimit(CptvLoader::kDefaultPixelLimit)
 {
     for (const LoaderSlot& slot : kProbingOrder)
         m_loaders.emplace_back(slot.create());
 }
 
 CtvImageLoaderList::CtvImageLoaderList(std::vector<std::unique_ptr<CptvLoader>> loaders)
+    : m_pixelLimit(CptvLoader::kDefaultPixelLimit)
 {
     for (auto& loader : loaders)
         m_loaders.push_back(std::move(loader));
@@ -97,6 +98,7 @@ CtvImage* CtvImageLoaderList::Load(CtvString& fileName, const Region* region)
     for (const auto& loader : m_loaders) {
         if (!loader->Probe(file.get(), header, fileName))
             continue;
+        loader->SetPixelLimit(m_pixelLimit);
         CtvImage* image = region ? loader->LoadRegion(file.get(), region->x, region->y, region->width, region->height)
                                  : loader->Load(file.get());
         std::string reason = loader->TakeError();

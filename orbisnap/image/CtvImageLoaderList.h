@@ -1,6 +1,7 @@
 // The one way image files are read: a list of loaders, one per format, asked in a fixed order.
 #pragma once
 
+#include <cstdint>
 #include <list>
 #include <memory>
 #include <string>
@@ -37,6 +38,11 @@ public:
     // was asked or none claimed the file. Empty after a load that gave an image.
     const std::string& GetError() const { return m_error; }
 
+    // The most pixels a file may declare; every loader refuses a larger image before allocating
+    // it (CptvLoader::kDefaultPixelLimit unless set).
+    void SetPixelLimit(uint64_t pixels) { m_pixelLimit = pixels; }
+    uint64_t GetPixelLimit() const { return m_pixelLimit; }
+
 private:
     struct Region {
         int x;
@@ -49,4 +55,5 @@ private:
 
     std::list<std::unique_ptr<CptvLoader>> m_loaders;
     std::string m_error;
+    uint64_t m_pixelLimit;
 };

@@ -1,5 +1,7 @@
 #include "JPGLoader.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 #include <new>
 #include <string>
@@ -25,6 +27,25 @@ CtvImage* NewImage(bool grey, int width, int height) noexcept
     }
 }
 
+// The widest pixel an image of this loader has (RGB, 8 bits a sample) is rounded up to a word.
+constexpr uint64_t kBytesPerPixel = 4;
+constexpr uint64_t kLongestLimit = uint64_t{LONG_MAX};
+constexpr uint64_t kLibraryTableBytes = uint64_t{1} << 20;  // Huffman and quantisation tables, row buffers
+
+// Adds to `count` the coefficients the library keeps for a file of several scans: 64 for each
+// block of each component. False when the sum passes 64 bits.
+bool AddCoefficients(const jpeg_decompress_struct& info, uint64_t& count)
+{
+    for (int c = 0; c < info.num_components; ++c) {
+        const jpeg_component_info& component = info.comp_info[c];
+        uint64_t blocks = 0;
+        if (__builtin_mul_overflow(uint64_t{component.width_in_blocks}, uint64_t{component.height_in_blocks}, &blocks) ||
+            __builtin_mul_overflow(blocks, uint64_t{DCTSIZE2}, &blocks) || __builtin_add_overflow(count, blocks, &count))
+            return false;
+    }
+    return true;
+}
+
 // Colour rows hold blue, green, red: the order the library writes for JCS_EXT_BGR.
 JSAMPROW ImageRow(CtvImage* image, bool grey, int r)
 {
@@ -35,7 +56,7 @@ JSAMPROW ImageRow(CtvImage* image, bool grey, int r)
 
 // The whole file, or only `region` of it; null with the reason in `why`. Holds only trivial
 // objects: a library error jumps back into this frame.
-CtvImage* Decode(FILE* file, const PixelRectangle* region, std::string& why)
+CtvImage* Decode(FILE* file, const PixelRectangle* region, uint64_t pixelLimit, std::string& why)
 {
     if (fseeko(file, 0, SEEK_SET) != 0) {
         why = "cannot read the file";
@@ -53,8 +74,28 @@ CtvImage* Decode(FILE* file, const PixelRectangle* region, std::string& why)
         return nullptr;
     }
     jpeg_create_decompress(&info);
+    // The library's own memory limit matches ours: no buffer of its may outgrow the largest image
+    // allowed at the widest pixel it could give, besides its tables.
+    info.mem->max_memory_to_use = static_cast<long>(
+        std::min<uint64_t>(pixelLimit, kLongestLimit / kBytesPerPixel / 2) * kBytesPerPixel + kLibraryTableBytes);
     jpeg_stdio_src(&info, file);
     jpeg_read_header(&info, TRUE);
+    // Refused before the library allocates anything for the image, which a few hundred bytes can
+    // declare as gigabytes. A file of several scans also keeps every coefficient of every component
+    // while it is decoded, counted here as pixels.
+    if (!PixelCountWithin(info.image_width, info.image_height, pixelLimit)) {
+        jpeg_destroy_decompress(&info);
+        why = TooManyPixels(info.image_width, info.image_height, pixelLimit);
+        return nullptr;
+    }
+    uint64_t counted = uint64_t{info.image_width} * info.image_height;
+    if (jpeg_has_multiple_scans(&info) && (!AddCoefficients(info, counted) || counted > pixelLimit)) {
+        jpeg_destroy_decompress(&info);
+        why = "the image is too large (" + std::to_string(info.image_width) + " x " +
+              std::to_string(info.image_height) + " pixels of several scans, whose coefficients count too; at most " +
+              std::to_string(pixelLimit) + " are read)";
+        return nullptr;
+    }
 
     bool grey = false;
     switch (info.out_color_space) {
@@ -133,7 +174,7 @@ bool JPGLoader::Probe(FILE*, const unsigned char* header, CtvString)
 CtvImage* JPGLoader::Load(FILE* file)
 {
     std::string why;
-    CtvImage* image = Decode(file, nullptr, why);
+    CtvImage* image = Decode(file, nullptr, GetPixelLimit(), why);
     return image ? image : Refuse(why);
 }
 
@@ -141,6 +182,6 @@ CtvImage* JPGLoader::LoadRegion(FILE* file, int x, int y, int width, int height)
 {
     const PixelRectangle region{x, y, width, height};
     std::string why;
-    CtvImage* image = Decode(file, &region, why);
+    CtvImage* image = Decode(file, &region, GetPixelLimit(), why);
     return image ? image : Refuse(why);
 }

@@ -207,6 +207,8 @@ CtvImage* PICTLoader::Load(FILE* file)
         return Refuse("the channel packets do not hold red, green and blue once each");
     if (header.width == 0 || header.height == 0)
         return Refuse(ImageHasNoPixels(header.width, header.height));
+    if (!WithinPixelLimit(header.width, header.height))
+        return Refuse(TooManyPixels(header.width, header.height));
     uint64_t fileSize = 0;
     const uint64_t dataStart = kPicHeaderBytes + 4 * uint64_t(header.packets.size());
     if (!FileSize(file, fileSize))

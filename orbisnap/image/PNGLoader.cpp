@@ -1,5 +1,6 @@
 #include "PNGLoader.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <new>
 #include <string>
@@ -82,7 +83,7 @@ int RequestTransformations(png_structp png, png_infop info, int colorType, int d
 
 // Null with the reason in `why`. Holds only trivial objects: a library error jumps back into this
 // frame.
-CtvImage* Decode(FILE* file, std::string& why)
+CtvImage* Decode(FILE* file, uint64_t pixelLimit, std::string& why)
 {
     uint64_t fileSize = 0;
     if (!codec_stream::SeekTo(file, 0) || !codec_stream::FileSize(file, fileSize)) {
@@ -106,12 +107,20 @@ CtvImage* Decode(FILE* file, std::string& why)
         return nullptr;
     }
     png_init_io(png, file);
+    // The library's own size check matches ours; a side alone cannot pass the pixel limit.
+    const auto longestSide = static_cast<png_uint_32>(std::min<uint64_t>(pixelLimit, PNG_UINT_31_MAX));
+    png_set_user_limits(png, longestSide, longestSide);
     png_read_info(png, info);
     png_uint_32 width = 0;
     png_uint_32 height = 0;
     int depth = 0;
     int colorType = 0;
     png_get_IHDR(png, info, &width, &height, &depth, &colorType, nullptr, nullptr, nullptr);
+    if (!PixelCountWithin(width, height, pixelLimit)) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        why = TooManyPixels(width, height, pixelLimit);
+        return nullptr;
+    }
     // The file's own row size, before any transformation.
     const uint64_t storedBytes = uint64_t{height} * (uint64_t{png_get_rowbytes(png, info)} + 1);
     if (width > INT32_MAX || height > INT32_MAX ||
@@ -144,6 +153,6 @@ bool PNGLoader::Probe(FILE*, const unsigned char* header, CtvString)
 CtvImage* PNGLoader::Load(FILE* file)
 {
     std::string why;
-    CtvImage* image = Decode(file, why);
+    CtvImage* image = Decode(file, GetPixelLimit(), why);
     return image ? image : Refuse(why);
 }

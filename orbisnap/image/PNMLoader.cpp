@@ -180,6 +180,8 @@ CtvImage* PNMLoader::Load(FILE* file)
     std::string why;
     if (!ReadHeader(file, header, why))
         return Refuse(why);
+    if (!WithinPixelLimit(header.width, header.height))
+        return Refuse(TooManyPixels(header.width, header.height));
     uint64_t bytes = 0;
     if (!codec_stream::Multiply(header.width, header.height, header.PixelBytes(), bytes))
         return Refuse("the image is too large");
@@ -197,6 +199,9 @@ CtvImage* PNMLoader::LoadRegion(FILE* file, int x, int y, int width, int height)
         return Refuse(why);
     if (!PixelRectangle{x, y, width, height}.LiesInside(header.width, header.height))
         return Refuse(RectangleOutsideImage(header.width, header.height));
+    // Only the rectangle is allocated.
+    if (!WithinPixelLimit(width, height))
+        return Refuse(TooManyPixels(width, height));
     if (width > 0 && height > 0) {
         const uint64_t lastPixel = uint64_t(y + height - 1) * header.width + x + width;
         if (!FileHolds(file, header, lastPixel * header.PixelBytes(), why))

@@ -98,7 +98,11 @@ CtvImage* QTLoader::Draw()
     DrawingState state;
     if (GraphicsImportGetImageDescription(m_slot->importer, &state.description) != noErr || !state.description)
         return Refuse("the picture importer cannot describe the file");
-    state.image = new CtvImageT<CtvRGBA>((*state.description)->width, (*state.description)->height, false);
+    const int width = (*state.description)->width;
+    const int height = (*state.description)->height;
+    if (width > 0 && height > 0 && !WithinPixelLimit(width, height))
+        return Refuse(TooManyPixels(width, height));
+    state.image = new CtvImageT<CtvRGBA>(width, height, false);
     state.world = state.image->NewGWorld();
     PixMapHandle pixels = state.world ? GetGWorldPixMap(state.world) : nullptr;
     if (!pixels)

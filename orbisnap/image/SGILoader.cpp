@@ -255,6 +255,8 @@ CtvImage* SGILoader::Load(FILE* file)
     std::string why;
     if (!ReadHeader(file, header, why))
         return Refuse(why);
+    if (!WithinPixelLimit(header.width, header.height))
+        return Refuse(TooManyPixels(header.width, header.height));
     CtvImage* image = DecodeAny(file, {0, 0, header.width, header.height}, header, why);
     return image ? image : Refuse(why);
 }
@@ -268,6 +270,9 @@ CtvImage* SGILoader::LoadRegion(FILE* file, int x, int y, int width, int height)
     const PixelRectangle area{x, y, width, height};
     if (!area.LiesInside(header.width, header.height))
         return Refuse(RectangleOutsideImage(header.width, header.height));
+    // Only the rectangle is allocated.
+    if (!WithinPixelLimit(width, height))
+        return Refuse(TooManyPixels(width, height));
     CtvImage* image = DecodeAny(file, area, header, why);
     return image ? image : Refuse(why);
 }

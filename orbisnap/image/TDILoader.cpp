@@ -236,6 +236,8 @@ CtvImage* TDILoader::Load(FILE* file)
         return Refuse(ImageHasNoPixels(width, height));
     if (width > INT32_MAX || height > INT32_MAX)
         return Refuse("the image is too large");
+    if (!WithinPixelLimit(width, height))
+        return Refuse(TooManyPixels(width, height));
     // Bit 0: RGB, bit 1: alpha; alpha alone makes one gray channel.
     int channels = (flags & 1 ? 3 : 0) + (flags & 2 ? 1 : 0);
     if (channels < 3)

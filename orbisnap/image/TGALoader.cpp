@@ -267,6 +267,9 @@ CtvImage* TGALoader::Decode(FILE* file, int x, int y, int width, int height)
         return Refuse("TGA image type " + std::to_string(h.imageType) + " is not supported");
     if (h.width == 0 || h.height == 0)
         return Refuse(ImageHasNoPixels(h.width, h.height));
+    // Only the rectangle is allocated.
+    if (!WithinPixelLimit(width, height))
+        return Refuse(TooManyPixels(width, height));
     TGARead read{};
     Decoding& decoding = read.decoding;
     decoding.runLength = h.imageType >= 9;

@@ -261,7 +261,7 @@ CtvImage* ReadDirectFile(TIFF* tiff, const TiffFields& fields, const PixelRectan
 }
 
 // The whole image, or only `region` of it; null with the reason in `why`.
-CtvImage* Decode(const std::string& fileName, const PixelRectangle* region, std::string& why)
+CtvImage* Decode(const std::string& fileName, const PixelRectangle* region, uint64_t pixelLimit, std::string& why)
 {
     // Warnings and errors of the library are process-wide; nothing of them is shown.
     TIFFSetWarningHandler(nullptr);
@@ -305,6 +305,11 @@ CtvImage* Decode(const std::string& fileName, const PixelRectangle* region, std:
             return nullptr;
         }
     }
+    // Rows are read one at a time, so only the rectangle counts.
+    if (!PixelCountWithin(rect.width, rect.height, pixelLimit)) {
+        why = TooManyPixels(rect.width, rect.height, pixelLimit);
+        return nullptr;
+    }
     try {
         CtvImage* image = nullptr;
         switch (fields.photometric) {
@@ -346,7 +351,7 @@ bool TIFFLoader::Probe(FILE*, const unsigned char* header, CtvString fileName)
 CtvImage* TIFFLoader::Load(FILE*)
 {
     std::string why;
-    CtvImage* image = Decode(m_fileName, nullptr, why);
+    CtvImage* image = Decode(m_fileName, nullptr, GetPixelLimit(), why);
     return image ? image : Refuse(why);
 }
 
@@ -354,6 +359,6 @@ CtvImage* TIFFLoader::LoadRegion(FILE*, int x, int y, int width, int height)
 {
     const PixelRectangle region{x, y, width, height};
     std::string why;
-    CtvImage* image = Decode(m_fileName, &region, why);
+    CtvImage* image = Decode(m_fileName, &region, GetPixelLimit(), why);
     return image ? image : Refuse(why);
 }

@@ -33,6 +33,9 @@ namespace {
 
 constexpr int kLevelMarkers = 0;
 constexpr int kFaceMarkers = 4;
+// The deepest frame level a shot may have: far beyond any image, and low enough that the level
+// count (one more) stays an int.
+constexpr int kDeepestFrameLevel = 1 << 24;
 constexpr char kDefaultShotName[] = "Shot";
 
 int OrientationOf(int code)
@@ -79,6 +82,13 @@ int MarkerFaceOf(const CtvmlImageFrame& frame)
     }
 }
 
+// A frame whose level no shot can have is refused whole, markers and contours, so that a damaged
+// file loads the rest of the project.
+bool HasPossibleLevel(const CtvmlImageFrame& frame)
+{
+    return frame.GetLevel() >= 0 && frame.GetLevel() <= kDeepestFrameLevel;
+}
+
 // The least and greatest marker number of one kind over all frames of the shot.
 struct NumberRange {
     std::optional<int> first;
@@ -98,6 +108,8 @@ void LoadMarkers(ProjectLoad& load, const CtvmlShot& element, const CtvmlImagePl
     NumberRange second;
     for (int f = 0; f < plane.GetImageFrameCount(); ++f) {
         const CtvmlImageFrame& frame = *plane.GetImageFrame(f);
+        if (!HasPossibleLevel(frame))
+            continue;
         const int face = MarkerFaceOf(frame);
         if (frame.GetLevel() > deepestLevel) {
             deepestLevel = frame.GetLevel();
@@ -187,6 +199,8 @@ void LoadMaskContours(ProjectLoad& load, const CtvmlImagePlane& plane, CtvShot& 
         return;
     for (int f = 0; f < plane.GetImageFrameCount(); ++f) {
         const CtvmlImageFrame& frame = *plane.GetImageFrame(f);
+        if (!HasPossibleLevel(frame))
+            continue;
         for (int c = 0; c < frame.GetContourMaskCount(); ++c) {
             const CtvmlContourMask& outline = *frame.GetContourMask(c);
             auto polygon = std::make_unique<CtvPolygon2D>();

@@ -6,11 +6,14 @@
 
 #include "image/CptvLoader.h"
 #include "image/CtvImageLoaderList.h"
+#include "image/CtvBMPSaver.h"
 #include "image/CtvJPGSaver.h"
+#include "image/CtvPICTSaver.h"
 #include "image/CtvPNGSaver.h"
 #include "image/CtvPNMSaver.h"
 #include "image/CtvSGISaver.h"
 #include "image/CtvTDISaver.h"
+#include "image/CtvTGASaver.h"
 #include "image/CtvTIFFSaver.h"
 #include "ImageTestSupport.h"
 #include "image/TGALoader.h"
@@ -228,3 +231,83 @@ TEST(CtvImageLoaderList, TheTGAProbeTakesFooterOnlyFilesAndFilesOfATGAType)
 }
 
 }  // namespace
+
+// Writes a 6 x 5 picture in every format this program writes, and a Cineon file built byte by
+// byte; returns the files' names in the folder.
+std::vector<std::string> WriteEveryFormat(const win::TemporaryFolder& folder)
+{
+    std::unique_ptr<CtvImageT<CtvColor>> image(RandomImage<CtvColor>(6, 5, 7));
+    CtvBMPSaver bmp;
+    CtvJPGSaver jpeg;
+    CtvPICTSaver pict;
+    CtvPNGSaver png;
+    CtvPNMSaver pnm;
+    CtvSGISaver sgi;
+    CtvTDISaver iff;
+    CtvTGASaver tga;
+    CtvTIFFSaver tiff;
+    const struct {
+        const char* name;
+        CtvImageSaver* saver;
+    } saved[] = {{"a.bmp", &bmp}, {"a.jpg", &jpeg}, {"a.pic", &pict}, {"a.png", &png}, {"a.ppm", &pnm},
+                 {"a.sgi", &sgi}, {"a.iff", &iff},  {"a.tga", &tga},  {"a.tif", &tiff}};
+    std::vector<std::string> files;
+    for (const auto& s : saved) {
+        EXPECT_TRUE(s.saver->Save(image.get(), CtvString(folder.Windows(s.name)))) << s.name;
+        files.push_back(s.name);
+    }
+    // Cineon: 6 x 5 pixels of 10-bit codes, the header's fields in big-endian order.
+    ByteBuilder cineon;
+    cineon.BigEndian32(0x802A5FD7).BigEndian32(1024).Zeros(184).Bytes({0, 3, 0, 0, 0, 0, 10, 0})
+        .BigEndian32(6).BigEndian32(5).Zeros(1024 - 208);
+    std::string cin = cineon.Str();
+    cin[681] = 5;  // packing: three samples to a word
+    cin.append(6 * 5 * 4, '\x55');
+    WriteWholeFile(folder.Posix("a.cin"), cin);
+    files.push_back("a.cin");
+    return files;
+}
+
+TEST(CtvImageLoaderList, EmptyAndInvertedRectanglesGiveNullOrAnEmptyImage)
+{
+    win::TemporaryFolder folder;
+    const std::vector<std::string> files = WriteEveryFormat(folder);
+    struct Rectangle {
+        int x, y, width, height;
+    };
+    const Rectangle rectangles[] = {{1, 1, 0, 3}, {1, 1, 3, 0}, {0, 0, 0, 0},  {6, 5, 0, 0},
+                                    {2, 2, -1, 2}, {2, 2, 2, -1}, {3, 3, -2, -2}};
+    for (const std::string& name : files) {
+        CtvImageLoaderList loaders;
+        for (const Rectangle& r : rectangles) {
+            SCOPED_TRACE(name + " at " + std::to_string(r.x) + ", " + std::to_string(r.y) + " of " +
+                         std::to_string(r.width) + " x " + std::to_string(r.height));
+            std::unique_ptr<CtvImage> cut(loaders.LoadImageRegion(CtvString(folder.Windows(name)), r.x, r.y, r.width, r.height));
+            if (cut) {
+                EXPECT_EQ(cut->GetWidth(), 0);
+                EXPECT_EQ(cut->GetHeight(), 0);
+            } else {
+                EXPECT_NE(loaders.GetError(), "");
+            }
+        }
+    }
+}
+
+TEST(CtvImageLoaderList, EveryLoaderRefusesADeclaredSizeBeyondThePixelLimit)
+{
+    win::TemporaryFolder folder;
+    for (const std::string& name : WriteEveryFormat(folder)) {
+        SCOPED_TRACE(name);
+        CtvImageLoaderList loaders;
+        EXPECT_EQ(loaders.GetPixelLimit(), uint64_t{1} << 28);
+        loaders.SetPixelLimit(6 * 5 - 1);
+        EXPECT_EQ(loaders.LoadImage(CtvString(folder.Windows(name))), nullptr);
+        EXPECT_EQ(loaders.GetError(), "the image is too large (6 x 5 pixels; at most 29 are read)");
+        // A rectangle is refused too when it is all that is allocated, and the whole file when it is not.
+        EXPECT_EQ(loaders.LoadImageRegion(CtvString(folder.Windows(name)), 0, 0, 6, 5), nullptr);
+        loaders.SetPixelLimit(6 * 5);
+        std::unique_ptr<CtvImage> whole(loaders.LoadImage(CtvString(folder.Windows(name))));
+        ASSERT_NE(whole, nullptr) << loaders.GetError();
+        EXPECT_EQ(whole->GetWidth() * whole->GetHeight(), 30);
+    }
+}

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "image/CtvImageLoaderList.h"
 #include "image/CtvJPGSaver.h"
 #include "core/CtvString.h"
 #include "ImageTestSupport.h"
@@ -109,6 +110,33 @@ TEST_F(JpegFiles, RegionsEqualTheCutOfTheWholeImage)
         ASSERT_NE(whole, nullptr) << name;
         ExpectRegionsAreCutsOf(folder.Windows(name), *whole, cases);
     }
+}
+
+// A few hundred bytes may declare gigabytes: the size is refused before the library allocates
+// the image or, for a file of several scans, every coefficient of it.
+TEST_F(JpegFiles, DeclaredSizesBeyondThePixelLimitAreRefusedBeforeDecoding)
+{
+    std::string bomb = ReadWholeFile(folder.Posix("progressive.jpg"));
+    const size_t frame = bomb.find("\xFF\xC2");
+    ASSERT_NE(frame, std::string::npos);
+    const char side[] = {char(40000 >> 8), char(40000 & 255)};
+    bomb.replace(frame + 5, 2, side, 2);  // height
+    bomb.replace(frame + 7, 2, side, 2);  // width
+    WriteWholeFile(folder.Posix("bomb.jpg"), bomb);
+    CtvImageLoaderList loaders;
+    EXPECT_EQ(loaders.LoadImage(CtvString(folder.Windows("bomb.jpg"))), nullptr);
+    EXPECT_EQ(loaders.GetError(), "the image is too large (40000 x 40000 pixels; at most 268435456 are read)");
+    EXPECT_EQ(loaders.LoadImageRegion(CtvString(folder.Windows("bomb.jpg")), 0, 0, 1, 1), nullptr);
+
+    // Room for the pixels but not for the coefficients as well.
+    loaders.SetPixelLimit(kWidth * kHeight + 100);
+    std::unique_ptr<CtvImage> baseline(loaders.LoadImage(CtvString(folder.Windows("baseline.jpg"))));
+    EXPECT_NE(baseline, nullptr) << loaders.GetError();
+    EXPECT_EQ(loaders.LoadImage(CtvString(folder.Windows("progressive.jpg"))), nullptr);
+    EXPECT_NE(loaders.GetError().find("coefficients"), std::string::npos) << loaders.GetError();
+    loaders.SetPixelLimit(kWidth * kHeight * 4);
+    std::unique_ptr<CtvImage> progressive(loaders.LoadImage(CtvString(folder.Windows("progressive.jpg"))));
+    EXPECT_NE(progressive, nullptr) << loaders.GetError();
 }
 
 TEST(JPGLoader, BrokenFilesGiveNullSilentlyAndLeaveNoDescriptorOpen)

@@ -634,6 +634,39 @@ TEST(ProjectLoad, IncompleteElementsLoadWithoutHarm)
     EXPECT_EQ(stitch.renderAreaRect[2], 0);
 }
 
+// A level counts the shot's frame levels when it is raised by one: one near the integer limit
+// must not overflow, and one no image can have refuses its frame alone.
+TEST(ProjectLoad, FrameOfAnImpossibleLevelIsRefusedWithTheRestLoaded)
+{
+    struct Case {
+        const char* level;
+        int levelCount;  // of the shot after the load
+        size_t levelMarkers;  // markers in set 0
+    };
+    const Case cases[] = {
+        {"2147483647", 3, 1}, {"-2147483649", 3, 1}, {"16777217", 3, 1}, {"-1", 3, 1}, {"16777216", 16777217, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        win::TemporaryFolder folder;
+        Reader reader;
+        reader.shotLoaded.acceptAll = true;
+        ASSERT_TRUE(LoadText(reader, folder,
+                             std::string("<TVML v=\"1.2.1\" app=\"x\"><CINF i=\"1\" sw=\"640\" sh=\"480\"/>"
+                             "<SHOT i=\"1\" ci=\"1\" w=\"640\" h=\"480\"><CFRM fovx=\"50\"/><IPLN img=\"a.jpg\">"
+                             "<IFRM rl=\"") + c.level + "\"><M i=\"1\" x=\"5\" y=\"10\"/></IFRM>"
+                             "<IFRM rl=\"2\"><M i=\"2\" x=\"6\" y=\"11\"/></IFRM>"
+                             "<IFRM><M i=\"3\" x=\"7\" y=\"12\"/></IFRM></IPLN></SHOT></TVML>"));
+        const int shot = MakeElementId(kShotElement, 1);
+        ASSERT_NE(reader.database.FindShot(shot), nullptr);
+        EXPECT_EQ(reader.database.FindShot(shot)->GetLevelCount(), c.levelCount);
+        const std::vector<MarkerRow> rows = MarkersOf(reader.database, shot);
+        EXPECT_EQ(std::count_if(rows.begin(), rows.end(), [](const MarkerRow& r) { return std::get<0>(r) == 0; }),
+                  std::ptrdiff_t(c.levelMarkers));
+        EXPECT_EQ(std::count_if(rows.begin(), rows.end(), [](const MarkerRow& r) { return std::get<0>(r) == 4; }), 1);
+    }
+}
+
 TEST(ProjectLoad, ElementWhoseIdIsTakenIsDroppedWithAllThatFollowsIt)
 {
     win::TemporaryFolder folder;

@@ -142,8 +142,10 @@ bool ReadStreamList(FILE* file, uint64_t position, uint64_t end, AviStream& stre
         } else if (chunk.id == kStreamFormat) {
             stream.format = std::move(data);
         } else {
+            // An empty name chunk holds no bytes to copy, and no buffer.
             const size_t length = std::min(data.size(), sizeof stream.info.szName - 1);
-            std::memcpy(stream.info.szName, data.data(), length);
+            if (length > 0)
+                std::memcpy(stream.info.szName, data.data(), length);
             stream.info.szName[length] = '\0';
         }
     }

@@ -426,7 +426,9 @@ bool ParseStatements(ScriptParser& script)
             // Editor bookkeeping, not resources of the program.
             while (script.Peek().kind != ScriptToken::End && !script.PeekIs("BEGIN") && !script.PeekIs("{"))
                 script.Next();
-            ok = script.AtBlockStart() && script.SkipBlock();
+            if (!script.AtBlockStart())
+                return script.Fail(kind, "the " + type + " statement has no block");
+            ok = script.SkipBlock();
         } else if (type == "MENUEX" || type == "DLGINIT" || type == "TOOLBAR" || type == "FONT" ||
                    type == "MESSAGETABLE")
             return script.Fail(kind, "the resource type " + type + " is not supported");

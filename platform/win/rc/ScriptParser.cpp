@@ -80,6 +80,9 @@ const std::map<std::string, int64_t>& BuiltInSymbols()
     return symbols;
 }
 
+// -value, wrapping around at the most negative value instead of overflowing.
+int64_t WrappingNegate(int64_t value) { return static_cast<int64_t>(0 - static_cast<uint64_t>(value)); }
+
 }  // namespace
 
 std::string UpperCase(std::string text)
@@ -181,7 +184,7 @@ bool ScriptParser::Term(int64_t& value, bool& notTerm)
         bool inner = false;
         if (!Term(value, inner))
             return false;
-        value = t.text == "-" ? -value : t.text == "~" ? ~value : !value;
+        value = t.text == "-" ? WrappingNegate(value) : t.text == "~" ? ~value : !value;
         return true;
     }
     if (IsKeyword(t, "(")) {
@@ -237,16 +240,21 @@ bool ScriptParser::Expression(int64_t& value)
             value &= ~right;  // "| NOT x" clears x
             continue;
         }
+        // The sums of a script wrap around, as the values they end in are cut to 16 or 32 bits.
+        const uint64_t a = static_cast<uint64_t>(value);
+        const uint64_t b = static_cast<uint64_t>(right);
         if (o == "|")
             value |= right;
         else if (o == "+")
-            value += right;
+            value = static_cast<int64_t>(a + b);
         else if (o == "-")
-            value -= right;
+            value = static_cast<int64_t>(a - b);
         else if (o == "&")
             value &= right;
         else if (o == "*")
-            value *= right;
+            value = static_cast<int64_t>(a * b);
+        else if (right == -1)
+            value = WrappingNegate(value);  // the one quotient that does not fit
         else if (right != 0)
             value /= right;
     }
