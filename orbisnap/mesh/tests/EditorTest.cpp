@@ -25,26 +25,6 @@ using Vec = CtvVect3<double>;
 using MeshEditor = PoolCheckedTest;
 using Editor = CtvTopoMeshEditor;
 
-// Every face corner gets a UV record of its own holding the corner's position.
-void TextureByPosition(CtvTopoMesh& mesh)
-{
-    for (int i = 0; i < mesh.GetFaceCount(); ++i) {
-        CtvCollection<CtvHalfEdge*> ring;
-        mesh.GetFace(i)->GetHalfEdges(ring);
-        for (int k = 0; k < ring.GetCount(); ++k) {
-            CtvUV* uv = new CtvUV(ring.ElementAt(k)->vertex->position);
-            mesh.AddUV(uv);
-            ring.ElementAt(k)->SetUV(0, uv);
-        }
-        mesh.GetFace(i)->UpdateTexCoords();
-    }
-}
-
-CtvEdge* EdgeOf(CtvTopoMesh& mesh, int a, int b)
-{
-    return FindEdge(mesh.GetVertex(a), mesh.GetVertex(b));
-}
-
 }  // namespace
 
 TEST_F(MeshEditor, FacesConnectedThroughSharedEdges)

@@ -1,0 +1,24 @@
+// List steps shared by the editor's operations (private to the mesh folder).
+#pragma once
+
+#include <utility>
+
+#include "core/CtvCollection.h"
+
+// Moves the last element of the list to index, the elements from index on moving up one place;
+// nothing when index is outside the list.
+template <class T>
+void MoveLastTo(CtvCollection<T>& list, int index)
+{
+    if (index < 0 || index >= list.GetCount())
+        return;
+    for (int i = list.GetCount() - 1; i > index; --i)
+        std::swap(list.ElementAt(i), list.ElementAt(i - 1));
+}
+
+// True when the collection holds the element.
+template <class T>
+bool Holds(const CtvCollection<T>& list, const T& element)
+{
+    return list.Find(element) >= 0;
+}
