@@ -208,7 +208,21 @@ int CtvTopoMeshEditor::JoinFaces(CtvFace* f1, CtvFace* f2)
 
     for (CtvFace* lone : {f2, f1}) {
         if (IsIsolatedFace(lone)) {
-            lone->mark = mesh->currentMark + 1;
+            // The corners that only the face's edges hold go with them; the others stay clear.
+            const int marked = mesh->currentMark + 1;
+            lone->mark = marked;
+            CtvCollection<CtvHalfEdge*> ring;
+            lone->GetHalfEdges(ring);
+            for (int i = 0; i < ring.GetCount(); ++i) {
+                CtvVertex* corner = ring.ElementAt(i)->vertex;
+                bool onlyRing = true;
+                for (int k = 0; k < corner->halfEdges.GetCount(); ++k) {
+                    const CtvHalfEdge* h = corner->halfEdges.ElementAt(k);
+                    onlyRing = onlyRing && (h->face == lone || h->twin->face == lone);
+                }
+                if (onlyRing)
+                    corner->mark = marked;
+            }
             mesh->DeleteFace(lone);
             return kDone;
         }
