@@ -46,11 +46,9 @@ int CtvTopoMeshEditor::BridgeVertexLoops(const CtvCollection<CtvVertex*>& a, con
         return kNoMesh;
     if (a.GetCount() == 0 || b.GetCount() == 0)
         return kInvalidArguments;
-    if (!AreLoopsDistinct(a, b))
-        return kSameVertex;
     for (const CtvCollection<CtvVertex*>* loop : {&a, &b})
         for (int i = 0; i < loop->GetCount(); ++i)
-            if (mesh->GetVertexIndex(loop->ElementAt(i)) < 0)
+            if (!loop->ElementAt(i) || mesh->GetVertexIndex(loop->ElementAt(i)) < 0)
                 return kInvalidArguments;
     // A band needs three vertices on its longer side.
     if (a.GetCount() < 3 && b.GetCount() < 3)
@@ -64,6 +62,10 @@ int CtvTopoMeshEditor::BridgeVertexLoops(const CtvCollection<CtvVertex*>& a, con
         if (!(fa->ComputeNormal().Dot(fb->ComputeNormal()) < 0.0))
             return kFacesNotFacing;
     }
+    // Faces that share an edge are told apart first; other shared vertices cannot be welded or
+    // bridged to themselves.
+    if (!AreLoopsDistinct(a, b))
+        return kSameVertex;
 
     const CtvVect3<double> ca = LoopCentre(a);
     const CtvVect3<double> cb = LoopCentre(b);

@@ -300,11 +300,9 @@ int CtvTopoMeshEditor::ZipLoops(const CtvCollection<CtvVertex*>& loop1, const Ct
         return kNoMesh;
     if (loop1.GetCount() == 0 || loop2.GetCount() == 0 || mode < 0 || mode > 2)
         return kInvalidArguments;
-    if (!AreLoopsDistinct(loop1, loop2))
-        return kSameVertex;
     for (const CtvCollection<CtvVertex*>* loop : {&loop1, &loop2})
         for (int i = 0; i < loop->GetCount(); ++i)
-            if (mesh->GetVertexIndex(loop->ElementAt(i)) < 0 || !loop->ElementAt(i)->halfEdge)
+            if (!loop->ElementAt(i) || mesh->GetVertexIndex(loop->ElementAt(i)) < 0 || !loop->ElementAt(i)->halfEdge)
                 return kInvalidArguments;
 
     CtvFace* F1 = FindLoopFaceAtFirstVertex(loop1);
@@ -315,6 +313,10 @@ int CtvTopoMeshEditor::ZipLoops(const CtvCollection<CtvVertex*>& loop1, const Ct
         if (!(F1->ComputeNormal().Dot(F2->ComputeNormal()) < 0.0))
             return kFacesNotFacing;
     }
+    // Faces that share an edge are told apart first; other shared vertices cannot be welded or
+    // bridged to themselves.
+    if (!AreLoopsDistinct(loop1, loop2))
+        return kSameVertex;
 
     const CtvVect3<double> c1 = LoopCentre(loop1);
     const CtvVect3<double> c2 = LoopCentre(loop2);

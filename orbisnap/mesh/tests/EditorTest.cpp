@@ -96,6 +96,25 @@ TEST_F(MeshEditor, WithoutAMeshEverythingIsRefused)
     EXPECT_FALSE(editor.SplitFace(mesh.GetFace(0), mesh.GetVertex(0), mesh.GetVertex(4), faces, edges));
     EXPECT_FALSE(editor.AreFacesConnected(CollectionOf({mesh.GetFace(0)})));
     EXPECT_EQ(editor.MakeVertex(0, 0, 0), nullptr);
+    CtvFace* f0 = mesh.GetFace(0);
+    CtvFace* f1 = mesh.GetFace(1);
+    const Vec at(0, 0, 0);
+    const int codes[] = {
+        editor.ExtrudeFace(f0, Vec(0, 0, 1)),
+        editor.ExtrudeFaces(CollectionOf({f0}), Vec(0, 0, 1), 1.0),
+        editor.MergeVertices(mesh.GetVertex(0), mesh.GetVertex(5), &at),
+        editor.WeldEdges(mesh.GetEdge(0), mesh.GetEdge(5)),
+        editor.JoinFaces(f0, f1),
+        editor.MergeFaces(f0, f1),
+        editor.DissolveVertex(mesh.GetEdge(0), mesh.GetEdge(1)),
+        editor.Subdivide(false),
+        editor.ReverseMesh(),
+        editor.AppendMesh(&mesh),
+        editor.ZipLoops(CollectionOf({mesh.GetVertex(0)}), CollectionOf({mesh.GetVertex(5)}), 0),
+        editor.BridgeFaces(f0, f1),
+    };
+    for (int code : codes)
+        EXPECT_EQ(code, Editor::kNoMesh);
     EXPECT_EQ(MeshSnapshot(mesh), before);
 }
 
