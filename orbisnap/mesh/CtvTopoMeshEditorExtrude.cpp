@@ -10,6 +10,7 @@
 #include "CtvHalfEdge.h"
 #include "CtvTopoMesh.h"
 #include "CtvVertex.h"
+#include "detail/EditorLists.h"
 #include "detail/MeshVectorMath.h"
 
 namespace {
@@ -111,7 +112,7 @@ int CtvTopoMeshEditor::ExtrudeFaces(const CtvCollection<CtvFace*>& faces, const 
 {
     if (!mesh)
         return kNoMesh;
-    if (faces.GetCount() == 0 || !IsFinite(direction) || !std::isfinite(distance))
+    if (faces.GetCount() == 0 || HasNullOrRepeat(faces) || !IsFinite(direction) || !std::isfinite(distance))
         return kInvalidArguments;
     for (int i = 0; i < faces.GetCount(); ++i) {
         const CtvFace* f = faces.ElementAt(i);

@@ -113,7 +113,7 @@ int CtvTopoMeshEditor::MergeFaceSet(const CtvCollection<CtvFace*>& faces)
 {
     if (!mesh)
         return kNoMesh;
-    if (faces.GetCount() == 0)
+    if (faces.GetCount() == 0 || HasNullOrRepeat(faces))
         return kInvalidArguments;
     for (int i = 0; i < faces.GetCount(); ++i) {
         const CtvFace* f = faces.ElementAt(i);
@@ -301,7 +301,7 @@ int CtvTopoMeshEditor::StraightenEdgeChain(const CtvCollection<CtvEdge*>& edges)
 {
     if (!mesh)
         return kNoMesh;
-    if (edges.GetCount() == 0)
+    if (edges.GetCount() == 0 || HasNullOrRepeat(edges))
         return kInvalidArguments;
     for (int i = 0; i < edges.GetCount(); ++i) {
         const CtvEdge* e = edges.ElementAt(i);

@@ -1,6 +1,7 @@
 // List steps shared by the editor's operations (private to the mesh folder).
 #pragma once
 
+#include <unordered_set>
 #include <utility>
 
 #include "core/CtvCollection.h"
@@ -21,4 +22,15 @@ template <class T>
 bool Holds(const CtvCollection<T>& list, const T& element)
 {
     return list.Find(element) >= 0;
+}
+
+// True when an element is null or listed twice.
+template <class T>
+bool HasNullOrRepeat(const CtvCollection<T*>& list)
+{
+    std::unordered_set<const T*> seen;
+    for (int i = 0; i < list.GetCount(); ++i)
+        if (!list.ElementAt(i) || !seen.insert(list.ElementAt(i)).second)
+            return true;
+    return false;
 }

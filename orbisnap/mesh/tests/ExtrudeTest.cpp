@@ -90,6 +90,7 @@ TEST_F(Extrusion, RefusalsLeaveTheMeshAlone)
     ExpectRefused(mesh, Editor::kDirectionInFacePlane,
         [&] { return editor.ExtrudeFaces(FacesAt(mesh, {0, 1}), Vec(0, 1, 0), 1.0); }, "set in plane");
     ExpectRefused(mesh, Editor::kInvalidArguments, [&] { return editor.ExtrudeFaces(FacesAt(mesh, {}), Vec(0, 0, 1), 1.0); }, "empty");
+    ExpectRefused(mesh, Editor::kInvalidArguments, [&] { return editor.ExtrudeFaces(FacesAt(mesh, {0, 1, 0}), Vec(0, 0, 1), 1.0); }, "repeat");
     ExpectRefused(mesh, Editor::kInvalidArguments,
         [&] { return editor.ExtrudeFaces(FacesAt(mesh, {0}), Vec(0, 0, 1), std::numeric_limits<double>::infinity()); }, "endless");
 

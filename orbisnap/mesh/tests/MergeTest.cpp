@@ -167,6 +167,7 @@ TEST_F(Merging, MergeFaceSet)
     ExpectRefused(grid, Editor::kFacesNotConnected, [&] { return editor.MergeFaceSet(FacesAt(grid, {4})); }, "single");
     ExpectRefused(grid, Editor::kFacesNotConnected, [&] { return editor.MergeFaceSet(FacesAt(grid, {0, 8})); }, "apart");
     ExpectRefused(grid, Editor::kInvalidArguments, [&] { return editor.MergeFaceSet(FacesAt(grid, {})); }, "empty");
+    ExpectRefused(grid, Editor::kInvalidArguments, [&] { return editor.MergeFaceSet(FacesAt(grid, {0, 1, 0})); }, "repeat");
     grid.GetFace(2)->SetMaterialId(9);
     ExpectRefused(grid, Editor::kMaterialsIncompatible, [&] { return editor.MergeFaceSet(FacesAt(grid, {1, 2})); }, "ids");
     ExpectAllClear(grid);
