@@ -1,6 +1,7 @@
 // The mesh record pools under a mixed load of allocations and releases, the one-by-one deletion of
 // every face of a grid (the container's list removals are linear, so this grows with the square of
-// the mesh size), the creator's large grids and spheres, and the smooth region of a large grid.
+// the mesh size), the creator's large grids and spheres, the smooth region of a large grid, and the
+// editor's subdivision and reversal of a whole grid.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include "mesh/CtvFace.h"
 #include "mesh/CtvTopoMesh.h"
 #include "mesh/CtvTopoMeshCreator.h"
+#include "mesh/CtvTopoMeshEditor.h"
 #include "mesh/CtvVertex.h"
 
 namespace {
@@ -130,6 +132,38 @@ void SmoothRegion(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * side * side);
 }
 
+// Subdivides every quad of a side × side grid.
+void SubdivideGrid(benchmark::State& state)
+{
+    const int side = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        CtvTopoMesh mesh;
+        BuildGrid(mesh, side, side);
+        state.ResumeTiming();
+        CtvTopoMeshEditor(&mesh).Subdivide(false);
+        if (mesh.GetFaceCount() != 4 * side * side)
+            state.SkipWithError("not every quad was subdivided");
+    }
+    state.SetItemsProcessed(state.iterations() * side * side);
+}
+
+// Turns a side × side grid of quads inside out.
+void ReverseGrid(benchmark::State& state)
+{
+    const int side = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        CtvTopoMesh mesh;
+        BuildGrid(mesh, side, side);
+        state.ResumeTiming();
+        CtvTopoMeshEditor(&mesh).ReverseMesh();
+        if (mesh.GetFaceCount() != side * side)
+            state.SkipWithError("faces were lost");
+    }
+    state.SetItemsProcessed(state.iterations() * side * side);
+}
+
 }  // namespace
 
 BENCHMARK(MixedOrder<FromPool>)->Name("PoolMixedOrder")->Arg(1000000)->Unit(benchmark::kMillisecond);
@@ -138,3 +172,5 @@ BENCHMARK(DeleteGridFaces)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(MakeRectGrid)->Arg(300)->Unit(benchmark::kMillisecond);
 BENCHMARK(MakeSphere)->Args({256, 128})->Unit(benchmark::kMillisecond);
 BENCHMARK(SmoothRegion)->Arg(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(SubdivideGrid)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReverseGrid)->Arg(317)->Unit(benchmark::kMillisecond);  // about 100,000 faces

@@ -38,6 +38,9 @@ public:
                                  // a vertex not on the border, or records the operation cannot use
     };
 
+    // The mark Subdivide gives the edges it has split and their midpoints.
+    static constexpr int SUBDIVIDE_MARK = -3;
+
     CtvTopoMesh* mesh;  // not owned; may be null
 
     explicit CtvTopoMeshEditor(CtvTopoMesh* m) : mesh(m) {}
@@ -87,4 +90,61 @@ public:
     // coordinates are not refreshed.
     bool SplitFaceAlongPath(CtvFace* face, CtvVertex* v1, CtvVertex* v2, CtvCollection<CtvVect3<double>> points,
         CtvCollection<CtvFace*>& faces, CtvCollection<CtvEdge*>& edges, CtvCollection<CtvVertex*>& vertices);
+
+    // Merging. MergeFaces joins two faces across the one run of edges they share (kept as the
+    // first face, its material ids, selected when both were; the merged ring's edges renew sharp at
+    // 45 degrees). MergeFaceSet merges a connected set pairwise into one face. DissolveVertex
+    // replaces two consecutive edges by one between their far ends, rebuilding the faces beside
+    // them at their old places in the face list; StraightenEdgeChain does so along a chain of
+    // edges between the same two faces.
+    int MergeFaces(CtvFace* f1, CtvFace* f2);
+    int MergeFaceSet(const CtvCollection<CtvFace*>& faces);
+    int DissolveVertex(CtvEdge* e1, CtvEdge* e2);
+    int StraightenEdgeChain(const CtvCollection<CtvEdge*>& edges);
+
+    // Extrusion. ExtrudeFace moves the face by the offset and closes the gap with a quad per
+    // edge; ExtrudeFaces moves a connected set as one region, along the direction times the
+    // distance, or with a zero direction along the region's mean normal at each vertex, and walls
+    // only the region's outline. Every edge made or bounding the extruded part is sharp.
+    int ExtrudeFace(CtvFace* face, const CtvVect3<double>& offset);
+    int ExtrudeFaces(const CtvCollection<CtvFace*>& faces, const CtvVect3<double>& direction, double distance);
+
+    // Welding. MergeVertices welds the border vertex remove into the border vertex keep, which
+    // moves to the position; border edges that come to coincide become one.
+    int MergeVertices(CtvVertex* keep, CtvVertex* remove, const CtvVect3<double>* position);
+    int WeldEdges(CtvEdge* e1, CtvEdge* e2);
+    // Removes two facing faces with the same number of corners and welds their corners pairwise at
+    // the midpoints; a lone face (no neighbour) is deleted instead.
+    int JoinFaces(CtvFace* f1, CtvFace* f2);
+    // Welds two loops of vertices; a shorter loop gets its edges split to match the longer one.
+    // Mode 0 welds at the midpoints, 1 at the first loop's positions, 2 at the second's.
+    int ZipLoops(const CtvCollection<CtvVertex*>& loop1, const CtvCollection<CtvVertex*>& loop2, int mode);
+    int ZipLoopsToFirst(const CtvCollection<CtvVertex*>& a, const CtvCollection<CtvVertex*>& b) { return ZipLoops(a, b, 1); }
+    int ZipLoopsToSecond(const CtvCollection<CtvVertex*>& a, const CtvCollection<CtvVertex*>& b) { return ZipLoops(a, b, 2); }
+    int ZipLoopsAtMidpoints(const CtvCollection<CtvVertex*>& a, const CtvCollection<CtvVertex*>& b) { return ZipLoops(a, b, 0); }
+
+    // Whole-mesh rebuilds. ReverseMesh rebuilds every record with each ring reversed (corner
+    // texture coordinates kept); AppendMesh appends a copy of the source. Both keep list orders,
+    // sharp flags and material ids, not selection or tags.
+    int ReverseMesh();
+    int AppendMesh(CtvTopoMesh* source);
+
+    // Triangulation and subdivision. TriangulateFan cuts the face into a fan from the corner its
+    // last and first ring edges share (the old record becomes the last triangle); false for three
+    // corners or fewer. TriangulateAroundVertex cuts it into triangles around the given vertex.
+    // New faces and edges go to the lists given, not to the mesh.
+    bool TriangulateFan(CtvFace* face, CtvCollection<CtvFace*>& faces, CtvCollection<CtvEdge*>& edges);
+    bool TriangulateAroundVertex(CtvFace* face, CtvVertex* centre, CtvCollection<CtvFace*>& faces,
+        CtvCollection<CtvEdge*>& edges);
+    // Splits the edges of every face (or every selected face) at their midpoints and replaces each
+    // such face by quads around its centre. Advances currentMark.
+    int Subdivide(bool selectedOnly);
+    // Replaces a face whose ring alternates old corners and split midpoints by quads around a new
+    // centre vertex. False for a null face.
+    bool SubdivideFace(CtvFace* face);
+
+    // Bridging: joins two closed loops of vertices by a band of new faces, removing first the
+    // faces the loops bound. BridgeFaces bridges the rings of two faces.
+    int BridgeVertexLoops(const CtvCollection<CtvVertex*>& a, const CtvCollection<CtvVertex*>& b);
+    int BridgeFaces(CtvFace* f1, CtvFace* f2);
 };

@@ -154,7 +154,8 @@ bool CtvTopoMeshEditor::SplitEdge(CtvEdge* edge, float t, CtvCollection<CtvEdge*
             f->UpdateTexCoords();
     vertices.Append(middle);
     edges.Append(piece);
-    mesh->SetEdgeSelected(mesh->GetEdgeIndex(piece), edge->selected);
+    // Appended to the mesh's own list the piece is its last edge: no search through the list.
+    mesh->SetEdgeSelected(&edges == &mesh->edges ? edges.GetCount() - 1 : mesh->GetEdgeIndex(piece), edge->selected);
     return true;
 }
 

@@ -20,11 +20,6 @@ namespace {
 using Vec = CtvVect3<double>;
 using Adjacency = PoolCheckedTest;
 
-CtvEdge* EdgeOf(CtvTopoMesh& mesh, int a, int b)
-{
-    return FindEdge(mesh.GetVertex(a), mesh.GetVertex(b));
-}
-
 CtvCollection<CtvEdge*> Chain(CtvTopoMesh& mesh, const std::vector<int>& path)
 {
     CtvCollection<CtvEdge*> chain;

@@ -27,11 +27,6 @@ void ExpectVector(const Vec& actual, const Vec& expected)
     EXPECT_NEAR(actual.z, expected.z, 1e-12);
 }
 
-CtvEdge* EdgeOf(CtvTopoMesh& mesh, int a, int b)
-{
-    return FindEdge(mesh.GetVertex(a), mesh.GetVertex(b));
-}
-
 int RingLength(const CtvFace* f)
 {
     CtvCollection<CtvHalfEdge*> ring;

@@ -25,26 +25,6 @@ using Vec = CtvVect3<double>;
 using MeshEditor = PoolCheckedTest;
 using Editor = CtvTopoMeshEditor;
 
-// Every face corner gets a UV record of its own holding the corner's position.
-void TextureByPosition(CtvTopoMesh& mesh)
-{
-    for (int i = 0; i < mesh.GetFaceCount(); ++i) {
-        CtvCollection<CtvHalfEdge*> ring;
-        mesh.GetFace(i)->GetHalfEdges(ring);
-        for (int k = 0; k < ring.GetCount(); ++k) {
-            CtvUV* uv = new CtvUV(ring.ElementAt(k)->vertex->position);
-            mesh.AddUV(uv);
-            ring.ElementAt(k)->SetUV(0, uv);
-        }
-        mesh.GetFace(i)->UpdateTexCoords();
-    }
-}
-
-CtvEdge* EdgeOf(CtvTopoMesh& mesh, int a, int b)
-{
-    return FindEdge(mesh.GetVertex(a), mesh.GetVertex(b));
-}
-
 }  // namespace
 
 TEST_F(MeshEditor, FacesConnectedThroughSharedEdges)
@@ -116,6 +96,25 @@ TEST_F(MeshEditor, WithoutAMeshEverythingIsRefused)
     EXPECT_FALSE(editor.SplitFace(mesh.GetFace(0), mesh.GetVertex(0), mesh.GetVertex(4), faces, edges));
     EXPECT_FALSE(editor.AreFacesConnected(CollectionOf({mesh.GetFace(0)})));
     EXPECT_EQ(editor.MakeVertex(0, 0, 0), nullptr);
+    CtvFace* f0 = mesh.GetFace(0);
+    CtvFace* f1 = mesh.GetFace(1);
+    const Vec at(0, 0, 0);
+    const int codes[] = {
+        editor.ExtrudeFace(f0, Vec(0, 0, 1)),
+        editor.ExtrudeFaces(CollectionOf({f0}), Vec(0, 0, 1), 1.0),
+        editor.MergeVertices(mesh.GetVertex(0), mesh.GetVertex(5), &at),
+        editor.WeldEdges(mesh.GetEdge(0), mesh.GetEdge(5)),
+        editor.JoinFaces(f0, f1),
+        editor.MergeFaces(f0, f1),
+        editor.DissolveVertex(mesh.GetEdge(0), mesh.GetEdge(1)),
+        editor.Subdivide(false),
+        editor.ReverseMesh(),
+        editor.AppendMesh(&mesh),
+        editor.ZipLoops(CollectionOf({mesh.GetVertex(0)}), CollectionOf({mesh.GetVertex(5)}), 0),
+        editor.BridgeFaces(f0, f1),
+    };
+    for (int code : codes)
+        EXPECT_EQ(code, Editor::kNoMesh);
     EXPECT_EQ(MeshSnapshot(mesh), before);
 }
 

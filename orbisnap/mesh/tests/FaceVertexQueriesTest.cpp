@@ -48,11 +48,6 @@ CtvFace* BuildPolygon(CtvTopoMesh& mesh, const std::vector<Vec>& points)
 }
 
 // The edge between mesh vertices a and b.
-CtvEdge* EdgeOf(CtvTopoMesh& mesh, int a, int b)
-{
-    return FindEdge(mesh.GetVertex(a), mesh.GetVertex(b));
-}
-
 }  // namespace
 
 TEST_F(FaceVertexQueries, NormalsAndAreasOfSingleFaces)

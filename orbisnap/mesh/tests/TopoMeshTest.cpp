@@ -21,11 +21,6 @@ namespace {
 using Vec = CtvVect3<double>;
 using TopoMesh = PoolCheckedTest;
 
-CtvEdge* EdgeOf(CtvTopoMesh& mesh, int a, int b)
-{
-    return FindEdge(mesh.GetVertex(a), mesh.GetVertex(b));
-}
-
 std::vector<Vec> Positions(const CtvTopoMesh& mesh)
 {
     std::vector<Vec> positions;

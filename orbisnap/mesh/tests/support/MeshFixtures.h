@@ -4,6 +4,7 @@
 
 #include <vector>
 
+class CtvEdge;
 class CtvFace;
 class CtvTopoMesh;
 class CtvVertex;
@@ -22,6 +23,13 @@ void BuildQuadStrip(CtvTopoMesh& mesh, int quads);
 // The cube [0, 1]³: vertex x + 2y + 4z at (x, y, z); six quads facing outwards, in the order
 // bottom, top, front (y = 0), back, left (x = 0), right.
 void BuildUnitCube(CtvTopoMesh& mesh);
+// The same cube moved to start at (x, y, z), its vertices and faces appended after those the mesh
+// holds (vertex base + x + 2y + 4z, faces in the order above).
+void AddUnitCubeAt(CtvTopoMesh& mesh, double x, double y, double z);
+// Every face corner gets a UV record of its own, listed in the mesh, holding the corner's position.
+void TextureByPosition(CtvTopoMesh& mesh);
 // columns × rows unit squares in the plane z = 0: vertex r (columns + 1) + c at (c, r, 0); the quad
 // of column c and row r is face r columns + c.
 void BuildGrid(CtvTopoMesh& mesh, int columns, int rows);
+// The edge between the vertices of those indices, or null.
+CtvEdge* EdgeOf(CtvTopoMesh& mesh, int a, int b);
