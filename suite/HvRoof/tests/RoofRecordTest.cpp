@@ -6,13 +6,9 @@
 
 #include "HvRoof/HvRoof.h"
 #include "HvRoof/HvRoofTest.h"
+#include "RoofTestSupport.h"
 
 namespace {
-
-struct RoofDeleter {
-    void operator()(DACH_Struktur* roof) const { Dach32FreeHandle(&roof); }
-};
-using RoofPtr = std::unique_ptr<DACH_Struktur, RoofDeleter>;
 
 RoofPtr CopyOf(const DACH_Struktur* roof)
 {
