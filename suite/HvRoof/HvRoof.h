@@ -337,6 +337,7 @@ HVROOF_API int32_t Dach32SetzeAbbruchCallBacks(const DACH_ABBRUCH_CALLBACKS* cal
 HVROOF_API float Dach32HoleGrundrisskantenWinkel(const DACH_Struktur* roof);
 // The current face's level-0 slope and eaves height; 0 for a gable or a missing face.
 HVROOF_API int32_t bDach32TraufeUeberGrundrissSeite(const DACH_Struktur* roof, double* slope, double* height);
+// The four functions that take an edge index give 0 for a roof of fewer than 4 plan edges.
 HVROOF_API double dDach32GetKniestockhoehe(const DACH_Struktur* roof, int32_t face);
 HVROOF_API double dDach32GetTraufhoehe(const DACH_Struktur* roof, int32_t face, double kneeWallHeight);
 // The face's level-1 reference height (0 with one level).

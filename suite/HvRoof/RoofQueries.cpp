@@ -19,6 +19,8 @@ namespace {
 constexpr double kRadiansPerDegree = 0.017453292519943295;
 constexpr double kSameHeight = 0.006;     // cm: two eaves at the same height
 constexpr double kMinimumBreakRise = 1.0; // cm: an upper level starts at least this far above the lower
+// The functions that take an edge index serve the section dialogs, whose plan has four edges.
+constexpr int32_t kSectionEdges = 4;
 
 bool IsGable(double slope) { return slope >= 90.0; }
 
@@ -42,6 +44,10 @@ bool EavesAt(const DACH_Struktur* roof, int32_t faceIndex, double height)
 // The parts of E = tCon / cos n + tCov + h - (a + overhang) * tan n that do not depend on h.
 bool EavesTerms(const DACH_Struktur* roof, int32_t faceIndex, double& offset, const char*& reason)
 {
+    if (roof && hvroof::UsableFaceCount(roof) < kSectionEdges) {
+        reason = "fewer than 4 plan edges";
+        return false;
+    }
     const DACH_TRAUFE* face = FaceAt(roof, faceIndex);
     const DACH_EBENE* level = LevelAt(face, 0);
     if (!level) {
@@ -165,6 +171,8 @@ double dDach32GetTraufhoehe(const DACH_Struktur* roof, int32_t face, double knee
 double dDach32GetUnterdachHoeheKnick2(int32_t face, const DACH_Struktur* roof)
 {
     RoofCall call("dDach32GetUnterdachHoeheKnick2", {static_cast<double>(face), Address(roof)});
+    if (roof && hvroof::UsableFaceCount(roof) < kSectionEdges)
+        return call.Refuse("fewer than 4 plan edges");
     const DACH_EBENE* upper = LevelAt(FaceAt(roof, face), 1);
     if (!upper)
         return call.Refuse("no second level");
