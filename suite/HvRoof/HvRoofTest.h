@@ -30,7 +30,7 @@ HVROOF_API void HvRoofTest_ScriptAnswer(const char* function, int32_t answer);
 HVROOF_API void HvRoofTest_ClearScript();
 
 // ---- Call log -------------------------------------------------------------------------------------
-// Every call of an export, oldest first: the name, the arguments (pointers as their address, in
+// The most recent 4096 calls of the exports, oldest first: the name, the arguments (pointers as their address, in
 // the order of the export's parameters), the result and the reason of a refusal ("scripted" for a
 // scripted answer; empty otherwise). Out-of-range indexes give null or 0.
 HVROOF_API int32_t HvRoofTest_CallCount();

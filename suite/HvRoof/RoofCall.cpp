@@ -17,10 +17,29 @@ struct LoggedCall {
     std::string reason;
 };
 
-std::vector<LoggedCall>& Log()
+// The most recent calls: a host that runs for hours must not grow without bound.
+constexpr size_t kKeptCalls = 4096;
+
+struct CallLog {
+    std::deque<LoggedCall> calls;
+    uint64_t firstNumber = 0;  // running number of calls.front()
+};
+
+CallLog& TheLog()
 {
-    static std::vector<LoggedCall> log;
+    static CallLog log;
     return log;
+}
+
+std::deque<LoggedCall>& Log() { return TheLog().calls; }
+
+// Null once the call has left the log (the log was cleared or has moved on).
+LoggedCall* CallNumbered(uint64_t number)
+{
+    CallLog& log = TheLog();
+    if (number < log.firstNumber || number - log.firstNumber >= log.calls.size())
+        return nullptr;
+    return &log.calls[number - log.firstNumber];
 }
 
 std::map<std::string, std::deque<int32_t>>& Script()
@@ -38,39 +57,51 @@ const LoggedCall* LoggedAt(int32_t index)
 
 }  // namespace
 
-RoofCall::RoofCall(const char* name, std::initializer_list<double> arguments) : m_index(Log().size())
+RoofCall::RoofCall(const char* name, std::initializer_list<double> arguments) : m_name(name)
 {
-    Log().push_back({name, arguments, 0, {}});
+    CallLog& log = TheLog();
+    m_number = log.firstNumber + log.calls.size();
+    log.calls.push_back({name, arguments, 0, {}});
+    if (log.calls.size() > kKeptCalls) {
+        log.calls.pop_front();
+        ++log.firstNumber;
+    }
 }
 
 bool RoofCall::Scripted(int32_t& answer)
 {
-    auto found = Script().find(Log()[m_index].name);
+    auto found = Script().find(m_name);
     if (found == Script().end() || found->second.empty())
         return false;
     answer = found->second.front();
     found->second.pop_front();
-    Log()[m_index].result = answer;
-    Log()[m_index].reason = "scripted";
+    if (LoggedCall* call = CallNumbered(m_number)) {
+        call->result = answer;
+        call->reason = "scripted";
+    }
     return true;
 }
 
 int32_t RoofCall::Return(int32_t result)
 {
-    Log()[m_index].result = result;
+    if (LoggedCall* call = CallNumbered(m_number))
+        call->result = result;
     return result;
 }
 
 double RoofCall::ReturnValue(double result)
 {
-    Log()[m_index].result = result;
+    if (LoggedCall* call = CallNumbered(m_number))
+        call->result = result;
     return result;
 }
 
 int32_t RoofCall::Refuse(const char* reason)
 {
-    Log()[m_index].result = 0;
-    Log()[m_index].reason = reason;
+    if (LoggedCall* call = CallNumbered(m_number)) {
+        call->result = 0;
+        call->reason = reason;
+    }
     return 0;
 }
 
@@ -122,6 +153,10 @@ const char* HvRoofTest_CallReason(int32_t index)
     return call ? call->reason.c_str() : nullptr;
 }
 
-void HvRoofTest_ClearLog() { hvroof::Log().clear(); }
+void HvRoofTest_ClearLog()
+{
+    hvroof::TheLog().firstNumber += hvroof::Log().size();
+    hvroof::Log().clear();
+}
 
 }  // extern "C"

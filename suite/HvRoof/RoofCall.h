@@ -23,7 +23,8 @@ public:
     int32_t Refuse(const char* reason);
 
 private:
-    size_t m_index;
+    const char* m_name;
+    uint64_t m_number;  // running number of the call in the log
 };
 
 inline double Address(const void* pointer)

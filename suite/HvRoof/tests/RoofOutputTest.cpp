@@ -244,6 +244,14 @@ TEST(HvRoofScript, ScriptedAnswersComeInOrderAndCallsAreLogged)
     EXPECT_EQ(HvRoofTest_CallArgument(4, 2), 12.5);
     EXPECT_EQ(HvRoofTest_CallName(5), nullptr);
     HvRoofTest_ClearScript();
+
+    // The log keeps the most recent calls only, and a call that outlives its entry is harmless.
+    for (int32_t i = 0; i < 5000; ++i)
+        bDach32VerschiebeTraufenDieserFlaeche(roof.get(), i % 4, 0);
+    EXPECT_EQ(HvRoofTest_CallCount(), 4096);
+    EXPECT_EQ(HvRoofTest_CallArgument(4095, 1), 4999 % 4);
+    HvRoofTest_ClearLog();
+    EXPECT_EQ(HvRoofTest_CallCount(), 0);
 }
 
 TEST(HvRoofScript, BadInputGivesZeroAndIsRecorded)
