@@ -12,7 +12,6 @@ using hvroof::RoofCall;
 
 namespace {
 
-constexpr double kRadiansPerDegree = 0.017453292519943295;
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kShedLength = 1000;  // cm: the plan of the shed roof of the roof parameters
 constexpr double kShedDepth = 800;
@@ -75,8 +74,8 @@ bool BuildBarrel(DACH_Struktur& roof, const char*& reason)
     }
     // The arch as two chords per side: up to three quarters of the rise over the outer quarter of
     // the span, the last quarter of the rise over the inner quarter.
-    const double lower = std::atan(3 * rise / span) / kRadiansPerDegree;
-    const double upper = std::atan(rise / span) / kRadiansPerDegree;
+    const double lower = std::atan(3 * rise / span) / hvroof::kRadiansPerDegree;
+    const double upper = std::atan(rise / span) / hvroof::kRadiansPerDegree;
     const double overhangs[4] = {roof.dSeite1Ueberstand, roof.dSeite3Ueberstand, roof.dSeite2Ueberstand,
                                  roof.dSeite4Ueberstand};
     for (int32_t i = 0; i < 4; ++i) {

@@ -160,6 +160,14 @@ bool EnsureLevels(DACH_TRAUFE& face, int32_t levels)
     return true;
 }
 
+int32_t DormerCount(const DACH_Struktur* roof)
+{
+    if (!roof || !roof->pGauben)
+        return 0;
+    const auto allocated = static_cast<int32_t>(HeapCount(roof->pGauben->ppGauben));
+    return roof->pGauben->lAnzahl < allocated ? roof->pGauben->lAnzahl : allocated;
+}
+
 double PlanEdge::Length() const { return std::hypot(x1 - x0, y1 - y0); }
 
 bool EdgeOf(const DACH_Struktur* roof, int32_t face, PlanEdge& edge)

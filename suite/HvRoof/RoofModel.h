@@ -8,6 +8,11 @@
 
 namespace hvroof {
 
+constexpr double kRadiansPerDegree = 0.017453292519943295;
+
+// Dormers of the roof's dormer block that were really allocated.
+int32_t DormerCount(const DACH_Struktur* roof);
+
 // Null for an index outside the face count or outside the face block that was really allocated.
 DACH_TRAUFE* FaceAt(DACH_Struktur* roof, int32_t face);
 const DACH_TRAUFE* FaceAt(const DACH_Struktur* roof, int32_t face);

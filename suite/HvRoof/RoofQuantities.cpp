@@ -16,7 +16,6 @@ using hvroof::RoofForm;
 
 namespace {
 
-constexpr double kRadiansPerDegree = 0.017453292519943295;
 constexpr double kCentimetresPerMetre = 100;
 
 // The roof's own group, in cm and cm².
@@ -45,7 +44,7 @@ bool RoofGroup(const DACH_Struktur* roof, DACHMASSEN_GRUPPE& group)
     const hvroof::RoofShape shape = hvroof::ShapeOf(roof);
     const double a = shape.along;
     const double b = shape.across;
-    const double slope = shape.slope * kRadiansPerDegree;
+    const double slope = shape.slope * hvroof::kRadiansPerDegree;
     group = {};
     switch (shape.form) {
     case RoofForm::Flat:
@@ -74,7 +73,7 @@ bool RoofGroup(const DACH_Struktur* roof, DACHMASSEN_GRUPPE& group)
     case RoofForm::Other:
         group.dTraufen = slopedEaves;
         if (slopedFaces > 0)
-            group.dDeckung = planArea / std::cos(slopeSum / slopedFaces * kRadiansPerDegree);
+            group.dDeckung = planArea / std::cos(slopeSum / slopedFaces * hvroof::kRadiansPerDegree);
         break;
     }
     return true;
@@ -119,15 +118,11 @@ int32_t DachMassenBerechnen(const DACH_Struktur* roof, DACHMASSEN* quantities)
     if (!RoofGroup(roof, result.dach))
         return call.Refuse("cancelled");
     // Dormers: the eaves along their fronts and the covering of width x depth.
-    if (roof->pGauben) {
-        const auto allocated = static_cast<int32_t>(hvroof::HeapCount(roof->pGauben->ppGauben));
-        const int32_t count = roof->pGauben->lAnzahl < allocated ? roof->pGauben->lAnzahl : allocated;
-        for (int32_t i = 0; i < count; ++i)
-            if (const GAUBE* dormer = roof->pGauben->ppGauben[i]) {
-                result.gauben.dTraufen += dormer->dBreite;
-                result.gauben.dDeckung += dormer->dBreite * dormer->dTiefe;
-            }
-    }
+    for (int32_t i = 0; i < hvroof::DormerCount(roof); ++i)
+        if (const GAUBE* dormer = roof->pGauben->ppGauben[i]) {
+            result.gauben.dTraufen += dormer->dBreite;
+            result.gauben.dDeckung += dormer->dBreite * dormer->dTiefe;
+        }
     if (!ToMetres(result.dach) || !ToMetres(result.gauben))
         return call.Refuse("non-finite value");
     result.gesamt.dTraufen = result.dach.dTraufen + result.gauben.dTraufen;

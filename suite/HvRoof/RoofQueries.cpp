@@ -10,13 +10,13 @@
 #include "RoofModel.h"
 
 using hvroof::Address;
+using hvroof::DormerCount;
 using hvroof::FaceAt;
 using hvroof::LevelAt;
 using hvroof::RoofCall;
 
 namespace {
 
-constexpr double kRadiansPerDegree = 0.017453292519943295;
 constexpr double kSameHeight = 0.006;     // cm: two eaves at the same height
 constexpr double kMinimumBreakRise = 1.0; // cm: an upper level starts at least this far above the lower
 // The functions that take an edge index serve the section dialogs, whose plan has four edges.
@@ -54,7 +54,7 @@ bool EavesTerms(const DACH_Struktur* roof, int32_t faceIndex, double& offset, co
         reason = roof ? "no such face" : "null record";
         return false;
     }
-    const double slope = level->dNeigung * kRadiansPerDegree;
+    const double slope = level->dNeigung * hvroof::kRadiansPerDegree;
     if (std::fabs(std::cos(slope)) <= 1e-6) {
         reason = "vertical face";
         return false;
@@ -67,14 +67,6 @@ bool EavesTerms(const DACH_Struktur* roof, int32_t faceIndex, double& offset, co
         return false;
     }
     return true;
-}
-
-int32_t DormerCount(const DACH_Struktur* roof)
-{
-    if (!roof || !roof->pGauben)
-        return 0;
-    const auto allocated = static_cast<int32_t>(hvroof::HeapCount(roof->pGauben->ppGauben));
-    return roof->pGauben->lAnzahl < allocated ? roof->pGauben->lAnzahl : allocated;
 }
 
 bool DormerInsideFace(const DACH_Struktur* roof, const GAUBE& dormer)

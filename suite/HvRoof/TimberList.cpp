@@ -22,7 +22,6 @@ using hvroof::RoofCall;
 
 namespace {
 
-constexpr double kRadiansPerDegree = 0.017453292519943295;
 constexpr double kCentimetresPerMetre = 100;
 constexpr size_t kLongestFileName = 255;
 
@@ -112,7 +111,7 @@ int32_t DachOcxErzeugeHolzlisteM(const DACH_Struktur* roof, HOLZLISTE* pieces, H
         hvroof::PlanEdge edge{};
         hvroof::EdgeOf(roof, i, edge);
         const DACH_TRAUFE& face = roof->pTraufen[i];
-        const double slope = face.pFlaeche[0].dNeigung * kRadiansPerDegree;
+        const double slope = face.pFlaeche[0].dNeigung * hvroof::kRadiansPerDegree;
         if (block.bSparren) {
             const auto rafters = static_cast<int32_t>(std::floor(edge.Length() / block.dSparrenAbstandMax)) + 1;
             const double length = (hvroof::FaceRun(roof, shape, i) + face.dUeberstand) / std::cos(slope);
