@@ -9,8 +9,15 @@
 extern "C" {
 
 // ---- Roof factories: records of the library, freed with Dach32FreeHandle -------------------------
+// Each comes with its edge-line list built (as Dach32AusmittlungMansarddachVieleck mode 1 does).
 // A rectangular plan of length x depth cm (faces 0 and 2 along the length, 1 and 3 across), from
-// the point (0, 0) counter-clockwise, for roof types 1-14 (see README for the faces of each type).
+// the point (0, 0) counter-clockwise, for roof types 1-14, overhangs of the default overhang:
+//   1 flat: four faces at slope 0;  2 gable (and 4, 9, 10): faces 0 and 2 sloped, 1 and 3 gables;
+//   3 hipped, 8, 13: four sloped faces;  5 half-hipped: faces 1 and 3 a gable level up to
+//   height + depth / 4, then sloped;  6 shed: face 0 sloped;  7 mansard with hips: every face 70
+//   degrees up to height + 100, then the slope;  11 mansard with gables: so faces 0 and 2 only;
+//   12 barrel: springing at height, rise depth / 4 (Dach32ErzeugeTonnendach);  14 kicked eaves:
+//   faces 0 and 2 at half the slope up to height + 30, then the slope.
 // Null for another type or a size or value that is not finite and positive where it must be.
 HVROOF_API DACH_Struktur* HvRoofTest_MakeRectangularRoof(int32_t type, double length, double depth, double slope,
                                                          double height);

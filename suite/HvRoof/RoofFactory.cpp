@@ -134,6 +134,11 @@ int32_t Dach32ErzeugePultDach(double slope, double height, double overhang, cons
         return call.Refuse("out of memory");
     }
     SetLevel(roof->pTraufen[0], 0, slope, height);
+    const char* reason = nullptr;
+    if (!hvroof::ComputeRoof(*roof, true, reason)) {
+        hvroof::FreeRoofContent(*roof);
+        return call.Refuse(reason);
+    }
     return call.Return(1);
 }
 
@@ -146,8 +151,19 @@ int32_t Dach32ErzeugeTonnendach(DACH_Struktur* roof)
     if (!roof)
         return call.Refuse("null record");
     const char* reason = nullptr;
-    if (!BuildBarrel(*roof, reason))
+    // Built on a copy, so that a refusal leaves the roof as it was.
+    DACH_Struktur barrel{};
+    if (!hvroof::CopyRoofContent(*roof, barrel))
+        return call.Refuse("out of memory");
+    if (!BuildBarrel(barrel, reason) || !hvroof::ComputeRoof(barrel, true, reason)) {
+        hvroof::FreeRoofContent(barrel);
         return call.Refuse(reason);
+    }
+    hvroof::FreeRoofContent(*roof);
+    *roof = barrel;
+    for (int32_t i = 0; i < hvroof::DormerCount(roof); ++i)
+        if (GAUBE* dormer = roof->pGauben->ppGauben[i])
+            dormer->pDach = roof;
     return call.Return(1);
 }
 
@@ -207,7 +223,8 @@ DACH_Struktur* HvRoofTest_MakeRectangularRoof(int32_t type, double length, doubl
         SetLevel(faces[2], 0, slope, height);
         break;
     }
-    return built ? roof : Discard(roof);
+    const char* reason = nullptr;
+    return built && hvroof::ComputeRoof(*roof, true, reason) ? roof : Discard(roof);
 }
 
 DACH_Struktur* HvRoofTest_MakePolygonRoof(int32_t faces, const double* slopes, const double* heights)
@@ -226,6 +243,9 @@ DACH_Struktur* HvRoofTest_MakePolygonRoof(int32_t faces, const double* slopes, c
         face.dUeberstand = roof->generell.dUeberstand;
         SetLevel(face, 0, slopes[i], heights[i]);
     }
+    // Slopes or heights that do not compute leave the roof without edge lines, for tests of those.
+    const char* reason = nullptr;
+    hvroof::ComputeRoof(*roof, true, reason);
     return roof;
 }
 
@@ -257,8 +277,10 @@ GAUBE* HvRoofTest_AddDormer(DACH_Struktur* roof, int32_t face, double position, 
     dormer->pDach = roof;
     dormer->lFlaeche = face;
     dormer->dLage = position;
-    if (const DACH_EBENE* base = hvroof::LevelAt(hvroof::FaceAt(roof, face), 0))
+    if (const DACH_EBENE* base = hvroof::LevelAt(hvroof::FaceAt(roof, face), 0)) {
         dormer->dBasishoehe = base->dTraufhoehe;
+        dormer->dDachneigung = base->dNeigung;
+    }
     roof->pGauben->ppGauben[count] = dormer;
     roof->pGauben->lAnzahl = static_cast<int32_t>(count + 1);
     return dormer;

@@ -41,6 +41,12 @@ bool EdgeOf(const DACH_Struktur* roof, int32_t face, PlanEdge& edge);
 
 bool AllFinite(const DACH_GENERELLES& block);
 
+// Checks that the roof computes (at least 3 faces, finite values, slopes in [0, 90], an upper level
+// at least 1 cm above the lower) and, when asked, rebuilds its edge-line list: an eaves line for
+// every sloped face and a kick-eaves line for every face with a break, one point per face at its
+// level-0 height. Polls the cancel box over more than 50 faces; on failure the roof is unchanged.
+bool ComputeRoof(DACH_Struktur& roof, bool rebuildEdgeLines, const char*& reason);
+
 // The general roof settings as they stand (Dach32SetzeGenerelles).
 const DACH_GENERELLES& CurrentSettings();
 

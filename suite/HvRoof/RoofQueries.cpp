@@ -109,6 +109,65 @@ bool FaceIsValid(const DACH_Struktur* roof, int32_t index)
 
 }  // namespace
 
+namespace hvroof {
+
+bool ComputeRoof(DACH_Struktur& roof, bool rebuildEdgeLines, const char*& reason)
+{
+    const int32_t count = UsableFaceCount(&roof);
+    if (count < 3) {
+        reason = "fewer than 3 faces";
+        return false;
+    }
+    if (!AllFinite(roof.generell)) {
+        reason = "non-finite value";
+        return false;
+    }
+    // The new edge lines are collected aside and replace the old ones only when all is done, so a
+    // cancelled or failed computation leaves the roof as it was.
+    std::vector<DACH_KANTE> lines;
+    std::vector<DACH_PUNKT> points;
+    const bool valid = RunPerFace(count, false, "Calcul de la toiture...", [&](int32_t i) {
+        if (!FaceIsValid(&roof, i))
+            return false;
+        const DACH_TRAUFE& face = roof.pTraufen[i];
+        points.push_back({face.dPunktX, face.dPunktY, face.pFlaeche[0].dTraufhoehe});
+        if (!IsGable(face.pFlaeche[0].dNeigung))
+            lines.push_back({DACH_KANTE_TRAUFE, i});
+        if (face.lAnzahlNeigungen == 2)
+            lines.push_back({DACH_KANTE_KNICKTRAUFE, i});
+        return true;
+    });
+    if (!valid) {
+        reason = "roof cannot be computed";
+        return false;
+    }
+    if (!rebuildEdgeLines)
+        return true;
+    auto* list = new DACH_KANTENLISTE{static_cast<int32_t>(lines.size()), nullptr,
+                                      static_cast<int32_t>(points.size()), nullptr};
+    if (!lines.empty())
+        list->pKanten = HeapArray<DACH_KANTE>(lines.size());
+    list->pPunkte = HeapArray<DACH_PUNKT>(points.size());
+    if ((!lines.empty() && !list->pKanten) || !list->pPunkte) {
+        HeapFree(list->pKanten);
+        HeapFree(list->pPunkte);
+        delete list;
+        reason = "out of memory";
+        return false;
+    }
+    std::copy(lines.begin(), lines.end(), list->pKanten);
+    std::copy(points.begin(), points.end(), list->pPunkte);
+    if (roof.pKantenliste) {
+        HeapFree(roof.pKantenliste->pKanten);
+        HeapFree(roof.pKantenliste->pPunkte);
+        delete roof.pKantenliste;
+    }
+    roof.pKantenliste = list;
+    return true;
+}
+
+}  // namespace hvroof
+
 extern "C" {
 
 float Dach32HoleGrundrisskantenWinkel(const DACH_Struktur* roof)
@@ -194,50 +253,9 @@ int32_t Dach32AusmittlungMansarddachVieleck(int32_t mode, DACH_Struktur* roof)
         return call.Refuse("null record");
     if (mode != 0 && mode != 1)
         return call.Refuse("unknown mode");
-    const int32_t count = hvroof::UsableFaceCount(roof);
-    if (count < 3)
-        return call.Refuse("fewer than 3 faces");
-    if (!hvroof::AllFinite(roof->generell))
-        return call.Refuse("non-finite value");
-
-    // The new edge lines are collected aside and replace the old ones only when all is done, so a
-    // cancelled or failed computation leaves the roof as it was.
-    std::vector<DACH_KANTE> lines;
-    std::vector<DACH_PUNKT> points;
-    const bool valid = hvroof::RunPerFace(count, false, "Calcul de la toiture...", [&](int32_t i) {
-        if (!FaceIsValid(roof, i))
-            return false;
-        const DACH_TRAUFE& face = roof->pTraufen[i];
-        points.push_back({face.dPunktX, face.dPunktY, face.pFlaeche[0].dTraufhoehe});
-        if (!IsGable(face.pFlaeche[0].dNeigung))
-            lines.push_back({DACH_KANTE_TRAUFE, i});
-        if (face.lAnzahlNeigungen == 2)
-            lines.push_back({DACH_KANTE_KNICKTRAUFE, i});
-        return true;
-    });
-    if (!valid)
-        return call.Refuse("roof cannot be computed");
-    if (mode == 1) {
-        auto* list = new DACH_KANTENLISTE{static_cast<int32_t>(lines.size()), nullptr,
-                                          static_cast<int32_t>(points.size()), nullptr};
-        if (!lines.empty())
-            list->pKanten = hvroof::HeapArray<DACH_KANTE>(lines.size());
-        list->pPunkte = hvroof::HeapArray<DACH_PUNKT>(points.size());
-        if ((!lines.empty() && !list->pKanten) || !list->pPunkte) {
-            hvroof::HeapFree(list->pKanten);
-            hvroof::HeapFree(list->pPunkte);
-            delete list;
-            return call.Refuse("out of memory");
-        }
-        std::copy(lines.begin(), lines.end(), list->pKanten);
-        std::copy(points.begin(), points.end(), list->pPunkte);
-        if (roof->pKantenliste) {
-            hvroof::HeapFree(roof->pKantenliste->pKanten);
-            hvroof::HeapFree(roof->pKantenliste->pPunkte);
-            delete roof->pKantenliste;
-        }
-        roof->pKantenliste = list;
-    }
+    const char* reason = nullptr;
+    if (!hvroof::ComputeRoof(*roof, mode == 1, reason))
+        return call.Refuse(reason);
     return call.Return(1);
 }
 

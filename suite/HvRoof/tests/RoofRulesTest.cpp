@@ -219,7 +219,9 @@ TEST(HvRoofRules, ShedRoofOfTheRoofParameters)
     ASSERT_EQ(bDach32TraufeUeberGrundrissSeite(&roof, &slope, &height), 1);
     EXPECT_EQ(slope, 45);
     EXPECT_EQ(height, 250);
-    EXPECT_EQ(Dach32AusmittlungMansarddachVieleck(0, &roof), 1);
+    ASSERT_NE(roof.pKantenliste, nullptr);
+    ASSERT_EQ(roof.pKantenliste->lAnzahl, 1);
+    EXPECT_EQ(roof.pKantenliste->pKanten[0].lArt, DACH_KANTE_TRAUFE);
     ASSERT_EQ(Dach32HeapFreeAll(&roof), 1);  // LeakSanitizer checks that nothing is left
     EXPECT_EQ(roof.pTraufen, nullptr);
     EXPECT_EQ(roof.lAnzahlFlaechen, 0);
@@ -249,8 +251,17 @@ TEST(HvRoofRules, BarrelRoofFromTheSectionParameters)
     EXPECT_EQ(roof->pTraufen[1].dUeberstand, 25);
     EXPECT_EQ(Dach32AusmittlungMansarddachVieleck(0, roof.get()), 1);
 
+    HvRoofTest_AddDormer(roof.get(), 0, 500, 100);
+    roof->dSeite2Hoehe = 100;
+    ASSERT_EQ(Dach32ErzeugeTonnendach(roof.get()), 1);
+    EXPECT_EQ(roof->pGauben->ppGauben[0]->pDach, roof.get());
+    EXPECT_EQ(roof->pTraufen[0].pFlaeche[1].dTraufhoehe, 375);
+
     roof->dSeite2Hoehe = kNaN;
     EXPECT_EQ(Dach32ErzeugeTonnendach(roof.get()), 0);
+    EXPECT_EQ(roof->pTraufen[0].pFlaeche[1].dTraufhoehe, 375);
+    roof->dSeite2Hoehe = 200;
+    ASSERT_EQ(Dach32ErzeugeTonnendach(roof.get()), 1);
     EXPECT_EQ(roof->pTraufen[0].pFlaeche[1].dTraufhoehe, 450);
 }
 
@@ -261,6 +272,7 @@ TEST(HvRoofRules, EveryRectangularRoofTypeComputes)
         ASSERT_TRUE(roof) << type;
         EXPECT_EQ(roof->lDachTyp, type);
         EXPECT_EQ(Dach32AusmittlungMansarddachVieleck(0, roof.get()), 1) << type;
+        ASSERT_NE(roof->pKantenliste, nullptr) << type;
     }
     EXPECT_EQ(HvRoofTest_MakeRectangularRoof(15, 1000, 800, 40, 250), nullptr);
 }
