@@ -308,7 +308,8 @@ HVROOF_API int32_t Dach32CopyHandle(const DACH_Struktur* source, DACH_Struktur**
 // Frees the roof and everything it owns and sets *roof to null; a null is harmless (returns 0).
 HVROOF_API int32_t Dach32FreeHandle(DACH_Struktur** roof);
 // Resizes a heap block of a roof (null: a new block); the content is kept and any growth reads as
-// zero. 0 for a size of 0 or less or a block the library did not make (left untouched).
+// zero. The block must come from a roof record; a mark before each block lets most foreign pointers
+// be refused (0, left untouched), as is a size of 0 or less.
 HVROOF_API int32_t Dach32Realloc(void** block, int32_t bytes);
 // Frees what the library allocated for a roof that the caller holds and empties it.
 HVROOF_API int32_t Dach32HeapFreeAll(DACH_Struktur* roof);

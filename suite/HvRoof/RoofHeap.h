@@ -9,10 +9,11 @@ namespace hvroof {
 
 // Zero-filled; null only when memory runs out.
 void* HeapAllocate(size_t bytes);
-// Keeps the content, zero-fills any growth. False for a block the heap did not make.
+// Keeps the content, zero-fills any growth. False when the mark before the block is missing (a
+// block the heap did not make, as far as that can be told).
 bool HeapResize(void** block, size_t bytes);
 void HeapFree(void* block);
-// Bytes of a heap block; 0 for null or a block the heap did not make.
+// Bytes of a heap block; 0 for null or a block without the heap's mark.
 size_t HeapSize(const void* block);
 
 template <typename T>
