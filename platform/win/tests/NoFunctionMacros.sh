@@ -18,7 +18,11 @@ camel='^[[:space:]]*#[[:space:]]*define[[:space:]]+[A-Za-z_][A-Za-z0-9_]*[a-z][A
 # NAME defined as NAMEA: the alias of a function or function-like macro in capitals.
 alias='^[[:space:]]*#[[:space:]]*define[[:space:]]+([A-Za-z_][A-Za-z0-9_]*)[[:space:]]+\1A[[:space:]]*$'
 
-found=$(grep -rnE --include='*.h' -e "$camel" -e "$alias" "${folders[@]}")
+# Markers the class library's declarations carry ("afx_msg void OnPaint();"): empty, they rename
+# nothing and take no function's name.
+allowed='#[[:space:]]*define[[:space:]]+afx_msg[[:space:]]*$'
+
+found=$(grep -rnE --include='*.h' -e "$camel" -e "$alias" "${folders[@]}" | grep -vE "$allowed")
 if [[ -n $found ]]; then
   echo "object-like macros named like functions (call the A-suffixed function instead):"
   echo "$found"
