@@ -144,6 +144,15 @@ LRESULT ButtonProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
             Click(*w);
         return 0;
     }
+    case WM_KILLFOCUS:
+        // A button held down with the mouse lets go of it when the focus leaves.
+        if (GetCapture() == handle)
+            ReleaseCapture();
+        if (w->pressed) {
+            w->pressed = false;
+            InvalidateClient(*w, nullptr, true, false);
+        }
+        return 0;
     case WM_CAPTURECHANGED:
         if (w->pressed && reinterpret_cast<HWND>(lParam) != handle) {
             w->pressed = false;

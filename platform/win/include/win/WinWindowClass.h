@@ -17,6 +17,10 @@ constexpr UINT CS_BYTEALIGNWINDOW = 0x2000;
 constexpr UINT CS_GLOBALCLASS = 0x4000;
 constexpr UINT CS_IME = 0x00010000;
 
+// The extra bytes of the dialog class "#32770", where a dialog keeps its message result, its dialog
+// procedure and its user value.
+constexpr int DLGWINDOWEXTRA = 30;
+
 struct WNDCLASSA {
     UINT style;
     WNDPROC lpfnWndProc;
