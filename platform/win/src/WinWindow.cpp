@@ -65,7 +65,7 @@ void SendNcDestroyAndFree(Window& window)
         DeleteObject(window.region);
     window.region = nullptr;
     DeleteOwnContext(window);
-    if (window.menu && !(window.style & WS_CHILD))
+    if (window.menu && !(window.style & WS_CHILD) && IsMenu(window.menu))
         DestroyMenu(window.menu);
     window.menu = nullptr;
     SetOwner(window, nullptr);

@@ -528,7 +528,7 @@ int MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT count)
         points[i].x += dx;
         points[i].y += dy;
     }
-    SetLastError(ERROR_SUCCESS);
+    // A move of 0 answers 0 like a failure; callers clear the last error first to tell them apart.
     return static_cast<int>(MAKELONG(static_cast<WORD>(dx), static_cast<WORD>(dy)));
 }
 
