@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "gdi/PixelRegion.h"
 #include "win/Surface.h"
 #include "win/WinInput.h"
 #include "win/WinMessage.h"
@@ -74,9 +75,9 @@ struct Window {
     bool minimized = false;
     bool maximized = false;
 
-    // Painting: the bounding box of the invalid part of the client area.
+    // Painting: the invalid part of the client area (client coordinates).
     bool hasUpdate = false;
-    RECT update{};
+    gdi::PixelRegion update;
     bool erasePending = false;
     bool framePending = false;
     bool inPaint = false;
@@ -244,8 +245,10 @@ RECT FrameInsets(DWORD style, DWORD exStyle, bool menu);
 
 // Painting.
 void InvalidateClient(Window& window, const RECT* rect, bool erase, bool children);
+void InvalidateClientRegion(Window& window, const gdi::PixelRegion& area, bool erase, bool children);
 void InvalidateFrame(Window& window);
 void ValidateClient(Window& window, const RECT* rect);
+void ValidateClientRegion(Window& window, const gdi::PixelRegion& area);
 void RefreshPaintFlag(Window& window);
 // The visible parts of the window (client area or whole window) in its top-level surface.
 std::vector<RECT> VisibleParts(Window& window, bool clientArea, POINT& originOnSurface);
@@ -255,7 +258,7 @@ void PaintFrame(Window& window);
 // A device context of the window's client area or whole window, limited to `limit` (coordinates
 // of that area) when one is given. For the client area of a CS_OWNDC window, the window's own
 // context unless `cache` asks for one of its own.
-HDC GetWindowContext(Window& window, bool clientArea, const RECT* limit, bool cache);
+HDC GetWindowContext(Window& window, bool clientArea, const gdi::PixelRegion* limit, bool cache);
 // Ends a context of GetWindowContext; the window's own one stays, its limit lifted. False for a
 // context that is not a window's.
 bool ReleaseWindowContext(HDC dc);
