@@ -81,7 +81,7 @@ ATOM AddAtom(const std::string& name)
 std::string AtomName(ATOM atom)
 {
     if (atom > 0 && atom < kFirstStringAtom)
-        return "#" + std::to_string(atom);
+        return std::string(1, '#').append(std::to_string(atom));
     auto& names = Manager().atomNames;
     auto it = names.find(atom);
     return it == names.end() ? std::string() : it->second;
