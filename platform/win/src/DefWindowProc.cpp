@@ -192,6 +192,10 @@ LRESULT DefWindowProcA(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
             Send(*w, WM_SYSCOMMAND, SC_CLOSE, 0);
         return 0;
     case WM_SYSCOMMAND:
+        // A disabled window is not closed, minimized or maximized by a system command.
+        if ((w->style & WS_DISABLED) && ((wParam & 0xFFF0) == SC_CLOSE || (wParam & 0xFFF0) == SC_MINIMIZE ||
+                                         (wParam & 0xFFF0) == SC_MAXIMIZE))
+            return 0;
         switch (wParam & 0xFFF0) {
         case SC_CLOSE:
             if (!(w->windowClass->style & CS_NOCLOSE))

@@ -312,7 +312,7 @@ HWND NextActivationCandidate(HWND leaving)
     }
     for (Window* t : state.topLevels)
         if (t->handle != leaving && (t->style & WS_VISIBLE) && !(t->style & WS_DISABLED) && !t->destroying &&
-            !(t->exStyle & WS_EX_TOOLWINDOW))
+            !t->minimized && !t->desktop && !(t->exStyle & WS_EX_TOOLWINDOW))
             return t->handle;
     return nullptr;
 }
@@ -442,10 +442,18 @@ void ActivateWindow(Window* target, bool byMouse)
             return;
     }
     PlaceInZOrder(*n, HWND_TOP);  // the active window comes to the top of its rank
+    // The root of its family of owned windows remembers it (GetLastActivePopup).
+    std::shared_ptr<Window> root = n;
+    while (auto o = Find(root->owner))
+        root = o;
+    root->lastActivePopup = next;
     Send(*n, WM_NCACTIVATE, TRUE, 0);
     if (Find(next))
         Send(*n, WM_ACTIVATE, MAKEWPARAM(byMouse ? WA_CLICKACTIVE : WA_ACTIVE, n->minimized ? 1 : 0),
              reinterpret_cast<LPARAM>(old));
+    // The focus is in the active window or nowhere (a minimized window takes none).
+    if (auto focus = Find(state.focus); focus && state.active == next && TopLevelOf(*focus)->handle != next)
+        SetFocus(nullptr);
 }
 
 void DeactivateApplication()
@@ -506,11 +514,25 @@ HWND GetFocus() { return Find(Manager().focus) ? Manager().focus : nullptr; }
 
 HWND SetActiveWindow(HWND window)
 {
+    State& state = Manager();
+    const HWND old = GetActiveWindow();
+    if (!window) {
+        // Nothing of the program stays active; it keeps its place as the application in front.
+        if (old) {
+            Deactivate(old, nullptr);
+            state.active = nullptr;
+            if (state.focus)
+                SetFocus(nullptr);
+        }
+        return old;
+    }
     auto w = FindOrFail(window);
     if (!w)
         return nullptr;
-    const HWND old = Manager().active;
-    ActivateWindow(TopLevelOf(*w), false);
+    Window* top = TopLevelOf(*w);
+    if (top->style & WS_DISABLED)
+        return nullptr;  // a disabled window takes no activation
+    ActivateWindow(top, false);
     return old;
 }
 

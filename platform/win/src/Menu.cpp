@@ -353,6 +353,7 @@ UINT GetMenuItemID(HMENU menu, int position)
     return static_cast<UINT>(m->items[static_cast<size_t>(position)].id);
 }
 
+// A destroyed menu stays the window's menu until another is set, as on Windows.
 HMENU GetMenu(HWND window)
 {
     auto w = win::detail::FindOrFail(window);
@@ -362,7 +363,13 @@ HMENU GetMenu(HWND window)
 BOOL SetMenu(HWND window, HMENU menu)
 {
     auto w = win::detail::FindOrFail(window);
-    if (!w || (w->style & WS_CHILD) || (menu && !FindMenu(menu)))
+    if (!w)
+        return FALSE;
+    if (w->style & WS_CHILD) {
+        SetLastError(ERROR_CHILD_WINDOW_MENU);  // a child window's menu slot holds its id
+        return FALSE;
+    }
+    if (menu && !FindMenu(menu))
         return FALSE;
     const bool hadMenu = w->menu != nullptr;
     w->menu = menu;

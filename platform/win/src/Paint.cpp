@@ -1,10 +1,12 @@
 // The painting protocol: update areas, WM_PAINT, erasing, the frame and scrolling pixels.
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "DeviceContext.h"
 #include "WindowManager.h"
 #include "gdi/DrawingObjects.h"
+#include "win/WinBitmap.h"
 #include "win/WinDecoration.h"
 #include "win/WinError.h"
 #include "win/WinFont.h"
@@ -12,6 +14,7 @@
 #include "win/WinMessage.h"
 #include "win/WinMetrics.h"
 #include "win/WinPaint.h"
+#include "win/WinRegion.h"
 #include "win/WinShapes.h"
 
 namespace win::detail {
@@ -22,31 +25,43 @@ enum class Children { None, Unclipped, All };
 
 RECT ClientArea(const Window& w) { return RECT{0, 0, w.client.right - w.client.left, w.client.bottom - w.client.top}; }
 
-void Invalidate(Window& window, const RECT* rect, bool erase, Children children)
+gdi::PixelRegion RegionOf(const RECT& r) { return gdi::PixelRegion(r.left, r.top, r.right, r.bottom); }
+
+// Adds `given` (client coordinates) to the window's update region and, as asked, to its children's.
+void Invalidate(Window& window, const gdi::PixelRegion& given, bool erase, Children children)
 {
     if (!IsVisibleInTree(window))
         return;
-    const RECT area = rect ? Intersect(*rect, ClientArea(window)) : ClientArea(window);
-    if (!IsEmpty(area)) {
-        window.update = window.hasUpdate ? Union(window.update, area) : area;
+    const RECT client = ClientArea(window);
+    gdi::PixelRegion area = given;
+    area.IntersectRect(client.left, client.top, client.right, client.bottom);
+    if (!area.Empty()) {
+        window.update.Unite(area);
         window.hasUpdate = true;
         window.erasePending = window.erasePending || erase;
         Manager().needPaint.insert(reinterpret_cast<uintptr_t>(window.handle));
     }
     if (children == Children::None || (children == Children::Unclipped && (window.style & WS_CLIPCHILDREN)))
         return;
-    const RECT inParent = rect ? *rect : ClientArea(window);
     for (Window* child : window.children) {
-        if (!(child->style & WS_VISIBLE) || IsEmpty(Intersect(child->rect, inParent)))
+        if (!(child->style & WS_VISIBLE))
             continue;
-        const RECT childArea = Offset(Intersect(child->rect, inParent), -(child->rect.left + child->client.left),
-                                      -(child->rect.top + child->client.top));
+        gdi::PixelRegion inChild = given;
+        inChild.IntersectRect(child->rect.left, child->rect.top, child->rect.right, child->rect.bottom);
+        if (inChild.Empty())
+            continue;
+        inChild.Translate(-(child->rect.left + child->client.left), -(child->rect.top + child->client.top));
         if (child->client.left != 0 || child->client.top != 0 ||
             child->client.right != child->rect.right - child->rect.left ||
             child->client.bottom != child->rect.bottom - child->rect.top)
             InvalidateFrame(*child);
-        Invalidate(*child, &childArea, erase, children == Children::All ? Children::All : Children::Unclipped);
+        Invalidate(*child, inChild, erase, children == Children::All ? Children::All : Children::Unclipped);
     }
+}
+
+void Invalidate(Window& window, const RECT* rect, bool erase, Children children)
+{
+    Invalidate(window, RegionOf(rect ? *rect : ClientArea(window)), erase, children);
 }
 
 RECT Inset(RECT r, int d) { return RECT{r.left + d, r.top + d, r.right - d, r.bottom - d}; }
@@ -86,6 +101,11 @@ void InvalidateClient(Window& window, const RECT* rect, bool erase, bool childre
     Invalidate(window, rect, erase, children ? Children::Unclipped : Children::None);
 }
 
+void InvalidateClientRegion(Window& window, const gdi::PixelRegion& area, bool erase, bool children)
+{
+    Invalidate(window, area, erase, children ? Children::Unclipped : Children::None);
+}
+
 void InvalidateFrame(Window& window)
 {
     if (!IsVisibleInTree(window))
@@ -100,22 +120,20 @@ void RefreshPaintFlag(Window& window)
         Manager().needPaint.erase(reinterpret_cast<uintptr_t>(window.handle));
 }
 
-void ValidateClient(Window& window, const RECT* rect)
+void ValidateClientRegion(Window& window, const gdi::PixelRegion& area)
 {
     if (!window.hasUpdate)
         return;
-    if (!rect) {
-        window.hasUpdate = false;
-    } else {
-        RECT left{};
-        for (const RECT& r : Subtract({window.update}, *rect))
-            left = Union(left, r);
-        window.hasUpdate = !IsEmpty(left);
-        window.update = left;
-    }
+    window.update.Subtract(area);
+    window.hasUpdate = !window.update.Empty();
     if (!window.hasUpdate)
         window.erasePending = false;
     RefreshPaintFlag(window);
+}
+
+void ValidateClient(Window& window, const RECT* rect)
+{
+    ValidateClientRegion(window, RegionOf(rect ? *rect : ClientArea(window)));
 }
 
 std::vector<RECT> VisibleParts(Window& window, bool clientArea, POINT& originOnSurface)
@@ -247,7 +265,7 @@ void PaintFrame(Window& window)
     ReleaseWindowContext(dc);
 }
 
-HDC GetWindowContext(Window& window, bool clientArea, const RECT* limit, bool cache)
+HDC GetWindowContext(Window& window, bool clientArea, const gdi::PixelRegion* limit, bool cache)
 {
     Window* top = TopLevelOf(window);
     if (!top->surface)
@@ -266,7 +284,7 @@ HDC GetWindowContext(Window& window, bool clientArea, const RECT* limit, bool ca
             window.ownDC = static_cast<HDC>(context->Handle());
     }
     if (limit)
-        context->areaLimit = gdi::PixelRegion(limit->left, limit->top, limit->right, limit->bottom);
+        context->areaLimit = *limit;
     else
         context->areaLimit.reset();
     context->FollowWindow();
@@ -331,6 +349,7 @@ void PaintNow(Window& window, bool children)
 }  // namespace win::detail
 
 using namespace win::detail;
+namespace gdi = win::gdi;
 
 HDC BeginPaint(HWND handle, LPPAINTSTRUCT paint)
 {
@@ -344,13 +363,14 @@ HDC BeginPaint(HWND handle, LPPAINTSTRUCT paint)
             return nullptr;
     }
     std::memset(paint, 0, sizeof *paint);
-    paint->rcPaint = w->hasUpdate ? w->update : RECT{0, 0, 0, 0};
+    const gdi::PixelRegion update = w->hasUpdate ? w->update : gdi::PixelRegion();
+    paint->rcPaint = update.Bounds();
     const bool erase = w->erasePending;
     w->hasUpdate = false;
     w->erasePending = false;
-    w->update = RECT{0, 0, 0, 0};
+    w->update.Clear();
     RefreshPaintFlag(*w);
-    HDC dc = GetWindowContext(*w, true, &paint->rcPaint, false);
+    HDC dc = GetWindowContext(*w, true, &update, false);
     paint->hdc = dc;
     w->inPaint = true;
     if (erase) {
@@ -399,7 +419,7 @@ BOOL GetUpdateRect(HWND handle, LPRECT rect, BOOL erase)
     if (!w)
         return FALSE;
     if (rect)
-        *rect = w->hasUpdate ? w->update : RECT{0, 0, 0, 0};
+        *rect = w->hasUpdate ? w->update.Bounds() : RECT{0, 0, 0, 0};
     if (erase && w->hasUpdate)
         EraseNow(*w);
     return w->hasUpdate ? TRUE : FALSE;
@@ -421,13 +441,23 @@ BOOL RedrawWindow(HWND handle, const RECT* update, HRGN region, UINT flags)
         for (Window* top : Manager().topLevels)
             targets.push_back(top->handle);
         update = nullptr;
+        region = nullptr;
     } else {
         if (!FindOrFail(handle))
             return FALSE;
         targets.push_back(handle);
     }
-    if (region)
-        update = nullptr;
+    std::optional<gdi::PixelRegion> area;  // client coordinates; none: the whole client area
+    if (region) {
+        auto given = gdi::LookupObject<gdi::Region>(region);
+        if (!given) {
+            SetLastError(ERROR_INVALID_HANDLE);
+            return FALSE;
+        }
+        area = given->pixels;
+    } else if (update) {
+        area = RegionOf(*update);
+    }
     for (HWND target : targets) {
         auto w = Find(target);
         if (!w)
@@ -435,13 +465,14 @@ BOOL RedrawWindow(HWND handle, const RECT* update, HRGN region, UINT flags)
         const Children children = (flags & RDW_ALLCHILDREN)   ? Children::All
                                   : (flags & RDW_NOCHILDREN) ? Children::None
                                                              : Children::Unclipped;
+        const gdi::PixelRegion whole = area ? *area : RegionOf(ClientArea(*w));
         if (flags & RDW_INVALIDATE) {
-            Invalidate(*w, update, (flags & RDW_ERASE) != 0, children);
+            Invalidate(*w, whole, (flags & RDW_ERASE) != 0, children);
             if (flags & RDW_FRAME)
                 InvalidateFrame(*w);
         }
         if (flags & RDW_VALIDATE) {
-            ValidateClient(*w, update);
+            ValidateClientRegion(*w, whole);
             if (flags & RDW_NOFRAME) {
                 w->framePending = false;
                 RefreshPaintFlag(*w);
@@ -457,42 +488,148 @@ BOOL RedrawWindow(HWND handle, const RECT* update, HRGN region, UINT flags)
     return TRUE;
 }
 
-int ScrollWindowEx(HWND handle, int dx, int dy, const RECT* scroll, const RECT* clip, HRGN, LPRECT updateRect,
-                   UINT flags)
+BOOL InvalidateRgn(HWND handle, HRGN region, BOOL erase)
 {
     auto w = FindOrFail(handle);
     if (!w)
-        return 0;
-    const RECT client{0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top};
-    RECT area = scroll ? Intersect(*scroll, client) : client;
-    if (clip)
-        area = Intersect(area, *clip);
-    // The pixels that stay visible move; the strip they leave is invalid.
-    const RECT moved = Intersect(Offset(area, dx, dy), area);
-    RECT uncovered{};
-    for (const RECT& r : Subtract({area}, moved))
-        uncovered = Union(uncovered, r);
-    POINT origin{};
-    std::vector<RECT> parts = VisibleParts(*w, true, origin);
-    Window* top = TopLevelOf(*w);
-    if (top->surface && !IsEmpty(moved) && !parts.empty()) {
-        RECT visible{};
-        for (const RECT& r : parts)
-            visible = Union(visible, r);
-        const RECT dest = Intersect(Offset(moved, origin.x, origin.y), visible);
-        win::Surface& s = *top->surface;
-        const int width = dest.right - dest.left;
-        const bool down = dy > 0;
-        for (int i = 0; i < dest.bottom - dest.top && width > 0; ++i) {
-            const int y = down ? dest.bottom - 1 - i : dest.top + i;
-            const int sy = y - dy;
-            if (sy < 0 || sy >= s.Height() || dest.left - dx < 0 || dest.right - dx > s.Width())
-                continue;
-            std::memmove(s.Row(y) + dest.left, s.Row(sy) + dest.left - dx, static_cast<size_t>(width) * sizeof(uint32_t));
-        }
+        return FALSE;
+    if (!region) {
+        InvalidateClient(*w, nullptr, erase != FALSE, true);
+        return TRUE;
     }
-    if (w->hasUpdate)
-        w->update = Intersect(Union(w->update, Offset(w->update, dx, dy)), client);
+    auto given = gdi::LookupObject<gdi::Region>(region);
+    if (!given) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    InvalidateClientRegion(*w, given->pixels, erase != FALSE, true);
+    return TRUE;
+}
+
+BOOL ValidateRgn(HWND handle, HRGN region)
+{
+    auto w = FindOrFail(handle);
+    if (!w)
+        return FALSE;
+    if (!region) {
+        ValidateClient(*w, nullptr);
+        return TRUE;
+    }
+    auto given = gdi::LookupObject<gdi::Region>(region);
+    if (!given) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    ValidateClientRegion(*w, given->pixels);
+    return TRUE;
+}
+
+int GetUpdateRgn(HWND handle, HRGN region, BOOL erase)
+{
+    auto w = FindOrFail(handle);
+    if (!w)
+        return ERROR;
+    auto target = gdi::LookupObject<gdi::Region>(region);
+    if (!target) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return ERROR;
+    }
+    target->pixels = w->hasUpdate ? w->update : gdi::PixelRegion();
+    if (erase && w->hasUpdate) {
+        if (w->framePending) {
+            w->framePending = false;
+            Send(*w, WM_NCPAINT, 1, 0);
+            if (!Find(handle))
+                return ERROR;
+        }
+        EraseNow(*w);
+    }
+    return target->pixels.Kind();
+}
+
+namespace {
+
+struct Scrolled {
+    gdi::PixelRegion uncovered;  // left to repaint: where the pixels left, and where they came from nowhere
+    gdi::PixelRegion arrived;  // where moved pixels landed
+};
+
+// Moves the pixels of `source` by (dx, dy) on the context, touching only `clipArea` (device
+// coordinates both).
+Scrolled ScrollContext(HDC dc, const RECT& source, const RECT& clipArea, int dx, int dy)
+{
+    auto context = win::LookupDeviceContext(dc);
+    if (!context || IsEmpty(clipArea))
+        return {};
+    // What the context shows, in device coordinates.
+    gdi::PixelRegion visible = context->DrawableArea();
+    const POINT offset = context->TargetOffset();
+    visible.Translate(-offset.x, -offset.y);
+
+    gdi::PixelRegion moved = RegionOf(source);
+    moved.Intersect(visible);
+    moved.Translate(dx, dy);
+    moved.IntersectRect(clipArea.left, clipArea.top, clipArea.right, clipArea.bottom);
+    moved.Intersect(visible);
+
+    POINT logical[2] = {{clipArea.left, clipArea.top}, {clipArea.right, clipArea.bottom}};
+    DPtoLP(dc, logical, 2);
+    POINT from{source.left, source.top};
+    DPtoLP(dc, &from, 1);
+    SaveDC(dc);
+    IntersectClipRect(dc, logical[0].x, logical[0].y, logical[1].x, logical[1].y);
+    BitBlt(dc, from.x + dx, from.y + dy, source.right - source.left, source.bottom - source.top, dc, from.x, from.y,
+           SRCCOPY);
+    RestoreDC(dc, -1);
+
+    Scrolled result;
+    result.uncovered = RegionOf(source);
+    result.uncovered.Unite(RegionOf(Offset(source, dx, dy)));
+    result.uncovered.IntersectRect(clipArea.left, clipArea.top, clipArea.right, clipArea.bottom);
+    result.uncovered.Subtract(moved);
+    result.arrived = std::move(moved);
+    return result;
+}
+
+// Hands a scroll's region to the caller's region and rectangle; answers the region's kind.
+int AnswerScroll(const gdi::PixelRegion& update, HRGN region, LPRECT rect)
+{
+    if (auto target = gdi::LookupObject<gdi::Region>(region))
+        target->pixels = update;
+    if (rect)
+        *rect = update.Bounds();
+    return update.Kind();
+}
+
+}  // namespace
+
+int ScrollWindowEx(HWND handle, int dx, int dy, const RECT* scroll, const RECT* clip, HRGN updateRegion,
+                   LPRECT updateRect, UINT flags)
+{
+    auto w = FindOrFail(handle);
+    if (!w)
+        return ERROR;
+    if (updateRegion && !gdi::LookupObject<gdi::Region>(updateRegion)) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return ERROR;
+    }
+    const RECT client = ClientArea(*w);
+    const RECT source = scroll ? Intersect(*scroll, client) : client;
+    const RECT clipArea = clip ? Intersect(*clip, source) : source;
+    HDC dc = GetWindowContext(*w, true, nullptr, true);
+    const Scrolled scrolled = ScrollContext(dc, source, clipArea, dx, dy);
+    ReleaseWindowContext(dc);
+
+    // What was waiting to be painted moves with the pixels it stands for.
+    if (w->hasUpdate) {
+        gdi::PixelRegion carried = w->update;
+        carried.Translate(dx, dy);
+        carried.Intersect(scrolled.arrived);
+        w->update.Subtract(scrolled.arrived);
+        w->update.Unite(carried);
+        w->hasUpdate = !w->update.Empty();
+        RefreshPaintFlag(*w);
+    }
     if (flags & SW_SCROLLCHILDREN) {
         std::vector<HWND> kids;
         for (Window* child : w->children)
@@ -503,17 +640,39 @@ int ScrollWindowEx(HWND handle, int dx, int dy, const RECT* scroll, const RECT* 
                 SetWindowPos(child, nullptr, c->rect.left + dx, c->rect.top + dy, 0, 0,
                              SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
     }
-    if ((flags & SW_INVALIDATE) && !IsEmpty(uncovered))
-        InvalidateClient(*w, &uncovered, (flags & SW_ERASE) != 0, true);
-    if (updateRect)
-        *updateRect = uncovered;
-    return IsEmpty(uncovered) ? 1 : 2;  // NULLREGION, SIMPLEREGION
+    if (!Find(handle))
+        return ERROR;
+    if (flags & SW_INVALIDATE)
+        InvalidateClientRegion(*w, scrolled.uncovered, (flags & SW_ERASE) != 0, true);
+    return AnswerScroll(scrolled.uncovered, updateRegion, updateRect);
 }
 
 BOOL ScrollWindow(HWND window, int dx, int dy, const RECT* scroll, const RECT* clip)
 {
     return ScrollWindowEx(window, dx, dy, scroll, clip, nullptr, nullptr,
-                          SW_INVALIDATE | SW_ERASE | (scroll ? 0 : SW_SCROLLCHILDREN)) != 0;
+                          SW_INVALIDATE | SW_ERASE | (scroll ? 0 : SW_SCROLLCHILDREN)) != ERROR;
+}
+
+BOOL ScrollDC(HDC dc, int dx, int dy, const RECT* scroll, const RECT* clip, HRGN updateRegion, LPRECT updateRect)
+{
+    auto context = win::FindDeviceContext(dc);
+    if (!context || (updateRegion && !gdi::LookupObject<gdi::Region>(updateRegion))) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    // Logical rectangles in, device ones out; without a clip rectangle the whole drawable area may change.
+    auto toDevice = [&](const RECT& r) {
+        POINT corners[2] = {{r.left, r.top}, {r.right, r.bottom}};
+        LPtoDP(dc, corners, 2);
+        return RECT{std::min(corners[0].x, corners[1].x), std::min(corners[0].y, corners[1].y),
+                    std::max(corners[0].x, corners[1].x), std::max(corners[0].y, corners[1].y)};
+    };
+    RECT box{};
+    GetClipBox(dc, &box);
+    const RECT clipArea = toDevice(clip ? *clip : box);
+    const RECT source = scroll ? toDevice(*scroll) : clipArea;
+    AnswerScroll(ScrollContext(dc, source, clipArea, dx, dy).uncovered, updateRegion, updateRect);
+    return TRUE;
 }
 
 HDC GetDCEx(HWND handle, HRGN clip, DWORD flags)

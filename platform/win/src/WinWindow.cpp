@@ -15,16 +15,6 @@ using namespace win::detail;
 
 namespace {
 
-// Owned top-level windows of `owner`, topmost first.
-std::vector<HWND> OwnedWindows(HWND owner)
-{
-    std::vector<HWND> owned;
-    for (Window* w : Manager().topLevels)
-        if (w->owner == owner)
-            owned.push_back(w->handle);
-    return owned;
-}
-
 void SendParentNotify(Window& child, UINT event)
 {
     // The chain is taken first: a parent may go while it hears the news.
@@ -75,9 +65,14 @@ void SendNcDestroyAndFree(Window& window)
         DeleteObject(window.region);
     window.region = nullptr;
     DeleteOwnContext(window);
-    if (window.menu && !(window.style & WS_CHILD))
+    if (window.menu && !(window.style & WS_CHILD) && IsMenu(window.menu))
         DestroyMenu(window.menu);
     window.menu = nullptr;
+    SetOwner(window, nullptr);
+    for (HWND owned : window.owned)
+        if (auto o = Find(owned))
+            o->owner = nullptr;
+    window.owned.clear();
     RemoveFromTree(window);
     window.parent = nullptr;
     for (Window* child : window.children)
@@ -100,21 +95,25 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
         return nullptr;
     }
     std::shared_ptr<Window> parent;
-    HWND owner = nullptr;
+    std::shared_ptr<Window> owner;
     if (parentHandle == HWND_MESSAGE) {
         parentHandle = nullptr;
         style &= ~WS_VISIBLE;
-    }
-    if (style & WS_CHILD) {
-        parent = FindOrFail(parentHandle);
-        if (!parent)
-            return nullptr;
     } else if (parentHandle) {
-        auto ownerWindow = FindOrFail(parentHandle);
-        if (!ownerWindow)
+        auto given = FindOrFail(parentHandle);
+        if (!given)
             return nullptr;
-        owner = TopLevelOf(*ownerWindow)->handle;
+        // A window of the desktop is a top-level window; only top-level windows own others.
+        if (!given->desktop && (style & WS_CHILD))
+            parent = given;
+        else if (!given->desktop)
+            owner = Find(TopLevelOf(*given)->handle);
+    } else if (style & WS_CHILD) {
+        SetLastError(ERROR_TLW_WITH_WSCHILD);
+        return nullptr;
     }
+    if (owner && (owner->exStyle & WS_EX_TOPMOST))
+        exStyle |= WS_EX_TOPMOST;  // windows owned by a topmost window stay above it
     if (!(style & (WS_CHILD | WS_POPUP)))
         style |= WS_CAPTION | WS_CLIPSIBLINGS;  // overlapped windows always have a caption
 
@@ -141,7 +140,6 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     w->instance = instance;
     w->extra.assign(windowClass->windowExtraBytes, 0);
     w->parent = parent.get();
-    w->owner = owner;
     w->acceptsFiles = (exStyle & WS_EX_ACCEPTFILES) != 0;
     if (style & WS_CHILD)
         w->id = reinterpret_cast<LONG_PTR>(menuOrId);
@@ -158,20 +156,27 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
         std::lock_guard lock(state.windowsMutex);
         state.windows.emplace(reinterpret_cast<uintptr_t>(w->handle), w);
     }
-    // A new top-level window comes on top; a new child goes under its siblings, so that children
-    // are in creation order (the order dialogs rely on for tabbing).
-    auto& siblings = SiblingsOf(*w);
+    // A new top-level window comes on top of its rank; a new child goes under its siblings, so that
+    // children are in creation order (the order dialogs rely on for tabbing).
     if (w->parent) {
-        siblings.push_back(w.get());
-    } else if (!(exStyle & WS_EX_TOPMOST)) {
-        auto firstPlain = std::find_if(siblings.begin(), siblings.end(),
-                                       [](Window* s) { return !(s->exStyle & WS_EX_TOPMOST); });
-        siblings.insert(firstPlain, w.get());
+        LinkBefore(*w, w->parent->children.end());
     } else {
-        siblings.insert(siblings.begin(), w.get());
-    }
-    if (!w->parent)
+        SetOwner(*w, owner ? owner->handle : nullptr);
+        PlaceInZOrder(*w, (exStyle & WS_EX_TOPMOST) ? HWND_TOPMOST : HWND_TOP);
         EnsureSurface(*w);
+    }
+
+    // A window that can be resized learns of its size limits before anything else, and starts within them.
+    if ((style & WS_THICKFRAME) || !(style & (WS_POPUP | WS_CHILD))) {
+        const MINMAXINFO limits = QueryMinMaxInfo(*w);
+        if (!Find(w->handle))
+            return nullptr;
+        width = std::clamp<int>(width, limits.ptMinTrackSize.x, std::max(limits.ptMinTrackSize.x, limits.ptMaxTrackSize.x));
+        height = std::clamp<int>(height, limits.ptMinTrackSize.y, std::max(limits.ptMinTrackSize.y, limits.ptMaxTrackSize.y));
+        w->rect = RECT{x, y, x + width, y + height};
+        w->normalRect = w->rect;
+        EnsureSurface(*w);
+    }
 
     const HWND handle = w->handle;
     CREATESTRUCTA create{param, instance, menuOrId, parentHandle, height, width, y, x, static_cast<LONG>(style),
@@ -230,12 +235,17 @@ BOOL DestroyWindow(HWND handle)
         return FALSE;
     if (w->destroying)
         return TRUE;
+    if (w->desktop) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
     w->destroying = true;
     State& state = Manager();
 
     SendParentNotify(*w, WM_DESTROY);
-    for (HWND owned : OwnedWindows(handle))
-        DestroyWindow(owned);
+    const std::vector<HWND> owned = w->owned;
+    for (HWND o : owned)
+        DestroyWindow(o);
     if (!Find(handle))
         return TRUE;
     if (w->style & WS_VISIBLE)

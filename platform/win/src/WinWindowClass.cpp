@@ -7,6 +7,7 @@
 #include "WindowManager.h"
 #include "win/WinDialog.h"
 #include "win/WinError.h"
+#include "win/WinResource.h"
 #include "win/WinSysColor.h"
 #include "win/WinText.h"
 
@@ -21,19 +22,29 @@ std::map<std::string, std::shared_ptr<WindowClass>>& SystemClasses()
     return classes;
 }
 
-std::shared_ptr<WindowClass> MakeSystemClass(const char* name, WNDPROC procedure, UINT style, int extraBytes,
-                                              HBRUSH background)
-{
-    auto c = std::make_shared<WindowClass>();
-    c->name = name;
-    c->system = true;
-    c->procedure = procedure;
-    c->style = style | CS_GLOBALCLASS;
-    c->windowExtraBytes = extraBytes;
-    c->background = background;
-    c->atom = AddAtom(name);
-    return c;
-}
+// A class every program finds registered, with the class styles and extra bytes Windows gives it.
+struct SystemClassEntry {
+    const char* name;
+    WNDPROC procedure;
+    UINT style;
+    int windowExtraBytes;
+    int backgroundColour;  // a system colour index, -1 for no background brush
+    LPCSTR cursor;  // a system cursor, null for none
+};
+
+const SystemClassEntry kSystemClasses[] = {
+    {"#32769", DefWindowProcA, CS_DBLCLKS, 0, COLOR_BACKGROUND, IDC_ARROW},  // the desktop
+    {"#32770", DefDlgProcA, CS_DBLCLKS | CS_SAVEBITS, DLGWINDOWEXTRA, COLOR_BTNFACE, IDC_ARROW},
+    {"Button", ButtonProcedure, CS_DBLCLKS | CS_PARENTDC | CS_HREDRAW | CS_VREDRAW, 0, -1, IDC_ARROW},
+    {"Static", StaticProcedure, CS_DBLCLKS | CS_PARENTDC, 0, -1, IDC_ARROW},
+    {"Edit", EditProcedure, CS_DBLCLKS | CS_PARENTDC, 0, -1, IDC_IBEAM},
+    {"ListBox", ListBoxProcedure, CS_DBLCLKS | CS_PARENTDC, 0, -1, IDC_ARROW},
+    {"ComboBox", ComboBoxProcedure, CS_DBLCLKS | CS_PARENTDC | CS_HREDRAW | CS_VREDRAW, 0, -1, IDC_ARROW},
+    {"ComboLBox", ComboListProcedure, CS_DBLCLKS | CS_SAVEBITS, 0, -1, IDC_ARROW},
+    {"ScrollBar", ScrollBarProcedure, CS_DBLCLKS | CS_PARENTDC | CS_HREDRAW | CS_VREDRAW, 0, -1, IDC_ARROW},
+    // The layer's own window that follows a scroll box while it is dragged.
+    {"#ScrollTracker", ScrollTrackerProcedure, 0, 0, -1, nullptr},
+};
 
 }  // namespace
 
@@ -42,18 +53,20 @@ void RegisterSystemClasses()
     auto& classes = SystemClasses();
     if (!classes.empty())
         return;
-    auto brush = [](int colour) { return reinterpret_cast<HBRUSH>(static_cast<intptr_t>(colour + 1)); };
-    for (auto c : {MakeSystemClass("#32770", DefDlgProcA, CS_DBLCLKS | CS_SAVEBITS, 8 * sizeof(LONG_PTR),
-                                   brush(COLOR_BTNFACE)),
-                   MakeSystemClass("Button", ButtonProcedure, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, 0, nullptr),
-                   MakeSystemClass("Static", StaticProcedure, CS_DBLCLKS, 0, nullptr),
-                   MakeSystemClass("Edit", EditProcedure, CS_DBLCLKS, 0, nullptr),
-                   MakeSystemClass("ListBox", ListBoxProcedure, CS_DBLCLKS, 0, nullptr),
-                   MakeSystemClass("ComboBox", ComboBoxProcedure, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, 0, nullptr),
-                   MakeSystemClass("ComboLBox", ComboListProcedure, CS_DBLCLKS | CS_SAVEBITS, 0, nullptr),
-                   MakeSystemClass("ScrollBar", ScrollBarProcedure, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, 0, nullptr),
-                   MakeSystemClass("#ScrollTracker", ScrollTrackerProcedure, 0, 0, nullptr)})
+    for (const SystemClassEntry& entry : kSystemClasses) {
+        auto c = std::make_shared<WindowClass>();
+        c->name = entry.name;
+        c->system = true;
+        c->procedure = entry.procedure;
+        c->style = entry.style;
+        c->windowExtraBytes = entry.windowExtraBytes;
+        if (entry.backgroundColour >= 0)
+            c->background = reinterpret_cast<HBRUSH>(static_cast<intptr_t>(entry.backgroundColour + 1));
+        if (entry.cursor)
+            c->cursor = LoadCursorA(nullptr, entry.cursor);
+        c->atom = AddAtom(entry.name);
         classes.emplace(win::FoldCase(c->name), c);
+    }
 }
 
 std::shared_ptr<WindowClass> FindClass(LPCSTR nameOrAtom)

@@ -78,10 +78,20 @@ RECT FrameInsets(DWORD style, DWORD exStyle, bool menu)
     return insets;
 }
 
-void UpdateClientRect(Window& window)
+void UpdateClientRect(Window& window, WINDOWPOS* pos, const RECT* oldRect, const RECT* oldClient)
 {
     RECT r = window.rect;
-    Send(window, WM_NCCALCSIZE, FALSE, reinterpret_cast<LPARAM>(&r));
+    if (pos && oldRect && oldClient) {
+        NCCALCSIZE_PARAMS params{};
+        params.rgrc[0] = window.rect;
+        params.rgrc[1] = *oldRect;
+        params.rgrc[2] = Offset(*oldClient, oldRect->left, oldRect->top);
+        params.lppos = pos;
+        Send(window, WM_NCCALCSIZE, TRUE, reinterpret_cast<LPARAM>(&params));
+        r = params.rgrc[0];
+    } else {
+        Send(window, WM_NCCALCSIZE, FALSE, reinterpret_cast<LPARAM>(&r));
+    }
     r = Intersect(r, window.rect);
     if (IsEmpty(r))
         r = RECT{window.rect.left, window.rect.top, window.rect.left, window.rect.top};
@@ -122,30 +132,23 @@ bool IsEnabledInTree(const Window& window)
     return true;
 }
 
-void PlaceInZOrder(Window& w, HWND insertAfter)
+MINMAXINFO QueryMinMaxInfo(Window& w)
 {
-    auto& siblings = SiblingsOf(w);
-    siblings.erase(std::remove(siblings.begin(), siblings.end(), &w), siblings.end());
-    auto firstPlain = [&] {
-        return std::find_if(siblings.begin(), siblings.end(), [](Window* s) { return !(s->exStyle & WS_EX_TOPMOST); });
-    };
-    if (insertAfter == HWND_TOPMOST) {
-        if (!w.parent)
-            w.exStyle |= WS_EX_TOPMOST;
-        siblings.insert(siblings.begin(), &w);
-    } else if (insertAfter == HWND_NOTOPMOST) {
-        w.exStyle &= ~WS_EX_TOPMOST;
-        siblings.insert(firstPlain(), &w);
-    } else if (insertAfter == HWND_BOTTOM) {
-        if (!w.parent)
-            w.exStyle &= ~WS_EX_TOPMOST;
-        siblings.push_back(&w);
-    } else if (insertAfter == HWND_TOP) {
-        siblings.insert(w.parent || (w.exStyle & WS_EX_TOPMOST) ? siblings.begin() : firstPlain(), &w);
-    } else {
-        auto after = std::find_if(siblings.begin(), siblings.end(), [&](Window* s) { return s->handle == insertAfter; });
-        siblings.insert(after == siblings.end() ? siblings.begin() : after + 1, &w);
-    }
+    MINMAXINFO info{};
+    const SIZE screen = win::ScreenSize();
+    const RECT insets = FrameInsets(w.style, w.exStyle, w.menu != nullptr && !(w.style & WS_CHILD));
+    RECT area{0, 0, screen.cx, screen.cy};
+    if (w.parent)
+        area = RECT{0, 0, w.parent->client.right - w.parent->client.left,
+                    w.parent->client.bottom - w.parent->client.top};
+    // Maximized, the frame lies just outside the area (the caption stays inside).
+    info.ptMaxSize = POINT{area.right - area.left + insets.left + insets.right,
+                           area.bottom - area.top + insets.left + insets.right};
+    info.ptMaxPosition = POINT{area.left - insets.left, area.top - insets.left};
+    info.ptMinTrackSize = POINT{GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
+    info.ptMaxTrackSize = POINT{GetSystemMetrics(SM_CXMAXTRACK), GetSystemMetrics(SM_CYMAXTRACK)};
+    Send(w, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+    return info;
 }
 
 bool HitsWindow(const Window& window, POINT point)
@@ -175,11 +178,17 @@ namespace {
 
 bool IsTopLevelActivatable(const Window& w) { return !(w.style & WS_CHILD) && !w.parent; }
 
-}  // namespace
-
-BOOL SetWindowPos(HWND handle, HWND insertAfter, int x, int y, int cx, int cy, UINT flags)
+bool IsZOrderKeyword(HWND insertAfter)
 {
-    auto w = FindOrFail(handle);
+    return insertAfter == HWND_TOP || insertAfter == HWND_BOTTOM || insertAfter == HWND_TOPMOST ||
+           insertAfter == HWND_NOTOPMOST;
+}
+
+// SetWindowPos once its arguments are known to be sound; ShowWindow places minimized and
+// maximized windows through it.
+BOOL PositionWindow(HWND handle, HWND insertAfter, int x, int y, int cx, int cy, UINT flags)
+{
+    auto w = Find(handle);
     if (!w)
         return FALSE;
     WINDOWPOS pos{handle, insertAfter, x, y, cx, cy, flags};
@@ -219,9 +228,8 @@ BOOL SetWindowPos(HWND handle, HWND insertAfter, int x, int y, int cx, int cy, U
         InvalidateClient(*w->parent, &oldRect, true, false);
 
     w->rect = newRect;
-    if (sized || moved || (flags & SWP_FRAMECHANGED)) {
-        if (sized || (flags & SWP_FRAMECHANGED))
-            UpdateClientRect(*w);
+    if (sized || (flags & SWP_FRAMECHANGED)) {
+        UpdateClientRect(*w, &pos, &oldRect, &oldClient);
         if (!Find(handle))
             return FALSE;
     }
@@ -229,7 +237,7 @@ BOOL SetWindowPos(HWND handle, HWND insertAfter, int x, int y, int cx, int cy, U
         w->normalRect = w->rect;
     EnsureSurface(*w);
     if (!(flags & SWP_NOZORDER))
-        PlaceInZOrder(*w, pos.hwndInsertAfter);
+        PlaceInZOrder(*w, pos.hwndInsertAfter, !(flags & SWP_NOOWNERZORDER));
     if (flags & SWP_SHOWWINDOW)
         w->style |= WS_VISIBLE;
     if (flags & SWP_HIDEWINDOW)
@@ -241,11 +249,11 @@ BOOL SetWindowPos(HWND handle, HWND insertAfter, int x, int y, int cx, int cy, U
         InvalidateFrame(*w);
         InvalidateClient(*w, nullptr, true, true);
     }
+    // Without SWP_NOACTIVATE a shown, enabled top-level window becomes the active one, and so the
+    // top of its rank, before it hears where it went.
     const bool wasActive = Manager().active == handle;
-    if ((flags & SWP_SHOWWINDOW) && !(flags & SWP_NOACTIVATE) && IsTopLevelActivatable(*w))
-        ActivateWindow(w.get(), false);
-    else if (!(flags & (SWP_NOACTIVATE | SWP_HIDEWINDOW)) && !(flags & SWP_NOZORDER) && visibleNow &&
-             IsTopLevelActivatable(*w))
+    if (!(flags & (SWP_NOACTIVATE | SWP_HIDEWINDOW)) && visibleNow && !(w->style & WS_DISABLED) &&
+        IsTopLevelActivatable(*w) && !wasActive)
         ActivateWindow(w.get(), false);
     if (!Find(handle))
         return FALSE;
@@ -270,6 +278,44 @@ BOOL SetWindowPos(HWND handle, HWND insertAfter, int x, int y, int cx, int cy, U
             ActivateWindow(nullptr, false);
     }
     return Find(handle) ? TRUE : FALSE;
+}
+
+}  // namespace
+
+BOOL SetWindowPos(HWND handle, HWND insertAfter, int x, int y, int cx, int cy, UINT flags)
+{
+    auto w = FindOrFail(handle);
+    if (!w)
+        return FALSE;
+    if (w->desktop) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    // The window to go under must be a live sibling; nothing moves when it is not.
+    if (!(flags & SWP_NOZORDER) && insertAfter == handle)
+        flags |= SWP_NOZORDER;
+    if (!(flags & SWP_NOZORDER) && !IsZOrderKeyword(insertAfter)) {
+        auto after = FindOrFail(insertAfter);
+        if (!after)
+            return FALSE;
+        if (!after->linked || after->parent != w->parent) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return FALSE;
+        }
+    }
+    // A minimized window stays where minimized windows wait: a new place or size is the one it will
+    // have when restored.
+    if (w->minimized && (flags & (SWP_NOMOVE | SWP_NOSIZE)) != (SWP_NOMOVE | SWP_NOSIZE)) {
+        RECT& normal = w->normalRect;
+        if (!(flags & SWP_NOMOVE))
+            normal = Offset(normal, x - normal.left, y - normal.top);
+        if (!(flags & SWP_NOSIZE)) {
+            normal.right = normal.left + std::max(cx, 0);
+            normal.bottom = normal.top + std::max(cy, 0);
+        }
+        flags |= SWP_NOMOVE | SWP_NOSIZE;
+    }
+    return PositionWindow(handle, insertAfter, x, y, cx, cy, flags);
 }
 
 BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint)
@@ -312,25 +358,17 @@ BOOL ShowWindow(HWND handle, int command)
             flags &= ~(SWP_NOMOVE | SWP_NOSIZE);
             flags |= SWP_FRAMECHANGED;
         }
-        flags |= SWP_SHOWWINDOW | SWP_NOACTIVATE;
+        flags |= SWP_SHOWWINDOW;
+        // SW_SHOWMINIMIZED activates the window; the others leave it, SW_MINIMIZE handing the
+        // activation on to the next window.
+        if (command != SW_SHOWMINIMIZED)
+            flags |= SWP_NOACTIVATE;
         break;
     case SW_SHOWMAXIMIZED: {
         if (!w->maximized) {
             if (!w->minimized)
                 w->normalRect = w->rect;
-            MINMAXINFO info{};
-            const SIZE screen = win::ScreenSize();
-            const RECT insets = FrameInsets(w->style, w->exStyle, w->menu != nullptr);
-            RECT area{0, 0, screen.cx, screen.cy};
-            if (w->parent)
-                area = RECT{0, 0, w->parent->client.right - w->parent->client.left,
-                            w->parent->client.bottom - w->parent->client.top};
-            info.ptMaxSize = POINT{area.right - area.left + insets.left + insets.right,
-                                   area.bottom - area.top + insets.left + insets.right};
-            info.ptMaxPosition = POINT{area.left - insets.left, area.top - insets.left};
-            info.ptMinTrackSize = POINT{GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
-            info.ptMaxTrackSize = POINT{GetSystemMetrics(SM_CXMAXTRACK), GetSystemMetrics(SM_CYMAXTRACK)};
-            Send(*w, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+            const MINMAXINFO info = QueryMinMaxInfo(*w);
             if (!Find(handle))
                 return FALSE;
             w->maximized = true;
@@ -370,11 +408,13 @@ BOOL ShowWindow(HWND handle, int command)
     }
     if (!(flags & SWP_NOACTIVATE) && wasVisible && !(w->style & WS_CHILD) && Manager().active != handle)
         flags &= ~SWP_NOZORDER;  // activating brings the window to the top
-    SetWindowPos(handle, HWND_TOP, target.left, target.top, target.right - target.left, target.bottom - target.top,
-                 flags);
+    PositionWindow(handle, HWND_TOP, target.left, target.top, target.right - target.left, target.bottom - target.top,
+                   flags);
     if (showing && wasVisible && !(flags & SWP_NOACTIVATE) && !(w->style & WS_CHILD) && Find(handle) &&
         Manager().active != handle)
         ActivateWindow(w.get(), false);
+    if ((command == SW_MINIMIZE || command == SW_FORCEMINIMIZE) && Find(handle) && Manager().active == handle)
+        ActivateWindow(nullptr, false);
     return wasVisible ? TRUE : FALSE;
 }
 
@@ -488,7 +528,7 @@ int MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT count)
         points[i].x += dx;
         points[i].y += dy;
     }
-    SetLastError(ERROR_SUCCESS);
+    // A move of 0 answers 0 like a failure; callers clear the last error first to tell them apart.
     return static_cast<int>(MAKELONG(static_cast<WORD>(dx), static_cast<WORD>(dy)));
 }
 

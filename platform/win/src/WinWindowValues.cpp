@@ -49,12 +49,34 @@ using namespace win::detail;
 
 namespace {
 
+// A top-level window's new owner: the top-level window of the one given, never the window itself
+// nor one it owns. Answers the old owner, or null with the reason when refused.
+HWND ChangeOwner(Window& w, HWND owner)
+{
+    std::shared_ptr<Window> next;
+    if (owner) {
+        next = FindOrFail(owner);
+        if (!next)
+            return nullptr;
+        next = next->desktop ? nullptr : Find(TopLevelOf(*next)->handle);
+    }
+    if (next && (next.get() == &w || IsOwnedBy(*next, w.handle))) {
+        SetLastError(ERROR_INVALID_PARAMETER);  // an owner cycle
+        return nullptr;
+    }
+    const HWND old = w.owner;
+    SetOwner(w, next ? next->handle : nullptr);
+    // Owned windows stay above their owners.
+    if (next && w.linked && next->linked && IsAbove(*next, w))
+        PlaceInZOrder(w, HWND_TOP);
+    return old;
+}
+
 LONG_PTR SetWindowValue(HWND handle, int index, LONG_PTR value, size_t extraSize, bool pointerForm)
 {
     auto w = FindOrFail(handle);
     if (!w)
         return 0;
-    SetLastError(ERROR_SUCCESS);
     switch (index) {
     case GWL_WNDPROC: {
         if (!pointerForm || !value) {
@@ -79,10 +101,9 @@ LONG_PTR SetWindowValue(HWND handle, int index, LONG_PTR value, size_t extraSize
             SetLastError(ERROR_INVALID_INDEX);
             return 0;
         }
-        LONG_PTR old = reinterpret_cast<LONG_PTR>(w->owner);
-        if (!(w->style & WS_CHILD))
-            w->owner = reinterpret_cast<HWND>(value);
-        return old;
+        if (w->parent)  // the slot of a child window is its parent
+            return reinterpret_cast<LONG_PTR>(SetParent(handle, reinterpret_cast<HWND>(value)));
+        return reinterpret_cast<LONG_PTR>(ChangeOwner(*w, reinterpret_cast<HWND>(value)));
     }
     case GWL_ID: {
         LONG_PTR old = w->id;
@@ -137,7 +158,7 @@ LONG_PTR GetWindowValue(HWND handle, int index, size_t extraSize, bool pointerFo
             return reinterpret_cast<LONG_PTR>(w->procedure);
         if (index == GWL_HINSTANCE)
             return reinterpret_cast<LONG_PTR>(w->instance);
-        return reinterpret_cast<LONG_PTR>((w->style & WS_CHILD) && w->parent ? w->parent->handle : w->owner);
+        return reinterpret_cast<LONG_PTR>(w->parent ? w->parent->handle : w->owner);
     case GWL_ID: return w->id;
     case GWL_USERDATA: return w->userData;
     case GWL_STYLE: return static_cast<LONG>(w->style);

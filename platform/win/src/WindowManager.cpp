@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <string>
 
 #include "win/WinError.h"
 #include "win/WinText.h"
@@ -12,6 +13,23 @@ namespace win::detail {
 namespace {
 
 std::atomic<uintptr_t> g_nextHandle{0x10010};
+
+// Integer atoms (below 0xC000) are their own names written "#n", as the system's class names
+// "#32770" and "#32769" are: the atom of such a name is its number.
+constexpr ATOM kFirstStringAtom = 0xC000;
+
+ATOM IntegerAtom(const std::string& name)
+{
+    if (name.size() < 2 || name.size() > 6 || name[0] != '#')
+        return 0;
+    unsigned value = 0;
+    for (size_t i = 1; i < name.size(); ++i) {
+        if (name[i] < '0' || name[i] > '9')
+            return 0;
+        value = value * 10 + static_cast<unsigned>(name[i] - '0');
+    }
+    return value > 0 && value < kFirstStringAtom ? static_cast<ATOM>(value) : 0;
+}
 
 }  // namespace
 
@@ -45,6 +63,8 @@ std::shared_ptr<Window> FindOrFail(HWND handle)
 
 ATOM AddAtom(const std::string& name)
 {
+    if (const ATOM integer = IntegerAtom(name))
+        return integer;
     State& state = Manager();
     const std::string folded = win::FoldCase(name);
     auto it = state.atoms.find(folded);
@@ -60,6 +80,8 @@ ATOM AddAtom(const std::string& name)
 
 std::string AtomName(ATOM atom)
 {
+    if (atom > 0 && atom < kFirstStringAtom)
+        return std::string(1, '#').append(std::to_string(atom));
     auto& names = Manager().atomNames;
     auto it = names.find(atom);
     return it == names.end() ? std::string() : it->second;

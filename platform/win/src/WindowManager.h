@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <list>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -13,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "gdi/PixelRegion.h"
 #include "win/Surface.h"
 #include "win/WinInput.h"
 #include "win/WinMessage.h"
@@ -45,6 +47,11 @@ struct WindowClass {
     std::vector<BYTE> extra;
 };
 
+struct Window;
+// Siblings in z-order, topmost first. A window keeps its own place in the list, so that it is
+// unlinked, moved and stepped from in constant time however many siblings it has.
+using ZOrder = std::list<Window*>;
+
 struct Window {
     HWND handle = nullptr;
     std::shared_ptr<WindowClass> windowClass;
@@ -60,8 +67,13 @@ struct Window {
     std::map<std::string, HANDLE> properties;
 
     Window* parent = nullptr;  // null for top-level windows
-    HWND owner = nullptr;
-    std::vector<Window*> children;  // z-order, topmost first
+    HWND owner = nullptr;  // top-level windows only: always a top-level window itself
+    std::vector<HWND> owned;  // the windows this one owns, in the order they were given to it
+    HWND lastActivePopup = nullptr;  // of a root owner: the window of its family last activated
+    ZOrder children;
+    ZOrder::iterator zSlot;  // this window's place among its siblings, while `linked`
+    bool linked = false;
+    bool desktop = false;  // the screen's own window
 
     RECT rect{};  // window rectangle: parent client coordinates, screen coordinates for top-level windows
     RECT client{};  // client rectangle in window coordinates (from WM_NCCALCSIZE)
@@ -69,9 +81,9 @@ struct Window {
     bool minimized = false;
     bool maximized = false;
 
-    // Painting: the bounding box of the invalid part of the client area.
+    // Painting: the invalid part of the client area (client coordinates).
     bool hasUpdate = false;
-    RECT update{};
+    gdi::PixelRegion update;
     bool erasePending = false;
     bool framePending = false;
     bool inPaint = false;
@@ -129,7 +141,7 @@ struct State {
     // Windows by handle value; a handle is never reused, so a stale one is simply absent.
     std::mutex windowsMutex;
     std::unordered_map<uintptr_t, std::shared_ptr<Window>> windows;
-    std::vector<Window*> topLevels;  // z-order, topmost first
+    ZOrder topLevels;
     uintptr_t nextHandle = 0x10010;  // shared by every user object (windows, menus, hooks, cursors)
 
     std::map<std::string, std::shared_ptr<WindowClass>> classes;  // folded name
@@ -211,20 +223,38 @@ RECT WindowRectOnScreen(const Window& window);
 bool IsVisibleInTree(const Window& window);
 bool IsEnabledInTree(const Window& window);
 Window* TopLevelOf(Window& window);
-std::vector<Window*>& SiblingsOf(Window& window);
+ZOrder& SiblingsOf(Window& window);
 void RemoveFromTree(Window& window);  // from its siblings' z-order
+// Whether `upper` comes before `lower` in the z-order of their siblings (both linked, one list).
+bool IsAbove(const Window& upper, const Window& lower);
+// Puts an unlinked window into its siblings' list just above `before` (end(): at the bottom).
+void LinkBefore(Window& window, ZOrder::iterator before);
 // Moves a window in its siblings' z-order (HWND_TOP, HWND_BOTTOM, HWND_TOPMOST, HWND_NOTOPMOST or
-// after a sibling); top-level windows keep the topmost ones above the others.
-void PlaceInZOrder(Window& window, HWND insertAfter);
-// Recomputes the client rectangle through WM_NCCALCSIZE.
-void UpdateClientRect(Window& window);
+// after a sibling). Top-level windows keep the topmost ones above the others and every owned window
+// above its owner: the windows a top-level window owns move with it unless `withOwned` is false.
+void PlaceInZOrder(Window& window, HWND insertAfter, bool withOwned = true);
+// Gives a top-level window another owner (null for none), keeping both sides of the link.
+void SetOwner(Window& window, HWND owner);
+// Whether `window` is owned by `owner`, directly or through owners of owners.
+bool IsOwnedBy(const Window& window, HWND owner);
+// What GetParent answers: the parent of a child window, the owner of a pop-up, else null.
+HWND ParentOrOwner(const Window& window);
+// Recomputes the client rectangle through WM_NCCALCSIZE: with the bare window rectangle at creation,
+// with NCCALCSIZE_PARAMS (new and old window rectangles, old client rectangle) when `pos` moves it.
+void UpdateClientRect(Window& window, WINDOWPOS* pos = nullptr, const RECT* oldRect = nullptr,
+                      const RECT* oldClient = nullptr);
+// The sizes the window accepts: the system's defaults (the whole work area, or the parent's client
+// area, when maximized), then WM_GETMINMAXINFO's answer.
+MINMAXINFO QueryMinMaxInfo(Window& window);
 // The frame of a style, as AdjustWindowRectEx adds it.
 RECT FrameInsets(DWORD style, DWORD exStyle, bool menu);
 
 // Painting.
 void InvalidateClient(Window& window, const RECT* rect, bool erase, bool children);
+void InvalidateClientRegion(Window& window, const gdi::PixelRegion& area, bool erase, bool children);
 void InvalidateFrame(Window& window);
 void ValidateClient(Window& window, const RECT* rect);
+void ValidateClientRegion(Window& window, const gdi::PixelRegion& area);
 void RefreshPaintFlag(Window& window);
 // The visible parts of the window (client area or whole window) in its top-level surface.
 std::vector<RECT> VisibleParts(Window& window, bool clientArea, POINT& originOnSurface);
@@ -234,7 +264,7 @@ void PaintFrame(Window& window);
 // A device context of the window's client area or whole window, limited to `limit` (coordinates
 // of that area) when one is given. For the client area of a CS_OWNDC window, the window's own
 // context unless `cache` asks for one of its own.
-HDC GetWindowContext(Window& window, bool clientArea, const RECT* limit, bool cache);
+HDC GetWindowContext(Window& window, bool clientArea, const gdi::PixelRegion* limit, bool cache);
 // Ends a context of GetWindowContext; the window's own one stays, its limit lifted. False for a
 // context that is not a window's.
 bool ReleaseWindowContext(HDC dc);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <string>
 
@@ -144,6 +145,83 @@ TEST(Gallery, SheetOfEverythingIsWritten)
     written.read(signature, 8);
     EXPECT_EQ(std::string(signature + 1, 3), "PNG");
     std::printf("gallery written to %s\n", path.c_str());
+}
+
+// The hatch brushes and the extended pens (ends, corners, dashes, brushes) on one sheet, for a
+// person to look at once.
+TEST(Gallery, HatchesAndExtendedPensSheetIsWritten)
+{
+    Canvas sheet(480, 260, 0xFFFFFF);
+    HDC dc = sheet.dc();
+    HFONT gui = CreateFontA(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "MS Sans Serif");
+    HGDIOBJ oldFont = SelectObject(dc, gui);
+    SetBkMode(dc, TRANSPARENT);
+    const char* hatchNames[] = {"HS_HORIZONTAL", "HS_VERTICAL", "HS_FDIAGONAL", "HS_BDIAGONAL", "HS_CROSS", "HS_DIAGCROSS"};
+    for (int style = HS_HORIZONTAL; style <= HS_DIAGCROSS; ++style) {
+        const int x = 14 + style * 78;
+        HBRUSH hatch = CreateHatchBrush(style, RGB(0, 0, 160));
+        const RECT cell{x, 10, x + 56, 50};
+        FillRect(dc, &cell, hatch);
+        FrameRect(dc, &cell, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        RECT label{x - 10, 52, x + 66, 66};
+        DrawTextA(dc, hatchNames[style] + 3, -1, &label, DT_CENTER | DT_SINGLELINE);
+        DeleteObject(hatch);
+    }
+
+    const LOGBRUSH black{BS_SOLID, RGB(0, 0, 0), 0};
+    const LOGBRUSH red{BS_SOLID, RGB(200, 30, 30), 0};
+    const LOGBRUSH hatched{BS_HATCHED, RGB(0, 120, 0), HS_DIAGCROSS};
+    struct Sample {
+        const char* name;
+        DWORD style, width;
+        const LOGBRUSH* brush;
+    };
+    const Sample samples[] = {
+        {"flat, mitre", PS_GEOMETRIC | PS_ENDCAP_FLAT | PS_JOIN_MITER, 12, &black},
+        {"square, bevel", PS_GEOMETRIC | PS_ENDCAP_SQUARE | PS_JOIN_BEVEL, 12, &black},
+        {"round, round", PS_GEOMETRIC | PS_ENDCAP_ROUND | PS_JOIN_ROUND, 12, &black},
+        {"dash, flat", PS_GEOMETRIC | PS_DASH | PS_ENDCAP_FLAT, 6, &red},
+        {"dot, round", PS_GEOMETRIC | PS_DOT | PS_ENDCAP_ROUND, 6, &red},
+        {"hatched brush", PS_GEOMETRIC | PS_ENDCAP_SQUARE | PS_JOIN_MITER, 14, &hatched},
+    };
+    int x = 20;
+    for (const Sample& sample : samples) {
+        HPEN pen = ExtCreatePen(sample.style, sample.width, sample.brush, 0, nullptr);
+        HGDIOBJ old = SelectObject(dc, pen);
+        const POINT zigzag[4] = {{x, 150}, {x + 20, 90}, {x + 40, 150}, {x + 50, 110}};
+        Polyline(dc, zigzag, 4);
+        SelectObject(dc, old);
+        DeleteObject(pen);
+        // The path the pen follows, thin, over it.
+        SelectObject(dc, GetStockObject(WHITE_PEN));
+        Polyline(dc, zigzag, 4);
+        RECT label{x - 12, 165, x + 64, 179};
+        DrawTextA(dc, sample.name, -1, &label, DT_CENTER | DT_SINGLELINE);
+        x += 78;
+    }
+    const DWORD userStyle[4] = {6, 2, 1, 2};
+    const Sample cosmetic[] = {{"cosmetic alternate", PS_COSMETIC | PS_ALTERNATE, 1, &black},
+                               {"cosmetic user style", PS_COSMETIC | PS_USERSTYLE, 1, &black},
+                               {"geometric user style", PS_GEOMETRIC | PS_USERSTYLE | PS_ENDCAP_FLAT, 4, &red}};
+    int y = 200;
+    for (const Sample& sample : cosmetic) {
+        const bool user = (sample.style & PS_STYLE_MASK) == PS_USERSTYLE;
+        HPEN pen = ExtCreatePen(sample.style, sample.width, sample.brush, user ? 4 : 0, user ? userStyle : nullptr);
+        HGDIOBJ old = SelectObject(dc, pen);
+        MoveToEx(dc, 20, y, nullptr);
+        LineTo(dc, 220, y);
+        SelectObject(dc, old);
+        DeleteObject(pen);
+        TextOutA(dc, 230, y - 6, sample.name, static_cast<int>(std::strlen(sample.name)));
+        y += 20;
+    }
+    SelectObject(dc, oldFont);
+    DeleteObject(gui);
+
+    const std::string path = "gdi-hatches-and-pens.png";
+    ASSERT_TRUE(win::SaveBitmapPng(sheet.bitmap(), path));
+    EXPECT_EQ(CommandOutput("identify -format '%w %h' " + path), "480 260");
+    std::printf("hatches and pens written to %s\n", path.c_str());
 }
 
 }  // namespace

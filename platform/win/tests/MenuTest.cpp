@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "TestWindows.h"
+#include "win/WinError.h"
 #include "win/WinMenu.h"
 #include "win/WinMessage.h"
 #include "win/testing/Driver.h"
@@ -87,6 +88,35 @@ TEST(Menu, TrackPopupMenuReturnsOrPostsTheScriptedCommand)
                             "no enabled command 802");
     DestroyMenu(menu);
     testwindows::CurrentLog() = nullptr;
+}
+
+TEST(Menu, MenuBarsBelongToTopLevelWindowsAndOutliveDestroyMenu)
+{
+    win::testing::Driver driver;
+    HWND popup = Make("popup", WS_POPUP, 0, 0, 200, 100);
+    HWND child = Make("child", WS_CHILD, 0, 0, 50, 50, popup, 7);
+    HMENU bar = CreateMenu();
+    AppendMenuA(bar, MF_STRING, 1, "&File");
+
+    SetLastError(0);
+    EXPECT_FALSE(SetMenu(child, bar));
+    EXPECT_EQ(GetLastError(), ERROR_CHILD_WINDOW_MENU);
+    EXPECT_EQ(GetDlgCtrlID(child), 7);  // its slot still holds the id
+    EXPECT_FALSE(SetMenu(popup, reinterpret_cast<HMENU>(static_cast<uintptr_t>(0xBAD0))));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_MENU_HANDLE);
+
+    EXPECT_TRUE(SetMenu(popup, bar));
+    EXPECT_EQ(GetMenu(popup), bar);
+    RECT client{};
+    GetClientRect(popup, &client);
+    EXPECT_EQ(client.bottom, 100 - GetSystemMetrics(SM_CYMENU));  // the bar takes the top of the window
+
+    EXPECT_TRUE(DestroyMenu(bar));
+    EXPECT_FALSE(IsMenu(bar));
+    EXPECT_EQ(GetMenu(popup), bar);  // the window is not told
+    SetLastError(0);
+    EXPECT_TRUE(DestroyWindow(popup));
+    EXPECT_EQ(GetLastError(), 0u);
 }
 
 }  // namespace

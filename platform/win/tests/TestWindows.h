@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <map>
+#include <ostream>
 #include <optional>
 #include <set>
 #include <string>
@@ -12,6 +13,17 @@
 #include "win/WinMessage.h"
 #include "win/WinMetrics.h"
 #include "win/WinWindow.h"
+
+// Rectangles compared and printed whole in the tests' expectations.
+inline bool operator==(const RECT& a, const RECT& b)
+{
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+inline std::ostream& operator<<(std::ostream& out, const RECT& r)
+{
+    return out << "{" << r.left << "," << r.top << "," << r.right << "," << r.bottom << "}";
+}
 
 namespace testwindows {
 

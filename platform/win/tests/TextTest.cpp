@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "GdiCanvas.h"
+#include "TestWindows.h"
 #include "win/RecordingDC.h"
 #include "win/WinDC.h"
 #include "win/WinFont.h"
@@ -176,6 +179,102 @@ TEST(DrawText, CentresAlignsExpandsTabsAndUnderlinesAccessKeys)
     canvas.Fill(kWhite);
     DrawTextA(canvas.dc(), "&File", -1, &r, DT_SINGLELINE | DT_NOPREFIX);
     EXPECT_EQ(LettersInRow(canvas, 5), 5);
+}
+
+// The first inked column of a row, -1 when there is none.
+int FirstInk(Canvas& canvas, int row)
+{
+    for (int x = 0; x < canvas.width(); ++x)
+        if (canvas.at(x, row) == kBlack)
+            return x;
+    return -1;
+}
+
+TEST(DrawText, ATabStopLengthIsNotReadAsFlags)
+{
+    Canvas canvas(80, 20);
+    FontInUse font(canvas.dc(), TestFont());
+    RECT r{0, 0, 80, 20};
+    // Four characters a tab: the 4 sits on the bit DT_CALCRECT would have, and must not measure only.
+    DrawTextA(canvas.dc(), "\tb", -1, &r, DT_EXPANDTABS | DT_TABSTOP | (4 << 8));
+    EXPECT_EQ(FirstInk(canvas, 5), 32);
+    EXPECT_EQ(r.right, 80);
+}
+
+TEST(DrawTextEx, MarginsTabLengthsAndTheLengthDrawn)
+{
+    Canvas canvas(100, 40);
+    FontInUse font(canvas.dc(), TestFont());
+    DRAWTEXTPARAMS params{sizeof(DRAWTEXTPARAMS), 2, 10, 20, 0};
+    char ab[] = "ab";
+    struct Case {
+        const char* what;
+        UINT format;
+        int firstInk;
+    };
+    const Case cases[] = {
+        {"left margin", DT_SINGLELINE, 10},
+        {"right margin", DT_SINGLELINE | DT_RIGHT, 100 - 20 - 16},
+        {"centred between the margins", DT_SINGLELINE | DT_CENTER, 10 + (70 - 16) / 2},
+    };
+    for (const Case& c : cases) {
+        canvas.Fill(0xFFFFFF);
+        RECT r{0, 0, 100, 40};
+        DrawTextExA(canvas.dc(), ab, -1, &r, c.format, &params);
+        EXPECT_EQ(FirstInk(canvas, 5), c.firstInk) << c.what;
+    }
+    char text[] = "ab\tc";
+    // The tab of two average characters puts "c" at 10 + 32; without DT_TABSTOP it is eight.
+    canvas.Fill(0xFFFFFF);
+    RECT r{0, 0, 100, 40};
+    DrawTextExA(canvas.dc(), text, -1, &r, DT_SINGLELINE | DT_EXPANDTABS | DT_TABSTOP, &params);
+    EXPECT_EQ(canvas.at(10 + 32, 5), kBlack);
+    EXPECT_EQ(canvas.at(10 + 24, 5), kWhite);
+
+    // Measuring gives the text's rectangle with its margins.
+    r = RECT{0, 0, 100, 40};
+    char abc[] = "abc";
+    EXPECT_EQ(DrawTextExA(canvas.dc(), abc, -1, &r, DT_SINGLELINE | DT_CALCRECT, &params), 16);
+    EXPECT_EQ(r, (RECT{0, 0, 10 + 24 + 20, 16}));
+
+    // Lines falling below the rectangle are not taken, unless nothing is clipped.
+    char lines[] = "one\ntwo\nthree";
+    r = RECT{0, 0, 100, 20};
+    DrawTextExA(canvas.dc(), lines, -1, &r, 0, &params);
+    EXPECT_EQ(params.uiLengthDrawn, 8u);
+    DrawTextExA(canvas.dc(), lines, -1, &r, DT_NOCLIP, &params);
+    EXPECT_EQ(params.uiLengthDrawn, 13u);
+    DrawTextExA(canvas.dc(), lines, 3, &r, 0, nullptr);  // no parameters: DrawText itself
+
+    DRAWTEXTPARAMS wrongSize{0, 0, 0, 0, 0};
+    EXPECT_EQ(DrawTextExA(canvas.dc(), abc, -1, &r, 0, &wrongSize), 0);
+}
+
+TEST(GetTabbedTextExtent, ExpandsTabsToTheStopsGiven)
+{
+    Canvas canvas(8, 8);
+    FontInUse font(canvas.dc(), TestFont());
+    struct Case {
+        const char* text;
+        std::vector<INT> stops;
+        int width;
+    };
+    const Case cases[] = {
+        {"ab", {}, 16},
+        {"a\tb", {}, 64 + 8},  // every eight average characters
+        {"a\tb", {20}, 20 + 8},  // every 20
+        {"a\t\tb", {20}, 40 + 8},
+        {"a\tb\tc", {12, 30}, 30 + 8},  // at the stops given
+        {"a\tb\tc\td", {12, 30}, 64 + 8},  // past the last one: every eight characters again
+        {"", {}, 0},
+    };
+    for (const Case& c : cases) {
+        const DWORD extent = GetTabbedTextExtentA(canvas.dc(), c.text, static_cast<int>(std::strlen(c.text)),
+                                                  static_cast<int>(c.stops.size()), c.stops.empty() ? nullptr : c.stops.data());
+        EXPECT_EQ(LOWORD(extent), c.width) << c.text;
+        EXPECT_EQ(HIWORD(extent), 16) << c.text;
+    }
+    EXPECT_EQ(GetTabbedTextExtentA(nullptr, "a", 1, 0, nullptr), 0u);
 }
 
 TEST(RealFonts, ClassicFacesMeasurePositiveAndStable)

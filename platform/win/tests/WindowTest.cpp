@@ -296,6 +296,52 @@ TEST_F(WindowTest, StaleAndInvalidHandlesFailQuietly)
     EXPECT_EQ(GetLastError(), ERROR_CANNOT_FIND_WND_CLASS);
 }
 
+TEST_F(WindowTest, SucceedingCallsLeaveTheLastErrorAlone)
+{
+    HWND main = Make("main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 300, 200);
+    HWND child = Make("child", WS_CHILD | WS_VISIBLE, 5, 5, 50, 50, main, 3);
+    HWND popup = Make("popup", WS_POPUP, 0, 0, 50, 50, main);
+    POINT p{1, 2};
+    RECT r{};
+    char text[16];
+    struct Case {
+        const char* what;
+        std::function<bool()> call;  // true when the call succeeded
+    };
+    const Case cases[] = {
+        {"MapWindowPoints", [&] { return MapWindowPoints(child, main, &p, 1) != 0; }},
+        {"MapWindowPoints of no move", [&] { return MapWindowPoints(main, main, &p, 1) == 0; }},
+        {"MapWindowPoints to the screen", [&] { return MapWindowPoints(child, nullptr, &p, 1) != 0; }},
+        {"ClientToScreen", [&] { return ClientToScreen(child, &p) != FALSE; }},
+        {"ScreenToClient", [&] { return ScreenToClient(child, &p) != FALSE; }},
+        {"GetWindowRect", [&] { return GetWindowRect(child, &r) != FALSE; }},
+        {"GetClientRect", [&] { return GetClientRect(child, &r) != FALSE; }},
+        {"GetParent of a top-level window", [&] { return GetParent(main) == nullptr; }},
+        {"GetAncestor", [&] { return GetAncestor(child, GA_ROOTOWNER) == main; }},
+        {"GetWindow without an answer", [&] { return GetWindow(child, GW_HWNDNEXT) == nullptr; }},
+        {"GetWindowLongPtr of a zero", [&] { return GetWindowLongPtrA(main, GWLP_USERDATA) == 0; }},
+        {"SetWindowLongPtr over a zero", [&] { return SetWindowLongPtrA(main, GWLP_USERDATA, 5) == 0; }},
+        {"SetWindowPos", [&] { return SetWindowPos(child, HWND_BOTTOM, 1, 1, 40, 40, SWP_NOACTIVATE) != FALSE; }},
+        {"MoveWindow", [&] { return MoveWindow(popup, 3, 3, 30, 30, TRUE) != FALSE; }},
+        {"ShowWindow", [&] { return ShowWindow(popup, SW_SHOWNA) == FALSE; }},
+        {"SetParent", [&] { return SetParent(popup, nullptr) == GetDesktopWindow(); }},
+        {"SetWindowText and GetWindowText",
+         [&] { return SetWindowTextA(child, "x") && GetWindowTextA(child, text, sizeof text) == 1; }},
+        {"GetDlgItem", [&] { return GetDlgItem(main, 3) == child; }},
+        {"SetActiveWindow", [&] { return SetActiveWindow(popup) == main; }},
+        {"SetFocus", [&] { return SetFocus(child) && GetFocus() == child; }},
+        {"EnableWindow", [&] { return EnableWindow(popup, FALSE) == FALSE; }},
+        {"InvalidateRect and UpdateWindow", [&] { return InvalidateRect(main, nullptr, TRUE) && UpdateWindow(main); }},
+        {"IsChild", [&] { return IsChild(main, child) != FALSE; }},
+        {"DestroyWindow", [&] { return DestroyWindow(popup) != FALSE; }},
+    };
+    for (const Case& c : cases) {
+        SetLastError(0xBEEF);
+        EXPECT_TRUE(c.call()) << c.what;
+        EXPECT_EQ(GetLastError(), 0xBEEFu) << c.what;
+    }
+}
+
 TEST_F(WindowTest, RegisteringAClassTwiceFailsAndAtomsNameIt)
 {
     WNDCLASSA c{};

@@ -151,4 +151,11 @@ int GetClipRgn(HDC dc, HRGN region);
 // The bounds of what may be drawn, logical.
 int GetClipBox(HDC dc, LPRECT rect);
 BOOL PtVisible(HDC dc, int x, int y);
+// Whether any of the rectangle (in either order of its corners) may be drawn.
 BOOL RectVisible(HDC dc, const RECT* rect);
+// Copies one of the context's regions into `region`: SYSRGN, what the context may touch at all
+// (screen coordinates for a window's context, device ones otherwise); 1 the clip region; 3 the
+// clip region cut by the meta region; 2 the meta region, which no context here has. Answers 1 when
+// copied, 0 when the context has no such region, -1 on error.
+constexpr INT SYSRGN = 4;
+int GetRandomRgn(HDC dc, HRGN region, INT which);

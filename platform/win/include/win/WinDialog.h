@@ -16,6 +16,7 @@
 
 #include "win/WinTypes.h"
 #include "win/WinWindow.h"
+#include "win/WinWindowClass.h"
 
 struct MSG;
 
@@ -53,7 +54,8 @@ constexpr int DWLP_USER = DWLP_DLGPROC + static_cast<int>(sizeof(DLGPROC));
 constexpr int DWL_MSGRESULT = DWLP_MSGRESULT;
 constexpr int DWL_DLGPROC = DWLP_DLGPROC;
 constexpr int DWL_USER = DWLP_USER;
-constexpr int DLGWINDOWEXTRA = DWLP_USER + static_cast<int>(sizeof(LONG_PTR));
+// DLGWINDOWEXTRA, the dialog class's extra bytes, is in win/WinWindowClass.h; the three values fit.
+static_assert(DWLP_USER + static_cast<int>(sizeof(LONG_PTR)) <= DLGWINDOWEXTRA);
 
 // Dialog messages.
 constexpr UINT WM_NEXTDLGCTL = 0x0028;

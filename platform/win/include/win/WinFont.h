@@ -93,7 +93,7 @@ constexpr UINT DT_BOTTOM = 0x00000008;  // with DT_SINGLELINE only
 constexpr UINT DT_WORDBREAK = 0x00000010;
 constexpr UINT DT_SINGLELINE = 0x00000020;
 constexpr UINT DT_EXPANDTABS = 0x00000040;
-constexpr UINT DT_TABSTOP = 0x00000080;  // bits 8-15 give the tab width in average characters
+constexpr UINT DT_TABSTOP = 0x00000080;  // DrawTextA: bits 8-15 give the tab width in average characters
 constexpr UINT DT_NOCLIP = 0x00000100;
 constexpr UINT DT_EXTERNALLEADING = 0x00000200;
 constexpr UINT DT_CALCRECT = 0x00000400;
@@ -117,6 +117,21 @@ BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int count);
 BOOL ExtTextOutA(HDC dc, int x, int y, UINT options, const RECT* rect, LPCSTR text, UINT count, const INT* spacing);
 // count -1: the text is zero-terminated. Returns the height of the text drawn (or measured).
 int DrawTextA(HDC dc, LPCSTR text, int count, LPRECT rect, UINT format);
+struct DRAWTEXTPARAMS {
+    UINT cbSize;  // sizeof(DRAWTEXTPARAMS)
+    int iTabLength;  // with DT_TABSTOP: average characters between tab stops
+    int iLeftMargin;  // logical units, as Windows draws them
+    int iRightMargin;
+    UINT uiLengthDrawn;  // out: characters taken, up to the first line below the rectangle
+};
+using LPDRAWTEXTPARAMS = DRAWTEXTPARAMS*;
+// DrawTextA with margins and the tab length of `params` (optional); with DT_TABSTOP the second
+// byte of `format` keeps its flags. DT_CALCRECT's rectangle includes the margins.
+int DrawTextExA(HDC dc, LPSTR text, int count, LPRECT rect, UINT format, LPDRAWTEXTPARAMS params);
+// The width (low word) and height (high word) of the text with its tabs expanded: to the stops
+// given (in logical units from the start of the text), every `stops[0]` when one is given, and
+// every eight average characters when none is (or past the last one).
+DWORD GetTabbedTextExtentA(HDC dc, LPCSTR text, int count, int stopCount, const INT* stops);
 BOOL GetTextExtentPoint32A(HDC dc, LPCSTR text, int count, LPSIZE size);
 BOOL GetTextMetricsA(HDC dc, LPTEXTMETRICA metrics);
 // Widths of the characters first..last (code points).

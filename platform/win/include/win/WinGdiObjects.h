@@ -19,6 +19,7 @@ constexpr DWORD OBJ_FONT = 6;
 constexpr DWORD OBJ_BITMAP = 7;
 constexpr DWORD OBJ_REGION = 8;
 constexpr DWORD OBJ_MEMDC = 10;
+constexpr DWORD OBJ_EXTPEN = 11;  // a pen of ExtCreatePen
 
 // GetStockObject.
 constexpr int WHITE_BRUSH = 0;
@@ -50,7 +51,21 @@ constexpr int PS_DASHDOT = 3;  // _._._._
 constexpr int PS_DASHDOTDOT = 4;  // _.._.._
 constexpr int PS_NULL = 5;
 constexpr int PS_INSIDEFRAME = 6;  // wide outlines of closed figures stay inside their rectangle
+constexpr int PS_USERSTYLE = 7;  // ExtCreatePen: on and off lengths given by the caller
+constexpr int PS_ALTERNATE = 8;  // ExtCreatePen, cosmetic: every other pixel
 constexpr int PS_STYLE_MASK = 0x0000000F;
+// ExtCreatePen: the ends and corners of geometric pens, and the pen's type.
+constexpr int PS_ENDCAP_ROUND = 0x00000000;
+constexpr int PS_ENDCAP_SQUARE = 0x00000100;
+constexpr int PS_ENDCAP_FLAT = 0x00000200;
+constexpr int PS_ENDCAP_MASK = 0x00000F00;
+constexpr int PS_JOIN_ROUND = 0x00000000;
+constexpr int PS_JOIN_BEVEL = 0x00001000;
+constexpr int PS_JOIN_MITER = 0x00002000;
+constexpr int PS_JOIN_MASK = 0x0000F000;
+constexpr int PS_COSMETIC = 0x00000000;  // one pixel wide, in one colour
+constexpr int PS_GEOMETRIC = 0x00010000;  // a width in logical units, painted with a brush
+constexpr int PS_TYPE_MASK = 0x000F0000;
 
 struct LOGPEN {
     UINT lopnStyle;
@@ -64,6 +79,8 @@ constexpr UINT BS_NULL = 1;
 constexpr UINT BS_HOLLOW = BS_NULL;
 constexpr UINT BS_HATCHED = 2;
 constexpr UINT BS_PATTERN = 3;
+constexpr UINT BS_DIBPATTERN = 5;  // lbHatch: a global handle of a packed DIB
+constexpr UINT BS_DIBPATTERNPT = 6;  // lbHatch: a pointer to a packed DIB
 constexpr int HS_HORIZONTAL = 0;  // -----
 constexpr int HS_VERTICAL = 1;  // |||||
 constexpr int HS_FDIAGONAL = 2;  // \\\\\ (lines falling from left to right)
@@ -75,6 +92,18 @@ struct LOGBRUSH {
     UINT lbStyle;
     COLORREF lbColor;
     ULONG_PTR lbHatch;  // hatch style, or the pattern bitmap of BS_PATTERN
+};
+
+// What GetObjectA gives for a pen of ExtCreatePen: its style entries follow the structure when
+// there are more than one.
+struct EXTLOGPEN {
+    DWORD elpPenStyle;
+    DWORD elpWidth;
+    UINT elpBrushStyle;
+    COLORREF elpColor;
+    ULONG_PTR elpHatch;
+    DWORD elpNumEntries;
+    DWORD elpStyleEntry[1];
 };
 
 HGDIOBJ GetStockObject(int object);
@@ -95,4 +124,15 @@ HBRUSH CreateHatchBrush(int hatch, COLORREF color);
 // The bitmap is copied: it may be deleted once the brush exists. A monochrome bitmap paints its
 // 0 bits in the text colour and its 1 bits in the background colour of the context drawn into.
 HBRUSH CreatePatternBrush(HBITMAP bitmap);
+// BS_NULL gives the stock NULL_BRUSH; BS_DIBPATTERNPT reads lbHatch as CreateDIBPatternBrushPt
+// does, with lbColor as its usage.
 HBRUSH CreateBrushIndirect(const LOGBRUSH* brush);
+// A brush of the DIB that `packedDib` holds (BITMAPINFO, colour table, pixels), copied: the memory
+// may go once the brush exists. DIB_PAL_COLORS indices are taken from the default palette.
+HBRUSH CreateDIBPatternBrushPt(const void* packedDib, UINT usage);
+// Cosmetic pens are one pixel wide in a solid colour (PS_SOLID, the dashes, PS_ALTERNATE,
+// PS_USERSTYLE in pixels); geometric pens have a width in logical units, paint with any brush and
+// end (PS_ENDCAP_*) and join (PS_JOIN_*, mitres up to ten times the width) as asked, their dashes
+// being multiples of the width (PS_USERSTYLE: logical units). `styleCount` and `style` give the on
+// and off lengths of PS_USERSTYLE (1 to 16 of them) and must be 0 and null otherwise.
+HPEN ExtCreatePen(DWORD penStyle, DWORD width, const LOGBRUSH* brush, DWORD styleCount, const DWORD* style);

@@ -50,7 +50,9 @@ int GetMenuStringA(HMENU menu, UINT item, LPSTR text, int maxCount, UINT flags);
 int GetMenuItemCount(HMENU menu);  // -1 for an invalid menu
 UINT GetMenuItemID(HMENU menu, int position);  // -1 for a submenu or no item
 
+// The menu bar of a top-level window; it stays the window's after DestroyMenu until another is set.
 HMENU GetMenu(HWND window);
+// Fails with ERROR_CHILD_WINDOW_MENU for a child window, whose menu slot is its id.
 BOOL SetMenu(HWND window, HMENU menu);
 BOOL DrawMenuBar(HWND window);
 HMENU GetSystemMenu(HWND window, BOOL revert);

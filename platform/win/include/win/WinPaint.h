@@ -1,8 +1,8 @@
 // The painting protocol: update regions, WM_PAINT with BeginPaint/EndPaint, erasing and the frame.
 //
-// A window's update area is the bounding rectangle of what was invalidated since its last paint;
-// BeginPaint hands out a device context clipped to it and to the window's visible parts, sends
-// WM_NCPAINT when the frame needs it and WM_ERASEBKGND when erasing was asked for.
+// A window's update region is what was invalidated since its last paint; BeginPaint hands out a
+// device context clipped to it and to the window's visible parts (rcPaint is its bounding box),
+// sends WM_NCPAINT when the frame needs it and WM_ERASEBKGND when erasing was asked for.
 #pragma once
 
 #include <memory>
@@ -28,6 +28,12 @@ BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase);
 BOOL ValidateRect(HWND window, const RECT* rect);
 BOOL GetUpdateRect(HWND window, LPRECT rect, BOOL erase);
 BOOL UpdateWindow(HWND window);
+// Regions in client coordinates; a null region stands for the whole client area.
+BOOL InvalidateRgn(HWND window, HRGN region, BOOL erase);
+BOOL ValidateRgn(HWND window, HRGN region);
+// Copies the update region into `region` and answers its kind (NULLREGION when there is none,
+// ERROR for a bad window or region); `erase` erases the background (and draws a pending frame) first.
+int GetUpdateRgn(HWND window, HRGN region, BOOL erase);
 
 constexpr UINT RDW_INVALIDATE = 0x0001;
 constexpr UINT RDW_INTERNALPAINT = 0x0002;
@@ -41,17 +47,25 @@ constexpr UINT RDW_UPDATENOW = 0x0100;
 constexpr UINT RDW_ERASENOW = 0x0200;
 constexpr UINT RDW_FRAME = 0x0400;
 constexpr UINT RDW_NOFRAME = 0x0800;
-// The window manager keeps rectangles: an update region given here stands for the whole window.
+// `updateRegion` (client coordinates) is used when given, else `update`, else the whole client area.
 BOOL RedrawWindow(HWND window, const RECT* update, HRGN updateRegion, UINT flags);
 
-// Moves the client pixels by (dx, dy) inside `scroll` (null: the whole client area), clipped to
-// `clip`, and invalidates what was uncovered. Answers the region kind (1 null, 2 simple).
+// Moves the client pixels of `scroll` (null: the whole client area) by (dx, dy), changing only what
+// lies inside both `scroll` and `clip`. The part left to repaint (what the pixels uncovered, and
+// where they came from a hidden part) goes to `updateRegion` and its bounds to `updateRect` (both
+// optional); SW_INVALIDATE adds it to the update region (SW_ERASE: to be erased), SW_SCROLLCHILDREN
+// moves the child windows that meet `scroll` along. The window's pending update region moves with
+// its pixels. Answers that region's kind (NULLREGION, SIMPLEREGION, COMPLEXREGION), ERROR on failure.
 constexpr UINT SW_SCROLLCHILDREN = 0x0001;
 constexpr UINT SW_INVALIDATE = 0x0002;
 constexpr UINT SW_ERASE = 0x0004;
 int ScrollWindowEx(HWND window, int dx, int dy, const RECT* scroll, const RECT* clip, HRGN updateRegion,
                    LPRECT updateRect, UINT flags);
 BOOL ScrollWindow(HWND window, int dx, int dy, const RECT* scroll, const RECT* clip);
+// Moves the pixels of `scroll` (logical; null: all that may be drawn) by (dx, dy) on any context,
+// changing only what lies inside `clip` (logical; null: all that may be drawn); the part left to
+// repaint goes to `updateRegion` and `updateRect`, in device coordinates.
+BOOL ScrollDC(HDC dc, int dx, int dy, const RECT* scroll, const RECT* clip, HRGN updateRegion, LPRECT updateRect);
 
 // Device contexts of a window outside WM_PAINT. A context follows its window: it draws where the
 // window is at the time of drawing, clipped to what of it is visible. GetDC gives the client area

@@ -96,6 +96,10 @@ using CREATESTRUCT = CREATESTRUCTA;
 using LPCREATESTRUCTA = CREATESTRUCTA*;
 using LPCREATESTRUCT = CREATESTRUCTA*;
 
+// A child window needs a parent (ERROR_TLW_WITH_WSCHILD without one); any other window given a
+// parent is owned by that window's top-level window (topmost when its owner is). New children go
+// under their siblings, new top-level windows on top of their rank. A window that can be resized
+// (WS_THICKFRAME, or an overlapped one) hears WM_GETMINMAXINFO first and starts within its track sizes.
 HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
                      int height, HWND parent, HMENU menuOrId, HINSTANCE instance, LPVOID param);
 inline HWND CreateWindowA(LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width, int height,

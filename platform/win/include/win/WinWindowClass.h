@@ -17,6 +17,10 @@ constexpr UINT CS_BYTEALIGNWINDOW = 0x2000;
 constexpr UINT CS_GLOBALCLASS = 0x4000;
 constexpr UINT CS_IME = 0x00010000;
 
+// The extra bytes of the dialog class "#32770", where a dialog keeps its message result, its dialog
+// procedure and its user value.
+constexpr int DLGWINDOWEXTRA = 30;
+
 struct WNDCLASSA {
     UINT style;
     WNDPROC lpfnWndProc;
@@ -47,6 +51,9 @@ struct WNDCLASSEXA {
 using WNDCLASS = WNDCLASSA;
 using WNDCLASSEX = WNDCLASSEXA;
 
+// The system's classes ("Button", "Static", the dialog class "#32770", the desktop's "#32769")
+// are there from the start with Windows' class styles; a program's class of the same name shadows
+// one. A class named "#n" has the integer atom n, so MAKEINTATOM(32770) names the dialog class.
 ATOM RegisterClassA(const WNDCLASSA* windowClass);
 ATOM RegisterClassExA(const WNDCLASSEXA* windowClass);
 BOOL UnregisterClassA(LPCSTR className, HINSTANCE instance);

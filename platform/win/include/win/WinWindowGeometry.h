@@ -52,6 +52,13 @@ struct MINMAXINFO {
     POINT ptMaxTrackSize;
 };
 
+// Fails, moving nothing, for the desktop (ERROR_ACCESS_DENIED) and for an insert-after window that
+// is gone (ERROR_INVALID_WINDOW_HANDLE) or not a sibling (ERROR_INVALID_PARAMETER). Without
+// SWP_NOACTIVATE a shown, enabled top-level window becomes the active one (and so the top of its
+// rank). Top-level windows keep the topmost ones first and owned windows above their owners, which
+// move along unless SWP_NOOWNERZORDER. A new size or SWP_FRAMECHANGED asks WM_NCCALCSIZE (with
+// NCCALCSIZE_PARAMS) for the client area. A minimized window stays minimized: a place or size
+// given to it is the one it will have when restored.
 BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
 BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint);
 BOOL BringWindowToTop(HWND window);
@@ -70,7 +77,8 @@ constexpr int SW_SHOWNA = 8;
 constexpr int SW_RESTORE = 9;
 constexpr int SW_SHOWDEFAULT = 10;
 constexpr int SW_FORCEMINIMIZE = 11;
-// Returns whether the window was visible before.
+// Returns whether the window was visible before. SW_SHOWMINIMIZED activates the window it
+// minimizes; SW_MINIMIZE hands the activation on to the next window.
 BOOL ShowWindow(HWND window, int command);
 BOOL ShowWindowAsync(HWND window, int command);
 // Visible when the window and all its ancestors are.

@@ -5,8 +5,12 @@
 
 using WNDENUMPROC = BOOL (*)(HWND, LPARAM);
 
-// GetParent gives the parent of a child window and the owner of any other window.
+// GetParent gives the parent of a child window, the owner of a pop-up window and null for any
+// other window.
 HWND GetParent(HWND window);
+// Moves the window under another parent (null or the desktop: top-level), keeping its position
+// numbers and its styles, on top of its new siblings; a window given a parent leaves its owner.
+// Answers the previous parent (the desktop for a top-level window).
 HWND SetParent(HWND window, HWND newParent);
 BOOL IsChild(HWND parent, HWND window);
 // The screen as a window of its own: the parent of every top-level window.
@@ -14,7 +18,13 @@ HWND GetDesktopWindow();
 constexpr UINT GA_PARENT = 1;
 constexpr UINT GA_ROOT = 2;
 constexpr UINT GA_ROOTOWNER = 3;
+// GA_PARENT: the parent (the desktop for a top-level window); GA_ROOT: the top-level window
+// holding it; GA_ROOTOWNER: the end of the chain of parents and owners that GetParent walks.
+// Null for the desktop itself.
 HWND GetAncestor(HWND window, UINT flags);
+// The window of those a top-level unowned window owns that was active last (the window itself when
+// it was, or when it owns none, is a child or is owned itself).
+HWND GetLastActivePopup(HWND window);
 constexpr UINT GW_HWNDFIRST = 0;
 constexpr UINT GW_HWNDLAST = 1;
 constexpr UINT GW_HWNDNEXT = 2;

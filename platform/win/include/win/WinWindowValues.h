@@ -5,7 +5,11 @@
 #include "win/WinTypes.h"
 
 // The 32-bit forms refuse the indexes that hold pointers (a truncated
-// procedure would crash later); use the Ptr forms for those.
+// procedure would crash later); use the Ptr forms for those. GWLP_HWNDPARENT holds the parent of a
+// child window and the owner of a top-level one: setting it re-parents the one and gives the other
+// a new owner (the top-level window of the one named; an owner cycle is refused with
+// ERROR_INVALID_PARAMETER). Setting a value does not clear the last error: a caller that must tell
+// an old value of 0 from a failure clears it first.
 constexpr int GWL_WNDPROC = -4;
 constexpr int GWL_HINSTANCE = -6;
 constexpr int GWL_HWNDPARENT = -8;

@@ -348,7 +348,10 @@ LRESULT ButtonProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_KILLFOCUS:
         state.focused = false;
-        if (state.held && GetCapture() != handle) {
+        // A button held down with the mouse lets go of it when the focus leaves.
+        if (GetCapture() == handle)
+            ReleaseCapture();
+        if (state.held) {
             state.held = false;
             SetPressed(*w, false);
         }

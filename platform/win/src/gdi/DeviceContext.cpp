@@ -60,7 +60,8 @@ DeviceContext::~DeviceContext()
 bool DeviceContext::Select(const std::shared_ptr<GdiObject>& object)
 {
     switch (object->Type()) {
-    case OBJ_PEN: Swap(state.pen, std::static_pointer_cast<Pen>(object)); return true;
+    case OBJ_PEN:
+    case OBJ_EXTPEN: Swap(state.pen, std::static_pointer_cast<Pen>(object)); return true;
     case OBJ_BRUSH: Swap(state.brush, std::static_pointer_cast<Brush>(object)); return true;
     case OBJ_FONT: Swap(state.font, std::static_pointer_cast<Font>(object)); return true;
     case OBJ_PAL: Swap(state.palette, std::static_pointer_cast<Palette>(object)); return true;

@@ -1,10 +1,13 @@
 // Device contexts: creation, saved states, modes, coordinates and clipping.
+#include <algorithm>
+
 #include "DeviceContext.h"
 #include "DrawingObjects.h"
 #include "win/WinDC.h"
 #include "win/WinError.h"
 #include "win/WinMetrics.h"
 #include "win/WinRegion.h"
+#include "win/WinWindow.h"
 
 using namespace win;
 using namespace win::gdi;
@@ -379,9 +382,44 @@ BOOL RectVisible(HDC dc, const RECT* rect)
     auto context = FindDeviceContext(dc);
     if (!context || !rect)
         return FALSE;
+    // A rectangle given right to left or bottom to top is the same rectangle.
     const POINT offset = context->TargetOffset();
+    const int64_t x0 = context->DeviceX(rect->left) + offset.x, x1 = context->DeviceX(rect->right) + offset.x;
+    const int64_t y0 = context->DeviceY(rect->top) + offset.y, y1 = context->DeviceY(rect->bottom) + offset.y;
     PixelRegion area = context->DrawableArea();
-    area.IntersectRect(context->DeviceX(rect->left) + offset.x, context->DeviceY(rect->top) + offset.y,
-                       context->DeviceX(rect->right) + offset.x, context->DeviceY(rect->bottom) + offset.y);
+    area.IntersectRect(std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1));
     return !area.Empty();
+}
+
+int GetRandomRgn(HDC dc, HRGN region, INT which)
+{
+    auto context = FindDeviceContext(dc);
+    auto target = LookupObject<Region>(region);
+    if (!context || !target) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return -1;
+    }
+    constexpr INT kClipRegion = 1, kMetaRegion = 2, kApiRegion = 3;
+    switch (which) {
+    case kClipRegion:
+    case kApiRegion:  // the clip region cut by the meta region, which contexts here never have
+        if (!context->state.clip)
+            return 0;
+        target->pixels = *context->state.clip;
+        return 1;
+    case kMetaRegion: return 0;
+    case SYSRGN: {
+        // What the context may touch at all, in screen coordinates for a window's context.
+        PixelRegion area = context->SystemArea();
+        if (context->window) {
+            HWND root = GetAncestor(context->window, GA_ROOT);
+            RECT placed{};
+            if (GetWindowRect(root ? root : context->window, &placed))
+                area.Translate(placed.left, placed.top);
+        }
+        target->pixels = std::move(area);
+        return 1;
+    }
+    default: SetLastError(ERROR_INVALID_PARAMETER); return -1;
+    }
 }

@@ -13,12 +13,26 @@ namespace win::gdi {
 
 class FontFace;
 
+class Brush;
+
 class Pen : public GdiObject {
 public:
-    explicit Pen(const LOGPEN& pen) : GdiObject(OBJ_PEN), logical(pen) {}
+    explicit Pen(const LOGPEN& pen) : GdiObject(OBJ_PEN), logical(pen), fullStyle(pen.lopnStyle & PS_STYLE_MASK) {}
+    // A pen of ExtCreatePen: `logical` holds its line style, width and colour as a plain pen's.
+    Pen(const LOGPEN& pen, DWORD fullStyle, std::shared_ptr<const Brush> brush, std::vector<DWORD> userStyle)
+        : GdiObject(OBJ_EXTPEN), logical(pen), fullStyle(fullStyle), brush(std::move(brush)),
+          userStyle(std::move(userStyle))
+    {
+    }
     int Style() const { return static_cast<int>(logical.lopnStyle & PS_STYLE_MASK); }
     int Width() const { return logical.lopnWidth.x < 1 ? 1 : logical.lopnWidth.x; }
+    bool IsGeometric() const { return Type() == OBJ_EXTPEN && (fullStyle & PS_TYPE_MASK) == PS_GEOMETRIC; }
+    int EndCap() const { return static_cast<int>(fullStyle & PS_ENDCAP_MASK); }
+    int Join() const { return static_cast<int>(fullStyle & PS_JOIN_MASK); }
     LOGPEN logical;
+    DWORD fullStyle;  // type, end cap, join and line style
+    std::shared_ptr<const Brush> brush;  // of an ExtCreatePen pen: what a geometric one paints with
+    std::vector<DWORD> userStyle;  // PS_USERSTYLE: the on and off lengths
 };
 
 // A brush pattern, copied from a bitmap when the brush is made.

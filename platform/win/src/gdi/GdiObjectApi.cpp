@@ -1,4 +1,5 @@
 // Selection, deletion and description of GDI objects; pens and brushes.
+#include <cstddef>
 #include <cstring>
 
 #include "Bitmap.h"
@@ -34,6 +35,114 @@ HGDIOBJ Fail(DWORD error)
 {
     SetLastError(error);
     return nullptr;
+}
+
+// EXTLOGPEN with its style entries; unlike the small descriptions it is not cut to a short buffer.
+int DescribeExtendedPen(const Pen& pen, int bufferSize, LPVOID buffer)
+{
+    const size_t entries = pen.userStyle.size();
+    const int needed = static_cast<int>(offsetof(EXTLOGPEN, elpStyleEntry) + entries * sizeof(DWORD));
+    if (!buffer)
+        return needed;
+    if (bufferSize < needed) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    EXTLOGPEN head{};
+    head.elpPenStyle = pen.fullStyle;
+    head.elpWidth = static_cast<DWORD>(pen.logical.lopnWidth.x);
+    head.elpBrushStyle = pen.brush ? pen.brush->logical.lbStyle : BS_SOLID;
+    head.elpColor = pen.brush ? pen.brush->logical.lbColor : pen.logical.lopnColor;
+    head.elpHatch = pen.brush ? pen.brush->logical.lbHatch : 0;
+    head.elpNumEntries = static_cast<DWORD>(entries);
+    auto* out = static_cast<uint8_t*>(buffer);
+    std::memcpy(out, &head, offsetof(EXTLOGPEN, elpStyleEntry));
+    if (entries)
+        std::memcpy(out + offsetof(EXTLOGPEN, elpStyleEntry), pen.userStyle.data(), entries * sizeof(DWORD));
+    return needed;
+}
+
+// The pixels of a packed DIB (header, masks, colour table, rows) as a brush pattern in RGB.
+std::shared_ptr<BrushPattern> PatternOfPackedDib(const void* packedDib, UINT usage)
+{
+    if (!packedDib || (usage != DIB_RGB_COLORS && usage != DIB_PAL_COLORS))
+        return nullptr;
+    const auto* info = static_cast<const BITMAPINFO*>(packedDib);
+    int colorCount = 0;
+    if (!IsUsableDibHeader(info->bmiHeader, colorCount))
+        return nullptr;
+    const auto* base = static_cast<const uint8_t*>(packedDib);
+    const uint8_t* table = base + info->bmiHeader.biSize + (info->bmiHeader.biCompression == BI_BITFIELDS ? 12 : 0);
+    std::vector<RGBQUAD> colors;
+    if (usage == DIB_PAL_COLORS) {
+        // Indices into the palette in use when the brush is made: the default one.
+        auto palette = Stock<Palette>(DEFAULT_PALETTE);
+        const auto* indices = reinterpret_cast<const WORD*>(table);
+        for (int i = 0; i < colorCount && !palette->entries.empty(); ++i) {
+            const PALETTEENTRY e = palette->entries[indices[i] % palette->entries.size()];
+            colors.push_back(RGBQUAD{e.peBlue, e.peGreen, e.peRed, 0});
+        }
+    } else {
+        const auto* quads = reinterpret_cast<const RGBQUAD*>(table);
+        colors.assign(quads, quads + colorCount);
+    }
+    const uint8_t* bits = table + static_cast<size_t>(colorCount) * (usage == DIB_PAL_COLORS ? sizeof(WORD) : sizeof(RGBQUAD));
+    const PixelBuffer pixels = DibPixels(info->bmiHeader, bits, colors.data(), colorCount);
+    auto pattern = std::make_shared<BrushPattern>();
+    pattern->width = pixels.width;
+    pattern->height = pixels.height;
+    pattern->values.reserve(static_cast<size_t>(pixels.width) * static_cast<size_t>(pixels.height));
+    for (int y = 0; y < pixels.height; ++y)
+        for (int x = 0; x < pixels.width; ++x)
+            pattern->values.push_back(ColorToRgb(pixels.ToColor(pixels.Get(x, y))));
+    return pattern;
+}
+
+// A brush object of a description, not yet given a handle; null (with the reason set) when the
+// description is refused.
+std::shared_ptr<Brush> MakeBrush(const LOGBRUSH& given)
+{
+    auto made = std::make_shared<Brush>(given);
+    switch (given.lbStyle) {
+    case BS_SOLID:
+    case BS_NULL: break;
+    case BS_HATCHED:
+        if (given.lbHatch > HS_DIAGCROSS) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return nullptr;
+        }
+        break;
+    case BS_PATTERN: {
+        auto bitmap = LookupObject<Bitmap>(reinterpret_cast<HGDIOBJ>(given.lbHatch));
+        if (!bitmap) {
+            SetLastError(ERROR_INVALID_HANDLE);
+            return nullptr;
+        }
+        auto pattern = std::make_shared<BrushPattern>();
+        const PixelBuffer pixels = bitmap->Pixels();
+        pattern->width = pixels.width;
+        pattern->height = pixels.height;
+        pattern->monochrome = pixels.monochromeDevice;
+        for (int y = 0; y < pixels.height; ++y)
+            for (int x = 0; x < pixels.width; ++x)
+                pattern->values.push_back(pattern->monochrome ? pixels.Get(x, y) : ColorToRgb(pixels.ToColor(pixels.Get(x, y))));
+        made->pattern = std::move(pattern);
+        made->logical.lbHatch = 0;
+        break;
+    }
+    case BS_DIBPATTERNPT: {
+        const UINT usage = LOWORD(given.lbColor);
+        made->pattern = PatternOfPackedDib(reinterpret_cast<const void*>(given.lbHatch), usage);
+        if (!made->pattern) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return nullptr;
+        }
+        made->logical = LOGBRUSH{BS_DIBPATTERN, usage, given.lbHatch};
+        break;
+    }
+    default: SetLastError(ERROR_INVALID_PARAMETER); return nullptr;
+    }
+    return made;
 }
 
 }  // namespace
@@ -73,7 +182,8 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object)
     }
     std::shared_ptr<GdiObject> previous;
     switch (found->Type()) {
-    case OBJ_PEN: previous = context->state.pen; break;
+    case OBJ_PEN:
+    case OBJ_EXTPEN: previous = context->state.pen; break;
     case OBJ_BRUSH: previous = context->state.brush; break;
     case OBJ_FONT: previous = context->state.font; break;
     case OBJ_BITMAP: previous = context->state.bitmap; break;
@@ -93,6 +203,7 @@ int GetObjectA(HGDIOBJ object, int bufferSize, LPVOID buffer)
     }
     switch (found->Type()) {
     case OBJ_PEN: return CopyOut(std::static_pointer_cast<Pen>(found)->logical, bufferSize, buffer);
+    case OBJ_EXTPEN: return DescribeExtendedPen(*std::static_pointer_cast<Pen>(found), bufferSize, buffer);
     case OBJ_BRUSH: return CopyOut(std::static_pointer_cast<Brush>(found)->logical, bufferSize, buffer);
     case OBJ_FONT: return CopyOut(std::static_pointer_cast<Font>(found)->logical, bufferSize, buffer);
     case OBJ_PAL: {
@@ -185,35 +296,61 @@ HBRUSH CreateBrushIndirect(const LOGBRUSH* brush)
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    auto made = std::make_shared<Brush>(*brush);
-    switch (brush->lbStyle) {
-    case BS_SOLID:
-    case BS_NULL: break;
-    case BS_HATCHED:
-        if (brush->lbHatch > HS_DIAGCROSS) {
-            SetLastError(ERROR_INVALID_PARAMETER);
-            return nullptr;
+    if (brush->lbStyle == BS_NULL)
+        return static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));  // every hollow brush is the stock one
+    auto made = MakeBrush(*brush);
+    return made ? RegisterAs<Brush, HBRUSH>(std::move(made)) : nullptr;
+}
+
+HBRUSH CreateDIBPatternBrushPt(const void* packedDib, UINT usage)
+{
+    const LOGBRUSH brush{BS_DIBPATTERNPT, usage, reinterpret_cast<ULONG_PTR>(packedDib)};
+    return CreateBrushIndirect(&brush);
+}
+
+HPEN ExtCreatePen(DWORD penStyle, DWORD width, const LOGBRUSH* brush, DWORD styleCount, const DWORD* style)
+{
+    constexpr DWORD kMostStyleEntries = 16;
+    const DWORD type = penStyle & PS_TYPE_MASK;
+    const DWORD line = penStyle & PS_STYLE_MASK;
+    const DWORD endCap = penStyle & PS_ENDCAP_MASK;
+    const DWORD join = penStyle & PS_JOIN_MASK;
+    const bool geometric = type == PS_GEOMETRIC;
+    bool sound = brush && (type == PS_COSMETIC || geometric) && line <= PS_ALTERNATE &&
+                 (penStyle & ~(PS_TYPE_MASK | PS_STYLE_MASK | PS_ENDCAP_MASK | PS_JOIN_MASK)) == 0 &&
+                 endCap <= PS_ENDCAP_FLAT && join <= PS_JOIN_MITER && width <= 0x7FFFFFFF;
+    // Cosmetic pens are one pixel in a solid colour; the alternate style is theirs alone, the
+    // inside frame the geometric pens'.
+    if (sound && !geometric)
+        sound = width == 1 && brush->lbStyle == BS_SOLID && line != PS_INSIDEFRAME;
+    if (sound && geometric)
+        sound = line != PS_ALTERNATE;
+    std::vector<DWORD> entries;
+    if (sound && line == PS_USERSTYLE) {
+        sound = style && styleCount >= 1 && styleCount <= kMostStyleEntries;
+        if (sound) {
+            entries.assign(style, style + styleCount);
+            uint64_t total = 0;
+            for (DWORD e : entries)
+                total += e;
+            sound = total > 0 && total <= 0x7FFFFFFF;
         }
-        break;
-    case BS_PATTERN: {
-        auto bitmap = LookupObject<Bitmap>(reinterpret_cast<HGDIOBJ>(brush->lbHatch));
-        if (!bitmap) {
-            SetLastError(ERROR_INVALID_HANDLE);
+    } else if (sound) {
+        sound = styleCount == 0 && !style;
+    }
+    if (!sound) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    std::shared_ptr<Brush> paint;
+    if (geometric) {
+        paint = MakeBrush(*brush);
+        if (!paint)
             return nullptr;
-        }
-        auto pattern = std::make_shared<BrushPattern>();
-        const PixelBuffer pixels = bitmap->Pixels();
-        pattern->width = pixels.width;
-        pattern->height = pixels.height;
-        pattern->monochrome = pixels.monochromeDevice;
-        for (int y = 0; y < pixels.height; ++y)
-            for (int x = 0; x < pixels.width; ++x)
-                pattern->values.push_back(pattern->monochrome ? pixels.Get(x, y) : ColorToRgb(pixels.ToColor(pixels.Get(x, y))));
-        made->pattern = std::move(pattern);
-        made->logical.lbHatch = 0;
-        break;
+    } else {
+        paint = std::make_shared<Brush>(LOGBRUSH{BS_SOLID, brush->lbColor, 0});
     }
-    default: SetLastError(ERROR_INVALID_PARAMETER); return nullptr;
-    }
-    return RegisterAs<Brush, HBRUSH>(std::move(made));
+    const LOGPEN plain{line == PS_NULL ? static_cast<UINT>(PS_NULL) : line, POINT{static_cast<LONG>(width), 0},
+                       brush->lbColor};
+    return RegisterAs<Pen, HPEN>(std::make_shared<Pen>(plain, penStyle, std::move(paint), std::move(entries)));
 }

@@ -1,6 +1,7 @@
 #include "Raster.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <unordered_map>
 
@@ -42,6 +43,71 @@ const std::vector<int>& DashPattern(int style)
     case PS_DASHDOTDOT: return dashDotDot;
     default: return solid;
     }
+}
+
+// The on and off runs of a one-pixel pen: the classic styles, every other pixel, or the caller's.
+std::vector<int> CosmeticDashes(const Pen& pen)
+{
+    if (pen.Style() == PS_ALTERNATE)
+        return {1, 1};
+    if (pen.Style() == PS_USERSTYLE)
+        return std::vector<int>(pen.userStyle.begin(), pen.userStyle.end());
+    return DashPattern(pen.Style());
+}
+
+// The on and off lengths of a geometric pen, in logical units: the classic styles in multiples of
+// the width, or the caller's. Empty for a solid line.
+std::vector<double> GeometricDashes(const Pen& pen)
+{
+    std::vector<double> units;
+    switch (pen.Style()) {
+    case PS_DASH: units = {3, 1}; break;
+    case PS_DOT: units = {1, 1}; break;
+    case PS_DASHDOT: units = {3, 1, 1, 1}; break;
+    case PS_DASHDOTDOT: units = {3, 1, 1, 1, 1, 1}; break;
+    case PS_USERSTYLE: return std::vector<double>(pen.userStyle.begin(), pen.userStyle.end());
+    default: return {};
+    }
+    for (double& u : units)
+        u *= pen.Width();
+    return units;
+}
+
+// The dashes of a line: the stretches where the pattern is on, in order.
+std::vector<std::vector<PointD>> DashPieces(const std::vector<PointD>& line, const std::vector<double>& pattern)
+{
+    if (pattern.empty() || line.size() < 2)
+        return {line};
+    std::vector<std::vector<PointD>> pieces;
+    size_t run = 0;
+    double left = pattern[0];
+    bool on = true;
+    std::vector<PointD> current{line[0]};
+    for (size_t i = 0; i + 1 < line.size(); ++i) {
+        const PointD a = line[i], b = line[i + 1];
+        const double length = std::hypot(b.x - a.x, b.y - a.y);
+        double at = 0;
+        while (length - at > left) {
+            at += left;
+            const PointD p{a.x + (b.x - a.x) * at / length, a.y + (b.y - a.y) * at / length};
+            if (on) {
+                current.push_back(p);
+                pieces.push_back(std::move(current));
+                current.clear();
+            } else {
+                current = {p};
+            }
+            on = !on;
+            run = (run + 1) % pattern.size();
+            left = pattern[run];
+        }
+        left -= length - at;
+        if (on)
+            current.push_back(b);
+    }
+    if (on && current.size() >= 2)
+        pieces.push_back(std::move(current));
+    return pieces;
 }
 
 bool DashOn(const std::vector<int>& pattern, int64_t position)
@@ -245,9 +311,33 @@ void PaintArea(DeviceContext& dc, const PixelRegion& area, const PaintSource& pa
 void PaintWithPen(DeviceContext& dc, const PixelRegion& area)
 {
     const PixelBuffer t = dc.Target();
-    if (!dc.state.pen || dc.state.pen->Style() == PS_NULL || !t.Valid())
+    const Pen* pen = dc.state.pen.get();
+    if (!pen || pen->Style() == PS_NULL || !t.Valid())
         return;
-    PaintArea(dc, area, PaintSource::Solid(t.FromColor(dc.ResolveColor(dc.state.pen->logical.lopnColor))), dc.state.rop2);
+    // A geometric pen paints with its brush: hatched, patterned or hollow as well as solid.
+    if (pen->IsGeometric() && pen->brush && pen->brush->logical.lbStyle != BS_SOLID) {
+        PaintArea(dc, area, PaintSource::FromBrush(dc, pen->brush.get(), t), dc.state.rop2);
+        return;
+    }
+    PaintArea(dc, area, PaintSource::Solid(t.FromColor(dc.ResolveColor(pen->logical.lopnColor))), dc.state.rop2);
+}
+
+PixelRegion GeometricStroke(const DeviceContext& dc, const std::vector<Point64>& points, bool closed, const RECT& window)
+{
+    constexpr double kMiterLimit = 10;  // the default of a device context
+    const Pen& pen = *dc.state.pen;
+    std::vector<PointD> line;
+    for (const Point64& p : points)
+        line.push_back(PointD{static_cast<double>(p.x), static_cast<double>(p.y)});
+    const std::vector<double> dashes = GeometricDashes(pen);
+    if (dashes.empty())
+        return GeometricStrokeRegion(line, pen.Width(), pen.EndCap(), pen.Join(), closed, kMiterLimit, window);
+    if (closed && !line.empty())
+        line.push_back(line.front());
+    PixelRegion area;
+    for (const std::vector<PointD>& dash : DashPieces(line, dashes))
+        area.Unite(GeometricStrokeRegion(dash, pen.Width(), pen.EndCap(), pen.Join(), false, kMiterLimit, window));
+    return area;
 }
 
 void PaintWithBrush(DeviceContext& dc, const PixelRegion& area)
@@ -268,6 +358,10 @@ void StrokePolyline(DeviceContext& dc, const std::vector<Point64>& points)
     if (drawable.Empty())
         return;
     const RECT window = DrawableWindow(drawable);
+    if (pen->IsGeometric()) {
+        PaintWithPen(dc, GeometricStroke(dc, points, false, window));
+        return;
+    }
     if (pen->Width() > 1) {
         PaintWithPen(dc, ThickPolylineRegion(points, pen->Width(), window));
         return;
@@ -275,7 +369,7 @@ void StrokePolyline(DeviceContext& dc, const std::vector<Point64>& points)
     const uint32_t penValue = t.FromColor(dc.ResolveColor(pen->logical.lopnColor));
     const uint32_t gapValue = t.FromColor(dc.ResolveColor(dc.state.bkColor));
     const bool drawGaps = dc.state.bkMode == OPAQUE;
-    const std::vector<int>& dashes = DashPattern(pen->Style());
+    const std::vector<int> dashes = CosmeticDashes(*pen);
     const bool simple = drawable.Kind() == SIMPLEREGION;
     const uint32_t mask = t.ValueMask();
     const int rop2 = dc.state.rop2;

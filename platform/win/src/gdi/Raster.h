@@ -63,6 +63,10 @@ void PaintArea(DeviceContext& dc, const PixelRegion& area, const PaintSource& pa
 // The pen's colour under the context's rop2 over `area`.
 void PaintWithPen(DeviceContext& dc, const PixelRegion& area);
 void PaintWithBrush(DeviceContext& dc, const PixelRegion& area);
+// What the selected geometric pen covers along the points (target coordinates), with its caps,
+// joins and dashes; `closed` joins the last point to the first.
+PixelRegion GeometricStroke(const DeviceContext& dc, const std::vector<Point64>& points, bool closed,
+                            const RECT& window);
 
 // A polyline in the selected pen (target coordinates): one-pixel styled lines for width 1, round
 // wide lines otherwise. The last point is not drawn.

@@ -1,5 +1,8 @@
 // Regions: making, combining, testing and painting them.
 #include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <utility>
 #include <vector>
 
 #include "DeviceContext.h"
@@ -254,4 +257,88 @@ BOOL PaintRgn(HDC dc, HRGN region)
 BOOL InvertRgn(HDC dc, HRGN region)
 {
     return PaintRegionWith(dc, region, nullptr, R2_NOT, "InvertRgn");
+}
+
+DWORD GetRegionData(HRGN region, DWORD count, LPRGNDATA data)
+{
+    auto found = Find(region);
+    if (!found)
+        return 0;
+    const std::vector<pixman_box32_t> boxes = found->pixels.Boxes();
+    const uint64_t rectBytes = static_cast<uint64_t>(boxes.size()) * sizeof(RECT);
+    const uint64_t needed = sizeof(RGNDATAHEADER) + rectBytes;
+    if (needed > 0xFFFFFFFFu) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return 0;
+    }
+    if (!data)
+        return static_cast<DWORD>(needed);
+    if (count < needed)
+        return 0;
+    RGNDATAHEADER header{sizeof(RGNDATAHEADER), RDH_RECTANGLES, static_cast<DWORD>(boxes.size()),
+                         static_cast<DWORD>(rectBytes), found->pixels.Bounds()};
+    std::memcpy(&data->rdh, &header, sizeof header);
+    auto* out = reinterpret_cast<uint8_t*>(data) + sizeof(RGNDATAHEADER);
+    for (const pixman_box32_t& b : boxes) {
+        const RECT r{b.x1, b.y1, b.x2, b.y2};
+        std::memcpy(out, &r, sizeof r);
+        out += sizeof r;
+    }
+    return count;
+}
+
+HRGN ExtCreateRegion(const XFORM* transform, DWORD count, const RGNDATA* data)
+{
+    RGNDATAHEADER header{};
+    if (data && count >= sizeof header)
+        std::memcpy(&header, &data->rdh, sizeof header);
+    // The rectangles follow the header where its size says, and all of them lie in the bytes given.
+    const uint64_t end = static_cast<uint64_t>(header.dwSize) + static_cast<uint64_t>(header.nCount) * sizeof(RECT);
+    if (!data || count < sizeof header || header.dwSize < sizeof header || header.iType != RDH_RECTANGLES ||
+        end > count) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    const auto* rects = reinterpret_cast<const uint8_t*>(data) + header.dwSize;
+    const bool moveAndScale = !transform || (transform->eM12 == 0 && transform->eM21 == 0);
+    auto place = [&](double x, double y) {
+        if (!transform)
+            return std::pair{x, y};
+        return std::pair{x * transform->eM11 + y * transform->eM21 + transform->eDx,
+                         x * transform->eM12 + y * transform->eM22 + transform->eDy};
+    };
+    // Transformed corners beyond the coordinate range (or not numbers at all) stop at its edge.
+    auto toCoordinate = [](double v) -> int64_t {
+        const double limit = static_cast<double>(kCoordinateLimit);
+        if (!(v > -limit))
+            return -kCoordinateLimit;
+        return v < limit ? std::llround(v) : kCoordinateLimit;
+    };
+    std::vector<pixman_box32_t> boxes;
+    PixelRegion turned;
+    for (DWORD i = 0; i < header.nCount; ++i) {
+        RECT r;
+        std::memcpy(&r, rects + static_cast<size_t>(i) * sizeof r, sizeof r);
+        if (r.left >= r.right || r.top >= r.bottom)
+            continue;  // an empty or reversed rectangle adds nothing
+        if (moveAndScale) {
+            const auto [x0, y0] = place(r.left, r.top);
+            const auto [x1, y1] = place(r.right, r.bottom);
+            const Rect64 box = Rect64{toCoordinate(x0), toCoordinate(y0), toCoordinate(x1), toCoordinate(y1)}.Normalized();
+            if (!box.Empty())
+                boxes.push_back(pixman_box32_t{ClampCoordinate(box.left), ClampCoordinate(box.top),
+                                               ClampCoordinate(box.right), ClampCoordinate(box.bottom)});
+            continue;
+        }
+        std::vector<Point64> corners;
+        for (const auto& [x, y] : {std::pair<LONG, LONG>{r.left, r.top}, {r.right, r.top}, {r.right, r.bottom},
+                                   {r.left, r.bottom}}) {
+            const auto [tx, ty] = place(x, y);
+            corners.push_back(Point64{toCoordinate(tx), toCoordinate(ty)});
+        }
+        turned.Unite(PolygonRegion(corners, {4}, true, kEverywhere));
+    }
+    PixelRegion made = PixelRegion::FromBoxes(boxes);
+    made.Unite(turned);
+    return Make(std::move(made));
 }

@@ -355,8 +355,14 @@ BOOL PolyPolygon(HDC dc, const POINT* points, const INT* counts, int polygons)
     // The outline of each polygon, closed.
     PixelRegion outline;
     size_t start = 0;
+    const bool geometric = context->state.pen->IsGeometric();
     for (int size : sizes) {
         std::vector<Point64> ring(target.begin() + static_cast<ptrdiff_t>(start), target.begin() + static_cast<ptrdiff_t>(start + size));
+        if (geometric) {
+            outline.Unite(GeometricStroke(*context, ring, true, window));
+            start += static_cast<size_t>(size);
+            continue;
+        }
         ring.push_back(ring.front());
         outline.Unite(PenWidth(*context) <= 1 ? LinePixels(ring, window) : ThickPolylineRegion(ring, PenWidth(*context), window));
         start += static_cast<size_t>(size);

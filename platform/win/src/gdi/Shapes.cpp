@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "win/WinGdiObjects.h"
+
 namespace win::gdi {
 
 namespace {
@@ -223,6 +225,143 @@ PixelRegion ThickPolylineRegion(const std::vector<Point64>& points, int width, c
     for (size_t i = 0; i + 1 < points.size(); ++i)
         addSegment(points[i], points[i + 1]);
     return PixelRegion::FromBoxes(boxes);
+}
+
+namespace {
+
+// Adds the rows of a convex polygon: pixel (x, y) is in when (x + shift, y + shift) is, the left and
+// top edges included and the right and bottom ones left out.
+void AddConvex(std::vector<pixman_box32_t>& boxes, const std::vector<PointD>& polygon, double shift, const RECT& window)
+{
+    if (polygon.size() < 3)
+        return;
+    double minY = INFINITY, maxY = -INFINITY;
+    for (const PointD& p : polygon)
+        minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+    int64_t first = 0, last = 0;
+    if (!VisibleRows(static_cast<int64_t>(std::ceil(minY - shift)), static_cast<int64_t>(std::ceil(maxY - shift)), window,
+                     first, last))
+        return;
+    for (int64_t y = first; y < last; ++y) {
+        const double py = static_cast<double>(y) + shift;
+        double lo = INFINITY, hi = -INFINITY;
+        for (size_t i = 0; i < polygon.size(); ++i) {
+            const PointD& a = polygon[i];
+            const PointD& b = polygon[(i + 1) % polygon.size()];
+            if (py < std::min(a.y, b.y) || py > std::max(a.y, b.y))
+                continue;
+            if (a.y == b.y) {
+                lo = std::min({lo, a.x, b.x});
+                hi = std::max({hi, a.x, b.x});
+                continue;
+            }
+            const double x = a.x + (py - a.y) * (b.x - a.x) / (b.y - a.y);
+            lo = std::min(lo, x);
+            hi = std::max(hi, x);
+        }
+        if (lo < hi)
+            AddSpan(boxes, y, std::ceil(lo - shift - kEpsilon), std::ceil(hi - shift - kEpsilon) - 1, window);
+    }
+}
+
+PointD Along(const PointD& p, const PointD& direction, double distance)
+{
+    return PointD{p.x + direction.x * distance, p.y + direction.y * distance};
+}
+
+}  // namespace
+
+PixelRegion GeometricStrokeRegion(const std::vector<PointD>& given, int width, int endCap, int join, bool closed,
+                                  double miterLimit, const RECT& window)
+{
+    // Repeated points make no segment.
+    std::vector<PointD> points;
+    for (const PointD& p : given)
+        if (points.empty() || p.x != points.back().x || p.y != points.back().y)
+            points.push_back(p);
+    if (closed && points.size() > 1 && points.front().x == points.back().x && points.front().y == points.back().y)
+        points.pop_back();
+    PixelRegion result;
+    if (points.empty() || width <= 0)
+        return result;
+    const double r = width / 2.0;
+    // Even widths sit half a pixel up and left of the line, as ThickPolylineRegion's do.
+    const double shift = (width % 2 == 0) ? 0.5 : 0.0;
+    auto disc = [&](const PointD& p) {
+        // A round end or corner: a one-point thick line is a disc.
+        result.Unite(ThickPolylineRegion({Point64{std::llround(p.x), std::llround(p.y)}}, width, window));
+    };
+    std::vector<pixman_box32_t> boxes;
+    if (points.size() == 1) {
+        if (endCap == PS_ENDCAP_ROUND)
+            disc(points[0]);
+        else if (endCap == PS_ENDCAP_SQUARE)
+            AddConvex(boxes, {{points[0].x - r, points[0].y - r}, {points[0].x + r, points[0].y - r},
+                              {points[0].x + r, points[0].y + r}, {points[0].x - r, points[0].y + r}},
+                      shift, window);
+        result.Unite(PixelRegion::FromBoxes(boxes));
+        return result;
+    }
+    const size_t segments = closed ? points.size() : points.size() - 1;
+    std::vector<PointD> unit(segments), normal(segments);
+    for (size_t i = 0; i < segments; ++i) {
+        const PointD& a = points[i];
+        const PointD& b = points[(i + 1) % points.size()];
+        const double length = std::hypot(b.x - a.x, b.y - a.y);
+        unit[i] = PointD{(b.x - a.x) / length, (b.y - a.y) / length};
+        normal[i] = PointD{-unit[i].y, unit[i].x};
+        AddConvex(boxes, {Along(a, normal[i], r), Along(b, normal[i], r), Along(b, normal[i], -r), Along(a, normal[i], -r)},
+                  shift, window);
+    }
+    // The corners: between segment i - 1 and segment i, at the point where they meet.
+    const size_t lastCorner = closed ? points.size() : points.size() - 1;  // exclusive
+    for (size_t i = closed ? 0 : 1; i < lastCorner; ++i) {
+        const size_t before = (i + segments - 1) % segments;
+        const PointD& v = points[i];
+        const PointD& u1 = unit[before];
+        const PointD& u2 = unit[i];
+        const double cross = u1.x * u2.y - u1.y * u2.x;
+        const double dot = u1.x * u2.x + u1.y * u2.y;
+        if (join == PS_JOIN_ROUND) {
+            disc(v);
+            continue;
+        }
+        if (std::abs(cross) < 1e-12)
+            continue;  // straight on, or straight back: nothing sticks out
+        // The outer side is away from the turn.
+        const double side = cross > 0 ? -1.0 : 1.0;
+        const PointD n1{normal[before].x * side, normal[before].y * side};
+        const PointD n2{normal[i].x * side, normal[i].y * side};
+        const PointD p1 = Along(v, n1, r), p2 = Along(v, n2, r);
+        const double cosine = n1.x * n2.x + n1.y * n2.y;
+        const bool mitre = join == PS_JOIN_MITER && dot > -1 && std::sqrt(2.0 / (1.0 + cosine)) <= miterLimit;
+        if (mitre) {
+            const double scale = r / (1.0 + cosine);
+            const PointD tip{v.x + (n1.x + n2.x) * scale, v.y + (n1.y + n2.y) * scale};
+            AddConvex(boxes, {v, p1, tip, p2}, shift, window);
+        } else {
+            AddConvex(boxes, {v, p1, p2}, shift, window);
+        }
+    }
+    // The two ends of an open line.
+    if (!closed) {
+        const PointD& start = points.front();
+        const PointD& end = points.back();
+        const PointD& u0 = unit.front();
+        const PointD& n0 = normal.front();
+        const PointD& un = unit.back();
+        const PointD& nn = normal.back();
+        if (endCap == PS_ENDCAP_ROUND) {
+            disc(start);
+            disc(end);
+        } else if (endCap == PS_ENDCAP_SQUARE) {
+            const PointD s0 = Along(start, u0, -r), e0 = Along(end, un, r);
+            AddConvex(boxes, {Along(s0, n0, r), Along(start, n0, r), Along(start, n0, -r), Along(s0, n0, -r)}, shift, window);
+            AddConvex(boxes, {Along(end, nn, r), Along(e0, nn, r), Along(e0, nn, -r), Along(end, nn, -r)}, shift, window);
+        }
+    }
+    result.Unite(PixelRegion::FromBoxes(boxes));
+    return result;
 }
 
 namespace {

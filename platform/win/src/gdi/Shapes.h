@@ -36,6 +36,17 @@ PixelRegion PolygonRegion(const std::vector<Point64>& points, const std::vector<
                           const RECT& window);
 // The pixels within width/2 of the segments joining the points (round ends and joins).
 PixelRegion ThickPolylineRegion(const std::vector<Point64>& points, int width, const RECT& window);
+
+struct PointD {
+    double x;
+    double y;
+};
+// What a geometric pen `width` wide covers along the polyline: its segments, its two ends capped
+// (PS_ENDCAP_ROUND, _SQUARE or _FLAT) and its corners joined (PS_JOIN_ROUND, _BEVEL or _MITER, a
+// mitre longer than `miterLimit` times the width being bevelled). A closed line also joins its last
+// point to its first, and has no ends.
+PixelRegion GeometricStrokeRegion(const std::vector<PointD>& points, int width, int endCap, int join, bool closed,
+                                  double miterLimit, const RECT& window);
 // The pixels of `region` whose direction from the centre lies counterclockwise (on screen) from the
 // direction of `start` to that of `end`; the whole region when both directions coincide.
 PixelRegion SectorOf(const PixelRegion& region, double centreX, double centreY, Point64 start, Point64 end);

@@ -135,6 +135,8 @@ size_t Length(LPCSTR text, int count)
 struct Line {
     std::u32string text;
     std::vector<bool> underlined;
+    std::vector<size_t> source;  // where each character came from in the text given
+    size_t sourceStart = 0;  // where the line begins in the text given
     int64_t width = 0;
 };
 
@@ -167,6 +169,7 @@ void ExpandTabs(const Layout& layout, Line& line)
         if (line.text[i] != '\t') {
             out.text.push_back(line.text[i]);
             out.underlined.push_back(line.underlined[i]);
+            out.source.push_back(line.source[i]);
             continue;
         }
         const int64_t x = layout.Width(out.text);
@@ -174,8 +177,10 @@ void ExpandTabs(const Layout& layout, Line& line)
         for (int64_t w = x; w < stop; w += space) {
             out.text.push_back(' ');
             out.underlined.push_back(false);
+            out.source.push_back(line.source[i]);
         }
     }
+    out.sourceStart = line.sourceStart;
     line = std::move(out);
 }
 
@@ -197,6 +202,7 @@ void Ellipsize(const Layout& layout, Line& line, int64_t available)
             if (layout.Width(head + dots + tail) <= available || head.empty()) {
                 line.text = head + dots + tail;
                 line.underlined.assign(line.text.size(), false);
+                line.source.resize(line.text.size(), line.sourceStart);
                 line.width = layout.Width(line.text);
                 if (line.width <= available)
                     return;
@@ -216,6 +222,7 @@ void Ellipsize(const Layout& layout, Line& line, int64_t available)
     line.underlined.resize(head.size());
     line.text = head + dots;
     line.underlined.resize(line.text.size(), false);
+    line.source.resize(line.text.size(), line.sourceStart);
     line.width = layout.Width(line.text);
 }
 
@@ -225,6 +232,7 @@ std::vector<Line> LayOut(const Layout& layout, const std::u32string& source, int
     // Access-key markers: "&x" underlines x, "&&" is a plain '&'.
     Line whole;
     for (size_t i = 0; i < source.size(); ++i) {
+        const size_t at = i;
         char32_t c = source[i];
         bool underline = false;
         if (c == '&' && !(format & DT_NOPREFIX) && i + 1 < source.size()) {
@@ -233,6 +241,7 @@ std::vector<Line> LayOut(const Layout& layout, const std::u32string& source, int
         }
         whole.text.push_back(c);
         whole.underlined.push_back(underline);
+        whole.source.push_back(at);
     }
     // Paragraphs.
     std::vector<Line> paragraphs(1);
@@ -244,10 +253,12 @@ std::vector<Line> LayOut(const Layout& layout, const std::u32string& source, int
             if (c == '\r' && i + 1 < whole.text.size() && whole.text[i + 1] == '\n')
                 ++i;
             paragraphs.emplace_back();
+            paragraphs.back().sourceStart = whole.source[i] + 1;
             continue;
         }
         paragraphs.back().text.push_back(c);
         paragraphs.back().underlined.push_back(whole.underlined[i]);
+        paragraphs.back().source.push_back(whole.source[i]);
     }
     std::vector<Line> lines;
     for (Line& paragraph : paragraphs) {
@@ -287,9 +298,13 @@ std::vector<Line> LayOut(const Layout& layout, const std::u32string& source, int
             line.text = text.substr(start, cut - start);
             line.underlined.assign(paragraph.underlined.begin() + static_cast<ptrdiff_t>(start),
                                    paragraph.underlined.begin() + static_cast<ptrdiff_t>(cut));
+            line.source.assign(paragraph.source.begin() + static_cast<ptrdiff_t>(start),
+                               paragraph.source.begin() + static_cast<ptrdiff_t>(cut));
+            line.sourceStart = start < paragraph.source.size() ? paragraph.source[start] : paragraph.sourceStart;
             while (!line.text.empty() && line.text.back() == ' ') {
                 line.text.pop_back();
                 line.underlined.pop_back();
+                line.source.pop_back();
             }
             lines.push_back(std::move(line));
             while (next < text.size() && text[next] == ' ')
@@ -404,19 +419,29 @@ BOOL ExtTextOutA(HDC dc, int x, int y, UINT options, const RECT* rect, LPCSTR te
     return TRUE;
 }
 
-int DrawTextA(HDC dc, LPCSTR text, int count, LPRECT rect, UINT format)
+namespace {
+
+// DrawText and DrawTextEx: the text laid out in `given` less the margins (logical units), tabs every
+// `tabCharacters` average character widths; `lengthDrawn` receives how many characters of the text
+// were taken, up to the first line that falls below the rectangle.
+int DrawTextCore(HDC dc, LPCSTR text, int count, LPRECT given, UINT format, int tabCharacters, int leftMargin,
+                 int rightMargin, UINT* lengthDrawn)
 {
     auto context = FindDeviceContext(dc);
-    if (!context || !rect || (!text && count != 0)) {
+    if (!context || !given || (!text && count != 0)) {
         if (context)
             SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    const std::u32string source = text ? Decode(text, Length(text, count)) : std::u32string();
+    const size_t bytes = text ? Length(text, count) : 0;
+    if (lengthDrawn)
+        *lengthDrawn = static_cast<UINT>(bytes);
+    const std::u32string source = text ? Decode(text, bytes) : std::u32string();
     FontFace& face = FaceOf(*context);
     const FontMetrics& m = face.Metrics();
-    const int tabCharacters = (format & DT_TABSTOP) ? std::max<int>(1, (format >> 8) & 0xFF) : 8;
-    const Layout layout{face, format, std::max<int64_t>(1, static_cast<int64_t>(tabCharacters) * std::max(1, m.averageWidth))};
+    const Layout layout{face, format, std::max<int64_t>(1, static_cast<int64_t>(std::max(1, tabCharacters)) * std::max(1, m.averageWidth))};
+    RECT inner{given->left + leftMargin, given->top, given->right - rightMargin, given->bottom};
+    RECT* rect = &inner;
     const int64_t available = static_cast<int64_t>(rect->right) - rect->left;
     std::vector<Line> lines = LayOut(layout, source, available);
     const int64_t lineHeight = face.Height() + ((format & DT_EXTERNALLEADING) ? m.externalLeading : 0);
@@ -427,8 +452,8 @@ int DrawTextA(HDC dc, LPCSTR text, int count, LPRECT rect, UINT format)
     }
     const int64_t textHeight = lineHeight * static_cast<int64_t>(lines.size());
     if (format & DT_CALCRECT) {
-        rect->right = static_cast<LONG>(rect->left + widest);
-        rect->bottom = static_cast<LONG>(rect->top + textHeight);
+        given->right = static_cast<LONG>(rect->left + widest + rightMargin);
+        given->bottom = static_cast<LONG>(rect->top + textHeight);
         return static_cast<int>(textHeight);
     }
     int64_t top = rect->top;
@@ -450,6 +475,12 @@ int DrawTextA(HDC dc, LPCSTR text, int count, LPRECT rect, UINT format)
     const PixelRegion clip(targetX(rect->left), targetY(rect->top), targetX(rect->right), targetY(rect->bottom));
     const PixelRegion* limit = (format & DT_NOCLIP) ? nullptr : &clip;
     for (const Line& line : lines) {
+        if (!(format & DT_NOCLIP) && top >= rect->bottom) {
+            // This line and those after it fall below the rectangle: they are not taken.
+            if (lengthDrawn)
+                *lengthDrawn = static_cast<UINT>(Encode(source.substr(0, line.sourceStart)).size());
+            break;
+        }
         int64_t x = rect->left;
         if (format & DT_CENTER)
             x = rect->left + (available - line.width) / 2;
@@ -474,6 +505,66 @@ int DrawTextA(HDC dc, LPCSTR text, int count, LPRECT rect, UINT format)
         top += lineHeight;
     }
     return result;
+}
+
+}  // namespace
+
+int DrawTextA(HDC dc, LPCSTR text, int count, LPRECT rect, UINT format)
+{
+    // With DT_TABSTOP the second byte of the format is the tab length, not flags.
+    int tabCharacters = 8;
+    if (format & DT_TABSTOP) {
+        tabCharacters = std::max<int>(1, (format >> 8) & 0xFF);
+        format &= ~0xFF00u;
+    }
+    return DrawTextCore(dc, text, count, rect, format, tabCharacters, 0, 0, nullptr);
+}
+
+int DrawTextExA(HDC dc, LPSTR text, int count, LPRECT rect, UINT format, LPDRAWTEXTPARAMS params)
+{
+    if (params && params->cbSize != sizeof(DRAWTEXTPARAMS)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    const int tabCharacters = params && (format & DT_TABSTOP) ? params->iTabLength : 8;
+    UINT drawn = 0;
+    const int height = DrawTextCore(dc, text, count, rect, format, tabCharacters, params ? params->iLeftMargin : 0,
+                                    params ? params->iRightMargin : 0, &drawn);
+    if (params)
+        params->uiLengthDrawn = drawn;
+    return height;
+}
+
+DWORD GetTabbedTextExtentA(HDC dc, LPCSTR text, int count, int stopCount, const INT* stops)
+{
+    auto context = FindDeviceContext(dc);
+    if (!context || count < 0 || (!text && count > 0)) {
+        if (context)
+            SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    FontFace& face = FaceOf(*context);
+    // One stop given: stops at every multiple of it; none (or past the last given): every eight
+    // average characters.
+    int64_t every = 8 * static_cast<int64_t>(std::max(1, face.Metrics().averageWidth));
+    std::vector<int64_t> fixed;
+    if (stops && stopCount == 1 && stops[0] > 0)
+        every = stops[0];
+    else if (stops && stopCount > 1)
+        for (int i = 0; i < stopCount; ++i)
+            fixed.push_back(std::abs(static_cast<int64_t>(stops[i])));
+    const std::u32string chars = text ? Decode(text, static_cast<size_t>(count)) : std::u32string();
+    int64_t x = 0;
+    for (char32_t c : chars) {
+        if (c != '\t') {
+            x += face.Advance(c);
+            continue;
+        }
+        auto next = std::find_if(fixed.begin(), fixed.end(), [&](int64_t stop) { return stop > x; });
+        x = next != fixed.end() ? *next : (x / every + 1) * every;
+    }
+    const int64_t width = std::min<int64_t>(x, 0xFFFF);
+    return static_cast<DWORD>(MAKELONG(static_cast<WORD>(width), static_cast<WORD>(face.Height())));
 }
 
 BOOL GetTextExtentPoint32A(HDC dc, LPCSTR text, int count, LPSIZE size)
