@@ -52,7 +52,8 @@ std::vector<HWND> GroupOf(Window& w)
     std::vector<HWND> group;
     if (!w.parent)
         return group;
-    const auto& siblings = w.parent->children;
+    // Siblings in their order; a group starts at a WS_GROUP sibling and runs to the next one.
+    const std::vector<Window*> siblings(w.parent->children.begin(), w.parent->children.end());
     size_t index = 0;
     while (index < siblings.size() && siblings[index] != &w)
         ++index;
