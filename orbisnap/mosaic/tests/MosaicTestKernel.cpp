@@ -23,18 +23,23 @@ MosaicTestKernel::~MosaicTestKernel() = default;
 
 int MosaicTestKernel::AddShot(CtvImage* image, double focal)
 {
+    const int id = AddShotOfSize(image->GetWidth(), image->GetHeight(), focal);
+    SetShotImage(id, image);
+    return id;
+}
+
+int MosaicTestKernel::AddShotOfSize(int width, int height, double focal)
+{
     auto* shot = new CtvShot;
-    shot->SetImageSize(image->GetWidth(), image->GetHeight());
+    shot->SetImageSize(width, height);
     shot->SetFrameRange(0, 0, 1);
     shot->CreateFrameCameras();
     CtvCameraParameters parameters;
     shot->GetCamera().GetParameters(parameters, -1);
     parameters.focal = focal;
-    parameters.principalPoint = CtvVect2<double>(image->GetWidth() / 2.0, image->GetHeight() / 2.0);
+    parameters.principalPoint = CtvVect2<double>(width / 2.0, height / 2.0);
     shot->GetCamera().SetParameters(parameters, -1);
-    const int id = GetDatabase().AddShot(shot, false);
-    SetShotImage(id, image);
-    return id;
+    return GetDatabase().AddShot(shot, false);
 }
 
 CtvStitch* MosaicTestKernel::AddSelectedStitch(double focal)
@@ -47,10 +52,10 @@ CtvStitch* MosaicTestKernel::AddSelectedStitch(double focal)
     return stitch;
 }
 
-int MosaicTestKernel::AddCameraDevice()
+int MosaicTestKernel::AddCameraDevice(double filmBackWidth)
 {
     auto* device = new CtvCameraDevice;
-    device->SetFilmBack(0, 36.0, 24.0);
+    device->SetFilmBack(0, filmBackWidth, filmBackWidth * 2 / 3);
     return GetDatabase().AddCameraDevice(device, false);
 }
 

@@ -23,10 +23,12 @@ public:
     // A shot of the image's size with a camera at frame 0 (focal length `focal`), lent under its
     // new id. The kernel does not own the image.
     int AddShot(CtvImage* image, double focal);
+    // The same without an image.
+    int AddShotOfSize(int width, int height, double focal);
     // A new stitch with the focal length, selected alone; the stitch.
     CtvStitch* AddSelectedStitch(double focal);
-    // A camera device with a 36 x 24 mm film back.
-    int AddCameraDevice();
+    // A camera device with a film back of the width given and a height of two thirds of it (mm).
+    int AddCameraDevice(double filmBackWidth = 36.0);
     void SelectShots(std::initializer_list<int> shots);
     // Runs a command of the mosaic kernel as the user interface does.
     void Command(int id);
