@@ -470,6 +470,15 @@ bool CmosKernel::ChangeFocalDisto(CtvStitch* stitch, CmosShotValueTable focals, 
             PromptInformation(kMessageFocalOffRange);
         } else if (code == kStitchSucceeded) {
             ApplyMosaic(stitch, mosaic);
+            // Writing back takes the stitch's values from a stitched member; without one the
+            // members got the new values and the stitch, which hands its values to every shot
+            // that joins, must take them too.
+            if (stitch->CountMarkedShots() == 0) {
+                if (!focals.empty())
+                    stitch->GetFocalLength() = focals.begin()->second;
+                if (!distortions.empty())
+                    stitch->GetRadialDistortion() = distortions.begin()->second;
+            }
             database.SetModified(true);
             result = true;
         }
