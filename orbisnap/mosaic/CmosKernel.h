@@ -13,6 +13,8 @@
 #include "stitch/CtvPointMap.h"
 
 class CtvDataControl;
+class CtvIntTableMap;
+class CtvMatrix33;
 class CtvMosaic;
 class CtvShot;
 class CtvStitch;
@@ -97,6 +99,44 @@ public:
     void SetStitchFocalDisto(CtvStitch* stitch, double focal, double distortion);
     bool AutoAdjust(CtvStitch* stitch);
 
+    // Equalisation and distortion calibration.
+    void RequestEqualize(CtvStitch* stitch);
+    void RequestRemoveEqualization(CtvStitch* stitch);
+    // In a group of its own, aborted (taking everything back) when the calibration fails.
+    bool RequestCalibrateDistortion(CtvStitch* stitch);
+    void RequestResetCalibratedDistortion(CtvStitch* stitch);
+    void RequestSetCalibratedDistortion(CtvStitch* stitch, double coefficient);
+    bool EqualizeStitch(CtvStitch* stitch);  // false when stopped: nothing written
+    bool ClearEqualization(CtvStitch* stitch);
+    void SetShotEqualization(CtvShot* shot, CtvIntTableMap* function);  // takes the function over
+    // Calibrates the one selected shot against the first stitched member.
+    bool CalibrateDistortion(CtvStitch* stitch);
+    void ResetCalibratedDistortion(CtvStitch* stitch);
+    void SetCalibratedDistortion(CtvStitch* stitch, double coefficient);
+    // Images are loaded again and feature points found again after a change of the coefficient.
+    void RefreshAfterDistortionChange(CtvStitch* stitch);
+    // Releases the cached images that are not in use.
+    virtual void ReleaseImageCache();
+
+    // The view of the result: the reference camera's rotation and viewing angle, and the horizon.
+    void RequestSetHorizon(const CtvMatrix33& newReference, const CtvMatrix33& newHorizon,
+        const CtvMatrix33& oldReference, const CtvMatrix33& oldHorizon, int oldFlag);
+    void SetHorizon(const CtvMatrix33& reference, const CtvMatrix33& horizon, int flag);
+    void SetHorizonFlag(int flag);
+    // Code 0 upright, 1 turned by 90 degrees, 2 by -90, 3 by 180.
+    static CtvMatrix33 GetOrientationRotation(int code);
+    void LookAtSelectedShot(CtvStitch* stitch);
+    void LookAtShot(CtvStitch* stitch, int shotId);  // members and others alike
+    // 25 frames about 20 ms apart towards the target, the last at 0.96 of the way; frames are
+    // dropped when drawing falls behind.
+    void AnimateReferenceRotation(CtvStitch* stitch, const CtvMatrix33& target);
+    void FlyToSelectedShot(CtvStitch* stitch);
+    void FlyToShot(CtvStitch* stitch, int shotId);  // stitched shots only
+    bool ComputeInitialView(CtvStitch* stitch, CtvMatrix33& rotation);
+    void RefineViewRotation(CtvStitch* stitch, CtvMatrix33& rotation, int mode);
+    bool IsSingleStrip(CtvStitch* stitch);
+    bool IsClosedCylinderPublish();
+
     // Kept with the kernel, with no caller in the program.
     double GetShotPairOverlap(int a, int b);
     bool TryAdjustShot(CtvStitch* stitch, int shotId);
@@ -109,6 +149,9 @@ public:
 
 private:
     void GetFocalValue(CtvDataControl& control, CtvStitch& stitch);
+    void GetViewValue(CtvDataControl& control, CtvStitch& stitch);
+    void SetViewValue(CtvDataControl& control, CtvStitch& stitch);
+    CtvMatrix33 ShotViewRotation(const CtvShot& shot);  // the shot's rotation, turned upright
     void SetFocalValue(CtvDataControl& control, CtvStitch& stitch);
     // Pixels per millimetre from the first shot and the first camera device; false without them.
     bool GetPixelsPerMillimetre(double& scale, double& size);

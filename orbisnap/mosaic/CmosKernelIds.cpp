@@ -55,22 +55,25 @@ int CountSelected(CtvDatabase& database, int type)
 void CmosKernel::GetValue(CtvDataControl* control)
 {
     const int id = control->GetData();
-    if (id < 5000037 || id > 5000044)
-        return;  // the view, hot-spot and render-settings ids are not answered yet
-    if (CountSelected(GetDatabase(), kStitchElement) != 1)
+    CtvStitch* stitch = GetCurrentStitch();
+    if (!stitch)
         return;
-    if (CtvStitch* stitch = GetCurrentStitch())
+    if (id >= 5000030 && id <= 5000034)
+        GetViewValue(*control, *stitch);
+    else if (id >= 5000037 && id <= 5000044 && CountSelected(GetDatabase(), kStitchElement) == 1)
         GetFocalValue(*control, *stitch);
+    // The render settings (5000005-5000027) and the hot-spot fields come with their handlers.
 }
 
 void CmosKernel::SetValue(CtvDataControl* control)
 {
     const int id = control->GetData();
-    if (id < 5000037 || id > 5000044)
+    CtvStitch* stitch = GetCurrentStitch();
+    if (!stitch)
         return;
-    if (CountSelected(GetDatabase(), kStitchElement) != 1)
-        return;
-    if (CtvStitch* stitch = GetCurrentStitch())
+    if (id >= 5000030 && id <= 5000034)
+        SetViewValue(*control, *stitch);
+    else if (id >= 5000037 && id <= 5000044 && CountSelected(GetDatabase(), kStitchElement) == 1)
         SetFocalValue(*control, *stitch);
 }
 
@@ -217,6 +220,21 @@ void CmosKernel::Execute(CtvDataControl* control)
         return;
     }
     switch (id) {
+    case 5000090:
+        LookAtSelectedShot(stitch);
+        break;
+    case 5000073:
+        RequestEqualize(stitch);
+        break;
+    case 5000074:
+        RequestRemoveEqualization(stitch);
+        break;
+    case 5000076:
+        RequestCalibrateDistortion(stitch);
+        break;
+    case 5000077:
+        RequestResetCalibratedDistortion(stitch);
+        break;
     case 5000071:
         RequestAutoAdjust(stitch);
         break;
@@ -335,6 +353,21 @@ bool CmosKernel::IsCommandEnabled(CtvStitch& stitch, int id)
         }
     }
     switch (id) {
+    case 5000090:
+        return oneIn;
+    case 5000073:
+        return stitch.GetShotCount() > 0 && !m_closingMode;
+    case 5000074:
+        if (m_closingMode)
+            return false;
+        for (const auto& entry : stitch.shots)
+            if (entry.second->GetOwnedObject())
+                return true;
+        return false;
+    case 5000076:
+        return oneIn && !oneStitched && count == 1;
+    case 5000077:
+        return count <= 1 && stitch.hdValue != -1;
     case 5000071:
         return !bothFixed && count > 1 && !m_closingMode && stitch.focalState != 2;
     case 5000068:
@@ -366,8 +399,8 @@ bool CmosKernel::IsCommandEnabled(CtvStitch& stitch, int id)
     case 5000075:
         return count > 1;
     default:
-        // Equalisation, calibration, the view, hot spots and the render and publishing commands
-        // come with the operations they run.
+        // The hot-spot deletion and the render and publishing commands come with the
+        // operations they run.
         return false;
     }
 }
