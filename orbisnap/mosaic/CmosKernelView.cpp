@@ -177,6 +177,7 @@ void CmosKernel::AnimateReferenceRotation(CtvStitch* stitch, const CtvMatrix33& 
     (target.Transpose() * start).GetAnglesZYX(ax, ay, az);
     const double step[3] = {kAnimationStep * ax, kAnimationStep * ay, kAnimationStep * az};
     CtvStopWatch watch;
+    watch.InitFrequency();
     watch.Reset();
     watch.Start();
     double theta[3] = {0, 0, 0};
