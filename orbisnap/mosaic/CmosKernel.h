@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
+#include <vector>
 
 #include "kernel/CtvContourEditor.h"
 #include "mfc/CMutex.h"
@@ -54,6 +56,32 @@ public:
     void SetClosingMode(bool closing) { m_closingMode = closing; }
     bool IsClosingMode() const { return m_closingMode; }
     bool AreCamerasAdjusted() const { return m_camerasAdjusted; }
+
+    // The contour editor's operations for hot spots, each announced with CmosHotSpotNotifier.
+    // DeleteNodes puts the reduced hot spot in place of the stored one and answers the stored one
+    // (the database keeps it), or null when there is no such hot spot.
+    int AddContour(CtvHotSpot* contour, int id) override;
+    CtvHotSpot* RemoveContour(int id) override;
+    void SetContours(const Contours& contours) override;
+    void MoveNodes(int contour, const Positions& positions) override;
+    void InsertNode(int contour, const CtvContourNodesIterator<CtvVect3<double>>& at,
+        const CtvVect3<double>& position) override;
+    CtvHotSpot* DeleteNodes(int contour, const Nodes& nodes) override;
+
+    // Hot-spot requests of an editing view, each forwarded to the editor's request.
+    void CreateHotSpot(CtvHotSpot* hotSpot);  // takes it over
+    void RemoveHotSpots(const std::set<int>& ids);
+    void AddHotSpotNode(int contour, const CtvContourNodesIterator<CtvVect3<double>>& at,
+        const CtvVect3<double>& position);
+    void DeleteHotSpotNodes(int contour, const Nodes& nodes);
+    void BeginMoveHotSpots(const std::set<int>& ids);
+    // Turns every node of the pending hot-spot move by the matrix (calls compose); nothing
+    // without a pending hot-spot move.
+    void RotateHotSpots(const CtvMatrix33& rotation);
+    void EndMoveHotSpots();
+    void BeginMoveHotSpotNodes(int contour, std::set<int> indices);
+    void MoveHotSpotNodes(double dx, double dy, double dz);
+    void EndMoveHotSpotNodes();
 
     // Requests: one undoable action each.
     void RequestAddShotToStitch(CtvStitch* stitch, int shot);
@@ -150,6 +178,10 @@ public:
 private:
     void GetFocalValue(CtvDataControl& control, CtvStitch& stitch);
     void GetViewValue(CtvDataControl& control, CtvStitch& stitch);
+    void GetHotSpotValue(CtvDataControl& control);
+    void SetHotSpotValue(CtvDataControl& control);
+    CtvHotSpot* SelectedHotSpot();  // the one selected contour when it is a hot spot
+    void RefuseHotSpotValue(const CtvDataControl& control, int labelId, int low, int high, bool orNone);
     void SetViewValue(CtvDataControl& control, CtvStitch& stitch);
     CtvMatrix33 ShotViewRotation(const CtvShot& shot);  // the shot's rotation, turned upright
     void SetFocalValue(CtvDataControl& control, CtvStitch& stitch);

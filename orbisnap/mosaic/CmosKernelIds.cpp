@@ -62,7 +62,9 @@ void CmosKernel::GetValue(CtvDataControl* control)
         GetViewValue(*control, *stitch);
     else if (id >= 5000037 && id <= 5000044 && CountSelected(GetDatabase(), kStitchElement) == 1)
         GetFocalValue(*control, *stitch);
-    // The render settings (5000005-5000027) and the hot-spot fields come with their handlers.
+    else if (id >= 5000047 && id <= 5000058)
+        GetHotSpotValue(*control);
+    // The render settings (5000005-5000027) come with their handlers.
 }
 
 void CmosKernel::SetValue(CtvDataControl* control)
@@ -75,6 +77,8 @@ void CmosKernel::SetValue(CtvDataControl* control)
         SetViewValue(*control, *stitch);
     else if (id >= 5000037 && id <= 5000044 && CountSelected(GetDatabase(), kStitchElement) == 1)
         SetFocalValue(*control, *stitch);
+    else if (id >= 5000047 && id <= 5000058)
+        SetHotSpotValue(*control);
 }
 
 bool CmosKernel::GetPixelsPerMillimetre(double& scale, double& size)
@@ -235,6 +239,16 @@ void CmosKernel::Execute(CtvDataControl* control)
     case 5000077:
         RequestResetCalibratedDistortion(stitch);
         break;
+    case 5000087: {
+        std::set<int> ids;
+        CtvDatabase& database = GetDatabase();
+        if (database.HasSelection(kContourElement))
+            for (CtvDequeIterator<int> it = database.GetSelection(kContourElement); !it.IsAtEnd(); it.Next())
+                ids.insert(it.Get());
+        if (!ids.empty())
+            RemoveHotSpots(ids);
+        break;
+    }
     case 5000071:
         RequestAutoAdjust(stitch);
         break;
@@ -353,6 +367,8 @@ bool CmosKernel::IsCommandEnabled(CtvStitch& stitch, int id)
         }
     }
     switch (id) {
+    case 5000087:
+        return CountSelected(database, kContourElement) > 0;
     case 5000090:
         return oneIn;
     case 5000073:
@@ -399,8 +415,7 @@ bool CmosKernel::IsCommandEnabled(CtvStitch& stitch, int id)
     case 5000075:
         return count > 1;
     default:
-        // The hot-spot deletion and the render and publishing commands come with the
-        // operations they run.
+        // The render and publishing commands come with the operations they run.
         return false;
     }
 }
