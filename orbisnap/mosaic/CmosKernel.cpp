@@ -163,7 +163,7 @@ void CmosKernel::StitchWhileClosing(CtvStitch* stitch, bool force)
     Publish(CmosSpecialModeNotifier());
 }
 
-void CmosKernel::SetCameraSettings(CtvStitch* stitch, double focal, double distortion)
+void CmosKernel::SetCameraSettings(CtvStitch* stitch, double focal, double distortion, double calibrated)
 {
     if (!stitch)
         return;
@@ -183,5 +183,9 @@ void CmosKernel::SetCameraSettings(CtvStitch* stitch, double focal, double disto
         RequestChangeFocalDisto(stitch, focals, distortions);
     else
         SetStitchFocalDisto(stitch, focal, distortion);
+    if (calibrated == -1)
+        RequestResetCalibratedDistortion(stitch);
+    else
+        RequestSetCalibratedDistortion(stitch, calibrated);
     EndActionGroup();
 }

@@ -101,9 +101,9 @@ public:
     void SetDistortionMode(CtvStitch* stitch, int mode);
     // Stitches every selected shot inside the open close-panorama group, then ends or aborts it.
     void StitchWhileClosing(CtvStitch* stitch, bool force);
-    // Inside one group: members get the values through an undoable change, other shots directly.
-    // The calibrated coefficient is not kept by this kernel yet and is ignored.
-    void SetCameraSettings(CtvStitch* stitch, double focal, double distortion);
+    // Inside one group: members get the values through an undoable change, other shots directly;
+    // then the calibrated coefficient is set, or reset when it is -1.
+    void SetCameraSettings(CtvStitch* stitch, double focal, double distortion, double calibrated);
 
     // Apply operations, run by the actions.
     void BuildMosaic(CtvStitch* stitch, CtvMosaic& mosaic);

@@ -9,6 +9,8 @@
 #include "core/CtvShot.h"
 #include "core/CtvStitch.h"
 #include "core/ElementIds.h"
+#include "core/CtvActionManager.h"
+#include "mosaic/CmosChangeFocalDistoAction.h"
 #include "kernel/CatalogueMessage.h"
 #include "kernel/CtvDataRejectedNotifier.h"
 #include "kernel/KernelNotifierFamilies.h"
@@ -170,6 +172,42 @@ TEST_F(FocalValues, ADistortionIsWrittenToEveryMember)
         CtvCameraParameters parameters;
         kernel.GetDatabase().FindShot(shot)->GetCamera().GetParameters(parameters, -1);
         EXPECT_EQ(parameters.radialDistortion, 0.05) << shot;
+    }
+}
+
+TEST_F(FocalValues, ADistortionChangeIsNamedAfterItsTablesBeforeAndAfterItIsPerformed)
+{
+    auto* action = new CmosChangeFocalDistoAction(stitch, {}, {{shots[0], 0.1}, {shots[1], 0.1}});
+    EXPECT_EQ(action->GetDisplayName(), CtvString("Change Distortion"));
+    kernel.Mosaic().PerformAction(action, false);
+    std::vector<CtvString> names;
+    kernel.Document().GetActionManager().GetUndoNames(names, -1);
+    ASSERT_FALSE(names.empty());
+    EXPECT_EQ(names.back(), CtvString("Change Distortion"));
+}
+
+TEST_F(FocalValues, CameraSettingsReachMembersThroughOneGroupAndOtherShotsDirectly)
+{
+    const int outside = kernel.AddShotOfSize(600, 400, 1000);
+    kernel.Mosaic().SetCameraSettings(stitch, 800, 0.01, 0.2);
+    EXPECT_EQ(ShotFocal(outside), 800);
+    EXPECT_EQ(ShotFocal(shots[0]), 800);
+    EXPECT_EQ(stitch->GetFocalLength(), 800);
+    EXPECT_EQ(stitch->hdValue, 0.2);
+    std::vector<CtvString> names;
+    kernel.Document().GetActionManager().GetUndoNames(names, -1);
+    EXPECT_EQ(names.size(), 1u) << "one group";
+    kernel.Document().UndoSteps(1);
+    EXPECT_EQ(stitch->GetFocalLength(), 1000);
+    EXPECT_EQ(stitch->hdValue, -1);
+    EXPECT_EQ(ShotFocal(outside), 800) << "shots outside the stitch are set without undo";
+}
+
+TEST_F(FocalValues, OnlyTheClosedCylinderFormatPublishesAClosedCylinder)
+{
+    for (int format : {0, 8, 9, 10}) {
+        kernel.GetDatabase().GetRenderParams().publishFormat = format;
+        EXPECT_EQ(kernel.Mosaic().IsClosedCylinderPublish(), format == 9) << format;
     }
 }
 

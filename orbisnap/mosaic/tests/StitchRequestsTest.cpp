@@ -16,6 +16,7 @@
 #include "mosaic/CmosForceStitchNotifier.h"
 #include "mosaic/MosaicNotifierFamilies.h"
 #include "stitch/tests/support/PanoramaScene.h"
+#include "win/WinTime.h"
 
 namespace {
 
@@ -266,6 +267,103 @@ TEST_F(StitchRequests, UnstitchingTheOnlyStitchedShotNeedsForce)
     EXPECT_TRUE(kernel.Mosaic().UnstitchShot(stitch, shots[0], true));
     EXPECT_EQ(Mark(shots[0]), 0);
     EXPECT_EQ(recorder.TakeLog().size(), 1u) << "published once, by the forced call";
+}
+
+TEST_F(StitchRequests, AStitchInClosingModeIsOneEntryWhoseUndoTakesOnlyTheNewLinks)
+{
+    AddAllToStitch();
+    for (int shot : shots)
+        Stitch(shot);
+    ASSERT_NE(Mark(shots[2]), 0);
+    // The last shot stays placed but loses its link, as a strip that has not been closed.
+    kernel.Mosaic().UnlinkShots(shots[1], shots[2]);
+    const int undoCount = kernel.Document().GetUndoCount();
+
+    kernel.SelectShots({shots[2]});
+    kernel.Command(5000072);
+    ASSERT_TRUE(kernel.IsClosingMode());
+    EXPECT_TRUE(kernel.IsEnabled(5000065)) << "stitched shots can be stitched while closing";
+    NotifierRecorder modes({kSpecialModeNotifierFamily});
+    kernel.Command(5000065);
+    EXPECT_FALSE(kernel.IsClosingMode());
+    EXPECT_EQ(modes.TakeLog().size(), 1u);
+    EXPECT_TRUE(stitch->links[shots[1]][shots[2]]);
+    EXPECT_TRUE(stitch->links[shots[2]][shots[1]]);
+    ASSERT_EQ(kernel.Document().GetUndoCount(), undoCount + 1);
+    std::vector<CtvString> names;
+    kernel.Document().GetActionManager().GetUndoNames(names, -1);
+    EXPECT_EQ(names.back().ToStdString(), "Close Panorama");
+
+    kernel.Document().UndoSteps(1);
+    EXPECT_FALSE(stitch->links[shots[1]][shots[2]]);
+    EXPECT_FALSE(stitch->links[shots[2]][shots[1]]);
+    EXPECT_TRUE(stitch->links[shots[0]][shots[1]]) << "links that were there stay";
+    kernel.Document().RedoSteps(1);
+    EXPECT_TRUE(stitch->links[shots[1]][shots[2]]) << "the closing shot is stitched again";
+}
+
+TEST_F(StitchRequests, AnAdjustmentIsUndoneWithTheReferenceFocalLength)
+{
+    AddAllToStitch();
+    const int added = kernel.Document().GetUndoCount();
+    kernel.Command(5000071);
+    EXPECT_EQ(kernel.Document().GetUndoCount(), added) << "nothing stitched: nothing to adjust";
+    for (int shot : shots)
+        Stitch(shot);
+    stitch->referenceCamera.focal = 700;
+    const double focal = stitch->GetFocalLength();
+    const int undoCount = kernel.Document().GetUndoCount();
+    kernel.Command(5000071);
+    ASSERT_EQ(kernel.Document().GetUndoCount(), undoCount + 1);
+    EXPECT_NEAR(stitch->referenceCamera.focal, 700 * stitch->GetFocalLength() / focal, 1e-9);
+    kernel.Document().UndoSteps(1);
+    EXPECT_EQ(stitch->GetFocalLength(), focal);
+    EXPECT_NEAR(stitch->referenceCamera.focal, 700, 1e-9);
+}
+
+TEST_F(StitchRequests, PointsAreFoundForEveryShotWithAnImageAndNoneForANullImage)
+{
+    kernel.SetShotImage(shots[2], nullptr);
+    EXPECT_TRUE(kernel.Mosaic().ExtractAllShotMarkers());
+    int first = 0, last = 0;
+    EXPECT_TRUE(database().GetMarkerDatabase().GetNumberRange(shots[0], first, last));
+    EXPECT_FALSE(database().GetMarkerDatabase().GetNumberRange(shots[2], first, last));
+    EXPECT_FALSE(kernel.Mosaic().ExtractShotMarkers(shots[2]));
+    EXPECT_EQ(kernel.OutstandingImages(), 0);
+    EXPECT_EQ(kernel.BadReleases(), 0);
+
+    kernel.CancelAt(kernel.ContinueCalls() + 1);
+    EXPECT_FALSE(kernel.Mosaic().ExtractAllShotMarkers());
+}
+
+TEST_F(StitchRequests, OverlapsAndTrialsWriteNothing)
+{
+    EXPECT_GT(kernel.Mosaic().GetShotPairOverlap(shots[0], shots[1]),
+        kernel.Mosaic().GetShotPairOverlap(shots[0], shots[2]));
+    AddAllToStitch();
+    Stitch(shots[0]);
+    const CtvCameraParameters camera = Camera(database(), shots[1]);
+    const CtvStitch::LinkMap links = stitch->links;
+    EXPECT_TRUE(kernel.Mosaic().TryAdjustShot(stitch, shots[1]));
+    EXPECT_EQ(Mark(shots[1]), 0);
+    EXPECT_TRUE(Camera(database(), shots[1]) == camera);
+    EXPECT_EQ(stitch->links, links);
+}
+
+TEST_F(StitchRequests, FlyingToTheSelectedShotEndsLookingAtIt)
+{
+    AddAllToStitch();
+    Stitch(shots[0]);
+    Stitch(shots[1]);
+    win::VirtualClock clock;
+    win::SetMonotonicClock(&clock);
+    kernel.SelectShots({shots[1]});
+    kernel.Mosaic().FlyToSelectedShot(stitch);
+    win::SetMonotonicClock(nullptr);
+    double looked[3][3], rotation[3][3];
+    ToArray(stitch->referenceCamera.rotation, looked);
+    ToArray(Camera(database(), shots[1]).rotation, rotation);
+    EXPECT_NEAR(RelativeAngle(looked, rotation), 0, 1e-6);
 }
 
 TEST_F(StitchRequests, RequestsWithoutACurrentStitchDoNothing)
