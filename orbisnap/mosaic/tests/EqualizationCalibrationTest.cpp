@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <random>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "mosaic/CmosShotEqualizedNotifier.h"
 #include "mosaic/MosaicNotifierFamilies.h"
 #include "stitch/tests/support/PanoramaScene.h"
+#include "stitch/tests/support/ReferenceProjector.h"
 
 namespace {
 
@@ -228,6 +230,63 @@ TEST_F(Calibration, ANegativeCoefficientResetsAndAnyOtherIsSetWithEveryShotRefre
     }
     kernel.Document().UndoSteps(1);
     EXPECT_EQ(stitch->hdValue, 0.0);
+}
+
+TEST(CalibrationThroughTheLens, TwoCutsGiveTheAngleOfTheirLensAndPointsAreFoundAgain)
+{
+    constexpr double kTheta = 0.5;
+    constexpr int kWidth = 400, kHeight = 300;
+    const auto& texture = stitch_test::PanoramaScene::Standard().Texture();
+    DefaultMessagesInServer messages;
+    MosaicTestKernel kernel;
+    CtvStitch* stitch = kernel.AddSelectedStitch(0);
+    // The cameras of the pair as it looks once corrected: the correction fits the tighter pair of
+    // edges, so its focal length is R / tan(theta) over that fit.
+    const double halfDiagonal = std::hypot(kWidth, kHeight) / 2;
+    const double edge = kHeight / 2.0 / halfDiagonal;
+    const double fit = std::tan(std::asin(edge * std::sin(kTheta))) / std::tan(kTheta) / edge;
+    std::unique_ptr<Image> throughLens[2], corrected[2];
+    int ids[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        stitch_test::ReferenceView view;
+        view.yaw = i * 15 * 0.017453292519943295;
+        view.width = kWidth;
+        view.height = kHeight;
+        view.ppx = kWidth / 2.0;
+        view.ppy = kHeight / 2.0;
+        throughLens[i] = stitch_test::CutThroughTheLens(texture, view, kTheta);
+        view.focal = halfDiagonal / std::tan(kTheta) / fit;
+        corrected[i] = stitch_test::CutView(texture, view);
+        ids[i] = kernel.AddShot(throughLens[i].get(), view.focal);
+        CtvShot* shot = kernel.GetDatabase().FindShot(ids[i]);
+        shot->GetCamera().SetParameters(view.Parameters(), -1);
+        stitch->shots[ids[i]] = shot;
+        stitch->GetFocalLength() = view.focal;
+    }
+    kernel.GetDatabase().FindShot(ids[0])->SetMark(1);
+    stitch->links[ids[0]][ids[0]] = true;
+    kernel.Mosaic().ExtractShotMarkers(ids[0]);
+
+    // As the top kernel does, the images are lent corrected once the coefficient is known.
+    NotifierRecorder sequences({kShotNotifierFamily});
+    int refreshed = 0;
+    sequences.answer = [&](const CtvNotifier& n) {
+        ++refreshed;
+        if (n.GetCode() == 4 && stitch->hdValue != -1)
+            for (int i = 0; i < 2; ++i)
+                kernel.SetShotImage(ids[i], corrected[i].get());
+    };
+    kernel.SelectShots({ids[1]});
+    ASSERT_TRUE(kernel.IsEnabled(5000076));
+    kernel.Command(5000076);
+    EXPECT_NEAR(stitch->hdValue, kTheta, 0.05);
+    EXPECT_EQ(refreshed, 2) << "one per shot";
+    EXPECT_NE(kernel.GetDatabase().FindShot(ids[1])->GetMark(), 0);
+    EXPECT_EQ(stitch->GetRadialDistortion(), 0) << "the estimate is kept as the calibrated coefficient only";
+    int first = 0, last = 0;
+    EXPECT_TRUE(kernel.GetDatabase().GetMarkerDatabase().GetNumberRange(ids[1], first, last));
+    EXPECT_EQ(kernel.OutstandingImages(), 0);
+    EXPECT_EQ(kernel.BadReleases(), 0);
 }
 
 }  // namespace
