@@ -102,6 +102,9 @@ void CmosKernel::GetFocalValue(CtvDataControl& control, CtvStitch& stitch)
     if (!GetPixelsPerMillimetre(scale, size))
         return;
     const double focal = stitch.GetFocalLength();
+    // A focal length that is not a number has no millimetres or angle to show.
+    if (!std::isfinite(focal) && control.GetData() <= 5000039)
+        return;
     const bool flatAndStitched = stitch.focalState == 2 && stitch.CountMarkedShots() > 1;
     switch (control.GetData()) {
     case 5000037:

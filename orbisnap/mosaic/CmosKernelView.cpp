@@ -63,7 +63,9 @@ void CmosKernel::GetViewValue(CtvDataControl& control, CtvStitch& stitch)
         control.SetDouble(degrees);
     } else if (id == 5000033) {
         const double height = GetDatabase().GetRenderParams().referenceHeight;
-        control.SetDouble(std::atan(height / 2 / stitch.referenceCamera.focal) * kTwiceDegreesPerRadian);
+        const double angle = std::atan(height / 2 / stitch.referenceCamera.focal) * kTwiceDegreesPerRadian;
+        if (std::isfinite(angle))  // no angle without a reference height and focal length
+            control.SetDouble(angle);
     } else if (id == 5000034) {
         control.SetByte(stitch.horizonEnabled ? 1 : 0);
     }
@@ -86,6 +88,8 @@ void CmosKernel::SetViewValue(CtvDataControl& control, CtvStitch& stitch)
             return;
         }
         const double height = GetDatabase().GetRenderParams().referenceHeight;
+        if (height <= 0)
+            return;  // without a reference height the angle fixes no focal length
         stitch.referenceCamera.focal = height / (2 * std::tan(angle * kHalfRadiansPerDegree));
     } else if (id == 5000034) {
         SetHorizonFlag(control.GetByte());

@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "MosaicTestKernel.h"
+#include "mosaic/tests/support/MosaicTestKernel.h"
 #include "core/CtvActionManager.h"
 #include "core/CtvDatabase.h"
 #include "core/CtvShot.h"

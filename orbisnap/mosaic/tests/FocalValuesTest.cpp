@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "MosaicTestKernel.h"
+#include "mosaic/tests/support/MosaicTestKernel.h"
 #include "core/CtvDataControl.h"
 #include "core/CtvDatabase.h"
 #include "core/CtvShot.h"
@@ -132,6 +132,16 @@ TEST_F(FocalValues, ReadsShowMillimetresFromTenUpAndTheTruePixelsAlways)
     EXPECT_DOUBLE_EQ(stitch->GetFocalLength(), 5 * kPixelsPerMillimetre);
     stitch->GetFocalLength() = 300;
     EXPECT_NEAR(Get(5000039), 2 * std::atan(300.0 / 300.0) * 57.29577951308232, 1e-9);
+
+    for (double focal : {0.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
+        stitch->GetFocalLength() = focal;
+        for (int id : {5000038, 5000039}) {
+            CtvDataControl control;
+            control.SetData(id, 0, 0, 0);
+            kernel.Mosaic().GetValue(&control);
+            EXPECT_TRUE(!control.HasDouble() || std::isfinite(control.GetDouble())) << id << " of " << focal;
+        }
+    }
 
     kernel.GetDatabase().ClearSelection(kStitchElement);
     EXPECT_EQ(Get(5000037), 0) << "nothing is answered without a stitch";

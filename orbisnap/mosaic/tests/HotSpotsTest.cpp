@@ -3,7 +3,7 @@
 #include <set>
 #include <vector>
 
-#include "MosaicTestKernel.h"
+#include "mosaic/tests/support/MosaicTestKernel.h"
 #include "core/CtvDataControl.h"
 #include "core/CtvDatabase.h"
 #include "core/CtvHotSpot.h"

@@ -6,7 +6,7 @@
 #include <tuple>
 #include <vector>
 
-#include "MosaicTestKernel.h"
+#include "mosaic/tests/support/MosaicTestKernel.h"
 #include "core/CtvDatabase.h"
 #include "core/CtvShot.h"
 #include "core/CtvStitch.h"

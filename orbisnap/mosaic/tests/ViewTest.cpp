@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "MosaicTestKernel.h"
+#include "mosaic/tests/support/MosaicTestKernel.h"
 #include "core/CtvDataControl.h"
 #include "core/CtvDatabase.h"
 #include "core/CtvShot.h"
