@@ -101,13 +101,14 @@ void CmosKernel::RequestAutoAdjust(CtvStitch* stitch)
         PerformAction(new CmosAutoAdjustAction(stitch), false);
 }
 
-void CmosKernel::RequestClosePanorama(CtvStitch* stitch)
+bool CmosKernel::RequestClosePanorama(CtvStitch* stitch)
 {
     const std::vector<int> selected = SelectedShots();
     if (!stitch || selected.empty())
-        return;
+        return false;
     BeginActionGroup(FormatCatalogueMessage(kMessageClosePanoramaGroup));
     PerformAction(new CmosClosePanoramaAction(stitch, selected.front()), false);
+    return true;
 }
 
 // --- Modes ---

@@ -93,8 +93,9 @@ public:
     void RequestChangeFocalDisto(CtvStitch* stitch, const CmosShotValueTable& focals,
         const CmosShotValueTable& distortions);
     void RequestAutoAdjust(CtvStitch* stitch);
-    // Opens the "Close Panorama" group, left open for the stitch that completes it.
-    void RequestClosePanorama(CtvStitch* stitch);
+    // Opens the "Close Panorama" group, left open for the stitch that completes it; false, with
+    // nothing opened, without a selected shot.
+    bool RequestClosePanorama(CtvStitch* stitch);
 
     // Focal mode 0 initialised, 1 fixed, 2 flat document (the shots are parallel projections).
     void SetStitchMode(CtvStitch* stitch, int mode);

@@ -259,9 +259,10 @@ void CmosKernel::Execute(CtvDataControl* control)
         if (m_closingMode) {
             AbortActionGroup();
             m_closingMode = false;
-        } else {
-            RequestClosePanorama(stitch);
-            m_closingMode = stitch->focalState != 2;
+        } else if (stitch->focalState != 2) {
+            // Only a group that closing mode will end or abort is opened: a flat document is
+            // never closed into a cylinder.
+            m_closingMode = RequestClosePanorama(stitch);
         }
         Publish(CmosSpecialModeNotifier());
         break;

@@ -213,6 +213,25 @@ TEST_F(FocalValues, CameraSettingsReachMembersThroughOneGroupAndOtherShotsDirect
     EXPECT_EQ(ShotFocal(outside), 800) << "shots outside the stitch are set without undo";
 }
 
+TEST_F(FocalValues, ClosingAFlatDocumentOrWithoutASelectedShotOpensNoGroup)
+{
+    stitch->focalState = 2;
+    kernel.SelectShots({shots[0]});
+    kernel.Command(5000072);
+    EXPECT_FALSE(kernel.IsClosingMode());
+    stitch->focalState = 0;
+    kernel.GetDatabase().ClearSelection(kShotElement);
+    kernel.Command(5000072);
+    EXPECT_FALSE(kernel.IsClosingMode());
+
+    // A later edit is an entry of its own, not swallowed by a group left open.
+    SetDouble(5000042, 0.01);
+    std::vector<CtvString> names;
+    kernel.Document().GetActionManager().GetUndoNames(names, -1);
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_EQ(names.back(), CtvString("Change Distortion"));
+}
+
 TEST_F(FocalValues, OnlyTheClosedCylinderFormatPublishesAClosedCylinder)
 {
     for (int format : {0, 8, 9, 10}) {
