@@ -577,31 +577,6 @@ TEST_F(RenderingEntries, CancelledRenderingAndEqualisationStopAndGiveEveryLoanBa
 
 namespace {
 
-// A view of the panorama as the wide-angle lens sees it at angle `theta`: the lens radius of a pixel
-// (half-diagonals from the centre) is the sine of its angle to the axis over sin(theta), so the
-// pixel sees what a rectilinear view of focal length R / tan(theta) sees at the tangent radius.
-std::unique_ptr<CtvImageT<CtvColor>> CutThroughTheLens(const CtvImageT<CtvColor>& panorama,
-    const stitch_test::ReferenceView& view, double theta)
-{
-    const double halfDiagonal = std::hypot(view.width, view.height) / 2;
-    stitch_test::ReferenceView rectilinear = view;
-    rectilinear.focal = halfDiagonal / std::tan(theta);
-    auto image = std::make_unique<CtvImageT<CtvColor>>(view.width, view.height, false);
-    for (int y = 0; y < view.height; ++y)
-        for (int x = 0; x < view.width; ++x) {
-            const double nx = (x - view.width / 2.0) / halfDiagonal, ny = (y - view.height / 2.0) / halfDiagonal;
-            const double r = std::hypot(nx, ny);
-            const double scale = r > 0 ? std::tan(std::asin(r * std::sin(theta))) / std::tan(theta) / r : 1.0;
-            double direction[3], rgb[3];
-            rectilinear.PixelToDirection(rectilinear.ppx + nx * scale * halfDiagonal,
-                rectilinear.ppy + ny * scale * halfDiagonal, direction);
-            stitch_test::SampleEquirectangular(panorama, direction, rgb);
-            image->Row(y)[x] = CtvColor(static_cast<unsigned char>(rgb[0] + 0.5),
-                static_cast<unsigned char>(rgb[1] + 0.5), static_cast<unsigned char>(rgb[2] + 0.5));
-        }
-    return image;
-}
-
 TEST(CalibrateDistortion, FindsTheAngleOfTheLensTwoOverlappingShotsWereTakenWith)
 {
     constexpr double kTheta = 0.5;
@@ -618,7 +593,7 @@ TEST(CalibrateDistortion, FindsTheAngleOfTheLensTwoOverlappingShotsWereTakenWith
         view.height = kHeight;
         view.ppx = kWidth / 2.0;
         view.ppy = kHeight / 2.0;
-        images[id - 1] = CutThroughTheLens(scene.Texture(), view, kTheta);
+        images[id - 1] = stitch_test::CutThroughTheLens(scene.Texture(), view, kTheta);
         engine.SetShotImage(id, images[id - 1].get());
         // The cameras of the pair as it looks once corrected at its angle: the correction fits the
         // tighter pair of edges, so its focal length is R / tan(theta) over that fit.

@@ -93,4 +93,26 @@ std::unique_ptr<CtvImageT<CtvColor>> CutView(const CtvImageT<CtvColor>& panorama
     return shot;
 }
 
+std::unique_ptr<CtvImageT<CtvColor>> CutThroughTheLens(const CtvImageT<CtvColor>& panorama,
+    const ReferenceView& view, double theta)
+{
+    const double halfDiagonal = std::hypot(view.width, view.height) / 2;
+    ReferenceView rectilinear = view;
+    rectilinear.focal = halfDiagonal / std::tan(theta);
+    auto image = std::make_unique<CtvImageT<CtvColor>>(view.width, view.height, false);
+    for (int y = 0; y < view.height; ++y)
+        for (int x = 0; x < view.width; ++x) {
+            const double nx = (x - view.width / 2.0) / halfDiagonal, ny = (y - view.height / 2.0) / halfDiagonal;
+            const double r = std::hypot(nx, ny);
+            const double scale = r > 0 ? std::tan(std::asin(r * std::sin(theta))) / std::tan(theta) / r : 1.0;
+            double direction[3], rgb[3];
+            rectilinear.PixelToDirection(rectilinear.ppx + nx * scale * halfDiagonal,
+                rectilinear.ppy + ny * scale * halfDiagonal, direction);
+            SampleEquirectangular(panorama, direction, rgb);
+            image->Row(y)[x] = CtvColor(static_cast<unsigned char>(rgb[0] + 0.5),
+                static_cast<unsigned char>(rgb[1] + 0.5), static_cast<unsigned char>(rgb[2] + 0.5));
+        }
+    return image;
+}
+
 }  // namespace stitch_test

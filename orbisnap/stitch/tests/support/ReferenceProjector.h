@@ -37,5 +37,10 @@ struct ReferenceView {
 
 // The view cut out of an equirectangular panorama, bilinearly.
 std::unique_ptr<CtvImageT<CtvColor>> CutView(const CtvImageT<CtvColor>& panorama, const ReferenceView& view);
+// A view of the panorama as the wide-angle lens sees it at angle `theta`: the lens radius of a pixel
+// (half-diagonals from the centre) is the sine of its angle to the axis over sin(theta), so the
+// pixel sees what a rectilinear view of focal length R / tan(theta) sees at the tangent radius.
+std::unique_ptr<CtvImageT<CtvColor>> CutThroughTheLens(const CtvImageT<CtvColor>& panorama, const ReferenceView& view,
+    double theta);
 
 }  // namespace stitch_test

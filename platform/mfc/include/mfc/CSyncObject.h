@@ -2,8 +2,7 @@
 #pragma once
 
 #include "mfc/CObject.h"
-
-constexpr DWORD INFINITE = 0xFFFFFFFF;
+#include "win/WinTime.h"  // INFINITE
 
 class CSyncObject : public CObject {
     DECLARE_DYNAMIC(CSyncObject)

@@ -8,6 +8,9 @@
 
 #include "win/WinTypes.h"
 
+// A wait without time limit.
+constexpr DWORD INFINITE = 0xFFFFFFFFu;
+
 DWORD GetTickCount();  // milliseconds, wraps after 49.7 days
 ULONGLONG GetTickCount64();
 BOOL QueryPerformanceCounter(LARGE_INTEGER* count);

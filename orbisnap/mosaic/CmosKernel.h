@@ -1,0 +1,206 @@
+// The kernel that builds panoramas: it edits the current stitch (membership, stitching of single
+// shots, focal length and distortion, camera adjustment, closing the panorama) through undoable
+// actions, and is the stitching engine itself.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <vector>
+
+#include "kernel/CtvContourEditor.h"
+#include "mfc/CMutex.h"
+#include "stitch/CstStitchingComputationAuto.h"
+#include "stitch/CstStitchingComputationManual.h"
+#include "stitch/CtvPointMap.h"
+
+class CtvDataControl;
+class CtvIntTableMap;
+class CtvMatrix33;
+class CtvMosaic;
+class CtvShot;
+class CtvStitch;
+
+// Shot id -> focal length (pixels) or distortion coefficient; id 0 alone stands for a stitch
+// without members.
+using CmosShotValueTable = std::map<int, double>;
+
+// The current stitch of every request is the first selected stitch; without one, requests do
+// nothing, reads answer nothing and commands stay disabled.
+//
+// Every stitch operation copies the stitch into a working mosaic, lets the engine compute on it
+// and writes it back only on success. Feature points of a shot are found once and kept in the
+// project's marker store: kind 0 the coarse points, kind 4 the fine points and the
+// correspondences (a kind-4 marker in two shots with the same number). Each shot's point range
+// (the store's first range) spans its own points; its forced range (the second) the points a
+// forced stitch added.
+//
+// The progress and image interfaces of the engine are left to the object that completes the
+// kernel (the top kernel), as is the handler of the actions.
+class CmosKernel : public CtvContourEditorOf<CtvHotSpot>,
+                   public CstStitchingComputationAuto,
+                   public CstStitchingComputationManual {
+public:
+    CmosKernel();
+    ~CmosKernel() override;
+
+    void DeclareIds() override;
+    void SetValue(CtvDataControl* control) override;
+    void GetValue(CtvDataControl* control) override;
+    void Execute(CtvDataControl* control) override;
+    void UpdateCommand(CtvDataControl* control) override;
+
+    CtvStitch* GetCurrentStitch();  // the first selected stitch, or null
+    double GetAutoScale() const { return m_reducedScaleValid ? m_reducedScale : 1.0; }
+    void ResetState();
+    void SetClosingMode(bool closing) { m_closingMode = closing; }
+    bool IsClosingMode() const { return m_closingMode; }
+    bool AreCamerasAdjusted() const { return m_camerasAdjusted; }
+
+    // The contour editor's operations for hot spots, each announced with CmosHotSpotNotifier.
+    // DeleteNodes puts the reduced hot spot in place of the stored one and answers the stored one
+    // (the database keeps it), or null when there is no such hot spot.
+    int AddContour(CtvHotSpot* contour, int id) override;
+    CtvHotSpot* RemoveContour(int id) override;
+    void SetContours(const Contours& contours) override;
+    void MoveNodes(int contour, const Positions& positions) override;
+    void InsertNode(int contour, const CtvContourNodesIterator<CtvVect3<double>>& at,
+        const CtvVect3<double>& position) override;
+    CtvHotSpot* DeleteNodes(int contour, const Nodes& nodes) override;
+
+    // Hot-spot requests of an editing view, each forwarded to the editor's request.
+    void CreateHotSpot(CtvHotSpot* hotSpot);  // takes it over
+    void RemoveHotSpots(const std::set<int>& ids);
+    void AddHotSpotNode(int contour, const CtvContourNodesIterator<CtvVect3<double>>& at,
+        const CtvVect3<double>& position);
+    void DeleteHotSpotNodes(int contour, const Nodes& nodes);
+    void BeginMoveHotSpots(const std::set<int>& ids);
+    // Turns every node of the pending hot-spot move by the matrix (calls compose); nothing
+    // without a pending hot-spot move.
+    void RotateHotSpots(const CtvMatrix33& rotation);
+    void EndMoveHotSpots();
+    void BeginMoveHotSpotNodes(int contour, std::set<int> indices);
+    void MoveHotSpotNodes(double dx, double dy, double dz);
+    void EndMoveHotSpotNodes();
+
+    // Requests: one undoable action each.
+    void RequestAddShotToStitch(CtvStitch* stitch, int shot);
+    void RequestRemoveShotFromStitch(CtvStitch* stitch, int shot);
+    void RequestDeleteShotMarkers(int shot);
+    void RequestStitchShot(CtvStitch* stitch, int shot, bool force);
+    void RequestUnstitchShot(CtvStitch* stitch, int shot, bool force);
+    // Nothing when both tables are empty.
+    void RequestChangeFocalDisto(CtvStitch* stitch, const CmosShotValueTable& focals,
+        const CmosShotValueTable& distortions);
+    void RequestAutoAdjust(CtvStitch* stitch);
+    // Opens the "Close Panorama" group, left open for the stitch that completes it; false, with
+    // nothing opened, without a selected shot.
+    bool RequestClosePanorama(CtvStitch* stitch);
+
+    // Focal mode 0 initialised, 1 fixed, 2 flat document (the shots are parallel projections).
+    void SetStitchMode(CtvStitch* stitch, int mode);
+    void SetDistortionMode(CtvStitch* stitch, int mode);
+    // Stitches every selected shot inside the open close-panorama group, then ends or aborts it.
+    void StitchWhileClosing(CtvStitch* stitch, bool force);
+    // Inside one group: members get the values through an undoable change, other shots directly;
+    // then the calibrated coefficient is set, or reset when it is -1.
+    void SetCameraSettings(CtvStitch* stitch, double focal, double distortion, double calibrated);
+
+    // Apply operations, run by the actions.
+    void BuildMosaic(CtvStitch* stitch, CtvMosaic& mosaic);
+    void ApplyMosaic(CtvStitch* stitch, const CtvMosaic& mosaic);
+    bool AddShotToStitch(CtvStitch* stitch, CtvShot* shot, int shotId);
+    bool RemoveShotFromStitch(CtvStitch* stitch, int shotId);
+    // Finds the shot's feature points from its image, unless it has them already. False when the
+    // shot has no points afterwards (no such shot, no image).
+    bool ExtractShotMarkers(int shotId);
+    void StoreShotMarkers(int shotId, const CtvPointMap& coarse, const CtvPointMap& fine);
+    void DeleteShotMarkers(int shotId);
+    int CollectShotPoints(int shotId, int kind, bool ignoreForced, CtvPointMap& table);
+    void GetShotPoints(int shotId, int kind, bool ignoreForced, CtvPointMap& table);
+    void GetStitchShotPoints(int kind, bool ignoreForced, CtvShotPointMaps& tables);
+    void CollectMatchPoints(int kind, CtvShotPointMaps& tables);
+    void CollectStitchPoints(int kind, bool ignoreForced, CtvShotPointMaps& tables);
+    bool UnlinkShots(int a, int b);
+    bool StitchShot(CtvStitch* stitch, int shotId, bool force, bool interactive);
+    bool UnstitchShot(CtvStitch* stitch, int shotId, bool force);
+    bool ChangeFocalDisto(CtvStitch* stitch, CmosShotValueTable focals, CmosShotValueTable distortions);
+    void SetStitchFocalDisto(CtvStitch* stitch, double focal, double distortion);
+    bool AutoAdjust(CtvStitch* stitch);
+
+    // Equalisation and distortion calibration.
+    void RequestEqualize(CtvStitch* stitch);
+    void RequestRemoveEqualization(CtvStitch* stitch);
+    // In a group of its own, aborted (taking everything back) when the calibration fails.
+    bool RequestCalibrateDistortion(CtvStitch* stitch);
+    void RequestResetCalibratedDistortion(CtvStitch* stitch);
+    void RequestSetCalibratedDistortion(CtvStitch* stitch, double coefficient);
+    bool EqualizeStitch(CtvStitch* stitch);  // false when stopped: nothing written
+    bool ClearEqualization(CtvStitch* stitch);
+    void SetShotEqualization(CtvShot* shot, CtvIntTableMap* function);  // takes the function over
+    // Calibrates the one selected shot against the first stitched member.
+    bool CalibrateDistortion(CtvStitch* stitch);
+    void ResetCalibratedDistortion(CtvStitch* stitch);
+    void SetCalibratedDistortion(CtvStitch* stitch, double coefficient);
+    // Images are loaded again and feature points found again after a change of the coefficient.
+    void RefreshAfterDistortionChange(CtvStitch* stitch);
+    // Releases the cached images that are not in use.
+    virtual void ReleaseImageCache();
+
+    // The view of the result: the reference camera's rotation and viewing angle, and the horizon.
+    void RequestSetHorizon(const CtvMatrix33& newReference, const CtvMatrix33& newHorizon,
+        const CtvMatrix33& oldReference, const CtvMatrix33& oldHorizon, int oldFlag);
+    void SetHorizon(const CtvMatrix33& reference, const CtvMatrix33& horizon, int flag);
+    void SetHorizonFlag(int flag);
+    // Code 0 upright, 1 turned by 90 degrees, 2 by -90, 3 by 180.
+    static CtvMatrix33 GetOrientationRotation(int code);
+    void LookAtSelectedShot(CtvStitch* stitch);
+    void LookAtShot(CtvStitch* stitch, int shotId);  // members and others alike
+    // 25 frames about 20 ms apart towards the target, the last at 0.96 of the way; frames are
+    // dropped when drawing falls behind.
+    void AnimateReferenceRotation(CtvStitch* stitch, const CtvMatrix33& target);
+    void FlyToSelectedShot(CtvStitch* stitch);
+    void FlyToShot(CtvStitch* stitch, int shotId);  // stitched shots only
+    bool ComputeInitialView(CtvStitch* stitch, CtvMatrix33& rotation);
+    void RefineViewRotation(CtvStitch* stitch, CtvMatrix33& rotation, int mode);
+    bool IsSingleStrip(CtvStitch* stitch);
+    bool IsClosedCylinderPublish();
+
+    // Kept with the kernel, with no caller in the program.
+    double GetShotPairOverlap(int a, int b);
+    bool TryAdjustShot(CtvStitch* stitch, int shotId);
+    bool ExtractAllShotMarkers();  // false when stopped
+
+    // The reference camera's focal length follows a change of the stitch's from `oldFocal`, so
+    // that the result keeps its field of view. Skipped when a value is 0 or not finite: a stitch
+    // reset on an empty project has no focal length to scale from.
+    static void ScaleReferenceFocal(CtvStitch& stitch, double oldFocal, double newFocal);
+
+private:
+    void GetFocalValue(CtvDataControl& control, CtvStitch& stitch);
+    void GetViewValue(CtvDataControl& control, CtvStitch& stitch);
+    void GetHotSpotValue(CtvDataControl& control);
+    void SetHotSpotValue(CtvDataControl& control);
+    CtvHotSpot* SelectedHotSpot();  // the one selected contour when it is a hot spot
+    void RefuseHotSpotValue(const CtvDataControl& control, int labelId, int low, int high, bool orNone);
+    void SetViewValue(CtvDataControl& control, CtvStitch& stitch);
+    CtvMatrix33 ShotViewRotation(const CtvShot& shot);  // the shot's rotation, turned upright
+    void SetFocalValue(CtvDataControl& control, CtvStitch& stitch);
+    // Pixels per millimetre from the first shot and the first camera device; false without them.
+    bool GetPixelsPerMillimetre(double& scale, double& size);
+    void RefuseFocal(const CtvDataControl& control, int messageId, double low, double high, bool range);
+    void NotifyValues(std::initializer_list<int> ids);
+    void PublishStitchChanged();
+    void PromptInformation(int messageId);
+    void ExecuteSelectionCommand(CtvStitch& stitch, int id);
+    bool IsCommandEnabled(CtvStitch& stitch, int id);
+    std::vector<int> SelectedShots();  // in selection order (the newest first)
+    bool StoreMatches(int shotId, bool forced, CtvPointMap& fine, const CtvShotPointMaps& matches);
+
+    bool m_closingMode = false;
+    bool m_camerasAdjusted = false;  // handed by reference to the engine's camera adjustment
+    double m_savedFocal = 40.0;  // the stitch focal length to restore when the flat mode is left
+    bool m_reducedScaleValid = false;
+    double m_reducedScale = 1.0;
+    CMutex m_stitchingLock;  // held while feature points go into the marker store
+};
