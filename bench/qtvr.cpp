@@ -74,9 +74,9 @@ std::unique_ptr<CtvImage> Picture(int width, int height, int seed)
 
 FSSpec SpecOf(const std::string& posixPath)
 {
-    FSSpec spec{};
-    NativePathNameToFSSpec(win::ToWindowsPath(posixPath).c_str(), &spec, 0);
-    return spec;
+    FSSpec fileSpec{};
+    NativePathNameToFSSpec(win::ToWindowsPath(posixPath).c_str(), &fileSpec, 0);
+    return fileSpec;
 }
 
 // What the phases share: the panorama cut down to a multiple of its 24 rows, as the writer cuts it,
@@ -131,10 +131,10 @@ struct Cylinder {
 
     void WriteIntermediate(const std::string& path)
     {
-        const FSSpec spec = SpecOf(path);
+        const FSSpec fileSpec = SpecOf(path);
         int16_t file = 0;
         Movie movie = nullptr;
-        CreateMovieFile(&spec, FourCharCode("TVOD"), smCurrentScript,
+        CreateMovieFile(&fileSpec, FourCharCode("TVOD"), smCurrentScript,
                         createMovieFileDeleteCurFile | createMovieFileDontCreateResFile, &file, &movie);
         Track track = NewMovieTrack(movie, FixRatio(kPanoramaWidth, 1), FixRatio(static_cast<int16_t>(tileHeight), 1), 0);
         Media media = NewTrackMedia(track, VideoMediaType, 600, nullptr, 0);

@@ -98,13 +98,13 @@ bool Fits(const std::vector<Piece>& pieces, std::initializer_list<MessageArgumen
 }
 
 template <class Value>
-void AppendFormatted(std::string& out, const std::string& specification, Value value)
+void AppendFormatted(std::string& out, const std::string& conversionText, Value value)
 {
-    const int length = std::snprintf(nullptr, 0, specification.c_str(), value);
+    const int length = std::snprintf(nullptr, 0, conversionText.c_str(), value);
     if (length <= 0)
         return;
     std::string formatted(static_cast<size_t>(length) + 1, '\0');
-    std::snprintf(formatted.data(), formatted.size(), specification.c_str(), value);
+    std::snprintf(formatted.data(), formatted.size(), conversionText.c_str(), value);
     formatted.resize(static_cast<size_t>(length));
     out += formatted;
 }
@@ -118,14 +118,14 @@ CtvString Fill(std::string_view text, const std::vector<Piece>& pieces, std::ini
         out += piece.literal;
         if (!piece.conversion)
             continue;
-        const std::string specification(text.substr(piece.conversion->start, piece.conversion->length));
+        const std::string conversionText(text.substr(piece.conversion->start, piece.conversion->length));
         const auto& value = argument->Get();
         if (const int* integer = std::get_if<int>(&value))
-            AppendFormatted(out, specification, *integer);
+            AppendFormatted(out, conversionText, *integer);
         else if (const double* real = std::get_if<double>(&value))
-            AppendFormatted(out, specification, *real);
+            AppendFormatted(out, conversionText, *real);
         else
-            AppendFormatted(out, specification, std::get<CtvString>(value).ToStdString().c_str());
+            AppendFormatted(out, conversionText, std::get<CtvString>(value).ToStdString().c_str());
         ++argument;
     }
     return CtvString(out);

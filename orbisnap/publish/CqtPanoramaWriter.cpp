@@ -106,12 +106,12 @@ OSErr CqtPanoramaWriter::MakeFileSpecs(const CtvString& path)
     const QTVRMovieFileNames names = MakeMovieFileNames(path);
     const struct {
         const CtvString* name;
-        FSSpec* spec;
+        FSSpec* fileSpec;
     } files[] = {{&names.tiles, &m_tileSpec}, {&names.preview, &m_previewSpec}, {&names.movie, &m_movieSpec},
                  {&names.hotSpots, &m_hotSpotSpec}};
     OSErr first = noErr;
     for (const auto& file : files) {
-        const OSErr result = NativePathNameToFSSpec(file.name->ToStdString().c_str(), file.spec, 0);
+        const OSErr result = NativePathNameToFSSpec(file.name->ToStdString().c_str(), file.fileSpec, 0);
         if (result != noErr && result != fnfErr && first == noErr)
             first = result;
     }
@@ -180,9 +180,9 @@ OSErr CqtPanoramaWriter::CompressTiles(Media media, const CodecSettings& codec, 
     return result;
 }
 
-void CqtPanoramaWriter::OpenMovieSet(MovieSet& set, const FSSpec& spec, int32_t tileWidth, int32_t tileHeight)
+void CqtPanoramaWriter::OpenMovieSet(MovieSet& set, const FSSpec& fileSpec, int32_t tileWidth, int32_t tileHeight)
 {
-    Check(CreateMovieFile(&spec, kCreator, smCurrentScript, kMovieFileFlags, &set.file, &set.movie));
+    Check(CreateMovieFile(&fileSpec, kCreator, smCurrentScript, kMovieFileFlags, &set.file, &set.movie));
     set.track = NewMovieTrack(set.movie, FixRatio(static_cast<int16_t>(tileWidth), 1),
                               FixRatio(static_cast<int16_t>(tileHeight), 1), 0);
     if (!set.track)
@@ -437,7 +437,7 @@ void CqtPanoramaWriter::CloseAndCleanUp(OSErr result)
     m_lastResult = result;
     const struct {
         MovieSet* set;
-        const FSSpec* spec;
+        const FSSpec* fileSpec;
     } sets[] = {{&m_tiles, &m_tileSpec}, {&m_preview, &m_previewSpec}, {&m_hotSpots, &m_hotSpotSpec}};
     for (const auto& entry : sets) {
         MovieSet& set = *entry.set;
@@ -448,7 +448,7 @@ void CqtPanoramaWriter::CloseAndCleanUp(OSErr result)
         if (set.movie) {
             DisposeMovie(set.movie);
             set = MovieSet();
-            DeleteMovieFile(entry.spec);
+            DeleteMovieFile(entry.fileSpec);
         }
     }
     // They may be gone already.

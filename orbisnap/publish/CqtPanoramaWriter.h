@@ -81,7 +81,7 @@ private:
     void BuildPanoramaRecord(QTVRPanoramaRecord& record, CtvMapIterator<CtvContour*>* hotSpots);
     void CloseAndCleanUp(OSErr result);
 
-    void OpenMovieSet(MovieSet& set, const FSSpec& spec, int32_t tileWidth, int32_t tileHeight);
+    void OpenMovieSet(MovieSet& set, const FSSpec& fileSpec, int32_t tileWidth, int32_t tileHeight);
     void FinishMovieSet(MovieSet& set);
 
     TimeValue m_totalDuration = 3600;

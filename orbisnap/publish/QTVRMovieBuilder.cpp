@@ -67,7 +67,7 @@ OSErr Insert(QTAtomContainer container, QTAtom parent, const char (&type)[5], QT
                          payload ? payload->Get().data() : nullptr, atom);
 }
 
-bool IsGiven(const FSSpec* spec) { return spec && spec->name[0] != 0; }
+bool IsGiven(const FSSpec* fileSpec) { return fileSpec && fileSpec->name[0] != 0; }
 
 // Allocations from the toolbox's temporary memory first, then from the application's.
 Handle QTVRNewHandle(int32_t size)
@@ -244,13 +244,13 @@ OSErr QTVRMakeVRTrack(const QTVRPanoramaRecord& record, TimeValue duration, Movi
 
 // Copies the first video track of an intermediate movie, sample by sample and still compressed,
 // into a new disabled track of the movie; its tile size goes to width and height.
-OSErr QTVRCopyImageTrack(const FSSpec* spec, Movie movie, TimeValue duration, int32_t& width, int32_t& height,
+OSErr QTVRCopyImageTrack(const FSSpec* fileSpec, Movie movie, TimeValue duration, int32_t& width, int32_t& height,
                          Track& copy)
 {
     copy = nullptr;
     int16_t file = 0;
     Movie source = nullptr;
-    OSErr result = OpenMovieFile(spec, &file, fsRdPerm);
+    OSErr result = OpenMovieFile(fileSpec, &file, fsRdPerm);
     if (result == noErr)
         result = NewMovieFromFile(&source, file, nullptr, nullptr, 0, nullptr);
     Handle data = nullptr, description = nullptr;
@@ -579,11 +579,11 @@ void QTVRFillCubicFaces(const QTVRPanoramaRecord& record, Ptr faces)
     }
 }
 
-void QTVRMakeTempSpec(const FSSpec& spec, FSSpec& temporary)
+void QTVRMakeTempSpec(const FSSpec& fileSpec, FSSpec& temporary)
 {
     static const char kEnding[] = ".MV~";
-    temporary = spec;
-    const int kept = std::min<int>(spec.name[0], 255 - 4);
+    temporary = fileSpec;
+    const int kept = std::min<int>(fileSpec.name[0], 255 - 4);
     std::memcpy(temporary.name + 1 + kept, kEnding, 4);
     temporary.name[0] = static_cast<unsigned char>(kept + 4);
 }

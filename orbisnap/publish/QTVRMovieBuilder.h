@@ -52,7 +52,7 @@ struct QTVRHotSpotEntry {
     Handle link;
 };
 
-// Build the movie from the tile movie and, when given (a null specification or an empty name is
+// Build the movie from the tile movie and, when given (a null FSSpec record or an empty name is
 // none), the hot-spot and preview movies, whose first video tracks are copied sample by sample.
 // The movie is written to a temporary file beside the output (the output's name cut to 251
 // characters, then ".MV~"), then flattened into the output; the temporary file is always removed.

@@ -35,7 +35,7 @@ void QTVRCompleteAngles(QTVRPanoramaRecord& record, const QTVRTrackInfo& info);
 // The 'cufa' records, 32 bytes each, big-endian: faces front, right, back, left, top, bottom, each
 // row by row of tiles. `faces` holds 6 x rows x columns of them.
 void QTVRFillCubicFaces(const QTVRPanoramaRecord& record, Ptr faces);
-// The temporary movie's specification: the name cut to 251 characters, then ".MV~".
-void QTVRMakeTempSpec(const FSSpec& spec, FSSpec& temporary);
+// The temporary movie's FSSpec record: the name cut to 251 characters, then ".MV~".
+void QTVRMakeTempSpec(const FSSpec& fileSpec, FSSpec& temporary);
 // The number of samples of a track, counted by stepping through the track's sample times.
 int32_t QTVRCountSamples(Track track);

@@ -202,15 +202,15 @@ TEST(QTVRBuilderSteps, CubeFacesAndTheTemporaryName)
     EXPECT_EQ(f.Float(32 * 8), 0) << "the back's w: cos 90 counts as 0";
     EXPECT_NEAR(f.Float(32 * 8 + 8), -std::sqrt(2.0), 1e-6) << "the back turns about y";
 
-    FSSpec spec{};
+    FSSpec fileSpec{};
     const std::string name(255, 'n');
-    spec.name[0] = 255;
-    std::memcpy(spec.name + 1, name.data(), 255);
+    fileSpec.name[0] = 255;
+    std::memcpy(fileSpec.name + 1, name.data(), 255);
     FSSpec temporary{};
-    QTVRMakeTempSpec(spec, temporary);
+    QTVRMakeTempSpec(fileSpec, temporary);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(temporary.name + 1), temporary.name[0]), name.substr(0, 251) + ".MV~");
-    spec.name[0] = 4;
-    QTVRMakeTempSpec(spec, temporary);
+    fileSpec.name[0] = 4;
+    QTVRMakeTempSpec(fileSpec, temporary);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(temporary.name + 1), temporary.name[0]), "nnnn.MV~");
 }
 

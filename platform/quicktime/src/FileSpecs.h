@@ -1,4 +1,4 @@
-// Where a file specification's name reaches the file system, and file system failures as results.
+// Where a file FSSpec record's name reaches the file system, and file system failures as results.
 #pragma once
 
 #include <string>
@@ -7,9 +7,9 @@
 
 namespace quicktime_layer {
 
-// The POSIX path of the specification's name (a Windows path); false for a name the path boundary
+// The POSIX path of the FSSpec record's name (a Windows path); false for a name the path boundary
 // cannot map.
-bool PosixPathOf(const FSSpec& spec, std::string& posixPath);
+bool PosixPathOf(const FSSpec& fileSpec, std::string& posixPath);
 // The result for the errno of a failed file call on that path: fnfErr, dirNFErr when the folder
 // is missing, dskFulErr, ioErr...
 OSErr ResultOfErrno(int error, const std::string& posixPath);

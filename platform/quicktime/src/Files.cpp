@@ -8,9 +8,9 @@
 
 namespace quicktime_layer {
 
-bool PosixPathOf(const FSSpec& spec, std::string& posixPath)
+bool PosixPathOf(const FSSpec& fileSpec, std::string& posixPath)
 {
-    const std::string name(reinterpret_cast<const char*>(spec.name + 1), spec.name[0]);
+    const std::string name(reinterpret_cast<const char*>(fileSpec.name + 1), fileSpec.name[0]);
     return !name.empty() && win::ToPosixPath(name, posixPath);
 }
 
@@ -35,18 +35,18 @@ OSErr ResultOfErrno(int error, const std::string& posixPath)
 
 }  // namespace quicktime_layer
 
-OSErr NativePathNameToFSSpec(const char* path, FSSpec* spec, int32_t)
+OSErr NativePathNameToFSSpec(const char* path, FSSpec* fileSpec, int32_t)
 {
-    if (!path || !spec)
+    if (!path || !fileSpec)
         return paramErr;
     const size_t length = std::strlen(path);
     std::string posixPath;
     if (length == 0 || length > 255 || !win::ToPosixPath(path, posixPath))
         return bdNamErr;
-    spec->vRefNum = 0;
-    spec->parID = 0;
-    spec->name[0] = static_cast<unsigned char>(length);
-    std::memcpy(spec->name + 1, path, length);
+    fileSpec->vRefNum = 0;
+    fileSpec->parID = 0;
+    fileSpec->name[0] = static_cast<unsigned char>(length);
+    std::memcpy(fileSpec->name + 1, path, length);
     struct stat status{};
     if (stat(posixPath.c_str(), &status) == 0)
         return noErr;

@@ -49,10 +49,10 @@ protected:
     {
         ASSERT_EQ(EnterMovies(), noErr);
         made = folder.Posix("made.mov");
-        const FSSpec spec = SpecOf(made);
+        const FSSpec fileSpec = SpecOf(made);
         int16_t file = 0;
         Movie movie = nullptr;
-        ASSERT_EQ(CreateMovieFile(&spec, FourCharCode("TVOD"), smCurrentScript,
+        ASSERT_EQ(CreateMovieFile(&fileSpec, FourCharCode("TVOD"), smCurrentScript,
                                   createMovieFileDeleteCurFile | createMovieFileDontCreateResFile, &file, &movie),
                   noErr);
         Track video = NewMovieTrack(movie, 6 << 16, 4 << 16, 0);
@@ -123,10 +123,10 @@ protected:
     // The movie of the file, or null with the result in *result.
     static Movie Open(const std::string& path, OSErr* result = nullptr)
     {
-        const FSSpec spec = SpecOf(path);
+        const FSSpec fileSpec = SpecOf(path);
         int16_t file = 0;
         Movie movie = nullptr;
-        OSErr opened = OpenMovieFile(&spec, &file, fsRdPerm);
+        OSErr opened = OpenMovieFile(&fileSpec, &file, fsRdPerm);
         if (opened == noErr) {
             opened = NewMovieFromFile(&movie, file, nullptr, nullptr, newMovieActive, nullptr);
             CloseMovieFile(file);
@@ -237,17 +237,17 @@ TEST_F(MovieFiles, TheFileHoldsTheAtomsOfAClassicMovie)
 TEST_F(MovieFiles, FlatteningWritesASelfContainedMovieThatFfmpegReads)
 {
     const std::string flat = folder.Posix("flat.mov");
-    const FSSpec spec = SpecOf(flat);
+    const FSSpec fileSpec = SpecOf(flat);
     Movie movie = Open(made);
     ASSERT_NE(movie, nullptr);
     QTFailNextFlattenForTesting(fnOpnErr);
-    EXPECT_EQ(FlattenMovieData(movie, flattenAddMovieToDataFork, &spec, 0, smSystemScript, createMovieFileDeleteCurFile),
+    EXPECT_EQ(FlattenMovieData(movie, flattenAddMovieToDataFork, &fileSpec, 0, smSystemScript, createMovieFileDeleteCurFile),
               nullptr);
     EXPECT_EQ(GetMoviesError(), fnOpnErr);
     EXPECT_FALSE(Exists(flat));
 
     Movie flattened = FlattenMovieData(movie, flattenAddMovieToDataFork | flattenForceMovieResourceBeforeMovieData,
-                                       &spec, 0, smSystemScript, createMovieFileDeleteCurFile);
+                                       &fileSpec, 0, smSystemScript, createMovieFileDeleteCurFile);
     ASSERT_NE(flattened, nullptr) << GetMoviesError();
     DisposeMovie(flattened);
     DisposeMovie(movie);
@@ -281,7 +281,7 @@ TEST_F(MovieFiles, FlatteningWritesASelfContainedMovieThatFfmpegReads)
 
     // Without the flag to replace it, an existing file stays.
     Movie source = Open(flat);
-    EXPECT_EQ(FlattenMovieData(source, flattenAddMovieToDataFork, &spec, 0, smSystemScript, 0), nullptr);
+    EXPECT_EQ(FlattenMovieData(source, flattenAddMovieToDataFork, &fileSpec, 0, smSystemScript, 0), nullptr);
     EXPECT_EQ(GetMoviesError(), dupFNErr);
     DisposeMovie(source);
 }
@@ -331,18 +331,18 @@ TEST_F(MovieFiles, EveryPrefixAndDamagedSizeIsRefused)
 
 TEST_F(MovieFiles, FileSpecificationsAndFilesThatCannotBeMade)
 {
-    FSSpec spec{};
+    FSSpec fileSpec{};
     const std::string longName = folder.WindowsPath() + "\\" + std::string(256 - folder.WindowsPath().size(), 'a');
-    spec.name[0] = 9;
-    EXPECT_EQ(NativePathNameToFSSpec(longName.c_str(), &spec, 0), bdNamErr);
-    EXPECT_EQ(spec.name[0], 9) << "a path too long is refused, never cut";
-    EXPECT_EQ(NativePathNameToFSSpec(folder.Windows("made.mov").c_str(), &spec, 0), noErr);
-    EXPECT_EQ(NativePathNameToFSSpec(folder.Windows("new.mov").c_str(), &spec, 0), fnfErr);
-    EXPECT_EQ(NativePathNameToFSSpec(folder.Windows("missing\\new.mov").c_str(), &spec, 0), dirNFErr);
+    fileSpec.name[0] = 9;
+    EXPECT_EQ(NativePathNameToFSSpec(longName.c_str(), &fileSpec, 0), bdNamErr);
+    EXPECT_EQ(fileSpec.name[0], 9) << "a path too long is refused, never cut";
+    EXPECT_EQ(NativePathNameToFSSpec(folder.Windows("made.mov").c_str(), &fileSpec, 0), noErr);
+    EXPECT_EQ(NativePathNameToFSSpec(folder.Windows("new.mov").c_str(), &fileSpec, 0), fnfErr);
+    EXPECT_EQ(NativePathNameToFSSpec(folder.Windows("missing\\new.mov").c_str(), &fileSpec, 0), dirNFErr);
 
     int16_t file = 0;
     Movie movie = nullptr;
-    EXPECT_EQ(CreateMovieFile(&spec, 0, smCurrentScript, createMovieFileDeleteCurFile, &file, &movie), dirNFErr);
+    EXPECT_EQ(CreateMovieFile(&fileSpec, 0, smCurrentScript, createMovieFileDeleteCurFile, &file, &movie), dirNFErr);
     EXPECT_EQ(movie, nullptr);
     const FSSpec existing = SpecOf(made);
     EXPECT_EQ(CreateMovieFile(&existing, 0, smCurrentScript, 0, &file, &movie), dupFNErr);
@@ -356,10 +356,10 @@ TEST_F(MovieFiles, FileSpecificationsAndFilesThatCannotBeMade)
 TEST_F(MovieFiles, AFullDiskFailsTheSampleAndTheFlatten)
 {
     const std::string path = folder.Posix("full.mov");
-    const FSSpec spec = SpecOf(path);
+    const FSSpec fileSpec = SpecOf(path);
     int16_t file = 0;
     Movie movie = nullptr;
-    ASSERT_EQ(CreateMovieFile(&spec, 0, smCurrentScript, createMovieFileDeleteCurFile, &file, &movie), noErr);
+    ASSERT_EQ(CreateMovieFile(&fileSpec, 0, smCurrentScript, createMovieFileDeleteCurFile, &file, &movie), noErr);
     Media media = NewTrackMedia(NewMovieTrack(movie, 0, 0, 0), kMarkType, 600, nullptr, 0);
     Handle data = NewHandle(4096);
     auto description = reinterpret_cast<SampleDescriptionHandle>(NewHandleClear(16));

@@ -13,10 +13,10 @@ namespace movie_test {
 
 FSSpec SpecOf(const std::string& posixPath)
 {
-    FSSpec spec{};
-    const OSErr result = NativePathNameToFSSpec(win::ToWindowsPath(posixPath).c_str(), &spec, 0);
+    FSSpec fileSpec{};
+    const OSErr result = NativePathNameToFSSpec(win::ToWindowsPath(posixPath).c_str(), &fileSpec, 0);
     EXPECT_TRUE(result == noErr || result == fnfErr) << posixPath << ": " << result;
-    return spec;
+    return fileSpec;
 }
 
 TestPixels::TestPixels(int width, int height, OSType format)
@@ -44,10 +44,10 @@ void FillPattern(TestPixels& pixels)
 void WriteVideoMovie(const std::string& posixPath, TestPixels& pixels, CodecType codec, CodecQ quality,
                      const std::vector<int16_t>& depths)
 {
-    const FSSpec spec = SpecOf(posixPath);
+    const FSSpec fileSpec = SpecOf(posixPath);
     int16_t file = 0;
     Movie movie = nullptr;
-    ASSERT_EQ(CreateMovieFile(&spec, FourCharCode("TVOD"), smCurrentScript,
+    ASSERT_EQ(CreateMovieFile(&fileSpec, FourCharCode("TVOD"), smCurrentScript,
                               createMovieFileDeleteCurFile | createMovieFileDontCreateResFile, &file, &movie),
               noErr);
     Track track = NewMovieTrack(movie, pixels.Width() << 16, pixels.Height() << 16, 0);

@@ -1,4 +1,4 @@
-// What the tests of the movie layer share: file specifications of test files, pixel maps over
+// What the tests of the movie layer share: file FSSpec records of test files, pixel maps over
 // test buffers, and frames decoded by ffmpeg.
 #pragma once
 
@@ -12,7 +12,7 @@
 
 namespace movie_test {
 
-// The specification of a test file, named as the program names files (a Windows path).
+// The FSSpec record of a test file, named as the program names files (a Windows path).
 FSSpec SpecOf(const std::string& posixPath);
 
 // A pixel map over pixels the test owns, rows from the first in memory.

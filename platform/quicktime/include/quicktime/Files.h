@@ -1,4 +1,4 @@
-// File specifications of the toolbox.
+// File FSSpec records of the toolbox.
 #pragma once
 
 #include "quicktime/QTTypes.h"
@@ -16,8 +16,8 @@ struct FSSpec {
     Str255 name;
 };
 
-// Fills the specification with the path. noErr when the file exists, fnfErr when it does not yet
-// (the specification is still made), dirNFErr when its folder does not exist; bdNamErr, with the
-// specification unchanged, for a path longer than 255 bytes, which is never cut, or one the file
+// Fills the FSSpec record with the path. noErr when the file exists, fnfErr when it does not yet
+// (the FSSpec record is still made), dirNFErr when its folder does not exist; bdNamErr, with the
+// FSSpec record unchanged, for a path longer than 255 bytes, which is never cut, or one the file
 // system cannot name.
-OSErr NativePathNameToFSSpec(const char* path, FSSpec* spec, int32_t flags);
+OSErr NativePathNameToFSSpec(const char* path, FSSpec* fileSpec, int32_t flags);
