@@ -321,6 +321,18 @@ int CFeApi::IsZMaszVertikal(int32_t index) const
     return d && d->role == FeApiRole::Height ? 1 : 0;
 }
 
+void CFeApi::SetZMaszLaenge(int32_t index, double length)
+{
+    if (index < 0 || static_cast<size_t>(index) >= m_model->dimensions.size())
+        return;
+    FeApiDimension& d = m_model->dimensions[static_cast<size_t>(index)];
+    d.length = length;
+    if (d.role == FeApiRole::Width)
+        m_model->SetOpening(length, m_model->height);
+    else if (d.role == FeApiRole::Height)
+        m_model->SetOpening(m_model->width, length);
+}
+
 void CFeApi::SetZMaszLaengeMitName(int32_t nameIndex, double length)
 {
     std::vector<std::string> names;

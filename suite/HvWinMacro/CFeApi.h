@@ -167,6 +167,8 @@ public:
     double GetZMaszLaenge(int32_t index) const;  // 0 for an index out of range
     // 1 when the dimension runs vertically (the role "Hauteur"), 0 along the width.
     int IsZMaszVertikal(int32_t index) const;
+    // Sets one dimension; a width or height dimension moves the opening with it.
+    void SetZMaszLaenge(int32_t index, double length);
     // Sets every dimension of the nameIndex-th distinct name (in the order names first appear).
     void SetZMaszLaengeMitName(int32_t nameIndex, double length);
     int IsBruestungVorgegeben() const;
