@@ -164,17 +164,37 @@ void CFeApi::SetMakroPath(const char* folder)
         g_makroPath.pop_back();
 }
 
+namespace {
+
+// The start of a macro file's plain text, at most `limit` bytes; `complete` tells whether it is the
+// whole text.
+std::optional<std::string> PlainMacroStart(const char* path, size_t limit, bool& complete)
+{
+    std::optional<std::string> bytes = ReadBytes(path, limit, false);
+    if (bytes && HasCompressedMacroMagic(*bytes)) {
+        // Only the start is inflated; the size checks look at the whole file.
+        bytes = ReadBytes(path, kMaxPlainMacroBytes, true);
+        bytes = bytes ? InflateMacro(*bytes, limit) : std::nullopt;
+    }
+    complete = bytes && bytes->size() < limit;
+    return bytes;
+}
+
+}  // namespace
+
 int CFeApi::GetFileInfos(const char* path, char info[256], int* kind)
 {
-    std::optional<std::string> bytes = ReadBytes(path, kHeaderProbeBytes, false);
-    if (bytes && HasCompressedMacroMagic(*bytes)) {
-        // The header probe inflates only the start; the size checks look at the whole file.
-        bytes = ReadBytes(path, kMaxPlainMacroBytes, true);
-        bytes = bytes ? InflateMacro(*bytes, kHeaderProbeBytes) : std::nullopt;
-    }
     std::string designation;
     bool door = false;
-    if (!bytes || !ReadMacroHeader(win::Windows1252ToUtf8(*bytes), designation, door))
+    bool complete = false;
+    std::optional<std::string> start = PlainMacroStart(path, kHeaderProbeBytes, complete);
+    bool found = start && ReadMacroHeader(win::Windows1252ToUtf8(*start), complete, designation, door);
+    if (!found && start && !complete) {
+        // A first section longer than the probe: read on.
+        start = PlainMacroStart(path, kMaxPlainMacroBytes, complete);
+        found = start && ReadMacroHeader(win::Windows1252ToUtf8(*start), complete, designation, door);
+    }
+    if (!found)
         return 0;
     CopyOut(designation, info);
     if (kind)

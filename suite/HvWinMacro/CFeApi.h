@@ -33,9 +33,10 @@
 //   [Faschen]                   ; optional
 //   Vorhanden=1
 //
-// Lines may end in CR LF or LF; blank lines and lines starting with ';' are skipped. Any other line
-// that is not a section header or an entry, an unknown section or key, a missing key, a number that
-// is not one or a fraction outside 0..1 makes the read fail.
+// [Makro] comes first; the other sections may come in any order. Lines may end in CR LF or LF;
+// blank lines and lines starting with ';' are skipped. Any other line that is not a section header
+// or an entry, an unknown section or key, a missing key, a number that is not one or a fraction
+// outside 0..1 makes the read fail.
 //
 // A compressed macro (".cfm") is the magic "CFM1", the size of the plain macro (32-bit,
 // little-endian) and the plain macro deflated with zlib. Sizes above 16 MiB or above 1000 times the

@@ -58,5 +58,5 @@ constexpr size_t kMaxPlainMacroBytes = 16u << 20;
 std::optional<FeApiModel> ParseMacroText(std::string_view utf8, std::string* error = nullptr);
 std::string WriteMacroText(const FeApiModel& model);
 // The designation and door flag from the [Makro] section at the start of a macro text; false when
-// the text has none.
-bool ReadMacroHeader(std::string_view utf8, std::string& designation, bool& door);
+// the text has none. `complete`: the text is the whole macro, not only its start.
+bool ReadMacroHeader(std::string_view utf8, bool complete, std::string& designation, bool& door);

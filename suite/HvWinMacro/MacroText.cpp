@@ -243,6 +243,10 @@ std::optional<FeApiModel> ParseMacroText(std::string_view utf8, std::string* err
     }
     if (!SplitSections(utf8, sections, error))
         return result();
+    if (sections.empty() || sections.front().name != "Makro") {
+        error = "the text does not start with the [Makro] section";
+        return result();
+    }
     for (const Section& section : sections) {
         Entries e(section, error);
         bool ok = true;
@@ -365,19 +369,24 @@ std::string WriteMacroText(const FeApiModel& model)
     return text;
 }
 
-bool ReadMacroHeader(std::string_view utf8, std::string& designation, bool& door)
+bool ReadMacroHeader(std::string_view utf8, bool complete, std::string& designation, bool& door)
 {
     std::vector<Section> sections;
     std::string error;
-    // Only the text up to the second section header matters; a header is the first section.
+    // Only the text up to the second section header matters: the first section is [Makro].
     size_t end = 0;
+    bool ended = false;
     for (int headers = 0; end < utf8.size();) {
         size_t next = utf8.find('\n', end);
         next = next == std::string_view::npos ? utf8.size() : next + 1;
-        if (Trim(utf8.substr(end, next - end)).starts_with("[") && ++headers == 2)
+        if (Trim(utf8.substr(end, next - end)).starts_with("[") && ++headers == 2) {
+            ended = true;
             break;
+        }
         end = next;
     }
+    if (!ended && !complete)
+        return false;  // the start given may cut the first section short
     if (!SplitSections(utf8.substr(0, end), sections, error) || sections.size() != 1 ||
         sections.front().name != "Makro")
         return false;

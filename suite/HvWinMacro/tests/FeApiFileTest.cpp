@@ -98,6 +98,12 @@ TEST(FeApiFile, FileInfosGiveDesignationAndKindAndMacroPathServesBareNames)
     ASSERT_TRUE(WriteMacroFile(folder.Posix("window.afm"), kWindowMacro));
     WriteWholeFile(folder.Posix("door.cfm"), Compressed(win::Utf8ToWindows1252(kDoorMacro)));
     ASSERT_TRUE(WriteMacroFile(folder.Posix("broken.afm"), "[Rahmen]\r\nBreite=6\r\n"));
+    // A first section that runs past what a quick look reads.
+    std::string longHeader = kWindowMacro;
+    for (int i = 0; i < 2000; ++i)
+        longHeader.insert(9, "; a comment line of forty characters....\r\n");
+    ASSERT_TRUE(WriteMacroFile(folder.Posix("long.afm"), longHeader));
+    WriteWholeFile(folder.Posix("long.cfm"), Compressed(win::Utf8ToWindows1252(longHeader)));
 
     struct Case {
         const char* name;
@@ -108,6 +114,8 @@ TEST(FeApiFile, FileInfosGiveDesignationAndKindAndMacroPathServesBareNames)
     const Case cases[] = {
         {"window.afm", 1, "Fen\xC3\xAAtre 2 vantaux", 0},
         {"door.cfm", 1, "Porte d'entr\xC3\xA9" "e", 1},
+        {"long.afm", 1, "Fen\xC3\xAAtre 2 vantaux", 0},
+        {"long.cfm", 1, "Fen\xC3\xAAtre 2 vantaux", 0},
         {"broken.afm", 0, "", -1},
         {"missing.afm", 0, "", -1},
     };
@@ -152,6 +160,7 @@ TEST(FeApiFile, BadFilesAreRefusedAndLeaveTheModelAsItWas)
         {"a line that is no entry", Replaced(window, "Breite=120", "Breite 120"), false},
         {"no [Rahmen]", Replaced(window, "[Rahmen]\r\nBreite=6\r\nDicke=7\r\n", ""), false},
         {"no [Makro]", window.substr(window.find("[Rahmen]")), false},
+        {"[Makro] after [Rahmen]", window.substr(window.find("[Rahmen]")) + window.substr(0, window.find("[Rahmen]")), false},
         {"a missing key", Replaced(window, "Hoehe=135\r\n", ""), false},
         {"an unknown key", Replaced(window, "Dicke=7", "Farbe=7"), false},
         {"an unknown section", window + "[Griff]\r\nFarbe=1\r\n", false},
