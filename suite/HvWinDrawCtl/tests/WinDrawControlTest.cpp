@@ -37,6 +37,21 @@ std::vector<RECT> DrawnRectangles(HWND window)
     return rectangles;
 }
 
+// The texts the control draws.
+std::vector<std::string> DrawnTexts(HWND window)
+{
+    RECT client;
+    GetClientRect(window, &client);
+    HDC dc = win::CreateRecordingDC(client.right, client.bottom);
+    SendMessageA(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), 0);
+    std::vector<std::string> texts;
+    for (const win::DrawingRecord& record : win::GetDrawingRecords(dc))
+        if (!record.text.empty())
+            texts.push_back(record.text);
+    DeleteDC(dc);
+    return texts;
+}
+
 CFeApi Read(const std::string& windowsPath)
 {
     CFeApi model;
@@ -79,6 +94,28 @@ TEST_F(HostedControl, TheEditorsSequenceDrawsTheSashesWhereTheModelPlacesThem)
         });
         EXPECT_TRUE(found) << "sash " << sash << " at " << expected.left << "," << expected.top << ","
                            << expected.right << "," << expected.bottom;
+    }
+}
+
+TEST_F(HostedControl, DimensionsAreLabelledInTheUnitGiven)
+{
+    ASSERT_TRUE(hvwinmacro_test::WriteMacroFile(files.Posix("window.afm"), kWindowMacro));
+    Initialise(files.Windows("window.afm"));
+    struct Case {
+        LONG unit;
+        std::vector<std::string> labels;
+    };
+    const Case cases[] = {
+        {0, {"Largeur 1200 mm", "Hauteur", "1350 mm", "Imposte 400 mm"}},
+        {1, {"Largeur 120 cm", "Hauteur", "135 cm", "Imposte 40 cm"}},
+        {2, {"Largeur 1.2 m", "Hauteur", "1.35 m", "Imposte 0.4 m"}},
+        {3, {"Largeur 47.24 in", "Hauteur", "53.15 in", "Imposte 15.75 in"}},
+        {5, {"Largeur 3.94 ft", "Hauteur", "4.43 ft", "Imposte 1.31 ft"}},
+        {9, {"Largeur 120 cm", "Hauteur", "135 cm", "Imposte 40 cm"}},  // an unknown unit counts as cm
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(methods.Invoke(kSetMassEinheit, {CComVariant(c.unit)}), S_OK);
+        EXPECT_EQ(DrawnTexts(window), c.labels) << "unit " << c.unit;
     }
 }
 
