@@ -35,6 +35,7 @@ int CIniFile::GetString(const char* section, const char* key, std::string& value
     std::optional<std::string> found = m_profile->ReadValue(section, key);
     if (!found)
         return 0;
-    value = std::move(*found);
+    // The text ends at a zero byte, as it does for every reader of the value as a C string.
+    value = found->substr(0, found->find('\0'));
     return 1;
 }

@@ -22,7 +22,8 @@ public:
     // Reads the file (a Windows path); nonzero when it was read. A failed read forgets the
     // previous file. Files above 16 MiB are refused.
     int Read(const char* path);
-    // The key's value (UTF-8); nonzero when the key exists, else the value is emptied.
+    // The key's value (UTF-8, up to a zero byte in the file); nonzero when the key exists, else the
+    // value is emptied.
     int GetString(const char* section, const char* key, std::string& value) const;
 
 private:

@@ -53,6 +53,13 @@ TEST(IniFile, ReadsACatalogueWithProfileRules)
         EXPECT_EQ(value, c.value) << c.section << "/" << c.key;
     }
 
+    // A zero byte ends a value, as it would for any C string.
+    ASSERT_TRUE(win::WriteFileAtomically(folder.Posix("zero.ini"), std::string("[LS]\r\nName=ab\0cd\r\n", 18)));
+    ASSERT_EQ(catalogue.Read(folder.Windows("zero.ini").c_str()), 1);
+    std::string cut;
+    EXPECT_EQ(catalogue.GetString("LS", "Name", cut), 1);
+    EXPECT_EQ(cut, "ab");
+
     EXPECT_EQ(catalogue.Read(folder.Windows("missing.ini").c_str()), 0);
     std::string value;
     EXPECT_EQ(catalogue.GetString("Fenster", "F01", value), 0) << "a failed read forgets the file";
