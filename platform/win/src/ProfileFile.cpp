@@ -1,4 +1,4 @@
-#include "ProfileFile.h"
+#include "win/ProfileFile.h"
 
 #include "win/WinText.h"
 
@@ -114,6 +114,20 @@ std::optional<std::string> ProfileFile::Value(std::string_view section, std::str
             if (m_lines[i].kind == Kind::Entry && SameName(m_lines[i].name, key))
                 return m_lines[i].value;
     return std::nullopt;
+}
+
+std::optional<std::string> ProfileFile::ReadValue(std::string_view section, std::string_view key) const
+{
+    if (std::optional<std::string> value = Value(section, key))
+        return std::string(WithoutQuotes(*value));
+    return std::nullopt;
+}
+
+std::string_view ProfileFile::WithoutQuotes(std::string_view value)
+{
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+        return value.substr(1, value.size() - 2);
+    return value;
 }
 
 size_t ProfileFile::AppendSection(std::string_view section)

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "FileWriteLock.h"
-#include "ProfileFile.h"
+#include "win/ProfileFile.h"
 #include "UserFolders.h"
 #include "win/AtomicFile.h"
 #include "win/WinError.h"
@@ -88,13 +88,6 @@ std::string_view TrimTrailingBlanks(std::string_view text)
     return text;
 }
 
-std::string_view WithoutQuotes(std::string_view value)
-{
-    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
-        return value.substr(1, value.size() - 2);
-    return value;
-}
-
 DWORD CopyText(std::string_view text, LPSTR buffer, DWORD size)
 {
     const size_t copied = std::min<size_t>(text.size(), size - 1);
@@ -165,7 +158,7 @@ DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue, 
     if (!key)
         return CopyList(profile.KeyNames(section), buffer, size);
     if (const std::optional<std::string> value = profile.Value(section, key))
-        return CopyText(WithoutQuotes(*value), buffer, size);
+        return CopyText(ProfileFile::WithoutQuotes(*value), buffer, size);
     return CopyText(TrimTrailingBlanks(defaultValue ? defaultValue : ""), buffer, size);
 }
 
@@ -175,7 +168,7 @@ UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR 
     if (!section || !key || !ProfilePath(fileName, path))
         return static_cast<UINT>(defaultValue);
     const std::optional<std::string> value = Load(path).Value(section, key);
-    const std::string_view text = value ? WithoutQuotes(*value) : std::string_view();
+    const std::string_view text = value ? ProfileFile::WithoutQuotes(*value) : std::string_view();
     if (text.empty())
         return static_cast<UINT>(defaultValue);
     size_t i = 0;

@@ -1,5 +1,6 @@
 // The text of a profile (INI) file, line by line, read with the rules of the Windows profile
-// functions. Private to the layer.
+// functions: the parser under win/WinProfile.h, and for readers that load a profile file once and
+// look it up many times.
 //
 // A line is a section header ("[name]", the name trimmed, anything after ']' ignored), an entry
 // ("key=value", both trimmed of blanks), or other text (blank lines, ";" comments, lines without
@@ -24,6 +25,9 @@ public:
     std::vector<std::string> KeyNames(std::string_view section) const;
     std::vector<std::string> Entries(std::string_view section) const;  // "key=value" as written
     std::optional<std::string> Value(std::string_view section, std::string_view key) const;  // trimmed, quotes kept
+    // The value as GetPrivateProfileStringA gives it: trimmed, one pair of matching quotes removed.
+    std::optional<std::string> ReadValue(std::string_view section, std::string_view key) const;
+    static std::string_view WithoutQuotes(std::string_view value);
 
     // Each returns whether the text changed. Keys go after the section's last entry, new
     // sections at the end of the file.
