@@ -1,0 +1,140 @@
+// libHvRender.so ("HVRENDER.DLL"): the suite's rendering library.
+//
+// 2D raster contexts and textures, polygon tessellation, bitmap conversions, object files with
+// chunks, mesh and area objects with an analytic ray-trace hook, and the records of a small 3D
+// renderer (worlds, lights, instances, shapes, z-buffer images). Every function is a C export;
+// handles are pointers to the library's records. Functions answer non-zero for success and 0 for
+// failure (a null handle, a bad size, a file that cannot be read), writing nothing on failure.
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include "win/WinTypes.h"
+
+#ifdef __cplusplus
+#define HVRENDER_API extern "C" __attribute__((visibility("default")))
+#else
+#define HVRENDER_API __attribute__((visibility("default")))
+#endif
+
+// ---- textures ----
+
+// The texture information: the first 12 bytes of a texture.
+typedef struct lmtexinfotyp {
+    int32_t width;
+    int32_t height;
+    int32_t format;  // kLmTexFormatRgb32
+} lmtexinfotyp;
+
+enum { kLmTexFormatRgb32 = 1 };  // 32-bit texels 0x00RRGGBB, rows from the top
+
+// A texture: its information, then its pixel block (null for a texture without pixels). The pixel
+// block is 32-bit little-endian words: word 1 n (0), word 2 a and word 3 b (the height and width
+// rounded up to powers of two: 1 << a, 1 << b), word 11 m (2); at byte (n + 3) * 16 a table of m
+// words, the picture's width and height; then width x height texels, rows from the top.
+typedef struct lmtextyp {
+    lmtexinfotyp info;
+    uint8_t* pixelBlock;
+} lmtextyp;
+
+// The picture record handed to RamStructToTex (3108 bytes in its 32-bit form): the texels, the
+// picture's bounds as powers of two, and a table whose first two words, when it holds two, are
+// the picture's own width and height within those bounds.
+typedef struct lmpicturetyp {
+    const void* pixels;         // 0: 32-bit texels, rows from the top
+    uint32_t widthBound;        // 8: 1 << b
+    uint32_t heightBound;       // 12: 1 << a
+    uint32_t format;            // 16: 1
+    uint32_t tableCount;        // 20: m
+    const uint32_t* table;      // 24
+    uint8_t reserved[3108 - 32];
+} lmpicturetyp;
+
+// `flags` is the callers' 1 or 0 and changes nothing. Width and height get the picture's size;
+// `bitsPerPixel` (may be null) its depth in the file.
+HVRENDER_API int lmLoadTex(const char* path, int32_t flags, lmtextyp** texture, int32_t* width, int32_t* height,
+                           int32_t* bitsPerPixel);
+// A 24-bit BMP whose resolution says how many metres the picture covers; written atomically.
+HVRENDER_API int lmSaveTex(const lmtextyp* texture, float widthMetres, float heightMetres, const char* path);
+HVRENDER_API void lmDelTex(lmtextyp** texture);
+// The 12 bytes of information, the pixel block's size in bytes and the number of texels.
+HVRENDER_API int GetTexInfo(const lmtextyp* texture, lmtexinfotyp* info, uint32_t* blockSize, uint32_t* texels);
+HVRENDER_API int lmMakeEmptyTex(lmtextyp** texture);
+// Fills `texture` (made by lmMakeEmptyTex) from a picture record, halving a side larger than its
+// limit until it fits; `texels` gets the number of texels kept. `mode` and `reserved` are unused.
+HVRENDER_API int RamStructToTex(const lmpicturetyp* record, int32_t maxWidth, int32_t maxHeight, int32_t mode,
+                                int32_t reserved, lmtextyp* texture, int32_t* texels);
+// A texture of the given information from `length` bytes of a pixel block.
+HVRENDER_API int lmColBLOBtoTex(const lmtexinfotyp* info, const void* block, uint32_t length, lmtextyp** texture);
+// The texel at (u, v), both in repeats (any value; the texture repeats), as red, green, blue.
+HVRENDER_API int GetTexCol(const lmtextyp* texture, int32_t flags, float u, float v, uint8_t colour[3]);
+
+enum { kLmMiniDibSize = 8246 };  // 14 + 40 + 64 x 64 x 2
+// A 64 x 64 16-bit (5-5-5) BMP file image of the texture, exactly kLmMiniDibSize bytes.
+HVRENDER_API int lmTexToMiniDib(const lmtextyp* texture, void* buffer);
+// A 24-bit BMP file image of the texture, freed with lmFreeDIBMadeByTexToDIB.
+HVRENDER_API int lmTexToDIB(const lmtextyp* texture, void** image, uint32_t* size);
+HVRENDER_API void lmFreeDIBMadeByTexToDIB(void** image);
+// A JPEG or PNG file as a packed DIB (header, then 24-bit rows) in global memory.
+HVRENDER_API int lmLoadDIB(const char* path, HGLOBAL* dib);
+// The extensions lmLoadDIB reads (".JPG;.JPEG;.PNG"), upper case.
+HVRENDER_API const char* CanUseSkyDLL(int32_t reserved);
+
+// ---- 2D contexts ----
+
+typedef struct lm2DContext lm2DContext;
+
+// A vertex of the 2D polygon calls: pixels (x right, y down from the top) and texture repeats.
+typedef struct lm2DVertex {
+    float x, y, u, v;
+} lm2DVertex;
+
+// Colours here are 0x00RRGGBB (a COLORREF with red and blue exchanged). The pixels are 16-bit
+// 5-5-5, rows from the bottom, as a bottom-up DIB of the context's size.
+HVRENDER_API int lm2DInit(int32_t width, int32_t height, uint32_t colour, lm2DContext** context, void** pixels);
+HVRENDER_API int lm2DClear(lm2DContext* context, uint32_t colour);
+// Polygons are filled by the even-odd rule; a pixel is inside when its corner (x, y) is.
+HVRENDER_API int lm2DTexPol(lm2DContext* context, int32_t count, const lm2DVertex* vertices, const lmtextyp* texture);
+HVRENDER_API int lm2DColPol(lm2DContext* context, int32_t count, const lm2DVertex* vertices, uint32_t colour);
+// The closed outline; colour -1 draws nothing.
+HVRENDER_API int lm2DColPolLine(lm2DContext* context, int32_t count, const lm2DVertex* vertices, int32_t colour,
+                                int32_t width);
+HVRENDER_API void lm2DFree(lm2DContext** context);
+// The context's picture as a new texture; `info` (may be null) gets its information.
+HVRENDER_API int lm2DToTex(const lm2DContext* context, int32_t flags, lmtextyp** texture, lmtexinfotyp* info);
+
+// ---- tessellation ----
+
+// An input vertex: its position and the caller's own point it stands for.
+typedef struct lmtessvertex {
+    float x, y;
+    const void* source;
+} lmtessvertex;
+
+// An output vertex: a source point, or (source null) a point on the source edge from `edgeFrom`
+// to `edgeTo` at `fraction` of its length, where contours cross.
+typedef struct lmtesspoint {
+    const void* source;
+    const void* edgeFrom;
+    const void* edgeTo;
+    float fraction;
+} lmtesspoint;
+
+// Indices of the corners; edgeFlags[i] is non-zero when the edge from corner i to corner i + 1
+// lies on an input contour.
+typedef struct lmtesstriangle {
+    uint16_t index0, reserved0;
+    uint16_t index1, reserved1;
+    uint16_t index2, reserved2;
+    uint32_t edgeFlags[3];
+} lmtesstriangle;
+
+HVRENDER_API int AllocateTesselPol(int32_t count, lmtessvertex** buffer);
+HVRENDER_API void DeallocateTesselPol(lmtessvertex** buffer);
+// One tessellation at a time per thread: the outer contour, its holes, then EndPolygon.
+HVRENDER_API int BeginPolygon(int32_t count, int32_t reserved1, int32_t reserved2, const lmtessvertex* buffer);
+HVRENDER_API int AddHolePolygon(int32_t count, const lmtessvertex* buffer);
+HVRENDER_API int EndPolygon(int32_t* pointCount, lmtesspoint** points, int32_t* triangleCount,
+                            lmtesstriangle** triangles);
+HVRENDER_API void DeallocateTesselPntsAndTris(lmtesspoint** points, lmtesstriangle** triangles);
