@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -111,7 +112,6 @@ bool ReadBmpPicture(const char* path, Picture& picture)
         info.bmiHeader.biWidth <= kLargestSide && info.bmiHeader.biHeight != 0 &&
         std::abs(info.bmiHeader.biHeight) <= kLargestSide) {
         const int width = info.bmiHeader.biWidth, height = std::abs(info.bmiHeader.biHeight);
-        picture.bitsPerPixel = info.bmiHeader.biBitCount;
         BITMAPINFO wanted{};
         wanted.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
         picture.texels.assign(static_cast<size_t>(width) * height, 0);
@@ -125,6 +125,15 @@ bool ReadBmpPicture(const char* path, Picture& picture)
     if (dc)
         DeleteDC(dc);
     DeleteObject(bitmap);
+    // The depth stored in the file (the bitmap made of it may be deeper).
+    std::string posix;
+    unsigned char header[30] = {};
+    FILE* file = read && win::ToPosixPath(path, posix) ? std::fopen(posix.c_str(), "rb") : nullptr;
+    if (file) {
+        if (std::fread(header, 1, sizeof header, file) == sizeof header)
+            picture.bitsPerPixel = win::ReadLittleEndian16(header + 28);
+        std::fclose(file);
+    }
     return read;
 }
 

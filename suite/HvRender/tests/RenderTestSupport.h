@@ -11,10 +11,13 @@
 
 namespace rendertest {
 
-// A 24-bit bottom-up BMP of `texels` (0x00RRGGBB, rows from the top), written by the test itself.
-inline std::string Bmp24(int width, int height, const std::vector<uint32_t>& texels)
+// A 24-bit (or 32-bit) BMP of `texels` (0x00RRGGBB, rows from the top), written by the test
+// itself; its rows are stored from the bottom unless `topDown`.
+inline std::string Bmp24(int width, int height, const std::vector<uint32_t>& texels, bool topDown = false,
+                         int bits = 24)
 {
-    const size_t stride = (static_cast<size_t>(width) * 3 + 3) / 4 * 4;
+    const size_t bytes = bits / 8;
+    const size_t stride = (static_cast<size_t>(width) * bytes + 3) / 4 * 4;
     std::string file(54 + stride * height, '\0');
     auto* p = reinterpret_cast<unsigned char*>(file.data());
     p[0] = 'B';
@@ -23,13 +26,13 @@ inline std::string Bmp24(int width, int height, const std::vector<uint32_t>& tex
     win::WriteLittleEndian32(p + 10, 54);
     win::WriteLittleEndian32(p + 14, 40);
     win::WriteLittleEndian32(p + 18, static_cast<uint32_t>(width));
-    win::WriteLittleEndian32(p + 22, static_cast<uint32_t>(height));
+    win::WriteLittleEndian32(p + 22, static_cast<uint32_t>(topDown ? -height : height));
     win::WriteLittleEndian16(p + 26, 1);
-    win::WriteLittleEndian16(p + 28, 24);
+    win::WriteLittleEndian16(p + 28, static_cast<uint16_t>(bits));
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
-            const uint32_t c = texels[static_cast<size_t>(height - 1 - y) * width + x];
-            unsigned char* out = p + 54 + stride * y + 3 * x;
+            const uint32_t c = texels[static_cast<size_t>(topDown ? y : height - 1 - y) * width + x];
+            unsigned char* out = p + 54 + stride * y + bytes * x;
             out[0] = static_cast<unsigned char>(c);
             out[1] = static_cast<unsigned char>(c >> 8);
             out[2] = static_cast<unsigned char>(c >> 16);
