@@ -138,3 +138,99 @@ HVRENDER_API int AddHolePolygon(int32_t count, const lmtessvertex* buffer);
 HVRENDER_API int EndPolygon(int32_t* pointCount, lmtesspoint** points, int32_t* triangleCount,
                             lmtesstriangle** triangles);
 HVRENDER_API void DeallocateTesselPntsAndTris(lmtesspoint** points, lmtesstriangle** triangles);
+
+// ---- objects ----
+
+// A material: colours 0-1, coefficients, the texture it takes from its object (0 or 1 for the
+// first) and its flags.
+typedef struct lmmaterialtyp {
+    float diffuse[3];
+    float specular[3];
+    float alpha;  // 0 opaque
+    float ambientFactor;
+    float diffuseFactor;
+    float specularFactor;
+    float exponent;
+    float derived[3];
+    int32_t textureIndex;
+    uint32_t flags;  // kLmMaterial*
+} lmmaterialtyp;
+
+enum {
+    kLmMaterialTextured = 0x01,
+    kLmMaterialMasked = 0x02,
+    kLmMaterialDoubleSided = 0x10,
+};
+
+// A mesh vertex: position and texture coordinates in repeats.
+typedef struct lmvertextyp {
+    float x, y, z, u, v;
+} lmvertextyp;
+
+// A mesh face: three or four vertex indices (the fourth equal to the third, or 0xFFFFFFFF, for a
+// triangle), the material's number counted from 1 (0: the first), a value and four free bytes.
+typedef struct lmfacetyp {
+    uint32_t index[4];
+    uint16_t material;
+    uint16_t reserved;
+    uint32_t spare;
+} lmfacetyp;
+
+enum { kLmNoIndex = 0xFFFFFFFFu };
+
+typedef struct lmobjtyp lmobjtyp;
+
+// What lmLoadObj tells of an object (64 bytes).
+typedef struct lmobjinfotyp {
+    int32_t points;
+    int32_t surfaces;
+    int32_t materials;
+    int32_t textures;
+    int32_t lamps;
+    int32_t subObjects;
+    float extents[3];  // x, y, z in metres
+    float centreHeight;
+    int32_t reserved[5];
+    uint32_t flags;  // at byte 60: kLmObjTextured
+} lmobjinfotyp;
+
+enum { kLmObjTextured = 2 };
+
+// The ten values lmGenMeshObj and lmEndAreaObj give of the object they make.
+typedef struct lmobjextenttyp {
+    float minimum[3];
+    float maximum[3];
+    float centre[3];
+    float radius;
+} lmobjextenttyp;
+
+// One entry of an object file's chunk directory.
+typedef struct lmchunkentry {
+    uint32_t id;
+    uint32_t offset;  // bytes from the start of the file
+    uint32_t length;
+    uint32_t value;   // the writer's fourth value (0)
+} lmchunkentry;
+
+enum { kLmChunkArticleTexts = 1001 };
+
+// Reads an object file (.hvo, .lmo): `text` (512 bytes, may be null) gets its name; `textures`
+// (may be null) the number of its texture names. `flags` is unused.
+HVRENDER_API int lmLoadObj(const char* path, char* text, int32_t flags, lmobjinfotyp* info, lmobjtyp** object,
+                           int32_t* textures);
+// The object's texture names, NUL-terminated one after the other in `names` (1024 bytes); names
+// that would not fit are left out of the count.
+HVRENDER_API int lmGetObjTexNames(const lmobjtyp* object, int32_t* count, char* names);
+// The object's name (256 bytes), a 64-byte information block (header bytes 220 to 255 of the file:
+// word 3 the thumbnail's offset, word 4 its size, words 5 and 6 the chunk directory's offset and
+// count; then zeros) and its chunk directory, freed with LMOFreeGotChunkList.
+HVRENDER_API int LMOGetChunksInfo(const char* path, char* name, void* information, int32_t* count,
+                                  lmchunkentry** list);
+HVRENDER_API void LMOFreeGotChunkList(lmchunkentry** list);
+// Copies a chunk (the first of that id) into `buffer` (`capacity` bytes); `length` gets its length.
+// 0 when there is no such chunk or it does not fit.
+HVRENDER_API int LMOReadChunk(const char* path, uint32_t id, void* buffer, uint32_t capacity, uint32_t* length);
+// Replaces every chunk of that id with one holding `length` bytes (or adds it); the other chunks
+// keep their bytes. The file is replaced whole, so a failure leaves it as it was.
+HVRENDER_API int LMOWriteChunk(const char* path, uint32_t id, const void* data, uint32_t length);
+HVRENDER_API void lmDelObj(lmobjtyp** object);
