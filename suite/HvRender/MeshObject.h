@@ -20,9 +20,9 @@ struct lmobjtyp {
     std::vector<std::string> textures;
     lmobjextenttyp extent{};
     // Set by lmDefineAnalyticRaytraceFunction.
-    void* boundsFunction = nullptr;
-    void* intersectFunction = nullptr;
-    void* shape = nullptr;
+    lmRayBoundsFunction bounds = nullptr;
+    lmRayIntersectFunction intersect = nullptr;
+    float* shape = nullptr;
 };
 
 namespace hvrender {

@@ -234,3 +234,112 @@ HVRENDER_API int LMOReadChunk(const char* path, uint32_t id, void* buffer, uint3
 // keep their bytes. The file is replaced whole, so a failure leaves it as it was.
 HVRENDER_API int LMOWriteChunk(const char* path, uint32_t id, const void* data, uint32_t length);
 HVRENDER_API void lmDelObj(lmobjtyp** object);
+
+// Makes an object of a mesh: faces of three or four corners, materials counted from 1 in the
+// faces, and the one texture (a path; may be null or empty) that textured materials take.
+HVRENDER_API int lmGenMeshObj(int32_t vertexCount, int32_t faceCount, const lmvertextyp* vertices,
+                              const lmfacetyp* faces, int32_t materialCount, const lmmaterialtyp* materials,
+                              const char* texturePath, lmobjtyp** object, lmobjextenttyp* extent);
+
+// Area objects: triangles and quads added one by one, each with its material and texture path.
+// `smoothingAngle` (degrees) is kept; lmEndAreaObj makes the object and frees the area, whatever
+// it answers.
+typedef struct lmareaobjtyp lmareaobjtyp;
+HVRENDER_API int lmBeginAreaObj(int32_t flags, int32_t smoothingAngle, lmareaobjtyp** area);
+HVRENDER_API int lmAreaObjAddTri(lmareaobjtyp* area, int32_t flags, const lmvertextyp* v1, const lmvertextyp* v2,
+                                 const lmvertextyp* v3, int32_t edgeFlags, const lmmaterialtyp* material,
+                                 const char* texturePath);
+HVRENDER_API int lmAreaObjAddQuad(lmareaobjtyp* area, int32_t flags, const lmvertextyp* v1, const lmvertextyp* v2,
+                                  const lmvertextyp* v3, const lmvertextyp* v4, int32_t edgeFlags,
+                                  const lmmaterialtyp* material, const char* texturePath);
+HVRENDER_API int lmEndAreaObj(lmareaobjtyp* area, lmobjtyp** object, lmobjextenttyp* extent);
+
+// ---- ray tracing ----
+
+// What a traced object shows the analytic functions: its transforms (row vectors, object to world
+// and back), its materials (one per part: part i takes material i) and its textures.
+typedef struct lmraytargettyp {
+    float transform[4][4];
+    float inverse[4][4];
+    const lmobjtyp* object;
+    const lmmaterialtyp* materials;
+    int32_t materialCount;
+    lmtextyp* const* textures;  // texture index i (from 1) is textures[i - 1]
+    int32_t textureCount;
+} lmraytargettyp;
+
+// One ray: world origin and unit direction. An intersection function that finds a hit nearer than
+// `nearest` sets `nearest`, `part`, `normal` (world, unit) and `uv`, and answers non-zero.
+typedef struct lmraytyp {
+    float* shape;  // the caller's shape description, filled by its bounds function
+    float origin[3];
+    float direction[3];
+    const lmraytargettyp* target;
+    int32_t shadow;  // non-zero for a ray towards a light
+    int32_t part;
+    float normal[3];
+    float uv[2];
+    float nearest;
+} lmraytyp;
+
+typedef void (*lmRayBoundsFunction)(float* shape, const lmraytargettyp* target);
+typedef int (*lmRayIntersectFunction)(lmraytyp* ray);
+
+// The object is traced through these functions instead of its triangles (null functions undo it).
+HVRENDER_API int lmDefineAnalyticRaytraceFunction(lmobjtyp* object, lmRayBoundsFunction bounds,
+                                                  lmRayIntersectFunction intersect, float* shape);
+
+// ---- 3D records ----
+
+// The camera (488 bytes): eye, target and up; the eye's distance, near and far; the window at the
+// target's distance (world units) and the viewport it maps to (pixels).
+typedef struct lmworldtyp {
+    float eye[3];         // 0
+    float target[3];      // 12
+    float up[3];          // 24
+    uint8_t reserved[384];  // 36
+    float eyeDistance;    // 420
+    float nearDistance;   // 424
+    float farDistance;    // 428
+    float windowLeft;     // 432
+    float windowRight;    // 436
+    float windowBottom;   // 440
+    float windowTop;      // 444
+    int32_t viewportX;    // 448
+    int32_t viewportY;    // 452
+    int32_t viewportWidth;   // 456
+    int32_t viewportHeight;  // 460
+    int32_t perspective;  // 464: 1 perspective, 0 parallel
+    int32_t spare;        // 468
+    uint8_t reserved2[16];
+} lmworldtyp;
+
+// A light (84 bytes), edited in place by callers: every draw reads it.
+typedef struct lstyp {
+    int32_t on;           // 0
+    int32_t kind;         // 4: 0 directional (from the position towards the origin), 1 point
+    float position[3];    // 8
+    float colour[3];      // 20
+    int32_t value;        // 32
+    // A point light's strength at distance d is c2 + c1 d², kept within 0 and 1; both 0: no fall-off.
+    float attenuation1;   // 36: c1
+    float attenuation2;   // 40: c2
+    float range;          // 44: the distance the two were made for (kept, not used)
+    uint8_t reserved[36];
+} lstyp;
+
+typedef struct lmworldhandle lmworldhandle;
+HVRENDER_API int lmNewWorld(const lmworldtyp* world, lmworldhandle** handle);
+HVRENDER_API int lmChangeWorld(const lmworldtyp* world, lmworldhandle* handle);
+HVRENDER_API void lmDelWorld(lmworldhandle** handle);
+HVRENDER_API void lmDefineAmbLs(float red, float green, float blue);
+HVRENDER_API int lmAddLs(int32_t kind, const float position[3], const float colour[3], int32_t value, lstyp** light);
+HVRENDER_API void lmDeleteLs(lstyp** light);
+HVRENDER_API void lmSetClearColor(float red, float green, float blue);
+
+// Traces the object as the world's camera sees it into `pixels` (width x height, 0x00RRGGBB,
+// rows from the top) over the clear colour; `transform` (row vectors; null: none) places it.
+// `hits` (may be null) gets the number of pixels the object covers.
+HVRENDER_API int lmRayTraceObj(const lmobjtyp* object, const float transform[16], lmtextyp* const* textures,
+                               int32_t textureCount, const lmworldtyp* world, int32_t width, int32_t height,
+                               uint32_t* pixels, int32_t* hits);
