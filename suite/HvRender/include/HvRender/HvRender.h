@@ -343,3 +343,75 @@ HVRENDER_API void lmSetClearColor(float red, float green, float blue);
 HVRENDER_API int lmRayTraceObj(const lmobjtyp* object, const float transform[16], lmtextyp* const* textures,
                                int32_t textureCount, const lmworldtyp* world, int32_t width, int32_t height,
                                uint32_t* pixels, int32_t* hits);
+
+// An instance of an object: its 4 x 4 position matrix (row vectors) at byte 0, its box at byte
+// 388 (the object's box under the matrix it was made with), then the object and its textures.
+typedef struct lmiobjtyp {
+    float matrix[16];         // 0
+    uint8_t reserved[324];    // 64
+    float box[6];             // 388: min x, y, z, max x, y, z
+    const lmobjtyp* object;   // 416
+    lmtextyp** textures;      // the object's textures in the order of its names; entries may be null
+    int32_t textureCount;
+} lmiobjtyp;
+
+// Makes an instance: `textures` (may be null) holds one handle per texture name of the object;
+// `matrix` (may be null: the identity) places it. The other arguments are unused.
+HVRENDER_API int lmMakeIObj(const lmobjtyp* object, int32_t reserved1, lmtextyp** textures, int32_t reserved2,
+                            int32_t reserved3, int32_t reserved4, int32_t reserved5, const float matrix[16],
+                            lmiobjtyp** instance);
+// A null-terminated copy of `count` instances.
+HVRENDER_API int lmMakeIObjList(int32_t count, lmiobjtyp* const* instances, lmiobjtyp*** list);
+HVRENDER_API int lmSetPosOfIObj(lmiobjtyp* instance, int32_t reserved1, int32_t reserved2, const float matrix[16]);
+HVRENDER_API void lmDelIObj(lmiobjtyp** instance);
+HVRENDER_API void lmDelIObjList(lmiobjtyp*** list);
+
+// A rectangle of the drawing area in pixels, y counted upward from its bottom.
+typedef struct recttyp {
+    int32_t x, y, width, height;
+} recttyp;
+
+typedef struct lmshapetyp lmshapetyp;
+HVRENDER_API int lmNewShape(lmshapetyp** shape);
+HVRENDER_API int lmClearShape(lmshapetyp* shape);
+HVRENDER_API int lmAddRecToShape(const recttyp* rect, lmshapetyp* shape);
+HVRENDER_API void lmDelShape(lmshapetyp** shape);
+
+// A z-buffer image: colours and depths of width x height pixels. `kind` is the callers' 2.
+typedef struct lmzbuffertyp lmzbuffertyp;
+HVRENDER_API int lmNewFZBuffer(int32_t width, int32_t height, int32_t kind, lmzbuffertyp** zbuffer);
+// Clears a rectangle (null: all) to the clear colour and the farthest depth.
+HVRENDER_API int lmFillFZBuffer(lmzbuffertyp* zbuffer, const recttyp* rect);
+HVRENDER_API void lmDelFZBuffer(lmzbuffertyp** zbuffer);
+// The image's colour at (x, y from the top) as 0x00RRGGBB; -1 outside. For tests and previews.
+HVRENDER_API int32_t lmGetFZBufferPixel(const lmzbuffertyp* zbuffer, int32_t x, int32_t y);
+
+// What lmDrawIObjList reads at each draw: the instance (written by lmMakeIObj's callers), world
+// and z-buffer handles, the mode (3 shaded, 0 wire frame), the polygon limit (0 none) and the
+// viewport.
+typedef struct lmrendercontext {
+    lmiobjtyp* instance;
+    lmworldhandle* world;
+    lmzbuffertyp* zbuffer;
+    int32_t mode;
+    int32_t polygonLimit;
+    int32_t viewportX, viewportY, viewportWidth, viewportHeight;
+} lmrendercontext;
+
+// Copies the rectangle `rect` (null: all; y from the bottom) of the image into `dc` at the same
+// place, shifted right by `offset`; `drawingHeight` is the height of the drawing area in the DC.
+HVRENDER_API int lmBitBltDC(HDC dc, int32_t offset, int32_t reserved1, int32_t reserved2,
+                            const lmzbuffertyp* zbuffer, const recttyp* rect, int32_t reserved3, int32_t reserved4,
+                            int32_t drawingHeight, int32_t reserved5);
+
+// The DrawDib blit that lmBitBltDC uses instead of its own once lmDefineAltBitBlt names it.
+typedef BOOL (*lmDrawDibDrawFunction)(void* drawDib, HDC dc, int xDst, int yDst, int dxDst, int dyDst,
+                                      BITMAPINFOHEADER* header, void* bits, int xSrc, int ySrc, int dxSrc, int dySrc,
+                                      UINT flags);
+typedef struct lmaltblittyp {
+    void* drawDib;  // the DrawDib handle
+    int32_t reserved[2];
+    lmDrawDibDrawFunction draw;
+} lmaltblittyp;
+HVRENDER_API int lmDefineAltBitBlt(const lmaltblittyp* record);
+HVRENDER_API void lmDelAltBitBlt(void);
