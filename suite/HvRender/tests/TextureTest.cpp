@@ -3,6 +3,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "HvRender/HvRender.h"
@@ -214,6 +215,39 @@ TEST(Loading, TheLibraryLoadsByItsUpperCaseWindowsNameFromAFolder)
     std::filesystem::copy_file(library, twice.Posix("libHvRender.so"));
     std::filesystem::copy_file(library, twice.Posix("libHVRender.so"));
     EXPECT_EQ(LoadLibraryA((twice.WindowsPath() + "\\HVRENDER.DLL").c_str()), nullptr) << "ambiguous";
+}
+
+}  // namespace
+
+namespace {
+
+// The tile plan's loader thread loads textures while its window thread draws with others.
+TEST(Texture, TexturesLoadOnSeveralThreadsAtOnce)
+{
+    win::TemporaryFolder folder;
+    constexpr int kThreads = 4, kLoads = 15;
+    for (int t = 0; t < kThreads; ++t) {
+        std::vector<uint32_t> texels(6 * 4, 0x010101u * static_cast<uint32_t>(40 * t + 10));
+        test_support::WriteWholeFile(folder.Posix("t" + std::to_string(t) + ".bmp"), rendertest::Bmp24(6, 4, texels));
+    }
+    std::vector<int> right(kThreads, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            const std::string path = folder.Windows("t" + std::to_string(t) + ".bmp");
+            for (int i = 0; i < kLoads; ++i) {
+                lmtextyp* texture = nullptr;
+                uint8_t colour[3] = {};
+                if (lmLoadTex(path.c_str(), 1, &texture, nullptr, nullptr, nullptr) &&
+                    GetTexCol(texture, 0, 0.5f, 0.5f, colour) && colour[0] == 40 * t + 10)
+                    ++right[t];
+                lmDelTex(&texture);
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (int t = 0; t < kThreads; ++t)
+        EXPECT_EQ(right[t], kLoads) << "thread " << t;
 }
 
 }  // namespace
