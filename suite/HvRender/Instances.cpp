@@ -176,13 +176,7 @@ int lmFillFZBuffer(lmzbuffertyp* zbuffer, const recttyp* rect)
 {
     if (!zbuffer)
         return 0;
-    float clear[3];
-    {
-        SceneState& scene = Scene();
-        std::lock_guard lock(scene.mutex);
-        std::copy(scene.clear, scene.clear + 3, clear);
-    }
-    const uint32_t colour = PackRgb(clear);
+    const uint32_t colour = ClearColour();
     int x0, top, x1, bottom;
     if (!ClipRect(*zbuffer, rect, x0, top, x1, bottom))
         return 1;  // nothing of it lies in the image

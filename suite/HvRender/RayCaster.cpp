@@ -84,13 +84,7 @@ int lmRayTraceObj(const lmobjtyp* object, const float transform[16], lmtextyp* c
             triangles.push_back(WorldTriangle{at(t.index[0]), at(t.index[1]), at(t.index[2]), &t});
         }
 
-    float clear[3];
-    {
-        SceneState& scene = Scene();
-        std::lock_guard lock(scene.mutex);
-        std::copy(scene.clear, scene.clear + 3, clear);
-    }
-    const uint32_t background = PackRgb(clear);
+    const uint32_t background = ClearColour();
     const Lighting lighting = CurrentLighting();
     int32_t covered = 0;
     for (int y = 0; y < height; ++y)

@@ -56,6 +56,13 @@ void Shade(const Lighting& lighting, const lmmaterialtyp& material, const Vec3& 
         out[c] = std::clamp(base[c] * light[c], 0.0f, 1.0f);
 }
 
+uint32_t ClearColour()
+{
+    SceneState& scene = Scene();
+    std::lock_guard lock(scene.mutex);
+    return PackRgb(scene.clear);
+}
+
 uint32_t PackRgb(const float rgb[3])
 {
     auto channel = [](float v) { return static_cast<uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
@@ -93,14 +100,21 @@ void lmDelWorld(lmworldhandle** handle)
     *handle = nullptr;
 }
 
-void lmDefineAmbLs(float red, float green, float blue)
+namespace {
+
+void SetSceneColour(float (SceneState::*colour)[3], float red, float green, float blue)
 {
     SceneState& scene = Scene();
     std::lock_guard lock(scene.mutex);
-    scene.ambient[0] = red;
-    scene.ambient[1] = green;
-    scene.ambient[2] = blue;
+    float* c = scene.*colour;
+    c[0] = red;
+    c[1] = green;
+    c[2] = blue;
 }
+
+}  // namespace
+
+void lmDefineAmbLs(float red, float green, float blue) { SetSceneColour(&SceneState::ambient, red, green, blue); }
 
 int lmAddLs(int32_t kind, const float position[3], const float colour[3], int32_t value, lstyp** light)
 {
@@ -132,11 +146,4 @@ void lmDeleteLs(lstyp** light)
     *light = nullptr;
 }
 
-void lmSetClearColor(float red, float green, float blue)
-{
-    SceneState& scene = Scene();
-    std::lock_guard lock(scene.mutex);
-    scene.clear[0] = red;
-    scene.clear[1] = green;
-    scene.clear[2] = blue;
-}
+void lmSetClearColor(float red, float green, float blue) { SetSceneColour(&SceneState::clear, red, green, blue); }

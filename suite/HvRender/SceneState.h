@@ -31,5 +31,6 @@ void Shade(const Lighting& lighting, const lmmaterialtyp& material, const Vec3& 
            const float base[3], float out[3]);
 
 uint32_t PackRgb(const float rgb[3]);  // 0-1 floats to 0x00RRGGBB
+uint32_t ClearColour();                // as 0x00RRGGBB
 
 }  // namespace hvrender

@@ -79,12 +79,19 @@ TEST(ObjectFile, AnObjectWrittenByMkhvoReadsBackWithPythonAndImageMagick)
     EXPECT_EQ(list, nullptr);
 }
 
+// A unit box with a thumbnail and article texts.
+hvrender::ObjectFileContent DescribedBox(const std::vector<std::string>& texts)
+{
+    hvrender::ObjectFileContent box = hvrender::SampleBox(1, 1, 1);
+    box.thumbnail = hvrender::SampleThumbnail(0x102030);
+    hvrender::SetArticleTexts(box, texts);
+    return box;
+}
+
 TEST(ObjectFile, RewritingTheArticleTextsLeavesTheOtherChunksAsTheyWere)
 {
     win::TemporaryFolder folder;
-    hvrender::ObjectFileContent box = hvrender::SampleBox(1, 1, 1);
-    box.thumbnail = hvrender::SampleThumbnail(0x102030);
-    hvrender::SetArticleTexts(box, {"A", "B", "C", "D"});
+    hvrender::ObjectFileContent box = DescribedBox({"A", "B", "C", "D"});
     box.chunks.push_back({77, "after the texts"});
     ASSERT_TRUE(hvrender::WriteObjectFile(folder.Posix("o.hvo"), box));
     const std::string path = folder.Windows("o.hvo");
@@ -165,9 +172,7 @@ TEST(ObjectFile, LoadingTellsWhetherTheObjectIsTexturedAndNamesItsTextures)
 TEST(ObjectFile, TruncatedFilesAndOffsetsOutsideTheFileAreRefusedAndLeftAlone)
 {
     win::TemporaryFolder folder;
-    hvrender::ObjectFileContent box = hvrender::SampleBox(1, 1, 1);
-    box.thumbnail = hvrender::SampleThumbnail(0);
-    hvrender::SetArticleTexts(box, {"a", "b", "c", "d"});
+    const hvrender::ObjectFileContent box = DescribedBox({"a", "b", "c", "d"});
     const std::string good = hvrender::ObjectFileBytes(box);
     const std::string posix = folder.Posix("t.hvo"), path = folder.Windows("t.hvo");
     // Every prefix up to the end of the header, then every fourth byte.
