@@ -302,8 +302,12 @@ std::string ReplaceObjectChunk(std::string_view file, const ObjectFileLayout& la
     // The blocks the header points at, then the chunks, each copied as it stands.
     for (const size_t field : {size_t{220}, size_t{232}}) {
         const uint32_t offset = Word(file, field), size = Word(file, field + 4);
-        if (offset == 0 || size == 0)
+        if (offset == 0 || size == 0) {
+            // No block: say so with both words, so that the old ones point nowhere in the new file.
+            PutWord(out, field, 0);
+            PutWord(out, field + 4, 0);
             continue;
+        }
         PutWord(out, field, static_cast<uint32_t>(out.size()));
         out += file.substr(offset, size);
     }
