@@ -202,3 +202,69 @@ TEST(Scene, LightsAreReadAtEveryDrawSoSwitchingOneOffThroughItsRecordDarkens)
 }
 
 }  // namespace
+
+namespace {
+
+// Every export refuses null handles and outputs with 0, and the deleting ones take null quietly.
+TEST(Scene, NullHandlesAreRefusedEverywhere)
+{
+    uint8_t colour[3];
+    char buffer[1024];
+    int32_t count = 0;
+    uint32_t length = 0;
+    void* image = nullptr;
+    HGLOBAL dib = nullptr;
+    lmworldtyp world{};
+    const float triple[3] = {0, 0, 0};
+    const recttyp rect{0, 0, 1, 1};
+    const int results[] = {
+        GetTexInfo(nullptr, nullptr, nullptr, nullptr),
+        GetTexCol(nullptr, 0, 0, 0, colour),
+        lmTexToMiniDib(nullptr, buffer),
+        lmTexToDIB(nullptr, &image, &length),
+        RamStructToTex(nullptr, 1, 1, 0, 0, nullptr, nullptr),
+        lmColBLOBtoTex(nullptr, buffer, 100, nullptr),
+        lmLoadTex(nullptr, 1, nullptr, nullptr, nullptr, nullptr),
+        lmSaveTex(nullptr, 1, 1, "x.bmp"),
+        lmMakeEmptyTex(nullptr),
+        lmLoadDIB(nullptr, &dib),
+        lm2DToTex(nullptr, 1, nullptr, nullptr),
+        lmGetObjTexNames(nullptr, &count, buffer),
+        LMOGetChunksInfo(nullptr, buffer, buffer, &count, nullptr),
+        LMOReadChunk(nullptr, 1001, buffer, sizeof buffer, &length),
+        LMOWriteChunk(nullptr, 1001, buffer, 1),
+        lmGenMeshObj(0, 0, nullptr, nullptr, 0, nullptr, nullptr, nullptr, nullptr),
+        lmBeginAreaObj(0, 90, nullptr),
+        lmRayTraceObj(nullptr, nullptr, nullptr, 0, &world, 1, 1, nullptr, nullptr),
+        lmMakeIObjList(-1, nullptr, nullptr),
+        lmSetPosOfIObj(nullptr, 0, 0, nullptr),
+        lmNewWorld(nullptr, nullptr),
+        lmChangeWorld(&world, nullptr),
+        lmAddLs(0, triple, triple, 1, nullptr),
+        lmNewShape(nullptr),
+        lmClearShape(nullptr),
+        lmAddRecToShape(&rect, nullptr),
+        lmNewFZBuffer(1, 1, 2, nullptr),
+        lmFillFZBuffer(nullptr, nullptr),
+        lmBitBltDC(nullptr, 0, 0, 0, nullptr, nullptr, 0, 0, 1, 1),
+        lmDefineAltBitBlt(nullptr),
+    };
+    for (size_t i = 0; i < std::size(results); ++i)
+        EXPECT_EQ(results[i], 0) << "call " << i;
+    EXPECT_EQ(image, nullptr);
+    EXPECT_EQ(dib, nullptr);
+    lmDelTex(nullptr);
+    lmDelObj(nullptr);
+    lmDelIObj(nullptr);
+    lmDelIObjList(nullptr);
+    lmDelWorld(nullptr);
+    lmDeleteLs(nullptr);
+    lmDelShape(nullptr);
+    lmDelFZBuffer(nullptr);
+    lmFreeDIBMadeByTexToDIB(nullptr);
+    LMOFreeGotChunkList(nullptr);
+    DeallocateTesselPol(nullptr);
+    DeallocateTesselPntsAndTris(nullptr, nullptr);
+}
+
+}  // namespace
