@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "HvRender/HvRender.h"
+#include "RenderTestSupport.h"
 
 namespace {
 
@@ -137,6 +138,7 @@ TEST(Mesh, ASphereWithAnalyticFunctionsTracesToARoundSilhouette)
     ASSERT_EQ(lmRayTraceObj(object, right, nullptr, 0, &world, 200, 200, pixels.data(), &hits), 1);
     const double circle = M_PI * 2500;
     EXPECT_NEAR(hits, circle, circle * 0.01);
+    EXPECT_TRUE(rendertest::SavePicture("analytic-sphere.png", 200, 200, pixels.data()));
     EXPECT_NE(pixels[100 * 200 + 125], pixels[0]) << "the centre, 25 pixels right";
     EXPECT_EQ(pixels[100 * 200 + 70], pixels[0]) << "left of the moved sphere";
     lmDelObj(&object);

@@ -6,8 +6,14 @@
 #include <string>
 #include <vector>
 
+#include <cstring>
+#include <filesystem>
+
 #include "HvRender/HvRender.h"
 #include "win/ByteOrder.h"
+#include "win/PngWriter.h"
+#include "win/WinBitmap.h"
+#include "win/WinGdiObjects.h"
 
 namespace rendertest {
 
@@ -60,6 +66,23 @@ inline std::string CommandOutput(const std::string& command)
         pclose(pipe);
     }
     return out;
+}
+
+// Writes 0x00RRGGBB pixels (rows from the top) as a PNG in the build's picture folder, for a person
+// to look at.
+inline bool SavePicture(const std::string& name, int width, int height, const uint32_t* pixels)
+{
+    std::filesystem::create_directories(HVRENDER_TEST_PICTURES);
+    BITMAPINFO info{};
+    info.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!bitmap)
+        return false;
+    std::memcpy(bits, pixels, static_cast<size_t>(width) * height * 4);
+    const bool saved = win::SaveBitmapPng(bitmap, std::string(HVRENDER_TEST_PICTURES) + "/" + name);
+    DeleteObject(bitmap);
+    return saved;
 }
 
 }  // namespace rendertest

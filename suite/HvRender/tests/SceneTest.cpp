@@ -7,6 +7,7 @@
 
 #include "HvRender/HvRender.h"
 #include "HvRender/SampleObjects.h"
+#include "RenderTestSupport.h"
 #include "win/PngWriter.h"
 #include "win/TemporaryFolder.h"
 #include "win/WinBitmap.h"
@@ -195,6 +196,8 @@ TEST(Scene, LightsAreReadAtEveryDrawSoSwitchingOneOffThroughItsRecordDarkens)
         return sum;
     };
     EXPECT_LT(brightness(dark) * 2, brightness(lit));
+    EXPECT_TRUE(rendertest::SavePicture("box-lit.png", 64, 64, lit.data()));
+    EXPECT_TRUE(rendertest::SavePicture("box-light-off.png", 64, 64, dark.data()));
     lmDeleteLs(&light);
     EXPECT_EQ(light, nullptr);
     lmDefineAmbLs(0.2f, 0.2f, 0.2f);
