@@ -147,4 +147,14 @@ public:
     // faces the loops bound. BridgeFaces bridges the rings of two faces.
     int BridgeVertexLoops(const CtvCollection<CtvVertex*>& a, const CtvCollection<CtvVertex*>& b);
     int BridgeFaces(CtvFace* f1, CtvFace* f2);
+
+    // Edge chamfer: every edge (each with a face on both sides) becomes a band of faces cut back
+    // by a width of x times the room around it (0 < x < 1); each further level chamfers the
+    // edges the previous one made, more narrowly. kBorderEdgeInChain for an edge with a free
+    // side, before anything changes. The given edges that remain are left marked and the new
+    // edges of the last level selected. ChamferLevel is one level of it: n levels still to do of
+    // the k first asked for. ChamferFaceEdges chamfers the ring edges of the faces by one level.
+    int ChamferEdges(CtvCollection<CtvEdge*> edges, double x, int levels);
+    int ChamferLevel(CtvCollection<CtvEdge*> edges, int n, int k, double x);
+    int ChamferFaceEdges(CtvCollection<CtvFace*> faces, double x);
 };
