@@ -157,4 +157,9 @@ public:
     int ChamferEdges(CtvCollection<CtvEdge*> edges, double x, int levels);
     int ChamferLevel(CtvCollection<CtvEdge*> edges, int n, int k, double x);
     int ChamferFaceEdges(CtvCollection<CtvFace*> faces, double x);
+    // Vertex chamfer: every edge at the vertices is cut at x of its length from them, and the
+    // faces around each vertex become one face through the cut points (a border vertex's open side
+    // closed by one edge). kInvalidArguments unless 0 < x < 1, and x < 0.5 when two of the
+    // vertices share an edge (it is cut from both ends). The vertices stay marked.
+    int ChamferVertices(CtvCollection<CtvVertex*> vertices, double x);
 };

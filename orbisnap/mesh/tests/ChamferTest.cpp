@@ -206,3 +206,95 @@ TEST_F(EdgeChamfer, FaceEdgesOfOneSideOfACube)
     ExpectClosedSolid(cube, "one side");
     ExpectUsableAfter(cube, "one side");
 }
+
+namespace {
+
+using VertexChamfer = PoolCheckedTest;
+
+}  // namespace
+
+TEST_F(VertexChamfer, RefusedFractionsAndRecords)
+{
+    CtvTopoMesh grid, other;
+    BuildGrid(grid, 3, 2);
+    BuildQuadStrip(other, 1);
+    CtvVertex* v = grid.GetVertex(5);  // (1, 1), four quads around it
+    CtvVertex* neighbour = grid.GetVertex(6);  // (2, 1)
+    Editor editor(&grid);
+    struct Case {
+        const char* what;
+        CtvCollection<CtvVertex*> vertices;
+        double x;
+    };
+    const Case cases[] = {
+        {"fraction 0", CollectionOf({v}), 0.0},
+        {"fraction 1", CollectionOf({v}), 1.0},
+        {"negative fraction", CollectionOf({v}), -0.25},
+        {"fraction not a number", CollectionOf({v}), std::nan("")},
+        // The shared edge would be cut at the same point from both ends.
+        {"half between neighbours", CollectionOf({v, neighbour}), 0.5},
+        {"more than half between neighbours", CollectionOf({v, neighbour}), 0.75},
+        {"vertex twice", CollectionOf({v, v}), 0.25},
+        {"null vertex", CollectionOf<CtvVertex*>({nullptr}), 0.25},
+        {"vertex of another mesh", CollectionOf({other.GetVertex(0)}), 0.25},
+    };
+    for (const Case& c : cases)
+        ExpectRefused(grid, Editor::kInvalidArguments, [&] { return editor.ChamferVertices(c.vertices, c.x); }, c.what);
+    ExpectRefused(grid, Editor::kDone, [&] { return editor.ChamferVertices({}, 0.25); }, "no vertex");
+}
+
+TEST_F(VertexChamfer, CornersBecomeFacesThroughTheCutPoints)
+{
+    struct Case {
+        const char* what;
+        int columns, rows;
+        std::vector<int> vertices;
+        double x;
+        int faces;
+        std::vector<Vec> cuts;
+    };
+    const Case cases[] = {
+        // Four quads: one square face through the four quarter points replaces the corner.
+        {"inner vertex", 2, 2, {4}, 0.25, 5, {Vec(1.25, 1, 0), Vec(1, 1.25, 0), Vec(0.75, 1, 0), Vec(1, 0.75, 0)}},
+        // The edge between two listed vertices is cut from both ends.
+        {"neighbours", 3, 2, {5, 6}, 0.25, 8,
+            {Vec(0.75, 1, 0), Vec(1.25, 1, 0), Vec(1, 1.25, 0), Vec(1, 0.75, 0), Vec(1.75, 1, 0), Vec(2.25, 1, 0),
+                Vec(2, 1.25, 0), Vec(2, 0.75, 0)}},
+        // The open side is closed by one border edge between the two border cut points.
+        {"border vertex", 2, 2, {1}, 0.25, 5, {Vec(0.75, 0, 0), Vec(1.25, 0, 0), Vec(1, 0.25, 0)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CtvTopoMesh grid;
+        BuildGrid(grid, c.columns, c.rows);
+        CtvCollection<CtvVertex*> vertices;
+        std::vector<Vec> removed;
+        for (int i : c.vertices) {
+            vertices.Append(grid.GetVertex(i));
+            removed.push_back(grid.GetVertex(i)->position);
+        }
+        EXPECT_EQ(Editor(&grid).ChamferVertices(vertices, c.x), Editor::kDone);
+        EXPECT_EQ(CheckMeshInvariants(grid), "");
+        EXPECT_EQ(grid.GetFaceCount(), c.faces);
+        for (const Vec& p : removed)
+            EXPECT_EQ(VertexNear(grid, p), nullptr) << "kept " << p.x << " " << p.y;
+        for (const Vec& p : c.cuts)
+            EXPECT_NE(VertexNear(grid, p), nullptr) << "no cut at " << p.x << " " << p.y;
+        // The corner faces: one through the cut points around each listed vertex.
+        int corners = 0;
+        for (int i = 0; i < grid.GetFaceCount(); ++i) {
+            CtvCollection<CtvVertex*> ring;
+            grid.GetFace(i)->GetVertices(ring);
+            bool allCuts = true;
+            for (int r = 0; r < ring.GetCount(); ++r) {
+                bool isCut = false;
+                for (const Vec& p : c.cuts)
+                    isCut = isCut || VertexNear(grid, p) == ring.ElementAt(r);
+                allCuts = allCuts && isCut;
+            }
+            corners += allCuts ? 1 : 0;
+        }
+        EXPECT_EQ(corners, static_cast<int>(c.vertices.size()));
+        ExpectUsableAfter(grid, c.what);
+    }
+}
