@@ -162,4 +162,11 @@ public:
     // closed by one edge). kInvalidArguments unless 0 < x < 1, and x < 0.5 when two of the
     // vertices share an edge (it is cut from both ends). The vertices stay marked.
     int ChamferVertices(CtvCollection<CtvVertex*> vertices, double x);
+
+    // Sweeps the faces along the path: at each later point the current caps turn half way from
+    // their facing to the step and are extruded by the step, so that the caps end at the last
+    // point, the only faces selected, with the selection state the first face had. A point equal
+    // to the one before is passed over; unconnected faces are extruded each alone.
+    // kInvalidArguments for fewer than two points, no face or a point that is not finite.
+    int ExtrudeFacesAlongPath(const CtvCollection<CtvFace*>& faces, const CtvCollection<CtvVect3<double>>& path);
 };
