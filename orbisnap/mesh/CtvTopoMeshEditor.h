@@ -169,4 +169,23 @@ public:
     // to the one before is passed over; unconnected faces are extruded each alone.
     // kInvalidArguments for fewer than two points, no face or a point that is not finite.
     int ExtrudeFacesAlongPath(const CtvCollection<CtvFace*>& faces, const CtvCollection<CtvVect3<double>>& path);
+
+    // Drawn outlines: a closed polygon of points on the faces is cut into them as a chain of
+    // edges; the extrude forms then extrude the faces it encloses by the distance (along their
+    // normals; negative sinks them). The in-face forms rewrite the outline with the points where
+    // it crosses the face's ring and join the outline to the ring by two bridges; kBadArrangement
+    // for no face, kInvalidArguments for no point. The forms across faces hand an outline lying
+    // in one face to the in-face form; kInvalidArguments when a point lies in no candidate face
+    // (or, extruding, in two), before anything changes, and when the walk from face to face finds
+    // no way on, with what it cut before kept.
+    int ImprintOutlineInFace(CtvCollection<CtvVect3<double>>& outline, CtvFace* face);
+    int ExtrudeOutlineInFace(CtvCollection<CtvVect3<double>>& outline, CtvFace* face, double distance);
+    int ImprintOutline(const CtvCollection<CtvVect3<double>>& outline, const CtvCollection<CtvFace*>& faces);
+    int ExtrudeOutline(const CtvCollection<CtvVect3<double>>& outline, const CtvCollection<CtvFace*>& faces,
+        double distance);
+
+private:
+    int OutlineInFace(CtvCollection<CtvVect3<double>>& outline, CtvFace* face, double distance, bool extrude);
+    int OutlineAcrossFaces(const CtvCollection<CtvVect3<double>>& outline, const CtvCollection<CtvFace*>& faces,
+        double distance, bool extrude);
 };
