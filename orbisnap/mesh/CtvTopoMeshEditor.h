@@ -184,6 +184,11 @@ public:
     int ExtrudeOutline(const CtvCollection<CtvVect3<double>>& outline, const CtvCollection<CtvFace*>& faces,
         double distance);
 
+    // Removes an edge of a quad mesh with its two end vertices, both of four faces and off the
+    // border, after drawing on each side of it a path a tenth of an edge outside them that bounds
+    // the opening. kInvalidArguments otherwise, before anything changes.
+    int CutOutEdge(CtvEdge* edge);
+
 private:
     int OutlineInFace(CtvCollection<CtvVect3<double>>& outline, CtvFace* face, double distance, bool extrude);
     int OutlineAcrossFaces(const CtvCollection<CtvVect3<double>>& outline, const CtvCollection<CtvFace*>& faces,
