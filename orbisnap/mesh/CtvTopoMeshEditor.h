@@ -188,6 +188,17 @@ public:
     // border, after drawing on each side of it a path a tenth of an edge outside them that bounds
     // the opening. kInvalidArguments otherwise, before anything changes.
     int CutOutEdge(CtvEdge* edge);
+    // Opens the mesh along a chain of edges, each with a face on both sides: a closed loop, or an
+    // open chain whose two ends (and nothing else of it) lie on the border. The strip of faces
+    // along it is replaced by a gap of half-width factor times the shortest edge meeting the
+    // chain; a distance beyond a short edge cuts it at its midpoint. kBorderEdgeInChain for a
+    // border edge, or border vertices other than the open ends; kInvalidArguments for edges that
+    // do not make one loop or chain, or a factor not above 0; both before anything changes.
+    // CutOutFaces cuts a connected region out along its outline with the factor 0.1:
+    // kFacesNotConnected, kInvalidArguments for a region face on the border, or the cut's own
+    // refusal, all before anything changes.
+    int CutAlongEdges(const CtvCollection<CtvEdge*>& chain, double factor);
+    int CutOutFaces(const CtvCollection<CtvFace*>& region);
 
 private:
     int OutlineInFace(CtvCollection<CtvVect3<double>>& outline, CtvFace* face, double distance, bool extrude);
