@@ -166,11 +166,10 @@ int CtvTopoMeshEditor::ChamferEdges(CtvCollection<CtvEdge*> edges, double x, int
         return kNoMesh;
     if (edges.GetCount() == 0 || levels <= 0 || !(x > 0.0 && x < 1.0) || HasNullOrRepeat(edges))
         return kInvalidArguments;
-    std::unordered_set<const CtvEdge*> listed;
-    for (int i = 0; i < mesh->GetEdgeCount(); ++i)
-        listed.insert(mesh->edges.ElementAt(i));
+    if (!AreAllListed(mesh->edges, edges))
+        return kInvalidArguments;
     for (int i = 0; i < edges.GetCount(); ++i)
-        if (!edges.ElementAt(i)->halfEdge || !listed.count(edges.ElementAt(i)))
+        if (!edges.ElementAt(i)->halfEdge)
             return kInvalidArguments;
     return ChamferLevel(edges, levels, levels, x);
 }

@@ -50,14 +50,11 @@ int CtvTopoMeshEditor::CutAlongEdges(const CtvCollection<CtvEdge*>& chain, doubl
         return kNoMesh;
     if (chain.GetCount() == 0 || HasNullOrRepeat(chain) || !(factor > 0) || !std::isfinite(factor))
         return kInvalidArguments;
-    {
-        std::unordered_set<const CtvEdge*> listed;
-        for (int i = 0; i < mesh->GetEdgeCount(); ++i)
-            listed.insert(mesh->edges.ElementAt(i));
-        for (int i = 0; i < chain.GetCount(); ++i)
-            if (!chain.ElementAt(i)->halfEdge || !listed.count(chain.ElementAt(i)))
-                return kInvalidArguments;
-    }
+    if (!AreAllListed(mesh->edges, chain))
+        return kInvalidArguments;
+    for (int i = 0; i < chain.GetCount(); ++i)
+        if (!chain.ElementAt(i)->halfEdge)
+            return kInvalidArguments;
     for (int i = 0; i < chain.GetCount(); ++i)
         if (chain.ElementAt(i)->IsBorder())
             return kBorderEdgeInChain;

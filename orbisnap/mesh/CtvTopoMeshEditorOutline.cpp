@@ -29,11 +29,6 @@ bool SamePosition(const Vec& a, const Vec& b)
     return a.x == b.x && a.y == b.y && a.z == b.z;
 }
 
-bool IsFinitePoint(const Vec& v)
-{
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
 // Distance from p to the segment a-b: to the nearer end when the foot of the perpendicular falls
 // beyond it.
 double DistanceToSegment(const Vec& p, const Vec& a, const Vec& b)

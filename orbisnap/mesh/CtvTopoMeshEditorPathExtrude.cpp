@@ -22,11 +22,6 @@ bool IsZero(const Vec& v)
     return v.x == 0 && v.y == 0 && v.z == 0;
 }
 
-bool IsFinitePoint(const Vec& v)
-{
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
 }  // namespace
 
 int CtvTopoMeshEditor::ExtrudeFacesAlongPath(const CtvCollection<CtvFace*>& faces, const CtvCollection<Vec>& path)

@@ -24,17 +24,6 @@ using Vec = CtvVect3<double>;
 using Editor = CtvTopoMeshEditor;
 using EdgeChamfer = PoolCheckedTest;
 
-CtvVertex* VertexNear(CtvTopoMesh& mesh, const Vec& p, double tolerance = 1e-6)
-{
-    for (int i = 0; i < mesh.GetVertexCount(); ++i) {
-        CtvVertex* v = mesh.vertices.ElementAt(i);
-        const Vec d = v->position - p;
-        if (std::sqrt(d.Dot(d)) <= tolerance)
-            return v;
-    }
-    return nullptr;
-}
-
 CtvEdge* EdgeBetween(CtvTopoMesh& mesh, const Vec& a, const Vec& b)
 {
     return FindEdge(VertexNear(mesh, a), VertexNear(mesh, b));

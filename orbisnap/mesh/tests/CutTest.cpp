@@ -23,16 +23,6 @@ using Vec = CtvVect3<double>;
 using Editor = CtvTopoMeshEditor;
 using Cutting = PoolCheckedTest;
 
-CtvVertex* VertexAt(CtvTopoMesh& mesh, const Vec& p)
-{
-    for (int i = 0; i < mesh.GetVertexCount(); ++i) {
-        const Vec d = mesh.vertices.ElementAt(i)->position - p;
-        if (std::sqrt(d.Dot(d)) < 1e-6)
-            return mesh.vertices.ElementAt(i);
-    }
-    return nullptr;
-}
-
 int CountBorderEdges(const CtvTopoMesh& mesh)
 {
     int n = 0;
@@ -82,13 +72,13 @@ TEST_F(Cutting, CutOutAnInnerEdgeOfAQuadGrid)
 
     EXPECT_EQ(editor.CutOutEdge(EdgeOf(grid, 11, 12)), Editor::kDone);  // (1, 2) - (2, 2)
     EXPECT_EQ(CheckMeshInvariants(grid), "");
-    EXPECT_EQ(VertexAt(grid, Vec(1, 2, 0)), nullptr);
-    EXPECT_EQ(VertexAt(grid, Vec(2, 2, 0)), nullptr);
+    EXPECT_EQ(VertexNear(grid, Vec(1, 2, 0)), nullptr);
+    EXPECT_EQ(VertexNear(grid, Vec(2, 2, 0)), nullptr);
     // The opening: a hexagon through the outer neighbours and the four points a tenth of an edge
     // above and below the removed vertices.
     const Vec ring[] = {Vec(0, 2, 0), Vec(1, 2.1, 0), Vec(2, 2.1, 0), Vec(3, 2, 0), Vec(2, 1.9, 0), Vec(1, 1.9, 0)};
     for (int i = 0; i < 6; ++i) {
-        CtvEdge* side = FindEdge(VertexAt(grid, ring[i]), VertexAt(grid, ring[(i + 1) % 6]));
+        CtvEdge* side = FindEdge(VertexNear(grid, ring[i]), VertexNear(grid, ring[(i + 1) % 6]));
         ASSERT_NE(side, nullptr) << i;
         EXPECT_TRUE(side->IsBorder()) << i;
     }
@@ -215,7 +205,7 @@ TEST_F(Cutting, OpenChainsFromBorderToBorder)
         EXPECT_EQ(CountPieces(grid), 2);
         EXPECT_EQ(CountAt(grid, 1, 2.0), 0);
         for (const Vec& p : c.cuts)
-            EXPECT_NE(VertexAt(grid, p), nullptr) << p.y;
+            EXPECT_NE(VertexNear(grid, p), nullptr) << p.y;
         ExpectUsableAfter(grid, c.what);
     }
 
@@ -226,10 +216,10 @@ TEST_F(Cutting, OpenChainsFromBorderToBorder)
     EXPECT_EQ(CheckMeshInvariants(square), "");
     EXPECT_EQ(square.GetFaceCount(), 2);
     EXPECT_EQ(CountPieces(square), 2);
-    EXPECT_EQ(VertexAt(square, Vec(0, 0, 0)), nullptr);
-    EXPECT_EQ(VertexAt(square, Vec(1, 1, 0)), nullptr);
-    EXPECT_NE(FindEdge(VertexAt(square, Vec(0.1, 0, 0)), VertexAt(square, Vec(1, 0.9, 0))), nullptr);
-    EXPECT_NE(FindEdge(VertexAt(square, Vec(0, 0.1, 0)), VertexAt(square, Vec(0.9, 1, 0))), nullptr);
+    EXPECT_EQ(VertexNear(square, Vec(0, 0, 0)), nullptr);
+    EXPECT_EQ(VertexNear(square, Vec(1, 1, 0)), nullptr);
+    EXPECT_NE(FindEdge(VertexNear(square, Vec(0.1, 0, 0)), VertexNear(square, Vec(1, 0.9, 0))), nullptr);
+    EXPECT_NE(FindEdge(VertexNear(square, Vec(0, 0.1, 0)), VertexNear(square, Vec(0.9, 1, 0))), nullptr);
     ExpectUsableAfter(square, "diagonal");
 }
 

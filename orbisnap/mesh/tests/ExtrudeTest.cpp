@@ -171,14 +171,6 @@ namespace {
 
 using PathExtrusion = PoolCheckedTest;
 
-CtvCollection<Vec> PathOf(const std::vector<Vec>& points)
-{
-    CtvCollection<Vec> path;
-    for (const Vec& p : points)
-        path.Append(p);
-    return path;
-}
-
 Vec CentreOfSelection(const CtvTopoMesh& mesh)
 {
     CtvCollection<CtvFace*> caps;
@@ -205,7 +197,7 @@ TEST_F(PathExtrusion, Refusals)
     BuildQuadStrip(other, 1);
     Editor editor(&strip);
     const CtvCollection<CtvFace*> face = FacesAt(strip, {0});
-    const CtvCollection<Vec> path = PathOf({Vec(0, 0, 0), Vec(0, 0, 1)});
+    const CtvCollection<Vec> path = CollectionOf({Vec(0, 0, 0), Vec(0, 0, 1)});
     const double inf = std::numeric_limits<double>::infinity();
     struct Case {
         const char* what;
@@ -214,11 +206,11 @@ TEST_F(PathExtrusion, Refusals)
     };
     const Case cases[] = {
         {"no point", face, {}},
-        {"one point", face, PathOf({Vec(0, 0, 0)})},
+        {"one point", face, CollectionOf({Vec(0, 0, 0)})},
         {"no face", {}, path},
         {"null face", CollectionOf<CtvFace*>({nullptr}), path},
         {"face of another mesh", CollectionOf({other.GetFace(0)}), path},
-        {"point not finite", face, PathOf({Vec(0, 0, 0), Vec(0, 0, inf)})},
+        {"point not finite", face, CollectionOf({Vec(0, 0, 0), Vec(0, 0, inf)})},
     };
     for (const Case& c : cases)
         ExpectRefused(strip, Editor::kInvalidArguments, [&] { return editor.ExtrudeFacesAlongPath(c.faces, c.path); },
@@ -253,7 +245,7 @@ TEST_F(PathExtrusion, CapsFollowThePath)
         BuildQuadStrip(quad, 1);
         quad.SetFaceSelected(0, true);
         const Vec centre = quad.GetFace(0)->GetCenter();
-        EXPECT_EQ(Editor(&quad).ExtrudeFacesAlongPath(FacesAt(quad, {0}), PathOf(c.path)), Editor::kDone);
+        EXPECT_EQ(Editor(&quad).ExtrudeFacesAlongPath(FacesAt(quad, {0}), CollectionOf(c.path)), Editor::kDone);
         EXPECT_EQ(CheckMeshInvariants(quad), "");
         EXPECT_EQ(quad.GetFaceCount(), c.faces);
         // Turning is about the cap's own centre, so the cap ends where the path does.
@@ -275,7 +267,7 @@ TEST_F(PathExtrusion, UnconnectedFacesGoEachAloneAndKeepTheFirstFacesSelection)
         BuildGrid(grid, 3, 1);
         grid.SetFaceSelected(0, selected);
         grid.SetFaceSelected(1, true);  // not given: cleared
-        EXPECT_EQ(Editor(&grid).ExtrudeFacesAlongPath(FacesAt(grid, {0, 2}), PathOf({Vec(0, 0, 0), Vec(0, 0, 1), Vec(0, 0, 2)})),
+        EXPECT_EQ(Editor(&grid).ExtrudeFacesAlongPath(FacesAt(grid, {0, 2}), CollectionOf({Vec(0, 0, 0), Vec(0, 0, 1), Vec(0, 0, 2)})),
             Editor::kDone);
         EXPECT_EQ(CheckMeshInvariants(grid), "");
         EXPECT_EQ(grid.GetFaceCount(), 3 + 2 * 2 * 4);

@@ -22,24 +22,6 @@ using Vec = CtvVect3<double>;
 using Editor = CtvTopoMeshEditor;
 using Outlines = PoolCheckedTest;
 
-CtvCollection<Vec> PointsOf(const std::vector<Vec>& points)
-{
-    CtvCollection<Vec> out;
-    for (const Vec& p : points)
-        out.Append(p);
-    return out;
-}
-
-CtvVertex* VertexAt(CtvTopoMesh& mesh, const Vec& p)
-{
-    for (int i = 0; i < mesh.GetVertexCount(); ++i) {
-        const Vec d = mesh.vertices.ElementAt(i)->position - p;
-        if (std::sqrt(d.Dot(d)) < 1e-6)
-            return mesh.vertices.ElementAt(i);
-    }
-    return nullptr;
-}
-
 // One face over the square [0, 10]² facing +z.
 CtvFace* BuildLargeQuad(CtvTopoMesh& mesh)
 {
@@ -60,7 +42,7 @@ CtvFace* FaceThrough(CtvTopoMesh& mesh, const std::vector<Vec>& points)
             continue;
         bool all = true;
         for (const Vec& p : points)
-            all = all && ring.Find(VertexAt(mesh, p)) >= 0;
+            all = all && ring.Find(VertexNear(mesh, p)) >= 0;
         if (all)
             return mesh.GetFace(i);
     }
@@ -77,7 +59,7 @@ TEST_F(Outlines, RefusalsBeforeAnyChange)
     CtvFace* quad = BuildLargeQuad(mesh);
     Editor editor(&mesh);
     CtvCollection<Vec> none;
-    CtvCollection<Vec> square = PointsOf(kSquare);
+    CtvCollection<Vec> square = CollectionOf(kSquare);
     ExpectRefused(mesh, Editor::kBadArrangement, [&] { return editor.ImprintOutlineInFace(square, nullptr); }, "no face");
     ExpectRefused(mesh, Editor::kBadArrangement, [&] { return editor.ExtrudeOutlineInFace(square, nullptr, 1); }, "no face");
     ExpectRefused(mesh, Editor::kInvalidArguments, [&] { return editor.ImprintOutlineInFace(none, quad); }, "no point");
@@ -85,16 +67,16 @@ TEST_F(Outlines, RefusalsBeforeAnyChange)
     const CtvCollection<CtvFace*> faces = CollectionOf({quad});
     std::vector<Vec> outside = kSquare;
     outside[2] = Vec(16, 6, 0);
-    ExpectRefused(mesh, Editor::kInvalidArguments, [&] { return editor.ImprintOutline(PointsOf(outside), faces); },
+    ExpectRefused(mesh, Editor::kInvalidArguments, [&] { return editor.ImprintOutline(CollectionOf(outside), faces); },
         "point in no face");
-    ExpectRefused(mesh, Editor::kInvalidArguments, [&] { return editor.ExtrudeOutline(PointsOf(outside), faces, 1); },
+    ExpectRefused(mesh, Editor::kInvalidArguments, [&] { return editor.ExtrudeOutline(CollectionOf(outside), faces, 1); },
         "point in no face");
     // A point on the edge two quads share lies in neither.
     CtvTopoMesh grid;
     BuildGrid(grid, 2, 1);
     Editor gridEditor(&grid);
     const CtvCollection<CtvFace*> both = CollectionOf({grid.GetFace(0), grid.GetFace(1)});
-    const CtvCollection<Vec> onEdge = PointsOf({Vec(0.5, 0.25, 0), Vec(1, 0.5, 0), Vec(0.5, 0.75, 0)});
+    const CtvCollection<Vec> onEdge = CollectionOf({Vec(0.5, 0.25, 0), Vec(1, 0.5, 0), Vec(0.5, 0.75, 0)});
     ExpectRefused(grid, Editor::kInvalidArguments, [&] { return gridEditor.ExtrudeOutline(onEdge, both, 1); }, "on edge");
 }
 
@@ -110,7 +92,7 @@ TEST_F(Outlines, SquareInsideOneQuad)
         CtvTopoMesh mesh;
         CtvFace* quad = BuildLargeQuad(mesh);
         Editor editor(&mesh);
-        CtvCollection<Vec> outline = PointsOf(kSquare);
+        CtvCollection<Vec> outline = CollectionOf(kSquare);
         const CtvCollection<CtvFace*> candidates = CollectionOf({quad});
         int code;
         if (c.extrude)
@@ -147,22 +129,22 @@ TEST_F(Outlines, AcrossTheSharedEdgeOfTwoQuads)
         CtvTopoMesh grid;
         BuildGrid(grid, 2, 1);
         Editor editor(&grid);
-        EXPECT_EQ(editor.ExtrudeOutline(PointsOf(points), CollectionOf({grid.GetFace(0), grid.GetFace(1)}), 0.5),
+        EXPECT_EQ(editor.ExtrudeOutline(CollectionOf(points), CollectionOf({grid.GetFace(0), grid.GetFace(1)}), 0.5),
             Editor::kDone);
         EXPECT_EQ(CheckMeshInvariants(grid), "");
         // The shared edge is split where the outline crosses it, twice.
-        EXPECT_NE(VertexAt(grid, Vec(1, 0.25, 0)), nullptr);
-        EXPECT_NE(VertexAt(grid, Vec(1, 0.75, 0)), nullptr);
+        EXPECT_NE(VertexNear(grid, Vec(1, 0.25, 0)), nullptr);
+        EXPECT_NE(VertexNear(grid, Vec(1, 0.75, 0)), nullptr);
         // What the outline encloses in both quads rose together.
         for (const Vec& p : counterClockwise)
-            EXPECT_NE(VertexAt(grid, p + Vec(0, 0, 0.5)), nullptr) << p.x << " " << p.y;
-        EXPECT_NE(VertexAt(grid, Vec(1, 0.25, 0.5)), nullptr);
+            EXPECT_NE(VertexNear(grid, p + Vec(0, 0, 0.5)), nullptr) << p.x << " " << p.y;
+        EXPECT_NE(VertexNear(grid, Vec(1, 0.25, 0.5)), nullptr);
         double highest = 0;
         for (int i = 0; i < grid.GetVertexCount(); ++i)
             highest = std::max(highest, grid.vertices.ElementAt(i)->position.z);
         EXPECT_EQ(highest, 0.5);
         // The outer parts of the quads stayed down: their corners are still there, flat.
-        EXPECT_NE(VertexAt(grid, Vec(0, 0, 0)), nullptr);
+        EXPECT_NE(VertexNear(grid, Vec(0, 0, 0)), nullptr);
         ExpectUsableAfter(grid, "across");
     }
 }
@@ -171,11 +153,11 @@ TEST_F(Outlines, APointOnTheRingIsTiedToItsEdge)
 {
     CtvTopoMesh mesh;
     CtvFace* quad = BuildLargeQuad(mesh);
-    CtvCollection<Vec> outline = PointsOf({Vec(5, 0, 0), Vec(7, 3, 0), Vec(3, 3, 0)});
+    CtvCollection<Vec> outline = CollectionOf({Vec(5, 0, 0), Vec(7, 3, 0), Vec(3, 3, 0)});
     EXPECT_EQ(Editor(&mesh).ExtrudeOutlineInFace(outline, quad, 1), Editor::kDone);
     EXPECT_EQ(CheckMeshInvariants(mesh), "");
-    CtvVertex* touching = VertexAt(mesh, Vec(5, 0, 0));
+    CtvVertex* touching = VertexNear(mesh, Vec(5, 0, 0));
     ASSERT_NE(touching, nullptr);
-    EXPECT_TRUE(FindEdge(touching, VertexAt(mesh, Vec(0, 0, 0))) || FindEdge(touching, VertexAt(mesh, Vec(10, 0, 0))));
+    EXPECT_TRUE(FindEdge(touching, VertexNear(mesh, Vec(0, 0, 0))) || FindEdge(touching, VertexNear(mesh, Vec(10, 0, 0))));
     ExpectUsableAfter(mesh, "on ring");
 }
