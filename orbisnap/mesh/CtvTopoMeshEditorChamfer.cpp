@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -549,8 +550,13 @@ int CtvTopoMeshEditor::ChamferLevel(CtvCollection<CtvEdge*> edges, int n, int k,
     }
     ClearEdgeMarks(made);
     mesh->ClearSelection();
+    // Indexed once: a search through the edge list per new edge would grow with the square of the
+    // mesh.
+    std::unordered_map<const CtvEdge*, int> edgeIndex;
+    for (int i = 0; i < mesh->GetEdgeCount(); ++i)
+        edgeIndex.emplace(mesh->edges.ElementAt(i), i);
     for (int i = 0; i < made.GetCount(); ++i)
-        mesh->SetEdgeSelected(mesh->GetEdgeIndex(made.ElementAt(i)), true);
+        mesh->SetEdgeSelected(edgeIndex.at(made.ElementAt(i)), true);
 
     ChamferLevel(made, n - 1, k, x);
     return kDone;
