@@ -1,11 +1,9 @@
 #include "DxfTool.h"
 
-#include <gtest/gtest.h>
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <cstdlib>
 #include <sstream>
+
+#include "testsupport/RunTool.h"
 
 namespace dxf_test {
 
@@ -35,19 +33,7 @@ std::string RunDxfTool(const std::vector<std::string>& arguments)
     std::string command = std::string(kPython) + " " + Quoted(ToolPath());
     for (const std::string& argument : arguments)
         command += " " + Quoted(argument);
-    command += " 2>&1";
-    std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) {
-        ADD_FAILURE() << command;
-        return output;
-    }
-    char buffer[65536];
-    for (size_t count; (count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        output.append(buffer, count);
-    const int status = pclose(pipe);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command << "\n" << output;
-    return output;
+    return test_support::RunTool(command + " 2>&1");
 }
 
 namespace {
