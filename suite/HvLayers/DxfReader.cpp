@@ -262,7 +262,8 @@ private:
     {
         std::optional<int32_t> declared;
         int32_t flags = 0;
-        std::optional<float> x;  // a vertex's x waiting for its y
+        float x = 0;
+        bool xWaits = false;  // a vertex's x read, its y not yet
         Pair pair;
         while (NextInEntity(pair)) {
             switch (pair.code) {
@@ -273,20 +274,21 @@ private:
                 break;
             case 70: flags = Integer(pair); break;
             case 10:
-                if (x)
+                if (xWaits)
                     Refuse(At("a vertex without its y"));
                 x = Coordinate(pair);
+                xWaits = true;
                 break;
             case 20:
-                if (!x)
+                if (!xWaits)
                     Refuse(At("a y without its vertex"));
-                AddVertex({*x, Coordinate(pair)});
-                x.reset();
+                AddVertex({x, Coordinate(pair)});
+                xWaits = false;
                 break;
             default: break;
             }
         }
-        if (x)
+        if (xWaits)
             Refuse(At("a vertex without its y"));
         if (declared && size_t(*declared) != m_vertices.size())
             Refuse(At("a polyline that declares " + std::to_string(*declared) + " vertices and has " +
