@@ -104,6 +104,20 @@ private:
     bool m_atEnd = false;
 };
 
+// The whole text as a number of the value's type, a '+' before it allowed; false when it is not one.
+template <class Number>
+bool WholeNumber(std::string_view text, Number& value)
+{
+    if (text.starts_with('+')) {
+        text.remove_prefix(1);
+        if (text.starts_with('-'))
+            return false;
+    }
+    const char* last = text.data() + text.size();
+    const auto [end, error] = std::from_chars(text.data(), last, value);
+    return !text.empty() && error == std::errc() && end == last;
+}
+
 struct Pair {
     int code = 0;
     std::string_view value;  // valid until the next pair is read
@@ -186,33 +200,22 @@ private:
     int GroupCode(std::string_view text) const
     {
         int code = -1;
-        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), code);
-        if (text.empty() || error != std::errc() || end != text.data() + text.size() || code < 0 ||
-            code > kLargestGroupCode)
+        if (text.starts_with('+') || !WholeNumber(text, code) || code < 0 || code > kLargestGroupCode)
             Refuse(At("not a group code: \"" + std::string(text.substr(0, 40)) + "\""));
         return code;
     }
     int32_t Integer(const Pair& pair) const
     {
-        std::string_view text = pair.value;
-        if (text.starts_with('+'))
-            text.remove_prefix(1);
         int32_t value = 0;
-        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-        if (text.empty() || error != std::errc() || end != text.data() + text.size())
+        if (!WholeNumber(pair.value, value))
             Refuse(At("group " + std::to_string(pair.code) + " holds no 32-bit integer"));
         return value;
     }
     // A coordinate that a float holds.
     float Coordinate(const Pair& pair) const
     {
-        std::string_view text = pair.value;
-        if (text.starts_with('+'))
-            text.remove_prefix(1);
         double value = 0;
-        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-        if (text.empty() || error != std::errc() || end != text.data() + text.size() || !std::isfinite(value) ||
-            std::fabs(value) > double(FLT_MAX))
+        if (!WholeNumber(pair.value, value) || !std::isfinite(value) || std::fabs(value) > double(FLT_MAX))
             Refuse(At("group " + std::to_string(pair.code) + " holds no finite coordinate"));
         return float(value);
     }

@@ -160,6 +160,7 @@ TEST_F(Import, RefusedFilesLeaveNothingHeld)
         {"a code without its value", Dxf({"0 SECTION", "2 ENTITIES", "0 ENDSEC"}) + "  0\n"},
         {"a coordinate that is not a number", Entities({"0 LINE", "10 un", "20 1"})},
         {"a coordinate with trailing text", Entities({"0 LINE", "10 1.5cm", "20 1"})},
+        {"a coordinate of two signs", Entities({"0 LINE", "10 +-1.5", "20 1"})},
         {"a NaN coordinate", Entities({"0 LINE", "10 nan", "20 1"})},
         {"an infinite coordinate", Entities({"0 LWPOLYLINE", "90 1", "10 inf", "20 1"})},
         {"a coordinate past a float", Entities({"0 LINE", "10 1e39", "20 1"})},
