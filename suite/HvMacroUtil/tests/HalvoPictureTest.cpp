@@ -35,8 +35,8 @@ private:
     HMODULE m_module = nullptr;
 };
 
-// The pixels of any bitmap as 0x00RRGGBB, rows top-down, read through GetDIBits.
-std::vector<uint32_t> Pixels(HBITMAP bitmap, int width, int height)
+// A 32-bit DIB of 0x00RRGGBB pixels, rows top-down.
+BITMAPINFO TopDownFormat(int width, int height)
 {
     BITMAPINFO format{};
     format.bmiHeader.biSize = sizeof format.bmiHeader;
@@ -45,6 +45,13 @@ std::vector<uint32_t> Pixels(HBITMAP bitmap, int width, int height)
     format.bmiHeader.biPlanes = 1;
     format.bmiHeader.biBitCount = 32;
     format.bmiHeader.biCompression = BI_RGB;
+    return format;
+}
+
+// The pixels of any bitmap, read through GetDIBits.
+std::vector<uint32_t> Pixels(HBITMAP bitmap, int width, int height)
+{
+    BITMAPINFO format = TopDownFormat(width, height);
     std::vector<uint32_t> pixels(size_t(width * height));
     const HDC dc = CreateCompatibleDC(nullptr);
     EXPECT_EQ(GetDIBits(dc, bitmap, 0, UINT(height), pixels.data(), &format, DIB_RGB_COLORS), height);
@@ -151,13 +158,7 @@ TEST_F(HalvoPictureTest, PicturesKeepTheColoursOfTheirBitmapAfterItIsDeleted)
     // The three pictures side by side, four times their size, for a person to look at.
     constexpr int kZoom = 4, kGap = 4;
     const int width = 3 * kSide * kZoom + 4 * kGap, height = kSide * kZoom + 2 * kGap;
-    BITMAPINFO format{};
-    format.bmiHeader.biSize = sizeof format.bmiHeader;
-    format.bmiHeader.biWidth = width;
-    format.bmiHeader.biHeight = -height;
-    format.bmiHeader.biPlanes = 1;
-    format.bmiHeader.biBitCount = 32;
-    format.bmiHeader.biCompression = BI_RGB;
+    const BITMAPINFO format = TopDownFormat(width, height);
     void* bits = nullptr;
     const HBITMAP sheet = CreateDIBSection(nullptr, &format, DIB_RGB_COLORS, &bits, nullptr, 0);
     ASSERT_NE(sheet, nullptr);
