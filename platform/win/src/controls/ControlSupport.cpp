@@ -70,6 +70,16 @@ void NotifyParent(Window& window, WORD code)
          reinterpret_cast<LPARAM>(window.handle));
 }
 
+LRESULT SendNotify(Window& window, NMHDR& header, UINT code)
+{
+    header.hwndFrom = window.handle;
+    header.idFrom = static_cast<UINT_PTR>(window.id);
+    header.code = code;
+    if (!window.parent)
+        return 0;
+    return Send(*window.parent, WM_NOTIFY, static_cast<WPARAM>(window.id), reinterpret_cast<LPARAM>(&header));
+}
+
 bool HandleFontMessage(Window& window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
 {
     if (message == WM_SETFONT) {

@@ -1,0 +1,364 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "win/WinBitmap.h"
+#include "win/WinCommonControls.h"
+#include "win/WinDC.h"
+#include "win/WinGdiObjects.h"
+#include "win/WinIcon.h"
+#include "win/WinInput.h"
+#include "win/WinPaint.h"
+#include "win/WinShapes.h"
+#include "win/WinMessage.h"
+#include "win/WinSysColor.h"
+#include "win/WinWindow.h"
+#include "win/WinWindowClass.h"
+#include "win/WinWindowGeometry.h"
+#include "win/testing/Driver.h"
+
+namespace {
+
+// A top-level window that hears what its controls tell it.
+struct Host {
+    struct Scroll {
+        UINT message;
+        int code;
+        int position;
+    };
+    std::vector<UINT> notices;
+    std::vector<Scroll> scrolls;
+    std::function<LRESULT(NMHDR*)> answer;  // the answer to WM_NOTIFY, 0 without one
+    HWND window = nullptr;
+
+    static LRESULT Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        auto* host = reinterpret_cast<Host*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+        if (host && message == WM_NOTIFY) {
+            auto* header = reinterpret_cast<NMHDR*>(lParam);
+            host->notices.push_back(header->code);
+            return host->answer ? host->answer(header) : 0;
+        }
+        if (host && (message == WM_HSCROLL || message == WM_VSCROLL)) {
+            host->scrolls.push_back({message, LOWORD(wParam), static_cast<SHORT>(HIWORD(wParam))});
+            return 0;
+        }
+        return DefWindowProcA(window, message, wParam, lParam);
+    }
+
+    Host()
+    {
+        InitCommonControls();
+        WNDCLASSA c{};
+        c.lpfnWndProc = Procedure;
+        c.lpszClassName = "CommonControlsHost";
+        c.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+        RegisterClassA(&c);
+        window = CreateWindowExA(0, "CommonControlsHost", "Host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 500, 400,
+                                 nullptr, nullptr, nullptr, nullptr);
+        SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    }
+    ~Host() { DestroyWindow(window); }
+
+    HWND Make(const char* className, DWORD style, int x, int y, int width, int height, int id, const char* text = "")
+    {
+        return CreateWindowExA(0, className, text, WS_CHILD | WS_VISIBLE | style, x, y, width, height, window,
+                               reinterpret_cast<HMENU>(static_cast<intptr_t>(id)), nullptr, nullptr);
+    }
+};
+
+// A 32-bit bitmap from rows of 0x00RRGGBB pixels.
+HBITMAP Picture(int width, int height, const std::vector<uint32_t>& pixels)
+{
+    return CreateBitmap(width, height, 1, 32, pixels.data());
+}
+
+COLORREF PixelAt(HDC dc, int x, int y) { return GetPixel(dc, x, y); }
+
+TEST(ImageList, MaskedImagesDrawOverWhatIsThere)
+{
+    win::testing::Driver driver;
+    // Two 2x2 images side by side; magenta is the colour key.
+    const uint32_t key = 0xFF00FF;
+    HBITMAP strip = Picture(4, 2, {0xFF0000, key, 0x00FF00, 0x0000FF,  //
+                                   key, 0xFF0000, 0x0000FF, 0x00FF00});
+    HIMAGELIST list = ImageList_Create(2, 2, ILC_COLOR32 | ILC_MASK, 2, 2);
+    ASSERT_TRUE(list);
+    EXPECT_EQ(ImageList_AddMasked(list, strip, RGB(255, 0, 255)), 0);
+    EXPECT_EQ(ImageList_GetImageCount(list), 2);
+
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP target = CreateCompatibleBitmap(screen, 8, 2);
+    SelectObject(dc, target);
+    PatBlt(dc, 0, 0, 8, 2, WHITENESS);
+
+    struct Case {
+        const char* what;
+        UINT style;
+        COLORREF background;
+        COLORREF clearPixel;  // what shows at (x+1, 0), where image 0 is clear
+        COLORREF solidPixel;  // what shows at (x, 0)
+    };
+    const Case cases[] = {
+        {"transparent keeps the destination", ILD_TRANSPARENT, CLR_NONE, RGB(255, 255, 255), RGB(255, 0, 0)},
+        {"normal with a background fills it", ILD_NORMAL, RGB(0, 0, 0), RGB(0, 0, 0), RGB(255, 0, 0)},
+        {"normal without a background is transparent", ILD_NORMAL, CLR_NONE, RGB(255, 255, 255), RGB(255, 0, 0)},
+        {"the mask is white where clear", ILD_MASK, CLR_NONE, RGB(255, 255, 255), RGB(0, 0, 0)},
+    };
+    int x = 0;
+    for (const Case& c : cases) {
+        PatBlt(dc, 0, 0, 8, 2, WHITENESS);
+        ImageList_SetBkColor(list, c.background);
+        EXPECT_TRUE(ImageList_Draw(list, 0, dc, x, 0, c.style)) << c.what;
+        EXPECT_EQ(PixelAt(dc, x + 1, 0), c.clearPixel) << c.what;
+        EXPECT_EQ(PixelAt(dc, x, 0), c.solidPixel) << c.what;
+        x = (x + 2) % 6;
+    }
+    // Selected: blended half-way with the highlight colour, the clear pixel untouched.
+    PatBlt(dc, 0, 0, 8, 2, WHITENESS);
+    ImageList_SetBkColor(list, CLR_NONE);
+    ImageList_DrawEx(list, 0, dc, 0, 0, 0, 0, CLR_DEFAULT, RGB(0, 0, 255), ILD_SELECTED);
+    EXPECT_EQ(PixelAt(dc, 0, 0), RGB(127, 0, 127));
+    EXPECT_EQ(PixelAt(dc, 1, 0), RGB(255, 255, 255));
+
+    // Bad indexes and handles fail without drawing.
+    EXPECT_FALSE(ImageList_Draw(list, 2, dc, 0, 0, ILD_NORMAL));
+    EXPECT_FALSE(ImageList_Draw(list, -1, dc, 0, 0, ILD_NORMAL));
+    EXPECT_FALSE(ImageList_Remove(list, 5));
+    EXPECT_EQ(ImageList_GetImageCount(reinterpret_cast<HIMAGELIST>(strip)), 0);
+
+    // An icon made from an image draws the same pixels back.
+    HICON icon = ImageList_GetIcon(list, 1, ILD_NORMAL);
+    ASSERT_TRUE(icon);
+    EXPECT_EQ(ImageList_AddIcon(list, icon), 2);
+    PatBlt(dc, 0, 0, 8, 2, WHITENESS);
+    ImageList_Draw(list, 2, dc, 0, 0, ILD_TRANSPARENT);
+    EXPECT_EQ(PixelAt(dc, 0, 0), RGB(0, 255, 0));
+    EXPECT_EQ(PixelAt(dc, 1, 1), RGB(0, 255, 0));
+    DestroyIcon(icon);
+
+    EXPECT_TRUE(ImageList_Remove(list, -1));
+    EXPECT_EQ(ImageList_GetImageCount(list), 0);
+    EXPECT_TRUE(ImageList_Destroy(list));
+    EXPECT_FALSE(ImageList_Destroy(list));
+    DeleteDC(dc);
+    DeleteObject(target);
+    DeleteObject(strip);
+    ReleaseDC(nullptr, screen);
+}
+
+TEST(ImageList, ColourDepthReducesTheImages)
+{
+    const uint32_t odd = 0x123456;
+    HBITMAP one = Picture(1, 1, {odd});
+    struct Case {
+        UINT depth;
+        COLORREF expected;
+    };
+    const Case cases[] = {
+        {ILC_COLOR32, RGB(0x12, 0x34, 0x56)},
+        {ILC_COLOR24, RGB(0x12, 0x34, 0x56)},
+        {ILC_COLOR16, RGB(0x10, 0x31, 0x52)},
+        {ILC_COLOR8, RGB(0x00, 0x33, 0x66)},
+        {ILC_COLOR4, RGB(0x00, 0x00, 0x80)},
+    };
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP target = CreateBitmap(1, 1, 1, 32, nullptr);
+    SelectObject(dc, target);
+    for (const Case& c : cases) {
+        HIMAGELIST list = ImageList_Create(1, 1, c.depth, 1, 1);
+        ASSERT_EQ(ImageList_Add(list, one, nullptr), 0);
+        ImageList_Draw(list, 0, dc, 0, 0, ILD_NORMAL);
+        EXPECT_EQ(GetPixel(dc, 0, 0), c.expected) << "depth " << c.depth;
+        ImageList_Destroy(list);
+    }
+    DeleteDC(dc);
+    DeleteObject(target);
+    DeleteObject(one);
+}
+
+TEST(UpDownControl, ArrowsStepTheBuddysNumberUnlessRefused)
+{
+    win::testing::Driver driver;
+    Host host;
+    HWND edit = host.Make("Edit", WS_BORDER, 10, 10, 80, 20, 1);
+    HWND spin = host.Make(UPDOWN_CLASSA, UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_AUTOBUDDY, 0, 0, 10, 10, 2);
+    ASSERT_TRUE(spin);
+    EXPECT_EQ(reinterpret_cast<HWND>(SendMessageA(spin, UDM_GETBUDDY, 0, 0)), edit);
+    // It sits at the right end of its buddy, which gives up the room.
+    RECT editRect{}, spinRect{};
+    GetWindowRect(edit, &editRect);
+    GetWindowRect(spin, &spinRect);
+    EXPECT_EQ(spinRect.left, editRect.right);
+    EXPECT_EQ(spinRect.top, editRect.top);
+
+    SendMessageA(spin, UDM_SETRANGE32, 0, 1500);
+    SendMessageA(spin, UDM_SETPOS32, 0, 999);
+    auto text = [&] { return driver.Inspect(edit).text; };
+    EXPECT_EQ(text(), "999");
+
+    const POINT up{5, 2}, down{5, 17};
+    struct Case {
+        const char* what;
+        POINT arrow;
+        bool refuse;
+        const char* shows;
+    };
+    const Case cases[] = {
+        {"the up arrow adds one, with a thousands separator", up, false, "1,000"},
+        {"a refused step keeps the number", up, true, "1,000"},
+        {"the down arrow takes one off", down, false, "999"},
+    };
+    for (const Case& c : cases) {
+        host.notices.clear();
+        host.scrolls.clear();
+        host.answer = [&](NMHDR* h) -> LRESULT {
+            EXPECT_EQ(h->hwndFrom, spin);
+            return c.refuse ? 1 : 0;
+        };
+        driver.Click(spin, c.arrow);
+        EXPECT_EQ(host.notices, std::vector<UINT>{UDN_DELTAPOS}) << c.what;
+        EXPECT_EQ(text(), c.shows) << c.what;
+        // A step tells the position; the release ends the scroll.
+        ASSERT_FALSE(host.scrolls.empty()) << c.what;
+        EXPECT_EQ(host.scrolls.back().code, SB_ENDSCROLL) << c.what;
+        EXPECT_EQ(host.scrolls.size(), c.refuse ? 1u : 2u) << c.what;
+    }
+
+    // A person's own number is read back; text that is no number is an error.
+    SetWindowTextA(edit, "1,200");
+    BOOL error = TRUE;
+    EXPECT_EQ(SendMessageA(spin, UDM_GETPOS32, 0, reinterpret_cast<LPARAM>(&error)), 1200);
+    EXPECT_FALSE(error);
+    SetWindowTextA(edit, "many");
+    EXPECT_NE(HIWORD(SendMessageA(spin, UDM_GETPOS, 0, 0)), 0);
+
+    // Held, the arrow repeats on the clock, with the acceleration given.
+    host.answer = nullptr;
+    SendMessageA(spin, UDM_SETPOS32, 0, 0);
+    UDACCEL accel[] = {{0, 1}, {1, 10}};
+    SendMessageA(spin, UDM_SETACCEL, 2, reinterpret_cast<LPARAM>(accel));
+    driver.Press(spin, up);
+    driver.AdvanceTime(1050);  // 1 at once, 5 repeats of 1 within the first second, then 10
+    driver.Release(spin, up);
+    EXPECT_EQ(SendMessageA(spin, UDM_GETPOS32, 0, 0), 16);
+}
+
+TEST(UpDownControl, RangeEndsClampOrWrap)
+{
+    win::testing::Driver driver;
+    Host host;
+    HWND clamp = host.Make(UPDOWN_CLASSA, 0, 10, 10, 16, 30, 1);
+    HWND wrap = host.Make(UPDOWN_CLASSA, UDS_WRAP, 40, 10, 16, 30, 2);
+    // The default range runs from 100 to 0: the up arrow lowers the position.
+    EXPECT_EQ(SendMessageA(clamp, UDM_GETRANGE, 0, 0), MAKELONG(0, 100));
+    SendMessageA(clamp, UDM_SETPOS, 0, 50);
+    driver.Click(clamp, POINT{8, 2});
+    EXPECT_EQ(LOWORD(SendMessageA(clamp, UDM_GETPOS, 0, 0)), 49);
+    for (HWND h : {clamp, wrap}) {
+        SendMessageA(h, UDM_SETRANGE, 0, MAKELONG(5, 1));
+        SendMessageA(h, UDM_SETPOS, 0, 5);
+        driver.Click(h, POINT{8, 2});
+    }
+    EXPECT_EQ(LOWORD(SendMessageA(clamp, UDM_GETPOS, 0, 0)), 5);
+    EXPECT_EQ(LOWORD(SendMessageA(wrap, UDM_GETPOS, 0, 0)), 1);
+    // A position beyond the range is brought into it.
+    SendMessageA(clamp, UDM_SETPOS32, 0, 99);
+    EXPECT_EQ(SendMessageA(clamp, UDM_GETPOS32, 0, 0), 5);
+}
+
+TEST(ProgressBar, MessagesAnswerAsDocumented)
+{
+    win::testing::Driver driver;
+    Host host;
+    HWND bar = host.Make(PROGRESS_CLASSA, 0, 10, 10, 200, 20, 1);
+    struct Case {
+        const char* what;
+        UINT message;
+        WPARAM wParam;
+        LPARAM lParam;
+        LRESULT result;
+        int position;  // PBM_GETPOS afterwards
+    };
+    const Case cases[] = {
+        {"the old range comes back", PBM_SETRANGE, 0, MAKELPARAM(10, 50), MAKELONG(0, 100), 10},
+        {"the old position comes back", PBM_SETPOS, 30, 0, 10, 30},
+        {"past the top is kept at the top", PBM_SETPOS, 80, 0, 30, 50},
+        {"a delta moves", PBM_DELTAPOS, static_cast<WPARAM>(-15), 0, 50, 35},
+        {"a step of ten", PBM_STEPIT, 0, 0, 35, 45},
+        {"a step past the end starts again", PBM_STEPIT, 0, 0, 45, 15},
+        {"an empty range is refused", PBM_SETRANGE32, 5, 5, 0, 15},
+        {"the low end", PBM_GETRANGE, TRUE, 0, 10, 15},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SendMessageA(bar, c.message, c.wParam, c.lParam), c.result) << c.what;
+        EXPECT_EQ(SendMessageA(bar, PBM_GETPOS, 0, 0), c.position) << c.what;
+    }
+    // Half full: the highlight reaches the middle and no further.
+    SendMessageA(bar, PBM_SETRANGE32, 0, 100);
+    SendMessageA(bar, PBM_SETPOS, 50, 0);
+    SendMessageA(bar, PBM_SETBARCOLOR, 0, RGB(0, 0, 255));
+    const win::Surface picture = driver.Capture(bar);
+    EXPECT_EQ(picture.Row(10)[20] & 0xFFFFFF, 0x0000FFu);
+    EXPECT_NE(picture.Row(10)[180] & 0xFFFFFF, 0x0000FFu);
+}
+
+TEST(Trackbar, KeysClicksAndDragsReportTheirCodes)
+{
+    win::testing::Driver driver;
+    Host host;
+    HWND track = host.Make(TRACKBAR_CLASSA, TBS_AUTOTICKS, 10, 10, 217, 30, 1);  // a pixel a step
+    SendMessageA(track, TBM_SETRANGE, TRUE, MAKELONG(0, 200));
+    SendMessageA(track, TBM_SETPAGESIZE, 0, 50);
+    SendMessageA(track, TBM_SETPOS, TRUE, 100);
+    SetFocus(track);
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        std::vector<int> codes;
+        int position;
+    };
+    const Case cases[] = {
+        {"right arrow", [&] { driver.PressKey(VK_RIGHT); }, {TB_LINEDOWN, TB_ENDTRACK}, 101},
+        {"page up", [&] { driver.PressKey(VK_PRIOR); }, {TB_PAGEUP, TB_ENDTRACK}, 51},
+        {"end", [&] { driver.PressKey(VK_END); }, {TB_BOTTOM, TB_ENDTRACK}, 200},
+        {"home", [&] { driver.PressKey(VK_HOME); }, {TB_TOP, TB_ENDTRACK}, 0},
+        {"a click on the channel pages toward it", [&] { driver.Click(track, POINT{150, 15}); },
+         {TB_PAGEDOWN, TB_ENDTRACK}, 50},
+    };
+    for (const Case& c : cases) {
+        host.scrolls.clear();
+        c.act();
+        std::vector<int> codes;
+        for (const Host::Scroll& s : host.scrolls) {
+            codes.push_back(s.code);
+            EXPECT_EQ(s.message, static_cast<UINT>(WM_HSCROLL)) << c.what;
+        }
+        EXPECT_EQ(codes, c.codes) << c.what;
+        EXPECT_EQ(SendMessageA(track, TBM_GETPOS, 0, 0), c.position) << c.what;
+    }
+    // Dragging the thumb tracks, then tells the final position.
+    RECT thumb{};
+    SendMessageA(track, TBM_GETTHUMBRECT, 0, reinterpret_cast<LPARAM>(&thumb));
+    const POINT from{(thumb.left + thumb.right) / 2, 15};
+    host.scrolls.clear();
+    driver.Drag(track, from, POINT{108, 15});
+    ASSERT_GE(host.scrolls.size(), 3u);
+    EXPECT_EQ(host.scrolls[0].code, TB_THUMBTRACK);
+    const auto& last = host.scrolls[host.scrolls.size() - 2];
+    EXPECT_EQ(last.code, TB_THUMBPOSITION);
+    EXPECT_EQ(last.position, 100);
+    EXPECT_EQ(host.scrolls.back().code, TB_ENDTRACK);
+    EXPECT_EQ(SendMessageA(track, TBM_GETPOS, 0, 0), 100);
+    // Ticks: the ends, and those set; out of the range is refused.
+    EXPECT_TRUE(SendMessageA(track, TBM_SETTIC, 0, 40));
+    EXPECT_FALSE(SendMessageA(track, TBM_SETTIC, 0, 400));
+    EXPECT_EQ(SendMessageA(track, TBM_GETNUMTICS, 0, 0), 3);
+    EXPECT_EQ(SendMessageA(track, TBM_GETTIC, 0, 0), 40);
+    EXPECT_EQ(SendMessageA(track, TBM_GETTIC, 5, 0), -1);
+}
+
+}  // namespace
