@@ -5,6 +5,7 @@
 #include <string>
 
 #include "WindowManager.h"
+#include "controls/CommonControlClasses.h"
 #include "win/WinDialog.h"
 #include "win/WinError.h"
 #include "win/WinResource.h"
@@ -51,6 +52,7 @@ const SystemClassEntry kCommonControlClasses[] = {
     {"msctls_updown32", UpDownProcedure, CS_HREDRAW | CS_VREDRAW, 0, -1, IDC_ARROW},
     {"msctls_progress32", ProgressProcedure, CS_HREDRAW | CS_VREDRAW, 0, -1, IDC_ARROW},
     {"msctls_trackbar32", TrackbarProcedure, CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS, 0, -1, IDC_ARROW},
+    {"SysTabControl32", TabControlProcedure, CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS, 0, -1, IDC_ARROW},
 };
 
 template <size_t N>

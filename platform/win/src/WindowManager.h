@@ -310,11 +310,6 @@ LRESULT ComboBoxProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lPara
 LRESULT ComboListProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT ScrollBarProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT ScrollTrackerProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-LRESULT UpDownProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-LRESULT ProgressProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-LRESULT TrackbarProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-// The common controls' classes join the system's (InitCommonControls).
-void RegisterCommonControlClasses();
 
 // The non-client scroll bars of WS_HSCROLL/WS_VSCROLL windows: drawn with the frame, and tracked
 // when pressed (HTHSCROLL, HTVSCROLL at a screen point).

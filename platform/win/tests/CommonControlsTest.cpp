@@ -362,3 +362,107 @@ TEST(Trackbar, KeysClicksAndDragsReportTheirCodes)
 }
 
 }  // namespace
+
+namespace {
+
+HWND MakeTabs(Host& host, DWORD style, const std::vector<std::string>& names)
+{
+    HWND tabs = host.Make(WC_TABCONTROLA, style, 10, 10, 240, 160, 7);
+    for (size_t i = 0; i < names.size(); ++i) {
+        TCITEMA item{};
+        item.mask = TCIF_TEXT | TCIF_PARAM;
+        item.pszText = const_cast<LPSTR>(names[i].c_str());
+        item.lParam = static_cast<LPARAM>(100 + i);
+        EXPECT_EQ(SendMessageA(tabs, TCM_INSERTITEMA, i, reinterpret_cast<LPARAM>(&item)), static_cast<LRESULT>(i));
+    }
+    return tabs;
+}
+
+POINT CentreOf(HWND tabs, int index)
+{
+    RECT r{};
+    SendMessageA(tabs, TCM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r));
+    return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+TEST(TabControl, ClicksAskBeforeChangingAndARefusalKeepsTheTab)
+{
+    win::testing::Driver driver;
+    Host host;
+    HWND tabs = MakeTabs(host, 0, {"General", "Layout", "Colours"});
+    EXPECT_EQ(SendMessageA(tabs, TCM_GETCURSEL, 0, 0), 0);
+    struct Case {
+        const char* what;
+        int click;
+        bool refuse;
+        std::vector<UINT> heard;
+        int selected;
+    };
+    const Case cases[] = {
+        {"a click chooses", 2, false, {TCN_SELCHANGING, TCN_SELCHANGE, NM_CLICK}, 2},
+        {"a refusal keeps the tab", 1, true, {TCN_SELCHANGING, NM_CLICK}, 2},
+        {"the chosen tab again is no change", 2, false, {NM_CLICK}, 2},
+    };
+    for (const Case& c : cases) {
+        host.notices.clear();
+        host.answer = [&](NMHDR* h) -> LRESULT { return h->code == TCN_SELCHANGING && c.refuse; };
+        driver.Click(tabs, CentreOf(tabs, c.click));
+        EXPECT_EQ(host.notices, c.heard) << c.what;
+        EXPECT_EQ(SendMessageA(tabs, TCM_GETCURSEL, 0, 0), c.selected) << c.what;
+    }
+    host.answer = nullptr;
+    // The keyboard moves too; TCM_SETCURSEL is silent.
+    host.notices.clear();
+    driver.PressKey(VK_LEFT);
+    EXPECT_EQ(SendMessageA(tabs, TCM_GETCURSEL, 0, 0), 1);
+    EXPECT_EQ(SendMessageA(tabs, TCM_SETCURSEL, 0, 0), 1);
+    EXPECT_EQ(host.notices, (std::vector<UINT>{TCN_SELCHANGING, TCN_SELCHANGE}));
+    // Items keep their values; bad indexes fail.
+    TCITEMA item{};
+    char text[32] = "";
+    item.mask = TCIF_TEXT | TCIF_PARAM;
+    item.pszText = text;
+    item.cchTextMax = sizeof text;
+    ASSERT_TRUE(SendMessageA(tabs, TCM_GETITEMA, 2, reinterpret_cast<LPARAM>(&item)));
+    EXPECT_STREQ(text, "Colours");
+    EXPECT_EQ(item.lParam, 102);
+    EXPECT_FALSE(SendMessageA(tabs, TCM_GETITEMA, 3, reinterpret_cast<LPARAM>(&item)));
+    EXPECT_EQ(SendMessageA(tabs, TCM_SETCURSEL, 9, 0), -1);
+    TCHITTESTINFO hit{CentreOf(tabs, 1), 0};
+    EXPECT_EQ(SendMessageA(tabs, TCM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)), 1);
+    EXPECT_EQ(hit.flags, TCHT_ONITEM);
+}
+
+TEST(TabControl, MultipleRowsShrinkThePageArea)
+{
+    win::testing::Driver driver;
+    Host host;
+    const std::vector<std::string> names = {"First page", "Second page", "Third page", "Fourth page", "Fifth page",
+                                            "Sixth page"};
+    HWND single = MakeTabs(host, 0, names);
+    HWND multi = MakeTabs(host, TCS_MULTILINE, names);
+    EXPECT_EQ(SendMessageA(single, TCM_GETROWCOUNT, 0, 0), 1);
+    const int rows = static_cast<int>(SendMessageA(multi, TCM_GETROWCOUNT, 0, 0));
+    EXPECT_GE(rows, 2);
+    RECT one{0, 0, 240, 160}, many{0, 0, 240, 160};
+    SendMessageA(single, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&one));
+    SendMessageA(multi, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&many));
+    RECT tab{};
+    SendMessageA(multi, TCM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&tab));
+    EXPECT_EQ(many.top - one.top, (rows - 1) * (tab.bottom - tab.top));
+    EXPECT_EQ(many.left, one.left);
+    // Back from the page area to the window.
+    SendMessageA(multi, TCM_ADJUSTRECT, TRUE, reinterpret_cast<LPARAM>(&many));
+    EXPECT_EQ(many.top, 0);
+    EXPECT_EQ(many.bottom, 160);
+    // Choosing a tab of an upper row brings its row down to the page.
+    const int last = static_cast<int>(names.size()) - 1;
+    SendMessageA(multi, TCM_SETCURSEL, 0, 0);
+    RECT before{}, after{};
+    SendMessageA(multi, TCM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&before));
+    SendMessageA(multi, TCM_SETCURSEL, static_cast<WPARAM>(last), 0);
+    SendMessageA(multi, TCM_GETITEMRECT, static_cast<WPARAM>(last), reinterpret_cast<LPARAM>(&after));
+    EXPECT_EQ(after.bottom, before.bottom);
+}
+
+}  // namespace

@@ -1,5 +1,5 @@
 // Registration of the common controls' window classes.
-#include "../WindowManager.h"
+#include "CommonControlClasses.h"
 #include "win/WinCommonControls.h"
 #include "win/WinError.h"
 

@@ -1,6 +1,7 @@
 // "msctls_progress32": how far a piece of work has come, as a bar of blocks or a smooth bar.
 #include <algorithm>
 
+#include "CommonControlClasses.h"
 #include "ControlSupport.h"
 #include "win/WinCommonControls.h"
 #include "win/WinDecoration.h"

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <set>
 
+#include "CommonControlClasses.h"
 #include "ControlSupport.h"
 #include "win/WinCommonControls.h"
 #include "win/WinDecoration.h"

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "CommonControlClasses.h"
 #include "ControlSupport.h"
 #include "win/NumberText.h"
 #include "win/WinCommonControls.h"
