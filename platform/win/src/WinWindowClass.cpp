@@ -53,6 +53,8 @@ const SystemClassEntry kCommonControlClasses[] = {
     {"msctls_progress32", ProgressProcedure, CS_HREDRAW | CS_VREDRAW, 0, -1, IDC_ARROW},
     {"msctls_trackbar32", TrackbarProcedure, CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS, 0, -1, IDC_ARROW},
     {"SysTabControl32", TabControlProcedure, CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS, 0, -1, IDC_ARROW},
+    {"SysHeader32", HeaderProcedure, CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS, 0, -1, IDC_ARROW},
+    {"SysListView32", ListViewProcedure, CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS, 0, -1, IDC_ARROW},
 };
 
 template <size_t N>

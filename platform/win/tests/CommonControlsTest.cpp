@@ -466,3 +466,214 @@ TEST(TabControl, MultipleRowsShrinkThePageArea)
 }
 
 }  // namespace
+
+namespace {
+
+// A report view of three columns: name, size, kind.
+HWND MakeReport(Host& host, DWORD style = 0)
+{
+    HWND list = host.Make(WC_LISTVIEWA, LVS_REPORT | LVS_SHOWSELALWAYS | style, 10, 10, 400, 300, 9);
+    const char* titles[] = {"Name", "Size", "Kind"};
+    for (int c = 0; c < 3; ++c) {
+        LVCOLUMNA column{};
+        column.mask = LVCF_TEXT | LVCF_WIDTH;
+        column.pszText = const_cast<LPSTR>(titles[c]);
+        column.cx = 100;
+        EXPECT_EQ(SendMessageA(list, LVM_INSERTCOLUMNA, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(&column)), c);
+    }
+    const struct {
+        const char* name;
+        const char* size;
+        LPARAM param;
+    } rows[] = {{"delta", "40", 4}, {"alpha", "10", 1}, {"charlie", "30", 3}, {"bravo", "20", 2}};
+    for (int i = 0; i < 4; ++i) {
+        LVITEMA item{};
+        item.mask = LVIF_TEXT | LVIF_PARAM;
+        item.iItem = i;
+        item.pszText = const_cast<LPSTR>(rows[i].name);
+        item.lParam = rows[i].param;
+        EXPECT_EQ(SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item)), i);
+        item.mask = LVIF_TEXT;
+        item.iSubItem = 1;
+        item.pszText = const_cast<LPSTR>(rows[i].size);
+        SendMessageA(list, LVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&item));
+        item.iSubItem = 2;
+        item.pszText = LPSTR_TEXTCALLBACKA;
+        SendMessageA(list, LVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&item));
+    }
+    return list;
+}
+
+std::string ItemText(HWND list, int index, int subItem = 0)
+{
+    char text[64] = "";
+    LVITEMA item{};
+    item.iSubItem = subItem;
+    item.pszText = text;
+    item.cchTextMax = sizeof text;
+    SendMessageA(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
+    return text;
+}
+
+std::vector<int> Selected(HWND list)
+{
+    std::vector<int> items;
+    for (int i = -1; (i = static_cast<int>(SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(i), LVNI_SELECTED))) >= 0;)
+        items.push_back(i);
+    return items;
+}
+
+POINT RowPoint(HWND list, int index)
+{
+    RECT r{};
+    r.left = LVIR_LABEL;
+    SendMessageA(list, LVM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r));
+    return POINT{r.left + 10, (r.top + r.bottom) / 2};
+}
+
+int CompareParams(LPARAM a, LPARAM b, LPARAM descending) { return descending ? static_cast<int>(b - a) : static_cast<int>(a - b); }
+
+TEST(ListView, ReportSortsReportsColumnClicksAndAsksForCallbackTexts)
+{
+    win::testing::Driver driver;
+    Host host;
+    HWND list = MakeReport(host);
+    std::vector<int> clicked;
+    host.answer = [&](NMHDR* h) -> LRESULT {
+        if (h->code == LVN_COLUMNCLICK)
+            clicked.push_back(reinterpret_cast<NMLISTVIEW*>(h)->iSubItem);
+        if (h->code == LVN_GETDISPINFOA) {
+            auto* info = reinterpret_cast<NMLVDISPINFOA*>(h);
+            static char kind[32];
+            std::snprintf(kind, sizeof kind, "kind %d", static_cast<int>(info->item.lParam));
+            info->item.pszText = kind;
+        }
+        return 0;
+    };
+    // A click on the "Size" title.
+    HWND header = reinterpret_cast<HWND>(SendMessageA(list, LVM_GETHEADER, 0, 0));
+    ASSERT_TRUE(IsWindowVisible(header));
+    RECT title{};
+    SendMessageA(header, HDM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&title));
+    driver.Click(header, POINT{(title.left + title.right) / 2, (title.top + title.bottom) / 2});
+    EXPECT_EQ(clicked, std::vector<int>{1});
+
+    SendMessageA(list, LVM_SORTITEMS, FALSE, reinterpret_cast<LPARAM>(CompareParams));
+    EXPECT_EQ((std::vector<std::string>{ItemText(list, 0), ItemText(list, 1), ItemText(list, 2), ItemText(list, 3)}),
+              (std::vector<std::string>{"alpha", "bravo", "charlie", "delta"}));
+    EXPECT_EQ(ItemText(list, 3, 1), "40") << "sub-items move with their item";
+    EXPECT_EQ(ItemText(list, 3, 2), "kind 4") << "a callback text comes from the parent";
+    SendMessageA(list, LVM_SORTITEMS, TRUE, reinterpret_cast<LPARAM>(CompareParams));
+    EXPECT_EQ(ItemText(list, 0), "delta");
+
+    // An answer that gives no text reads as empty.
+    host.answer = [](NMHDR* h) -> LRESULT {
+        if (h->code == LVN_GETDISPINFOA)
+            reinterpret_cast<NMLVDISPINFOA*>(h)->item.pszText = nullptr;
+        return 0;
+    };
+    EXPECT_EQ(ItemText(list, 0, 2), "");
+    host.answer = nullptr;
+
+    // Finding by value and by text; misses and bad indexes fail.
+    LVFINDINFOA find{};
+    find.flags = LVFI_PARAM;
+    find.lParam = 2;
+    EXPECT_EQ(SendMessageA(list, LVM_FINDITEMA, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&find)), 2);
+    find.flags = LVFI_STRING | LVFI_PARTIAL;
+    find.psz = "CHA";
+    EXPECT_EQ(SendMessageA(list, LVM_FINDITEMA, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&find)), 1);
+    find.psz = "zulu";
+    EXPECT_EQ(SendMessageA(list, LVM_FINDITEMA, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&find)), -1);
+    LVITEMA item{};
+    item.mask = LVIF_PARAM;
+    item.iItem = 4;
+    EXPECT_FALSE(SendMessageA(list, LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item)));
+    EXPECT_FALSE(SendMessageA(list, LVM_DELETEITEM, 7, 0));
+    EXPECT_EQ(SendMessageA(list, LVM_GETNEXTITEM, 9, LVNI_ALL), -1);
+}
+
+TEST(ListView, ClicksAndKeysSelectWithControlAndShift)
+{
+    win::testing::Driver driver;
+    Host host;
+    HWND list = MakeReport(host);
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        std::vector<int> selected;
+        int focused;
+    };
+    const Case cases[] = {
+        {"a click selects one", [&] { driver.Click(list, RowPoint(list, 1)); }, {1}, 1},
+        {"Ctrl adds", [&] {
+             driver.KeyDown(VK_CONTROL);
+             driver.Click(list, RowPoint(list, 3));
+             driver.KeyUp(VK_CONTROL);
+         }, {1, 3}, 3},
+        {"Shift takes the range from the mark", [&] {
+             driver.KeyDown(VK_SHIFT);
+             driver.Click(list, RowPoint(list, 0));
+             driver.KeyUp(VK_SHIFT);
+         }, {0, 1, 2, 3}, 0},
+        {"Down moves one", [&] { driver.PressKey(VK_DOWN); }, {1}, 1},
+        {"Shift+End extends", [&] { driver.PressKey(VK_END, win::testing::kShift); }, {1, 2, 3}, 3},
+        {"Ctrl+Home moves the focus alone", [&] { driver.PressKey(VK_HOME, win::testing::kControl); }, {1, 2, 3}, 0},
+        {"a click on nothing clears", [&] { driver.Click(list, POINT{50, 250}); }, {}, 0},
+    };
+    for (const Case& c : cases) {
+        c.act();
+        EXPECT_EQ(Selected(list), c.selected) << c.what;
+        EXPECT_EQ(SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED), c.focused) << c.what;
+    }
+    // A refused change keeps the item as it is.
+    std::vector<UINT> heard;
+    host.answer = [&](NMHDR* h) -> LRESULT {
+        heard.push_back(h->code);
+        return h->code == LVN_ITEMCHANGING && reinterpret_cast<NMLISTVIEW*>(h)->iItem == 2;
+    };
+    driver.Click(list, RowPoint(list, 2));
+    EXPECT_EQ(Selected(list), std::vector<int>{});
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), LVN_ITEMCHANGED), 0);
+    host.answer = nullptr;
+}
+
+TEST(ListView, DraggingAnItemTellsItsIndex)
+{
+    win::testing::Driver driver;
+    Host host;
+    HWND list = MakeReport(host);
+    int dragged = -1;
+    host.answer = [&](NMHDR* h) -> LRESULT {
+        if (h->code == LVN_BEGINDRAG)
+            dragged = reinterpret_cast<NMLISTVIEW*>(h)->iItem;
+        return 0;
+    };
+    const POINT from = RowPoint(list, 2);
+    driver.Drag(list, from, POINT{from.x + 40, from.y + 30});
+    EXPECT_EQ(dragged, 2);
+    EXPECT_EQ(std::count(host.notices.begin(), host.notices.end(), NM_CLICK), 0) << "a drag is no click";
+    host.answer = nullptr;
+}
+
+TEST(ListView, CheckBoxesToggleByClickAndSpace)
+{
+    win::testing::Driver driver;
+    Host host;
+    HWND list = MakeReport(host);
+    SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT,
+                 LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT);
+    auto checked = [&](int i) { return (SendMessageA(list, LVM_GETITEMSTATE, static_cast<WPARAM>(i), LVIS_STATEIMAGEMASK) >> 12) == 2; };
+    EXPECT_FALSE(checked(0));
+    RECT bounds{};
+    bounds.left = LVIR_BOUNDS;
+    SendMessageA(list, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&bounds));
+    driver.Click(list, POINT{bounds.left + 6, (bounds.top + bounds.bottom) / 2});
+    EXPECT_TRUE(checked(0));
+    driver.Click(list, POINT{250, (bounds.top + bounds.bottom) / 2});  // full row: a click far right selects
+    EXPECT_EQ(Selected(list), std::vector<int>{0});
+    driver.PressKey(VK_SPACE);
+    EXPECT_FALSE(checked(0));
+}
+
+}  // namespace

@@ -44,11 +44,14 @@ std::string FormatNumber(int value, int base, bool thousands)
         std::snprintf(text, sizeof text, "0x%04X", static_cast<unsigned>(value) & 0xFFFFu);
         return text;
     }
-    std::string digits = std::to_string(value < 0 ? -static_cast<long long>(value) : value);
-    if (thousands)
-        for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3)
-            digits.insert(static_cast<size_t>(at), ",");
-    return value < 0 ? "-" + digits : digits;
+    const std::string digits = std::to_string(value < 0 ? -static_cast<long long>(value) : value);
+    std::string text = value < 0 ? "-" : "";
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (thousands && i > 0 && (digits.size() - i) % 3 == 0)
+            text.push_back(',');
+        text.push_back(digits[i]);
+    }
+    return text;
 }
 
 // The buddy's number, when it holds one.
