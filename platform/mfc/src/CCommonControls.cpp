@@ -6,3 +6,104 @@
 IMPLEMENT_DYNAMIC(CSpinButtonCtrl, CWnd)
 IMPLEMENT_DYNAMIC(CProgressCtrl, CWnd)
 IMPLEMENT_DYNAMIC(CSliderCtrl, CWnd)
+
+#include <vector>
+
+#include "mfc/CHeaderCtrl.h"
+#include "mfc/CListCtrl.h"
+#include "mfc/CTabCtrl.h"
+
+IMPLEMENT_DYNAMIC(CTabCtrl, CWnd)
+IMPLEMENT_DYNAMIC(CHeaderCtrl, CWnd)
+IMPLEMENT_DYNAMIC(CListCtrl, CWnd)
+
+int CListCtrl::InsertItem(int index, LPCSTR text, int image)
+{
+    LVITEMA item{};
+    item.mask = LVIF_TEXT | (image >= 0 ? LVIF_IMAGE : 0u);
+    item.iItem = index;
+    item.pszText = const_cast<LPSTR>(text);
+    item.iImage = image;
+    return InsertItem(&item);
+}
+
+int CListCtrl::GetItemText(int index, int subItem, LPSTR text, int length) const
+{
+    LVITEMA item{};
+    item.iSubItem = subItem;
+    item.pszText = text;
+    item.cchTextMax = length;
+    return static_cast<int>(SendMessage(LVM_GETITEMTEXTA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item)));
+}
+
+CString CListCtrl::GetItemText(int index, int subItem) const
+{
+    // Grown until the text fits with room to spare.
+    for (int size = 256;; size *= 4) {
+        std::vector<char> buffer(static_cast<size_t>(size), '\0');
+        const int copied = GetItemText(index, subItem, buffer.data(), size);
+        if (copied < size - 1 || size > (1 << 22))
+            return CString(buffer.data());
+    }
+}
+
+BOOL CListCtrl::SetItemText(int index, int subItem, LPCSTR text)
+{
+    LVITEMA item{};
+    item.iSubItem = subItem;
+    item.pszText = const_cast<LPSTR>(text);
+    return static_cast<BOOL>(SendMessage(LVM_SETITEMTEXTA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item)));
+}
+
+DWORD_PTR CListCtrl::GetItemData(int index) const
+{
+    LVITEMA item{};
+    item.mask = LVIF_PARAM;
+    item.iItem = index;
+    return GetItem(&item) ? static_cast<DWORD_PTR>(item.lParam) : 0;
+}
+
+BOOL CListCtrl::SetItemData(int index, DWORD_PTR data)
+{
+    LVITEMA item{};
+    item.mask = LVIF_PARAM;
+    item.iItem = index;
+    item.lParam = static_cast<LPARAM>(data);
+    return SetItem(&item);
+}
+
+BOOL CListCtrl::SetItemState(int index, UINT state, UINT mask)
+{
+    LVITEMA item{};
+    item.state = state;
+    item.stateMask = mask;
+    return static_cast<BOOL>(SendMessage(LVM_SETITEMSTATE, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item)));
+}
+
+int CListCtrl::HitTest(POINT point, UINT* flags) const
+{
+    LVHITTESTINFO info{point, 0, -1, 0};
+    const int index = HitTest(&info);
+    if (flags)
+        *flags = info.flags;
+    return index;
+}
+
+BOOL CListCtrl::GetItemRect(int index, LPRECT rect, UINT code) const
+{
+    if (!rect)
+        return FALSE;
+    rect->left = static_cast<LONG>(code);
+    return static_cast<BOOL>(SendMessage(LVM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(rect)));
+}
+
+int CListCtrl::InsertColumn(int index, LPCSTR heading, int format, int width, int subItem)
+{
+    LVCOLUMNA column{};
+    column.mask = LVCF_TEXT | LVCF_FMT | (width >= 0 ? LVCF_WIDTH : 0u) | (subItem >= 0 ? LVCF_SUBITEM : 0u);
+    column.pszText = const_cast<LPSTR>(heading);
+    column.fmt = format;
+    column.cx = width;
+    column.iSubItem = subItem;
+    return InsertColumn(index, &column);
+}

@@ -4,6 +4,8 @@
 #include "MfcTestSupport.h"
 #include "mfc/CGdiObject.h"
 #include "mfc/CImageList.h"
+#include "mfc/CListCtrl.h"
+#include "mfc/CTabCtrl.h"
 #include "mfc/CProgressCtrl.h"
 #include "mfc/CSliderCtrl.h"
 #include "mfc/CSpinButtonCtrl.h"
@@ -72,6 +74,45 @@ TEST(CommonControlWrappers, RangesAndPositionsReachTheControls)
     slider.SetPos(70);
     EXPECT_EQ(slider.GetPos(), 50);
     EXPECT_EQ(slider.GetRangeMin(), 5);
+    parent.DestroyWindow();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CListCtrl, ItemsColumnsAndDataThroughTheWrapper)
+{
+    win::testing::Driver driver;
+    TestApp app;
+    CWnd parent;
+    ASSERT_TRUE(parent.CreateEx(0, nullptr, "Parent", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr));
+    CListCtrl list;
+    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT, CRect(0, 0, 380, 200), &parent, 5));
+    EXPECT_EQ(list.InsertColumn(0, "Name", LVCFMT_LEFT, 120), 0);
+    EXPECT_EQ(list.InsertColumn(1, "Size", LVCFMT_RIGHT, 60, 1), 1);
+    EXPECT_EQ(list.GetHeaderCtrl()->GetItemCount(), 2);
+    EXPECT_EQ(list.InsertItem(0, "first"), 0);
+    EXPECT_EQ(list.InsertItem(1, "second"), 1);
+    const std::string longText(1000, 'x');
+    EXPECT_TRUE(list.SetItemText(1, 1, longText.c_str()));
+    EXPECT_EQ(std::string(list.GetItemText(1, 1)), longText) << "a long text comes back whole";
+    EXPECT_TRUE(list.SetItemData(0, 77));
+    EXPECT_EQ(list.GetItemData(0), 77u);
+    EXPECT_TRUE(list.SetItemState(1, LVIS_SELECTED, LVIS_SELECTED));
+    EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), 1);
+    EXPECT_EQ(list.GetSelectedCount(), 1u);
+    list.SetExtendedStyle(LVS_EX_CHECKBOXES);
+    EXPECT_FALSE(list.GetCheck(0));
+    EXPECT_TRUE(list.SetCheck(0));
+    EXPECT_TRUE(list.GetCheck(0));
+
+    CTabCtrl tabs;
+    ASSERT_TRUE(tabs.Create(WS_CHILD | WS_VISIBLE, CRect(0, 210, 380, 290), &parent, 6));
+    EXPECT_EQ(tabs.InsertItem(0, "One"), 0);
+    EXPECT_EQ(tabs.InsertItem(1, "Two"), 1);
+    EXPECT_EQ(tabs.SetCurSel(1), 0);
+    EXPECT_EQ(tabs.GetCurSel(), 1);
     parent.DestroyWindow();
 }
 
