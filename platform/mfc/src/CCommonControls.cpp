@@ -107,3 +107,23 @@ int CListCtrl::InsertColumn(int index, LPCSTR heading, int format, int width, in
     column.iSubItem = subItem;
     return InsertColumn(index, &column);
 }
+
+CListCtrl::~CListCtrl()
+{
+    if (m_header.m_hWnd)
+        m_header.Detach();
+}
+
+CHeaderCtrl* CListCtrl::GetHeaderCtrl() const
+{
+    HWND header = reinterpret_cast<HWND>(SendMessage(LVM_GETHEADER));
+    if (!header)
+        return nullptr;
+    if (m_header.m_hWnd != header) {
+        if (m_header.m_hWnd)
+            m_header.Detach();
+        if (!m_header.Attach(header))
+            return nullptr;
+    }
+    return &m_header;
+}

@@ -11,6 +11,7 @@ class CListCtrl : public CWnd {
     DECLARE_DYNAMIC(CListCtrl)
 public:
     CListCtrl() = default;
+    ~CListCtrl() override;
     BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
     {
         InitCommonControls();
@@ -77,10 +78,8 @@ public:
     {
         return static_cast<BOOL>(SendMessage(LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(index), MAKELPARAM(width, 0)));
     }
-    CHeaderCtrl* GetHeaderCtrl() const
-    {
-        return static_cast<CHeaderCtrl*>(CWnd::FromHandle(reinterpret_cast<HWND>(SendMessage(LVM_GETHEADER))));
-    }
+    // The list's own header, wrapped by an object the list keeps.
+    CHeaderCtrl* GetHeaderCtrl() const;
     CImageList* SetImageList(CImageList* list, int kind)
     {
         return CImageList::FromHandle(reinterpret_cast<HIMAGELIST>(SendMessage(
@@ -105,4 +104,7 @@ public:
         return static_cast<BOOL>(SendMessage(LVM_REDRAWITEMS, static_cast<WPARAM>(first), last));
     }
     BOOL Update(int index) { return static_cast<BOOL>(SendMessage(LVM_UPDATE, static_cast<WPARAM>(index))); }
+
+private:
+    mutable CHeaderCtrl m_header;
 };
