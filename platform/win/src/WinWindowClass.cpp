@@ -55,6 +55,7 @@ const SystemClassEntry kCommonControlClasses[] = {
     {"SysTabControl32", TabControlProcedure, CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS, 0, -1, IDC_ARROW},
     {"SysHeader32", HeaderProcedure, CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS, 0, -1, IDC_ARROW},
     {"SysListView32", ListViewProcedure, CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS, 0, -1, IDC_ARROW},
+    {"SysTreeView32", TreeViewProcedure, CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS, 0, -1, IDC_ARROW},
 };
 
 template <size_t N>

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -674,6 +675,170 @@ TEST(ListView, CheckBoxesToggleByClickAndSpace)
     EXPECT_EQ(Selected(list), std::vector<int>{0});
     driver.PressKey(VK_SPACE);
     EXPECT_FALSE(checked(0));
+}
+
+}  // namespace
+
+namespace {
+
+HTREEITEM AddNode(HWND tree, HTREEITEM parent, const char* text, HTREEITEM after = TVI_LAST, int children = 0)
+{
+    TVINSERTSTRUCTA insert{};
+    insert.hParent = parent;
+    insert.hInsertAfter = after;
+    insert.item.mask = TVIF_TEXT | TVIF_CHILDREN | TVIF_PARAM;
+    insert.item.pszText = const_cast<LPSTR>(text);
+    insert.item.cChildren = children;
+    insert.item.lParam = static_cast<LPARAM>(text[0]);
+    return reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&insert)));
+}
+
+std::string NodeText(HWND tree, HTREEITEM item)
+{
+    char text[64] = "";
+    TVITEMA data{};
+    data.mask = TVIF_TEXT;
+    data.hItem = item;
+    data.pszText = text;
+    data.cchTextMax = sizeof text;
+    if (!SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&data)))
+        return "(none)";
+    return text;
+}
+
+HTREEITEM Next(HWND tree, HTREEITEM item, UINT code)
+{
+    return reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, code, reinterpret_cast<LPARAM>(item)));
+}
+
+TEST(TreeView, InsertsWalksSortsAndRefusesBadHandles)
+{
+    win::testing::Driver driver;
+    Host host;
+    HWND tree = host.Make(WC_TREEVIEWA, TVS_HASBUTTONS | TVS_LINESATROOT, 10, 10, 200, 300, 3);
+    HTREEITEM fruit = AddNode(tree, TVI_ROOT, "fruit");
+    HTREEITEM tools = AddNode(tree, TVI_ROOT, "tools");
+    HTREEITEM pear = AddNode(tree, fruit, "pear");
+    HTREEITEM apple = AddNode(tree, fruit, "apple", TVI_FIRST);
+    HTREEITEM fig = AddNode(tree, fruit, "fig", TVI_SORT);
+    AddNode(tree, tools, "saw");
+    EXPECT_EQ(SendMessageA(tree, TVM_GETCOUNT, 0, 0), 6);
+    struct Case {
+        const char* what;
+        HTREEITEM from;
+        UINT code;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"root", nullptr, TVGN_ROOT, "fruit"},
+        {"next sibling", fruit, TVGN_NEXT, "tools"},
+        {"no next", tools, TVGN_NEXT, "(none)"},
+        {"first child (inserted first)", fruit, TVGN_CHILD, "apple"},
+        {"sorted in the middle", apple, TVGN_NEXT, "fig"},
+        {"previous", pear, TVGN_PREVIOUS, "fig"},
+        {"parent", pear, TVGN_PARENT, "fruit"},
+        {"collapsed children are not visible", fruit, TVGN_NEXTVISIBLE, "tools"},
+        {"no selection yet", nullptr, TVGN_CARET, "(none)"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(NodeText(tree, Next(tree, c.from, c.code)), c.expected) << c.what;
+    (void)fig;
+    // Sorting by text and by the caller's comparison.
+    SendMessageA(tree, TVM_SORTCHILDREN, 0, reinterpret_cast<LPARAM>(fruit));
+    EXPECT_EQ(NodeText(tree, Next(tree, fruit, TVGN_CHILD)), "apple");
+    TVSORTCB sort{fruit, [](LPARAM a, LPARAM b, LPARAM) { return static_cast<int>(b - a); }, 0};
+    SendMessageA(tree, TVM_SORTCHILDRENCB, 0, reinterpret_cast<LPARAM>(&sort));
+    EXPECT_EQ(NodeText(tree, Next(tree, fruit, TVGN_CHILD)), "pear");
+    // Deleting a branch takes its children; stale handles fail.
+    std::vector<UINT> heard;
+    host.answer = [&](NMHDR* h) -> LRESULT {
+        heard.push_back(h->code);
+        return 0;
+    };
+    EXPECT_TRUE(SendMessageA(tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(fruit)));
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), TVN_DELETEITEMA), 4);
+    EXPECT_EQ(SendMessageA(tree, TVM_GETCOUNT, 0, 0), 2);
+    EXPECT_EQ(NodeText(tree, pear), "(none)");
+    EXPECT_FALSE(SendMessageA(tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(apple)));
+    EXPECT_EQ(Next(tree, apple, TVGN_NEXT), nullptr);
+    EXPECT_EQ(AddNode(tree, pear, "orphan"), nullptr);
+    EXPECT_FALSE(SendMessageA(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(pear)));
+    host.answer = nullptr;
+}
+
+TEST(TreeView, SelectionAndExpansionAskFirstAndChildrenComeByCallback)
+{
+    win::testing::Driver driver;
+    Host host;
+    HWND tree = host.Make(WC_TREEVIEWA, TVS_HASBUTTONS | TVS_LINESATROOT | TVS_SHOWSELALWAYS, 10, 10, 200, 300, 3);
+    HTREEITEM first = AddNode(tree, TVI_ROOT, "first");
+    HTREEITEM lazy = AddNode(tree, TVI_ROOT, "lazy", TVI_LAST, I_CHILDRENCALLBACK);
+    HTREEITEM third = AddNode(tree, TVI_ROOT, "third");
+    bool refuseSelection = false, refuseExpansion = false;
+    std::vector<UINT> heard;
+    host.answer = [&](NMHDR* h) -> LRESULT {
+        heard.push_back(h->code);
+        if (h->code == TVN_GETDISPINFOA) {
+            auto* info = reinterpret_cast<NMTVDISPINFOA*>(h);
+            if (info->item.mask & TVIF_CHILDREN)
+                info->item.cChildren = 1;
+        }
+        if (h->code == TVN_ITEMEXPANDINGA && !refuseExpansion) {
+            // Children are added as the item opens.
+            AddNode(tree, reinterpret_cast<NMTREEVIEWA*>(h)->itemNew.hItem, "inside");
+        }
+        if (h->code == TVN_SELCHANGINGA)
+            return refuseSelection;
+        return h->code == TVN_ITEMEXPANDINGA && refuseExpansion;
+    };
+    RECT r{};
+    std::memcpy(&r, &third, sizeof third);
+    ASSERT_TRUE(SendMessageA(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&r)));
+    driver.Click(tree, POINT{r.left + 3, (r.top + r.bottom) / 2});
+    EXPECT_EQ(Next(tree, nullptr, TVGN_CARET), third);
+    EXPECT_NE(std::find(heard.begin(), heard.end(), TVN_SELCHANGEDA), heard.end());
+    // A refusal keeps the selection, by keys too.
+    refuseSelection = true;
+    driver.PressKey(VK_HOME);
+    EXPECT_EQ(Next(tree, nullptr, TVGN_CARET), third);
+    refuseSelection = false;
+    driver.PressKey(VK_UP);
+    EXPECT_EQ(Next(tree, nullptr, TVGN_CARET), lazy);
+
+    // The lazy item shows a button because the parent says it has children; a refusal keeps it shut.
+    refuseExpansion = true;
+    driver.PressKey(VK_RIGHT);
+    EXPECT_FALSE(SendMessageA(tree, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(lazy), TVIS_EXPANDED));
+    refuseExpansion = false;
+    heard.clear();
+    std::memcpy(&r, &lazy, sizeof lazy);
+    SendMessageA(tree, TVM_GETITEMRECT, FALSE, reinterpret_cast<LPARAM>(&r));
+    RECT label{};
+    std::memcpy(&label, &lazy, sizeof lazy);
+    SendMessageA(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&label));
+    driver.Click(tree, POINT{label.left - 10, (r.top + r.bottom) / 2});  // the button
+    EXPECT_TRUE(SendMessageA(tree, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(lazy), TVIS_EXPANDED));
+    EXPECT_EQ(NodeText(tree, Next(tree, lazy, TVGN_NEXTVISIBLE)), "inside");
+    EXPECT_NE(std::find(heard.begin(), heard.end(), TVN_ITEMEXPANDEDA), heard.end());
+    // Collapsing moves a selection inside to the collapsed item.
+    HTREEITEM inside = Next(tree, lazy, TVGN_CHILD);
+    SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(inside));
+    SendMessageA(tree, TVM_EXPAND, TVE_COLLAPSE, reinterpret_cast<LPARAM>(lazy));
+    EXPECT_EQ(Next(tree, nullptr, TVGN_CARET), lazy);
+
+    // A drag from an item tells which item.
+    HTREEITEM dragged = nullptr;
+    host.answer = [&](NMHDR* h) -> LRESULT {
+        if (h->code == TVN_BEGINDRAGA)
+            dragged = reinterpret_cast<NMTREEVIEWA*>(h)->itemNew.hItem;
+        return 0;
+    };
+    std::memcpy(&label, &first, sizeof first);
+    SendMessageA(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&label));
+    const POINT from{label.left + 4, (label.top + label.bottom) / 2};
+    driver.Drag(tree, from, POINT{from.x + 30, from.y + 40});
+    EXPECT_EQ(dragged, first);
+    host.answer = nullptr;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@ LRESULT TrackbarProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lPara
 LRESULT TabControlProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT HeaderProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT ListViewProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT TreeViewProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // The common controls' classes join the system's (InitCommonControls).
 void RegisterCommonControlClasses();
