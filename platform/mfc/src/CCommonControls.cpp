@@ -127,3 +127,117 @@ CHeaderCtrl* CListCtrl::GetHeaderCtrl() const
     }
     return &m_header;
 }
+
+#include <cstring>
+
+#include "mfc/CTreeCtrl.h"
+
+IMPLEMENT_DYNAMIC(CTreeCtrl, CWnd)
+
+HTREEITEM CTreeCtrl::InsertItem(LPCSTR text, HTREEITEM parent, HTREEITEM after)
+{
+    TVINSERTSTRUCTA insert{};
+    insert.hParent = parent;
+    insert.hInsertAfter = after;
+    insert.item.mask = TVIF_TEXT;
+    insert.item.pszText = const_cast<LPSTR>(text);
+    return InsertItem(&insert);
+}
+
+HTREEITEM CTreeCtrl::InsertItem(LPCSTR text, int image, int selectedImage, HTREEITEM parent, HTREEITEM after)
+{
+    TVINSERTSTRUCTA insert{};
+    insert.hParent = parent;
+    insert.hInsertAfter = after;
+    insert.item.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE;
+    insert.item.pszText = const_cast<LPSTR>(text);
+    insert.item.iImage = image;
+    insert.item.iSelectedImage = selectedImage;
+    return InsertItem(&insert);
+}
+
+CString CTreeCtrl::GetItemText(HTREEITEM item) const
+{
+    std::vector<char> text(1024, '\0');
+    TVITEMA data{};
+    data.mask = TVIF_TEXT;
+    data.hItem = item;
+    data.pszText = text.data();
+    data.cchTextMax = static_cast<int>(text.size());
+    return GetItem(&data) ? CString(text.data()) : CString();
+}
+
+BOOL CTreeCtrl::SetItemText(HTREEITEM item, LPCSTR text)
+{
+    TVITEMA data{};
+    data.mask = TVIF_TEXT;
+    data.hItem = item;
+    data.pszText = const_cast<LPSTR>(text);
+    return SetItem(&data);
+}
+
+DWORD_PTR CTreeCtrl::GetItemData(HTREEITEM item) const
+{
+    TVITEMA data{};
+    data.mask = TVIF_PARAM;
+    data.hItem = item;
+    return GetItem(&data) ? static_cast<DWORD_PTR>(data.lParam) : 0;
+}
+
+BOOL CTreeCtrl::SetItemData(HTREEITEM item, DWORD_PTR value)
+{
+    TVITEMA data{};
+    data.mask = TVIF_PARAM;
+    data.hItem = item;
+    data.lParam = static_cast<LPARAM>(value);
+    return SetItem(&data);
+}
+
+BOOL CTreeCtrl::SetItemState(HTREEITEM item, UINT state, UINT mask)
+{
+    TVITEMA data{};
+    data.mask = TVIF_STATE;
+    data.hItem = item;
+    data.state = state;
+    data.stateMask = mask;
+    return SetItem(&data);
+}
+
+BOOL CTreeCtrl::GetItemImage(HTREEITEM item, int& image, int& selectedImage) const
+{
+    TVITEMA data{};
+    data.mask = TVIF_IMAGE | TVIF_SELECTEDIMAGE;
+    data.hItem = item;
+    if (!GetItem(&data))
+        return FALSE;
+    image = data.iImage;
+    selectedImage = data.iSelectedImage;
+    return TRUE;
+}
+
+BOOL CTreeCtrl::SetItemImage(HTREEITEM item, int image, int selectedImage)
+{
+    TVITEMA data{};
+    data.mask = TVIF_IMAGE | TVIF_SELECTEDIMAGE;
+    data.hItem = item;
+    data.iImage = image;
+    data.iSelectedImage = selectedImage;
+    return SetItem(&data);
+}
+
+BOOL CTreeCtrl::GetItemRect(HTREEITEM item, LPRECT rect, BOOL textOnly) const
+{
+    if (!rect)
+        return FALSE;
+    std::memcpy(rect, &item, sizeof item);  // the item goes in where the answer comes out
+    return static_cast<BOOL>(SendMessage(TVM_GETITEMRECT, static_cast<WPARAM>(textOnly), reinterpret_cast<LPARAM>(rect)));
+}
+
+HTREEITEM CTreeCtrl::HitTest(POINT point, UINT* flags) const
+{
+    TVHITTESTINFO info{point, 0, nullptr};
+    SendMessage(TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&info));
+    if (flags)
+        *flags = info.flags;
+    return info.hItem;
+}

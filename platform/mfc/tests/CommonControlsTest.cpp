@@ -6,6 +6,8 @@
 #include "mfc/CImageList.h"
 #include "mfc/CListCtrl.h"
 #include "mfc/CTabCtrl.h"
+#include "mfc/CTreeCtrl.h"
+#include "mfc/CPoint.h"
 #include "mfc/CProgressCtrl.h"
 #include "mfc/CSliderCtrl.h"
 #include "mfc/CSpinButtonCtrl.h"
@@ -113,6 +115,41 @@ TEST(CListCtrl, ItemsColumnsAndDataThroughTheWrapper)
     EXPECT_EQ(tabs.InsertItem(1, "Two"), 1);
     EXPECT_EQ(tabs.SetCurSel(1), 0);
     EXPECT_EQ(tabs.GetCurSel(), 1);
+    parent.DestroyWindow();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CTreeCtrl, ItemsTextsAndDataThroughTheWrapper)
+{
+    win::testing::Driver driver;
+    TestApp app;
+    CWnd parent;
+    ASSERT_TRUE(parent.CreateEx(0, nullptr, "Parent", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 300, nullptr, nullptr));
+    CTreeCtrl tree;
+    ASSERT_TRUE(tree.Create(WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS, CRect(0, 0, 280, 280), &parent, 4));
+    HTREEITEM root = tree.InsertItem("root");
+    HTREEITEM leaf = tree.InsertItem("leaf", 1, 2, root);
+    EXPECT_EQ(tree.GetChildItem(root), leaf);
+    EXPECT_EQ(tree.GetParentItem(leaf), root);
+    EXPECT_TRUE(tree.SetItemData(leaf, 42));
+    EXPECT_EQ(tree.GetItemData(leaf), 42u);
+    EXPECT_EQ(std::string(tree.GetItemText(leaf)), "leaf");
+    int image = 0, selected = 0;
+    EXPECT_TRUE(tree.GetItemImage(leaf, image, selected));
+    EXPECT_EQ(image, 1);
+    EXPECT_EQ(selected, 2);
+    EXPECT_TRUE(tree.SelectItem(leaf));
+    EXPECT_EQ(tree.GetSelectedItem(), leaf);
+    EXPECT_TRUE(tree.GetItemState(root, TVIS_EXPANDED)) << "selecting shows the item";
+    RECT r{};
+    EXPECT_TRUE(tree.GetItemRect(leaf, &r, TRUE));
+    EXPECT_EQ(tree.HitTest(CPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2)), leaf);
+    EXPECT_TRUE(tree.DeleteAllItems());
+    EXPECT_EQ(tree.GetCount(), 0u);
+    EXPECT_EQ(std::string(tree.GetItemText(leaf)), "");
     parent.DestroyWindow();
 }
 
