@@ -241,3 +241,24 @@ HTREEITEM CTreeCtrl::HitTest(POINT point, UINT* flags) const
         *flags = info.flags;
     return info.hItem;
 }
+
+#include "mfc/CStatusBarCtrl.h"
+
+IMPLEMENT_DYNAMIC(CStatusBarCtrl, CWnd)
+
+int CStatusBarCtrl::GetTextLength(int part, int* type) const
+{
+    const LRESULT answer = SendMessage(SB_GETTEXTLENGTHA, static_cast<WPARAM>(part));
+    if (type)
+        *type = HIWORD(answer);
+    return LOWORD(answer);
+}
+
+CString CStatusBarCtrl::GetText(int part, int* type) const
+{
+    std::vector<char> text(static_cast<size_t>(GetTextLength(part)) + 1, '\0');
+    const LRESULT answer = SendMessage(SB_GETTEXTA, static_cast<WPARAM>(part), reinterpret_cast<LPARAM>(text.data()));
+    if (type)
+        *type = HIWORD(answer);
+    return CString(text.data());
+}

@@ -56,6 +56,7 @@ const SystemClassEntry kCommonControlClasses[] = {
     {"SysHeader32", HeaderProcedure, CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS, 0, -1, IDC_ARROW},
     {"SysListView32", ListViewProcedure, CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS, 0, -1, IDC_ARROW},
     {"SysTreeView32", TreeViewProcedure, CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS, 0, -1, IDC_ARROW},
+    {"msctls_statusbar32", StatusBarProcedure, CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS, 0, -1, IDC_ARROW},
 };
 
 template <size_t N>

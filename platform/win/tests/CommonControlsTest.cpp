@@ -842,3 +842,45 @@ TEST(TreeView, SelectionAndExpansionAskFirstAndChildrenComeByCallback)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(StatusBar, PartsTextsAndSimpleMode)
+{
+    win::testing::Driver driver;
+    Host host;
+    HWND bar = host.Make(STATUSCLASSNAMEA, SBARS_SIZEGRIP, 0, 0, 0, 0, 11, "Ready");
+    // It lies along the bottom of its parent, full width.
+    RECT parent{}, placed{};
+    GetClientRect(host.window, &parent);
+    GetWindowRect(bar, &placed);
+    MapWindowPoints(nullptr, host.window, reinterpret_cast<POINT*>(&placed), 2);
+    EXPECT_EQ(placed.bottom, parent.bottom);
+    EXPECT_EQ(placed.right - placed.left, parent.right);
+
+    const int edges[3] = {100, 200, -1};
+    EXPECT_TRUE(SendMessageA(bar, SB_SETPARTS, 3, reinterpret_cast<LPARAM>(edges)));
+    EXPECT_FALSE(SendMessageA(bar, SB_SETPARTS, 0, reinterpret_cast<LPARAM>(edges)));
+    EXPECT_TRUE(SendMessageA(bar, SB_SETTEXTA, 1 | SBT_POPOUT, reinterpret_cast<LPARAM>("Line 4")));
+    EXPECT_FALSE(SendMessageA(bar, SB_SETTEXTA, 5, reinterpret_cast<LPARAM>("nowhere")));
+    char text[32] = "";
+    const LRESULT got = SendMessageA(bar, SB_GETTEXTA, 1, reinterpret_cast<LPARAM>(text));
+    EXPECT_STREQ(text, "Line 4");
+    EXPECT_EQ(LOWORD(got), 6);
+    EXPECT_EQ(HIWORD(got), SBT_POPOUT);
+    int back[3] = {};
+    EXPECT_EQ(SendMessageA(bar, SB_GETPARTS, 3, reinterpret_cast<LPARAM>(back)), 3);
+    EXPECT_EQ(back[1], 200);
+    RECT part{};
+    EXPECT_TRUE(SendMessageA(bar, SB_GETRECT, 1, reinterpret_cast<LPARAM>(&part)));
+    EXPECT_EQ(part.left, 100);
+    // The simple text stands in for the parts and leaves them as they were.
+    SendMessageA(bar, SB_SIMPLE, TRUE, 0);
+    SendMessageA(bar, SB_SETTEXTA, SB_SIMPLEID, reinterpret_cast<LPARAM>("Loading..."));
+    EXPECT_TRUE(SendMessageA(bar, SB_ISSIMPLE, 0, 0));
+    SendMessageA(bar, SB_SIMPLE, FALSE, 0);
+    SendMessageA(bar, SB_GETTEXTA, 1, reinterpret_cast<LPARAM>(text));
+    EXPECT_STREQ(text, "Line 4");
+}
+
+}  // namespace

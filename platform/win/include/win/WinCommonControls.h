@@ -793,3 +793,27 @@ struct NMTVCUSTOMDRAW {
     COLORREF clrTextBk;
     int iLevel;
 };
+
+// ---- Status bar: parts of text along the bottom of a window, or one simple text.
+
+constexpr const char* STATUSCLASSNAMEA = "msctls_statusbar32";
+constexpr DWORD SBARS_SIZEGRIP = 0x0100;
+constexpr DWORD CCS_TOP = 0x0001;
+constexpr DWORD CCS_NOPARENTALIGN = 0x0008;
+constexpr DWORD CCS_NORESIZE = 0x0004;
+constexpr DWORD CCS_BOTTOM = 0x0003;
+
+constexpr UINT SB_SETTEXTA = WM_USER + 1;  // wParam part | drawing type, lParam text
+constexpr UINT SB_GETTEXTA = WM_USER + 2;  // answers MAKELONG(length, drawing type)
+constexpr UINT SB_GETTEXTLENGTHA = WM_USER + 3;
+constexpr UINT SB_SETPARTS = WM_USER + 4;  // wParam count, lParam int[] right edges (-1: to the end)
+constexpr UINT SB_GETPARTS = WM_USER + 6;
+constexpr UINT SB_GETBORDERS = WM_USER + 7;
+constexpr UINT SB_SETMINHEIGHT = WM_USER + 8;
+constexpr UINT SB_SIMPLE = WM_USER + 9;
+constexpr UINT SB_GETRECT = WM_USER + 10;
+constexpr UINT SB_ISSIMPLE = WM_USER + 14;
+constexpr UINT SBT_OWNERDRAW = 0x1000;
+constexpr UINT SBT_NOBORDERS = 0x0100;
+constexpr UINT SBT_POPOUT = 0x0200;
+constexpr UINT SB_SIMPLEID = 0x00FF;  // the part number of the simple text

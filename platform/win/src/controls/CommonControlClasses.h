@@ -12,6 +12,7 @@ LRESULT TabControlProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 LRESULT HeaderProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT ListViewProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT TreeViewProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT StatusBarProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // The common controls' classes join the system's (InitCommonControls).
 void RegisterCommonControlClasses();
