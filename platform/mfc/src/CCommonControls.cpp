@@ -1,17 +1,22 @@
-// The wrappers of the common controls whose operations are all messages.
+// The wrappers of the common controls: their operations are messages, a few with a record to fill.
+#include <cstring>
+#include <vector>
+
+#include "mfc/AfxModuleState.h"
+#include "mfc/CHeaderCtrl.h"
+#include "mfc/CListCtrl.h"
 #include "mfc/CProgressCtrl.h"
 #include "mfc/CSliderCtrl.h"
 #include "mfc/CSpinButtonCtrl.h"
+#include "mfc/CStatusBarCtrl.h"
+#include "mfc/CTabCtrl.h"
+#include "mfc/CToolTipCtrl.h"
+#include "mfc/CTreeCtrl.h"
+#include "win/WinResource.h"
 
 IMPLEMENT_DYNAMIC(CSpinButtonCtrl, CWnd)
 IMPLEMENT_DYNAMIC(CProgressCtrl, CWnd)
 IMPLEMENT_DYNAMIC(CSliderCtrl, CWnd)
-
-#include <vector>
-
-#include "mfc/CHeaderCtrl.h"
-#include "mfc/CListCtrl.h"
-#include "mfc/CTabCtrl.h"
 
 IMPLEMENT_DYNAMIC(CTabCtrl, CWnd)
 IMPLEMENT_DYNAMIC(CHeaderCtrl, CWnd)
@@ -128,10 +133,6 @@ CHeaderCtrl* CListCtrl::GetHeaderCtrl() const
     return &m_header;
 }
 
-#include <cstring>
-
-#include "mfc/CTreeCtrl.h"
-
 IMPLEMENT_DYNAMIC(CTreeCtrl, CWnd)
 
 HTREEITEM CTreeCtrl::InsertItem(LPCSTR text, HTREEITEM parent, HTREEITEM after)
@@ -242,8 +243,6 @@ HTREEITEM CTreeCtrl::HitTest(POINT point, UINT* flags) const
     return info.hItem;
 }
 
-#include "mfc/CStatusBarCtrl.h"
-
 IMPLEMENT_DYNAMIC(CStatusBarCtrl, CWnd)
 
 int CStatusBarCtrl::GetTextLength(int part, int* type) const
@@ -261,4 +260,71 @@ CString CStatusBarCtrl::GetText(int part, int* type) const
     if (type)
         *type = HIWORD(answer);
     return CString(text.data());
+}
+
+IMPLEMENT_DYNAMIC(CToolTipCtrl, CWnd)
+
+BOOL CToolTipCtrl::Create(CWnd* parent, DWORD style)
+{
+    InitCommonControls();
+    return CreateEx(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | style, 0, 0, 0, 0,
+                    parent ? parent->GetSafeHwnd() : nullptr, nullptr);
+}
+
+// A tool without a rectangle is the whole window, known by its handle.
+void CToolTipCtrl::FillTool(TTTOOLINFOA& tool, CWnd* window, const RECT* rect, UINT_PTR id) const
+{
+    tool = TTTOOLINFOA{};
+    tool.cbSize = sizeof tool;
+    HWND handle = window ? window->GetSafeHwnd() : nullptr;
+    if (rect && id) {
+        tool.hwnd = handle;
+        tool.uId = id;
+        tool.rect = *rect;
+    } else {
+        tool.uFlags = TTF_IDISHWND;
+        tool.hwnd = handle ? ::GetParent(handle) : nullptr;
+        if (!tool.hwnd)
+            tool.hwnd = handle;
+        tool.uId = reinterpret_cast<UINT_PTR>(handle);
+    }
+}
+
+BOOL CToolTipCtrl::AddTool(CWnd* window, LPCSTR text, const RECT* rect, UINT_PTR id)
+{
+    TTTOOLINFOA tool;
+    FillTool(tool, window, rect, id);
+    tool.lpszText = const_cast<LPSTR>(text);
+    return static_cast<BOOL>(SendMessage(TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool)));
+}
+
+BOOL CToolTipCtrl::AddTool(CWnd* window, UINT textId, const RECT* rect, UINT_PTR id)
+{
+    TTTOOLINFOA tool;
+    FillTool(tool, window, rect, id);
+    tool.hinst = AfxGetResourceHandle();
+    tool.lpszText = MAKEINTRESOURCEA(textId);
+    return static_cast<BOOL>(SendMessage(TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool)));
+}
+
+void CToolTipCtrl::DelTool(CWnd* window, UINT_PTR id)
+{
+    TTTOOLINFOA tool;
+    FillTool(tool, window, id ? &tool.rect : nullptr, id);
+    SendMessage(TTM_DELTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
+void CToolTipCtrl::UpdateTipText(LPCSTR text, CWnd* window, UINT_PTR id)
+{
+    TTTOOLINFOA tool;
+    FillTool(tool, window, id ? &tool.rect : nullptr, id);
+    tool.lpszText = const_cast<LPSTR>(text);
+    SendMessage(TTM_UPDATETIPTEXTA, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
+void CToolTipCtrl::SetToolRect(CWnd* window, UINT_PTR id, const RECT* rect)
+{
+    TTTOOLINFOA tool;
+    FillTool(tool, window, rect, id);
+    SendMessage(TTM_NEWTOOLRECTA, 0, reinterpret_cast<LPARAM>(&tool));
 }

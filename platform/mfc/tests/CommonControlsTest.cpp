@@ -6,6 +6,7 @@
 #include "mfc/CImageList.h"
 #include "mfc/CListCtrl.h"
 #include "mfc/CTabCtrl.h"
+#include "mfc/CToolTipCtrl.h"
 #include "mfc/CTreeCtrl.h"
 #include "mfc/CPoint.h"
 #include "mfc/CProgressCtrl.h"
@@ -150,6 +151,47 @@ TEST(CTreeCtrl, ItemsTextsAndDataThroughTheWrapper)
     EXPECT_TRUE(tree.DeleteAllItems());
     EXPECT_EQ(tree.GetCount(), 0u);
     EXPECT_EQ(std::string(tree.GetItemText(leaf)), "");
+    parent.DestroyWindow();
+}
+
+}  // namespace
+
+namespace {
+
+std::string TipText(CToolTipCtrl& tips, HWND holder, UINT_PTR id)
+{
+    char text[80] = "";
+    TTTOOLINFOA tool{};
+    tool.cbSize = sizeof tool;
+    tool.hwnd = holder;
+    tool.uId = id;
+    tool.lpszText = text;
+    tips.SendMessage(TTM_GETTEXTA, 0, reinterpret_cast<LPARAM>(&tool));
+    return text;
+}
+
+TEST(CToolTipCtrl, WholeWindowToolsAreKnownByTheirHandle)
+{
+    win::testing::Driver driver;
+    TestApp app;
+    CWnd parent;
+    ASSERT_TRUE(parent.CreateEx(0, nullptr, "Parent", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr));
+    CSliderCtrl slider;
+    ASSERT_TRUE(slider.Create(WS_CHILD | WS_VISIBLE, CRect(10, 10, 200, 40), &parent, 3));
+    CToolTipCtrl tips;
+    ASSERT_TRUE(tips.Create(&parent));
+    EXPECT_FALSE(::GetWindowLongA(tips.m_hWnd, GWL_STYLE) & WS_CHILD) << "a pop-up, not a child";
+    EXPECT_EQ(::GetWindow(tips.m_hWnd, GW_OWNER), parent.m_hWnd);
+    EXPECT_TRUE(tips.AddTool(&slider, "Volume"));
+    const RECT area{0, 100, 50, 150};
+    EXPECT_TRUE(tips.AddTool(&parent, "Corner", &area, 9));
+    EXPECT_EQ(tips.GetToolCount(), 2);
+    EXPECT_EQ(TipText(tips, parent.m_hWnd, reinterpret_cast<UINT_PTR>(slider.m_hWnd)), "Volume");
+    tips.UpdateTipText("Loudness", &slider);
+    EXPECT_EQ(TipText(tips, parent.m_hWnd, reinterpret_cast<UINT_PTR>(slider.m_hWnd)), "Loudness");
+    EXPECT_EQ(TipText(tips, parent.m_hWnd, 9), "Corner");
+    tips.DelTool(&slider);
+    EXPECT_EQ(tips.GetToolCount(), 1);
     parent.DestroyWindow();
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -881,6 +882,95 @@ TEST(StatusBar, PartsTextsAndSimpleMode)
     SendMessageA(bar, SB_SIMPLE, FALSE, 0);
     SendMessageA(bar, SB_GETTEXTA, 1, reinterpret_cast<LPARAM>(text));
     EXPECT_STREQ(text, "Line 4");
+}
+
+}  // namespace
+
+namespace {
+
+// A window that relays its mouse messages to a tooltip and answers its text requests.
+struct TipHost {
+    static TipHost*& Current()
+    {
+        static TipHost* host = nullptr;
+        return host;
+    }
+    HWND window = nullptr;
+    HWND tip = nullptr;
+    std::vector<UINT> heard;
+    int asked = 0;
+
+    static LRESULT Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        TipHost* host = Current();
+        if (host && host->tip && message == WM_MOUSEMOVE) {
+            MSG relayed{window, message, wParam, lParam, 0, {0, 0}};
+            SendMessageA(host->tip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));
+        }
+        if (host && message == WM_NOTIFY) {
+            auto* header = reinterpret_cast<NMHDR*>(lParam);
+            host->heard.push_back(header->code);
+            if (header->code == TTN_NEEDTEXT) {
+                ++host->asked;
+                std::snprintf(reinterpret_cast<NMTTDISPINFOA*>(header)->szText, 80, "Tool %d",
+                              static_cast<int>(header->idFrom));
+            }
+            return 0;
+        }
+        return DefWindowProcA(window, message, wParam, lParam);
+    }
+};
+
+TEST(Tooltip, TextAskedForShowsAfterTheDelayAndGoesAgain)
+{
+    win::testing::Driver driver;
+    InitCommonControls();
+    TipHost host;
+    TipHost::Current() = &host;
+    WNDCLASSA c{};
+    c.lpfnWndProc = TipHost::Procedure;
+    c.lpszClassName = "TipHost";
+    RegisterClassA(&c);
+    host.window = CreateWindowExA(0, "TipHost", "Tips", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr,
+                                  nullptr, nullptr, nullptr);
+    host.tip = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0,
+                               host.window, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(host.tip);
+    TTTOOLINFOA tool{};
+    tool.cbSize = sizeof tool;
+    tool.hwnd = host.window;
+    tool.uId = 7;
+    tool.rect = RECT{10, 10, 110, 60};
+    tool.lpszText = LPSTR_TEXTCALLBACKA;
+    ASSERT_TRUE(SendMessageA(host.tip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool)));
+    tool.uId = 8;
+    tool.rect = RECT{150, 10, 250, 60};
+    tool.lpszText = const_cast<LPSTR>("Fixed text");
+    SendMessageA(host.tip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+    EXPECT_EQ(SendMessageA(host.tip, TTM_GETTOOLCOUNT, 0, 0), 2);
+
+    driver.MoveTo(host.window, POINT{50, 30});
+    driver.AdvanceTime(400);
+    EXPECT_FALSE(IsWindowVisible(host.tip)) << "not before the delay";
+    EXPECT_EQ(host.asked, 0);
+    driver.AdvanceTime(150);
+    EXPECT_TRUE(IsWindowVisible(host.tip));
+    EXPECT_EQ(driver.Inspect(host.tip).text, "Tool 7");
+    EXPECT_NE(std::find(host.heard.begin(), host.heard.end(), TTN_SHOW), host.heard.end());
+    // It goes by itself after a while, and at once for a click.
+    driver.AdvanceTime(5100);
+    EXPECT_FALSE(IsWindowVisible(host.tip));
+    EXPECT_NE(std::find(host.heard.begin(), host.heard.end(), TTN_POP), host.heard.end());
+    driver.MoveTo(host.window, POINT{200, 30});
+    driver.AdvanceTime(600);
+    EXPECT_EQ(driver.Inspect(host.tip).text, "Fixed text");
+    EXPECT_EQ(host.asked, 1) << "a fixed text needs no asking";
+    // Off every tool, nothing shows.
+    driver.MoveTo(host.window, POINT{130, 150});
+    driver.AdvanceTime(1000);
+    EXPECT_FALSE(IsWindowVisible(host.tip));
+    DestroyWindow(host.window);
+    TipHost::Current() = nullptr;
 }
 
 }  // namespace

@@ -817,3 +817,69 @@ constexpr UINT SBT_OWNERDRAW = 0x1000;
 constexpr UINT SBT_NOBORDERS = 0x0100;
 constexpr UINT SBT_POPOUT = 0x0200;
 constexpr UINT SB_SIMPLEID = 0x00FF;  // the part number of the simple text
+
+// ---- Tooltips: a pop-up with the text of the tool under the pointer, shown after a delay on
+// the process's clock. The program relays its mouse messages (TTM_RELAYEVENT).
+
+constexpr const char* TOOLTIPS_CLASSA = "tooltips_class32";
+constexpr DWORD TTS_ALWAYSTIP = 0x01;
+constexpr DWORD TTS_NOPREFIX = 0x02;
+
+constexpr UINT TTF_IDISHWND = 0x0001;  // uId is a window: the tool is that whole window
+constexpr UINT TTF_CENTERTIP = 0x0002;
+constexpr UINT TTF_TRACK = 0x0020;
+constexpr UINT TTF_ABSOLUTE = 0x0080;
+constexpr UINT TTF_TRANSPARENT = 0x0100;
+
+struct TTTOOLINFOA {
+    UINT cbSize;
+    UINT uFlags;
+    HWND hwnd;  // the window that holds the tool and hears TTN_ notices
+    UINT_PTR uId;
+    RECT rect;  // in hwnd's client area, unless TTF_IDISHWND
+    HINSTANCE hinst;  // with a string id in lpszText
+    LPSTR lpszText;  // text, LPSTR_TEXTCALLBACKA, or MAKEINTRESOURCE of a string
+    LPARAM lParam;
+};
+using LPTTTOOLINFOA = TTTOOLINFOA*;
+using TOOLINFOA = TTTOOLINFOA;
+
+constexpr WPARAM TTDT_AUTOMATIC = 0;
+constexpr WPARAM TTDT_RESHOW = 1;
+constexpr WPARAM TTDT_AUTOPOP = 2;
+constexpr WPARAM TTDT_INITIAL = 3;
+
+constexpr UINT TTM_ACTIVATE = WM_USER + 1;
+constexpr UINT TTM_SETDELAYTIME = WM_USER + 3;
+constexpr UINT TTM_ADDTOOLA = WM_USER + 4;
+constexpr UINT TTM_DELTOOLA = WM_USER + 5;
+constexpr UINT TTM_NEWTOOLRECTA = WM_USER + 6;
+constexpr UINT TTM_RELAYEVENT = WM_USER + 7;  // lParam MSG*
+constexpr UINT TTM_GETTOOLINFOA = WM_USER + 8;
+constexpr UINT TTM_SETTOOLINFOA = WM_USER + 9;
+constexpr UINT TTM_GETTEXTA = WM_USER + 11;
+constexpr UINT TTM_UPDATETIPTEXTA = WM_USER + 12;
+constexpr UINT TTM_GETTOOLCOUNT = WM_USER + 13;
+constexpr UINT TTM_GETDELAYTIME = WM_USER + 21;
+constexpr UINT TTM_SETMAXTIPWIDTH = WM_USER + 24;
+constexpr UINT TTM_POP = WM_USER + 28;
+
+constexpr UINT TTN_FIRST = 0u - 520;
+constexpr UINT TTN_GETDISPINFOA = TTN_FIRST;
+constexpr UINT TTN_NEEDTEXTA = TTN_GETDISPINFOA;
+constexpr UINT TTN_NEEDTEXT = TTN_NEEDTEXTA;
+constexpr UINT TTN_SHOW = TTN_FIRST - 1;
+constexpr UINT TTN_POP = TTN_FIRST - 2;
+
+// idFrom is the tool's uId (its window with TTF_IDISHWND); the holder answers with a text in
+// lpszText, a copy in szText, or a string id in lpszText with hinst.
+struct NMTTDISPINFOA {
+    NMHDR hdr;
+    LPSTR lpszText;
+    char szText[80];
+    HINSTANCE hinst;
+    UINT uFlags;
+    LPARAM lParam;
+};
+using LPNMTTDISPINFOA = NMTTDISPINFOA*;
+using TOOLTIPTEXTA = NMTTDISPINFOA;

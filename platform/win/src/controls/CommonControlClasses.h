@@ -13,6 +13,7 @@ LRESULT HeaderProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 LRESULT ListViewProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT TreeViewProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT StatusBarProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT TooltipProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // The common controls' classes join the system's (InitCommonControls).
 void RegisterCommonControlClasses();
