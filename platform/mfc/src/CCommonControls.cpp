@@ -10,6 +10,7 @@
 #include "mfc/CSpinButtonCtrl.h"
 #include "mfc/CStatusBarCtrl.h"
 #include "mfc/CTabCtrl.h"
+#include "mfc/CToolBarCtrl.h"
 #include "mfc/CToolTipCtrl.h"
 #include "mfc/CTreeCtrl.h"
 #include "win/WinResource.h"
@@ -19,6 +20,7 @@ IMPLEMENT_DYNAMIC(CProgressCtrl, CWnd)
 IMPLEMENT_DYNAMIC(CSliderCtrl, CWnd)
 
 IMPLEMENT_DYNAMIC(CTabCtrl, CWnd)
+IMPLEMENT_DYNAMIC(CToolBarCtrl, CWnd)
 IMPLEMENT_DYNAMIC(CHeaderCtrl, CWnd)
 IMPLEMENT_DYNAMIC(CListCtrl, CWnd)
 
@@ -327,4 +329,10 @@ void CToolTipCtrl::SetToolRect(CWnd* window, UINT_PTR id, const RECT* rect)
     TTTOOLINFOA tool;
     FillTool(tool, window, rect, id);
     SendMessage(TTM_NEWTOOLRECTA, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
+int CToolBarCtrl::AddBitmap(int count, UINT bitmapId)
+{
+    TBADDBITMAP add{AfxGetResourceHandle(), bitmapId};
+    return static_cast<int>(SendMessage(TB_ADDBITMAP, static_cast<WPARAM>(count), reinterpret_cast<LPARAM>(&add)));
 }

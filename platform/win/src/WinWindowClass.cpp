@@ -58,6 +58,7 @@ const SystemClassEntry kCommonControlClasses[] = {
     {"SysTreeView32", TreeViewProcedure, CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS, 0, -1, IDC_ARROW},
     {"msctls_statusbar32", StatusBarProcedure, CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS, 0, -1, IDC_ARROW},
     {"tooltips_class32", TooltipProcedure, CS_SAVEBITS, 0, -1, IDC_ARROW},
+    {"ToolbarWindow32", ToolbarProcedure, CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS, 0, -1, IDC_ARROW},
 };
 
 template <size_t N>

@@ -974,3 +974,110 @@ TEST(Tooltip, TextAskedForShowsAfterTheDelayAndGoesAgain)
 }
 
 }  // namespace
+
+namespace {
+
+struct CommandHost {
+    static CommandHost*& Current()
+    {
+        static CommandHost* host = nullptr;
+        return host;
+    }
+    std::vector<int> commands;
+    int asked = 0;
+    static LRESULT Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        CommandHost* host = Current();
+        if (host && message == WM_COMMAND) {
+            host->commands.push_back(LOWORD(wParam));
+            return 0;
+        }
+        if (host && message == WM_NOTIFY && reinterpret_cast<NMHDR*>(lParam)->code == TTN_NEEDTEXT) {
+            auto* info = reinterpret_cast<NMTTDISPINFOA*>(lParam);
+            ++host->asked;
+            std::snprintf(info->szText, sizeof info->szText, "Command %d", static_cast<int>(info->hdr.idFrom));
+            return 0;
+        }
+        return DefWindowProcA(window, message, wParam, lParam);
+    }
+};
+
+TEST(Toolbar, ButtonsCheckGroupsAndTooltips)
+{
+    win::testing::Driver driver;
+    InitCommonControls();
+    CommandHost host;
+    CommandHost::Current() = &host;
+    WNDCLASSA c{};
+    c.lpfnWndProc = CommandHost::Procedure;
+    c.lpszClassName = "CommandHost";
+    RegisterClassA(&c);
+    HWND frame = CreateWindowExA(0, "CommandHost", "Frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 200, nullptr,
+                                 nullptr, nullptr, nullptr);
+    HWND bar = CreateWindowExA(0, TOOLBARCLASSNAMEA, "", WS_CHILD | WS_VISIBLE | TBSTYLE_TOOLTIPS | TBSTYLE_FLAT, 0, 0, 0, 0,
+                               frame, reinterpret_cast<HMENU>(static_cast<intptr_t>(50)), nullptr, nullptr);
+    // An image strip of four 16x15 images.
+    std::vector<uint32_t> pixels(64 * 15, 0x336699);
+    HBITMAP strip = CreateBitmap(64, 15, 1, 32, pixels.data());
+    TBADDBITMAP add{nullptr, reinterpret_cast<UINT_PTR>(strip)};
+    EXPECT_EQ(SendMessageA(bar, TB_ADDBITMAP, 4, reinterpret_cast<LPARAM>(&add)), 0);
+    const TBBUTTON buttons[] = {
+        {0, 101, TBSTATE_ENABLED, BTNS_BUTTON, {}, 0, 0},
+        {0, 0, 0, BTNS_SEP, {}, 0, 0},
+        {1, 102, TBSTATE_ENABLED | TBSTATE_CHECKED, BTNS_CHECKGROUP, {}, 0, 0},
+        {2, 103, TBSTATE_ENABLED, BTNS_CHECKGROUP, {}, 0, 0},
+        {3, 104, TBSTATE_ENABLED, BTNS_CHECK, {}, 0, 0},
+        {3, 105, 0, BTNS_BUTTON, {}, 0, 0},
+    };
+    SendMessageA(bar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
+    ASSERT_TRUE(SendMessageA(bar, TB_ADDBUTTONSA, 6, reinterpret_cast<LPARAM>(buttons)));
+    SendMessageA(bar, TB_AUTOSIZE, 0, 0);
+    auto centre = [&](int index) {
+        RECT r{};
+        SendMessageA(bar, TB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r));
+        return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    };
+    auto checked = [&](int command) { return SendMessageA(bar, TB_ISBUTTONCHECKED, static_cast<WPARAM>(command), 0) != 0; };
+    struct Case {
+        const char* what;
+        int index;
+        std::vector<int> commands;
+        bool checked102, checked103, checked104;
+    };
+    const Case cases[] = {
+        {"a plain button sends its command", 0, {101}, true, false, false},
+        {"the other of a group takes the check", 3, {103}, false, true, false},
+        {"the checked one of a group stays checked", 3, {103}, false, true, false},
+        {"a check button toggles", 4, {104}, false, true, true},
+        {"a disabled button says nothing", 5, {}, false, true, true},
+        {"a separator says nothing", 1, {}, false, true, true},
+    };
+    for (const Case& k : cases) {
+        host.commands.clear();
+        driver.Click(bar, centre(k.index));
+        EXPECT_EQ(host.commands, k.commands) << k.what;
+        EXPECT_EQ(checked(102), k.checked102) << k.what;
+        EXPECT_EQ(checked(103), k.checked103) << k.what;
+        EXPECT_EQ(checked(104), k.checked104) << k.what;
+    }
+    // A press let go off the button is no click.
+    host.commands.clear();
+    driver.Press(bar, centre(0));
+    driver.Release(frame, POINT{300, 150});
+    EXPECT_TRUE(host.commands.empty());
+    EXPECT_EQ(SendMessageA(bar, TB_GETSTATE, 999, 0), -1);
+    EXPECT_EQ(SendMessageA(bar, TB_COMMANDTOINDEX, 104, 0), 4);
+
+    // Resting on a button, its text comes from the frame after the delay.
+    HWND tip = reinterpret_cast<HWND>(SendMessageA(bar, TB_GETTOOLTIPS, 0, 0));
+    ASSERT_TRUE(tip);
+    driver.MoveTo(bar, centre(2));
+    driver.AdvanceTime(600);
+    EXPECT_TRUE(IsWindowVisible(tip));
+    EXPECT_EQ(driver.Inspect(tip).text, "Command 102");
+    DestroyWindow(frame);
+    DeleteObject(strip);
+    CommandHost::Current() = nullptr;
+}
+
+}  // namespace

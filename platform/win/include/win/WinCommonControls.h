@@ -883,3 +883,95 @@ struct NMTTDISPINFOA {
 };
 using LPNMTTDISPINFOA = NMTTDISPINFOA*;
 using TOOLTIPTEXTA = NMTTDISPINFOA;
+
+// ---- Tool bar: a row of buttons with images; a click sends WM_COMMAND with the button's
+// command to the parent.
+
+constexpr const char* TOOLBARCLASSNAMEA = "ToolbarWindow32";
+
+constexpr BYTE TBSTATE_CHECKED = 0x01;
+constexpr BYTE TBSTATE_PRESSED = 0x02;
+constexpr BYTE TBSTATE_ENABLED = 0x04;
+constexpr BYTE TBSTATE_HIDDEN = 0x08;
+constexpr BYTE TBSTATE_INDETERMINATE = 0x10;
+constexpr BYTE TBSTATE_WRAP = 0x20;
+
+constexpr BYTE BTNS_BUTTON = 0x00;
+constexpr BYTE BTNS_SEP = 0x01;
+constexpr BYTE BTNS_CHECK = 0x02;
+constexpr BYTE BTNS_GROUP = 0x04;
+constexpr BYTE BTNS_CHECKGROUP = BTNS_GROUP | BTNS_CHECK;
+constexpr BYTE BTNS_DROPDOWN = 0x08;
+constexpr BYTE BTNS_AUTOSIZE = 0x10;
+constexpr BYTE TBSTYLE_BUTTON = BTNS_BUTTON;
+constexpr BYTE TBSTYLE_SEP = BTNS_SEP;
+constexpr BYTE TBSTYLE_CHECK = BTNS_CHECK;
+constexpr BYTE TBSTYLE_GROUP = BTNS_GROUP;
+constexpr BYTE TBSTYLE_CHECKGROUP = BTNS_CHECKGROUP;
+constexpr BYTE TBSTYLE_DROPDOWN = BTNS_DROPDOWN;
+constexpr DWORD TBSTYLE_TOOLTIPS = 0x0100;
+constexpr DWORD TBSTYLE_WRAPABLE = 0x0200;
+constexpr DWORD TBSTYLE_FLAT = 0x0800;
+constexpr DWORD TBSTYLE_LIST = 0x1000;
+constexpr DWORD TBSTYLE_EX_DRAWDDARROWS = 0x00000001;
+
+struct TBBUTTON {
+    int iBitmap;
+    int idCommand;
+    BYTE fsState;
+    BYTE fsStyle;
+    BYTE bReserved[6];
+    DWORD_PTR dwData;
+    INT_PTR iString;  // an index into the tool bar's strings, or a text
+};
+using LPTBBUTTON = TBBUTTON*;
+
+struct TBADDBITMAP {
+    HINSTANCE hInst;  // null: nID is an HBITMAP
+    UINT_PTR nID;
+};
+
+constexpr UINT TB_ENABLEBUTTON = WM_USER + 1;
+constexpr UINT TB_CHECKBUTTON = WM_USER + 2;
+constexpr UINT TB_PRESSBUTTON = WM_USER + 3;
+constexpr UINT TB_HIDEBUTTON = WM_USER + 4;
+constexpr UINT TB_INDETERMINATE = WM_USER + 5;
+constexpr UINT TB_ISBUTTONENABLED = WM_USER + 9;
+constexpr UINT TB_ISBUTTONCHECKED = WM_USER + 10;
+constexpr UINT TB_ISBUTTONPRESSED = WM_USER + 11;
+constexpr UINT TB_ISBUTTONHIDDEN = WM_USER + 12;
+constexpr UINT TB_SETSTATE = WM_USER + 17;
+constexpr UINT TB_GETSTATE = WM_USER + 18;  // -1 for an unknown command
+constexpr UINT TB_ADDBITMAP = WM_USER + 19;  // wParam image count, lParam TBADDBITMAP*
+constexpr UINT TB_ADDBUTTONSA = WM_USER + 20;
+constexpr UINT TB_INSERTBUTTONA = WM_USER + 21;
+constexpr UINT TB_DELETEBUTTON = WM_USER + 22;
+constexpr UINT TB_GETBUTTON = WM_USER + 23;
+constexpr UINT TB_BUTTONCOUNT = WM_USER + 24;
+constexpr UINT TB_COMMANDTOINDEX = WM_USER + 25;
+constexpr UINT TB_ADDSTRINGA = WM_USER + 28;
+constexpr UINT TB_GETITEMRECT = WM_USER + 29;
+constexpr UINT TB_BUTTONSTRUCTSIZE = WM_USER + 30;
+constexpr UINT TB_SETBUTTONSIZE = WM_USER + 31;
+constexpr UINT TB_SETBITMAPSIZE = WM_USER + 32;
+constexpr UINT TB_AUTOSIZE = WM_USER + 33;
+constexpr UINT TB_GETTOOLTIPS = WM_USER + 35;
+constexpr UINT TB_SETTOOLTIPS = WM_USER + 36;
+constexpr UINT TB_SETIMAGELIST = WM_USER + 48;
+constexpr UINT TB_GETIMAGELIST = WM_USER + 49;
+constexpr UINT TB_GETBUTTONSIZE = WM_USER + 58;
+constexpr UINT TB_HITTEST = WM_USER + 69;
+constexpr UINT TB_SETEXTENDEDSTYLE = WM_USER + 84;
+constexpr UINT TB_GETEXTENDEDSTYLE = WM_USER + 85;
+
+constexpr UINT TBN_FIRST = 0u - 700;
+constexpr UINT TBN_DROPDOWN = TBN_FIRST - 10;
+struct NMTOOLBARA {
+    NMHDR hdr;
+    int iItem;
+    TBBUTTON tbButton;
+    int cchText;
+    LPSTR pszText;
+    RECT rcButton;
+};
+using LPNMTOOLBARA = NMTOOLBARA*;
