@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "win/WinCommonControls.h"
 #include "win/WinControlStyles.h"
 #include "win/WinDC.h"
 #include "win/WinFont.h"
@@ -112,5 +113,26 @@ unsigned AccessKeyOf(const std::string& text)
 }
 
 bool IsEnabled(const Window& window) { return !(window.style & WS_DISABLED); }
+
+void FillWithColour(HDC dc, const RECT& rect, COLORREF colour)
+{
+    HBRUSH brush = CreateSolidBrush(colour);
+    FillRect(dc, &rect, brush);
+    DeleteObject(brush);
+}
+
+LRESULT BeginCustomDraw(Window& window, HDC dc, COLORREF background)
+{
+    const RECT client = ClientArea(window);
+    if (background == CLR_DEFAULT)
+        FillRect(dc, &client, GetSysColorBrush(COLOR_WINDOW));
+    else
+        FillWithColour(dc, client, background);
+    NMCUSTOMDRAW draw{};
+    draw.dwDrawStage = CDDS_PREPAINT;
+    draw.hdc = dc;
+    draw.rc = client;
+    return SendNotify(window, draw.hdr, NM_CUSTOMDRAW);
+}
 
 }  // namespace win::detail

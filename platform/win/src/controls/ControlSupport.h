@@ -66,4 +66,12 @@ unsigned AccessKeyOf(const std::string& text);
 
 bool IsEnabled(const Window& window);
 
+// A rectangle filled with a colour (a brush made and freed for it).
+void FillWithColour(HDC dc, const RECT& rect, COLORREF colour);
+
+// The start of a common control's paint: the client area filled with `background`
+// (CLR_DEFAULT: the window colour), then NM_CUSTOMDRAW's CDDS_PREPAINT asked of the parent, whose
+// answer (CDRF_*) comes back.
+LRESULT BeginCustomDraw(Window& window, HDC dc, COLORREF background);
+
 }  // namespace win::detail

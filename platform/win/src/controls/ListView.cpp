@@ -451,9 +451,7 @@ void PaintItem(Window& w, ListState& s, HDC dc, int index, const RECT& client)
         label.right = bounds.right;
     const std::string text = TextOf(w, s, index, 0);
     if (draw.clrTextBk != CLR_NONE) {
-        HBRUSH brush = CreateSolidBrush(draw.clrTextBk);
-        FillRect(dc, &label, brush);
-        DeleteObject(brush);
+        FillWithColour(dc, label, draw.clrTextBk);
     }
     SetTextColor(dc, draw.clrText);
     RECT textArea{label.left + 2, label.top, label.right - 2, label.bottom};
@@ -486,15 +484,7 @@ void PaintList(Window& w, HDC dc)
 {
     ListState& s = ControlState<ListState>(w);
     const RECT client = ClientArea(w);
-    HBRUSH background = s.background == CLR_DEFAULT ? GetSysColorBrush(COLOR_WINDOW) : CreateSolidBrush(s.background);
-    FillRect(dc, &client, background);
-    if (s.background != CLR_DEFAULT)
-        DeleteObject(background);
-    NMCUSTOMDRAW draw{};
-    draw.dwDrawStage = CDDS_PREPAINT;
-    draw.hdc = dc;
-    draw.rc = client;
-    const LRESULT answer = SendNotify(w, draw.hdr, NM_CUSTOMDRAW);
+    const LRESULT answer = BeginCustomDraw(w, dc, s.background);
     if (answer & CDRF_SKIPDEFAULT)
         return;
     s.askItems = (answer & CDRF_NOTIFYITEMDRAW) != 0;
@@ -535,7 +525,10 @@ void PaintList(Window& w, HDC dc)
     }
     SelectObject(dc, oldFont);
     if (answer & CDRF_NOTIFYPOSTPAINT) {
+        NMCUSTOMDRAW draw{};
         draw.dwDrawStage = CDDS_POSTPAINT;
+        draw.hdc = dc;
+        draw.rc = client;
         SendNotify(w, draw.hdr, NM_CUSTOMDRAW);
     }
 }

@@ -28,10 +28,7 @@ void PaintProgress(Window& w, HDC dc)
     const ProgressState& state = ControlState<ProgressState>(w);
     RECT r = ClientArea(w);
     DrawEdge(dc, &r, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
-    HBRUSH back = state.background == CLR_DEFAULT ? GetSysColorBrush(COLOR_BTNFACE) : CreateSolidBrush(state.background);
-    FillRect(dc, &r, back);
-    if (state.background != CLR_DEFAULT)
-        DeleteObject(back);
+    FillWithColour(dc, r, state.background == CLR_DEFAULT ? GetSysColor(COLOR_BTNFACE) : state.background);
     r = RECT{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
     const bool vertical = (w.style & PBS_VERTICAL) != 0;
     const int length = vertical ? r.bottom - r.top : r.right - r.left;

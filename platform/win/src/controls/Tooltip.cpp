@@ -196,9 +196,7 @@ void Relay(Window& w, TooltipState& s, const MSG& message)
 void PaintTip(Window& w, HDC dc)
 {
     RECT r = ClientArea(w);
-    HBRUSH back = CreateSolidBrush(GetSysColor(COLOR_INFOBK));
-    FillRect(dc, &r, back);
-    DeleteObject(back);
+    FillWithColour(dc, r, GetSysColor(COLOR_INFOBK));
     FrameRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
     HGDIOBJ old = SelectObject(dc, ControlFont(w));
     SetBkMode(dc, TRANSPARENT);

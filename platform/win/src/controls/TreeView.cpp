@@ -449,15 +449,7 @@ void PaintTree(Window& w, HDC dc)
 {
     TreeState& s = ControlState<TreeState>(w);
     const RECT client = ClientArea(w);
-    HBRUSH back = s.background == CLR_DEFAULT ? GetSysColorBrush(COLOR_WINDOW) : CreateSolidBrush(s.background);
-    FillRect(dc, &client, back);
-    if (s.background != CLR_DEFAULT)
-        DeleteObject(back);
-    NMCUSTOMDRAW draw{};
-    draw.dwDrawStage = CDDS_PREPAINT;
-    draw.hdc = dc;
-    draw.rc = client;
-    const LRESULT answer = SendNotify(w, draw.hdr, NM_CUSTOMDRAW);
+    const LRESULT answer = BeginCustomDraw(w, dc, s.background);
     if (answer & CDRF_SKIPDEFAULT)
         return;
     s.askItems = (answer & CDRF_NOTIFYITEMDRAW) != 0;
@@ -513,9 +505,7 @@ void PaintTree(Window& w, HDC dc)
                            parts.icon.top, ILD_TRANSPARENT);
         RECT label = parts.label;
         if (item.clrTextBk != CLR_NONE) {
-            HBRUSH brush = CreateSolidBrush(item.clrTextBk);
-            FillRect(dc, &label, brush);
-            DeleteObject(brush);
+            FillWithColour(dc, label, item.clrTextBk);
         }
         SetTextColor(dc, item.clrText);
         const std::string text = TextOf(w, s, id);
@@ -526,7 +516,10 @@ void PaintTree(Window& w, HDC dc)
     }
     SelectObject(dc, oldFont);
     if (answer & CDRF_NOTIFYPOSTPAINT) {
+        NMCUSTOMDRAW draw{};
         draw.dwDrawStage = CDDS_POSTPAINT;
+        draw.hdc = dc;
+        draw.rc = client;
         SendNotify(w, draw.hdr, NM_CUSTOMDRAW);
     }
 }
