@@ -8,9 +8,11 @@ void AfxDeleteTempMaps()
     AfxDeleteTemporaryDCs();
     AfxDeleteTemporaryGdiObjects();
     AfxDeleteTemporaryMenus();
+    AfxDeleteTemporaryImageLists();
 }
 
 size_t AfxTempMapCount()
 {
-    return AfxTemporaryWindowCount() + AfxTemporaryDCCount() + AfxTemporaryGdiObjectCount() + AfxTemporaryMenuCount();
+    return AfxTemporaryWindowCount() + AfxTemporaryDCCount() + AfxTemporaryGdiObjectCount() + AfxTemporaryMenuCount() +
+           AfxTemporaryImageListCount();
 }

@@ -11,3 +11,5 @@ void AfxDeleteTemporaryGdiObjects();
 size_t AfxTemporaryGdiObjectCount();
 void AfxDeleteTemporaryMenus();
 size_t AfxTemporaryMenuCount();
+void AfxDeleteTemporaryImageLists();
+size_t AfxTemporaryImageListCount();

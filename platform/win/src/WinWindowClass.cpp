@@ -5,6 +5,7 @@
 #include <string>
 
 #include "WindowManager.h"
+#include "controls/CommonControlClasses.h"
 #include "win/WinDialog.h"
 #include "win/WinError.h"
 #include "win/WinResource.h"
@@ -46,14 +47,27 @@ const SystemClassEntry kSystemClasses[] = {
     {"#ScrollTracker", ScrollTrackerProcedure, 0, 0, -1, nullptr},
 };
 
-}  // namespace
+// The common controls, there once InitCommonControls(Ex) has run.
+const SystemClassEntry kCommonControlClasses[] = {
+    {"msctls_updown32", UpDownProcedure, CS_HREDRAW | CS_VREDRAW, 0, -1, IDC_ARROW},
+    {"msctls_progress32", ProgressProcedure, CS_HREDRAW | CS_VREDRAW, 0, -1, IDC_ARROW},
+    {"msctls_trackbar32", TrackbarProcedure, CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS, 0, -1, IDC_ARROW},
+    {"SysTabControl32", TabControlProcedure, CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS, 0, -1, IDC_ARROW},
+    {"SysHeader32", HeaderProcedure, CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS, 0, -1, IDC_ARROW},
+    {"SysListView32", ListViewProcedure, CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS, 0, -1, IDC_ARROW},
+    {"SysTreeView32", TreeViewProcedure, CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS, 0, -1, IDC_ARROW},
+    {"msctls_statusbar32", StatusBarProcedure, CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS, 0, -1, IDC_ARROW},
+    {"tooltips_class32", TooltipProcedure, CS_SAVEBITS, 0, -1, IDC_ARROW},
+    {"ToolbarWindow32", ToolbarProcedure, CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS, 0, -1, IDC_ARROW},
+};
 
-void RegisterSystemClasses()
+template <size_t N>
+void RegisterEntries(const SystemClassEntry (&entries)[N])
 {
     auto& classes = SystemClasses();
-    if (!classes.empty())
-        return;
-    for (const SystemClassEntry& entry : kSystemClasses) {
+    for (const SystemClassEntry& entry : entries) {
+        if (classes.count(win::FoldCase(entry.name)))
+            continue;
         auto c = std::make_shared<WindowClass>();
         c->name = entry.name;
         c->system = true;
@@ -67,6 +81,20 @@ void RegisterSystemClasses()
         c->atom = AddAtom(entry.name);
         classes.emplace(win::FoldCase(c->name), c);
     }
+}
+
+}  // namespace
+
+void RegisterSystemClasses()
+{
+    if (SystemClasses().empty())
+        RegisterEntries(kSystemClasses);
+}
+
+void RegisterCommonControlClasses()
+{
+    RegisterSystemClasses();
+    RegisterEntries(kCommonControlClasses);
 }
 
 std::shared_ptr<WindowClass> FindClass(LPCSTR nameOrAtom)

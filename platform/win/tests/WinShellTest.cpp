@@ -7,9 +7,11 @@
 #include <thread>
 #include <vector>
 
+#include "win/testing/Driver.h"
 #include "win/testing/ScopedEnvironment.h"
 #include "win/TemporaryFolder.h"
 #include "win/WinError.h"
+#include "win/WinMessageBox.h"
 #include "win/WinPath.h"
 #include "win/WinShell.h"
 
@@ -161,6 +163,62 @@ TEST(WinShell, StandardFoldersAreTheUsersXdgFolders)
 
     EXPECT_EQ(SHGetFolderPathA(nullptr, 0x0026, nullptr, SHGFP_TYPE_CURRENT, path), E_INVALIDARG);
     EXPECT_EQ(SHGetFolderPathA(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, nullptr), E_INVALIDARG);
+}
+
+TEST(WinShell, DeletionWithUndoMovesIntoTheTrashWithItsInfo)
+{
+    win::TemporaryFolder folder;
+    win::testing::ScopedEnvironment environment;
+    environment.Set("XDG_DATA_HOME", folder.Posix("data").c_str());
+    win::testing::Driver driver;
+    for (const char* name : {"a b.txt", "other.txt"})
+        std::ofstream(folder.Posix(name)) << "words";
+    std::filesystem::create_directory(folder.Posix("album"));
+    std::ofstream(folder.Posix("album/p.jpg")) << "x";
+    const std::string list = folder.Windows("a b.txt") + '\0' + folder.Windows("album") + '\0' + '\0';
+    SHFILEOPSTRUCTA operation{};
+    operation.wFunc = FO_DELETE;
+    operation.pFrom = list.c_str();
+    operation.fFlags = FOF_ALLOWUNDO | FOF_NOCONFIRMATION;
+    ASSERT_EQ(SHFileOperationA(&operation), 0);
+    const std::string trash = folder.Posix("data/Trash");
+    EXPECT_FALSE(std::filesystem::exists(folder.Posix("a b.txt")));
+    EXPECT_TRUE(std::filesystem::exists(trash + "/files/a b.txt"));
+    EXPECT_TRUE(std::filesystem::exists(trash + "/files/album/p.jpg"));
+    std::ifstream info(trash + "/info/a b.txt.trashinfo");
+    std::string header, path, date;
+    std::getline(info, header);
+    std::getline(info, path);
+    std::getline(info, date);
+    EXPECT_EQ(header, "[Trash Info]");
+    EXPECT_EQ(path, "Path=" + folder.PosixPath() + "/a%20b.txt");
+    EXPECT_EQ(date.rfind("DeletionDate=", 0), 0u);
+    EXPECT_EQ(date.size(), std::string("DeletionDate=2026-01-01T00:00:00").size());
+
+    // A second item of the same name gets a name of its own; a refusal keeps the file.
+    std::ofstream(folder.Posix("a b.txt")) << "again";
+    driver.AnswerMessageBox(IDNO, "Do you want to move \"a b.txt\" to the trash?");
+    operation.fFlags = FOF_ALLOWUNDO;
+    const std::string one = folder.Windows("a b.txt") + '\0' + '\0';
+    operation.pFrom = one.c_str();
+    EXPECT_EQ(SHFileOperationA(&operation), DE_CANCELLED);
+    EXPECT_TRUE(operation.fAnyOperationsAborted);
+    EXPECT_TRUE(std::filesystem::exists(folder.Posix("a b.txt")));
+    operation.fFlags = FOF_ALLOWUNDO | FOF_NOCONFIRMATION;
+    ASSERT_EQ(SHFileOperationA(&operation), 0);
+    EXPECT_TRUE(std::filesystem::exists(trash + "/files/a b.txt.2"));
+    EXPECT_TRUE(std::filesystem::exists(trash + "/info/a b.txt.2.trashinfo"));
+
+    // Without undo the file goes for good; missing files and other operations fail.
+    const std::string other = folder.Windows("other.txt") + '\0' + '\0';
+    operation.pFrom = other.c_str();
+    operation.fFlags = FOF_NOCONFIRMATION;
+    ASSERT_EQ(SHFileOperationA(&operation), 0);
+    EXPECT_FALSE(std::filesystem::exists(folder.Posix("other.txt")));
+    EXPECT_FALSE(std::filesystem::exists(trash + "/files/other.txt"));
+    EXPECT_EQ(SHFileOperationA(&operation), static_cast<int>(ERROR_FILE_NOT_FOUND));
+    operation.wFunc = FO_COPY;
+    EXPECT_EQ(SHFileOperationA(&operation), static_cast<int>(ERROR_INVALID_PARAMETER));
 }
 
 }  // namespace

@@ -48,6 +48,36 @@ HRESULT SHGetFolderPathA(HWND window, int folder, HANDLE token, DWORD flags, LPS
 // TRUE when the folder exists (or was created); path holds MAX_PATH characters.
 BOOL SHGetSpecialFolderPathA(HWND window, LPSTR path, int folder, BOOL create);
 
+// File operations of the shell. Only deletion is carried out: with FOF_ALLOWUNDO the files and
+// folders move into the user's trash (the freedesktop trash under the XDG data home, each with
+// its .trashinfo), without it they are removed. pFrom lists Windows paths, each ended by a zero,
+// the list by a second one. Answers 0 when every item went; DE_CANCELLED (and
+// fAnyOperationsAborted) when the person declines; ERROR_FILE_NOT_FOUND for a missing item (the
+// items before it are gone); ERROR_INVALID_PARAMETER for another operation or a bad list.
+constexpr int DE_CANCELLED = 1223;  // ERROR_CANCELLED
+constexpr UINT FO_MOVE = 0x0001;
+constexpr UINT FO_COPY = 0x0002;
+constexpr UINT FO_DELETE = 0x0003;
+constexpr UINT FO_RENAME = 0x0004;
+using FILEOP_FLAGS = WORD;
+constexpr FILEOP_FLAGS FOF_SILENT = 0x0004;
+constexpr FILEOP_FLAGS FOF_NOCONFIRMATION = 0x0010;
+constexpr FILEOP_FLAGS FOF_ALLOWUNDO = 0x0040;
+constexpr FILEOP_FLAGS FOF_FILESONLY = 0x0080;
+constexpr FILEOP_FLAGS FOF_NOERRORUI = 0x0400;
+struct SHFILEOPSTRUCTA {
+    HWND hwnd;
+    UINT wFunc;
+    LPCSTR pFrom;
+    LPCSTR pTo;
+    FILEOP_FLAGS fFlags;
+    BOOL fAnyOperationsAborted;
+    LPVOID hNameMappings;
+    LPCSTR lpszProgressTitle;
+};
+using LPSHFILEOPSTRUCTA = SHFILEOPSTRUCTA*;
+int SHFileOperationA(LPSHFILEOPSTRUCTA operation);
+
 namespace win {
 
 struct ShellOpenRequest {

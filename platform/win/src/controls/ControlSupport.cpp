@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "win/WinCommonControls.h"
 #include "win/WinControlStyles.h"
 #include "win/WinDC.h"
 #include "win/WinFont.h"
@@ -70,6 +71,16 @@ void NotifyParent(Window& window, WORD code)
          reinterpret_cast<LPARAM>(window.handle));
 }
 
+LRESULT SendNotify(Window& window, NMHDR& header, UINT code)
+{
+    header.hwndFrom = window.handle;
+    header.idFrom = static_cast<UINT_PTR>(window.id);
+    header.code = code;
+    if (!window.parent)
+        return 0;
+    return Send(*window.parent, WM_NOTIFY, static_cast<WPARAM>(window.id), reinterpret_cast<LPARAM>(&header));
+}
+
 bool HandleFontMessage(Window& window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
 {
     if (message == WM_SETFONT) {
@@ -102,5 +113,26 @@ unsigned AccessKeyOf(const std::string& text)
 }
 
 bool IsEnabled(const Window& window) { return !(window.style & WS_DISABLED); }
+
+void FillWithColour(HDC dc, const RECT& rect, COLORREF colour)
+{
+    HBRUSH brush = CreateSolidBrush(colour);
+    FillRect(dc, &rect, brush);
+    DeleteObject(brush);
+}
+
+LRESULT BeginCustomDraw(Window& window, HDC dc, COLORREF background)
+{
+    const RECT client = ClientArea(window);
+    if (background == CLR_DEFAULT)
+        FillRect(dc, &client, GetSysColorBrush(COLOR_WINDOW));
+    else
+        FillWithColour(dc, client, background);
+    NMCUSTOMDRAW draw{};
+    draw.dwDrawStage = CDDS_PREPAINT;
+    draw.hdc = dc;
+    draw.rc = client;
+    return SendNotify(window, draw.hdr, NM_CUSTOMDRAW);
+}
 
 }  // namespace win::detail

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "../WindowManager.h"
+#include "win/WinControlStyles.h"
 #include "win/WinPaint.h"
 
 namespace win::detail {
@@ -36,6 +37,9 @@ HBRUSH DefaultControlColors(UINT ctlColorMessage, HDC dc);
 
 // WM_COMMAND with the control's id and a notification code to its parent.
 void NotifyParent(Window& window, WORD code);
+// WM_NOTIFY to the parent with the header filled in from the control; answers the parent's answer
+// (0 without a parent).
+LRESULT SendNotify(Window& window, NMHDR& header, UINT code);
 
 // WM_SETFONT and WM_GETFONT, kept in the window. True when the message was one of them.
 bool HandleFontMessage(Window& window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
@@ -61,5 +65,13 @@ LRESULT PaintControl(Window& window, WPARAM givenDC, Paint paint)
 unsigned AccessKeyOf(const std::string& text);
 
 bool IsEnabled(const Window& window);
+
+// A rectangle filled with a colour (a brush made and freed for it).
+void FillWithColour(HDC dc, const RECT& rect, COLORREF colour);
+
+// The start of a common control's paint: the client area filled with `background`
+// (CLR_DEFAULT: the window colour), then NM_CUSTOMDRAW's CDDS_PREPAINT asked of the parent, whose
+// answer (CDRF_*) comes back.
+LRESULT BeginCustomDraw(Window& window, HDC dc, COLORREF background);
 
 }  // namespace win::detail

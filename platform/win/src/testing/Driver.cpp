@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "../WindowManager.h"
+#include "../dialog/CommonDialogs.h"
 #include "win/WinInput.h"
 #include "win/WinControlStyles.h"
 #include "win/WinMenu.h"
@@ -58,10 +59,17 @@ struct Driver::State {
         std::function<void()> step;  // empty for an answer
         int button = 0;
         std::optional<std::string> expected;
+        // An answer to a common dialog instead of a message box.
+        std::optional<CommonDialogRecord::Kind> dialogKind;
+        bool cancel = false;
+        std::vector<std::string> paths;
+        COLORREF colour = 0;
     };
     std::deque<Item> script;
     std::vector<MessageBoxRecord> boxes;
     std::vector<HWND> openBoxes;  // parallel to boxes: the window of each record
+    std::vector<CommonDialogRecord> dialogs;
+    std::vector<HWND> openDialogs;  // parallel to dialogs
     std::vector<UINT> beeps;
     std::deque<UINT> menuChoices;
     std::vector<PopupMenuRecord> menus;
@@ -92,7 +100,52 @@ void AnswerBox(Driver& driver, HWND box, MessageBoxRecord& record, int button, c
     driver.Click(target);
 }
 
+bool SameKind(CommonDialogRecord::Kind a, CommonDialogRecord::Kind b)
+{
+    using Kind = CommonDialogRecord::Kind;
+    const auto isFile = [](Kind k) { return k == Kind::Open || k == Kind::Save; };
+    return a == b || (isFile(a) && isFile(b));
+}
+
 }  // namespace
+
+void Driver::AnswerDialog(std::optional<CommonDialogRecord::Kind> kind, bool cancel,
+                          const std::vector<std::string>& paths, COLORREF colour)
+{
+    Driver& driver = *this;
+    State& state = *m_state;
+    size_t at = state.dialogs.size();
+    // The innermost that is still up: a dialog an answer left open takes the next one too.
+    for (size_t i = state.dialogs.size(); i-- > 0;)
+        if (IsWindow(state.openDialogs[i]) && IsWindowVisible(state.openDialogs[i])) {
+            at = i;
+            break;
+        }
+    if (at == state.dialogs.size())
+        throw std::runtime_error("the test answers a common dialog, but none is open");
+    HWND dialog = state.openDialogs[at];
+    const CommonDialogRecord& record = state.dialogs[at];
+    if (!cancel && !SameKind(*kind, record.kind)) {
+        ADD_FAILURE() << "the test answers another kind of common dialog than \"" << record.title << "\"; cancelling it";
+        driver.Click(GetDlgItem(dialog, IDCANCEL));
+        return;
+    }
+    bool chosen = true;
+    if (cancel) {
+        driver.Click(GetDlgItem(dialog, IDCANCEL));
+        return;
+    }
+    using Kind = CommonDialogRecord::Kind;
+    if (record.kind == Kind::Folder)
+        chosen = detail::ChooseFolderIn(dialog, paths.at(0));
+    else if (record.kind == Kind::Colour)
+        chosen = detail::ChooseColourIn(dialog, colour);
+    else
+        chosen = detail::ChooseFilesIn(dialog, paths);
+    if (!chosen)
+        ADD_FAILURE() << "the common dialog \"" << record.title << "\" could not take the test's answer";
+    driver.Click(GetDlgItem(dialog, IDOK));
+}
 
 Driver::Driver(int screenWidth, int screenHeight) : m_state(std::make_unique<State>()), m_clock(1000u * 1000000u)
 {
@@ -125,6 +178,10 @@ Driver::Driver(int screenWidth, int screenHeight) : m_state(std::make_unique<Sta
                     item.step();
                     return true;
                 }
+                if (item.dialogKind || item.cancel) {
+                    driver.AnswerDialog(item.dialogKind, item.cancel, item.paths, item.colour);
+                    return true;
+                }
                 // An answer is for the message box that opened last and has none yet.
                 for (size_t i = state.boxes.size(); i-- > 0;)
                     if (!state.boxes[i].answer && IsWindow(state.openBoxes[i])) {
@@ -149,6 +206,13 @@ Driver::Driver(int screenWidth, int screenHeight) : m_state(std::make_unique<Sta
             auto& state = *static_cast<State*>(context);
             state.boxes.push_back(MessageBoxRecord{caption, text, type, 0});
             state.openBoxes.push_back(box);
+        },
+        m_state.get());
+    SetCommonDialogObserver(
+        [](HWND dialog, const CommonDialogRecord& record, void* context) {
+            auto& state = *static_cast<State*>(context);
+            state.dialogs.push_back(record);
+            state.openDialogs.push_back(dialog);
         },
         m_state.get());
     SetBeepObserver([](UINT type, void* context) { static_cast<State*>(context)->beeps.push_back(type); },
@@ -181,6 +245,7 @@ Driver::~Driver()
 {
     SetIdleHandler(nullptr, nullptr);
     SetMessageBoxObserver(nullptr, nullptr);
+    SetCommonDialogObserver(nullptr, nullptr);
     SetBeepObserver(nullptr, nullptr);
     SetMenuChooser(nullptr, nullptr);
     detail::ResetWindowManager();
@@ -576,6 +641,41 @@ void Driver::AnswerMessageBox(int button, std::optional<std::string> expectedTex
 }
 
 const std::vector<MessageBoxRecord>& Driver::MessageBoxes() const { return m_state->boxes; }
+
+void Driver::AnswerFileDialog(std::vector<std::string> posixPaths)
+{
+    if (posixPaths.empty())
+        throw std::invalid_argument("a file dialog is answered with at least one path");
+    State::Item item;
+    item.dialogKind = CommonDialogRecord::Kind::Open;
+    item.paths = std::move(posixPaths);
+    m_state->script.push_back(std::move(item));
+}
+
+void Driver::AnswerFolderDialog(std::string posixFolder)
+{
+    State::Item item;
+    item.dialogKind = CommonDialogRecord::Kind::Folder;
+    item.paths = {std::move(posixFolder)};
+    m_state->script.push_back(std::move(item));
+}
+
+void Driver::AnswerColorDialog(COLORREF colour)
+{
+    State::Item item;
+    item.dialogKind = CommonDialogRecord::Kind::Colour;
+    item.colour = colour;
+    m_state->script.push_back(std::move(item));
+}
+
+void Driver::CancelCommonDialog()
+{
+    State::Item item;
+    item.cancel = true;
+    m_state->script.push_back(std::move(item));
+}
+
+const std::vector<CommonDialogRecord>& Driver::CommonDialogs() const { return m_state->dialogs; }
 
 const std::vector<UINT>& Driver::Beeps() const { return m_state->beeps; }
 

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "win/Surface.h"
+#include "win/WinCommonDialogs.h"
 #include "win/WinTime.h"
 #include "win/WinTypes.h"
 #include "win/WinWindow.h"
@@ -119,6 +120,16 @@ public:
     const std::vector<MessageBoxRecord>& MessageBoxes() const;
     const std::vector<UINT>& Beeps() const;
 
+    // Common dialogs, answered in script order like message boxes: the next open or save dialog
+    // chooses the files (POSIX paths in one folder) as a person would, the next folder browser the
+    // folder, the next colour dialog the colour; CancelCommonDialog cancels the next one. Each
+    // dialog is recorded as it opens.
+    void AnswerFileDialog(std::vector<std::string> posixPaths);
+    void AnswerFolderDialog(std::string posixFolder);
+    void AnswerColorDialog(COLORREF colour);
+    void CancelCommonDialog();
+    const std::vector<CommonDialogRecord>& CommonDialogs() const;
+
     // Pop-up menus: the next one tracked chooses `command` (it must be an enabled item).
     // Without a choice a menu is dismissed.
     void ChooseMenuItem(UINT command);
@@ -135,6 +146,8 @@ public:
 private:
     void StepClock();
     struct State;
+    void AnswerDialog(std::optional<CommonDialogRecord::Kind> kind, bool cancel, const std::vector<std::string>& paths,
+                      COLORREF colour);
     std::unique_ptr<State> m_state;
     VirtualClock m_clock;
 };

@@ -1,0 +1,840 @@
+// "SysTreeView32": items under items, shown expanded or collapsed, with one item selected.
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "CommonControlClasses.h"
+#include "ControlSupport.h"
+#include "win/WinCommonControls.h"
+#include "win/WinDC.h"
+#include "win/WinDecoration.h"
+#include "win/WinFont.h"
+#include "win/WinGdiObjects.h"
+#include "win/WinInput.h"
+#include "win/WinMessage.h"
+#include "win/WinMetrics.h"
+#include "win/WinShapes.h"
+#include "win/WinSysColor.h"
+#include "win/WinText.h"
+
+namespace win::detail {
+
+namespace {
+
+constexpr size_t kCallbackText = 260;
+using Id = uintptr_t;  // 0 is the invisible root
+
+struct Node {
+    std::string text;
+    bool textCallback = false;
+    int image = 0;
+    int selectedImage = 0;
+    int children = 0;  // as given: 0, 1 or I_CHILDRENCALLBACK; the kids themselves count too
+    UINT state = 0;
+    LPARAM param = 0;
+    Id parent = 0;
+    std::vector<Id> kids;
+};
+
+struct TreeState : ClassState {
+    std::map<Id, Node> nodes;  // the root (0) is always there
+    Id nextId = 1;
+    Id selected = 0;
+    Id dropHighlight = 0;
+    int top = 0;  // first visible row
+    int indent = 19;
+    int itemHeight = 0;  // 0: from the font and images
+    HIMAGELIST images[3] = {nullptr, nullptr, nullptr};
+    COLORREF background = CLR_DEFAULT;
+    COLORREF text = CLR_DEFAULT;
+    Id pressed = 0;
+    POINT pressedAt{0, 0};
+    bool dragStarted = false;
+    bool askItems = false;
+
+    TreeState() { nodes[0] = Node{}; }
+};
+
+HTREEITEM HandleOf(Id id) { return reinterpret_cast<HTREEITEM>(id); }
+
+// The item a handle names, or 0 (and false) for a handle that names none.
+bool Lookup(const TreeState& s, HTREEITEM handle, Id& id)
+{
+    id = reinterpret_cast<Id>(handle);
+    return id != 0 && s.nodes.count(id) != 0;
+}
+
+int RowHeight(Window& w, const TreeState& s)
+{
+    if (s.itemHeight > 0)
+        return s.itemHeight;
+    int height = ControlFontHeight(w) + 2;
+    for (int list : {TVSIL_NORMAL, TVSIL_STATE}) {
+        int cx = 0, cy = 0;
+        if (s.images[list] && ImageList_GetIconSize(s.images[list], &cx, &cy))
+            height = std::max(height, cy);
+    }
+    return height;
+}
+
+bool HasChildren(Window& w, TreeState& s, Id id)
+{
+    const Node& n = s.nodes.at(id);
+    if (!n.kids.empty())
+        return true;
+    if (n.children != I_CHILDRENCALLBACK)
+        return n.children > 0;
+    NMTVDISPINFOA info{};
+    info.item.mask = TVIF_CHILDREN;
+    info.item.hItem = HandleOf(id);
+    info.item.lParam = n.param;
+    SendNotify(w, info.hdr, TVN_GETDISPINFOA);
+    return info.item.cChildren > 0;
+}
+
+std::string TextOf(Window& w, TreeState& s, Id id)
+{
+    const Node& n = s.nodes.at(id);
+    if (!n.textCallback)
+        return n.text;
+    char buffer[kCallbackText] = "";
+    NMTVDISPINFOA info{};
+    info.item.mask = TVIF_TEXT;
+    info.item.hItem = HandleOf(id);
+    info.item.pszText = buffer;
+    info.item.cchTextMax = static_cast<int>(sizeof buffer);
+    info.item.lParam = n.param;
+    SendNotify(w, info.hdr, TVN_GETDISPINFOA);
+    if (!info.item.pszText || info.item.pszText == LPSTR_TEXTCALLBACKA)
+        return std::string();
+    if (info.item.pszText == buffer)
+        return std::string(buffer, strnlen(buffer, sizeof buffer));
+    return info.item.pszText;
+}
+
+int Level(const TreeState& s, Id id)
+{
+    int level = 0;
+    for (Id at = s.nodes.at(id).parent; at != 0; at = s.nodes.at(at).parent)
+        ++level;
+    return level;
+}
+
+// The rows shown: items whose ancestors are all expanded, in order.
+std::vector<Id> VisibleItems(const TreeState& s)
+{
+    std::vector<Id> rows;
+    std::vector<std::pair<Id, size_t>> stack{{0, 0}};
+    while (!stack.empty()) {
+        auto& [id, next] = stack.back();
+        const Node& n = s.nodes.at(id);
+        if (next >= n.kids.size()) {
+            stack.pop_back();
+            continue;
+        }
+        const Id kid = n.kids[next++];
+        rows.push_back(kid);
+        if (s.nodes.at(kid).state & TVIS_EXPANDED)
+            stack.emplace_back(kid, 0);
+    }
+    return rows;
+}
+
+int RowOf(const TreeState& s, Id id)
+{
+    const std::vector<Id> rows = VisibleItems(s);
+    const auto it = std::find(rows.begin(), rows.end(), id);
+    return it == rows.end() ? -1 : static_cast<int>(it - rows.begin());
+}
+
+int IndentOf(const Window& w, const TreeState& s, Id id)
+{
+    const int level = Level(s, id) + ((w.style & TVS_LINESATROOT) ? 1 : 0);
+    return level * s.indent;
+}
+
+struct Parts {
+    RECT row{}, button{}, state{}, icon{}, label{};
+};
+
+Parts PartsOf(Window& w, TreeState& s, Id id, int row)
+{
+    Parts p;
+    const int height = RowHeight(w, s);
+    const int y = (row - s.top) * height;
+    p.row = RECT{0, y, ClientArea(w).right, y + height};
+    int x = IndentOf(w, s, id);
+    p.button = RECT{x - s.indent, y, x, y + height};
+    if (s.images[TVSIL_STATE] || (w.style & TVS_CHECKBOXES)) {
+        p.state = RECT{x, y, x + height, y + height};
+        x += height;
+    }
+    if (s.images[TVSIL_NORMAL]) {
+        int cx = 0, cy = 0;
+        ImageList_GetIconSize(s.images[TVSIL_NORMAL], &cx, &cy);
+        p.icon = RECT{x, y, x + cx, y + height};
+        x += cx + 2;
+    }
+    HDC dc = GetDC(w.handle);
+    HGDIOBJ old = SelectObject(dc, ControlFont(w));
+    const std::string text = TextOf(w, s, id);
+    SIZE size{};
+    GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    SelectObject(dc, old);
+    ReleaseDC(w.handle, dc);
+    p.label = RECT{x, y, x + size.cx + 4, y + height};
+    return p;
+}
+
+void CopyOut(Window& w, TreeState& s, Id id, TVITEMA& item)
+{
+    const Node& n = s.nodes.at(id);
+    if (item.mask & TVIF_TEXT)
+        CopyTextTo(TextOf(w, s, id), item.pszText, item.cchTextMax);
+    if (item.mask & TVIF_IMAGE)
+        item.iImage = n.image;
+    if (item.mask & TVIF_SELECTEDIMAGE)
+        item.iSelectedImage = n.selectedImage;
+    if (item.mask & TVIF_PARAM)
+        item.lParam = n.param;
+    if (item.mask & TVIF_STATE)
+        item.state = n.state & item.stateMask;
+    if (item.mask & TVIF_CHILDREN)
+        item.cChildren = n.children == I_CHILDRENCALLBACK ? I_CHILDRENCALLBACK : (n.kids.empty() ? n.children : 1);
+}
+
+void CopyIn(Node& n, const TVITEMA& item)
+{
+    if (item.mask & TVIF_TEXT) {
+        n.textCallback = item.pszText == LPSTR_TEXTCALLBACKA;
+        n.text = n.textCallback || !item.pszText ? std::string() : std::string(item.pszText);
+    }
+    if (item.mask & TVIF_IMAGE)
+        n.image = item.iImage;
+    if (item.mask & TVIF_SELECTEDIMAGE)
+        n.selectedImage = item.iSelectedImage;
+    if (item.mask & TVIF_PARAM)
+        n.param = item.lParam;
+    if (item.mask & TVIF_STATE)
+        n.state = (n.state & ~item.stateMask) | (item.state & item.stateMask);
+    if (item.mask & TVIF_CHILDREN)
+        n.children = item.cChildren;
+}
+
+TVITEMA Describe(const TreeState& s, Id id)
+{
+    TVITEMA item{};
+    if (id == 0 || !s.nodes.count(id))
+        return item;
+    const Node& n = s.nodes.at(id);
+    item.mask = TVIF_HANDLE | TVIF_PARAM | TVIF_STATE;
+    item.hItem = HandleOf(id);
+    item.state = n.state;
+    item.lParam = n.param;
+    return item;
+}
+
+void EnsureVisible(Window& w, TreeState& s, Id id)
+{
+    // Expands the ancestors without asking, then scrolls.
+    for (Id at = s.nodes.at(id).parent; at != 0; at = s.nodes.at(at).parent)
+        s.nodes.at(at).state |= TVIS_EXPANDED;
+    const int row = RowOf(s, id);
+    const int page = std::max(1, static_cast<int>(ClientArea(w).bottom) / RowHeight(w, s));
+    if (row < s.top)
+        s.top = row;
+    else if (row >= s.top + page)
+        s.top = row - page + 1;
+    InvalidateClient(w, nullptr, true, false);
+}
+
+bool Select(HWND handle, Id id, UINT action)
+{
+    auto w = Find(handle);
+    if (!w)
+        return false;
+    TreeState& s = ControlState<TreeState>(*w);
+    if (id == s.selected)
+        return true;
+    NMTREEVIEWA notice{};
+    notice.action = action;
+    notice.itemOld = Describe(s, s.selected);
+    notice.itemNew = Describe(s, id);
+    if (SendNotify(*w, notice.hdr, TVN_SELCHANGINGA) || !Find(handle))
+        return false;
+    if (id != 0 && !s.nodes.count(id))
+        return false;
+    if (s.selected && s.nodes.count(s.selected))
+        s.nodes.at(s.selected).state &= ~TVIS_SELECTED;
+    s.selected = id;
+    if (id) {
+        s.nodes.at(id).state |= TVIS_SELECTED;
+        EnsureVisible(*w, s, id);
+    }
+    InvalidateClient(*w, nullptr, true, false);
+    notice.itemNew = Describe(s, id);
+    SendNotify(*w, notice.hdr, TVN_SELCHANGEDA);
+    return true;
+}
+
+bool Expand(HWND handle, Id id, UINT code)
+{
+    auto w = Find(handle);
+    if (!w)
+        return false;
+    TreeState& s = ControlState<TreeState>(*w);
+    if (!s.nodes.count(id) || id == 0)
+        return false;
+    const bool expanded = (s.nodes.at(id).state & TVIS_EXPANDED) != 0;
+    const UINT action = code & TVE_TOGGLE;
+    const bool expand = action == TVE_EXPAND || (action == TVE_TOGGLE && !expanded);
+    if (expand == expanded && !(code & TVE_COLLAPSERESET))
+        return false;  // nothing to change
+    if (expand && !HasChildren(*w, s, id))
+        return false;
+    NMTREEVIEWA notice{};
+    notice.action = expand ? TVE_EXPAND : TVE_COLLAPSE;
+    notice.itemNew = Describe(s, id);
+    if (SendNotify(*w, notice.hdr, TVN_ITEMEXPANDINGA) || !Find(handle) || !s.nodes.count(id))
+        return false;
+    Node& n = s.nodes.at(id);
+    if (expand)
+        n.state |= TVIS_EXPANDED | TVIS_EXPANDEDONCE;
+    else
+        n.state &= ~TVIS_EXPANDED;
+    if (!expand && (code & TVE_COLLAPSERESET)) {
+        n.state &= ~TVIS_EXPANDEDONCE;
+        // The children go; the parent is asked again when next expanded.
+        std::vector<Id> kids = n.kids;
+        for (Id kid : kids)
+            SendMessageA(handle, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(HandleOf(kid)));
+    }
+    // A selection hidden by the collapse moves to the collapsed item.
+    if (!expand && s.selected) {
+        for (Id at = s.nodes.count(s.selected) ? s.nodes.at(s.selected).parent : 0; at != 0; at = s.nodes.at(at).parent)
+            if (at == id) {
+                Select(handle, id, TVC_UNKNOWN);
+                break;
+            }
+    }
+    InvalidateClient(*w, nullptr, true, false);
+    notice.itemNew = Describe(s, id);
+    SendNotify(*w, notice.hdr, TVN_ITEMEXPANDEDA);
+    return true;
+}
+
+void DeleteTree(HWND handle, Window& w, TreeState& s, Id id)
+{
+    std::vector<Id> kids = s.nodes.at(id).kids;
+    for (Id kid : kids)
+        if (s.nodes.count(kid))
+            DeleteTree(handle, w, s, kid);
+    if (id == 0)
+        return;
+    NMTREEVIEWA notice{};
+    notice.itemOld = Describe(s, id);
+    SendNotify(w, notice.hdr, TVN_DELETEITEMA);
+    if (!s.nodes.count(id))
+        return;
+    Node& parent = s.nodes.at(s.nodes.at(id).parent);
+    parent.kids.erase(std::remove(parent.kids.begin(), parent.kids.end(), id), parent.kids.end());
+    if (s.selected == id)
+        s.selected = 0;
+    if (s.dropHighlight == id)
+        s.dropHighlight = 0;
+    s.nodes.erase(id);
+}
+
+HTREEITEM Insert(Window& w, TreeState& s, const TVINSERTSTRUCTA& in)
+{
+    Id parent = 0;
+    if (in.hParent && in.hParent != TVI_ROOT && !Lookup(s, in.hParent, parent))
+        return nullptr;
+    Node n;
+    CopyIn(n, in.item);
+    n.state &= ~TVIS_SELECTED;
+    n.parent = parent;
+    std::vector<Id>& kids = s.nodes.at(parent).kids;
+    size_t at = kids.size();
+    if (in.hInsertAfter == TVI_FIRST) {
+        at = 0;
+    } else if (in.hInsertAfter == TVI_SORT) {
+        const std::string key = FoldCase(n.text);
+        at = 0;
+        while (at < kids.size() && FoldCase(TextOf(w, s, kids[at])) <= key)
+            ++at;
+    } else if (in.hInsertAfter && in.hInsertAfter != TVI_LAST) {
+        const Id after = reinterpret_cast<Id>(in.hInsertAfter);
+        const auto it = std::find(kids.begin(), kids.end(), after);
+        at = it == kids.end() ? kids.size() : static_cast<size_t>(it - kids.begin()) + 1;
+    }
+    const Id id = s.nextId++;
+    s.nodes[id] = std::move(n);
+    s.nodes.at(parent).kids.insert(s.nodes.at(parent).kids.begin() + static_cast<long>(at), id);
+    InvalidateClient(w, nullptr, true, false);
+    return HandleOf(id);
+}
+
+Id NextItem(const TreeState& s, Id from, UINT code)
+{
+    const auto siblings = [&](Id id) -> const std::vector<Id>& { return s.nodes.at(s.nodes.at(id).parent).kids; };
+    switch (code) {
+    case TVGN_ROOT: return s.nodes.at(0).kids.empty() ? 0 : s.nodes.at(0).kids.front();
+    case TVGN_CARET: return s.selected;
+    case TVGN_DROPHILITE: return s.dropHighlight;
+    case TVGN_FIRSTVISIBLE: {
+        const std::vector<Id> rows = VisibleItems(s);
+        return static_cast<size_t>(s.top) < rows.size() ? rows[static_cast<size_t>(s.top)] : 0;
+    }
+    case TVGN_LASTVISIBLE: {
+        const std::vector<Id> rows = VisibleItems(s);
+        return rows.empty() ? 0 : rows.back();
+    }
+    default: break;
+    }
+    if (from == 0 || !s.nodes.count(from))
+        return 0;
+    switch (code) {
+    case TVGN_NEXT:
+    case TVGN_PREVIOUS: {
+        const std::vector<Id>& list = siblings(from);
+        const auto it = std::find(list.begin(), list.end(), from);
+        if (code == TVGN_NEXT)
+            return it + 1 < list.end() ? *(it + 1) : 0;
+        return it != list.begin() ? *(it - 1) : 0;
+    }
+    case TVGN_PARENT: return s.nodes.at(from).parent;
+    case TVGN_CHILD: return s.nodes.at(from).kids.empty() ? 0 : s.nodes.at(from).kids.front();
+    case TVGN_NEXTVISIBLE:
+    case TVGN_PREVIOUSVISIBLE: {
+        const std::vector<Id> rows = VisibleItems(s);
+        const auto it = std::find(rows.begin(), rows.end(), from);
+        if (it == rows.end())
+            return 0;
+        if (code == TVGN_NEXTVISIBLE)
+            return it + 1 < rows.end() ? *(it + 1) : 0;
+        return it != rows.begin() ? *(it - 1) : 0;
+    }
+    default: return 0;
+    }
+}
+
+Id HitTest(Window& w, TreeState& s, POINT p, UINT& flags)
+{
+    flags = TVHT_NOWHERE;
+    const int row = s.top + p.y / RowHeight(w, s);
+    const std::vector<Id> rows = VisibleItems(s);
+    if (p.y < 0 || row < 0 || static_cast<size_t>(row) >= rows.size())
+        return 0;
+    const Id id = rows[static_cast<size_t>(row)];
+    const Parts parts = PartsOf(w, s, id, row);
+    if (Contains(parts.button, p))
+        flags = TVHT_ONITEMBUTTON;
+    else if (Contains(parts.state, p))
+        flags = TVHT_ONITEMSTATEICON;
+    else if (Contains(parts.icon, p))
+        flags = TVHT_ONITEMICON;
+    else if (Contains(parts.label, p))
+        flags = TVHT_ONITEMLABEL;
+    else if (p.x < parts.button.left)
+        flags = TVHT_ONITEMINDENT;
+    else
+        flags = TVHT_ONITEMRIGHT;
+    return id;
+}
+
+void PaintTree(Window& w, HDC dc)
+{
+    TreeState& s = ControlState<TreeState>(w);
+    const RECT client = ClientArea(w);
+    const LRESULT answer = BeginCustomDraw(w, dc, s.background);
+    if (answer & CDRF_SKIPDEFAULT)
+        return;
+    s.askItems = (answer & CDRF_NOTIFYITEMDRAW) != 0;
+    HGDIOBJ oldFont = SelectObject(dc, ControlFont(w));
+    SetBkMode(dc, TRANSPARENT);
+    const std::vector<Id> rows = VisibleItems(s);
+    const int height = RowHeight(w, s);
+    const int last = std::min<int>(static_cast<int>(rows.size()), s.top + client.bottom / height + 1);
+    const bool focused = GetFocus() == w.handle;
+    for (int row = s.top; row < last; ++row) {
+        const Id id = rows[static_cast<size_t>(row)];
+        Node& n = s.nodes.at(id);
+        const bool selected = ((n.state & TVIS_SELECTED) && (focused || (w.style & TVS_SHOWSELALWAYS))) ||
+                              (n.state & TVIS_DROPHILITED);
+        const Parts parts = PartsOf(w, s, id, row);
+        NMTVCUSTOMDRAW item{};
+        item.nmcd.dwDrawStage = CDDS_ITEMPREPAINT;
+        item.nmcd.hdc = dc;
+        item.nmcd.rc = parts.row;
+        item.nmcd.dwItemSpec = static_cast<DWORD_PTR>(id);
+        item.nmcd.uItemState = selected ? CDIS_SELECTED : 0;
+        item.nmcd.lItemlParam = n.param;
+        item.iLevel = Level(s, id);
+        item.clrText = selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : (s.text == CLR_DEFAULT ? GetSysColor(COLOR_WINDOWTEXT) : s.text);
+        item.clrTextBk = selected ? GetSysColor(COLOR_HIGHLIGHT) : CLR_NONE;
+        const LRESULT itemAnswer = s.askItems ? SendNotify(w, item.nmcd.hdr, NM_CUSTOMDRAW) : CDRF_DODEFAULT;
+        if (itemAnswer & CDRF_SKIPDEFAULT)
+            continue;
+        if ((w.style & TVS_HASBUTTONS) && HasChildren(w, s, id) && (n.parent != 0 || (w.style & TVS_LINESATROOT))) {
+            const int cx = (parts.button.left + parts.button.right) / 2, cy = (parts.button.top + parts.button.bottom) / 2;
+            RECT box{cx - 4, cy - 4, cx + 5, cy + 5};
+            FillRect(dc, &box, GetSysColorBrush(COLOR_WINDOW));
+            FrameRect(dc, &box, GetSysColorBrush(COLOR_GRAYTEXT));
+            HGDIOBJ oldPen = SelectObject(dc, GetStockObject(BLACK_PEN));
+            MoveToEx(dc, cx - 2, cy, nullptr);
+            LineTo(dc, cx + 3, cy);
+            if (!(n.state & TVIS_EXPANDED)) {
+                MoveToEx(dc, cx, cy - 2, nullptr);
+                LineTo(dc, cx, cy + 3);
+            }
+            SelectObject(dc, oldPen);
+        }
+        const UINT stateImage = (n.state & TVIS_STATEIMAGEMASK) >> 12;
+        if (s.images[TVSIL_STATE] && stateImage > 0) {
+            ImageList_Draw(s.images[TVSIL_STATE], static_cast<int>(stateImage) - 1, dc, parts.state.left, parts.state.top,
+                           ILD_TRANSPARENT);
+        } else if (w.style & TVS_CHECKBOXES) {
+            RECT box{parts.state.left + 2, parts.state.top + 2, parts.state.right - 2, parts.state.bottom - 2};
+            DrawFrameControl(dc, &box, DFC_BUTTON, DFCS_BUTTONCHECK | (stateImage == 2 ? DFCS_CHECKED : 0));
+        }
+        if (s.images[TVSIL_NORMAL])
+            ImageList_Draw(s.images[TVSIL_NORMAL], (n.state & TVIS_SELECTED) ? n.selectedImage : n.image, dc, parts.icon.left,
+                           parts.icon.top, ILD_TRANSPARENT);
+        RECT label = parts.label;
+        if (item.clrTextBk != CLR_NONE) {
+            FillWithColour(dc, label, item.clrTextBk);
+        }
+        SetTextColor(dc, item.clrText);
+        const std::string text = TextOf(w, s, id);
+        RECT textArea{label.left + 2, label.top, label.right, label.bottom};
+        DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &textArea, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+        if (focused && (n.state & TVIS_SELECTED))
+            DrawFocusRect(dc, &label);
+    }
+    SelectObject(dc, oldFont);
+    if (answer & CDRF_NOTIFYPOSTPAINT) {
+        NMCUSTOMDRAW draw{};
+        draw.dwDrawStage = CDDS_POSTPAINT;
+        draw.hdc = dc;
+        draw.rc = client;
+        SendNotify(w, draw.hdr, NM_CUSTOMDRAW);
+    }
+}
+
+void KeyDown(HWND handle, int key)
+{
+    auto w = Find(handle);
+    if (!w)
+        return;
+    NMTVKEYDOWN notice{};
+    notice.wVKey = static_cast<WORD>(key);
+    SendNotify(*w, notice.hdr, TVN_KEYDOWN);
+    if (!(w = Find(handle)))
+        return;
+    TreeState& s = ControlState<TreeState>(*w);
+    const Id at = s.selected;
+    const std::vector<Id> rows = VisibleItems(s);
+    if (rows.empty())
+        return;
+    Id to = at;
+    switch (key) {
+    case VK_UP: to = at ? NextItem(s, at, TVGN_PREVIOUSVISIBLE) : rows.front(); break;
+    case VK_DOWN: to = at ? NextItem(s, at, TVGN_NEXTVISIBLE) : rows.front(); break;
+    case VK_HOME: to = rows.front(); break;
+    case VK_END: to = rows.back(); break;
+    case VK_LEFT:
+        if (at && (s.nodes.at(at).state & TVIS_EXPANDED)) {
+            Expand(handle, at, TVE_COLLAPSE);
+            return;
+        }
+        to = at ? s.nodes.at(at).parent : 0;
+        break;
+    case VK_RIGHT:
+        if (at && !(s.nodes.at(at).state & TVIS_EXPANDED)) {
+            Expand(handle, at, TVE_EXPAND);
+            return;
+        }
+        to = at ? NextItem(s, at, TVGN_CHILD) : 0;
+        break;
+    case VK_ADD: if (at) Expand(handle, at, TVE_EXPAND); return;
+    case VK_SUBTRACT: if (at) Expand(handle, at, TVE_COLLAPSE); return;
+    case VK_SPACE:
+        if (at && (w->style & TVS_CHECKBOXES)) {
+            Node& n = s.nodes.at(at);
+            const UINT checked = ((n.state & TVIS_STATEIMAGEMASK) >> 12) == 2;
+            n.state = (n.state & ~TVIS_STATEIMAGEMASK) | ((checked ? 1u : 2u) << 12);
+            InvalidateClient(*w, nullptr, true, false);
+        }
+        return;
+    default: return;
+    }
+    if (to)
+        Select(handle, to, TVC_BYKEYBOARD);
+}
+
+void MouseDown(HWND handle, POINT p, bool right, bool doubleClick)
+{
+    auto w = Find(handle);
+    if (!w)
+        return;
+    TreeState& s = ControlState<TreeState>(*w);
+    SetFocus(handle);
+    if (!(w = Find(handle)))
+        return;
+    UINT flags = 0;
+    const Id id = HitTest(*w, s, p, flags);
+    if (id && flags == TVHT_ONITEMBUTTON && !right && !doubleClick) {
+        Expand(handle, id, TVE_TOGGLE);
+    } else if (id && flags == TVHT_ONITEMSTATEICON && (w->style & TVS_CHECKBOXES) && !right) {
+        Node& n = s.nodes.at(id);
+        const UINT checked = ((n.state & TVIS_STATEIMAGEMASK) >> 12) == 2;
+        n.state = (n.state & ~TVIS_STATEIMAGEMASK) | ((checked ? 1u : 2u) << 12);
+        InvalidateClient(*w, nullptr, true, false);
+    } else if (id && !right && (flags & (TVHT_ONITEM | TVHT_ONITEMRIGHT))) {
+        if (!(flags & TVHT_ONITEMRIGHT) || (w->style & TVS_FULLROWSELECT))
+            Select(handle, id, TVC_BYMOUSE);
+    }
+    if (!(w = Find(handle)))
+        return;
+    NMHDR click{};
+    if (doubleClick) {
+        if (SendNotify(*w, click, right ? NM_RDBLCLK : NM_DBLCLK) == 0 && !right && id && (flags & TVHT_ONITEM) && Find(handle))
+            Expand(handle, id, TVE_TOGGLE);
+        return;
+    }
+    s.pressed = (flags & TVHT_ONITEM) ? id : 0;
+    s.pressedAt = p;
+    s.dragStarted = false;
+    SetCapture(handle);
+}
+
+}  // namespace
+
+LRESULT TreeViewProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    auto w = Find(handle);
+    if (!w)
+        return 0;
+    LRESULT result = 0;
+    if (HandleFontMessage(*w, message, wParam, lParam, result))
+        return result;
+    TreeState& s = ControlState<TreeState>(*w);
+    Id id = 0;
+    switch (message) {
+    case WM_PAINT:
+    case WM_PRINTCLIENT: return PaintControl(*w, wParam, [&](HDC dc) { PaintTree(*w, dc); });
+    case WM_ERASEBKGND: return 1;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS: InvalidateClient(*w, nullptr, true, false); return 0;
+    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_KEYDOWN: KeyDown(handle, static_cast<int>(wParam)); return 0;
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDBLCLK:
+        MouseDown(handle, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)},
+                  message == WM_RBUTTONDOWN || message == WM_RBUTTONDBLCLK,
+                  message == WM_LBUTTONDBLCLK || message == WM_RBUTTONDBLCLK);
+        return 0;
+    case WM_MOUSEMOVE:
+        if (GetCapture() == handle && s.pressed && !s.dragStarted && s.nodes.count(s.pressed) &&
+            !(w->style & TVS_DISABLEDRAGDROP)) {
+            const POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+            if (std::abs(p.x - s.pressedAt.x) > GetSystemMetrics(SM_CXDRAG) ||
+                std::abs(p.y - s.pressedAt.y) > GetSystemMetrics(SM_CYDRAG)) {
+                s.dragStarted = true;
+                ReleaseCapture();
+                NMTREEVIEWA notice{};
+                notice.action = TVC_BYMOUSE;
+                notice.itemNew = Describe(s, s.pressed);
+                notice.ptDrag = s.pressedAt;
+                SendNotify(*w, notice.hdr, (wParam & MK_RBUTTON) ? TVN_BEGINRDRAGA : TVN_BEGINDRAGA);
+            }
+        }
+        return 0;
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP: {
+        const bool wasHeld = GetCapture() == handle;
+        if (wasHeld)
+            ReleaseCapture();
+        if (wasHeld && !s.dragStarted) {
+            NMHDR click{};
+            SendNotify(*w, click, message == WM_RBUTTONUP ? NM_RCLICK : NM_CLICK);
+        }
+        s.pressed = 0;
+        return 0;
+    }
+    case WM_VSCROLL: {
+        const int rows = static_cast<int>(VisibleItems(s).size());
+        const int page = std::max(1, static_cast<int>(ClientArea(*w).bottom) / RowHeight(*w, s));
+        int top = s.top;
+        switch (LOWORD(wParam)) {
+        case SB_LINEUP: --top; break;
+        case SB_LINEDOWN: ++top; break;
+        case SB_PAGEUP: top -= page; break;
+        case SB_PAGEDOWN: top += page; break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION: top = static_cast<SHORT>(HIWORD(wParam)); break;
+        default: return 0;
+        }
+        s.top = std::clamp(top, 0, std::max(0, rows - page));
+        InvalidateClient(*w, nullptr, true, false);
+        return 0;
+    }
+    case TVM_INSERTITEMA:
+        return lParam ? reinterpret_cast<LRESULT>(Insert(*w, s, *reinterpret_cast<const TVINSERTSTRUCTA*>(lParam))) : 0;
+    case TVM_DELETEITEM: {
+        HTREEITEM item = reinterpret_cast<HTREEITEM>(lParam);
+        if (!item || item == TVI_ROOT) {
+            DeleteTree(handle, *w, s, 0);
+            s.top = 0;
+        } else if (Lookup(s, item, id)) {
+            DeleteTree(handle, *w, s, id);
+        } else {
+            return FALSE;
+        }
+        InvalidateClient(*w, nullptr, true, false);
+        return TRUE;
+    }
+    case TVM_EXPAND: return Lookup(s, reinterpret_cast<HTREEITEM>(lParam), id) && Expand(handle, id, static_cast<UINT>(wParam));
+    case TVM_GETCOUNT: return static_cast<LRESULT>(s.nodes.size() - 1);
+    case TVM_GETINDENT: return s.indent;
+    case TVM_SETINDENT:
+        s.indent = std::max(static_cast<int>(wParam), 4);
+        InvalidateClient(*w, nullptr, true, false);
+        return 0;
+    case TVM_GETNEXTITEM: {
+        Lookup(s, reinterpret_cast<HTREEITEM>(lParam), id);
+        return reinterpret_cast<LRESULT>(HandleOf(NextItem(s, id, static_cast<UINT>(wParam))));
+    }
+    case TVM_SELECTITEM: {
+        HTREEITEM item = reinterpret_cast<HTREEITEM>(lParam);
+        if (item && !Lookup(s, item, id))
+            return FALSE;
+        if (wParam == TVGN_CARET)
+            return Select(handle, id, TVC_UNKNOWN);
+        if (wParam == TVGN_DROPHILITE) {
+            if (s.dropHighlight && s.nodes.count(s.dropHighlight))
+                s.nodes.at(s.dropHighlight).state &= ~TVIS_DROPHILITED;
+            s.dropHighlight = id;
+            if (id)
+                s.nodes.at(id).state |= TVIS_DROPHILITED;
+            InvalidateClient(*w, nullptr, true, false);
+            return TRUE;
+        }
+        if (wParam == TVGN_FIRSTVISIBLE && id) {
+            EnsureVisible(*w, s, id);
+            s.top = std::max(0, RowOf(s, id));
+            return TRUE;
+        }
+        return FALSE;
+    }
+    case TVM_GETITEMA: {
+        auto* item = reinterpret_cast<TVITEMA*>(lParam);
+        if (!item || !Lookup(s, item->hItem, id))
+            return FALSE;
+        CopyOut(*w, s, id, *item);
+        return TRUE;
+    }
+    case TVM_SETITEMA: {
+        const auto* item = reinterpret_cast<const TVITEMA*>(lParam);
+        if (!item || !Lookup(s, item->hItem, id))
+            return FALSE;
+        const bool wasSelected = s.nodes.at(id).state & TVIS_SELECTED;
+        CopyIn(s.nodes.at(id), *item);
+        // The selection is the control's to keep.
+        s.nodes.at(id).state = (s.nodes.at(id).state & ~TVIS_SELECTED) | (wasSelected ? TVIS_SELECTED : 0);
+        InvalidateClient(*w, nullptr, true, false);
+        return TRUE;
+    }
+    case TVM_GETITEMSTATE:
+        return Lookup(s, reinterpret_cast<HTREEITEM>(wParam), id) ? s.nodes.at(id).state & static_cast<UINT>(lParam) : 0;
+    case TVM_GETITEMRECT: {
+        auto* r = reinterpret_cast<RECT*>(lParam);
+        if (!r)
+            return FALSE;
+        HTREEITEM item{};
+        std::memcpy(&item, r, sizeof item);
+        if (!Lookup(s, item, id))
+            return FALSE;
+        const int row = RowOf(s, id);
+        if (row < 0)
+            return FALSE;
+        const Parts parts = PartsOf(*w, s, id, row);
+        *r = wParam ? parts.label : parts.row;
+        return TRUE;
+    }
+    case TVM_GETVISIBLECOUNT: return std::max(1, static_cast<int>(ClientArea(*w).bottom) / RowHeight(*w, s));
+    case TVM_HITTEST: {
+        auto* info = reinterpret_cast<TVHITTESTINFO*>(lParam);
+        if (!info)
+            return 0;
+        info->hItem = HandleOf(HitTest(*w, s, info->pt, info->flags));
+        return reinterpret_cast<LRESULT>(info->hItem);
+    }
+    case TVM_ENSUREVISIBLE:
+        if (!Lookup(s, reinterpret_cast<HTREEITEM>(lParam), id))
+            return FALSE;
+        EnsureVisible(*w, s, id);
+        return TRUE;
+    case TVM_SORTCHILDREN:
+    case TVM_SORTCHILDRENCB: {
+        const TVSORTCB* sort = message == TVM_SORTCHILDRENCB ? reinterpret_cast<const TVSORTCB*>(lParam) : nullptr;
+        HTREEITEM parentHandle = sort ? sort->hParent : reinterpret_cast<HTREEITEM>(lParam);
+        Id parent = 0;
+        if (parentHandle && parentHandle != TVI_ROOT && !Lookup(s, parentHandle, parent))
+            return FALSE;
+        if (message == TVM_SORTCHILDRENCB && (!sort || !sort->lpfnCompare))
+            return FALSE;
+        std::vector<Id>& kids = s.nodes.at(parent).kids;
+        if (sort) {
+            std::stable_sort(kids.begin(), kids.end(), [&](Id a, Id b) {
+                return sort->lpfnCompare(s.nodes.at(a).param, s.nodes.at(b).param, sort->lParam) < 0;
+            });
+        } else {
+            std::vector<std::pair<std::string, Id>> keyed;
+            for (Id kid : kids)
+                keyed.emplace_back(FoldCase(TextOf(*w, s, kid)), kid);
+            std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+            for (size_t i = 0; i < kids.size(); ++i)
+                kids[i] = keyed[i].second;
+        }
+        InvalidateClient(*w, nullptr, true, false);
+        return TRUE;
+    }
+    case TVM_SETIMAGELIST:
+    case TVM_GETIMAGELIST: {
+        if (wParam > TVSIL_STATE)
+            return 0;
+        HIMAGELIST old = s.images[wParam];
+        if (message == TVM_SETIMAGELIST) {
+            s.images[wParam] = reinterpret_cast<HIMAGELIST>(lParam);
+            InvalidateClient(*w, nullptr, true, false);
+        }
+        return reinterpret_cast<LRESULT>(old);
+    }
+    case TVM_SETITEMHEIGHT: {
+        const int old = RowHeight(*w, s);
+        s.itemHeight = static_cast<int>(static_cast<SHORT>(wParam)) > 0 ? static_cast<int>(wParam) : 0;
+        InvalidateClient(*w, nullptr, true, false);
+        return old;
+    }
+    case TVM_GETITEMHEIGHT: return RowHeight(*w, s);
+    case TVM_SETBKCOLOR: {
+        const COLORREF old = s.background;
+        s.background = static_cast<COLORREF>(lParam);
+        return static_cast<LRESULT>(old);
+    }
+    case TVM_SETTEXTCOLOR: {
+        const COLORREF old = s.text;
+        s.text = static_cast<COLORREF>(lParam);
+        return static_cast<LRESULT>(old);
+    }
+    default: return DefWindowProcA(handle, message, wParam, lParam);
+    }
+}
+
+}  // namespace win::detail

@@ -1,0 +1,421 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "DialogTemplateBuilder.h"
+#include "win/PngWriter.h"
+#include "win/TemporaryFolder.h"
+#include "win/WinCommonDialogs.h"
+#include "win/WinDialog.h"
+#include "win/WinHeap.h"
+#include "win/WinInput.h"
+#include "win/WinMessage.h"
+#include "win/WinMessageBox.h"
+#include "win/WinWindow.h"
+#include "win/WinWindowGeometry.h"
+#include "win/WinWindowValues.h"
+#include "win/testing/Driver.h"
+
+namespace {
+
+using testdialogs::DialogTemplateBuilder;
+using testdialogs::TemplateInMemory;
+
+void Touch(const std::string& path) { std::ofstream(path) << "x"; }
+
+// A folder of pictures and text with a sub-folder.
+struct Pictures {
+    win::TemporaryFolder folder;
+    Pictures()
+    {
+        for (const char* name : {"a.png", "b.jpg", "c.png", "notes.txt"})
+            Touch(folder.Posix(name));
+        std::filesystem::create_directory(folder.Posix("sub"));
+        Touch(folder.Posix("sub/d.png"));
+    }
+};
+
+// What the hook of a file dialog hears, and how it answers CDN_FILEOK.
+struct HookLog {
+    std::vector<UINT> notices;
+    std::vector<std::string> selectedPaths;  // CDM_GETFILEPATH at each CDN_SELCHANGE
+    bool refuseOk = false;
+    HWND child = nullptr;
+
+    static HookLog*& Current()
+    {
+        static HookLog* log = nullptr;
+        return log;
+    }
+    static UINT_PTR Hook(HWND child, UINT message, WPARAM, LPARAM lParam)
+    {
+        HookLog* log = Current();
+        if (!log)
+            return 0;
+        if (message == WM_INITDIALOG) {
+            log->child = child;
+            EXPECT_NE(reinterpret_cast<OPENFILENAMEA*>(lParam), nullptr);
+            return TRUE;
+        }
+        if (message != WM_NOTIFY)
+            return 0;
+        const auto* notice = reinterpret_cast<const OFNOTIFYA*>(lParam);
+        log->notices.push_back(notice->hdr.code);
+        if (notice->hdr.code == CDN_SELCHANGE) {
+            char path[1024] = "";
+            SendMessageA(GetParent(child), CDM_GETFILEPATH, sizeof path, reinterpret_cast<LPARAM>(path));
+            log->selectedPaths.push_back(path);
+        }
+        if (notice->hdr.code == CDN_FILEOK && log->refuseOk) {
+            SetWindowLongPtrA(child, DWLP_MSGRESULT, 1);
+            return TRUE;
+        }
+        return 0;
+    }
+};
+
+struct OpenRequest {
+    std::vector<char> file = std::vector<char>(4096, '\0');
+    OPENFILENAMEA ofn{};
+    explicit OpenRequest(const char* filter, DWORD flags)
+    {
+        ofn.lStructSize = sizeof ofn;
+        ofn.lpstrFilter = filter;
+        ofn.lpstrFile = file.data();
+        ofn.nMaxFile = static_cast<DWORD>(file.size());
+        ofn.Flags = flags | OFN_EXPLORER;
+    }
+};
+
+std::vector<std::string> SplitZeros(const char* text)
+{
+    std::vector<std::string> parts;
+    while (*text) {
+        parts.emplace_back(text);
+        text += parts.back().size() + 1;
+    }
+    return parts;
+}
+
+TEST(FileDialog, ScriptedAnswerIsSeenByTheHookAndReturnedInWindowsForm)
+{
+    win::testing::Driver driver;
+    Pictures pictures;
+    HookLog log;
+    HookLog::Current() = &log;
+    const char filter[] = "Pictures (*.png)\0*.png\0All files\0*.*\0";
+    OpenRequest request(filter, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_ENABLEHOOK);
+    const std::string initial = pictures.folder.WindowsPath();
+    request.ofn.lpstrInitialDir = initial.c_str();
+    request.ofn.lpstrTitle = "Pick one";
+    request.ofn.lpfnHook = HookLog::Hook;
+    char title[64] = "";
+    request.ofn.lpstrFileTitle = title;
+    request.ofn.nMaxFileTitle = sizeof title;
+
+    driver.AnswerFileDialog({pictures.folder.Posix("c.png")});
+    ASSERT_TRUE(GetOpenFileNameA(&request.ofn)) << CommDlgExtendedError();
+    const std::string chosen = pictures.folder.Windows("c.png");
+    EXPECT_EQ(std::string(request.file.data()), chosen);
+    EXPECT_EQ(request.ofn.nFileOffset, chosen.size() - 5);
+    EXPECT_EQ(request.ofn.nFileExtension, chosen.size() - 3);
+    EXPECT_STREQ(title, "c.png");
+    EXPECT_EQ(request.ofn.nFilterIndex, 1u);
+
+    ASSERT_EQ(driver.CommonDialogs().size(), 1u);
+    const win::CommonDialogRecord& record = driver.CommonDialogs()[0];
+    EXPECT_EQ(record.title, "Pick one");
+    EXPECT_EQ(record.initialFolder, pictures.folder.PosixPath());
+    ASSERT_EQ(record.filters.size(), 2u);
+    EXPECT_EQ(record.filters[0].second, "*.png");
+    EXPECT_TRUE(record.flags & OFN_FILEMUSTEXIST);
+
+    // The hook knew of the choice before OK.
+    ASSERT_GE(log.notices.size(), 3u);
+    EXPECT_EQ(log.notices.front(), CDN_INITDONE);
+    EXPECT_EQ(log.notices.back(), CDN_FILEOK);
+    const auto selection = std::find(log.notices.begin(), log.notices.end(), CDN_SELCHANGE);
+    EXPECT_NE(selection, log.notices.end());
+    ASSERT_FALSE(log.selectedPaths.empty());
+    EXPECT_EQ(log.selectedPaths.front(), chosen);
+    HookLog::Current() = nullptr;
+}
+
+TEST(FileDialog, FilterWithOneTypeShowsOneType)
+{
+    win::testing::Driver driver;
+    Pictures pictures;
+    const char filter[] = "D (P)\0P\0\0\0";
+    OpenRequest request(filter, 0);
+    const std::string initial = pictures.folder.WindowsPath();
+    request.ofn.lpstrInitialDir = initial.c_str();
+    int types = -1;
+    driver.Then([&] {
+        HWND dialog = driver.FindTopLevel("#32770", "Open");
+        types = static_cast<int>(driver.Inspect(GetDlgItem(dialog, cmb1)).items.size());
+        driver.Click(GetDlgItem(dialog, IDCANCEL));
+    });
+    EXPECT_FALSE(GetOpenFileNameA(&request.ofn));
+    EXPECT_EQ(CommDlgExtendedError(), 0u) << "a cancel is no error";
+    EXPECT_EQ(types, 1);
+}
+
+TEST(FileDialog, MultipleSelectionGivesTheFolderThenTheNames)
+{
+    win::testing::Driver driver;
+    Pictures pictures;
+    OpenRequest request("All\0*.*\0", OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST);
+    driver.AnswerFileDialog(
+        {pictures.folder.Posix("a.png"), pictures.folder.Posix("b.jpg"), pictures.folder.Posix("notes.txt")});
+    ASSERT_TRUE(GetOpenFileNameA(&request.ofn)) << CommDlgExtendedError();
+    const std::vector<std::string> parts = SplitZeros(request.file.data());
+    EXPECT_EQ(parts, (std::vector<std::string>{pictures.folder.WindowsPath(), "a.png", "b.jpg", "notes.txt"}));
+    EXPECT_EQ(request.ofn.nFileOffset, pictures.folder.WindowsPath().size() + 1);
+}
+
+TEST(FileDialog, AnswerLargerThanTheBufferIsKeptWhole)
+{
+    win::testing::Driver driver;
+    win::TemporaryFolder folder;
+    std::vector<std::string> paths;
+    for (int i = 0; i < 2000; ++i) {
+        char name[64];
+        std::snprintf(name, sizeof name, "a-rather-long-picture-name-number-%04d.png", i);
+        Touch(folder.Posix(name));
+        paths.push_back(folder.Posix(name));
+    }
+    OpenRequest request("All\0*.*\0", OFN_ALLOWMULTISELECT);
+    request.file.assign(32768, '\0');
+    request.ofn.lpstrFile = request.file.data();
+    request.ofn.nMaxFile = 32768;
+    driver.AnswerFileDialog(paths);
+    EXPECT_FALSE(GetOpenFileNameA(&request.ofn));
+    EXPECT_EQ(CommDlgExtendedError(), FNERR_BUFFERTOOSMALL);
+    const std::string answer = win::TakeFileDialogAnswer();
+    const std::vector<std::string> parts = SplitZeros(answer.c_str());
+    ASSERT_EQ(parts.size(), 2001u);
+    EXPECT_EQ(parts[1], "a-rather-long-picture-name-number-0000.png");
+    EXPECT_EQ(parts[2000], "a-rather-long-picture-name-number-1999.png");
+    const unsigned needed = static_cast<unsigned char>(request.file[0]) | (static_cast<unsigned char>(request.file[1]) << 8);
+    EXPECT_EQ(needed, 0xFFFFu) << "more than a 16-bit count can say";
+    EXPECT_TRUE(win::TakeFileDialogAnswer().empty()) << "handed out once";
+}
+
+TEST(FileDialog, SaveAsksBeforeReplacingAFile)
+{
+    win::testing::Driver driver;
+    Pictures pictures;
+    OpenRequest request("Pictures\0*.png\0", OFN_OVERWRITEPROMPT);
+    request.ofn.lpstrDefExt = "png";
+    // No keeps the dialog open; the second answer names a new file, given its extension.
+    driver.AnswerFileDialog({pictures.folder.Posix("a.png")});
+    driver.AnswerMessageBox(IDNO, "a.png already exists.\nDo you want to replace it?");
+    driver.AnswerFileDialog({pictures.folder.Posix("fresh")});
+    ASSERT_TRUE(GetSaveFileNameA(&request.ofn)) << CommDlgExtendedError();
+    EXPECT_EQ(std::string(request.file.data()), pictures.folder.Windows("fresh.png"));
+    EXPECT_FALSE(request.ofn.Flags & OFN_EXTENSIONDIFFERENT);
+
+    driver.AnswerFileDialog({pictures.folder.Posix("a.png")});
+    driver.AnswerMessageBox(IDYES);
+    ASSERT_TRUE(GetSaveFileNameA(&request.ofn));
+    EXPECT_EQ(std::string(request.file.data()), pictures.folder.Windows("a.png"));
+    EXPECT_EQ(driver.MessageBoxes().size(), 2u);
+}
+
+TEST(FileDialog, WorkedThroughItsControls)
+{
+    win::testing::Driver driver;
+    Pictures pictures;
+    HookLog log;
+    HookLog::Current() = &log;
+    const char filter[] = "Pictures\0*.png\0Photos\0*.jpg\0";
+    OpenRequest request(filter, OFN_ENABLEHOOK | OFN_FILEMUSTEXIST);
+    const std::string initial = pictures.folder.WindowsPath();
+    request.ofn.lpstrInitialDir = initial.c_str();
+    request.ofn.lpfnHook = HookLog::Hook;
+    std::vector<std::string> listed;
+    auto dialog = [&] { return driver.FindTopLevel("#32770", "Open"); };
+    auto items = [&] { return driver.Inspect(GetDlgItem(dialog(), lst1)).items; };
+    driver.Then([&] {
+        EXPECT_EQ(items(), (std::vector<std::string>{"sub/", "a.png", "c.png"}));
+        driver.Pick(GetDlgItem(dialog(), cmb1), "Photos");
+    });
+    driver.Then([&] {
+        EXPECT_EQ(items(), (std::vector<std::string>{"sub/", "b.jpg"}));
+        // A wildcard typed in the name field filters; a folder name opens it.
+        driver.Click(GetDlgItem(dialog(), edt1));
+        driver.Type("*.txt\r");
+    });
+    driver.Then([&] {
+        EXPECT_EQ(items(), (std::vector<std::string>{"sub/", "notes.txt"}));
+        SetDlgItemTextA(dialog(), edt1, "");
+        driver.Click(GetDlgItem(dialog(), edt1));
+        driver.Type("sub\r");
+    });
+    driver.Then([&] {
+        EXPECT_EQ(items(), std::vector<std::string>{}) << "still *.txt";
+        // A missing file is refused with a message.
+        driver.Click(GetDlgItem(dialog(), edt1));
+        driver.Type("missing.png\r");
+    });
+    driver.AnswerMessageBox(IDOK, "missing.png\nFile not found.\nCheck the file name and try again.");
+    driver.Then([&] {
+        driver.Click(GetDlgItem(dialog(), kFileDialogUpButton));
+    });
+    driver.Then([&] {
+        SetDlgItemTextA(dialog(), edt1, "");
+        driver.Click(GetDlgItem(dialog(), edt1));
+        driver.Type("notes.txt\r");
+    });
+    ASSERT_TRUE(GetOpenFileNameA(&request.ofn)) << CommDlgExtendedError();
+    EXPECT_EQ(std::string(request.file.data()), pictures.folder.Windows("notes.txt"));
+    EXPECT_EQ(request.ofn.nFilterIndex, 2u);
+    EXPECT_NE(std::find(log.notices.begin(), log.notices.end(), CDN_TYPECHANGE), log.notices.end());
+    EXPECT_EQ(std::count(log.notices.begin(), log.notices.end(), CDN_FOLDERCHANGE), 2);
+    HookLog::Current() = nullptr;
+}
+
+TEST(FileDialog, HookRefusalKeepsTheDialogOpen)
+{
+    win::testing::Driver driver;
+    Pictures pictures;
+    HookLog log;
+    log.refuseOk = true;
+    HookLog::Current() = &log;
+    OpenRequest request("All\0*.*\0", OFN_ENABLEHOOK);
+    request.ofn.lpfnHook = HookLog::Hook;
+    driver.AnswerFileDialog({pictures.folder.Posix("a.png")});
+    driver.Then([&] {
+        EXPECT_TRUE(IsWindowVisible(driver.FindTopLevel("#32770", "Open"))) << "still open after the refusal";
+    });
+    driver.CancelCommonDialog();
+    EXPECT_FALSE(GetOpenFileNameA(&request.ofn));
+    EXPECT_EQ(std::count(log.notices.begin(), log.notices.end(), CDN_FILEOK), 1);
+    HookLog::Current() = nullptr;
+}
+
+TEST(FileDialog, ChildTemplateSitsBelowTheStandardControls)
+{
+    win::testing::Driver driver;
+    Pictures pictures;
+    HookLog log;
+    HookLog::Current() = &log;
+    DialogTemplateBuilder b(false, WS_CHILD | DS_CONTROL, 0, 0, 0, 300, 40, "");
+    b.Item(0x82, "", "Preview here", 100, WS_CHILD | WS_VISIBLE, 8, 8, 120, 10)
+        .Item(0x80, "", "&Refresh", 101, WS_CHILD | WS_VISIBLE | WS_TABSTOP, 140, 6, 60, 14);
+    TemplateInMemory memory(b.Bytes());
+    OpenRequest request("All\0*.*\0", OFN_ENABLEHOOK | OFN_ENABLETEMPLATEHANDLE);
+    request.ofn.hInstance = reinterpret_cast<HINSTANCE>(const_cast<DLGTEMPLATE*>(memory.As<DLGTEMPLATE>()));
+    request.ofn.lpfnHook = HookLog::Hook;
+    const std::string initial = pictures.folder.WindowsPath();
+    request.ofn.lpstrInitialDir = initial.c_str();
+    driver.Then([&] {
+        HWND dialog = driver.FindTopLevel("#32770", "Open");
+        RECT label{}, cancel{}, frame{};
+        GetWindowRect(GetDlgItem(log.child, 100), &label);
+        GetWindowRect(GetDlgItem(dialog, IDCANCEL), &cancel);
+        GetWindowRect(dialog, &frame);
+        EXPECT_GT(label.top, cancel.bottom);
+        EXPECT_LT(label.bottom, frame.bottom);
+        win::SavePng(driver.Capture(dialog), "file-dialog-with-child.png");
+        driver.Click(GetDlgItem(dialog, IDCANCEL));
+    });
+    EXPECT_FALSE(GetOpenFileNameA(&request.ofn));
+    HookLog::Current() = nullptr;
+}
+
+TEST(FileDialog, BadRequestsAreRefused)
+{
+    OPENFILENAMEA ofn{};
+    ofn.lStructSize = 12;
+    EXPECT_FALSE(GetOpenFileNameA(&ofn));
+    EXPECT_EQ(CommDlgExtendedError(), CDERR_STRUCTSIZE);
+    ofn.lStructSize = sizeof ofn;
+    EXPECT_FALSE(GetOpenFileNameA(&ofn));
+    EXPECT_EQ(CommDlgExtendedError(), CDERR_INITIALIZATION);
+    char file[16] = "";
+    ofn.lpstrFile = file;
+    ofn.nMaxFile = sizeof file;
+    ofn.Flags = OFN_ENABLEHOOK;
+    win::testing::Driver driver;
+    EXPECT_FALSE(GetOpenFileNameA(&ofn));
+    EXPECT_EQ(CommDlgExtendedError(), CDERR_NOHOOK);
+}
+
+int BrowseCallback(HWND window, UINT message, LPARAM, LPARAM data)
+{
+    if (message == BFFM_INITIALIZED)
+        SendMessageA(window, BFFM_SETSELECTIONA, TRUE, data);
+    return 0;
+}
+
+TEST(FolderBrowser, StartsWhereTheCallbackSaysAndAnswersTheChosenFolder)
+{
+    win::testing::Driver driver;
+    Pictures pictures;
+    const std::string start = pictures.folder.WindowsPath();
+    char name[260] = "";
+    BROWSEINFOA info{};
+    info.lpszTitle = "Choose a folder";
+    info.ulFlags = BIF_RETURNONLYFSDIRS;
+    info.lpfn = BrowseCallback;
+    info.lParam = reinterpret_cast<LPARAM>(start.c_str());
+    info.pszDisplayName = name;
+    driver.AnswerFolderDialog(pictures.folder.Posix("sub"));
+    PIDLIST_ABSOLUTE list = SHBrowseForFolderA(&info);
+    ASSERT_TRUE(list);
+    char path[260] = "";
+    ASSERT_TRUE(SHGetPathFromIDListA(list, path));
+    EXPECT_EQ(std::string(path), pictures.folder.Windows("sub"));
+    EXPECT_STREQ(name, "sub");
+    HeapFree(GetProcessHeap(), 0, list);  // the task allocator's memory
+    ASSERT_EQ(driver.CommonDialogs().size(), 1u);
+    EXPECT_EQ(driver.CommonDialogs()[0].initialFolder, pictures.folder.PosixPath());
+
+    driver.CancelCommonDialog();
+    EXPECT_EQ(SHBrowseForFolderA(&info), nullptr);
+    // Lists that name no folder give no path.
+    char junk[8] = "abc";
+    EXPECT_FALSE(SHGetPathFromIDListA(reinterpret_cast<PCIDLIST_ABSOLUTE>(junk), path));
+    EXPECT_FALSE(SHGetPathFromIDListA(nullptr, path));
+}
+
+TEST(ColorDialog, AnswersTheColourAndKeepsTheCustomColours)
+{
+    win::testing::Driver driver;
+    COLORREF custom[16];
+    for (int i = 0; i < 16; ++i)
+        custom[i] = RGB(i, i, i);
+    CHOOSECOLORA choose{};
+    choose.lStructSize = sizeof choose;
+    choose.rgbResult = RGB(10, 20, 30);
+    choose.lpCustColors = custom;
+    choose.Flags = CC_RGBINIT | CC_FULLOPEN;
+    driver.AnswerColorDialog(RGB(200, 100, 50));
+    ASSERT_TRUE(ChooseColorA(&choose));
+    EXPECT_EQ(choose.rgbResult, RGB(200, 100, 50));
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(custom[i], RGB(i, i, i));
+
+    // Worked by hand: a basic colour, then added to the custom ones; Cancel keeps rgbResult.
+    driver.Then([&] {
+        HWND dialog = driver.FindTopLevel("#32770", "Color");
+        driver.Click(GetDlgItem(dialog, 0x2C0 + 8));  // the pure red swatch
+    });
+    driver.Then([&] {
+        HWND dialog = driver.FindTopLevel("#32770", "Color");
+        EXPECT_EQ(GetDlgItemInt(dialog, 0x3C2, nullptr, FALSE), 255u);
+        driver.Click(GetDlgItem(dialog, 0x3C8));  // add to the custom colours
+        driver.Click(GetDlgItem(dialog, IDCANCEL));
+    });
+    EXPECT_FALSE(ChooseColorA(&choose));
+    EXPECT_EQ(choose.rgbResult, RGB(200, 100, 50));
+    EXPECT_EQ(custom[0], RGB(255, 0, 0));
+}
+
+}  // namespace
