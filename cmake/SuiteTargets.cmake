@@ -36,8 +36,9 @@ function(suite_tests name)
   suite_warnings(${name}_tests)
   suite_test_build_settings(${name}_tests)
   # Discovery at test time keeps the build from running every test binary. The suite's settings
-  # (registry, profile files) go to a folder of the build, never to the user's own.
-  gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST
+  # (registry, profile files) go to a folder of the build, never to the user's own. Listing the
+  # tests of a sanitized program on a busy machine can take longer than the default 5 seconds.
+  gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "SUITE_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR};HALVO_CONFIG_DIR=${CMAKE_BINARY_DIR}/test-config")
   suite_test_costs(${name}_tests)
 endfunction()
@@ -54,9 +55,12 @@ function(suite_test_build_settings target)
 endfunction()
 
 # The tests that run longest under the sanitizers, as regular expressions on "Suite.Test" names. A
-# run on few cores starts them first, so that they do not end up alone at the end of the run.
+# run on few cores starts them first, so that they do not end up alone at the end of the run. A
+# suite named after a whole road ("...Road") is long by nature.
 set(SUITE_LONG_TESTS
-  "^StitchingRoad[.]"
+  "^[A-Za-z]*Road[.]"
+  "^AutoStitchThreads[.]"
+  "^AutoStitchCancel[.]"
   CACHE INTERNAL "")
 
 # suite_test_costs(<target>): gives the discovered tests of <target> that SUITE_LONG_TESTS names a
