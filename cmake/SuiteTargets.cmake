@@ -54,13 +54,15 @@ function(suite_test_build_settings target)
   endif()
 endfunction()
 
-# The tests that run longest under the sanitizers, as regular expressions on "Suite.Test" names. A
-# run on few cores starts them first, so that they do not end up alone at the end of the run. A
-# suite named after a whole road ("...Road") is long by nature.
+# The tests that run longest under the sanitizers (scripts/ci-time lists the slowest), as regular
+# expressions on "Suite.Test" names. A run on few cores starts them first, so that they do not end
+# up alone at the end of the run. A suite named after a whole road ("...Road") is long by nature.
 set(SUITE_LONG_TESTS
   "^[A-Za-z]*Road[.]"
-  "^AutoStitchThreads[.]"
-  "^AutoStitchCancel[.]"
+  "^AutoStitch(Threads|Cancel)[.]"
+  "^Calibrat(eDistortion|ionThroughTheLens)[.]"
+  "^StitchAll[.]Cancelled"
+  "^TextureCodec[.]TruncatedOrAltered"
   CACHE INTERNAL "")
 
 # suite_test_costs(<target>): gives the discovered tests of <target> that SUITE_LONG_TESTS names a
