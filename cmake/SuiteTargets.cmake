@@ -34,10 +34,50 @@ function(suite_tests name)
   target_link_libraries(${name}_tests PRIVATE ${ARG_DEPENDS} ${ARG_LIBRARY} GTest::gtest_main GTest::gtest
                                               Threads::Threads)
   suite_warnings(${name}_tests)
+  suite_test_build_settings(${name}_tests)
   # Discovery at test time keeps the build from running every test binary. The suite's settings
-  # (registry, profile files) go to a folder of the build, never to the user's own.
-  gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST
+  # (registry, profile files) go to a folder of the build, never to the user's own. Listing the
+  # tests of a sanitized program on a busy machine can take longer than the default 5 seconds.
+  gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "SUITE_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR};HALVO_CONFIG_DIR=${CMAKE_BINARY_DIR}/test-config")
+  suite_test_costs(${name}_tests)
+endfunction()
+
+# suite_test_build_settings(<target>): what makes a test program cheap to build. Every unit of it
+# includes the test framework, so its header is compiled once per program. Under the sanitizers
+# the test sources are built at -Og: they are compiled once and run little code of their own (the
+# libraries they test keep the build's level).
+function(suite_test_build_settings target)
+  target_precompile_headers(${target} PRIVATE <gtest/gtest.h>)
+  if(SUITE_SANITIZE AND CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo")
+    target_compile_options(${target} PRIVATE -Og)
+  endif()
+endfunction()
+
+# The tests that run longest under the sanitizers (scripts/ci-time lists the slowest), as regular
+# expressions on "Suite.Test" names. A run on few cores starts them first, so that they do not end
+# up alone at the end of the run. A suite named after a whole road ("...Road") is long by nature.
+set(SUITE_LONG_TESTS
+  "^[A-Za-z]*Road[.]"
+  "^AutoStitch(Threads|Cancel)[.]"
+  "^Calibrat(eDistortion|ionThroughTheLens)[.]"
+  "^StitchAll[.]Cancelled"
+  "^TextureCodec[.]TruncatedOrAltered"
+  CACHE INTERNAL "")
+
+# suite_test_costs(<target>): gives the discovered tests of <target> that SUITE_LONG_TESTS names a
+# high COST, through a script ctest runs after the discovery's own.
+function(suite_test_costs target)
+  set(script ${CMAKE_CURRENT_BINARY_DIR}/${target}_costs.cmake)
+  set(content "foreach(test IN LISTS ${target}_TESTS)\n")
+  foreach(pattern ${SUITE_LONG_TESTS})
+    string(APPEND content "  if(test MATCHES \"${pattern}\")\n"
+                          "    set_tests_properties(\"\${test}\" PROPERTIES COST 1000)\n"
+                          "  endif()\n")
+  endforeach()
+  string(APPEND content "endforeach()\n")
+  file(WRITE ${script} "${content}")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
 endfunction()
 
 # suite_benchmark(<name> SOURCES ... DEPENDS ...): a Google Benchmark program in bench/.
