@@ -1,0 +1,27 @@
+// What tests of GL code change in the WGL layer or read back from it.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "wgl/WinGL.h"
+
+namespace wgl::testing {
+
+struct Counters {
+    int makeCurrent = 0;  // wglMakeCurrent calls
+    int swap = 0;  // SwapBuffers calls
+    int share = 0;  // wglShareLists calls
+};
+Counters& CallCounts();
+void ResetCallCounts();
+
+// The formats every device context offers, in place of the driver's, until reset with nullopt.
+// Describing, choosing and setting formats see the table; contexts cannot be made for its formats.
+void SetDescriptorTable(std::optional<std::vector<PIXELFORMATDESCRIPTOR>> table);
+
+// What wgl::GetGLString answers for `name` (GL_VENDOR, GL_EXTENSIONS...), until reset with nullopt.
+void OverrideGLString(GLenum name, std::optional<std::string> value);
+
+}  // namespace wgl::testing
