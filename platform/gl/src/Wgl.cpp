@@ -42,6 +42,7 @@ struct Target {
 struct Surface {
     HGDIOBJ bitmap = nullptr;  // bitmap contexts: the DIB section the format was set with
     int format = 0;
+    int driverFormat = 0;  // the driver's format that draws it (differs under a test's table)
     Backend* backend = nullptr;
     void* drawable = nullptr;
     int width = 0;
@@ -51,6 +52,7 @@ struct Surface {
 struct Context {
     Backend* backend = nullptr;
     int format = 0;
+    int driverFormat = 0;
     void* native = nullptr;
     bool everCurrent = false;
     std::optional<std::thread::id> currentOn;
@@ -171,9 +173,9 @@ bool FitDrawable(Surface& surface, const Target& target, Context* current)
     if (surface.drawable && surface.width == target.width && surface.height == target.height)
         return true;
     const auto& formats = surface.backend->Formats();
-    if (surface.format < 1 || surface.format > static_cast<int>(formats.size()))
+    if (surface.driverFormat < 1 || surface.driverFormat > static_cast<int>(formats.size()))
         return false;
-    void* drawable = surface.backend->CreateDrawable(formats[static_cast<size_t>(surface.format - 1)], target.width,
+    void* drawable = surface.backend->CreateDrawable(formats[static_cast<size_t>(surface.driverFormat - 1)], target.width,
                                                      target.height);
     if (!drawable)
         return false;
@@ -245,6 +247,30 @@ char32_t FromWindows1252(DWORD code)
     return U'?';
 }
 
+// The format closest to `wanted` that has the `flags` it asks for and its pixel type; 0 when none has.
+int Closest(const std::vector<PIXELFORMATDESCRIPTOR>& formats, const PIXELFORMATDESCRIPTOR& wanted, DWORD flags)
+{
+    constexpr DWORD kRequired =
+        PFD_DRAW_TO_WINDOW | PFD_DRAW_TO_BITMAP | PFD_SUPPORT_GDI | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER | PFD_STEREO;
+    const DWORD required = flags & kRequired;
+    int best = 0;
+    long bestCost = 0;
+    for (size_t i = 0; i < formats.size(); ++i) {
+        const PIXELFORMATDESCRIPTOR& f = formats[i];
+        if ((f.dwFlags & required) != required || f.iPixelType != wanted.iPixelType)
+            continue;
+        // Fewer bits than asked cost more than more bits than asked.
+        auto distance = [](int have, int want) { return have >= want ? have - want : 64 * (want - have); };
+        const long cost = distance(f.cColorBits, wanted.cColorBits) + distance(f.cDepthBits, wanted.cDepthBits) +
+                          distance(f.cAlphaBits, wanted.cAlphaBits) + distance(f.cStencilBits, wanted.cStencilBits);
+        if (!best || cost < bestCost) {
+            best = static_cast<int>(i) + 1;
+            bestCost = cost;
+        }
+    }
+    return best;
+}
+
 }  // namespace
 
 int DescribePixelFormat(HDC dc, int index, UINT bytes, LPPIXELFORMATDESCRIPTOR descriptor)
@@ -268,27 +294,9 @@ int ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR* wanted)
     auto target = TargetOf(dc);
     if (!target || !wanted || wanted->nSize != sizeof(PIXELFORMATDESCRIPTOR))
         return 0;
-    constexpr DWORD kRequired =
-        PFD_DRAW_TO_WINDOW | PFD_DRAW_TO_BITMAP | PFD_SUPPORT_GDI | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER | PFD_STEREO;
-    const DWORD required = wanted->dwFlags & kRequired;
-    const auto formats = FormatsOf(*target);
-    int best = 0;
-    long bestCost = 0;
-    for (size_t i = 0; i < formats.size(); ++i) {
-        const PIXELFORMATDESCRIPTOR& f = formats[i];
-        if ((f.dwFlags & required) != required || f.iPixelType != wanted->iPixelType)
-            continue;
-        // Fewer bits than asked cost more than more bits than asked.
-        auto distance = [](int have, int want) { return have >= want ? have - want : 64 * (want - have); };
-        const long cost = distance(f.cColorBits, wanted->cColorBits) + distance(f.cDepthBits, wanted->cDepthBits) +
-                          distance(f.cAlphaBits, wanted->cAlphaBits) + distance(f.cStencilBits, wanted->cStencilBits);
-        if (!best || cost < bestCost) {
-            best = static_cast<int>(i) + 1;
-            bestCost = cost;
-        }
-    }
-    return best;
+    return Closest(FormatsOf(*target), *wanted, wanted->dwFlags);
 }
+
 
 BOOL SetPixelFormat(HDC dc, int index, const PIXELFORMATDESCRIPTOR* /*descriptor*/)
 {
@@ -309,7 +317,16 @@ BOOL SetPixelFormat(HDC dc, int index, const PIXELFORMATDESCRIPTOR* /*descriptor
     if (surface->format)
         return surface->format == index ? TRUE : FALSE;
     surface->format = index;
-    surface->backend = s.table ? nullptr : ActiveBackend();
+    surface->backend = ActiveBackend();
+    surface->driverFormat = index;
+    if (s.table) {
+        // A test's format is drawn by the driver's closest OpenGL format, whatever its buffering.
+        std::vector<PIXELFORMATDESCRIPTOR> driver;
+        if (surface->backend)
+            for (const DriverFormat& format : surface->backend->Formats())
+                driver.push_back(format.descriptor);
+        surface->driverFormat = Closest(driver, (*s.table)[static_cast<size_t>(index - 1)], PFD_SUPPORT_OPENGL);
+    }
     return TRUE;
 }
 
@@ -327,16 +344,16 @@ HGLRC wglCreateContext(HDC dc)
     std::lock_guard guard(s.lock);
     auto target = TargetOf(dc);
     Surface* surface = target ? SurfaceOf(*target, false) : nullptr;
-    if (!surface || !surface->format || !surface->backend) {
+    if (!surface || !surface->format || !surface->backend || !surface->driverFormat) {
         SetLastError(ERROR_INVALID_PIXEL_FORMAT);
         return nullptr;
     }
     const auto& formats = surface->backend->Formats();
-    void* native = surface->backend->CreateContext(formats[static_cast<size_t>(surface->format - 1)], nullptr);
+    void* native = surface->backend->CreateContext(formats[static_cast<size_t>(surface->driverFormat - 1)], nullptr);
     if (!native)
         return nullptr;
     const uintptr_t id = s.nextContext++;
-    s.contexts[id] = Context{surface->backend, surface->format, native, false, std::nullopt};
+    s.contexts[id] = Context{surface->backend, surface->format, surface->driverFormat, native, false, std::nullopt};
     return reinterpret_cast<HGLRC>(id);
 }
 
@@ -376,7 +393,7 @@ BOOL wglShareLists(HGLRC sourceHandle, HGLRC targetHandle)
         return FALSE;
     }
     const auto& formats = target->backend->Formats();
-    void* native = target->backend->CreateContext(formats[static_cast<size_t>(target->format - 1)], source->native);
+    void* native = target->backend->CreateContext(formats[static_cast<size_t>(target->driverFormat - 1)], source->native);
     if (!native)
         return FALSE;
     target->backend->DestroyContext(target->native);

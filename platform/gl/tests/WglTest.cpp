@@ -101,10 +101,17 @@ TEST(WglFormats, ChooseTakesTheClosestFormatWithTheFlagsAndType)
     };
     for (const Case& c : cases)
         EXPECT_EQ(ChoosePixelFormat(dc, &c.wanted), c.expected) << "depth " << int(c.wanted.cDepthBits);
-    // The table's formats have no driver behind them.
-    ASSERT_TRUE(SetPixelFormat(dc, 4, nullptr));
-    EXPECT_EQ(wglCreateContext(dc), nullptr);
+    // The driver draws the table's RGBA formats; a colour-index one gets no context.
+    ASSERT_TRUE(SetPixelFormat(dc, 1, nullptr));
+    HGLRC context = wglCreateContext(dc);
+    EXPECT_NE(context, nullptr);
+    EXPECT_TRUE(wglMakeCurrent(dc, context));
+    HDC other = GetDC(MakeGlWindow(16, 16));
+    ASSERT_TRUE(SetPixelFormat(other, 2, nullptr));
+    EXPECT_EQ(wglCreateContext(other), nullptr);
     wgl::testing::SetDescriptorTable(std::nullopt);
+    wglMakeCurrent(nullptr, nullptr);
+    wglDeleteContext(context);
 }
 
 TEST(WglFormats, AFormatIsSetOncePerWindow)

@@ -18,7 +18,9 @@ Counters& CallCounts();
 void ResetCallCounts();
 
 // The formats every device context offers, in place of the driver's, until reset with nullopt.
-// Describing, choosing and setting formats see the table; contexts cannot be made for its formats.
+// Describing, choosing and setting formats see the table; a context made for one of its RGBA
+// OpenGL formats draws with the driver's closest format (so a test can ask for single buffering),
+// other formats get no context.
 void SetDescriptorTable(std::optional<std::vector<PIXELFORMATDESCRIPTOR>> table);
 
 // What wgl::GetGLString answers for `name` (GL_VENDOR, GL_EXTENSIONS...), until reset with nullopt.
