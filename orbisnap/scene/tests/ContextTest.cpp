@@ -16,19 +16,10 @@
 
 namespace {
 
-using scenetest::GlWindow;
+using wgl::testing::MakeDescriptor;
 
-PIXELFORMATDESCRIPTOR Format(DWORD flags, BYTE type, BYTE color, BYTE depth)
-{
-    PIXELFORMATDESCRIPTOR d{};
-    d.nSize = sizeof d;
-    d.nVersion = 1;
-    d.dwFlags = flags;
-    d.iPixelType = type;
-    d.cColorBits = color;
-    d.cDepthBits = depth;
-    return d;
-}
+constexpr DWORD kGl = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL;
+using scenetest::GlWindow;
 
 class GlContexts : public ::testing::Test {
 protected:
@@ -148,9 +139,10 @@ TEST_F(GlContexts, TheLastPortOfASharedContextTakesItOutOfItsPixelFormatName)
 
 TEST_F(GlContexts, ASingleBufferedContextOnlyFlushes)
 {
-    wgl::testing::SetDescriptorTable(std::vector<PIXELFORMATDESCRIPTOR>{
-        Format(PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL, PFD_TYPE_RGBA, 24, 24)});
-    const CtqPixelFormatDescriptor single(Format(PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL, PFD_TYPE_RGBA, 24, 24));
+    const PIXELFORMATDESCRIPTOR singleBuffered =
+        MakeDescriptor(PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL, PFD_TYPE_RGBA, 24, 24);
+    wgl::testing::SetDescriptorTable(std::vector<PIXELFORMATDESCRIPTOR>{singleBuffered});
+    const CtqPixelFormatDescriptor single(singleBuffered);
     CtvglPort::ContextClassDesc desc;
     desc.descriptor = &single;
     ASSERT_TRUE(CtvglPort::RegisterContextClass("single", desc));
@@ -191,9 +183,10 @@ TEST_F(GlContexts, AFailedSetupLeavesThePortUnbound)
     CtvglPort::ContextClassDesc colourIndexFormat;
     colourIndexFormat.pixelFormat = CtqPixelFormat(1);
     const Case cases[] = {
-        {"no usable format", {Format(PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL, PFD_TYPE_COLORINDEX, 8, 32)}, 0, {}},
+        {"no usable format", {MakeDescriptor(kGl, PFD_TYPE_COLORINDEX, 8, 32)}, 0, {}},
         {"the window has another format", {}, 2, {}},
-        {"the driver makes no context", {Format(PFD_DRAW_TO_WINDOW, PFD_TYPE_COLORINDEX, 8, 32)}, 0, colourIndexFormat},
+        {"the driver makes no context", {MakeDescriptor(PFD_DRAW_TO_WINDOW, PFD_TYPE_COLORINDEX, 8, 32)}, 0,
+         colourIndexFormat},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -10,18 +10,7 @@
 
 namespace {
 
-PIXELFORMATDESCRIPTOR Format(DWORD flags, BYTE type, BYTE color, BYTE depth)
-{
-    PIXELFORMATDESCRIPTOR d{};
-    d.nSize = sizeof d;
-    d.nVersion = 1;
-    d.dwFlags = flags;
-    d.iPixelType = type;
-    d.cColorBits = color;
-    d.cDepthBits = depth;
-    return d;
-}
-
+using wgl::testing::MakeDescriptor;
 constexpr DWORD kGl = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL;
 constexpr DWORD kGlDouble = kGl | PFD_DOUBLEBUFFER;
 
@@ -32,13 +21,13 @@ TEST(PixelFormatScore, RanksHardwareThenDoubleBufferingThenBits)
         int score;
     };
     const Case cases[] = {
-        {Format(kGlDouble, PFD_TYPE_RGBA, 16, 16), 1312},
-        {Format(kGlDouble | PFD_GENERIC_FORMAT, PFD_TYPE_RGBA, 32, 32), 320},
-        {Format(kGl, PFD_TYPE_RGBA, 24, 24), 1072},
-        {Format(kGlDouble, PFD_TYPE_RGBA, 24, 8), 0},  // 8 depth bits
-        {Format(kGlDouble, PFD_TYPE_COLORINDEX, 8, 16), 0},
-        {Format(PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER, PFD_TYPE_RGBA, 24, 24), 0},  // not on windows
-        {Format(PFD_DRAW_TO_WINDOW | PFD_DOUBLEBUFFER, PFD_TYPE_RGBA, 24, 24), 0},  // no OpenGL
+        {MakeDescriptor(kGlDouble, PFD_TYPE_RGBA, 16, 16), 1312},
+        {MakeDescriptor(kGlDouble | PFD_GENERIC_FORMAT, PFD_TYPE_RGBA, 32, 32), 320},
+        {MakeDescriptor(kGl, PFD_TYPE_RGBA, 24, 24), 1072},
+        {MakeDescriptor(kGlDouble, PFD_TYPE_RGBA, 24, 8), 0},  // 8 depth bits
+        {MakeDescriptor(kGlDouble, PFD_TYPE_COLORINDEX, 8, 16), 0},
+        {MakeDescriptor(PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER, PFD_TYPE_RGBA, 24, 24), 0},  // not on windows
+        {MakeDescriptor(PFD_DRAW_TO_WINDOW | PFD_DOUBLEBUFFER, PFD_TYPE_RGBA, 24, 24), 0},  // no OpenGL
     };
     for (const Case& c : cases)
         EXPECT_EQ(CtqglDisplay::GetPixelFormatScore(c.format), c.score)
@@ -72,12 +61,16 @@ TEST_F(PixelFormatChoice, TheBestScoreWinsAndTiesGoToTheHighestIndex)
     };
     const Case cases[] = {
         {"accelerated 1312 against generic 320",
-         {Format(kGlDouble | PFD_GENERIC_FORMAT, PFD_TYPE_RGBA, 32, 32), Format(kGlDouble, PFD_TYPE_RGBA, 16, 16)},
+         {MakeDescriptor(kGlDouble | PFD_GENERIC_FORMAT, PFD_TYPE_RGBA, 32, 32),
+          MakeDescriptor(kGlDouble, PFD_TYPE_RGBA, 16, 16)},
          2},
         {"the same the other way round",
-         {Format(kGlDouble, PFD_TYPE_RGBA, 16, 16), Format(kGlDouble | PFD_GENERIC_FORMAT, PFD_TYPE_RGBA, 32, 32)},
+         {MakeDescriptor(kGlDouble, PFD_TYPE_RGBA, 16, 16),
+          MakeDescriptor(kGlDouble | PFD_GENERIC_FORMAT, PFD_TYPE_RGBA, 32, 32)},
          1},
-        {"a tie", {Format(kGlDouble, PFD_TYPE_RGBA, 24, 24), Format(kGlDouble, PFD_TYPE_RGBA, 24, 24)}, 2},
+        {"a tie",
+         {MakeDescriptor(kGlDouble, PFD_TYPE_RGBA, 24, 24), MakeDescriptor(kGlDouble, PFD_TYPE_RGBA, 24, 24)},
+         2},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Choose(c.table), c.chosen) << c.what;
@@ -87,9 +80,11 @@ TEST_F(PixelFormatChoice, UnusableFormatsNeverBeatTheSystemsChoice)
 {
     // The system's choice for double-buffered RGBA at 24/32 is format 1, which scores 0 itself
     // (8 depth bits); the colour-index format 2 scores 0 too.
-    EXPECT_EQ(Choose({Format(kGlDouble, PFD_TYPE_RGBA, 24, 8), Format(kGlDouble, PFD_TYPE_COLORINDEX, 8, 32)}), 1);
+    EXPECT_EQ(Choose({MakeDescriptor(kGlDouble, PFD_TYPE_RGBA, 24, 8),
+                      MakeDescriptor(kGlDouble, PFD_TYPE_COLORINDEX, 8, 32)}),
+              1);
     // Nothing the system would choose: no format at all.
-    EXPECT_EQ(Choose({Format(kGl, PFD_TYPE_COLORINDEX, 8, 32)}), 0);
+    EXPECT_EQ(Choose({MakeDescriptor(kGl, PFD_TYPE_COLORINDEX, 8, 32)}), 0);
     EXPECT_EQ(Choose({}), 0);
 }
 
@@ -126,7 +121,7 @@ TEST(PixelFormatValues, ValidityAndDifference)
     EXPECT_FALSE(second != none);
     CtqPixelFormatDescriptor empty;
     EXPECT_FALSE(empty.IsPresent());
-    EXPECT_TRUE(CtqPixelFormatDescriptor(Format(kGl, PFD_TYPE_RGBA, 24, 24)).IsPresent());
+    EXPECT_TRUE(CtqPixelFormatDescriptor(MakeDescriptor(kGl, PFD_TYPE_RGBA, 24, 24)).IsPresent());
 }
 
 }  // namespace

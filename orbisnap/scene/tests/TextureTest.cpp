@@ -33,9 +33,11 @@ protected:
     std::string MakeHalves(const std::string& name, int width, int height)
     {
         const std::string path = m_folder.Posix(name);
-        image_test::Convert("-size " + std::to_string(width) + "x" + std::to_string(height) + " xc:red -fill blue -draw \"rectangle " +
-                std::to_string(width / 2) + ",0 " + std::to_string(width) + "," + std::to_string(height) + "\" PNG24:'" +
-                path + "'");
+        const std::string size = std::to_string(width) + "x" + std::to_string(height);
+        const std::string rightHalf =
+            std::to_string(width / 2) + ",0 " + std::to_string(width) + "," + std::to_string(height);
+        image_test::Convert("-size " + size + " xc:red -fill blue -draw \"rectangle " + rightHalf + "\" PNG24:'" +
+                            path + "'");
         return m_folder.Windows(name);
     }
 

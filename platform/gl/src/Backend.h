@@ -36,7 +36,8 @@ Backend* EglBackend();
 // A GLX backend on that X connection; null when the server offers no usable configuration.
 Backend* GlxBackend(void* xDisplay);
 
-// Fills the colour fields of a descriptor for a BGRA layout of these channel sizes.
-void DescribeColor(PIXELFORMATDESCRIPTOR& descriptor, int red, int green, int blue, int alpha);
+// The descriptor of a driver's double-buffered RGBA OpenGL format with these channel, depth and
+// stencil sizes, its colours laid out BGRA. The layer reads its back buffer at each swap.
+PIXELFORMATDESCRIPTOR DescribeDriverFormat(int red, int green, int blue, int alpha, int depth, int stencil);
 
 }  // namespace wgl::detail

@@ -81,16 +81,8 @@ private:
             };
             DriverFormat format;
             format.config = config;
-            PIXELFORMATDESCRIPTOR& d = format.descriptor;
-            d.nSize = sizeof(PIXELFORMATDESCRIPTOR);
-            d.nVersion = 1;
-            // Pbuffers keep a back buffer that the layer reads at each swap: double buffering.
-            d.dwFlags = PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
-            d.iPixelType = PFD_TYPE_RGBA;
-            DescribeColor(d, get(EGL_RED_SIZE), get(EGL_GREEN_SIZE), get(EGL_BLUE_SIZE), get(EGL_ALPHA_SIZE));
-            d.cDepthBits = static_cast<BYTE>(get(EGL_DEPTH_SIZE));
-            d.cStencilBits = static_cast<BYTE>(get(EGL_STENCIL_SIZE));
-            d.iLayerType = PFD_MAIN_PLANE;
+            format.descriptor = DescribeDriverFormat(get(EGL_RED_SIZE), get(EGL_GREEN_SIZE), get(EGL_BLUE_SIZE),
+                                                     get(EGL_ALPHA_SIZE), get(EGL_DEPTH_SIZE), get(EGL_STENCIL_SIZE));
             m_formats.push_back(format);
         }
     }

@@ -32,15 +32,8 @@ public:
             XFree(visual);
             DriverFormat format;
             format.config = configs[i];
-            PIXELFORMATDESCRIPTOR& d = format.descriptor;
-            d.nSize = sizeof(PIXELFORMATDESCRIPTOR);
-            d.nVersion = 1;
-            d.dwFlags = PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
-            d.iPixelType = PFD_TYPE_RGBA;
-            DescribeColor(d, get(GLX_RED_SIZE), get(GLX_GREEN_SIZE), get(GLX_BLUE_SIZE), get(GLX_ALPHA_SIZE));
-            d.cDepthBits = static_cast<BYTE>(get(GLX_DEPTH_SIZE));
-            d.cStencilBits = static_cast<BYTE>(get(GLX_STENCIL_SIZE));
-            d.iLayerType = PFD_MAIN_PLANE;
+            format.descriptor = DescribeDriverFormat(get(GLX_RED_SIZE), get(GLX_GREEN_SIZE), get(GLX_BLUE_SIZE),
+                                                     get(GLX_ALPHA_SIZE), get(GLX_DEPTH_SIZE), get(GLX_STENCIL_SIZE));
             m_formats.push_back(format);
         }
         if (configs)

@@ -581,8 +581,13 @@ void UseDisplay(void* xDisplay)
 
 namespace wgl::detail {
 
-void DescribeColor(PIXELFORMATDESCRIPTOR& d, int red, int green, int blue, int alpha)
+PIXELFORMATDESCRIPTOR DescribeDriverFormat(int red, int green, int blue, int alpha, int depth, int stencil)
 {
+    PIXELFORMATDESCRIPTOR d{};
+    d.nSize = sizeof d;
+    d.nVersion = 1;
+    d.dwFlags = PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
+    d.iPixelType = PFD_TYPE_RGBA;
     d.cRedBits = static_cast<BYTE>(red);
     d.cGreenBits = static_cast<BYTE>(green);
     d.cBlueBits = static_cast<BYTE>(blue);
@@ -592,6 +597,10 @@ void DescribeColor(PIXELFORMATDESCRIPTOR& d, int red, int green, int blue, int a
     d.cRedShift = static_cast<BYTE>(blue + green);
     d.cAlphaShift = static_cast<BYTE>(blue + green + red);
     d.cColorBits = static_cast<BYTE>(red + green + blue + alpha);
+    d.cDepthBits = static_cast<BYTE>(depth);
+    d.cStencilBits = static_cast<BYTE>(stencil);
+    d.iLayerType = PFD_MAIN_PLANE;
+    return d;
 }
 
 }  // namespace wgl::detail

@@ -14,21 +14,10 @@
 
 namespace {
 
+using wgl::testing::MakeDescriptor;
 using gltest::DibContext;
 using gltest::MakeContext;
 using gltest::MakeGlWindow;
-
-PIXELFORMATDESCRIPTOR Descriptor(DWORD flags, BYTE type, BYTE color, BYTE depth)
-{
-    PIXELFORMATDESCRIPTOR d{};
-    d.nSize = sizeof d;
-    d.nVersion = 1;
-    d.dwFlags = flags;
-    d.iPixelType = type;
-    d.cColorBits = color;
-    d.cDepthBits = depth;
-    return d;
-}
 
 constexpr DWORD kWindowGl = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
 
@@ -83,21 +72,21 @@ TEST(WglFormats, ChooseTakesTheClosestFormatWithTheFlagsAndType)
     HWND window = MakeGlWindow(16, 16);
     HDC dc = GetDC(window);
     wgl::testing::SetDescriptorTable(std::vector<PIXELFORMATDESCRIPTOR>{
-        Descriptor(PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL, PFD_TYPE_RGBA, 24, 32),  // single-buffered
-        Descriptor(kWindowGl, PFD_TYPE_COLORINDEX, 8, 32),
-        Descriptor(kWindowGl, PFD_TYPE_RGBA, 32, 16),
-        Descriptor(kWindowGl, PFD_TYPE_RGBA, 32, 24),
+        MakeDescriptor(PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL, PFD_TYPE_RGBA, 24, 32),  // single-buffered
+        MakeDescriptor(kWindowGl, PFD_TYPE_COLORINDEX, 8, 32),
+        MakeDescriptor(kWindowGl, PFD_TYPE_RGBA, 32, 16),
+        MakeDescriptor(kWindowGl, PFD_TYPE_RGBA, 32, 24),
     });
     struct Case {
         PIXELFORMATDESCRIPTOR wanted;
         int expected;
     };
     const Case cases[] = {
-        {Descriptor(kWindowGl, PFD_TYPE_RGBA, 24, 24), 4},
-        {Descriptor(kWindowGl, PFD_TYPE_RGBA, 24, 16), 3},
-        {Descriptor(PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL, PFD_TYPE_RGBA, 24, 32), 1},
-        {Descriptor(kWindowGl, PFD_TYPE_COLORINDEX, 8, 0), 2},
-        {Descriptor(kWindowGl | PFD_DRAW_TO_BITMAP, PFD_TYPE_RGBA, 24, 24), 0},  // no format draws to bitmaps
+        {MakeDescriptor(kWindowGl, PFD_TYPE_RGBA, 24, 24), 4},
+        {MakeDescriptor(kWindowGl, PFD_TYPE_RGBA, 24, 16), 3},
+        {MakeDescriptor(PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL, PFD_TYPE_RGBA, 24, 32), 1},
+        {MakeDescriptor(kWindowGl, PFD_TYPE_COLORINDEX, 8, 0), 2},
+        {MakeDescriptor(kWindowGl | PFD_DRAW_TO_BITMAP, PFD_TYPE_RGBA, 24, 24), 0},  // no format draws to bitmaps
     };
     for (const Case& c : cases)
         EXPECT_EQ(ChoosePixelFormat(dc, &c.wanted), c.expected) << "depth " << int(c.wanted.cDepthBits);

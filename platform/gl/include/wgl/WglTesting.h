@@ -23,6 +23,19 @@ void ResetCallCounts();
 // other formats get no context.
 void SetDescriptorTable(std::optional<std::vector<PIXELFORMATDESCRIPTOR>> table);
 
+// A descriptor for a test's table: the size and version set, the rest zero.
+inline PIXELFORMATDESCRIPTOR MakeDescriptor(DWORD flags, BYTE pixelType, BYTE colorBits, BYTE depthBits)
+{
+    PIXELFORMATDESCRIPTOR d{};
+    d.nSize = sizeof d;
+    d.nVersion = 1;
+    d.dwFlags = flags;
+    d.iPixelType = pixelType;
+    d.cColorBits = colorBits;
+    d.cDepthBits = depthBits;
+    return d;
+}
+
 // What wgl::GetGLString answers for `name` (GL_VENDOR, GL_EXTENSIONS...), until reset with nullopt.
 void OverrideGLString(GLenum name, std::optional<std::string> value);
 
