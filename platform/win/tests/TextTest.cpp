@@ -73,6 +73,38 @@ TEST(FixedMetricFont, GivesExactMetricsAndExtents)
     EXPECT_EQ(size.cx, 24);
 }
 
+TEST(GlyphOutline, GivesTheGlyphAsTopDownBitRowsWithItsPlaceAndAdvance)
+{
+    Canvas canvas(8, 8);
+    FontInUse font(canvas.dc(), TestFont());
+    const MAT2 identity{{0, 1}, {0, 0}, {0, 0}, {0, 1}};
+    GLYPHMETRICS metrics{};
+    const DWORD size = GetGlyphOutlineA(canvas.dc(), 'A', GGO_BITMAP, &metrics, 0, nullptr, &identity);
+    ASSERT_EQ(size, 44u);  // 11 rows of 4 bytes
+    EXPECT_EQ(metrics.gmBlackBoxX, 7u);
+    EXPECT_EQ(metrics.gmBlackBoxY, 11u);
+    EXPECT_EQ(metrics.gmptGlyphOrigin.x, 0);
+    EXPECT_EQ(metrics.gmptGlyphOrigin.y, 11);
+    EXPECT_EQ(metrics.gmCellIncX, 8);
+    std::vector<unsigned char> bits(size);
+    ASSERT_EQ(GetGlyphOutlineA(canvas.dc(), 'A', GGO_BITMAP, &metrics, size, bits.data(), &identity), size);
+    for (size_t row = 0; row < 11; ++row)
+        EXPECT_EQ(std::vector<unsigned char>(bits.begin() + row * 4, bits.begin() + row * 4 + 4),
+                  (std::vector<unsigned char>{0xFE, 0, 0, 0}))
+            << "row " << row;
+
+    // A glyph that draws nothing, metrics alone, and what is refused.
+    EXPECT_EQ(GetGlyphOutlineA(canvas.dc(), ' ', GGO_BITMAP, &metrics, 0, nullptr, &identity), 0u);
+    EXPECT_EQ(metrics.gmBlackBoxX, 1u);
+    EXPECT_EQ(metrics.gmCellIncX, 8);
+    EXPECT_EQ(GetGlyphOutlineA(canvas.dc(), '.', GGO_METRICS, &metrics, 0, nullptr, &identity), 0u);
+    EXPECT_EQ(metrics.gmBlackBoxY, 1u);
+    const MAT2 doubled{{0, 2}, {0, 0}, {0, 0}, {0, 2}};
+    EXPECT_EQ(GetGlyphOutlineA(canvas.dc(), 'A', GGO_BITMAP, &metrics, 0, nullptr, &doubled), GDI_ERROR);
+    EXPECT_EQ(GetGlyphOutlineA(canvas.dc(), 'A', GGO_BITMAP, &metrics, 8, bits.data(), &identity), GDI_ERROR);
+    EXPECT_EQ(GetGlyphOutlineA(nullptr, 'A', GGO_BITMAP, &metrics, 0, nullptr, &identity), GDI_ERROR);
+}
+
 TEST(TextOut, DrawsAtTheTopLeftAndFollowsTheTextAlignment)
 {
     Canvas canvas(40, 20);

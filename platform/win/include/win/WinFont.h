@@ -7,6 +7,7 @@
 // without anti-aliasing. The face kFixedMetricTestFace has exact metrics on every machine.
 #pragma once
 
+#include "win/WinGdiObjects.h"
 #include "win/WinTypes.h"
 
 constexpr int LF_FACESIZE = 32;
@@ -137,6 +138,36 @@ BOOL GetTextMetricsA(HDC dc, LPTEXTMETRICA metrics);
 // Widths of the characters first..last (code points).
 BOOL GetCharWidthA(HDC dc, UINT first, UINT last, LPINT widths);
 BOOL GetCharWidth32A(HDC dc, UINT first, UINT last, LPINT widths);
+// GetGlyphOutlineA: the glyph's metrics only, or with its aliased image as a 1-bit bitmap (rows
+// top-down, each padded to 4 bytes, leftmost pixel in the high bit).
+constexpr UINT GGO_METRICS = 0;
+constexpr UINT GGO_BITMAP = 1;
+
+struct GLYPHMETRICS {
+    UINT gmBlackBoxX;  // the image's width and height (1 x 1 for a glyph that draws nothing)
+    UINT gmBlackBoxY;
+    POINT gmptGlyphOrigin;  // the image's top left corner from the pen position, y upwards
+    short gmCellIncX;  // the advance
+    short gmCellIncY;
+};
+using LPGLYPHMETRICS = GLYPHMETRICS*;
+
+struct FIXED {
+    WORD fract;
+    short value;
+};
+struct MAT2 {
+    FIXED eM11;
+    FIXED eM12;
+    FIXED eM21;
+    FIXED eM22;
+};
+
+// The glyph of `character` (a code point) in the selected font. Only the identity transformation
+// is drawn. Returns the bytes the bitmap needs (0 for a glyph that draws nothing) and copies it
+// when `bufferSize` is that large; GDI_ERROR (win/WinGdiObjects.h) for a bad context, format or transformation.
+DWORD GetGlyphOutlineA(HDC dc, UINT character, UINT format, LPGLYPHMETRICS metrics, DWORD bufferSize,
+                       LPVOID buffer, const MAT2* transformation);
 // The face name the selected font asked for; returns its length.
 int GetTextFaceA(HDC dc, int count, LPSTR faceName);
 

@@ -653,3 +653,46 @@ int GetTextFaceA(HDC dc, int count, LPSTR faceName)
     faceName[copied] = '\0';
     return copied;
 }
+
+DWORD GetGlyphOutlineA(HDC dc, UINT character, UINT format, LPGLYPHMETRICS metrics, DWORD bufferSize,
+                       LPVOID buffer, const MAT2* transformation)
+{
+    auto context = FindDeviceContext(dc);
+    if (!context)
+        return GDI_ERROR;
+    const auto isIdentity = [](const MAT2& m) {
+        return m.eM11.value == 1 && m.eM11.fract == 0 && m.eM22.value == 1 && m.eM22.fract == 0 &&
+               m.eM12.value == 0 && m.eM12.fract == 0 && m.eM21.value == 0 && m.eM21.fract == 0;
+    };
+    if (!metrics || !transformation || !isIdentity(*transformation) || (format != GGO_METRICS && format != GGO_BITMAP) ||
+        character > 0x10FFFF) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return GDI_ERROR;
+    }
+    FontFace& face = FaceOf(*context);
+    const int advance = face.Advance(static_cast<char32_t>(character));
+    const GlyphImage& glyph = face.Glyph(static_cast<char32_t>(character));
+    const bool empty = glyph.width <= 0 || glyph.height <= 0;
+    metrics->gmBlackBoxX = empty ? 1 : static_cast<UINT>(glyph.width);
+    metrics->gmBlackBoxY = empty ? 1 : static_cast<UINT>(glyph.height);
+    metrics->gmptGlyphOrigin = {empty ? 0 : glyph.left, empty ? 0 : glyph.top};
+    metrics->gmCellIncX = static_cast<short>(advance);
+    metrics->gmCellIncY = 0;
+    if (format == GGO_METRICS || empty)
+        return 0;
+    const size_t stride = ((static_cast<size_t>(glyph.width) + 31) / 32) * 4;
+    const DWORD needed = static_cast<DWORD>(stride * static_cast<size_t>(glyph.height));
+    if (!buffer || bufferSize == 0)
+        return needed;
+    if (bufferSize < needed) {
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return GDI_ERROR;
+    }
+    auto* out = static_cast<uint8_t*>(buffer);
+    std::memset(out, 0, needed);
+    for (int y = 0; y < glyph.height; ++y)
+        for (int x = 0; x < glyph.width; ++x)
+            if (glyph.pixels[static_cast<size_t>(y) * glyph.width + x])
+                out[static_cast<size_t>(y) * stride + static_cast<size_t>(x) / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+    return needed;
+}

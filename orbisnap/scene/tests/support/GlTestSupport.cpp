@@ -1,0 +1,82 @@
+#include "GlTestSupport.h"
+
+#include <GL/gl.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "win/PngWriter.h"
+#include "win/WinWindowClass.h"
+#include "wgl/WinGL.h"
+
+namespace scenetest {
+
+namespace {
+
+const char* const kWindowClass = "SceneGlTestWindow";
+
+}  // namespace
+
+void UseSoftwareDriver()
+{
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+}
+
+GlWindow::GlWindow(int width, int height, DWORD style)
+{
+    static const bool registered = [] {
+        WNDCLASSA c{};
+        c.style = CS_OWNDC;
+        c.lpfnWndProc = DefWindowProcA;
+        c.lpszClassName = kWindowClass;
+        return RegisterClassA(&c) != 0;
+    }();
+    EXPECT_TRUE(registered);
+    EXPECT_TRUE(m_window.CreateEx(0, kWindowClass, "", WS_POPUP | style, 0, 0, width, height, nullptr, nullptr));
+}
+
+GlWindow::~GlWindow()
+{
+    if (m_window.m_hWnd)
+        m_window.DestroyWindow();
+}
+
+uint32_t ReadPixel(int x, int y)
+{
+    unsigned char rgba[4] = {};
+    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    glPopClientAttrib();
+    return (uint32_t(rgba[0]) << 16) | (uint32_t(rgba[1]) << 8) | rgba[2];
+}
+
+std::string KeepCapture(const win::Surface& picture, const std::string& name)
+{
+    std::filesystem::create_directories("gl-captures");
+    const std::string path = "gl-captures/" + name + ".png";
+    EXPECT_TRUE(win::SavePng(picture, path)) << path;
+    return path;
+}
+
+void GlFixture::SetUp()
+{
+    UseSoftwareDriver();
+    m_driver = std::make_unique<win::testing::Driver>();
+    m_window = std::make_unique<GlWindow>(kWidth, kHeight);
+    m_display = std::make_unique<CtqglDisplay>();
+    ASSERT_TRUE(m_display->Attach(&m_window->Window(), nullptr));
+    ASSERT_TRUE(m_display->MakeCurrent());
+    glViewport(0, 0, kWidth, kHeight);
+}
+
+void GlFixture::TearDown()
+{
+    if (m_display)
+        m_display->Release();
+    m_display.reset();
+    m_window.reset();
+    m_driver.reset();
+}
+
+}  // namespace scenetest
