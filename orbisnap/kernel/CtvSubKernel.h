@@ -57,6 +57,8 @@ public:
 protected:
     // The document kernel this kernel was attached to.
     CtvKernel& GetMainKernel() { return MainKernel(); }
+    // The preferences kernel this kernel was attached with; null before Attach.
+    CtvSubKernel* GetAttachedPreferencesKernel() { return m_preferencesKernel; }
 
 private:
     CtvKernel& MainKernel();
