@@ -173,6 +173,29 @@ public:
     bool IsSingleStrip(CtvStitch* stitch);
     bool IsClosedCylinderPublish();
 
+    // ---- Automatic stitch ----
+    //
+    // Places every shot that is not stitched yet with the engine's automatic run, on a working
+    // mosaic whose shots are reduced to about 640 x 480 pixels, then writes the cameras back,
+    // stores the feature points, closes the remaining links and adjusts every camera. 1 stopped,
+    // 2 failed (nothing to measure, or no shot placed); otherwise the run's own code. The run's
+    // hooks update the project at once and publish the notifiers of family 5000006.
+    int AutoStitch(CtvStitch* stitch, bool closeLoop);
+    void ShotPrepared(int32_t shot) override;
+    void ShotPlaced(int32_t shot, const CtvCameraParameters& camera) override;
+    void AdjustStitch(const CstCameraMap& cameras, bool closed) override;
+    bool PromptForceClose() override;
+    void LinksClosed(int count) override;
+    // The engine's second pass on the points in the marker store; 0, or 1 or 2 with nothing written.
+    int CloseLinks(CtvStitch* stitch);
+    int CloseLinksAndAdjust(CtvStitch* stitch);
+    // Kept with the kernel, with no caller in the program: the shots of the project, plus the
+    // unlinked overlapping pairs (each counted from both sides), plus the members when asked.
+    int32_t EstimateStitchWork(CtvStitch* stitch, bool withMembers);
+    // Writes the correspondences of two shots into match1.tv2 and match2.tv2 of the folder for
+    // temporary files; false when either cannot be written.
+    bool DumpMatchPoints(int a, int b);
+
     // ---- Render settings ----
     //
     // Three copies: the project's (the database's), the edit copy that the ids 5000005-5000027
@@ -250,6 +273,10 @@ private:
     bool m_reducedScaleValid = false;
     double m_reducedScale = 1.0;
     CMutex m_stitchingLock;  // held while feature points go into the marker store
+
+    // The stitch's mosaic with the shots to place that are not members yet.
+    void BuildWorkingMosaic(CtvStitch* stitch, const CstInputShotMap& toPlace, CtvMosaic& mosaic);
+    int CountLinksToClose(CtvStitch* stitch);  // unlinked overlapping ordered pairs
 
     // Render settings.
     void NotifyRenderSet(int id);
