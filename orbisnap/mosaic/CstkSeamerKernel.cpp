@@ -281,33 +281,37 @@ bool CstkSeamerKernel::OpenProject(const CtvString& path)
     if (m_mosaicKernel)
         m_mosaicKernel->ApplyPublishFormat(database.GetRenderParams(), true);
 
-    int level = 1;
-    bool consistent = true;
-    for (auto it = database.GetShotIterator(); !it.IsAtEnd() && consistent; it.Next()) {
-        const int count = it.Get()->GetLevelCount();
-        if (count == 1)
-            continue;
-        if (level == 1)
-            level = count;
-        else if (count != level)
-            consistent = false;
-    }
-    if (consistent) {
-        const CtvShot* first = database.FindShot(-1);
-        if (level == 1 && first)
-            level = CstStitchingComputationBasic::GetSizeLevel(first->GetWidth(), first->GetHeight());
-        for (auto it = database.GetShotIterator(); !it.IsAtEnd(); it.Next())
-            it.Get()->SetLevelCount(level);
-    } else {
-        NewProject();
-        PromptInformation(kMessageRevertingToEmpty);
-    }
+    const bool consistent = MakeLevelCountsAgree();
     CtvSeamerRenderParams& settings = GetDatabase().GetRenderParams();
     if (settings.flatWidth == 0 || settings.flatHeight == 0) {
         settings.flatWidth = m_flatWidth;
         settings.flatHeight = m_flatHeight;
     }
     return consistent;
+}
+
+bool CstkSeamerKernel::MakeLevelCountsAgree()
+{
+    CtvDatabase& database = GetDatabase();
+    int level = 1;
+    for (auto it = database.GetShotIterator(); !it.IsAtEnd(); it.Next()) {
+        const int count = it.Get()->GetLevelCount();
+        if (count == 1)
+            continue;
+        if (level == 1) {
+            level = count;
+        } else if (count != level) {
+            NewProject();
+            PromptInformation(kMessageRevertingToEmpty);
+            return false;
+        }
+    }
+    const CtvShot* first = database.FindShot(-1);
+    if (level == 1 && first)
+        level = CstStitchingComputationBasic::GetSizeLevel(first->GetWidth(), first->GetHeight());
+    for (auto it = database.GetShotIterator(); !it.IsAtEnd(); it.Next())
+        it.Get()->SetLevelCount(level);
+    return true;
 }
 
 bool CstkSeamerKernel::ShotLoaded(CtvShot* shot, CtvString readPath, CtvString storedPath, CtvString storedName)

@@ -104,6 +104,8 @@ public:
 
 protected:
     void SetSixteenBitImages(bool on) { m_sixteenBitImages = on; }
+    // The shots' size levels after an open: one level for all, or a new project when two differ.
+    bool MakeLevelCountsAgree();
 
 private:
     CtvShot* FirstShot();

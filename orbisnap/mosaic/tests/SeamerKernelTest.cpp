@@ -36,6 +36,7 @@ using namespace image_test;
 class RecordingTopKernel : public CstkKernel {
 public:
     explicit RecordingTopKernel(CtvSubKernel* preferences) : CstkKernel(preferences) {}
+    using CstkSeamerKernel::MakeLevelCountsAgree;
     void BeginPhase(int step) override
     {
         steps.push_back(step);
@@ -367,6 +368,96 @@ TEST_F(SeamerKernel, CropBordersAreNamedRectanglesReadBackFromTheMask)
     EXPECT_EQ(Get(6000049).GetInt(), 20);
     EXPECT_EQ(Get(6000050).GetInt(), 0);
     EXPECT_EQ(Get(6000051).GetInt(), 40);
+}
+
+TEST_F(SeamerKernel, AnOpenedProjectGetsOneSizeLevelOrIsEmptied)
+{
+    // The project file keeps a shot's level only with its markers: the levels are set after the
+    // load, as the file would have given them.
+    struct Case {
+        std::vector<int> levels;
+        bool agree;
+        int expected;  // every shot's level afterwards; 0: the project was emptied
+    };
+    const Case cases[] = {
+        {{1, 3, 3}, true, 3},
+        {{2, 3}, false, 0},
+        {{1, 1}, true, 2},  // 640 x 480 is of size level 2
+    };
+    for (const Case& c : cases) {
+        kernel.EmptyDatabase();
+        kernel.LoadImages(KernelFiles(static_cast<int>(c.levels.size())), 0, false);
+        std::vector<int> ids = ShotIds();
+        for (size_t i = 0; i < ids.size(); ++i)
+            Database().FindShot(ids[i])->SetLevelCount(c.levels[i]);
+        notifiers.prompts.clear();
+        EXPECT_EQ(kernel.MakeLevelCountsAgree(), c.agree);
+        ids = ShotIds();
+        if (c.expected == 0) {
+            EXPECT_TRUE(ids.empty());
+            EXPECT_EQ(notifiers.prompts, std::vector<std::string>{"Error during file load. Reverting to an empty document."});
+        }
+        for (int id : ids)
+            EXPECT_EQ(Database().FindShot(id)->GetLevelCount(), c.expected);
+    }
+}
+
+TEST_F(SeamerKernel, OpeningAProjectFillsAnUnsetFlatSize)
+{
+    kernel.LoadImages(KernelFiles(2), 0, false);
+    const CtvString path(folder.Windows("two.tvml"));
+    ASSERT_TRUE(kernel.Document().SaveAs(path));
+    kernel.SetFlatSize(800, 600);
+    kernel.EmptyDatabase();
+    ASSERT_TRUE(kernel.Document().Open(path));
+    EXPECT_EQ(ShotIds().size(), 2u);
+    EXPECT_EQ(Database().FindShot(-1)->GetLevelCount(), 2);
+    EXPECT_EQ(Database().GetRenderParams().flatWidth, 800);
+    EXPECT_EQ(Database().GetRenderParams().flatHeight, 600);
+    EXPECT_NE(kernel.Seamer().GetCurrentStitch(), nullptr);
+}
+
+TEST_F(SeamerKernel, ATemplateOfTheDefaultsIsOneShotOfALandscapeImage)
+{
+    const CtvString path(folder.Windows("template.tvml"));
+    ASSERT_TRUE(kernel.WriteTemplateProject(path));
+    RunTool("xmllint --noout '" + folder.Posix("template.tvml") + "' 2>&1");
+    const std::string text = RunTool("cat '" + folder.Posix("template.tvml") + "'");
+    EXPECT_NE(text.find("image_001"), std::string::npos);
+    EXPECT_EQ(text.find("image_002"), std::string::npos);
+    EXPECT_NE(text.find("fbw=\"36\""), std::string::npos) << text;
+    EXPECT_NE(text.find("fbh=\"27\""), std::string::npos);
+    EXPECT_NE(text.find("fovx=\"48.4555\""), std::string::npos);
+
+    EXPECT_FALSE(kernel.WriteTemplateProject(CtvString(folder.Windows("missing\\template.tvml"))));
+    EXPECT_EQ(RunCommand("ls '" + folder.Posix("missing") + "' 2>/dev/null"), "");
+}
+
+TEST_F(SeamerKernel, ATemplateTakesTheNumberedImagesThatFollowTheFirst)
+{
+    kernel.LoadImages(KernelFiles(3), 0, false);
+    const CtvString saved(folder.Windows("three.tvml"));
+    ASSERT_TRUE(kernel.SaveAsTemplate(saved));
+    EXPECT_EQ(kernel.Document().GetDatabaseFileName(), CtvString());
+
+    // shot_01 and shot_07: five numbers missing between them are skipped.
+    for (const char* name : {"shot_01.ppm", "shot_07.ppm"})
+        MakePatternPicture(folder, name, 64, 48);
+    const CtvString output(folder.Windows("applied.tvml"));
+    EXPECT_FALSE(kernel.ApplyTemplate(saved, output, CtvString(folder.Windows("shot_01.ppm"))));
+    EXPECT_EQ(notifiers.prompts, std::vector<std::string>{"Image missing or not enough images to use template."});
+
+    MakePatternPicture(folder, "shot_08.ppm", 64, 48);
+    notifiers.prompts.clear();
+    ASSERT_TRUE(kernel.ApplyTemplate(saved, output, CtvString(folder.Windows("shot_01.ppm"))));
+    const std::string text = RunTool("cat '" + folder.Posix("applied.tvml") + "'");
+    for (const char* name : {"shot_01.ppm", "shot_07.ppm", "shot_08.ppm"})
+        EXPECT_NE(text.find(name), std::string::npos) << name;
+    EXPECT_NE(text.find("w=\"64\""), std::string::npos);
+
+    std::ofstream(folder.Posix("broken.tvml")) << "<TVML><PROJECT";
+    EXPECT_FALSE(kernel.ApplyTemplate(CtvString(folder.Windows("broken.tvml")), output, CtvString()));
+    EXPECT_EQ(notifiers.prompts, std::vector<std::string>{"Error when applying template."});
 }
 
 }  // namespace
