@@ -266,6 +266,9 @@ private:
     bool IsCommandEnabled(CtvStitch& stitch, int id);
     std::vector<int> SelectedShots();  // in selection order (the newest first)
     bool StoreMatches(int shotId, bool forced, CtvPointMap& fine, const CtvShotPointMaps& matches);
+    // The points as new kind-4 markers of the shot, their numbers its forced range; the engine's
+    // point id -> the marker number.
+    std::map<int32_t, int> AddForcedMarkers(int shotId, const CtvPointMap& points);
 
     bool m_closingMode = false;
     bool m_camerasAdjusted = false;  // handed by reference to the engine's camera adjustment

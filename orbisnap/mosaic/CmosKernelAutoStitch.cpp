@@ -307,25 +307,8 @@ int CmosKernel::CloseLinks(CtvStitch* stitch)
     CtvDatabase& database = GetDatabase();
     CtvMarkerDatabase& markers = database.GetMarkerDatabase();
     std::map<int32_t, int> renumbered;  // the engine's id of a new point -> its marker number
-    for (const auto& [shot, points] : newPoints) {
-        int first = -1;
-        int last = -1;
-        for (const auto& [id, position] : points) {
-            CtvMarker marker;
-            marker.x = position.x;
-            marker.y = position.y;
-            const int number = database.AddMarker(marker, kFineMarker, 0, shot);
-            if (number < 0)
-                continue;
-            renumbered[id] = number;
-            if (first < 0)
-                first = number;
-            last = number;
-        }
-        if (first >= 0)
-            markers.SetNumberRange2(shot, first, last);
-    }
-    markers.Sort();
+    for (const auto& [shot, points] : newPoints)
+        renumbered.merge(AddForcedMarkers(shot, points));
     for (const auto& [shot, points] : correspondences) {
         for (const auto& [id, position] : points) {
             const auto found = renumbered.find(id);

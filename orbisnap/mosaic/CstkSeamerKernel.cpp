@@ -15,7 +15,6 @@
 #include "kernel/CatalogueMessage.h"
 #include "kernel/CshotKernel.h"
 #include "kernel/CtvKernel.h"
-#include "kernel/CtvMessagePromptNotifier.h"
 #include "kernel/CtvStatusNotifier.h"
 #include "publish/CtvPreferences.h"
 #include "stitch/CstStitchingComputationBasic.h"
@@ -347,12 +346,8 @@ CtvCameraDevice* CstkSeamerKernel::FirstShotDevice()
 
 void CstkSeamerKernel::PromptInformation(int messageId, const CtvString& name)
 {
-    CtvMessagePromptNotifier prompt;
-    prompt.SetText(name.IsEmpty() ? FormatCatalogueMessage(messageId) : FormatCatalogueMessage(messageId, {name}));
-    prompt.SetIcon(CtvMessagePromptNotifier::kIconInformation);
-    prompt.SetButtons(CtvMessagePromptNotifier::kButtonsOk);
-    prompt.SetAnswer(CtvMessagePromptNotifier::kAnswerOk);
-    Publish(prompt);
+    CtvSubKernel::PromptInformation(name.IsEmpty() ? FormatCatalogueMessage(messageId)
+                                                   : FormatCatalogueMessage(messageId, {name}));
 }
 
 void CstkSeamerKernel::NotifyValues(std::initializer_list<int> ids)

@@ -196,6 +196,17 @@ TEST_F(SeamerKernel, FilesOfAnotherSizeOrDepthAreRefusedWithOneWarningEach)
     EXPECT_EQ(ShotCount(), 2);
 }
 
+TEST_F(SeamerKernel, AReferenceShotWhoseImageIsGoneStillGivesTheSize)
+{
+    kernel.LoadImages(KernelFiles(1), 0, false);
+    CtvShot* reference = Database().FindShot(-1);
+    reference->SetImage(CtvString(folder.Windows("gone.jpg")), 1);
+    ASSERT_EQ(reference->GetImage(-1), nullptr);
+    kernel.LoadImages({KernelFiles(2)[1], Picture("large.ppm", 800, 600)}, 0, false);
+    EXPECT_EQ(ShotCount(), 2);
+    EXPECT_EQ(notifiers.prompts, std::vector<std::string>{"Warning : only images of the same size will be loaded"});
+}
+
 TEST_F(SeamerKernel, AStoppedLoadUndoesItsGroupAndNamesTheShotsItRemoved)
 {
     // Each file asks three times: before its camera, before the add and after it.
