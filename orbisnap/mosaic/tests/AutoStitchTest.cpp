@@ -60,8 +60,7 @@ double AngleBetweenDegrees(const CtvVect3<double>& a, const CtvVect3<double>& b)
     return std::acos(std::clamp(dot / norms, -1.0, 1.0)) * 57.29577951308232;
 }
 
-// One automatic stitch of the kernel set, shared by the tests that read its results; then a
-// second request on the stitched set.
+// One automatic stitch of the kernel set, then a second request on the stitched set.
 class KernelSetAutoStitch : public ::testing::Test {
 protected:
     struct Run {
@@ -122,12 +121,20 @@ protected:
         return ids;
     }
 
+    // What the run shows, each checked on its result.
+    void ClosesTheLoopAndMarksEveryShot();
+    void PlacesTheViewsAtTheirTrueAnglesWithTheTrueFocalLength();
+    void PublishesTheStagesInOrder();
+    void AStitchedSetHandsNothingOver();
+    void EstimatesTheWorkOfShotsLinksAndMembers();
+    void DumpsTheMatchesOfTwoShotsIntoTheTemporaryFolder();
+
     static Run* run;
 };
 
 KernelSetAutoStitch::Run* KernelSetAutoStitch::run = nullptr;
 
-TEST_F(KernelSetAutoStitch, ClosesTheLoopAndMarksEveryShot)
+void KernelSetAutoStitch::ClosesTheLoopAndMarksEveryShot()
 {
     EXPECT_NE(run->result, 1);
     EXPECT_NE(run->result, 2);
@@ -141,7 +148,7 @@ TEST_F(KernelSetAutoStitch, ClosesTheLoopAndMarksEveryShot)
     EXPECT_TRUE(Stitch()->links[ids.front()][ids.back()]);
 }
 
-TEST_F(KernelSetAutoStitch, PlacesTheViewsAtTheirTrueAnglesWithTheTrueFocalLength)
+void KernelSetAutoStitch::PlacesTheViewsAtTheirTrueAnglesWithTheTrueFocalLength()
 {
     const std::vector<int> ids = ShotIds();
     const auto& shots = KernelSet::Get().Scene().Shots();
@@ -158,7 +165,7 @@ TEST_F(KernelSetAutoStitch, PlacesTheViewsAtTheirTrueAnglesWithTheTrueFocalLengt
     EXPECT_NEAR(Stitch()->GetFocalLength(), KernelSet::kFocal, 0.02 * KernelSet::kFocal);
 }
 
-TEST_F(KernelSetAutoStitch, PublishesTheStagesInOrder)
+void KernelSetAutoStitch::PublishesTheStagesInOrder()
 {
     const std::vector<int>& codes = run->recorder->codes;
     ASSERT_FALSE(codes.empty());
@@ -185,7 +192,7 @@ TEST_F(KernelSetAutoStitch, PublishesTheStagesInOrder)
     EXPECT_TRUE(run->equalized);
 }
 
-TEST_F(KernelSetAutoStitch, AStitchedSetHandsNothingOver)
+void KernelSetAutoStitch::AStitchedSetHandsNothingOver()
 {
     EXPECT_EQ(run->secondStarted, std::vector<int>{0});
     ASSERT_FALSE(run->secondCodes.empty());
@@ -193,7 +200,7 @@ TEST_F(KernelSetAutoStitch, AStitchedSetHandsNothingOver)
     EXPECT_EQ(run->secondResult, 2);
 }
 
-TEST_F(KernelSetAutoStitch, EstimatesTheWorkOfShotsLinksAndMembers)
+void KernelSetAutoStitch::EstimatesTheWorkOfShotsLinksAndMembers()
 {
     CmosKernel& mosaic = Kernel().Mosaic();
     const int32_t withoutMembers = mosaic.EstimateStitchWork(Stitch(), false);
@@ -202,7 +209,7 @@ TEST_F(KernelSetAutoStitch, EstimatesTheWorkOfShotsLinksAndMembers)
     EXPECT_EQ(mosaic.EstimateStitchWork(nullptr, true), 15);
 }
 
-TEST_F(KernelSetAutoStitch, DumpsTheMatchesOfTwoShotsIntoTheTemporaryFolder)
+void KernelSetAutoStitch::DumpsTheMatchesOfTwoShotsIntoTheTemporaryFolder()
 {
     const std::vector<int> ids = ShotIds();
     ASSERT_TRUE(Kernel().Mosaic().DumpMatchPoints(ids[0], ids[1]));
@@ -210,6 +217,35 @@ TEST_F(KernelSetAutoStitch, DumpsTheMatchesOfTwoShotsIntoTheTemporaryFolder)
     ASSERT_TRUE(win::ToPosixPath((GetTempDirectory() + CtvString("match1.tv2")).ToStdString(), posix));
     const std::string text = RunCommand("head -c 40 '" + posix + "'");
     EXPECT_EQ(text.rfind("pointTrack\t\"Helper ", 0), 0u) << text;
+}
+
+// Each test runs in a process of its own: the one run is checked by one test.
+TEST_F(KernelSetAutoStitch, StitchesTheKernelSet)
+{
+    {
+        SCOPED_TRACE("ClosesTheLoopAndMarksEveryShot");
+        ClosesTheLoopAndMarksEveryShot();
+    }
+    {
+        SCOPED_TRACE("PlacesTheViewsAtTheirTrueAnglesWithTheTrueFocalLength");
+        PlacesTheViewsAtTheirTrueAnglesWithTheTrueFocalLength();
+    }
+    {
+        SCOPED_TRACE("PublishesTheStagesInOrder");
+        PublishesTheStagesInOrder();
+    }
+    {
+        SCOPED_TRACE("AStitchedSetHandsNothingOver");
+        AStitchedSetHandsNothingOver();
+    }
+    {
+        SCOPED_TRACE("EstimatesTheWorkOfShotsLinksAndMembers");
+        EstimatesTheWorkOfShotsLinksAndMembers();
+    }
+    {
+        SCOPED_TRACE("DumpsTheMatchesOfTwoShotsIntoTheTemporaryFolder");
+        DumpsTheMatchesOfTwoShotsIntoTheTemporaryFolder();
+    }
 }
 
 class AutoStitchReduction : public ::testing::Test {
