@@ -68,6 +68,12 @@ CtvCachedObject* CtvCacheManager::GetObject(int key)
     return held->second;
 }
 
+int CtvCacheManager::GetKey(const CtvCachedObject* object) const
+{
+    const auto held = m_keys.find(const_cast<CtvCachedObject*>(object));
+    return held == m_keys.end() ? -1 : held->second;
+}
+
 bool CtvCacheManager::Purge()
 {
     for (auto it = m_recency.begin(); it != m_recency.end();) {

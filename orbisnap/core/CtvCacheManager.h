@@ -37,6 +37,8 @@ public:
     bool UnregisterObject(CtvCachedObject* object);  // false for null or an object not held
     // The object, made the most recent; null for a key not held.
     CtvCachedObject* GetObject(int key);
+    // The key the object is held under, -1 when it is not held; the order of use stays.
+    int GetKey(const CtvCachedObject* object) const;
     bool Purge();  // deletes every object whose key is not locked; true
     // Deletes unlocked objects from the least recent on until the total is below the budget; a
     // total at or below the budget is left alone.

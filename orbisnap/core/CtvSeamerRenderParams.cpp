@@ -18,5 +18,8 @@ void CtvSeamerRenderParams::Reset()
     fxFlag = true;
     referenceWidth = 0;
     referenceHeight = 0;
+    referenceFocal = 0;
+    flatWidth = 0;
+    flatHeight = 0;
     sharpenLevel = 1;  // normal
 }

@@ -33,4 +33,8 @@ public:
     // "vh").
     int referenceWidth;
     int referenceHeight;
+    double referenceFocal;  // the reference camera's focal length, pixels
+    // The size a flat document is rendered at, pixels; 0 while not set.
+    int flatWidth;
+    int flatHeight;
 };

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "CtvKernel.h"
+#include "CtvMessagePromptNotifier.h"
 #include "core/CtvActionManager.h"
 
 namespace {
@@ -76,3 +77,13 @@ CtvAction* CtvSubKernel::GetPendingAction() { return ActionManager().GetCurrentA
 void CtvSubKernel::CommitPendingAction() { ActionManager().CommitAction(); }
 
 void CtvSubKernel::CancelPendingAction() { ActionManager().CancelAction(); }
+
+void CtvSubKernel::PromptInformation(const CtvString& text)
+{
+    CtvMessagePromptNotifier prompt;
+    prompt.SetText(text);
+    prompt.SetIcon(CtvMessagePromptNotifier::kIconInformation);
+    prompt.SetButtons(CtvMessagePromptNotifier::kButtonsOk);
+    prompt.SetAnswer(CtvMessagePromptNotifier::kAnswerOk);
+    Publish(prompt);
+}

@@ -57,6 +57,10 @@ public:
 protected:
     // The document kernel this kernel was attached to.
     CtvKernel& GetMainKernel() { return MainKernel(); }
+    // The preferences kernel this kernel was attached with; null before Attach.
+    CtvSubKernel* GetAttachedPreferencesKernel() { return m_preferencesKernel; }
+    // Shows the text as information with an OK button (a CtvMessagePromptNotifier).
+    void PromptInformation(const CtvString& text);
 
 private:
     CtvKernel& MainKernel();

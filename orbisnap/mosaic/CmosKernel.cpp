@@ -35,6 +35,8 @@ void CmosKernel::ResetState()
     m_closingMode = false;
     m_camerasAdjusted = false;
     m_reducedScaleValid = false;
+    m_cropEnabled = true;
+    m_polarCaps = false;
 }
 
 void CmosKernel::DeclareIds()

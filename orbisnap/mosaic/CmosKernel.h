@@ -8,12 +8,15 @@
 #include <set>
 #include <vector>
 
+#include "core/CtvSeamerRenderParams.h"
+#include "core/CtvString.h"
 #include "kernel/CtvContourEditor.h"
 #include "mfc/CMutex.h"
 #include "stitch/CstStitchingComputationAuto.h"
 #include "stitch/CstStitchingComputationManual.h"
 #include "stitch/CtvPointMap.h"
 
+class CqtPrefsKernel;
 class CtvDataControl;
 class CtvIntTableMap;
 class CtvMatrix33;
@@ -49,6 +52,8 @@ public:
     void GetValue(CtvDataControl* control) override;
     void Execute(CtvDataControl* control) override;
     void UpdateCommand(CtvDataControl* control) override;
+    void BeginGroup(int groupId) override;  // group 5000001: BeginRenderGroup
+    void ApplyGroup(int groupId) override;  // group 5000001: EndRenderGroup
 
     CtvStitch* GetCurrentStitch();  // the first selected stitch, or null
     double GetAutoScale() const { return m_reducedScaleValid ? m_reducedScale : 1.0; }
@@ -56,6 +61,8 @@ public:
     void SetClosingMode(bool closing) { m_closingMode = closing; }
     bool IsClosingMode() const { return m_closingMode; }
     bool AreCamerasAdjusted() const { return m_camerasAdjusted; }
+    void ClearCamerasAdjusted() { m_camerasAdjusted = false; }
+    bool IsReducedScaleValid() const { return m_reducedScaleValid; }
 
     // The contour editor's operations for hot spots, each announced with CmosHotSpotNotifier.
     // DeleteNodes puts the reduced hot spot in place of the stored one and answers the stored one
@@ -166,6 +173,69 @@ public:
     bool IsSingleStrip(CtvStitch* stitch);
     bool IsClosedCylinderPublish();
 
+    // ---- Automatic stitch ----
+    //
+    // Places every shot that is not stitched yet with the engine's automatic run, on a working
+    // mosaic whose shots are reduced to about 640 x 480 pixels, then writes the cameras back,
+    // stores the feature points, closes the remaining links and adjusts every camera. 1 stopped,
+    // 2 failed (nothing to measure, or no shot placed); otherwise the run's own code. The run's
+    // hooks update the project at once and publish the notifiers of family 5000006.
+    int AutoStitch(CtvStitch* stitch, bool closeLoop);
+    void ShotPrepared(int32_t shot) override;
+    void ShotPlaced(int32_t shot, const CtvCameraParameters& camera) override;
+    void AdjustStitch(const CstCameraMap& cameras, bool closed) override;
+    bool PromptForceClose() override;
+    void LinksClosed(int count) override;
+    // The engine's second pass on the points in the marker store; 0, or 1 or 2 with nothing written.
+    int CloseLinks(CtvStitch* stitch);
+    int CloseLinksAndAdjust(CtvStitch* stitch);
+    // Kept with the kernel, with no caller in the program: the shots of the project, plus the
+    // unlinked overlapping pairs (each counted from both sides), plus the members when asked.
+    int32_t EstimateStitchWork(CtvStitch* stitch, bool withMembers);
+    // Writes the correspondences of two shots into match1.tv2 and match2.tv2 of the folder for
+    // temporary files; false when either cannot be written.
+    bool DumpMatchPoints(int a, int b);
+
+    // ---- Render settings ----
+    //
+    // Three copies: the project's (the database's), the edit copy that the ids 5000005-5000027
+    // show and change between the begin and the apply of group 5000001, and the render copy that
+    // a render preparation fills. Only the render copy ever holds output images.
+    void BeginRenderGroup();
+    void EndRenderGroup();
+    void GetRenderValue(CtvDataControl& control);
+    void SetRenderValue(CtvDataControl& control);
+    CtvSeamerRenderParams& GetEditSettings() { return m_editSettings; }
+    CtvSeamerRenderParams& GetRenderSettings() { return m_renderSettings; }
+    bool IsCropEnabled() const { return m_cropEnabled; }
+    void SetDefaultSharpening(int level);  // of the project's copy
+    virtual void SetQuickTimeKernel(CqtPrefsKernel* kernel) { m_quickTimeKernel = kernel; }
+    bool IsQuickTimeAvailable() const;
+    // Whether the publication is to keep 16 bits per channel; the top kernel answers.
+    virtual bool IsSixteenBitOutput() { return false; }
+
+    // Output size rules, usable on any copy. The render type and image format follow the
+    // publish format; the width moves to the format's step and the height follows the aspect.
+    void ApplyPublishFormat(CtvSeamerRenderParams& settings, bool withCrop);
+    double GetOutputAspect(const CtvSeamerRenderParams& settings, bool withCrop);
+    int SetOutputWidth(CtvSeamerRenderParams& settings, int width, bool withCrop);  // the height
+    void SetOutputHeight(CtvSeamerRenderParams& settings, int height, bool withCrop);
+    // The size slider: a logarithmic scale from width 100 (position 0) to 10000 (position 100).
+    static double SizeToSlider(int width);
+    static int SliderToSize(double position);
+    void SetRenderCamera(int referenceWidth, int referenceHeight, const CtvCameraParameters& camera);
+    bool GetMosaicBounds(CtvStitch* stitch, const CtvSeamerRenderParams& settings, int& width, int& height);
+    // Whether the stitch's render area can crop an output of these settings.
+    bool IsCropUsable(CtvStitch* stitch, const CtvSeamerRenderParams& settings);
+    bool HasSpecialOutput(int kind);
+    void SetRenderArea(float x0, float y0, float x1, float y1, int kind, const CtvCameraParameters& camera,
+        int referenceWidth, int referenceHeight);
+    bool GetRenderArea(int kind, const CtvCameraParameters& camera, int& x0, int& y0, int& x1, int& y1);
+    void SetSpecialOutput(int kind, float ratio);
+    double GetSpecialOutputRatio(int kind);  // -1 when the stitch's kind differs
+    void ResetPublishDefaults();
+    void SetPolarCaps(bool on) { m_polarCaps = on; }
+
     // Kept with the kernel, with no caller in the program.
     double GetShotPairOverlap(int a, int b);
     bool TryAdjustShot(CtvStitch* stitch, int shotId);
@@ -196,6 +266,9 @@ private:
     bool IsCommandEnabled(CtvStitch& stitch, int id);
     std::vector<int> SelectedShots();  // in selection order (the newest first)
     bool StoreMatches(int shotId, bool forced, CtvPointMap& fine, const CtvShotPointMaps& matches);
+    // The points as new kind-4 markers of the shot, their numbers its forced range; the engine's
+    // point id -> the marker number.
+    std::map<int32_t, int> AddForcedMarkers(int shotId, const CtvPointMap& points);
 
     bool m_closingMode = false;
     bool m_camerasAdjusted = false;  // handed by reference to the engine's camera adjustment
@@ -203,4 +276,19 @@ private:
     bool m_reducedScaleValid = false;
     double m_reducedScale = 1.0;
     CMutex m_stitchingLock;  // held while feature points go into the marker store
+
+    // The stitch's mosaic with the shots to place that are not members yet.
+    void BuildWorkingMosaic(CtvStitch* stitch, const CstInputShotMap& toPlace, CtvMosaic& mosaic);
+    int CountLinksToClose(CtvStitch* stitch);  // unlinked overlapping ordered pairs
+
+    // Render settings.
+    void NotifyRenderSet(int id);
+    CtvString DescribeOutput(const CtvSeamerRenderParams& settings);
+    CtvSeamerRenderParams m_editSettings;
+    CtvSeamerRenderParams m_renderSettings;
+    bool m_cropEnabled = true;
+    bool m_polarCaps = false;
+    CqtPrefsKernel* m_quickTimeKernel = nullptr;  // not owned
+    CtvString m_conversionSource;  // id 5000026
+    CtvString m_hotSpotDocument;  // id 5000027
 };

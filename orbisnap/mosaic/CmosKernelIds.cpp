@@ -55,6 +55,10 @@ int CountSelected(CtvDatabase& database, int type)
 void CmosKernel::GetValue(CtvDataControl* control)
 {
     const int id = control->GetData();
+    if (id >= 5000005 && id <= 5000027) {
+        GetRenderValue(*control);
+        return;
+    }
     CtvStitch* stitch = GetCurrentStitch();
     if (!stitch)
         return;
@@ -64,12 +68,15 @@ void CmosKernel::GetValue(CtvDataControl* control)
         GetFocalValue(*control, *stitch);
     else if (id >= 5000047 && id <= 5000058)
         GetHotSpotValue(*control);
-    // The render settings (5000005-5000027) come with their handlers.
 }
 
 void CmosKernel::SetValue(CtvDataControl* control)
 {
     const int id = control->GetData();
+    if (id >= 5000005 && id <= 5000027) {
+        SetRenderValue(*control);  // needs no stitch
+        return;
+    }
     CtvStitch* stitch = GetCurrentStitch();
     if (!stitch)
         return;

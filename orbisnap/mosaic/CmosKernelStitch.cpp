@@ -17,7 +17,6 @@
 #include "framework/CtvIntTableMap.h"
 #include "image/CtvImageT.h"
 #include "kernel/CatalogueMessage.h"
-#include "kernel/CtvMessagePromptNotifier.h"
 #include "mfc/CSingleLock.h"
 #include "stitch/CtvMosaic.h"
 #include "stitch/StitchResultCodes.h"
@@ -344,32 +343,40 @@ bool CmosKernel::StitchShot(CtvStitch* stitch, int shotId, bool force, bool inte
     return true;
 }
 
+std::map<int32_t, int> CmosKernel::AddForcedMarkers(int shotId, const CtvPointMap& points)
+{
+    CtvDatabase& database = GetDatabase();
+    CtvMarkerDatabase& markers = database.GetMarkerDatabase();
+    std::map<int32_t, int> numbers;
+    int first = -1;
+    int last = -1;
+    for (const auto& [id, point] : points) {
+        CtvMarker marker;
+        marker.x = point.x;
+        marker.y = point.y;
+        const int number = database.AddMarker(marker, kFineMarker, 0, shotId);
+        if (number < 0)
+            continue;
+        numbers[id] = number;
+        if (first < 0)
+            first = number;
+        last = number;
+    }
+    markers.Sort();
+    if (first >= 0)
+        markers.SetNumberRange2(shotId, first, last);
+    database.SetModified(true);
+    return numbers;
+}
+
 bool CmosKernel::StoreMatches(int shotId, bool forced, CtvPointMap& fine, const CtvShotPointMaps& matches)
 {
     CtvDatabase& database = GetDatabase();
     CtvMarkerDatabase& markers = database.GetMarkerDatabase();
     // Engine point id -> marker number of the shot's own point.
     std::map<int32_t, int> numbers;
-    if (forced) {
-        int first = -1;
-        int last = -1;
-        for (const auto& [id, point] : fine) {
-            CtvMarker marker;
-            marker.x = point.x;
-            marker.y = point.y;
-            const int number = database.AddMarker(marker, kFineMarker, 0, shotId);
-            if (number < 0)
-                continue;
-            numbers[id] = number;
-            if (first < 0)
-                first = number;
-            last = number;
-        }
-        markers.Sort();
-        if (first >= 0)
-            markers.SetNumberRange2(shotId, first, last);
-        database.SetModified(true);
-    }
+    if (forced)
+        numbers = AddForcedMarkers(shotId, fine);
     for (const auto& [other, points] : matches) {
         if (other == shotId)
             continue;
@@ -580,12 +587,7 @@ bool CmosKernel::ExtractAllShotMarkers()
 
 void CmosKernel::PromptInformation(int messageId)
 {
-    CtvMessagePromptNotifier prompt;
-    prompt.SetText(FormatCatalogueMessage(messageId));
-    prompt.SetIcon(CtvMessagePromptNotifier::kIconInformation);
-    prompt.SetButtons(CtvMessagePromptNotifier::kButtonsOk);
-    prompt.SetAnswer(CtvMessagePromptNotifier::kAnswerOk);
-    Publish(prompt);
+    CtvSubKernel::PromptInformation(FormatCatalogueMessage(messageId));
 }
 
 void CmosKernel::PublishStitchChanged()

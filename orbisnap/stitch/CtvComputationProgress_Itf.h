@@ -9,8 +9,8 @@ public:
     virtual bool Continue() = 0;
     // Adds amount units of work done to the current phase.
     virtual void Advance(int amount) = 0;
-    // Starts a new phase with its planned amount of work.
-    virtual void BeginPhase(int count) = 0;
+    // Starts the phase of this index (counted from 1), the next step of the job.
+    virtual void BeginPhase(int step) = 0;
     virtual void EndPhase() = 0;
 
 protected:

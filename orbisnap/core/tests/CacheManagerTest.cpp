@@ -118,6 +118,24 @@ TEST(CtvCacheManager, RegisteringTheSameObjectTwiceCountsItOnceAndMakesItRecent)
     EXPECT_EQ(deleted, std::set<const Weighed*>{b});
 }
 
+TEST(CtvCacheManager, AnObjectTellsItsKeyUntilItLeavesWithoutBecomingRecent)
+{
+    std::set<const Weighed*> deleted;
+    CacheOfMachine machine(kSmallMachine, 40);
+    auto* a = new Weighed(40, deleted);
+    auto* b = new Weighed(40, deleted);
+    const int keyA = machine.cache.Register(a);
+    machine.cache.Register(b);
+    EXPECT_EQ(machine.cache.GetKey(a), keyA);
+    EXPECT_EQ(machine.cache.GetKey(nullptr), -1);
+    // Asking for the key leaves a the least recent: the next registration evicts it.
+    machine.cache.Register(new Weighed(40, deleted));
+    EXPECT_EQ(deleted, std::set<const Weighed*>{a});
+    EXPECT_EQ(machine.cache.GetKey(b) >= 0, true);
+    const Weighed* gone = a;
+    EXPECT_EQ(machine.cache.GetKey(gone), -1);
+}
+
 TEST(CtvCacheManager, LockedObjectsSurviveUnregisterPurgeAndEviction)
 {
     std::set<const Weighed*> deleted;
