@@ -186,4 +186,223 @@ HVFITOUT_API int32_t Treppen32PolyGetAnAustrittsLaengen(const TREPPE* stair, dou
 HVFITOUT_API int32_t Treppen32TestTreppeTypPolyOK(const TREPPE* stair);
 HVFITOUT_API void Treppen32FreeTexture();
 
+// ---- Windows and doors ----------------------------------------------------------------------------
+// These records hold pointers, so they live in memory with named fields; the comments give the
+// byte offsets of the 32-bit layout that the dialogs were written against.
+//
+// Minimum height of a window of kind 2: central height + the minimum top light (frame width +
+// transom width + top-light rise, when the top light is on) + the base height (when the base is
+// on). Other kinds: their height as drawn (kind 0 and 3/6 height, kind 1 the higher side).
+
+// One entry of a computed window: where one part of it sits (row-major 4x4, metres).
+struct FENSTEROBJEKT {
+    float fMatrix[16];
+};
+
+// The computed result: the preview block the dialogs allocate (24 bytes in the 32-bit layout).
+// Blocks made with Fenster32AllocRawData are freed together with their window.
+struct FENSTERERGEBNIS {
+    uint8_t reserviert[12];         // 0
+    uint32_t nAnzahl;               // 12   entries
+    FENSTEROBJEKT* pObjekte;        // 20   nAnzahl entries of 64 bytes
+};
+
+struct FENSTERFLUEGEL {             // the sash
+    int32_t lTyp;                   // 0
+    int32_t lAnschlag;              // 4    1 hinged right, 2 hinged left
+    double dBreite;                 // 8
+};
+
+struct FENSTERKOPF0 {               // kind 0: simple window
+    double dHoehe;                  // 8
+    double dBreite;                 // 16
+    double dBogenOben;              // 24   head rise
+    double dBogenUnten;             // 32   sill rise
+};
+
+struct FENSTERKOPF1 {               // kind 1: extended window n°1
+    double dHoeheLinks;             // 8
+    double dHoeheRechts;            // 16
+    double dBreite;                 // 24
+    double dBogenOben;              // 32
+    double dSprossenSenkrecht;      // 40   signed count
+    double dSprossenSenkrechtBreite;  // 48
+    double dSprossenSenkrechtErster;  // 56
+    double dSprossenSenkrechtAbstand;  // 64
+    double dReserviert72;           // 72
+    double dSprossenWaagrecht;      // 80   signed count
+    double dSprossenWaagrechtBreite;  // 88
+    double dSprossenWaagrechtErster;  // 96
+    double dSprossenWaagrechtAbstand;  // 104
+};
+
+struct FENSTERKOPF2 {               // kind 2: extended window n°2 (top light, centre, base)
+    double dBreite;                 // 8
+    double dRahmenBreite;           // 16
+    double dRahmenDicke;            // 24
+    double dOberlichtHoehe;         // 32   0: the top light keeps its minimum
+    double dOberlichtStich;         // 40   top-light rise
+    double dKaempferBreite;         // 48   transom width
+    double dOberlichtSprosseBreite;  // 56
+    double dOberlichtSprosseDicke;  // 64
+    int32_t bOberlicht;             // 72
+    int32_t lOberlichtForm;         // 76   7 rectangular, 8 triangular, 12 arched
+    int32_t lOberlichtSprossen1;    // 80
+    int32_t lOberlichtSprossen2;    // 84
+    double dMittelHoehe;            // 104
+    double dMittelSprosseBreite;    // 112
+    double dMittelSprosseDicke;     // 120
+    int32_t lMittelSprossen1;       // 128
+    int32_t lMittelSprossen2;       // 132
+    double dSockelHoehe;            // 136
+    double dSockelKaempferBreite;   // 144
+    double dSockelSprosseBreite;    // 152
+    double dSockelSprosseDicke;     // 160
+    int32_t bSockel;                // 168
+    int32_t lSockelSprossen1;       // 172
+    int32_t lSockelSprossen2;       // 176
+    int32_t bFuellung;              // 180  infill panel
+};
+
+struct FENSTERKOPFMAKRO {           // kinds 3 and 6: window macro, door mode for 6
+    uint8_t* pMakro;                // 8    from Fenster32AllocRawData
+    int32_t lMakroLaenge;           // 12
+    double dOeffnungHoehe;          // 16
+    double dOeffnungBreite;         // 24
+};
+
+struct FENSTERKOPFSCHACHT {         // kind 4: light well
+    char* pszFenster;               // 8    ">" + catalogue key, from Fenster32AllocTCHARs
+    int32_t lFensterLaenge;         // 12   with the terminating zero; 0 when none
+    char* pszSchacht;               // 16
+    int32_t lSchachtLaenge;         // 20
+    double dVersatz;                // 32   cm, never unit-converted
+};
+
+// The window parameter record. Bytes 8-183 differ by kind; from byte 336 on every kind shares them.
+struct FENSTERPARAM {
+    int32_t lTyp;                   // 0    type word; 10 selects the bottom-rebate rule
+    union {                         // 8
+        FENSTERKOPF0 kopf0;
+        FENSTERKOPF1 kopf1;
+        FENSTERKOPF2 kopf2;
+        FENSTERKOPFMAKRO makro;
+        FENSTERKOPFSCHACHT schacht;
+    };
+    double dMindestHoehe;           // 184  reported after each apply
+    double dBruestung;              // 336  sill height above the finished floor
+    int32_t lTabletten;             // 424  sill boards; "no bottom rebate" for types other than 10
+    int32_t lNurOeffnung;           // 428  opening only, no frame
+    int32_t lGehrungLinks;          // 432
+    int32_t lGehrungRechts;         // 436
+    int32_t lFalzArt;               // 440  0 none, 1 inner, 2 outer
+    int32_t l2DFlags;               // 444
+    int32_t lOeffnung;              // 448  3 inward, 4 outward
+    double dFalzTiefe;              // 456
+    double dFalzLinks;              // 464
+    double dFalzRechts;             // 472
+    double dFalzOben;               // 480
+    double dFalzUnten;              // 488
+    double dRahmenDicke;            // 616
+    double dRahmenBreite;           // 624
+    double dFalzTiefe2;             // 664  the rebate dialog reads the depth here
+    FENSTERFLUEGEL* pFluegel;       // 792
+    double dFensterbankInnenDicke;  // 800
+    double dFensterbankAussenDicke;  // 856
+};
+
+struct FENSTERZUSATZOBJEKT {        // 76 bytes in the catalogue's model
+    char szName[32];                // 0
+    float fPosition[3];             // 32   metres
+    float fGroesse[3];              // 44   metres
+    float fDrehung;                 // 56   degrees
+    uint8_t reserviert60[16];       // 60
+};
+
+struct FENSTERFEST {                // a window of the fixed-window catalogue
+    int32_t bAussen;                // 0    opens outwards
+    int32_t bInvertiert;            // 4    hinged right
+    int32_t lTabletteInnen;         // 8
+    int32_t lTabletteAussen;        // 12
+    float fBreite;                  // 16   metres
+    float fHoehe;                   // 20   metres
+    float fBruestung;               // 24   metres above the finished floor
+    char* pszDatei;                 // 32   model file
+    int32_t lHatTabletteInnen;      // 36
+    int32_t lHatTabletteAussen;     // 44
+    int32_t lInnenVorObjekt;        // 52
+    float fInnenZVersatz;           // 56
+    int32_t lAnzahlZusatzObjekte;   // 60
+    FENSTERZUSATZOBJEKT* pZusatzObjekte;  // 64
+    int32_t lKatalogIndex;          // library's own: the catalogue entry it came from
+};
+
+struct DACHFENSTER {                // a roof window of the catalogue
+    int32_t bGespiegelt;            // 4
+    int32_t bOeffnungRechts;        // 8
+    int32_t bObenAbsolut;           // 12
+    int32_t bUntenAbsolut;          // 16
+    float fWinkelOben;              // 20   degrees
+    float fWinkelUnten;             // 24
+    float fWinkelLinks;             // 28
+    float fWinkelRechts;            // 32
+    float fBreite;                  // 36   metres
+    float fHoehe;                   // 40   metres
+    float fBruestung;               // 44   metres
+    char* pszDatei;                 // 52   model file
+    int32_t lKatalogIndex;          // library's own
+};
+
+// An object of the host's renderer (HvRender); the window keeps it for its preview.
+struct lmObj;
+
+struct FENSTERALLG {
+    int32_t bKatalog;               // 0    from the fixed-window catalogue
+    int32_t bDachfenster;           // 4
+    int32_t lArt;                   // 8    parametric kind 0-6
+    DACHFENSTER* pDachfenster;      // 36
+    FENSTERFEST* pFest;             // 40
+    FENSTERPARAM* pParam;           // 44
+    lmObj* pRenderObjekt;           // 48
+    FENSTERERGEBNIS* pErgebnis;     // 52
+};
+
+struct TUERPARAM {
+    int32_t bAussen;                // 0    opens outward
+    int32_t bLinks;                 // 4    hinged left (inside)
+    float fBreite;                  // 8    metres
+    float fHoehe;                   // 12   metres
+    char* pszDatei;                 // 20   model file
+    int32_t lFluegelLinks;          // 24   > 0: a left leaf
+    int32_t lFluegelRechts;         // 36   > 0: a right leaf
+    int32_t lKatalogIndex;          // library's own
+};
+
+struct TUER {
+    int32_t bKatalog;               // 0
+    TUERPARAM* pParam;              // 16
+    FENSTERERGEBNIS* pErgebnis;     // 28
+};
+
+// Copies are deep: parameter record, sash, buffers, strings, extra objects, catalogue blocks and
+// the computed result. *target receives the copy.
+HVFITOUT_API int32_t FensterKopiereHandle(const FENSTERALLG* source, FENSTERALLG** target);
+// Frees the window and all it owns, the attached result included; *window becomes null.
+HVFITOUT_API int32_t FensterLoesche(FENSTERALLG** window);
+// Frees the entries of a result; the block stays and is emptied.
+HVFITOUT_API int32_t FensterLoescheFensterErgebnis(FENSTERERGEBNIS* result);
+HVFITOUT_API int32_t TuerKopiereHandle(const TUER* source, TUER** target);
+HVFITOUT_API int32_t TuerLoesche(TUER** door);
+HVFITOUT_API int32_t TuerLoescheTuerErgebnis(FENSTERERGEBNIS* result);
+// Nonzero with the window's minimum height (cm) in *height.
+HVFITOUT_API int32_t dFensterMindestHoehe(const FENSTERALLG* window, double* height);
+
+// Zero-filled blocks of the library's heap, for the buffers the records own.
+HVFITOUT_API void* Fenster32AllocRawData(int32_t bytes);
+HVFITOUT_API int32_t Fenster32FreeRawData(void* block);
+// Frees *text when set, then allocates `count` zeroed characters there.
+HVFITOUT_API int32_t Fenster32AllocTCHARs(char** text, int32_t count);
+// Frees *text and sets it to null.
+HVFITOUT_API int32_t Fenster32FreeTCHARs(char** text);
+
 }  // extern "C"

@@ -13,6 +13,20 @@ extern "C" {
 // both railings, derived values computed. Kinds 14, 15 and 18 get an L plan polygon
 // (0,0)-(300,0)-(300,200); kinds 16 and 17 catalogue names. Null for another kind.
 HVFITOUT_API TREPPE* HvFitoutTest_MakeStair(int32_t kind);
+// A parametric window of kind 0-6 (4 is the light well) with every field the dialogs read filled
+// and a sash: kind 0 135 x 100 cm; kind 1 120/150 high; kind 2 central 150, top light on (frame
+// 10, transom 8, rise 12), base of 40 off; 3 and 6 a macro buffer (opening 125 x 100, door 215 x
+// 90); 4 window and light-well keys. Null for another kind.
+HVFITOUT_API FENSTERALLG* HvFitoutTest_MakeWindow(int32_t kind);
+// A catalogue window (1.00 x 1.35 m) of that model file with `extraObjects` extra objects.
+HVFITOUT_API FENSTERALLG* HvFitoutTest_MakeCatalogueWindow(const char* modelFile, int32_t extraObjects);
+// A catalogue roof window (0.78 x 1.18 m) of that model file.
+HVFITOUT_API FENSTERALLG* HvFitoutTest_MakeRoofWindow(const char* modelFile);
+// A catalogue door (0.90 x 2.15 m, one left leaf) of that model file.
+HVFITOUT_API TUER* HvFitoutTest_MakeDoor(const char* modelFile);
+// Attaches a result of the library's heap with that many identity entries to an empty slot
+// (a window's or door's pErgebnis), as a preview leaves it; null when the slot is taken.
+HVFITOUT_API FENSTERERGEBNIS* HvFitoutTest_AttachResult(FENSTERERGEBNIS** slot, int32_t entries);
 
 // ---- Scripted results ---------------------------------------------------------------------------
 // The next `calls` calls of that export (by name) return `result` and change nothing.
