@@ -405,4 +405,33 @@ HVFITOUT_API int32_t Fenster32AllocTCHARs(char** text, int32_t count);
 // Frees *text and sets it to null.
 HVFITOUT_API int32_t Fenster32FreeTCHARs(char** text);
 
+// ---- Life and the fixed-element catalogue ---------------------------------------------------------
+// The catalogue is "<program folder>\Katalog\Katalog.ini" (format in FitoutCatalogue.h); catalogue
+// indexes count from 0. A missing catalogue gives empty answers (0).
+HVFITOUT_API int32_t FensterSetKonstruierbareTypen(int32_t first, int32_t second);
+// Parametric window kinds the host may build: 5.
+HVFITOUT_API int32_t FensterGetAnzahlKonstFenster();
+// Drops the pictures and lists handed out so far.
+HVFITOUT_API void FensterFreeAll();
+// The catalogue's texture names of a constructible kind; the list stays valid until
+// FensterKonstFreeTextures or FensterFreeAll. Nonzero when there are names.
+HVFITOUT_API int32_t FensterKonstHoleTextures(int32_t kind, char*** names, int32_t* count);
+HVFITOUT_API void FensterKonstFreeTextures();
+// Nonzero when catalogue window `index` is an extra entry (it has no picture of its own).
+HVFITOUT_API int32_t FensterFestIsIndexExtra(int32_t index);
+// The picture of a catalogue window or roof window as a BMP file image in memory, kept until
+// FensterFreeAll.
+HVFITOUT_API int32_t FensterFestHoleBitmapData(int32_t index, void** image);
+HVFITOUT_API int32_t DachFensterFestHoleBitmapData(int32_t index, void** image);
+// The door's model file and the byte offset of the BMP embedded in it.
+HVFITOUT_API int32_t TuerFestHoleBitmapData(int32_t index, const char** fileName, int32_t* offset);
+// Nonzero with the catalogue handle (entry index + 1) when the window comes from the catalogue.
+HVFITOUT_API int32_t FensterHoleDBHandle(const FENSTERALLG* window, int32_t* handle);
+// Store the window's current values and the texture names as its catalogue entry's defaults.
+HVFITOUT_API int32_t FensterFestDBSchreibeDefaults(const FENSTERALLG* window, const char* const* names, int32_t count);
+HVFITOUT_API int32_t DachFensterFestDBSchreibeDefaults(const FENSTERALLG* window, const char* const* names,
+                                                      int32_t count);
+// Fits the extra objects of a catalogue window to its width and height.
+HVFITOUT_API int32_t FensterFestObjUpdateSize(FENSTERALLG* window);
+
 }  // extern "C"

@@ -28,6 +28,12 @@ HVFITOUT_API TUER* HvFitoutTest_MakeDoor(const char* modelFile);
 // (a window's or door's pErgebnis), as a preview leaves it; null when the slot is taken.
 HVFITOUT_API FENSTERERGEBNIS* HvFitoutTest_AttachResult(FENSTERERGEBNIS** slot, int32_t entries);
 
+// A catalogue window (roofWindow 0) or roof window (1) of catalogue entry `index`, with its
+// entry's defaults read back from the defaults file; null when the entry is missing.
+HVFITOUT_API FENSTERALLG* HvFitoutTest_TakeFromCatalogue(int32_t roofWindow, int32_t index);
+// What FensterGetAnzahlKonstFenster answers from now on; a negative count restores 5.
+HVFITOUT_API void HvFitoutTest_SetConstructibleCount(int32_t count);
+
 // ---- Scripted results ---------------------------------------------------------------------------
 // The next `calls` calls of that export (by name) return `result` and change nothing.
 HVFITOUT_API void HvFitoutTest_ScriptResult(const char* function, int32_t calls, double result);
