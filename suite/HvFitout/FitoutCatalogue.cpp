@@ -51,7 +51,7 @@ std::string InCatalogue(const std::string& name)
 
 }  // namespace
 
-std::string CatalogueFolder()
+std::string ProgramFolder()
 {
     char program[MAX_PATH];
     const DWORD length = GetModuleFileNameA(nullptr, program, sizeof program);
@@ -60,7 +60,13 @@ std::string CatalogueFolder()
     std::string folder(program, length);
     const size_t slash = folder.find_last_of('\\');
     folder.erase(slash == std::string::npos ? 0 : slash);
-    return folder + "\\Katalog";
+    return folder;
+}
+
+std::string CatalogueFolder()
+{
+    const std::string folder = ProgramFolder();
+    return folder.empty() ? folder : folder + "\\Katalog";
 }
 
 std::string CatalogueIndexPath()

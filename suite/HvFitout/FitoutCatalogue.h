@@ -24,6 +24,8 @@ struct CatalogueEntry {
     int64_t pictureOffset = 0;
 };
 
+// The folder of the program (GetModuleFileNameA(NULL)); empty when it cannot be had.
+std::string ProgramFolder();
 // "<program folder>\Katalog"; empty when the program's path cannot be had.
 std::string CatalogueFolder();
 std::string CatalogueIndexPath();

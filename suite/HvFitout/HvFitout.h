@@ -185,6 +185,19 @@ HVFITOUT_API int32_t Treppen32GetOptimaleSteigungsmasze(TREPPE* stair);
 HVFITOUT_API int32_t Treppen32PolyGetAnAustrittsLaengen(const TREPPE* stair, double* start, double* end);
 HVFITOUT_API int32_t Treppen32TestTreppeTypPolyOK(const TREPPE* stair);
 HVFITOUT_API void Treppen32FreeTexture();
+// Stores the stair's settings and texture names as the standard of that kind: section
+// "Treppe<kind>" of "<program folder>\Treppen.ini".
+HVFITOUT_API int32_t TreppenSchreibeStandard(int32_t kind, const TREPPE* stair, const char* const* names,
+                                             int32_t count);
+// The outside maker's stair models: "<program folder>\Stufwerk\Modelle\<model>" into a
+// 256-character buffer; nonzero only when the file exists.
+HVFITOUT_API int32_t Treppen32GetStufwerkModellDateiPath(const char* model, char* path);
+// "<program folder>\Stufwerk\Texturen"; valid until the next call.
+HVFITOUT_API const char* Treppen32GetStufwerkTexturPath();
+HVFITOUT_API int32_t Treppen32StufwerkInvalidiere(TREPPE* stair);
+// "<program folder>\Standard\Objets\Poteaux", or null when that folder is missing. The string id
+// is only logged.
+HVFITOUT_API const char* Treppen32GetTreppenStandardObjektPath(int32_t stringId);
 
 // ---- Windows and doors ----------------------------------------------------------------------------
 // These records hold pointers, so they live in memory with named fields; the comments give the

@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "HvFitout/HvFitoutTest.h"
+#include "win/TemporaryFolder.h"
+#include "win/WinFile.h"
+#include "win/WinProfile.h"
 
 namespace {
 
@@ -266,6 +271,51 @@ TEST(HvFitoutStairs, ScriptedFailuresAndTheLogShowADispatchersOrder)
     EXPECT_EQ(HvFitoutTest_CallArgument(3, 2), 0);
     EXPECT_EQ(HvFitoutTest_CallArgument(1, 0), static_cast<double>(reinterpret_cast<uintptr_t>(host.get())));
     EXPECT_EQ(host->lAnzahlStufen, 15);
+}
+
+TEST(HvFitoutStairs, FilesBesideTheProgram)
+{
+    win::TemporaryFolder program;
+    win::SetProgramPathOverride(program.Posix("Halvo.exe"));
+    HvFitoutTest_ClearLog();
+    EXPECT_EQ(Treppen32GetTreppenStandardObjektPath(62091), nullptr);  // no folder yet
+    EXPECT_EQ(HvFitoutTest_CallArgument(0, 0), 62091);
+    ASSERT_EQ(std::system(("mkdir -p '" + program.Posix("Standard/Objets/Poteaux") + "' '" +
+                           program.Posix("Stufwerk/Modelle") + "'").c_str()),
+              0);
+    const char* posts = Treppen32GetTreppenStandardObjektPath(62091);
+    ASSERT_NE(posts, nullptr);
+    EXPECT_EQ(std::string(posts), program.Windows("Standard\\Objets\\Poteaux"));
+
+    std::ofstream(program.Posix("Stufwerk/Modelle/Q1.stw")) << "model";
+    struct Case {
+        const char* model;
+        int32_t result;
+    };
+    const Case cases[] = {{"Q1.stw", 1}, {"Q2.stw", 0}, {"..", 0}, {"..\\Modelle\\Q1.stw", 0}, {"", 0}, {nullptr, 0}};
+    for (const Case& c : cases) {
+        char path[256] = "x";
+        EXPECT_EQ(Treppen32GetStufwerkModellDateiPath(c.model, path), c.result) << (c.model ? c.model : "null");
+        EXPECT_EQ(std::string(path), c.result ? program.Windows("Stufwerk\\Modelle\\Q1.stw") : "");
+    }
+    EXPECT_EQ(std::string(Treppen32GetStufwerkTexturPath()), program.Windows("Stufwerk\\Texturen"));
+
+    // One section per kind: a second kind leaves the first alone.
+    StairPtr straight = MakeStair(0);
+    StairPtr winder = MakeStair(14);
+    winder->fAuftritt = 26;
+    const char* names[] = {"Chene", nullptr, "Inox"};
+    ASSERT_EQ(TreppenSchreibeStandard(0, straight.get(), names, 3), 1);
+    ASSERT_EQ(TreppenSchreibeStandard(14, winder.get(), nullptr, 0), 1);
+    EXPECT_EQ(TreppenSchreibeStandard(19, winder.get(), nullptr, 0), 0);
+    const std::string file = program.Windows("Treppen.ini");
+    EXPECT_EQ(GetPrivateProfileIntA("Treppe0", "Auftritt", 0, file.c_str()), 28u);
+    EXPECT_EQ(GetPrivateProfileIntA("Treppe14", "Auftritt", 0, file.c_str()), 26u);
+    EXPECT_EQ(GetPrivateProfileIntA("Treppe0", "AnzahlStufen", 0, file.c_str()), 16u);
+    char texture[32];
+    GetPrivateProfileStringA("Treppe0", "Textur3", "", texture, sizeof texture, file.c_str());
+    EXPECT_STREQ(texture, "Inox");
+    win::SetProgramPathOverride(std::nullopt);
 }
 
 }  // namespace
