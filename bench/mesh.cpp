@@ -1,7 +1,8 @@
 // The mesh record pools under a mixed load of allocations and releases, the one-by-one deletion of
 // every face of a grid (the container's list removals are linear, so this grows with the square of
 // the mesh size), the creator's large grids and spheres, the smooth region of a large grid, and the
-// editor's subdivision and reversal of a whole grid.
+// editor's subdivision and reversal of a whole grid, the chamfer of every edge of a subdivided box
+// and a cut across a grid.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "mesh/tests/support/MeshFixtures.h"
+#include "mesh/CtvEdge.h"
 #include "mesh/CtvFace.h"
 #include "mesh/CtvTopoMesh.h"
 #include "mesh/CtvTopoMeshCreator.h"
@@ -164,6 +166,43 @@ void ReverseGrid(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * side * side);
 }
 
+// Chamfers every edge of a subdivided box of side × side × side cells by one level.
+void ChamferBox(benchmark::State& state)
+{
+    const int side = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        CtvTopoMesh mesh;
+        CtvTopoMeshCreator(&mesh).MakeSubdividedBox(2, side, side, side);
+        const int faces = mesh.GetFaceCount();
+        const CtvCollection<CtvEdge*> edges = mesh.edges;
+        state.ResumeTiming();
+        if (CtvTopoMeshEditor(&mesh).ChamferEdges(edges, 0.25, 1) != CtvTopoMeshEditor::kDone ||
+            mesh.GetFaceCount() <= faces)
+            state.SkipWithError("the chamfer did not run");
+    }
+    state.SetItemsProcessed(state.iterations() * 6 * side * side);
+}
+
+// Cuts a side × side grid in two along the chain across its middle row.
+void CutGrid(benchmark::State& state)
+{
+    const int side = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        CtvTopoMesh mesh;
+        BuildGrid(mesh, side, side);
+        CtvCollection<CtvEdge*> chain;
+        const int row = side / 2 * (side + 1);
+        for (int c = 0; c < side; ++c)
+            chain.Append(EdgeOf(mesh, row + c, row + c + 1));
+        state.ResumeTiming();
+        if (CtvTopoMeshEditor(&mesh).CutAlongEdges(chain, 0.1) != CtvTopoMeshEditor::kDone)
+            state.SkipWithError("the cut was refused");
+    }
+    state.SetItemsProcessed(state.iterations() * side);
+}
+
 }  // namespace
 
 BENCHMARK(MixedOrder<FromPool>)->Name("PoolMixedOrder")->Arg(1000000)->Unit(benchmark::kMillisecond);
@@ -174,3 +213,5 @@ BENCHMARK(MakeSphere)->Args({256, 128})->Unit(benchmark::kMillisecond);
 BENCHMARK(SmoothRegion)->Arg(300)->Unit(benchmark::kMillisecond);
 BENCHMARK(SubdivideGrid)->Arg(200)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReverseGrid)->Arg(317)->Unit(benchmark::kMillisecond);  // about 100,000 faces
+BENCHMARK(ChamferBox)->Arg(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(CutGrid)->Arg(50)->Unit(benchmark::kMillisecond);

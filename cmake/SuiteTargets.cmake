@@ -66,3 +66,15 @@ function(suite_module name)
   target_link_options(${name} PRIVATE LINKER:-z,defs)
   suite_warnings(${name})
 endfunction()
+
+# suite_carry_platform(<program> <library>...): the program carries the static libraries of the
+# platform layer whole and exports them, so that the modules it loads at run time (servers,
+# engine modules) use its copy, as every module of a Windows process shares the system's
+# libraries: one window system, one registry, one COM run time.
+function(suite_carry_platform program)
+  foreach(library ${ARGN})
+    target_link_options(${program} PRIVATE "SHELL:-Wl,--whole-archive $<TARGET_FILE:${library}> -Wl,--no-whole-archive")
+    target_link_libraries(${program} PRIVATE ${library})
+  endforeach()
+  set_target_properties(${program} PROPERTIES ENABLE_EXPORTS ON)
+endfunction()

@@ -147,4 +147,61 @@ public:
     // faces the loops bound. BridgeFaces bridges the rings of two faces.
     int BridgeVertexLoops(const CtvCollection<CtvVertex*>& a, const CtvCollection<CtvVertex*>& b);
     int BridgeFaces(CtvFace* f1, CtvFace* f2);
+
+    // Edge chamfer: every edge (each with a face on both sides) becomes a band of faces cut back
+    // by a width of x times the room around it (0 < x < 1); each further level chamfers the
+    // edges the previous one made, more narrowly. kBorderEdgeInChain for an edge with a free
+    // side, before anything changes. The given edges that remain are left marked and the new
+    // edges of the last level selected. ChamferLevel is one level of it: n levels still to do of
+    // the k first asked for. ChamferFaceEdges chamfers the ring edges of the faces by one level.
+    int ChamferEdges(CtvCollection<CtvEdge*> edges, double x, int levels);
+    int ChamferLevel(CtvCollection<CtvEdge*> edges, int n, int k, double x);
+    int ChamferFaceEdges(CtvCollection<CtvFace*> faces, double x);
+    // Vertex chamfer: every edge at the vertices is cut at x of its length from them, and the
+    // faces around each vertex become one face through the cut points (a border vertex's open side
+    // closed by one edge). kInvalidArguments unless 0 < x < 1, and x < 0.5 when two of the
+    // vertices share an edge (it is cut from both ends). The vertices stay marked.
+    int ChamferVertices(CtvCollection<CtvVertex*> vertices, double x);
+
+    // Sweeps the faces along the path: at each later point the current caps turn half way from
+    // their facing to the step and are extruded by the step, so that the caps end at the last
+    // point, the only faces selected, with the selection state the first face had. A point equal
+    // to the one before is passed over; unconnected faces are extruded each alone.
+    // kInvalidArguments for fewer than two points, no face or a point that is not finite.
+    int ExtrudeFacesAlongPath(const CtvCollection<CtvFace*>& faces, const CtvCollection<CtvVect3<double>>& path);
+
+    // Drawn outlines: a closed polygon of points on the faces is cut into them as a chain of
+    // edges; the extrude forms then extrude the faces it encloses by the distance (along their
+    // normals; negative sinks them). The in-face forms rewrite the outline with the points where
+    // it crosses the face's ring and join the outline to the ring by two bridges; kBadArrangement
+    // for no face, kInvalidArguments for no point. The forms across faces hand an outline lying
+    // in one face to the in-face form; kInvalidArguments when a point lies in no candidate face
+    // (or, extruding, in two), before anything changes, and when the walk from face to face finds
+    // no way on, with what it cut before kept.
+    int ImprintOutlineInFace(CtvCollection<CtvVect3<double>>& outline, CtvFace* face);
+    int ExtrudeOutlineInFace(CtvCollection<CtvVect3<double>>& outline, CtvFace* face, double distance);
+    int ImprintOutline(const CtvCollection<CtvVect3<double>>& outline, const CtvCollection<CtvFace*>& faces);
+    int ExtrudeOutline(const CtvCollection<CtvVect3<double>>& outline, const CtvCollection<CtvFace*>& faces,
+        double distance);
+
+    // Removes an edge of a quad mesh with its two end vertices, both of four faces and off the
+    // border, after drawing on each side of it a path a tenth of an edge outside them that bounds
+    // the opening. kInvalidArguments otherwise, before anything changes.
+    int CutOutEdge(CtvEdge* edge);
+    // Opens the mesh along a chain of edges, each with a face on both sides: a closed loop, or an
+    // open chain whose two ends (and nothing else of it) lie on the border. The strip of faces
+    // along it is replaced by a gap of half-width factor times the shortest edge meeting the
+    // chain; a distance beyond a short edge cuts it at its midpoint. kBorderEdgeInChain for a
+    // border edge, or border vertices other than the open ends; kInvalidArguments for edges that
+    // do not make one loop or chain, or a factor not above 0; both before anything changes.
+    // CutOutFaces cuts a connected region out along its outline with the factor 0.1:
+    // kFacesNotConnected, kInvalidArguments for a region face on the border, or the cut's own
+    // refusal, all before anything changes.
+    int CutAlongEdges(const CtvCollection<CtvEdge*>& chain, double factor);
+    int CutOutFaces(const CtvCollection<CtvFace*>& region);
+
+private:
+    int OutlineInFace(CtvCollection<CtvVect3<double>>& outline, CtvFace* face, double distance, bool extrude);
+    int OutlineAcrossFaces(const CtvCollection<CtvVect3<double>>& outline, const CtvCollection<CtvFace*>& faces,
+        double distance, bool extrude);
 };

@@ -34,3 +34,16 @@ bool HasNullOrRepeat(const CtvCollection<T*>& list)
             return true;
     return false;
 }
+
+// True when every element of the collection is one of the list's (each looked up once).
+template <class T>
+bool AreAllListed(const CtvCollection<T*>& list, const CtvCollection<T*>& elements)
+{
+    std::unordered_set<const T*> listed;
+    for (int i = 0; i < list.GetCount(); ++i)
+        listed.insert(list.ElementAt(i));
+    for (int i = 0; i < elements.GetCount(); ++i)
+        if (!listed.count(elements.ElementAt(i)))
+            return false;
+    return true;
+}

@@ -19,3 +19,9 @@ inline CtvVect3<double> NormalizedOrZero(const CtvVect3<double>& v)
         return CtvVect3<double>();
     return v * (1 / length);
 }
+
+// True when every coordinate is a finite number.
+inline bool IsFinitePoint(const CtvVect3<double>& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}

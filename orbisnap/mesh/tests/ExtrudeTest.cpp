@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "EditorChecks.h"
@@ -164,4 +165,117 @@ TEST_F(Extrusion, NormalsThatCancelGiveNoDirection)
     Editor pointEditor(&point);
     ExpectRefused(point, Editor::kDirectionInFacePlane, [&] { return pointEditor.ExtrudeFace(point.GetFace(0), Vec(0, 0, 1)); }, "point");
     ExpectRefused(point, Editor::kDirectionInFacePlane, [&] { return pointEditor.ExtrudeFaces(FacesAt(point, {0}), Vec(), 1.0); }, "point set");
+}
+
+namespace {
+
+using PathExtrusion = PoolCheckedTest;
+
+Vec CentreOfSelection(const CtvTopoMesh& mesh)
+{
+    CtvCollection<CtvFace*> caps;
+    mesh.CollectSelectedFaces(caps);
+    Vec sum;
+    for (int i = 0; i < caps.GetCount(); ++i)
+        sum = sum + caps.ElementAt(i)->GetCenter();
+    return caps.GetCount() ? sum * (1.0 / caps.GetCount()) : sum;
+}
+
+void ExpectNear(const Vec& a, const Vec& b, double tolerance, const std::string& what)
+{
+    EXPECT_NEAR(a.x, b.x, tolerance) << what;
+    EXPECT_NEAR(a.y, b.y, tolerance) << what;
+    EXPECT_NEAR(a.z, b.z, tolerance) << what;
+}
+
+}  // namespace
+
+TEST_F(PathExtrusion, Refusals)
+{
+    CtvTopoMesh strip, other;
+    BuildQuadStrip(strip, 2);
+    BuildQuadStrip(other, 1);
+    Editor editor(&strip);
+    const CtvCollection<CtvFace*> face = FacesAt(strip, {0});
+    const CtvCollection<Vec> path = CollectionOf({Vec(0, 0, 0), Vec(0, 0, 1)});
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* what;
+        CtvCollection<CtvFace*> faces;
+        CtvCollection<Vec> path;
+    };
+    const Case cases[] = {
+        {"no point", face, {}},
+        {"one point", face, CollectionOf({Vec(0, 0, 0)})},
+        {"no face", {}, path},
+        {"null face", CollectionOf<CtvFace*>({nullptr}), path},
+        {"face of another mesh", CollectionOf({other.GetFace(0)}), path},
+        {"point not finite", face, CollectionOf({Vec(0, 0, 0), Vec(0, 0, inf)})},
+    };
+    for (const Case& c : cases)
+        ExpectRefused(strip, Editor::kInvalidArguments, [&] { return editor.ExtrudeFacesAlongPath(c.faces, c.path); },
+            c.what);
+}
+
+TEST_F(PathExtrusion, CapsFollowThePath)
+{
+    const double kTurn = 2 * std::acos(-1.0);
+    std::vector<Vec> helix;
+    for (int i = 0; i < 10; ++i)
+        helix.push_back(Vec(std::cos(i * kTurn / 12) - 1, std::sin(i * kTurn / 12), 0.4 * i));
+    struct Case {
+        const char* what;
+        std::vector<Vec> path;
+        int faces;
+        Vec capNormal;  // zero: not checked
+    };
+    const Case cases[] = {
+        // The face turns half way from its normal (+z) to the step (+x) before it moves.
+        {"one step", {Vec(0, 0, 0), Vec(1, 0, 0)}, 5, Vec(std::sin(kTurn / 8), 0, std::cos(kTurn / 8))},
+        {"one diagonal step", {Vec(0, 0, 0), Vec(1, 0, 1)}, 5, Vec(std::sin(kTurn / 16), 0, std::cos(kTurn / 16))},
+        // Along the normal nothing turns: three extrusions straight up.
+        {"straight", {Vec(0, 0, 0), Vec(0, 0, 1), Vec(0, 0, 2), Vec(0, 0, 3)}, 13, Vec(0, 0, 1)},
+        // A repeated point adds no step.
+        {"repeated point", {Vec(0, 0, 0), Vec(0, 0, 1), Vec(0, 0, 1), Vec(0, 0, 2)}, 9, Vec(0, 0, 1)},
+        {"helix", helix, 1 + 9 * 4, Vec()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CtvTopoMesh quad;
+        BuildQuadStrip(quad, 1);
+        quad.SetFaceSelected(0, true);
+        const Vec centre = quad.GetFace(0)->GetCenter();
+        EXPECT_EQ(Editor(&quad).ExtrudeFacesAlongPath(FacesAt(quad, {0}), CollectionOf(c.path)), Editor::kDone);
+        EXPECT_EQ(CheckMeshInvariants(quad), "");
+        EXPECT_EQ(quad.GetFaceCount(), c.faces);
+        // Turning is about the cap's own centre, so the cap ends where the path does.
+        ExpectNear(CentreOfSelection(quad), centre + (c.path.back() - c.path.front()), 1e-9, "cap centre");
+        CtvCollection<CtvFace*> caps;
+        quad.CollectSelectedFaces(caps);
+        ASSERT_EQ(caps.GetCount(), 1);
+        if (c.capNormal.Dot(c.capNormal) > 0)
+            ExpectNear(caps.ElementAt(0)->ComputeNormal(), c.capNormal, 1e-9, "cap normal");
+        EXPECT_GT(SignedVolume(quad, 1), 0);
+        ExpectUsableAfter(quad, c.what);
+    }
+}
+
+TEST_F(PathExtrusion, UnconnectedFacesGoEachAloneAndKeepTheFirstFacesSelection)
+{
+    for (bool selected : {true, false}) {
+        CtvTopoMesh grid;
+        BuildGrid(grid, 3, 1);
+        grid.SetFaceSelected(0, selected);
+        grid.SetFaceSelected(1, true);  // not given: cleared
+        EXPECT_EQ(Editor(&grid).ExtrudeFacesAlongPath(FacesAt(grid, {0, 2}), CollectionOf({Vec(0, 0, 0), Vec(0, 0, 1), Vec(0, 0, 2)})),
+            Editor::kDone);
+        EXPECT_EQ(CheckMeshInvariants(grid), "");
+        EXPECT_EQ(grid.GetFaceCount(), 3 + 2 * 2 * 4);
+        CtvCollection<CtvFace*> picked;
+        grid.CollectSelectedFaces(picked);
+        EXPECT_EQ(picked.GetCount(), selected ? 2 : 0);
+        for (int i = 0; i < picked.GetCount(); ++i)
+            EXPECT_EQ(picked.ElementAt(i)->GetCenter().z, 2.0);
+        ExpectUsableAfter(grid, "two apart");
+    }
 }

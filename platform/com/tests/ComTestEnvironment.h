@@ -10,49 +10,13 @@
 #include "win/TemporaryFolder.h"
 #include "win/WinModule.h"
 #include "win/WinRegistry.h"
+#include "win/testing/RegistryDump.h"
 #include "win/testing/ScopedEnvironment.h"
 
 namespace comtest {
 
-// Every key and value under `root`, one per line in enumeration order ("path" for a key,
-// "path : name = type data" for a value), so that two states of the registry compare as texts.
-inline void DumpKey(HKEY root, const std::string& path, std::string& out)
-{
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(root, path.empty() ? nullptr : path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
-        return;
-    if (!path.empty())
-        out += path + "\n";
-    for (DWORD i = 0;; ++i) {
-        char name[1024];
-        DWORD nameLength = sizeof name;
-        BYTE data[1024];
-        DWORD dataLength = sizeof data;
-        DWORD type = 0;
-        if (RegEnumValueA(key, i, name, &nameLength, nullptr, &type, data, &dataLength) != ERROR_SUCCESS)
-            break;
-        std::string shown = type == REG_DWORD ? std::to_string(data[0] | data[1] << 8 | data[2] << 16 | data[3] << 24)
-                                              : std::string(reinterpret_cast<char*>(data), dataLength);
-        if (type == REG_SZ && !shown.empty() && shown.back() == '\0')
-            shown.pop_back();
-        out += path + " : " + std::string(name, nameLength) + " = " + std::to_string(type) + " " + shown + "\n";
-    }
-    for (DWORD i = 0;; ++i) {
-        char name[256];
-        DWORD nameLength = sizeof name;
-        if (RegEnumKeyExA(key, i, name, &nameLength, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
-            break;
-        DumpKey(root, path.empty() ? std::string(name, nameLength) : path + "\\" + std::string(name, nameLength), out);
-    }
-    RegCloseKey(key);
-}
-
-inline std::string Dump(HKEY root)
-{
-    std::string out;
-    DumpKey(root, "", out);
-    return out;
-}
+// A text of a registry hive, to compare states.
+inline std::string Dump(HKEY root) { return win::testing::DumpRegistry(root); }
 
 // A fresh registry folder and an initialised thread for one test.
 class ComTest : public ::testing::Test {

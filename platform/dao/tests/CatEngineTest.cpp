@@ -27,43 +27,12 @@
 #include "win/WinRegistry.h"
 #include "win/WinResource.h"
 #include "win/WinWindow.h"
+#include "win/testing/RegistryDump.h"
 #include "win/testing/ScopedEnvironment.h"
 
 namespace {
 
-// Every key and value under `path`, one a line, so that two states of the registry compare.
-void DumpKey(HKEY root, const std::string& path, std::string& out)
-{
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(root, path.empty() ? nullptr : path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
-        return;
-    out += path + "\n";
-    for (DWORD i = 0;; ++i) {
-        char name[512];
-        DWORD nameLength = sizeof name;
-        BYTE data[1024];
-        DWORD dataLength = sizeof data;
-        if (RegEnumValueA(key, i, name, &nameLength, nullptr, nullptr, data, &dataLength) != ERROR_SUCCESS)
-            break;
-        out += path + " : " + std::string(name, nameLength) + " = " +
-               std::string(reinterpret_cast<char*>(data), dataLength) + "\n";
-    }
-    for (DWORD i = 0;; ++i) {
-        char name[256];
-        DWORD nameLength = sizeof name;
-        if (RegEnumKeyExA(key, i, name, &nameLength, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
-            break;
-        DumpKey(root, path.empty() ? std::string(name, nameLength) : path + "\\" + std::string(name, nameLength), out);
-    }
-    RegCloseKey(key);
-}
-
-std::string Dump()
-{
-    std::string out;
-    DumpKey(HKEY_CLASSES_ROOT, "", out);
-    return out;
-}
+std::string Dump() { return win::testing::DumpRegistry(HKEY_CLASSES_ROOT); }
 
 HRESULT CallEngine(const char* entry)
 {

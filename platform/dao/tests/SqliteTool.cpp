@@ -1,10 +1,8 @@
 #include "SqliteTool.h"
 
-#include <gtest/gtest.h>
-#include <sys/wait.h>
-
 #include <cstdio>
 
+#include "testsupport/RunTool.h"
 #include "testsupport/WholeFile.h"
 
 namespace daotest {
@@ -16,17 +14,7 @@ std::string RunSqlite(const std::string& posixPath, const std::string& sql)
     const std::string script = posixPath + ".sql";
     test_support::WriteWholeFile(script, "PRAGMA synchronous=OFF;\n" + sql);
     const std::string command = "sqlite3 -batch -bail '" + posixPath + "' < '" + script + "' 2>&1";
-    std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) {
-        ADD_FAILURE() << command;
-        return output;
-    }
-    char buffer[65536];
-    for (size_t count; (count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        output.append(buffer, count);
-    const int status = pclose(pipe);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command << "\n" << output;
+    const std::string output = test_support::RunTool(command);
     std::remove(script.c_str());
     return output;
 }

@@ -1,13 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <cstdio>
 #include <cstring>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "testsupport/RunTool.h"
 #include "testsupport/WholeFile.h"
 #include "vfw/AviFile.h"
 #include "win/ByteOrder.h"
@@ -16,27 +15,12 @@
 namespace {
 
 using test_support::ReadWholeFile;
+using test_support::RunTool;
 using test_support::WriteWholeFile;
 
 constexpr int kWidth = 30;  // 90 bytes a 24-bit row: stored padded to 92
 constexpr int kHeight = 20;
 constexpr int kFrames = 10;
-
-std::string RunTool(const std::string& command)
-{
-    std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) {
-        ADD_FAILURE() << command;
-        return output;
-    }
-    char buffer[65536];
-    for (size_t count; (count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        output.append(buffer, count);
-    const int status = pclose(pipe);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
-    return output;
-}
 
 // Uncompressed films of a moving pattern, made by ffmpeg, and ffmpeg's own decode of them.
 class AviFileTest : public ::testing::Test {

@@ -1,6 +1,8 @@
 #include "win/WinModule.h"
 
+#include <dirent.h>
 #include <dlfcn.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -55,8 +57,44 @@ std::vector<std::string> FileNamesFor(std::string_view name)
     return {"lib" + std::string(stem) + ".so", std::string(stem) + ".so"};
 }
 
-// Where to look for a module name, most likely first.
-std::vector<std::string> CandidatePaths(std::string_view name, const std::vector<std::string>& searchPath)
+bool IsFile(const std::string& path)
+{
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// Windows file names ignore case, Linux ones do not. When no file of a folder has one of the
+// names exactly, the one file whose name equals one of them ignoring case stands for it. Two such
+// files (libTiles.so and libTILES.so) leave the choice open, so the folder offers none and says
+// so through `ambiguous`.
+std::vector<std::string> FilesIgnoringCase(const std::string& folder, const std::vector<std::string>& files,
+                                           bool& ambiguous)
+{
+    DIR* directory = opendir(folder.c_str());
+    if (!directory)
+        return {};
+    std::vector<std::string> found;
+    while (const dirent* entry = readdir(directory))
+        for (const std::string& file : files)
+            if (strcasecmp(entry->d_name, file.c_str()) == 0)
+                found.emplace_back(entry->d_name);
+    closedir(directory);
+    std::vector<std::string> paths;
+    for (const std::string& file : found)
+        if (IsFile(folder + "/" + file))
+            paths.push_back(folder + "/" + file);
+    if (paths.size() > 1) {
+        ambiguous = true;
+        return {};
+    }
+    return paths;
+}
+
+// Where to look for a module name, most likely first. Without a folder given, the library's own
+// names are tried in every folder in turn, and where a folder has none of them exactly, a name
+// that differs only in case.
+std::vector<std::string> CandidatePaths(std::string_view name, const std::vector<std::string>& searchPath,
+                                        bool* ambiguous = nullptr)
 {
     std::vector<std::string> folders;
     const size_t separator = name.find_last_of("\\/");
@@ -73,9 +111,21 @@ std::vector<std::string> CandidatePaths(std::string_view name, const std::vector
         folders.insert(folders.end(), searchPath.begin(), searchPath.end());
     }
     std::vector<std::string> paths;
-    for (const std::string& folder : folders)
-        for (const std::string& file : FileNamesFor(name))
-            paths.push_back(folder + (folder.back() == '/' ? "" : "/") + file);
+    const std::vector<std::string> files = FileNamesFor(name);
+    for (std::string folder : folders) {
+        if (folder.size() > 1 && folder.back() == '/')
+            folder.pop_back();
+        const std::string prefix = folder == "/" ? folder : folder + "/";
+        bool exact = false;
+        for (const std::string& file : files) {
+            paths.push_back(prefix + file);
+            exact = exact || IsFile(paths.back());
+        }
+        if (!exact && ambiguous) {
+            const std::vector<std::string> other = FilesIgnoringCase(folder, files, *ambiguous);
+            paths.insert(paths.end(), other.begin(), other.end());
+        }
+    }
     return paths;
 }
 
@@ -83,12 +133,6 @@ void* ProgramHandle()
 {
     static void* const program = dlopen(nullptr, RTLD_NOW);
     return program;
-}
-
-bool IsFile(const std::string& path)
-{
-    struct stat info;
-    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 // Tells the observers, without the lock (they may load or free libraries themselves). Attaching
@@ -118,9 +162,10 @@ HMODULE LoadLibraryA(LPCSTR fileName)
     void* loaded = nullptr;
     bool firstLoad = false;
     bool foundFile = false;
+    bool ambiguous = false;
     {
         std::lock_guard<std::recursive_mutex> guard(modules.mutex);
-        for (const std::string& path : CandidatePaths(fileName, modules.searchPath)) {
+        for (const std::string& path : CandidatePaths(fileName, modules.searchPath, &ambiguous)) {
             if (!IsFile(path))
                 continue;
             foundFile = true;

@@ -99,6 +99,26 @@ TEST(WinModule, LooksInGivenFoldersAndOnTheSearchPath)
     FreeLibrary(byFolder);
 }
 
+TEST(WinModule, NamesIgnoreCaseUnlessTheFolderHoldsSeveralThatDiffer)
+{
+    win::TemporaryFolder folder;
+    std::filesystem::copy_file(FixturePath(), folder.Posix("libMixedCase.so"));
+    HMODULE module = LoadLibraryA((folder.WindowsPath() + "\\MIXEDCASE.DLL").c_str());
+    ASSERT_NE(module, nullptr) << "libMixedCase.so for MIXEDCASE.DLL";
+    EXPECT_NE(GetProcAddress(module, "ModuleFixtureAnswer"), nullptr);
+    FreeLibrary(module);
+
+    win::TemporaryFolder twice;
+    std::filesystem::copy_file(FixturePath(), twice.Posix("libTwice.so"));
+    std::filesystem::copy_file(FixturePath(), twice.Posix("libTWICE.so"));
+    SetLastError(ERROR_SUCCESS);
+    EXPECT_EQ(LoadLibraryA((twice.WindowsPath() + "\\twice.dll").c_str()), nullptr) << "two candidates: ambiguous";
+    EXPECT_EQ(GetLastError(), ERROR_MOD_NOT_FOUND);
+    HMODULE exact = LoadLibraryA((twice.WindowsPath() + "\\Twice.dll").c_str());
+    EXPECT_NE(exact, nullptr) << "an exact name is never ambiguous";
+    FreeLibrary(exact);
+}
+
 TEST(WinModule, TheProgramIsAModuleToo)
 {
     HMODULE program = GetModuleHandleA(nullptr);

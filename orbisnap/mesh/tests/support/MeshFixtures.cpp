@@ -1,5 +1,7 @@
 #include "MeshFixtures.h"
 
+#include <cmath>
+
 #include "mesh/CtvEdge.h"
 #include "mesh/CtvFace.h"
 #include "mesh/CtvHalfEdge.h"
@@ -95,4 +97,14 @@ void BuildGrid(CtvTopoMesh& mesh, int columns, int rows)
 CtvEdge* EdgeOf(CtvTopoMesh& mesh, int a, int b)
 {
     return FindEdge(mesh.GetVertex(a), mesh.GetVertex(b));
+}
+
+CtvVertex* VertexNear(CtvTopoMesh& mesh, const CtvVect3<double>& p, double tolerance)
+{
+    for (int i = 0; i < mesh.GetVertexCount(); ++i) {
+        const CtvVect3<double> d = mesh.vertices.ElementAt(i)->position - p;
+        if (std::sqrt(d.Dot(d)) <= tolerance)
+            return mesh.vertices.ElementAt(i);
+    }
+    return nullptr;
 }

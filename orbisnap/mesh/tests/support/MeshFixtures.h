@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "numeric/CtvVect3.h"
+
 class CtvEdge;
 class CtvFace;
 class CtvTopoMesh;
@@ -33,3 +35,6 @@ void TextureByPosition(CtvTopoMesh& mesh);
 void BuildGrid(CtvTopoMesh& mesh, int columns, int rows);
 // The edge between the vertices of those indices, or null.
 CtvEdge* EdgeOf(CtvTopoMesh& mesh, int a, int b);
+// The first listed vertex within the distance of the point (for positions cut at single-precision
+// parameters), or null.
+CtvVertex* VertexNear(CtvTopoMesh& mesh, const CtvVect3<double>& p, double tolerance = 1e-6);

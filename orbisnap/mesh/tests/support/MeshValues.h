@@ -2,12 +2,22 @@
 #pragma once
 
 #include <initializer_list>
+#include <vector>
 
 #include "core/CtvCollection.h"
 #include "numeric/CtvVect3.h"
 
 template <class T>
 CtvCollection<T> CollectionOf(std::initializer_list<T> items)
+{
+    CtvCollection<T> collection;
+    for (const T& item : items)
+        collection.Append(item);
+    return collection;
+}
+
+template <class T>
+CtvCollection<T> CollectionOf(const std::vector<T>& items)
 {
     CtvCollection<T> collection;
     for (const T& item : items)

@@ -4,7 +4,10 @@
 // module is dlopen(NULL). A library name in Windows form ("Render", "Render.dll", "Tiles.dll")
 // stands for lib<name>.so (or <name>.so): with a folder it is looked for there, without one
 // beside the program and then in the folders of win::SetModuleSearchPath, never in the system's
-// library folders, so that a name cannot pick up an unrelated library of the system.
+// library folders, so that a name cannot pick up an unrelated library of the system. Names ignore
+// case as Windows file names do: where a folder holds no file of the exact name, its one file
+// whose name differs only in case is taken ("HVRENDER.DLL" finds libHvRender.so); two such files
+// refuse the load rather than pick one.
 #pragma once
 
 #include <string>
@@ -16,7 +19,8 @@
 using FARPROC = void (*)();
 
 // Loads a library (a second load of one library gives the same handle and counts a reference).
-// Null with ERROR_MOD_NOT_FOUND when no file of the name is found or it does not load.
+// Null with ERROR_MOD_NOT_FOUND when no file of the name is found (or only several that differ in
+// case), ERROR_BAD_EXE_FORMAT when the file found does not load.
 HMODULE LoadLibraryA(LPCSTR fileName);
 BOOL FreeLibrary(HMODULE module);
 // An exported function or variable by name; null with ERROR_PROC_NOT_FOUND when the library has

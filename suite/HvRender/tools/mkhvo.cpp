@@ -1,0 +1,94 @@
+// mkhvo: writes sample object files for fixtures.
+//
+//   mkhvo box <file> [--size X Y Z] [options]
+//   mkhvo quad <file> --texture NAME [options]
+// options: --name TEXT, --thumbnail (a picture in the file), --texts "maker|order|price|description"
+// (chunk 1001), --lmo (the "LMO" signature). The file is a POSIX path, replaced atomically.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "HvRender/SampleObjects.h"
+
+namespace {
+
+int Usage()
+{
+    std::fprintf(stderr,
+                 "usage: mkhvo box <file> [--size X Y Z] [options]\n"
+                 "       mkhvo quad <file> --texture NAME [options]\n"
+                 "options: --name TEXT  --thumbnail  --texts \"maker|order|price|description\"  --lmo\n");
+    return 2;
+}
+
+std::vector<std::string> SplitTexts(const std::string& joined)
+{
+    std::vector<std::string> texts;
+    size_t start = 0;
+    for (;;) {
+        const size_t bar = joined.find('|', start);
+        texts.push_back(joined.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
+        if (bar == std::string::npos)
+            return texts;
+        start = bar + 1;
+    }
+}
+
+bool ReadFloat(const char* text, float& value)
+{
+    char* end = nullptr;
+    value = std::strtof(text, &end);
+    return end != text && *end == '\0' && value > 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 3)
+        return Usage();
+    const std::string kind = argv[1], path = argv[2];
+    float size[3] = {1, 1, 1};
+    std::string name, texture, texts;
+    bool thumbnail = false, lmo = false, haveTexts = false;
+    for (int i = 3; i < argc; ++i) {
+        const std::string option = argv[i];
+        if (option == "--size" && i + 3 < argc) {
+            for (float& s : size)
+                if (!ReadFloat(argv[++i], s))
+                    return Usage();
+        } else if (option == "--name" && i + 1 < argc) {
+            name = argv[++i];
+        } else if (option == "--texture" && i + 1 < argc) {
+            texture = argv[++i];
+        } else if (option == "--texts" && i + 1 < argc) {
+            texts = argv[++i];
+            haveTexts = true;
+        } else if (option == "--thumbnail") {
+            thumbnail = true;
+        } else if (option == "--lmo") {
+            lmo = true;
+        } else {
+            return Usage();
+        }
+    }
+    hvrender::ObjectFileContent content;
+    if (kind == "box")
+        content = hvrender::SampleBox(size[0], size[1], size[2]);
+    else if (kind == "quad" && !texture.empty())
+        content = hvrender::SampleTexturedQuad(texture);
+    else
+        return Usage();
+    content.name = name;
+    content.lmo = lmo;
+    if (thumbnail)
+        content.thumbnail = hvrender::SampleThumbnail(kind == "box" ? 0x4080C0 : 0xC08040);
+    if (haveTexts)
+        hvrender::SetArticleTexts(content, SplitTexts(texts));
+    if (!hvrender::WriteObjectFile(path, content)) {
+        std::fprintf(stderr, "mkhvo: cannot write %s\n", path.c_str());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,12 @@
+// Command-line tools that tests make fixtures with or check results against.
+#pragma once
+
+#include <string>
+
+namespace test_support {
+
+// Runs `command` through the shell and returns what it wrote to its standard output. A tool that
+// cannot be started or ends with a non-zero status fails the test, showing the command and output.
+std::string RunTool(const std::string& command);
+
+}  // namespace test_support
