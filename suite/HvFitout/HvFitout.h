@@ -366,8 +366,8 @@ struct DACHFENSTER {                // a roof window of the catalogue
     int32_t lKatalogIndex;          // library's own
 };
 
-// An object of the host's renderer (HvRender); the window keeps it for its preview.
-struct lmObj;
+// An object of the renderer (HvRender); the window keeps the one made for its preview.
+struct lmobjtyp;
 
 struct FENSTERALLG {
     int32_t bKatalog;               // 0    from the fixed-window catalogue
@@ -376,7 +376,7 @@ struct FENSTERALLG {
     DACHFENSTER* pDachfenster;      // 36
     FENSTERFEST* pFest;             // 40
     FENSTERPARAM* pParam;           // 44
-    lmObj* pRenderObjekt;           // 48
+    lmobjtyp* pRenderObjekt;        // 48
     FENSTERERGEBNIS* pErgebnis;     // 52
 };
 
@@ -407,6 +407,13 @@ HVFITOUT_API int32_t FensterLoescheFensterErgebnis(FENSTERERGEBNIS* result);
 HVFITOUT_API int32_t TuerKopiereHandle(const TUER* source, TUER** target);
 HVFITOUT_API int32_t TuerLoesche(TUER** door);
 HVFITOUT_API int32_t TuerLoescheTuerErgebnis(FENSTERERGEBNIS* result);
+// Makes the preview of a parametric window of kind 0-3 or 6: a renderer object (a 1 m cube, kept
+// at byte 48) and, in `result`, one placement per part (frame bars, transoms, glass) that scales
+// and moves the cube into the window's box of width x frame thickness x height, in metres, x
+// along the width, y into the wall, z up. The result is attached to the window (byte 52).
+// `wallThickness` and `storeyHeight` (metres) bound nothing here; the last two are unused.
+HVFITOUT_API int32_t FensterErzeugeV3(int32_t kind, FENSTERALLG** window, float wallThickness, float storeyHeight,
+                                      int32_t reserved1, int32_t reserved2, FENSTERERGEBNIS* result);
 // Nonzero with the window's minimum height (cm) in *height.
 HVFITOUT_API int32_t dFensterMindestHoehe(const FENSTERALLG* window, double* height);
 

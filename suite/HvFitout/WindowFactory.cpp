@@ -6,16 +6,6 @@
 #include "HvFitout/HvFitoutTest.h"
 #include "WindowParts.h"
 
-namespace hvfitout {
-
-void FreeRenderObject(FENSTERALLG* window)
-{
-    // The library makes no renderer objects yet; one set by the host stays the host's.
-    window->pRenderObjekt = nullptr;
-}
-
-}  // namespace hvfitout
-
 namespace {
 
 using hvfitout::HeapNew;
