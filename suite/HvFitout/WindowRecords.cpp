@@ -211,6 +211,24 @@ double MinimumHeight(const FENSTERALLG& window)
 
 }  // namespace hvfitout
 
+namespace {
+
+// Windows and doors share the result block and the way it is emptied.
+int32_t EmptyResult(const char* function, FENSTERERGEBNIS* result)
+{
+    FitoutCall call(function, {Address(result)});
+    double scripted;
+    if (call.Scripted(scripted))
+        return static_cast<int32_t>(scripted);
+    if (!result)
+        return call.Refuse("null result");
+    if (!hvfitout::FreeResultEntries(result))
+        return call.Refuse("entries not of this library");
+    return static_cast<int32_t>(call.Return(1));
+}
+
+}  // namespace
+
 extern "C" {
 
 int32_t FensterKopiereHandle(const FENSTERALLG* source, FENSTERALLG** target)
@@ -261,15 +279,7 @@ int32_t FensterLoesche(FENSTERALLG** window)
 
 int32_t FensterLoescheFensterErgebnis(FENSTERERGEBNIS* result)
 {
-    FitoutCall call("FensterLoescheFensterErgebnis", {Address(result)});
-    double scripted;
-    if (call.Scripted(scripted))
-        return static_cast<int32_t>(scripted);
-    if (!result)
-        return call.Refuse("null result");
-    if (!hvfitout::FreeResultEntries(result))
-        return call.Refuse("entries not of this library");
-    return static_cast<int32_t>(call.Return(1));
+    return EmptyResult("FensterLoescheFensterErgebnis", result);
 }
 
 int32_t TuerKopiereHandle(const TUER* source, TUER** target)
@@ -316,15 +326,7 @@ int32_t TuerLoesche(TUER** door)
 
 int32_t TuerLoescheTuerErgebnis(FENSTERERGEBNIS* result)
 {
-    FitoutCall call("TuerLoescheTuerErgebnis", {Address(result)});
-    double scripted;
-    if (call.Scripted(scripted))
-        return static_cast<int32_t>(scripted);
-    if (!result)
-        return call.Refuse("null result");
-    if (!hvfitout::FreeResultEntries(result))
-        return call.Refuse("entries not of this library");
-    return static_cast<int32_t>(call.Return(1));
+    return EmptyResult("TuerLoescheTuerErgebnis", result);
 }
 
 int32_t dFensterMindestHoehe(const FENSTERALLG* window, double* height)
