@@ -13,7 +13,9 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "win/HandleTable.h"
@@ -288,6 +290,18 @@ DWORD GetFullPathNameA(LPCSTR fileName, DWORD bufferLength, LPSTR buffer, LPSTR*
     return result;
 }
 
+namespace {
+
+std::optional<std::string>& ProgramPathOverride()
+{
+    static std::optional<std::string> path;
+    return path;
+}
+
+}  // namespace
+
+void win::SetProgramPathOverride(std::optional<std::string> posixPath) { ProgramPathOverride() = std::move(posixPath); }
+
 DWORD GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size)
 {
     std::string posix;
@@ -297,6 +311,8 @@ DWORD GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size)
             return FailWith(ERROR_INVALID_HANDLE), 0;
         posix = map->l_name;  // empty for the program itself (GetModuleHandleA(NULL))
     }
+    if (posix.empty() && !module && ProgramPathOverride())
+        posix = *ProgramPathOverride();
     if (posix.empty()) {
         char path[4096];
         const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);

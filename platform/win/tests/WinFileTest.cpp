@@ -117,6 +117,19 @@ TEST(WinFile, ModuleFileNameIsTheProgram)
     EXPECT_EQ(small[7], 0);
 }
 
+TEST(WinFile, ProgramPathOverrideOnlyMovesTheProgram)
+{
+    win::TemporaryFolder folder;
+    const std::string program = folder.Posix("Halvo.exe");
+    win::SetProgramPathOverride(program);
+    char name[MAX_PATH];
+    ASSERT_GT(GetModuleFileNameA(nullptr, name, sizeof name), 0u);
+    EXPECT_EQ(std::string(name), folder.Windows("Halvo.exe"));
+    win::SetProgramPathOverride(std::nullopt);
+    ASSERT_GT(GetModuleFileNameA(nullptr, name, sizeof name), 0u);
+    EXPECT_NE(std::string(name).find("platform_win_tests"), std::string::npos);
+}
+
 TEST(WinFile, AttributesFolderCreationAndDeletion)
 {
     win::TemporaryFolder folder;

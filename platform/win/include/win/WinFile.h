@@ -3,6 +3,8 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "win/WinTypes.h"
 
@@ -110,5 +112,10 @@ struct StdioFileCloser {
 // A stream closed on every way out of its scope: win::UniqueFile file(win::OpenStdioFile(path, "rb")).
 // Made for reading; a writer checks what fclose answers (win/AtomicFile.h does).
 using UniqueFile = std::unique_ptr<FILE, StdioFileCloser>;
+
+// Makes GetModuleFileNameA(NULL) report this POSIX path as the program's, so that tests can give
+// a program folder of their own (catalogues, defaults); nullopt restores the real one. Libraries
+// are still searched beside the real program.
+void SetProgramPathOverride(std::optional<std::string> posixPath);
 
 }  // namespace win
