@@ -5,10 +5,6 @@
 #include "HvRender/HvRender.h"
 #include "SceneState.h"
 
-struct lmworldhandle {
-    lmworldtyp world;
-};
-
 namespace hvrender {
 
 SceneState& Scene()

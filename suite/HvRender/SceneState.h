@@ -9,6 +9,10 @@
 #include "Geometry3D.h"
 #include "HvRender/HvRender.h"
 
+struct lmworldhandle {
+    lmworldtyp world;
+};
+
 namespace hvrender {
 
 struct SceneState {

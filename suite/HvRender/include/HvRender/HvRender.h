@@ -398,6 +398,15 @@ typedef struct lmrendercontext {
     int32_t viewportX, viewportY, viewportWidth, viewportHeight;
 } lmrendercontext;
 
+// Draws the null-terminated `list` of instances into the context's z-buffer image, over what it
+// holds, as the context's world sees them: mode 3 shaded (the ambient light and the lights that
+// are on, per vertex; textures where the material has one), mode 0 the edges of the triangles in
+// their materials' colours. Only the shape's rectangles change (null or empty: the whole image);
+// the context's viewport (width 0: the whole image) takes the world's window; at most
+// `polygonLimit` triangles are drawn (0: all). `reserved` is the callers' 0.
+HVRENDER_API int lmDrawIObjList(const lmrendercontext* context, lmiobjtyp* const* list, const lmshapetyp* shape,
+                                int32_t reserved);
+
 // Copies the rectangle `rect` (null: all; y from the bottom) of the image into `dc` at the same
 // place, shifted right by `offset`; `drawingHeight` is the height of the drawing area in the DC.
 HVRENDER_API int lmBitBltDC(HDC dc, int32_t offset, int32_t reserved1, int32_t reserved2,
