@@ -81,14 +81,7 @@ std::unique_ptr<FrameDecompressor> FrameDecompressor::Create(const std::vector<u
         d.m_targetBottomUp = wanted->biHeight > 0;
     }
     d.m_targetStride = PaddedStride(width, d.m_targetBits);
-    const size_t colours = d.m_targetBits == 8 ? d.m_palette.size() : 0;
-    d.m_headerBytes = kInfoHeaderBytes + 4 * colours;
-    const size_t imageBytes = d.m_targetStride * static_cast<size_t>(d.m_height);
-    d.m_frame.assign(d.m_headerBytes + imageBytes, 0);
-    WriteHeader(d.m_frame.data(), width, d.m_targetBottomUp ? d.m_height : -d.m_height, d.m_targetBits,
-                static_cast<uint32_t>(imageBytes), static_cast<uint32_t>(colours));
-    if (colours)
-        std::memcpy(d.m_frame.data() + kInfoHeaderBytes, d.m_palette.data(), 4 * colours);
+    d.m_headerBytes = kInfoHeaderBytes + 4 * (d.m_targetBits == 8 ? d.m_palette.size() : 0);
     return decompressor;
 }
 
@@ -102,6 +95,8 @@ void* FrameDecompressor::Decompress(const std::vector<unsigned char>& chunk)
             return nullptr;
         stride = m_packedStride;
     }
+    if (m_frame.empty())
+        AllocateFrame();
     unsigned char* target = m_frame.data() + m_headerBytes;
     for (size_t row = 0; row < rows; ++row) {
         // Row 0 is the top of the picture in both orders.
@@ -110,6 +105,19 @@ void* FrameDecompressor::Decompress(const std::vector<unsigned char>& chunk)
         ConvertRow(chunk.data() + sourceRow * stride, target + targetRow * m_targetStride);
     }
     return m_frame.data();
+}
+
+void FrameDecompressor::AllocateFrame()
+{
+    // Made on the first whole chunk, not when the stream is opened: a few hundred bytes of header
+    // may declare a frame of a gigabyte that no data in the file backs.
+    const size_t colours = m_targetBits == 8 ? m_palette.size() : 0;
+    const size_t imageBytes = m_targetStride * static_cast<size_t>(m_height);
+    m_frame.assign(m_headerBytes + imageBytes, 0);
+    WriteHeader(m_frame.data(), m_width, m_targetBottomUp ? m_height : -m_height, m_targetBits,
+                static_cast<uint32_t>(imageBytes), static_cast<uint32_t>(colours));
+    if (colours)
+        std::memcpy(m_frame.data() + kInfoHeaderBytes, m_palette.data(), 4 * colours);
 }
 
 void FrameDecompressor::ConvertRow(const unsigned char* source, unsigned char* target) const

@@ -24,6 +24,7 @@ public:
 
 private:
     FrameDecompressor() = default;
+    void AllocateFrame();
     void ConvertRow(const unsigned char* source, unsigned char* target) const;
 
     int m_width = 0;
