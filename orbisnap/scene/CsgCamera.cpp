@@ -419,6 +419,13 @@ void CsgCamera::DrawImagePlane(CsgDrawContext* context)
         m_loadedTextureSize = textureSize;
     }
     glPushAttrib(GL_ENABLE_BIT);
+    // The port reads the file at the first bind: a file that cannot be read is dropped here, so
+    // that the next draw tries it again.
+    if (!port->BindTexture(uint32_t(m_textureKey), unsigned(textureSize), GL_REPLACE, GL_CLAMP, GL_LINEAR)) {
+        glPopAttrib();
+        UnloadTexture(context);
+        return;
+    }
     double x0, y0, x2, y2, z;
     if (m_frozen) {
         const CsgMatrix44 inverse = GetWorldInverse();
@@ -429,7 +436,6 @@ void CsgCamera::DrawImagePlane(CsgDrawContext* context)
         x0 = -m_window[0], y0 = -m_window[2], x2 = -m_window[1], y2 = -m_window[3];
         z = -m_imagePlaneDistance;
     }
-    port->BindTexture(uint32_t(m_textureKey), unsigned(textureSize), GL_REPLACE, GL_CLAMP, GL_LINEAR);
     glColor3d(0.3, 0.3, 0.3);
     DrawDistortedGrid(x2, x0 - x2, y2, y0 - y2, z);
     glColor3d(1, 1, 1);
