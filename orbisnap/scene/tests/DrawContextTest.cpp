@@ -10,6 +10,7 @@
 
 #include "scene/CsgCamera.h"
 #include "scene/CsgDrawContext.h"
+#include "scene/CsgTransformed.h"
 #include "scene/tests/support/GlTestSupport.h"
 #include "wgl/WglTesting.h"
 
@@ -194,6 +195,38 @@ TEST_F(DrawContextLists, TheCubeListKeepsTheFormOfItsFirstUse)
     context.DrawUnitCircle();
     EXPECT_EQ(context.GetUnitCircleList(), circle);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+TEST_F(DrawContextLists, PivotPointsShowInThePivotModeOnly)
+{
+    CsgDrawContext context(nullptr);
+    CsgTransformed node;
+    node.GetTransformValues().SetRotatePivot(CtvVect3<double>(0.5, 0, 0));
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    const int x = kWidth * 3 / 4, y = kHeight / 2;  // the pivot's pixel
+    struct Case {
+        int mode;
+        bool highlighted;
+        uint32_t colour;
+    };
+    const Case cases[] = {
+        {0, false, 0x000000u},
+        {4, false, 0x000000u},
+        {CsgTransformed::kComponentPivots, false, 0x6666FFu},
+        {CsgTransformed::kComponentPivots, true, 0xFF8040u},  // the selection colour
+    };
+    for (const Case& c : cases) {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        context.SetComponentMode(c.mode);
+        node.SetHighlighted(c.highlighted);
+        node.Draw(&context, nullptr);
+        EXPECT_EQ(scenetest::ReadPixel(x, y), c.colour) << c.mode << " " << c.highlighted;
+    }
+    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
 }
 
 }  // namespace

@@ -151,7 +151,11 @@ TEST(Transforms, ProjectFileRoundTripReproducesTheMatrix)
         CsgTransformValues written = random.Transform();
         CtvmlTransform element;
         written.WriteToElement(element);
-        ASSERT_NE(element.GetRotationCompensation(), nullptr);
+        ASSERT_EQ(element.GetChildCount(), 8);
+        std::string order;
+        for (int i = 0; i < element.GetChildCount(); ++i)
+            order += element.GetChild(i)->GetTag() + " ";
+        EXPECT_EQ(order, "T R S SP SPC RP RPC RA ");
         // Angles are written in degrees.
         EXPECT_NEAR(element.GetRotation()->GetX(), written.GetRotation().x * 180 / std::acos(-1.0), 1e-9);
         ExpectNear(Vect(element.GetScalingPivot()->GetX(), element.GetScalingPivot()->GetY(),
