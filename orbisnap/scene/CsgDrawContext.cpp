@@ -116,14 +116,19 @@ CtvVect2<double> CsgDrawContext::WindowToGL(const CtvVect2<double>& p) const
     return CtvVect2<double>(p.x, m_viewportHeight - p.y);
 }
 
+CtvVect3<double> CsgDrawContext::NearPointUnder(const CtvPoint& window) const
+{
+    double nearPoint[4];
+    Vect direction;
+    UnprojectPixel(WindowToGL(window), nearPoint, direction);
+    return Vect(nearPoint[0], nearPoint[1], nearPoint[2]);
+}
+
 CtvVect2<double> CsgDrawContext::WindowToCameraSpace(const CtvPoint& window) const
 {
     if (!m_camera)
         return CtvVect2<double>();
-    double nearPoint[4];
-    Vect direction;
-    UnprojectPixel(WindowToGL(window), nearPoint, direction);
-    const Vect p = m_camera->TransformPoint(Vect(nearPoint[0], nearPoint[1], nearPoint[2]), CsgTransformed::kWorldInverse);
+    const Vect p = m_camera->TransformPoint(NearPointUnder(window), CsgTransformed::kWorldInverse);
     return CtvVect2<double>(p.x, p.y);
 }
 
@@ -131,10 +136,7 @@ CtvVect2<double> CsgDrawContext::WindowToImagePixel(const CtvPoint& window) cons
 {
     if (!m_camera)
         return CtvVect2<double>();
-    double nearPoint[4];
-    Vect direction;
-    UnprojectPixel(WindowToGL(window), nearPoint, direction);
-    return m_camera->WorldToImagePixel(Vect(nearPoint[0], nearPoint[1], nearPoint[2]));
+    return m_camera->WorldToImagePixel(NearPointUnder(window));
 }
 
 CtvVect2<double> CsgDrawContext::ImagePixelToWindow(const CtvVect2<double>& pixel) const

@@ -144,6 +144,8 @@ public:
     CsgMatrix44 GetBillboardMatrix(CsgCamera* camera) const;
 
 private:
+    // The world point on the near plane under a window pixel.
+    CtvVect3<double> NearPointUnder(const CtvPoint& window) const;
     // Walks the records of the selection buffer; false when a record runs past the buffer.
     template <class Visit>
     bool WalkHits(int hitCount, Visit visit) const;

@@ -17,34 +17,22 @@ public:
     virtual void ApplyColor(CsgDrawContext* context) = 0;
 };
 
-// The pass that draws selected objects in the selection colour.
-class CsgSelectionMaterial : public CsgMaterial {
+// A material that only marks a pass: it sets no state of its own.
+class CsgPassMaterial : public CsgMaterial {
 public:
     void Begin(CsgDrawContext*) override {}
     void End(CsgDrawContext*) override {}
     void ApplyColor(CsgDrawContext*) override {}
 };
+
+// The pass that draws selected objects in the selection colour.
+class CsgSelectionMaterial : public CsgPassMaterial {};
 
 // The pass that draws edges only.
-class CsgWireframeMaterial : public CsgMaterial {
-public:
-    void Begin(CsgDrawContext*) override {}
-    void End(CsgDrawContext*) override {}
-    void ApplyColor(CsgDrawContext*) override {}
-};
+class CsgWireframeMaterial : public CsgPassMaterial {};
 
 // The pass of geometry that has no material of its own.
-class CsgDefaultMaterial : public CsgMaterial {
-public:
-    void Begin(CsgDrawContext*) override {}
-    void End(CsgDrawContext*) override {}
-    void ApplyColor(CsgDrawContext*) override {}
-};
+class CsgDefaultMaterial : public CsgPassMaterial {};
 
 // The pass that draws unselected camera glyphs.
-class CsgCameraMaterial : public CsgMaterial {
-public:
-    void Begin(CsgDrawContext*) override {}
-    void End(CsgDrawContext*) override {}
-    void ApplyColor(CsgDrawContext*) override {}
-};
+class CsgCameraMaterial : public CsgPassMaterial {};

@@ -12,17 +12,12 @@
 #include "scene/CsgFreeCamEditor.h"
 #include "scene/CsgShotCamEditor.h"
 #include "scene/tests/CameraTestSupport.h"
+#include "scene/tests/SceneExpect.h"
 
 namespace {
 
 using Vect = CtvVect3<double>;
-
-void ExpectNear(const Vect& a, const Vect& b, double tolerance)
-{
-    EXPECT_NEAR(a.x, b.x, tolerance);
-    EXPECT_NEAR(a.y, b.y, tolerance);
-    EXPECT_NEAR(a.z, b.z, tolerance);
-}
+using scenetest::ExpectNear;
 
 struct Frustum {
     double l, r, b, t;

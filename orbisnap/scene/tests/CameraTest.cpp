@@ -15,19 +15,14 @@
 #include "scene/CsgMaterial.h"
 #include "scene/CsgShotCamEditor.h"
 #include "scene/tests/CameraTestSupport.h"
+#include "scene/tests/SceneExpect.h"
 #include "scene/tests/support/GlTestSupport.h"
 #include "win/Surface.h"
 
 namespace {
 
 using Vect = CtvVect3<double>;
-
-void ExpectNear(const Vect& a, const Vect& b, double tolerance)
-{
-    EXPECT_NEAR(a.x, b.x, tolerance);
-    EXPECT_NEAR(a.y, b.y, tolerance);
-    EXPECT_NEAR(a.z, b.z, tolerance);
-}
+using scenetest::ExpectNear;
 
 TEST(Cameras, ANewCameraLooksDownZFromTen)
 {

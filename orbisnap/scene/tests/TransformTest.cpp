@@ -21,24 +21,13 @@
 #include "scene/CsgTransformProperty.h"
 #include "scene/CsgTransformValues.h"
 #include "scene/CsgTransformed.h"
+#include "scene/tests/SceneExpect.h"
 #include "win/TemporaryFolder.h"
 
 namespace {
 
 using Vect = CtvVect3<double>;
-
-void ExpectNear(const CsgMatrix44& a, const CsgMatrix44& b, double tolerance, const std::string& what = "")
-{
-    for (int i = 0; i < 16; ++i)
-        EXPECT_NEAR(a.m[i], b.m[i], tolerance) << what << " element " << i;
-}
-
-void ExpectNear(const Vect& a, const Vect& b, double tolerance)
-{
-    EXPECT_NEAR(a.x, b.x, tolerance);
-    EXPECT_NEAR(a.y, b.y, tolerance);
-    EXPECT_NEAR(a.z, b.z, tolerance);
-}
+using scenetest::ExpectNear;
 
 class RandomValues {
 public:
