@@ -38,6 +38,14 @@ void CtvEntity::RegisterProperty(int /*id*/, CtvProperty* property)
     m_registeredProperties.push_back(property);
 }
 
+CtvProperty* CtvEntity::FindRegisteredProperty(int id) const
+{
+    const long long index = static_cast<long long>(id) - kFirstPropertyId;
+    if (index < 0 || index >= static_cast<long long>(m_registeredProperties.size()))
+        return nullptr;
+    return m_registeredProperties[static_cast<size_t>(index)];
+}
+
 void CtvEntity::AddProperty(CtvProperty* property, bool saved)
 {
     if (!property)

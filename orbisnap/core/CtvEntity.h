@@ -25,8 +25,14 @@ public:
     virtual void Changed(int code);  // nothing here; the nodes react
     virtual CtvEntity* Clone() const;  // null here; the nodes that can be copied override it
 
-    // A property that the node holds as a member; the id is not kept.
+    // The first property id of an entity; registered properties are found again by id.
+    static constexpr int kFirstPropertyId = 15000000;
+
+    // A property that the node holds as a member, appended to the registered list: the first one
+    // registered is found under kFirstPropertyId. The id given is not kept.
     void RegisterProperty(int id, CtvProperty* property);
+    // The registered property under that id, null when there is none.
+    CtvProperty* FindRegisteredProperty(int id) const;
     // Takes ownership of the property and sets its saved flag; null is ignored.
     void AddProperty(CtvProperty* property, bool saved);
     // The owned properties in the order added; null outside 0 .. count - 1.

@@ -9,6 +9,13 @@
 #include "win/WinWindowClass.h"
 #include "wgl/WinGL.h"
 
+// Mesa's software driver keeps the state of its GPU-side selection mode (GL_SELECT) past the
+// destruction of the context; those blocks are the driver's, not ours.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:swrast_dri.so\n";
+}
+
 namespace scenetest {
 
 namespace {
@@ -63,11 +70,11 @@ void GlFixture::SetUp()
 {
     UseSoftwareDriver();
     m_driver = std::make_unique<win::testing::Driver>();
-    m_window = std::make_unique<GlWindow>(kWidth, kHeight);
+    m_window = std::make_unique<GlWindow>(m_width, m_height);
     m_display = std::make_unique<CtqglDisplay>();
     ASSERT_TRUE(m_display->Attach(&m_window->Window(), nullptr));
     ASSERT_TRUE(m_display->MakeCurrent());
-    glViewport(0, 0, kWidth, kHeight);
+    glViewport(0, 0, m_width, m_height);
 }
 
 void GlFixture::TearDown()

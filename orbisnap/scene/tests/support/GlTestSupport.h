@@ -50,11 +50,15 @@ inline uint32_t At(const win::Surface& picture, int x, int y)
 // folder under ctest) and returns its path.
 std::string KeepCapture(const win::Surface& picture, const std::string& name);
 
-// A driver, one hidden window of kWidth x kHeight and a display port attached to it and current.
+// A driver, one hidden window of kWidth x kHeight (or the size given) and a display port attached
+// to it and current.
 class GlFixture : public ::testing::Test {
 protected:
     static constexpr int kWidth = 64;
     static constexpr int kHeight = 48;
+
+    GlFixture() = default;
+    GlFixture(int width, int height) : m_width(width), m_height(height) {}
 
     void SetUp() override;
     void TearDown() override;
@@ -67,6 +71,8 @@ private:
     std::unique_ptr<win::testing::Driver> m_driver;
     std::unique_ptr<GlWindow> m_window;
     std::unique_ptr<CtqglDisplay> m_display;
+    int m_width = kWidth;
+    int m_height = kHeight;
 };
 
 }  // namespace scenetest
