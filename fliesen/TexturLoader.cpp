@@ -25,6 +25,12 @@ void TexturLoader::Stop()
         m_thread.join();
 }
 
+void TexturLoader::Join()
+{
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
 void TexturLoader::Run(const TexturLoaderSource& source, CTexturCache& cache)
 {
     for (size_t i = 0; i < source.TexturCount() && m_stopCount.load() == 0; ++i) {

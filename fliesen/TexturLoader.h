@@ -32,6 +32,8 @@ public:
     bool Start(const TexturLoaderSource& source, CTexturCache& cache);
     // Asks the thread to stop after the entry it is loading and waits for it to end.
     void Stop();
+    // Waits for the thread to end by itself, after its last entry.
+    void Join();
     bool Started() const { return m_started; }
     int32_t StopCount() const { return m_stopCount.load(); }
     size_t EntriesVisited() const { return m_visited.load(); }
