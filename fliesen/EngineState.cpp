@@ -77,6 +77,12 @@ void OnProcessAttach(HINSTANCE instance, const std::string& iniPath)
     engine.vertexIcon = LoadIconA(instance, MAKEINTRESOURCEA(kVertexIconId));
 }
 
+void OnProcessDetach()
+{
+    delete g_engine;
+    g_engine = nullptr;
+}
+
 int32_t ShutDownEngine()
 {
     EngineState& engine = Engine();

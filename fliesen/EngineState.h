@@ -83,6 +83,9 @@ EngineState& Engine();
 // Process attach: a fresh state with fp.ini at `iniPath` (Windows form), read at once.
 void OnProcessAttach(HINSTANCE instance, const std::string& iniPath);
 
+// Process detach: the state goes with the library.
+void OnProcessDetach();
+
 // The tear-down CleanupDLL runs once; 0 when it already ran.
 int32_t ShutDownEngine();
 

@@ -46,7 +46,8 @@ std::string BindHvRender(HMODULE library, HvRenderFunctions& functions)
     Bind(library, "lmLoadTex", bound.lmLoadTex, missing);
     Bind(library, "lmSaveTex", bound.lmSaveTex, missing);
     Bind(library, "lmDelTex", bound.lmDelTex, missing);
-    functions = missing.empty() ? bound : HvRenderFunctions{};
+    if (missing.empty())
+        functions = bound;
     return missing;
 }
 

@@ -30,8 +30,9 @@ struct HvRenderFunctions {
     bool Complete() const;
 };
 
-// Binds every function from `library`; on the first name the library lacks, leaves the table
-// empty and answers that name. An empty answer means all were found.
+// Binds every function from `library`; on the first name the library lacks, leaves the table as
+// it was (an earlier binding stays usable) and answers that name. An empty answer means all were
+// found.
 std::string BindHvRender(HMODULE library, HvRenderFunctions& functions);
 
 }  // namespace fliesen

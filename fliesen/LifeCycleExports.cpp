@@ -45,6 +45,12 @@ bool g_attached = false;
 
 BOOL DllMain(HINSTANCE instance, DWORD reason, void*)
 {
+    if (reason == DLL_PROCESS_DETACH && g_attached) {
+        g_attached = false;
+        ReleaseInstanceUses();
+        OnProcessDetach();
+        return TRUE;
+    }
     if (reason != DLL_PROCESS_ATTACH || g_attached)
         return TRUE;
     g_attached = true;

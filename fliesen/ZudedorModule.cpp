@@ -1,5 +1,5 @@
 // The entry of libZudedor.so: process attach runs once, as the dynamic loader brings the library
-// in, with the library's own handle (its link map, which is what the loader's handles are).
+// in (and detach as it takes it out), with the library's own handle (its link map, which is what the loader's handles are).
 #include <dlfcn.h>
 #include <link.h>
 
@@ -15,5 +15,7 @@ __attribute__((constructor)) void AttachProcess()
     if (dladdr1(reinterpret_cast<void*>(&AttachProcess), &info, &linkMap, RTLD_DL_LINKMAP) && linkMap)
         DllMain(static_cast<HINSTANCE>(linkMap), DLL_PROCESS_ATTACH, nullptr);
 }
+
+__attribute__((destructor)) void DetachProcess() { DllMain(nullptr, DLL_PROCESS_DETACH, nullptr); }
 
 }  // namespace
