@@ -318,4 +318,31 @@ void CBereich::DrawVertexHandles(HDC dc, const WorldTransform& transform) const
     }
 }
 
+void CBereich::DrawDragPreview(HDC dc, const WorldTransform& transform, DragPreview& preview, int step) const
+{
+    if (!preview.drawn.empty()) {
+        XorPolygon(dc, preview.drawn.data(), static_cast<int>(preview.drawn.size()));  // erased by drawing again
+        preview.drawn.clear();
+    }
+    if (step == 0 || outline.empty())
+        return;
+    if (step == 2) {
+        int vertex;
+        if (preview.vertex > 0)
+            vertex = preview.vertex - 1;
+        else if (preview.vertex == 0)
+            vertex = RealVertexCount() - 1;
+        else
+            vertex = NearestVertex(transform.ToWorld(preview.start));
+        if (vertex >= 0)
+            preview.start = transform.ToPixel(outline[static_cast<size_t>(vertex)]);
+    }
+    const LONG dx = preview.current.x - preview.start.x, dy = preview.current.y - preview.start.y;
+    for (const PointF& p : outline) {
+        const POINT at = transform.ToPixel(p);
+        preview.drawn.push_back(POINT{at.x + dx, at.y + dy});
+    }
+    XorPolygon(dc, preview.drawn.data(), static_cast<int>(preview.drawn.size()));
+}
+
 }  // namespace fliesen

@@ -36,6 +36,14 @@ enum BereichFlag : uint16_t {
 
 constexpr COLORREF kMaskGrey = 9211020;
 
+// The outline a drag shows while an object or one of its vertices is dragged.
+struct DragPreview {
+    POINT start{0, 0};    // pixels
+    POINT current{0, 0};  // pixels
+    int vertex = -1;      // counted from 1; none when negative
+    std::vector<POINT> drawn;  // the outline on screen, in pixels
+};
+
 class CBereich {
 public:
     CBereich(uint8_t kind, uint16_t flags);
@@ -74,6 +82,9 @@ public:
     // The outline pass of one object.
     void DrawOutline(HDC dc, const WorldTransform& transform, const BoxF& visible) const;
     void DrawVertexHandles(HDC dc, const WorldTransform& transform) const;
+    // Step 0 erases the outline on screen; step 2 first takes a vertex as the start; steps 1 and 2
+    // show the outline moved by (current - start), inverted, in place of the one shown before.
+    void DrawDragPreview(HDC dc, const WorldTransform& transform, DragPreview& preview, int step) const;
 
     std::vector<PointF> outline;
     BoxF boundingBox{0, 0, 0, 0};

@@ -4,6 +4,8 @@
 
 #include "EngineFixture.h"
 #include "fliesen/CBereichListe.h"
+#include "win/RecordingDC.h"
+#include "win/WinDC.h"
 
 namespace fliesen {
 namespace {
@@ -203,6 +205,43 @@ TEST_F(AreaList, DeleteSelectedKeepsTheFixedAreaAndTellsTheHost)
     EXPECT_EQ(IsBereichSelected(), 1) << "the start layer id in the upper half";
     EXPECT_EQ(Engine().selectedArea, list.At(0));
     EXPECT_EQ(IsDirty(), 0);
+}
+
+TEST_F(AreaList, DragPreviewDrawsInvertedAndErasesItself)
+{
+    HDC dc = win::CreateRecordingDC(200, 200);
+    const WorldTransform transform{10, -10, 0, 100};  // 10 pixels a metre, y up
+    CBereich area(kKindTiled, 0);
+    const auto r = Rect(1, 1, 3, 2);
+    area.SetPolygon(r.data(), 4);
+
+    DragPreview preview;
+    preview.start = {10, 90};
+    preview.current = {15, 80};
+    area.DrawDragPreview(dc, transform, preview, 1);
+    ASSERT_EQ(preview.drawn.size(), 5u);
+    EXPECT_EQ(preview.drawn[0].x, 15);  // (1, 1) is pixel (10, 90), moved by (5, -10)
+    EXPECT_EQ(preview.drawn[0].y, 80);
+    preview.current = {20, 80};
+    area.DrawDragPreview(dc, transform, preview, 1);
+    area.DrawDragPreview(dc, transform, preview, 0);
+    EXPECT_TRUE(preview.drawn.empty());
+    std::vector<std::string> polygons;
+    for (const win::DrawingRecord& record : win::GetDrawingRecords(dc)) {
+        EXPECT_EQ(record.rop2, R2_NOT) << record.Describe();
+        polygons.push_back(record.Describe());
+    }
+    ASSERT_EQ(polygons.size(), 4u) << "drawn, erased and drawn anew, erased";
+    EXPECT_EQ(polygons[0], polygons[1]);
+    EXPECT_EQ(polygons[2], polygons[3]);
+
+    // Step 2 takes the vertex before the stored one as the start: vertex 2 is (3, 1), pixel (30, 90).
+    preview.vertex = 3;
+    preview.current = {32, 90};
+    area.DrawDragPreview(dc, transform, preview, 2);
+    EXPECT_EQ(preview.start.x, 30);
+    EXPECT_EQ(preview.drawn[0].x, 12);
+    DeleteDC(dc);
 }
 
 }  // namespace

@@ -85,15 +85,21 @@ TEST_F(LifeCycle, BindingTheRenderingLibrary)
         driver.AnswerMessageBox(IDOK, missing);
         EXPECT_EQ(LoadHalvoLibraries(directory.c_str()), 0);
     }
-    ASSERT_EQ(driver.MessageBoxes().size(), 2u);
+    driver.AnswerMessageBox(
+        IDOK, std::string("Erreur : Impossible de trouver tous les points d'entrée nécessaires au fichier HVRENDER.DLL."));
+    EXPECT_EQ(LoadHalvoLibraries(win::ToWindowsPath(PARTIAL_HVRENDER_FOLDER).c_str()), 0);
+    EXPECT_TRUE(Engine().render.Complete()) << "a library lacking a function leaves the earlier binding";
+    ASSERT_EQ(driver.MessageBoxes().size(), 3u);
     EXPECT_EQ(driver.MessageBoxes()[0].caption, "Halvo Fliesenplaner");
     EXPECT_EQ(driver.MessageBoxes()[0].type, MB_ICONINFORMATION | MB_SETFOREGROUND);
     EXPECT_EQ(ResIDMsgBox(nullptr, 999, 0), 0) << "an unknown string shows nothing";
-    EXPECT_EQ(driver.MessageBoxes().size(), 2u);
+    EXPECT_EQ(driver.MessageBoxes().size(), 3u);
 }
 
 TEST_F(LifeCycle, CleanupRunsOnce)
 {
+    EXPECT_NE(Engine().vertexIcon, nullptr) << "icon 103 of the module";
+    EXPECT_NE(Engine().moveCursor, nullptr) << "cursor 3609 of the module";
     Bind();
     EXPECT_EQ(CleanupDLL(), 1);
     EXPECT_EQ(Engine().previewContext, nullptr);
