@@ -24,8 +24,6 @@ constexpr COLORREF kCornerLineColour = 7879800;
 constexpr COLORREF kMarkerColour = 0xFFFF00;
 constexpr int kMoveCursorId = 3609;
 constexpr int kVertexIconId = 103;
-constexpr const char* kTraceViewerClass = "ZudedorTraceViewer";
-constexpr ULONG_PTR kTraceTag = 0x22021966;
 constexpr size_t kTraceSize = 2000;
 
 }  // namespace

@@ -93,6 +93,10 @@ int32_t ShutDownEngine();
 // false, with nothing changed, for an outline that encloses no area.
 bool SetWorkingAreaOutline(const PointF* points, int count, int32_t elementId, int32_t elementKey);
 
+// The window class of the trace viewer that receives the engine's traces.
+constexpr const char* kTraceViewerClass = "ZudedorTraceViewer";
+constexpr ULONG_PTR kTraceTag = 0x22021966;  // the data tag of a trace's WM_COPYDATA
+
 // Formats a trace line (printf rules, 2,000 characters at most) and sends it to the trace viewer
 // when one is open, else to standard error.
 void DebugTrace(const char* format, ...) __attribute__((format(printf, 1, 2)));
