@@ -49,6 +49,12 @@ void RecalcZOrderOfAHundredAreas(benchmark::State& state)
     }
     for (auto _ : state)
         list.RecalcZOrder();
+    size_t pieces = 0;
+    for (size_t i = 0; i < list.Size(); ++i)
+        pieces += list.At(i)->pieces.size();
+    state.counters["pieces"] = static_cast<double>(pieces);
+    if (pieces < 100)
+        state.SkipWithError("the areas got no pieces");
     CleanupDLL();
 }
 BENCHMARK(RecalcZOrderOfAHundredAreas)->Unit(benchmark::kMillisecond);

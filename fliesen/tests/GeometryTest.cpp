@@ -11,6 +11,10 @@
 #include "fliesen/Geometry.h"
 #include "fliesen/Lattice.h"
 #include "fliesen/SystemChores.h"
+#include "fliesen/XorDrawing.h"
+#include "win/RecordingDC.h"
+#include "win/WinDC.h"
+#include "win/WinGdiObjects.h"
 #include "win/TemporaryFolder.h"
 
 namespace fliesen {
@@ -117,6 +121,26 @@ TEST(Lattice, EnumerationCoversEveryTileTouchingTheRectangle)
     int calls = 0;
     EXPECT_EQ(EnumerateTiles(hexagon, basis, {0, 0, 255, 255}, {0, 0, 0, 18}, [&](auto&) { ++calls; }), 0);
     EXPECT_EQ(calls, 0) << "a tile box without width draws nothing";
+}
+
+TEST(XorDrawing, InvertsAndRestoresTheContext)
+{
+    HDC dc = win::CreateRecordingDC(100, 100);
+    SetROP2(dc, R2_COPYPEN);
+    const HGDIOBJ brush = GetCurrentObject(dc, OBJ_BRUSH);
+    const POINT triangle[3] = {{1, 1}, {20, 1}, {1, 20}};
+    XorPolygon(dc, triangle, 3);
+    XorRectangle(dc, 2, 2, 8, 8);
+    LineWithRop(dc, 0, 0, 10, 10, R2_XORPEN);
+    const std::vector<win::DrawingRecord> records = win::GetDrawingRecords(dc);
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[0].rop2, R2_NOT);
+    EXPECT_EQ(records[0].brushStyle, static_cast<UINT>(BS_NULL)) << "hollow";
+    EXPECT_EQ(records[1].rop2, R2_NOT);
+    EXPECT_EQ(records[2].rop2, R2_XORPEN);
+    EXPECT_EQ(GetROP2(dc), R2_COPYPEN);
+    EXPECT_EQ(GetCurrentObject(dc, OBJ_BRUSH), brush);
+    DeleteDC(dc);
 }
 
 TEST(SystemChores, DeletingMatchingFilesKeepsTheCurrentFolder)
