@@ -46,6 +46,16 @@ EngineState::~EngineState()
         render.lm2DFree(&previewContext);
 }
 
+void EngineState::FreeBackBuffer()
+{
+    if (backBuffer)
+        DeleteObject(backBuffer);
+    if (memoryDC)
+        DeleteDC(memoryDC);
+    backBuffer = nullptr;
+    memoryDC = nullptr;
+}
+
 EngineState& Engine()
 {
     if (!g_engine)
@@ -91,12 +101,7 @@ int32_t ShutDownEngine()
     engine.loader.Stop();
     engine.workingArea.Clear();
     engine.areas.Clear();
-    if (engine.backBuffer)
-        DeleteObject(engine.backBuffer);
-    if (engine.memoryDC)
-        DeleteDC(engine.memoryDC);
-    engine.backBuffer = nullptr;
-    engine.memoryDC = nullptr;
+    engine.FreeBackBuffer();
     for (HPEN* pen : {&engine.dashDotPen, &engine.markerPen, &engine.originPen}) {
         if (*pen)
             DeleteObject(*pen);

@@ -26,6 +26,9 @@ struct EngineState {
     EngineState(const EngineState&) = delete;
     EngineState& operator=(const EngineState&) = delete;
 
+    // Deletes the tile window's back buffer and its memory DC.
+    void FreeBackBuffer();
+
     std::string iniPath;
     EngineSettings settings;
     HINSTANCE instance = nullptr;

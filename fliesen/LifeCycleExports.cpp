@@ -116,12 +116,7 @@ int32_t CleanupDLL()
 int32_t FPWindowClosed()
 {
     EngineState& engine = Engine();
-    if (engine.backBuffer)
-        DeleteObject(engine.backBuffer);
-    if (engine.memoryDC)
-        DeleteDC(engine.memoryDC);
-    engine.backBuffer = nullptr;
-    engine.memoryDC = nullptr;
+    engine.FreeBackBuffer();
     if (!engine.suiteMainWindow || !IsWindow(engine.suiteMainWindow))
         return 0;
     ShowWindow(engine.suiteMainWindow, SW_SHOW);
