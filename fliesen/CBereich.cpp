@@ -238,7 +238,9 @@ bool CBereich::OrientationTest() const
     const int i = extremeVertices[0];
     const PointF& here = outline[static_cast<size_t>(i)];
     const PointF& previous = outline[static_cast<size_t>(i == 0 ? n - 2 : i - 1)];
-    const PointF& next = outline[static_cast<size_t>(i + 1 == n - 1 ? 1 : i + 1)];
+    // After the last real vertex comes the closing point, which is vertex 0: the true neighbour,
+    // where taking point 1 would skip a vertex and could judge a counter-clockwise outline wrongly.
+    const PointF& next = outline[static_cast<size_t>(i + 1)];
     if (std::fabs(next.y - previous.y) > kTolerance)
         return next.y > previous.y;
     if (std::fabs(here.y - previous.y) > kTolerance)

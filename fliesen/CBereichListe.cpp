@@ -268,8 +268,7 @@ void CBereichListe::CreateWorkingArea(const CBereich* workingArea)
         return;
     auto whole = std::make_unique<CBereich>(kKindTiled, kBereichPenFollowsSelection | kBereichVisible | kBereichFixed);
     whole->SetPolygon(workingArea->outline.data(), static_cast<int>(workingArea->outline.size()));
-    if (!loading || whole->layerId == 0)
-        whole->layerId = NextFreeLayerId();
+    whole->layerId = NextFreeLayerId();
     // After the last object of kind below 53: the end of the list.
     auto at = std::find_if(m_objects.begin(), m_objects.end(),
                            [](const std::unique_ptr<CBereich>& o) { return o->kind >= 53; });

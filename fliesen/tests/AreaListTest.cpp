@@ -97,6 +97,23 @@ TEST_F(AreaList, OutlinesAndPointTests)
     EXPECT_EQ(u.ContainsPoint({2.5f, 3}), 0) << "in the notch";
     EXPECT_EQ(u.ContainsPoint({3, 4.0f}), -1);
     EXPECT_EQ(u.ContainsPoint({2.5f, 4}), 0) << "on the line of the top edges, between them";
+
+    // The orientation is judged at the vertex of minimum x, also when it is the last one.
+    struct Turn {
+        std::vector<PointF> points;
+        bool clockwise;
+    };
+    const Turn turns[] = {
+        {{{0, 0}, {1, 0}, {1, 1}}, false},
+        {{{0, 0}, {1, 1}, {1, 0}}, true},
+        {{{2, 0}, {4, 8}, {3, 6}, {0, 1}}, false},  // minimum x last, vertex 1 above its previous one
+        {{{0, 1}, {3, 6}, {4, 8}, {2, 0}}, true},
+    };
+    for (const Turn& t : turns) {
+        CBereich area(kKindTiled, 0);
+        area.SetPolygon(t.points.data(), static_cast<int>(t.points.size()));
+        EXPECT_EQ(area.OrientationTest(), t.clockwise) << t.points[1].x << ", " << t.points[1].y;
+    }
 }
 
 TEST_F(AreaList, LayerIdsKeptWhileLoading)
