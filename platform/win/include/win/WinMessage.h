@@ -136,6 +136,15 @@ constexpr UINT WM_RENDERFORMAT = 0x0305;
 constexpr UINT WM_RENDERALLFORMATS = 0x0306;
 constexpr UINT WM_DESTROYCLIPBOARD = 0x0307;
 constexpr UINT WM_USER = 0x0400;
+
+// Data handed to another window: lParam points to the record for the time of the SendMessage.
+constexpr UINT WM_COPYDATA = 0x004A;
+struct COPYDATASTRUCT {
+    ULONG_PTR dwData;  // the sender's tag
+    DWORD cbData;
+    void* lpData;
+};
+using PCOPYDATASTRUCT = COPYDATASTRUCT*;
 constexpr UINT WM_APP = 0x8000;
 
 // WM_ACTIVATE states.

@@ -28,6 +28,12 @@ BOOL FreeLibrary(HMODULE module);
 FARPROC GetProcAddress(HMODULE module, LPCSTR procName);
 // A library already loaded, without adding a reference; null names the program itself.
 HMODULE GetModuleHandleA(LPCSTR moduleName);
+// The reasons a library's entry point is called with.
+constexpr DWORD DLL_PROCESS_DETACH = 0;
+constexpr DWORD DLL_PROCESS_ATTACH = 1;
+constexpr DWORD DLL_THREAD_ATTACH = 2;
+constexpr DWORD DLL_THREAD_DETACH = 3;
+
 // Thread notifications do not reach libraries here; nothing to switch off.
 BOOL DisableThreadLibraryCalls(HMODULE module);
 

@@ -1,0 +1,40 @@
+#include "fliesen/EngineSettings.h"
+
+#include <cstdlib>
+
+#include "win/WinProfile.h"
+
+namespace fliesen {
+
+namespace {
+
+constexpr const char* kSection = "Settings";
+constexpr unsigned kTextSize = 260;
+
+std::string ReadText(const char* key, const char* fallback, const std::string& iniPath)
+{
+    char text[kTextSize] = {};
+    GetPrivateProfileStringA(kSection, key, fallback, text, kTextSize, iniPath.c_str());
+    return text;
+}
+
+}  // namespace
+
+EngineSettings EngineSettings::Read(const std::string& iniPath)
+{
+    EngineSettings settings;
+    settings.database = ReadText("Database", "", iniPath);
+    settings.halvoDir = ReadText("HalvoDir", "", iniPath);
+    settings.texturDir = ReadText("TexturDir", "", iniPath);
+    const char* tmp = std::getenv("TMP");
+    if (!tmp)
+        tmp = std::getenv("TEMP");
+    settings.tmpTexturDir = ReadText("TmpTexturDir", tmp ? tmp : "", iniPath);
+    if (settings.tmpTexturDir.empty() || settings.tmpTexturDir.back() != '\\')
+        settings.tmpTexturDir += '\\';
+    settings.debug = static_cast<int32_t>(GetPrivateProfileIntA(kSection, "Debug", 0, iniPath.c_str()));
+    settings.helpFile = ReadText("Helpfile", "", iniPath);
+    return settings;
+}
+
+}  // namespace fliesen

@@ -1,0 +1,113 @@
+// The engine's process-wide state: one object, made at process attach and torn down by
+// CleanupDLL, that every part of the engine shares.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "fliesen/CBereichListe.h"
+#include "fliesen/CTexturCache.h"
+#include "fliesen/EngineFlags.h"
+#include "fliesen/EngineSettings.h"
+#include "fliesen/HvRenderBinding.h"
+#include "fliesen/TexturLoader.h"
+#include "fliesen/WorkingArea.h"
+#include "fliesen/WorldTransform.h"
+#include "fliesen/Zudedor.h"
+#include "win/WinTypes.h"
+
+namespace fliesen {
+
+struct EngineState {
+    EngineState();
+    ~EngineState();
+    EngineState(const EngineState&) = delete;
+    EngineState& operator=(const EngineState&) = delete;
+
+    // Deletes the tile window's back buffer and its memory DC.
+    void FreeBackBuffer();
+
+    std::string iniPath;
+    EngineSettings settings;
+    HINSTANCE instance = nullptr;
+    HWND tileWindow = nullptr;  // set when the tile window is created
+    HWND suiteMainWindow = nullptr;  // hidden while the tile window is open
+    WorldTransform transform;   // of the tile window
+    HDC memoryDC = nullptr;
+    HBITMAP backBuffer = nullptr;
+
+    FPPositionCallback positionCallback = nullptr;
+    FPEventCallback eventCallback = nullptr;
+    FPSurfaceRemovalCallback surfaceRemovalCallback = nullptr;
+    FPPlanLoadedCallback planLoadedCallback = nullptr;
+
+    uint32_t flags = 0;
+    bool dirty = false;
+    uint16_t workingMode = kModeSelect;
+    CBereich* selectedArea = nullptr;
+    int32_t selectedGuideLine = -1;
+    PointF lastPointer;
+    COLORREF defaultJointColour = 12632256;
+    float defaultJointWidth = 0.5f;  // cm
+    COLORREF guideLineColour = 12632256;
+    uint8_t guideLineStyle = 0;
+    float parallelDistance = 1.0f;  // metres
+    int32_t snapDistance = 4;       // pixels
+    int32_t snapFlags = 65535;
+    int32_t maxPolyPoints = 1000;
+
+    HPEN dashDotPen = nullptr;  // wall-corner lines
+    HPEN markerPen = nullptr;
+    HPEN originPen = nullptr;   // dashed texture-origin preview
+    HCURSOR arrowCursor = nullptr;
+    HCURSOR waitCursor = nullptr;
+    HCURSOR moveCursor = nullptr;
+    HCURSOR upArrowCursor = nullptr;
+    HICON vertexIcon = nullptr;
+
+    HMODULE hvRender = nullptr;
+    HvRenderFunctions render;
+    lm2DContext* previewContext = nullptr;  // the tile list's 102 x 102 preview
+    lm2DContext* screenContext = nullptr;   // screen-sized, for painting tiles
+
+    CBereichListe areas;
+    WorkingArea workingArea;
+    CTexturCache textures;
+    TexturLoader loader;
+
+    bool cleanedUp = false;
+};
+
+// The state of this process (made on first use). OnProcessAttach makes a fresh one.
+EngineState& Engine();
+
+// Process attach: a fresh state with fp.ini at `iniPath` (Windows form), read at once.
+void OnProcessAttach(HINSTANCE instance, const std::string& iniPath);
+
+// Process detach: the state goes with the library.
+void OnProcessDetach();
+
+// The tear-down CleanupDLL runs once; 0 when it already ran.
+int32_t ShutDownEngine();
+
+// Sets the working-area outline of the element being edited and builds its exterior masks;
+// false, with nothing changed, for an outline that encloses no area.
+bool SetWorkingAreaOutline(const PointF* points, int count, int32_t elementId, int32_t elementKey);
+
+// The window class of the trace viewer that receives the engine's traces.
+constexpr const char* kTraceViewerClass = "ZudedorTraceViewer";
+constexpr ULONG_PTR kTraceTag = 0x22021966;  // the data tag of a trace's WM_COPYDATA
+
+// Formats a trace line (printf rules, 2,000 characters at most) and sends it to the trace viewer
+// when one is open, else to standard error.
+void DebugTrace(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Sends an event to the host unless events are suppressed or no event callback is registered;
+// answers the host's result, 0 when nothing was sent.
+int32_t SendEvent(int32_t code, int32_t a = 0, int32_t b = 0);
+
+void SetDirty();
+
+}  // namespace fliesen

@@ -1,0 +1,28 @@
+// The element's working area: its outline, identity and the two exterior masks that cover the
+// plane outside the outline (painted grey, cut from every tiled area).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "fliesen/CBereich.h"
+
+namespace fliesen {
+
+struct WorkingArea {
+    std::unique_ptr<CBereich> outline;  // kind 1
+    int32_t elementId = 0;
+    int32_t elementKey = 0;
+    std::unique_ptr<CBereich> upperMask;  // kind 2
+    std::unique_ptr<CBereich> lowerMask;  // kind 2
+
+    // Sets the outline (at least three distinct points) and builds the masks; false, with
+    // nothing changed, for an outline that encloses no area.
+    bool Set(const PointF* points, int count, int32_t elementId, int32_t elementKey);
+    void Clear();
+};
+
+// Builds the upper and lower exterior masks of a closed outline with at least three points.
+void BuildExteriorMasks(const CBereich& outline, std::unique_ptr<CBereich>& upper, std::unique_ptr<CBereich>& lower);
+
+}  // namespace fliesen

@@ -1,0 +1,213 @@
+#include "zudedor_host/HostScript.h"
+
+#include <charconv>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <istream>
+#include <map>
+#include <ostream>
+#include <sstream>
+
+#include "win/WinPath.h"
+#include "zudedor_host/ZudedorHost.h"
+
+namespace zudedor_host {
+
+namespace {
+
+using Call = std::function<int64_t(const ZudedorExports&, const std::vector<int32_t>&)>;
+
+struct Callable {
+    size_t arguments;
+    Call call;
+};
+
+const std::map<std::string, Callable>& IntegerExports()
+{
+    static const std::map<std::string, Callable> exports{
+        {"IncrFPRefCount", {1, [](const ZudedorExports& e, auto& a) { return e.IncrFPRefCount(a[0]); }}},
+        {"CleanupDLL", {0, [](const ZudedorExports& e, auto&) { return e.CleanupDLL(); }}},
+        {"FPWindowClosed", {0, [](const ZudedorExports& e, auto&) { return e.FPWindowClosed(); }}},
+        {"ShowDisconnectWnd", {0, [](const ZudedorExports& e, auto&) { return e.ShowDisconnectWnd(); }}},
+        {"IsBereichSelected", {0, [](const ZudedorExports& e, auto&) { return e.IsBereichSelected(); }}},
+        {"HasSelectedBereichTextur", {0, [](const ZudedorExports& e, auto&) { return e.HasSelectedBereichTextur(); }}},
+        {"IsSelectedBereichMoveable",
+         {0, [](const ZudedorExports& e, auto&) { return e.IsSelectedBereichMoveable(); }}},
+        {"IsSelectedBereichRemoveable",
+         {0, [](const ZudedorExports& e, auto&) { return e.IsSelectedBereichRemoveable(); }}},
+        {"GetAnzBereiche", {0, [](const ZudedorExports& e, auto&) { return e.GetAnzBereiche(); }}},
+        {"ChangeZOrderOfBereich", {1, [](const ZudedorExports& e, auto& a) { return e.ChangeZOrderOfBereich(a[0]); }}},
+        {"RecalcZOrder", {0, [](const ZudedorExports& e, auto&) { return (e.RecalcZOrder(), int64_t{0}); }}},
+        {"IsDirty", {0, [](const ZudedorExports& e, auto&) { return e.IsDirty(); }}},
+        {"FPInitialize", {1, [](const ZudedorExports& e, auto& a) { return e.FPInitialize(a[0]); }}},
+        {"SplitLoHi", {1, [](const ZudedorExports& e, auto& a) {
+             int32_t low = 0, high = 0;
+             return e.SplitLoHi(a[0], &low, &high);
+         }}},
+    };
+    return exports;
+}
+
+using TextCall = int32_t (*ZudedorExports::*)(char*);
+
+const std::map<std::string, TextCall>& TextExports()
+{
+    static const std::map<std::string, TextCall> exports{
+        {"GetDatabaseName", &ZudedorExports::GetDatabaseName},
+        {"GetININame", &ZudedorExports::GetININame},
+        {"GetHelpFile", &ZudedorExports::GetHelpFile},
+        {"GetHalvoDirectory", &ZudedorExports::GetHalvoDirectory},
+    };
+    return exports;
+}
+
+// Commands with the range of words they take after their name.
+const std::map<std::string, std::pair<size_t, size_t>>& Commands()
+{
+    static const std::map<std::string, std::pair<size_t, size_t>> commands{
+        {"load", {0, 1}},  {"copy", {1, 1}},   {"ini", {1, SIZE_MAX}}, {"callbacks", {0, 0}},
+        {"answer", {2, 2}}, {"start", {0, 1}}, {"halvo", {1, 2}},      {"call", {1, SIZE_MAX}},
+        {"text", {1, 1}},  {"events", {0, 0}}, {"end", {0, 0}},
+    };
+    return commands;
+}
+
+bool ParseNumber(const std::string& word, int32_t& value)
+{
+    const char* end = word.data() + word.size();
+    const auto [stop, error] = std::from_chars(word.data(), end, value);
+    return error == std::errc() && stop == end;
+}
+
+}  // namespace
+
+bool ParseScriptLine(int number, const std::string& text, ScriptLine& line, std::string& error)
+{
+    line = ScriptLine{};
+    line.number = number;
+    std::istringstream words(text);
+    std::string word;
+    if (!(words >> word) || word[0] == '#')
+        return true;
+    line.command = word;
+    while (words >> word)
+        line.words.push_back(word);
+    const auto command = Commands().find(line.command);
+    if (command == Commands().end()) {
+        error = "unknown command '" + line.command + "'";
+        return false;
+    }
+    if (line.words.size() < command->second.first || line.words.size() > command->second.second) {
+        error = "wrong number of arguments for '" + line.command + "'";
+        return false;
+    }
+    if (line.command == "call") {
+        const auto callable = IntegerExports().find(line.words[0]);
+        if (callable == IntegerExports().end()) {
+            error = "unknown export '" + line.words[0] + "'";
+            return false;
+        }
+        if (line.words.size() - 1 != callable->second.arguments) {
+            error = "'" + line.words[0] + "' takes " + std::to_string(callable->second.arguments) + " arguments";
+            return false;
+        }
+    }
+    if (line.command == "text" && !TextExports().count(line.words[0])) {
+        error = "unknown export '" + line.words[0] + "'";
+        return false;
+    }
+    if (line.command == "halvo" && line.words.size() == 2 && line.words[1] != "\\") {
+        error = "'halvo' takes a folder and an optional '\\'";
+        return false;
+    }
+    if (line.command == "call" || line.command == "answer")
+        for (size_t i = line.command == "call" ? 1 : 0; i < line.words.size(); ++i) {
+            int32_t value = 0;
+            if (!ParseNumber(line.words[i], value)) {
+                error = "'" + line.words[i] + "' is not a number";
+                return false;
+            }
+            line.numbers.push_back(value);
+        }
+    return true;
+}
+
+int RunHostScript(std::istream& script, std::ostream& out, ZudedorHost& host)
+{
+    std::string text;
+    std::string copyFolder, copyIni;
+    bool loaded = false;
+    for (int number = 1; std::getline(script, text); ++number) {
+        ScriptLine line;
+        std::string error;
+        if (!ParseScriptLine(number, text, line, error)) {
+            out << "line " << number << ": " << error << "\n";
+            return number;
+        }
+        if (line.command.empty())
+            continue;
+        auto fail = [&](const std::string& reason) {
+            out << "line " << number << ": " << reason << "\n";
+            return number;
+        };
+        const bool needsLibrary = line.command != "load" && line.command != "copy" && line.command != "ini" &&
+                                  line.command != "answer" && line.command != "events";
+        if (needsLibrary && !loaded)
+            return fail("no engine loaded");
+        std::ostringstream result;
+        if (line.command == "load") {
+            if (!host.Load(line.words.empty() ? "" : line.words[0]))
+                return fail(host.Error());
+            loaded = true;
+            result << 1;
+        } else if (line.command == "ini") {
+            for (size_t i = 0; i < line.words.size(); ++i)
+                copyIni += (i ? " " : "") + line.words[i];
+            copyIni += "\n";
+            result << 1;
+        } else if (line.command == "copy") {
+            std::error_code made;
+            std::filesystem::create_directories(line.words[0], made);
+            if (!host.LoadCopy(line.words[0], copyIni))
+                return fail(host.Error());
+            loaded = true;
+            result << 1;
+        } else if (line.command == "callbacks") {
+            for (intptr_t value : host.RegisterCallbacks())
+                result << (value ? "set " : "0 ");
+        } else if (line.command == "answer") {
+            host.Record().answers[line.numbers[0]] = line.numbers[1];
+            result << 1;
+        } else if (line.command == "start") {
+            const std::string folder =
+                line.words.empty() || line.words[0] == "-" ? HvRenderBuildFolder() : line.words[0];
+            for (int64_t value : host.Start(win::ToWindowsPath(folder)))
+                result << value << " ";
+        } else if (line.command == "halvo") {
+            std::string folder = win::ToWindowsPath(line.words[0] == "-" ? HvRenderBuildFolder() : line.words[0]);
+            if (line.words.size() == 2)
+                folder += "\\";
+            result << host.Exports().LoadHalvoLibraries(folder.c_str());
+        } else if (line.command == "call") {
+            result << IntegerExports().at(line.words[0]).call(host.Exports(), line.numbers);
+        } else if (line.command == "text") {
+            char buffer[260] = {};
+            const int32_t length = (host.Exports().*TextExports().at(line.words[0]))(buffer);
+            result << length << " \"" << buffer << "\"";
+        } else if (line.command == "events") {
+            for (const HostRecord::Event& event : host.Record().events)
+                result << event.code << "(" << event.a << "," << event.b << ") ";
+        } else if (line.command == "end") {
+            for (int64_t value : host.End())
+                result << value << " ";
+        }
+        std::string shown = result.str();
+        while (!shown.empty() && shown.back() == ' ')
+            shown.pop_back();
+        out << number << ": " << text << " -> " << shown << "\n";
+    }
+    return 0;
+}
+
+}  // namespace zudedor_host

@@ -1,0 +1,45 @@
+// The script of the zudedor-host runner: one call of the host per line, run in order, each
+// result printed as "<line>: <text of the line> -> <results>".
+//
+//   # a comment; empty lines are skipped
+//   load [folder]              the engine from the build folder, or from a POSIX folder
+//   copy <folder>              a private copy of the engine in <folder> with an empty fp.ini
+//   ini <text>                 appends a line to that copy's fp.ini (before "copy" loads it)
+//   callbacks                  registers the four recording callbacks
+//   answer <request> <value>   the host's answer to event 2006 for a request (23, 24)
+//   start [folder]             the editor's start order, the rendering library from a POSIX
+//                              folder ("-" or nothing: where it was built)
+//   halvo <folder> [\]         LoadHalvoLibraries with the folder in Windows form, and with a
+//                              trailing backslash when "\" follows
+//   call <export> [numbers]    an export that takes 32-bit integers
+//   text <export>              an export that fills a 260-character buffer
+//   events                     the events the engine sent so far
+//   end                        the editor's end order
+//
+// A line naming an unknown command or export, or with wrong arguments, stops the script there.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace zudedor_host {
+
+class ZudedorHost;
+
+struct ScriptLine {
+    int number = 0;
+    std::string command;  // empty for a comment or an empty line
+    std::vector<std::string> words;
+    std::vector<int32_t> numbers;  // the numeric arguments of "call" and "answer"
+};
+
+// Reads one line; false with `error` for an unknown command or export or bad arguments.
+bool ParseScriptLine(int number, const std::string& text, ScriptLine& line, std::string& error);
+
+// Runs a script; answers 0 when every line ran, else the number of the line that stopped it
+// (the reason is printed to `out`).
+int RunHostScript(std::istream& script, std::ostream& out, ZudedorHost& host);
+
+}  // namespace zudedor_host

@@ -1,0 +1,57 @@
+// The exports of the tile-plan engine, bound by name into one typed table, as its host binds them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "win/WinTypes.h"
+
+namespace zudedor_host {
+
+// The host's callback types.
+using PositionCallback = void (*)(int32_t kind, float x, float y);
+using EventCallback = int32_t (*)(int32_t code, int32_t a, int32_t b);
+using SurfaceRemovalCallback = void (*)(void** object1, void** object2, void** object3, void** object4);
+using PlanLoadedCallback = void (*)();
+
+// X(name, result, arguments): every export this host calls.
+#define ZUDEDOR_EXPORTS(X)                                                           \
+    X(DllMain, BOOL, (HINSTANCE, DWORD, void*))                                      \
+    X(IncrFPRefCount, int32_t, (int32_t))                                            \
+    X(SetFunctionPointer, intptr_t, (void*, int32_t))                                \
+    X(LoadHalvoLibraries, int32_t, (const char*))                                    \
+    X(CleanupDLL, int32_t, ())                                                       \
+    X(FPWindowClosed, int32_t, ())                                                   \
+    X(GetDatabaseName, int32_t, (char*))                                             \
+    X(GetININame, int32_t, (char*))                                                  \
+    X(GetHelpFile, int32_t, (char*))                                                 \
+    X(GetHalvoDirectory, int32_t, (char*))                                           \
+    X(ShowDisconnectWnd, int32_t, ())                                                \
+    X(ResIDMsgBox, int32_t, (HWND, int32_t, int32_t))                                \
+    X(ResTxtMsgBox, int32_t, (HWND, const char*, int32_t))                           \
+    X(ExtractPathFromString, int32_t, (const char*))                                 \
+    X(SplitLoHi, int32_t, (int32_t, int32_t*, int32_t*))                             \
+    X(GetDispatchPointer, intptr_t, (const intptr_t*))                               \
+    X(BrowseDirectory, int32_t, (HWND, char*))                                       \
+    X(GetLastToolWndPosition, int32_t, (HWND, HWND, int32_t*, int32_t*))             \
+    X(IsBereichSelected, int32_t, ())                                                \
+    X(HasSelectedBereichTextur, int32_t, ())                                         \
+    X(IsSelectedBereichMoveable, int32_t, ())                                        \
+    X(IsSelectedBereichRemoveable, int32_t, ())                                      \
+    X(GetAnzBereiche, int32_t, ())                                                   \
+    X(ChangeZOrderOfBereich, int32_t, (int32_t))                                     \
+    X(RecalcZOrder, void, ())                                                        \
+    X(IsDirty, int32_t, ())                                                          \
+    X(FPInitialize, int32_t, (int32_t))
+
+struct ZudedorExports {
+#define ZUDEDOR_EXPORT_POINTER(name, result, arguments) result(*name) arguments = nullptr;
+    ZUDEDOR_EXPORTS(ZUDEDOR_EXPORT_POINTER)
+#undef ZUDEDOR_EXPORT_POINTER
+};
+
+// Binds every export from `library`; answers the name of the first one missing (the table is
+// then left empty), or an empty text when all were found.
+std::string BindZudedorExports(HMODULE library, ZudedorExports& exports);
+
+}  // namespace zudedor_host

@@ -1,0 +1,70 @@
+// A host for the tile-plan engine in tests and in the zudedor-host runner: loads the library by
+// name, binds its exports, registers recording callbacks with scripted answers and calls the
+// engine in the order its editor does.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "zudedor_host/ZudedorExports.h"
+
+namespace zudedor_host {
+
+// What the engine told the host through its callbacks.
+struct HostRecord {
+    struct Event {
+        int32_t code, a, b;
+    };
+    struct Position {
+        int32_t kind;
+        float x, y;
+    };
+    std::vector<Event> events;
+    std::vector<Position> positions;
+    int surfaceRemovals = 0;
+    // Answers to event 2006 by request (23 manufacturer, 24 series); -1 when not scripted.
+    std::map<int32_t, int32_t> answers;
+};
+
+class ZudedorHost {
+public:
+    ZudedorHost();
+    ~ZudedorHost();  // unloads the library
+    ZudedorHost(const ZudedorHost&) = delete;
+    ZudedorHost& operator=(const ZudedorHost&) = delete;
+
+    // Loads "Zudedor" through the module search path (the build folder), or, with a folder
+    // (POSIX), the library in that folder. False with Error() when it does not load or lacks an
+    // export.
+    bool Load(const std::string& posixFolder = "");
+    // A private copy of the built library in `posixFolder` with `fpIni` beside it, loaded from there.
+    bool LoadCopy(const std::string& posixFolder, const std::string& fpIni);
+    const std::string& Error() const { return m_error; }
+    const ZudedorExports& Exports() const { return m_exports; }
+
+    // SetFunctionPointer for kinds 1 to 4 with the recording callbacks; answers the four results.
+    std::vector<intptr_t> RegisterCallbacks();
+    HostRecord& Record();
+
+    // The editor's start: the use count, callbacks, configuration, the rendering library from
+    // `halvoFolder` (Windows form), the debug value. Answers the results in order (1 for each
+    // callback the engine took), or stops
+    // after the use count when another host runs (its result 2 or more).
+    std::vector<int64_t> Start(const std::string& halvoFolder);
+    // The editor's end: gives its use back and shuts the engine down.
+    std::vector<int64_t> End();
+
+private:
+    HMODULE m_library = nullptr;
+    ZudedorExports m_exports;
+    std::string m_error;
+};
+
+// The folder the engine library was built in.
+std::string ZudedorBuildFolder();
+// The folder of the suite's rendering library.
+std::string HvRenderBuildFolder();
+
+}  // namespace zudedor_host

@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "testsupport/RunTool.h"
+#include "win/TemporaryFolder.h"
+#include "win/WinMessageBox.h"
+#include "win/WinPath.h"
+#include "win/testing/Driver.h"
+#include "zudedor_host/HostScript.h"
+#include "zudedor_host/ZudedorHost.h"
+
+namespace zudedor_host {
+namespace {
+
+const char* const kMissingText =
+    "Erreur : La bibliothèque Halvo HVRENDER.DLL n'a pas pu être chargée.\n"
+    "Veuillez vérifier l'entrée [Settings] HalvoDir=... dans FP.INI.";
+const char* const kIncompleteText =
+    "Erreur : Impossible de trouver tous les points d'entrée nécessaires au fichier HVRENDER.DLL.";
+
+class Host : public ::testing::Test {
+protected:
+    void SetUp() override { setenv("XDG_RUNTIME_DIR", runtime.PosixPath().c_str(), 1); }
+
+    win::TemporaryFolder runtime;
+    win::TemporaryFolder folder;
+    win::testing::Driver driver;
+    ZudedorHost host;
+};
+
+TEST_F(Host, PrivateCopyReadsItsOwnSettings)
+{
+    ASSERT_TRUE(host.LoadCopy(folder.PosixPath(), "[Settings]\nDatabase=C:\\tiles.mdb\nDebug=2\n")) << host.Error();
+    const ZudedorExports& engine = host.Exports();
+    char buffer[260];
+    EXPECT_EQ(std::string(buffer, engine.GetININame(buffer)), folder.Windows("fp.ini"));
+    EXPECT_EQ(std::string(buffer, engine.GetDatabaseName(buffer)), "C:\\tiles.mdb");
+    EXPECT_EQ(std::string(buffer, engine.GetHelpFile(buffer)), folder.Windows("fp.hlp"));
+    EXPECT_EQ(engine.ShowDisconnectWnd(), 2);
+    int32_t low = 0, high = 0;
+    EXPECT_EQ(engine.SplitLoHi(0x12345678, &low, &high), 0x1234);
+    EXPECT_EQ(engine.ExtractPathFromString("C:\\a\\b"), 5);
+}
+
+TEST_F(Host, BindingTheRenderingLibraryThroughTheHost)
+{
+    ASSERT_TRUE(host.Load()) << host.Error();
+    const ZudedorExports& engine = host.Exports();
+    const std::string render = win::ToWindowsPath(HvRenderBuildFolder());
+    struct Case {
+        std::string folder;
+        int32_t expected;
+        const char* message;
+    };
+    const Case cases[] = {
+        {render, 1, nullptr},
+        {render + "\\", 1, nullptr},
+        {folder.WindowsPath(), 0, kMissingText},
+        {"", 0, kMissingText},
+        {win::ToWindowsPath(PARTIAL_HVRENDER_FOLDER), 0, kIncompleteText},
+    };
+    size_t boxes = 0;
+    for (const Case& c : cases) {
+        if (c.message)
+            driver.AnswerMessageBox(IDOK, std::string(c.message));
+        EXPECT_EQ(engine.LoadHalvoLibraries(c.folder.c_str()), c.expected) << c.folder;
+        boxes += c.message != nullptr;
+        ASSERT_EQ(driver.MessageBoxes().size(), boxes) << c.folder;
+        if (c.message) {
+            EXPECT_EQ(driver.MessageBoxes().back().caption, "Halvo Fliesenplaner");
+        }
+    }
+    EXPECT_EQ(engine.CleanupDLL(), 1);
+    EXPECT_EQ(engine.CleanupDLL(), 0) << "once per process";
+}
+
+TEST_F(Host, StartAndEndInTheEditorsOrder)
+{
+    ASSERT_TRUE(host.Load()) << host.Error();
+    const std::vector<int64_t> start = host.Start(win::ToWindowsPath(HvRenderBuildFolder()));
+    ASSERT_EQ(start.size(), 10u);
+    EXPECT_EQ(start[0], 1) << "the only editor";
+    EXPECT_EQ(start[8], 1) << "the rendering library bound";
+    const std::vector<int64_t> end = host.End();
+    EXPECT_EQ(end, (std::vector<int64_t>{0, 1}));
+}
+
+TEST_F(Host, ScriptRunsAndStopsAtTheBadLine)
+{
+    std::istringstream script(
+        "# the editor's start\n"
+        "load\n"
+        "callbacks\n"
+        "call IncrFPRefCount 1\n"
+        "halvo -\n"
+        "halvo - \\\n"
+        "text GetHelpFile\n"
+        "call GetAnzBereiche\n"
+        "call RecalcZOrder\n"
+        "call CleanupDLL\n"
+        "call CleanupDLL\n");
+    std::ostringstream out;
+    EXPECT_EQ(RunHostScript(script, out, host), 0) << out.str();
+    const std::string shown = out.str();
+    EXPECT_NE(shown.find("3: callbacks -> set set set set"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("4: call IncrFPRefCount 1 -> 1"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("5: halvo - -> 1"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("6: halvo - \\ -> 1"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("fp.hlp\""), std::string::npos) << shown;
+    EXPECT_NE(shown.find("10: call CleanupDLL -> 1"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("11: call CleanupDLL -> 0"), std::string::npos) << shown;
+
+    struct Case {
+        const char* script;
+        int line;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"load\n\ncall NoSuchExport\ncall CleanupDLL\n", 3, "unknown export 'NoSuchExport'"},
+        {"# nothing\nfly away\n", 2, "unknown command 'fly'"},
+        {"call GetAnzBereiche\n", 1, "no engine loaded"},
+        {"load\ncall IncrFPRefCount\n", 2, "takes 1 arguments"},
+        {"load\ncall FPInitialize x\n", 2, "'x' is not a number"},
+        {"text DllMain\n", 1, "unknown export 'DllMain'"},
+    };
+    for (const Case& c : cases) {
+        ZudedorHost other;
+        std::istringstream bad(c.script);
+        std::ostringstream report;
+        EXPECT_EQ(RunHostScript(bad, report, other), c.line) << c.script;
+        EXPECT_NE(report.str().find(c.reason), std::string::npos) << report.str();
+        EXPECT_EQ(report.str().find("CleanupDLL ->"), std::string::npos) << "nothing runs after the bad line";
+    }
+}
+
+TEST_F(Host, RunnerProgramPrintsEachResult)
+{
+    std::ofstream(folder.Posix("script.txt")) << "copy " << folder.Posix("engine") << "\n"
+                                              << "callbacks\nstart -\ntext GetININame\nend\n";
+    const std::string shown = test_support::RunTool(std::string(ZUDEDOR_HOST_PROGRAM) + " " + folder.Posix("script.txt"));
+    EXPECT_NE(shown.find("3: start - -> 1 "), std::string::npos) << shown;
+    EXPECT_NE(shown.find("engine\\fp.ini\""), std::string::npos) << shown;
+    EXPECT_NE(shown.find("5: end -> 0 1"), std::string::npos) << shown;
+}
+
+}  // namespace
+}  // namespace zudedor_host
