@@ -1,0 +1,75 @@
+// A tool bar: a control bar holding a row of image buttons (a tool-bar control) whose clicks are
+// commands of the frame and whose states the frame's update handlers set at idle.
+#pragma once
+
+#include <vector>
+
+#include "mfc/CCmdUI.h"
+#include "mfc/CControlBar.h"
+#include "mfc/CToolBarCtrl.h"
+
+// Button styles of CToolBar::SetButtonInfo / GetButtonStyle (the control's TBSTYLE_ bits with its
+// states in the high byte).
+constexpr UINT TBBS_BUTTON = 0x00;
+constexpr UINT TBBS_SEPARATOR = 0x01;
+constexpr UINT TBBS_CHECKBOX = 0x02;
+constexpr UINT TBBS_GROUP = 0x04;
+constexpr UINT TBBS_CHECKGROUP = TBBS_GROUP | TBBS_CHECKBOX;
+constexpr UINT TBBS_CHECKED = 0x0100;
+constexpr UINT TBBS_PRESSED = 0x0200;
+constexpr UINT TBBS_DISABLED = 0x0400;
+constexpr UINT TBBS_INDETERMINATE = 0x1000;
+constexpr UINT TBBS_HIDDEN = 0x0800;
+constexpr UINT ID_SEPARATOR = 0;
+
+class CToolBar : public CControlBar {
+    DECLARE_DYNAMIC(CToolBar)
+public:
+    CToolBar();
+    ~CToolBar() override;
+
+    BOOL Create(CWnd* parent, DWORD style = WS_CHILD | WS_VISIBLE | CBRS_TOP, UINT id = AFX_IDW_TOOLBAR);
+    BOOL CreateEx(CWnd* parent, DWORD controlStyle = TBSTYLE_FLAT,
+                  DWORD style = WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP, CRect borders = CRect(0, 0, 0, 0),
+                  UINT id = AFX_IDW_TOOLBAR);
+    // The strip of button images (buttons of the size SetSizes gave, 16 x 15 by default).
+    BOOL LoadBitmap(UINT bitmapId);
+    BOOL SetBitmap(HBITMAP bitmap);
+    // One button per id, images in order; ID_SEPARATOR makes a separator.
+    BOOL SetButtons(const UINT* ids, int count);
+    void SetSizes(SIZE button, SIZE image);
+
+    int CommandToIndex(UINT id) const;
+    UINT GetItemID(int index) const;
+    void GetItemRect(int index, LPRECT rect) const;
+    UINT GetButtonStyle(int index) const;
+    void SetButtonStyle(int index, UINT style);
+    void GetButtonInfo(int index, UINT& id, UINT& style, int& image) const;
+    void SetButtonInfo(int index, UINT id, UINT style, int image);
+    int GetCount() const;
+    CToolBarCtrl& GetToolBarCtrl() const { return m_control; }
+
+    CSize CalcFixedLayout(BOOL stretch, BOOL horz) override;
+    CSize CalcDynamicLayout(int length, DWORD mode) override;
+    void OnUpdateCmdUI(CFrameWnd* target, BOOL disableIfNoHandler) override;
+
+protected:
+    // Lays the buttons out in one row (horizontal) or one column and answers the size they take.
+    CSize LayoutButtons(BOOL horz);
+    afx_msg void OnSize(UINT type, int cx, int cy);
+
+    mutable CToolBarCtrl m_control;
+    SIZE m_sizeButton{23, 22};
+    SIZE m_sizeImage{16, 15};
+    HBITMAP m_hbmImageWell = nullptr;  // owned when loaded from a resource
+    BOOL m_bLayoutHorz = TRUE;
+    DECLARE_MESSAGE_MAP()
+};
+
+// The state of one tool-bar button asked of the frame at idle.
+class CToolCmdUI : public CCmdUI {
+public:
+    void Enable(BOOL on = TRUE) override;
+    void SetCheck(int check = 1) override;
+    void SetText(LPCSTR) override {}
+};

@@ -1,0 +1,273 @@
+#include "mfc/CControlBar.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "mfc/CDockBar.h"
+#include "mfc/CFrameWnd.h"
+#include "win/WinSysColor.h"
+
+namespace {
+
+constexpr int kGripperWidth = 8;  // the grip lines and the space after them
+
+}  // namespace
+
+IMPLEMENT_DYNAMIC(CControlBar, CWnd)
+
+BEGIN_MESSAGE_MAP(CControlBar, CWnd)
+    ON_MESSAGE(WM_SIZEPARENT, OnSizeParent)
+    ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
+    ON_WM_PAINT()
+    ON_WM_ERASEBKGND()
+END_MESSAGE_MAP()
+
+CControlBar::~CControlBar()
+{
+    // The window goes while the object is still a control bar, so that its lists forget it.
+    m_bAutoDelete = FALSE;
+    if (m_hWnd)
+        DestroyWindow();
+}
+
+BOOL CControlBar::CreateBar(CWnd* parent, DWORD style, UINT id, LPCSTR className, DWORD classStyle)
+{
+    m_dwStyle = style & CBRS_ALL;
+    CFrameWnd* frame = DYNAMIC_DOWNCAST(CFrameWnd, parent);
+    if (!frame && parent)
+        frame = parent->GetParentFrame();
+    if (!className)
+        className = AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursorA(nullptr, IDC_ARROW),
+                                        reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1)));
+    const DWORD windowStyle = (style & ~CBRS_ALL) | (classStyle & 0xFFFF) | WS_CHILD | WS_CLIPSIBLINGS;
+    if (!CWnd::CreateEx(0, className, nullptr, windowStyle, CRect(0, 0, 0, 0), parent, id))
+        return FALSE;
+    if (frame) {
+        m_pDockSite = frame;
+        SetOwner(frame);
+        frame->AddControlBar(this);
+    }
+    return TRUE;
+}
+
+BOOL CControlBar::DestroyWindow()
+{
+    if (m_hWnd && m_pDockBar)
+        m_pDockBar->RemoveControlBar(this);
+    return CWnd::DestroyWindow();
+}
+
+void CControlBar::PostNcDestroy()
+{
+    // The frame and the dock bar forget the bar whichever way its window went.
+    if (m_pDockBar)
+        m_pDockBar->RemoveControlBar(this);
+    if (m_pDockSite)
+        m_pDockSite->RemoveControlBar(this);
+    m_pDockSite = nullptr;
+    if (m_bAutoDelete)
+        delete this;
+}
+
+void CControlBar::SetBarStyle(DWORD style)
+{
+    const DWORD old = m_dwStyle;
+    m_dwStyle = style & CBRS_ALL;
+    if (m_hWnd && old != m_dwStyle)
+        Invalidate();
+}
+
+void CControlBar::EnableDocking(DWORD dockStyle) { m_dwDockStyle = dockStyle; }
+
+BOOL CControlBar::IsFloating() const { return m_pDockBar && m_pDockBar->m_bFloating; }
+
+BOOL CControlBar::IsHorz() const { return (m_dwStyle & CBRS_ORIENT_HORZ) != 0; }
+
+BOOL CControlBar::IsVisible() const { return m_hWnd && (GetStyle() & WS_VISIBLE) != 0; }
+
+CFrameWnd* CControlBar::GetDockingFrame() const { return m_pDockSite ? m_pDockSite : GetParentFrame(); }
+
+CSize CControlBar::CalcFixedLayout(BOOL stretch, BOOL horz)
+{
+    CRect inside(0, 0, 0, 0);
+    CalcInsideRect(inside, horz);
+    CSize size(-inside.Width(), -inside.Height());  // the borders only
+    if (stretch) {
+        if (horz)
+            size.cx = 32767;
+        else
+            size.cy = 32767;
+    }
+    return size;
+}
+
+CSize CControlBar::CalcDynamicLayout(int, DWORD mode)
+{
+    return CalcFixedLayout((mode & LM_STRETCH) != 0, (mode & LM_HORZ) != 0);
+}
+
+void CControlBar::OnUpdateCmdUI(CFrameWnd*, BOOL) {}
+
+void CControlBar::CalcInsideRect(CRect& rect, BOOL horz) const
+{
+    rect.left += m_cxLeftBorder + ((m_dwStyle & CBRS_BORDER_LEFT) ? 2 : 0);
+    rect.top += m_cyTopBorder + ((m_dwStyle & CBRS_BORDER_TOP) ? 2 : 0);
+    rect.right -= m_cxRightBorder + ((m_dwStyle & CBRS_BORDER_RIGHT) ? 2 : 0);
+    rect.bottom -= m_cyBottomBorder + ((m_dwStyle & CBRS_BORDER_BOTTOM) ? 2 : 0);
+    // A floating bar has its small frame's caption to hold it by.
+    if ((m_dwStyle & CBRS_GRIPPER) && !(m_dwStyle & CBRS_FLOATING)) {
+        if (horz)
+            rect.left += kGripperWidth;
+        else
+            rect.top += kGripperWidth;
+    }
+}
+
+void CControlBar::DelayShow(BOOL show) { ShowWindow(show ? SW_SHOWNA : SW_HIDE); }
+
+void CControlBar::DrawGripper(CDC* dc, const CRect& rect) const
+{
+    if (!(m_dwStyle & CBRS_GRIPPER) || (m_dwStyle & CBRS_FLOATING))
+        return;
+    const COLORREF light = ::GetSysColor(COLOR_BTNHIGHLIGHT);
+    const COLORREF dark = ::GetSysColor(COLOR_BTNSHADOW);
+    // Two raised lines across the bar at its start.
+    if (IsHorz()) {
+        const int x = rect.left + m_cxLeftBorder - 4;
+        dc->Draw3dRect(x, rect.top + 2, 3, rect.Height() - 4, light, dark);
+        dc->Draw3dRect(x + 3, rect.top + 2, 3, rect.Height() - 4, light, dark);
+    } else {
+        const int y = rect.top + m_cyTopBorder;
+        dc->Draw3dRect(rect.left + 2, y, rect.Width() - 4, 3, light, dark);
+        dc->Draw3dRect(rect.left + 2, y + 3, rect.Width() - 4, 3, light, dark);
+    }
+}
+
+void CControlBar::DrawFace(CDC* dc)
+{
+    CRect client;
+    GetClientRect(&client);
+    dc->FillSolidRect(&client, ::GetSysColor(COLOR_BTNFACE));
+    const COLORREF light = ::GetSysColor(COLOR_BTNHIGHLIGHT);
+    const COLORREF dark = ::GetSysColor(COLOR_BTNSHADOW);
+    if (m_dwStyle & CBRS_BORDER_TOP)
+        dc->FillSolidRect(client.left, client.top, client.Width(), 1, light);
+    if (m_dwStyle & CBRS_BORDER_LEFT)
+        dc->FillSolidRect(client.left, client.top, 1, client.Height(), light);
+    if (m_dwStyle & CBRS_BORDER_BOTTOM)
+        dc->FillSolidRect(client.left, client.bottom - 1, client.Width(), 1, dark);
+    if (m_dwStyle & CBRS_BORDER_RIGHT)
+        dc->FillSolidRect(client.right - 1, client.top, 1, client.Height(), dark);
+    DrawGripper(dc, client);
+}
+
+void CControlBar::OnPaint()
+{
+    // A bar made on a control's class lets the control paint.
+    if (m_pfnSuper) {
+        Default();
+        return;
+    }
+    PAINTSTRUCT paint;
+    CDC* dc = BeginPaint(&paint);
+    DrawFace(dc);
+    EndPaint(&paint);
+}
+
+BOOL CControlBar::OnEraseBkgnd(CDC* dc)
+{
+    if (m_pfnSuper)
+        return static_cast<BOOL>(Default());
+    CRect client;
+    GetClientRect(&client);
+    dc->FillSolidRect(&client, ::GetSysColor(COLOR_BTNFACE));
+    return TRUE;
+}
+
+LRESULT CControlBar::OnSizeParent(WPARAM, LPARAM lParam)
+{
+    auto* layout = reinterpret_cast<AFX_SIZEPARENTPARAMS*>(lParam);
+    if (!layout || !(GetStyle() & WS_VISIBLE))
+        return 0;
+    CRect free(layout->rect);
+    const DWORD align = m_dwStyle & CBRS_ALIGN_ANY;
+    const BOOL horz = (align & CBRS_ORIENT_HORZ) != 0 || align == 0;
+    CSize size = CalcFixedLayout(layout->bStretch, horz);
+    CRect placed = free;
+    if (align & CBRS_ALIGN_TOP) {
+        size.cy = std::min<int>(size.cy, free.Height());
+        placed.bottom = placed.top + size.cy;
+        layout->rect.top += size.cy;
+        layout->sizeTotal.cy += size.cy;
+    } else if (align & CBRS_ALIGN_BOTTOM) {
+        size.cy = std::min<int>(size.cy, free.Height());
+        placed.top = placed.bottom - size.cy;
+        layout->rect.bottom -= size.cy;
+        layout->sizeTotal.cy += size.cy;
+    } else if (align & CBRS_ALIGN_LEFT) {
+        size.cx = std::min<int>(size.cx, free.Width());
+        placed.right = placed.left + size.cx;
+        layout->rect.left += size.cx;
+        layout->sizeTotal.cx += size.cx;
+    } else if (align & CBRS_ALIGN_RIGHT) {
+        size.cx = std::min<int>(size.cx, free.Width());
+        placed.left = placed.right - size.cx;
+        layout->rect.right -= size.cx;
+        layout->sizeTotal.cx += size.cx;
+    } else {
+        return 0;  // a bar with no edge takes no space
+    }
+    MoveWindow(&placed);
+    return 0;
+}
+
+LRESULT CControlBar::OnIdleUpdateCmdUI(WPARAM wParam, LPARAM)
+{
+    if (!(GetStyle() & WS_VISIBLE))
+        return 0;
+    CFrameWnd* target = DYNAMIC_DOWNCAST(CFrameWnd, GetOwner());
+    if (!target)
+        target = GetDockingFrame();
+    if (target)
+        OnUpdateCmdUI(target, static_cast<BOOL>(wParam));
+    return 0;
+}
+
+LRESULT CControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_COMMAND || message == WM_NOTIFY) {
+        // The bar's own map (and the control's reflection) first; what it leaves goes to the
+        // frame, wherever the bar is docked.
+        LRESULT result = 0;
+        if (OnWndMsg(message, wParam, lParam, &result))
+            return result;
+        CWnd* owner = GetOwner();
+        if (owner && owner != this && owner->m_hWnd)
+            return owner->SendMessage(message, wParam, lParam);
+        return 0;
+    }
+    return CWnd::WindowProc(message, wParam, lParam);
+}
+
+void CWnd::RepositionBars(UINT first, UINT last, UINT leftOver)
+{
+    AFX_SIZEPARENTPARAMS layout{};
+    ::GetClientRect(m_hWnd, &layout.rect);
+    layout.bStretch = TRUE;
+    HWND rest = nullptr;
+    // In the order the children were made: the first takes its edge first.
+    std::vector<HWND> children;
+    for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
+        children.push_back(child);
+    for (HWND child : children) {
+        const UINT id = static_cast<UINT>(::GetDlgCtrlID(child));
+        if (id == leftOver)
+            rest = child;
+        else if (id >= first && id <= last && ::IsWindow(child))
+            ::SendMessageA(child, WM_SIZEPARENT, 0, reinterpret_cast<LPARAM>(&layout));
+    }
+    if (rest) {
+        const RECT& r = layout.rect;
+        ::MoveWindow(rest, r.left, r.top, std::max<int>(0, r.right - r.left), std::max<int>(0, r.bottom - r.top), TRUE);
+    }
+}
