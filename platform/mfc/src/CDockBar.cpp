@@ -203,16 +203,26 @@ CSize CDockBar::LayoutBars(int length, BOOL apply)
     return horz ? CSize(extent, offset) : CSize(offset, extent);
 }
 
-CSize CDockBar::CalcFixedLayout(BOOL, BOOL) { return LayoutBars(-1, FALSE); }
+CSize CDockBar::CalcFixedLayout(BOOL, BOOL)
+{
+    // Docked along an edge, the bars are placed in the length the frame has left for the edge;
+    // floating, in their own length.
+    if (m_bFloating || !m_bInFrameLayout)
+        return LayoutBars(-1, FALSE);
+    const BOOL horz = IsHorzDockBar();
+    return LayoutBars(horz ? m_rectLayout.Width() : m_rectLayout.Height(), TRUE);
+}
 
 LRESULT CDockBar::OnSizeParent(WPARAM, LPARAM lParam)
 {
     auto* layout = reinterpret_cast<AFX_SIZEPARENTPARAMS*>(lParam);
     if (!layout || !(GetStyle() & WS_VISIBLE))
         return 0;
-    CRect free(layout->rect);
-    const BOOL horz = IsHorzDockBar();
-    const CSize size = LayoutBars(horz ? free.Width() : free.Height(), FALSE);
+    const CRect free(layout->rect);
+    m_rectLayout = free;
+    m_bInFrameLayout = TRUE;
+    const CSize size = CalcFixedLayout(layout->bStretch, IsHorzDockBar());
+    m_bInFrameLayout = FALSE;
     CRect placed = free;
     switch (m_dwStyle & CBRS_ALIGN_ANY) {
     case CBRS_ALIGN_TOP:
@@ -234,7 +244,6 @@ LRESULT CDockBar::OnSizeParent(WPARAM, LPARAM lParam)
     default: return 0;
     }
     MoveWindow(&placed);
-    LayoutBars(horz ? placed.Width() : placed.Height(), TRUE);
     return 0;
 }
 

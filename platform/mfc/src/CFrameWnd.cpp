@@ -1,6 +1,7 @@
 #include "mfc/CFrameWnd.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "mfc/CDockBar.h"
 #include "mfc/CDockState.h"
@@ -9,6 +10,7 @@
 #include "mfc/CStatusBar.h"
 #include "mfc/CView.h"
 #include "mfc/CWinApp.h"
+#include "win/WinCommonControls.h"
 #include "win/WinResource.h"
 #include "win/WinSysColor.h"
 
@@ -553,7 +555,38 @@ BOOL CFrameWnd::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* han
     return app && app->OnCmdMsg(id, code, extra, handlerInfo);
 }
 
-BOOL CFrameWnd::PreTranslateMessage(MSG* message) { return CWnd::PreTranslateMessage(message); }
+BOOL CFrameWnd::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
+{
+    if (CWnd::OnNotify(wParam, lParam, result))
+        return TRUE;
+    auto* header = reinterpret_cast<NMHDR*>(lParam);
+    if (header && header->code == TTN_NEEDTEXTA)
+        return OnToolTipText(header, result);
+    return FALSE;
+}
+
+BOOL CFrameWnd::OnToolTipText(NMHDR* header, LRESULT* result)
+{
+    auto* info = reinterpret_cast<NMTTDISPINFOA*>(header);
+    UINT_PTR id = header->idFrom;
+    if (info->uFlags & TTF_IDISHWND)
+        id = static_cast<UINT_PTR>(::GetDlgCtrlID(reinterpret_cast<HWND>(id)));
+    if (id == 0 || id > 0xFFFF)
+        return FALSE;
+    // "Prompt for the message bar\nTip": the tip is what follows the line break.
+    CString full;
+    if (!full.LoadString(static_cast<UINT>(id)))
+        return FALSE;
+    const int lineEnd = full.Find('\n');
+    const CString tip = lineEnd >= 0 ? full.Mid(lineEnd + 1) : CString();
+    const size_t length = std::min<size_t>(static_cast<size_t>(tip.GetLength()), sizeof info->szText - 1);
+    std::memcpy(info->szText, static_cast<LPCSTR>(tip), length);
+    info->szText[length] = '\0';
+    info->lpszText = info->szText;
+    if (result)
+        *result = 0;
+    return TRUE;
+}
 
 BOOL CFrameWnd::OnNcActivate(BOOL active)
 {

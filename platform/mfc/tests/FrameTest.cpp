@@ -141,7 +141,7 @@ protected:
         const UINT indicators[] = {ID_SEPARATOR, ID_INDICATOR_CAPS};
         if (!tools.Create(this, WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_GRIPPER, kToolsBar) || !tools.SetBitmap(strip) ||
             !tools.SetButtons(fileIds, 4) ||
-            !edit.Create(this, WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_GRIPPER, kEditBar) || !edit.SetBitmap(strip) ||
+            !edit.Create(this, WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_GRIPPER | CBRS_TOOLTIPS, kEditBar) || !edit.SetBitmap(strip) ||
             !edit.SetButtons(editIds, 3) || !status.Create(this) || !status.SetIndicators(indicators, 2) ||
             !panel.Create("Layers", this, CSize(150, 120), TRUE, kPanelBar))
             return -1;
@@ -315,6 +315,24 @@ TEST(CFrameWnd, ToolBarButtonsAreCommandsAndIdleUpdatesReachEveryBar)
     driver.Click(editButtons.m_hWnd, POINT{(button.left + button.right) / 2, (button.top + button.bottom) / 2});
     EXPECT_EQ(frame->cuts, 1);
     app.m_pMainWnd = nullptr;
+    frame->DestroyWindow();
+}
+
+TEST(CFrameWnd, AToolBarButtonsTipIsTheSecondLineOfItsCommandsString)
+{
+    win::testing::Driver driver;
+    TestApp app;
+    TestFrame* frame = TestFrame::Make();
+    ASSERT_NE(frame, nullptr);
+    CToolBarCtrl& buttons = frame->edit.GetToolBarCtrl();
+    HWND tip = buttons.GetToolTipsHandle();
+    ASSERT_NE(tip, nullptr);
+    RECT button{};
+    buttons.GetItemRect(0, &button);
+    driver.MoveTo(buttons.m_hWnd, POINT{(button.left + button.right) / 2, (button.top + button.bottom) / 2});
+    driver.AdvanceTime(1000);
+    EXPECT_TRUE(IsWindowVisible(tip));
+    EXPECT_EQ(driver.Inspect(tip).text, "Cut");
     frame->DestroyWindow();
 }
 

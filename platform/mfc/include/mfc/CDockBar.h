@@ -23,13 +23,19 @@ public:
     int GetDockedVisibleCount() const;
     BOOL IsHorzDockBar() const;
 
-    // Places the docked bars for a dock bar `length` long and answers the size it needs.
+    // Places the docked bars for a dock bar `length` long (-1: as long as they need) and answers
+    // the size it needs.
     CSize LayoutBars(int length, BOOL apply);
+    // Places the bars in the space the frame left for the edge, as the frame lays itself out;
+    // a dock bar that breaks rows of its own does so here, before this layout.
     CSize CalcFixedLayout(BOOL stretch, BOOL horz) override;
 
     // The docked bars, a null entry between two rows (and at the end of the list).
     std::vector<CControlBar*> m_arrBars;
     BOOL m_bFloating = FALSE;
+    // While the frame lays out: the space left for the edge (in the frame's client).
+    CRect m_rectLayout{0, 0, 0, 0};
+    BOOL m_bInFrameLayout = FALSE;
 
 protected:
     afx_msg LRESULT OnSizeParent(WPARAM wParam, LPARAM lParam);

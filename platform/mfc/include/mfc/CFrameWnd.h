@@ -83,7 +83,9 @@ public:
     virtual void GetMessageString(UINT id, CString& message) const;
 
     BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo) override;
-    BOOL PreTranslateMessage(MSG* message) override;
+    // Notices the program does not take itself; tool tips of commands get the second line of the
+    // command's string.
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
     // The bars of the frame, floating or docked, in the order they were made.
     std::vector<CControlBar*> m_listControlBars;
@@ -109,6 +111,7 @@ protected:
     afx_msg LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam);
     afx_msg void OnUpdateControlBarMenu(CCmdUI* state);
     afx_msg BOOL OnBarCheck(UINT id);
+    virtual BOOL OnToolTipText(NMHDR* header, LRESULT* result);
     void PostNcDestroy() override;
 
     CView* m_pViewActive = nullptr;
