@@ -92,6 +92,30 @@ BOOL CToolBar::LoadBitmap(UINT bitmapId)
     return SetBitmap(bitmap);
 }
 
+BOOL CToolBar::LoadToolBar(UINT resourceId)
+{
+    HINSTANCE module = AfxGetResourceHandle();
+    HRSRC found = ::FindResourceA(module, MAKEINTRESOURCEA(resourceId), RT_TOOLBAR);
+    if (!found || !m_control.m_hWnd)
+        return FALSE;
+    const auto* bytes = static_cast<const BYTE*>(::LockResource(::LoadResource(module, found)));
+    const DWORD size = ::SizeofResource(module, found);
+    auto word = [&](DWORD index) { return static_cast<UINT>(bytes[2 * index] | (bytes[2 * index + 1] << 8)); };
+    constexpr DWORD kHeaderWords = 4;
+    if (!bytes || size < 2 * kHeaderWords || word(0) != 1)
+        return FALSE;
+    const UINT width = word(1), height = word(2), count = word(3);
+    if (width == 0 || height == 0 || size < 2 * (kHeaderWords + count))
+        return FALSE;
+    std::vector<UINT> ids;
+    for (UINT i = 0; i < count; ++i)
+        ids.push_back(word(kHeaderWords + i));
+    // The buttons are 7 pixels wider and 6 taller than their images, room for the pressed look.
+    SetSizes(SIZE{static_cast<LONG>(width + 7), static_cast<LONG>(height + 6)},
+             SIZE{static_cast<LONG>(width), static_cast<LONG>(height)});
+    return LoadBitmap(resourceId) && SetButtons(ids.data(), static_cast<int>(ids.size()));
+}
+
 BOOL CToolBar::SetButtons(const UINT* ids, int count)
 {
     if (!m_control.m_hWnd || count < 0 || (count > 0 && !ids))

@@ -336,6 +336,31 @@ TEST(CFrameWnd, AToolBarButtonsTipIsTheSecondLineOfItsCommandsString)
     frame->DestroyWindow();
 }
 
+TEST(CToolBar, LoadsItsButtonsAndImagesFromResources)
+{
+    win::testing::Driver driver;
+    TestApp app;
+    auto* frame = new CFrameWnd;
+    ASSERT_TRUE(frame->Create(nullptr, "Frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 400, 300)));
+    CToolBar bar;
+    ASSERT_TRUE(bar.Create(frame));
+    ASSERT_TRUE(bar.LoadToolBar(701));
+    const UINT expected[] = {ID_NEW, ID_SEPARATOR, ID_OPEN, ID_SAVE};
+    ASSERT_EQ(bar.GetCount(), 4);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(bar.GetItemID(i), expected[i]) << i;
+    EXPECT_EQ(bar.CommandToIndex(ID_SAVE), 3);
+    EXPECT_EQ(bar.CommandToIndex(4242), -1);
+    EXPECT_EQ(bar.GetItemID(9), static_cast<UINT>(-1));
+    UINT id = 0, style = 0;
+    int image = -1;
+    bar.GetButtonInfo(3, id, style, image);
+    EXPECT_EQ(image, 2) << "the third button's image: separators take none";
+    EXPECT_EQ(LOWORD(bar.GetToolBarCtrl().SendMessage(TB_GETBUTTONSIZE)), 8) << "the image and a margin";
+    EXPECT_FALSE(bar.LoadToolBar(702)) << "no such tool bar";
+    frame->DestroyWindow();
+}
+
 TEST(CFrameWnd, TheMessageBarShowsPromptsAndTheIdlePrompt)
 {
     win::testing::Driver driver;

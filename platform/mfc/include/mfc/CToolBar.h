@@ -22,6 +22,10 @@ constexpr UINT TBBS_INDETERMINATE = 0x1000;
 constexpr UINT TBBS_HIDDEN = 0x0800;
 constexpr UINT ID_SEPARATOR = 0;
 
+// The resource type of tool bars: 16-bit version 1, button width and height, count, then each
+// button's command (0: a separator).
+#define RT_TOOLBAR MAKEINTRESOURCEA(241)
+
 class CToolBar : public CControlBar {
     DECLARE_DYNAMIC(CToolBar)
 public:
@@ -32,6 +36,9 @@ public:
     BOOL CreateEx(CWnd* parent, DWORD controlStyle = TBSTYLE_FLAT,
                   DWORD style = WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP, CRect borders = CRect(0, 0, 0, 0),
                   UINT id = AFX_IDW_TOOLBAR);
+    // The buttons of the TOOLBAR resource `resourceId` with the images of the bitmap of that id;
+    // FALSE when either is missing or the tool bar resource is damaged.
+    BOOL LoadToolBar(UINT resourceId);
     // The strip of button images (buttons of the size SetSizes gave, 16 x 15 by default).
     BOOL LoadBitmap(UINT bitmapId);
     BOOL SetBitmap(HBITMAP bitmap);
