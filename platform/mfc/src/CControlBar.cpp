@@ -20,6 +20,8 @@ BEGIN_MESSAGE_MAP(CControlBar, CWnd)
     ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
     ON_WM_PAINT()
     ON_WM_ERASEBKGND()
+    ON_WM_NCCALCSIZE()
+    ON_WM_NCPAINT()
 END_MESSAGE_MAP()
 
 CControlBar::~CControlBar()
@@ -36,6 +38,7 @@ BOOL CControlBar::CreateBar(CWnd* parent, DWORD style, UINT id, LPCSTR className
     CFrameWnd* frame = DYNAMIC_DOWNCAST(CFrameWnd, parent);
     if (!frame && parent)
         frame = parent->GetParentFrame();
+    m_bOnControl = className != nullptr;
     if (!className)
         className = AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursorA(nullptr, IDC_ARROW),
                                         reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1)));
@@ -73,8 +76,10 @@ void CControlBar::SetBarStyle(DWORD style)
 {
     const DWORD old = m_dwStyle;
     m_dwStyle = style & CBRS_ALL;
-    if (m_hWnd && old != m_dwStyle)
+    if (m_hWnd && old != m_dwStyle) {
+        BordersChanged();
         Invalidate();
+    }
 }
 
 void CControlBar::EnableDocking(DWORD dockStyle) { m_dwDockStyle = dockStyle; }
@@ -131,40 +136,88 @@ void CControlBar::DrawGripper(CDC* dc, const CRect& rect) const
         return;
     const COLORREF light = ::GetSysColor(COLOR_BTNHIGHLIGHT);
     const COLORREF dark = ::GetSysColor(COLOR_BTNSHADOW);
-    // Two raised lines across the bar at its start.
+    // Two raised lines across the bar, in the gripper's room after the leading border.
     if (IsHorz()) {
-        const int x = rect.left + m_cxLeftBorder - 4;
-        dc->Draw3dRect(x, rect.top + 2, 3, rect.Height() - 4, light, dark);
-        dc->Draw3dRect(x + 3, rect.top + 2, 3, rect.Height() - 4, light, dark);
+        const int x = rect.left + m_cxLeftBorder + ((m_dwStyle & CBRS_BORDER_LEFT) ? 2 : 0) + 1;
+        dc->Draw3dRect(x, rect.top + 3, 3, rect.Height() - 6, light, dark);
+        dc->Draw3dRect(x + 3, rect.top + 3, 3, rect.Height() - 6, light, dark);
     } else {
-        const int y = rect.top + m_cyTopBorder;
-        dc->Draw3dRect(rect.left + 2, y, rect.Width() - 4, 3, light, dark);
-        dc->Draw3dRect(rect.left + 2, y + 3, rect.Width() - 4, 3, light, dark);
+        const int y = rect.top + m_cyTopBorder + ((m_dwStyle & CBRS_BORDER_TOP) ? 2 : 0) + 1;
+        dc->Draw3dRect(rect.left + 3, y, rect.Width() - 6, 3, light, dark);
+        dc->Draw3dRect(rect.left + 3, y + 3, rect.Width() - 6, 3, light, dark);
     }
+}
+
+void CControlBar::DrawBackground(CDC* dc, const CRect& area) const
+{
+    dc->FillSolidRect(&area, ::GetSysColor(COLOR_BTNFACE));
+    const COLORREF light = ::GetSysColor(COLOR_BTNHIGHLIGHT);
+    const COLORREF dark = ::GetSysColor(COLOR_BTNSHADOW);
+    if (m_dwStyle & CBRS_BORDER_TOP)
+        dc->FillSolidRect(area.left, area.top, area.Width(), 1, light);
+    if (m_dwStyle & CBRS_BORDER_LEFT)
+        dc->FillSolidRect(area.left, area.top, 1, area.Height(), light);
+    if (m_dwStyle & CBRS_BORDER_BOTTOM)
+        dc->FillSolidRect(area.left, area.bottom - 1, area.Width(), 1, dark);
+    if (m_dwStyle & CBRS_BORDER_RIGHT)
+        dc->FillSolidRect(area.right - 1, area.top, 1, area.Height(), dark);
+    DrawGripper(dc, area);
 }
 
 void CControlBar::DrawFace(CDC* dc)
 {
     CRect client;
     GetClientRect(&client);
-    dc->FillSolidRect(&client, ::GetSysColor(COLOR_BTNFACE));
-    const COLORREF light = ::GetSysColor(COLOR_BTNHIGHLIGHT);
-    const COLORREF dark = ::GetSysColor(COLOR_BTNSHADOW);
-    if (m_dwStyle & CBRS_BORDER_TOP)
-        dc->FillSolidRect(client.left, client.top, client.Width(), 1, light);
-    if (m_dwStyle & CBRS_BORDER_LEFT)
-        dc->FillSolidRect(client.left, client.top, 1, client.Height(), light);
-    if (m_dwStyle & CBRS_BORDER_BOTTOM)
-        dc->FillSolidRect(client.left, client.bottom - 1, client.Width(), 1, dark);
-    if (m_dwStyle & CBRS_BORDER_RIGHT)
-        dc->FillSolidRect(client.right - 1, client.top, 1, client.Height(), dark);
-    DrawGripper(dc, client);
+    DrawBackground(dc, client);
+}
+
+void CControlBar::BordersChanged()
+{
+    if (m_hWnd && m_bOnControl)
+        SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+}
+
+void CControlBar::OnNcCalcSize(BOOL, NCCALCSIZE_PARAMS* parameters)
+{
+    if (!m_bOnControl || !parameters) {
+        Default();
+        return;
+    }
+    CRect insets(0, 0, 0, 0);
+    CalcInsideRect(insets, IsHorz());
+    RECT& client = parameters->rgrc[0];
+    client.left += insets.left;
+    client.top += insets.top;
+    client.right = std::max<LONG>(client.left, client.right + insets.right);
+    client.bottom = std::max<LONG>(client.top, client.bottom + insets.bottom);
+}
+
+void CControlBar::OnNcPaint()
+{
+    if (!m_bOnControl) {
+        Default();
+        return;
+    }
+    CRect window;
+    GetWindowRect(&window);
+    POINT origin{0, 0};
+    ClientToScreen(&origin);
+    CRect client;
+    GetClientRect(&client);
+    client.OffsetRect(origin.x - window.left, origin.y - window.top);
+    window.OffsetRect(-window.left, -window.top);
+    CDC* dc = GetWindowDC();
+    if (!dc)
+        return;
+    dc->ExcludeClipRect(&client);
+    DrawBackground(dc, window);
+    ReleaseDC(dc);
 }
 
 void CControlBar::OnPaint()
 {
     // A bar made on a control's class lets the control paint.
-    if (m_pfnSuper) {
+    if (m_bOnControl) {
         Default();
         return;
     }
@@ -176,7 +229,7 @@ void CControlBar::OnPaint()
 
 BOOL CControlBar::OnEraseBkgnd(CDC* dc)
 {
-    if (m_pfnSuper)
+    if (m_bOnControl)
         return static_cast<BOOL>(Default());
     CRect client;
     GetClientRect(&client);

@@ -74,7 +74,10 @@ void TakeBar(CDockBar* dockBar, CControlBar* bar)
     DWORD style = (bar->m_dwStyle & ~(CBRS_ALIGN_ANY | CBRS_FLOATING)) | (dockBar->m_dwStyle & CBRS_ALIGN_ANY);
     if (dockBar->m_bFloating)
         style |= CBRS_FLOATING;
+    const bool changed = bar->m_dwStyle != style;
     bar->m_dwStyle = style;
+    if (changed)
+        bar->BordersChanged();
 }
 
 }  // namespace

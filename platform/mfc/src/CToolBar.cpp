@@ -10,10 +10,6 @@
 
 IMPLEMENT_DYNAMIC(CToolBar, CControlBar)
 
-BEGIN_MESSAGE_MAP(CToolBar, CControlBar)
-    ON_WM_SIZE()
-END_MESSAGE_MAP()
-
 CToolBar::CToolBar()
 {
     m_cxLeftBorder = 4;
@@ -28,6 +24,7 @@ CToolBar::~CToolBar()
     m_bAutoDelete = FALSE;
     if (m_hWnd)
         DestroyWindow();
+    m_control.m_hWnd = nullptr;
     if (m_hbmImageWell)
         ::DeleteObject(m_hbmImageWell);
 }
@@ -45,16 +42,13 @@ BOOL CToolBar::CreateEx(CWnd* parent, DWORD controlStyle, DWORD style, CRect bor
         m_cxRightBorder = borders.right;
         m_cyBottomBorder = borders.bottom;
     }
-    if (!CreateBar(parent, style, id))
+    InitCommonControls();
+    const DWORD control = CCS_NOPARENTALIGN | CCS_NORESIZE | (controlStyle & 0xFFFF) |
+                          (((style & CBRS_ALL) & CBRS_TOOLTIPS) ? TBSTYLE_TOOLTIPS : 0);
+    if (!CreateBar(parent, style, id, TOOLBARCLASSNAMEA, control))
         return FALSE;
-    // The buttons live in a tool-bar control inside the bar's borders and gripper; its commands
-    // reach the bar, which hands them to the frame.
-    const DWORD control = WS_CHILD | WS_VISIBLE | CCS_NOPARENTALIGN | CCS_NORESIZE | (controlStyle & 0xFFFF) |
-                          ((m_dwStyle & CBRS_TOOLTIPS) ? TBSTYLE_TOOLTIPS : 0);
-    if (!m_control.Create(control, CRect(0, 0, 0, 0), this, id)) {
-        DestroyWindow();
-        return FALSE;
-    }
+    m_control.m_hWnd = m_hWnd;
+    m_control.SendMessage(TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON));
     m_control.SetButtonSize(m_sizeButton);
     m_control.SetBitmapSize(m_sizeImage);
     return TRUE;
@@ -157,10 +151,8 @@ UINT CToolBar::GetItemID(int index) const
 void CToolBar::GetItemRect(int index, LPRECT rect) const
 {
     *rect = RECT{0, 0, 0, 0};
-    if (!m_control.m_hWnd || !m_control.GetItemRect(index, rect))
-        return;
-    // In the bar's coordinates.
-    ::MapWindowPoints(m_control.m_hWnd, m_hWnd, reinterpret_cast<LPPOINT>(rect), 2);
+    if (m_control.m_hWnd)
+        m_control.GetItemRect(index, rect);
 }
 
 UINT CToolBar::GetButtonStyle(int index) const
@@ -267,13 +259,10 @@ CSize CToolBar::CalcDynamicLayout(int length, DWORD mode)
     return size;
 }
 
-void CToolBar::OnSize(UINT, int cx, int cy)
+void CToolBar::PostNcDestroy()
 {
-    if (!m_control.m_hWnd)
-        return;
-    CRect inside(0, 0, cx, cy);
-    CalcInsideRect(inside, m_bLayoutHorz);
-    m_control.MoveWindow(&inside);
+    m_control.m_hWnd = nullptr;  // before the object may go
+    CControlBar::PostNcDestroy();
 }
 
 void CToolBar::OnUpdateCmdUI(CFrameWnd* target, BOOL disableIfNoHandler)

@@ -658,6 +658,15 @@ TEST(CFrameWnd, APictureOfTheFrameWithItsBars)
     TestFrame* frame = TestFrame::Make();
     ASSERT_NE(frame, nullptr);
     frame->SetMessageText("Ready");
+    CTreeCtrl& tree = static_cast<CTreeView*>(frame->splitter.GetPane(0, 0))->GetTreeCtrl();
+    HTREEITEM objects = tree.InsertItem("Objects");
+    tree.InsertItem("Chairs", objects);
+    tree.InsertItem("Tables", objects);
+    tree.InsertItem("Textures");
+    tree.Expand(objects, TVE_EXPAND);
+    CListCtrl& list = static_cast<CListView*>(frame->splitter.GetPane(0, 1))->GetListCtrl();
+    for (const char* name : {"armchair.hvo", "stool.hvo", "bench.hvo"})
+        list.InsertItem(list.GetItemCount(), name);
     driver.RunUntilIdle();
     const win::Surface picture = driver.Capture(frame->m_hWnd);
     ASSERT_TRUE(win::SavePng(picture, "frame-with-bars.png"));

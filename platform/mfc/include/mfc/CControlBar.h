@@ -101,6 +101,8 @@ public:
     BOOL IsDockBar() const { return m_bDockBar; }
     // The frame the bar docks in (the owner frame also while it floats).
     CFrameWnd* GetDockingFrame() const;
+    // Tells the window its borders changed (orientation, floating): its frame is measured anew.
+    void BordersChanged();
 
     DWORD m_dwStyle = 0;
     DWORD m_dwDockStyle = 0;
@@ -117,18 +119,25 @@ protected:
     // Makes the bar's window from `style` (WS_ and CBRS_ bits) with the library's bar class, or
     // with a control's class and its own style bits.
     BOOL CreateBar(CWnd* parent, DWORD style, UINT id, LPCSTR className = nullptr, DWORD classStyle = 0);
-    // Draws the face, the borders and (with CBRS_GRIPPER) the gripper.
+    // Draws the face, the borders and (with CBRS_GRIPPER) the gripper over the client area.
     virtual void DrawFace(CDC* dc);
+    void DrawBackground(CDC* dc, const CRect& area) const;
     void DrawGripper(CDC* dc, const CRect& rect) const;
+
     // The strip the bar takes of the frame's free area when it is not in a dock bar.
     afx_msg LRESULT OnSizeParent(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam);
     afx_msg void OnPaint();
     afx_msg BOOL OnEraseBkgnd(CDC* dc);
+    // A bar made on a control's class keeps its borders and gripper outside the control's client
+    // area, so that the control draws only its own content.
+    afx_msg void OnNcCalcSize(BOOL validClient, NCCALCSIZE_PARAMS* parameters);
+    afx_msg void OnNcPaint();
     // Commands and notices of the bar's controls go to the frame that owns the bar.
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void PostNcDestroy() override;
 
     BOOL m_bDockBar = FALSE;
+    BOOL m_bOnControl = FALSE;  // the window is a control's (tool bar, status bar), which paints itself
     DECLARE_MESSAGE_MAP()
 };

@@ -1,5 +1,6 @@
-// A tool bar: a control bar holding a row of image buttons (a tool-bar control) whose clicks are
-// commands of the frame and whose states the frame's update handlers set at idle.
+// A tool bar: a control bar that is a tool-bar control (a row of image buttons) whose clicks are
+// commands of the frame and whose states the frame's update handlers set at idle. Its borders and
+// gripper lie outside the control's client area.
 #pragma once
 
 #include <vector>
@@ -63,14 +64,15 @@ public:
 protected:
     // Lays the buttons out in one row (horizontal) or one column and answers the size they take.
     CSize LayoutButtons(BOOL horz);
-    afx_msg void OnSize(UINT type, int cx, int cy);
+    void PostNcDestroy() override;
 
+    // Speaks to the bar's own window as a tool-bar control; joined to no handle map, as the bar
+    // is the window's object.
     mutable CToolBarCtrl m_control;
     SIZE m_sizeButton{23, 22};
     SIZE m_sizeImage{16, 15};
     HBITMAP m_hbmImageWell = nullptr;  // owned when loaded from a resource
     BOOL m_bLayoutHorz = TRUE;
-    DECLARE_MESSAGE_MAP()
 };
 
 // The state of one tool-bar button asked of the frame at idle.
