@@ -1,10 +1,8 @@
 #include "mfc/CListView.h"
 
-IMPLEMENT_DYNCREATE(CListView, CView)
+IMPLEMENT_DYNCREATE(CListView, CCtrlView)
 
-BEGIN_MESSAGE_MAP(CListView, CView)
-    ON_WM_PAINT()
-END_MESSAGE_MAP()
+CListView::CListView() : CCtrlView(WC_LISTVIEWA) {}
 
 CListView::~CListView()
 {
@@ -12,17 +10,8 @@ CListView::~CListView()
     m_control.m_hWnd = nullptr;
 }
 
-BOOL CListView::PreCreateWindow(CREATESTRUCTA& create)
-{
-    InitCommonControls();
-    create.lpszClass = WC_LISTVIEWA;
-    return CView::PreCreateWindow(create);
-}
-
 CListCtrl& CListView::GetListCtrl() const
 {
     m_control.m_hWnd = m_hWnd;
     return m_control;
 }
-
-void CListView::OnPaint() { Default(); }  // the control paints itself

@@ -235,12 +235,30 @@ struct ProfiledApp : TestApp {
     }
 };
 
-TEST(CFrameWnd, BarsTakeTheEdgesAndThePanesTheRest)
-{
+// A test with the program's frame made and shown, and gone at the end.
+class FrameWithBars : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        frame = TestFrame::Make();
+        ASSERT_NE(frame, nullptr);
+        window = frame->m_hWnd;
+    }
+    void TearDown() override
+    {
+        app.m_pMainWnd = nullptr;
+        if (::IsWindow(window))
+            frame->DestroyWindow();
+    }
+
     win::testing::Driver driver;
     TestApp app;
-    TestFrame* frame = TestFrame::Make();
-    ASSERT_NE(frame, nullptr);
+    TestFrame* frame = nullptr;
+    HWND window = nullptr;
+};
+
+TEST_F(FrameWithBars, BarsTakeTheEdgesAndThePanesTheRest)
+{
     CRect client;
     frame->GetClientRect(&client);
 
@@ -266,15 +284,10 @@ TEST(CFrameWnd, BarsTakeTheEdgesAndThePanesTheRest)
     EXPECT_EQ(list.left, tree.right + frame->splitter.m_cxSplitter);
     EXPECT_EQ(list.right, client.right);
     EXPECT_EQ(list.bottom, status.top);
-    frame->DestroyWindow();
 }
 
-TEST(CFrameWnd, ToolBarButtonsAreCommandsAndIdleUpdatesReachEveryBar)
+TEST_F(FrameWithBars, ToolBarButtonsAreCommandsAndIdleUpdatesReachEveryBar)
 {
-    win::testing::Driver driver;
-    TestApp app;
-    TestFrame* frame = TestFrame::Make();
-    ASSERT_NE(frame, nullptr);
     app.m_pMainWnd = frame;
     // One bar floats in a small frame of its own: it is no child of the frame, yet hears the round.
     frame->FloatControlBar(&frame->edit, CPoint(700, 100));
@@ -314,16 +327,10 @@ TEST(CFrameWnd, ToolBarButtonsAreCommandsAndIdleUpdatesReachEveryBar)
     editButtons.GetItemRect(0, &button);
     driver.Click(editButtons.m_hWnd, POINT{(button.left + button.right) / 2, (button.top + button.bottom) / 2});
     EXPECT_EQ(frame->cuts, 1);
-    app.m_pMainWnd = nullptr;
-    frame->DestroyWindow();
 }
 
-TEST(CFrameWnd, AToolBarButtonsTipIsTheSecondLineOfItsCommandsString)
+TEST_F(FrameWithBars, AToolBarButtonsTipIsTheSecondLineOfItsCommandsString)
 {
-    win::testing::Driver driver;
-    TestApp app;
-    TestFrame* frame = TestFrame::Make();
-    ASSERT_NE(frame, nullptr);
     CToolBarCtrl& buttons = frame->edit.GetToolBarCtrl();
     HWND tip = buttons.GetToolTipsHandle();
     ASSERT_NE(tip, nullptr);
@@ -333,7 +340,6 @@ TEST(CFrameWnd, AToolBarButtonsTipIsTheSecondLineOfItsCommandsString)
     driver.AdvanceTime(1000);
     EXPECT_TRUE(IsWindowVisible(tip));
     EXPECT_EQ(driver.Inspect(tip).text, "Cut");
-    frame->DestroyWindow();
 }
 
 TEST(CToolBar, LoadsItsButtonsAndImagesFromResources)
@@ -361,12 +367,8 @@ TEST(CToolBar, LoadsItsButtonsAndImagesFromResources)
     frame->DestroyWindow();
 }
 
-TEST(CFrameWnd, TheMessageBarShowsPromptsAndTheIdlePrompt)
+TEST_F(FrameWithBars, TheMessageBarShowsPromptsAndTheIdlePrompt)
 {
-    win::testing::Driver driver;
-    TestApp app;
-    TestFrame* frame = TestFrame::Make();
-    ASSERT_NE(frame, nullptr);
     frame->SetMessageText(ID_CUT);
     EXPECT_STREQ(frame->status.GetPaneText(0), "Cut the selection") << "the first line of the command's string";
     EXPECT_EQ(frame->m_nIDTracking, ID_CUT);
@@ -377,7 +379,6 @@ TEST(CFrameWnd, TheMessageBarShowsPromptsAndTheIdlePrompt)
     frame->SetMessageText("Stitching 3 of 12");
     EXPECT_STREQ(frame->status.GetPaneText(0), "Stitching 3 of 12");
     EXPECT_EQ(frame->m_nIDLastMessage, 0u);
-    frame->DestroyWindow();
 }
 
 class RecordingBar : public CControlBar {
@@ -439,12 +440,8 @@ TEST(CControlBar, CalcDynamicLayoutHearsTheModeOfWhereTheBarIs)
     frame->DestroyWindow();
 }
 
-TEST(CSizingControlBar, TheInnerEdgeSizesTheBarAndTheFrameFollows)
+TEST_F(FrameWithBars, TheSizingBarsInnerEdgeSizesItAndThePanesFollow)
 {
-    win::testing::Driver driver;
-    TestApp app;
-    TestFrame* frame = TestFrame::Make();
-    ASSERT_NE(frame, nullptr);
     const CRect edge = frame->panel.GetSizingEdge();
     ASSERT_FALSE(edge.IsRectEmpty());
     EXPECT_EQ(edge.right, ClientRectOf(frame->panel, frame->panel).Width()) << "docked left: the right edge";
@@ -455,7 +452,6 @@ TEST(CSizingControlBar, TheInnerEdgeSizesTheBarAndTheFrameFollows)
     // The bar never grows past the frame, nor below its least size.
     driver.Drag(frame->panel.m_hWnd, POINT{217, 60}, POINT{-400, 60});
     EXPECT_EQ(frame->panel.m_szVert.cx, frame->panel.m_szMin.cx);
-    frame->DestroyWindow();
 }
 
 TEST(CFrameWnd, ClosedAndReopenedTheFrameShowsTheSameLayout)
@@ -578,12 +574,8 @@ TEST(CFrameWnd, ADamagedStoredLayoutLeavesTheDefaultLayout)
     }
 }
 
-TEST(CSplitterWnd, DraggingTheBarSharesTheWidthBetweenThePanes)
+TEST_F(FrameWithBars, DraggingTheSplitterBarSharesTheWidthBetweenThePanes)
 {
-    win::testing::Driver driver;
-    TestApp app;
-    TestFrame* frame = TestFrame::Make();
-    ASSERT_NE(frame, nullptr);
     CSplitterWnd& splitter = frame->splitter;
     EXPECT_EQ(splitter.GetRowCount(), 1);
     EXPECT_EQ(splitter.GetColumnCount(), 2);
@@ -619,7 +611,6 @@ TEST(CSplitterWnd, DraggingTheBarSharesTheWidthBetweenThePanes)
         EXPECT_EQ(current, c.width) << "ideal " << c.ideal << " least " << c.minimum;
         EXPECT_EQ(minimum, c.minimum);
     }
-    frame->DestroyWindow();
 }
 
 TEST(CMiniFrameWnd, ASyncActiveMiniFrameShowsActiveWithItsOwner)
@@ -651,12 +642,8 @@ TEST(CMiniFrameWnd, ASyncActiveMiniFrameShowsActiveWithItsOwner)
     EXPECT_FALSE(::IsWindow(syncedWindow)) << "the owned mini frames went with their owner";
 }
 
-TEST(CFrameWnd, APictureOfTheFrameWithItsBars)
+TEST_F(FrameWithBars, APictureOfTheFrameWithItsBars)
 {
-    win::testing::Driver driver;
-    TestApp app;
-    TestFrame* frame = TestFrame::Make();
-    ASSERT_NE(frame, nullptr);
     frame->SetMessageText("Ready");
     CTreeCtrl& tree = static_cast<CTreeView*>(frame->splitter.GetPane(0, 0))->GetTreeCtrl();
     HTREEITEM objects = tree.InsertItem("Objects");
@@ -683,7 +670,6 @@ TEST(CFrameWnd, APictureOfTheFrameWithItsBars)
     const int y = centre.y + origin.y - window.top;
     ASSERT_LT(y, picture.Height());
     EXPECT_EQ(picture.Row(y)[x] & 0xFFFFFF, 0xC00000u);
-    frame->DestroyWindow();
 }
 
 }  // namespace
