@@ -5,6 +5,7 @@
 
 #include "mfc/CDockBar.h"
 #include "mfc/CFrameWnd.h"
+#include "mfc/CWinApp.h"  // AFX_IDS_IDLEMESSAGE
 #include "win/WinSysColor.h"
 
 namespace {
@@ -22,6 +23,8 @@ BEGIN_MESSAGE_MAP(CControlBar, CWnd)
     ON_WM_ERASEBKGND()
     ON_WM_NCCALCSIZE()
     ON_WM_NCPAINT()
+    ON_WM_MOUSEMOVE()
+    ON_WM_TIMER()
 END_MESSAGE_MAP()
 
 CControlBar::~CControlBar()
@@ -112,6 +115,63 @@ CSize CControlBar::CalcDynamicLayout(int, DWORD mode)
 }
 
 void CControlBar::OnUpdateCmdUI(CFrameWnd*, BOOL) {}
+
+int CControlBar::HitCommandAt(CPoint) const { return -1; }
+
+namespace {
+
+constexpr UINT kFlyByDelay = 300;  // resting time before the hint shows, milliseconds
+constexpr UINT kFlyByCheck = 200;  // how often the bar looks whether the pointer left
+
+}  // namespace
+
+void CControlBar::OnMouseMove(UINT flags, CPoint point)
+{
+    // While a button is held, nothing changes: the click decides.
+    if ((m_dwStyle & CBRS_FLYBY) && !(flags & MK_LBUTTON)) {
+        const int hit = HitCommandAt(point);
+        if (hit != m_nStateFlyBy)
+            SetTimer(kFlyByTimer, kFlyByDelay);
+    }
+    Default();
+}
+
+void CControlBar::OnTimer(UINT_PTR id)
+{
+    if (id != kFlyByTimer && id != kFlyByCheckTimer) {
+        Default();
+        return;
+    }
+    POINT cursor;
+    ::GetCursorPos(&cursor);
+    const HWND under = ::WindowFromPoint(cursor);
+    const bool inside = under == m_hWnd || ::IsChild(m_hWnd, under);
+    if (id == kFlyByTimer) {
+        KillTimer(kFlyByTimer);
+        if (::GetKeyState(VK_LBUTTON) < 0)
+            return;
+        ScreenToClient(&cursor);
+        SetStatusText(inside ? HitCommandAt(CPoint(cursor.x, cursor.y)) : -1);
+        if (m_nStateFlyBy != -1)
+            SetTimer(kFlyByCheckTimer, kFlyByCheck);
+        return;
+    }
+    if (!inside) {
+        SetStatusText(-1);
+        KillTimer(kFlyByCheckTimer);
+    }
+}
+
+BOOL CControlBar::SetStatusText(int hit)
+{
+    if (hit == m_nStateFlyBy)
+        return FALSE;
+    CFrameWnd* frame = GetDockingFrame();
+    if (frame && frame->m_hWnd)
+        frame->SendMessage(WM_SETMESSAGESTRING, hit == -1 ? AFX_IDS_IDLEMESSAGE : static_cast<WPARAM>(hit));
+    m_nStateFlyBy = hit;
+    return TRUE;
+}
 
 void CControlBar::CalcInsideRect(CRect& rect, BOOL horz) const
 {

@@ -259,6 +259,16 @@ CSize CToolBar::CalcDynamicLayout(int length, DWORD mode)
     return size;
 }
 
+int CToolBar::HitCommandAt(CPoint point) const
+{
+    if (!m_control.m_hWnd)
+        return -1;
+    POINT at{point.x, point.y};
+    const int index = static_cast<int>(m_control.SendMessage(TB_HITTEST, 0, reinterpret_cast<LPARAM>(&at)));
+    const UINT id = index >= 0 ? GetItemID(index) : ID_SEPARATOR;
+    return id == ID_SEPARATOR || id == static_cast<UINT>(-1) ? -1 : static_cast<int>(id);
+}
+
 void CToolBar::PostNcDestroy()
 {
     m_control.m_hWnd = nullptr;  // before the object may go

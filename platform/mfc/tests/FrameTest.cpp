@@ -342,6 +342,28 @@ TEST_F(FrameWithBars, AToolBarButtonsTipIsTheSecondLineOfItsCommandsString)
     EXPECT_EQ(driver.Inspect(tip).text, "Cut");
 }
 
+TEST_F(FrameWithBars, RestingOnAButtonShowsItsPromptUntilThePointerLeaves)
+{
+    frame->edit.SetBarStyle(frame->edit.GetBarStyle() | CBRS_FLYBY);
+    RECT button{};
+    frame->edit.GetItemRect(0, &button);
+    const POINT onCut{(button.left + button.right) / 2, (button.top + button.bottom) / 2};
+    driver.MoveTo(frame->edit.m_hWnd, onCut);
+    EXPECT_STREQ(frame->status.GetPaneText(0), "") << "not at once";
+    driver.AdvanceTime(400);
+    EXPECT_STREQ(frame->status.GetPaneText(0), "Cut the selection");
+    driver.MoveTo(frame->splitter.m_hWnd, POINT{300, 100});
+    driver.AdvanceTime(400);
+    EXPECT_STREQ(frame->status.GetPaneText(0), "Ready") << "the idle prompt once the pointer left";
+    // Held down on a button, the bar shows no hint.
+    driver.Press(frame->edit.m_hWnd, onCut);
+    driver.MoveTo(frame->edit.m_hWnd, POINT{onCut.x + 1, onCut.y});
+    driver.AdvanceTime(400);
+    EXPECT_STREQ(frame->status.GetPaneText(0), "Ready");
+    driver.MoveTo(frame->splitter.m_hWnd, POINT{300, 100});
+    driver.Release(frame->splitter.m_hWnd, POINT{300, 100});
+}
+
 TEST(CToolBar, LoadsItsButtonsAndImagesFromResources)
 {
     win::testing::Driver driver;

@@ -103,6 +103,8 @@ public:
     CFrameWnd* GetDockingFrame() const;
     // Tells the window its borders changed (orientation, floating): its frame is measured anew.
     void BordersChanged();
+    // The command under a client point (-1: none); what the fly-by hint shows.
+    virtual int HitCommandAt(CPoint point) const;
 
     DWORD m_dwStyle = 0;
     DWORD m_dwDockStyle = 0;
@@ -133,6 +135,15 @@ protected:
     // area, so that the control draws only its own content.
     afx_msg void OnNcCalcSize(BOOL validClient, NCCALCSIZE_PARAMS* parameters);
     afx_msg void OnNcPaint();
+    // Fly-by hints (CBRS_FLYBY): resting on a command shows its prompt in the frame's message bar
+    // (timer kFlyByTimer), leaving the bar brings the idle prompt back (kFlyByCheckTimer).
+    afx_msg void OnMouseMove(UINT flags, CPoint point);
+    afx_msg void OnTimer(UINT_PTR id);
+    // Shows the prompt of command `hit` (-1: the idle prompt); TRUE when it changed.
+    virtual BOOL SetStatusText(int hit);
+    static constexpr UINT_PTR kFlyByTimer = 0xE000;
+    static constexpr UINT_PTR kFlyByCheckTimer = 0xE001;
+    int m_nStateFlyBy = -1;  // the command whose prompt shows, -1 for none
     // Commands and notices of the bar's controls go to the frame that owns the bar.
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void PostNcDestroy() override;

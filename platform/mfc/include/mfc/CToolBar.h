@@ -60,6 +60,7 @@ public:
     CSize CalcFixedLayout(BOOL stretch, BOOL horz) override;
     CSize CalcDynamicLayout(int length, DWORD mode) override;
     void OnUpdateCmdUI(CFrameWnd* target, BOOL disableIfNoHandler) override;
+    int HitCommandAt(CPoint point) const override;
 
 protected:
     // Lays the buttons out in one row (horizontal) or one column and answers the size they take.
