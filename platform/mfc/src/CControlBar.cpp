@@ -17,6 +17,7 @@ constexpr int kGripperWidth = 8;  // the grip lines and the space after them
 IMPLEMENT_DYNAMIC(CControlBar, CWnd)
 
 BEGIN_MESSAGE_MAP(CControlBar, CWnd)
+    ON_WM_CREATE()
     ON_MESSAGE(WM_SIZEPARENT, OnSizeParent)
     ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
     ON_WM_PAINT()
@@ -38,22 +39,29 @@ CControlBar::~CControlBar()
 BOOL CControlBar::CreateBar(CWnd* parent, DWORD style, UINT id, LPCSTR className, DWORD classStyle)
 {
     m_dwStyle = style & CBRS_ALL;
-    CFrameWnd* frame = DYNAMIC_DOWNCAST(CFrameWnd, parent);
-    if (!frame && parent)
-        frame = parent->GetParentFrame();
     m_bOnControl = className != nullptr;
     if (!className)
         className = AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursorA(nullptr, IDC_ARROW),
                                         reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1)));
     const DWORD windowStyle = (style & ~CBRS_ALL) | (classStyle & 0xFFFF) | WS_CHILD | WS_CLIPSIBLINGS;
-    if (!CWnd::CreateEx(0, className, nullptr, windowStyle, CRect(0, 0, 0, 0), parent, id))
-        return FALSE;
+    return CWnd::CreateEx(0, className, nullptr, windowStyle, CRect(0, 0, 0, 0), parent, id);
+}
+
+int CControlBar::OnCreate(LPCREATESTRUCT create)
+{
+    if (CWnd::OnCreate(create) == -1)
+        return -1;
+    // A bar made in a frame (however its window was made) is one of the frame's bars.
+    CWnd* parent = GetParent();
+    CFrameWnd* frame = DYNAMIC_DOWNCAST(CFrameWnd, parent);
+    if (!frame && parent)
+        frame = parent->GetParentFrame();
     if (frame) {
         m_pDockSite = frame;
         SetOwner(frame);
         frame->AddControlBar(this);
     }
-    return TRUE;
+    return 0;
 }
 
 BOOL CControlBar::DestroyWindow()

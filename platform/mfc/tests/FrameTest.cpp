@@ -414,6 +414,37 @@ public:
     }
 };
 
+TEST(CControlBar, ABarMadeOnAClassOfItsOwnJoinsItsFrame)
+{
+    // As a program's bar that registers its own class and makes its window with CWnd::CreateEx.
+    struct OwnBar : CControlBar {
+        int updates = 0;
+        void OnUpdateCmdUI(CFrameWnd*, BOOL) override { ++updates; }
+        CSize CalcFixedLayout(BOOL stretch, BOOL) override { return CSize(stretch ? 32767 : 80, 30); }
+    };
+    win::testing::Driver driver;
+    TestApp app;
+    auto* frame = new CFrameWnd;
+    ASSERT_TRUE(frame->Create(nullptr, "Frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 500, 400)));
+    OwnBar bar;
+    bar.m_dwStyle = CBRS_TOP;
+    ASSERT_TRUE(bar.CreateEx(0, AfxRegisterWndClass(CS_DBLCLKS), "Own", WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), frame,
+                             0xE840));
+    EXPECT_EQ(frame->GetControlBar(0xE840), &bar);
+    EXPECT_EQ(bar.GetDockingFrame(), frame);
+    frame->RecalcLayout();
+    CRect placed;
+    bar.GetWindowRect(&placed);
+    frame->ScreenToClient(&placed);
+    CRect client;
+    frame->GetClientRect(&client);
+    EXPECT_EQ(placed, CRect(0, 0, client.right, 30)) << "a bar on the top edge, without dock bars";
+    frame->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);
+    EXPECT_EQ(bar.updates, 1);
+    frame->DestroyWindow();
+    EXPECT_EQ(bar.m_hWnd, nullptr);
+}
+
 TEST(CControlBar, CalcDynamicLayoutHearsTheModeOfWhereTheBarIs)
 {
     win::testing::Driver driver;

@@ -126,6 +126,8 @@ protected:
     void DrawBackground(CDC* dc, const CRect& area) const;
     void DrawGripper(CDC* dc, const CRect& rect) const;
 
+    // Joins the bar to the frame it is made in.
+    afx_msg int OnCreate(LPCREATESTRUCT create);
     // The strip the bar takes of the frame's free area when it is not in a dock bar.
     afx_msg LRESULT OnSizeParent(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam);
