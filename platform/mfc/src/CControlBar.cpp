@@ -26,6 +26,11 @@ BEGIN_MESSAGE_MAP(CControlBar, CWnd)
     ON_WM_NCPAINT()
     ON_WM_MOUSEMOVE()
     ON_WM_TIMER()
+    ON_WM_LBUTTONDOWN()
+    ON_WM_LBUTTONUP()
+    ON_WM_NCHITTEST()
+    ON_WM_NCLBUTTONDOWN()
+    ON_WM_CAPTURECHANGED()
 END_MESSAGE_MAP()
 
 CControlBar::~CControlBar()
@@ -135,8 +140,8 @@ constexpr UINT kFlyByCheck = 200;  // how often the bar looks whether the pointe
 
 void CControlBar::OnMouseMove(UINT flags, CPoint point)
 {
-    // While a button is held, nothing changes: the click decides.
-    if ((m_dwStyle & CBRS_FLYBY) && !(flags & MK_LBUTTON)) {
+    // While a button is held, nothing changes: the click (or the drag) decides.
+    if ((m_dwStyle & CBRS_FLYBY) && !(flags & MK_LBUTTON) && !m_bDragging) {
         const int hit = HitCommandAt(point);
         if (hit != m_nStateFlyBy)
             SetTimer(kFlyByTimer, kFlyByDelay);
@@ -168,6 +173,126 @@ void CControlBar::OnTimer(UINT_PTR id)
         SetStatusText(-1);
         KillTimer(kFlyByCheckTimer);
     }
+}
+
+CRect CControlBar::GetGripperRect() const
+{
+    if (!m_hWnd || !(m_dwStyle & CBRS_GRIPPER) || (m_dwStyle & CBRS_FLOATING))
+        return CRect(0, 0, 0, 0);
+    CRect client;
+    GetClientRect(&client);
+    CRect inside = client;
+    CalcInsideRect(inside, IsHorz());
+    // A bar on a control's class has its borders around the client area, the others inside it.
+    CRect outer = client;
+    if (m_bOnControl)
+        outer = CRect(client.left - (inside.left - client.left), client.top - (inside.top - client.top),
+                      client.right - (inside.right - client.right), client.bottom - (inside.bottom - client.bottom));
+    const CRect& content = m_bOnControl ? client : inside;
+    if (IsHorz())
+        return CRect(outer.left, outer.top, content.left, outer.bottom);
+    return CRect(outer.left, outer.top, outer.right, content.top);
+}
+
+void CControlBar::StartDrag(CPoint screenPoint)
+{
+    CRect placed;
+    GetWindowRect(&placed);
+    m_ptDragOffset = CPoint(screenPoint.x - placed.left, screenPoint.y - placed.top);
+    m_bDragging = TRUE;
+    SetCapture();
+}
+
+void CControlBar::EndDrag(CPoint screenPoint)
+{
+    m_bDragging = FALSE;
+    if (::GetCapture() == m_hWnd)
+        ::ReleaseCapture();
+    CFrameWnd* frame = GetDockingFrame();
+    if (!frame)
+        return;
+    struct Edge {
+        UINT id;
+        DWORD align;
+    };
+    constexpr Edge kEdges[] = {{AFX_IDW_DOCKBAR_TOP, CBRS_ALIGN_TOP},
+                               {AFX_IDW_DOCKBAR_BOTTOM, CBRS_ALIGN_BOTTOM},
+                               {AFX_IDW_DOCKBAR_LEFT, CBRS_ALIGN_LEFT},
+                               {AFX_IDW_DOCKBAR_RIGHT, CBRS_ALIGN_RIGHT}};
+    constexpr int kBand = 16;  // how close to an empty edge a drop docks there
+    const CRect corner(screenPoint.x - m_ptDragOffset.x, screenPoint.y - m_ptDragOffset.y,
+                       screenPoint.x - m_ptDragOffset.x + 1, screenPoint.y - m_ptDragOffset.y + 1);
+    for (const Edge& edge : kEdges) {
+        CControlBar* dockBar = frame->GetControlBar(edge.id);
+        if (!dockBar || !(m_dwDockStyle & edge.align))
+            continue;
+        CRect area;
+        dockBar->GetWindowRect(&area);
+        switch (edge.align) {
+        case CBRS_ALIGN_TOP: area.bottom = std::max<int>(area.bottom, area.top + kBand); break;
+        case CBRS_ALIGN_BOTTOM: area.top = std::min<int>(area.top, area.bottom - kBand); break;
+        case CBRS_ALIGN_LEFT: area.right = std::max<int>(area.right, area.left + kBand); break;
+        default: area.left = std::min<int>(area.left, area.right - kBand); break;
+        }
+        if (area.PtInRect(screenPoint)) {
+            frame->DockControlBar(this, edge.id, &corner);
+            return;
+        }
+    }
+    frame->FloatControlBar(this, corner.TopLeft(), IsHorz() ? CBRS_ALIGN_TOP : CBRS_ALIGN_LEFT);
+}
+
+void CControlBar::OnLButtonDown(UINT flags, CPoint point)
+{
+    if (m_dwDockStyle && GetGripperRect().PtInRect(point)) {
+        CPoint screen = point;
+        ClientToScreen(&screen);
+        StartDrag(screen);
+        return;
+    }
+    (void)flags;
+    Default();
+}
+
+void CControlBar::OnLButtonUp(UINT flags, CPoint point)
+{
+    if (!m_bDragging) {
+        Default();
+        return;
+    }
+    (void)flags;
+    CPoint screen = point;
+    ClientToScreen(&screen);
+    EndDrag(screen);
+}
+
+UINT CControlBar::OnNcHitTest(CPoint point)
+{
+    // The gripper of a bar on a control's class lies outside the client area: it is held like a
+    // caption.
+    if (m_bOnControl && m_dwDockStyle) {
+        CPoint client = point;
+        ScreenToClient(&client);
+        if (GetGripperRect().PtInRect(client))
+            return HTCAPTION;
+    }
+    return static_cast<UINT>(Default());
+}
+
+void CControlBar::OnNcLButtonDown(UINT hitTest, CPoint point)
+{
+    if (hitTest == HTCAPTION && m_bOnControl && m_dwDockStyle) {
+        StartDrag(point);
+        return;
+    }
+    Default();
+}
+
+void CControlBar::OnCaptureChanged(CWnd* window)
+{
+    m_bDragging = FALSE;
+    (void)window;
+    Default();
 }
 
 BOOL CControlBar::SetStatusText(int hit)

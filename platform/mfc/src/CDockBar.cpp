@@ -91,6 +91,23 @@ void CDockBar::AppendControlBar(CControlBar* bar, BOOL newRow)
     Normalize();
 }
 
+void CDockBar::ArrangeBars(const std::vector<CControlBar*>& rows)
+{
+    for (CControlBar* bar : rows)
+        if (bar)
+            TakeBar(this, bar);
+    std::vector<CControlBar*> others;
+    for (CControlBar* bar : m_arrBars)
+        if (!bar || std::find(rows.begin(), rows.end(), bar) == rows.end())
+            others.push_back(bar);
+    m_arrBars = rows;
+    if (!others.empty()) {
+        m_arrBars.push_back(nullptr);
+        m_arrBars.insert(m_arrBars.end(), others.begin(), others.end());
+    }
+    Normalize();
+}
+
 void CDockBar::DockControlBar(CControlBar* bar, LPCRECT rect)
 {
     TakeBar(this, bar);

@@ -413,32 +413,13 @@ void CFrameWnd::SetDockState(const CDockState& state)
         auto* dockBar = DYNAMIC_DOWNCAST(CDockBar, GetControlBar(info->m_nBarID));
         if (!dockBar)
             continue;
-        BOOL newRow = TRUE;
-        // The bars this layout names leave the dock bar; those it does not name stay behind them.
+        std::vector<CControlBar*> rows;
         for (UINT id : info->m_arrBarID)
-            if (id)
-                dockBar->RemoveControlBar(GetControlBar(id));
-        for (UINT id : info->m_arrBarID) {
-            if (id == 0) {
-                newRow = TRUE;
-                continue;
-            }
-            CControlBar* bar = GetControlBar(id);
-            // The first bar of the list starts the dock bar's first row.
-            if (newRow && &id == &info->m_arrBarID.front()) {
-                dockBar->AppendControlBar(bar, FALSE);
-                auto& bars = dockBar->m_arrBars;
-                bars.erase(std::find(bars.begin(), bars.end(), bar));
-                bars.insert(bars.begin(), {bar, nullptr});
-                bars.pop_back();
-                if (bars.size() > 1 && bars.back() == nullptr)
-                    bars.pop_back();
-            } else {
-                dockBar->AppendControlBar(bar, newRow);
-            }
-            bar->m_pDockSite = this;
-            newRow = FALSE;
-        }
+            rows.push_back(id ? GetControlBar(id) : nullptr);
+        dockBar->ArrangeBars(rows);
+        for (CControlBar* bar : rows)
+            if (bar)
+                bar->m_pDockSite = this;
     }
     for (const CControlBarInfo* info : state.m_arrBarInfo) {
         CControlBar* bar = GetControlBar(info->m_nBarID);

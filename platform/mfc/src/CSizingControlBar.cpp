@@ -128,10 +128,9 @@ void CSizingControlBar::DrawFace(CDC* dc)
 void CSizingControlBar::OnLButtonDown(UINT flags, CPoint point)
 {
     if (!GetSizingEdge().PtInRect(point)) {
-        Default();
+        CControlBar::OnLButtonDown(flags, point);  // the gripper, or the bar's content
         return;
     }
-    (void)flags;
     m_bTracking = TRUE;
     m_ptStart = point;
     ClientToScreen(&m_ptStart);
@@ -168,7 +167,7 @@ void CSizingControlBar::OnMouseMove(UINT, CPoint point)
 void CSizingControlBar::OnLButtonUp(UINT flags, CPoint point)
 {
     if (!m_bTracking) {
-        Default();
+        CControlBar::OnLButtonUp(flags, point);
         return;
     }
     OnMouseMove(flags, point);
@@ -177,7 +176,11 @@ void CSizingControlBar::OnLButtonUp(UINT flags, CPoint point)
         ::ReleaseCapture();
 }
 
-void CSizingControlBar::OnCaptureChanged(CWnd*) { m_bTracking = FALSE; }
+void CSizingControlBar::OnCaptureChanged(CWnd* window)
+{
+    m_bTracking = FALSE;
+    CControlBar::OnCaptureChanged(window);
+}
 
 BOOL CSizingControlBar::OnSetCursor(CWnd* window, UINT hitTest, UINT message)
 {

@@ -364,6 +364,42 @@ TEST_F(FrameWithBars, RestingOnAButtonShowsItsPromptUntilThePointerLeaves)
     driver.Release(frame->splitter.m_hWnd, POINT{300, 100});
 }
 
+TEST_F(FrameWithBars, ABarDraggedByItsGripperDocksOrFloatsWhereItIsDropped)
+{
+    auto dockBarOf = [](CControlBar& bar) {
+        return bar.m_pDockBar && !bar.IsFloating() ? static_cast<UINT>(bar.m_pDockBar->GetDlgCtrlID()) : 0u;
+    };
+    CRect client;
+    frame->GetClientRect(&client);
+    const CRect status = ClientRectOf(*frame, frame->status);
+    // The tool bar's gripper lies left of its buttons, outside the control's client area.
+    CPoint target(300, status.top - 5);  // the (empty) bottom edge
+    frame->ClientToScreen(&target);
+    frame->tools.ScreenToClient(&target);
+    driver.Drag(frame->tools.m_hWnd, POINT{-6, 10}, target);
+    EXPECT_EQ(dockBarOf(frame->tools), AFX_IDW_DOCKBAR_BOTTOM);
+    EXPECT_EQ(ClientRectOf(*frame, frame->tools).bottom, status.top);
+
+    // The panel's gripper is the strip along its top; dropped on the right edge it docks there.
+    target = CPoint(client.right - 4, 200);
+    frame->ClientToScreen(&target);
+    frame->panel.ScreenToClient(&target);
+    driver.Drag(frame->panel.m_hWnd, POINT{40, 5}, target);
+    EXPECT_EQ(dockBarOf(frame->panel), AFX_IDW_DOCKBAR_RIGHT);
+    EXPECT_EQ(ClientRectOf(*frame, frame->panel).right, client.right);
+
+    // Dropped over the panes, it floats where it was let go.
+    target = CPoint(300, 200);
+    frame->ClientToScreen(&target);
+    const CPoint screenTarget = target;
+    frame->panel.ScreenToClient(&target);
+    driver.Drag(frame->panel.m_hWnd, POINT{40, 5}, target);
+    EXPECT_TRUE(frame->panel.IsFloating());
+    CRect floating;
+    frame->panel.GetParent()->GetParent()->GetWindowRect(&floating);
+    EXPECT_TRUE(floating.PtInRect(screenTarget));
+}
+
 TEST(CToolBar, LoadsItsButtonsAndImagesFromResources)
 {
     win::testing::Driver driver;

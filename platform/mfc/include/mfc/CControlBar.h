@@ -143,6 +143,19 @@ protected:
     afx_msg void OnTimer(UINT_PTR id);
     // Shows the prompt of command `hit` (-1: the idle prompt); TRUE when it changed.
     virtual BOOL SetStatusText(int hit);
+    // Dragging the bar by its gripper: dropped on an edge the bar may dock to (or that edge's dock
+    // bar), it docks there, in the row under the pointer; dropped elsewhere, it floats.
+    afx_msg void OnLButtonDown(UINT flags, CPoint point);
+    afx_msg void OnLButtonUp(UINT flags, CPoint point);
+    afx_msg UINT OnNcHitTest(CPoint point);
+    afx_msg void OnNcLButtonDown(UINT hitTest, CPoint point);
+    afx_msg void OnCaptureChanged(CWnd* window);
+    // The gripper in client coordinates (outside the client area for a bar on a control's class).
+    CRect GetGripperRect() const;
+    void StartDrag(CPoint screenPoint);
+    void EndDrag(CPoint screenPoint);
+    BOOL m_bDragging = FALSE;
+    CPoint m_ptDragOffset;  // where in the bar it was taken
     static constexpr UINT_PTR kFlyByTimer = 0xE000;
     static constexpr UINT_PTR kFlyByCheckTimer = 0xE001;
     int m_nStateFlyBy = -1;  // the command whose prompt shows, -1 for none

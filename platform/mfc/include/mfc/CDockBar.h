@@ -19,6 +19,9 @@ public:
     // Takes the bar at the end of the last row, or at the start of a new row.
     void AppendControlBar(CControlBar* bar, BOOL newRow);
     BOOL RemoveControlBar(CControlBar* bar);
+    // Puts the bars of `rows` (null between two rows) first, in that order, wherever they were;
+    // the bars it held besides follow in a row of their own.
+    void ArrangeBars(const std::vector<CControlBar*>& rows);
     int GetDockedCount() const;
     int GetDockedVisibleCount() const;
     BOOL IsHorzDockBar() const;
