@@ -273,6 +273,7 @@ CWinApp::CWinApp(LPCSTR appName)
 
 CWinApp::~CWinApp()
 {
+    DeleteDocTemplates();
     for (LPCSTR* field : {&m_pszAppName, &m_pszExeName, &m_pszHelpFilePath, &m_pszProfileName, &m_pszRegistryKey})
         Replace(*field, nullptr);
     if (m_moduleState->m_pCurrentWinApp == this) {

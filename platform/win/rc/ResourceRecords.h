@@ -12,7 +12,8 @@ namespace rc {
 
 // Resource types by number.
 constexpr uint16_t kCursor = 1, kBitmap = 2, kIcon = 3, kMenu = 4, kDialog = 5, kString = 6, kAccelerator = 9,
-                   kRcData = 10, kGroupCursor = 12, kGroupIcon = 14, kVersion = 16;
+                   kRcData = 10, kGroupCursor = 12, kGroupIcon = 14, kVersion = 16,
+                   kToolbar = 241;  // the class library's tool bars
 
 struct Resource {
     std::string typeName;  // empty: typeId

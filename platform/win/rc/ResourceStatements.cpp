@@ -380,6 +380,45 @@ bool ParseVersionInfo(ScriptParser& script, const std::string& name, uint16_t id
 
 }  // namespace
 
+// "id TOOLBAR width, height BEGIN BUTTON command | SEPARATOR ... END": version 1, the button size,
+// the count, then each command (0 for a separator), all 16-bit.
+bool ParseToolbar(ScriptParser& script, const std::string& name, uint16_t id)
+{
+    int64_t width = 0, height = 0;
+    if (!script.NumberList({&width, &height}))
+        return false;
+    if (width <= 0 || height <= 0 || width > 0xFFFF || height > 0xFFFF)
+        return script.Fail(script.Peek(), "a tool bar's button size must be positive");
+    if (!script.AtBlockStart())
+        return script.Fail(script.Peek(), "TOOLBAR without BEGIN");
+    std::vector<uint16_t> commands;
+    while (!script.AtBlockEnd()) {
+        const ScriptToken item = script.Next();
+        const std::string word = UpperCase(item.text);
+        if (word == "SEPARATOR") {
+            commands.push_back(0);
+        } else if (word == "BUTTON") {
+            int64_t command = 0;
+            if (!script.Expression(command))
+                return false;
+            if (command <= 0 || command > 0xFFFF)
+                return script.Fail(item, "a tool bar button needs a command from 1 to 65535");
+            commands.push_back(static_cast<uint16_t>(command));
+        } else {
+            return script.Fail(item, "a tool bar holds BUTTON and SEPARATOR items");
+        }
+    }
+    std::vector<uint8_t> data;
+    Put16(data, 1);
+    Put16(data, static_cast<uint32_t>(width));
+    Put16(data, static_cast<uint32_t>(height));
+    Put16(data, static_cast<uint32_t>(commands.size()));
+    for (uint16_t command : commands)
+        Put16(data, command);
+    script.Add("", kToolbar, name, id, std::move(data));
+    return true;
+}
+
 bool ParseStatements(ScriptParser& script)
 {
     StatementState state;
@@ -422,6 +461,8 @@ bool ParseStatements(ScriptParser& script)
             ok = ParseFileResource(script, name, id, "", kRcData);
         else if (type == "VERSIONINFO")
             ok = ParseVersionInfo(script, name, id);
+        else if (type == "TOOLBAR")
+            ok = ParseToolbar(script, name, id);
         else if (type == "TEXTINCLUDE" || type == "DESIGNINFO" || type == "AFX_DIALOG_LAYOUT" || type == "GUIDELINES") {
             // Editor bookkeeping, not resources of the program.
             while (script.Peek().kind != ScriptToken::End && !script.PeekIs("BEGIN") && !script.PeekIs("{"))
@@ -429,7 +470,7 @@ bool ParseStatements(ScriptParser& script)
             if (!script.AtBlockStart())
                 return script.Fail(kind, "the " + type + " statement has no block");
             ok = script.SkipBlock();
-        } else if (type == "MENUEX" || type == "DLGINIT" || type == "TOOLBAR" || type == "FONT" ||
+        } else if (type == "MENUEX" || type == "DLGINIT" || type == "FONT" ||
                    type == "MESSAGETABLE")
             return script.Fail(kind, "the resource type " + type + " is not supported");
         else if (kind.kind == ScriptToken::Number)

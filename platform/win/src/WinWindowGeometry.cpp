@@ -248,6 +248,10 @@ BOOL PositionWindow(HWND handle, HWND insertAfter, int x, int y, int cx, int cy,
         (sized || (flags & (SWP_SHOWWINDOW | SWP_FRAMECHANGED)) || (moved && w->parent))) {
         InvalidateFrame(*w);
         InvalidateClient(*w, nullptr, true, true);
+        // A window that comes into view shows every descendant, also those under a window that
+        // clips its children: they were never painted while hidden.
+        if (!visibleBefore)
+            RedrawWindow(handle, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
     }
     // Without SWP_NOACTIVATE a shown, enabled top-level window becomes the active one, and so the
     // top of its rank, before it hears where it went.

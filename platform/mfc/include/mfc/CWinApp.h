@@ -9,6 +9,7 @@
 
 #include "mfc/AfxHelp.h"
 #include "mfc/AfxModuleState.h"
+#include "mfc/CList.h"
 #include "mfc/CString.h"
 #include "mfc/CWinThread.h"
 #include "win/WinMessageBox.h"
@@ -16,6 +17,7 @@
 #include "win/WinResource.h"
 
 class CCommandLineInfo;
+class CDocTemplate;
 class CWnd;
 
 constexpr UINT ID_HELP = 0xE146;  // 57670
@@ -67,6 +69,16 @@ public:
     void ParseCommandLine(CCommandLineInfo& info);
     BOOL ProcessShellCommand(CCommandLineInfo& info);
 
+    // Document templates: the application owns those added and deletes them when it ends.
+    void AddDocTemplate(CDocTemplate* docTemplate);
+    POSITION GetFirstDocTemplatePosition() const { return m_templateList.GetHeadPosition(); }
+    CDocTemplate* GetNextDocTemplate(POSITION& position) const { return m_templateList.GetNext(position); }
+    // Closes the documents of every template (their frames go with them).
+    void CloseAllDocuments(BOOL endSession);
+    // A new document of the first template.
+    afx_msg void OnFileNew();
+    void DeleteDocTemplates();
+
     // The look of dialogs: the classic controls are the only ones here.
     BOOL Enable3dControls() { return TRUE; }
     BOOL Enable3dControlsStatic() { return TRUE; }
@@ -98,6 +110,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    CList<CDocTemplate*, CDocTemplate*> m_templateList;
     int m_nWaitCursorCount = 0;
     HCURSOR m_hcurWaitCursorRestore = nullptr;
     AFX_MODULE_STATE* m_moduleState = nullptr;

@@ -24,6 +24,7 @@
 #include "win/WinTimer.h"
 #include "win/WinWindow.h"
 
+class CFrameWnd;
 class CScrollBar;
 class CDataExchange;
 struct GUID;
@@ -167,6 +168,11 @@ public:
     CWnd* GetOwner() const;
     void SetOwner(CWnd* owner) { m_hWndOwner = owner ? owner->m_hWnd : nullptr; }
     CWnd* GetTopLevelParent() const;
+    // The nearest frame among the window's ancestors (owner frames of floating bars included).
+    CFrameWnd* GetParentFrame() const;
+    // Places the children whose ids lie in [first, last] along the edges (WM_SIZEPARENT) and
+    // the child `leftOver` in the rest of the client area.
+    void RepositionBars(UINT first, UINT last, UINT leftOver);
     CWnd* GetParentOwner() const;
     CWnd* GetWindow(UINT command) const;
     CWnd* GetTopWindow() const;

@@ -1,0 +1,3 @@
+#include "mfc/CMDIFrameWnd.h"
+
+IMPLEMENT_DYNCREATE(CMDIFrameWnd, CFrameWnd)
