@@ -7,6 +7,7 @@
 
 #include "../WindowManager.h"
 #include "../dialog/CommonDialogs.h"
+#include "win/FileDrag.h"
 #include "win/WinInput.h"
 #include "win/WinControlStyles.h"
 #include "win/WinMenu.h"
@@ -497,17 +498,12 @@ void Driver::DropFiles(HWND window, const std::vector<std::string>& posixPaths, 
         client = POINT{r.right / 2, r.bottom / 2};
     }
     MoveTo(window, client);
-    // Files go to the window under the point that accepts them, or its nearest ancestor that does.
-    HWND target = window;
-    while (target && !(GetWindowLongA(target, GWL_EXSTYLE) & WS_EX_ACCEPTFILES))
-        target = (GetWindowLongA(target, GWL_STYLE) & WS_CHILD) ? GetParent(target) : nullptr;
-    if (!target) {
-        ADD_FAILURE() << Describe(window) << " accepts no dropped files";
-        return;
-    }
-    MapWindowPoints(window, target, &client, 1);
-    HDROP drop = detail::MakeDropFiles(windowsPaths, client);
-    PostMessageA(target, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
+    POINT screen = client;
+    ClientToScreen(window, &screen);
+    // As a person drags them: over the window first, then dropped.
+    DragFilesOver(window, screen, windowsPaths);
+    if (DragFilesDrop(window, screen, windowsPaths) == kDragNone)
+        ADD_FAILURE() << Describe(window) << " takes no dropped files";
     RunUntilIdle();
 }
 
