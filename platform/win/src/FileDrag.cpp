@@ -29,9 +29,10 @@ void LeaveTarget()
             handler->DragLeave(left);
 }
 
-// Moves the drag onto the target under the pointer, entering it when it is new.
+// Moves the drag onto the target under the pointer, entering it when it is new; a target the
+// drag is already over hears the move only when `tellMove` (a drop follows its last move).
 std::shared_ptr<Window> Track(HWND window, POINT screen, const std::vector<std::string>& files, DWORD keyState,
-                              DWORD allowed)
+                              DWORD allowed, bool tellMove)
 {
     State& state = Manager();
     std::shared_ptr<Window> target = TargetFrom(window, screen);
@@ -45,7 +46,7 @@ std::shared_ptr<Window> Track(HWND window, POINT screen, const std::vector<std::
             state.dragEffect = handler->DragEnter(handle, files, keyState, screen, allowed) & allowed;
         else
             state.dragEffect = allowed & win::kDragCopy;
-    } else if (target) {
+    } else if (target && tellMove) {
         if (auto handler = target->dropHandler)
             state.dragEffect = handler->DragOver(handle, keyState, screen, allowed) & allowed;
     }
@@ -75,7 +76,7 @@ std::shared_ptr<DropHandler> GetDropHandler(HWND window)
 
 DWORD DragFilesOver(HWND window, POINT screen, const std::vector<std::string>& files, DWORD keyState, DWORD allowed)
 {
-    Track(window, screen, files, keyState, allowed);
+    Track(window, screen, files, keyState, allowed, true);
     return Manager().dragEffect;
 }
 
@@ -84,7 +85,7 @@ void DragFilesLeave() { LeaveTarget(); }
 DWORD DragFilesDrop(HWND window, POINT screen, const std::vector<std::string>& files, DWORD keyState, DWORD allowed)
 {
     State& state = Manager();
-    std::shared_ptr<Window> target = Track(window, screen, files, keyState, allowed);
+    std::shared_ptr<Window> target = Track(window, screen, files, keyState, allowed, false);
     if (!target)
         return kDragNone;
     const DWORD effect = state.dragEffect;

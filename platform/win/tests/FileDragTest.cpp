@@ -78,7 +78,7 @@ TEST_F(FileDragTest, HandlerHearsEnterOverAndDropAndALeaveWhenThePointerMovesOn)
     EXPECT_EQ(win::DragFilesOver(b, Centre(b), files), win::kDragNone);  // b takes no files
     EXPECT_EQ(win::DragFilesOver(a, Centre(a), files), win::kDragCopy);
     EXPECT_EQ(win::DragFilesDrop(a, Centre(a), files), win::kDragCopy);
-    EXPECT_EQ(heard, (Entries{"enter 2", "over", "leave", "enter 2", "over", "drop Z:\\tmp\\one.jpg"}));
+    EXPECT_EQ(heard, (Entries{"enter 2", "over", "leave", "enter 2", "drop Z:\\tmp\\one.jpg"}));
 
     // The handler's answer of no effect turns the drop into a leave.
     Entries refused;
