@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "CommonDialogs.h"
+#include "win/WinCommonControls.h"
 #include "win/WinCommonDialogs.h"
 #include "win/WinControlStyles.h"
 #include "win/WinDialog.h"
@@ -84,7 +85,13 @@ struct FileDialog {
     POINT standardAt{0, 0};  // where the standard controls start (moved by a stc32 placeholder)
     std::string answer;  // zero-separated, Windows paths
     bool readOnlyChecked = false;
+    // The list's selection is being set by the dialog itself: its changes are told once, after.
+    bool selecting = false;
+    bool selectionNoticePosted = false;
 };
+
+// Posted when the list's selection changed, so that a change of many items is told once.
+constexpr UINT kSelectionChanged = WM_APP + 0x3F0;
 
 std::map<HWND, FileDialog*>& OpenDialogs()
 {
@@ -314,11 +321,19 @@ void FillList(FileDialog& d)
     d.entries = folders;
     d.entries.insert(d.entries.end(), files.begin(), files.end());
     HWND list = GetDlgItem(d.window, lst1);
+    d.selecting = true;
     SendMessageA(list, WM_SETREDRAW, FALSE, 0);
-    SendMessageA(list, LB_RESETCONTENT, 0, 0);
-    for (const std::string& e : d.entries)
-        SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(e.c_str()));
+    SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
+    SendMessageA(list, LVM_SETITEMCOUNT, d.entries.size(), 0);
+    LVITEMA item{};
+    item.mask = LVIF_TEXT;
+    for (const std::string& e : d.entries) {
+        item.pszText = const_cast<LPSTR>(e.c_str());
+        SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
+        ++item.iItem;
+    }
     SendMessageA(list, WM_SETREDRAW, TRUE, 0);
+    d.selecting = false;
     InvalidateRect(list, nullptr, TRUE);
 }
 
@@ -334,19 +349,41 @@ std::vector<std::string> SelectedEntries(const FileDialog& d)
 {
     HWND list = GetDlgItem(d.window, lst1);
     std::vector<std::string> names;
-    const int count = static_cast<int>(SendMessageA(list, LB_GETSELCOUNT, 0, 0));
-    if (count < 0) {
-        const int at = static_cast<int>(SendMessageA(list, LB_GETCURSEL, 0, 0));
-        if (at >= 0 && static_cast<size_t>(at) < d.entries.size())
-            names.push_back(d.entries[static_cast<size_t>(at)]);
-        return names;
+    for (LRESULT at = -1;;) {
+        at = SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(at), LVNI_SELECTED);
+        if (at < 0 || static_cast<size_t>(at) >= d.entries.size())
+            break;
+        names.push_back(d.entries[static_cast<size_t>(at)]);
     }
-    std::vector<int> items(static_cast<size_t>(count));
-    SendMessageA(list, LB_GETSELITEMS, static_cast<WPARAM>(count), reinterpret_cast<LPARAM>(items.data()));
-    for (int at : items)
-        if (at >= 0 && static_cast<size_t>(at) < d.entries.size())
-            names.push_back(d.entries[static_cast<size_t>(at)]);
     return names;
+}
+
+// Selects the entries of these names in the list (only the first when one may be chosen),
+// without telling the hook: the caller does once it is done.
+void SelectEntries(FileDialog& d, const std::vector<std::string>& names)
+{
+    HWND list = GetDlgItem(d.window, lst1);
+    std::map<std::string, size_t> indexes;
+    for (size_t i = 0; i < d.entries.size(); ++i)
+        indexes.emplace(d.entries[i], i);
+    d.selecting = true;
+    LVITEMA state{};
+    state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    SendMessageA(list, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&state));
+    bool first = true;
+    for (const std::string& name : names) {
+        const auto at = indexes.find(name);
+        if (at == indexes.end())
+            continue;
+        state.state = LVIS_SELECTED | (first ? LVIS_FOCUSED : 0u);
+        SendMessageA(list, LVM_SETITEMSTATE, at->second, reinterpret_cast<LPARAM>(&state));
+        if (first)
+            SendMessageA(list, LVM_ENSUREVISIBLE, at->second, FALSE);
+        first = false;
+        if (!(d.ofn->Flags & OFN_ALLOWMULTISELECT))
+            break;
+    }
+    d.selecting = false;
 }
 
 // The list's selection goes into the name field (files only), and the hook hears of it.
@@ -463,6 +500,11 @@ void Accept(FileDialog& d)
     if (Notify(d, CDN_FILEOK, single.empty() ? nullptr : single.c_str()))
         return;
     LastFolder() = d.folder;
+    // The program's current folder follows the choice unless the caller keeps its own.
+    if (!(d.ofn->Flags & OFN_NOCHANGEDIR)) {
+        std::error_code error;
+        fs::current_path(d.folder, error);
+    }
     d.readOnlyChecked = IsDlgButtonChecked(d.window, chx1) == BST_CHECKED;
     EndDialog(d.window, IDOK);
 }
@@ -633,9 +675,9 @@ void Initialise(FileDialog& d)
     MakeControl(d.window, "Static", "Look &in:", SS_LEFT, stc4);
     MakeControl(d.window, "ComboBox", "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP | WS_GROUP, cmb2);
     MakeControl(d.window, "Button", "Up", BS_PUSHBUTTON | WS_TABSTOP, kFileDialogUpButton);
-    const DWORD multiple = (ofn.Flags & OFN_ALLOWMULTISELECT) ? LBS_EXTENDEDSEL : 0;
-    MakeControl(d.window, "ListBox", "",
-                WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | multiple, lst1);
+    InitCommonControls();
+    const DWORD single = (ofn.Flags & OFN_ALLOWMULTISELECT) ? 0 : LVS_SINGLESEL;
+    MakeControl(d.window, WC_LISTVIEWA, "", WS_BORDER | WS_TABSTOP | LVS_LIST | LVS_SHOWSELALWAYS | single, lst1);
     MakeControl(d.window, "Static", "File &name:", SS_LEFT, stc3);
     MakeControl(d.window, "Edit", d.initialName.c_str(), WS_BORDER | ES_AUTOHSCROLL | WS_TABSTOP, edt1);
     MakeControl(d.window, "Button", d.save ? "&Save" : "&Open", BS_DEFPUSHBUTTON | WS_TABSTOP, IDOK);
@@ -720,16 +762,6 @@ INT_PTR DialogProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
                 OpenFolder(*d, FolderOf(d->folder));
         } else if (id == pshHelp && code == BN_CLICKED) {
             Notify(*d, CDN_HELP);
-        } else if (id == lst1 && code == LBN_SELCHANGE) {
-            SelectionChanged(*d);
-        } else if (id == lst1 && code == LBN_DBLCLK) {
-            const std::vector<std::string> chosen = SelectedEntries(*d);
-            if (chosen.size() == 1 && chosen[0].back() == '/') {
-                SetDlgItemTextA(window, edt1, "");
-                OpenFolder(*d, Resolve(*d, chosen[0].substr(0, chosen[0].size() - 1)));
-            } else if (!chosen.empty()) {
-                Accept(*d);
-            }
         } else if (id == cmb2 && code == CBN_SELCHANGE) {
             const std::string place = FieldText(window, cmb2);
             if (!place.empty() && place != d->folder)
@@ -746,6 +778,37 @@ INT_PTR DialogProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         }
         return TRUE;
     }
+    case WM_NOTIFY: {
+        const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+        if (!header || header->idFrom != static_cast<UINT_PTR>(lst1))
+            return FALSE;
+        if (header->code == LVN_ITEMCHANGED) {
+            const auto* change = reinterpret_cast<const NMLISTVIEW*>(lParam);
+            const bool selectionMoved = (change->uChanged & LVIF_STATE) &&
+                                        ((change->uNewState ^ change->uOldState) & LVIS_SELECTED);
+            if (selectionMoved && !d->selecting && !d->selectionNoticePosted) {
+                d->selectionNoticePosted = true;
+                PostMessageA(window, kSelectionChanged, 0, 0);
+            }
+            return answer(0);
+        }
+        if (header->code == LVN_ITEMACTIVATE) {
+            // A double click or Enter on the list: a folder opens, files are chosen.
+            const std::vector<std::string> chosen = SelectedEntries(*d);
+            if (chosen.size() == 1 && chosen[0].back() == '/') {
+                SetDlgItemTextA(window, edt1, "");
+                OpenFolder(*d, Resolve(*d, chosen[0].substr(0, chosen[0].size() - 1)));
+            } else if (!chosen.empty()) {
+                Accept(*d);
+            }
+            return IsWindow(window) ? answer(0) : TRUE;
+        }
+        return FALSE;  // the list's other notices take their default answers
+    }
+    case kSelectionChanged:
+        d->selectionNoticePosted = false;
+        SelectionChanged(*d);
+        return TRUE;
     case WM_SIZE:
         if (wParam != SIZE_MINIMIZED) {
             const int width = LOWORD(lParam) - d->standardAt.x, height = HIWORD(lParam);
@@ -894,26 +957,23 @@ bool ChooseFilesIn(HWND dialog, const std::vector<std::string>& posixPaths)
     const std::string folder = FolderOf(posixPaths[0]);
     if (!folder.empty() && folder != d->folder && IsFolder(folder))
         OpenFolder(*d, folder);
-    HWND list = GetDlgItem(dialog, lst1);
-    const std::string first = NameOf(posixPaths[0]);
-    const auto at = std::find(d->entries.begin(), d->entries.end(), first);
-    if (at != d->entries.end()) {
-        const WPARAM index = static_cast<WPARAM>(at - d->entries.begin());
-        if (d->ofn->Flags & OFN_ALLOWMULTISELECT) {
-            SendMessageA(list, LB_SETSEL, FALSE, static_cast<LPARAM>(-1));
-            SendMessageA(list, LB_SETSEL, TRUE, static_cast<LPARAM>(index));
-        } else {
-            SendMessageA(list, LB_SETCURSEL, index, 0);
-        }
+    std::vector<std::string> names;
+    for (const std::string& p : posixPaths)
+        if (FolderOf(p) == d->folder)
+            names.push_back(NameOf(p));
+    // The hook hears of the first file alone, as when a person clicks it before the others.
+    SelectEntries(*d, std::vector<std::string>(names.begin(), names.begin() + std::min<size_t>(names.size(), 1)));
+    const bool listed = !SelectedEntries(*d).empty();
+    if (listed)
         SelectionChanged(*d);
-    }
+    SelectEntries(*d, names);
     std::string text;
     for (const std::string& p : posixPaths) {
         const std::string name = FolderOf(p) == d->folder ? NameOf(p) : p;
         text += posixPaths.size() == 1 ? name : (text.empty() ? "\"" : " \"") + name + "\"";
     }
     SetDlgItemTextA(dialog, edt1, text.c_str());
-    if (at == d->entries.end())
+    if (!listed)
         Notify(*d, CDN_SELCHANGE);
     return true;
 }

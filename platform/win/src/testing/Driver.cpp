@@ -8,8 +8,9 @@
 #include "../WindowManager.h"
 #include "../dialog/CommonDialogs.h"
 #include "win/FileDrag.h"
-#include "win/WinInput.h"
+#include "win/WinCommonControls.h"
 #include "win/WinControlStyles.h"
+#include "win/WinInput.h"
 #include "win/WinMenu.h"
 #include "win/WinMessage.h"
 #include "win/WinMessageBox.h"
@@ -363,6 +364,19 @@ ControlState Driver::Inspect(HWND control) const
             state.items.push_back(TextOfItem(control, CB_GETLBTEXTLEN, CB_GETLBTEXT, i));
         state.selection = static_cast<int>(SendMessageA(control, CB_GETCURSEL, 0, 0));
         state.dropped = SendMessageA(control, CB_GETDROPPEDSTATE, 0, 0) != 0;
+    } else if (kind == FoldCase(WC_LISTVIEWA)) {
+        const int count = static_cast<int>(SendMessageA(control, LVM_GETITEMCOUNT, 0, 0));
+        for (int i = 0; i < count; ++i) {
+            char text[1024] = "";
+            LVITEMA item{};
+            item.pszText = text;
+            item.cchTextMax = sizeof text;
+            SendMessageA(control, LVM_GETITEMTEXTA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+            state.items.push_back(text);
+            if (SendMessageA(control, LVM_GETITEMSTATE, static_cast<WPARAM>(i), LVIS_SELECTED))
+                state.selectedItems.push_back(i);
+        }
+        state.selection = static_cast<int>(SendMessageA(control, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
     }
     return state;
 }

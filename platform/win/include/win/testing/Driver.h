@@ -56,8 +56,8 @@ struct ControlState {
     bool focused = false;
     int check = -1;  // check boxes and radio buttons: BST_UNCHECKED, BST_CHECKED, BST_INDETERMINATE
     int selection = -1;  // lists and combo boxes: the selected (or, multiple selection, caret) item
-    std::vector<std::string> items;  // lists and combo boxes
-    std::vector<int> selectedItems;  // multiple-selection lists
+    std::vector<std::string> items;  // lists, list views (their labels) and combo boxes
+    std::vector<int> selectedItems;  // multiple-selection lists and list views
     bool dropped = false;  // a combo box's list is open
 };
 
