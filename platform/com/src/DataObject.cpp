@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Enumerator.h"
 #include "com/ComObject.h"
 #include "com/Malloc.h"
 #include "win/FileDrag.h"
@@ -45,44 +46,6 @@ namespace {
 constexpr CLIPFORMAT kOffered[] = {CF_HDROP, CF_TEXT};
 
 FORMATETC OfferedFormat(CLIPFORMAT format) { return FORMATETC{format, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL}; }
-
-class FormatEnumerator final : public com::ComObject<IEnumFORMATETC> {
-public:
-    explicit FormatEnumerator(size_t next = 0) : m_next(next) {}
-
-    HRESULT Next(ULONG count, FORMATETC* formats, ULONG* fetched) override
-    {
-        if (!formats || (count > 1 && !fetched))
-            return E_INVALIDARG;
-        ULONG given = 0;
-        for (; given < count && m_next < std::size(kOffered); ++given)
-            formats[given] = OfferedFormat(kOffered[m_next++]);
-        if (fetched)
-            *fetched = given;
-        return given == count ? S_OK : S_FALSE;
-    }
-    HRESULT Skip(ULONG count) override
-    {
-        const size_t left = std::size(kOffered) - m_next;
-        m_next += std::min<size_t>(count, left);
-        return count <= left ? S_OK : S_FALSE;
-    }
-    HRESULT Reset() override
-    {
-        m_next = 0;
-        return S_OK;
-    }
-    HRESULT Clone(IEnumFORMATETC** copy) override
-    {
-        if (!copy)
-            return E_POINTER;
-        *copy = com::NewObject<FormatEnumerator>(m_next);
-        return *copy ? S_OK : E_OUTOFMEMORY;
-    }
-
-private:
-    size_t m_next;
-};
 
 class FileDataObject final : public com::ComObject<IDataObject> {
 public:
@@ -157,7 +120,10 @@ public:
         *formats = nullptr;
         if (direction != DATADIR_GET)
             return E_NOTIMPL;  // nothing can be set
-        *formats = com::NewObject<FormatEnumerator>();
+        std::vector<FORMATETC> offered;
+        for (CLIPFORMAT format : kOffered)
+            offered.push_back(OfferedFormat(format));
+        *formats = com::NewObject<com::detail::Enumerator<IEnumFORMATETC, FORMATETC>>(std::move(offered), 0);
         return *formats ? S_OK : E_OUTOFMEMORY;
     }
     HRESULT DAdvise(FORMATETC*, DWORD, IAdviseSink*, DWORD*) override { return OLE_E_ADVISENOTSUPPORTED; }

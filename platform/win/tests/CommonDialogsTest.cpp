@@ -284,23 +284,17 @@ TEST(FileDialog, WorkedThroughItsControls)
 }
 
 // The centre of a list view item, for clicking it.
-POINT ItemCentre(HWND list, const std::string& label)
+POINT ItemCentre(const win::testing::Driver& driver, HWND list, const std::string& label)
 {
-    const int count = static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
-    for (int i = 0; i < count; ++i) {
-        char text[260] = "";
-        LVITEMA item{};
-        item.pszText = text;
-        item.cchTextMax = sizeof text;
-        SendMessageA(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
-        if (label == text) {
-            RECT r{LVIR_LABEL, 0, 0, 0};
-            SendMessageA(list, LVM_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&r));
-            return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-        }
+    const std::vector<std::string> items = driver.Inspect(list).items;
+    const auto at = std::find(items.begin(), items.end(), label);
+    if (at == items.end()) {
+        ADD_FAILURE() << "no item " << label;
+        return POINT{0, 0};
     }
-    ADD_FAILURE() << "no item " << label;
-    return POINT{0, 0};
+    RECT r{LVIR_LABEL, 0, 0, 0};
+    SendMessageA(list, LVM_GETITEMRECT, static_cast<WPARAM>(at - items.begin()), reinterpret_cast<LPARAM>(&r));
+    return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
 }
 
 // Puts the current folder back when a test is done.
@@ -334,19 +328,19 @@ TEST(FileDialog, ListViewAndFolderBoxAreWorkedByThePointer)
             EXPECT_NE(std::find(places.begin(), places.end(), place), places.end()) << place;
         EXPECT_EQ(driver.Inspect(GetDlgItem(dialog(), cmb2)).text, pictures.folder.PosixPath());
 
-        driver.Click(list(), ItemCentre(list(), "a.png"));
+        driver.Click(list(), ItemCentre(driver, list(), "a.png"));
     });
     // Each step's input is taken by the dialog's loop once the step is over.
     driver.Then([&] {
         EXPECT_EQ(name(), "a.png");
         driver.KeyDown(VK_CONTROL);
-        driver.Click(list(), ItemCentre(list(), "c.png"));
+        driver.Click(list(), ItemCentre(driver, list(), "c.png"));
     });
     driver.Then([&] {
         driver.KeyUp(VK_CONTROL);
         EXPECT_EQ(name(), "\"a.png\" \"c.png\"");
         EXPECT_EQ(driver.Inspect(list()).selectedItems, (std::vector<int>{1, 2}));
-        driver.DoubleClick(list(), ItemCentre(list(), "sub/"));
+        driver.DoubleClick(list(), ItemCentre(driver, list(), "sub/"));
     });
     driver.Then([&] {
         EXPECT_EQ(driver.Inspect(list()).items, std::vector<std::string>{"d.png"});
@@ -354,11 +348,11 @@ TEST(FileDialog, ListViewAndFolderBoxAreWorkedByThePointer)
     });
     driver.Then([&] {
         EXPECT_EQ(driver.Inspect(list()).items, (std::vector<std::string>{"sub/", "a.png", "c.png"}));
-        driver.Click(list(), ItemCentre(list(), "c.png"));
+        driver.Click(list(), ItemCentre(driver, list(), "c.png"));
     });
     driver.Then([&] {
         driver.KeyDown(VK_SHIFT);
-        driver.Click(list(), ItemCentre(list(), "a.png"));
+        driver.Click(list(), ItemCentre(driver, list(), "a.png"));
     });
     driver.Then([&] {
         driver.KeyUp(VK_SHIFT);
