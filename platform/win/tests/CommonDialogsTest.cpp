@@ -369,6 +369,43 @@ TEST(FileDialog, ListViewAndFolderBoxAreWorkedByThePointer)
     win::SetDriveRoot('D', "");
 }
 
+TEST(FileDialog, TypedPathsAndTheFolderBoxMoveBetweenFolders)
+{
+    win::testing::Driver driver;
+    Pictures pictures;
+    OpenRequest request("All\0*.*\0", OFN_FILEMUSTEXIST);
+    const std::string initial = pictures.folder.WindowsPath();
+    request.ofn.lpstrInitialDir = initial.c_str();
+    auto dialog = [&] { return driver.FindTopLevel("#32770", "Open"); };
+    auto items = [&] { return driver.Inspect(GetDlgItem(dialog(), lst1)).items; };
+    auto type = [&](const std::string& text) {
+        SetDlgItemTextA(dialog(), edt1, "");
+        driver.Click(GetDlgItem(dialog(), edt1));
+        driver.Type(text + "\r");
+    };
+    const std::string parent = std::filesystem::path(pictures.folder.PosixPath()).parent_path().string();
+    const std::string folderName = std::filesystem::path(pictures.folder.PosixPath()).filename().string();
+    // What is typed, and what the list shows after it.
+    const std::vector<std::pair<std::string, std::vector<std::string>>> steps{
+        {pictures.folder.Posix("sub"), {"d.png"}},  // a POSIX path
+        {"..", {"sub/", "a.png", "b.jpg", "c.png", "notes.txt"}},
+        {pictures.folder.Windows("sub"), {"d.png"}},  // the Windows form
+        {"../*.png", {"sub/", "a.png", "c.png"}},  // a folder and a wildcard
+    };
+    for (const auto& [typed, expected] : steps) {
+        driver.Then([&, typed = typed] { type(typed); });
+        driver.Then([&, typed = typed, expected = expected] { EXPECT_EQ(items(), expected) << typed; });
+    }
+    driver.Then([&] { driver.Pick(GetDlgItem(dialog(), cmb2), parent); });
+    driver.Then([&] {
+        const std::vector<std::string> listed = items();
+        EXPECT_NE(std::find(listed.begin(), listed.end(), folderName + "/"), listed.end()) << "the parent is open";
+        type(pictures.folder.Posix("sub/d.png"));
+    });
+    ASSERT_TRUE(GetOpenFileNameA(&request.ofn)) << CommDlgExtendedError();
+    EXPECT_EQ(std::string(request.file.data()), pictures.folder.Windows("sub\\d.png"));
+}
+
 TEST(FileDialog, CurrentFolderFollowsTheChoiceUnlessKept)
 {
     win::testing::Driver driver;

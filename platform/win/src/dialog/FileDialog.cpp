@@ -451,8 +451,19 @@ void Accept(FileDialog& d)
     if (names.size() == 1) {
         std::string name = names[0];
         if (HasWildcard(name)) {
-            d.typedPattern = name;
-            FillList(d);
+            // "folder/*.png" opens the folder with that filter.
+            const size_t split = name.find_last_of("\\/");
+            d.typedPattern = split == std::string::npos ? name : name.substr(split + 1);
+            const std::string folder = split == std::string::npos ? d.folder : Resolve(d, name.substr(0, split + 1));
+            if (folder.empty() || !IsFolder(folder)) {
+                Ask(d, name + "\nPath does not exist.\nCheck the path and try again.", MB_OK | MB_ICONWARNING);
+                return;
+            }
+            SetDlgItemTextA(d.window, edt1, d.typedPattern.c_str());
+            if (folder != d.folder)
+                OpenFolder(d, folder);
+            else
+                FillList(d);
             return;
         }
         const std::string posix = Resolve(d, name);
