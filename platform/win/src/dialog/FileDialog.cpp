@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "CommonDialogs.h"
+#include "win/WinBitmap.h"
 #include "win/WinCommonControls.h"
 #include "win/WinCommonDialogs.h"
 #include "win/WinControlStyles.h"
+#include "win/WinDC.h"
 #include "win/WinDialog.h"
 #include "win/WinError.h"
 #include "win/WinGdiObjects.h"
@@ -25,6 +27,7 @@
 #include "win/WinWindowTree.h"
 #include "win/WinPath.h"
 #include "win/WinResource.h"
+#include "win/WinShapes.h"
 #include "win/WinVolume.h"
 #include "win/WinWindow.h"
 #include "win/WinWindowGeometry.h"
@@ -88,7 +91,11 @@ struct FileDialog {
     // The list's selection is being set by the dialog itself: its changes are told once, after.
     bool selecting = false;
     bool selectionNoticePosted = false;
+    HIMAGELIST icons = nullptr;  // the list's folder and file pictures, freed with the dialog
 };
+
+constexpr int kFolderIcon = 0;
+constexpr int kFileIcon = 1;
 
 // Posted when the list's selection changed, so that a change of many items is told once.
 constexpr UINT kSelectionChanged = WM_APP + 0x3F0;
@@ -291,6 +298,49 @@ void FillFolderBox(FileDialog& d)
     SendMessageA(box, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(d.folder.c_str()));
 }
 
+// A folder and a sheet of paper, 16 pixels square, drawn on a key colour that stays transparent.
+HIMAGELIST MakeEntryIcons()
+{
+    constexpr int kSize = 16;
+    constexpr COLORREF kKey = RGB(255, 0, 255);
+    HIMAGELIST icons = ImageList_Create(kSize, kSize, ILC_COLOR32 | ILC_MASK, 2, 0);
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HPEN outline = CreatePen(PS_SOLID, 1, RGB(96, 96, 96));
+    HBRUSH key = CreateSolidBrush(kKey);
+    HBRUSH folderBody = CreateSolidBrush(RGB(236, 196, 84));
+    HBRUSH paper = CreateSolidBrush(RGB(255, 255, 255));
+    const RECT all{0, 0, kSize, kSize};
+    for (int icon : {kFolderIcon, kFileIcon}) {
+        HBITMAP picture = CreateCompatibleBitmap(screen, kSize, kSize);
+        HGDIOBJ oldBitmap = SelectObject(dc, picture);
+        FillRect(dc, &all, key);
+        HGDIOBJ oldPen = SelectObject(dc, outline);
+        HGDIOBJ oldBrush = SelectObject(dc, icon == kFolderIcon ? folderBody : paper);
+        if (icon == kFolderIcon) {
+            Rectangle(dc, 1, 2, 8, 5);  // the tab
+            Rectangle(dc, 1, 4, 15, 14);
+        } else {
+            Rectangle(dc, 3, 1, 13, 15);
+            for (int y = 4; y <= 11; y += 2) {
+                MoveToEx(dc, 5, y, nullptr);
+                LineTo(dc, 11, y);
+            }
+        }
+        SelectObject(dc, oldBrush);
+        SelectObject(dc, oldPen);
+        SelectObject(dc, oldBitmap);
+        ImageList_AddMasked(icons, picture, kKey);
+        DeleteObject(picture);
+    }
+    for (HGDIOBJ object : {static_cast<HGDIOBJ>(outline), static_cast<HGDIOBJ>(key), static_cast<HGDIOBJ>(folderBody),
+                           static_cast<HGDIOBJ>(paper)})
+        DeleteObject(object);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
+    return icons;
+}
+
 void FillList(FileDialog& d)
 {
     std::vector<std::string> folders, files;
@@ -326,9 +376,10 @@ void FillList(FileDialog& d)
     SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
     SendMessageA(list, LVM_SETITEMCOUNT, d.entries.size(), 0);
     LVITEMA item{};
-    item.mask = LVIF_TEXT;
+    item.mask = LVIF_TEXT | LVIF_IMAGE;
     for (const std::string& e : d.entries) {
         item.pszText = const_cast<LPSTR>(e.c_str());
+        item.iImage = e.back() == '/' ? kFolderIcon : kFileIcon;
         SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
         ++item.iItem;
     }
@@ -688,7 +739,10 @@ void Initialise(FileDialog& d)
     MakeControl(d.window, "Button", "Up", BS_PUSHBUTTON | WS_TABSTOP, kFileDialogUpButton);
     InitCommonControls();
     const DWORD single = (ofn.Flags & OFN_ALLOWMULTISELECT) ? 0 : LVS_SINGLESEL;
-    MakeControl(d.window, WC_LISTVIEWA, "", WS_BORDER | WS_TABSTOP | LVS_LIST | LVS_SHOWSELALWAYS | single, lst1);
+    HWND list =
+        MakeControl(d.window, WC_LISTVIEWA, "", WS_BORDER | WS_TABSTOP | LVS_LIST | LVS_SHOWSELALWAYS | single, lst1);
+    d.icons = MakeEntryIcons();
+    SendMessageA(list, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(d.icons));
     MakeControl(d.window, "Static", "File &name:", SS_LEFT, stc3);
     MakeControl(d.window, "Edit", d.initialName.c_str(), WS_BORDER | ES_AUTOHSCROLL | WS_TABSTOP, edt1);
     MakeControl(d.window, "Button", d.save ? "&Save" : "&Open", BS_DEFPUSHBUTTON | WS_TABSTOP, IDOK);
@@ -844,7 +898,12 @@ INT_PTR DialogProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     case CDM_SETDEFEXT:
         d->defaultExtension = lParam ? reinterpret_cast<LPCSTR>(lParam) : "";
         return answer(0);
-    case WM_DESTROY: OpenDialogs().erase(window); return FALSE;
+    case WM_DESTROY:
+        SendDlgItemMessageA(window, lst1, LVM_SETIMAGELIST, LVSIL_SMALL, 0);
+        ImageList_Destroy(d->icons);
+        d->icons = nullptr;
+        OpenDialogs().erase(window);
+        return FALSE;
     default: return FALSE;
     }
 }
