@@ -1,5 +1,7 @@
 #include "com/ComRuntime.h"
 
+#include "OleState.h"
+
 #include <algorithm>
 #include <mutex>
 #include <string>
@@ -150,6 +152,12 @@ void CoUninitialize()
     if (--t_thread.initialisations == 0)
         CoFreeUnusedLibraries();
 }
+
+namespace com::detail {
+
+bool OleInitializedOnThread() { return t_thread.oleInitialisations > 0; }
+
+}  // namespace com::detail
 
 HRESULT OleInitialize(void* reserved)
 {

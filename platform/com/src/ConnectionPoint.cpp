@@ -2,71 +2,21 @@
 
 #include <algorithm>
 
+#include "Enumerator.h"
 #include "com/ComObject.h"
 
 namespace com {
 
 namespace {
 
-// Hands out references to the items it holds, one per item given.
-template <class Interface, class Item>
-class Enumerator final : public ComObject<Interface> {
-public:
-    Enumerator(std::vector<Item> items, size_t position) : m_items(std::move(items)), m_position(position)
-    {
-        for (Item& item : m_items)
-            Reference(item)->AddRef();
-    }
-    ~Enumerator() override
-    {
-        for (Item& item : m_items)
-            Reference(item)->Release();
-    }
-
-    HRESULT Next(ULONG count, Item* out, ULONG* fetched) override
-    {
-        if (fetched)
-            *fetched = 0;
-        if (!out || (count > 1 && !fetched))
-            return E_POINTER;
-        ULONG given = 0;
-        for (; given < count && m_position < m_items.size(); ++given, ++m_position) {
-            out[given] = m_items[m_position];
-            Reference(out[given])->AddRef();
-        }
-        if (fetched)
-            *fetched = given;
-        return given == count ? S_OK : S_FALSE;
-    }
-    HRESULT Skip(ULONG count) override
-    {
-        const size_t left = m_items.size() - m_position;
-        m_position += std::min<size_t>(count, left);
-        return count <= left ? S_OK : S_FALSE;
-    }
-    HRESULT Reset() override
-    {
-        m_position = 0;
-        return S_OK;
-    }
-    HRESULT Clone(Interface** copy) override
-    {
-        if (!copy)
-            return E_POINTER;
-        *copy = NewObject<Enumerator>(m_items, m_position);
-        return *copy ? S_OK : E_OUTOFMEMORY;
-    }
-
-private:
+// What connection and point lists hold references to.
+struct HeldInterfaces {
     static IUnknown* Reference(const CONNECTDATA& connection) { return connection.pUnk; }
     static IUnknown* Reference(IConnectionPoint* point) { return point; }
-
-    std::vector<Item> m_items;
-    size_t m_position;
 };
 
-using ConnectionEnumerator = Enumerator<IEnumConnections, CONNECTDATA>;
-using PointEnumerator = Enumerator<IEnumConnectionPoints, IConnectionPoint*>;
+using ConnectionEnumerator = detail::Enumerator<IEnumConnections, CONNECTDATA, HeldInterfaces>;
+using PointEnumerator = detail::Enumerator<IEnumConnectionPoints, IConnectionPoint*, HeldInterfaces>;
 
 }  // namespace
 

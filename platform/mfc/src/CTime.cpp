@@ -41,6 +41,14 @@ CTime::CTime(const SYSTEMTIME& time, int dst)
 {
 }
 
+CTime::CTime(const FILETIME& time, int)
+{
+    constexpr int64_t kSecondsFrom1601To1970 = 11644473600;
+    constexpr int64_t kStepsPerSecond = 10000000;
+    const uint64_t steps = static_cast<uint64_t>(time.dwHighDateTime) << 32 | time.dwLowDateTime;
+    m_time = static_cast<time_t>(static_cast<int64_t>(steps / kStepsPerSecond) - kSecondsFrom1601To1970);
+}
+
 CTime CTime::GetCurrentTime()
 {
     SYSTEMTIME now{};

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "WindowManager.h"
+#include "win/FileDrag.h"
 #include "win/WinClipboard.h"
 #include "win/WinError.h"
 #include "win/WinInput.h"
@@ -241,21 +242,57 @@ void DragAcceptFiles(HWND window, BOOL accept)
         w->exStyle &= ~WS_EX_ACCEPTFILES;
 }
 
-UINT DragQueryFileA(HDROP drop, UINT index, LPSTR file, UINT size)
+namespace {
+
+// The names of an HDROP block: narrow names, or UTF-16 ones when its fWide flag is set, each ended
+// by a zero, the list by an empty name. A list that runs off the block ends there; an offset that
+// points into the header or past the block gives no names.
+std::vector<std::string> ReadDropNames(HDROP drop)
 {
+    std::vector<std::string> names;
     const size_t blockSize = GlobalSize(drop);
     const auto* bytes = static_cast<const unsigned char*>(GlobalLock(drop));
-    if (!bytes || blockSize < kDropFilesSize)
-        return 0;
-    uint32_t offset = 0;
-    std::memcpy(&offset, bytes, 4);
-    std::vector<std::string> names;
-    for (size_t at = offset; at < blockSize && bytes[at];) {
-        const size_t length = strnlen(reinterpret_cast<const char*>(bytes + at), blockSize - at);
-        names.emplace_back(reinterpret_cast<const char*>(bytes + at), length);
-        at += length + 1;
+    if (!bytes)
+        return names;
+    if (blockSize >= kDropFilesSize) {
+        uint32_t offset = 0;
+        uint32_t wide = 0;
+        std::memcpy(&offset, bytes, 4);
+        std::memcpy(&wide, bytes + 16, 4);
+        if (offset < kDropFilesSize)
+            offset = static_cast<uint32_t>(blockSize);
+        if (!wide) {
+            for (size_t at = offset; at < blockSize && bytes[at];) {
+                const size_t length = strnlen(reinterpret_cast<const char*>(bytes + at), blockSize - at);
+                names.emplace_back(reinterpret_cast<const char*>(bytes + at), length);
+                at += length + 1;
+            }
+        } else {
+            std::u16string name;
+            for (size_t at = offset; at + 1 < blockSize; at += 2) {
+                const char16_t unit = static_cast<char16_t>(bytes[at] | bytes[at + 1] << 8);
+                if (unit) {
+                    name.push_back(unit);
+                    continue;
+                }
+                if (name.empty())
+                    break;
+                names.push_back(win::Utf16ToUtf8(name));
+                name.clear();
+            }
+            if (!name.empty())
+                names.push_back(win::Utf16ToUtf8(name));
+        }
     }
     GlobalUnlock(drop);
+    return names;
+}
+
+}  // namespace
+
+UINT DragQueryFileA(HDROP drop, UINT index, LPSTR file, UINT size)
+{
+    const std::vector<std::string> names = ReadDropNames(drop);
     if (index == 0xFFFFFFFF)
         return static_cast<UINT>(names.size());
     if (index >= names.size())
@@ -265,7 +302,8 @@ UINT DragQueryFileA(HDROP drop, UINT index, LPSTR file, UINT size)
         return static_cast<UINT>(name.size());
     if (size == 0)
         return 0;
-    const UINT copied = std::min(static_cast<UINT>(name.size()), size - 1);
+    // A name longer than the buffer is cut at a whole character.
+    const UINT copied = static_cast<UINT>(win::Utf8CutLength(name, size - 1));
     std::memcpy(file, name.data(), copied);
     file[copied] = '\0';
     return copied;
@@ -288,12 +326,14 @@ BOOL DragQueryPoint(HDROP drop, LPPOINT point)
 
 void DragFinish(HDROP drop) { GlobalFree(drop); }
 
-namespace win::detail {
+namespace win {
 
 HDROP MakeDropFiles(const std::vector<std::string>& windowsPaths, POINT clientPoint)
 {
     std::string names;
     for (const std::string& path : windowsPaths) {
+        if (path.empty())
+            continue;  // an empty name would end the list
         names += path;
         names.push_back('\0');
     }
@@ -310,4 +350,4 @@ HDROP MakeDropFiles(const std::vector<std::string>& windowsPaths, POINT clientPo
     return static_cast<HDROP>(block);
 }
 
-}  // namespace win::detail
+}  // namespace win

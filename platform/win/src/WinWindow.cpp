@@ -59,6 +59,9 @@ void SendNcDestroyAndFree(Window& window)
     State& state = Manager();
     KillWindowTimers(window.handle);
     ForgetWindowInInput(window);
+    window.dropHandler.reset();
+    if (state.dragTarget == window.handle)
+        state.dragTarget = nullptr;
     EndModalLoopsOf(window.handle);
     state.needPaint.erase(reinterpret_cast<uintptr_t>(window.handle));
     if (window.region)

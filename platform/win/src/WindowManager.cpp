@@ -152,6 +152,8 @@ void ResetWindowManager()
     state.timers.clear();
     state.hooks.clear();
     state.modalLoops.clear();
+    state.dragTarget = nullptr;
+    state.dragEffect = 0;
     state.needPaint.clear();
     state.focus = state.active = state.capture = nullptr;
     state.applicationActive = false;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "gdi/PixelRegion.h"
+#include "win/FileDrag.h"
 #include "win/Surface.h"
 #include "win/WinInput.h"
 #include "win/WinMessage.h"
@@ -98,6 +99,7 @@ struct Window {
     HICON bigIcon = nullptr;
     HICON smallIcon = nullptr;
     bool acceptsFiles = false;
+    std::shared_ptr<DropHandler> dropHandler;  // files dragged over the window go to it
     // The font of the layer's own controls and dialogs (WM_SETFONT), and their other state.
     HFONT font = nullptr;
     std::shared_ptr<ClassState> classState;
@@ -191,6 +193,10 @@ struct State {
     int sendDepth = 0;
 
     std::vector<std::shared_ptr<ModalLoop>> modalLoops;  // innermost last
+
+    // Files dragged in from outside: the window taking the drag, and the effect it last answered.
+    HWND dragTarget = nullptr;
+    DWORD dragEffect = 0;
 
     IdleHandler idleHandler = nullptr;
     void* idleContext = nullptr;
@@ -327,9 +333,6 @@ int CopyTextTo(const std::string& text, LPSTR buffer, int maxCount);
 // Reads or writes `size` bytes of a window's or class's extra bytes at `offset`; false (with
 // ERROR_INVALID_INDEX) when out of range.
 bool AccessExtra(std::vector<BYTE>& bytes, int offset, size_t size, void* read, const void* write);
-
-// A dropped-file list (an HDROP block) of Windows paths dropped at a client point.
-HDROP MakeDropFiles(const std::vector<std::string>& windowsPaths, POINT clientPoint);
 
 // Every window, menu, timer, hook and queued message goes; classes registered by the program stay.
 void ResetWindowManager();

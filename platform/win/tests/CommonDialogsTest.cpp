@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -10,12 +11,14 @@
 #include "DialogTemplateBuilder.h"
 #include "win/PngWriter.h"
 #include "win/TemporaryFolder.h"
+#include "win/WinCommonControls.h"
 #include "win/WinCommonDialogs.h"
 #include "win/WinDialog.h"
 #include "win/WinHeap.h"
 #include "win/WinInput.h"
 #include "win/WinMessage.h"
 #include "win/WinMessageBox.h"
+#include "win/WinPath.h"
 #include "win/WinWindow.h"
 #include "win/WinWindowGeometry.h"
 #include "win/WinWindowValues.h"
@@ -278,6 +281,181 @@ TEST(FileDialog, WorkedThroughItsControls)
     EXPECT_NE(std::find(log.notices.begin(), log.notices.end(), CDN_TYPECHANGE), log.notices.end());
     EXPECT_EQ(std::count(log.notices.begin(), log.notices.end(), CDN_FOLDERCHANGE), 2);
     HookLog::Current() = nullptr;
+}
+
+// The centre of a list view item, for clicking it.
+POINT ItemCentre(const win::testing::Driver& driver, HWND list, const std::string& label)
+{
+    const std::vector<std::string> items = driver.Inspect(list).items;
+    const auto at = std::find(items.begin(), items.end(), label);
+    if (at == items.end()) {
+        ADD_FAILURE() << "no item " << label;
+        return POINT{0, 0};
+    }
+    RECT r{LVIR_LABEL, 0, 0, 0};
+    SendMessageA(list, LVM_GETITEMRECT, static_cast<WPARAM>(at - items.begin()), reinterpret_cast<LPARAM>(&r));
+    return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+// Puts the current folder back when a test is done.
+struct KeptCurrentFolder {
+    std::filesystem::path before = std::filesystem::current_path();
+    ~KeptCurrentFolder() { std::filesystem::current_path(before); }
+};
+
+TEST(FileDialog, ListViewAndFolderBoxAreWorkedByThePointer)
+{
+    win::testing::Driver driver;
+    Pictures pictures;
+    win::TemporaryFolder elsewhere;
+    ASSERT_TRUE(win::SetDriveRoot('D', elsewhere.PosixPath()));
+    KeptCurrentFolder kept;
+    HookLog log;
+    HookLog::Current() = &log;
+    OpenRequest request("Pictures\0*.png\0", OFN_ALLOWMULTISELECT | OFN_ENABLEHOOK);
+    const std::string initial = pictures.folder.WindowsPath();
+    request.ofn.lpstrInitialDir = initial.c_str();
+    request.ofn.lpfnHook = HookLog::Hook;
+    auto dialog = [&] { return driver.FindTopLevel("#32770", "Open"); };
+    auto list = [&] { return GetDlgItem(dialog(), lst1); };
+    auto name = [&] { return driver.Inspect(GetDlgItem(dialog(), edt1)).text; };
+    driver.Then([&] {
+        EXPECT_EQ(driver.Inspect(list()).className, WC_LISTVIEWA);
+        // The folder box: the drives and the open folder with its parents.
+        const std::vector<std::string> places = driver.Inspect(GetDlgItem(dialog(), cmb2)).items;
+        const std::filesystem::path open(pictures.folder.PosixPath());
+        for (const std::string& place : {std::string("/"), elsewhere.PosixPath(), open.parent_path().string(), open.string()})
+            EXPECT_NE(std::find(places.begin(), places.end(), place), places.end()) << place;
+        EXPECT_EQ(driver.Inspect(GetDlgItem(dialog(), cmb2)).text, pictures.folder.PosixPath());
+
+        driver.Click(list(), ItemCentre(driver, list(), "a.png"));
+    });
+    // Each step's input is taken by the dialog's loop once the step is over.
+    driver.Then([&] {
+        EXPECT_EQ(name(), "a.png");
+        driver.KeyDown(VK_CONTROL);
+        driver.Click(list(), ItemCentre(driver, list(), "c.png"));
+    });
+    driver.Then([&] {
+        driver.KeyUp(VK_CONTROL);
+        EXPECT_EQ(name(), "\"a.png\" \"c.png\"");
+        EXPECT_EQ(driver.Inspect(list()).selectedItems, (std::vector<int>{1, 2}));
+        driver.DoubleClick(list(), ItemCentre(driver, list(), "sub/"));
+    });
+    driver.Then([&] {
+        EXPECT_EQ(driver.Inspect(list()).items, std::vector<std::string>{"d.png"});
+        driver.Click(GetDlgItem(dialog(), kFileDialogUpButton));
+    });
+    driver.Then([&] {
+        EXPECT_EQ(driver.Inspect(list()).items, (std::vector<std::string>{"sub/", "a.png", "c.png"}));
+        driver.Click(list(), ItemCentre(driver, list(), "c.png"));
+    });
+    driver.Then([&] {
+        driver.KeyDown(VK_SHIFT);
+        driver.Click(list(), ItemCentre(driver, list(), "a.png"));
+    });
+    driver.Then([&] {
+        driver.KeyUp(VK_SHIFT);
+        driver.Click(GetDlgItem(dialog(), IDOK));
+    });
+    ASSERT_TRUE(GetOpenFileNameA(&request.ofn)) << CommDlgExtendedError();
+    EXPECT_EQ(SplitZeros(request.file.data()), (std::vector<std::string>{initial, "a.png", "c.png"}));
+    const size_t notices = static_cast<size_t>(std::count(log.notices.begin(), log.notices.end(), CDN_SELCHANGE));
+    EXPECT_GE(notices, 3u);
+    EXPECT_EQ(log.selectedPaths.front(), pictures.folder.Windows("a.png"));
+    EXPECT_EQ(std::count(log.notices.begin(), log.notices.end(), CDN_FOLDERCHANGE), 2);
+    EXPECT_EQ(std::filesystem::current_path(), pictures.folder.PosixPath()) << "the choice's folder is current";
+    HookLog::Current() = nullptr;
+    win::SetDriveRoot('D', "");
+}
+
+TEST(FileDialog, TypedPathsAndTheFolderBoxMoveBetweenFolders)
+{
+    win::testing::Driver driver;
+    Pictures pictures;
+    OpenRequest request("All\0*.*\0", OFN_FILEMUSTEXIST);
+    const std::string initial = pictures.folder.WindowsPath();
+    request.ofn.lpstrInitialDir = initial.c_str();
+    auto dialog = [&] { return driver.FindTopLevel("#32770", "Open"); };
+    auto items = [&] { return driver.Inspect(GetDlgItem(dialog(), lst1)).items; };
+    auto type = [&](const std::string& text) {
+        SetDlgItemTextA(dialog(), edt1, "");
+        driver.Click(GetDlgItem(dialog(), edt1));
+        driver.Type(text + "\r");
+    };
+    const std::string parent = std::filesystem::path(pictures.folder.PosixPath()).parent_path().string();
+    const std::string folderName = std::filesystem::path(pictures.folder.PosixPath()).filename().string();
+    // What is typed, and what the list shows after it.
+    const std::vector<std::pair<std::string, std::vector<std::string>>> steps{
+        {pictures.folder.Posix("sub"), {"d.png"}},  // a POSIX path
+        {"..", {"sub/", "a.png", "b.jpg", "c.png", "notes.txt"}},
+        {pictures.folder.Windows("sub"), {"d.png"}},  // the Windows form
+        {"../*.png", {"sub/", "a.png", "c.png"}},  // a folder and a wildcard
+    };
+    for (const auto& [typed, expected] : steps) {
+        driver.Then([&, typed = typed] { type(typed); });
+        driver.Then([&, typed = typed, expected = expected] { EXPECT_EQ(items(), expected) << typed; });
+    }
+    driver.Then([&] { driver.Pick(GetDlgItem(dialog(), cmb2), parent); });
+    driver.Then([&] {
+        const std::vector<std::string> listed = items();
+        EXPECT_NE(std::find(listed.begin(), listed.end(), folderName + "/"), listed.end()) << "the parent is open";
+        type(pictures.folder.Posix("sub/d.png"));
+    });
+    ASSERT_TRUE(GetOpenFileNameA(&request.ofn)) << CommDlgExtendedError();
+    EXPECT_EQ(std::string(request.file.data()), pictures.folder.Windows("sub\\d.png"));
+}
+
+TEST(FileDialog, CurrentFolderFollowsTheChoiceUnlessKept)
+{
+    win::testing::Driver driver;
+    Pictures pictures;
+    KeptCurrentFolder kept;
+    struct Case {
+        DWORD flags;
+        bool ok;
+        std::filesystem::path expected;
+    };
+    const Case cases[] = {
+        {0, true, pictures.folder.Posix("sub")},
+        {OFN_NOCHANGEDIR, true, kept.before},
+        {0, false, kept.before},  // cancelled
+    };
+    for (const Case& c : cases) {
+        std::filesystem::current_path(kept.before);
+        OpenRequest request("All\0*.*\0", c.flags);
+        if (c.ok)
+            driver.AnswerFileDialog({pictures.folder.Posix("sub/d.png")});
+        else
+            driver.CancelCommonDialog();
+        EXPECT_EQ(GetOpenFileNameA(&request.ofn) != FALSE, c.ok);
+        EXPECT_EQ(std::filesystem::current_path(), c.expected) << "flags " << c.flags;
+    }
+}
+
+TEST(FileDialog, SizingGrowsTheListAndKeepsTheButtonsAtTheEdge)
+{
+    win::testing::Driver driver;
+    Pictures pictures;
+    OpenRequest request("All\0*.*\0", OFN_ENABLESIZING);
+    RECT listBefore{}, listAfter{}, okAfter{}, frameAfter{};
+    driver.Then([&] {
+        HWND dialog = driver.FindTopLevel("#32770", "Open");
+        EXPECT_TRUE(GetWindowLongA(dialog, GWL_STYLE) & WS_THICKFRAME);
+        GetWindowRect(GetDlgItem(dialog, lst1), &listBefore);
+        RECT frame{};
+        GetWindowRect(dialog, &frame);
+        SetWindowPos(dialog, nullptr, 0, 0, frame.right - frame.left + 200, frame.bottom - frame.top + 100,
+                     SWP_NOMOVE | SWP_NOZORDER);
+        GetWindowRect(GetDlgItem(dialog, lst1), &listAfter);
+        GetWindowRect(GetDlgItem(dialog, IDCANCEL), &okAfter);
+        GetWindowRect(dialog, &frameAfter);
+        driver.Click(GetDlgItem(dialog, IDCANCEL));
+    });
+    EXPECT_FALSE(GetOpenFileNameA(&request.ofn));
+    EXPECT_EQ(listAfter.right - listAfter.left, listBefore.right - listBefore.left + 200);
+    EXPECT_EQ(listAfter.bottom - listAfter.top, listBefore.bottom - listBefore.top + 100);
+    EXPECT_LT(frameAfter.right - okAfter.right, 30) << "the buttons follow the right edge";
 }
 
 TEST(FileDialog, HookRefusalKeepsTheDialogOpen)

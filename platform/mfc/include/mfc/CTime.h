@@ -39,6 +39,8 @@ public:
     // Local time; daylight saving time as the zone has it when dst is -1.
     CTime(int year, int month, int day, int hour, int minute, int second, int dst = -1);
     CTime(const SYSTEMTIME& time, int dst = -1);
+    // A file time (100-nanosecond steps since 1601-01-01 UTC), to the second below.
+    CTime(const FILETIME& time, int dst = -1);
 
     // Now, in whole seconds, from the calendar time (GetSystemTime, which tests can fix with
     // win::SetCalendarTimeOverride).

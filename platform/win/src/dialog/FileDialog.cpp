@@ -11,8 +11,11 @@
 #include <vector>
 
 #include "CommonDialogs.h"
+#include "win/WinBitmap.h"
+#include "win/WinCommonControls.h"
 #include "win/WinCommonDialogs.h"
 #include "win/WinControlStyles.h"
+#include "win/WinDC.h"
 #include "win/WinDialog.h"
 #include "win/WinError.h"
 #include "win/WinGdiObjects.h"
@@ -24,6 +27,7 @@
 #include "win/WinWindowTree.h"
 #include "win/WinPath.h"
 #include "win/WinResource.h"
+#include "win/WinShapes.h"
 #include "win/WinVolume.h"
 #include "win/WinWindow.h"
 #include "win/WinWindowGeometry.h"
@@ -84,7 +88,17 @@ struct FileDialog {
     POINT standardAt{0, 0};  // where the standard controls start (moved by a stc32 placeholder)
     std::string answer;  // zero-separated, Windows paths
     bool readOnlyChecked = false;
+    // The list's selection is being set by the dialog itself: its changes are told once, after.
+    bool selecting = false;
+    bool selectionNoticePosted = false;
+    HIMAGELIST icons = nullptr;  // the list's folder and file pictures, freed with the dialog
 };
+
+constexpr int kFolderIcon = 0;
+constexpr int kFileIcon = 1;
+
+// Posted when the list's selection changed, so that a change of many items is told once.
+constexpr UINT kSelectionChanged = WM_APP + 0x3F0;
 
 std::map<HWND, FileDialog*>& OpenDialogs()
 {
@@ -284,6 +298,49 @@ void FillFolderBox(FileDialog& d)
     SendMessageA(box, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(d.folder.c_str()));
 }
 
+// A folder and a sheet of paper, 16 pixels square, drawn on a key colour that stays transparent.
+HIMAGELIST MakeEntryIcons()
+{
+    constexpr int kSize = 16;
+    constexpr COLORREF kKey = RGB(255, 0, 255);
+    HIMAGELIST icons = ImageList_Create(kSize, kSize, ILC_COLOR32 | ILC_MASK, 2, 0);
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HPEN outline = CreatePen(PS_SOLID, 1, RGB(96, 96, 96));
+    HBRUSH key = CreateSolidBrush(kKey);
+    HBRUSH folderBody = CreateSolidBrush(RGB(236, 196, 84));
+    HBRUSH paper = CreateSolidBrush(RGB(255, 255, 255));
+    const RECT all{0, 0, kSize, kSize};
+    for (int icon : {kFolderIcon, kFileIcon}) {
+        HBITMAP picture = CreateCompatibleBitmap(screen, kSize, kSize);
+        HGDIOBJ oldBitmap = SelectObject(dc, picture);
+        FillRect(dc, &all, key);
+        HGDIOBJ oldPen = SelectObject(dc, outline);
+        HGDIOBJ oldBrush = SelectObject(dc, icon == kFolderIcon ? folderBody : paper);
+        if (icon == kFolderIcon) {
+            Rectangle(dc, 1, 2, 8, 5);  // the tab
+            Rectangle(dc, 1, 4, 15, 14);
+        } else {
+            Rectangle(dc, 3, 1, 13, 15);
+            for (int y = 4; y <= 11; y += 2) {
+                MoveToEx(dc, 5, y, nullptr);
+                LineTo(dc, 11, y);
+            }
+        }
+        SelectObject(dc, oldBrush);
+        SelectObject(dc, oldPen);
+        SelectObject(dc, oldBitmap);
+        ImageList_AddMasked(icons, picture, kKey);
+        DeleteObject(picture);
+    }
+    for (HGDIOBJ object : {static_cast<HGDIOBJ>(outline), static_cast<HGDIOBJ>(key), static_cast<HGDIOBJ>(folderBody),
+                           static_cast<HGDIOBJ>(paper)})
+        DeleteObject(object);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
+    return icons;
+}
+
 void FillList(FileDialog& d)
 {
     std::vector<std::string> folders, files;
@@ -314,11 +371,20 @@ void FillList(FileDialog& d)
     d.entries = folders;
     d.entries.insert(d.entries.end(), files.begin(), files.end());
     HWND list = GetDlgItem(d.window, lst1);
+    d.selecting = true;
     SendMessageA(list, WM_SETREDRAW, FALSE, 0);
-    SendMessageA(list, LB_RESETCONTENT, 0, 0);
-    for (const std::string& e : d.entries)
-        SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(e.c_str()));
+    SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
+    SendMessageA(list, LVM_SETITEMCOUNT, d.entries.size(), 0);
+    LVITEMA item{};
+    item.mask = LVIF_TEXT | LVIF_IMAGE;
+    for (const std::string& e : d.entries) {
+        item.pszText = const_cast<LPSTR>(e.c_str());
+        item.iImage = e.back() == '/' ? kFolderIcon : kFileIcon;
+        SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
+        ++item.iItem;
+    }
     SendMessageA(list, WM_SETREDRAW, TRUE, 0);
+    d.selecting = false;
     InvalidateRect(list, nullptr, TRUE);
 }
 
@@ -334,19 +400,41 @@ std::vector<std::string> SelectedEntries(const FileDialog& d)
 {
     HWND list = GetDlgItem(d.window, lst1);
     std::vector<std::string> names;
-    const int count = static_cast<int>(SendMessageA(list, LB_GETSELCOUNT, 0, 0));
-    if (count < 0) {
-        const int at = static_cast<int>(SendMessageA(list, LB_GETCURSEL, 0, 0));
-        if (at >= 0 && static_cast<size_t>(at) < d.entries.size())
-            names.push_back(d.entries[static_cast<size_t>(at)]);
-        return names;
+    for (LRESULT at = -1;;) {
+        at = SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(at), LVNI_SELECTED);
+        if (at < 0 || static_cast<size_t>(at) >= d.entries.size())
+            break;
+        names.push_back(d.entries[static_cast<size_t>(at)]);
     }
-    std::vector<int> items(static_cast<size_t>(count));
-    SendMessageA(list, LB_GETSELITEMS, static_cast<WPARAM>(count), reinterpret_cast<LPARAM>(items.data()));
-    for (int at : items)
-        if (at >= 0 && static_cast<size_t>(at) < d.entries.size())
-            names.push_back(d.entries[static_cast<size_t>(at)]);
     return names;
+}
+
+// Selects the entries of these names in the list (only the first when one may be chosen),
+// without telling the hook: the caller does once it is done.
+void SelectEntries(FileDialog& d, const std::vector<std::string>& names)
+{
+    HWND list = GetDlgItem(d.window, lst1);
+    std::map<std::string, size_t> indexes;
+    for (size_t i = 0; i < d.entries.size(); ++i)
+        indexes.emplace(d.entries[i], i);
+    d.selecting = true;
+    LVITEMA state{};
+    state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    SendMessageA(list, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&state));
+    bool first = true;
+    for (const std::string& name : names) {
+        const auto at = indexes.find(name);
+        if (at == indexes.end())
+            continue;
+        state.state = LVIS_SELECTED | (first ? LVIS_FOCUSED : 0u);
+        SendMessageA(list, LVM_SETITEMSTATE, at->second, reinterpret_cast<LPARAM>(&state));
+        if (first)
+            SendMessageA(list, LVM_ENSUREVISIBLE, at->second, FALSE);
+        first = false;
+        if (!(d.ofn->Flags & OFN_ALLOWMULTISELECT))
+            break;
+    }
+    d.selecting = false;
 }
 
 // The list's selection goes into the name field (files only), and the hook hears of it.
@@ -414,8 +502,19 @@ void Accept(FileDialog& d)
     if (names.size() == 1) {
         std::string name = names[0];
         if (HasWildcard(name)) {
-            d.typedPattern = name;
-            FillList(d);
+            // "folder/*.png" opens the folder with that filter.
+            const size_t split = name.find_last_of("\\/");
+            d.typedPattern = split == std::string::npos ? name : name.substr(split + 1);
+            const std::string folder = split == std::string::npos ? d.folder : Resolve(d, name.substr(0, split + 1));
+            if (folder.empty() || !IsFolder(folder)) {
+                Ask(d, name + "\nPath does not exist.\nCheck the path and try again.", MB_OK | MB_ICONWARNING);
+                return;
+            }
+            SetDlgItemTextA(d.window, edt1, d.typedPattern.c_str());
+            if (folder != d.folder)
+                OpenFolder(d, folder);
+            else
+                FillList(d);
             return;
         }
         const std::string posix = Resolve(d, name);
@@ -463,6 +562,11 @@ void Accept(FileDialog& d)
     if (Notify(d, CDN_FILEOK, single.empty() ? nullptr : single.c_str()))
         return;
     LastFolder() = d.folder;
+    // The program's current folder follows the choice unless the caller keeps its own.
+    if (!(d.ofn->Flags & OFN_NOCHANGEDIR)) {
+        std::error_code error;
+        fs::current_path(d.folder, error);
+    }
     d.readOnlyChecked = IsDlgButtonChecked(d.window, chx1) == BST_CHECKED;
     EndDialog(d.window, IDOK);
 }
@@ -633,9 +737,12 @@ void Initialise(FileDialog& d)
     MakeControl(d.window, "Static", "Look &in:", SS_LEFT, stc4);
     MakeControl(d.window, "ComboBox", "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP | WS_GROUP, cmb2);
     MakeControl(d.window, "Button", "Up", BS_PUSHBUTTON | WS_TABSTOP, kFileDialogUpButton);
-    const DWORD multiple = (ofn.Flags & OFN_ALLOWMULTISELECT) ? LBS_EXTENDEDSEL : 0;
-    MakeControl(d.window, "ListBox", "",
-                WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | multiple, lst1);
+    InitCommonControls();
+    const DWORD single = (ofn.Flags & OFN_ALLOWMULTISELECT) ? 0 : LVS_SINGLESEL;
+    HWND list =
+        MakeControl(d.window, WC_LISTVIEWA, "", WS_BORDER | WS_TABSTOP | LVS_LIST | LVS_SHOWSELALWAYS | single, lst1);
+    d.icons = MakeEntryIcons();
+    SendMessageA(list, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(d.icons));
     MakeControl(d.window, "Static", "File &name:", SS_LEFT, stc3);
     MakeControl(d.window, "Edit", d.initialName.c_str(), WS_BORDER | ES_AUTOHSCROLL | WS_TABSTOP, edt1);
     MakeControl(d.window, "Button", d.save ? "&Save" : "&Open", BS_DEFPUSHBUTTON | WS_TABSTOP, IDOK);
@@ -720,16 +827,6 @@ INT_PTR DialogProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
                 OpenFolder(*d, FolderOf(d->folder));
         } else if (id == pshHelp && code == BN_CLICKED) {
             Notify(*d, CDN_HELP);
-        } else if (id == lst1 && code == LBN_SELCHANGE) {
-            SelectionChanged(*d);
-        } else if (id == lst1 && code == LBN_DBLCLK) {
-            const std::vector<std::string> chosen = SelectedEntries(*d);
-            if (chosen.size() == 1 && chosen[0].back() == '/') {
-                SetDlgItemTextA(window, edt1, "");
-                OpenFolder(*d, Resolve(*d, chosen[0].substr(0, chosen[0].size() - 1)));
-            } else if (!chosen.empty()) {
-                Accept(*d);
-            }
         } else if (id == cmb2 && code == CBN_SELCHANGE) {
             const std::string place = FieldText(window, cmb2);
             if (!place.empty() && place != d->folder)
@@ -746,6 +843,37 @@ INT_PTR DialogProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         }
         return TRUE;
     }
+    case WM_NOTIFY: {
+        const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+        if (!header || header->idFrom != static_cast<UINT_PTR>(lst1))
+            return FALSE;
+        if (header->code == LVN_ITEMCHANGED) {
+            const auto* change = reinterpret_cast<const NMLISTVIEW*>(lParam);
+            const bool selectionMoved = (change->uChanged & LVIF_STATE) &&
+                                        ((change->uNewState ^ change->uOldState) & LVIS_SELECTED);
+            if (selectionMoved && !d->selecting && !d->selectionNoticePosted) {
+                d->selectionNoticePosted = true;
+                PostMessageA(window, kSelectionChanged, 0, 0);
+            }
+            return answer(0);
+        }
+        if (header->code == LVN_ITEMACTIVATE) {
+            // A double click or Enter on the list: a folder opens, files are chosen.
+            const std::vector<std::string> chosen = SelectedEntries(*d);
+            if (chosen.size() == 1 && chosen[0].back() == '/') {
+                SetDlgItemTextA(window, edt1, "");
+                OpenFolder(*d, Resolve(*d, chosen[0].substr(0, chosen[0].size() - 1)));
+            } else if (!chosen.empty()) {
+                Accept(*d);
+            }
+            return IsWindow(window) ? answer(0) : TRUE;
+        }
+        return FALSE;  // the list's other notices take their default answers
+    }
+    case kSelectionChanged:
+        d->selectionNoticePosted = false;
+        SelectionChanged(*d);
+        return TRUE;
     case WM_SIZE:
         if (wParam != SIZE_MINIMIZED) {
             const int width = LOWORD(lParam) - d->standardAt.x, height = HIWORD(lParam);
@@ -770,7 +898,12 @@ INT_PTR DialogProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     case CDM_SETDEFEXT:
         d->defaultExtension = lParam ? reinterpret_cast<LPCSTR>(lParam) : "";
         return answer(0);
-    case WM_DESTROY: OpenDialogs().erase(window); return FALSE;
+    case WM_DESTROY:
+        SendDlgItemMessageA(window, lst1, LVM_SETIMAGELIST, LVSIL_SMALL, 0);
+        ImageList_Destroy(d->icons);
+        d->icons = nullptr;
+        OpenDialogs().erase(window);
+        return FALSE;
     default: return FALSE;
     }
 }
@@ -894,26 +1027,23 @@ bool ChooseFilesIn(HWND dialog, const std::vector<std::string>& posixPaths)
     const std::string folder = FolderOf(posixPaths[0]);
     if (!folder.empty() && folder != d->folder && IsFolder(folder))
         OpenFolder(*d, folder);
-    HWND list = GetDlgItem(dialog, lst1);
-    const std::string first = NameOf(posixPaths[0]);
-    const auto at = std::find(d->entries.begin(), d->entries.end(), first);
-    if (at != d->entries.end()) {
-        const WPARAM index = static_cast<WPARAM>(at - d->entries.begin());
-        if (d->ofn->Flags & OFN_ALLOWMULTISELECT) {
-            SendMessageA(list, LB_SETSEL, FALSE, static_cast<LPARAM>(-1));
-            SendMessageA(list, LB_SETSEL, TRUE, static_cast<LPARAM>(index));
-        } else {
-            SendMessageA(list, LB_SETCURSEL, index, 0);
-        }
+    std::vector<std::string> names;
+    for (const std::string& p : posixPaths)
+        if (FolderOf(p) == d->folder)
+            names.push_back(NameOf(p));
+    // The hook hears of the first file alone, as when a person clicks it before the others.
+    SelectEntries(*d, std::vector<std::string>(names.begin(), names.begin() + std::min<size_t>(names.size(), 1)));
+    const bool listed = !SelectedEntries(*d).empty();
+    if (listed)
         SelectionChanged(*d);
-    }
+    SelectEntries(*d, names);
     std::string text;
     for (const std::string& p : posixPaths) {
         const std::string name = FolderOf(p) == d->folder ? NameOf(p) : p;
         text += posixPaths.size() == 1 ? name : (text.empty() ? "\"" : " \"") + name + "\"";
     }
     SetDlgItemTextA(dialog, edt1, text.c_str());
-    if (at == d->entries.end())
+    if (!listed)
         Notify(*d, CDN_SELCHANGE);
     return true;
 }

@@ -7,8 +7,10 @@
 
 #include "../WindowManager.h"
 #include "../dialog/CommonDialogs.h"
-#include "win/WinInput.h"
+#include "win/FileDrag.h"
+#include "win/WinCommonControls.h"
 #include "win/WinControlStyles.h"
+#include "win/WinInput.h"
 #include "win/WinMenu.h"
 #include "win/WinMessage.h"
 #include "win/WinMessageBox.h"
@@ -362,6 +364,19 @@ ControlState Driver::Inspect(HWND control) const
             state.items.push_back(TextOfItem(control, CB_GETLBTEXTLEN, CB_GETLBTEXT, i));
         state.selection = static_cast<int>(SendMessageA(control, CB_GETCURSEL, 0, 0));
         state.dropped = SendMessageA(control, CB_GETDROPPEDSTATE, 0, 0) != 0;
+    } else if (kind == FoldCase(WC_LISTVIEWA)) {
+        const int count = static_cast<int>(SendMessageA(control, LVM_GETITEMCOUNT, 0, 0));
+        for (int i = 0; i < count; ++i) {
+            char text[1024] = "";
+            LVITEMA item{};
+            item.pszText = text;
+            item.cchTextMax = sizeof text;
+            SendMessageA(control, LVM_GETITEMTEXTA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+            state.items.push_back(text);
+            if (SendMessageA(control, LVM_GETITEMSTATE, static_cast<WPARAM>(i), LVIS_SELECTED))
+                state.selectedItems.push_back(i);
+        }
+        state.selection = static_cast<int>(SendMessageA(control, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
     }
     return state;
 }
@@ -497,17 +512,12 @@ void Driver::DropFiles(HWND window, const std::vector<std::string>& posixPaths, 
         client = POINT{r.right / 2, r.bottom / 2};
     }
     MoveTo(window, client);
-    // Files go to the window under the point that accepts them, or its nearest ancestor that does.
-    HWND target = window;
-    while (target && !(GetWindowLongA(target, GWL_EXSTYLE) & WS_EX_ACCEPTFILES))
-        target = (GetWindowLongA(target, GWL_STYLE) & WS_CHILD) ? GetParent(target) : nullptr;
-    if (!target) {
-        ADD_FAILURE() << Describe(window) << " accepts no dropped files";
-        return;
-    }
-    MapWindowPoints(window, target, &client, 1);
-    HDROP drop = detail::MakeDropFiles(windowsPaths, client);
-    PostMessageA(target, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
+    POINT screen = client;
+    ClientToScreen(window, &screen);
+    // As a person drags them: over the window first, then dropped.
+    DragFilesOver(window, screen, windowsPaths);
+    if (DragFilesDrop(window, screen, windowsPaths) == kDragNone)
+        ADD_FAILURE() << Describe(window) << " takes no dropped files";
     RunUntilIdle();
 }
 

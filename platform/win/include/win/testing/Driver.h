@@ -56,8 +56,8 @@ struct ControlState {
     bool focused = false;
     int check = -1;  // check boxes and radio buttons: BST_UNCHECKED, BST_CHECKED, BST_INDETERMINATE
     int selection = -1;  // lists and combo boxes: the selected (or, multiple selection, caret) item
-    std::vector<std::string> items;  // lists and combo boxes
-    std::vector<int> selectedItems;  // multiple-selection lists
+    std::vector<std::string> items;  // lists, list views (their labels) and combo boxes
+    std::vector<int> selectedItems;  // multiple-selection lists and list views
     bool dropped = false;  // a combo box's list is open
 };
 
@@ -90,7 +90,9 @@ public:
     void Pick(HWND control, std::string_view text);
     // Wheel steps of 120 are one notch; the focus window hears it, as on Windows.
     void Wheel(HWND window, int delta, std::optional<POINT> point = {});
-    // Drops files (POSIX paths, as a person picks them) on the window: WM_DROPFILES.
+    // Drags files (POSIX paths, as a person picks them) over the window and drops them: its drop
+    // target or, accepting files, its WM_DROPFILES takes them (win/FileDrag.h); fails the test when
+    // nothing does.
     void DropFiles(HWND window, const std::vector<std::string>& posixPaths, std::optional<POINT> point = {});
 
     // The keyboard: keys go to the focus window. `repeats` more key-downs follow the first one, as
