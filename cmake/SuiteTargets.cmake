@@ -1,13 +1,37 @@
 # One folder is one static library named after its path (platform_win, orbisnap_core),
 # with its tests in <folder>/tests built into one executable <name>_tests.
 
-# suite_library(<name> SOURCES ... [DEPENDS ...] [PRIVATE_DEPENDS ...] [INCLUDE_ROOT <dir>])
+# Unity builds: with SUITE_UNITY_BATCH above 1 the sources of a library are compiled that many at a
+# time, as one unit that includes them, so that the headers they share are read once per batch
+# instead of once per file: orbisnap/core in batches of 8 takes 41 instead of 77 processor-seconds.
+# Off by default until every library builds in batches: in platform/win 5 of the first 11 batches
+# clash (helpers and constants of the same name in the anonymous namespaces of neighbouring files).
+# To find a folder's clashes: configure with -DSUITE_UNITY_BATCH=8 and build it with ninja -k 0.
+set(SUITE_UNITY_BATCH 0 CACHE STRING "Sources of a library compiled as one unit (0 or 1: none)")
+
+# suite_unity_build(<target> [<source>...]): <target> is built in batches; the sources named stay
+# out and are compiled alone. A file that clashes with a neighbour in its batch (the same name in
+# an anonymous namespace or a static function, a macro or a using-directive that changes the next
+# file) is named here, through the NOT_IN_UNITY argument of suite_library and suite_module.
+function(suite_unity_build target)
+  if(SUITE_UNITY_BATCH GREATER 1)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${SUITE_UNITY_BATCH})
+    if(ARGN)
+      set_source_files_properties(${ARGN} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endif()
+endfunction()
+
+# suite_library(<name> SOURCES ... [DEPENDS ...] [PRIVATE_DEPENDS ...] [INCLUDE_ROOT <dir>]
+#               [NOT_IN_UNITY <source>...])
 # Public headers live in <folder>/include when the folder has one, else in the folder itself. With
 # INCLUDE_ROOT they are included by their path below that directory instead ("core/CtvString.h"
-# from orbisnap/), so that an include line names the library it reaches.
+# from orbisnap/), so that an include line names the library it reaches. NOT_IN_UNITY: the sources
+# that cannot join a unity batch (suite_unity_build).
 function(suite_library name)
-  cmake_parse_arguments(ARG "" "INCLUDE_ROOT" "SOURCES;DEPENDS;PRIVATE_DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "INCLUDE_ROOT" "SOURCES;DEPENDS;PRIVATE_DEPENDS;NOT_IN_UNITY" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
+  suite_unity_build(${name} ${ARG_NOT_IN_UNITY})
   if(ARG_INCLUDE_ROOT)
     target_include_directories(${name} PUBLIC ${ARG_INCLUDE_ROOT})
   elseif(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/include)
@@ -88,16 +112,17 @@ function(suite_benchmark name)
   suite_warnings(${name})
 endfunction()
 
-# suite_module(<name> SOURCES ... [DEPENDS ...] [PRIVATE_DEPENDS ...]): a shared library of the suite,
+# suite_module(<name> SOURCES ... [DEPENDS ...] [PRIVATE_DEPENDS ...] [NOT_IN_UNITY ...]): a shared library of the suite,
 # lib<name>.so, which hosts load as "<name>.dll" (win/WinModule.h) or link against. Its own code
 # exports only what it marks with default visibility; every symbol is resolved when it is linked.
 # The static libraries it takes in (the platform layer) keep their symbols visible, so that in a
 # host that carries the layer too the process uses one copy of it, with one state (handles, clocks,
 # last error), as every module of a Windows process shares the system's libraries. Headers are
-# included by the module's folder name: "HvCommon/HvCommon.h".
+# included by the module's folder name: "HvCommon/HvCommon.h". NOT_IN_UNITY as for suite_library.
 function(suite_module name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS;PRIVATE_DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS;PRIVATE_DEPENDS;NOT_IN_UNITY" ${ARGN})
   add_library(${name} SHARED ${ARG_SOURCES})
+  suite_unity_build(${name} ${ARG_NOT_IN_UNITY})
   set_target_properties(${name} PROPERTIES
     C_VISIBILITY_PRESET hidden CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
   get_filename_component(include_root ${CMAKE_CURRENT_SOURCE_DIR} DIRECTORY)
