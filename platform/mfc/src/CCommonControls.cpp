@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "mfc/AfxModuleState.h"
+#include "mfc/CComboBoxEx.h"
 #include "mfc/CHeaderCtrl.h"
 #include "mfc/CListCtrl.h"
 #include "mfc/CProgressCtrl.h"
@@ -18,6 +19,7 @@
 IMPLEMENT_DYNAMIC(CSpinButtonCtrl, CWnd)
 IMPLEMENT_DYNAMIC(CProgressCtrl, CWnd)
 IMPLEMENT_DYNAMIC(CSliderCtrl, CWnd)
+IMPLEMENT_DYNAMIC(CComboBoxEx, CComboBox)
 
 IMPLEMENT_DYNAMIC(CTabCtrl, CWnd)
 IMPLEMENT_DYNAMIC(CToolBarCtrl, CWnd)

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "MfcTestSupport.h"
+#include "mfc/CComboBoxEx.h"
 #include "mfc/CGdiObject.h"
 #include "mfc/CImageList.h"
 #include "mfc/CListCtrl.h"
@@ -193,6 +194,45 @@ TEST(CToolTipCtrl, WholeWindowToolsAreKnownByTheirHandle)
     tips.DelTool(&slider);
     EXPECT_EQ(tips.GetToolCount(), 1);
     parent.DestroyWindow();
+}
+
+TEST(CComboBoxEx, EntriesThroughTheWrapper)
+{
+    win::testing::Driver driver;
+    TestApp app;
+    CWnd parent;
+    ASSERT_TRUE(parent.CreateEx(0, nullptr, "Parent", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr,
+                                nullptr));
+    CComboBoxEx box;
+    ASSERT_TRUE(box.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, CRect(0, 0, 200, 120), &parent, 7));
+    CImageList images;
+    ASSERT_TRUE(images.Create(16, 16, ILC_COLOR32, 1, 1));
+    EXPECT_EQ(box.SetImageList(&images), nullptr);
+    EXPECT_EQ(box.GetImageList(), &images);
+    for (int depth = 0; depth < 3; ++depth) {
+        COMBOBOXEXITEMA item{};
+        item.mask = CBEIF_TEXT | CBEIF_INDENT | CBEIF_LPARAM;
+        item.iItem = depth;
+        const CString text = CString("Level ") + char('0' + depth);
+        item.pszText = const_cast<LPSTR>(static_cast<LPCSTR>(text));
+        item.iIndent = depth;
+        item.lParam = 10 + depth;
+        EXPECT_EQ(box.InsertItem(&item), depth);
+    }
+    box.SetCurSel(0);
+    EXPECT_EQ(box.GetCount(), 3);
+    EXPECT_EQ(box.GetCurSel(), 0);
+    EXPECT_EQ(box.GetItemData(2), 12u);
+    CString text;
+    box.GetLBText(1, text);
+    EXPECT_EQ(text, "Level 1");
+    COMBOBOXEXITEMA item{};
+    item.mask = CBEIF_INDENT;
+    item.iItem = 2;
+    ASSERT_TRUE(box.GetItem(&item));
+    EXPECT_EQ(item.iIndent, 2);
+    EXPECT_EQ(box.DeleteItem(0), 2);
+    EXPECT_TRUE(box.GetComboBoxCtrlHandle());
 }
 
 }  // namespace

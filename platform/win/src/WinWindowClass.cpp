@@ -59,6 +59,7 @@ const SystemClassEntry kCommonControlClasses[] = {
     {"msctls_statusbar32", StatusBarProcedure, CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS, 0, -1, IDC_ARROW},
     {"tooltips_class32", TooltipProcedure, CS_SAVEBITS, 0, -1, IDC_ARROW},
     {"ToolbarWindow32", ToolbarProcedure, CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS, 0, -1, IDC_ARROW},
+    {"ComboBoxEx32", ComboBoxExProcedure, CS_DBLCLKS, 0, -1, IDC_ARROW},
 };
 
 template <size_t N>

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -1078,6 +1079,155 @@ TEST(Toolbar, ButtonsCheckGroupsAndTooltips)
     DestroyWindow(frame);
     DeleteObject(strip);
     CommandHost::Current() = nullptr;
+}
+
+
+// A parent that keeps the WM_COMMAND codes and WM_NOTIFY notices of a ComboBoxEx and gives texts
+// for entries that ask for them.
+struct ComboExHost {
+    static ComboExHost*& Current()
+    {
+        static ComboExHost* host = nullptr;
+        return host;
+    }
+    std::vector<std::pair<int, int>> commands;  // id, code
+    std::vector<UINT> notices;
+    std::vector<LPARAM> deleted;  // lParams of CBEN_DELETEITEM
+    static LRESULT Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        ComboExHost* host = Current();
+        if (host && message == WM_COMMAND) {
+            host->commands.emplace_back(LOWORD(wParam), HIWORD(wParam));
+            return 0;
+        }
+        if (host && message == WM_NOTIFY) {
+            auto* notice = reinterpret_cast<NMCOMBOBOXEXA*>(lParam);
+            host->notices.push_back(notice->hdr.code);
+            if (notice->hdr.code == CBEN_DELETEITEM)
+                host->deleted.push_back(notice->ceItem.lParam);
+            if (notice->hdr.code == CBEN_GETDISPINFOA && (notice->ceItem.mask & CBEIF_TEXT))
+                std::snprintf(notice->ceItem.pszText, static_cast<size_t>(notice->ceItem.cchTextMax), "asked %d",
+                              static_cast<int>(notice->ceItem.iItem));
+            return 0;
+        }
+        return DefWindowProcA(window, message, wParam, lParam);
+    }
+};
+
+TEST(ComboBoxEx, EntriesKeepImagesIndentsAndValuesAndChoicesReachTheParent)
+{
+    win::testing::Driver driver;
+    InitCommonControls();
+    ComboExHost host;
+    ComboExHost::Current() = &host;
+    WNDCLASSA c{};
+    c.lpfnWndProc = ComboExHost::Procedure;
+    c.lpszClassName = "ComboExHost";
+    RegisterClassA(&c);
+    HWND frame = CreateWindowExA(0, "ComboExHost", "Frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300, nullptr,
+                                 nullptr, nullptr, nullptr);
+    HWND box = CreateWindowExA(0, WC_COMBOBOXEXA, "", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, 10, 10, 200, 150, frame,
+                               reinterpret_cast<HMENU>(static_cast<intptr_t>(4532)), nullptr, nullptr);
+    ASSERT_TRUE(box);
+    HIMAGELIST images = ImageList_Create(16, 16, ILC_COLOR32, 2, 2);
+    std::vector<uint32_t> pixels(32 * 16, 0x0000FF);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 16; x < 32; ++x)
+            pixels[static_cast<size_t>(y * 32 + x)] = 0x00FF00;
+    HBITMAP strip = CreateBitmap(32, 16, 1, 32, pixels.data());
+    ImageList_Add(images, strip, nullptr);
+    EXPECT_EQ(SendMessageA(box, CBEM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(images)), 0);
+
+    struct Entry {
+        const char* text;
+        int image, indent;
+        LPARAM value;
+    };
+    const Entry entries[] = {{"Catalogue", 0, 0, 100}, {"Doors", 1, 1, 101}, {"Inner", 1, 2, 102}};
+    for (const Entry& e : entries) {
+        COMBOBOXEXITEMA item{};
+        item.mask = CBEIF_TEXT | CBEIF_IMAGE | CBEIF_SELECTEDIMAGE | CBEIF_INDENT | CBEIF_LPARAM;
+        item.iItem = -1;
+        item.pszText = const_cast<LPSTR>(e.text);
+        item.iImage = item.iSelectedImage = e.image;
+        item.iIndent = e.indent;
+        item.lParam = e.value;
+        EXPECT_EQ(SendMessageA(box, CBEM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item)), &e - entries);
+    }
+    // An entry whose text the parent gives, inserted before the second.
+    COMBOBOXEXITEMA asked{};
+    asked.mask = CBEIF_TEXT | CBEIF_LPARAM;
+    asked.iItem = 1;
+    asked.pszText = LPSTR_TEXTCALLBACKA;
+    asked.lParam = 7;
+    EXPECT_EQ(SendMessageA(box, CBEM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&asked)), 1);
+    EXPECT_EQ(std::count(host.notices.begin(), host.notices.end(), CBEN_INSERTITEM), 4);
+    EXPECT_EQ(driver.Inspect(box).items.size(), 4u);
+
+    struct Read {
+        INT_PTR index;
+        BOOL ok;
+        std::string text;
+        int image, indent;
+        LPARAM value;
+    };
+    const Read reads[] = {
+        {0, TRUE, "Catalogue", 0, 0, 100},
+        {1, TRUE, "asked 1", 0, 0, 7},
+        {3, TRUE, "Inner", 1, 2, 102},
+        {4, FALSE, "", 0, 0, 0},  // past the end
+        {-1, FALSE, "", 0, 0, 0},  // the field, with nothing selected
+        {-7, FALSE, "", 0, 0, 0},
+    };
+    for (const Read& r : reads) {
+        char text[64] = "";
+        COMBOBOXEXITEMA item{};
+        item.mask = CBEIF_TEXT | CBEIF_IMAGE | CBEIF_INDENT | CBEIF_LPARAM;
+        item.iItem = r.index;
+        item.pszText = text;
+        item.cchTextMax = sizeof text;
+        EXPECT_EQ(SendMessageA(box, CBEM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item)), r.ok) << r.index;
+        EXPECT_EQ(text, r.text) << r.index;
+        EXPECT_EQ(item.iImage, r.image) << r.index;
+        EXPECT_EQ(item.iIndent, r.indent) << r.index;
+        EXPECT_EQ(item.lParam, r.value) << r.index;
+    }
+    // A text cut to the caller's buffer stays terminated.
+    char small[4] = "xxx";
+    COMBOBOXEXITEMA cut{};
+    cut.mask = CBEIF_TEXT;
+    cut.iItem = 0;
+    cut.pszText = small;
+    cut.cchTextMax = sizeof small;
+    EXPECT_TRUE(SendMessageA(box, CBEM_GETITEMA, 0, reinterpret_cast<LPARAM>(&cut)));
+    EXPECT_STREQ(small, "Cat");
+    EXPECT_EQ(SendMessageA(box, CB_GETITEMDATA, 2, 0), 101);
+    EXPECT_EQ(SendMessageA(box, CB_GETITEMDATA, 9, 0), CB_ERR);
+
+    // A person opens the list and picks an entry: the parent hears the choice under the box's id.
+    driver.Pick(box, "Inner");
+    EXPECT_EQ(SendMessageA(box, CB_GETCURSEL, 0, 0), 3);
+    EXPECT_NE(std::find(host.commands.begin(), host.commands.end(), std::make_pair(4532, static_cast<int>(CBN_SELCHANGE))),
+              host.commands.end());
+    // The selection field shows the image (green, the second one) and the text, without the indent.
+    HWND combo = reinterpret_cast<HWND>(SendMessageA(box, CBEM_GETCOMBOCONTROL, 0, 0));
+    ASSERT_TRUE(combo);
+    win::Surface picture = driver.Capture(combo);
+    bool green = false;
+    for (int x = 0; x < 30 && !green; ++x)
+        green = picture.Row(picture.Height() / 2)[x] == 0x00FF00;
+    EXPECT_TRUE(green);
+
+    // Deleting tells the parent the value of what went; bad indexes fail.
+    EXPECT_EQ(SendMessageA(box, CBEM_DELETEITEM, 0, 0), 3);
+    EXPECT_EQ(SendMessageA(box, CBEM_DELETEITEM, 5, 0), CB_ERR);
+    EXPECT_EQ(host.deleted, std::vector<LPARAM>{100});
+    host.deleted.clear();
+    DestroyWindow(frame);
+    EXPECT_EQ(host.deleted.size(), 3u);  // every entry left is told of as the box goes
+    ImageList_Destroy(images);
+    DeleteObject(strip);
+    ComboExHost::Current() = nullptr;
 }
 
 }  // namespace

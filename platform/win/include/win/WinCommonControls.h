@@ -975,3 +975,62 @@ struct NMTOOLBARA {
     RECT rcButton;
 };
 using LPNMTOOLBARA = NMTOOLBARA*;
+
+// ---- ComboBoxEx: a combo box whose entries carry an image and an indent. It holds a "ComboBox"
+// child (CBEM_GETCOMBOCONTROL) and passes the CB_ messages on to it; its parent hears the
+// child's CBN_ notices as its own.
+
+constexpr const char* WC_COMBOBOXEXA = "ComboBoxEx32";
+
+constexpr UINT CBEIF_TEXT = 0x00000001;
+constexpr UINT CBEIF_IMAGE = 0x00000002;
+constexpr UINT CBEIF_SELECTEDIMAGE = 0x00000004;
+constexpr UINT CBEIF_OVERLAY = 0x00000008;
+constexpr UINT CBEIF_INDENT = 0x00000010;
+constexpr UINT CBEIF_LPARAM = 0x00000020;
+constexpr UINT CBEIF_DI_SETITEM = 0x10000000;
+
+constexpr DWORD CBES_EX_NOEDITIMAGE = 0x00000001;
+constexpr DWORD CBES_EX_NOEDITIMAGEINDENT = 0x00000002;
+constexpr DWORD CBES_EX_CASESENSITIVE = 0x00000010;
+
+struct COMBOBOXEXITEMA {
+    UINT mask;
+    INT_PTR iItem;  // -1: insert at the end; for CBEM_GETITEM, the selection field
+    LPSTR pszText;  // or LPSTR_TEXTCALLBACKA
+    int cchTextMax;
+    int iImage;  // or I_IMAGECALLBACK
+    int iSelectedImage;
+    int iOverlay;
+    int iIndent;  // steps of 10 pixels
+    LPARAM lParam;
+};
+using PCOMBOBOXEXITEMA = COMBOBOXEXITEMA*;
+using PCCOMBOBOXEXITEMA = const COMBOBOXEXITEMA*;
+
+constexpr UINT CBEM_INSERTITEMA = WM_USER + 1;  // answers the index, -1 on failure
+constexpr UINT CBEM_SETIMAGELIST = WM_USER + 2;  // answers the previous list
+constexpr UINT CBEM_GETIMAGELIST = WM_USER + 3;
+constexpr UINT CBEM_GETITEMA = WM_USER + 4;
+constexpr UINT CBEM_SETITEMA = WM_USER + 5;
+constexpr UINT CBEM_DELETEITEM = 0x0144;  // CB_DELETESTRING: answers the count left, CB_ERR
+constexpr UINT CBEM_GETCOMBOCONTROL = WM_USER + 6;
+constexpr UINT CBEM_GETEDITCONTROL = WM_USER + 7;
+constexpr UINT CBEM_SETEXSTYLE = WM_USER + 8;
+constexpr UINT CBEM_GETEXTENDEDSTYLE = WM_USER + 9;
+constexpr UINT CBEM_GETEXSTYLE = CBEM_GETEXTENDEDSTYLE;
+constexpr UINT CBEM_HASEDITCHANGED = WM_USER + 10;
+constexpr UINT CBEM_SETEXTENDEDSTYLE = WM_USER + 14;  // wParam mask (0: all), lParam styles
+
+constexpr UINT CBEN_FIRST = 0u - 800;
+constexpr UINT CBEN_GETDISPINFOA = CBEN_FIRST;
+constexpr UINT CBEN_INSERTITEM = CBEN_FIRST - 1;
+constexpr UINT CBEN_DELETEITEM = CBEN_FIRST - 2;
+constexpr UINT CBEN_BEGINEDIT = CBEN_FIRST - 4;
+constexpr UINT CBEN_ENDEDITA = CBEN_FIRST - 5;
+
+struct NMCOMBOBOXEXA {
+    NMHDR hdr;
+    COMBOBOXEXITEMA ceItem;
+};
+using PNMCOMBOBOXEXA = NMCOMBOBOXEXA*;
