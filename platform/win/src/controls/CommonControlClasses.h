@@ -16,6 +16,7 @@ LRESULT StatusBarProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lPar
 LRESULT TooltipProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT ToolbarProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT ComboBoxExProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT RichEditProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // The common controls' classes join the system's (InitCommonControls).
 void RegisterCommonControlClasses();
