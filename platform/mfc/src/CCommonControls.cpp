@@ -7,6 +7,7 @@
 #include "mfc/CHeaderCtrl.h"
 #include "mfc/CListCtrl.h"
 #include "mfc/CProgressCtrl.h"
+#include "mfc/CRichEditCtrl.h"
 #include "mfc/CSliderCtrl.h"
 #include "mfc/CSpinButtonCtrl.h"
 #include "mfc/CStatusBarCtrl.h"
@@ -20,6 +21,15 @@ IMPLEMENT_DYNAMIC(CSpinButtonCtrl, CWnd)
 IMPLEMENT_DYNAMIC(CProgressCtrl, CWnd)
 IMPLEMENT_DYNAMIC(CSliderCtrl, CWnd)
 IMPLEMENT_DYNAMIC(CComboBoxEx, CComboBox)
+IMPLEMENT_DYNAMIC(CRichEditCtrl, CWnd)
+
+BOOL AfxInitRichEdit()
+{
+    InitCommonControls();
+    return TRUE;
+}
+
+BOOL AfxInitRichEdit2() { return AfxInitRichEdit(); }
 
 IMPLEMENT_DYNAMIC(CTabCtrl, CWnd)
 IMPLEMENT_DYNAMIC(CToolBarCtrl, CWnd)

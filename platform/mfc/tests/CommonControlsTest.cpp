@@ -1,6 +1,9 @@
 // The class library's wrappers of the common controls.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+
 #include "MfcTestSupport.h"
 #include "mfc/CComboBoxEx.h"
 #include "mfc/CGdiObject.h"
@@ -11,6 +14,7 @@
 #include "mfc/CTreeCtrl.h"
 #include "mfc/CPoint.h"
 #include "mfc/CProgressCtrl.h"
+#include "mfc/CRichEditCtrl.h"
 #include "mfc/CSliderCtrl.h"
 #include "mfc/CSpinButtonCtrl.h"
 #include "mfc/AfxTempMaps.h"
@@ -233,6 +237,38 @@ TEST(CComboBoxEx, EntriesThroughTheWrapper)
     EXPECT_EQ(item.iIndent, 2);
     EXPECT_EQ(box.DeleteItem(0), 2);
     EXPECT_TRUE(box.GetComboBoxCtrlHandle());
+}
+
+TEST(CRichEditCtrl, StreamsAFileInThroughACallback)
+{
+    win::testing::Driver driver;
+    TestApp app;
+    CWnd parent;
+    ASSERT_TRUE(parent.CreateEx(0, nullptr, "Parent", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr,
+                                nullptr));
+    CRichEditCtrl text;
+    ASSERT_TRUE(text.Create(WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_READONLY, CRect(0, 0, 200, 100), &parent, 2082));
+    struct Cursor {
+        const char* data;
+        size_t left;
+    };
+    const char rtf[] = "{\\rtf1 Description\\par of the item}";
+    Cursor cursor{rtf, sizeof rtf - 1};
+    EDITSTREAM stream{reinterpret_cast<DWORD_PTR>(&cursor), 0, [](DWORD_PTR cookie, LPBYTE buffer, LONG wanted, LONG* given) -> DWORD {
+        auto* c = reinterpret_cast<Cursor*>(cookie);
+        const size_t n = std::min(c->left, static_cast<size_t>(wanted));
+        std::memcpy(buffer, c->data, n);
+        c->data += n;
+        c->left -= n;
+        *given = static_cast<LONG>(n);
+        return 0;
+    }};
+    EXPECT_EQ(text.StreamIn(SF_RTF, stream), 23);
+    EXPECT_EQ(stream.dwError, 0u);
+    EXPECT_EQ(text.GetLineCount(), 2);
+    CString shown;
+    text.GetWindowText(shown);
+    EXPECT_EQ(shown, "Description\r\nof the item");
 }
 
 }  // namespace
