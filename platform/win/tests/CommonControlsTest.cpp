@@ -1230,4 +1230,216 @@ TEST(ComboBoxEx, EntriesKeepImagesIndentsAndValuesAndChoicesReachTheParent)
     ComboExHost::Current() = nullptr;
 }
 
+
+TEST(Tooltip, SubclassedToolsHearThePointerWithoutRelaying)
+{
+    win::testing::Driver driver;
+    InitCommonControls();
+    Host host;  // relays nothing itself
+    HWND button = host.Make("Button", BS_PUSHBUTTON, 20, 20, 80, 24, 31, "Zoom");
+    HWND tip = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0, host.window,
+                               nullptr, nullptr, nullptr);
+    TTTOOLINFOA tool{};
+    tool.cbSize = sizeof tool;
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.hwnd = host.window;
+    tool.uId = reinterpret_cast<UINT_PTR>(button);
+    tool.lpszText = const_cast<LPSTR>("Zoom in");
+    ASSERT_TRUE(SendMessageA(tip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool)));
+    driver.MoveTo(button);
+    driver.AdvanceTime(600);
+    EXPECT_TRUE(IsWindowVisible(tip));
+    EXPECT_EQ(driver.Inspect(tip).text, "Zoom in");
+    // The button still works as a button.
+    driver.Click(button);
+    EXPECT_FALSE(IsWindowVisible(tip)) << "a click puts the tip away";
+    // Without the tool the button's pointer no longer reaches the tip.
+    SendMessageA(tip, TTM_DELTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+    driver.MoveTo(host.window, POINT{300, 300});
+    driver.MoveTo(button);
+    driver.AdvanceTime(600);
+    EXPECT_FALSE(IsWindowVisible(tip));
+    DestroyWindow(tip);
+}
+
+TEST(UpDownControl, ArrowKeysInTheBuddyStepIt)
+{
+    win::testing::Driver driver;
+    InitCommonControls();
+    Host host;
+    struct Case {
+        const char* what;
+        DWORD style;
+        int key;
+        bool refuse;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"up steps up", UDS_ARROWKEYS, VK_UP, false, "6"},
+        {"down steps down", UDS_ARROWKEYS, VK_DOWN, false, "4"},
+        {"a refusal keeps the number", UDS_ARROWKEYS, VK_UP, true, "5"},
+        {"without the style the keys stay the edit's", 0, VK_UP, false, "5"},
+    };
+    int id = 40;
+    for (const Case& c : cases) {
+        HWND edit = host.Make("Edit", WS_BORDER, 10, 10, 60, 22, id++);
+        HWND spin = host.Make(UPDOWN_CLASSA, UDS_SETBUDDYINT | c.style, 70, 10, 16, 22, id++);
+        SendMessageA(spin, UDM_SETRANGE32, 0, 10);
+        SendMessageA(spin, UDM_SETBUDDY, reinterpret_cast<WPARAM>(edit), 0);
+        SendMessageA(spin, UDM_SETPOS32, 0, 5);
+        host.answer = [&](NMHDR* h) -> LRESULT { return h->code == UDN_DELTAPOS && c.refuse; };
+        SetFocus(edit);
+        driver.PressKey(c.key);
+        EXPECT_EQ(driver.Inspect(edit).text, c.shown) << c.what;
+        DestroyWindow(spin);
+        driver.PressKey(VK_UP);  // the buddy outlives its up-down unharmed
+        EXPECT_EQ(driver.Inspect(edit).text, c.shown) << c.what;
+        DestroyWindow(edit);
+    }
+}
+
+// What a parent of a list or tree view answers about renaming, and what it heard.
+struct Renaming {
+    bool refuseBegin = false;
+    bool takeEnd = true;
+    std::vector<std::string> ends;  // the texts of END notices, "<cancel>" for none
+};
+
+LRESULT AnswerRenaming(Renaming& r, NMHDR* h)
+{
+    if (h->code == LVN_BEGINLABELEDITA || h->code == TVN_BEGINLABELEDITA)
+        return r.refuseBegin;
+    if (h->code == LVN_ENDLABELEDITA || h->code == TVN_ENDLABELEDITA) {
+        const char* text = h->code == LVN_ENDLABELEDITA ? reinterpret_cast<NMLVDISPINFOA*>(h)->item.pszText
+                                                         : reinterpret_cast<NMTVDISPINFOA*>(h)->item.pszText;
+        r.ends.push_back(text ? text : "<cancel>");
+        return r.takeEnd;
+    }
+    return 0;
+}
+
+TEST(ListView, LabelsAreRenamedByKeyOrSecondClickUnlessRefused)
+{
+    win::testing::Driver driver;
+    Host host;
+    Renaming renaming;
+    host.answer = [&](NMHDR* h) { return AnswerRenaming(renaming, h); };
+    HWND list = host.Make(WC_LISTVIEWA, LVS_REPORT | LVS_EDITLABELS | LVS_SINGLESEL, 10, 10, 300, 200, 50);
+    LVCOLUMNA column{};
+    column.mask = LVCF_WIDTH | LVCF_TEXT;
+    column.cx = 150;
+    column.pszText = const_cast<LPSTR>("Name");
+    SendMessageA(list, LVM_INSERTCOLUMNA, 0, reinterpret_cast<LPARAM>(&column));
+    for (const char* name : {"Oak", "Pine"}) {
+        LVITEMA item{};
+        item.mask = LVIF_TEXT;
+        item.iItem = 99;
+        item.pszText = const_cast<LPSTR>(name);
+        SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
+    }
+    auto text = [&](int index) {
+        char buffer[64] = "";
+        LVITEMA item{};
+        item.pszText = buffer;
+        item.cchTextMax = sizeof buffer;
+        SendMessageA(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
+        return std::string(buffer);
+    };
+    struct Case {
+        const char* what;
+        bool refuseBegin, takeEnd;
+        int finishKey;
+        const char* expected;
+        std::vector<std::string> ends;
+    };
+    const Case cases[] = {
+        {"taken", false, true, VK_RETURN, "Birch", {"Birch"}},
+        {"refused at the end", false, false, VK_RETURN, "Birch", {"Elm"}},
+        {"cancelled", false, true, VK_ESCAPE, "Birch", {"<cancel>"}},
+        {"refused at the start", true, true, VK_RETURN, "Birch", {}},
+    };
+    const std::vector<std::string> typed{"Birch", "Elm", "Ash", "Yew"};
+    size_t n = 0;
+    for (const Case& c : cases) {
+        renaming = Renaming{c.refuseBegin, c.takeEnd, {}};
+        SetFocus(list);
+        SendMessageA(list, LVM_EDITLABELA, static_cast<WPARAM>(-1), 0);
+        LVITEMA state{};
+        state.state = state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+        SendMessageA(list, LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&state));
+        driver.PressKey(VK_F2);
+        HWND edit = reinterpret_cast<HWND>(SendMessageA(list, LVM_GETEDITCONTROL, 0, 0));
+        EXPECT_EQ(edit != nullptr, !c.refuseBegin) << c.what;
+        if (edit) {
+            EXPECT_EQ(GetFocus(), edit) << c.what;
+            driver.Type(typed[n]);
+            driver.PressKey(c.finishKey);
+            EXPECT_FALSE(IsWindow(edit)) << c.what;
+        }
+        ++n;
+        EXPECT_EQ(text(0), c.expected) << c.what;
+        EXPECT_EQ(renaming.ends, c.ends) << c.what;
+    }
+    // A second click on the selected item's label starts renaming once no double click follows;
+    // the edit's focus going elsewhere ends it with what was typed.
+    renaming = Renaming{};
+    RECT label{};
+    label.left = LVIR_LABEL;
+    SendMessageA(list, LVM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&label));
+    const POINT at{(label.left + label.right) / 2, (label.top + label.bottom) / 2};
+    driver.Click(list, at);
+    driver.AdvanceTime(1000);
+    EXPECT_FALSE(SendMessageA(list, LVM_GETEDITCONTROL, 0, 0)) << "the first click only selects";
+    driver.Click(list, at);
+    driver.AdvanceTime(1000);
+    HWND edit = reinterpret_cast<HWND>(SendMessageA(list, LVM_GETEDITCONTROL, 0, 0));
+    ASSERT_TRUE(edit);
+    driver.Type("Larch");
+    SetFocus(host.window);
+    EXPECT_EQ(text(1), "Larch");
+    EXPECT_EQ(SendMessageA(list, LVM_EDITLABELA, 7, 0), 0) << "no such item";
+}
+
+TEST(TreeView, LabelsAreRenamedUnlessRefused)
+{
+    win::testing::Driver driver;
+    Host host;
+    Renaming renaming;
+    host.answer = [&](NMHDR* h) { return AnswerRenaming(renaming, h); };
+    HWND tree = host.Make(WC_TREEVIEWA, TVS_EDITLABELS | TVS_HASLINES, 10, 10, 200, 200, 60);
+    TVINSERTSTRUCTA insert{};
+    insert.hParent = TVI_ROOT;
+    insert.hInsertAfter = TVI_LAST;
+    insert.item.mask = TVIF_TEXT;
+    insert.item.pszText = const_cast<LPSTR>("Doors");
+    auto doors = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&insert)));
+    SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(doors));
+    auto text = [&] {
+        char buffer[64] = "";
+        TVITEMA item{};
+        item.mask = TVIF_TEXT;
+        item.hItem = doors;
+        item.pszText = buffer;
+        item.cchTextMax = sizeof buffer;
+        SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item));
+        return std::string(buffer);
+    };
+    SetFocus(tree);
+    driver.PressKey(VK_F2);
+    ASSERT_TRUE(SendMessageA(tree, TVM_GETEDITCONTROL, 0, 0));
+    driver.Type("Gates");
+    driver.PressKey(VK_RETURN);
+    EXPECT_EQ(text(), "Gates");
+    renaming.takeEnd = false;
+    HWND edit = reinterpret_cast<HWND>(SendMessageA(tree, TVM_EDITLABELA, 0, reinterpret_cast<LPARAM>(doors)));
+    ASSERT_TRUE(edit);
+    driver.Type("Walls");
+    EXPECT_TRUE(SendMessageA(tree, TVM_ENDEDITLABELNOW, FALSE, 0));
+    EXPECT_EQ(text(), "Gates") << "the parent did not take it";
+    renaming.refuseBegin = true;
+    EXPECT_FALSE(SendMessageA(tree, TVM_EDITLABELA, 0, reinterpret_cast<LPARAM>(doors)));
+    EXPECT_FALSE(SendMessageA(tree, TVM_EDITLABELA, 0, reinterpret_cast<LPARAM>(static_cast<intptr_t>(0x777))));
+    EXPECT_EQ(renaming.ends, (std::vector<std::string>{"Gates", "Walls"}));
+}
+
 }  // namespace
