@@ -247,7 +247,11 @@ BOOL PositionWindow(HWND handle, HWND insertAfter, int x, int y, int cx, int cy,
     if (visibleNow && !(flags & SWP_NOREDRAW) &&
         (sized || (flags & (SWP_SHOWWINDOW | SWP_FRAMECHANGED)) || (moved && w->parent))) {
         InvalidateFrame(*w);
-        InvalidateClient(*w, nullptr, true, true);
+        // Shown or moved, the window's pixels are new, its children's too even where it clips them.
+        if ((flags & SWP_SHOWWINDOW) || (moved && w->parent))
+            InvalidateClientTree(*w);
+        else
+            InvalidateClient(*w, nullptr, true, true);
     }
     // Without SWP_NOACTIVATE a shown, enabled top-level window becomes the active one, and so the
     // top of its rank, before it hears where it went.

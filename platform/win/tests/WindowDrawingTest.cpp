@@ -160,33 +160,42 @@ TEST(WindowContexts, ParentContextsOfChildrenPaintInsideClippingParents)
     // came to be shown there.
     struct Shown {
         const char* what;
-        bool startHidden;
+        bool childHidden;
+        bool parentHidden;  // never shown before `after`
         std::function<void(HWND parent, HWND child)> after;
     };
     const Shown ways[] = {
-        {"made visible", false, [](HWND, HWND) {}},
-        {"shown later", true, [](HWND, HWND child) { ShowWindow(child, SW_SHOW); }},
-        {"moved", false, [](HWND, HWND child) { MoveWindow(child, 12, 12, 90, 30, TRUE); }},
-        {"parent repainted", false, [](HWND parent, HWND) { InvalidateRect(parent, nullptr, TRUE); }},
+        {"made visible", false, false, [](HWND, HWND) {}},
+        {"shown later", true, false, [](HWND, HWND child) { ShowWindow(child, SW_SHOW); }},
+        {"moved", false, false, [](HWND, HWND child) { MoveWindow(child, 12, 12, 90, 30, TRUE); }},
+        {"parent repainted", false, false, [](HWND parent, HWND) { InvalidateRect(parent, nullptr, TRUE); }},
+        {"parent shown once its children are made", false, true, [](HWND parent, HWND) { ShowWindow(parent, SW_SHOW); }},
+        {"laid out without repainting, then the parent shown", false, true,
+         [](HWND parent, HWND child) {
+             MoveWindow(child, 12, 12, 90, 30, FALSE);
+             SetWindowPos(parent, nullptr, 0, 0, 130, 90, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+             ShowWindow(parent, SW_SHOW);
+         }},
     };
     for (const char* className : {"Button", "Static", "Edit", "ListBox", "ComboBox", "ScrollBar"}) {
         for (const Shown& way : ways) {
-            HWND parent = Make("parent", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 120, 80);
-            HWND child = CreateWindowExA(0, className, "Text", WS_CHILD | WS_BORDER | (way.startHidden ? 0 : WS_VISIBLE),
-                                         10, 10, 90, 30, parent, nullptr, nullptr, nullptr);
+            HWND parent = Make("parent", WS_POPUP | WS_CLIPCHILDREN | (way.parentHidden ? 0 : WS_VISIBLE), 0, 0, 120, 80);
+            HWND child = CreateWindowExA(0, className, "Text", WS_CHILD | WS_BORDER | (way.childHidden ? 0 : WS_VISIBLE), 10,
+                                         10, 90, 30, parent, nullptr, nullptr, nullptr);
             ASSERT_TRUE(child) << className;
-            driver.Capture(parent);
+            if (!way.parentHidden)
+                driver.Capture(parent);
             way.after(parent, child);
             const win::Surface whole = driver.Capture(parent);
-            const uint32_t background = whole.Row(2)[2];
             RECT r{};
             GetWindowRect(child, &r);
             MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
+            // A window that never painted leaves its surface's black; every control has other pixels.
             int drawn = 0;
             for (int y = r.top; y < r.bottom; ++y)
                 for (int x = r.left; x < r.right; ++x)
-                    drawn += whole.Row(y)[x] != background;
-            EXPECT_GT(drawn, 0) << className << ", " << way.what;
+                    drawn += whole.Row(y)[x] != 0;
+            EXPECT_GT(drawn, (r.right - r.left) * (r.bottom - r.top) / 2) << className << ", " << way.what;
             DestroyWindow(parent);
         }
     }
