@@ -10,11 +10,13 @@
 #include <string>
 
 #include "win/TemporaryFolder.h"
+#include "win/WinBitmap.h"
 #include "win/WinCommonControls.h"
 #include "win/WinCommonDialogs.h"
 #include "win/WinDC.h"
 #include "win/WinGdiObjects.h"
 #include "win/WinMessage.h"
+#include "win/WinPaint.h"
 #include "win/WinPath.h"
 #include "win/WinWindow.h"
 
