@@ -4,6 +4,7 @@
 #include <cstring>
 #include <optional>
 
+#include "win/ByteOrder.h"
 #include "win/WinText.h"
 
 namespace win {
@@ -35,36 +36,6 @@ bool IsDroppedDestination(std::string_view word)
         "printim", "private", "revtbl", "revtim", "rsidtbl", "shp", "shpinst", "stylesheet", "subject", "themedata",
         "colorschememapping", "title", "txe", "xe", "xmlnstbl"};
     return std::any_of(std::begin(kDropped), std::end(kDropped), [&](const char* name) { return word == name; });
-}
-
-void AppendUtf8(std::string& out, uint32_t code)
-{
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (code >> 18));
-        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-}
-
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -193,8 +164,8 @@ private:
                 m_at = m_in.size();
                 return;
             }
-            const int high = HexValue(m_in[m_at]);
-            const int low = HexValue(m_in[m_at + 1]);
+            const int high = HexDigitValue(m_in[m_at]);
+            const int low = HexDigitValue(m_in[m_at + 1]);
             m_at += 2;
             if (high >= 0 && low >= 0)
                 Character(static_cast<unsigned char>(high * 16 + low));
@@ -301,21 +272,19 @@ private:
 
     void Unicode(int value)
     {
-        uint32_t unit = static_cast<uint32_t>(value < 0 ? value + 65536 : value) & 0xFFFF;
+        // A negative number is the unit's two's complement, as old writers had only signed words.
+        const auto unit = static_cast<char16_t>(static_cast<uint32_t>(value < 0 ? value + 65536 : value) & 0xFFFF);
         std::string utf8;
         if (unit >= 0xD800 && unit < 0xDC00) {
             m_highSurrogate = unit;
         } else if (unit >= 0xDC00 && unit < 0xE000) {
-            if (m_highSurrogate)
-                AppendUtf8(utf8, 0x10000 + ((m_highSurrogate - 0xD800) << 10) + (unit - 0xDC00));
-            else
-                AppendUtf8(utf8, 0xFFFD);
+            utf8 = m_highSurrogate ? Utf16ToUtf8(std::u16string{m_highSurrogate, unit}) : Utf16ToUtf8(u"\uFFFD");
             m_highSurrogate = 0;
         } else {
             if (m_highSurrogate)
-                AppendUtf8(utf8, 0xFFFD);
+                utf8 = Utf16ToUtf8(u"\uFFFD");
             m_highSurrogate = 0;
-            AppendUtf8(utf8, unit);
+            utf8 += Utf16ToUtf8(std::u16string(1, unit));
         }
         if (!utf8.empty())
             Text(utf8);
@@ -383,7 +352,7 @@ private:
     bool m_groupStart = false;
     bool m_starred = false;
     int m_pendingSkip = 0;
-    uint32_t m_highSurrogate = 0;
+    char16_t m_highSurrogate = 0;
     std::vector<GroupState> m_groups;
     std::vector<std::optional<COLORREF>> m_colours;
     ColourEntry m_colour;

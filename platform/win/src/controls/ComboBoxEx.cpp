@@ -186,6 +186,21 @@ void DrawEntry(Window& w, ComboExState& state, const DRAWITEMSTRUCT& draw)
     SelectObject(dc, oldFont);
 }
 
+// The fields other than the text that `in` names in its mask.
+void TakeFields(ExItem& item, const COMBOBOXEXITEMA& in)
+{
+    if (in.mask & CBEIF_IMAGE)
+        item.image = in.iImage;
+    if (in.mask & CBEIF_SELECTEDIMAGE)
+        item.selectedImage = in.iSelectedImage;
+    if (in.mask & CBEIF_OVERLAY)
+        item.overlay = in.iOverlay;
+    if (in.mask & CBEIF_INDENT)
+        item.indent = in.iIndent;
+    if (in.mask & CBEIF_LPARAM)
+        item.lParam = in.lParam;
+}
+
 LRESULT InsertItem(Window& w, ComboExState& state, const COMBOBOXEXITEMA* in)
 {
     if (!in || !state.combo)
@@ -196,16 +211,7 @@ LRESULT InsertItem(Window& w, ComboExState& state, const COMBOBOXEXITEMA* in)
     const bool hasText = (in->mask & CBEIF_TEXT) && in->pszText;
     item.textCallback = hasText && in->pszText == LPSTR_TEXTCALLBACKA;
     const char* text = hasText && !item.textCallback ? in->pszText : "";
-    if (in->mask & CBEIF_IMAGE)
-        item.image = in->iImage;
-    if (in->mask & CBEIF_SELECTEDIMAGE)
-        item.selectedImage = in->iSelectedImage;
-    if (in->mask & CBEIF_OVERLAY)
-        item.overlay = in->iOverlay;
-    if (in->mask & CBEIF_INDENT)
-        item.indent = in->iIndent;
-    if (in->mask & CBEIF_LPARAM)
-        item.lParam = in->lParam;
+    TakeFields(item, *in);
     const LRESULT at = ToCombo(state, CB_INSERTSTRING, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text));
     if (at < 0)
         return -1;
@@ -283,16 +289,7 @@ BOOL SetItem(ComboExState& state, const COMBOBOXEXITEMA* in)
         if (selection == index)
             ToCombo(state, CB_SETCURSEL, static_cast<WPARAM>(index));
     }
-    if (in->mask & CBEIF_IMAGE)
-        item.image = in->iImage;
-    if (in->mask & CBEIF_SELECTEDIMAGE)
-        item.selectedImage = in->iSelectedImage;
-    if (in->mask & CBEIF_OVERLAY)
-        item.overlay = in->iOverlay;
-    if (in->mask & CBEIF_INDENT)
-        item.indent = in->iIndent;
-    if (in->mask & CBEIF_LPARAM)
-        item.lParam = in->lParam;
+    TakeFields(item, *in);
     if (state.combo)
         InvalidateRect(state.combo, nullptr, TRUE);
     return TRUE;

@@ -363,29 +363,36 @@ INT_PTR RunDialogBox(HINSTANCE instance, const void* bytes, size_t size, HWND ow
 
 }  // namespace
 
+namespace {
+
+// The bytes of a template named in a module, or of one in memory.
+bool LocateTemplate(HINSTANCE instance, LPCSTR name, LPCDLGTEMPLATEA indirect, const void*& bytes, size_t& size)
+{
+    bytes = indirect;
+    size = 0;
+    if (!indirect)
+        return LoadTemplate(instance, name, bytes, size);
+    if (!TemplateExtent(indirect, size))
+        size = kUnboundedTemplate;
+    return true;
+}
+
+}  // namespace
+
 bool ReadDialogTemplate(HINSTANCE instance, LPCSTR name, LPCDLGTEMPLATEA indirect, DialogTemplate& out)
 {
-    const void* bytes = indirect;
+    const void* bytes = nullptr;
     size_t size = 0;
-    if (indirect) {
-        if (!TemplateExtent(indirect, size))
-            size = kUnboundedTemplate;
-    } else if (!LoadTemplate(instance, name, bytes, size)) {
-        return false;
-    }
     std::string error;
-    return ParseDialogTemplate(bytes, size, out, error);
+    return LocateTemplate(instance, name, indirect, bytes, size) && ParseDialogTemplate(bytes, size, out, error);
 }
 
 HWND CreateChildDialog(HINSTANCE instance, LPCSTR name, LPCDLGTEMPLATEA indirect, HWND parent, DLGPROC procedure,
                        LPARAM param)
 {
-    const void* bytes = indirect;
+    const void* bytes = nullptr;
     size_t size = 0;
-    if (indirect) {
-        if (!TemplateExtent(indirect, size))
-            size = kUnboundedTemplate;
-    } else if (!LoadTemplate(instance, name, bytes, size)) {
+    if (!LocateTemplate(instance, name, indirect, bytes, size)) {
         SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
         return nullptr;
     }
