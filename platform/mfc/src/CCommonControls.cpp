@@ -3,9 +3,11 @@
 #include <vector>
 
 #include "mfc/AfxModuleState.h"
+#include "mfc/CComboBoxEx.h"
 #include "mfc/CHeaderCtrl.h"
 #include "mfc/CListCtrl.h"
 #include "mfc/CProgressCtrl.h"
+#include "mfc/CRichEditCtrl.h"
 #include "mfc/CSliderCtrl.h"
 #include "mfc/CSpinButtonCtrl.h"
 #include "mfc/CStatusBarCtrl.h"
@@ -18,6 +20,16 @@
 IMPLEMENT_DYNAMIC(CSpinButtonCtrl, CWnd)
 IMPLEMENT_DYNAMIC(CProgressCtrl, CWnd)
 IMPLEMENT_DYNAMIC(CSliderCtrl, CWnd)
+IMPLEMENT_DYNAMIC(CComboBoxEx, CComboBox)
+IMPLEMENT_DYNAMIC(CRichEditCtrl, CWnd)
+
+BOOL AfxInitRichEdit()
+{
+    InitCommonControls();
+    return TRUE;
+}
+
+BOOL AfxInitRichEdit2() { return AfxInitRichEdit(); }
 
 IMPLEMENT_DYNAMIC(CTabCtrl, CWnd)
 IMPLEMENT_DYNAMIC(CToolBarCtrl, CWnd)

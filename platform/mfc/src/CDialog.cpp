@@ -200,6 +200,7 @@ void CDialog::GotoDlgCtrl(CWnd* control)
 
 BOOL CDialog::PreTranslateMessage(MSG* message)
 {
+    CWnd::PreTranslateMessage(message);  // the tooltips see the pointer first
     // The dialog's keyboard and mouse input goes through the dialog manager.
     const UINT m = message->message;
     if ((m < WM_KEYFIRST || m > WM_KEYLAST) && (m < WM_MOUSEFIRST || m > WM_MOUSELAST))

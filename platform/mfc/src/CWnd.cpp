@@ -5,6 +5,7 @@
 #include "ControlSites.h"
 #include "HandleMap.h"
 #include "TempMaps.h"
+#include "ToolTips.h"
 #include "mfc/CCmdUI.h"
 #include "mfc/CDataExchange.h"
 #include "mfc/CException.h"
@@ -312,7 +313,11 @@ void CWnd::SendMessageToDescendants(UINT message, WPARAM wParam, LPARAM lParam, 
     }
 }
 
-BOOL CWnd::PreTranslateMessage(MSG*) { return FALSE; }
+BOOL CWnd::PreTranslateMessage(MSG* message)
+{
+    FilterToolTipMessage(message);
+    return FALSE;
+}
 
 BOOL CWnd::WalkPreTranslateTree(HWND stop, MSG* message)
 {
@@ -685,7 +690,9 @@ BOOL CWnd::OnNotify(WPARAM, LPARAM lParam, LRESULT* result)
         return TRUE;
     AFX_NOTIFY notify{result, header};
     const UINT id = static_cast<UINT>(::GetDlgCtrlID(header->hwndFrom));
-    return OnCmdMsg(id, static_cast<int>(MAKELONG(static_cast<WORD>(header->code), WM_NOTIFY)), &notify, nullptr);
+    if (OnCmdMsg(id, static_cast<int>(MAKELONG(static_cast<WORD>(header->code), WM_NOTIFY)), &notify, nullptr))
+        return TRUE;
+    return mfc::detail::DefaultToolTipText(header);
 }
 
 BOOL CWnd::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)

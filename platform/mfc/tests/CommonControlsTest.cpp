@@ -1,7 +1,11 @@
 // The class library's wrappers of the common controls.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+
 #include "MfcTestSupport.h"
+#include "mfc/CComboBoxEx.h"
 #include "mfc/CGdiObject.h"
 #include "mfc/CImageList.h"
 #include "mfc/CListCtrl.h"
@@ -10,6 +14,7 @@
 #include "mfc/CTreeCtrl.h"
 #include "mfc/CPoint.h"
 #include "mfc/CProgressCtrl.h"
+#include "mfc/CRichEditCtrl.h"
 #include "mfc/CSliderCtrl.h"
 #include "mfc/CSpinButtonCtrl.h"
 #include "mfc/AfxTempMaps.h"
@@ -193,6 +198,77 @@ TEST(CToolTipCtrl, WholeWindowToolsAreKnownByTheirHandle)
     tips.DelTool(&slider);
     EXPECT_EQ(tips.GetToolCount(), 1);
     parent.DestroyWindow();
+}
+
+TEST(CComboBoxEx, EntriesThroughTheWrapper)
+{
+    win::testing::Driver driver;
+    TestApp app;
+    CWnd parent;
+    ASSERT_TRUE(parent.CreateEx(0, nullptr, "Parent", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr,
+                                nullptr));
+    CComboBoxEx box;
+    ASSERT_TRUE(box.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, CRect(0, 0, 200, 120), &parent, 7));
+    CImageList images;
+    ASSERT_TRUE(images.Create(16, 16, ILC_COLOR32, 1, 1));
+    EXPECT_EQ(box.SetImageList(&images), nullptr);
+    EXPECT_EQ(box.GetImageList(), &images);
+    for (int depth = 0; depth < 3; ++depth) {
+        COMBOBOXEXITEMA item{};
+        item.mask = CBEIF_TEXT | CBEIF_INDENT | CBEIF_LPARAM;
+        item.iItem = depth;
+        const CString text = CString("Level ") + char('0' + depth);
+        item.pszText = const_cast<LPSTR>(static_cast<LPCSTR>(text));
+        item.iIndent = depth;
+        item.lParam = 10 + depth;
+        EXPECT_EQ(box.InsertItem(&item), depth);
+    }
+    box.SetCurSel(0);
+    EXPECT_EQ(box.GetCount(), 3);
+    EXPECT_EQ(box.GetCurSel(), 0);
+    EXPECT_EQ(box.GetItemData(2), 12u);
+    CString text;
+    box.GetLBText(1, text);
+    EXPECT_EQ(text, "Level 1");
+    COMBOBOXEXITEMA item{};
+    item.mask = CBEIF_INDENT;
+    item.iItem = 2;
+    ASSERT_TRUE(box.GetItem(&item));
+    EXPECT_EQ(item.iIndent, 2);
+    EXPECT_EQ(box.DeleteItem(0), 2);
+    EXPECT_TRUE(box.GetComboBoxCtrlHandle());
+}
+
+TEST(CRichEditCtrl, StreamsAFileInThroughACallback)
+{
+    win::testing::Driver driver;
+    TestApp app;
+    CWnd parent;
+    ASSERT_TRUE(parent.CreateEx(0, nullptr, "Parent", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr,
+                                nullptr));
+    CRichEditCtrl text;
+    ASSERT_TRUE(text.Create(WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_READONLY, CRect(0, 0, 200, 100), &parent, 2082));
+    struct Cursor {
+        const char* data;
+        size_t left;
+    };
+    const char rtf[] = "{\\rtf1 Description\\par of the item}";
+    Cursor cursor{rtf, sizeof rtf - 1};
+    EDITSTREAM stream{reinterpret_cast<DWORD_PTR>(&cursor), 0, [](DWORD_PTR cookie, LPBYTE buffer, LONG wanted, LONG* given) -> DWORD {
+        auto* c = reinterpret_cast<Cursor*>(cookie);
+        const size_t n = std::min(c->left, static_cast<size_t>(wanted));
+        std::memcpy(buffer, c->data, n);
+        c->data += n;
+        c->left -= n;
+        *given = static_cast<LONG>(n);
+        return 0;
+    }};
+    EXPECT_EQ(text.StreamIn(SF_RTF, stream), 23);
+    EXPECT_EQ(stream.dwError, 0u);
+    EXPECT_EQ(text.GetLineCount(), 2);
+    CString shown;
+    text.GetWindowText(shown);
+    EXPECT_EQ(shown, "Description\r\nof the item");
 }
 
 }  // namespace

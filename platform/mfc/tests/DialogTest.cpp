@@ -1,5 +1,6 @@
 // Dialogs of the class library: modal from a resource or from memory, nested to any depth,
 // modeless ones that end themselves, and the idle protocol of the modal loop.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "MfcTestSupport.h"
 #include "mfc/CCmdUI.h"
 #include "mfc/CDialog.h"
+#include "win/WinCommonControls.h"
 #include "resources/resource.h"
 #include "win/testing/Driver.h"
 
@@ -190,6 +192,54 @@ TEST(ModalDialogs, IdleMessagesAndAQuitThatEndsTheLoopAndIsPostedAgain)
     EXPECT_TRUE(owner.IsWindowEnabled());
     app.m_pMainWnd = nullptr;
     owner.DestroyWindow();
+}
+
+// A dialog with tooltips: its buttons by their string ids, and a strip of its own by a hit test.
+class TippedDialog : public CDialog {
+public:
+    TippedDialog() : CDialog(IDD_ROUTING) {}
+    BOOL OnInitDialog() override
+    {
+        CDialog::OnInitDialog();
+        EnableToolTips();
+        return TRUE;
+    }
+    INT_PTR OnToolHitTest(CPoint point, TTTOOLINFOA* info) const override
+    {
+        const CRect strip(0, 100, 40, 120);  // below the controls
+        if (!strip.PtInRect(point))
+            return CDialog::OnToolHitTest(point, info);
+        info->hwnd = m_hWnd;
+        info->uId = IDS_SHARED;
+        info->rect = strip;
+        info->lpszText = LPSTR_TEXTCALLBACKA;
+        return IDS_SHARED;
+    }
+};
+
+TEST(ToolTips, ToolsShowTheStringOfTheirId)
+{
+    win::testing::Driver driver;
+    TestApp app;
+    TippedDialog dialog;
+    HWND tip = nullptr;
+    auto tipText = [&] { return ::IsWindowVisible(tip) ? driver.Inspect(tip).text : std::string("<hidden>"); };
+    std::vector<std::string> shown;
+    auto hover = [&](std::function<void()> move) {
+        driver.Then(std::move(move));
+        driver.Then([&] { driver.AdvanceTime(600); });
+        driver.Then([&] {
+            tip = driver.FindTopLevel(TOOLTIPS_CLASSA);
+            ASSERT_TRUE(tip);
+            shown.push_back(tipText());
+        });
+    };
+    hover([&] { driver.MoveTo(dialog.GetDlgItem(IDC_APPLY)->m_hWnd); });
+    hover([&] { driver.MoveTo(dialog.m_hWnd, POINT{20, 110}); });
+    hover([&] { driver.MoveTo(dialog.GetDlgItem(IDC_EDIT)->m_hWnd); });  // no string of that id
+    driver.Then([&] { driver.Click(dialog.GetDlgItem(IDOK)->m_hWnd); });
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(shown, (std::vector<std::string>{"Apply now", "text of the program", "<hidden>"}));
 }
 
 }  // namespace

@@ -101,6 +101,8 @@ void InvalidateClient(Window& window, const RECT* rect, bool erase, bool childre
     Invalidate(window, rect, erase, children ? Children::Unclipped : Children::None);
 }
 
+void InvalidateClientTree(Window& window) { Invalidate(window, nullptr, true, Children::All); }
+
 void InvalidateClientRegion(Window& window, const gdi::PixelRegion& area, bool erase, bool children)
 {
     Invalidate(window, area, erase, children ? Children::Unclipped : Children::None);

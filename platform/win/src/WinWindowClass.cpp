@@ -59,6 +59,9 @@ const SystemClassEntry kCommonControlClasses[] = {
     {"msctls_statusbar32", StatusBarProcedure, CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS, 0, -1, IDC_ARROW},
     {"tooltips_class32", TooltipProcedure, CS_SAVEBITS, 0, -1, IDC_ARROW},
     {"ToolbarWindow32", ToolbarProcedure, CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS, 0, -1, IDC_ARROW},
+    {"ComboBoxEx32", ComboBoxExProcedure, CS_DBLCLKS, 0, -1, IDC_ARROW},
+    {"RichEdit20A", RichEditProcedure, CS_DBLCLKS | CS_GLOBALCLASS, 0, -1, IDC_IBEAM},
+    {"RICHEDIT", RichEditProcedure, CS_DBLCLKS | CS_GLOBALCLASS, 0, -1, IDC_IBEAM},
 };
 
 template <size_t N>

@@ -247,11 +247,12 @@ BOOL PositionWindow(HWND handle, HWND insertAfter, int x, int y, int cx, int cy,
     if (visibleNow && !(flags & SWP_NOREDRAW) &&
         (sized || (flags & (SWP_SHOWWINDOW | SWP_FRAMECHANGED)) || (moved && w->parent))) {
         InvalidateFrame(*w);
-        InvalidateClient(*w, nullptr, true, true);
-        // A window that comes into view shows every descendant, also those under a window that
-        // clips its children: they were never painted while hidden.
-        if (!visibleBefore)
-            RedrawWindow(handle, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+        // Shown, brought into view or moved, the window's pixels are new, its children's too even
+        // where it clips them: they were never painted while hidden.
+        if ((flags & SWP_SHOWWINDOW) || !visibleBefore || (moved && w->parent))
+            InvalidateClientTree(*w);
+        else
+            InvalidateClient(*w, nullptr, true, true);
     }
     // Without SWP_NOACTIVATE a shown, enabled top-level window becomes the active one, and so the
     // top of its rank, before it hears where it went.

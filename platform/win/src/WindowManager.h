@@ -257,6 +257,9 @@ RECT FrameInsets(DWORD style, DWORD exStyle, bool menu);
 
 // Painting.
 void InvalidateClient(Window& window, const RECT* rect, bool erase, bool children);
+// The client area and every descendant's, also those a WS_CLIPCHILDREN window keeps out: for a
+// window that shows pixels it never drew (shown, or moved within its parent).
+void InvalidateClientTree(Window& window);
 void InvalidateClientRegion(Window& window, const gdi::PixelRegion& area, bool erase, bool children);
 void InvalidateFrame(Window& window);
 void ValidateClient(Window& window, const RECT* rect);

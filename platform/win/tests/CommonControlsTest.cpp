@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -1078,6 +1079,367 @@ TEST(Toolbar, ButtonsCheckGroupsAndTooltips)
     DestroyWindow(frame);
     DeleteObject(strip);
     CommandHost::Current() = nullptr;
+}
+
+
+// A parent that keeps the WM_COMMAND codes and WM_NOTIFY notices of a ComboBoxEx and gives texts
+// for entries that ask for them.
+struct ComboExHost {
+    static ComboExHost*& Current()
+    {
+        static ComboExHost* host = nullptr;
+        return host;
+    }
+    std::vector<std::pair<int, int>> commands;  // id, code
+    std::vector<UINT> notices;
+    std::vector<LPARAM> deleted;  // lParams of CBEN_DELETEITEM
+    static LRESULT Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        ComboExHost* host = Current();
+        if (host && message == WM_COMMAND) {
+            host->commands.emplace_back(LOWORD(wParam), HIWORD(wParam));
+            return 0;
+        }
+        if (host && message == WM_NOTIFY) {
+            auto* notice = reinterpret_cast<NMCOMBOBOXEXA*>(lParam);
+            host->notices.push_back(notice->hdr.code);
+            if (notice->hdr.code == CBEN_DELETEITEM)
+                host->deleted.push_back(notice->ceItem.lParam);
+            if (notice->hdr.code == CBEN_GETDISPINFOA && (notice->ceItem.mask & CBEIF_TEXT))
+                std::snprintf(notice->ceItem.pszText, static_cast<size_t>(notice->ceItem.cchTextMax), "asked %d",
+                              static_cast<int>(notice->ceItem.iItem));
+            return 0;
+        }
+        return DefWindowProcA(window, message, wParam, lParam);
+    }
+};
+
+TEST(ComboBoxEx, EntriesKeepImagesIndentsAndValuesAndChoicesReachTheParent)
+{
+    win::testing::Driver driver;
+    InitCommonControls();
+    ComboExHost host;
+    ComboExHost::Current() = &host;
+    WNDCLASSA c{};
+    c.lpfnWndProc = ComboExHost::Procedure;
+    c.lpszClassName = "ComboExHost";
+    RegisterClassA(&c);
+    HWND frame = CreateWindowExA(0, "ComboExHost", "Frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300, nullptr,
+                                 nullptr, nullptr, nullptr);
+    HWND box = CreateWindowExA(0, WC_COMBOBOXEXA, "", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, 10, 10, 200, 150, frame,
+                               reinterpret_cast<HMENU>(static_cast<intptr_t>(4532)), nullptr, nullptr);
+    ASSERT_TRUE(box);
+    HIMAGELIST images = ImageList_Create(16, 16, ILC_COLOR32, 2, 2);
+    std::vector<uint32_t> pixels(32 * 16, 0x0000FF);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 16; x < 32; ++x)
+            pixels[static_cast<size_t>(y * 32 + x)] = 0x00FF00;
+    HBITMAP strip = CreateBitmap(32, 16, 1, 32, pixels.data());
+    ImageList_Add(images, strip, nullptr);
+    EXPECT_EQ(SendMessageA(box, CBEM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(images)), 0);
+
+    struct Entry {
+        const char* text;
+        int image, indent;
+        LPARAM value;
+    };
+    const Entry entries[] = {{"Catalogue", 0, 0, 100}, {"Doors", 1, 1, 101}, {"Inner", 1, 2, 102}};
+    for (const Entry& e : entries) {
+        COMBOBOXEXITEMA item{};
+        item.mask = CBEIF_TEXT | CBEIF_IMAGE | CBEIF_SELECTEDIMAGE | CBEIF_INDENT | CBEIF_LPARAM;
+        item.iItem = -1;
+        item.pszText = const_cast<LPSTR>(e.text);
+        item.iImage = item.iSelectedImage = e.image;
+        item.iIndent = e.indent;
+        item.lParam = e.value;
+        EXPECT_EQ(SendMessageA(box, CBEM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item)), &e - entries);
+    }
+    // An entry whose text the parent gives, inserted before the second.
+    COMBOBOXEXITEMA asked{};
+    asked.mask = CBEIF_TEXT | CBEIF_LPARAM;
+    asked.iItem = 1;
+    asked.pszText = LPSTR_TEXTCALLBACKA;
+    asked.lParam = 7;
+    EXPECT_EQ(SendMessageA(box, CBEM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&asked)), 1);
+    EXPECT_EQ(std::count(host.notices.begin(), host.notices.end(), CBEN_INSERTITEM), 4);
+    EXPECT_EQ(driver.Inspect(box).items.size(), 4u);
+
+    struct Read {
+        INT_PTR index;
+        BOOL ok;
+        std::string text;
+        int image, indent;
+        LPARAM value;
+    };
+    const Read reads[] = {
+        {0, TRUE, "Catalogue", 0, 0, 100},
+        {1, TRUE, "asked 1", 0, 0, 7},
+        {3, TRUE, "Inner", 1, 2, 102},
+        {4, FALSE, "", 0, 0, 0},  // past the end
+        {-1, FALSE, "", 0, 0, 0},  // the field, with nothing selected
+        {-7, FALSE, "", 0, 0, 0},
+    };
+    for (const Read& r : reads) {
+        char text[64] = "";
+        COMBOBOXEXITEMA item{};
+        item.mask = CBEIF_TEXT | CBEIF_IMAGE | CBEIF_INDENT | CBEIF_LPARAM;
+        item.iItem = r.index;
+        item.pszText = text;
+        item.cchTextMax = sizeof text;
+        EXPECT_EQ(SendMessageA(box, CBEM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item)), r.ok) << r.index;
+        EXPECT_EQ(text, r.text) << r.index;
+        EXPECT_EQ(item.iImage, r.image) << r.index;
+        EXPECT_EQ(item.iIndent, r.indent) << r.index;
+        EXPECT_EQ(item.lParam, r.value) << r.index;
+    }
+    // A text cut to the caller's buffer stays terminated.
+    char small[4] = "xxx";
+    COMBOBOXEXITEMA cut{};
+    cut.mask = CBEIF_TEXT;
+    cut.iItem = 0;
+    cut.pszText = small;
+    cut.cchTextMax = sizeof small;
+    EXPECT_TRUE(SendMessageA(box, CBEM_GETITEMA, 0, reinterpret_cast<LPARAM>(&cut)));
+    EXPECT_STREQ(small, "Cat");
+    EXPECT_EQ(SendMessageA(box, CB_GETITEMDATA, 2, 0), 101);
+    EXPECT_EQ(SendMessageA(box, CB_GETITEMDATA, 9, 0), CB_ERR);
+
+    // A person opens the list and picks an entry: the parent hears the choice under the box's id.
+    driver.Pick(box, "Inner");
+    EXPECT_EQ(SendMessageA(box, CB_GETCURSEL, 0, 0), 3);
+    EXPECT_NE(std::find(host.commands.begin(), host.commands.end(), std::make_pair(4532, static_cast<int>(CBN_SELCHANGE))),
+              host.commands.end());
+    // The selection field shows the image (green, the second one) and the text, without the indent.
+    HWND combo = reinterpret_cast<HWND>(SendMessageA(box, CBEM_GETCOMBOCONTROL, 0, 0));
+    ASSERT_TRUE(combo);
+    win::Surface picture = driver.Capture(combo);
+    bool green = false;
+    for (int x = 0; x < 30 && !green; ++x)
+        green = picture.Row(picture.Height() / 2)[x] == 0x00FF00;
+    EXPECT_TRUE(green);
+
+    // Deleting tells the parent the value of what went; bad indexes fail.
+    EXPECT_EQ(SendMessageA(box, CBEM_DELETEITEM, 0, 0), 3);
+    EXPECT_EQ(SendMessageA(box, CBEM_DELETEITEM, 5, 0), CB_ERR);
+    EXPECT_EQ(host.deleted, std::vector<LPARAM>{100});
+    host.deleted.clear();
+    DestroyWindow(frame);
+    EXPECT_EQ(host.deleted.size(), 3u);  // every entry left is told of as the box goes
+    ImageList_Destroy(images);
+    DeleteObject(strip);
+    ComboExHost::Current() = nullptr;
+}
+
+
+TEST(Tooltip, SubclassedToolsHearThePointerWithoutRelaying)
+{
+    win::testing::Driver driver;
+    InitCommonControls();
+    Host host;  // relays nothing itself
+    HWND button = host.Make("Button", BS_PUSHBUTTON, 20, 20, 80, 24, 31, "Zoom");
+    HWND tip = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0, host.window,
+                               nullptr, nullptr, nullptr);
+    TTTOOLINFOA tool{};
+    tool.cbSize = sizeof tool;
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.hwnd = host.window;
+    tool.uId = reinterpret_cast<UINT_PTR>(button);
+    tool.lpszText = const_cast<LPSTR>("Zoom in");
+    ASSERT_TRUE(SendMessageA(tip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool)));
+    driver.MoveTo(button);
+    driver.AdvanceTime(600);
+    EXPECT_TRUE(IsWindowVisible(tip));
+    EXPECT_EQ(driver.Inspect(tip).text, "Zoom in");
+    // The button still works as a button.
+    driver.Click(button);
+    EXPECT_FALSE(IsWindowVisible(tip)) << "a click puts the tip away";
+    // Without the tool the button's pointer no longer reaches the tip.
+    SendMessageA(tip, TTM_DELTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+    driver.MoveTo(host.window, POINT{300, 300});
+    driver.MoveTo(button);
+    driver.AdvanceTime(600);
+    EXPECT_FALSE(IsWindowVisible(tip));
+    DestroyWindow(tip);
+}
+
+TEST(UpDownControl, ArrowKeysInTheBuddyStepIt)
+{
+    win::testing::Driver driver;
+    InitCommonControls();
+    Host host;
+    struct Case {
+        const char* what;
+        DWORD style;
+        int key;
+        bool refuse;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"up steps up", UDS_ARROWKEYS, VK_UP, false, "6"},
+        {"down steps down", UDS_ARROWKEYS, VK_DOWN, false, "4"},
+        {"a refusal keeps the number", UDS_ARROWKEYS, VK_UP, true, "5"},
+        {"without the style the keys stay the edit's", 0, VK_UP, false, "5"},
+    };
+    int id = 40;
+    for (const Case& c : cases) {
+        HWND edit = host.Make("Edit", WS_BORDER, 10, 10, 60, 22, id++);
+        HWND spin = host.Make(UPDOWN_CLASSA, UDS_SETBUDDYINT | c.style, 70, 10, 16, 22, id++);
+        SendMessageA(spin, UDM_SETRANGE32, 0, 10);
+        SendMessageA(spin, UDM_SETBUDDY, reinterpret_cast<WPARAM>(edit), 0);
+        SendMessageA(spin, UDM_SETPOS32, 0, 5);
+        host.answer = [&](NMHDR* h) -> LRESULT { return h->code == UDN_DELTAPOS && c.refuse; };
+        SetFocus(edit);
+        driver.PressKey(c.key);
+        EXPECT_EQ(driver.Inspect(edit).text, c.shown) << c.what;
+        DestroyWindow(spin);
+        driver.PressKey(VK_UP);  // the buddy outlives its up-down unharmed
+        EXPECT_EQ(driver.Inspect(edit).text, c.shown) << c.what;
+        DestroyWindow(edit);
+    }
+}
+
+// What a parent of a list or tree view answers about renaming, and what it heard.
+struct Renaming {
+    bool refuseBegin = false;
+    bool takeEnd = true;
+    std::vector<std::string> ends;  // the texts of END notices, "<cancel>" for none
+};
+
+LRESULT AnswerRenaming(Renaming& r, NMHDR* h)
+{
+    if (h->code == LVN_BEGINLABELEDITA || h->code == TVN_BEGINLABELEDITA)
+        return r.refuseBegin;
+    if (h->code == LVN_ENDLABELEDITA || h->code == TVN_ENDLABELEDITA) {
+        const char* text = h->code == LVN_ENDLABELEDITA ? reinterpret_cast<NMLVDISPINFOA*>(h)->item.pszText
+                                                         : reinterpret_cast<NMTVDISPINFOA*>(h)->item.pszText;
+        r.ends.push_back(text ? text : "<cancel>");
+        return r.takeEnd;
+    }
+    return 0;
+}
+
+TEST(ListView, LabelsAreRenamedByKeyOrSecondClickUnlessRefused)
+{
+    win::testing::Driver driver;
+    Host host;
+    Renaming renaming;
+    host.answer = [&](NMHDR* h) { return AnswerRenaming(renaming, h); };
+    HWND list = host.Make(WC_LISTVIEWA, LVS_REPORT | LVS_EDITLABELS | LVS_SINGLESEL, 10, 10, 300, 200, 50);
+    LVCOLUMNA column{};
+    column.mask = LVCF_WIDTH | LVCF_TEXT;
+    column.cx = 150;
+    column.pszText = const_cast<LPSTR>("Name");
+    SendMessageA(list, LVM_INSERTCOLUMNA, 0, reinterpret_cast<LPARAM>(&column));
+    for (const char* name : {"Oak", "Pine"}) {
+        LVITEMA item{};
+        item.mask = LVIF_TEXT;
+        item.iItem = 99;
+        item.pszText = const_cast<LPSTR>(name);
+        SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
+    }
+    auto text = [&](int index) {
+        char buffer[64] = "";
+        LVITEMA item{};
+        item.pszText = buffer;
+        item.cchTextMax = sizeof buffer;
+        SendMessageA(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
+        return std::string(buffer);
+    };
+    struct Case {
+        const char* what;
+        bool refuseBegin, takeEnd;
+        int finishKey;
+        const char* expected;
+        std::vector<std::string> ends;
+    };
+    const Case cases[] = {
+        {"taken", false, true, VK_RETURN, "Birch", {"Birch"}},
+        {"refused at the end", false, false, VK_RETURN, "Birch", {"Elm"}},
+        {"cancelled", false, true, VK_ESCAPE, "Birch", {"<cancel>"}},
+        {"refused at the start", true, true, VK_RETURN, "Birch", {}},
+    };
+    const std::vector<std::string> typed{"Birch", "Elm", "Ash", "Yew"};
+    size_t n = 0;
+    for (const Case& c : cases) {
+        renaming = Renaming{c.refuseBegin, c.takeEnd, {}};
+        SetFocus(list);
+        SendMessageA(list, LVM_EDITLABELA, static_cast<WPARAM>(-1), 0);
+        LVITEMA state{};
+        state.state = state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+        SendMessageA(list, LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&state));
+        driver.PressKey(VK_F2);
+        HWND edit = reinterpret_cast<HWND>(SendMessageA(list, LVM_GETEDITCONTROL, 0, 0));
+        EXPECT_EQ(edit != nullptr, !c.refuseBegin) << c.what;
+        if (edit) {
+            EXPECT_EQ(GetFocus(), edit) << c.what;
+            driver.Type(typed[n]);
+            driver.PressKey(c.finishKey);
+            EXPECT_FALSE(IsWindow(edit)) << c.what;
+        }
+        ++n;
+        EXPECT_EQ(text(0), c.expected) << c.what;
+        EXPECT_EQ(renaming.ends, c.ends) << c.what;
+    }
+    // A second click on the selected item's label starts renaming once no double click follows;
+    // the edit's focus going elsewhere ends it with what was typed.
+    renaming = Renaming{};
+    RECT label{};
+    label.left = LVIR_LABEL;
+    SendMessageA(list, LVM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&label));
+    const POINT at{(label.left + label.right) / 2, (label.top + label.bottom) / 2};
+    driver.Click(list, at);
+    driver.AdvanceTime(1000);
+    EXPECT_FALSE(SendMessageA(list, LVM_GETEDITCONTROL, 0, 0)) << "the first click only selects";
+    driver.Click(list, at);
+    driver.AdvanceTime(1000);
+    HWND edit = reinterpret_cast<HWND>(SendMessageA(list, LVM_GETEDITCONTROL, 0, 0));
+    ASSERT_TRUE(edit);
+    driver.Type("Larch");
+    SetFocus(host.window);
+    EXPECT_EQ(text(1), "Larch");
+    EXPECT_EQ(SendMessageA(list, LVM_EDITLABELA, 7, 0), 0) << "no such item";
+}
+
+TEST(TreeView, LabelsAreRenamedUnlessRefused)
+{
+    win::testing::Driver driver;
+    Host host;
+    Renaming renaming;
+    host.answer = [&](NMHDR* h) { return AnswerRenaming(renaming, h); };
+    HWND tree = host.Make(WC_TREEVIEWA, TVS_EDITLABELS | TVS_HASLINES, 10, 10, 200, 200, 60);
+    TVINSERTSTRUCTA insert{};
+    insert.hParent = TVI_ROOT;
+    insert.hInsertAfter = TVI_LAST;
+    insert.item.mask = TVIF_TEXT;
+    insert.item.pszText = const_cast<LPSTR>("Doors");
+    auto doors = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&insert)));
+    SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(doors));
+    auto text = [&] {
+        char buffer[64] = "";
+        TVITEMA item{};
+        item.mask = TVIF_TEXT;
+        item.hItem = doors;
+        item.pszText = buffer;
+        item.cchTextMax = sizeof buffer;
+        SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item));
+        return std::string(buffer);
+    };
+    SetFocus(tree);
+    driver.PressKey(VK_F2);
+    ASSERT_TRUE(SendMessageA(tree, TVM_GETEDITCONTROL, 0, 0));
+    driver.Type("Gates");
+    driver.PressKey(VK_RETURN);
+    EXPECT_EQ(text(), "Gates");
+    renaming.takeEnd = false;
+    HWND edit = reinterpret_cast<HWND>(SendMessageA(tree, TVM_EDITLABELA, 0, reinterpret_cast<LPARAM>(doors)));
+    ASSERT_TRUE(edit);
+    driver.Type("Walls");
+    EXPECT_TRUE(SendMessageA(tree, TVM_ENDEDITLABELNOW, FALSE, 0));
+    EXPECT_EQ(text(), "Gates") << "the parent did not take it";
+    renaming.refuseBegin = true;
+    EXPECT_FALSE(SendMessageA(tree, TVM_EDITLABELA, 0, reinterpret_cast<LPARAM>(doors)));
+    EXPECT_FALSE(SendMessageA(tree, TVM_EDITLABELA, 0, reinterpret_cast<LPARAM>(static_cast<intptr_t>(0x777))));
+    EXPECT_EQ(renaming.ends, (std::vector<std::string>{"Gates", "Walls"}));
 }
 
 }  // namespace

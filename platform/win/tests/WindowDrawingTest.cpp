@@ -1,6 +1,9 @@
 // Drawing on windows: their device contexts, class brushes, shapes and frames.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "TestWindows.h"
 #include "win/HandleTable.h"
 #include "win/Surface.h"
@@ -107,6 +110,95 @@ TEST(WindowContexts, TheWholeWindowAndRegionsOfGetDCEx)
     EXPECT_EQ(GetDCEx(w, reinterpret_cast<HRGN>(green), DCX_INTERSECTRGN), nullptr) << "not a region";
     DeleteObject(band);
     DeleteObject(green);
+}
+
+// A child that paints its whole client area red, with a context of its class's kind.
+LRESULT PaintsRed(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message != WM_PAINT)
+        return DefWindowProcA(window, message, wParam, lParam);
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(window, &ps);
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    RECT client{};
+    GetClientRect(window, &client);
+    FillRect(dc, &client, red);
+    DeleteObject(red);
+    EndPaint(window, &ps);
+    return 0;
+}
+
+TEST(WindowContexts, ParentContextsOfChildrenPaintInsideClippingParents)
+{
+    win::testing::Driver driver;
+    struct Case {
+        const char* what;
+        UINT classStyle;
+        DWORD parentStyle;
+    };
+    const Case cases[] = {
+        {"own context, clipping parent", 0, WS_CLIPCHILDREN},
+        {"parent's context, clipping parent", CS_PARENTDC, WS_CLIPCHILDREN},
+        {"parent's context, parent that does not clip", CS_PARENTDC, 0},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string name = "PaintsRed" + std::to_string(n++);
+        WNDCLASSA k{};
+        k.style = c.classStyle;
+        k.lpfnWndProc = PaintsRed;
+        k.lpszClassName = name.c_str();
+        RegisterClassA(&k);
+        HWND parent = Make("parent", WS_POPUP | WS_VISIBLE | c.parentStyle, 0, 0, 80, 60);
+        CreateWindowExA(0, name.c_str(), "", WS_CHILD | WS_VISIBLE, 10, 10, 30, 20, parent, nullptr, nullptr, nullptr);
+        const win::Surface picture = driver.Capture(parent);
+        EXPECT_EQ(Count(picture, RECT{10, 10, 40, 30}, 0xFF0000), 30 * 20) << c.what;
+        EXPECT_EQ(Count(picture, RECT{0, 0, 80, 60}, 0xFF0000), 30 * 20) << c.what << ": nothing outside the child";
+        DestroyWindow(parent);
+    }
+    // The layer's own controls (all of them CS_PARENTDC) draw inside such a parent, however they
+    // came to be shown there.
+    struct Shown {
+        const char* what;
+        bool childHidden;
+        bool parentHidden;  // never shown before `after`
+        std::function<void(HWND parent, HWND child)> after;
+    };
+    const Shown ways[] = {
+        {"made visible", false, false, [](HWND, HWND) {}},
+        {"shown later", true, false, [](HWND, HWND child) { ShowWindow(child, SW_SHOW); }},
+        {"moved", false, false, [](HWND, HWND child) { MoveWindow(child, 12, 12, 90, 30, TRUE); }},
+        {"parent repainted", false, false, [](HWND parent, HWND) { InvalidateRect(parent, nullptr, TRUE); }},
+        {"parent shown once its children are made", false, true, [](HWND parent, HWND) { ShowWindow(parent, SW_SHOW); }},
+        {"laid out without repainting, then the parent shown", false, true,
+         [](HWND parent, HWND child) {
+             MoveWindow(child, 12, 12, 90, 30, FALSE);
+             SetWindowPos(parent, nullptr, 0, 0, 130, 90, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+             ShowWindow(parent, SW_SHOW);
+         }},
+    };
+    for (const char* className : {"Button", "Static", "Edit", "ListBox", "ComboBox", "ScrollBar"}) {
+        for (const Shown& way : ways) {
+            HWND parent = Make("parent", WS_POPUP | WS_CLIPCHILDREN | (way.parentHidden ? 0 : WS_VISIBLE), 0, 0, 120, 80);
+            HWND child = CreateWindowExA(0, className, "Text", WS_CHILD | WS_BORDER | (way.childHidden ? 0 : WS_VISIBLE), 10,
+                                         10, 90, 30, parent, nullptr, nullptr, nullptr);
+            ASSERT_TRUE(child) << className;
+            if (!way.parentHidden)
+                driver.Capture(parent);
+            way.after(parent, child);
+            const win::Surface whole = driver.Capture(parent);
+            RECT r{};
+            GetWindowRect(child, &r);
+            MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
+            // A window that never painted leaves its surface's black; every control has other pixels.
+            int drawn = 0;
+            for (int y = r.top; y < r.bottom; ++y)
+                for (int x = r.left; x < r.right; ++x)
+                    drawn += whole.Row(y)[x] != 0;
+            EXPECT_GT(drawn, (r.right - r.left) * (r.bottom - r.top) / 2) << className << ", " << way.what;
+            DestroyWindow(parent);
+        }
+    }
 }
 
 TEST(WindowContexts, AnOwnContextKeepsItsStateForTheLifeOfItsWindow)

@@ -27,6 +27,7 @@
 class CFrameWnd;
 class CScrollBar;
 class CDataExchange;
+struct TTTOOLINFOA;
 struct GUID;
 namespace mfc::detail {
 struct ControlSites;
@@ -143,7 +144,17 @@ public:
     }
     void SendMessageToDescendants(UINT message, WPARAM wParam = 0, LPARAM lParam = 0, BOOL deep = TRUE,
                                   BOOL onlyPermanent = FALSE);
+    // Relays the mouse to this window's tooltips (EnableToolTips) before anything else sees it.
     virtual BOOL PreTranslateMessage(MSG* message);
+    // Tooltips for the window and its controls: the pointer is tested with OnToolHitTest, and a
+    // tool's text comes from TTN_NEEDTEXT, else from the string whose id is the tool's (the
+    // part after "\n" when the string has one).
+    BOOL EnableToolTips(BOOL enable = TRUE);
+    void CancelToolTips(BOOL keys = FALSE);
+    // The tool under a client point: its id, -1 for none. By default each visible child window is
+    // a tool, known by its control id.
+    virtual INT_PTR OnToolHitTest(CPoint point, TTTOOLINFOA* info) const;
+    void FilterToolTipMessage(MSG* message);
     // Offers a message to PreTranslateMessage of each window object from its target up to `stop`.
     static BOOL WalkPreTranslateTree(HWND stop, MSG* message);
     // The message being handled, for Default and the handlers that need it.

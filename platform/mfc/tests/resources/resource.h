@@ -3,8 +3,12 @@
 #define IDD_ROUTING 101
 #define IDD_SIMPLE 102
 #define IDD_CONTROL 103
+#define IDD_PAGE_NAME 104
+#define IDD_PAGE_SIZE 105
 #define IDS_SHARED 500
 #define IDS_APP_ONLY 501
+#define IDS_SHEET 502
+#define IDS_SIZE_PAGE 503
 #define IDC_INT 1000
 #define IDC_UINT 1001
 #define IDC_DOUBLE 1002

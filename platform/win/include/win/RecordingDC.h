@@ -28,6 +28,11 @@ struct DrawingRecord {
     COLORREF backgroundColor = 0;
     int backgroundMode = 0;
     int rop2 = 0;
+    // The selected font as it was asked for.
+    int fontHeight = 0;
+    int fontWeight = 0;
+    bool fontItalic = false;
+    bool fontUnderline = false;
 
     // "Rectangle(2,2,6,6)", "ExtTextOut(10,20,0,\"abc\")": the call and its arguments.
     std::string Describe() const;

@@ -540,6 +540,8 @@ constexpr UINT LVM_FINDITEMA = LVM_FIRST + 13;
 constexpr UINT LVM_GETITEMRECT = LVM_FIRST + 14;
 constexpr UINT LVM_HITTEST = LVM_FIRST + 18;
 constexpr UINT LVM_ENSUREVISIBLE = LVM_FIRST + 19;
+constexpr UINT LVM_EDITLABELA = LVM_FIRST + 23;  // answers the edit, null when refused; -1 ends an edit
+constexpr UINT LVM_GETEDITCONTROL = LVM_FIRST + 24;
 constexpr UINT LVM_REDRAWITEMS = LVM_FIRST + 21;
 constexpr UINT LVM_ARRANGE = LVM_FIRST + 22;
 constexpr UINT LVM_GETCOLUMNA = LVM_FIRST + 25;
@@ -570,6 +572,7 @@ constexpr UINT LVM_SUBITEMHITTEST = LVM_FIRST + 57;
 constexpr UINT LVM_GETSELECTIONMARK = LVM_FIRST + 66;
 constexpr UINT LVM_SETSELECTIONMARK = LVM_FIRST + 67;
 constexpr UINT LVM_SORTITEMSEX = LVM_FIRST + 81;  // the same on item indexes
+constexpr UINT LVM_CANCELEDITLABEL = LVM_FIRST + 179;
 
 constexpr UINT LVN_FIRST = 0u - 100;
 constexpr UINT LVN_ITEMCHANGING = LVN_FIRST;  // a nonzero answer keeps the item as it is
@@ -577,6 +580,10 @@ constexpr UINT LVN_ITEMCHANGED = LVN_FIRST - 1;
 constexpr UINT LVN_INSERTITEM = LVN_FIRST - 2;
 constexpr UINT LVN_DELETEITEM = LVN_FIRST - 3;
 constexpr UINT LVN_DELETEALLITEMS = LVN_FIRST - 4;
+// Label editing (NMLVDISPINFOA): a nonzero answer to BEGIN refuses the edit; END carries the
+// typed text (null when cancelled) and a nonzero answer takes it as the item's label.
+constexpr UINT LVN_BEGINLABELEDITA = LVN_FIRST - 5;
+constexpr UINT LVN_ENDLABELEDITA = LVN_FIRST - 6;
 constexpr UINT LVN_COLUMNCLICK = LVN_FIRST - 8;
 constexpr UINT LVN_BEGINDRAG = LVN_FIRST - 9;
 constexpr UINT LVN_BEGINRDRAG = LVN_FIRST - 11;
@@ -741,11 +748,14 @@ constexpr UINT TVM_GETNEXTITEM = TV_FIRST + 10;
 constexpr UINT TVM_SELECTITEM = TV_FIRST + 11;
 constexpr UINT TVM_GETITEMA = TV_FIRST + 12;
 constexpr UINT TVM_SETITEMA = TV_FIRST + 13;
+constexpr UINT TVM_EDITLABELA = TV_FIRST + 14;  // lParam the item; answers the edit, null when refused
+constexpr UINT TVM_GETEDITCONTROL = TV_FIRST + 15;
 constexpr UINT TVM_GETVISIBLECOUNT = TV_FIRST + 16;
 constexpr UINT TVM_HITTEST = TV_FIRST + 17;
 constexpr UINT TVM_SORTCHILDREN = TV_FIRST + 19;
 constexpr UINT TVM_ENSUREVISIBLE = TV_FIRST + 20;
 constexpr UINT TVM_SORTCHILDRENCB = TV_FIRST + 21;
+constexpr UINT TVM_ENDEDITLABELNOW = TV_FIRST + 22;  // wParam TRUE cancels
 constexpr UINT TVM_SETITEMHEIGHT = TV_FIRST + 27;
 constexpr UINT TVM_GETITEMHEIGHT = TV_FIRST + 28;
 constexpr UINT TVM_SETBKCOLOR = TV_FIRST + 29;
@@ -761,6 +771,9 @@ constexpr UINT TVN_ITEMEXPANDEDA = TVN_FIRST - 6;
 constexpr UINT TVN_BEGINDRAGA = TVN_FIRST - 7;
 constexpr UINT TVN_BEGINRDRAGA = TVN_FIRST - 8;
 constexpr UINT TVN_DELETEITEMA = TVN_FIRST - 9;
+// As for the list view: NMTVDISPINFOA, BEGIN refused by a nonzero answer, END taken by one.
+constexpr UINT TVN_BEGINLABELEDITA = TVN_FIRST - 10;
+constexpr UINT TVN_ENDLABELEDITA = TVN_FIRST - 11;
 constexpr UINT TVN_KEYDOWN = TVN_FIRST - 12;
 
 constexpr UINT TVC_UNKNOWN = 0;
@@ -827,6 +840,7 @@ constexpr DWORD TTS_NOPREFIX = 0x02;
 
 constexpr UINT TTF_IDISHWND = 0x0001;  // uId is a window: the tool is that whole window
 constexpr UINT TTF_CENTERTIP = 0x0002;
+constexpr UINT TTF_SUBCLASS = 0x0010;  // the tooltip hears the tool window's mouse messages itself
 constexpr UINT TTF_TRACK = 0x0020;
 constexpr UINT TTF_ABSOLUTE = 0x0080;
 constexpr UINT TTF_TRANSPARENT = 0x0100;
@@ -975,3 +989,62 @@ struct NMTOOLBARA {
     RECT rcButton;
 };
 using LPNMTOOLBARA = NMTOOLBARA*;
+
+// ---- ComboBoxEx: a combo box whose entries carry an image and an indent. It holds a "ComboBox"
+// child (CBEM_GETCOMBOCONTROL) and passes the CB_ messages on to it; its parent hears the
+// child's CBN_ notices as its own.
+
+constexpr const char* WC_COMBOBOXEXA = "ComboBoxEx32";
+
+constexpr UINT CBEIF_TEXT = 0x00000001;
+constexpr UINT CBEIF_IMAGE = 0x00000002;
+constexpr UINT CBEIF_SELECTEDIMAGE = 0x00000004;
+constexpr UINT CBEIF_OVERLAY = 0x00000008;
+constexpr UINT CBEIF_INDENT = 0x00000010;
+constexpr UINT CBEIF_LPARAM = 0x00000020;
+constexpr UINT CBEIF_DI_SETITEM = 0x10000000;
+
+constexpr DWORD CBES_EX_NOEDITIMAGE = 0x00000001;
+constexpr DWORD CBES_EX_NOEDITIMAGEINDENT = 0x00000002;
+constexpr DWORD CBES_EX_CASESENSITIVE = 0x00000010;
+
+struct COMBOBOXEXITEMA {
+    UINT mask;
+    INT_PTR iItem;  // -1: insert at the end; for CBEM_GETITEM, the selection field
+    LPSTR pszText;  // or LPSTR_TEXTCALLBACKA
+    int cchTextMax;
+    int iImage;  // or I_IMAGECALLBACK
+    int iSelectedImage;
+    int iOverlay;
+    int iIndent;  // steps of 10 pixels
+    LPARAM lParam;
+};
+using PCOMBOBOXEXITEMA = COMBOBOXEXITEMA*;
+using PCCOMBOBOXEXITEMA = const COMBOBOXEXITEMA*;
+
+constexpr UINT CBEM_INSERTITEMA = WM_USER + 1;  // answers the index, -1 on failure
+constexpr UINT CBEM_SETIMAGELIST = WM_USER + 2;  // answers the previous list
+constexpr UINT CBEM_GETIMAGELIST = WM_USER + 3;
+constexpr UINT CBEM_GETITEMA = WM_USER + 4;
+constexpr UINT CBEM_SETITEMA = WM_USER + 5;
+constexpr UINT CBEM_DELETEITEM = 0x0144;  // CB_DELETESTRING: answers the count left, CB_ERR
+constexpr UINT CBEM_GETCOMBOCONTROL = WM_USER + 6;
+constexpr UINT CBEM_GETEDITCONTROL = WM_USER + 7;
+constexpr UINT CBEM_SETEXSTYLE = WM_USER + 8;
+constexpr UINT CBEM_GETEXTENDEDSTYLE = WM_USER + 9;
+constexpr UINT CBEM_GETEXSTYLE = CBEM_GETEXTENDEDSTYLE;
+constexpr UINT CBEM_HASEDITCHANGED = WM_USER + 10;
+constexpr UINT CBEM_SETEXTENDEDSTYLE = WM_USER + 14;  // wParam mask (0: all), lParam styles
+
+constexpr UINT CBEN_FIRST = 0u - 800;
+constexpr UINT CBEN_GETDISPINFOA = CBEN_FIRST;
+constexpr UINT CBEN_INSERTITEM = CBEN_FIRST - 1;
+constexpr UINT CBEN_DELETEITEM = CBEN_FIRST - 2;
+constexpr UINT CBEN_BEGINEDIT = CBEN_FIRST - 4;
+constexpr UINT CBEN_ENDEDITA = CBEN_FIRST - 5;
+
+struct NMCOMBOBOXEXA {
+    NMHDR hdr;
+    COMBOBOXEXITEMA ceItem;
+};
+using PNMCOMBOBOXEXA = NMCOMBOBOXEXA*;

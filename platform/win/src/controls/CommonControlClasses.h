@@ -15,6 +15,8 @@ LRESULT TreeViewProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lPara
 LRESULT StatusBarProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT TooltipProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT ToolbarProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT ComboBoxExProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT RichEditProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // The common controls' classes join the system's (InitCommonControls).
 void RegisterCommonControlClasses();

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
+#include <utility>
+#include <vector>
 
 #include "win/WinCommonControls.h"
 #include "win/WinControlStyles.h"
@@ -11,6 +14,8 @@
 #include "win/WinMessage.h"
 #include "win/WinShapes.h"
 #include "win/WinSysColor.h"
+#include "win/WinWindow.h"
+#include "win/WinWindowValues.h"
 
 namespace win::detail {
 
@@ -133,6 +138,69 @@ LRESULT BeginCustomDraw(Window& window, HDC dc, COLORREF background)
     draw.hdc = dc;
     draw.rc = client;
     return SendNotify(window, draw.hdr, NM_CUSTOMDRAW);
+}
+
+namespace {
+
+struct HookedWindow {
+    WNDPROC original = nullptr;
+    std::vector<std::pair<HWND, WindowHook>> hooks;
+};
+
+std::map<HWND, HookedWindow>& HookedWindows()
+{
+    static std::map<HWND, HookedWindow> windows;
+    return windows;
+}
+
+LRESULT HookedProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    auto it = HookedWindows().find(window);
+    if (it == HookedWindows().end())
+        return DefWindowProcA(window, message, wParam, lParam);
+    const WNDPROC original = it->second.original;
+    const auto hooks = it->second.hooks;  // a hook may add or remove hooks
+    for (const auto& [owner, hook] : hooks) {
+        LRESULT result = 0;
+        if (IsWindow(owner) && hook(owner, window, message, wParam, lParam, result))
+            return result;
+    }
+    if (message == WM_NCDESTROY) {
+        HookedWindows().erase(window);
+        if (reinterpret_cast<WNDPROC>(GetWindowLongPtrA(window, GWLP_WNDPROC)) == &HookedProcedure)
+            SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
+    }
+    return CallWindowProcA(original, window, message, wParam, lParam);
+}
+
+}  // namespace
+
+void HookWindow(HWND window, HWND owner, WindowHook hook)
+{
+    if (!IsWindow(window) || !hook)
+        return;
+    HookedWindow& hooked = HookedWindows()[window];
+    if (!hooked.original)
+        hooked.original = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&HookedProcedure)));
+    auto& hooks = hooked.hooks;
+    hooks.erase(std::remove_if(hooks.begin(), hooks.end(), [&](const auto& h) { return h.first == owner; }), hooks.end());
+    hooks.emplace_back(owner, hook);
+}
+
+void UnhookWindow(HWND window, HWND owner)
+{
+    auto it = HookedWindows().find(window);
+    if (it == HookedWindows().end())
+        return;
+    auto& hooks = it->second.hooks;
+    hooks.erase(std::remove_if(hooks.begin(), hooks.end(), [&](const auto& h) { return h.first == owner; }), hooks.end());
+    // The procedure goes back when no one put another in front of it; else it stays and passes
+    // every message on.
+    if (hooks.empty() && reinterpret_cast<WNDPROC>(GetWindowLongPtrA(window, GWLP_WNDPROC)) == &HookedProcedure) {
+        SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(it->second.original));
+        HookedWindows().erase(it);
+    }
 }
 
 }  // namespace win::detail

@@ -74,4 +74,11 @@ void FillWithColour(HDC dc, const RECT& rect, COLORREF colour);
 // answer (CDRF_*) comes back.
 LRESULT BeginCustomDraw(Window& window, HDC dc, COLORREF background);
 
+// Puts `hook` in front of the procedure of `window`, another control's or the program's, on
+// behalf of `owner` (one hook per owner and window). The hook sees each message first and
+// answers true, with `result`, when it took the message. Hooks go with either window.
+using WindowHook = bool (*)(HWND owner, HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+void HookWindow(HWND window, HWND owner, WindowHook hook);
+void UnhookWindow(HWND window, HWND owner);
+
 }  // namespace win::detail

@@ -1,6 +1,7 @@
 // "SysListView32": items with sub-items in icon, small-icon, list and report views; the report
 // view keeps a header of its columns.
 #include <algorithm>
+#include <utility>
 #include <cstring>
 #include <numeric>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "CommonControlClasses.h"
 #include "ControlSupport.h"
+#include "LabelEdit.h"
 #include "win/WinCommonControls.h"
 #include "win/WinDC.h"
 #include "win/WinDecoration.h"
@@ -70,7 +72,10 @@ struct ListState : ClassState {
     POINT pressedAt{0, 0};
     bool dragStarted = false;
     bool askItems = false;  // the parent asked for NM_CUSTOMDRAW per item in this paint
+    int editPending = -1;  // a click on the selected item's label renames it unless a double click follows
 };
+
+constexpr UINT_PTR kEditTimer = 1;
 
 DWORD View(const Window& w) { return w.style & LVS_TYPEMASK; }
 
@@ -734,11 +739,64 @@ void Sort(Window& w, ListState& s, PFNLVCOMPARE compare, LPARAM value, bool byIn
 }
 
 // Keys: LVN_KEYDOWN first, then moves of the focus and selection.
+// Puts an edit over the item's label, unless the parent refuses; the parent decides at the end
+// whether the typed text becomes the label.
+HWND EditLabel(HWND handle, int index)
+{
+    auto w = Find(handle);
+    if (!w)
+        return nullptr;
+    ListState& s = ControlState<ListState>(*w);
+    if (index < 0 || static_cast<size_t>(index) >= s.items.size())
+        return nullptr;
+    EnsureVisible(*w, s, index);
+    std::string text = TextOf(*w, s, index, 0);
+    const LPARAM param = s.items[static_cast<size_t>(index)].param;
+    NMLVDISPINFOA begin{};
+    begin.item.mask = LVIF_TEXT | LVIF_PARAM | LVIF_STATE;
+    begin.item.iItem = index;
+    begin.item.pszText = text.data();
+    begin.item.cchTextMax = static_cast<int>(text.size()) + 1;
+    begin.item.state = s.items[static_cast<size_t>(index)].state;
+    begin.item.lParam = param;
+    if (SendNotify(*w, begin.hdr, LVN_BEGINLABELEDITA) || !(w = Find(handle)) ||
+        static_cast<size_t>(index) >= s.items.size())
+        return nullptr;
+    return BeginLabelEdit(handle, PartsOf(*w, s, index).label, text, [handle, index, param](bool cancelled,
+                                                                                        const std::string& typed) {
+        auto w = Find(handle);
+        if (!w)
+            return;
+        std::string buffer = typed;
+        NMLVDISPINFOA end{};
+        end.item.mask = LVIF_TEXT | LVIF_PARAM;
+        end.item.iItem = index;
+        end.item.pszText = cancelled ? nullptr : buffer.data();
+        end.item.cchTextMax = static_cast<int>(buffer.size()) + 1;
+        end.item.lParam = param;
+        const LRESULT taken = SendNotify(*w, end.hdr, LVN_ENDLABELEDITA);
+        if (cancelled || !taken || !(w = Find(handle)))
+            return;
+        ListState& s = ControlState<ListState>(*w);
+        if (static_cast<size_t>(index) >= s.items.size() || s.items[static_cast<size_t>(index)].param != param)
+            return;  // the item went while it was edited
+        LVITEMA item{};
+        item.mask = LVIF_TEXT;
+        item.iItem = index;
+        item.pszText = buffer.data();
+        SetItem(*w, s, item);
+    });
+}
+
 void KeyDown(HWND handle, int key)
 {
     auto w = Find(handle);
     if (!w)
         return;
+    if (key == VK_F2 && (w->style & LVS_EDITLABELS)) {
+        EditLabel(handle, ControlState<ListState>(*w).focus);
+        return;
+    }
     NMLVKEYDOWN notice{};
     notice.wVKey = static_cast<WORD>(key);
     SendNotify(*w, notice.hdr, LVN_KEYDOWN);
@@ -798,6 +856,12 @@ void MouseDown(HWND handle, POINT p, bool right, bool doubleClick)
         return;
     UINT flags = 0;
     const int at = HitTest(*w, s, p, flags);
+    const bool wasChosen = at >= 0 && at == s.focus && (s.items[static_cast<size_t>(at)].state & LVIS_SELECTED);
+    KillTimer(handle, kEditTimer);
+    s.editPending = !doubleClick && !right && wasChosen && (flags & LVHT_ONITEMLABEL) && (w->style & LVS_EDITLABELS) &&
+                            !Modifier(VK_CONTROL) && !Modifier(VK_SHIFT)
+                        ? at
+                        : -1;
     if (at >= 0 && flags == LVHT_ONITEMSTATEICON && (s.extended & LVS_EX_CHECKBOXES) && !right) {
         const bool checked = ((s.items[static_cast<size_t>(at)].state & LVIS_STATEIMAGEMASK) >> 12) == 2;
         SetState(handle, at, INDEXTOSTATEIMAGEMASK(checked ? 1 : 2), LVIS_STATEIMAGEMASK);
@@ -906,10 +970,29 @@ LRESULT ListViewProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lPara
             click.iItem = s.pressedItem;
             click.ptAction = s.pressedAt;
             SendNotify(*w, click.hdr, message == WM_RBUTTONUP ? NM_RCLICK : NM_CLICK);
+            if (Find(handle) && s.editPending >= 0 && message == WM_LBUTTONUP)
+                SetTimer(handle, kEditTimer, GetDoubleClickTime(), nullptr);
         }
         s.pressedItem = -1;
         return 0;
     }
+    case WM_TIMER:
+        if (wParam == kEditTimer) {
+            KillTimer(handle, kEditTimer);
+            const int pending = std::exchange(s.editPending, -1);
+            if (pending >= 0)
+                EditLabel(handle, pending);
+        }
+        return 0;
+    case WM_DESTROY: EndLabelEdit(handle, true); return 0;
+    case LVM_EDITLABELA:
+        if (static_cast<int>(wParam) == -1) {
+            EndLabelEdit(handle, true);
+            return 0;
+        }
+        return reinterpret_cast<LRESULT>(EditLabel(handle, static_cast<int>(wParam)));
+    case LVM_GETEDITCONTROL: return reinterpret_cast<LRESULT>(LabelEditOf(handle));
+    case LVM_CANCELEDITLABEL: EndLabelEdit(handle, true); return 0;
     case WM_VSCROLL: {
         SCROLLINFO info{sizeof info, SIF_ALL, 0, 0, 0, 0, 0};
         GetScrollInfo(handle, SB_VERT, &info);

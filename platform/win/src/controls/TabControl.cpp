@@ -207,7 +207,8 @@ LRESULT TabControlProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lPa
     case WM_SIZE:
         Layout(*w, s);
         return 0;
-    case WM_LBUTTONDOWN: {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {  // a quick second click on another tab chooses it too
         const int at = TabAt(s, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
         if (at >= 0 && !(w->style & TCS_FOCUSNEVER))
             SetFocus(handle);

@@ -193,6 +193,35 @@ void Relay(Window& w, TooltipState& s, const MSG& message)
         SetTimer(w.handle, kShowTimer, wasShown ? s.reshow : s.initial, nullptr);
 }
 
+HWND ToolWindow(const Tool& t) { return (t.flags & TTF_IDISHWND) ? reinterpret_cast<HWND>(t.id) : t.holder; }
+
+// TTF_SUBCLASS: the tool window's mouse messages reach the tooltip without the program relaying them.
+bool RelayHook(HWND tooltip, HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT&)
+{
+    if (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) {
+        MSG relayed{};
+        relayed.hwnd = window;
+        relayed.message = message;
+        relayed.wParam = wParam;
+        relayed.lParam = lParam;
+        SendMessageA(tooltip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));
+    }
+    return false;
+}
+
+// A window stays hooked while any tool that asked for it lies on it.
+void UpdateHook(HWND tooltip, const TooltipState& s, HWND window)
+{
+    if (!window)
+        return;
+    const bool wanted = std::any_of(s.tools.begin(), s.tools.end(),
+                                    [&](const Tool& t) { return (t.flags & TTF_SUBCLASS) && ToolWindow(t) == window; });
+    if (wanted)
+        HookWindow(window, tooltip, RelayHook);
+    else
+        UnhookWindow(window, tooltip);
+}
+
 void PaintTip(Window& w, HDC dc)
 {
     RECT r = ClientArea(w);
@@ -249,6 +278,7 @@ LRESULT TooltipProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lParam
             s.tools[static_cast<size_t>(existing)] = ToolFrom(*info);
         else
             s.tools.push_back(ToolFrom(*info));
+        UpdateHook(handle, s, ToolWindow(ToolFrom(*info)));
         return TRUE;
     }
     case TTM_DELTOOLA: {
@@ -263,9 +293,15 @@ LRESULT TooltipProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lParam
         } else if (at < s.current) {
             --s.current;
         }
+        const HWND toolWindow = ToolWindow(s.tools[static_cast<size_t>(at)]);
         s.tools.erase(s.tools.begin() + at);
+        UpdateHook(handle, s, toolWindow);
         return 0;
     }
+    case WM_DESTROY:
+        for (const Tool& t : s.tools)
+            UnhookWindow(ToolWindow(t), handle);
+        return 0;
     case TTM_NEWTOOLRECTA:
     case TTM_SETTOOLINFOA:
     case TTM_UPDATETIPTEXTA: {

@@ -1,5 +1,6 @@
 // "SysTreeView32": items under items, shown expanded or collapsed, with one item selected.
 #include <algorithm>
+#include <utility>
 #include <cstring>
 #include <map>
 #include <string>
@@ -7,6 +8,7 @@
 
 #include "CommonControlClasses.h"
 #include "ControlSupport.h"
+#include "LabelEdit.h"
 #include "win/WinCommonControls.h"
 #include "win/WinDC.h"
 #include "win/WinDecoration.h"
@@ -53,9 +55,12 @@ struct TreeState : ClassState {
     POINT pressedAt{0, 0};
     bool dragStarted = false;
     bool askItems = false;
+    Id editPending = 0;  // a click on the selected item's label renames it unless a double click follows
 
     TreeState() { nodes[0] = Node{}; }
 };
+
+constexpr UINT_PTR kEditTimer = 1;
 
 HTREEITEM HandleOf(Id id) { return reinterpret_cast<HTREEITEM>(id); }
 
@@ -524,11 +529,60 @@ void PaintTree(Window& w, HDC dc)
     }
 }
 
+// Puts an edit over the item's label, unless the parent refuses; the parent decides at the end
+// whether the typed text becomes the label.
+HWND EditLabel(HWND handle, Id id)
+{
+    auto w = Find(handle);
+    if (!w)
+        return nullptr;
+    TreeState& s = ControlState<TreeState>(*w);
+    if (id == 0 || !s.nodes.count(id))
+        return nullptr;
+    EnsureVisible(*w, s, id);
+    std::string text = TextOf(*w, s, id);
+    NMTVDISPINFOA begin{};
+    begin.item = Describe(s, id);
+    begin.item.mask |= TVIF_TEXT;
+    begin.item.pszText = text.data();
+    begin.item.cchTextMax = static_cast<int>(text.size()) + 1;
+    if (SendNotify(*w, begin.hdr, TVN_BEGINLABELEDITA) || !(w = Find(handle)) || !s.nodes.count(id))
+        return nullptr;
+    const int row = RowOf(s, id);
+    if (row < 0)
+        return nullptr;
+    return BeginLabelEdit(handle, PartsOf(*w, s, id, row).label, text, [handle, id](bool cancelled, const std::string& typed) {
+        auto w = Find(handle);
+        if (!w)
+            return;
+        TreeState& s = ControlState<TreeState>(*w);
+        if (!s.nodes.count(id))
+            return;  // the item went while it was edited
+        std::string buffer = typed;
+        NMTVDISPINFOA end{};
+        end.item = Describe(s, id);
+        end.item.mask |= TVIF_TEXT;
+        end.item.pszText = cancelled ? nullptr : buffer.data();
+        end.item.cchTextMax = static_cast<int>(buffer.size()) + 1;
+        const LRESULT taken = SendNotify(*w, end.hdr, TVN_ENDLABELEDITA);
+        if (cancelled || !taken || !(w = Find(handle)) || !s.nodes.count(id))
+            return;
+        Node& n = s.nodes.at(id);
+        n.text = buffer;
+        n.textCallback = false;
+        InvalidateClient(*w, nullptr, true, false);
+    });
+}
+
 void KeyDown(HWND handle, int key)
 {
     auto w = Find(handle);
     if (!w)
         return;
+    if (key == VK_F2 && (w->style & TVS_EDITLABELS)) {
+        EditLabel(handle, ControlState<TreeState>(*w).selected);
+        return;
+    }
     NMTVKEYDOWN notice{};
     notice.wVKey = static_cast<WORD>(key);
     SendNotify(*w, notice.hdr, TVN_KEYDOWN);
@@ -586,6 +640,11 @@ void MouseDown(HWND handle, POINT p, bool right, bool doubleClick)
         return;
     UINT flags = 0;
     const Id id = HitTest(*w, s, p, flags);
+    KillTimer(handle, kEditTimer);
+    s.editPending = !doubleClick && !right && id && id == s.selected && (flags & TVHT_ONITEMLABEL) &&
+                            (w->style & TVS_EDITLABELS)
+                        ? id
+                        : 0;
     if (id && flags == TVHT_ONITEMBUTTON && !right && !doubleClick) {
         Expand(handle, id, TVE_TOGGLE);
     } else if (id && flags == TVHT_ONITEMSTATEICON && (w->style & TVS_CHECKBOXES) && !right) {
@@ -663,9 +722,27 @@ LRESULT TreeViewProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lPara
         if (wasHeld && !s.dragStarted) {
             NMHDR click{};
             SendNotify(*w, click, message == WM_RBUTTONUP ? NM_RCLICK : NM_CLICK);
+            if (Find(handle) && s.editPending && message == WM_LBUTTONUP)
+                SetTimer(handle, kEditTimer, GetDoubleClickTime(), nullptr);
         }
         s.pressed = 0;
         return 0;
+    }
+    case WM_TIMER:
+        if (wParam == kEditTimer) {
+            KillTimer(handle, kEditTimer);
+            const Id pending = std::exchange(s.editPending, Id{0});
+            if (pending)
+                EditLabel(handle, pending);
+        }
+        return 0;
+    case WM_DESTROY: EndLabelEdit(handle, true); return 0;
+    case TVM_EDITLABELA: return reinterpret_cast<LRESULT>(Lookup(s, reinterpret_cast<HTREEITEM>(lParam), id) ? EditLabel(handle, id) : nullptr);
+    case TVM_GETEDITCONTROL: return reinterpret_cast<LRESULT>(LabelEditOf(handle));
+    case TVM_ENDEDITLABELNOW: {
+        const bool open = LabelEditOf(handle) != nullptr;
+        EndLabelEdit(handle, wParam != 0);
+        return open;
     }
     case WM_VSCROLL: {
         const int rows = static_cast<int>(VisibleItems(s).size());

@@ -153,10 +153,30 @@ void AttachToBuddy(Window& w, UpDownState& state)
     }
 }
 
+// UDS_ARROWKEYS: the arrow keys in the buddy step the up-down.
+bool BuddyKeys(HWND updown, HWND, UINT message, WPARAM wParam, LPARAM, LRESULT& result)
+{
+    if (message != WM_KEYDOWN)
+        return false;
+    auto w = Find(updown);
+    const bool horizontal = w && Horizontal(*w);
+    const int more = horizontal ? VK_RIGHT : VK_UP;
+    const int less = horizontal ? VK_LEFT : VK_DOWN;
+    if (static_cast<int>(wParam) != more && static_cast<int>(wParam) != less)
+        return false;
+    Step(updown, static_cast<int>(wParam) == more ? 1 : -1);
+    result = 0;
+    return true;
+}
+
 HWND SetBuddy(Window& w, UpDownState& state, HWND buddy)
 {
     const HWND old = state.buddy;
+    if (old)
+        UnhookWindow(old, w.handle);
     state.buddy = IsWindow(buddy) ? buddy : nullptr;
+    if (state.buddy && (w.style & UDS_ARROWKEYS))
+        HookWindow(state.buddy, w.handle, BuddyKeys);
     AttachToBuddy(w, state);
     ShowInBuddy(w, state);
     return old;
@@ -201,6 +221,10 @@ LRESULT UpDownProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_CREATE:
         if (w->style & UDS_AUTOBUDDY)
             SetBuddy(*w, state, GetWindow(handle, GW_HWNDPREV));
+        return 0;
+    case WM_DESTROY:
+        if (state.buddy)
+            UnhookWindow(state.buddy, handle);
         return 0;
     case WM_PAINT:
     case WM_PRINTCLIENT: return PaintControl(*w, wParam, [&](HDC dc) { PaintUpDown(*w, dc); });

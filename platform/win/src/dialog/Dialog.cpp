@@ -7,6 +7,7 @@
 
 #include "../controls/ControlSupport.h"
 #include "DialogState.h"
+#include "PageDialog.h"
 #include "DialogTemplate.h"
 #include "win/WinControlStyles.h"
 #include "win/WinDialog.h"
@@ -167,6 +168,7 @@ LRESULT DialogDefault(HWND dialog, Window& w, DialogState& state, UINT message, 
 struct Creation {
     bool modal = false;
     HWND disableOwner = nullptr;  // for a modal run: the owner to disable once the dialog exists
+    bool child = false;  // a page inside another dialog, whatever frame its template asks for
 };
 
 HWND CreateDialogFromBytes(HINSTANCE instance, const void* bytes, size_t size, HWND owner, DLGPROC procedure,
@@ -190,6 +192,12 @@ HWND CreateDialogFromBytes(HINSTANCE instance, const void* bytes, size_t size, H
     const SIZE units = state->baseUnits;
     DWORD style = t.style;
     DWORD exStyle = t.exStyle;
+    if (how.child) {
+        style &= ~(WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_MODALFRAME | WS_DISABLED | WS_VISIBLE |
+                   DS_CENTER);
+        style |= WS_CHILD | DS_CONTROL | WS_TABSTOP;
+        exStyle &= ~(WS_EX_DLGMODALFRAME | WS_EX_CLIENTEDGE | WS_EX_WINDOWEDGE);
+    }
     if (style & DS_CONTROL) {
         style &= ~(WS_CAPTION | WS_SYSMENU);
         exStyle |= WS_EX_CONTROLPARENT;
@@ -354,6 +362,44 @@ INT_PTR RunDialogBox(HINSTANCE instance, const void* bytes, size_t size, HWND ow
 }
 
 }  // namespace
+
+namespace {
+
+// The bytes of a template named in a module, or of one in memory.
+bool LocateTemplate(HINSTANCE instance, LPCSTR name, LPCDLGTEMPLATEA indirect, const void*& bytes, size_t& size)
+{
+    bytes = indirect;
+    size = 0;
+    if (!indirect)
+        return LoadTemplate(instance, name, bytes, size);
+    if (!TemplateExtent(indirect, size))
+        size = kUnboundedTemplate;
+    return true;
+}
+
+}  // namespace
+
+bool ReadDialogTemplate(HINSTANCE instance, LPCSTR name, LPCDLGTEMPLATEA indirect, DialogTemplate& out)
+{
+    const void* bytes = nullptr;
+    size_t size = 0;
+    std::string error;
+    return LocateTemplate(instance, name, indirect, bytes, size) && ParseDialogTemplate(bytes, size, out, error);
+}
+
+HWND CreateChildDialog(HINSTANCE instance, LPCSTR name, LPCDLGTEMPLATEA indirect, HWND parent, DLGPROC procedure,
+                       LPARAM param)
+{
+    const void* bytes = nullptr;
+    size_t size = 0;
+    if (!LocateTemplate(instance, name, indirect, bytes, size)) {
+        SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+        return nullptr;
+    }
+    Creation how;
+    how.child = true;
+    return CreateDialogFromBytes(instance, bytes, size, parent, procedure, param, how, nullptr);
+}
 
 DialogState::~DialogState()
 {

@@ -175,6 +175,12 @@ void DeviceContext::Record(const char* call, std::initializer_list<int64_t> argu
     record.backgroundColor = ResolveColor(state.bkColor);
     record.backgroundMode = state.bkMode;
     record.rop2 = state.rop2;
+    if (state.font) {
+        record.fontHeight = state.font->logical.lfHeight;
+        record.fontWeight = state.font->logical.lfWeight;
+        record.fontItalic = state.font->logical.lfItalic != 0;
+        record.fontUnderline = state.font->logical.lfUnderline != 0;
+    }
     records.push_back(std::move(record));
 }
 

@@ -8,6 +8,7 @@
 #include "../WindowManager.h"
 #include "../dialog/CommonDialogs.h"
 #include "win/FileDrag.h"
+#include "win/WinInput.h"
 #include "win/WinCommonControls.h"
 #include "win/WinControlStyles.h"
 #include "win/WinInput.h"
@@ -358,7 +359,7 @@ ControlState Driver::Inspect(HWND control) const
                 state.selectedItems.push_back(i);
         }
         state.selection = static_cast<int>(SendMessageA(control, LB_GETCURSEL, 0, 0));
-    } else if (kind == "COMBOBOX") {
+    } else if (kind == "COMBOBOX" || kind == "COMBOBOXEX32") {
         const int count = static_cast<int>(SendMessageA(control, CB_GETCOUNT, 0, 0));
         for (int i = 0; i < count; ++i)
             state.items.push_back(TextOfItem(control, CB_GETLBTEXTLEN, CB_GETLBTEXT, i));
@@ -384,6 +385,11 @@ ControlState Driver::Inspect(HWND control) const
 void Driver::Pick(HWND control, std::string_view text)
 {
     const std::string kind = ClassOf(control);
+    if (kind == "COMBOBOXEX32") {
+        // The entries are chosen in the combo box it holds.
+        Pick(reinterpret_cast<HWND>(SendMessageA(control, CBEM_GETCOMBOCONTROL, 0, 0)), text);
+        return;
+    }
     HWND list = control;
     if (kind == "COMBOBOX") {
         COMBOBOXINFO info{sizeof info, {}, {}, 0, nullptr, nullptr, nullptr};
