@@ -15,6 +15,7 @@
 #include "core/ElementIds.h"
 #include "detail/OutputStaging.h"
 #include "image/CtvImage.h"
+#include "publish/CmosShockwaveSaver.h"
 #include "publish/CqtPanoramaWriter.h"
 #include "kernel/CatalogueMessage.h"
 #include "kernel/CtvMessagePromptNotifier.h"

@@ -17,6 +17,7 @@
 #include "stitch/CstStitchingComputationManual.h"
 #include "stitch/CtvPointMap.h"
 
+class CmosShockwaveSaver;
 class CqtPanoramaWriter;
 class CqtPrefsKernel;
 class CtvImage;
@@ -378,6 +379,7 @@ private:
     int32_t m_savedOutputHeight = 0;
     std::unique_ptr<OutputStaging> m_staging;  // during a publication's render
     std::unique_ptr<CqtPanoramaWriter> m_movieWriter;
+    std::unique_ptr<CmosShockwaveSaver> m_shockwaveSaver;
     CtvImage* m_previewFaces[6] = {};
     HotSpotPolygons m_hotSpotPolygons;
 

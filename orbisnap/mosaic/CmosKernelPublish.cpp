@@ -30,6 +30,7 @@
 #include "project/CtvmlProject.h"
 #include "project/CtvmlShot.h"
 #include "project/CxmlFormatter.h"
+#include "publish/CmosShockwaveSaver.h"
 #include "publish/CqtPanoramaWriter.h"
 #include "publish/CqtPrefsKernel.h"
 #include "publish/CtvPreferences.h"
@@ -238,7 +239,10 @@ void CmosKernel::BeginCubePublication()
             ProjectHotSpotPolygons(m_hotSpotPolygons);
         }
     } else if (settings.publishFormat == 3) {
-        throw kRenderFailed;  // SHOCKWAVE
+        m_shockwaveSaver = std::make_unique<CmosShockwaveSaver>();
+        if (m_shockwaveSaver->MakeCubicPanoramaBegin(StagedName(MakeOutputName(settings, 0, 0)),
+                preferences.GetSW3DQuality()) != 0)
+            throw kRenderFailed;
     }
 }
 
@@ -250,6 +254,9 @@ void CmosKernel::AddCubeFace(int face)
         if (!m_hotSpotPolygons.empty())
             hotSpots = MakeHotSpotFaceImage(m_hotSpotPolygons, face);
         ThrowOnMovieError(m_movieWriter->AddPanoramaImage(output, m_previewFaces[face - 2], hotSpots.get()));
+    } else if (m_shockwaveSaver) {
+        if (m_shockwaveSaver->MakeCubicPanoramaAddImage(output) != 0)
+            throw kRenderFailed;
     }
 }
 
@@ -262,6 +269,12 @@ void CmosKernel::FinishCubePublication()
         const OSErr result = m_movieWriter->FinishMovies(false, m_hotSpotPolygons.empty() ? nullptr : &contours);
         m_movieWriter.reset();
         ThrowOnMovieError(result);
+    } else if (m_shockwaveSaver) {
+        PublishStatus(kMessageWritingShockwave, nullptr, false);
+        const int result = m_shockwaveSaver->MakeCubicPanoramaFinish(false);
+        m_shockwaveSaver.reset();
+        if (result != 0)
+            throw kRenderFailed;
     }
 }
 
@@ -269,7 +282,10 @@ void CmosKernel::AbortCubePublication()
 {
     if (m_movieWriter)
         m_movieWriter->FinishMovies(true, nullptr);
+    if (m_shockwaveSaver)
+        m_shockwaveSaver->MakeCubicPanoramaFinish(true);
     m_movieWriter.reset();
+    m_shockwaveSaver.reset();
 }
 
 void CmosKernel::FreePreviewFaces()

@@ -23,6 +23,7 @@
 #include "kernel/CatalogueMessage.h"
 #include "kernel/CtvStatusNotifier.h"
 #include "numeric/CtvMatrix33.h"
+#include "publish/CmosShockwaveSaver.h"
 #include "publish/CqtPanoramaWriter.h"
 #include "publish/CtvPreferences.h"
 #include "stitch/CtvMosaic.h"
@@ -551,6 +552,7 @@ void CmosKernel::EndRender()
     m_rendering = false;
     m_polarCaps = false;
     m_movieWriter.reset();
+    m_shockwaveSaver.reset();
     FreeHotSpotFaceImages();
     m_staging.reset();
 }
