@@ -364,8 +364,8 @@ std::unique_ptr<CtvImage> CmosKernel::MakeHotSpotImage(CtvDatabase& database)
     }
     FlipRows(*image);
     // The movie's panorama is written transposed (orientation 5): reversed rows turned a quarter
-    // turn make the same transposition of the hot-spot samples.
-    return std::unique_ptr<CtvImage>(image->RotateLeft());
+    // turn clockwise are the same transposition of the hot-spot samples.
+    return std::unique_ptr<CtvImage>(image->RotateRight());
 }
 
 void CmosKernel::BuildHotSpotPolygons(CtvDatabase& database, HotSpotPolygons& list)

@@ -10,6 +10,7 @@
 
 #include "core/CtvDataControl.h"
 #include "core/CtvDatabase.h"
+#include "core/CtvHotSpot.h"
 #include "core/CtvShot.h"
 #include "core/CtvStitch.h"
 #include "core/CtvSubscriber.h"
@@ -26,6 +27,10 @@
 #include "mosaic/CmosImageRenderedNotifier.h"
 #include "mosaic/MosaicNotifierFamilies.h"
 #include "mosaic/tests/support/MosaicTestKernel.h"
+#include "ifx/IFXContainer.h"
+#include "publish/CqtPrefsKernel.h"
+#include "publish/tests/QTVRMovieInspection.h"
+#include "quicktime/MovieFileAtoms.h"
 #include "win/TemporaryFolder.h"
 #include "win/WinPath.h"
 
@@ -130,6 +135,8 @@ protected:
         settings.sharpenLevel = 0;
         settings.alignmentOff = 1;
         mkdir(folder.Posix("pano").c_str(), 0755);
+        quickTimeKernel.Attach(&kernel.Document(), &kernel.server, &kernel.preferences);
+        kernel.Mosaic().SetQuickTimeKernel(&quickTimeKernel);
     }
     ~Render() override { win::SetDriveRoot('D', ""); }
 
@@ -151,6 +158,7 @@ protected:
     win::TemporaryFolder folder;
     DefaultMessagesInServer messages;
     MosaicTestKernel kernel;
+    CqtPrefsKernel quickTimeKernel;
     CtvImageT<CtvColor> image;
     CtvStitch* stitch = nullptr;
     int shot = 0;
@@ -478,6 +486,110 @@ TEST_F(Render, ACancelledCubeShowsNothingAndKeepsTheEarlierFiles)
     EXPECT_TRUE(recorder.messages.empty());
     EXPECT_EQ(ReadFile(Out("hall_f.jpg")), "earlier");
     EXPECT_EQ(RunCommand("ls '" + Out("") + "'"), "hall_f.jpg\n");
+}
+
+TEST_F(Render, AShockwaveCubeIsOneSceneFileOfTheSixFaces)
+{
+    Publish(3, 0, 100);
+    ASSERT_TRUE(kernel.Mosaic().IsRenderPrepared());
+    EXPECT_EQ(RunCommand("ls '" + Out("") + "'"), "hall.w3d\n");
+    EXPECT_NE(std::find(recorder.statuses.begin(), recorder.statuses.end(), "Writing Shockwave 3D file"),
+        recorder.statuses.end());
+    std::string error;
+    const auto scene = ifx_container::Read(ReadFile(Out("hall.w3d")), &error);
+    ASSERT_TRUE(scene) << error;
+    ASSERT_EQ(scene->textures.size(), 6u);
+    for (const auto& texture : scene->textures) {
+        EXPECT_EQ(texture.width, 100u);
+        EXPECT_EQ(texture.quality, 75u);  // the preference's default
+    }
+    EXPECT_EQ(scene->Name(4, scene->textures[5].index), "Texture Bottom");
+}
+
+TEST_F(Render, ACubicMovieIsOneQuickTimeVrFile)
+{
+    Publish(2, 0, 100);
+    ASSERT_TRUE(kernel.Mosaic().IsRenderPrepared());
+    EXPECT_EQ(RunCommand("ls '" + Out("") + "'"), "hall.mov\n");  // no tile, preview or staging file
+    qtvr_test::QTVRMovie movie(Out("hall.mov"));
+    ASSERT_TRUE(movie.IsRead()) << movie.Error();
+    const qtvr_test::PanoramaSample values(FindAtom(movie.SampleAtoms(2, 0), "pdat")->data);
+    EXPECT_EQ(values.panoramaType, FourCharCode("cube"));
+    EXPECT_EQ(values.imageSizeY, 100u);
+    std::string errors;
+    int status = -1;
+    image_test::ProbeMovie(Out("hall.mov"), &errors, &status);
+    EXPECT_EQ(status, 0) << errors;
+}
+
+TEST_F(Render, AMissingPreviewFailsTheCubicMovieAndKeepsNothing)
+{
+    CtvPreferences& preferences = kernel.preferences.preferences;
+    preferences.SetQTMakePreview(true);
+    preferences.SetQTPreviewSource(1);
+    preferences.SetQTPreviewFile(CtvString("D:\\pano\\none_f.jpg"));
+    Publish(2, 0, 100);
+    EXPECT_FALSE(kernel.Mosaic().IsRenderPrepared());
+    EXPECT_EQ(recorder.messages, std::vector<std::string>{"Error during file save, check that QuickTime Player is not open."});
+    EXPECT_EQ(RunCommand("ls '" + Out("") + "'"), "");
+}
+
+TEST_F(Render, AHotSpotCoversTheTilesThatShowItsFeatureInACylindricalMovie)
+{
+    // A white mark in a corner of the shot (its rows 2 to 7 in memory, the picture's bottom), and a
+    // hot spot drawn around its direction only: a hot-spot image turned or mirrored otherwise than
+    // the movie's panorama lies elsewhere.
+    for (int y = 2; y < 8; ++y) {
+        auto* row = reinterpret_cast<CtvColor*>(static_cast<char*>(image.GetBits()) + y * image.GetRowBytes());
+        for (int x = 4; x < 10; ++x)
+            row[x] = CtvColor(255, 255, 255);
+    }
+    auto* spot = new CtvHotSpot;
+    for (const auto& [x, y] : {std::pair{-0.65, 0.1}, {-0.25, 0.1}, {-0.25, 0.55}, {-0.65, 0.55}})
+        spot->AddNode(CtvVect3<double>(x, y, 1));
+    kernel.Mosaic().CreateHotSpot(spot);
+
+    Publish(1, 0, 120);
+    ASSERT_TRUE(kernel.Mosaic().IsRenderPrepared());
+    EXPECT_EQ(RunCommand("ls '" + Out("") + "'"), "hall.mov\n");
+    qtvr_test::QTVRMovie movie(Out("hall.mov"));
+    ASSERT_TRUE(movie.IsRead()) << movie.Error();
+    const qtvr_test::PanoramaSample values(FindAtom(movie.SampleAtoms(2, 0), "pdat")->data);
+    EXPECT_EQ(values.panoramaType, FourCharCode("vcyl"));
+    EXPECT_EQ(values.imageSizeY, 120u);  // the movie's panorama stands on its side
+    const std::vector<uint32_t> tiles = movie.References(2, "imgt");
+    const std::vector<uint32_t> hotSpots = movie.References(2, "hott");
+    ASSERT_GE(tiles.size(), 1u);  // the tiles first, then a preview
+    ASSERT_EQ(hotSpots.size(), 1u);
+    // Every frame of both tracks at once: the tiles of the picture and of the hot-spot numbers
+    // follow each other alike.
+    auto decode = [&](uint32_t track, const char* format) {
+        return RunCommand("ffmpeg -v error -i '" + Out("hall.mov") + "' -map 0:" + std::to_string(track - 1) +
+            " -f rawvideo -pix_fmt " + format + " - 2>/dev/null");
+    };
+    const std::string pixels = decode(tiles[0], "rgb24");
+    const std::string numbers = decode(hotSpots[0], "gray");
+    ASSERT_FALSE(numbers.empty());
+    ASSERT_EQ(pixels.size(), 3 * numbers.size());
+    int marked = 0;
+    int covered = 0;
+    int hotSamples = 0;
+    const size_t samples = numbers.size();
+    for (size_t i = 0; i < numbers.size(); ++i) {
+        hotSamples += numbers[i] != 0;
+        const auto channel = [&](int c) { return static_cast<unsigned char>(pixels[3 * i + c]); };
+        if (channel(0) > 200 && channel(1) > 200 && channel(2) > 200) {
+            ++marked;
+            covered += numbers[i] != 0;
+        }
+    }
+    EXPECT_GT(marked, 0);
+    EXPECT_EQ(covered, marked);
+    EXPECT_LT(hotSamples, static_cast<int>(samples) / 4);  // the hot spot is a small part
+    std::string errors;
+    int status = -1;
+    image_test::ProbeMovie(Out("hall.mov"), &errors, &status);
+    EXPECT_EQ(status, 0) << errors;
 }
 
 // An output the memory cannot hold.
