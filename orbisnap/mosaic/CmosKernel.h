@@ -290,6 +290,11 @@ public:
     void FillCameraInfo(CtvmlProject& project, int id, int width, int height, int renderType);
     bool WriteCameraDocument();  // false when the file cannot be written
     bool WriteVrmlScene();
+    // An existing panorama file (id 5000026) published instead of a render.
+    void ConvertPanorama();
+    bool CanConvert();
+    // QuickTime's result as the outcome of a render: 2 out of memory, 0 cancelled, else 1.
+    static EtvRenderError MovieFailure(int16_t result);
     static bool HasHotSpots(CtvDatabase& database);
     // Gray8 images whose samples carry the number of the hot spot that covers them.
     std::unique_ptr<CtvImage> MakeHotSpotImage(CtvDatabase& database);
@@ -363,12 +368,16 @@ private:
     CtvString StagedName(const CtvString& finalPath);
     bool SaveImage(const CtvImage& image);
     void CopySourceTiffTags(const CtvString& output);
-    bool WriteCylindricalMovie(const CtvImage& image, const CtvString& path);
+    bool WriteCylindricalMovie(const CtvImage& image, const CtvString& path, bool projectHotSpots);
     void BeginCubePublication();
     void AddCubeFace(int face);
     void FinishCubePublication();
     void AbortCubePublication();
     void FreePreviewFaces();
+    void OpenConversion(int format);
+    void PublishConvertedFace(const CtvImage& face, int faceCode);
+    void ConvertFaceSet(int style, int format);
+    void ConvertSingleImage(const CtvImage& source, int format);
 
     bool m_showStatus = true;
     bool m_renderPrepared = false;

@@ -163,7 +163,7 @@ bool CmosKernel::SaveImage(const CtvImage& image)
     CtvSeamerRenderParams& settings = m_renderSettings;
     const CtvString fileName = MakeOutputName(settings, 1, settings.cubeFace);
     if (settings.publishFormat == 1)
-        return WriteCylindricalMovie(image, StagedName(fileName));
+        return WriteCylindricalMovie(image, StagedName(fileName), true);
     std::unique_ptr<CtvImageSaver> saver = MakeSaver(settings.imageFormat);
     if (!saver)
         return false;

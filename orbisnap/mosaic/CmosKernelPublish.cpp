@@ -58,20 +58,10 @@ std::string EscapeVrmlString(const std::string& text)
     return escaped;
 }
 
-// QuickTime's codes: out of memory (-108, -4960) and a cancel (-128) have their own outcomes.
-EtvRenderError MovieError(OSErr result)
-{
-    if (result == -108 || result == -4960)
-        return kRenderOutOfMemory;
-    if (result == -128)
-        return kRenderCancelled;
-    return kRenderFailed;
-}
-
 void ThrowOnMovieError(OSErr result)
 {
     if (result != 0)
-        throw MovieError(result);
+        throw CmosKernel::MovieFailure(result);
 }
 
 bool WriteText(const CtvString& path, const std::string& text)
@@ -81,6 +71,16 @@ bool WriteText(const CtvString& path, const std::string& text)
 }
 
 }  // namespace
+
+// QuickTime's codes: out of memory (-108, -4960) and a cancel (-128) have their own outcomes.
+EtvRenderError CmosKernel::MovieFailure(int16_t result)
+{
+    if (result == -108 || result == -4960)
+        return kRenderOutOfMemory;
+    if (result == -128)
+        return kRenderCancelled;
+    return kRenderFailed;
+}
 
 // --- Closed cylinder with polar caps ---
 
@@ -298,7 +298,7 @@ void CmosKernel::FreePreviewFaces()
 
 // --- Cylindrical movie ---
 
-bool CmosKernel::WriteCylindricalMovie(const CtvImage& image, const CtvString& path)
+bool CmosKernel::WriteCylindricalMovie(const CtvImage& image, const CtvString& path, bool projectHotSpots)
 {
     const CtvSeamerRenderParams& settings = m_renderSettings;
     const CtvPreferences& preferences = GetPreferences();
@@ -330,7 +330,7 @@ bool CmosKernel::WriteCylindricalMovie(const CtvImage& image, const CtvString& p
     m_quickTimeKernel->FillPanoramaWriter(writer);
     std::unique_ptr<CtvImage> hotSpots;
     CtvMapIterator<CtvContour*> contours = GetDatabase().GetContourIterator();
-    const bool withHotSpots = HasHotSpots(GetDatabase());
+    const bool withHotSpots = projectHotSpots && HasHotSpots(GetDatabase());
     if (withHotSpots)
         hotSpots = MakeHotSpotImage(GetDatabase());
     return writer.WritePanorama(const_cast<CtvImage*>(&image), preview.get(), hotSpots.get(), path, panMinimum,

@@ -17,6 +17,7 @@
 #include "image/CtvColor.h"
 #include "image/CtvImageLoaderList.h"
 #include "image/CtvImageT.h"
+#include "image/CtvPNGSaver.h"
 #include "image/tests/ImageTestSupport.h"
 #include "kernel/CtvMessagePromptNotifier.h"
 #include "kernel/CtvPromptOverwriteFileNotifier.h"
@@ -590,6 +591,76 @@ TEST_F(Render, AHotSpotCoversTheTilesThatShowItsFeatureInACylindricalMovie)
     int status = -1;
     image_test::ProbeMovie(Out("hall.mov"), &errors, &status);
     EXPECT_EQ(status, 0) << errors;
+}
+
+// A conversion of the file into the publish format of the settings, named `name`.
+class Conversion : public Render {
+protected:
+    void Convert(const std::string& source, int publishFormat, int imageFormat, const char* name)
+    {
+        CtvDataControl control;
+        control.SetData(5000026, 0, 0, 0);
+        control.SetString(CtvString(("D:\\pano\\" + source).c_str()));
+        kernel.Mosaic().SetValue(&control);
+        Settings().outputFileName = CtvString(name);
+        Settings().publishFormat = publishFormat;
+        Settings().imageFormat = imageFormat;
+        kernel.Mosaic().ApplyPublishFormat(Settings(), false);
+        ASSERT_TRUE(kernel.Mosaic().CanConvert());
+        kernel.Mosaic().ConvertPanorama();
+    }
+    // A panorama of the size, its colours changing along x, saved as PNG.
+    void MakePanorama(const std::string& name, int width, int height)
+    {
+        CtvImageT<CtvColor> panorama(width, height, true);
+        for (int y = 0; y < height; ++y) {
+            auto* row = reinterpret_cast<CtvColor*>(static_cast<char*>(panorama.GetBits()) + y * panorama.GetRowBytes());
+            for (int x = 0; x < width; ++x)
+                row[x] = CtvColor(static_cast<unsigned char>(x), static_cast<unsigned char>(y), 128);
+        }
+        CtvPNGSaver saver;
+        ASSERT_TRUE(saver.Save(&panorama, CtvString(("D:\\pano\\" + name).c_str())));
+    }
+};
+
+TEST_F(Conversion, AFaceSetBecomesASphericalImage)
+{
+    Publish(6, 2, 100);
+    Convert("hall_l.jpg", 7, 2, "sphere");
+    EXPECT_TRUE(recorder.messages.empty());
+    EXPECT_EQ(RunTool("identify -format '%w %h' '" + Out("sphere.jpg") + "'"), "400 200");
+}
+
+TEST_F(Conversion, AThreeToOneImageBecomesACylindricalMovie)
+{
+    MakePanorama("wide.png", 130, 43);
+    Convert("wide.png", 1, 2, "cylinder");
+    EXPECT_TRUE(recorder.messages.empty());
+    qtvr_test::QTVRMovie movie(Out("cylinder.mov"));
+    ASSERT_TRUE(movie.IsRead()) << movie.Error();
+    const qtvr_test::PanoramaSample values(FindAtom(movie.SampleAtoms(2, 0), "pdat")->data);
+    EXPECT_EQ(values.panoramaType, FourCharCode("vcyl"));
+    EXPECT_EQ(values.imageSizeY, 120u);  // 130 to the nearer multiple of 24
+    EXPECT_EQ(values.imageSizeX, 42u);  // an even height
+    EXPECT_EQ(RunCommand("ls '" + Out("") + "'"), "cylinder.mov\nwide.png\n");
+}
+
+TEST_F(Conversion, ATwoToOneImageBecomesSixFaces)
+{
+    MakePanorama("sphere.png", 200, 100);
+    Settings().cxChoice = 0;
+    Convert("sphere.png", 6, 4, "hall");
+    EXPECT_TRUE(recorder.messages.empty());
+    for (const char* face : {"hall_f.png", "hall_r.png", "hall_b.png", "hall_l.png", "hall_u.png", "hall_d.png"})
+        EXPECT_EQ(RunTool("identify -format '%w %h' '" + Out(face) + "'"), "62 62") << face;  // 2 trunc(200 / 2 pi)
+}
+
+TEST_F(Conversion, ARefusedCombinationSaysSo)
+{
+    MakePanorama("wide.png", 130, 43);
+    Convert("wide.png", 7, 2, "sphere");
+    EXPECT_EQ(recorder.messages, std::vector<std::string>{"Panorama conversion not supported"});
+    EXPECT_EQ(RunCommand("ls '" + Out("") + "'"), "wide.png\n");
 }
 
 // An output the memory cannot hold.
