@@ -366,7 +366,6 @@ private:
     void EndRender();
     // The name to write for a final name: its staging name while a publication renders.
     CtvString StagedName(const CtvString& finalPath);
-    bool SaveImage(const CtvImage& image);
     void CopySourceTiffTags(const CtvString& output);
     bool WriteCylindricalMovie(const CtvImage& image, const CtvString& path, bool projectHotSpots);
     void BeginCubePublication();
@@ -374,6 +373,7 @@ private:
     void FinishCubePublication();
     void AbortCubePublication();
     void FreePreviewFaces();
+    void PreparePolarCapsPass(int publishFormat, int renderType);
     void OpenConversion(int format);
     void PublishConvertedFace(const CtvImage& face, int faceCode);
     void ConvertFaceSet(int style, int format);
@@ -395,6 +395,8 @@ private:
 protected:
     // Allocates the render copy's output (and mask); exhausted memory throws std::bad_alloc.
     virtual void AllocateRenderOutput(CtvSeamerRenderParams& settings, bool withMask);
+    // Saves the image for the render copy's face; a copy it makes may throw std::bad_alloc.
+    virtual bool SaveImage(const CtvImage& image);
 
 private:
     // Render settings.

@@ -15,8 +15,6 @@
 #include "image/CtvImageT.h"
 #include "image/CtvRGBA.h"
 #include "image/PanoramaResampling.h"
-#include "kernel/CatalogueMessage.h"
-#include "kernel/CtvMessagePromptNotifier.h"
 #include "publish/CmosShockwaveSaver.h"
 #include "publish/CqtPanoramaWriter.h"
 #include "publish/CqtPrefsKernel.h"
@@ -70,12 +68,7 @@ void CmosKernel::ConvertPanorama()
             accepted = format == 2 || format == 3 || format == 4 || format == 6;
     }
     if (!accepted) {
-        CtvMessagePromptNotifier message;
-        message.SetText(FormatCatalogueMessage(kMessageNotSupported));
-        message.SetIcon(CtvMessagePromptNotifier::kIconInformation);
-        message.SetButtons(CtvMessagePromptNotifier::kButtonsOk);
-        message.SetAnswer(CtvMessagePromptNotifier::kAnswerOk);
-        Publish(message);
+        PromptInformation(kMessageNotSupported);
         return;
     }
 

@@ -84,22 +84,16 @@ EtvRenderError CmosKernel::MovieFailure(int16_t result)
 
 // --- Closed cylinder with polar caps ---
 
-void CmosKernel::PreparePolarCapsCylinder()
-{
-    ResetRenderCopy();
-    m_renderSettings = GetDatabase().GetRenderParams();
-    m_renderSettings.publishFormat = 8;
-    m_renderSettings.renderType = 2;
-    m_polarCaps = true;
-    PreparePublish(false);
-}
+void CmosKernel::PreparePolarCapsCylinder() { PreparePolarCapsPass(8, 2); }
 
-void CmosKernel::PreparePolarCapsCube()
+void CmosKernel::PreparePolarCapsCube() { PreparePolarCapsPass(6, 3); }
+
+void CmosKernel::PreparePolarCapsPass(int publishFormat, int renderType)
 {
     ResetRenderCopy();
     m_renderSettings = GetDatabase().GetRenderParams();
-    m_renderSettings.publishFormat = 6;
-    m_renderSettings.renderType = 3;
+    m_renderSettings.publishFormat = publishFormat;
+    m_renderSettings.renderType = renderType;
     m_polarCaps = true;
     PreparePublish(false);
 }

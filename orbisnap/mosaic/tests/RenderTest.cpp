@@ -663,10 +663,24 @@ TEST_F(Conversion, ARefusedCombinationSaysSo)
     EXPECT_EQ(RunCommand("ls '" + Out("") + "'"), "wide.png\n");
 }
 
-// An output the memory cannot hold.
+// An output the memory cannot hold: at its allocation, or when the save copies it.
 class OutOfMemoryKernel : public MosaicTestKernel {
+public:
+    bool failSave = false;
+
 protected:
-    void AllocateRenderOutput(CtvSeamerRenderParams&, bool) override { throw std::bad_alloc(); }
+    void AllocateRenderOutput(CtvSeamerRenderParams& settings, bool withMask) override
+    {
+        if (!failSave)
+            throw std::bad_alloc();
+        MosaicTestKernel::AllocateRenderOutput(settings, withMask);
+    }
+    bool SaveImage(const CtvImage& image) override
+    {
+        if (failSave)
+            throw std::bad_alloc();
+        return MosaicTestKernel::SaveImage(image);
+    }
 };
 
 TEST_F(Render, AnOutputTooLargeForMemoryLeavesThePreparationIdle)
@@ -680,6 +694,20 @@ TEST_F(Render, AnOutputTooLargeForMemoryLeavesThePreparationIdle)
     EXPECT_FALSE(small.Mosaic().IsRenderPrepared());
     EXPECT_EQ(small.Mosaic().GetRenderSettings().output, nullptr);
     small.Mosaic().Render(true, false);  // nothing to render: no crash, nothing published
+
+    // Inside a render the failure is reported and leaves no file.
+    small.failSave = true;
+    CtvSeamerRenderParams& settings = small.GetDatabase().GetRenderParams();
+    settings.publishFormat = 5;
+    settings.imageFormat = 2;
+    settings.width = 100;
+    small.Mosaic().ApplyPublishFormat(settings, false);
+    small.Command(5000079);
+    ASSERT_TRUE(small.Mosaic().IsRenderPrepared());
+    small.Command(5000082);
+    EXPECT_FALSE(small.Mosaic().IsRenderPrepared());
+    EXPECT_EQ(recorder.messages, std::vector<std::string>{"Insufficient memory. QuickTime export failed."});
+    EXPECT_EQ(RunCommand("ls '" + Out("") + "'"), "");
 }
 
 }  // namespace
