@@ -59,6 +59,19 @@ bool CtvCacheManager::UnregisterObject(CtvCachedObject* object)
     return Unregister(held->second);
 }
 
+CtvCachedObject* CtvCacheManager::TakeBack(int key)
+{
+    const auto held = m_objects.find(key);
+    if (held == m_objects.end() || IsLocked(key))
+        return nullptr;
+    CtvCachedObject* object = held->second;
+    m_recency.remove(key);
+    m_total -= object->GetMemorySize();
+    m_objects.erase(held);
+    m_keys.erase(object);
+    return object;
+}
+
 CtvCachedObject* CtvCacheManager::GetObject(int key)
 {
     const auto held = m_objects.find(key);

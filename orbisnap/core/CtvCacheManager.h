@@ -35,6 +35,9 @@ public:
     // Deletes the object. False for a key not held; true, keeping the object, for a locked key.
     bool Unregister(int key);
     bool UnregisterObject(CtvCachedObject* object);  // false for null or an object not held
+    // Takes the object out of the cache without deleting it and hands it back to the caller, who
+    // owns it again. Null for a key not held or locked.
+    CtvCachedObject* TakeBack(int key);
     // The object, made the most recent; null for a key not held.
     CtvCachedObject* GetObject(int key);
     // The key the object is held under, -1 when it is not held; the order of use stays.

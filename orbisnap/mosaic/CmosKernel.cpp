@@ -13,6 +13,10 @@
 #include "core/CtvShot.h"
 #include "core/CtvStitch.h"
 #include "core/ElementIds.h"
+#include "detail/OutputStaging.h"
+#include "image/CtvImage.h"
+#include "publish/CmosShockwaveSaver.h"
+#include "publish/CqtPanoramaWriter.h"
 #include "kernel/CatalogueMessage.h"
 #include "kernel/CtvMessagePromptNotifier.h"
 
@@ -28,7 +32,11 @@ CmosKernel::CmosKernel()
     ResetState();
 }
 
-CmosKernel::~CmosKernel() = default;
+CmosKernel::~CmosKernel()
+{
+    ReleaseOutputFromCache();
+    FreePreviewFaces();
+}
 
 void CmosKernel::ResetState()
 {
@@ -37,6 +45,8 @@ void CmosKernel::ResetState()
     m_reducedScaleValid = false;
     m_cropEnabled = true;
     m_polarCaps = false;
+    m_renderPrepared = false;
+    m_rendering = false;
 }
 
 void CmosKernel::DeclareIds()

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -16,7 +17,13 @@
 #include "stitch/CstStitchingComputationManual.h"
 #include "stitch/CtvPointMap.h"
 
+class CmosShockwaveSaver;
+class CqtPanoramaWriter;
 class CqtPrefsKernel;
+class CtvImage;
+class CtvmlProject;
+class OutputStaging;
+enum EtvRenderError : int32_t;
 class CtvDataControl;
 class CtvIntTableMap;
 class CtvMatrix33;
@@ -236,6 +243,67 @@ public:
     void ResetPublishDefaults();
     void SetPolarCaps(bool on) { m_polarCaps = on; }
 
+    // ---- Render ----
+    //
+    // A preparation fills the render copy, allocates its output (and mask) and keeps the output
+    // in the program's cache until the render ends; a render draws it in tiles of 512 x 512 and
+    // hands it to the subscribers (display) or to the files of the publication. Every file of a
+    // publication is written under a staging name and put in place only once the whole render
+    // has succeeded. After a render, IsRenderPrepared tells whether it succeeded.
+    void PrepareRender(int publishFormat, int width, bool quick);  // the wizard's preparation
+    void PreparePublish(bool forDisplay);
+    void PreparePolarCapsCylinder();
+    void PreparePolarCapsCube();
+    void Render(bool notifyOnly, bool flat);
+    // One weight per render pass: the renderer's count, at least 1000.
+    void ComputeRenderSteps(std::vector<int32_t>& steps);
+    void SetAllocateMask(bool withMask) { m_allocateMask = withMask; }
+    bool IsRenderPrepared() const { return m_renderPrepared; }
+    bool IsRendering() const { return m_rendering; }
+    bool IsPolarCaps() const { return m_polarCaps; }
+    void SetShowStatus(bool show) { m_showStatus = show; }
+    void ResetRenderCopy();  // frees the output and mask
+    int GetDisplayMode(bool flat);  // 1 flat image, 2 cylinder, 3 cube, 4 sphere
+    int GetRenderType() const { return m_renderSettings.renderType; }
+    // Blacks out what lies outside the circle inscribed in a square RGB8 face.
+    static void MaskPolarCap(CtvImage& image);
+
+    // ---- Output files ----
+    //
+    // Kind 0 the publication's main file, 1 an image file (a cube face by `face`), 2 the camera
+    // document; an empty output name gives an empty path.
+    static CtvString MakeOutputName(const CtvSeamerRenderParams& settings, int kind, int face);
+    // Whether the file may be written, asking before an existing file is overwritten (a yes covers
+    // the rest of the sequence through `overwriteAll`). The probe leaves an existing file as it was.
+    bool CheckWritable(const CtvString& path, bool& overwriteAll);
+    bool SaveImage();  // the render copy's output for its face
+    // 1 digit style (title ending in 1 to 6), 2 letter style ("_" before the last character); 0
+    // unless all six files of the set exist.
+    static int FindCubeFaces(const CtvString& path);
+    static CtvString MakeCubeFaceName(const CtvString& path, int face, int style);
+    // Six faces in the slots of faces 2 to 7, from a face set or cut from one panorama; for
+    // QuickTime turned into the movie's layout. The caller owns them.
+    bool LoadCubeFaces(const CtvString& path, CtvImage* faces[6], int* style, bool forQuickTime);
+    static void FlipRows(CtvImage& image);
+
+    // ---- Publications ----
+    void FillCameraInfo(CtvmlProject& project, int id, int width, int height, int renderType);
+    bool WriteCameraDocument();  // false when the file cannot be written
+    bool WriteVrmlScene();
+    // An existing panorama file (id 5000026) published instead of a render.
+    void ConvertPanorama();
+    bool CanConvert();
+    // QuickTime's result as the outcome of a render: 2 out of memory, 0 cancelled, else 1.
+    static EtvRenderError MovieFailure(int16_t result);
+    static bool HasHotSpots(CtvDatabase& database);
+    // Gray8 images whose samples carry the number of the hot spot that covers them.
+    std::unique_ptr<CtvImage> MakeHotSpotImage(CtvDatabase& database);
+    using HotSpotPolygons = std::vector<std::unique_ptr<CtvHotSpot>>;
+    void BuildHotSpotPolygons(CtvDatabase& database, HotSpotPolygons& list);
+    void ProjectHotSpotPolygons(HotSpotPolygons& list);
+    std::unique_ptr<CtvImage> MakeHotSpotFaceImage(const HotSpotPolygons& list, int face);
+    void FreeHotSpotFaceImages();
+
     // Kept with the kernel, with no caller in the program.
     double GetShotPairOverlap(int a, int b);
     bool TryAdjustShot(CtvStitch* stitch, int shotId);
@@ -281,6 +349,56 @@ private:
     void BuildWorkingMosaic(CtvStitch* stitch, const CstInputShotMap& toPlace, CtvMosaic& mosaic);
     int CountLinksToClose(CtvStitch* stitch);  // unlinked overlapping ordered pairs
 
+    // Render.
+    void PublishStatus(int messageId, const CtvString* detail, bool cancelDisabled);
+    void RegisterOutputWithCache();
+    void ReleaseOutputFromCache();
+    bool CheckPublicationFiles(const CtvSeamerRenderParams& settings);
+    void AbandonPreparation();
+    void ResetOverlayModes();
+    static void SetOutputCamera(CtvSeamerRenderParams& settings);
+    void FinishPreparation();
+    void PrepareRendererData(CtvStitch* stitch, CtvSeamerRenderParams& settings);
+    void RenderOutput(CtvStitch& stitch);  // EtvRenderError 0 when the renderer stops
+    void RenderSingleImage(CtvStitch& stitch, bool notifyOnly, bool flat);
+    void RenderCubeFaces(CtvStitch& stitch, bool notifyOnly);
+    void HandleRenderFailure(EtvRenderError error, bool notifyOnly);
+    void EndRender();
+    // The name to write for a final name: its staging name while a publication renders.
+    CtvString StagedName(const CtvString& finalPath);
+    void CopySourceTiffTags(const CtvString& output);
+    bool WriteCylindricalMovie(const CtvImage& image, const CtvString& path, bool projectHotSpots);
+    void BeginCubePublication();
+    void AddCubeFace(int face);
+    void FinishCubePublication();
+    void AbortCubePublication();
+    void FreePreviewFaces();
+    void PreparePolarCapsPass(int publishFormat, int renderType);
+    void OpenConversion(int format);
+    void PublishConvertedFace(const CtvImage& face, int faceCode);
+    void ConvertFaceSet(int style, int format);
+    void ConvertSingleImage(const CtvImage& source, int format);
+
+    bool m_showStatus = true;
+    bool m_renderPrepared = false;
+    bool m_rendering = false;
+    bool m_allocateMask = false;
+    int m_cacheKey = -1;  // the output's key in the program's cache during a render
+    int32_t m_savedOutputWidth = 0;  // the cylinder pass's size, for the caps pass's document
+    int32_t m_savedOutputHeight = 0;
+    std::unique_ptr<OutputStaging> m_staging;  // during a publication's render
+    std::unique_ptr<CqtPanoramaWriter> m_movieWriter;
+    std::unique_ptr<CmosShockwaveSaver> m_shockwaveSaver;
+    CtvImage* m_previewFaces[6] = {};
+    HotSpotPolygons m_hotSpotPolygons;
+
+protected:
+    // Allocates the render copy's output (and mask); exhausted memory throws std::bad_alloc.
+    virtual void AllocateRenderOutput(CtvSeamerRenderParams& settings, bool withMask);
+    // Saves the image for the render copy's face; a copy it makes may throw std::bad_alloc.
+    virtual bool SaveImage(const CtvImage& image);
+
+private:
     // Render settings.
     void NotifyRenderSet(int id);
     CtvString DescribeOutput(const CtvSeamerRenderParams& settings);

@@ -234,6 +234,20 @@ void CmosKernel::Execute(CtvDataControl* control)
         return;
     }
     switch (id) {
+    case 5000079:
+    case 5000080:
+        PreparePublish(id == 5000080);
+        break;
+    case 5000081:
+    case 5000082:
+        Render(id == 5000081, false);
+        break;
+    case 5000084:
+        PreparePolarCapsCylinder();
+        break;
+    case 5000085:
+        PreparePolarCapsCube();
+        break;
     case 5000090:
         LookAtSelectedShot(stitch);
         break;
@@ -398,6 +412,13 @@ bool CmosKernel::IsCommandEnabled(CtvStitch& stitch, int id)
     case 5000071:
         return !bothFixed && count > 1 && !m_closingMode && stitch.focalState != 2;
     case 5000068:
+    case 5000079:
+    case 5000080:
+    case 5000081:
+    case 5000082:
+    case 5000083:
+    case 5000084:
+    case 5000085:
         return true;
     case 5000088:
     case 5000089:

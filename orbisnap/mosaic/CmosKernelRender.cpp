@@ -520,8 +520,12 @@ void CmosKernel::GetRenderValue(CtvDataControl& control)
     case 5000027:
         control.SetString(m_hotSpotDocument);
         break;
+    case 5000017:
+        // The name a publication writes first.
+        control.SetString(MakeOutputName(settings, format >= 1 && format <= 4 ? 0 : 1, 2));
+        control.SetEnabled(false);
+        break;
     default:
-        // 5000017, the name a publication would write first, comes with the output files.
         break;
     }
 }

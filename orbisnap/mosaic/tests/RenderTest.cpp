@@ -1,0 +1,713 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+#include "core/CtvDataControl.h"
+#include "core/CtvDatabase.h"
+#include "core/CtvHotSpot.h"
+#include "core/CtvShot.h"
+#include "core/CtvStitch.h"
+#include "core/CtvSubscriber.h"
+#include "image/CtvColor.h"
+#include "image/CtvImageLoaderList.h"
+#include "image/CtvImageT.h"
+#include "image/CtvPNGSaver.h"
+#include "image/tests/ImageTestSupport.h"
+#include "kernel/CtvMessagePromptNotifier.h"
+#include "kernel/CtvPromptOverwriteFileNotifier.h"
+#include "kernel/CtvStatusNotifier.h"
+#include "kernel/KernelNotifierFamilies.h"
+#include "kernel/tests/KernelTestSupport.h"
+#include "mosaic/CmosCubeSideRenderedNotifier.h"
+#include "mosaic/CmosImageRenderedNotifier.h"
+#include "mosaic/MosaicNotifierFamilies.h"
+#include "mosaic/tests/support/MosaicTestKernel.h"
+#include "ifx/IFXContainer.h"
+#include "publish/CqtPrefsKernel.h"
+#include "publish/tests/QTVRMovieInspection.h"
+#include "quicktime/MovieFileAtoms.h"
+#include "win/TemporaryFolder.h"
+#include "win/WinPath.h"
+
+namespace {
+
+using image_test::RunCommand;
+using image_test::RunTool;
+
+// What a render publishes: display results, statuses, messages and overwrite questions, the
+// last answered as `overwrite` says.
+class RenderRecorder : public CtvSubscriber {
+public:
+    RenderRecorder()
+    {
+        Subscribe(kRenderNotifierFamily);
+        Subscribe(kProgressNotifierFamily);
+        Subscribe(kMessagePromptNotifierFamily);
+        Subscribe(kPromptOverwriteFileNotifierFamily);
+    }
+    void Notify(const CtvNotifier& notifier) override
+    {
+        if (const auto* image = dynamic_cast<const CmosImageRenderedNotifier*>(&notifier)) {
+            modes.push_back(image->GetCode());
+            sizes.push_back({image->GetImage()->GetWidth(), image->GetImage()->GetHeight()});
+            last = std::make_unique<CtvImageT<CtvColor>>(*image->GetImage());
+        } else if (const auto* face = dynamic_cast<const CmosCubeSideRenderedNotifier*>(&notifier)) {
+            faces.push_back(face->IsFailed() ? -1 : face->GetFace());
+        } else if (const auto* status = dynamic_cast<const CtvStatusNotifier*>(&notifier)) {
+            if (status->IsStatusTextSet())
+                statuses.push_back(status->GetStatusText().ToStdString() + (status->IsCancelDisabled() ? " (no cancel)" : ""));
+        } else if (const auto* message = dynamic_cast<const CtvMessagePromptNotifier*>(&notifier)) {
+            messages.push_back(message->GetText().ToStdString());
+        } else if (const auto* prompt = dynamic_cast<const CtvPromptOverwriteFileNotifier*>(&notifier)) {
+            questions.push_back(prompt->GetFileName().ToStdString());
+            prompt->SetAnswer(overwrite);
+        }
+    }
+    std::vector<int> modes;
+    std::vector<std::pair<int, int>> sizes;
+    std::unique_ptr<CtvImageT<CtvColor>> last;
+    std::vector<int> faces;
+    std::vector<std::string> statuses;
+    std::vector<std::string> messages;
+    std::vector<std::string> questions;
+    bool overwrite = false;
+};
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+bool Exists(const std::string& path)
+{
+    struct stat status {};
+    return stat(path.c_str(), &status) == 0;
+}
+
+std::vector<std::string> Files(const win::TemporaryFolder& folder)
+{
+    const std::string listing = RunCommand("ls -1 '" + folder.PosixPath() + "'");
+    std::vector<std::string> names;
+    std::istringstream lines(listing);
+    for (std::string line; std::getline(lines, line);)
+        names.push_back(line);
+    return names;
+}
+
+// One small shot looking straight ahead, stitched alone; output to D:\pano, mapped to a
+// temporary folder.
+class Render : public ::testing::Test {
+protected:
+    static constexpr int kShotWidth = 40;
+    static constexpr int kShotHeight = 30;
+    static constexpr double kFocal = 30;
+
+    Render() : image(kShotWidth, kShotHeight, true)
+    {
+        win::SetDriveRoot('D', folder.PosixPath());
+        for (int y = 0; y < kShotHeight; ++y) {
+            auto* row = reinterpret_cast<CtvColor*>(static_cast<char*>(image.GetBits()) + y * image.GetRowBytes());
+            for (int x = 0; x < kShotWidth; ++x)
+                row[x] = CtvColor(static_cast<unsigned char>(x * 6), static_cast<unsigned char>(y * 8), 90);
+        }
+        stitch = kernel.AddSelectedStitch(kFocal);
+        shot = kernel.AddShot(&image, kFocal);
+        CtvShot* added = kernel.GetDatabase().FindShot(shot);
+        added->SetMark(1);
+        stitch->shots[shot] = added;
+        CtvSeamerRenderParams& settings = Settings();
+        CtvCameraParameters camera;
+        added->GetCamera().GetParameters(camera, -1);
+        kernel.Mosaic().SetRenderCamera(kShotWidth, kShotHeight, camera);
+        settings.outputFolder = CtvString("D:\\pano");
+        settings.outputFileName = CtvString("hall");
+        settings.fxFlag = true;
+        settings.camFlag = false;
+        settings.cxChoice = 0;
+        settings.sharpenLevel = 0;
+        settings.alignmentOff = 1;
+        mkdir(folder.Posix("pano").c_str(), 0755);
+        quickTimeKernel.Attach(&kernel.Document(), &kernel.server, &kernel.preferences);
+        kernel.Mosaic().SetQuickTimeKernel(&quickTimeKernel);
+    }
+    ~Render() override { win::SetDriveRoot('D', ""); }
+
+    CtvSeamerRenderParams& Settings() { return kernel.GetDatabase().GetRenderParams(); }
+    std::string Out(const std::string& name) const { return folder.Posix("pano/" + name); }
+
+    // Publish format, image format and width, then a publication into files.
+    void Publish(int publishFormat, int imageFormat, int width)
+    {
+        Settings().publishFormat = publishFormat;
+        Settings().imageFormat = imageFormat;
+        Settings().width = width;
+        kernel.Mosaic().ApplyPublishFormat(Settings(), false);  // as the settings page leaves them
+        kernel.Command(5000079);
+        if (kernel.Mosaic().IsRenderPrepared())
+            kernel.Command(5000082);
+    }
+
+    win::TemporaryFolder folder;
+    DefaultMessagesInServer messages;
+    MosaicTestKernel kernel;
+    CqtPrefsKernel quickTimeKernel;
+    CtvImageT<CtvColor> image;
+    CtvStitch* stitch = nullptr;
+    int shot = 0;
+    RenderRecorder recorder;
+};
+
+TEST_F(Render, TheWizardsDisplayRenderPublishesTheImageAndItsStatuses)
+{
+    struct Case {
+        int publishFormat;
+        int mode;
+        int width, height;
+        bool polarCaps;
+    };
+    const Case cases[] = {
+        {6, 3, 100, 100, false},  // the front face alone
+        {9, 2, 100, 30, true},  // a cylinder with the caps flag
+        {7, 4, 100, 50, false},
+    };
+    kernel.preferences.preferences.SetSTPreviewModeCylinder(2);
+    kernel.preferences.preferences.SetSTPreviewModeSphere(2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.publishFormat);
+        recorder = RenderRecorder();
+        kernel.Mosaic().SetDefaultSharpening(0);
+        kernel.Mosaic().SetAllocateMask(false);
+        kernel.Mosaic().PrepareRender(c.publishFormat, c.width, true);
+        EXPECT_EQ(kernel.Mosaic().IsPolarCaps(), c.polarCaps);
+        std::vector<int32_t> steps;
+        kernel.Mosaic().ComputeRenderSteps(steps);
+        ASSERT_EQ(steps.size(), 1u);
+        EXPECT_GE(steps[0], 1000);
+        kernel.Mosaic().Render(true, true);
+        EXPECT_TRUE(kernel.Mosaic().IsRenderPrepared());
+        EXPECT_FALSE(kernel.Mosaic().IsRendering());
+        EXPECT_FALSE(kernel.Mosaic().IsPolarCaps());
+        ASSERT_EQ(recorder.modes.size(), 1u);
+        EXPECT_EQ(recorder.modes[0], 1);  // flat
+        EXPECT_EQ(recorder.sizes[0].first, c.width);
+        EXPECT_EQ(recorder.statuses,
+            (std::vector<std::string>{"Preparing...", "Rendering image", "Cleaning up (no cancel)"}));
+        kernel.Mosaic().ResetRenderCopy();
+        EXPECT_EQ(kernel.Mosaic().GetRenderSettings().output, nullptr);
+    }
+}
+
+TEST_F(Render, ADisplayOfACroppedCylinderFollowsThePreviewMode)
+{
+    Settings().publishFormat = 8;
+    Settings().width = 120;
+    // The render area: the middle half of the reference view, as the view shows it.
+    const CtvCameraParameters camera = Settings().outputCamera;
+    kernel.Mosaic().ApplyPublishFormat(Settings(), false);
+    kernel.Mosaic().SetRenderArea(10, 0, 30, 30, 2, camera, kShotWidth, kShotHeight);
+    ASSERT_TRUE(kernel.Mosaic().IsCropUsable(stitch, Settings()));
+    struct Case {
+        int preference;
+        bool crop;
+        int mode;
+        bool fullSize;
+    };
+    const Case cases[] = {
+        {1, true, 1, false},
+        {0, true, 1, false},
+        {1, false, 2, true},
+        {2, true, 2, true},  // a crop placed into the full image
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.preference);
+        recorder = RenderRecorder();
+        kernel.preferences.preferences.SetSTPreviewModeCylinder(c.preference);
+        CtvDataControl crop;
+        crop.SetData(5000020, 0, 0, 0);
+        crop.SetByte(c.crop ? 1 : 0);
+        kernel.Mosaic().SetValue(&crop);
+        kernel.Command(5000080);
+        ASSERT_TRUE(kernel.Mosaic().IsRenderPrepared());
+        const CtvSeamerRenderParams& prepared = kernel.Mosaic().GetRenderSettings();
+        const int fullWidth = prepared.width;
+        const int fullHeight = prepared.height;
+        const int cropWidth = prepared.cropEnabled ? prepared.cropWidth : fullWidth;
+        const int cropX = prepared.cropX;
+        kernel.Command(5000081);
+        ASSERT_EQ(recorder.modes.size(), 1u);
+        EXPECT_EQ(recorder.modes[0], c.mode);
+        if (c.fullSize) {
+            EXPECT_EQ(recorder.sizes[0], std::make_pair(fullWidth, fullHeight));
+        } else {
+            EXPECT_EQ(recorder.sizes[0].first, cropWidth);
+            EXPECT_LT(cropWidth, fullWidth);
+        }
+        if (c.crop && c.fullSize) {
+            // Outside the crop the full image stays black.
+            const CtvImageT<CtvColor>& full = *recorder.last;
+            auto* row = reinterpret_cast<const CtvColor*>(static_cast<const char*>(full.GetBits()) + full.GetRowBytes() * (fullHeight / 2));
+            EXPECT_EQ(row[0].r + row[0].g + row[0].b, 0);
+            EXPECT_EQ(row[fullWidth - 1].r + row[fullWidth - 1].g + row[fullWidth - 1].b, 0);
+            EXPECT_GT(cropX, 0);
+        }
+    }
+}
+
+TEST_F(Render, AnImageOfEachFormatIsWrittenUnderItsName)
+{
+    const char* const names[] = {"hall.iff", "hall.jpg", "hall.pic", "hall.png", "hall.ppm", "hall.sgi", "hall.tga", "hall.tif"};
+    for (int format = 1; format <= 8; ++format) {
+        SCOPED_TRACE(names[format - 1]);
+        Publish(5, format, 100);
+        ASSERT_TRUE(kernel.Mosaic().IsRenderPrepared());
+        const std::string path = Out(names[format - 1]);
+        ASSERT_TRUE(Exists(path));
+        if (format == 1 || format == 3) {
+            // ImageMagick knows neither; our own loaders read them back.
+            CtvImageLoaderList loaders;
+            std::unique_ptr<CtvImage> loaded(loaders.LoadImage(CtvString(("D:\\pano\\" + std::string(names[format - 1])).c_str())));
+            ASSERT_NE(loaded, nullptr);
+            EXPECT_EQ(loaded->GetWidth(), 100);
+        } else {
+            EXPECT_EQ(RunTool("identify -format '%w' '" + path + "'"), "100");
+        }
+    }
+    EXPECT_EQ(Files(folder).size(), 1u);  // only the folder: no staging file is left
+}
+
+TEST_F(Render, OutputNamesFollowTheSettings)
+{
+    struct Case {
+        int publishFormat, imageFormat, renderType, kind, face, naming;
+        bool extension;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {6, 2, 3, 1, 3, 0, true, "D:\\pano\\hall_r.jpg"},
+        {6, 2, 3, 1, 3, 1, true, "D:\\pano\\hall2.jpg"},
+        {1, 2, 2, 0, 0, 0, true, "D:\\pano\\hall.mov"},
+        {4, 2, 3, 0, 0, 0, true, "D:\\pano\\hall.wrl"},
+        {4, 4, 3, 1, 7, 0, true, "D:\\pano\\hall_d.png"},
+        {3, 2, 3, 0, 0, 0, true, "D:\\pano\\hall.w3d"},
+        {5, 8, 1, 2, 0, 0, true, "D:\\pano\\hall.cam"},
+        {5, 8, 1, 0, 0, 0, true, "D:\\pano\\hall.tif"},
+        {5, 8, 1, 1, 0, 0, true, "D:\\pano\\hall.tif"},
+        {5, 8, 1, 1, 0, 0, false, "D:\\pano\\hall"},
+        {5, 8, 1, 2, 0, 0, false, "D:\\pano\\hall.cam"},
+        {6, 2, 3, 1, 9, 0, true, "D:\\pano\\hall.jpg"},  // no such face
+    };
+    CtvSeamerRenderParams settings;
+    settings.outputFolder = CtvString("D:\\pano\\");  // ends with its backslash already
+    settings.outputFileName = CtvString("hall");
+    for (const Case& c : cases) {
+        settings.publishFormat = c.publishFormat;
+        settings.imageFormat = c.imageFormat;
+        settings.renderType = c.renderType;
+        settings.cxChoice = c.naming;
+        settings.fxFlag = c.extension;
+        EXPECT_EQ(CmosKernel::MakeOutputName(settings, c.kind, c.face).ToStdString(), c.expected) << c.expected;
+    }
+    settings.outputFileName = CtvString();
+    EXPECT_TRUE(CmosKernel::MakeOutputName(settings, 0, 0).IsEmpty());
+
+    // Id 5000017 shows the first file of the edit copy's publication.
+    Settings().publishFormat = 4;
+    Settings().imageFormat = 2;
+    kernel.Mosaic().BeginRenderGroup();
+    CtvDataControl control;
+    control.SetData(5000017, 0, 0, 0);
+    kernel.Mosaic().GetValue(&control);
+    EXPECT_EQ(control.GetString().ToStdString(), "D:\\pano\\hall.wrl");
+}
+
+TEST_F(Render, CubeFacesAreNamedInBothNamingsAndFoundAgain)
+{
+    Settings().cxChoice = 0;
+    Publish(6, 8, 100);
+    Settings().cxChoice = 1;
+    Publish(6, 8, 100);
+    for (const char* name : {"hall_f.tif", "hall_r.tif", "hall_b.tif", "hall_l.tif", "hall_u.tif", "hall_d.tif",
+             "hall1.tif", "hall2.tif", "hall3.tif", "hall4.tif", "hall5.tif", "hall6.tif"})
+        EXPECT_TRUE(Exists(Out(name))) << name;
+    EXPECT_EQ(CmosKernel::FindCubeFaces(CtvString("D:\\pano\\hall3.tif")), 1);
+    EXPECT_EQ(CmosKernel::FindCubeFaces(CtvString("D:\\pano\\hall_x.tif")), 2);
+    EXPECT_EQ(CmosKernel::MakeCubeFaceName(CtvString("D:\\pano\\hall_f.tif"), 6, 2).ToStdString(), "D:\\pano\\hall_u.tif");
+    EXPECT_EQ(CmosKernel::MakeCubeFaceName(CtvString("D:\\pano\\hall1.tif"), 6, 1).ToStdString(), "D:\\pano\\hall5.tif");
+    std::remove(Out("hall6.tif").c_str());
+    EXPECT_EQ(CmosKernel::FindCubeFaces(CtvString("D:\\pano\\hall3.tif")), 0);
+    EXPECT_EQ(CmosKernel::FindCubeFaces(CtvString("D:\\pano\\x.tif")), 0);
+}
+
+TEST_F(Render, TheOverwritePromptGuardsEveryFaceAndAProbeHarmsNothing)
+{
+    std::ofstream(Out("hall_f.jpg")) << "earlier";
+    std::ofstream(Out("hall_b.jpg")) << "earlier";
+    recorder.overwrite = false;
+    Publish(6, 2, 100);
+    EXPECT_FALSE(kernel.Mosaic().IsRenderPrepared());
+    EXPECT_EQ(recorder.questions, std::vector<std::string>{"D:\\pano\\hall_f.jpg"});
+    EXPECT_EQ(ReadFile(Out("hall_f.jpg")), "earlier");
+    EXPECT_EQ(RunCommand("ls '" + Out("") + "' | wc -l"), "2\n");
+
+    recorder = RenderRecorder();
+    recorder.overwrite = true;
+    Publish(6, 2, 100);
+    EXPECT_EQ(recorder.questions.size(), 1u);  // one yes covers the other faces
+    EXPECT_TRUE(kernel.Mosaic().IsRenderPrepared());
+    EXPECT_NE(ReadFile(Out("hall_b.jpg")), "earlier");
+}
+
+TEST_F(Render, ATargetHeldByADirectoryIsNotWritable)
+{
+    mkdir(Out("hall.jpg").c_str(), 0755);
+    Publish(5, 2, 100);
+    EXPECT_FALSE(kernel.Mosaic().IsRenderPrepared());
+    EXPECT_EQ(recorder.messages, std::vector<std::string>{"D:\\pano\\hall.jpg is not writable."});
+    EXPECT_TRUE(recorder.questions.empty());
+}
+
+TEST_F(Render, AnEmptyOutputNameStopsSilently)
+{
+    Settings().outputFileName = CtvString();
+    Publish(5, 2, 100);
+    EXPECT_FALSE(kernel.Mosaic().IsRenderPrepared());
+    EXPECT_TRUE(recorder.messages.empty());
+    EXPECT_EQ(RunCommand("ls '" + Out("") + "' | wc -l"), "0\n");
+}
+
+TEST_F(Render, TheVrmlSceneNamesTheSixFacesInOrder)
+{
+    Publish(4, 2, 100);
+    ASSERT_TRUE(kernel.Mosaic().IsRenderPrepared());
+    EXPECT_EQ(ReadFile(Out("hall.wrl")),
+        "#VRML V2.0 utf8\n\nDEF Panorama Background {\n"
+        "\tfrontUrl \"hall_f.jpg\"\n\trightUrl \"hall_r.jpg\"\n\tbackUrl \"hall_b.jpg\"\n"
+        "\tleftUrl \"hall_l.jpg\"\n\ttopUrl \"hall_u.jpg\"\n\tbottomUrl \"hall_d.jpg\"\n}\n");
+    // Quotes and backslashes in a face name are escaped.
+    Settings().outputFileName = CtvString("a\"b");
+    Publish(4, 2, 100);
+    EXPECT_NE(ReadFile(Out("a\"b.wrl")).find("\tfrontUrl \"a\\\"b_f.jpg\""), std::string::npos);
+}
+
+TEST_F(Render, CameraDocumentsDescribeThePublishedImages)
+{
+    Settings().camFlag = true;
+    Settings().cxChoice = 1;
+    Publish(6, 8, 100);
+    const std::string cube = ReadFile(Out("hall.cam"));
+    EXPECT_NE(cube.find("fovx=\"90\""), std::string::npos) << cube;
+    EXPECT_NE(cube.find("k=\"cube\""), std::string::npos) << cube;
+    EXPECT_NE(cube.find("img=\"hall[123456].tif\""), std::string::npos) << cube;
+    RunTool("xmllint --noout '" + Out("hall.cam") + "'");
+
+    // A closed cylinder: the cylinder pass, then the caps pass with both shots.
+    Settings().cxChoice = 0;
+    Settings().imageFormat = 2;
+    Settings().width = 100;
+    kernel.Command(5000084);
+    ASSERT_TRUE(kernel.Mosaic().IsRenderPrepared());
+    kernel.Command(5000082);
+    EXPECT_TRUE(Exists(Out("hall.jpg")));
+    Settings().width = 100;
+    kernel.Command(5000085);
+    ASSERT_TRUE(kernel.Mosaic().IsRenderPrepared());
+    kernel.Command(5000082);
+    EXPECT_TRUE(kernel.Mosaic().IsRenderPrepared());
+    const std::string caps = ReadFile(Out("hall.cam"));
+    EXPECT_NE(caps.find("k=\"cyl\""), std::string::npos) << caps;
+    EXPECT_NE(caps.find("k=\"ccyl\""), std::string::npos) << caps;
+    EXPECT_NE(caps.find("img=\"hall_[ud].jpg\""), std::string::npos) << caps;
+    EXPECT_NE(caps.find("fovx=\"360\""), std::string::npos) << caps;
+    RunTool("xmllint --noout '" + Out("hall.cam") + "'");
+    EXPECT_TRUE(Exists(Out("hall_u.jpg")));
+    EXPECT_TRUE(Exists(Out("hall_d.jpg")));
+    EXPECT_FALSE(Exists(Out("hall_f.jpg")));
+}
+
+TEST_F(Render, APolarCapIsBlackOutsideItsInscribedCircle)
+{
+    CtvImageT<CtvColor> cap(9, 9, true);
+    for (int y = 0; y < 9; ++y) {
+        auto* row = reinterpret_cast<CtvColor*>(static_cast<char*>(cap.GetBits()) + y * cap.GetRowBytes());
+        for (int x = 0; x < 9; ++x)
+            row[x] = CtvColor(200, 200, 200);
+    }
+    CmosKernel::MaskPolarCap(cap);
+    auto at = [&](int x, int y) {
+        return reinterpret_cast<CtvColor*>(static_cast<char*>(cap.GetBits()) + y * cap.GetRowBytes())[x].r;
+    };
+    EXPECT_EQ(at(0, 0), 0);  // (4^2 + 4^2 = 32) > 25
+    EXPECT_EQ(at(8, 8), 0);
+    EXPECT_EQ(at(4, 4), 200);
+    EXPECT_EQ(at(0, 4), 200);  // 16 is inside (c + 1)^2 = 25
+    EXPECT_EQ(at(1, 1), 200);  // 18 too
+    EXPECT_EQ(at(0, 1), 200);  // 25, on the limit, is kept
+}
+
+TEST_F(Render, AFailedFaceKeepsTheEarlierFilesAndLeavesNothingOfTheRun)
+{
+    std::ofstream(Out("hall_f.jpg")) << "earlier";
+    recorder.overwrite = true;
+    Settings().publishFormat = 6;
+    Settings().imageFormat = 2;
+    Settings().width = 100;
+    kernel.Mosaic().ApplyPublishFormat(Settings(), false);
+    kernel.Command(5000079);
+    ASSERT_TRUE(kernel.Mosaic().IsRenderPrepared());
+    mkdir(Out("hall_b.jpg").c_str(), 0755);  // the third face's name, taken after the check
+    kernel.Command(5000082);
+    EXPECT_FALSE(kernel.Mosaic().IsRenderPrepared());
+    EXPECT_EQ(recorder.messages, std::vector<std::string>{"Error during file save, check that QuickTime Player is not open."});
+    EXPECT_EQ(ReadFile(Out("hall_f.jpg")), "earlier");
+    EXPECT_EQ(RunCommand("ls '" + Out("") + "'"), "hall_b.jpg\nhall_f.jpg\n");
+}
+
+TEST_F(Render, ACancelledCubeShowsNothingAndKeepsTheEarlierFiles)
+{
+    std::ofstream(Out("hall_f.jpg")) << "earlier";
+    recorder.overwrite = true;
+    Settings().publishFormat = 6;
+    Settings().imageFormat = 2;
+    Settings().width = 100;
+    kernel.Mosaic().ApplyPublishFormat(Settings(), false);
+    kernel.Command(5000079);
+    ASSERT_TRUE(kernel.Mosaic().IsRenderPrepared());
+    kernel.CancelAt(kernel.ContinueCalls() + 3);
+    kernel.Command(5000082);
+    EXPECT_FALSE(kernel.Mosaic().IsRenderPrepared());
+    EXPECT_TRUE(recorder.messages.empty());
+    EXPECT_EQ(ReadFile(Out("hall_f.jpg")), "earlier");
+    EXPECT_EQ(RunCommand("ls '" + Out("") + "'"), "hall_f.jpg\n");
+}
+
+TEST_F(Render, AShockwaveCubeIsOneSceneFileOfTheSixFaces)
+{
+    Publish(3, 0, 100);
+    ASSERT_TRUE(kernel.Mosaic().IsRenderPrepared());
+    EXPECT_EQ(RunCommand("ls '" + Out("") + "'"), "hall.w3d\n");
+    EXPECT_NE(std::find(recorder.statuses.begin(), recorder.statuses.end(), "Writing Shockwave 3D file"),
+        recorder.statuses.end());
+    std::string error;
+    const auto scene = ifx_container::Read(ReadFile(Out("hall.w3d")), &error);
+    ASSERT_TRUE(scene) << error;
+    ASSERT_EQ(scene->textures.size(), 6u);
+    for (const auto& texture : scene->textures) {
+        EXPECT_EQ(texture.width, 100u);
+        EXPECT_EQ(texture.quality, 75u);  // the preference's default
+    }
+    EXPECT_EQ(scene->Name(4, scene->textures[5].index), "Texture Bottom");
+}
+
+TEST_F(Render, ACubicMovieIsOneQuickTimeVrFile)
+{
+    Publish(2, 0, 100);
+    ASSERT_TRUE(kernel.Mosaic().IsRenderPrepared());
+    EXPECT_EQ(RunCommand("ls '" + Out("") + "'"), "hall.mov\n");  // no tile, preview or staging file
+    qtvr_test::QTVRMovie movie(Out("hall.mov"));
+    ASSERT_TRUE(movie.IsRead()) << movie.Error();
+    const qtvr_test::PanoramaSample values(FindAtom(movie.SampleAtoms(2, 0), "pdat")->data);
+    EXPECT_EQ(values.panoramaType, FourCharCode("cube"));
+    EXPECT_EQ(values.imageSizeY, 100u);
+    std::string errors;
+    int status = -1;
+    image_test::ProbeMovie(Out("hall.mov"), &errors, &status);
+    EXPECT_EQ(status, 0) << errors;
+}
+
+TEST_F(Render, AMissingPreviewFailsTheCubicMovieAndKeepsNothing)
+{
+    CtvPreferences& preferences = kernel.preferences.preferences;
+    preferences.SetQTMakePreview(true);
+    preferences.SetQTPreviewSource(1);
+    preferences.SetQTPreviewFile(CtvString("D:\\pano\\none_f.jpg"));
+    Publish(2, 0, 100);
+    EXPECT_FALSE(kernel.Mosaic().IsRenderPrepared());
+    EXPECT_EQ(recorder.messages, std::vector<std::string>{"Error during file save, check that QuickTime Player is not open."});
+    EXPECT_EQ(RunCommand("ls '" + Out("") + "'"), "");
+}
+
+TEST_F(Render, AHotSpotCoversTheTilesThatShowItsFeatureInACylindricalMovie)
+{
+    // A white mark in a corner of the shot (its rows 2 to 7 in memory, the picture's bottom), and a
+    // hot spot drawn around its direction only: a hot-spot image turned or mirrored otherwise than
+    // the movie's panorama lies elsewhere.
+    for (int y = 2; y < 8; ++y) {
+        auto* row = reinterpret_cast<CtvColor*>(static_cast<char*>(image.GetBits()) + y * image.GetRowBytes());
+        for (int x = 4; x < 10; ++x)
+            row[x] = CtvColor(255, 255, 255);
+    }
+    auto* spot = new CtvHotSpot;
+    for (const auto& [x, y] : {std::pair{-0.65, 0.1}, {-0.25, 0.1}, {-0.25, 0.55}, {-0.65, 0.55}})
+        spot->AddNode(CtvVect3<double>(x, y, 1));
+    kernel.Mosaic().CreateHotSpot(spot);
+
+    Publish(1, 0, 120);
+    ASSERT_TRUE(kernel.Mosaic().IsRenderPrepared());
+    EXPECT_EQ(RunCommand("ls '" + Out("") + "'"), "hall.mov\n");
+    qtvr_test::QTVRMovie movie(Out("hall.mov"));
+    ASSERT_TRUE(movie.IsRead()) << movie.Error();
+    const qtvr_test::PanoramaSample values(FindAtom(movie.SampleAtoms(2, 0), "pdat")->data);
+    EXPECT_EQ(values.panoramaType, FourCharCode("vcyl"));
+    EXPECT_EQ(values.imageSizeY, 120u);  // the movie's panorama stands on its side
+    const std::vector<uint32_t> tiles = movie.References(2, "imgt");
+    const std::vector<uint32_t> hotSpots = movie.References(2, "hott");
+    ASSERT_GE(tiles.size(), 1u);  // the tiles first, then a preview
+    ASSERT_EQ(hotSpots.size(), 1u);
+    // Every frame of both tracks at once: the tiles of the picture and of the hot-spot numbers
+    // follow each other alike.
+    auto decode = [&](uint32_t track, const char* format) {
+        return RunCommand("ffmpeg -v error -i '" + Out("hall.mov") + "' -map 0:" + std::to_string(track - 1) +
+            " -f rawvideo -pix_fmt " + format + " - 2>/dev/null");
+    };
+    const std::string pixels = decode(tiles[0], "rgb24");
+    const std::string numbers = decode(hotSpots[0], "gray");
+    ASSERT_FALSE(numbers.empty());
+    ASSERT_EQ(pixels.size(), 3 * numbers.size());
+    int marked = 0;
+    int covered = 0;
+    int hotSamples = 0;
+    const size_t samples = numbers.size();
+    for (size_t i = 0; i < numbers.size(); ++i) {
+        hotSamples += numbers[i] != 0;
+        const auto channel = [&](int c) { return static_cast<unsigned char>(pixels[3 * i + c]); };
+        if (channel(0) > 200 && channel(1) > 200 && channel(2) > 200) {
+            ++marked;
+            covered += numbers[i] != 0;
+        }
+    }
+    EXPECT_GT(marked, 0);
+    EXPECT_EQ(covered, marked);
+    EXPECT_LT(hotSamples, static_cast<int>(samples) / 4);  // the hot spot is a small part
+    std::string errors;
+    int status = -1;
+    image_test::ProbeMovie(Out("hall.mov"), &errors, &status);
+    EXPECT_EQ(status, 0) << errors;
+}
+
+// A conversion of the file into the publish format of the settings, named `name`.
+class Conversion : public Render {
+protected:
+    void Convert(const std::string& source, int publishFormat, int imageFormat, const char* name)
+    {
+        CtvDataControl control;
+        control.SetData(5000026, 0, 0, 0);
+        control.SetString(CtvString(("D:\\pano\\" + source).c_str()));
+        kernel.Mosaic().SetValue(&control);
+        Settings().outputFileName = CtvString(name);
+        Settings().publishFormat = publishFormat;
+        Settings().imageFormat = imageFormat;
+        kernel.Mosaic().ApplyPublishFormat(Settings(), false);
+        ASSERT_TRUE(kernel.Mosaic().CanConvert());
+        kernel.Mosaic().ConvertPanorama();
+    }
+    // A panorama of the size, its colours changing along x, saved as PNG.
+    void MakePanorama(const std::string& name, int width, int height)
+    {
+        CtvImageT<CtvColor> panorama(width, height, true);
+        for (int y = 0; y < height; ++y) {
+            auto* row = reinterpret_cast<CtvColor*>(static_cast<char*>(panorama.GetBits()) + y * panorama.GetRowBytes());
+            for (int x = 0; x < width; ++x)
+                row[x] = CtvColor(static_cast<unsigned char>(x), static_cast<unsigned char>(y), 128);
+        }
+        CtvPNGSaver saver;
+        ASSERT_TRUE(saver.Save(&panorama, CtvString(("D:\\pano\\" + name).c_str())));
+    }
+};
+
+TEST_F(Conversion, AFaceSetBecomesASphericalImage)
+{
+    Publish(6, 2, 100);
+    Convert("hall_l.jpg", 7, 2, "sphere");
+    EXPECT_TRUE(recorder.messages.empty());
+    EXPECT_EQ(RunTool("identify -format '%w %h' '" + Out("sphere.jpg") + "'"), "400 200");
+}
+
+TEST_F(Conversion, AThreeToOneImageBecomesACylindricalMovie)
+{
+    MakePanorama("wide.png", 130, 43);
+    Convert("wide.png", 1, 2, "cylinder");
+    EXPECT_TRUE(recorder.messages.empty());
+    qtvr_test::QTVRMovie movie(Out("cylinder.mov"));
+    ASSERT_TRUE(movie.IsRead()) << movie.Error();
+    const qtvr_test::PanoramaSample values(FindAtom(movie.SampleAtoms(2, 0), "pdat")->data);
+    EXPECT_EQ(values.panoramaType, FourCharCode("vcyl"));
+    EXPECT_EQ(values.imageSizeY, 120u);  // 130 to the nearer multiple of 24
+    EXPECT_EQ(values.imageSizeX, 42u);  // an even height
+    EXPECT_EQ(RunCommand("ls '" + Out("") + "'"), "cylinder.mov\nwide.png\n");
+}
+
+TEST_F(Conversion, ATwoToOneImageBecomesSixFaces)
+{
+    MakePanorama("sphere.png", 200, 100);
+    Settings().cxChoice = 0;
+    Convert("sphere.png", 6, 4, "hall");
+    EXPECT_TRUE(recorder.messages.empty());
+    for (const char* face : {"hall_f.png", "hall_r.png", "hall_b.png", "hall_l.png", "hall_u.png", "hall_d.png"})
+        EXPECT_EQ(RunTool("identify -format '%w %h' '" + Out(face) + "'"), "62 62") << face;  // 2 trunc(200 / 2 pi)
+}
+
+TEST_F(Conversion, ARefusedCombinationSaysSo)
+{
+    MakePanorama("wide.png", 130, 43);
+    Convert("wide.png", 7, 2, "sphere");
+    EXPECT_EQ(recorder.messages, std::vector<std::string>{"Panorama conversion not supported"});
+    EXPECT_EQ(RunCommand("ls '" + Out("") + "'"), "wide.png\n");
+}
+
+// An output the memory cannot hold: at its allocation, or when the save copies it.
+class OutOfMemoryKernel : public MosaicTestKernel {
+public:
+    bool failSave = false;
+
+protected:
+    void AllocateRenderOutput(CtvSeamerRenderParams& settings, bool withMask) override
+    {
+        if (!failSave)
+            throw std::bad_alloc();
+        MosaicTestKernel::AllocateRenderOutput(settings, withMask);
+    }
+    bool SaveImage(const CtvImage& image) override
+    {
+        if (failSave)
+            throw std::bad_alloc();
+        return MosaicTestKernel::SaveImage(image);
+    }
+};
+
+TEST_F(Render, AnOutputTooLargeForMemoryLeavesThePreparationIdle)
+{
+    OutOfMemoryKernel small;
+    CtvStitch* other = small.AddSelectedStitch(kFocal);
+    const int id = small.AddShot(&image, kFocal);
+    other->shots[id] = small.GetDatabase().FindShot(id);
+    small.GetDatabase().GetRenderParams() = Settings();
+    small.Mosaic().PrepareRender(7, 64, true);
+    EXPECT_FALSE(small.Mosaic().IsRenderPrepared());
+    EXPECT_EQ(small.Mosaic().GetRenderSettings().output, nullptr);
+    small.Mosaic().Render(true, false);  // nothing to render: no crash, nothing published
+
+    // Inside a render the failure is reported and leaves no file.
+    small.failSave = true;
+    CtvSeamerRenderParams& settings = small.GetDatabase().GetRenderParams();
+    settings.publishFormat = 5;
+    settings.imageFormat = 2;
+    settings.width = 100;
+    small.Mosaic().ApplyPublishFormat(settings, false);
+    small.Command(5000079);
+    ASSERT_TRUE(small.Mosaic().IsRenderPrepared());
+    small.Command(5000082);
+    EXPECT_FALSE(small.Mosaic().IsRenderPrepared());
+    EXPECT_EQ(recorder.messages, std::vector<std::string>{"Insufficient memory. QuickTime export failed."});
+    EXPECT_EQ(RunCommand("ls '" + Out("") + "'"), "");
+}
+
+}  // namespace
