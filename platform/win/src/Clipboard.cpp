@@ -10,11 +10,16 @@
 #include "win/WinInput.h"
 #include "win/WinMemory.h"
 #include "win/WinMessage.h"
+#include "win/WinPath.h"
 #include "win/WinText.h"
+#include "win/WinWindowGeometry.h"
+#include "win/WinWindowTree.h"
+#include "win/WinWindowValues.h"
 
 namespace {
 
 struct Clipboard {
+    HANDLE foreignText = nullptr;  // the last text read from another program's clipboard
     bool open = false;
     HWND openedBy = nullptr;
     HWND owner = nullptr;
@@ -128,6 +133,9 @@ HANDLE SetClipboardData(UINT format, HANDLE data)
         c.order.push_back(format);
     }
     c.formats[format] = data;
+    if (format == CF_TEXT || format == CF_UNICODETEXT || format == CF_OEMTEXT)
+        if (auto* display = win::detail::Manager().display)
+            display->ClipboardTextSet();
     return data;
 }
 
@@ -169,6 +177,21 @@ HANDLE GetClipboardData(UINT format)
             return made;
         }
     }
+    // The program holds no text: on a display, another program's clipboard may.
+    auto* display = win::detail::Manager().display;
+    std::string utf8;
+    if ((format == CF_UNICODETEXT || format == CF_TEXT || format == CF_OEMTEXT) && display &&
+        display->ReadClipboardText(utf8)) {
+        if (c.foreignText)
+            GlobalFree(c.foreignText);
+        if (format == CF_UNICODETEXT) {
+            const std::u16string wide = win::Utf8ToUtf16(utf8);
+            c.foreignText = CopyToBlock(wide.c_str(), (wide.size() + 1) * sizeof(char16_t));
+        } else {
+            c.foreignText = CopyToBlock(utf8.c_str(), utf8.size() + 1);
+        }
+        return c.foreignText;
+    }
     return nullptr;
 }
 
@@ -178,7 +201,13 @@ BOOL IsClipboardFormatAvailable(UINT format)
     if (c.formats.count(format))
         return TRUE;
     const bool text = c.formats.count(CF_TEXT) || c.formats.count(CF_UNICODETEXT) || c.formats.count(CF_OEMTEXT);
-    return text && (format == CF_TEXT || format == CF_UNICODETEXT || format == CF_OEMTEXT) ? TRUE : FALSE;
+    const bool textFormat = format == CF_TEXT || format == CF_UNICODETEXT || format == CF_OEMTEXT;
+    if (textFormat && !text) {
+        std::string utf8;
+        auto* display = win::detail::Manager().display;
+        return display && display->ReadClipboardText(utf8) ? TRUE : FALSE;
+    }
+    return text && textFormat ? TRUE : FALSE;
 }
 
 int CountClipboardFormats() { return static_cast<int>(TheClipboard().formats.size()); }
@@ -308,6 +337,50 @@ HDROP MakeDropFiles(const std::vector<std::string>& windowsPaths, POINT clientPo
     std::memcpy(bytes + kDropFilesSize, names.data(), names.size());
     GlobalUnlock(block);
     return static_cast<HDROP>(block);
+}
+
+HWND DropTargetOf(HWND window)
+{
+    HWND target = window;
+    while (target && !(GetWindowLongA(target, GWL_EXSTYLE) & WS_EX_ACCEPTFILES))
+        target = (GetWindowLongA(target, GWL_STYLE) & WS_CHILD) ? GetParent(target) : nullptr;
+    return target;
+}
+
+bool DropFiles(HWND window, const std::vector<std::string>& posixPaths, POINT clientPoint)
+{
+    HWND target = DropTargetOf(window);
+    if (!target)
+        return false;
+    std::vector<std::string> windowsPaths;
+    for (const std::string& p : posixPaths)
+        windowsPaths.push_back(ToWindowsPath(p));
+    MapWindowPoints(window, target, &clientPoint, 1);
+    HDROP drop = MakeDropFiles(windowsPaths, clientPoint);
+    return drop && PostMessageA(target, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
+}
+
+void ClipboardTakenByDisplay()
+{
+    Clipboard& c = TheClipboard();
+    if (c.owner && IsWindow(c.owner))
+        SendMessageA(c.owner, WM_DESTROYCLIPBOARD, 0, 0);
+    FreeAll(c);
+    c.owner = nullptr;
+}
+
+bool ClipboardText(std::string& utf8)
+{
+    Clipboard& c = TheClipboard();
+    if (auto it = c.formats.find(CF_TEXT); it != c.formats.end() && it->second) {
+        utf8 = BlockText(it->second);
+        return true;
+    }
+    if (auto it = c.formats.find(CF_UNICODETEXT); it != c.formats.end() && it->second) {
+        utf8 = win::Utf16ToUtf8(BlockWideText(it->second));
+        return true;
+    }
+    return false;
 }
 
 }  // namespace win::detail

@@ -487,9 +487,6 @@ void Driver::Wheel(HWND window, int delta, std::optional<POINT> point)
 
 void Driver::DropFiles(HWND window, const std::vector<std::string>& posixPaths, std::optional<POINT> point)
 {
-    std::vector<std::string> windowsPaths;
-    for (const std::string& p : posixPaths)
-        windowsPaths.push_back(ToWindowsPath(p));
     POINT client = point ? *point : POINT{0, 0};
     if (!point) {
         RECT r{};
@@ -497,17 +494,10 @@ void Driver::DropFiles(HWND window, const std::vector<std::string>& posixPaths, 
         client = POINT{r.right / 2, r.bottom / 2};
     }
     MoveTo(window, client);
-    // Files go to the window under the point that accepts them, or its nearest ancestor that does.
-    HWND target = window;
-    while (target && !(GetWindowLongA(target, GWL_EXSTYLE) & WS_EX_ACCEPTFILES))
-        target = (GetWindowLongA(target, GWL_STYLE) & WS_CHILD) ? GetParent(target) : nullptr;
-    if (!target) {
+    if (!detail::DropFiles(window, posixPaths, client)) {
         ADD_FAILURE() << Describe(window) << " accepts no dropped files";
         return;
     }
-    MapWindowPoints(window, target, &client, 1);
-    HDROP drop = detail::MakeDropFiles(windowsPaths, client);
-    PostMessageA(target, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
     RunUntilIdle();
 }
 
