@@ -104,6 +104,7 @@ struct PresenterState : detail::DisplayLink {
     Visual* visual = nullptr;
     XWindow root = 0;
     XWindow helper = 0;  // unmapped: owns the clipboard
+    Colormap colormap = 0;  // of the visual, shared by every window
     int wakeFd = -1;
     bool useShm = false;
     bool lost = false;
@@ -181,6 +182,7 @@ struct PresenterState : detail::DisplayLink {
         attributes.event_mask = PropertyChangeMask;
         helper = XCreateWindow(display, root, -10, -10, 1, 1, 0, CopyFromParent, InputOnly, CopyFromParent, CWEventMask,
                                &attributes);
+        colormap = XCreateColormap(display, root, visual, AllocNone);
         wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
         SetScreenSize(DisplayWidth(display, screen), DisplayHeight(display, screen));
         ReadWorkArea();
@@ -206,6 +208,7 @@ struct PresenterState : detail::DisplayLink {
             if (inputMethod)
                 XCloseIM(inputMethod);
             XDestroyWindow(display, helper);
+            XFreeColormap(display, colormap);
             Presenters().erase(display);
             XCloseDisplay(display);
         } else {
@@ -383,13 +386,12 @@ struct PresenterState : detail::DisplayLink {
                        KeyReleaseMask | EnterWindowMask | LeaveWindowMask | FocusChangeMask | StructureNotifyMask;
         a.background_pixmap = 0;  // None: what was there stays until our pixels come
         a.bit_gravity = NorthWestGravity;
-        a.colormap = XCreateColormap(display, root, visual, AllocNone);
+        a.colormap = colormap;
         a.border_pixel = 0;
         s.x = XCreateWindow(display, root, s.area.left, s.area.top, static_cast<unsigned>(s.width()),
                             static_cast<unsigned>(s.height()), 0, 24, InputOutput, visual,
                             CWOverrideRedirect | CWEventMask | CWBackPixmap | CWBitGravity | CWColormap | CWBorderPixel,
                             &a);
-        XFreeColormap(display, a.colormap);  // the window keeps its own reference
         AllocatePixels(s);
         if (s.managed) {
             Atom protocols[] = {atoms.wmDeleteWindow};
@@ -781,7 +783,6 @@ struct PresenterState : detail::DisplayLink {
         // The window manager moved or sized the client area; the frame goes around it.
         const RECT frame{w->client.left, w->client.top, (w->rect.right - w->rect.left) - w->client.right,
                          (w->rect.bottom - w->rect.top) - w->client.bottom};
-        s.area = area;
         SetWindowPos(s.window, nullptr, area.left - frame.left, area.top - frame.top,
                      c.width + frame.left + frame.right, c.height + frame.top + frame.bottom,
                      SWP_NOZORDER | SWP_NOACTIVATE);
