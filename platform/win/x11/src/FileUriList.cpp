@@ -2,20 +2,11 @@
 
 #include <optional>
 
+#include "win/ByteOrder.h"
+
 namespace win {
 
 namespace {
-
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 std::optional<std::string> Decode(std::string_view text)
 {
@@ -27,7 +18,7 @@ std::optional<std::string> Decode(std::string_view text)
         }
         if (i + 2 >= text.size())
             return std::nullopt;
-        const int high = HexDigit(text[i + 1]), low = HexDigit(text[i + 2]);
+        const int high = HexDigitValue(text[i + 1]), low = HexDigitValue(text[i + 2]);
         if (high < 0 || low < 0 || (high == 0 && low == 0))
             return std::nullopt;
         out.push_back(static_cast<char>(high * 16 + low));

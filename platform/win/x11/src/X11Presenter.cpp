@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstring>
 #include <map>
+#include <string_view>
 #include <vector>
 
 #include "WindowManager.h"
@@ -44,6 +45,21 @@ constexpr int kClipboardTimeoutMilliseconds = 1000;
 constexpr int kLargestWindowSide = 16384;  // X's limit is 32767; no screen is near either
 
 using XWindow = ::Window;
+
+// X's STRING text is Latin-1: each byte is the character of that code.
+std::string Latin1ToUtf8(std::string_view latin1)
+{
+    std::string utf8;
+    for (unsigned char c : latin1) {
+        if (c < 0x80) {
+            utf8.push_back(static_cast<char>(c));
+        } else {
+            utf8.push_back(static_cast<char>(0xC0 | (c >> 6)));
+            utf8.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        }
+    }
+    return utf8;
+}
 
 bool SameRect(const RECT& a, const RECT& b)
 {
@@ -720,16 +736,7 @@ struct PresenterState : detail::DisplayLink {
                 length = 0;
         } else {
             length = XLookupString(&key, buffer, sizeof buffer, &symbol, nullptr);
-            std::string latin1(buffer, static_cast<size_t>(std::max(length, 0)));
-            std::string utf8;
-            for (unsigned char c : latin1) {
-                if (c < 0x80) {
-                    utf8.push_back(static_cast<char>(c));
-                } else {
-                    utf8.push_back(static_cast<char>(0xC0 | (c >> 6)));
-                    utf8.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-                }
-            }
+            const std::string utf8 = Latin1ToUtf8(std::string_view(buffer, static_cast<size_t>(std::max(length, 0))));
             length = static_cast<int>(std::min(utf8.size(), sizeof buffer));
             std::memcpy(buffer, utf8.data(), static_cast<size_t>(length));
         }
@@ -997,19 +1004,7 @@ struct PresenterState : detail::DisplayLink {
             Atom type = 0;
             if (!ReadProperty(helper, atoms.clipboardData, bytes, type))
                 return false;
-            if (type == XA_STRING) {
-                utf8.clear();
-                for (unsigned char c : bytes) {
-                    if (c < 0x80) {
-                        utf8.push_back(static_cast<char>(c));
-                    } else {
-                        utf8.push_back(static_cast<char>(0xC0 | (c >> 6)));
-                        utf8.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-                    }
-                }
-            } else {
-                utf8 = bytes;
-            }
+            utf8 = type == XA_STRING ? Latin1ToUtf8(bytes) : bytes;
             return true;
         }
         return false;
