@@ -159,12 +159,22 @@ struct PresenterState : detail::DisplayLink {
         }
         screen = DefaultScreen(display);
         root = RootWindow(display, screen);
+        // The screen's own visual where it is one: reading the screen back (screenshots, other
+        // programs' captures) is only defined for windows of the root's visual.
         XVisualInfo wanted{};
+        wanted.visualid = XVisualIDFromVisual(DefaultVisual(display, screen));
         wanted.screen = screen;
         wanted.depth = 24;
         wanted.c_class = TrueColor;
         int count = 0;
-        XVisualInfo* found = XGetVisualInfo(display, VisualScreenMask | VisualDepthMask | VisualClassMask, &wanted, &count);
+        XVisualInfo* found = XGetVisualInfo(display, VisualIDMask | VisualScreenMask | VisualDepthMask | VisualClassMask,
+                                            &wanted, &count);
+        if (!found || count == 0 || found[0].red_mask != 0xFF0000 || found[0].green_mask != 0xFF00 ||
+            found[0].blue_mask != 0xFF) {
+            if (found)
+                XFree(found);
+            found = XGetVisualInfo(display, VisualScreenMask | VisualDepthMask | VisualClassMask, &wanted, &count);
+        }
         for (int i = 0; i < count && !visual; ++i)
             if (found[i].red_mask == 0xFF0000 && found[i].green_mask == 0xFF00 && found[i].blue_mask == 0xFF)
                 visual = found[i].visual;
@@ -607,8 +617,9 @@ struct PresenterState : detail::DisplayLink {
             shown.erase(shown.begin() + static_cast<std::ptrdiff_t>(i));
         }
         if (order != stacking && !order.empty()) {
-            XRaiseWindow(display, order.front());
-            XRestackWindows(display, order.data(), static_cast<int>(order.size()));
+            // Raised from the bottom up, the topmost last.
+            for (auto it = order.rbegin(); it != order.rend(); ++it)
+                XRaiseWindow(display, *it);
             stacking = order;
         }
         if (state.cursorShape != cursorShape) {
