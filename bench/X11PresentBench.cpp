@@ -72,7 +72,8 @@ struct Screen {
 
 Screen* TheScreen(benchmark::State& state)
 {
-    static Screen* screen = new Screen;
+    static Screen instance;  // stops its Xvfb when the program ends
+    Screen* screen = &instance;
     if (!screen->window)
         state.SkipWithError("Xvfb could not be started, or the presenter could not open it");
     return screen->window ? screen : nullptr;
