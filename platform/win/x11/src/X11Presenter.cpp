@@ -641,9 +641,11 @@ struct PresenterState : detail::DisplayLink {
         }
         // The program activated a window itself: the display's keyboard follows.
         if (state.active != focusedByDisplay) {
-            focusedByDisplay = state.active;
-            if (Shown* s = FindShown(state.active); s && s->managed)
+            Shown* s = FindShown(state.active);
+            if (s && s->managed)
                 XSetInputFocus(display, s->x, RevertToParent, CurrentTime);
+            if (s || !state.active)
+                focusedByDisplay = state.active;  // else once its window is shown
         }
         if (useShm)
             XSync(display, False);  // the server has read the shared images before they change again
