@@ -1,6 +1,7 @@
 // Contexts on a display: GLX on an X connection that the window layer hands over. Each drawable
-// is an X window of its own that is never shown: the layer reads the picture back and puts it into
-// the program's window, as it does off-screen.
+// is off-screen, a pbuffer where the server offers them (else an X window that is never shown): the
+// layer reads the picture back and puts it into the program's window, as it does without a display,
+// so a GL view is never a window of the display's own.
 #include <GL/glx.h>
 #include <X11/Xlib.h>
 
@@ -16,20 +17,32 @@ class Glx final : public Backend {
 public:
     explicit Glx(Display* display) : m_display(display)
     {
-        const int wanted[] = {GLX_X_RENDERABLE, True, GLX_DRAWABLE_TYPE, GLX_WINDOW_BIT, GLX_RENDER_TYPE, GLX_RGBA_BIT,
-                              GLX_DOUBLEBUFFER, True, None};
         int count = 0;
-        GLXFBConfig* configs = glXChooseFBConfig(display, DefaultScreen(display), wanted, &count);
+        GLXFBConfig* configs = nullptr;
+        for (const int drawable : {GLX_PBUFFER_BIT, GLX_WINDOW_BIT}) {
+            const int wanted[] = {GLX_X_RENDERABLE, True, GLX_DRAWABLE_TYPE, drawable, GLX_RENDER_TYPE, GLX_RGBA_BIT,
+                                  GLX_DOUBLEBUFFER, True, None};
+            configs = glXChooseFBConfig(display, DefaultScreen(display), wanted, &count);
+            m_pbuffers = drawable == GLX_PBUFFER_BIT;
+            if (configs && count > 0)
+                break;
+            if (configs)
+                XFree(configs);
+            configs = nullptr;
+            count = 0;
+        }
         for (int i = 0; i < count; ++i) {
             auto get = [&](int attribute) {
                 int value = 0;
                 glXGetFBConfigAttrib(display, configs[i], attribute, &value);
                 return value;
             };
-            XVisualInfo* visual = glXGetVisualFromFBConfig(display, configs[i]);
-            if (!visual)
-                continue;
-            XFree(visual);
+            if (!m_pbuffers) {
+                XVisualInfo* visual = glXGetVisualFromFBConfig(display, configs[i]);
+                if (!visual)
+                    continue;
+                XFree(visual);
+            }
             DriverFormat format;
             format.config = configs[i];
             format.descriptor = DescribeDriverFormat(get(GLX_RED_SIZE), get(GLX_GREEN_SIZE), get(GLX_BLUE_SIZE),
@@ -55,6 +68,14 @@ public:
     void* CreateDrawable(const DriverFormat& format, int width, int height) override
     {
         auto config = static_cast<GLXFBConfig>(format.config);
+        if (m_pbuffers) {
+            const int size[] = {GLX_PBUFFER_WIDTH, width < 1 ? 1 : width, GLX_PBUFFER_HEIGHT, height < 1 ? 1 : height,
+                                GLX_PRESERVED_CONTENTS, True, None};
+            auto drawable = std::make_unique<Drawable>();
+            drawable->glx = glXCreatePbuffer(m_display, config, size);
+            XSync(m_display, False);
+            return drawable->glx ? drawable.release() : nullptr;
+        }
         XVisualInfo* visual = glXGetVisualFromFBConfig(m_display, config);
         if (!visual)
             return nullptr;
@@ -80,6 +101,12 @@ public:
     void DestroyDrawable(void* handle) override
     {
         auto* drawable = static_cast<Drawable*>(handle);
+        if (m_pbuffers) {
+            glXDestroyPbuffer(m_display, drawable->glx);
+            XSync(m_display, False);
+            delete drawable;
+            return;
+        }
         if (drawable->glx)
             glXDestroyWindow(m_display, drawable->glx);
         XDestroyWindow(m_display, drawable->window);
@@ -98,12 +125,13 @@ public:
 
 private:
     struct Drawable {
-        Window window = 0;
+        Window window = 0;  // hidden windows only
         Colormap colormap = 0;
-        GLXWindow glx = 0;
+        GLXDrawable glx = 0;  // the pbuffer, or the GLX window of the hidden window
     };
 
     Display* m_display;
+    bool m_pbuffers = false;  // else hidden windows
     std::vector<DriverFormat> m_formats;
 };
 

@@ -11,11 +11,16 @@
 #include "win/WinInput.h"
 #include "win/WinMemory.h"
 #include "win/WinMessage.h"
+#include "win/WinPath.h"
 #include "win/WinText.h"
+#include "win/WinWindowGeometry.h"
+#include "win/WinWindowTree.h"
+#include "win/WinWindowValues.h"
 
 namespace {
 
 struct Clipboard {
+    HANDLE foreignText = nullptr;  // the last text read from another program's clipboard
     bool open = false;
     HWND openedBy = nullptr;
     HWND owner = nullptr;
@@ -129,6 +134,9 @@ HANDLE SetClipboardData(UINT format, HANDLE data)
         c.order.push_back(format);
     }
     c.formats[format] = data;
+    if (format == CF_TEXT || format == CF_UNICODETEXT || format == CF_OEMTEXT)
+        if (auto* display = win::detail::Manager().display)
+            display->ClipboardTextSet();
     return data;
 }
 
@@ -170,6 +178,21 @@ HANDLE GetClipboardData(UINT format)
             return made;
         }
     }
+    // The program holds no text: on a display, another program's clipboard may.
+    auto* display = win::detail::Manager().display;
+    std::string utf8;
+    if ((format == CF_UNICODETEXT || format == CF_TEXT || format == CF_OEMTEXT) && display &&
+        display->ReadClipboardText(utf8)) {
+        if (c.foreignText)
+            GlobalFree(c.foreignText);
+        if (format == CF_UNICODETEXT) {
+            const std::u16string wide = win::Utf8ToUtf16(utf8);
+            c.foreignText = CopyToBlock(wide.c_str(), (wide.size() + 1) * sizeof(char16_t));
+        } else {
+            c.foreignText = CopyToBlock(utf8.c_str(), utf8.size() + 1);
+        }
+        return c.foreignText;
+    }
     return nullptr;
 }
 
@@ -179,7 +202,13 @@ BOOL IsClipboardFormatAvailable(UINT format)
     if (c.formats.count(format))
         return TRUE;
     const bool text = c.formats.count(CF_TEXT) || c.formats.count(CF_UNICODETEXT) || c.formats.count(CF_OEMTEXT);
-    return text && (format == CF_TEXT || format == CF_UNICODETEXT || format == CF_OEMTEXT) ? TRUE : FALSE;
+    const bool textFormat = format == CF_TEXT || format == CF_UNICODETEXT || format == CF_OEMTEXT;
+    if (textFormat && !text) {
+        std::string utf8;
+        auto* display = win::detail::Manager().display;
+        return display && display->ReadClipboardText(utf8) ? TRUE : FALSE;
+    }
+    return text && textFormat ? TRUE : FALSE;
 }
 
 int CountClipboardFormats() { return static_cast<int>(TheClipboard().formats.size()); }
@@ -351,3 +380,30 @@ HDROP MakeDropFiles(const std::vector<std::string>& windowsPaths, POINT clientPo
 }
 
 }  // namespace win
+
+namespace win::detail {
+
+void ClipboardTakenByDisplay()
+{
+    Clipboard& c = TheClipboard();
+    if (c.owner && IsWindow(c.owner))
+        SendMessageA(c.owner, WM_DESTROYCLIPBOARD, 0, 0);
+    FreeAll(c);
+    c.owner = nullptr;
+}
+
+bool ClipboardText(std::string& utf8)
+{
+    Clipboard& c = TheClipboard();
+    if (auto it = c.formats.find(CF_TEXT); it != c.formats.end() && it->second) {
+        utf8 = BlockText(it->second);
+        return true;
+    }
+    if (auto it = c.formats.find(CF_UNICODETEXT); it != c.formats.end() && it->second) {
+        utf8 = win::Utf16ToUtf8(BlockWideText(it->second));
+        return true;
+    }
+    return false;
+}
+
+}  // namespace win::detail

@@ -255,6 +255,8 @@ Converted ConvertKey(const InputEvent& e, bool commit)
     BYTE keys[256];
     std::memcpy(keys, state.keyState, sizeof keys);
     SetKey(keys, e.virtualKey, down);
+    if (e.sideKey)
+        SetKey(keys, e.sideKey, down);
     const bool alt = (keys[VK_MENU] & 0x80) != 0;
     HWND target = state.focus;
     bool system = (alt && !(keys[VK_CONTROL] & 0x80)) || e.virtualKey == VK_F10 || e.virtualKey == VK_MENU;
@@ -369,7 +371,11 @@ void PushInput(const InputEvent& event)
         SetKey(state.asyncKeyState, ButtonKey(e.button), e.kind == InputEvent::ButtonDown);
         break;
     case InputEvent::KeyDown:
-    case InputEvent::KeyUp: SetKey(state.asyncKeyState, e.virtualKey, e.kind == InputEvent::KeyDown); break;
+    case InputEvent::KeyUp:
+        SetKey(state.asyncKeyState, e.virtualKey, e.kind == InputEvent::KeyDown);
+        if (e.sideKey)
+            SetKey(state.asyncKeyState, e.sideKey, e.kind == InputEvent::KeyDown);
+        break;
     case InputEvent::Character: break;
     }
     {

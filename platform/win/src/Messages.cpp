@@ -87,6 +87,20 @@ bool Retrieve(MSG& message, HWND filter, UINT filterMin, UINT filterMax, bool re
     return true;
 }
 
+// A loop kept busy by a stream of input still shows its windows once a frame.
+void PresentWhileBusy()
+{
+    State& state = Manager();
+    if (!state.display)
+        return;
+    static auto last = std::chrono::steady_clock::now();
+    const auto now = std::chrono::steady_clock::now();
+    if (now - last >= std::chrono::milliseconds(16)) {
+        last = now;
+        state.display->Present();
+    }
+}
+
 bool ValidFilter(HWND filter)
 {
     if (!filter || filter == reinterpret_cast<HWND>(static_cast<intptr_t>(-1)))
@@ -105,13 +119,25 @@ void Post(const MSG& message, bool front = false)
             state.posted.push_back(message);
     }
     state.queueSignal.notify_all();
+    if (state.display)
+        state.display->Wake();
 }
 
-// Waits for a post from another thread or for the next timer.
+// Waits for a post from another thread, for the next timer, and on a display for its events too.
 void WaitForMore()
 {
     State& state = Manager();
     const int64_t toTimer = win::MillisecondsToNextTimer();
+    if (state.display) {
+        {
+            std::lock_guard lock(state.queueMutex);
+            if (!state.posted.empty() || state.quitPosted || !state.input.empty())
+                return;
+        }
+        state.display->Present();
+        state.display->Wait(toTimer);
+        return;
+    }
     std::unique_lock lock(state.queueMutex);
     if (!state.posted.empty() || state.quitPosted || !state.input.empty())
         return;
@@ -120,6 +146,8 @@ void WaitForMore()
     else if (toTimer > 0)
         state.queueSignal.wait_for(lock, std::chrono::milliseconds(toTimer));
 }
+
+}  // namespace
 
 char CharacterOfKey(int vk, bool shift, bool caps, bool control)
 {
@@ -166,7 +194,7 @@ char CharacterOfKey(int vk, bool shift, bool caps, bool control)
     return 0;
 }
 
-}  // namespace
+void SetDisplayLink(DisplayLink* display) { Manager().display = display; }
 
 void EndModalLoopsOf(HWND window)
 {
@@ -279,6 +307,8 @@ void PostQuitMessage(int exitCode)
         state.quitCode = exitCode;
     }
     state.queueSignal.notify_all();
+    if (state.display)
+        state.display->Wake();
 }
 
 BOOL GetMessageA(LPMSG message, HWND window, UINT filterMin, UINT filterMax)
@@ -287,8 +317,10 @@ BOOL GetMessageA(LPMSG message, HWND window, UINT filterMin, UINT filterMax)
         return -1;
     State& state = Manager();
     for (;;) {
-        if (Retrieve(*message, window, filterMin, filterMax, true))
+        if (Retrieve(*message, window, filterMin, filterMax, true)) {
+            PresentWhileBusy();
             return message->message == WM_QUIT ? FALSE : TRUE;
+        }
         if (state.idleHandler && state.idleHandler(state.idleContext)) {
             // The idle work may have ended a modal loop: let it see so at once.
             for (const auto& loop : state.modalLoops)
@@ -306,7 +338,15 @@ BOOL PeekMessageA(LPMSG message, HWND window, UINT filterMin, UINT filterMax, UI
 {
     if (!message || !ValidFilter(window))
         return FALSE;
-    return Retrieve(*message, window, filterMin, filterMax, (removeFlags & PM_REMOVE) != 0) ? TRUE : FALSE;
+    const bool remove = (removeFlags & PM_REMOVE) != 0;
+    if (Retrieve(*message, window, filterMin, filterMax, remove))
+        return TRUE;
+    // On a display, what the person did since is input too.
+    if (DisplayLink* display = Manager().display) {
+        display->Wait(0);
+        return Retrieve(*message, window, filterMin, filterMax, remove) ? TRUE : FALSE;
+    }
+    return FALSE;
 }
 
 BOOL WaitMessage()

@@ -7,6 +7,7 @@
 namespace {
 
 SIZE g_screen{1024, 768};
+RECT g_workArea{0, 0, 0, 0};  // empty: the whole screen
 
 }  // namespace
 
@@ -85,7 +86,8 @@ int GetSystemMetrics(int index)
 BOOL SystemParametersInfoA(UINT action, UINT, LPVOID pvParam, UINT)
 {
     if (action == SPI_GETWORKAREA && pvParam) {
-        *static_cast<RECT*>(pvParam) = RECT{0, 0, g_screen.cx, g_screen.cy};
+        const bool whole = g_workArea.right <= g_workArea.left || g_workArea.bottom <= g_workArea.top;
+        *static_cast<RECT*>(pvParam) = whole ? RECT{0, 0, g_screen.cx, g_screen.cy} : g_workArea;
         return TRUE;
     }
     SetLastError(ERROR_INVALID_PARAMETER);
@@ -118,7 +120,10 @@ void SetScreenSize(int width, int height)
 {
     if (width > 0 && height > 0)
         g_screen = SIZE{width, height};
+    g_workArea = RECT{0, 0, 0, 0};
 }
+
+void SetWorkArea(const RECT& area) { g_workArea = area; }
 
 SIZE ScreenSize() { return g_screen; }
 

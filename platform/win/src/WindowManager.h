@@ -131,6 +131,30 @@ struct InputEvent {
     UINT character = 0;
     int repeat = 1;
     DWORD time = 0;
+    // Of a modifier key: the side's own key (VK_LSHIFT, VK_RCONTROL...), kept in the key state
+    // beside the generic one that the message names.
+    int sideKey = 0;
+};
+
+// A real display under the window system; null while headless (the default). It shows the
+// visible top-level windows and feeds what a person does there into PushInput, the path the test
+// driver uses, so the window system itself holds no code of any display.
+class DisplayLink {
+public:
+    virtual ~DisplayLink() = default;
+    // Brings the display in line with the windows: top-level windows shown, hidden, moved,
+    // restacked or gone, their new pixels, the pointer's shape and the capture's grab.
+    virtual void Present() = 0;
+    // Waits up to `milliseconds` (negative: without limit, 0: only looks) for the display's
+    // events or a Wake, and turns the events that came into input.
+    virtual void Wait(int64_t milliseconds) = 0;
+    // Ends a Wait; callable from any thread.
+    virtual void Wake() = 0;
+    // The program put text on the clipboard: other programs read it from now on.
+    virtual void ClipboardTextSet() = 0;
+    // Text another program holds on the clipboard; false when there is none (or it did not come
+    // in time).
+    virtual bool ReadClipboardText(std::string& utf8) = 0;
 };
 
 struct ModalLoop {
@@ -200,6 +224,8 @@ struct State {
 
     IdleHandler idleHandler = nullptr;
     void* idleContext = nullptr;
+
+    DisplayLink* display = nullptr;
 };
 
 State& Manager();
@@ -293,6 +319,10 @@ bool TakeDueTimer(MSG& message, HWND filter, UINT filterMin, UINT filterMax, boo
 // Input queue to messages.
 bool TakeInput(MSG& message, HWND filter, UINT filterMin, UINT filterMax, bool remove);
 void PushInput(const InputEvent& event);
+// The character TranslateMessage makes of a key on a US keyboard with those modifiers; 0 for none.
+char CharacterOfKey(int vk, bool shift, bool caps, bool control);
+// Sets the display under the window system (null: headless again).
+void SetDisplayLink(DisplayLink* display);
 
 // Modal loops. The pre-translation answers true for a message it handled itself; `onIdle`, when
 // given, runs each time the queue is found empty, before the loop waits.
@@ -336,6 +366,12 @@ int CopyTextTo(const std::string& text, LPSTR buffer, int maxCount);
 // Reads or writes `size` bytes of a window's or class's extra bytes at `offset`; false (with
 // ERROR_INVALID_INDEX) when out of range.
 bool AccessExtra(std::vector<BYTE>& bytes, int offset, size_t size, void* read, const void* write);
+
+// Another program took the clipboard: what the program had put there is gone.
+void ClipboardTakenByDisplay();
+// The text the program holds on the clipboard (CF_TEXT or CF_UNICODETEXT), read for another
+// program without opening it; false when it holds none.
+bool ClipboardText(std::string& utf8);
 
 // Every window, menu, timer, hook and queued message goes; classes registered by the program stay.
 void ResetWindowManager();

@@ -112,5 +112,8 @@ namespace win {
 // The virtual screen's size in pixels (the test driver sets it).
 void SetScreenSize(int width, int height);
 SIZE ScreenSize();
+// The part of the screen that SPI_GETWORKAREA answers (a desktop's panels lie outside it); a new
+// screen size makes it the whole screen again.
+void SetWorkArea(const RECT& area);
 
 }  // namespace win

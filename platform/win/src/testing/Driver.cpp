@@ -8,7 +8,6 @@
 #include "../WindowManager.h"
 #include "../dialog/CommonDialogs.h"
 #include "win/FileDrag.h"
-#include "win/WinInput.h"
 #include "win/WinCommonControls.h"
 #include "win/WinControlStyles.h"
 #include "win/WinInput.h"

@@ -1,0 +1,120 @@
+// The presenter under Xvfb: a 1280 x 1024 window sent whole, a 100 x 30 part of it sent alone, and
+// the time from a pointer motion on the display to its WM_MOUSEMOVE in the program. The window's
+// pixels change between frames, so every frame has something to send.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+
+#include "VirtualDisplay.h"
+#include "win/WinDC.h"
+#include "win/WinGdi.h"
+#include "win/WinGdiObjects.h"
+#include "win/WinMessage.h"
+#include "win/WinPaint.h"
+#include "win/WinWindow.h"
+#include "win/WinWindowClass.h"
+#include "win/X11Presenter.h"
+
+#include <X11/Xlib.h>
+
+namespace {
+
+bool g_moved = false;
+
+LRESULT Plain(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_MOUSEMOVE)
+        g_moved = true;
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+struct Screen {
+    x11test::VirtualDisplay server;
+    win::X11Presenter presenter;
+    HWND window = nullptr;
+    Display* pointer = nullptr;  // a connection of another program, that moves the pointer
+
+    Screen()
+    {
+        if (!server.Running() || !presenter.Open(server.Name().c_str()))
+            return;
+        WNDCLASSA c{};
+        c.lpfnWndProc = Plain;
+        c.lpszClassName = "X11PresentBench";
+        RegisterClassA(&c);
+        window = CreateWindowExA(0, "X11PresentBench", "", WS_POPUP | WS_VISIBLE, 0, 0, 1280, 1024, nullptr, nullptr,
+                                 nullptr, nullptr);
+        Pump();
+        pointer = XOpenDisplay(server.Name().c_str());
+    }
+    ~Screen()
+    {
+        if (pointer)
+            XCloseDisplay(pointer);
+    }
+    void Pump()
+    {
+        MSG message;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageA(&message);
+        presenter.Present();
+    }
+    void Fill(const RECT& area, COLORREF colour)
+    {
+        HDC dc = GetDC(window);
+        HBRUSH brush = CreateSolidBrush(colour);
+        FillRect(dc, &area, brush);
+        DeleteObject(brush);
+        ReleaseDC(window, dc);
+    }
+};
+
+Screen* TheScreen(benchmark::State& state)
+{
+    static Screen instance;  // stops its Xvfb when the program ends
+    Screen* screen = &instance;
+    if (!screen->window)
+        state.SkipWithError("Xvfb could not be started, or the presenter could not open it");
+    return screen->window ? screen : nullptr;
+}
+
+void Present(benchmark::State& state, const RECT& area)
+{
+    Screen* screen = TheScreen(state);
+    if (!screen)
+        return;
+    int frame = 0;
+    for (auto _ : state) {
+        screen->Fill(area, (frame++ & 1) ? RGB(200, 30, 30) : RGB(30, 30, 200));
+        screen->presenter.Present();
+    }
+}
+
+void PresentWholeWindow(benchmark::State& state) { Present(state, RECT{0, 0, 1280, 1024}); }
+void PresentSmallPart(benchmark::State& state) { Present(state, RECT{500, 500, 600, 530}); }
+
+void PointerMotionToMessage(benchmark::State& state)
+{
+    Screen* screen = TheScreen(state);
+    if (!screen)
+        return;
+    int step = 0;
+    for (auto _ : state) {
+        g_moved = false;
+        XWarpPointer(screen->pointer, 0, DefaultRootWindow(screen->pointer), 0, 0, 0, 0, 300 + (step++ & 7), 300);
+        XFlush(screen->pointer);
+        while (!g_moved) {
+            screen->presenter.ProcessEvents(100);
+            MSG message;
+            while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+                DispatchMessageA(&message);
+        }
+    }
+}
+
+}  // namespace
+
+BENCHMARK(PresentWholeWindow)->Iterations(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(PresentSmallPart)->Iterations(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(PointerMotionToMessage)->Iterations(1000)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,1194 @@
+#include "win/X11Presenter.h"
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <map>
+#include <string_view>
+#include <vector>
+
+#include "WindowManager.h"
+#include "XKeyMap.h"
+#include "wgl/WinGL.h"
+#include "win/FileDrag.h"
+#include "win/FileUriList.h"
+#include "win/WinInput.h"
+#include "win/WinMessage.h"
+#include "win/WinMetrics.h"
+#include "win/WinPath.h"
+#include "win/WinResource.h"
+#include "win/WinText.h"
+#include "win/WinWindow.h"
+#include "win/WinWindowGeometry.h"
+#include "win/WinWindowTree.h"
+
+// Last: Xlib's macros (None, Bool, Status) would rename names in the headers above.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/XKBlib.h>
+#include <X11/cursorfont.h>
+#include <X11/extensions/XShm.h>
+
+namespace win {
+
+struct PresenterState;
+
+namespace {
+
+constexpr int kXdndVersion = 5;
+constexpr int kClipboardTimeoutMilliseconds = 1000;
+constexpr int kLargestWindowSide = 16384;  // X's limit is 32767; no screen is near either
+
+using XWindow = ::Window;
+
+// X's STRING text is Latin-1: each byte is the character of that code.
+std::string Latin1ToUtf8(std::string_view latin1)
+{
+    std::string utf8;
+    for (unsigned char c : latin1) {
+        if (c < 0x80) {
+            utf8.push_back(static_cast<char>(c));
+        } else {
+            utf8.push_back(static_cast<char>(0xC0 | (c >> 6)));
+            utf8.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        }
+    }
+    return utf8;
+}
+
+bool SameRect(const RECT& a, const RECT& b)
+{
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+// Which presenter a connection belongs to, for Xlib's process-wide error handlers.
+std::map<Display*, PresenterState*>& Presenters()
+{
+    static std::map<Display*, PresenterState*> presenters;
+    return presenters;
+}
+
+int IgnoreXError(Display*, XErrorEvent*) { return 0; }  // a window that went meanwhile, a refused focus
+
+struct Atoms {
+    Atom wmProtocols, wmDeleteWindow, netWmName, utf8String, netWmPid, netWorkArea, clipboard, targets, text,
+        clipboardData, xdndAware, xdndEnter, xdndPosition, xdndStatus, xdndLeave, xdndDrop, xdndFinished,
+        xdndSelection, xdndTypeList, xdndActionCopy, uriList, xdndData, netWmWindowType, netWmWindowTypeDialog,
+        incr;
+};
+
+// One top-level window on the display.
+struct Shown {
+    HWND window = nullptr;
+    XWindow x = 0;
+    bool managed = false;
+    RECT area{};  // the part shown, on the screen
+    POINT origin{};  // where that part starts on the window's surface
+    bool mapped = false;
+    std::string title;
+    HWND owner = nullptr;
+    bool seen = false;
+    // The pixels last sent: an image in shared memory when the server offers it.
+    XImage* image = nullptr;
+    XShmSegmentInfo shm{};
+    std::vector<uint32_t> ownPixels;
+    int width() const { return area.right - area.left; }
+    int height() const { return area.bottom - area.top; }
+    uint32_t* pixels() const { return reinterpret_cast<uint32_t*>(image->data); }
+};
+
+struct Drag {
+    XWindow source = 0;
+    int version = 0;
+    bool offersFiles = false;
+    bool accepted = false;
+    XWindow over = 0;
+    POINT screen{};
+    bool dropping = false;
+};
+
+}  // namespace
+
+struct PresenterState : detail::DisplayLink {
+    Display* display = nullptr;
+    int screen = 0;
+    Visual* visual = nullptr;
+    XWindow root = 0;
+    XWindow helper = 0;  // unmapped: owns the clipboard
+    Colormap colormap = 0;  // of the visual, shared by every window
+    int wakeFd = -1;
+    bool useShm = false;
+    bool lost = false;
+    std::string error;
+    Atoms atoms{};
+    XIM inputMethod = nullptr;
+    std::map<XWindow, XIC> inputContexts;
+    std::vector<std::unique_ptr<Shown>> shown;
+    std::vector<XWindow> stacking;  // top first, as last restacked
+    HCURSOR cursorShape = nullptr;
+    std::map<HCURSOR, Cursor> cursors;
+    bool grabbed = false;
+    HWND focusedByDisplay = nullptr;  // the active window as the display last knew it
+    bool checkFocus = false;
+    bool ownsClipboard = false;
+    Time lastEventTime = CurrentTime;
+    Drag drag;
+
+    ~PresenterState() override { Close(); }
+
+    // ---- the connection ----
+
+    bool Open(const char* name)
+    {
+        error.clear();
+        lost = false;
+        const char* shownName = name ? name : getenv("DISPLAY");
+        if (!shownName || !*shownName) {
+            error = "no display: DISPLAY is not set";
+            return false;
+        }
+        display = XOpenDisplay(name);
+        if (!display) {
+            error = std::string("cannot open the display \"") + shownName + "\"";
+            return false;
+        }
+        screen = DefaultScreen(display);
+        root = RootWindow(display, screen);
+        // The screen's own visual where it is one: reading the screen back (screenshots, other
+        // programs' captures) is only defined for windows of the root's visual.
+        XVisualInfo wanted{};
+        wanted.visualid = XVisualIDFromVisual(DefaultVisual(display, screen));
+        wanted.screen = screen;
+        wanted.depth = 24;
+        wanted.c_class = TrueColor;
+        int count = 0;
+        XVisualInfo* found = XGetVisualInfo(display, VisualIDMask | VisualScreenMask | VisualDepthMask | VisualClassMask,
+                                            &wanted, &count);
+        if (!found || count == 0 || found[0].red_mask != 0xFF0000 || found[0].green_mask != 0xFF00 ||
+            found[0].blue_mask != 0xFF) {
+            if (found)
+                XFree(found);
+            found = XGetVisualInfo(display, VisualScreenMask | VisualDepthMask | VisualClassMask, &wanted, &count);
+        }
+        for (int i = 0; i < count && !visual; ++i)
+            if (found[i].red_mask == 0xFF0000 && found[i].green_mask == 0xFF00 && found[i].blue_mask == 0xFF)
+                visual = found[i].visual;
+        if (found)
+            XFree(found);
+        if (!visual || ImageByteOrder(display) != LSBFirst) {
+            error = std::string("the display \"") + shownName + "\" offers no 24-bit true-colour visual";
+            XCloseDisplay(display);
+            display = nullptr;
+            return false;
+        }
+        Presenters()[display] = this;
+        XSetErrorHandler(IgnoreXError);
+        XSetIOErrorHandler([](Display*) { return 0; });
+        XSetIOErrorExitHandler(
+            display, [](Display* d, void*) {
+                auto it = Presenters().find(d);
+                if (it != Presenters().end())
+                    it->second->lost = true;
+            },
+            nullptr);
+        InternAtoms();
+        int major = 0, minor = 0;
+        Bool pixmaps = False;
+        useShm = XShmQueryExtension(display) && XShmQueryVersion(display, &major, &minor, &pixmaps) &&
+                 !getenv("SUITE_X11_NO_SHM");
+        XkbSetDetectableAutoRepeat(display, True, nullptr);  // a held key repeats presses, not release-press pairs
+        XSetLocaleModifiers("@im=none");
+        inputMethod = XOpenIM(display, nullptr, nullptr, nullptr);
+        XSetWindowAttributes attributes{};
+        attributes.event_mask = PropertyChangeMask;
+        helper = XCreateWindow(display, root, -10, -10, 1, 1, 0, CopyFromParent, InputOnly, CopyFromParent, CWEventMask,
+                               &attributes);
+        colormap = XCreateColormap(display, root, visual, AllocNone);
+        wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+        SetScreenSize(DisplayWidth(display, screen), DisplayHeight(display, screen));
+        ReadWorkArea();
+        wgl::UseDisplay(display);
+        detail::SetDisplayLink(this);
+        return true;
+    }
+
+    void Close()
+    {
+        if (detail::Manager().display == this)
+            detail::SetDisplayLink(nullptr);
+        if (!display)
+            return;
+        wgl::UseDisplay(nullptr);
+        if (!lost) {
+            while (!shown.empty())
+                Destroy(*shown.back()), shown.pop_back();
+            for (auto& [window, context] : inputContexts)
+                XDestroyIC(context);
+            for (auto& [shape, cursor] : cursors)
+                XFreeCursor(display, cursor);
+            if (inputMethod)
+                XCloseIM(inputMethod);
+            XDestroyWindow(display, helper);
+            XFreeColormap(display, colormap);
+            Presenters().erase(display);
+            XCloseDisplay(display);
+        } else {
+            // A connection that broke is not spoken to again; only its memory goes.
+            for (auto& s : shown)
+                ReleasePixels(*s, false);
+            Presenters().erase(display);
+        }
+        inputContexts.clear();
+        cursors.clear();
+        shown.clear();
+        stacking.clear();
+        inputMethod = nullptr;
+        display = nullptr;
+        if (wakeFd >= 0)
+            close(wakeFd);
+        wakeFd = -1;
+        grabbed = false;
+        ownsClipboard = false;
+        focusedByDisplay = nullptr;
+        cursorShape = nullptr;
+        drag = Drag{};
+    }
+
+    void InternAtoms()
+    {
+        const char* names[] = {"WM_PROTOCOLS",   "WM_DELETE_WINDOW", "_NET_WM_NAME",    "UTF8_STRING",
+                               "_NET_WM_PID",    "_NET_WORKAREA",    "CLIPBOARD",       "TARGETS",
+                               "TEXT",           "SUITE_CLIPBOARD",  "XdndAware",       "XdndEnter",
+                               "XdndPosition",   "XdndStatus",       "XdndLeave",       "XdndDrop",
+                               "XdndFinished",   "XdndSelection",    "XdndTypeList",    "XdndActionCopy",
+                               "text/uri-list",  "SUITE_XDND_DATA",  "_NET_WM_WINDOW_TYPE",
+                               "_NET_WM_WINDOW_TYPE_DIALOG", "INCR"};
+        constexpr int count = sizeof names / sizeof names[0];
+        static_assert(sizeof(Atoms) == count * sizeof(Atom));
+        Atom values[count];
+        XInternAtoms(display, const_cast<char**>(names), count, False, values);
+        std::memcpy(&atoms, values, sizeof values);
+    }
+
+    void ReadWorkArea()
+    {
+        Atom type = 0;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(display, root, atoms.netWorkArea, 0, 4, False, XA_CARDINAL, &type, &format, &items,
+                               &after, &data) == Success &&
+            data && format == 32 && items >= 4) {
+            const long* v = reinterpret_cast<const long*>(data);
+            if (v[2] > 0 && v[3] > 0)
+                SetWorkArea(RECT{static_cast<LONG>(v[0]), static_cast<LONG>(v[1]), static_cast<LONG>(v[0] + v[2]),
+                                 static_cast<LONG>(v[1] + v[3])});
+        }
+        if (data)
+            XFree(data);
+    }
+
+    bool Usable() const { return display && !lost; }
+
+    // The display broke: the loop hears it and ends.
+    void Lose()
+    {
+        if (!lost)
+            return;
+        PostQuitMessage(1);
+        Close();
+    }
+
+    // ---- windows ----
+
+    Shown* FindShown(HWND window)
+    {
+        for (auto& s : shown)
+            if (s->window == window)
+                return s.get();
+        return nullptr;
+    }
+
+    Shown* FindShown(XWindow x)
+    {
+        for (auto& s : shown)
+            if (s->x == x)
+                return s.get();
+        return nullptr;
+    }
+
+    static bool IsManaged(const detail::Window& w)
+    {
+        if (!(w.style & WS_POPUP))
+            return true;  // an overlapped window always has its caption
+        return (w.style & WS_CAPTION) == WS_CAPTION || (w.style & WS_THICKFRAME);
+    }
+
+    // The part of a window the display shows, and where it starts on the window's surface.
+    bool Placement(const detail::Window& w, bool managed, RECT& area, POINT& origin) const
+    {
+        if (managed) {
+            origin = POINT{w.client.left, w.client.top};
+            area = RECT{w.rect.left + w.client.left, w.rect.top + w.client.top, w.rect.left + w.client.right,
+                        w.rect.top + w.client.bottom};
+            area.right = std::min<LONG>(area.right, area.left + kLargestWindowSide);
+            area.bottom = std::min<LONG>(area.bottom, area.top + kLargestWindowSide);
+        } else {
+            // A pop-up stands where it is, clipped to the screen.
+            const RECT screenRect{0, 0, DisplayWidth(display, screen), DisplayHeight(display, screen)};
+            area = detail::Intersect(w.rect, screenRect);
+            origin = POINT{area.left - w.rect.left, area.top - w.rect.top};
+        }
+        return area.right > area.left && area.bottom > area.top;
+    }
+
+    void AllocatePixels(Shown& s)
+    {
+        const int width = s.width(), height = s.height();
+        if (useShm) {
+            s.image = XShmCreateImage(display, visual, 24, ZPixmap, nullptr, &s.shm, static_cast<unsigned>(width),
+                                      static_cast<unsigned>(height));
+            if (s.image) {
+                s.shm.shmid = shmget(IPC_PRIVATE, static_cast<size_t>(s.image->bytes_per_line) * height, IPC_CREAT | 0600);
+                s.shm.shmaddr = s.shm.shmid >= 0 ? static_cast<char*>(shmat(s.shm.shmid, nullptr, 0)) : reinterpret_cast<char*>(-1);
+                if (s.shm.shmaddr != reinterpret_cast<char*>(-1)) {
+                    s.image->data = s.shm.shmaddr;
+                    s.shm.readOnly = False;
+                    XShmAttach(display, &s.shm);
+                    XSync(display, False);
+                    shmctl(s.shm.shmid, IPC_RMID, nullptr);  // goes once both sides detach
+                    std::memset(s.image->data, 0, static_cast<size_t>(s.image->bytes_per_line) * height);
+                    return;
+                }
+                if (s.shm.shmid >= 0)
+                    shmctl(s.shm.shmid, IPC_RMID, nullptr);
+                s.image->data = nullptr;
+                XDestroyImage(s.image);
+                s.image = nullptr;
+            }
+            useShm = false;  // the server cannot reach our memory (another machine): plain images from now on
+        }
+        s.ownPixels.assign(static_cast<size_t>(width) * height, 0);
+        s.image = XCreateImage(display, visual, 24, ZPixmap, 0, reinterpret_cast<char*>(s.ownPixels.data()),
+                               static_cast<unsigned>(width), static_cast<unsigned>(height), 32, width * 4);
+    }
+
+    void ReleasePixels(Shown& s, bool talk)
+    {
+        if (!s.image)
+            return;
+        if (s.shm.shmaddr && s.image->data == s.shm.shmaddr) {
+            if (talk)
+                XShmDetach(display, &s.shm);
+            shmdt(s.shm.shmaddr);
+            s.shm = XShmSegmentInfo{};
+        }
+        s.image->data = nullptr;  // not Xlib's to free
+        XDestroyImage(s.image);
+        s.image = nullptr;
+        s.ownPixels.clear();
+    }
+
+    void PutPixels(Shown& s, int x, int y, int width, int height)
+    {
+        if (s.shm.shmaddr && s.image->data == s.shm.shmaddr)
+            XShmPutImage(display, s.x, DefaultGC(display, screen), s.image, x, y, x, y, static_cast<unsigned>(width),
+                         static_cast<unsigned>(height), False);
+        else
+            XPutImage(display, s.x, DefaultGC(display, screen), s.image, x, y, x, y, static_cast<unsigned>(width),
+                      static_cast<unsigned>(height));
+    }
+
+    void Create(Shown& s, detail::Window& w)
+    {
+        XSetWindowAttributes a{};
+        a.override_redirect = s.managed ? False : True;
+        a.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask |
+                       KeyReleaseMask | EnterWindowMask | LeaveWindowMask | FocusChangeMask | StructureNotifyMask;
+        a.background_pixmap = 0;  // None: what was there stays until our pixels come
+        a.bit_gravity = NorthWestGravity;
+        a.colormap = colormap;
+        a.border_pixel = 0;
+        s.x = XCreateWindow(display, root, s.area.left, s.area.top, static_cast<unsigned>(s.width()),
+                            static_cast<unsigned>(s.height()), 0, 24, InputOutput, visual,
+                            CWOverrideRedirect | CWEventMask | CWBackPixmap | CWBitGravity | CWColormap | CWBorderPixel,
+                            &a);
+        AllocatePixels(s);
+        if (s.managed) {
+            Atom protocols[] = {atoms.wmDeleteWindow};
+            XSetWMProtocols(display, s.x, protocols, 1);
+            const long pid = getpid();
+            XChangeProperty(display, s.x, atoms.netWmPid, XA_CARDINAL, 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(&pid), 1);
+            const long version = kXdndVersion;
+            XChangeProperty(display, s.x, atoms.xdndAware, XA_ATOM, 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(&version), 1);
+            // The window manager places it where the program did, and keeps its size within the
+            // program's limits (the frame is the manager's, so the limits are of the client area).
+            XSizeHints* hints = XAllocSizeHints();
+            hints->flags = USPosition | PPosition | PMinSize | PMaxSize;
+            hints->x = s.area.left;
+            hints->y = s.area.top;
+            const MINMAXINFO limits = detail::QueryMinMaxInfo(w);
+            const int frameWidth = (w.rect.right - w.rect.left) - (w.client.right - w.client.left);
+            const int frameHeight = (w.rect.bottom - w.rect.top) - (w.client.bottom - w.client.top);
+            hints->min_width = std::max(1, static_cast<int>(limits.ptMinTrackSize.x) - frameWidth);
+            hints->min_height = std::max(1, static_cast<int>(limits.ptMinTrackSize.y) - frameHeight);
+            hints->max_width = std::clamp(static_cast<int>(limits.ptMaxTrackSize.x) - frameWidth, hints->min_width, kLargestWindowSide);
+            hints->max_height = std::clamp(static_cast<int>(limits.ptMaxTrackSize.y) - frameHeight, hints->min_height, kLargestWindowSide);
+            if (!(w.style & WS_THICKFRAME)) {
+                hints->min_width = hints->max_width = s.width();
+                hints->min_height = hints->max_height = s.height();
+            }
+            XSetWMNormalHints(display, s.x, hints);
+            XFree(hints);
+            XClassHint classHint{const_cast<char*>("suite"), const_cast<char*>("Suite")};
+            XSetClassHint(display, s.x, &classHint);
+            if (w.owner)
+                XChangeProperty(display, s.x, atoms.netWmWindowType, XA_ATOM, 32, PropModeReplace,
+                                reinterpret_cast<const unsigned char*>(&atoms.netWmWindowTypeDialog), 1);
+        }
+        if (inputMethod) {
+            XIC context = XCreateIC(inputMethod, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow, s.x,
+                                    XNFocusWindow, s.x, nullptr);
+            if (context)
+                inputContexts[s.x] = context;
+        }
+    }
+
+    void Destroy(Shown& s)
+    {
+        ReleasePixels(s, true);
+        if (auto it = inputContexts.find(s.x); it != inputContexts.end()) {
+            XDestroyIC(it->second);
+            inputContexts.erase(it);
+        }
+        XDestroyWindow(display, s.x);
+        stacking.erase(std::remove(stacking.begin(), stacking.end(), s.x), stacking.end());
+    }
+
+    void SetTitle(Shown& s, const std::string& title)
+    {
+        s.title = title;
+        XChangeProperty(display, s.x, atoms.netWmName, atoms.utf8String, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(title.data()), static_cast<int>(title.size()));
+        XStoreName(display, s.x, title.c_str());  // for managers that read only the old name
+    }
+
+    // Copies the surface's changed pixels into the image and sends them, a band of changed rows
+    // at a time.
+    void SendPixels(Shown& s, const Surface& surface)
+    {
+        const int width = s.width(), height = s.height();
+        const int stride = s.image->bytes_per_line / 4;
+        int bandTop = -1, bandLeft = width, bandRight = 0;
+        auto flush = [&](int bandBottom) {
+            if (bandTop >= 0 && bandRight > bandLeft)
+                PutPixels(s, bandLeft, bandTop, bandRight - bandLeft, bandBottom - bandTop);
+            bandTop = -1;
+            bandLeft = width;
+            bandRight = 0;
+        };
+        for (int y = 0; y < height; ++y) {
+            const int sy = s.origin.y + y;
+            const int columns = std::min(width, surface.Width() - s.origin.x);
+            if (sy < 0 || sy >= surface.Height() || columns <= 0 || s.origin.x < 0) {
+                flush(y);
+                continue;
+            }
+            const uint32_t* from = surface.Row(sy) + s.origin.x;
+            uint32_t* to = s.pixels() + static_cast<size_t>(y) * stride;
+            if (std::memcmp(from, to, static_cast<size_t>(columns) * 4) == 0) {
+                flush(y);
+                continue;
+            }
+            int left = 0, right = columns;
+            while (from[left] == to[left])
+                ++left;
+            while (from[right - 1] == to[right - 1])
+                --right;
+            std::memcpy(to + left, from + left, static_cast<size_t>(right - left) * 4);
+            if (bandTop < 0)
+                bandTop = y;
+            bandLeft = std::min(bandLeft, left);
+            bandRight = std::max(bandRight, right);
+        }
+        flush(height);
+    }
+
+    Cursor CursorFor(HCURSOR shape)
+    {
+        if (auto it = cursors.find(shape); it != cursors.end())
+            return it->second;
+        struct Standard {
+            LPCSTR id;
+            unsigned glyph;
+        };
+        const Standard standard[] = {
+            {IDC_ARROW, XC_left_ptr},       {IDC_IBEAM, XC_xterm},          {IDC_WAIT, XC_watch},
+            {IDC_CROSS, XC_crosshair},      {IDC_UPARROW, XC_sb_up_arrow},  {IDC_SIZE, XC_fleur},
+            {IDC_SIZEALL, XC_fleur},        {IDC_SIZENWSE, XC_bottom_right_corner},
+            {IDC_SIZENESW, XC_bottom_left_corner}, {IDC_SIZEWE, XC_sb_h_double_arrow},
+            {IDC_SIZENS, XC_sb_v_double_arrow}, {IDC_NO, XC_circle},         {IDC_HAND, XC_hand2},
+            {IDC_APPSTARTING, XC_watch},    {IDC_HELP, XC_question_arrow},
+        };
+        unsigned glyph = XC_left_ptr;  // a program's own cursor shows as the arrow
+        for (const Standard& s : standard)
+            if (LoadCursorA(nullptr, s.id) == shape)
+                glyph = s.glyph;
+        const Cursor cursor = XCreateFontCursor(display, glyph);
+        cursors[shape] = cursor;
+        return cursor;
+    }
+
+    void Present() override
+    {
+        if (!Usable())
+            return;
+        detail::State& state = detail::Manager();
+        for (auto& s : shown)
+            s->seen = false;
+        std::vector<XWindow> order;
+        for (detail::Window* t : state.topLevels) {
+            if (t->desktop || t->destroying || !(t->style & WS_VISIBLE) || t->minimized || !t->surface)
+                continue;
+            const bool managed = IsManaged(*t);
+            RECT area{};
+            POINT origin{};
+            if (!Placement(*t, managed, area, origin))
+                continue;
+            Shown* s = FindShown(t->handle);
+            if (s && s->managed != managed) {
+                Destroy(*s);
+                shown.erase(std::find_if(shown.begin(), shown.end(), [&](auto& p) { return p.get() == s; }));
+                s = nullptr;
+            }
+            if (!s) {
+                shown.push_back(std::make_unique<Shown>());
+                s = shown.back().get();
+                s->window = t->handle;
+                s->managed = managed;
+                s->area = area;
+                s->origin = origin;
+                Create(*s, *t);
+            } else if (!SameRect(s->area, area) || s->origin.x != origin.x || s->origin.y != origin.y) {
+                const bool resized = s->width() != area.right - area.left || s->height() != area.bottom - area.top;
+                s->area = area;
+                s->origin = origin;
+                XMoveResizeWindow(display, s->x, area.left, area.top, static_cast<unsigned>(s->width()),
+                                  static_cast<unsigned>(s->height()));
+                if (resized) {
+                    ReleasePixels(*s, true);
+                    AllocatePixels(*s);
+                } else {
+                }
+                // No surface pixel has a top byte: the whole window is sent again.
+                std::memset(s->image->data, 0xFF, static_cast<size_t>(s->image->bytes_per_line) * s->height());
+            }
+            s->seen = true;
+            if (s->managed && s->title != t->text)
+                SetTitle(*s, t->text);
+            if (s->owner != t->owner) {
+                s->owner = t->owner;
+                Shown* owner = FindShown(t->owner);
+                if (owner)
+                    XSetTransientForHint(display, s->x, owner->x);
+            }
+            if (!s->mapped) {
+                // Everything is sent at once: a new image holds no pixel the surface has.
+                std::memset(s->image->data, 0xFF, static_cast<size_t>(s->image->bytes_per_line) * s->height());
+                XMapWindow(display, s->x);
+                s->mapped = true;
+            }
+            SendPixels(*s, *t->surface);
+            order.push_back(s->x);
+        }
+        for (size_t i = 0; i < shown.size();) {
+            if (shown[i]->seen) {
+                ++i;
+                continue;
+            }
+            Destroy(*shown[i]);
+            shown.erase(shown.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+        if (order != stacking && !order.empty()) {
+            // Raised from the bottom up, the topmost last.
+            for (auto it = order.rbegin(); it != order.rend(); ++it)
+                XRaiseWindow(display, *it);
+            stacking = order;
+        }
+        if (state.cursorShape != cursorShape) {
+            cursorShape = state.cursorShape;
+            const Cursor cursor = CursorFor(cursorShape);
+            for (auto& s : shown)
+                XDefineCursor(display, s->x, cursor);
+        }
+        // A captured pointer keeps coming to the program wherever it goes.
+        Shown* captured = nullptr;
+        if (auto c = detail::Find(state.capture))
+            captured = FindShown(detail::TopLevelOf(*c)->handle);
+        if (captured && !grabbed) {
+            grabbed = XGrabPointer(display, captured->x, True, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
+                                   GrabModeAsync, GrabModeAsync, 0, 0, CurrentTime) == GrabSuccess;
+        } else if (!captured && grabbed) {
+            XUngrabPointer(display, CurrentTime);
+            grabbed = false;
+        }
+        // The program activated a window itself: the display's keyboard follows.
+        if (state.active != focusedByDisplay) {
+            Shown* s = FindShown(state.active);
+            if (s && s->managed)
+                XSetInputFocus(display, s->x, RevertToParent, CurrentTime);
+            if (s || !state.active)
+                focusedByDisplay = state.active;  // else once its window is shown
+        }
+        if (useShm)
+            XSync(display, False);  // the server has read the shared images before they change again
+        else
+            XFlush(display);
+        Lose();
+    }
+
+    // ---- waiting ----
+
+    void Wait(int64_t milliseconds) override
+    {
+        if (!Usable())
+            return;
+        if (XPending(display) == 0 && milliseconds != 0) {
+            pollfd fds[2] = {{ConnectionNumber(display), POLLIN, 0}, {wakeFd, POLLIN, 0}};
+            const int timeout = milliseconds < 0 ? -1 : static_cast<int>(std::min<int64_t>(milliseconds, 1 << 30));
+            poll(fds, 2, timeout);
+            if (fds[1].revents & POLLIN) {
+                uint64_t count = 0;
+                [[maybe_unused]] const ssize_t got = read(wakeFd, &count, sizeof count);
+            }
+        }
+        ProcessPending();
+    }
+
+    void Wake() override
+    {
+        if (wakeFd >= 0) {
+            const uint64_t one = 1;
+            [[maybe_unused]] const ssize_t put = write(wakeFd, &one, sizeof one);
+        }
+    }
+
+    void ProcessPending()
+    {
+        while (Usable() && XPending(display) > 0) {
+            XEvent event;
+            XNextEvent(display, &event);
+            Handle(event);
+        }
+        if (Usable() && checkFocus) {
+            checkFocus = false;
+            XWindow focus = 0;
+            int revert = 0;
+            XGetInputFocus(display, &focus, &revert);
+            if (!FindShown(focus) && detail::Manager().active) {
+                // Another program has the keyboard: the program's pop-ups close, its windows go inactive.
+                detail::DeactivateApplication();
+                focusedByDisplay = nullptr;
+            }
+        }
+        Lose();
+    }
+
+    // ---- events ----
+
+    void Push(detail::InputEvent::Kind kind, int rootX, int rootY, int button = 0)
+    {
+        detail::InputEvent e;
+        e.kind = kind;
+        e.screen = POINT{rootX, rootY};
+        e.button = button;
+        detail::PushInput(e);
+    }
+
+    void PushText(const std::string& utf8)
+    {
+        for (char16_t unit : Utf8ToUtf16(utf8)) {
+            if (unit < 0x20 || unit == 0x7F)
+                continue;  // control characters come from their keys
+            detail::InputEvent e;
+            e.kind = detail::InputEvent::Character;
+            e.character = unit;
+            detail::PushInput(e);
+        }
+    }
+
+    void HandleKey(XKeyEvent& key)
+    {
+        const KeySym plain = XLookupKeysym(&key, 0);
+        const KeySym keypad = XLookupKeysym(&key, 1);
+        const x11::VirtualKey vk = x11::VirtualKeyOf(plain, keypad, (key.state & Mod2Mask) != 0);
+        detail::InputEvent e;
+        e.virtualKey = vk.key;
+        e.sideKey = vk.side;
+        if (key.type == KeyRelease) {
+            if (vk.key) {
+                e.kind = detail::InputEvent::KeyUp;
+                detail::PushInput(e);
+            }
+            return;
+        }
+        char buffer[64];
+        KeySym symbol = 0;
+        int length = 0;
+        if (auto it = inputContexts.find(key.window); it != inputContexts.end()) {
+            Status status = 0;
+            length = Xutf8LookupString(it->second, &key, buffer, sizeof buffer, &symbol, &status);
+            if (status != XLookupChars && status != XLookupBoth)
+                length = 0;
+        } else {
+            length = XLookupString(&key, buffer, sizeof buffer, &symbol, nullptr);
+            const std::string utf8 = Latin1ToUtf8(std::string_view(buffer, static_cast<size_t>(std::max(length, 0))));
+            length = static_cast<int>(std::min(utf8.size(), sizeof buffer));
+            std::memcpy(buffer, utf8.data(), static_cast<size_t>(length));
+        }
+        const std::string text(buffer, static_cast<size_t>(std::max(length, 0)));
+        if (vk.key) {
+            e.kind = detail::InputEvent::KeyDown;
+            detail::PushInput(e);
+            // TranslateMessage makes the character of a key of a US keyboard; what it cannot make
+            // (another layout, a dead key's result) comes as the characters the display typed.
+            const bool shift = (key.state & ShiftMask) != 0, control = (key.state & ControlMask) != 0;
+            const bool caps = (key.state & LockMask) != 0;
+            const char translated = detail::CharacterOfKey(vk.key, shift, caps, control);
+            if (translated == 0 && !control && !(key.state & Mod1Mask))
+                PushText(text);
+            return;
+        }
+        PushText(text);
+    }
+
+    // The modifier keys as the display holds them, when the program's windows gain the keyboard.
+    void SyncModifiers(unsigned state)
+    {
+        detail::State& s = detail::Manager();
+        struct Modifier {
+            unsigned mask;
+            int key;
+        };
+        for (const Modifier m : {Modifier{ShiftMask, VK_SHIFT}, Modifier{ControlMask, VK_CONTROL},
+                                 Modifier{Mod1Mask, VK_MENU}}) {
+            const bool down = (state & m.mask) != 0;
+            for (BYTE* table : {s.keyState, s.asyncKeyState})
+                table[m.key] = static_cast<BYTE>(down ? (table[m.key] | 0x80) : (table[m.key] & ~0x80));
+        }
+        for (BYTE* table : {s.keyState, s.asyncKeyState})
+            table[VK_CAPITAL] = static_cast<BYTE>((state & LockMask) ? (table[VK_CAPITAL] | 1) : (table[VK_CAPITAL] & ~1));
+    }
+
+    void HandleConfigure(Shown& s, const XConfigureEvent& c)
+    {
+        if (!s.managed)
+            return;  // pop-ups go where the program puts them
+        int rootX = 0, rootY = 0;
+        XWindow child = 0;
+        XTranslateCoordinates(display, s.x, root, 0, 0, &rootX, &rootY, &child);
+        const RECT area{rootX, rootY, rootX + c.width, rootY + c.height};
+        if (SameRect(area, s.area))
+            return;
+        auto w = detail::Find(s.window);
+        if (!w)
+            return;
+        // The window manager moved or sized the client area; the frame goes around it.
+        const RECT frame{w->client.left, w->client.top, (w->rect.right - w->rect.left) - w->client.right,
+                         (w->rect.bottom - w->rect.top) - w->client.bottom};
+        SetWindowPos(s.window, nullptr, area.left - frame.left, area.top - frame.top,
+                     c.width + frame.left + frame.right, c.height + frame.top + frame.bottom,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+
+    void Handle(XEvent& event)
+    {
+        switch (event.type) {
+        case Expose:
+            if (Shown* s = FindShown(event.xexpose.window); s && s->image)
+                PutPixels(*s, event.xexpose.x, event.xexpose.y,
+                          std::min(event.xexpose.width, s->width() - event.xexpose.x),
+                          std::min(event.xexpose.height, s->height() - event.xexpose.y));
+            break;
+        case ButtonPress:
+        case ButtonRelease: {
+            const XButtonEvent& b = event.xbutton;
+            lastEventTime = b.time;
+            if (!FindShown(b.window))
+                break;
+            if (b.button == Button4 || b.button == Button5) {
+                if (event.type == ButtonPress) {
+                    Push(detail::InputEvent::MouseMove, b.x_root, b.y_root);
+                    detail::InputEvent e;
+                    e.kind = detail::InputEvent::Wheel;
+                    e.screen = POINT{b.x_root, b.y_root};
+                    e.wheelDelta = b.button == Button4 ? WHEEL_DELTA : -WHEEL_DELTA;
+                    detail::PushInput(e);
+                }
+                break;
+            }
+            if (b.button > Button3)
+                break;  // sideways wheels and extra buttons mean nothing to the program
+            const int button = b.button == Button1 ? 0 : b.button == Button3 ? 1 : 2;
+            Push(detail::InputEvent::MouseMove, b.x_root, b.y_root);
+            Push(event.type == ButtonPress ? detail::InputEvent::ButtonDown : detail::InputEvent::ButtonUp, b.x_root,
+                 b.y_root, button);
+            break;
+        }
+        case MotionNotify:
+            lastEventTime = event.xmotion.time;
+            Push(detail::InputEvent::MouseMove, event.xmotion.x_root, event.xmotion.y_root);
+            break;
+        case EnterNotify:
+        case LeaveNotify:
+            if (event.xcrossing.mode == NotifyNormal)
+                Push(detail::InputEvent::MouseMove, event.xcrossing.x_root, event.xcrossing.y_root);
+            break;
+        case KeyPress:
+        case KeyRelease:
+            lastEventTime = event.xkey.time;
+            HandleKey(event.xkey);
+            break;
+        case FocusIn:
+            if (event.xfocus.mode == NotifyGrab || event.xfocus.mode == NotifyUngrab ||
+                event.xfocus.detail == NotifyPointer)
+                break;
+            if (Shown* s = FindShown(event.xfocus.window)) {
+                checkFocus = false;
+                XWindow rootAgain = 0, child = 0;
+                int rx = 0, ry = 0, wx = 0, wy = 0;
+                unsigned mask = 0;
+                XQueryPointer(display, root, &rootAgain, &child, &rx, &ry, &wx, &wy, &mask);
+                SyncModifiers(mask);
+                if (auto w = detail::Find(s->window); w && detail::Manager().active != s->window &&
+                                                      !(w->style & WS_DISABLED))
+                    detail::ActivateWindow(w.get(), false);
+                focusedByDisplay = detail::Manager().active;
+            }
+            break;
+        case FocusOut:
+            if (event.xfocus.mode != NotifyGrab && event.xfocus.mode != NotifyUngrab)
+                checkFocus = true;
+            break;
+        case ConfigureNotify:
+            if (Shown* s = FindShown(event.xconfigure.window))
+                HandleConfigure(*s, event.xconfigure);
+            break;
+        case ClientMessage: HandleClientMessage(event.xclient); break;
+        case SelectionRequest: ServeSelection(event.xselectionrequest); break;
+        case SelectionClear:
+            if (event.xselectionclear.selection == atoms.clipboard && ownsClipboard) {
+                ownsClipboard = false;
+                detail::ClipboardTakenByDisplay();
+            }
+            break;
+        case SelectionNotify:
+            if (event.xselection.property == atoms.xdndData || (drag.dropping && event.xselection.property == 0))
+                FinishDrop(event.xselection);
+            break;
+        case MappingNotify:
+            if (event.xmapping.request != MappingPointer)
+                XRefreshKeyboardMapping(&event.xmapping);
+            break;
+        default: break;
+        }
+    }
+
+    // ---- the clipboard ----
+
+    void ClipboardTextSet() override
+    {
+        if (!Usable())
+            return;
+        XSetSelectionOwner(display, atoms.clipboard, helper, lastEventTime);
+        ownsClipboard = XGetSelectionOwner(display, atoms.clipboard) == helper;
+    }
+
+    void ServeSelection(const XSelectionRequestEvent& request)
+    {
+        XSelectionEvent reply{};
+        reply.type = SelectionNotify;
+        reply.display = display;
+        reply.requestor = request.requestor;
+        reply.selection = request.selection;
+        reply.target = request.target;
+        reply.time = request.time;
+        reply.property = 0;
+        const Atom property = request.property ? request.property : request.target;  // old clients name none
+        std::string text;
+        if (request.selection == atoms.clipboard && ownsClipboard) {
+            if (request.target == atoms.targets) {
+                const Atom offered[] = {atoms.targets, atoms.utf8String, XA_STRING, atoms.text};
+                XChangeProperty(display, request.requestor, property, XA_ATOM, 32, PropModeReplace,
+                                reinterpret_cast<const unsigned char*>(offered), 4);
+                reply.property = property;
+            } else if ((request.target == atoms.utf8String || request.target == XA_STRING ||
+                        request.target == atoms.text) &&
+                       detail::ClipboardText(text)) {
+                if (request.target == XA_STRING) {
+                    std::string latin1;
+                    for (char16_t unit : Utf8ToUtf16(text))
+                        latin1.push_back(unit < 0x100 ? static_cast<char>(unit) : '?');
+                    text = latin1;
+                }
+                // Text longer than one request would need the incremental protocol; it is refused.
+                const size_t largest = static_cast<size_t>(XMaxRequestSize(display)) * 4 - 64;
+                if (text.size() <= largest) {
+                    XChangeProperty(display, request.requestor, property,
+                                    request.target == XA_STRING ? XA_STRING : atoms.utf8String, 8, PropModeReplace,
+                                    reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+                    reply.property = property;
+                }
+            }
+        }
+        XSendEvent(display, request.requestor, False, 0, reinterpret_cast<XEvent*>(&reply));
+        XFlush(display);
+    }
+
+    // Waits for the answer to a conversion into `property` of the helper or a window of ours.
+    bool AwaitSelection(Atom selection, Atom property, XSelectionEvent& answer)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kClipboardTimeoutMilliseconds);
+        struct Wanted {
+            Atom selection;
+        } wanted{selection};
+        for (;;) {
+            XEvent event;
+            if (XCheckIfEvent(
+                    display, &event,
+                    [](Display*, XEvent* e, XPointer arg) -> Bool {
+                        return e->type == SelectionNotify &&
+                               e->xselection.selection == reinterpret_cast<Wanted*>(arg)->selection;
+                    },
+                    reinterpret_cast<XPointer>(&wanted))) {
+                answer = event.xselection;
+                return answer.property == property;
+            }
+            if (lost)
+                return false;
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0)
+                return false;
+            pollfd fd{ConnectionNumber(display), POLLIN, 0};
+            poll(&fd, 1, static_cast<int>(left.count()));
+            XEventsQueued(display, QueuedAfterReading);
+        }
+    }
+
+    // Reads and deletes a property of 8-bit items; false for another format or the incremental
+    // protocol.
+    bool ReadProperty(XWindow window, Atom property, std::string& bytes, Atom& type)
+    {
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char* data = nullptr;
+        const bool read = XGetWindowProperty(display, window, property, 0, 0x7FFFFFF, True, AnyPropertyType, &type,
+                                             &format, &items, &after, &data) == Success;
+        const bool ok = read && data && format == 8 && type != atoms.incr;
+        if (ok)
+            bytes.assign(reinterpret_cast<const char*>(data), items);
+        if (data)
+            XFree(data);
+        return ok;
+    }
+
+    bool ReadClipboardText(std::string& utf8) override
+    {
+        if (!Usable() || ownsClipboard || XGetSelectionOwner(display, atoms.clipboard) == 0)
+            return false;
+        for (Atom target : {atoms.utf8String, static_cast<Atom>(XA_STRING)}) {
+            XDeleteProperty(display, helper, atoms.clipboardData);
+            XConvertSelection(display, atoms.clipboard, target, atoms.clipboardData, helper, CurrentTime);
+            XFlush(display);
+            XSelectionEvent answer{};
+            if (!AwaitSelection(atoms.clipboard, atoms.clipboardData, answer)) {
+                if (lost || answer.selection == 0)
+                    return false;  // no answer in time
+                continue;  // refused: the other encoding may do
+            }
+            std::string bytes;
+            Atom type = 0;
+            if (!ReadProperty(helper, atoms.clipboardData, bytes, type))
+                return false;
+            utf8 = type == XA_STRING ? Latin1ToUtf8(bytes) : bytes;
+            return true;
+        }
+        return false;
+    }
+
+    // ---- drops ----
+
+    void SendToSource(XWindow ours, Atom message, long l1, long l2, long l3, long l4)
+    {
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.display = display;
+        e.xclient.window = drag.source;
+        e.xclient.message_type = message;
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = static_cast<long>(ours);
+        e.xclient.data.l[1] = l1;
+        e.xclient.data.l[2] = l2;
+        e.xclient.data.l[3] = l3;
+        e.xclient.data.l[4] = l4;
+        XSendEvent(display, drag.source, False, NoEventMask, &e);
+        XFlush(display);
+    }
+
+    // The window under a screen point when it or an ancestor takes files (a drop handler or
+    // DragAcceptFiles), or null.
+    HWND DropWindowAt(POINT screen)
+    {
+        const HWND window = WindowFromPoint(screen);
+        for (HWND at = window; at; at = (GetWindowLongA(at, GWL_STYLE) & WS_CHILD) ? GetParent(at) : nullptr)
+            if (GetDropHandler(at) || (GetWindowLongA(at, GWL_EXSTYLE) & WS_EX_ACCEPTFILES))
+                return window;
+        return nullptr;
+    }
+
+    void HandleClientMessage(const XClientMessageEvent& m)
+    {
+        Shown* s = FindShown(m.window);
+        if (!s || m.format != 32)
+            return;
+        const XWindow source = static_cast<XWindow>(m.data.l[0]);
+        if (m.message_type == atoms.wmProtocols && static_cast<Atom>(m.data.l[0]) == atoms.wmDeleteWindow) {
+            PostMessageA(s->window, WM_SYSCOMMAND, SC_CLOSE, 0);
+        } else if (m.message_type == atoms.xdndEnter) {
+            const int version = static_cast<int>(static_cast<unsigned long>(m.data.l[1]) >> 24);
+            if (!source || version < 3)
+                return;  // too old a source, or no source at all
+            drag = Drag{};
+            drag.source = source;
+            drag.version = std::min(version, kXdndVersion);
+            std::vector<Atom> types;
+            if (m.data.l[1] & 1) {
+                Atom type = 0;
+                int format = 0;
+                unsigned long items = 0, after = 0;
+                unsigned char* data = nullptr;
+                if (XGetWindowProperty(display, source, atoms.xdndTypeList, 0, 1024, False, XA_ATOM, &type, &format,
+                                       &items, &after, &data) == Success &&
+                    data && format == 32)
+                    types.assign(reinterpret_cast<const Atom*>(data), reinterpret_cast<const Atom*>(data) + items);
+                if (data)
+                    XFree(data);
+            } else {
+                for (int i = 2; i < 5; ++i)
+                    if (m.data.l[i])
+                        types.push_back(static_cast<Atom>(m.data.l[i]));
+            }
+            drag.offersFiles = std::find(types.begin(), types.end(), atoms.uriList) != types.end();
+        } else if (m.message_type == atoms.xdndPosition) {
+            if (source != drag.source || !drag.source)
+                return;
+            drag.screen = POINT{static_cast<int>((m.data.l[2] >> 16) & 0xFFFF), static_cast<int>(m.data.l[2] & 0xFFFF)};
+            drag.over = m.window;
+            drag.accepted = drag.offersFiles && DropWindowAt(drag.screen);
+            SendToSource(m.window, atoms.xdndStatus, drag.accepted ? 1 : 0, 0, 0,
+                         drag.accepted ? static_cast<long>(atoms.xdndActionCopy) : 0);
+        } else if (m.message_type == atoms.xdndLeave) {
+            if (source == drag.source)
+                drag = Drag{};
+        } else if (m.message_type == atoms.xdndDrop) {
+            if (source != drag.source || !drag.source)
+                return;
+            if (!drag.accepted) {
+                SendToSource(m.window, atoms.xdndFinished, 0, 0, 0, 0);
+                drag = Drag{};
+                return;
+            }
+            drag.dropping = true;
+            drag.over = m.window;
+            XConvertSelection(display, atoms.xdndSelection, atoms.uriList, atoms.xdndData, m.window,
+                              static_cast<Time>(m.data.l[2]));
+            XFlush(display);
+        }
+    }
+
+    void FinishDrop(const XSelectionEvent& answer)
+    {
+        if (!drag.dropping || answer.requestor != drag.over)
+            return;
+        bool done = false;
+        std::string bytes;
+        Atom type = 0;
+        if (answer.property == atoms.xdndData && ReadProperty(answer.requestor, atoms.xdndData, bytes, type)) {
+            const std::vector<std::string> paths = PosixPathsOfUriList(bytes);
+            if (HWND window = DropWindowAt(drag.screen); window && !paths.empty()) {
+                std::vector<std::string> windowsPaths;
+                for (const std::string& p : paths)
+                    windowsPaths.push_back(ToWindowsPath(p));
+                // The same calls as any drag: drop handlers hear the files enter, then drop.
+                DragFilesOver(window, drag.screen, windowsPaths);
+                done = DragFilesDrop(window, drag.screen, windowsPaths) != kDragNone;
+            }
+        }
+        SendToSource(drag.over, atoms.xdndFinished, done ? 1 : 0, done ? static_cast<long>(atoms.xdndActionCopy) : 0, 0, 0);
+        drag = Drag{};
+    }
+
+    // ---- screenshots ----
+
+    Surface CaptureScreen(const RECT& area)
+    {
+        const int width = area.right - area.left, height = area.bottom - area.top;
+        Surface picture(std::max(width, 0), std::max(height, 0));
+        if (!Usable() || width <= 0 || height <= 0)
+            return picture;
+        XSync(display, False);
+        XImage* image = XGetImage(display, root, area.left, area.top, static_cast<unsigned>(width),
+                                  static_cast<unsigned>(height), AllPlanes, ZPixmap);
+        if (!image)
+            return picture;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                picture.Row(y)[x] = static_cast<uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFF;
+        XDestroyImage(image);
+        return picture;
+    }
+};
+
+struct X11Presenter::Impl {
+    PresenterState state;
+};
+
+X11Presenter::X11Presenter() : m_impl(std::make_unique<Impl>()) {}
+X11Presenter::~X11Presenter() { Close(); }
+
+bool X11Presenter::Open(const char* displayName)
+{
+    Close();
+    if (detail::Manager().display) {
+        m_impl->state.error = "another presenter already shows the windows";
+        return false;
+    }
+    return m_impl->state.Open(displayName);
+}
+
+void X11Presenter::Close() { m_impl->state.Close(); }
+bool X11Presenter::IsOpen() const { return m_impl->state.display != nullptr; }
+const std::string& X11Presenter::Error() const { return m_impl->state.error; }
+bool X11Presenter::DisplayLost() const { return m_impl->state.lost; }
+void X11Presenter::Present() { m_impl->state.Present(); }
+void X11Presenter::ProcessEvents(int milliseconds) { m_impl->state.Wait(milliseconds); }
+Surface X11Presenter::CaptureScreen(const RECT& area) { return m_impl->state.CaptureScreen(area); }
+void* X11Presenter::Connection() const { return m_impl->state.display; }
+
+unsigned long X11Presenter::XWindowOf(HWND window) const
+{
+    auto& state = const_cast<PresenterState&>(m_impl->state);
+    const Shown* s = state.FindShown(window);
+    return s ? s->x : 0;
+}
+
+}  // namespace win

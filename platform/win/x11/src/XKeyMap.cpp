@@ -1,0 +1,66 @@
+#include "XKeyMap.h"
+
+#include <X11/keysym.h>
+
+#include "win/WinInput.h"
+
+namespace win::x11 {
+
+namespace {
+
+struct Entry {
+    unsigned long symbol;
+    int key;
+    int side;
+};
+
+const Entry kKeys[] = {
+    {XK_BackSpace, VK_BACK, 0},        {XK_Tab, VK_TAB, 0},           {XK_ISO_Left_Tab, VK_TAB, 0},
+    {XK_Return, VK_RETURN, 0},         {XK_KP_Enter, VK_RETURN, 0},   {XK_Escape, VK_ESCAPE, 0},
+    {XK_space, VK_SPACE, 0},           {XK_Pause, VK_PAUSE, 0},       {XK_Print, VK_SNAPSHOT, 0},
+    {XK_Scroll_Lock, VK_SCROLL, 0},    {XK_Num_Lock, VK_NUMLOCK, 0},  {XK_Caps_Lock, VK_CAPITAL, 0},
+    {XK_Menu, VK_APPS, 0},             {XK_Insert, VK_INSERT, 0},     {XK_Delete, VK_DELETE, 0},
+    {XK_Home, VK_HOME, 0},             {XK_End, VK_END, 0},           {XK_Prior, VK_PRIOR, 0},
+    {XK_Next, VK_NEXT, 0},             {XK_Left, VK_LEFT, 0},         {XK_Up, VK_UP, 0},
+    {XK_Right, VK_RIGHT, 0},           {XK_Down, VK_DOWN, 0},         {XK_Shift_L, VK_SHIFT, VK_LSHIFT},
+    {XK_Shift_R, VK_SHIFT, VK_RSHIFT}, {XK_Control_L, VK_CONTROL, VK_LCONTROL},
+    {XK_Control_R, VK_CONTROL, VK_RCONTROL}, {XK_Alt_L, VK_MENU, VK_LMENU}, {XK_Alt_R, VK_MENU, VK_RMENU},
+    {XK_Meta_L, VK_MENU, VK_LMENU},    {XK_Meta_R, VK_MENU, VK_RMENU}, {XK_ISO_Level3_Shift, VK_MENU, VK_RMENU},
+    {XK_Super_L, VK_LWIN, 0},          {XK_Super_R, VK_RWIN, 0},
+    // Keypad keys with Num Lock off move the caret.
+    {XK_KP_Home, VK_HOME, 0},          {XK_KP_End, VK_END, 0},        {XK_KP_Prior, VK_PRIOR, 0},
+    {XK_KP_Next, VK_NEXT, 0},          {XK_KP_Left, VK_LEFT, 0},      {XK_KP_Up, VK_UP, 0},
+    {XK_KP_Right, VK_RIGHT, 0},        {XK_KP_Down, VK_DOWN, 0},      {XK_KP_Insert, VK_INSERT, 0},
+    {XK_KP_Delete, VK_DELETE, 0},      {XK_KP_Begin, VK_CLEAR, 0},    {XK_KP_Multiply, VK_MULTIPLY, 0},
+    {XK_KP_Add, VK_ADD, 0},            {XK_KP_Subtract, VK_SUBTRACT, 0}, {XK_KP_Decimal, VK_DECIMAL, 0},
+    {XK_KP_Divide, VK_DIVIDE, 0},      {XK_KP_Separator, VK_SEPARATOR, 0},
+    // The punctuation keys of a US keyboard, by their unshifted symbol.
+    {XK_semicolon, VK_OEM_1, 0},       {XK_equal, VK_OEM_PLUS, 0},    {XK_comma, VK_OEM_COMMA, 0},
+    {XK_minus, VK_OEM_MINUS, 0},       {XK_period, VK_OEM_PERIOD, 0}, {XK_slash, VK_OEM_2, 0},
+    {XK_grave, VK_OEM_3, 0},           {XK_bracketleft, VK_OEM_4, 0}, {XK_backslash, VK_OEM_5, 0},
+    {XK_bracketright, VK_OEM_6, 0},    {XK_apostrophe, VK_OEM_7, 0},
+};
+
+}  // namespace
+
+VirtualKey VirtualKeyOf(unsigned long symbol, unsigned long keypadSymbol, bool numLock)
+{
+    if (numLock && keypadSymbol >= XK_KP_0 && keypadSymbol <= XK_KP_9)
+        return {static_cast<int>(VK_NUMPAD0 + (keypadSymbol - XK_KP_0)), 0};
+    if (numLock && keypadSymbol == XK_KP_Decimal)
+        return {VK_DECIMAL, 0};
+    if (symbol >= XK_a && symbol <= XK_z)
+        return {static_cast<int>('A' + (symbol - XK_a)), 0};
+    if (symbol >= XK_A && symbol <= XK_Z)
+        return {static_cast<int>(symbol), 0};
+    if (symbol >= XK_0 && symbol <= XK_9)
+        return {static_cast<int>(symbol), 0};
+    if (symbol >= XK_F1 && symbol <= XK_F12)
+        return {static_cast<int>(VK_F1 + (symbol - XK_F1)), 0};
+    for (const Entry& e : kKeys)
+        if (e.symbol == symbol)
+            return {e.key, e.side};
+    return {};
+}
+
+}  // namespace win::x11

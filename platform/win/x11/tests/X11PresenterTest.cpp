@@ -1,0 +1,704 @@
+// The presenter on an X server of the tests' own: windows appear where the window system puts
+// them with the pixels it composed, and what xdotool, xclip and an XDND source do reaches the
+// program as messages.
+#include "win/X11Presenter.h"
+
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <thread>
+
+#include "DialogTemplateBuilder.h"
+#include "VirtualDisplay.h"
+#include "wgl/WinGL.h"
+#include "win/PngWriter.h"
+#include "win/WinClipboard.h"
+#include "win/WinDC.h"
+#include "win/WinDialog.h"
+#include "win/WinGdi.h"
+#include "win/WinGdiObjects.h"
+#include "win/WinInput.h"
+#include "win/WinMemory.h"
+#include "win/WinMessage.h"
+#include "win/WinMessageBox.h"
+#include "win/WinPaint.h"
+#include "win/WinPath.h"
+#include "win/WinResource.h"
+#include "win/WinText.h"
+#include "win/WinTime.h"
+#include "win/WinTimer.h"
+#include "win/WinWindow.h"
+#include "win/WinWindowClass.h"
+#include "win/WinWindowGeometry.h"
+#include "win/WinWindowTree.h"
+#include "win/testing/Driver.h"
+
+// Last: Xlib's macros (None, Bool, Status) would rename names in the headers above.
+#include <GL/glx.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+namespace {
+
+using x11test::VirtualDisplay;
+
+constexpr COLORREF kBackground = RGB(40, 90, 200);
+constexpr COLORREF kPatch = RGB(250, 200, 30);
+
+struct Record {
+    HWND window;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    bool shiftDown;  // GetKeyState(VK_SHIFT) as the message was handled
+};
+std::vector<Record> g_records;
+std::vector<std::string> g_dropped;
+bool g_captureOnPress = false;
+
+LRESULT Recording(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(window, &ps);
+        RECT client;
+        GetClientRect(window, &client);
+        HBRUSH background = CreateSolidBrush(kBackground), patch = CreateSolidBrush(kPatch);
+        FillRect(dc, &client, background);
+        RECT box{20, 20, 120, 80};
+        FillRect(dc, &box, patch);
+        SetBkMode(dc, TRANSPARENT);
+        TextOutA(dc, 20, 100, "Presented", 9);
+        DeleteObject(background);
+        DeleteObject(patch);
+        EndPaint(window, &ps);
+        g_records.push_back({window, message, 0, 0, false});
+        return 0;
+    }
+    case WM_LBUTTONDOWN:
+        if (g_captureOnPress)
+            SetCapture(window);
+        break;
+    case WM_LBUTTONUP:
+        if (GetCapture() == window)
+            ReleaseCapture();
+        break;
+    case WM_DROPFILES: {
+        auto drop = reinterpret_cast<HDROP>(wParam);
+        const UINT count = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
+        for (UINT i = 0; i < count; ++i) {
+            char name[512];
+            DragQueryFileA(drop, i, name, sizeof name);
+            g_dropped.push_back(name);
+        }
+        DragFinish(drop);
+        break;
+    }
+    default: break;
+    }
+    g_records.push_back({window, message, wParam, lParam, GetKeyState(VK_SHIFT) < 0});
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+void RegisterRecordingClass()
+{
+    static const bool registered = [] {
+        WNDCLASSA c{};
+        c.style = CS_DBLCLKS | CS_OWNDC;
+        c.lpfnWndProc = Recording;
+        c.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+        c.lpszClassName = "PresenterTestWindow";
+        return RegisterClassA(&c) != 0;
+    }();
+    ASSERT_TRUE(registered);
+}
+
+const Record* Find(UINT message, HWND window = nullptr)
+{
+    for (const Record& r : g_records)
+        if (r.message == message && (!window || r.window == window))
+            return &r;
+    return nullptr;
+}
+
+int Count(UINT message, HWND window = nullptr)
+{
+    int n = 0;
+    for (const Record& r : g_records)
+        n += r.message == message && (!window || r.window == window);
+    return n;
+}
+
+// A picture as ImageMagick reads it: 8-bit RGB rows.
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+    uint32_t At(int x, int y) const
+    {
+        if (x < 0 || y < 0 || x >= width || y >= height)
+            return 0xFFFFFFFF;  // no such pixel
+        const uint8_t* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
+        return static_cast<uint32_t>(p[0]) << 16 | p[1] << 8 | p[2];
+    }
+};
+
+class Presenter : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (VirtualDisplay::Installed())
+            s_display = new VirtualDisplay;
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_display;
+        s_display = nullptr;
+    }
+
+    void SetUp() override
+    {
+        if (!VirtualDisplay::Installed())
+            GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb): the presenter's tests need an X server";
+        for (const char* tool : {"xdotool", "xclip", "xwd", "convert"})
+            if (!x11test::HasProgram(tool))
+                GTEST_SKIP() << tool << " is not installed (scripts/setup installs it)";
+        ASSERT_TRUE(s_display && s_display->Running()) << "Xvfb did not start";
+        m_driver = std::make_unique<win::testing::Driver>();
+        // A person's loop: real time, and waiting is no fault.
+        win::SetIdleHandler(nullptr, nullptr);
+        win::SetMonotonicClock(nullptr);
+        ASSERT_TRUE(m_presenter.Open(s_display->Name().c_str())) << m_presenter.Error();
+        g_records.clear();
+        g_dropped.clear();
+        g_captureOnPress = false;
+        RegisterRecordingClass();
+    }
+
+    void TearDown() override
+    {
+        m_presenter.Close();
+        m_driver.reset();
+    }
+
+    void DispatchAll()
+    {
+        MSG message;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
+        }
+    }
+
+    // Runs the program's loop until `done` holds, or fails after the time given.
+    bool Pump(const std::function<bool()>& done, int milliseconds = 5000)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+        for (;;) {
+            DispatchAll();
+            m_presenter.Present();
+            if (done())
+                return true;
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            m_presenter.ProcessEvents(10);
+        }
+    }
+
+    // Runs a shell command on the test's display while the program's loop goes on (the command
+    // may wait for the program); its exit code.
+    int Run(const std::string& command)
+    {
+        const pid_t child = fork();
+        if (child == 0) {
+            setenv("DISPLAY", s_display->Name().c_str(), 1);
+            execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        int status = -1;
+        Pump([&] { return waitpid(child, &status, WNOHANG) == child; }, 20000);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    std::string Temporary(const std::string& name) const
+    {
+        return testing::TempDir() + "presenter-" + std::to_string(getpid()) + "-" + name;
+    }
+
+    // The whole screen as the X server shows it, read by xwd and ImageMagick.
+    Picture Screenshot()
+    {
+        m_presenter.Present();
+        XSync(static_cast<Display*>(m_presenter.Connection()), False);
+        const std::string file = Temporary("screen.ppm");
+        EXPECT_EQ(Run("xwd -root -silent | convert xwd:- -depth 8 ppm:" + file), 0);
+        Picture picture;
+        std::ifstream in(file, std::ios::binary);
+        // The header's fields, past the comments ImageMagick writes among them.
+        auto field = [&in] {
+            std::string word;
+            while (in >> word && word[0] == '#')
+                in.ignore(1 << 20, '\n');
+            return word;
+        };
+        const std::string magic = field();
+        picture.width = std::atoi(field().c_str());
+        picture.height = std::atoi(field().c_str());
+        const int maximum = std::atoi(field().c_str());
+        in.get();
+        picture.rgb.resize(static_cast<size_t>(picture.width) * picture.height * 3);
+        in.read(reinterpret_cast<char*>(picture.rgb.data()), static_cast<std::streamsize>(picture.rgb.size()));
+        EXPECT_TRUE(magic == "P6" && maximum == 255 && in) << "no screenshot";
+        std::remove(file.c_str());
+        return picture;
+    }
+
+    // Every pixel of a screen rectangle against the window's own picture (window coordinates at
+    // `inWindow`).
+    void ExpectShows(const Picture& screen, const win::Surface& window, RECT onScreen, POINT inWindow)
+    {
+        int wrong = 0;
+        RECT bounds{onScreen.right, onScreen.bottom, onScreen.left, onScreen.top};
+        for (int y = onScreen.top; y < onScreen.bottom; ++y)
+            for (int x = onScreen.left; x < onScreen.right; ++x) {
+                const uint32_t expected = window.Row(inWindow.y + y - onScreen.top)[inWindow.x + x - onScreen.left] & 0xFFFFFF;
+                if (screen.At(x, y) == expected)
+                    continue;
+                if (wrong++ < 3)
+                    ADD_FAILURE() << "screen pixel " << x << "," << y << " is " << std::hex << screen.At(x, y)
+                                  << ", the window has " << expected;
+                bounds = RECT{std::min<LONG>(bounds.left, x), std::min<LONG>(bounds.top, y),
+                              std::max<LONG>(bounds.right, x + 1), std::max<LONG>(bounds.bottom, y + 1)};
+            }
+        EXPECT_EQ(wrong, 0) << "wrong pixels within " << bounds.left << "," << bounds.top << " - " << bounds.right
+                            << "," << bounds.bottom;
+    }
+
+    HWND MakeFrame(int x = 100, int y = 100, int width = 300, int height = 200)
+    {
+        HWND frame = CreateWindowExA(0, "PresenterTestWindow", "Presenter test", WS_OVERLAPPEDWINDOW | WS_VISIBLE, x, y,
+                                     width, height, nullptr, nullptr, nullptr, nullptr);
+        EXPECT_NE(frame, nullptr);
+        SetActiveWindow(frame);
+        EXPECT_TRUE(Pump([&] { return m_presenter.XWindowOf(frame) != 0; }));
+        return frame;
+    }
+
+    POINT OnScreen(HWND window, POINT client)
+    {
+        ClientToScreen(window, &client);
+        return client;
+    }
+
+    std::string At(POINT p) { return std::to_string(p.x) + " " + std::to_string(p.y); }
+
+    static VirtualDisplay* s_display;
+    std::unique_ptr<win::testing::Driver> m_driver;
+    win::X11Presenter m_presenter;
+};
+
+VirtualDisplay* Presenter::s_display = nullptr;
+
+TEST_F(Presenter, WindowsAppearWithTheirOwnPixelsAndFollowTheDisplay)
+{
+    HWND frame = MakeFrame();
+    HWND popup = CreateWindowExA(WS_EX_TOOLWINDOW, "PresenterTestWindow", "", WS_POPUP | WS_BORDER | WS_VISIBLE, 500,
+                                 400, 160, 130, frame, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(Pump([&] { return m_presenter.XWindowOf(popup) != 0; }));
+    const win::Surface framePicture = m_driver->Capture(frame);
+    const win::Surface popupPicture = m_driver->Capture(popup);
+    const Picture screen = Screenshot();
+    ASSERT_EQ(screen.width, 1280);
+    ASSERT_EQ(screen.height, 1024);
+    // The frame's client area (the window manager would draw the frame), and the whole pop-up.
+    RECT window{}, client{};
+    GetWindowRect(frame, &window);
+    GetClientRect(frame, &client);
+    const POINT clientOrigin = OnScreen(frame, POINT{0, 0});
+    ExpectShows(screen, framePicture,
+                RECT{clientOrigin.x, clientOrigin.y, clientOrigin.x + client.right, clientOrigin.y + client.bottom},
+                POINT{clientOrigin.x - window.left, clientOrigin.y - window.top});
+    ExpectShows(screen, popupPicture, RECT{500, 400, 660, 530}, POINT{0, 0});
+
+    // The display moves the window: the program hears WM_MOVE with the new client origin.
+    g_records.clear();
+    const unsigned long x = m_presenter.XWindowOf(frame);
+    ASSERT_EQ(Run("xdotool windowmove " + std::to_string(x) + " 200 220"), 0);
+    ASSERT_TRUE(Pump([] { return Find(WM_MOVE) != nullptr; })) << "no WM_MOVE";
+    EXPECT_EQ(OnScreen(frame, POINT{0, 0}).x, 200);
+    EXPECT_EQ(OnScreen(frame, POINT{0, 0}).y, 220);
+
+    // Sizing it repaints the new area, and the display shows the new pixels.
+    g_records.clear();
+    ASSERT_EQ(Run("xdotool windowsize " + std::to_string(x) + " 250 150"), 0);
+    ASSERT_TRUE(Pump([] { return Find(WM_SIZE) && Find(WM_PAINT); })) << "no WM_SIZE and repaint";
+    GetClientRect(frame, &client);
+    EXPECT_EQ(client.right, 250);
+    EXPECT_EQ(client.bottom, 150);
+    GetWindowRect(frame, &window);
+    const win::Surface sized = m_driver->Capture(frame);
+    ExpectShows(Screenshot(), sized, RECT{200, 220, 450, 370}, POINT{200 - window.left, 220 - window.top});
+}
+
+TEST_F(Presenter, PointerAndWheelReachTheWindowsAsMessages)
+{
+    HWND frame = MakeFrame();
+    HWND child = CreateWindowExA(0, "PresenterTestWindow", "", WS_CHILD | WS_VISIBLE, 10, 10, 100, 50, frame, nullptr,
+                                 nullptr, nullptr);
+    HWND button = CreateWindowExA(0, "Button", "OK", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 150, 10, 80, 30, frame,
+                                  reinterpret_cast<HMENU>(7), nullptr, nullptr);
+    ASSERT_TRUE(Pump([] { return true; }));
+
+    ASSERT_EQ(Run("xdotool mousemove " + At(OnScreen(child, POINT{30, 20})) + " click 1"), 0);
+    ASSERT_TRUE(Pump([&] { return Find(WM_LBUTTONUP, child) != nullptr; })) << "no click";
+    const Record* down = Find(WM_LBUTTONDOWN, child);
+    ASSERT_NE(down, nullptr);
+    EXPECT_EQ(down->lParam, MAKELPARAM(30, 20));
+    EXPECT_TRUE(down->wParam & MK_LBUTTON);
+
+    ASSERT_EQ(Run("xdotool mousemove " + At(OnScreen(button, POINT{40, 15})) + " click 1"), 0);
+    ASSERT_TRUE(Pump([&] {
+        for (const Record& r : g_records)
+            if (r.window == frame && r.message == WM_COMMAND && r.wParam == MAKEWPARAM(7, BN_CLICKED))
+                return true;
+        return false;
+    })) << "the button did not say it was clicked";
+
+    ASSERT_EQ(Run("xdotool mousemove " + At(OnScreen(child, POINT{50, 25})) + " click --repeat 2 --delay 60 1"), 0);
+    ASSERT_TRUE(Pump([&] { return Find(WM_LBUTTONDBLCLK, child) != nullptr; })) << "no double click";
+
+    SetFocus(child);
+    g_records.clear();
+    ASSERT_EQ(Run("xdotool click 4 click 5"), 0);
+    ASSERT_TRUE(Pump([&] { return Count(WM_MOUSEWHEEL, child) == 2; })) << "no wheel steps";
+    std::vector<int> deltas;
+    for (const Record& r : g_records)
+        if (r.message == WM_MOUSEWHEEL && r.window == child)
+            deltas.push_back(GET_WHEEL_DELTA_WPARAM(r.wParam));
+    EXPECT_EQ(deltas, (std::vector<int>{120, -120}));
+}
+
+TEST_F(Presenter, ADragWithCaptureKeepsItsMovesOutsideTheWindow)
+{
+    HWND frame = MakeFrame();
+    g_captureOnPress = true;
+    const POINT start = OnScreen(frame, POINT{40, 40});
+    ASSERT_EQ(Run("xdotool mousemove " + At(start) + " mousedown 1 mousemove 900 800 mousemove 950 850 mouseup 1"), 0);
+    ASSERT_TRUE(Pump([&] { return Find(WM_LBUTTONUP, frame) != nullptr; })) << "the drag did not end";
+    bool outside = false;
+    for (const Record& r : g_records)
+        if (r.window == frame && r.message == WM_MOUSEMOVE && GET_X_LPARAM(r.lParam) > 400)
+            outside = true;
+    EXPECT_TRUE(outside) << "no WM_MOUSEMOVE came from outside the window while it held the capture";
+    EXPECT_EQ(GetCapture(), nullptr);
+}
+
+TEST_F(Presenter, KeysTypeCharactersRepeatAndCarryTheirModifiers)
+{
+    HWND frame = MakeFrame();
+    SetFocus(frame);
+    ASSERT_TRUE(Pump([] { return true; }));
+    ASSERT_EQ(Run("xdotool type --delay 40 'a\xC3\xA9" "1'"), 0);
+    ASSERT_TRUE(Pump([] { return Count(WM_CHAR) >= 3; })) << "fewer than three characters";
+    std::vector<WPARAM> characters;
+    for (const Record& r : g_records)
+        if (r.message == WM_CHAR)
+            characters.push_back(r.wParam);
+    EXPECT_EQ(characters, (std::vector<WPARAM>{'a', 0xE9, '1'}));
+
+    g_records.clear();
+    ASSERT_EQ(Run("xdotool keydown b sleep 1 keyup b"), 0);
+    ASSERT_TRUE(Pump([] { return Find(WM_KEYUP) != nullptr; }));
+    int repeats = 0;
+    for (const Record& r : g_records)
+        if (r.message == WM_KEYDOWN && r.wParam == 'B' && (r.lParam & (1 << 30)))
+            ++repeats;
+    EXPECT_GT(repeats, 0) << "a held key gave no repeat";
+
+    g_records.clear();
+    ASSERT_EQ(Run("xdotool key shift+Tab"), 0);
+    ASSERT_TRUE(Pump([] { return Find(WM_KEYUP) && Find(WM_KEYDOWN); }));
+    bool tabWithShift = false;
+    for (const Record& r : g_records)
+        if (r.message == WM_KEYDOWN && r.wParam == VK_TAB)
+            tabWithShift = r.shiftDown;
+    EXPECT_TRUE(tabWithShift) << "GetKeyState did not report Shift held with Tab";
+}
+
+TEST_F(Presenter, ClipboardTextGoesBothWays)
+{
+    HWND frame = MakeFrame();
+    const std::string ours = "copied in the suite \xC3\xA9";
+    ASSERT_TRUE(OpenClipboard(frame));
+    EmptyClipboard();
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, ours.size() + 1);
+    std::memcpy(GlobalLock(block), ours.c_str(), ours.size() + 1);
+    GlobalUnlock(block);
+    SetClipboardData(CF_TEXT, block);
+    CloseClipboard();
+    const std::string file = Temporary("clip.txt");
+    ASSERT_EQ(Run("xclip -o -selection clipboard > " + file), 0);
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), ours);
+    std::remove(file.c_str());
+
+    ASSERT_EQ(Run("printf 'set by xclip' | xclip -i -selection clipboard"), 0);
+    ASSERT_TRUE(Pump([] { return !IsClipboardFormatAvailable(CF_UNICODETEXT) || true; }));
+    ASSERT_TRUE(OpenClipboard(frame));
+    HANDLE pasted = GetClipboardData(CF_TEXT);
+    ASSERT_NE(pasted, nullptr) << "the other program's text did not come";
+    EXPECT_STREQ(static_cast<const char*>(GlobalLock(pasted)), "set by xclip");
+    GlobalUnlock(pasted);
+    CloseClipboard();
+}
+
+// The messages of a drag source written out by hand, on a connection of the test's own.
+class DragSource {
+public:
+    explicit DragSource(const std::string& displayName) : m_display(XOpenDisplay(displayName.c_str()))
+    {
+        m_window = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 0, 0, 1, 1, 0, 0, 0);
+        XSetSelectionOwner(m_display, AtomOf("XdndSelection"), m_window, CurrentTime);
+    }
+    ~DragSource()
+    {
+        XDestroyWindow(m_display, m_window);
+        XCloseDisplay(m_display);
+    }
+    ::Atom AtomOf(const char* name) { return XInternAtom(m_display, name, False); }
+
+    void Send(unsigned long target, const char* message, long l1, long l2, long l3, long l4)
+    {
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = target;
+        e.xclient.message_type = AtomOf(message);
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = static_cast<long>(m_window);
+        e.xclient.data.l[1] = l1;
+        e.xclient.data.l[2] = l2;
+        e.xclient.data.l[3] = l3;
+        e.xclient.data.l[4] = l4;
+        XSendEvent(m_display, target, False, NoEventMask, &e);
+        XFlush(m_display);
+    }
+
+    // Answers requests for the dragged data; the answer of the target to `message`, if one came.
+    std::optional<XClientMessageEvent> Poll(const char* message, const std::string& data)
+    {
+        while (XPending(m_display)) {
+            XEvent e;
+            XNextEvent(m_display, &e);
+            if (e.type == SelectionRequest) {
+                const XSelectionRequestEvent& r = e.xselectionrequest;
+                XSelectionEvent reply{};
+                reply.type = SelectionNotify;
+                reply.requestor = r.requestor;
+                reply.selection = r.selection;
+                reply.target = r.target;
+                reply.time = r.time;
+                reply.property = r.property;
+                XChangeProperty(m_display, r.requestor, r.property, r.target, 8, PropModeReplace,
+                                reinterpret_cast<const unsigned char*>(data.data()), static_cast<int>(data.size()));
+                XSendEvent(m_display, r.requestor, False, 0, reinterpret_cast<XEvent*>(&reply));
+                XFlush(m_display);
+            } else if (e.type == ClientMessage && e.xclient.message_type == AtomOf(message)) {
+                return e.xclient;
+            }
+        }
+        return std::nullopt;
+    }
+
+private:
+    Display* m_display;
+    Window m_window;
+};
+
+TEST_F(Presenter, FilesDraggedFromAnotherProgramArriveThroughTheDropPath)
+{
+    HWND frame = MakeFrame();
+    DragAcceptFiles(frame, TRUE);
+    const unsigned long target = m_presenter.XWindowOf(frame);
+    const POINT at = OnScreen(frame, POINT{50, 40});
+    const long position = static_cast<long>(at.x) << 16 | at.y;
+    const std::string uris = "file:///tmp/first%20one.jpg\r\nhttp://example.org/skipped\r\nfile:///tmp/second.png\r\n";
+
+    struct Case {
+        const char* type;
+        bool accepted;
+    };
+    for (const Case c : {Case{"text/uri-list", true}, Case{"text/plain", false}}) {
+        SCOPED_TRACE(c.type);
+        g_dropped.clear();
+        DragSource source(s_display->Name());
+        source.Send(target, "XdndEnter", 5L << 24, static_cast<long>(source.AtomOf(c.type)), 0, 0);
+        source.Send(target, "XdndPosition", 0, position, CurrentTime, static_cast<long>(source.AtomOf("XdndActionCopy")));
+        std::optional<XClientMessageEvent> status;
+        ASSERT_TRUE(Pump([&] { return (status = source.Poll("XdndStatus", uris)).has_value(); })) << "no XdndStatus";
+        EXPECT_EQ((status->data.l[1] & 1) != 0, c.accepted);
+        source.Send(target, "XdndDrop", 0, CurrentTime, 0, 0);
+        std::optional<XClientMessageEvent> finished;
+        ASSERT_TRUE(Pump([&] { return (finished = source.Poll("XdndFinished", uris)).has_value(); })) << "no XdndFinished";
+        EXPECT_EQ((finished->data.l[1] & 1) != 0, c.accepted);
+        Pump([] { return !g_dropped.empty(); }, c.accepted ? 3000 : 300);
+        if (c.accepted)
+            EXPECT_EQ(g_dropped, (std::vector<std::string>{win::ToWindowsPath("/tmp/first one.jpg"),
+                                                          win::ToWindowsPath("/tmp/second.png")}));
+        else
+            EXPECT_TRUE(g_dropped.empty());
+    }
+}
+
+TEST_F(Presenter, AGlWindowDrawsThroughGlxIntoThePresentedPixels)
+{
+    WNDCLASSA c{};
+    c.style = CS_OWNDC;
+    c.lpfnWndProc = DefWindowProcA;
+    c.lpszClassName = "PresenterGlWindow";
+    RegisterClassA(&c);
+    HWND window = CreateWindowExA(0, "PresenterGlWindow", "", WS_POPUP | WS_VISIBLE, 300, 300, 200, 160, nullptr,
+                                  nullptr, nullptr, nullptr);
+    HDC dc = GetDC(window);
+    PIXELFORMATDESCRIPTOR d{};
+    ASSERT_TRUE(DescribePixelFormat(dc, 1, sizeof d, &d) && SetPixelFormat(dc, 1, &d));
+    HGLRC context = wglCreateContext(dc);
+    ASSERT_NE(context, nullptr);
+    ASSERT_TRUE(wglMakeCurrent(dc, context));
+    EXPECT_NE(glXGetCurrentContext(), nullptr) << "the context was not made through GLX";
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    ASSERT_NE(renderer, nullptr);
+    EXPECT_GT(std::strlen(renderer), 0u);
+    glViewport(0, 0, 200, 160);
+    glClearColor(0, 0, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glColor3f(1, 0, 0);
+    glBegin(GL_TRIANGLES);
+    glVertex2f(-0.8f, -0.8f);
+    glVertex2f(0.8f, -0.8f);
+    glVertex2f(0.0f, 0.8f);
+    glEnd();
+    ASSERT_TRUE(SwapBuffers(dc));
+    ASSERT_TRUE(Pump([&] { return m_presenter.XWindowOf(window) != 0; }));
+    const Picture screen = Screenshot();
+    EXPECT_EQ(screen.At(302, 302), 0x0000FFu) << "the clear colour";
+    EXPECT_EQ(screen.At(400, 380), 0xFF0000u) << "the triangle";
+    wglMakeCurrent(nullptr, nullptr);
+    wglDeleteContext(context);
+    ReleaseDC(window, dc);
+}
+
+INT_PTR AskingDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM)
+{
+    static int answer = 0;
+    switch (message) {
+    case WM_INITDIALOG: PostMessageA(dialog, WM_APP, 0, 0); return TRUE;
+    case WM_APP:
+        answer = MessageBoxA(dialog, "Replace the file?", "Presenter test", MB_YESNO | MB_ICONQUESTION);
+        SetWindowTextA(dialog, answer == IDYES ? "Answered yes" : "Answered no");
+        SetFocus(GetDlgItem(dialog, IDCANCEL));
+        return TRUE;
+    case WM_COMMAND:
+        if (LOWORD(wParam) == IDCANCEL || LOWORD(wParam) == IDOK) {
+            EndDialog(dialog, LOWORD(wParam) == IDCANCEL ? 100 + answer : LOWORD(wParam));
+            return TRUE;
+        }
+        break;
+    default: break;
+    }
+    return FALSE;
+}
+
+TEST_F(Presenter, AModalDialogWithAMessageBoxIsDrivenToItsEnd)
+{
+    HWND frame = MakeFrame();
+    testdialogs::DialogTemplateBuilder dialog(false, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | WS_VISIBLE, 0,
+                                              40, 40, 180, 80, "Asking");
+    dialog.Item(0x80, "", "Close", IDCANCEL, WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 120, 55, 50, 14);
+    testdialogs::TemplateInMemory memory(dialog.Bytes());
+    const std::string artefacts = getenv("SUITE_TEST_ARTEFACTS") ? getenv("SUITE_TEST_ARTEFACTS") : testing::TempDir();
+    const std::string shot = artefacts + "/x11-modal-dialog.png";
+    std::thread person([&] {
+        // A person looks, answers the box with its default button, then closes the dialog.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        const std::string display = "DISPLAY=" + s_display->Name() + " ";
+        [[maybe_unused]] int ignored = std::system(("mkdir -p " + artefacts + " && " + display + "xwd -root -silent | convert xwd:- png:" + shot).c_str());
+        ignored = std::system((display + "xdotool key Return").c_str());
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        ignored = std::system((display + "xdotool key Escape").c_str());
+    });
+    const INT_PTR result = DialogBoxIndirectParamA(nullptr, memory.As<DLGTEMPLATE>(), frame, AskingDialog, 0);
+    person.join();
+    EXPECT_EQ(result, 100 + IDYES) << "the box's default button, then the dialog's Escape";
+    EXPECT_EQ(access(shot.c_str(), R_OK), 0) << "no screenshot at " << shot;
+}
+
+TEST_F(Presenter, ADisplayThatGoesAwayEndsTheLoopCleanly)
+{
+    m_presenter.Close();
+    VirtualDisplay own;
+    ASSERT_TRUE(own.Running());
+    win::X11Presenter presenter;
+    ASSERT_TRUE(presenter.Open(own.Name().c_str())) << presenter.Error();
+    CreateWindowExA(0, "PresenterTestWindow", "Going", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 200, 100, nullptr,
+                    nullptr, nullptr, nullptr);
+    presenter.Present();
+    own.Stop();
+    const UINT_PTR guard = SetTimer(nullptr, 0, 10000, nullptr);
+    MSG message;
+    BOOL got = TRUE;
+    bool timedOut = false;
+    while ((got = GetMessageA(&message, nullptr, 0, 0)) > 0) {
+        if (message.message == WM_TIMER && message.wParam == guard) {
+            timedOut = true;
+            break;
+        }
+        DispatchMessageA(&message);
+    }
+    KillTimer(nullptr, guard);
+    EXPECT_FALSE(timedOut) << "the loop did not hear that the display went";
+    EXPECT_EQ(got, FALSE);
+    EXPECT_TRUE(presenter.DisplayLost());
+    EXPECT_FALSE(presenter.IsOpen());
+}
+
+TEST(PresenterOpen, WithoutADisplayItSaysWhyAndStaysHeadless)
+{
+    win::testing::Driver driver;
+    struct Case {
+        const char* displayVariable;
+        const char* name;
+        const char* said;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, "no display: DISPLAY is not set"},
+        {"", nullptr, "no display: DISPLAY is not set"},
+        {nullptr, ":4093", "cannot open the display \":4093\""},
+    };
+    for (const Case& c : cases) {
+        const char* old = getenv("DISPLAY");
+        const std::string kept = old ? old : "";
+        if (c.displayVariable)
+            setenv("DISPLAY", c.displayVariable, 1);
+        else
+            unsetenv("DISPLAY");
+        win::X11Presenter presenter;
+        EXPECT_FALSE(presenter.Open(c.name));
+        EXPECT_EQ(presenter.Error(), c.said);
+        EXPECT_FALSE(presenter.IsOpen());
+        if (old)
+            setenv("DISPLAY", kept.c_str(), 1);
+    }
+}
+
+}  // namespace

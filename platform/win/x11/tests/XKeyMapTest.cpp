@@ -1,0 +1,46 @@
+#include "XKeyMap.h"
+
+#include <gtest/gtest.h>
+
+#include "win/WinInput.h"
+
+#include <X11/keysym.h>
+
+namespace {
+
+TEST(XKeyMap, KeySymbolsBecomeTheVirtualKeysOfAUsKeyboard)
+{
+    struct Case {
+        unsigned long symbol, keypad;
+        bool numLock;
+        int key, side;
+    };
+    const Case cases[] = {
+        {XK_a, XK_A, false, 'A', 0},
+        {XK_z, XK_Z, true, 'Z', 0},
+        {XK_7, XK_ampersand, false, '7', 0},
+        {XK_F1, 0, false, VK_F1, 0},
+        {XK_F12, 0, false, VK_F12, 0},
+        {XK_Left, 0, false, VK_LEFT, 0},
+        {XK_Next, 0, false, VK_NEXT, 0},
+        {XK_Shift_L, 0, false, VK_SHIFT, VK_LSHIFT},
+        {XK_Shift_R, 0, false, VK_SHIFT, VK_RSHIFT},
+        {XK_Control_R, 0, false, VK_CONTROL, VK_RCONTROL},
+        {XK_Alt_L, XK_Meta_L, false, VK_MENU, VK_LMENU},
+        {XK_ISO_Left_Tab, 0, false, VK_TAB, 0},  // Shift+Tab's symbol
+        {XK_KP_Home, XK_KP_7, false, VK_HOME, 0},  // Num Lock off: the keypad moves
+        {XK_KP_Home, XK_KP_7, true, VK_NUMPAD7, 0},  // Num Lock on: it types digits
+        {XK_KP_Delete, XK_KP_Decimal, true, VK_DECIMAL, 0},
+        {XK_KP_Add, XK_KP_Add, false, VK_ADD, 0},
+        {XK_bracketleft, XK_braceleft, false, VK_OEM_4, 0},
+        {XK_apostrophe, XK_quotedbl, false, VK_OEM_7, 0},
+        {XK_eacute, XK_Eacute, false, 0, 0},  // a key that only types a character
+    };
+    for (const Case& c : cases) {
+        const win::x11::VirtualKey vk = win::x11::VirtualKeyOf(c.symbol, c.keypad, c.numLock);
+        EXPECT_EQ(vk.key, c.key) << std::hex << c.symbol;
+        EXPECT_EQ(vk.side, c.side) << std::hex << c.symbol;
+    }
+}
+
+}  // namespace
