@@ -26,10 +26,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzz::Require(catalogue.Read(file.windows.c_str()) == 1, "an existing file was not read");
     auto lookUp = [&](const std::string& section, const std::string& key, std::string& value) {
         const int found = catalogue.GetString(section.c_str(), key.c_str(), value);
-        char expected[4096];
-        const char* missing = "\x01missing";
-        GetPrivateProfileStringA(section.c_str(), key.c_str(), missing, expected, sizeof expected, file.windows.c_str());
-        const bool profileFound = std::string(expected) != missing;
+        // A missing key gives back the default, so two different defaults tell a missing key from
+        // one whose value happens to be a default.
+        char expected[4096], other[4096];
+        GetPrivateProfileStringA(section.c_str(), key.c_str(), "\x01missing", expected, sizeof expected, file.windows.c_str());
+        GetPrivateProfileStringA(section.c_str(), key.c_str(), "\x02missing", other, sizeof other, file.windows.c_str());
+        const bool profileFound = std::string(expected) == other;
         fuzz::Require(found == (profileFound ? 1 : 0), "CIniFile and the profile functions disagree on a key");
         if (found && value.size() < sizeof expected - 1)
             fuzz::Require(value == expected, "CIniFile and the profile functions disagree on a value");
