@@ -1,19 +1,14 @@
 // Dialogs and message maps: a dialog of 60 standard controls created from an in-memory
 // template, painted and destroyed; messages sent through a map three classes deep, to a handler
-// of the deepest base and to one the class library's own maps do not know; the open dialog
-// showing a folder of 10,000 files.
+// of the deepest base and to one the class library's own maps do not know.
 #include <benchmark/benchmark.h>
 
-#include <fstream>
 #include <string>
 
 #include "DialogTemplateBuilder.h"
 #include "mfc/CWnd.h"
-#include "win/TemporaryFolder.h"
-#include "win/WinCommonDialogs.h"
 #include "win/WinControlStyles.h"
 #include "win/WinDialog.h"
-#include "win/WinMessage.h"
 #include "win/WinPaint.h"
 #include "win/WinWindow.h"
 
@@ -100,34 +95,5 @@ void MessagesThroughThreeLevelsOfMaps(benchmark::State& state)
     window.DestroyWindow();
 }
 BENCHMARK(MessagesThroughThreeLevelsOfMaps)->Arg(WM_TIMER)->Arg(WM_COMMAND)->Arg(WM_USER + 5);
-
-// Cancels the dialog as soon as it is shown, so that one round is opening, listing and painting.
-UINT_PTR CancelOnceShown(HWND child, UINT message, WPARAM, LPARAM lParam)
-{
-    if (message == WM_NOTIFY && reinterpret_cast<const NMHDR*>(lParam)->code == CDN_INITDONE)
-        PostMessageA(GetParent(child), WM_COMMAND, IDCANCEL, 0);
-    return 0;
-}
-
-void OpenDialogOnTenThousandFiles(benchmark::State& state)
-{
-    win::TemporaryFolder folder;
-    for (int i = 0; i < 10000; ++i)
-        std::ofstream(folder.Posix("picture-" + std::to_string(i) + (i % 2 ? ".jpg" : ".png")));
-    const std::string initial = folder.WindowsPath();
-    char file[4096] = "";
-    for (auto _ : state) {
-        OPENFILENAMEA ofn{};
-        ofn.lStructSize = sizeof ofn;
-        ofn.lpstrFilter = "Pictures\0*.png;*.jpg\0";
-        ofn.lpstrFile = file;
-        ofn.nMaxFile = sizeof file;
-        ofn.lpstrInitialDir = initial.c_str();
-        ofn.Flags = OFN_EXPLORER | OFN_ENABLEHOOK | OFN_ALLOWMULTISELECT;
-        ofn.lpfnHook = CancelOnceShown;
-        benchmark::DoNotOptimize(GetOpenFileNameA(&ofn));
-    }
-}
-BENCHMARK(OpenDialogOnTenThousandFiles)->Unit(benchmark::kMillisecond);
 
 }  // namespace
