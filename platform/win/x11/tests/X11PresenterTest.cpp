@@ -454,13 +454,19 @@ TEST_F(Presenter, ClipboardTextGoesBothWays)
     std::remove(file.c_str());
 
     ASSERT_EQ(Run("printf 'set by xclip' | xclip -i -selection clipboard"), 0);
-    ASSERT_TRUE(Pump([] { return !IsClipboardFormatAvailable(CF_UNICODETEXT) || true; }));
-    ASSERT_TRUE(OpenClipboard(frame));
-    HANDLE pasted = GetClipboardData(CF_TEXT);
-    ASSERT_NE(pasted, nullptr) << "the other program's text did not come";
-    EXPECT_STREQ(static_cast<const char*>(GlobalLock(pasted)), "set by xclip");
-    GlobalUnlock(pasted);
-    CloseClipboard();
+    // xclip takes the selection from its own process; until the server's notice of that has
+    // reached us, the clipboard still holds our text.
+    std::string pasted;
+    EXPECT_TRUE(Pump([&] {
+        if (!OpenClipboard(frame))
+            return false;
+        HANDLE data = GetClipboardData(CF_TEXT);
+        pasted = data ? static_cast<const char*>(GlobalLock(data)) : "";
+        if (data)
+            GlobalUnlock(data);
+        CloseClipboard();
+        return pasted == "set by xclip";
+    })) << "the other program's text did not come; the clipboard held \"" << pasted << "\"";
 }
 
 // The messages of a drag source written out by hand, on a connection of the test's own.
