@@ -104,7 +104,9 @@ bool IsUsableDibHeader(const BITMAPINFOHEADER& header, int& colorCount)
         // The masks follow the header; only the layout that equals plain RGB is understood.
         if (header.biCompression != BI_BITFIELDS || header.biBitCount != 32)
             return false;
-        const DWORD* masks = reinterpret_cast<const DWORD*>(reinterpret_cast<const uint8_t*>(&header) + header.biSize);
+        // A header of odd size puts the masks at any address: copied, not read in place.
+        DWORD masks[3];
+        std::memcpy(masks, reinterpret_cast<const uint8_t*>(&header) + header.biSize, sizeof masks);
         if (masks[0] != 0xFF0000 || masks[1] != 0xFF00 || masks[2] != 0xFF)
             return false;
     }
