@@ -58,7 +58,8 @@ std::vector<std::string> PosixPathsOfUriList(std::string_view list)
             line.remove_suffix(1);
         if (line.empty() || line.front() == '#')
             continue;
-        if (auto path = PathOfUri(line))
+        // A "%00" would cut the name short wherever it is passed on as a C string: no such file.
+        if (auto path = PathOfUri(line); path && path->find('\0') == std::string::npos)
             paths.push_back(std::move(*path));
     }
     return paths;
