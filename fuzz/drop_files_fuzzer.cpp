@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzz::Require(count <= size, "more names than bytes");
     for (UINT i = 0; i < count; ++i) {
         const UINT length = DragQueryFileA(drop, i, nullptr, 0);
-        fuzz::Require(length > 0 && length < size, "a name longer than the block");
+        // A wide name comes out as UTF-8: up to three bytes for each two-byte unit.
+        fuzz::Require(length > 0 && length <= size / 2 * 3, "a name longer than the block allows");
         for (UINT bytes : {1u, length / 2 + 1, length + 1}) {
             std::vector<char> name(bytes + 1, '\x7F');
             const UINT copied = DragQueryFileA(drop, i, name.data(), bytes);
