@@ -181,7 +181,8 @@ RegistryKey* KeyOfHeader(std::string_view path, RegistryKey& root)
     for (;;) {
         const size_t end = path.find('\\', start);
         const std::string_view name = path.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
-        if (name.empty())
+        // A zero byte would make the name read back cut short, or empty: the key itself.
+        if (name.empty() || name.find('\0') != std::string_view::npos)
             return nullptr;
         key = &key->AddSubkey(std::string(name));
         if (end == std::string_view::npos)

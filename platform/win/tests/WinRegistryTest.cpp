@@ -339,6 +339,7 @@ TEST(WinRegistry, EveryTypeAndAwkwardTextSurvivesTheFile)
 
 TEST(WinRegistry, MalformedHiveLinesAreSkippedAndTheRestKept)
 {
+    using namespace std::string_literals;
     IsolatedConfig config;
     ASSERT_TRUE(win::WriteFileAtomically(config.Folder().Posix("HKEY_CURRENT_USER.hive"),
                                          "[Software\\A]\n"
@@ -351,7 +352,9 @@ TEST(WinRegistry, MalformedHiveLinesAreSkippedAndTheRestKept)
                                          "\"w\"=dword:00000002\n"
                                          "[Software\\B]\n"
                                          "@=hex:01,02\n"
-                                         "\"cut\"=hex:01,0"));
+                                         "\"cut\"=hex:01,0"s
+                                         // A name with a zero byte would be listed cut at the zero.
+                                         + "\n[Software\\C\0t]\n\"v\"=dword:00000003\n"s));
     HKEY a = nullptr;
     ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\A", 0, KEY_READ, &a), ERROR_SUCCESS);
     EXPECT_EQ(ReadValue(a, "x"), (std::vector<BYTE>{1, 0, 0, 0}));
@@ -364,6 +367,13 @@ TEST(WinRegistry, MalformedHiveLinesAreSkippedAndTheRestKept)
     ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\B", 0, KEY_READ, &b), ERROR_SUCCESS);
     EXPECT_EQ(ReadValue(b, ""), (std::vector<BYTE>{1, 2}));
     EXPECT_EQ(ReadValue(b, "cut"), std::vector<BYTE>{}) << "a line cut short by a crash is dropped";
+    HKEY software = nullptr;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software", 0, KEY_READ, &software), ERROR_SUCCESS);
+    DWORD subkeys = 0;
+    RegQueryInfoKeyA(software, nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, nullptr, nullptr, nullptr,
+                     nullptr, nullptr);
+    EXPECT_EQ(subkeys, 2u) << "only A and B are well-formed";
+    RegCloseKey(software);
     RegCloseKey(a);
     RegCloseKey(b);
 }
