@@ -2,6 +2,7 @@
 // are not Windows bitmaps.
 #include <csetjmp>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 
 #include <jpeglib.h>  // after <cstdio>: it uses FILE and size_t without including them
@@ -19,6 +20,15 @@
 namespace {
 
 constexpr int kLargestSide = 1 << 15;
+// A few hundred bytes of JPEG or PNG can declare gigabytes of pixels, made and cleared before any
+// of their data is read: 64 megapixels (192 MB of RGB) is far beyond any texture we draw.
+constexpr uint64_t kLargestPixelCount = uint64_t{1} << 26;
+
+bool SizeWithinLimits(uint64_t width, uint64_t height)
+{
+    return width >= 1 && height >= 1 && width <= kLargestSide && height <= kLargestSide &&
+           width * height <= kLargestPixelCount;
+}
 
 // 8-bit RGB rows from the top.
 struct Rgb {
@@ -53,9 +63,13 @@ bool ReadJpeg(FILE* file, Rgb& picture)
     jpeg_create_decompress(&info);
     jpeg_stdio_src(&info, file);
     jpeg_read_header(&info, TRUE);
+    if (!SizeWithinLimits(info.image_width, info.image_height)) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
     info.out_color_space = JCS_RGB;
     jpeg_start_decompress(&info);
-    if (info.output_components != 3 || info.output_width > kLargestSide || info.output_height > kLargestSide) {
+    if (info.output_components != 3 || !SizeWithinLimits(info.output_width, info.output_height)) {
         jpeg_destroy_decompress(&info);
         return false;
     }
@@ -85,7 +99,7 @@ bool ReadPng(FILE* file, Rgb& picture)
     png_init_io(png, file);
     png_read_info(png, info);
     const png_uint_32 width = png_get_image_width(png, info), height = png_get_image_height(png, info);
-    if (width < 1 || height < 1 || width > kLargestSide || height > kLargestSide) {
+    if (!SizeWithinLimits(width, height)) {
         png_destroy_read_struct(&png, &info, nullptr);
         return false;
     }

@@ -110,6 +110,13 @@ TEST(Texture, JpegAndPngPicturesLoadAsPackedDibsOfTheirSize)
     }
     test_support::WriteWholeFile(folder.Posix("fake.png"), "\x89PNG\r\n\x1a\nnot really");
     HGLOBAL dib = nullptr;
+    // The same JPEG declaring 30000 x 30000 pixels: refused before 2.7 GB are made for it.
+    std::string huge = test_support::ReadWholeFile(folder.Posix("a.jpg"));
+    const size_t frame = huge.find("\xFF\xC0");
+    ASSERT_NE(frame, std::string::npos);
+    huge.replace(frame + 5, 4, "\x75\x30\x75\x30");
+    test_support::WriteWholeFile(folder.Posix("huge.jpg"), huge);
+    EXPECT_EQ(lmLoadDIB(folder.Windows("huge.jpg").c_str(), &dib), 0);
     EXPECT_EQ(lmLoadDIB(folder.Windows("fake.png").c_str(), &dib), 0);
     EXPECT_EQ(lmLoadDIB(folder.Windows("missing.jpg").c_str(), &dib), 0);
     EXPECT_EQ(dib, nullptr);
