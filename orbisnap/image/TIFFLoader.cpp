@@ -305,9 +305,14 @@ CtvImage* Decode(const std::string& fileName, const PixelRectangle* region, uint
             return nullptr;
         }
     }
-    // Rows are read one at a time, so only the rectangle counts.
+    // Rows are read one at a time, so only the rectangle counts, and one whole row of the file: a
+    // rectangle of one pixel is still read through a scanline as wide as the image.
     if (!PixelCountWithin(rect.width, rect.height, pixelLimit)) {
         why = TooManyPixels(rect.width, rect.height, pixelLimit);
+        return nullptr;
+    }
+    if (!PixelCountWithin(fields.width, 1, pixelLimit)) {
+        why = TooManyPixels(fields.width, fields.height, pixelLimit);
         return nullptr;
     }
     try {

@@ -172,6 +172,11 @@ TEST_F(TiffFiles, UnsupportedLayoutsAndBrokenFilesGiveNullSilently)
     const uint32_t hugeStrip = huge.Append("tiny");
     huge.SetFirstDirectory(huge.AddDirectory(huge.ImageEntries(0x7FFFFFFF, 0x7FFFFFFF, 16, 4, 2, hugeStrip, 4)));
     WriteWholeFile(folder.Posix("huge.tif"), huge.Bytes());
+    // A scanline of 2 GB, which even a rectangle of one pixel is read through.
+    TiffBuilder wide(true);
+    const uint32_t wideStrip = wide.Append("tiny");
+    wide.SetFirstDirectory(wide.AddDirectory(wide.ImageEntries(0x3B000000, 2, 16, 1, 1, wideStrip, 4)));
+    WriteWholeFile(folder.Posix("widerow.tif"), wide.Bytes());
     WriteWholeFile(folder.Posix("palette3.tif"), PaletteFile(true, 255, 3));
     WriteWholeFile(folder.Posix("garbage.tif"), "II" + std::string(200, '\x5A'));
     WriteWholeFile(folder.Posix("version.tif"), std::string("II\x2B\x00", 4) + good.substr(4));
@@ -180,7 +185,8 @@ TEST_F(TiffFiles, UnsupportedLayoutsAndBrokenFilesGiveNullSilently)
     StderrCapture errors;
     const int descriptors = OpenDescriptors();
     for (const char* name : {"gray1.tif", "gray4.tif", "grayalpha.tif", "deep32.tif", "tiled.tif", "cut.tif",
-                             "truncated.tif", "huge.tif", "palette3.tif", "garbage.tif", "version.tif", "short.tif"}) {
+                             "truncated.tif", "huge.tif", "widerow.tif", "palette3.tif", "garbage.tif", "version.tif",
+                             "short.tif"}) {
         EXPECT_EQ(LoadImageFile(folder.Windows(name)), nullptr) << name;
         EXPECT_EQ(LoadImageFileRegion(folder.Windows(name), 0, 0, 1, 1), nullptr) << name;
     }
