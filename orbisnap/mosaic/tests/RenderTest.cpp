@@ -927,6 +927,71 @@ TEST_F(Conversion, ARefusedCombinationSaysSo)
     EXPECT_EQ(RunCommand("ls '" + Out("") + "'"), "wide.png\n");
 }
 
+// A hot-spot document: one hot spot of four corners around the direction (0, 0, 1), drawn in the
+// view of a shot with no turn.
+constexpr const char* kHotSpotDocument =
+    "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
+    "<TVML>\n"
+    "<SHOT i=\"1\" w=\"0\" h=\"0\"><CFRM><R x=\"0\" y=\"0\" z=\"0\"/></CFRM></SHOT>\n"
+    "<MOSAIC sl=\"1\">\n"
+    "<HS d=\"Door\" tg=\"new\"><CTR t=\"p3d\">"
+    "<V x=\"-0.3\" y=\"-0.2\" z=\"1\"/><V x=\"0.3\" y=\"-0.2\" z=\"1\"/>"
+    "<V x=\"0.3\" y=\"0.2\" z=\"1\"/><V x=\"-0.3\" y=\"0.2\" z=\"1\"/></CTR>"
+    "<URL t=\"http\" a=\"www.example.com/door\"/></HS>\n"
+    "</MOSAIC>\n"
+    "</TVML>\n";
+
+TEST_F(Conversion, AConvertedMovieCarriesTheHotSpotsOfItsDocumentOnly)
+{
+    std::ofstream(Out("spots.tvml")) << kHotSpotDocument;
+    MakePanorama("wide.png", 130, 43);
+    MakePanorama("sphere.png", 200, 100);
+    // The project's own hot spot never goes into a conversion.
+    auto* own = new CtvHotSpot;
+    for (const auto& [x, y] : {std::pair{-0.5, -0.5}, {0.5, -0.5}, {0.5, 0.5}, {-0.5, 0.5}})
+        own->AddNode(CtvVect3<double>(x, y, 1));
+    kernel.Mosaic().CreateHotSpot(own);
+    struct Case {
+        const char* source;
+        int publishFormat;
+        const char* name;
+        const char* document;
+        bool hotSpots;
+    };
+    const Case cases[] = {
+        {"wide.png", 1, "cylinder", "D:\\pano\\spots.tvml", true},
+        {"sphere.png", 2, "cube", "D:\\pano\\spots.tvml", true},
+        {"wide.png", 1, "plain", "", false},
+        {"wide.png", 1, "unread", "D:\\pano\\none.tvml", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CtvDataControl document;
+        document.SetData(5000027, 0, 0, 0);
+        document.SetString(CtvString(c.document));
+        kernel.Mosaic().SetValue(&document);
+        Convert(c.source, c.publishFormat, 2, c.name);
+        EXPECT_TRUE(recorder.messages.empty());
+        const std::string path = Out(std::string(c.name) + ".mov");
+        qtvr_test::QTVRMovie movie(path);
+        ASSERT_TRUE(movie.IsRead()) << movie.Error();
+        const std::vector<uint32_t> tracks = movie.References(2, "hott");
+        ASSERT_EQ(tracks.size(), c.hotSpots ? 1u : 0u);
+        if (!c.hotSpots)
+            continue;
+        const std::string numbers = RunCommand("ffmpeg -v error -i '" + path + "' -map 0:" +
+            std::to_string(tracks[0] - 1) + " -f rawvideo -pix_fmt gray - 2>/dev/null");
+        ASSERT_FALSE(numbers.empty());
+        const auto covered = std::count_if(numbers.begin(), numbers.end(), [](char n) { return n != 0; });
+        EXPECT_GT(covered, 0);
+        EXPECT_LT(covered, static_cast<long>(numbers.size() / 4));  // the hot spot is a small part
+        std::string errors;
+        int status = -1;
+        image_test::ProbeMovie(path, &errors, &status);
+        EXPECT_EQ(status, 0) << errors;
+    }
+}
+
 // An output the memory cannot hold: at its allocation, or when the save copies it.
 class OutOfMemoryKernel : public MosaicTestKernel {
 public:
