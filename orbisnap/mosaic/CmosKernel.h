@@ -374,8 +374,15 @@ private:
     void AbortCubePublication();
     void FreePreviewFaces();
     void PreparePolarCapsPass(int publishFormat, int renderType);
+    // The database whose hot spots a movie carries: the project's, or a conversion's own.
+    CtvDatabase& HotSpotDatabase();
+    // The hot spots of the conversion's hot-spot document into `spots`, and the view they were
+    // drawn in as the render copy's output rotation; a document that cannot be read gives none.
+    void LoadConversionHotSpots(CtvDatabase& spots);
     void OpenConversion(int format);
-    void PublishConvertedFace(const CtvImage& face, int faceCode);
+    // The face to the open movie (with the hot spots of face `hotSpotFace`) or cube, or saved as
+    // face `faceCode`.
+    void PublishConvertedFace(const CtvImage& face, int faceCode, int hotSpotFace);
     void ConvertFaceSet(int style, int format);
     void ConvertSingleImage(const CtvImage& source, int format);
 
@@ -391,6 +398,7 @@ private:
     std::unique_ptr<CmosShockwaveSaver> m_shockwaveSaver;
     CtvImage* m_previewFaces[6] = {};
     HotSpotPolygons m_hotSpotPolygons;
+    CtvDatabase* m_conversionHotSpots = nullptr;  // during a conversion: the document's hot spots
 
 protected:
     // Allocates the render copy's output (and mask); exhausted memory throws std::bad_alloc.

@@ -8,17 +8,32 @@
 #include "CmosKernel.h"
 #include "EtvRenderError.h"
 #include "core/CtvDatabase.h"
+#include "core/CtvHotSpot.h"
 #include "core/WorkCancelled.h"
 #include "detail/OutputStaging.h"
 #include "image/CtvColor.h"
+#include "image/CtvGrayT.h"
 #include "image/CtvImageLoaderList.h"
 #include "image/CtvImageT.h"
 #include "image/CtvRGBA.h"
 #include "image/PanoramaResampling.h"
+#include "numeric/CtvMatrix33.h"
+#include "project/CtvmlCameraFrame.h"
+#include "project/CtvmlContourMask.h"
+#include "project/CtvmlDocument.h"
+#include "project/CtvmlHotSpot.h"
+#include "project/CtvmlMosaic.h"
+#include "project/CtvmlParser.h"
+#include "project/CtvmlProject.h"
+#include "project/CtvmlRotation.h"
+#include "project/CtvmlShot.h"
+#include "project/CtvmlURLAddress.h"
+#include "project/CtvmlVertex.h"
 #include "publish/CmosShockwaveSaver.h"
 #include "publish/CqtPanoramaWriter.h"
 #include "publish/CqtPrefsKernel.h"
 #include "publish/CtvPreferences.h"
+#include "win/WinPath.h"
 
 namespace {
 
@@ -32,6 +47,33 @@ constexpr int kConvertedFaceOrder[6] = {4, 5, 2, 3, 6, 7};
 using ImagePointer = std::unique_ptr<CtvImage>;
 
 ImagePointer Reoriented(const CtvImage& image, int code) { return ImagePointer(image.Reorient(code)); }
+
+constexpr double kRadiansPerDegree = 3.141592653589793 / 180.0;
+
+// A document's link type as a hot spot's link kind: its mail and ftp codes are the other way round.
+int LinkKindOfType(int type)
+{
+    switch (type) {
+    case 1:
+        return 1;
+    case 2:
+        return 3;
+    case 3:
+        return 2;
+    case 4:
+        return 4;
+    default:
+        return 0;
+    }
+}
+
+const CtvmlShot* FindDocumentShot(const CtvmlProject& project, int id)
+{
+    for (int i = 0; i < project.GetShotCount(); ++i)
+        if (project.GetShot(i)->GetId() == id)
+            return project.GetShot(i);
+    return nullptr;
+}
 
 }  // namespace
 
@@ -72,6 +114,16 @@ void CmosKernel::ConvertPanorama()
         return;
     }
 
+    // A conversion's movie carries the hot spots of its own document, never the project's.
+    CtvDatabase hotSpots(false);
+    if (!m_hotSpotDocument.IsEmpty() && (format == 1 || format == 2))
+        LoadConversionHotSpots(hotSpots);
+    m_conversionHotSpots = &hotSpots;
+    struct Forget {
+        CtvDatabase*& source;
+        ~Forget() { source = nullptr; }
+    } forget{m_conversionHotSpots};
+
     m_staging = std::make_unique<OutputStaging>();
     try {
         OpenConversion(format);
@@ -99,8 +151,62 @@ void CmosKernel::ConvertPanorama()
     }
     m_staging.reset();
     AbortCubePublication();
+    FreeHotSpotFaceImages();
     settings.FreeOutput();
     ResetRenderCopy();
+}
+
+void CmosKernel::LoadConversionHotSpots(CtvDatabase& spots)
+{
+    std::string posixPath;
+    CtvmlDocument document;
+    CtvmlParser parser;
+    if (!win::ToPosixPath(m_hotSpotDocument.ToStdString(), posixPath) || !parser.ParseFile(posixPath, document) ||
+        !document.GetProject() || !document.GetProject()->GetMosaic())
+        return;
+    const CtvmlProject& project = *document.GetProject();
+    const CtvmlMosaic& mosaic = *project.GetMosaic();
+    // The view the hot spots were drawn in: the first shot's angles, in degrees, turned into the
+    // output camera's convention.
+    const CtvmlShot* shot = mosaic.GetShotNumberCount() > 0 ? FindDocumentShot(project, mosaic.GetShotNumber(0)) : nullptr;
+    if (shot && shot->GetCameraFrameCount() > 0 && shot->GetCameraFrame(0)->GetRotation()) {
+        const CtvmlRotation& angles = *shot->GetCameraFrame(0)->GetRotation();
+        CtvMatrix33 rotation;
+        rotation.SetFromAnglesXYZ(-angles.GetX() * kRadiansPerDegree, -angles.GetY() * kRadiansPerDegree,
+            -angles.GetZ() * kRadiansPerDegree);
+        rotation.m10 = -rotation.m10;
+        rotation.m11 = -rotation.m11;
+        rotation.m12 = -rotation.m12;
+        rotation.m20 = -rotation.m20;
+        rotation.m21 = -rotation.m21;
+        rotation.m22 = -rotation.m22;
+        m_renderSettings.outputCamera.rotation = rotation;
+    }
+    for (int i = 0; i < mosaic.GetHotSpotCount(); ++i) {
+        const CtvmlHotSpot& element = *mosaic.GetHotSpot(i);
+        auto spot = std::make_unique<CtvHotSpot>();
+        spot->description = CtvString(element.GetDescription().c_str());
+        const int target = element.GetTarget();
+        spot->target = target >= 1 && target <= 5 ? target : 0;
+        spot->urlKind = 0;
+        if (const CtvmlURLAddress* link = element.GetURLAddress()) {
+            spot->urlKind = LinkKindOfType(link->GetType());
+            spot->url = CtvString(link->GetAddress().c_str());
+        }
+        spot->hasView = element.GetQuickTime();
+        if (spot->hasView) {
+            spot->pan = static_cast<int>(element.GetPan());
+            spot->tilt = static_cast<int>(element.GetTilt());
+            spot->fov = static_cast<int>(element.GetFov());
+        }
+        if (const CtvmlContourMask* outline = element.GetContourMask())
+            for (int v = 0; v < outline->GetVertexCount(); ++v) {
+                const CtvmlVertex& node = *outline->GetVertex(v);
+                spot->AddNode(CtvVect3<double>(node.GetX(), node.GetY(), node.GetZ()));
+            }
+        if (spots.AddContour(spot.get(), false) != -1)
+            spot.release();
+    }
 }
 
 // The movie writer or the Shockwave cube, opened as in a render but without preview; a VRML
@@ -113,9 +219,14 @@ void CmosKernel::OpenConversion(int format)
             throw kRenderFailed;
         m_movieWriter = std::make_unique<CqtPanoramaWriter>();
         m_quickTimeKernel->FillPanoramaWriter(*m_movieWriter);
-        const OSErr result = m_movieWriter->BeginMovies(StagedName(MakeOutputName(settings, 0, 0)), settings.width, 0, false);
+        const bool hotSpots = HasHotSpots(HotSpotDatabase());
+        const OSErr result = m_movieWriter->BeginMovies(StagedName(MakeOutputName(settings, 0, 0)), settings.width, 0, hotSpots);
         if (result != 0)
             throw MovieFailure(result);
+        if (hotSpots) {
+            BuildHotSpotPolygons(HotSpotDatabase(), m_hotSpotPolygons);
+            ProjectHotSpotPolygons(m_hotSpotPolygons);
+        }
     } else if (format == 3) {
         m_shockwaveSaver = std::make_unique<CmosShockwaveSaver>();
         if (m_shockwaveSaver->MakeCubicPanoramaBegin(StagedName(MakeOutputName(settings, 0, 0)),
@@ -126,13 +237,19 @@ void CmosKernel::OpenConversion(int format)
     }
 }
 
-// The k-th face to the open movie or cube, or saved as the face of that code.
-void CmosKernel::PublishConvertedFace(const CtvImage& face, int faceCode)
+void CmosKernel::PublishConvertedFace(const CtvImage& face, int faceCode, int hotSpotFace)
 {
     if (m_movieWriter) {
         CtvImageT<CtvRGBA> movieFace(face);
         FlipRows(movieFace);
-        const OSErr result = m_movieWriter->AddPanoramaImage(&movieFace, nullptr, nullptr);
+        // The hot spots of the face, turned as the top and bottom pictures are.
+        std::unique_ptr<CtvImage> hotSpots;
+        if (!m_hotSpotPolygons.empty()) {
+            hotSpots = MakeHotSpotFaceImage(m_hotSpotPolygons, hotSpotFace);
+            if (hotSpotFace == 6 || hotSpotFace == 7)
+                hotSpots = std::make_unique<CtvImageT<CtvGrayT<unsigned char>>>(*Reoriented(*hotSpots, 4));
+        }
+        const OSErr result = m_movieWriter->AddPanoramaImage(&movieFace, nullptr, hotSpots.get());
         if (result != 0)
             throw MovieFailure(result);
     } else if (m_shockwaveSaver) {
@@ -170,7 +287,7 @@ void CmosKernel::ConvertFaceSet(int style, int format)
         ImagePointer image = load(face);
         if (face == 6 || face == 7)
             image = Reoriented(*image, 4);
-        PublishConvertedFace(*image, face);
+        PublishConvertedFace(*image, face, face);
     }
 }
 
@@ -188,9 +305,12 @@ void CmosKernel::ConvertSingleImage(const CtvImage& source, int format)
         ImagePointer resampled(source.Resize(columns, rows));
         ImagePointer turned = Reoriented(*resampled, 1);
         CtvImageT<CtvRGBA> panorama(*turned);
+        // The hot-spot image follows the movie's panorama, before its turn.
         CtvSeamerRenderParams& settings = m_renderSettings;
         settings.cropEnabled = false;
-        if (!WriteCylindricalMovie(panorama, StagedName(MakeOutputName(settings, 0, 0)), false))
+        settings.width = columns;
+        settings.height = rows;
+        if (!WriteCylindricalMovie(panorama, StagedName(MakeOutputName(settings, 0, 0)), true))
             throw kRenderFailed;
         return;
     }
@@ -205,5 +325,5 @@ void CmosKernel::ConvertSingleImage(const CtvImage& source, int format)
     for (int k = 4; k < 6; ++k)
         positions[k] = Reoriented(*positions[k], 4);
     for (int k = 0; k < 6; ++k)
-        PublishConvertedFace(*positions[k], k + 2);
+        PublishConvertedFace(*positions[k], k + 2, kConvertedFaceOrder[k]);
 }

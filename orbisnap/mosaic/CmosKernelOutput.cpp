@@ -200,12 +200,10 @@ void CmosKernel::CopySourceTiffTags(const CtvString& output)
     std::string temporaryPosix;
     if (!win::ToPosixPath(output.ToStdString(), outputPosix) || !win::ToPosixPath(temporary.ToStdString(), temporaryPosix))
         return;
-    if (tags.WriteLowResCopy(output, temporary)) {
-        if (std::rename(temporaryPosix.c_str(), outputPosix.c_str()) != 0)
-            std::remove(temporaryPosix.c_str());
-    } else {
+    // A copy that fails leaves no file of its own; whatever holds the temporary name then is not
+    // ours to remove.
+    if (tags.WriteLowResCopy(output, temporary) && std::rename(temporaryPosix.c_str(), outputPosix.c_str()) != 0)
         std::remove(temporaryPosix.c_str());
-    }
 }
 
 CtvString CmosKernel::MakeCubeFaceName(const CtvString& path, int face, int style)

@@ -225,11 +225,11 @@ void CmosKernel::BeginCubePublication()
             throw kRenderFailed;
         m_movieWriter = std::make_unique<CqtPanoramaWriter>();
         m_quickTimeKernel->FillPanoramaWriter(*m_movieWriter);
-        const bool hotSpots = HasHotSpots(GetDatabase());
+        const bool hotSpots = HasHotSpots(HotSpotDatabase());
         ThrowOnMovieError(m_movieWriter->BeginMovies(StagedName(MakeOutputName(settings, 0, 0)), settings.width,
             m_previewFaces[0] ? m_previewFaces[0]->GetWidth() : 0, hotSpots));
         if (hotSpots) {
-            BuildHotSpotPolygons(GetDatabase(), m_hotSpotPolygons);
+            BuildHotSpotPolygons(HotSpotDatabase(), m_hotSpotPolygons);
             ProjectHotSpotPolygons(m_hotSpotPolygons);
         }
     } else if (settings.publishFormat == 3) {
@@ -259,7 +259,7 @@ void CmosKernel::FinishCubePublication()
 {
     if (m_movieWriter) {
         PublishStatus(kMessageWritingMovie, nullptr, false);
-        CtvMapIterator<CtvContour*> contours = GetDatabase().GetContourIterator();
+        CtvMapIterator<CtvContour*> contours = HotSpotDatabase().GetContourIterator();
         const OSErr result = m_movieWriter->FinishMovies(false, m_hotSpotPolygons.empty() ? nullptr : &contours);
         m_movieWriter.reset();
         ThrowOnMovieError(result);
@@ -323,15 +323,17 @@ bool CmosKernel::WriteCylindricalMovie(const CtvImage& image, const CtvString& p
     CqtPanoramaWriter writer;
     m_quickTimeKernel->FillPanoramaWriter(writer);
     std::unique_ptr<CtvImage> hotSpots;
-    CtvMapIterator<CtvContour*> contours = GetDatabase().GetContourIterator();
-    const bool withHotSpots = projectHotSpots && HasHotSpots(GetDatabase());
+    CtvMapIterator<CtvContour*> contours = HotSpotDatabase().GetContourIterator();
+    const bool withHotSpots = projectHotSpots && HasHotSpots(HotSpotDatabase());
     if (withHotSpots)
-        hotSpots = MakeHotSpotImage(GetDatabase());
+        hotSpots = MakeHotSpotImage(HotSpotDatabase());
     return writer.WritePanorama(const_cast<CtvImage*>(&image), preview.get(), hotSpots.get(), path, panMinimum,
         panMaximum, tiltMinimum, tiltMaximum, withHotSpots ? &contours : nullptr);
 }
 
 // --- Hot-spot images ---
+
+CtvDatabase& CmosKernel::HotSpotDatabase() { return m_conversionHotSpots ? *m_conversionHotSpots : GetDatabase(); }
 
 bool CmosKernel::HasHotSpots(CtvDatabase& database)
 {

@@ -12,6 +12,7 @@
 
 #include "core/CtvDataControl.h"
 #include "core/CtvDatabase.h"
+#include "core/CtvHotSpot.h"
 #include "core/CtvShot.h"
 #include "core/CtvStitch.h"
 #include "core/CtvSubscriber.h"
@@ -30,6 +31,8 @@
 #include "mosaic/MosaicNotifierFamilies.h"
 #include "mosaic/tests/support/KernelSet.h"
 #include "publish/CtvPreferencesKernel.h"
+#include "publish/tests/QTVRMovieInspection.h"
+#include "quicktime/MovieFileAtoms.h"
 #include "win/TemporaryFolder.h"
 #include "win/WinPath.h"
 #include "win/WinTime.h"
@@ -186,18 +189,27 @@ TEST(PublishJob, AWholeJobRunsThroughTheKernels)
     settings.camFlag = false;
     settings.width = 400;
     kernel->Mosaic().ApplyPublishFormat(settings, false);
+    preferences.GetPreferences().SetJPEGQuality(62);  // the saver follows the preferences
     recorder.Clear();
     kernel->Mosaic().PreparePublish(false);
     ASSERT_TRUE(kernel->Mosaic().IsRenderPrepared());
     kernel->Mosaic().Render(false, false);
     EXPECT_TRUE(kernel->Mosaic().IsRenderPrepared());
     const std::string jpeg = folder.Posix("pano.jpg");
-    EXPECT_EQ(RunTool("identify -format '%w %h' '" + jpeg + "'"), "400 200");
+    EXPECT_EQ(RunTool("identify -format '%w %h %Q' '" + jpeg + "'"), "400 200 62");
     // Along the horizon the views cover every column: almost no black pixel in the middle rows.
     const std::string covered = RunTool("convert '" + jpeg +
         "' -crop 400x12+0+94 +repage -colorspace gray -threshold 3% -format '%[fx:mean]' info:");
     EXPECT_GT(std::stod(covered), 0.97) << covered;
     RunCommand("convert '" + jpeg + "' '" + KeptFolder() + "/pano.png'");
+    // The same as TIFF, compressed as the preferences say (1: LZW).
+    preferences.GetPreferences().SetTIFFCompression(1);
+    settings.imageFormat = 8;
+    kernel->Mosaic().ApplyPublishFormat(settings, false);
+    kernel->Mosaic().PreparePublish(false);
+    kernel->Mosaic().Render(false, false);
+    EXPECT_TRUE(kernel->Mosaic().IsRenderPrepared());
+    EXPECT_NE(RunTool("tiffinfo '" + folder.Posix("pano.tif") + "'").find("Compression Scheme: LZW"), std::string::npos);
 
     // 6. Export the project and open it in a second kernel.
     recorder.Clear();
@@ -223,6 +235,42 @@ TEST(PublishJob, AWholeJobRunsThroughTheKernels)
             EXPECT_NEAR(it.Get()->GetCamera().GetFocal(), reopened.Get()->GetCamera().GetFocal(), 1e-3);
         }
     }
+
+    // 7. Publish a cylindrical QuickTime VR movie with a hot spot straight ahead.
+    auto* spot = new CtvHotSpot;
+    for (const auto& [x, y] : {std::pair{-0.2, -0.2}, {0.2, -0.2}, {0.2, 0.2}, {-0.2, 0.2}})
+        spot->AddNode(CtvVect3<double>(x, y, 1));
+    kernel->Mosaic().CreateHotSpot(spot);
+    // The review page's view sets the camera a cylinder's height follows: the stitch's own.
+    kernel->Mosaic().SetRenderCamera(KernelSet::kWidth, KernelSet::kHeight, stitch->referenceCamera);
+    settings.publishFormat = 1;
+    settings.width = 480;
+    kernel->Mosaic().ApplyPublishFormat(settings, false);
+    recorder.Clear();
+    kernel->Mosaic().PreparePublish(false);
+    ASSERT_TRUE(kernel->Mosaic().IsRenderPrepared());
+    const int movieHeight = kernel->Mosaic().GetRenderSettings().height;
+    EXPECT_GT(movieHeight, 40);  // the view's vertical field at this width
+    kernel->Mosaic().Render(false, false);
+    EXPECT_TRUE(kernel->Mosaic().IsRenderPrepared());
+    EXPECT_EQ(recorder.messages, std::vector<std::string>{});
+    // The tile, preview and hot-spot movies were steps on the way; only the movie stays.
+    EXPECT_EQ(RunCommand("ls '" + folder.PosixPath() + "' | grep -E '[.](til|pre|hsp|MV~)$|staging'"), "");
+    EXPECT_EQ(RunCommand("ls '" + folder.PosixPath() + "' | grep -c '^pano[.]mov$'"), "1\n");
+    const std::string movieFile = folder.Posix("pano.mov");
+    qtvr_test::QTVRMovie movie(movieFile);
+    ASSERT_TRUE(movie.IsRead()) << movie.Error();
+    const qtvr_test::PanoramaSample values(FindAtom(movie.SampleAtoms(2, 0), "pdat")->data);
+    EXPECT_EQ(values.panoramaType, FourCharCode("vcyl"));
+    EXPECT_EQ(values.imageSizeY, 480u);  // the movie's panorama stands on its side
+    EXPECT_EQ(values.imageSizeX, static_cast<uint32_t>(movieHeight));
+    EXPECT_EQ(movie.References(2, "hott").size(), 1u);
+    std::string errors;
+    int status = -1;
+    image_test::ProbeMovie(movieFile, &errors, &status);
+    EXPECT_EQ(status, 0) << errors;
+    RunCommand("ffmpeg -v error -y -i '" + movieFile + "' -map 0:" + std::to_string(movie.References(2, "imgt").at(0) - 1) +
+        " -frames:v 1 '" + KeptFolder() + "/pano-tile.png'");
 
     kernel.reset();
     win::SetDriveRoot('D', "");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -26,12 +27,15 @@
 #include "kernel/tests/KernelTestSupport.h"
 #include "mosaic/CmosCubeSideRenderedNotifier.h"
 #include "mosaic/CmosImageRenderedNotifier.h"
+#include "mosaic/EtvRenderError.h"
 #include "mosaic/MosaicNotifierFamilies.h"
 #include "mosaic/tests/support/MosaicTestKernel.h"
+#include "numeric/CtvMatrix33.h"
 #include "ifx/IFXContainer.h"
 #include "publish/CqtPrefsKernel.h"
 #include "publish/tests/QTVRMovieInspection.h"
 #include "quicktime/MovieFileAtoms.h"
+#include "quicktime/TestHooks.h"
 #include "win/TemporaryFolder.h"
 #include "win/WinPath.h"
 
@@ -60,8 +64,11 @@ public:
         } else if (const auto* face = dynamic_cast<const CmosCubeSideRenderedNotifier*>(&notifier)) {
             faces.push_back(face->IsFailed() ? -1 : face->GetFace());
         } else if (const auto* status = dynamic_cast<const CtvStatusNotifier*>(&notifier)) {
-            if (status->IsStatusTextSet())
+            if (status->IsStatusTextSet()) {
                 statuses.push_back(status->GetStatusText().ToStdString() + (status->IsCancelDisabled() ? " (no cancel)" : ""));
+                if (onStatus)
+                    onStatus(status->GetStatusText().ToStdString());
+            }
         } else if (const auto* message = dynamic_cast<const CtvMessagePromptNotifier*>(&notifier)) {
             messages.push_back(message->GetText().ToStdString());
         } else if (const auto* prompt = dynamic_cast<const CtvPromptOverwriteFileNotifier*>(&notifier)) {
@@ -77,6 +84,7 @@ public:
     std::vector<std::string> messages;
     std::vector<std::string> questions;
     bool overwrite = false;
+    std::function<void(const std::string&)> onStatus;  // called with each status text
 };
 
 std::string ReadFile(const std::string& path)
@@ -198,7 +206,16 @@ TEST_F(Render, TheWizardsDisplayRenderPublishesTheImageAndItsStatuses)
         EXPECT_FALSE(kernel.Mosaic().IsPolarCaps());
         ASSERT_EQ(recorder.modes.size(), 1u);
         EXPECT_EQ(recorder.modes[0], 1);  // flat
+        EXPECT_TRUE(recorder.faces.empty());  // one image, no cube faces
         EXPECT_EQ(recorder.sizes[0].first, c.width);
+        EXPECT_EQ(recorder.sizes[0].second, c.height);
+        if (c.publishFormat == 6) {
+            // The shot looks straight ahead: the front face shows it in its middle.
+            const CtvImageT<CtvColor>& face = *recorder.last;
+            const CtvColor middle = reinterpret_cast<const CtvColor*>(
+                static_cast<const char*>(face.GetBits()) + face.GetRowBytes() * (c.height / 2))[c.width / 2];
+            EXPECT_GT(middle.r + middle.g + middle.b, 0);
+        }
         EXPECT_EQ(recorder.statuses,
             (std::vector<std::string>{"Preparing...", "Rendering image", "Cleaning up (no cancel)"}));
         kernel.Mosaic().ResetRenderCopy();
@@ -260,6 +277,68 @@ TEST_F(Render, ADisplayOfACroppedCylinderFollowsThePreviewMode)
             EXPECT_GT(cropX, 0);
         }
     }
+}
+
+// A crop that reaches the right and bottom edges of the full image, placed into it for a display:
+// every rendered pixel lands, the last column and row included.
+TEST_F(Render, ACropAtTheFullImagesCornerFillsItsLastColumnAndRow)
+{
+    Settings().publishFormat = 8;
+    Settings().width = 120;
+    const CtvCameraParameters camera = Settings().outputCamera;
+    kernel.Mosaic().ApplyPublishFormat(Settings(), false);
+    kernel.Mosaic().SetRenderArea(20, 15, 40, 30, 2, camera, kShotWidth, kShotHeight);
+    ASSERT_TRUE(kernel.Mosaic().IsCropUsable(stitch, Settings()));
+    // The shot turned half a turn: it straddles the cylinder's seam, so that the crop's last
+    // column (the seam) and its last row both show it.
+    CtvCameraParameters turned;
+    CtvShot* added = kernel.GetDatabase().FindShot(shot);
+    added->GetCamera().GetParameters(turned, -1);
+    turned.rotation = CtvMatrix33(-1, 0, 0, 0, 1, 0, 0, 0, -1);
+    added->GetCamera().SetParameters(turned, -1);
+    // The crop alone (preference 1 shows it flat), then placed into the full image (a mode the
+    // record accepts beyond 0 and 1).
+    std::unique_ptr<CtvImageT<CtvColor>> rendered[2];
+    int cropX = 0, cropY = 0;
+    const int preferences[2] = {1, 2};
+    for (int i = 0; i < 2; ++i) {
+        recorder = RenderRecorder();
+        kernel.preferences.preferences.SetSTPreviewModeCylinder(preferences[i]);
+        kernel.Command(5000080);
+        ASSERT_TRUE(kernel.Mosaic().IsRenderPrepared());
+        const CtvSeamerRenderParams& prepared = kernel.Mosaic().GetRenderSettings();
+        ASSERT_TRUE(prepared.cropEnabled);
+        ASSERT_EQ(prepared.cropX + prepared.cropWidth, prepared.width);
+        ASSERT_EQ(prepared.cropY + prepared.cropHeight, prepared.height);
+        cropX = prepared.cropX;
+        cropY = prepared.cropY;
+        kernel.Command(5000081);
+        ASSERT_EQ(recorder.modes.size(), 1u);
+        rendered[i] = std::move(recorder.last);
+    }
+    const CtvImageT<CtvColor>& crop = *rendered[0];
+    const CtvImageT<CtvColor>& full = *rendered[1];
+    ASSERT_EQ(full.GetWidth(), cropX + crop.GetWidth());
+    ASSERT_EQ(full.GetHeight(), cropY + crop.GetHeight());
+    auto pixel = [](const CtvImageT<CtvColor>& image, int x, int y) {
+        return reinterpret_cast<const CtvColor*>(static_cast<const char*>(image.GetBits()) + image.GetRowBytes() * y)[x];
+    };
+    int differing = 0;
+    int litColumn = 0;
+    int litRow = 0;
+    for (int y = 0; y < crop.GetHeight(); ++y)
+        for (int x = 0; x < crop.GetWidth(); ++x) {
+            const CtvColor a = pixel(crop, x, y);
+            const CtvColor b = pixel(full, cropX + x, cropY + y);
+            differing += a.r != b.r || a.g != b.g || a.b != b.b;
+            const bool lit = a.r + a.g + a.b > 0;
+            litColumn += lit && x == crop.GetWidth() - 1;
+            litRow += lit && y == crop.GetHeight() - 1;
+        }
+    EXPECT_EQ(differing, 0);
+    // Both edges carry picture, so an empty last column or row would show.
+    EXPECT_GT(litColumn, 0);
+    EXPECT_GT(litRow, 0);
 }
 
 TEST_F(Render, AnImageOfEachFormatIsWrittenUnderItsName)
@@ -489,6 +568,65 @@ TEST_F(Render, ACancelledCubeShowsNothingAndKeepsTheEarlierFiles)
     EXPECT_EQ(RunCommand("ls '" + Out("") + "'"), "hall_f.jpg\n");
 }
 
+TEST_F(Render, AnUnwritableSceneOrCameraDocumentFailsTheRender)
+{
+    struct Case {
+        int publishFormat;
+        bool cameraDocument;
+        const char* taken;  // made a folder after the preparation
+        const char* left;  // what the folder holds afterwards
+    };
+    const Case cases[] = {
+        {4, false, "hall.wrl", "hall.wrl\n"},
+        {5, true, "hall.cam", "hall.cam\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.taken);
+        recorder = RenderRecorder();
+        Settings().camFlag = c.cameraDocument;
+        Settings().publishFormat = c.publishFormat;
+        Settings().imageFormat = 2;
+        Settings().width = 100;
+        kernel.Mosaic().ApplyPublishFormat(Settings(), false);
+        kernel.Command(5000079);
+        ASSERT_TRUE(kernel.Mosaic().IsRenderPrepared());
+        mkdir(Out(c.taken).c_str(), 0755);
+        kernel.Command(5000082);
+        EXPECT_FALSE(kernel.Mosaic().IsRenderPrepared());
+        EXPECT_EQ(recorder.messages, std::vector<std::string>{"Error during file save, check that QuickTime Player is not open."});
+        EXPECT_EQ(RunCommand("ls '" + Out("") + "'"), c.left);
+        rmdir(Out(c.taken).c_str());
+    }
+}
+
+TEST_F(Render, MovieResultsMapToTheRenderErrors)
+{
+    const struct {
+        int16_t result;
+        EtvRenderError error;
+    } cases[] = {{-108, kRenderOutOfMemory}, {-4960, kRenderOutOfMemory}, {-128, kRenderCancelled},
+        {-34, kRenderFailed}, {-50, kRenderFailed}, {1, kRenderFailed}};
+    for (const auto& c : cases)
+        EXPECT_EQ(CmosKernel::MovieFailure(c.result), c.error) << c.result;
+}
+
+TEST_F(Render, AFailingFinishOfTheCubicMovieIsReportedAndKeepsNothing)
+{
+    std::ofstream(Out("hall.mov")) << "earlier";
+    recorder.overwrite = true;
+    // The movie runs out of memory while it is put together from its faces.
+    recorder.onStatus = [](const std::string& status) {
+        if (status == "Writing QuickTime file")
+            QTFailNewMovieTrackForTesting(1);
+    };
+    Publish(2, 0, 100);
+    QTFailNewMovieTrackForTesting(0);
+    EXPECT_FALSE(kernel.Mosaic().IsRenderPrepared());
+    EXPECT_EQ(recorder.messages, std::vector<std::string>{"Insufficient memory. QuickTime export failed."});
+    EXPECT_EQ(ReadFile(Out("hall.mov")), "earlier");
+    EXPECT_EQ(RunCommand("ls '" + Out("") + "'"), "hall.mov\n");
+}
+
 TEST_F(Render, AShockwaveCubeIsOneSceneFileOfTheSixFaces)
 {
     Publish(3, 0, 100);
@@ -593,6 +731,132 @@ TEST_F(Render, AHotSpotCoversTheTilesThatShowItsFeatureInACylindricalMovie)
     EXPECT_EQ(status, 0) << errors;
 }
 
+// A flat document scanned in parts keeps the tags of its first scan when it is saved as TIFF.
+class SixteenBitKernel : public MosaicTestKernel {
+public:
+    bool IsSixteenBitOutput() override { return true; }
+};
+
+// Little-endian TIFF pieces for a file no tool writes on request.
+std::string Le(uint32_t value, int bytes)
+{
+    std::string text;
+    for (int i = 0; i < bytes; ++i)
+        text += static_cast<char>((value >> (8 * i)) & 0xFF);
+    return text;
+}
+
+struct TiffEntry {
+    int tag, type;
+    uint32_t count;
+    std::string value;  // its bytes; more than four go before the directory
+};
+
+// Appends the directory of the entries (sorted by tag) to the file; its offset.
+uint32_t AddTiffDirectory(std::string& file, std::vector<TiffEntry> entries, bool withNext)
+{
+    std::sort(entries.begin(), entries.end(), [](const TiffEntry& a, const TiffEntry& b) { return a.tag < b.tag; });
+    for (TiffEntry& entry : entries) {
+        if (entry.value.size() <= 4) {
+            entry.value.resize(4, '\0');
+            continue;
+        }
+        file.resize(file.size() + file.size() % 2, '\0');
+        const uint32_t offset = static_cast<uint32_t>(file.size());
+        file += entry.value;
+        entry.value = Le(offset, 4);
+    }
+    file.resize(file.size() + file.size() % 2, '\0');
+    const uint32_t directory = static_cast<uint32_t>(file.size());
+    file += Le(static_cast<uint32_t>(entries.size()), 2);
+    for (const TiffEntry& entry : entries)
+        file += Le(entry.tag, 2) + Le(entry.type, 2) + Le(entry.count, 4) + entry.value;
+    if (withNext)
+        file += Le(0, 4);
+    return directory;
+}
+
+// A 40 x 30 scan as the scanner's software writes it: a Software entry and the preview set
+// (entry 34954 pointing to a directory of entries 2000 and 2002), or neither.
+std::string ScanFile(bool withTags)
+{
+    constexpr uint32_t kStripBytes = 40 * 30 * 3;
+    std::string file = "II" + Le(42, 2) + Le(0, 4) + std::string(kStripBytes, '\x60');
+    std::vector<TiffEntry> entries = {
+        {256, 3, 1, Le(40, 2)}, {257, 3, 1, Le(30, 2)}, {258, 3, 3, Le(8, 2) + Le(8, 2) + Le(8, 2)},
+        {259, 3, 1, Le(1, 2)}, {262, 3, 1, Le(2, 2)}, {273, 4, 1, Le(8, 4)}, {277, 3, 1, Le(3, 2)},
+        {278, 3, 1, Le(30, 2)}, {279, 4, 1, Le(kStripBytes, 4)}, {284, 3, 1, Le(1, 2)},
+    };
+    if (withTags) {
+        const uint32_t preview = AddTiffDirectory(file,
+            {{2000, 7, 16, std::string("scanner's block!")}, {2002, 1, 300, std::string(300, 'r')}}, false);
+        entries.push_back({305, 2, 12, std::string("Flatbed 2.1", 12)});
+        entries.push_back({34954, 13, 1, Le(preview, 4)});
+    }
+    const uint32_t first = AddTiffDirectory(file, entries, true);
+    file.replace(4, 4, Le(first, 4));
+    return file;
+}
+
+TEST_F(Render, AFlatDocumentsTiffCarriesTheSoftwareAndPreviewOfItsSource)
+{
+    struct Case {
+        const char* what;
+        bool sourceTags;
+        bool copyBlocked;  // the copy's temporary name is taken by a folder
+        bool carried;
+    };
+    const Case cases[] = {
+        {"tags carried", true, false, true},
+        {"a source without them", false, false, false},
+        {"a copy that cannot be written", true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(folder.Posix("scan.tif"), std::ios::binary) << ScanFile(c.sourceTags);
+        SixteenBitKernel flat;
+        CtvStitch* document = flat.AddSelectedStitch(kFocal);
+        document->focalState = 2;
+        const int id = flat.AddShot(&image, kFocal);
+        CtvShot* scan = flat.GetDatabase().FindShot(id);
+        scan->SetMark(1);
+        ASSERT_TRUE(scan->SetImage(CtvString("D:\\scan.tif"), 1));
+        document->shots[id] = scan;
+        CtvCameraParameters camera;
+        scan->GetCamera().GetParameters(camera, -1);
+        flat.Mosaic().SetRenderCamera(kShotWidth, kShotHeight, camera);
+        CtvSeamerRenderParams& settings = flat.GetDatabase().GetRenderParams();
+        settings.outputFolder = CtvString("D:\\pano");
+        settings.outputFileName = CtvString("hall");
+        settings.fxFlag = true;
+        settings.camFlag = false;
+        settings.publishFormat = 5;
+        settings.imageFormat = 8;
+        settings.width = 100;
+        settings.alignmentOff = 1;
+        flat.Mosaic().ApplyPublishFormat(settings, false);
+        if (c.copyBlocked)
+            mkdir(Out("hall~stagingtemp.tif").c_str(), 0755);
+        flat.Command(5000079);
+        ASSERT_TRUE(flat.Mosaic().IsRenderPrepared());
+        flat.Command(5000082);
+        ASSERT_TRUE(flat.Mosaic().IsRenderPrepared());
+        EXPECT_EQ(RunTool("tiffinfo '" + Out("hall.tif") + "' 2>/dev/null | grep -c 'Bits/Sample: 16'"), "1\n");
+        const std::string dump = RunTool("tiffdump '" + Out("hall.tif") + "'");
+        EXPECT_EQ(dump.find("Software (305) ASCII (2) 12<Flatbed 2.1\\0>") != std::string::npos, c.carried) << dump;
+        EXPECT_EQ(dump.find("34954 (0x888a)") != std::string::npos, c.carried) << dump;
+        EXPECT_TRUE(recorder.messages.empty());
+        if (c.copyBlocked) {
+            // The folder that stood in the way is not the kit's to remove.
+            EXPECT_EQ(RunCommand("ls '" + Out("") + "'"), "hall.tif\nhall~stagingtemp.tif\n");
+            rmdir(Out("hall~stagingtemp.tif").c_str());
+        } else {
+            EXPECT_EQ(RunCommand("ls '" + Out("") + "'"), "hall.tif\n");
+        }
+        std::remove(Out("hall.tif").c_str());
+    }
+}
+
 // A conversion of the file into the publish format of the settings, named `name`.
 class Conversion : public Render {
 protected:
@@ -661,6 +925,71 @@ TEST_F(Conversion, ARefusedCombinationSaysSo)
     Convert("wide.png", 7, 2, "sphere");
     EXPECT_EQ(recorder.messages, std::vector<std::string>{"Panorama conversion not supported"});
     EXPECT_EQ(RunCommand("ls '" + Out("") + "'"), "wide.png\n");
+}
+
+// A hot-spot document: one hot spot of four corners around the direction (0, 0, 1), drawn in the
+// view of a shot with no turn.
+constexpr const char* kHotSpotDocument =
+    "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
+    "<TVML>\n"
+    "<SHOT i=\"1\" w=\"0\" h=\"0\"><CFRM><R x=\"0\" y=\"0\" z=\"0\"/></CFRM></SHOT>\n"
+    "<MOSAIC sl=\"1\">\n"
+    "<HS d=\"Door\" tg=\"new\"><CTR t=\"p3d\">"
+    "<V x=\"-0.3\" y=\"-0.2\" z=\"1\"/><V x=\"0.3\" y=\"-0.2\" z=\"1\"/>"
+    "<V x=\"0.3\" y=\"0.2\" z=\"1\"/><V x=\"-0.3\" y=\"0.2\" z=\"1\"/></CTR>"
+    "<URL t=\"http\" a=\"www.example.com/door\"/></HS>\n"
+    "</MOSAIC>\n"
+    "</TVML>\n";
+
+TEST_F(Conversion, AConvertedMovieCarriesTheHotSpotsOfItsDocumentOnly)
+{
+    std::ofstream(Out("spots.tvml")) << kHotSpotDocument;
+    MakePanorama("wide.png", 130, 43);
+    MakePanorama("sphere.png", 200, 100);
+    // The project's own hot spot never goes into a conversion.
+    auto* own = new CtvHotSpot;
+    for (const auto& [x, y] : {std::pair{-0.5, -0.5}, {0.5, -0.5}, {0.5, 0.5}, {-0.5, 0.5}})
+        own->AddNode(CtvVect3<double>(x, y, 1));
+    kernel.Mosaic().CreateHotSpot(own);
+    struct Case {
+        const char* source;
+        int publishFormat;
+        const char* name;
+        const char* document;
+        bool hotSpots;
+    };
+    const Case cases[] = {
+        {"wide.png", 1, "cylinder", "D:\\pano\\spots.tvml", true},
+        {"sphere.png", 2, "cube", "D:\\pano\\spots.tvml", true},
+        {"wide.png", 1, "plain", "", false},
+        {"wide.png", 1, "unread", "D:\\pano\\none.tvml", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CtvDataControl document;
+        document.SetData(5000027, 0, 0, 0);
+        document.SetString(CtvString(c.document));
+        kernel.Mosaic().SetValue(&document);
+        Convert(c.source, c.publishFormat, 2, c.name);
+        EXPECT_TRUE(recorder.messages.empty());
+        const std::string path = Out(std::string(c.name) + ".mov");
+        qtvr_test::QTVRMovie movie(path);
+        ASSERT_TRUE(movie.IsRead()) << movie.Error();
+        const std::vector<uint32_t> tracks = movie.References(2, "hott");
+        ASSERT_EQ(tracks.size(), c.hotSpots ? 1u : 0u);
+        if (!c.hotSpots)
+            continue;
+        const std::string numbers = RunCommand("ffmpeg -v error -i '" + path + "' -map 0:" +
+            std::to_string(tracks[0] - 1) + " -f rawvideo -pix_fmt gray - 2>/dev/null");
+        ASSERT_FALSE(numbers.empty());
+        const auto covered = std::count_if(numbers.begin(), numbers.end(), [](char n) { return n != 0; });
+        EXPECT_GT(covered, 0);
+        EXPECT_LT(covered, static_cast<long>(numbers.size() / 4));  // the hot spot is a small part
+        std::string errors;
+        int status = -1;
+        image_test::ProbeMovie(path, &errors, &status);
+        EXPECT_EQ(status, 0) << errors;
+    }
 }
 
 // An output the memory cannot hold: at its allocation, or when the save copies it.

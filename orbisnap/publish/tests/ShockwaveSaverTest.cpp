@@ -172,10 +172,18 @@ TEST_F(ShockwaveSaver, QualityIsClampedAndASeventhFaceIsRefused)
         int asked, stored;
     } cases[] = {{-5, 0}, {250, 100}, {60, 60}};
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.asked);
         CmosShockwaveSaver saver;
         ASSERT_EQ(saver.MakeCubicPanoramaBegin(CtvString(folder.Windows("q.w3d").c_str()), c.asked), 0);
         EXPECT_EQ(saver.GetQuality(), c.stored);
         EXPECT_EQ(saver.MakeCubicPanoramaFinish(true), 0);
+        // What the file keeps of it.
+        ASSERT_EQ(Publish("q.w3d", c.asked), 0);
+        const auto scene = ifx_container::Read(ReadFile(folder.Posix("q.w3d")));
+        ASSERT_TRUE(scene);
+        ASSERT_EQ(scene->textures.size(), 6u);
+        for (const auto& texture : scene->textures)
+            EXPECT_EQ(texture.quality, static_cast<uint32_t>(c.stored));
     }
     CmosShockwaveSaver saver;
     saver.MakeCubicPanoramaBegin(CtvString(folder.Windows("seven.w3d").c_str()), 75);

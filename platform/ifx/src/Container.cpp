@@ -396,6 +396,8 @@ std::vector<uint8_t> Serialize(const CIFXSceneGraph& sceneGraph, const uint32_t 
     optionsBlock.U32(options[1]);
     optionsBlock.U32(mask);
     file.Block(kWriteOptionsBlock, optionsBlock);
+    BlockWriter end;
+    file.Block(kEndBlock, end);
     return file.Take();
 }
 
@@ -415,13 +417,20 @@ std::optional<Scene> Read(std::string_view bytes, std::string* error)
         std::string_view payload;
         if (!in.U32(type) || !in.U32(length) || !in.Take(length, payload))
             return fail("a block runs past the end of the file");
+        if (type == kEndBlock) {
+            if (length != 0)
+                return fail("the end block holds data");
+            if (in.Left() != 0)
+                return fail("bytes follow the end block");
+            return scene;
+        }
         Reader block(payload);
         if (!ReadBlock(type, block, scene))
             return fail("a block is of an unknown type or runs past its own length");
         if (block.Left() != 0)
             return fail("a block holds more than its fields");
     }
-    return scene;
+    return fail("the file is cut short: it has no end block");
 }
 
 }  // namespace ifx_container

@@ -185,16 +185,17 @@ TEST(IFXKit, EveryPrefixOfASceneFileIsRefused)
 {
     const std::vector<uint8_t> bytes = WriteSmallScene();
     const std::string_view whole(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    ASSERT_TRUE(ifx_container::Read(whole));
+    // Also the prefixes that end exactly between two blocks: they lack the end block.
     for (size_t length = 0; length < bytes.size(); ++length) {
-        // A prefix that ends exactly between blocks is a shorter but whole file.
-        const auto scene = ifx_container::Read(whole.substr(0, length));
-        if (scene) {
-            EXPECT_FALSE(scene->hasOptions) << length;
-        }
+        std::string error;
+        EXPECT_FALSE(ifx_container::Read(whole.substr(0, length), &error)) << length;
+        EXPECT_FALSE(error.empty()) << length;
     }
     std::string changed(whole);
     changed[12] = '\x7f';  // the first block's length, far too large
     EXPECT_FALSE(ifx_container::Read(changed));
+    EXPECT_FALSE(ifx_container::Read(std::string(whole) + '\0'));  // a byte after the end block
 }
 
 }  // namespace

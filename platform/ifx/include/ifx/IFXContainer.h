@@ -1,8 +1,9 @@
 // The scene file the kit writes: our own block container, not the format the kit's player reads.
 //
 // Little-endian throughout. An 8-byte signature: "IFXB" then the version as four ASCII digits
-// ("0001"). Then blocks until the end of the file, each a 32-bit type, a 32-bit payload length
-// and the payload. Texts are a 32-bit length and that many bytes. Floats are IEEE single.
+// ("0002"). Then blocks, each a 32-bit type, a 32-bit payload length and the payload, closed by
+// an end block with nothing after it: a file cut short anywhere, even between two blocks, lacks
+// its end block and is refused. Texts are a 32-bit length and that many bytes. Floats are IEEE single.
 //
 //   1 palette          id, count, then count names
 //   2 material         index, colour count, colours (r, g, b, a)
@@ -17,6 +18,7 @@
 //   7 light resource   index, type, colour (r, g, b, a), intensity
 //   8 light            index, resource index, parent node index, transform (16)
 //   9 write options    the two options and the mask
+//  10 end              empty; the last block of every file
 //
 // Indexes are entries of the block's palette; a parent index of 0xFFFFFFFF means none.
 #pragma once
@@ -31,7 +33,7 @@
 
 namespace ifx_container {
 
-inline constexpr char kSignature[8] = {'I', 'F', 'X', 'B', '0', '0', '0', '1'};
+inline constexpr char kSignature[8] = {'I', 'F', 'X', 'B', '0', '0', '0', '2'};
 inline constexpr uint32_t kNoParent = 0xFFFFFFFF;
 
 enum BlockType : uint32_t {
@@ -44,6 +46,7 @@ enum BlockType : uint32_t {
     kLightResourceBlock = 7,
     kLightBlock = 8,
     kWriteOptionsBlock = 9,
+    kEndBlock = 10,
 };
 
 struct Palette {
@@ -103,8 +106,8 @@ struct Scene {
 std::vector<uint8_t> Serialize(const CIFXSceneGraph& sceneGraph, const uint32_t options[2], uint32_t mask);
 
 // Reads a whole file. Nullopt, with the reason in *error, for a wrong signature, a block that
-// overruns the file or its own length, a count larger than the bytes that could hold it, or a
-// block of an unknown type.
+// overruns the file or its own length, a count larger than the bytes that could hold it, a
+// block of an unknown type, a missing end block or bytes after it.
 std::optional<Scene> Read(std::string_view bytes, std::string* error = nullptr);
 
 }  // namespace ifx_container
