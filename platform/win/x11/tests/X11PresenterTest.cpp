@@ -4,7 +4,9 @@
 #include "win/X11Presenter.h"
 
 #include <GL/gl.h>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <link.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <sstream>
+#include <string>
 #include <thread>
 
 #include "DialogTemplateBuilder.h"
@@ -566,6 +569,21 @@ TEST_F(Presenter, FilesDraggedFromAnotherProgramArriveThroughTheDropPath)
     }
 }
 
+// Mesa unloads its GL driver when the display connection closes, which comes before
+// LeakSanitizer's report at exit; the driver's lasting allocations then show as an unknown module
+// that the suppression file cannot name. Keeping every loaded driver mapped to the end avoids that.
+void KeepGlDriversLoaded()
+{
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            const std::string path = info->dlpi_name ? info->dlpi_name : "";
+            if (path.size() > 7 && path.compare(path.size() - 7, 7, "_dri.so") == 0)
+                dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
+
 TEST_F(Presenter, AGlWindowDrawsThroughGlxIntoThePresentedPixels)
 {
     WNDCLASSA c{};
@@ -582,6 +600,7 @@ TEST_F(Presenter, AGlWindowDrawsThroughGlxIntoThePresentedPixels)
     ASSERT_NE(context, nullptr);
     ASSERT_TRUE(wglMakeCurrent(dc, context));
     EXPECT_NE(glXGetCurrentContext(), nullptr) << "the context was not made through GLX";
+    KeepGlDriversLoaded();
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     ASSERT_NE(renderer, nullptr);
     EXPECT_GT(std::strlen(renderer), 0u);
