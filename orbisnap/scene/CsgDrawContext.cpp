@@ -287,7 +287,7 @@ double CsgDrawContext::GetPolygonOffsetFactor(double distance)
     return 1.0;
 }
 
-CsgMatrix44 CsgDrawContext::GetBillboardMatrix(CsgCamera* camera) const
+CsgMatrix44 CsgDrawContext::GetBillboardMatrix(CsgCamera* camera)
 {
     if (!camera)
         return CsgMatrix44();

@@ -141,7 +141,7 @@ public:
 
     double GetPolygonOffsetFactor(double distance);
     // Turns a glyph drawn in the XY plane to face the camera.
-    CsgMatrix44 GetBillboardMatrix(CsgCamera* camera) const;
+    static CsgMatrix44 GetBillboardMatrix(CsgCamera* camera);
 
 private:
     // The world point on the near plane under a window pixel.
