@@ -24,6 +24,18 @@ enum EngineFlag : uint32_t {
 // Event codes sent through the host's event callback.
 enum EngineEvent : int32_t {
     kEventSelectionChanged = 2000,
+    kEventTileProperties = 2004,
+    kEventHostRequest = 2006,
+    kEventOriginChanged = 2010,
+    kEventAngleChanged = 2011,
+    kEventFormMoved = 2013,
+};
+
+// Requests of event 2006 (the host's answer is used for 23 and 24).
+enum HostRequest : int32_t {
+    kRequestTileList = 16,
+    kRequestManufacturer = 23,
+    kRequestSeries = 24,
 };
 
 // Working modes; select is the default.

@@ -28,7 +28,7 @@ constexpr size_t kTraceSize = 2000;
 
 }  // namespace
 
-EngineState::EngineState() : textures(render, settings) {}
+EngineState::EngineState() : textures(render, settings), renderedTextures(render) {}
 
 EngineState::~EngineState()
 {

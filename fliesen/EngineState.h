@@ -8,10 +8,13 @@
 #include <string>
 
 #include "fliesen/CBereichListe.h"
+#include "fliesen/CFliesenListe.h"
+#include "fliesen/CHilfslinienListe.h"
 #include "fliesen/CTexturCache.h"
 #include "fliesen/EngineFlags.h"
 #include "fliesen/EngineSettings.h"
 #include "fliesen/HvRenderBinding.h"
+#include "fliesen/RenderedTexturCache.h"
 #include "fliesen/TexturLoader.h"
 #include "fliesen/WorkingArea.h"
 #include "fliesen/WorldTransform.h"
@@ -75,7 +78,17 @@ struct EngineState {
     CBereichListe areas;
     WorkingArea workingArea;
     CTexturCache textures;
+    RenderedTexturCache renderedTextures;
+    CHilfslinienListe guideLines;
+    CFliesenListe tileList;
     TexturLoader loader;
+
+    // The area whose edge the pointer hovers (null: none) and that edge's index; tile layouts
+    // align their rows with it.
+    CBereich* hoveredArea = nullptr;
+    uint16_t hoveredEdge = 0;
+    // The pointer of the angle preview line on screen; FLT_MAX while none is drawn.
+    PointF anglePreview{3.4028235e38f, 3.4028235e38f};
 
     bool cleanedUp = false;
 };

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "com/ComTypes.h"
 #include "win/WinTypes.h"
 
 #define ZUDEDOR_API extern "C" __attribute__((visibility("default")))
@@ -45,3 +46,25 @@ ZUDEDOR_API int32_t ChangeZOrderOfBereich(int32_t toFront);
 ZUDEDOR_API void RecalcZOrder();
 ZUDEDOR_API int32_t IsDirty();
 ZUDEDOR_API int32_t FPInitialize(int32_t startLayerId);
+
+// ---- tile layout of an area ----
+ZUDEDOR_API int32_t SetTexturForBereich(float x, float y);
+ZUDEDOR_API int32_t SetUrsprungForBereich(int32_t step, float x, float y);
+ZUDEDOR_API int32_t SetWinkelForBereich(int32_t step, float x, float y);
+
+// ---- guide lines (records of 36 bytes) ----
+ZUDEDOR_API int32_t fwCreateGuideLine(void* record, int32_t keepPen);
+ZUDEDOR_API int32_t fwUpdateGuideLine(const void* record);
+ZUDEDOR_API int32_t fwDeleteGuideLine(const void* record);
+ZUDEDOR_API int32_t GetAnzHilfslinien();
+ZUDEDOR_API int32_t IsHilfslinieSelected();
+ZUDEDOR_API void SetGuideLineValues(COLORREF colour, int32_t style, int32_t asDefault, int32_t selected,
+                                    int32_t all);
+
+// ---- tile list ----
+ZUDEDOR_API int32_t fwAddFliesenMetaData(const void* record, int32_t size, int32_t tileId, int32_t seriesId,
+                                         const char* description);
+ZUDEDOR_API int32_t GetAnzFliesenInList();
+ZUDEDOR_API BSTR fwGetTileStatus();
+ZUDEDOR_API int32_t GetCurrentToolbarPicture(char* buffer);
+ZUDEDOR_API int32_t PaintFlieseInPropPage(HWND window, HDC dc, int32_t tileId);
