@@ -37,6 +37,7 @@ EngineState::~EngineState()
     loader.Stop();
     areas.Clear();
     workingArea.Clear();
+    renderedTextures.Clear();
     textures.Clear();
     for (HGDIOBJ object : {static_cast<HGDIOBJ>(dashDotPen), static_cast<HGDIOBJ>(markerPen),
                            static_cast<HGDIOBJ>(originPen)})
@@ -66,9 +67,10 @@ EngineState& Engine()
 void OnProcessAttach(HINSTANCE instance, const std::string& iniPath)
 {
     InitCommonControls();
-    EngineState* previous = g_engine;
+    // The old state is torn down while it is still the engine: its objects give their textures
+    // back to its own caches.
+    delete g_engine;
     g_engine = nullptr;
-    delete previous;
     EngineState& engine = Engine();
     engine.parallelDistance = 1.0f;
     engine.instance = instance;
@@ -101,12 +103,15 @@ int32_t ShutDownEngine()
     engine.loader.Stop();
     engine.workingArea.Clear();
     engine.areas.Clear();
+    engine.guideLines.Clear();
+    engine.tileList.ClearFliesen();
     engine.FreeBackBuffer();
     for (HPEN* pen : {&engine.dashDotPen, &engine.markerPen, &engine.originPen}) {
         if (*pen)
             DeleteObject(*pen);
         *pen = nullptr;
     }
+    engine.renderedTextures.Clear();
     {
         std::lock_guard lock(engine.textures.Lock());
         engine.textures.Clear();

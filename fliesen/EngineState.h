@@ -73,7 +73,10 @@ struct EngineState {
     HMODULE hvRender = nullptr;
     HvRenderFunctions render;
     lm2DContext* previewContext = nullptr;  // the tile list's 102 x 102 preview
+    void* previewPixels = nullptr;          // its 16-bit bottom-up pixels
     lm2DContext* screenContext = nullptr;   // screen-sized, for painting tiles
+    void* screenPixels = nullptr;           // its 16-bit bottom-up pixels
+    SIZE screenContextSize{0, 0};
 
     CBereichListe areas;
     WorkingArea workingArea;
@@ -87,8 +90,10 @@ struct EngineState {
     // align their rows with it.
     CBereich* hoveredArea = nullptr;
     uint16_t hoveredEdge = 0;
-    // The pointer of the angle preview line on screen; FLT_MAX while none is drawn.
-    PointF anglePreview{3.4028235e38f, 3.4028235e38f};
+    // The angle preview line on the tile window (pixels), while it is shown.
+    bool anglePreviewShown = false;
+    POINT anglePreviewFrom{0, 0};
+    POINT anglePreviewTo{0, 0};
 
     bool cleanedUp = false;
 };
