@@ -7,6 +7,7 @@
 #include "TileFixture.h"
 #include "fliesen/CBereich.h"
 #include "fliesen/EngineState.h"
+#include "fliesen/RenderedTexturCache.h"
 #include "fliesen/TileLayouter.h"
 #include "win/ByteOrder.h"
 #include "win/WinBitmap.h"
@@ -177,6 +178,34 @@ TEST_F(TileLayoutTest, HexagonCellAndSharedTextures)
     // Deleting an area hands its textures back; they stay for the other one.
     Engine().areas.Remove(first).reset();
     EXPECT_TRUE(Engine().renderedTextures.Holds(second->layout.tileTexture));
+}
+
+TEST_F(TileLayoutTest, CacheHoldsEachTextureOnce)
+{
+    const int32_t tile = AddTile(MakeRectangleTile(10, 10), MakeBitmap("blue.bmp", "blue"));
+    RenderedTexturCache& cache = Engine().renderedTextures;
+    TileLayout tileOnly;
+    ASSERT_TRUE(BuildTileTextures(tileOnly, tile, 0.5f, 255, kBuildTileTexture));
+    EXPECT_EQ(tileOnly.contourTexture, nullptr);
+    TileLayout both;
+    ASSERT_TRUE(BuildTileTextures(both, tile, 0.5f, 255, kBuildBothTextures));
+    EXPECT_EQ(both.tileTexture, tileOnly.tileTexture) << "the cached tile texture, only the contour is new";
+    ASSERT_NE(both.contourTexture, nullptr);
+    EXPECT_EQ(cache.Size(), 1u);
+
+    TileLayout moved = both;  // the same textures under another key
+    moved.jointWidth = 0.75f;
+    cache.CacheTextures(moved);
+    TileLayout found;
+    found.tileIndex = tile;
+    found.jointColour = 255;
+    found.jointWidth = 0.75f;
+    EXPECT_TRUE(cache.FindTextures(found));
+    EXPECT_EQ(found.tileTexture, nullptr) << "a texture is never held under two keys";
+    EXPECT_FALSE((RenderedTexturCache::Key{1, 0, 0.5f} < RenderedTexturCache::Key{0, 9, 0.9f}));
+    EXPECT_TRUE((RenderedTexturCache::Key{1, 2, 0.5f} < RenderedTexturCache::Key{1, 2, 0.6f}));
+    cache.Clear();
+    EXPECT_EQ(cache.Size(), 0u);
 }
 
 TEST_F(TileLayoutTest, FailuresLeaveTheValuesWithoutTextures)
