@@ -117,6 +117,7 @@ int32_t FPWindowClosed()
 {
     EngineState& engine = Engine();
     engine.FreeBackBuffer();
+    engine.guideLines.Clear();
     if (!engine.suiteMainWindow || !IsWindow(engine.suiteMainWindow))
         return 0;
     ShowWindow(engine.suiteMainWindow, SW_SHOW);

@@ -18,12 +18,16 @@ void RenderedTexturCache::CacheTextures(const TileLayout& layout)
     const auto [entry, inserted] = m_entries.try_emplace(KeyOf(layout));
     Value& value = entry->second;
     if (inserted) {
-        value = Value{layout.tileTexture, layout.contourTexture, layout.cellWidth, layout.cellHeight};
-        return;
+        value.cellWidth = layout.cellWidth;
+        value.cellHeight = layout.cellHeight;
     }
-    auto adopt = [this](lmtextyp*& slot, lmtextyp* texture) {
+    auto adopt = [this, &value](lmtextyp*& slot, lmtextyp* texture) {
         if (!texture || texture == slot)
             return;
+        // A texture held under another key stays there: holding it twice would free it twice.
+        for (const auto& [key, other] : m_entries)
+            if (&other != &value && (other.tileTexture == texture || other.contourTexture == texture))
+                return;
         if (!slot) {
             slot = texture;
         } else if (m_render.lmDelTex) {
