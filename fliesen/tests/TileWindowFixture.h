@@ -28,8 +28,8 @@ struct Event {
 inline std::vector<Position> g_positions;
 inline std::vector<Event> g_events;
 
-inline void RecordPosition(int32_t kind, float x, float y) { g_positions.push_back(Position{kind, x, y}); }
-inline int32_t RecordEvent(int32_t code, int32_t a, int32_t b)
+inline void RecordTileWindowPosition(int32_t kind, float x, float y) { g_positions.push_back(Position{kind, x, y}); }
+inline int32_t RecordTileWindowEvent(int32_t code, int32_t a, int32_t b)
 {
     g_events.push_back(Event{code, a, b});
     return 0;
@@ -42,8 +42,8 @@ protected:
         EngineTest::SetUp();
         g_positions.clear();
         g_events.clear();
-        SetFunctionPointer(reinterpret_cast<void*>(&RecordPosition), 1);
-        SetFunctionPointer(reinterpret_cast<void*>(&RecordEvent), 2);
+        SetFunctionPointer(reinterpret_cast<void*>(&RecordTileWindowPosition), 1);
+        SetFunctionPointer(reinterpret_cast<void*>(&RecordTileWindowEvent), 2);
         suite = CreateWindowExA(0, "STATIC", "suite", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 800, 600, nullptr,
                                 nullptr, nullptr, nullptr);
         form = CreateWindowExA(0, "STATIC", "editor", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 800, 600, nullptr,
