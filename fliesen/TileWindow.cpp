@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "fliesen/EngineState.h"
 #include "fliesen/Gestures.h"
@@ -130,6 +131,23 @@ void DrawCornerLines(HDC dc)
     SelectObject(dc, old);
 }
 
+// An exterior mask, grey over everything outside the working area.
+void PaintMask(HDC dc, const CBereich* mask)
+{
+    if (!mask || mask->outline.size() < 3 || !mask->brush)
+        return;
+    const WorldTransform& t = Engine().transform;
+    std::vector<POINT> pixels;
+    pixels.reserve(mask->outline.size());
+    for (const PointF& p : mask->outline)
+        pixels.push_back(t.ToPixel(p));
+    const HGDIOBJ pen = SelectObject(dc, GetStockObject(NULL_PEN));
+    const HGDIOBJ brush = SelectObject(dc, mask->brush);
+    Polygon(dc, pixels.data(), static_cast<int>(pixels.size()));
+    SelectObject(dc, brush);
+    SelectObject(dc, pen);
+}
+
 void Paint(HWND window)
 {
     EngineState& engine = Engine();
@@ -172,10 +190,8 @@ void Paint(HWND window)
         DrawGrid(memory, updateWorld);
     engine.guideLines.DrawAll(memory, CurrentGuideLineView());
     DrawCornerLines(memory);
-    if (engine.workingArea.upperMask)
-        engine.workingArea.upperMask->DrawOutline(memory, engine.transform, visible);
-    if (engine.workingArea.lowerMask)
-        engine.workingArea.lowerMask->DrawOutline(memory, engine.transform, visible);
+    PaintMask(memory, engine.workingArea.upperMask.get());
+    PaintMask(memory, engine.workingArea.lowerMask.get());
     if (!(engine.flags & kFlagTileList) && (engine.flags & kFlagActiveTile))
         engine.tileList.DrawActiveTilePreview(memory, client);
     BitBlt(dc, 0, 0, client.right, client.bottom, memory, 0, 0, SRCCOPY);

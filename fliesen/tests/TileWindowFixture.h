@@ -8,6 +8,7 @@
 
 #include "EngineFixture.h"
 #include "fliesen/EngineState.h"
+#include "fliesen/TileView.h"
 #include "fliesen/Zudedor.h"
 #include "win/Surface.h"
 #include "win/WinPaint.h"
@@ -88,7 +89,9 @@ protected:
     {
         EngineState& engine = Engine();
         engine.transform = WorldTransform{scale, -scale, offsetX, offsetY};
-        engine.view.snapDistance = static_cast<float>(engine.snapDistance) / scale;
+        RecomputeSnapDistance();
+        RecomputeVisibleRect();
+        engine.flags &= ~kFlagCornersValid;
     }
     POINT Pixel(float x, float y) const { return Engine().transform.ToPixel(PointF{x, y}); }
     // What the client shows after everything pending was painted.

@@ -4,10 +4,12 @@
 #include <memory>
 
 #include "TileWindowFixture.h"
+#include "fliesen/TileRecord.h"
 #include "fliesen/TileView.h"
 #include "fliesen/TileWindow.h"
 #include "win/PngWriter.h"
 #include "win/WinControlStyles.h"
+#include "testsupport/RunTool.h"
 #include "win/WinResource.h"
 #include "win/WinInput.h"
 #include "win/WinMessage.h"
@@ -283,6 +285,34 @@ TEST_F(TileWindowTest, CallsAfterTheWindowIsGoneAreHarmless)
     RECT rect{0, 0, 100, 100};
     EXPECT_EQ(fwResizeTileWindow(&rect, 5), 1);
     EXPECT_EQ(FPWindowClosed(), 1);
+}
+
+TEST_F(TileWindowTest, ClickInTheActiveTileCornerStartsATileDrag)
+{
+    Bind();
+    SetRectWorkingArea(0, 0, 4, 3);
+    Open(400, 300);
+    fwShowAll();
+    test_support::RunTool("convert -size 16x16 xc:blue BMP3:'" + folder.Posix("blue.bmp") + "'");
+    TileRecord record = MakeRectangleTile(10, 10);
+    record.SetTexturFile(folder.Windows("blue.bmp"));
+    std::vector<uint8_t> bytes(kTileRecordSize);
+    WriteTileRecord(record, bytes.data());
+    ASSERT_EQ(fwAddFliesenMetaData(bytes.data(), kTileRecordSize, 5, 0, "blue"), 1);
+    Engine().tileList.Reload();  // the host answers series 0
+    CBereich* area = Engine().areas.AddRectBereich(1, 1, 2, 2, kKindTiled);
+    area->SetFlags(0x66, true);
+    Engine().flags |= kFlagActiveTile;  // the list is hidden: the tile shows in the corner
+    driver.RunUntilIdle();
+    testing::g_positions.clear();
+    driver.Press(window, POINT{350, 50});
+    EXPECT_EQ(GetCapture(), Engine().tileList.Window()) << "the list finishes the drag";
+    for (const auto& p : testing::g_positions)
+        EXPECT_TRUE(p.kind != 6 && p.kind != 7) << "no click in the plan";
+    EXPECT_EQ(Engine().selectedArea, nullptr);
+    driver.Release(window, Pixel(1.5f, 1.5f));
+    EXPECT_NE(area->layout.tileTexture, nullptr) << "dropped on the area";
+    win::SavePng(Repainted(), "tile-window-tile-drop.png");
 }
 
 TEST_F(TileWindowTest, ModeCursors)
