@@ -299,7 +299,7 @@ void CBereich::DrawVertexHandles(HDC dc, const WorldTransform& transform) const
         return;
     for (int i = 0; i < RealVertexCount(); ++i) {
         const POINT at = transform.ToPixel(outline[static_cast<size_t>(i)]);
-        DrawIcon(dc, at.x - 4, at.y - 4, icon);
+        DrawIconEx(dc, at.x - 4, at.y - 4, icon, 0, 0, 0, nullptr, DI_NORMAL);
     }
 }
 

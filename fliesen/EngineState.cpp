@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "fliesen/TileWindow.h"
 #include "win/WinCommonControls.h"
 #include "win/WinGdiObjects.h"
 #include "win/WinMessage.h"
@@ -84,7 +85,8 @@ void OnProcessAttach(HINSTANCE instance, const std::string& iniPath)
     engine.waitCursor = LoadCursorA(nullptr, IDC_WAIT);
     engine.moveCursor = LoadCursorA(instance, MAKEINTRESOURCEA(kMoveCursorId));
     engine.upArrowCursor = LoadCursorA(nullptr, IDC_UPARROW);
-    engine.vertexIcon = LoadIconA(instance, MAKEINTRESOURCEA(kVertexIconId));
+    // At its own size: the handle must stay within the 5 pixels that invalidating an area adds.
+    engine.vertexIcon = static_cast<HICON>(LoadImageA(instance, MAKEINTRESOURCEA(kVertexIconId), IMAGE_ICON, 0, 0, 0));
 }
 
 void OnProcessDetach()
@@ -106,6 +108,7 @@ int32_t ShutDownEngine()
     engine.guideLines.Clear();
     engine.tileList.ClearFliesen();
     engine.FreeBackBuffer();
+    UnregisterTileWindowClass();
     for (HPEN* pen : {&engine.dashDotPen, &engine.markerPen, &engine.originPen}) {
         if (*pen)
             DeleteObject(*pen);

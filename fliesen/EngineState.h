@@ -13,9 +13,12 @@
 #include "fliesen/CTexturCache.h"
 #include "fliesen/EngineFlags.h"
 #include "fliesen/EngineSettings.h"
+#include "fliesen/Gestures.h"
 #include "fliesen/HvRenderBinding.h"
 #include "fliesen/RenderedTexturCache.h"
+#include "fliesen/SnapTracker.h"
 #include "fliesen/TexturLoader.h"
+#include "fliesen/TileView.h"
 #include "fliesen/WorkingArea.h"
 #include "fliesen/WorldTransform.h"
 #include "fliesen/Zudedor.h"
@@ -38,6 +41,9 @@ struct EngineState {
     HWND tileWindow = nullptr;  // set when the tile window is created
     HWND suiteMainWindow = nullptr;  // hidden while the tile window is open
     WorldTransform transform;   // of the tile window
+    TileView view;
+    SnapState snap;
+    GestureState gesture;
     HDC memoryDC = nullptr;
     HBITMAP backBuffer = nullptr;
 

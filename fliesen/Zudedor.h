@@ -68,3 +68,29 @@ ZUDEDOR_API int32_t GetAnzFliesenInList();
 ZUDEDOR_API BSTR fwGetTileStatus();
 ZUDEDOR_API int32_t GetCurrentToolbarPicture(char* buffer);
 ZUDEDOR_API int32_t PaintFlieseInPropPage(HWND window, HDC dc, int32_t tileId);
+
+// ---- the tile window ----
+ZUDEDOR_API int32_t fwCreateTileWindow(HWND form, HWND suiteMainWindow, const RECT* rect);
+ZUDEDOR_API int32_t fwResizeTileWindow(RECT* rect, int32_t code);
+ZUDEDOR_API int32_t fwGetOptimalSize(RECT* rect);
+ZUDEDOR_API int32_t fwShowAll();
+ZUDEDOR_API int32_t fwSetZoom(float factor, int32_t aboutSnapPoint);
+ZUDEDOR_API int32_t fwScroll(int32_t vertical, int32_t backward, int32_t page);
+ZUDEDOR_API int32_t fwSetRaster(float spacing, int32_t on);
+ZUDEDOR_API void fwSetConturMode(int32_t on);
+ZUDEDOR_API int32_t fwShowFliesenListe(int32_t show);
+
+// ---- pointer tracking and snapping ----
+ZUDEDOR_API int32_t fwSetMouseTrack(int32_t on, int32_t snap, int32_t cursorId);
+ZUDEDOR_API int32_t fwGetSnapDirection(float* direction);
+
+// ---- working modes and gestures (world coordinates; steps 1 start, 2 drag, 3 finish, 4 cancel) ----
+ZUDEDOR_API int32_t fwSetMouseMode(int32_t mode);
+ZUDEDOR_API int32_t fwToggleObjektSelAtPoint(float x, float y);
+ZUDEDOR_API int32_t fwDeleteSelectedObjects();
+// The record: joint colour, joint width (cm), angle (degrees), origin x and y (metres), 32 bits each.
+ZUDEDOR_API int32_t fwExchangeBereichData(void* record, int32_t get);
+ZUDEDOR_API int32_t fwDrawSelRect(int32_t step, float x, float y);
+ZUDEDOR_API int32_t fwDrawSelPolygon(int32_t step, float x, float y);
+ZUDEDOR_API int32_t fwMoveSelectedItem(int32_t step, float x, float y);
+ZUDEDOR_API int32_t fwDrawSpecialHLine(int32_t step, float x, float y);
