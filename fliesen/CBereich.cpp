@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "fliesen/EngineState.h"
+#include "fliesen/TileLayouter.h"
 #include "fliesen/XorDrawing.h"
 #include "win/WinGdiObjects.h"
 #include "win/WinIcon.h"
@@ -17,19 +18,6 @@ namespace {
 constexpr float kTolerance = 1e-7f;
 constexpr COLORREF kBlue = 0xFF0000;
 constexpr COLORREF kRed = 255;
-constexpr int kOriginMarkerSize = 96;  // pixels, centred on the texture origin
-
-void InvalidateOriginMarker(const TileLayout& layout)
-{
-    const EngineState& engine = Engine();
-    if (!engine.tileWindow)
-        return;
-    const POINT at = engine.transform.ToPixel(PointF{layout.originX, layout.originY});
-    const RECT rect{at.x - kOriginMarkerSize / 2, at.y - kOriginMarkerSize / 2, at.x + kOriginMarkerSize / 2,
-                    at.y + kOriginMarkerSize / 2};
-    InvalidateRect(engine.tileWindow, &rect, TRUE);
-}
-
 }  // namespace
 
 CBereich::CBereich(uint8_t kind, uint16_t flags) : kind(kind), flags(flags)
@@ -64,15 +52,9 @@ CBereich::~CBereich()
 
 void CBereich::ReleaseTextures()
 {
-    // The rendered textures are shared through the layout's texture cache when it holds them;
-    // until then the object is their only owner.
-    const HvRenderFunctions& render = Engine().render;
-    if (render.lmDelTex) {
-        if (layout.tileTexture)
-            render.lmDelTex(&layout.tileTexture);
-        if (layout.contourTexture)
-            render.lmDelTex(&layout.contourTexture);
-    }
+    // The rendered textures belong to the cache of rendered cells, which shares them between areas
+    // and frees them only when it is cleared.
+    Engine().renderedTextures.CacheTextures(layout);
     layout.tileTexture = nullptr;
     layout.contourTexture = nullptr;
 }
@@ -293,8 +275,9 @@ void CBereich::DrawOutline(HDC dc, const WorldTransform& transform, const BoxF& 
         boundingBox.minY > visible.maxY)
         return;
     const bool textured = layout.tileTexture != nullptr;
-    // Painting the tiles themselves belongs to the tile layout; a textured object that is not
-    // selected shows nothing more.
+    if (textured)
+        PaintTiles(*this, dc, transform);
+    // A textured object that is not selected shows nothing more.
     if (textured && !(flags & kBereichSelected))
         return;
     std::vector<POINT> pixels;
@@ -316,7 +299,7 @@ void CBereich::DrawVertexHandles(HDC dc, const WorldTransform& transform) const
         return;
     for (int i = 0; i < RealVertexCount(); ++i) {
         const POINT at = transform.ToPixel(outline[static_cast<size_t>(i)]);
-        DrawIcon(dc, at.x - 4, at.y - 4, icon);
+        DrawIconEx(dc, at.x - 4, at.y - 4, icon, 0, 0, 0, nullptr, DI_NORMAL);
     }
 }
 

@@ -44,8 +44,14 @@ public:
     // Computes the visible pieces of one tiled area: its outline minus the exterior masks and
     // every object above it. Kept empty when nothing cuts it or tessellation fails.
     void ComputePieces(CBereich& area);
+    // Selects what lies at the world point (guide lines, areas; flags of HitTestFlag) and tells
+    // the caller through events; always 1.
+    int HitTest(float x, float y, int32_t flags);
     // The outline passes of the tile window's paint.
     void Draw(HDC dc, const WorldTransform& transform, const BoxF& visible) const;
+    // The marks of the selection drawn over everything else: the texture-origin marker of every
+    // selected tiled area.
+    void DrawMarkers(HDC dc, const WorldTransform& transform) const;
 
     size_t Size() const { return m_objects.size(); }
     CBereich* At(size_t index) const { return m_objects[index].get(); }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "fliesen/TileWindow.h"
 #include "win/WinCommonControls.h"
 #include "win/WinGdiObjects.h"
 #include "win/WinMessage.h"
@@ -28,7 +29,7 @@ constexpr size_t kTraceSize = 2000;
 
 }  // namespace
 
-EngineState::EngineState() : textures(render, settings) {}
+EngineState::EngineState() : textures(render, settings), renderedTextures(render) {}
 
 EngineState::~EngineState()
 {
@@ -37,6 +38,7 @@ EngineState::~EngineState()
     loader.Stop();
     areas.Clear();
     workingArea.Clear();
+    renderedTextures.Clear();
     textures.Clear();
     for (HGDIOBJ object : {static_cast<HGDIOBJ>(dashDotPen), static_cast<HGDIOBJ>(markerPen),
                            static_cast<HGDIOBJ>(originPen)})
@@ -66,9 +68,10 @@ EngineState& Engine()
 void OnProcessAttach(HINSTANCE instance, const std::string& iniPath)
 {
     InitCommonControls();
-    EngineState* previous = g_engine;
+    // The old state is torn down while it is still the engine: its objects give their textures
+    // back to its own caches.
+    delete g_engine;
     g_engine = nullptr;
-    delete previous;
     EngineState& engine = Engine();
     engine.parallelDistance = 1.0f;
     engine.instance = instance;
@@ -82,7 +85,8 @@ void OnProcessAttach(HINSTANCE instance, const std::string& iniPath)
     engine.waitCursor = LoadCursorA(nullptr, IDC_WAIT);
     engine.moveCursor = LoadCursorA(instance, MAKEINTRESOURCEA(kMoveCursorId));
     engine.upArrowCursor = LoadCursorA(nullptr, IDC_UPARROW);
-    engine.vertexIcon = LoadIconA(instance, MAKEINTRESOURCEA(kVertexIconId));
+    // At its own size: the handle must stay within the 5 pixels that invalidating an area adds.
+    engine.vertexIcon = static_cast<HICON>(LoadImageA(instance, MAKEINTRESOURCEA(kVertexIconId), IMAGE_ICON, 0, 0, 0));
 }
 
 void OnProcessDetach()
@@ -101,12 +105,16 @@ int32_t ShutDownEngine()
     engine.loader.Stop();
     engine.workingArea.Clear();
     engine.areas.Clear();
+    engine.guideLines.Clear();
+    engine.tileList.ClearFliesen();
     engine.FreeBackBuffer();
+    UnregisterTileWindowClass();
     for (HPEN* pen : {&engine.dashDotPen, &engine.markerPen, &engine.originPen}) {
         if (*pen)
             DeleteObject(*pen);
         *pen = nullptr;
     }
+    engine.renderedTextures.Clear();
     {
         std::lock_guard lock(engine.textures.Lock());
         engine.textures.Clear();

@@ -8,11 +8,17 @@
 #include <string>
 
 #include "fliesen/CBereichListe.h"
+#include "fliesen/CFliesenListe.h"
+#include "fliesen/CHilfslinienListe.h"
 #include "fliesen/CTexturCache.h"
 #include "fliesen/EngineFlags.h"
 #include "fliesen/EngineSettings.h"
+#include "fliesen/Gestures.h"
 #include "fliesen/HvRenderBinding.h"
+#include "fliesen/RenderedTexturCache.h"
+#include "fliesen/SnapTracker.h"
 #include "fliesen/TexturLoader.h"
+#include "fliesen/TileView.h"
 #include "fliesen/WorkingArea.h"
 #include "fliesen/WorldTransform.h"
 #include "fliesen/Zudedor.h"
@@ -35,6 +41,9 @@ struct EngineState {
     HWND tileWindow = nullptr;  // set when the tile window is created
     HWND suiteMainWindow = nullptr;  // hidden while the tile window is open
     WorldTransform transform;   // of the tile window
+    TileView view;
+    SnapState snap;
+    GestureState gesture;
     HDC memoryDC = nullptr;
     HBITMAP backBuffer = nullptr;
 
@@ -70,12 +79,27 @@ struct EngineState {
     HMODULE hvRender = nullptr;
     HvRenderFunctions render;
     lm2DContext* previewContext = nullptr;  // the tile list's 102 x 102 preview
+    void* previewPixels = nullptr;          // its 16-bit bottom-up pixels
     lm2DContext* screenContext = nullptr;   // screen-sized, for painting tiles
+    void* screenPixels = nullptr;           // its 16-bit bottom-up pixels
+    SIZE screenContextSize{0, 0};
 
     CBereichListe areas;
     WorkingArea workingArea;
     CTexturCache textures;
+    RenderedTexturCache renderedTextures;
+    CHilfslinienListe guideLines;
+    CFliesenListe tileList;
     TexturLoader loader;
+
+    // The area whose edge the pointer hovers (null: none) and that edge's index; tile layouts
+    // align their rows with it.
+    CBereich* hoveredArea = nullptr;
+    uint16_t hoveredEdge = 0;
+    // The angle preview line on the tile window (pixels), while it is shown.
+    bool anglePreviewShown = false;
+    POINT anglePreviewFrom{0, 0};
+    POINT anglePreviewTo{0, 0};
 
     bool cleanedUp = false;
 };

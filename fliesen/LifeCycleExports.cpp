@@ -100,8 +100,8 @@ int32_t LoadHalvoLibraries(const char* directory)
     engine.hvRender = library;
     if (engine.previewContext)
         engine.render.lm2DFree(&engine.previewContext);
-    void* pixels = nullptr;
-    engine.render.lm2DInit(kPreviewSize, kPreviewSize, 0, &engine.previewContext, &pixels);
+    engine.previewPixels = nullptr;
+    engine.render.lm2DInit(kPreviewSize, kPreviewSize, 0, &engine.previewContext, &engine.previewPixels);
     return 1;
 }
 
@@ -117,6 +117,7 @@ int32_t FPWindowClosed()
 {
     EngineState& engine = Engine();
     engine.FreeBackBuffer();
+    engine.guideLines.Clear();
     if (!engine.suiteMainWindow || !IsWindow(engine.suiteMainWindow))
         return 0;
     ShowWindow(engine.suiteMainWindow, SW_SHOW);

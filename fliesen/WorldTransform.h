@@ -20,11 +20,12 @@ struct WorldTransform {
     float offsetX = 0;
     float offsetY = 0;
 
-    // Rounded half up, as every outline is drawn.
+    // Half a pixel added, then truncated towards zero: every conversion of the engine rounds
+    // this way, so a point left of or above the window's origin lands one pixel nearer to it.
     POINT ToPixel(PointF p) const
     {
-        return POINT{static_cast<LONG>(std::floor(p.x * scaleX + offsetX + 0.5f)),
-                     static_cast<LONG>(std::floor(p.y * scaleY + offsetY + 0.5f))};
+        return POINT{static_cast<LONG>(std::trunc(p.x * scaleX + offsetX + 0.5f)),
+                     static_cast<LONG>(std::trunc(p.y * scaleY + offsetY + 0.5f))};
     }
     PointF ToWorld(POINT p) const
     {

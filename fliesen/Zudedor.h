@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "com/ComTypes.h"
 #include "win/WinTypes.h"
 
 #define ZUDEDOR_API extern "C" __attribute__((visibility("default")))
@@ -45,3 +46,51 @@ ZUDEDOR_API int32_t ChangeZOrderOfBereich(int32_t toFront);
 ZUDEDOR_API void RecalcZOrder();
 ZUDEDOR_API int32_t IsDirty();
 ZUDEDOR_API int32_t FPInitialize(int32_t startLayerId);
+
+// ---- tile layout of an area ----
+ZUDEDOR_API int32_t SetTexturForBereich(float x, float y);
+ZUDEDOR_API int32_t SetUrsprungForBereich(int32_t step, float x, float y);
+ZUDEDOR_API int32_t SetWinkelForBereich(int32_t step, float x, float y);
+
+// ---- guide lines (records of 36 bytes) ----
+ZUDEDOR_API int32_t fwCreateGuideLine(void* record, int32_t keepPen);
+ZUDEDOR_API int32_t fwUpdateGuideLine(const void* record);
+ZUDEDOR_API int32_t fwDeleteGuideLine(const void* record);
+ZUDEDOR_API int32_t GetAnzHilfslinien();
+ZUDEDOR_API int32_t IsHilfslinieSelected();
+ZUDEDOR_API void SetGuideLineValues(COLORREF colour, int32_t style, int32_t asDefault, int32_t selected,
+                                    int32_t all);
+
+// ---- tile list ----
+ZUDEDOR_API int32_t fwAddFliesenMetaData(const void* record, int32_t size, int32_t tileId, int32_t seriesId,
+                                         const char* description);
+ZUDEDOR_API int32_t GetAnzFliesenInList();
+ZUDEDOR_API BSTR fwGetTileStatus();
+ZUDEDOR_API int32_t GetCurrentToolbarPicture(char* buffer);
+ZUDEDOR_API int32_t PaintFlieseInPropPage(HWND window, HDC dc, int32_t tileId);
+
+// ---- the tile window ----
+ZUDEDOR_API int32_t fwCreateTileWindow(HWND form, HWND suiteMainWindow, const RECT* rect);
+ZUDEDOR_API int32_t fwResizeTileWindow(RECT* rect, int32_t code);
+ZUDEDOR_API int32_t fwGetOptimalSize(RECT* rect);
+ZUDEDOR_API int32_t fwShowAll();
+ZUDEDOR_API int32_t fwSetZoom(float factor, int32_t aboutSnapPoint);
+ZUDEDOR_API int32_t fwScroll(int32_t vertical, int32_t backward, int32_t page);
+ZUDEDOR_API int32_t fwSetRaster(float spacing, int32_t on);
+ZUDEDOR_API void fwSetConturMode(int32_t on);
+ZUDEDOR_API int32_t fwShowFliesenListe(int32_t show);
+
+// ---- pointer tracking and snapping ----
+ZUDEDOR_API int32_t fwSetMouseTrack(int32_t on, int32_t snap, int32_t cursorId);
+ZUDEDOR_API int32_t fwGetSnapDirection(float* direction);
+
+// ---- working modes and gestures (world coordinates; steps 1 start, 2 drag, 3 finish, 4 cancel) ----
+ZUDEDOR_API int32_t fwSetMouseMode(int32_t mode);
+ZUDEDOR_API int32_t fwToggleObjektSelAtPoint(float x, float y);
+ZUDEDOR_API int32_t fwDeleteSelectedObjects();
+// The record: joint colour, joint width (cm), angle (degrees), origin x and y (metres), 32 bits each.
+ZUDEDOR_API int32_t fwExchangeBereichData(void* record, int32_t get);
+ZUDEDOR_API int32_t fwDrawSelRect(int32_t step, float x, float y);
+ZUDEDOR_API int32_t fwDrawSelPolygon(int32_t step, float x, float y);
+ZUDEDOR_API int32_t fwMoveSelectedItem(int32_t step, float x, float y);
+ZUDEDOR_API int32_t fwDrawSpecialHLine(int32_t step, float x, float y);
