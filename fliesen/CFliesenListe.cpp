@@ -6,6 +6,7 @@
 #include "fliesen/CBereich.h"
 #include "fliesen/CTexturCanvas.h"
 #include "fliesen/EngineState.h"
+#include "fliesen/SnapTracker.h"
 #include "fliesen/Zudedor.h"
 #include "win/WinBitmap.h"
 #include "win/WinControlStyles.h"
@@ -33,32 +34,11 @@ constexpr COLORREF kWhite = 0xFFFFFF;
 constexpr int kPreviewInner = 98;             // the shape is fitted into 98 x 98 pixels
 constexpr int kPreviewMargin = 8;
 constexpr int kCornerSize = 104;              // the tile window's preview corner
-constexpr int kDropCursor = 3604, kNoDropCursor = 3603;
 constexpr const char* kSettingsSection = "Letzte Einstellungen";
-
-HCURSOR ModeCursor(int id)
-{
-    HCURSOR cursor = LoadCursorA(Engine().instance, MAKEINTRESOURCEA(id));
-    return cursor ? cursor : Engine().arrowCursor;
-}
 
 bool Inside(const RECT& rect, POINT p)
 {
     return p.x >= rect.left && p.x < rect.right && p.y >= rect.top && p.y < rect.bottom;
-}
-
-// The topmost tiled area inside the working area that holds the point; null when none.
-CBereich* TiledAreaAt(PointF point)
-{
-    EngineState& engine = Engine();
-    if (engine.workingArea.outline && !engine.workingArea.outline->ContainsPoint(point))
-        return nullptr;
-    for (size_t i = 0; i < engine.areas.Size(); ++i) {
-        CBereich* area = engine.areas.At(i);
-        if (area->kind == kKindTiled && area->ContainsPoint(point))
-            return area;
-    }
-    return nullptr;
 }
 
 }  // namespace
@@ -319,7 +299,7 @@ void CFliesenListe::FinishDrag(POINT listPoint)
     MapWindowPoints(m_window, engine.tileWindow, &point, 1);
     const PointF world = engine.transform.ToWorld(point);
     SetTexturForBereich(world.x, world.y);
-    SetCursor(engine.arrowCursor);
+    SetCursor(engine.view.currentCursor ? engine.view.currentCursor : engine.arrowCursor);
     RECT client;
     GetClientRect(engine.tileWindow, &client);
     if (Inside(client, point))
@@ -365,15 +345,13 @@ LRESULT CFliesenListe::HandleMessage(HWND window, UINT message, WPARAM wParam, L
     case WM_MOUSEMOVE: {
         if (GetCapture() != window)
             return byDefault(message);
-        // The drop cursor over the tile window: over a tiled area a tile can go, elsewhere not.
+        // The drop cursor while over the tile window, the arrow elsewhere.
         HCURSOR cursor = engine.arrowCursor;
         if (engine.tileWindow) {
             POINT inWindow = point;
             MapWindowPoints(window, engine.tileWindow, &inWindow, 1);
-            RECT client;
-            GetClientRect(engine.tileWindow, &client);
-            if (Inside(client, inWindow))
-                cursor = ModeCursor(TiledAreaAt(engine.transform.ToWorld(inWindow)) ? kDropCursor : kNoDropCursor);
+            if (Inside(engine.view.client, inWindow))
+                cursor = DropCursorAt(engine.transform.ToWorld(inWindow));
         }
         SetCursor(cursor);
         return 0;

@@ -21,12 +21,7 @@ constexpr int kSelectedWidth = 3;
 constexpr int kBandGrowth = 5;  // pixels around a bounded line
 constexpr uint32_t kHitNearest = 0x800;
 
-float SnapDistanceWorld()
-{
-    const EngineState& engine = Engine();
-    return engine.transform.scaleX != 0 ? std::fabs(static_cast<float>(engine.snapDistance) / engine.transform.scaleX)
-                                        : 0.0f;
-}
+float SnapDistanceWorld() { return Engine().view.snapDistance; }
 
 // The two points a line runs through; vertical and horizontal lines through their first point.
 void LinePoints(const HilfslinieRecord& record, PointF& a, PointF& b)

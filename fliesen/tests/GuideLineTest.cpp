@@ -6,6 +6,7 @@
 
 #include "EngineFixture.h"
 #include "fliesen/EngineState.h"
+#include "fliesen/TileView.h"
 #include "win/ByteOrder.h"
 #include "win/RecordingDC.h"
 #include "win/WinDC.h"
@@ -20,6 +21,7 @@ protected:
         EngineTest::SetUp();
         // 100 pixels a metre: the snap distance of 4 pixels is 0.04 m.
         Engine().transform = WorldTransform{100, -100, 0, 400};
+        RecomputeSnapDistance();
     }
     static HilfslinieRecord Line(float x1, float y1, float x2, float y2, bool unbounded = true)
     {

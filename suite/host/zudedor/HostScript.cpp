@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 #include <istream>
+#include <iterator>
 #include <map>
 #include <ostream>
 #include <sstream>
@@ -48,6 +49,8 @@ const std::map<std::string, Callable>& IntegerExports()
         {"fwSetMouseMode", {1, [](const ZudedorExports& e, auto& a) { return e.fwSetMouseMode(a[0]); }}},
         {"fwShowAll", {0, [](const ZudedorExports& e, auto&) { return e.fwShowAll(); }}},
         {"fwShowFliesenListe", {1, [](const ZudedorExports& e, auto& a) { return e.fwShowFliesenListe(a[0]); }}},
+        {"GetAnzFliesenInList", {0, [](const ZudedorExports& e, auto&) { return e.GetAnzFliesenInList(); }}},
+        {"GetAnzHilfslinien", {0, [](const ZudedorExports& e, auto&) { return e.GetAnzHilfslinien(); }}},
         {"SplitLoHi", {1, [](const ZudedorExports& e, auto& a) {
              int32_t low = 0, high = 0;
              return e.SplitLoHi(a[0], &low, &high);
@@ -93,6 +96,8 @@ const std::map<std::string, std::pair<size_t, size_t>>& Commands()
         {"window", {2, 2}}, {"track", {2, 2}}, {"gesture", {4, 4}}, {"select", {2, 2}},
         {"zoom", {2, 2}},  {"raster", {2, 2}}, {"pointer", {3, 3}},  {"hold", {2, 2}},
         {"png", {1, 1}},
+        {"text", {1, 1}},  {"events", {0, 0}}, {"end", {0, 0}},      {"tile", {1, 3}},
+        {"droptile", {2, 2}},
     };
     return commands;
 }
@@ -120,6 +125,10 @@ const std::map<std::string, std::string>& NumberShapes()
     };
     return shapes;
 }
+
+// The tile list's sizes that are not records.
+constexpr int32_t kClearTiles = -1;
+constexpr int32_t kLoadTiles = -2;
 
 }  // namespace
 
@@ -179,6 +188,29 @@ bool ParseScriptLine(int number, const std::string& text, ScriptLine& line, std:
                 line.numbers.push_back(integer);
             else if (kind == 'f')
                 line.floats.push_back(number);
+        }
+    if (line.command == "tile") {
+        const bool word = line.words.size() == 1 && (line.words[0] == "clear" || line.words[0] == "load");
+        if (!word && line.words.size() != 3) {
+            error = "'tile' takes a file, an id and a series, or 'clear' or 'load'";
+            return false;
+        }
+        for (size_t i = 1; i < line.words.size(); ++i) {
+            int32_t value = 0;
+            if (!ParseNumber(line.words[i], value)) {
+                error = "'" + line.words[i] + "' is not a number";
+                return false;
+            }
+            line.numbers.push_back(value);
+        }
+    }
+    if (line.command == "droptile")
+        for (const std::string& word : line.words) {
+            float value = 0;
+            if (!ParseFloat(word, value)) {
+                error = "'" + word + "' is not a number";
+                return false;
+            }
         }
     if (line.command == "call" || line.command == "answer")
         for (size_t i = line.command == "call" ? 1 : 0; i < line.words.size(); ++i) {
@@ -257,6 +289,24 @@ int RunHostScript(std::istream& script, std::ostream& out, ZudedorHost& host)
         } else if (line.command == "events") {
             for (const HostRecord::Event& event : host.Record().events)
                 result << event.code << "(" << event.a << "," << event.b << ") ";
+        } else if (line.command == "tile") {
+            if (line.words[0] == "clear" || line.words[0] == "load") {
+                const int32_t size = line.words[0] == "clear" ? kClearTiles : kLoadTiles;
+                result << host.Exports().fwAddFliesenMetaData(nullptr, size, 0, 0, nullptr);
+            } else {
+                std::ifstream file(line.words[0], std::ios::binary);
+                const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+                if (!file && bytes.empty())
+                    return fail("cannot read '" + line.words[0] + "'");
+                result << host.Exports().fwAddFliesenMetaData(bytes.data(), static_cast<int32_t>(bytes.size()),
+                                                             line.numbers[0], line.numbers[1],
+                                                             line.words[0].c_str());
+            }
+        } else if (line.command == "droptile") {
+            float x = 0, y = 0;
+            ParseFloat(line.words[0], x);
+            ParseFloat(line.words[1], y);
+            result << host.Exports().SetTexturForBereich(x, y);
         } else if (line.command == "end") {
             for (int64_t value : host.End())
                 result << value << " ";

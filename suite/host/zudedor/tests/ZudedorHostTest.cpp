@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -194,6 +195,66 @@ TEST_F(Host, ScriptDrivesTheTileWindow)
         EXPECT_EQ(RunHostScript(bad, report, other), c.line) << c.script;
         EXPECT_NE(report.str().find(c.reason), std::string::npos) << report.str();
     }
+}
+
+// A 376-byte record of a 10 x 10 cm tile whose texture is `texture` (Windows form).
+std::string TileRecordBytes(const std::string& texture)
+{
+    std::string bytes(376, '\0');
+    auto put32 = [&](size_t at, uint32_t value) {
+        for (int i = 0; i < 4; ++i)
+            bytes[at + static_cast<size_t>(i)] = static_cast<char>(value >> (8 * i));
+    };
+    auto putFloat = [&](size_t at, float value) {
+        uint32_t bits;
+        std::memcpy(&bits, &value, 4);
+        put32(at, bits);
+    };
+    bytes.replace(0, 4, "VQFE");
+    put32(4, 376);
+    put32(8, 1);            // version 1, shape 0
+    put32(12, 4u << 16);    // no square corners, four points
+    bytes.replace(16, texture.size(), texture);
+    putFloat(288, 10);      // texture size
+    putFloat(292, 10);
+    putFloat(296, 10);      // lattice
+    putFloat(308, 10);
+    const float points[4][2] = {{5, 5}, {-5, 5}, {-5, -5}, {5, -5}};
+    for (size_t i = 0; i < 4; ++i) {
+        putFloat(312 + 8 * i, points[i][0]);
+        putFloat(316 + 8 * i, points[i][1]);
+    }
+    return bytes;
+}
+
+TEST_F(Host, ScriptFillsTheTileList)
+{
+    test_support::RunTool("convert -size 8x8 xc:blue BMP3:'" + folder.Posix("blue.bmp") + "'");
+    std::ofstream(folder.Posix("tile.rec"), std::ios::binary) << TileRecordBytes(folder.Windows("blue.bmp"));
+    std::ofstream(folder.Posix("short.rec"), std::ios::binary) << TileRecordBytes("x").substr(0, 375);
+    std::istringstream script("load\ncallbacks\nanswer 23 -1\nstart -\n"
+                              "tile " + folder.Posix("tile.rec") + " 7 1\n"
+                              "tile " + folder.Posix("short.rec") + " 8 1\n"
+                              "call GetAnzFliesenInList\n"
+                              "tile load\n"
+                              "droptile 0.5 0.5\n"
+                              "tile clear\n"
+                              "call GetAnzFliesenInList\n"
+                              "events\n"
+                              "end\n");
+    std::ostringstream out;
+    EXPECT_EQ(RunHostScript(script, out, host), 0) << out.str();
+    const std::string shown = out.str();
+    EXPECT_NE(shown.find("tile.rec 7 1 -> 1"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("short.rec 8 1 -> 0"), std::string::npos) << "a short record is refused\n" << shown;
+    EXPECT_NE(shown.find("7: call GetAnzFliesenInList -> 1"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("9: droptile 0.5 0.5 -> 1"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("11: call GetAnzFliesenInList -> 0"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("2000(1,0)"), std::string::npos) << "the first article is announced\n" << shown;
+
+    std::istringstream bad("load\ntile clear 3\n");
+    std::ostringstream report;
+    EXPECT_EQ(RunHostScript(bad, report, host), 2);
 }
 
 TEST_F(Host, RunnerProgramPrintsEachResult)

@@ -14,6 +14,10 @@
 //   call <export> [numbers]    an export that takes 32-bit integers
 //   text <export>              an export that fills a 260-character buffer
 //   events                     the events the engine sent so far
+//   tile <file> <id> <series>  adds the tile record in a POSIX file to the tile list
+//   tile clear | tile load     empties the tile list | starts its texture loader
+//   droptile <x> <y>           applies the list's selected tile at a world point (metres), as a
+//                              drop from the list does
 //   end                        the editor's end order
 //   window <w> <h>             the tile window of w x h client pixels in an editor form, shown whole
 //   track <on> <cursor>        fwSetMouseTrack

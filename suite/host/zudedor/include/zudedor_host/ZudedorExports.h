@@ -32,6 +32,10 @@ using PlanLoadedCallback = void (*)();
     X(ExtractPathFromString, int32_t, (const char*))                                 \
     X(SplitLoHi, int32_t, (int32_t, int32_t*, int32_t*))                             \
     X(GetDispatchPointer, intptr_t, (const intptr_t*))                               \
+    X(fwAddFliesenMetaData, int32_t, (const void*, int32_t, int32_t, int32_t, const char*)) \
+    X(GetAnzFliesenInList, int32_t, ())                                              \
+    X(GetAnzHilfslinien, int32_t, ())                                                \
+    X(SetTexturForBereich, int32_t, (float, float))                                  \
     X(BrowseDirectory, int32_t, (HWND, char*))                                       \
     X(GetLastToolWndPosition, int32_t, (HWND, HWND, int32_t*, int32_t*))             \
     X(IsBereichSelected, int32_t, ())                                                \
