@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "fliesen/EngineState.h"
+#include "fliesen/TileLayouter.h"
 #include "win/WinInput.h"
 
 namespace fliesen {
@@ -399,6 +400,13 @@ void CBereichListe::Draw(HDC dc, const WorldTransform& transform, const BoxF& vi
     const EngineState& engine = Engine();
     if (engine.selectedArea && engine.selectedArea->HasFlag(kBereichMovable) && engine.workingMode == kModeSelect)
         engine.selectedArea->DrawVertexHandles(dc, transform);
+}
+
+void CBereichListe::DrawMarkers(HDC dc, const WorldTransform& transform) const
+{
+    for (auto it = m_objects.rbegin(); it != m_objects.rend(); ++it)
+        if ((*it)->HasFlag(kBereichSelected))
+            DrawOriginMarker(**it, dc, transform);
 }
 
 }  // namespace fliesen

@@ -49,6 +49,9 @@ public:
     int HitTest(float x, float y, int32_t flags);
     // The outline passes of the tile window's paint.
     void Draw(HDC dc, const WorldTransform& transform, const BoxF& visible) const;
+    // The marks of the selection drawn over everything else: the texture-origin marker of every
+    // selected tiled area.
+    void DrawMarkers(HDC dc, const WorldTransform& transform) const;
 
     size_t Size() const { return m_objects.size(); }
     CBereich* At(size_t index) const { return m_objects[index].get(); }

@@ -58,6 +58,10 @@ int32_t CFliesenListe::AddFliese(const void* data, int32_t size, int32_t tileId,
     tile->tileId = tileId;
     tile->seriesId = seriesId;
     tile->description = description ? description : "";
+    // Growing the vector would move the entries under a running loader: it ends first (the rows
+    // then load their textures when they are drawn).
+    if (Engine().loader.Started())
+        Engine().loader.Stop();
     m_tiles.push_back(std::move(tile));
     if (m_tiles.size() == 1) {
         if (m_window)

@@ -44,8 +44,8 @@ PointF Grown(PointF v, float joint)
     return length > 0 ? PointF{v.x + joint * v.x / length, v.y + joint * v.y / length} : v;
 }
 
-// Fills the area's outline with its texture in the screen-sized context; the vertices' screen
-// bounding rectangle is answered.
+// The screen-sized context areas are painted in, made again when the screen's size changed;
+// false when it cannot be had.
 bool EnsureScreenContext(EngineState& engine)
 {
     const SIZE wanted{EvenCeil(static_cast<float>(GetSystemMetrics(SM_CXSCREEN))),

@@ -39,7 +39,8 @@ bool BuildTileTextures(TileLayout& layout, int32_t tileIndex, float jointWidth, 
 
 // Paints the area's tiles (or contours) into `dc` through a clip of its outline.
 void PaintTiles(const CBereich& area, HDC dc, const WorldTransform& transform);
-// The texture-origin marker of a selected tiled area (not while an origin drag repaints).
+// The texture-origin marker of a selected tiled area (not while an origin drag repaints); the
+// tile window's paint draws it over everything else.
 void DrawOriginMarker(const CBereich& area, HDC dc, const WorldTransform& transform);
 // Invalidates the 96 x 96 pixels around the area's texture origin.
 void InvalidateOriginMarker(const TileLayout& layout);

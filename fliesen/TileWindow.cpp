@@ -190,6 +190,7 @@ void Paint(HWND window)
     PaintMask(memory, engine.workingArea.lowerMask.get());
     if (!(engine.flags & kFlagTileList) && (engine.flags & kFlagActiveTile))
         engine.tileList.DrawActiveTilePreview(memory, client);
+    engine.areas.DrawMarkers(memory, engine.transform);
     BitBlt(dc, 0, 0, client.right, client.bottom, memory, 0, 0, SRCCOPY);
     SelectObject(engine.memoryDC, oldBitmap);
     // The guide line being drawn is redrawn only where the copy covered it.

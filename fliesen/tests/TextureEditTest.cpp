@@ -7,6 +7,7 @@
 #include "fliesen/TileLayouter.h"
 #include "fliesen/TileRecord.h"
 #include "testsupport/RunTool.h"
+#include "win/PngWriter.h"
 
 namespace fliesen {
 namespace {
@@ -57,6 +58,11 @@ TEST_F(TextureEdits, OriginFollowsTheFinishingClick)
     EXPECT_EQ(Engine().lastPointer, (PointF{2.5f, 1.25f}));
     EXPECT_EQ(Count(2010), 1);
     EXPECT_EQ(Engine().flags & kFlagOriginDrag, 0u);
+    // The selected area shows its origin marker: the first axis runs 20 pixels along the rows.
+    const win::Surface shown = Repainted();
+    const POINT origin = Pixel(2.5f, 1.25f);
+    EXPECT_EQ(shown.Row(origin.y)[origin.x + 15] & 0xFFFFFF, 0u) << "the marker's axis";
+    EXPECT_EQ(shown.Row(origin.y - 6)[origin.x] & 0xFFFFFF, 0u) << "the marker's ring";
 
     Engine().snap.pointer = POINT{-5, 10};
     EXPECT_EQ(SetUrsprungForBereich(3, 3, 2), 1) << "outside the client nothing changes";
@@ -80,6 +86,7 @@ TEST_F(TextureEdits, AngleFromTheDragPointWithItsPreview)
     EXPECT_NEAR(area->layout.angle, 90, 1e-3);
     EXPECT_EQ(Count(2011), 3);
     driver.Release(window, Pixel(1, 2));
+    win::SavePng(Repainted(), "tile-angle-90.png");  // rows turned upright, for a person to look at
 }
 
 TEST_F(TextureEdits, NothingSelectedNothingEdited)

@@ -8,6 +8,7 @@
 #include "fliesen/EngineState.h"
 #include "fliesen/TileLayouter.h"
 #include "win/ByteOrder.h"
+#include "win/PngWriter.h"
 #include "win/WinBitmap.h"
 #include "win/WinControlStyles.h"
 #include "win/WinDC.h"
@@ -142,6 +143,17 @@ TEST_F(TileList, LoaderStartsOnceAndClearingStopsIt)
     EXPECT_GT(engine.loader.StopCount(), 0) << "clearing asks a loader to stop before the entries go";
 }
 
+TEST_F(TileList, AddingStopsARunningLoader)
+{
+    for (int i = 0; i < 200; ++i)
+        AddTile(MakeRectangleTile(10, 10), blue, i);
+    EngineState& engine = Engine();
+    EXPECT_EQ(fwAddFliesenMetaData(nullptr, -2, 0, 0, nullptr), 0);
+    AddTile(MakeRectangleTile(10, 10), blue, 999);  // while the loader may still walk the entries
+    EXPECT_GT(engine.loader.StopCount(), 0);
+    EXPECT_EQ(GetAnzFliesenInList(), 201);
+}
+
 TEST_F(TileList, ReloadFiltersByManufacturerAndSeries)
 {
     OpenForm();
@@ -214,6 +226,7 @@ TEST_F(TileList, DragFromTheListTilesTheAreaUnderTheDrop)
     EXPECT_FLOAT_EQ(area->layout.cellWidth, 20.25f);
     ASSERT_FALSE(Events().empty());
     EXPECT_EQ(Events().back().code, 2000);
+    win::SavePng(driver.Capture(form), "tile-list-drag.png");  // for a person to look at
 }
 
 TEST_F(TileList, RowsMenuAndProperties)
