@@ -43,6 +43,9 @@ struct TileView {
     HWND form = nullptr;       // the caller's editor form, parent of the tile window
     HCURSOR currentCursor = nullptr;  // chosen by fwSetMouseTrack
     HCURSOR modeCursors[9] = {};      // 3600 to 3608, loaded on first use
+    // Set while fwCreateTileWindow destroys an earlier window: the model the caller has just set
+    // for the new window stays, and the suite window stays hidden.
+    bool replacingWindow = false;
 };
 
 // Recomputes the snap distance from the pixel setting and scaleX.

@@ -28,10 +28,6 @@ namespace {
 constexpr int kSystemCursorFirst = 32000;
 constexpr int kWindowExtraBytes = 4;
 
-// Set while fwCreateTileWindow destroys an earlier window: the model the caller has just set
-// for the new window stays, and the suite window stays hidden.
-bool g_replacingWindow = false;
-
 bool RegisterTileWindowClass()
 {
     const HINSTANCE instance = Engine().instance;
@@ -214,7 +210,7 @@ void OnDestroy()
     ToggleSnapMarker(false);
     engine.hoveredArea = nullptr;
     engine.hoveredEdge = 0;
-    if (g_replacingWindow)
+    if (engine.view.replacingWindow)
         return;
     engine.workingArea.Clear();
     engine.areas.Clear();
@@ -249,9 +245,9 @@ int32_t CreateTileWindow(HWND form, HWND suiteMainWindow, const RECT& rect)
     EngineState& engine = Engine();
     // One tile window at a time: an earlier one goes with its memory context.
     if (engine.tileWindow && IsWindow(engine.tileWindow)) {
-        g_replacingWindow = true;
+        engine.view.replacingWindow = true;
         DestroyWindow(engine.tileWindow);
-        g_replacingWindow = false;
+        engine.view.replacingWindow = false;
     }
     engine.tileWindow = nullptr;
     engine.FreeBackBuffer();

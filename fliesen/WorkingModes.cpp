@@ -294,7 +294,7 @@ int32_t fwDeleteSelectedObjects()
         engine.hoveredArea = nullptr;
         engine.hoveredEdge = 0;
     }
-    const int32_t areas = engine.selectedArea ? engine.areas.DeleteSelected() : 0;
+    const int32_t areas = engine.areas.DeleteSelected();
     const int32_t lines = engine.guideLines.DeleteSelected();
     engine.selectedGuideLine = -1;
     return areas + lines;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "TileWindowFixture.h"
@@ -418,6 +419,31 @@ TEST_F(Gestures, PopupCommandsAndCheckMarks)
     EXPECT_EQ(driver.PopupMenus().back().items.front(), "&Afficher la liste des dalles");
     EXPECT_EQ(CountEvents(2007), 1);
     EXPECT_EQ(CountEvents(2006), 1);
+}
+
+TEST_F(Gestures, ExchangeOfTheSelectedAreasLayoutValues)
+{
+    uint32_t record[5] = {};
+    EXPECT_EQ(fwExchangeBereichData(record, 1), 0) << "nothing selected";
+    CBereich* area = AddMovableRect(2, 2, 4, 4);
+    area->layout.angle = 30;
+    area->layout.originX = 2.5f;
+    fwToggleObjektSelAtPoint(3, 3);
+    ASSERT_EQ(fwExchangeBereichData(record, 1), 1);
+    float values[4];
+    std::memcpy(values, record + 1, sizeof values);
+    EXPECT_EQ(record[0], Engine().defaultJointColour);
+    EXPECT_FLOAT_EQ(values[0], Engine().defaultJointWidth);
+    EXPECT_FLOAT_EQ(values[1], 30);
+    EXPECT_FLOAT_EQ(values[2], 2.5f);
+    // Setting lays the tiles out again with the values; without a tile the values are kept.
+    const float changed[4] = {0.25f, 45, 3, 3.5f};
+    record[0] = 255;
+    std::memcpy(record + 1, changed, sizeof changed);
+    EXPECT_EQ(fwExchangeBereichData(record, 0), 1);
+    EXPECT_EQ(area->layout.jointColour, 255u);
+    EXPECT_FLOAT_EQ(area->layout.angle, 45);
+    EXPECT_FLOAT_EQ(area->layout.originY, 3.5f);
 }
 
 TEST_F(Gestures, ScenarioPicture)

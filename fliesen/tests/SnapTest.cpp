@@ -102,7 +102,7 @@ TEST_F(Snapping, RawPointsWhenSnappingIsOffOrPaused)
         {"tracking off", 0, kSnapEnabled | kSnapGuideLines, false},
     };
     for (const Case& c : cases) {
-        Engine().flags = kFlagGuideLines | c.setFlags | (c.tracking ? kFlagTracking : 0);
+        Engine().flags = kFlagGuideLines | c.setFlags | (c.tracking ? static_cast<uint32_t>(kFlagTracking) : 0u);
         Engine().snapFlags = c.snapFlags;
         const PointF snapped = SnapAt(0.1f, 1);
         EXPECT_NEAR(snapped.x, 0.1f, 1e-5) << c.name;

@@ -43,7 +43,11 @@ TEST_F(TileWindowTest, ShowAllFitsAndCentresTheWorkingArea)
         EXPECT_NEAR(centre.x, 200, 1) << "aspect " << c.aspect;
         EXPECT_NEAR(centre.y, 150, 1) << "aspect " << c.aspect;
         EXPECT_NEAR(Engine().view.snapDistance, 4 / t.scaleX, 1e-6);
+        RECT optimal;
+        EXPECT_EQ(fwGetOptimalSize(&optimal), 1);
+        EXPECT_NEAR(optimal.right - optimal.left, 400, 1) << "the extent fills the client's width";
     }
+    EXPECT_EQ(fwGetOptimalSize(nullptr), 0);
 }
 
 TEST_F(TileWindowTest, ShowAllOfAFlatWorkingAreaLeavesTheView)

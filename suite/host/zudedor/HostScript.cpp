@@ -1,6 +1,7 @@
 #include "zudedor_host/HostScript.h"
 
 #include <charconv>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -42,12 +43,32 @@ const std::map<std::string, Callable>& IntegerExports()
         {"RecalcZOrder", {0, [](const ZudedorExports& e, auto&) { return (e.RecalcZOrder(), int64_t{0}); }}},
         {"IsDirty", {0, [](const ZudedorExports& e, auto&) { return e.IsDirty(); }}},
         {"FPInitialize", {1, [](const ZudedorExports& e, auto& a) { return e.FPInitialize(a[0]); }}},
+        {"fwDeleteSelectedObjects", {0, [](const ZudedorExports& e, auto&) { return e.fwDeleteSelectedObjects(); }}},
+        {"fwScroll", {3, [](const ZudedorExports& e, auto& a) { return e.fwScroll(a[0], a[1], a[2]); }}},
+        {"fwSetConturMode", {1, [](const ZudedorExports& e, auto& a) { return (e.fwSetConturMode(a[0]), int64_t{0}); }}},
+        {"fwSetMouseMode", {1, [](const ZudedorExports& e, auto& a) { return e.fwSetMouseMode(a[0]); }}},
+        {"fwShowAll", {0, [](const ZudedorExports& e, auto&) { return e.fwShowAll(); }}},
+        {"fwShowFliesenListe", {1, [](const ZudedorExports& e, auto& a) { return e.fwShowFliesenListe(a[0]); }}},
         {"GetAnzFliesenInList", {0, [](const ZudedorExports& e, auto&) { return e.GetAnzFliesenInList(); }}},
         {"GetAnzHilfslinien", {0, [](const ZudedorExports& e, auto&) { return e.GetAnzHilfslinien(); }}},
         {"SplitLoHi", {1, [](const ZudedorExports& e, auto& a) {
              int32_t low = 0, high = 0;
              return e.SplitLoHi(a[0], &low, &high);
          }}},
+    };
+    return exports;
+}
+
+using GestureCall = int32_t (*ZudedorExports::*)(int32_t, float, float);
+
+// The gestures a host drives with plan points: "gesture <name> <phase> <x> <y>".
+const std::map<std::string, GestureCall>& GestureExports()
+{
+    static const std::map<std::string, GestureCall> exports{
+        {"line", &ZudedorExports::fwDrawSpecialHLine},
+        {"move", &ZudedorExports::fwMoveSelectedItem},
+        {"polygon", &ZudedorExports::fwDrawSelPolygon},
+        {"rect", &ZudedorExports::fwDrawSelRect},
     };
     return exports;
 }
@@ -71,6 +92,10 @@ const std::map<std::string, std::pair<size_t, size_t>>& Commands()
     static const std::map<std::string, std::pair<size_t, size_t>> commands{
         {"load", {0, 1}},  {"copy", {1, 1}},   {"ini", {1, SIZE_MAX}}, {"callbacks", {0, 0}},
         {"answer", {2, 2}}, {"start", {0, 1}}, {"halvo", {1, 2}},      {"call", {1, SIZE_MAX}},
+        {"text", {1, 1}},  {"events", {0, 0}}, {"end", {0, 0}},
+        {"window", {2, 2}}, {"track", {2, 2}}, {"gesture", {4, 4}}, {"select", {2, 2}},
+        {"zoom", {2, 2}},  {"raster", {2, 2}}, {"pointer", {3, 3}},  {"hold", {2, 2}},
+        {"png", {1, 1}},
         {"text", {1, 1}},  {"events", {0, 0}}, {"end", {0, 0}},      {"tile", {1, 3}},
         {"droptile", {2, 2}},
     };
@@ -88,7 +113,17 @@ bool ParseFloat(const std::string& word, float& value)
 {
     const char* end = word.data() + word.size();
     const auto [stop, error] = std::from_chars(word.data(), end, value);
-    return error == std::errc() && stop == end;
+    return error == std::errc() && stop == end && std::isfinite(value);
+}
+
+// Which words of a command are integers ('i') and which plan coordinates or factors ('f').
+const std::map<std::string, std::string>& NumberShapes()
+{
+    static const std::map<std::string, std::string> shapes{
+        {"window", "ii"}, {"track", "ii"}, {"gesture", "-iff"}, {"select", "ff"},
+        {"zoom", "fi"},   {"raster", "fi"}, {"pointer", "-ff"},  {"hold", "-i"},
+    };
+    return shapes;
 }
 
 // The tile list's sizes that are not records.
@@ -136,6 +171,24 @@ bool ParseScriptLine(int number, const std::string& text, ScriptLine& line, std:
         error = "'halvo' takes a folder and an optional '\\'";
         return false;
     }
+    if (line.command == "gesture" && !GestureExports().count(line.words[0])) {
+        error = "unknown gesture '" + line.words[0] + "'";
+        return false;
+    }
+    if (const auto shape = NumberShapes().find(line.command); shape != NumberShapes().end())
+        for (size_t i = 0; i < line.words.size(); ++i) {
+            int32_t integer = 0;
+            float number = 0;
+            const char kind = shape->second[i];
+            if ((kind == 'i' && !ParseNumber(line.words[i], integer)) || (kind == 'f' && !ParseFloat(line.words[i], number))) {
+                error = "'" + line.words[i] + "' is not a number";
+                return false;
+            }
+            if (kind == 'i')
+                line.numbers.push_back(integer);
+            else if (kind == 'f')
+                line.floats.push_back(number);
+        }
     if (line.command == "tile") {
         const bool word = line.words.size() == 1 && (line.words[0] == "clear" || line.words[0] == "load");
         if (!word && line.words.size() != 3) {
@@ -257,6 +310,38 @@ int RunHostScript(std::istream& script, std::ostream& out, ZudedorHost& host)
         } else if (line.command == "end") {
             for (int64_t value : host.End())
                 result << value << " ";
+        } else if (line.command == "window") {
+            result << host.OpenTileWindow(line.numbers[0], line.numbers[1]);
+        } else if (line.command == "track") {
+            result << host.SetMouseTrack(line.numbers[0], line.numbers[1]);
+        } else if (line.command == "gesture") {
+            result << (host.Exports().*GestureExports().at(line.words[0]))(line.numbers[0], line.floats[0],
+                                                                           line.floats[1]);
+        } else if (line.command == "select") {
+            result << host.Exports().fwToggleObjektSelAtPoint(line.floats[0], line.floats[1]);
+        } else if (line.command == "zoom") {
+            result << host.Exports().fwSetZoom(line.floats[0], line.numbers[0]);
+        } else if (line.command == "raster") {
+            result << host.Exports().fwSetRaster(line.floats[0], line.numbers[0]);
+        } else if (line.command == "pointer") {
+            POINT point;
+            if (!host.PlanToWindow(line.floats[0], line.floats[1], point))
+                return fail("no tile window");
+            const size_t reported = host.Record().positions.size();
+            if (!host.Pointer(line.words[0], point))
+                return fail("unknown pointer action '" + line.words[0] + "'");
+            for (size_t i = reported; i < host.Record().positions.size(); ++i) {
+                const HostRecord::Position& p = host.Record().positions[i];
+                result << p.kind << "(" << p.x << "," << p.y << ") ";
+            }
+        } else if (line.command == "hold") {
+            if (!ZudedorHost::Hold(line.words[0], line.numbers[0] != 0))
+                return fail("unknown key '" + line.words[0] + "'");
+            result << 1;
+        } else if (line.command == "png") {
+            if (!host.SavePicture(line.words[0]))
+                return fail("no picture written to " + line.words[0]);
+            result << 1;
         }
         std::string shown = result.str();
         while (!shown.empty() && shown.back() == ' ')

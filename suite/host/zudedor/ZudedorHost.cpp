@@ -1,10 +1,21 @@
 #include "zudedor_host/ZudedorHost.h"
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
+#include "win/PngWriter.h"
+#include "win/WinBitmap.h"
+#include "win/WinDC.h"
+#include "win/WinGdiObjects.h"
+#include "win/WinInput.h"
+#include "win/WinMessage.h"
 #include "win/WinModule.h"
+#include "win/WinPaint.h"
 #include "win/WinPath.h"
+#include "win/WinWindow.h"
+#include "win/WinWindowGeometry.h"
+#include "win/WinWindowTree.h"
 
 namespace zudedor_host {
 
@@ -46,6 +57,7 @@ ZudedorHost::ZudedorHost() { TheRecord() = HostRecord{}; }
 
 ZudedorHost::~ZudedorHost()
 {
+    CloseTileWindow();  // its window procedure goes with the library
     if (m_library)
         FreeLibrary(m_library);
 }
@@ -109,6 +121,144 @@ std::vector<int64_t> ZudedorHost::Start(const std::string& halvoFolder)
     return results;
 }
 
-std::vector<int64_t> ZudedorHost::End() { return {m_exports.IncrFPRefCount(-1), m_exports.CleanupDLL()}; }
+std::vector<int64_t> ZudedorHost::End()
+{
+    CloseTileWindow();
+    return {m_exports.IncrFPRefCount(-1), m_exports.CleanupDLL()};
+}
+
+void ZudedorHost::CloseTileWindow()
+{
+    if (m_form && IsWindow(m_form)) {
+        DestroyWindow(m_form);
+        if (m_exports.FPWindowClosed)
+            m_exports.FPWindowClosed();
+    }
+    if (m_suite && IsWindow(m_suite))
+        DestroyWindow(m_suite);
+    m_form = m_suite = nullptr;
+}
+
+int32_t ZudedorHost::OpenTileWindow(int width, int height)
+{
+    CloseTileWindow();
+    m_suite = CreateWindowExA(0, "STATIC", "Halvo", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, width + 200, height + 100,
+                              nullptr, nullptr, nullptr, nullptr);
+    m_form = CreateWindowExA(0, "STATIC", "Calepinage", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, width + 200,
+                             height + 100, nullptr, nullptr, nullptr, nullptr);
+    const RECT rect{0, 0, width - 1, height - 1};
+    const int32_t created = m_exports.fwCreateTileWindow(m_form, m_suite, &rect);
+    HWND window = TileWindow();
+    if (!created || !window)
+        return created;
+    // The scroll bars take their share of the window: the client gets the size asked for.
+    RECT outer, client;
+    GetWindowRect(window, &outer);
+    GetClientRect(window, &client);
+    MoveWindow(window, 0, 0, width + (outer.right - outer.left) - client.right,
+               height + (outer.bottom - outer.top) - client.bottom, TRUE);
+    m_exports.fwShowAll();
+    return created;
+}
+
+HWND ZudedorHost::TileWindow() const
+{
+    return m_form && IsWindow(m_form) ? FindWindowExA(m_form, nullptr, "Fliesenspiegel", nullptr) : nullptr;
+}
+
+int32_t ZudedorHost::SetMouseTrack(int32_t on, int32_t cursor)
+{
+    m_trackOn = on;
+    m_trackCursor = cursor;
+    return m_exports.fwSetMouseTrack(on, 0, cursor);
+}
+
+bool ZudedorHost::PlanToWindow(float x, float y, POINT& point)
+{
+    HWND window = TileWindow();
+    if (!window)
+        return false;
+    // Two raw reports, without snapping, give the view's scale and offset on either axis.
+    std::vector<HostRecord::Position>& positions = TheRecord().positions;
+    const size_t kept = positions.size();
+    m_exports.fwSetMouseTrack(0, 0, m_trackCursor);
+    constexpr int kFar = 1000;
+    SendMessageA(window, WM_MOUSEMOVE, 0, MAKELPARAM(0, 0));
+    SendMessageA(window, WM_MOUSEMOVE, 0, MAKELPARAM(kFar, kFar));
+    const bool measured = positions.size() == kept + 2;
+    HostRecord::Position origin{}, far{};
+    if (measured) {
+        origin = positions[kept];
+        far = positions[kept + 1];
+    }
+    positions.resize(kept);
+    m_exports.fwSetMouseTrack(m_trackOn, 0, m_trackCursor);
+    if (!measured || far.x == origin.x || far.y == origin.y)
+        return false;
+    const float scaleX = kFar / (far.x - origin.x), scaleY = kFar / (far.y - origin.y);
+    point = POINT{static_cast<LONG>(std::lround((x - origin.x) * scaleX)),
+                  static_cast<LONG>(std::lround((y - origin.y) * scaleY))};
+    return true;
+}
+
+bool ZudedorHost::Pointer(const std::string& action, POINT point)
+{
+    HWND window = TileWindow();
+    if (!window)
+        return false;
+    const LPARAM at = MAKELPARAM(point.x, point.y);
+    auto send = [&](UINT message, WPARAM keys) { SendMessageA(window, message, keys, at); };
+    if (action == "move") {
+        send(WM_MOUSEMOVE, 0);
+    } else if (action == "down") {
+        Hold("left", true);
+        send(WM_LBUTTONDOWN, MK_LBUTTON);
+    } else if (action == "up") {
+        Hold("left", false);
+        send(WM_LBUTTONUP, 0);
+    } else if (action == "rdown") {
+        send(WM_RBUTTONDOWN, MK_RBUTTON);
+    } else if (action == "rup") {
+        send(WM_RBUTTONUP, 0);
+    } else if (action == "dblclick") {
+        send(WM_LBUTTONDBLCLK, MK_LBUTTON);
+        send(WM_LBUTTONUP, 0);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool ZudedorHost::Hold(const std::string& key, bool down)
+{
+    const int code = key == "ctrl" ? VK_CONTROL : key == "shift" ? VK_SHIFT : key == "left" ? VK_LBUTTON : 0;
+    if (!code)
+        return false;
+    BYTE keys[256];
+    GetKeyboardState(keys);
+    keys[code] = down ? 0x80 : 0;
+    return SetKeyboardState(keys) != 0;
+}
+
+bool ZudedorHost::SavePicture(const std::string& posixPath) const
+{
+    HWND window = TileWindow();
+    if (!window)
+        return false;
+    UpdateWindow(window);
+    RECT client;
+    GetClientRect(window, &client);
+    HDC dc = GetDC(window);
+    HDC memory = CreateCompatibleDC(dc);
+    HBITMAP bitmap = CreateCompatibleBitmap(dc, client.right, client.bottom);
+    const HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, client.right, client.bottom, dc, 0, 0, SRCCOPY);
+    SelectObject(memory, old);
+    const bool saved = win::SaveBitmapPng(bitmap, posixPath);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(window, dc);
+    return saved;
+}
 
 }  // namespace zudedor_host

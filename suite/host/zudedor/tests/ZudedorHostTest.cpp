@@ -137,6 +137,66 @@ TEST_F(Host, ScriptRunsAndStopsAtTheBadLine)
     }
 }
 
+TEST_F(Host, ScriptDrivesTheTileWindow)
+{
+    const std::string picture = folder.Posix("window.png");
+    std::istringstream script(
+        "load\n"
+        "start -\n"
+        "window 400 300\n"
+        "zoom 100 0\n"
+        "track 0 0\n"
+        "call fwSetMouseMode 123\n"
+        "gesture rect 1 -1 -1\n"
+        "gesture rect 2 0.5 0.5\n"
+        "gesture rect 3 0.5 0.5\n"
+        "call GetAnzBereiche\n"
+        "select 0 0\n"
+        "call IsSelectedBereichMoveable\n"
+        "pointer move 0.25 0.25\n"
+        "pointer down 0.25 0.25\n"
+        "pointer up 0.25 0.25\n"
+        "hold ctrl 1\n"
+        "gesture move 1 0 0\n"
+        "gesture move 2 1 1\n"
+        "gesture move 3 1 1\n"
+        "hold ctrl 0\n"
+        "call GetAnzBereiche\n"
+        "png " + picture + "\n"
+        "end\n");
+    std::ostringstream out;
+    EXPECT_EQ(RunHostScript(script, out, host), 0) << out.str();
+    const std::string shown = out.str();
+    EXPECT_NE(shown.find("3: window 400 300 -> 1"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("4: zoom 100 0 -> 1"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("10: call GetAnzBereiche -> 1"), std::string::npos) << "a rubber band made an area\n" << shown;
+    EXPECT_NE(shown.find("12: call IsSelectedBereichMoveable -> 1"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("13: pointer move 0.25 0.25 -> 2(0.25,0.25)"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("14: pointer down 0.25 0.25 -> 6(0.25,0.25)"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("15: pointer up 0.25 0.25 -> 9(0.25,0.25)"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("21: call GetAnzBereiche -> 2"), std::string::npos) << "Ctrl moved a copy\n" << shown;
+    EXPECT_NE(test_support::RunTool("identify -format '%w %h' '" + picture + "'").find("400 300"), std::string::npos);
+
+    struct Case {
+        const char* script;
+        int line;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"load\ngesture spin 1 0 0\n", 2, "unknown gesture 'spin'"},
+        {"load\nselect 1 y\n", 2, "'y' is not a number"},
+        {"load\npointer move 1 1\n", 2, "no tile window"},
+        {"load\nhold alt 1\n", 2, "unknown key 'alt'"},
+    };
+    for (const Case& c : cases) {
+        ZudedorHost other;
+        std::istringstream bad(c.script);
+        std::ostringstream report;
+        EXPECT_EQ(RunHostScript(bad, report, other), c.line) << c.script;
+        EXPECT_NE(report.str().find(c.reason), std::string::npos) << report.str();
+    }
+}
+
 // A 376-byte record of a 10 x 10 cm tile whose texture is `texture` (Windows form).
 std::string TileRecordBytes(const std::string& texture)
 {

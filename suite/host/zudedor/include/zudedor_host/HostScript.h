@@ -19,6 +19,17 @@
 //   droptile <x> <y>           applies the list's selected tile at a world point (metres), as a
 //                              drop from the list does
 //   end                        the editor's end order
+//   window <w> <h>             the tile window of w x h client pixels in an editor form, shown whole
+//   track <on> <cursor>        fwSetMouseTrack
+//   gesture <g> <phase> <x> <y>  a gesture at a plan point: rect, polygon, move or line
+//                              (fwDrawSelRect, fwDrawSelPolygon, fwMoveSelectedItem, fwDrawSpecialHLine)
+//   select <x> <y>             fwToggleObjektSelAtPoint
+//   zoom <factor> <about>      fwSetZoom
+//   raster <spacing> <on>      fwSetRaster
+//   pointer <action> <x> <y>   the mouse at a plan point: move, down, up, rdown, rup or dblclick;
+//                              prints the positions the engine reported
+//   hold <key> <0|1>           holds a key as the engine reads it: ctrl, shift or left (button)
+//   png <file>                 the tile window's client as a PNG file (POSIX path)
 //
 // A line naming an unknown command or export, or with wrong arguments, stops the script there.
 #pragma once
@@ -36,7 +47,8 @@ struct ScriptLine {
     int number = 0;
     std::string command;  // empty for a comment or an empty line
     std::vector<std::string> words;
-    std::vector<int32_t> numbers;  // the numeric arguments of "call" and "answer"
+    std::vector<int32_t> numbers;  // the integer arguments of "call", "answer" and the window commands
+    std::vector<float> floats;     // plan coordinates and factors
 };
 
 // Reads one line; false with `error` for an unknown command or export or bad arguments.

@@ -46,7 +46,22 @@ using PlanLoadedCallback = void (*)();
     X(ChangeZOrderOfBereich, int32_t, (int32_t))                                     \
     X(RecalcZOrder, void, ())                                                        \
     X(IsDirty, int32_t, ())                                                          \
-    X(FPInitialize, int32_t, (int32_t))
+    X(FPInitialize, int32_t, (int32_t))                                              \
+    X(fwCreateTileWindow, int32_t, (HWND, HWND, const RECT*))                        \
+    X(fwDeleteSelectedObjects, int32_t, ())                                          \
+    X(fwDrawSelPolygon, int32_t, (int32_t, float, float))                            \
+    X(fwDrawSelRect, int32_t, (int32_t, float, float))                               \
+    X(fwDrawSpecialHLine, int32_t, (int32_t, float, float))                          \
+    X(fwMoveSelectedItem, int32_t, (int32_t, float, float))                          \
+    X(fwScroll, int32_t, (int32_t, int32_t, int32_t))                                \
+    X(fwSetConturMode, void, (int32_t))                                              \
+    X(fwSetMouseMode, int32_t, (int32_t))                                            \
+    X(fwSetMouseTrack, int32_t, (int32_t, int32_t, int32_t))                         \
+    X(fwSetRaster, int32_t, (float, int32_t))                                        \
+    X(fwSetZoom, int32_t, (float, int32_t))                                          \
+    X(fwShowAll, int32_t, ())                                                        \
+    X(fwShowFliesenListe, int32_t, (int32_t))                                        \
+    X(fwToggleObjektSelAtPoint, int32_t, (float, float))
 
 struct ZudedorExports {
 #define ZUDEDOR_EXPORT_POINTER(name, result, arguments) result(*name) arguments = nullptr;

@@ -53,11 +53,35 @@ public:
     // callback the engine took), or stops
     // after the use count when another host runs (its result 2 or more).
     std::vector<int64_t> Start(const std::string& halvoFolder);
-    // The editor's end: gives its use back and shuts the engine down.
+    // The editor's end: closes an open tile window, gives its use back and shuts the engine down.
     std::vector<int64_t> End();
 
+    // A suite window and an editor form with the engine's tile window of `width` x `height`
+    // client pixels in it, the plan shown whole; fwCreateTileWindow's result.
+    int32_t OpenTileWindow(int width, int height);
+    HWND TileWindow() const;
+    // Pointer tracking as fwSetMouseTrack sets it; remembered to convert plan coordinates.
+    int32_t SetMouseTrack(int32_t on, int32_t cursor);
+    // The window point of a plan point at the window's current view, measured through two raw
+    // pointer reports; false without a tile window.
+    bool PlanToWindow(float x, float y, POINT& point);
+    // The mouse messages of a person's action at a window point: "move", "down", "up", "rdown",
+    // "rup" or "dblclick"; false for another action or without a tile window.
+    bool Pointer(const std::string& action, POINT point);
+    // Holds or lets go of a key ("ctrl", "shift") or the left button ("left") as the engine
+    // reads it.
+    static bool Hold(const std::string& key, bool down);
+    // The tile window's client as a PNG file, after it painted what was pending.
+    bool SavePicture(const std::string& posixPath) const;
+
 private:
+    void CloseTileWindow();
+
     HMODULE m_library = nullptr;
+    HWND m_suite = nullptr;
+    HWND m_form = nullptr;
+    int32_t m_trackOn = 0;
+    int32_t m_trackCursor = 0;
     ZudedorExports m_exports;
     std::string m_error;
 };
