@@ -27,20 +27,24 @@ constexpr int kDoesNotFit = 2;
 constexpr size_t kPointsPerPiece = 16;
 constexpr int kCacheRowsPerPiece = 32;
 
-// The samples of a gray image of any sample size as plain numbers.
+// The samples of a gray image of any sample size as plain numbers, bands of rows side by side.
 template <class P>
 void CopySamples(const CtvImageT<P>& source, FloatImage& target)
 {
-    for (int r = 0; r < source.GetHeight(); ++r) {
-        const P* in = source.Row(r);
-        CtvGrayT<float>* out = target.Row(r);
-        for (int c = 0; c < source.GetWidth(); ++c)
-            out[c].value = static_cast<float>(in[c].value);
-    }
+    const int height = source.GetHeight(), width = source.GetWidth();
+    const int bands = (height + kCacheRowsPerPiece - 1) / kCacheRowsPerPiece;
+    WorkerPool::RunOnCurrent(bands, [&](int band) {
+        for (int r = band * kCacheRowsPerPiece; r < std::min(height, (band + 1) * kCacheRowsPerPiece); ++r) {
+            const P* in = source.Row(r);
+            CtvGrayT<float>* out = target.Row(r);
+            for (int c = 0; c < width; ++c)
+                out[c].value = static_cast<float>(in[c].value);
+        }
+    });
 }
 
-// A float gray copy of an image at its own size: one-channel samples as they are (0..255,
-// 0..65535 or the float), colour and RGBA images through their gray conversion of the same depth.
+}  // namespace
+
 std::unique_ptr<FloatImage> ToFloatGray(const CtvImage& image)
 {
     auto out = std::make_unique<FloatImage>(image.GetWidth(), image.GetHeight(), false);
@@ -67,6 +71,8 @@ std::unique_ptr<FloatImage> ToFloatGray(const CtvImage& image)
     }
     return out;
 }
+
+namespace {
 
 CtvVect2<double> Map(const CtvMatrix33& h, double x, double y)
 {
@@ -282,14 +288,16 @@ PointMatchStats MatchPointSetFloat(const CtvPointMap& points, const CtvMatrix33&
         // Each cache pixel depends only on H and B, so the cache is filled band by band on several
         // threads before any point is correlated, and the points are then correlated side by side;
         // every point reads exactly the pixels it would have filled itself.
+        // Each band marks its own rows unset first: the first touch of the pages is spread too.
         CtvImageFloat cache(imageA.GetWidth() + 2 * s, imageA.GetHeight() + 2 * s, false);
-        cache.Fill(kWarpCacheUnset);
         const int side = 2 * n + 2 * s + 1;  // a point's region, in cache pixels
         const int cacheRows = cache.GetHeight();
         const size_t bands = static_cast<size_t>((cacheRows + kCacheRowsPerPiece - 1) / kCacheRowsPerPiece);
         WorkerPool::RunOnCurrent(static_cast<int>(bands), [&](int band) {
             const int bandTop = static_cast<int>(band) * kCacheRowsPerPiece;
             const int bandBottom = std::min(cacheRows, bandTop + kCacheRowsPerPiece) - 1;
+            for (int r = bandTop; r <= bandBottom; ++r)
+                std::fill(cache.Row(r), cache.Row(r) + cache.GetWidth(), CtvGrayT<float>(kWarpCacheUnset));
             for (size_t k : fitting) {
                 const int top = std::max(windows[k].y0, bandTop);  // cache row of the region's top
                 const int bottom = std::min(windows[k].y0 + side - 1, bandBottom);
