@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/WorkerPool.h"
 #include "detail/PixelTraits.h"
 
 namespace {
@@ -191,8 +192,13 @@ bool CtvImageFilterer<T>::Sharpen(CtvImageT<T>& image, float alpha, float amount
     const int rows = GetBandRows(image, kMinimumBandRows, budget);
     const int bands = image.GetHeight() / rows;
     const size_t rowBytes = sizeof(T) * static_cast<size_t>(image.GetWidth());
-    // The band before the current one is written back one band late, so that the current band's
-    // top margin still comes from unsharpened rows.
+    // A band is written back only once the next one is made, so that every band's margins come
+    // from unsharpened rows (a band is at least as high as a margin). That lets the bands of a
+    // batch, as many as the current pool has threads, be made side by side; the progress is told
+    // and asked band by band on this thread.
+    WorkerPool* pool = WorkerPool::GetCurrent();
+    const int batch = pool ? std::max(1, pool->GetThreadCount()) : 1;
+    std::vector<std::unique_ptr<CtvImageT<T>>> made(static_cast<size_t>(batch));
     std::unique_ptr<CtvImageT<T>> previous;
     int previousFirst = 0;
     auto writeBack = [&]() {
@@ -200,18 +206,23 @@ bool CtvImageFilterer<T>::Sharpen(CtvImageT<T>& image, float alpha, float amount
             std::memcpy(image.Row(previousFirst + i), previous->Row(kMargin + i) + kMargin, rowBytes);
         previous.reset();
     };
-    for (int b = 0; b <= bands; ++b) {
-        const int first = b * rows;
-        std::unique_ptr<CtvImageT<T>> band(PadBand(image, first, rows, kMargin));
-        if (band)
-            SharpenBand(image, *band, first, kMargin, alpha, amount);
-        if (previous)
-            writeBack();
-        Advance(image.GetWidth());
-        if (!Continue())
-            return false;
-        previous = std::move(band);
-        previousFirst = first;
+    for (int b0 = 0; b0 <= bands; b0 += batch) {
+        const int count = std::min(batch, bands + 1 - b0);
+        WorkerPool::RunOnCurrent(count, [&](int i) {
+            const int first = (b0 + i) * rows;
+            made[static_cast<size_t>(i)].reset(PadBand(image, first, rows, kMargin));
+            if (made[static_cast<size_t>(i)])
+                SharpenBand(image, *made[static_cast<size_t>(i)], first, kMargin, alpha, amount);
+        });
+        for (int i = 0; i < count; ++i) {
+            if (previous)
+                writeBack();
+            Advance(image.GetWidth());
+            if (!Continue())
+                return false;
+            previous = std::move(made[static_cast<size_t>(i)]);
+            previousFirst = (b0 + i) * rows;
+        }
     }
     if (previous)
         writeBack();
