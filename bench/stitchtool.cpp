@@ -26,6 +26,7 @@
 #include "stitch/CtvMosaic.h"
 #include "numeric/CtvDisto1Camera.h"
 #include "core/CtvString.h"
+#include "core/WorkerPool.h"
 #include "win/WinPath.h"
 
 namespace {
@@ -218,15 +219,19 @@ int main(int argc, char** argv)
     const Clock::time_point loading = Clock::now();
     ToolEngine engine;
     std::vector<std::string> names;
-    CtvImageLoaderList loaders;
-    for (const auto& file : files) {
-        CtvImage* image = loaders.LoadImage(CtvString(win::ToWindowsPath(file.string())));
-        if (!image) {
-            std::fprintf(stderr, "not an image: %s\n", file.c_str());
+    // The files are decoded side by side, each with loaders of its own.
+    std::vector<std::unique_ptr<CtvImage>> loaded(files.size());
+    WorkerPool(WorkerPool::AutomaticThreadCount()).Run(static_cast<int>(files.size()), [&](int i) {
+        CtvImageLoaderList loaders;
+        loaded[i].reset(loaders.LoadImage(CtvString(win::ToWindowsPath(files[i].string()))));
+    });
+    for (size_t i = 0; i < files.size(); ++i) {
+        if (!loaded[i]) {
+            std::fprintf(stderr, "not an image: %s\n", files[i].c_str());
             continue;
         }
-        engine.images.emplace_back(image);
-        names.push_back(file.filename().string());
+        engine.images.push_back(std::move(loaded[i]));
+        names.push_back(files[i].filename().string());
     }
     if (engine.images.empty()) {
         std::fprintf(stderr, "stitchtool: no image in %s\n", positional[0].c_str());
@@ -301,7 +306,7 @@ int main(int argc, char** argv)
     settings.height = std::max(1, static_cast<int32_t>(std::lround(double(fullHeight) * settings.width / fullWidth)));
     if (!full)
         CropToShots(mosaic, settings);
-    settings.AllocateOutput(true);
+    settings.AllocateOutput(false);  // the JPEG has no use for a coverage mask
     if (!settings.output || !engine.RenderTiled(mosaic, settings, kTile, kTile, nullptr, false)) {
         std::fprintf(stderr, "stitchtool: the panorama could not be rendered\n");
         return 1;

@@ -101,16 +101,38 @@ CtvImageT<T>* CtvImageFilterer<T>::Smooth(const CtvImageT<T>& image, float alpha
     constexpr int kColumnBlock = 16;
     const int width = image.GetWidth();
     const int height = image.GetHeight();
+    // Rows are filtered a block at a time, interleaved so that the block's samples of one pixel
+    // lie side by side as lanes: each lane does the arithmetic of a lone row, but the recursion
+    // steps of the block run together instead of one dependent step after the other.
+    constexpr int kRowBlock = 8;
     std::unique_ptr<CtvImageT<T>> smoothed(new CtvImageT<T>(width, height, true));
-    // Work buffers for one row, or for one block of columns; every float is written before it is read.
-    const size_t work = std::max(static_cast<size_t>(width), static_cast<size_t>(height) * kColumnBlock) * channels;
+    // Work buffers for one block of rows, or for one block of columns; every float is written
+    // before it is read.
+    const size_t work =
+        std::max(static_cast<size_t>(width) * kRowBlock, static_cast<size_t>(height) * kColumnBlock) * channels;
     const std::unique_ptr<float[]> causal(new float[work]);
     const std::unique_ptr<float[]> anticausal(new float[work]);
 
     Coefficients c = ComputeSmoothingCoefficients(alpha);
-    for (int r = 0; r < height; ++r)
-        FilterLine(SampleRow(image, r), SampleRow(*smoothed, r), channels, width, channels, causal.get(),
-                   anticausal.get(), c);
+    std::vector<S> gathered(static_cast<size_t>(width) * kRowBlock * channels);
+    std::vector<S> filtered(gathered.size());
+    for (int r0 = 0; r0 < height; r0 += kRowBlock) {
+        const int rows = std::min(kRowBlock, height - r0);
+        const int lanes = rows * channels;
+        for (int i = 0; i < rows; ++i) {
+            const S* in = SampleRow(image, r0 + i);
+            for (int x = 0; x < width; ++x)
+                for (int k = 0; k < channels; ++k)
+                    gathered[static_cast<size_t>(x) * lanes + i * channels + k] = in[x * channels + k];
+        }
+        FilterLine(gathered.data(), filtered.data(), lanes, width, lanes, causal.get(), anticausal.get(), c);
+        for (int i = 0; i < rows; ++i) {
+            S* out = SampleRow(*smoothed, r0 + i);
+            for (int x = 0; x < width; ++x)
+                for (int k = 0; k < channels; ++k)
+                    out[x * channels + k] = filtered[static_cast<size_t>(x) * lanes + i * channels + k];
+        }
+    }
     if (height > 0) {
         c = ComputeSmoothingCoefficients(alpha);
         // Rows are equally spaced: the step from row 0 to row 1 walks down a column.

@@ -202,11 +202,16 @@ public:
                     continue;
                 }
                 const CtvGrayT<float>* in = response.Row(row);
-                for (int c = 0; c < width; ++c)
-                    prefix[c] = c % length == 0 ? in[c].value : std::max(prefix[c - 1], in[c].value);
-                for (int c = width - 1; c >= 0; --c)
-                    suffix[c] = c % length == length - 1 || c == width - 1 ? in[c].value
-                                                                            : std::max(suffix[c + 1], in[c].value);
+                // Block by block, without a division per sample.
+                for (int start = 0; start < width; start += length) {
+                    const int stop = std::min(width, start + length);
+                    prefix[start] = in[start].value;
+                    for (int c = start + 1; c < stop; ++c)
+                        prefix[c] = std::max(prefix[c - 1], in[c].value);
+                    suffix[stop - 1] = in[stop - 1].value;
+                    for (int c = stop - 2; c >= start; --c)
+                        suffix[c] = std::max(suffix[c + 1], in[c].value);
+                }
                 for (int j = first; j < end; ++j)
                     out[j].value = std::max(0.0f, std::max(suffix[j - r + 1], prefix[j + r]));
             }

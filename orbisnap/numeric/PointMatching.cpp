@@ -145,42 +145,51 @@ int Correlate(const FloatImage& imageA, const FloatImage& cache, const Window& w
     bx = 0;
     by = 0;
     bool found = false;
+    // Neighbouring offsets of a row are summed side by side, kOffsets at a time: each keeps its own
+    // sums in the order of a lone offset (so the scores are the same to the last bit), and the
+    // independent sums let the processor overlap their additions. The offsets are then judged in
+    // increasing order as before.
+    constexpr int kOffsets = 4;
+    const int offsets = 2 * s + 1;
     for (int dy = 0; dy <= 2 * s; ++dy) {
-        for (int dx = 0; dx <= 2 * s; ++dx) {
-            bool outside = false;
-            double sumW = 0.0;
-            for (int r = 0; r < side && !outside; ++r) {
-                const CtvGrayT<float>* row = cache.Row(window.y0 + dy + r) + window.x0 + dx;
-                for (int c = 0; c < side; ++c) {
-                    if (row[c].value == kWarpCacheOutside) {
-                        outside = true;
-                        break;
-                    }
-                    sumW += row[c].value;
-                }
-            }
-            if (outside)
-                continue;
-            const double meanW = sumW * inverseCount;
-            double varianceW = 0.0;
-            double cross = 0.0;
+        for (int dx0 = 0; dx0 < offsets; dx0 += kOffsets) {
+            const int count = std::min(kOffsets, offsets - dx0);
+            bool outside[kOffsets] = {};
+            double sumW[kOffsets] = {};
             for (int r = 0; r < side; ++r) {
-                const CtvGrayT<float>* row = cache.Row(window.y0 + dy + r) + window.x0 + dx;
-                const double* a = centredA.data() + static_cast<size_t>(r) * side;
-                for (int c = 0; c < side; ++c) {
-                    const double w = row[c].value - meanW;
-                    varianceW += w * w;
-                    cross += a[c] * w;
-                }
+                const CtvGrayT<float>* row = cache.Row(window.y0 + dy + r) + window.x0 + dx0;
+                for (int c = 0; c < side; ++c)
+                    for (int k = 0; k < count; ++k) {
+                        const float value = row[c + k].value;
+                        outside[k] = outside[k] || value == kWarpCacheOutside;
+                        sumW[k] += value;
+                    }
             }
-            if (varianceW == 0.0)
-                continue;
-            const double r = cross / (deviationA * std::sqrt(varianceW));
-            if (r > best) {
-                best = r;
-                bx = dx;
-                by = dy;
-                found = true;
+            double meanW[kOffsets] = {};
+            for (int k = 0; k < count; ++k)
+                meanW[k] = sumW[k] * inverseCount;
+            double varianceW[kOffsets] = {};
+            double cross[kOffsets] = {};
+            for (int r = 0; r < side; ++r) {
+                const CtvGrayT<float>* row = cache.Row(window.y0 + dy + r) + window.x0 + dx0;
+                const double* a = centredA.data() + static_cast<size_t>(r) * side;
+                for (int c = 0; c < side; ++c)
+                    for (int k = 0; k < count; ++k) {
+                        const double w = row[c + k].value - meanW[k];
+                        varianceW[k] += w * w;
+                        cross[k] += a[c] * w;
+                    }
+            }
+            for (int k = 0; k < count; ++k) {
+                if (outside[k] || varianceW[k] == 0.0)
+                    continue;
+                const double r = cross[k] / (deviationA * std::sqrt(varianceW[k]));
+                if (r > best) {
+                    best = r;
+                    bx = dx0 + k;
+                    by = dy;
+                    found = true;
+                }
             }
         }
     }
