@@ -1,10 +1,11 @@
 // A developer's tool to try the automatic stitch on real photographs:
 //   stitchtool [--360] [--fov DEG | --focal PX] [--width PX] IMAGEDIR OUT.jpg
 // loads the folder's images in name order, stitches them, equalises every shot, renders a sphere
-// (--360) or a cylinder in tiles with sharpening and writes the JPEG. Standard output: "result N",
-// then one line per input image in input order with its camera (angles in degrees, focal length in
-// pixels of the input image, rotation row by row), or "unplaced". Progress and the time of each
-// phase go to standard error. Exit status 0 when the panorama was written.
+// (--360) or a cylinder in tiles with sharpening and writes the JPEG. A set that is not a full turn
+// is rendered only where its shots reach. Standard output: "result N", then one line per input
+// image in input order with its camera (angles in degrees, focal length in pixels of the input
+// image, rotation row by row), or "unplaced". Progress and the time of each phase ("phase NAME: S
+// s") go to standard error. Exit status 0 when the panorama was written.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <malloc.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,7 +24,9 @@
 #include "image/CtvImageLoaderList.h"
 #include "image/CtvJPGSaver.h"
 #include "stitch/CtvMosaic.h"
+#include "numeric/CtvDisto1Camera.h"
 #include "core/CtvString.h"
+#include "core/WorkerPool.h"
 #include "win/WinPath.h"
 
 namespace {
@@ -32,9 +36,33 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr double kDefaultFieldOfView = 50.0;  // degrees across the image width
 constexpr int kTile = 520;
 
+double Since(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The phases of the automatic stitch as its hooks show them: preparation ends with the last shot
+// prepared, the pair rating with the first image asked for after it (the first pair's matching
+// points), the pair stitching with the last shot placed; what follows is closing and adjustment.
+struct StitchPhases {
+    Clock::time_point start, prepared, rated, placed;
+    size_t preparedShots = 0;
+
+    void Print(Clock::time_point end) const
+    {
+        const Clock::time_point r = rated == Clock::time_point() ? prepared : rated;
+        const Clock::time_point p = placed < r ? r : placed;
+        auto seconds = [](Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); };
+        std::fprintf(stderr, "phase preparation: %.3f s\nphase rating: %.3f s\nphase pairs: %.3f s\n"
+                             "phase closing+adjustment: %.3f s\n",
+            seconds(start, prepared), seconds(prepared, r), seconds(r, p), seconds(p, end));
+    }
+};
+
 class ToolEngine : public CstStitchingComputationAuto {
 public:
     std::vector<std::unique_ptr<CtvImage>> images;  // by shot id - 1
+    StitchPhases phases;
 
     bool Continue() override { return true; }
     void Advance(int) override {}
@@ -42,14 +70,22 @@ public:
     void EndPhase() override {}
     CtvImage* GetShotImage(int shot, int) override
     {
+        if (phases.preparedShots == images.size() && phases.rated == Clock::time_point())
+            phases.rated = Clock::now();
         return shot >= 1 && shot <= static_cast<int>(images.size()) ? images[shot - 1].get() : nullptr;
     }
     void ReleaseShotImage(CtvImage*) override {}
     CtvImage* GetShotMaskImage(int, int) override { return nullptr; }
     void ReleaseShotMaskImage(CtvImage*) override {}
-    void ShotPrepared(int32_t shot) override { std::fprintf(stderr, "prepared shot %d\n", shot); }
+    void ShotPrepared(int32_t shot) override
+    {
+        phases.prepared = Clock::now();
+        ++phases.preparedShots;
+        std::fprintf(stderr, "prepared shot %d\n", shot);
+    }
     void ShotPlaced(int32_t shot, const CtvCameraParameters&) override
     {
+        phases.placed = Clock::now();
         std::fprintf(stderr, "placed shot %d\n", shot);
     }
     void AdjustStitch(const CstCameraMap&, bool closed) override
@@ -57,11 +93,6 @@ public:
         std::fprintf(stderr, "cameras adjusted%s\n", closed ? ", loop closed" : "");
     }
 };
-
-double Since(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
 
 int Usage(const char* reason)
 {
@@ -77,10 +108,78 @@ bool ParseNumber(const char* text, double& value)
     return end != text && *end == '\0' && std::isfinite(value) && value > 0;
 }
 
+// The output longitude and height (output pixels) that shot pixel p is seen at on the sphere or
+// cylinder of the settings; the inverse of the sphere warper's mapping.
+CtvVect2<double> OutputPosition(const CtvDisto1Camera& shot, const CtvVect2<double>& p, const CstRenderingData& settings)
+{
+    const CtvVect3<double> e = settings.outputCamera.rotation * CtvDisto1Camera::UnprojectToWorld(shot, p);
+    const double longitude = std::atan2(e.x, e.z), across = std::hypot(e.x, e.z);
+    const double x = (longitude / kPi + 1) / 2 * settings.width;
+    if (settings.renderType == 4)
+        return {x, std::acos(std::clamp(-e.y / std::sqrt(across * across + e.y * e.y), -1.0, 1.0)) / kPi * settings.height};
+    return {x, settings.height / 2.0 + e.y / across * settings.width / (2 * kPi)};
+}
+
+// Narrows the render to the shots' extent: the output is turned about its vertical axis so that the
+// largest longitude gap no shot covers lies on the seam, and cropped to the shots' longitudes and
+// heights. A set whose gap is below a pixel is left whole.
+void CropToShots(const CtvMosaic& mosaic, CstRenderingData& settings)
+{
+    constexpr int kSamplesPerSide = 32;
+    std::vector<CtvVect2<double>> points;
+    for (auto it = mosaic.Begin(); it != mosaic.End(); ++it) {
+        if (!mosaic.IsShotStitched(it->first))
+            continue;
+        const CtvDisto1Camera camera = mosaic.GetShotCamera(it->first).GetDisto1Camera();
+        const double w = mosaic.GetShotWidth(it->first), h = mosaic.GetShotHeight(it->first);
+        for (int i = 0; i <= kSamplesPerSide; ++i) {
+            const double s = double(i) / kSamplesPerSide;
+            for (const CtvVect2<double>& p : {CtvVect2<double>(s * w, 0), CtvVect2<double>(s * w, h),
+                     CtvVect2<double>(0, s * h), CtvVect2<double>(w, s * h)})
+                points.push_back(OutputPosition(camera, p, settings));
+        }
+    }
+    if (points.empty())
+        return;
+    std::vector<double> xs;
+    for (const auto& p : points)
+        xs.push_back(p.x);
+    std::sort(xs.begin(), xs.end());
+    double gap = xs.front() + settings.width - xs.back(), gapEnd = xs.front();
+    for (size_t i = 1; i < xs.size(); ++i)
+        if (xs[i] - xs[i - 1] > gap) {
+            gap = xs[i] - xs[i - 1];
+            gapEnd = xs[i];
+        }
+    if (gap < 1)
+        return;
+    // Turning the output by the longitude of the gap's end moves it to the left edge.
+    const double turn = ((gapEnd / settings.width) * 2 - 1) * kPi + kPi;
+    const double c = std::cos(turn), s = std::sin(turn);
+    settings.outputCamera.rotation = CtvMatrix33(c, 0, -s, 0, 1, 0, s, 0, c) * settings.outputCamera.rotation;
+    double top = settings.height, bottom = 0;
+    for (const auto& p : points) {
+        top = std::min(top, p.y);
+        bottom = std::max(bottom, p.y);
+    }
+    const int32_t y0 = std::clamp(static_cast<int32_t>(std::floor(top)), 0, settings.height - 1);
+    const int32_t y1 = std::clamp(static_cast<int32_t>(std::ceil(bottom)), y0 + 1, settings.height);
+    settings.cropEnabled = true;
+    settings.cropX = 0;
+    settings.cropY = y0;
+    settings.cropWidth = std::clamp(static_cast<int32_t>(std::ceil(settings.width - gap)) + 1, 1, settings.width);
+    settings.cropHeight = y1 - y0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    // The stitch makes and drops many images of a few megabytes. Kept in the heap once freed, their
+    // memory serves the next ones; handed back to the system, every new image would start as fresh
+    // pages, each faulted in on its first touch (a third of the run on a virtual machine).
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
     bool full = false;
     double fov = 0, focal = 0, width = 0;
     std::vector<std::string> positional;
@@ -120,21 +219,25 @@ int main(int argc, char** argv)
     const Clock::time_point loading = Clock::now();
     ToolEngine engine;
     std::vector<std::string> names;
-    CtvImageLoaderList loaders;
-    for (const auto& file : files) {
-        CtvImage* image = loaders.LoadImage(CtvString(win::ToWindowsPath(file.string())));
-        if (!image) {
-            std::fprintf(stderr, "not an image: %s\n", file.c_str());
+    // The files are decoded side by side, each with loaders of its own.
+    std::vector<std::unique_ptr<CtvImage>> loaded(files.size());
+    WorkerPool(WorkerPool::AutomaticThreadCount()).Run(static_cast<int>(files.size()), [&](int i) {
+        CtvImageLoaderList loaders;
+        loaded[i].reset(loaders.LoadImage(CtvString(win::ToWindowsPath(files[i].string()))));
+    });
+    for (size_t i = 0; i < files.size(); ++i) {
+        if (!loaded[i]) {
+            std::fprintf(stderr, "not an image: %s\n", files[i].c_str());
             continue;
         }
-        engine.images.emplace_back(image);
-        names.push_back(file.filename().string());
+        engine.images.push_back(std::move(loaded[i]));
+        names.push_back(files[i].filename().string());
     }
     if (engine.images.empty()) {
         std::fprintf(stderr, "stitchtool: no image in %s\n", positional[0].c_str());
         return 1;
     }
-    std::fprintf(stderr, "loading: %.3f s\n", Since(loading));
+    std::fprintf(stderr, "phase loading: %.3f s\n", Since(loading));
 
     const int imageWidth = engine.images.front()->GetWidth();
     if (focal <= 0)
@@ -144,10 +247,12 @@ int main(int argc, char** argv)
         input[static_cast<int32_t>(i + 1)] = 0;
 
     const Clock::time_point stitching = Clock::now();
+    engine.phases.start = stitching;
     CtvMosaic mosaic;
     CtvShotPointMaps coarse, fine;
     double distortion = 0;
     const int result = engine.AutoStitch(mosaic, input, coarse, fine, {}, full, &focal, &distortion);
+    engine.phases.Print(Clock::now());
     std::fprintf(stderr, "stitching: %.3f s\n", Since(stitching));
 
     std::printf("result %d\n", result);
@@ -179,7 +284,7 @@ int main(int argc, char** argv)
     for (auto it = mosaic.Begin(); it != mosaic.End(); ++it)
         if (mosaic.IsShotStitched(it->first))
             engine.EqualizeShot(mosaic, it->first, -1, 0, 0);
-    std::fprintf(stderr, "equalisation: %.3f s\n", Since(equalising));
+    std::fprintf(stderr, "phase equalisation: %.3f s\n", Since(equalising));
 
     const Clock::time_point rendering = Clock::now();
     CstRenderingData settings;
@@ -199,12 +304,19 @@ int main(int argc, char** argv)
     }
     settings.width = width > 0 ? static_cast<int32_t>(width) : fullWidth;
     settings.height = std::max(1, static_cast<int32_t>(std::lround(double(fullHeight) * settings.width / fullWidth)));
-    settings.AllocateOutput(true);
+    if (!full)
+        CropToShots(mosaic, settings);
+    settings.AllocateOutput(false);  // the JPEG has no use for a coverage mask
     if (!settings.output || !engine.RenderTiled(mosaic, settings, kTile, kTile, nullptr, false)) {
         std::fprintf(stderr, "stitchtool: the panorama could not be rendered\n");
         return 1;
     }
-    std::fprintf(stderr, "rendering: %.3f s (%d x %d)\n", Since(rendering), settings.width, settings.height);
+    std::fprintf(stderr, "phase render: %.3f s\n", Since(rendering));
+    if (settings.cropEnabled)
+        std::fprintf(stderr, "rendered %d x %d of a panorama of %d x %d\n", settings.cropWidth, settings.cropHeight,
+            settings.width, settings.height);
+    else
+        std::fprintf(stderr, "rendered %d x %d\n", settings.width, settings.height);
 
     const Clock::time_point saving = Clock::now();
     CtvJPGSaver saver;
@@ -213,6 +325,6 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "stitchtool: cannot write %s\n", positional[1].c_str());
         return 1;
     }
-    std::fprintf(stderr, "saving: %.3f s\n", Since(saving));
+    std::fprintf(stderr, "phase saving: %.3f s\n", Since(saving));
     return 0;
 }

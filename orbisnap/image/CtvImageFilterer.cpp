@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/WorkerPool.h"
 #include "detail/PixelTraits.h"
 
 namespace {
@@ -100,16 +101,38 @@ CtvImageT<T>* CtvImageFilterer<T>::Smooth(const CtvImageT<T>& image, float alpha
     constexpr int kColumnBlock = 16;
     const int width = image.GetWidth();
     const int height = image.GetHeight();
+    // Rows are filtered a block at a time, interleaved so that the block's samples of one pixel
+    // lie side by side as lanes: each lane does the arithmetic of a lone row, but the recursion
+    // steps of the block run together instead of one dependent step after the other.
+    constexpr int kRowBlock = 8;
     std::unique_ptr<CtvImageT<T>> smoothed(new CtvImageT<T>(width, height, true));
-    // Work buffers for one row, or for one block of columns; every float is written before it is read.
-    const size_t work = std::max(static_cast<size_t>(width), static_cast<size_t>(height) * kColumnBlock) * channels;
+    // Work buffers for one block of rows, or for one block of columns; every float is written
+    // before it is read.
+    const size_t work =
+        std::max(static_cast<size_t>(width) * kRowBlock, static_cast<size_t>(height) * kColumnBlock) * channels;
     const std::unique_ptr<float[]> causal(new float[work]);
     const std::unique_ptr<float[]> anticausal(new float[work]);
 
     Coefficients c = ComputeSmoothingCoefficients(alpha);
-    for (int r = 0; r < height; ++r)
-        FilterLine(SampleRow(image, r), SampleRow(*smoothed, r), channels, width, channels, causal.get(),
-                   anticausal.get(), c);
+    std::vector<S> gathered(static_cast<size_t>(width) * kRowBlock * channels);
+    std::vector<S> filtered(gathered.size());
+    for (int r0 = 0; r0 < height; r0 += kRowBlock) {
+        const int rows = std::min(kRowBlock, height - r0);
+        const int lanes = rows * channels;
+        for (int i = 0; i < rows; ++i) {
+            const S* in = SampleRow(image, r0 + i);
+            for (int x = 0; x < width; ++x)
+                for (int k = 0; k < channels; ++k)
+                    gathered[static_cast<size_t>(x) * lanes + i * channels + k] = in[x * channels + k];
+        }
+        FilterLine(gathered.data(), filtered.data(), lanes, width, lanes, causal.get(), anticausal.get(), c);
+        for (int i = 0; i < rows; ++i) {
+            S* out = SampleRow(*smoothed, r0 + i);
+            for (int x = 0; x < width; ++x)
+                for (int k = 0; k < channels; ++k)
+                    out[x * channels + k] = filtered[static_cast<size_t>(x) * lanes + i * channels + k];
+        }
+    }
     if (height > 0) {
         c = ComputeSmoothingCoefficients(alpha);
         // Rows are equally spaced: the step from row 0 to row 1 walks down a column.
@@ -191,8 +214,13 @@ bool CtvImageFilterer<T>::Sharpen(CtvImageT<T>& image, float alpha, float amount
     const int rows = GetBandRows(image, kMinimumBandRows, budget);
     const int bands = image.GetHeight() / rows;
     const size_t rowBytes = sizeof(T) * static_cast<size_t>(image.GetWidth());
-    // The band before the current one is written back one band late, so that the current band's
-    // top margin still comes from unsharpened rows.
+    // A band is written back only once the next one is made, so that every band's margins come
+    // from unsharpened rows (a band is at least as high as a margin). That lets the bands of a
+    // batch, as many as the current pool has threads, be made side by side; the progress is told
+    // and asked band by band on this thread.
+    WorkerPool* pool = WorkerPool::GetCurrent();
+    const int batch = pool ? std::max(1, pool->GetThreadCount()) : 1;
+    std::vector<std::unique_ptr<CtvImageT<T>>> made(static_cast<size_t>(batch));
     std::unique_ptr<CtvImageT<T>> previous;
     int previousFirst = 0;
     auto writeBack = [&]() {
@@ -200,18 +228,23 @@ bool CtvImageFilterer<T>::Sharpen(CtvImageT<T>& image, float alpha, float amount
             std::memcpy(image.Row(previousFirst + i), previous->Row(kMargin + i) + kMargin, rowBytes);
         previous.reset();
     };
-    for (int b = 0; b <= bands; ++b) {
-        const int first = b * rows;
-        std::unique_ptr<CtvImageT<T>> band(PadBand(image, first, rows, kMargin));
-        if (band)
-            SharpenBand(image, *band, first, kMargin, alpha, amount);
-        if (previous)
-            writeBack();
-        Advance(image.GetWidth());
-        if (!Continue())
-            return false;
-        previous = std::move(band);
-        previousFirst = first;
+    for (int b0 = 0; b0 <= bands; b0 += batch) {
+        const int count = std::min(batch, bands + 1 - b0);
+        WorkerPool::RunOnCurrent(count, [&](int i) {
+            const int first = (b0 + i) * rows;
+            made[static_cast<size_t>(i)].reset(PadBand(image, first, rows, kMargin));
+            if (made[static_cast<size_t>(i)])
+                SharpenBand(image, *made[static_cast<size_t>(i)], first, kMargin, alpha, amount);
+        });
+        for (int i = 0; i < count; ++i) {
+            if (previous)
+                writeBack();
+            Advance(image.GetWidth());
+            if (!Continue())
+                return false;
+            previous = std::move(made[static_cast<size_t>(i)]);
+            previousFirst = (b0 + i) * rows;
+        }
     }
     if (previous)
         writeBack();

@@ -1,6 +1,7 @@
 #include "CtvImageAlgoMCM.h"
 
 #include <cmath>
+#include <memory>
 
 #include "CorrelationScores.h"
 #include "CtvImageLMSHomog.h"
@@ -83,11 +84,19 @@ double CtvImageAlgoMCM::SolvePyramid(CtvMatrix33& h, CtvPyramid& pyramidA, CtvPy
     };
 
     for (int level = levelCount - 1; level >= 0; --level) {
-        const CtvImage& levelA = *pyramidA.GetLevel(level);
         const CtvImage& levelB = *pyramidB.GetLevel(level);
+        // A level is matched up to twice: its float copies are made once.
+        std::unique_ptr<CtvImageT<CtvGrayT<float>>> floatA, floatB;
+        auto match = [&](const CorrelationParams& s) {
+            if (!floatA) {
+                floatA = ToFloatGray(*pyramidA.GetLevel(level));
+                floatB = ToFloatGray(levelB);
+            }
+            return MatchPointSetFloat(p, h, *floatA, *floatB, s, m);
+        };
         CorrelationParams s =
             settings && level == levelCount - 1 ? CoarsestLevelSettings(*settings, levelCount) : kFinerLevelSettings;
-        if (m.size() < 4 && !levelAccepted(MatchPointSet(p, h, levelA, levelB, s, m), s))
+        if (m.size() < 4 && !levelAccepted(match(s), s))
             return kFailed;
         Continue();
         const int32_t threshold = OutlierThreshold(levelB.GetWidth(), levelB.GetHeight());
@@ -96,7 +105,7 @@ double CtvImageAlgoMCM::SolvePyramid(CtvMatrix33& h, CtvPyramid& pyramidA, CtvPy
             m.clear();
             s.searchRadius = kMinimumSearch;
             s.halfWindow = kMinimumSearch;
-            if (!levelAccepted(MatchPointSet(p, h, levelA, levelB, s, m), s))
+            if (!levelAccepted(match(s), s))
                 return kFailed;
         }
         Continue();

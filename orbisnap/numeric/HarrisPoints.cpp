@@ -181,9 +181,10 @@ public:
     {
         const int width = response.GetWidth();
         const int height = response.GetHeight();
-        if (m_prefix.GetWidth() != width || m_prefix.GetHeight() != height) {
-            m_prefix = FloatImage(width, height, false);
-            m_suffix = FloatImage(width, height, false);
+        // Made in place: an assigned image would be copied, pixels and all.
+        if (!m_prefix || m_prefix->GetWidth() != width || m_prefix->GetHeight() != height) {
+            m_prefix = std::make_unique<FloatImage>(width, height, false);
+            m_suffix = std::make_unique<FloatImage>(width, height, false);
         }
         m_radius = r;
         const int first = r;
@@ -195,17 +196,22 @@ public:
             std::vector<float> suffix(static_cast<size_t>(width));
             const int length = 2 * r;
             for (int row = BandStart(band); row < BandEnd(band, height); ++row) {
-                CtvGrayT<float>* out = m_prefix.Row(row);
+                CtvGrayT<float>* out = m_prefix->Row(row);
                 if (length == 0) {
                     std::fill(out + first, out + end, CtvGrayT<float>(0.0f));
                     continue;
                 }
                 const CtvGrayT<float>* in = response.Row(row);
-                for (int c = 0; c < width; ++c)
-                    prefix[c] = c % length == 0 ? in[c].value : std::max(prefix[c - 1], in[c].value);
-                for (int c = width - 1; c >= 0; --c)
-                    suffix[c] = c % length == length - 1 || c == width - 1 ? in[c].value
-                                                                            : std::max(suffix[c + 1], in[c].value);
+                // Block by block, without a division per sample.
+                for (int start = 0; start < width; start += length) {
+                    const int stop = std::min(width, start + length);
+                    prefix[start] = in[start].value;
+                    for (int c = start + 1; c < stop; ++c)
+                        prefix[c] = std::max(prefix[c - 1], in[c].value);
+                    suffix[stop - 1] = in[stop - 1].value;
+                    for (int c = stop - 2; c >= start; --c)
+                        suffix[c] = std::max(suffix[c + 1], in[c].value);
+                }
                 for (int j = first; j < end; ++j)
                     out[j].value = std::max(0.0f, std::max(suffix[j - r + 1], prefix[j + r]));
             }
@@ -217,12 +223,12 @@ public:
             const int c0 = first + BandStart(band);
             const int c1 = first + BandEnd(band, end - first);
             for (int i = height - 1; i >= 0; --i) {
-                const CtvGrayT<float>* in = m_prefix.Row(i);
-                CtvGrayT<float>* out = m_suffix.Row(i);
+                const CtvGrayT<float>* in = m_prefix->Row(i);
+                CtvGrayT<float>* out = m_suffix->Row(i);
                 if (i % length == length - 1 || i == height - 1) {
                     std::copy(in + c0, in + c1, out + c0);
                 } else {
-                    const CtvGrayT<float>* below = m_suffix.Row(i + 1);
+                    const CtvGrayT<float>* below = m_suffix->Row(i + 1);
                     for (int c = c0; c < c1; ++c)
                         out[c].value = std::max(below[c].value, in[c].value);
                 }
@@ -230,8 +236,8 @@ public:
             for (int i = 1; i < height; ++i) {
                 if (i % length == 0)
                     continue;
-                const CtvGrayT<float>* above = m_prefix.Row(i - 1);
-                CtvGrayT<float>* out = m_prefix.Row(i);
+                const CtvGrayT<float>* above = m_prefix->Row(i - 1);
+                CtvGrayT<float>* out = m_prefix->Row(i);
                 for (int c = c0; c < c1; ++c)
                     out[c].value = std::max(above[c].value, out[c].value);
             }
@@ -241,7 +247,7 @@ public:
     // No horizontal maximum in rows i - r .. i + r of column j exceeds v.
     bool IsMaximum(int i, int j, float v) const
     {
-        return std::max(m_suffix.Row(i - m_radius)[j].value, m_prefix.Row(i + m_radius)[j].value) <= v;
+        return std::max(m_suffix->Row(i - m_radius)[j].value, m_prefix->Row(i + m_radius)[j].value) <= v;
     }
 
     // Rows (or columns) handed to one thread at a time.
@@ -251,8 +257,8 @@ public:
     static int BandEnd(size_t band, int count) { return std::min(count, BandStart(band) + kBand); }
 
 private:
-    FloatImage m_prefix;
-    FloatImage m_suffix;
+    std::unique_ptr<FloatImage> m_prefix;
+    std::unique_ptr<FloatImage> m_suffix;
     int m_radius = 0;
 };
 

@@ -27,20 +27,24 @@ constexpr int kDoesNotFit = 2;
 constexpr size_t kPointsPerPiece = 16;
 constexpr int kCacheRowsPerPiece = 32;
 
-// The samples of a gray image of any sample size as plain numbers.
+// The samples of a gray image of any sample size as plain numbers, bands of rows side by side.
 template <class P>
 void CopySamples(const CtvImageT<P>& source, FloatImage& target)
 {
-    for (int r = 0; r < source.GetHeight(); ++r) {
-        const P* in = source.Row(r);
-        CtvGrayT<float>* out = target.Row(r);
-        for (int c = 0; c < source.GetWidth(); ++c)
-            out[c].value = static_cast<float>(in[c].value);
-    }
+    const int height = source.GetHeight(), width = source.GetWidth();
+    const int bands = (height + kCacheRowsPerPiece - 1) / kCacheRowsPerPiece;
+    WorkerPool::RunOnCurrent(bands, [&](int band) {
+        for (int r = band * kCacheRowsPerPiece; r < std::min(height, (band + 1) * kCacheRowsPerPiece); ++r) {
+            const P* in = source.Row(r);
+            CtvGrayT<float>* out = target.Row(r);
+            for (int c = 0; c < width; ++c)
+                out[c].value = static_cast<float>(in[c].value);
+        }
+    });
 }
 
-// A float gray copy of an image at its own size: one-channel samples as they are (0..255,
-// 0..65535 or the float), colour and RGBA images through their gray conversion of the same depth.
+}  // namespace
+
 std::unique_ptr<FloatImage> ToFloatGray(const CtvImage& image)
 {
     auto out = std::make_unique<FloatImage>(image.GetWidth(), image.GetHeight(), false);
@@ -67,6 +71,8 @@ std::unique_ptr<FloatImage> ToFloatGray(const CtvImage& image)
     }
     return out;
 }
+
+namespace {
 
 CtvVect2<double> Map(const CtvMatrix33& h, double x, double y)
 {
@@ -139,42 +145,51 @@ int Correlate(const FloatImage& imageA, const FloatImage& cache, const Window& w
     bx = 0;
     by = 0;
     bool found = false;
+    // Neighbouring offsets of a row are summed side by side, kOffsets at a time: each keeps its own
+    // sums in the order of a lone offset (so the scores are the same to the last bit), and the
+    // independent sums let the processor overlap their additions. The offsets are then judged in
+    // increasing order as before.
+    constexpr int kOffsets = 4;
+    const int offsets = 2 * s + 1;
     for (int dy = 0; dy <= 2 * s; ++dy) {
-        for (int dx = 0; dx <= 2 * s; ++dx) {
-            bool outside = false;
-            double sumW = 0.0;
-            for (int r = 0; r < side && !outside; ++r) {
-                const CtvGrayT<float>* row = cache.Row(window.y0 + dy + r) + window.x0 + dx;
-                for (int c = 0; c < side; ++c) {
-                    if (row[c].value == kWarpCacheOutside) {
-                        outside = true;
-                        break;
-                    }
-                    sumW += row[c].value;
-                }
-            }
-            if (outside)
-                continue;
-            const double meanW = sumW * inverseCount;
-            double varianceW = 0.0;
-            double cross = 0.0;
+        for (int dx0 = 0; dx0 < offsets; dx0 += kOffsets) {
+            const int count = std::min(kOffsets, offsets - dx0);
+            bool outside[kOffsets] = {};
+            double sumW[kOffsets] = {};
             for (int r = 0; r < side; ++r) {
-                const CtvGrayT<float>* row = cache.Row(window.y0 + dy + r) + window.x0 + dx;
-                const double* a = centredA.data() + static_cast<size_t>(r) * side;
-                for (int c = 0; c < side; ++c) {
-                    const double w = row[c].value - meanW;
-                    varianceW += w * w;
-                    cross += a[c] * w;
-                }
+                const CtvGrayT<float>* row = cache.Row(window.y0 + dy + r) + window.x0 + dx0;
+                for (int c = 0; c < side; ++c)
+                    for (int k = 0; k < count; ++k) {
+                        const float value = row[c + k].value;
+                        outside[k] = outside[k] || value == kWarpCacheOutside;
+                        sumW[k] += value;
+                    }
             }
-            if (varianceW == 0.0)
-                continue;
-            const double r = cross / (deviationA * std::sqrt(varianceW));
-            if (r > best) {
-                best = r;
-                bx = dx;
-                by = dy;
-                found = true;
+            double meanW[kOffsets] = {};
+            for (int k = 0; k < count; ++k)
+                meanW[k] = sumW[k] * inverseCount;
+            double varianceW[kOffsets] = {};
+            double cross[kOffsets] = {};
+            for (int r = 0; r < side; ++r) {
+                const CtvGrayT<float>* row = cache.Row(window.y0 + dy + r) + window.x0 + dx0;
+                const double* a = centredA.data() + static_cast<size_t>(r) * side;
+                for (int c = 0; c < side; ++c)
+                    for (int k = 0; k < count; ++k) {
+                        const double w = row[c + k].value - meanW[k];
+                        varianceW[k] += w * w;
+                        cross[k] += a[c] * w;
+                    }
+            }
+            for (int k = 0; k < count; ++k) {
+                if (outside[k] || varianceW[k] == 0.0)
+                    continue;
+                const double r = cross[k] / (deviationA * std::sqrt(varianceW[k]));
+                if (r > best) {
+                    best = r;
+                    bx = dx0 + k;
+                    by = dy;
+                    found = true;
+                }
             }
         }
     }
@@ -282,14 +297,16 @@ PointMatchStats MatchPointSetFloat(const CtvPointMap& points, const CtvMatrix33&
         // Each cache pixel depends only on H and B, so the cache is filled band by band on several
         // threads before any point is correlated, and the points are then correlated side by side;
         // every point reads exactly the pixels it would have filled itself.
+        // Each band marks its own rows unset first: the first touch of the pages is spread too.
         CtvImageFloat cache(imageA.GetWidth() + 2 * s, imageA.GetHeight() + 2 * s, false);
-        cache.Fill(kWarpCacheUnset);
         const int side = 2 * n + 2 * s + 1;  // a point's region, in cache pixels
         const int cacheRows = cache.GetHeight();
         const size_t bands = static_cast<size_t>((cacheRows + kCacheRowsPerPiece - 1) / kCacheRowsPerPiece);
         WorkerPool::RunOnCurrent(static_cast<int>(bands), [&](int band) {
             const int bandTop = static_cast<int>(band) * kCacheRowsPerPiece;
             const int bandBottom = std::min(cacheRows, bandTop + kCacheRowsPerPiece) - 1;
+            for (int r = bandTop; r <= bandBottom; ++r)
+                std::fill(cache.Row(r), cache.Row(r) + cache.GetWidth(), CtvGrayT<float>(kWarpCacheUnset));
             for (size_t k : fitting) {
                 const int top = std::max(windows[k].y0, bandTop);  // cache row of the region's top
                 const int bottom = std::min(windows[k].y0 + side - 1, bandBottom);

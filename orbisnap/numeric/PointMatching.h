@@ -7,6 +7,8 @@
 // interpolated at most once however many windows overlap it.
 #pragma once
 
+#include <memory>
+
 #include "CorrelationParams.h"
 #include "image/CtvGrayT.h"
 #include "stitch/CtvPointMap.h"
@@ -27,6 +29,12 @@ constexpr float kWarpCacheOutside = -20.0f;
 // are matched on their gray conversion. Each image is copied into a float image of its own size.
 PointMatchStats MatchPointSet(const CtvPointMap& points, const CtvMatrix33& h, const CtvImage& imageA,
     const CtvImage& imageB, const CorrelationParams& params, CtvPointMap& matched);
+
+// The float gray copy of an image that MatchPointSet correlates: one-channel samples as they are
+// (0..255, 0..65535 or the float), colour and RGBA images through their gray conversion of the
+// same depth; 0 x 0 for another pixel type. Callers matching one image several times convert it
+// once and use MatchPointSetFloat.
+std::unique_ptr<CtvImageT<CtvGrayT<float>>> ToFloatGray(const CtvImage& image);
 
 // The same on float gray images.
 PointMatchStats MatchPointSetFloat(const CtvPointMap& points, const CtvMatrix33& h,

@@ -11,6 +11,7 @@ namespace {
 // Columns filtered side by side in one pass along columns: each recursion step then works on a
 // short contiguous run of independent lines instead of striding down a single column.
 constexpr int kColumnBlock = 64;
+constexpr int kRowBlock = 16;
 
 // The coefficients as the recursion uses them, rounded to single precision.
 struct SingleCoefficients {
@@ -83,18 +84,26 @@ void FilterPass(const CtvImageT<P>& source, int order, int direction, CtvImageT<
     const SingleCoefficients c = ToSingle(coefficients, order);
 
     if (direction == 0) {
-        std::vector<float> buffer(3 * static_cast<size_t>(width));
+        // Rows too go side by side, a block of them interleaved as lanes: each lane's recursion is
+        // the same arithmetic as a row's alone, but the steps of a block run together.
+        const int lanesMax = std::min(kRowBlock, height);
+        std::vector<float> buffer(3 * static_cast<size_t>(width) * static_cast<size_t>(lanesMax));
         float* x = buffer.data();
-        float* y1 = x + width;
-        float* y2 = y1 + width;
-        for (int r = 0; r < height; ++r) {
-            const P* in = source.Row(r);
-            for (int n = 0; n < width; ++n)
-                x[n] = static_cast<float>(in[n].value);
-            FilterLines(x, y1, y2, width, 1, c);
-            CtvGrayT<float>* out = destination.Row(r);
-            for (int n = 0; n < width; ++n)
-                out[n].value = x[n];
+        float* y1 = x + static_cast<size_t>(width) * lanesMax;
+        float* y2 = y1 + static_cast<size_t>(width) * lanesMax;
+        for (int r0 = 0; r0 < height; r0 += kRowBlock) {
+            const int lanes = std::min(kRowBlock, height - r0);
+            for (int l = 0; l < lanes; ++l) {
+                const P* in = source.Row(r0 + l);
+                for (int n = 0; n < width; ++n)
+                    x[static_cast<size_t>(n) * lanes + l] = static_cast<float>(in[n].value);
+            }
+            FilterLines(x, y1, y2, width, lanes, c);
+            for (int l = 0; l < lanes; ++l) {
+                CtvGrayT<float>* out = destination.Row(r0 + l);
+                for (int n = 0; n < width; ++n)
+                    out[n].value = x[static_cast<size_t>(n) * lanes + l];
+            }
         }
         return;
     }

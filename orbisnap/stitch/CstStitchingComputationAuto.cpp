@@ -112,7 +112,8 @@ void CstStitchingComputationAuto::ComputeAutoLevelCounts(int32_t width, int32_t 
 
 void CstStitchingComputationAuto::SmoothGrayInPlace(Gray& gray)
 {
-    CtvImageT<CtvGrayT<float>> smoothed(gray.GetWidth(), gray.GetHeight(), true);
+    // Not cleared: both passes of the filter write every pixel before anything reads it.
+    CtvImageT<CtvGrayT<float>> smoothed(gray.GetWidth(), gray.GetHeight(), false);
     SmoothGrayToFloat(gray, smoothed, kSmoothingAlpha);
     CopyFloatToGray(smoothed, gray);
 }

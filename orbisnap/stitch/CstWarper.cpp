@@ -14,6 +14,8 @@
 #include "CtvMosaic.h"
 #include "numeric/CtvTriangulation.h"
 #include "ExposureCorrection.h"
+#include "framework/CtvIntTable.h"
+#include "framework/CtvIntTableMap.h"
 #include "detail/SaturatingCount.h"
 #include "detail/ShotImageLoan.h"
 #include "numeric/TruncToInt.h"
@@ -67,6 +69,28 @@ void Blend(CstWarper& warper, double sx, double sy, int32_t outX, int32_t outY, 
     const double border = std::min({sx, shot.width - sx, sy, shot.height - sy});
     const float weight = static_cast<float>((1.0f - static_cast<float>(m) * kMaskStep) * border);
     warper.AccumulatePixel(sx, sy, outX, outY, shot, sums, weight);
+}
+
+// Whether the exposure correction can change a pixel through these tables. A table it passes over
+// (no values, no axis), and one whose curve is the identity over every luminance level, proposes
+// each pixel as it is: its offset is 0 (a few units of the last place below 0 at the top level,
+// which the rounding to whole levels takes back), so the weighted mean of the proposals is the
+// pixel itself. The warp then skips the correction of such a shot, pixel by pixel the same.
+bool MovesPixels(const CtvIntTableMap* tables)
+{
+    constexpr unsigned kLevels = 256;  // luminance levels 0 .. 255, and the level above the top
+    if (!tables)
+        return false;
+    for (const auto& [id, table] : *tables) {
+        if (!table || !table->values || table->count == 0 || !(table->segmentLength > 0))
+            continue;
+        if (table->count < kLevels)
+            return true;
+        for (unsigned k = 0; k < std::min(table->count, kLevels + 1); ++k)
+            if (table->values[k] != static_cast<int32_t>(k))
+                return true;
+    }
+    return false;
 }
 
 bool IsFinite(const CtvMatrix33& m)
@@ -272,7 +296,7 @@ public:
         warper.GetOutputFrame(m_frame, settings);
         m_source.width = mosaic.GetShotWidth(shot);
         m_source.height = mosaic.GetShotHeight(shot);
-        m_source.equalization = mosaic.GetShotEqualization(shot);
+        m_source.equalization = MovesPixels(mosaic.GetShotEqualization(shot)) ? mosaic.GetShotEqualization(shot) : nullptr;
         m_source.scale = mosaic.GetShotScale(shot);
         m_source.overlayMode = mosaic.GetShotOverlayMode(shot);
     }

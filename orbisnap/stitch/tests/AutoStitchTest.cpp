@@ -379,37 +379,41 @@ void StitchAndRender(const PanoramaScene& scene, int threads, StitchOutcome& out
 TEST(AutoStitchThreads, SeveralThreadsPlaceAndRenderExactlyAsOne)
 {
     const PanoramaScene& scene = PanoramaScene::Small();
-    StitchOutcome one, several;
+    StitchOutcome one;
     StitchAndRender(scene, 1, one);
-    StitchAndRender(scene, 4, several);
     // The registrations, warps and image analysis inside share the run's threads, the calling
     // thread among them: none starts threads of its own.
     EXPECT_EQ(one.startedThreads, 0);
-    EXPECT_LE(several.startedThreads, 3);
+    for (const int threads : {2, 4}) {
+        SCOPED_TRACE(::testing::Message() << threads << " threads");
+        StitchOutcome several;
+        StitchAndRender(scene, threads, several);
+        EXPECT_LE(several.startedThreads, threads - 1);
 
-    EXPECT_EQ(one.result, kNotClosed);
-    EXPECT_EQ(one.mosaic.CountStitchedShots(), 6);
-    EXPECT_EQ(several.result, one.result);
-    EXPECT_EQ(several.focal, one.focal);
-    EXPECT_EQ(several.k, one.k);
-    ASSERT_EQ(several.mosaic.GetShotCount(), one.mosaic.GetShotCount());
-    for (auto it = one.mosaic.Begin(); it != one.mosaic.End(); ++it) {
-        const int32_t id = it->first;
-        ASSERT_TRUE(several.mosaic.HasShot(id)) << id;
-        EXPECT_TRUE(several.mosaic.GetShotCamera(id) == it->second->camera) << id;
-        EXPECT_EQ(several.mosaic.GetShotGroup(id), it->second->group) << id;
-        for (auto other = one.mosaic.Begin(); other != one.mosaic.End(); ++other)
-            EXPECT_EQ(several.mosaic.AreShotsLinked(id, other->first), one.mosaic.AreShotsLinked(id, other->first))
-                << id << " - " << other->first;
+        EXPECT_EQ(one.result, kNotClosed);
+        EXPECT_EQ(one.mosaic.CountStitchedShots(), 6);
+        EXPECT_EQ(several.result, one.result);
+        EXPECT_EQ(several.focal, one.focal);
+        EXPECT_EQ(several.k, one.k);
+        ASSERT_EQ(several.mosaic.GetShotCount(), one.mosaic.GetShotCount());
+        for (auto it = one.mosaic.Begin(); it != one.mosaic.End(); ++it) {
+            const int32_t id = it->first;
+            ASSERT_TRUE(several.mosaic.HasShot(id)) << id;
+            EXPECT_TRUE(several.mosaic.GetShotCamera(id) == it->second->camera) << id;
+            EXPECT_EQ(several.mosaic.GetShotGroup(id), it->second->group) << id;
+            for (auto other = one.mosaic.Begin(); other != one.mosaic.End(); ++other)
+                EXPECT_EQ(several.mosaic.AreShotsLinked(id, other->first), one.mosaic.AreShotsLinked(id, other->first))
+                    << id << " - " << other->first;
+        }
+        // Point ids included: they run on across shots in input order whatever thread found them.
+        EXPECT_TRUE(SamePoints(several.coarse, one.coarse));
+        EXPECT_TRUE(SamePoints(several.fine, one.fine));
+        EXPECT_TRUE(SamePoints(several.tiePoints, one.tiePoints));
+        EXPECT_EQ(several.events, one.events);
+        ASSERT_TRUE(one.panorama && several.panorama);
+        EXPECT_EQ(stitch_test::CountMarked(*several.mask), stitch_test::CountMarked(*one.mask));
+        EXPECT_EQ(stitch_test::MaskedPsnr(*several.panorama, *one.panorama), INFINITY);
     }
-    // Point ids included: they run on across shots in input order whatever thread found them.
-    EXPECT_TRUE(SamePoints(several.coarse, one.coarse));
-    EXPECT_TRUE(SamePoints(several.fine, one.fine));
-    EXPECT_TRUE(SamePoints(several.tiePoints, one.tiePoints));
-    EXPECT_EQ(several.events, one.events);
-    ASSERT_TRUE(one.panorama && several.panorama);
-    EXPECT_EQ(stitch_test::CountMarked(*several.mask), stitch_test::CountMarked(*one.mask));
-    EXPECT_EQ(stitch_test::MaskedPsnr(*several.panorama, *one.panorama), INFINITY);
 }
 
 TEST(AutoStitchThreads, AStopWhileSeveralThreadsWorkGivesEveryImageBack)

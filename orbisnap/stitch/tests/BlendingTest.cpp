@@ -197,6 +197,41 @@ TEST(Blending, ExposureTablesCorrectOrdinaryShotsOnly)
     }
 }
 
+TEST(Blending, IdentityTablesRenderTheSameBytesAsNoTablesAndOthersDoNot)
+{
+    auto identity = [](int id, CtvIntTableMap& tables) {
+        auto* table = new CtvIntTable(256, true);
+        table->segmentLength = 40;
+        table->directionX = 1;
+        tables.Set(id, table);
+        return table;
+    };
+    CtvIntTableMap same, moved;
+    identity(2, same);
+    identity(5, same);
+    identity(2, moved);
+    identity(5, moved)->values[200] = 190;
+    auto render = [](const CtvIntTableMap* tables) {
+        TinyScene scene;
+        auto image = std::make_unique<CtvImageT<CtvColor>>(40, 40, false);
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 40; ++x)
+                image->Row(y)[x] = CtvColor((x * 7 + y) % 256, (x * 13 + y * 5) % 256, 255 - x * 6);
+        scene.Add(1, std::move(image), 0, tables);
+        CstRenderingData settings;
+        EXPECT_TRUE(scene.Render(settings, 40, 40, 3, 16));
+        const auto* out = static_cast<const CtvImageT<CtvColor16>*>(settings.output);
+        std::vector<uint16_t> samples;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 40; ++x)
+                samples.insert(samples.end(), {out->Row(y)[x].r, out->Row(y)[x].g, out->Row(y)[x].b});
+        return samples;
+    };
+    const std::vector<uint16_t> plain = render(nullptr);
+    EXPECT_EQ(render(&same), plain);
+    EXPECT_NE(render(&moved), plain);
+}
+
 // A shot whose value is its column, for following pixels through crop and orientation.
 std::unique_ptr<CtvImage> ColumnRamp(int width, int height)
 {

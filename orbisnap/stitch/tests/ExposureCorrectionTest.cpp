@@ -187,6 +187,39 @@ TEST(ExposureCorrection, StrengthZeroNoTablesAndZeroWeightsLeaveThePixel)
     EXPECT_EQ(pixel.b, 0);
 }
 
+// The render skips the correction of a shot whose tables all have the identity curve: that must
+// leave every pixel exactly as it is, the top level and mixed weights included.
+TEST(ExposureCorrection, IdentityCurvesLeaveEveryPixelWhateverTheWeights)
+{
+    CtvIntTableMap tables;
+    for (int id : {3, 8}) {
+        auto* table = new CtvIntTable(256, true);
+        table->segmentLength = 60;
+        table->startX = id == 3 ? 0 : 59;
+        table->directionX = id == 3 ? 1 : -1;
+        table->startY = 5;
+        table->directionY = 0.1;
+        tables.Set(id, table);
+    }
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> level(0, 255);
+    for (int k = 0; k < 20000; ++k) {
+        // Grays of every level first, then random colours, at positions across both axes.
+        const CtvColor original = k < 256 ? CtvColor(k, k, k) : CtvColor(level(random), level(random), level(random));
+        const int x = k % 60, y = k % 37;
+        for (double strength : {1.0, 0.75}) {
+            CtvColor pixel = original;
+            ApplyExposureCorrection(&tables, pixel, strength, x, y);
+            ASSERT_TRUE(pixel.r == original.r && pixel.g == original.g && pixel.b == original.b)
+                << int(original.r) << " " << int(original.g) << " " << int(original.b) << " at " << x << ", " << y;
+            CtvColor16 deep(original.r * 257, original.g * 256 + 255, original.b * 256 + 128);
+            const CtvColor16 before = deep;
+            ApplyExposureCorrection16(&tables, deep, strength, x, y);
+            ASSERT_TRUE(deep.r == before.r && deep.g == before.g && deep.b == before.b) << k;
+        }
+    }
+}
+
 TEST(ExposureCorrection, SixteenBitChannelsMixTheTwoNearestLevelsAndKeepTheTop)
 {
     CtvIntTableMap tables;
