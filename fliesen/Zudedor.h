@@ -46,6 +46,13 @@ ZUDEDOR_API intptr_t GetDispatchPointer(const intptr_t* pointer);
 ZUDEDOR_API int32_t BrowseDirectory(HWND owner, char* buffer);
 ZUDEDOR_API int32_t GetLastToolWndPosition(HWND form, HWND toolWindow, int32_t* x, int32_t* y);
 
+// ---- settings and value exchange ----
+ZUDEDOR_API int32_t ReadLastSettings();  // answers MaxPolyPoints
+ZUDEDOR_API void WriteLastSettings();
+ZUDEDOR_API int32_t ExchangeLongValue(int32_t id, int32_t* value);
+ZUDEDOR_API int32_t ExchangeNumValue(int32_t id, float* value);
+ZUDEDOR_API int32_t ExchangeStrValue(int32_t id, char* buffer);  // buffer of 260 characters
+
 // ---- the plan's object list ----
 ZUDEDOR_API int32_t IsBereichSelected();
 ZUDEDOR_API int32_t HasSelectedBereichTextur();
