@@ -43,6 +43,8 @@ const std::map<std::string, Callable>& IntegerExports()
         {"GetAnzBereiche", {0, [](const ZudedorExports& e, auto&) { return e.GetAnzBereiche(); }}},
         {"ChangeZOrderOfBereich", {1, [](const ZudedorExports& e, auto& a) { return e.ChangeZOrderOfBereich(a[0]); }}},
         {"RecalcZOrder", {0, [](const ZudedorExports& e, auto&) { return (e.RecalcZOrder(), int64_t{0}); }}},
+        {"ReadLastSettings", {0, [](const ZudedorExports& e, auto&) { return e.ReadLastSettings(); }}},
+        {"WriteLastSettings", {0, [](const ZudedorExports& e, auto&) { return (e.WriteLastSettings(), int64_t{0}); }}},
         {"IsDirty", {0, [](const ZudedorExports& e, auto&) { return e.IsDirty(); }}},
         {"FPInitialize", {1, [](const ZudedorExports& e, auto& a) { return e.FPInitialize(a[0]); }}},
         {"fwDeleteSelectedObjects", {0, [](const ZudedorExports& e, auto&) { return e.fwDeleteSelectedObjects(); }}},
@@ -100,6 +102,7 @@ const std::map<std::string, std::pair<size_t, size_t>>& Commands()
         {"png", {1, 1}},
         {"text", {1, 1}},  {"events", {0, 0}}, {"end", {0, 0}},      {"tile", {1, 3}},
         {"droptile", {2, 2}},
+        {"exchange", {2, 3}},
         {"area", {8, SIZE_MAX}}, {"opening", {3, SIZE_MAX}}, {"import", {2, SIZE_MAX}},
     };
     return commands;
@@ -284,6 +287,30 @@ bool ParseScriptLine(int number, const std::string& text, ScriptLine& line, std:
         if (!ParsePoints(line, 2, line.floats, error))
             return false;
     }
+    if (line.command == "exchange") {
+        const std::string& kind = line.words[0];
+        int32_t id = 0, integer = 0;
+        float number = 0;
+        if (kind != "long" && kind != "num" && kind != "str") {
+            error = "unknown value kind '" + kind + "'";
+            return false;
+        }
+        if (!ParseNumber(line.words[1], id)) {
+            error = "'" + line.words[1] + "' is not a number";
+            return false;
+        }
+        line.numbers.push_back(id);
+        if (line.words.size() == 3) {
+            const bool ok = kind == "long" ? ParseNumber(line.words[2], integer)
+                                           : kind == "num" && ParseFloat(line.words[2], number);
+            if (!ok) {
+                error = "'" + line.words[2] + "' is not a " + kind + " value";
+                return false;
+            }
+            line.numbers.push_back(integer);
+            line.floats.push_back(number);
+        }
+    }
     if (line.command == "opening") {
         if (!OpeningExports().count(line.words[0])) {
             error = "unknown opening '" + line.words[0] + "'";
@@ -418,6 +445,18 @@ int RunHostScript(std::istream& script, std::ostream& out, ZudedorHost& host)
             if (!ZudedorHost::Hold(line.words[0], line.numbers[0] != 0))
                 return fail("unknown key '" + line.words[0] + "'");
             result << 1;
+        } else if (line.command == "exchange") {
+            const ZudedorExports& e = host.Exports();
+            if (line.words[0] == "long") {
+                int32_t value = line.numbers.size() > 1 ? line.numbers[1] : 0;
+                result << e.ExchangeLongValue(line.numbers[0], &value) << " " << value;
+            } else if (line.words[0] == "num") {
+                float value = line.floats.empty() ? 0 : line.floats[0];
+                result << e.ExchangeNumValue(line.numbers[0], &value) << " " << value;
+            } else {
+                char buffer[260] = {};
+                result << e.ExchangeStrValue(line.numbers[0], buffer) << " \"" << buffer << "\"";
+            }
         } else if (line.command == "area") {
             const PointListArray points(line.floats);
             result << host.Exports().fwSetWorkingArea(points.List(), line.numbers[0], line.numbers[1]);

@@ -234,6 +234,40 @@ TEST_F(Host, ScriptHandsOverTheElementOutline)
     }
 }
 
+TEST_F(Host, ScriptExchangesSettings)
+{
+    const std::string engineFolder = folder.Posix("engine");
+    std::istringstream script(
+        "ini [Letzte Einstellungen]\n"
+        "ini FugenBreite=150\n"
+        "copy " + engineFolder + "\n"
+        "call ReadLastSettings\n"
+        "exchange num 3\n"
+        "exchange num 4 0.25\n"
+        "exchange num 4 100\n"
+        "exchange num 3\n"
+        "exchange long 18 126\n"
+        "exchange long 17\n"
+        "exchange long 9\n"
+        "exchange str 2\n"
+        "call WriteLastSettings\n"
+        "exchange long 24\n");
+    std::ostringstream out;
+    EXPECT_EQ(RunHostScript(script, out, host), 0) << out.str();
+    const std::string shown = out.str();
+    for (const char* expected :
+         {"4: call ReadLastSettings -> 1000", "5: exchange num 3 -> 1 0.5", "7: exchange num 4 100 -> 1 100",
+          "8: exchange num 3 -> 1 0.25", "10: exchange long 17 -> 1 126", "11: exchange long 9 -> 0 0",
+          "12: exchange str 2 -> 1 \"\"", "14: exchange long 24 -> 1 0"})
+        EXPECT_NE(shown.find(expected), std::string::npos) << expected << "\n" << shown;
+
+    ZudedorHost other;
+    std::istringstream bad("load\nexchange text 1\n");
+    std::ostringstream report;
+    EXPECT_EQ(RunHostScript(bad, report, other), 2);
+    EXPECT_NE(report.str().find("unknown value kind 'text'"), std::string::npos) << report.str();
+}
+
 // A 376-byte record of a 10 x 10 cm tile whose texture is `texture` (Windows form).
 std::string TileRecordBytes(const std::string& texture)
 {

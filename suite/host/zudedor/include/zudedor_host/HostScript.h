@@ -34,6 +34,8 @@
 //   opening <kind> <x> <y>...  an opening: wall, hole, window or door (fwAddWandloch, fwAddBodenloch,
 //                              fwAddFenster, fwAddTuer)
 //   import <mode> <scale> [<x> <y>...]  fwImportPolygonFromFile, with the points as its list
+//   exchange <long|num|str> <id> [value]  ExchangeLongValue, ExchangeNumValue or ExchangeStrValue;
+//                              prints the result and the value afterwards
 //
 // A line naming an unknown command or export, or with wrong arguments, stops the script there.
 #pragma once

@@ -41,6 +41,11 @@ struct HostPointList {
     X(ExtractPathFromString, int32_t, (const char*))                                 \
     X(SplitLoHi, int32_t, (int32_t, int32_t*, int32_t*))                             \
     X(GetDispatchPointer, intptr_t, (const intptr_t*))                               \
+    X(ExchangeLongValue, int32_t, (int32_t, int32_t*))                               \
+    X(ExchangeNumValue, int32_t, (int32_t, float*))                                  \
+    X(ExchangeStrValue, int32_t, (int32_t, char*))                                   \
+    X(ReadLastSettings, int32_t, ())                                                 \
+    X(WriteLastSettings, void, ())                                                   \
     X(fwAddFliesenMetaData, int32_t, (const void*, int32_t, int32_t, int32_t, const char*)) \
     X(GetAnzFliesenInList, int32_t, ())                                              \
     X(GetAnzHilfslinien, int32_t, ())                                                \
