@@ -1,5 +1,6 @@
 // The gestures that create and change areas: rubber-band rectangles, polygons, and moves of a
 // whole area, of one vertex or of a rectangle's corner, each with its inverting preview.
+#include <cfloat>
 #include <cmath>
 #include <memory>
 
@@ -165,6 +166,14 @@ int32_t AreaMove(int16_t phase, float x, float y)
                 area->CloneMoved(dx, dy, false);
             }
             SetDirty();
+            if (sheetMode) {
+                // The dropped sheet hands its lower-left corner to the imported set; the sheet
+                // goes with the set, so `area` is not used after this.
+                const PointF corner = area->outline.front();
+                area->SetSelected(false);
+                engine.areas.PlaceSheet(FLT_MAX, FLT_MAX, corner.x, corner.y);
+                engine.selectedArea = nullptr;
+            }
             [[fallthrough]];
         }
         case kPhaseCancel:
@@ -267,6 +276,8 @@ int32_t fwDrawSelRect(int32_t step, float x, float y)
             }
         } else if (mode == kModeZoomRect) {
             ZoomToRect(g.anchor.x, g.anchor.y, x, y);
+        } else if (mode == kModeSheetSecond) {
+            engine.areas.PlaceSheet(g.anchor.x, g.anchor.y, x, y);
         }
     }
     if (phase == kPhaseStart || phase == kPhaseFinish || phase == kPhaseCancel) {
@@ -274,7 +285,7 @@ int32_t fwDrawSelRect(int32_t step, float x, float y)
         if (phase == kPhaseStart)
             engine.flags |= kFlagRubberBand;
         if ((mode == kModeSheetFirst || mode == kModeSheetSecond) && phase != kPhaseStart)
-            engine.areas.ImportedPolygons().clear();
+            engine.areas.ClearImported();
     }
     return dc.Release();
 }

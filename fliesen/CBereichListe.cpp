@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cfloat>
+#include <cmath>
 #include <limits>
 #include <map>
 #include <utility>
@@ -407,6 +409,69 @@ void CBereichListe::DrawMarkers(HDC dc, const WorldTransform& transform) const
     for (auto it = m_objects.rbegin(); it != m_objects.rend(); ++it)
         if ((*it)->HasFlag(kBereichSelected))
             DrawOriginMarker(**it, dc, transform);
+}
+
+}  // namespace fliesen
+
+namespace fliesen {
+
+void CBereichListe::ClearImported()
+{
+    EngineState& engine = Engine();
+    for (const auto& member : m_imported)
+        if (engine.selectedArea == member.get())
+            engine.selectedArea = nullptr;
+    m_imported.clear();
+}
+
+BoxF CBereichListe::ImportedBox() const
+{
+    BoxF box{1e20f, 1e20f, -1e20f, -1e20f};
+    for (const auto& member : m_imported) {
+        if (member->HasFlag(kBereichSheet) || member->outline.empty())
+            continue;
+        member->RecomputeBoundingBox();
+        box.minX = std::min(box.minX, member->boundingBox.minX);
+        box.minY = std::min(box.minY, member->boundingBox.minY);
+        box.maxX = std::max(box.maxX, member->boundingBox.maxX);
+        box.maxY = std::max(box.maxY, member->boundingBox.maxY);
+    }
+    return box;
+}
+
+bool CBereichListe::PlaceSheet(float x1, float y1, float x2, float y2)
+{
+    const BoxF set = ImportedBox();
+    if (m_imported.empty() || set.minX > set.maxX)
+        return false;
+    float f = 1;
+    PointF anchor{x2, y2};
+    if (x1 != FLT_MAX && y1 != FLT_MAX) {
+        const float width = std::fabs(x2 - x1), height = std::fabs(y2 - y1);
+        const float setWidth = set.maxX - set.minX, setHeight = set.maxY - set.minY;
+        // A flat set has no proportions to keep: fitting it would divide by zero.
+        if (width < 1e-7f || height < 1e-7f || setWidth <= 0 || setHeight <= 0)
+            return false;
+        f = std::min(width / setWidth, height / setHeight);
+        anchor = PointF{std::min(x1, x2), std::min(y1, y2)};
+    }
+    std::vector<std::unique_ptr<CBereich>> members = std::move(m_imported);
+    m_imported.clear();
+    EngineState& engine = Engine();
+    for (auto& member : members) {
+        if (engine.selectedArea == member.get())
+            engine.selectedArea = nullptr;
+        if (member->HasFlag(kBereichSheet))
+            continue;
+        for (PointF& p : member->outline)
+            p = PointF{(p.x - set.minX) * f + anchor.x, (p.y - set.minY) * f + anchor.y};
+        member->RecomputeBoundingBox();
+        CBereich* placed = member.get();
+        Insert(std::move(member));
+        placed->Invalidate();
+    }
+    SetDirty();
+    return true;
 }
 
 }  // namespace fliesen

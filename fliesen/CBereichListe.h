@@ -57,6 +57,15 @@ public:
     CBereich* At(size_t index) const { return m_objects[index].get(); }
     int IndexOf(const CBereich* object) const;
     std::vector<std::unique_ptr<CBereich>>& ImportedPolygons() { return m_imported; }
+    // Deletes the imported set, dropping the selection when it points into it.
+    void ClearImported();
+    // The bounding box of the imported set; minX > maxX when it is empty.
+    BoxF ImportedBox() const;
+    // Moves the imported polygons (all but the sheet) into the list and empties the set. With a
+    // valid (x1, y1) the set is fitted into the rectangle keeping its proportions; with x1 =
+    // FLT_MAX it keeps its scale and its lower-left corner lands on (x2, y2). False, with nothing
+    // placed, for an empty set or a rectangle without width or height.
+    bool PlaceSheet(float x1, float y1, float x2, float y2);
     bool loading = false;  // set while a stored plan is read: stored layer ids are kept
 
 private:

@@ -42,6 +42,8 @@ enum EngineEvent : int32_t {
     kEventAngleChanged = 2011,
     kEventGuideLineOptions = 2012,
     kEventFormMoved = 2013,
+    kEventSheetRectangle = 2014,  // the user is to draw the imported sheet's rectangle
+    kEventSheetMove = 2015,       // the imported sheet follows the pointer
 };
 
 // Requests of event 2006 (the host's answer is used for 23 and 24).

@@ -66,6 +66,7 @@ struct EngineState {
     int32_t snapDistance = 4;       // pixels
     int32_t snapFlags = 65535;
     int32_t maxPolyPoints = 1000;
+    float mirrorSum = 0;  // min x + max x of the last mirrored (ceiling) working area
 
     HPEN dashDotPen = nullptr;  // wall-corner lines
     HPEN markerPen = nullptr;

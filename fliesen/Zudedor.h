@@ -10,6 +10,16 @@
 
 #define ZUDEDOR_API extern "C" __attribute__((visibility("default")))
 
+struct SAFEARRAY;
+
+// A point list as the host hands it over: `count` (x, y) pairs of 32-bit floats read from the
+// one-dimensional array `points`; `capacity` is the host's own and never read.
+struct PointList {
+    int32_t count;
+    int32_t capacity;
+    SAFEARRAY* points;
+};
+
 // The host's four callbacks (kinds 1 to 4 of SetFunctionPointer).
 using FPPositionCallback = void (*)(int32_t kind, float x, float y);
 using FPEventCallback = int32_t (*)(int32_t code, int32_t a, int32_t b);
@@ -36,6 +46,13 @@ ZUDEDOR_API intptr_t GetDispatchPointer(const intptr_t* pointer);
 ZUDEDOR_API int32_t BrowseDirectory(HWND owner, char* buffer);
 ZUDEDOR_API int32_t GetLastToolWndPosition(HWND form, HWND toolWindow, int32_t* x, int32_t* y);
 
+// ---- settings and value exchange ----
+ZUDEDOR_API int32_t ReadLastSettings();  // answers MaxPolyPoints
+ZUDEDOR_API void WriteLastSettings();
+ZUDEDOR_API int32_t ExchangeLongValue(int32_t id, int32_t* value);
+ZUDEDOR_API int32_t ExchangeNumValue(int32_t id, float* value);
+ZUDEDOR_API int32_t ExchangeStrValue(int32_t id, char* buffer);  // buffer of 260 characters
+
 // ---- the plan's object list ----
 ZUDEDOR_API int32_t IsBereichSelected();
 ZUDEDOR_API int32_t HasSelectedBereichTextur();
@@ -46,6 +63,17 @@ ZUDEDOR_API int32_t ChangeZOrderOfBereich(int32_t toFront);
 ZUDEDOR_API void RecalcZOrder();
 ZUDEDOR_API int32_t IsDirty();
 ZUDEDOR_API int32_t FPInitialize(int32_t startLayerId);
+
+// ---- element outline input and polygon import ----
+ZUDEDOR_API int32_t fwSetWorkingArea(const PointList* pointList, int32_t elementId, int32_t elementKey);
+// Elements of 8 bytes: position (float), vertical flag (16 bits), two bytes of padding.
+ZUDEDOR_API int32_t fwSetCorners(int32_t count, SAFEARRAY** cornerArray);
+ZUDEDOR_API int32_t fwAddWandloch(const PointList* pointList);
+ZUDEDOR_API int32_t fwAddBodenloch(const PointList* pointList);
+ZUDEDOR_API int32_t fwAddFenster(const PointList* pointList);
+ZUDEDOR_API int32_t fwAddTuer(const PointList* pointList);
+// Modes: 0 empty the imported set, 1 add a polygon, 2 check the set, 3 start placing it.
+ZUDEDOR_API int32_t fwImportPolygonFromFile(const PointList* pointList, float scale, int32_t mode);
 
 // ---- tile layout of an area ----
 ZUDEDOR_API int32_t SetTexturForBereich(float x, float y);

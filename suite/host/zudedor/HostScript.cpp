@@ -1,6 +1,7 @@
 #include "zudedor_host/HostScript.h"
 
 #include <charconv>
+#include <cstring>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include <ostream>
 #include <sstream>
 
+#include "com/SafeArray.h"
 #include "win/WinPath.h"
 #include "zudedor_host/ZudedorHost.h"
 
@@ -41,6 +43,8 @@ const std::map<std::string, Callable>& IntegerExports()
         {"GetAnzBereiche", {0, [](const ZudedorExports& e, auto&) { return e.GetAnzBereiche(); }}},
         {"ChangeZOrderOfBereich", {1, [](const ZudedorExports& e, auto& a) { return e.ChangeZOrderOfBereich(a[0]); }}},
         {"RecalcZOrder", {0, [](const ZudedorExports& e, auto&) { return (e.RecalcZOrder(), int64_t{0}); }}},
+        {"ReadLastSettings", {0, [](const ZudedorExports& e, auto&) { return e.ReadLastSettings(); }}},
+        {"WriteLastSettings", {0, [](const ZudedorExports& e, auto&) { return (e.WriteLastSettings(), int64_t{0}); }}},
         {"IsDirty", {0, [](const ZudedorExports& e, auto&) { return e.IsDirty(); }}},
         {"FPInitialize", {1, [](const ZudedorExports& e, auto& a) { return e.FPInitialize(a[0]); }}},
         {"fwDeleteSelectedObjects", {0, [](const ZudedorExports& e, auto&) { return e.fwDeleteSelectedObjects(); }}},
@@ -98,6 +102,8 @@ const std::map<std::string, std::pair<size_t, size_t>>& Commands()
         {"png", {1, 1}},
         {"text", {1, 1}},  {"events", {0, 0}}, {"end", {0, 0}},      {"tile", {1, 3}},
         {"droptile", {2, 2}},
+        {"exchange", {2, 3}},
+        {"area", {8, SIZE_MAX}}, {"opening", {3, SIZE_MAX}}, {"import", {2, SIZE_MAX}},
     };
     return commands;
 }
@@ -124,6 +130,58 @@ const std::map<std::string, std::string>& NumberShapes()
         {"zoom", "fi"},   {"raster", "fi"}, {"pointer", "-ff"},  {"hold", "-i"},
     };
     return shapes;
+}
+
+// The point arguments of the outline commands: from word `first` on, an even count of numbers.
+bool ParsePoints(const ScriptLine& line, size_t first, std::vector<float>& values, std::string& error)
+{
+    if ((line.words.size() - first) % 2 != 0) {
+        error = "'" + line.command + "' takes x y pairs";
+        return false;
+    }
+    for (size_t i = first; i < line.words.size(); ++i) {
+        float value = 0;
+        if (!ParseFloat(line.words[i], value)) {
+            error = "'" + line.words[i] + "' is not a number";
+            return false;
+        }
+        values.push_back(value);
+    }
+    return true;
+}
+
+// A host point list over its own array; the array goes with it.
+class PointListArray {
+public:
+    explicit PointListArray(const std::vector<float>& values)
+    {
+        const ULONG count = static_cast<ULONG>(values.size() / 2);
+        m_array = com::CreateRecordVector(8, 0, count);
+        if (m_array && !values.empty())
+            std::memcpy(m_array->pvData, values.data(), values.size() * sizeof(float));
+        m_list = HostPointList{static_cast<int32_t>(count), static_cast<int32_t>(count), m_array};
+    }
+    ~PointListArray() { SafeArrayDestroy(m_array); }
+    PointListArray(const PointListArray&) = delete;
+    PointListArray& operator=(const PointListArray&) = delete;
+    const HostPointList* List() const { return m_array ? &m_list : nullptr; }
+
+private:
+    SAFEARRAY* m_array = nullptr;
+    HostPointList m_list{0, 0, nullptr};
+};
+
+using OpeningCall = int32_t (*ZudedorExports::*)(const HostPointList*);
+
+const std::map<std::string, OpeningCall>& OpeningExports()
+{
+    static const std::map<std::string, OpeningCall> exports{
+        {"door", &ZudedorExports::fwAddTuer},
+        {"hole", &ZudedorExports::fwAddBodenloch},
+        {"wall", &ZudedorExports::fwAddWandloch},
+        {"window", &ZudedorExports::fwAddFenster},
+    };
+    return exports;
 }
 
 // The tile list's sizes that are not records.
@@ -212,6 +270,55 @@ bool ParseScriptLine(int number, const std::string& text, ScriptLine& line, std:
                 return false;
             }
         }
+    if (line.command == "area" || line.command == "import") {
+        for (size_t i = 0; i < 2; ++i) {
+            int32_t value = 0;
+            float number = 0;
+            const bool isInteger = line.command == "area" || i == 0;
+            if (isInteger ? !ParseNumber(line.words[i], value) : !ParseFloat(line.words[i], number)) {
+                error = "'" + line.words[i] + "' is not a number";
+                return false;
+            }
+            if (isInteger)
+                line.numbers.push_back(value);
+            else
+                line.floats.push_back(number);
+        }
+        if (!ParsePoints(line, 2, line.floats, error))
+            return false;
+    }
+    if (line.command == "exchange") {
+        const std::string& kind = line.words[0];
+        int32_t id = 0, integer = 0;
+        float number = 0;
+        if (kind != "long" && kind != "num" && kind != "str") {
+            error = "unknown value kind '" + kind + "'";
+            return false;
+        }
+        if (!ParseNumber(line.words[1], id)) {
+            error = "'" + line.words[1] + "' is not a number";
+            return false;
+        }
+        line.numbers.push_back(id);
+        if (line.words.size() == 3) {
+            const bool ok = kind == "long" ? ParseNumber(line.words[2], integer)
+                                           : kind == "num" && ParseFloat(line.words[2], number);
+            if (!ok) {
+                error = "'" + line.words[2] + "' is not a " + kind + " value";
+                return false;
+            }
+            line.numbers.push_back(integer);
+            line.floats.push_back(number);
+        }
+    }
+    if (line.command == "opening") {
+        if (!OpeningExports().count(line.words[0])) {
+            error = "unknown opening '" + line.words[0] + "'";
+            return false;
+        }
+        if (!ParsePoints(line, 1, line.floats, error))
+            return false;
+    }
     if (line.command == "call" || line.command == "answer")
         for (size_t i = line.command == "call" ? 1 : 0; i < line.words.size(); ++i) {
             int32_t value = 0;
@@ -338,6 +445,30 @@ int RunHostScript(std::istream& script, std::ostream& out, ZudedorHost& host)
             if (!ZudedorHost::Hold(line.words[0], line.numbers[0] != 0))
                 return fail("unknown key '" + line.words[0] + "'");
             result << 1;
+        } else if (line.command == "exchange") {
+            const ZudedorExports& e = host.Exports();
+            if (line.words[0] == "long") {
+                int32_t value = line.numbers.size() > 1 ? line.numbers[1] : 0;
+                result << e.ExchangeLongValue(line.numbers[0], &value) << " " << value;
+            } else if (line.words[0] == "num") {
+                float value = line.floats.empty() ? 0 : line.floats[0];
+                result << e.ExchangeNumValue(line.numbers[0], &value) << " " << value;
+            } else {
+                char buffer[260] = {};
+                result << e.ExchangeStrValue(line.numbers[0], buffer) << " \"" << buffer << "\"";
+            }
+        } else if (line.command == "area") {
+            const PointListArray points(line.floats);
+            result << host.Exports().fwSetWorkingArea(points.List(), line.numbers[0], line.numbers[1]);
+        } else if (line.command == "opening") {
+            const PointListArray points(line.floats);
+            result << (host.Exports().*OpeningExports().at(line.words[0]))(points.List());
+        } else if (line.command == "import") {
+            // Mode 1 hands the points over; the other modes take no list.
+            const std::vector<float> values(line.floats.begin() + 1, line.floats.end());
+            const PointListArray points(values);
+            result << host.Exports().fwImportPolygonFromFile(line.numbers[0] == 1 ? points.List() : nullptr,
+                                                             line.floats[0], line.numbers[0]);
         } else if (line.command == "png") {
             if (!host.SavePicture(line.words[0]))
                 return fail("no picture written to " + line.words[0]);

@@ -197,6 +197,77 @@ TEST_F(Host, ScriptDrivesTheTileWindow)
     }
 }
 
+TEST_F(Host, ScriptHandsOverTheElementOutline)
+{
+    std::istringstream script(
+        "load\n"
+        "callbacks\n"
+        "start -\n"
+        "window 400 300\n"
+        "area 7 1 0 0 4 0 4 2.5 0 2.5\n"
+        "opening window 1 1 2 1 2 2 1 2\n"
+        "opening wall 5 0 6 0 6 1 5 1\n"
+        "opening door 5 0 6 0 6 2 5 2\n"
+        "import 2 0\n"
+        "import 1 0 100 200 300 200 300 350 100 350\n"
+        "import 2 0\n"
+        "import 3 100\n"
+        "events\n"
+        "end\n");
+    std::ostringstream out;
+    EXPECT_EQ(RunHostScript(script, out, host), 0) << out.str();
+    const std::string shown = out.str();
+    for (const char* expected :
+         {"5: area 7 1 0 0 4 0 4 2.5 0 2.5 -> 1", "6: opening window 1 1 2 1 2 2 1 2 -> 1",
+          "7: opening wall 5 0 6 0 6 1 5 1 -> 0", "8: opening door 5 0 6 0 6 2 5 2 -> 1", "9: import 2 0 -> 0",
+          "10: import 1 0 100 200 300 200 300 350 100 350 -> 1", "11: import 2 0 -> 1", "12: import 3 100 -> 1"})
+        EXPECT_NE(shown.find(expected), std::string::npos) << expected << "\n" << shown;
+    EXPECT_NE(shown.find("2015(0,0)"), std::string::npos) << "the sheet follows the pointer\n" << shown;
+
+    const char* bad[] = {"load\narea 1 1 0 0 1 0 1\n", "load\nopening arch 0 0 1 0 1 1\n",
+                         "load\nimport 1 x\n"};
+    for (const char* text : bad) {
+        ZudedorHost other;
+        std::istringstream lines(text);
+        std::ostringstream report;
+        EXPECT_EQ(RunHostScript(lines, report, other), 2) << text << report.str();
+    }
+}
+
+TEST_F(Host, ScriptExchangesSettings)
+{
+    const std::string engineFolder = folder.Posix("engine");
+    std::istringstream script(
+        "ini [Letzte Einstellungen]\n"
+        "ini FugenBreite=150\n"
+        "copy " + engineFolder + "\n"
+        "call ReadLastSettings\n"
+        "exchange num 3\n"
+        "exchange num 4 0.25\n"
+        "exchange num 4 100\n"
+        "exchange num 3\n"
+        "exchange long 18 126\n"
+        "exchange long 17\n"
+        "exchange long 9\n"
+        "exchange str 2\n"
+        "call WriteLastSettings\n"
+        "exchange long 24\n");
+    std::ostringstream out;
+    EXPECT_EQ(RunHostScript(script, out, host), 0) << out.str();
+    const std::string shown = out.str();
+    for (const char* expected :
+         {"4: call ReadLastSettings -> 1000", "5: exchange num 3 -> 1 0.5", "7: exchange num 4 100 -> 1 100",
+          "8: exchange num 3 -> 1 0.25", "10: exchange long 17 -> 1 126", "11: exchange long 9 -> 0 0",
+          "12: exchange str 2 -> 1 \"\"", "14: exchange long 24 -> 1 0"})
+        EXPECT_NE(shown.find(expected), std::string::npos) << expected << "\n" << shown;
+
+    ZudedorHost other;
+    std::istringstream bad("load\nexchange text 1\n");
+    std::ostringstream report;
+    EXPECT_EQ(RunHostScript(bad, report, other), 2);
+    EXPECT_NE(report.str().find("unknown value kind 'text'"), std::string::npos) << report.str();
+}
+
 // A 376-byte record of a 10 x 10 cm tile whose texture is `texture` (Windows form).
 std::string TileRecordBytes(const std::string& texture)
 {

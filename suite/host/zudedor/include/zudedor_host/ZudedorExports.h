@@ -6,6 +6,8 @@
 
 #include "win/WinTypes.h"
 
+struct SAFEARRAY;
+
 namespace zudedor_host {
 
 // The host's callback types.
@@ -13,6 +15,13 @@ using PositionCallback = void (*)(int32_t kind, float x, float y);
 using EventCallback = int32_t (*)(int32_t code, int32_t a, int32_t b);
 using SurfaceRemovalCallback = void (*)(void** object1, void** object2, void** object3, void** object4);
 using PlanLoadedCallback = void (*)();
+
+// The engine's point list: `count` (x, y) float pairs in a one-dimensional array.
+struct HostPointList {
+    int32_t count;
+    int32_t capacity;
+    SAFEARRAY* points;
+};
 
 // X(name, result, arguments): every export this host calls.
 #define ZUDEDOR_EXPORTS(X)                                                           \
@@ -32,6 +41,11 @@ using PlanLoadedCallback = void (*)();
     X(ExtractPathFromString, int32_t, (const char*))                                 \
     X(SplitLoHi, int32_t, (int32_t, int32_t*, int32_t*))                             \
     X(GetDispatchPointer, intptr_t, (const intptr_t*))                               \
+    X(ExchangeLongValue, int32_t, (int32_t, int32_t*))                               \
+    X(ExchangeNumValue, int32_t, (int32_t, float*))                                  \
+    X(ExchangeStrValue, int32_t, (int32_t, char*))                                   \
+    X(ReadLastSettings, int32_t, ())                                                 \
+    X(WriteLastSettings, void, ())                                                   \
     X(fwAddFliesenMetaData, int32_t, (const void*, int32_t, int32_t, int32_t, const char*)) \
     X(GetAnzFliesenInList, int32_t, ())                                              \
     X(GetAnzHilfslinien, int32_t, ())                                                \
@@ -47,17 +61,23 @@ using PlanLoadedCallback = void (*)();
     X(RecalcZOrder, void, ())                                                        \
     X(IsDirty, int32_t, ())                                                          \
     X(FPInitialize, int32_t, (int32_t))                                              \
+    X(fwAddBodenloch, int32_t, (const HostPointList*))                               \
+    X(fwAddFenster, int32_t, (const HostPointList*))                                 \
+    X(fwAddTuer, int32_t, (const HostPointList*))                                    \
+    X(fwAddWandloch, int32_t, (const HostPointList*))                                \
     X(fwCreateTileWindow, int32_t, (HWND, HWND, const RECT*))                        \
     X(fwDeleteSelectedObjects, int32_t, ())                                          \
     X(fwDrawSelPolygon, int32_t, (int32_t, float, float))                            \
     X(fwDrawSelRect, int32_t, (int32_t, float, float))                               \
     X(fwDrawSpecialHLine, int32_t, (int32_t, float, float))                          \
+    X(fwImportPolygonFromFile, int32_t, (const HostPointList*, float, int32_t))      \
     X(fwMoveSelectedItem, int32_t, (int32_t, float, float))                          \
     X(fwScroll, int32_t, (int32_t, int32_t, int32_t))                                \
     X(fwSetConturMode, void, (int32_t))                                              \
     X(fwSetMouseMode, int32_t, (int32_t))                                            \
     X(fwSetMouseTrack, int32_t, (int32_t, int32_t, int32_t))                         \
     X(fwSetRaster, int32_t, (float, int32_t))                                        \
+    X(fwSetWorkingArea, int32_t, (const HostPointList*, int32_t, int32_t))           \
     X(fwSetZoom, int32_t, (float, int32_t))                                          \
     X(fwShowAll, int32_t, ())                                                        \
     X(fwShowFliesenListe, int32_t, (int32_t))                                        \
