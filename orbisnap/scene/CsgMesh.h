@@ -1,0 +1,104 @@
+// The node that carries a polygon mesh: a group whose own content is a half-edge mesh in the node's
+// local coordinates, with the drawers that turn it into vertex arrays and the flags that say when
+// those must be rebuilt. Every change of the geometry goes through GeometryChanged, which
+// invalidates the drawers; the selected-faces drawer follows the selection as it changes.
+#pragma once
+
+#include <vector>
+
+#include "CglFaceDrawer.h"
+#include "CglLineDrawer.h"
+#include "CglMaterialSubDrawer.h"
+#include "CglSelectBuffer.h"
+#include "CglSmoothDrawer.h"
+#include "CglSubDrawer.h"
+#include "CsgGroup.h"
+#include "mesh/CtvTopoMesh.h"
+
+class CtvString;
+
+class CsgMesh : public CsgGroup {
+public:
+    CsgMesh();
+    // Merge construction: the meshes of the sources copied in their world positions, so that the
+    // new node, with the identity transform, shows them where they stood. The sources come back to
+    // their own positions.
+    explicit CsgMesh(const CtvCollection<CsgMesh*>& sources);
+    ~CsgMesh() override;
+
+    void Changed(int code) override;
+    CtvEntity* Clone() const override;
+    bool HasComponentPicking() const override { return true; }
+
+    // The transformed-node part, a deep copy of the mesh, and the cache and change flags.
+    void CopyFrom(const CsgMesh& other);
+    void Clear();
+    CtvTopoMesh& GetTopoMesh() { return mesh; }
+    const CtvCollection<int>& GetUsedMaterialIds() const { return usedMaterialIds; }
+
+    void SetCacheAllowed(bool on);
+    bool IsCacheAllowed() const { return cacheAllowed; }
+    bool CanUseCache(const CsgDrawContext* context) const;
+    bool TakeChangePending();
+    void SetContentReset(bool on) { contentReset = on; }
+    bool IsContentReset() const { return contentReset; }
+    bool IsGeometryChanged() const { return geometryChanged; }
+    void GeometryChanged();
+    void RebuildSelectedFaces();
+
+    int GetVertexCount() const { return mesh.GetVertexCount(); }
+    int GetEdgeCount() const { return mesh.GetEdgeCount(); }
+    int GetFaceCount() const { return mesh.GetFaceCount(); }
+    CtvVertex* GetVertex(int index) { return mesh.GetVertex(index); }
+    CtvEdge* GetEdge(int index) { return mesh.GetEdge(index); }
+    CtvFace* GetFace(int index) { return mesh.GetFace(index); }
+    int GetVertexIndex(const CtvVertex* v) const { return mesh.GetVertexIndex(v); }
+    int GetEdgeIndex(const CtvEdge* e) const { return mesh.GetEdgeIndex(e); }
+    int GetFaceIndex(const CtvFace* f) const { return mesh.GetFaceIndex(f); }
+
+    // Each delete starts a fresh mark, so that records an earlier operation left marked are not
+    // taken for ones this delete already visited; it answers what the mesh answered.
+    bool DeleteVertex(CtvVertex* v);
+    bool DeleteVertex(int index);
+    bool DeleteEdge(CtvEdge* e);
+    bool DeleteEdge(int index);
+    bool DeleteFace(CtvFace* f);
+    bool DeleteFace(int index);
+
+    void SetFaceSelected(int index, bool on);
+    void SetFaceTagged(int index, bool on);
+    void ClearSelection();
+
+    // Replaces nothing: the file's triangles are added as faces. A file that cannot be opened or
+    // that the reader refuses leaves the mesh as it was and answers false; the reason is in
+    // GetLoadMessage.
+    bool LoadTriangleFile(const CtvString& path);
+    const std::string& GetLoadMessage() const { return loadMessage; }
+    // Adds copies of the meshes of the sources, placed where they stand in the world, into this
+    // node's space. The sources come back to their own positions.
+    bool Merge(const CtvCollection<CsgMesh*>& sources);
+
+    // The drawers, for drawing and for what tests inspect.
+    const CglFaceDrawer& GetSelectedFacesDrawer() const { return selectedFacesDrawer; }
+    const CglFaceDrawer& GetTaggedFacesDrawer() const { return taggedFacesDrawer; }
+    const CglFaceDrawer& GetSmoothDrawer() const { return smoothDrawer; }
+
+private:
+    bool AddCopiesInSpace(const CtvCollection<CsgMesh*>& sources, CsgMesh* target);
+
+    CtvTopoMesh mesh;
+    bool cacheAllowed = false;
+    bool geometryChanged = true;
+    bool changePending = false;
+    bool contentReset = true;
+    CtvCollection<int> usedMaterialIds;
+    CglSmoothDrawer smoothDrawer;
+    CglSmoothDrawer defaultMaterialDrawer;
+    CglFaceDrawer selectedFacesDrawer;
+    CglFaceDrawer taggedFacesDrawer;
+    CglLineDrawer edgeDrawer;
+    CglSelectBuffer pickDrawer;
+    CglMaterialSubDrawer materialSubDrawer;
+    CglDefaultSubDrawer defaultSubDrawer;
+    std::string loadMessage;
+};
