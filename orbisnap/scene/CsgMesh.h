@@ -78,6 +78,43 @@ public:
     // node's space. The sources come back to their own positions.
     bool Merge(const CtvCollection<CsgMesh*>& sources);
 
+    // Building and editing: each operation runs one creator or editor call over the mesh, reports
+    // the change whatever the outcome, and answers what the call answered (an editor result code,
+    // a bool or the new record).
+    CtvFace* AddFace(const CtvCollection<CtvVertex*>& vertices);
+    bool AddMirroredCopy(CsgMesh& other, const CtvVect3<double>& point, const CtvVect3<double>& normal);
+    // Along the face's unit normal; a face without one (degenerate, or null) is refused with
+    // kInvalidArguments and nothing changes.
+    int ExtrudeFace(CtvFace* face, double distance);
+    // As one region along the averaged normals; faces that are not one connected set are each
+    // extruded alone, and then the first code that was not kDone is answered.
+    int ExtrudeFaces(const CtvCollection<CtvFace*>& faces, double distance);
+    void UpdateSharpEdges(double angle);
+    int ReverseMesh();
+    int Subdivide(bool selectedOnly);
+    int SplitEdge(CtvEdge* edge, float t);
+    int ConnectVertices(CtvVertex* a, CtvVertex* b);
+    int ConnectVerticesVia(CtvVertex* a, CtvVertex* b, const CtvCollection<CtvVect3<double>>& points);
+    bool SplitFace(CtvFace* face, CtvVertex* a, CtvVertex* b);
+    bool SplitFaceAlongPath(CtvFace* face, CtvVertex* a, CtvVertex* b, const CtvCollection<CtvVect3<double>>& path);
+    int MergeFaceSet(const CtvCollection<CtvFace*>& faces);
+    int StraightenEdgeChain(const CtvCollection<CtvEdge*>& edges);
+    int ChamferEdges(const CtvCollection<CtvEdge*>& edges, double fraction, int levels);
+    int ChamferVertices(const CtvCollection<CtvVertex*>& vertices, double fraction);
+    int ExtrudeFacesAlongPath(const CtvCollection<CtvFace*>& faces, const CtvCollection<CtvVect3<double>>& path);
+    int WeldVerticesAtMidpoint(CtvVertex* a, CtvVertex* b);
+    int ImprintOutline(const CtvCollection<CtvFace*>& faces, const CtvCollection<CtvVect3<double>>& outline);
+
+    // Queries.
+    double GetSurfaceArea() const;
+    // The distinct material ids of the faces in face order; a face without any counts as id 0.
+    void CollectUsedMaterialIds();
+    bool HasUsedMaterialId(int id) const { return usedMaterialIds.Find(id) >= 0; }
+    // The faces of the set with a neighbour outside it, in set order.
+    void CollectSetBorderFaces(const CtvCollection<CtvFace*>& faces, CtvCollection<CtvFace*>& out);
+    // The faces outside the set that share an edge with it, each once.
+    void CollectSetNeighbourFaces(const CtvCollection<CtvFace*>& faces, CtvCollection<CtvFace*>& out);
+
     // The drawers, for drawing and for what tests inspect.
     const CglFaceDrawer& GetSelectedFacesDrawer() const { return selectedFacesDrawer; }
     const CglFaceDrawer& GetTaggedFacesDrawer() const { return taggedFacesDrawer; }
