@@ -105,7 +105,25 @@ public:
     int WeldVerticesAtMidpoint(CtvVertex* a, CtvVertex* b);
     int ImprintOutline(const CtvCollection<CtvFace*>& faces, const CtvCollection<CtvVect3<double>>& outline);
 
+    // Cuts the face into triangles that keep its material ids, its selection and, where every
+    // corner has them, its texture coordinates. False, with the face kept, when it cannot be cut.
+    bool TriangulateFace(CtvFace* face);
+
     // Queries.
+    // The face normal as a direction of the node's space that, carried through the world matrix,
+    // points along the face's normal in the world: unit length, zero when there is none. False
+    // for a null face.
+    bool GetCorrectedFaceNormal(const CtvFace* face, CtvVect3<double>& out) const;
+    // The mesh's normal of the selected faces, corrected for the scale as above.
+    void GetSelectedFacesNormal(CtvVect3<double>& out) const;
+    void GetSelectedEdgesNormal(CtvVect3<double>& out) const { out = mesh.GetSelectedEdgesNormal(); }
+    void GetSelectedVerticesNormal(CtvVect3<double>& out) const { out = mesh.GetSelectedVerticesNormal(); }
+    // The box of the vertices in the node's space (zero without vertices), merged with the
+    // children's when they are included.
+    CsgBox& GetBoundingBox(CsgBox& out, bool includeChildren) override;
+    // A box of the node's bounding box (children included) made in target, whose every vertex
+    // then moves by the box centre.
+    virtual void BuildProxyMesh(CtvTopoMesh& target);
     double GetSurfaceArea() const;
     // The distinct material ids of the faces in face order; a face without any counts as id 0.
     void CollectUsedMaterialIds();
