@@ -160,6 +160,46 @@ void CsgMesh::SetFaceTagged(int index, bool on)
             taggedFacesDrawer.AddElement(faces.ElementAt(i));
 }
 
+bool CsgMesh::ToggleFaceSelected(int index)
+{
+    CtvFace* face = mesh.GetFace(index);
+    if (!face)
+        return false;
+    const bool on = mesh.ToggleFaceSelected(index);
+    if (on)
+        selectedFacesDrawer.AddElement(face);
+    else
+        RebuildSelectedFaces();
+    return on;
+}
+
+bool CsgMesh::HasSelectedVertices() const
+{
+    CtvCollection<CtvVertex*> found;
+    mesh.CollectSelectedVertices(found);
+    return found.GetCount() > 0;
+}
+
+bool CsgMesh::HasSelectedEdges() const
+{
+    CtvCollection<CtvEdge*> found;
+    mesh.CollectSelectedEdges(found);
+    return found.GetCount() > 0;
+}
+
+bool CsgMesh::HasSelectedFaces() const
+{
+    CtvCollection<CtvFace*> found;
+    mesh.CollectSelectedFaces(found);
+    return found.GetCount() > 0;
+}
+
+int CsgMesh::CollectFacesWithMaterial(int id, CtvCollection<CtvFace*>& out) const
+{
+    mesh.CollectFacesWithMaterial(id, out);
+    return out.GetCount();
+}
+
 void CsgMesh::ClearSelection()
 {
     mesh.ClearSelection();

@@ -65,9 +65,54 @@ public:
     bool DeleteFace(CtvFace* f);
     bool DeleteFace(int index);
 
+    // Selection and tags of single records; an index of -1 or outside the list changes nothing.
+    // The face forms keep the selected- and tagged-faces drawers in step.
     void SetFaceSelected(int index, bool on);
     void SetFaceTagged(int index, bool on);
+    bool ToggleFaceSelected(int index);
+    void SetEdgeSelected(int index, bool on) { mesh.SetEdgeSelected(index, on); }
+    void SetEdgeTagged(int index, bool on) { mesh.SetEdgeTagged(index, on); }
+    bool ToggleEdgeSelected(int index) { return mesh.ToggleEdgeSelected(index); }
+    void SetVertexSelected(int index, bool on) { mesh.SetVertexSelected(index, on); }
+    void SetVertexTagged(int index, bool on) { mesh.SetVertexTagged(index, on); }
+    bool ToggleVertexSelected(int index) { return mesh.ToggleVertexSelected(index); }
     void ClearSelection();
+    void ResetMarks() { mesh.ResetMarks(); }
+
+    // Collections of the mesh, appended to out in list order.
+    void CollectSelectedVertices(CtvCollection<CtvVertex*>& out) const { mesh.CollectSelectedVertices(out); }
+    void CollectSelectedEdges(CtvCollection<CtvEdge*>& out) const { mesh.CollectSelectedEdges(out); }
+    void CollectSelectedFaces(CtvCollection<CtvFace*>& out) const { mesh.CollectSelectedFaces(out); }
+    bool HasSelectedVertices() const;
+    bool HasSelectedEdges() const;
+    bool HasSelectedFaces() const;
+    void CollectSelectedVertexIndices(CtvCollection<int>& out) const { mesh.CollectSelectedVertexIndices(out); }
+    void CollectVertexIndicesOfSelectedFaces(CtvCollection<int>& out) { mesh.CollectVertexIndicesOfSelectedFaces(out); }
+    void CollectVertexIndicesOfSelectedEdges(CtvCollection<int>& out) { mesh.CollectVertexIndicesOfSelectedEdges(out); }
+    void CollectVerticesOfFaces(const CtvCollection<CtvFace*>& faces, CtvCollection<CtvVertex*>& out)
+    {
+        mesh.CollectVerticesOfFaces(faces, out);
+    }
+    void CollectEdgesOfFaces(const CtvCollection<CtvFace*>& faces, CtvCollection<CtvEdge*>& out)
+    {
+        mesh.CollectEdgesOfFaces(faces, out);
+    }
+    void CollectVerticesOfEdges(const CtvCollection<CtvEdge*>& edges, CtvCollection<CtvVertex*>& out)
+    {
+        mesh.CollectVerticesOfEdges(edges, out);
+    }
+    void CollectVerticesOfSelectedFaces(CtvCollection<CtvVertex*>& out) { mesh.CollectVerticesOfSelectedFaces(out); }
+    void CollectVerticesOfSelectedEdges(CtvCollection<CtvVertex*>& out) { mesh.CollectVerticesOfSelectedEdges(out); }
+    // The number of faces in out afterwards.
+    int CollectFacesWithMaterial(int id, CtvCollection<CtvFace*>& out) const;
+    void CollectSmoothRegion(CtvFace* seed, double tolerance, CtvCollection<CtvFace*>& out)
+    {
+        mesh.CollectSmoothRegion(seed, tolerance, out);
+    }
+    void CollectRegionByArea(CtvFace* seed, int percentage, double coneDegrees, CtvCollection<CtvFace*>& out)
+    {
+        mesh.CollectRegionByArea(seed, percentage, coneDegrees, out);
+    }
 
     // Replaces nothing: the file's triangles are added as faces. A file that cannot be opened or
     // that the reader refuses leaves the mesh as it was and answers false; the reason is in

@@ -93,8 +93,19 @@ TEST(MeshNode, SelectionAndTagsKeepTheirDrawers)
     EXPECT_TRUE(node.GetFace(4)->tagged);
     EXPECT_FALSE(node.GetFace(3)->tagged);
 
+    // Toggling keeps the drawer in step as well.
+    EXPECT_FALSE(node.ToggleFaceSelected(1));
+    EXPECT_EQ(SelectedFloats(node), 0);
+    EXPECT_FALSE(node.HasSelectedFaces());
+    EXPECT_TRUE(node.ToggleFaceSelected(2));
+    EXPECT_EQ(SelectedFloats(node), two / 2);
+    EXPECT_TRUE(node.HasSelectedFaces());
+    EXPECT_TRUE(node.HasSelectedVertices());
+    EXPECT_FALSE(node.ToggleFaceSelected(-1));
+
     node.ClearSelection();
     EXPECT_EQ(SelectedFloats(node), 0);
+    EXPECT_FALSE(node.HasSelectedEdges());
     // A change of geometry builds the selected faces' arrays again from the flags.
     node.SetFaceSelected(5, true);
     node.GeometryChanged();
