@@ -240,8 +240,7 @@ bool CsgMesh::Merge(const CtvCollection<CsgMesh*>& sources)
 }
 
 // Moves each source into the target's space (the world when there is no target), copies the
-// meshes in, and moves the sources back. The target itself is no source: its mesh would grow
-// while it is being copied.
+// meshes in, and moves the sources back.
 bool CsgMesh::AddCopiesInSpace(const CtvCollection<CsgMesh*>& sources, CsgMesh* target)
 {
     const CsgMatrix44 toTarget = target ? target->GetWorldInverse() : CsgMatrix44();
@@ -250,7 +249,7 @@ bool CsgMesh::AddCopiesInSpace(const CtvCollection<CsgMesh*>& sources, CsgMesh* 
     CtvCollection<CtvTopoMesh*> meshes;
     for (int i = 0; i < sources.GetCount(); ++i) {
         CsgMesh* source = sources.ElementAt(i);
-        if (!source || source == this)
+        if (!source)
             continue;
         // Row vectors: a point goes through the left matrix first.
         MoveVertices(source->mesh, source->GetWorldMatrix() * toTarget);

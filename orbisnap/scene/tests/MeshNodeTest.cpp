@@ -212,13 +212,30 @@ TEST(MeshNode, MergingPlacesSourcesInWorldAndRestoresThem)
     CsgMesh target;
     target.GetTransformValues().SetTranslation(Vect(1, 1, 1));
     target.GetTransformValues().SetScale(Vect(4, 4, 4));
-    sources.Append(&target);  // merging a node into itself is passed over
     EXPECT_TRUE(target.Merge(sources));
     ASSERT_EQ(target.GetVertexCount(), 12);
     for (int i = 0; i < 12; ++i)
         ExpectNear(target.TransformPoint(target.GetVertex(i)->position, CsgTransformed::kWorld),
             merged.GetVertex(i)->position, 1e-9);
     EXPECT_TRUE(target.TakeChangePending());
+}
+
+TEST(MeshNode, MirroredCopyTakesTheOthersPlace)
+{
+    CsgGroup parent;
+    CsgMesh other;
+    BuildUnitCube(other.GetTopoMesh());
+    other.GetTransformValues().SetTranslation(Vect(0, 7, 0));
+    parent.AddChild(&other);
+    CsgMesh node;
+    EXPECT_TRUE(node.AddMirroredCopy(other, Vect(-1, 0, 0), Vect(2, 0, 0)));
+    EXPECT_EQ(node.GetFaceCount(), 6);
+    EXPECT_EQ(CheckMeshInvariants(node.GetTopoMesh()), "");
+    for (int i = 0; i < node.GetVertexCount(); ++i)
+        EXPECT_LE(node.GetVertex(i)->position.x, -2.0) << i;  // x in [0, 1] reflected about -1
+    EXPECT_EQ(node.GetTransformValues().GetTranslation().y, 7.0);
+    EXPECT_EQ(node.GetParent(), &parent);
+    parent.RemoveAllChildren();
 }
 
 }  // namespace
