@@ -240,25 +240,32 @@ bool CsgMesh::Merge(const CtvCollection<CsgMesh*>& sources)
 }
 
 // Moves each source into the target's space (the world when there is no target), copies the
-// meshes in, and moves the sources back.
+// meshes in, and puts the sources' own positions back as they were: kept rather than carried back
+// through the inverse, which would lose them under a flattening scale and blur them by rounding.
 bool CsgMesh::AddCopiesInSpace(const CtvCollection<CsgMesh*>& sources, CsgMesh* target)
 {
     const CsgMatrix44 toTarget = target ? target->GetWorldInverse() : CsgMatrix44();
-    const CsgMatrix44 fromTarget = target ? target->GetWorldMatrix() : CsgMatrix44();
-    std::vector<CsgMesh*> used;
+    std::vector<std::pair<CsgMesh*, std::vector<CtvVect3<double>>>> kept;
     CtvCollection<CtvTopoMesh*> meshes;
     for (int i = 0; i < sources.GetCount(); ++i) {
         CsgMesh* source = sources.ElementAt(i);
         if (!source)
             continue;
+        std::vector<CtvVect3<double>> positions;
+        positions.reserve(size_t(source->mesh.GetVertexCount()));
+        for (int k = 0; k < source->mesh.GetVertexCount(); ++k)
+            positions.push_back(source->mesh.GetVertex(k)->position);
         // Row vectors: a point goes through the left matrix first.
         MoveVertices(source->mesh, source->GetWorldMatrix() * toTarget);
-        used.push_back(source);
+        kept.emplace_back(source, std::move(positions));
         meshes.Append(&source->mesh);
     }
     CtvTopoMeshCreator creator(&mesh);
     const bool added = creator.AddCopies(meshes);
-    for (CsgMesh* source : used)
-        MoveVertices(source->mesh, fromTarget * source->GetWorldInverse());
+    // Restored last to first, so that a node merged into itself ends with its own positions.
+    // Copies appended to a source that is also the target already stand in its space.
+    for (auto it = kept.rbegin(); it != kept.rend(); ++it)
+        for (size_t k = 0; k < it->second.size(); ++k)
+            it->first->mesh.GetVertex(int(k))->position = it->second[k];
     return added;
 }

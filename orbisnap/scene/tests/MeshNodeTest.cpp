@@ -167,6 +167,8 @@ TEST(MeshNode, TriangleFilesAddFacesOrLeaveTheMesh)
     }
 }
 
+bool Same(const Vect& a, const Vect& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+
 void ExpectNear(const Vect& a, const Vect& b, double tolerance)
 {
     EXPECT_NEAR(a.x, b.x, tolerance);
@@ -200,12 +202,12 @@ TEST(MeshNode, MergingPlacesSourcesInWorldAndRestoresThem)
     for (int i = 0; i < 4; ++i) {
         const Vect p = pristineA.GetVertex(i)->position;
         ExpectNear(merged.GetVertex(i)->position, a.TransformPoint(p, CsgTransformed::kWorld), 1e-9);
-        ExpectNear(a.GetVertex(i)->position, p, 1e-9);
+        EXPECT_TRUE(Same(a.GetVertex(i)->position, p)) << i;
     }
     for (int i = 0; i < 8; ++i) {
         const Vect p = pristineB.GetVertex(i)->position;
         ExpectNear(merged.GetVertex(4 + i)->position, b.TransformPoint(p, CsgTransformed::kWorld), 1e-9);
-        ExpectNear(b.GetVertex(i)->position, p, 1e-9);
+        EXPECT_TRUE(Same(b.GetVertex(i)->position, p)) << i;
     }
 
     // Into a node of its own transform: the copies land where the sources stand in the world.
@@ -218,6 +220,14 @@ TEST(MeshNode, MergingPlacesSourcesInWorldAndRestoresThem)
         ExpectNear(target.TransformPoint(target.GetVertex(i)->position, CsgTransformed::kWorld),
             merged.GetVertex(i)->position, 1e-9);
     EXPECT_TRUE(target.TakeChangePending());
+
+    // A source flattened to a plane by its scale still gets its own positions back.
+    b.GetTransformValues().SetScale(Vect(1, 0, 1));
+    CtvCollection<CsgMesh*> flat;
+    flat.Append(&b);
+    CsgMesh squashed(flat);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_TRUE(Same(b.GetVertex(i)->position, pristineB.GetVertex(i)->position)) << i;
 }
 
 TEST(MeshNode, MirroredCopyTakesTheOthersPlace)
