@@ -1,0 +1,204 @@
+// The node that carries a polygon mesh: a group whose own content is a half-edge mesh in the node's
+// local coordinates, with the drawers that turn it into vertex arrays and the flags that say when
+// those must be rebuilt. Every change of the geometry goes through GeometryChanged, which
+// invalidates the drawers; the selected-faces drawer follows the selection as it changes.
+#pragma once
+
+#include <vector>
+
+#include "CglFaceDrawer.h"
+#include "CglLineDrawer.h"
+#include "CglMaterialSubDrawer.h"
+#include "CglSelectBuffer.h"
+#include "CglSmoothDrawer.h"
+#include "CglSubDrawer.h"
+#include "CsgGroup.h"
+#include "mesh/CtvTopoMesh.h"
+
+class CtvString;
+
+class CsgMesh : public CsgGroup {
+public:
+    CsgMesh();
+    // Merge construction: the meshes of the sources copied in their world positions, so that the
+    // new node, with the identity transform, shows them where they stood. The sources come back to
+    // their own positions.
+    explicit CsgMesh(const CtvCollection<CsgMesh*>& sources);
+    ~CsgMesh() override;
+
+    void Changed(int code) override;
+    CtvEntity* Clone() const override;
+    bool HasComponentPicking() const override { return true; }
+
+    // The transformed-node part, a deep copy of the mesh, and the cache and change flags.
+    void CopyFrom(const CsgMesh& other);
+    void Clear();
+    CtvTopoMesh& GetTopoMesh() { return mesh; }
+    const CtvCollection<int>& GetUsedMaterialIds() const { return usedMaterialIds; }
+
+    void SetCacheAllowed(bool on);
+    bool IsCacheAllowed() const { return cacheAllowed; }
+    bool CanUseCache(const CsgDrawContext* context) const;
+    bool TakeChangePending();
+    void SetContentReset(bool on) { contentReset = on; }
+    bool IsContentReset() const { return contentReset; }
+    bool IsGeometryChanged() const { return geometryChanged; }
+    void GeometryChanged();
+    void RebuildSelectedFaces();
+
+    int GetVertexCount() const { return mesh.GetVertexCount(); }
+    int GetEdgeCount() const { return mesh.GetEdgeCount(); }
+    int GetFaceCount() const { return mesh.GetFaceCount(); }
+    CtvVertex* GetVertex(int index) { return mesh.GetVertex(index); }
+    CtvEdge* GetEdge(int index) { return mesh.GetEdge(index); }
+    CtvFace* GetFace(int index) { return mesh.GetFace(index); }
+    int GetVertexIndex(const CtvVertex* v) const { return mesh.GetVertexIndex(v); }
+    int GetEdgeIndex(const CtvEdge* e) const { return mesh.GetEdgeIndex(e); }
+    int GetFaceIndex(const CtvFace* f) const { return mesh.GetFaceIndex(f); }
+
+    // Each delete starts a fresh mark, so that records an earlier operation left marked are not
+    // taken for ones this delete already visited; it answers what the mesh answered.
+    bool DeleteVertex(CtvVertex* v);
+    bool DeleteVertex(int index);
+    bool DeleteEdge(CtvEdge* e);
+    bool DeleteEdge(int index);
+    bool DeleteFace(CtvFace* f);
+    bool DeleteFace(int index);
+
+    // Selection and tags of single records; an index of -1 or outside the list changes nothing.
+    // The face forms keep the selected- and tagged-faces drawers in step.
+    void SetFaceSelected(int index, bool on);
+    void SetFaceTagged(int index, bool on);
+    bool ToggleFaceSelected(int index);
+    void SetEdgeSelected(int index, bool on) { mesh.SetEdgeSelected(index, on); }
+    void SetEdgeTagged(int index, bool on) { mesh.SetEdgeTagged(index, on); }
+    bool ToggleEdgeSelected(int index) { return mesh.ToggleEdgeSelected(index); }
+    void SetVertexSelected(int index, bool on) { mesh.SetVertexSelected(index, on); }
+    void SetVertexTagged(int index, bool on) { mesh.SetVertexTagged(index, on); }
+    bool ToggleVertexSelected(int index) { return mesh.ToggleVertexSelected(index); }
+    void ClearSelection();
+    void ResetMarks() { mesh.ResetMarks(); }
+
+    // Collections of the mesh, appended to out in list order.
+    void CollectSelectedVertices(CtvCollection<CtvVertex*>& out) const { mesh.CollectSelectedVertices(out); }
+    void CollectSelectedEdges(CtvCollection<CtvEdge*>& out) const { mesh.CollectSelectedEdges(out); }
+    void CollectSelectedFaces(CtvCollection<CtvFace*>& out) const { mesh.CollectSelectedFaces(out); }
+    bool HasSelectedVertices() const;
+    bool HasSelectedEdges() const;
+    bool HasSelectedFaces() const;
+    void CollectSelectedVertexIndices(CtvCollection<int>& out) const { mesh.CollectSelectedVertexIndices(out); }
+    void CollectVertexIndicesOfSelectedFaces(CtvCollection<int>& out) { mesh.CollectVertexIndicesOfSelectedFaces(out); }
+    void CollectVertexIndicesOfSelectedEdges(CtvCollection<int>& out) { mesh.CollectVertexIndicesOfSelectedEdges(out); }
+    void CollectVerticesOfFaces(const CtvCollection<CtvFace*>& faces, CtvCollection<CtvVertex*>& out)
+    {
+        mesh.CollectVerticesOfFaces(faces, out);
+    }
+    void CollectEdgesOfFaces(const CtvCollection<CtvFace*>& faces, CtvCollection<CtvEdge*>& out)
+    {
+        mesh.CollectEdgesOfFaces(faces, out);
+    }
+    void CollectVerticesOfEdges(const CtvCollection<CtvEdge*>& edges, CtvCollection<CtvVertex*>& out)
+    {
+        mesh.CollectVerticesOfEdges(edges, out);
+    }
+    void CollectVerticesOfSelectedFaces(CtvCollection<CtvVertex*>& out) { mesh.CollectVerticesOfSelectedFaces(out); }
+    void CollectVerticesOfSelectedEdges(CtvCollection<CtvVertex*>& out) { mesh.CollectVerticesOfSelectedEdges(out); }
+    // The number of faces in out afterwards.
+    int CollectFacesWithMaterial(int id, CtvCollection<CtvFace*>& out) const;
+    void CollectSmoothRegion(CtvFace* seed, double tolerance, CtvCollection<CtvFace*>& out)
+    {
+        mesh.CollectSmoothRegion(seed, tolerance, out);
+    }
+    void CollectRegionByArea(CtvFace* seed, int percentage, double coneDegrees, CtvCollection<CtvFace*>& out)
+    {
+        mesh.CollectRegionByArea(seed, percentage, coneDegrees, out);
+    }
+
+    // Replaces nothing: the file's triangles are added as faces. A file that cannot be opened or
+    // that the reader refuses leaves the mesh as it was and answers false; the reason is in
+    // GetLoadMessage.
+    bool LoadTriangleFile(const CtvString& path);
+    const std::string& GetLoadMessage() const { return loadMessage; }
+    // Adds copies of the meshes of the sources, placed where they stand in the world, into this
+    // node's space. The sources come back to their own positions.
+    bool Merge(const CtvCollection<CsgMesh*>& sources);
+
+    // Building and editing: each operation runs one creator or editor call over the mesh, reports
+    // the change whatever the outcome, and answers what the call answered (an editor result code,
+    // a bool or the new record).
+    CtvFace* AddFace(const CtvCollection<CtvVertex*>& vertices);
+    bool AddMirroredCopy(CsgMesh& other, const CtvVect3<double>& point, const CtvVect3<double>& normal);
+    // Along the face's unit normal; a face without one (degenerate, or null) is refused with
+    // kInvalidArguments and nothing changes.
+    int ExtrudeFace(CtvFace* face, double distance);
+    // As one region along the averaged normals; faces that are not one connected set are each
+    // extruded alone, and then the first code that was not kDone is answered.
+    int ExtrudeFaces(const CtvCollection<CtvFace*>& faces, double distance);
+    void UpdateSharpEdges(double angle);
+    int ReverseMesh();
+    int Subdivide(bool selectedOnly);
+    int SplitEdge(CtvEdge* edge, float t);
+    int ConnectVertices(CtvVertex* a, CtvVertex* b);
+    int ConnectVerticesVia(CtvVertex* a, CtvVertex* b, const CtvCollection<CtvVect3<double>>& points);
+    bool SplitFace(CtvFace* face, CtvVertex* a, CtvVertex* b);
+    bool SplitFaceAlongPath(CtvFace* face, CtvVertex* a, CtvVertex* b, const CtvCollection<CtvVect3<double>>& path);
+    int MergeFaceSet(const CtvCollection<CtvFace*>& faces);
+    int StraightenEdgeChain(const CtvCollection<CtvEdge*>& edges);
+    int ChamferEdges(const CtvCollection<CtvEdge*>& edges, double fraction, int levels);
+    int ChamferVertices(const CtvCollection<CtvVertex*>& vertices, double fraction);
+    int ExtrudeFacesAlongPath(const CtvCollection<CtvFace*>& faces, const CtvCollection<CtvVect3<double>>& path);
+    int WeldVerticesAtMidpoint(CtvVertex* a, CtvVertex* b);
+    int ImprintOutline(const CtvCollection<CtvFace*>& faces, const CtvCollection<CtvVect3<double>>& outline);
+
+    // Cuts the face into triangles that keep its material ids, its selection and, where every
+    // corner has them, its texture coordinates. False, with the face kept, when it cannot be cut.
+    bool TriangulateFace(CtvFace* face);
+
+    // Queries.
+    // The face normal as a direction of the node's space that, carried through the world matrix,
+    // points along the face's normal in the world: unit length, zero when there is none. False
+    // for a null face.
+    bool GetCorrectedFaceNormal(const CtvFace* face, CtvVect3<double>& out) const;
+    // The mesh's normal of the selected faces, corrected for the scale as above.
+    void GetSelectedFacesNormal(CtvVect3<double>& out) const;
+    void GetSelectedEdgesNormal(CtvVect3<double>& out) const { out = mesh.GetSelectedEdgesNormal(); }
+    void GetSelectedVerticesNormal(CtvVect3<double>& out) const { out = mesh.GetSelectedVerticesNormal(); }
+    // The box of the vertices in the node's space (zero without vertices), merged with the
+    // children's when they are included.
+    CsgBox& GetBoundingBox(CsgBox& out, bool includeChildren) override;
+    // A box of the node's bounding box (children included) made in target, whose every vertex
+    // then moves by the box centre.
+    virtual void BuildProxyMesh(CtvTopoMesh& target);
+    double GetSurfaceArea() const;
+    // The distinct material ids of the faces in face order; a face without any counts as id 0.
+    void CollectUsedMaterialIds();
+    bool HasUsedMaterialId(int id) const { return usedMaterialIds.Find(id) >= 0; }
+    // The faces of the set with a neighbour outside it, in set order.
+    void CollectSetBorderFaces(const CtvCollection<CtvFace*>& faces, CtvCollection<CtvFace*>& out);
+    // The faces outside the set that share an edge with it, each once.
+    void CollectSetNeighbourFaces(const CtvCollection<CtvFace*>& faces, CtvCollection<CtvFace*>& out);
+
+    // The drawers, for drawing and for what tests inspect.
+    const CglFaceDrawer& GetSelectedFacesDrawer() const { return selectedFacesDrawer; }
+    const CglFaceDrawer& GetTaggedFacesDrawer() const { return taggedFacesDrawer; }
+    const CglFaceDrawer& GetSmoothDrawer() const { return smoothDrawer; }
+
+private:
+    bool AddCopiesInSpace(const CtvCollection<CsgMesh*>& sources, CsgMesh* target);
+
+    CtvTopoMesh mesh;
+    bool cacheAllowed = false;
+    bool geometryChanged = true;
+    bool changePending = false;
+    bool contentReset = true;
+    CtvCollection<int> usedMaterialIds;
+    CglSmoothDrawer smoothDrawer;
+    CglSmoothDrawer defaultMaterialDrawer;
+    CglFaceDrawer selectedFacesDrawer;
+    CglFaceDrawer taggedFacesDrawer;
+    CglLineDrawer edgeDrawer;
+    CglSelectBuffer pickDrawer;
+    CglMaterialSubDrawer materialSubDrawer;
+    CglDefaultSubDrawer defaultSubDrawer;
+    std::string loadMessage;
+};
