@@ -36,6 +36,8 @@ EngineState::~EngineState()
     // The loader goes first: it reads the cache. The objects then go while the rendering
     // functions they give their textures back through are still bound.
     loader.Stop();
+    previewControl.reset();
+    previewCanvas.reset();
     areas.Clear();
     workingArea.Clear();
     renderedTextures.Clear();
@@ -114,6 +116,9 @@ int32_t ShutDownEngine()
             DeleteObject(*pen);
         *pen = nullptr;
     }
+    // The preview canvas's texture goes back to the cache before the cache is emptied.
+    if (engine.previewCanvas)
+        engine.previewCanvas->Release();
     engine.renderedTextures.Clear();
     {
         std::lock_guard lock(engine.textures.Lock());
@@ -121,6 +126,9 @@ int32_t ShutDownEngine()
     }
     if (engine.previewContext && engine.render.lm2DFree)
         engine.render.lm2DFree(&engine.previewContext);
+    if (engine.previewCanvas)
+        engine.previewCanvas->FreeRenderTextures();
+    engine.previewControl.reset();
     if (engine.suiteMainWindow && IsWindow(engine.suiteMainWindow))
         return ShowWindow(engine.suiteMainWindow, SW_SHOW);
     return 1;

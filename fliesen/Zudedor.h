@@ -69,6 +69,11 @@ ZUDEDOR_API BSTR fwGetTileStatus();
 ZUDEDOR_API int32_t GetCurrentToolbarPicture(char* buffer);
 ZUDEDOR_API int32_t PaintFlieseInPropPage(HWND window, HDC dc, int32_t tileId);
 
+// ---- tile preview control (records of 376 bytes) ----
+ZUDEDOR_API int32_t SubclassFliesenPreview(HWND window);
+ZUDEDOR_API int32_t SetFliesenPreviewData(const void* record, int32_t size);
+ZUDEDOR_API int32_t CopyTileRecord(const void* record, void* copy);
+
 // ---- the tile window ----
 ZUDEDOR_API int32_t fwCreateTileWindow(HWND form, HWND suiteMainWindow, const RECT* rect);
 ZUDEDOR_API int32_t fwResizeTileWindow(RECT* rect, int32_t code);
