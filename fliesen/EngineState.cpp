@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "fliesen/DBFormListBox.h"
 #include "fliesen/TileWindow.h"
 #include "win/WinCommonControls.h"
 #include "win/WinGdiObjects.h"
@@ -129,6 +130,7 @@ int32_t ShutDownEngine()
     if (engine.previewCanvas)
         engine.previewCanvas->FreeRenderTextures();
     engine.previewControl.reset();
+    DBForm().Restore();
     if (engine.suiteMainWindow && IsWindow(engine.suiteMainWindow))
         return ShowWindow(engine.suiteMainWindow, SW_SHOW);
     return 1;

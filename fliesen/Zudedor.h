@@ -74,6 +74,13 @@ ZUDEDOR_API int32_t SubclassFliesenPreview(HWND window);
 ZUDEDOR_API int32_t SetFliesenPreviewData(const void* record, int32_t size);
 ZUDEDOR_API int32_t CopyTileRecord(const void* record, void* copy);
 
+// ---- the catalogue form's list box ----
+ZUDEDOR_API int32_t SubclassDBForm(HWND form, HWND placeholder);
+// `value` is a number or, for command 6, a window handle.
+ZUDEDOR_API int32_t DBExchangeNumValue(int32_t command, intptr_t value, int32_t index);
+ZUDEDOR_API int32_t DBExchangeStrValue(int32_t command, int32_t itemData, const char* text);
+ZUDEDOR_API int32_t SetFocToLst();
+
 // ---- the tile window ----
 ZUDEDOR_API int32_t fwCreateTileWindow(HWND form, HWND suiteMainWindow, const RECT* rect);
 ZUDEDOR_API int32_t fwResizeTileWindow(RECT* rect, int32_t code);
