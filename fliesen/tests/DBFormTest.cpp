@@ -6,7 +6,10 @@
 #include "EngineFixture.h"
 #include "fliesen/DBFormListBox.h"
 #include "win/WinControlStyles.h"
+#include "win/WinFont.h"
+#include "win/WinGdiObjects.h"
 #include "win/WinInput.h"
+#include "win/WinMessage.h"
 #include "win/WinWindow.h"
 #include "win/WinWindowGeometry.h"
 #include "win/WinWindowValues.h"
@@ -52,9 +55,13 @@ TEST_F(DBFormList, PlacedOverThePlaceholderOncePerForm)
     EXPECT_EQ(DBExchangeNumValue(5, 0, 0), -1) << "no list box yet";
     EXPECT_EQ(DBExchangeNumValue(3, 0, 0), -1);
     EXPECT_EQ(SubclassDBForm(nullptr, nullptr), 0) << "nothing subclassed";
+    HFONT font = CreateFontA(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, "MS Sans Serif");
+    SendMessageA(placeholder, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     ASSERT_EQ(SubclassDBForm(form, placeholder), 1);
     HWND list = List();
     ASSERT_NE(list, nullptr);
+    EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageA(list, WM_GETFONT, 0, 0)), font) << "the placeholder's font";
     EXPECT_EQ(GetParent(list), form);
     EXPECT_EQ(GetDlgCtrlID(list), 65535);
     RECT placed, under;
@@ -81,6 +88,7 @@ TEST_F(DBFormList, PlacedOverThePlaceholderOncePerForm)
 
     // The form's destruction ends the subclassing and takes the list box with it.
     DestroyWindow(form);
+    DeleteObject(font);
     EXPECT_EQ(SubclassDBForm(nullptr, nullptr), 0);
     EXPECT_EQ(DBExchangeNumValue(5, 0, 0), -1);
     EXPECT_EQ(DBExchangeStrValue(2, 1, "x"), 1) << "acts on no window";
