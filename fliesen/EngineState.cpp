@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "fliesen/DBFormListBox.h"
 #include "fliesen/TileWindow.h"
 #include "win/WinCommonControls.h"
 #include "win/WinGdiObjects.h"
@@ -36,6 +37,8 @@ EngineState::~EngineState()
     // The loader goes first: it reads the cache. The objects then go while the rendering
     // functions they give their textures back through are still bound.
     loader.Stop();
+    previewControl.reset();
+    previewCanvas.reset();
     areas.Clear();
     workingArea.Clear();
     renderedTextures.Clear();
@@ -114,6 +117,9 @@ int32_t ShutDownEngine()
             DeleteObject(*pen);
         *pen = nullptr;
     }
+    // The preview canvas's texture goes back to the cache before the cache is emptied.
+    if (engine.previewCanvas)
+        engine.previewCanvas->Release();
     engine.renderedTextures.Clear();
     {
         std::lock_guard lock(engine.textures.Lock());
@@ -121,6 +127,10 @@ int32_t ShutDownEngine()
     }
     if (engine.previewContext && engine.render.lm2DFree)
         engine.render.lm2DFree(&engine.previewContext);
+    if (engine.previewCanvas)
+        engine.previewCanvas->FreeRenderTextures();
+    engine.previewControl.reset();
+    DBForm().Restore();
     if (engine.suiteMainWindow && IsWindow(engine.suiteMainWindow))
         return ShowWindow(engine.suiteMainWindow, SW_SHOW);
     return 1;

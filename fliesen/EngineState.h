@@ -8,8 +8,10 @@
 #include <string>
 
 #include "fliesen/CBereichListe.h"
+#include "fliesen/CFliesenVorschau.h"
 #include "fliesen/CFliesenListe.h"
 #include "fliesen/CHilfslinienListe.h"
+#include "fliesen/CTexturCanvas.h"
 #include "fliesen/CTexturCache.h"
 #include "fliesen/EngineFlags.h"
 #include "fliesen/EngineSettings.h"
@@ -103,6 +105,11 @@ struct EngineState {
     POINT anglePreviewTo{0, 0};
 
     bool cleanedUp = false;
+
+    // The canvas of the tile preview control and the tile definition dialog, and the control.
+    // Last, so that they go first: they give their texture back to the cache above.
+    std::unique_ptr<CTexturCanvas> previewCanvas;
+    std::unique_ptr<CFliesenVorschau> previewControl;
 };
 
 // The state of this process (made on first use). OnProcessAttach makes a fresh one.

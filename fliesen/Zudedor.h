@@ -97,6 +97,23 @@ ZUDEDOR_API BSTR fwGetTileStatus();
 ZUDEDOR_API int32_t GetCurrentToolbarPicture(char* buffer);
 ZUDEDOR_API int32_t PaintFlieseInPropPage(HWND window, HDC dc, int32_t tileId);
 
+// ---- tile preview control (records of 376 bytes) ----
+ZUDEDOR_API int32_t SubclassFliesenPreview(HWND window);
+ZUDEDOR_API int32_t SetFliesenPreviewData(const void* record, int32_t size);
+ZUDEDOR_API int32_t CopyTileRecord(const void* record, void* copy);
+
+// ---- the joint-group dialog (actions 1 create, 2 clear the groups, 3 show, 4 add a group) ----
+// `parentOrId` is the parent window for action 1 and the group id for action 4.
+ZUDEDOR_API int32_t FliesenGroupAction(const char* name, const void* groupRecord, int32_t recordSize,
+                                       intptr_t parentOrId, int32_t action);
+
+// ---- the catalogue form's list box ----
+ZUDEDOR_API int32_t SubclassDBForm(HWND form, HWND placeholder);
+// `value` is a number or, for command 6, a window handle.
+ZUDEDOR_API int32_t DBExchangeNumValue(int32_t command, intptr_t value, int32_t index);
+ZUDEDOR_API int32_t DBExchangeStrValue(int32_t command, int32_t itemData, const char* text);
+ZUDEDOR_API int32_t SetFocToLst();
+
 // ---- the tile window ----
 ZUDEDOR_API int32_t fwCreateTileWindow(HWND form, HWND suiteMainWindow, const RECT* rect);
 ZUDEDOR_API int32_t fwResizeTileWindow(RECT* rect, int32_t code);
