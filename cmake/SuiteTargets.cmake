@@ -23,15 +23,19 @@ function(suite_unity_build target)
 endfunction()
 
 # suite_library(<name> SOURCES ... [DEPENDS ...] [PRIVATE_DEPENDS ...] [INCLUDE_ROOT <dir>]
-#               [NOT_IN_UNITY <source>...])
+#               [NOT_IN_UNITY <source>...] [NO_UNITY])
 # Public headers live in <folder>/include when the folder has one, else in the folder itself. With
 # INCLUDE_ROOT they are included by their path below that directory instead ("core/CtvString.h"
 # from orbisnap/), so that an include line names the library it reaches. NOT_IN_UNITY: the sources
-# that cannot join a unity batch (suite_unity_build).
+# that cannot join a unity batch (suite_unity_build). NO_UNITY: every source is its own unit, for a
+# library that shared modules link piecewise: a module takes in only the objects it calls, and a
+# batch would bring in its neighbours' globals as a second copy beside the program's.
 function(suite_library name)
-  cmake_parse_arguments(ARG "" "INCLUDE_ROOT" "SOURCES;DEPENDS;PRIVATE_DEPENDS;NOT_IN_UNITY" ${ARGN})
+  cmake_parse_arguments(ARG "NO_UNITY" "INCLUDE_ROOT" "SOURCES;DEPENDS;PRIVATE_DEPENDS;NOT_IN_UNITY" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
-  suite_unity_build(${name} ${ARG_NOT_IN_UNITY})
+  if(NOT ARG_NO_UNITY)
+    suite_unity_build(${name} ${ARG_NOT_IN_UNITY})
+  endif()
   if(ARG_INCLUDE_ROOT)
     target_include_directories(${name} PUBLIC ${ARG_INCLUDE_ROOT})
   elseif(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/include)
