@@ -4,10 +4,10 @@
 # Unity builds: with SUITE_UNITY_BATCH above 1 the sources of a library are compiled that many at a
 # time, as one unit that includes them, so that the headers they share are read once per batch
 # instead of once per file: orbisnap/core in batches of 8 takes 41 instead of 77 processor-seconds.
-# Off by default until every library builds in batches: in platform/win 5 of the first 11 batches
-# clash (helpers and constants of the same name in the anonymous namespaces of neighbouring files).
-# To find a folder's clashes: configure with -DSUITE_UNITY_BATCH=8 and build it with ninja -k 0.
-set(SUITE_UNITY_BATCH 0 CACHE STRING "Sources of a library compiled as one unit (0 or 1: none)")
+# A name local to one source (an anonymous namespace's helper, a static function, a file-scope
+# constant or type, a macro left defined) then meets its neighbours'; scripts/check-unity, run by
+# scripts/test, fails on two such names in one library whichever batches they fall into.
+set(SUITE_UNITY_BATCH 8 CACHE STRING "Sources of a library compiled as one unit (0 or 1: none)")
 
 # suite_unity_build(<target> [<source>...]): <target> is built in batches; the sources named stay
 # out and are compiled alone. A file that clashes with a neighbour in its batch (the same name in
@@ -23,15 +23,19 @@ function(suite_unity_build target)
 endfunction()
 
 # suite_library(<name> SOURCES ... [DEPENDS ...] [PRIVATE_DEPENDS ...] [INCLUDE_ROOT <dir>]
-#               [NOT_IN_UNITY <source>...])
+#               [NOT_IN_UNITY <source>...] [NO_UNITY])
 # Public headers live in <folder>/include when the folder has one, else in the folder itself. With
 # INCLUDE_ROOT they are included by their path below that directory instead ("core/CtvString.h"
 # from orbisnap/), so that an include line names the library it reaches. NOT_IN_UNITY: the sources
-# that cannot join a unity batch (suite_unity_build).
+# that cannot join a unity batch (suite_unity_build). NO_UNITY: every source is its own unit, for a
+# library that shared modules link piecewise: a module takes in only the objects it calls, and a
+# batch would bring in its neighbours' globals as a second copy beside the program's.
 function(suite_library name)
-  cmake_parse_arguments(ARG "" "INCLUDE_ROOT" "SOURCES;DEPENDS;PRIVATE_DEPENDS;NOT_IN_UNITY" ${ARGN})
+  cmake_parse_arguments(ARG "NO_UNITY" "INCLUDE_ROOT" "SOURCES;DEPENDS;PRIVATE_DEPENDS;NOT_IN_UNITY" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
-  suite_unity_build(${name} ${ARG_NOT_IN_UNITY})
+  if(NOT ARG_NO_UNITY)
+    suite_unity_build(${name} ${ARG_NOT_IN_UNITY})
+  endif()
   if(ARG_INCLUDE_ROOT)
     target_include_directories(${name} PUBLIC ${ARG_INCLUDE_ROOT})
   elseif(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/include)
@@ -67,12 +71,30 @@ function(suite_tests name)
   suite_test_costs(${name}_tests)
 endfunction()
 
-# suite_test_build_settings(<target>): what makes a test program cheap to build. Every unit of it
-# includes the test framework, so its header is compiled once per program. Under the sanitizers
-# the test sources are built at -Og: they are compiled once and run little code of their own (the
-# libraries they test keep the build's level).
+# suite_test_build_settings(<target>): what makes a test program cheap to build. Its sources are
+# compiled in unity batches like a library's. Every unit of it includes the test framework, whose
+# header is precompiled once for all test programs (suite_test_pch), as they share its flags. Under
+# the sanitizers the test sources are built at -Og: they are compiled once and run little code of
+# their own (the libraries they test keep the build's level).
 function(suite_test_build_settings target)
-  target_precompile_headers(${target} PRIVATE <gtest/gtest.h>)
+  suite_unity_build(${target})
+  if(NOT TARGET suite_test_pch)
+    # The program that holds the shared header: built with the test programs' settings.
+    set(source ${CMAKE_BINARY_DIR}/suite_test_pch.cpp)
+    if(NOT EXISTS ${source})
+      file(WRITE ${source} "int main() { return 0; }\n")
+    endif()
+    add_executable(suite_test_pch ${source})
+    target_link_libraries(suite_test_pch PRIVATE GTest::gtest Threads::Threads)
+    suite_warnings(suite_test_pch)
+    target_precompile_headers(suite_test_pch PRIVATE <gtest/gtest.h>)
+    suite_test_optimisation(suite_test_pch)
+  endif()
+  target_precompile_headers(${target} REUSE_FROM suite_test_pch)
+  suite_test_optimisation(${target})
+endfunction()
+
+function(suite_test_optimisation target)
   if(SUITE_SANITIZE AND CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo")
     target_compile_options(${target} PRIVATE -Og)
   endif()

@@ -9,7 +9,7 @@ namespace fliesen {
 namespace {
 
 constexpr float kDegrees = 0.017453292f;  // radians per degree
-constexpr float kTolerance = 1e-7f;
+constexpr float kGeometryTolerance = 1e-7f;
 
 }  // namespace
 
@@ -90,9 +90,9 @@ bool IsAxisRectangle(const PointF* p, int count)
 bool LineIntersection(PointF a, PointF b, PointF c, PointF d, PointF& out)
 {
     const float denominator = (a.x - b.x) * (c.y - d.y) - (c.x - d.x) * (a.y - b.y);
-    if (std::fabs(denominator) < kTolerance)
+    if (std::fabs(denominator) < kGeometryTolerance)
         return false;
-    if (std::fabs(a.x - b.x) < kTolerance) {
+    if (std::fabs(a.x - b.x) < kGeometryTolerance) {
         // The first line is vertical: the second one's y at x = a.x.
         const float t = (a.x - c.x) / (d.x - c.x);
         out = PointF{a.x, c.y + t * (d.y - c.y)};
@@ -106,7 +106,7 @@ bool LineIntersection(PointF a, PointF b, PointF c, PointF d, PointF& out)
 
 bool IsPointOnSegment(PointF a, PointF b, PointF p)
 {
-    if (std::fabs((p.x - a.x) * (b.y - a.y) - (p.y - a.y) * (b.x - a.x)) >= kTolerance)
+    if (std::fabs((p.x - a.x) * (b.y - a.y) - (p.y - a.y) * (b.x - a.x)) >= kGeometryTolerance)
         return false;
     return p.x >= std::min(a.x, b.x) && p.x <= std::max(a.x, b.x) && p.y >= std::min(a.y, b.y) &&
            p.y <= std::max(a.y, b.y);

@@ -7,7 +7,7 @@ namespace fliesen {
 
 namespace {
 
-constexpr float kTolerance = 1e-7f;
+constexpr float kWorkingAreaTolerance = 1e-7f;
 constexpr float kFar = 1000;  // the masks reach this many outline sizes beyond it
 
 }  // namespace
@@ -25,10 +25,10 @@ void BuildExteriorMasks(const CBereich& outline, std::unique_ptr<CBereich>& uppe
     const PointF L = p[static_cast<size_t>(l)], R = p[static_cast<size_t>(r)];
     const PointF before = p[static_cast<size_t>(previous(l))], after = p[static_cast<size_t>(next(l))];
     bool forward;
-    if (std::fabs(before.y - after.y) > kTolerance)
+    if (std::fabs(before.y - after.y) > kWorkingAreaTolerance)
         forward = after.y > before.y;
-    else if (std::fabs(outline.boundingBox.maxY - L.y) > kTolerance)
-        forward = !(before.y - L.y > kTolerance) && (L.y - before.y > kTolerance || after.y - L.y > kTolerance);
+    else if (std::fabs(outline.boundingBox.maxY - L.y) > kWorkingAreaTolerance)
+        forward = !(before.y - L.y > kWorkingAreaTolerance) && (L.y - before.y > kWorkingAreaTolerance || after.y - L.y > kWorkingAreaTolerance);
     else
         forward = l < r;
     auto step = [&](int i) { return forward ? next(i) : previous(i); };

@@ -11,9 +11,9 @@ namespace {
 constexpr char16_t kLabelServerPrefix[] = u"\\\\???\\";  // '\\???\', followed by the label
 constexpr DWORD kDriveListBytes = 1000;
 
-bool IsLetter(char16_t unit) { return (unit >= u'A' && unit <= u'Z') || (unit >= u'a' && unit <= u'z'); }
+bool VolumeNamesIsLetter(char16_t unit) { return (unit >= u'A' && unit <= u'Z') || (unit >= u'a' && unit <= u'z'); }
 
-bool StartsWithDrive(const CtvString& path) { return path.GetLength() >= 2 && IsLetter(path.GetAt(0)) && path.GetAt(1) == u':'; }
+bool StartsWithDrive(const CtvString& path) { return path.GetLength() >= 2 && VolumeNamesIsLetter(path.GetAt(0)) && path.GetAt(1) == u':'; }
 
 bool StartsWithTwoBackslashes(const CtvString& text)
 {

@@ -12,7 +12,7 @@ using namespace codec_stream;
 
 namespace {
 
-constexpr int kHeadersBytes = 14 + 40;  // file header, information header; every number little-endian
+constexpr int kBMPSaverHeadersBytes = 14 + 40;  // file header, information header; every number little-endian
 constexpr int kGreyPalette = 256 * 4;  // blue, green, red, reserved
 
 template <class P>
@@ -24,12 +24,12 @@ bool WriteImage(FILE* out, const CtvImageT<P>& image)
     const int height = image.GetHeight();
     const size_t pixelBytes = size_t(width) * kBytes;
     const uint64_t rowBytes = (pixelBytes + 3) & ~uint64_t{3};
-    const uint32_t dataOffset = kHeadersBytes + (kGrey ? kGreyPalette : 0);
+    const uint32_t dataOffset = kBMPSaverHeadersBytes + (kGrey ? kGreyPalette : 0);
     const uint64_t imageBytes = rowBytes * height;
     if (imageBytes + dataOffset > UINT32_MAX)
         return false;
 
-    unsigned char headers[kHeadersBytes] = {};
+    unsigned char headers[kBMPSaverHeadersBytes] = {};
     headers[0] = 'B';
     headers[1] = 'M';
     win::WriteLittleEndian32(headers + 2, uint32_t(imageBytes + dataOffset));

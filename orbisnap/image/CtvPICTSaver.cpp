@@ -18,7 +18,7 @@ constexpr uint32_t kFloatOne = 0x3F800000;  // 1.0f, for the version and the pix
 constexpr int kFullFrame = 3;  // fields
 
 template <class P>
-bool WriteImage(FILE* out, const CtvImageT<P>& image)
+bool PICTSaverWriteImage(FILE* out, const CtvImageT<P>& image)
 {
     constexpr bool kAlpha = PixelTraits<P>::kChannels == 4;
     const int width = image.GetWidth();
@@ -86,8 +86,8 @@ bool CtvPICTSaver::Save(const CtvImage* image, const CtvString& fileName)
         const CtvImage* source = converted ? converted.get() : image;
         return WriteImageFile(fileName, [&](FILE* out) {
             if (source->GetPixelType() == CtvImage::kRGBA8)
-                return WriteImage(out, static_cast<const CtvImageT<CtvRGBA>&>(*source));
-            return WriteImage(out, static_cast<const CtvImageT<CtvColor>&>(*source));
+                return PICTSaverWriteImage(out, static_cast<const CtvImageT<CtvRGBA>&>(*source));
+            return PICTSaverWriteImage(out, static_cast<const CtvImageT<CtvColor>&>(*source));
         });
     } catch (const std::bad_alloc&) {
         return false;

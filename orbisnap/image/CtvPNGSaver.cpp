@@ -26,7 +26,7 @@ bool LayoutOf(int pixelType, PngLayout& layout)
 }
 
 // Holds only trivial objects: a library error jumps back into this frame.
-bool Encode(FILE* out, const CtvImage& image, png_bytepp rows, PngLayout layout, int compression, bool interlace)
+bool PNGSaverEncode(FILE* out, const CtvImage& image, png_bytepp rows, PngLayout layout, int compression, bool interlace)
 {
     png_structp png = NewPngWriter();
     if (!png)
@@ -70,5 +70,5 @@ bool CtvPNGSaver::Save(const CtvImage* image, const CtvString& fileName)
     if (!rows)
         return false;
     return WriteImageFile(fileName,
-                          [&](FILE* out) { return Encode(out, *image, rows, layout, compression, interlace); });
+                          [&](FILE* out) { return PNGSaverEncode(out, *image, rows, layout, compression, interlace); });
 }

@@ -4,7 +4,7 @@
 
 namespace {
 
-CtvJPGSaver::Layout LayoutOf(QTPixelLayout layout)
+CtvJPGSaver::Layout QTJPEGCompressorLayoutOf(QTPixelLayout layout)
 {
     switch (layout) {
     case QTPixelLayout::kRGB: return CtvJPGSaver::Layout::kRGB;
@@ -23,7 +23,7 @@ int32_t CtvQTJPEGCompress(const QTJPEGSource& source, int quality, bool grey, un
     CtvJPGSaver saver;
     saver.quality = quality;
     const CtvJPGSaver::PixelRows rows{source.firstRow, source.rowBytes, source.width, source.height,
-                                      LayoutOf(source.layout)};
+                                      QTJPEGCompressorLayoutOf(source.layout)};
     const size_t written = saver.EncodeToMemory(rows, grey, out, static_cast<size_t>(capacity));
     return written > 0 ? static_cast<int32_t>(written) : -1;
 }

@@ -11,7 +11,7 @@ using namespace codec_stream;
 namespace {
 
 constexpr int kSgiHeaderBytes = 512;
-constexpr int kLargestSide = 65535;  // x and y size are 16-bit
+constexpr int kSGISaverLargestSide = 65535;  // x and y size are 16-bit
 
 
 template <class P>
@@ -58,7 +58,7 @@ bool WritePlanes(FILE* out, const CtvImageT<P>& image)
 
 bool CtvSGISaver::Save(const CtvImage* image, const CtvString& fileName)
 {
-    if (!IsWritable(image, kLargestSide))
+    if (!IsWritable(image, kSGISaverLargestSide))
         return false;
     try {
         return WriteImageFile(fileName, [&](FILE* out) {

@@ -11,7 +11,7 @@ using namespace codec_stream;
 
 namespace {
 
-constexpr int kLargestSide = 65536;  // a tile's inclusive bounds are 16-bit
+constexpr int kTDISaverLargestSide = 65536;  // a tile's inclusive bounds are 16-bit
 constexpr uint32_t kVersionBytes = 4;  // "FVER": two 16-bit numbers
 constexpr uint32_t kTbhdBytes = 32;  // "TBHD"
 constexpr uint32_t kBoundsBytes = 8;  // x1, y1, x2, y2 before a tile's pixels
@@ -29,7 +29,7 @@ bool WriteChunkHeader(FILE* out, const char* tag, uint32_t size)
 
 
 template <class P>
-bool WriteImage(FILE* out, const CtvImageT<P>& image)
+bool TDISaverWriteImage(FILE* out, const CtvImageT<P>& image)
 {
     using S = typename PixelTraits<P>::Sample;
     constexpr int kChannels = PixelTraits<P>::kChannels;
@@ -93,11 +93,11 @@ bool WriteImage(FILE* out, const CtvImageT<P>& image)
 
 bool CtvTDISaver::Save(const CtvImage* image, const CtvString& fileName)
 {
-    if (!IsWritable(image, kLargestSide))
+    if (!IsWritable(image, kTDISaverLargestSide))
         return false;
     try {
         return WriteImageFile(fileName, [&](FILE* out) {
-            return WithIntegerPixelType(*image, [&](const auto* typed) { return WriteImage(out, *typed); });
+            return WithIntegerPixelType(*image, [&](const auto* typed) { return TDISaverWriteImage(out, *typed); });
         });
     } catch (const std::bad_alloc&) {
         return false;

@@ -15,7 +15,7 @@ namespace {
 
 constexpr int kTgaHeaderBytes = 18;  // every number little-endian
 constexpr int kExtensionBytes = 495;
-constexpr int kLargestSide = 65535;  // width and height are 16-bit
+constexpr int kTGASaverLargestSide = 65535;  // width and height are 16-bit
 constexpr int kLongestPacket = 128;  // pixels
 constexpr unsigned char kRunPacket = 0x80;  // + pixels - 1; raw packets: pixels - 1
 
@@ -85,7 +85,7 @@ void WriteExtension(unsigned char* area, bool alpha)
 }
 
 template <class P>
-bool WriteImage(FILE* out, const CtvImageT<P>& image, bool runLength)
+bool TGASaverWriteImage(FILE* out, const CtvImageT<P>& image, bool runLength)
 {
     constexpr int kBytes = sizeof(P);  // per pixel, in the file's order blue, green, red, alpha
     constexpr bool kAlpha = kBytes == 4;
@@ -126,13 +126,13 @@ bool WriteImage(FILE* out, const CtvImageT<P>& image, bool runLength)
 
 bool CtvTGASaver::Save(const CtvImage* image, const CtvString& fileName)
 {
-    if (!IsWritable(image, kLargestSide))
+    if (!IsWritable(image, kTGASaverLargestSide))
         return false;
     try {
         std::unique_ptr<CtvImage> converted;
         const CtvImage* source = AsEightBit(*image, Alpha::kKeep, converted);
         return WriteImageFile(fileName, [&](FILE* out) {
-            return WithEightBitPixelType(*source, [&](const auto* typed) { return WriteImage(out, *typed, runLength); });
+            return WithEightBitPixelType(*source, [&](const auto* typed) { return TGASaverWriteImage(out, *typed, runLength); });
         });
     } catch (const std::bad_alloc&) {
         return false;

@@ -56,7 +56,7 @@ bool WriteRows(TIFF* tiff, const CtvImageT<P>& image)
     return true;
 }
 
-bool Encode(TIFF* tiff, const CtvImage& image, const TiffLayout& layout, uint16_t compression)
+bool TIFFSaverEncode(TIFF* tiff, const CtvImage& image, const TiffLayout& layout, uint16_t compression)
 {
     bool set = TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, static_cast<uint32_t>(image.GetWidth())) &&
                TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, static_cast<uint32_t>(image.GetHeight())) &&
@@ -110,7 +110,7 @@ bool CtvTIFFSaver::Save(const CtvImage* image, const CtvString& fileName)
                 close(descriptor);
                 return false;
             }
-            const bool written = Encode(tiff, *image, layout, compressionTag);
+            const bool written = TIFFSaverEncode(tiff, *image, layout, compressionTag);
             TIFFClose(tiff);
             return written;
         });

@@ -82,7 +82,7 @@ bool WriteInt(FILE* file, int n, bool littleEndian, uint64_t value)
 }
 
 // Reads "II" or "MM", the version 42 and the first directory's offset, and seeks there.
-bool ReadHeader(FILE* file, uint64_t& base, bool& littleEndian)
+bool TiffTagListReadHeader(FILE* file, uint64_t& base, bool& littleEndian)
 {
     unsigned char order[2];
     if (!ReadExactly(file, order, 2) || order[0] != order[1] || (order[0] != 'I' && order[0] != 'M'))
@@ -145,7 +145,7 @@ bool ReadFileTags(const CtvString& fileName, TagVector& tags)
     uint64_t base = 0;
     bool littleEndian = true;
     const size_t first = tags.size();
-    if (!file || !ReadHeader(file.get(), base, littleEndian) || !ReadDirectory(file.get(), base, littleEndian, tags))
+    if (!file || !TiffTagListReadHeader(file.get(), base, littleEndian) || !ReadDirectory(file.get(), base, littleEndian, tags))
         return false;
     const CtvTiffTag* pointer = nullptr;
     for (size_t i = tags.size(); i > first && !pointer; --i)
@@ -333,7 +333,7 @@ bool CtvTiffTagList::WriteLowResCopy(const CtvString& source, const CtvString& d
     win::UniqueFile in(win::OpenStdioFile(source.ToStdString().c_str(), "rb"));
     uint64_t base = 0;
     bool littleEndian = true;
-    if (!in || !ReadHeader(in.get(), base, littleEndian))
+    if (!in || !TiffTagListReadHeader(in.get(), base, littleEndian))
         return false;
     const off_t directoryStart = ftello(in.get());
     const CtvTiffTag* lowResData = FindTag(kLowResDataTag);

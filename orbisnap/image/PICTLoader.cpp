@@ -13,8 +13,8 @@ using namespace codec_stream;
 
 namespace {
 
-constexpr int kPicHeaderBytes = 104;  // every number big-endian
-constexpr unsigned char kMagic[4] = {0x53, 0x80, 0xF6, 0x34};
+constexpr int kPICTLoaderHeaderBytes = 104;  // every number big-endian
+constexpr unsigned char kPICTLoaderMagic[4] = {0x53, 0x80, 0xF6, 0x34};
 constexpr int kSampleBits = 8;
 
 // Channel masks of a packet.
@@ -40,10 +40,10 @@ struct PicHeader {
     int channels = 0;  // mask bits set over all packets
 };
 
-bool ReadHeader(FILE* file, PicHeader& header)
+bool PICTLoaderReadHeader(FILE* file, PicHeader& header)
 {
-    unsigned char bytes[kPicHeaderBytes];
-    if (!SeekTo(file, 0) || !ReadExactly(file, bytes, sizeof bytes) || std::memcmp(bytes, kMagic, 4) != 0)
+    unsigned char bytes[kPICTLoaderHeaderBytes];
+    if (!SeekTo(file, 0) || !ReadExactly(file, bytes, sizeof bytes) || std::memcmp(bytes, kPICTLoaderMagic, 4) != 0)
         return false;
     header.width = win::ReadBigEndian16(bytes + 92);
     header.height = win::ReadBigEndian16(bytes + 94);
@@ -190,16 +190,16 @@ CtvImage* Decode(FILE* file, const PicHeader& header, std::string& why)
 
 bool PICTLoader::Probe(FILE* file, const unsigned char* header, CtvString)
 {
-    if (std::memcmp(header, kMagic, sizeof kMagic) != 0)
+    if (std::memcmp(header, kPICTLoaderMagic, sizeof kPICTLoaderMagic) != 0)
         return false;
     PicHeader pic;
-    return ReadHeader(file, pic) && Claimable(pic);
+    return PICTLoaderReadHeader(file, pic) && Claimable(pic);
 }
 
 CtvImage* PICTLoader::Load(FILE* file)
 {
     PicHeader header;
-    if (!ReadHeader(file, header))
+    if (!PICTLoaderReadHeader(file, header))
         return Refuse("the Softimage PIC header or its channel packets end early");
     if (!Claimable(header))
         return Refuse("only Softimage PIC files of full frames with three or four 8-bit channels are supported");
@@ -210,7 +210,7 @@ CtvImage* PICTLoader::Load(FILE* file)
     if (!WithinPixelLimit(header.width, header.height))
         return Refuse(TooManyPixels(header.width, header.height));
     uint64_t fileSize = 0;
-    const uint64_t dataStart = kPicHeaderBytes + 4 * uint64_t(header.packets.size());
+    const uint64_t dataStart = kPICTLoaderHeaderBytes + 4 * uint64_t(header.packets.size());
     if (!FileSize(file, fileSize))
         return Refuse("cannot read the file");
     const uint64_t least = dataStart + LeastRowBytes(header) * header.height;

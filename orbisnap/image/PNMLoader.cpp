@@ -54,7 +54,7 @@ bool ReadNumber(FILE* file, int32_t& number)
 }
 
 // Reads and checks the header; false with the reason in `why`.
-bool ReadHeader(FILE* file, PnmHeader& header, std::string& why)
+bool PNMLoaderReadHeader(FILE* file, PnmHeader& header, std::string& why)
 {
     if (fseeko(file, 0, SEEK_SET) != 0 || std::fgetc(file) != 'P') {
         why = "not a PGM or PPM file";
@@ -109,7 +109,7 @@ bool FileHolds(FILE* file, const PnmHeader& header, uint64_t bytes, std::string&
 // Reads `count` rows of `width` pixels from column x into rows 0... of the image, from file row y
 // on; each row is sought first when `seek`, else they follow each other.
 template <class P>
-bool ReadRows(FILE* file, const PnmHeader& header, CtvImageT<P>& image, int x, int y, bool seek)
+bool PNMLoaderReadRows(FILE* file, const PnmHeader& header, CtvImageT<P>& image, int x, int y, bool seek)
 {
     using S = typename PixelTraits<P>::Sample;
     constexpr int kChannels = PixelTraits<P>::kChannels;
@@ -141,11 +141,11 @@ bool ReadRows(FILE* file, const PnmHeader& header, CtvImageT<P>& image, int x, i
 }
 
 template <class P>
-CtvImage* Decode(FILE* file, const PnmHeader& header, int x, int y, int width, int height, bool seek, std::string& why)
+CtvImage* PNMLoaderDecode(FILE* file, const PnmHeader& header, int x, int y, int width, int height, bool seek, std::string& why)
 {
     try {
         std::unique_ptr<CtvImageT<P>> image(new CtvImageT<P>(width, height, false));
-        if (!ReadRows(file, header, *image, x, y, seek)) {
+        if (!PNMLoaderReadRows(file, header, *image, x, y, seek)) {
             why = "cannot read the pixel data";
             return nullptr;
         }
@@ -160,11 +160,11 @@ CtvImage* DecodeAny(FILE* file, const PnmHeader& header, int x, int y, int width
                     std::string& why)
 {
     if (header.sampleBytes == 1) {
-        return header.colour ? Decode<CtvColor>(file, header, x, y, width, height, seek, why)
-                             : Decode<CtvGrayT<unsigned char>>(file, header, x, y, width, height, seek, why);
+        return header.colour ? PNMLoaderDecode<CtvColor>(file, header, x, y, width, height, seek, why)
+                             : PNMLoaderDecode<CtvGrayT<unsigned char>>(file, header, x, y, width, height, seek, why);
     }
-    return header.colour ? Decode<CtvColor16>(file, header, x, y, width, height, seek, why)
-                         : Decode<CtvGrayT<unsigned short>>(file, header, x, y, width, height, seek, why);
+    return header.colour ? PNMLoaderDecode<CtvColor16>(file, header, x, y, width, height, seek, why)
+                         : PNMLoaderDecode<CtvGrayT<unsigned short>>(file, header, x, y, width, height, seek, why);
 }
 
 }  // namespace
@@ -178,7 +178,7 @@ CtvImage* PNMLoader::Load(FILE* file)
 {
     PnmHeader header;
     std::string why;
-    if (!ReadHeader(file, header, why))
+    if (!PNMLoaderReadHeader(file, header, why))
         return Refuse(why);
     if (!WithinPixelLimit(header.width, header.height))
         return Refuse(TooManyPixels(header.width, header.height));
@@ -195,7 +195,7 @@ CtvImage* PNMLoader::LoadRegion(FILE* file, int x, int y, int width, int height)
 {
     PnmHeader header;
     std::string why;
-    if (!ReadHeader(file, header, why))
+    if (!PNMLoaderReadHeader(file, header, why))
         return Refuse(why);
     if (!PixelRectangle{x, y, width, height}.LiesInside(header.width, header.height))
         return Refuse(RectangleOutsideImage(header.width, header.height));

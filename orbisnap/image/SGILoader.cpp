@@ -13,9 +13,9 @@ using namespace codec_stream;
 
 namespace {
 
-constexpr int kSgiHeaderBytes = 512;  // every number big-endian
-constexpr unsigned kMagic = 474;
-constexpr int kLongestPacket = 127;  // samples of one run-length packet
+constexpr int kSGILoaderHeaderBytes = 512;  // every number big-endian
+constexpr unsigned kSGILoaderMagic = 474;
+constexpr int kSGILoaderLongestPacket = 127;  // samples of one run-length packet
 
 struct SgiHeader {
     bool runLength;
@@ -27,15 +27,15 @@ struct SgiHeader {
 };
 
 // Reads and checks the header; false with the reason in `why`.
-bool ReadHeader(FILE* file, SgiHeader& header, std::string& why)
+bool SGILoaderReadHeader(FILE* file, SgiHeader& header, std::string& why)
 {
-    unsigned char bytes[kSgiHeaderBytes];
+    unsigned char bytes[kSGILoaderHeaderBytes];
     if (!FileSize(file, header.fileSize) || !SeekTo(file, 0)) {
         why = "cannot read the file";
         return false;
     }
-    if (header.fileSize < kSgiHeaderBytes || !ReadExactly(file, bytes, sizeof bytes)) {
-        why = FileEndsAfter(header.fileSize, kSgiHeaderBytes);
+    if (header.fileSize < kSGILoaderHeaderBytes || !ReadExactly(file, bytes, sizeof bytes)) {
+        why = FileEndsAfter(header.fileSize, kSGILoaderHeaderBytes);
         return false;
     }
     const int storage = bytes[2];
@@ -83,11 +83,11 @@ bool ReadVerbatim(FILE* file, const SgiHeader& header, const PixelRectangle& are
     std::vector<unsigned char> line(static_cast<size_t>(area.width) * b);
     std::vector<S> samples(area.width);
     // Planes one after the other, rows from the bottom; the reads only move forward.
-    uint64_t position = kSgiHeaderBytes;
+    uint64_t position = kSGILoaderHeaderBytes;
     for (int c = 0; c < header.channels; ++c) {
         for (int r = firstRow; r < firstRow + area.height; ++r) {
             const uint64_t start =
-                kSgiHeaderBytes + ((uint64_t(c) * header.height + r) * header.width + area.x) * b;
+                kSGILoaderHeaderBytes + ((uint64_t(c) * header.height + r) * header.width + area.x) * b;
             if (!SkipForward(file, start - position) || !ReadExactly(file, line.data(), line.size())) {
                 why = "cannot read the pixel data";
                 return false;
@@ -136,7 +136,7 @@ bool ReadRunLength(FILE* file, const SgiHeader& header, const PixelRectangle& ar
                    std::string& why)
 {
     const size_t entries = size_t(header.height) * header.channels;
-    const uint64_t tablesEnd = kSgiHeaderBytes + 8 * uint64_t(entries);
+    const uint64_t tablesEnd = kSGILoaderHeaderBytes + 8 * uint64_t(entries);
     const uint64_t bufferBytes = 2 * uint64_t(header.width) + 10;
     std::vector<unsigned char> tables(8 * entries);
     if (!ReadExactly(file, tables.data(), tables.size())) {
@@ -194,15 +194,15 @@ bool ReadRunLength(FILE* file, const SgiHeader& header, const PixelRectangle& ar
 
 // True when the file holds the data the rectangle needs, tested before anything is allocated;
 // false with the reason in `why`.
-bool FileHolds(const SgiHeader& header, const PixelRectangle& area, std::string& why)
+bool SGILoaderFileHolds(const SgiHeader& header, const PixelRectangle& area, std::string& why)
 {
     if (area.width == 0 || area.height == 0)
         return true;
     if (header.runLength) {
         // Rows may share their bytes, but a file smaller than the least encoding of every row to
         // decode is taken for a damaged one: this bounds what a small file can make us allocate.
-        const uint64_t tablesEnd = kSgiHeaderBytes + 8 * uint64_t(header.height) * header.channels;
-        const uint64_t leastRowBytes = 2 * ((uint64_t(header.width) + kLongestPacket - 1) / kLongestPacket);
+        const uint64_t tablesEnd = kSGILoaderHeaderBytes + 8 * uint64_t(header.height) * header.channels;
+        const uint64_t leastRowBytes = 2 * ((uint64_t(header.width) + kSGILoaderLongestPacket - 1) / kSGILoaderLongestPacket);
         const uint64_t least = tablesEnd + uint64_t(area.height) * header.channels * leastRowBytes;
         if (least <= header.fileSize)
             return true;
@@ -211,7 +211,7 @@ bool FileHolds(const SgiHeader& header, const PixelRectangle& area, std::string&
     }
     // The last sample the rectangle needs: its bottom-right one in the last plane.
     const uint64_t lastRow = uint64_t(header.channels - 1) * header.height + (header.height - area.y - 1);
-    const uint64_t end = kSgiHeaderBytes + (lastRow * header.width + area.x + area.width) * header.sampleBytes;
+    const uint64_t end = kSGILoaderHeaderBytes + (lastRow * header.width + area.x + area.width) * header.sampleBytes;
     if (end <= header.fileSize)
         return true;
     why = FileEndsAfter(header.fileSize, end);
@@ -219,9 +219,9 @@ bool FileHolds(const SgiHeader& header, const PixelRectangle& area, std::string&
 }
 
 template <class P>
-CtvImage* Decode(FILE* file, const SgiHeader& header, const PixelRectangle& area, std::string& why)
+CtvImage* SGILoaderDecode(FILE* file, const SgiHeader& header, const PixelRectangle& area, std::string& why)
 {
-    if (!FileHolds(header, area, why))
+    if (!SGILoaderFileHolds(header, area, why))
         return nullptr;
     try {
         std::unique_ptr<CtvImageT<P>> image(new CtvImageT<P>(area.width, area.height, false));
@@ -236,28 +236,28 @@ CtvImage* Decode(FILE* file, const SgiHeader& header, const PixelRectangle& area
     }
 }
 
-CtvImage* DecodeAny(FILE* file, const PixelRectangle& area, const SgiHeader& header, std::string& why)
+CtvImage* SGILoaderDecodeAny(FILE* file, const PixelRectangle& area, const SgiHeader& header, std::string& why)
 {
     return WithPixelLayout(header.channels, header.sampleBytes == 2,
-                           [&]<class P>(const P*) -> CtvImage* { return Decode<P>(file, header, area, why); });
+                           [&]<class P>(const P*) -> CtvImage* { return SGILoaderDecode<P>(file, header, area, why); });
 }
 
 }  // namespace
 
 bool SGILoader::Probe(FILE*, const unsigned char* header, CtvString)
 {
-    return win::ReadBigEndian16(header) == kMagic;
+    return win::ReadBigEndian16(header) == kSGILoaderMagic;
 }
 
 CtvImage* SGILoader::Load(FILE* file)
 {
     SgiHeader header;
     std::string why;
-    if (!ReadHeader(file, header, why))
+    if (!SGILoaderReadHeader(file, header, why))
         return Refuse(why);
     if (!WithinPixelLimit(header.width, header.height))
         return Refuse(TooManyPixels(header.width, header.height));
-    CtvImage* image = DecodeAny(file, {0, 0, header.width, header.height}, header, why);
+    CtvImage* image = SGILoaderDecodeAny(file, {0, 0, header.width, header.height}, header, why);
     return image ? image : Refuse(why);
 }
 
@@ -265,7 +265,7 @@ CtvImage* SGILoader::LoadRegion(FILE* file, int x, int y, int width, int height)
 {
     SgiHeader header;
     std::string why;
-    if (!ReadHeader(file, header, why))
+    if (!SGILoaderReadHeader(file, header, why))
         return Refuse(why);
     const PixelRectangle area{x, y, width, height};
     if (!area.LiesInside(header.width, header.height))
@@ -273,6 +273,6 @@ CtvImage* SGILoader::LoadRegion(FILE* file, int x, int y, int width, int height)
     // Only the rectangle is allocated.
     if (!WithinPixelLimit(width, height))
         return Refuse(TooManyPixels(width, height));
-    CtvImage* image = DecodeAny(file, area, header, why);
+    CtvImage* image = SGILoaderDecodeAny(file, area, header, why);
     return image ? image : Refuse(why);
 }

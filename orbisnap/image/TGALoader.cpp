@@ -14,11 +14,11 @@ using namespace codec_stream;
 
 namespace {
 
-constexpr int kTgaHeaderBytes = 18;  // every number little-endian
+constexpr int kTGALoaderHeaderBytes = 18;  // every number little-endian
 constexpr int kFooterBytes = 26;
 constexpr char kSignature[] = "TRUEVISION-XFILE";  // then ".\0", not compared
 constexpr int kSignatureCompared = 16;
-constexpr uint64_t kLongestPacket = 128;  // pixels
+constexpr uint64_t kTGALoaderLongestPacket = 128;  // pixels
 
 enum class PixelKind { kMapped, kGray, kTrue16, kTrue24, kTrue32 };
 
@@ -41,7 +41,7 @@ struct Decoding {
 std::string HeaderCutShort(FILE* file)
 {
     uint64_t size = 0;
-    return FileSize(file, size) ? FileEndsAfter(size, kTgaHeaderBytes) : "cannot read the file";
+    return FileSize(file, size) ? FileEndsAfter(size, kTGALoaderHeaderBytes) : "cannot read the file";
 }
 
 bool IsReadableType(unsigned type)
@@ -204,7 +204,7 @@ void TGALoader::ClearState()
 
 bool TGALoader::ReadHeader(FILE* file)
 {
-    unsigned char bytes[kTgaHeaderBytes];
+    unsigned char bytes[kTGALoaderHeaderBytes];
     if (!SeekTo(file, 0) || !ReadExactly(file, bytes, sizeof bytes))
         return false;
     m_header.idLength = bytes[0];
@@ -295,7 +295,7 @@ CtvImage* TGALoader::Decode(FILE* file, int x, int y, int width, int height)
         return Refuse("cannot read the file");
     const int entrySize = h.colourMapEntrySize;
     const uint64_t mapBytes = uint64_t(h.colourMapLength) * ((entrySize + 7) / 8);
-    read.dataStart = kTgaHeaderBytes + uint64_t(h.idLength) + mapBytes;
+    read.dataStart = kTGALoaderHeaderBytes + uint64_t(h.idLength) + mapBytes;
     if (read.dataStart > read.fileSize)
         return Refuse(FileEndsAfter(read.fileSize, read.dataStart));
     if (decoding.kind != PixelKind::kMapped) {
@@ -334,7 +334,7 @@ CtvImage* TGALoader::Decode(FILE* file, int x, int y, int width, int height)
     const uint64_t b = decoding.fileBytes;
     if (decoding.runLength) {
         const uint64_t pixels = uint64_t(h.width) * h.height;
-        const uint64_t least = (pixels + kLongestPacket - 1) / kLongestPacket * (1 + b);
+        const uint64_t least = (pixels + kTGALoaderLongestPacket - 1) / kTGALoaderLongestPacket * (1 + b);
         if (least > available)
             return Refuse(FileEndsBefore(read.fileSize, read.dataStart + least));
     } else if (width > 0 && height > 0) {

@@ -120,7 +120,7 @@ bool ScanlineBuffer(TIFF* tiff, uint64_t expectedBytes, std::vector<unsigned cha
 // rectangle's rows to store(k, bytes). Compressed strips are decoded from their first row only, so
 // reading starts at the first row of the strip that holds the rectangle's top.
 template <class Store>
-bool ReadRows(TIFF* tiff, const TiffFields& fields, const PixelRectangle& rect, int rows, uint16_t plane,
+bool TIFFLoaderReadRows(TIFF* tiff, const TiffFields& fields, const PixelRectangle& rect, int rows, uint16_t plane,
               std::vector<unsigned char>& line, Store&& store)
 {
     const uint32_t top = static_cast<uint32_t>(rect.y);
@@ -144,7 +144,7 @@ bool ReadContiguous(TIFF* tiff, const TiffFields& fields, const PixelRectangle& 
     if (!ScanlineBuffer(tiff, uint64_t{fields.width} * sizeof(P), line))
         return false;
     const size_t rowBytes = static_cast<size_t>(image.GetWidth()) * sizeof(P);
-    return ReadRows(tiff, fields, rect, image.GetHeight(), 0, line, [&](int k, const unsigned char* bytes) {
+    return TIFFLoaderReadRows(tiff, fields, rect, image.GetHeight(), 0, line, [&](int k, const unsigned char* bytes) {
         std::memcpy(image.Row(k), bytes + static_cast<size_t>(rect.x) * sizeof(P), rowBytes);
     });
 }
@@ -160,7 +160,7 @@ bool ReadSeparatePlanes(TIFF* tiff, const TiffFields& fields, const PixelRectang
     if (!ScanlineBuffer(tiff, uint64_t{fields.width} * sizeof(Sample), line))
         return false;
     for (int plane = 0; plane < kChannels; ++plane) {
-        const bool read = ReadRows(tiff, fields, rect, image.GetHeight(), static_cast<uint16_t>(plane), line,
+        const bool read = TIFFLoaderReadRows(tiff, fields, rect, image.GetHeight(), static_cast<uint16_t>(plane), line,
                                    [&](int k, const unsigned char* bytes) {
                                        const Sample* values = reinterpret_cast<const Sample*>(bytes) + rect.x;
                                        Sample* row = SampleRow(image, k);
@@ -204,7 +204,7 @@ CtvImage* ReadPalette(TIFF* tiff, const TiffFields& fields, const PixelRectangle
     if (!ScanlineBuffer(tiff, uint64_t{fields.width} * sizeof(Index), line))
         return nullptr;
     using Sample = typename PixelTraits<P>::Sample;  // an 8-bit sample keeps the entry's low byte
-    const bool read = ReadRows(tiff, fields, rect, image->GetHeight(), 0, line, [&](int k, const unsigned char* bytes) {
+    const bool read = TIFFLoaderReadRows(tiff, fields, rect, image->GetHeight(), 0, line, [&](int k, const unsigned char* bytes) {
         const Index* indices = reinterpret_cast<const Index*>(bytes) + rect.x;
         P* row = image->Row(k);
         for (int j = 0; j < image->GetWidth(); ++j) {
@@ -261,7 +261,7 @@ CtvImage* ReadDirectFile(TIFF* tiff, const TiffFields& fields, const PixelRectan
 }
 
 // The whole image, or only `region` of it; null with the reason in `why`.
-CtvImage* Decode(const std::string& fileName, const PixelRectangle* region, uint64_t pixelLimit, std::string& why)
+CtvImage* TIFFLoaderDecode(const std::string& fileName, const PixelRectangle* region, uint64_t pixelLimit, std::string& why)
 {
     // Warnings and errors of the library are process-wide; nothing of them is shown.
     TIFFSetWarningHandler(nullptr);
@@ -356,7 +356,7 @@ bool TIFFLoader::Probe(FILE*, const unsigned char* header, CtvString fileName)
 CtvImage* TIFFLoader::Load(FILE*)
 {
     std::string why;
-    CtvImage* image = Decode(m_fileName, nullptr, GetPixelLimit(), why);
+    CtvImage* image = TIFFLoaderDecode(m_fileName, nullptr, GetPixelLimit(), why);
     return image ? image : Refuse(why);
 }
 
@@ -364,6 +364,6 @@ CtvImage* TIFFLoader::LoadRegion(FILE*, int x, int y, int width, int height)
 {
     const PixelRectangle region{x, y, width, height};
     std::string why;
-    CtvImage* image = Decode(m_fileName, &region, GetPixelLimit(), why);
+    CtvImage* image = TIFFLoaderDecode(m_fileName, &region, GetPixelLimit(), why);
     return image ? image : Refuse(why);
 }

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int kMessageDeleteImage = 4000007;
+constexpr int kDeleteShotActionMessageDeleteImage = 4000007;
 
 // The two classes of markers a shot has: coarse (0) and fine (4).
 constexpr int kMarkerClasses[] = {4, 0};
@@ -20,7 +20,7 @@ constexpr int kMarkerClasses[] = {4, 0};
 
 CshotDeleteShotAction::CshotDeleteShotAction(int shot) : CshotAction(kShotElement)
 {
-    SetMessageId(kMessageDeleteImage);
+    SetMessageId(kDeleteShotActionMessageDeleteImage);
     m_id = shot;
 }
 

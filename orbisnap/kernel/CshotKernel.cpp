@@ -39,7 +39,7 @@
 namespace {
 
 constexpr int kAllFlags = 31;
-constexpr int kMessageTransformationChange = 4000015;
+constexpr int kKernelMessageTransformationChange = 4000015;
 
 // The contour mask of the shot, or null.
 CtvMaskContour* ContourMaskOf(CtvShot* shot)
@@ -209,7 +209,7 @@ void CshotKernel::ChangeShotTransformation(int shot, int code)
 void CshotKernel::ChangeTransformation(int code)
 {
     const std::vector<int> shots = ShotsInSelectionOrder();
-    BeginActionGroup(FormatCatalogueMessage(kMessageTransformationChange));
+    BeginActionGroup(FormatCatalogueMessage(kKernelMessageTransformationChange));
     for (int shot : shots)
         ChangeShotTransformation(shot, code);
     EndActionGroup();

@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr int kAllFlags = 31;
+constexpr int kKernelIdsAllFlags = 31;
 constexpr double kDegreesPerRadian = 57.29577951308232;
 constexpr double kInchesPerMillimetre = 0.03937007874015748;
 // The height of the 35 mm film that value 4000038 gives the focal length for.
@@ -389,12 +389,12 @@ void CshotKernel::SetValue(CtvDataControl* control)
     case 4000012: ChangeTransformation(control->GetIntValue2()); return;
     case 4000059:
         m_metric = control->GetIntValue2() == 0;
-        Refresh(4000058, kAllFlags);
+        Refresh(4000058, kKernelIdsAllFlags);
         return;
     case 4000070:
         m_currentMarker = control->GetIntValue2();
-        Refresh(4000067, kAllFlags);
-        Refresh(4000068, kAllFlags);
+        Refresh(4000067, kKernelIdsAllFlags);
+        Refresh(4000068, kKernelIdsAllFlags);
         return;
     default: break;
     }
@@ -479,14 +479,14 @@ void CshotKernel::SetShotValue(CtvDataControl& control, CtvShot& shot)
     switch (id) {
     case 4000044:
         m_overlayMode = control.GetDataIndex();
-        Refresh(4000045, kAllFlags);
+        Refresh(4000045, kKernelIdsAllFlags);
         break;
     case 4000045: m_overlayFile = control.GetString(); break;
     case 4000049: shot.SetPlacementMode(control.GetByte() != 0); break;
     case 4000050: AssignCameraDevice(shot, control.GetIntValue2()); break;
     case 4000052:
         shot.SetPlacement(NumberOf(control));
-        Refresh(4000052, kAllFlags);
+        Refresh(4000052, kKernelIdsAllFlags);
         break;
     default: break;
     }
@@ -545,7 +545,7 @@ void CshotKernel::ApplyCamera(int id, CtvShot& shot, const CtvCameraParameters& 
     BeginActionGroup(CtvString());
     ChangeCamera(shot.GetId(), GetDatabase().GetCurrentFrame(), parameters);
     if (id == 4000037 || id == 4000038)
-        Refresh(4000039, kAllFlags);
+        Refresh(4000039, kKernelIdsAllFlags);
     EndActionGroup();
 }
 

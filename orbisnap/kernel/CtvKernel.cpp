@@ -37,7 +37,7 @@ namespace {
 constexpr unsigned kInitialHistoryLimit = 20;
 constexpr unsigned kHistoryLimit = 1000000;
 
-constexpr int kAllFlags = 31;
+constexpr int kKernelAllFlags = 31;
 
 // Data ids of the document.
 constexpr int kIdDocumentName = 1000003;
@@ -159,7 +159,7 @@ void CtvKernel::SetDocumentName(const CtvString& name)
     m_documentPath = name;
     m_database.SetName(name);
     m_database.SetModified(true);
-    Refresh(kIdDocumentName, kAllFlags);
+    Refresh(kIdDocumentName, kKernelAllFlags);
     Publish(CtvDatabaseNameChangedNotifier());
 }
 
@@ -402,7 +402,7 @@ void CtvKernel::RenameElement(int id, const CtvString& name)
     case kLocatorElement: m_database.RenameLocator(id, name); break;
     default: m_database.RenameMonoCalibrationManip(id, name); break;
     }
-    Refresh(kIdElementName, kAllFlags);
+    Refresh(kIdElementName, kKernelAllFlags);
     Publish(CtvElementRenamedNotifier(id));
 }
 

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int kAllFlags = 31;
+constexpr int kProgressKernelAllFlags = 31;
 constexpr int32_t kComplete = 100;
 // The running estimate is raised by a fifth while less than two steps' worth of work is done,
 // the single-precision constant taken as it is.
@@ -241,7 +241,7 @@ int32_t CtvProgressKernel::Shown(int32_t percent) const
     return m_holdAt99 && percent == kComplete ? kComplete - 1 : percent;
 }
 
-void CtvProgressKernel::Announce(int id) { Refresh(id, kAllFlags); }
+void CtvProgressKernel::Announce(int id) { Refresh(id, kProgressKernelAllFlags); }
 
 void CtvProgressKernel::AnnounceJob()
 {

@@ -56,7 +56,7 @@ Vec CornerOffset(const Vec& c, const Vec& p, const Vec& o, double d, bool wide)
     return c + p * d + o * d;
 }
 
-double EdgeLength(const CtvEdge* e)
+double TopoMeshEditorChamferEdgeLength(const CtvEdge* e)
 {
     CtvVertex *a, *b;
     e->GetVertices(a, b);
@@ -272,7 +272,7 @@ int CtvTopoMeshEditor::ChamferLevel(CtvCollection<CtvEdge*> edges, int n, int k,
                 continue;
             e->mark = marked;
             adjacent.Append(e);
-            double length = EdgeLength(e);
+            double length = TopoMeshEditorChamferEdgeLength(e);
             if (e->GetOtherVertex(v)->mark == marked)
                 length /= 2;
             if (length < shortestAdjacent)
@@ -284,14 +284,14 @@ int CtvTopoMeshEditor::ChamferLevel(CtvCollection<CtvEdge*> edges, int n, int k,
         const Vec centre = selected.ElementAt(i)->GetCenter();
         ForEachRingHalfEdge(selected.ElementAt(i), [&](CtvHalfEdge* h) {
             faceLimit = std::min(faceLimit, kFaceLimit * Length(centre - h->edge->GetMiddle()));
-            faceLimit = std::min(faceLimit, kFaceLimit * EdgeLength(h->next->edge));
-            faceLimit = std::min(faceLimit, kFaceLimit * EdgeLength(h->edge));
+            faceLimit = std::min(faceLimit, kFaceLimit * TopoMeshEditorChamferEdgeLength(h->next->edge));
+            faceLimit = std::min(faceLimit, kFaceLimit * TopoMeshEditorChamferEdgeLength(h->edge));
         });
     }
     CtvEdge* shortest = edges.ElementAt(0);
-    double shortestHalf = EdgeLength(shortest) / 2;
+    double shortestHalf = TopoMeshEditorChamferEdgeLength(shortest) / 2;
     for (int i = 1; i < edges.GetCount(); ++i) {
-        const double half = EdgeLength(edges.ElementAt(i)) / 2;
+        const double half = TopoMeshEditorChamferEdgeLength(edges.ElementAt(i)) / 2;
         if (half < shortestHalf) {
             shortestHalf = half;
             shortest = edges.ElementAt(i);
@@ -330,7 +330,7 @@ int CtvTopoMeshEditor::ChamferLevel(CtvCollection<CtvEdge*> edges, int n, int k,
     for (int i = 0; i < adjacent.GetCount(); ++i) {
         CtvEdge* e = adjacent.ElementAt(i);
         e->mark = clear;
-        CutFromMarkedEnds(*this, e, d / EdgeLength(e), marked);
+        CutFromMarkedEnds(*this, e, d / TopoMeshEditorChamferEdgeLength(e), marked);
     }
 
     // Edges between two selected faces are inset with the faces, not banded.

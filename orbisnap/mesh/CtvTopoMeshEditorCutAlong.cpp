@@ -22,9 +22,9 @@ namespace {
 
 using Vec = CtvVect3<double>;
 
-constexpr double kNoLength = 99999.0;
+constexpr double kTopoMeshEditorCutAlongNoLength = 99999.0;
 
-double EdgeLength(const CtvEdge* e)
+double TopoMeshEditorCutAlongEdgeLength(const CtvEdge* e)
 {
     CtvVertex *a, *b;
     e->GetVertices(a, b);
@@ -37,7 +37,7 @@ float ParameterFrom(const CtvEdge* e, const CtvVertex* v, double d)
 {
     CtvVertex *first, *second;
     e->GetVertices(first, second);
-    const double length = EdgeLength(e);
+    const double length = TopoMeshEditorCutAlongEdgeLength(e);
     const double t = d / length;
     return static_cast<float>(first == v ? 1 - t : t);
 }
@@ -98,16 +98,16 @@ int CtvTopoMeshEditor::CutAlongEdges(const CtvCollection<CtvEdge*>& chain, doubl
         return kBorderEdgeInChain;
 
     // The half-width of the gap: factor times the shortest edge that meets the chain.
-    double shortest = kNoLength;
+    double shortest = kTopoMeshEditorCutAlongNoLength;
     for (CtvVertex* v : chainVertices) {
         CtvCollection<CtvEdge*> fan;
         v->GetFanEdges(fan);
         for (int j = 0; j < fan.GetCount(); ++j)
             if (!inChain.count(fan.ElementAt(j)))
-                shortest = std::min(shortest, EdgeLength(fan.ElementAt(j)));
+                shortest = std::min(shortest, TopoMeshEditorCutAlongEdgeLength(fan.ElementAt(j)));
     }
-    if (shortest == kNoLength)
-        shortest = EdgeLength(chain.ElementAt(0));
+    if (shortest == kTopoMeshEditorCutAlongNoLength)
+        shortest = TopoMeshEditorCutAlongEdgeLength(chain.ElementAt(0));
     const double d = shortest * factor;
 
     // The sides: from a chain half-edge along its face's ring, turning around each chain vertex

@@ -17,7 +17,7 @@ using VertexMap = std::map<const CtvVertex*, CtvVertex*>;
 using UVMap = std::map<const CtvUV*, CtvUV*>;
 using EdgeMap = std::map<const CtvEdge*, CtvEdge*>;
 
-void CopyUVs(CtvTopoMesh& into, const CtvCollection<CtvUV*>& from, UVMap& copies)
+void TopoMeshEditorRebuildCopyUVs(CtvTopoMesh& into, const CtvCollection<CtvUV*>& from, UVMap& copies)
 {
     for (int i = 0; i < from.GetCount(); ++i) {
         const CtvUV* uv = from.ElementAt(i);
@@ -79,7 +79,7 @@ int CtvTopoMeshEditor::ReverseMesh()
         vertices[v] = MakeVertex(v->position.x, v->position.y, v->position.z);
     }
     UVMap uvs;
-    CopyUVs(*mesh, oldUVs, uvs);
+    TopoMeshEditorRebuildCopyUVs(*mesh, oldUVs, uvs);
     EdgeMap edges;
     for (int i = 0; i < oldEdges.GetCount(); ++i)
         edges[oldEdges.ElementAt(i)] = CopyEdge(*mesh, oldEdges.ElementAt(i), vertices);
@@ -131,7 +131,7 @@ int CtvTopoMeshEditor::AppendMesh(CtvTopoMesh* source)
     }
     source->CollectUVs();
     UVMap uvs;
-    CopyUVs(*mesh, CtvCollection<CtvUV*>(source->uvs), uvs);
+    TopoMeshEditorRebuildCopyUVs(*mesh, CtvCollection<CtvUV*>(source->uvs), uvs);
 
     EdgeMap edges;
     for (int i = 0; i < sourceEdges.GetCount(); ++i) {

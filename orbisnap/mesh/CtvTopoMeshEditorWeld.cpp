@@ -64,7 +64,7 @@ CtvVect3<double> Midpoint(const CtvVertex* a, const CtvVertex* b)
     return (a->position + b->position) * 0.5;
 }
 
-bool IsFinite(const CtvVect3<double>& v)
+bool TopoMeshEditorWeldIsFinite(const CtvVect3<double>& v)
 {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
@@ -103,7 +103,7 @@ int CtvTopoMeshEditor::MergeVertices(CtvVertex* keep, CtvVertex* remove, const C
 {
     if (!mesh)
         return kNoMesh;
-    if (!keep || !remove || !position || !IsFinite(*position) || mesh->GetVertexIndex(keep) < 0 ||
+    if (!keep || !remove || !position || !TopoMeshEditorWeldIsFinite(*position) || mesh->GetVertexIndex(keep) < 0 ||
         mesh->GetVertexIndex(remove) < 0)
         return kInvalidArguments;
     if (keep == remove)

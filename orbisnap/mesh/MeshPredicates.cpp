@@ -21,7 +21,7 @@ bool Negligible(double value)
     return value > -kPlaneTolerance && value < kPlaneTolerance;
 }
 
-bool IsFinite(const CtvVect3<double>& v)
+bool MeshPredicatesIsFinite(const CtvVect3<double>& v)
 {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
@@ -109,7 +109,7 @@ bool IntersectEdgeWithSegment(const CtvVertex* a, const CtvVertex* b, const CtvV
     if (!std::isfinite(along) || along < 0 || along > edgeLength)
         return false;
     const CtvVect3<double> point = pa + direction * along;
-    if (!IsFinite(point))
+    if (!MeshPredicatesIsFinite(point))
         return false;
     out = point;
     return true;

@@ -6,7 +6,7 @@
 #include "core/CtvStitch.h"
 
 namespace {
-constexpr int kMessageClosePanorama = 5000055;
+constexpr int kClosePanoramaActionMessageClosePanorama = 5000055;
 }  // namespace
 
 CmosClosePanoramaAction::CmosClosePanoramaAction(CtvStitch* stitch, int closingShot)
@@ -15,7 +15,7 @@ CmosClosePanoramaAction::CmosClosePanoramaAction(CtvStitch* stitch, int closingS
       m_focalBefore(stitch->GetFocalLength()),
       m_distortionBefore(stitch->GetRadialDistortion())
 {
-    SetMessageId(kMessageClosePanorama);
+    SetMessageId(kClosePanoramaActionMessageClosePanorama);
 }
 
 void CmosClosePanoramaAction::Prepare(bool)

@@ -19,7 +19,7 @@
 namespace {
 
 constexpr int kMessageCannotCalibrate = 5000082;
-constexpr double kNoCoefficient = -1.0;
+constexpr double kKernelCalibrationNoCoefficient = -1.0;
 // Work units of a calibration after the estimate: the stitch of the shot, then two adjustments.
 constexpr int kStitchWork = 10;
 constexpr int kAdjustmentWork = 5;
@@ -150,7 +150,7 @@ bool CmosKernel::CalibrateDistortion(CtvStitch* stitch)
 
     // The estimate starts from an ideal lens.
     stitch->GetRadialDistortion() = 0;
-    stitch->hdValue = kNoCoefficient;
+    stitch->hdValue = kKernelCalibrationNoCoefficient;
     for (auto it = database.GetShotIterator(); !it.IsAtEnd(); it.Next())
         it.Get()->GetCamera().SetRadialDistortion(0, -1);
 
@@ -180,7 +180,7 @@ bool CmosKernel::CalibrateDistortion(CtvStitch* stitch)
     gray.reset();
 
     const double estimate = CstStitchingComputationBasic::CalibrateDistortion(mosaic, reference, shotId, fine);
-    if (estimate == kNoCoefficient) {
+    if (estimate == kKernelCalibrationNoCoefficient) {
         if (Continue())
             PromptInformation(kMessageCannotCalibrate);
         return false;
@@ -206,7 +206,7 @@ bool CmosKernel::CalibrateDistortion(CtvStitch* stitch)
 
 void CmosKernel::ResetCalibratedDistortion(CtvStitch* stitch)
 {
-    SetCalibratedDistortion(stitch, kNoCoefficient);
+    SetCalibratedDistortion(stitch, kKernelCalibrationNoCoefficient);
 }
 
 void CmosKernel::SetCalibratedDistortion(CtvStitch* stitch, double coefficient)

@@ -43,7 +43,7 @@ constexpr SelectionCommand kSelectionCommands[] = {
 
 bool IsOverlay(int overlayMode) { return overlayMode == 2 || overlayMode == 3; }
 
-int CountSelected(CtvDatabase& database, int type)
+int KernelIdsCountSelected(CtvDatabase& database, int type)
 {
     return database.HasSelection(type) ? database.GetSelection(type).GetCount() : 0;
 }
@@ -64,7 +64,7 @@ void CmosKernel::GetValue(CtvDataControl* control)
         return;
     if (id >= 5000030 && id <= 5000034)
         GetViewValue(*control, *stitch);
-    else if (id >= 5000037 && id <= 5000044 && CountSelected(GetDatabase(), kStitchElement) == 1)
+    else if (id >= 5000037 && id <= 5000044 && KernelIdsCountSelected(GetDatabase(), kStitchElement) == 1)
         GetFocalValue(*control, *stitch);
     else if (id >= 5000047 && id <= 5000058)
         GetHotSpotValue(*control);
@@ -82,7 +82,7 @@ void CmosKernel::SetValue(CtvDataControl* control)
         return;
     if (id >= 5000030 && id <= 5000034)
         SetViewValue(*control, *stitch);
-    else if (id >= 5000037 && id <= 5000044 && CountSelected(GetDatabase(), kStitchElement) == 1)
+    else if (id >= 5000037 && id <= 5000044 && KernelIdsCountSelected(GetDatabase(), kStitchElement) == 1)
         SetFocalValue(*control, *stitch);
     else if (id >= 5000047 && id <= 5000058)
         SetHotSpotValue(*control);
@@ -393,7 +393,7 @@ bool CmosKernel::IsCommandEnabled(CtvStitch& stitch, int id)
     }
     switch (id) {
     case 5000087:
-        return CountSelected(database, kContourElement) > 0;
+        return KernelIdsCountSelected(database, kContourElement) > 0;
     case 5000090:
         return oneIn;
     case 5000073:

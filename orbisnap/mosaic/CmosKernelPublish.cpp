@@ -41,7 +41,7 @@ namespace {
 
 constexpr int kMessageWritingMovie = 5000027;
 constexpr int kMessageWritingShockwave = 5000028;
-constexpr double kTwiceDegreesPerRadian = 114.59155902616465;
+constexpr double kKernelPublishTwiceDegreesPerRadian = 114.59155902616465;
 constexpr double kDefaultFilmBackWidth = 36.0;
 
 constexpr const char* kVrmlFields[6] = {"frontUrl", "rightUrl", "backUrl", "leftUrl", "topUrl", "bottomUrl"};
@@ -121,7 +121,7 @@ void CmosKernel::FillCameraInfo(CtvmlProject& project, int id, int width, int he
     else if (renderType == 3)
         fov = 90.0;
     else
-        fov = std::atan((width / 2.0) / m_renderSettings.outputCamera.focal) * kTwiceDegreesPerRadian;
+        fov = std::atan((width / 2.0) / m_renderSettings.outputCamera.focal) * kKernelPublishTwiceDegreesPerRadian;
     info->SetFovX(fov);
     info->SetFovState(1);
 }

@@ -20,10 +20,10 @@
 
 namespace {
 
-constexpr int kAllFlags = 31;
+constexpr int kKernelRenderAllFlags = 31;
 constexpr int kRenderGroup = 5000001;
 constexpr double kSliderBase = 1414.2857142857142;  // 9900 / 7: position 100 is width 10000
-constexpr double kTwiceDegreesPerRadian = 114.59155902616465;  // a full angle from its half
+constexpr double kKernelRenderTwiceDegreesPerRadian = 114.59155902616465;  // a full angle from its half
 constexpr double kPi = 3.141592653589793;
 constexpr int kSmallestWidth = 100;
 constexpr int kLargestWidth = 1000000;
@@ -113,7 +113,7 @@ double CmosKernel::GetOutputAspect(const CtvSeamerRenderParams& settings, bool w
     if (settings.publishFormat == 9 || (m_polarCaps && settings.renderType == 2))
         return kPi;
     if (settings.renderType == 2) {
-        const double extent = std::atan(settings.referenceHeight / 2.0 / settings.referenceFocal) * kTwiceDegreesPerRadian;
+        const double extent = std::atan(settings.referenceHeight / 2.0 / settings.referenceFocal) * kKernelRenderTwiceDegreesPerRadian;
         return 360.0 / extent;
     }
     if (settings.renderType == 4)
@@ -357,7 +357,7 @@ void CmosKernel::BeginRenderGroup()
         m_quickTimeKernel->ReloadQtvrSettings();
     ApplyPublishFormat(m_editSettings, m_cropEnabled);
     SetOutputWidth(m_editSettings, m_editSettings.width, m_cropEnabled);
-    Refresh(5000013, kAllFlags);
+    Refresh(5000013, kKernelRenderAllFlags);
 }
 
 void CmosKernel::EndRenderGroup()
@@ -609,8 +609,8 @@ void CmosKernel::SetRenderValue(CtvDataControl& control)
 
 void CmosKernel::NotifyRenderSet(int id)
 {
-    Refresh(id, kAllFlags);
-    Refresh(5000019, kAllFlags);
+    Refresh(id, kKernelRenderAllFlags);
+    Refresh(5000019, kKernelRenderAllFlags);
     switch (id) {
     case 5000005:
     case 5000006:

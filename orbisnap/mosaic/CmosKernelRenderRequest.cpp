@@ -36,8 +36,8 @@ constexpr int kMessagePreparing = 5000060;
 constexpr int kMessageRenderingImage = 5000025;
 constexpr int kMessageRenderingCube = 5000026;
 constexpr int kMessageCleaningUp = 5000064;
-constexpr int kMessageSaveError = 5000061;
-constexpr int kMessageOutOfMemory = 5000062;
+constexpr int kKernelRenderRequestMessageSaveError = 5000061;
+constexpr int kKernelRenderRequestMessageOutOfMemory = 5000062;
 constexpr double kHalfTurn = 3.14159265;  // the cubic movie's turn, not the double nearest to pi
 
 // Status detail of each face 2 to 7: message ids of "Front side" ... "Bottom side".
@@ -532,9 +532,9 @@ void CmosKernel::HandleRenderFailure(EtvRenderError error, bool notifyOnly)
         Publish(CmosCubeSideRenderedNotifier(true, 0, nullptr, nullptr));
     } else {
         if (error == kRenderFailed)
-            PromptInformation(kMessageSaveError);
+            PromptInformation(kKernelRenderRequestMessageSaveError);
         else if (error == kRenderOutOfMemory)
-            PromptInformation(kMessageOutOfMemory);
+            PromptInformation(kKernelRenderRequestMessageOutOfMemory);
         // What this run wrote goes; the files that had these names before stay.
         if (m_staging)
             m_staging->Discard();

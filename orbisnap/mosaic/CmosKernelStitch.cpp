@@ -23,19 +23,19 @@
 
 namespace {
 
-constexpr int kCoarseMarker = 0;
-constexpr int kFineMarker = 4;
+constexpr int kKernelStitchCoarseMarker = 0;
+constexpr int kKernelStitchFineMarker = 4;
 constexpr int kMessageCannotAdjust = 5000001;
-constexpr int kMessageStitchFailedClosing = 5000002;
+constexpr int kKernelStitchMessageStitchFailedClosing = 5000002;
 constexpr int kMessageFocalFailedClosing = 5000003;
 constexpr int kMessageFocalOffRange = 5000004;
 constexpr int kMessageNoFocalDistortion = 5000005;
 constexpr int kMessageFocalRaisedTo10mm = 5000085;
-constexpr int kAllFlags = 31;
+constexpr int kKernelStitchAllFlags = 31;
 
-using Gray = CtvImageT<CtvGrayT<unsigned char>>;
+using KernelStitchGray = CtvImageT<CtvGrayT<unsigned char>>;
 
-bool IsOverlay(int overlayMode) { return overlayMode == 2 || overlayMode == 3; }
+bool KernelStitchIsOverlay(int overlayMode) { return overlayMode == 2 || overlayMode == 3; }
 
 CtvCameraParameters FirstFrameParameters(const CtvShot& shot)
 {
@@ -96,7 +96,7 @@ void CmosKernel::ApplyMosaic(CtvStitch* stitch, const CtvMosaic& mosaic)
         stitch->GetFocalLength() = first.focal;
         stitch->GetRadialDistortion() = first.radialDistortion;
         for (const auto& [otherId, other] : stitch->shots) {
-            if (IsOverlay(other->GetOverlayMode()))
+            if (KernelStitchIsOverlay(other->GetOverlayMode()))
                 continue;
             other->GetCamera().SetFocal(first.focal, -1);
             other->GetCamera().SetRadialDistortion(first.radialDistortion, -1);
@@ -148,9 +148,9 @@ bool CmosKernel::ExtractShotMarkers(int shotId)
     if (!image)
         return false;
     // The points are found on a gray copy, so that the image goes back at once.
-    std::unique_ptr<Gray> gray;
+    std::unique_ptr<KernelStitchGray> gray;
     try {
-        gray = std::make_unique<Gray>(*image);
+        gray = std::make_unique<KernelStitchGray>(*image);
     } catch (...) {
         ReleaseShotImage(image);
         throw;
@@ -186,9 +186,9 @@ void CmosKernel::StoreShotMarkers(int shotId, const CtvPointMap& coarse, const C
         last = number;
     };
     for (const auto& entry : coarse)
-        add(entry.second, kCoarseMarker);
+        add(entry.second, kKernelStitchCoarseMarker);
     for (const auto& entry : fine)
-        add(entry.second, kFineMarker);
+        add(entry.second, kKernelStitchFineMarker);
     database.GetMarkerDatabase().Sort();
     if (first >= 0)
         database.GetMarkerDatabase().SetNumberRange(shotId, first, last);
@@ -198,8 +198,8 @@ void CmosKernel::StoreShotMarkers(int shotId, const CtvPointMap& coarse, const C
 void CmosKernel::DeleteShotMarkers(int shotId)
 {
     CtvMarkerDatabase& markers = GetDatabase().GetMarkerDatabase();
-    markers.RemoveLine(3, kFineMarker, 0, shotId, INT_MIN);
-    markers.RemoveLine(3, kCoarseMarker, 0, shotId, INT_MIN);
+    markers.RemoveLine(3, kKernelStitchFineMarker, 0, shotId, INT_MIN);
+    markers.RemoveLine(3, kKernelStitchCoarseMarker, 0, shotId, INT_MIN);
     markers.RemoveNumberRange(shotId);
     markers.RemoveNumberRange2(shotId);
 }
@@ -284,9 +284,9 @@ bool CmosKernel::UnlinkShots(int a, int b)
     int first = 0;
     int last = 0;
     if (markers.GetNumberRange(a, first, last))
-        markers.RemoveLineRange(3, std::array<int, 4>{kFineMarker, 0, b, first}, last);
+        markers.RemoveLineRange(3, std::array<int, 4>{kKernelStitchFineMarker, 0, b, first}, last);
     if (markers.GetNumberRange(b, first, last))
-        markers.RemoveLineRange(3, std::array<int, 4>{kFineMarker, 0, a, first}, last);
+        markers.RemoveLineRange(3, std::array<int, 4>{kKernelStitchFineMarker, 0, a, first}, last);
     return true;
 }
 
@@ -316,9 +316,9 @@ bool CmosKernel::StitchShot(CtvStitch* stitch, int shotId, bool force, bool inte
         CtvShotPointMaps members;
         if (stitch->CountMarkedShots() > 0) {
             ExtractShotMarkers(shotId);
-            GetShotPoints(shotId, kCoarseMarker, true, coarse);
-            GetShotPoints(shotId, kFineMarker, true, fine);
-            CollectStitchPoints(kFineMarker, true, members);
+            GetShotPoints(shotId, kKernelStitchCoarseMarker, true, coarse);
+            GetShotPoints(shotId, kKernelStitchFineMarker, true, fine);
+            CollectStitchPoints(kKernelStitchFineMarker, true, members);
         }
         const int result = AdjustShotFromMatches(*mosaic, shotId, false, true, coarse, fine, matches, &members, false);
         placed = result == kStitchSucceeded || result == kStitchAlreadyLinked;
@@ -331,7 +331,7 @@ bool CmosKernel::StitchShot(CtvStitch* stitch, int shotId, bool force, bool inte
                 BuildMosaic(stitch, *mosaic);
                 placed = place();
                 if (!placed)
-                    PromptInformation(m_closingMode ? kMessageStitchFailedClosing : kMessageCannotAdjust);
+                    PromptInformation(m_closingMode ? kKernelStitchMessageStitchFailedClosing : kMessageCannotAdjust);
             }
         }
     }
@@ -354,7 +354,7 @@ std::map<int32_t, int> CmosKernel::AddForcedMarkers(int shotId, const CtvPointMa
         CtvMarker marker;
         marker.x = point.x;
         marker.y = point.y;
-        const int number = database.AddMarker(marker, kFineMarker, 0, shotId);
+        const int number = database.AddMarker(marker, kKernelStitchFineMarker, 0, shotId);
         if (number < 0)
             continue;
         numbers[id] = number;
@@ -391,7 +391,7 @@ bool CmosKernel::StoreMatches(int shotId, bool forced, CtvPointMap& fine, const 
             CtvMarker marker;
             marker.x = position.x;
             marker.y = position.y;
-            markers.Insert(marker, kFineMarker, 0, other, number);
+            markers.Insert(marker, kKernelStitchFineMarker, 0, other, number);
         }
     }
     return true;
@@ -411,7 +411,7 @@ bool CmosKernel::UnstitchShot(CtvStitch* stitch, int shotId, bool force)
         CtvMarkerDatabase& markers = GetDatabase().GetMarkerDatabase();
         auto removeRange = [&](int shot, int from, int to) {
             if (from <= to)
-                markers.RemoveLineRange(3, std::array<int, 4>{kFineMarker, 0, shot, from}, to);
+                markers.RemoveLineRange(3, std::array<int, 4>{kKernelStitchFineMarker, 0, shot, from}, to);
         };
         int first = 0;
         int last = 0;
@@ -451,7 +451,7 @@ bool CmosKernel::ChangeFocalDisto(CtvStitch* stitch, CmosShotValueTable focals, 
     CtvDatabase& database = GetDatabase();
     const double oldFocal = stitch->GetFocalLength();
     CtvShotPointMaps points;
-    CollectStitchPoints(kFineMarker, true, points);
+    CollectStitchPoints(kKernelStitchFineMarker, true, points);
     bool result = false;
     if (focals.size() == 1 && focals.begin()->first == 0) {
         stitch->GetFocalLength() = focals.begin()->second;
@@ -514,7 +514,7 @@ bool CmosKernel::AutoAdjust(CtvStitch* stitch)
         return false;
     CtvDatabase& database = GetDatabase();
     CtvShotPointMaps points;
-    CollectStitchPoints(kFineMarker, true, points);
+    CollectStitchPoints(kKernelStitchFineMarker, true, points);
     CtvMosaic mosaic;
     BuildMosaic(stitch, mosaic);
     std::map<int, CtvCameraParameters> kept;
@@ -560,8 +560,8 @@ bool CmosKernel::TryAdjustShot(CtvStitch* stitch, int shotId)
     BuildMosaic(stitch, mosaic);
     CtvPointMap coarse;
     CtvPointMap fine;
-    GetShotPoints(shotId, kCoarseMarker, true, coarse);
-    GetShotPoints(shotId, kFineMarker, true, fine);
+    GetShotPoints(shotId, kKernelStitchCoarseMarker, true, coarse);
+    GetShotPoints(shotId, kKernelStitchFineMarker, true, fine);
     CtvShotPointMaps matches;
     const int result = AdjustShotFromMatches(mosaic, shotId, true, false, coarse, fine, matches, nullptr, false);
     return result == kStitchSucceeded || result == kStitchAlreadyLinked;
@@ -598,5 +598,5 @@ void CmosKernel::PublishStitchChanged()
 void CmosKernel::NotifyValues(std::initializer_list<int> ids)
 {
     for (int id : ids)
-        Refresh(id, kAllFlags);
+        Refresh(id, kKernelStitchAllFlags);
 }

@@ -20,12 +20,12 @@
 
 namespace {
 
-constexpr double kDegreesPerRadian = 57.29577951308232;
+constexpr double kKernelViewDegreesPerRadian = 57.29577951308232;
 constexpr double kRadiansPerDegree = 0.017453292519943295;
-constexpr double kTwiceDegreesPerRadian = 114.59155902616465;  // a full angle from its half
-constexpr double kHalfRadiansPerDegree = 0.008726646259971648;  // the half angle, in radians
+constexpr double kKernelViewTwiceDegreesPerRadian = 114.59155902616465;  // a full angle from its half
+constexpr double kKernelViewHalfRadiansPerDegree = 0.008726646259971648;  // the half angle, in radians
 constexpr int kMessageViewingAngle = 5000088;
-constexpr int kAllFlags = 31;
+constexpr int kKernelViewAllFlags = 31;
 
 // The animation: 25 frames of a 25th of the turn each, 20 ms apart.
 constexpr int kAnimationFrames = 25;
@@ -57,13 +57,13 @@ void CmosKernel::GetViewValue(CtvDataControl& control, CtvStitch& stitch)
     if (id >= 5000030 && id <= 5000032) {
         double angles[3];
         stitch.referenceCamera.rotation.GetAnglesZYX(angles[0], angles[1], angles[2]);
-        double degrees = angles[id - 5000030] * kDegreesPerRadian;
+        double degrees = angles[id - 5000030] * kKernelViewDegreesPerRadian;
         if (degrees == -180.0)
             degrees = 180.0;
         control.SetDouble(degrees);
     } else if (id == 5000033) {
         const double height = GetDatabase().GetRenderParams().referenceHeight;
-        const double angle = std::atan(height / 2 / stitch.referenceCamera.focal) * kTwiceDegreesPerRadian;
+        const double angle = std::atan(height / 2 / stitch.referenceCamera.focal) * kKernelViewTwiceDegreesPerRadian;
         if (std::isfinite(angle))  // no angle without a reference height and focal length
             control.SetDouble(angle);
     } else if (id == 5000034) {
@@ -90,7 +90,7 @@ void CmosKernel::SetViewValue(CtvDataControl& control, CtvStitch& stitch)
         const double height = GetDatabase().GetRenderParams().referenceHeight;
         if (height <= 0)
             return;  // without a reference height the angle fixes no focal length
-        stitch.referenceCamera.focal = height / (2 * std::tan(angle * kHalfRadiansPerDegree));
+        stitch.referenceCamera.focal = height / (2 * std::tan(angle * kKernelViewHalfRadiansPerDegree));
     } else if (id == 5000034) {
         SetHorizonFlag(control.GetByte());
     } else {

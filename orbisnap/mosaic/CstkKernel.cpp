@@ -21,9 +21,9 @@
 
 namespace {
 
-constexpr double kWorkingArea = 307200;  // 640 x 480 pixels
+constexpr double kKernelWorkingArea = 307200;  // 640 x 480 pixels
 constexpr double kMaskFeatherSigma = 20.0;  // pixels
-constexpr double kNoCoefficient = -1.0;
+constexpr double kKernelNoCoefficient = -1.0;
 
 using Gray8 = CtvImageT<CtvGrayT<unsigned char>>;
 using Color8 = CtvImageT<CtvColor>;
@@ -144,12 +144,12 @@ void CstkKernel::DeleteContourNodes(int contour, const CshotKernel::Nodes& nodes
 double CstkKernel::CalibratedCoefficient()
 {
     const CtvStitch* stitch = CstkSeamerKernel::GetCurrentStitch();
-    return stitch ? stitch->hdValue : kNoCoefficient;
+    return stitch ? stitch->hdValue : kKernelNoCoefficient;
 }
 
 bool CstkKernel::IsImageCachingOn()
 {
-    return CalibratedCoefficient() != kNoCoefficient || IsReducedScaleValid() || m_automaticDriver;
+    return CalibratedCoefficient() != kKernelNoCoefficient || IsReducedScaleValid() || m_automaticDriver;
 }
 
 bool CstkKernel::IsMaskCached(int shot)
@@ -215,7 +215,7 @@ CtvImage* CstkKernel::PrepareImage(CtvShot& shot)
     int newWidth = width;
     int newHeight = height;
     if (m_automaticDriver) {
-        const double f = std::sqrt(static_cast<double>(width) * height / kWorkingArea);
+        const double f = std::sqrt(static_cast<double>(width) * height / kKernelWorkingArea);
         newWidth = static_cast<int>(width / f);
         newHeight = static_cast<int>(height / f);
     } else if (IsReducedScaleValid()) {
@@ -228,7 +228,7 @@ CtvImage* CstkKernel::PrepareImage(CtvShot& shot)
         scaled.reset(image->Resize(std::max(newWidth, 1), std::max(newHeight, 1)));
     const CtvImage& source = scaled ? *scaled : *image;
     const double coefficient = CalibratedCoefficient();
-    if (coefficient != kNoCoefficient)
+    if (coefficient != kKernelNoCoefficient)
         return RemoveDistortion(source, coefficient);
     if (scaled)
         return scaled.release();
@@ -329,7 +329,7 @@ CtvImage* CstkKernel::GetShotPreview(int shot, int width, int height)
     if (!image || image->GetWidth() <= 0 || image->GetHeight() <= 0)
         return nullptr;
     const double coefficient = CalibratedCoefficient();
-    if (coefficient == kNoCoefficient)
+    if (coefficient == kKernelNoCoefficient)
         return image->Resize(width, height);
     const double scale = std::max(static_cast<double>(width) / image->GetWidth(),
         static_cast<double>(height) / image->GetHeight());

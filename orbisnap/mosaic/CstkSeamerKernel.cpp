@@ -37,7 +37,7 @@ constexpr double kLandscapeFilmWidth = 36.0;
 constexpr double kPortraitFilmWidth = 24.0;
 constexpr int kEightAndSixteenBitTypes = 9;  // the shot's pixel-type choice: gray and RGB, 8 and 16 bits
 
-bool IsOverlay(const CtvShot& shot) { return shot.GetOverlayMode() == 2 || shot.GetOverlayMode() == 3; }
+bool SeamerKernelIsOverlay(const CtvShot& shot) { return shot.GetOverlayMode() == 2 || shot.GetOverlayMode() == 3; }
 
 bool IsSixteenBit(CtvShot& shot)
 {
@@ -137,7 +137,7 @@ int CstkSeamerKernel::AddImage(const CtvString& path, int frame, bool asOverlay)
     if (!asOverlay) {
         CtvShot* reference = nullptr;
         for (auto it = database.GetShotIterator(); !it.IsAtEnd() && !reference; it.Next())
-            if (!IsOverlay(*it.Get()))
+            if (!SeamerKernelIsOverlay(*it.Get()))
                 reference = it.Get();
         if (reference) {
             // The reference's stored size: its image may be gone, its size stays.

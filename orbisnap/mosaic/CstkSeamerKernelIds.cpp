@@ -28,15 +28,15 @@ constexpr int kMessageDeleteShot = 6000000;
 constexpr int kMessageDeleteShots = 6000001;
 constexpr int kMessageFilmBackWidth = 6000009;
 constexpr int kMessageFilmBackHeight = 6000010;
-constexpr int kMessageFocalLength = 6000014;
+constexpr int kSeamerKernelIdsMessageFocalLength = 6000014;
 constexpr int kMessageImageWidth = 6000015;
 constexpr int kMessageImageHeight = 6000016;
 constexpr int kMessageImagesPerRow = 6000017;
 constexpr int kMessageTiltAngle = 6000018;
 constexpr int kMessageLeftToRight = 6000012;
 constexpr int kMessageFirstRotation = 4000016;  // "0°", "90° CW", "90° CCW", "180°"
-constexpr int kMessageFocalBelow10mm = 5000084;
-constexpr double kSmallestFocalMillimetres = 10.0;
+constexpr int kSeamerKernelIdsMessageFocalBelow10mm = 5000084;
+constexpr double kSeamerKernelIdsSmallestFocalMillimetres = 10.0;
 constexpr double kLargestTilt = 90.0;
 
 bool IsShotInfoId(int id)
@@ -246,9 +246,9 @@ void CstkSeamerKernel::SetFilmBack(CtvDataControl& control)
         m_mosaicKernel->GetValue(&focal);
     if (focal.HasDouble()) {
         const double millimetres = focal.GetDouble() / (FirstShot()->GetWidth() / newWidth);
-        if (millimetres < kSmallestFocalMillimetres) {
+        if (millimetres < kSeamerKernelIdsSmallestFocalMillimetres) {
             CtvDataRejectedNotifier refusal(control);
-            refusal.SetMessage(FormatCatalogueMessage(kMessageFocalBelow10mm));
+            refusal.SetMessage(FormatCatalogueMessage(kSeamerKernelIdsMessageFocalBelow10mm));
             Publish(refusal);
             return;
         }
@@ -285,7 +285,7 @@ void CstkSeamerKernel::SetTemplateValue(CtvDataControl& control)
         switch (id) {
         case 6000014:
             if (!(control.GetDouble() > 0)) {
-                refuse([](CtvDataRejectedNotifier& r) { r.SetMustBeGreaterThan(FormatCatalogueMessage(kMessageFocalLength), 0); });
+                refuse([](CtvDataRejectedNotifier& r) { r.SetMustBeGreaterThan(FormatCatalogueMessage(kSeamerKernelIdsMessageFocalLength), 0); });
                 return;
             }
             t.focalLengthMm = control.GetDouble();

@@ -34,9 +34,9 @@
 
 namespace {
 
-constexpr double kTwiceDegreesPerRadian = 114.59155902616465;  // a full angle from its half
-constexpr double kDegreesPerRadian = 57.29577951308232;
-constexpr double kRadiansPerDegree = 0.017453292519943295;
+constexpr double kSeamerKernelTemplateTwiceDegreesPerRadian = 114.59155902616465;  // a full angle from its half
+constexpr double kSeamerKernelTemplateDegreesPerRadian = 57.29577951308232;
+constexpr double kSeamerKernelTemplateRadiansPerDegree = 0.017453292519943295;
 constexpr int kMessageTemplateError = 6000019;
 constexpr int kMessageImagesRunOut = 6000020;
 constexpr int kMostMissingInARow = 5;
@@ -67,7 +67,7 @@ bool CstkSeamerKernel::WriteTemplateProject(const CtvString& path)
     const double f = t.focalLengthMm;
     const double filmWidth = w > h ? 36.0 : 24.0;
     const double filmHeight = filmWidth / (w / h);
-    const double fov = std::atan2(w / (w / filmWidth * f * 2), 1.0) * kTwiceDegreesPerRadian;
+    const double fov = std::atan2(w / (w / filmWidth * f * 2), 1.0) * kSeamerKernelTemplateTwiceDegreesPerRadian;
 
     CtvmlDocument document;
     CtvmlProject* project = document.CreateProject();
@@ -90,11 +90,11 @@ bool CstkSeamerKernel::WriteTemplateProject(const CtvString& path)
 
     const double sense = t.direction == 1 ? 1.0 : -1.0;
     const double rotations[] = {0.0, -90.0, 90.0, 180.0};
-    const double roll = rotations[t.imageRotation >= 0 && t.imageRotation <= 3 ? t.imageRotation : 0] * kRadiansPerDegree;
+    const double roll = rotations[t.imageRotation >= 0 && t.imageRotation <= 3 ? t.imageRotation : 0] * kSeamerKernelTemplateRadiansPerDegree;
     int number = 0;
     for (int row = 0; row < t.rowCount && row < kRows; ++row) {
         const int count = t.imagesPerRow[row];
-        const double tilt = t.rowTilt[row] * kRadiansPerDegree;
+        const double tilt = t.rowTilt[row] * kSeamerKernelTemplateRadiansPerDegree;
         for (int j = 0; j < count; ++j) {
             ++number;
             char name[32];
@@ -113,7 +113,7 @@ bool CstkSeamerKernel::WriteTemplateProject(const CtvString& path)
             CtvMatrix33 pan;
             turn.SetFromAnglesXYZ(0, 0, roll);
             lift.SetFromAnglesXYZ(-tilt, 0, 0);
-            pan.SetFromAnglesXYZ(0, j * 360.0 / count * sense * kRadiansPerDegree, 0);
+            pan.SetFromAnglesXYZ(0, j * 360.0 / count * sense * kSeamerKernelTemplateRadiansPerDegree, 0);
             CtvMatrix33 m = turn * lift * pan;
             m.m10 = -m.m10;
             m.m11 = -m.m11;
@@ -126,9 +126,9 @@ bool CstkSeamerKernel::WriteTemplateProject(const CtvString& path)
             double c = 0;
             m.GetInverseAnglesZYX(a, b, c);
             CtvmlRotation* rotation = frame->AddRotation();
-            rotation->SetX(-a * kDegreesPerRadian);
-            rotation->SetY(-b * kDegreesPerRadian);
-            rotation->SetZ(-c * kDegreesPerRadian);
+            rotation->SetX(-a * kSeamerKernelTemplateDegreesPerRadian);
+            rotation->SetY(-b * kSeamerKernelTemplateDegreesPerRadian);
+            rotation->SetZ(-c * kSeamerKernelTemplateDegreesPerRadian);
 
             CtvmlImagePlane* plane = shot->AddImagePlane();
             plane->SetImage(MakeRelativePath(CtvString(name), path).ToStdString());

@@ -14,7 +14,7 @@ bool Exists(const std::string& path)
     return lstat(path.c_str(), &status) == 0;
 }
 
-bool IsRegularFile(const std::string& path)
+bool OutputStagingIsRegularFile(const std::string& path)
 {
     struct stat status {};
     return lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
@@ -52,10 +52,10 @@ bool OutputStaging::Commit()
 {
     std::vector<const Entry*> written;
     for (const Entry& entry : m_entries)
-        if (IsRegularFile(entry.stagingPosix))
+        if (OutputStagingIsRegularFile(entry.stagingPosix))
             written.push_back(&entry);
     for (const Entry* entry : written)
-        if (Exists(entry->finalPosix) && !IsRegularFile(entry->finalPosix)) {
+        if (Exists(entry->finalPosix) && !OutputStagingIsRegularFile(entry->finalPosix)) {
             Discard();
             return false;
         }
@@ -106,7 +106,7 @@ bool OutputStaging::Commit()
 void OutputStaging::Discard()
 {
     for (const Entry& entry : m_entries)
-        if (IsRegularFile(entry.stagingPosix))
+        if (OutputStagingIsRegularFile(entry.stagingPosix))
             std::remove(entry.stagingPosix.c_str());
     m_entries.clear();
 }

@@ -70,7 +70,7 @@ constexpr int kCompositionOrder[7][3] = {
     {2, 1, 0}, {1, 2, 0}, {2, 0, 1}, {0, 2, 1}, {1, 0, 2}, {0, 1, 2},
 };
 
-double Length(const CtvVect3<double>& v)
+double Matrix33Length(const CtvVect3<double>& v)
 {
     return std::sqrt(v.Dot(v));
 }
@@ -113,7 +113,7 @@ void StoreDerivative(const CtvMatrix33& d, int parameter, double derivatives[27]
 // ω = 0 is not handled: the powers of 1/θ make every entry non-finite.
 void RotationVectorDerivative(const CtvVect3<double>& w, double derivatives[27])
 {
-    const double theta = Length(w);
+    const double theta = Matrix33Length(w);
     const double i1 = 1 / theta, i2 = i1 * i1, i3 = i2 * i1, i4 = i2 * i2;
     const double sine = std::sin(theta), cosine = std::cos(theta);
     const double a = sine * i1;
@@ -315,10 +315,10 @@ bool CtvMatrix33::ApplyHomography(const CtvMatrix33& h, const CtvVect2<double>& 
 
 CtvMatrix33 FrameFromDirections(const CtvVect3<double>& a, const CtvVect3<double>& b)
 {
-    const CtvVect3<double> u = a / Length(a);
-    const CtvVect3<double> bUnit = b / Length(b);
+    const CtvVect3<double> u = a / Matrix33Length(a);
+    const CtvVect3<double> bUnit = b / Matrix33Length(b);
     CtvVect3<double> n = u.Cross(bUnit);
-    if (Length(n) < 1e-15) {
+    if (Matrix33Length(n) < 1e-15) {
         // Parallel directions: any normal of a will do; take one from a turned a quarter turn in the
         // plane of its largest component and the next.
         int l = 0;
@@ -331,7 +331,7 @@ CtvMatrix33 FrameFromDirections(const CtvVect3<double>& a, const CtvVect3<double
         SetComponent(w, next, Component(u, l));
         n = u.Cross(w);
     }
-    n = n / Length(n);
+    n = n / Matrix33Length(n);
     const CtvVect3<double> second = n.Cross(u);
     return CtvMatrix33(u.x, second.x, n.x, u.y, second.y, n.y, u.z, second.z, n.z);
 }

@@ -14,7 +14,7 @@ constexpr double kTinyLength = 1e-10;
 // Above this scalar part the arc sine of the vector part gives the angle more precisely.
 constexpr double kArcSineScalarLimit = 0.7;
 
-double Component(const CtvVect3<double>& v, int i)
+double QuaternionComponent(const CtvVect3<double>& v, int i)
 {
     return i == 0 ? v.x : i == 1 ? v.y : v.z;
 }
@@ -173,12 +173,12 @@ void CtvQuaternion::SetFromTwoVectors(const CtvVect3<double>& u, const CtvVect3<
     // largest component (the later one on ties) and the next.
     int i = 0;
     for (int k = 1; k < 3; ++k)
-        if (std::fabs(Component(u, k)) >= std::fabs(Component(u, i)))
+        if (std::fabs(QuaternionComponent(u, k)) >= std::fabs(QuaternionComponent(u, i)))
             i = k;
     const int j = (i + 1) % 3;
     double r[3] = {0, 0, 0};
-    r[j] = -Component(u, i);
-    r[i] = Component(u, j);
+    r[j] = -QuaternionComponent(u, i);
+    r[i] = QuaternionComponent(u, j);
     const double length = std::sqrt(r[0] * r[0] + r[1] * r[1] + r[2] * r[2]);
     *this = CtvQuaternion(r[0] / length, r[1] / length, r[2] / length, 0);
 }

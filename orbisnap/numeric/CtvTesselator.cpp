@@ -18,7 +18,7 @@ constexpr uint32_t kWorstCandidate = 0x0FFFFFFF;
 constexpr double kAngleKeyScale = 8388607.5;
 // An ear larger than this share of the remaining area is clipped last.
 constexpr double kLargeEarShare = 0.75;
-constexpr double kTinyLength = 1e-10;
+constexpr double kTesselatorTinyLength = 1e-10;
 
 double Cross(double ax, double ay, double bx, double by)
 {
@@ -56,7 +56,7 @@ int CtvTesselator::Classify(int start, int m, double area)
         const double ax = p.planeU - c.planeU, ay = p.planeV - c.planeV;
         const double bx = n.planeU - c.planeU, by = n.planeV - c.planeV;
         const double aLength = std::sqrt(ax * ax + ay * ay), bLength = std::sqrt(bx * bx + by * by);
-        if (bLength <= kTinyLength || aLength <= kTinyLength) {
+        if (bLength <= kTesselatorTinyLength || aLength <= kTesselatorTinyLength) {
             c.key = kDegenerate;
             c.cross = 0;
             ++blocked;
@@ -97,7 +97,7 @@ bool CtvTesselator::Tesselate()
         nz += (a.x - b.x) * (a.y + b.y);
     }
     double area = std::sqrt(nx * nx + ny * ny + nz * nz);
-    if (!std::isfinite(area) || area < kTinyLength)  // a flat loop, or non-finite vertices
+    if (!std::isfinite(area) || area < kTesselatorTinyLength)  // a flat loop, or non-finite vertices
         return false;
     nx /= area;
     ny /= area;
@@ -107,7 +107,7 @@ bool CtvTesselator::Tesselate()
     // whatever its orientation in space.
     const double s = std::sqrt(nx * nx + ny * ny);
     for (Vertex& vertex : vertices) {
-        if (s > kTinyLength) {
+        if (s > kTesselatorTinyLength) {
             vertex.planeU = (nz / s) * (nx * vertex.x + ny * vertex.y) - s * vertex.z;
             vertex.planeV = (nx * vertex.y - ny * vertex.x) / s;
         } else {

@@ -45,7 +45,7 @@ bool SamePosition(const CtvTriangulationVertex& a, const CtvTriangulationVertex&
     return a.x == b.x && a.y == b.y;
 }
 
-double Cross(double ax, double ay, double bx, double by)
+double TriangleCross(double ax, double ay, double bx, double by)
 {
     return ax * by - ay * bx;
 }
@@ -179,7 +179,7 @@ bool CtvTriangle::IsInConflict(const CtvTriangulationVertex& p) const
         const double qx = p.x - v0.x, qy = p.y - v0.y;
         const double u2 = ux * ux + uy * uy, w2 = wx * wx + wy * wy;
         const double d =
-            Cross(ux, uy, wx, wy) * (qx * qx + qy * qy) + qx * (uy * w2 - wy * u2) + qy * (wx * u2 - ux * w2);
+            TriangleCross(ux, uy, wx, wy) * (qx * qx + qy * qy) + qx * (uy * w2 - wy * u2) + qy * (wx * u2 - ux * w2);
         return d <= 0;
     }
     // Counting the whole boundary line of these half-planes as in conflict would put every

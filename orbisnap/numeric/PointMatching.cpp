@@ -14,9 +14,9 @@
 
 namespace {
 
-using FloatImage = CtvImageT<CtvGrayT<float>>;
-using Gray8 = CtvGrayT<unsigned char>;
-using Gray16 = CtvGrayT<unsigned short>;
+using PointMatchingFloatImage = CtvImageT<CtvGrayT<float>>;
+using PointMatchingGray8 = CtvGrayT<unsigned char>;
+using PointMatchingGray16 = CtvGrayT<unsigned short>;
 
 constexpr int kMatched = 0;
 constexpr int kLowScore = 1;
@@ -29,7 +29,7 @@ constexpr int kCacheRowsPerPiece = 32;
 
 // The samples of a gray image of any sample size as plain numbers, bands of rows side by side.
 template <class P>
-void CopySamples(const CtvImageT<P>& source, FloatImage& target)
+void CopySamples(const CtvImageT<P>& source, PointMatchingFloatImage& target)
 {
     const int height = source.GetHeight(), width = source.GetWidth();
     const int bands = (height + kCacheRowsPerPiece - 1) / kCacheRowsPerPiece;
@@ -45,29 +45,29 @@ void CopySamples(const CtvImageT<P>& source, FloatImage& target)
 
 }  // namespace
 
-std::unique_ptr<FloatImage> ToFloatGray(const CtvImage& image)
+std::unique_ptr<PointMatchingFloatImage> ToFloatGray(const CtvImage& image)
 {
-    auto out = std::make_unique<FloatImage>(image.GetWidth(), image.GetHeight(), false);
+    auto out = std::make_unique<PointMatchingFloatImage>(image.GetWidth(), image.GetHeight(), false);
     switch (image.GetPixelType()) {
     case CtvImage::kGray8:
-        CopySamples(static_cast<const CtvImageT<Gray8>&>(image), *out);
+        CopySamples(static_cast<const CtvImageT<PointMatchingGray8>&>(image), *out);
         break;
     case CtvImage::kGray16:
-        CopySamples(static_cast<const CtvImageT<Gray16>&>(image), *out);
+        CopySamples(static_cast<const CtvImageT<PointMatchingGray16>&>(image), *out);
         break;
     case CtvImage::kFloat:
-        CopySamples(static_cast<const FloatImage&>(image), *out);
+        CopySamples(static_cast<const PointMatchingFloatImage&>(image), *out);
         break;
     case CtvImage::kRGB8:
     case CtvImage::kRGBA8:
-        CopySamples(CtvImageT<Gray8>(image), *out);
+        CopySamples(CtvImageT<PointMatchingGray8>(image), *out);
         break;
     case CtvImage::kRGB16:
     case CtvImage::kRGBA16:
-        CopySamples(CtvImageT<Gray16>(image), *out);
+        CopySamples(CtvImageT<PointMatchingGray16>(image), *out);
         break;
     default:
-        return std::make_unique<FloatImage>(0, 0, false);
+        return std::make_unique<PointMatchingFloatImage>(0, 0, false);
     }
     return out;
 }
@@ -113,7 +113,7 @@ bool PointFits(const CtvVect2<double>& point, const CtvMatrix33& h, int widthA, 
 
 // The best offset of A's window over the cache: 0 or 1 as MatchPointByCorrelation answers, with
 // the offset (bx, by) in 0 .. 2S and the best correlation.
-int Correlate(const FloatImage& imageA, const FloatImage& cache, const Window& window, const CorrelationParams& params,
+int Correlate(const PointMatchingFloatImage& imageA, const PointMatchingFloatImage& cache, const Window& window, const CorrelationParams& params,
     double& best, int& bx, int& by)
 {
     const int n = params.halfWindow;
@@ -218,7 +218,7 @@ bool IsOrientationPreserved(const CtvVect2<double>& point, const CtvMatrix33& h)
     return frame.Determinant() > 0;
 }
 
-void FillWarpCache(FloatImage& cache, const FloatImage& imageB, int firstColumn, int firstRow, int lastColumn,
+void FillWarpCache(PointMatchingFloatImage& cache, const PointMatchingFloatImage& imageB, int firstColumn, int firstRow, int lastColumn,
     int lastRow, const CtvMatrix33& h, int searchRadius)
 {
     const int widthB = imageB.GetWidth();
@@ -248,8 +248,8 @@ void FillWarpCache(FloatImage& cache, const FloatImage& imageB, int firstColumn,
     }
 }
 
-int MatchPointByCorrelation(const CtvVect2<double>& point, const CtvMatrix33& h, const FloatImage& imageA,
-    const FloatImage& imageB, CtvVect2<double>& position, FloatImage& cache, const CorrelationParams& params,
+int MatchPointByCorrelation(const CtvVect2<double>& point, const CtvMatrix33& h, const PointMatchingFloatImage& imageA,
+    const PointMatchingFloatImage& imageB, CtvVect2<double>& position, PointMatchingFloatImage& cache, const CorrelationParams& params,
     float& score)
 {
     Window window;
@@ -270,8 +270,8 @@ int MatchPointByCorrelation(const CtvVect2<double>& point, const CtvMatrix33& h,
     return status;
 }
 
-PointMatchStats MatchPointSetFloat(const CtvPointMap& points, const CtvMatrix33& h, const FloatImage& imageA,
-    const FloatImage& imageB, const CorrelationParams& params, CtvPointMap& matched)
+PointMatchStats MatchPointSetFloat(const CtvPointMap& points, const CtvMatrix33& h, const PointMatchingFloatImage& imageA,
+    const PointMatchingFloatImage& imageB, const CorrelationParams& params, CtvPointMap& matched)
 {
     PointMatchStats stats{0, 0, 0, 0.0f};
     matched.clear();
@@ -352,8 +352,8 @@ PointMatchStats MatchPointSetFloat(const CtvPointMap& points, const CtvMatrix33&
 PointMatchStats MatchPointSet(const CtvPointMap& points, const CtvMatrix33& h, const CtvImage& imageA,
     const CtvImage& imageB, const CorrelationParams& params, CtvPointMap& matched)
 {
-    const std::unique_ptr<FloatImage> floatA = ToFloatGray(imageA);
-    const std::unique_ptr<FloatImage> floatB = ToFloatGray(imageB);
+    const std::unique_ptr<PointMatchingFloatImage> floatA = ToFloatGray(imageA);
+    const std::unique_ptr<PointMatchingFloatImage> floatB = ToFloatGray(imageB);
     return MatchPointSetFloat(points, h, *floatA, *floatB, params, matched);
 }
 
@@ -377,7 +377,7 @@ PointMatchStats MatchPointSetWithCamera(const CtvPointMap& points, const CtvDist
 }
 
 PointMatchStats MatchPointSetFloatWithCamera(const CtvPointMap& points, const CtvDisto1Camera& camera,
-    const FloatImage& imageA, const FloatImage& imageB, const CorrelationParams& params, CtvPointMap& matched)
+    const PointMatchingFloatImage& imageA, const PointMatchingFloatImage& imageB, const CorrelationParams& params, CtvPointMap& matched)
 {
     return MatchPointSetFloat(points, HomographyOfCamera(camera), imageA, imageB, params, matched);
 }

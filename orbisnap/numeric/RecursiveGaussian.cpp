@@ -20,7 +20,7 @@ constexpr double kDericheTable[5][8] = {
 constexpr double kLoGSigma = 2.0;
 constexpr int kLoGMargin = 8;  // keeps the recursion's start-up out of the stored window
 
-using FloatImage = CtvImageT<CtvGrayT<float>>;
+using RecursiveGaussianFloatImage = CtvImageT<CtvGrayT<float>>;
 
 void SetTaps(FilterTap* taps, const int32_t lags[4], const double coefficients[4])
 {
@@ -55,7 +55,7 @@ void Transpose(const std::vector<double>& in, std::vector<double>& out, int colu
 // sequence, transposed, and filtered along its columns as one sequence.
 template <class P, class Sample>
 void LaplacianOfChannel(const CtvImageT<P>& image, int x, int y, int width, int height, Sample sample,
-    const RecursiveFilter& smooth, const RecursiveFilter& second, FloatImage& out)
+    const RecursiveFilter& smooth, const RecursiveFilter& second, RecursiveGaussianFloatImage& out)
 {
     const int columns = width + 2 * kLoGMargin;
     const int rows = height + 2 * kLoGMargin;
@@ -88,10 +88,10 @@ bool PrepareLaplacian(const CtvImage& image, int x, int y, int width, int height
     return inside && BuildDericheFilter(kLoGSigma, 0, smooth) && BuildDericheFilter(kLoGSigma, 2, second);
 }
 
-void SizeTo(FloatImage& image, int width, int height)
+void SizeTo(RecursiveGaussianFloatImage& image, int width, int height)
 {
     if (image.GetWidth() != width || image.GetHeight() != height)
-        image = FloatImage(width, height, false);
+        image = RecursiveGaussianFloatImage(width, height, false);
 }
 
 }  // namespace
@@ -213,7 +213,7 @@ void ApplyRecursiveFilter(const double* first, const double* end, double* output
         output[k] += forward[k];
 }
 
-bool LaplacianOfGaussianGray(const CtvImageT<CtvGrayT<unsigned char>>& image, int x, int y, FloatImage& out,
+bool LaplacianOfGaussianGray(const CtvImageT<CtvGrayT<unsigned char>>& image, int x, int y, RecursiveGaussianFloatImage& out,
     int width, int height)
 {
     RecursiveFilter smooth;
@@ -226,7 +226,7 @@ bool LaplacianOfGaussianGray(const CtvImageT<CtvGrayT<unsigned char>>& image, in
     return true;
 }
 
-bool LaplacianOfGaussianColor(const CtvImageT<CtvColor>& image, int x, int y, FloatImage out[3], int width,
+bool LaplacianOfGaussianColor(const CtvImageT<CtvColor>& image, int x, int y, RecursiveGaussianFloatImage out[3], int width,
     int height)
 {
     RecursiveFilter smooth;

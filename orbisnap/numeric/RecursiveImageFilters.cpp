@@ -69,7 +69,7 @@ void FilterLines(float* x, float* y1, float* y2, int length, int lanes, const Si
 }
 
 template <class P>
-void FilterPass(const CtvImageT<P>& source, int order, int direction, CtvImageT<CtvGrayT<float>>& destination,
+void RunFilterPass(const CtvImageT<P>& source, int order, int direction, CtvImageT<CtvGrayT<float>>& destination,
     double alpha)
 {
     const int width = source.GetWidth();
@@ -179,19 +179,19 @@ bool ComputeRecursiveFilterCoefficients(int order, double alpha, RecursiveFilter
 void RecursiveFilterGray8(const CtvImageT<CtvGrayT<unsigned char>>& source, int order, int direction,
     CtvImageT<CtvGrayT<float>>& destination, double alpha)
 {
-    FilterPass(source, order, direction, destination, alpha);
+    RunFilterPass(source, order, direction, destination, alpha);
 }
 
 void RecursiveFilterGray16(const CtvImageT<CtvGrayT<unsigned short>>& source, int order, int direction,
     CtvImageT<CtvGrayT<float>>& destination, double alpha)
 {
-    FilterPass(source, order, direction, destination, alpha);
+    RunFilterPass(source, order, direction, destination, alpha);
 }
 
 void RecursiveFilterFloat(const CtvImageT<CtvGrayT<float>>& source, int order, int direction,
     CtvImageT<CtvGrayT<float>>& destination, double alpha)
 {
-    FilterPass(source, order, direction, destination, alpha);
+    RunFilterPass(source, order, direction, destination, alpha);
 }
 
 void SmoothGrayToFloat(const CtvImageT<CtvGrayT<unsigned char>>& source, CtvImageT<CtvGrayT<float>>& destination,

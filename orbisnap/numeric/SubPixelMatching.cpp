@@ -10,10 +10,10 @@
 
 namespace {
 
-using FloatImage = CtvImageT<CtvGrayT<float>>;
-using Gray8Image = CtvImageT<CtvGrayT<unsigned char>>;
+using SubPixelMatchingFloatImage = CtvImageT<CtvGrayT<float>>;
+using SubPixelMatchingGray8Image = CtvImageT<CtvGrayT<unsigned char>>;
 
-constexpr int kLoGMargin = 8;
+constexpr int kSubPixelMatchingLoGMargin = 8;
 constexpr int kFractionalReach = 2;  // the fractional stage looks this far around the best placement
 
 template <class S>
@@ -141,7 +141,7 @@ struct Rectangles {
 bool PlaceRectangles(int widthA, int heightA, int widthB, int heightB, CtvVect2<float> pA, CtvVect2<float> pB,
     const SubPixelMatchSettings& s, Rectangles& rect)
 {
-    const int64_t m = s.useLoG ? kLoGMargin : 0;
+    const int64_t m = s.useLoG ? kSubPixelMatchingLoGMargin : 0;
     const int64_t ax = TruncToInt(pA.x);
     const int64_t ay = TruncToInt(pA.y);
     const int64_t bx = TruncToInt(pB.x);
@@ -170,21 +170,21 @@ bool PlaceRectangles(int widthA, int heightA, int widthB, int heightB, CtvVect2<
     return true;
 }
 
-bool HasSize(const FloatImage& image, int width, int height)
+bool HasSize(const SubPixelMatchingFloatImage& image, int width, int height)
 {
     return image.GetWidth() == width && image.GetHeight() == height;
 }
 
-void SizeTo(FloatImage& image, int width, int height)
+void SubPixelMatchingSizeTo(SubPixelMatchingFloatImage& image, int width, int height)
 {
     if (!HasSize(image, width, height))
-        image = FloatImage(width, height, false);
+        image = SubPixelMatchingFloatImage(width, height, false);
 }
 
 // The working images of one rectangle of a colour or gray image: its LoG, or its colour samples.
 template <class P>
 bool BuildWorkingImages(const CtvImageT<P>& image, int x, int y, int width, int height, bool useLoG,
-    FloatImage* images)
+    SubPixelMatchingFloatImage* images)
 {
     if constexpr (std::is_same_v<P, CtvColor>) {
         return useLoG ? LaplacianOfGaussianColor(image, x, y, images, width, height)
@@ -195,8 +195,8 @@ bool BuildWorkingImages(const CtvImageT<P>& image, int x, int y, int width, int 
 }
 
 template <class P>
-bool Refine(const CtvImageT<P>& imageA, FloatImage* templates, bool templateReady, const CtvImageT<P>& imageB,
-    FloatImage* searches, bool searchReady, CtvVect2<float> pA, CtvVect2<float>& pB,
+bool Refine(const CtvImageT<P>& imageA, SubPixelMatchingFloatImage* templates, bool templateReady, const CtvImageT<P>& imageB,
+    SubPixelMatchingFloatImage* searches, bool searchReady, CtvVect2<float> pA, CtvVect2<float>& pB,
     const SubPixelMatchSettings& s)
 {
     Rectangles rect;
@@ -244,45 +244,45 @@ bool Refine(const CtvImageT<P>& imageA, FloatImage* templates, bool templateRead
 
 }  // namespace
 
-double WindowDissimilarity(int channels, const FloatImage* templateImages, int templateColumn, int templateRow,
-    const FloatImage* searchImages, int searchColumn, int searchRow, int width, int height, int uSteps, int vSteps,
+double WindowDissimilarity(int channels, const SubPixelMatchingFloatImage* templateImages, int templateColumn, int templateRow,
+    const SubPixelMatchingFloatImage* searchImages, int searchColumn, int searchRow, int width, int height, int uSteps, int vSteps,
     double& u, double& v)
 {
     return Dissimilarity(channels, templateImages, templateColumn, templateRow, searchImages, searchColumn, searchRow,
         width, height, uSteps, vSteps, u, v);
 }
 
-double WindowDissimilarity8(int channels, const Gray8Image* templateImages, int templateColumn, int templateRow,
-    const Gray8Image* searchImages, int searchColumn, int searchRow, int width, int height, int uSteps, int vSteps,
+double WindowDissimilarity8(int channels, const SubPixelMatchingGray8Image* templateImages, int templateColumn, int templateRow,
+    const SubPixelMatchingGray8Image* searchImages, int searchColumn, int searchRow, int width, int height, int uSteps, int vSteps,
     double& u, double& v)
 {
     return Dissimilarity(channels, templateImages, templateColumn, templateRow, searchImages, searchColumn, searchRow,
         width, height, uSteps, vSteps, u, v);
 }
 
-double SearchBestOffset(int channels, const FloatImage* templateImages, int templateColumn, int templateRow,
-    const FloatImage* searchImages, int searchColumn, int searchRow, int columns, int rows, int width, int height,
+double SearchBestOffset(int channels, const SubPixelMatchingFloatImage* templateImages, int templateColumn, int templateRow,
+    const SubPixelMatchingFloatImage* searchImages, int searchColumn, int searchRow, int columns, int rows, int width, int height,
     int uSteps, int vSteps, double& x, double& y)
 {
     return Search(channels, templateImages, templateColumn, templateRow, searchImages, searchColumn, searchRow, columns,
         rows, width, height, uSteps, vSteps, x, y);
 }
 
-double SearchBestOffset8(int channels, const Gray8Image* templateImages, int templateColumn, int templateRow,
-    const Gray8Image* searchImages, int searchColumn, int searchRow, int columns, int rows, int width, int height,
+double SearchBestOffset8(int channels, const SubPixelMatchingGray8Image* templateImages, int templateColumn, int templateRow,
+    const SubPixelMatchingGray8Image* searchImages, int searchColumn, int searchRow, int columns, int rows, int width, int height,
     int uSteps, int vSteps, double& x, double& y)
 {
     return Search(channels, templateImages, templateColumn, templateRow, searchImages, searchColumn, searchRow, columns,
         rows, width, height, uSteps, vSteps, x, y);
 }
 
-bool CopyColorWindow(const CtvImageT<CtvColor>& image, int column, int row, FloatImage out[3], int width, int height)
+bool CopyColorWindow(const CtvImageT<CtvColor>& image, int column, int row, SubPixelMatchingFloatImage out[3], int width, int height)
 {
     if (width < 0 || height < 0 || column < 0 || row < 0 || int64_t(column) + width > image.GetWidth()
         || int64_t(row) + height > image.GetHeight())
         return false;
     for (int ch = 0; ch < 3; ++ch)
-        SizeTo(out[ch], width, height);
+        SubPixelMatchingSizeTo(out[ch], width, height);
     for (int i = 0; i < height; ++i) {
         const CtvColor* in = image.Row(row + i) + column;
         CtvGrayT<float>* red = out[0].Row(i);
@@ -297,15 +297,15 @@ bool CopyColorWindow(const CtvImageT<CtvColor>& image, int column, int row, Floa
     return true;
 }
 
-bool RefineMatchColorCached(const CtvImageT<CtvColor>& imageA, FloatImage templateImages[3], bool templateReady,
-    const CtvImageT<CtvColor>& imageB, FloatImage searchImages[3], bool searchReady, CtvVect2<float> pA,
+bool RefineMatchColorCached(const CtvImageT<CtvColor>& imageA, SubPixelMatchingFloatImage templateImages[3], bool templateReady,
+    const CtvImageT<CtvColor>& imageB, SubPixelMatchingFloatImage searchImages[3], bool searchReady, CtvVect2<float> pA,
     CtvVect2<float>& pB, const SubPixelMatchSettings& settings)
 {
     return Refine(imageA, templateImages, templateReady, imageB, searchImages, searchReady, pA, pB, settings);
 }
 
-bool RefineMatchGrayCached(const Gray8Image& imageA, FloatImage* templateImage, bool templateReady,
-    const Gray8Image& imageB, FloatImage* searchImage, bool searchReady, CtvVect2<float> pA, CtvVect2<float>& pB,
+bool RefineMatchGrayCached(const SubPixelMatchingGray8Image& imageA, SubPixelMatchingFloatImage* templateImage, bool templateReady,
+    const SubPixelMatchingGray8Image& imageB, SubPixelMatchingFloatImage* searchImage, bool searchReady, CtvVect2<float> pA, CtvVect2<float>& pB,
     const SubPixelMatchSettings& settings)
 {
     return Refine(imageA, templateImage, templateReady, imageB, searchImage, searchReady, pA, pB, settings);
@@ -314,21 +314,21 @@ bool RefineMatchGrayCached(const Gray8Image& imageA, FloatImage* templateImage, 
 bool RefineMatchColor(const CtvImageT<CtvColor>& imageA, const CtvImageT<CtvColor>& imageB, CtvVect2<float> pA,
     CtvVect2<float>& pB, const SubPixelMatchSettings& settings)
 {
-    FloatImage templates[3];
-    FloatImage searches[3];
+    SubPixelMatchingFloatImage templates[3];
+    SubPixelMatchingFloatImage searches[3];
     return Refine(imageA, templates, false, imageB, searches, false, pA, pB, settings);
 }
 
-bool RefineMatchGray(const Gray8Image& imageA, const Gray8Image& imageB, CtvVect2<float> pA, CtvVect2<float>& pB,
+bool RefineMatchGray(const SubPixelMatchingGray8Image& imageA, const SubPixelMatchingGray8Image& imageB, CtvVect2<float> pA, CtvVect2<float>& pB,
     const SubPixelMatchSettings& settings)
 {
-    FloatImage templateImage;
-    FloatImage searchImage;
+    SubPixelMatchingFloatImage templateImage;
+    SubPixelMatchingFloatImage searchImage;
     return Refine(imageA, &templateImage, false, imageB, &searchImage, false, pA, pB, settings);
 }
 
-bool RefineMatchCached(const CtvImage& imageA, FloatImage templateImages[3], bool templateReady,
-    const CtvImage& imageB, FloatImage searchImages[3], bool searchReady, CtvVect2<float> pA, CtvVect2<float>& pB,
+bool RefineMatchCached(const CtvImage& imageA, SubPixelMatchingFloatImage templateImages[3], bool templateReady,
+    const CtvImage& imageB, SubPixelMatchingFloatImage searchImages[3], bool searchReady, CtvVect2<float> pA, CtvVect2<float>& pB,
     const SubPixelMatchSettings& settings)
 {
     const int type = imageA.GetPixelType();
@@ -338,7 +338,7 @@ bool RefineMatchCached(const CtvImage& imageA, FloatImage templateImages[3], boo
         return RefineMatchColorCached(static_cast<const CtvImageT<CtvColor>&>(imageA), templateImages, templateReady,
             static_cast<const CtvImageT<CtvColor>&>(imageB), searchImages, searchReady, pA, pB, settings);
     if (type == CtvImage::kGray8)
-        return RefineMatchGrayCached(static_cast<const Gray8Image&>(imageA), templateImages, templateReady,
-            static_cast<const Gray8Image&>(imageB), searchImages, searchReady, pA, pB, settings);
+        return RefineMatchGrayCached(static_cast<const SubPixelMatchingGray8Image&>(imageA), templateImages, templateReady,
+            static_cast<const SubPixelMatchingGray8Image&>(imageB), searchImages, searchReady, pA, pB, settings);
     return false;
 }

@@ -21,11 +21,11 @@ struct MinimizationContext {
     double* rowBuffer;  // m x n, row order; only with a row-order Jacobian callback
 };
 
-struct FreeDeleter {
+struct MiniMinpackFreeDeleter {
     void operator()(void* p) const { std::free(p); }
 };
 template <class T>
-using Block = std::unique_ptr<T[], FreeDeleter>;
+using Block = std::unique_ptr<T[], MiniMinpackFreeDeleter>;
 
 template <class T>
 Block<T> Allocate(std::size_t count)

@@ -59,7 +59,7 @@ MthVector mthVectWrapArray(double* array, int32_t dimension)
 
 namespace {
 
-double* Coefficient(const char* operation, const MthVector& v, int64_t index, int32_t shown)
+double* VectorCoefficient(const char* operation, const MthVector& v, int64_t index, int32_t shown)
 {
     if (!v.values) {
         mthReportNilVector(operation);
@@ -76,12 +76,12 @@ double* Coefficient(const char* operation, const MthVector& v, int64_t index, in
 
 double* mthVectCoeff(MthVector v, int32_t i)
 {
-    return Coefficient("mthVectCoeff", v, i, i);
+    return VectorCoefficient("mthVectCoeff", v, i, i);
 }
 
 double* mthVectCoeff77(MthVector v, int32_t i)
 {
-    return Coefficient("mthVectCoeff77", v, int64_t(i) - 1, i);
+    return VectorCoefficient("mthVectCoeff77", v, int64_t(i) - 1, i);
 }
 
 void mthVectFree(MthVector* v)

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr std::string_view kKindKeywords[] = {"pln", "cube", "cyl", "ccyl", "sph"};
+constexpr std::string_view kImagePlaneKindKeywords[] = {"pln", "cube", "cyl", "ccyl", "sph"};
 constexpr uint32_t kGScale = 100;  // g is written to two decimals
 
 }  // namespace
@@ -29,12 +29,12 @@ bool CtvmlImagePlane::IsDefault() const
 
 std::string_view CtvmlImagePlane::KindKeyword(int kind)
 {
-    return CtvmlKeywordOfCode(kKindKeywords, kind);
+    return CtvmlKeywordOfCode(kImagePlaneKindKeywords, kind);
 }
 
 int CtvmlImagePlane::ParseKind(std::string_view keyword)
 {
-    return CtvmlCodeOfKeyword(kKindKeywords, keyword, kKindPlane);
+    return CtvmlCodeOfKeyword(kImagePlaneKindKeywords, keyword, kKindPlane);
 }
 
 void CtvmlImagePlane::WriteAttributes(CxmlFormatter& formatter) const

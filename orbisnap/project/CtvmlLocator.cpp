@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr std::string_view kKindKeywords[] = {"n", "k", "p", "a"};
+constexpr std::string_view kLocatorKindKeywords[] = {"n", "k", "p", "a"};
 
 }  // namespace
 
@@ -29,12 +29,12 @@ bool CtvmlLocator::IsDefault() const
 
 std::string_view CtvmlLocator::KindKeyword(int kind)
 {
-    return CtvmlKeywordOfCode(kKindKeywords, kind);
+    return CtvmlKeywordOfCode(kLocatorKindKeywords, kind);
 }
 
 int CtvmlLocator::ParseKind(std::string_view keyword)
 {
-    return CtvmlCodeOfKeyword(kKindKeywords, keyword, kKindP);
+    return CtvmlCodeOfKeyword(kLocatorKindKeywords, keyword, kKindP);
 }
 
 void CtvmlLocator::WriteAttributes(CxmlFormatter& formatter) const

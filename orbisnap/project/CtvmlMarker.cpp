@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr std::string_view kKindKeywords[] = {"b", "i", "a", "e", "p", "s", "m", "f"};
+constexpr std::string_view kMarkerKindKeywords[] = {"b", "i", "a", "e", "p", "s", "m", "f"};
 constexpr std::string_view kTrackingModeKeywords[] = {"n", "fw", "bw", "bd"};
 constexpr uint32_t kPositionScale = 100;  // positions and "re" are written to two decimals
 
@@ -33,12 +33,12 @@ bool CtvmlMarker::IsDefault() const
 
 std::string_view CtvmlMarker::KindToKeyword(int kind)
 {
-    return CtvmlKeywordOfCode(kKindKeywords, kind);
+    return CtvmlKeywordOfCode(kMarkerKindKeywords, kind);
 }
 
 int CtvmlMarker::KeywordToKind(std::string_view keyword)
 {
-    return CtvmlCodeOfKeyword(kKindKeywords, keyword, kKindFirstRange);
+    return CtvmlCodeOfKeyword(kMarkerKindKeywords, keyword, kKindFirstRange);
 }
 
 std::string_view CtvmlMarker::TrackingModeToKeyword(int mode)

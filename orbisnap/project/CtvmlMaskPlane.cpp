@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr std::string_view kChannelKeywords[] = {"a", "r", "g", "b"};
+constexpr std::string_view kMaskPlaneChannelKeywords[] = {"a", "r", "g", "b"};
 
 }  // namespace
 
@@ -26,12 +26,12 @@ bool CtvmlMaskPlane::IsDefault() const
 
 std::string_view CtvmlMaskPlane::ChannelKeyword(int channel)
 {
-    return CtvmlKeywordOfCode(kChannelKeywords, channel);
+    return CtvmlKeywordOfCode(kMaskPlaneChannelKeywords, channel);
 }
 
 int CtvmlMaskPlane::ParseChannel(std::string_view keyword)
 {
-    return CtvmlCodeOfKeyword(kChannelKeywords, keyword, kChannelRed);
+    return CtvmlCodeOfKeyword(kMaskPlaneChannelKeywords, keyword, kChannelRed);
 }
 
 void CtvmlMaskPlane::WriteAttributes(CxmlFormatter& formatter) const

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr std::string_view kKindKeywords[] = {"pln", "cyl", "sph"};
+constexpr std::string_view kRenderAreaKindKeywords[] = {"pln", "cyl", "sph"};
 
 }  // namespace
 
@@ -27,12 +27,12 @@ bool CtvmlRenderArea::IsDefault() const
 
 std::string_view CtvmlRenderArea::KindKeyword(int kind)
 {
-    return CtvmlKeywordOfCode(kKindKeywords, kind);
+    return CtvmlKeywordOfCode(kRenderAreaKindKeywords, kind);
 }
 
 int CtvmlRenderArea::ParseKind(std::string_view keyword)
 {
-    return CtvmlCodeOfKeyword(kKindKeywords, keyword, kKindPlane);
+    return CtvmlCodeOfKeyword(kRenderAreaKindKeywords, keyword, kKindPlane);
 }
 
 void CtvmlRenderArea::WriteAttributes(CxmlFormatter& formatter) const

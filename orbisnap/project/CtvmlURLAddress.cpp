@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr std::string_view kTypeKeywords[] = {"http", "mail", "ftp", "other"};
+constexpr std::string_view kURLAddressTypeKeywords[] = {"http", "mail", "ftp", "other"};
 
 }  // namespace
 
@@ -26,12 +26,12 @@ bool CtvmlURLAddress::IsDefault() const
 
 std::string_view CtvmlURLAddress::TypeToKeyword(int type)
 {
-    return CtvmlKeywordOfCode(kTypeKeywords, type);
+    return CtvmlKeywordOfCode(kURLAddressTypeKeywords, type);
 }
 
 int CtvmlURLAddress::KeywordToType(std::string_view keyword)
 {
-    return CtvmlCodeOfKeyword(kTypeKeywords, keyword, kTypeNone);
+    return CtvmlCodeOfKeyword(kURLAddressTypeKeywords, keyword, kTypeNone);
 }
 
 void CtvmlURLAddress::WriteAttributes(CxmlFormatter& formatter) const

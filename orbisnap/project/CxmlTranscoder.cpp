@@ -6,7 +6,7 @@
 
 namespace {
 
-bool IsDigit(char byte)
+bool TranscoderIsDigit(char byte)
 {
     return byte >= '0' && byte <= '9';
 }
@@ -21,7 +21,7 @@ bool IsSpace(char byte)
 uint32_t ReadDigits(const std::string& text, size_t& position)
 {
     uint32_t value = 0;
-    for (; position < text.size() && IsDigit(text[position]); ++position)
+    for (; position < text.size() && TranscoderIsDigit(text[position]); ++position)
         value = value * 10 + static_cast<uint32_t>(text[position] - '0');
     return value;
 }
@@ -94,7 +94,7 @@ void CxmlTranscoder::ToIndexList(const std::string& text, std::vector<int32_t>& 
     };
     size_t position = 0;
     while (position < text.size()) {
-        if (IsDigit(text[position])) {
+        if (TranscoderIsDigit(text[position])) {
             append(ReadDigits(text, position));
             continue;
         }
@@ -108,7 +108,7 @@ void CxmlTranscoder::ToByteList(const std::string& text, std::vector<uint8_t>& l
 {
     size_t position = 0;
     while (position < text.size()) {
-        if (IsDigit(text[position]))
+        if (TranscoderIsDigit(text[position]))
             list.push_back(static_cast<uint8_t>(ReadDigits(text, position) & 0xFF));
         else
             ++position;

@@ -166,7 +166,7 @@ void LoadExposureTables(ProjectLoad& load, const CtvmlEqualizationFunction& equa
     }
 }
 
-void LoadFrameCameras(const ProjectLoad& load, const CtvmlShot& element, CtvShot& shot)
+void LoadShotFrameCameras(const ProjectLoad& load, const CtvmlShot& element, CtvShot& shot)
 {
     if (element.GetCameraFrameCount() == 0)
         return;
@@ -251,7 +251,7 @@ bool LoadShot(ProjectLoad& load, const CtvmlShot& element)
         if (const CtvmlEqualizationFunction* equalization = plane->GetEqualizationFunction())
             LoadExposureTables(load, *equalization, shot);
     }
-    LoadFrameCameras(load, element, shot);
+    LoadShotFrameCameras(load, element, shot);
 
     // A shot without image plane names no image; the handler is asked with an empty name.
     if (load.shotLoaded) {

@@ -27,7 +27,7 @@
 
 namespace {
 
-constexpr int kAllFlags = 31;
+constexpr int kPreferencesKernelAllFlags = 31;
 
 // Groups.
 constexpr int kAllPreferencesGroup = 2000001;
@@ -256,7 +256,7 @@ void PutFlag(CtvDataControl& request, bool flag) { request.SetByte(flag ? 1 : 0)
 
 bool FlagOf(const CtvDataControl& request) { return request.GetByte() != 0; }
 
-CtvString Text(int id) { return FormatCatalogueMessage(id); }
+CtvString PreferencesKernelText(int id) { return FormatCatalogueMessage(id); }
 
 // Sizes offered as powers of two from 2^first on: the position of a size in that list.
 int32_t PowerIndex(int32_t size, int first)
@@ -384,19 +384,19 @@ void CtvPreferencesKernel::GetValue(CtvDataControl* control)
         case kThumbnailSizeId: request.SetIntValue2(PowerIndex(m_edit.GetThumbnailSize(), 6)); break;
         case kThumbnailSizeItemsId:
             for (int i = 0; i < 3; ++i)
-                request.AddItem(i, Text(kFirstThumbnailName + i));
+                request.AddItem(i, PreferencesKernelText(kFirstThumbnailName + i));
             break;
         case kBlendingId: request.SetDouble(m_edit.GetSTBlending()); break;
         case kBorderSizeId: request.SetInt(m_edit.GetSTBorderSize()); break;
         case kEqualizationId: request.SetDouble(m_edit.GetSTEqualization()); break;
         case kGridStepId: request.SetInt(m_edit.GetSTGridStep()); break;
         case kCylinderPreviewItemsId:
-            request.AddItem(0, Text(kFlat));
-            request.AddItem(1, Text(kOnCylinder));
+            request.AddItem(0, PreferencesKernelText(kFlat));
+            request.AddItem(1, PreferencesKernelText(kOnCylinder));
             break;
         case kSpherePreviewItemsId:
-            request.AddItem(0, Text(kFlat));
-            request.AddItem(1, Text(kOnSphere));
+            request.AddItem(0, PreferencesKernelText(kFlat));
+            request.AddItem(1, PreferencesKernelText(kOnSphere));
             break;
         case kUpAxisItemsId:
             request.AddItem(0, "X");
@@ -422,12 +422,12 @@ void CtvPreferencesKernel::GetValue(CtvDataControl* control)
         case kObjectTextureSizeId: request.SetIntValue2(ObjectTextureIndex(m_edit.GetSWObjectTextureSize())); break;
         case kObjectTextureSizeItemsId:
             for (int i = 0; i < 4; ++i)
-                request.AddItem(i, Text(kFirstObjectTextureName + i));
+                request.AddItem(i, PreferencesKernelText(kFirstObjectTextureName + i));
             break;
         case kAnnotationKindId: request.SetIntValue2(m_annotationKind); break;
         case kAnnotationKindItemsId:
             for (int i = 0; i < 8; ++i)
-                request.AddItem(i, Text(kFirstAnnotationName + i));
+                request.AddItem(i, PreferencesKernelText(kFirstAnnotationName + i));
             break;
         case kAnnotationId: {
             const TextField& annotation = kAnnotations[m_annotationKind];
@@ -502,7 +502,7 @@ CtvPreferencesKernel::Outcome CtvPreferencesKernel::Store(CtvDataControl& reques
     case kEqualizationId: {
         const double value = request.GetDouble();
         if (!(value >= 0 && value <= 1)) {
-            RefuseReal(request, Text(id == kBlendingId ? kBlendingLabel : kEqualizationLabel));
+            RefuseReal(request, PreferencesKernelText(id == kBlendingId ? kBlendingLabel : kEqualizationLabel));
             return Outcome::kRefusedAtOnce;
         }
         if (id == kBlendingId)
@@ -514,7 +514,7 @@ CtvPreferencesKernel::Outcome CtvPreferencesKernel::Store(CtvDataControl& reques
     case kBorderSizeId: {
         const int32_t value = request.GetInt();
         if (value < 0 || value > 100) {
-            Refuse(request, 0, 100, Text(kBorderLabel));
+            Refuse(request, 0, 100, PreferencesKernelText(kBorderLabel));
             return Outcome::kRefusedAtOnce;
         }
         m_edit.SetSTBorderSize(value);
@@ -524,7 +524,7 @@ CtvPreferencesKernel::Outcome CtvPreferencesKernel::Store(CtvDataControl& reques
         const int32_t value = request.GetInt();
         if (value < 1) {
             CtvDataRejectedNotifier refusal(request);
-            refusal.SetMustBeIntegerAtLeast(Text(kGridStepLabel), 1);
+            refusal.SetMustBeIntegerAtLeast(PreferencesKernelText(kGridStepLabel), 1);
             Publish(refusal);
             return Outcome::kRefusedAtOnce;
         }
@@ -599,11 +599,11 @@ CtvPreferencesKernel::Outcome CtvPreferencesKernel::StoreFormatValue(CtvDataCont
         return Outcome::kStored;
     };
     switch (request.GetData()) {
-    case kJPEGQualityId: return number(m_block.jpegQuality, 100, Text(kJPEGQualityLabel));
+    case kJPEGQualityId: return number(m_block.jpegQuality, 100, PreferencesKernelText(kJPEGQualityLabel));
     case kJPEGOptimizeId: return flag(m_block.jpegOptimize);
     case kJPEGProgressiveId: return flag(m_block.jpegProgressive);
-    case kJPEGSmoothingId: return number(m_block.jpegSmoothing, 100, Text(kJPEGSmoothingLabel));
-    case kPNGCompressionId: return number(m_block.pngCompression, 9, Text(kPNGCompressionLabel));
+    case kJPEGSmoothingId: return number(m_block.jpegSmoothing, 100, PreferencesKernelText(kJPEGSmoothingLabel));
+    case kPNGCompressionId: return number(m_block.pngCompression, 9, PreferencesKernelText(kPNGCompressionLabel));
     case kPNGInterlaceId: return flag(m_block.pngInterlace);
     case kTGACompressionId: return flag(m_block.tgaCompression);
     case kTIFFCompressionId:
@@ -894,9 +894,9 @@ CtvString CtvPreferencesKernel::GetJPEGDescription() const
 {
     CtvString text = FormatCatalogueMessage(kJPEGDescription, {m_live.GetJPEGQuality(), m_live.GetJPEGSmoothing()});
     if (m_live.GetJPEGOptimize())
-        text += CtvString(" - ") + Text(kOptimized);
+        text += CtvString(" - ") + PreferencesKernelText(kOptimized);
     if (m_live.GetJPEGProgressive())
-        text += CtvString(" - ") + Text(kProgressive);
+        text += CtvString(" - ") + PreferencesKernelText(kProgressive);
     return text;
 }
 
@@ -904,13 +904,13 @@ CtvString CtvPreferencesKernel::GetPNGDescription() const
 {
     CtvString text = FormatCatalogueMessage(kPNGDescription, {m_live.GetPNGCompression()});
     if (m_live.GetPNGInterlace())
-        text += CtvString(" - ") + Text(kInterlaced);
+        text += CtvString(" - ") + PreferencesKernelText(kInterlaced);
     return text;
 }
 
 CtvString CtvPreferencesKernel::GetTGADescription() const
 {
-    return Text(m_live.GetTGACompression() ? kCompressed : kUncompressed);
+    return PreferencesKernelText(m_live.GetTGACompression() ? kCompressed : kUncompressed);
 }
 
 CtvString CtvPreferencesKernel::GetTIFFDescription() const
@@ -918,7 +918,7 @@ CtvString CtvPreferencesKernel::GetTIFFDescription() const
     // A value that names no compression is written uncompressed, and so described.
     const int32_t compression = m_live.GetTIFFCompression();
     const int32_t named = compression >= 0 && compression <= 2 ? compression : 0;
-    return FormatCatalogueMessage(kTIFFDescription, {Text(kTIFFNone + named)});
+    return FormatCatalogueMessage(kTIFFDescription, {PreferencesKernelText(kTIFFNone + named)});
 }
 
 CtvString CtvPreferencesKernel::GetSW3DDescription() const
@@ -945,9 +945,9 @@ void CtvPreferencesKernel::SetClearUndoBufferOnSave(bool clear) { m_live.SetClea
 
 void CtvPreferencesKernel::SetSoftwareAnnotation(const CtvString& software) { m_live.SetAnnotationSoftware(software); }
 
-void CtvPreferencesKernel::NotifyValue(int id) { Refresh(id, kAllFlags); }
+void CtvPreferencesKernel::NotifyValue(int id) { Refresh(id, kPreferencesKernelAllFlags); }
 
-void CtvPreferencesKernel::NotifyCommand(int id) { RefreshData(id, kAllFlags); }
+void CtvPreferencesKernel::NotifyCommand(int id) { RefreshData(id, kPreferencesKernelAllFlags); }
 
 CtvPreferencesKernel& GetPreferencesKernel()
 {

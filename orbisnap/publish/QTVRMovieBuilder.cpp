@@ -21,8 +21,8 @@ namespace {
 
 constexpr TimeScale kVRTimeScale = 3600;
 constexpr double kDegreesPerRadian = 57.29578;
-constexpr OSType kCreator = FourCharCode("TVOD");
-constexpr int32_t kMovieFileFlags = createMovieFileDeleteCurFile | createMovieFileDontCreateResFile;
+constexpr OSType kQTVRMovieBuilderCreator = FourCharCode("TVOD");
+constexpr int32_t kQTVRMovieBuilderMovieFileFlags = createMovieFileDeleteCurFile | createMovieFileDontCreateResFile;
 constexpr int kSampleDescriptionHeaderSize = 16;
 constexpr int kCubeFaceRecordSize = 32;
 constexpr int16_t kPreviewResolution = static_cast<int16_t>(0x8000);  // 'tref' resolution of a preview
@@ -469,7 +469,7 @@ OSErr QTVRExportMovie(Movie movie, const FSSpec* output)
     SetMovieProgressProc(movie, kStandardMovieProgress, 0);
     constexpr int32_t kFlattenFlags =
         flattenAddMovieToDataFork | flattenDontInterleaveFlatten | flattenForceMovieResourceBeforeMovieData;
-    Movie flattened = FlattenMovieData(movie, kFlattenFlags, output, kCreator, smSystemScript, kMovieFileFlags);
+    Movie flattened = FlattenMovieData(movie, kFlattenFlags, output, kQTVRMovieBuilderCreator, smSystemScript, kQTVRMovieBuilderMovieFileFlags);
     OSErr result = GetMoviesError();
     if (flattened && result != fnOpnErr) {
         DisposeMovie(flattened);
@@ -478,7 +478,7 @@ OSErr QTVRExportMovie(Movie movie, const FSSpec* output)
     // Once more, into a fresh file.
     DisposeMovie(flattened);
     DeleteMovieFile(output);
-    flattened = FlattenMovieData(movie, kFlattenFlags, output, kCreator, smSystemScript, kMovieFileFlags);
+    flattened = FlattenMovieData(movie, kFlattenFlags, output, kQTVRMovieBuilderCreator, smSystemScript, kQTVRMovieBuilderMovieFileFlags);
     if (flattened) {
         DisposeMovie(flattened);
         return noErr;
@@ -616,7 +616,7 @@ OSErr QTVRMakeMovie(const QTVRPanoramaRecord& record, int32_t panoramaType, cons
     int16_t file = 0;
     Movie built = nullptr;
     const TimeValue duration = record.duration > 0 ? record.duration : 7200;
-    OSErr result = CreateMovieFile(&temporary, kCreator, smCurrentScript, kMovieFileFlags, &file, &built);
+    OSErr result = CreateMovieFile(&temporary, kQTVRMovieBuilderCreator, smCurrentScript, kQTVRMovieBuilderMovieFileFlags, &file, &built);
     Track vrTrack = nullptr;
     if (result == noErr)
         result = QTVRMakeVRTrack(record, duration, built, vrTrack);

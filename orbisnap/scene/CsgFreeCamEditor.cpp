@@ -18,9 +18,9 @@ using Vect = CtvVect3<double>;
 
 constexpr double kPi = 3.141592653589793;
 constexpr double kClosestDistance = 0.5;
-constexpr double kParallelThreshold = 1e-12;
+constexpr double kFreeCamEditorParallelThreshold = 1e-12;
 
-double Length(const Vect& v)
+double FreeCamEditorLength(const Vect& v)
 {
     return std::sqrt(v.Dot(v));
 }
@@ -113,20 +113,20 @@ void CsgFreeCamEditor::LookAt(const Vect& target, const Vect& up)
         t = m_camera->TransformPoint(target, CsgTransformed::kWorldInverse);
     }
     const Vect d = m_camera->TransformDirection(t, CsgTransformed::kWorld);
-    const double distance = Length(d);
+    const double distance = FreeCamEditorLength(d);
     if (!(distance > 0.0))
         return;  // the camera cannot move off the target (a singular transform)
     const Vect back = d * (-1.0 / distance);
     Vect u = IsZero(up) ? m_camera->TransformDirection(Vect(0, 1, 0), CsgTransformed::kWorld) : up;
     Vect x = u.Cross(back);
-    if (Length(x) <= kParallelThreshold * std::max(1.0, Length(u))) {
+    if (FreeCamEditorLength(x) <= kFreeCamEditorParallelThreshold * std::max(1.0, FreeCamEditorLength(u))) {
         // An up along the view gives no side: take the world axis least aligned with the view.
         u = LeastAlignedAxis(back);
         x = u.Cross(back);
     }
-    x = x / Length(x);
+    x = x / FreeCamEditorLength(x);
     Vect y = back.Cross(x);
-    y = y / Length(y);
+    y = y / FreeCamEditorLength(y);
     const CtvMatrix33 rotation(x.x, y.x, back.x, x.y, y.y, back.y, x.z, y.z, back.z);
     Vect angles;
     rotation.GetAnglesZYX(angles.x, angles.y, angles.z);

@@ -19,11 +19,11 @@ namespace {
 
 using Vect = CtvVect3<double>;
 
-constexpr double kPi = 3.141592653589793;
+constexpr double kTransformValuesPi = 3.141592653589793;
 constexpr double kPiLessEpsilon = 3.141592653489793;
 constexpr double kGimbalThreshold = 1e-10;
-constexpr double kRadiansToDegrees = 57.29577951308232;
-constexpr double kDegreesToRadians = 0.017453292519943295;
+constexpr double kTransformValuesRadiansToDegrees = 57.29577951308232;
+constexpr double kTransformValuesDegreesToRadians = 0.017453292519943295;
 
 const Vect kZero(0.0);
 const Vect kOne(1.0);
@@ -55,7 +55,7 @@ Vect AnglesOf(const CtvMatrix33& m)
 
 double NearestTurn(double v, double target)
 {
-    return v + 2 * kPi * std::floor((target - v + kPi) / (2 * kPi));
+    return v + 2 * kTransformValuesPi * std::floor((target - v + kTransformValuesPi) / (2 * kTransformValuesPi));
 }
 
 CtvQuaternion QuaternionOf(const CtvMatrix33& m)
@@ -261,9 +261,9 @@ void CsgTransformValues::RotateByContinuous(const Vect& angles)
     int count = 1;
     if (c > kGimbalThreshold) {
         const double x1 = std::atan2(m.m21, m.m22), y1 = std::atan2(-m.m20, c), z1 = std::atan2(m.m10, m.m00);
-        const double x2 = x1 > kPiLessEpsilon ? x1 - kPi : x1 + kPi;
-        const double y2 = y1 >= -kPiLessEpsilon ? kPi - y1 : -kPi - y1;
-        const double z2 = z1 > kPiLessEpsilon ? z1 - kPi : z1 + kPi;
+        const double x2 = x1 > kPiLessEpsilon ? x1 - kTransformValuesPi : x1 + kTransformValuesPi;
+        const double y2 = y1 >= -kPiLessEpsilon ? kTransformValuesPi - y1 : -kTransformValuesPi - y1;
+        const double z2 = z1 > kPiLessEpsilon ? z1 - kTransformValuesPi : z1 + kTransformValuesPi;
         solutions[0] = Vect(x1, y1, z1);
         solutions[1] = Vect(x2, y2, z2);
         count = 2;
@@ -348,13 +348,13 @@ void CsgTransformValues::Read(CArchive& archive)
 void CsgTransformValues::WriteToElement(CtvmlTransform& e) const
 {
     Store(e.AddTranslation(), m_t);
-    Store(e.AddRotation(), m_r, kRadiansToDegrees);
+    Store(e.AddRotation(), m_r, kTransformValuesRadiansToDegrees);
     Store(e.AddScaling(), m_s);
     Store(e.AddScalingPivot(), GetScalePivot());
     Store(e.AddScalingCompensation(), m_spc);
     Store(e.AddRotationPivot(), GetRotatePivot());
     Store(e.AddRotationCompensation(), m_rpc);
-    Store(e.AddRotationAxis(), m_ra, kRadiansToDegrees);
+    Store(e.AddRotationAxis(), m_ra, kTransformValuesRadiansToDegrees);
 }
 
 void CsgTransformValues::ReadFromElement(const CtvmlTransform& e)
@@ -366,12 +366,12 @@ void CsgTransformValues::ReadFromElement(const CtvmlTransform& e)
     if (e.GetScaling())
         SetScale(Load(e.GetScaling()));
     if (e.GetRotationAxis())
-        SetRotateAxis(Load(e.GetRotationAxis(), kDegreesToRadians));
+        SetRotateAxis(Load(e.GetRotationAxis(), kTransformValuesDegreesToRadians));
     if (e.GetRotationPivot())
         SetRotatePivot(Load(e.GetRotationPivot()));
     SetRotateCompensation(e.GetRotationCompensation() ? Load(e.GetRotationCompensation()) : kZero);
     if (e.GetRotation())
-        SetRotation(Load(e.GetRotation(), kDegreesToRadians));
+        SetRotation(Load(e.GetRotation(), kTransformValuesDegreesToRadians));
     if (e.GetTranslation())
         SetTranslation(Load(e.GetTranslation()));
 }

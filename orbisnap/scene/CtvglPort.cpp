@@ -6,7 +6,7 @@
 
 namespace {
 
-HDC HandleOf(CDC* dc)
+HDC GlPortHandleOf(CDC* dc)
 {
     return dc ? dc->GetSafeHdc() : nullptr;
 }
@@ -92,19 +92,19 @@ bool CtvglPort::MakeCurrent()
 {
     if (!m_context)
         return false;
-    if (m_context->IsCurrent() && HandleOf(m_dc) == wglGetCurrentDC())
+    if (m_context->IsCurrent() && GlPortHandleOf(m_dc) == wglGetCurrentDC())
         return true;
     return m_context->MakeCurrent(m_dc);
 }
 
 bool CtvglPort::IsCurrent()
 {
-    return m_context && m_context->IsCurrent() && HandleOf(m_dc) == wglGetCurrentDC();
+    return m_context && m_context->IsCurrent() && GlPortHandleOf(m_dc) == wglGetCurrentDC();
 }
 
 bool CtvglPort::IsReady()
 {
-    return HandleOf(m_dc) && m_context && m_context->IsValid();
+    return GlPortHandleOf(m_dc) && m_context && m_context->IsValid();
 }
 
 const CoglContext* CtvglPort::GetContext() const
@@ -143,7 +143,7 @@ bool CtvglPort::Setup(CDC* dc, const char* contextClassName)
         contextClass->Release();
         return false;
     };
-    const HDC handle = HandleOf(dc);
+    const HDC handle = GlPortHandleOf(dc);
 
     if (contextClass->share && !contextClass->contexts.empty()) {
         m_context = *contextClass->contexts.begin();

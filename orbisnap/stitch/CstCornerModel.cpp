@@ -9,17 +9,17 @@
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
-constexpr double kTwoPi = 2 * kPi;
+constexpr double kCornerModelPi = 3.141592653589793;
+constexpr double kCornerModelTwoPi = 2 * kCornerModelPi;
 // Distance of the bisector point from the apex, in pixels.
-constexpr double kBisectorPointDistance = 10.0;
+constexpr double kCornerModelBisectorPointDistance = 10.0;
 
-double IntoFullTurn(double angle)
+double CornerModelIntoFullTurn(double angle)
 {
     if (angle < 0)
-        angle += kTwoPi;
-    else if (angle >= kTwoPi)
-        angle -= kTwoPi;
+        angle += kCornerModelTwoPi;
+    else if (angle >= kCornerModelTwoPi)
+        angle -= kCornerModelTwoPi;
     return angle;
 }
 
@@ -136,8 +136,8 @@ void CstCornerModel::EstimateFromBorder()
 
 void CstCornerModel::AnglesFromEdgePoints()
 {
-    const double a1 = IntoFullTurn(std::atan2(firstEdgeY - apexY, firstEdgeX - apexX));
-    const double a2 = IntoFullTurn(std::atan2(secondEdgeY - apexY, secondEdgeX - apexX));
+    const double a1 = CornerModelIntoFullTurn(std::atan2(firstEdgeY - apexY, firstEdgeX - apexX));
+    const double a2 = CornerModelIntoFullTurn(std::atan2(secondEdgeY - apexY, secondEdgeX - apexX));
     const double d = a2 - a1;
     openingAngle = d;
     bisectorAngle = (a1 + a2) / 2;
@@ -145,18 +145,18 @@ void CstCornerModel::AnglesFromEdgePoints()
         std::swap(firstEdgeX, secondEdgeX);
         std::swap(firstEdgeY, secondEdgeY);
     };
-    if (d > kPi) {
-        openingAngle = kTwoPi - d;
+    if (d > kCornerModelPi) {
+        openingAngle = kCornerModelTwoPi - d;
         exchange();
-        bisectorAngle = IntoFullTurn(bisectorAngle + kPi);
+        bisectorAngle = CornerModelIntoFullTurn(bisectorAngle + kCornerModelPi);
     } else if (d > 0) {
         // already the wedge of opening pi or less
-    } else if (-d < kPi) {
+    } else if (-d < kCornerModelPi) {
         openingAngle = -d;
         exchange();
     } else {
-        openingAngle = kTwoPi + d;
-        bisectorAngle = IntoFullTurn(bisectorAngle + kPi);
+        openingAngle = kCornerModelTwoPi + d;
+        bisectorAngle = CornerModelIntoFullTurn(bisectorAngle + kCornerModelPi);
     }
 }
 
@@ -173,6 +173,6 @@ void CstCornerModel::ComputeEdgeLines()
 
 void CstCornerModel::ComputeBisectorPoint()
 {
-    bisectorX = apexX + kBisectorPointDistance * std::cos(bisectorAngle);
-    bisectorY = apexY + kBisectorPointDistance * std::sin(bisectorAngle);
+    bisectorX = apexX + kCornerModelBisectorPointDistance * std::cos(bisectorAngle);
+    bisectorY = apexY + kCornerModelBisectorPointDistance * std::sin(bisectorAngle);
 }

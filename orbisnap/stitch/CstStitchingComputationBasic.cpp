@@ -20,9 +20,9 @@ namespace {
 
 // Settings of the feature detector for a shot's matching points.
 constexpr int kTargetPoints = 400;
-constexpr int kTolerancePercent = 20;
-constexpr int kMinimumPoints = 200;
-constexpr int kMaximumPoints = 1000;
+constexpr int kStitchingComputationBasicTolerancePercent = 20;
+constexpr int kStitchingComputationBasicMinimumPoints = 200;
+constexpr int kStitchingComputationBasicMaximumPoints = 1000;
 // Fine points are detected on the image halved from this many pixels on.
 constexpr int64_t kHalvingPixels = 1920000;
 constexpr int kLargestSizeLevel = 6;
@@ -112,12 +112,12 @@ bool CstStitchingComputationBasic::ExtractShotPoints(const CtvImageT<CtvGrayT<un
         }
         int32_t id = counter ? *counter : 0;
         CtvHarrisPointMap found;
-        ExtractHarrisPoints(*reduced, kTargetPoints, kTolerancePercent, kMinimumPoints, kMaximumPoints, coarseRadius,
+        ExtractHarrisPoints(*reduced, kTargetPoints, kStitchingComputationBasicTolerancePercent, kStitchingComputationBasicMinimumPoints, kStitchingComputationBasicMaximumPoints, coarseRadius,
             &found, id, false, false);
         reduced.reset();
         coarseRan = true;
         // Too few coarse points are not kept: the fine ones stand in for them below.
-        if (int64_t(found.size()) >= kMinimumPoints) {
+        if (int64_t(found.size()) >= kStitchingComputationBasicMinimumPoints) {
             for (const auto& [pointId, point] : found)
                 coarse[pointId] = CtvVect2<double>(point.x, point.y);
             if (counter)
@@ -144,7 +144,7 @@ bool CstStitchingComputationBasic::ExtractShotPoints(const CtvImageT<CtvGrayT<un
         int32_t* fineCounter = secondCounter ? secondCounter : counter;
         int32_t id = fineCounter ? *fineCounter : 0;
         CtvHarrisPointMap found;
-        ExtractHarrisPoints(source, kTargetPoints, kTolerancePercent, kMinimumPoints, kMaximumPoints, radius, &found,
+        ExtractHarrisPoints(source, kTargetPoints, kStitchingComputationBasicTolerancePercent, kStitchingComputationBasicMinimumPoints, kStitchingComputationBasicMaximumPoints, radius, &found,
             id, false, false);
         const double scale = halved ? 2.0 : 1.0;
         const bool coarseFromFine = coarse.empty();

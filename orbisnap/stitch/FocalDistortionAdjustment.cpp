@@ -22,8 +22,8 @@
 namespace {
 
 // A focal length is refused below 10 mm for the 24 mm short side of a 35 mm frame.
-constexpr double kFrameShortSideMm = 24.0;
-constexpr double kShortestFocalMm = 10.0;
+constexpr double kFocalDistortionAdjustmentFrameShortSideMm = 24.0;
+constexpr double kFocalDistortionAdjustmentShortestFocalMm = 10.0;
 // Penalties of a focal length outside the plausible range, per square pixel beyond it.
 constexpr double kShortFocalPenalty = 5.0;
 constexpr double kLongFocalPenalty = 0.5;
@@ -67,7 +67,7 @@ int CstStitchingComputationBasic::ChangeFocalDistortion(CtvMosaic& mosaic, const
         return kStitchFailed;
     for (const auto& [shot, focal] : focals) {
         const int32_t side = std::min(mosaic.GetShotWidth(shot), mosaic.GetShotHeight(shot));
-        if (focal * kFrameShortSideMm / side < kShortestFocalMm)
+        if (focal * kFocalDistortionAdjustmentFrameShortSideMm / side < kFocalDistortionAdjustmentShortestFocalMm)
             return kStitchFocalTooSmall;
     }
     return ApplyFocalDistortion(mosaic, focals, distortions, links) ? kStitchSucceeded : kStitchFailed;

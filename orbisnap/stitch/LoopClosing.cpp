@@ -15,7 +15,7 @@
 namespace {
 
 constexpr double kDegreesPerRadian = 57.29577951308232;
-constexpr double kPi = 3.141592653589793;
+constexpr double kLoopClosingPi = 3.141592653589793;
 // Below this cosine the angle comes from acos, above it from asin of the cross product, which
 // keeps small angles accurate.
 constexpr double kCosineSwitch = 0.7;
@@ -25,7 +25,7 @@ constexpr double kClosingDistance = 160.0;
 // this far apart along the chain (degrees).
 constexpr double kForceCloseDistance = 250.0;
 
-CtvVect3<double> OpticalAxis(const CtvMosaic& mosaic, int32_t shot)
+CtvVect3<double> LoopClosingOpticalAxis(const CtvMosaic& mosaic, int32_t shot)
 {
     const CtvMatrix33& r = mosaic.GetShotCamera(shot).rotation;
     return r * CtvVect3<double>(0, 0, 1);
@@ -83,7 +83,7 @@ double CstStitchingComputationAuto::AngleBetween(const CtvVect3<double>& a, cons
 {
     const double dot = a.Dot(b);
     if (dot == 0)
-        return kPi / 2;
+        return kLoopClosingPi / 2;
     const double lengths = a.Dot(a) * b.Dot(b);
     const double cosine = dot / std::sqrt(lengths);
     if (cosine < kCosineSwitch)
@@ -104,7 +104,7 @@ void CstStitchingComputationAuto::ComputeAngularDistances(const CtvMosaic& mosai
                 table[i][i] = 0;
             else if (mosaic.AreShotsLinked(i, j))
                 table[j][i] = table[i][j] =
-                    AngleBetween(OpticalAxis(mosaic, i), OpticalAxis(mosaic, j)) * kDegreesPerRadian;
+                    AngleBetween(LoopClosingOpticalAxis(mosaic, i), LoopClosingOpticalAxis(mosaic, j)) * kDegreesPerRadian;
             else
                 table[j][i] = table[i][j] = -1.0;
         }

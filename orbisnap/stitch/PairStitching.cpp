@@ -21,9 +21,9 @@
 
 namespace {
 
-using Gray = CtvImageT<CtvGrayT<unsigned char>>;
+using PairStitchingGray = CtvImageT<CtvGrayT<unsigned char>>;
 
-constexpr double kPi = 3.141592653589793;
+constexpr double kPairStitchingPi = 3.141592653589793;
 // Harris maxima of the masks: suppression radius (each marks an 11 x 11 square).
 constexpr int kMaskRadius = 5;
 // Corner pairs: largest difference of openings and of directions (radians).
@@ -73,7 +73,7 @@ bool CstStitchingComputationAuto::MoreThanFiveMatched(PointMatchStats stats, dou
     return stats.matched > kMinimumMatched;
 }
 
-void CstStitchingComputationAuto::DrawPointCrosses(Gray& image, CtvPointMap::const_iterator begin,
+void CstStitchingComputationAuto::DrawPointCrosses(PairStitchingGray& image, CtvPointMap::const_iterator begin,
     CtvPointMap::const_iterator end)
 {
     const int width = image.GetWidth(), height = image.GetHeight();
@@ -98,14 +98,14 @@ int CstStitchingComputationAuto::ComputePairProbabilities(CstPairProbabilityTabl
     WorkerPoolScope workers(GetAnalysisThreadCount());
     // The masks mark every corner of a shot's coarsest level; a hypothesis is judged by how many of
     // the first shot's corners it carries onto the second shot's marks.
-    std::map<int32_t, std::unique_ptr<Gray>> masks;
+    std::map<int32_t, std::unique_ptr<PairStitchingGray>> masks;
     std::map<int32_t, CtvPointMap> maskPoints;
-    std::vector<std::pair<const Gray*, int32_t>> levels;
+    std::vector<std::pair<const PairStitchingGray*, int32_t>> levels;
     for (const auto& [shot, shotData] : data) {
-        const Gray* level = shotData->smoothedPyramid ? shotData->smoothedPyramid->GetLevel(levelIndex) : nullptr;
+        const PairStitchingGray* level = shotData->smoothedPyramid ? shotData->smoothedPyramid->GetLevel(levelIndex) : nullptr;
         if (!level)
             continue;
-        masks[shot] = std::make_unique<Gray>(level->GetWidth(), level->GetHeight(), true);
+        masks[shot] = std::make_unique<PairStitchingGray>(level->GetWidth(), level->GetHeight(), true);
         maskPoints[shot];
         levels.emplace_back(level, shot);
     }
@@ -149,7 +149,7 @@ int CstStitchingComputationAuto::ComputePairProbabilities(CstPairProbabilityTabl
 
     auto rate = [&](Step& step, bool poll) {
         const auto [first, second] = step.pair;
-        const Gray& base = *data.at(first)->smoothedPyramid->GetLevel(0);
+        const PairStitchingGray& base = *data.at(first)->smoothedPyramid->GetLevel(0);
         const CtvDisto1Camera pairCamera(CtvVect3<double>(0.0), CtvMatrix33(), *focalLength, 1.0,
             base.GetWidth() / 2, base.GetHeight() / 2, *distortionK);
         step.probability = RateCornerPairs(data.at(first)->corners, data.at(second)->corners,
@@ -181,14 +181,14 @@ int CstStitchingComputationAuto::ComputePairProbabilities(CstPairProbabilityTabl
 }
 
 double CstStitchingComputationAuto::ComputePairProbability(const std::map<int32_t, CstCornerModel>& cornersA,
-    const std::map<int32_t, CstCornerModel>& cornersB, int32_t angleA, int32_t angleB, const Gray& maskB,
+    const std::map<int32_t, CstCornerModel>& cornersB, int32_t angleA, int32_t angleB, const PairStitchingGray& maskB,
     const CtvPointMap& maskPointsA, const CtvDisto1Camera& pairCamera, std::vector<CtvMatrix33>& hypotheses)
 {
     return RateCornerPairs(cornersA, cornersB, angleA, angleB, maskB, maskPointsA, pairCamera, hypotheses, true);
 }
 
 double CstStitchingComputationAuto::RateCornerPairs(const std::map<int32_t, CstCornerModel>& cornersA,
-    const std::map<int32_t, CstCornerModel>& cornersB, int32_t angleA, int32_t angleB, const Gray& maskB,
+    const std::map<int32_t, CstCornerModel>& cornersB, int32_t angleA, int32_t angleB, const PairStitchingGray& maskB,
     const CtvPointMap& maskPointsA, const CtvDisto1Camera& pairCamera, std::vector<CtvMatrix33>& hypotheses, bool poll)
 {
     const int w = maskB.GetWidth(), h = maskB.GetHeight();
@@ -206,9 +206,9 @@ double CstStitchingComputationAuto::RateCornerPairs(const std::map<int32_t, CstC
                 if (d > kDirectionTolerance)
                     continue;
             } else if (turn == 180) {
-                if (d - kPi > kDirectionTolerance)
+                if (d - kPairStitchingPi > kDirectionTolerance)
                     continue;
-            } else if (d - kPi / 2 > kDirectionTolerance) {
+            } else if (d - kPairStitchingPi / 2 > kDirectionTolerance) {
                 continue;
             }
             CtvImageLMSCam::PointMap first{{0, CtvVect2<double>(a.apexX, a.apexY)},

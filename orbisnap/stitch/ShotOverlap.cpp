@@ -10,8 +10,8 @@
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
-constexpr double kTwoPi = 6.283185307179586;
+constexpr double kShotOverlapPi = 3.141592653589793;
+constexpr double kShotOverlapTwoPi = 6.283185307179586;
 // Where a point on the horizon of a homography is placed, with the signs of its x and y.
 constexpr double kHorizonDistance = 100000;
 // Parameter given to a polygon edge parallel to a quad edge: beyond every edge's (0, 1).
@@ -119,8 +119,8 @@ bool ComputeSphericalOverlap(const CtvCameraParameters& params1, const CtvVect2<
     CtvVect2<double> quad1[4], quad2[4];
     const CtvVect2<double> centre1 = ShotQuad(camera1, size1, d, quad1);
     const CtvVect2<double> centre2 = ShotQuad(camera2, size2, d, quad2);
-    if (centre2.x - centre1.x > kPi || centre1.x - centre2.x > kPi) {
-        const double shift = centre2.x > centre1.x ? -kTwoPi : kTwoPi;
+    if (centre2.x - centre1.x > kShotOverlapPi || centre1.x - centre2.x > kShotOverlapPi) {
+        const double shift = centre2.x > centre1.x ? -kShotOverlapTwoPi : kShotOverlapTwoPi;
         for (CtvVect2<double>& corner : quad2)
             corner.x += shift;
     }
@@ -191,10 +191,10 @@ void UnwrapLongitudes(const CtvVect2<double>& reference, CtvVect2<double>* point
 {
     for (int i = 0; i < count; ++i) {
         const double difference = points[i].x - reference.x;
-        if (difference > kPi)
-            points[i].x += -kTwoPi;
-        else if (-difference > kPi)
-            points[i].x += kTwoPi;
+        if (difference > kShotOverlapPi)
+            points[i].x += -kShotOverlapTwoPi;
+        else if (-difference > kShotOverlapPi)
+            points[i].x += kShotOverlapTwoPi;
     }
 }
 

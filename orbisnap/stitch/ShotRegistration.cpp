@@ -35,7 +35,7 @@ constexpr float kMinimumScore = 0.6f;
 constexpr double kTestScore = 0.4;
 constexpr double kFailedScore = -2.0;
 // Correspondences a neighbour needs before its rotation counts.
-constexpr size_t kMinimumCorrespondences = 4;
+constexpr size_t kShotRegistrationMinimumCorrespondences = 4;
 
 // A level's matching is accepted when more points than the threshold matched and fewer scored too
 // low than matched.
@@ -368,7 +368,7 @@ bool CstStitchingComputationBasic::ComputeShotRotation(CtvMosaic& mosaic, int32_
         const CtvCameraParameters& parameters = it->second->camera;
         CollectCorrespondenceRays(recorded->second, parameters.GetDisto1Camera(), points, camera, neighbourRays,
             shotRays);
-        if (neighbourRays.size() < kMinimumCorrespondences)
+        if (neighbourRays.size() < kShotRegistrationMinimumCorrespondences)
             continue;
         // A pair whose rotation cannot be solved says nothing about the shot's orientation: it
         // gets no weight rather than a vote for the identity.

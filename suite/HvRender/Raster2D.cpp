@@ -24,7 +24,7 @@ struct lm2DContext {
 
 namespace {
 
-constexpr int kLargestSide = 1 << 14;
+constexpr int kRaster2DLargestSide = 1 << 14;
 constexpr double kEpsilon = 1e-9;
 
 uint16_t Pixel555(uint32_t rgb)
@@ -145,7 +145,7 @@ void DrawLine(lm2DContext& context, double x0, double y0, double x1, double y1, 
 
 int lm2DInit(int32_t width, int32_t height, uint32_t colour, lm2DContext** context, void** pixels)
 {
-    if (width < 1 || height < 1 || width > kLargestSide || height > kLargestSide || !context)
+    if (width < 1 || height < 1 || width > kRaster2DLargestSide || height > kRaster2DLargestSide || !context)
         return 0;
     auto* made = new (std::nothrow) lm2DContext;
     if (!made)

@@ -14,7 +14,7 @@
 namespace {
 
 struct Node;
-struct Edge {
+struct TessellatorEdge {
     const Node* from = nullptr;
     const Node* to = nullptr;
 };
@@ -24,7 +24,7 @@ struct Node {
     const void* source = nullptr;
     bool original = false;
     // An original node lies on the edges to its neighbours; a node where edges cross, on those.
-    std::vector<Edge> edges;
+    std::vector<TessellatorEdge> edges;
     int index = -1;
 };
 
@@ -42,7 +42,7 @@ struct Run {
     bool failed = false;
 };
 
-double DistanceToLine(const Node& p, const Edge& e)
+double DistanceToLine(const Node& p, const TessellatorEdge& e)
 {
     const double ax = e.from->coords[0], ay = e.from->coords[1];
     const double dx = e.to->coords[0] - ax, dy = e.to->coords[1] - ay;
@@ -53,17 +53,17 @@ double DistanceToLine(const Node& p, const Edge& e)
 }
 
 // The source edge that the piece of edge from a to b lies on.
-Edge SourceEdge(const Node* a, const Node* b)
+TessellatorEdge SourceEdge(const Node* a, const Node* b)
 {
-    std::vector<Edge> candidates;
+    std::vector<TessellatorEdge> candidates;
     if (a && b && a->original && b->original)
-        candidates.push_back(Edge{a, b});
+        candidates.push_back(TessellatorEdge{a, b});
     for (const Node* n : {a, b})
         if (n)
             candidates.insert(candidates.end(), n->edges.begin(), n->edges.end());
-    Edge best;
+    TessellatorEdge best;
     double bestDistance = std::numeric_limits<double>::infinity();
-    for (const Edge& e : candidates) {
+    for (const TessellatorEdge& e : candidates) {
         double d = 0;
         for (const Node* n : {a, b})
             if (n)
@@ -205,7 +205,7 @@ int EndPolygon(int32_t* pointCount, lmtesspoint** points, int32_t* triangleCount
             Node& node = run.nodes[first + i];
             const Node* previous = &run.nodes[first + (i + n - 1) % n];
             const Node* next = &run.nodes[first + (i + 1) % n];
-            node.edges = {Edge{previous, &node}, Edge{&node, next}};
+            node.edges = {TessellatorEdge{previous, &node}, TessellatorEdge{&node, next}};
         }
         gluTessBeginContour(tess);
         for (size_t i = 0; i < n; ++i)
@@ -239,7 +239,7 @@ int EndPolygon(int32_t* pointCount, lmtesspoint** points, int32_t* triangleCount
             p.source = node.source;
             continue;
         }
-        const Edge& e = node.edges[0];
+        const TessellatorEdge& e = node.edges[0];
         p.edgeFrom = e.from->source;
         p.edgeTo = e.to->source;
         const double dx = e.to->coords[0] - e.from->coords[0], dy = e.to->coords[1] - e.from->coords[1];

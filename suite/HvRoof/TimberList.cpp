@@ -22,7 +22,7 @@ using hvroof::RoofCall;
 
 namespace {
 
-constexpr double kCentimetresPerMetre = 100;
+constexpr double kTimberListCentimetresPerMetre = 100;
 constexpr size_t kLongestFileName = 255;
 
 // Material groups, in this order.
@@ -40,9 +40,9 @@ Piece MakePiece(int32_t kind, const char* designation, int32_t count, double wid
     Piece piece{};
     piece.record.lArt = kind;
     piece.record.lAnzahl = count;
-    piece.record.fBreite = static_cast<float>(width / kCentimetresPerMetre);
-    piece.record.fDicke = static_cast<float>(thickness / kCentimetresPerMetre);
-    piece.record.fLaenge = static_cast<float>(length / kCentimetresPerMetre);
+    piece.record.fBreite = static_cast<float>(width / kTimberListCentimetresPerMetre);
+    piece.record.fDicke = static_cast<float>(thickness / kTimberListCentimetresPerMetre);
+    piece.record.fLaenge = static_cast<float>(length / kTimberListCentimetresPerMetre);
     std::snprintf(piece.record.szBezeichnung, sizeof piece.record.szBezeichnung, "%s", designation);
     piece.group = group;
     return piece;
@@ -214,8 +214,8 @@ int32_t DachOcxHolzlisteInDateiM(const char* fileName, const HOLZLISTE* pieces, 
         const int32_t group = groups->pGruppe[index];
         const char* material = (group >= 0 && group < groups->lAnzahl && groups->pNamen) ? groups->pNamen[group] : "";
         std::snprintf(line, sizeof line, "%d\t%.127s\t%d\t%.1f\t%.1f\t%.2f\t%.2f\t%.127s\r\n", j + 1,
-                      piece.szBezeichnung, piece.lAnzahl, piece.fBreite * kCentimetresPerMetre,
-                      piece.fDicke * kCentimetresPerMetre, static_cast<double>(piece.fLaenge), TotalLength(piece),
+                      piece.szBezeichnung, piece.lAnzahl, piece.fBreite * kTimberListCentimetresPerMetre,
+                      piece.fDicke * kTimberListCentimetresPerMetre, static_cast<double>(piece.fLaenge), TotalLength(piece),
                       material);
         text += line;
     }

@@ -31,7 +31,7 @@ int FrameCount(CtvCamera& camera)
     return CtvMapIterator<CtvCameraParameters>(&camera).GetCount();
 }
 
-std::set<std::string> FilesIn(const win::TemporaryFolder& folder)
+std::set<std::string> ShotFilesIn(const win::TemporaryFolder& folder)
 {
     std::set<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(folder.PosixPath()))
@@ -287,7 +287,7 @@ TEST_F(CubeFaces, SphereShotWritesSixTiffFacesAndReadsThemAsItsCubeShot)
     EXPECT_EQ(stem.substr(stem.size() - 4), ".TMP");
     const std::set<std::string> faceFiles{stem + "_f.tif", stem + "_l.tif", stem + "_b.tif",
                                           stem + "_r.tif", stem + "_u.tif", stem + "_d.tif"};
-    EXPECT_EQ(FilesIn(m_temporary), faceFiles);
+    EXPECT_EQ(ShotFilesIn(m_temporary), faceFiles);
     for (const std::string& file : faceFiles) {
         const std::string info = RunTool("tiffinfo '" + m_temporary.Posix(file) + "' 2>&1");
         EXPECT_NE(info.find("Image Width: 318 Image Length: 318"), std::string::npos) << file << "\n" << info;
@@ -347,7 +347,7 @@ TEST_F(CubeFaces, SphereShotWritesSixTiffFacesAndReadsThemAsItsCubeShot)
 
     // Deleting the shot deletes the cube shot and the faces.
     shot.reset();
-    EXPECT_TRUE(FilesIn(m_temporary).empty());
+    EXPECT_TRUE(ShotFilesIn(m_temporary).empty());
 }
 
 TEST_F(CubeFaces, NewImageOnTheSourceRemovesTheCubeShotAndItsFiles)
@@ -355,18 +355,18 @@ TEST_F(CubeFaces, NewImageOnTheSourceRemovesTheCubeShotAndItsFiles)
     CtvShot shot;
     ASSERT_TRUE(shot.SetImage(Panorama(1000, 500), CtvShot::kSphere));
     ASSERT_NE(shot.GetCubeShot(), nullptr);
-    EXPECT_EQ(FilesIn(m_temporary).size(), 6u);
+    EXPECT_EQ(ShotFilesIn(m_temporary).size(), 6u);
     ASSERT_TRUE(shot.SaveCubeFaces());  // made again: the earlier faces go
-    EXPECT_EQ(FilesIn(m_temporary).size(), 6u);
+    EXPECT_EQ(ShotFilesIn(m_temporary).size(), 6u);
 
     ASSERT_TRUE(shot.SetImage(Panorama(700, 350), CtvShot::kSphere));
-    EXPECT_TRUE(FilesIn(m_temporary).empty());
+    EXPECT_TRUE(ShotFilesIn(m_temporary).empty());
     EXPECT_TRUE(shot.GetCubeFaceBaseName().IsEmpty());
     CtvShot* cube = shot.GetCubeShot();  // made again, from the new image
     ASSERT_NE(cube, nullptr);
     EXPECT_EQ(cube->GetWidth(), 2 * 111);
     shot.DeleteCubeFaces();
-    EXPECT_TRUE(FilesIn(m_temporary).empty());
+    EXPECT_TRUE(ShotFilesIn(m_temporary).empty());
 }
 
 TEST_F(CubeFaces, ImageTooNarrowForAFaceLeavesNothingBehind)
@@ -376,7 +376,7 @@ TEST_F(CubeFaces, ImageTooNarrowForAFaceLeavesNothingBehind)
     EXPECT_FALSE(shot.SaveCubeFaces());
     EXPECT_EQ(shot.GetCubeShot(), nullptr);
     EXPECT_TRUE(shot.GetCubeFaceBaseName().IsEmpty());
-    EXPECT_TRUE(FilesIn(m_temporary).empty());
+    EXPECT_TRUE(ShotFilesIn(m_temporary).empty());
 }
 
 TEST_F(CubeFaces, CylinderShotsHaveACubeShotAndPlanesNone)
@@ -390,7 +390,7 @@ TEST_F(CubeFaces, CylinderShotsHaveACubeShotAndPlanesNone)
     CtvShot plane;
     ASSERT_TRUE(plane.SetImage(Panorama(1000, 200), CtvShot::kPlane));
     EXPECT_EQ(plane.GetCubeShot(), nullptr);
-    EXPECT_EQ(FilesIn(m_temporary).size(), 6u);
+    EXPECT_EQ(ShotFilesIn(m_temporary).size(), 6u);
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ struct Stream {
     FILE* file;
 };
 
-std::string Word(int32_t value)
+std::string ImageFloatWord(int32_t value)
 {
     unsigned char bytes[4];
     win::WriteLittleEndian32(bytes, static_cast<uint32_t>(value));
@@ -225,20 +225,20 @@ TEST(CtvImageFloat, SavedFormsWithLengthsThatDisagreeAreRefused)
         std::string bytes;
     };
     const Case cases[] = {
-        {"negative width", false, Word(-5) + Word(2) + Word(64) + Word(goodLength) + good},
-        {"raw length not stride x height", false, Word(5) + Word(2) + Word(40) + Word(goodLength) + good},
-        {"huge compressed length", false, Word(5) + Word(2) + Word(64) + Word(INT32_MAX) + good},
-        {"negative compressed length", false, Word(5) + Word(2) + Word(64) + Word(-1) + good},
-        {"raw length beyond any inflation", false, Word(1000) + Word(1000) + Word(4000000) + Word(10) + good},
-        {"truncated data", false, Word(5) + Word(2) + Word(64) + Word(goodLength) + good.substr(0, 5)},
-        {"corrupt data", false, Word(5) + Word(2) + Word(64) + Word(goodLength) + std::string(good.size(), 'x')},
-        {"short header", false, Word(5) + Word(2)},
-        {"plane length not width x height", true, Word(5) + Word(2) + Word(9) + Word(planeLength) + Word(planeLength) + plane + plane},
-        {"negative height", true, Word(5) + Word(-2) + Word(-10) + Word(planeLength) + Word(planeLength) + plane + plane},
-        {"huge plane", true, Word(65536) + Word(32768) + Word(INT32_MAX) + Word(planeLength) + Word(planeLength) + plane + plane},
-        {"huge compressed plane", true, Word(5) + Word(2) + Word(10) + Word(INT32_MAX) + Word(planeLength) + plane + plane},
-        {"second plane missing", true, Word(5) + Word(2) + Word(10) + Word(planeLength) + Word(planeLength) + plane},
-        {"plane inflating short", true, Word(6) + Word(2) + Word(12) + Word(planeLength) + Word(planeLength) + plane + plane},
+        {"negative width", false, ImageFloatWord(-5) + ImageFloatWord(2) + ImageFloatWord(64) + ImageFloatWord(goodLength) + good},
+        {"raw length not stride x height", false, ImageFloatWord(5) + ImageFloatWord(2) + ImageFloatWord(40) + ImageFloatWord(goodLength) + good},
+        {"huge compressed length", false, ImageFloatWord(5) + ImageFloatWord(2) + ImageFloatWord(64) + ImageFloatWord(INT32_MAX) + good},
+        {"negative compressed length", false, ImageFloatWord(5) + ImageFloatWord(2) + ImageFloatWord(64) + ImageFloatWord(-1) + good},
+        {"raw length beyond any inflation", false, ImageFloatWord(1000) + ImageFloatWord(1000) + ImageFloatWord(4000000) + ImageFloatWord(10) + good},
+        {"truncated data", false, ImageFloatWord(5) + ImageFloatWord(2) + ImageFloatWord(64) + ImageFloatWord(goodLength) + good.substr(0, 5)},
+        {"corrupt data", false, ImageFloatWord(5) + ImageFloatWord(2) + ImageFloatWord(64) + ImageFloatWord(goodLength) + std::string(good.size(), 'x')},
+        {"short header", false, ImageFloatWord(5) + ImageFloatWord(2)},
+        {"plane length not width x height", true, ImageFloatWord(5) + ImageFloatWord(2) + ImageFloatWord(9) + ImageFloatWord(planeLength) + ImageFloatWord(planeLength) + plane + plane},
+        {"negative height", true, ImageFloatWord(5) + ImageFloatWord(-2) + ImageFloatWord(-10) + ImageFloatWord(planeLength) + ImageFloatWord(planeLength) + plane + plane},
+        {"huge plane", true, ImageFloatWord(65536) + ImageFloatWord(32768) + ImageFloatWord(INT32_MAX) + ImageFloatWord(planeLength) + ImageFloatWord(planeLength) + plane + plane},
+        {"huge compressed plane", true, ImageFloatWord(5) + ImageFloatWord(2) + ImageFloatWord(10) + ImageFloatWord(INT32_MAX) + ImageFloatWord(planeLength) + plane + plane},
+        {"second plane missing", true, ImageFloatWord(5) + ImageFloatWord(2) + ImageFloatWord(10) + ImageFloatWord(planeLength) + ImageFloatWord(planeLength) + plane},
+        {"plane inflating short", true, ImageFloatWord(6) + ImageFloatWord(2) + ImageFloatWord(12) + ImageFloatWord(planeLength) + ImageFloatWord(planeLength) + plane + plane},
     };
     for (const Case& c : cases) {
         WriteWholeFile(folder.Posix("bad.bin"), c.bytes);
@@ -253,7 +253,7 @@ TEST(CtvImageFloat, SavedFormsWithLengthsThatDisagreeAreRefused)
 TEST(CtvImageFloat, AStoredFormWithZeroLengthsFailsToLoadFromAnArchive)
 {
     win::TemporaryFolder folder;
-    WriteWholeFile(folder.Posix("zero.bin"), Word(3) + Word(2) + Word(0) + Word(0));
+    WriteWholeFile(folder.Posix("zero.bin"), ImageFloatWord(3) + ImageFloatWord(2) + ImageFloatWord(0) + ImageFloatWord(0));
     CFile file(folder.Windows("zero.bin").c_str(), CFile::modeRead);
     CArchive archive(&file, CArchive::load);
     CtvImageFloat image;

@@ -16,7 +16,7 @@ namespace {
 
 using namespace image_test;
 
-struct Layout {
+struct PixelLayout {
     int type;
     size_t rowBytesOf5;  // the stride of a 5-pixel row
     int channels;
@@ -24,7 +24,7 @@ struct Layout {
     int bitmapBits;  // bits per pixel of the DIB section, 0 for memory
 };
 
-const Layout kLayouts[] = {
+const PixelLayout kLayouts[] = {
     {1, 8, 1, 8, 8}, {2, 16, 3, 8, 24}, {4, 20, 4, 8, 32}, {8, 12, 1, 16, 0},
     {16, 32, 3, 16, 0}, {32, 40, 4, 16, 0}, {64, 32, 1, 32, 0},
 };
@@ -36,8 +36,8 @@ TYPED_TEST_SUITE(ImageLayout, AllPixelTypes);
 TYPED_TEST(ImageLayout, StridesRowsAndStorageFollowThePixelType)
 {
     CtvImageT<TypeParam> image(5, 3);
-    const Layout* layout = nullptr;
-    for (const Layout& l : kLayouts)
+    const PixelLayout* layout = nullptr;
+    for (const PixelLayout& l : kLayouts)
         if (l.type == image.GetPixelType())
             layout = &l;
     ASSERT_NE(layout, nullptr);
@@ -66,7 +66,7 @@ TYPED_TEST(ImageLayout, StridesRowsAndStorageFollowThePixelType)
     EXPECT_EQ(header.biSizeImage, layout->rowBytesOf5 * 3);
 }
 
-TEST(ImageLayout, Gray8CarriesAGreyPalette)
+TEST(PixelLayout, Gray8CarriesAGreyPalette)
 {
     CtvImageT<Gray8> image(10, 10);
     const BITMAPINFO* info = image.GetBitmapInfo();
@@ -84,7 +84,7 @@ TEST(ImageLayout, Gray8CarriesAGreyPalette)
     EXPECT_EQ(CtvImageT<CtvColor>(10, 10).GetBitmapInfo()->bmiHeader.biClrUsed, 0u);
 }
 
-TEST(ImageLayout, NonPositiveSizesGiveAnEmptyImageWhoseHeaderKeepsThem)
+TEST(PixelLayout, NonPositiveSizesGiveAnEmptyImageWhoseHeaderKeepsThem)
 {
     CtvImageT<Gray8> image(5, -3);
     EXPECT_EQ(image.GetWidth(), 0);
@@ -95,7 +95,7 @@ TEST(ImageLayout, NonPositiveSizesGiveAnEmptyImageWhoseHeaderKeepsThem)
 }
 
 // Pool memory starts as 0xAB, so that cleared and uncleared images show what was written.
-TEST(ImageLayout, ClearingZeroesThePaddingToo)
+TEST(PixelLayout, ClearingZeroesThePaddingToo)
 {
     std::vector<unsigned char> region(1 << 16, 0xAB);
     CtvPoolHeap pool;
@@ -109,7 +109,7 @@ TEST(ImageLayout, ClearingZeroesThePaddingToo)
     EXPECT_EQ(static_cast<const unsigned char*>(raw.GetBits())[11], 0xAB);
 }
 
-TEST(ImageLayout, FloatRowsStartOn16ByteBoundariesWhateverTheAllocatorReturns)
+TEST(PixelLayout, FloatRowsStartOn16ByteBoundariesWhateverTheAllocatorReturns)
 {
     std::vector<unsigned char> region((1 << 16) + 16);
     const auto address = reinterpret_cast<uintptr_t>(region.data());
@@ -124,7 +124,7 @@ TEST(ImageLayout, FloatRowsStartOn16ByteBoundariesWhateverTheAllocatorReturns)
         EXPECT_EQ(reinterpret_cast<uintptr_t>(image.Row(r)) % 16, 0u);
 }
 
-TEST(ImageLayout, AWrappedFloatImageGetsATopDownTableOnDemand)
+TEST(PixelLayout, AWrappedFloatImageGetsATopDownTableOnDemand)
 {
     std::vector<float> memory(4 * 3);
     CtvImageFloat wrapped(3, 3, 16, memory.data());
@@ -144,7 +144,7 @@ TEST(ImageLayout, AWrappedFloatImageGetsATopDownTableOnDemand)
     EXPECT_EQ(owned.Rows(), table);
 }
 
-TEST(ImageLayout, SizesWhoseBytesCannotBeCountedOrHeldFailAsExhaustedMemory)
+TEST(PixelLayout, SizesWhoseBytesCannotBeCountedOrHeldFailAsExhaustedMemory)
 {
     EXPECT_THROW(CtvImageT<CtvRGBA16>(INT32_MAX, INT32_MAX), std::bad_alloc);
     std::vector<unsigned char> region(2000);
@@ -167,7 +167,7 @@ TYPED_TEST(ImageLayout, ClonesAndCopiesHoldTheirOwnPixels)
     EXPECT_EQ(copy->GetBitmap() != nullptr, source->GetBitmap() != nullptr);
 }
 
-TEST(ImageLayout, TheCloneOfAFloatImageIsAPlainFloatImage)
+TEST(PixelLayout, TheCloneOfAFloatImageIsAPlainFloatImage)
 {
     CtvImageFloat image(4, 4);
     image.Fill(2.5f);
@@ -178,7 +178,7 @@ TEST(ImageLayout, TheCloneOfAFloatImageIsAPlainFloatImage)
     EXPECT_EQ(plain->Row(3)[3].value, 2.5f);
 }
 
-TEST(ImageLayout, FloatAssignmentTakesSizeAndPixels)
+TEST(PixelLayout, FloatAssignmentTakesSizeAndPixels)
 {
     std::unique_ptr<CtvImageT<GrayFloat>> source(RandomImage<GrayFloat>(6, 4, 3));
     CtvImageFloat target(2, 2);
@@ -189,7 +189,7 @@ TEST(ImageLayout, FloatAssignmentTakesSizeAndPixels)
     EXPECT_TRUE(SamePixels<GrayFloat>(target, *source));
 }
 
-TEST(ImageLayout, OffscreenWorldsShareThe8BitPixels)
+TEST(PixelLayout, OffscreenWorldsShareThe8BitPixels)
 {
     struct Case {
         CtvImage* image;
@@ -214,7 +214,7 @@ TEST(ImageLayout, OffscreenWorldsShareThe8BitPixels)
     EXPECT_EQ(deep.NewGWorld(), nullptr);
 }
 
-TEST(ImageLayout, Gray8FillSetsEveryByte)
+TEST(PixelLayout, Gray8FillSetsEveryByte)
 {
     CtvImageT<Gray8> image(5, 2);
     image.Fill(7);

@@ -4,10 +4,10 @@
 
 namespace {
 
-class Counted : public CtvSharedObject {
+class SharedObjectCounted : public CtvSharedObject {
 public:
-    explicit Counted(bool* destroyed) : m_destroyed(destroyed) {}
-    ~Counted() override
+    explicit SharedObjectCounted(bool* destroyed) : m_destroyed(destroyed) {}
+    ~SharedObjectCounted() override
     {
         if (m_destroyed)
             *m_destroyed = true;
@@ -20,7 +20,7 @@ private:
 TEST(CtvSharedObject, TheReleaseThatReachesZeroDeletesTheObject)
 {
     bool destroyed = false;
-    auto* shared = new Counted(&destroyed);
+    auto* shared = new SharedObjectCounted(&destroyed);
     EXPECT_EQ(shared->GetRefCount(), 0);
     shared->AddRef();
     shared->AddRef();
@@ -30,19 +30,19 @@ TEST(CtvSharedObject, TheReleaseThatReachesZeroDeletesTheObject)
     EXPECT_TRUE(destroyed);
 
     destroyed = false;
-    auto* unowned = new Counted(&destroyed);
+    auto* unowned = new SharedObjectCounted(&destroyed);
     EXPECT_EQ(unowned->Release(), 0);  // a release at 0 still deletes
     EXPECT_TRUE(destroyed);
 }
 
 TEST(CtvSharedObject, CopiesAndAssignmentsLeaveCountsAlone)
 {
-    Counted source(nullptr);
+    SharedObjectCounted source(nullptr);
     source.AddRef();
     source.AddRef();
-    Counted copy(source);
+    SharedObjectCounted copy(source);
     EXPECT_EQ(copy.GetRefCount(), 0);
-    Counted target(nullptr);
+    SharedObjectCounted target(nullptr);
     target.AddRef();
     target = source;
     EXPECT_EQ(target.GetRefCount(), 1);

@@ -16,17 +16,17 @@ namespace {
 
 using namespace image_test;
 
-constexpr int kWidth = 53;
-constexpr int kHeight = 37;
+constexpr int kPNGWidth = 53;
+constexpr int kPNGHeight = 37;
 
-struct Header {
+struct PNGHeader {
     int depth;
     int colorType;
     int interlace;
 };
 
 // The bit depth, colour type and interlace method of a PNG file's header chunk.
-Header HeaderOf(const std::string& png)
+PNGHeader HeaderOf(const std::string& png)
 {
     if (png.size() < 29)
         return {-1, -1, -1};
@@ -39,8 +39,8 @@ class PngFiles : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        MakePatternPicture(folder, "base.ppm", kWidth, kHeight, true);
-        MakePatternPicture(folder, "alpha.pam", kWidth, kHeight, true, true);
+        MakePatternPicture(folder, "base.ppm", kPNGWidth, kPNGHeight, true);
+        MakePatternPicture(folder, "alpha.pam", kPNGWidth, kPNGHeight, true, true);
     }
 
     std::string Quoted(const std::string& name) const { return "'" + folder.Posix(name) + "'"; }
@@ -54,7 +54,7 @@ TEST_F(PngFiles, LoadLikeImageMagickReadsThem)
         const char* name;
         const char* source;
         const char* options;  // ImageMagick's, with the format prefix of the output name last
-        Header header;  // what ImageMagick must have written, so that the case tests what it says
+        PNGHeader header;  // what ImageMagick must have written, so that the case tests what it says
         int type;
         const char* dump;
         int depth;
@@ -83,7 +83,7 @@ TEST_F(PngFiles, LoadLikeImageMagickReadsThem)
         const std::string options = c.options;
         const bool prefixed = options.back() == ':';
         Convert(Quoted(c.source) + " " + options + (prefixed ? "" : " ") + Quoted(c.name));
-        const Header header = HeaderOf(ReadWholeFile(folder.Posix(c.name)));
+        const PNGHeader header = HeaderOf(ReadWholeFile(folder.Posix(c.name)));
         ASSERT_EQ(header.depth, c.header.depth) << c.name;
         ASSERT_EQ(header.colorType, c.header.colorType) << c.name;
         ASSERT_EQ(header.interlace, c.header.interlace) << c.name;
@@ -91,8 +91,8 @@ TEST_F(PngFiles, LoadLikeImageMagickReadsThem)
         const auto image = LoadImageFile(folder.Windows(c.name));
         ASSERT_NE(image, nullptr) << c.name;
         EXPECT_EQ(image->GetPixelType(), c.type) << c.name;
-        EXPECT_EQ(image->GetWidth(), kWidth);
-        EXPECT_EQ(image->GetHeight(), kHeight);
+        EXPECT_EQ(image->GetWidth(), kPNGWidth);
+        EXPECT_EQ(image->GetHeight(), kPNGHeight);
         EXPECT_TRUE(SameBytes(FileOrderSamples(*image), Dump(folder.Posix(c.name), c.dump, c.depth))) << c.name;
     }
     // Interlacing changes the order of the data, not the picture.
@@ -166,7 +166,7 @@ TEST(CtvPNGSaver, EveryPixelTypeRoundTripsAndImageMagickReadsTheSameValues)
         CtvImage* image;
         const char* dump;
         int depth;
-        Header header;
+        PNGHeader header;
     };
     const Case cases[] = {
         {RandomImage<Gray8>(31, 17, 1), "gray", 8, {8, 0, 0}},
@@ -182,7 +182,7 @@ TEST(CtvPNGSaver, EveryPixelTypeRoundTripsAndImageMagickReadsTheSameValues)
         for (const bool interlace : {false, true}) {
             saver.interlace = interlace;
             ASSERT_TRUE(saver.Save(image.get(), CtvString(folder.Windows("saved.png"))));
-            const Header header = HeaderOf(ReadWholeFile(folder.Posix("saved.png")));
+            const PNGHeader header = HeaderOf(ReadWholeFile(folder.Posix("saved.png")));
             EXPECT_EQ(header.depth, c.header.depth);
             EXPECT_EQ(header.colorType, c.header.colorType);
             EXPECT_EQ(header.interlace, interlace ? 1 : 0);

@@ -13,7 +13,7 @@ namespace {
 
 using namespace image_test;
 
-ByteBuilder Header(int storage, int sampleBytes, int dimension, int width, int height, int channels)
+ByteBuilder SGIHeader(int storage, int sampleBytes, int dimension, int width, int height, int channels)
 {
     ByteBuilder bytes;
     bytes.BigEndian16(474).Bytes({storage, sampleBytes}).BigEndian16(dimension);
@@ -40,7 +40,7 @@ std::string RunLengthFile(int width, int height, int channels, const std::vector
     }
     for (const auto& [index, value] : lengths)
         length[index] = value;
-    ByteBuilder bytes = Header(1, 1, channels == 1 ? 2 : 3, width, height, channels);
+    ByteBuilder bytes = SGIHeader(1, 1, channels == 1 ? 2 : 3, width, height, channels);
     for (uint32_t s : start)
         bytes.BigEndian32(s);
     for (uint32_t l : length)
@@ -51,7 +51,7 @@ std::string RunLengthFile(int width, int height, int channels, const std::vector
 // A gray run-length image whose rows all share one short row.
 std::string SharedRowImage(int width, int height)
 {
-    ByteBuilder bytes = Header(1, 1, 2, width, height, 1);
+    ByteBuilder bytes = SGIHeader(1, 1, 2, width, height, 1);
     const uint32_t data = 512 + 8 * uint32_t(height);
     for (int i = 0; i < height; ++i)
         bytes.BigEndian32(data);
@@ -147,13 +147,13 @@ TEST(SGILoader, MalformedFilesGiveNull)
         {"a length beyond the row buffer", gray({row4, row4}, {{0, 2 * 4 + 11}}) + std::string(32, '\0')},
         {"a row beyond the end of the file", gray({row4, row4}).substr(0, 512 + 16 + 10)},
         {"run-length tables beyond the file", gray({row4, row4}).substr(0, 520)},
-        {"16-bit run-length data", Header(1, 2, 2, 4, 1, 1).Str() + std::string(64, '\x01')},
-        {"two channels", Header(0, 1, 3, 4, 1, 2).Str() + std::string(8, '\x01')},
-        {"dimension 1", Header(0, 1, 1, 4, 1, 1).Str() + std::string(4, '\x01')},
-        {"no pixels", Header(0, 1, 2, 0, 1, 1).Str()},
-        {"a size the file cannot hold", Header(0, 1, 3, 60000, 60000, 4).Str() + std::string(100, '\x01')},
+        {"16-bit run-length data", SGIHeader(1, 2, 2, 4, 1, 1).Str() + std::string(64, '\x01')},
+        {"two channels", SGIHeader(0, 1, 3, 4, 1, 2).Str() + std::string(8, '\x01')},
+        {"dimension 1", SGIHeader(0, 1, 1, 4, 1, 1).Str() + std::string(4, '\x01')},
+        {"no pixels", SGIHeader(0, 1, 2, 0, 1, 1).Str()},
+        {"a size the file cannot hold", SGIHeader(0, 1, 3, 60000, 60000, 4).Str() + std::string(100, '\x01')},
         {"a shared row standing for an image far larger than the file", SharedRowImage(60000, 60000)},
-        {"a verbatim file cut short", Header(0, 2, 3, 4, 2, 3).Str() + std::string(47, '\x01')},
+        {"a verbatim file cut short", SGIHeader(0, 2, 3, 4, 2, 3).Str() + std::string(47, '\x01')},
     };
     for (const Case& c : cases) {
         WriteWholeFile(folder.Posix("bad.sgi"), c.bytes);

@@ -25,7 +25,7 @@ std::string Chunk(const std::string& tag, const std::string& contents)
 
 std::string Form(const std::string& type, const std::string& children) { return Chunk("FOR4", type + children); }
 
-std::string Header(uint32_t width, uint32_t height, uint32_t flags, int bytes, int tiles, uint32_t compression = 0)
+std::string TDIHeader(uint32_t width, uint32_t height, uint32_t flags, int bytes, int tiles, uint32_t compression = 0)
 {
     ByteBuilder fields;
     fields.BigEndian32(width).BigEndian32(height).BigEndian16(1).BigEndian16(1).BigEndian32(flags);
@@ -41,7 +41,7 @@ std::string Tile(int x1, int y1, int x2, int y2, const std::string& data)
     return Chunk("RGBA", bounds.Str() + data);
 }
 
-std::string Image(const std::string& header, const std::string& tiles, const std::string& extra = "")
+std::string TDIImage(const std::string& header, const std::string& tiles, const std::string& extra = "")
 {
     return Form("CIMG", Chunk("FVER", std::string("\0\x01\0\x01", 4)) + header + extra + Form("TBMP", tiles));
 }
@@ -114,7 +114,7 @@ TEST(TDILoader, TilesInAnyOrderPlainOrCompressedFillTheImage)
     ASSERT_LT(left.size(), 4u * 6 * 3);
     const std::string tiles = Tile(4, 3, 7, 5, TilePixels(*image, 4, 3, 7, 5)) + Chunk("NOTE", "not a tile") +
                               Tile(0, 0, 3, 5, left) + Tile(4, 0, 7, 2, TilePixels(*image, 4, 0, 7, 2));
-    WriteWholeFile(folder.Posix("tiles.iff"), Image(Header(8, 6, 1, 0, 3), tiles));
+    WriteWholeFile(folder.Posix("tiles.iff"), TDIImage(TDIHeader(8, 6, 1, 0, 3), tiles));
     const auto loaded = LoadImageFile(folder.Windows("tiles.iff"));
     ASSERT_NE(loaded, nullptr);
     EXPECT_TRUE(SameImage(*loaded, *image));
@@ -133,7 +133,7 @@ TEST(TDILoader, CompressedSixteenBitPlanesJoinInTheirSamples)
         }
     const std::string planes = CompressedTile(TilePixels(*image, 0, 0, 3, 1), 4, 2);
     ASSERT_LT(planes.size(), 4u * 2 * 8);
-    WriteWholeFile(folder.Posix("deep.iff"), Image(Header(4, 2, 3, 1, 1), Tile(0, 0, 3, 1, planes)));
+    WriteWholeFile(folder.Posix("deep.iff"), TDIImage(TDIHeader(4, 2, 3, 1, 1), Tile(0, 0, 3, 1, planes)));
     const auto loaded = LoadImageFile(folder.Windows("deep.iff"));
     ASSERT_NE(loaded, nullptr);
     EXPECT_TRUE(SameImage(*loaded, *image));
@@ -144,7 +144,7 @@ TEST(TDILoader, OtherChunksArePassedAndAlphaAloneIsGray)
     win::TemporaryFolder folder;
     const std::string extra = Chunk("ANOT", "odd") + Form("XXXX", Chunk("TBHD", std::string(24, '\x7F')));
     WriteWholeFile(folder.Posix("gray.iff"),
-               Form("CIMG", Chunk("DATE", "12345") + Header(2, 1, 2, 0, 1) + extra +
+               Form("CIMG", Chunk("DATE", "12345") + TDIHeader(2, 1, 2, 0, 1) + extra +
                                 Form("TBMP", Tile(0, 0, 1, 0, "\x05\x06"))));
     const auto loaded = LoadImageFile(folder.Windows("gray.iff"));
     ASSERT_NE(loaded, nullptr);
@@ -168,25 +168,25 @@ TEST(TDILoader, MalformedFilesGiveNull)
         std::string bytes;
     };
     const Case cases[] = {
-        {"a tile past the right edge", Image(Header(2, 2, 0, 0, 1), Tile(1, 0, 2, 1, gray4))},
-        {"a tile past the top", Image(Header(2, 2, 0, 0, 1), Tile(0, 1, 1, 2, gray4))},
-        {"a tile of reversed bounds", Image(Header(2, 2, 0, 0, 1), Tile(1, 0, 0, 1, gray4))},
-        {"a run past the plane's end", Image(Header(2, 2, 0, 0, 1), Tile(0, 0, 1, 1, "\x84\x01"))},
-        {"literals past the plane's end", Image(Header(2, 2, 0, 0, 1), Tile(0, 0, 1, 1, "\x04\x01\x02"))},
-        {"compressed data that ends early", Image(Header(4, 1, 0, 0, 1), Tile(0, 0, 3, 0, "\x81\x01"))},
-        {"fewer tiles than the header says", Image(Header(2, 2, 0, 0, 2), Tile(0, 0, 1, 1, gray4))},
-        {"16-bit samples of 3 bytes", Image(Header(2, 2, 0, 2, 1), Tile(0, 0, 1, 1, gray4))},
-        {"compression 2", Image(Header(2, 2, 0, 0, 1, 2), Tile(0, 0, 1, 1, gray4))},
+        {"a tile past the right edge", TDIImage(TDIHeader(2, 2, 0, 0, 1), Tile(1, 0, 2, 1, gray4))},
+        {"a tile past the top", TDIImage(TDIHeader(2, 2, 0, 0, 1), Tile(0, 1, 1, 2, gray4))},
+        {"a tile of reversed bounds", TDIImage(TDIHeader(2, 2, 0, 0, 1), Tile(1, 0, 0, 1, gray4))},
+        {"a run past the plane's end", TDIImage(TDIHeader(2, 2, 0, 0, 1), Tile(0, 0, 1, 1, "\x84\x01"))},
+        {"literals past the plane's end", TDIImage(TDIHeader(2, 2, 0, 0, 1), Tile(0, 0, 1, 1, "\x04\x01\x02"))},
+        {"compressed data that ends early", TDIImage(TDIHeader(4, 1, 0, 0, 1), Tile(0, 0, 3, 0, "\x81\x01"))},
+        {"fewer tiles than the header says", TDIImage(TDIHeader(2, 2, 0, 0, 2), Tile(0, 0, 1, 1, gray4))},
+        {"16-bit samples of 3 bytes", TDIImage(TDIHeader(2, 2, 0, 2, 1), Tile(0, 0, 1, 1, gray4))},
+        {"compression 2", TDIImage(TDIHeader(2, 2, 0, 0, 1, 2), Tile(0, 0, 1, 1, gray4))},
         {"a short header", Form("CIMG", Chunk("TBHD", std::string(20, '\x01')) + Form("TBMP", ""))},
         {"no header", Form("CIMG", Form("TBMP", Tile(0, 0, 1, 1, gray4)))},
-        {"no tile form", Form("CIMG", Header(2, 2, 0, 0, 1) + Tile(0, 0, 1, 1, gray4))},
-        {"a size the file cannot hold", Image(Header(100000, 100000, 3, 1, 1), Tile(0, 0, 1, 1, gray4))},
-        {"no pixels", Image(Header(0, 2, 0, 0, 0), "")},
+        {"no tile form", Form("CIMG", TDIHeader(2, 2, 0, 0, 1) + Tile(0, 0, 1, 1, gray4))},
+        {"a size the file cannot hold", TDIImage(TDIHeader(100000, 100000, 3, 1, 1), Tile(0, 0, 1, 1, gray4))},
+        {"no pixels", TDIImage(TDIHeader(0, 2, 0, 0, 0), "")},
         // A chunk that claims more than its form, or the file, holds.
-        {"a chunk past its form", Form("CIMG", Header(2, 2, 0, 0, 1) + Form("TBMP", std::string("RGBA\0\0\x03\xE8", 8)) +
+        {"a chunk past its form", Form("CIMG", TDIHeader(2, 2, 0, 0, 1) + Form("TBMP", std::string("RGBA\0\0\x03\xE8", 8)) +
                                                Chunk("PADS", std::string(2000, '\0')))},
-        {"a file cut inside its form", Image(Header(2, 2, 0, 0, 1), Tile(0, 0, 1, 1, gray4)).substr(0, 60)},
-        {"a form too short for its type", Form("CIMG", std::string("FOR4\0\0\0\0", 8) + Header(2, 2, 0, 0, 0))},
+        {"a file cut inside its form", TDIImage(TDIHeader(2, 2, 0, 0, 1), Tile(0, 0, 1, 1, gray4)).substr(0, 60)},
+        {"a form too short for its type", Form("CIMG", std::string("FOR4\0\0\0\0", 8) + TDIHeader(2, 2, 0, 0, 0))},
         // Chunks of size 0 still move on, up to the end of the form.
         {"empty chunks only", Form("CIMG", std::string(400, '\0'))},
     };
@@ -194,7 +194,7 @@ TEST(TDILoader, MalformedFilesGiveNull)
         WriteWholeFile(folder.Posix("bad.iff"), c.bytes);
         EXPECT_EQ(LoadImageFile(folder.Windows("bad.iff")), nullptr) << c.what;
     }
-    WriteWholeFile(folder.Posix("good.iff"), Image(Header(2, 2, 0, 0, 1), Tile(0, 0, 1, 1, gray4)));
+    WriteWholeFile(folder.Posix("good.iff"), TDIImage(TDIHeader(2, 2, 0, 0, 1), Tile(0, 0, 1, 1, gray4)));
     EXPECT_NE(LoadImageFile(folder.Windows("good.iff")), nullptr);
 }
 
@@ -210,7 +210,7 @@ TEST(CtvTDISaver, EveryTypeRoundTripsAsOnePlainTile)
         EXPECT_TRUE(SameImage(*back, *image));
     }
     // The last one, RGBA16: byte for byte as built by the test.
-    const std::string expected = Image(Header(3, 2, 3, 1, 1), Tile(0, 0, 2, 1, TilePixels(
+    const std::string expected = TDIImage(TDIHeader(3, 2, 3, 1, 1), Tile(0, 0, 2, 1, TilePixels(
         static_cast<const CtvImageT<CtvRGBA16>&>(*images.back()), 0, 0, 2, 1)));
     EXPECT_TRUE(SameBytes(ReadWholeFile(folder.Posix("ours.iff")), expected));
 
@@ -229,7 +229,7 @@ TEST(TDILoader, EveryPrefixOfAFileGivesNullOrAnImage)
         pixels += std::string{1, 2, i, 4};
     const std::string compressed = CompressedTile(pixels, 4, 1);
     ASSERT_LT(compressed.size(), pixels.size());
-    LoadEveryPrefix(Image(Header(4, 3, 3, 0, 1), Tile(0, 0, 3, 2, compressed)));
+    LoadEveryPrefix(TDIImage(TDIHeader(4, 3, 3, 0, 1), Tile(0, 0, 3, 2, compressed)));
 }
 
 }  // namespace

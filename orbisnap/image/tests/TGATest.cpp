@@ -18,7 +18,7 @@ namespace {
 using namespace image_test;
 
 // The 18-byte header; the colour map's first index is 0 and the origins are 0.
-ByteBuilder Header(int type, int width, int height, int depth, int descriptor = 0, int mapLength = 0, int entryBits = 0,
+ByteBuilder TGAHeader(int type, int width, int height, int depth, int descriptor = 0, int mapLength = 0, int entryBits = 0,
                    int idLength = 0)
 {
     ByteBuilder bytes;
@@ -33,7 +33,7 @@ std::string OrientedFile(const CtvImageT<CtvColor>& image, int descriptor, bool 
 {
     const int width = image.GetWidth();
     const int height = image.GetHeight();
-    ByteBuilder bytes = Header(runLength ? 10 : 2, width, height, 24, descriptor);
+    ByteBuilder bytes = TGAHeader(runLength ? 10 : 2, width, height, 24, descriptor);
     for (int k = 0; k < height; ++k) {
         const CtvColor* row = image.Row(descriptor & 0x20 ? k : height - 1 - k);
         if (runLength)
@@ -105,17 +105,17 @@ TEST(TGALoader, PixelsMapsAndRunsDecodeAsTheFormatSays)
     win::TemporaryFolder folder;
     // 16-bit pixels: five bits a channel, widened; the top bit is not alpha.
     WriteWholeFile(folder.Posix("16.tga"),
-               Header(2, 3, 1, 16).LittleEndian16(0x7FFF).LittleEndian16(0x8000).LittleEndian16(0x7C00 | 0x0010).Str());
+               TGAHeader(2, 3, 1, 16).LittleEndian16(0x7FFF).LittleEndian16(0x8000).LittleEndian16(0x7C00 | 0x0010).Str());
     auto image = LoadImageFile(folder.Windows("16.tga"));
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(FileOrderSamples(*image), std::string("\xFF\xFF\xFF\0\0\0\xFF\0\x84", 9));
 
     // Colour-mapped with 24-bit entries equals its true-colour twin.
     const std::string pixels("\x02\x00\x01\x02", 4);  // indices, 2 x 2, from the bottom row
-    ByteBuilder mapped = Header(1, 2, 2, 8, 0, 3, 24);
+    ByteBuilder mapped = TGAHeader(1, 2, 2, 8, 0, 3, 24);
     mapped.Bytes({10, 20, 30, 40, 50, 60, 70, 80, 90}).Append(pixels);
     WriteWholeFile(folder.Posix("mapped.tga"), mapped.Str());
-    ByteBuilder twin = Header(2, 2, 2, 24);
+    ByteBuilder twin = TGAHeader(2, 2, 2, 24);
     twin.Bytes({70, 80, 90, 10, 20, 30, 40, 50, 60, 70, 80, 90});
     WriteWholeFile(folder.Posix("twin.tga"), twin.Str());
     image = LoadImageFile(folder.Windows("mapped.tga"));
@@ -124,26 +124,26 @@ TEST(TGALoader, PixelsMapsAndRunsDecodeAsTheFormatSays)
     ASSERT_NE(expected, nullptr);
     EXPECT_TRUE(SameImage(*image, *expected));
     // 15- and 32-bit entries too (the fourth byte dropped).
-    ByteBuilder mapped32 = Header(9, 2, 1, 8, 0, 1, 32);
+    ByteBuilder mapped32 = TGAHeader(9, 2, 1, 8, 0, 1, 32);
     WriteWholeFile(folder.Posix("mapped32.tga"), mapped32.Bytes({1, 2, 3, 4, 0x81, 0}).Str());
     image = LoadImageFile(folder.Windows("mapped32.tga"));
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(FileOrderSamples(*image), "\x03\x02\x01\x03\x02\x01");
-    ByteBuilder mapped15 = Header(1, 1, 1, 8, 0, 1, 15);
+    ByteBuilder mapped15 = TGAHeader(1, 1, 1, 8, 0, 1, 15);
     WriteWholeFile(folder.Posix("mapped15.tga"), mapped15.LittleEndian16(0x03E0).Bytes({0}).Str());
     image = LoadImageFile(folder.Windows("mapped15.tga"));
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(FileOrderSamples(*image), std::string("\0\xFF\0", 3));
 
     // A run that crosses the end of the bottom row carries on in the row above; a raw packet too.
-    ByteBuilder runs = Header(11, 3, 2, 8);
+    ByteBuilder runs = TGAHeader(11, 3, 2, 8);
     runs.Bytes({0x83, 7, 0x01, 8, 9});  // 7 7 7 | 7 8 9 from the bottom
     WriteWholeFile(folder.Posix("runs.tga"), runs.Str());
     image = LoadImageFile(folder.Windows("runs.tga"));
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(FileOrderSamples(*image), "\x07\x08\x09\x07\x07\x07");
     // What is left of the last packet once the image is full does not matter.
-    WriteWholeFile(folder.Posix("long.tga"), Header(11, 3, 2, 8).Bytes({0xFF, 4}).Str());
+    WriteWholeFile(folder.Posix("long.tga"), TGAHeader(11, 3, 2, 8).Bytes({0xFF, 4}).Str());
     image = LoadImageFile(folder.Windows("long.tga"));
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(FileOrderSamples(*image), std::string(6, '\x04'));
@@ -157,21 +157,21 @@ TEST(TGALoader, MalformedFilesGiveNull)
         std::string bytes;
     };
     const Case cases[] = {
-        {"an index beyond the map", Header(1, 2, 1, 8, 0, 2, 24).Zeros(6).Bytes({1, 2}).Str()},
-        {"a run of an index beyond the map", Header(9, 2, 1, 8, 0, 2, 24).Zeros(6).Bytes({0x81, 5}).Str()},
-        {"map entries of 8 bits", Header(1, 2, 1, 8, 0, 2, 8).Zeros(2).Bytes({0, 1}).Str()},
-        {"an empty map", Header(1, 2, 1, 8).Bytes({0, 1}).Str()},
-        {"a map cut short", Header(1, 2, 1, 8, 0, 256, 24).Zeros(700).Str()},
-        {"a 24-bit gray file", Header(3, 1, 1, 24).Zeros(3).Str()},
-        {"a 16-bit colour-mapped file", Header(1, 1, 1, 16, 0, 1, 24).Zeros(5).Str()},
-        {"a 32-bit run-length gray file", Header(11, 1, 1, 32).Bytes({0x80, 1, 2, 3, 4}).Str()},
-        {"an 8-bit true-colour file", Header(2, 1, 1, 8).Zeros(1).Str()},
-        {"a depth of 15", Header(2, 1, 1, 15).Zeros(2).Str()},
-        {"plain rows cut short", Header(2, 4, 4, 24).Zeros(47).Str()},
-        {"run-length data that ends early", Header(10, 4, 4, 24).Bytes({0x8E, 1, 2, 3, 0x00, 1, 2}).Str()},
-        {"a size the file cannot hold", Header(10, 65535, 65535, 32).Bytes({0xFF, 1, 2, 3, 4}).Str()},
-        {"an image of no pixels", Header(2, 0, 4, 24).Str()},
-        {"an ID longer than the file", Header(2, 1, 1, 24, 0, 0, 0, 200).Zeros(3).Str()},
+        {"an index beyond the map", TGAHeader(1, 2, 1, 8, 0, 2, 24).Zeros(6).Bytes({1, 2}).Str()},
+        {"a run of an index beyond the map", TGAHeader(9, 2, 1, 8, 0, 2, 24).Zeros(6).Bytes({0x81, 5}).Str()},
+        {"map entries of 8 bits", TGAHeader(1, 2, 1, 8, 0, 2, 8).Zeros(2).Bytes({0, 1}).Str()},
+        {"an empty map", TGAHeader(1, 2, 1, 8).Bytes({0, 1}).Str()},
+        {"a map cut short", TGAHeader(1, 2, 1, 8, 0, 256, 24).Zeros(700).Str()},
+        {"a 24-bit gray file", TGAHeader(3, 1, 1, 24).Zeros(3).Str()},
+        {"a 16-bit colour-mapped file", TGAHeader(1, 1, 1, 16, 0, 1, 24).Zeros(5).Str()},
+        {"a 32-bit run-length gray file", TGAHeader(11, 1, 1, 32).Bytes({0x80, 1, 2, 3, 4}).Str()},
+        {"an 8-bit true-colour file", TGAHeader(2, 1, 1, 8).Zeros(1).Str()},
+        {"a depth of 15", TGAHeader(2, 1, 1, 15).Zeros(2).Str()},
+        {"plain rows cut short", TGAHeader(2, 4, 4, 24).Zeros(47).Str()},
+        {"run-length data that ends early", TGAHeader(10, 4, 4, 24).Bytes({0x8E, 1, 2, 3, 0x00, 1, 2}).Str()},
+        {"a size the file cannot hold", TGAHeader(10, 65535, 65535, 32).Bytes({0xFF, 1, 2, 3, 4}).Str()},
+        {"an image of no pixels", TGAHeader(2, 0, 4, 24).Str()},
+        {"an ID longer than the file", TGAHeader(2, 1, 1, 24, 0, 0, 0, 200).Zeros(3).Str()},
         // Its third byte says true colour, but it is only text.
         {"a text file", "ab\x02 is no image at all"},
     };
@@ -254,7 +254,7 @@ TEST(CtvTGASaver, WritesTheExtensionAreaAndFooter)
     const std::string bytes = ReadWholeFile(folder.Posix("ext.tga"));
     const size_t extension = 18 + 3 * 2 * 4;
     ASSERT_EQ(bytes.size(), extension + 495 + 26);
-    EXPECT_EQ(bytes.substr(0, 18), Header(2, 3, 2, 32, 8).Str());
+    EXPECT_EQ(bytes.substr(0, 18), TGAHeader(2, 3, 2, 32, 8).Str());
     ByteBuilder expected;
     expected.LittleEndian16(495).Zeros(41 + 324);
     for (int field : {local.tm_mon + 1, local.tm_mday, local.tm_year + 1900, local.tm_hour, local.tm_min, local.tm_sec})

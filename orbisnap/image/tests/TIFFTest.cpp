@@ -14,8 +14,8 @@ namespace {
 
 using namespace image_test;
 
-constexpr int kWidth = 45;
-constexpr int kHeight = 31;
+constexpr int kTIFFWidth = 45;
+constexpr int kTIFFHeight = 31;
 
 // A palette file of 2 x 2 pixels of 8-bit indices 0, 1, 2, 255, with the given entries for those
 // indices (red = value, green = value / 2, blue = 255 - value when it fits in a byte) and zero
@@ -47,9 +47,9 @@ class TiffFiles : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        MakePatternPicture(folder, "base8.ppm", kWidth, kHeight);
-        MakePatternPicture(folder, "base16.ppm", kWidth, kHeight, true);
-        MakePatternPicture(folder, "alpha16.pam", kWidth, kHeight, true, true);
+        MakePatternPicture(folder, "base8.ppm", kTIFFWidth, kTIFFHeight);
+        MakePatternPicture(folder, "base16.ppm", kTIFFWidth, kTIFFHeight, true);
+        MakePatternPicture(folder, "alpha16.pam", kTIFFWidth, kTIFFHeight, true, true);
         ConvertFile("base8.ppm", "-compress none", "rgb8.tif");
         ConvertFile("base16.ppm", "-depth 16 -compress none", "rgb16.tif");
         ConvertFile("alpha16.pam", "-depth 16 -compress none", "rgba16.tif");
@@ -201,12 +201,12 @@ TEST_F(TiffFiles, RegionsReadOnlyTheirRectangle)
     Tiffcp("-p separate -c packbits -r 4", "rgb8.tif", "separate.tif");
     ConvertFile("base8.ppm", "-type palette -compress lzw", "palette.tif");
     const std::vector<RegionCase> cases = {
-        {0, 0, kWidth, kHeight, true},
-        {20, 10, kWidth - 20, kHeight - 10, true},  // touches the bottom-right corner
+        {0, 0, kTIFFWidth, kTIFFHeight, true},
+        {20, 10, kTIFFWidth - 20, kTIFFHeight - 10, true},  // touches the bottom-right corner
         {3, 5, 7, 2, true},
-        {1, kHeight - 1, 3, 1, true},
-        {20, 10, kWidth - 19, kHeight - 10, false},
-        {20, 10, kWidth - 20, kHeight - 9, false},
+        {1, kTIFFHeight - 1, 3, 1, true},
+        {20, 10, kTIFFWidth - 19, kTIFFHeight - 10, false},
+        {20, 10, kTIFFWidth - 20, kTIFFHeight - 9, false},
         {0, -1, 2, 2, false},
     };
     for (const char* name : {"rgb16.tif", "lzw.tif", "separate.tif", "palette.tif"}) {

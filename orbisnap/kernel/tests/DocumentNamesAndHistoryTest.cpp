@@ -17,7 +17,7 @@
 namespace {
 
 constexpr int kDataRejectedFamily = 1000002;
-constexpr int kSelectionFamily = 1000004;
+constexpr int kDocumentNamesAndHistorySelectionFamily = 1000004;
 
 int AddShot(CtvKernel& kernel, const char* name)
 {
@@ -173,7 +173,7 @@ TEST(DocumentSelection, EachChangeCarriesTheSelectionBeforeAndAfter)
                 {"clear shots", [&] { kernel.ClearSelection(1); }, 4, {1, {s1, s2}}, {0, {}}},
             };
 
-        NotifierRecorder recorder({kSelectionFamily});
+        NotifierRecorder recorder({kDocumentNamesAndHistorySelectionFamily});
         for (const Step& step : steps) {
             int kind = -1;
             Selection before, after;

@@ -23,7 +23,7 @@ void WriteImage(CtvImageSaver& saver, const std::string& windowsPath, int width,
     ASSERT_TRUE(saver.Save(&image, CtvString(windowsPath))) << windowsPath;
 }
 
-void WriteJpeg(const std::string& windowsPath, int width = 8, int height = 8)
+void MissingShotFileWriteJpeg(const std::string& windowsPath, int width = 8, int height = 8)
 {
     CtvJPGSaver saver;
     WriteImage(saver, windowsPath, width, height);
@@ -56,7 +56,7 @@ TEST(MissingShotFile, ACubeShotFindsItsMovedFacesByOneOfThem)
     win::TemporaryFolder folder;
     std::filesystem::create_directory(folder.Posix("set"));
     for (const char* face : {"f", "l", "b", "r", "u", "d"})
-        WriteJpeg(folder.Windows(std::string("set\\Room_") + face + ".jpg"));
+        MissingShotFileWriteJpeg(folder.Windows(std::string("set\\Room_") + face + ".jpg"));
     {
         TestTopKernel kernel;
         auto* shot = new CtvShot;
@@ -108,8 +108,8 @@ TEST(MissingShotFile, TheChosenFileMustBeOfTheShotsKind)
     std::filesystem::create_directory(folder.Posix("five"));
     for (int i : {1, 2, 3, 4, 6})
         WriteImage(tiff, folder.Windows("five\\hall " + std::to_string(i) + ".tif"), 8, 8);
-    WriteJpeg(folder.Windows("pano.jpg"), 4000, 2000);
-    WriteJpeg(folder.Windows("plain.jpg"), 8, 8);
+    MissingShotFileWriteJpeg(folder.Windows("pano.jpg"), 4000, 2000);
+    MissingShotFileWriteJpeg(folder.Windows("plain.jpg"), 8, 8);
     const std::string lost = folder.Windows("lost\\x.jpg");
 
     struct Case {
@@ -140,8 +140,8 @@ TEST(MissingShotFile, TheChosenFileMustBeOfTheShotsKind)
 TEST(MissingShotFile, PercentSignsInNamesAreLiteral)
 {
     win::TemporaryFolder folder;
-    WriteJpeg(folder.Windows("x%s.jpg"));
-    WriteJpeg(folder.Windows("%n.jpg"));
+    MissingShotFileWriteJpeg(folder.Windows("x%s.jpg"));
+    MissingShotFileWriteJpeg(folder.Windows("%n.jpg"));
 
     struct Case {
         std::string missing;

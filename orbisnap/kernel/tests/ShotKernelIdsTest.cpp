@@ -22,11 +22,11 @@
 
 namespace {
 
-constexpr int kShotFamily = 4000000;
-constexpr int kDataRejectedFamily = 1000002;
-constexpr int kPromptFamily = 1000003;
+constexpr int kShotKernelIdsShotFamily = 4000000;
+constexpr int kShotKernelIdsDataRejectedFamily = 1000002;
+constexpr int kShotKernelIdsPromptFamily = 1000003;
 
-CtvShot* MakeShot(int width, int height, int kind = CtvShot::kPlane)
+CtvShot* ShotKernelIdsMakeShot(int width, int height, int kind = CtvShot::kPlane)
 {
     auto* shot = new CtvShot;
     shot->SetImageSize(width, height);
@@ -68,7 +68,7 @@ double FocalOf(TestTopKernel& kernel, int shot)
 // The texts of the refusals published while it lives.
 class Refusals : public NotifierRecorder {
 public:
-    Refusals() : NotifierRecorder({kDataRejectedFamily})
+    Refusals() : NotifierRecorder({kShotKernelIdsDataRejectedFamily})
     {
         answer = [this](const CtvNotifier& notifier) {
             texts.push_back(static_cast<const CtvDataRejectedNotifier&>(notifier).GetText().ToStdString());
@@ -81,7 +81,7 @@ public:
 // The shot notifiers published while it lives.
 class ShotNotifierRecorder : public CtvSubscriber {
 public:
-    ShotNotifierRecorder() { Subscribe(kShotFamily); }
+    ShotNotifierRecorder() { Subscribe(kShotKernelIdsShotFamily); }
 
     void Notify(const CtvNotifier& notifier) override
     {
@@ -99,7 +99,7 @@ TEST(ShotKernelIds, FocalLengthsOfTheSelectedShot)
 {
     DefaultMessagesInServer messages;
     TestTopKernel kernel;
-    const int shot = kernel.Shots().AddShot(MakeShot(640, 480));
+    const int shot = kernel.Shots().AddShot(ShotKernelIdsMakeShot(640, 480));
     kernel.SelectElement(shot);
     kernel.ClearHistory();
     kernel.server.TakeLog();
@@ -122,7 +122,7 @@ TEST(ShotKernelIds, FocalLengthsOfTheSelectedShot)
     EXPECT_EQ(kernel.GetUndoCount(), 2) << "one entry for each value set";
 
     // Only a plane shot has a 35 mm focal length.
-    const int sphere = kernel.Shots().AddShot(MakeShot(800, 400, CtvShot::kSphere));
+    const int sphere = kernel.Shots().AddShot(ShotKernelIdsMakeShot(800, 400, CtvShot::kSphere));
     kernel.SelectElement(sphere);
     EXPECT_TRUE(Get(kernel, 4000038).IsUndefined());
 }
@@ -188,7 +188,7 @@ TEST(ShotKernelIds, FocalInMillimetresAndRotationAngles)
         const std::string path = folder.Windows("i" + std::to_string(c.width) + ".jpg");
         CtvImageT<CtvColor> image(c.width, c.height, true);
         ASSERT_TRUE(CtvJPGSaver().Save(&image, CtvString(path)));
-        CtvShot* shot = MakeShot(c.width, c.height);
+        CtvShot* shot = ShotKernelIdsMakeShot(c.width, c.height);
         ASSERT_TRUE(shot->SetImage(CtvString(path), CtvShot::kPlane));
         shot->CreateFrameCameras();
         shot->GetCamera().SetFocal(100, 0);
@@ -222,8 +222,8 @@ TEST(ShotKernelIds, AssigningACameraDeviceFitsItToTheShotAtOnce)
     unsized->SetImageSize(0, 480);
     const int unsizedId = kernel.Shots().AddCameraDevice(unsized);
     const int freeId = kernel.Shots().AddCameraDevice(new CtvCameraDevice);
-    const int large = kernel.Shots().AddShot(MakeShot(800, 600));
-    const int small = kernel.Shots().AddShot(MakeShot(640, 480));
+    const int large = kernel.Shots().AddShot(ShotKernelIdsMakeShot(800, 600));
+    const int small = kernel.Shots().AddShot(ShotKernelIdsMakeShot(640, 480));
     kernel.GetDatabase().FindShot(small)->GetCamera().SetCameraDeviceId(usedId);
     kernel.GetDatabase().FindShot(large)->GetCamera().SetCameraDeviceId(unsizedId);
 
@@ -238,7 +238,7 @@ TEST(ShotKernelIds, AssigningACameraDeviceFitsItToTheShotAtOnce)
         EXPECT_EQ(keys, offered) << shot;
     }
 
-    const int portrait = kernel.Shots().AddShot(MakeShot(600, 800));
+    const int portrait = kernel.Shots().AddShot(ShotKernelIdsMakeShot(600, 800));
     kernel.SelectElement(portrait);
     kernel.ClearHistory();
     kernel.GetDatabase().SetModified(false);
@@ -261,7 +261,7 @@ TEST(ShotKernelIds, TransformationCommandsAndDeletingShots)
     std::map<int, int> ids;
     for (int n : {3, 5, 7}) {
         ids[n] = MakeElementId(kShotElement, n);
-        kernel.GetDatabase().AddShotWithId(MakeShot(8, 6), ids[n], true);
+        kernel.GetDatabase().AddShotWithId(ShotKernelIdsMakeShot(8, 6), ids[n], true);
     }
     auto checked = [&] {
         std::string states;
@@ -301,8 +301,8 @@ TEST(ShotKernelIds, GroupsAreAppliedInSelectionOrderUntilAShotHoldsTheBuffer)
 {
     DefaultMessagesInServer messages;
     TestTopKernel kernel;
-    const int a = kernel.Shots().AddShot(MakeShot(8, 6));
-    const int b = kernel.Shots().AddShot(MakeShot(8, 6));
+    const int a = kernel.Shots().AddShot(ShotKernelIdsMakeShot(8, 6));
+    const int b = kernel.Shots().AddShot(ShotKernelIdsMakeShot(8, 6));
     kernel.SelectElement(a);
     kernel.server.BeginGroup(4000002);
     SetNumber(kernel, 4000036, 0.5, 1);  // the buffer's element (0, 1)
@@ -329,7 +329,7 @@ TEST(ShotKernelIds, GroupsAreAppliedInSelectionOrderUntilAShotHoldsTheBuffer)
     CtvDataControl mode;
     mode.SetData(4000044, 1, 0, -1);
     kernel.server.Submit(&mode);
-    NotifierRecorder prompts({kPromptFamily});
+    NotifierRecorder prompts({kShotKernelIdsPromptFamily});
     std::string text;
     prompts.answer = [&](const CtvNotifier& notifier) {
         text = static_cast<const CtvMessagePromptNotifier&>(notifier).GetText().ToStdString();
@@ -368,7 +368,7 @@ TEST(ShotKernelIds, ReloadingAMissingImageTakesTheReplacementGiven)
     for (const char* name : {"a.jpg", "b.jpg"})
         ASSERT_TRUE(CtvJPGSaver().Save(&image, CtvString(folder.Windows(name))));
     TestTopKernel kernel;
-    CtvShot* created = MakeShot(8, 6);
+    CtvShot* created = ShotKernelIdsMakeShot(8, 6);
     ASSERT_TRUE(created->SetImage(CtvString(folder.Windows("a.jpg")), CtvShot::kPlane));
     const int id = kernel.Shots().AddShot(created);
     CtvShot& shot = *kernel.GetDatabase().FindShot(id);
@@ -424,7 +424,7 @@ TEST(ShotKernelIds, RemovingMissingShotsTakesTheHistoryWithThem)
 {
     win::TemporaryFolder folder;
     TestTopKernel kernel;
-    CtvShot* lost = MakeShot(8, 6);
+    CtvShot* lost = ShotKernelIdsMakeShot(8, 6);
     lost->SetImage(CtvString(folder.Windows("gone.jpg")), CtvShot::kPlane);
     const int id = kernel.Shots().AddShot(lost);
     kernel.Shots().ChangeShotTransformation(id, 2);  // an entry that names the shot

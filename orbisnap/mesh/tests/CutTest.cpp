@@ -23,7 +23,7 @@ using Vec = CtvVect3<double>;
 using Editor = CtvTopoMeshEditor;
 using Cutting = PoolCheckedTest;
 
-int CountBorderEdges(const CtvTopoMesh& mesh)
+int CutCountBorderEdges(const CtvTopoMesh& mesh)
 {
     int n = 0;
     for (int i = 0; i < mesh.GetEdgeCount(); ++i)
@@ -82,7 +82,7 @@ TEST_F(Cutting, CutOutAnInnerEdgeOfAQuadGrid)
         ASSERT_NE(side, nullptr) << i;
         EXPECT_TRUE(side->IsBorder()) << i;
     }
-    EXPECT_EQ(CountBorderEdges(grid), 16 + 6);
+    EXPECT_EQ(CutCountBorderEdges(grid), 16 + 6);
     ExpectUsableAfter(grid, "cut out");
 }
 

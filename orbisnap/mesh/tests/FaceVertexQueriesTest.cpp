@@ -30,7 +30,7 @@ std::vector<T> ToVector(const CtvCollection<T>& c)
     return v;
 }
 
-void ExpectVector(const Vec& actual, const Vec& expected)
+void FaceVertexQueriesExpectVector(const Vec& actual, const Vec& expected)
 {
     EXPECT_NEAR(actual.x, expected.x, 1e-12);
     EXPECT_NEAR(actual.y, expected.y, 1e-12);
@@ -72,16 +72,16 @@ TEST_F(FaceVertexQueries, NormalsAndAreasOfSingleFaces)
         SCOPED_TRACE(c.name);
         CtvTopoMesh mesh;
         const CtvFace* f = BuildPolygon(mesh, c.corners);
-        ExpectVector(f->ComputeNormal(), c.normal);
+        FaceVertexQueriesExpectVector(f->ComputeNormal(), c.normal);
         EXPECT_NEAR(f->GetArea(), c.area, 1e-12);
     }
 
     CtvTopoMesh mesh;
     const CtvFace* square = BuildPolygon(mesh, {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}});
-    ExpectVector(square->GetCenter(), {1, 1, 0});
+    FaceVertexQueriesExpectVector(square->GetCenter(), {1, 1, 0});
     const CtvFace ringless;
-    ExpectVector(ringless.GetCenter(), {0, 0, 0});
-    ExpectVector(ringless.ComputeNormal(), {0, 0, 0});
+    FaceVertexQueriesExpectVector(ringless.GetCenter(), {0, 0, 0});
+    FaceVertexQueriesExpectVector(ringless.ComputeNormal(), {0, 0, 0});
     EXPECT_EQ(ringless.GetArea(), 0);
 }
 
@@ -173,8 +173,8 @@ TEST_F(FaceVertexQueries, CornerNormalsStopAtSharpEdges)
         BuildUnitCube(mesh);
         for (const auto& [a, b] : c.sharpEdges)
             EdgeOf(mesh, a, b)->sharp = true;
-        ExpectVector(mesh.GetVertex(0)->GetCornerNormal(mesh.GetFace(c.face)), c.expected);
-        ExpectVector(mesh.GetVertex(7)->GetCornerNormal(mesh.GetFace(0)), Vec());  // no corner there
+        FaceVertexQueriesExpectVector(mesh.GetVertex(0)->GetCornerNormal(mesh.GetFace(c.face)), c.expected);
+        FaceVertexQueriesExpectVector(mesh.GetVertex(7)->GetCornerNormal(mesh.GetFace(0)), Vec());  // no corner there
     }
 }
 
@@ -184,19 +184,19 @@ TEST_F(FaceVertexQueries, VertexNormalIsComputedOnceAndKept)
     BuildUnitCube(mesh);
     CtvVertex* corner = mesh.GetVertex(0);
     const double k = 1 / std::sqrt(3.0);
-    ExpectVector(corner->GetNormal(), {-k, -k, -k});
+    FaceVertexQueriesExpectVector(corner->GetNormal(), {-k, -k, -k});
     corner->position = Vec(0.5, 0, 0);  // tilts the left face
     EXPECT_GT(std::fabs(corner->ComputeNormal().x + k), 0.01);
-    ExpectVector(corner->GetNormal(), {-k, -k, -k});
+    FaceVertexQueriesExpectVector(corner->GetNormal(), {-k, -k, -k});
 
     // Two faces back to back: their normals cancel at every vertex and edge.
     CtvTopoMesh pillow;
     BuildPolygon(pillow, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
     AddFaceOn(pillow, {0, 2, 1});
     ASSERT_EQ(CheckMeshInvariants(pillow), "");
-    ExpectVector(pillow.GetVertex(0)->ComputeNormal(), Vec());
-    ExpectVector(pillow.GetEdge(0)->GetNormal(), Vec());
-    ExpectVector(CtvVertex().ComputeNormal(), Vec());
+    FaceVertexQueriesExpectVector(pillow.GetVertex(0)->ComputeNormal(), Vec());
+    FaceVertexQueriesExpectVector(pillow.GetEdge(0)->GetNormal(), Vec());
+    FaceVertexQueriesExpectVector(CtvVertex().ComputeNormal(), Vec());
 }
 
 TEST_F(FaceVertexQueries, MaterialIdsAreASetInInsertionOrder)

@@ -22,7 +22,7 @@ namespace {
 using Editor = CtvTopoMeshEditor;
 using Merging = PoolCheckedTest;
 
-CtvCollection<CtvFace*> FacesAt(CtvTopoMesh& mesh, const std::vector<int>& indices)
+CtvCollection<CtvFace*> MergeFacesAt(CtvTopoMesh& mesh, const std::vector<int>& indices)
 {
     CtvCollection<CtvFace*> out;
     for (int i : indices)
@@ -163,16 +163,16 @@ TEST_F(Merging, MergeFaceSet)
     Editor editor(&grid);
     // A C of faces around the middle whose two ends touch at one corner.
     ExpectRefused(grid, Editor::kOutlineRepeatsVertex,
-        [&] { return editor.MergeFaceSet(FacesAt(grid, {1, 2, 5, 8, 7, 6, 3})); }, "touching outline");
-    ExpectRefused(grid, Editor::kFacesNotConnected, [&] { return editor.MergeFaceSet(FacesAt(grid, {4})); }, "single");
-    ExpectRefused(grid, Editor::kFacesNotConnected, [&] { return editor.MergeFaceSet(FacesAt(grid, {0, 8})); }, "apart");
-    ExpectRefused(grid, Editor::kInvalidArguments, [&] { return editor.MergeFaceSet(FacesAt(grid, {})); }, "empty");
-    ExpectRefused(grid, Editor::kInvalidArguments, [&] { return editor.MergeFaceSet(FacesAt(grid, {0, 1, 0})); }, "repeat");
+        [&] { return editor.MergeFaceSet(MergeFacesAt(grid, {1, 2, 5, 8, 7, 6, 3})); }, "touching outline");
+    ExpectRefused(grid, Editor::kFacesNotConnected, [&] { return editor.MergeFaceSet(MergeFacesAt(grid, {4})); }, "single");
+    ExpectRefused(grid, Editor::kFacesNotConnected, [&] { return editor.MergeFaceSet(MergeFacesAt(grid, {0, 8})); }, "apart");
+    ExpectRefused(grid, Editor::kInvalidArguments, [&] { return editor.MergeFaceSet(MergeFacesAt(grid, {})); }, "empty");
+    ExpectRefused(grid, Editor::kInvalidArguments, [&] { return editor.MergeFaceSet(MergeFacesAt(grid, {0, 1, 0})); }, "repeat");
     grid.GetFace(2)->SetMaterialId(9);
-    ExpectRefused(grid, Editor::kMaterialsIncompatible, [&] { return editor.MergeFaceSet(FacesAt(grid, {1, 2})); }, "ids");
+    ExpectRefused(grid, Editor::kMaterialsIncompatible, [&] { return editor.MergeFaceSet(MergeFacesAt(grid, {1, 2})); }, "ids");
     ExpectAllClear(grid);
 
-    EXPECT_EQ(editor.MergeFaceSet(FacesAt(grid, {0, 1, 3, 4})), Editor::kDone);
+    EXPECT_EQ(editor.MergeFaceSet(MergeFacesAt(grid, {0, 1, 3, 4})), Editor::kDone);
     EXPECT_EQ(CheckMeshInvariants(grid), "");
     EXPECT_EQ(grid.GetFaceCount(), 6);
     EXPECT_EQ(CornerCount(grid.GetFace(5)), 8);
@@ -187,7 +187,7 @@ TEST_F(Merging, MergeFaceSetStopsAtARefusedStep)
     CtvTopoMesh grid;
     BuildGrid(grid, 3, 3);
     Editor editor(&grid);
-    EXPECT_EQ(editor.MergeFaceSet(FacesAt(grid, {0, 1, 2, 5, 8, 7, 6, 3})), Editor::kBadArrangement);
+    EXPECT_EQ(editor.MergeFaceSet(MergeFacesAt(grid, {0, 1, 2, 5, 8, 7, 6, 3})), Editor::kBadArrangement);
     EXPECT_EQ(CheckMeshInvariants(grid), "");
     ExpectAllClear(grid);
 }

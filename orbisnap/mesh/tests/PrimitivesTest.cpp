@@ -48,7 +48,7 @@ bool Faces(const CtvFace* f, Facing facing)
     return false;
 }
 
-int CountSharp(const CtvTopoMesh& mesh)
+int PrimitivesCountSharp(const CtvTopoMesh& mesh)
 {
     int sharp = 0;
     for (int i = 0; i < mesh.GetEdgeCount(); ++i)
@@ -132,7 +132,7 @@ TEST_F(MeshPrimitives, CountsAndFacing)
         EXPECT_EQ(mesh.GetVertexCount(), c.vertices);
         EXPECT_EQ(mesh.GetEdgeCount(), c.edges);
         EXPECT_EQ(mesh.GetFaceCount(), c.faces);
-        EXPECT_EQ(CountSharp(mesh), c.sharp);
+        EXPECT_EQ(PrimitivesCountSharp(mesh), c.sharp);
         for (int i = 0; i < mesh.GetFaceCount(); ++i)
             EXPECT_TRUE(Faces(mesh.GetFace(i), c.facing)) << "face " << i;
         EXPECT_EQ(CheckMeshInvariants(mesh), "");
@@ -224,7 +224,7 @@ TEST_F(MeshPrimitives, TableOfASlabAndTwoLegs)
     ASSERT_EQ(mesh.GetVertexCount(), 12 + 8 + 8);
     EXPECT_EQ(mesh.GetEdgeCount(), 20 + 12 + 12);
     EXPECT_EQ(mesh.GetFaceCount(), 10 + 6 + 6);
-    EXPECT_EQ(CountSharp(mesh), 16 + 12 + 12);
+    EXPECT_EQ(PrimitivesCountSharp(mesh), 16 + 12 + 12);
     EXPECT_EQ(EulerCharacteristic(mesh), 6);  // three closed boxes
 
     for (int i = 0; i < 12; ++i)

@@ -30,7 +30,7 @@ int CountFlag(const CtvCollection<T*>& list, bool T::*flag)
     return count;
 }
 
-CtvCollection<CtvFace*> Faces(CtvTopoMesh& mesh, std::initializer_list<int> indices)
+CtvCollection<CtvFace*> SelectionFaces(CtvTopoMesh& mesh, std::initializer_list<int> indices)
 {
     CtvCollection<CtvFace*> faces;
     for (int i : indices)
@@ -113,7 +113,7 @@ TEST_F(MeshSelection, CollectionsAreInListOrder)
 {
     CtvTopoMesh mesh;
     BuildTwoTriangles(mesh);
-    for (const auto& given : {Faces(mesh, {0, 1}), Faces(mesh, {1, 0})}) {
+    for (const auto& given : {SelectionFaces(mesh, {0, 1}), SelectionFaces(mesh, {1, 0})}) {
         CtvCollection<CtvVertex*> corners;
         mesh.CollectVerticesOfFaces(given, corners);
         ASSERT_EQ(corners.GetCount(), 4);
@@ -121,7 +121,7 @@ TEST_F(MeshSelection, CollectionsAreInListOrder)
             EXPECT_EQ(corners.ElementAt(i), mesh.GetVertex(i));
     }
     CtvCollection<CtvEdge*> edges;
-    mesh.CollectEdgesOfFaces(Faces(mesh, {1}), edges);
+    mesh.CollectEdgesOfFaces(SelectionFaces(mesh, {1}), edges);
     ASSERT_EQ(edges.GetCount(), 3);
     EXPECT_LT(mesh.GetEdgeIndex(edges.ElementAt(0)), mesh.GetEdgeIndex(edges.ElementAt(1)));
 
@@ -259,10 +259,10 @@ TEST_F(MeshRegions, RadiusAreaAndCone)
     CtvTopoMesh cube;
     BuildUnitCube(cube);
     CtvFace* bottom = cube.GetFace(0);
-    EXPECT_TRUE(AreFacesWithinAngle(bottom, Faces(cube, {0, 2, 3, 4, 5}), 180));
-    EXPECT_FALSE(AreFacesWithinAngle(bottom, Faces(cube, {2, 1}), 180));
-    EXPECT_FALSE(AreFacesWithinAngle(bottom, Faces(cube, {2}), 179));
-    list = Faces(cube, {3});
+    EXPECT_TRUE(AreFacesWithinAngle(bottom, SelectionFaces(cube, {0, 2, 3, 4, 5}), 180));
+    EXPECT_FALSE(AreFacesWithinAngle(bottom, SelectionFaces(cube, {2, 1}), 180));
+    EXPECT_FALSE(AreFacesWithinAngle(bottom, SelectionFaces(cube, {2}), 179));
+    list = SelectionFaces(cube, {3});
     cube.CollectRegionByRadius(bottom, 10, 90, list);
     EXPECT_EQ(Indices(cube, list), (std::vector<int>{3})) << "a refused cone keeps the list";
 
@@ -276,11 +276,11 @@ TEST_F(MeshRegions, ErodeFaceSetKeepsFacesWithEnoughSidesInside)
     CtvTopoMesh grid;
     BuildGrid(grid, 3, 3);
     CtvFace* seed = grid.GetFace(4);
-    CtvCollection<CtvFace*> set = Faces(grid, {0, 1, 2, 3, 4, 5, 6, 7, 8});
+    CtvCollection<CtvFace*> set = SelectionFaces(grid, {0, 1, 2, 3, 4, 5, 6, 7, 8});
     EXPECT_TRUE(ErodeFaceSet(seed, set));
     EXPECT_EQ(Indices(grid, set), (std::vector<int>{4, 1, 3, 4, 5, 7}));
 
-    CtvCollection<CtvFace*> alone = Faces(grid, {4});
+    CtvCollection<CtvFace*> alone = SelectionFaces(grid, {4});
     EXPECT_FALSE(ErodeFaceSet(seed, alone));
     EXPECT_EQ(Indices(grid, alone), (std::vector<int>{4}));
 }

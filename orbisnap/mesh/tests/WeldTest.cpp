@@ -32,7 +32,7 @@ CtvCollection<CtvVertex*> VerticesAt(CtvTopoMesh& mesh, const std::vector<int>& 
     return out;
 }
 
-int CountBorderEdges(const CtvTopoMesh& mesh)
+int WeldCountBorderEdges(const CtvTopoMesh& mesh)
 {
     int n = 0;
     for (int i = 0; i < mesh.GetEdgeCount(); ++i)
@@ -111,7 +111,7 @@ TEST_F(Welding, WeldEdgesZipsTwoQuads)
     EXPECT_EQ(CheckMeshInvariants(mesh), "");
     EXPECT_EQ(mesh.GetVertexCount(), 6);
     EXPECT_EQ(mesh.GetEdgeCount(), 7);
-    EXPECT_EQ(CountBorderEdges(mesh), 6);
+    EXPECT_EQ(WeldCountBorderEdges(mesh), 6);
 }
 
 TEST_F(Welding, JoinFacesOfTwoBoxes)
@@ -126,7 +126,7 @@ TEST_F(Welding, JoinFacesOfTwoBoxes)
     EXPECT_EQ(mesh.GetVertexCount(), 12);
     EXPECT_EQ(mesh.GetEdgeCount(), 20);
     EXPECT_EQ(mesh.GetFaceCount(), 10);
-    EXPECT_EQ(CountBorderEdges(mesh), 0);
+    EXPECT_EQ(WeldCountBorderEdges(mesh), 0);
     EXPECT_DOUBLE_EQ(SignedVolume(mesh), 3.0);  // the welds sit halfway, at z = 1.5
 }
 
@@ -202,7 +202,7 @@ TEST_F(Welding, ZipALoopOfFourToALoopOfEight)
     EXPECT_EQ(mesh.GetVertexCount(), 13);
     EXPECT_EQ(mesh.GetEdgeCount(), 20);
     EXPECT_EQ(mesh.GetFaceCount(), 9);
-    EXPECT_EQ(CountBorderEdges(mesh), 0);
+    EXPECT_EQ(WeldCountBorderEdges(mesh), 0);
     EXPECT_EQ(EulerCharacteristic(mesh), 2);
 }
 

@@ -13,7 +13,7 @@ namespace {
 
 using namespace numeric_test;
 
-const CtvMatrix33 kIdentity;
+const CtvMatrix33 kPointMatchingIdentity;
 
 double Distance(const CtvVect2<double>& a, const CtvVect2<double>& b)
 {
@@ -89,7 +89,7 @@ TEST(MatchPointSet, WindowsArePlacedByTruncationAndChecksReduceToThePointWhenSEq
         CtvPointMap points;
         points[1] = CtvVect2<double>(c.x, 50);
         CtvPointMap matched;
-        const PointMatchStats stats = MatchPointSetFloat(points, kIdentity, *a, *b, {c.searchRadius, 5, 0.5f}, matched);
+        const PointMatchStats stats = MatchPointSetFloat(points, kPointMatchingIdentity, *a, *b, {c.searchRadius, 5, 0.5f}, matched);
         EXPECT_EQ(stats.rejected, c.rejected ? 1 : 0) << c.what;
     }
 }
@@ -104,7 +104,7 @@ TEST(MatchPointSet, TruePositionsAreFoundWithinTheSearchRadiusAndOffsetsTouching
     points[20] = CtvVect2<double>(72, 30);  // its true offset would reach B's last column
     CtvPointMap matched;
     matched[99] = CtvVect2<double>(1, 1);  // emptied first
-    const PointMatchStats stats = MatchPointSetFloat(points, kIdentity, *a, *b, {5, 4, 0.9f}, matched);
+    const PointMatchStats stats = MatchPointSetFloat(points, kPointMatchingIdentity, *a, *b, {5, 4, 0.9f}, matched);
     ASSERT_EQ(matched.count(10), 1u);
     EXPECT_EQ(matched.count(99), 0u);
     EXPECT_NEAR(matched.at(10).x, 33.25, 1e-9);
@@ -127,7 +127,7 @@ TEST(MatchPointSet, MirroringHomographyRejectsEveryPoint)
     EXPECT_EQ(stats.rejected, 5);
     EXPECT_TRUE(matched.empty());
     EXPECT_FALSE(IsOrientationPreserved(points[0], mirror));
-    EXPECT_TRUE(IsOrientationPreserved(points[0], kIdentity));
+    EXPECT_TRUE(IsOrientationPreserved(points[0], kPointMatchingIdentity));
 }
 
 TEST(MatchPointSet, BestScoreEqualToTheMinimumIsNoMatch)
@@ -138,10 +138,10 @@ TEST(MatchPointSet, BestScoreEqualToTheMinimumIsNoMatch)
     CtvPointMap points;
     points[0] = CtvVect2<double>(20, 20);
     CtvPointMap matched;
-    PointMatchStats stats = MatchPointSetFloat(points, kIdentity, zeros, *textured, {2, 5, 0.0f}, matched);
+    PointMatchStats stats = MatchPointSetFloat(points, kPointMatchingIdentity, zeros, *textured, {2, 5, 0.0f}, matched);
     EXPECT_EQ(stats.lowScore, 1);
     EXPECT_TRUE(matched.empty());
-    stats = MatchPointSetFloat(points, kIdentity, zeros, *textured, {2, 5, -0.5f}, matched);
+    stats = MatchPointSetFloat(points, kPointMatchingIdentity, zeros, *textured, {2, 5, -0.5f}, matched);
     ASSERT_EQ(stats.matched, 1);
     EXPECT_EQ(stats.meanScore, 0.0f);
     EXPECT_EQ(matched.at(0).x, 18.0);  // of equal scores the first offset in scan order
@@ -149,7 +149,7 @@ TEST(MatchPointSet, BestScoreEqualToTheMinimumIsNoMatch)
 
     // A flat neighbourhood in B has no correlation at all.
     const FloatImage flat(40, 40, true);
-    stats = MatchPointSetFloat(points, kIdentity, *textured, flat, {2, 5, -0.5f}, matched);
+    stats = MatchPointSetFloat(points, kPointMatchingIdentity, *textured, flat, {2, 5, -0.5f}, matched);
     EXPECT_EQ(stats.lowScore, 1);
 }
 
@@ -161,16 +161,16 @@ TEST(MatchPointSet, EmptySetsEmptyImagesAndHomographiesThatAreNotNumbersGiveNoth
     points[0] = CtvVect2<double>(40, 30);
     const double nan = std::numeric_limits<double>::quiet_NaN();
     CtvPointMap matched;
-    PointMatchStats stats = MatchPointSetFloat(CtvPointMap(), kIdentity, *a, *a, {5, 5, 0.7f}, matched);
+    PointMatchStats stats = MatchPointSetFloat(CtvPointMap(), kPointMatchingIdentity, *a, *a, {5, 5, 0.7f}, matched);
     EXPECT_EQ(stats.matched + stats.lowScore + stats.rejected, 0);
     EXPECT_EQ(stats.meanScore, 0.0f);
-    stats = MatchPointSetFloat(points, kIdentity, empty, *a, {5, 5, 0.7f}, matched);
+    stats = MatchPointSetFloat(points, kPointMatchingIdentity, empty, *a, {5, 5, 0.7f}, matched);
     EXPECT_EQ(stats.rejected, 1);
-    stats = MatchPointSetFloat(points, kIdentity, *a, empty, {5, 5, 0.7f}, matched);
+    stats = MatchPointSetFloat(points, kPointMatchingIdentity, *a, empty, {5, 5, 0.7f}, matched);
     EXPECT_EQ(stats.rejected, 1);
     stats = MatchPointSetFloat(points, CtvMatrix33(nan, 0, 0, 0, 1, 0, 0, 0, 1), *a, *a, {5, 5, 0.7f}, matched);
     EXPECT_EQ(stats.rejected, 1);
-    stats = MatchPointSetFloat(points, kIdentity, *a, *a, {-1, 5, 0.7f}, matched);
+    stats = MatchPointSetFloat(points, kPointMatchingIdentity, *a, *a, {-1, 5, 0.7f}, matched);
     EXPECT_EQ(stats.rejected, 1);
     // A homography that sends part of the neighbourhood to its vanishing line.
     const CtvMatrix33 vanishing(1, 0, 0, 0, 1, 0, 0.02, 0, -0.8);  // w = 0 at x = 40

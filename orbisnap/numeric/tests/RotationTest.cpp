@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
+constexpr double kRotationPi = 3.141592653589793;
 
 void ExpectAnglesNear(const CtvVect3<double>& a, const CtvVect3<double>& b, double tolerance, const std::string& what)
 {
@@ -62,7 +62,7 @@ TEST(CtvMatrix33, ZyxReaderPicksTheSmallerOfTwoSolutions)
         CtvVect3<double> set, expected;
     };
     const Case cases[] = {
-        {{-3, 0.1, -3}, {kPi - 3, kPi - 0.1, kPi - 3}},
+        {{-3, 0.1, -3}, {kRotationPi - 3, kRotationPi - 0.1, kRotationPi - 3}},
         {{3, 0.1, 3}, {3, 0.1, 3}},
         {{0.4, -1.2, 2.5}, {0.4, -1.2, 2.5}},
     };
@@ -73,11 +73,11 @@ TEST(CtvMatrix33, ZyxReaderPicksTheSmallerOfTwoSolutions)
     }
     // Gimbal lock: the whole turn about the outer axes goes to x.
     CtvMatrix33 gimbal;
-    gimbal.SetFromAnglesZYX(0.3, kPi / 2, 0);
-    const CtvMatrix33 product = ZYX(0, kPi / 2, 0) * ZYX(0.3, 0, 0);
+    gimbal.SetFromAnglesZYX(0.3, kRotationPi / 2, 0);
+    const CtvMatrix33 product = ZYX(0, kRotationPi / 2, 0) * ZYX(0.3, 0, 0);
     CtvVect3<double> got;
     product.GetAnglesZYX(got.x, got.y, got.z);
-    ExpectAnglesNear(got, CtvVect3<double>(0.3, kPi / 2, 0), 1e-12, "gimbal");
+    ExpectAnglesNear(got, CtvVect3<double>(0.3, kRotationPi / 2, 0), 1e-12, "gimbal");
 }
 
 TEST(CtvMatrix33, EveryCodeBuildsItsProductAndReadsItBack)
@@ -108,7 +108,7 @@ TEST(CtvMatrix33, EveryCodeBuildsItsProductAndReadsItBack)
         m.SetFromAngles(0, omega);
         CtvVect3<double> back;
         m.GetAngles(0, back);
-        if (std::sqrt(omega.Dot(omega)) < kPi)
+        if (std::sqrt(omega.Dot(omega)) < kRotationPi)
             ExpectAnglesNear(back, omega, 1e-9, "rotation vector");
     }
 }
@@ -126,14 +126,14 @@ TEST(CtvMatrix33, GimbalLockZeroesTheAngleEachCodeDrops)
         for (double sign : {1.0, -1.0}) {
             CtvVect3<double> a(0.4, -0.3, 0.2);
             const int middleAxis = kOrder[c.code][1];
-            (middleAxis == 0 ? a.x : middleAxis == 1 ? a.y : a.z) = sign * kPi / 2;
+            (middleAxis == 0 ? a.x : middleAxis == 1 ? a.y : a.z) = sign * kRotationPi / 2;
             CtvMatrix33 m;
             m.SetFromAngles(c.code, a);
             CtvVect3<double> back;
             m.GetAngles(c.code, back);
             const std::string what = "code " + std::to_string(c.code) + " sign " + std::to_string(sign);
             EXPECT_EQ(Angle(back, c.zeroed), 0) << what;
-            EXPECT_NEAR(Angle(back, middleAxis), sign * kPi / 2, 1e-7) << what;
+            EXPECT_NEAR(Angle(back, middleAxis), sign * kRotationPi / 2, 1e-7) << what;
             CtvMatrix33 again;
             again.SetFromAngles(c.code, back);
             ExpectMatrixNear(again, m, 1e-9, what);
@@ -268,9 +268,9 @@ TEST(CtvQuaternion, ShepperdTakesTheBranchOfTheLargestDiagonal)
     const double h = std::sqrt(0.5);
     const Case cases[] = {
         {"identity", CtvMatrix33(), {0, 0, 0, 1}},
-        {"half turn about z", ZYX(0, 0, kPi), {0, 0, 1, 0}},
-        {"half turn about x", ZYX(kPi, 0, 0), {1, 0, 0, 0}},
-        {"half turn about y", ZYX(0, kPi, 0), {0, 1, 0, 0}},
+        {"half turn about z", ZYX(0, 0, kRotationPi), {0, 0, 1, 0}},
+        {"half turn about x", ZYX(kRotationPi, 0, 0), {1, 0, 0, 0}},
+        {"half turn about y", ZYX(0, kRotationPi, 0), {0, 1, 0, 0}},
         // Ties: m22 equal to m00 goes to the x branch, m11 equal to m00 too.
         {"m22 ties m00", CtvMatrix33(0, 0, -1, 0, -1, 0, -1, 0, 0), {h, 0, -h, 0}},
         {"m11 ties m00", CtvMatrix33(0, -1, 0, -1, 0, 0, 0, 0, -1), {h, -h, 0, 0}},

@@ -29,7 +29,7 @@ public:
     bool replacement = false;
 };
 
-std::string SlashForm(std::string windowsPath)
+std::string ReferencedFileSearchSlashForm(std::string windowsPath)
 {
     for (char& c : windowsPath)
         if (c == '\\')
@@ -88,13 +88,13 @@ TEST(ResolveFilePath, FindsMovedFilesInTheOrderOfTheSearch)
         SCOPED_TRACE(c.what);
         win::TemporaryFolder folder;
         MakeFile(folder, c.file);
-        const std::string old = SlashForm(folder.Windows("old")) + "/";
+        const std::string old = ReferencedFileSearchSlashForm(folder.Windows("old")) + "/";
         std::string stored = c.storedName;
         if (stored.rfind("<old>", 0) == 0)
             stored = old + stored.substr(5);
         CtvDatabase database(true);
         RecordingCheck check;
-        ASSERT_TRUE(ResolveReferencedFile(database, check, SlashForm(folder.Windows("new\\p.tvs")), old + "p.tvs",
+        ASSERT_TRUE(ResolveReferencedFile(database, check, ReferencedFileSearchSlashForm(folder.Windows("new\\p.tvs")), old + "p.tvs",
                                           stored, folder.Windows("prog\\bin\\")));
         const bool absolute = c.step == 2;
         // Without an absolute name the search starts at step 3.
@@ -114,7 +114,7 @@ TEST(ResolveFilePath, ProjectWrittenOnWindowsFindsItsImagesFromItsOwnFolderOrIts
     CtvDatabase database(true);
     RecordingCheck check;
     // Copied with its images: the relative name from the file read.
-    ASSERT_TRUE(ResolveReferencedFile(database, check, SlashForm(copied.Windows("proj\\p.tvs")), "/C:/proj/p.tvs",
+    ASSERT_TRUE(ResolveReferencedFile(database, check, ReferencedFileSearchSlashForm(copied.Windows("proj\\p.tvs")), "/C:/proj/p.tvs",
                                       "../img/a.jpg", "Z:\\prog\\"));
     EXPECT_EQ(check.tried, std::vector<std::string>{copied.Windows("img\\a.jpg")});
 
@@ -123,12 +123,12 @@ TEST(ResolveFilePath, ProjectWrittenOnWindowsFindsItsImagesFromItsOwnFolderOrIts
     win::TemporaryFolder driveC;
     MakeFile(driveC, "img/a.jpg");
     RecordingCheck unknownDrive;
-    EXPECT_FALSE(ResolveReferencedFile(database, unknownDrive, SlashForm(alone.Windows("p.tvs")), "/C:/proj/p.tvs",
+    EXPECT_FALSE(ResolveReferencedFile(database, unknownDrive, ReferencedFileSearchSlashForm(alone.Windows("p.tvs")), "/C:/proj/p.tvs",
                                        "../img/a.jpg", "Z:\\prog\\"));
     EXPECT_EQ(unknownDrive.missing, std::vector<std::string>{"a.jpg"});
     ASSERT_TRUE(win::SetDriveRoot('C', driveC.PosixPath()));
     RecordingCheck mapped;
-    const bool found = ResolveReferencedFile(database, mapped, SlashForm(alone.Windows("p.tvs")), "/C:/proj/p.tvs",
+    const bool found = ResolveReferencedFile(database, mapped, ReferencedFileSearchSlashForm(alone.Windows("p.tvs")), "/C:/proj/p.tvs",
                                              "../img/a.jpg", "Z:\\prog\\");
     win::ClearDriveRoots();
     ASSERT_TRUE(found);
@@ -154,7 +154,7 @@ TEST(ResolveFilePath, ReplacementSetsTheRelocatedFlagAndAnEmptyNameAsksNothing)
         CtvDatabase database(true);
         RecordingCheck check;
         check.replacement = c.replacement;
-        EXPECT_EQ(ResolveReferencedFile(database, check, SlashForm(folder.Windows("p.tvs")), "/Z:/old/p.tvs", c.name,
+        EXPECT_EQ(ResolveReferencedFile(database, check, ReferencedFileSearchSlashForm(folder.Windows("p.tvs")), "/Z:/old/p.tvs", c.name,
                                         folder.Windows("prog\\")),
                   c.result);
         EXPECT_EQ(check.missing, c.missing);

@@ -11,8 +11,8 @@
 namespace {
 
 using wgl::testing::MakeDescriptor;
-constexpr DWORD kGl = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL;
-constexpr DWORD kGlDouble = kGl | PFD_DOUBLEBUFFER;
+constexpr DWORD kPixelFormatGl = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL;
+constexpr DWORD kGlDouble = kPixelFormatGl | PFD_DOUBLEBUFFER;
 
 TEST(PixelFormatScore, RanksHardwareThenDoubleBufferingThenBits)
 {
@@ -23,7 +23,7 @@ TEST(PixelFormatScore, RanksHardwareThenDoubleBufferingThenBits)
     const Case cases[] = {
         {MakeDescriptor(kGlDouble, PFD_TYPE_RGBA, 16, 16), 1312},
         {MakeDescriptor(kGlDouble | PFD_GENERIC_FORMAT, PFD_TYPE_RGBA, 32, 32), 320},
-        {MakeDescriptor(kGl, PFD_TYPE_RGBA, 24, 24), 1072},
+        {MakeDescriptor(kPixelFormatGl, PFD_TYPE_RGBA, 24, 24), 1072},
         {MakeDescriptor(kGlDouble, PFD_TYPE_RGBA, 24, 8), 0},  // 8 depth bits
         {MakeDescriptor(kGlDouble, PFD_TYPE_COLORINDEX, 8, 16), 0},
         {MakeDescriptor(PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER, PFD_TYPE_RGBA, 24, 24), 0},  // not on windows
@@ -84,7 +84,7 @@ TEST_F(PixelFormatChoice, UnusableFormatsNeverBeatTheSystemsChoice)
                       MakeDescriptor(kGlDouble, PFD_TYPE_COLORINDEX, 8, 32)}),
               1);
     // Nothing the system would choose: no format at all.
-    EXPECT_EQ(Choose({MakeDescriptor(kGl, PFD_TYPE_COLORINDEX, 8, 32)}), 0);
+    EXPECT_EQ(Choose({MakeDescriptor(kPixelFormatGl, PFD_TYPE_COLORINDEX, 8, 32)}), 0);
     EXPECT_EQ(Choose({}), 0);
 }
 
@@ -121,7 +121,7 @@ TEST(PixelFormatValues, ValidityAndDifference)
     EXPECT_FALSE(second != none);
     CtqPixelFormatDescriptor empty;
     EXPECT_FALSE(empty.IsPresent());
-    EXPECT_TRUE(CtqPixelFormatDescriptor(MakeDescriptor(kGl, PFD_TYPE_RGBA, 24, 24)).IsPresent());
+    EXPECT_TRUE(CtqPixelFormatDescriptor(MakeDescriptor(kPixelFormatGl, PFD_TYPE_RGBA, 24, 24)).IsPresent());
 }
 
 }  // namespace

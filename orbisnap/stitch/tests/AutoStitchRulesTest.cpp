@@ -17,7 +17,7 @@ using stitch_test::AutoStitchingEngine;
 
 namespace {
 
-constexpr double kDegree = 3.141592653589793 / 180;
+constexpr double kAutoStitchRulesDegree = 3.141592653589793 / 180;
 constexpr int kWidth = 512, kHeight = 384;
 // A wide lens, so that shots 60 degrees apart overlap by about a quarter.
 constexpr double kFocal = 300;
@@ -25,7 +25,7 @@ constexpr double kFocal = 300;
 CtvMatrix33 Yaw(double degrees)
 {
     CtvMatrix33 r;
-    r.SetFromAnglesZYX(0, degrees * kDegree, 0);
+    r.SetFromAnglesZYX(0, degrees * kAutoStitchRulesDegree, 0);
     return r;
 }
 
@@ -217,7 +217,7 @@ TEST(AutoStitchChain, TwoLinkedShotsGiveTheMeanAnglesOfThatPairOnly)
     double x, y, z;
     ASSERT_TRUE(engine.ComputeMeanAngles(mosaic, x, y, z));
     EXPECT_NEAR(x, 0, 1e-12);
-    EXPECT_NEAR(std::fabs(y), 30 * kDegree, 1e-12);
+    EXPECT_NEAR(std::fabs(y), 30 * kAutoStitchRulesDegree, 1e-12);
     EXPECT_NEAR(z, 0, 1e-12);
 
     CtvMosaic unlinked;

@@ -23,7 +23,7 @@ using stitch_test::PanoramaScene;
 
 namespace {
 
-constexpr double kDegree = 3.141592653589793 / 180;
+constexpr double kAutoStitchDegree = 3.141592653589793 / 180;
 constexpr int kLoopClosed = CstStitchingComputationAuto::kLoopClosed;
 constexpr int kNotClosed = CstStitchingComputationAuto::kNotClosed;
 
@@ -47,7 +47,7 @@ double RelativeRotationError(const CtvMosaic& mosaic, const PanoramaScene& scene
     double fx, fy, fz, tx, ty, tz;
     found.GetAnglesZYX(fx, fy, fz);
     truth.GetAnglesZYX(tx, ty, tz);
-    return std::max({std::fabs(fx - tx), std::fabs(fy - ty), std::fabs(fz - tz)}) / kDegree;
+    return std::max({std::fabs(fx - tx), std::fabs(fy - ty), std::fabs(fz - tz)}) / kAutoStitchDegree;
 }
 
 }  // namespace

@@ -17,7 +17,7 @@
 namespace {
 
 using stitch_test::RenderEngine;
-using Gray8 = CtvImageT<CtvGrayT<unsigned char>>;
+using BlendingGray8 = CtvImageT<CtvGrayT<unsigned char>>;
 using Gray16 = CtvImageT<CtvGrayT<unsigned short>>;
 
 template <class P>
@@ -67,12 +67,12 @@ public:
 
 int GrayAt(const CstRenderingData& settings, int x, int y)
 {
-    return static_cast<const Gray8*>(settings.output)->Row(y)[x].value;
+    return static_cast<const BlendingGray8*>(settings.output)->Row(y)[x].value;
 }
 
 int MaskAt(const CstRenderingData& settings, int x, int y)
 {
-    return static_cast<const Gray8*>(settings.mask)->Row(y)[x].value;
+    return static_cast<const BlendingGray8*>(settings.mask)->Row(y)[x].value;
 }
 
 TEST(Blending, WeightsFallTowardsEachShotsBorder)
@@ -235,7 +235,7 @@ TEST(Blending, IdentityTablesRenderTheSameBytesAsNoTablesAndOthersDoNot)
 // A shot whose value is its column, for following pixels through crop and orientation.
 std::unique_ptr<CtvImage> ColumnRamp(int width, int height)
 {
-    auto image = std::make_unique<Gray8>(width, height, false);
+    auto image = std::make_unique<BlendingGray8>(width, height, false);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             image->Row(y)[x].value = static_cast<unsigned char>(x + y);

@@ -19,7 +19,7 @@ using stitch_test::PanoramaScene;
 using stitch_test::ReferenceView;
 using stitch_test::RenderEngine;
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kMeshAlignmentPi = 3.14159265358979323846;
 
 CtvMosaic& OneShot(CtvMosaic& mosaic, double width, double height)
 {
@@ -288,9 +288,9 @@ TEST(MeshAlignment, TiePointsPullAGhostedShotTowardsItsNeighbour)
     // Where the bump lies in the panorama: a tile over its middle.
     double direction[3];
     second.PixelToDirection(centre.x, centre.y, direction);
-    const int cx = static_cast<int>((std::atan2(direction[0], direction[2]) / kPi + 1) / 2 * 2048);
+    const int cx = static_cast<int>((std::atan2(direction[0], direction[2]) / kMeshAlignmentPi + 1) / 2 * 2048);
     const int cy = static_cast<int>(std::acos(-direction[1] / std::sqrt(direction[0] * direction[0] +
-        direction[1] * direction[1] + direction[2] * direction[2])) / kPi * 1024);
+        direction[1] * direction[1] + direction[2] * direction[2])) / kMeshAlignmentPi * 1024);
 
     // Shot 2 alone (shot 1 lends no image), without and with the alignment.
     double psnr[2];

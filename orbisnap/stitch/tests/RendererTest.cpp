@@ -19,7 +19,7 @@ namespace {
 
 using stitch_test::PanoramaScene;
 using stitch_test::RenderEngine;
-using Gray8 = CtvImageT<CtvGrayT<unsigned char>>;
+using RendererGray8 = CtvImageT<CtvGrayT<unsigned char>>;
 
 // An engine that runs out of memory where it is told to.
 class FailingEngine : public RenderEngine {
@@ -58,7 +58,7 @@ protected:
         for (const PanoramaScene::Shot& shot : scene.Shots()) {
             if (shot.id % 2)
                 continue;
-            auto mask = std::make_unique<Gray8>(shot.view.width, shot.view.height);
+            auto mask = std::make_unique<RendererGray8>(shot.view.width, shot.view.height);
             for (int y = 0; y < mask->GetHeight(); ++y)
                 for (int x = 0; x < mask->GetWidth(); ++x)
                     mask->Row(y)[x].value = x < mask->GetWidth() / 4 ? 255 : static_cast<unsigned char>(x % 64);
@@ -103,7 +103,7 @@ protected:
 
     const PanoramaScene& scene;
     CtvMosaic mosaic;
-    std::vector<std::unique_ptr<Gray8>> masks;
+    std::vector<std::unique_ptr<RendererGray8>> masks;
 };
 
 TEST(RendererWarpers, RenderersOfOneGeometryShareOneWarper)

@@ -13,7 +13,7 @@
 
 namespace {
 
-using Gray8 = CtvGrayT<unsigned char>;
+using RenderingDataGray8 = CtvGrayT<unsigned char>;
 
 // A nested point map as (outer id, inner id, x, y) rows, to compare whole maps.
 std::vector<std::tuple<int32_t, int32_t, double, double>> Rows(const CtvShotPointMaps& maps)
@@ -335,7 +335,7 @@ TEST(CstRenderingData, OwnedOutputIsFreedAndTheCallersImageSurvivesResetFreeOutp
         std::optional<CstRenderingData> lent(std::in_place, &callers);
         EXPECT_EQ(lent->output, &callers);
         EXPECT_FALSE(lent->ownsOutput);
-        lent->mask = new CtvImageT<Gray8>(8, 6);
+        lent->mask = new CtvImageT<RenderingDataGray8>(8, 6);
         finish(lent, end);
         // Set on a default record, as a caller that only sharpens does.
         std::optional<CstRenderingData> sharpening(std::in_place);

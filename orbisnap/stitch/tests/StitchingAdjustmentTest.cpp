@@ -18,13 +18,13 @@ namespace {
 
 using stitch_test::StitchingEngine;
 
-constexpr double kDegree = 3.14159265358979323846 / 180;
-constexpr double kFocal = 443.4;
+constexpr double kStitchingAdjustmentDegree = 3.14159265358979323846 / 180;
+constexpr double kStitchingAdjustmentFocal = 443.4;
 
 CtvMatrix33 Turn(double yawDegrees, double pitchDegrees = 0)
 {
     CtvMatrix33 r;
-    r.SetFromAnglesZYX(pitchDegrees * kDegree, yawDegrees * kDegree, 0);
+    r.SetFromAnglesZYX(pitchDegrees * kStitchingAdjustmentDegree, yawDegrees * kStitchingAdjustmentDegree, 0);
     return r;
 }
 
@@ -32,10 +32,10 @@ double AngleBetween(const CtvMatrix33& a, const CtvMatrix33& b)
 {
     CtvQuaternion q;
     q.SetFromMatrix(a * b.Transpose());
-    return 2 * std::acos(std::min(1.0, std::fabs(q.w) / q.Norm())) / kDegree;
+    return 2 * std::acos(std::min(1.0, std::fabs(q.w) / q.Norm())) / kStitchingAdjustmentDegree;
 }
 
-CtvCameraParameters Camera(const CtvMatrix33& rotation, double focal = kFocal, int width = 512, int height = 384)
+CtvCameraParameters Camera(const CtvMatrix33& rotation, double focal = kStitchingAdjustmentFocal, int width = 512, int height = 384)
 {
     return CtvCameraParameters(width / 2, height / 2, focal, 0, rotation);
 }
@@ -287,7 +287,7 @@ TEST(ChangeFocalDistortion, AFailedGroupPutsBackEveryCameraWhole)
     // Without the failing group the same change goes through and solves group 1 again.
     for (int32_t shot = 10; shot < 18; ++shot)
         mosaic.RemoveShot(shot);
-    EXPECT_EQ(engine.ChangeFocalDistortionAll(mosaic, true, kFocal, false, 0, links), kStitchSucceeded);
+    EXPECT_EQ(engine.ChangeFocalDistortionAll(mosaic, true, kStitchingAdjustmentFocal, false, 0, links), kStitchSucceeded);
     EXPECT_LT(AngleBetween(mosaic.GetShotCamera(2).rotation, Turn(20)), 1e-6);
 }
 

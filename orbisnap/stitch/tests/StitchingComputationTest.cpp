@@ -67,7 +67,7 @@ CtvHarrisPointMap Detect(const CtvImage& image, int32_t first)
     return found;
 }
 
-void AddShot(CtvMosaic& mosaic, int32_t id, double width = 100, double height = 100)
+void StitchingComputationAddShot(CtvMosaic& mosaic, int32_t id, double width = 100, double height = 100)
 {
     mosaic.AddShot(CtvVect2<double>(width, height), id, 0, 0, nullptr, 1.0f, 1, CtvCameraParameters());
 }
@@ -113,7 +113,7 @@ TEST(CstStitchingComputationBasic, TheBestOverlapIsComparedTruncatedSoALaterClos
 {
     CtvMosaic mosaic;
     for (int32_t id = 1; id <= 7; ++id)
-        AddShot(mosaic, id);  // 10,000 pixels each
+        StitchingComputationAddShot(mosaic, id);  // 10,000 pixels each
     FixedOverlaps engine;
     engine.areas = {{{1, 2}, 100.7}, {{1, 3}, 100.5}, {{1, 5}, 30.0}, {{4, 6}, 200.0}, {{4, 7}, 200.0}};
 
@@ -128,7 +128,7 @@ TEST(CstStitchingComputationBasic, TheBestOverlapIsComparedTruncatedSoALaterClos
     EXPECT_EQ(count, 2);
 
     CtvMosaic single;
-    AddShot(single, 1);
+    StitchingComputationAddShot(single, 1);
     EXPECT_EQ(engine.FindOverlappingShots(single, 1, 0.1, overlaps, count), -1);
     EXPECT_EQ(count, 0);
     EXPECT_TRUE(overlaps.empty());

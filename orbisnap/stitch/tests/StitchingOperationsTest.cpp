@@ -29,24 +29,24 @@ using Gray = CtvImageT<CtvGrayT<unsigned char>>;
 using stitch_test::PanoramaScene;
 using stitch_test::StitchingEngine;
 
-constexpr double kDegree = 3.14159265358979323846 / 180;
+constexpr double kStitchingOperationsDegree = 3.14159265358979323846 / 180;
 
-CtvMatrix33 Yaw(double degrees)
+CtvMatrix33 StitchingOperationsYaw(double degrees)
 {
     CtvMatrix33 r;
-    r.SetFromAnglesZYX(0, degrees * kDegree, 0);
+    r.SetFromAnglesZYX(0, degrees * kStitchingOperationsDegree, 0);
     return r;
 }
 
-void AddShot(CtvMosaic& mosaic, int32_t id, int32_t group, double yaw = 0, int width = 100, int height = 100,
+void StitchingOperationsAddShot(CtvMosaic& mosaic, int32_t id, int32_t group, double yaw = 0, int width = 100, int height = 100,
     double focal = 100)
 {
     mosaic.AddShot(CtvVect2<double>(width, height), id, 0, group, nullptr, 1.0f, 1,
-        CtvCameraParameters(width / 2, height / 2, focal, 0, Yaw(yaw)));
+        CtvCameraParameters(width / 2, height / 2, focal, 0, StitchingOperationsYaw(yaw)));
 }
 
 // Overlap areas chosen by the test.
-class FixedOverlaps : public StitchingEngine {
+class StitchingOperationsFixedOverlaps : public StitchingEngine {
 public:
     std::map<std::pair<int32_t, int32_t>, double> areas;
 
@@ -105,8 +105,8 @@ TEST(AdjustShotFromMatches, TheFirstShotBecomesTheReferenceWithoutItsImage)
 {
     StitchingEngine engine;
     CtvMosaic mosaic;
-    AddShot(mosaic, 3, 0, 10, 101, 60);
-    AddShot(mosaic, 5, 0);
+    StitchingOperationsAddShot(mosaic, 3, 0, 10, 101, 60);
+    StitchingOperationsAddShot(mosaic, 5, 0);
     mosaic.GetShotCamera(3).centre = CtvVect3<double>(1, 2, 3);
     CtvShotPointMaps perShot;
     EXPECT_EQ(engine.AdjustShotFromMatches(mosaic, 3, false, true, {}, {}, perShot, nullptr, false),
@@ -134,12 +134,12 @@ TEST(AdjustShotFromMatches, OverlapsDecideTheResultBeforeAnyImageIsLent)
         {{{{2, 1}, 4000.0}}, true, kStitchAlreadyLinked},
     };
     for (const Case& c : cases) {
-        FixedOverlaps engine;
+        StitchingOperationsFixedOverlaps engine;
         engine.areas = c.areas;
         CtvMosaic mosaic;
-        AddShot(mosaic, 1, 1);
-        AddShot(mosaic, 2, 0);
-        AddShot(mosaic, 3, 0);
+        StitchingOperationsAddShot(mosaic, 1, 1);
+        StitchingOperationsAddShot(mosaic, 2, 0);
+        StitchingOperationsAddShot(mosaic, 3, 0);
         if (c.linked)
             mosaic.LinkShots(2, 1);
         CtvShotPointMaps perShot;
@@ -206,8 +206,8 @@ TEST(RegisterShotPair, AShotThatIsNotInTheMosaicFailsThePairChangingNothing)
 {
     StitchingEngine engine;
     CtvMosaic mosaic;
-    AddShot(mosaic, 1, 1);
-    AddShot(mosaic, 2, 0, 20);
+    StitchingOperationsAddShot(mosaic, 1, 1);
+    StitchingOperationsAddShot(mosaic, 2, 0, 20);
     Gray image(100, 100, true);
     CtvPyramid pyramid(&image, 1, false);
     const CtvPointMap points{{0, CtvVect2<double>(50, 50)}};
@@ -228,10 +228,10 @@ TEST(RegisterShotPair, AShotThatIsNotInTheMosaicFailsThePairChangingNothing)
 
 TEST(StitchShot, NeedsAStitchedShotAndAnOverlap)
 {
-    FixedOverlaps engine;
+    StitchingOperationsFixedOverlaps engine;
     CtvMosaic mosaic;
-    AddShot(mosaic, 1, 0);
-    AddShot(mosaic, 2, 0);
+    StitchingOperationsAddShot(mosaic, 1, 0);
+    StitchingOperationsAddShot(mosaic, 2, 0);
     CtvPointMap points{{5, CtvVect2<double>(1, 1)}};
     CtvShotPointMaps perShot;
     EXPECT_EQ(engine.StitchShot(mosaic, 2, points, perShot, nullptr), kStitchFailed);  // nothing stitched
@@ -250,9 +250,9 @@ TEST(StitchShot, AGridOfCorrespondencesLinksEveryOverlappingShot)
 {
     StitchingEngine engine;
     CtvMosaic mosaic;
-    AddShot(mosaic, 1, 1, 0, 1000, 1000, 1000);
-    AddShot(mosaic, 2, 0, -10, 1000, 1000, 1000);
-    AddShot(mosaic, 3, 0, 80, 1000, 1000, 1000);  // overlaps neither
+    StitchingOperationsAddShot(mosaic, 1, 1, 0, 1000, 1000, 1000);
+    StitchingOperationsAddShot(mosaic, 2, 0, -10, 1000, 1000, 1000);
+    StitchingOperationsAddShot(mosaic, 3, 0, 80, 1000, 1000, 1000);  // overlaps neither
     CtvPointMap points;
     CtvShotPointMaps perShot;
     int32_t counter = 500;
@@ -298,7 +298,7 @@ TEST(Unstitch, TheRestOfTheGroupFallsApartIntoItsConnectedParts)
     StitchingEngine engine;
     CtvMosaic mosaic;
     for (int32_t id : {2, 4, 6, 8})
-        AddShot(mosaic, id, id == 8 ? 3 : 5);
+        StitchingOperationsAddShot(mosaic, id, id == 8 ? 3 : 5);
     mosaic.LinkShots(2, 4);
     mosaic.LinkShots(4, 6);
     EXPECT_EQ(engine.CountLinkedPairs(mosaic), 4);
@@ -334,14 +334,14 @@ TEST(StitchAll, NothingStitchedMakesTheSmallestIdTheReference)
 {
     StitchingEngine engine;
     CtvMosaic mosaic;
-    AddShot(mosaic, 4, 0, 0, 101, 60);
+    StitchingOperationsAddShot(mosaic, 4, 0, 0, 101, 60);
     CtvShotPointMaps none, synthetic, perShot;
     ASSERT_EQ(engine.StitchAll(mosaic, none, none, synthetic, perShot, nullptr), kStitchSucceeded);
     EXPECT_EQ(mosaic.GetShotGroup(4), 1);
     EXPECT_EQ(mosaic.GetShotCamera(4).principalPoint.x, 50.0);
 
     // A shot that overlaps nothing can never be placed: the stitch ends instead of trying forever.
-    AddShot(mosaic, 9, 0, 180, 101, 60);
+    StitchingOperationsAddShot(mosaic, 9, 0, 180, 101, 60);
     EXPECT_EQ(engine.StitchAll(mosaic, none, none, synthetic, perShot, nullptr), kStitchFailed);
     EXPECT_EQ(mosaic.GetShotGroup(9), 0);
 }
@@ -588,7 +588,7 @@ TEST(CalibrateDistortion, FindsTheAngleOfTheLensTwoOverlappingShotsWereTakenWith
     CtvPointMap coarse, points;
     for (int32_t id : {1, 2}) {
         stitch_test::ReferenceView view;
-        view.yaw = (id - 1) * 15 * kDegree;
+        view.yaw = (id - 1) * 15 * kStitchingOperationsDegree;
         view.width = kWidth;
         view.height = kHeight;
         view.ppx = kWidth / 2.0;

@@ -25,17 +25,17 @@ using stitch_test::PanoramaScene;
 using stitch_test::ReferenceView;
 using stitch_test::StitchingEngine;
 
-constexpr double kDegree = 3.14159265358979323846 / 180;
+constexpr double kStitchingRoadDegree = 3.14159265358979323846 / 180;
 // Points are detected at this size level and the shots registered over as many pyramid levels,
 // so that the seed points lie on the coarsest level.
 constexpr int kLevels = 4;
 
 // The angle between two rotations, in degrees.
-double AngleBetween(const CtvMatrix33& a, const CtvMatrix33& b)
+double StitchingRoadAngleBetween(const CtvMatrix33& a, const CtvMatrix33& b)
 {
     CtvQuaternion q;
     q.SetFromMatrix(a * b.Transpose());
-    return 2 * std::acos(std::min(1.0, std::fabs(q.w) / q.Norm())) / kDegree;
+    return 2 * std::acos(std::min(1.0, std::fabs(q.w) / q.Norm())) / kStitchingRoadDegree;
 }
 
 // A mosaic of views cut from the scene's panorama with their cameras turned off the truth by up
@@ -54,7 +54,7 @@ struct RoughMosaic {
         uint32_t state = 17;
         auto within3Degrees = [&state, amplitude] {
             state = state * 1103515245u + 12345u;
-            return (double((state >> 8) % 2001) / 1000.0 - 1.0) * amplitude * kDegree;
+            return (double((state >> 8) % 2001) / 1000.0 - 1.0) * amplitude * kStitchingRoadDegree;
         };
         int32_t counter = 0;
         for (const PanoramaScene::Shot& shot : scene.Shots()) {
@@ -106,7 +106,7 @@ struct RoughMosaic {
                 const CtvMatrix33 found = a->second->camera.rotation * b->second->camera.rotation.Transpose();
                 const CtvMatrix33 truth = views[size_t(a->first - 1)].Parameters().rotation *
                     views[size_t(b->first - 1)].Parameters().rotation.Transpose();
-                const double error = AngleBetween(found, truth);
+                const double error = StitchingRoadAngleBetween(found, truth);
                 errors.worst = std::max(errors.worst, error);
                 errors.mean += error;
                 ++pairs;

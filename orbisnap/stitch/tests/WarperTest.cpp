@@ -14,7 +14,7 @@ namespace {
 
 using stitch_test::RenderEngine;
 
-constexpr double kDegree = 3.14159265358979323846 / 180;
+constexpr double kWarperDegree = 3.14159265358979323846 / 180;
 
 CtvMatrix33 Turned(double yaw, double pitch)
 {
@@ -46,7 +46,7 @@ TEST(CstWarperSphere, CentreOfTheOutputLooksAlongTheOutputCamerasAxis)
     settings.renderType = 4;
     settings.width = 2000;
     settings.height = 1000;
-    settings.outputCamera.rotation = Turned(40 * kDegree, 10 * kDegree);
+    settings.outputCamera.rotation = Turned(40 * kWarperDegree, 10 * kWarperDegree);
     const CtvDisto1Camera shot =
         CtvCameraParameters(256, 192, 443.4, 0, settings.outputCamera.rotation).GetDisto1Camera();
     CtvMatrix33 frame;
@@ -59,8 +59,8 @@ TEST(CstWarperSphere, CentreOfTheOutputLooksAlongTheOutputCamerasAxis)
 
     // The top and bottom rows are the poles: every longitude gives one direction.
     // World y points down: a camera turned by -90 degrees about x looks up.
-    const CtvDisto1Camera up = CtvCameraParameters(100, 100, 300, 0, Turned(0, -90 * kDegree)).GetDisto1Camera();
-    const CtvDisto1Camera down = CtvCameraParameters(100, 100, 300, 0, Turned(0, 90 * kDegree)).GetDisto1Camera();
+    const CtvDisto1Camera up = CtvCameraParameters(100, 100, 300, 0, Turned(0, -90 * kWarperDegree)).GetDisto1Camera();
+    const CtvDisto1Camera down = CtvCameraParameters(100, 100, 300, 0, Turned(0, 90 * kWarperDegree)).GetDisto1Camera();
     settings.outputCamera.rotation = CtvMatrix33();
     engine.CstWarperSphere::GetOutputFrame(frame, settings);
     for (double u : {0.0, 0.3, 0.77, 1.0}) {
@@ -110,7 +110,7 @@ TEST(CstWarperPlane, OutputWithAShotsOwnCameraMapsPixelsToThemselves)
     settings.renderType = 1;
     settings.width = 640;
     settings.height = 480;
-    CtvCameraParameters camera(330, 250, 500, -0.08, Turned(25 * kDegree, -5 * kDegree));
+    CtvCameraParameters camera(330, 250, 500, -0.08, Turned(25 * kWarperDegree, -5 * kWarperDegree));
     camera.pixelRatio = 1.05;
     settings.outputCamera = camera;
     const CtvDisto1Camera shot = camera.GetDisto1Camera();
@@ -127,7 +127,7 @@ TEST(CstWarperPlane, OutputWithAShotsOwnCameraMapsPixelsToThemselves)
     EXPECT_TRUE(engine.CstWarperPlane::MayCoverRegion(CtvVect2<double>(640, 480), output, shot, {0, 0, 20, 20}));
     // A shot looking the other way sees nothing of the output.
     const CtvDisto1Camera behind =
-        CtvCameraParameters(330, 250, 500, 0, Turned(205 * kDegree, 5 * kDegree)).GetDisto1Camera();
+        CtvCameraParameters(330, 250, 500, 0, Turned(205 * kWarperDegree, 5 * kWarperDegree)).GetDisto1Camera();
     EXPECT_FALSE(engine.CstWarperPlane::MayCoverRegion(CtvVect2<double>(640, 480), output, behind, {0, 0, 640, 480}));
 }
 
@@ -135,7 +135,7 @@ TEST(CstWarper, FullResolutionFollowsTheMostCentralShotAndTheLowerIdOnTies)
 {
     // Both shots see the output's centre 10 degrees off their own, on their middle row; the taller
     // pixels of the second make one output pixel span more of it.
-    CtvCameraParameters ordinary(320, 240, 500, 0, Turned(10 * kDegree, 0));
+    CtvCameraParameters ordinary(320, 240, 500, 0, Turned(10 * kWarperDegree, 0));
     CtvCameraParameters tall = ordinary;
     tall.pixelRatio = 2;
     RenderEngine engine;
@@ -152,14 +152,14 @@ TEST(CstWarper, FullResolutionFollowsTheMostCentralShotAndTheLowerIdOnTies)
         ASSERT_TRUE(engine.CstWarperPlane::GetFullResolutionSize(mosaic, settings, width[tallFirst], height[tallFirst]));
     }
     // Shot pixels per output pixel: 500 / 622.222 across, over cos^1.5 of the 10 degrees.
-    EXPECT_NEAR(width[0], 2000 * 500 / 622.222 / std::pow(std::cos(10 * kDegree), 1.5), 2);
+    EXPECT_NEAR(width[0], 2000 * 500 / 622.222 / std::pow(std::cos(10 * kWarperDegree), 1.5), 2);
     EXPECT_EQ(height[0], width[0] / 2);
     EXPECT_NEAR(width[1], width[0] * std::sqrt(2.0), 2);
 
     // No shot sees the centre: nothing is written.
     CtvMosaic away;
     away.AddShot(CtvVect2<double>(640, 480), 1, 0, 1, nullptr, 1, 1,
-        CtvCameraParameters(320, 240, 500, 0, Turned(180 * kDegree, 0)));
+        CtvCameraParameters(320, 240, 500, 0, Turned(180 * kWarperDegree, 0)));
     int32_t w = -1, h = -1;
     EXPECT_FALSE(engine.CstWarperPlane::GetFullResolutionSize(away, settings, w, h));
     EXPECT_EQ(w, -1);

@@ -12,7 +12,7 @@
 namespace {
 
 // 16 bytes stand before every descriptor: an interface id, or the element type in the last four.
-constexpr size_t kPrefixBytes = 16;
+constexpr size_t kSafeArrayPrefixBytes = 16;
 constexpr USHORT kDataNotOurs = FADF_AUTO | FADF_STATIC | FADF_EMBEDDED;
 constexpr USHORT kElementKinds = FADF_BSTR | FADF_UNKNOWN | FADF_DISPATCH | FADF_VARIANT;
 constexpr ULONG kMaxLocks = 0xFFFF;
@@ -147,10 +147,10 @@ HRESULT SafeArrayAllocDescriptor(UINT dims, SAFEARRAY** array)
     *array = nullptr;
     if (dims == 0 || dims > 0xFFFF)
         return E_INVALIDARG;
-    auto* block = static_cast<BYTE*>(std::calloc(1, kPrefixBytes + DescriptorBytes(dims)));
+    auto* block = static_cast<BYTE*>(std::calloc(1, kSafeArrayPrefixBytes + DescriptorBytes(dims)));
     if (!block)
         return E_OUTOFMEMORY;
-    *array = reinterpret_cast<SAFEARRAY*>(block + kPrefixBytes);
+    *array = reinterpret_cast<SAFEARRAY*>(block + kSafeArrayPrefixBytes);
     (*array)->cDims = static_cast<USHORT>(dims);
     return S_OK;
 }
@@ -219,7 +219,7 @@ HRESULT SafeArrayDestroyDescriptor(SAFEARRAY* array)
     if (array->cLocks > 0)
         return DISP_E_ARRAYISLOCKED;
     if (!(array->fFeatures & (FADF_AUTO | FADF_STATIC)))
-        std::free(reinterpret_cast<BYTE*>(array) - kPrefixBytes);
+        std::free(reinterpret_cast<BYTE*>(array) - kSafeArrayPrefixBytes);
     return S_OK;
 }
 

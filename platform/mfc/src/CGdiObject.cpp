@@ -25,7 +25,7 @@ namespace {
 thread_local HandleMap<CGdiObject, HGDIOBJ> t_objects;
 
 // A temporary wrapper of the class that fits the object.
-std::unique_ptr<CGdiObject> MakeTemporary(HGDIOBJ handle)
+std::unique_ptr<CGdiObject> GdiObjectMakeTemporary(HGDIOBJ handle)
 {
     std::unique_ptr<CGdiObject> object;
     switch (GetObjectType(handle)) {
@@ -44,7 +44,7 @@ std::unique_ptr<CGdiObject> MakeTemporary(HGDIOBJ handle)
 template <class T>
 T* Typed(HGDIOBJ handle)
 {
-    CGdiObject* object = t_objects.Find(handle, MakeTemporary);
+    CGdiObject* object = t_objects.Find(handle, GdiObjectMakeTemporary);
     return object && object->IsKindOf(RUNTIME_CLASS(T)) ? static_cast<T*>(object) : nullptr;
 }
 
@@ -57,7 +57,7 @@ void AfxDeleteTemporaryGdiObjects()
 
 size_t AfxTemporaryGdiObjectCount() { return t_objects.TemporaryCount(); }
 
-CGdiObject* CGdiObject::FromHandle(HGDIOBJ handle) { return t_objects.Find(handle, MakeTemporary); }
+CGdiObject* CGdiObject::FromHandle(HGDIOBJ handle) { return t_objects.Find(handle, GdiObjectMakeTemporary); }
 CPen* CPen::FromHandle(HPEN pen) { return Typed<CPen>(pen); }
 CBrush* CBrush::FromHandle(HBRUSH brush) { return Typed<CBrush>(brush); }
 CFont* CFont::FromHandle(HFONT font) { return Typed<CFont>(font); }

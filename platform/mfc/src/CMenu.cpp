@@ -12,7 +12,7 @@ namespace {
 
 thread_local HandleMap<CMenu, HMENU> t_menus;
 
-std::unique_ptr<CMenu> MakeTemporary(HMENU menu)
+std::unique_ptr<CMenu> MenuMakeTemporary(HMENU menu)
 {
     auto object = std::make_unique<CMenu>();
     object->m_hMenu = menu;
@@ -28,7 +28,7 @@ void AfxDeleteTemporaryMenus()
 
 size_t AfxTemporaryMenuCount() { return t_menus.TemporaryCount(); }
 
-CMenu* CMenu::FromHandle(HMENU menu) { return t_menus.Find(menu, MakeTemporary); }
+CMenu* CMenu::FromHandle(HMENU menu) { return t_menus.Find(menu, MenuMakeTemporary); }
 
 BOOL CMenu::Attach(HMENU menu)
 {

@@ -6,7 +6,7 @@
 
 namespace {
 
-locale_t ClassicLocale()
+locale_t TimeClassicLocale()
 {
     static const locale_t classic = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
     return classic;
@@ -17,7 +17,7 @@ CString FormatTm(const struct tm& fields, LPCSTR format)
     if (!format || !*format)
         return CString();
     char buffer[512];
-    const size_t length = strftime_l(buffer, sizeof buffer, format, &fields, ClassicLocale());
+    const size_t length = strftime_l(buffer, sizeof buffer, format, &fields, TimeClassicLocale());
     return CString(buffer, static_cast<int>(length));
 }
 

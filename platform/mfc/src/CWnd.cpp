@@ -32,7 +32,7 @@ thread_local CreationState t_creation;
 // The message each window is handling, for Default and reflection.
 thread_local MSG t_lastSent{};
 
-std::unique_ptr<CWnd> MakeTemporary(HWND window)
+std::unique_ptr<CWnd> WndMakeTemporary(HWND window)
 {
     auto object = std::make_unique<CWnd>();
     object->m_hWnd = window;  // not subclassed: its messages do not come to the object
@@ -190,7 +190,7 @@ HWND CWnd::GetSafeHwnd() const
     return self ? self->m_hWnd : nullptr;
 }
 
-CWnd* CWnd::FromHandle(HWND window) { return ::IsWindow(window) ? t_windows.Find(window, MakeTemporary) : nullptr; }
+CWnd* CWnd::FromHandle(HWND window) { return ::IsWindow(window) ? t_windows.Find(window, WndMakeTemporary) : nullptr; }
 
 CWnd* CWnd::FromHandlePermanent(HWND window) { return window ? t_windows.Permanent(window) : nullptr; }
 

@@ -181,8 +181,8 @@ VARIANT ArgumentVariant(BYTE type, const AfxInvokeArgument& argument)
 }
 
 // Frees the texts of the arguments on every way out.
-struct Arguments {
-    ~Arguments()
+struct ControlContainerArguments {
+    ~ControlContainerArguments()
     {
         for (VARIANT& value : values)
             VariantClear(&value);
@@ -251,7 +251,7 @@ void CWnd::InvokeHelperV(LONG dispid, WORD flags, WORD returnType, void* returne
     const size_t declared = parameterInfo ? std::strlen(reinterpret_cast<const char*>(parameterInfo)) : 0;
     if (declared != count)
         AfxThrowOleException(DISP_E_BADPARAMCOUNT);
-    Arguments list;
+    ControlContainerArguments list;
     list.values.reserve(count);
     for (size_t i = 0; i < count; ++i)
         list.values.push_back(ArgumentVariant(parameterInfo[i], arguments[i]));

@@ -16,7 +16,7 @@ using test_support::ReadWholeFile;
 
 // Runs `action` and returns the cause of the CArchiveException* it throws, -1 when it throws none.
 template <class Action>
-int ArchiveFailure(Action action)
+int FileArchiveFailure(Action action)
 {
     try {
         action();
@@ -105,8 +105,8 @@ TEST(CArchive, StoresIntegersLittleEndianAndLoadsThemBack)
     EXPECT_EQ(second, 0x01020304u);
     char bytes[4] = {};
     EXPECT_EQ(archive.Read(bytes, 4), 2u);
-    EXPECT_EQ(ArchiveFailure([&] { archive >> first; }), CArchiveException::endOfFile);
-    EXPECT_EQ(ArchiveFailure([&] { archive << first; }), CArchiveException::readOnly);
+    EXPECT_EQ(FileArchiveFailure([&] { archive >> first; }), CArchiveException::endOfFile);
+    EXPECT_EQ(FileArchiveFailure([&] { archive << first; }), CArchiveException::readOnly);
 }
 
 TEST(CArchive, LoadingFromAStoringArchiveThrows)
@@ -115,7 +115,7 @@ TEST(CArchive, LoadingFromAStoringArchiveThrows)
     CFile file(folder.Windows("s.bin").c_str(), CFile::modeCreate | CFile::modeReadWrite);
     CArchive archive(&file, CArchive::store);
     int32_t value = 0;
-    EXPECT_EQ(ArchiveFailure([&] { archive >> value; }), CArchiveException::writeOnly);
+    EXPECT_EQ(FileArchiveFailure([&] { archive >> value; }), CArchiveException::writeOnly);
 }
 
 }  // namespace

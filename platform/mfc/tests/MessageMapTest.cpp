@@ -21,12 +21,12 @@ namespace {
 
 using mfctest::TestApp;
 
-std::vector<std::string> g_heard;
+std::vector<std::string> g_messageMapHeard;
 
 // Takes its own clicks: the dialog must never hear them.
 class ReflectingButton : public CButton {
 public:
-    void OnReflectedClick() { g_heard.push_back("button took its click"); }
+    void OnReflectedClick() { g_messageMapHeard.push_back("button took its click"); }
     DECLARE_MESSAGE_MAP()
 };
 
@@ -51,9 +51,9 @@ END_MESSAGE_MAP()
 class BaseDialog : public CDialog {
 public:
     BaseDialog() : CDialog(IDD_ROUTING) {}
-    void OnApply() { g_heard.push_back("base apply"); }
-    void OnReflected() { g_heard.push_back("dialog heard the reflected click"); }
-    void OnHandled() { g_heard.push_back("handled"); }
+    void OnApply() { g_messageMapHeard.push_back("base apply"); }
+    void OnReflected() { g_messageMapHeard.push_back("dialog heard the reflected click"); }
+    void OnHandled() { g_messageMapHeard.push_back("handled"); }
     void OnUpdateHandled(CCmdUI* ui) { ui->SetCheck(1); }
     DECLARE_MESSAGE_MAP()
 };
@@ -67,7 +67,7 @@ END_MESSAGE_MAP()
 
 class MiddleDialog : public BaseDialog {
 public:
-    void OnEditCommand(UINT id) { g_heard.push_back("range " + std::to_string(id)); }
+    void OnEditCommand(UINT id) { g_messageMapHeard.push_back("range " + std::to_string(id)); }
     DECLARE_MESSAGE_MAP()
 };
 
@@ -79,7 +79,7 @@ class LeafDialog : public MiddleDialog {
 public:
     ReflectingButton m_reflecting;
     ColouredEdit m_edit;
-    void OnHandledHere() { g_heard.push_back("leaf handled"); }
+    void OnHandledHere() { g_messageMapHeard.push_back("leaf handled"); }
     void DoDataExchange(CDataExchange* exchange) override
     {
         DDX_Control(exchange, IDC_REFLECTED, m_reflecting);
@@ -122,9 +122,9 @@ TEST(MessageMaps, CommandsAndNotificationsFindTheirHandlers)
         {"nobody handles an unknown command", [&] { dialog.SendMessage(WM_COMMAND, ID_COMMAND_UNHANDLED); }, {}},
     };
     for (const Case& c : cases) {
-        g_heard.clear();
+        g_messageMapHeard.clear();
         c.act();
-        EXPECT_EQ(g_heard, c.heard) << c.what;
+        EXPECT_EQ(g_messageMapHeard, c.heard) << c.what;
     }
 
     HDC dc = ::GetDC(dialog.m_edit.m_hWnd);

@@ -111,7 +111,7 @@ private:
     std::optional<FileIdentity> m_loaded;
 };
 
-struct Registry {
+struct RegistryStore {
     std::mutex mutex;
     std::string folder;
     Hive hives[kHiveCount];
@@ -128,9 +128,9 @@ struct Registry {
     }
 };
 
-Registry& TheRegistry()
+RegistryStore& TheRegistry()
 {
-    static Registry registry;
+    static RegistryStore registry;
     return registry;
 }
 
@@ -215,7 +215,7 @@ RegistryKey* Resolve(RegistryKey& root, const std::vector<std::string>& path) { 
 
 // Runs change on the latest content of a hive while holding its write lock, and writes the hive
 // back when change reports a change. The caller holds the registry's mutex.
-LONG WriteThrough(Registry& registry, int hiveIndex, const std::function<LONG(RegistryKey& root, bool& changed)>& change)
+LONG WriteThrough(RegistryStore& registry, int hiveIndex, const std::function<LONG(RegistryKey& root, bool& changed)>& change)
 {
     Hive& hive = registry.hives[hiveIndex];
     if (!win::MakeFolders(registry.folder))
@@ -239,7 +239,7 @@ LONG WriteThrough(Registry& registry, int hiveIndex, const std::function<LONG(Re
 
 // Like WriteThrough for changes that only remove: without a hive file there is nothing to remove,
 // and no file is made.
-LONG RemoveThrough(Registry& registry, int hiveIndex, const std::function<LONG(RegistryKey& root, bool& changed)>& change)
+LONG RemoveThrough(RegistryStore& registry, int hiveIndex, const std::function<LONG(RegistryKey& root, bool& changed)>& change)
 {
     Hive& hive = registry.hives[hiveIndex];
     hive.Refresh();
@@ -305,7 +305,7 @@ LONG WithOpenKey(HKEY handle, REGSAM needed, Work&& work)
         return ERROR_INVALID_HANDLE;
     if ((reference->access & needed) != needed)
         return ERROR_ACCESS_DENIED;
-    Registry& registry = TheRegistry();
+    RegistryStore& registry = TheRegistry();
     std::lock_guard<std::mutex> guard(registry.mutex);
     registry.UseCurrentFolder();
     Hive& hive = registry.hives[reference->hive];
@@ -325,7 +325,7 @@ LONG RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD, LPSTR, DWORD options, REGSA
     std::vector<std::string> names;
     if (const LONG split = SplitKeyPath(subKey, names); split != ERROR_SUCCESS)
         return split;
-    return WithOpenKey(key, 0, [&](Registry& registry, RegistryKey& parent, const KeyReference& reference) -> LONG {
+    return WithOpenKey(key, 0, [&](RegistryStore& registry, RegistryKey& parent, const KeyReference& reference) -> LONG {
         DWORD outcome = REG_OPENED_EXISTING_KEY;
         if (!Resolve(parent, names)) {
             if (!(reference.access & KEY_CREATE_SUB_KEY))
@@ -365,7 +365,7 @@ LONG RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD, REGSAM desired, PHKEY result)
     std::vector<std::string> names;
     if (const LONG split = SplitKeyPath(subKey, names); split != ERROR_SUCCESS)
         return split;
-    return WithOpenKey(key, 0, [&](Registry&, RegistryKey& parent, const KeyReference& reference) -> LONG {
+    return WithOpenKey(key, 0, [&](RegistryStore&, RegistryKey& parent, const KeyReference& reference) -> LONG {
         if (!Resolve(parent, names))
             return ERROR_FILE_NOT_FOUND;
         std::vector<std::string> path = reference.path;
@@ -390,7 +390,7 @@ LONG RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD reserved, LPDWORD type
 {
     if (reserved || (data && !dataSize))
         return ERROR_INVALID_PARAMETER;
-    return WithOpenKey(key, KEY_QUERY_VALUE, [&](Registry&, RegistryKey& found, const KeyReference&) -> LONG {
+    return WithOpenKey(key, KEY_QUERY_VALUE, [&](RegistryStore&, RegistryKey& found, const KeyReference&) -> LONG {
         const RegistryValue* value = found.FindValue(valueName ? valueName : "");
         return value ? CopyData(*value, type, data, dataSize) : ERROR_FILE_NOT_FOUND;
     });
@@ -403,7 +403,7 @@ LONG RegSetValueExA(HKEY key, LPCSTR valueName, DWORD, DWORD type, const BYTE* d
     const std::string name = valueName ? valueName : "";
     if (win::Utf8ToUtf16(name).size() > kMaxValueNameLength)
         return ERROR_INVALID_PARAMETER;
-    return WithOpenKey(key, KEY_SET_VALUE, [&](Registry& registry, RegistryKey&, const KeyReference& reference) {
+    return WithOpenKey(key, KEY_SET_VALUE, [&](RegistryStore& registry, RegistryKey&, const KeyReference& reference) {
         return WriteThrough(registry, reference.hive, [&](RegistryKey& root, bool& changed) -> LONG {
             RegistryKey* target = Resolve(root, reference.path);
             if (!target)
@@ -421,7 +421,7 @@ LONG RegSetValueExA(HKEY key, LPCSTR valueName, DWORD, DWORD type, const BYTE* d
 LONG RegDeleteValueA(HKEY key, LPCSTR valueName)
 {
     const std::string name = valueName ? valueName : "";
-    return WithOpenKey(key, KEY_SET_VALUE, [&](Registry& registry, RegistryKey&, const KeyReference& reference) {
+    return WithOpenKey(key, KEY_SET_VALUE, [&](RegistryStore& registry, RegistryKey&, const KeyReference& reference) {
         return RemoveThrough(registry, reference.hive, [&](RegistryKey& root, bool& changed) -> LONG {
             RegistryKey* target = Resolve(root, reference.path);
             if (!target)
@@ -439,7 +439,7 @@ LONG RegDeleteKeyA(HKEY key, LPCSTR subKey)
     std::vector<std::string> names;
     if (const LONG split = SplitKeyPath(subKey, names); split != ERROR_SUCCESS)
         return split;
-    return WithOpenKey(key, 0, [&](Registry& registry, RegistryKey&, const KeyReference& reference) -> LONG {
+    return WithOpenKey(key, 0, [&](RegistryStore& registry, RegistryKey&, const KeyReference& reference) -> LONG {
         std::vector<std::string> path = reference.path;
         path.insert(path.end(), names.begin(), names.end());
         if (path.empty())
@@ -464,7 +464,7 @@ LONG RegEnumKeyExA(HKEY key, DWORD index, LPSTR name, LPDWORD nameLength, LPDWOR
 {
     if (!name || !nameLength || reserved)
         return ERROR_INVALID_PARAMETER;
-    return WithOpenKey(key, KEY_ENUMERATE_SUB_KEYS, [&](Registry&, RegistryKey& found, const KeyReference&) -> LONG {
+    return WithOpenKey(key, KEY_ENUMERATE_SUB_KEYS, [&](RegistryStore&, RegistryKey& found, const KeyReference&) -> LONG {
         if (index >= found.Subkeys().size())
             return ERROR_NO_MORE_ITEMS;
         auto entry = found.Subkeys().begin();
@@ -481,7 +481,7 @@ LONG RegEnumValueA(HKEY key, DWORD index, LPSTR valueName, LPDWORD valueNameLeng
 {
     if (!valueName || !valueNameLength || reserved || (data && !dataSize))
         return ERROR_INVALID_PARAMETER;
-    return WithOpenKey(key, KEY_QUERY_VALUE, [&](Registry&, RegistryKey& found, const KeyReference&) -> LONG {
+    return WithOpenKey(key, KEY_QUERY_VALUE, [&](RegistryStore&, RegistryKey& found, const KeyReference&) -> LONG {
         if (index >= found.Values().size())
             return ERROR_NO_MORE_ITEMS;
         const RegistryValue& value = found.Values()[index];
@@ -497,7 +497,7 @@ LONG RegQueryInfoKeyA(HKEY key, LPSTR keyClass, LPDWORD classLength, LPDWORD res
 {
     if (reserved)
         return ERROR_INVALID_PARAMETER;
-    return WithOpenKey(key, KEY_QUERY_VALUE, [&](Registry&, RegistryKey& found, const KeyReference&) -> LONG {
+    return WithOpenKey(key, KEY_QUERY_VALUE, [&](RegistryStore&, RegistryKey& found, const KeyReference&) -> LONG {
         size_t longestKey = 0;
         for (const auto& [folded, subkey] : found.Subkeys())
             longestKey = std::max(longestKey, subkey->Name().size());

@@ -27,8 +27,8 @@ public:
 RealClock g_realClock;
 std::atomic<MonotonicClock*> g_clock{&g_realClock};
 
-constexpr int64_t kNoOverride = INT64_MIN;
-std::atomic<int64_t> g_calendarOverride{kNoOverride};
+constexpr int64_t kWinTimeNoOverride = INT64_MIN;
+std::atomic<int64_t> g_calendarOverride{kWinTimeNoOverride};
 
 void FillSystemTime(const tm& parts, long nanoseconds, SYSTEMTIME* time)
 {
@@ -46,7 +46,7 @@ timespec CalendarNow()
 {
     const int64_t fixed = g_calendarOverride.load();
     timespec now;
-    if (fixed == kNoOverride) {
+    if (fixed == kWinTimeNoOverride) {
         clock_gettime(CLOCK_REALTIME, &now);
     } else {
         // Floor division, so that instants before 1970 keep a nanosecond part in [0, 1e9).
@@ -64,7 +64,7 @@ timespec CalendarNow()
 
 void SetCalendarTimeOverride(std::optional<int64_t> unixNanoseconds)
 {
-    g_calendarOverride.store(unixNanoseconds ? *unixNanoseconds : kNoOverride);
+    g_calendarOverride.store(unixNanoseconds ? *unixNanoseconds : kWinTimeNoOverride);
 }
 
 void SetMonotonicClock(MonotonicClock* clock) { g_clock.store(clock ? clock : &g_realClock); }

@@ -81,7 +81,7 @@ bool DriveExists(int index) { return MappedFolder(index) || DescriptionOf(index)
 
 win::DriveVolume VolumeOf(int index) { return DescriptionOf(index).value_or(win::DriveVolume{}); }
 
-bool Fail(DWORD error)
+bool WinVolumeFail(DWORD error)
 {
     SetLastError(error);
     return false;
@@ -105,12 +105,12 @@ const char* FileSystemName(const std::string& folder, UINT driveType)
     }
 }
 
-bool CopyText(const std::string& text, LPSTR buffer, DWORD size)
+bool WinVolumeCopyText(const std::string& text, LPSTR buffer, DWORD size)
 {
     if (!buffer)
         return true;
     if (text.size() + 1 > size)
-        return Fail(ERROR_INSUFFICIENT_BUFFER);
+        return WinVolumeFail(ERROR_INSUFFICIENT_BUFFER);
     std::memcpy(buffer, text.c_str(), text.size() + 1);
     return true;
 }
@@ -131,15 +131,15 @@ BOOL GetVolumeInformationA(LPCSTR rootPathName, LPSTR volumeNameBuffer, DWORD vo
 {
     const int index = rootPathName ? RootDriveIndex(rootPathName) : CurrentDriveIndex();
     if (index < 0)
-        return Fail(ERROR_INVALID_NAME);
+        return WinVolumeFail(ERROR_INVALID_NAME);
     const std::optional<std::string> folder = MappedFolder(index);
     struct statvfs info;
     if (!folder || statvfs(folder->c_str(), &info) != 0)
-        return Fail(DescriptionOf(index) ? ERROR_NOT_READY : ERROR_PATH_NOT_FOUND);
+        return WinVolumeFail(DescriptionOf(index) ? ERROR_NOT_READY : ERROR_PATH_NOT_FOUND);
 
     const win::DriveVolume volume = VolumeOf(index);
-    if (!CopyText(volume.label, volumeNameBuffer, volumeNameSize) ||
-        !CopyText(FileSystemName(*folder, volume.type), fileSystemNameBuffer, fileSystemNameSize))
+    if (!WinVolumeCopyText(volume.label, volumeNameBuffer, volumeNameSize) ||
+        !WinVolumeCopyText(FileSystemName(*folder, volume.type), fileSystemNameBuffer, fileSystemNameSize))
         return FALSE;
     if (volumeSerialNumber)
         *volumeSerialNumber = static_cast<DWORD>(info.f_fsid);

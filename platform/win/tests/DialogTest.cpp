@@ -21,7 +21,7 @@ namespace {
 using testdialogs::DialogTemplateBuilder;
 using testdialogs::TemplateInMemory;
 
-constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
+constexpr DWORD kDialogChild = WS_CHILD | WS_VISIBLE;
 
 // A dialog procedure that a test fills in; the dialog's lParam at WM_INITDIALOG points to it.
 struct Procedure {
@@ -77,26 +77,26 @@ DialogTemplateBuilder AllControlsInMemory(bool extended)
     DialogTemplateBuilder b(extended, DS_SETFONT | DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU,
                             WS_EX_CONTROLPARENT, 10, 10, 240, 200, "Tous les contrôles");
     b.Font(8, "MS Sans Serif");
-    b.Item(0x82, "", "&Nom :", IDC_LABEL, kChild | SS_LEFT | WS_GROUP, 7, 9, 30, 8)
-        .Item(0x81, "", "", IDC_EDIT, kChild | WS_BORDER | tab | ES_AUTOHSCROLL, 40, 7, 100, 14)
-        .Item(0x82, "", "droite", IDC_RIGHT, kChild | SS_RIGHT | WS_GROUP, 150, 9, 40, 8)
-        .Item(0x82, "", "centre", IDC_CENTER, kChild | SS_CENTER | WS_GROUP, 150, 20, 40, 8)
-        .Item(0x80, "", "OK", IDOK, kChild | BS_DEFPUSHBUTTON | tab, 183, 7, 50, 14)
-        .Item(0x80, "", "Annuler", IDCANCEL, kChild | BS_PUSHBUTTON | tab, 183, 24, 50, 14)
-        .Item(0x80, "", "&Pousser", IDC_PUSH, kChild | BS_PUSHBUTTON | tab, 183, 41, 50, 14)
-        .Item(0x80, "", "Case", IDC_CHECK, kChild | BS_CHECKBOX | tab, 7, 30, 60, 10)
-        .Item(0x80, "", "&Auto", IDC_AUTOCHECK, kChild | BS_AUTOCHECKBOX | tab, 7, 42, 60, 10)
-        .Item(0x80, "", "Trois", IDC_STATE3, kChild | BS_3STATE | tab, 7, 54, 60, 10)
-        .Item(0x80, "", "Trois auto", IDC_AUTO3, kChild | BS_AUTO3STATE | tab, 7, 66, 60, 10)
-        .Item(0x80, "", "Groupe", IDC_GROUP, kChild | BS_GROUPBOX, 80, 28, 90, 52)
-        .Item(0x80, "", "Radio", IDC_RADIO, kChild | BS_RADIOBUTTON | tab | WS_GROUP, 86, 40, 60, 10)
-        .Item(0x80, "", "Un", IDC_RADIO1, kChild | BS_AUTORADIOBUTTON | tab, 86, 52, 60, 10)
-        .Item(0x80, "", "Deux", IDC_RADIO2, kChild | BS_AUTORADIOBUTTON | tab, 86, 64, 60, 10)
-        .Item(0x85, "", "", IDC_COMBO, kChild | CBS_DROPDOWNLIST | WS_VSCROLL | WS_GROUP | tab, 7, 84, 100, 60)
-        .Item(0x83, "", "", IDC_LIST, kChild | LBS_NOTIFY | LBS_SORT | WS_BORDER | WS_VSCROLL | tab, 120, 84, 60, 50)
-        .Item(0x84, "", "", IDC_SCROLL, kChild | SBS_HORZ, 7, 140, 100, 10)
-        .Item(0x82, "", "", IDC_PICTURE, kChild | SS_ICON, 190, 84, 20, 20, 0, IDI_MAIN)
-        .Item(0, "Button", "Personnalisé", IDC_CUSTOM, kChild | BS_AUTOCHECKBOX | tab, 7, 160, 80, 10);
+    b.Item(0x82, "", "&Nom :", IDC_LABEL, kDialogChild | SS_LEFT | WS_GROUP, 7, 9, 30, 8)
+        .Item(0x81, "", "", IDC_EDIT, kDialogChild | WS_BORDER | tab | ES_AUTOHSCROLL, 40, 7, 100, 14)
+        .Item(0x82, "", "droite", IDC_RIGHT, kDialogChild | SS_RIGHT | WS_GROUP, 150, 9, 40, 8)
+        .Item(0x82, "", "centre", IDC_CENTER, kDialogChild | SS_CENTER | WS_GROUP, 150, 20, 40, 8)
+        .Item(0x80, "", "OK", IDOK, kDialogChild | BS_DEFPUSHBUTTON | tab, 183, 7, 50, 14)
+        .Item(0x80, "", "Annuler", IDCANCEL, kDialogChild | BS_PUSHBUTTON | tab, 183, 24, 50, 14)
+        .Item(0x80, "", "&Pousser", IDC_PUSH, kDialogChild | BS_PUSHBUTTON | tab, 183, 41, 50, 14)
+        .Item(0x80, "", "Case", IDC_CHECK, kDialogChild | BS_CHECKBOX | tab, 7, 30, 60, 10)
+        .Item(0x80, "", "&Auto", IDC_AUTOCHECK, kDialogChild | BS_AUTOCHECKBOX | tab, 7, 42, 60, 10)
+        .Item(0x80, "", "Trois", IDC_STATE3, kDialogChild | BS_3STATE | tab, 7, 54, 60, 10)
+        .Item(0x80, "", "Trois auto", IDC_AUTO3, kDialogChild | BS_AUTO3STATE | tab, 7, 66, 60, 10)
+        .Item(0x80, "", "Groupe", IDC_GROUP, kDialogChild | BS_GROUPBOX, 80, 28, 90, 52)
+        .Item(0x80, "", "Radio", IDC_RADIO, kDialogChild | BS_RADIOBUTTON | tab | WS_GROUP, 86, 40, 60, 10)
+        .Item(0x80, "", "Un", IDC_RADIO1, kDialogChild | BS_AUTORADIOBUTTON | tab, 86, 52, 60, 10)
+        .Item(0x80, "", "Deux", IDC_RADIO2, kDialogChild | BS_AUTORADIOBUTTON | tab, 86, 64, 60, 10)
+        .Item(0x85, "", "", IDC_COMBO, kDialogChild | CBS_DROPDOWNLIST | WS_VSCROLL | WS_GROUP | tab, 7, 84, 100, 60)
+        .Item(0x83, "", "", IDC_LIST, kDialogChild | LBS_NOTIFY | LBS_SORT | WS_BORDER | WS_VSCROLL | tab, 120, 84, 60, 50)
+        .Item(0x84, "", "", IDC_SCROLL, kDialogChild | SBS_HORZ, 7, 140, 100, 10)
+        .Item(0x82, "", "", IDC_PICTURE, kDialogChild | SS_ICON, 190, 84, 20, 20, 0, IDI_MAIN)
+        .Item(0, "Button", "Personnalisé", IDC_CUSTOM, kDialogChild | BS_AUTOCHECKBOX | tab, 7, 160, 80, 10);
     return b;
 }
 
@@ -182,17 +182,17 @@ TEST(DialogTemplates, CutOrInconsistentTemplatesFailWithoutReadingPastTheirEnd)
     };
     auto twoButtons = [] {
         DialogTemplateBuilder b(false, WS_POPUP, 0, 0, 0, 100, 50, "");
-        b.Item(0x80, "", "A", 1, kChild, 0, 0, 10, 10).Item(0x80, "", "B", 2, kChild, 0, 20, 10, 10);
+        b.Item(0x80, "", "A", 1, kDialogChild, 0, 0, 10, 10).Item(0x80, "", "B", 2, kDialogChild, 0, 20, 10, 10);
         return b;
     };
     std::vector<Case> cases{{"one item more than written", twoButtons().SetCount(3)},
                             {"one item less than written", twoButtons().SetCount(1)},
                             {"a class nobody registered",
                              DialogTemplateBuilder(false, WS_POPUP, 0, 0, 0, 100, 50, "")
-                                 .Item(0, "NoSuchClass", "", 1, kChild, 0, 0, 10, 10)},
+                                 .Item(0, "NoSuchClass", "", 1, kDialogChild, 0, 0, 10, 10)},
                             {"an unknown class ordinal",
                              DialogTemplateBuilder(false, WS_POPUP, 0, 0, 0, 100, 50, "")
-                                 .Item(0x86, "", "", 1, kChild, 0, 0, 10, 10)}};
+                                 .Item(0x86, "", "", 1, kDialogChild, 0, 0, 10, 10)}};
     for (const Case& c : cases) {
         TemplateInMemory memory(c.builder.Bytes());
         HWND dialog = CreateDialogIndirectParamA(nullptr, memory.As<DLGTEMPLATE>(), nullptr, nullptr, 0);
@@ -207,10 +207,10 @@ TEST(DialogTemplates, CutOrInconsistentTemplatesFailWithoutReadingPastTheirEnd)
 TEST(DialogFocus, InitDialogTrueFocusesTheFirstTabStopWithItsTextSelected)
 {
     DialogTemplateBuilder b(false, WS_POPUP | WS_VISIBLE, 0, 0, 0, 100, 60, "");
-    b.Item(0x82, "", "Label", 10, kChild, 0, 0, 40, 8)
-        .Item(0x81, "", "", 11, kChild | WS_TABSTOP | WS_DISABLED, 0, 10, 40, 12)
-        .Item(0x81, "", "", 12, kChild | WS_TABSTOP, 0, 25, 40, 12)
-        .Item(0x80, "", "OK", IDOK, kChild | WS_TABSTOP, 50, 25, 40, 12);
+    b.Item(0x82, "", "Label", 10, kDialogChild, 0, 0, 40, 8)
+        .Item(0x81, "", "", 11, kDialogChild | WS_TABSTOP | WS_DISABLED, 0, 10, 40, 12)
+        .Item(0x81, "", "", 12, kDialogChild | WS_TABSTOP, 0, 25, 40, 12)
+        .Item(0x80, "", "OK", IDOK, kDialogChild | WS_TABSTOP, 50, 25, 40, 12);
     TemplateInMemory memory(b.Bytes());
     for (bool answer : {true, false}) {
         Procedure procedure;
@@ -245,9 +245,9 @@ TEST(DialogMessages, DefaultIdMessageResultAndColoursFollowTheDialogProcedure)
     Procedure procedure;
     win::testing::Driver driver;
     DialogTemplateBuilder b(false, WS_POPUP | WS_VISIBLE, 0, 0, 0, 100, 60, "");
-    b.Item(0x80, "", "A", 21, kChild | BS_DEFPUSHBUTTON | WS_TABSTOP, 0, 0, 40, 12)
-        .Item(0x80, "", "B", 22, kChild | WS_TABSTOP, 0, 20, 40, 12)
-        .Item(0x82, "", "text", 23, kChild, 0, 40, 40, 10);
+    b.Item(0x80, "", "A", 21, kDialogChild | BS_DEFPUSHBUTTON | WS_TABSTOP, 0, 0, 40, 12)
+        .Item(0x80, "", "B", 22, kDialogChild | WS_TABSTOP, 0, 20, 40, 12)
+        .Item(0x82, "", "text", 23, kDialogChild, 0, 40, 40, 10);
     TemplateInMemory memory(b.Bytes());
     HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
     procedure.handle = [&](HWND dialog, UINT message, WPARAM, LPARAM) -> INT_PTR {
@@ -283,16 +283,16 @@ TEST(DialogMessages, DefaultIdMessageResultAndColoursFollowTheDialogProcedure)
 std::vector<BYTE> NavigationTemplate()
 {
     DialogTemplateBuilder b(false, WS_POPUP | WS_CAPTION, 0, 0, 0, 200, 120, "Navigation");
-    b.Item(0x82, "", "&Name", 30, kChild, 0, 0, 40, 8)
-        .Item(0x81, "", "", 31, kChild | WS_TABSTOP | WS_BORDER, 45, 0, 60, 12)
-        .Item(0x81, "", "", 32, (kChild & ~WS_VISIBLE) | WS_TABSTOP, 45, 15, 60, 12)  // hidden
-        .Item(0x81, "", "", 33, kChild | WS_TABSTOP | WS_DISABLED, 45, 30, 60, 12)  // disabled
-        .Item(0x80, "", "&One", 34, kChild | BS_AUTORADIOBUTTON | WS_TABSTOP | WS_GROUP, 0, 50, 50, 10)
-        .Item(0x80, "", "Two", 35, kChild | BS_AUTORADIOBUTTON, 0, 62, 50, 10)
-        .Item(0x80, "", "Three", 36, kChild | BS_AUTORADIOBUTTON, 0, 74, 50, 10)
-        .Item(0x80, "", "&Check", 37, kChild | BS_AUTOCHECKBOX | WS_TABSTOP | WS_GROUP, 60, 50, 50, 10)
-        .Item(0x80, "", "Go", 38, kChild | BS_DEFPUSHBUTTON | WS_TABSTOP, 120, 90, 40, 14)
-        .Item(0x80, "", "Cancel", IDCANCEL, kChild | WS_TABSTOP, 160, 90, 40, 14);
+    b.Item(0x82, "", "&Name", 30, kDialogChild, 0, 0, 40, 8)
+        .Item(0x81, "", "", 31, kDialogChild | WS_TABSTOP | WS_BORDER, 45, 0, 60, 12)
+        .Item(0x81, "", "", 32, (kDialogChild & ~WS_VISIBLE) | WS_TABSTOP, 45, 15, 60, 12)  // hidden
+        .Item(0x81, "", "", 33, kDialogChild | WS_TABSTOP | WS_DISABLED, 45, 30, 60, 12)  // disabled
+        .Item(0x80, "", "&One", 34, kDialogChild | BS_AUTORADIOBUTTON | WS_TABSTOP | WS_GROUP, 0, 50, 50, 10)
+        .Item(0x80, "", "Two", 35, kDialogChild | BS_AUTORADIOBUTTON, 0, 62, 50, 10)
+        .Item(0x80, "", "Three", 36, kDialogChild | BS_AUTORADIOBUTTON, 0, 74, 50, 10)
+        .Item(0x80, "", "&Check", 37, kDialogChild | BS_AUTOCHECKBOX | WS_TABSTOP | WS_GROUP, 60, 50, 50, 10)
+        .Item(0x80, "", "Go", 38, kDialogChild | BS_DEFPUSHBUTTON | WS_TABSTOP, 120, 90, 40, 14)
+        .Item(0x80, "", "Cancel", IDCANCEL, kDialogChild | WS_TABSTOP, 160, 90, 40, 14);
     return b.Bytes();
 }
 
@@ -408,7 +408,7 @@ TEST(DialogBoxes, NestedModalLoopsEachEndWithTheirOwnCode)
 {
     win::testing::Driver driver;
     DialogTemplateBuilder b(false, WS_POPUP | WS_CAPTION, 0, 10, 10, 120, 60, "Level");
-    b.Item(0x80, "", "Deeper", 50, kChild | WS_TABSTOP, 0, 0, 50, 14).Item(0x80, "", "Done", 51, kChild | WS_TABSTOP, 60, 0, 50, 14);
+    b.Item(0x80, "", "Deeper", 50, kDialogChild | WS_TABSTOP, 0, 0, 50, 14).Item(0x80, "", "Done", 51, kDialogChild | WS_TABSTOP, 60, 0, 50, 14);
     const std::vector<BYTE> bytes = b.Bytes();
     Nesting nesting;
     nesting.bytes = &bytes;
@@ -466,7 +466,7 @@ TEST(DialogBoxes, AModelessDialogDestroyedFromItsOwnHandlerIsSafe)
     Procedure procedure;
     win::testing::Driver driver;
     DialogTemplateBuilder b(false, WS_POPUP | WS_VISIBLE, 0, 0, 0, 80, 40, "");
-    b.Item(0x80, "", "Close", 60, kChild | WS_TABSTOP, 0, 0, 50, 14);
+    b.Item(0x80, "", "Close", 60, kDialogChild | WS_TABSTOP, 0, 0, 50, 14);
     TemplateInMemory memory(b.Bytes());
     bool after = false;
     procedure.handle = [&](HWND dialog, UINT message, WPARAM wParam, LPARAM) -> INT_PTR {
@@ -489,9 +489,9 @@ TEST(DialogItems, NumbersAndChecksOfControlsById)
 {
     win::testing::Driver driver;
     DialogTemplateBuilder b(false, WS_POPUP, 0, 0, 0, 100, 60, "");
-    b.Item(0x81, "", "", 70, kChild, 0, 0, 40, 12)
-        .Item(0x80, "", "a", 71, kChild | BS_AUTORADIOBUTTON, 0, 20, 40, 10)
-        .Item(0x80, "", "b", 72, kChild | BS_AUTORADIOBUTTON, 0, 30, 40, 10);
+    b.Item(0x81, "", "", 70, kDialogChild, 0, 0, 40, 12)
+        .Item(0x80, "", "a", 71, kDialogChild | BS_AUTORADIOBUTTON, 0, 20, 40, 10)
+        .Item(0x80, "", "b", 72, kDialogChild | BS_AUTORADIOBUTTON, 0, 30, 40, 10);
     TemplateInMemory memory(b.Bytes());
     HWND dialog = CreateDialogIndirectParamA(nullptr, memory.As<DLGTEMPLATE>(), nullptr, nullptr, 0);
     struct Case {

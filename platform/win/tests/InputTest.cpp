@@ -449,7 +449,7 @@ TEST_F(InputTest, AcceptingWindowGetsDropFilesAndAHandlerWinsOverIt)
 
 // An HDROP block made byte by byte: the 20-byte header (name offset, point, non-client, wide),
 // then `names` as given.
-HDROP Block(uint32_t offset, uint32_t wide, const std::string& names)
+HDROP InputBlock(uint32_t offset, uint32_t wide, const std::string& names)
 {
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 20 + names.size());
     auto* bytes = static_cast<unsigned char*>(GlobalLock(block));
@@ -479,7 +479,7 @@ TEST(DropFilesBlock, MalformedBlocksGiveOnlyTheNamesTheyHold)
         {"wide, odd byte at the end", 20, 1, "a\0b"s, {"a"}},
     };
     for (const Case& c : cases) {
-        HDROP drop = Block(c.offset, c.wide, c.names);
+        HDROP drop = InputBlock(c.offset, c.wide, c.names);
         const UINT count = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
         Entries got;
         for (UINT i = 0; i < count; ++i) {

@@ -12,7 +12,7 @@ namespace {
 using testwindows::Log;
 using testwindows::Make;
 
-std::string ItemText(HMENU menu, UINT item, UINT flags)
+std::string MenuItemText(HMENU menu, UINT item, UINT flags)
 {
     char text[64];
     GetMenuStringA(menu, item, text, sizeof text, flags);
@@ -36,15 +36,15 @@ TEST(Menu, ItemsAreAddedChangedAndFoundBySubmenuCommand)
     EXPECT_EQ(GetMenuItemID(bar, 0), static_cast<UINT>(-1));  // a submenu
     EXPECT_EQ(GetMenuItemID(file, 0), 99u);
     EXPECT_EQ(GetMenuItemID(file, 2), 0u);  // the separator
-    EXPECT_EQ(ItemText(bar, 100, MF_BYCOMMAND), "&Open...\tCtrl+O");  // found in the submenu
-    EXPECT_EQ(ItemText(bar, 0, MF_BYPOSITION), "&Fichier");
+    EXPECT_EQ(MenuItemText(bar, 100, MF_BYCOMMAND), "&Open...\tCtrl+O");  // found in the submenu
+    EXPECT_EQ(MenuItemText(bar, 0, MF_BYPOSITION), "&Fichier");
 
     EXPECT_EQ(EnableMenuItem(bar, 101, MF_BYCOMMAND | MF_ENABLED), static_cast<DWORD>(MF_GRAYED));
     EXPECT_EQ(CheckMenuItem(file, 100, MF_CHECKED), static_cast<DWORD>(MF_UNCHECKED));
     EXPECT_EQ(GetMenuState(file, 100, MF_BYCOMMAND) & MF_CHECKED, MF_CHECKED);
     EXPECT_EQ(EnableMenuItem(file, 555, MF_GRAYED), static_cast<DWORD>(-1));
     EXPECT_TRUE(ModifyMenuA(file, 100, MF_BYCOMMAND | MF_STRING, 100, "&Ouvrir...\tCtrl+O"));
-    EXPECT_EQ(ItemText(file, 100, MF_BYCOMMAND), "&Ouvrir...\tCtrl+O");
+    EXPECT_EQ(MenuItemText(file, 100, MF_BYCOMMAND), "&Ouvrir...\tCtrl+O");
     EXPECT_TRUE(DeleteMenu(file, 99, MF_BYCOMMAND));
     EXPECT_EQ(GetMenuItemCount(file), 3);
 

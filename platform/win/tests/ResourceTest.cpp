@@ -34,7 +34,7 @@ struct IconFacts {
     bool isIcon = false;
 };
 
-IconFacts Describe(HICON icon)
+IconFacts ResourceDescribe(HICON icon)
 {
     IconFacts facts;
     ICONINFO info{};
@@ -309,18 +309,18 @@ TEST(Resources, IconsAndCursorsComeFromResourcesFilesAndTheSystem)
 {
     win::testing::Driver driver;
     HICON big = LoadIconA(nullptr, MAKEINTRESOURCEA(IDI_MAIN));
-    EXPECT_EQ(Describe(big).width, 32);
+    EXPECT_EQ(ResourceDescribe(big).width, 32);
     EXPECT_EQ(IconPixel(big, 0, 0), 0x0000FFu);  // the blue 32 x 32 entry
     HANDLE small = LoadImageA(nullptr, MAKEINTRESOURCEA(IDI_MAIN), IMAGE_ICON, 16, 16, 0);
-    EXPECT_EQ(Describe(static_cast<HICON>(small)).width, 16);
+    EXPECT_EQ(ResourceDescribe(static_cast<HICON>(small)).width, 16);
     EXPECT_EQ(IconPixel(static_cast<HICON>(small), 5, 5), 0xFF0000u);
     EXPECT_TRUE(DestroyIcon(static_cast<HICON>(small)));
     EXPECT_FALSE(DestroyIcon(static_cast<HICON>(small)));
     EXPECT_TRUE(DestroyIcon(big));  // shared: it stays
-    EXPECT_EQ(Describe(big).width, 32);
+    EXPECT_EQ(ResourceDescribe(big).width, 32);
 
     HCURSOR pan = LoadCursorA(nullptr, MAKEINTRESOURCEA(IDC_PAN));
-    const IconFacts cursor = Describe(pan);
+    const IconFacts cursor = ResourceDescribe(pan);
     EXPECT_FALSE(cursor.isIcon);
     EXPECT_EQ(cursor.hotSpot.x, 5);
     EXPECT_EQ(cursor.hotSpot.y, 7);
@@ -329,14 +329,14 @@ TEST(Resources, IconsAndCursorsComeFromResourcesFilesAndTheSystem)
     ASSERT_NE(sourceDir, nullptr);
     const std::string file = win::ToWindowsPath(std::string(sourceDir) + "/platform/win/tests/resources/icon.ico");
     HANDLE fromFile = LoadImageA(nullptr, file.c_str(), IMAGE_ICON, 24, 24, LR_LOADFROMFILE);
-    EXPECT_EQ(Describe(static_cast<HICON>(fromFile)).width, 24);  // scaled from the nearest entry
+    EXPECT_EQ(ResourceDescribe(static_cast<HICON>(fromFile)).width, 24);  // scaled from the nearest entry
     EXPECT_EQ(IconPixel(static_cast<HICON>(fromFile), 0, 0), 0xFF0000u);
     EXPECT_EQ(LoadImageA(nullptr, "Z:\\no\\such.ico", IMAGE_ICON, 0, 0, LR_LOADFROMFILE), nullptr);
     EXPECT_EQ(LoadImageA(nullptr, file.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE), nullptr);
 
     HCURSOR arrow = LoadCursorA(nullptr, IDC_ARROW);
     EXPECT_EQ(arrow, LoadCursorA(nullptr, IDC_ARROW));  // the system's cursors are shared
-    EXPECT_FALSE(Describe(arrow).isIcon);
+    EXPECT_FALSE(ResourceDescribe(arrow).isIcon);
     EXPECT_NE(LoadIconA(nullptr, IDI_QUESTION), nullptr);
     EXPECT_EQ(LoadCursorA(nullptr, MAKEINTRESOURCEA(4242)), nullptr);
 }

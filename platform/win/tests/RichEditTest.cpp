@@ -18,7 +18,7 @@
 namespace {
 
 // The runs of a document as "text|flags" strings, flags b, i, u, the size and the colour.
-std::vector<std::string> Describe(const win::RtfDocument& document)
+std::vector<std::string> RichEditDescribe(const win::RtfDocument& document)
 {
     std::vector<std::string> out;
     for (const win::RtfRun& run : document.runs) {
@@ -80,7 +80,7 @@ TEST(RtfReader, FormatsTablesAndDestinations)
     };
     for (const Case& c : cases) {
         const win::RtfDocument document = win::ReadRtf(c.input);
-        EXPECT_EQ(Describe(document), c.runs) << c.what;
+        EXPECT_EQ(RichEditDescribe(document), c.runs) << c.what;
         EXPECT_EQ(document.complete, c.complete) << c.what;
         EXPECT_EQ(document.problem.empty(), c.complete) << c.what;
     }

@@ -10,8 +10,8 @@ namespace {
 
 using gdi_test::Canvas;
 
-constexpr uint32_t kWhite = 0xFFFFFF;
-constexpr uint32_t kBlack = 0x000000;
+constexpr uint32_t kShapeWhite = 0xFFFFFF;
+constexpr uint32_t kShapeBlack = 0x000000;
 constexpr uint32_t kRed = 0xFF0000;
 
 // Selects a pen and a brush for the life of the object.
@@ -39,10 +39,10 @@ private:
 
 TEST(Rectangle, CoversItsLeftAndTopEdgesButNotItsRightAndBottom)
 {
-    Canvas canvas(8, 8, kWhite);
+    Canvas canvas(8, 8, kShapeWhite);
     Tools tools(canvas.dc(), CreatePen(PS_SOLID, 1, RGB(0, 0, 0)), CreateSolidBrush(RGB(255, 0, 0)));
     ASSERT_TRUE(Rectangle(canvas.dc(), 2, 2, 6, 6));
-    EXPECT_EQ(canvas.Picture(kBlack),
+    EXPECT_EQ(canvas.Picture(kShapeBlack),
               "........\n"
               "........\n"
               "..####..\n"
@@ -56,17 +56,17 @@ TEST(Rectangle, CoversItsLeftAndTopEdgesButNotItsRightAndBottom)
 
 TEST(Rectangle, NullPenFillsOnePixelLessAndInsideFramePensStayInside)
 {
-    Canvas canvas(8, 8, kWhite);
+    Canvas canvas(8, 8, kShapeWhite);
     {
         Tools tools(canvas.dc(), CreatePen(PS_NULL, 1, 0), CreateSolidBrush(RGB(255, 0, 0)));
         Rectangle(canvas.dc(), 2, 2, 6, 6);
         EXPECT_EQ(canvas.Picture(kRed).substr(9 * 2, 9 * 4), "..###...\n..###...\n..###...\n........\n");
     }
-    canvas.Fill(kWhite);
+    canvas.Fill(kShapeWhite);
     {
         Tools tools(canvas.dc(), CreatePen(PS_INSIDEFRAME, 2, RGB(0, 0, 0)), CreateSolidBrush(RGB(255, 0, 0)));
         Rectangle(canvas.dc(), 1, 1, 7, 7);
-        EXPECT_EQ(canvas.Picture(kBlack),
+        EXPECT_EQ(canvas.Picture(kShapeBlack),
                   "........\n"
                   ".######.\n"
                   ".######.\n"
@@ -77,22 +77,22 @@ TEST(Rectangle, NullPenFillsOnePixelLessAndInsideFramePensStayInside)
                   "........\n");
         EXPECT_EQ(canvas.Count(kRed), 4);
     }
-    canvas.Fill(kWhite);
+    canvas.Fill(kShapeWhite);
     {
         // The same pen without the inside-frame style straddles the edge.
         Tools tools(canvas.dc(), CreatePen(PS_SOLID, 2, RGB(0, 0, 0)), CreateSolidBrush(RGB(255, 0, 0)));
         Rectangle(canvas.dc(), 2, 2, 7, 7);
-        EXPECT_EQ(canvas.Picture(kBlack).substr(0, 9 * 2), "........\n.######.\n");
+        EXPECT_EQ(canvas.Picture(kShapeBlack).substr(0, 9 * 2), "........\n.######.\n");
     }
 }
 
 TEST(LineTo, LeavesOutTheLastPixelAndMovesTheCurrentPosition)
 {
-    Canvas canvas(8, 4, kWhite);
+    Canvas canvas(8, 4, kShapeWhite);
     MoveToEx(canvas.dc(), 1, 1, nullptr);
     ASSERT_TRUE(LineTo(canvas.dc(), 5, 1));
     LineTo(canvas.dc(), 5, 3);
-    EXPECT_EQ(canvas.Picture(kBlack),
+    EXPECT_EQ(canvas.Picture(kShapeBlack),
               "........\n"
               ".#####..\n"
               ".....#..\n"
@@ -106,12 +106,12 @@ TEST(LineTo, LeavesOutTheLastPixelAndMovesTheCurrentPosition)
 
 TEST(LineTo, DottedPensAlternateThreeOnThreeOff)
 {
-    Canvas canvas(14, 1, kWhite);
+    Canvas canvas(14, 1, kShapeWhite);
     Tools tools(canvas.dc(), CreatePen(PS_DOT, 1, RGB(0, 0, 0)), CreateSolidBrush(0));
     SetBkMode(canvas.dc(), TRANSPARENT);
     MoveToEx(canvas.dc(), 0, 0, nullptr);
     LineTo(canvas.dc(), 14, 0);
-    EXPECT_EQ(canvas.Picture(kBlack), "###...###...##\n");
+    EXPECT_EQ(canvas.Picture(kShapeBlack), "###...###...##\n");
 }
 
 TEST(Rop2, XorTwiceRestoresAndNotXorPenInvertsTheBackground)
@@ -131,13 +131,13 @@ TEST(Rop2, XorTwiceRestoresAndNotXorPenInvertsTheBackground)
     EXPECT_EQ(canvas.Count(0x336699), 16 * 16 - 1);
     EXPECT_EQ(canvas.at(3, 3), kRed);
 
-    Canvas split(2, 1, kWhite);
-    split.at(1, 0) = kBlack;
+    Canvas split(2, 1, kShapeWhite);
+    split.at(1, 0) = kShapeBlack;
     SetROP2(split.dc(), R2_NOTXORPEN);
     MoveToEx(split.dc(), 0, 0, nullptr);
     LineTo(split.dc(), 2, 0);  // black pen
-    EXPECT_EQ(split.at(0, 0), kBlack) << "~(black ^ white)";
-    EXPECT_EQ(split.at(1, 0), kWhite) << "~(black ^ black)";
+    EXPECT_EQ(split.at(0, 0), kShapeBlack) << "~(black ^ white)";
+    EXPECT_EQ(split.at(1, 0), kShapeWhite) << "~(black ^ black)";
 }
 
 TEST(Polygon, WindingStarFillsItsCentreAndAlternateDoesNot)
@@ -145,7 +145,7 @@ TEST(Polygon, WindingStarFillsItsCentreAndAlternateDoesNot)
     // A five-pointed star drawn in one stroke: its centre is wound twice.
     const POINT star[5] = {{20, 2}, {32, 38}, {2, 15}, {38, 15}, {8, 38}};
     for (int mode : {ALTERNATE, WINDING}) {
-        Canvas canvas(40, 40, kWhite);
+        Canvas canvas(40, 40, kShapeWhite);
         Tools tools(canvas.dc(), CreatePen(PS_NULL, 1, 0), CreateSolidBrush(RGB(255, 0, 0)));
         SetPolyFillMode(canvas.dc(), mode);
         ASSERT_TRUE(Polygon(canvas.dc(), star, 5));
@@ -156,44 +156,44 @@ TEST(Polygon, WindingStarFillsItsCentreAndAlternateDoesNot)
 
 TEST(Ellipse, IsSymmetricAndTouchesItsBox)
 {
-    Canvas canvas(9, 7, kWhite);
+    Canvas canvas(9, 7, kShapeWhite);
     Tools tools(canvas.dc(), CreatePen(PS_SOLID, 1, RGB(0, 0, 0)), CreateSolidBrush(RGB(255, 0, 0)));
     Ellipse(canvas.dc(), 1, 1, 8, 6);
     for (int y = 0; y < 7; ++y)
         for (int x = 0; x < 9; ++x)
             EXPECT_EQ(canvas.at(x, y), canvas.at(8 - x, y)) << x << "," << y;
-    EXPECT_EQ(canvas.at(4, 1), kBlack) << "top";
-    EXPECT_EQ(canvas.at(1, 3), kBlack) << "left";
-    EXPECT_EQ(canvas.at(7, 3), kBlack) << "right edge is column 7";
-    EXPECT_EQ(canvas.at(4, 5), kBlack) << "bottom edge is row 5";
+    EXPECT_EQ(canvas.at(4, 1), kShapeBlack) << "top";
+    EXPECT_EQ(canvas.at(1, 3), kShapeBlack) << "left";
+    EXPECT_EQ(canvas.at(7, 3), kShapeBlack) << "right edge is column 7";
+    EXPECT_EQ(canvas.at(4, 5), kShapeBlack) << "bottom edge is row 5";
     EXPECT_EQ(canvas.at(4, 3), kRed);
-    EXPECT_EQ(canvas.at(8, 3), kWhite);
-    EXPECT_EQ(canvas.at(1, 1), kWhite) << "corner";
+    EXPECT_EQ(canvas.at(8, 3), kShapeWhite);
+    EXPECT_EQ(canvas.at(1, 1), kShapeWhite) << "corner";
 }
 
 TEST(Arc, RunsCounterclockwiseFromStartToEnd)
 {
-    Canvas canvas(21, 21, kWhite);
+    Canvas canvas(21, 21, kShapeWhite);
     // From the right (3 o'clock) to the top (12 o'clock): the upper right quarter.
     ASSERT_TRUE(Arc(canvas.dc(), 0, 0, 21, 21, 20, 10, 10, 0));
     int upperRight = 0, elsewhere = 0;
     for (int y = 0; y < 21; ++y)
         for (int x = 0; x < 21; ++x)
-            if (canvas.at(x, y) == kBlack)
+            if (canvas.at(x, y) == kShapeBlack)
                 (x >= 10 && y <= 10 ? upperRight : elsewhere) += 1;
     EXPECT_GT(upperRight, 10);
     EXPECT_EQ(elsewhere, 0);
-    canvas.Fill(kWhite);
+    canvas.Fill(kShapeWhite);
     Tools tools(canvas.dc(), CreatePen(PS_SOLID, 1, RGB(0, 0, 0)), CreateSolidBrush(RGB(255, 0, 0)));
     ASSERT_TRUE(Pie(canvas.dc(), 0, 0, 21, 21, 20, 10, 10, 0));
     EXPECT_EQ(canvas.at(14, 6), kRed) << "inside the pie";
-    EXPECT_EQ(canvas.at(6, 14), kWhite) << "outside the pie";
-    EXPECT_EQ(canvas.at(15, 10), kBlack) << "radius along the start";
+    EXPECT_EQ(canvas.at(6, 14), kShapeWhite) << "outside the pie";
+    EXPECT_EQ(canvas.at(15, 10), kShapeBlack) << "radius along the start";
 }
 
 TEST(FillRect, UsesTheBrushAloneAndSystemColourIndices)
 {
-    Canvas canvas(4, 4, kBlack);
+    Canvas canvas(4, 4, kShapeBlack);
     SetROP2(canvas.dc(), R2_XORPEN);
     HBRUSH brush = CreateSolidBrush(RGB(255, 0, 0));
     const RECT r{1, 1, 3, 3};
@@ -201,18 +201,18 @@ TEST(FillRect, UsesTheBrushAloneAndSystemColourIndices)
     EXPECT_EQ(canvas.Count(kRed), 4) << "the binary raster operation does not apply";
     const RECT all{0, 0, 4, 4};
     FillRect(canvas.dc(), &all, reinterpret_cast<HBRUSH>(static_cast<intptr_t>(5 + 1)));  // COLOR_WINDOW + 1
-    EXPECT_EQ(canvas.Count(kWhite), 16);
+    EXPECT_EQ(canvas.Count(kShapeWhite), 16);
     FrameRect(canvas.dc(), &all, brush);
     EXPECT_EQ(canvas.Count(kRed), 12);
     InvertRect(canvas.dc(), &all);
-    EXPECT_EQ(canvas.Count(kBlack), 4);
+    EXPECT_EQ(canvas.Count(kShapeBlack), 4);
     EXPECT_FALSE(FillRect(canvas.dc(), &all, reinterpret_cast<HBRUSH>(canvas.dc())));
     DeleteObject(brush);
 }
 
 TEST(Brush, HatchesFollowTheBrushOrigin)
 {
-    Canvas canvas(8, 2, kWhite);
+    Canvas canvas(8, 2, kShapeWhite);
     HBRUSH brush = CreateHatchBrush(HS_VERTICAL, RGB(0, 0, 0));
     const RECT r{0, 0, 8, 1};
     SetBkMode(canvas.dc(), TRANSPARENT);
@@ -220,7 +220,7 @@ TEST(Brush, HatchesFollowTheBrushOrigin)
     SetBrushOrgEx(canvas.dc(), 2, 0, nullptr);
     const RECT second{0, 1, 8, 2};
     FillRect(canvas.dc(), &second, brush);
-    EXPECT_EQ(canvas.Picture(kBlack), "....#...\n......#.\n");
+    EXPECT_EQ(canvas.Picture(kShapeBlack), "....#...\n......#.\n");
     DeleteObject(brush);
 }
 
@@ -278,7 +278,7 @@ TEST(Region, EdgesAndReversedCorners)
 
 TEST(Region, PaintingFramingAndInvertingARegion)
 {
-    Canvas canvas(8, 8, kWhite);
+    Canvas canvas(8, 8, kShapeWhite);
     HRGN region = CreateRectRgn(1, 1, 7, 7);
     HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
     ASSERT_TRUE(FrameRgn(canvas.dc(), region, red, 2, 1));
@@ -287,9 +287,9 @@ TEST(Region, PaintingFramingAndInvertingARegion)
     SetViewportOrgEx(canvas.dc(), 1, 0, nullptr);  // regions drawn are logical
     HRGN dot = CreateRectRgn(0, 0, 1, 1);
     ASSERT_TRUE(PaintRgn(canvas.dc(), dot));
-    EXPECT_EQ(canvas.at(1, 0), kBlack);
+    EXPECT_EQ(canvas.at(1, 0), kShapeBlack);
     ASSERT_TRUE(InvertRgn(canvas.dc(), dot));
-    EXPECT_EQ(canvas.at(1, 0), kWhite);
+    EXPECT_EQ(canvas.at(1, 0), kShapeWhite);
     EXPECT_FALSE(FillRgn(canvas.dc(), dot, nullptr));
     EXPECT_FALSE(FrameRgn(canvas.dc(), region, red, 0, 1));
     SelectObject(canvas.dc(), old);
@@ -299,7 +299,7 @@ TEST(Region, PaintingFramingAndInvertingARegion)
 
 TEST(Clipping, AClipRegionLimitsFillRectAndIsSavedWithTheState)
 {
-    Canvas canvas(8, 8, kWhite);
+    Canvas canvas(8, 8, kShapeWhite);
     HRGN clip = CreateRectRgn(2, 2, 5, 5);
     EXPECT_EQ(SelectClipRgn(canvas.dc(), clip), SIMPLEREGION);
     DeleteObject(clip);  // the context keeps its own copy
@@ -332,7 +332,7 @@ TEST(Clipping, AClipRegionLimitsFillRectAndIsSavedWithTheState)
 
 TEST(Coordinates, WindowAndViewportOriginsMoveTheDrawing)
 {
-    Canvas canvas(6, 6, kWhite);
+    Canvas canvas(6, 6, kShapeWhite);
     SetViewportOrgEx(canvas.dc(), 2, 2, nullptr);
     SetWindowOrgEx(canvas.dc(), 1, 0, nullptr);
     SetPixel(canvas.dc(), 1, 0, RGB(255, 0, 0));
@@ -349,7 +349,7 @@ TEST(Coordinates, WindowAndViewportOriginsMoveTheDrawing)
 
 TEST(Coordinates, FiguresNearTheIntegerLimitsNeitherOverflowNorHang)
 {
-    Canvas canvas(16, 16, kWhite);
+    Canvas canvas(16, 16, kShapeWhite);
     Tools tools(canvas.dc(), CreatePen(PS_SOLID, 3, RGB(0, 0, 0)), CreateSolidBrush(RGB(255, 0, 0)));
     const int lo = INT32_MIN, hi = INT32_MAX;
     EXPECT_TRUE(Rectangle(canvas.dc(), lo, lo, hi, hi));
@@ -373,7 +373,7 @@ TEST(Coordinates, FiguresNearTheIntegerLimitsNeitherOverflowNorHang)
 
 TEST(GdiObjects, BadHandlesFailAndSelectedObjectsStay)
 {
-    Canvas canvas(4, 4, kWhite);
+    Canvas canvas(4, 4, kShapeWhite);
     EXPECT_FALSE(Rectangle(nullptr, 0, 0, 2, 2));
     EXPECT_FALSE(LineTo(reinterpret_cast<HDC>(static_cast<intptr_t>(0x7777)), 1, 1));
     EXPECT_EQ(GetPixel(nullptr, 0, 0), CLR_INVALID);

@@ -16,8 +16,8 @@ namespace {
 
 using gdi_test::Canvas;
 
-constexpr uint32_t kWhite = 0xFFFFFF;
-constexpr uint32_t kBlack = 0x000000;
+constexpr uint32_t kTextWhite = 0xFFFFFF;
+constexpr uint32_t kTextBlack = 0x000000;
 
 // The fixed-metric face at character height 16: advance 8, ascent 12, descent 4. A letter's box
 // covers columns 0-6 of its cell and rows 1-11 of its 16-row line; the baseline is row 12.
@@ -46,7 +46,7 @@ int LettersInRow(Canvas& canvas, int row)
 {
     int inked = 0;
     for (int x = 0; x < canvas.width(); ++x)
-        inked += canvas.at(x, row) == kBlack;
+        inked += canvas.at(x, row) == kTextBlack;
     return inked / 7;
 }
 
@@ -111,19 +111,19 @@ TEST(TextOut, DrawsAtTheTopLeftAndFollowsTheTextAlignment)
     FontInUse font(canvas.dc(), TestFont());
     SetBkMode(canvas.dc(), TRANSPARENT);
     ASSERT_TRUE(TextOutA(canvas.dc(), 2, 3, "ab", 2));
-    EXPECT_EQ(canvas.at(2, 4), kBlack) << "first row of the box is one below the top";
-    EXPECT_EQ(canvas.at(2, 3), kWhite);
-    EXPECT_EQ(canvas.at(8, 14), kBlack) << "last row of the box is the one above the baseline (15)";
-    EXPECT_EQ(canvas.at(9, 10), kWhite) << "gap between letters";
-    EXPECT_EQ(canvas.at(10, 10), kBlack);
-    EXPECT_EQ(canvas.Count(kBlack), 2 * 7 * 11);
+    EXPECT_EQ(canvas.at(2, 4), kTextBlack) << "first row of the box is one below the top";
+    EXPECT_EQ(canvas.at(2, 3), kTextWhite);
+    EXPECT_EQ(canvas.at(8, 14), kTextBlack) << "last row of the box is the one above the baseline (15)";
+    EXPECT_EQ(canvas.at(9, 10), kTextWhite) << "gap between letters";
+    EXPECT_EQ(canvas.at(10, 10), kTextBlack);
+    EXPECT_EQ(canvas.Count(kTextBlack), 2 * 7 * 11);
 
-    canvas.Fill(kWhite);
+    canvas.Fill(kTextWhite);
     SetTextAlign(canvas.dc(), TA_RIGHT | TA_BASELINE | TA_UPDATECP);
     MoveToEx(canvas.dc(), 30, 15, nullptr);
     TextOutA(canvas.dc(), 0, 0, "a", 1);
-    EXPECT_EQ(canvas.at(22, 14), kBlack);
-    EXPECT_EQ(canvas.at(29, 14), kWhite);
+    EXPECT_EQ(canvas.at(22, 14), kTextBlack);
+    EXPECT_EQ(canvas.at(29, 14), kTextWhite);
     POINT position{};
     GetCurrentPositionEx(canvas.dc(), &position);
     EXPECT_EQ(position.x, 22) << "right-aligned text moves the position to its left end";
@@ -137,12 +137,12 @@ TEST(ExtTextOut, OpaqueFillsTheRectangleAndClippedCutsTheText)
     const RECT box{0, 0, 12, 20};
     ASSERT_TRUE(ExtTextOutA(canvas.dc(), 0, 0, ETO_OPAQUE | ETO_CLIPPED, &box, "abc", 3, nullptr));
     EXPECT_EQ(canvas.at(11, 19), 0x0000FFu) << "the whole rectangle in the background colour";
-    EXPECT_EQ(canvas.at(12, 5), kWhite) << "the text does not pass the rectangle";
-    EXPECT_EQ(canvas.at(10, 5), kBlack);
-    canvas.Fill(kWhite);
+    EXPECT_EQ(canvas.at(12, 5), kTextWhite) << "the text does not pass the rectangle";
+    EXPECT_EQ(canvas.at(10, 5), kTextBlack);
+    canvas.Fill(kTextWhite);
     const INT spacing[2] = {20, 20};
     ExtTextOutA(canvas.dc(), 0, 0, 0, nullptr, "ab", 2, spacing);
-    EXPECT_EQ(canvas.at(20, 5), kBlack) << "the second character at the given spacing";
+    EXPECT_EQ(canvas.at(20, 5), kTextBlack) << "the second character at the given spacing";
     EXPECT_EQ(canvas.at(10, 5), 0x0000FFu) << "opaque background behind the whole text";
 }
 
@@ -172,15 +172,15 @@ TEST(DrawText, EndEllipsisCutsWhatDoesNotFit)
     RECT r{0, 0, 40, 16};
     DrawTextA(canvas.dc(), "abcdefghij", -1, &r, DT_SINGLELINE | DT_END_ELLIPSIS);
     EXPECT_EQ(LettersInRow(canvas, 5), 2) << "\"ab...\"";
-    EXPECT_EQ(canvas.at(17, 11), kBlack) << "the dots on the row above the baseline";
+    EXPECT_EQ(canvas.at(17, 11), kTextBlack) << "the dots on the row above the baseline";
     RECT calc{0, 0, 40, 0};
     DrawTextA(canvas.dc(), "abcdefghij", -1, &calc, DT_SINGLELINE | DT_END_ELLIPSIS | DT_CALCRECT);
     EXPECT_EQ(calc.right, 40);
-    canvas.Fill(kWhite);
+    canvas.Fill(kTextWhite);
     RECT fits{0, 0, 40, 16};
     DrawTextA(canvas.dc(), "abcde", -1, &fits, DT_SINGLELINE | DT_END_ELLIPSIS);
     EXPECT_EQ(LettersInRow(canvas, 5), 5) << "text that fits is not cut";
-    canvas.Fill(kWhite);
+    canvas.Fill(kTextWhite);
     DrawTextA(canvas.dc(), "abcdefghij", -1, &fits, DT_SINGLELINE);
     EXPECT_EQ(LettersInRow(canvas, 5), 5) << "without the ellipsis the text is clipped";
 }
@@ -191,24 +191,24 @@ TEST(DrawText, CentresAlignsExpandsTabsAndUnderlinesAccessKeys)
     FontInUse font(canvas.dc(), TestFont());
     RECT r{0, 0, 80, 40};
     EXPECT_EQ(DrawTextA(canvas.dc(), "ab", -1, &r, DT_SINGLELINE | DT_CENTER | DT_VCENTER), 28);
-    EXPECT_EQ(canvas.at(32, 13), kBlack) << "x centred at 32, text top at 12";
-    EXPECT_EQ(canvas.at(31, 13), kWhite);
-    EXPECT_EQ(canvas.at(32, 12), kWhite);
-    canvas.Fill(kWhite);
+    EXPECT_EQ(canvas.at(32, 13), kTextBlack) << "x centred at 32, text top at 12";
+    EXPECT_EQ(canvas.at(31, 13), kTextWhite);
+    EXPECT_EQ(canvas.at(32, 12), kTextWhite);
+    canvas.Fill(kTextWhite);
     DrawTextA(canvas.dc(), "a\tb", -1, &r, DT_EXPANDTABS);
-    EXPECT_EQ(canvas.at(0, 5), kBlack);
-    EXPECT_EQ(canvas.at(8, 5), kWhite);
-    EXPECT_EQ(canvas.at(64, 5), kBlack) << "tab stops every 8 average characters";
-    canvas.Fill(kWhite);
+    EXPECT_EQ(canvas.at(0, 5), kTextBlack);
+    EXPECT_EQ(canvas.at(8, 5), kTextWhite);
+    EXPECT_EQ(canvas.at(64, 5), kTextBlack) << "tab stops every 8 average characters";
+    canvas.Fill(kTextWhite);
     DrawTextA(canvas.dc(), "ab", -1, &r, DT_RIGHT);
-    EXPECT_EQ(canvas.at(78, 5), kBlack) << "right-aligned to 80, the last column a letter gap";
-    EXPECT_EQ(canvas.at(63, 5), kWhite);
-    canvas.Fill(kWhite);
+    EXPECT_EQ(canvas.at(78, 5), kTextBlack) << "right-aligned to 80, the last column a letter gap";
+    EXPECT_EQ(canvas.at(63, 5), kTextWhite);
+    canvas.Fill(kTextWhite);
     DrawTextA(canvas.dc(), "&File &&", -1, &r, DT_SINGLELINE);
-    EXPECT_EQ(canvas.at(3, 13), kBlack) << "F underlined below the baseline";
-    EXPECT_EQ(canvas.at(11, 13), kWhite);
+    EXPECT_EQ(canvas.at(3, 13), kTextBlack) << "F underlined below the baseline";
+    EXPECT_EQ(canvas.at(11, 13), kTextWhite);
     EXPECT_EQ(LettersInRow(canvas, 5), 5) << "\"File &\": the marker removed, && one &";
-    canvas.Fill(kWhite);
+    canvas.Fill(kTextWhite);
     DrawTextA(canvas.dc(), "&File", -1, &r, DT_SINGLELINE | DT_NOPREFIX);
     EXPECT_EQ(LettersInRow(canvas, 5), 5);
 }
@@ -217,7 +217,7 @@ TEST(DrawText, CentresAlignsExpandsTabsAndUnderlinesAccessKeys)
 int FirstInk(Canvas& canvas, int row)
 {
     for (int x = 0; x < canvas.width(); ++x)
-        if (canvas.at(x, row) == kBlack)
+        if (canvas.at(x, row) == kTextBlack)
             return x;
     return -1;
 }
@@ -260,8 +260,8 @@ TEST(DrawTextEx, MarginsTabLengthsAndTheLengthDrawn)
     canvas.Fill(0xFFFFFF);
     RECT r{0, 0, 100, 40};
     DrawTextExA(canvas.dc(), text, -1, &r, DT_SINGLELINE | DT_EXPANDTABS | DT_TABSTOP, &params);
-    EXPECT_EQ(canvas.at(10 + 32, 5), kBlack);
-    EXPECT_EQ(canvas.at(10 + 24, 5), kWhite);
+    EXPECT_EQ(canvas.at(10 + 32, 5), kTextBlack);
+    EXPECT_EQ(canvas.at(10 + 24, 5), kTextWhite);
 
     // Measuring gives the text's rectangle with its margins.
     r = RECT{0, 0, 100, 40};
@@ -340,15 +340,15 @@ TEST(RealFonts, StockFontsAndBoldDrawInk)
     ASSERT_EQ(GetObjectA(GetStockObject(DEFAULT_GUI_FONT), sizeof(description), &description), static_cast<int>(sizeof(LOGFONTA)));
     EXPECT_EQ(description.lfHeight, -11);
     TextOutA(canvas.dc(), 2, 2, "Wizard", 6);
-    const int regular = canvas.Count(kBlack);
+    const int regular = canvas.Count(kTextBlack);
     EXPECT_GT(regular, 20);
     for (int y = 0; y < canvas.height(); ++y)
         for (int x = 0; x < canvas.width(); ++x)
-            EXPECT_TRUE(canvas.at(x, y) == kBlack || canvas.at(x, y) == kWhite) << "glyphs are not anti-aliased";
-    canvas.Fill(kWhite);
+            EXPECT_TRUE(canvas.at(x, y) == kTextBlack || canvas.at(x, y) == kTextWhite) << "glyphs are not anti-aliased";
+    canvas.Fill(kTextWhite);
     FontInUse bold(canvas.dc(), CreateFontA(-11, 0, 0, 0, FW_BOLD, 0, 0, 0, 0, 0, 0, 0, 0, "MS Sans Serif"));
     TextOutA(canvas.dc(), 2, 2, "Wizard", 6);
-    EXPECT_GT(canvas.Count(kBlack), regular);
+    EXPECT_GT(canvas.Count(kTextBlack), regular);
 }
 
 TEST(RecordingDC, LogsCallsInDeviceCoordinatesWithTheirState)

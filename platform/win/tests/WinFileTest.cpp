@@ -20,7 +20,7 @@
 
 namespace {
 
-void Touch(const std::string& posixPath, const std::string& content = "")
+void WinFileTouch(const std::string& posixPath, const std::string& content = "")
 {
     std::ofstream(posixPath, std::ios::binary) << content;
 }
@@ -139,8 +139,8 @@ TEST(WinFile, AttributesFolderCreationAndDeletion)
     EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
     EXPECT_EQ(GetFileAttributesA(sub.c_str()), FILE_ATTRIBUTE_DIRECTORY);
 
-    Touch(folder.Posix("file.txt"), "x");
-    Touch(folder.Posix(".hidden"));
+    WinFileTouch(folder.Posix("file.txt"), "x");
+    WinFileTouch(folder.Posix(".hidden"));
     EXPECT_EQ(GetFileAttributesA(folder.Windows("file.txt").c_str()), FILE_ATTRIBUTE_NORMAL);
     EXPECT_EQ(GetFileAttributesA(folder.Windows(".hidden").c_str()), FILE_ATTRIBUTE_HIDDEN);
     chmod(folder.Posix("file.txt").c_str(), 0444);
@@ -203,7 +203,7 @@ TEST(WinFile, FindMatchesWildcardsWithoutRegardToCase)
 {
     win::TemporaryFolder folder;
     for (const char* name : {"IMG_01.JPG", "img_02.jpg", "img_10.png", "notes.txt", "noext"})
-        Touch(folder.Posix(name));
+        WinFileTouch(folder.Posix(name));
     struct Case {
         const char* pattern;
         std::vector<std::string> expected;

@@ -23,7 +23,7 @@ namespace {
 
 using testwindows::Make;
 
-uint32_t Pixel(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
+uint32_t WindowDrawingPixel(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
 
 int Count(const win::Surface& picture, const RECT& area, uint32_t rgb)
 {
@@ -65,9 +65,9 @@ TEST(WindowContexts, DrawingLandsOnTheWindowAndStaysInItsVisiblePart)
 
     const win::Surface picture = driver.Capture(w);
     EXPECT_EQ(Count(picture, RECT{0, 0, 60, 40}, 0xFF0000), 60 * 40 - 20 * 10);
-    EXPECT_EQ(picture.Row(15)[15], Pixel(GetSysColor(COLOR_WINDOW))) << "the child keeps its own pixels";
+    EXPECT_EQ(picture.Row(15)[15], WindowDrawingPixel(GetSysColor(COLOR_WINDOW))) << "the child keeps its own pixels";
     const win::Surface screen = driver.CaptureScreen();
-    EXPECT_EQ(screen.Row(19)[19], Pixel(GetSysColor(COLOR_BACKGROUND))) << "nothing beyond the window";
+    EXPECT_EQ(screen.Row(19)[19], WindowDrawingPixel(GetSysColor(COLOR_BACKGROUND))) << "nothing beyond the window";
 
     // A context kept while its window moves draws where the window is now.
     dc = GetDC(w);
@@ -248,11 +248,11 @@ TEST(WindowContexts, TheScreenContextDescribesTheDriversScreenAndDrawsOnTheDeskt
         EXPECT_EQ(ReleaseDC(nullptr, screen), 1);
         const win::Surface picture = driver.CaptureScreen();
         EXPECT_EQ(picture.Row(30)[100], 0xFF0000u);
-        EXPECT_EQ(picture.Row(10)[10], Pixel(GetSysColor(COLOR_WINDOW))) << "windows stay above the desktop";
+        EXPECT_EQ(picture.Row(10)[10], WindowDrawingPixel(GetSysColor(COLOR_WINDOW))) << "windows stay above the desktop";
         DeleteObject(red);
     }
     win::testing::Driver next(640, 480);
-    EXPECT_EQ(next.CaptureScreen().Row(30)[100], Pixel(GetSysColor(COLOR_BACKGROUND))) << "a new driver, a clean screen";
+    EXPECT_EQ(next.CaptureScreen().Row(30)[100], WindowDrawingPixel(GetSysColor(COLOR_BACKGROUND))) << "a new driver, a clean screen";
 }
 
 TEST(WindowBackgrounds, AClassBrushPaintsTheWindowWithItsPattern)
@@ -280,7 +280,7 @@ TEST(WindowShapes, AShapeClipsDrawingAndHitTesting)
 
     const win::Surface picture = driver.Capture(parent);
     EXPECT_EQ(picture.Row(40)[40], 0x000000u) << "the middle of the disc";
-    EXPECT_EQ(picture.Row(21)[21], Pixel(GetSysColor(COLOR_WINDOW))) << "the corner shows the parent";
+    EXPECT_EQ(picture.Row(21)[21], WindowDrawingPixel(GetSysColor(COLOR_WINDOW))) << "the corner shows the parent";
     EXPECT_EQ(WindowFromPoint(POINT{40, 40}), round);
     EXPECT_EQ(WindowFromPoint(POINT{21, 21}), parent);
     EXPECT_EQ(ChildWindowFromPoint(parent, POINT{21, 21}), parent);
@@ -304,7 +304,7 @@ TEST(WindowFrames, CaptionsShowTheirTextInTheCaptionColour)
     HWND titled = Make("A title", WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, 0, 0, 160, 60);
     const int frame = GetSystemMetrics(SM_CXDLGFRAME);
     const RECT caption{frame, frame, 160 - frame, frame + GetSystemMetrics(SM_CYCAPTION) - 1};
-    const uint32_t text = Pixel(GetSysColor(COLOR_CAPTIONTEXT));
+    const uint32_t text = WindowDrawingPixel(GetSysColor(COLOR_CAPTIONTEXT));
     EXPECT_GT(Count(driver.Capture(titled), caption, text), 10);
     SetWindowTextA(titled, "");
     EXPECT_EQ(Count(driver.Capture(titled), caption, text), 0);

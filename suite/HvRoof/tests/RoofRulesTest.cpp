@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kRoofRulesNaN = std::numeric_limits<double>::quiet_NaN();
 
 RoofPtr PolygonRoof(std::vector<double> slopes, std::vector<double> heights)
 {
@@ -38,7 +38,7 @@ TEST(HvRoofRules, EavesHeightAndKneeWallHeightConvert)
     }
     RoofPtr roof(HvRoofTest_MakeRectangularRoof(2, 1000, 800, 45, 0));
     EXPECT_EQ(dDach32GetKniestockhoehe(roof.get(), 1), 0);  // a gable has no knee wall
-    EXPECT_EQ(dDach32GetTraufhoehe(roof.get(), 0, kNaN), 0);
+    EXPECT_EQ(dDach32GetTraufhoehe(roof.get(), 0, kRoofRulesNaN), 0);
 }
 
 TEST(HvRoofRules, ValidityOfAFaceRoof)
@@ -55,8 +55,8 @@ TEST(HvRoofRules, ValidityOfAFaceRoof)
         {"gable", 90, 250, 1, 0, 1},
         {"slope above 90", 95, 250, 1, 0, 0},
         {"negative slope", -1, 250, 1, 0, 0},
-        {"NaN height", 45, kNaN, 1, 0, 0},
-        {"NaN slope", kNaN, 250, 1, 0, 0},
+        {"NaN height", 45, kRoofRulesNaN, 1, 0, 0},
+        {"NaN slope", kRoofRulesNaN, 250, 1, 0, 0},
         {"second level 1 cm up", 45, 250, 2, 251, 1},
         {"second level too close", 45, 250, 2, 250.5, 0},
         {"second level below", 45, 250, 2, 200, 0},
@@ -125,7 +125,7 @@ TEST(HvRoofRules, EavesOfTheSameHeightAreShiftedTogether)
     EXPECT_EQ(bDach32VerschiebeTraufenDieserFlaeche(roof.get(), 2, -0.01), 1);
     EXPECT_NEAR(roof->pTraufen[2].pFlaeche[0].dTraufhoehe, 250, 1e-9);
     EXPECT_EQ(bDach32VerschiebeTraufenDieserFlaeche(roof.get(), 6, 1), 0);
-    EXPECT_EQ(bDach32VerschiebeTraufenDieserFlaeche(roof.get(), 2, kNaN), 0);
+    EXPECT_EQ(bDach32VerschiebeTraufenDieserFlaeche(roof.get(), 2, kRoofRulesNaN), 0);
     EXPECT_EQ(Dach32TraufenGleicherHoeheVerschieben(roof.get(), 250, std::numeric_limits<double>::infinity()), 0);
     EXPECT_NEAR(roof->pTraufen[2].pFlaeche[0].dTraufhoehe, 250, 1e-9);
 }
@@ -175,7 +175,7 @@ TEST(HvRoofRules, DormersOutsideTheirFaceAndOutOfHeight)
         {"past the end", 0, 950, 200, 1},
         {"before the start", 1, 50, 200, 1},
         {"no such face", 4, 100, 50, 1},
-        {"NaN position", 0, kNaN, 50, 1},
+        {"NaN position", 0, kRoofRulesNaN, 50, 1},
     };
     for (const Case& c : cases) {
         RoofPtr roof(HvRoofTest_MakeRectangularRoof(3, 1000, 800, 45, 250));
@@ -226,7 +226,7 @@ TEST(HvRoofRules, ShedRoofOfTheRoofParameters)
     EXPECT_EQ(roof.pTraufen, nullptr);
     EXPECT_EQ(roof.lAnzahlFlaechen, 0);
 
-    const double refused[][3] = {{90, 250, 50}, {kNaN, 250, 50}, {45, kNaN, 50}, {45, 250, INFINITY}};
+    const double refused[][3] = {{90, 250, 50}, {kRoofRulesNaN, 250, 50}, {45, kRoofRulesNaN, 50}, {45, 250, INFINITY}};
     for (const auto& values : refused)
         EXPECT_EQ(Dach32ErzeugePultDach(values[0], values[1], values[2], &block, &roof), 0) << values[0];
     EXPECT_EQ(roof.pTraufen, nullptr);
@@ -257,7 +257,7 @@ TEST(HvRoofRules, BarrelRoofFromTheSectionParameters)
     EXPECT_EQ(roof->pGauben->ppGauben[0]->pDach, roof.get());
     EXPECT_EQ(roof->pTraufen[0].pFlaeche[1].dTraufhoehe, 375);
 
-    roof->dSeite2Hoehe = kNaN;
+    roof->dSeite2Hoehe = kRoofRulesNaN;
     EXPECT_EQ(Dach32ErzeugeTonnendach(roof.get()), 0);
     EXPECT_EQ(roof->pTraufen[0].pFlaeche[1].dTraufhoehe, 375);
     roof->dSeite2Hoehe = 200;

@@ -209,7 +209,7 @@ void KeyDown(Window& w, ComboState& state, int key, bool alt)
         ToList(state, LB_SETCURSEL, static_cast<WPARAM>(static_cast<intptr_t>(state.selection)), 0);
 }
 
-void Paint(Window& w, ComboState& state, HDC dc)
+void ComboBoxPaint(Window& w, ComboState& state, HDC dc)
 {
     RECT r = ClientArea(w);
     const int field = FieldHeight(w, state);
@@ -330,7 +330,7 @@ LRESULT ComboBoxProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lPara
         return 0;
     case WM_ERASEBKGND: return 1;
     case WM_PAINT:
-    case WM_PRINTCLIENT: return PaintControl(*w, wParam, [&](HDC dc) { Paint(*w, state, dc); });
+    case WM_PRINTCLIENT: return PaintControl(*w, wParam, [&](HDC dc) { ComboBoxPaint(*w, state, dc); });
     case WM_SETTEXT:
         if (state.edit)
             return SetWindowTextA(state.edit, reinterpret_cast<const char*>(lParam));

@@ -295,7 +295,7 @@ BOOL SetItem(ComboExState& state, const COMBOBOXEXITEMA* in)
     return TRUE;
 }
 
-void Create(Window& w, ComboExState& state, const CREATESTRUCTA* create)
+void ComboBoxExCreate(Window& w, ComboExState& state, const CREATESTRUCTA* create)
 {
     const HWND handle = w.handle;
     // The child takes the drop-down kind and the list's scroll bar; the texts it holds are only
@@ -313,7 +313,7 @@ void Create(Window& w, ComboExState& state, const CREATESTRUCTA* create)
 }
 
 // This window is as tall as the child's selection field, as wide as it was made.
-void Layout(Window& w, ComboExState& state)
+void ComboBoxExLayout(Window& w, ComboExState& state)
 {
     if (!state.combo)
         return;
@@ -339,15 +339,15 @@ LRESULT ComboBoxExProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lPa
     ComboExState& state = ControlState<ComboExState>(*w);
     switch (message) {
     case WM_CREATE:
-        Create(*w, state, reinterpret_cast<const CREATESTRUCTA*>(lParam));
-        Layout(*w, state);
+        ComboBoxExCreate(*w, state, reinterpret_cast<const CREATESTRUCTA*>(lParam));
+        ComboBoxExLayout(*w, state);
         return 0;
-    case WM_SIZE: Layout(*w, state); return 0;
+    case WM_SIZE: ComboBoxExLayout(*w, state); return 0;
     case WM_SETFONT:
         w->font = reinterpret_cast<HFONT>(wParam);
         ToCombo(state, WM_SETFONT, wParam, lParam);
         SetHeights(*w, state);
-        Layout(*w, state);
+        ComboBoxExLayout(*w, state);
         return 0;
     case WM_GETFONT: return reinterpret_cast<LRESULT>(w->font);
     case WM_ENABLE:
@@ -391,7 +391,7 @@ LRESULT ComboBoxExProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lPa
         HIMAGELIST old = state.images;
         state.images = reinterpret_cast<HIMAGELIST>(lParam);
         SetHeights(*w, state);
-        Layout(*w, state);
+        ComboBoxExLayout(*w, state);
         return reinterpret_cast<LRESULT>(old);
     }
     case CBEM_GETIMAGELIST: return reinterpret_cast<LRESULT>(state.images);

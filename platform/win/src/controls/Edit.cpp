@@ -28,7 +28,7 @@ namespace win::detail {
 namespace {
 
 constexpr size_t kDefaultLimit = 32767;
-constexpr int kMargin = 2;
+constexpr int kEditMargin = 2;
 
 struct EditState : ClassState {
     size_t anchor = 0;  // the fixed end of the selection
@@ -40,8 +40,8 @@ struct EditState : ClassState {
     bool selecting = false;  // a mouse drag is selecting
     int scrollX = 0;  // pixels of a single-line edit scrolled out on the left
     int firstLine = 0;  // first line shown by a multi-line edit
-    int leftMargin = kMargin;
-    int rightMargin = kMargin;
+    int leftMargin = kEditMargin;
+    int rightMargin = kEditMargin;
     char16_t pendingSurrogate = 0;  // a high surrogate whose partner comes with the next WM_CHAR
     // One level of undo: the text and selection before the last change (undoing swaps them back).
     bool canUndo = false;
@@ -122,7 +122,7 @@ size_t LineEnd(const Window& w, const std::vector<size_t>& starts, size_t line)
 }
 
 // What is drawn for a stretch of the text: the password character in place of each character.
-std::string Shown(const Window& w, const EditState& state, size_t from, size_t to)
+std::string EditShown(const Window& w, const EditState& state, size_t from, size_t to)
 {
     if (!(w.style & ES_PASSWORD) || Multiline(w))
         return w.text.substr(from, to - from);
@@ -158,7 +158,7 @@ struct Measure {
 int LineLeft(Window& w, EditState& state, const Measure& m, size_t from, size_t to)
 {
     const RECT client = ClientArea(w);
-    const int width = m.Width(Shown(w, state, from, to));
+    const int width = m.Width(EditShown(w, state, from, to));
     const int room = client.right - state.leftMargin - state.rightMargin;
     int left = state.leftMargin;
     if ((w.style & ES_CENTER) == ES_CENTER && !(w.style & ES_RIGHT))
@@ -181,7 +181,7 @@ POINT PositionOf(Window& w, EditState& state, const Measure& m, size_t position)
     const auto starts = LineStarts(w);
     const size_t line = LineOf(starts, position);
     const size_t from = starts[line];
-    const int x = LineLeft(w, state, m, from, LineEnd(w, starts, line)) + m.Width(Shown(w, state, from, position));
+    const int x = LineLeft(w, state, m, from, LineEnd(w, starts, line)) + m.Width(EditShown(w, state, from, position));
     const int y = TextTop(w, m) + (static_cast<int>(line) - state.firstLine) * m.LineHeight();
     return POINT{x, y};
 }
@@ -197,7 +197,7 @@ size_t PositionAt(Window& w, EditState& state, const Measure& m, POINT p)
     size_t best = from;
     int bestDistance = std::abs(p.x - left);
     for (size_t i = NextBoundary(w.text, from); i <= to && i > from; i = NextBoundary(w.text, i)) {
-        const int distance = std::abs(p.x - (left + m.Width(Shown(w, state, from, i))));
+        const int distance = std::abs(p.x - (left + m.Width(EditShown(w, state, from, i))));
         if (distance < bestDistance) {
             best = i;
             bestDistance = distance;
@@ -227,21 +227,21 @@ void ScrollToCaret(Window& w, EditState& state)
     }
     const RECT client = ClientArea(w);
     const int room = std::max(1, static_cast<int>(client.right) - state.leftMargin - state.rightMargin);
-    const int caretX = m.Width(Shown(w, state, 0, state.caret));
+    const int caretX = m.Width(EditShown(w, state, 0, state.caret));
     if (caretX - state.scrollX > room)
         state.scrollX = caretX - room;
     else if (caretX < state.scrollX)
         state.scrollX = std::max(0, caretX - room / 3);
 }
 
-void Redraw(Window& w) { InvalidateClient(w, nullptr, true, false); }
+void EditRedraw(Window& w) { InvalidateClient(w, nullptr, true, false); }
 
 void Select(Window& w, EditState& state, size_t anchor, size_t caret)
 {
     state.anchor = SnapToBoundary(w.text, anchor);
     state.caret = SnapToBoundary(w.text, caret);
     ScrollToCaret(w, state);
-    Redraw(w);
+    EditRedraw(w);
 }
 
 size_t SelectionStart(const EditState& s) { return std::min(s.anchor, s.caret); }
@@ -263,7 +263,7 @@ void Changed(Window& w, bool notify)
     auto& state = ControlState<EditState>(w);
     state.modified = true;
     ScrollToCaret(w, state);
-    Redraw(w);
+    EditRedraw(w);
     if (!notify)
         return;
     const HWND handle = w.handle;
@@ -388,7 +388,7 @@ size_t WordEnd(const std::string& s, size_t i)
     return i;
 }
 
-void KeyDown(Window& w, EditState& state, int key)
+void EditKeyDown(Window& w, EditState& state, int key)
 {
     const bool shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
     const bool control = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
@@ -497,7 +497,7 @@ void Character(Window& w, EditState& state, WPARAM code)
         MessageBeep(0xFFFFFFFF);
 }
 
-void Paint(Window& w, EditState& state, HDC dc)
+void EditPaint(Window& w, EditState& state, HDC dc)
 {
     const RECT client = ClientArea(w);
     const bool plain = ReadOnly(w) || !IsEnabled(w);
@@ -520,16 +520,16 @@ void Paint(Window& w, EditState& state, HDC dc)
         const int left = LineLeft(w, state, m, from, to);
         const int top = TextTop(w, m) + n * lineHeight;
         SetTextColor(dc, textColour);
-        const std::string shown = Shown(w, state, from, to);
+        const std::string shown = EditShown(w, state, from, to);
         TextOutA(dc, left, top, shown.c_str(), static_cast<int>(shown.size()));
         if (showSelection && selStart <= to && selEnd >= from) {
             const size_t a = std::max(selStart, from), b = std::min(selEnd, to);
-            const int x0 = left + m.Width(Shown(w, state, from, a));
-            const int x1 = left + m.Width(Shown(w, state, from, b)) + (selEnd > to && Multiline(w) ? 4 : 0);
+            const int x0 = left + m.Width(EditShown(w, state, from, a));
+            const int x1 = left + m.Width(EditShown(w, state, from, b)) + (selEnd > to && Multiline(w) ? 4 : 0);
             const RECT band{x0, top, x1, top + lineHeight};
             FillRect(dc, &band, GetSysColorBrush(COLOR_HIGHLIGHT));
             SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
-            const std::string selected = Shown(w, state, a, b);
+            const std::string selected = EditShown(w, state, a, b);
             TextOutA(dc, x0, top, selected.c_str(), static_cast<int>(selected.size()));
         }
     }
@@ -582,7 +582,7 @@ LRESULT LineMessage(Window& w, EditState& state, UINT message, WPARAM wParam, LP
         if (!Multiline(w))
             return FALSE;
         state.firstLine = std::clamp(state.firstLine + static_cast<int>(lParam), 0, static_cast<int>(starts.size()) - 1);
-        Redraw(w);
+        EditRedraw(w);
         return TRUE;
     default: return 0;
     }
@@ -616,7 +616,7 @@ LRESULT EditProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
         state.firstLine = 0;
         state.modified = false;
         state.canUndo = false;
-        Redraw(*w);
+        EditRedraw(*w);
         if (!Multiline(*w)) {
             NotifyParent(*w, EN_UPDATE);
             if (Find(handle))
@@ -624,20 +624,20 @@ LRESULT EditProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
         }
         return TRUE;
     }
-    case WM_ENABLE: Redraw(*w); return 0;
+    case WM_ENABLE: EditRedraw(*w); return 0;
     case WM_ERASEBKGND: return 1;  // painted with the colours of WM_CTLCOLOREDIT
     case WM_PAINT:
-    case WM_PRINTCLIENT: return PaintControl(*w, wParam, [&](HDC dc) { Paint(*w, state, dc); });
+    case WM_PRINTCLIENT: return PaintControl(*w, wParam, [&](HDC dc) { EditPaint(*w, state, dc); });
     case WM_SIZE: ScrollToCaret(*w, state); return 0;
     case WM_SETFOCUS:
         state.focused = true;
-        Redraw(*w);
+        EditRedraw(*w);
         NotifyParent(*w, EN_SETFOCUS);
         return 0;
     case WM_KILLFOCUS:
         state.focused = false;
         state.selecting = false;
-        Redraw(*w);
+        EditRedraw(*w);
         NotifyParent(*w, EN_KILLFOCUS);
         return 0;
     case WM_LBUTTONDOWN:
@@ -671,7 +671,7 @@ LRESULT EditProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
         if (IsComboEdit(*w) && (wParam == VK_UP || wParam == VK_DOWN || wParam == VK_F4 || wParam == VK_PRIOR ||
                                 wParam == VK_NEXT || wParam == VK_RETURN || wParam == VK_ESCAPE))
             return Send(*w->parent, WM_KEYDOWN, wParam, lParam);
-        KeyDown(*w, state, static_cast<int>(wParam));
+        EditKeyDown(*w, state, static_cast<int>(wParam));
         return 0;
     case WM_SYSKEYDOWN:
         if (IsComboEdit(*w) && (wParam == VK_DOWN || wParam == VK_UP))
@@ -733,7 +733,7 @@ LRESULT EditProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
     case EM_SETMODIFY: state.modified = wParam != 0; return 0;
     case EM_SETREADONLY:
         w->style = wParam ? (w->style | ES_READONLY) : (w->style & ~ES_READONLY);
-        Redraw(*w);
+        EditRedraw(*w);
         return TRUE;
     case EM_SETPASSWORDCHAR:
         if (wParam) {
@@ -742,19 +742,19 @@ LRESULT EditProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
         } else {
             w->style &= ~ES_PASSWORD;
         }
-        Redraw(*w);
+        EditRedraw(*w);
         return 0;
     case EM_GETPASSWORDCHAR: return (w->style & ES_PASSWORD) ? static_cast<unsigned char>(state.passwordChar) : 0;
     case EM_SCROLLCARET:
         ScrollToCaret(*w, state);
-        Redraw(*w);
+        EditRedraw(*w);
         return TRUE;
     case EM_SETMARGINS:
         if (wParam & 1)
             state.leftMargin = LOWORD(static_cast<DWORD_PTR>(lParam));
         if (wParam & 2)
             state.rightMargin = HIWORD(static_cast<DWORD_PTR>(lParam));
-        Redraw(*w);
+        EditRedraw(*w);
         return 0;
     case EM_GETMARGINS: return static_cast<LRESULT>(MAKELONG(state.leftMargin, state.rightMargin));
     case EM_GETRECT:

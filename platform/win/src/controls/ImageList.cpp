@@ -55,7 +55,7 @@ public:
     }
 };
 
-std::shared_ptr<ImageListObject> Lookup(HIMAGELIST list)
+std::shared_ptr<ImageListObject> ImageListLookup(HIMAGELIST list)
 {
     auto object = win::LookupHandleAs<ImageListObject>(reinterpret_cast<HANDLE>(list));
     if (!object)
@@ -164,7 +164,7 @@ int Store(ImageListObject& list, int at, const std::vector<uint32_t>& pixels, in
 
 int AddOrReplace(HIMAGELIST handle, int at, HBITMAP imageBitmap, HBITMAP maskBitmap, int maxImages)
 {
-    auto list = Lookup(handle);
+    auto list = ImageListLookup(handle);
     if (!list)
         return -1;
     int width = 0, height = 0;
@@ -295,20 +295,20 @@ HIMAGELIST ImageList_Create(int cx, int cy, UINT flags, int initial, int grow)
 
 BOOL ImageList_Destroy(HIMAGELIST list)
 {
-    if (!Lookup(list))
+    if (!ImageListLookup(list))
         return FALSE;
     return win::ReleaseHandle(reinterpret_cast<HANDLE>(list)) ? TRUE : FALSE;
 }
 
 int ImageList_GetImageCount(HIMAGELIST handle)
 {
-    auto list = Lookup(handle);
+    auto list = ImageListLookup(handle);
     return list ? static_cast<int>(list->images.size()) : 0;
 }
 
 BOOL ImageList_SetImageCount(HIMAGELIST handle, UINT count)
 {
-    auto list = Lookup(handle);
+    auto list = ImageListLookup(handle);
     if (!list || count > (1u << 20))
         return FALSE;
     Image blank;
@@ -321,7 +321,7 @@ BOOL ImageList_SetImageCount(HIMAGELIST handle, UINT count)
 
 BOOL ImageList_GetIconSize(HIMAGELIST handle, int* cx, int* cy)
 {
-    auto list = Lookup(handle);
+    auto list = ImageListLookup(handle);
     if (!list || !cx || !cy)
         return FALSE;
     *cx = list->cx;
@@ -331,7 +331,7 @@ BOOL ImageList_GetIconSize(HIMAGELIST handle, int* cx, int* cy)
 
 BOOL ImageList_SetIconSize(HIMAGELIST handle, int cx, int cy)
 {
-    auto list = Lookup(handle);
+    auto list = ImageListLookup(handle);
     if (!list || cx <= 0 || cy <= 0 || cx > 4096 || cy > 4096)
         return FALSE;
     list->cx = cx;
@@ -348,7 +348,7 @@ int ImageList_Add(HIMAGELIST list, HBITMAP image, HBITMAP mask)
 
 int ImageList_AddMasked(HIMAGELIST handle, HBITMAP imageBitmap, COLORREF maskColour)
 {
-    auto list = Lookup(handle);
+    auto list = ImageListLookup(handle);
     if (!list)
         return -1;
     int width = 0, height = 0;
@@ -372,7 +372,7 @@ BOOL ImageList_Replace(HIMAGELIST list, int index, HBITMAP image, HBITMAP mask)
 
 int ImageList_ReplaceIcon(HIMAGELIST handle, int index, HICON icon)
 {
-    auto list = Lookup(handle);
+    auto list = ImageListLookup(handle);
     if (!list || index < -1 || index >= static_cast<int>(list->images.size()))
         return -1;
     ICONINFO info{};
@@ -405,7 +405,7 @@ int ImageList_ReplaceIcon(HIMAGELIST handle, int index, HICON icon)
 
 BOOL ImageList_Remove(HIMAGELIST handle, int index)
 {
-    auto list = Lookup(handle);
+    auto list = ImageListLookup(handle);
     if (!list)
         return FALSE;
     if (index == -1) {
@@ -421,7 +421,7 @@ BOOL ImageList_Remove(HIMAGELIST handle, int index)
 
 BOOL ImageList_Draw(HIMAGELIST handle, int index, HDC dc, int x, int y, UINT style)
 {
-    auto list = Lookup(handle);
+    auto list = ImageListLookup(handle);
     if (!list)
         return FALSE;
     return DrawImage(*list, index, dc, x, y, 0, 0, CLR_DEFAULT, CLR_DEFAULT, style);
@@ -430,7 +430,7 @@ BOOL ImageList_Draw(HIMAGELIST handle, int index, HDC dc, int x, int y, UINT sty
 BOOL ImageList_DrawEx(HIMAGELIST handle, int index, HDC dc, int x, int y, int dx, int dy, COLORREF background,
                       COLORREF foreground, UINT style)
 {
-    auto list = Lookup(handle);
+    auto list = ImageListLookup(handle);
     if (!list)
         return FALSE;
     return DrawImage(*list, index, dc, x, y, dx, dy, background, foreground, style);
@@ -438,7 +438,7 @@ BOOL ImageList_DrawEx(HIMAGELIST handle, int index, HDC dc, int x, int y, int dx
 
 COLORREF ImageList_SetBkColor(HIMAGELIST handle, COLORREF colour)
 {
-    auto list = Lookup(handle);
+    auto list = ImageListLookup(handle);
     if (!list)
         return CLR_NONE;
     const COLORREF old = list->background;
@@ -448,13 +448,13 @@ COLORREF ImageList_SetBkColor(HIMAGELIST handle, COLORREF colour)
 
 COLORREF ImageList_GetBkColor(HIMAGELIST handle)
 {
-    auto list = Lookup(handle);
+    auto list = ImageListLookup(handle);
     return list ? list->background : CLR_NONE;
 }
 
 BOOL ImageList_GetImageInfo(HIMAGELIST handle, int index, IMAGEINFO* info)
 {
-    auto list = Lookup(handle);
+    auto list = ImageListLookup(handle);
     if (!list || !info || index < 0 || static_cast<size_t>(index) >= list->images.size())
         return FALSE;
     if (!list->imageStrip) {
@@ -484,7 +484,7 @@ BOOL ImageList_GetImageInfo(HIMAGELIST handle, int index, IMAGEINFO* info)
 HICON ImageList_GetIcon(HIMAGELIST handle, int index, UINT flags)
 {
     (void)flags;
-    auto list = Lookup(handle);
+    auto list = ImageListLookup(handle);
     if (!list || index < 0 || static_cast<size_t>(index) >= list->images.size())
         return nullptr;
     const Image& image = list->images[static_cast<size_t>(index)];
@@ -501,7 +501,7 @@ HICON ImageList_GetIcon(HIMAGELIST handle, int index, UINT flags)
 
 HIMAGELIST ImageList_Duplicate(HIMAGELIST handle)
 {
-    auto list = Lookup(handle);
+    auto list = ImageListLookup(handle);
     if (!list)
         return nullptr;
     auto copy = std::make_shared<ImageListObject>();

@@ -51,7 +51,7 @@ UINT ControlId(Window& w, const ListState& state)
     return static_cast<UINT>(w.id);
 }
 
-int ItemHeight(Window& w, ListState& state, int index)
+int ListBoxItemHeight(Window& w, ListState& state, int index)
 {
     if ((w.style & LBS_OWNERDRAWVARIABLE) && index >= 0 && index < static_cast<int>(state.items.size()))
         return std::max(1, state.items[static_cast<size_t>(index)].height);
@@ -66,27 +66,27 @@ int VisibleCount(Window& w, ListState& state)
     // Whole items only: a page is what can be read without scrolling.
     int count = 0, y = 0;
     for (int i = state.top; i < static_cast<int>(state.items.size()); ++i, ++count) {
-        y += ItemHeight(w, state, i);
+        y += ListBoxItemHeight(w, state, i);
         if (y > height)
             break;
     }
     if (count == 0)
-        count = std::max(1, height / ItemHeight(w, state, -1));
+        count = std::max(1, height / ListBoxItemHeight(w, state, -1));
     return count;
 }
 
-RECT ItemRect(Window& w, ListState& state, int index)
+RECT ListBoxItemRect(Window& w, ListState& state, int index)
 {
     const RECT client = ClientArea(w);
     int y = 0;
     if (index >= state.top) {
         for (int i = state.top; i < index; ++i)
-            y += ItemHeight(w, state, i);
+            y += ListBoxItemHeight(w, state, i);
     } else {
         for (int i = index; i < state.top; ++i)
-            y -= ItemHeight(w, state, i);
+            y -= ListBoxItemHeight(w, state, i);
     }
-    return RECT{0, y, client.right, y + ItemHeight(w, state, index)};
+    return RECT{0, y, client.right, y + ListBoxItemHeight(w, state, index)};
 }
 
 int ItemAt(Window& w, ListState& state, POINT p, bool& outside)
@@ -97,7 +97,7 @@ int ItemAt(Window& w, ListState& state, POINT p, bool& outside)
         return -1;
     int y = 0;
     for (int i = state.top; i < count; ++i) {
-        const int h = ItemHeight(w, state, i);
+        const int h = ListBoxItemHeight(w, state, i);
         if (p.y < y + h) {
             outside = p.y < 0 || p.x < 0 || p.x >= ClientArea(w).right;
             return p.y < 0 ? std::max(0, state.top - 1) : i;
@@ -117,7 +117,7 @@ void UpdateScrollBar(Window& w, ListState& state)
     SetScrollInfo(w.handle, SB_VERT, &info, TRUE);
 }
 
-void Redraw(Window& w) { InvalidateClient(w, nullptr, true, false); }
+void ListBoxRedraw(Window& w) { InvalidateClient(w, nullptr, true, false); }
 
 void SetTop(Window& w, ListState& state, int top)
 {
@@ -128,7 +128,7 @@ void SetTop(Window& w, ListState& state, int top)
         top = std::max(0, count - 1);
     if (top != state.top) {
         state.top = top;
-        Redraw(w);
+        ListBoxRedraw(w);
     }
     UpdateScrollBar(w, state);
 }
@@ -139,11 +139,11 @@ void ShowItem(Window& w, ListState& state, int index)
         return;
     if (index < state.top)
         SetTop(w, state, index);
-    else if (index >= state.top + VisibleCount(w, state) - 1 && ItemRect(w, state, index).bottom > ClientArea(w).bottom)
+    else if (index >= state.top + VisibleCount(w, state) - 1 && ListBoxItemRect(w, state, index).bottom > ClientArea(w).bottom)
         SetTop(w, state, index - VisibleCount(w, state) + 1);
 }
 
-void Notify(Window& w, ListState& state, WORD code)
+void ListBoxNotify(Window& w, ListState& state, WORD code)
 {
     if (state.combo) {
         if (code == LBN_SELCHANGE)
@@ -168,13 +168,13 @@ int Compare(Window& w, ListState& state, const ListItem& a, const ListItem& b)
     return static_cast<int>(Send(*owner, WM_COMPAREITEM, compare.CtlID, reinterpret_cast<LPARAM>(&compare)));
 }
 
-void Measure(Window& w, ListState& state, ListItem& item, int index)
+void ListBoxMeasure(Window& w, ListState& state, ListItem& item, int index)
 {
     if (!(w.style & LBS_OWNERDRAWVARIABLE))
         return;
     Window* owner = Owner(w, state);
     MEASUREITEMSTRUCT measure{ControlType(state), ControlId(w, state), static_cast<UINT>(index),
-                              static_cast<UINT>(ClientArea(w).right), static_cast<UINT>(ItemHeight(w, state, -1)),
+                              static_cast<UINT>(ClientArea(w).right), static_cast<UINT>(ListBoxItemHeight(w, state, -1)),
                               item.data};
     if (owner)
         Send(*owner, WM_MEASUREITEM, measure.CtlID, reinterpret_cast<LPARAM>(&measure));
@@ -203,7 +203,7 @@ LRESULT Insert(Window& w, ListState& state, int index, LPARAM lParam, bool sorte
             return LB_ERR;
         index = count;
     }
-    Measure(w, state, item, index);
+    ListBoxMeasure(w, state, item, index);
     state.items.insert(state.items.begin() + index, std::move(item));
     if (state.current >= index)
         ++state.current;
@@ -212,7 +212,7 @@ LRESULT Insert(Window& w, ListState& state, int index, LPARAM lParam, bool sorte
     if (state.caret >= index)
         ++state.caret;
     UpdateScrollBar(w, state);
-    Redraw(w);
+    ListBoxRedraw(w);
     return index;
 }
 
@@ -272,9 +272,9 @@ void MoveTo(Window& w, ListState& state, int index, bool extend, bool toggle)
         }
     }
     ShowItem(w, state, index);
-    Redraw(w);
+    ListBoxRedraw(w);
     if (changed)
-        Notify(w, state, LBN_SELCHANGE);
+        ListBoxNotify(w, state, LBN_SELCHANGE);
 }
 
 int FindString(Window& w, ListState& state, int after, const char* text, bool exact)
@@ -299,7 +299,7 @@ int FindString(Window& w, ListState& state, int after, const char* text, bool ex
     return LB_ERR;
 }
 
-void Paint(Window& w, ListState& state, HDC dc)
+void ListBoxPaint(Window& w, ListState& state, HDC dc)
 {
     const RECT client = ClientArea(w);
     HBRUSH background = ControlColors(w, WM_CTLCOLORLISTBOX, dc);
@@ -310,7 +310,7 @@ void Paint(Window& w, ListState& state, HDC dc)
     const int count = static_cast<int>(state.items.size());
     Window* owner = Owner(w, state);
     for (int i = state.top; i < count; ++i) {
-        const RECT r = ItemRect(w, state, i);
+        const RECT r = ListBoxItemRect(w, state, i);
         if (r.top >= client.bottom)
             break;
         const ListItem& item = state.items[static_cast<size_t>(i)];
@@ -359,7 +359,7 @@ void Scroll(Window& w, ListState& state, int code)
     }
 }
 
-void KeyDown(Window& w, ListState& state, int key)
+void ListBoxKeyDown(Window& w, ListState& state, int key)
 {
     if ((w.style & LBS_WANTKEYBOARDINPUT) && Owner(w, state)) {
         const LRESULT answer = Send(*Owner(w, state), WM_VKEYTOITEM, MAKEWPARAM(key, state.caret),
@@ -409,7 +409,7 @@ LRESULT ListMessage(Window& w, ListState& state, UINT message, WPARAM wParam, LP
         if (w.style & LBS_OWNERDRAWFIXED) {
             Window* owner = Owner(w, state);
             MEASUREITEMSTRUCT measure{ControlType(state), ControlId(w, state), 0, static_cast<UINT>(ClientArea(w).right),
-                                      static_cast<UINT>(ItemHeight(w, state, -1)), 0};
+                                      static_cast<UINT>(ListBoxItemHeight(w, state, -1)), 0};
             if (owner)
                 Send(*owner, WM_MEASUREITEM, measure.CtlID, reinterpret_cast<LPARAM>(&measure));
             state.itemHeight = static_cast<int>(measure.itemHeight);
@@ -432,7 +432,7 @@ LRESULT ListMessage(Window& w, ListState& state, UINT message, WPARAM wParam, LP
             else if (*i > index)
                 --*i;
         SetTop(w, state, state.top);
-        Redraw(w);
+        ListBoxRedraw(w);
         return static_cast<LRESULT>(state.items.size());
     }
     case LB_RESETCONTENT:
@@ -442,7 +442,7 @@ LRESULT ListMessage(Window& w, ListState& state, UINT message, WPARAM wParam, LP
         state.current = state.anchor = state.caret = -1;
         state.top = 0;
         UpdateScrollBar(w, state);
-        Redraw(w);
+        ListBoxRedraw(w);
         return 0;
     case LB_GETCOUNT: return count;
     case LB_GETTEXT: {
@@ -476,7 +476,7 @@ LRESULT ListMessage(Window& w, ListState& state, UINT message, WPARAM wParam, LP
         if (index >= 0)
             state.caret = index;
         ShowItem(w, state, index);
-        Redraw(w);
+        ListBoxRedraw(w);
         return index < 0 && static_cast<intptr_t>(wParam) != -1 ? LB_ERR : index;
     }
     case LB_GETCURSEL:
@@ -496,7 +496,7 @@ LRESULT ListMessage(Window& w, ListState& state, UINT message, WPARAM wParam, LP
         } else {
             return LB_ERR;
         }
-        Redraw(w);
+        ListBoxRedraw(w);
         return 0;
     }
     case LB_GETSEL:
@@ -531,7 +531,7 @@ LRESULT ListMessage(Window& w, ListState& state, UINT message, WPARAM wParam, LP
             std::swap(first, last);
         for (int i = std::max(first, 0); i <= std::min(last, count - 1); ++i)
             state.items[static_cast<size_t>(i)].selected = select;
-        Redraw(w);
+        ListBoxRedraw(w);
         return 0;
     }
     case LB_SETCARETINDEX:
@@ -539,7 +539,7 @@ LRESULT ListMessage(Window& w, ListState& state, UINT message, WPARAM wParam, LP
             return LB_ERR;
         state.caret = static_cast<int>(wParam);
         ShowItem(w, state, state.caret);
-        Redraw(w);
+        ListBoxRedraw(w);
         return 0;
     case LB_GETCARETINDEX: return state.caret < 0 ? std::max(state.current, 0) : state.caret;
     case LB_SETANCHORINDEX:
@@ -558,7 +558,7 @@ LRESULT ListMessage(Window& w, ListState& state, UINT message, WPARAM wParam, LP
         if (!valid(wParam) && !(count == 0 && wParam == 0))
             return LB_ERR;
         if (auto* r = reinterpret_cast<RECT*>(lParam))
-            *r = ItemRect(w, state, static_cast<int>(wParam));
+            *r = ListBoxItemRect(w, state, static_cast<int>(wParam));
         return 1;
     case LB_SETITEMHEIGHT:
         if (w.style & LBS_OWNERDRAWVARIABLE) {
@@ -569,9 +569,9 @@ LRESULT ListMessage(Window& w, ListState& state, UINT message, WPARAM wParam, LP
             state.itemHeight = LOWORD(static_cast<DWORD_PTR>(lParam));
         }
         UpdateScrollBar(w, state);
-        Redraw(w);
+        ListBoxRedraw(w);
         return 0;
-    case LB_GETITEMHEIGHT: return ItemHeight(w, state, static_cast<int>(wParam));
+    case LB_GETITEMHEIGHT: return ListBoxItemHeight(w, state, static_cast<int>(wParam));
     case LB_ITEMFROMPOINT: {
         bool outside = true;
         const int index = ItemAt(w, state, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, outside);
@@ -593,7 +593,7 @@ LRESULT ListMessage(Window& w, ListState& state, UINT message, WPARAM wParam, LP
             state.current = state.caret = index;
         }
         ShowItem(w, state, index);
-        Redraw(w);
+        ListBoxRedraw(w);
         return index;
     }
     case LB_SETTABSTOPS:
@@ -603,23 +603,23 @@ LRESULT ListMessage(Window& w, ListState& state, UINT message, WPARAM wParam, LP
     case LB_DIR:
     case LB_ADDFILE: return LB_ERR;
     case WM_SIZE: SetTop(w, state, state.top); return 0;
-    case WM_ENABLE: Redraw(w); return 0;
+    case WM_ENABLE: ListBoxRedraw(w); return 0;
     case WM_ERASEBKGND: return 1;  // painted with the colours of WM_CTLCOLORLISTBOX
     case WM_PAINT:
-    case WM_PRINTCLIENT: return PaintControl(w, wParam, [&](HDC dc) { Paint(w, state, dc); });
+    case WM_PRINTCLIENT: return PaintControl(w, wParam, [&](HDC dc) { ListBoxPaint(w, state, dc); });
     case WM_VSCROLL: Scroll(w, state, LOWORD(wParam)); return 0;
     case WM_MOUSEWHEEL:
         SetTop(w, state, state.top - 3 * GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA);
         return 0;
     case WM_SETFOCUS:
         state.focused = true;
-        Redraw(w);
-        Notify(w, state, LBN_SETFOCUS);
+        ListBoxRedraw(w);
+        ListBoxNotify(w, state, LBN_SETFOCUS);
         return 0;
     case WM_KILLFOCUS:
         state.focused = false;
-        Redraw(w);
-        Notify(w, state, LBN_KILLFOCUS);
+        ListBoxRedraw(w);
+        ListBoxNotify(w, state, LBN_KILLFOCUS);
         return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
@@ -633,7 +633,7 @@ LRESULT ListMessage(Window& w, ListState& state, UINT message, WPARAM wParam, LP
         if (index < 0 || (state.combo && outside))
             return 0;
         if (message == WM_LBUTTONDBLCLK && !state.combo) {
-            Notify(w, state, LBN_DBLCLK);
+            ListBoxNotify(w, state, LBN_DBLCLK);
             return 0;
         }
         state.tracking = true;
@@ -663,7 +663,7 @@ LRESULT ListMessage(Window& w, ListState& state, UINT message, WPARAM wParam, LP
         }
         return 0;
     case WM_CAPTURECHANGED: state.tracking = false; return 0;
-    case WM_KEYDOWN: KeyDown(w, state, static_cast<int>(wParam)); return 0;
+    case WM_KEYDOWN: ListBoxKeyDown(w, state, static_cast<int>(wParam)); return 0;
     case WM_CHAR: {
         if (wParam < 0x20 || !HasStrings(w))
             return 0;

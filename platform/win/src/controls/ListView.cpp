@@ -47,16 +47,16 @@ struct Item {
     std::vector<Text> subItems;  // index 0 is sub-item 1
 };
 
-struct Column {
+struct ListViewColumn {
     int format = LVCFMT_LEFT;
     int width = 60;
     std::string text;
     int subItem = 0;
 };
 
-struct ListState : ClassState {
+struct ListViewState : ClassState {
     std::vector<Item> items;
-    std::vector<Column> columns;
+    std::vector<ListViewColumn> columns;
     HIMAGELIST images[3] = {nullptr, nullptr, nullptr};
     HWND header = nullptr;
     DWORD extended = 0;
@@ -79,7 +79,7 @@ constexpr UINT_PTR kEditTimer = 1;
 
 DWORD View(const Window& w) { return w.style & LVS_TYPEMASK; }
 
-int HeaderHeight(const ListState& s)
+int HeaderHeight(const ListViewState& s)
 {
     if (!s.header || !IsWindowVisible(s.header))
         return 0;
@@ -88,7 +88,7 @@ int HeaderHeight(const ListState& s)
     return r.bottom - r.top;
 }
 
-int RowHeight(Window& w, const ListState& s)
+int RowHeight(Window& w, const ListViewState& s)
 {
     int height = ControlFontHeight(w) + 2;
     for (int list : {LVSIL_SMALL, LVSIL_STATE}) {
@@ -99,7 +99,7 @@ int RowHeight(Window& w, const ListState& s)
     return height;
 }
 
-SIZE IconCell(Window& w, const ListState& s)
+SIZE IconCell(Window& w, const ListViewState& s)
 {
     int cx = 32, cy = 32;
     if (s.images[LVSIL_NORMAL])
@@ -107,29 +107,29 @@ SIZE IconCell(Window& w, const ListState& s)
     return SIZE{std::max(kIconCellWidth, cx + 8), cy + 2 * ControlFontHeight(w) + 10};
 }
 
-int TotalColumnWidth(const ListState& s)
+int TotalColumnWidth(const ListViewState& s)
 {
     int width = 0;
-    for (const Column& c : s.columns)
+    for (const ListViewColumn& c : s.columns)
         width += c.width;
     return width;
 }
 
 // How many rows (report) or items per column (list) fit, at least one.
-int VisibleRows(Window& w, const ListState& s)
+int VisibleRows(Window& w, const ListViewState& s)
 {
     const RECT client = ClientArea(w);
     return std::max(1, (client.bottom - HeaderHeight(s)) / RowHeight(w, s));
 }
 
-int PerRow(Window& w, const ListState& s)
+int PerRow(Window& w, const ListViewState& s)
 {
     const RECT client = ClientArea(w);
     const int cell = View(w) == LVS_ICON ? IconCell(w, s).cx : kSmallCellWidth;
     return std::max(1, static_cast<int>(client.right) / cell);
 }
 
-RECT Bounds(Window& w, const ListState& s, int index)
+RECT Bounds(Window& w, const ListViewState& s, int index)
 {
     const int row = RowHeight(w, s);
     switch (View(w)) {
@@ -164,7 +164,7 @@ struct Parts {
     RECT state{}, icon{}, label{};
 };
 
-Parts PartsOf(Window& w, const ListState& s, int index)
+Parts PartsOf(Window& w, const ListViewState& s, int index)
 {
     Parts p;
     const RECT b = Bounds(w, s, index);
@@ -194,7 +194,7 @@ Parts PartsOf(Window& w, const ListState& s, int index)
 }
 
 // The texts and image of an item as the parent gives them for callback items.
-std::string TextOf(Window& w, ListState& s, int index, int subItem)
+std::string TextOf(Window& w, ListViewState& s, int index, int subItem)
 {
     Item& item = s.items[static_cast<size_t>(index)];
     const Text* t = subItem == 0 ? &item.label
@@ -220,7 +220,7 @@ std::string TextOf(Window& w, ListState& s, int index, int subItem)
     return std::string(info.item.pszText);
 }
 
-int ImageOf(Window& w, ListState& s, int index)
+int ImageOf(Window& w, ListViewState& s, int index)
 {
     Item& item = s.items[static_cast<size_t>(index)];
     if (item.image != I_IMAGECALLBACK)
@@ -244,13 +244,13 @@ LRESULT NotifyItem(Window& w, UINT code, int index, int subItem = 0, UINT newSta
     notice.uOldState = oldState;
     notice.uChanged = changed;
     notice.ptAction = at;
-    auto& s = ControlState<ListState>(w);
+    auto& s = ControlState<ListViewState>(w);
     if (index >= 0 && static_cast<size_t>(index) < s.items.size())
         notice.lParam = s.items[static_cast<size_t>(index)].param;
     return SendNotify(w, notice.hdr, code);
 }
 
-void InvalidateItem(Window& w, ListState& s, int index)
+void InvalidateItem(Window& w, ListViewState& s, int index)
 {
     if (index < 0 || static_cast<size_t>(index) >= s.items.size())
         return;
@@ -265,7 +265,7 @@ bool SetState(HWND handle, int index, UINT state, UINT mask)
     auto w = Find(handle);
     if (!w)
         return false;
-    ListState& s = ControlState<ListState>(*w);
+    ListViewState& s = ControlState<ListViewState>(*w);
     Item& item = s.items[static_cast<size_t>(index)];
     const UINT old = item.state;
     const UINT next = (old & ~mask) | (state & mask);
@@ -296,13 +296,13 @@ void SetStateOfAll(HWND handle, UINT state, UINT mask)
     auto w = Find(handle);
     if (!w)
         return;
-    ListState& s = ControlState<ListState>(*w);
+    ListViewState& s = ControlState<ListViewState>(*w);
     for (size_t i = 0; i < s.items.size(); ++i)
         if (((s.items[i].state & mask) != (state & mask)))
             SetState(handle, static_cast<int>(i), state, mask);
 }
 
-void EnsureVisible(Window& w, ListState& s, int index)
+void EnsureVisible(Window& w, ListViewState& s, int index)
 {
     if (index < 0 || static_cast<size_t>(index) >= s.items.size())
         return;
@@ -324,7 +324,7 @@ void EnsureVisible(Window& w, ListState& s, int index)
         InvalidateClient(w, nullptr, true, false);
 }
 
-int HitTest(Window& w, ListState& s, POINT p, UINT& flags)
+int ListViewHitTest(Window& w, ListViewState& s, POINT p, UINT& flags)
 {
     flags = LVHT_NOWHERE;
     if (p.y < HeaderHeight(s))
@@ -357,7 +357,7 @@ void SelectFrom(HWND handle, int index, bool control, bool shift)
     auto w = Find(handle);
     if (!w)
         return;
-    ListState& s = ControlState<ListState>(*w);
+    ListViewState& s = ControlState<ListViewState>(*w);
     if (index < 0 || static_cast<size_t>(index) >= s.items.size())
         return;
     const bool single = (w->style & LVS_SINGLESEL) != 0;
@@ -381,10 +381,10 @@ void SelectFrom(HWND handle, int index, bool control, bool shift)
         s.mark = index;
     }
     if (auto again = Find(handle))
-        EnsureVisible(*again, ControlState<ListState>(*again), index);
+        EnsureVisible(*again, ControlState<ListViewState>(*again), index);
 }
 
-void LayoutHeader(Window& w, ListState& s)
+void LayoutHeader(Window& w, ListViewState& s)
 {
     if (!s.header)
         return;
@@ -397,7 +397,7 @@ void LayoutHeader(Window& w, ListState& s)
                  SWP_NOZORDER | SWP_NOACTIVATE | (shown ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
 }
 
-void UpdateScrollBar(Window& w, ListState& s)
+void ListViewUpdateScrollBar(Window& w, ListViewState& s)
 {
     SCROLLINFO info{sizeof info, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 0, 0, 0, 0};
     int lines = static_cast<int>(s.items.size()), page = VisibleRows(w, s);
@@ -415,7 +415,7 @@ void UpdateScrollBar(Window& w, ListState& s)
     SetScrollInfo(w.handle, SB_VERT, &info, TRUE);
 }
 
-void PaintItem(Window& w, ListState& s, HDC dc, int index, const RECT& client)
+void PaintItem(Window& w, ListViewState& s, HDC dc, int index, const RECT& client)
 {
     const Item& item = s.items[static_cast<size_t>(index)];
     const RECT bounds = Bounds(w, s, index);
@@ -487,7 +487,7 @@ void PaintItem(Window& w, ListState& s, HDC dc, int index, const RECT& client)
 
 void PaintList(Window& w, HDC dc)
 {
-    ListState& s = ControlState<ListState>(w);
+    ListViewState& s = ControlState<ListViewState>(w);
     const RECT client = ClientArea(w);
     const LRESULT answer = BeginCustomDraw(w, dc, s.background);
     if (answer & CDRF_SKIPDEFAULT)
@@ -520,7 +520,7 @@ void PaintList(Window& w, HDC dc)
             LineTo(dc, TotalColumnWidth(s), y);
         }
         int x = 0;
-        for (const Column& c : s.columns) {
+        for (const ListViewColumn& c : s.columns) {
             x += c.width;
             MoveToEx(dc, x - 1, HeaderHeight(s), nullptr);
             LineTo(dc, x - 1, client.bottom);
@@ -545,7 +545,7 @@ Text TextFrom(LPSTR text)
     return Text{text ? std::string(text) : std::string(), false};
 }
 
-bool SetItem(Window& w, ListState& s, const LVITEMA& in)
+bool ListViewSetItem(Window& w, ListViewState& s, const LVITEMA& in)
 {
     if (in.iItem < 0 || static_cast<size_t>(in.iItem) >= s.items.size() || in.iSubItem < 0)
         return false;
@@ -572,7 +572,7 @@ bool SetItem(Window& w, ListState& s, const LVITEMA& in)
     return true;
 }
 
-bool GetItem(Window& w, ListState& s, LVITEMA& out)
+bool ListViewGetItem(Window& w, ListViewState& s, LVITEMA& out)
 {
     if (out.iItem < 0 || static_cast<size_t>(out.iItem) >= s.items.size() || out.iSubItem < 0)
         return false;
@@ -590,7 +590,7 @@ bool GetItem(Window& w, ListState& s, LVITEMA& out)
     return true;
 }
 
-int Insert(Window& w, ListState& s, const LVITEMA& in)
+int ListViewInsert(Window& w, ListViewState& s, const LVITEMA& in)
 {
     if (in.iSubItem != 0 || in.iItem < 0)
         return -1;
@@ -634,7 +634,7 @@ bool Delete(HWND handle, int index)
     auto w = Find(handle);
     if (!w)
         return false;
-    ListState& s = ControlState<ListState>(*w);
+    ListViewState& s = ControlState<ListViewState>(*w);
     if (index < 0 || static_cast<size_t>(index) >= s.items.size())
         return false;
     NotifyItem(*w, LVN_DELETEITEM, index);
@@ -652,7 +652,7 @@ bool Delete(HWND handle, int index)
     return true;
 }
 
-int NextItem(Window& w, const ListState& s, int start, UINT flags)
+int NextItem(Window& w, const ListViewState& s, int start, UINT flags)
 {
     const int count = static_cast<int>(s.items.size());
     UINT wanted = 0;
@@ -687,7 +687,7 @@ int NextItem(Window& w, const ListState& s, int start, UINT flags)
     return -1;
 }
 
-int FindItem(Window& w, ListState& s, int start, const LVFINDINFOA& find)
+int FindItem(Window& w, ListViewState& s, int start, const LVFINDINFOA& find)
 {
     const int count = static_cast<int>(s.items.size());
     const std::string wanted = find.psz ? FoldCase(find.psz) : std::string();
@@ -711,7 +711,7 @@ int FindItem(Window& w, ListState& s, int start, const LVFINDINFOA& find)
     return -1;
 }
 
-void Sort(Window& w, ListState& s, PFNLVCOMPARE compare, LPARAM value, bool byIndex)
+void Sort(Window& w, ListViewState& s, PFNLVCOMPARE compare, LPARAM value, bool byIndex)
 {
     if (!compare)
         return;
@@ -746,7 +746,7 @@ HWND EditLabel(HWND handle, int index)
     auto w = Find(handle);
     if (!w)
         return nullptr;
-    ListState& s = ControlState<ListState>(*w);
+    ListViewState& s = ControlState<ListViewState>(*w);
     if (index < 0 || static_cast<size_t>(index) >= s.items.size())
         return nullptr;
     EnsureVisible(*w, s, index);
@@ -777,24 +777,24 @@ HWND EditLabel(HWND handle, int index)
         const LRESULT taken = SendNotify(*w, end.hdr, LVN_ENDLABELEDITA);
         if (cancelled || !taken || !(w = Find(handle)))
             return;
-        ListState& s = ControlState<ListState>(*w);
+        ListViewState& s = ControlState<ListViewState>(*w);
         if (static_cast<size_t>(index) >= s.items.size() || s.items[static_cast<size_t>(index)].param != param)
             return;  // the item went while it was edited
         LVITEMA item{};
         item.mask = LVIF_TEXT;
         item.iItem = index;
         item.pszText = buffer.data();
-        SetItem(*w, s, item);
+        ListViewSetItem(*w, s, item);
     });
 }
 
-void KeyDown(HWND handle, int key)
+void ListViewKeyDown(HWND handle, int key)
 {
     auto w = Find(handle);
     if (!w)
         return;
     if (key == VK_F2 && (w->style & LVS_EDITLABELS)) {
-        EditLabel(handle, ControlState<ListState>(*w).focus);
+        EditLabel(handle, ControlState<ListViewState>(*w).focus);
         return;
     }
     NMLVKEYDOWN notice{};
@@ -802,7 +802,7 @@ void KeyDown(HWND handle, int key)
     SendNotify(*w, notice.hdr, LVN_KEYDOWN);
     if (!(w = Find(handle)))
         return;
-    ListState& s = ControlState<ListState>(*w);
+    ListViewState& s = ControlState<ListViewState>(*w);
     const int count = static_cast<int>(s.items.size());
     if (count == 0)
         return;
@@ -839,7 +839,7 @@ void KeyDown(HWND handle, int key)
     if (Modifier(VK_CONTROL) && !Modifier(VK_SHIFT)) {
         SetState(handle, to, LVIS_FOCUSED, LVIS_FOCUSED);  // the focus moves alone
         if (auto again = Find(handle))
-            EnsureVisible(*again, ControlState<ListState>(*again), to);
+            EnsureVisible(*again, ControlState<ListViewState>(*again), to);
         return;
     }
     SelectFrom(handle, to, Modifier(VK_CONTROL), Modifier(VK_SHIFT));
@@ -850,12 +850,12 @@ void MouseDown(HWND handle, POINT p, bool right, bool doubleClick)
     auto w = Find(handle);
     if (!w)
         return;
-    ListState& s = ControlState<ListState>(*w);
+    ListViewState& s = ControlState<ListViewState>(*w);
     SetFocus(handle);
     if (!(w = Find(handle)))
         return;
     UINT flags = 0;
-    const int at = HitTest(*w, s, p, flags);
+    const int at = ListViewHitTest(*w, s, p, flags);
     const bool wasChosen = at >= 0 && at == s.focus && (s.items[static_cast<size_t>(at)].state & LVIS_SELECTED);
     KillTimer(handle, kEditTimer);
     s.editPending = !doubleClick && !right && wasChosen && (flags & LVHT_ONITEMLABEL) && (w->style & LVS_EDITLABELS) &&
@@ -903,7 +903,7 @@ LRESULT ListViewProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lPara
     if (!w)
         return 0;
     LRESULT result = 0;
-    ListState& s = ControlState<ListState>(*w);
+    ListViewState& s = ControlState<ListViewState>(*w);
     if (HandleFontMessage(*w, message, wParam, lParam, result)) {
         if (s.header)
             SendMessageA(s.header, message, wParam, lParam);
@@ -919,7 +919,7 @@ LRESULT ListViewProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lPara
         return 0;
     case WM_SIZE:
         LayoutHeader(*w, s);
-        UpdateScrollBar(*w, s);
+        ListViewUpdateScrollBar(*w, s);
         return 0;
     case WM_STYLECHANGED:
         LayoutHeader(*w, s);
@@ -927,7 +927,7 @@ LRESULT ListViewProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lPara
         return 0;
     case WM_PAINT:
     case WM_PRINTCLIENT: {
-        UpdateScrollBar(*w, s);
+        ListViewUpdateScrollBar(*w, s);
         return PaintControl(*w, wParam, [&](HDC dc) { PaintList(*w, dc); });
     }
     case WM_ERASEBKGND: return 1;
@@ -939,7 +939,7 @@ LRESULT ListViewProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lPara
         return 0;
     }
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
-    case WM_KEYDOWN: KeyDown(handle, static_cast<int>(wParam)); return 0;
+    case WM_KEYDOWN: ListViewKeyDown(handle, static_cast<int>(wParam)); return 0;
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
@@ -1038,9 +1038,9 @@ LRESULT ListViewProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lPara
     case LVM_SETITEMCOUNT:
         s.items.reserve(std::min<size_t>(wParam, 1u << 22));
         return TRUE;
-    case LVM_INSERTITEMA: return lParam ? Insert(*w, s, *reinterpret_cast<const LVITEMA*>(lParam)) : -1;
-    case LVM_SETITEMA: return lParam && SetItem(*w, s, *reinterpret_cast<const LVITEMA*>(lParam)) ? TRUE : FALSE;
-    case LVM_GETITEMA: return lParam && GetItem(*w, s, *reinterpret_cast<LVITEMA*>(lParam)) ? TRUE : FALSE;
+    case LVM_INSERTITEMA: return lParam ? ListViewInsert(*w, s, *reinterpret_cast<const LVITEMA*>(lParam)) : -1;
+    case LVM_SETITEMA: return lParam && ListViewSetItem(*w, s, *reinterpret_cast<const LVITEMA*>(lParam)) ? TRUE : FALSE;
+    case LVM_GETITEMA: return lParam && ListViewGetItem(*w, s, *reinterpret_cast<LVITEMA*>(lParam)) ? TRUE : FALSE;
     case LVM_DELETEITEM: return Delete(handle, static_cast<int>(wParam)) ? TRUE : FALSE;
     case LVM_DELETEALLITEMS: {
         NotifyItem(*w, LVN_DELETEALLITEMS, -1);
@@ -1059,7 +1059,7 @@ LRESULT ListViewProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lPara
         LVITEMA copy = *item;
         copy.mask = LVIF_TEXT;
         copy.iItem = static_cast<int>(wParam);
-        return SetItem(*w, s, copy) ? TRUE : FALSE;
+        return ListViewSetItem(*w, s, copy) ? TRUE : FALSE;
     }
     case LVM_GETITEMTEXTA: {
         auto* item = reinterpret_cast<LVITEMA*>(lParam);
@@ -1116,7 +1116,7 @@ LRESULT ListViewProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lPara
         auto* info = reinterpret_cast<LVHITTESTINFO*>(lParam);
         if (!info)
             return -1;
-        info->iItem = HitTest(*w, s, info->pt, info->flags);
+        info->iItem = ListViewHitTest(*w, s, info->pt, info->flags);
         info->iSubItem = 0;
         if (message == LVM_SUBITEMHITTEST && View(*w) == LVS_REPORT) {
             int x = 0;
@@ -1147,7 +1147,7 @@ LRESULT ListViewProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lPara
         if (!in)
             return -1;
         const size_t at = std::min<size_t>(wParam, s.columns.size());
-        Column c;
+        ListViewColumn c;
         if (in->mask & LVCF_FMT)
             c.format = in->fmt;
         if (in->mask & LVCF_WIDTH)
@@ -1175,7 +1175,7 @@ LRESULT ListViewProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lPara
         auto* col = reinterpret_cast<LVCOLUMNA*>(lParam);
         if (!col || wParam >= s.columns.size())
             return FALSE;
-        Column& c = s.columns[wParam];
+        ListViewColumn& c = s.columns[wParam];
         if (message == LVM_GETCOLUMNA) {
             if (col->mask & LVCF_FMT)
                 col->fmt = c.format;

@@ -24,7 +24,7 @@ namespace win::detail {
 
 namespace {
 
-constexpr int kMargin = 1;  // pixels around the text
+constexpr int kRichEditMargin = 1;  // pixels around the text
 constexpr int kTabStop = 48;  // pixels between tab stops (half an inch on the screen)
 constexpr size_t kMaxStreamBytes = size_t(64) << 20;  // more is not display text
 constexpr LONG kStreamChunk = 4096;
@@ -126,15 +126,15 @@ std::vector<std::string> Tokens(const std::string& text)
     return tokens;
 }
 
-void Layout(Window& w, RichEditState& state)
+void RichEditLayout(Window& w, RichEditState& state)
 {
     state.lines.clear();
     const RECT client = ClientArea(w);
-    const int width = std::max(1, static_cast<int>(client.right) - 2 * kMargin);
+    const int width = std::max(1, static_cast<int>(client.right) - 2 * kRichEditMargin);
     HDC dc = CreateCompatibleDC(nullptr);
     HGDIOBJ oldFont = SelectObject(dc, ControlFont(w));
     Line line;
-    int y = kMargin;
+    int y = kRichEditMargin;
     int x = 0;
     auto metricsOf = [&](size_t run) {
         // An empty document has one empty line in the control's font.
@@ -185,7 +185,7 @@ void Layout(Window& w, RichEditState& state)
     if (!line.pieces.empty() || (!runs.empty() && !runs.back().text.empty() && runs.back().text.back() == '\n') ||
         (runs.empty() && state.lines.empty()))
         finish(runs.empty() ? 0 : runs.size() - 1);
-    state.contentHeight = y + kMargin;
+    state.contentHeight = y + kRichEditMargin;
     SelectObject(dc, oldFont);
     DeleteDC(dc);
     state.layoutValid = true;
@@ -194,12 +194,12 @@ void Layout(Window& w, RichEditState& state)
 void EnsureLayout(Window& w, RichEditState& state)
 {
     if (!state.layoutValid || state.fontsFor != ControlFont(w))
-        Layout(w, state);
+        RichEditLayout(w, state);
 }
 
 int PageHeight(Window& w) { return std::max(1, static_cast<int>(ClientArea(w).bottom)); }
 
-void UpdateScrollBar(Window& w, RichEditState& state)
+void RichEditUpdateScrollBar(Window& w, RichEditState& state)
 {
     if (!state.verticalBar)
         return;
@@ -221,7 +221,7 @@ void ScrollTo(Window& w, RichEditState& state, int top)
     if (top == state.top)
         return;
     state.top = top;
-    UpdateScrollBar(w, state);
+    RichEditUpdateScrollBar(w, state);
     InvalidateClient(w, nullptr, true, false);
 }
 
@@ -230,7 +230,7 @@ int LineStep(Window& w, RichEditState& state)
     return state.lines.empty() ? ControlFontHeight(w) : std::max(1, state.lines.front().height);
 }
 
-void Paint(Window& w, RichEditState& state, HDC dc)
+void RichEditPaint(Window& w, RichEditState& state, HDC dc)
 {
     EnsureLayout(w, state);
     const RECT client = ClientArea(w);
@@ -250,7 +250,7 @@ void Paint(Window& w, RichEditState& state, HDC dc)
             TEXTMETRICA m{};
             GetTextMetricsA(dc, &m);
             SetTextColor(dc, format.autoColour ? automatic : format.colour);
-            TextOutA(dc, kMargin + piece.x, top + line.ascent - m.tmAscent, piece.text.c_str(),
+            TextOutA(dc, kRichEditMargin + piece.x, top + line.ascent - m.tmAscent, piece.text.c_str(),
                      static_cast<int>(piece.text.size()));
         }
     }
@@ -271,7 +271,7 @@ std::string PlainText(const RichEditState& state)
     return text;
 }
 
-size_t CharacterCount(const RtfDocument& document)
+size_t RichEditCharacterCount(const RtfDocument& document)
 {
     size_t count = 0;
     for (const RtfRun& run : document.runs)
@@ -291,7 +291,7 @@ void Replace(Window& w, RichEditState& state, RtfDocument document, bool append)
     }
     state.layoutValid = false;
     EnsureLayout(w, state);
-    UpdateScrollBar(w, state);
+    RichEditUpdateScrollBar(w, state);
     InvalidateClient(w, nullptr, true, false);
 }
 
@@ -320,7 +320,7 @@ LRESULT StreamIn(Window& w, RichEditState& state, WPARAM format, EDITSTREAM* str
     RtfDocument document = (format & SF_RTF) ? ReadRtf(bytes) : ReadPlainText(bytes);
     if (!Find(handle))
         return 0;
-    const size_t read = CharacterCount(document);
+    const size_t read = RichEditCharacterCount(document);
     Replace(w, state, std::move(document), (format & SFF_SELECTION) != 0);
     return static_cast<LRESULT>(read);
 }
@@ -340,26 +340,26 @@ LRESULT RichEditProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lPara
         const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
         if (create && create->lpszName && *create->lpszName)
             Replace(*w, state, ReadRtf(create->lpszName), false);
-        UpdateScrollBar(*w, state);
+        RichEditUpdateScrollBar(*w, state);
         return 0;
     }
     case WM_SIZE:
         state.layoutValid = false;
         EnsureLayout(*w, state);
         state.top = std::clamp(state.top, 0, std::max(0, state.contentHeight - PageHeight(*w)));
-        UpdateScrollBar(*w, state);
+        RichEditUpdateScrollBar(*w, state);
         return 0;
     case WM_SETFONT:
         w->font = reinterpret_cast<HFONT>(wParam);
         state.layoutValid = false;
-        UpdateScrollBar(*w, state);
+        RichEditUpdateScrollBar(*w, state);
         if (LOWORD(static_cast<DWORD_PTR>(lParam)))
             InvalidateClient(*w, nullptr, true, false);
         return 0;
     case WM_GETFONT: return reinterpret_cast<LRESULT>(w->font);
     case WM_ERASEBKGND: return 1;
     case WM_PAINT:
-    case WM_PRINTCLIENT: return PaintControl(*w, wParam, [&](HDC dc) { Paint(*w, state, dc); });
+    case WM_PRINTCLIENT: return PaintControl(*w, wParam, [&](HDC dc) { RichEditPaint(*w, state, dc); });
     case WM_SETTEXT: {
         const char* text = reinterpret_cast<const char*>(lParam);
         Replace(*w, state, ReadRtf(text ? text : ""), false);

@@ -77,16 +77,16 @@ void Clamp(Bar& b)
 }
 
 // The parts of a bar along its length: arrow, track and thumb, in bar coordinates.
-struct Layout {
+struct ScrollBarLayout {
     int length = 0;
     int arrow = 0;
     int thumbStart = 0;
     int thumbLength = 0;
 };
 
-Layout LayoutOf(const Bar& b, int length, int thickness)
+ScrollBarLayout LayoutOf(const Bar& b, int length, int thickness)
 {
-    Layout l;
+    ScrollBarLayout l;
     l.length = length;
     l.arrow = std::min(thickness, length / 2);
     const int track = length - 2 * l.arrow;
@@ -105,7 +105,7 @@ Layout LayoutOf(const Bar& b, int length, int thickness)
     return l;
 }
 
-Part PartAt(const Layout& l, int at)
+Part PartAt(const ScrollBarLayout& l, int at)
 {
     if (at < l.arrow)
         return Part::LineUp;
@@ -125,7 +125,7 @@ void DrawBar(HDC dc, RECT r, bool vertical, const Bar& b, bool enabled, const Tr
 {
     const int length = vertical ? r.bottom - r.top : r.right - r.left;
     const int thickness = vertical ? r.right - r.left : r.bottom - r.top;
-    const Layout l = LayoutOf(b, length, thickness);
+    const ScrollBarLayout l = LayoutOf(b, length, thickness);
     auto segment = [&](int from, int to) {
         return vertical ? RECT{r.left, r.top + from, r.right, r.top + to} : RECT{r.left + from, r.top, r.left + to, r.bottom};
     };
@@ -222,7 +222,7 @@ int CodeOf(Part part)
     }
 }
 
-Layout TrackedLayout(const Tracking& t, const Bar& b)
+ScrollBarLayout TrackedLayout(const Tracking& t, const Bar& b)
 {
     const int length = t.vertical ? t.rect.bottom - t.rect.top : t.rect.right - t.rect.left;
     const int thickness = t.vertical ? t.rect.right - t.rect.left : t.rect.bottom - t.rect.top;
@@ -259,7 +259,7 @@ void BeginTracking(HWND window, int which, bool vertical, POINT screen, HWND tim
     t.vertical = vertical;
     t.rect = BarRectOnScreen(*w, which);
     t.pointer = screen;
-    const Layout l = TrackedLayout(t, *b);
+    const ScrollBarLayout l = TrackedLayout(t, *b);
     t.part = t.under = PartAt(l, Along(t, screen));
     if (t.part == Part::None)
         return;
@@ -285,7 +285,7 @@ void TrackMove(POINT screen)
     if (!b || t.part == Part::None)
         return;
     t.pointer = screen;
-    const Layout l = TrackedLayout(t, *b);
+    const ScrollBarLayout l = TrackedLayout(t, *b);
     if (t.part != Part::Thumb) {
         const Part under = PartAt(l, Along(t, screen));
         if (under != t.under) {

@@ -21,15 +21,15 @@ namespace {
 
 constexpr int kMaxParts = 256;
 
-struct Part {
+struct StatusBarPart {
     int right = -1;  // right edge, -1 to the end
     std::string text;
     UINT type = 0;
 };
 
 struct StatusState : ClassState {
-    std::vector<Part> parts = std::vector<Part>(1);
-    Part simple;
+    std::vector<StatusBarPart> parts = std::vector<StatusBarPart>(1);
+    StatusBarPart simple;
     bool isSimple = false;
     int minHeight = 0;
 };
@@ -58,7 +58,7 @@ RECT PartRect(const Window& w, const StatusState& s, size_t index)
     return RECT{left, client.top + 2, std::max(left, right) - 2, client.bottom};
 }
 
-void DrawPart(Window& w, HDC dc, RECT r, const Part& p, int id)
+void DrawPart(Window& w, HDC dc, RECT r, const StatusBarPart& p, int id)
 {
     if (!(p.type & SBT_NOBORDERS))
         DrawEdge(dc, &r, (p.type & SBT_POPOUT) ? BDR_RAISEDINNER : BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
@@ -132,7 +132,7 @@ LRESULT StatusBarProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lPar
         return TRUE;
     case SB_SETTEXTA: {
         const UINT part = static_cast<UINT>(wParam) & 0xFF;
-        Part* target = part == SB_SIMPLEID ? &s.simple : (part < s.parts.size() ? &s.parts[part] : nullptr);
+        StatusBarPart* target = part == SB_SIMPLEID ? &s.simple : (part < s.parts.size() ? &s.parts[part] : nullptr);
         if (!target)
             return FALSE;
         target->type = static_cast<UINT>(wParam) & 0xFF00;
@@ -146,7 +146,7 @@ LRESULT StatusBarProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lPar
     case SB_GETTEXTA:
     case SB_GETTEXTLENGTHA: {
         const UINT part = static_cast<UINT>(wParam) & 0xFF;
-        const Part* source = part == SB_SIMPLEID ? &s.simple : (part < s.parts.size() ? &s.parts[part] : nullptr);
+        const StatusBarPart* source = part == SB_SIMPLEID ? &s.simple : (part < s.parts.size() ? &s.parts[part] : nullptr);
         if (!source)
             return 0;
         if (message == SB_GETTEXTA && lParam)

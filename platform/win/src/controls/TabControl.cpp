@@ -43,7 +43,7 @@ struct TabState : ClassState {
     int tabHeight = 0;
 };
 
-int TextWidth(Window& w, const std::string& text)
+int TabControlTextWidth(Window& w, const std::string& text)
 {
     HDC dc = GetDC(w.handle);
     HGDIOBJ old = SelectObject(dc, ControlFont(w));
@@ -55,7 +55,7 @@ int TextWidth(Window& w, const std::string& text)
 }
 
 // Places the tabs in rows from the top (rows counted from the page upward once laid out).
-void Layout(Window& w, TabState& s)
+void TabControlLayout(Window& w, TabState& s)
 {
     const RECT client = ClientArea(w);
     int imageWidth = 0, imageHeight = 0;
@@ -65,7 +65,7 @@ void Layout(Window& w, TabState& s)
     const int available = std::max<int>(1, client.right - client.left - 2 * kRaise);
     std::vector<int> widths;
     for (Tab& t : s.tabs) {
-        int width = s.fixed.cx > 0 ? s.fixed.cx : TextWidth(w, t.text) + 2 * s.padding.cx;
+        int width = s.fixed.cx > 0 ? s.fixed.cx : TabControlTextWidth(w, t.text) + 2 * s.padding.cx;
         if (s.fixed.cx <= 0 && t.image >= 0 && s.images)
             width += imageWidth + 3;
         widths.push_back(width);
@@ -110,7 +110,7 @@ RECT PageArea(const TabState& s, RECT r)
 }
 
 // A person's choice: asked of the parent first.
-void Choose(HWND handle, int index)
+void TabControlChoose(HWND handle, int index)
 {
     auto w = Find(handle);
     if (!w)
@@ -122,7 +122,7 @@ void Choose(HWND handle, int index)
     if (SendNotify(*w, notice, TCN_SELCHANGING) || !Find(handle))
         return;
     s.selected = s.focused = index;
-    Layout(*w, s);
+    TabControlLayout(*w, s);
     InvalidateClient(*w, nullptr, true, false);
     SendNotify(*w, notice, TCN_SELCHANGE);
 }
@@ -130,7 +130,7 @@ void Choose(HWND handle, int index)
 void PaintTabs(Window& w, HDC dc)
 {
     TabState& s = ControlState<TabState>(w);
-    Layout(w, s);
+    TabControlLayout(w, s);
     RECT client = ClientArea(w);
     FillRect(dc, &client, ControlColors(w, WM_CTLCOLORSTATIC, dc));
     RECT page = PageArea(s, client);
@@ -205,7 +205,7 @@ LRESULT TabControlProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lPa
     case WM_PRINTCLIENT: return PaintControl(*w, wParam, [&](HDC dc) { PaintTabs(*w, dc); });
     case WM_ERASEBKGND: return 1;
     case WM_SIZE:
-        Layout(*w, s);
+        TabControlLayout(*w, s);
         return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {  // a quick second click on another tab chooses it too
@@ -213,7 +213,7 @@ LRESULT TabControlProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lPa
         if (at >= 0 && !(w->style & TCS_FOCUSNEVER))
             SetFocus(handle);
         if (at >= 0 && Find(handle))
-            Choose(handle, at);
+            TabControlChoose(handle, at);
         return 0;
     }
     case WM_LBUTTONUP: {
@@ -229,7 +229,7 @@ LRESULT TabControlProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lPa
     case WM_KEYDOWN:
         if (wParam == VK_LEFT || wParam == VK_RIGHT) {
             const int step = wParam == VK_LEFT ? -1 : 1;
-            Choose(handle, std::clamp(s.selected + step, 0, static_cast<int>(s.tabs.size()) - 1));
+            TabControlChoose(handle, std::clamp(s.selected + step, 0, static_cast<int>(s.tabs.size()) - 1));
         }
         return 0;
     case WM_SETFOCUS:
@@ -248,7 +248,7 @@ LRESULT TabControlProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lPa
             ++s.selected;
         if (s.selected < 0)
             s.selected = s.focused = 0;  // the first tab is chosen
-        Layout(*w, s);
+        TabControlLayout(*w, s);
         InvalidateClient(*w, nullptr, true, false);
         return static_cast<LRESULT>(at);
     }
@@ -261,7 +261,7 @@ LRESULT TabControlProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lPa
         if (!valid(wParam) || !lParam)
             return FALSE;
         CopyItemIn(s.tabs[wParam], *reinterpret_cast<const TCITEMA*>(lParam));
-        Layout(*w, s);
+        TabControlLayout(*w, s);
         InvalidateClient(*w, nullptr, true, false);
         return TRUE;
     case TCM_DELETEITEM:
@@ -272,7 +272,7 @@ LRESULT TabControlProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lPa
             s.selected = -1;
         else if (s.selected > static_cast<int>(wParam))
             --s.selected;
-        Layout(*w, s);
+        TabControlLayout(*w, s);
         InvalidateClient(*w, nullptr, true, false);
         return TRUE;
     case TCM_DELETEALLITEMS:
@@ -286,23 +286,23 @@ LRESULT TabControlProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lPa
             return -1;
         const int old = s.selected;
         s.selected = s.focused = static_cast<int>(wParam);
-        Layout(*w, s);
+        TabControlLayout(*w, s);
         InvalidateClient(*w, nullptr, true, false);
         return old;
     }
     case TCM_GETCURFOCUS: return s.focused;
-    case TCM_SETCURFOCUS: Choose(handle, static_cast<int>(wParam)); return 0;
+    case TCM_SETCURFOCUS: TabControlChoose(handle, static_cast<int>(wParam)); return 0;
     case TCM_GETITEMRECT:
         if (!valid(wParam) || !lParam)
             return FALSE;
-        Layout(*w, s);
+        TabControlLayout(*w, s);
         *reinterpret_cast<RECT*>(lParam) = s.tabs[wParam].rect;
         return TRUE;
     case TCM_HITTEST: {
         auto* info = reinterpret_cast<TCHITTESTINFO*>(lParam);
         if (!info)
             return -1;
-        Layout(*w, s);
+        TabControlLayout(*w, s);
         const int at = TabAt(s, info->pt);
         info->flags = at < 0 ? TCHT_NOWHERE : TCHT_ONITEM;
         return at;
@@ -311,7 +311,7 @@ LRESULT TabControlProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lPa
         auto* r = reinterpret_cast<RECT*>(lParam);
         if (!r)
             return 0;
-        Layout(*w, s);
+        TabControlLayout(*w, s);
         const int top = kRaise + s.rows * s.tabHeight;
         if (wParam) {
             r->top -= top;
@@ -324,13 +324,13 @@ LRESULT TabControlProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lPa
         return 0;
     }
     case TCM_GETROWCOUNT:
-        Layout(*w, s);
+        TabControlLayout(*w, s);
         return s.rows;
     case TCM_SETITEMSIZE: {
         const LRESULT old = MAKELONG(static_cast<WORD>(s.fixed.cx), static_cast<WORD>(s.fixed.cy));
         s.fixed = SIZE{static_cast<SHORT>(LOWORD(static_cast<DWORD_PTR>(lParam))),
                        static_cast<SHORT>(HIWORD(static_cast<DWORD_PTR>(lParam)))};
-        Layout(*w, s);
+        TabControlLayout(*w, s);
         return old;
     }
     case TCM_SETPADDING:
@@ -340,7 +340,7 @@ LRESULT TabControlProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lPa
     case TCM_SETIMAGELIST: {
         HIMAGELIST old = s.images;
         s.images = reinterpret_cast<HIMAGELIST>(lParam);
-        Layout(*w, s);
+        TabControlLayout(*w, s);
         return reinterpret_cast<LRESULT>(old);
     }
     case TCM_GETIMAGELIST: return reinterpret_cast<LRESULT>(s.images);

@@ -95,7 +95,7 @@ int IndexOf(const ToolbarState& s, WPARAM command)
 }
 
 // The buttons of index's check group: its neighbours of the group style.
-std::pair<size_t, size_t> GroupOf(const ToolbarState& s, size_t index)
+std::pair<size_t, size_t> ToolbarGroupOf(const ToolbarState& s, size_t index)
 {
     size_t first = index, last = index;
     while (first > 0 && (s.buttons[first - 1].fsStyle & BTNS_CHECKGROUP) == BTNS_CHECKGROUP)
@@ -109,7 +109,7 @@ void Check(ToolbarState& s, size_t index, bool checked)
 {
     TBBUTTON& b = s.buttons[index];
     if (checked && (b.fsStyle & BTNS_CHECKGROUP) == BTNS_CHECKGROUP) {
-        const auto [first, last] = GroupOf(s, index);
+        const auto [first, last] = ToolbarGroupOf(s, index);
         for (size_t i = first; i <= last; ++i)
             s.buttons[i].fsState &= ~TBSTATE_CHECKED;
     }
@@ -195,7 +195,7 @@ void PaintToolbar(Window& w, HDC dc)
     SelectObject(dc, oldFont);
 }
 
-void Click(HWND handle, size_t index)
+void ToolbarClick(HWND handle, size_t index)
 {
     auto w = Find(handle);
     if (!w)
@@ -304,7 +304,7 @@ LRESULT ToolbarProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lParam
         b.fsState &= ~TBSTATE_PRESSED;
         InvalidateClient(*w, nullptr, true, false);
         if (inside)
-            Click(handle, static_cast<size_t>(pressed));
+            ToolbarClick(handle, static_cast<size_t>(pressed));
         return 0;
     }
     case TB_BUTTONSTRUCTSIZE: return 0;

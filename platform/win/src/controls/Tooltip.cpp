@@ -25,7 +25,7 @@ namespace {
 
 constexpr UINT_PTR kShowTimer = 1;
 constexpr UINT_PTR kHideTimer = 2;
-constexpr int kMargin = 3;
+constexpr int kTooltipMargin = 3;
 constexpr int kBelowPointer = 20;  // pixels between the pointer and the tip
 
 struct Tool {
@@ -99,7 +99,7 @@ int ToolAt(const TooltipState& s, HWND window, POINT screen)
     return -1;
 }
 
-std::string TextOf(Window& w, const Tool& t)
+std::string TooltipTextOf(Window& w, const Tool& t)
 {
     char buffer[1024] = "";
     if (t.stringId) {
@@ -125,7 +125,7 @@ std::string TextOf(Window& w, const Tool& t)
     return std::string(info.szText, strnlen(info.szText, sizeof info.szText));
 }
 
-void Notify(Window& w, const Tool& t, UINT code)
+void TooltipNotify(Window& w, const Tool& t, UINT code)
 {
     NMHDR notice{w.handle, t.id, code};
     if (t.holder)
@@ -140,7 +140,7 @@ void Hide(Window& w, TooltipState& s)
     s.shown = false;
     ShowWindow(w.handle, SW_HIDE);
     if (s.current >= 0 && static_cast<size_t>(s.current) < s.tools.size())
-        Notify(w, s.tools[static_cast<size_t>(s.current)], TTN_POP);
+        TooltipNotify(w, s.tools[static_cast<size_t>(s.current)], TTN_POP);
 }
 
 void Show(Window& w, TooltipState& s)
@@ -148,7 +148,7 @@ void Show(Window& w, TooltipState& s)
     if (s.current < 0 || static_cast<size_t>(s.current) >= s.tools.size())
         return;
     const Tool tool = s.tools[static_cast<size_t>(s.current)];
-    const std::string text = TextOf(w, tool);
+    const std::string text = TooltipTextOf(w, tool);
     if (text.empty() || !Find(w.handle))
         return;  // no text, no tip
     SetWindowTextA(w.handle, text.c_str());
@@ -159,11 +159,11 @@ void Show(Window& w, TooltipState& s)
               DT_CALCRECT | DT_NOPREFIX | DT_EXPANDTABS | (s.maxWidth > 0 ? DT_WORDBREAK : DT_SINGLELINE));
     SelectObject(dc, old);
     ReleaseDC(w.handle, dc);
-    const int width = size.right + 2 * kMargin + 2, height = size.bottom + 2 * kMargin + 2;
+    const int width = size.right + 2 * kTooltipMargin + 2, height = size.bottom + 2 * kTooltipMargin + 2;
     const SIZE screen{GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
     const int x = std::clamp<int>(s.pointer.x, 0, std::max<int>(0, screen.cx - width));
     const int y = std::clamp<int>(s.pointer.y + kBelowPointer, 0, std::max<int>(0, screen.cy - height));
-    Notify(w, tool, TTN_SHOW);
+    TooltipNotify(w, tool, TTN_SHOW);
     SetWindowPos(w.handle, HWND_TOPMOST, x, y, width, height, SWP_NOACTIVATE | SWP_SHOWWINDOW);
     s.shown = true;
     SetTimer(w.handle, kHideTimer, s.autoPop, nullptr);
@@ -230,7 +230,7 @@ void PaintTip(Window& w, HDC dc)
     HGDIOBJ old = SelectObject(dc, ControlFont(w));
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(COLOR_INFOTEXT));
-    RECT text{r.left + kMargin + 1, r.top + kMargin + 1, r.right - kMargin, r.bottom - kMargin};
+    RECT text{r.left + kTooltipMargin + 1, r.top + kTooltipMargin + 1, r.right - kTooltipMargin, r.bottom - kTooltipMargin};
     const TooltipState& s = ControlState<TooltipState>(w);
     DrawTextA(dc, w.text.c_str(), static_cast<int>(w.text.size()), &text,
               DT_NOPREFIX | DT_EXPANDTABS | (s.maxWidth > 0 ? DT_WORDBREAK : DT_SINGLELINE));
@@ -335,7 +335,7 @@ LRESULT TooltipProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lParam
         if (message == TTM_GETTEXTA) {
             // The caller's buffer holds 80 characters, as the message has always promised.
             if (info->lpszText)
-                CopyTextTo(TextOf(*w, t), info->lpszText, 80);
+                CopyTextTo(TooltipTextOf(*w, t), info->lpszText, 80);
             return TRUE;
         }
         info->uFlags = t.flags;

@@ -20,7 +20,7 @@ namespace {
 constexpr UINT_PTR kPageTimer = 1;
 constexpr UINT kPageRepeat = 100;  // milliseconds between page steps while the channel is held
 constexpr int kThumbLength = 11;  // along the channel
-constexpr int kMargin = 8;  // between the ends of the channel and the edges of the control
+constexpr int kTrackbarMargin = 8;  // between the ends of the channel and the edges of the control
 
 struct TrackbarState : ClassState {
     int minimum = 0;
@@ -44,10 +44,10 @@ RECT ChannelRect(const Window& w)
     const RECT r = ClientArea(w);
     if (Vertical(w)) {
         const int x = (r.right - 4) / 2;
-        return RECT{x, kMargin, x + 4, std::max<int>(kMargin + 1, r.bottom - kMargin)};
+        return RECT{x, kTrackbarMargin, x + 4, std::max<int>(kTrackbarMargin + 1, r.bottom - kTrackbarMargin)};
     }
     const int y = (r.bottom - 4) / 2;
-    return RECT{kMargin, y, std::max<int>(kMargin + 1, r.right - kMargin), y + 4};
+    return RECT{kTrackbarMargin, y, std::max<int>(kTrackbarMargin + 1, r.right - kTrackbarMargin), y + 4};
 }
 
 // The pixel along the channel where a position lies.
@@ -60,7 +60,7 @@ int PixelOf(const Window& w, const TrackbarState& s, int position)
     return start + static_cast<int>((static_cast<long long>(position - s.minimum) * length + span / 2) / span);
 }
 
-int PositionAt(const Window& w, const TrackbarState& s, int pixel)
+int TrackbarPositionAt(const Window& w, const TrackbarState& s, int pixel)
 {
     const RECT c = ChannelRect(w);
     const int length = std::max(1, (Vertical(w) ? c.bottom - c.top : c.right - c.left) - 1);
@@ -79,7 +79,7 @@ RECT ThumbRect(const Window& w, const TrackbarState& s)
     return RECT{at - kThumbLength / 2, r.top + 2, at - kThumbLength / 2 + kThumbLength, r.bottom - 2};
 }
 
-void Report(Window& w, int code, int position)
+void TrackbarReport(Window& w, int code, int position)
 {
     if (!w.parent)
         return;
@@ -87,7 +87,7 @@ void Report(Window& w, int code, int position)
          reinterpret_cast<LPARAM>(w.handle));
 }
 
-void MoveTo(Window& w, TrackbarState& s, long long position)
+void TrackbarMoveTo(Window& w, TrackbarState& s, long long position)
 {
     const int next = static_cast<int>(std::clamp<long long>(position, s.minimum, s.maximum));
     if (next != s.position) {
@@ -105,15 +105,15 @@ void MoveBy(HWND handle, int code)
         return;
     TrackbarState& s = ControlState<TrackbarState>(*w);
     switch (code) {
-    case TB_LINEUP: MoveTo(*w, s, static_cast<long long>(s.position) - s.line); break;
-    case TB_LINEDOWN: MoveTo(*w, s, static_cast<long long>(s.position) + s.line); break;
-    case TB_PAGEUP: MoveTo(*w, s, static_cast<long long>(s.position) - s.page); break;
-    case TB_PAGEDOWN: MoveTo(*w, s, static_cast<long long>(s.position) + s.page); break;
-    case TB_TOP: MoveTo(*w, s, s.minimum); break;
-    case TB_BOTTOM: MoveTo(*w, s, s.maximum); break;
+    case TB_LINEUP: TrackbarMoveTo(*w, s, static_cast<long long>(s.position) - s.line); break;
+    case TB_LINEDOWN: TrackbarMoveTo(*w, s, static_cast<long long>(s.position) + s.line); break;
+    case TB_PAGEUP: TrackbarMoveTo(*w, s, static_cast<long long>(s.position) - s.page); break;
+    case TB_PAGEDOWN: TrackbarMoveTo(*w, s, static_cast<long long>(s.position) + s.page); break;
+    case TB_TOP: TrackbarMoveTo(*w, s, s.minimum); break;
+    case TB_BOTTOM: TrackbarMoveTo(*w, s, s.maximum); break;
     default: break;
     }
-    Report(*w, code, 0);
+    TrackbarReport(*w, code, 0);
 }
 
 void PaintTrackbar(Window& w, HDC dc)
@@ -196,10 +196,10 @@ LRESULT TrackbarProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lPara
     case WM_MOUSEMOVE:
         if (s.dragging) {
             const int along = Vertical(*w) ? GET_Y_LPARAM(lParam) : GET_X_LPARAM(lParam);
-            const int next = PositionAt(*w, s, along - s.dragOffset);
+            const int next = TrackbarPositionAt(*w, s, along - s.dragOffset);
             if (next != s.position) {
-                MoveTo(*w, s, next);
-                Report(*w, TB_THUMBTRACK, s.position);
+                TrackbarMoveTo(*w, s, next);
+                TrackbarReport(*w, TB_THUMBTRACK, s.position);
             }
         }
         return 0;
@@ -226,9 +226,9 @@ LRESULT TrackbarProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lPara
         if (message == WM_LBUTTONUP && GetCapture() == handle)
             ReleaseCapture();
         if (wasDragging)
-            Report(*w, TB_THUMBPOSITION, s.position);
+            TrackbarReport(*w, TB_THUMBPOSITION, s.position);
         if (wasDragging || wasPaging)
-            Report(*w, TB_ENDTRACK, 0);
+            TrackbarReport(*w, TB_ENDTRACK, 0);
         return 0;
     }
     case WM_KEYDOWN: {
@@ -250,7 +250,7 @@ LRESULT TrackbarProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lPara
     case WM_KEYUP:
         if (wParam == VK_LEFT || wParam == VK_UP || wParam == VK_RIGHT || wParam == VK_DOWN || wParam == VK_PRIOR ||
             wParam == VK_NEXT || wParam == VK_HOME || wParam == VK_END)
-            Report(*w, TB_ENDTRACK, 0);
+            TrackbarReport(*w, TB_ENDTRACK, 0);
         return 0;
     case WM_GETDLGCODE: return DLGC_WANTARROWS;
     case WM_ENABLE: InvalidateClient(*w, nullptr, true, false); return 0;
@@ -258,7 +258,7 @@ LRESULT TrackbarProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lPara
     case TBM_GETRANGEMIN: return s.minimum;
     case TBM_GETRANGEMAX: return s.maximum;
     case TBM_SETPOS:
-        MoveTo(*w, s, static_cast<int>(lParam));
+        TrackbarMoveTo(*w, s, static_cast<int>(lParam));
         return 0;
     case TBM_SETRANGE:
     case TBM_SETRANGEMIN:

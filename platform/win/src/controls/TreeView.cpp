@@ -25,7 +25,7 @@ namespace win::detail {
 
 namespace {
 
-constexpr size_t kCallbackText = 260;
+constexpr size_t kTreeViewCallbackText = 260;
 using Id = uintptr_t;  // 0 is the invisible root
 
 struct Node {
@@ -60,7 +60,7 @@ struct TreeState : ClassState {
     TreeState() { nodes[0] = Node{}; }
 };
 
-constexpr UINT_PTR kEditTimer = 1;
+constexpr UINT_PTR kTreeViewEditTimer = 1;
 
 HTREEITEM HandleOf(Id id) { return reinterpret_cast<HTREEITEM>(id); }
 
@@ -71,7 +71,7 @@ bool Lookup(const TreeState& s, HTREEITEM handle, Id& id)
     return id != 0 && s.nodes.count(id) != 0;
 }
 
-int RowHeight(Window& w, const TreeState& s)
+int TreeViewRowHeight(Window& w, const TreeState& s)
 {
     if (s.itemHeight > 0)
         return s.itemHeight;
@@ -99,12 +99,12 @@ bool HasChildren(Window& w, TreeState& s, Id id)
     return info.item.cChildren > 0;
 }
 
-std::string TextOf(Window& w, TreeState& s, Id id)
+std::string TreeViewTextOf(Window& w, TreeState& s, Id id)
 {
     const Node& n = s.nodes.at(id);
     if (!n.textCallback)
         return n.text;
-    char buffer[kCallbackText] = "";
+    char buffer[kTreeViewCallbackText] = "";
     NMTVDISPINFOA info{};
     info.item.mask = TVIF_TEXT;
     info.item.hItem = HandleOf(id);
@@ -160,14 +160,14 @@ int IndentOf(const Window& w, const TreeState& s, Id id)
     return level * s.indent;
 }
 
-struct Parts {
+struct TreeViewParts {
     RECT row{}, button{}, state{}, icon{}, label{};
 };
 
-Parts PartsOf(Window& w, TreeState& s, Id id, int row)
+TreeViewParts TreeViewPartsOf(Window& w, TreeState& s, Id id, int row)
 {
-    Parts p;
-    const int height = RowHeight(w, s);
+    TreeViewParts p;
+    const int height = TreeViewRowHeight(w, s);
     const int y = (row - s.top) * height;
     p.row = RECT{0, y, ClientArea(w).right, y + height};
     int x = IndentOf(w, s, id);
@@ -184,7 +184,7 @@ Parts PartsOf(Window& w, TreeState& s, Id id, int row)
     }
     HDC dc = GetDC(w.handle);
     HGDIOBJ old = SelectObject(dc, ControlFont(w));
-    const std::string text = TextOf(w, s, id);
+    const std::string text = TreeViewTextOf(w, s, id);
     SIZE size{};
     GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
     SelectObject(dc, old);
@@ -193,11 +193,11 @@ Parts PartsOf(Window& w, TreeState& s, Id id, int row)
     return p;
 }
 
-void CopyOut(Window& w, TreeState& s, Id id, TVITEMA& item)
+void TreeViewCopyOut(Window& w, TreeState& s, Id id, TVITEMA& item)
 {
     const Node& n = s.nodes.at(id);
     if (item.mask & TVIF_TEXT)
-        CopyTextTo(TextOf(w, s, id), item.pszText, item.cchTextMax);
+        CopyTextTo(TreeViewTextOf(w, s, id), item.pszText, item.cchTextMax);
     if (item.mask & TVIF_IMAGE)
         item.iImage = n.image;
     if (item.mask & TVIF_SELECTEDIMAGE)
@@ -210,7 +210,7 @@ void CopyOut(Window& w, TreeState& s, Id id, TVITEMA& item)
         item.cChildren = n.children == I_CHILDRENCALLBACK ? I_CHILDRENCALLBACK : (n.kids.empty() ? n.children : 1);
 }
 
-void CopyIn(Node& n, const TVITEMA& item)
+void TreeViewCopyIn(Node& n, const TVITEMA& item)
 {
     if (item.mask & TVIF_TEXT) {
         n.textCallback = item.pszText == LPSTR_TEXTCALLBACKA;
@@ -241,13 +241,13 @@ TVITEMA Describe(const TreeState& s, Id id)
     return item;
 }
 
-void EnsureVisible(Window& w, TreeState& s, Id id)
+void TreeViewEnsureVisible(Window& w, TreeState& s, Id id)
 {
     // Expands the ancestors without asking, then scrolls.
     for (Id at = s.nodes.at(id).parent; at != 0; at = s.nodes.at(at).parent)
         s.nodes.at(at).state |= TVIS_EXPANDED;
     const int row = RowOf(s, id);
-    const int page = std::max(1, static_cast<int>(ClientArea(w).bottom) / RowHeight(w, s));
+    const int page = std::max(1, static_cast<int>(ClientArea(w).bottom) / TreeViewRowHeight(w, s));
     if (row < s.top)
         s.top = row;
     else if (row >= s.top + page)
@@ -255,7 +255,7 @@ void EnsureVisible(Window& w, TreeState& s, Id id)
     InvalidateClient(w, nullptr, true, false);
 }
 
-bool Select(HWND handle, Id id, UINT action)
+bool TreeViewSelect(HWND handle, Id id, UINT action)
 {
     auto w = Find(handle);
     if (!w)
@@ -276,7 +276,7 @@ bool Select(HWND handle, Id id, UINT action)
     s.selected = id;
     if (id) {
         s.nodes.at(id).state |= TVIS_SELECTED;
-        EnsureVisible(*w, s, id);
+        TreeViewEnsureVisible(*w, s, id);
     }
     InvalidateClient(*w, nullptr, true, false);
     notice.itemNew = Describe(s, id);
@@ -320,7 +320,7 @@ bool Expand(HWND handle, Id id, UINT code)
     if (!expand && s.selected) {
         for (Id at = s.nodes.count(s.selected) ? s.nodes.at(s.selected).parent : 0; at != 0; at = s.nodes.at(at).parent)
             if (at == id) {
-                Select(handle, id, TVC_UNKNOWN);
+                TreeViewSelect(handle, id, TVC_UNKNOWN);
                 break;
             }
     }
@@ -352,13 +352,13 @@ void DeleteTree(HWND handle, Window& w, TreeState& s, Id id)
     s.nodes.erase(id);
 }
 
-HTREEITEM Insert(Window& w, TreeState& s, const TVINSERTSTRUCTA& in)
+HTREEITEM TreeViewInsert(Window& w, TreeState& s, const TVINSERTSTRUCTA& in)
 {
     Id parent = 0;
     if (in.hParent && in.hParent != TVI_ROOT && !Lookup(s, in.hParent, parent))
         return nullptr;
     Node n;
-    CopyIn(n, in.item);
+    TreeViewCopyIn(n, in.item);
     n.state &= ~TVIS_SELECTED;
     n.parent = parent;
     std::vector<Id>& kids = s.nodes.at(parent).kids;
@@ -368,7 +368,7 @@ HTREEITEM Insert(Window& w, TreeState& s, const TVINSERTSTRUCTA& in)
     } else if (in.hInsertAfter == TVI_SORT) {
         const std::string key = FoldCase(n.text);
         at = 0;
-        while (at < kids.size() && FoldCase(TextOf(w, s, kids[at])) <= key)
+        while (at < kids.size() && FoldCase(TreeViewTextOf(w, s, kids[at])) <= key)
             ++at;
     } else if (in.hInsertAfter && in.hInsertAfter != TVI_LAST) {
         const Id after = reinterpret_cast<Id>(in.hInsertAfter);
@@ -382,7 +382,7 @@ HTREEITEM Insert(Window& w, TreeState& s, const TVINSERTSTRUCTA& in)
     return HandleOf(id);
 }
 
-Id NextItem(const TreeState& s, Id from, UINT code)
+Id TreeViewNextItem(const TreeState& s, Id from, UINT code)
 {
     const auto siblings = [&](Id id) -> const std::vector<Id>& { return s.nodes.at(s.nodes.at(id).parent).kids; };
     switch (code) {
@@ -426,15 +426,15 @@ Id NextItem(const TreeState& s, Id from, UINT code)
     }
 }
 
-Id HitTest(Window& w, TreeState& s, POINT p, UINT& flags)
+Id TreeViewHitTest(Window& w, TreeState& s, POINT p, UINT& flags)
 {
     flags = TVHT_NOWHERE;
-    const int row = s.top + p.y / RowHeight(w, s);
+    const int row = s.top + p.y / TreeViewRowHeight(w, s);
     const std::vector<Id> rows = VisibleItems(s);
     if (p.y < 0 || row < 0 || static_cast<size_t>(row) >= rows.size())
         return 0;
     const Id id = rows[static_cast<size_t>(row)];
-    const Parts parts = PartsOf(w, s, id, row);
+    const TreeViewParts parts = TreeViewPartsOf(w, s, id, row);
     if (Contains(parts.button, p))
         flags = TVHT_ONITEMBUTTON;
     else if (Contains(parts.state, p))
@@ -461,7 +461,7 @@ void PaintTree(Window& w, HDC dc)
     HGDIOBJ oldFont = SelectObject(dc, ControlFont(w));
     SetBkMode(dc, TRANSPARENT);
     const std::vector<Id> rows = VisibleItems(s);
-    const int height = RowHeight(w, s);
+    const int height = TreeViewRowHeight(w, s);
     const int last = std::min<int>(static_cast<int>(rows.size()), s.top + client.bottom / height + 1);
     const bool focused = GetFocus() == w.handle;
     for (int row = s.top; row < last; ++row) {
@@ -469,7 +469,7 @@ void PaintTree(Window& w, HDC dc)
         Node& n = s.nodes.at(id);
         const bool selected = ((n.state & TVIS_SELECTED) && (focused || (w.style & TVS_SHOWSELALWAYS))) ||
                               (n.state & TVIS_DROPHILITED);
-        const Parts parts = PartsOf(w, s, id, row);
+        const TreeViewParts parts = TreeViewPartsOf(w, s, id, row);
         NMTVCUSTOMDRAW item{};
         item.nmcd.dwDrawStage = CDDS_ITEMPREPAINT;
         item.nmcd.hdc = dc;
@@ -513,7 +513,7 @@ void PaintTree(Window& w, HDC dc)
             FillWithColour(dc, label, item.clrTextBk);
         }
         SetTextColor(dc, item.clrText);
-        const std::string text = TextOf(w, s, id);
+        const std::string text = TreeViewTextOf(w, s, id);
         RECT textArea{label.left + 2, label.top, label.right, label.bottom};
         DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &textArea, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
         if (focused && (n.state & TVIS_SELECTED))
@@ -531,7 +531,7 @@ void PaintTree(Window& w, HDC dc)
 
 // Puts an edit over the item's label, unless the parent refuses; the parent decides at the end
 // whether the typed text becomes the label.
-HWND EditLabel(HWND handle, Id id)
+HWND TreeViewEditLabel(HWND handle, Id id)
 {
     auto w = Find(handle);
     if (!w)
@@ -539,8 +539,8 @@ HWND EditLabel(HWND handle, Id id)
     TreeState& s = ControlState<TreeState>(*w);
     if (id == 0 || !s.nodes.count(id))
         return nullptr;
-    EnsureVisible(*w, s, id);
-    std::string text = TextOf(*w, s, id);
+    TreeViewEnsureVisible(*w, s, id);
+    std::string text = TreeViewTextOf(*w, s, id);
     NMTVDISPINFOA begin{};
     begin.item = Describe(s, id);
     begin.item.mask |= TVIF_TEXT;
@@ -551,7 +551,7 @@ HWND EditLabel(HWND handle, Id id)
     const int row = RowOf(s, id);
     if (row < 0)
         return nullptr;
-    return BeginLabelEdit(handle, PartsOf(*w, s, id, row).label, text, [handle, id](bool cancelled, const std::string& typed) {
+    return BeginLabelEdit(handle, TreeViewPartsOf(*w, s, id, row).label, text, [handle, id](bool cancelled, const std::string& typed) {
         auto w = Find(handle);
         if (!w)
             return;
@@ -574,13 +574,13 @@ HWND EditLabel(HWND handle, Id id)
     });
 }
 
-void KeyDown(HWND handle, int key)
+void TreeViewKeyDown(HWND handle, int key)
 {
     auto w = Find(handle);
     if (!w)
         return;
     if (key == VK_F2 && (w->style & TVS_EDITLABELS)) {
-        EditLabel(handle, ControlState<TreeState>(*w).selected);
+        TreeViewEditLabel(handle, ControlState<TreeState>(*w).selected);
         return;
     }
     NMTVKEYDOWN notice{};
@@ -595,8 +595,8 @@ void KeyDown(HWND handle, int key)
         return;
     Id to = at;
     switch (key) {
-    case VK_UP: to = at ? NextItem(s, at, TVGN_PREVIOUSVISIBLE) : rows.front(); break;
-    case VK_DOWN: to = at ? NextItem(s, at, TVGN_NEXTVISIBLE) : rows.front(); break;
+    case VK_UP: to = at ? TreeViewNextItem(s, at, TVGN_PREVIOUSVISIBLE) : rows.front(); break;
+    case VK_DOWN: to = at ? TreeViewNextItem(s, at, TVGN_NEXTVISIBLE) : rows.front(); break;
     case VK_HOME: to = rows.front(); break;
     case VK_END: to = rows.back(); break;
     case VK_LEFT:
@@ -611,7 +611,7 @@ void KeyDown(HWND handle, int key)
             Expand(handle, at, TVE_EXPAND);
             return;
         }
-        to = at ? NextItem(s, at, TVGN_CHILD) : 0;
+        to = at ? TreeViewNextItem(s, at, TVGN_CHILD) : 0;
         break;
     case VK_ADD: if (at) Expand(handle, at, TVE_EXPAND); return;
     case VK_SUBTRACT: if (at) Expand(handle, at, TVE_COLLAPSE); return;
@@ -626,10 +626,10 @@ void KeyDown(HWND handle, int key)
     default: return;
     }
     if (to)
-        Select(handle, to, TVC_BYKEYBOARD);
+        TreeViewSelect(handle, to, TVC_BYKEYBOARD);
 }
 
-void MouseDown(HWND handle, POINT p, bool right, bool doubleClick)
+void TreeViewMouseDown(HWND handle, POINT p, bool right, bool doubleClick)
 {
     auto w = Find(handle);
     if (!w)
@@ -639,8 +639,8 @@ void MouseDown(HWND handle, POINT p, bool right, bool doubleClick)
     if (!(w = Find(handle)))
         return;
     UINT flags = 0;
-    const Id id = HitTest(*w, s, p, flags);
-    KillTimer(handle, kEditTimer);
+    const Id id = TreeViewHitTest(*w, s, p, flags);
+    KillTimer(handle, kTreeViewEditTimer);
     s.editPending = !doubleClick && !right && id && id == s.selected && (flags & TVHT_ONITEMLABEL) &&
                             (w->style & TVS_EDITLABELS)
                         ? id
@@ -654,7 +654,7 @@ void MouseDown(HWND handle, POINT p, bool right, bool doubleClick)
         InvalidateClient(*w, nullptr, true, false);
     } else if (id && !right && (flags & (TVHT_ONITEM | TVHT_ONITEMRIGHT))) {
         if (!(flags & TVHT_ONITEMRIGHT) || (w->style & TVS_FULLROWSELECT))
-            Select(handle, id, TVC_BYMOUSE);
+            TreeViewSelect(handle, id, TVC_BYMOUSE);
     }
     if (!(w = Find(handle)))
         return;
@@ -689,12 +689,12 @@ LRESULT TreeViewProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lPara
     case WM_SETFOCUS:
     case WM_KILLFOCUS: InvalidateClient(*w, nullptr, true, false); return 0;
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
-    case WM_KEYDOWN: KeyDown(handle, static_cast<int>(wParam)); return 0;
+    case WM_KEYDOWN: TreeViewKeyDown(handle, static_cast<int>(wParam)); return 0;
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
     case WM_RBUTTONDBLCLK:
-        MouseDown(handle, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)},
+        TreeViewMouseDown(handle, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)},
                   message == WM_RBUTTONDOWN || message == WM_RBUTTONDBLCLK,
                   message == WM_LBUTTONDBLCLK || message == WM_RBUTTONDBLCLK);
         return 0;
@@ -723,21 +723,21 @@ LRESULT TreeViewProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lPara
             NMHDR click{};
             SendNotify(*w, click, message == WM_RBUTTONUP ? NM_RCLICK : NM_CLICK);
             if (Find(handle) && s.editPending && message == WM_LBUTTONUP)
-                SetTimer(handle, kEditTimer, GetDoubleClickTime(), nullptr);
+                SetTimer(handle, kTreeViewEditTimer, GetDoubleClickTime(), nullptr);
         }
         s.pressed = 0;
         return 0;
     }
     case WM_TIMER:
-        if (wParam == kEditTimer) {
-            KillTimer(handle, kEditTimer);
+        if (wParam == kTreeViewEditTimer) {
+            KillTimer(handle, kTreeViewEditTimer);
             const Id pending = std::exchange(s.editPending, Id{0});
             if (pending)
-                EditLabel(handle, pending);
+                TreeViewEditLabel(handle, pending);
         }
         return 0;
     case WM_DESTROY: EndLabelEdit(handle, true); return 0;
-    case TVM_EDITLABELA: return reinterpret_cast<LRESULT>(Lookup(s, reinterpret_cast<HTREEITEM>(lParam), id) ? EditLabel(handle, id) : nullptr);
+    case TVM_EDITLABELA: return reinterpret_cast<LRESULT>(Lookup(s, reinterpret_cast<HTREEITEM>(lParam), id) ? TreeViewEditLabel(handle, id) : nullptr);
     case TVM_GETEDITCONTROL: return reinterpret_cast<LRESULT>(LabelEditOf(handle));
     case TVM_ENDEDITLABELNOW: {
         const bool open = LabelEditOf(handle) != nullptr;
@@ -746,7 +746,7 @@ LRESULT TreeViewProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lPara
     }
     case WM_VSCROLL: {
         const int rows = static_cast<int>(VisibleItems(s).size());
-        const int page = std::max(1, static_cast<int>(ClientArea(*w).bottom) / RowHeight(*w, s));
+        const int page = std::max(1, static_cast<int>(ClientArea(*w).bottom) / TreeViewRowHeight(*w, s));
         int top = s.top;
         switch (LOWORD(wParam)) {
         case SB_LINEUP: --top; break;
@@ -762,7 +762,7 @@ LRESULT TreeViewProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lPara
         return 0;
     }
     case TVM_INSERTITEMA:
-        return lParam ? reinterpret_cast<LRESULT>(Insert(*w, s, *reinterpret_cast<const TVINSERTSTRUCTA*>(lParam))) : 0;
+        return lParam ? reinterpret_cast<LRESULT>(TreeViewInsert(*w, s, *reinterpret_cast<const TVINSERTSTRUCTA*>(lParam))) : 0;
     case TVM_DELETEITEM: {
         HTREEITEM item = reinterpret_cast<HTREEITEM>(lParam);
         if (!item || item == TVI_ROOT) {
@@ -785,14 +785,14 @@ LRESULT TreeViewProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lPara
         return 0;
     case TVM_GETNEXTITEM: {
         Lookup(s, reinterpret_cast<HTREEITEM>(lParam), id);
-        return reinterpret_cast<LRESULT>(HandleOf(NextItem(s, id, static_cast<UINT>(wParam))));
+        return reinterpret_cast<LRESULT>(HandleOf(TreeViewNextItem(s, id, static_cast<UINT>(wParam))));
     }
     case TVM_SELECTITEM: {
         HTREEITEM item = reinterpret_cast<HTREEITEM>(lParam);
         if (item && !Lookup(s, item, id))
             return FALSE;
         if (wParam == TVGN_CARET)
-            return Select(handle, id, TVC_UNKNOWN);
+            return TreeViewSelect(handle, id, TVC_UNKNOWN);
         if (wParam == TVGN_DROPHILITE) {
             if (s.dropHighlight && s.nodes.count(s.dropHighlight))
                 s.nodes.at(s.dropHighlight).state &= ~TVIS_DROPHILITED;
@@ -803,7 +803,7 @@ LRESULT TreeViewProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lPara
             return TRUE;
         }
         if (wParam == TVGN_FIRSTVISIBLE && id) {
-            EnsureVisible(*w, s, id);
+            TreeViewEnsureVisible(*w, s, id);
             s.top = std::max(0, RowOf(s, id));
             return TRUE;
         }
@@ -813,7 +813,7 @@ LRESULT TreeViewProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lPara
         auto* item = reinterpret_cast<TVITEMA*>(lParam);
         if (!item || !Lookup(s, item->hItem, id))
             return FALSE;
-        CopyOut(*w, s, id, *item);
+        TreeViewCopyOut(*w, s, id, *item);
         return TRUE;
     }
     case TVM_SETITEMA: {
@@ -821,7 +821,7 @@ LRESULT TreeViewProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lPara
         if (!item || !Lookup(s, item->hItem, id))
             return FALSE;
         const bool wasSelected = s.nodes.at(id).state & TVIS_SELECTED;
-        CopyIn(s.nodes.at(id), *item);
+        TreeViewCopyIn(s.nodes.at(id), *item);
         // The selection is the control's to keep.
         s.nodes.at(id).state = (s.nodes.at(id).state & ~TVIS_SELECTED) | (wasSelected ? TVIS_SELECTED : 0);
         InvalidateClient(*w, nullptr, true, false);
@@ -840,22 +840,22 @@ LRESULT TreeViewProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lPara
         const int row = RowOf(s, id);
         if (row < 0)
             return FALSE;
-        const Parts parts = PartsOf(*w, s, id, row);
+        const TreeViewParts parts = TreeViewPartsOf(*w, s, id, row);
         *r = wParam ? parts.label : parts.row;
         return TRUE;
     }
-    case TVM_GETVISIBLECOUNT: return std::max(1, static_cast<int>(ClientArea(*w).bottom) / RowHeight(*w, s));
+    case TVM_GETVISIBLECOUNT: return std::max(1, static_cast<int>(ClientArea(*w).bottom) / TreeViewRowHeight(*w, s));
     case TVM_HITTEST: {
         auto* info = reinterpret_cast<TVHITTESTINFO*>(lParam);
         if (!info)
             return 0;
-        info->hItem = HandleOf(HitTest(*w, s, info->pt, info->flags));
+        info->hItem = HandleOf(TreeViewHitTest(*w, s, info->pt, info->flags));
         return reinterpret_cast<LRESULT>(info->hItem);
     }
     case TVM_ENSUREVISIBLE:
         if (!Lookup(s, reinterpret_cast<HTREEITEM>(lParam), id))
             return FALSE;
-        EnsureVisible(*w, s, id);
+        TreeViewEnsureVisible(*w, s, id);
         return TRUE;
     case TVM_SORTCHILDREN:
     case TVM_SORTCHILDRENCB: {
@@ -874,7 +874,7 @@ LRESULT TreeViewProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lPara
         } else {
             std::vector<std::pair<std::string, Id>> keyed;
             for (Id kid : kids)
-                keyed.emplace_back(FoldCase(TextOf(*w, s, kid)), kid);
+                keyed.emplace_back(FoldCase(TreeViewTextOf(*w, s, kid)), kid);
             std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
             for (size_t i = 0; i < kids.size(); ++i)
                 kids[i] = keyed[i].second;
@@ -894,12 +894,12 @@ LRESULT TreeViewProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lPara
         return reinterpret_cast<LRESULT>(old);
     }
     case TVM_SETITEMHEIGHT: {
-        const int old = RowHeight(*w, s);
+        const int old = TreeViewRowHeight(*w, s);
         s.itemHeight = static_cast<int>(static_cast<SHORT>(wParam)) > 0 ? static_cast<int>(wParam) : 0;
         InvalidateClient(*w, nullptr, true, false);
         return old;
     }
-    case TVM_GETITEMHEIGHT: return RowHeight(*w, s);
+    case TVM_GETITEMHEIGHT: return TreeViewRowHeight(*w, s);
     case TVM_SETBKCOLOR: {
         const COLORREF old = s.background;
         s.background = static_cast<COLORREF>(lParam);

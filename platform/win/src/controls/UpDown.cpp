@@ -19,7 +19,7 @@ namespace win::detail {
 
 namespace {
 
-constexpr UINT_PTR kRepeatTimer = 1;
+constexpr UINT_PTR kUpDownRepeatTimer = 1;
 constexpr UINT kFirstRepeatDelay = 500;  // milliseconds before a held arrow repeats
 constexpr UINT kRepeatInterval = 100;
 constexpr int kAttachedWidth = 16;  // width taken from the buddy by an aligned up-down
@@ -103,7 +103,7 @@ int CurrentPosition(const Window& w, UpDownState& state, bool* error = nullptr)
     return state.position;
 }
 
-void Step(HWND handle, int direction)
+void UpDownStep(HWND handle, int direction)
 {
     auto w = Find(handle);
     if (!w)
@@ -164,7 +164,7 @@ bool BuddyKeys(HWND updown, HWND, UINT message, WPARAM wParam, LPARAM, LRESULT& 
     const int less = horizontal ? VK_LEFT : VK_DOWN;
     if (static_cast<int>(wParam) != more && static_cast<int>(wParam) != less)
         return false;
-    Step(updown, static_cast<int>(wParam) == more ? 1 : -1);
+    UpDownStep(updown, static_cast<int>(wParam) == more ? 1 : -1);
     result = 0;
     return true;
 }
@@ -238,21 +238,21 @@ LRESULT UpDownProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
         InvalidateRect(handle, nullptr, FALSE);
         if (IsWindow(state.buddy))
             SetFocus(state.buddy);
-        Step(handle, state.held);
+        UpDownStep(handle, state.held);
         if (Find(handle) && state.held)
-            SetTimer(handle, kRepeatTimer, kFirstRepeatDelay, nullptr);
+            SetTimer(handle, kUpDownRepeatTimer, kFirstRepeatDelay, nullptr);
         return 0;
     case WM_TIMER:
-        if (wParam == kRepeatTimer && state.held) {
-            SetTimer(handle, kRepeatTimer, kRepeatInterval, nullptr);
-            Step(handle, state.held);
+        if (wParam == kUpDownRepeatTimer && state.held) {
+            SetTimer(handle, kUpDownRepeatTimer, kRepeatInterval, nullptr);
+            UpDownStep(handle, state.held);
         }
         return 0;
     case WM_LBUTTONUP:
     case WM_CAPTURECHANGED:
         if (state.held) {
             state.held = 0;
-            KillTimer(handle, kRepeatTimer);
+            KillTimer(handle, kUpDownRepeatTimer);
             InvalidateRect(handle, nullptr, FALSE);
             if (GetCapture() == handle)
                 ReleaseCapture();
@@ -263,9 +263,9 @@ LRESULT UpDownProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_KEYDOWN:
         if (wParam == VK_UP || wParam == VK_RIGHT)
-            Step(handle, 1);
+            UpDownStep(handle, 1);
         else if (wParam == VK_DOWN || wParam == VK_LEFT)
-            Step(handle, -1);
+            UpDownStep(handle, -1);
         return 0;
     case WM_ENABLE: InvalidateRect(handle, nullptr, FALSE); return 0;
     case UDM_SETRANGE:

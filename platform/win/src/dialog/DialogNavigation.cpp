@@ -78,7 +78,7 @@ void PressEscape(HWND dialog)
         Command(dialog, IDCANCEL, cancel);
 }
 
-std::string TextOf(HWND window)
+std::string DialogNavigationTextOf(HWND window)
 {
     const int length = GetWindowTextLengthA(window);
     std::string text(static_cast<size_t>(std::max(length, 0)) + 1, '\0');
@@ -106,7 +106,7 @@ bool HandleAccessKey(HWND dialog, HWND from, unsigned key)
         const LRESULT code = SendMessageA(control, WM_GETDLGCODE, 0, 0);
         if ((code & DLGC_STATIC) && (StyleOf(control) & SS_NOPREFIX) && !(code & DLGC_BUTTON))
             continue;
-        if (AccessKeyOf(TextOf(control)) != key)
+        if (AccessKeyOf(DialogNavigationTextOf(control)) != key)
             continue;
         if (code & DLGC_STATIC) {
             // A label or a group box hands the key on to the control that follows it.

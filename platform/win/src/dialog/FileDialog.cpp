@@ -41,10 +41,10 @@ namespace {
 
 constexpr int kWidth = 560;  // the standard part, in pixels
 constexpr int kHeight = 330;
-constexpr int kMargin = 8;
+constexpr int kFileDialogMargin = 8;
 constexpr int kRow = 24;
 constexpr int kLabelWidth = 90;
-constexpr int kButtonWidth = 80;
+constexpr int kFileDialogButtonWidth = 80;
 constexpr size_t kMaxFilterText = 1 << 16;  // a filter list without its final zeros stops here
 
 DWORD& LastError()
@@ -106,7 +106,7 @@ std::map<HWND, FileDialog*>& OpenDialogs()
     return dialogs;
 }
 
-FileDialog* DialogOf(HWND window)
+FileDialog* FileDialogOf(HWND window)
 {
     auto it = OpenDialogs().find(window);
     return it == OpenDialogs().end() ? nullptr : it->second;
@@ -192,7 +192,7 @@ std::vector<std::string> ActivePatterns(const FileDialog& d)
 
 // A name or path a person gave, as an absolute POSIX path (relative ones from the open folder);
 // empty when it cannot be mapped.
-std::string Resolve(const FileDialog& d, const std::string& text)
+std::string FileDialogResolve(const FileDialog& d, const std::string& text)
 {
     std::string posix;
     if (text.size() >= 2 && (text[1] == ':' || (text[0] == '\\' && text[1] == '\\'))) {
@@ -269,7 +269,7 @@ std::string FieldText(HWND dialog, int id)
     return text;
 }
 
-LRESULT Notify(FileDialog& d, UINT code, const char* file = nullptr)
+LRESULT FileDialogNotify(FileDialog& d, UINT code, const char* file = nullptr)
 {
     if (!d.child || !IsWindow(d.child))
         return 0;
@@ -393,7 +393,7 @@ void OpenFolder(FileDialog& d, const std::string& posix)
     d.folder = posix;
     FillFolderBox(d);
     FillList(d);
-    Notify(d, CDN_FOLDERCHANGE);
+    FileDialogNotify(d, CDN_FOLDERCHANGE);
 }
 
 std::vector<std::string> SelectedEntries(const FileDialog& d)
@@ -452,7 +452,7 @@ void SelectionChanged(FileDialog& d)
             text += (text.empty() ? "\"" : " \"") + f + "\"";
         SetDlgItemTextA(d.window, edt1, text.c_str());
     }
-    Notify(d, CDN_SELCHANGE);
+    FileDialogNotify(d, CDN_SELCHANGE);
 }
 
 std::string WithDefaultExtension(const FileDialog& d, const std::string& posix)
@@ -505,7 +505,7 @@ void Accept(FileDialog& d)
             // "folder/*.png" opens the folder with that filter.
             const size_t split = name.find_last_of("\\/");
             d.typedPattern = split == std::string::npos ? name : name.substr(split + 1);
-            const std::string folder = split == std::string::npos ? d.folder : Resolve(d, name.substr(0, split + 1));
+            const std::string folder = split == std::string::npos ? d.folder : FileDialogResolve(d, name.substr(0, split + 1));
             if (folder.empty() || !IsFolder(folder)) {
                 Ask(d, name + "\nPath does not exist.\nCheck the path and try again.", MB_OK | MB_ICONWARNING);
                 return;
@@ -517,7 +517,7 @@ void Accept(FileDialog& d)
                 FillList(d);
             return;
         }
-        const std::string posix = Resolve(d, name);
+        const std::string posix = FileDialogResolve(d, name);
         if (!posix.empty() && IsFolder(posix)) {
             SetDlgItemTextA(d.window, edt1, "");
             OpenFolder(d, posix);
@@ -528,7 +528,7 @@ void Accept(FileDialog& d)
         names.resize(1);
     std::vector<std::string> paths;
     for (const std::string& name : names) {
-        std::string posix = Resolve(d, name);
+        std::string posix = FileDialogResolve(d, name);
         if (posix.empty() || NameOf(posix).empty()) {
             Ask(d, name + "\nThe file name is not valid.", MB_OK | MB_ICONWARNING);
             return;
@@ -559,7 +559,7 @@ void Accept(FileDialog& d)
     MakeAnswer(d, paths);
     // The hook reads the choice through CDM_GETFILEPATH and may keep the dialog open.
     std::string single = paths.size() == 1 ? ToWindowsPath(paths[0]) : std::string();
-    if (Notify(d, CDN_FILEOK, single.empty() ? nullptr : single.c_str()))
+    if (FileDialogNotify(d, CDN_FILEOK, single.empty() ? nullptr : single.c_str()))
         return;
     LastFolder() = d.folder;
     // The program's current folder follows the choice unless the caller keeps its own.
@@ -571,7 +571,7 @@ void Accept(FileDialog& d)
     EndDialog(d.window, IDOK);
 }
 
-int CopyOut(const std::string& text, WPARAM size, LPARAM buffer)
+int FileDialogCopyOut(const std::string& text, WPARAM size, LPARAM buffer)
 {
     const int needed = static_cast<int>(text.size()) + 1;
     if (buffer && static_cast<size_t>(size) >= static_cast<size_t>(needed))
@@ -595,7 +595,7 @@ std::string CurrentFile(const FileDialog& d)
             text += (text.empty() ? "\"" : " \"") + n + "\"";
         return text;
     }
-    const std::string posix = Resolve(d, names[0]);
+    const std::string posix = FileDialogResolve(d, names[0]);
     return posix.empty() ? names[0] : ToWindowsPath(posix);
 }
 
@@ -606,30 +606,30 @@ HWND MakeControl(HWND dialog, const char* className, const char* text, DWORD sty
 }
 
 // Places the standard controls in a standard area of the given size.
-void Layout(FileDialog& d, int width, int height)
+void FileDialogLayout(FileDialog& d, int width, int height)
 {
     const int x = d.standardAt.x, y = d.standardAt.y;
-    const int right = x + width - kMargin;
+    const int right = x + width - kFileDialogMargin;
     auto place = [&](int id, int left, int top, int w, int h) {
         if (HWND c = GetDlgItem(d.window, id))
             SetWindowPos(c, nullptr, left, top, std::max(w, 1), std::max(h, 1), SWP_NOZORDER | SWP_NOACTIVATE);
     };
-    place(stc4, x + kMargin, y + kMargin + 3, kLabelWidth, 16);
-    place(cmb2, x + kMargin + kLabelWidth, y + kMargin, width - 2 * kMargin - kLabelWidth - 70, 200);
-    place(kFileDialogUpButton, right - 62, y + kMargin, 62, 22);
-    const int listTop = y + kMargin + kRow + 4;
-    const int bottomRows = 3 * kRow + kMargin;
-    place(lst1, x + kMargin, listTop, width - 2 * kMargin, height - (listTop - y) - bottomRows - kMargin);
+    place(stc4, x + kFileDialogMargin, y + kFileDialogMargin + 3, kLabelWidth, 16);
+    place(cmb2, x + kFileDialogMargin + kLabelWidth, y + kFileDialogMargin, width - 2 * kFileDialogMargin - kLabelWidth - 70, 200);
+    place(kFileDialogUpButton, right - 62, y + kFileDialogMargin, 62, 22);
+    const int listTop = y + kFileDialogMargin + kRow + 4;
+    const int bottomRows = 3 * kRow + kFileDialogMargin;
+    place(lst1, x + kFileDialogMargin, listTop, width - 2 * kFileDialogMargin, height - (listTop - y) - bottomRows - kFileDialogMargin);
     const int nameTop = y + height - bottomRows;
-    const int fieldWidth = width - 3 * kMargin - kLabelWidth - kButtonWidth;
-    place(stc3, x + kMargin, nameTop + 3, kLabelWidth, 16);
-    place(edt1, x + kMargin + kLabelWidth, nameTop, fieldWidth, 22);
-    place(IDOK, right - kButtonWidth, nameTop, kButtonWidth, 23);
-    place(stc2, x + kMargin, nameTop + kRow + 3, kLabelWidth, 16);
-    place(cmb1, x + kMargin + kLabelWidth, nameTop + kRow, fieldWidth, 200);
-    place(IDCANCEL, right - kButtonWidth, nameTop + kRow, kButtonWidth, 23);
-    place(chx1, x + kMargin + kLabelWidth, nameTop + 2 * kRow, fieldWidth / 2, 20);
-    place(pshHelp, right - kButtonWidth, nameTop + 2 * kRow, kButtonWidth, 23);
+    const int fieldWidth = width - 3 * kFileDialogMargin - kLabelWidth - kFileDialogButtonWidth;
+    place(stc3, x + kFileDialogMargin, nameTop + 3, kLabelWidth, 16);
+    place(edt1, x + kFileDialogMargin + kLabelWidth, nameTop, fieldWidth, 22);
+    place(IDOK, right - kFileDialogButtonWidth, nameTop, kFileDialogButtonWidth, 23);
+    place(stc2, x + kFileDialogMargin, nameTop + kRow + 3, kLabelWidth, 16);
+    place(cmb1, x + kFileDialogMargin + kLabelWidth, nameTop + kRow, fieldWidth, 200);
+    place(IDCANCEL, right - kFileDialogButtonWidth, nameTop + kRow, kFileDialogButtonWidth, 23);
+    place(chx1, x + kFileDialogMargin + kLabelWidth, nameTop + 2 * kRow, fieldWidth / 2, 20);
+    place(pshHelp, right - kFileDialogButtonWidth, nameTop + 2 * kRow, kFileDialogButtonWidth, 23);
 }
 
 void ResizeTo(FileDialog& d, int clientWidth, int clientHeight)
@@ -726,7 +726,7 @@ void PlaceChild(FileDialog& d)
         }
         ShowWindow(d.child, SW_SHOW);
     }
-    Layout(d, kWidth, kHeight);
+    FileDialogLayout(d, kWidth, kHeight);
     ResizeTo(d, width, height);
 }
 
@@ -769,7 +769,7 @@ void Initialise(FileDialog& d)
 
 INT_PTR DialogProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    FileDialog* d = DialogOf(window);
+    FileDialog* d = FileDialogOf(window);
     if (message == WM_INITDIALOG) {
         d = reinterpret_cast<FileDialog*>(lParam);
         d->window = window;
@@ -790,7 +790,7 @@ INT_PTR DialogProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         SetWindowPos(window, nullptr, std::max<int>(0, (around.left + around.right - (r.right - r.left)) / 2),
                      std::max<int>(0, (around.top + around.bottom - (r.bottom - r.top)) / 2), 0, 0,
                      SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-        Notify(*d, CDN_INITDONE);
+        FileDialogNotify(*d, CDN_INITDONE);
         if (!IsWindow(window))
             return FALSE;
         CommonDialogRecord record;
@@ -826,7 +826,7 @@ INT_PTR DialogProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
             if (d->folder != "/")
                 OpenFolder(*d, FolderOf(d->folder));
         } else if (id == pshHelp && code == BN_CLICKED) {
-            Notify(*d, CDN_HELP);
+            FileDialogNotify(*d, CDN_HELP);
         } else if (id == cmb2 && code == CBN_SELCHANGE) {
             const std::string place = FieldText(window, cmb2);
             if (!place.empty() && place != d->folder)
@@ -838,7 +838,7 @@ INT_PTR DialogProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
                 d->ofn->nFilterIndex = static_cast<DWORD>(at + 1);
                 d->typedPattern.clear();
                 FillList(*d);
-                Notify(*d, CDN_TYPECHANGE);
+                FileDialogNotify(*d, CDN_TYPECHANGE);
             }
         }
         return TRUE;
@@ -862,7 +862,7 @@ INT_PTR DialogProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
             const std::vector<std::string> chosen = SelectedEntries(*d);
             if (chosen.size() == 1 && chosen[0].back() == '/') {
                 SetDlgItemTextA(window, edt1, "");
-                OpenFolder(*d, Resolve(*d, chosen[0].substr(0, chosen[0].size() - 1)));
+                OpenFolder(*d, FileDialogResolve(*d, chosen[0].substr(0, chosen[0].size() - 1)));
             } else if (!chosen.empty()) {
                 Accept(*d);
             }
@@ -880,15 +880,15 @@ INT_PTR DialogProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
             if (d->child && !GetDlgItem(d->child, stc32)) {
                 RECT c{};
                 GetWindowRect(d->child, &c);
-                Layout(*d, std::max(width, kWidth), std::max(height - (c.bottom - c.top), kHeight));
+                FileDialogLayout(*d, std::max(width, kWidth), std::max(height - (c.bottom - c.top), kHeight));
             } else {
-                Layout(*d, std::max(width, kWidth), std::max(height - d->standardAt.y, kHeight));
+                FileDialogLayout(*d, std::max(width, kWidth), std::max(height - d->standardAt.y, kHeight));
             }
         }
         return TRUE;
-    case CDM_GETSPEC: return answer(CopyOut(FieldText(window, edt1), wParam, lParam));
-    case CDM_GETFILEPATH: return answer(CopyOut(CurrentFile(*d), wParam, lParam));
-    case CDM_GETFOLDERPATH: return answer(CopyOut(ToWindowsPath(d->folder), wParam, lParam));
+    case CDM_GETSPEC: return answer(FileDialogCopyOut(FieldText(window, edt1), wParam, lParam));
+    case CDM_GETFILEPATH: return answer(FileDialogCopyOut(CurrentFile(*d), wParam, lParam));
+    case CDM_GETFOLDERPATH: return answer(FileDialogCopyOut(ToWindowsPath(d->folder), wParam, lParam));
     case CDM_SETCONTROLTEXT:
         SetDlgItemTextA(window, static_cast<int>(wParam), reinterpret_cast<LPCSTR>(lParam));
         return answer(0);
@@ -1021,7 +1021,7 @@ BOOL RunFileDialog(LPOPENFILENAMEA ofn, bool save)
 
 bool ChooseFilesIn(HWND dialog, const std::vector<std::string>& posixPaths)
 {
-    FileDialog* d = DialogOf(dialog);
+    FileDialog* d = FileDialogOf(dialog);
     if (!d || posixPaths.empty())
         return false;
     const std::string folder = FolderOf(posixPaths[0]);
@@ -1044,7 +1044,7 @@ bool ChooseFilesIn(HWND dialog, const std::vector<std::string>& posixPaths)
     }
     SetDlgItemTextA(dialog, edt1, text.c_str());
     if (!listed)
-        Notify(*d, CDN_SELCHANGE);
+        FileDialogNotify(*d, CDN_SELCHANGE);
     return true;
 }
 

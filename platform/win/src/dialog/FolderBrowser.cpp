@@ -31,10 +31,10 @@ namespace {
 constexpr int kTitleId = 0x3742;
 constexpr int kStatusId = 0x3743;
 constexpr int kPathId = 0x3744;
-constexpr int kListId = 0x3741;
+constexpr int kFolderBrowserListId = 0x3741;
 constexpr int kUpId = 0x3745;
-constexpr int kWidth = 360;
-constexpr int kHeight = 380;
+constexpr int kFolderBrowserWidth = 360;
+constexpr int kFolderBrowserHeight = 380;
 constexpr size_t kMaxPath = 260;
 
 struct Browser {
@@ -57,7 +57,7 @@ Browser* BrowserOf(HWND window)
     return it == Browsers().end() ? nullptr : it->second;
 }
 
-bool IsFolder(const std::string& posix)
+bool FolderBrowserIsFolder(const std::string& posix)
 {
     std::error_code error;
     return !posix.empty() && fs::is_directory(posix, error);
@@ -121,7 +121,7 @@ int Callback(Browser& b, UINT message, LPARAM lParam)
     return b.info->lpfn ? b.info->lpfn(b.window, message, lParam, b.info->lParam) : 0;
 }
 
-void Select(Browser& b, const std::string& posix)
+void FolderBrowserSelect(Browser& b, const std::string& posix)
 {
     b.selected = posix;
     SetDlgItemTextA(b.window, kPathId, posix.c_str());
@@ -130,7 +130,7 @@ void Select(Browser& b, const std::string& posix)
     HeapFree(GetProcessHeap(), 0, list);
 }
 
-void Show(Browser& b, const std::string& folder)
+void FolderBrowserShow(Browser& b, const std::string& folder)
 {
     b.folder = folder;
     b.subfolders.clear();
@@ -142,20 +142,20 @@ void Show(Browser& b, const std::string& folder)
             b.subfolders.push_back(name);
     }
     std::sort(b.subfolders.begin(), b.subfolders.end());
-    HWND list = GetDlgItem(b.window, kListId);
+    HWND list = GetDlgItem(b.window, kFolderBrowserListId);
     SendMessageA(list, LB_RESETCONTENT, 0, 0);
     for (const std::string& name : b.subfolders)
         SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
-    Select(b, folder);
+    FolderBrowserSelect(b, folder);
 }
 
 // A folder to go to: shown with its parent's listing and selected there.
 void GoTo(Browser& b, const std::string& posix)
 {
-    Show(b, posix);
+    FolderBrowserShow(b, posix);
 }
 
-HWND Make(HWND dialog, const char* className, const char* text, DWORD style, int id, int x, int y, int w, int h)
+HWND FolderBrowserMake(HWND dialog, const char* className, const char* text, DWORD style, int id, int x, int y, int w, int h)
 {
     HWND c = CreateWindowExA(0, className, text, WS_CHILD | WS_VISIBLE | style, x, y, w, h, dialog,
                              reinterpret_cast<HMENU>(static_cast<intptr_t>(id)), nullptr, nullptr);
@@ -163,7 +163,7 @@ HWND Make(HWND dialog, const char* className, const char* text, DWORD style, int
     return c;
 }
 
-INT_PTR Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+INT_PTR FolderBrowserProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     Browser* b = BrowserOf(window);
     if (message == WM_INITDIALOG) {
@@ -172,21 +172,21 @@ INT_PTR Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         Browsers()[window] = b;
         const BROWSEINFOA& info = *b->info;
         int y = 8;
-        Make(window, "Static", info.lpszTitle ? info.lpszTitle : "", SS_LEFT | SS_NOPREFIX, kTitleId, 8, y, kWidth - 16, 32);
+        FolderBrowserMake(window, "Static", info.lpszTitle ? info.lpszTitle : "", SS_LEFT | SS_NOPREFIX, kTitleId, 8, y, kFolderBrowserWidth - 16, 32);
         y += 36;
         if (info.ulFlags & BIF_STATUSTEXT) {
-            Make(window, "Static", "", SS_LEFT | SS_NOPREFIX, kStatusId, 8, y, kWidth - 16, 16);
+            FolderBrowserMake(window, "Static", "", SS_LEFT | SS_NOPREFIX, kStatusId, 8, y, kFolderBrowserWidth - 16, 16);
             y += 20;
         }
-        Make(window, "Edit", "", WS_BORDER | ES_AUTOHSCROLL | WS_TABSTOP | ((info.ulFlags & BIF_EDITBOX) ? 0 : ES_READONLY),
-             kPathId, 8, y, kWidth - 86, 22);
-        Make(window, "Button", "Up", BS_PUSHBUTTON | WS_TABSTOP, kUpId, kWidth - 72, y, 64, 22);
+        FolderBrowserMake(window, "Edit", "", WS_BORDER | ES_AUTOHSCROLL | WS_TABSTOP | ((info.ulFlags & BIF_EDITBOX) ? 0 : ES_READONLY),
+             kPathId, 8, y, kFolderBrowserWidth - 86, 22);
+        FolderBrowserMake(window, "Button", "Up", BS_PUSHBUTTON | WS_TABSTOP, kUpId, kFolderBrowserWidth - 72, y, 64, 22);
         y += 28;
-        Make(window, "ListBox", "", WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT, kListId, 8, y,
-             kWidth - 16, kHeight - y - 44);
-        Make(window, "Button", "OK", BS_DEFPUSHBUTTON | WS_TABSTOP, IDOK, kWidth - 176, kHeight - 32, 80, 23);
-        Make(window, "Button", "Cancel", BS_PUSHBUTTON | WS_TABSTOP, IDCANCEL, kWidth - 88, kHeight - 32, 80, 23);
-        RECT frame{0, 0, kWidth, kHeight};
+        FolderBrowserMake(window, "ListBox", "", WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT, kFolderBrowserListId, 8, y,
+             kFolderBrowserWidth - 16, kFolderBrowserHeight - y - 44);
+        FolderBrowserMake(window, "Button", "OK", BS_DEFPUSHBUTTON | WS_TABSTOP, IDOK, kFolderBrowserWidth - 176, kFolderBrowserHeight - 32, 80, 23);
+        FolderBrowserMake(window, "Button", "Cancel", BS_PUSHBUTTON | WS_TABSTOP, IDCANCEL, kFolderBrowserWidth - 88, kFolderBrowserHeight - 32, 80, 23);
+        RECT frame{0, 0, kFolderBrowserWidth, kFolderBrowserHeight};
         AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongA(window, GWL_STYLE)), FALSE,
                            static_cast<DWORD>(GetWindowLongA(window, GWL_EXSTYLE)));
         const int w = frame.right - frame.left, h = frame.bottom - frame.top;
@@ -197,11 +197,11 @@ INT_PTR Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
             ToPosixPath(PathOfIdList(info.pidlRoot), posix);
             return posix;
         }());
-        if (!IsFolder(start)) {
+        if (!FolderBrowserIsFolder(start)) {
             const char* home = std::getenv("HOME");
-            start = home && IsFolder(home) ? Normal(home) : "/";
+            start = home && FolderBrowserIsFolder(home) ? Normal(home) : "/";
         }
-        Show(*b, start);
+        FolderBrowserShow(*b, start);
         Callback(*b, BFFM_INITIALIZED, 0);
         if (!IsWindow(window))
             return FALSE;
@@ -225,21 +225,21 @@ INT_PTR Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
             std::string posix = typed;
             if (!posix.empty() && posix[0] != '/')
                 ToPosixPath(typed, posix);
-            if (IsFolder(posix))
+            if (FolderBrowserIsFolder(posix))
                 b->selected = Normal(posix);
             EndDialog(window, IDOK);
         } else if (id == IDCANCEL && (code == BN_CLICKED || lParam == 0)) {
             EndDialog(window, IDCANCEL);
         } else if (id == kUpId && code == BN_CLICKED) {
             GoTo(*b, Parent(b->folder));
-        } else if (id == kListId && (code == LBN_SELCHANGE || code == LBN_DBLCLK)) {
-            const LRESULT at = SendDlgItemMessageA(window, kListId, LB_GETCURSEL, 0, 0);
+        } else if (id == kFolderBrowserListId && (code == LBN_SELCHANGE || code == LBN_DBLCLK)) {
+            const LRESULT at = SendDlgItemMessageA(window, kFolderBrowserListId, LB_GETCURSEL, 0, 0);
             if (at >= 0 && static_cast<size_t>(at) < b->subfolders.size()) {
                 const std::string chosen = Child(b->folder, b->subfolders[static_cast<size_t>(at)]);
                 if (code == LBN_DBLCLK)
                     GoTo(*b, chosen);
                 else
-                    Select(*b, chosen);
+                    FolderBrowserSelect(*b, chosen);
             }
         }
         return TRUE;
@@ -255,7 +255,7 @@ INT_PTR Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         } else {
             ToPosixPath(PathOfIdList(reinterpret_cast<PCIDLIST_ABSOLUTE>(lParam)), posix);
         }
-        if (IsFolder(posix))
+        if (FolderBrowserIsFolder(posix))
             GoTo(*b, Normal(posix));
         return TRUE;
     }
@@ -273,7 +273,7 @@ INT_PTR Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 bool ChooseFolderIn(HWND dialog, const std::string& posixPath)
 {
     Browser* b = BrowserOf(dialog);
-    if (!b || !IsFolder(posixPath))
+    if (!b || !FolderBrowserIsFolder(posixPath))
         return false;
     GoTo(*b, Normal(posixPath));
     return true;
@@ -291,7 +291,7 @@ PIDLIST_ABSOLUTE SHBrowseForFolderA(LPBROWSEINFOA info)
     b.info = info;
     const EmptyDialogTemplate frame(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_3DLOOK, 100, 100, "Browse For Folder");
     const INT_PTR result = DialogBoxIndirectParamA(nullptr, frame.Get(),
-                                                   info->hwndOwner, Procedure, reinterpret_cast<LPARAM>(&b));
+                                                   info->hwndOwner, FolderBrowserProcedure, reinterpret_cast<LPARAM>(&b));
     if (result != IDOK || b.selected.empty())
         return nullptr;
     if (info->pszDisplayName) {

@@ -30,9 +30,9 @@ namespace win::detail {
 
 namespace {
 
-constexpr int kMargin = 7;  // pixels around the tab control and below the buttons
-constexpr int kButtonWidth = 75;
-constexpr int kButtonHeight = 23;
+constexpr int kPropertySheetMargin = 7;  // pixels around the tab control and below the buttons
+constexpr int kPropertySheetButtonWidth = 75;
+constexpr int kPropertySheetButtonHeight = 23;
 constexpr int kButtonGap = 6;
 constexpr int kMinimumPageWidth = 120;
 constexpr int kMinimumPageHeight = 60;
@@ -135,7 +135,7 @@ std::string CaptionOf(const std::string& text, bool propertiesTitle)
     return propertiesTitle ? text + " Properties" : text;
 }
 
-LRESULT Notify(Sheet& sheet, HWND page, UINT code, LPARAM lParam = 0)
+LRESULT PropertySheetNotify(Sheet& sheet, HWND page, UINT code, LPARAM lParam = 0)
 {
     if (!page || !IsWindow(page))
         return 0;
@@ -148,11 +148,11 @@ LRESULT Notify(Sheet& sheet, HWND page, UINT code, LPARAM lParam = 0)
     return SendMessageA(page, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&notice));
 }
 
-HWND Button(const Sheet& sheet, int id) { return GetDlgItem(sheet.window, id); }
+HWND PropertySheetButton(const Sheet& sheet, int id) { return GetDlgItem(sheet.window, id); }
 
 void EnableApply(Sheet& sheet)
 {
-    if (HWND apply = Button(sheet, ID_APPLY_NOW))
+    if (HWND apply = PropertySheetButton(sheet, ID_APPLY_NOW))
         EnableWindow(apply, sheet.changed.empty() ? FALSE : TRUE);
 }
 
@@ -235,7 +235,7 @@ bool Activate(Sheet& sheet, int index, bool askCurrent)
     if (index == sheet.current)
         return true;
     const std::shared_ptr<PageRecord> target = sheet.pages[static_cast<size_t>(index)].record;
-    if (askCurrent && sheet.current >= 0 && Notify(sheet, sheet.pages[static_cast<size_t>(sheet.current)].window, PSN_KILLACTIVE))
+    if (askCurrent && sheet.current >= 0 && PropertySheetNotify(sheet, sheet.pages[static_cast<size_t>(sheet.current)].window, PSN_KILLACTIVE))
         return false;  // the page keeps the sheet on it
     index = IndexOfRecord(sheet, target);
     if (index < 0 || !IsWindow(sheet.window) || !EnsurePage(sheet, index))
@@ -244,7 +244,7 @@ bool Activate(Sheet& sheet, int index, bool askCurrent)
     if (index < 0)
         return false;
     HWND window = sheet.pages[static_cast<size_t>(index)].window;
-    Notify(sheet, window, PSN_SETACTIVE);
+    PropertySheetNotify(sheet, window, PSN_SETACTIVE);
     index = IndexOfRecord(sheet, target);
     if (index < 0 || !IsWindow(window))
         return false;
@@ -255,7 +255,7 @@ bool Activate(Sheet& sheet, int index, bool askCurrent)
     SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW | SWP_NOACTIVATE);
     if (previous && previous != window)
         ShowWindow(previous, SW_HIDE);
-    if (HWND help = Button(sheet, IDHELP))
+    if (HWND help = PropertySheetButton(sheet, IDHELP))
         EnableWindow(help, (sheet.pages[static_cast<size_t>(index)].record->Description().dwFlags & PSP_HASHELP) ||
                                (sheet.flags & PSH_HASHELP));
     return true;
@@ -272,7 +272,7 @@ void End(Sheet& sheet, INT_PTR result)
 // Apply and OK: the page shown must let go, then every page made so far applies.
 bool Apply(Sheet& sheet, bool ok)
 {
-    if (sheet.current >= 0 && Notify(sheet, sheet.pages[static_cast<size_t>(sheet.current)].window, PSN_KILLACTIVE))
+    if (sheet.current >= 0 && PropertySheetNotify(sheet, sheet.pages[static_cast<size_t>(sheet.current)].window, PSN_KILLACTIVE))
         return false;
     std::vector<std::shared_ptr<PageRecord>> records;
     for (const SheetPage& page : sheet.pages)
@@ -282,7 +282,7 @@ bool Apply(Sheet& sheet, bool ok)
         const int index = IndexOfRecord(sheet, record);
         if (index < 0)
             continue;
-        const LRESULT answer = Notify(sheet, sheet.pages[static_cast<size_t>(index)].window, PSN_APPLY, ok ? TRUE : FALSE);
+        const LRESULT answer = PropertySheetNotify(sheet, sheet.pages[static_cast<size_t>(index)].window, PSN_APPLY, ok ? TRUE : FALSE);
         if (answer == PSNRET_INVALID) {
             Activate(sheet, IndexOfRecord(sheet, record), false);
             return false;
@@ -297,14 +297,14 @@ bool Apply(Sheet& sheet, bool ok)
 
 void Cancel(Sheet& sheet)
 {
-    if (sheet.current >= 0 && Notify(sheet, sheet.pages[static_cast<size_t>(sheet.current)].window, PSN_QUERYCANCEL))
+    if (sheet.current >= 0 && PropertySheetNotify(sheet, sheet.pages[static_cast<size_t>(sheet.current)].window, PSN_QUERYCANCEL))
         return;  // the page keeps the sheet open
     std::vector<HWND> made;
     for (const SheetPage& page : sheet.pages)
         if (page.window)
             made.push_back(page.window);
     for (HWND page : made)
-        Notify(sheet, page, PSN_RESET);
+        PropertySheetNotify(sheet, page, PSN_RESET);
     End(sheet, 0);
 }
 
@@ -331,7 +331,7 @@ void RemovePage(Sheet& sheet, int index)
 
 HWND MakeButton(HWND sheet, int id, const char* text, DWORD style)
 {
-    return CreateWindowExA(0, "Button", text, WS_CHILD | WS_TABSTOP | style, 0, 0, kButtonWidth, kButtonHeight, sheet,
+    return CreateWindowExA(0, "Button", text, WS_CHILD | WS_TABSTOP | style, 0, 0, kPropertySheetButtonWidth, kPropertySheetButtonHeight, sheet,
                            reinterpret_cast<HMENU>(static_cast<intptr_t>(id)), nullptr, nullptr);
 }
 
@@ -345,7 +345,7 @@ void Build(Sheet& sheet)
         page.cy = std::max(page.cy, p.size.cy);
     }
     sheet.tab = CreateWindowExA(0, WC_TABCONTROLA, "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP | TCS_MULTILINE,
-                                kMargin, kMargin, page.cx, page.cy, window,
+                                kPropertySheetMargin, kPropertySheetMargin, page.cx, page.cy, window,
                                 reinterpret_cast<HMENU>(static_cast<intptr_t>(AFX_IDC_TAB_CONTROL)), nullptr, nullptr);
     SendMessageA(sheet.tab, WM_SETFONT, SendMessageA(window, WM_GETFONT, 0, 0), FALSE);
     for (size_t i = 0; i < sheet.pages.size(); ++i) {
@@ -355,11 +355,11 @@ void Build(Sheet& sheet)
         SendMessageA(sheet.tab, TCM_INSERTITEMA, i, reinterpret_cast<LPARAM>(&item));
     }
     // The tab control grows until its page area holds the largest page (its rows depend on its width).
-    RECT tabRect{kMargin, kMargin, kMargin + page.cx, kMargin + page.cy};
+    RECT tabRect{kPropertySheetMargin, kPropertySheetMargin, kPropertySheetMargin + page.cx, kPropertySheetMargin + page.cy};
     for (int pass = 0; pass < 3; ++pass) {
         RECT outer{0, 0, page.cx, page.cy};
         SendMessageA(sheet.tab, TCM_ADJUSTRECT, TRUE, reinterpret_cast<LPARAM>(&outer));
-        tabRect = RECT{kMargin, kMargin, kMargin + (outer.right - outer.left), kMargin + (outer.bottom - outer.top)};
+        tabRect = RECT{kPropertySheetMargin, kPropertySheetMargin, kPropertySheetMargin + (outer.right - outer.left), kPropertySheetMargin + (outer.bottom - outer.top)};
         MoveWindow(sheet.tab, tabRect.left, tabRect.top, tabRect.right - tabRect.left, tabRect.bottom - tabRect.top, FALSE);
         RECT inner{0, 0, tabRect.right - tabRect.left, tabRect.bottom - tabRect.top};
         SendMessageA(sheet.tab, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&inner));
@@ -382,21 +382,21 @@ void Build(Sheet& sheet)
         buttons.emplace_back(ID_APPLY_NOW, "&Apply");
     buttons.emplace_back(IDHELP, "Help");
     const int shown = static_cast<int>(buttons.size()) - (help ? 0 : 1);
-    const int top = tabRect.bottom + kMargin;
-    int x = tabRect.right - shown * kButtonWidth - (shown - 1) * kButtonGap;
+    const int top = tabRect.bottom + kPropertySheetMargin;
+    int x = tabRect.right - shown * kPropertySheetButtonWidth - (shown - 1) * kButtonGap;
     const WPARAM font = static_cast<WPARAM>(SendMessageA(window, WM_GETFONT, 0, 0));
     for (const auto& [id, text] : buttons) {
         const bool visible = id != IDHELP || help;
         HWND button = MakeButton(window, id, text, (visible ? WS_VISIBLE : 0u) | (id == IDOK ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON));
-        MoveWindow(button, visible ? x : tabRect.right - kButtonWidth, top, kButtonWidth, kButtonHeight, FALSE);
+        MoveWindow(button, visible ? x : tabRect.right - kPropertySheetButtonWidth, top, kPropertySheetButtonWidth, kPropertySheetButtonHeight, FALSE);
         SendMessageA(button, WM_SETFONT, font, FALSE);
         if (visible)
-            x += kButtonWidth + kButtonGap;
+            x += kPropertySheetButtonWidth + kButtonGap;
     }
     SendMessageA(window, DM_SETDEFID, IDOK, 0);
     EnableApply(sheet);
 
-    RECT frame{0, 0, tabRect.right + kMargin, top + kButtonHeight + kMargin};
+    RECT frame{0, 0, tabRect.right + kPropertySheetMargin, top + kPropertySheetButtonHeight + kPropertySheetMargin};
     AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongA(window, GWL_STYLE)), FALSE,
                        static_cast<DWORD>(GetWindowLongA(window, GWL_EXSTYLE)));
     const int width = frame.right - frame.left;
@@ -425,13 +425,13 @@ int StartIndex(const Sheet& sheet)
     return sheet.startPage < sheet.pages.size() ? static_cast<int>(sheet.startPage) : 0;
 }
 
-INT_PTR Answer(HWND window, LRESULT value)
+INT_PTR PropertySheetAnswer(HWND window, LRESULT value)
 {
     SetWindowLongPtrA(window, DWLP_MSGRESULT, value);
     return TRUE;
 }
 
-int IndexOf(const Sheet& sheet, WPARAM index, LPARAM handle)
+int PropertySheetIndexOf(const Sheet& sheet, WPARAM index, LPARAM handle)
 {
     if (handle) {
         auto record = RecordOf(reinterpret_cast<HPROPSHEETPAGE>(handle));
@@ -443,42 +443,42 @@ int IndexOf(const Sheet& sheet, WPARAM index, LPARAM handle)
 INT_PTR SheetMessage(HWND window, Sheet& sheet, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case PSM_SETCURSEL: return Answer(window, Activate(sheet, IndexOf(sheet, wParam, lParam), true));
+    case PSM_SETCURSEL: return PropertySheetAnswer(window, Activate(sheet, PropertySheetIndexOf(sheet, wParam, lParam), true));
     case PSM_SETCURSELID:
         for (size_t i = 0; i < sheet.pages.size(); ++i) {
             const PROPSHEETPAGEA& d = sheet.pages[i].record->Description();
             if (!(d.dwFlags & PSP_DLGINDIRECT) && d.pszTemplate == MAKEINTRESOURCEA(static_cast<WORD>(lParam)))
-                return Answer(window, Activate(sheet, static_cast<int>(i), true));
+                return PropertySheetAnswer(window, Activate(sheet, static_cast<int>(i), true));
         }
-        return Answer(window, FALSE);
-    case PSM_ADDPAGE: return Answer(window, AddPage(sheet, reinterpret_cast<HPROPSHEETPAGE>(lParam)));
-    case PSM_REMOVEPAGE: RemovePage(sheet, IndexOf(sheet, wParam, lParam)); return Answer(window, 0);
+        return PropertySheetAnswer(window, FALSE);
+    case PSM_ADDPAGE: return PropertySheetAnswer(window, AddPage(sheet, reinterpret_cast<HPROPSHEETPAGE>(lParam)));
+    case PSM_REMOVEPAGE: RemovePage(sheet, PropertySheetIndexOf(sheet, wParam, lParam)); return PropertySheetAnswer(window, 0);
     case PSM_CHANGED:
         sheet.changed.insert(reinterpret_cast<HWND>(wParam));
         EnableApply(sheet);
-        return Answer(window, 0);
+        return PropertySheetAnswer(window, 0);
     case PSM_UNCHANGED:
         sheet.changed.erase(reinterpret_cast<HWND>(wParam));
         EnableApply(sheet);
-        return Answer(window, 0);
-    case PSM_APPLY: return Answer(window, Apply(sheet, false));
+        return PropertySheetAnswer(window, 0);
+    case PSM_APPLY: return PropertySheetAnswer(window, Apply(sheet, false));
     case PSM_PRESSBUTTON: {
         const int ids[] = {-1, -1, -1, IDOK, ID_APPLY_NOW, IDCANCEL, IDHELP};
         if (wParam < std::size(ids) && ids[wParam] > 0)
             PostMessageA(window, WM_COMMAND, MAKEWPARAM(ids[wParam], BN_CLICKED), 0);
-        return Answer(window, 0);
+        return PropertySheetAnswer(window, 0);
     }
     case PSM_SETTITLEA:
         SetWindowTextA(window, CaptionOf(TextOrString(sheet.instance, reinterpret_cast<LPCSTR>(lParam)),
                                          (wParam & PSH_PROPTITLE) != 0)
                                    .c_str());
-        return Answer(window, 0);
+        return PropertySheetAnswer(window, 0);
     case PSM_CANCELTOCLOSE:
-        if (HWND cancel = Button(sheet, IDCANCEL))
+        if (HWND cancel = PropertySheetButton(sheet, IDCANCEL))
             EnableWindow(cancel, FALSE);
-        if (HWND ok = Button(sheet, IDOK))
+        if (HWND ok = PropertySheetButton(sheet, IDOK))
             SetWindowTextA(ok, "Close");
-        return Answer(window, 0);
+        return PropertySheetAnswer(window, 0);
     case PSM_QUERYSIBLINGS: {
         std::vector<HWND> made;
         for (const SheetPage& page : sheet.pages)
@@ -487,32 +487,32 @@ INT_PTR SheetMessage(HWND window, Sheet& sheet, UINT message, WPARAM wParam, LPA
         for (HWND page : made)
             if (IsWindow(page))
                 if (LRESULT answer = SendMessageA(page, PSM_QUERYSIBLINGS, wParam, lParam))
-                    return Answer(window, answer);
-        return Answer(window, 0);
+                    return PropertySheetAnswer(window, answer);
+        return PropertySheetAnswer(window, 0);
     }
-    case PSM_GETTABCONTROL: return Answer(window, reinterpret_cast<LRESULT>(sheet.tab));
+    case PSM_GETTABCONTROL: return PropertySheetAnswer(window, reinterpret_cast<LRESULT>(sheet.tab));
     case PSM_GETCURRENTPAGEHWND:
-        return Answer(window, sheet.ended || sheet.current < 0
+        return PropertySheetAnswer(window, sheet.ended || sheet.current < 0
                                   ? 0
                                   : reinterpret_cast<LRESULT>(sheet.pages[static_cast<size_t>(sheet.current)].window));
-    case PSM_ISDIALOGMESSAGE: return Answer(window, IsDialogMessageA(window, reinterpret_cast<MSG*>(lParam)));
+    case PSM_ISDIALOGMESSAGE: return PropertySheetAnswer(window, IsDialogMessageA(window, reinterpret_cast<MSG*>(lParam)));
     case PSM_HWNDTOINDEX:
         for (size_t i = 0; i < sheet.pages.size(); ++i)
             if (sheet.pages[i].window && sheet.pages[i].window == reinterpret_cast<HWND>(wParam))
-                return Answer(window, static_cast<LRESULT>(i));
-        return Answer(window, -1);
+                return PropertySheetAnswer(window, static_cast<LRESULT>(i));
+        return PropertySheetAnswer(window, -1);
     case PSM_INDEXTOHWND: {
-        const int index = IndexOf(sheet, wParam, 0);
-        return Answer(window, index < 0 ? 0 : reinterpret_cast<LRESULT>(sheet.pages[static_cast<size_t>(index)].window));
+        const int index = PropertySheetIndexOf(sheet, wParam, 0);
+        return PropertySheetAnswer(window, index < 0 ? 0 : reinterpret_cast<LRESULT>(sheet.pages[static_cast<size_t>(index)].window));
     }
-    case PSM_PAGETOINDEX: return Answer(window, IndexOf(sheet, 0, lParam));
+    case PSM_PAGETOINDEX: return PropertySheetAnswer(window, PropertySheetIndexOf(sheet, 0, lParam));
     case PSM_INDEXTOPAGE: {
-        const int index = IndexOf(sheet, wParam, 0);
-        return Answer(window, index < 0 ? 0 : reinterpret_cast<LRESULT>(sheet.pages[static_cast<size_t>(index)].handle));
+        const int index = PropertySheetIndexOf(sheet, wParam, 0);
+        return PropertySheetAnswer(window, index < 0 ? 0 : reinterpret_cast<LRESULT>(sheet.pages[static_cast<size_t>(index)].handle));
     }
-    case PSM_GETRESULT: return Answer(window, sheet.ended ? sheet.result : -1);
+    case PSM_GETRESULT: return PropertySheetAnswer(window, sheet.ended ? sheet.result : -1);
     case PSM_RESTARTWINDOWS:
-    case PSM_REBOOTSYSTEM: return Answer(window, 0);
+    case PSM_REBOOTSYSTEM: return PropertySheetAnswer(window, 0);
     default: return FALSE;
     }
 }
@@ -553,7 +553,7 @@ INT_PTR SheetProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         case ID_APPLY_NOW: Apply(*sheet, false); return TRUE;
         case IDHELP:
             if (sheet->current >= 0)
-                Notify(*sheet, sheet->pages[static_cast<size_t>(sheet->current)].window, PSN_HELP);
+                PropertySheetNotify(*sheet, sheet->pages[static_cast<size_t>(sheet->current)].window, PSN_HELP);
             return TRUE;
         default: return FALSE;
         }
@@ -564,8 +564,8 @@ INT_PTR SheetProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         if (header->code == TCN_SELCHANGING) {
             // Leaving the page is asked here; a refusal keeps the tab as it is.
             const bool refused = sheet->current >= 0 &&
-                                 Notify(*sheet, sheet->pages[static_cast<size_t>(sheet->current)].window, PSN_KILLACTIVE);
-            return Answer(window, refused ? TRUE : FALSE);
+                                 PropertySheetNotify(*sheet, sheet->pages[static_cast<size_t>(sheet->current)].window, PSN_KILLACTIVE);
+            return PropertySheetAnswer(window, refused ? TRUE : FALSE);
         }
         if (header->code == TCN_SELCHANGE) {
             const int chosen = static_cast<int>(SendMessageA(sheet->tab, TCM_GETCURSEL, 0, 0));

@@ -20,7 +20,7 @@ int SelectClipRegion(DeviceContext& dc, const PixelRegion* region, int mode);
 namespace {
 
 template <class T>
-int CopyOut(const T& value, int bufferSize, LPVOID buffer)
+int GdiObjectApiCopyOut(const T& value, int bufferSize, LPVOID buffer)
 {
     if (!buffer)
         return static_cast<int>(sizeof(T));
@@ -31,7 +31,7 @@ int CopyOut(const T& value, int bufferSize, LPVOID buffer)
     return n;
 }
 
-HGDIOBJ Fail(DWORD error)
+HGDIOBJ GdiObjectApiFail(DWORD error)
 {
     SetLastError(error);
     return nullptr;
@@ -175,7 +175,7 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object)
     auto context = LookupDeviceContext(dc);
     auto found = LookupObject<GdiObject>(object);
     if (!context || !found)
-        return Fail(ERROR_INVALID_HANDLE);
+        return GdiObjectApiFail(ERROR_INVALID_HANDLE);
     if (found->Type() == OBJ_REGION) {
         const int kind = SelectClipRegion(*context, &std::static_pointer_cast<Region>(found)->pixels, RGN_COPY);
         return kind == ERROR ? HGDI_ERROR : reinterpret_cast<HGDIOBJ>(static_cast<intptr_t>(kind));
@@ -187,10 +187,10 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object)
     case OBJ_BRUSH: previous = context->state.brush; break;
     case OBJ_FONT: previous = context->state.font; break;
     case OBJ_BITMAP: previous = context->state.bitmap; break;
-    default: return Fail(ERROR_INVALID_PARAMETER);
+    default: return GdiObjectApiFail(ERROR_INVALID_PARAMETER);
     }
     if (!context->Select(found))
-        return Fail(ERROR_INVALID_PARAMETER);
+        return GdiObjectApiFail(ERROR_INVALID_PARAMETER);
     return previous ? previous->Handle() : nullptr;
 }
 
@@ -202,13 +202,13 @@ int GetObjectA(HGDIOBJ object, int bufferSize, LPVOID buffer)
         return 0;
     }
     switch (found->Type()) {
-    case OBJ_PEN: return CopyOut(std::static_pointer_cast<Pen>(found)->logical, bufferSize, buffer);
+    case OBJ_PEN: return GdiObjectApiCopyOut(std::static_pointer_cast<Pen>(found)->logical, bufferSize, buffer);
     case OBJ_EXTPEN: return DescribeExtendedPen(*std::static_pointer_cast<Pen>(found), bufferSize, buffer);
-    case OBJ_BRUSH: return CopyOut(std::static_pointer_cast<Brush>(found)->logical, bufferSize, buffer);
-    case OBJ_FONT: return CopyOut(std::static_pointer_cast<Font>(found)->logical, bufferSize, buffer);
+    case OBJ_BRUSH: return GdiObjectApiCopyOut(std::static_pointer_cast<Brush>(found)->logical, bufferSize, buffer);
+    case OBJ_FONT: return GdiObjectApiCopyOut(std::static_pointer_cast<Font>(found)->logical, bufferSize, buffer);
     case OBJ_PAL: {
         const WORD count = static_cast<WORD>(std::static_pointer_cast<Palette>(found)->entries.size());
-        return CopyOut(count, bufferSize, buffer);
+        return GdiObjectApiCopyOut(count, bufferSize, buffer);
     }
     case OBJ_BITMAP: {
         auto bitmap = std::static_pointer_cast<Bitmap>(found);
@@ -219,9 +219,9 @@ int GetObjectA(HGDIOBJ object, int bufferSize, LPVOID buffer)
             if (bitmap->BitsPerPixel() == 32 && section.dsBmih.biCompression == BI_BITFIELDS) {
                 section.dsBitfields[0] = 0xFF0000, section.dsBitfields[1] = 0xFF00, section.dsBitfields[2] = 0xFF;
             }
-            return CopyOut(section, bufferSize, buffer);
+            return GdiObjectApiCopyOut(section, bufferSize, buffer);
         }
-        return CopyOut(section.dsBm, bufferSize, buffer);
+        return GdiObjectApiCopyOut(section.dsBm, bufferSize, buffer);
     }
     default: SetLastError(ERROR_INVALID_PARAMETER); return 0;
     }
@@ -241,7 +241,7 @@ HGDIOBJ GetCurrentObject(HDC dc, UINT type)
 {
     auto context = LookupDeviceContext(dc);
     if (!context)
-        return Fail(ERROR_INVALID_HANDLE);
+        return GdiObjectApiFail(ERROR_INVALID_HANDLE);
     std::shared_ptr<GdiObject> current;
     switch (type) {
     case OBJ_PEN: current = context->state.pen; break;
@@ -249,7 +249,7 @@ HGDIOBJ GetCurrentObject(HDC dc, UINT type)
     case OBJ_FONT: current = context->state.font; break;
     case OBJ_PAL: current = context->state.palette; break;
     case OBJ_BITMAP: current = context->state.bitmap; break;
-    default: return Fail(ERROR_INVALID_PARAMETER);
+    default: return GdiObjectApiFail(ERROR_INVALID_PARAMETER);
     }
     return current ? current->Handle() : nullptr;
 }

@@ -13,7 +13,7 @@ using namespace win::gdi;
 
 namespace {
 
-std::shared_ptr<Palette> Find(HPALETTE palette)
+std::shared_ptr<Palette> PaletteApiFind(HPALETTE palette)
 {
     auto found = LookupObject<Palette>(palette);
     if (!found)
@@ -55,7 +55,7 @@ HPALETTE CreateHalftonePalette(HDC dc)
 HPALETTE SelectPalette(HDC dc, HPALETTE palette, BOOL)
 {
     auto context = LookupDeviceContext(dc);
-    auto found = Find(palette);
+    auto found = PaletteApiFind(palette);
     if (!context || !found)
         return nullptr;
     auto previous = context->state.palette;
@@ -74,7 +74,7 @@ UINT RealizePalette(HDC dc)
 
 UINT GetPaletteEntries(HPALETTE palette, UINT start, UINT count, PALETTEENTRY* entries)
 {
-    auto found = Find(palette);
+    auto found = PaletteApiFind(palette);
     if (!found)
         return 0;
     const UINT size = static_cast<UINT>(found->entries.size());
@@ -89,7 +89,7 @@ UINT GetPaletteEntries(HPALETTE palette, UINT start, UINT count, PALETTEENTRY* e
 
 UINT SetPaletteEntries(HPALETTE palette, UINT start, UINT count, const PALETTEENTRY* entries)
 {
-    auto found = Find(palette);
+    auto found = PaletteApiFind(palette);
     if (!found || !entries)
         return 0;
     const UINT size = static_cast<UINT>(found->entries.size());
@@ -102,7 +102,7 @@ UINT SetPaletteEntries(HPALETTE palette, UINT start, UINT count, const PALETTEEN
 
 UINT GetNearestPaletteIndex(HPALETTE palette, COLORREF color)
 {
-    auto found = Find(palette);
+    auto found = PaletteApiFind(palette);
     if (!found)
         return CLR_INVALID;
     UINT best = 0;

@@ -27,7 +27,7 @@ HRGN Make(PixelRegion pixels)
     return RegisterAs<Region, HRGN>(std::make_shared<Region>(std::move(pixels)));
 }
 
-std::shared_ptr<Region> Find(HRGN region)
+std::shared_ptr<Region> RegionApiFind(HRGN region)
 {
     auto found = LookupObject<Region>(region);
     if (!found)
@@ -53,7 +53,7 @@ BOOL PaintRegionWith(HDC dc, HRGN regionHandle, const Brush* brush, int rop2, co
                      int width = 0, int height = 0)
 {
     auto context = LookupDeviceContext(dc);
-    auto region = Find(regionHandle);
+    auto region = RegionApiFind(regionHandle);
     if (!context || !region)
         return FALSE;
     if (context->IsRecording()) {
@@ -149,7 +149,7 @@ HRGN CreatePolyPolygonRgn(const POINT* points, const INT* counts, int polygons, 
 
 BOOL SetRectRgn(HRGN region, int left, int top, int right, int bottom)
 {
-    auto found = Find(region);
+    auto found = RegionApiFind(region);
     if (!found)
         return FALSE;
     const Rect64 r = Ordered(left, top, right, bottom);
@@ -159,15 +159,15 @@ BOOL SetRectRgn(HRGN region, int left, int top, int right, int bottom)
 
 int CombineRgn(HRGN destination, HRGN source1, HRGN source2, int mode)
 {
-    auto dest = Find(destination);
-    auto first = Find(source1);
+    auto dest = RegionApiFind(destination);
+    auto first = RegionApiFind(source1);
     if (!dest || !first)
         return ERROR;
     if (mode == RGN_COPY) {
         dest->pixels = first->pixels;
         return dest->pixels.Kind();
     }
-    auto second = Find(source2);
+    auto second = RegionApiFind(source2);
     if (!second)
         return ERROR;
     PixelRegion result = first->pixels;
@@ -184,14 +184,14 @@ int CombineRgn(HRGN destination, HRGN source1, HRGN source2, int mode)
 
 BOOL EqualRgn(HRGN first, HRGN second)
 {
-    auto a = Find(first);
-    auto b = Find(second);
+    auto a = RegionApiFind(first);
+    auto b = RegionApiFind(second);
     return a && b && a->pixels.Equals(b->pixels);
 }
 
 int GetRgnBox(HRGN region, LPRECT rect)
 {
-    auto found = Find(region);
+    auto found = RegionApiFind(region);
     if (!found || !rect)
         return ERROR;
     *rect = found->pixels.Bounds();
@@ -200,13 +200,13 @@ int GetRgnBox(HRGN region, LPRECT rect)
 
 BOOL PtInRegion(HRGN region, int x, int y)
 {
-    auto found = Find(region);
+    auto found = RegionApiFind(region);
     return found && found->pixels.Contains(x, y);
 }
 
 BOOL RectInRegion(HRGN region, const RECT* rect)
 {
-    auto found = Find(region);
+    auto found = RegionApiFind(region);
     if (!found || !rect)
         return FALSE;
     const Rect64 r = Ordered(rect->left, rect->top, rect->right, rect->bottom);
@@ -217,7 +217,7 @@ BOOL RectInRegion(HRGN region, const RECT* rect)
 
 int OffsetRgn(HRGN region, int dx, int dy)
 {
-    auto found = Find(region);
+    auto found = RegionApiFind(region);
     if (!found)
         return ERROR;
     found->pixels.Translate(dx, dy);
@@ -261,7 +261,7 @@ BOOL InvertRgn(HDC dc, HRGN region)
 
 DWORD GetRegionData(HRGN region, DWORD count, LPRGNDATA data)
 {
-    auto found = Find(region);
+    auto found = RegionApiFind(region);
     if (!found)
         return 0;
     const std::vector<pixman_box32_t> boxes = found->pixels.Boxes();
