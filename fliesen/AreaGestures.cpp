@@ -23,7 +23,6 @@ constexpr float kPolygonClosingDistance = 0.005f;  // metres from the first vert
 constexpr uint16_t kRectAreaFlags = 0x66;     // among them movable, and inside tests by the bounding box
 constexpr uint16_t kPolygonAreaFlags = 0x26;  // movable
 
-bool LeftButtonDown() { return (GetKeyState(VK_LBUTTON) & 0x8000) != 0; }
 
 POINT Pixel(PointF p) { return Engine().transform.ToPixel(p); }
 

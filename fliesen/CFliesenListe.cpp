@@ -30,7 +30,7 @@ namespace {
 
 constexpr COLORREF kSelectedRow = 128;        // dark red
 constexpr COLORREF kRowGrey = 12632256;       // red = green = blue = 192
-constexpr COLORREF kWhite = 0xFFFFFF;
+constexpr COLORREF kListWhite = 0xFFFFFF;
 constexpr int kPreviewInner = 98;             // the shape is fitted into 98 x 98 pixels
 constexpr int kPreviewMargin = 8;
 constexpr int kCornerSize = 104;              // the tile window's preview corner
@@ -254,7 +254,7 @@ void CFliesenListe::DrawRow(const DRAWITEMSTRUCT& item) const
     if (!tile) {
         const RECT blank{item.rcItem.left, item.rcItem.top, item.rcItem.left + kPreviewSize,
                          item.rcItem.top + kPreviewSize};
-        HBRUSH white = CreateSolidBrush(kWhite);
+        HBRUSH white = CreateSolidBrush(kListWhite);
         FillRect(item.hDC, &blank, white);
         DeleteObject(white);
         return;

@@ -22,7 +22,7 @@ namespace {
 
 constexpr int kSurfaceSlot = 2;
 constexpr int kMargin = 5;  // pixels between the shape and the control's edge
-constexpr COLORREF kWhite = 0xFFFFFF;
+constexpr COLORREF kPreviewWhite = 0xFFFFFF;
 constexpr int kNoticeHeight = 30;
 constexpr const char* kNoticeLines[] = {"Keine", "Geometriedaten", "enthalten"};
 
@@ -86,7 +86,7 @@ void CFliesenVorschau::Show(const TileRecord& record)
     // showing the previous tile.
     const EngineState& engine = Engine();
     if (lm2DContext* surface = canvas.Surface(kSurfaceSlot); surface && engine.render.lm2DClear)
-        engine.render.lm2DClear(surface, SwapRedBlue(kWhite));
+        engine.render.lm2DClear(surface, SwapRedBlue(kPreviewWhite));
     RECT client{0, 0, 0, 0};
     GetClientRect(m_window, &client);
     std::vector<lm2DVertex> vertices;
@@ -99,7 +99,7 @@ void CFliesenVorschau::Paint(HDC dc) const
 {
     RECT client{0, 0, 0, 0};
     GetClientRect(m_window, &client);
-    HBRUSH white = CreateSolidBrush(kWhite);
+    HBRUSH white = CreateSolidBrush(kPreviewWhite);
     FillRect(dc, &client, white);
     DeleteObject(white);
     if (m_shown) {

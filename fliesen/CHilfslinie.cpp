@@ -14,8 +14,6 @@ constexpr size_t kIndexAt = 0, kKindAt = 4, kStyleAt = 8, kColourAt = 12, kX1At 
                  kY2At = 28, kUnboundedAt = 32, kTemporaryAt = 34;
 static_assert(kTemporaryAt + 2 == kGuideLineRecordSize);
 
-float ReadFloat(const unsigned char* at) { return std::bit_cast<float>(win::ReadLittleEndian32(at)); }
-void WriteFloat(unsigned char* at, float value) { win::WriteLittleEndian32(at, std::bit_cast<uint32_t>(value)); }
 
 }  // namespace
 
@@ -27,10 +25,10 @@ HilfslinieRecord ReadGuideLineRecord(const void* bytes)
     record.kind = static_cast<int32_t>(win::ReadLittleEndian32(at + kKindAt));
     record.style = static_cast<int32_t>(win::ReadLittleEndian32(at + kStyleAt));
     record.colour = win::ReadLittleEndian32(at + kColourAt);
-    record.x1 = ReadFloat(at + kX1At);
-    record.y1 = ReadFloat(at + kY1At);
-    record.x2 = ReadFloat(at + kX2At);
-    record.y2 = ReadFloat(at + kY2At);
+    record.x1 = win::ReadLittleEndianFloat(at + kX1At);
+    record.y1 = win::ReadLittleEndianFloat(at + kY1At);
+    record.x2 = win::ReadLittleEndianFloat(at + kX2At);
+    record.y2 = win::ReadLittleEndianFloat(at + kY2At);
     record.unbounded = win::ReadLittleEndian16(at + kUnboundedAt);
     record.temporary = win::ReadLittleEndian16(at + kTemporaryAt);
     return record;
@@ -43,10 +41,10 @@ void WriteGuideLineRecord(const HilfslinieRecord& record, void* bytes)
     win::WriteLittleEndian32(at + kKindAt, static_cast<uint32_t>(record.kind));
     win::WriteLittleEndian32(at + kStyleAt, static_cast<uint32_t>(record.style));
     win::WriteLittleEndian32(at + kColourAt, record.colour);
-    WriteFloat(at + kX1At, record.x1);
-    WriteFloat(at + kY1At, record.y1);
-    WriteFloat(at + kX2At, record.x2);
-    WriteFloat(at + kY2At, record.y2);
+    win::WriteLittleEndianFloat(at + kX1At, record.x1);
+    win::WriteLittleEndianFloat(at + kY1At, record.y1);
+    win::WriteLittleEndianFloat(at + kX2At, record.x2);
+    win::WriteLittleEndianFloat(at + kY2At, record.y2);
     win::WriteLittleEndian16(at + kUnboundedAt, record.unbounded);
     win::WriteLittleEndian16(at + kTemporaryAt, record.temporary);
 }

@@ -31,6 +31,9 @@ enum HitTestFlag : int32_t {
 
 constexpr PointF kNoPoint{FLT_MAX, FLT_MAX};
 
+// Whether the left mouse button is held now (a drag can end without its button-up message).
+bool LeftButtonDown();
+
 struct GestureState {
     // Rubber band, world corners.
     PointF anchor;

@@ -21,7 +21,7 @@ namespace fliesen {
 
 namespace {
 
-bool IsNone(PointF p) { return p.x == FLT_MAX; }
+bool IsUnsetPoint(PointF p) { return p.x == FLT_MAX; }
 
 HilfslinieRecord PreviewRecord(PointF a, PointF b)
 {
@@ -89,7 +89,7 @@ void CommitPreview()
 {
     EngineState& engine = Engine();
     const GestureState& g = engine.gesture;
-    if (!IsNone(g.previewA) && !(g.previewA == g.previewB))
+    if (!IsUnsetPoint(g.previewA) && !(g.previewA == g.previewB))
         engine.guideLines.MakeHilfslinieFromPoints(g.previewA, g.previewB);
     ErasePreview();
 }
@@ -101,7 +101,7 @@ void DrawRubberBandLine(PointF point, uint16_t mode)
     EngineState& engine = Engine();
     GestureState& g = engine.gesture;
     ErasePreview();
-    if (IsNone(point))
+    if (IsUnsetPoint(point))
         return;
     g.previewA = g.previewB = point;
     bool show = false;
@@ -156,7 +156,7 @@ void DrawParallelPreview()
 {
     EngineState& engine = Engine();
     GestureState& g = engine.gesture;
-    if (engine.workingMode != kModeParallelLine || IsNone(g.baseA))
+    if (engine.workingMode != kModeParallelLine || IsUnsetPoint(g.baseA))
         return;
     if (RunParallelDistanceDialog(engine.tileWindow) != IDOK || engine.parallelDistance == FLT_MAX)
         return;
@@ -206,7 +206,7 @@ int32_t fwDrawSpecialHLine(int32_t step, float x, float y)
                 DrawParallelPreview();
                 engine.flags &= ~kFlagParallelBasePicked;
                 g.baseA = g.baseB = kNoPoint;
-            } else if (!IsNone(g.baseA)) {
+            } else if (!IsUnsetPoint(g.baseA)) {
                 engine.flags |= kFlagParallelBasePicked;
                 ToggleSnapMarker(false);
             }

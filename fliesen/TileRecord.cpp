@@ -18,15 +18,13 @@ constexpr size_t kMagicAt = 0, kSizeAt = 4, kVersionAt = 8, kShapeAt = 10, kCorn
 static_assert(kTexturFileAt + kTileTexturNameSize == kRotationAt);
 static_assert(kPointsAt + kTileRecordMaxPoints * 8 == kTileRecordSize);
 constexpr char kMagic[4] = {'V', 'Q', 'F', 'E'};
-constexpr float kDegreesToRadians = 0.017453292f;
+constexpr float kRecordDegreesToRadians = 0.017453292f;
 
-float ReadFloat(const unsigned char* at) { return std::bit_cast<float>(win::ReadLittleEndian32(at)); }
-void WriteFloat(unsigned char* at, float value) { win::WriteLittleEndian32(at, std::bit_cast<uint32_t>(value)); }
-PointF ReadPoint(const unsigned char* at) { return PointF{ReadFloat(at), ReadFloat(at + 4)}; }
+PointF ReadPoint(const unsigned char* at) { return PointF{win::ReadLittleEndianFloat(at), win::ReadLittleEndianFloat(at + 4)}; }
 void WritePoint(unsigned char* at, PointF p)
 {
-    WriteFloat(at, p.x);
-    WriteFloat(at + 4, p.y);
+    win::WriteLittleEndianFloat(at, p.x);
+    win::WriteLittleEndianFloat(at + 4, p.y);
 }
 
 bool Refuse(std::string* why, const char* reason)
@@ -66,11 +64,11 @@ bool ReadTileRecord(const void* data, size_t size, TileRecord& record, std::stri
         return Refuse(why, "more than eight outline points");
     std::memcpy(read.texturFile, at + kTexturFileAt, kTileTexturNameSize);
     read.texturFile[kTileTexturNameSize - 1] = '\0';
-    read.texturRotation = ReadFloat(at + kRotationAt);
-    read.texturOriginX = ReadFloat(at + kOriginXAt);
-    read.texturOriginY = ReadFloat(at + kOriginYAt);
-    read.texturWidth = ReadFloat(at + kWidthAt);
-    read.texturHeight = ReadFloat(at + kHeightAt);
+    read.texturRotation = win::ReadLittleEndianFloat(at + kRotationAt);
+    read.texturOriginX = win::ReadLittleEndianFloat(at + kOriginXAt);
+    read.texturOriginY = win::ReadLittleEndianFloat(at + kOriginYAt);
+    read.texturWidth = win::ReadLittleEndianFloat(at + kWidthAt);
+    read.texturHeight = win::ReadLittleEndianFloat(at + kHeightAt);
     read.latticeA = ReadPoint(at + kLatticeAAt);
     read.latticeB = ReadPoint(at + kLatticeBAt);
     for (int i = 0; i < kTileRecordMaxPoints; ++i)
@@ -90,11 +88,11 @@ void WriteTileRecord(const TileRecord& record, uint8_t out[kTileRecordSize])
     win::WriteLittleEndian16(out + kCountAt, record.pointCount);
     std::memcpy(out + kTexturFileAt, record.texturFile, kTileTexturNameSize);
     out[kTexturFileAt + kTileTexturNameSize - 1] = 0;
-    WriteFloat(out + kRotationAt, record.texturRotation);
-    WriteFloat(out + kOriginXAt, record.texturOriginX);
-    WriteFloat(out + kOriginYAt, record.texturOriginY);
-    WriteFloat(out + kWidthAt, record.texturWidth);
-    WriteFloat(out + kHeightAt, record.texturHeight);
+    win::WriteLittleEndianFloat(out + kRotationAt, record.texturRotation);
+    win::WriteLittleEndianFloat(out + kOriginXAt, record.texturOriginX);
+    win::WriteLittleEndianFloat(out + kOriginYAt, record.texturOriginY);
+    win::WriteLittleEndianFloat(out + kWidthAt, record.texturWidth);
+    win::WriteLittleEndianFloat(out + kHeightAt, record.texturHeight);
     WritePoint(out + kLatticeAAt, record.latticeA);
     WritePoint(out + kLatticeBAt, record.latticeB);
     for (int i = 0; i < kTileRecordMaxPoints; ++i)
@@ -106,7 +104,7 @@ bool TileTexturCoordinates(const TileRecord& record, PointF vertex, float& u, fl
     const float w = record.texturWidth, h = record.texturHeight;
     if (!(w > 0) || !(h > 0))
         return false;
-    const float r = record.texturRotation * kDegreesToRadians;
+    const float r = record.texturRotation * kRecordDegreesToRadians;
     const float c = std::cos(r), s = std::sin(r);
     u = (c * vertex.x - s * vertex.y + record.texturOriginX + w / 2) / w;
     v = (-h / 2 - (s * vertex.x + c * vertex.y - record.texturOriginY)) / h;
@@ -175,7 +173,7 @@ TileRecord MakeHexagonTile(float s)
     record.shape = kShapeHexagon;
     record.pointCount = 6;
     for (int i = 0; i < 6; ++i) {
-        const float a = 60.0f * static_cast<float>(i) * kDegreesToRadians;
+        const float a = 60.0f * static_cast<float>(i) * kRecordDegreesToRadians;
         record.points[i] = {s * std::cos(a), s * std::sin(a)};
     }
     record.latticeA = {1.5f * s, 0.8660254f * s};

@@ -15,13 +15,13 @@ using namespace fliesen;
 
 namespace {
 
-constexpr size_t kTextSize = 260;
-constexpr float kMaxJointWidth = 100;  // cm, exclusive
+constexpr size_t kExchangeTextSize = 260;
+constexpr float kJointWidthLimit = 100;  // cm, exclusive
 
 int32_t Bit(uint32_t flags, uint32_t bit) { return (flags & bit) ? 1 : 0; }
 
 // Sets or clears a state bit; true when it changed.
-bool SetBit(uint32_t bit, int32_t value)
+bool SetStateBit(uint32_t bit, int32_t value)
 {
     uint32_t& flags = Engine().flags;
     const uint32_t before = flags;
@@ -44,7 +44,7 @@ CBereich* SelectedTiledArea()
 
 int32_t CopyText(const std::string& text, char* buffer)
 {
-    const size_t length = std::min(text.size(), kTextSize - 1);
+    const size_t length = std::min(text.size(), kExchangeTextSize - 1);
     std::memcpy(buffer, text.data(), length);
     buffer[length] = '\0';
     return static_cast<int32_t>(length);
@@ -63,17 +63,17 @@ int32_t ExchangeLongValue(int32_t id, int32_t* value)
     case 6: engine.defaultJointColour = static_cast<COLORREF>(v); return 1;
     case 11: v = Bit(engine.flags, kFlagActiveTile); return 1;
     case 12:
-        if (SetBit(kFlagActiveTile, v))
+        if (SetStateBit(kFlagActiveTile, v))
             RepaintTileWindow();
         return 1;
     case 13: v = Bit(engine.flags, kFlagContour); return 1;
-    case 14: SetBit(kFlagContour, v); return 1;
+    case 14: SetStateBit(kFlagContour, v); return 1;
     case 15: v = Bit(engine.flags, kFlagTileList); return 1;
-    case 16: SetBit(kFlagTileList, v); return 1;
+    case 16: SetStateBit(kFlagTileList, v); return 1;
     case 17: v = engine.workingMode; return 1;
     case 18: engine.workingMode = static_cast<uint16_t>(v & 0xFFFF); return 1;
     case 19: v = Bit(engine.flags, kFlagGrid); return 1;
-    case 20: SetBit(kFlagGrid, v); return 1;
+    case 20: SetStateBit(kFlagGrid, v); return 1;
     case 23:
     case 24:
         v = static_cast<int32_t>(GetPrivateProfileIntA("Letzte Einstellungen", id == 23 ? "Hersteller" : "Serie", -1,
@@ -83,7 +83,7 @@ int32_t ExchangeLongValue(int32_t id, int32_t* value)
     case 26: engine.tileList.SeriesSet().clear(); return 1;
     case 27: engine.tileList.SeriesSet().insert(v); return 1;
     case 34: v = Bit(engine.flags, kFlagCaller); return 1;
-    case 35: SetBit(kFlagCaller, v); return 1;
+    case 35: SetStateBit(kFlagCaller, v); return 1;
     case 36: {
         // The caller's value holds 32 bits: a handle that does not fit is not handed out cut.
         const intptr_t handle = reinterpret_cast<intptr_t>(engine.moveCursor);
@@ -98,12 +98,12 @@ int32_t ExchangeLongValue(int32_t id, int32_t* value)
     case 40: engine.guideLineColour = static_cast<COLORREF>(v); return 1;
     case 41: v = Bit(engine.flags, kFlagGuideLines); return 1;
     case 42:
-        SetBit(kFlagGuideLines, v);
+        SetStateBit(kFlagGuideLines, v);
         if (engine.guideLines.GetAnzHilfslinien() > 0)
             RepaintTileWindow();
         return 1;
     case 43: v = Bit(engine.flags, kFlagRubberBand); return 1;
-    case 44: SetBit(kFlagEventsSuppressed, v); return 1;
+    case 44: SetStateBit(kFlagEventsSuppressed, v); return 1;
     case 45: v = engine.snapDistance; return 1;
     case 46:
         engine.snapDistance = v;
@@ -124,7 +124,7 @@ int32_t ExchangeNumValue(int32_t id, float* value)
     switch (id) {
     case 3: v = engine.defaultJointWidth; return 1;
     case 4:
-        if (v >= 0 && v < kMaxJointWidth)
+        if (v >= 0 && v < kJointWidthLimit)
             engine.defaultJointWidth = v;
         return 1;
     case 28:

@@ -37,7 +37,6 @@ enum PopupCommand : int {
     kCommandRemoveFixedTiles = 2218,
 };
 
-bool LeftButtonDown() { return (GetKeyState(VK_LBUTTON) & 0x8000) != 0; }
 
 void DeselectGuideLine()
 {
@@ -256,6 +255,8 @@ void OnPopupCommand(int id)
     default: break;
     }
 }
+
+bool LeftButtonDown() { return (GetKeyState(VK_LBUTTON) & 0x8000) != 0; }
 
 }  // namespace fliesen
 

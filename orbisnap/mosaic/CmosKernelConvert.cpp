@@ -48,7 +48,7 @@ using ImagePointer = std::unique_ptr<CtvImage>;
 
 ImagePointer Reoriented(const CtvImage& image, int code) { return ImagePointer(image.Reorient(code)); }
 
-constexpr double kRadiansPerDegree = 3.141592653589793 / 180.0;
+constexpr double kConvertRadiansPerDegree = 3.141592653589793 / 180.0;
 
 // A document's link type as a hot spot's link kind: its mail and ftp codes are the other way round.
 int LinkKindOfType(int type)
@@ -172,8 +172,8 @@ void CmosKernel::LoadConversionHotSpots(CtvDatabase& spots)
     if (shot && shot->GetCameraFrameCount() > 0 && shot->GetCameraFrame(0)->GetRotation()) {
         const CtvmlRotation& angles = *shot->GetCameraFrame(0)->GetRotation();
         CtvMatrix33 rotation;
-        rotation.SetFromAnglesXYZ(-angles.GetX() * kRadiansPerDegree, -angles.GetY() * kRadiansPerDegree,
-            -angles.GetZ() * kRadiansPerDegree);
+        rotation.SetFromAnglesXYZ(-angles.GetX() * kConvertRadiansPerDegree, -angles.GetY() * kConvertRadiansPerDegree,
+            -angles.GetZ() * kConvertRadiansPerDegree);
         rotation.m10 = -rotation.m10;
         rotation.m11 = -rotation.m11;
         rotation.m12 = -rotation.m12;

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr int kSmoothShading = 2;
+constexpr int kTexturableSmoothShading = 2;
 constexpr int32_t kWhite = 0xFFFFFF;
 
 }  // namespace
@@ -65,7 +65,7 @@ void CsgTexturableColorMaterial::ApplyColor(CsgDrawContext* context)
     UpdateBlending(context);
     if (m_color.IsTextured()) {
         glDisable(GL_LIGHTING);
-        if (context->IsTransparencyOn() && context->GetShadingMode() == kSmoothShading)
+        if (context->IsTransparencyOn() && context->GetShadingMode() == kTexturableSmoothShading)
             SendTransparentColor(context);
         else
             glColor3ub(m_color.GetRed(), m_color.GetGreen(), m_color.GetBlue());

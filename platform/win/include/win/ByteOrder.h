@@ -2,6 +2,7 @@
 // hexadecimal digits of numbers written as text.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
 namespace win {
@@ -28,6 +29,14 @@ inline void WriteLittleEndian32(unsigned char* bytes, uint32_t value)
     bytes[1] = static_cast<unsigned char>(value >> 8);
     bytes[2] = static_cast<unsigned char>(value >> 16);
     bytes[3] = static_cast<unsigned char>(value >> 24);
+}
+
+// Single-precision numbers stored as their four little-endian bytes.
+inline float ReadLittleEndianFloat(const unsigned char* bytes) { return std::bit_cast<float>(ReadLittleEndian32(bytes)); }
+
+inline void WriteLittleEndianFloat(unsigned char* bytes, float value)
+{
+    WriteLittleEndian32(bytes, std::bit_cast<uint32_t>(value));
 }
 
 inline uint16_t ReadBigEndian16(const unsigned char* bytes)
