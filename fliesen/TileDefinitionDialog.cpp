@@ -542,7 +542,8 @@ void TileDefinitionDialog::PaintAssembly(HDC dc, HWND frame)
     mapping.texturOriginY = m_originY;
     mapping.texturWidth = m_texturWidth;
     mapping.texturHeight = m_texturHeight;
-    const float cx = frameWidth / 2, cy = frameHeight / 2;
+    // The lattice starts at the frame's upper left corner and is walked from there.
+    const float cx = 0, cy = 0;
     std::vector<lm2DVertex> vertices;
     RECT box{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
     for (int i = 0; i < outline.pointCount; ++i) {
@@ -556,13 +557,30 @@ void TileDefinitionDialog::PaintAssembly(HDC dc, HWND frame)
         box.bottom = std::max<LONG>(box.bottom, static_cast<LONG>(vertex.y));
     }
     PointF windowBasis[2];
-    for (int i = 0; i < 2; ++i)
+    for (int i = 0; i < 2; ++i) {
         windowBasis[i] = {scale * (c * basis[i].x - s * basis[i].y), -scale * (s * basis[i].x + c * basis[i].y)};
+        // The same lattice, walked downwards as the window's y runs.
+        if (windowBasis[i].y < 0)
+            windowBasis[i] = {-windowBasis[i].x, -windowBasis[i].y};
+    }
+    if (!canvas.Texture() || !(m_texturWidth > 0) || !(m_texturHeight > 0)) {
+        // No texture yet: the shapes alone, in grey.
+        HBRUSH grey = CreateSolidBrush(kUntexturedTile);
+        const HGDIOBJ oldBrush = SelectObject(dc, grey);
+        m_assemblyTiles = EnumerateTiles(vertices, windowBasis, client, box, [dc](const std::vector<lm2DVertex>& tile) {
+            std::vector<POINT> points;
+            for (const lm2DVertex& v : tile)
+                points.push_back(POINT{static_cast<LONG>(v.x), static_cast<LONG>(v.y)});
+            Polygon(dc, points.data(), static_cast<int>(points.size()));
+        });
+        SelectObject(dc, oldBrush);
+        DeleteObject(grey);
+        return;
+    }
     if (engine.render.lm2DClear)
         engine.render.lm2DClear(surface, SwapRedBlue(kWhite));
-    const bool textured = canvas.Texture() && m_texturWidth > 0 && m_texturHeight > 0;
     m_assemblyTiles = EnumerateTiles(engine.render, vertices, windowBasis, client, box, surface, canvas.Texture(),
-                                     kUntexturedTile, textured, true);
+                                     kUntexturedTile, true, true);
     canvas.Blit(dc, client, 1);
 }
 
