@@ -299,11 +299,19 @@ void TileDefinitionDialog::ReadShapeEdit(int id)
         break;
     }
     }
-    if (NumberEdit(GetDlgItem(m_dialog, id), *targets[field], true)) {
+    // All fields of the shape are read together and taken only when every one is a number, so that
+    // an unreadable field never reaches the outline through a later edit of another one.
+    float values[kFieldCount] = {};
+    bool valid = true;
+    for (int i = 0; i < kFieldsUsed[m_shape]; ++i) {
+        values[i] = *targets[i];
+        valid = NumberEdit(GetDlgItem(m_dialog, kFirstEdit + i), values[i], true) && valid;
+    }
+    m_valid = valid;
+    if (valid) {
+        for (int i = 0; i < kFieldsUsed[m_shape]; ++i)
+            *targets[i] = values[i];
         BuildOutline(m_shape);
-        m_valid = true;
-    } else {
-        m_valid = false;
     }
     Redraw();
 }

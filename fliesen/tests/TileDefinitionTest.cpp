@@ -135,6 +135,12 @@ TEST_F(TileDefinition, TypedNumbersBuildTheShapeOrLeaveItUnbuilt)
             driver.Capture(dialog);  // paints what is pending
             EXPECT_FALSE(state.ValuesValid());
             EXPECT_EQ(state.AssemblyTilesDrawn(), 0) << "the assembly stays undrawn";
+            Type(dialog, 1001, "20");  // the width stays unreadable
+        },
+        [&](HWND dialog) {
+            driver.Capture(dialog);
+            EXPECT_FALSE(state.ValuesValid());
+            EXPECT_EQ(state.AssemblyTilesDrawn(), 0);
         },
     });
     EXPECT_EQ(result, 1);
