@@ -212,8 +212,14 @@ TEST_F(TileDefinition, ABitmapGivesTheTextureItsSize)
     Run({
         [&](HWND dialog) { Press(dialog, 2401); },
         [&](HWND dialog) { Type(dialog, 1009, "25,4"); },
-        [&](HWND dialog) { EXPECT_EQ(Text(dialog, 1008), "30.00"); },
+        [&](HWND dialog) {
+            EXPECT_EQ(Text(dialog, 1008), "30.00");
+            driver.Click(GetDlgItem(dialog, 2406), POINT{4, 3});  // the texture rotation's spin
+        },
+        [&](HWND dialog) { EXPECT_EQ(Text(dialog, 2404), "-1.00"); },
     }, IDOK, 0, bitmap);
+    EXPECT_FLOAT_EQ(Built().texturRotation, -1);
+    EXPECT_NEAR(Built().texturWidth, 30, 1e-3);
     std::vector<uint8_t> bytes(kTileRecordSize);
     GetLastDlgFliesenDaten(bytes.data(), static_cast<int32_t>(bytes.size()));
     EXPECT_EQ(fwAddFliesenMetaData(bytes.data(), static_cast<int32_t>(bytes.size()), 7, 1, "defined"), 1);
