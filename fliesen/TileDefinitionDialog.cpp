@@ -89,6 +89,7 @@ int TileDefinitionDialog::Run(HWND owner)
     m_owner = owner;
     const INT_PTR result = DialogBoxParamA(Engine().instance, MAKEINTRESOURCEA(kTileDefinitionDialog), owner,
                                            &TileDefinitionDialog::DialogProc, 0);
+    m_dialog = nullptr;  // however the dialog ended
     return result == 1 ? 1 : 0;
 }
 
