@@ -102,6 +102,11 @@ ZUDEDOR_API int32_t SubclassFliesenPreview(HWND window);
 ZUDEDOR_API int32_t SetFliesenPreviewData(const void* record, int32_t size);
 ZUDEDOR_API int32_t CopyTileRecord(const void* record, void* copy);
 
+// ---- the tile definition dialog 101 (flag 0 remembers the owner's rectangle) ----
+ZUDEDOR_API int32_t StartFliesenDefDlg(HWND owner, int32_t flag);
+// The last record built on OK: 376 for size 0 (nothing copied), 0 for a smaller buffer.
+ZUDEDOR_API int32_t GetLastDlgFliesenDaten(void* buffer, int32_t size);
+
 // ---- the joint-group dialog (actions 1 create, 2 clear the groups, 3 show, 4 add a group) ----
 // `parentOrId` is the parent window for action 1 and the group id for action 4.
 ZUDEDOR_API int32_t FliesenGroupAction(const char* name, const void* groupRecord, int32_t recordSize,
