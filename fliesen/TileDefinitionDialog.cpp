@@ -47,12 +47,12 @@ constexpr int kAssemblyRotation = 2405, kAssemblySpin = 2407;
 constexpr int kSingleFrame = 2303, kAssemblyFrame = 2304;
 constexpr int kHelpButton = 9;
 constexpr DWORD kHelpContext = 11100;
-constexpr int kSpinRange = 360;
+constexpr int kRotationSpinRange = 360;
 constexpr int kSingleInset = 5;
 constexpr float kJoint = 0.5f;  // cm between tiles of the assembly preview
 constexpr float kCmPerInch = 2.54f;
 constexpr float kDefaultTexturCm = 15;  // the larger side of a bitmap without usable resolution
-constexpr COLORREF kWhite = 0xFFFFFF;
+constexpr COLORREF kDialogWhite = 0xFFFFFF;
 constexpr COLORREF kUntexturedTile = 0xC0C0C0;
 
 // Corner boxes and the flag each stands for.
@@ -107,7 +107,7 @@ void TileDefinitionDialog::Initialise(HWND dialog)
     for (auto [spin, edit] : {std::pair{kTexturSpin, kTexturRotation}, std::pair{kAssemblySpin, kAssemblyRotation}}) {
         HWND control = GetDlgItem(dialog, spin);
         SendMessageA(control, UDM_SETBUDDY, reinterpret_cast<WPARAM>(GetDlgItem(dialog, edit)), 0);
-        SendMessageA(control, UDM_SETRANGE32, static_cast<WPARAM>(-kSpinRange), kSpinRange);
+        SendMessageA(control, UDM_SETRANGE32, static_cast<WPARAM>(-kRotationSpinRange), kRotationSpinRange);
     }
     if (m_owner && m_ownerKnown) {
         RECT own{0, 0, 0, 0};
@@ -465,7 +465,7 @@ void TileDefinitionDialog::PaintSingle(HDC dc, HWND frame)
 {
     RECT client{0, 0, 0, 0};
     GetClientRect(frame, &client);
-    HBRUSH white = CreateSolidBrush(kWhite);
+    HBRUSH white = CreateSolidBrush(kDialogWhite);
     FillRect(dc, &client, white);
     DeleteObject(white);
     CTexturCanvas& canvas = PreviewCanvas();
@@ -492,7 +492,7 @@ void TileDefinitionDialog::PaintSingle(HDC dc, HWND frame)
         vertices[i] = {cx + c * x - s * y, cy - (s * x + c * y), corners[i][2], corners[i][3]};
     }
     if (engine.render.lm2DClear)
-        engine.render.lm2DClear(surface, SwapRedBlue(kWhite));
+        engine.render.lm2DClear(surface, SwapRedBlue(kDialogWhite));
     canvas.FillTextured(vertices, 4, 0);
     canvas.Blit(dc, client, 0);
     const TileRecord& outline = m_outlines[m_shape];
@@ -515,7 +515,7 @@ void TileDefinitionDialog::PaintAssembly(HDC dc, HWND frame)
     m_assemblyTiles = 0;
     RECT client{0, 0, 0, 0};
     GetClientRect(frame, &client);
-    HBRUSH white = CreateSolidBrush(kWhite);
+    HBRUSH white = CreateSolidBrush(kDialogWhite);
     FillRect(dc, &client, white);
     DeleteObject(white);
     CTexturCanvas& canvas = PreviewCanvas();
@@ -587,7 +587,7 @@ void TileDefinitionDialog::PaintAssembly(HDC dc, HWND frame)
         return;
     }
     if (engine.render.lm2DClear)
-        engine.render.lm2DClear(surface, SwapRedBlue(kWhite));
+        engine.render.lm2DClear(surface, SwapRedBlue(kDialogWhite));
     m_assemblyTiles = EnumerateTiles(engine.render, vertices, windowBasis, client, box, surface, canvas.Texture(),
                                      kUntexturedTile, true, true);
     canvas.Blit(dc, client, 1);
