@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -8,12 +9,16 @@
 #include "com/SafeArray.h"
 #include "fliesen/EngineState.h"
 #include "fliesen/PlanImage.h"
+#include "fliesen/TileDefinitionDialog.h"
+#include "fliesen/TileLayouter.h"
 #include "fliesen/PlanStore.h"
 #include "fliesen/Zudedor.h"
 #include "testsupport/EveryPrefix.h"
 #include "testsupport/RunTool.h"
 #include "testsupport/WholeFile.h"
 #include "win/ByteOrder.h"
+#include "win/WinWindow.h"
+#include "win/testing/Driver.h"
 
 namespace fliesen::testing {
 namespace {
@@ -308,6 +313,52 @@ TEST_F(PlanTest, AreasStoredWithAnOuterLayerIdAreLeftToTheirOwner)
     EXPECT_EQ(TiledAreas().size(), 1u) << "from the current image the record is skipped";
     EXPECT_EQ(fwOpenFliesenplan(folder.Windows("outer.hfp").c_str()), 1);
     EXPECT_EQ(TiledAreas().size(), 2u) << "a plan file loads it";
+}
+
+// A tile defined in the tile definition dialog goes into the tile list, onto an area, through a
+// plan file and back onto the area of the reopened element, whole.
+TEST_F(PlanTest, ATileDefinedInTheDialogSurvivesAPlanFile)
+{
+    win::testing::Driver driver;
+    HWND owner = CreateWindowExA(0, "STATIC", "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 900, 700, nullptr,
+                                 nullptr, nullptr, nullptr);
+    const std::string bitmap = folder.Posix("defined.bmp");
+    test_support::RunTool("convert -size 40x20 xc:orange BMP3:'" + bitmap + "'");
+    driver.Then([&] { driver.Click(GetDlgItem(TileDefinition().Window(), 2401)); });
+    driver.AnswerFileDialog({bitmap});
+    driver.Then([&] { driver.Click(GetDlgItem(TileDefinition().Window(), IDOK)); });
+    const std::filesystem::path here = std::filesystem::current_path();
+    const int32_t result = StartFliesenDefDlg(owner, 1);
+    std::filesystem::current_path(here);  // the file dialog moves the current folder
+    ASSERT_EQ(result, 1);
+    EXPECT_TRUE(driver.ScriptDone());
+    std::vector<uint8_t> defined(kTileRecordSize);
+    ASSERT_EQ(GetLastDlgFliesenDaten(defined.data(), static_cast<int32_t>(defined.size())), 376);
+    ASSERT_EQ(fwAddFliesenMetaData(defined.data(), static_cast<int32_t>(defined.size()), 900, 1, "Définie"), 1);
+
+    StartElement(7, kWall, 0, 0, 4, 2.5f);
+    CBereich* area = AddTiledArea(1, 0.5f, 2, 1.5f);
+    ASSERT_TRUE(Relayout(*area)) << "the defined tile lays";
+    ASSERT_EQ(fwSaveFliesenplan(folder.Windows("defined.hfp").c_str()), 1);
+    const std::string dump = CheckWithReader(folder.Posix("defined.hfp"), R"({"strings": [[900, "Définie\tdefined.bmp"]]})");
+
+    // The host fills the tile list again from its catalogue, with the same record, and reopens.
+    fwAddFliesenMetaData(nullptr, -1, 0, 0, nullptr);
+    ASSERT_EQ(fwAddFliesenMetaData(defined.data(), static_cast<int32_t>(defined.size()), 900, 1, "Définie"), 1);
+    StartElement(7, kWall, 0, 0, 4, 2.5f);
+    ASSERT_EQ(fwOpenFliesenplan(folder.Windows("defined.hfp").c_str()), 1) << dump;
+    const CBereich* reopened = TiledAreas().at(0);
+    const CFliese* tile = Engine().tileList.At(reopened->layout.tileIndex);
+    ASSERT_NE(tile, nullptr);
+    EXPECT_EQ(tile->tileId, 900);
+    std::vector<uint8_t> kept(kTileRecordSize);
+    WriteTileRecord(tile->record, kept.data());
+    EXPECT_EQ(kept, defined);
+    EXPECT_NE(reopened->layout.tileTexture, nullptr) << "laid again on loading";
+    DestroyWindow(owner);
+    // The dialog's texture and the cache's load of the same file are both given back when the
+    // engine goes (the leak checker sees what is not).
+    OnProcessDetach();
 }
 
 // A stored host object in a building image means nothing after a load.
