@@ -144,3 +144,8 @@ ZUDEDOR_API int32_t fwDrawSelRect(int32_t step, float x, float y);
 ZUDEDOR_API int32_t fwDrawSelPolygon(int32_t step, float x, float y);
 ZUDEDOR_API int32_t fwMoveSelectedItem(int32_t step, float x, float y);
 ZUDEDOR_API int32_t fwDrawSpecialHLine(int32_t step, float x, float y);
+
+// ---- area textures ----
+// Frees every texture the engine keeps and deletes the temporary area textures; they are built
+// again when next needed.
+ZUDEDOR_API void ClearTexturCache();

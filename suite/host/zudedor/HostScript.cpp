@@ -32,6 +32,7 @@ const std::map<std::string, Callable>& IntegerExports()
     static const std::map<std::string, Callable> exports{
         {"IncrFPRefCount", {1, [](const ZudedorExports& e, auto& a) { return e.IncrFPRefCount(a[0]); }}},
         {"CleanupDLL", {0, [](const ZudedorExports& e, auto&) { return e.CleanupDLL(); }}},
+        {"ClearTexturCache", {0, [](const ZudedorExports& e, auto&) { return (e.ClearTexturCache(), int64_t{0}); }}},
         {"FPWindowClosed", {0, [](const ZudedorExports& e, auto&) { return e.FPWindowClosed(); }}},
         {"ShowDisconnectWnd", {0, [](const ZudedorExports& e, auto&) { return e.ShowDisconnectWnd(); }}},
         {"IsBereichSelected", {0, [](const ZudedorExports& e, auto&) { return e.IsBereichSelected(); }}},

@@ -30,6 +30,7 @@ struct HostPointList {
     X(SetFunctionPointer, intptr_t, (void*, int32_t))                                \
     X(LoadHalvoLibraries, int32_t, (const char*))                                    \
     X(CleanupDLL, int32_t, ())                                                       \
+    X(ClearTexturCache, void, ())                                                    \
     X(FPWindowClosed, int32_t, ())                                                   \
     X(GetDatabaseName, int32_t, (char*))                                             \
     X(GetININame, int32_t, (char*))                                                  \
