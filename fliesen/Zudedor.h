@@ -64,6 +64,19 @@ ZUDEDOR_API void RecalcZOrder();
 ZUDEDOR_API int32_t IsDirty();
 ZUDEDOR_API int32_t FPInitialize(int32_t startLayerId);
 
+// ---- the plan image and tile-plan files ----
+ZUDEDOR_API int32_t DoesFliesenPlanExist();
+ZUDEDOR_API void FreeLastLoadedPlan();
+ZUDEDOR_API int32_t GetAnzBereicheForElement(int32_t elementId, int32_t key);
+// `image`: an address TransferFliesenplanInFile answered, or null for the current image.
+ZUDEDOR_API int32_t GetAnzBereicheInPlan(const void* image, int32_t elementId, int32_t key);
+ZUDEDOR_API int32_t HasElementIDInFliesenplan(int32_t elementId);
+// Load (1): the loaded image's address, 0 on failure; save (0): the bytes written, 0 on failure.
+ZUDEDOR_API intptr_t TransferFliesenplanInFile(const char* path, int32_t load);
+ZUDEDOR_API int32_t UpdateFP(int32_t force);
+ZUDEDOR_API int32_t fwOpenFliesenplan(const char* path);
+ZUDEDOR_API int32_t fwSaveFliesenplan(const char* path);
+
 // ---- element outline input and polygon import ----
 ZUDEDOR_API int32_t fwSetWorkingArea(const PointList* pointList, int32_t elementId, int32_t elementKey);
 // Elements of 8 bytes: position (float), vertical flag (16 bits), two bytes of padding.
