@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "fliesen/EngineState.h"
+#include "fliesen/PlanImage.h"
+#include "fliesen/PlanStore.h"
 #include "fliesen/SystemChores.h"
 #include "fliesen/TileLayouter.h"
 #include "win/WinFile.h"
@@ -62,6 +64,34 @@ int32_t WriteLayoutTexture(const TileLayout& layout, char* buffer, bool write)
     }
     std::memcpy(buffer, name.c_str(), name.size() + 1);
     return static_cast<int32_t>(name.size());
+}
+
+int32_t WriteElementTexture(int32_t elementId, int32_t elementKey, int32_t layerId, char* buffer, bool write)
+{
+    PlanContent plan;
+    if (!ReadCurrentPlan(plan))
+        return 0;
+    const PlanElement* element = FindPlanElement(plan, static_cast<uint32_t>(elementId), static_cast<uint32_t>(elementKey));
+    if (!element)
+        return 0;
+    const PlanArea* area = nullptr;
+    for (const PlanArea& candidate : element->areas)
+        if (candidate.layerId == static_cast<uint32_t>(layerId)) {
+            area = &candidate;
+            break;
+        }
+    if (!area || area->tileIds.empty())
+        return 0;
+    TileLayout layout;
+    layout.tileIndex = Engine().tileList.FindFlieseById(static_cast<int32_t>(area->tileIds.front()));
+    if (layout.tileIndex < 0)
+        return 0;
+    layout.jointWidth = area->jointWidth;
+    layout.jointColour = area->jointColour;
+    layout.angle = area->angle;
+    layout.originX = area->originX;
+    layout.originY = area->originY;
+    return WriteLayoutTexture(layout, buffer, write);
 }
 
 void ClearTempTextures()

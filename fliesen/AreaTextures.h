@@ -26,6 +26,11 @@ std::string TempTexturName(const std::string& directory, int32_t tileIndex, COLO
 // file is reused as it is. Answers the name's length, 0 on failure.
 int32_t WriteLayoutTexture(const TileLayout& layout, char* buffer, bool write);
 
+// WriteLayoutTexture for the area of the current plan image with that layer id in the element of
+// (id, key), laid with its first tile article; 0 when the element, the area or the article in the
+// tile list is missing.
+int32_t WriteElementTexture(int32_t elementId, int32_t elementKey, int32_t layerId, char* buffer, bool write);
+
 // Frees every rendered cell texture (the cache empties) and deletes the temporary texture files.
 // Areas must not hold the cache's textures any more.
 void ClearTempTextures();

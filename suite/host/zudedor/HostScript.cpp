@@ -101,6 +101,7 @@ const std::map<std::string, std::pair<size_t, size_t>>& Commands()
         {"window", {2, 2}}, {"track", {2, 2}}, {"gesture", {4, 4}}, {"select", {2, 2}},
         {"zoom", {2, 2}},  {"raster", {2, 2}}, {"pointer", {3, 3}},  {"hold", {2, 2}},
         {"png", {1, 1}},
+        {"texturefile", {3, 3}},
         {"text", {1, 1}},  {"events", {0, 0}}, {"end", {0, 0}},      {"tile", {1, 3}},
         {"droptile", {2, 2}},
         {"exchange", {2, 3}},
@@ -129,6 +130,7 @@ const std::map<std::string, std::string>& NumberShapes()
     static const std::map<std::string, std::string> shapes{
         {"window", "ii"}, {"track", "ii"}, {"gesture", "-iff"}, {"select", "ff"},
         {"zoom", "fi"},   {"raster", "fi"}, {"pointer", "-ff"},  {"hold", "-i"},
+        {"texturefile", "iii"},
     };
     return shapes;
 }
@@ -470,6 +472,10 @@ int RunHostScript(std::istream& script, std::ostream& out, ZudedorHost& host)
             const PointListArray points(values);
             result << host.Exports().fwImportPolygonFromFile(line.numbers[0] == 1 ? points.List() : nullptr,
                                                              line.floats[0], line.numbers[0]);
+        } else if (line.command == "texturefile") {
+            char buffer[260] = {};
+            result << host.Exports().GetTexturFileForBereich(line.numbers[0], line.numbers[1], line.numbers[2], buffer)
+                   << " \"" << buffer << "\"";
         } else if (line.command == "png") {
             if (!host.SavePicture(line.words[0]))
                 return fail("no picture written to " + line.words[0]);

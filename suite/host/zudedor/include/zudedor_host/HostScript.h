@@ -36,6 +36,8 @@
 //   import <mode> <scale> [<x> <y>...]  fwImportPolygonFromFile, with the points as its list
 //   exchange <long|num|str> <id> [value]  ExchangeLongValue, ExchangeNumValue or ExchangeStrValue;
 //                              prints the result and the value afterwards
+//   texturefile <id> <key> <layer>  GetTexturFileForBereich: the area texture's name, written
+//                              when missing
 //
 // A line naming an unknown command or export, or with wrong arguments, stops the script there.
 #pragma once

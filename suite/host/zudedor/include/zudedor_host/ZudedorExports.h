@@ -35,6 +35,7 @@ struct HostPointList {
     X(GetDatabaseName, int32_t, (char*))                                             \
     X(GetININame, int32_t, (char*))                                                  \
     X(GetHelpFile, int32_t, (char*))                                                 \
+    X(GetTexturFileForBereich, int32_t, (int32_t, int32_t, int32_t, char*))          \
     X(GetHalvoDirectory, int32_t, (char*))                                           \
     X(ShowDisconnectWnd, int32_t, ())                                                \
     X(ResIDMsgBox, int32_t, (HWND, int32_t, int32_t))                                \
