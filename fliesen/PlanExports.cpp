@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "fliesen/EngineState.h"
+#include "fliesen/MengenFile.h"
 #include "fliesen/PlanStore.h"
 #include "fliesen/Zudedor.h"
 #include "win/WinPaint.h"
@@ -29,6 +30,9 @@ int32_t UpdateFP(int32_t force)
     if (engine.workingArea.outline) {
         const PlanContent element = CurrentElementPlan();
         ReplaceElementInPlan(element);
+        PlanContent plan;
+        if (ReadCurrentPlan(plan))
+            WriteMengenFile(plan);
     }
     engine.dirty = false;
     return 1;

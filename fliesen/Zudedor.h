@@ -157,3 +157,11 @@ ZUDEDOR_API int32_t fwDrawSelRect(int32_t step, float x, float y);
 ZUDEDOR_API int32_t fwDrawSelPolygon(int32_t step, float x, float y);
 ZUDEDOR_API int32_t fwMoveSelectedItem(int32_t step, float x, float y);
 ZUDEDOR_API int32_t fwDrawSpecialHLine(int32_t step, float x, float y);
+
+// ---- area textures ----
+// Frees every texture the engine keeps and deletes the temporary area textures; they are built
+// again when next needed.
+ZUDEDOR_API void ClearTexturCache();
+// Writes, when missing, the bitmap of the area's repeat cell and names it in `buffer` (260
+// characters); the name's length, 0 on failure.
+ZUDEDOR_API int32_t GetTexturFileForBereich(int32_t elementId, int32_t elementKey, int32_t layerId, char* buffer);

@@ -32,6 +32,7 @@ const std::map<std::string, Callable>& IntegerExports()
     static const std::map<std::string, Callable> exports{
         {"IncrFPRefCount", {1, [](const ZudedorExports& e, auto& a) { return e.IncrFPRefCount(a[0]); }}},
         {"CleanupDLL", {0, [](const ZudedorExports& e, auto&) { return e.CleanupDLL(); }}},
+        {"ClearTexturCache", {0, [](const ZudedorExports& e, auto&) { return (e.ClearTexturCache(), int64_t{0}); }}},
         {"FPWindowClosed", {0, [](const ZudedorExports& e, auto&) { return e.FPWindowClosed(); }}},
         {"ShowDisconnectWnd", {0, [](const ZudedorExports& e, auto&) { return e.ShowDisconnectWnd(); }}},
         {"IsBereichSelected", {0, [](const ZudedorExports& e, auto&) { return e.IsBereichSelected(); }}},
@@ -109,6 +110,7 @@ const std::map<std::string, std::pair<size_t, size_t>>& Commands()
         {"text", {1, 1}},  {"events", {0, 0}}, {"end", {0, 0}},      {"tile", {1, 4}},
         {"droptile", {2, 2}}, {"dragtile", {3, 3}},
         {"plan", {1, 3}},
+        {"texturefile", {3, 3}},
         {"exchange", {2, 3}},
         {"area", {8, SIZE_MAX}}, {"opening", {3, SIZE_MAX}}, {"import", {2, SIZE_MAX}},
     };
@@ -136,6 +138,7 @@ const std::map<std::string, std::string>& NumberShapes()
         {"window", "ii"}, {"track", "ii"}, {"gesture", "-iff"}, {"select", "ff"},
         {"zoom", "fi"},   {"raster", "fi"}, {"pointer", "-ff"},  {"hold", "-i"},
         {"dragtile", "iff"},
+        {"texturefile", "iii"},
     };
     return shapes;
 }
@@ -551,6 +554,10 @@ int RunHostScript(std::istream& script, std::ostream& out, ZudedorHost& host, co
             } else {
                 result << e.fwOpenFliesenplan(file.c_str());
             }
+        } else if (line.command == "texturefile") {
+            char buffer[260] = {};
+            result << host.Exports().GetTexturFileForBereich(line.numbers[0], line.numbers[1], line.numbers[2], buffer)
+                   << " \"" << buffer << "\"";
         } else if (line.command == "png") {
             if (!host.SavePicture(within(folders.output, line.words[0])))
                 return fail("no picture written to " + line.words[0]);

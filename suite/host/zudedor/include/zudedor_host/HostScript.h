@@ -44,6 +44,8 @@
 //   plan free                  FreeLastLoadedPlan
 //   plan write <file>          fwSaveFliesenplan: the element's tile-plan file
 //   plan open <file>           fwOpenFliesenplan
+//   texturefile <id> <key> <layer>  GetTexturFileForBereich: the area texture's name, written
+//                              when missing
 //
 // Relative files are found beside the script ("tile") or go to the output folder ("copy", "png",
 // "plan"), when the runner has them.

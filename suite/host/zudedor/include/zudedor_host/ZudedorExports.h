@@ -30,10 +30,12 @@ struct HostPointList {
     X(SetFunctionPointer, intptr_t, (void*, int32_t))                                \
     X(LoadHalvoLibraries, int32_t, (const char*))                                    \
     X(CleanupDLL, int32_t, ())                                                       \
+    X(ClearTexturCache, void, ())                                                    \
     X(FPWindowClosed, int32_t, ())                                                   \
     X(GetDatabaseName, int32_t, (char*))                                             \
     X(GetININame, int32_t, (char*))                                                  \
     X(GetHelpFile, int32_t, (char*))                                                 \
+    X(GetTexturFileForBereich, int32_t, (int32_t, int32_t, int32_t, char*))          \
     X(GetHalvoDirectory, int32_t, (char*))                                           \
     X(ShowDisconnectWnd, int32_t, ())                                                \
     X(ResIDMsgBox, int32_t, (HWND, int32_t, int32_t))                                \
