@@ -5,8 +5,8 @@
 
 Runs HOST on SCRIPT with the output folder OUT (emptied first; the tile window's picture stays
 there for a person to look at), then checks what the run printed, the plan file through the
-independent reader, and that the element loaded back from the building's plan gives the same
-tile-plan file. Exits 1 with the reasons when anything differs.
+independent reader, the quantities file, and that the element loaded back from the building's
+plan gives the same tile-plan file. Exits 1 with the reasons when anything differs.
 """
 import json
 import os
@@ -103,6 +103,21 @@ def main():
     with open(plan, "rb") as a, open(os.path.join(out, "reloaded.hfp"), "rb") as b:
         if a.read() != b.read():
             wrong.append("the element loaded back differs from the one saved")
+
+    # The quantities file the engine wrote into the temporary folder (the runner's output): CR LF
+    # lines, the drawn rectangle with its article's texture and joint; the whole-surface area of
+    # the wall has no line of its own.
+    try:
+        with open(os.path.join(out, "Zudedor.men"), "rb") as f:
+            quantities = f.read()
+        lines = quantities.split(b"\r\n")
+        if lines[0] != b"[FLIESEN-MENGEN V1.0]" or b"\n" in quantities.replace(b"\r\n", b""):
+            wrong.append(f"Zudedor.men does not start with its header in CR LF lines: {quantities[:60]!r}")
+        rectangle = b"[[POLY (0.500,0.500)(2.000,0.500)(2.000,1.500)(0.500,1.500)][ID 7][KG 1][TX weiss.bmp][FB 0.500]"
+        if sum(line.startswith(rectangle) for line in lines) != 1:
+            wrong.append(f"Zudedor.men lacks the rectangle's line: {quantities!r}")
+    except OSError as error:
+        wrong.append(str(error))
 
     picture = os.path.join(out, "tile-window.png")
     try:
