@@ -96,8 +96,12 @@ PlanArea ReadArea(Cursor& in, uint32_t at)
     area.outline = in.Points(outlineAt, "an outline");
     const uint16_t pieceCount = in.U16(piecesAt, "a pieces block");
     if (in.Has(piecesAt + 2, uint64_t{pieceCount} * 4, "a pieces block"))
-        for (uint32_t i = 0; i < pieceCount && in.Ok(); ++i)
+        for (uint32_t i = 0; i < pieceCount && in.Ok(); ++i) {
             area.pieces.push_back(in.Points(in.U32(piecesAt + 2 + uint64_t{i} * 4, ""), "a piece"));
+            // Whoever draws or lifts a piece takes its points three by three.
+            if (area.pieces.back().size() % 3 != 0)
+                in.Fail("a piece is not made of whole triangles");
+        }
     return area;
 }
 

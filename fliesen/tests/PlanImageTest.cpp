@@ -468,6 +468,9 @@ TEST_F(PlanTest, PlansThatDoNotFitTheirBytesAreRefusedAndChangeNothing)
         test_support::WriteWholeFile(bad, mutated(f.at, 0xFFFF, 2));
         expectRefused(f.what);
     }
+    // A piece of two points: not a triangle.
+    test_support::WriteWholeFile(bad, mutated(outline + 2 + 5 * 8 + 6 + 2 + 4, 2, 2));
+    expectRefused("a piece of two points");
     test_support::WriteWholeFile(bad, "XQFE" + good.substr(4));
     expectRefused("magic");
     test_support::WriteWholeFile(bad, mutated(8, 2, 2));
