@@ -7,6 +7,7 @@
 #include "TileFixture.h"
 #include "fliesen/AreaTextures.h"
 #include "fliesen/CBereich.h"
+#include "fliesen/CFliesenVorschau.h"
 #include "fliesen/EngineState.h"
 #include "fliesen/TileLayouter.h"
 #include "testsupport/RunTool.h"
@@ -113,6 +114,7 @@ TEST_F(AreaTexturesTest, ClearingForgetsFilesAndTexturesButKeepsTheTiles)
     ASSERT_GT(WriteLayoutTexture(area->layout, name, true), 0);
     std::ofstream(folder.Posix("~VQFE-other.bmp")) << "x";
     std::ofstream(folder.Posix("keep.bmp")) << "x";
+    ASSERT_TRUE(PreviewCanvas().SetTextur(MakeBitmap("red.bmp", "red")));
     ASSERT_EQ(Engine().textures.Size(), 1u);
 
     ClearTexturCache();
@@ -124,7 +126,11 @@ TEST_F(AreaTexturesTest, ClearingForgetsFilesAndTexturesButKeepsTheTiles)
     EXPECT_NE(area->layout.contourTexture, nullptr);
     EXPECT_TRUE(Engine().renderedTextures.Holds(area->layout.tileTexture));
     EXPECT_EQ(Engine().renderedTextures.Size(), 1u);
-    EXPECT_EQ(Engine().textures.Size(), 1u);
+    // The preview took its bitmap again: loaded anew, and held by the cache once released.
+    ASSERT_NE(PreviewCanvas().Texture(), nullptr);
+    EXPECT_EQ(PreviewCanvas().Name(), folder.Windows("red.bmp"));
+    PreviewCanvas().Release();
+    EXPECT_EQ(Engine().textures.Size(), 2u);
 
     // A new request writes the bitmap again.
     ASSERT_GT(WriteLayoutTexture(area->layout, name, true), 0);

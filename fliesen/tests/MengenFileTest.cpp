@@ -14,6 +14,7 @@
 #include "fliesen/MengenFile.h"
 #include "fliesen/PlanImage.h"
 #include "fliesen/TileLayouter.h"
+#include "win/testing/Driver.h"
 
 namespace fliesen {
 namespace {
@@ -160,6 +161,7 @@ TEST_F(MengenFileTest, WrittenFromTheImageAsItWouldBeRebuilt)
 
 TEST_F(MengenFileTest, RefusalsLeaveNoFile)
 {
+    win::testing::Driver driver;
     EXPECT_FALSE(WriteMengenFile()) << "no working area";
     EXPECT_FALSE(std::filesystem::exists(folder.Posix("Zudedor.men")));
     StartElement(11, 1, 4, 2.5f);
@@ -168,6 +170,7 @@ TEST_F(MengenFileTest, RefusalsLeaveNoFile)
     EXPECT_EQ(UpdateFP(1), 1) << "the plan image is built all the same";
     EXPECT_FALSE(Engine().planImage.empty());
     EXPECT_FALSE(std::filesystem::exists(folder.Posix("absent")));
+    EXPECT_TRUE(driver.MessageBoxes().empty()) << "refused without a message";
 }
 
 TEST_F(MengenFileTest, AreaTexturesOfThePlanImage)
