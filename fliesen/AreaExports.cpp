@@ -1,5 +1,6 @@
 // The exports of the plan's object list.
 #include "fliesen/EngineState.h"
+#include "fliesen/PlanStore.h"
 #include "fliesen/Zudedor.h"
 
 using namespace fliesen;
@@ -41,8 +42,9 @@ int32_t IsDirty() { return Engine().dirty ? 1 : 0; }
 int32_t FPInitialize(int32_t startLayerId)
 {
     EngineState& engine = Engine();
-    // Loading the element's stored objects from the plan image joins here, with the list in
-    // its loading state.
+    PlanContent plan;
+    if (ReadCurrentPlan(plan))
+        LoadElementFromPlan(plan, true);
     engine.areas.CreateWorkingArea(engine.workingArea.outline.get());
     engine.areas.AssignLayerIds();
     if (startLayerId != 0) {

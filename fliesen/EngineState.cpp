@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "fliesen/AreaTextures.h"
 #include "fliesen/DBFormListBox.h"
 #include "fliesen/TileWindow.h"
 #include "win/WinCommonControls.h"
@@ -121,6 +122,7 @@ int32_t ShutDownEngine()
     if (engine.previewCanvas)
         engine.previewCanvas->Release();
     engine.renderedTextures.Clear();
+    ClearTempTextures();
     {
         std::lock_guard lock(engine.textures.Lock());
         engine.textures.Clear();

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "fliesen/CBereichListe.h"
 #include "fliesen/CFliesenVorschau.h"
@@ -88,6 +89,10 @@ struct EngineState {
     SIZE screenContextSize{0, 0};
 
     CBereichListe areas;
+    // The plan image of every element of the building (empty: none) and the image the last load
+    // handed to the host, whose address it holds until FreeLastLoadedPlan.
+    std::vector<uint8_t> planImage;
+    std::vector<uint8_t> lastLoadedPlan;
     WorkingArea workingArea;
     CTexturCache textures;
     RenderedTexturCache renderedTextures;

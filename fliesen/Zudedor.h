@@ -64,6 +64,19 @@ ZUDEDOR_API void RecalcZOrder();
 ZUDEDOR_API int32_t IsDirty();
 ZUDEDOR_API int32_t FPInitialize(int32_t startLayerId);
 
+// ---- the plan image and tile-plan files ----
+ZUDEDOR_API int32_t DoesFliesenPlanExist();
+ZUDEDOR_API void FreeLastLoadedPlan();
+ZUDEDOR_API int32_t GetAnzBereicheForElement(int32_t elementId, int32_t key);
+// `image`: an address TransferFliesenplanInFile answered, or null for the current image.
+ZUDEDOR_API int32_t GetAnzBereicheInPlan(const void* image, int32_t elementId, int32_t key);
+ZUDEDOR_API int32_t HasElementIDInFliesenplan(int32_t elementId);
+// Load (1): the loaded image's address, 0 on failure; save (0): the bytes written, 0 on failure.
+ZUDEDOR_API intptr_t TransferFliesenplanInFile(const char* path, int32_t load);
+ZUDEDOR_API int32_t UpdateFP(int32_t force);
+ZUDEDOR_API int32_t fwOpenFliesenplan(const char* path);
+ZUDEDOR_API int32_t fwSaveFliesenplan(const char* path);
+
 // ---- element outline input and polygon import ----
 ZUDEDOR_API int32_t fwSetWorkingArea(const PointList* pointList, int32_t elementId, int32_t elementKey);
 // Elements of 8 bytes: position (float), vertical flag (16 bits), two bytes of padding.
@@ -144,3 +157,11 @@ ZUDEDOR_API int32_t fwDrawSelRect(int32_t step, float x, float y);
 ZUDEDOR_API int32_t fwDrawSelPolygon(int32_t step, float x, float y);
 ZUDEDOR_API int32_t fwMoveSelectedItem(int32_t step, float x, float y);
 ZUDEDOR_API int32_t fwDrawSpecialHLine(int32_t step, float x, float y);
+
+// ---- area textures ----
+// Frees every texture the engine keeps and deletes the temporary area textures; they are built
+// again when next needed.
+ZUDEDOR_API void ClearTexturCache();
+// Writes, when missing, the bitmap of the area's repeat cell and names it in `buffer` (260
+// characters); the name's length, 0 on failure.
+ZUDEDOR_API int32_t GetTexturFileForBereich(int32_t elementId, int32_t elementKey, int32_t layerId, char* buffer);

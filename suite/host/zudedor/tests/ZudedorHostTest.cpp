@@ -328,6 +328,38 @@ TEST_F(Host, ScriptFillsTheTileList)
     EXPECT_EQ(RunHostScript(bad, report, host), 2);
 }
 
+TEST_F(Host, ScriptRefusesBadPlanAndDragLines)
+{
+    struct Case {
+        const char* script;
+        int line;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"load\nplan keep a.hfp\n", 2, "'plan' takes save, load"},
+        {"load\nplan save\n", 2, "'plan' takes save, load"},
+        {"load\nplan count 7\n", 2, "'plan' takes save, load"},
+        {"load\nplan count 7 x\n", 2, "'x' is not a number"},
+        {"load\ndragtile 0 1\n", 2, "wrong number of arguments"},
+        {"load\ndragtile 0 1 1\n", 2, "no tile window"},
+    };
+    for (const Case& c : cases) {
+        ZudedorHost other;
+        std::istringstream bad(c.script);
+        std::ostringstream report;
+        EXPECT_EQ(RunHostScript(bad, report, other), c.line) << c.script;
+        EXPECT_NE(report.str().find(c.reason), std::string::npos) << report.str();
+    }
+
+    // Without a plan image nothing is saved; a missing file loads nothing.
+    std::istringstream script("load\nplan save " + folder.Posix("none.hfp") + "\nplan load " +
+                              folder.Posix("none.hfp") + "\nplan count 7 1\nplan free\n");
+    std::ostringstream out;
+    EXPECT_EQ(RunHostScript(script, out, host), 0) << out.str();
+    EXPECT_NE(out.str().find("none.hfp -> 0\n3: plan load"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("4: plan count 7 1 -> 0"), std::string::npos) << out.str();
+}
+
 TEST_F(Host, RunnerProgramPrintsEachResult)
 {
     std::ofstream(folder.Posix("script.txt")) << "copy " << folder.Posix("engine") << "\n"
