@@ -10,7 +10,7 @@ namespace fliesen {
 
 namespace {
 
-constexpr char kMagic[4] = {'V', 'Q', 'F', 'E'};
+constexpr char kPlanMagic[4] = {'V', 'Q', 'F', 'E'};
 constexpr uint64_t kReadsPerByte = 8;
 
 // A bounds-checked cursor over the image. The first failure is kept; later reads give zeros.
@@ -173,7 +173,7 @@ bool ReadPlanImage(const uint8_t* data, size_t size, PlanContent& content, std::
     PlanContent read;
     if (!data || size < kPlanHeaderSize)
         in.Fail("the image is shorter than its header");
-    else if (std::memcmp(data, kMagic, sizeof kMagic) != 0)
+    else if (std::memcmp(data, kPlanMagic, sizeof kPlanMagic) != 0)
         in.Fail("the image does not start with VQFE");
     else if (in.U32(4, "") != size)
         in.Fail("the header's total size differs from the image's size");

@@ -12,7 +12,7 @@ namespace {
 
 using AreaList = testing::EngineTest;
 
-std::vector<PointF> Rect(float x1, float y1, float x2, float y2) { return {{x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}}; }
+using testing::Rect;
 
 CBereich* Add(CBereichListe& list, const std::vector<PointF>& points, uint8_t kind, uint16_t flags = 0)
 {

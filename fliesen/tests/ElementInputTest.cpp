@@ -32,8 +32,6 @@ public:
     PointList list;
 };
 
-std::vector<PointF> Rect(float x1, float y1, float x2, float y2) { return {{x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}}; }
-
 std::vector<CBereich*> OfKind(uint8_t kind)
 {
     std::vector<CBereich*> found;

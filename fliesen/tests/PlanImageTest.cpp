@@ -28,8 +28,6 @@ constexpr int32_t kFloor = 4;
 constexpr int32_t kArticle = 501;
 constexpr COLORREF kJointGrey = 12632256;
 
-std::vector<PointF> Rect(float x1, float y1, float x2, float y2) { return {{x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}}; }
-
 class PlanTest : public TileTest {
 protected:
     void SetUp() override
