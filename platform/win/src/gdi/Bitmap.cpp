@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <new>
 
 namespace win::gdi {
 
@@ -19,6 +18,11 @@ bool IsSupportedDepth(int bits)
 
 }  // namespace
 
+void Bitmap::FreeBits::operator()(uint8_t* bits) const
+{
+    std::free(bits);
+}
+
 bool Bitmap::Allocate(int width, int height, int bitsPerPixel, bool topDown)
 {
     if (width <= 0 || height <= 0 || !IsSupportedDepth(bitsPerPixel))
@@ -27,10 +31,9 @@ bool Bitmap::Allocate(int width, int height, int bitsPerPixel, bool topDown)
     if (rowBytes > kMaxPixelBytes / height)
         return false;
     const int64_t total = rowBytes * height;
-    m_bits.reset(new (std::nothrow) uint8_t[static_cast<size_t>(total)]);
+    m_bits.reset(static_cast<uint8_t*>(std::calloc(static_cast<size_t>(total), 1)));
     if (!m_bits)
         return false;
-    std::memset(m_bits.get(), 0, static_cast<size_t>(total));
     m_width = width;
     m_height = height;
     m_bitsPerPixel = bitsPerPixel;

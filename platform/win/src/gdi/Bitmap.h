@@ -47,7 +47,12 @@ private:
     bool m_dibSection = false;
     bool m_topDown = true;
     ptrdiff_t m_rowBytes = 0;
-    std::unique_ptr<uint8_t[]> m_bits;
+    // From calloc: a large block comes as fresh pages the system has zeroed, so a bitmap costs
+    // nothing until its pixels are written, and then only where and by whom they are written.
+    struct FreeBits {
+        void operator()(uint8_t* bits) const;
+    };
+    std::unique_ptr<uint8_t[], FreeBits> m_bits;
     BITMAPINFOHEADER m_header{};
     std::vector<RGBQUAD> m_colors;
 };
