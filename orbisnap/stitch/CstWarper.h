@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <mutex>
+#include <vector>
 
 #include "CtvComputationImage_Itf.h"
 #include "CtvComputationProgress_Itf.h"
@@ -144,6 +145,12 @@ protected:
     void BlendCellPixel(double sx, double sy, int32_t x, int32_t y, const CstShotSource& shot, CstWarpSums& sums,
         const CstRegion& region);
 private:
+    // Warps the shots, in this order, into the sums (or counts): WarpShot for each in turn, with
+    // the same sums and progress, but the threads share the region's columns across every shot,
+    // and the shots' images are all borrowed at once and handed back at the end.
+    bool WarpShots(const std::vector<int32_t>& shots, const CtvMosaic& mosaic, const CstRenderingData& settings,
+        CstWarpSums* sums, const CstRegion& region, int64_t* counter);
+
     int m_threadCount = 0;
     std::mutex m_meshLock;  // the triangulations keep visit marks while they locate a point
 };
