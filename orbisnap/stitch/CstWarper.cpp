@@ -210,7 +210,8 @@ void WriteBlock(int32_t x0, int32_t x1, int32_t y0, int32_t y1, const CstRegion&
             if (column < 0 || row < 0 || column >= output.GetWidth() || row >= output.GetHeight())
                 continue;
             const int32_t sx = x - region.x0, sy = y - region.y0;
-            const float weight = sums.weights->Row(sy)[sx].value;
+            const bool reached = sums.states->Row(sy)[sx].value != CstWarpSums::kNone;
+            const float weight = reached ? sums.weights->Row(sy)[sx].value : 0.0f;
             Sample* samples = reinterpret_cast<Sample*>(&output.Row(row)[column]);
             // Samples are stored blue, green, red, alpha; the sums are red, green, blue, alpha.
             for (int s = 0; s < kSamples; ++s) {
@@ -587,6 +588,9 @@ void CstWarper::AccumulatePixel(double x, double y, int32_t outX, int32_t outY, 
         if (state == CstWarpSums::kBackground)
             clear();
     }
+    // The sums of a pixel that no shot has reached yet were never cleared.
+    if (state == CstWarpSums::kNone)
+        clear();
     weightSum += weight;
     state = foreground ? CstWarpSums::kForeground : background ? CstWarpSums::kBackground : CstWarpSums::kOrdinary;
 
@@ -762,26 +766,20 @@ bool CstWarper::RenderShots(const CtvMosaic& mosaic, CstRenderingData& settings,
     }
     WorkerPoolScope workers(GetThreadCount());
     if (!counter) {
-        // Cleared by the threads, band by band: the first touch of a large image's pages is much
-        // of the cost of making it.
-        std::vector<CtvImageFloat*> planes;
+        // Only the states are cleared: a pixel's sums are cleared when the first shot reaches it
+        // and read only where one has, so the sums' pages are touched only where shots land.
         for (int c = 0; c < sums.channelCount; ++c) {
             channels.push_back(std::make_unique<CtvImageFloat>(regionWidth, regionHeight, false));
             sums.channels[c] = channels.back().get();
-            planes.push_back(sums.channels[c]);
         }
         weights = std::make_unique<CtvImageFloat>(regionWidth, regionHeight, false);
         states = std::make_unique<CstWarpSums::StateImage>(regionWidth, regionHeight, false);
         sums.weights = weights.get();
         sums.states = states.get();
-        planes.push_back(sums.weights);
         const int bands = (regionHeight + kWriteBlock - 1) / kWriteBlock;
         workers.Run(bands, [&](int band) {
-            for (int32_t r = band * kWriteBlock; r < std::min(regionHeight, (band + 1) * kWriteBlock); ++r) {
-                for (CtvImageFloat* plane : planes)
-                    std::memset(plane->Row(r), 0, plane->GetRowBytes());
+            for (int32_t r = band * kWriteBlock; r < std::min(regionHeight, (band + 1) * kWriteBlock); ++r)
                 std::memset(states->Row(r), 0, states->GetRowBytes());
-            }
         });
     }
 

@@ -51,7 +51,9 @@ struct CstShotSource {
     int32_t height = 0;
 };
 
-// The working images of one RenderShots call, all of the region's size and cleared at first.
+// The working images of one RenderShots call, all of the region's size. The states start at kNone;
+// a pixel's weight and channel sums are cleared when the first shot reaches it and mean nothing
+// while its state is kNone, so they need not be cleared beforehand.
 struct CstWarpSums {
     using StateImage = CtvImageT<CtvGrayT<unsigned char>>;
 
