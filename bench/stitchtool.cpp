@@ -190,6 +190,10 @@ int main(int argc, char** argv)
     // pages, each faulted in on its first touch (a third of the run on a virtual machine).
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    // The same within the threads: each worker would otherwise take its images from an arena of
+    // its own, fault in fresh pages there, and never reuse what the other threads freed. The
+    // images are few and large, so the threads hardly wait on one another for the one arena.
+    mallopt(M_ARENA_MAX, 1);
     bool full = false;
     double fov = 0, focal = 0, width = 0;
     std::vector<std::string> positional;
