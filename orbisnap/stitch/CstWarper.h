@@ -129,7 +129,7 @@ public:
     bool WarpShot(int32_t shot, const CtvMosaic& mosaic, const CstRenderingData& settings, CstWarpSums* sums,
         const CstRegion& region, int64_t* counter);
 
-    // Threads that share the warp of one shot and the writing of the output: 1 keeps everything on
+    // Threads that share the warp of a region and the writing of the output: 1 keeps everything on
     // the calling thread; 0 (the default) uses the machine's processors. The images, the progress
     // and the output are the same for every count. Called inside another operation's work, the
     // warper shares that operation's threads instead (WorkerPoolScope.h).
