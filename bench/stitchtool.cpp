@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <malloc.h>
 #include <memory>
@@ -39,6 +40,15 @@ constexpr int kTile = 520;
 double Since(Clock::time_point start)
 {
     return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Processor time of every thread of the process so far: on a shared machine the wall time of a
+// phase says little of its own cost.
+double ProcessCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + t.tv_nsec * 1e-9;
 }
 
 // The phases of the automatic stitch as its hooks show them: preparation ends with the last shot
@@ -180,6 +190,10 @@ int main(int argc, char** argv)
     // pages, each faulted in on its first touch (a third of the run on a virtual machine).
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    // The same within the threads: each worker would otherwise take its images from an arena of
+    // its own, fault in fresh pages there, and never reuse what the other threads freed. The
+    // images are few and large, so the threads hardly wait on one another for the one arena.
+    mallopt(M_ARENA_MAX, 1);
     bool full = false;
     double fov = 0, focal = 0, width = 0;
     std::vector<std::string> positional;
@@ -307,11 +321,22 @@ int main(int argc, char** argv)
     if (!full)
         CropToShots(mosaic, settings);
     settings.AllocateOutput(false);  // the JPEG has no use for a coverage mask
+    // The warp and the sharpening timed apart: the sharpening is what RenderTiled ends with.
+    settings.sharpenLevel = 0;
+    const double renderCpu = ProcessCpuSeconds();
     if (!settings.output || !engine.RenderTiled(mosaic, settings, kTile, kTile, nullptr, false)) {
         std::fprintf(stderr, "stitchtool: the panorama could not be rendered\n");
         return 1;
     }
-    std::fprintf(stderr, "phase render: %.3f s\n", Since(rendering));
+    std::fprintf(stderr, "phase render: %.3f s (processor time %.3f s)\n", Since(rendering),
+        ProcessCpuSeconds() - renderCpu);
+    const Clock::time_point sharpening = Clock::now();
+    settings.sharpenLevel = 1;
+    if (!engine.Sharpen(settings, nullptr)) {
+        std::fprintf(stderr, "stitchtool: the panorama could not be sharpened\n");
+        return 1;
+    }
+    std::fprintf(stderr, "phase sharpen: %.3f s\n", Since(sharpening));
     if (settings.cropEnabled)
         std::fprintf(stderr, "rendered %d x %d of a panorama of %d x %d\n", settings.cropWidth, settings.cropHeight,
             settings.width, settings.height);

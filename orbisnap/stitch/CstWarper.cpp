@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -26,9 +27,10 @@ namespace {
 
 constexpr float kMaskStep = 0.003921569f;  // 1/255 in single precision
 // Work handed to one thread at a time: neighbouring columns of the sums share cache lines, so a
-// thread takes several (4 columns of cells, 64 of pixels) and blocks of 64 by 64 to write.
-constexpr int kCellColumnsPerTask = 4;
-constexpr int kPixelColumnsPerTask = 64;
+// thread takes several (2 columns of cells, 32 of pixels, each with every shot) and blocks of 64
+// by 64 to write.
+constexpr int kCellColumnsPerTask = 2;
+constexpr int kPixelColumnsPerTask = 32;
 constexpr int kWriteBlock = 64;
 constexpr double kFarAway = 1000000000.0;  // a squared distance no shot's centre is beyond
 
@@ -208,7 +210,8 @@ void WriteBlock(int32_t x0, int32_t x1, int32_t y0, int32_t y1, const CstRegion&
             if (column < 0 || row < 0 || column >= output.GetWidth() || row >= output.GetHeight())
                 continue;
             const int32_t sx = x - region.x0, sy = y - region.y0;
-            const float weight = sums.weights->Row(sy)[sx].value;
+            const bool reached = sums.states->Row(sy)[sx].value != CstWarpSums::kNone;
+            const float weight = reached ? sums.weights->Row(sy)[sx].value : 0.0f;
             Sample* samples = reinterpret_cast<Sample*>(&output.Row(row)[column]);
             // Samples are stored blue, green, red, alpha; the sums are red, green, blue, alpha.
             for (int s = 0; s < kSamples; ++s) {
@@ -302,6 +305,7 @@ public:
     }
 
     CstShotSource& Source() { return m_source; }
+    int32_t ShotId() const { return m_shotId; }
 
     bool MayCover(const CtvVect2<double>& size) const
     {
@@ -584,6 +588,9 @@ void CstWarper::AccumulatePixel(double x, double y, int32_t outX, int32_t outY, 
         if (state == CstWarpSums::kBackground)
             clear();
     }
+    // The sums of a pixel that no shot has reached yet were never cleared.
+    if (state == CstWarpSums::kNone)
+        clear();
     weightSum += weight;
     state = foreground ? CstWarpSums::kForeground : background ? CstWarpSums::kBackground : CstWarpSums::kOrdinary;
 
@@ -644,62 +651,92 @@ void CstWarper::BlendCellPixel(double sx, double sy, int32_t x, int32_t y, const
 bool CstWarper::WarpShot(int32_t shot, const CtvMosaic& mosaic, const CstRenderingData& settings, CstWarpSums* sums,
     const CstRegion& region, int64_t* counter)
 {
+    return WarpShots({shot}, mosaic, settings, sums, region, counter);
+}
+
+bool CstWarper::WarpShots(const std::vector<int32_t>& shots, const CtvMosaic& mosaic, const CstRenderingData& settings,
+    CstWarpSums* sums, const CstRegion& region, int64_t* counter)
+{
     if (!sums && !counter)
         return false;  // nothing to warp into
     WorkerPoolScope workers(GetThreadCount());
-    ShotImageLoan loan(*this);
+    std::deque<ShotImageLoan> loans;
     try {
-        if (!CanSee(mosaic.GetShotCamera(shot)))
-            return true;
         const bool counting = counter != nullptr;
-        ShotWarp warp(*this, settings, mosaic, shot, region, sums, counting);
-        if (!warp.MayCover(mosaic.GetShotSize(shot)))
-            return true;
-        AskToGoOn(*this);
-
         const bool cells = settings.warpMode == 0;
-        if (!cells && settings.warpMode != 1)
-            return true;
-        if (!cells && counting) {
-            AddSaturating(counter, int64_t(region.x1 - region.x0) * (region.y1 - region.y0));
-            return true;
+        std::vector<std::unique_ptr<ShotWarp>> warps;
+        for (const int32_t shot : shots) {
+            if (!CanSee(mosaic.GetShotCamera(shot)))
+                continue;
+            auto warp = std::make_unique<ShotWarp>(*this, settings, mosaic, shot, region, sums, counting);
+            if (!warp->MayCover(mosaic.GetShotSize(shot)))
+                continue;
+            AskToGoOn(*this);
+            if (!cells && settings.warpMode != 1)
+                continue;
+            if (!cells && counting) {
+                AddSaturating(counter, int64_t(region.x1 - region.x0) * (region.y1 - region.y0));
+                continue;
+            }
+            warps.push_back(std::move(warp));
         }
+        if (warps.empty())
+            return true;
+
+        // The threads share the columns of the region, and each column takes the shots in their
+        // order: every pixel receives its shots' sums in the same order as when the shots are
+        // warped one after the other, on any number of threads, and the threads meet twice per
+        // region instead of twice per shot.
         const int32_t step = cells ? kWarpCellSize : 1;
         const int columns = (region.x1 - region.x0 + step - 1) / step;
-        auto work = [&](int i) {
-            const int32_t x = region.x0 + i * step;
-            return cells ? warp.CellColumn(x) : warp.PixelColumn(x);
-        };
-
-        // First without the image; the columns that reach the shot are worked again with it.
         const int perTask = cells ? kCellColumnsPerTask : kPixelColumnsPerTask;
         const int tasks = (columns + perTask - 1) / perTask;
-        std::vector<ColumnOutcome> outcomes(columns);
+        std::vector<std::vector<ColumnOutcome>> outcomes(warps.size(), std::vector<ColumnOutcome>(columns));
         auto run = [&](bool again) {
             workers.Run(tasks, [&](int task) {
-                for (int i = task * perTask; i < std::min(columns, (task + 1) * perTask); ++i)
-                    if (!again || outcomes[i].needsImage)
-                        outcomes[i] = work(i);
+                for (int i = task * perTask; i < std::min(columns, (task + 1) * perTask); ++i) {
+                    const int32_t x = region.x0 + i * step;
+                    for (size_t w = 0; w < warps.size(); ++w) {
+                        ColumnOutcome& outcome = outcomes[w][size_t(i)];
+                        if (again && (!outcome.needsImage || !warps[w]->Source().image))
+                            continue;
+                        outcome = cells ? warps[w]->CellColumn(x) : warps[w]->PixelColumn(x);
+                    }
+                }
             });
         };
+        // First without the images; the columns that reach a shot are worked again with its image.
         run(false);
-        const bool needsImage =
-            std::any_of(outcomes.begin(), outcomes.end(), [](const ColumnOutcome& o) { return o.needsImage; });
-        if (needsImage) {
-            if (!loan.Borrow(shot))
-                return true;  // a shot whose image cannot be had is left out
-            loan.BorrowMask(shot);
-            warp.Source().image = loan.Image();
-            warp.Source().mask = loan.Mask();
-            run(true);
+        std::vector<bool> leftOut(warps.size(), false);
+        bool needsImages = false;
+        for (size_t w = 0; w < warps.size(); ++w) {
+            const bool needsImage = std::any_of(outcomes[w].begin(), outcomes[w].end(),
+                [](const ColumnOutcome& o) { return o.needsImage; });
+            if (!needsImage)
+                continue;
+            ShotImageLoan& loan = loans.emplace_back(*this);
+            if (!loan.Borrow(warps[w]->ShotId())) {
+                leftOut[w] = true;  // a shot whose image cannot be had is left out
+                continue;
+            }
+            loan.BorrowMask(warps[w]->ShotId());
+            warps[w]->Source().image = loan.Image();
+            warps[w]->Source().mask = loan.Mask();
+            needsImages = true;
         }
+        if (needsImages)
+            run(true);
 
-        for (const ColumnOutcome& outcome : outcomes) {
-            if (counting)
-                AddSaturating(counter, outcome.counted);
-            ReportAdvance(*this, outcome.progress.advance);
-            for (int32_t k = 0; k < outcome.progress.continues; ++k)
-                AskToGoOn(*this);
+        for (size_t w = 0; w < warps.size(); ++w) {
+            if (leftOut[w])
+                continue;
+            for (const ColumnOutcome& outcome : outcomes[w]) {
+                if (counting)
+                    AddSaturating(counter, outcome.counted);
+                ReportAdvance(*this, outcome.progress.advance);
+                for (int32_t k = 0; k < outcome.progress.continues; ++k)
+                    AskToGoOn(*this);
+            }
         }
         return true;
     } catch (const WorkCancelled&) {
@@ -729,44 +766,32 @@ bool CstWarper::RenderShots(const CtvMosaic& mosaic, CstRenderingData& settings,
     }
     WorkerPoolScope workers(GetThreadCount());
     if (!counter) {
-        // Cleared by the threads, band by band: the first touch of a large image's pages is much
-        // of the cost of making it.
-        std::vector<CtvImageFloat*> planes;
+        // Only the states are cleared: a pixel's sums are cleared when the first shot reaches it
+        // and read only where one has, so the sums' pages are touched only where shots land.
         for (int c = 0; c < sums.channelCount; ++c) {
             channels.push_back(std::make_unique<CtvImageFloat>(regionWidth, regionHeight, false));
             sums.channels[c] = channels.back().get();
-            planes.push_back(sums.channels[c]);
         }
         weights = std::make_unique<CtvImageFloat>(regionWidth, regionHeight, false);
         states = std::make_unique<CstWarpSums::StateImage>(regionWidth, regionHeight, false);
         sums.weights = weights.get();
         sums.states = states.get();
-        planes.push_back(sums.weights);
         const int bands = (regionHeight + kWriteBlock - 1) / kWriteBlock;
         workers.Run(bands, [&](int band) {
-            for (int32_t r = band * kWriteBlock; r < std::min(regionHeight, (band + 1) * kWriteBlock); ++r) {
-                for (CtvImageFloat* plane : planes)
-                    std::memset(plane->Row(r), 0, plane->GetRowBytes());
+            for (int32_t r = band * kWriteBlock; r < std::min(regionHeight, (band + 1) * kWriteBlock); ++r)
                 std::memset(states->Row(r), 0, states->GetRowBytes());
-            }
         });
     }
 
     try {
         // Shots whose images are in memory already go first, the others after them in the order
         // they were put aside.
-        std::vector<int32_t> later;
-        for (auto it = mosaic.Begin(); it != mosaic.End(); ++it) {
-            if (!IsShotImageReady(it->first, 0)) {
-                later.push_back(it->first);
-                continue;
-            }
-            if (!WarpShot(it->first, mosaic, settings, counter ? nullptr : &sums, region, counter))
-                return false;
-        }
-        for (int32_t shot : later)
-            if (!WarpShot(shot, mosaic, settings, counter ? nullptr : &sums, region, counter))
-                return false;
+        std::vector<int32_t> order, later;
+        for (auto it = mosaic.Begin(); it != mosaic.End(); ++it)
+            (IsShotImageReady(it->first, 0) ? order : later).push_back(it->first);
+        order.insert(order.end(), later.begin(), later.end());
+        if (!WarpShots(order, mosaic, settings, counter ? nullptr : &sums, region, counter))
+            return false;
         if (counter)
             return true;
 

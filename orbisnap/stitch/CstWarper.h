@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <mutex>
+#include <vector>
 
 #include "CtvComputationImage_Itf.h"
 #include "CtvComputationProgress_Itf.h"
@@ -50,7 +51,9 @@ struct CstShotSource {
     int32_t height = 0;
 };
 
-// The working images of one RenderShots call, all of the region's size and cleared at first.
+// The working images of one RenderShots call, all of the region's size. The states start at kNone;
+// a pixel's weight and channel sums are cleared when the first shot reaches it and mean nothing
+// while its state is kNone, so they need not be cleared beforehand.
 struct CstWarpSums {
     using StateImage = CtvImageT<CtvGrayT<unsigned char>>;
 
@@ -126,7 +129,7 @@ public:
     bool WarpShot(int32_t shot, const CtvMosaic& mosaic, const CstRenderingData& settings, CstWarpSums* sums,
         const CstRegion& region, int64_t* counter);
 
-    // Threads that share the warp of one shot and the writing of the output: 1 keeps everything on
+    // Threads that share the warp of a region and the writing of the output: 1 keeps everything on
     // the calling thread; 0 (the default) uses the machine's processors. The images, the progress
     // and the output are the same for every count. Called inside another operation's work, the
     // warper shares that operation's threads instead (WorkerPoolScope.h).
@@ -144,6 +147,12 @@ protected:
     void BlendCellPixel(double sx, double sy, int32_t x, int32_t y, const CstShotSource& shot, CstWarpSums& sums,
         const CstRegion& region);
 private:
+    // Warps the shots, in this order, into the sums (or counts): WarpShot for each in turn, with
+    // the same sums and progress, but the threads share the region's columns across every shot,
+    // and the shots' images are all borrowed at once and handed back at the end.
+    bool WarpShots(const std::vector<int32_t>& shots, const CtvMosaic& mosaic, const CstRenderingData& settings,
+        CstWarpSums* sums, const CstRegion& region, int64_t* counter);
+
     int m_threadCount = 0;
     std::mutex m_meshLock;  // the triangulations keep visit marks while they locate a point
 };

@@ -30,6 +30,30 @@ struct InfoWithColors {
     RGBQUAD colors[256];
 };
 
+// Sections are made and freed in turn, small and large, each one dirtied before it goes: a
+// section made after them must still start with every bit at 0, whatever memory it reuses.
+TEST(DibSection, StartsClearedWhenItReusesFreedMemory)
+{
+    for (const int side : {16, 700, 1600}) {
+        for (int round = 0; round < 3; ++round) {
+            InfoWithColors info{};
+            info.header = Header(side, -side, 8).bmiHeader;
+            void* bits = nullptr;
+            HBITMAP bitmap =
+                CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, &bits, nullptr, 0);
+            ASSERT_NE(bitmap, nullptr) << side;
+            const size_t bytes = static_cast<size_t>((side + 3) / 4 * 4) * side;
+            const auto* first = static_cast<const unsigned char*>(bits);
+            size_t nonZero = 0;
+            for (size_t k = 0; k < bytes; ++k)
+                nonZero += first[k] != 0;
+            EXPECT_EQ(nonZero, 0u) << side << " round " << round;
+            std::memset(bits, 0xA5, bytes);
+            EXPECT_TRUE(DeleteObject(bitmap));
+        }
+    }
+}
+
 TEST(DibSection, EveryDepthAndRowOrderIsDescribedByGetObject)
 {
     struct Case {

@@ -2,13 +2,15 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <new>
+
+#include <sys/mman.h>
 
 namespace win::gdi {
 
 namespace {
 
 constexpr int64_t kMaxPixelBytes = 0x7FFFFFFF;  // what a 32-bit size field can describe
+constexpr size_t kHugePage = size_t(2) << 20;  // bitmaps of this size and more get mappings of their own
 
 const RGBQUAD kMonochrome[2] = {{0, 0, 0, 0}, {255, 255, 255, 0}};
 
@@ -19,6 +21,36 @@ bool IsSupportedDepth(int bits)
 
 }  // namespace
 
+void Bitmap::FreeBits::operator()(uint8_t* bits) const
+{
+    if (mappedBytes)
+        munmap(bits, mappedBytes);
+    else
+        std::free(bits);
+}
+
+std::unique_ptr<uint8_t[], Bitmap::FreeBits> Bitmap::AllocateZeroedBits(size_t bytes)
+{
+    if (bytes < kHugePage)
+        return std::unique_ptr<uint8_t[], FreeBits>(static_cast<uint8_t*>(std::calloc(bytes, 1)), FreeBits{0});
+    // Whole huge pages on a huge page boundary, which the system may then fault in 2 MiB at a time
+    // instead of 4 KiB: first touches of fresh pages are much of the cost of a large image.
+    const size_t length = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    void* raw = mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED)
+        return std::unique_ptr<uint8_t[], FreeBits>(nullptr, FreeBits{0});
+    const uintptr_t start = reinterpret_cast<uintptr_t>(raw);
+    const uintptr_t aligned = (start + kHugePage - 1) / kHugePage * kHugePage;
+    if (aligned > start)
+        munmap(raw, aligned - start);
+    const uintptr_t end = start + length + kHugePage;
+    if (end > aligned + length)
+        munmap(reinterpret_cast<void*>(aligned + length), end - (aligned + length));
+    auto* bits = reinterpret_cast<uint8_t*>(aligned);
+    madvise(bits, length, MADV_HUGEPAGE);  // advice only: without it the pages stay small
+    return std::unique_ptr<uint8_t[], FreeBits>(bits, FreeBits{length});
+}
+
 bool Bitmap::Allocate(int width, int height, int bitsPerPixel, bool topDown)
 {
     if (width <= 0 || height <= 0 || !IsSupportedDepth(bitsPerPixel))
@@ -27,10 +59,9 @@ bool Bitmap::Allocate(int width, int height, int bitsPerPixel, bool topDown)
     if (rowBytes > kMaxPixelBytes / height)
         return false;
     const int64_t total = rowBytes * height;
-    m_bits.reset(new (std::nothrow) uint8_t[static_cast<size_t>(total)]);
+    m_bits = AllocateZeroedBits(static_cast<size_t>(total));
     if (!m_bits)
         return false;
-    std::memset(m_bits.get(), 0, static_cast<size_t>(total));
     m_width = width;
     m_height = height;
     m_bitsPerPixel = bitsPerPixel;

@@ -47,7 +47,16 @@ private:
     bool m_dibSection = false;
     bool m_topDown = true;
     ptrdiff_t m_rowBytes = 0;
-    std::unique_ptr<uint8_t[]> m_bits;
+    // Fresh pages the system has zeroed (calloc, or a mapping of its own for a large bitmap), so a
+    // bitmap costs nothing until its pixels are written, and then only where and by whom they are
+    // written. `mappedBytes` is the length of such a mapping, 0 for calloc's memory.
+    struct FreeBits {
+        size_t mappedBytes;  // value-initialised to 0 where the pointer holds nothing
+        void operator()(uint8_t* bits) const;
+    };
+    std::unique_ptr<uint8_t[], FreeBits> m_bits;
+    // Null when the memory cannot be had.
+    static std::unique_ptr<uint8_t[], FreeBits> AllocateZeroedBits(size_t bytes);
     BITMAPINFOHEADER m_header{};
     std::vector<RGBQUAD> m_colors;
 };
