@@ -16,6 +16,7 @@
 #include "fliesen/CTexturCache.h"
 #include "fliesen/EngineFlags.h"
 #include "fliesen/EngineSettings.h"
+#include "fliesen/FormHooks.h"
 #include "fliesen/Gestures.h"
 #include "fliesen/HvRenderBinding.h"
 #include "fliesen/RenderedTexturCache.h"
@@ -99,6 +100,7 @@ struct EngineState {
     CHilfslinienListe guideLines;
     CFliesenListe tileList;
     TexturLoader loader;
+    FormHooks formHooks;  // the editor form, the selectors and the keyboard hook
 
     // The area whose edge the pointer hovers (null: none) and that edge's index; tile layouts
     // align their rows with it.

@@ -125,6 +125,9 @@ ZUDEDOR_API int32_t GetLastDlgFliesenDaten(void* buffer, int32_t size);
 ZUDEDOR_API int32_t FliesenGroupAction(const char* name, const void* groupRecord, int32_t recordSize,
                                        intptr_t parentOrId, int32_t action);
 
+// ---- the editor form (null gives the form its procedure back) ----
+ZUDEDOR_API int32_t SubclassFPMainForm(HWND form);
+
 // ---- the catalogue form's list box ----
 ZUDEDOR_API int32_t SubclassDBForm(HWND form, HWND placeholder);
 // `value` is a number or, for command 6, a window handle.
