@@ -52,8 +52,11 @@ void CTexturCanvas::Release()
         return;
     std::lock_guard lock(m_cache.Lock());
     CTexturCache::Entry* present = m_cache.Find(m_name);
-    if (!present && !m_cache.Add(m_name, m_texture, m_header) && m_render.lmDelTex)
-        m_render.lmDelTex(&m_texture);  // the cache would not keep it: nobody else owns it
+    // A texture of our own is handed to the cache; when the cache has meanwhile loaded the same
+    // file itself, or would not keep it, nobody else owns ours.
+    const bool shared = present && present->texture == m_texture;
+    if (!shared && (present || !m_cache.Add(m_name, m_texture, m_header)) && m_render.lmDelTex)
+        m_render.lmDelTex(&m_texture);
     m_texture = nullptr;
     m_name.clear();
 }

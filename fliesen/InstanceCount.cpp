@@ -19,10 +19,29 @@ struct Use {
     std::string path;
 };
 
+// Set when the uses are gone with the process's static objects; the library's detach may still
+// come after that, when a host exits without giving its uses back.
+bool g_usesGone = false;
+
+void GiveBack(std::vector<Use>& held)
+{
+    for (const Use& use : held) {
+        unlink(use.path.c_str());
+        close(use.descriptor);
+    }
+    held.clear();
+}
+
 struct Uses {
     std::mutex mutex;
     std::vector<Use> held;
     unsigned serial = 0;
+
+    ~Uses()
+    {
+        GiveBack(held);
+        g_usesGone = true;
+    }
 };
 
 Uses& TheUses()
@@ -104,13 +123,11 @@ int32_t ChangeInstanceCount(int32_t delta)
 
 void ReleaseInstanceUses()
 {
+    if (g_usesGone)
+        return;  // given back already
     Uses& uses = TheUses();
     std::lock_guard lock(uses.mutex);
-    for (const Use& use : uses.held) {
-        unlink(use.path.c_str());
-        close(use.descriptor);
-    }
-    uses.held.clear();
+    GiveBack(uses.held);
 }
 
 }  // namespace fliesen

@@ -56,7 +56,7 @@ intptr_t TransferFliesenplanInFile(const char* path, int32_t load)
     PlanContent content;
     std::string why;
     if (!ReadPlanFile(path, bytes, content, &why)) {
-        DebugTrace("TransferFliesenplanInFile: %s refused: %s", path, why.c_str());
+        DebugTrace("TransferFliesenplanInFile: %s refused: %s\n", path, why.c_str());
         return 0;
     }
     engine.planImage.clear();
@@ -112,7 +112,7 @@ int32_t fwOpenFliesenplan(const char* path)
     std::string why;
     if (!path || !ReadPlanFile(path, bytes, content, &why)) {
         if (path)
-            DebugTrace("fwOpenFliesenplan: %s refused: %s", path, why.c_str());
+            DebugTrace("fwOpenFliesenplan: %s refused: %s\n", path, why.c_str());
         return 0;
     }
     EngineState& engine = Engine();

@@ -56,6 +56,12 @@ const std::map<std::string, Callable>& IntegerExports()
         {"fwShowFliesenListe", {1, [](const ZudedorExports& e, auto& a) { return e.fwShowFliesenListe(a[0]); }}},
         {"GetAnzFliesenInList", {0, [](const ZudedorExports& e, auto&) { return e.GetAnzFliesenInList(); }}},
         {"GetAnzHilfslinien", {0, [](const ZudedorExports& e, auto&) { return e.GetAnzHilfslinien(); }}},
+        {"DoesFliesenPlanExist", {0, [](const ZudedorExports& e, auto&) { return e.DoesFliesenPlanExist(); }}},
+        {"GetAnzBereicheForElement",
+         {2, [](const ZudedorExports& e, auto& a) { return e.GetAnzBereicheForElement(a[0], a[1]); }}},
+        {"HasElementIDInFliesenplan",
+         {1, [](const ZudedorExports& e, auto& a) { return e.HasElementIDInFliesenplan(a[0]); }}},
+        {"UpdateFP", {1, [](const ZudedorExports& e, auto& a) { return e.UpdateFP(a[0]); }}},
         {"SplitLoHi", {1, [](const ZudedorExports& e, auto& a) {
              int32_t low = 0, high = 0;
              return e.SplitLoHi(a[0], &low, &high);
@@ -102,8 +108,9 @@ const std::map<std::string, std::pair<size_t, size_t>>& Commands()
         {"zoom", {2, 2}},  {"raster", {2, 2}}, {"pointer", {3, 3}},  {"hold", {2, 2}},
         {"png", {1, 1}},
         {"texturefile", {3, 3}},
-        {"text", {1, 1}},  {"events", {0, 0}}, {"end", {0, 0}},      {"tile", {1, 3}},
-        {"droptile", {2, 2}},
+        {"text", {1, 1}},  {"events", {0, 0}}, {"end", {0, 0}},      {"tile", {1, 4}},
+        {"droptile", {2, 2}}, {"dragtile", {3, 3}},
+        {"plan", {1, 3}},
         {"exchange", {2, 3}},
         {"area", {8, SIZE_MAX}}, {"opening", {3, SIZE_MAX}}, {"import", {2, SIZE_MAX}},
     };
@@ -130,7 +137,7 @@ const std::map<std::string, std::string>& NumberShapes()
     static const std::map<std::string, std::string> shapes{
         {"window", "ii"}, {"track", "ii"}, {"gesture", "-iff"}, {"select", "ff"},
         {"zoom", "fi"},   {"raster", "fi"}, {"pointer", "-ff"},  {"hold", "-i"},
-        {"texturefile", "iii"},
+        {"texturefile", "iii"}, {"dragtile", "iff"},
     };
     return shapes;
 }
@@ -185,6 +192,23 @@ const std::map<std::string, OpeningCall>& OpeningExports()
         {"window", &ZudedorExports::fwAddFenster},
     };
     return exports;
+}
+
+// A tile record names its texture file at offset 16 (260 bytes). A host hands the engine complete
+// paths, as its catalogue does: a name without a folder is taken to lie beside the record's file.
+void PlaceTextureBesideRecord(std::string& record, const std::string& recordPath)
+{
+    constexpr size_t kTexturAt = 16, kTexturSize = 260;
+    if (record.size() < kTexturAt + kTexturSize)
+        return;
+    const std::string name(record.c_str() + kTexturAt, strnlen(record.c_str() + kTexturAt, kTexturSize));
+    if (name.empty() || name.find_first_of("\\/:") != std::string::npos)
+        return;
+    const std::filesystem::path beside = std::filesystem::absolute(recordPath).parent_path() / name;
+    const std::string path = win::ToWindowsPath(beside.string());
+    if (path.size() >= kTexturSize)
+        return;
+    record.replace(kTexturAt, kTexturSize, path + std::string(kTexturSize - path.size(), '\0'));
 }
 
 // The tile list's sizes that are not records.
@@ -252,11 +276,28 @@ bool ParseScriptLine(int number, const std::string& text, ScriptLine& line, std:
         }
     if (line.command == "tile") {
         const bool word = line.words.size() == 1 && (line.words[0] == "clear" || line.words[0] == "load");
-        if (!word && line.words.size() != 3) {
-            error = "'tile' takes a file, an id and a series, or 'clear' or 'load'";
+        if (!word && line.words.size() < 3) {
+            error = "'tile' takes a file, an id, a series and a description, or 'clear' or 'load'";
             return false;
         }
-        for (size_t i = 1; i < line.words.size(); ++i) {
+        for (size_t i = 1; i < line.words.size() && i < 3; ++i) {
+            int32_t value = 0;
+            if (!ParseNumber(line.words[i], value)) {
+                error = "'" + line.words[i] + "' is not a number";
+                return false;
+            }
+            line.numbers.push_back(value);
+        }
+    }
+    if (line.command == "plan") {
+        const std::string& action = line.words[0];
+        const bool file = action == "save" || action == "load" || action == "write" || action == "open";
+        const size_t expected = file ? 2 : action == "count" ? 3 : action == "free" ? 1 : 0;
+        if (expected == 0 || line.words.size() != expected) {
+            error = "'plan' takes save, load, write or open with a file, count with an id and a key, or free";
+            return false;
+        }
+        for (size_t i = 1; action == "count" && i < 3; ++i) {
             int32_t value = 0;
             if (!ParseNumber(line.words[i], value)) {
                 error = "'" + line.words[i] + "' is not a number";
@@ -336,6 +377,15 @@ bool ParseScriptLine(int number, const std::string& text, ScriptLine& line, std:
 
 int RunHostScript(std::istream& script, std::ostream& out, ZudedorHost& host)
 {
+    return RunHostScript(script, out, host, ScriptFolders{});
+}
+
+int RunHostScript(std::istream& script, std::ostream& out, ZudedorHost& host, const ScriptFolders& folders)
+{
+    auto within = [](const std::string& folder, const std::string& name) {
+        return folder.empty() || name.empty() || name[0] == '/' ? name : folder + "/" + name;
+    };
+    const void* loadedPlan = nullptr;  // the address the last "plan load" gave
     std::string text;
     std::string copyFolder, copyIni;
     bool loaded = false;
@@ -369,8 +419,9 @@ int RunHostScript(std::istream& script, std::ostream& out, ZudedorHost& host)
             result << 1;
         } else if (line.command == "copy") {
             std::error_code made;
-            std::filesystem::create_directories(line.words[0], made);
-            if (!host.LoadCopy(line.words[0], copyIni))
+            const std::string folder = within(folders.output, line.words[0]);
+            std::filesystem::create_directories(folder, made);
+            if (!host.LoadCopy(folder, copyIni))
                 return fail(host.Error());
             loaded = true;
             result << 1;
@@ -404,19 +455,28 @@ int RunHostScript(std::istream& script, std::ostream& out, ZudedorHost& host)
                 const int32_t size = line.words[0] == "clear" ? kClearTiles : kLoadTiles;
                 result << host.Exports().fwAddFliesenMetaData(nullptr, size, 0, 0, nullptr);
             } else {
-                std::ifstream file(line.words[0], std::ios::binary);
-                const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+                const std::string path = within(folders.script, line.words[0]);
+                std::ifstream file(path, std::ios::binary);
+                std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
                 if (!file && bytes.empty())
                     return fail("cannot read '" + line.words[0] + "'");
+                PlaceTextureBesideRecord(bytes, path);
+                const std::string description = line.words.size() > 3 ? line.words[3] : line.words[0];
                 result << host.Exports().fwAddFliesenMetaData(bytes.data(), static_cast<int32_t>(bytes.size()),
-                                                             line.numbers[0], line.numbers[1],
-                                                             line.words[0].c_str());
+                                                             line.numbers[0], line.numbers[1], description.c_str());
             }
         } else if (line.command == "droptile") {
             float x = 0, y = 0;
             ParseFloat(line.words[0], x);
             ParseFloat(line.words[1], y);
             result << host.Exports().SetTexturForBereich(x, y);
+        } else if (line.command == "dragtile") {
+            POINT point;
+            if (!host.PlanToWindow(line.floats[0], line.floats[1], point))
+                return fail("no tile window");
+            if (!host.DragTile(line.numbers[0], point))
+                return fail("no row " + std::to_string(line.numbers[0]) + " in the tile list");
+            result << 1;
         } else if (line.command == "end") {
             for (int64_t value : host.End())
                 result << value << " ";
@@ -476,8 +536,29 @@ int RunHostScript(std::istream& script, std::ostream& out, ZudedorHost& host)
             char buffer[260] = {};
             result << host.Exports().GetTexturFileForBereich(line.numbers[0], line.numbers[1], line.numbers[2], buffer)
                    << " \"" << buffer << "\"";
+        } else if (line.command == "plan") {
+            const ZudedorExports& e = host.Exports();
+            const std::string& action = line.words[0];
+            const std::string file =
+                line.words.size() == 2 ? win::ToWindowsPath(within(folders.output, line.words[1])) : std::string();
+            if (action == "save") {
+                result << e.TransferFliesenplanInFile(file.c_str(), 0);
+            } else if (action == "load") {
+                loadedPlan = reinterpret_cast<const void*>(e.TransferFliesenplanInFile(file.c_str(), 1));
+                result << (loadedPlan ? "loaded" : "0");
+            } else if (action == "count") {
+                result << e.GetAnzBereicheInPlan(loadedPlan, line.numbers[0], line.numbers[1]);
+            } else if (action == "free") {
+                e.FreeLastLoadedPlan();
+                loadedPlan = nullptr;
+                result << 1;
+            } else if (action == "write") {
+                result << e.fwSaveFliesenplan(file.c_str());
+            } else {
+                result << e.fwOpenFliesenplan(file.c_str());
+            }
         } else if (line.command == "png") {
-            if (!host.SavePicture(line.words[0]))
+            if (!host.SavePicture(within(folders.output, line.words[0])))
                 return fail("no picture written to " + line.words[0]);
             result << 1;
         }

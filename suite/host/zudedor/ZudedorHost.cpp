@@ -6,6 +6,7 @@
 
 #include "win/PngWriter.h"
 #include "win/WinBitmap.h"
+#include "win/WinControlStyles.h"
 #include "win/WinDC.h"
 #include "win/WinGdiObjects.h"
 #include "win/WinInput.h"
@@ -227,6 +228,29 @@ bool ZudedorHost::Pointer(const std::string& action, POINT point)
         return false;
     }
     return true;
+}
+
+bool ZudedorHost::DragTile(int32_t row, POINT point)
+{
+    HWND window = TileWindow();
+    HWND list = m_form && IsWindow(m_form) ? FindWindowExA(m_form, nullptr, "LISTBOX", nullptr) : nullptr;
+    RECT item{};
+    if (!window || !list ||
+        SendMessageA(list, LB_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item)) == LB_ERR)
+        return false;
+    const LPARAM onRow = MAKELPARAM((item.left + item.right) / 2, (item.top + item.bottom) / 2);
+    POINT inList = point;
+    MapWindowPoints(window, list, &inList, 1);
+    const LPARAM there = MAKELPARAM(inList.x, inList.y);
+    for (int press = 0; press < 2; ++press) {
+        Hold("left", true);
+        SendMessageA(list, WM_LBUTTONDOWN, MK_LBUTTON, onRow);
+        if (press == 1)
+            SendMessageA(list, WM_MOUSEMOVE, MK_LBUTTON, there);
+        Hold("left", false);
+        SendMessageA(list, WM_LBUTTONUP, 0, press == 1 ? there : onRow);
+    }
+    return SendMessageA(list, LB_GETCURSEL, 0, 0) == row;
 }
 
 bool ZudedorHost::Hold(const std::string& key, bool down)

@@ -1,7 +1,12 @@
 // zudedor-host: runs a host script (see zudedor_host/HostScript.h) against the tile-plan engine
 // and prints what each line produced.
 //
-//   zudedor-host script.txt      (or "-" for standard input)
+//   zudedor-host script.txt [OUT]   (or "-" for standard input)
+//
+// With OUT, the files the script writes go there, and so does what the engine writes to the
+// system's temporary folder; relative files the script reads are found beside it.
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 
@@ -10,11 +15,25 @@
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::cerr << "usage: zudedor-host <script | ->\n";
+    if (argc != 2 && argc != 3) {
+        std::cerr << "usage: zudedor-host <script | -> [output folder]\n";
         return 64;
     }
     const std::string path = argv[1];
+    zudedor_host::ScriptFolders folders;
+    if (path != "-")
+        folders.script = std::filesystem::absolute(path).parent_path().string();
+    if (argc == 3) {
+        std::error_code error;
+        const std::filesystem::path output = std::filesystem::absolute(argv[2]);
+        std::filesystem::create_directories(output, error);
+        if (error) {
+            std::cerr << "zudedor-host: cannot make " << argv[2] << ": " << error.message() << "\n";
+            return 73;
+        }
+        folders.output = output.string();
+        setenv("TMPDIR", folders.output.c_str(), 1);
+    }
     std::ifstream file;
     if (path != "-") {
         file.open(path);
@@ -24,6 +43,6 @@ int main(int argc, char** argv)
         }
     }
     zudedor_host::ZudedorHost host;
-    const int stoppedAt = zudedor_host::RunHostScript(path == "-" ? std::cin : file, std::cout, host);
+    const int stoppedAt = zudedor_host::RunHostScript(path == "-" ? std::cin : file, std::cout, host, folders);
     return stoppedAt ? 1 : 0;
 }

@@ -14,10 +14,12 @@
 //   call <export> [numbers]    an export that takes 32-bit integers
 //   text <export>              an export that fills a 260-character buffer
 //   events                     the events the engine sent so far
-//   tile <file> <id> <series>  adds the tile record in a POSIX file to the tile list
+//   tile <file> <id> <series> [description]  adds the tile record in a POSIX file to the tile
+//                              list; a texture named without a folder is the one beside the record
 //   tile clear | tile load     empties the tile list | starts its texture loader
 //   droptile <x> <y>           applies the list's selected tile at a world point (metres), as a
 //                              drop from the list does
+//   dragtile <row> <x> <y>     a person's drag of the tile list's row onto a plan point
 //   end                        the editor's end order
 //   window <w> <h>             the tile window of w x h client pixels in an editor form, shown whole
 //   track <on> <cursor>        fwSetMouseTrack
@@ -38,7 +40,15 @@
 //                              prints the result and the value afterwards
 //   texturefile <id> <key> <layer>  GetTexturFileForBereich: the area texture's name, written
 //                              when missing
+//   plan save <file>           TransferFliesenplanInFile: the plan image into a file
+//   plan load <file>           TransferFliesenplanInFile from a file; the address is kept
+//   plan count <id> <key>      GetAnzBereicheInPlan of the address the last load gave
+//   plan free                  FreeLastLoadedPlan
+//   plan write <file>          fwSaveFliesenplan: the element's tile-plan file
+//   plan open <file>           fwOpenFliesenplan
 //
+// Relative files are found beside the script ("tile") or go to the output folder ("copy", "png",
+// "plan"), when the runner has them.
 // A line naming an unknown command or export, or with wrong arguments, stops the script there.
 #pragma once
 
@@ -62,8 +72,15 @@ struct ScriptLine {
 // Reads one line; false with `error` for an unknown command or export or bad arguments.
 bool ParseScriptLine(int number, const std::string& text, ScriptLine& line, std::string& error);
 
+// Where relative file names of a script lead (POSIX folders; empty: the current folder).
+struct ScriptFolders {
+    std::string script;  // the files the script reads
+    std::string output;  // the files it writes
+};
+
 // Runs a script; answers 0 when every line ran, else the number of the line that stopped it
 // (the reason is printed to `out`).
 int RunHostScript(std::istream& script, std::ostream& out, ZudedorHost& host);
+int RunHostScript(std::istream& script, std::ostream& out, ZudedorHost& host, const ScriptFolders& folders);
 
 }  // namespace zudedor_host

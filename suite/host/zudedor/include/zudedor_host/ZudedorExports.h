@@ -83,7 +83,16 @@ struct HostPointList {
     X(fwSetZoom, int32_t, (float, int32_t))                                          \
     X(fwShowAll, int32_t, ())                                                        \
     X(fwShowFliesenListe, int32_t, (int32_t))                                        \
-    X(fwToggleObjektSelAtPoint, int32_t, (float, float))
+    X(fwToggleObjektSelAtPoint, int32_t, (float, float))                             \
+    X(DoesFliesenPlanExist, int32_t, ())                                             \
+    X(FreeLastLoadedPlan, void, ())                                                  \
+    X(GetAnzBereicheForElement, int32_t, (int32_t, int32_t))                         \
+    X(GetAnzBereicheInPlan, int32_t, (const void*, int32_t, int32_t))                \
+    X(HasElementIDInFliesenplan, int32_t, (int32_t))                                 \
+    X(TransferFliesenplanInFile, intptr_t, (const char*, int32_t))                   \
+    X(UpdateFP, int32_t, (int32_t))                                                  \
+    X(fwOpenFliesenplan, int32_t, (const char*))                                     \
+    X(fwSaveFliesenplan, int32_t, (const char*))
 
 struct ZudedorExports {
 #define ZUDEDOR_EXPORT_POINTER(name, result, arguments) result(*name) arguments = nullptr;

@@ -68,6 +68,10 @@ public:
     // The mouse messages of a person's action at a window point: "move", "down", "up", "rdown",
     // "rup" or "dblclick"; false for another action or without a tile window.
     bool Pointer(const std::string& action, POINT point);
+    // A person's drag of the tile list's row onto a window point of the tile window: a click
+    // that picks the article, then a press on it, a move and the release there. False without
+    // a tile window or list, or for a row the list lacks.
+    bool DragTile(int32_t row, POINT point);
     // Holds or lets go of a key ("ctrl", "shift") or the left button ("left") as the engine
     // reads it.
     static bool Hold(const std::string& key, bool down);

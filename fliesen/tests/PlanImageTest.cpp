@@ -1,0 +1,503 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "TileFixture.h"
+#include "com/SafeArray.h"
+#include "fliesen/EngineState.h"
+#include "fliesen/PlanImage.h"
+#include "fliesen/TileDefinitionDialog.h"
+#include "fliesen/TileLayouter.h"
+#include "fliesen/PlanStore.h"
+#include "fliesen/Zudedor.h"
+#include "testsupport/EveryPrefix.h"
+#include "testsupport/RunTool.h"
+#include "testsupport/WholeFile.h"
+#include "win/ByteOrder.h"
+#include "win/WinWindow.h"
+#include "win/testing/Driver.h"
+
+namespace fliesen::testing {
+namespace {
+
+constexpr int32_t kWall = 1;
+constexpr int32_t kFloor = 4;
+constexpr int32_t kArticle = 501;
+constexpr COLORREF kJointGrey = 12632256;
+
+std::vector<PointF> Rect(float x1, float y1, float x2, float y2) { return {{x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}}; }
+
+class PlanTest : public TileTest {
+protected:
+    void SetUp() override
+    {
+        TileTest::SetUp();
+        texture = MakeBitmap("gruen.bmp", "green");
+    }
+
+    // Starts the element (id, key) over the rectangle, as the host does, with its stored plan.
+    void StartElement(int32_t id, int32_t key, float x1, float y1, float x2, float y2)
+    {
+        const std::vector<PointF> points = Rect(x1, y1, x2, y2);
+        SAFEARRAY* array = com::CreateRecordVector(sizeof(PointF), 0, static_cast<ULONG>(points.size()));
+        std::memcpy(array->pvData, points.data(), points.size() * sizeof(PointF));
+        const PointList list{static_cast<int32_t>(points.size()), static_cast<int32_t>(points.size()), array};
+        ASSERT_EQ(fwSetWorkingArea(&list, id, key), 1);
+        SafeArrayDestroy(array);
+        ASSERT_EQ(FPInitialize(0), 1);
+    }
+    // The article "Fliese grün" (10 x 20 cm) with id `id`.
+    void AddArticle(int32_t id = kArticle)
+    {
+        TileRecord record = MakeRectangleTile(10, 20);
+        record.SetTexturFile(texture);
+        std::vector<uint8_t> bytes(kTileRecordSize);
+        WriteTileRecord(record, bytes.data());
+        ASSERT_EQ(fwAddFliesenMetaData(bytes.data(), static_cast<int32_t>(bytes.size()), id, 1, "Fliese grün"), 1);
+    }
+    // A movable tiled area over the rectangle, laid with the first article of the tile list.
+    CBereich* AddTiledArea(float x1, float y1, float x2, float y2)
+    {
+        const std::vector<PointF> points = Rect(x1, y1, x2, y2);
+        CBereich* area = Engine().areas.AddPolygonBereich(points.data(), 4, kKindTiled, 0x26);
+        area->layout.tileIndex = 0;
+        area->layout.jointWidth = 0.5f;
+        area->layout.jointColour = kJointGrey;
+        area->layout.angle = 30;
+        area->layout.originX = x1;
+        area->layout.originY = y1;
+        area->layout.cellWidth = 10.5f;
+        area->layout.cellHeight = 20.5f;
+        return area;
+    }
+    // A permanent horizontal guide line at y, segment from x1 to x2.
+    void AddGuideLine(float x1, float x2, float y)
+    {
+        HilfslinieRecord line;
+        line.kind = kLineHorizontal;
+        line.style = 2;
+        line.colour = 255;
+        line.x1 = x1;
+        line.x2 = x2;
+        line.y1 = line.y2 = y;
+        line.unbounded = 0;
+        Engine().guideLines.Create(line, true);
+    }
+    std::vector<CBereich*> TiledAreas() const
+    {
+        std::vector<CBereich*> found;
+        for (size_t i = 0; i < Engine().areas.Size(); ++i)
+            if (Engine().areas.At(i)->IsTiled())
+                found.push_back(Engine().areas.At(i));
+        return found;
+    }
+    std::vector<HilfslinieRecord> GuideLines() const
+    {
+        std::vector<HilfslinieRecord> lines;
+        for (size_t i = 0; i < Engine().guideLines.SlotCount(); ++i)
+            if (Engine().guideLines.Slot(i).IsPermanent())
+                lines.push_back(Engine().guideLines.Slot(i).record);
+        return lines;
+    }
+    PlanContent Current() const
+    {
+        PlanContent plan;
+        EXPECT_TRUE(ReadCurrentPlan(plan));
+        return plan;
+    }
+    // The plan checked by the independent reader against `expected` (JSON); its dump.
+    std::string CheckWithReader(const std::string& plan, const std::string& expected = "{}")
+    {
+        test_support::WriteWholeFile(folder.Posix("expected.json"), expected);
+        return test_support::RunTool("python3 '" PLAN_READER "' '" + plan + "' '" + folder.Posix("expected.json") + "'");
+    }
+
+    std::string texture;
+};
+
+// A wall of 4 x 2.5 m with the whole-surface area, a tiled rectangle on it with a piece of two
+// triangles, and one guide line: every offset of its file follows from the block sizes.
+TEST_F(PlanTest, TwoAreaPlanFileHasTheLayoutComputedByHandAndReadsBack)
+{
+    AddArticle();
+    StartElement(7, kWall, 0, 0, 4, 2.5f);
+    CBereich* tiled = AddTiledArea(1, 0.5f, 2, 1.5f);
+    tiled->pieces = {{{1, 0.5f}, {2, 0.5f}, {2, 1.5f}, {1, 0.5f}, {2, 1.5f}, {1, 1.5f}}};
+    AddGuideLine(0, 4, 1.25f);
+    const uint32_t tiledLayer = tiled->layerId;
+    const uint32_t wholeLayer = Engine().areas.FixedObject()->layerId;
+    ASSERT_NE(tiledLayer, wholeLayer);
+    ASSERT_EQ(fwSaveFliesenplan(folder.Windows("wall.hfp").c_str()), 1);
+
+    // header 114 | table 114 (2 + 4) | element 120 (70 + 2 x 4) | tiled area: outline 198 (2 + 5 x 8),
+    // tile ids 240 (2 + 4), pieces 246 (2 + 4), piece 252 (2 + 6 x 8), record 302 (92) | whole
+    // surface: outline 394, tile ids 436, pieces 442 (2), record 444 | guide lines 536 (2 + 24) |
+    // strings 562: id, "Fliese grün<TAB>gruen.bmp" and its zero (22), the closing 0 | 592.
+    const std::string expected = R"({
+      "size": 592, "element_table": 114, "string_table": 562,
+      "elements": [{
+        "offset": 120, "id": 7, "key": 1, "box": [0.0, 0.0, 4.0, 2.5], "guide_lines_at": 536,
+        "areas": [
+          {"offset": 302, "layer": )" + std::to_string(tiledLayer) + R"(, "flags": 38, "joint_width": 0.5,
+           "joint_colour": 12632256, "angle": 30.0, "origin": [1.0, 0.5], "cell": [10.5, 20.5],
+           "outline_at": 198, "outline": [[1.0, 0.5], [2.0, 0.5], [2.0, 1.5], [1.0, 1.5], [1.0, 0.5]],
+           "tile_ids_at": 240, "tile_ids": [501], "pieces_at": 246,
+           "pieces": [[[1.0, 0.5], [2.0, 0.5], [2.0, 1.5], [1.0, 0.5], [2.0, 1.5], [1.0, 1.5]]]},
+          {"offset": 444, "layer": )" + std::to_string(wholeLayer) + R"(, "flags": 22, "cell": [0.0, 0.0],
+           "outline_at": 394, "tile_ids_at": 436, "tile_ids": [0], "pieces_at": 442, "pieces": []}],
+        "guide_lines": [{"p": [0.0, 1.25, 4.0, 1.25], "colour": 255, "style": 2, "kind": 1, "unbounded": false}]
+      }],
+      "strings": [[501, "Fliese grün\tgruen.bmp"]]
+    })";
+    CheckWithReader(folder.Posix("wall.hfp"), expected);
+    // The text is stored in Windows-1252: one byte for the u-umlaut.
+    const std::string bytes = test_support::ReadWholeFile(folder.Posix("wall.hfp"));
+    EXPECT_EQ(bytes.substr(566, 12), "Fliese gr\xFCn\t");
+
+    // Read back into a fresh start of the same element: the same areas, layouts and guide line.
+    StartElement(7, kWall, 0, 0, 4, 2.5f);
+    ASSERT_EQ(TiledAreas().size(), 1u) << "only the whole-surface area before opening";
+    ASSERT_EQ(fwOpenFliesenplan(folder.Windows("wall.hfp").c_str()), 1);
+    const std::vector<CBereich*> areas = TiledAreas();
+    ASSERT_EQ(areas.size(), 2u);
+    EXPECT_EQ(areas[0]->layerId, tiledLayer);
+    EXPECT_EQ(areas[0]->flags & ~kBereichContour, 0x26);
+    EXPECT_EQ(areas[0]->outline, Engine().areas.At(0)->outline);
+    EXPECT_EQ(areas[0]->RealVertexCount(), 4);
+    EXPECT_FLOAT_EQ(areas[0]->boundingBox.minX, 1);
+    EXPECT_FLOAT_EQ(areas[0]->boundingBox.maxY, 1.5f);
+    EXPECT_EQ(areas[0]->layout.tileIndex, 0);
+    EXPECT_FLOAT_EQ(areas[0]->layout.jointWidth, 0.5f);
+    EXPECT_EQ(areas[0]->layout.jointColour, kJointGrey);
+    EXPECT_FLOAT_EQ(areas[0]->layout.angle, 30);
+    EXPECT_FLOAT_EQ(areas[0]->layout.originX, 1);
+    EXPECT_FLOAT_EQ(areas[0]->layout.originY, 0.5f);
+    EXPECT_EQ(areas[1]->layerId, wholeLayer);
+    EXPECT_TRUE(areas[1]->HasFlag(kBereichFixed));
+    EXPECT_EQ(areas[1]->layout.tileIndex, -1);
+    const std::vector<HilfslinieRecord> lines = GuideLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].kind, kLineHorizontal);
+    EXPECT_EQ(lines[0].style, 2);
+    EXPECT_EQ(lines[0].colour, 255u);
+    EXPECT_EQ(lines[0].unbounded, 0);
+    EXPECT_FLOAT_EQ(lines[0].x2, 4);
+    EXPECT_FLOAT_EQ(lines[0].y1, 1.25f);
+
+    // An article the tile list lacks leaves the area without tile and reports failure.
+    fwAddFliesenMetaData(nullptr, -1, 0, 0, nullptr);  // size -1 clears the list
+    ASSERT_EQ(GetAnzFliesenInList(), 0);
+    StartElement(7, kWall, 0, 0, 4, 2.5f);
+    EXPECT_EQ(fwOpenFliesenplan(folder.Windows("wall.hfp").c_str()), 0);
+    ASSERT_EQ(TiledAreas().size(), 2u);
+    EXPECT_EQ(TiledAreas()[0]->layout.tileIndex, -1);
+}
+
+TEST_F(PlanTest, UpdatingAnElementTwiceKeepsOneRecordAtTheEnd)
+{
+    AddArticle();
+    EXPECT_EQ(DoesFliesenPlanExist(), 0);
+    StartElement(7, kWall, 0, 0, 4, 2.5f);
+    AddTiledArea(1, 0.5f, 2, 1.5f);
+    ASSERT_EQ(UpdateFP(0), 1) << "dirty: built";
+    EXPECT_EQ(DoesFliesenPlanExist(), 1);
+    EXPECT_EQ(IsDirty(), 0);
+
+    StartElement(8, kFloor, 0, 0, 5, 3);
+    AddTiledArea(0.5f, 0.5f, 1.5f, 1.5f);
+    ASSERT_EQ(UpdateFP(0), 1);
+    ASSERT_EQ(Current().elements.size(), 2u);
+
+    // The wall again: loaded from the image, changed, saved.
+    StartElement(7, kWall, 0, 0, 4, 2.5f);
+    EXPECT_EQ(TiledAreas().size(), 2u);
+    EXPECT_EQ(IsDirty(), 0);
+    AddTiledArea(2.5f, 0.5f, 3, 1);
+    ASSERT_EQ(UpdateFP(0), 1);
+    const PlanContent plan = Current();
+    ASSERT_EQ(plan.elements.size(), 2u);
+    EXPECT_EQ(plan.elements[0].id, 8u);
+    EXPECT_EQ(plan.elements[1].id, 7u);
+    EXPECT_EQ(plan.elements[1].areas.size(), 3u);
+
+    // Unchanged and not forced: nothing is built; forced: rebuilt the same.
+    const std::vector<uint8_t> before = Engine().planImage;
+    EXPECT_EQ(UpdateFP(0), 1);
+    EXPECT_EQ(Engine().planImage, before);
+    EXPECT_EQ(UpdateFP(1), 1);
+    EXPECT_EQ(Current().elements.size(), 2u);
+    EXPECT_EQ(Current().elements[1].id, 7u);
+
+    // Lookups: the key of an id, the area count by (id, key low 16 bits), and in a given image.
+    EXPECT_EQ(HasElementIDInFliesenplan(8), kFloor);
+    EXPECT_EQ(HasElementIDInFliesenplan(9), 0);
+    EXPECT_EQ(GetAnzBereicheForElement(7, kWall), 3);
+    EXPECT_EQ(GetAnzBereicheForElement(7, kWall | 0x30000), 3) << "flags above the key are ignored";
+    EXPECT_EQ(GetAnzBereicheForElement(7, kFloor), 0);
+    EXPECT_EQ(GetAnzBereicheInPlan(Engine().planImage.data(), 8, kFloor), 2);
+    EXPECT_EQ(GetAnzBereicheInPlan(nullptr, 8, kFloor), 0);
+    std::vector<uint8_t> wrongMagic = Engine().planImage;
+    wrongMagic[0] = 'X';
+    EXPECT_EQ(GetAnzBereicheInPlan(wrongMagic.data(), 8, kFloor), 0);
+}
+
+TEST_F(PlanTest, TwoElementsWithOneArticleGiveOneStringEntry)
+{
+    AddArticle(kArticle);
+    AddArticle(kArticle + 1);  // in the tile list, never laid
+    for (int32_t id : {7, 8}) {
+        StartElement(id, kWall, 0, 0, 4, 2.5f);
+        AddTiledArea(1, 0.5f, 2, 1.5f);
+        AddTiledArea(2.5f, 0.5f, 3, 1.5f);
+        ASSERT_EQ(UpdateFP(1), 1);
+    }
+    const PlanContent plan = Current();
+    ASSERT_EQ(plan.elements.size(), 2u);
+    ASSERT_EQ(plan.strings.size(), 1u);
+    PlanArticleText text;
+    ASSERT_TRUE(FindPlanArticleText(plan, kArticle, text));
+    EXPECT_EQ(text.description, "Fliese grün");
+    EXPECT_EQ(text.texturFile, "gruen.bmp");
+}
+
+TEST_F(PlanTest, AStoredPlanFollowsItsWorkingArea)
+{
+    struct Case {
+        const char* what;
+        float storedMinX, currentMinX, dx;
+    };
+    const Case cases[] = {
+        {"moved 1 m right", 2, 3, 1},
+        {"unchanged", 2, 2, 0},
+    };
+    AddArticle();
+    for (const Case& c : cases) {
+        Engine().planImage.clear();
+        StartElement(7, kWall, c.storedMinX, 0, c.storedMinX + 4, 2.5f);
+        AddTiledArea(c.storedMinX + 1, 0.5f, c.storedMinX + 2, 1.5f);
+        AddGuideLine(c.storedMinX, c.storedMinX + 4, 1.25f);
+        ASSERT_EQ(UpdateFP(1), 1);
+
+        StartElement(7, kWall, c.currentMinX, 0, c.currentMinX + 4, 2.5f);
+        const std::vector<CBereich*> areas = TiledAreas();
+        ASSERT_EQ(areas.size(), 2u) << c.what;
+        EXPECT_FLOAT_EQ(areas[0]->boundingBox.minX, c.storedMinX + 1 + c.dx) << c.what;
+        EXPECT_FLOAT_EQ(areas[0]->outline[2].x, c.storedMinX + 2 + c.dx) << c.what;
+        EXPECT_FLOAT_EQ(areas[0]->layout.originX, c.storedMinX + 1 + c.dx) << c.what;
+        EXPECT_FLOAT_EQ(areas[0]->layout.originY, 0.5f) << c.what;
+        const std::vector<HilfslinieRecord> lines = GuideLines();
+        ASSERT_EQ(lines.size(), 1u) << c.what;
+        EXPECT_FLOAT_EQ(lines[0].x1, c.storedMinX + c.dx) << c.what;
+        EXPECT_FLOAT_EQ(lines[0].x2, c.storedMinX + 4 + c.dx) << c.what;
+        // The whole-surface area is the stored one, moved: one of it, and last.
+        EXPECT_TRUE(areas[1]->HasFlag(kBereichFixed)) << c.what;
+        EXPECT_FLOAT_EQ(areas[1]->boundingBox.minX, c.currentMinX) << c.what;
+    }
+}
+
+TEST_F(PlanTest, AreasStoredWithAnOuterLayerIdAreLeftToTheirOwner)
+{
+    AddArticle();
+    StartElement(7, kWall, 0, 0, 4, 2.5f);
+    AddTiledArea(1, 0.5f, 2, 1.5f);
+    ASSERT_EQ(UpdateFP(1), 1);
+    PlanContent plan = Current();
+    plan.elements[0].areas[0].layerId |= 0x20000;
+    Engine().planImage = WritePlanImage(plan);
+    test_support::WriteWholeFile(folder.Posix("outer.hfp"), std::string(Engine().planImage.begin(), Engine().planImage.end()));
+
+    StartElement(7, kWall, 0, 0, 4, 2.5f);
+    EXPECT_EQ(TiledAreas().size(), 1u) << "from the current image the record is skipped";
+    EXPECT_EQ(fwOpenFliesenplan(folder.Windows("outer.hfp").c_str()), 1);
+    EXPECT_EQ(TiledAreas().size(), 2u) << "a plan file loads it";
+}
+
+// A tile defined in the tile definition dialog goes into the tile list, onto an area, through a
+// plan file and back onto the area of the reopened element, whole.
+TEST_F(PlanTest, ATileDefinedInTheDialogSurvivesAPlanFile)
+{
+    win::testing::Driver driver;
+    HWND owner = CreateWindowExA(0, "STATIC", "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 900, 700, nullptr,
+                                 nullptr, nullptr, nullptr);
+    const std::string bitmap = folder.Posix("defined.bmp");
+    test_support::RunTool("convert -size 40x20 xc:orange BMP3:'" + bitmap + "'");
+    driver.Then([&] { driver.Click(GetDlgItem(TileDefinition().Window(), 2401)); });
+    driver.AnswerFileDialog({bitmap});
+    driver.Then([&] { driver.Click(GetDlgItem(TileDefinition().Window(), IDOK)); });
+    const std::filesystem::path here = std::filesystem::current_path();
+    const int32_t result = StartFliesenDefDlg(owner, 1);
+    std::filesystem::current_path(here);  // the file dialog moves the current folder
+    ASSERT_EQ(result, 1);
+    EXPECT_TRUE(driver.ScriptDone());
+    std::vector<uint8_t> defined(kTileRecordSize);
+    ASSERT_EQ(GetLastDlgFliesenDaten(defined.data(), static_cast<int32_t>(defined.size())), 376);
+    ASSERT_EQ(fwAddFliesenMetaData(defined.data(), static_cast<int32_t>(defined.size()), 900, 1, "Définie"), 1);
+
+    StartElement(7, kWall, 0, 0, 4, 2.5f);
+    CBereich* area = AddTiledArea(1, 0.5f, 2, 1.5f);
+    ASSERT_TRUE(Relayout(*area)) << "the defined tile lays";
+    ASSERT_EQ(fwSaveFliesenplan(folder.Windows("defined.hfp").c_str()), 1);
+    const std::string dump = CheckWithReader(folder.Posix("defined.hfp"), R"({"strings": [[900, "Définie\tdefined.bmp"]]})");
+
+    // The host fills the tile list again from its catalogue, with the same record, and reopens.
+    fwAddFliesenMetaData(nullptr, -1, 0, 0, nullptr);
+    ASSERT_EQ(fwAddFliesenMetaData(defined.data(), static_cast<int32_t>(defined.size()), 900, 1, "Définie"), 1);
+    StartElement(7, kWall, 0, 0, 4, 2.5f);
+    ASSERT_EQ(fwOpenFliesenplan(folder.Windows("defined.hfp").c_str()), 1) << dump;
+    const CBereich* reopened = TiledAreas().at(0);
+    const CFliese* tile = Engine().tileList.At(reopened->layout.tileIndex);
+    ASSERT_NE(tile, nullptr);
+    EXPECT_EQ(tile->tileId, 900);
+    std::vector<uint8_t> kept(kTileRecordSize);
+    WriteTileRecord(tile->record, kept.data());
+    EXPECT_EQ(kept, defined);
+    EXPECT_NE(reopened->layout.tileTexture, nullptr) << "laid again on loading";
+    DestroyWindow(owner);
+    // The dialog's texture and the cache's load of the same file are both given back when the
+    // engine goes (the leak checker sees what is not).
+    OnProcessDetach();
+}
+
+// A stored host object in a building image means nothing after a load.
+TEST_F(PlanTest, LoadingClearsTheHostObjectSlot)
+{
+    AddArticle();
+    StartElement(7, kWall, 0, 0, 4, 2.5f);
+    AddTiledArea(1, 0.5f, 2, 1.5f);
+    ASSERT_EQ(UpdateFP(1), 1);
+    std::vector<uint8_t> image = Engine().planImage;
+    const PlanContent plan = Current();
+    for (const PlanArea& area : plan.elements[0].areas)
+        win::WriteLittleEndian32(image.data() + area.recordOffset + kPlanHostObjectsAt, 0x12345678);
+    test_support::WriteWholeFile(folder.Posix("chunk.tmp"), std::string(image.begin(), image.end()));
+
+    const intptr_t loaded = TransferFliesenplanInFile(folder.Windows("chunk.tmp").c_str(), 1);
+    ASSERT_NE(loaded, 0);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(loaded);
+    for (const PlanArea& area : plan.elements[0].areas) {
+        EXPECT_EQ(win::ReadLittleEndian32(bytes + area.recordOffset + kPlanHostObjectsAt), 0u);
+        EXPECT_EQ(win::ReadLittleEndian32(Engine().planImage.data() + area.recordOffset + kPlanHostObjectsAt), 0u);
+    }
+    EXPECT_EQ(GetAnzBereicheInPlan(bytes, 7, kWall), 2);
+
+    // Saved back, the image is the file as read, with the slot zero.
+    const int32_t written = static_cast<int32_t>(TransferFliesenplanInFile(folder.Windows("saved.tmp").c_str(), 0));
+    EXPECT_EQ(written, static_cast<int32_t>(image.size()));
+    CheckWithReader(folder.Posix("saved.tmp"));
+    FreeLastLoadedPlan();
+    EXPECT_EQ(Engine().lastLoadedPlan.size(), 0u);
+    EXPECT_EQ(DoesFliesenPlanExist(), 1) << "the current image stays";
+
+    // Without a current image nothing is written and no file made.
+    Engine().planImage.clear();
+    EXPECT_EQ(TransferFliesenplanInFile(folder.Windows("none.tmp").c_str(), 0), 0);
+    EXPECT_TRUE(test_support::ReadWholeFile(folder.Posix("none.tmp")).empty());
+}
+
+// Every prefix, every header field and every stored offset and count pointed outside the file:
+// refused with 0, and the current image and the element's areas stay as they were.
+TEST_F(PlanTest, PlansThatDoNotFitTheirBytesAreRefusedAndChangeNothing)
+{
+    AddArticle();
+    StartElement(7, kWall, 0, 0, 4, 2.5f);
+    CBereich* tiled = AddTiledArea(1, 0.5f, 2, 1.5f);
+    tiled->pieces = {{{1, 0.5f}, {2, 0.5f}, {2, 1.5f}}};
+    AddGuideLine(0, 4, 1);
+    ASSERT_EQ(fwSaveFliesenplan(folder.Windows("good.hfp").c_str()), 1);
+    ASSERT_EQ(UpdateFP(1), 1);
+    const std::string good = test_support::ReadWholeFile(folder.Posix("good.hfp"));
+    const std::vector<uint8_t> current = Engine().planImage;
+    const size_t areaCount = TiledAreas().size();
+    const std::string bad = folder.Posix("bad.hfp");
+    const std::string badWindows = folder.Windows("bad.hfp");
+
+    auto expectRefused = [&](const std::string& what) {
+        EXPECT_EQ(TransferFliesenplanInFile(badWindows.c_str(), 1), 0) << what;
+        EXPECT_EQ(fwOpenFliesenplan(badWindows.c_str()), 0) << what;
+        EXPECT_EQ(Engine().planImage, current) << what;
+        EXPECT_EQ(TiledAreas().size(), areaCount) << what;
+    };
+
+    test_support::ForEveryPrefix(bad, good, 1, [&](size_t length) {
+        if (length < good.size())
+            expectRefused("prefix of " + std::to_string(length));
+    });
+
+    auto mutated = [&](size_t at, uint32_t value, size_t width) {
+        std::string bytes = good;
+        if (width == 2)
+            win::WriteLittleEndian16(reinterpret_cast<unsigned char*>(bytes.data()) + at, static_cast<uint16_t>(value));
+        else
+            win::WriteLittleEndian32(reinterpret_cast<unsigned char*>(bytes.data()) + at, value);
+        return bytes;
+    };
+    PlanContent plan;
+    ASSERT_TRUE(ReadPlanImage(reinterpret_cast<const uint8_t*>(good.data()), good.size(), plan));
+    const uint32_t element = plan.elements[0].recordOffset;
+    const uint32_t area = plan.elements[0].areas[0].recordOffset;
+    struct Field {
+        const char* what;
+        size_t at, width;
+    };
+    const Field fields[] = {
+        {"total size", 4, 4},          {"element table", 10, 4},          {"string table", 14, 4},
+        {"element count", 114, 2},     {"element offset", 116, 4},        {"guide-line block", element + 24, 4},
+        {"area count", element + 68, 2}, {"area offset", element + 70, 4}, {"tile-id list", area + 36, 4},
+        {"outline", area + 40, 4},     {"pieces block", area + 44, 4},
+    };
+    const uint32_t size = static_cast<uint32_t>(good.size());
+    for (const Field& f : fields)
+        for (uint32_t value : {size + 1, size - 1, 0xFFFFu, 0xFFFFFFFFu}) {
+            test_support::WriteWholeFile(bad, mutated(f.at, value, f.width));
+            expectRefused(std::string(f.what) + " = " + std::to_string(value));
+        }
+    // The counts in front of the tiled area's first blocks (outline, tile ids and pieces follow
+    // its element record at once) and of the guide lines.
+    const uint32_t outline = element + 70 + 2 * 4;
+    const uint32_t guideLines = win::ReadLittleEndian32(reinterpret_cast<const unsigned char*>(good.data()) + element + 24);
+    const Field counts[] = {
+        {"point count", outline, 2},
+        {"tile-id count", outline + 2 + 5 * 8, 2},
+        {"piece count", outline + 2 + 5 * 8 + 6, 2},
+        {"guide-line count", guideLines, 2},
+    };
+    for (const Field& f : counts) {
+        test_support::WriteWholeFile(bad, mutated(f.at, 0xFFFF, 2));
+        expectRefused(f.what);
+    }
+    test_support::WriteWholeFile(bad, "XQFE" + good.substr(4));
+    expectRefused("magic");
+    test_support::WriteWholeFile(bad, mutated(8, 2, 2));
+    expectRefused("version 2");
+    EXPECT_EQ(TransferFliesenplanInFile(folder.Windows("missing.hfp").c_str(), 1), 0);
+}
+
+// Offsets may all name the same records: a small image must not make the reader walk millions.
+TEST_F(PlanTest, AnImageThatRepeatsItsRecordsIsRefused)
+{
+    AddArticle();
+    StartElement(7, kWall, 0, 0, 4, 2.5f);
+    ASSERT_EQ(UpdateFP(1), 1);
+    PlanContent plan = Current();
+    std::vector<uint8_t> image = WritePlanImage(plan);
+    // 5,000 element offsets, all at the one element record.
+    const uint32_t element = plan.elements[0].recordOffset;
+    std::vector<uint8_t> table(2 + 5000 * 4);
+    win::WriteLittleEndian16(table.data(), 5000);
+    for (size_t i = 0; i < 5000; ++i)
+        win::WriteLittleEndian32(table.data() + 2 + i * 4, element);
+    const uint32_t tableAt = static_cast<uint32_t>(image.size());
+    image.insert(image.end(), table.begin(), table.end());
+    win::WriteLittleEndian32(image.data() + 10, tableAt);
+    win::WriteLittleEndian32(image.data() + 4, static_cast<uint32_t>(image.size()));
+    std::string why;
+    PlanContent read;
+    EXPECT_FALSE(ReadPlanImage(image.data(), image.size(), read, &why));
+    EXPECT_NE(why.find("over and over"), std::string::npos) << why;
+}
+
+}  // namespace
+}  // namespace fliesen::testing
