@@ -21,6 +21,7 @@
 #include "fliesen/HvRenderBinding.h"
 #include "fliesen/RenderedTexturCache.h"
 #include "fliesen/SnapTracker.h"
+#include "fliesen/SurfaceObjects.h"
 #include "fliesen/TexturLoader.h"
 #include "fliesen/TileView.h"
 #include "fliesen/WorkingArea.h"
@@ -100,6 +101,7 @@ struct EngineState {
     CHilfslinienListe guideLines;
     CFliesenListe tileList;
     TexturLoader loader;
+    SurfaceObjects surfaceObjects;  // the host's objects of the current image's areas
     FormHooks formHooks;  // the editor form, the selectors and the keyboard hook
 
     // The area whose edge the pointer hovers (null: none) and that edge's index; tile layouts
