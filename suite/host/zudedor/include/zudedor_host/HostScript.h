@@ -46,6 +46,9 @@
 //   plan free                  FreeLastLoadedPlan
 //   plan write <file>          fwSaveFliesenplan: the element's tile-plan file
 //   plan open <file>           fwOpenFliesenplan
+//   surface <id> <area> <key and flags> <x0> <y0> <z0> <x1> <y1> <z1>  GetBereichForElement with
+//                              the element's frame as the first two elements; prints its result,
+//                              the area's layer id and GetAnz3DFlaechenForElement of the element
 //
 // Relative files are found beside the script ("tile") or go to the output folder ("copy", "png",
 // "plan"), when the runner has them.
