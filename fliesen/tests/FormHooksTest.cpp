@@ -10,6 +10,7 @@
 #include "fliesen/CBereich.h"
 #include "fliesen/EngineState.h"
 #include "fliesen/FormHooks.h"
+#include "fliesen/Gestures.h"
 #include "win/WinInput.h"
 #include "win/WinMessage.h"
 #include "win/WinWindow.h"
@@ -184,6 +185,17 @@ TEST_F(FormHooksTest, TheFormReportsMovesSizesAndRightClicksOnItsChildren)
     driver.Click(child, POINT{5, 7}, win::testing::Button::Right);
     driver.RunUntilIdle();
     EXPECT_TRUE(g_events.empty());
+}
+
+TEST_F(FormHooksTest, LeavingTheTileWindowErasesAGuideLinePreview)
+{
+    OpenLargePlan();
+    fwSetMouseMode(kModeHorizontalLine);
+    DrawRubberBandLine(PointF{19, 21.5f}, kModeHorizontalLine);
+    ASSERT_TRUE(Engine().flags & kFlagPreviewDrawn);
+    driver.MoveTo(form, POINT{600, 100});  // on the form, right of the tile window
+    EXPECT_FALSE(Engine().flags & kFlagPreviewDrawn);
+    EXPECT_TRUE(testing::SamePixels(Picture(), Repainted())) << "no line left behind";
 }
 
 TEST_F(FormHooksTest, TheRequestWritesTheQuantitiesAndAnswersTheWindowItNames)
