@@ -38,12 +38,15 @@ enum EngineEvent : int32_t {
     kEventTileProperties = 2004,
     kEventHostRequest = 2006,
     kEventCancelAction = 2007,
+    kEventManufacturerChanged = 2008,
     kEventOriginChanged = 2010,
     kEventAngleChanged = 2011,
     kEventGuideLineOptions = 2012,
     kEventFormMoved = 2013,
     kEventSheetRectangle = 2014,  // the user is to draw the imported sheet's rectangle
     kEventSheetMove = 2015,       // the imported sheet follows the pointer
+    kEventEscape = 2016,
+    kEventFormRightClick = 2017,  // on a child of the editor form, at a point of the form
 };
 
 // Requests of event 2006 (the host's answer is used for 23 and 24).

@@ -132,7 +132,9 @@ int32_t ShutDownEngine()
     if (engine.previewCanvas)
         engine.previewCanvas->FreeRenderTextures();
     engine.previewControl.reset();
+    engine.formHooks.Subclass(FormHooks::kEditorForm, nullptr);
     DBForm().Restore();
+    engine.formHooks.InstallKeyboardHook(false);
     if (engine.suiteMainWindow && IsWindow(engine.suiteMainWindow))
         return ShowWindow(engine.suiteMainWindow, SW_SHOW);
     return 1;

@@ -16,10 +16,12 @@
 #include "fliesen/CTexturCache.h"
 #include "fliesen/EngineFlags.h"
 #include "fliesen/EngineSettings.h"
+#include "fliesen/FormHooks.h"
 #include "fliesen/Gestures.h"
 #include "fliesen/HvRenderBinding.h"
 #include "fliesen/RenderedTexturCache.h"
 #include "fliesen/SnapTracker.h"
+#include "fliesen/SurfaceObjects.h"
 #include "fliesen/TexturLoader.h"
 #include "fliesen/TileView.h"
 #include "fliesen/WorkingArea.h"
@@ -99,6 +101,8 @@ struct EngineState {
     CHilfslinienListe guideLines;
     CFliesenListe tileList;
     TexturLoader loader;
+    SurfaceObjects surfaceObjects;  // the host's objects of the current image's areas
+    FormHooks formHooks;  // the editor form, the selectors and the keyboard hook
 
     // The area whose edge the pointer hovers (null: none) and that edge's index; tile layouts
     // align their rows with it.

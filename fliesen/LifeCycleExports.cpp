@@ -117,6 +117,10 @@ int32_t FPWindowClosed()
 {
     EngineState& engine = Engine();
     engine.FreeBackBuffer();
+    engine.formHooks.InstallKeyboardHook(false);
+    engine.formHooks.Subclass(FormHooks::kManufacturerSelector, nullptr);
+    engine.formHooks.Subclass(FormHooks::kSeriesSelector, nullptr);
+    engine.formHooks.Subclass(FormHooks::kEditorForm, nullptr);
     engine.guideLines.Clear();
     if (!engine.suiteMainWindow || !IsWindow(engine.suiteMainWindow))
         return 0;

@@ -6,6 +6,7 @@
 #include "fliesen/EngineState.h"
 #include "fliesen/MengenFile.h"
 #include "fliesen/PlanStore.h"
+#include "fliesen/SurfaceObjects.h"
 #include "fliesen/Zudedor.h"
 #include "win/WinPaint.h"
 
@@ -28,6 +29,9 @@ int32_t UpdateFP(int32_t force)
         return 1;
     engine.areas.RecalcZOrder();
     if (engine.workingArea.outline) {
+        // The host's surfaces of this element's old plan go with it.
+        if (!engine.planImage.empty())
+            ReleaseSurfaceObjects(SurfaceRelease::kCurrentElement);
         const PlanContent element = CurrentElementPlan();
         ReplaceElementInPlan(element);
         PlanContent plan;
@@ -59,6 +63,7 @@ intptr_t TransferFliesenplanInFile(const char* path, int32_t load)
         DebugTrace("TransferFliesenplanInFile: %s refused: %s\n", path, why.c_str());
         return 0;
     }
+    ReleaseSurfaceObjects(SurfaceRelease::kAll);
     engine.planImage.clear();
     // Host objects are the engine's run-time knowledge; whatever a file holds there means nothing.
     ClearPlanHostObjectSlots(bytes, content);

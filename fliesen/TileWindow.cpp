@@ -269,6 +269,8 @@ int32_t CreateTileWindow(HWND form, HWND suiteMainWindow, const RECT& rect)
     const int dpiX = GetDeviceCaps(dc, LOGPIXELSX), dpiY = GetDeviceCaps(dc, LOGPIXELSY);
     ReleaseDC(window, dc);
     engine.view.aspect = dpiY > 0 ? static_cast<float>(dpiX) / static_cast<float>(dpiY) : 1.0f;
+    SubclassFPMainForm(form);
+    engine.formHooks.InstallKeyboardHook(true);
     RefreshClientCache();
     RecomputeSnapDistance();
     RecomputeVisibleRect();

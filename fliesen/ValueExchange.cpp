@@ -74,6 +74,12 @@ int32_t ExchangeLongValue(int32_t id, int32_t* value)
     case 18: engine.workingMode = static_cast<uint16_t>(v & 0xFFFF); return 1;
     case 19: v = Bit(engine.flags, kFlagGrid); return 1;
     case 20: SetStateBit(kFlagGrid, v); return 1;
+    case 21:
+    case 22:
+        // The host's selectors, given by their 32-bit handles; 0 gives the procedure back.
+        engine.formHooks.Subclass(id == 21 ? FormHooks::kManufacturerSelector : FormHooks::kSeriesSelector,
+                                  reinterpret_cast<HWND>(static_cast<intptr_t>(v)));
+        return 1;
     case 23:
     case 24:
         v = static_cast<int32_t>(GetPrivateProfileIntA("Letzte Einstellungen", id == 23 ? "Hersteller" : "Serie", -1,

@@ -10,6 +10,7 @@
 
 #define ZUDEDOR_API extern "C" __attribute__((visibility("default")))
 
+struct IUnknown;
 struct SAFEARRAY;
 
 // A point list as the host hands it over: `count` (x, y) pairs of 32-bit floats read from the
@@ -18,6 +19,17 @@ struct PointList {
     int32_t count;
     int32_t capacity;
     SAFEARRAY* points;
+};
+
+// The host's record of an area's 3D surface: `elements` is a one-dimensional array of 20-byte
+// elements (five floats) whose first two carry the element's frame on input; the engine writes
+// the elements, their number into `count` and the area's layer id into `layerId`. `reserved`
+// is the host's own and never read.
+struct SurfaceHolder {
+    int32_t count;
+    int32_t reserved;
+    int32_t layerId;
+    SAFEARRAY* elements;
 };
 
 // The host's four callbacks (kinds 1 to 4 of SetFunctionPointer).
@@ -77,6 +89,24 @@ ZUDEDOR_API int32_t UpdateFP(int32_t force);
 ZUDEDOR_API int32_t fwOpenFliesenplan(const char* path);
 ZUDEDOR_API int32_t fwSaveFliesenplan(const char* path);
 
+// ---- an element's areas as the host's 3D surfaces ----
+// Key and flags: bits 0-15 the element key, bit 16 only areas with a tile (-1 for one without),
+// bit 17 the outline instead of the pieces. Answers the elements written, -1 or 0.
+ZUDEDOR_API int32_t GetBereichFromPlan(const void* image, int32_t elementId, int32_t areaIndex,
+                                       int32_t keyAndFlags, SurfaceHolder* holder);
+ZUDEDOR_API int32_t GetBereichForElement(int32_t elementId, int32_t areaIndex, int32_t keyAndFlags,
+                                         SurfaceHolder* holder);
+// `image` null: the current image.
+ZUDEDOR_API int32_t GetAnz3DFlaechenForElement(const void* image, int32_t elementId, int32_t keyAndFlags);
+ZUDEDOR_API int32_t SetDispatchIDForBereich(int32_t elementId, int32_t areaIndex, int32_t key, IUnknown** object1,
+                                            IUnknown** object2, IUnknown** object3, IUnknown** object4);
+// `object` compared with the kept objects' addresses; what 1 element id, 2 element key, 3 layer
+// id; 4 forgets every kept object without letting go of it.
+ZUDEDOR_API int32_t Find3DObjectInFP(intptr_t object, int32_t what);
+ZUDEDOR_API void OnHalvoProjectClose();
+ZUDEDOR_API int32_t GetPropertyPageInfo(const void* image, int32_t elementId, int32_t areaIndex, int32_t key,
+                                        int32_t checkOnly);
+
 // ---- element outline input and polygon import ----
 ZUDEDOR_API int32_t fwSetWorkingArea(const PointList* pointList, int32_t elementId, int32_t elementKey);
 // Elements of 8 bytes: position (float), vertical flag (16 bits), two bytes of padding.
@@ -124,6 +154,9 @@ ZUDEDOR_API int32_t GetLastDlgFliesenDaten(void* buffer, int32_t size);
 // `parentOrId` is the parent window for action 1 and the group id for action 4.
 ZUDEDOR_API int32_t FliesenGroupAction(const char* name, const void* groupRecord, int32_t recordSize,
                                        intptr_t parentOrId, int32_t action);
+
+// ---- the editor form (null gives the form its procedure back) ----
+ZUDEDOR_API int32_t SubclassFPMainForm(HWND form);
 
 // ---- the catalogue form's list box ----
 ZUDEDOR_API int32_t SubclassDBForm(HWND form, HWND placeholder);

@@ -1,11 +1,13 @@
 // Sending and posting messages, the message loop, modal loops and the thread's hooks.
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 
 #include "WindowManager.h"
 #include "win/WinError.h"
 #include "win/WinInput.h"
 #include "win/WinMessage.h"
+#include "win/WinThread.h"
 #include "win/WinTime.h"
 #include "win/WinTimer.h"
 
@@ -419,6 +421,13 @@ UINT RegisterWindowMessageA(LPCSTR name)
         return 0;
     }
     return AddAtom(name);
+}
+
+DWORD GetCurrentThreadId()
+{
+    static std::atomic<DWORD> next{1};
+    thread_local const DWORD id = next++;
+    return id;
 }
 
 HHOOK SetWindowsHookExA(int idHook, HOOKPROC procedure, HINSTANCE, DWORD)

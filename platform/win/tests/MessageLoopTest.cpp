@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "TestWindows.h"
 #include "win/WinError.h"
 #include "win/WinInput.h"
 #include "win/WinMessage.h"
 #include "win/WinPaint.h"
+#include "win/WinThread.h"
 #include "win/WinTimer.h"
 #include "win/WinWindow.h"
 #include "win/testing/Driver.h"
@@ -240,3 +243,14 @@ TEST_F(MessageLoopTest, AWindowMayDestroyItselfInAnyMessageOfAClick)
 }
 
 }  // namespace
+
+TEST(ThreadId, StaysWithItsThreadAndDiffersFromAnother)
+{
+    const DWORD here = GetCurrentThreadId();
+    EXPECT_NE(here, 0u);
+    EXPECT_EQ(GetCurrentThreadId(), here);
+    DWORD there = 0;
+    std::thread([&] { there = GetCurrentThreadId(); }).join();
+    EXPECT_NE(there, 0u);
+    EXPECT_NE(there, here);
+}

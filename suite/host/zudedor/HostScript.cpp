@@ -107,10 +107,10 @@ const std::map<std::string, std::pair<size_t, size_t>>& Commands()
         {"window", {2, 2}}, {"track", {2, 2}}, {"gesture", {4, 4}}, {"select", {2, 2}},
         {"zoom", {2, 2}},  {"raster", {2, 2}}, {"pointer", {3, 3}},  {"hold", {2, 2}},
         {"png", {1, 1}},
+        {"texturefile", {3, 3}},
         {"text", {1, 1}},  {"events", {0, 0}}, {"end", {0, 0}},      {"tile", {1, 4}},
         {"droptile", {2, 2}}, {"dragtile", {3, 3}},
-        {"plan", {1, 3}},
-        {"texturefile", {3, 3}},
+        {"plan", {1, 3}}, {"surface", {9, 9}},
         {"exchange", {2, 3}},
         {"area", {8, SIZE_MAX}}, {"opening", {3, SIZE_MAX}}, {"import", {2, SIZE_MAX}},
     };
@@ -137,8 +137,7 @@ const std::map<std::string, std::string>& NumberShapes()
     static const std::map<std::string, std::string> shapes{
         {"window", "ii"}, {"track", "ii"}, {"gesture", "-iff"}, {"select", "ff"},
         {"zoom", "fi"},   {"raster", "fi"}, {"pointer", "-ff"},  {"hold", "-i"},
-        {"dragtile", "iff"},
-        {"texturefile", "iii"},
+        {"texturefile", "iii"}, {"dragtile", "iff"}, {"surface", "iiiffffff"},
     };
     return shapes;
 }
@@ -533,6 +532,10 @@ int RunHostScript(std::istream& script, std::ostream& out, ZudedorHost& host, co
             const PointListArray points(values);
             result << host.Exports().fwImportPolygonFromFile(line.numbers[0] == 1 ? points.List() : nullptr,
                                                              line.floats[0], line.numbers[0]);
+        } else if (line.command == "texturefile") {
+            char buffer[260] = {};
+            result << host.Exports().GetTexturFileForBereich(line.numbers[0], line.numbers[1], line.numbers[2], buffer)
+                   << " \"" << buffer << "\"";
         } else if (line.command == "plan") {
             const ZudedorExports& e = host.Exports();
             const std::string& action = line.words[0];
@@ -554,10 +557,18 @@ int RunHostScript(std::istream& script, std::ostream& out, ZudedorHost& host, co
             } else {
                 result << e.fwOpenFliesenplan(file.c_str());
             }
-        } else if (line.command == "texturefile") {
-            char buffer[260] = {};
-            result << host.Exports().GetTexturFileForBereich(line.numbers[0], line.numbers[1], line.numbers[2], buffer)
-                   << " \"" << buffer << "\"";
+        } else if (line.command == "surface") {
+            // Five floats an element; the frame's two points in the first two.
+            constexpr ULONG kElementSize = 20;
+            SAFEARRAY* array = com::CreateRecordVector(kElementSize, 0, 2);
+            auto* frame = static_cast<float*>(array->pvData);
+            std::memcpy(frame, &line.floats[0], 3 * sizeof(float));
+            std::memcpy(frame + 5, &line.floats[3], 3 * sizeof(float));
+            HostSurfaceHolder holder{0, 0, 0, array};
+            const ZudedorExports& e = host.Exports();
+            result << e.GetBereichForElement(line.numbers[0], line.numbers[1], line.numbers[2], &holder) << " "
+                   << holder.layerId << " " << e.GetAnz3DFlaechenForElement(nullptr, line.numbers[0], line.numbers[2]);
+            SafeArrayDestroy(array);
         } else if (line.command == "png") {
             if (!host.SavePicture(within(folders.output, line.words[0])))
                 return fail("no picture written to " + line.words[0]);

@@ -44,6 +44,10 @@ EXPECTED_LINES = {
     "plan write reloaded.hfp": ["1"],
     "dragtile 0 1 1": ["1"],
     "dragtile 1 3 0.5": ["1"],
+    # The drawn rectangle: one piece of two triangles (6 vertices, a separator, 4 matrix rows);
+    # the rest of the wall: 14 triangles around the rectangle and the window, 12 outline edges.
+    "surface 7 0 65537 0 0 0 4 0 2.5": ["11 3 48"],
+    "surface 7 1 65537 0 0 0 4 0 2.5": ["47 1 48"],
 }
 
 

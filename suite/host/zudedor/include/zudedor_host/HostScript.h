@@ -38,14 +38,17 @@
 //   import <mode> <scale> [<x> <y>...]  fwImportPolygonFromFile, with the points as its list
 //   exchange <long|num|str> <id> [value]  ExchangeLongValue, ExchangeNumValue or ExchangeStrValue;
 //                              prints the result and the value afterwards
+//   texturefile <id> <key> <layer>  GetTexturFileForBereich: the area texture's name, written
+//                              when missing
 //   plan save <file>           TransferFliesenplanInFile: the plan image into a file
 //   plan load <file>           TransferFliesenplanInFile from a file; the address is kept
 //   plan count <id> <key>      GetAnzBereicheInPlan of the address the last load gave
 //   plan free                  FreeLastLoadedPlan
 //   plan write <file>          fwSaveFliesenplan: the element's tile-plan file
 //   plan open <file>           fwOpenFliesenplan
-//   texturefile <id> <key> <layer>  GetTexturFileForBereich: the area texture's name, written
-//                              when missing
+//   surface <id> <area> <key and flags> <x0> <y0> <z0> <x1> <y1> <z1>  GetBereichForElement with
+//                              the element's frame as the first two elements; prints its result,
+//                              the area's layer id and GetAnz3DFlaechenForElement of the element
 //
 // Relative files are found beside the script ("tile") or go to the output folder ("copy", "png",
 // "plan"), when the runner has them.

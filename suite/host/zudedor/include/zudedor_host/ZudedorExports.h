@@ -23,6 +23,15 @@ struct HostPointList {
     SAFEARRAY* points;
 };
 
+// The host's record of an area's 3D surface: the engine fills the array of five-float elements
+// and writes their number and the area's layer id.
+struct HostSurfaceHolder {
+    int32_t count;
+    int32_t reserved;
+    int32_t layerId;
+    SAFEARRAY* elements;
+};
+
 // X(name, result, arguments): every export this host calls.
 #define ZUDEDOR_EXPORTS(X)                                                           \
     X(DllMain, BOOL, (HINSTANCE, DWORD, void*))                                      \
@@ -92,7 +101,10 @@ struct HostPointList {
     X(TransferFliesenplanInFile, intptr_t, (const char*, int32_t))                   \
     X(UpdateFP, int32_t, (int32_t))                                                  \
     X(fwOpenFliesenplan, int32_t, (const char*))                                     \
-    X(fwSaveFliesenplan, int32_t, (const char*))
+    X(fwSaveFliesenplan, int32_t, (const char*))                                     \
+    X(GetAnz3DFlaechenForElement, int32_t, (const void*, int32_t, int32_t))          \
+    X(GetBereichForElement, int32_t, (int32_t, int32_t, int32_t, HostSurfaceHolder*)) \
+    X(OnHalvoProjectClose, void, ())
 
 struct ZudedorExports {
 #define ZUDEDOR_EXPORT_POINTER(name, result, arguments) result(*name) arguments = nullptr;
