@@ -45,19 +45,14 @@ bool AnyFrontMarkLeft(CsgMesh& node)
 
 // A square view looking down -Z from (1, 0.5, 4): a quad strip of two unit quads in z = 0 fills
 // about 37 pixels per unit around the middle.
-class MeshScene : public scenetest::GlFixture {
+class MeshScene : public scenetest::SceneViewFixture {
 protected:
-    MeshScene() : GlFixture(kSide, kSide) {}
+    MeshScene() : SceneViewFixture(kSide, kSide, Vect(1, 0.5, 4)) {}
 
     void SetUp() override
     {
-        GlFixture::SetUp();
-        m_view.GetTransformValues().SetTranslation(Vect(1, 0.5, 4));
-        m_context = std::make_unique<CsgDrawContext>(&m_view);
-        m_context->SetViewportSize(kSide, kSide);
-        m_context->SetPort(&Display());
-        m_context->SetPickRadius(1);
-        m_context->SetFrontOnly(false);
+        SceneViewFixture::SetUp();
+        Context().SetPickRadius(1);
         m_savedSelection = CsgDrawContext::GetSelectionColour();
         m_savedWire = CsgDrawContext::GetWireColour();
     }
@@ -66,27 +61,15 @@ protected:
     {
         CsgDrawContext::SetSelectionColour(m_savedSelection);
         CsgDrawContext::SetWireColour(m_savedWire);
-        m_context.reset();
-        GlFixture::TearDown();
+        SceneViewFixture::TearDown();
     }
 
     void Frame(CsgMesh& node, CsgMaterial* pass)
     {
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        m_view.LoadView();
-        node.Draw(m_context.get(), pass);
+        ClearAndLoadView();
+        node.Draw(&Context(), pass);
     }
 
-    // The viewport pixel where a world point shows.
-    CtvPoint PixelOf(const Vect& p)
-    {
-        const double v[4] = {p.x, p.y, p.z, 1};
-        return m_context->ProjectToPixel(v);
-    }
-
-    CsgCamera m_view;
-    std::unique_ptr<CsgDrawContext> m_context;
     CsgDrawContext::Colour m_savedSelection;
     CsgDrawContext::Colour m_savedWire;
 };
@@ -107,7 +90,7 @@ TEST_F(MeshScene, DrawersBuildOnceWithTheCacheAndEveryFrameWithout)
         CsgMesh node;
         BuildQuadStrip(node.GetTopoMesh(), 2);
         node.SetCacheAllowed(c.nodeAllows);
-        m_context->SetCacheForced(c.contextAllows);
+        Context().SetCacheForced(c.contextAllows);
         for (int frame = 0; frame < 3; ++frame)
             Frame(node, nullptr);
         EXPECT_EQ(node.GetDrawerBuildCount(), c.buildsAfterThreeFrames) << c.what;
@@ -121,7 +104,7 @@ TEST_F(MeshScene, DrawersBuildOnceWithTheCacheAndEveryFrameWithout)
         EXPECT_EQ(node.GetDrawerBuildCount(), before + 2) << c.what;
         EXPECT_EQ(scenetest::ReadPixel(82, 64), 0x000000u) << c.what << ": the deleted face is gone";
     }
-    m_context->SetCacheForced(false);
+    Context().SetCacheForced(false);
 }
 
 TEST_F(MeshScene, APreparedDrawerThatDrawsNothingIsRebuiltOnce)
@@ -134,13 +117,13 @@ TEST_F(MeshScene, APreparedDrawerThatDrawsNothingIsRebuiltOnce)
     EXPECT_EQ(node.GetDrawerBuildCount(), 4) << "one rebuild, no loop";
 
     node.SetCacheAllowed(true);
-    m_context->SetShadingMode(0, false);
+    Context().SetShadingMode(0, false);
     CsgSelectionMaterial selection;
     Frame(node, &selection);  // the wire, built
     const int before = node.GetDrawerBuildCount();
     Frame(node, &selection);  // prepared and empty: rebuilt through a second call, once
     EXPECT_EQ(node.GetDrawerBuildCount(), before + 2);
-    m_context->SetShadingMode(2, false);
+    Context().SetShadingMode(2, false);
 }
 
 TEST_F(MeshScene, MaterialPassesDrawFacesOnlyWhenShaded)
@@ -150,14 +133,14 @@ TEST_F(MeshScene, MaterialPassesDrawFacesOnlyWhenShaded)
     CsgCameraMaterial ownMaterial;  // any material that is no pass kind of the mesh
     ownMaterial.SetId(0x07000005);
     glColor3ub(0, 255, 0);
-    m_context->SetShadingMode(0, false);
+    Context().SetShadingMode(0, false);
     Frame(node, &ownMaterial);
     EXPECT_EQ(node.GetDrawerBuildCount(), 0);
     EXPECT_EQ(scenetest::ReadPixel(46, 64), 0x000000u);
 
     // Shaded: the faces through the material's own drawer (none carry it, so nothing shows), and
     // under the default material the faces without material.
-    m_context->SetShadingMode(2, false);
+    Context().SetShadingMode(2, false);
     Frame(node, &ownMaterial);
     EXPECT_EQ(node.GetDrawerBuildCount(), 1);
     EXPECT_FALSE(ownMaterial.IsFacesChanged());
@@ -176,14 +159,14 @@ TEST_F(MeshScene, MaterialPassesDrawFacesOnlyWhenShaded)
 
     // The wireframe pass with shading off draws faces only for front-only views (hidden lines).
     CsgWireframeMaterial wire;
-    m_context->SetShadingMode(0, false);
+    Context().SetShadingMode(0, false);
     const int before = node.GetDrawerBuildCount();
     Frame(node, &wire);
     EXPECT_EQ(node.GetDrawerBuildCount(), before);
-    m_context->SetFrontOnly(true);
+    Context().SetFrontOnly(true);
     Frame(node, &wire);
     EXPECT_EQ(node.GetDrawerBuildCount(), before + 2);
-    m_context->SetShadingMode(2, false);
+    Context().SetShadingMode(2, false);
 }
 
 TEST_F(MeshScene, SelectedFacesShowInTheSelectionColourTaggedInHalf)
@@ -194,16 +177,16 @@ TEST_F(MeshScene, SelectedFacesShowInTheSelectionColourTaggedInHalf)
     BuildQuadStrip(node.GetTopoMesh(), 2);
     node.SetFaceSelected(0, true);
     node.SetFaceTagged(1, true);
-    m_context->SetComponentMode(3);
-    m_context->SetShowsComponents(true);
-    m_context->SetFrontOnly(true);
+    Context().SetComponentMode(3);
+    Context().SetShowsComponents(true);
+    Context().SetFrontOnly(true);
     CsgSelectionMaterial selection;
     struct Case {
         int shading;
         int alpha;
     };
     for (const Case& c : {Case{2, 100}, Case{0, 200}}) {
-        m_context->SetShadingMode(c.shading, false);
+        Context().SetShadingMode(c.shading, false);
         Frame(node, &selection);
         GLfloat colour[4] = {};
         glGetFloatv(GL_CURRENT_COLOR, colour);
@@ -213,7 +196,7 @@ TEST_F(MeshScene, SelectedFacesShowInTheSelectionColourTaggedInHalf)
         EXPECT_EQ(scenetest::ReadPixel(82, 64), 0x7F2000u) << "tagged face, shading " << c.shading;
         EXPECT_FALSE(AnyFrontMarkLeft(node));
     }
-    m_context->SetShadingMode(2, false);
+    Context().SetShadingMode(2, false);
 }
 
 TEST_F(MeshScene, FrontMarksAreRestoredAfterEveryDrawAndPick)
@@ -221,20 +204,20 @@ TEST_F(MeshScene, FrontMarksAreRestoredAfterEveryDrawAndPick)
     CsgMesh node;
     BuildUnitCube(node.GetTopoMesh());
     node.GetTopoMesh().currentMark = 7;
-    m_context->SetFrontOnly(true);
-    m_context->SetShowsComponents(true);
+    Context().SetFrontOnly(true);
+    Context().SetShowsComponents(true);
     CsgSelectionMaterial selection;
     for (int mode = 1; mode <= 5; ++mode) {
-        m_context->SetComponentMode(mode);
+        Context().SetComponentMode(mode);
         Frame(node, &selection);
         EXPECT_FALSE(AnyFrontMarkLeft(node)) << "mode " << mode;
     }
     for (int kind : {0, 5, 6}) {
         int index = -1;
         Vect hit;
-        node.Pick(CtvPoint(64, 64), m_context.get(), &hit, kind, &index);
+        node.Pick(CtvPoint(64, 64), &Context(), &hit, kind, &index);
         CtvCollection<int> names;
-        node.IsInRect(CtvRect(0, 0, kSide, kSide), m_context.get(), kind, &names);
+        node.IsInRect(CtvRect(0, 0, kSide, kSide), &Context(), kind, &names);
         EXPECT_FALSE(AnyFrontMarkLeft(node)) << "kind " << kind;
     }
     // The faces that were marked carry the current mark again.
@@ -243,6 +226,34 @@ TEST_F(MeshScene, FrontMarksAreRestoredAfterEveryDrawAndPick)
         restored += node.GetFace(i)->mark == 7;
     EXPECT_GT(restored, 0);
     EXPECT_LT(restored, 6) << "faces turned away were never marked";
+}
+
+TEST_F(MeshScene, FaceNormalsAndFlatFacesLeaveTheStateAsTheyFoundIt)
+{
+    CsgMesh node;
+    BuildQuadStrip(node.GetTopoMesh(), 2);
+    node.GetFace(0)->color = 0xFF0000FF;  // bytes red, green, blue, alpha: red
+    node.GetFace(1)->color = 0xFF00FF00;  // green
+    ClearAndLoadView();
+    glColor3ub(0, 0, 255);
+    node.DrawFlat(&Context());
+    EXPECT_EQ(scenetest::ReadPixel(46, 64), 0xFF0000u);
+    EXPECT_EQ(scenetest::ReadPixel(82, 64), 0x00FF00u);
+
+    // The normals of the faces that face the camera, centres as points; lighting off meanwhile.
+    node.GetTopoMesh().currentMark = 3;
+    Context().SetFrontOnly(true);
+    ClearAndLoadView();
+    glColor3ub(255, 255, 255);
+    glPointSize(3);
+    glEnable(GL_LIGHTING);
+    node.DrawFaceNormals(&Context());
+    EXPECT_TRUE(glIsEnabled(GL_LIGHTING));
+    glDisable(GL_LIGHTING);
+    const CtvPoint centre = PixelOf(Vect(0.5, 0.5, 0));
+    EXPECT_EQ(scenetest::ReadPixel(centre.x, centre.y), 0xFFFFFFu) << "unlit, in the current colour";
+    EXPECT_FALSE(AnyFrontMarkLeft(node));
+    EXPECT_EQ(node.GetFace(1)->mark, 3);
 }
 
 TEST_F(MeshScene, MarkingSeesTheCameraThroughTheParents)
@@ -254,12 +265,12 @@ TEST_F(MeshScene, MarkingSeesTheCameraThroughTheParents)
     CsgMesh node;
     BuildQuadStrip(node.GetTopoMesh(), 1);
     parent.AddChild(&node);
-    node.MarkFrontFacing(m_context.get());
+    node.MarkFrontFacing(&Context());
     EXPECT_NE(node.GetFace(0)->mark, CsgMesh::kFrontMark);
     parent.GetTransformValues().SetTranslation(Vect(0, 0, 0));
-    node.MarkFrontFacing(m_context.get());
+    node.MarkFrontFacing(&Context());
     EXPECT_EQ(node.GetFace(0)->mark, CsgMesh::kFrontMark);
-    node.RestoreMarks(m_context.get());
+    node.RestoreMarks(&Context());
     EXPECT_FALSE(AnyFrontMarkLeft(node));
     parent.RemoveAllChildren();
 }
@@ -272,10 +283,10 @@ TEST_F(MeshScene, PickingAFaceGivesItsIndexAndThePointUnderThePixel)
     BuildQuadStrip(node.GetTopoMesh(), 2);
     node.GetTransformValues().SetScale(Vect(2, 1, 1));
     node.GetTransformValues().SetTranslation(Vect(0, 0, -2));
-    m_view.GetTransformValues().SetTranslation(Vect(3.3, 0.3, 4));
+    View().GetTransformValues().SetTranslation(Vect(3.3, 0.3, 4));
     int index = -1;
     Vect hit(9, 9, 9);
-    ASSERT_TRUE(node.Pick(CtvPoint(kSide / 2, kSide / 2), m_context.get(), &hit, 0, &index));
+    ASSERT_TRUE(node.Pick(CtvPoint(kSide / 2, kSide / 2), &Context(), &hit, 0, &index));
     EXPECT_EQ(index, 1);
     EXPECT_NEAR(hit.x, 3.3, 1e-6);
     EXPECT_NEAR(hit.y, 0.3, 1e-6);
@@ -285,9 +296,9 @@ TEST_F(MeshScene, PickingAFaceGivesItsIndexAndThePointUnderThePixel)
     const CtvPoint pixel(kSide / 2 - 20, kSide / 2 + 10);
     double o[4];
     Vect u;
-    m_context->UnprojectPixel(pixel, o, u);
+    Context().UnprojectPixel(pixel, o, u);
     const double s = (-2 - o[2]) / u.z;
-    ASSERT_TRUE(node.Pick(pixel, m_context.get(), &hit, 3, &index));
+    ASSERT_TRUE(node.Pick(pixel, &Context(), &hit, 3, &index));
     EXPECT_EQ(index, 1);
     EXPECT_NEAR(hit.x, o[0] + s * u.x, 1e-6);
     EXPECT_NEAR(hit.y, o[1] + s * u.y, 1e-6);
@@ -296,7 +307,7 @@ TEST_F(MeshScene, PickingAFaceGivesItsIndexAndThePointUnderThePixel)
     // Nothing under the pixel: false, and the outputs are left alone.
     index = -5;
     hit = Vect(9, 9, 9);
-    EXPECT_FALSE(node.Pick(CtvPoint(2, 2), m_context.get(), &hit, 0, &index));
+    EXPECT_FALSE(node.Pick(CtvPoint(2, 2), &Context(), &hit, 0, &index));
     EXPECT_EQ(index, -5);
     EXPECT_EQ(hit.x, 9);
 }
@@ -314,7 +325,7 @@ TEST_F(MeshScene, FlattenedNodesAndDegenerateFacesGiveNoNaN)
         for (int x = 30; x < 100; x += 7) {
             Vect hit(9, 9, 9);
             int index = -1;
-            if (node.Pick(CtvPoint(x, 64), m_context.get(), &hit, 0, &index)) {
+            if (node.Pick(CtvPoint(x, 64), &Context(), &hit, 0, &index)) {
                 EXPECT_GE(index, 0);
                 EXPECT_TRUE(std::isfinite(hit.x) && std::isfinite(hit.y) && std::isfinite(hit.z))
                     << "scale " << scale.x << " " << scale.y << " pixel " << x;
@@ -328,7 +339,7 @@ TEST_F(MeshScene, RectanglesCollectComponentNamesInHitOrder)
     CsgMesh node;
     BuildQuadStrip(node.GetTopoMesh(), 2);
     CtvCollection<int> names;
-    ASSERT_TRUE(node.IsInRect(CtvRect(0, 0, kSide, kSide), m_context.get(), 6, &names));
+    ASSERT_TRUE(node.IsInRect(CtvRect(0, 0, kSide, kSide), &Context(), 6, &names));
     ASSERT_EQ(names.GetCount(), 6);
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(names.ElementAt(i), i);
@@ -336,16 +347,16 @@ TEST_F(MeshScene, RectanglesCollectComponentNamesInHitOrder)
     // Only the right half: the second face and the edges and vertices there.
     names.Clear();
     const CtvPoint right = PixelOf(Vect(1.5, 0.5, 0));
-    ASSERT_TRUE(node.IsInRect(CtvRect(right.x - 3, right.y - 3, right.x + 3, right.y + 3), m_context.get(), 4, &names));
+    ASSERT_TRUE(node.IsInRect(CtvRect(right.x - 3, right.y - 3, right.x + 3, right.y + 3), &Context(), 4, &names));
     ASSERT_EQ(names.GetCount(), 1);
     EXPECT_EQ(names.ElementAt(0), 1);
-    EXPECT_FALSE(node.IsInRect(CtvRect(0, 0, 3, 3), m_context.get(), 5, &names));
+    EXPECT_FALSE(node.IsInRect(CtvRect(0, 0, 3, 3), &Context(), 5, &names));
 
     // The entity form answers whether anything is there; kind 7 tests the pivot.
     CtvCollection<const CtvEntity*> entities;
-    EXPECT_TRUE(node.IsInRect(CtvRect(0, 0, kSide, kSide), m_context.get(), 5, &entities));
+    EXPECT_TRUE(node.IsInRect(CtvRect(0, 0, kSide, kSide), &Context(), 5, &entities));
     EXPECT_EQ(entities.GetCount(), 0);
-    EXPECT_TRUE(node.IsInRect(CtvRect(0, 0, kSide, kSide), m_context.get(), CsgTransformed::kPickObjects, &entities));
+    EXPECT_TRUE(node.IsInRect(CtvRect(0, 0, kSide, kSide), &Context(), CsgTransformed::kPickObjects, &entities));
 }
 
 TEST_F(MeshScene, FrontOnlyPickingSkipsVerticesOfFacesTurnedAway)
@@ -358,15 +369,15 @@ TEST_F(MeshScene, FrontOnlyPickingSkipsVerticesOfFacesTurnedAway)
     AddFaceOn(mesh, {0, 1, 2});
     AddFaceOn(mesh, {3, 5, 4});  // clockwise from the camera
     const CtvPoint away = PixelOf(Vect(2, 0.8, 0));
-    m_context->SetPickRadius(2);
+    Context().SetPickRadius(2);
     int index = -1;
     Vect hit;
-    ASSERT_TRUE(node.Pick(away, m_context.get(), &hit, 6, &index));
+    ASSERT_TRUE(node.Pick(away, &Context(), &hit, 6, &index));
     EXPECT_EQ(index, 5);
     EXPECT_NEAR(hit.x, 2, 1e-9);
-    m_context->SetFrontOnly(true);
-    EXPECT_FALSE(node.Pick(away, m_context.get(), &hit, 6, &index));
-    EXPECT_TRUE(node.Pick(PixelOf(Vect(0, 0.8, 0)), m_context.get(), &hit, 6, &index));
+    Context().SetFrontOnly(true);
+    EXPECT_FALSE(node.Pick(away, &Context(), &hit, 6, &index));
+    EXPECT_TRUE(node.Pick(PixelOf(Vect(0, 0.8, 0)), &Context(), &hit, 6, &index));
     EXPECT_EQ(index, 2);
     EXPECT_FALSE(AnyFrontMarkLeft(node));
 }
@@ -379,10 +390,10 @@ TEST_F(MeshScene, EdgesGiveTheirPointNearestTheRay)
     CtvTopoMeshCreator creator(&mesh);
     creator.MakeEdge(new CtvVertex(1, 0.5, 0), new CtvVertex(1, 0.5, -1));
     creator.MakeEdge(new CtvVertex(0, -0.5, 0), new CtvVertex(2, -0.5, -1));
-    m_context->SetPickRadius(2);
+    Context().SetPickRadius(2);
     int index = -1;
     Vect hit(9, 9, 9);
-    ASSERT_TRUE(node.Pick(CtvPoint(kSide / 2, kSide / 2), m_context.get(), &hit, 5, &index));
+    ASSERT_TRUE(node.Pick(CtvPoint(kSide / 2, kSide / 2), &Context(), &hit, 5, &index));
     EXPECT_EQ(index, 0);
     EXPECT_EQ(hit.x, 0);
     EXPECT_EQ(hit.y, 0);
@@ -390,11 +401,11 @@ TEST_F(MeshScene, EdgesGiveTheirPointNearestTheRay)
 
     // Across: the point of the edge's line nearest the ray, found here by minimising the distance.
     const CtvPoint pixel = PixelOf(Vect(1, -0.5, -0.5));
-    ASSERT_TRUE(node.Pick(pixel, m_context.get(), &hit, 5, &index));
+    ASSERT_TRUE(node.Pick(pixel, &Context(), &hit, 5, &index));
     EXPECT_EQ(index, 1);
     double o[4];
     Vect u;
-    m_context->UnprojectPixel(pixel, o, u);
+    Context().UnprojectPixel(pixel, o, u);
     const Vect origin(o[0], o[1], o[2]);
     auto distanceToRay = [&](const Vect& p) {
         const Vect w = p - origin;
@@ -415,7 +426,7 @@ TEST_F(MeshScene, EdgesGiveTheirPointNearestTheRay)
     EXPECT_NEAR(hit.z, expected.z, 1e-4);
 
     // Kind 7 is the base node's pivot test.
-    EXPECT_TRUE(node.Pick(PixelOf(Vect(0, 0, 0)), m_context.get(), &hit, CsgTransformed::kPickObjects, &index));
+    EXPECT_TRUE(node.Pick(PixelOf(Vect(0, 0, 0)), &Context(), &hit, CsgTransformed::kPickObjects, &index));
     EXPECT_EQ(index, 1) << "the base test names no component";
 }
 

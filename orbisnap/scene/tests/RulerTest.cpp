@@ -118,36 +118,24 @@ TEST(Ruler, CloneCopiesTransformAndEndsOnly)
 }
 
 // A square view looking down -Z from (0, 0, 4) at a vertical ruler from (0, -1, 0) to (0, 1, 0).
-class RulerScene : public scenetest::GlFixture {
+class RulerScene : public scenetest::SceneViewFixture {
 protected:
     static constexpr int kSide = 128;
-    RulerScene() : GlFixture(kSide, kSide) {}
+    RulerScene() : SceneViewFixture(kSide, kSide, Vect(0, 0, 4)) {}
 
     void SetUp() override
     {
-        GlFixture::SetUp();
-        m_view.GetTransformValues().SetTranslation(Vect(0, 0, 4));
-        m_context = std::make_unique<CsgDrawContext>(&m_view);
-        m_context->SetViewportSize(kSide, kSide);
-        m_context->SetPort(&Display());
-        m_context->SetPickRadius(2);
+        SceneViewFixture::SetUp();
+        Context().SetPickRadius(2);
         Display().SetCurrentFont(Display().CreateFont("Arial", 12));
-    }
-
-    void TearDown() override
-    {
-        m_context.reset();
-        GlFixture::TearDown();
     }
 
     // Lit pixels right of the ruler's line around its middle, where only the label reaches.
     int LabelPixels(CsgRuler& ruler, CsgMaterial* pass)
     {
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        ClearAndLoadView();
         glColor3ub(255, 255, 255);
-        m_view.LoadView();
-        ruler.Draw(m_context.get(), pass);
+        ruler.Draw(&Context(), pass);
         int lit = 0;
         for (int y = 50; y < 85; ++y)
             for (int x = 68; x < kSide; ++x)
@@ -163,15 +151,6 @@ protected:
                 lit += scenetest::ReadPixel(x, y) != 0;
         return lit;
     }
-
-    CtvPoint PixelOf(const Vect& p)
-    {
-        const double v[4] = {p.x, p.y, p.z, 1};
-        return m_context->ProjectToPixel(v);
-    }
-
-    CsgCamera m_view;
-    std::unique_ptr<CsgDrawContext> m_context;
 };
 
 TEST_F(RulerScene, TheLabelShowsInMaterialPassesOnly)
@@ -180,7 +159,7 @@ TEST_F(RulerScene, TheLabelShowsInMaterialPassesOnly)
     CsgRuler ruler(0, -1, 0, 0, 1, 0);
     CsgDefaultMaterial material;
     CsgSelectionMaterial selection;
-    m_context->SetComponentMode(4);
+    Context().SetComponentMode(4);
     const int label = LabelPixels(ruler, &material);
     EXPECT_GT(label, 10);
     EXPECT_GT(AllPixels(), label) << "and the line";
@@ -189,10 +168,10 @@ TEST_F(RulerScene, TheLabelShowsInMaterialPassesOnly)
     EXPECT_EQ(AllPixels(), 0) << "no material: nothing";
 
     ruler.SetSelected(true);
-    m_context->SetShowsComponents(true);
+    Context().SetShowsComponents(true);
     EXPECT_EQ(LabelPixels(ruler, &selection), 0);
     EXPECT_GT(AllPixels(), 0) << "the selected ruler's line and ends";
-    m_context->SetShowsComponents(false);
+    Context().SetShowsComponents(false);
     LabelPixels(ruler, &selection);
     EXPECT_EQ(AllPixels(), 0) << "components hidden";
 }
@@ -203,35 +182,35 @@ TEST_F(RulerScene, PickingNamesEndsAndEdgeNeverTheWholeRuler)
     int index = -1;
     Vect hit(9, 9, 9);
     const CtvPoint top = PixelOf(Vect(0, 1, 0));
-    ASSERT_TRUE(ruler.Pick(top, m_context.get(), &hit, 6, &index));
+    ASSERT_TRUE(ruler.Pick(top, &Context(), &hit, 6, &index));
     EXPECT_EQ(index, 1);
     ExpectRulerPointNear(hit, Vect(0, 1, 0), 1e-12, "end");
-    ASSERT_TRUE(ruler.Pick(PixelOf(Vect(0, -1, 0)), m_context.get(), &hit, 0, &index));
+    ASSERT_TRUE(ruler.Pick(PixelOf(Vect(0, -1, 0)), &Context(), &hit, 0, &index));
     EXPECT_EQ(index, 0);
     ExpectRulerPointNear(hit, Vect(0, -1, 0), 1e-12, "start");
 
     // The edge: the point of the pick ray nearest the ruler's line (the Y axis).
     const CtvPoint pixel = PixelOf(Vect(0.01, 0.4, 0));
-    ASSERT_TRUE(ruler.Pick(pixel, m_context.get(), &hit, 5, &index));
+    ASSERT_TRUE(ruler.Pick(pixel, &Context(), &hit, 5, &index));
     EXPECT_EQ(index, 0);
     double o[4];
     Vect u;
-    m_context->UnprojectPixel(pixel, o, u);
+    Context().UnprojectPixel(pixel, o, u);
     const double s = -(o[0] * u.x + o[2] * u.z) / (u.x * u.x + u.z * u.z);
     ExpectRulerPointNear(hit, Vect(o[0] + s * u.x, o[1] + s * u.y, o[2] + s * u.z), 1e-9, "edge point");
 
     // Seen end-on the edge is parallel to the ray: (0, 0, 0).
     ruler.SetPoints(0, 0, 1, 0, 0, -1);
     hit = Vect(9, 9, 9);
-    ASSERT_TRUE(ruler.Pick(CtvPoint(kSide / 2, kSide / 2), m_context.get(), &hit, 5, &index));
+    ASSERT_TRUE(ruler.Pick(CtvPoint(kSide / 2, kSide / 2), &Context(), &hit, 5, &index));
     ExpectRulerPointNear(hit, Vect(0, 0, 0), 0, "parallel");
 
-    EXPECT_FALSE(ruler.Pick(PixelOf(Vect(0, 0, 0)), m_context.get(), &hit, CsgTransformed::kPickObjects, &index));
+    EXPECT_FALSE(ruler.Pick(PixelOf(Vect(0, 0, 0)), &Context(), &hit, CsgTransformed::kPickObjects, &index));
     CtvCollection<int> names;
-    EXPECT_FALSE(ruler.IsInRect(CtvRect(0, 0, kSide, kSide), m_context.get(), CsgTransformed::kPickObjects, &names));
+    EXPECT_FALSE(ruler.IsInRect(CtvRect(0, 0, kSide, kSide), &Context(), CsgTransformed::kPickObjects, &names));
     CtvCollection<const CtvEntity*> entities;
-    EXPECT_FALSE(ruler.IsInRect(CtvRect(0, 0, kSide, kSide), m_context.get(), CsgTransformed::kPickObjects, &entities));
-    ASSERT_TRUE(ruler.IsInRect(CtvRect(0, 0, kSide, kSide), m_context.get(), 0, &names));
+    EXPECT_FALSE(ruler.IsInRect(CtvRect(0, 0, kSide, kSide), &Context(), CsgTransformed::kPickObjects, &entities));
+    ASSERT_TRUE(ruler.IsInRect(CtvRect(0, 0, kSide, kSide), &Context(), 0, &names));
     ASSERT_EQ(names.GetCount(), 3) << "two vertices, then the edge";
     EXPECT_EQ(names.ElementAt(0), 0);
     EXPECT_EQ(names.ElementAt(1), 1);
