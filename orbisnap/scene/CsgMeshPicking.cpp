@@ -22,11 +22,13 @@ constexpr double kParallelLimit = 1e-10;
 // Room the face tesselation starts with; it grows beyond as needed.
 constexpr int kPickTriangleRoom = 100;
 
-enum PickKind { kPickFace = 0, kPickFaceToo = 3, kPickFaceAlso = 4, kPickEdge = 5, kPickVertex = 6 };
+constexpr int kPickEdge = 5;
+constexpr int kPickVertex = 6;
 
+// Kinds 0, 3 and 4 all ask for a face.
 bool MeshPickingIsFaceKind(int kind)
 {
-    return kind == kPickFace || kind == kPickFaceToo || kind == kPickFaceAlso;
+    return kind == 0 || kind == 3 || kind == 4;
 }
 
 }  // namespace
