@@ -86,4 +86,38 @@ void GlFixture::TearDown()
     m_driver.reset();
 }
 
+SceneViewFixture::SceneViewFixture(int width, int height, const CtvVect3<double>& eye)
+    : GlFixture(width, height), m_viewWidth(width), m_viewHeight(height), m_eye(eye)
+{
+}
+
+void SceneViewFixture::SetUp()
+{
+    GlFixture::SetUp();
+    m_view.GetTransformValues().SetTranslation(m_eye);
+    m_context = std::make_unique<CsgDrawContext>(&m_view);
+    m_context->SetViewportSize(m_viewWidth, m_viewHeight);
+    m_context->SetPort(&Display());
+    m_context->SetFrontOnly(false);
+}
+
+void SceneViewFixture::TearDown()
+{
+    m_context.reset();
+    GlFixture::TearDown();
+}
+
+void SceneViewFixture::ClearAndLoadView()
+{
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    m_view.LoadView();
+}
+
+CtvPoint SceneViewFixture::PixelOf(const CtvVect3<double>& p)
+{
+    const double v[4] = {p.x, p.y, p.z, 1};
+    return m_context->ProjectToPixel(v);
+}
+
 }  // namespace scenetest

@@ -11,7 +11,11 @@
 #include <memory>
 #include <string>
 
+#include "core/CtvPoint.h"
 #include "mfc/CWnd.h"
+#include "numeric/CtvVect3.h"
+#include "scene/CsgCamera.h"
+#include "scene/CsgDrawContext.h"
 #include "scene/CtqglDisplay.h"
 #include "win/Surface.h"
 #include "win/testing/Driver.h"
@@ -73,6 +77,30 @@ private:
     std::unique_ptr<CtqglDisplay> m_display;
     int m_width = kWidth;
     int m_height = kHeight;
+};
+
+// The GL fixture with a viewing camera at `eye` looking down -Z (the default field of view, aspect
+// 1) and a draw context over the whole window: its viewport, the display as port, front-only off.
+class SceneViewFixture : public GlFixture {
+protected:
+    SceneViewFixture(int width, int height, const CtvVect3<double>& eye);
+
+    void SetUp() override;
+    void TearDown() override;
+
+    CsgCamera& View() { return m_view; }
+    CsgDrawContext& Context() { return *m_context; }
+    // Clears colour and depth to black and loads the camera's view.
+    void ClearAndLoadView();
+    // The viewport pixel where a world point shows.
+    CtvPoint PixelOf(const CtvVect3<double>& p);
+
+private:
+    int m_viewWidth;
+    int m_viewHeight;
+    CtvVect3<double> m_eye;
+    CsgCamera m_view;
+    std::unique_ptr<CsgDrawContext> m_context;
 };
 
 }  // namespace scenetest
