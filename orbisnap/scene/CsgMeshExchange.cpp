@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -125,6 +124,10 @@ bool CsgMesh::ReadFromElement(CtvmlMesh* element, int materialBase)
     std::unordered_map<const CtvHalfEdge*, int> normalOfCorner;
     std::vector<CtvFace*> faces;
     const int normalCount = element->GetNormalCount();
+    if (normalCount > 0)
+        normalOfCorner.reserve(4 * static_cast<size_t>(element->GetFaceCount()));  // mostly quads
+    CtvCollection<CtvVertex*> ring;
+    CtvCollection<CtvUV*> ringUVs;
     for (int i = 0; i < element->GetFaceCount(); ++i) {
         const CtvmlFace* f = element->GetFace(i);
         const int corners = f->GetVertexIndexCount();
@@ -156,8 +159,8 @@ bool CsgMesh::ReadFromElement(CtvmlMesh* element, int materialBase)
             }
         }
 
-        CtvCollection<CtvVertex*> ring;
-        CtvCollection<CtvUV*> ringUVs;
+        ring.Clear();
+        ringUVs.Clear();
         for (int j = 0; j < corners; ++j) {
             ring.Append(vertices[static_cast<size_t>(f->GetVertexIndex(j) - 1)]);
             if (textured)
@@ -359,19 +362,19 @@ bool CsgMesh::WriteToElement(CtvmlMesh* element, int defaultMaterial, bool write
 int CsgMesh::AddNormalToList(std::unordered_map<std::string, int>& keys, CtvVect3<double>& normal,
     CtvCollection<CtvVect3<double>>& list)
 {
-    // A zero normal (a degenerate corner) has no direction; it stays (0, 0, 0) rather than
-    // turning into NaN.
+    // A zero normal (a degenerate corner) has no direction, nor has one of a corner at infinity;
+    // either is kept as (0, 0, 0) rather than turning into NaN.
     const double length = std::sqrt(normal.Dot(normal));
-    if (length > 0 && std::isfinite(1.0 / length))
-        normal = normal * (1.0 / length);
-    else
-        normal = CtvVect3<double>(0, 0, 0);
+    const CtvVect3<double> unit = length > 0 ? normal * (1.0 / length) : CtvVect3<double>(0, 0, 0);
+    const bool finite = std::isfinite(unit.x) && std::isfinite(unit.y) && std::isfinite(unit.z);
+    normal = finite ? unit : CtvVect3<double>(0, 0, 0);
     // + 0.0 turns a rounded -0 into 0, so that both give one key.
     normal = CtvVect3<double>(RoundToStep(normal.x) + 0.0, RoundToStep(normal.y) + 0.0, RoundToStep(normal.z) + 0.0);
 
-    std::ostringstream key;
-    key << normal.x << '_' << normal.y << '_' << normal.z;
-    const auto [found, added] = keys.try_emplace(key.str(), list.GetCount() + 1);
+    // "%g" is a text stream's default formatting of a double: six significant digits.
+    char key[3 * 32];
+    std::snprintf(key, sizeof key, "%g_%g_%g", normal.x, normal.y, normal.z);
+    const auto [found, added] = keys.try_emplace(key, list.GetCount() + 1);
     if (added)
         list.Append(normal);
     return found->second;

@@ -398,6 +398,8 @@ TEST(MeshExchange, NormalsAreKeyedByTheirRoundedUnitValue)
         {Vect(0, 0, 0), Vect(0, 0, 0), 3, "0_0_0"},  // no direction: kept as zero, never NaN
         {Vect(-3, 0, 0), Vect(-1, 0, 0), 4, "-1_0_0"},
         {Vect(0, -1e-9, -5), Vect(0, 0, -1), 5, "0_0_-1"},  // no "-0" in the key
+        {Vect(INFINITY, 0, 0), Vect(0, 0, 0), 3, "0_0_0"},
+        {Vect(NAN, 1, 0), Vect(0, 0, 0), 3, "0_0_0"},
     };
     std::unordered_map<std::string, int> keys;
     CtvCollection<Vect> list;
