@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <unordered_map>
@@ -16,14 +18,20 @@
 #include "mesh/CtvVertex.h"
 #include "mesh/tests/support/MeshFixtures.h"
 #include "mesh/tests/support/MeshInvariants.h"
+#include "project/CtvmlDocument.h"
 #include "project/CtvmlFace.h"
 #include "project/CtvmlMaterialGroup.h"
 #include "project/CtvmlMesh.h"
 #include "project/CtvmlNormal.h"
+#include "project/CtvmlParser.h"
+#include "project/CtvmlProject.h"
+#include "project/CtvmlSceneObject.h"
 #include "project/CtvmlSharpEdge.h"
 #include "project/CtvmlTextureCoordinate.h"
 #include "project/CtvmlVertex.h"
+#include "project/CxmlFormatter.h"
 #include "scene/CsgMesh.h"
+#include "win/TemporaryFolder.h"
 
 namespace {
 
@@ -201,6 +209,44 @@ TEST(MeshExchange, TexturedCubeWithSharpEdgesAndGroupsComesBackEqual)
     EXPECT_EQ(Describe(again), Describe(original));
     EXPECT_EQ(again.GetTopoMesh().uvs.GetCount(), 24);
     EXPECT_EQ(second.GetNormalCount(), 9);
+}
+
+TEST(MeshExchange, MeshSurvivesTheProjectFileText)
+{
+    CsgMesh original;
+    CtvTopoMesh& cube = original.GetTopoMesh();
+    BuildUnitCube(cube);
+    TextureByPosition(cube);
+    for (auto [a, b] : {std::pair{0, 1}, {1, 5}, {5, 4}, {4, 0}})
+        EdgeOf(cube, a, b)->sharp = true;
+    cube.faces.ElementAt(4)->AddMaterialId(2);
+
+    CtvmlDocument written;
+    CtvmlMesh* element = written.CreateProject()->AddSceneObject()->AddMesh();
+    ASSERT_TRUE(original.WriteToElement(element, 1, true, true));
+    std::ostringstream text;
+    CxmlFormatter(text, true).WriteDocument(written);
+    const win::TemporaryFolder folder;
+    std::ofstream(folder.Posix("mesh.tvs")) << text.str();
+    const std::string lint = "xmllint --noout --nonet '" + folder.Posix("mesh.tvs") + "' 2>/dev/null";
+    EXPECT_EQ(std::system(lint.c_str()), 0) << text.str();
+
+    CtvmlDocument read;
+    CtvmlParser parser;
+    ASSERT_TRUE(parser.ParseFile(folder.Windows("mesh.tvs"), read));
+    ASSERT_NE(read.GetProject(), nullptr);
+    ASSERT_EQ(read.GetProject()->GetSceneObjectCount(), 1);
+    CtvmlMesh* parsed = read.GetProject()->GetSceneObject(0)->GetMesh();
+    ASSERT_NE(parsed, nullptr);
+    EXPECT_EQ(parsed->GetNormalCount(), element->GetNormalCount());
+    CsgMesh node;
+    ASSERT_TRUE(node.ReadFromElement(parsed, 0));
+    EXPECT_EQ(node.GetLoadMessage(), "");
+    // Faces without material came back in the default material's group.
+    for (int i = 0; i < cube.GetFaceCount(); ++i)
+        if (i != 4)
+            cube.faces.ElementAt(i)->AddMaterialId(1);
+    EXPECT_EQ(Describe(node), Describe(original));
 }
 
 TEST(MeshExchange, MaterialBaseRaisesTheGroupNumbers)
