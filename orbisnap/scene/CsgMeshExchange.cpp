@@ -3,7 +3,6 @@
 // are reset to 0 afterwards.
 #include <cmath>
 #include <cstdio>
-#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -44,6 +43,34 @@ public:
 
 private:
     std::string m_text;
+};
+
+// The vertices a read makes: those a face took into the mesh belong to it, the others are freed
+// when the read ends, however it ends.
+class ReadVertices {
+public:
+    ReadVertices() = default;
+    ReadVertices(const ReadVertices&) = delete;
+    ReadVertices& operator=(const ReadVertices&) = delete;
+    ~ReadVertices()
+    {
+        for (CtvVertex* v : m_made)
+            if (v && v->halfEdges.GetCount() == 0)
+                delete v;
+    }
+
+    CtvVertex* Make(const CtvVect3<double>& position, int mark)
+    {
+        // The slot first, so that no vertex is made without a place to be freed from.
+        m_made.push_back(nullptr);
+        CtvVertex* v = new CtvVertex(position.x, position.y, position.z);
+        v->mark = mark;
+        m_made.back() = v;
+        return v;
+    }
+
+private:
+    std::vector<CtvVertex*> m_made;
 };
 
 bool IsInRange(int32_t number, int count) { return number >= 1 && number <= count; }
@@ -97,17 +124,14 @@ bool CsgMesh::ReadFromElement(CtvmlMesh* element, int materialBase)
         return false;
     ReadWarnings warnings;
 
-    // Vertices join the mesh when a face uses them; the others are freed at the end.
-    std::vector<std::unique_ptr<CtvVertex>> unused;
+    // Vertices join the mesh when a face uses them.
+    ReadVertices made;
     std::vector<CtvVertex*> vertices;
     const int vertexCount = element->GetVertexCount();
     vertices.reserve(static_cast<size_t>(vertexCount));
     for (int i = 0; i < vertexCount; ++i) {
         const CtvmlVertex* v = element->GetVertex(i);
-        auto vertex = std::make_unique<CtvVertex>(v->GetX(), v->GetY(), v->GetZ());
-        vertex->mark = i + 1;
-        vertices.push_back(vertex.get());
-        unused.push_back(std::move(vertex));
+        vertices.push_back(made.Make(CtvVect3<double>(v->GetX(), v->GetY(), v->GetZ()), i + 1));
     }
 
     std::vector<CtvUV*> uvs;
@@ -175,12 +199,9 @@ bool CsgMesh::ReadFromElement(CtvmlMesh* element, int materialBase)
             ring.Clear();
             for (int j = 0; j < corners; ++j) {
                 const CtvVertex* original = vertices[static_cast<size_t>(f->GetVertexIndex(j) - 1)];
-                auto copy = std::make_unique<CtvVertex>(
-                    original->position.x, original->position.y, original->position.z);
-                copy->mark = original->mark;
-                vertices.push_back(copy.get());
-                ring.Append(copy.get());
-                unused.push_back(std::move(copy));
+                CtvVertex* copy = made.Make(original->position, original->mark);
+                vertices.push_back(copy);
+                ring.Append(copy);
             }
             face = MakeCorneredFace(creator, ring, cornerUVs);
         }
@@ -257,10 +278,6 @@ bool CsgMesh::ReadFromElement(CtvmlMesh* element, int materialBase)
         }
     }
 
-    // The vertices that went into the mesh now belong to it.
-    for (std::unique_ptr<CtvVertex>& vertex : unused)
-        if (vertex->halfEdges.GetCount() > 0)
-            vertex.release();
     mesh.ResetMarks();
     loadMessage = warnings.GetText();
     GeometryChanged();
