@@ -15,6 +15,7 @@
 #include "mesh/CtvTopoMesh.h"
 #include "mesh/tests/support/MeshFixtures.h"
 #include "mfc/CWnd.h"
+#include "project/CtvmlMesh.h"
 #include "scene/CglSmoothDrawer.h"
 #include "scene/CsgCamera.h"
 #include "scene/CsgDrawContext.h"
@@ -192,6 +193,50 @@ void LoadAHundredThousandTriangleFile(benchmark::State& state)
     state.counters["faces"] = faces;
 }
 BENCHMARK(LoadAHundredThousandTriangleFile)->Unit(benchmark::kMillisecond);
+// The mesh node and the project file's mesh element, both ways, for the same textured grid with
+// corner normals (expected about a second each way).
+CsgMesh& GridNode()
+{
+    static CsgMesh* node = [] {
+        auto* mesh = new CsgMesh;
+        BuildGrid(mesh->GetTopoMesh(), kColumns, kRows);
+        TextureByPosition(mesh->GetTopoMesh());
+        return mesh;
+    }();
+    return *node;
+}
+
+void WriteMeshElementOfAHundredThousandFaces(benchmark::State& state)
+{
+    CsgMesh& node = GridNode();
+    for (auto _ : state) {
+        auto element = std::make_unique<CtvmlMesh>();
+        if (!node.WriteToElement(element.get(), 1, true, true))
+            state.SkipWithError("the element refused a child");
+        state.PauseTiming();
+        if (element->GetFaceCount() != kColumns * kRows || element->GetNormalCount() == 0)
+            state.SkipWithError("the element does not hold every face with normals");
+        element.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(WriteMeshElementOfAHundredThousandFaces)->Unit(benchmark::kMillisecond);
+
+void ReadMeshElementOfAHundredThousandFaces(benchmark::State& state)
+{
+    CtvmlMesh element;
+    GridNode().WriteToElement(&element, 1, true, true);
+    for (auto _ : state) {
+        auto node = std::make_unique<CsgMesh>();
+        node->ReadFromElement(&element, 0);
+        state.PauseTiming();
+        if (node->GetFaceCount() != kColumns * kRows || !node->GetLoadMessage().empty())
+            state.SkipWithError("the node did not read every face cleanly");
+        node.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(ReadMeshElementOfAHundredThousandFaces)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
