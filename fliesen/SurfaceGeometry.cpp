@@ -11,7 +11,7 @@ namespace fliesen {
 namespace {
 
 constexpr double kSingularDeterminant = 1e-15;
-constexpr double kDegreesToRadians = 3.14159265358979323846 / 180.0;
+constexpr double kRadiansPerDegree = 3.14159265358979323846 / 180.0;
 
 bool SameEdge(PointF a, PointF b, PointF c, PointF d) { return (a == c && b == d) || (a == d && b == c); }
 
@@ -96,7 +96,7 @@ bool PieceElements(const PlanArea& area, uint32_t elementKey, const SurfaceFrame
                    std::vector<SurfaceElement>& elements)
 {
     std::vector<SurfaceElement> out;
-    const double angle = static_cast<double>(area.angle) * kDegreesToRadians;
+    const double angle = static_cast<double>(area.angle) * kRadiansPerDegree;
     const double cosA = std::cos(angle), sinA = std::sin(angle);
     const bool textured = area.cellWidth != 0 && area.cellHeight != 0;
     for (const std::vector<PointF>& piece : area.pieces) {
