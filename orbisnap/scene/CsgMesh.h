@@ -4,6 +4,8 @@
 // invalidates the drawers; the selected-faces drawer follows the selection as it changes.
 #pragma once
 
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "CglFaceDrawer.h"
@@ -16,6 +18,8 @@
 #include "mesh/CtvTopoMesh.h"
 
 class CtvString;
+class CtvmlMaterialGroup;
+class CtvmlMesh;
 
 class CsgMesh : public CsgGroup {
 public:
@@ -119,6 +123,28 @@ public:
     // GetLoadMessage.
     bool LoadTriangleFile(const CtvString& path);
     const std::string& GetLoadMessage() const { return loadMessage; }
+    // Exchange with a project file's mesh element. Reading adds the element's faces to the mesh,
+    // each MG's material number raised by materialBase; faces, sharp-edge pairs and group entries
+    // whose numbers point outside the lists are skipped, each with a warning in GetLoadMessage.
+    // False only for a null element. Writing appends V, TC, F, N (with writeNormals) and MG (with
+    // writeGroups; faces without material go to defaultMaterial when it is above 0); false for a
+    // null element or one that refuses a child.
+    bool ReadFromElement(CtvmlMesh* element, int materialBase);
+    bool WriteToElement(CtvmlMesh* element, int defaultMaterial, bool writeNormals, bool writeGroups);
+    // The bits of the project writer's options that ask for normals and for material groups.
+    static constexpr int kWriteNormalsOption = 0x20;
+    static constexpr int kWriteMaterialGroupsOption = 0x10;
+    // Scales the normal to unit length (a zero normal stays zero) and rounds each component to
+    // three decimals, then answers the 1-based position of that normal in the list, appending it
+    // when its key (the components as a text stream writes them, joined by "_") is new.
+    static int AddNormalToList(std::unordered_map<std::string, int>& keys, CtvVect3<double>& normal,
+        CtvCollection<CtvVect3<double>>& list);
+    // Appends the 1-based face number to the group of the material, made in the element when the
+    // material has none yet; lastGroup short-cuts the lookup for runs of one material. False when
+    // the element refuses the group.
+    static bool AddFaceToMaterialGroup(CtvmlMesh& element, int face, int material,
+        std::unordered_map<int, CtvmlMaterialGroup*>& groups, CtvmlMaterialGroup*& lastGroup);
+
     // Adds copies of the meshes of the sources, placed where they stand in the world, into this
     // node's space. The sources come back to their own positions.
     bool Merge(const CtvCollection<CsgMesh*>& sources);

@@ -1,0 +1,20 @@
+#include "CsgSceneServices.h"
+
+#include <memory>
+
+#include "CsgMesh.h"
+#include "core/CtvDatabase.h"
+
+void CsgRegisterSceneServices()
+{
+    // Set here, not by a static object: a static library drops an object that nothing refers to.
+    CtvDatabase::DefaultMeshCallback() = &CsgReadMeshNode;
+}
+
+CsgGroup* CsgReadMeshNode(CtvmlMesh* element, int materialBase)
+{
+    auto node = std::make_unique<CsgMesh>();
+    if (!node->ReadFromElement(element, materialBase))
+        return nullptr;
+    return node.release();
+}
