@@ -7,6 +7,7 @@
 #include "CsgFileTextureExtracted.h"
 #include "CsgGroup.h"
 #include "CsgMaterial.h"
+#include "CsgMesh.h"
 #include "CsgSceneExchange.h"
 #include "CsgSceneExchangeTextureNames.h"
 #include "CsgTexturableColorMaterial.h"
@@ -50,8 +51,6 @@
 namespace {
 
 constexpr double kSceneSaveRadiansToDegrees = 57.29577951308232;
-constexpr int kSaveFlagNormals = 0x20;
-constexpr int kSaveFlagMaterialGroups = 0x10;
 // A default material has no colour of its own; the file gives it mid grey.
 constexpr uint8_t kDefaultMaterialGrey = 128;
 
@@ -298,6 +297,11 @@ bool CsgSceneExchange::SaveSceneObject(const SaveContext& context, CsgGroup& gro
     element.SetName(ToTvmlText(group.GetName()));
     SaveProperties(group, element);
     group.GetTransformValues().WriteToElement(*element.AddTransform());
+    auto* mesh = dynamic_cast<CsgMesh*>(&group);
+    if (mesh && mesh->TestBit(CtvEntity::kWrittenToProject) &&
+        !mesh->WriteToElement(element.AddMesh(), defaultMaterial, context.flags & CsgMesh::kWriteNormalsOption,
+                              context.flags & CsgMesh::kWriteMaterialGroupsOption))
+        return false;
     for (int i = 0; i < group.GetChildCount(); ++i)
         if (auto* child = dynamic_cast<CsgGroup*>(group.GetChild(i)))
             if (!SaveSceneObject(context, *child, *element.AddSceneObject(), defaultMaterial))

@@ -25,20 +25,29 @@
 #include "image/tests/ImageTestSupport.h"
 #include "kernel/CtvCreateShotHandler.h"
 #include "kernel/CtvShotLoadedHandler.h"
+#include "mesh/CtvFace.h"
+#include "mesh/CtvHalfEdge.h"
+#include "mesh/CtvUV.h"
+#include "mesh/CtvVertex.h"
 #include "numeric/CtvCameraParameters.h"
 #include "project/CtvmlDocument.h"
+#include "project/CtvmlFace.h"
+#include "project/CtvmlMaterialGroup.h"
+#include "project/CtvmlMesh.h"
 #include "project/CtvmlParser.h"
 #include "project/CtvmlProject.h"
 #include "project/CtvmlReferenceAxis.h"
 #include "project/CtvmlReferenceSystem.h"
+#include "project/CtvmlTextureCoordinate.h"
+#include "project/CtvmlVertex.h"
 #include "scene/CsgCamera.h"
 #include "scene/CsgFileTexture.h"
 #include "scene/CsgFileTextureExtracted.h"
 #include "scene/CsgGroup.h"
 #include "scene/CsgMaterial.h"
 #include "scene/CsgMesh.h"
-#include "scene/CsgSceneExchange.h"
 #include "scene/CsgSceneExchangeTextureNames.h"
+#include "scene/CsgSceneServices.h"
 #include "scene/CsgTexturableColorMaterial.h"
 #include "scene/CsgTexture.h"
 #include "scene/CsgWorldSpace.h"
@@ -134,6 +143,30 @@ std::string Properties(const CtvEntity& entity)
     return text;
 }
 
+// Each face's materials by name and its corners with their texture coordinates, in ring order.
+std::string Faces(CtvDatabase& database, CsgMesh& mesh)
+{
+    std::string text;
+    for (int f = 0; f < mesh.GetFaceCount(); ++f) {
+        const CtvFace& face = *mesh.GetFace(f);
+        text += " | face";
+        const CtvCollection<int> materials = face.GetMaterialIds();
+        for (int i = 0; i < materials.GetCount(); ++i) {
+            const CtvEntity* material = database.FindEntity(MakeElementId(kEntityElement, materials.ElementAt(i)));
+            text += " " + (material ? material->GetName().ToStdString() : "?");
+        }
+        CtvCollection<CtvHalfEdge*> corners;
+        face.GetHalfEdges(corners);
+        for (int i = 0; i < corners.GetCount(); ++i) {
+            const CtvHalfEdge& corner = *corners.ElementAt(i);
+            text += " " + Vect(corner.vertex->position);
+            if (const CtvUV* uv = corner.GetUV())
+                text += "uv" + Vect(uv->coords);
+        }
+    }
+    return text;
+}
+
 // One line per scene entity that a project file keeps, without ids (a load may give new ones),
 // sorted. Locked cameras and default materials are left out: the file keeps neither as such.
 std::vector<std::string> Describe(CtvDatabase& database)
@@ -178,6 +211,8 @@ std::vector<std::string> Describe(CtvDatabase& database)
             const std::string parent = group->GetParent() ? group->GetParent()->GetName().ToStdString() : "-";
             std::string line = (dynamic_cast<CsgMesh*>(group) ? "mesh " : "group ") + name + " in " + parent +
                                Properties(*group) + Transform(group->GetTransformValues());
+            if (auto* mesh = dynamic_cast<CsgMesh*>(group))
+                line += Faces(database, *mesh);
             lines.push_back(line);
         } else if (dynamic_cast<CsgFileTexture*>(entity)) {
             lines.push_back("texture entity");
@@ -208,12 +243,12 @@ bool XmllintAccepts(const std::string& posixPath)
 
 class SceneExchange : public ::testing::Test {
 protected:
+    SceneExchange() { CsgRegisterSceneServices(); }
+
     // A database as the document kernel sets one up before it opens a project.
     std::unique_ptr<CtvDatabase> NewDatabase()
     {
         auto database = std::make_unique<CtvDatabase>(false);
-        database->SetSceneExchange(&m_exchange);
-        database->SetCallback([](CtvmlMesh*, int) -> CsgGroup* { return new CsgMesh; });
         database->SetHostPointer1(&m_createShot);
         database->SetHostPointer2(&m_shotLoaded);
         return database;
@@ -262,7 +297,7 @@ protected:
         auto* brick = AddEntity(database, new CsgTexturableColorMaterial, "Brick");
         brick->SetColor(0xC04020);
         brick->SetTransparency(0.25);
-        AddTexturedMaterial(database, "Wood", WriteRedPicture(m_pictures, "grain.png", 8, 4));
+        auto* wood = AddTexturedMaterial(database, "Wood", WriteRedPicture(m_pictures, "grain.png", 8, 4));
         AddEntity(database, new CsgDefaultMaterial, "Default");
 
         auto* eye = AddEntity(database, new CsgCamera, "Eye");
@@ -286,14 +321,43 @@ protected:
         house->GetTransformValues().SetTranslation({-1.5, 0, 4});
         house->GetTransformValues().SetRotation({0, 45 * kRadiansPerDegree, 0});
         house->GetTransformValues().SetScale({1, 2, 0.5});
-        auto* walls = AddEntity(database, new CsgGroup, "Walls");
+        auto* walls = AddEntity(database, new CsgMesh, "Walls");
         walls->SetParent(house);
         walls->GetTransformValues().SetTranslation({0, 0.5, 0});
+        FillSquare(*walls, {brick->GetId() & kElementSequenceMask, wood->GetId() & kElementSequenceMask});
+    }
+
+    // Two textured triangles of a unit square, one per material.
+    static void FillSquare(CsgMesh& mesh, const std::vector<int>& materials)
+    {
+        CtvmlMesh element;
+        const double corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        for (const auto& corner : corners) {
+            CtvmlVertex* v = element.AddVertex();
+            v->SetX(corner[0]);
+            v->SetY(corner[1]);
+            CtvmlTextureCoordinate* t = element.AddTextureCoordinate();
+            t->SetU(corner[0] * 0.5);
+            t->SetV(corner[1]);
+        }
+        for (const auto& ring : {std::vector<int>{1, 2, 3}, std::vector<int>{1, 3, 4}}) {
+            CtvmlFace* face = element.AddFace();
+            for (int corner : ring) {
+                face->AddVertexIndex(corner);
+                face->AddTexCoordIndex(corner);
+            }
+        }
+        for (size_t i = 0; i < materials.size(); ++i) {
+            CtvmlMaterialGroup* group = element.AddMaterialGroup();
+            group->SetMaterial(materials[i]);
+            group->AddFace(static_cast<int>(i) + 1);
+        }
+        ASSERT_TRUE(mesh.ReadFromElement(&element, 0));
+        ASSERT_EQ(mesh.GetFaceCount(), 2);
     }
 
     static constexpr double kRadiansPerDegree = 0.017453292519943295;
 
-    CsgSceneExchange m_exchange;
     AnyShot m_createShot;
     AnyImage m_shotLoaded;
     win::TemporaryFolder m_pictures;
