@@ -84,6 +84,7 @@ void CsgMesh::GeometryChanged()
 {
     geometryChanged = true;
     changePending = true;
+    ++geometrySerial;
     defaultMaterialDrawer.Invalidate();
     taggedFacesDrawer.Invalidate();
     edgeDrawer.Invalidate();

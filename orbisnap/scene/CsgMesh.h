@@ -4,6 +4,7 @@
 // invalidates the drawers; the selected-faces drawer follows the selection as it changes.
 #pragma once
 
+#include <map>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "CsgGroup.h"
 #include "mesh/CtvTopoMesh.h"
 
+class CsgMaterial;
 class CtvString;
 class CtvmlMaterialGroup;
 class CtvmlMesh;
@@ -32,6 +34,18 @@ public:
 
     void Changed(int code) override;
     CtvEntity* Clone() const override;
+    // The part of the mesh that belongs to the pass: filled faces in material passes, wire and
+    // components in the selection pass. A null pass draws the plain faces.
+    void DrawContents(CsgDrawContext* context, CsgMaterial* pass) override;
+    // Kind 7 asks for the node as a whole; 0, 3 and 4 pick a face, 5 an edge, 6 a vertex. The
+    // entity form only answers whether something lies in the rectangle: components have no entity.
+    bool IsInRect(const CtvRect& rect, CsgDrawContext* context, int kind, CtvCollection<const CtvEntity*>* picked) override;
+    // The indices of the components in the rectangle, appended to names in hit order.
+    virtual bool IsInRect(const CtvRect& rect, CsgDrawContext* context, int kind, CtvCollection<int>* names);
+    // index receives the nearest component's index, hit its world point: the point of the face
+    // under the pixel, the point of the edge's line nearest the pick ray ((0, 0, 0) when they are
+    // parallel), the vertex. Both are left alone when nothing is hit.
+    bool Pick(const CtvPoint& pixel, CsgDrawContext* context, CtvVect3<double>* hit, int kind, int* index) override;
     bool HasComponentPicking() const override { return true; }
 
     // The transformed-node part, a deep copy of the mesh, and the cache and change flags.
@@ -204,12 +218,60 @@ public:
     // The faces outside the set that share an edge with it, each once.
     void CollectSetNeighbourFaces(const CtvCollection<CtvFace*>& faces, CtvCollection<CtvFace*>& out);
 
+    // Drawing. Filled faces and the wire come from the drawers' arrays, rebuilt when the geometry
+    // changed or the cache may not be used; a prepared drawer that draws nothing is rebuilt once.
+    // plain: the smooth drawer without material colours; otherwise the material's own drawer.
+    void DrawFaces(CsgDrawContext* context, CsgMaterial* material, bool plain, bool retry = false);
+    void DrawWire(CsgDrawContext* context);
+    // Edges, vertices, selected and tagged ones in immediate mode. With frontOnly only the
+    // records MarkFrontFacing marked count; styled edges show borders wide and soft edges dashed.
+    void DrawEdges(CsgDrawContext* context, bool frontOnly, CsgMaterial* material, bool styled);
+    void DrawEdgesWithSelected(int value, bool frontOnly, bool styled);
+    void DrawEdgesWithTagged(int value, bool frontOnly, bool styled);
+    void DrawVerticesWithSelected(int value, bool frontOnly);
+    void DrawVerticesWithTagged(int value, bool frontOnly);
+    void DrawAllVertices(bool frontOnly);
+    void DrawFaceNormals(CsgDrawContext* context);
+    void DrawFlat(CsgDrawContext* context);
+    // Marks the faces that face the viewing camera, with their edges and vertices, as kFrontMark;
+    // RestoreMarks gives every one of them the mesh's current mark again.
+    void MarkFrontFacing(CsgDrawContext* context);
+    void RestoreMarks(CsgDrawContext* context);
+    // Emit the selection names of faces, edges or vertices (their list indices).
+    void PickFaces(CsgDrawContext* context, bool frontOnly);
+    void PickEdges(CsgDrawContext* context, bool frontOnly);
+    void PickVertices(CsgDrawContext* context, bool frontOnly);
+    // The point where the line p + s·u meets the plane n·x + d = 0; false, with out untouched,
+    // when the line is parallel to the plane.
+    static bool IntersectLinePlane(const CtvVect3<double>& n, double d, const CtvVect3<double>& p,
+        const CtvVect3<double>& u, CtvVect3<double>& out);
+    // How many times a face or line drawer was built from the mesh since construction.
+    int GetDrawerBuildCount() const { return drawerBuilds; }
+
+    // The mark of front-facing records for the time of one drawing or pick.
+    static constexpr int kFrontMark = -3;
+
     // The drawers, for drawing and for what tests inspect.
     const CglFaceDrawer& GetSelectedFacesDrawer() const { return selectedFacesDrawer; }
     const CglFaceDrawer& GetTaggedFacesDrawer() const { return taggedFacesDrawer; }
     const CglFaceDrawer& GetSmoothDrawer() const { return smoothDrawer; }
 
+protected:
+    // Picking in GL's selection mode through the viewing camera narrowed to the pixel (pick
+    // radius) or the rectangle, with the node's world matrix on the stack. False, with nothing
+    // begun, without a viewing camera. EndSelection answers the hit count.
+    bool BeginSelection(CsgDrawContext* context, const CtvPoint* pixel, const CtvRect* rect);
+    int EndSelection();
+    // The pick ray through a viewport pixel in world coordinates: near-plane point and unit direction.
+    static void PickRay(CsgDrawContext* context, const CtvPoint& pixel, CtvVect3<double>& origin,
+        CtvVect3<double>& direction);
+    // Whether the selection pass draws this node as selected: it or an ancestor is.
+    bool IsSelectedInTree() const;
+
 private:
+    bool FaceHitPoint(CsgDrawContext* context, const CtvPoint& pixel, CtvFace* face, CtvVect3<double>& hit);
+    bool IsMaterialDrawerCurrent(CsgMaterial* material) const;
+    void BuildMaterialDrawer(CsgMaterial* material);
     bool AddCopiesInSpace(const CtvCollection<CsgMesh*>& sources, CsgMesh* target);
 
     CtvTopoMesh mesh;
@@ -227,4 +289,9 @@ private:
     CglMaterialSubDrawer materialSubDrawer;
     CglDefaultSubDrawer defaultSubDrawer;
     std::string loadMessage;
+    int drawerBuilds = 0;
+    // Counts geometry changes, so that a material's drawer built before the last one is not taken
+    // for current; the serial each material's drawer was built at (materials are not owned).
+    unsigned geometrySerial = 0;
+    std::map<const CsgMaterial*, unsigned> materialBuildSerials;
 };
