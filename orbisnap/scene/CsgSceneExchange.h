@@ -11,6 +11,7 @@
 class CsgGroup;
 class CsgTexturableColorMaterial;
 class CsgTransformed;
+class CtvmlRuler;
 class CtvmlSceneObject;
 
 class CsgSceneExchange : public CtvmlSceneExchange {
@@ -33,4 +34,6 @@ private:
     // The node of one SOBJ and its subtree, attached to `parent` (may be null). False when a node
     // cannot be made.
     static bool LoadSceneObject(LoadContext& context, const CtvmlSceneObject& element, CsgGroup* parent);
+    // A ruler without parent; false for one with fewer than two ends.
+    static bool LoadRuler(LoadContext& context, const CtvmlRuler& element);
 };

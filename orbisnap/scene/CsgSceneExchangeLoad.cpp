@@ -9,6 +9,7 @@
 #include "CsgFileTextureExtracted.h"
 #include "CsgGroup.h"
 #include "CsgMesh.h"
+#include "CsgRuler.h"
 #include "CsgSceneExchange.h"
 #include "CsgTexturableColorMaterial.h"
 #include "CsgWorldSpace.h"
@@ -34,12 +35,14 @@
 #include "project/CtvmlReferenceDistance.h"
 #include "project/CtvmlReferenceSystem.h"
 #include "project/CtvmlRotation.h"
+#include "project/CtvmlRuler.h"
 #include "project/CtvmlSceneObject.h"
 #include "project/CtvmlStringValue.h"
 #include "project/CtvmlText.h"
 #include "project/CtvmlTextureMap.h"
 #include "project/CtvmlTransform.h"
 #include "project/CtvmlTranslation.h"
+#include "project/CtvmlVertex.h"
 
 namespace {
 
@@ -207,6 +210,28 @@ bool CsgSceneExchange::LoadSceneObjects(LoadContext& context)
     for (int i = 0; i < context.root.GetSceneObjectCount(); ++i)
         if (!LoadSceneObject(context, *context.root.GetSceneObject(i), parent))
             return false;
+    for (int i = 0; i < context.root.GetRulerCount(); ++i)
+        if (!LoadRuler(context, *context.root.GetRuler(i)))
+            return false;
+    return true;
+}
+
+bool CsgSceneExchange::LoadRuler(LoadContext& context, const CtvmlRuler& element)
+{
+    if (element.GetVertexCount() < 2)
+        return false;
+    auto ruler = std::make_unique<CsgRuler>();
+    if (!element.GetName().empty())
+        ruler->SetName(FromTvmlText(element.GetName()));
+    if (const CtvmlTransform* transform = element.GetTransform())
+        ruler->GetTransformValues().ReadFromElement(*transform);
+    // Both ends at once, in the frame the transform gives: each end set alone would re-centre the
+    // ruler and move the other end's frame before it is set.
+    const CtvVect3<double> start = LoadPoint(*element.GetVertex(0));
+    const CtvVect3<double> end = LoadPoint(*element.GetVertex(1));
+    ruler->SetPoints(start.x, start.y, start.z, end.x, end.y, end.z);
+    if (context.database.AddEntity(ruler.get(), false) != -1)
+        ruler.release();
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include "CsgGroup.h"
 #include "CsgMaterial.h"
 #include "CsgMesh.h"
+#include "CsgRuler.h"
 #include "CsgSceneExchange.h"
 #include "CsgSceneExchangeTextureNames.h"
 #include "CsgTexturableColorMaterial.h"
@@ -40,12 +41,14 @@
 #include "project/CtvmlReferenceDistance.h"
 #include "project/CtvmlReferenceSystem.h"
 #include "project/CtvmlRotation.h"
+#include "project/CtvmlRuler.h"
 #include "project/CtvmlSceneObject.h"
 #include "project/CtvmlStringValue.h"
 #include "project/CtvmlText.h"
 #include "project/CtvmlTextureMap.h"
 #include "project/CtvmlTransform.h"
 #include "project/CtvmlTranslation.h"
+#include "project/CtvmlVertex.h"
 #include "win/WinFile.h"
 
 namespace {
@@ -227,6 +230,16 @@ void SaveProperties(const CtvEntity& node, CtvmlSceneObject& element)
     }
 }
 
+// The ends are the ruler's own (about its origin); the transform places them.
+void SaveRuler(const CsgRuler& ruler, CtvmlProject& root)
+{
+    CtvmlRuler& element = *root.AddRuler();
+    element.SetName(ToTvmlText(ruler.GetName()));
+    ruler.GetTransformValues().WriteToElement(*element.AddTransform());
+    StorePoint(*element.AddVertex(), ruler.GetStart());
+    StorePoint(*element.AddVertex(), ruler.GetEnd());
+}
+
 void SaveCamera(const CsgCamera& camera, CtvmlProject& root)
 {
     CtvmlCameraFrame& frame = *root.AddCameraFrame();
@@ -280,7 +293,9 @@ bool CsgSceneExchange::SaveSceneNodes(const SaveContext& context, int defaultMat
         auto* node = dynamic_cast<CsgTransformed*>(it.Get());
         if (!node || !node->TestBit(CtvEntity::kWrittenToProject) || !node->HasNoParent())
             continue;
-        if (auto* camera = dynamic_cast<CsgCamera*>(node)) {
+        if (auto* ruler = dynamic_cast<CsgRuler*>(node)) {
+            SaveRuler(*ruler, context.root);
+        } else if (auto* camera = dynamic_cast<CsgCamera*>(node)) {
             if (!camera->IsLocked())
                 SaveCamera(*camera, context.root);
         } else if (auto* group = dynamic_cast<CsgGroup*>(node)) {

@@ -38,6 +38,7 @@
 #include "project/CtvmlProject.h"
 #include "project/CtvmlReferenceAxis.h"
 #include "project/CtvmlReferenceSystem.h"
+#include "project/CtvmlSceneExchange.h"
 #include "project/CtvmlTextureCoordinate.h"
 #include "project/CtvmlVertex.h"
 #include "scene/CsgCamera.h"
@@ -46,6 +47,7 @@
 #include "scene/CsgGroup.h"
 #include "scene/CsgMaterial.h"
 #include "scene/CsgMesh.h"
+#include "scene/CsgRuler.h"
 #include "scene/CsgSceneExchangeTextureNames.h"
 #include "scene/CsgSceneServices.h"
 #include "scene/CsgTexturableColorMaterial.h"
@@ -207,6 +209,9 @@ std::vector<std::string> Describe(CtvDatabase& database)
                 lines.push_back("camera " + name + " fov " + Format("%.9f", camera->GetFieldOfView()) + " T" +
                                 Vect(camera->GetTransformValues().GetTranslation()) + " R" +
                                 Vect(camera->GetTransformValues().GetRotation()));
+        } else if (auto* ruler = dynamic_cast<CsgRuler*>(entity)) {
+            lines.push_back("ruler " + name + " from " + Vect(ruler->TransformPoint(ruler->GetStart(), CsgTransformed::kWorld)) +
+                            " to " + Vect(ruler->TransformPoint(ruler->GetEnd(), CsgTransformed::kWorld)));
         } else if (auto* group = dynamic_cast<CsgGroup*>(entity)) {
             const std::string parent = group->GetParent() ? group->GetParent()->GetName().ToStdString() : "-";
             std::string line = (dynamic_cast<CsgMesh*>(group) ? "mesh " : "group ") + name + " in " + parent +
@@ -243,7 +248,16 @@ bool XmllintAccepts(const std::string& posixPath)
 
 class SceneExchange : public ::testing::Test {
 protected:
-    SceneExchange() { CsgRegisterSceneServices(); }
+    // The services as the program installs them at start, and the defaults as they were after.
+    SceneExchange() : m_meshCallback(CtvDatabase::DefaultMeshCallback()), m_exchange(CtvDatabase::DefaultSceneExchange())
+    {
+        CsgRegisterSceneServices();
+    }
+    ~SceneExchange() override
+    {
+        CtvDatabase::DefaultMeshCallback() = m_meshCallback;
+        CtvDatabase::DefaultSceneExchange() = m_exchange;
+    }
 
     // A database as the document kernel sets one up before it opens a project.
     std::unique_ptr<CtvDatabase> NewDatabase()
@@ -325,6 +339,8 @@ protected:
         walls->SetParent(house);
         walls->GetTransformValues().SetTranslation({0, 0.5, 0});
         FillSquare(*walls, {brick->GetId() & kElementSequenceMask, wood->GetId() & kElementSequenceMask});
+
+        AddEntity(database, new CsgRuler, "Tape")->SetPoints(0, 0, 0, 4, 0, 0);
     }
 
     // Two textured triangles of a unit square, one per material.
@@ -358,6 +374,8 @@ protected:
 
     static constexpr double kRadiansPerDegree = 0.017453292519943295;
 
+    CtvDatabase::MeshCallback m_meshCallback;
+    CtvmlSceneExchange* m_exchange;
     AnyShot m_createShot;
     AnyImage m_shotLoaded;
     win::TemporaryFolder m_pictures;
@@ -380,8 +398,16 @@ TEST_F(SceneExchange, AProjectComesBackWholeAndSettlesAfterOneRound)
     ASSERT_NE(grey, scene.end()) << ::testing::PrintToString(scene);
     scene.erase(grey);
     EXPECT_EQ(scene, Describe(*original));
-    for (CtvMapIterator<CtvEntity*> it = loaded->GetEntityIterator(); !it.IsAtEnd(); it.Next())
+    for (CtvMapIterator<CtvEntity*> it = loaded->GetEntityIterator(); !it.IsAtEnd(); it.Next()) {
         EXPECT_NE(it.Get()->GetName(), CtvString("Shot camera"));
+        if (auto* ruler = dynamic_cast<CsgRuler*>(it.Get())) {
+            // Exactly where they were, not moved by a re-centring between the two ends.
+            const CtvVect3<double> start = ruler->TransformPoint(ruler->GetStart(), CsgTransformed::kWorld);
+            const CtvVect3<double> end = ruler->TransformPoint(ruler->GetEnd(), CsgTransformed::kWorld);
+            EXPECT_EQ(std::vector<double>({start.x, start.y, start.z, end.x, end.y, end.z}),
+                      std::vector<double>({0, 0, 0, 4, 0, 0}));
+        }
+    }
 
     // Saved again, loaded and saved once more in its place: ids have settled, the files match.
     ASSERT_TRUE(loaded->SaveTVML(CtvString(m_folder.Windows("house.tvs")), 2, -1, false));
@@ -515,6 +541,50 @@ TEST_F(SceneExchange, AWorldSpaceStopsAtALocatorTheDatabaseDoesNotHold)
     ASSERT_TRUE(loaded->LoadTVML(CtvString(m_folder.Windows("house.tvs")), -1, nullptr));
     for (CtvMapIterator<CtvEntity*> it = loaded->GetEntityIterator(); !it.IsAtEnd(); it.Next())
         EXPECT_EQ(dynamic_cast<CsgWorldSpace*>(it.Get()), nullptr);
+}
+
+TEST_F(SceneExchange, DefaultMaterialsLeaveTheFacesAndTheDatabase)
+{
+    std::unique_ptr<CtvDatabase> database = NewDatabase();
+    auto* stone = AddEntity(*database, new CsgTexturableColorMaterial, "Stone");
+    auto* old = AddEntity(*database, new CsgTexturableColorMaterial, "My DEFAULT Material");
+    auto* wall = AddEntity(*database, new CsgMesh, "Wall");
+    FillSquare(*wall, {old->GetId() & kElementSequenceMask, stone->GetId() & kElementSequenceMask});
+    wall->GetFace(1)->AddMaterialId(old->GetId() & kElementSequenceMask);
+    ASSERT_TRUE(database->SaveTVML(CtvString(m_folder.Windows("house.tvs")), 2, -1, false));
+
+    std::unique_ptr<CtvDatabase> loaded = NewDatabase();
+    ASSERT_TRUE(loaded->LoadTVML(CtvString(m_folder.Windows("house.tvs")), -1, nullptr));
+    const std::vector<std::string> scene = Describe(*loaded);
+    EXPECT_EQ(scene, (std::vector<std::string>{
+                         "material Stone transparency 0.000000000 colour 255,255,255",
+                         "mesh Wall in - T(0.000000000 0.000000000 0.000000000) R(0.000000000 0.000000000 "
+                         "0.000000000) S(1.000000000 1.000000000 1.000000000) RP(0.000000000 0.000000000 "
+                         "0.000000000) RA(0.000000000 0.000000000 0.000000000) SP(-0.000000000 -0.000000000 "
+                         "-0.000000000) RPC(0.000000000 0.000000000 0.000000000) SPC(0.000000000 0.000000000 "
+                         "0.000000000) | face (0.000000000 0.000000000 0.000000000)uv(0.000000000 0.000000000 "
+                         "1.000000000) (1.000000000 0.000000000 0.000000000)uv(0.500000000 0.000000000 "
+                         "1.000000000) (1.000000000 1.000000000 0.000000000)uv(0.500000000 1.000000000 "
+                         "1.000000000) | face Stone (0.000000000 0.000000000 0.000000000)uv(0.000000000 "
+                         "0.000000000 1.000000000) (1.000000000 1.000000000 0.000000000)uv(0.500000000 "
+                         "1.000000000 1.000000000) (0.000000000 1.000000000 0.000000000)uv(0.000000000 "
+                         "1.000000000 1.000000000)",
+                     }))
+        << "the default material and its index are gone; the other face keeps Stone";
+}
+
+TEST_F(SceneExchange, ARulerWithoutTwoEndsFailsTheLoad)
+{
+    std::unique_ptr<CtvDatabase> database = NewDatabase();
+    AddEntity(*database, new CsgRuler, "Tape")->SetPoints(1, 2, 3, 1, 2, 7);
+    ASSERT_TRUE(database->SaveTVML(CtvString(m_folder.Windows("house.tvs")), 2, -1, false));
+    std::string text = ReadWholeFile(m_folder.Posix("house.tvs"));
+    const size_t lastEnd = text.rfind("<V ");
+    ASSERT_NE(lastEnd, std::string::npos);
+    text.erase(lastEnd, text.find('>', lastEnd) - lastEnd + 1);
+    std::ofstream(m_folder.Posix("short.tvs"), std::ios::binary) << text;
+    EXPECT_TRUE(NewDatabase()->LoadTVML(CtvString(m_folder.Windows("house.tvs")), -1, nullptr));
+    EXPECT_FALSE(NewDatabase()->LoadTVML(CtvString(m_folder.Windows("short.tvs")), -1, nullptr));
 }
 
 TEST_F(SceneExchange, AMissingTextureIsAskedForOnceByItsBareName)
