@@ -502,6 +502,19 @@ TEST_F(SceneExchange, ATextureThatCannotBeWrittenLeavesItsMapWithoutImage)
     auto* texture = dynamic_cast<CsgFileTexture*>(material->GetTexturableColor().GetTexture());
     EXPECT_EQ(texture->GetPath().ToStdString(), picture) << "the texture keeps its file";
 
+    // Read back, the map names no file: its texture has no image, and nobody is asked for one.
+    Replacer replacer{CtvString(picture)};
+    std::unique_ptr<CtvDatabase> loaded = NewDatabase();
+    ASSERT_TRUE(loaded->LoadTVML(CtvString(m_folder.Windows("house.tvs")), -1, nullptr));
+    EXPECT_TRUE(replacer.asked.empty());
+    int textures = 0;
+    for (CtvMapIterator<CtvEntity*> it = loaded->GetEntityIterator(); !it.IsAtEnd(); it.Next())
+        if (auto* read = dynamic_cast<CsgFileTexture*>(it.Get())) {
+            ++textures;
+            EXPECT_FALSE(read->HasImage());
+        }
+    EXPECT_EQ(textures, 1);
+
     // A texture without a file of its own cannot be written at all.
     // (The material goes first: a plain texture does not tell its material when it is deleted.)
     auto* paint = AddEntity(*database, new CsgTexturableColorMaterial, "Paint");
