@@ -209,6 +209,11 @@ bool CsgMesh::ReadFromElement(CtvmlMesh* element, int materialBase)
             warnings.Add(which + " cannot be built; skipped");
             continue;
         }
+        // The ring starts at the file's first corner, as the writer walks it: a mesh read and
+        // written again keeps its faces and the order of its vertices, so a project saved after
+        // it was opened is saved the same way the next time.
+        for (int step = 0; step < corners && face->halfEdge->vertex != ring.ElementAt(0); ++step)
+            face->halfEdge = face->halfEdge->next;
 
         if (withNormals) {
             // The side that ends at the first corner carries that corner's normal number.

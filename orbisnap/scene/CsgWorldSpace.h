@@ -39,7 +39,8 @@ public:
     const Vect& GetFirstDistancePoint() const { return *m_firstDistance; }
     const Vect& GetSecondDistancePoint() const { return *m_secondDistance; }
 
-    // Entity ids of the locator nodes; axis kinds 1 X, 2 Y, 3 Z; -1 for none.
+    // Ids of the database locators the points stand on (what project files name); axis kinds
+    // 1 X, 2 Y, 3 Z; -1 for none.
     int GetOriginLocatorId() const { return m_originLocator; }
     void SetOriginLocatorId(int id) { m_originLocator = id; }
     int GetFirstAxisLocatorId() const { return m_firstAxisLocator; }

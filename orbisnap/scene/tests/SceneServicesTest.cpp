@@ -20,8 +20,11 @@ TEST(SceneServices, NewDatabasesBuildMeshNodesFromMeshElements)
     CsgRegisterSceneServices();
     CtvDatabase database(true);
     CtvDatabase::DefaultMeshCallback() = nullptr;
+    CtvDatabase::DefaultSceneExchange() = nullptr;
     EXPECT_FALSE(before.HasCallback());  // made before the services were installed
+    EXPECT_EQ(before.GetSceneExchange(), nullptr);
     ASSERT_TRUE(database.HasCallback());
+    EXPECT_NE(database.GetSceneExchange(), nullptr);
 
     CtvmlMesh element;
     for (int i = 0; i < 3; ++i) {
