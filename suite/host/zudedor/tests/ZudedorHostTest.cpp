@@ -22,6 +22,23 @@ const char* const kMissingText =
 const char* const kIncompleteText =
     "Erreur : Impossible de trouver tous les points d'entrée nécessaires au fichier HVRENDER.DLL.";
 
+// A script that must stop at `line`, saying `reason`, run on a host of its own.
+struct RefusedScript {
+    const char* script;
+    int line;
+    const char* reason;
+};
+
+std::string ExpectRefused(const RefusedScript& c)
+{
+    ZudedorHost other;
+    std::istringstream bad(c.script);
+    std::ostringstream report;
+    EXPECT_EQ(RunHostScript(bad, report, other), c.line) << c.script;
+    EXPECT_NE(report.str().find(c.reason), std::string::npos) << report.str();
+    return report.str();
+}
+
 class Host : public ::testing::Test {
 protected:
     void SetUp() override { setenv("XDG_RUNTIME_DIR", runtime.PosixPath().c_str(), 1); }
@@ -114,12 +131,7 @@ TEST_F(Host, ScriptRunsAndStopsAtTheBadLine)
     EXPECT_NE(shown.find("10: call CleanupDLL -> 1"), std::string::npos) << shown;
     EXPECT_NE(shown.find("11: call CleanupDLL -> 0"), std::string::npos) << shown;
 
-    struct Case {
-        const char* script;
-        int line;
-        const char* reason;
-    };
-    const Case cases[] = {
+    const RefusedScript cases[] = {
         {"load\n\ncall NoSuchExport\ncall CleanupDLL\n", 3, "unknown export 'NoSuchExport'"},
         {"# nothing\nfly away\n", 2, "unknown command 'fly'"},
         {"call GetAnzBereiche\n", 1, "no engine loaded"},
@@ -127,14 +139,8 @@ TEST_F(Host, ScriptRunsAndStopsAtTheBadLine)
         {"load\ncall FPInitialize x\n", 2, "'x' is not a number"},
         {"text DllMain\n", 1, "unknown export 'DllMain'"},
     };
-    for (const Case& c : cases) {
-        ZudedorHost other;
-        std::istringstream bad(c.script);
-        std::ostringstream report;
-        EXPECT_EQ(RunHostScript(bad, report, other), c.line) << c.script;
-        EXPECT_NE(report.str().find(c.reason), std::string::npos) << report.str();
-        EXPECT_EQ(report.str().find("CleanupDLL ->"), std::string::npos) << "nothing runs after the bad line";
-    }
+    for (const RefusedScript& c : cases)
+        EXPECT_EQ(ExpectRefused(c).find("CleanupDLL ->"), std::string::npos) << "nothing runs after the bad line";
 }
 
 TEST_F(Host, ScriptDrivesTheTileWindow)
@@ -177,24 +183,14 @@ TEST_F(Host, ScriptDrivesTheTileWindow)
     EXPECT_NE(shown.find("21: call GetAnzBereiche -> 2"), std::string::npos) << "Ctrl moved a copy\n" << shown;
     EXPECT_NE(test_support::RunTool("identify -format '%w %h' '" + picture + "'").find("400 300"), std::string::npos);
 
-    struct Case {
-        const char* script;
-        int line;
-        const char* reason;
-    };
-    const Case cases[] = {
+    const RefusedScript cases[] = {
         {"load\ngesture spin 1 0 0\n", 2, "unknown gesture 'spin'"},
         {"load\nselect 1 y\n", 2, "'y' is not a number"},
         {"load\npointer move 1 1\n", 2, "no tile window"},
         {"load\nhold alt 1\n", 2, "unknown key 'alt'"},
     };
-    for (const Case& c : cases) {
-        ZudedorHost other;
-        std::istringstream bad(c.script);
-        std::ostringstream report;
-        EXPECT_EQ(RunHostScript(bad, report, other), c.line) << c.script;
-        EXPECT_NE(report.str().find(c.reason), std::string::npos) << report.str();
-    }
+    for (const RefusedScript& c : cases)
+        ExpectRefused(c);
 }
 
 TEST_F(Host, ScriptHandsOverTheElementOutline)
@@ -330,12 +326,7 @@ TEST_F(Host, ScriptFillsTheTileList)
 
 TEST_F(Host, ScriptRefusesBadPlanAndDragLines)
 {
-    struct Case {
-        const char* script;
-        int line;
-        const char* reason;
-    };
-    const Case cases[] = {
+    const RefusedScript cases[] = {
         {"load\nplan keep a.hfp\n", 2, "'plan' takes save, load"},
         {"load\nplan save\n", 2, "'plan' takes save, load"},
         {"load\nplan count 7\n", 2, "'plan' takes save, load"},
@@ -343,13 +334,8 @@ TEST_F(Host, ScriptRefusesBadPlanAndDragLines)
         {"load\ndragtile 0 1\n", 2, "wrong number of arguments"},
         {"load\ndragtile 0 1 1\n", 2, "no tile window"},
     };
-    for (const Case& c : cases) {
-        ZudedorHost other;
-        std::istringstream bad(c.script);
-        std::ostringstream report;
-        EXPECT_EQ(RunHostScript(bad, report, other), c.line) << c.script;
-        EXPECT_NE(report.str().find(c.reason), std::string::npos) << report.str();
-    }
+    for (const RefusedScript& c : cases)
+        ExpectRefused(c);
 
     // Without a plan image nothing is saved; a missing file loads nothing.
     std::istringstream script("load\nplan save " + folder.Posix("none.hfp") + "\nplan load " +
