@@ -63,12 +63,10 @@ function(suite_tests name)
                                               Threads::Threads)
   suite_warnings(${name}_tests)
   suite_test_build_settings(${name}_tests)
-  # Discovery at test time keeps the build from running every test binary. The suite's settings
-  # (registry, profile files) go to a folder of the build, never to the user's own. Listing the
-  # tests of a sanitized program on a busy machine can take longer than the default 5 seconds.
-  gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "SUITE_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR};HALVO_CONFIG_DIR=${CMAKE_BINARY_DIR}/test-config")
-  suite_test_costs(${name}_tests)
+  # The suite's settings (registry, profile files) go to a folder of the build, never to the user's
+  # own.
+  suite_discover_tests(${name}_tests
+    SUITE_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR} HALVO_CONFIG_DIR=${CMAKE_BINARY_DIR}/test-config)
 endfunction()
 
 # suite_test_build_settings(<target>): what makes a test program cheap to build. Its sources are
@@ -101,8 +99,9 @@ function(suite_test_optimisation target)
 endfunction()
 
 # The tests that run longest under the sanitizers (scripts/ci-time lists the slowest), as regular
-# expressions on "Suite.Test" names. A run on few cores starts them first, so that they do not end
-# up alone at the end of the run. A suite named after a whole road ("...Road") is long by nature.
+# expressions on "Suite.Test" names. Each is a ctest test of its own, with a high COST: a run on
+# few cores starts them first, so that they do not end up alone at the end of the run. A suite
+# named after a whole road ("...Road") is long by nature.
 set(SUITE_LONG_TESTS
   "^[A-Za-z]*Road[.]"
   "^AutoStitch(Threads|Cancel)[.]"
@@ -111,19 +110,45 @@ set(SUITE_LONG_TESTS
   "^TextureCodec[.]TruncatedOrAltered"
   CACHE INTERNAL "")
 
-# suite_test_costs(<target>): gives the discovered tests of <target> that SUITE_LONG_TESTS names a
-# high COST, through a script ctest runs after the discovery's own.
-function(suite_test_costs target)
-  set(script ${CMAKE_CURRENT_BINARY_DIR}/${target}_costs.cmake)
-  set(content "foreach(test IN LISTS ${target}_TESTS)\n")
-  foreach(pattern ${SUITE_LONG_TESTS})
-    string(APPEND content "  if(test MATCHES \"${pattern}\")\n"
-                          "    set_tests_properties(\"\${test}\" PROPERTIES COST 1000)\n"
-                          "  endif()\n")
-  endforeach()
-  string(APPEND content "endforeach()\n")
-  file(WRITE ${script} "${content}")
-  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
+# The cases that need a process of their own, because they count on its fresh state (the current
+# folder, which a file dialog of an earlier case moves into a folder since removed; a library's
+# sticky error), in the same form. Each runs alone, as a test of its own.
+set(SUITE_SEPARATE_TESTS
+  "^FileDialog[.]"
+  "^MovieFiles[.]"
+  "^TileDefinition[.]"
+  CACHE INTERNAL "")
+
+# suite_discover_tests(<target> <name>=<value>...): the tests of <target>, found when ctest runs
+# (listing them at build time would run every test program in the build), one ctest test per test
+# suite (cmake/SuiteAddTests.cmake), with the given environment. A failing case is named in the
+# test's output. Listing the tests of a sanitized program on a busy machine can take longer than
+# a few seconds.
+function(suite_discover_tests target)
+  set(base ${CMAKE_CURRENT_BINARY_DIR}/${target})
+  list(JOIN SUITE_LONG_TESTS "]==] [==[" long)
+  list(JOIN SUITE_SEPARATE_TESTS "]==] [==[" separate)
+  list(JOIN ARGN "]==] [==[" environment)
+  file(GENERATE OUTPUT ${base}_include.cmake CONTENT
+"set(executable [==[$<TARGET_FILE:${target}>]==])
+set(tests [==[${base}_tests.cmake]==])
+if(EXISTS \"\${executable}\")
+  if(NOT EXISTS \"\${tests}\" OR NOT \"\${tests}\" IS_NEWER_THAN \"\${executable}\" OR
+     NOT \"\${tests}\" IS_NEWER_THAN \"\${CMAKE_CURRENT_LIST_FILE}\" OR
+     NOT \"\${tests}\" IS_NEWER_THAN [==[${CMAKE_SOURCE_DIR}/cmake/SuiteAddTests.cmake]==])
+    include([==[${CMAKE_SOURCE_DIR}/cmake/SuiteAddTests.cmake]==])
+    suite_add_tests(EXECUTABLE \"\${executable}\" WORKING_DIR [==[${CMAKE_CURRENT_BINARY_DIR}]==]
+      OUTPUT \"\${tests}\" TIMEOUT 60
+      ENVIRONMENT [==[${environment}]==]
+      LONG [==[${long}]==]
+      SEPARATE [==[${separate}]==])
+  endif()
+  include(\"\${tests}\")
+else()
+  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)
+endif()
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${base}_include.cmake)
 endfunction()
 
 # suite_benchmark(<name> SOURCES ... DEPENDS ...): a Google Benchmark program in bench/.
