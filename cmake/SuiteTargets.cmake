@@ -72,8 +72,10 @@ endfunction()
 # suite_test_build_settings(<target>): what makes a test program cheap to build. Its sources are
 # compiled in unity batches like a library's. Every unit of it includes the test framework, whose
 # header is precompiled once for all test programs (suite_test_pch), as they share its flags. Under
-# the sanitizers the test sources are built at -Og: they are compiled once and run little code of
-# their own (the libraries they test keep the build's level).
+# the sanitizers the test sources are built without optimisation: they are compiled once and run
+# little code of their own (the libraries they test, and the test support libraries with the
+# heavy helpers, keep the build's level). A test unit took half the processor time at -O0 that it
+# took at -Og (23 against 47 seconds for the largest), and the test units were 40% of the build.
 function(suite_test_build_settings target)
   suite_unity_build(${target})
   if(NOT TARGET suite_test_pch)
@@ -94,7 +96,7 @@ endfunction()
 
 function(suite_test_optimisation target)
   if(SUITE_SANITIZE AND CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo")
-    target_compile_options(${target} PRIVATE -Og)
+    target_compile_options(${target} PRIVATE -O0)
   endif()
 endfunction()
 
