@@ -128,6 +128,9 @@ set(SUITE_SEPARATE_TESTS
 # a few seconds.
 function(suite_discover_tests target)
   set(base ${CMAKE_CURRENT_BINARY_DIR}/${target})
+  # The tests' settings folder stands for the system's own folder, which is always there: a test
+  # that writes a profile file into it must not depend on an earlier test having made it.
+  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/test-config)
   list(JOIN SUITE_LONG_TESTS "]==] [==[" long)
   list(JOIN SUITE_SEPARATE_TESTS "]==] [==[" separate)
   list(JOIN ARGN "]==] [==[" environment)
