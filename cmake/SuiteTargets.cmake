@@ -63,19 +63,19 @@ function(suite_tests name)
                                               Threads::Threads)
   suite_warnings(${name}_tests)
   suite_test_build_settings(${name}_tests)
-  # Discovery at test time keeps the build from running every test binary. The suite's settings
-  # (registry, profile files) go to a folder of the build, never to the user's own. Listing the
-  # tests of a sanitized program on a busy machine can take longer than the default 5 seconds.
-  gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "SUITE_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR};HALVO_CONFIG_DIR=${CMAKE_BINARY_DIR}/test-config")
-  suite_test_costs(${name}_tests)
+  # The suite's settings (registry, profile files) go to a folder of the build, never to the user's
+  # own.
+  suite_discover_tests(${name}_tests
+    SUITE_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR} HALVO_CONFIG_DIR=${CMAKE_BINARY_DIR}/test-config)
 endfunction()
 
 # suite_test_build_settings(<target>): what makes a test program cheap to build. Its sources are
 # compiled in unity batches like a library's. Every unit of it includes the test framework, whose
 # header is precompiled once for all test programs (suite_test_pch), as they share its flags. Under
-# the sanitizers the test sources are built at -Og: they are compiled once and run little code of
-# their own (the libraries they test keep the build's level).
+# the sanitizers the test sources are built without optimisation: they are compiled once and run
+# little code of their own (the libraries they test, and the test support libraries with the
+# heavy helpers, keep the build's level). A test unit took half the processor time at -O0 that it
+# took at -Og (23 against 47 seconds for the largest), and the test units were 40% of the build.
 function(suite_test_build_settings target)
   suite_unity_build(${target})
   if(NOT TARGET suite_test_pch)
@@ -96,13 +96,14 @@ endfunction()
 
 function(suite_test_optimisation target)
   if(SUITE_SANITIZE AND CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo")
-    target_compile_options(${target} PRIVATE -Og)
+    target_compile_options(${target} PRIVATE -O0)
   endif()
 endfunction()
 
 # The tests that run longest under the sanitizers (scripts/ci-time lists the slowest), as regular
-# expressions on "Suite.Test" names. A run on few cores starts them first, so that they do not end
-# up alone at the end of the run. A suite named after a whole road ("...Road") is long by nature.
+# expressions on "Suite.Test" names. Each is a ctest test of its own, with a high COST: a run on
+# few cores starts them first, so that they do not end up alone at the end of the run. A suite
+# named after a whole road ("...Road") is long by nature.
 set(SUITE_LONG_TESTS
   "^[A-Za-z]*Road[.]"
   "^AutoStitch(Threads|Cancel)[.]"
@@ -111,19 +112,48 @@ set(SUITE_LONG_TESTS
   "^TextureCodec[.]TruncatedOrAltered"
   CACHE INTERNAL "")
 
-# suite_test_costs(<target>): gives the discovered tests of <target> that SUITE_LONG_TESTS names a
-# high COST, through a script ctest runs after the discovery's own.
-function(suite_test_costs target)
-  set(script ${CMAKE_CURRENT_BINARY_DIR}/${target}_costs.cmake)
-  set(content "foreach(test IN LISTS ${target}_TESTS)\n")
-  foreach(pattern ${SUITE_LONG_TESTS})
-    string(APPEND content "  if(test MATCHES \"${pattern}\")\n"
-                          "    set_tests_properties(\"\${test}\" PROPERTIES COST 1000)\n"
-                          "  endif()\n")
-  endforeach()
-  string(APPEND content "endforeach()\n")
-  file(WRITE ${script} "${content}")
-  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
+# The cases that need a process of their own, because they count on its fresh state (the current
+# folder, which a file dialog of an earlier case moves into a folder since removed; a library's
+# sticky error), in the same form. Each runs alone, as a test of its own.
+set(SUITE_SEPARATE_TESTS
+  "^FileDialog[.]"
+  "^MovieFiles[.]"
+  "^TileDefinition[.]"
+  CACHE INTERNAL "")
+
+# suite_discover_tests(<target> <name>=<value>...): the tests of <target>, found when ctest runs
+# (listing them at build time would run every test program in the build), one ctest test per test
+# suite (cmake/SuiteAddTests.cmake), with the given environment. A failing case is named in the
+# test's output. Listing the tests of a sanitized program on a busy machine can take longer than
+# a few seconds.
+function(suite_discover_tests target)
+  set(base ${CMAKE_CURRENT_BINARY_DIR}/${target})
+  # The tests' settings folder stands for the system's own folder, which is always there: a test
+  # that writes a profile file into it must not depend on an earlier test having made it.
+  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/test-config)
+  list(JOIN SUITE_LONG_TESTS "]==] [==[" long)
+  list(JOIN SUITE_SEPARATE_TESTS "]==] [==[" separate)
+  list(JOIN ARGN "]==] [==[" environment)
+  file(GENERATE OUTPUT ${base}_include.cmake CONTENT
+"set(executable [==[$<TARGET_FILE:${target}>]==])
+set(tests [==[${base}_tests.cmake]==])
+if(EXISTS \"\${executable}\")
+  if(NOT EXISTS \"\${tests}\" OR NOT \"\${tests}\" IS_NEWER_THAN \"\${executable}\" OR
+     NOT \"\${tests}\" IS_NEWER_THAN \"\${CMAKE_CURRENT_LIST_FILE}\" OR
+     NOT \"\${tests}\" IS_NEWER_THAN [==[${CMAKE_SOURCE_DIR}/cmake/SuiteAddTests.cmake]==])
+    include([==[${CMAKE_SOURCE_DIR}/cmake/SuiteAddTests.cmake]==])
+    suite_add_tests(EXECUTABLE \"\${executable}\" WORKING_DIR [==[${CMAKE_CURRENT_BINARY_DIR}]==]
+      OUTPUT \"\${tests}\" TIMEOUT 60
+      ENVIRONMENT [==[${environment}]==]
+      LONG [==[${long}]==]
+      SEPARATE [==[${separate}]==])
+  endif()
+  include(\"\${tests}\")
+else()
+  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)
+endif()
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${base}_include.cmake)
 endfunction()
 
 # suite_benchmark(<name> SOURCES ... DEPENDS ...): a Google Benchmark program in bench/.

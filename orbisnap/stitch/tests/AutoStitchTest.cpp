@@ -418,7 +418,7 @@ TEST(AutoStitchThreads, SeveralThreadsPlaceAndRenderExactlyAsOne)
 
 TEST(AutoStitchThreads, AStopWhileSeveralThreadsWorkGivesEveryImageBack)
 {
-    const PanoramaScene& scene = PanoramaScene::Standard();
+    const PanoramaScene& scene = PanoramaScene::Small();
     // Preparation asks three times a shot, the first time for all shots of a batch after their
     // pyramids; the rating from call 10 on.
     for (const int at : {1, 3, 4, 9, 10, 12}) {
@@ -426,7 +426,7 @@ TEST(AutoStitchThreads, AStopWhileSeveralThreadsWorkGivesEveryImageBack)
         scene.LendTo(engine);
         CtvMosaic mosaic;
         CtvShotPointMaps coarse, fine;
-        double focal = 443.4, k = 0;
+        double focal = 221.7, k = 0;
         EXPECT_EQ(engine.AutoStitch(mosaic, {{1, 0}, {2, 0}, {3, 0}}, coarse, fine, {}, true, &focal, &k),
             kStitchCancelled) << at;
         EXPECT_EQ(engine.OutstandingImages(), 0) << at;
