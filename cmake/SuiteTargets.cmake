@@ -110,6 +110,8 @@ set(SUITE_LONG_TESTS
   "^Calibrat(eDistortion|ionThroughTheLens)[.]"
   "^StitchAll[.]Cancelled"
   "^TextureCodec[.]TruncatedOrAltered"
+  "^PublishJob[.]"
+  "^KernelSetAutoStitch[.]"
   CACHE INTERNAL "")
 
 # The cases that need a process of their own, because they count on its fresh state (the current
