@@ -25,8 +25,6 @@ CsgFileTexture::CsgFileTexture() = default;
 
 CsgFileTexture::~CsgFileTexture()
 {
-    if (m_owner)
-        m_owner->GetTexturableColor().SetTexture(nullptr);
     Release();
 }
 

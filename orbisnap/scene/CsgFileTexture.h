@@ -59,14 +59,11 @@ public:
     // The next Bind makes the GL texture again.
     void Invalidate() { m_stale = true; }
 
-    CsgTexturableColorMaterial* GetOwner() const { return m_owner; }
-    void SetOwner(CsgTexturableColorMaterial* owner) { m_owner = owner; }
     CoglPort* GetPort() const { return m_port; }
     uint32_t GetTextureId() const { return m_textureId; }
     bool IsStale() const { return m_stale; }
 
 private:
-    CsgTexturableColorMaterial* m_owner = nullptr;  // whose colour holds this texture; not owned
     std::unique_ptr<Image> m_image;
     CtvString m_path;  // the image file
     CoglPort* m_port = nullptr;  // whose list space holds the GL texture; not owned

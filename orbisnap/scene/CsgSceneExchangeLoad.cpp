@@ -195,12 +195,8 @@ bool CsgSceneExchange::LoadMaterial(LoadContext& context, const CtvmlMaterial& e
 void CsgSceneExchange::AddTextures(LoadContext& context)
 {
     for (CtvEntity* texture : context.textures)
-        if (context.database.AddEntity(texture, false) == -1) {
-            auto* file = dynamic_cast<CsgFileTexture*>(texture);
-            if (file && file->GetOwner())
-                file->GetOwner()->GetTexturableColor().SetTexture(nullptr);
-            delete texture;
-        }
+        if (context.database.AddEntity(texture, false) == -1)
+            delete texture;  // takes itself out of its material's colour
     context.textures.clear();
 }
 

@@ -20,12 +20,13 @@ CsgTexturableColorMaterial::CsgTexturableColorMaterial() : m_color(kWhite), m_tr
 
 CsgTexturableColorMaterial::~CsgTexturableColorMaterial()
 {
-    auto* texture = dynamic_cast<CsgFileTexture*>(m_color.GetTexture());
+    CsgTexture* texture = m_color.GetTexture();
     if (!texture)
         return;
     // Asked without loading: reading the file only to free it again would be wasted.
-    if (texture->HasImage())
-        texture->Release();
+    auto* file = dynamic_cast<CsgFileTexture*>(texture);
+    if (file && file->HasImage())
+        file->Release();
     if (texture->GetOwner() == this)
         texture->SetOwner(nullptr);
 }
@@ -94,12 +95,11 @@ void CsgTexturableColorMaterial::SetColor(int32_t rgb)
 CsgFileTexture* CsgTexturableColorMaterial::SetTexture(CsgTexture* texture)
 {
     // A file texture this material held before must not clear the new one when it goes.
-    auto* previous = dynamic_cast<CsgFileTexture*>(m_color.GetTexture());
+    CsgTexture* previous = m_color.GetTexture();
     if (previous && previous != texture && previous->GetOwner() == this)
         previous->SetOwner(nullptr);
     m_color.SetTexture(texture);
-    auto* file = dynamic_cast<CsgFileTexture*>(texture);
-    if (file)
-        file->SetOwner(this);
-    return file;
+    if (texture)
+        texture->SetOwner(this);
+    return dynamic_cast<CsgFileTexture*>(texture);
 }

@@ -322,6 +322,15 @@ TEST_F(TexturedQuads, AMaterialLetsGoOfItsTextureWithoutReadingItsFile)
         EXPECT_EQ(first.GetOwner(), nullptr);
     }
     EXPECT_EQ(material.GetTexturableColor().GetTexture(), &replacement);
+
+    // Any texture, not only a file's, that goes before its material leaves the colour untextured,
+    // so the material's own end touches nothing that is gone.
+    auto* plain = new CsgTexture;
+    CsgTexturableColorMaterial holder;
+    EXPECT_EQ(holder.SetTexture(plain), nullptr) << "not a file texture";
+    EXPECT_EQ(plain->GetOwner(), &holder);
+    delete plain;
+    EXPECT_EQ(holder.GetTexturableColor().GetTexture(), nullptr);
 }
 
 }  // namespace
