@@ -69,6 +69,17 @@ constexpr int kFieldsUsed[3] = {4, 6, 3};
 
 bool Near(float a, float b) { return std::fabs(a - b) < 1e-3f; }
 
+// Fills a preview frame with the dialog's white and answers its client rectangle.
+RECT PaintWhite(HDC dc, HWND frame)
+{
+    RECT client{0, 0, 0, 0};
+    GetClientRect(frame, &client);
+    HBRUSH white = CreateSolidBrush(kDialogWhite);
+    FillRect(dc, &client, white);
+    DeleteObject(white);
+    return client;
+}
+
 }  // namespace
 
 TileDefinitionDialog& TileDefinition()
@@ -463,11 +474,7 @@ void TileDefinitionDialog::BuildRecord()
 // with the tile's outline inverted over it.
 void TileDefinitionDialog::PaintSingle(HDC dc, HWND frame)
 {
-    RECT client{0, 0, 0, 0};
-    GetClientRect(frame, &client);
-    HBRUSH white = CreateSolidBrush(kDialogWhite);
-    FillRect(dc, &client, white);
-    DeleteObject(white);
+    const RECT client = PaintWhite(dc, frame);
     CTexturCanvas& canvas = PreviewCanvas();
     const EngineState& engine = Engine();
     lm2DContext* surface = canvas.Surface(0);
@@ -513,11 +520,7 @@ void TileDefinitionDialog::PaintSingle(HDC dc, HWND frame)
 void TileDefinitionDialog::PaintAssembly(HDC dc, HWND frame)
 {
     m_assemblyTiles = 0;
-    RECT client{0, 0, 0, 0};
-    GetClientRect(frame, &client);
-    HBRUSH white = CreateSolidBrush(kDialogWhite);
-    FillRect(dc, &client, white);
-    DeleteObject(white);
+    const RECT client = PaintWhite(dc, frame);
     CTexturCanvas& canvas = PreviewCanvas();
     const EngineState& engine = Engine();
     lm2DContext* surface = canvas.Surface(1);

@@ -269,6 +269,9 @@ protected:
     bool IsSelectedInTree() const;
 
 private:
+    // Emits the names of the components of that kind inside the selection begun, with marks of
+    // the front-facing records for that time when asked, and answers the hit count.
+    int SelectComponents(CsgDrawContext* context, int kind, bool frontOnly, bool mark);
     bool FaceHitPoint(CsgDrawContext* context, const CtvPoint& pixel, CtvFace* face, CtvVect3<double>& hit);
     bool IsMaterialDrawerCurrent(CsgMaterial* material) const;
     void BuildMaterialDrawer(CsgMaterial* material);

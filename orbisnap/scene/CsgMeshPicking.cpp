@@ -172,6 +172,21 @@ bool CsgMesh::FaceHitPoint(CsgDrawContext* context, const CtvPoint& pixel, CtvFa
     return found;
 }
 
+int CsgMesh::SelectComponents(CsgDrawContext* context, int kind, bool frontOnly, bool mark)
+{
+    if (mark)
+        MarkFrontFacing(context);
+    if (MeshPickingIsFaceKind(kind))
+        PickFaces(context, frontOnly);
+    else if (kind == kPickEdge)
+        PickEdges(context, frontOnly);
+    else if (kind == kPickVertex)
+        PickVertices(context, frontOnly);
+    if (mark)
+        RestoreMarks(context);
+    return EndSelection();
+}
+
 bool CsgMesh::Pick(const CtvPoint& pixel, CsgDrawContext* context, CtvVect3<double>* hit, int kind, int* index)
 {
     if (kind == kPickObjects)
@@ -179,18 +194,7 @@ bool CsgMesh::Pick(const CtvPoint& pixel, CsgDrawContext* context, CtvVect3<doub
     if (!BeginSelection(context, &pixel, nullptr))
         return false;
     const bool front = context->IsFrontOnly();
-    const bool mark = front && (kind == kPickEdge || kind == kPickVertex);
-    if (mark)
-        MarkFrontFacing(context);
-    if (MeshPickingIsFaceKind(kind))
-        PickFaces(context, front);
-    else if (kind == kPickEdge)
-        PickEdges(context, front);
-    else if (kind == kPickVertex)
-        PickVertices(context, front);
-    if (mark)
-        RestoreMarks(context);
-    const int hits = EndSelection();
+    const int hits = SelectComponents(context, kind, front, front && (kind == kPickEdge || kind == kPickVertex));
     if (hits <= 0)
         return false;
 
@@ -239,17 +243,7 @@ bool CsgMesh::IsInRect(const CtvRect& rect, CsgDrawContext* context, int kind, C
     if (!BeginSelection(context, nullptr, &rect))
         return false;
     const bool front = context->IsFrontOnly();
-    if (front)
-        MarkFrontFacing(context);
-    if (MeshPickingIsFaceKind(kind))
-        PickFaces(context, front);
-    else if (kind == kPickEdge)
-        PickEdges(context, front);
-    else if (kind == kPickVertex)
-        PickVertices(context, front);
-    if (front)
-        RestoreMarks(context);
-    const int hits = EndSelection();
+    const int hits = SelectComponents(context, kind, front, front);
     if (hits <= 0)
         return false;
     std::vector<CsgDrawContext::NamePair> decoded;

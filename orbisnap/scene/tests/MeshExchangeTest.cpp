@@ -105,7 +105,7 @@ bool AllMarksZero(CsgMesh& node)
 
 // A MESH written by hand: vertex positions, then faces given as "v" lists (1-based) with optional
 // "t" and "n" lists.
-struct FaceSpec {
+struct FaceNumbers {
     std::vector<int> v = {}, t = {}, n = {};
 };
 
@@ -119,15 +119,15 @@ void AddVertices(CtvmlMesh& element, const std::vector<Vect>& points)
     }
 }
 
-void AddFaces(CtvmlMesh& element, const std::vector<FaceSpec>& faces)
+void AddFaces(CtvmlMesh& element, const std::vector<FaceNumbers>& faces)
 {
-    for (const FaceSpec& spec : faces) {
+    for (const FaceNumbers& numbers : faces) {
         CtvmlFace* f = element.AddFace();
-        for (int i : spec.v)
+        for (int i : numbers.v)
             f->AddVertexIndex(i);
-        for (int i : spec.t)
+        for (int i : numbers.t)
             f->AddTexCoordIndex(i);
-        for (int i : spec.n)
+        for (int i : numbers.n)
             f->AddNormalIndex(i);
     }
 }
