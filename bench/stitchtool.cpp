@@ -328,15 +328,23 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "stitchtool: the panorama could not be rendered\n");
         return 1;
     }
-    std::fprintf(stderr, "phase render: %.3f s (processor time %.3f s)\n", Since(rendering),
-        ProcessCpuSeconds() - renderCpu);
+    const double renderSeconds = Since(rendering), renderCpuSeconds = ProcessCpuSeconds() - renderCpu;
+    std::fprintf(stderr, "phase render: %.3f s (processor time %.3f s)\n", renderSeconds, renderCpuSeconds);
     const Clock::time_point sharpening = Clock::now();
+    const double sharpenCpu = ProcessCpuSeconds();
     settings.sharpenLevel = 1;
     if (!engine.Sharpen(settings, nullptr)) {
         std::fprintf(stderr, "stitchtool: the panorama could not be sharpened\n");
         return 1;
     }
-    std::fprintf(stderr, "phase sharpen: %.3f s\n", Since(sharpening));
+    const double sharpenSeconds = Since(sharpening), sharpenCpuSeconds = ProcessCpuSeconds() - sharpenCpu;
+    std::fprintf(stderr, "phase sharpen: %.3f s (processor time %.3f s)\n", sharpenSeconds, sharpenCpuSeconds);
+    // The render's rate: output pixels over the wall time of the render with its sharpening (what
+    // RenderTiled does in one call), and over the processor time, which says more on a busy machine.
+    const double megapixels = double(settings.output->GetWidth()) * settings.output->GetHeight() / 1e6;
+    std::fprintf(stderr, "render rate: %.1f Mpixel/s (%.2f Mpixel in %.3f s; %.1f Mpixel per processor-second)\n",
+        megapixels / (renderSeconds + sharpenSeconds), megapixels, renderSeconds + sharpenSeconds,
+        megapixels / (renderCpuSeconds + sharpenCpuSeconds));
     if (settings.cropEnabled)
         std::fprintf(stderr, "rendered %d x %d of a panorama of %d x %d\n", settings.cropWidth, settings.cropHeight,
             settings.width, settings.height);
