@@ -27,9 +27,10 @@ namespace {
 
 constexpr float kMaskStep = 0.003921569f;  // 1/255 in single precision
 // Work handed to one thread at a time: neighbouring columns of the sums share cache lines, so a
-// thread takes several (2 columns of cells, 32 of pixels, each with every shot) and blocks of 64
-// by 64 to write.
-constexpr int kCellColumnsPerTask = 2;
+// thread takes several pixel columns (a column of cells, 32 of pixels, each with every shot) and
+// blocks of 64 by 64 to write. A tile of 520 pixels is 26 columns of cells: one a task keeps six
+// threads busy to the end of the tile.
+constexpr int kCellColumnsPerTask = 1;
 constexpr int kPixelColumnsPerTask = 32;
 constexpr int kWriteBlock = 64;
 constexpr double kFarAway = 1000000000.0;  // a squared distance no shot's centre is beyond
@@ -424,10 +425,9 @@ private:
             shared.mapped[1] = mapped[2];
             shared.positions[1] = positions[2];
         }
+        // The centre counts only for a cell with no corner on the shot.
         CtvVect2<double> centre;
-        const bool centreInside =
-            Map(cx + kWarpCellSize / 2, cy + kWarpCellSize / 2, centre) && OnShot(centre);
-        if (inside == 0 && !centreInside)
+        if (inside == 0 && !(Map(cx + kWarpCellSize / 2, cy + kWarpCellSize / 2, centre) && OnShot(centre)))
             return true;
 
         const int32_t columnEnd = std::min(cx + kWarpCellSize, m_region.x1);
