@@ -138,7 +138,8 @@ void CtvImageFilterer<T>::FilterLine(const void* source, void* target, ptrdiff_t
         return;
     }
 #endif
-    FilterLanes<T>(static_cast<const S*>(source), static_cast<S*>(target), stride, length, lanes, causal, anticausal, w);
+    FilterLanes<T>(static_cast<const S*>(source), static_cast<S*>(target), stride, length, lanes, causal, anticausal,
+                   w);
 }
 
 template <class T>
@@ -274,10 +275,12 @@ bool CtvImageFilterer<T>::Sharpen(CtvImageT<T>& image, float alpha, float amount
     std::vector<std::unique_ptr<CtvImageT<T>>> made(static_cast<size_t>(batch));
     std::unique_ptr<CtvImageT<T>> previous;
     int previousFirst = 0;
-    auto writeBack = [&]() {
-        for (int i = 0; i < previous->GetHeight() - 2 * kMargin; ++i)
-            std::memcpy(image.Row(previousFirst + i), previous->Row(kMargin + i) + kMargin, rowBytes);
-        previous.reset();
+    auto writeBack = [&](std::unique_ptr<CtvImageT<T>>& band, int first) {
+        if (!band)
+            return;
+        for (int i = 0; i < band->GetHeight() - 2 * kMargin; ++i)
+            std::memcpy(image.Row(first + i), band->Row(kMargin + i) + kMargin, rowBytes);
+        band.reset();
     };
     for (int b0 = 0; b0 <= bands; b0 += batch) {
         const int count = std::min(batch, bands + 1 - b0);
@@ -287,18 +290,35 @@ bool CtvImageFilterer<T>::Sharpen(CtvImageT<T>& image, float alpha, float amount
             if (made[static_cast<size_t>(i)])
                 SharpenBand(image, *made[static_cast<size_t>(i)], first, kMargin, alpha, amount);
         });
-        for (int i = 0; i < count; ++i) {
-            if (previous)
-                writeBack();
+        // Band i of the batch is written back when band i + 1 is made: the previous batch's last
+        // band and every band of this one but its last, which the next batch's first band still
+        // reads above it. Progress is told and asked band by band first; on a stop the bands
+        // before the stopping one are written back all the same.
+        int kept = 0;
+        bool stopped = false;
+        for (; kept < count; ++kept) {
             Advance(image.GetWidth());
-            if (!Continue())
-                return false;
-            previous = std::move(made[static_cast<size_t>(i)]);
-            previousFirst = (b0 + i) * rows;
+            if (!Continue()) {
+                stopped = true;
+                break;
+            }
         }
+        const int written = kept == count ? count - 1 : kept;
+        WorkerPool::RunOnCurrent(written + 1, [&](int i) {
+            if (i == 0) {
+                if (previous)
+                    writeBack(previous, previousFirst);
+            } else {
+                writeBack(made[static_cast<size_t>(i - 1)], (b0 + i - 1) * rows);
+            }
+        });
+        if (stopped)
+            return false;
+        previous = std::move(made[static_cast<size_t>(count - 1)]);
+        previousFirst = (b0 + count - 1) * rows;
     }
     if (previous)
-        writeBack();
+        writeBack(previous, previousFirst);
     return true;
 }
 
