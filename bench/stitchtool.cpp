@@ -14,7 +14,6 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <malloc.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +26,7 @@
 #include "stitch/CtvMosaic.h"
 #include "numeric/CtvDisto1Camera.h"
 #include "core/CtvString.h"
+#include "core/ProcessAllocator.h"
 #include "core/WorkerPool.h"
 #include "win/WinPath.h"
 
@@ -185,15 +185,8 @@ void CropToShots(const CtvMosaic& mosaic, CstRenderingData& settings)
 
 int main(int argc, char** argv)
 {
-    // The stitch makes and drops many images of a few megabytes. Kept in the heap once freed, their
-    // memory serves the next ones; handed back to the system, every new image would start as fresh
-    // pages, each faulted in on its first touch (a third of the run on a virtual machine).
-    mallopt(M_MMAP_THRESHOLD, 32 << 20);
-    mallopt(M_TRIM_THRESHOLD, 1 << 30);
-    // The same within the threads: each worker would otherwise take its images from an arena of
-    // its own, fault in fresh pages there, and never reuse what the other threads freed. The
-    // images are few and large, so the threads hardly wait on one another for the one arena.
-    mallopt(M_ARENA_MAX, 1);
+    // The same allocator settings as the program's start: images kept in one heap for all threads.
+    ConfigureProcessAllocator();
     bool full = false;
     double fov = 0, focal = 0, width = 0;
     std::vector<std::string> positional;
@@ -328,15 +321,23 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "stitchtool: the panorama could not be rendered\n");
         return 1;
     }
-    std::fprintf(stderr, "phase render: %.3f s (processor time %.3f s)\n", Since(rendering),
-        ProcessCpuSeconds() - renderCpu);
+    const double renderSeconds = Since(rendering), renderCpuSeconds = ProcessCpuSeconds() - renderCpu;
+    std::fprintf(stderr, "phase render: %.3f s (processor time %.3f s)\n", renderSeconds, renderCpuSeconds);
     const Clock::time_point sharpening = Clock::now();
+    const double sharpenCpu = ProcessCpuSeconds();
     settings.sharpenLevel = 1;
     if (!engine.Sharpen(settings, nullptr)) {
         std::fprintf(stderr, "stitchtool: the panorama could not be sharpened\n");
         return 1;
     }
-    std::fprintf(stderr, "phase sharpen: %.3f s\n", Since(sharpening));
+    const double sharpenSeconds = Since(sharpening), sharpenCpuSeconds = ProcessCpuSeconds() - sharpenCpu;
+    std::fprintf(stderr, "phase sharpen: %.3f s (processor time %.3f s)\n", sharpenSeconds, sharpenCpuSeconds);
+    // The render's rate: output pixels over the wall time of the render with its sharpening (what
+    // RenderTiled does in one call), and over the processor time, which says more on a busy machine.
+    const double megapixels = double(settings.output->GetWidth()) * settings.output->GetHeight() / 1e6;
+    std::fprintf(stderr, "render rate: %.1f Mpixel/s (%.2f Mpixel in %.3f s; %.1f Mpixel per processor-second)\n",
+        megapixels / (renderSeconds + sharpenSeconds), megapixels, renderSeconds + sharpenSeconds,
+        megapixels / (renderCpuSeconds + sharpenCpuSeconds));
     if (settings.cropEnabled)
         std::fprintf(stderr, "rendered %d x %d of a panorama of %d x %d\n", settings.cropWidth, settings.cropHeight,
             settings.width, settings.height);

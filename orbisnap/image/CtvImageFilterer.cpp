@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -17,17 +18,86 @@ constexpr double LargestSample()
     return static_cast<double>((1u << (8 * sizeof(typename PixelTraits<T>::Sample))) - 1);
 }
 
-// Clamped to the sample range and truncated toward zero.
+// Clamped to the sample range and truncated toward zero (branch-free, so that loops of it run in
+// vector registers).
 template <class T>
 typename PixelTraits<T>::Sample ToSample(double v)
 {
     using S = typename PixelTraits<T>::Sample;
-    if (v < 0)
-        return 0;
-    if (v > LargestSample<T>())
-        return static_cast<S>(LargestSample<T>());
-    return static_cast<S>(v);
+    const double clamped = std::min(std::max(v, 0.0), LargestSample<T>());
+    return static_cast<S>(static_cast<int32_t>(clamped));
 }
+
+// The coefficients of the recursion, widened to double as every step computes with them.
+struct RecursionWeights {
+    double a0, a1, a2, a3, b1, b2;
+};
+
+// The recursions of FilterLine over a line of at least 2 positions.
+template <class T>
+[[gnu::always_inline]] inline void FilterLanes(const typename PixelTraits<T>::Sample* source,
+    typename PixelTraits<T>::Sample* target, ptrdiff_t stride, int n, int lanes, float* causal, float* anticausal,
+    const RecursionWeights& c)
+{
+    using S = typename PixelTraits<T>::Sample;
+    // The recursions read the line and write only the work buffers, which nothing else reaches:
+    // told so, the compiler runs the lanes of a step side by side in vector registers. Every
+    // value is still the double-precision expression of a lone lane, stored in single precision.
+    const S* __restrict in = source;
+    float* __restrict y1 = causal;
+    float* __restrict y2 = anticausal;
+    const double a0 = c.a0, a1 = c.a1, a2 = c.a2, a3 = c.a3, b1 = c.b1, b2 = c.b2;
+    // Causal pass, with zeros before the line.
+    for (int k = 0; k < lanes; ++k) {
+        y1[k] = static_cast<float>(a0 * in[k]);
+        y1[lanes + k] = static_cast<float>(a0 * in[stride + k] + a1 * in[k] - b1 * static_cast<double>(y1[k]));
+    }
+    for (int i = 2; i < n; ++i) {
+        const S* x = in + i * stride;
+        const S* xBefore = x - stride;
+        float* y = y1 + static_cast<ptrdiff_t>(i) * lanes;
+        const float* yBefore = y - lanes;
+        const float* yTwoBefore = yBefore - lanes;
+        for (int k = 0; k < lanes; ++k)
+            y[k] = static_cast<float>(a0 * x[k] + a1 * xBefore[k] - b1 * static_cast<double>(yBefore[k]) -
+                                      b2 * static_cast<double>(yTwoBefore[k]));
+    }
+    // Anticausal pass, with zeros after the line.
+    for (int k = 0; k < lanes; ++k) {
+        y2[static_cast<ptrdiff_t>(n - 1) * lanes + k] = 0;
+        y2[static_cast<ptrdiff_t>(n - 2) * lanes + k] = static_cast<float>(a2 * in[(n - 1) * stride + k]);
+    }
+    for (int i = n - 3; i >= 0; --i) {
+        const S* xAfter = in + (i + 1) * stride;
+        const S* xTwoAfter = xAfter + stride;
+        float* y = y2 + static_cast<ptrdiff_t>(i) * lanes;
+        const float* yAfter = y + lanes;
+        const float* yTwoAfter = yAfter + lanes;
+        for (int k = 0; k < lanes; ++k)
+            y[k] = static_cast<float>(a2 * xAfter[k] + a3 * xTwoAfter[k] - b1 * static_cast<double>(yAfter[k]) -
+                                      b2 * static_cast<double>(yTwoAfter[k]));
+    }
+    // Every sample is read; now the line may be overwritten.
+    for (int i = 0; i < n; ++i) {
+        S* __restrict o = target + i * stride;
+        const float* __restrict u = y1 + static_cast<ptrdiff_t>(i) * lanes;
+        const float* __restrict v = y2 + static_cast<ptrdiff_t>(i) * lanes;
+        for (int k = 0; k < lanes; ++k)
+            o[k] = ToSample<T>(static_cast<double>(u[k]) + static_cast<double>(v[k]));
+    }
+}
+
+#if defined(__x86_64__)
+// The same on processors with 256-bit vectors: four lanes a step instead of two. No fused
+// multiply-add is allowed, so every value is bit for bit the one of the plain version.
+template <class T>
+[[gnu::target("avx2")]] void FilterLanesWide(const typename PixelTraits<T>::Sample* source,
+    typename PixelTraits<T>::Sample* target, ptrdiff_t stride, int n, int lanes, float* causal, float* anticausal,
+    const RecursionWeights& c)
+{
+    FilterLanes<T>(source, target, stride, n, lanes, causal, anticausal, c);
+}
+#endif
 
 }  // namespace
 
@@ -53,42 +123,23 @@ void CtvImageFilterer<T>::FilterLine(const void* source, void* target, ptrdiff_t
                                      float* causal, float* anticausal, const Coefficients& c)
 {
     using S = typename PixelTraits<T>::Sample;
-    const S* in = static_cast<const S*>(source);
-    S* out = static_cast<S*>(target);
     if (length < 2) {
         // Too short for the recursion: the line stays as it is.
-        if (length == 1 && in != out)
-            std::memcpy(out, in, sizeof(S) * static_cast<size_t>(lanes));
+        if (length == 1 && source != target)
+            std::memcpy(target, source, sizeof(S) * static_cast<size_t>(lanes));
         return;
     }
-    const int n = length;
-    auto x = [&](int i, int k) { return static_cast<double>(in[i * stride + k]); };
-    // Lane k of position i at i * lanes + k: the lanes are independent recursions side by side.
-    auto y1 = [&](int i, int k) -> float& { return causal[static_cast<ptrdiff_t>(i) * lanes + k]; };
-    auto y2 = [&](int i, int k) -> float& { return anticausal[static_cast<ptrdiff_t>(i) * lanes + k]; };
-
-    // Causal pass, with zeros before the line.
-    for (int k = 0; k < lanes; ++k) {
-        y1(0, k) = static_cast<float>(c.a0 * x(0, k));
-        y1(1, k) = static_cast<float>(c.a0 * x(1, k) + c.a1 * x(0, k) - c.b1 * static_cast<double>(y1(0, k)));
+    const RecursionWeights w{c.a0, c.a1, c.a2, c.a3, c.b1, c.b2};
+#if defined(__x86_64__)
+    static const bool wide = __builtin_cpu_supports("avx2");
+    if (wide) {
+        FilterLanesWide<T>(static_cast<const S*>(source), static_cast<S*>(target), stride, length, lanes, causal,
+                           anticausal, w);
+        return;
     }
-    for (int i = 2; i < n; ++i)
-        for (int k = 0; k < lanes; ++k)
-            y1(i, k) = static_cast<float>(c.a0 * x(i, k) + c.a1 * x(i - 1, k) - c.b1 * static_cast<double>(y1(i - 1, k)) -
-                                          c.b2 * static_cast<double>(y1(i - 2, k)));
-    // Anticausal pass, with zeros after the line.
-    for (int k = 0; k < lanes; ++k) {
-        y2(n - 1, k) = 0;
-        y2(n - 2, k) = static_cast<float>(c.a2 * x(n - 1, k));
-    }
-    for (int i = n - 3; i >= 0; --i)
-        for (int k = 0; k < lanes; ++k)
-            y2(i, k) = static_cast<float>(c.a2 * x(i + 1, k) + c.a3 * x(i + 2, k) - c.b1 * static_cast<double>(y2(i + 1, k)) -
-                                          c.b2 * static_cast<double>(y2(i + 2, k)));
-    // Every sample is read; now the line may be overwritten.
-    for (int i = 0; i < n; ++i)
-        for (int k = 0; k < lanes; ++k)
-            out[i * stride + k] = ToSample<T>(static_cast<double>(y1(i, k)) + static_cast<double>(y2(i, k)));
+#endif
+    FilterLanes<T>(static_cast<const S*>(source), static_cast<S*>(target), stride, length, lanes, causal, anticausal,
+                   w);
 }
 
 template <class T>
@@ -200,9 +251,10 @@ void CtvImageFilterer<T>::SharpenBand(const CtvImageT<T>& image, CtvImageT<T>& b
     const double loss = static_cast<float>(-amount);
     const int samples = image.GetWidth() * channels;
     for (int i = 0; i < band.GetHeight() - 2 * m; ++i) {
-        const S* original = SampleRow(image, s + i);
-        const S* blurred = SampleRow(*smooth, m + i) + m * channels;
-        S* out = SampleRow(band, m + i) + m * channels;
+        // Three images, three rows that never overlap.
+        const S* __restrict original = SampleRow(image, s + i);
+        const S* __restrict blurred = SampleRow(*smooth, m + i) + m * channels;
+        S* __restrict out = SampleRow(band, m + i) + m * channels;
         for (int j = 0; j < samples; ++j)
             out[j] = ToSample<T>(gain * original[j] + loss * blurred[j]);
     }
@@ -223,10 +275,12 @@ bool CtvImageFilterer<T>::Sharpen(CtvImageT<T>& image, float alpha, float amount
     std::vector<std::unique_ptr<CtvImageT<T>>> made(static_cast<size_t>(batch));
     std::unique_ptr<CtvImageT<T>> previous;
     int previousFirst = 0;
-    auto writeBack = [&]() {
-        for (int i = 0; i < previous->GetHeight() - 2 * kMargin; ++i)
-            std::memcpy(image.Row(previousFirst + i), previous->Row(kMargin + i) + kMargin, rowBytes);
-        previous.reset();
+    auto writeBack = [&](std::unique_ptr<CtvImageT<T>>& band, int first) {
+        if (!band)
+            return;
+        for (int i = 0; i < band->GetHeight() - 2 * kMargin; ++i)
+            std::memcpy(image.Row(first + i), band->Row(kMargin + i) + kMargin, rowBytes);
+        band.reset();
     };
     for (int b0 = 0; b0 <= bands; b0 += batch) {
         const int count = std::min(batch, bands + 1 - b0);
@@ -236,18 +290,35 @@ bool CtvImageFilterer<T>::Sharpen(CtvImageT<T>& image, float alpha, float amount
             if (made[static_cast<size_t>(i)])
                 SharpenBand(image, *made[static_cast<size_t>(i)], first, kMargin, alpha, amount);
         });
-        for (int i = 0; i < count; ++i) {
-            if (previous)
-                writeBack();
+        // Band i of the batch is written back when band i + 1 is made: the previous batch's last
+        // band and every band of this one but its last, which the next batch's first band still
+        // reads above it. Progress is told and asked band by band first; on a stop the bands
+        // before the stopping one are written back all the same.
+        int kept = 0;
+        bool stopped = false;
+        for (; kept < count; ++kept) {
             Advance(image.GetWidth());
-            if (!Continue())
-                return false;
-            previous = std::move(made[static_cast<size_t>(i)]);
-            previousFirst = (b0 + i) * rows;
+            if (!Continue()) {
+                stopped = true;
+                break;
+            }
         }
+        const int written = kept == count ? count - 1 : kept;
+        WorkerPool::RunOnCurrent(written + 1, [&](int i) {
+            if (i == 0) {
+                if (previous)
+                    writeBack(previous, previousFirst);
+            } else {
+                writeBack(made[static_cast<size_t>(i - 1)], (b0 + i - 1) * rows);
+            }
+        });
+        if (stopped)
+            return false;
+        previous = std::move(made[static_cast<size_t>(count - 1)]);
+        previousFirst = (b0 + count - 1) * rows;
     }
     if (previous)
-        writeBack();
+        writeBack(previous, previousFirst);
     return true;
 }
 

@@ -212,5 +212,8 @@ protected:
     static void CentrePrincipalPoint(CtvMosaic& mosaic, int32_t shot);
 
 private:
+    // Threads of the warper of the settings' render type, which the tiles and the sharpening share.
+    int RenderThreadCount(const CstRenderingData& settings) const;
+
     int m_registrationThreadCount = 0;
 };

@@ -27,9 +27,10 @@ namespace {
 
 constexpr float kMaskStep = 0.003921569f;  // 1/255 in single precision
 // Work handed to one thread at a time: neighbouring columns of the sums share cache lines, so a
-// thread takes several (2 columns of cells, 32 of pixels, each with every shot) and blocks of 64
-// by 64 to write.
-constexpr int kCellColumnsPerTask = 2;
+// thread takes several pixel columns (a column of cells, 32 of pixels, each with every shot) and
+// blocks of 64 by 64 to write. A tile of 520 pixels is 26 columns of cells: one a task keeps six
+// threads busy to the end of the tile.
+constexpr int kCellColumnsPerTask = 1;
 constexpr int kPixelColumnsPerTask = 32;
 constexpr int kWriteBlock = 64;
 constexpr double kFarAway = 1000000000.0;  // a squared distance no shot's centre is beyond
@@ -181,11 +182,19 @@ void Orient(int32_t code, int32_t x, int32_t y, int32_t w, int32_t h, int32_t& c
 }
 
 // The value of a sum over its weight, in the output's depth: floored, and wrapped rather than
-// clamped.
+// clamped. The floor is taken by hand: without the newer vector instructions std::floor is a call
+// into the maths library, three times an output pixel.
 template <class S>
 S Normalised(float sum, float weight)
 {
-    return static_cast<S>(static_cast<uint32_t>(TruncToInt(std::floor(sum / weight))));
+    const float quotient = sum / weight;
+    // A float of 2^23 or more is whole, so the floor of a quotient in range is in range too.
+    if (!(quotient > -2147483649.0f && quotient < 2147483648.0f))
+        return static_cast<S>(static_cast<uint32_t>(std::numeric_limits<int32_t>::min()));
+    int32_t whole = static_cast<int32_t>(quotient);  // toward zero: one above the floor below 0
+    if (static_cast<float>(whole) > quotient)
+        --whole;
+    return static_cast<S>(static_cast<uint32_t>(whole));
 }
 
 // Writes a block of the region (columns x0 to x1, rows y0 to y1, panorama pixels) into an output of
@@ -203,10 +212,18 @@ void WriteBlock(int32_t x0, int32_t x1, int32_t y0, int32_t y1, const CstRegion&
     const bool deepMask = mask && mask->GetPixelType() == CtvImage::kGray16;
     if (mask && !deepMask && mask->GetPixelType() != CtvImage::kGray8)
         mask = nullptr;
+    // As rendered (code 0, and any code the table does not know), a row of the block is a run of
+    // one output row: no orientation to look up pixel by pixel.
+    const bool asRendered = settings.orientation < 1 || settings.orientation > 8;
     for (int32_t y = y0; y < y1; ++y)
         for (int32_t x = x0; x < x1; ++x) {
             int32_t column, row;
-            Orient(settings.orientation, x - originX, y - originY, panoramaWidth, panoramaHeight, column, row);
+            if (asRendered) {
+                column = x - originX;
+                row = y - originY;
+            } else {
+                Orient(settings.orientation, x - originX, y - originY, panoramaWidth, panoramaHeight, column, row);
+            }
             if (column < 0 || row < 0 || column >= output.GetWidth() || row >= output.GetHeight())
                 continue;
             const int32_t sx = x - region.x0, sy = y - region.y0;
@@ -408,10 +425,9 @@ private:
             shared.mapped[1] = mapped[2];
             shared.positions[1] = positions[2];
         }
+        // The centre counts only for a cell with no corner on the shot.
         CtvVect2<double> centre;
-        const bool centreInside =
-            Map(cx + kWarpCellSize / 2, cy + kWarpCellSize / 2, centre) && OnShot(centre);
-        if (inside == 0 && !centreInside)
+        if (inside == 0 && !(Map(cx + kWarpCellSize / 2, cy + kWarpCellSize / 2, centre) && OnShot(centre)))
             return true;
 
         const int32_t columnEnd = std::min(cx + kWarpCellSize, m_region.x1);

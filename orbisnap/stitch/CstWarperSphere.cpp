@@ -1,6 +1,8 @@
 #include "CstWarperSphere.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "CstRenderingData.h"
 #include "numeric/CtvDisto1Camera.h"
@@ -18,23 +20,65 @@ bool CstWarperSphere::MayCoverRegion(const CtvVect2<double>&, const CtvDisto1Cam
     return true;
 }
 
+namespace {
+
+// The direction of output position (u, v) in the output camera's frame, before the frame turns it:
+// u = 0.5, v = 0.5 looks along the output camera's axis; u grows to the right, v downwards.
+CtvVect3<double> OutputDirection(double u, double v, int32_t renderType, int32_t width, int32_t height)
+{
+    const double longitude = (2 * u - 1) * kSinglePrecisionPi;
+    if (renderType == 4) {
+        const double polar = v * kSinglePrecisionPi;  // 0 straight up
+        return CtvVect3<double>(std::sin(polar) * std::sin(longitude), -std::cos(polar),
+            std::sin(polar) * std::cos(longitude));
+    }
+    // One output pixel spans the same angle across and up the cylinder.
+    return CtvVect3<double>(std::sin(longitude), 2 * kSinglePrecisionPi * (v - 0.5) * height / width,
+        std::cos(longitude));
+}
+
+// The directions a thread computed last, by position. The warp maps the same output positions for
+// every shot in turn (the corners of the cells of a column, the pixels of a cell that lies on a
+// shot's border), so most sphere directions are found here instead of by two sines and two
+// cosines. An entry holds everything the direction depends on, so a hit is the computed value
+// itself.
+class DirectionMemo {
+public:
+    const CtvVect3<double>& Get(double u, double v, int32_t renderType, int32_t width, int32_t height)
+    {
+        uint64_t uBits, vBits;
+        std::memcpy(&uBits, &u, sizeof u);
+        std::memcpy(&vBits, &v, sizeof v);
+        Entry& entry = m_entries[((uBits * 0x9E3779B97F4A7C15ull) ^ (vBits * 0xC2B2AE3D27D4EB4Full)) >> 56];
+        if (!entry.known || entry.uBits != uBits || entry.vBits != vBits || entry.renderType != renderType ||
+            entry.width != width || entry.height != height) {
+            entry = Entry{true, uBits, vBits, renderType, width, height,
+                OutputDirection(u, v, renderType, width, height)};
+        }
+        return entry.direction;
+    }
+
+private:
+    struct Entry {
+        bool known = false;
+        uint64_t uBits = 0, vBits = 0;  // u and v as stored, so that -0.0 and 0.0 stay apart
+        int32_t renderType = 0, width = 0, height = 0;
+        CtvVect3<double> direction;
+    };
+    Entry m_entries[256];
+};
+
+}  // namespace
+
 bool CstWarperSphere::MapOutputToShot(double u, double v, const CtvDisto1Camera& shotCamera,
     const CtvDisto1Camera&, const CstRenderingData& settings, const CtvMatrix33& frame, CtvVect2<double>& out) const
 {
-    // u = 0.5, v = 0.5 looks along the output camera's axis; u grows to the right, v downwards.
-    const double longitude = (2 * u - 1) * kSinglePrecisionPi;
-    CtvVect3<double> e;
-    if (settings.renderType == 4) {
-        const double polar = v * kSinglePrecisionPi;  // 0 straight up
-        e = CtvVect3<double>(std::sin(polar) * std::sin(longitude), -std::cos(polar),
-            std::sin(polar) * std::cos(longitude));
-    } else if (settings.renderType == 2) {
-        // One output pixel spans the same angle across and up the cylinder.
-        e = CtvVect3<double>(std::sin(longitude),
-            2 * kSinglePrecisionPi * (v - 0.5) * settings.height / settings.width, std::cos(longitude));
-    } else {
+    if (settings.renderType == 2)  // one sine and cosine a direction, no dearer than the memo
+        return DirectionToShot(frame * OutputDirection(u, v, 2, settings.width, settings.height), shotCamera, out);
+    if (settings.renderType != 4)
         return false;
-    }
+    thread_local DirectionMemo memo;
+    const CtvVect3<double>& e = memo.Get(u, v, settings.renderType, settings.width, settings.height);
     return DirectionToShot(frame * e, shotCamera, out);
 }
 

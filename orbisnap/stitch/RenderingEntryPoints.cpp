@@ -136,14 +136,19 @@ bool CstStitchingComputationBasic::Render(const CtvMosaic& mosaic, CstRenderingD
     return ok;
 }
 
+int CstStitchingComputationBasic::RenderThreadCount(const CstRenderingData& settings) const
+{
+    const bool sphere = settings.renderType == kRenderCylinder || settings.renderType == kRenderSphere;
+    return sphere ? CstWarperSphere::GetThreadCount() : CstWarperPlane::GetThreadCount();
+}
+
 bool CstStitchingComputationBasic::RenderTiled(const CtvMosaic& mosaic, CstRenderingData& settings,
     int32_t tileWidth, int32_t tileHeight, int64_t* counter, bool sample)
 {
     if (!RendererFor(*this, settings.renderType))
         return false;
     // The tiles share the threads of the warper that renders them.
-    const bool sphere = settings.renderType == kRenderCylinder || settings.renderType == kRenderSphere;
-    WorkerPoolScope workers(sphere ? CstWarperSphere::GetThreadCount() : CstWarperPlane::GetThreadCount());
+    WorkerPoolScope workers(RenderThreadCount(settings));
     const int64_t tw = RoundTileSide(tileWidth), th = RoundTileSide(tileHeight);
     const int64_t areaWidth = settings.cropEnabled ? settings.cropWidth : settings.width;
     const int64_t areaHeight = settings.cropEnabled ? settings.cropHeight : settings.height;
@@ -195,6 +200,9 @@ bool CstStitchingComputationBasic::Sharpen(CstRenderingData& settings, int64_t* 
     const SharpenSetting* setting = level >= 1 && level <= kLargestSharpenLevel ? &kSharpenLevels[level] : nullptr;
     if (!counter && !setting)
         return false;
+    // The bands are sharpened side by side on the render's threads (those of RenderTiled when it
+    // calls, else a pool of the same count): the image is the same on any number of threads.
+    WorkerPoolScope workers(RenderThreadCount(settings));
     switch (output->GetPixelType()) {
     case CtvImage::kRGB8: return SharpenOrCount<CtvColor>(*this, *output, setting, counter);
     case CtvImage::kRGB16: return SharpenOrCount<CtvColor16>(*this, *output, setting, counter);

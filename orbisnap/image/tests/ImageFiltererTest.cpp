@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/WorkerPoolScope.h"
 #include "image/CtvImageFilterer.h"
 #include "image/CtvImageFilterer_Impl.h"
 #include "image/CtvImageT.h"
@@ -202,16 +203,20 @@ TEST(CtvImageFilterer, BandsCoverTheBudgetAndReportTheirWidth)
 TEST(CtvImageFilterer, StoppingLeavesTheRowsOfLaterBandsUntouched)
 {
     const auto original = SmoothRandomImage<CtvColor>(60, 40, 23);
-    for (const int bandsToRun : {1, 2}) {
-        CtvImageT<CtvColor> image(*original);
-        StoppingComputation computation(bandsToRun);
-        EXPECT_FALSE(computation.Sharpen(image, 0.8f, 0.9f, 60 * 10));
-        const int sharpenedRows = (bandsToRun - 1) * 10;
-        for (int r = 0; r < 40; ++r) {
-            const bool same = std::memcmp(image.Row(r), original->Row(r), 60 * 3) == 0;
-            EXPECT_EQ(same, r >= sharpenedRows) << "row " << r << " after " << bandsToRun << " bands";
+    // Alone, and with bands made three at a time: a stop inside a batch, at its start, at its end.
+    for (const int threads : {1, 3})
+        for (const int bandsToRun : {1, 2, 3, 4, 5}) {
+            WorkerPoolScope workers(threads);
+            CtvImageT<CtvColor> image(*original);
+            StoppingComputation computation(bandsToRun);
+            EXPECT_FALSE(computation.Sharpen(image, 0.8f, 0.9f, 60 * 10));
+            const int sharpenedRows = (bandsToRun - 1) * 10;
+            for (int r = 0; r < 40; ++r) {
+                const bool same = std::memcmp(image.Row(r), original->Row(r), 60 * 3) == 0;
+                EXPECT_EQ(same, r >= sharpenedRows)
+                    << "row " << r << " after " << bandsToRun << " bands on " << threads << " threads";
+            }
         }
-    }
 }
 
 // The unsharp mask of the whole image in one piece, padded as the bands are: the first and last

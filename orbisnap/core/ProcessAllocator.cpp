@@ -1,0 +1,20 @@
+#include "ProcessAllocator.h"
+
+#include <malloc.h>
+
+namespace {
+
+constexpr int kMapThreshold = 32 << 20;  // bytes: blocks below it come from the heap and return to it
+constexpr int kTrimThreshold = 1 << 30;  // bytes of free heap top kept rather than given back
+constexpr int kArenas = 1;
+
+}  // namespace
+
+bool ConfigureProcessAllocator()
+{
+    // mallopt answers 1 on success.
+    bool accepted = mallopt(M_MMAP_THRESHOLD, kMapThreshold) == 1;
+    accepted = mallopt(M_TRIM_THRESHOLD, kTrimThreshold) == 1 && accepted;
+    accepted = mallopt(M_ARENA_MAX, kArenas) == 1 && accepted;
+    return accepted;
+}
