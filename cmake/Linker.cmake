@@ -20,6 +20,13 @@ foreach(linker ${suite_linker_choices})
 endforeach()
 if(suite_linker)
   add_link_options(-fuse-ld=${suite_linker})
+  # One thread per link: ninja already runs as many links side by side as there are cores, and a
+  # sanitized program's link spends most of its time merging the debug strings, which the threads
+  # share badly. mold on one thread took 30% less processor time for the same program (1.7 against
+  # 2.4 s) and no longer on two busy cores; an incremental rebuild relinks dozens of programs.
+  if(suite_linker STREQUAL "mold" OR suite_linker STREQUAL "lld")
+    add_link_options(LINKER:--threads=1)
+  endif()
 endif()
 if(suite_linker_missing)
   list(JOIN suite_linker_missing " or " missing)

@@ -8,6 +8,10 @@
 # constant or type, a macro left defined) then meets its neighbours'; scripts/check-unity, run by
 # scripts/test, fails on two such names in one library whichever batches they fall into.
 set(SUITE_UNITY_BATCH 8 CACHE STRING "Sources of a library compiled as one unit (0 or 1: none)")
+# The libraries edited most, in batches of half that size: an edit to one of their sources
+# recompiles 4 sources instead of 8 (orbisnap/core: 4.7 instead of 8.4 processor-seconds), for about
+# one more second of a clean build per extra batch.
+set(SUITE_UNITY_HALF_BATCH orbisnap_core CACHE INTERNAL "")
 
 # suite_unity_build(<target> [<source>...]): <target> is built in batches; the sources named stay
 # out and are compiled alone. A file that clashes with a neighbour in its batch (the same name in
@@ -15,7 +19,11 @@ set(SUITE_UNITY_BATCH 8 CACHE STRING "Sources of a library compiled as one unit 
 # file) is named here, through the NOT_IN_UNITY argument of suite_library and suite_module.
 function(suite_unity_build target)
   if(SUITE_UNITY_BATCH GREATER 1)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${SUITE_UNITY_BATCH})
+    set(batch ${SUITE_UNITY_BATCH})
+    if(target IN_LIST SUITE_UNITY_HALF_BATCH AND batch GREATER 3)
+      math(EXPR batch "${batch} / 2")
+    endif()
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${batch})
     if(ARGN)
       set_source_files_properties(${ARGN} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
     endif()
