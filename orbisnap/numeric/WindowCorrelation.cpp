@@ -93,6 +93,10 @@ struct ScreeningScratch {
     std::vector<unsigned char> state;  // per offset
 };
 
+// Offsets whose cross sums are kept in registers together.
+constexpr int kCrossBlock = 4;
+constexpr float kLargestFloat = 3.4028234663852886e38f;  // the largest finite float
+
 enum OffsetState : unsigned char { kSkipped, kBounded, kUnknown };
 
 }  // namespace
@@ -175,23 +179,32 @@ CorrelationResult CorrelateWindow(const WindowCorrelationImage& imageA, const Wi
     CentreWindow(imageA, window, side, inverseCount, a);
 
     // The region as doubles, its outside markers and its largest magnitude; a value that is not a
-    // finite number leaves no bound to screen by.
-    const size_t regionSize = static_cast<size_t>(span) * span;
+    // finite number leaves no bound to screen by. Rows are padded with zeros for the cross sums,
+    // which read a few columns past the region.
+    const int regionStride = span + kCrossBlock;
+    const size_t regionSize = static_cast<size_t>(span) * regionStride;
     scratch.region.resize(regionSize);
     scratch.regionOutside.resize(regionSize);
     double largest = 0.0;
     bool finite = true;
     for (int r = 0; r < span; ++r) {
         const CtvGrayT<float>* row = cache.Row(window.y0 + r) + window.x0;
-        double* values = scratch.region.data() + static_cast<size_t>(r) * span;
-        unsigned char* outside = scratch.regionOutside.data() + static_cast<size_t>(r) * span;
+        double* values = scratch.region.data() + static_cast<size_t>(r) * regionStride;
+        unsigned char* outside = scratch.regionOutside.data() + static_cast<size_t>(r) * regionStride;
+        // Per row in registers, so that the loop carries no dependence through memory.
+        bool rowFinite = true;
+        float rowLargest = 0.0f;
         for (int c = 0; c < span; ++c) {
             const float value = row[c].value;
-            finite = finite && std::isfinite(value);
+            const float magnitude = std::fabs(value);
+            rowFinite &= magnitude <= kLargestFloat;  // false for infinities and NaN
+            rowLargest = std::max(rowLargest, magnitude);
             values[c] = value;
             outside[c] = value == kWarpCacheOutside;
-            largest = std::max(largest, static_cast<double>(std::fabs(value)));
         }
+        std::fill(values + span, values + regionStride, 0.0);
+        finite = finite && rowFinite;
+        largest = std::max(largest, static_cast<double>(rowLargest));
     }
     if (!finite)
         return CorrelateWindowExhaustive(imageA, cache, window, params);
@@ -207,8 +220,8 @@ CorrelationResult CorrelateWindow(const WindowCorrelationImage& imageA, const Wi
         double* squares = scratch.columnSquares.data() + static_cast<size_t>(dy) * span;
         unsigned char* outside = scratch.columnOutside.data() + static_cast<size_t>(dy) * span;
         for (int r = 0; r < side; ++r) {
-            const double* values = scratch.region.data() + static_cast<size_t>(dy + r) * span;
-            const unsigned char* marks = scratch.regionOutside.data() + static_cast<size_t>(dy + r) * span;
+            const double* values = scratch.region.data() + static_cast<size_t>(dy + r) * regionStride;
+            const unsigned char* marks = scratch.regionOutside.data() + static_cast<size_t>(dy + r) * regionStride;
             for (int c = 0; c < span; ++c) {
                 sums[c] += values[c];
                 squares[c] += values[c] * values[c];
@@ -217,20 +230,25 @@ CorrelationResult CorrelateWindow(const WindowCorrelationImage& imageA, const Wi
         }
     }
 
-    // The cross sums of A's centred window with the raw region, every offset of a row side by side.
-    const int stride = (offsets + 3) & ~3;
-    scratch.cross.assign(static_cast<size_t>(offsets) * stride, 0.0);
+    // The cross sums of A's centred window with the raw region, kCrossBlock neighbouring offsets of
+    // a row at a time in registers.
+    const int stride = (offsets + kCrossBlock - 1) / kCrossBlock * kCrossBlock;
+    scratch.cross.resize(static_cast<size_t>(offsets) * stride);
     for (int dy = 0; dy < offsets; ++dy) {
         double* cross = scratch.cross.data() + static_cast<size_t>(dy) * stride;
-        for (int r = 0; r < side; ++r) {
-            const double* centred = a.values.data() + static_cast<size_t>(r) * side;
-            const double* values = scratch.region.data() + static_cast<size_t>(dy + r) * span;
-            for (int c = 0; c < side; ++c) {
-                const double factor = centred[c];
-                const double* shifted = values + c;
-                for (int dx = 0; dx < offsets; ++dx)
-                    cross[dx] += factor * shifted[dx];
+        for (int dx0 = 0; dx0 < offsets; dx0 += kCrossBlock) {
+            double sums[kCrossBlock] = {};
+            for (int r = 0; r < side; ++r) {
+                const double* centred = a.values.data() + static_cast<size_t>(r) * side;
+                const double* values = scratch.region.data() + static_cast<size_t>(dy + r) * regionStride + dx0;
+                for (int c = 0; c < side; ++c) {
+                    const double factor = centred[c];
+                    for (int k = 0; k < kCrossBlock; ++k)
+                        sums[k] += factor * values[c + k];
+                }
             }
+            for (int k = 0; k < kCrossBlock; ++k)
+                cross[dx0 + k] = sums[k];
         }
     }
 
