@@ -10,6 +10,7 @@
 #include "image/CtvImageT.h"
 #include "CtvMatrix33.h"
 #include "TruncToInt.h"
+#include "WindowCorrelation.h"
 #include "core/WorkerPool.h"
 
 namespace {
@@ -81,16 +82,11 @@ CtvVect2<double> Map(const CtvMatrix33& h, double x, double y)
     return out;
 }
 
-// Where a point's correlation window lies in A: columns x0 .. x0 + 2n, rows y0 .. y0 + 2n.
-struct Window {
-    int x0, y0;
-};
-
 // The window and prediction tests of one point: true when its window lies inside A and the
 // corners of its search neighbourhood, mapped through H, lie strictly inside B less one pixel on
 // the right and bottom.
 bool PointFits(const CtvVect2<double>& point, const CtvMatrix33& h, int widthA, int heightA, int widthB,
-    int heightB, const CorrelationParams& params, Window& window)
+    int heightB, const CorrelationParams& params, CorrelationWindow& window)
 {
     const int n = params.halfWindow;
     const int s = params.searchRadius;
@@ -109,91 +105,6 @@ bool PointFits(const CtvVect2<double>& point, const CtvMatrix33& h, int widthA, 
             return false;
     }
     return true;
-}
-
-// The best offset of A's window over the cache: 0 or 1 as MatchPointByCorrelation answers, with
-// the offset (bx, by) in 0 .. 2S and the best correlation.
-int Correlate(const PointMatchingFloatImage& imageA, const PointMatchingFloatImage& cache, const Window& window, const CorrelationParams& params,
-    double& best, int& bx, int& by)
-{
-    const int n = params.halfWindow;
-    const int s = params.searchRadius;
-    const int side = 2 * n + 1;
-    const double inverseCount = 1.0 / (double(side) * side);
-    std::vector<double> centredA(static_cast<size_t>(side) * side);
-    double sumA = 0.0;
-    for (int r = 0; r < side; ++r) {
-        const CtvGrayT<float>* row = imageA.Row(window.y0 + r) + window.x0;
-        for (int c = 0; c < side; ++c)
-            sumA += row[c].value;
-    }
-    const double meanA = sumA * inverseCount;
-    double varianceA = 0.0;
-    for (int r = 0; r < side; ++r) {
-        const CtvGrayT<float>* row = imageA.Row(window.y0 + r) + window.x0;
-        for (int c = 0; c < side; ++c) {
-            const double a = row[c].value - meanA;
-            centredA[static_cast<size_t>(r) * side + c] = a;
-            varianceA += a * a;
-        }
-    }
-    if (varianceA == 0.0)
-        varianceA = 1.0;  // a flat window of A: every correlation is 0
-    const double deviationA = std::sqrt(varianceA);
-
-    best = params.minScore;
-    bx = 0;
-    by = 0;
-    bool found = false;
-    // Neighbouring offsets of a row are summed side by side, kOffsets at a time: each keeps its own
-    // sums in the order of a lone offset (so the scores are the same to the last bit), and the
-    // independent sums let the processor overlap their additions. The offsets are then judged in
-    // increasing order as before.
-    constexpr int kOffsets = 4;
-    const int offsets = 2 * s + 1;
-    for (int dy = 0; dy <= 2 * s; ++dy) {
-        for (int dx0 = 0; dx0 < offsets; dx0 += kOffsets) {
-            const int count = std::min(kOffsets, offsets - dx0);
-            bool outside[kOffsets] = {};
-            double sumW[kOffsets] = {};
-            for (int r = 0; r < side; ++r) {
-                const CtvGrayT<float>* row = cache.Row(window.y0 + dy + r) + window.x0 + dx0;
-                for (int c = 0; c < side; ++c)
-                    for (int k = 0; k < count; ++k) {
-                        const float value = row[c + k].value;
-                        outside[k] = outside[k] || value == kWarpCacheOutside;
-                        sumW[k] += value;
-                    }
-            }
-            double meanW[kOffsets] = {};
-            for (int k = 0; k < count; ++k)
-                meanW[k] = sumW[k] * inverseCount;
-            double varianceW[kOffsets] = {};
-            double cross[kOffsets] = {};
-            for (int r = 0; r < side; ++r) {
-                const CtvGrayT<float>* row = cache.Row(window.y0 + dy + r) + window.x0 + dx0;
-                const double* a = centredA.data() + static_cast<size_t>(r) * side;
-                for (int c = 0; c < side; ++c)
-                    for (int k = 0; k < count; ++k) {
-                        const double w = row[c + k].value - meanW[k];
-                        varianceW[k] += w * w;
-                        cross[k] += a[c] * w;
-                    }
-            }
-            for (int k = 0; k < count; ++k) {
-                if (outside[k] || varianceW[k] == 0.0)
-                    continue;
-                const double r = cross[k] / (deviationA * std::sqrt(varianceW[k]));
-                if (r > best) {
-                    best = r;
-                    bx = dx0 + k;
-                    by = dy;
-                    found = true;
-                }
-            }
-        }
-    }
-    return found ? kMatched : kLowScore;
 }
 
 struct PointResult {
@@ -252,7 +163,7 @@ int MatchPointByCorrelation(const CtvVect2<double>& point, const CtvMatrix33& h,
     const PointMatchingFloatImage& imageB, CtvVect2<double>& position, PointMatchingFloatImage& cache, const CorrelationParams& params,
     float& score)
 {
-    Window window;
+    CorrelationWindow window;
     if (!SettingsUsable(params)
         || !PointFits(point, h, imageA.GetWidth(), imageA.GetHeight(), imageB.GetWidth(), imageB.GetHeight(),
             params, window))
@@ -260,14 +171,11 @@ int MatchPointByCorrelation(const CtvVect2<double>& point, const CtvMatrix33& h,
     const int n = params.halfWindow;
     const int s = params.searchRadius;
     FillWarpCache(cache, imageB, window.x0 - s, window.y0 - s, window.x0 + 2 * n + s, window.y0 + 2 * n + s, h, s);
-    double best = 0.0;
-    int bx = 0;
-    int by = 0;
-    const int status = Correlate(imageA, cache, window, params, best, bx, by);
-    if (status == kMatched)
-        position = Map(h, point.x + bx - s, point.y + by - s);
-    score = static_cast<float>(best);
-    return status;
+    const CorrelationResult found = CorrelateWindow(imageA, cache, window, params);
+    if (found.matched)
+        position = Map(h, point.x + found.bx - s, point.y + found.by - s);
+    score = static_cast<float>(found.best);
+    return found.matched ? kMatched : kLowScore;
 }
 
 PointMatchStats MatchPointSetFloat(const CtvPointMap& points, const CtvMatrix33& h, const PointMatchingFloatImage& imageA,
@@ -282,7 +190,7 @@ PointMatchStats MatchPointSetFloat(const CtvPointMap& points, const CtvMatrix33&
     for (const auto& entry : points)
         entries.push_back(&entry);
     std::vector<PointResult> results(entries.size());
-    std::vector<Window> windows(entries.size());
+    std::vector<CorrelationWindow> windows(entries.size());
     std::vector<size_t> fitting;
     if (SettingsUsable(params)) {
         for (size_t k = 0; k < entries.size(); ++k) {
@@ -321,14 +229,12 @@ PointMatchStats MatchPointSetFloat(const CtvPointMap& points, const CtvMatrix33&
             for (size_t f = piece * kPointsPerPiece; f < end; ++f) {
                 const size_t k = fitting[f];
                 const CtvVect2<double>& p = entries[k]->second;
-                double best = 0.0;
-                int bx = 0;
-                int by = 0;
                 PointResult& result = results[k];
-                result.status = Correlate(imageA, cache, windows[k], params, best, bx, by);
-                result.score = static_cast<float>(best);
-                if (result.status == kMatched)
-                    result.position = Map(h, p.x + bx - s, p.y + by - s);
+                const CorrelationResult found = CorrelateWindow(imageA, cache, windows[k], params);
+                result.status = found.matched ? kMatched : kLowScore;
+                result.score = static_cast<float>(found.best);
+                if (found.matched)
+                    result.position = Map(h, p.x + found.bx - s, p.y + found.by - s);
             }
         });
     }

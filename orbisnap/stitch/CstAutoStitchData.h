@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "CstCornerModel.h"
@@ -35,6 +36,10 @@ struct CstAutoStitchData {
     // Other shot id -> homographies from this shot's coarsest level to that shot's, most credible
     // first.
     std::map<int32_t, std::vector<CtvMatrix33>> hypotheses;
+    // Other shot ids towards which every hypothesis failed the registration. The registration
+    // reads only what preparation and rating fixed (pyramids, points, hypotheses), so trying the
+    // pair again, as a closing attempt does after the pass that tried it, would fail again.
+    std::set<int32_t> registrationFailed;
     // Fine matching points at or above this id were added by stitching; -1 until a placement needs
     // fresh ids.
     int32_t firstMatchPointId = -1;

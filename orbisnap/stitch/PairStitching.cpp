@@ -286,8 +286,12 @@ bool CstStitchingComputationAuto::StitchPair(CtvMosaic& mosaic, const CstShotPai
     if (!fromData.smoothedPyramid || !toData.smoothedPyramid || !fromData.sourcePyramid || !toData.sourcePyramid)
         return false;
 
+    if (fromData.registrationFailed.contains(to))
+        return false;
+
     const double s = std::ldexp(1.0, levelCount - 1);  // coarsest level to level 0
     CtvPointMap matches;
+    bool placementTried = false;
     for (const CtvMatrix33& hypothesis : fromData.hypotheses.at(to)) {
         CtvMatrix33 h = hypothesis;
         double score = SolvePyramid(h, *fromData.smoothedPyramid, *toData.smoothedPyramid, fromData.sparsePoints,
@@ -303,9 +307,14 @@ bool CstStitchingComputationAuto::StitchPair(CtvMosaic& mosaic, const CstShotPai
             &kSecondSolve, MoreThanFiveMatched, kAcceptUserValue, 1, true, levelCount);
         if (!(score > kMinimumSolveScore))
             continue;
+        // The placement depends on the mosaic as well: a pair that reached it may fare otherwise
+        // later.
+        placementTried = true;
         if (PlacePair(mosaic, from, to, matches, data))
             return true;
     }
+    if (!placementTried)
+        fromData.registrationFailed.insert(to);
     return false;
 }
 

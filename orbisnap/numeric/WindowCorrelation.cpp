@@ -1,0 +1,327 @@
+#include "WindowCorrelation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "image/CtvImageT.h"
+#include "PointMatching.h"
+
+namespace {
+
+using WindowCorrelationImage = CtvImageT<CtvGrayT<float>>;
+
+// A's window less its mean, row by row, with the sums both forms share.
+struct CentredWindow {
+    std::vector<double> values;
+    double deviation = 1.0;  // square root of the sum of squares; 1 for a flat window
+    double sum = 0.0;  // of the centred values (near 0, not exactly)
+    double absoluteSum = 0.0;
+};
+
+void CentreWindow(const WindowCorrelationImage& imageA, const CorrelationWindow& window, int side,
+    double inverseCount, CentredWindow& out)
+{
+    out.values.resize(static_cast<size_t>(side) * side);
+    double sumA = 0.0;
+    for (int r = 0; r < side; ++r) {
+        const CtvGrayT<float>* row = imageA.Row(window.y0 + r) + window.x0;
+        for (int c = 0; c < side; ++c)
+            sumA += row[c].value;
+    }
+    const double meanA = sumA * inverseCount;
+    double varianceA = 0.0;
+    out.sum = 0.0;
+    out.absoluteSum = 0.0;
+    for (int r = 0; r < side; ++r) {
+        const CtvGrayT<float>* row = imageA.Row(window.y0 + r) + window.x0;
+        for (int c = 0; c < side; ++c) {
+            const double a = row[c].value - meanA;
+            out.values[static_cast<size_t>(r) * side + c] = a;
+            varianceA += a * a;
+            out.sum += a;
+            out.absoluteSum += std::fabs(a);
+        }
+    }
+    if (varianceA == 0.0)
+        varianceA = 1.0;  // a flat window of A: every correlation is 0
+    out.deviation = std::sqrt(varianceA);
+}
+
+// One offset in full, its sums in the order of the plain form: false when it is skipped.
+bool ExactScore(const WindowCorrelationImage& cache, const CorrelationWindow& window, int dx, int dy, int side,
+    double inverseCount, const CentredWindow& a, double& score)
+{
+    bool outside = false;
+    double sumW = 0.0;
+    for (int r = 0; r < side; ++r) {
+        const CtvGrayT<float>* row = cache.Row(window.y0 + dy + r) + window.x0 + dx;
+        for (int c = 0; c < side; ++c) {
+            const float value = row[c].value;
+            outside = outside || value == kWarpCacheOutside;
+            sumW += value;
+        }
+    }
+    if (outside)
+        return false;
+    const double meanW = sumW * inverseCount;
+    double varianceW = 0.0;
+    double cross = 0.0;
+    for (int r = 0; r < side; ++r) {
+        const CtvGrayT<float>* row = cache.Row(window.y0 + dy + r) + window.x0 + dx;
+        const double* centred = a.values.data() + static_cast<size_t>(r) * side;
+        for (int c = 0; c < side; ++c) {
+            const double w = row[c].value - meanW;
+            varianceW += w * w;
+            cross += centred[c] * w;
+        }
+    }
+    if (varianceW == 0.0)
+        return false;
+    score = cross / (a.deviation * std::sqrt(varianceW));
+    return true;
+}
+
+struct ScreeningScratch {
+    CentredWindow a;
+    std::vector<double> region;  // the cache's (2n + 2S + 1)-square neighbourhood
+    std::vector<unsigned char> regionOutside;
+    std::vector<double> columnSums, columnSquares;  // per row offset and region column
+    std::vector<unsigned char> columnOutside;
+    std::vector<double> cross;  // per offset, padded rows
+    std::vector<double> upper;  // per offset: a bound above its score
+    std::vector<unsigned char> state;  // per offset
+};
+
+// Offsets whose cross sums are kept in registers together.
+constexpr int kCrossBlock = 4;
+constexpr float kLargestFloat = 3.4028234663852886e38f;  // the largest finite float
+
+enum OffsetState : unsigned char { kSkipped, kBounded, kUnknown };
+
+}  // namespace
+
+CorrelationResult CorrelateWindowExhaustive(const WindowCorrelationImage& imageA, const WindowCorrelationImage& cache,
+    const CorrelationWindow& window, const CorrelationParams& params)
+{
+    const int n = params.halfWindow;
+    const int s = params.searchRadius;
+    const int side = 2 * n + 1;
+    const double inverseCount = 1.0 / (double(side) * side);
+    CentredWindow a;
+    CentreWindow(imageA, window, side, inverseCount, a);
+
+    CorrelationResult result;
+    result.best = params.minScore;
+    // Neighbouring offsets of a row are summed side by side, kOffsets at a time: each keeps its own
+    // sums in the order of a lone offset, and the independent sums let the processor overlap their
+    // additions. The offsets are then judged in increasing order.
+    constexpr int kOffsets = 4;
+    const int offsets = 2 * s + 1;
+    for (int dy = 0; dy <= 2 * s; ++dy) {
+        for (int dx0 = 0; dx0 < offsets; dx0 += kOffsets) {
+            const int count = std::min(kOffsets, offsets - dx0);
+            bool outside[kOffsets] = {};
+            double sumW[kOffsets] = {};
+            for (int r = 0; r < side; ++r) {
+                const CtvGrayT<float>* row = cache.Row(window.y0 + dy + r) + window.x0 + dx0;
+                for (int c = 0; c < side; ++c)
+                    for (int k = 0; k < count; ++k) {
+                        const float value = row[c + k].value;
+                        outside[k] = outside[k] || value == kWarpCacheOutside;
+                        sumW[k] += value;
+                    }
+            }
+            double meanW[kOffsets] = {};
+            for (int k = 0; k < count; ++k)
+                meanW[k] = sumW[k] * inverseCount;
+            double varianceW[kOffsets] = {};
+            double cross[kOffsets] = {};
+            for (int r = 0; r < side; ++r) {
+                const CtvGrayT<float>* row = cache.Row(window.y0 + dy + r) + window.x0 + dx0;
+                const double* centred = a.values.data() + static_cast<size_t>(r) * side;
+                for (int c = 0; c < side; ++c)
+                    for (int k = 0; k < count; ++k) {
+                        const double w = row[c + k].value - meanW[k];
+                        varianceW[k] += w * w;
+                        cross[k] += centred[c] * w;
+                    }
+            }
+            for (int k = 0; k < count; ++k) {
+                if (outside[k] || varianceW[k] == 0.0)
+                    continue;
+                const double r = cross[k] / (a.deviation * std::sqrt(varianceW[k]));
+                if (r > result.best) {
+                    result.best = r;
+                    result.bx = dx0 + k;
+                    result.by = dy;
+                    result.matched = true;
+                }
+            }
+        }
+    }
+    return result;
+}
+
+CorrelationResult CorrelateWindow(const WindowCorrelationImage& imageA, const WindowCorrelationImage& cache,
+    const CorrelationWindow& window, const CorrelationParams& params)
+{
+    const int n = params.halfWindow;
+    const int s = params.searchRadius;
+    const int side = 2 * n + 1;
+    const int offsets = 2 * s + 1;
+    const int span = side + 2 * s;  // the region's side
+    const double count = double(side) * side;
+    const double inverseCount = 1.0 / count;
+    // Scratch kept per thread: the pair loops call this for every point.
+    thread_local ScreeningScratch scratch;
+    CentredWindow& a = scratch.a;
+    CentreWindow(imageA, window, side, inverseCount, a);
+
+    // The region as doubles, its outside markers and its largest magnitude; a value that is not a
+    // finite number leaves no bound to screen by. Rows are padded with zeros for the cross sums,
+    // which read a few columns past the region.
+    const int regionStride = span + kCrossBlock;
+    const size_t regionSize = static_cast<size_t>(span) * regionStride;
+    scratch.region.resize(regionSize);
+    scratch.regionOutside.resize(regionSize);
+    double largest = 0.0;
+    bool finite = true;
+    for (int r = 0; r < span; ++r) {
+        const CtvGrayT<float>* row = cache.Row(window.y0 + r) + window.x0;
+        double* values = scratch.region.data() + static_cast<size_t>(r) * regionStride;
+        unsigned char* outside = scratch.regionOutside.data() + static_cast<size_t>(r) * regionStride;
+        // Per row in registers, so that the loop carries no dependence through memory.
+        bool rowFinite = true;
+        float rowLargest = 0.0f;
+        for (int c = 0; c < span; ++c) {
+            const float value = row[c].value;
+            const float magnitude = std::fabs(value);
+            rowFinite &= magnitude <= kLargestFloat;  // false for infinities and NaN
+            rowLargest = std::max(rowLargest, magnitude);
+            values[c] = value;
+            outside[c] = value == kWarpCacheOutside;
+        }
+        std::fill(values + span, values + regionStride, 0.0);
+        finite = finite && rowFinite;
+        largest = std::max(largest, static_cast<double>(rowLargest));
+    }
+    if (!finite)
+        return CorrelateWindowExhaustive(imageA, cache, window, params);
+
+    // Sums over the window at every offset, columns first: of the values, of their squares, and
+    // whether an outside marker lies in it.
+    const size_t columns = static_cast<size_t>(offsets) * span;
+    scratch.columnSums.assign(columns, 0.0);
+    scratch.columnSquares.assign(columns, 0.0);
+    scratch.columnOutside.assign(columns, 0);
+    for (int dy = 0; dy < offsets; ++dy) {
+        double* sums = scratch.columnSums.data() + static_cast<size_t>(dy) * span;
+        double* squares = scratch.columnSquares.data() + static_cast<size_t>(dy) * span;
+        unsigned char* outside = scratch.columnOutside.data() + static_cast<size_t>(dy) * span;
+        for (int r = 0; r < side; ++r) {
+            const double* values = scratch.region.data() + static_cast<size_t>(dy + r) * regionStride;
+            const unsigned char* marks = scratch.regionOutside.data() + static_cast<size_t>(dy + r) * regionStride;
+            for (int c = 0; c < span; ++c) {
+                sums[c] += values[c];
+                squares[c] += values[c] * values[c];
+                outside[c] |= marks[c];
+            }
+        }
+    }
+
+    // The cross sums of A's centred window with the raw region, kCrossBlock neighbouring offsets of
+    // a row at a time in registers.
+    const int stride = (offsets + kCrossBlock - 1) / kCrossBlock * kCrossBlock;
+    scratch.cross.resize(static_cast<size_t>(offsets) * stride);
+    for (int dy = 0; dy < offsets; ++dy) {
+        double* cross = scratch.cross.data() + static_cast<size_t>(dy) * stride;
+        for (int dx0 = 0; dx0 < offsets; dx0 += kCrossBlock) {
+            double sums[kCrossBlock] = {};
+            for (int r = 0; r < side; ++r) {
+                const double* centred = a.values.data() + static_cast<size_t>(r) * side;
+                const double* values = scratch.region.data() + static_cast<size_t>(dy + r) * regionStride + dx0;
+                for (int c = 0; c < side; ++c) {
+                    const double factor = centred[c];
+                    for (int k = 0; k < kCrossBlock; ++k)
+                        sums[k] += factor * values[c + k];
+                }
+            }
+            for (int k = 0; k < kCrossBlock; ++k)
+                cross[dx0 + k] = sums[k];
+        }
+    }
+
+    // Bounds on what the plain form computes. Its sums and these differ only by rounding, at most
+    // a few units of 2^-53 per term times the number of terms; the bounds allow 10^4 times that.
+    // An offset whose variance cannot be told from 0 is left to the plain computation.
+    const double magnitude = largest + 1.0;
+    const double crossError = 1e-11 * count * a.absoluteSum * magnitude;
+    const double varianceError = 1e-11 * count * count * magnitude * magnitude;
+    const size_t offsetCount = static_cast<size_t>(offsets) * offsets;
+    scratch.upper.resize(offsetCount);
+    scratch.state.resize(offsetCount);
+    double lowestBest = -HUGE_VAL;  // the best score is at least this
+    for (int dy = 0; dy < offsets; ++dy) {
+        const double* sums = scratch.columnSums.data() + static_cast<size_t>(dy) * span;
+        const double* squares = scratch.columnSquares.data() + static_cast<size_t>(dy) * span;
+        const unsigned char* outside = scratch.columnOutside.data() + static_cast<size_t>(dy) * span;
+        const double* cross = scratch.cross.data() + static_cast<size_t>(dy) * stride;
+        for (int dx = 0; dx < offsets; ++dx) {
+            const size_t i = static_cast<size_t>(dy) * offsets + dx;
+            bool marked = false;
+            double sum = 0.0, squareSum = 0.0;
+            for (int c = 0; c < side; ++c) {
+                marked = marked || outside[dx + c];
+                sum += sums[dx + c];
+                squareSum += squares[dx + c];
+            }
+            if (marked) {
+                scratch.state[i] = kSkipped;  // as the plain form skips it
+                continue;
+            }
+            const double mean = sum / count;
+            const double variance = squareSum - sum * mean;
+            const double centredCross = cross[dx] - mean * a.sum;
+            const double lowVariance = variance - varianceError;
+            if (!(lowVariance > 0.0)) {
+                scratch.state[i] = kUnknown;
+                continue;
+            }
+            const double highVariance = variance + varianceError;
+            const double highCross = centredCross + crossError, lowCross = centredCross - crossError;
+            double upper = highCross / (a.deviation * std::sqrt(highCross > 0 ? lowVariance : highVariance));
+            double lower = lowCross / (a.deviation * std::sqrt(lowCross > 0 ? highVariance : lowVariance));
+            upper += 1e-9 * (1.0 + std::fabs(upper));
+            lower -= 1e-9 * (1.0 + std::fabs(lower));
+            scratch.upper[i] = upper;
+            scratch.state[i] = kBounded;
+            if (lower > lowestBest)
+                lowestBest = lower;
+        }
+    }
+
+    // Only an offset that may beat both the minimum score and the best score's lower bound can be
+    // the first best: the others are never chosen by the plain form either.
+    CorrelationResult result;
+    result.best = params.minScore;
+    for (int dy = 0; dy < offsets; ++dy)
+        for (int dx = 0; dx < offsets; ++dx) {
+            const size_t i = static_cast<size_t>(dy) * offsets + dx;
+            const OffsetState state = static_cast<OffsetState>(scratch.state[i]);
+            if (state == kSkipped)
+                continue;
+            if (state == kBounded && !(scratch.upper[i] > result.best && scratch.upper[i] >= lowestBest))
+                continue;
+            double score = 0.0;
+            if (!ExactScore(cache, window, dx, dy, side, inverseCount, a, score))
+                continue;
+            if (score > result.best) {
+                result.best = score;
+                result.bx = dx;
+                result.by = dy;
+                result.matched = true;
+            }
+        }
+    return result;
+}
