@@ -1,8 +1,9 @@
 /* Coverage for clang's fuzzer runtime from a gcc build. gcc reports each block it enters through
  * __sanitizer_cov_trace_pc, which that runtime no longer takes: here the caller's address is
  * folded into a table of 8-bit counters in the section the runtime reads as extra counters, so
- * that every new block a run reaches is a feature. The top CMakeLists links this object into every
- * program of a fuzzing build, before the runtime, whose own definition of the hook gives way.
+ * that every new block a run reaches is a feature. cmake/FuzzCoverage.cmake links this object into
+ * every fuzzer, before the runtime, whose own definition of the hook gives way; the runtime keeps
+ * its hooks of the comparisons.
  * Comparisons of floating-point numbers, which the runtime has no hook for, are ignored. Built
  * without coverage or sanitizers: it runs inside every instrumented block. */
 #include <stdint.h>

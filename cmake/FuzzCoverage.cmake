@@ -1,0 +1,80 @@
+# Coverage-guided fuzzing inside the sanitizer build. The libraries the harnesses link are compiled
+# with gcc's coverage hooks (suite_fuzz_coverage, called by fuzz/CMakeLists.txt once every library
+# is known), so that one compile of them serves both the tests and the fuzzers: each harness is
+# linked twice, to the replay driver (fuzz_<reader>, which the tests run) and to clang's libFuzzer
+# runtime (fuzz_<reader>_engine, which scripts/fuzz runs).
+#
+# SUITE_FUZZERS: AUTO (the default) builds the fuzzers in a sanitizer build when clang's runtime
+# is there; ON insists on it; OFF builds the replay drivers only and compiles nothing with hooks.
+set(SUITE_FUZZERS AUTO CACHE STRING "Coverage-guided fuzzers beside the replay harnesses: AUTO, ON or OFF")
+set_property(CACHE SUITE_FUZZERS PROPERTY STRINGS AUTO ON OFF)
+
+set(SUITE_FUZZ_RUNTIME "")
+if(SUITE_FUZZERS STREQUAL "ON" OR (SUITE_FUZZERS STREQUAL "AUTO" AND SUITE_SANITIZE))
+  execute_process(COMMAND clang --print-file-name=libclang_rt.fuzzer-x86_64.a
+                  OUTPUT_VARIABLE runtime OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  if(runtime AND EXISTS "${runtime}")
+    set(SUITE_FUZZ_RUNTIME ${runtime})
+  elseif(SUITE_FUZZERS STREQUAL "ON")
+    message(FATAL_ERROR "SUITE_FUZZERS=ON needs clang's fuzzer runtime (Debian: libclang-rt-dev)")
+  else()
+    message(STATUS "fuzz: no coverage-guided fuzzers, only replays (clang's fuzzer runtime missing)")
+  endif()
+endif()
+# For scripts/test and scripts/fuzz, which read the build's cache: whether it has the fuzzers.
+set(SUITE_FUZZ_RUNTIME_USED "${SUITE_FUZZ_RUNTIME}" CACHE INTERNAL "")
+
+if(SUITE_FUZZ_RUNTIME)
+  # The hooks run inside every instrumented block, so they are built once here, without coverage or
+  # sanitizers of their own. The fuzzers get the hooks that feed the runtime's counters; every other
+  # program and shared library of the build gets hooks that do nothing, which cost the tests least.
+  # A shared library's hooks give way to the program's when it is loaded into a fuzzer.
+  set(SUITE_FUZZ_HOOKS ${CMAKE_BINARY_DIR}/CoverageHooks.o)
+  set(SUITE_FUZZ_IDLE_HOOKS ${CMAKE_BINARY_DIR}/CoverageIdleHooks.o)
+  foreach(pair "CoverageHooks.c;${SUITE_FUZZ_HOOKS}" "CoverageIdleHooks.c;${SUITE_FUZZ_IDLE_HOOKS}")
+    list(GET pair 0 source)
+    list(GET pair 1 object)
+    execute_process(COMMAND ${CMAKE_C_COMPILER} -O2 -fPIC -c ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/${source}
+                            -o ${object} RESULT_VARIABLE failed)
+    if(failed)
+      message(FATAL_ERROR "fuzz/${source} does not compile")
+    endif()
+  endforeach()
+  # A fuzzer's own hooks come first on its link line; the runtime's definition of the same hook
+  # then gives way.
+  set(engine "$<BOOL:$<TARGET_PROPERTY:SUITE_FUZZ_ENGINE_PROGRAM>>")
+  add_link_options("$<${engine}:${SUITE_FUZZ_HOOKS}>" "$<${engine}:-Wl,--allow-multiple-definition>"
+                   "$<$<NOT:${engine}>:${SUITE_FUZZ_IDLE_HOOKS}>")
+endif()
+
+set(SUITE_FUZZ_FLAGS -fsanitize-coverage=trace-pc,trace-cmp)
+
+# suite_fuzz_coverage(<target>...): compiles the given targets and every library of the build they
+# link, directly or not, with the coverage hooks; the libraries outside (the stitching engine, the
+# tests' own sources) keep their code free of them.
+function(suite_fuzz_coverage)
+  if(NOT SUITE_FUZZ_RUNTIME)
+    return()
+  endif()
+  set(pending ${ARGN})
+  set(done)
+  while(pending)
+    list(POP_FRONT pending target)
+    if(target IN_LIST done OR NOT TARGET ${target})
+      continue()
+    endif()
+    get_target_property(imported ${target} IMPORTED)
+    get_target_property(type ${target} TYPE)
+    list(APPEND done ${target})
+    if(imported OR type STREQUAL "INTERFACE_LIBRARY")
+      continue()
+    endif()
+    target_compile_options(${target} PRIVATE ${SUITE_FUZZ_FLAGS})
+    foreach(property LINK_LIBRARIES INTERFACE_LINK_LIBRARIES)
+      get_target_property(libraries ${target} ${property})
+      if(libraries)
+        list(APPEND pending ${libraries})
+      endif()
+    endforeach()
+  endwhile()
+endfunction()
