@@ -1,6 +1,6 @@
-// The automatic stitch end to end on the synthetic panorama: twelve views of 512 x 384 cut from
-// a procedural equirectangular image with their true cameras, which the results are checked
-// against.
+// The automatic stitch end to end on the synthetic panorama: twelve views of 512 x 384 (or of
+// 256 x 192, the small scene) cut from a procedural equirectangular image with their true
+// cameras, which the results are checked against.
 #include <gtest/gtest.h>
 
 #include <algorithm>
