@@ -18,6 +18,14 @@ PanoramaScene::PanoramaScene(int textureWidth, int textureHeight, int shotWidth,
     int count, uint32_t seed)
     : m_texture(MakeEquirectangularTexture(textureWidth, textureHeight, seed))
 {
+    int id = 0;
+    for (const ReferenceView& view : Views(shotWidth, shotHeight, focal, count))
+        m_shots.push_back(Shot{++id, view, CutView(*m_texture, view)});
+}
+
+std::vector<ReferenceView> PanoramaScene::Views(int shotWidth, int shotHeight, double focal, int count)
+{
+    std::vector<ReferenceView> views;
     for (int i = 0; i < count; ++i) {
         ReferenceView view;
         view.yaw = i * 360.0 / count * kDegree;
@@ -28,8 +36,9 @@ PanoramaScene::PanoramaScene(int textureWidth, int textureHeight, int shotWidth,
         view.height = shotHeight;
         view.ppx = shotWidth / 2.0;
         view.ppy = shotHeight / 2.0;
-        m_shots.push_back(Shot{i + 1, view, CutView(*m_texture, view)});
+        views.push_back(view);
     }
+    return views;
 }
 
 const PanoramaScene& PanoramaScene::Standard()

@@ -34,6 +34,9 @@ public:
     // the pictures.
     static const PanoramaScene& Small();
 
+    // The true cameras of the views such a scene cuts, without the panorama or the images.
+    static std::vector<ReferenceView> Views(int shotWidth, int shotHeight, double focal, int count);
+
     const CtvImageT<CtvColor>& Texture() const { return *m_texture; }
     const std::vector<Shot>& Shots() const { return m_shots; }
     const Shot& ShotById(int id) const { return m_shots.at(id - 1); }
