@@ -41,10 +41,20 @@ std::vector<ReferenceView> PanoramaScene::Views(int shotWidth, int shotHeight, d
     return views;
 }
 
+constexpr int kStandardTextureWidth = 2048, kStandardTextureHeight = 1024;
+constexpr uint32_t kStandardSeed = 1;
+
 const PanoramaScene& PanoramaScene::Standard()
 {
-    static const PanoramaScene scene(2048, 1024, 512, 384, 443.4, 12, 1);
+    static const PanoramaScene scene(kStandardTextureWidth, kStandardTextureHeight, 512, 384, 443.4, 12, kStandardSeed);
     return scene;
+}
+
+const CtvImageT<CtvColor>& PanoramaScene::StandardTexture()
+{
+    static const std::unique_ptr<CtvImageT<CtvColor>> texture =
+        MakeEquirectangularTexture(kStandardTextureWidth, kStandardTextureHeight, kStandardSeed);
+    return *texture;
 }
 
 const PanoramaScene& PanoramaScene::Small()
