@@ -110,11 +110,10 @@ endfunction()
 
 # The tests that run longest under the sanitizers (scripts/ci-time lists the slowest), as regular
 # expressions on "Suite.Test" names. Each is a ctest test of its own, with a high COST: a run on
-# few cores starts them first, so that they do not end up alone at the end of the run. A suite
-# named after a whole road ("...Road") is long by nature.
+# few cores starts them first, so that they do not end up alone at the end of the run. The manual
+# stitching road runs on the small scene, a few seconds a case, and stays with its suite.
 set(SUITE_LONG_TESTS
-  "^[A-Za-z]*Road[.]"
-  "^AutoStitch(Threads|Cancel)[.]"
+  "^AutoStitch(MainRoad|Threads|Cancel)[.]"
   "^Calibrat(eDistortion|ionThroughTheLens)[.]"
   "^StitchAll[.]Cancelled"
   "^TextureCodec[.]TruncatedOrAltered"

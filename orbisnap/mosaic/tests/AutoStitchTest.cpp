@@ -151,11 +151,11 @@ void KernelSetAutoStitch::ClosesTheLoopAndMarksEveryShot()
 void KernelSetAutoStitch::PlacesTheViewsAtTheirTrueAnglesWithTheTrueFocalLength()
 {
     const std::vector<int> ids = ShotIds();
-    const auto& shots = KernelSet::Get().Scene().Shots();
+    const std::vector<stitch_test::ReferenceView> views = KernelSet::Views();
     for (size_t i = 0; i + 1 < ids.size(); ++i) {
         double truth[2][3][3];
-        shots[i].view.WorldToCamera(truth[0]);
-        shots[i + 1].view.WorldToCamera(truth[1]);
+        views[i].WorldToCamera(truth[0]);
+        views[i + 1].WorldToCamera(truth[1]);
         const CtvVect3<double> trueA(truth[0][2][0], truth[0][2][1], truth[0][2][2]);
         const CtvVect3<double> trueB(truth[1][2][0], truth[1][2][1], truth[1][2][2]);
         const double found = AngleBetweenDegrees(OpticalAxis(Kernel().GetDatabase().FindShot(ids[i])->GetCamera().GetRotation()),

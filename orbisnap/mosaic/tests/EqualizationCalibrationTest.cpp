@@ -236,7 +236,7 @@ TEST(CalibrationThroughTheLens, TwoCutsGiveTheAngleOfTheirLensAndPointsAreFoundA
 {
     constexpr double kTheta = 0.5;
     constexpr int kWidth = 400, kHeight = 300;
-    const auto& texture = stitch_test::PanoramaScene::Standard().Texture();
+    const auto& texture = stitch_test::PanoramaScene::StandardTexture();
     DefaultMessagesInServer messages;
     MosaicTestKernel kernel;
     CtvStitch* stitch = kernel.AddSelectedStitch(0);

@@ -144,12 +144,12 @@ TEST(PublishJob, AWholeJobRunsThroughTheKernels)
         ids.push_back(it.GetId());
     ASSERT_EQ(ids.size(), 15u);
     EXPECT_TRUE(stitch->links[ids.front()][ids.back()]);
-    const auto& truth = KernelSet::Get().Scene().Shots();
+    const std::vector<stitch_test::ReferenceView> truth = KernelSet::Views();
     for (size_t i = 0; i + 1 < ids.size(); ++i) {
         auto axis = [](const CtvMatrix33& r) { return std::atan2(r.m20, r.m22) * 57.29577951308232; };
         double a[3][3], b[3][3];
-        truth[i].view.WorldToCamera(a);
-        truth[i + 1].view.WorldToCamera(b);
+        truth[i].WorldToCamera(a);
+        truth[i + 1].WorldToCamera(b);
         const double trueStep = std::remainder(std::atan2(b[2][0], b[2][2]) - std::atan2(a[2][0], a[2][2]), 2 * M_PI) * 57.29577951308232;
         const double step = std::remainder(axis(kernel->GetDatabase().FindShot(ids[i + 1])->GetCamera().GetRotation()) -
                 axis(kernel->GetDatabase().FindShot(ids[i])->GetCamera().GetRotation()), 360.0);

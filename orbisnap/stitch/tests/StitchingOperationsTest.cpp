@@ -581,7 +581,7 @@ TEST(CalibrateDistortion, FindsTheAngleOfTheLensTwoOverlappingShotsWereTakenWith
 {
     constexpr double kTheta = 0.5;
     constexpr int kWidth = 400, kHeight = 300;
-    const PanoramaScene& scene = PanoramaScene::Standard();
+    const CtvImageT<CtvColor>& texture = PanoramaScene::StandardTexture();
     StitchingEngine engine;
     CtvMosaic mosaic;
     std::unique_ptr<CtvImageT<CtvColor>> images[2];
@@ -593,7 +593,7 @@ TEST(CalibrateDistortion, FindsTheAngleOfTheLensTwoOverlappingShotsWereTakenWith
         view.height = kHeight;
         view.ppx = kWidth / 2.0;
         view.ppy = kHeight / 2.0;
-        images[id - 1] = stitch_test::CutThroughTheLens(scene.Texture(), view, kTheta);
+        images[id - 1] = stitch_test::CutThroughTheLens(texture, view, kTheta);
         engine.SetShotImage(id, images[id - 1].get());
         // The cameras of the pair as it looks once corrected at its angle: the correction fits the
         // tighter pair of edges, so its focal length is R / tan(theta) over that fit.

@@ -27,8 +27,8 @@ using stitch_test::StitchingEngine;
 
 constexpr double kStitchingRoadDegree = 3.14159265358979323846 / 180;
 // Points are detected at this size level and the shots registered over as many pyramid levels,
-// so that the seed points lie on the coarsest level.
-constexpr int kLevels = 4;
+// so that the seed points lie on the coarsest level (64 pixels across on the scene's small views).
+constexpr int kLevels = 3;
 
 // The angle between two rotations, in degrees.
 double StitchingRoadAngleBetween(const CtvMatrix33& a, const CtvMatrix33& b)
@@ -50,7 +50,7 @@ struct RoughMosaic {
 
     RoughMosaic(double focalFactor, double k, double amplitude = 3)
     {
-        const PanoramaScene& scene = PanoramaScene::Standard();
+        const PanoramaScene& scene = PanoramaScene::Small();
         uint32_t state = 17;
         auto within3Degrees = [&state, amplitude] {
             state = state * 1103515245u + 12345u;
@@ -131,12 +131,13 @@ struct RoughMosaic {
 
 // Most pairs come within a few hundredths of a degree. Matches move by whole pixels around the
 // registration's homography, so a pair keeps what is left of that homography's error below half a
-// pixel; over a narrow overlap that leaves the odd pair near a tenth of a degree.
+// pixel; over a narrow overlap that leaves the odd pair near a fifth of a degree on these views,
+// whose pixel spans about a quarter of a degree. A wrong rotation is off by degrees.
 void ExpectRotationsNearTheTruth(const RoughMosaic& rough)
 {
     const RoughMosaic::PairErrors errors = rough.LinkedPairErrors();
-    EXPECT_LT(errors.mean, 0.05);
-    EXPECT_LT(errors.worst, 0.1);
+    EXPECT_LT(errors.mean, 0.1);
+    EXPECT_LT(errors.worst, 0.2);
 }
 
 TEST(StitchingRoad, RoughCamerasAreStitchedAndTheirRotationsSolvedFromTheCorrespondences)

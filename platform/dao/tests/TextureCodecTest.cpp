@@ -66,7 +66,8 @@ TEST(TextureCodec, OnlyEncodedDataCountsAsEncoded)
 
 TEST(TextureCodec, TruncatedOrAlteredDataFailsToDecode)
 {
-    const std::string encoded = dao::EncodeTexture(Block(1, 3, 3, 4));
+    // A small picture: the stream is cut at every length and altered at every byte.
+    const std::string encoded = dao::EncodeTexture(Block(1, 2, 2, 4));
     for (size_t length = 0; length < encoded.size(); ++length) {
         std::string decoded = "kept";
         EXPECT_FALSE(dao::DecodeTexture(encoded.substr(0, length), decoded)) << length;

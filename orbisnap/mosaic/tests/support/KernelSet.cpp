@@ -53,6 +53,11 @@ const stitch_test::PanoramaScene& KernelSet::Scene() const
     return *m_scene;
 }
 
+std::vector<stitch_test::ReferenceView> KernelSet::Views()
+{
+    return stitch_test::PanoramaScene::Views(kWidth, kHeight, kFocal, kCount);
+}
+
 const KernelSet& KernelSet::Get()
 {
     static const KernelSet set;

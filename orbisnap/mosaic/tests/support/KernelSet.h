@@ -26,6 +26,9 @@ public:
 
     // The scene with the true cameras, made on first use.
     const stitch_test::PanoramaScene& Scene() const;
+    // The true cameras alone, in view order: what a test compares the stitch with, without
+    // making the panorama and cutting the views again.
+    static std::vector<stitch_test::ReferenceView> Views();
     // Windows paths of the files, in view order.
     const std::vector<CtvString>& Files() const { return m_files; }
 

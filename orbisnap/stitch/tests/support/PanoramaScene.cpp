@@ -18,6 +18,14 @@ PanoramaScene::PanoramaScene(int textureWidth, int textureHeight, int shotWidth,
     int count, uint32_t seed)
     : m_texture(MakeEquirectangularTexture(textureWidth, textureHeight, seed))
 {
+    int id = 0;
+    for (const ReferenceView& view : Views(shotWidth, shotHeight, focal, count))
+        m_shots.push_back(Shot{++id, view, CutView(*m_texture, view)});
+}
+
+std::vector<ReferenceView> PanoramaScene::Views(int shotWidth, int shotHeight, double focal, int count)
+{
+    std::vector<ReferenceView> views;
     for (int i = 0; i < count; ++i) {
         ReferenceView view;
         view.yaw = i * 360.0 / count * kDegree;
@@ -28,14 +36,25 @@ PanoramaScene::PanoramaScene(int textureWidth, int textureHeight, int shotWidth,
         view.height = shotHeight;
         view.ppx = shotWidth / 2.0;
         view.ppy = shotHeight / 2.0;
-        m_shots.push_back(Shot{i + 1, view, CutView(*m_texture, view)});
+        views.push_back(view);
     }
+    return views;
 }
+
+constexpr int kStandardTextureWidth = 2048, kStandardTextureHeight = 1024;
+constexpr uint32_t kStandardSeed = 1;
 
 const PanoramaScene& PanoramaScene::Standard()
 {
-    static const PanoramaScene scene(2048, 1024, 512, 384, 443.4, 12, 1);
+    static const PanoramaScene scene(kStandardTextureWidth, kStandardTextureHeight, 512, 384, 443.4, 12, kStandardSeed);
     return scene;
+}
+
+const CtvImageT<CtvColor>& PanoramaScene::StandardTexture()
+{
+    static const std::unique_ptr<CtvImageT<CtvColor>> texture =
+        MakeEquirectangularTexture(kStandardTextureWidth, kStandardTextureHeight, kStandardSeed);
+    return *texture;
 }
 
 const PanoramaScene& PanoramaScene::Small()

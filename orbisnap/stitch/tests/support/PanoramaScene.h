@@ -30,9 +30,15 @@ public:
     // The tests' scene, built once: 12 views of 512 x 384 (f = 443.4, yaw steps of 30 degrees) from
     // a 2048 x 1024 panorama.
     static const PanoramaScene& Standard();
+    // The standard scene's panorama alone, for tests that cut views of their own: the same picture,
+    // made once, without cutting the twelve views.
+    static const CtvImageT<CtvColor>& StandardTexture();
     // The same at half the size, for tests that look at the renderers' workings rather than at
     // the pictures.
     static const PanoramaScene& Small();
+
+    // The true cameras of the views such a scene cuts, without the panorama or the images.
+    static std::vector<ReferenceView> Views(int shotWidth, int shotHeight, double focal, int count);
 
     const CtvImageT<CtvColor>& Texture() const { return *m_texture; }
     const std::vector<Shot>& Shots() const { return m_shots; }
