@@ -48,6 +48,9 @@ if(SUITE_FUZZ_RUNTIME)
 endif()
 
 set(SUITE_FUZZ_FLAGS -fsanitize-coverage=trace-pc,trace-cmp)
+# Libraries the harnesses reach that read no outside data: their arithmetic is the stitching tests'
+# hot loops, where a hook in every block costs far more than the fuzzers gain from it.
+set(SUITE_FUZZ_UNCOVERED orbisnap_numeric orbisnap_pyramid)
 
 # suite_fuzz_coverage(<target>...): compiles the given targets and every library of the build they
 # link, directly or not, with the coverage hooks; the libraries outside (the stitching engine, the
@@ -69,7 +72,9 @@ function(suite_fuzz_coverage)
     if(imported OR type STREQUAL "INTERFACE_LIBRARY")
       continue()
     endif()
-    target_compile_options(${target} PRIVATE ${SUITE_FUZZ_FLAGS})
+    if(NOT target IN_LIST SUITE_FUZZ_UNCOVERED)
+      target_compile_options(${target} PRIVATE ${SUITE_FUZZ_FLAGS})
+    endif()
     foreach(property LINK_LIBRARIES INTERFACE_LINK_LIBRARIES)
       get_target_property(libraries ${target} ${property})
       if(libraries)
