@@ -10,6 +10,10 @@ namespace {
 constexpr char kMagic[4] = {'V', 'Q', 'T', 'X'};
 constexpr uint32_t kTextureKind = 5;
 constexpr size_t kHeaderWords = 12;  // words 0 to 11; the table starts at (n + 3) * 16
+// Deflate turns at most 1032 bytes into one (a 258-byte match in a quarter of a byte at best): a
+// stored size beyond that many times the compressed length is a damaged header, refused before
+// anything of that size is allocated.
+constexpr uint64_t kMostInflation = 1032;
 
 uint32_t Word(std::string_view bytes, size_t offset)
 {
@@ -73,7 +77,8 @@ std::string EncodeTexture(std::string_view block)
 bool IsEncodedTexture(std::string_view data)
 {
     return data.size() >= kEncodedHeaderSize && data.compare(0, sizeof kMagic, std::string_view(kMagic, sizeof kMagic)) == 0 &&
-           Word(data, 4) == kTextureKind && Word(data, 16) == data.size() - kEncodedHeaderSize;
+           Word(data, 4) == kTextureKind && Word(data, 16) == data.size() - kEncodedHeaderSize &&
+           Word(data, 8) <= kMostInflation * (data.size() - kEncodedHeaderSize);
 }
 
 bool DecodedTextureSize(std::string_view encoded, size_t& size)

@@ -64,6 +64,29 @@ TEST(TextureCodec, OnlyEncodedDataCountsAsEncoded)
     EXPECT_TRUE(dao::IsEncodedTexture(dao::EncodeTexture(block)));
 }
 
+TEST(TextureCodec, AStoredSizeTheDataCannotInflateToIsRefusedBeforeAllocating)
+{
+    // A picture of one colour compresses nearly as far as deflate goes and still decodes.
+    std::string uniform((3 * 16) + (size_t{4} << 20), '\0');
+    uniform[8] = 10;  // a = 10, b = 10: 1024 by 1024 pixels
+    uniform[12] = 10;
+    std::string encoded = dao::EncodeTexture(uniform);
+    std::string decoded;
+    ASSERT_TRUE(dao::DecodeTexture(encoded, decoded));
+    EXPECT_TRUE(decoded == uniform);
+
+    // A damaged size word would have the decoder set aside up to 4 GB for a few bytes of data.
+    for (const uint32_t stored : {0xFFFFFFF0u, static_cast<uint32_t>(1033 * (encoded.size() - dao::kEncodedHeaderSize))}) {
+        std::string damaged = encoded;
+        for (int i = 0; i < 4; ++i)
+            damaged[8 + i] = static_cast<char>(stored >> (8 * i));
+        size_t size = 0;
+        EXPECT_FALSE(dao::IsEncodedTexture(damaged)) << stored;
+        EXPECT_FALSE(dao::DecodedTextureSize(damaged, size)) << stored;
+        EXPECT_FALSE(dao::DecodeTexture(damaged, decoded)) << stored;
+    }
+}
+
 TEST(TextureCodec, TruncatedOrAlteredDataFailsToDecode)
 {
     // A small picture: the stream is cut at every length and altered at every byte.
