@@ -1,6 +1,19 @@
 if(SUITE_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
+  # gcc links every program and shared library with the sanitizers' shared run time. clang links
+  # its static run time into programs only, which leaves the shared libraries (linked with every
+  # symbol resolved, -z defs) without it: give clang's builds the shared run time too, found
+  # through the programs' run path, as its folder is not one the loader searches.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libclang_rt.asan-${CMAKE_SYSTEM_PROCESSOR}.so
+                    OUTPUT_VARIABLE sanitizer_runtime OUTPUT_STRIP_TRAILING_WHITESPACE)
+    if(NOT IS_ABSOLUTE "${sanitizer_runtime}")
+      message(FATAL_ERROR "the compiler's shared sanitizer run time is not installed (libclang-rt-dev)")
+    endif()
+    get_filename_component(sanitizer_runtime_dir ${sanitizer_runtime} DIRECTORY)
+    add_link_options(-shared-libsan LINKER:-rpath,${sanitizer_runtime_dir})
+  endif()
   # The sanitizers work well at -O1, and their stack traces need only line tables: -O2 and full
   # debug information took twice the compile time and gave the reports nothing more. The test
   # sources themselves get -O0 (suite_tests): they are compiled once and run little of their own.
