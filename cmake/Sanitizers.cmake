@@ -28,3 +28,13 @@ if(SUITE_SANITIZE)
   # which links into either kind of program.
   add_link_options($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-no-pie>)
 endif()
+# What every test runs with (suite_discover_tests; a test added by hand sets it itself). A program
+# and the modules it loads both carry the platform libraries, whose symbols resolve to the
+# program's copy: clang's AddressSanitizer then sees each of their globals registered twice, at one
+# address, and calls that a violation of the one-definition rule; with a module unloaded and loaded
+# again, its check even reads the descriptions the unloaded module held, and crashes. clang's
+# builds go without that check (gcc's keep it: gcc does not instrument the globals that clash).
+set(SUITE_TEST_ENVIRONMENT "")
+if(SUITE_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  set(SUITE_TEST_ENVIRONMENT ASAN_OPTIONS=detect_odr_violation=0)
+endif()
