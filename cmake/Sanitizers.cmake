@@ -1,6 +1,19 @@
 if(SUITE_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
+  # gcc links every program and shared library with the sanitizers' shared run time. clang links
+  # its static run time into programs only, which leaves the shared libraries (linked with every
+  # symbol resolved, -z defs) without it: give clang's builds the shared run time too, found
+  # through the programs' run path, as its folder is not one the loader searches.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libclang_rt.asan-${CMAKE_SYSTEM_PROCESSOR}.so
+                    OUTPUT_VARIABLE sanitizer_runtime OUTPUT_STRIP_TRAILING_WHITESPACE)
+    if(NOT IS_ABSOLUTE "${sanitizer_runtime}")
+      message(FATAL_ERROR "the compiler's shared sanitizer run time is not installed (libclang-rt-dev)")
+    endif()
+    get_filename_component(sanitizer_runtime_dir ${sanitizer_runtime} DIRECTORY)
+    add_link_options(-shared-libsan LINKER:-rpath,${sanitizer_runtime_dir})
+  endif()
   # The sanitizers work well at -O1, and their stack traces need only line tables: -O2 and full
   # debug information took twice the compile time and gave the reports nothing more. The test
   # sources themselves get -O0 (suite_tests): they are compiled once and run little of their own.
@@ -14,4 +27,14 @@ if(SUITE_SANITIZE)
   # processes ctest runs: a third of a test's start-up. The libraries keep position-independent code,
   # which links into either kind of program.
   add_link_options($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-no-pie>)
+endif()
+# What every test runs with (suite_discover_tests; a test added by hand sets it itself). A program
+# and the modules it loads both carry the platform libraries, whose symbols resolve to the
+# program's copy: clang's AddressSanitizer then sees each of their globals registered twice, at one
+# address, and calls that a violation of the one-definition rule; with a module unloaded and loaded
+# again, its check even reads the descriptions the unloaded module held, and crashes. clang's
+# builds go without that check (gcc's keep it: gcc does not instrument the globals that clash).
+set(SUITE_TEST_ENVIRONMENT "")
+if(SUITE_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  set(SUITE_TEST_ENVIRONMENT ASAN_OPTIONS=detect_odr_violation=0)
 endif()

@@ -11,12 +11,34 @@
 
 function(suite_add_tests)
   cmake_parse_arguments(ARG "" "EXECUTABLE;WORKING_DIR;OUTPUT;TIMEOUT" "ENVIRONMENT;LONG;SEPARATE" ${ARGN})
+  # The listing runs in the tests' own environment (the sanitizers' options are part of it); ctest's
+  # own is restored after it.
+  set(restore)
+  foreach(setting IN LISTS ARG_ENVIRONMENT)
+    string(FIND "${setting}" "=" equals)
+    string(SUBSTRING "${setting}" 0 ${equals} name)
+    math(EXPR equals "${equals} + 1")
+    string(SUBSTRING "${setting}" ${equals} -1 value)
+    if(DEFINED ENV{${name}})
+      list(APPEND restore "${name}=$ENV{${name}}")
+    else()
+      list(APPEND restore "${name}")
+    endif()
+    set(ENV{${name}} "${value}")
+  endforeach()
   execute_process(COMMAND "${ARG_EXECUTABLE}" --gtest_list_tests
                   WORKING_DIRECTORY "${ARG_WORKING_DIR}"
                   TIMEOUT ${ARG_TIMEOUT}
                   OUTPUT_VARIABLE output
                   ERROR_VARIABLE errors
                   RESULT_VARIABLE result)
+  foreach(setting IN LISTS restore)
+    if(setting MATCHES "^([^=]+)=(.*)$")
+      set(ENV{${CMAKE_MATCH_1}} "${CMAKE_MATCH_2}")
+    else()
+      unset(ENV{${setting}})
+    endif()
+  endforeach()
   if(NOT result EQUAL 0)
     message(FATAL_ERROR "Listing the tests of ${ARG_EXECUTABLE} failed (${result}):\n${output}${errors}")
   endif()

@@ -137,6 +137,7 @@ set(SUITE_SEPARATE_TESTS
 # a few seconds.
 function(suite_discover_tests target)
   set(base ${CMAKE_CURRENT_BINARY_DIR}/${target})
+  list(APPEND ARGN ${SUITE_TEST_ENVIRONMENT})
   # The tests' settings folder stands for the system's own folder, which is always there: a test
   # that writes a profile file into it must not depend on an earlier test having made it.
   file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/test-config)

@@ -7,7 +7,8 @@
 # platform libraries it USES from the test program, which carries them whole and exports them: one
 # window system, one registry, one COM run time in the process, and nothing of them in the module
 # that would outlive its unloading. Its own code is built without unique symbols, which would make
-# the dynamic loader keep it loaded for good, so that FreeLibrary really unloads it.
+# the dynamic loader keep it loaded for good, so that FreeLibrary really unloads it (gcc makes them
+# for the static data of inline functions and templates; clang never does).
 function(suite_test_module name)
   if(NOT SUITE_TESTS)
     return()
@@ -16,7 +17,7 @@ function(suite_test_module name)
   set(program ${ARG_TESTS}_tests)
   add_library(${name} MODULE ${ARG_SOURCES})
   suite_warnings(${name})
-  target_compile_options(${name} PRIVATE -fno-gnu-unique)
+  target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-fno-gnu-unique>)
   foreach(library ${ARG_USES})
     target_include_directories(${name} PRIVATE $<TARGET_PROPERTY:${library},INTERFACE_INCLUDE_DIRECTORIES>)
   endforeach()

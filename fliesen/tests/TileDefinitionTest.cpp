@@ -40,7 +40,7 @@ protected:
     {
         steps.push_back([&](HWND dialog) { driver.Click(GetDlgItem(dialog, button)); });
         for (size_t i = 0; i < steps.size(); ++i) {
-            driver.Then([this, step = steps[i]] {
+            driver.Then([step = steps[i]] {
                 HWND dialog = fliesen::TileDefinition().Window();
                 ASSERT_NE(dialog, nullptr);
                 step(dialog);

@@ -19,6 +19,10 @@ struct CtvmlParentAdder {
     std::string_view parentTag;
     Child* (Parent::*add)();
 };
+// Deduced from the adder, as "CtvmlParentAdder{tag, &Parent::AddChild}" is written; compilers that
+// do not yet deduce an aggregate's arguments by themselves need the guide.
+template <class Child, class Parent>
+CtvmlParentAdder(std::string_view, Child* (Parent::*)()) -> CtvmlParentAdder<Child, Parent>;
 
 class CtvmlParser : public CxmlParser {
 public:

@@ -128,7 +128,7 @@ void CstStitchingComputationAuto::ComputeAngularDistances(const CtvMosaic& mosai
             const auto [r, d] = *nearest;
             visited[r] = true;
             table[r][p] = table[p][r] = d;
-            candidates.remove_if([r](const auto& entry) { return entry.first == r; });
+            candidates.remove_if([r = r](const auto& entry) { return entry.first == r; });
             for (const int32_t e : ids)
                 if (table[r][e] > 0 && !visited[e])
                     candidates.emplace_back(e, d + table[r][e]);

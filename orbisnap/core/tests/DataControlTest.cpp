@@ -141,7 +141,8 @@ TEST(CtvDataControl, CopiesOwnTheirItems)
     CtvDataControl assigned;
     assigned.AddItem(9, "dropped on assignment");
     assigned = *original;
-    assigned = assigned;
+    const CtvDataControl& alias = assigned;
+    assigned = alias;
     original.reset();
 
     for (const CtvDataControl* c : {&copy, &assigned}) {

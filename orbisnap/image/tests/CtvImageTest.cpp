@@ -184,8 +184,8 @@ TEST(PixelLayout, FloatAssignmentTakesSizeAndPixels)
     CtvImageFloat target(2, 2);
     target = CtvImageFloat(*source);
     EXPECT_TRUE(SamePixels<GrayFloat>(target, *source));
-    CtvImageT<GrayFloat>& self = target;
-    self = self;
+    const CtvImageT<GrayFloat>& self = target;
+    target = self;
     EXPECT_TRUE(SamePixels<GrayFloat>(target, *source));
 }
 

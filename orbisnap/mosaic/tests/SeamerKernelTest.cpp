@@ -129,7 +129,7 @@ protected:
         control.SetDouble(value);
         control.SetInt(static_cast<int>(value));
         control.SetIntValue2(static_cast<int>(value));
-        control.SetByte(static_cast<uint8_t>(value));
+        control.SetByte(static_cast<uint8_t>(static_cast<int>(value)));  // a negative value wraps
         kernel.Seamer().SetValue(&control);
     }
 

@@ -373,9 +373,17 @@ struct StoredValue {
     std::vector<BYTE> data;
 };
 
+// A subkey is a named struct, not a pair: a pair holding the snapshot being defined is an
+// incomplete type to the standard library, which only some compilers let pass.
 struct KeySnapshot {
+    struct Subkey;
     std::vector<StoredValue> values;
-    std::vector<std::pair<std::string, KeySnapshot>> subkeys;
+    std::vector<Subkey> subkeys;
+};
+
+struct KeySnapshot::Subkey {
+    std::string name;
+    KeySnapshot snapshot;
 };
 
 class Registry {
@@ -455,8 +463,8 @@ public:
             if (std::optional<StoredValue> value = ReadValue(path, name))
                 snapshot.values.push_back(*value);
         for (const std::string& name : keys) {
-            snapshot.subkeys.emplace_back(name, KeySnapshot{});
-            error = Snapshot(path + "\\" + name, snapshot.subkeys.back().second);
+            snapshot.subkeys.push_back({name, KeySnapshot{}});
+            error = Snapshot(path + "\\" + name, snapshot.subkeys.back().snapshot);
             if (error != ERROR_SUCCESS)
                 return error;
         }

@@ -42,7 +42,7 @@ public:
     virtual BOOL OnSaveDocument(LPCSTR path);
     virtual void OnCloseDocument();
     virtual void DeleteContents() {}
-    virtual void Serialize(CArchive&) {}
+    void Serialize(CArchive&) override {}
     virtual void OnChangedViewList();
 
     // Commands: the document's map, then its template's.

@@ -62,9 +62,9 @@ struct Driver::State {
         int button = 0;
         std::optional<std::string> expected;
         // An answer to a common dialog instead of a message box.
-        std::optional<CommonDialogRecord::Kind> dialogKind;
+        std::optional<CommonDialogRecord::Kind> dialogKind{};
         bool cancel = false;
-        std::vector<std::string> paths;
+        std::vector<std::string> paths{};
         COLORREF colour = 0;
     };
     std::deque<Item> script;
