@@ -213,8 +213,48 @@ void WriteBlock(int32_t x0, int32_t x1, int32_t y0, int32_t y1, const CstRegion&
     if (mask && !deepMask && mask->GetPixelType() != CtvImage::kGray8)
         mask = nullptr;
     // As rendered (code 0, and any code the table does not know), a row of the block is a run of
-    // one output row: no orientation to look up pixel by pixel.
+    // one output row: its rows of the sums, the output and the mask are found once, and the run is
+    // cut to the output's columns before it starts.
     const bool asRendered = settings.orientation < 1 || settings.orientation > 8;
+    if (asRendered) {
+        const int32_t xs = std::max(x0, originX);
+        const int32_t xe = static_cast<int32_t>(std::min<int64_t>(x1, int64_t(originX) + output.GetWidth()));
+        for (int32_t y = y0; y < y1 && xs < xe; ++y) {
+            const int32_t row = y - originY;
+            if (row < 0 || row >= output.GetHeight())
+                continue;
+            const int32_t sy = y - region.y0;
+            const CtvGrayT<unsigned char>* states = sums.states->Row(sy);
+            const CtvGrayT<float>* weights = sums.weights->Row(sy);
+            const CtvGrayT<float>* channels[kSamples];
+            for (int s = 0; s < kSamples; ++s)
+                channels[s] = sums.channels[kSamples == 1 ? 0 : s < 3 ? 2 - s : 3]->Row(sy);
+            Sample* samples = reinterpret_cast<Sample*>(output.Row(row)) + size_t(xs - originX) * kSamples;
+            const bool maskRow = mask && row < mask->GetHeight();
+            const int32_t maskEnd =
+                maskRow ? static_cast<int32_t>(std::min<int64_t>(xe, int64_t(originX) + mask->GetWidth())) : xs;
+            for (int32_t x = xs; x < xe; ++x, samples += kSamples) {
+                const int32_t sx = x - region.x0;
+                const float weight = states[sx].value != CstWarpSums::kNone ? weights[sx].value : 0.0f;
+                // Samples are stored blue, green, red, alpha; the sums are red, green, blue, alpha.
+                for (int s = 0; s < kSamples; ++s)
+                    samples[s] = weight != 0 ? Normalised<Sample>(channels[s][sx].value, weight) : 0;
+            }
+            if (maskEnd > xs) {
+                for (int32_t x = xs; x < maskEnd; ++x) {
+                    const int32_t sx = x - region.x0;
+                    const bool covered = states[sx].value != CstWarpSums::kNone && weights[sx].value != 0;
+                    if (deepMask)
+                        static_cast<CtvImageT<CtvGrayT<unsigned short>>*>(mask)->Row(row)[x - originX].value =
+                            covered ? 65535 : 0;
+                    else
+                        static_cast<CtvImageT<CtvGrayT<unsigned char>>*>(mask)->Row(row)[x - originX].value =
+                            covered ? 255 : 0;
+                }
+            }
+        }
+        return;
+    }
     for (int32_t y = y0; y < y1; ++y)
         for (int32_t x = x0; x < x1; ++x) {
             int32_t column, row;
