@@ -140,8 +140,21 @@ void AddSample(const CtvImageT<P>& image, double x, double y, int32_t outX, int3
     bool corrected, CstWarpSums& sums, float weight)
 {
     P p = image.GetInterpolatedPixel(x, y);
-    if (corrected)
-        ApplyExposureCorrection(shot.equalization, p, shot.scale, TruncToInt(x), TruncToInt(y));
+    if (corrected) {
+        if constexpr (std::is_same_v<P, CtvColor>) {
+            if (shot.exposure)
+                shot.exposure->Apply(p, shot.scale, TruncToInt(x), TruncToInt(y));
+            else
+                ApplyExposureCorrection(shot.equalization, p, shot.scale, TruncToInt(x), TruncToInt(y));
+        } else if constexpr (std::is_same_v<P, CtvColor16>) {
+            if (shot.exposure)
+                shot.exposure->Apply16(p, shot.scale, TruncToInt(x), TruncToInt(y));
+            else
+                ApplyExposureCorrection16(shot.equalization, p, shot.scale, TruncToInt(x), TruncToInt(y));
+        } else {
+            ApplyExposureCorrection(shot.equalization, p, shot.scale, TruncToInt(x), TruncToInt(y));
+        }
+    }
     const int n = sums.channelCount;
     auto add = [&](int channel, auto value) { sums.channels[channel]->Row(outY)[outX].value += value * weight; };
     if constexpr (std::is_same_v<P, CtvGrayT<unsigned char>> || std::is_same_v<P, CtvGrayT<unsigned short>>) {
@@ -357,6 +370,8 @@ public:
         m_source.width = mosaic.GetShotWidth(shot);
         m_source.height = mosaic.GetShotHeight(shot);
         m_source.equalization = MovesPixels(mosaic.GetShotEqualization(shot)) ? mosaic.GetShotEqualization(shot) : nullptr;
+        m_exposure = ExposureTables(m_source.equalization);
+        m_source.exposure = &m_exposure;
         m_source.scale = mosaic.GetShotScale(shot);
         m_source.overlayMode = mosaic.GetShotOverlayMode(shot);
     }
@@ -504,6 +519,7 @@ private:
     const CtvDisto1Camera m_shotCamera;
     const CtvDisto1Camera m_outputCamera;
     CtvMatrix33 m_frame;
+    ExposureTables m_exposure{nullptr};
     CstShotSource m_source;
 };
 

@@ -22,6 +22,7 @@
 
 class CstRenderingData;
 class CtvDisto1Camera;
+class ExposureTables;
 class CtvImage;
 class CtvImageFloat;
 class CtvIntTableMap;
@@ -45,6 +46,9 @@ struct CstShotSource {
     const CtvImage* image = nullptr;  // lent by the image service
     const CtvImage* mask = nullptr;  // 8-bit gray: 255 hides a pixel, 0 leaves it whole; or null
     const CtvIntTableMap* equalization = nullptr;  // exposure tables, or null
+    // The same tables laid out for the per-pixel correction (which then reads them instead of the
+    // map), or null.
+    const ExposureTables* exposure = nullptr;
     float scale = 1;  // strength of the exposure correction
     int32_t overlayMode = 0;  // 0 ordinary, 2 foreground, 3 background
     int32_t width = 0;  // the shot's size in the mosaic, whose border the weights fall towards
