@@ -161,9 +161,10 @@ void AddSample(const CtvImageT<P>& image, double x, double y, int32_t outX, int3
         for (int c = 0; c < n; ++c)
             add(c, p.value);
     } else {
-        const double luminance = 0.299 * p.r + 0.587 * p.g + 0.114 * p.b;
+        // Only gray outputs and the alpha of an RGB shot take the luminance.
+        auto luminance = [&p] { return 0.299 * p.r + 0.587 * p.g + 0.114 * p.b; };
         if (n == 1) {
-            add(0, luminance);
+            add(0, luminance());
         } else if (n >= 3) {
             add(0, p.r);
             add(1, p.g);
@@ -172,7 +173,7 @@ void AddSample(const CtvImageT<P>& image, double x, double y, int32_t outX, int3
                 if constexpr (std::is_same_v<P, CtvRGBA> || std::is_same_v<P, CtvRGBA16>)
                     add(3, p.a);
                 else
-                    add(3, luminance);
+                    add(3, luminance());
             }
         }
     }
@@ -667,11 +668,12 @@ void CstWarper::AccumulatePixel(double x, double y, int32_t outX, int32_t outY, 
     state = foreground ? CstWarpSums::kForeground : background ? CstWarpSums::kBackground : CstWarpSums::kOrdinary;
 
     // An 8-bit shot in a 16-bit output is scaled by 256; the weight sum keeps the plain weight.
-    const int imageBits = image.GetBitsPerChannel();
+    const bool typeKnown = shot.imageType >= 0;
+    const int imageBits = typeKnown ? shot.imageBits : image.GetBitsPerChannel();
     const float valueWeight =
         imageBits != sums.bitsPerChannel ? std::ldexp(weight, sums.bitsPerChannel - imageBits) : weight;
     const bool corrected = !foreground && !background;
-    switch (image.GetPixelType()) {
+    switch (typeKnown ? shot.imageType : image.GetPixelType()) {
     case CtvImage::kGray8:
         AddSample(static_cast<const CtvImageT<CtvGrayT<unsigned char>>&>(image), x, y, outX, outY, shot, corrected,
             sums, valueWeight);
@@ -793,6 +795,8 @@ bool CstWarper::WarpShots(const std::vector<int32_t>& shots, const CtvMosaic& mo
             }
             loan.BorrowMask(warps[w]->ShotId());
             warps[w]->Source().image = loan.Image();
+            warps[w]->Source().imageType = loan.Image()->GetPixelType();
+            warps[w]->Source().imageBits = loan.Image()->GetBitsPerChannel();
             warps[w]->Source().mask = loan.Mask();
             needsImages = true;
         }

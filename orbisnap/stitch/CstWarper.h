@@ -45,6 +45,10 @@ struct CstRegion {
 struct CstShotSource {
     const CtvImage* image = nullptr;  // lent by the image service
     const CtvImage* mask = nullptr;  // 8-bit gray: 255 hides a pixel, 0 leaves it whole; or null
+    // The image's pixel type and bits per channel, found once for every pixel of the shot; a
+    // negative type leaves them to be asked of the image.
+    int32_t imageType = -1;
+    int32_t imageBits = 0;
     const CtvIntTableMap* equalization = nullptr;  // exposure tables, or null
     // The same tables laid out for the per-pixel correction (which then reads them instead of the
     // map), or null.
