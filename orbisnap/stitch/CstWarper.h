@@ -22,11 +22,11 @@
 
 class CstRenderingData;
 class CtvDisto1Camera;
-class ExposureTables;
 class CtvImage;
 class CtvImageFloat;
 class CtvIntTableMap;
 class CtvMosaic;
+class ExposureTables;
 template <class P>
 class CtvImageT;
 
