@@ -140,17 +140,31 @@ void AddSample(const CtvImageT<P>& image, double x, double y, int32_t outX, int3
     bool corrected, CstWarpSums& sums, float weight)
 {
     P p = image.GetInterpolatedPixel(x, y);
-    if (corrected)
-        ApplyExposureCorrection(shot.equalization, p, shot.scale, TruncToInt(x), TruncToInt(y));
+    if (corrected) {
+        if constexpr (std::is_same_v<P, CtvColor>) {
+            if (shot.exposure)
+                shot.exposure->Apply(p, shot.scale, TruncToInt(x), TruncToInt(y));
+            else
+                ApplyExposureCorrection(shot.equalization, p, shot.scale, TruncToInt(x), TruncToInt(y));
+        } else if constexpr (std::is_same_v<P, CtvColor16>) {
+            if (shot.exposure)
+                shot.exposure->Apply16(p, shot.scale, TruncToInt(x), TruncToInt(y));
+            else
+                ApplyExposureCorrection16(shot.equalization, p, shot.scale, TruncToInt(x), TruncToInt(y));
+        } else {
+            ApplyExposureCorrection(shot.equalization, p, shot.scale, TruncToInt(x), TruncToInt(y));
+        }
+    }
     const int n = sums.channelCount;
     auto add = [&](int channel, auto value) { sums.channels[channel]->Row(outY)[outX].value += value * weight; };
     if constexpr (std::is_same_v<P, CtvGrayT<unsigned char>> || std::is_same_v<P, CtvGrayT<unsigned short>>) {
         for (int c = 0; c < n; ++c)
             add(c, p.value);
     } else {
-        const double luminance = 0.299 * p.r + 0.587 * p.g + 0.114 * p.b;
+        // Only gray outputs and the alpha of an RGB shot take the luminance.
+        auto luminance = [&p] { return 0.299 * p.r + 0.587 * p.g + 0.114 * p.b; };
         if (n == 1) {
-            add(0, luminance);
+            add(0, luminance());
         } else if (n >= 3) {
             add(0, p.r);
             add(1, p.g);
@@ -159,7 +173,7 @@ void AddSample(const CtvImageT<P>& image, double x, double y, int32_t outX, int3
                 if constexpr (std::is_same_v<P, CtvRGBA> || std::is_same_v<P, CtvRGBA16>)
                     add(3, p.a);
                 else
-                    add(3, luminance);
+                    add(3, luminance());
             }
         }
     }
@@ -213,8 +227,48 @@ void WriteBlock(int32_t x0, int32_t x1, int32_t y0, int32_t y1, const CstRegion&
     if (mask && !deepMask && mask->GetPixelType() != CtvImage::kGray8)
         mask = nullptr;
     // As rendered (code 0, and any code the table does not know), a row of the block is a run of
-    // one output row: no orientation to look up pixel by pixel.
+    // one output row: its rows of the sums, the output and the mask are found once, and the run is
+    // cut to the output's columns before it starts.
     const bool asRendered = settings.orientation < 1 || settings.orientation > 8;
+    if (asRendered) {
+        const int32_t xs = std::max(x0, originX);
+        const int32_t xe = static_cast<int32_t>(std::min<int64_t>(x1, int64_t(originX) + output.GetWidth()));
+        for (int32_t y = y0; y < y1 && xs < xe; ++y) {
+            const int32_t row = y - originY;
+            if (row < 0 || row >= output.GetHeight())
+                continue;
+            const int32_t sy = y - region.y0;
+            const CtvGrayT<unsigned char>* states = sums.states->Row(sy);
+            const CtvGrayT<float>* weights = sums.weights->Row(sy);
+            const CtvGrayT<float>* channels[kSamples];
+            for (int s = 0; s < kSamples; ++s)
+                channels[s] = sums.channels[kSamples == 1 ? 0 : s < 3 ? 2 - s : 3]->Row(sy);
+            Sample* samples = reinterpret_cast<Sample*>(output.Row(row)) + size_t(xs - originX) * kSamples;
+            const bool maskRow = mask && row < mask->GetHeight();
+            const int32_t maskEnd =
+                maskRow ? static_cast<int32_t>(std::min<int64_t>(xe, int64_t(originX) + mask->GetWidth())) : xs;
+            for (int32_t x = xs; x < xe; ++x, samples += kSamples) {
+                const int32_t sx = x - region.x0;
+                const float weight = states[sx].value != CstWarpSums::kNone ? weights[sx].value : 0.0f;
+                // Samples are stored blue, green, red, alpha; the sums are red, green, blue, alpha.
+                for (int s = 0; s < kSamples; ++s)
+                    samples[s] = weight != 0 ? Normalised<Sample>(channels[s][sx].value, weight) : 0;
+            }
+            if (maskEnd > xs) {
+                for (int32_t x = xs; x < maskEnd; ++x) {
+                    const int32_t sx = x - region.x0;
+                    const bool covered = states[sx].value != CstWarpSums::kNone && weights[sx].value != 0;
+                    if (deepMask)
+                        static_cast<CtvImageT<CtvGrayT<unsigned short>>*>(mask)->Row(row)[x - originX].value =
+                            covered ? 65535 : 0;
+                    else
+                        static_cast<CtvImageT<CtvGrayT<unsigned char>>*>(mask)->Row(row)[x - originX].value =
+                            covered ? 255 : 0;
+                }
+            }
+        }
+        return;
+    }
     for (int32_t y = y0; y < y1; ++y)
         for (int32_t x = x0; x < x1; ++x) {
             int32_t column, row;
@@ -317,6 +371,8 @@ public:
         m_source.width = mosaic.GetShotWidth(shot);
         m_source.height = mosaic.GetShotHeight(shot);
         m_source.equalization = MovesPixels(mosaic.GetShotEqualization(shot)) ? mosaic.GetShotEqualization(shot) : nullptr;
+        m_exposure = ExposureTables(m_source.equalization);
+        m_source.exposure = &m_exposure;
         m_source.scale = mosaic.GetShotScale(shot);
         m_source.overlayMode = mosaic.GetShotOverlayMode(shot);
     }
@@ -464,6 +520,7 @@ private:
     const CtvDisto1Camera m_shotCamera;
     const CtvDisto1Camera m_outputCamera;
     CtvMatrix33 m_frame;
+    ExposureTables m_exposure{nullptr};
     CstShotSource m_source;
 };
 
@@ -611,11 +668,12 @@ void CstWarper::AccumulatePixel(double x, double y, int32_t outX, int32_t outY, 
     state = foreground ? CstWarpSums::kForeground : background ? CstWarpSums::kBackground : CstWarpSums::kOrdinary;
 
     // An 8-bit shot in a 16-bit output is scaled by 256; the weight sum keeps the plain weight.
-    const int imageBits = image.GetBitsPerChannel();
+    const bool typeKnown = shot.imageType >= 0;
+    const int imageBits = typeKnown ? shot.imageBits : image.GetBitsPerChannel();
     const float valueWeight =
         imageBits != sums.bitsPerChannel ? std::ldexp(weight, sums.bitsPerChannel - imageBits) : weight;
     const bool corrected = !foreground && !background;
-    switch (image.GetPixelType()) {
+    switch (typeKnown ? shot.imageType : image.GetPixelType()) {
     case CtvImage::kGray8:
         AddSample(static_cast<const CtvImageT<CtvGrayT<unsigned char>>&>(image), x, y, outX, outY, shot, corrected,
             sums, valueWeight);
@@ -737,6 +795,8 @@ bool CstWarper::WarpShots(const std::vector<int32_t>& shots, const CtvMosaic& mo
             }
             loan.BorrowMask(warps[w]->ShotId());
             warps[w]->Source().image = loan.Image();
+            warps[w]->Source().imageType = loan.Image()->GetPixelType();
+            warps[w]->Source().imageBits = loan.Image()->GetBitsPerChannel();
             warps[w]->Source().mask = loan.Mask();
             needsImages = true;
         }

@@ -26,6 +26,7 @@ class CtvImage;
 class CtvImageFloat;
 class CtvIntTableMap;
 class CtvMosaic;
+class ExposureTables;
 template <class P>
 class CtvImageT;
 
@@ -44,7 +45,14 @@ struct CstRegion {
 struct CstShotSource {
     const CtvImage* image = nullptr;  // lent by the image service
     const CtvImage* mask = nullptr;  // 8-bit gray: 255 hides a pixel, 0 leaves it whole; or null
+    // The image's pixel type and bits per channel, found once for every pixel of the shot; a
+    // negative type leaves them to be asked of the image.
+    int32_t imageType = -1;
+    int32_t imageBits = 0;
     const CtvIntTableMap* equalization = nullptr;  // exposure tables, or null
+    // The same tables laid out for the per-pixel correction (which then reads them instead of the
+    // map), or null.
+    const ExposureTables* exposure = nullptr;
     float scale = 1;  // strength of the exposure correction
     int32_t overlayMode = 0;  // 0 ordinary, 2 foreground, 3 background
     int32_t width = 0;  // the shot's size in the mosaic, whose border the weights fall towards

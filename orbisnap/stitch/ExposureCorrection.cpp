@@ -24,6 +24,13 @@ uint32_t Pack(const CtvColor& pixel)
     return uint32_t(pixel.b) | uint32_t(pixel.g) << 8 | uint32_t(pixel.r) << 16;
 }
 
+// GetLuminance, where the correction of every rendered pixel can have it without a call.
+inline double Luminance(uint32_t packedColour)
+{
+    const double blue = packedColour & 0xFF, green = (packedColour >> 8) & 0xFF, red = (packedColour >> 16) & 0xFF;
+    return 0.587 * green + 0.299 * red + 0.114 * blue;
+}
+
 int LevelOf(const CtvColor& pixel)
 {
     return std::clamp(TruncToInt(GetLuminance(Pack(pixel))), 0, kLevels - 1);
@@ -128,8 +135,7 @@ unsigned char RoundToByte(double value)
 
 double GetLuminance(uint32_t packedColour)
 {
-    const double blue = packedColour & 0xFF, green = (packedColour >> 8) & 0xFF, red = (packedColour >> 16) & 0xFF;
-    return 0.587 * green + 0.299 * red + 0.114 * blue;
+    return Luminance(packedColour);
 }
 
 int CompareExposure(const CtvImageT<CtvColor>& shot, const CtvImageT<CtvColor>& neighbour,
@@ -180,30 +186,43 @@ int CompareExposure(const CtvImageT<CtvColor>& shot, const CtvImageT<CtvColor>& 
     return kExposureCompared;
 }
 
-void ApplyExposureCorrection(const CtvIntTableMap* tables, CtvColor& pixel, double strength, int x, int y)
+namespace {
+
+bool IsApplied(const CtvIntTable* table)
 {
-    if (!tables)
-        return;
+    return table && table->values && table->count != 0 && table->segmentLength > 0;
+}
+
+ExposureTables::Table FlatTable(const CtvIntTable& table)
+{
+    return ExposureTables::Table{table.values.get(), static_cast<int>(table.count) - 1, table.startX, table.startY,
+        table.directionX, table.directionY, table.segmentLength};
+}
+
+// Every table's proposal for the pixel, weighted by the pixel's place along the table's axis,
+// mixed with the pixel as it is by `strength`. `forEach` hands each applied table, in the map's
+// order, to the function it is given.
+template <class ForEach>
+void Correct(ForEach&& forEach, CtvColor& pixel, double strength, int x, int y)
+{
     const double red = pixel.r, green = pixel.g, blue = pixel.b;
-    const double luminance = GetLuminance(Pack(pixel));
+    const double luminance = Luminance(Pack(pixel));
     double weightSum = 0;
     double sum[3] = {0, 0, 0};
-    for (const auto& [id, table] : *tables) {
-        if (!table || !table->values || table->count == 0 || !(table->segmentLength > 0))
-            continue;
+    forEach([&](const ExposureTables::Table& table) {
         // 0 on the shot's side away from the neighbour, 1 on the side facing it.
         const double t =
-            ((x - table->startX) * table->directionX + (y - table->startY) * table->directionY) / table->segmentLength;
+            ((x - table.startX) * table.directionX + (y - table.startY) * table.directionY) / table.segmentLength;
         weightSum += t;
-        const int last = static_cast<int>(table->count) - 1;
+        const int last = table.last;
         const int i = std::clamp(TruncToInt(luminance), 0, last);
-        const double low = table->values[i];
-        const double high = table->values[std::min(i + 1, last)];
+        const double low = table.values[i];
+        const double high = table.values[std::min(i + 1, last)];
         const double offset = low + (high - low) * (luminance - i) - luminance;
         sum[0] += t * (red + offset);
         sum[1] += t * (green + offset);
         sum[2] += t * (blue + offset);
-    }
+    });
     if (!(weightSum > 0))
         return;
     const double inverse = 1 / weightSum;
@@ -212,10 +231,11 @@ void ApplyExposureCorrection(const CtvIntTableMap* tables, CtvColor& pixel, doub
     pixel.b = RoundToByte(sum[2] * strength * inverse + (1 - strength) * blue);
 }
 
-void ApplyExposureCorrection16(const CtvIntTableMap* tables, CtvColor16& pixel, double strength, int x, int y)
+// The 16-bit form: the corrections of the 8-bit values just below and just above each channel,
+// mixed by the channel's low byte.
+template <class Apply8>
+void Correct16(Apply8&& apply8, CtvColor16& pixel)
 {
-    if (!tables)
-        return;
     uint16_t* channels[3] = {&pixel.r, &pixel.g, &pixel.b};
     unsigned char lower[3], upper[3];
     bool top[3];
@@ -227,8 +247,8 @@ void ApplyExposureCorrection16(const CtvIntTableMap* tables, CtvColor16& pixel, 
         upper[c] = static_cast<unsigned char>(top[c] ? 255 : high + 1);
     }
     CtvColor below(lower[0], lower[1], lower[2]), above(upper[0], upper[1], upper[2]);
-    ApplyExposureCorrection(tables, below, strength, x, y);
-    ApplyExposureCorrection(tables, above, strength, x, y);
+    apply8(below);
+    apply8(above);
     const unsigned char correctedBelow[3] = {below.r, below.g, below.b};
     const unsigned char correctedAbove[3] = {above.r, above.g, above.b};
     for (int c = 0; c < 3; ++c) {
@@ -237,4 +257,48 @@ void ApplyExposureCorrection16(const CtvIntTableMap* tables, CtvColor16& pixel, 
             (1 - f) * (correctedBelow[c] * 256.0) + f * (correctedAbove[c] * 256.0 + (top[c] ? 256.0 : 0.0));
         *channels[c] = static_cast<uint16_t>(std::clamp(value, 0.0, 65535.0));
     }
+}
+
+}  // namespace
+
+void ApplyExposureCorrection(const CtvIntTableMap* tables, CtvColor& pixel, double strength, int x, int y)
+{
+    if (!tables)
+        return;
+    auto forEach = [tables](auto&& use) {
+        for (const auto& [id, table] : *tables)
+            if (IsApplied(table))
+                use(FlatTable(*table));
+    };
+    Correct(forEach, pixel, strength, x, y);
+}
+
+void ApplyExposureCorrection16(const CtvIntTableMap* tables, CtvColor16& pixel, double strength, int x, int y)
+{
+    if (!tables)
+        return;
+    Correct16([&](CtvColor& p) { ApplyExposureCorrection(tables, p, strength, x, y); }, pixel);
+}
+
+ExposureTables::ExposureTables(const CtvIntTableMap* tables)
+{
+    if (!tables)
+        return;
+    for (const auto& [id, table] : *tables)
+        if (IsApplied(table))
+            m_tables.push_back(FlatTable(*table));
+}
+
+void ExposureTables::Apply(CtvColor& pixel, double strength, int x, int y) const
+{
+    auto forEach = [this](auto&& use) {
+        for (const Table& table : m_tables)
+            use(table);
+    };
+    Correct(forEach, pixel, strength, x, y);
+}
+
+void ExposureTables::Apply16(CtvColor16& pixel, double strength, int x, int y) const
+{
+    Correct16([&](CtvColor& p) { Apply(p, strength, x, y); }, pixel);
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "image/CtvColor.h"
 #include "image/CtvColor16.h"
@@ -51,6 +52,28 @@ void ApplyExposureCorrection(const CtvIntTableMap* tables, CtvColor& pixel, doub
 // The same for 16-bit channels: the corrections of the 8-bit values just below and just above each
 // channel are mixed by the channel's low byte.
 void ApplyExposureCorrection16(const CtvIntTableMap* tables, CtvColor16& pixel, double strength, int x, int y);
+
+// A shot's exposure tables laid out for correcting pixel after pixel: the tables the correction
+// reads (those with values and an axis), in the map's order, as a plain array. Correcting through
+// it gives the same pixels, to the last bit, as correcting through the map. Borrows the tables'
+// values: the map must outlive it unchanged.
+class ExposureTables {
+public:
+    explicit ExposureTables(const CtvIntTableMap* tables);
+
+    bool Empty() const { return m_tables.empty(); }
+    void Apply(CtvColor& pixel, double strength, int x, int y) const;
+    void Apply16(CtvColor16& pixel, double strength, int x, int y) const;
+
+    struct Table {
+        const int32_t* values;
+        int last;  // index of the last value
+        double startX, startY, directionX, directionY, segmentLength;
+    };
+
+private:
+    std::vector<Table> m_tables;
+};
 
 // Gray and RGBA pixels are taken as they are.
 inline void ApplyExposureCorrection(const CtvIntTableMap*, CtvGrayT<unsigned char>&, double, int, int) {}

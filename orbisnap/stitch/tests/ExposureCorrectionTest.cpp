@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -216,6 +217,44 @@ TEST(ExposureCorrection, IdentityCurvesLeaveEveryPixelWhateverTheWeights)
             const CtvColor16 before = deep;
             ApplyExposureCorrection16(&tables, deep, strength, x, y);
             ASSERT_TRUE(deep.r == before.r && deep.g == before.g && deep.b == before.b) << k;
+        }
+    }
+}
+
+// The render corrects through the tables laid out flat: the same pixels as through the map, with
+// curves that move them, tables the correction passes over, and either depth.
+TEST(ExposureCorrection, FlatTablesCorrectExactlyAsTheMap)
+{
+    CtvIntTableMap tables;
+    std::mt19937 random(11);
+    for (int id : {2, 5, 9}) {
+        auto* table = new CtvIntTable(256, true);
+        for (unsigned k = 0; k < 256; ++k)
+            table->values[k] = std::min<int32_t>(255, static_cast<int32_t>(k * (id + 20) / 22 + random() % 3));
+        table->segmentLength = id == 9 ? -1 : 40 + id;  // no axis: passed over
+        table->startX = id;
+        table->startY = 3;
+        table->directionX = 0.6;
+        table->directionY = id == 2 ? 0.8 : -0.8;
+        tables.Set(id, table);
+    }
+    tables.Set(12, new CtvIntTable(0, false));  // no values: passed over
+    const ExposureTables flat(&tables);
+    ASSERT_FALSE(flat.Empty());
+    EXPECT_TRUE(ExposureTables(nullptr).Empty());
+    std::uniform_int_distribution<int> level(0, 255);
+    for (int k = 0; k < 5000; ++k) {
+        const CtvColor original(level(random), level(random), level(random));
+        const int x = k % 70, y = k % 43;
+        for (double strength : {1.0, 0.6}) {
+            CtvColor viaMap = original, viaFlat = original;
+            ApplyExposureCorrection(&tables, viaMap, strength, x, y);
+            flat.Apply(viaFlat, strength, x, y);
+            ASSERT_TRUE(viaMap.r == viaFlat.r && viaMap.g == viaFlat.g && viaMap.b == viaFlat.b) << k;
+            CtvColor16 deepMap(original.r * 257, original.g * 256 + 255, original.b * 256 + 128), deepFlat = deepMap;
+            ApplyExposureCorrection16(&tables, deepMap, strength, x, y);
+            flat.Apply16(deepFlat, strength, x, y);
+            ASSERT_TRUE(deepMap.r == deepFlat.r && deepMap.g == deepFlat.g && deepMap.b == deepFlat.b) << k;
         }
     }
 }
