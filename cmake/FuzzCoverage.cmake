@@ -37,6 +37,8 @@ set(SUITE_FUZZ_RUNTIME_USED "${SUITE_FUZZ_RUNTIME}" CACHE INTERNAL "")
 
 # What fuzz/CMakeLists.txt links each fuzz_<reader>_engine with, beside its harness.
 set(SUITE_FUZZ_ENGINE_LIBRARIES "")
+set(hook_sources "")
+set(hook_objects "")
 set(engine "$<BOOL:$<TARGET_PROPERTY:SUITE_FUZZ_ENGINE_PROGRAM>>")
 if(SUITE_FUZZ_RUNTIME AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   set(SUITE_FUZZ_FLAGS -fsanitize=fuzzer-no-link)
@@ -49,7 +51,8 @@ if(SUITE_FUZZ_RUNTIME AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   # sanitizers links the idle hooks of fuzz/CoverageIdleHooks.c instead.
   if(NOT SUITE_SANITIZE)
     set(SUITE_FUZZ_IDLE_HOOKS ${CMAKE_BINARY_DIR}/CoverageIdleHooks.o)
-    set(hook_sources "CoverageIdleHooks.c;${SUITE_FUZZ_IDLE_HOOKS}")
+    set(hook_sources CoverageIdleHooks.c)
+    set(hook_objects ${SUITE_FUZZ_IDLE_HOOKS})
     add_link_options("$<$<NOT:${engine}>:${SUITE_FUZZ_IDLE_HOOKS}>")
   endif()
 elseif(SUITE_FUZZ_RUNTIME)
@@ -61,15 +64,14 @@ elseif(SUITE_FUZZ_RUNTIME)
   # A shared library's hooks give way to the program's when it is loaded into a fuzzer.
   set(SUITE_FUZZ_HOOKS ${CMAKE_BINARY_DIR}/CoverageHooks.o)
   set(SUITE_FUZZ_IDLE_HOOKS ${CMAKE_BINARY_DIR}/CoverageIdleHooks.o)
-  set(hook_sources "CoverageHooks.c;${SUITE_FUZZ_HOOKS}" "CoverageIdleHooks.c;${SUITE_FUZZ_IDLE_HOOKS}")
+  set(hook_sources CoverageHooks.c CoverageIdleHooks.c)
+  set(hook_objects ${SUITE_FUZZ_HOOKS} ${SUITE_FUZZ_IDLE_HOOKS})
   # A fuzzer's own hooks come first on its link line; the runtime's definition of the same hook
   # then gives way.
   add_link_options("$<${engine}:${SUITE_FUZZ_HOOKS}>" "$<${engine}:-Wl,--allow-multiple-definition>"
                    "$<$<NOT:${engine}>:${SUITE_FUZZ_IDLE_HOOKS}>")
 endif()
-foreach(pair IN LISTS hook_sources)
-  list(GET pair 0 source)
-  list(GET pair 1 object)
+foreach(source object IN ZIP_LISTS hook_sources hook_objects)
   execute_process(COMMAND ${CMAKE_C_COMPILER} -O2 -fPIC -c ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/${source}
                           -o ${object} RESULT_VARIABLE failed)
   if(failed)
