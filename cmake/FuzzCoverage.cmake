@@ -1,8 +1,13 @@
 # Coverage-guided fuzzing inside the sanitizer build. The libraries the harnesses link are compiled
-# with gcc's coverage hooks (suite_fuzz_coverage, called by fuzz/CMakeLists.txt once every library
-# is known), so that one compile of them serves both the tests and the fuzzers: each harness is
-# linked twice, to the replay driver (fuzz_<reader>, which the tests run) and to clang's libFuzzer
+# with coverage instrumentation (suite_fuzz_coverage, called by fuzz/CMakeLists.txt once every
+# library is known), so that one compile of them serves both the tests and the fuzzers: each harness
+# is linked twice, to the replay driver (fuzz_<reader>, which the tests run) and to clang's libFuzzer
 # runtime (fuzz_<reader>_engine, which scripts/fuzz runs).
+#
+# Under clang the libraries get clang's own instrumentation for libFuzzer (inline 8-bit counters,
+# a table of the blocks' addresses, comparison hooks) and the engines are linked with
+# -fsanitize=fuzzer. Under gcc they get gcc's coverage hooks, which fuzz/CoverageHooks.c folds into
+# counters the runtime reads, and the runtime is linked as a library.
 #
 # SUITE_FUZZERS: AUTO (the default) builds the fuzzers in a sanitizer build when clang's runtime
 # is there; ON insists on it; OFF builds the replay drivers only and compiles nothing with hooks.
@@ -11,7 +16,13 @@ set_property(CACHE SUITE_FUZZERS PROPERTY STRINGS AUTO ON OFF)
 
 set(SUITE_FUZZ_RUNTIME "")
 if(SUITE_FUZZERS STREQUAL "ON" OR (SUITE_FUZZERS STREQUAL "AUTO" AND SUITE_SANITIZE))
-  execute_process(COMMAND clang --print-file-name=libclang_rt.fuzzer-x86_64.a
+  # clang links the runtime of its own version; a gcc build borrows the default clang's.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    set(runtime_compiler ${CMAKE_CXX_COMPILER})
+  else()
+    set(runtime_compiler clang)
+  endif()
+  execute_process(COMMAND ${runtime_compiler} --print-file-name=libclang_rt.fuzzer-x86_64.a
                   OUTPUT_VARIABLE runtime OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
   if(runtime AND EXISTS "${runtime}")
     set(SUITE_FUZZ_RUNTIME ${runtime})
@@ -24,30 +35,50 @@ endif()
 # For scripts/test and scripts/fuzz, which read the build's cache: whether it has the fuzzers.
 set(SUITE_FUZZ_RUNTIME_USED "${SUITE_FUZZ_RUNTIME}" CACHE INTERNAL "")
 
-if(SUITE_FUZZ_RUNTIME)
+# What fuzz/CMakeLists.txt links each fuzz_<reader>_engine with, beside its harness.
+set(SUITE_FUZZ_ENGINE_LIBRARIES "")
+set(hook_sources "")
+set(hook_objects "")
+set(engine "$<BOOL:$<TARGET_PROPERTY:SUITE_FUZZ_ENGINE_PROGRAM>>")
+if(SUITE_FUZZ_RUNTIME AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  set(SUITE_FUZZ_FLAGS -fsanitize=fuzzer-no-link)
+  # The driver puts the C++ library the fuzzer runtime needs ahead of the sanitizers' shared run
+  # time, which must come first among a program's libraries: the engines name it themselves, after.
+  add_link_options("$<${engine}:-fsanitize=fuzzer>" "$<${engine}:-nostdlib++>")
+  set(SUITE_FUZZ_ENGINE_LIBRARIES stdc++)
+  # Every other program and shared library needs the hooks the instrumented code calls. The
+  # sanitizers' run time defines them all, as hooks that return at once; a build without the
+  # sanitizers links the idle hooks of fuzz/CoverageIdleHooks.c instead.
+  if(NOT SUITE_SANITIZE)
+    set(SUITE_FUZZ_IDLE_HOOKS ${CMAKE_BINARY_DIR}/CoverageIdleHooks.o)
+    set(hook_sources CoverageIdleHooks.c)
+    set(hook_objects ${SUITE_FUZZ_IDLE_HOOKS})
+    add_link_options("$<$<NOT:${engine}>:${SUITE_FUZZ_IDLE_HOOKS}>")
+  endif()
+elseif(SUITE_FUZZ_RUNTIME)
+  set(SUITE_FUZZ_FLAGS -fsanitize-coverage=trace-pc,trace-cmp)
+  set(SUITE_FUZZ_ENGINE_LIBRARIES ${SUITE_FUZZ_RUNTIME} ${CMAKE_DL_LIBS} Threads::Threads)
   # The hooks run inside every instrumented block, so they are built once here, without coverage or
   # sanitizers of their own. The fuzzers get the hooks that feed the runtime's counters; every other
   # program and shared library of the build gets hooks that do nothing, which cost the tests least.
   # A shared library's hooks give way to the program's when it is loaded into a fuzzer.
   set(SUITE_FUZZ_HOOKS ${CMAKE_BINARY_DIR}/CoverageHooks.o)
   set(SUITE_FUZZ_IDLE_HOOKS ${CMAKE_BINARY_DIR}/CoverageIdleHooks.o)
-  foreach(pair "CoverageHooks.c;${SUITE_FUZZ_HOOKS}" "CoverageIdleHooks.c;${SUITE_FUZZ_IDLE_HOOKS}")
-    list(GET pair 0 source)
-    list(GET pair 1 object)
-    execute_process(COMMAND ${CMAKE_C_COMPILER} -O2 -fPIC -c ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/${source}
-                            -o ${object} RESULT_VARIABLE failed)
-    if(failed)
-      message(FATAL_ERROR "fuzz/${source} does not compile")
-    endif()
-  endforeach()
+  set(hook_sources CoverageHooks.c CoverageIdleHooks.c)
+  set(hook_objects ${SUITE_FUZZ_HOOKS} ${SUITE_FUZZ_IDLE_HOOKS})
   # A fuzzer's own hooks come first on its link line; the runtime's definition of the same hook
   # then gives way.
-  set(engine "$<BOOL:$<TARGET_PROPERTY:SUITE_FUZZ_ENGINE_PROGRAM>>")
   add_link_options("$<${engine}:${SUITE_FUZZ_HOOKS}>" "$<${engine}:-Wl,--allow-multiple-definition>"
                    "$<$<NOT:${engine}>:${SUITE_FUZZ_IDLE_HOOKS}>")
 endif()
+foreach(source object IN ZIP_LISTS hook_sources hook_objects)
+  execute_process(COMMAND ${CMAKE_C_COMPILER} -O2 -fPIC -c ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/${source}
+                          -o ${object} RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "fuzz/${source} does not compile")
+  endif()
+endforeach()
 
-set(SUITE_FUZZ_FLAGS -fsanitize-coverage=trace-pc,trace-cmp)
 # Libraries the harnesses reach that read no outside data: their arithmetic is the stitching tests'
 # hot loops, where a hook in every block costs far more than the fuzzers gain from it.
 set(SUITE_FUZZ_UNCOVERED orbisnap_numeric orbisnap_pyramid)

@@ -30,11 +30,22 @@ if(SUITE_SANITIZE)
 endif()
 # What every test runs with (suite_discover_tests; a test added by hand sets it itself). A program
 # and the modules it loads both carry the platform libraries, whose symbols resolve to the
-# program's copy: clang's AddressSanitizer then sees each of their globals registered twice, at one
-# address, and calls that a violation of the one-definition rule; with a module unloaded and loaded
-# again, its check even reads the descriptions the unloaded module held, and crashes. clang's
-# builds go without that check (gcc's keep it: gcc does not instrument the globals that clash).
+# program's copy: clang's AddressSanitizer then sees each of their globals (vtables, type names,
+# class statics) registered twice, at one address and of one size, and by default calls that a
+# violation of the one-definition rule. Level 1 of the check reports only a name registered with two
+# different sizes, the clash that is a fault (two builds of one library, a class changed in one copy
+# only), and lets the same library's twin copies pass. Neither the odr-indicator symbols nor a
+# private alias per global help: the module's references still resolve to the program's copy.
+# Linking each platform library once (as a shared library) would end the twins, at the cost of
+# every test program's start-up and a new layout of the build.
 set(SUITE_TEST_ENVIRONMENT "")
+# For a test program that unloads a module and loads one again: the run time keeps the
+# descriptions of an unloaded module's globals and reads them at the next duplicate registration
+# (a crash at any level of the check), so those programs go without it.
+set(SUITE_RELOAD_TEST_ENVIRONMENT "")
 if(SUITE_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-  set(SUITE_TEST_ENVIRONMENT ASAN_OPTIONS=detect_odr_violation=0)
+  set(SUITE_TEST_ENVIRONMENT ASAN_OPTIONS=detect_odr_violation=1)
+  set(SUITE_RELOAD_TEST_ENVIRONMENT ASAN_OPTIONS=detect_odr_violation=0)
 endif()
+# scripts/fuzz runs the fuzzers as the tests run.
+set(SUITE_TEST_ENVIRONMENT_USED "${SUITE_TEST_ENVIRONMENT}" CACHE INTERNAL "")
