@@ -135,17 +135,57 @@ constexpr int kBitsOf<CtvColor16> = 16;
 template <>
 constexpr int kBitsOf<CtvRGBA16> = 16;
 
+// The bilinear sample of an 8-bit RGB image at (x, y), as the image's GetInterpolatedPixel gives
+// it (8-bit fixed-point weights; black outside the image; the nearest pixel on its last row and
+// column), but inline: the warp asks it at every pixel it blends.
+inline CtvColor InterpolatedColor(const CtvImageT<CtvColor>& image, double x, double y)
+{
+    const int width = image.GetWidth(), height = image.GetHeight();
+    if (!(x >= 0 && x < width && y >= 0 && y < height))
+        return CtvColor(0, 0, 0);
+    const int xi = static_cast<int>(x);
+    const int yi = static_cast<int>(y);
+    if (xi >= width - 1 || yi >= height - 1)
+        return image.Row(std::min(yi, height - 1))[std::min(xi, width - 1)];
+    // A whole position gives weights of 0, which mix the pixel itself.
+    const int wx = static_cast<int>((x - xi) * 256 + 0.5), wy = static_cast<int>((y - yi) * 256 + 0.5);
+    const unsigned char* upper = reinterpret_cast<const unsigned char*>(image.Row(yi) + xi);
+    const unsigned char* lower = reinterpret_cast<const unsigned char*>(image.Row(yi + 1) + xi);
+    unsigned char mixed[3];
+    for (int c = 0; c < 3; ++c) {
+        const int top = (256 - wx) * upper[c] + wx * upper[c + 3];
+        const int bottom = (256 - wx) * lower[c] + wx * lower[c + 3];
+        mixed[c] = static_cast<unsigned char>(((256 - wy) * top + wy * bottom) >> 16);
+    }
+    CtvColor p;
+    std::memcpy(&p, mixed, sizeof p);
+    return p;
+}
+
+template <class P>
+P Interpolated(const CtvImageT<P>& image, double x, double y)
+{
+    if constexpr (std::is_same_v<P, CtvColor>)
+        return InterpolatedColor(image, x, y);
+    else
+        return image.GetInterpolatedPixel(x, y);
+}
+
 template <class P>
 void AddSample(const CtvImageT<P>& image, double x, double y, int32_t outX, int32_t outY, const CstShotSource& shot,
     bool corrected, CstWarpSums& sums, float weight)
 {
-    P p = image.GetInterpolatedPixel(x, y);
+    P p = Interpolated(image, x, y);
     if (corrected) {
         if constexpr (std::is_same_v<P, CtvColor>) {
-            if (shot.exposure)
-                shot.exposure->Apply(p, shot.scale, TruncToInt(x), TruncToInt(y));
-            else
+            // Without tables the 8-bit correction leaves every pixel as it is. (The 16-bit one
+            // still mixes the two neighbouring 8-bit levels, which need not give the value back.)
+            if (shot.exposure) {
+                if (!shot.exposure->Empty())
+                    shot.exposure->Apply(p, shot.scale, TruncToInt(x), TruncToInt(y));
+            } else {
                 ApplyExposureCorrection(shot.equalization, p, shot.scale, TruncToInt(x), TruncToInt(y));
+            }
         } else if constexpr (std::is_same_v<P, CtvColor16>) {
             if (shot.exposure)
                 shot.exposure->Apply16(p, shot.scale, TruncToInt(x), TruncToInt(y));
