@@ -6,6 +6,7 @@
 #include <deque>
 #include <limits>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "CstRenderingData.h"
@@ -26,13 +27,17 @@
 namespace {
 
 constexpr float kMaskStep = 0.003921569f;  // 1/255 in single precision
-// Work handed to one thread at a time: neighbouring columns of the sums share cache lines, so a
-// thread takes several pixel columns (a column of cells, 32 of pixels, each with every shot) and
-// blocks of 64 by 64 to write. A tile of 520 pixels is 26 columns of cells: one a task keeps six
-// threads busy to the end of the tile.
-constexpr int kCellColumnsPerTask = 1;
+// Work handed to one thread at a time: a block of the region with every shot, four columns of
+// cells (80 pixels) or 32 columns of pixels across, whole cache lines of the sums, whose rows start
+// on a line (kSumsAlignment), so that no two threads write the same line; and six rows of cells or
+// 128 rows of pixels down, so that a tile of 520 pixels makes 35 blocks and the threads stay busy
+// to its end. Blocks of 64 by 64 to write.
+constexpr int kCellColumnsPerTask = 4;
+constexpr int kCellRowsPerTask = 6;
 constexpr int kPixelColumnsPerTask = 32;
+constexpr int kPixelRowsPerTask = 128;
 constexpr int kWriteBlock = 64;
+constexpr size_t kSumsAlignment = 64;  // bytes: a cache line
 constexpr double kFarAway = 1000000000.0;  // a squared distance no shot's centre is beyond
 
 // Progress units fit the interface's int by reporting them in slices.
@@ -388,6 +393,19 @@ CstRegion RegionOf(const CstRenderingData& s)
     return CstRegion{int32_t(x0), int32_t(y0), int32_t(x1), int32_t(y1)};
 }
 
+// Uncleared memory that starts on a cache line.
+struct SumsBlock {
+    explicit SumsBlock(size_t size)
+        : bytes(static_cast<unsigned char*>(::operator new(size, std::align_val_t(kSumsAlignment))))
+    {
+    }
+    ~SumsBlock() { ::operator delete(bytes, std::align_val_t(kSumsAlignment)); }
+    SumsBlock(const SumsBlock&) = delete;
+    SumsBlock& operator=(const SumsBlock&) = delete;
+
+    unsigned char* bytes;
+};
+
 // The outcome of one column of a shot's warp, worked out away from the calling thread.
 struct ColumnOutcome {
     CstWarpProgress progress;
@@ -425,24 +443,26 @@ public:
         return m_warper.MayCoverRegion(size, m_outputCamera, m_shotCamera, m_region);
     }
 
-    ColumnOutcome PixelColumn(int32_t x)
+    // Rows y0 to y1 (excluded) of a column of pixels, or of cells whose origins lie there; the
+    // part that ends the column counts its question whether to go on.
+    ColumnOutcome PixelColumn(int32_t x, int32_t y0, int32_t y1)
     {
         ColumnOutcome outcome;
-        for (int32_t y = m_region.y0; y < m_region.y1; ++y)
+        for (int32_t y = y0; y < y1; ++y)
             if (!ProcessPixel(x, y, outcome))
                 return outcome;
-        outcome.progress.continues = 1;
+        outcome.progress.continues = y1 >= m_region.y1 ? 1 : 0;
         return outcome;
     }
 
-    ColumnOutcome CellColumn(int32_t cx)
+    ColumnOutcome CellColumn(int32_t cx, int32_t y0, int32_t y1)
     {
         ColumnOutcome outcome;
         SharedCorners shared;
-        for (int32_t cy = m_region.y0; cy < m_region.y1; cy += kWarpCellSize)
+        for (int32_t cy = y0; cy < y1; cy += kWarpCellSize)
             if (!ProcessCell(cx, cy, outcome, shared))
                 return outcome;
-        outcome.progress.continues = 1;
+        outcome.progress.continues = y1 >= m_region.y1 ? 1 : 0;
         return outcome;
     }
 
@@ -797,24 +817,30 @@ bool CstWarper::WarpShots(const std::vector<int32_t>& shots, const CtvMosaic& mo
         if (warps.empty())
             return true;
 
-        // The threads share the columns of the region, and each column takes the shots in their
-        // order: every pixel receives its shots' sums in the same order as when the shots are
-        // warped one after the other, on any number of threads, and the threads meet twice per
-        // region instead of twice per shot.
+        // The threads share blocks of the region, and each block takes the shots in their order:
+        // every pixel receives its shots' sums in the same order as when the shots are warped one
+        // after the other, on any number of threads, and the threads meet twice per region
+        // instead of twice per shot. A block's part of a column has an outcome of its own.
         const int32_t step = cells ? kWarpCellSize : 1;
         const int columns = (region.x1 - region.x0 + step - 1) / step;
         const int perTask = cells ? kCellColumnsPerTask : kPixelColumnsPerTask;
-        const int tasks = (columns + perTask - 1) / perTask;
-        std::vector<std::vector<ColumnOutcome>> outcomes(warps.size(), std::vector<ColumnOutcome>(columns));
+        const int32_t rowsPerTask = cells ? kCellRowsPerTask * kWarpCellSize : kPixelRowsPerTask;
+        const int strips = (columns + perTask - 1) / perTask;
+        const int parts = (region.y1 - region.y0 + rowsPerTask - 1) / rowsPerTask;
+        const size_t partsOfAll = size_t(columns) * size_t(parts);
+        std::vector<std::vector<ColumnOutcome>> outcomes(warps.size(), std::vector<ColumnOutcome>(partsOfAll));
         auto run = [&](bool again) {
-            workers.Run(tasks, [&](int task) {
-                for (int i = task * perTask; i < std::min(columns, (task + 1) * perTask); ++i) {
+            workers.Run(strips * parts, [&](int task) {
+                const int strip = task / parts, part = task % parts;
+                const int32_t y0 = region.y0 + part * rowsPerTask;
+                const int32_t y1 = std::min(region.y1, y0 + rowsPerTask);
+                for (int i = strip * perTask; i < std::min(columns, (strip + 1) * perTask); ++i) {
                     const int32_t x = region.x0 + i * step;
                     for (size_t w = 0; w < warps.size(); ++w) {
-                        ColumnOutcome& outcome = outcomes[w][size_t(i)];
+                        ColumnOutcome& outcome = outcomes[w][size_t(i) * parts + part];
                         if (again && (!outcome.needsImage || !warps[w]->Source().image))
                             continue;
-                        outcome = cells ? warps[w]->CellColumn(x) : warps[w]->PixelColumn(x);
+                        outcome = cells ? warps[w]->CellColumn(x, y0, y1) : warps[w]->PixelColumn(x, y0, y1);
                     }
                 }
             });
@@ -846,7 +872,15 @@ bool CstWarper::WarpShots(const std::vector<int32_t>& shots, const CtvMosaic& mo
         for (size_t w = 0; w < warps.size(); ++w) {
             if (leftOut[w])
                 continue;
-            for (const ColumnOutcome& outcome : outcomes[w]) {
+            // Column by column, each as one piece of progress, whichever blocks worked it.
+            for (size_t i = 0; i < size_t(columns); ++i) {
+                ColumnOutcome outcome;
+                for (size_t part = 0; part < size_t(parts); ++part) {
+                    const ColumnOutcome& piece = outcomes[w][i * parts + part];
+                    outcome.counted += piece.counted;
+                    outcome.progress.advance += piece.progress.advance;
+                    outcome.progress.continues += piece.progress.continues;
+                }
                 if (counting)
                     AddSaturating(counter, outcome.counted);
                 ReportAdvance(*this, outcome.progress.advance);
@@ -873,6 +907,7 @@ bool CstWarper::RenderShots(const CtvMosaic& mosaic, CstRenderingData& settings,
     const int32_t regionWidth = region.x1 - region.x0, regionHeight = region.y1 - region.y0;
 
     CstWarpSums sums;
+    std::unique_ptr<SumsBlock> sumsBlock;
     std::vector<std::unique_ptr<CtvImageFloat>> channels;
     std::unique_ptr<CtvImageFloat> weights;
     std::unique_ptr<CstWarpSums::StateImage> states;
@@ -884,11 +919,18 @@ bool CstWarper::RenderShots(const CtvMosaic& mosaic, CstRenderingData& settings,
     if (!counter) {
         // Only the states are cleared: a pixel's sums are cleared when the first shot reaches it
         // and read only where one has, so the sums' pages are touched only where shots land.
+        // The channel and weight sums in one block, every row on a cache line of its own.
+        const size_t rowBytes =
+            (size_t(regionWidth) * sizeof(float) + kSumsAlignment - 1) / kSumsAlignment * kSumsAlignment;
+        const size_t imageBytes = rowBytes * size_t(regionHeight);
+        sumsBlock = std::make_unique<SumsBlock>(imageBytes * size_t(sums.channelCount + 1));
         for (int c = 0; c < sums.channelCount; ++c) {
-            channels.push_back(std::make_unique<CtvImageFloat>(regionWidth, regionHeight, false));
+            channels.push_back(std::make_unique<CtvImageFloat>(regionWidth, regionHeight, rowBytes,
+                sumsBlock->bytes + imageBytes * size_t(c)));
             sums.channels[c] = channels.back().get();
         }
-        weights = std::make_unique<CtvImageFloat>(regionWidth, regionHeight, false);
+        weights = std::make_unique<CtvImageFloat>(regionWidth, regionHeight, rowBytes,
+            sumsBlock->bytes + imageBytes * size_t(sums.channelCount));
         states = std::make_unique<CstWarpSums::StateImage>(regionWidth, regionHeight, false);
         sums.weights = weights.get();
         sums.states = states.get();
