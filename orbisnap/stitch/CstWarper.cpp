@@ -765,7 +765,20 @@ void CstWarper::AccumulatePixel(double x, double y, int32_t outX, int32_t outY, 
 
 bool CstWarper::DirectionToShot(const CtvVect3<double>& d, const CtvDisto1Camera& shotCamera, CtvVect2<double>& out)
 {
-    const CtvMatrix33 toWorld = shotCamera.GetCameraToWorld().GetRotation();
+    // The warp maps every corner of a column of cells to one shot before the next: the inverse of
+    // the shot's frame is kept for as long as the frame stays the same, to the last bit.
+    struct Inverted {
+        bool known = false;
+        CtvMatrix34 frame;
+        CtvMatrix33 toWorld;
+    };
+    thread_local Inverted last;
+    if (!last.known || std::memcmp(&last.frame, &shotCamera.frame, sizeof last.frame) != 0) {
+        last.frame = shotCamera.frame;
+        last.toWorld = shotCamera.GetCameraToWorld().GetRotation();
+        last.known = true;
+    }
+    const CtvMatrix33& toWorld = last.toWorld;
     // The shot camera's optical axis in the world.
     if (d.x * toWorld.m02 + d.y * toWorld.m12 + d.z * toWorld.m22 < 0)
         return false;
