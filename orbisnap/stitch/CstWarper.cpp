@@ -423,7 +423,8 @@ public:
         : m_warper(warper), m_settings(settings), m_region(region), m_sums(sums), m_counting(counting),
           m_align(settings.alignmentOff == 0), m_shotId(shot),
           m_shotCamera(mosaic.GetShotCamera(shot).GetDisto1Camera()),
-          m_outputCamera(settings.outputCamera.GetDisto1Camera())
+          m_outputCamera(settings.outputCamera.GetDisto1Camera()),
+          m_shotSize(mosaic.GetShotWidth(shot), mosaic.GetShotHeight(shot))
     {
         warper.GetOutputFrame(m_frame, settings);
         m_source.width = mosaic.GetShotWidth(shot);
@@ -469,8 +470,9 @@ public:
 private:
     bool Map(double x, double y, CtvVect2<double>& out) const
     {
+        // Positions off the shot are only ever tested against its bounds.
         return m_warper.MapOutputToShot(x / m_settings.width, y / m_settings.height, m_shotCamera, m_outputCamera,
-            m_settings, m_frame, out);
+            m_settings, m_frame, out, &m_shotSize);
     }
 
     bool OnShot(const CtvVect2<double>& p) const
@@ -579,6 +581,7 @@ private:
     const int32_t m_shotId;
     const CtvDisto1Camera m_shotCamera;
     const CtvDisto1Camera m_outputCamera;
+    const CtvVect2<double> m_shotSize;  // the bounds of OnShot
     CtvMatrix33 m_frame;
     ExposureTables m_exposure{nullptr};
     CstShotSource m_source;
@@ -763,7 +766,65 @@ void CstWarper::AccumulatePixel(double x, double y, int32_t outX, int32_t outY, 
     }
 }
 
-bool CstWarper::DirectionToShot(const CtvVect3<double>& d, const CtvDisto1Camera& shotCamera, CtvVect2<double>& out)
+namespace {
+
+// Whether the pixel of camera direction v surely lies off a shot of the given size, found without
+// the distortion: then `out` receives a pixel that lies off it as well. The distortion moves a
+// point along its ray from the centre (the principal point), to the radius s that solves
+// k·s³ + s = r for the undistorted radius r. A lower bound of s gives a pixel on the same ray from
+// the principal point, nearer to it than the true pixel; the shot's rectangle is convex and holds
+// the principal point, so a ray that has left it never comes back, and the true pixel is off the
+// shot whenever the bound's pixel is. No bound is taken where it would not be safe by a wide
+// margin against rounding: where the root's formula cancels (|k|·r² tiny), for a negative k near
+// or beyond the radius where the model still has a positive root, for a principal point within a
+// pixel of the shot's border or off it.
+bool SurelyOffShot(const CtvVect3<double>& v, const CtvDisto1Camera& camera, const CtvVect2<double>& size,
+    CtvVect2<double>& out)
+{
+    constexpr double kShrink = 1 - 1e-6;  // takes the bound well below the rounding of the root
+    constexpr double kLeastCancellation = 1e-5;  // √(3·|k|)·r: the root's relative error stays below 1e-9
+    const CtvMatrix23& k = camera.intrinsics;
+    if (!(1 <= k.k02 && k.k02 < size.x - 1 && 1 <= k.k12 && k.k12 < size.y - 1))
+        return false;
+    const CtvVect2<double> centre = camera.GetDistortionCenter();
+    if (centre.x != 0 || centre.y != 0)
+        return false;
+    const double x = v.x / v.z, y = v.y / v.z;
+    const double r2 = x * x + y * y;
+    if (!std::isfinite(r2) || !(r2 > 0))
+        return false;
+    // The pixel at s = scale · r, when it lies off the shot.
+    auto offShot = [&](double scale) {
+        const double dx = x * (scale * kShrink), dy = y * (scale * kShrink);
+        const CtvVect2<double> p(k.k00 * dx + k.k01 * dy + k.k02, k.k10 * dx + k.k11 * dy + k.k12);
+        if (0 <= p.x && p.x < size.x && 0 <= p.y && p.y < size.y)
+            return false;
+        out = p;
+        return true;
+    };
+    const double r = std::sqrt(r2), kappa = camera.distortion;
+    if (kappa == 0)
+        return offShot(1);  // no distortion: s = r exactly
+    if (!(std::sqrt(3 * std::fabs(kappa)) * r > kLeastCancellation))
+        return false;  // NaN too
+    if (kappa > 0) {
+        // s = r / (1 + k·s²) with s < r; and, where that bound is weak, either k·s³ ≥ r / 2 or
+        // s = r − k·s³ > r / 2.
+        const double weak = 1 / (1 + kappa * r2);
+        if (offShot(weak))
+            return true;
+        const double strong = std::min(0.5, std::cbrt(r / (2 * kappa)) / r);
+        return strong > weak && offShot(strong);
+    }
+    // Below the largest radius the model reaches, 2 / (3·√(3·|k|)), the root taken is the
+    // smallest positive one, and s = r + |k|·s³ ≥ r.
+    return r < 0.99 * 2 / (3 * std::sqrt(-3 * kappa)) && offShot(1);
+}
+
+}  // namespace
+
+bool CstWarper::DirectionToShot(const CtvVect3<double>& d, const CtvDisto1Camera& shotCamera, CtvVect2<double>& out,
+    const CtvVect2<double>* shotSize)
 {
     // The warp maps every corner of a column of cells to one shot before the next: the inverse of
     // the shot's frame is kept for as long as the frame stays the same, to the last bit.
@@ -783,7 +844,10 @@ bool CstWarper::DirectionToShot(const CtvVect3<double>& d, const CtvDisto1Camera
     if (d.x * toWorld.m02 + d.y * toWorld.m12 + d.z * toWorld.m22 < 0)
         return false;
     // DirectionToPixel, without inverting the frame a second time.
-    out = shotCamera.Project(toWorld.TransposeTimes(d));
+    const CtvVect3<double> v = toWorld.TransposeTimes(d);
+    if (shotSize && SurelyOffShot(v, shotCamera, *shotSize, out))
+        return true;
+    out = shotCamera.Project(v);
     return true;
 }
 

@@ -71,15 +71,17 @@ private:
 }  // namespace
 
 bool CstWarperSphere::MapOutputToShot(double u, double v, const CtvDisto1Camera& shotCamera,
-    const CtvDisto1Camera&, const CstRenderingData& settings, const CtvMatrix33& frame, CtvVect2<double>& out) const
+    const CtvDisto1Camera&, const CstRenderingData& settings, const CtvMatrix33& frame, CtvVect2<double>& out,
+    const CtvVect2<double>* shotSize) const
 {
     if (settings.renderType == 2)  // one sine and cosine a direction, no dearer than the memo
-        return DirectionToShot(frame * OutputDirection(u, v, 2, settings.width, settings.height), shotCamera, out);
+        return DirectionToShot(
+            frame * OutputDirection(u, v, 2, settings.width, settings.height), shotCamera, out, shotSize);
     if (settings.renderType != 4)
         return false;
     thread_local DirectionMemo memo;
     const CtvVect3<double>& e = memo.Get(u, v, settings.renderType, settings.width, settings.height);
-    return DirectionToShot(frame * e, shotCamera, out);
+    return DirectionToShot(frame * e, shotCamera, out, shotSize);
 }
 
 bool CstWarperSphere::WarpCell(const CtvVect2<double>[4], const CtvVect2<double> positions[4],
