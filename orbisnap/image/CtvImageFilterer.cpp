@@ -28,6 +28,18 @@ typename PixelTraits<T>::Sample ToSample(double v)
     return static_cast<S>(static_cast<int32_t>(clamped));
 }
 
+// Whether every sample of a run is 0. Empty parts of a panorama are black: the smoothing of a line
+// of zeros is zeros (every term of the recursion is +0 or -0, and both store as the sample 0), so
+// such lines are left as they are instead of filtered.
+template <class S>
+bool AllZero(const S* samples, size_t count)
+{
+    S any = 0;
+    for (size_t i = 0; i < count; ++i)
+        any |= samples[i];
+    return any == 0;
+}
+
 // The coefficients of the recursion, widened to double as every step computes with them.
 struct RecursionWeights {
     double a0, a1, a2, a3, b1, b2;
@@ -167,9 +179,16 @@ CtvImageT<T>* CtvImageFilterer<T>::Smooth(const CtvImageT<T>& image, float alpha
     Coefficients c = ComputeSmoothingCoefficients(alpha);
     std::vector<S> gathered(static_cast<size_t>(width) * kRowBlock * channels);
     std::vector<S> filtered(gathered.size());
+    const size_t rowSamples = static_cast<size_t>(width) * channels;
     for (int r0 = 0; r0 < height; r0 += kRowBlock) {
         const int rows = std::min(kRowBlock, height - r0);
         const int lanes = rows * channels;
+        // A block of black rows stays black, as the smoothed image already is.
+        bool black = true;
+        for (int i = 0; i < rows && black; ++i)
+            black = AllZero(SampleRow(image, r0 + i), rowSamples);
+        if (black)
+            continue;
         for (int i = 0; i < rows; ++i) {
             const S* in = SampleRow(image, r0 + i);
             for (int x = 0; x < width; ++x)
@@ -191,6 +210,11 @@ CtvImageT<T>* CtvImageFilterer<T>::Smooth(const CtvImageT<T>& image, float alpha
         for (int x = 0; x < width; x += kColumnBlock) {
             S* columns = SampleRow(*smoothed, 0) + static_cast<ptrdiff_t>(x) * channels;
             const int lanes = std::min(kColumnBlock, width - x) * channels;
+            bool black = true;
+            for (int r = 0; r < height && black; ++r)
+                black = AllZero(columns + r * rowStride, static_cast<size_t>(lanes));
+            if (black)
+                continue;
             FilterLine(columns, columns, rowStride, height, lanes, causal.get(), anticausal.get(), c);
         }
     }
@@ -260,6 +284,21 @@ void CtvImageFilterer<T>::SharpenBand(const CtvImageT<T>& image, CtvImageT<T>& b
     }
 }
 
+namespace {
+
+// Whether rows `from` to `to` - 1 of the image, cut to the image, are all black.
+template <class T>
+bool IsBlack(const CtvImageT<T>& image, int from, int to)
+{
+    const size_t samples = static_cast<size_t>(image.GetWidth()) * PixelTraits<T>::kChannels;
+    for (int r = std::max(from, 0); r < std::min(to, image.GetHeight()); ++r)
+        if (!AllZero(SampleRow(image, r), samples))
+            return false;
+    return true;
+}
+
+}  // namespace
+
 template <class T>
 bool CtvImageFilterer<T>::Sharpen(CtvImageT<T>& image, float alpha, float amount, int budget)
 {
@@ -286,6 +325,11 @@ bool CtvImageFilterer<T>::Sharpen(CtvImageT<T>& image, float alpha, float amount
         const int count = std::min(batch, bands + 1 - b0);
         WorkerPool::RunOnCurrent(count, [&](int i) {
             const int first = (b0 + i) * rows;
+            // A band whose rows and margins are all black sharpens to black: it is left as it is.
+            if (IsBlack(image, first - kMargin, first + rows + kMargin)) {
+                made[static_cast<size_t>(i)].reset();
+                return;
+            }
             made[static_cast<size_t>(i)].reset(PadBand(image, first, rows, kMargin));
             if (made[static_cast<size_t>(i)])
                 SharpenBand(image, *made[static_cast<size_t>(i)], first, kMargin, alpha, amount);

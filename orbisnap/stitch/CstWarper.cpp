@@ -6,6 +6,7 @@
 #include <deque>
 #include <limits>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "CstRenderingData.h"
@@ -26,13 +27,17 @@
 namespace {
 
 constexpr float kMaskStep = 0.003921569f;  // 1/255 in single precision
-// Work handed to one thread at a time: neighbouring columns of the sums share cache lines, so a
-// thread takes several pixel columns (a column of cells, 32 of pixels, each with every shot) and
-// blocks of 64 by 64 to write. A tile of 520 pixels is 26 columns of cells: one a task keeps six
-// threads busy to the end of the tile.
-constexpr int kCellColumnsPerTask = 1;
+// Work handed to one thread at a time: a block of the region with every shot, four columns of
+// cells (80 pixels) or 32 columns of pixels across, whole cache lines of the sums, whose rows start
+// on a line (kSumsAlignment), so that no two threads write the same line; and six rows of cells or
+// 128 rows of pixels down, so that a tile of 520 pixels makes 35 blocks and the threads stay busy
+// to its end. Blocks of 64 by 64 to write.
+constexpr int kCellColumnsPerTask = 4;
+constexpr int kCellRowsPerTask = 6;
 constexpr int kPixelColumnsPerTask = 32;
+constexpr int kPixelRowsPerTask = 128;
 constexpr int kWriteBlock = 64;
+constexpr size_t kSumsAlignment = 64;  // bytes: a cache line
 constexpr double kFarAway = 1000000000.0;  // a squared distance no shot's centre is beyond
 
 // Progress units fit the interface's int by reporting them in slices.
@@ -135,17 +140,57 @@ constexpr int kBitsOf<CtvColor16> = 16;
 template <>
 constexpr int kBitsOf<CtvRGBA16> = 16;
 
+// The bilinear sample of an 8-bit RGB image at (x, y), as the image's GetInterpolatedPixel gives
+// it (8-bit fixed-point weights; black outside the image; the nearest pixel on its last row and
+// column), but inline: the warp asks it at every pixel it blends.
+inline CtvColor InterpolatedColor(const CtvImageT<CtvColor>& image, double x, double y)
+{
+    const int width = image.GetWidth(), height = image.GetHeight();
+    if (!(x >= 0 && x < width && y >= 0 && y < height))
+        return CtvColor(0, 0, 0);
+    const int xi = static_cast<int>(x);
+    const int yi = static_cast<int>(y);
+    if (xi >= width - 1 || yi >= height - 1)
+        return image.Row(std::min(yi, height - 1))[std::min(xi, width - 1)];
+    // A whole position gives weights of 0, which mix the pixel itself.
+    const int wx = static_cast<int>((x - xi) * 256 + 0.5), wy = static_cast<int>((y - yi) * 256 + 0.5);
+    const unsigned char* upper = reinterpret_cast<const unsigned char*>(image.Row(yi) + xi);
+    const unsigned char* lower = reinterpret_cast<const unsigned char*>(image.Row(yi + 1) + xi);
+    unsigned char mixed[3];
+    for (int c = 0; c < 3; ++c) {
+        const int top = (256 - wx) * upper[c] + wx * upper[c + 3];
+        const int bottom = (256 - wx) * lower[c] + wx * lower[c + 3];
+        mixed[c] = static_cast<unsigned char>(((256 - wy) * top + wy * bottom) >> 16);
+    }
+    CtvColor p;
+    std::memcpy(&p, mixed, sizeof p);
+    return p;
+}
+
+template <class P>
+P Interpolated(const CtvImageT<P>& image, double x, double y)
+{
+    if constexpr (std::is_same_v<P, CtvColor>)
+        return InterpolatedColor(image, x, y);
+    else
+        return image.GetInterpolatedPixel(x, y);
+}
+
 template <class P>
 void AddSample(const CtvImageT<P>& image, double x, double y, int32_t outX, int32_t outY, const CstShotSource& shot,
     bool corrected, CstWarpSums& sums, float weight)
 {
-    P p = image.GetInterpolatedPixel(x, y);
+    P p = Interpolated(image, x, y);
     if (corrected) {
         if constexpr (std::is_same_v<P, CtvColor>) {
-            if (shot.exposure)
-                shot.exposure->Apply(p, shot.scale, TruncToInt(x), TruncToInt(y));
-            else
+            // Without tables the 8-bit correction leaves every pixel as it is. (The 16-bit one
+            // still mixes the two neighbouring 8-bit levels, which need not give the value back.)
+            if (shot.exposure) {
+                if (!shot.exposure->Empty())
+                    shot.exposure->Apply(p, shot.scale, TruncToInt(x), TruncToInt(y));
+            } else {
                 ApplyExposureCorrection(shot.equalization, p, shot.scale, TruncToInt(x), TruncToInt(y));
+            }
         } else if constexpr (std::is_same_v<P, CtvColor16>) {
             if (shot.exposure)
                 shot.exposure->Apply16(p, shot.scale, TruncToInt(x), TruncToInt(y));
@@ -348,6 +393,19 @@ CstRegion RegionOf(const CstRenderingData& s)
     return CstRegion{int32_t(x0), int32_t(y0), int32_t(x1), int32_t(y1)};
 }
 
+// Uncleared memory that starts on a cache line.
+struct SumsBlock {
+    explicit SumsBlock(size_t size)
+        : bytes(static_cast<unsigned char*>(::operator new(size, std::align_val_t(kSumsAlignment))))
+    {
+    }
+    ~SumsBlock() { ::operator delete(bytes, std::align_val_t(kSumsAlignment)); }
+    SumsBlock(const SumsBlock&) = delete;
+    SumsBlock& operator=(const SumsBlock&) = delete;
+
+    unsigned char* bytes;
+};
+
 // The outcome of one column of a shot's warp, worked out away from the calling thread.
 struct ColumnOutcome {
     CstWarpProgress progress;
@@ -365,7 +423,8 @@ public:
         : m_warper(warper), m_settings(settings), m_region(region), m_sums(sums), m_counting(counting),
           m_align(settings.alignmentOff == 0), m_shotId(shot),
           m_shotCamera(mosaic.GetShotCamera(shot).GetDisto1Camera()),
-          m_outputCamera(settings.outputCamera.GetDisto1Camera())
+          m_outputCamera(settings.outputCamera.GetDisto1Camera()),
+          m_shotSize(mosaic.GetShotWidth(shot), mosaic.GetShotHeight(shot))
     {
         warper.GetOutputFrame(m_frame, settings);
         m_source.width = mosaic.GetShotWidth(shot);
@@ -385,32 +444,35 @@ public:
         return m_warper.MayCoverRegion(size, m_outputCamera, m_shotCamera, m_region);
     }
 
-    ColumnOutcome PixelColumn(int32_t x)
+    // Rows y0 to y1 (excluded) of a column of pixels, or of cells whose origins lie there; the
+    // part that ends the column counts its question whether to go on.
+    ColumnOutcome PixelColumn(int32_t x, int32_t y0, int32_t y1)
     {
         ColumnOutcome outcome;
-        for (int32_t y = m_region.y0; y < m_region.y1; ++y)
+        for (int32_t y = y0; y < y1; ++y)
             if (!ProcessPixel(x, y, outcome))
                 return outcome;
-        outcome.progress.continues = 1;
+        outcome.progress.continues = y1 >= m_region.y1 ? 1 : 0;
         return outcome;
     }
 
-    ColumnOutcome CellColumn(int32_t cx)
+    ColumnOutcome CellColumn(int32_t cx, int32_t y0, int32_t y1)
     {
         ColumnOutcome outcome;
         SharedCorners shared;
-        for (int32_t cy = m_region.y0; cy < m_region.y1; cy += kWarpCellSize)
+        for (int32_t cy = y0; cy < y1; cy += kWarpCellSize)
             if (!ProcessCell(cx, cy, outcome, shared))
                 return outcome;
-        outcome.progress.continues = 1;
+        outcome.progress.continues = y1 >= m_region.y1 ? 1 : 0;
         return outcome;
     }
 
 private:
     bool Map(double x, double y, CtvVect2<double>& out) const
     {
+        // Positions off the shot are only ever tested against its bounds.
         return m_warper.MapOutputToShot(x / m_settings.width, y / m_settings.height, m_shotCamera, m_outputCamera,
-            m_settings, m_frame, out);
+            m_settings, m_frame, out, &m_shotSize);
     }
 
     bool OnShot(const CtvVect2<double>& p) const
@@ -519,6 +581,7 @@ private:
     const int32_t m_shotId;
     const CtvDisto1Camera m_shotCamera;
     const CtvDisto1Camera m_outputCamera;
+    const CtvVect2<double> m_shotSize;  // the bounds of OnShot
     CtvMatrix33 m_frame;
     ExposureTables m_exposure{nullptr};
     CstShotSource m_source;
@@ -703,14 +766,88 @@ void CstWarper::AccumulatePixel(double x, double y, int32_t outX, int32_t outY, 
     }
 }
 
-bool CstWarper::DirectionToShot(const CtvVect3<double>& d, const CtvDisto1Camera& shotCamera, CtvVect2<double>& out)
+namespace {
+
+// Whether the pixel of camera direction v surely lies off a shot of the given size, found without
+// the distortion: then `out` receives a pixel that lies off it as well. The distortion moves a
+// point along its ray from the centre (the principal point), to the radius s that solves
+// k·s³ + s = r for the undistorted radius r. A lower bound of s gives a pixel on the same ray from
+// the principal point, nearer to it than the true pixel; the shot's rectangle is convex and holds
+// the principal point, so a ray that has left it never comes back, and the true pixel is off the
+// shot whenever the bound's pixel is. No bound is taken where it would not be safe by a wide
+// margin against rounding: where the root's formula cancels (|k|·r² tiny), for a negative k near
+// or beyond the radius where the model still has a positive root, for a principal point within a
+// pixel of the shot's border or off it.
+bool SurelyOffShot(const CtvVect3<double>& v, const CtvDisto1Camera& camera, const CtvVect2<double>& size,
+    CtvVect2<double>& out)
 {
-    const CtvMatrix33 toWorld = shotCamera.GetCameraToWorld().GetRotation();
+    constexpr double kShrink = 1 - 1e-6;  // takes the bound well below the rounding of the root
+    constexpr double kLeastCancellation = 1e-5;  // √(3·|k|)·r: the root's relative error stays below 1e-9
+    const CtvMatrix23& k = camera.intrinsics;
+    if (!(1 <= k.k02 && k.k02 < size.x - 1 && 1 <= k.k12 && k.k12 < size.y - 1))
+        return false;
+    const CtvVect2<double> centre = camera.GetDistortionCenter();
+    if (centre.x != 0 || centre.y != 0)
+        return false;
+    const double x = v.x / v.z, y = v.y / v.z;
+    const double r2 = x * x + y * y;
+    if (!std::isfinite(r2) || !(r2 > 0))
+        return false;
+    // The pixel at s = scale · r, when it lies off the shot.
+    auto offShot = [&](double scale) {
+        const double dx = x * (scale * kShrink), dy = y * (scale * kShrink);
+        const CtvVect2<double> p(k.k00 * dx + k.k01 * dy + k.k02, k.k10 * dx + k.k11 * dy + k.k12);
+        if (0 <= p.x && p.x < size.x && 0 <= p.y && p.y < size.y)
+            return false;
+        out = p;
+        return true;
+    };
+    const double r = std::sqrt(r2), kappa = camera.distortion;
+    if (kappa == 0)
+        return offShot(1);  // no distortion: s = r exactly
+    if (!(std::sqrt(3 * std::fabs(kappa)) * r > kLeastCancellation))
+        return false;  // NaN too
+    if (kappa > 0) {
+        // s = r / (1 + k·s²) with s < r; and, where that bound is weak, either k·s³ ≥ r / 2 or
+        // s = r − k·s³ > r / 2.
+        const double weak = 1 / (1 + kappa * r2);
+        if (offShot(weak))
+            return true;
+        const double strong = std::min(0.5, std::cbrt(r / (2 * kappa)) / r);
+        return strong > weak && offShot(strong);
+    }
+    // Below the largest radius the model reaches, 2 / (3·√(3·|k|)), the root taken is the
+    // smallest positive one, and s = r + |k|·s³ ≥ r.
+    return r < 0.99 * 2 / (3 * std::sqrt(-3 * kappa)) && offShot(1);
+}
+
+}  // namespace
+
+bool CstWarper::DirectionToShot(const CtvVect3<double>& d, const CtvDisto1Camera& shotCamera, CtvVect2<double>& out,
+    const CtvVect2<double>* shotSize)
+{
+    // The warp maps every corner of a column of cells to one shot before the next: the inverse of
+    // the shot's frame is kept for as long as the frame stays the same, to the last bit.
+    struct Inverted {
+        bool known = false;
+        CtvMatrix34 frame;
+        CtvMatrix33 toWorld;
+    };
+    thread_local Inverted last;
+    if (!last.known || std::memcmp(&last.frame, &shotCamera.frame, sizeof last.frame) != 0) {
+        last.frame = shotCamera.frame;
+        last.toWorld = shotCamera.GetCameraToWorld().GetRotation();
+        last.known = true;
+    }
+    const CtvMatrix33& toWorld = last.toWorld;
     // The shot camera's optical axis in the world.
     if (d.x * toWorld.m02 + d.y * toWorld.m12 + d.z * toWorld.m22 < 0)
         return false;
     // DirectionToPixel, without inverting the frame a second time.
-    out = shotCamera.Project(toWorld.TransposeTimes(d));
+    const CtvVect3<double> v = toWorld.TransposeTimes(d);
+    if (shotSize && SurelyOffShot(v, shotCamera, *shotSize, out))
+        return true;
+    out = shotCamera.Project(v);
     return true;
 }
 
@@ -757,24 +894,30 @@ bool CstWarper::WarpShots(const std::vector<int32_t>& shots, const CtvMosaic& mo
         if (warps.empty())
             return true;
 
-        // The threads share the columns of the region, and each column takes the shots in their
-        // order: every pixel receives its shots' sums in the same order as when the shots are
-        // warped one after the other, on any number of threads, and the threads meet twice per
-        // region instead of twice per shot.
+        // The threads share blocks of the region, and each block takes the shots in their order:
+        // every pixel receives its shots' sums in the same order as when the shots are warped one
+        // after the other, on any number of threads, and the threads meet twice per region
+        // instead of twice per shot. A block's part of a column has an outcome of its own.
         const int32_t step = cells ? kWarpCellSize : 1;
         const int columns = (region.x1 - region.x0 + step - 1) / step;
         const int perTask = cells ? kCellColumnsPerTask : kPixelColumnsPerTask;
-        const int tasks = (columns + perTask - 1) / perTask;
-        std::vector<std::vector<ColumnOutcome>> outcomes(warps.size(), std::vector<ColumnOutcome>(columns));
+        const int32_t rowsPerTask = cells ? kCellRowsPerTask * kWarpCellSize : kPixelRowsPerTask;
+        const int strips = (columns + perTask - 1) / perTask;
+        const int parts = (region.y1 - region.y0 + rowsPerTask - 1) / rowsPerTask;
+        const size_t partsOfAll = size_t(columns) * size_t(parts);
+        std::vector<std::vector<ColumnOutcome>> outcomes(warps.size(), std::vector<ColumnOutcome>(partsOfAll));
         auto run = [&](bool again) {
-            workers.Run(tasks, [&](int task) {
-                for (int i = task * perTask; i < std::min(columns, (task + 1) * perTask); ++i) {
+            workers.Run(strips * parts, [&](int task) {
+                const int strip = task / parts, part = task % parts;
+                const int32_t y0 = region.y0 + part * rowsPerTask;
+                const int32_t y1 = std::min(region.y1, y0 + rowsPerTask);
+                for (int i = strip * perTask; i < std::min(columns, (strip + 1) * perTask); ++i) {
                     const int32_t x = region.x0 + i * step;
                     for (size_t w = 0; w < warps.size(); ++w) {
-                        ColumnOutcome& outcome = outcomes[w][size_t(i)];
+                        ColumnOutcome& outcome = outcomes[w][size_t(i) * parts + part];
                         if (again && (!outcome.needsImage || !warps[w]->Source().image))
                             continue;
-                        outcome = cells ? warps[w]->CellColumn(x) : warps[w]->PixelColumn(x);
+                        outcome = cells ? warps[w]->CellColumn(x, y0, y1) : warps[w]->PixelColumn(x, y0, y1);
                     }
                 }
             });
@@ -806,7 +949,15 @@ bool CstWarper::WarpShots(const std::vector<int32_t>& shots, const CtvMosaic& mo
         for (size_t w = 0; w < warps.size(); ++w) {
             if (leftOut[w])
                 continue;
-            for (const ColumnOutcome& outcome : outcomes[w]) {
+            // Column by column, each as one piece of progress, whichever blocks worked it.
+            for (size_t i = 0; i < size_t(columns); ++i) {
+                ColumnOutcome outcome;
+                for (size_t part = 0; part < size_t(parts); ++part) {
+                    const ColumnOutcome& piece = outcomes[w][i * parts + part];
+                    outcome.counted += piece.counted;
+                    outcome.progress.advance += piece.progress.advance;
+                    outcome.progress.continues += piece.progress.continues;
+                }
                 if (counting)
                     AddSaturating(counter, outcome.counted);
                 ReportAdvance(*this, outcome.progress.advance);
@@ -833,6 +984,7 @@ bool CstWarper::RenderShots(const CtvMosaic& mosaic, CstRenderingData& settings,
     const int32_t regionWidth = region.x1 - region.x0, regionHeight = region.y1 - region.y0;
 
     CstWarpSums sums;
+    std::unique_ptr<SumsBlock> sumsBlock;
     std::vector<std::unique_ptr<CtvImageFloat>> channels;
     std::unique_ptr<CtvImageFloat> weights;
     std::unique_ptr<CstWarpSums::StateImage> states;
@@ -844,11 +996,18 @@ bool CstWarper::RenderShots(const CtvMosaic& mosaic, CstRenderingData& settings,
     if (!counter) {
         // Only the states are cleared: a pixel's sums are cleared when the first shot reaches it
         // and read only where one has, so the sums' pages are touched only where shots land.
+        // The channel and weight sums in one block, every row on a cache line of its own.
+        const size_t rowBytes =
+            (size_t(regionWidth) * sizeof(float) + kSumsAlignment - 1) / kSumsAlignment * kSumsAlignment;
+        const size_t imageBytes = rowBytes * size_t(regionHeight);
+        sumsBlock = std::make_unique<SumsBlock>(imageBytes * size_t(sums.channelCount + 1));
         for (int c = 0; c < sums.channelCount; ++c) {
-            channels.push_back(std::make_unique<CtvImageFloat>(regionWidth, regionHeight, false));
+            channels.push_back(std::make_unique<CtvImageFloat>(regionWidth, regionHeight, rowBytes,
+                sumsBlock->bytes + imageBytes * size_t(c)));
             sums.channels[c] = channels.back().get();
         }
-        weights = std::make_unique<CtvImageFloat>(regionWidth, regionHeight, false);
+        weights = std::make_unique<CtvImageFloat>(regionWidth, regionHeight, rowBytes,
+            sumsBlock->bytes + imageBytes * size_t(sums.channelCount));
         states = std::make_unique<CstWarpSums::StateImage>(regionWidth, regionHeight, false);
         sums.weights = weights.get();
         sums.states = states.get();

@@ -111,10 +111,12 @@ public:
     virtual bool MayCoverRegion(const CtvVect2<double>& shotSize, const CtvDisto1Camera& outputCamera,
         const CtvDisto1Camera& shotCamera, const CstRegion& region) const = 0;
     // The shot pixel that output position (u, v) = (x / width, y / height) sees; false, with `out`
-    // untouched, when it lies behind the shot camera. No test against the shot's bounds is made.
+    // untouched, when it lies behind the shot camera. No test against the shot's bounds is made;
+    // but given the shot's size, a position that surely lies off the shot (see DirectionToShot)
+    // may come out as another position off it, found without the lens model's distortion.
     virtual bool MapOutputToShot(double u, double v, const CtvDisto1Camera& shotCamera,
         const CtvDisto1Camera& outputCamera, const CstRenderingData& settings, const CtvMatrix33& frame,
-        CtvVect2<double>& out) const = 0;
+        CtvVect2<double>& out, const CtvVect2<double>* shotSize = nullptr) const = 0;
     // Blends the cell whose origin is (cx, cy) (its part inside the region) from the shot
     // positions of its four corners (cx, cy), (cx + 20, cy), (cx + 20, cy + 20), (cx, cy + 20),
     // interpolating between them. Counts one unit of progress per pixel and one question whether to
@@ -147,8 +149,11 @@ public:
 protected:
     // Steps shared by every geometry once the world direction d of an output pixel is known: false
     // when d points behind the shot camera, else the shot pixel that sees it (distortion
-    // included).
-    static bool DirectionToShot(const CtvVect3<double>& d, const CtvDisto1Camera& shotCamera, CtvVect2<double>& out);
+    // included). Given the shot's size, a direction whose pixel a bound on the distortion already
+    // places off the shot gets that bound's pixel instead, which is off the shot too: the warp
+    // only asks whether such a pixel lies on the shot.
+    static bool DirectionToShot(const CtvVect3<double>& d, const CtvDisto1Camera& shotCamera, CtvVect2<double>& out,
+        const CtvVect2<double>* shotSize = nullptr);
     // The part of a cell pixel's blending that both geometries share: the pixel is taken when
     // its shot position lies on the shot image, weighted by its distance to the shot's border and
     // lowered by the mask.

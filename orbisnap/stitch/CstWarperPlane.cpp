@@ -25,10 +25,10 @@ bool CstWarperPlane::MayCoverRegion(const CtvVect2<double>& shotSize, const CtvD
 
 bool CstWarperPlane::MapOutputToShot(double u, double v, const CtvDisto1Camera& shotCamera,
     const CtvDisto1Camera& outputCamera, const CstRenderingData& settings, const CtvMatrix33&,
-    CtvVect2<double>& out) const
+    CtvVect2<double>& out, const CtvVect2<double>* shotSize) const
 {
     const CtvVect2<double> p(u * settings.width, v * settings.height);
-    return DirectionToShot(CtvDisto1Camera::UnprojectToWorld(outputCamera, p), shotCamera, out);
+    return DirectionToShot(CtvDisto1Camera::UnprojectToWorld(outputCamera, p), shotCamera, out, shotSize);
 }
 
 bool CstWarperPlane::WarpCell(const CtvVect2<double> corners[4], const CtvVect2<double> positions[4],

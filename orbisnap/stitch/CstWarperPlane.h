@@ -15,7 +15,8 @@ public:
     bool MayCoverRegion(const CtvVect2<double>& shotSize, const CtvDisto1Camera& outputCamera,
         const CtvDisto1Camera& shotCamera, const CstRegion& region) const override;
     bool MapOutputToShot(double u, double v, const CtvDisto1Camera& shotCamera, const CtvDisto1Camera& outputCamera,
-        const CstRenderingData& settings, const CtvMatrix33& frame, CtvVect2<double>& out) const override;
+        const CstRenderingData& settings, const CtvMatrix33& frame, CtvVect2<double>& out,
+        const CtvVect2<double>* shotSize = nullptr) const override;
     // The homography through the four corner positions, evaluated incrementally down each column.
     bool WarpCell(const CtvVect2<double> corners[4], const CtvVect2<double> positions[4], const CstShotSource& shot,
         CstWarpSums& sums, int32_t cx, int32_t cy, const CstRegion& region, CstWarpProgress& progress) override;

@@ -71,16 +71,34 @@ private:
 }  // namespace
 
 bool CstWarperSphere::MapOutputToShot(double u, double v, const CtvDisto1Camera& shotCamera,
-    const CtvDisto1Camera&, const CstRenderingData& settings, const CtvMatrix33& frame, CtvVect2<double>& out) const
+    const CtvDisto1Camera&, const CstRenderingData& settings, const CtvMatrix33& frame, CtvVect2<double>& out,
+    const CtvVect2<double>* shotSize) const
 {
     if (settings.renderType == 2)  // one sine and cosine a direction, no dearer than the memo
-        return DirectionToShot(frame * OutputDirection(u, v, 2, settings.width, settings.height), shotCamera, out);
+        return DirectionToShot(
+            frame * OutputDirection(u, v, 2, settings.width, settings.height), shotCamera, out, shotSize);
     if (settings.renderType != 4)
         return false;
     thread_local DirectionMemo memo;
     const CtvVect3<double>& e = memo.Get(u, v, settings.renderType, settings.width, settings.height);
-    return DirectionToShot(frame * e, shotCamera, out);
+    return DirectionToShot(frame * e, shotCamera, out, shotSize);
 }
+
+namespace {
+
+// k / kWarpCellSize for every k of a cell, worked out once (to the same double) instead of at
+// every pixel.
+struct CellFractions {
+    double values[kWarpCellSize];
+    constexpr CellFractions() : values()
+    {
+        for (int k = 0; k < kWarpCellSize; ++k)
+            values[k] = k / double(kWarpCellSize);
+    }
+};
+constexpr CellFractions kCellFractions;
+
+}  // namespace
 
 bool CstWarperSphere::WarpCell(const CtvVect2<double>[4], const CtvVect2<double> positions[4],
     const CstShotSource& shot, CstWarpSums& sums, int32_t cx, int32_t cy, const CstRegion& region,
@@ -88,9 +106,9 @@ bool CstWarperSphere::WarpCell(const CtvVect2<double>[4], const CtvVect2<double>
 {
     const CtvVect2<double>&p0 = positions[0], &p1 = positions[1], &p2 = positions[2], &p3 = positions[3];
     for (int32_t k = 0; k < kWarpCellSize && cx + k < region.x1; ++k) {
-        const double s = k / double(kWarpCellSize);
+        const double s = kCellFractions.values[k];
         for (int32_t j = 0; j < kWarpCellSize && cy + j < region.y1; ++j) {
-            const double t = j / double(kWarpCellSize);
+            const double t = kCellFractions.values[j];
             const CtvVect2<double> p =
                 p0 * ((1 - s) * (1 - t)) + p1 * (s * (1 - t)) + p2 * (s * t) + p3 * ((1 - s) * t);
             BlendCellPixel(p.x, p.y, cx + k, cy + j, shot, sums, region);

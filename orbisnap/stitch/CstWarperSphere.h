@@ -19,7 +19,8 @@ public:
         const CtvDisto1Camera& shotCamera, const CstRegion& region) const override;
     // Render type 4 is the sphere, 2 the cylinder; other types map nothing.
     bool MapOutputToShot(double u, double v, const CtvDisto1Camera& shotCamera, const CtvDisto1Camera& outputCamera,
-        const CstRenderingData& settings, const CtvMatrix33& frame, CtvVect2<double>& out) const override;
+        const CstRenderingData& settings, const CtvMatrix33& frame, CtvVect2<double>& out,
+        const CtvVect2<double>* shotSize = nullptr) const override;
     // Bilinear interpolation between the four corner positions.
     bool WarpCell(const CtvVect2<double> corners[4], const CtvVect2<double> positions[4], const CstShotSource& shot,
         CstWarpSums& sums, int32_t cx, int32_t cy, const CstRegion& region, CstWarpProgress& progress) override;
