@@ -14,7 +14,7 @@ namespace {
 
 using stitch_test::RenderEngine;
 
-constexpr double kDegree = 3.14159265358979323846 / 180;
+constexpr double kRadiansPerDegree = 3.14159265358979323846 / 180;
 
 bool Inside(const CtvVect2<double>& p, const CtvVect2<double>& size)
 {
@@ -53,7 +53,7 @@ TEST(CstWarperOffShot, ShotSizeChangesNoPositionOnTheShotNorWhichLieOnIt)
         settings.height = 180;
         settings.outputCamera.focal = 150;
         settings.outputCamera.principalPoint = CtvVect2<double>(180, 90);
-        settings.outputCamera.rotation.SetFromAnglesZYX(5 * kDegree, 20 * kDegree, 0);
+        settings.outputCamera.rotation.SetFromAnglesZYX(5 * kRadiansPerDegree, 20 * kRadiansPerDegree, 0);
         CtvMatrix33 frame;
         if (renderType == 1)
             engine.CstWarperPlane::GetOutputFrame(frame, settings);
@@ -62,7 +62,7 @@ TEST(CstWarperOffShot, ShotSizeChangesNoPositionOnTheShotNorWhichLieOnIt)
         const CtvDisto1Camera output = settings.outputCamera.GetDisto1Camera();
         for (const Lens& lens : lenses) {
             CtvMatrix33 turn;
-            turn.SetFromAnglesZYX(-8 * kDegree, 35 * kDegree, 3 * kDegree);
+            turn.SetFromAnglesZYX(-8 * kRadiansPerDegree, 35 * kRadiansPerDegree, 3 * kRadiansPerDegree);
             const CtvDisto1Camera shot = CtvCameraParameters(lens.ppx, lens.ppy, 693, lens.k, turn).GetDisto1Camera();
             int onShot = 0, offShot = 0;
             for (int y = 0; y <= 180; y += 3)
