@@ -1,7 +1,9 @@
 #include "CtvImageAlgoMCM.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "CorrelationScores.h"
 #include "CtvImageLMSHomog.h"
@@ -10,6 +12,7 @@
 #include "framework/CtvPyramid.h"
 #include "PointMatching.h"
 #include "TruncToInt.h"
+#include "core/WorkerPool.h"
 
 namespace {
 
@@ -18,6 +21,7 @@ constexpr int kMinimumSearch = 5;  // search radius and half window of every lev
 constexpr CorrelationParams kFinerLevelSettings{5, 5, 0.7f};
 constexpr int kScoreRadius = 5;  // final scores over 11 x 11 windows
 constexpr int kMinimumScoredPoints = 7;
+constexpr size_t kScoredPointsPerPiece = 16;  // final scores computed by one piece of work
 constexpr int32_t kQuantileDivisor = 2;  // robust fits score their samples by the median error
 constexpr int32_t kBaseThreshold = 9;
 constexpr int64_t kBaseArea = 480000;  // 800 x 600
@@ -121,10 +125,21 @@ double CtvImageAlgoMCM::SolvePyramid(CtvMatrix33& h, CtvPyramid& pyramidA, CtvPy
     Continue();
     const CtvImage& fullA = *pyramidA.GetLevel(0);
     const CtvImage& fullB = *pyramidB.GetLevel(0);
+    // Every point is scored on its own, side by side; the scores are summed in point order.
+    std::vector<const CtvVect2<double>*> positions;
+    positions.reserve(p.size());
+    for (const auto& entry : p)
+        positions.push_back(&entry.second);
+    std::vector<double> scores(positions.size(), 0.0);
+    const int pieces = static_cast<int>((positions.size() + kScoredPointsPerPiece - 1) / kScoredPointsPerPiece);
+    WorkerPool::RunOnCurrent(pieces, [&](int piece) {
+        const size_t end = std::min(positions.size(), (static_cast<size_t>(piece) + 1) * kScoredPointsPerPiece);
+        for (size_t i = static_cast<size_t>(piece) * kScoredPointsPerPiece; i < end; ++i)
+            scores[i] = ScoreCorrespondence(h, fullA, fullB, *positions[i], kScoreRadius);
+    });
     double sum = 0.0;
     int counted = 0;
-    for (const auto& entry : p) {
-        const double v = ScoreCorrespondence(h, fullA, fullB, entry.second, kScoreRadius);
+    for (const double v : scores) {
         if (v != 0.0) {
             sum += v;
             ++counted;
