@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr double kFailed = -2.0;
 constexpr int kMinimumSearch = 5;  // search radius and half window of every level after the coarsest
 constexpr CorrelationParams kFinerLevelSettings{5, 5, 0.7f};
 constexpr int kScoreRadius = 5;  // final scores over 11 x 11 windows
@@ -61,14 +60,30 @@ double CtvImageAlgoMCM::SolvePyramid(CtvMatrix33& h, CtvPyramid& pyramidA, CtvPy
     const CtvPointMap& points, CtvPointMap& matches, const CorrelationParams* settings,
     PointMatchAcceptTest acceptTest, double userValue, int mode, bool returnMatches, int levelCount)
 {
-    inlierCount = 0;
-    outlierCount = 0;
-    rmsResidual = 1000.0;
+    return TakeSolveOutcome(SolvePyramidAlone(h, pyramidA, pyramidB, points, matches, settings, acceptTest, userValue,
+        mode, returnMatches, levelCount));
+}
+
+double CtvImageAlgoMCM::TakeSolveOutcome(const SolveOutcome& outcome)
+{
+    inlierCount = outcome.inlierCount;
+    outlierCount = outcome.outlierCount;
+    rmsResidual = outcome.rmsResidual;
+    for (int i = 0; i < outcome.continueCalls; ++i)
+        Continue();
+    return outcome.score;
+}
+
+CtvImageAlgoMCM::SolveOutcome CtvImageAlgoMCM::SolvePyramidAlone(CtvMatrix33& h, const CtvPyramid& pyramidA,
+    const CtvPyramid& pyramidB, const CtvPointMap& points, CtvPointMap& matches, const CorrelationParams* settings,
+    PointMatchAcceptTest acceptTest, double userValue, int mode, bool returnMatches, int levelCount)
+{
+    SolveOutcome outcome;
     if (levelCount < 1)
-        return kFailed;
+        return outcome;
     for (int level = 0; level < levelCount; ++level)
         if (!pyramidA.GetLevel(level) || !pyramidB.GetLevel(level))
-            return kFailed;
+            return outcome;
     CtvPointMap p = points;
     CtvPointMap m = matches;
     const int32_t n = static_cast<int32_t>(points.size());
@@ -77,9 +92,9 @@ double CtvImageAlgoMCM::SolvePyramid(CtvMatrix33& h, CtvPyramid& pyramidA, CtvPy
         CtvImageLMSHomog lms(n, threshold, kQuantileDivisor);
         lms.Compute(p, m, level == 0);
         h = lms.resultModel;  // the identity when no fit was found
-        inlierCount = lms.inlierCount;
-        outlierCount = lms.outlierCount;
-        rmsResidual = lms.rmsResidual;
+        outcome.inlierCount = lms.inlierCount;
+        outcome.outlierCount = lms.outlierCount;
+        outcome.rmsResidual = lms.rmsResidual;
     };
     auto levelAccepted = [&](const PointMatchStats& stats, const CorrelationParams& s) {
         if (stats.meanScore < s.minScore)
@@ -101,8 +116,8 @@ double CtvImageAlgoMCM::SolvePyramid(CtvMatrix33& h, CtvPyramid& pyramidA, CtvPy
         CorrelationParams s =
             settings && level == levelCount - 1 ? CoarsestLevelSettings(*settings, levelCount) : kFinerLevelSettings;
         if (m.size() < 4 && !levelAccepted(match(s), s))
-            return kFailed;
-        Continue();
+            return outcome;
+        ++outcome.continueCalls;
         const int32_t threshold = OutlierThreshold(levelB.GetWidth(), levelB.GetHeight());
         if (mode == 1 || mode == 2) {
             fit(level, threshold);
@@ -110,9 +125,9 @@ double CtvImageAlgoMCM::SolvePyramid(CtvMatrix33& h, CtvPyramid& pyramidA, CtvPy
             s.searchRadius = kMinimumSearch;
             s.halfWindow = kMinimumSearch;
             if (!levelAccepted(match(s), s))
-                return kFailed;
+                return outcome;
         }
-        Continue();
+        ++outcome.continueCalls;
         fit(level, threshold);
         if (mode == 2) {
             ScaleUp(h, p, m, std::ldexp(1.0, levelCount - 1));
@@ -122,7 +137,7 @@ double CtvImageAlgoMCM::SolvePyramid(CtvMatrix33& h, CtvPyramid& pyramidA, CtvPy
             ScaleUp(h, p, m, 2.0);
     }
 
-    Continue();
+    ++outcome.continueCalls;
     const CtvImage& fullA = *pyramidA.GetLevel(0);
     const CtvImage& fullB = *pyramidB.GetLevel(0);
     // Every point is scored on its own, side by side; the scores are summed in point order.
@@ -147,7 +162,7 @@ double CtvImageAlgoMCM::SolvePyramid(CtvMatrix33& h, CtvPyramid& pyramidA, CtvPy
     }
     if (returnMatches)
         matches.swap(m);
-    if (counted < kMinimumScoredPoints)
-        return kFailed;
-    return sum / counted;
+    if (counted >= kMinimumScoredPoints)
+        outcome.score = sum / counted;
+    return outcome;
 }
