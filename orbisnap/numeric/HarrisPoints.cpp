@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -315,7 +316,12 @@ int64_t FindMaxima(const FloatImage& response, double threshold, int radius, Max
 // response of an 8- or 16-bit image is.
 class LocalMaxima {
 public:
-    LocalMaxima(const FloatImage& response, double threshold) : m_response(response), m_threshold(threshold) {}
+    // With a largest radius, reaches are followed no further than it: a caller that asks for one
+    // radius only reads no more than that radius's windows.
+    LocalMaxima(const FloatImage& response, double threshold, int largestRadius = INT_MAX)
+        : m_response(response), m_threshold(threshold), m_largestRadius(std::max(largestRadius, 1))
+    {
+    }
 
     const FloatImage& Response() const { return m_response; }
     int Count(int radius) { return static_cast<int>(Find(radius, nullptr)); }
@@ -336,7 +342,7 @@ private:
             return 0;
         if (r > 0 && !m_reachesFound)
             FindReaches();
-        if (r == 0 || m_overBudget)
+        if (r == 0 || m_overBudget || r > m_largestRadius)
             return FindMaxima(m_response, m_threshold, r, m_workspace, found);
         if (found)
             for (const Candidate& c : m_candidates)
@@ -397,7 +403,7 @@ private:
                     const int edge = std::min(std::min(i, height - 1 - i), std::min(j, width - 1 - j));
                     int r = 1;
                     int64_t read = 0;
-                    for (; r < edge; ++r) {
+                    for (; r < edge && r < m_largestRadius; ++r) {
                         read += 8 * int64_t(r) + 6;
                         if (!RowAtMost(i - r - 1, j - r, j + r + 1, v) || !RowAtMost(i + r + 1, j - r, j + r + 1, v)
                             || !ColumnAtMost(j - r, i - r, i + r, v) || !ColumnAtMost(j + r + 1, i - r, i + r, v))
@@ -432,6 +438,7 @@ private:
 
     const FloatImage& m_response;
     const double m_threshold;
+    const int m_largestRadius;
     bool m_reachesFound = false;
     bool m_overBudget = false;
     std::vector<Candidate> m_candidates;  // row by row from the top, by increasing column
@@ -602,7 +609,7 @@ void ComputeHarrisResponse(const CtvImageT<Gray16>& tile, FloatImage& out)
 void SelectLocalMaxima(const FloatImage& response, CtvHarrisPointMap* points, double threshold, int radius,
     int32_t& counter, bool integerPositions)
 {
-    LocalMaxima maxima(response, threshold);
+    LocalMaxima maxima(response, threshold, radius);
     NumberMaxima(maxima, points, radius, counter, integerPositions);
 }
 
@@ -619,7 +626,8 @@ bool ExtractHarrisPoints(const CtvImage& image, int target, int tolerancePercent
     FloatImage response(image.GetWidth(), image.GetHeight(), true);
     if (!BuildHarrisResponse(image, response))
         return false;
-    LocalMaxima maxima(response, zeroThreshold ? 0.0 : 1.0);
+    // Without a search only the caller's radius is asked for.
+    LocalMaxima maxima(response, zeroThreshold ? 0.0 : 1.0, tolerancePercent >= 0 ? INT_MAX : radius);
     if (tolerancePercent >= 0)
         SearchRadius(maxima, target, tolerancePercent, minimumCount, maximumCount, radius);
     NumberMaxima(maxima, points, radius, counter, integerPositions);
