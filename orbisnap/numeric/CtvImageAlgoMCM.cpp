@@ -1,7 +1,9 @@
 #include "CtvImageAlgoMCM.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "CorrelationScores.h"
 #include "CtvImageLMSHomog.h"
@@ -10,14 +12,15 @@
 #include "framework/CtvPyramid.h"
 #include "PointMatching.h"
 #include "TruncToInt.h"
+#include "core/WorkerPool.h"
 
 namespace {
 
-constexpr double kFailed = -2.0;
 constexpr int kMinimumSearch = 5;  // search radius and half window of every level after the coarsest
 constexpr CorrelationParams kFinerLevelSettings{5, 5, 0.7f};
 constexpr int kScoreRadius = 5;  // final scores over 11 x 11 windows
 constexpr int kMinimumScoredPoints = 7;
+constexpr size_t kScoredPointsPerPiece = 16;  // final scores computed by one piece of work
 constexpr int32_t kQuantileDivisor = 2;  // robust fits score their samples by the median error
 constexpr int32_t kBaseThreshold = 9;
 constexpr int64_t kBaseArea = 480000;  // 800 x 600
@@ -57,14 +60,30 @@ double CtvImageAlgoMCM::SolvePyramid(CtvMatrix33& h, CtvPyramid& pyramidA, CtvPy
     const CtvPointMap& points, CtvPointMap& matches, const CorrelationParams* settings,
     PointMatchAcceptTest acceptTest, double userValue, int mode, bool returnMatches, int levelCount)
 {
-    inlierCount = 0;
-    outlierCount = 0;
-    rmsResidual = 1000.0;
+    return TakeSolveOutcome(SolvePyramidAlone(h, pyramidA, pyramidB, points, matches, settings, acceptTest, userValue,
+        mode, returnMatches, levelCount));
+}
+
+double CtvImageAlgoMCM::TakeSolveOutcome(const SolveOutcome& outcome)
+{
+    inlierCount = outcome.inlierCount;
+    outlierCount = outcome.outlierCount;
+    rmsResidual = outcome.rmsResidual;
+    for (int i = 0; i < outcome.continueCalls; ++i)
+        Continue();
+    return outcome.score;
+}
+
+CtvImageAlgoMCM::SolveOutcome CtvImageAlgoMCM::SolvePyramidAlone(CtvMatrix33& h, const CtvPyramid& pyramidA,
+    const CtvPyramid& pyramidB, const CtvPointMap& points, CtvPointMap& matches, const CorrelationParams* settings,
+    PointMatchAcceptTest acceptTest, double userValue, int mode, bool returnMatches, int levelCount)
+{
+    SolveOutcome outcome;
     if (levelCount < 1)
-        return kFailed;
+        return outcome;
     for (int level = 0; level < levelCount; ++level)
         if (!pyramidA.GetLevel(level) || !pyramidB.GetLevel(level))
-            return kFailed;
+            return outcome;
     CtvPointMap p = points;
     CtvPointMap m = matches;
     const int32_t n = static_cast<int32_t>(points.size());
@@ -73,9 +92,9 @@ double CtvImageAlgoMCM::SolvePyramid(CtvMatrix33& h, CtvPyramid& pyramidA, CtvPy
         CtvImageLMSHomog lms(n, threshold, kQuantileDivisor);
         lms.Compute(p, m, level == 0);
         h = lms.resultModel;  // the identity when no fit was found
-        inlierCount = lms.inlierCount;
-        outlierCount = lms.outlierCount;
-        rmsResidual = lms.rmsResidual;
+        outcome.inlierCount = lms.inlierCount;
+        outcome.outlierCount = lms.outlierCount;
+        outcome.rmsResidual = lms.rmsResidual;
     };
     auto levelAccepted = [&](const PointMatchStats& stats, const CorrelationParams& s) {
         if (stats.meanScore < s.minScore)
@@ -97,8 +116,8 @@ double CtvImageAlgoMCM::SolvePyramid(CtvMatrix33& h, CtvPyramid& pyramidA, CtvPy
         CorrelationParams s =
             settings && level == levelCount - 1 ? CoarsestLevelSettings(*settings, levelCount) : kFinerLevelSettings;
         if (m.size() < 4 && !levelAccepted(match(s), s))
-            return kFailed;
-        Continue();
+            return outcome;
+        ++outcome.continueCalls;
         const int32_t threshold = OutlierThreshold(levelB.GetWidth(), levelB.GetHeight());
         if (mode == 1 || mode == 2) {
             fit(level, threshold);
@@ -106,9 +125,9 @@ double CtvImageAlgoMCM::SolvePyramid(CtvMatrix33& h, CtvPyramid& pyramidA, CtvPy
             s.searchRadius = kMinimumSearch;
             s.halfWindow = kMinimumSearch;
             if (!levelAccepted(match(s), s))
-                return kFailed;
+                return outcome;
         }
-        Continue();
+        ++outcome.continueCalls;
         fit(level, threshold);
         if (mode == 2) {
             ScaleUp(h, p, m, std::ldexp(1.0, levelCount - 1));
@@ -118,13 +137,24 @@ double CtvImageAlgoMCM::SolvePyramid(CtvMatrix33& h, CtvPyramid& pyramidA, CtvPy
             ScaleUp(h, p, m, 2.0);
     }
 
-    Continue();
+    ++outcome.continueCalls;
     const CtvImage& fullA = *pyramidA.GetLevel(0);
     const CtvImage& fullB = *pyramidB.GetLevel(0);
+    // Every point is scored on its own, side by side; the scores are summed in point order.
+    std::vector<const CtvVect2<double>*> positions;
+    positions.reserve(p.size());
+    for (const auto& entry : p)
+        positions.push_back(&entry.second);
+    std::vector<double> scores(positions.size(), 0.0);
+    const int pieces = static_cast<int>((positions.size() + kScoredPointsPerPiece - 1) / kScoredPointsPerPiece);
+    WorkerPool::RunOnCurrent(pieces, [&](int piece) {
+        const size_t end = std::min(positions.size(), (static_cast<size_t>(piece) + 1) * kScoredPointsPerPiece);
+        for (size_t i = static_cast<size_t>(piece) * kScoredPointsPerPiece; i < end; ++i)
+            scores[i] = ScoreCorrespondence(h, fullA, fullB, *positions[i], kScoreRadius);
+    });
     double sum = 0.0;
     int counted = 0;
-    for (const auto& entry : p) {
-        const double v = ScoreCorrespondence(h, fullA, fullB, entry.second, kScoreRadius);
+    for (const double v : scores) {
         if (v != 0.0) {
             sum += v;
             ++counted;
@@ -132,7 +162,7 @@ double CtvImageAlgoMCM::SolvePyramid(CtvMatrix33& h, CtvPyramid& pyramidA, CtvPy
     }
     if (returnMatches)
         matches.swap(m);
-    if (counted < kMinimumScoredPoints)
-        return kFailed;
-    return sum / counted;
+    if (counted >= kMinimumScoredPoints)
+        outcome.score = sum / counted;
+    return outcome;
 }

@@ -44,6 +44,24 @@ public:
         CtvPointMap& matches, const CorrelationParams* settings, PointMatchAcceptTest acceptTest, double userValue,
         int mode, bool returnMatches, int levelCount);
 
+    // What a registration leaves besides H and the matches: its result, the statistics of its last
+    // robust fit and the number of times it asks Continue.
+    struct SolveOutcome {
+        double score = -2.0;
+        int32_t inlierCount = 0;
+        int32_t outlierCount = 0;
+        double rmsResidual = 1000.0;
+        int continueCalls = 0;
+    };
+    // SolvePyramid without touching this object: nothing asked, the statistics returned. Several
+    // may run side by side on other threads, for a caller that takes their outcomes over in order.
+    static SolveOutcome SolvePyramidAlone(CtvMatrix33& h, const CtvPyramid& pyramidA, const CtvPyramid& pyramidB,
+        const CtvPointMap& points, CtvPointMap& matches, const CorrelationParams* settings,
+        PointMatchAcceptTest acceptTest, double userValue, int mode, bool returnMatches, int levelCount);
+    // Makes a registration's outcome this object's, as if SolvePyramid had found it here: the
+    // statistics are set and Continue asked as often. Returns the score.
+    double TakeSolveOutcome(const SolveOutcome& outcome);
+
     // The squared transfer error, in square pixels, from which a match is an outlier, for a level
     // of the second image of that size: 9, grown with the area beyond 800 x 600.
     static int32_t OutlierThreshold(int width, int height);

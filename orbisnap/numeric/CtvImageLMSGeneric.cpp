@@ -9,10 +9,14 @@
 #include "CrtRandom.h"
 #include "CtvDisto1Camera.h"
 #include "CtvMatrix33.h"
+#include "core/WorkerPool.h"
 
 namespace {
 
 constexpr int32_t kLargestSampleSize = 4;
+// Samples scored by one piece of work, and the least samples x points worth sharing out.
+constexpr int32_t kSamplesPerPiece = 16;
+constexpr int64_t kSmallestSharedScoring = 20000;
 
 // The number of k-subsets of n elements, exact for every int32 n.
 unsigned __int128 SubsetCount(int32_t n, int32_t k)
@@ -135,48 +139,65 @@ bool CtvImageLMSGeneric<T>::Compute(const PointMap& first, PointMap& second, boo
     GenerateSamples(sampleCount, table, n);
 
     std::vector<CtvVect2<double>> sampleP(k), sampleQ(k);
-    auto gather = [&](int32_t s) {
+    auto gather = [&](int32_t s, std::vector<CtvVect2<double>>& intoP, std::vector<CtvVect2<double>>& intoQ) {
         for (int32_t j = 0; j < k; ++j) {
             const int32_t index = table.indices[std::size_t(s) * std::size_t(k) + std::size_t(j)];
-            sampleP[j] = p[index];
-            sampleQ[j] = q[index];
+            intoP[j] = p[index];
+            intoQ[j] = q[index];
         }
     };
 
+    // Each sample's score, DBL_MAX when its fit fails or too few points have an image. Samples are
+    // scored apart from each other, so pieces of them may run side by side on copies of the
+    // fitter; the choice below reads the scores in sample order either way.
     const std::size_t rank = std::size_t(n / quantileDivisor);
+    std::vector<double> scores(std::size_t(table.storedCount), DBL_MAX);
+    auto score = [&](CtvImageLMSGeneric& fitter, int32_t from, int32_t to) {
+        std::vector<CtvVect2<double>> ownP(k), ownQ(k);
+        std::vector<double> errors;
+        errors.reserve(std::size_t(n));
+        for (int32_t s = from; s < to; ++s) {
+            gather(s, ownP, ownQ);
+            if (!fitter.Fit(ownP, ownQ, false))
+                continue;
+            errors.clear();
+            for (int32_t i = 0; i < n; ++i) {
+                CtvVect2<double> mapped;
+                if (!fitter.Apply(p[i], mapped, false))
+                    continue;
+                const double dx = mapped.x - q[i].x, dy = mapped.y - q[i].y;
+                const double e = dx * dx + dy * dy;
+                // A value that is not a number has no rank; it counts as a point without an image.
+                if (!std::isnan(e))
+                    errors.push_back(e);
+            }
+            if (rank < errors.size()) {
+                std::nth_element(errors.begin(), errors.begin() + std::ptrdiff_t(rank), errors.end());
+                scores[std::size_t(s)] = errors[rank];
+            }
+        }
+    };
+    const int64_t work = int64_t(table.storedCount) * n;
+    if (work >= kSmallestSharedScoring && NewSampleScorer()) {
+        const int32_t pieces = (table.storedCount + kSamplesPerPiece - 1) / kSamplesPerPiece;
+        WorkerPool::RunOnCurrent(pieces, [&](int piece) {
+            const std::unique_ptr<CtvImageLMSGeneric> fitter = NewSampleScorer();
+            score(*fitter, piece * kSamplesPerPiece, std::min(table.storedCount, (piece + 1) * kSamplesPerPiece));
+        });
+    } else {
+        score(*this, 0, table.storedCount);
+    }
     double best = DBL_MAX;
     int32_t bestSample = -1;
-    std::vector<double> errors;
-    errors.reserve(std::size_t(n));
-    for (int32_t s = 0; s < table.storedCount; ++s) {
-        gather(s);
-        if (!Fit(sampleP, sampleQ, false))
-            continue;
-        errors.clear();
-        for (int32_t i = 0; i < n; ++i) {
-            CtvVect2<double> mapped;
-            if (!Apply(p[i], mapped, false))
-                continue;
-            const double dx = mapped.x - q[i].x, dy = mapped.y - q[i].y;
-            const double e = dx * dx + dy * dy;
-            // A value that is not a number has no rank; it counts as a point without an image.
-            if (!std::isnan(e))
-                errors.push_back(e);
-        }
-        double score = DBL_MAX;
-        if (rank < errors.size()) {
-            std::nth_element(errors.begin(), errors.begin() + std::ptrdiff_t(rank), errors.end());
-            score = errors[rank];
-        }
-        if (score < best) {  // on equal scores the earlier sample stays
-            best = score;
+    for (int32_t s = 0; s < table.storedCount; ++s)
+        if (scores[std::size_t(s)] < best) {  // on equal scores the earlier sample stays
+            best = scores[std::size_t(s)];
             bestSample = s;
         }
-    }
     if (bestSample < 0)
         return false;
 
-    gather(bestSample);
+    gather(bestSample, sampleP, sampleQ);
     Fit(sampleP, sampleQ, true);
     if (!classify)
         return true;

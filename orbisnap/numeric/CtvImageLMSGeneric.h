@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "core/CtvVect2.h"
@@ -50,6 +51,9 @@ public:
     virtual bool Fit(const std::vector<CtvVect2<double>>& first, const std::vector<CtvVect2<double>>& second,
         bool storeResult) = 0;
     virtual void GetResult(T& out) = 0;
+    // A copy whose sample model another thread may fit and apply, leaving this one's alone; null
+    // (the default) scores the samples one after the other on the calling thread.
+    virtual std::unique_ptr<CtvImageLMSGeneric> NewSampleScorer() const { return nullptr; }
 
     // The best sample's fit becomes the result model. With classify, the outliers are erased from
     // second and the statistics are recorded; second is left alone otherwise. False, with both maps

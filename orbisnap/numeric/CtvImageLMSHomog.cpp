@@ -81,3 +81,8 @@ void CtvImageLMSHomog::GetResult(CtvMatrix33& out)
 {
     out = resultModel;
 }
+
+std::unique_ptr<CtvImageLMSGeneric<CtvMatrix33>> CtvImageLMSHomog::NewSampleScorer() const
+{
+    return std::make_unique<CtvImageLMSHomog>(*this);
+}

@@ -20,4 +20,5 @@ public:
     bool Fit(const std::vector<CtvVect2<double>>& first, const std::vector<CtvVect2<double>>& second,
         bool storeResult) override;
     void GetResult(CtvMatrix33& out) override;
+    std::unique_ptr<CtvImageLMSGeneric<CtvMatrix33>> NewSampleScorer() const override;
 };

@@ -1,6 +1,8 @@
 #include "HarrisPoints.h"
 
 #include <algorithm>
+#include <atomic>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -304,9 +306,251 @@ int64_t FindMaxima(const FloatImage& response, double threshold, int radius, Max
     return total;
 }
 
-int CountMaxima(const FloatImage& response, double threshold, int radius, MaximaWorkspace& workspace)
+// The local maxima of one response above one threshold, for any radius, as FindMaxima finds
+// them. The windows of a point grow with the radius, so a maximum for radius r is one for every
+// smaller radius down to 1: each maximum of radius 1 keeps that status up to a reach of its own,
+// found by growing its window ring by ring until a larger value or the image's edge comes in. The
+// response is then read once for the whole radius search, and no work image is made. A response
+// with large even plateaus (a fine periodic pattern) would make the rings costly: past a budget of
+// ring samples the workspace's passes answer instead. The response must be finite, as every
+// response of an 8- or 16-bit image is.
+class LocalMaxima {
+public:
+    // With a largest radius, reaches are followed no further than it: a caller that asks for one
+    // radius only reads no more than that radius's windows.
+    LocalMaxima(const FloatImage& response, double threshold, int largestRadius = INT_MAX)
+        : m_response(response), m_threshold(threshold), m_largestRadius(std::max(largestRadius, 1))
+    {
+    }
+
+    const FloatImage& Response() const { return m_response; }
+    int Count(int radius) { return static_cast<int>(Find(radius, nullptr)); }
+    void Collect(int radius, std::vector<Maximum>& found) { Find(radius, &found); }
+
+private:
+    struct Candidate {
+        int i, j;
+        float v;
+        int reach;
+    };
+
+    int64_t Find(int radius, std::vector<Maximum>* found)
+    {
+        const int width = m_response.GetWidth(), height = m_response.GetHeight();
+        const int r = std::max(radius, 0);
+        if (width - r <= r || height - r <= r)
+            return 0;
+        if (r > 0 && !m_reachesFound)
+            FindReaches();
+        if (r == 0 || m_overBudget || r > m_largestRadius)
+            return FindMaxima(m_response, m_threshold, r, m_workspace, found);
+        if (found)
+            for (const Candidate& c : m_candidates)
+                if (c.reach >= r)
+                    found->push_back({c.i, c.j, c.v});
+        return r < static_cast<int>(m_atLeast.size()) ? m_atLeast[static_cast<size_t>(r)] : 0;
+    }
+
+    // Whether no value of row y in columns x0 .. x1 exceeds v.
+    bool RowAtMost(int y, int x0, int x1, float v) const
+    {
+        const CtvGrayT<float>* row = m_response.Row(y);
+        for (int x = x0; x <= x1; ++x)
+            if (row[x].value > v)
+                return false;
+        return true;
+    }
+    bool ColumnAtMost(int x, int y0, int y1, float v) const
+    {
+        for (int y = y0; y <= y1; ++y)
+            if (m_response.Row(y)[x].value > v)
+                return false;
+        return true;
+    }
+
+    void FindReaches()
+    {
+        m_reachesFound = true;
+        const int width = m_response.GetWidth(), height = m_response.GetHeight();
+        const int rows = height - 2;  // rows 1 .. height - 2 can hold a maximum of radius 1
+        if (rows <= 0 || width < 3)
+            return;
+        const size_t bands = MaximaWorkspace::Bands(rows);
+        std::vector<std::vector<Candidate>> lists(bands);
+        // Shared by the bands: a few strong maxima reach far, and they may all lie in one band.
+        // Which side of the budget a response falls on changes the time taken, not the maxima.
+        std::atomic<int64_t> budget{kRingSamplesPerPixel * int64_t(width) * height};
+        const float threshold = static_cast<float>(m_threshold);
+        const bool exactThreshold = static_cast<double>(threshold) == m_threshold;
+        WorkerPool::RunOnCurrent(static_cast<int>(bands), [&](int band) {
+            const int first = 1 + MaximaWorkspace::BandStart(static_cast<size_t>(band));
+            const int end = 1 + MaximaWorkspace::BandEnd(static_cast<size_t>(band), rows);
+            std::vector<Candidate>& list = lists[static_cast<size_t>(band)];
+            for (int i = first; i < end; ++i) {
+                const CtvGrayT<float>* above = m_response.Row(i - 1);
+                const CtvGrayT<float>* row = m_response.Row(i);
+                const CtvGrayT<float>* below = m_response.Row(i + 1);
+                for (int j = 1; j < width - 1; ++j) {
+                    const float v = row[j].value;
+                    // Above the threshold, and not below 0: the window's maximum counts 0 in.
+                    if (exactThreshold ? !(v > threshold) : !(static_cast<double>(v) > m_threshold))
+                        continue;
+                    if (v < 0.0f || row[j + 1].value > v || above[j].value > v || above[j + 1].value > v
+                        || below[j].value > v || below[j + 1].value > v)
+                        continue;
+                    // Rows i - r .. i + r and columns j - r + 1 .. j + r hold nothing larger; the
+                    // next window adds rows i - r - 1 and i + r + 1 and columns j - r and j + r + 1.
+                    const int edge = std::min(std::min(i, height - 1 - i), std::min(j, width - 1 - j));
+                    int r = 1;
+                    int64_t read = 0;
+                    for (; r < edge && r < m_largestRadius; ++r) {
+                        read += 8 * int64_t(r) + 6;
+                        if (!RowAtMost(i - r - 1, j - r, j + r + 1, v) || !RowAtMost(i + r + 1, j - r, j + r + 1, v)
+                            || !ColumnAtMost(j - r, i - r, i + r, v) || !ColumnAtMost(j + r + 1, i - r, i + r, v))
+                            break;
+                    }
+                    list.push_back({i, j, v, r});
+                    if (read > 0 && budget.fetch_sub(read, std::memory_order_relaxed) - read < 0)
+                        return;
+                }
+            }
+        });
+        if (budget.load() < 0) {
+            m_overBudget = true;
+            return;
+        }
+        int largest = 0;
+        for (const auto& list : lists) {
+            for (const Candidate& c : list)
+                largest = std::max(largest, c.reach);
+            m_candidates.insert(m_candidates.end(), list.begin(), list.end());
+        }
+        // m_atLeast[r]: the candidates that reach r or further.
+        m_atLeast.assign(static_cast<size_t>(largest) + 2, 0);
+        for (const Candidate& c : m_candidates)
+            ++m_atLeast[static_cast<size_t>(c.reach)];
+        for (size_t r = m_atLeast.size() - 1; r-- > 0;)
+            m_atLeast[r] += m_atLeast[r + 1];
+    }
+
+    // Ring samples read per pixel of the response before the workspace takes over.
+    static constexpr int64_t kRingSamplesPerPixel = 16;
+
+    const FloatImage& m_response;
+    const double m_threshold;
+    const int m_largestRadius;
+    bool m_reachesFound = false;
+    bool m_overBudget = false;
+    std::vector<Candidate> m_candidates;  // row by row from the top, by increasing column
+    std::vector<int64_t> m_atLeast;
+    MaximaWorkspace m_workspace;
+};
+
+// SelectLocalMaxima over the maxima of a response already examined.
+void NumberMaxima(LocalMaxima& maxima, CtvHarrisPointMap* points, int radius, int32_t& counter, bool integerPositions)
 {
-    return static_cast<int>(FindMaxima(response, threshold, radius, workspace, nullptr));
+    if (!points) {
+        counter += maxima.Count(radius);
+        return;
+    }
+    std::vector<Maximum> found;
+    maxima.Collect(radius, found);
+    for (const Maximum& m : found) {
+        const int32_t id = counter++;
+        CtvHarrisPoint point{static_cast<double>(m.j), static_cast<double>(m.i), static_cast<double>(m.v)};
+        if (!integerPositions)
+            RefinePosition(maxima.Response(), m.i, m.j, point.x, point.y);
+        (*points)[id] = point;
+    }
+}
+
+// FindSuppressionRadius over the maxima of a response already examined.
+bool SearchRadius(LocalMaxima& maxima, int target, int tolerancePercent, int minimumCount, int maximumCount,
+    int& radius)
+{
+    const int64_t width = maxima.Response().GetWidth();
+    const int64_t height = maxima.Response().GetHeight();
+    int r = radius;
+    if (r < 1) {
+        const int64_t perPoint = target > 0 ? width * height / target : 0;
+        r = std::max(1, TruncToInt(static_cast<float>(perPoint) * kInitialRadiusFactor + 0.5));
+    }
+    if (target <= 0) {
+        radius = r;  // no count can come near a target of nothing
+        return false;
+    }
+    auto deviation = [&](int n) { return std::abs(static_cast<int>(static_cast<int64_t>(n) * 100 / target) - 100); };
+    auto accepted = [&](int n) { return deviation(n) <= tolerancePercent && n > minimumCount; };
+    std::map<int, int> counts;  // radius -> count; a radius never counted reads as 0
+    auto countAt = [&](int at) {
+        const auto found = counts.find(at);
+        return found == counts.end() ? 0 : found->second;
+    };
+    auto scaled = [&](int from, int n) { return TruncToInt(static_cast<double>(from) * n / target + 0.5); };
+
+    int n = maxima.Count(r);
+    if (accepted(n)) {
+        radius = r;
+        return true;
+    }
+    counts[r] = n;
+    // Scales the radius by the ratio of counts while the count stays on the side it started on:
+    // more points than the target widen it, fewer narrow it. The radius before the last step
+    // bounds the range on the starting side, the last one on the other.
+    const bool tooMany = n > target;
+    int lo = 0;
+    int hi = 0;
+    int& before = tooMany ? lo : hi;
+    for (int iteration = 0; iteration < kSearchIterations && (tooMany ? n > target : n < target); ++iteration) {
+        before = r;
+        const int next = scaled(r, n);
+        if (next == r)
+            break;
+        const int nextCount = maxima.Count(next);
+        if (accepted(nextCount)) {
+            radius = next;
+            return true;
+        }
+        counts[next] = nextCount;
+        r = next;
+        n = nextCount;
+    }
+    (tooMany ? hi : lo) = r;
+    // Interpolation between the radius with too many points (lo) and the one with too few (hi).
+    for (int iteration = 0; iteration < kSearchIterations && lo + 1 < hi; ++iteration) {
+        const int countLo = countAt(lo);
+        const int countHi = countAt(hi);
+        const float numerator =
+            static_cast<float>(int64_t(target - countHi) * hi + int64_t(countLo - target) * lo);
+        const int divisor = countLo - countHi;
+        const float quotient = divisor != 0 ? numerator / static_cast<float>(divisor) : 0.0f;
+        int next;
+        if (divisor == 0 || !std::isfinite(quotient))
+            next = (lo + hi) / 2;  // equal counts at both ends: nothing to interpolate
+        else
+            next = TruncToInt(quotient + 0.5);
+        if (next < 0)
+            next = 1;
+        if (next == lo || next == hi)
+            next = (lo + hi) / 2;
+        const int nextCount = maxima.Count(next);
+        if (accepted(nextCount)) {
+            radius = next;
+            return true;
+        }
+        counts[next] = nextCount;
+        if (nextCount < target)
+            hi = next;
+        else
+            lo = next;
+    }
+    int chosen = lo;
+    if (deviation(countAt(lo)) > deviation(countAt(hi)) && countAt(hi) > minimumCount)
+        chosen = hi;
+    else if (countAt(lo) > maximumCount)
+        chosen = hi;
+    radius = chosen;
+    return deviation(countAt(chosen)) <= tolerancePercent;
 }
 
 template <class Map>
@@ -365,110 +609,15 @@ void ComputeHarrisResponse(const CtvImageT<Gray16>& tile, FloatImage& out)
 void SelectLocalMaxima(const FloatImage& response, CtvHarrisPointMap* points, double threshold, int radius,
     int32_t& counter, bool integerPositions)
 {
-    MaximaWorkspace workspace;
-    if (!points) {
-        counter += static_cast<int32_t>(FindMaxima(response, threshold, radius, workspace, nullptr));
-        return;
-    }
-    std::vector<Maximum> found;
-    FindMaxima(response, threshold, radius, workspace, &found);
-    for (const Maximum& m : found) {
-        const int32_t id = counter++;
-        CtvHarrisPoint point{static_cast<double>(m.j), static_cast<double>(m.i), static_cast<double>(m.v)};
-        if (!integerPositions)
-            RefinePosition(response, m.i, m.j, point.x, point.y);
-        (*points)[id] = point;
-    }
+    LocalMaxima maxima(response, threshold, radius);
+    NumberMaxima(maxima, points, radius, counter, integerPositions);
 }
 
 bool FindSuppressionRadius(const FloatImage& response, int target, int tolerancePercent, int minimumCount,
     int maximumCount, int& radius, bool zeroThreshold)
 {
-    const double threshold = zeroThreshold ? 0.0 : 1.0;
-    const int64_t width = response.GetWidth();
-    const int64_t height = response.GetHeight();
-    int r = radius;
-    if (r < 1) {
-        const int64_t perPoint = target > 0 ? width * height / target : 0;
-        r = std::max(1, TruncToInt(static_cast<float>(perPoint) * kInitialRadiusFactor + 0.5));
-    }
-    if (target <= 0) {
-        radius = r;  // no count can come near a target of nothing
-        return false;
-    }
-    auto deviation = [&](int n) { return std::abs(static_cast<int>(static_cast<int64_t>(n) * 100 / target) - 100); };
-    auto accepted = [&](int n) { return deviation(n) <= tolerancePercent && n > minimumCount; };
-    MaximaWorkspace workspace;
-    std::map<int, int> counts;  // radius -> count; a radius never counted reads as 0
-    auto countAt = [&](int at) {
-        const auto found = counts.find(at);
-        return found == counts.end() ? 0 : found->second;
-    };
-    auto scaled = [&](int from, int n) { return TruncToInt(static_cast<double>(from) * n / target + 0.5); };
-
-    int n = CountMaxima(response, threshold, r, workspace);
-    if (accepted(n)) {
-        radius = r;
-        return true;
-    }
-    counts[r] = n;
-    // Scales the radius by the ratio of counts while the count stays on the side it started on:
-    // more points than the target widen it, fewer narrow it. The radius before the last step
-    // bounds the range on the starting side, the last one on the other.
-    const bool tooMany = n > target;
-    int lo = 0;
-    int hi = 0;
-    int& before = tooMany ? lo : hi;
-    for (int iteration = 0; iteration < kSearchIterations && (tooMany ? n > target : n < target); ++iteration) {
-        before = r;
-        const int next = scaled(r, n);
-        if (next == r)
-            break;
-        const int nextCount = CountMaxima(response, threshold, next, workspace);
-        if (accepted(nextCount)) {
-            radius = next;
-            return true;
-        }
-        counts[next] = nextCount;
-        r = next;
-        n = nextCount;
-    }
-    (tooMany ? hi : lo) = r;
-    // Interpolation between the radius with too many points (lo) and the one with too few (hi).
-    for (int iteration = 0; iteration < kSearchIterations && lo + 1 < hi; ++iteration) {
-        const int countLo = countAt(lo);
-        const int countHi = countAt(hi);
-        const float numerator =
-            static_cast<float>(int64_t(target - countHi) * hi + int64_t(countLo - target) * lo);
-        const int divisor = countLo - countHi;
-        const float quotient = divisor != 0 ? numerator / static_cast<float>(divisor) : 0.0f;
-        int next;
-        if (divisor == 0 || !std::isfinite(quotient))
-            next = (lo + hi) / 2;  // equal counts at both ends: nothing to interpolate
-        else
-            next = TruncToInt(quotient + 0.5);
-        if (next < 0)
-            next = 1;
-        if (next == lo || next == hi)
-            next = (lo + hi) / 2;
-        const int nextCount = CountMaxima(response, threshold, next, workspace);
-        if (accepted(nextCount)) {
-            radius = next;
-            return true;
-        }
-        counts[next] = nextCount;
-        if (nextCount < target)
-            hi = next;
-        else
-            lo = next;
-    }
-    int chosen = lo;
-    if (deviation(countAt(lo)) > deviation(countAt(hi)) && countAt(hi) > minimumCount)
-        chosen = hi;
-    else if (countAt(lo) > maximumCount)
-        chosen = hi;
-    radius = chosen;
-    return deviation(countAt(chosen)) <= tolerancePercent;
+    LocalMaxima maxima(response, zeroThreshold ? 0.0 : 1.0);
+    return SearchRadius(maxima, target, tolerancePercent, minimumCount, maximumCount, radius);
 }
 
 bool ExtractHarrisPoints(const CtvImage& image, int target, int tolerancePercent, int minimumCount, int maximumCount,
@@ -477,9 +626,11 @@ bool ExtractHarrisPoints(const CtvImage& image, int target, int tolerancePercent
     FloatImage response(image.GetWidth(), image.GetHeight(), true);
     if (!BuildHarrisResponse(image, response))
         return false;
+    // Without a search only the caller's radius is asked for.
+    LocalMaxima maxima(response, zeroThreshold ? 0.0 : 1.0, tolerancePercent >= 0 ? INT_MAX : radius);
     if (tolerancePercent >= 0)
-        FindSuppressionRadius(response, target, tolerancePercent, minimumCount, maximumCount, radius, zeroThreshold);
-    SelectLocalMaxima(response, points, zeroThreshold ? 0.0 : 1.0, radius, counter, integerPositions);
+        SearchRadius(maxima, target, tolerancePercent, minimumCount, maximumCount, radius);
+    NumberMaxima(maxima, points, radius, counter, integerPositions);
     return true;
 }
 
@@ -490,14 +641,16 @@ bool ExtractHarrisPointSets(const CtvImage& image, int targetA, int targetB, int
     FloatImage response(image.GetWidth(), image.GetHeight(), true);
     if (!BuildHarrisResponse(image, response))
         return false;
+    // Both sets come from the maxima of one examination of the response.
+    LocalMaxima maxima(response, 1.0);
     int radius = 0;
-    FindSuppressionRadius(response, targetA, tolerancePercent, minimumCount, maximumCount, radius, false);
-    SelectLocalMaxima(response, &pointsA, 1.0, radius, counter, integerPositions);
+    SearchRadius(maxima, targetA, tolerancePercent, minimumCount, maximumCount, radius);
+    NumberMaxima(maxima, &pointsA, radius, counter, integerPositions);
     const int64_t scaledMinimum = targetA != 0 ? int64_t(minimumCount) * targetB / targetA : 0;
     const int64_t scaledMaximum = targetA != 0 ? int64_t(maximumCount) * targetB / targetA : 0;
-    FindSuppressionRadius(response, targetB, tolerancePercent, static_cast<int>(scaledMinimum),
-        static_cast<int>(scaledMaximum), radius, false);
-    SelectLocalMaxima(response, &pointsB, 1.0, radius, counter, integerPositions);
+    SearchRadius(maxima, targetB, tolerancePercent, static_cast<int>(scaledMinimum), static_cast<int>(scaledMaximum),
+        radius);
+    NumberMaxima(maxima, &pointsB, radius, counter, integerPositions);
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "image/CtvImageT.h"
+#include "core/WorkerPool.h"
 
 namespace {
 
@@ -12,6 +13,7 @@ namespace {
 // short contiguous run of independent lines instead of striding down a single column.
 constexpr int kColumnBlock = 64;
 constexpr int kRowBlock = 16;
+constexpr int kRowBlocksPerPiece = 4;  // row blocks filtered by one piece of work
 
 // The coefficients as the recursion uses them, rounded to single precision.
 struct SingleCoefficients {
@@ -83,36 +85,47 @@ void RunFilterPass(const CtvImageT<P>& source, int order, int direction, CtvImag
         return;
     const SingleCoefficients c = ToSingle(coefficients, order);
 
+    // Lines are filtered apart from each other, so blocks of them run side by side on the current
+    // pool, each piece with work buffers of its own; a pass in place reads and writes only its own
+    // lines.
     if (direction == 0) {
         // Rows too go side by side, a block of them interleaved as lanes: each lane's recursion is
         // the same arithmetic as a row's alone, but the steps of a block run together.
         const int lanesMax = std::min(kRowBlock, height);
-        std::vector<float> buffer(3 * static_cast<size_t>(width) * static_cast<size_t>(lanesMax));
-        float* x = buffer.data();
-        float* y1 = x + static_cast<size_t>(width) * lanesMax;
-        float* y2 = y1 + static_cast<size_t>(width) * lanesMax;
-        for (int r0 = 0; r0 < height; r0 += kRowBlock) {
-            const int lanes = std::min(kRowBlock, height - r0);
-            for (int l = 0; l < lanes; ++l) {
-                const P* in = source.Row(r0 + l);
-                for (int n = 0; n < width; ++n)
-                    x[static_cast<size_t>(n) * lanes + l] = static_cast<float>(in[n].value);
+        const int blocks = (height + kRowBlock - 1) / kRowBlock;
+        const int pieces = (blocks + kRowBlocksPerPiece - 1) / kRowBlocksPerPiece;
+        WorkerPool::RunOnCurrent(pieces, [&](int piece) {
+            std::vector<float> buffer(3 * static_cast<size_t>(width) * static_cast<size_t>(lanesMax));
+            float* x = buffer.data();
+            float* y1 = x + static_cast<size_t>(width) * lanesMax;
+            float* y2 = y1 + static_cast<size_t>(width) * lanesMax;
+            const int firstRow = piece * kRowBlocksPerPiece * kRowBlock;
+            const int endRow = std::min(height, firstRow + kRowBlocksPerPiece * kRowBlock);
+            for (int r0 = firstRow; r0 < endRow; r0 += kRowBlock) {
+                const int lanes = std::min(kRowBlock, height - r0);
+                for (int l = 0; l < lanes; ++l) {
+                    const P* in = source.Row(r0 + l);
+                    for (int n = 0; n < width; ++n)
+                        x[static_cast<size_t>(n) * lanes + l] = static_cast<float>(in[n].value);
+                }
+                FilterLines(x, y1, y2, width, lanes, c);
+                for (int l = 0; l < lanes; ++l) {
+                    CtvGrayT<float>* out = destination.Row(r0 + l);
+                    for (int n = 0; n < width; ++n)
+                        out[n].value = x[static_cast<size_t>(n) * lanes + l];
+                }
             }
-            FilterLines(x, y1, y2, width, lanes, c);
-            for (int l = 0; l < lanes; ++l) {
-                CtvGrayT<float>* out = destination.Row(r0 + l);
-                for (int n = 0; n < width; ++n)
-                    out[n].value = x[static_cast<size_t>(n) * lanes + l];
-            }
-        }
+        });
         return;
     }
     const int lanesMax = std::min(kColumnBlock, width);
-    std::vector<float> buffer(3 * static_cast<size_t>(height) * static_cast<size_t>(lanesMax));
-    float* x = buffer.data();
-    float* y1 = x + static_cast<size_t>(height) * lanesMax;
-    float* y2 = y1 + static_cast<size_t>(height) * lanesMax;
-    for (int j0 = 0; j0 < width; j0 += kColumnBlock) {
+    const int blocks = (width + kColumnBlock - 1) / kColumnBlock;
+    WorkerPool::RunOnCurrent(blocks, [&](int block) {
+        std::vector<float> buffer(3 * static_cast<size_t>(height) * static_cast<size_t>(lanesMax));
+        float* x = buffer.data();
+        float* y1 = x + static_cast<size_t>(height) * lanesMax;
+        float* y2 = y1 + static_cast<size_t>(height) * lanesMax;
+        const int j0 = block * kColumnBlock;
         const int lanes = std::min(kColumnBlock, width - j0);
         for (int n = 0; n < height; ++n) {
             const P* in = source.Row(n) + j0;
@@ -127,7 +140,7 @@ void RunFilterPass(const CtvImageT<P>& source, int order, int direction, CtvImag
             for (int l = 0; l < lanes; ++l)
                 out[l].value = line[l];
         }
-    }
+    });
 }
 
 }  // namespace

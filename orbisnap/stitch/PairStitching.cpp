@@ -290,14 +290,47 @@ bool CstStitchingComputationAuto::StitchPair(CtvMosaic& mosaic, const CstShotPai
         return false;
 
     const double s = std::ldexp(1.0, levelCount - 1);  // coarsest level to level 0
+    const std::vector<CtvMatrix33>& hypotheses = fromData.hypotheses.at(to);
     CtvPointMap matches;
+    // The first solve of a hypothesis reads the pyramids, the sparse points and the matches only.
+    // The first hypothesis is solved alone, as it mostly holds; after it, as many as there are
+    // threads are solved side by side ahead of their turn, and their outcomes are taken over in
+    // hypothesis order as if each had been solved then. Outcomes found ahead stand while the
+    // matches they started from stay as they were.
+    WorkerPoolScope workers(GetAnalysisThreadCount());
+    struct FirstSolve {
+        CtvMatrix33 h;
+        SolveOutcome outcome;
+    };
+    std::vector<FirstSolve> ahead;
+    size_t aheadFrom = 0;
+    auto solveFirst = [&](size_t k, FirstSolve& solve) {
+        solve.h = hypotheses[k];
+        CtvPointMap startMatches = matches;  // not changed: the first solve returns no matches
+        solve.outcome = SolvePyramidAlone(solve.h, *fromData.smoothedPyramid, *toData.smoothedPyramid,
+            fromData.sparsePoints, startMatches, &kFirstSolve, MoreThanFiveMatched, kAcceptUserValue, 2, false,
+            levelCount);
+    };
     bool placementTried = false;
-    for (const CtvMatrix33& hypothesis : fromData.hypotheses.at(to)) {
-        CtvMatrix33 h = hypothesis;
-        double score = SolvePyramid(h, *fromData.smoothedPyramid, *toData.smoothedPyramid, fromData.sparsePoints,
-            matches, &kFirstSolve, MoreThanFiveMatched, kAcceptUserValue, 2, false, levelCount);
+    for (size_t k = 0; k < hypotheses.size(); ++k) {
+        if (k < aheadFrom || k >= aheadFrom + ahead.size()) {
+            const size_t threads = static_cast<size_t>(workers.GetThreadCount());
+            const size_t count = k == 0 ? 1 : std::min(hypotheses.size() - k, threads);
+            ahead.assign(count, FirstSolve());
+            aheadFrom = k;
+            if (count == 1)
+                solveFirst(k, ahead.front());
+            else
+                workers.Run(static_cast<int>(count),
+                    [&](int i) { solveFirst(k + static_cast<size_t>(i), ahead[static_cast<size_t>(i)]); });
+        }
+        const FirstSolve& first = ahead[k - aheadFrom];
+        CtvMatrix33 h = first.h;
+        double score = TakeSolveOutcome(first.outcome);
         if (!(score > kMinimumSolveScore))
             continue;
+        // The second solve may change the matches the solves ahead started from.
+        ahead.clear();
         // Back to the coarsest level.
         h.m02 /= s;
         h.m12 /= s;

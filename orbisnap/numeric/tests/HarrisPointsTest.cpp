@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include "image/CtvImageT.h"
 #include "numeric/CtvMatrix33.h"
@@ -162,6 +166,69 @@ TEST(HarrisPoints, EqualNeighbouringMaximaAreBothKeptAndIdsContinueAcrossCalls)
     int32_t count = 0;
     SelectLocalMaxima(response, nullptr, 1.0, 6, count, true);
     EXPECT_EQ(count, 2);  // (30, 5) lies 5 rows from the top
+}
+
+// The maxima by their definition: above the threshold and not below 0, the window of rows
+// i - r .. i + r and columns j - r + 1 .. j + r inside the image and holding nothing larger.
+std::vector<std::pair<int, int>> MaximaByDefinition(const FloatImage& response, double threshold, int r)
+{
+    std::vector<std::pair<int, int>> found;
+    const int w = response.GetWidth(), h = response.GetHeight();
+    for (int i = r; i < h - r; ++i)
+        for (int j = r; j < w - r; ++j) {
+            const float v = response.Row(i)[j].value;
+            bool maximum = v > threshold && v >= 0.0f;
+            for (int y = i - r; maximum && y <= i + r; ++y)
+                for (int x = std::max(0, j - r + 1); maximum && x <= j + r; ++x)
+                    maximum = response.Row(y)[x].value <= v;
+            if (maximum)
+                found.emplace_back(j, i);
+        }
+    return found;
+}
+
+TEST(HarrisPoints, MaximaOfEveryRadiusFollowTheirDefinition)
+{
+    // Whole random levels, so that equal neighbours are common; and a fine periodic pattern whose
+    // equal peaks keep their status up to the image's edge (the costly case the search must bear).
+    struct Case {
+        const char* name;
+        int width, height;
+        std::function<float(int, int)> value;
+    };
+    uint32_t state = 12345;
+    auto random = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<float>((state >> 24) % 8);
+    };
+    // Whole levels on a low hill: the hill bounds the reach of most maxima.
+    std::vector<float> levels(97 * 61);
+    for (size_t k = 0; k < levels.size(); ++k)
+        levels[k] = random() - 2.0f + float(12 - (std::abs(int(k % 97) - 48) + std::abs(int(k / 97) - 30)) / 5);
+    const Case cases[] = {
+        {"random levels", 97, 61, [&](int x, int y) { return levels[size_t(y) * 97 + size_t(x)]; }},
+        {"periodic peaks", 300, 260, [](int x, int y) { return (x % 2 == 0 && y % 2 == 0) ? 5.0f : 2.0f; }},
+        {"single summit", 120, 90, [](int x, int y) { return 100.0f - float(std::abs(x - 70) + std::abs(y - 41)); }},
+    };
+    for (const Case& c : cases) {
+        FloatImage response(c.width, c.height, false);
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x)
+                response.Row(y)[x].value = c.value(x, y);
+        for (const double threshold : {0.0, 1.0})
+            for (const int radius : {-1, 0, 1, 2, 3, 5, 8, 13, 30, 45, 60}) {
+                const auto expected = MaximaByDefinition(response, threshold, std::max(radius, 0));
+                CtvHarrisPointMap points;
+                int32_t counter = 0, count = 0;
+                SelectLocalMaxima(response, &points, threshold, radius, counter, true);
+                SelectLocalMaxima(response, nullptr, threshold, radius, count, true);
+                std::vector<std::pair<int, int>> found;
+                for (const auto& [id, point] : points)
+                    found.emplace_back(int(point.x), int(point.y));
+                EXPECT_EQ(found, expected) << c.name << ", threshold " << threshold << ", radius " << radius;
+                EXPECT_EQ(count, static_cast<int32_t>(expected.size())) << c.name << ", radius " << radius;
+            }
+    }
 }
 
 TEST(HarrisPoints, RefinementMovesLessThanAPixelAndKeepsAFlatNeighbourhood)
