@@ -125,15 +125,22 @@ set(SUITE_LONG_TESTS
 # folder, which a file dialog of an earlier case moves into a folder since removed; a library's
 # sticky error), in the same form. Each runs alone, as a test of its own.
 set(SUITE_SEPARATE_TESTS
+  "^CFileDialog[.]"
   "^FileDialog[.]"
   "^MovieFiles[.]"
   "^TileDefinition[.]"
   CACHE INTERNAL "")
 
+# How many cases one ctest test runs, in whole suites, in one process (cmake/SuiteAddTests.cmake).
+# A test process costs 0.15-0.2 s before it runs anything; one process per suite spent about 100 of
+# 590 test-seconds on that. 40 cases make tests of a few seconds, short enough for a run on many
+# cores to share them out.
+set(SUITE_TEST_GROUP 40 CACHE INTERNAL "")
+
 # suite_discover_tests(<target> <name>=<value>...): the tests of <target>, found when ctest runs
-# (listing them at build time would run every test program in the build), one ctest test per test
-# suite (cmake/SuiteAddTests.cmake), with the given environment. A failing case is named in the
-# test's output. Listing the tests of a sanitized program on a busy machine can take longer than
+# (listing them at build time would run every test program in the build), one ctest test per group
+# of test suites (cmake/SuiteAddTests.cmake), with the given environment. A failing case is named in
+# the test's output. Listing the tests of a sanitized program on a busy machine can take longer than
 # a few seconds.
 function(suite_discover_tests target)
   set(base ${CMAKE_CURRENT_BINARY_DIR}/${target})
@@ -153,7 +160,7 @@ if(EXISTS \"\${executable}\")
      NOT \"\${tests}\" IS_NEWER_THAN [==[${CMAKE_SOURCE_DIR}/cmake/SuiteAddTests.cmake]==])
     include([==[${CMAKE_SOURCE_DIR}/cmake/SuiteAddTests.cmake]==])
     suite_add_tests(EXECUTABLE \"\${executable}\" WORKING_DIR [==[${CMAKE_CURRENT_BINARY_DIR}]==]
-      OUTPUT \"\${tests}\" TIMEOUT 60
+      OUTPUT \"\${tests}\" TIMEOUT 60 GROUP ${SUITE_TEST_GROUP}
       ENVIRONMENT [==[${environment}]==]
       LONG [==[${long}]==]
       SEPARATE [==[${separate}]==])
