@@ -30,6 +30,12 @@ function(suite_unity_build target)
   endif()
 endfunction()
 
+# The libraries that hold the stitching tests' hot loops (window correlation, recursive filters,
+# corner responses), compiled at -O2 under the sanitizers too. orbisnap_numeric at -O2 costs about
+# 12 more processor-seconds to compile and saves about 90 of the 430 that the stitching and kernel
+# tests take. orbisnap_stitch and orbisnap_pyramid at -O2 cost 16 more and saved about as much.
+set(SUITE_HOT_LIBRARIES orbisnap_numeric CACHE INTERNAL "")
+
 # suite_library(<name> SOURCES ... [DEPENDS ...] [PRIVATE_DEPENDS ...] [INCLUDE_ROOT <dir>]
 #               [NOT_IN_UNITY <source>...] [NO_UNITY])
 # Public headers live in <folder>/include when the folder has one, else in the folder itself. With
@@ -53,6 +59,9 @@ function(suite_library name)
   endif()
   target_link_libraries(${name} PUBLIC ${ARG_DEPENDS} PRIVATE ${ARG_PRIVATE_DEPENDS})
   suite_warnings(${name})
+  if(SUITE_SANITIZE AND CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo" AND name IN_LIST SUITE_HOT_LIBRARIES)
+    target_compile_options(${name} PRIVATE -O2)
+  endif()
 endfunction()
 
 # suite_tests(<name> SOURCES ... [DEPENDS ...] [LIBRARY <library>]): the test executable of library
