@@ -34,6 +34,8 @@ endfunction()
 # corner responses), compiled at -O2 under the sanitizers too. orbisnap_numeric at -O2 costs about
 # 12 more processor-seconds to compile and saves about 90 of the 430 that the stitching and kernel
 # tests take. orbisnap_stitch and orbisnap_pyramid at -O2 cost 16 more and saved about as much.
+# With clang 16, whose -O1 does more, -O2 costs no measurable compile time and saves about 15 of
+# 240 processor-seconds of the slowest tests.
 set(SUITE_HOT_LIBRARIES orbisnap_numeric CACHE INTERNAL "")
 
 # suite_library(<name> SOURCES ... [DEPENDS ...] [PRIVATE_DEPENDS ...] [INCLUDE_ROOT <dir>]
