@@ -1,16 +1,18 @@
 # Run by ctest (through the include file that suite_discover_tests writes) when a test program is
-# newer than its list of tests: lists the program's test cases and writes one ctest test per test
-# suite, which runs every case of the suite in one process. Each test process pays a fixed price
-# (the sanitizers' start-up, the program's static initialisation, the leak scan at exit) that was
-# most of the cost of the many short cases when each ran alone. A case that SUITE_LONG_TESTS names
-# stays a test of its own, with a high COST so that a run on few cores starts it first; so does a
-# case that SUITE_SEPARATE_TESTS names, which needs a process of its own.
+# newer than its list of tests: lists the program's test cases and writes ctest tests that each run
+# several whole test suites, in the program's order, in one process. Each test process pays a fixed
+# price (the sanitizers' start-up, the program's static initialisation, the leak scan at exit) of
+# about 0.15-0.2 s, which was most of the cost of the many short suites when each ran alone. A test
+# takes suites until it holds GROUP cases (a larger suite is a test of its own); it is named after
+# the program and its first and last suite, and a failing case is named in its output. A case that
+# LONG names stays a test of its own, with a high COST so that a run on few cores starts it first;
+# so does a case that SEPARATE names, which needs a process of its own.
 #
-# suite_add_tests(EXECUTABLE <path> WORKING_DIR <dir> OUTPUT <file> TIMEOUT <seconds>
+# suite_add_tests(EXECUTABLE <path> WORKING_DIR <dir> OUTPUT <file> TIMEOUT <seconds> GROUP <cases>
 #                 [ENVIRONMENT <name>=<value>...] [LONG <regex>...] [SEPARATE <regex>...])
 
 function(suite_add_tests)
-  cmake_parse_arguments(ARG "" "EXECUTABLE;WORKING_DIR;OUTPUT;TIMEOUT" "ENVIRONMENT;LONG;SEPARATE" ${ARGN})
+  cmake_parse_arguments(ARG "" "EXECUTABLE;WORKING_DIR;OUTPUT;TIMEOUT;GROUP" "ENVIRONMENT;LONG;SEPARATE" ${ARGN})
   # The listing runs in the tests' own environment (the sanitizers' options are part of it); ctest's
   # own is restored after it.
   set(restore)
@@ -63,13 +65,18 @@ function(suite_add_tests)
     endif()
   endforeach()
 
+  get_filename_component(program "${ARG_EXECUTABLE}" NAME)
   set(script "")
+  set(group_suites)
+  set(group_excluded)
+  set(group_cases 0)
+  set(group_number 0)
   foreach(suite IN LISTS suites)
     # Disabled cases and suites stay out, as a plain run of the program leaves them out.
     if(suite MATCHES "^DISABLED_")
       continue()
     endif()
-    set(cases)
+    set(count 0)
     set(alone)
     foreach(case IN LISTS cases_${suite})
       if(case MATCHES "^DISABLED_")
@@ -88,24 +95,27 @@ function(suite_add_tests)
       endforeach()
       if(cost)
         _suite_add_test("${suite}.${case}" "${suite}.${case}" ${cost})
-        list(APPEND alone "${case}")
+        list(APPEND alone "${suite}.${case}")
       else()
-        list(APPEND cases "${case}")
+        math(EXPR count "${count} + 1")
       endif()
     endforeach()
-    if(cases)
-      # The rest of the suite, without the cases that run on their own.
-      set(filter "${suite}.*")
-      if(alone)
-        list(TRANSFORM alone PREPEND "${suite}.")
-        list(JOIN alone ":" excluded)
-        string(APPEND filter "-${excluded}")
-      endif()
-      # The more cases a test holds, the earlier it starts, so the end of a run is not one big suite.
-      list(LENGTH cases count)
-      _suite_add_test("${suite}.*" "${filter}" ${count})
+    if(count EQUAL 0)
+      continue()
     endif()
+    math(EXPR total "${group_cases} + ${count}")
+    if(group_suites AND total GREATER ARG_GROUP)
+      _suite_add_group()
+      set(total ${count})
+    endif()
+    # The rest of the suite, without the cases that run on their own.
+    list(APPEND group_suites "${suite}")
+    list(APPEND group_excluded ${alone})
+    set(group_cases ${total})
   endforeach()
+  if(group_suites)
+    _suite_add_group()
+  endif()
   file(WRITE "${ARG_OUTPUT}" "${script}")
 endfunction()
 
@@ -115,4 +125,29 @@ macro(_suite_add_test name filter cost)
     "add_test([==[${name}]==] [==[${ARG_EXECUTABLE}]==] [==[--gtest_filter=${filter}]==])\n"
     "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${ARG_WORKING_DIR}]==] COST ${cost}"
     " ENVIRONMENT [==[${ARG_ENVIRONMENT}]==])\n")
+endmacro()
+
+# Appends to the caller's script one test that runs the suites gathered in group_suites (without
+# the cases in group_excluded), and starts the next group. The more cases a test holds, the earlier
+# it starts, so the end of a run is not one big group. A group of one suite keeps the suite's name.
+macro(_suite_add_group)
+  list(LENGTH group_suites suite_count)
+  list(GET group_suites 0 first)
+  if(suite_count EQUAL 1)
+    set(name "${first}.*")
+  else()
+    math(EXPR group_number "${group_number} + 1")
+    list(GET group_suites -1 last)
+    set(name "${program}/${group_number} ${first}.* .. ${last}.*")
+  endif()
+  list(TRANSFORM group_suites APPEND ".*")
+  list(JOIN group_suites ":" filter)
+  if(group_excluded)
+    list(JOIN group_excluded ":" excluded)
+    string(APPEND filter "-${excluded}")
+  endif()
+  _suite_add_test("${name}" "${filter}" ${group_cases})
+  set(group_suites)
+  set(group_excluded)
+  set(group_cases 0)
 endmacro()

@@ -30,6 +30,14 @@ function(suite_unity_build target)
   endif()
 endfunction()
 
+# The libraries that hold the stitching tests' hot loops (window correlation, recursive filters,
+# corner responses), compiled at -O2 under the sanitizers too. orbisnap_numeric at -O2 costs about
+# 12 more processor-seconds to compile and saves about 90 of the 430 that the stitching and kernel
+# tests take. orbisnap_stitch and orbisnap_pyramid at -O2 cost 16 more and saved about as much.
+# With clang 16, whose -O1 does more, -O2 costs no measurable compile time and saves about 15 of
+# 240 processor-seconds of the slowest tests.
+set(SUITE_HOT_LIBRARIES orbisnap_numeric CACHE INTERNAL "")
+
 # suite_library(<name> SOURCES ... [DEPENDS ...] [PRIVATE_DEPENDS ...] [INCLUDE_ROOT <dir>]
 #               [NOT_IN_UNITY <source>...] [NO_UNITY])
 # Public headers live in <folder>/include when the folder has one, else in the folder itself. With
@@ -53,6 +61,9 @@ function(suite_library name)
   endif()
   target_link_libraries(${name} PUBLIC ${ARG_DEPENDS} PRIVATE ${ARG_PRIVATE_DEPENDS})
   suite_warnings(${name})
+  if(SUITE_SANITIZE AND CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo" AND name IN_LIST SUITE_HOT_LIBRARIES)
+    target_compile_options(${name} PRIVATE -O2)
+  endif()
 endfunction()
 
 # suite_tests(<name> SOURCES ... [DEPENDS ...] [LIBRARY <library>]): the test executable of library
@@ -123,17 +134,27 @@ set(SUITE_LONG_TESTS
 
 # The cases that need a process of their own, because they count on its fresh state (the current
 # folder, which a file dialog of an earlier case moves into a folder since removed; a library's
-# sticky error), in the same form. Each runs alone, as a test of its own.
+# sticky error), in the same form. Each runs alone, as a test of its own. The class library's
+# property sheets fail to create (clang builds only) after the frame-with-bars cases have run in
+# the same process, though after none of them alone: state those cases leave behind, not yet found.
 set(SUITE_SEPARATE_TESTS
+  "^CFileDialog[.]"
+  "^CPropertySheet[.]"
   "^FileDialog[.]"
   "^MovieFiles[.]"
   "^TileDefinition[.]"
   CACHE INTERNAL "")
 
+# How many cases one ctest test runs, in whole suites, in one process (cmake/SuiteAddTests.cmake).
+# A test process costs 0.15-0.2 s before it runs anything; one process per suite spent about 100 of
+# 590 test-seconds on that. 40 cases make tests of a few seconds, short enough for a run on many
+# cores to share them out.
+set(SUITE_TEST_GROUP 40 CACHE INTERNAL "")
+
 # suite_discover_tests(<target> <name>=<value>...): the tests of <target>, found when ctest runs
-# (listing them at build time would run every test program in the build), one ctest test per test
-# suite (cmake/SuiteAddTests.cmake), with the given environment. A failing case is named in the
-# test's output. Listing the tests of a sanitized program on a busy machine can take longer than
+# (listing them at build time would run every test program in the build), one ctest test per group
+# of test suites (cmake/SuiteAddTests.cmake), with the given environment. A failing case is named in
+# the test's output. Listing the tests of a sanitized program on a busy machine can take longer than
 # a few seconds.
 function(suite_discover_tests target)
   set(base ${CMAKE_CURRENT_BINARY_DIR}/${target})
@@ -153,7 +174,7 @@ if(EXISTS \"\${executable}\")
      NOT \"\${tests}\" IS_NEWER_THAN [==[${CMAKE_SOURCE_DIR}/cmake/SuiteAddTests.cmake]==])
     include([==[${CMAKE_SOURCE_DIR}/cmake/SuiteAddTests.cmake]==])
     suite_add_tests(EXECUTABLE \"\${executable}\" WORKING_DIR [==[${CMAKE_CURRENT_BINARY_DIR}]==]
-      OUTPUT \"\${tests}\" TIMEOUT 60
+      OUTPUT \"\${tests}\" TIMEOUT 60 GROUP ${SUITE_TEST_GROUP}
       ENVIRONMENT [==[${environment}]==]
       LONG [==[${long}]==]
       SEPARATE [==[${separate}]==])
