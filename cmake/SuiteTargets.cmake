@@ -134,12 +134,9 @@ set(SUITE_LONG_TESTS
 
 # The cases that need a process of their own, because they count on its fresh state (the current
 # folder, which a file dialog of an earlier case moves into a folder since removed; a library's
-# sticky error), in the same form. Each runs alone, as a test of its own. The class library's
-# property sheets fail to create (clang builds only) after the frame-with-bars cases have run in
-# the same process, though after none of them alone: state those cases leave behind, not yet found.
+# sticky error), in the same form. Each runs alone, as a test of its own.
 set(SUITE_SEPARATE_TESTS
   "^CFileDialog[.]"
-  "^CPropertySheet[.]"
   "^FileDialog[.]"
   "^MovieFiles[.]"
   "^TileDefinition[.]"

@@ -654,12 +654,16 @@ INT_PTR PropertySheetA(LPCPROPSHEETHEADERA header)
         AddPage(*sheet, page);
     }
 
-    SheetTemplate t{};
+    SheetTemplate t;
+    // Padding included: the dialog manager refuses a template with stray bytes after its items.
+    std::memset(&t, 0, sizeof t);
     t.head.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_3DLOOK | DS_CONTEXTHELP | WS_CLIPCHILDREN;
     t.head.dwExtendedStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
     if (sheet->callback)
         sheet->callback(nullptr, PSCB_PRECREATE, reinterpret_cast<LPARAM>(&t.head));
     const bool modeless = (header->dwFlags & PSH_MODELESS) != 0;
+    if (modeless)
+        t.head.style &= ~WS_VISIBLE;  // shown once the sheet has laid itself out
     auto pending = sheet;
     // In a block of its own size, so that the dialog manager reads it within its bytes.
     HGLOBAL block = GlobalAlloc(GMEM_FIXED, sizeof t);
@@ -668,7 +672,6 @@ INT_PTR PropertySheetA(LPCPROPSHEETHEADERA header)
     std::memcpy(block, &t, sizeof t);
     const auto* bytes = static_cast<LPCDLGTEMPLATEA>(block);
     if (modeless) {
-        t.head.style &= ~WS_VISIBLE;
         HWND window = CreateDialogIndirectParamA(header->hInstance, bytes, header->hwndParent, SheetProcedure,
                                                  reinterpret_cast<LPARAM>(&pending));
         GlobalFree(block);
