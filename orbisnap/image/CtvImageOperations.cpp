@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 
+#include "ColorInterpolation.h"
 #include "CtvImageT.h"
 #include "detail/PixelTraits.h"
 
@@ -33,16 +34,12 @@ struct BilinearMix {
 // RGB8, the type of photographs and previews, mixes with 8-bit fixed-point weights.
 template <>
 struct BilinearMix<CtvColor> {
-    BilinearMix(double fx, double fy) : wx(static_cast<int>(fx * 256 + 0.5)), wy(static_cast<int>(fy * 256 + 0.5)) {}
+    BilinearMix(double fx, double fy) : wx(ColorMixWeight(fx)), wy(ColorMixWeight(fy)) {}
 
     void operator()(const unsigned char* p00, const unsigned char* p01, const unsigned char* p10,
                     const unsigned char* p11, unsigned char* out) const
     {
-        for (int c = 0; c < 3; ++c) {
-            const int upper = (256 - wx) * p00[c] + wx * p01[c];
-            const int lower = (256 - wx) * p10[c] + wx * p11[c];
-            out[c] = static_cast<unsigned char>(((256 - wy) * upper + wy * lower) >> 16);
-        }
+        MixColorSamples(wx, wy, p00, p01, p10, p11, out);
     }
 
     int wx;
@@ -214,6 +211,8 @@ template <class P>
 P CtvImageT<P>::GetInterpolatedPixel(double x, double y) const
     requires(!kIsFloat)
 {
+    if constexpr (std::is_same_v<P, CtvColor>)
+        return InterpolatedColor(*this, x, y);
     using S = typename PixelTraits<P>::Sample;
     constexpr int kChannels = PixelTraits<P>::kChannels;
     P result;

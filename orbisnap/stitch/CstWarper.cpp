@@ -11,6 +11,7 @@
 
 #include "CstRenderingData.h"
 #include "numeric/CtvDisto1Camera.h"
+#include "image/ColorInterpolation.h"
 #include "image/CtvImageFloat.h"
 #include "image/CtvImageT.h"
 #include "CtvMosaic.h"
@@ -140,33 +141,7 @@ constexpr int kBitsOf<CtvColor16> = 16;
 template <>
 constexpr int kBitsOf<CtvRGBA16> = 16;
 
-// The bilinear sample of an 8-bit RGB image at (x, y), as the image's GetInterpolatedPixel gives
-// it (8-bit fixed-point weights; black outside the image; the nearest pixel on its last row and
-// column), but inline: the warp asks it at every pixel it blends.
-inline CtvColor InterpolatedColor(const CtvImageT<CtvColor>& image, double x, double y)
-{
-    const int width = image.GetWidth(), height = image.GetHeight();
-    if (!(x >= 0 && x < width && y >= 0 && y < height))
-        return CtvColor(0, 0, 0);
-    const int xi = static_cast<int>(x);
-    const int yi = static_cast<int>(y);
-    if (xi >= width - 1 || yi >= height - 1)
-        return image.Row(std::min(yi, height - 1))[std::min(xi, width - 1)];
-    // A whole position gives weights of 0, which mix the pixel itself.
-    const int wx = static_cast<int>((x - xi) * 256 + 0.5), wy = static_cast<int>((y - yi) * 256 + 0.5);
-    const unsigned char* upper = reinterpret_cast<const unsigned char*>(image.Row(yi) + xi);
-    const unsigned char* lower = reinterpret_cast<const unsigned char*>(image.Row(yi + 1) + xi);
-    unsigned char mixed[3];
-    for (int c = 0; c < 3; ++c) {
-        const int top = (256 - wx) * upper[c] + wx * upper[c + 3];
-        const int bottom = (256 - wx) * lower[c] + wx * lower[c + 3];
-        mixed[c] = static_cast<unsigned char>(((256 - wy) * top + wy * bottom) >> 16);
-    }
-    CtvColor p;
-    std::memcpy(&p, mixed, sizeof p);
-    return p;
-}
-
+// The bilinear sample of the shot at (x, y); an 8-bit RGB shot's inline.
 template <class P>
 P Interpolated(const CtvImageT<P>& image, double x, double y)
 {
@@ -317,12 +292,7 @@ void WriteBlock(int32_t x0, int32_t x1, int32_t y0, int32_t y1, const CstRegion&
     for (int32_t y = y0; y < y1; ++y)
         for (int32_t x = x0; x < x1; ++x) {
             int32_t column, row;
-            if (asRendered) {
-                column = x - originX;
-                row = y - originY;
-            } else {
-                Orient(settings.orientation, x - originX, y - originY, panoramaWidth, panoramaHeight, column, row);
-            }
+            Orient(settings.orientation, x - originX, y - originY, panoramaWidth, panoramaHeight, column, row);
             if (column < 0 || row < 0 || column >= output.GetWidth() || row >= output.GetHeight())
                 continue;
             const int32_t sx = x - region.x0, sy = y - region.y0;
