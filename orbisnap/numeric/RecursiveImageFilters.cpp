@@ -70,6 +70,25 @@ void FilterLines(float* x, float* y1, float* y2, int length, int lanes, const Si
             x[k] = y1[k] + y2[k];
 }
 
+// The work buffers of one piece of a pass: the lines as read (then as filtered) and the two
+// recursions, each `length` steps of `lanes` interleaved lines.
+struct LaneBuffers {
+    LaneBuffers(int length, int lanes) : storage(3 * static_cast<size_t>(length) * static_cast<size_t>(lanes))
+    {
+        const size_t one = static_cast<size_t>(length) * static_cast<size_t>(lanes);
+        x = storage.data();
+        y1 = x + one;
+        y2 = y1 + one;
+    }
+    LaneBuffers(const LaneBuffers&) = delete;  // the pointers point into its own storage
+    LaneBuffers& operator=(const LaneBuffers&) = delete;
+
+    std::vector<float> storage;
+    float* x;
+    float* y1;
+    float* y2;
+};
+
 template <class P>
 void RunFilterPass(const CtvImageT<P>& source, int order, int direction, CtvImageT<CtvGrayT<float>>& destination,
     double alpha)
@@ -95,10 +114,8 @@ void RunFilterPass(const CtvImageT<P>& source, int order, int direction, CtvImag
         const int blocks = (height + kRowBlock - 1) / kRowBlock;
         const int pieces = (blocks + kRowBlocksPerPiece - 1) / kRowBlocksPerPiece;
         WorkerPool::RunOnCurrent(pieces, [&](int piece) {
-            std::vector<float> buffer(3 * static_cast<size_t>(width) * static_cast<size_t>(lanesMax));
-            float* x = buffer.data();
-            float* y1 = x + static_cast<size_t>(width) * lanesMax;
-            float* y2 = y1 + static_cast<size_t>(width) * lanesMax;
+            LaneBuffers buffers(width, lanesMax);
+            float* const x = buffers.x;
             const int firstRow = piece * kRowBlocksPerPiece * kRowBlock;
             const int endRow = std::min(height, firstRow + kRowBlocksPerPiece * kRowBlock);
             for (int r0 = firstRow; r0 < endRow; r0 += kRowBlock) {
@@ -108,7 +125,7 @@ void RunFilterPass(const CtvImageT<P>& source, int order, int direction, CtvImag
                     for (int n = 0; n < width; ++n)
                         x[static_cast<size_t>(n) * lanes + l] = static_cast<float>(in[n].value);
                 }
-                FilterLines(x, y1, y2, width, lanes, c);
+                FilterLines(x, buffers.y1, buffers.y2, width, lanes, c);
                 for (int l = 0; l < lanes; ++l) {
                     CtvGrayT<float>* out = destination.Row(r0 + l);
                     for (int n = 0; n < width; ++n)
@@ -121,10 +138,8 @@ void RunFilterPass(const CtvImageT<P>& source, int order, int direction, CtvImag
     const int lanesMax = std::min(kColumnBlock, width);
     const int blocks = (width + kColumnBlock - 1) / kColumnBlock;
     WorkerPool::RunOnCurrent(blocks, [&](int block) {
-        std::vector<float> buffer(3 * static_cast<size_t>(height) * static_cast<size_t>(lanesMax));
-        float* x = buffer.data();
-        float* y1 = x + static_cast<size_t>(height) * lanesMax;
-        float* y2 = y1 + static_cast<size_t>(height) * lanesMax;
+        LaneBuffers buffers(height, lanesMax);
+        float* const x = buffers.x;
         const int j0 = block * kColumnBlock;
         const int lanes = std::min(kColumnBlock, width - j0);
         for (int n = 0; n < height; ++n) {
@@ -133,7 +148,7 @@ void RunFilterPass(const CtvImageT<P>& source, int order, int direction, CtvImag
             for (int l = 0; l < lanes; ++l)
                 line[l] = static_cast<float>(in[l].value);
         }
-        FilterLines(x, y1, y2, height, lanes, c);
+        FilterLines(x, buffers.y1, buffers.y2, height, lanes, c);
         for (int n = 0; n < height; ++n) {
             CtvGrayT<float>* out = destination.Row(n) + j0;
             const float* line = x + static_cast<size_t>(n) * lanes;
