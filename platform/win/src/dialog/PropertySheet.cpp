@@ -593,13 +593,14 @@ INT_PTR SheetProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     }
 }
 
-// A sheet's dialog template: no items, the frame asked for; the sheet lays itself out.
+// A sheet's dialog template: no items, the frame asked for; the sheet lays itself out. Zeroed
+// whole before use (no menu, the dialog class, no title).
 struct alignas(4) SheetTemplate {
     DLGTEMPLATE head;
-    WORD menu = 0;
-    WORD windowClass = 0;
-    WORD title = 0;
-    WORD padding = 0;
+    WORD menu;
+    WORD windowClass;
+    WORD title;
+    WORD padding;
 };
 
 }  // namespace
