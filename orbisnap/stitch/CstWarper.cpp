@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <new>
@@ -24,6 +25,17 @@
 #include "numeric/TruncToInt.h"
 #include "core/WorkCancelled.h"
 #include "core/WorkerPoolScope.h"
+
+// What the warp's threads do with each block of the region besides warping the shots into it,
+// on the thread that warps the block: `clear` before any shot reaches it, `finish` once its sums
+// are final. WarpShots lays the blocks out and notes which ones were finished: a block whose
+// shots' images could not be had may be left unfinished.
+struct CstWarpBlockWork {
+    std::function<void(const CstRegion&)> clear;
+    std::function<void(const CstRegion&)> finish;
+    std::vector<CstRegion> areas;  // by task
+    std::vector<char> finished;  // by task
+};
 
 namespace {
 
@@ -231,60 +243,98 @@ S Normalised(float sum, float weight)
     return static_cast<S>(static_cast<uint32_t>(whole));
 }
 
+// As rendered: orientation code 0, and any code the orientation table does not know.
+bool IsAsRendered(const CstRenderingData& settings)
+{
+    return settings.orientation < 1 || settings.orientation > 8;
+}
+
+template <class P>
+using SampleOf = std::conditional_t<kBitsOf<P> == 16, uint16_t, uint8_t>;
+
+// Where the output's rows and columns lie in the panorama: the crop's origin, or none.
+struct OutputPlace {
+    explicit OutputPlace(const CstRenderingData& settings)
+        : originX(settings.cropEnabled ? settings.cropX : 0), originY(settings.cropEnabled ? settings.cropY : 0)
+    {
+    }
+    int32_t originX, originY;
+};
+
+// As rendered, a row of a block is a run of one output row. Writes the runs of columns x0 to x1 and rows y0 to y1 (panorama pixels)
+// of an output of width by height pixels: the samples of output row `row` from output column c
+// on go to at(row, c). The rows of the sums are found once a row, and each run is cut to the
+// output's columns before it starts.
+template <class P, class At>
+void WriteRuns(int32_t x0, int32_t x1, int32_t y0, int32_t y1, const CstRegion& region, const CstWarpSums& sums,
+    const OutputPlace& place, int32_t width, int32_t height, At&& at)
+{
+    using Sample = SampleOf<P>;
+    constexpr int kSamples = sizeof(P) / sizeof(Sample);
+    const int32_t xs = std::max(x0, place.originX);
+    const int32_t xe = static_cast<int32_t>(std::min<int64_t>(x1, int64_t(place.originX) + width));
+    for (int32_t y = y0; y < y1 && xs < xe; ++y) {
+        const int32_t row = y - place.originY;
+        if (row < 0 || row >= height)
+            continue;
+        const int32_t sy = y - region.y0;
+        const CtvGrayT<unsigned char>* states = sums.states->Row(sy);
+        const CtvGrayT<float>* weights = sums.weights->Row(sy);
+        const CtvGrayT<float>* channels[kSamples];
+        for (int s = 0; s < kSamples; ++s)
+            channels[s] = sums.channels[kSamples == 1 ? 0 : s < 3 ? 2 - s : 3]->Row(sy);
+        Sample* samples = at(row, xs - place.originX);
+        for (int32_t x = xs; x < xe; ++x, samples += kSamples) {
+            const int32_t sx = x - region.x0;
+            const float weight = states[sx].value != CstWarpSums::kNone ? weights[sx].value : 0.0f;
+            // Samples are stored blue, green, red, alpha; the sums are red, green, blue, alpha.
+            for (int s = 0; s < kSamples; ++s)
+                samples[s] = weight != 0 ? Normalised<Sample>(channels[s][sx].value, weight) : 0;
+        }
+    }
+}
+
 // Writes a block of the region (columns x0 to x1, rows y0 to y1, panorama pixels) into an output of
 // pixel type P and the mask.
 template <class P>
 void WriteBlock(int32_t x0, int32_t x1, int32_t y0, int32_t y1, const CstRegion& region, const CstWarpSums& sums,
     const CstRenderingData& settings, CtvImageT<P>& output, CtvImage* mask)
 {
-    using Sample = std::conditional_t<kBitsOf<P> == 16, uint16_t, uint8_t>;
+    using Sample = SampleOf<P>;
     constexpr int kSamples = sizeof(P) / sizeof(Sample);
     const int32_t panoramaWidth = settings.cropEnabled ? settings.cropWidth : settings.width;
     const int32_t panoramaHeight = settings.cropEnabled ? settings.cropHeight : settings.height;
-    const int32_t originX = settings.cropEnabled ? settings.cropX : 0;
-    const int32_t originY = settings.cropEnabled ? settings.cropY : 0;
+    const OutputPlace place(settings);
+    const int32_t originX = place.originX, originY = place.originY;
     const bool deepMask = mask && mask->GetPixelType() == CtvImage::kGray16;
     if (mask && !deepMask && mask->GetPixelType() != CtvImage::kGray8)
         mask = nullptr;
-    // As rendered (code 0, and any code the table does not know), a row of the block is a run of
-    // one output row: its rows of the sums, the output and the mask are found once, and the run is
-    // cut to the output's columns before it starts.
-    const bool asRendered = settings.orientation < 1 || settings.orientation > 8;
-    if (asRendered) {
+    if (IsAsRendered(settings)) {
+        WriteRuns<P>(x0, x1, y0, y1, region, sums, place, output.GetWidth(), output.GetHeight(),
+            [&output](int32_t row, int32_t column) {
+                return reinterpret_cast<Sample*>(output.Row(row)) + size_t(column) * kSamples;
+            });
+        if (!mask)
+            return;
         const int32_t xs = std::max(x0, originX);
         const int32_t xe = static_cast<int32_t>(std::min<int64_t>(x1, int64_t(originX) + output.GetWidth()));
         for (int32_t y = y0; y < y1 && xs < xe; ++y) {
             const int32_t row = y - originY;
-            if (row < 0 || row >= output.GetHeight())
+            if (row < 0 || row >= output.GetHeight() || row >= mask->GetHeight())
                 continue;
             const int32_t sy = y - region.y0;
             const CtvGrayT<unsigned char>* states = sums.states->Row(sy);
             const CtvGrayT<float>* weights = sums.weights->Row(sy);
-            const CtvGrayT<float>* channels[kSamples];
-            for (int s = 0; s < kSamples; ++s)
-                channels[s] = sums.channels[kSamples == 1 ? 0 : s < 3 ? 2 - s : 3]->Row(sy);
-            Sample* samples = reinterpret_cast<Sample*>(output.Row(row)) + size_t(xs - originX) * kSamples;
-            const bool maskRow = mask && row < mask->GetHeight();
-            const int32_t maskEnd =
-                maskRow ? static_cast<int32_t>(std::min<int64_t>(xe, int64_t(originX) + mask->GetWidth())) : xs;
-            for (int32_t x = xs; x < xe; ++x, samples += kSamples) {
+            const int32_t maskEnd = static_cast<int32_t>(std::min<int64_t>(xe, int64_t(originX) + mask->GetWidth()));
+            for (int32_t x = xs; x < maskEnd; ++x) {
                 const int32_t sx = x - region.x0;
-                const float weight = states[sx].value != CstWarpSums::kNone ? weights[sx].value : 0.0f;
-                // Samples are stored blue, green, red, alpha; the sums are red, green, blue, alpha.
-                for (int s = 0; s < kSamples; ++s)
-                    samples[s] = weight != 0 ? Normalised<Sample>(channels[s][sx].value, weight) : 0;
-            }
-            if (maskEnd > xs) {
-                for (int32_t x = xs; x < maskEnd; ++x) {
-                    const int32_t sx = x - region.x0;
-                    const bool covered = states[sx].value != CstWarpSums::kNone && weights[sx].value != 0;
-                    if (deepMask)
-                        static_cast<CtvImageT<CtvGrayT<unsigned short>>*>(mask)->Row(row)[x - originX].value =
-                            covered ? 65535 : 0;
-                    else
-                        static_cast<CtvImageT<CtvGrayT<unsigned char>>*>(mask)->Row(row)[x - originX].value =
-                            covered ? 255 : 0;
-                }
+                const bool covered = states[sx].value != CstWarpSums::kNone && weights[sx].value != 0;
+                if (deepMask)
+                    static_cast<CtvImageT<CtvGrayT<unsigned short>>*>(mask)->Row(row)[x - originX].value =
+                        covered ? 65535 : 0;
+                else
+                    static_cast<CtvImageT<CtvGrayT<unsigned char>>*>(mask)->Row(row)[x - originX].value =
+                        covered ? 255 : 0;
             }
         }
         return;
@@ -836,7 +886,7 @@ bool CstWarper::WarpShot(int32_t shot, const CtvMosaic& mosaic, const CstRenderi
 }
 
 bool CstWarper::WarpShots(const std::vector<int32_t>& shots, const CtvMosaic& mosaic, const CstRenderingData& settings,
-    CstWarpSums* sums, const CstRegion& region, int64_t* counter)
+    CstWarpSums* sums, const CstRegion& region, int64_t* counter, CstWarpBlockWork* blocks)
 {
     if (!sums && !counter)
         return false;  // nothing to warp into
@@ -861,7 +911,8 @@ bool CstWarper::WarpShots(const std::vector<int32_t>& shots, const CtvMosaic& mo
             }
             warps.push_back(std::move(warp));
         }
-        if (warps.empty())
+        // The blocks are cleared and finished even when no shot reaches the region.
+        if (warps.empty() && !blocks)
             return true;
 
         // The threads share blocks of the region, and each block takes the shots in their order:
@@ -876,19 +927,43 @@ bool CstWarper::WarpShots(const std::vector<int32_t>& shots, const CtvMosaic& mo
         const int parts = (region.y1 - region.y0 + rowsPerTask - 1) / rowsPerTask;
         const size_t partsOfAll = size_t(columns) * size_t(parts);
         std::vector<std::vector<ColumnOutcome>> outcomes(warps.size(), std::vector<ColumnOutcome>(partsOfAll));
+        if (blocks) {
+            blocks->areas.resize(size_t(strips) * size_t(parts));
+            blocks->finished.assign(size_t(strips) * size_t(parts), 0);
+        }
         auto run = [&](bool again) {
             workers.Run(strips * parts, [&](int task) {
                 const int strip = task / parts, part = task % parts;
                 const int32_t y0 = region.y0 + part * rowsPerTask;
                 const int32_t y1 = std::min(region.y1, y0 + rowsPerTask);
+                const CstRegion block{region.x0 + strip * perTask * step, y0,
+                    std::min(region.x1, region.x0 + (strip + 1) * perTask * step), y1};
+                if (blocks && !again) {
+                    blocks->areas[size_t(task)] = block;
+                    if (blocks->clear)
+                        blocks->clear(block);
+                }
+                // Whether a column of the block stopped for a shot's image in the first run.
+                bool waited = false;
                 for (int i = strip * perTask; i < std::min(columns, (strip + 1) * perTask); ++i) {
                     const int32_t x = region.x0 + i * step;
                     for (size_t w = 0; w < warps.size(); ++w) {
                         ColumnOutcome& outcome = outcomes[w][size_t(i) * parts + part];
-                        if (again && (!outcome.needsImage || !warps[w]->Source().image))
-                            continue;
+                        if (again) {
+                            waited = waited || outcome.needsImage;
+                            if (!outcome.needsImage || !warps[w]->Source().image)
+                                continue;
+                        }
                         outcome = cells ? warps[w]->CellColumn(x, y0, y1) : warps[w]->PixelColumn(x, y0, y1);
+                        if (!again)
+                            waited = waited || outcome.needsImage;
                     }
+                }
+                // The sums are final after the first run where no column waited, else after the
+                // second.
+                if (blocks && blocks->finish && waited == again) {
+                    blocks->finish(block);
+                    blocks->finished[size_t(task)] = 1;
                 }
             });
         };
@@ -981,11 +1056,38 @@ bool CstWarper::RenderShots(const CtvMosaic& mosaic, CstRenderingData& settings,
         states = std::make_unique<CstWarpSums::StateImage>(regionWidth, regionHeight, false);
         sums.weights = weights.get();
         sums.states = states.get();
-        const int bands = (regionHeight + kWriteBlock - 1) / kWriteBlock;
-        workers.Run(bands, [&](int band) {
-            for (int32_t r = band * kWriteBlock; r < std::min(regionHeight, (band + 1) * kWriteBlock); ++r)
-                std::memset(states->Row(r), 0, states->GetRowBytes());
+    }
+    // Each thread clears the states of the blocks it warps. An output as rendered without a mask
+    // is worked out block by block as soon as a block's sums are final, on the thread that warped
+    // it, while they are still in its cache, into a staging copy of the region's output; the
+    // output itself is written only once every shot is warped and the progress told.
+    CstWarpBlockWork blocks;
+    blocks.clear = [&](const CstRegion& block) {
+        for (int32_t y = block.y0; y < block.y1; ++y)
+            std::memset(&states->Row(y - region.y0)[block.x0 - region.x0], 0, size_t(block.x1 - block.x0));
+    };
+    const bool staged = !counter && IsAsRendered(settings) && !settings.mask;
+    const OutputPlace place(settings);
+    std::unique_ptr<unsigned char[]> staging;
+    size_t stagingPixelBytes = 0;
+    if (staged) {
+        WithOutputType(output, [&](auto& typedOutput) {
+            stagingPixelBytes = sizeof(typename std::remove_reference_t<decltype(typedOutput)>::Pixel);
         });
+        staging.reset(new unsigned char[size_t(regionWidth) * size_t(regionHeight) * stagingPixelBytes]);
+        blocks.finish = [&](const CstRegion& block) {
+            WithOutputType(output, [&](auto& typedOutput) {
+                using P = typename std::remove_reference_t<decltype(typedOutput)>::Pixel;
+                using Sample = SampleOf<P>;
+                WriteRuns<P>(block.x0, block.x1, block.y0, block.y1, region, sums, place, typedOutput.GetWidth(),
+                    typedOutput.GetHeight(), [&](int32_t row, int32_t column) {
+                        // Output row `row` and column `column` lie in the region.
+                        const size_t at = size_t(row + place.originY - region.y0) * size_t(regionWidth) +
+                            size_t(column + place.originX - region.x0);
+                        return reinterpret_cast<Sample*>(staging.get() + at * stagingPixelBytes);
+                    });
+            });
+        };
     }
 
     try {
@@ -995,15 +1097,37 @@ bool CstWarper::RenderShots(const CtvMosaic& mosaic, CstRenderingData& settings,
         for (auto it = mosaic.Begin(); it != mosaic.End(); ++it)
             (IsShotImageReady(it->first, 0) ? order : later).push_back(it->first);
         order.insert(order.end(), later.begin(), later.end());
-        if (!WarpShots(order, mosaic, settings, counter ? nullptr : &sums, region, counter))
+        if (!WarpShots(order, mosaic, settings, counter ? nullptr : &sums, region, counter, counter ? nullptr : &blocks))
             return false;
         if (counter)
             return true;
 
         AskToGoOn(*this);
-        const int across = (regionWidth + kWriteBlock - 1) / kWriteBlock;
-        const int down = (regionHeight + kWriteBlock - 1) / kWriteBlock;
         WithOutputType(output, [&](auto& typedOutput) {
+            if (staged) {
+                // Finished blocks are copied from the staging rows, the others worked out here.
+                workers.Run(static_cast<int>(blocks.areas.size()), [&](int task) {
+                    const CstRegion& b = blocks.areas[size_t(task)];
+                    if (!blocks.finished[size_t(task)]) {
+                        WriteBlock(b.x0, b.x1, b.y0, b.y1, region, sums, settings, typedOutput, nullptr);
+                        return;
+                    }
+                    const int32_t xs = std::max(b.x0, place.originX);
+                    const int32_t xe = static_cast<int32_t>(
+                        std::min<int64_t>(b.x1, int64_t(place.originX) + typedOutput.GetWidth()));
+                    for (int32_t y = b.y0; y < b.y1 && xs < xe; ++y) {
+                        const int32_t row = y - place.originY;
+                        if (row < 0 || row >= typedOutput.GetHeight())
+                            continue;
+                        const size_t at = size_t(y - region.y0) * size_t(regionWidth) + size_t(xs - region.x0);
+                        std::memcpy(&typedOutput.Row(row)[xs - place.originX], staging.get() + at * stagingPixelBytes,
+                            size_t(xe - xs) * stagingPixelBytes);
+                    }
+                });
+                return;
+            }
+            const int across = (regionWidth + kWriteBlock - 1) / kWriteBlock;
+            const int down = (regionHeight + kWriteBlock - 1) / kWriteBlock;
             workers.Run(across * down, [&](int block) {
                 const int32_t x = region.x0 + (block % across) * kWriteBlock;
                 const int32_t y = region.y0 + (block / across) * kWriteBlock;

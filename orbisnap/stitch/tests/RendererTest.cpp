@@ -332,6 +332,52 @@ TEST_F(Renderers, ThreadsChangeNeitherTheBytesNorTheProgress)
     }
 }
 
+TEST_F(Renderers, AnOutputWithoutAMaskGetsTheSameBytes)
+{
+    // Without a mask, blocks are worked out as their sums become final and copied in at the end;
+    // with one, the output is written from the sums at the end. Whole and cropped, with a shot
+    // whose image cannot be had and with none to be had at all, on one thread and on three.
+    for (const int lent : {0, 1, 2}) {
+        for (int renderType : {4, 1}) {
+            for (int warpMode : {0, 1}) {
+                for (const bool cropped : {false, true}) {
+                    for (const int threads : {1, 3}) {
+                        std::unique_ptr<CtvImage> outputs[2];
+                        for (const bool withMask : {true, false}) {
+                            RenderEngine engine(threads);
+                            Lend(engine);
+                            if (lent == 1)
+                                engine.SetShotImage(2, nullptr);
+                            for (const PanoramaScene::Shot& shot : scene.Shots())
+                                if (lent == 2)
+                                    engine.SetShotImage(shot.id, nullptr);
+                            CstRenderingData settings;
+                            Configure(settings, renderType, 256, 128);
+                            settings.warpMode = warpMode;
+                            if (cropped) {
+                                settings.cropEnabled = true;
+                                settings.cropX = 33;
+                                settings.cropY = 17;
+                                settings.cropWidth = 170;
+                                settings.cropHeight = 91;
+                            }
+                            settings.AllocateOutput(withMask);
+                            std::memset(settings.output->GetBits(), 77,
+                                settings.output->GetRowBytes() * settings.output->GetHeight());
+                            ASSERT_TRUE(engine.Render(mosaic, settings));
+                            outputs[withMask ? 0 : 1].reset(settings.output->GetSubImage(0, 0,
+                                settings.output->GetWidth(), settings.output->GetHeight()));
+                            ExpectNothingOnLoan(engine, "with and without a mask");
+                        }
+                        EXPECT_TRUE(SameBytes(*outputs[0], *outputs[1]))
+                            << lent << " " << renderType << " " << warpMode << " " << cropped << " " << threads;
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST_F(Renderers, CountingFormAddsTheWorkWithoutWarping)
 {
     RenderEngine engine;
