@@ -3,6 +3,7 @@
 // operations, on the shared synthetic panorama where images are needed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -560,7 +561,13 @@ TEST_F(RenderingEntries, CancelledRenderingAndEqualisationStopAndGiveEveryLoanBa
         scene.LendTo(cancelling);
         CstRenderingData settings;
         Configure(settings, 4, 200, 100);
+        // Stopped before any tile is written, the output keeps every byte it had.
+        auto* bytes = static_cast<unsigned char*>(settings.output->GetBits());
+        const size_t size = settings.output->GetRowBytes() * settings.output->GetHeight();
+        std::memset(bytes, 77, size);
         EXPECT_FALSE(cancelling.RenderTiled(mosaic, settings, 100, 60, nullptr, false)) << at;
+        if (at == 1)
+            EXPECT_TRUE(std::all_of(bytes, bytes + size, [](unsigned char b) { return b == 77; }));
         ExpectNothingOnLoan(cancelling);
     }
     for (int at : {1, equalizeCalls / 2 + 1, equalizeCalls}) {
