@@ -42,11 +42,12 @@ namespace {
 constexpr float kMaskStep = 0.003921569f;  // 1/255 in single precision
 // Work handed to one thread at a time: a block of the region with every shot, four columns of
 // cells (80 pixels) or 32 columns of pixels across, whole cache lines of the sums, whose rows start
-// on a line (kSumsAlignment), so that no two threads write the same line; and six rows of cells or
-// 128 rows of pixels down, so that a tile of 520 pixels makes 35 blocks and the threads stay busy
-// to its end. Blocks of 64 by 64 to write.
+// on a line (kSumsAlignment), so that no two threads write the same line; and three rows of cells
+// or 128 rows of pixels down, so that a tile of 520 pixels makes 63 blocks and the threads stay
+// busy to its end (a block maps its top corners again: six rows made 35 blocks, whose unequal
+// coverage left threads waiting). Blocks of 64 by 64 to write.
 constexpr int kCellColumnsPerTask = 4;
-constexpr int kCellRowsPerTask = 6;
+constexpr int kCellRowsPerTask = 3;
 constexpr int kPixelColumnsPerTask = 32;
 constexpr int kPixelRowsPerTask = 128;
 constexpr int kWriteBlock = 64;
@@ -931,8 +932,15 @@ bool CstWarper::WarpShots(const std::vector<int32_t>& shots, const CtvMosaic& mo
             blocks->areas.resize(size_t(strips) * size_t(parts));
             blocks->finished.assign(size_t(strips) * size_t(parts), 0);
         }
+        // The order in which the threads take the blocks, which changes no result: the second run
+        // takes the blocks with the most columns to work first, so that no long block is left to
+        // the end while the other threads wait.
+        std::vector<int> order(size_t(strips) * size_t(parts));
+        for (size_t task = 0; task < order.size(); ++task)
+            order[task] = static_cast<int>(task);
         auto run = [&](bool again) {
-            workers.Run(strips * parts, [&](int task) {
+            workers.Run(strips * parts, [&](int taken) {
+                const int task = order[size_t(taken)];
                 const int strip = task / parts, part = task % parts;
                 const int32_t y0 = region.y0 + part * rowsPerTask;
                 const int32_t y1 = std::min(region.y1, y0 + rowsPerTask);
@@ -988,8 +996,18 @@ bool CstWarper::WarpShots(const std::vector<int32_t>& shots, const CtvMosaic& mo
             warps[w]->Source().mask = loan.Mask();
             needsImages = true;
         }
-        if (needsImages)
+        if (needsImages) {
+            std::vector<int> work(order.size(), 0);
+            for (size_t task = 0; task < order.size(); ++task) {
+                const int strip = static_cast<int>(task) / parts, part = static_cast<int>(task) % parts;
+                for (int i = strip * perTask; i < std::min(columns, (strip + 1) * perTask); ++i)
+                    for (size_t w = 0; w < warps.size(); ++w)
+                        work[task] += outcomes[w][size_t(i) * parts + part].needsImage && warps[w]->Source().image;
+            }
+            std::stable_sort(
+                order.begin(), order.end(), [&work](int a, int b) { return work[size_t(a)] > work[size_t(b)]; });
             run(true);
+        }
 
         for (size_t w = 0; w < warps.size(); ++w) {
             if (leftOut[w])
