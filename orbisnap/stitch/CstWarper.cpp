@@ -1076,34 +1076,53 @@ bool CstWarper::RenderShots(const CtvMosaic& mosaic, CstRenderingData& settings,
         sums.states = states.get();
     }
     // Each thread clears the states of the blocks it warps. An output as rendered without a mask
-    // is worked out block by block as soon as a block's sums are final, on the thread that warped
-    // it, while they are still in its cache, into a staging copy of the region's output; the
-    // output itself is written only once every shot is warped and the progress told.
+    // is written block by block as soon as a block's sums are final, on the thread that warped it,
+    // while they are still in its cache; what the block's part of the output held is kept aside
+    // first and put back if the render stops before the output would have been written (once
+    // every shot is warped and the progress told), so that a stopped render leaves it as it was.
     CstWarpBlockWork blocks;
     blocks.clear = [&](const CstRegion& block) {
         for (int32_t y = block.y0; y < block.y1; ++y)
             std::memset(&states->Row(y - region.y0)[block.x0 - region.x0], 0, size_t(block.x1 - block.x0));
     };
-    const bool staged = !counter && IsAsRendered(settings) && !settings.mask;
+    const bool early = !counter && IsAsRendered(settings) && !settings.mask;
     const OutputPlace place(settings);
-    std::unique_ptr<unsigned char[]> staging;
-    size_t stagingPixelBytes = 0;
-    if (staged) {
+    std::unique_ptr<unsigned char[]> kept;
+    size_t pixelBytes = 0;
+    // Copies the block's part of the output into `kept`, or back.
+    auto exchange = [&](const CstRegion& block, bool back) {
         WithOutputType(output, [&](auto& typedOutput) {
-            stagingPixelBytes = sizeof(typename std::remove_reference_t<decltype(typedOutput)>::Pixel);
+            const int32_t xs = std::max(block.x0, place.originX);
+            const int32_t xe =
+                static_cast<int32_t>(std::min<int64_t>(block.x1, int64_t(place.originX) + typedOutput.GetWidth()));
+            for (int32_t y = block.y0; y < block.y1 && xs < xe; ++y) {
+                const int32_t row = y - place.originY;
+                if (row < 0 || row >= typedOutput.GetHeight())
+                    continue;
+                void* pixels = &typedOutput.Row(row)[xs - place.originX];
+                void* aside = kept.get() + (size_t(y - region.y0) * size_t(regionWidth) + size_t(xs - region.x0)) * pixelBytes;
+                const size_t bytes = size_t(xe - xs) * pixelBytes;
+                if (back)
+                    std::memcpy(pixels, aside, bytes);
+                else
+                    std::memcpy(aside, pixels, bytes);
+            }
         });
-        staging.reset(new unsigned char[size_t(regionWidth) * size_t(regionHeight) * stagingPixelBytes]);
+    };
+    auto putBack = [&] {
+        for (size_t task = 0; task < blocks.finished.size(); ++task)
+            if (blocks.finished[task])
+                exchange(blocks.areas[task], true);
+    };
+    if (early) {
+        WithOutputType(output, [&](auto& typedOutput) {
+            pixelBytes = sizeof(typename std::remove_reference_t<decltype(typedOutput)>::Pixel);
+        });
+        kept.reset(new unsigned char[size_t(regionWidth) * size_t(regionHeight) * pixelBytes]);
         blocks.finish = [&](const CstRegion& block) {
+            exchange(block, false);
             WithOutputType(output, [&](auto& typedOutput) {
-                using P = typename std::remove_reference_t<decltype(typedOutput)>::Pixel;
-                using Sample = SampleOf<P>;
-                WriteRuns<P>(block.x0, block.x1, block.y0, block.y1, region, sums, place, typedOutput.GetWidth(),
-                    typedOutput.GetHeight(), [&](int32_t row, int32_t column) {
-                        // Output row `row` and column `column` lie in the region.
-                        const size_t at = size_t(row + place.originY - region.y0) * size_t(regionWidth) +
-                            size_t(column + place.originX - region.x0);
-                        return reinterpret_cast<Sample*>(staging.get() + at * stagingPixelBytes);
-                    });
+                WriteBlock(block.x0, block.x1, block.y0, block.y1, region, sums, settings, typedOutput, nullptr);
             });
         };
     }
@@ -1115,32 +1134,32 @@ bool CstWarper::RenderShots(const CtvMosaic& mosaic, CstRenderingData& settings,
         for (auto it = mosaic.Begin(); it != mosaic.End(); ++it)
             (IsShotImageReady(it->first, 0) ? order : later).push_back(it->first);
         order.insert(order.end(), later.begin(), later.end());
-        if (!WarpShots(order, mosaic, settings, counter ? nullptr : &sums, region, counter, counter ? nullptr : &blocks))
+        bool warped = false;
+        try {
+            warped =
+                WarpShots(order, mosaic, settings, counter ? nullptr : &sums, region, counter, counter ? nullptr : &blocks);
+            if (warped && !counter)
+                AskToGoOn(*this);
+        } catch (...) {
+            putBack();
+            throw;
+        }
+        if (!warped) {
+            putBack();
             return false;
+        }
         if (counter)
             return true;
 
-        AskToGoOn(*this);
         WithOutputType(output, [&](auto& typedOutput) {
-            if (staged) {
-                // Finished blocks are copied from the staging rows, the others worked out here.
+            if (early) {
+                // The blocks left unfinished (their shots' images could not be had) are written here.
+                if (std::all_of(blocks.finished.begin(), blocks.finished.end(), [](char f) { return f != 0; }))
+                    return;
                 workers.Run(static_cast<int>(blocks.areas.size()), [&](int task) {
                     const CstRegion& b = blocks.areas[size_t(task)];
-                    if (!blocks.finished[size_t(task)]) {
+                    if (!blocks.finished[size_t(task)])
                         WriteBlock(b.x0, b.x1, b.y0, b.y1, region, sums, settings, typedOutput, nullptr);
-                        return;
-                    }
-                    const int32_t xs = std::max(b.x0, place.originX);
-                    const int32_t xe = static_cast<int32_t>(
-                        std::min<int64_t>(b.x1, int64_t(place.originX) + typedOutput.GetWidth()));
-                    for (int32_t y = b.y0; y < b.y1 && xs < xe; ++y) {
-                        const int32_t row = y - place.originY;
-                        if (row < 0 || row >= typedOutput.GetHeight())
-                            continue;
-                        const size_t at = size_t(y - region.y0) * size_t(regionWidth) + size_t(xs - region.x0);
-                        std::memcpy(&typedOutput.Row(row)[xs - place.originX], staging.get() + at * stagingPixelBytes,
-                            size_t(xe - xs) * stagingPixelBytes);
-                    }
                 });
                 return;
             }

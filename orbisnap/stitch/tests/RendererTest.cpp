@@ -378,6 +378,50 @@ TEST_F(Renderers, AnOutputWithoutAMaskGetsTheSameBytes)
     }
 }
 
+TEST_F(Renderers, AStoppedRenderLeavesAnOutputWithoutAMaskAsItWas)
+{
+    // Without a mask, blocks are written while the shots are still being warped: a stop before
+    // the last questions of the writing, or running out of memory, must leave every byte.
+    constexpr int kWidth = 256, kHeight = 128;
+    for (int warpMode : {0, 1}) {
+        for (const int threads : {1, 3}) {
+            CstRenderingData probe;
+            Configure(probe, 4, kWidth, kHeight);
+            probe.warpMode = warpMode;
+            probe.AllocateOutput(false);
+            RenderEngine counting(threads);
+            Lend(counting);
+            ASSERT_TRUE(counting.Render(mosaic, probe));
+            // The writing asks once per column after the output is written.
+            const int beforeWriting = counting.ContinueCalls() - kWidth;
+            ASSERT_GT(beforeWriting, 2);
+            for (int at : {0, 1, beforeWriting / 2, beforeWriting}) {
+                FailingEngine engine;
+                engine.SetThreads(threads);
+                Lend(engine);
+                if (at == 0)
+                    engine.failWhenAccumulating = true;
+                else
+                    engine.CancelAt(at);
+                CstRenderingData settings;
+                Configure(settings, 4, kWidth, kHeight);
+                settings.warpMode = warpMode;
+                settings.AllocateOutput(false);
+                auto* bytes = static_cast<unsigned char*>(settings.output->GetBits());
+                const size_t size = settings.output->GetRowBytes() * settings.output->GetHeight();
+                std::memset(bytes, 77, size);
+                if (at == 0)
+                    EXPECT_THROW(engine.Render(mosaic, settings), std::bad_alloc);
+                else
+                    EXPECT_FALSE(engine.Render(mosaic, settings)) << at;
+                EXPECT_TRUE(std::all_of(bytes, bytes + size, [](unsigned char b) { return b == 77; }))
+                    << warpMode << " " << threads << " " << at;
+                ExpectNothingOnLoan(engine, "stopped");
+            }
+        }
+    }
+}
+
 TEST_F(Renderers, CountingFormAddsTheWorkWithoutWarping)
 {
     RenderEngine engine;
