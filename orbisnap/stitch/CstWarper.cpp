@@ -250,92 +250,58 @@ bool IsAsRendered(const CstRenderingData& settings)
     return settings.orientation < 1 || settings.orientation > 8;
 }
 
-template <class P>
-using SampleOf = std::conditional_t<kBitsOf<P> == 16, uint16_t, uint8_t>;
-
-// Where the output's rows and columns lie in the panorama: the crop's origin, or none.
-struct OutputPlace {
-    explicit OutputPlace(const CstRenderingData& settings)
-        : originX(settings.cropEnabled ? settings.cropX : 0), originY(settings.cropEnabled ? settings.cropY : 0)
-    {
-    }
-    int32_t originX, originY;
-};
-
-// As rendered, a row of a block is a run of one output row. Writes the runs of columns x0 to x1 and rows y0 to y1 (panorama pixels)
-// of an output of width by height pixels: the samples of output row `row` from output column c
-// on go to at(row, c). The rows of the sums are found once a row, and each run is cut to the
-// output's columns before it starts.
-template <class P, class At>
-void WriteRuns(int32_t x0, int32_t x1, int32_t y0, int32_t y1, const CstRegion& region, const CstWarpSums& sums,
-    const OutputPlace& place, int32_t width, int32_t height, At&& at)
-{
-    using Sample = SampleOf<P>;
-    constexpr int kSamples = sizeof(P) / sizeof(Sample);
-    const int32_t xs = std::max(x0, place.originX);
-    const int32_t xe = static_cast<int32_t>(std::min<int64_t>(x1, int64_t(place.originX) + width));
-    for (int32_t y = y0; y < y1 && xs < xe; ++y) {
-        const int32_t row = y - place.originY;
-        if (row < 0 || row >= height)
-            continue;
-        const int32_t sy = y - region.y0;
-        const CtvGrayT<unsigned char>* states = sums.states->Row(sy);
-        const CtvGrayT<float>* weights = sums.weights->Row(sy);
-        const CtvGrayT<float>* channels[kSamples];
-        for (int s = 0; s < kSamples; ++s)
-            channels[s] = sums.channels[kSamples == 1 ? 0 : s < 3 ? 2 - s : 3]->Row(sy);
-        Sample* samples = at(row, xs - place.originX);
-        for (int32_t x = xs; x < xe; ++x, samples += kSamples) {
-            const int32_t sx = x - region.x0;
-            const float weight = states[sx].value != CstWarpSums::kNone ? weights[sx].value : 0.0f;
-            // Samples are stored blue, green, red, alpha; the sums are red, green, blue, alpha.
-            for (int s = 0; s < kSamples; ++s)
-                samples[s] = weight != 0 ? Normalised<Sample>(channels[s][sx].value, weight) : 0;
-        }
-    }
-}
-
 // Writes a block of the region (columns x0 to x1, rows y0 to y1, panorama pixels) into an output of
 // pixel type P and the mask.
 template <class P>
 void WriteBlock(int32_t x0, int32_t x1, int32_t y0, int32_t y1, const CstRegion& region, const CstWarpSums& sums,
     const CstRenderingData& settings, CtvImageT<P>& output, CtvImage* mask)
 {
-    using Sample = SampleOf<P>;
+    using Sample = std::conditional_t<kBitsOf<P> == 16, uint16_t, uint8_t>;
     constexpr int kSamples = sizeof(P) / sizeof(Sample);
     const int32_t panoramaWidth = settings.cropEnabled ? settings.cropWidth : settings.width;
     const int32_t panoramaHeight = settings.cropEnabled ? settings.cropHeight : settings.height;
-    const OutputPlace place(settings);
-    const int32_t originX = place.originX, originY = place.originY;
+    const int32_t originX = settings.cropEnabled ? settings.cropX : 0;
+    const int32_t originY = settings.cropEnabled ? settings.cropY : 0;
     const bool deepMask = mask && mask->GetPixelType() == CtvImage::kGray16;
     if (mask && !deepMask && mask->GetPixelType() != CtvImage::kGray8)
         mask = nullptr;
+    // As rendered, a row of the block is a run of one output row: its rows of the sums, the output
+    // and the mask are found once, and the run is cut to the output's columns before it starts.
     if (IsAsRendered(settings)) {
-        WriteRuns<P>(x0, x1, y0, y1, region, sums, place, output.GetWidth(), output.GetHeight(),
-            [&output](int32_t row, int32_t column) {
-                return reinterpret_cast<Sample*>(output.Row(row)) + size_t(column) * kSamples;
-            });
-        if (!mask)
-            return;
         const int32_t xs = std::max(x0, originX);
         const int32_t xe = static_cast<int32_t>(std::min<int64_t>(x1, int64_t(originX) + output.GetWidth()));
         for (int32_t y = y0; y < y1 && xs < xe; ++y) {
             const int32_t row = y - originY;
-            if (row < 0 || row >= output.GetHeight() || row >= mask->GetHeight())
+            if (row < 0 || row >= output.GetHeight())
                 continue;
             const int32_t sy = y - region.y0;
             const CtvGrayT<unsigned char>* states = sums.states->Row(sy);
             const CtvGrayT<float>* weights = sums.weights->Row(sy);
-            const int32_t maskEnd = static_cast<int32_t>(std::min<int64_t>(xe, int64_t(originX) + mask->GetWidth()));
-            for (int32_t x = xs; x < maskEnd; ++x) {
+            const CtvGrayT<float>* channels[kSamples];
+            for (int s = 0; s < kSamples; ++s)
+                channels[s] = sums.channels[kSamples == 1 ? 0 : s < 3 ? 2 - s : 3]->Row(sy);
+            Sample* samples = reinterpret_cast<Sample*>(output.Row(row)) + size_t(xs - originX) * kSamples;
+            const bool maskRow = mask && row < mask->GetHeight();
+            const int32_t maskEnd =
+                maskRow ? static_cast<int32_t>(std::min<int64_t>(xe, int64_t(originX) + mask->GetWidth())) : xs;
+            for (int32_t x = xs; x < xe; ++x, samples += kSamples) {
                 const int32_t sx = x - region.x0;
-                const bool covered = states[sx].value != CstWarpSums::kNone && weights[sx].value != 0;
-                if (deepMask)
-                    static_cast<CtvImageT<CtvGrayT<unsigned short>>*>(mask)->Row(row)[x - originX].value =
-                        covered ? 65535 : 0;
-                else
-                    static_cast<CtvImageT<CtvGrayT<unsigned char>>*>(mask)->Row(row)[x - originX].value =
-                        covered ? 255 : 0;
+                const float weight = states[sx].value != CstWarpSums::kNone ? weights[sx].value : 0.0f;
+                // Samples are stored blue, green, red, alpha; the sums are red, green, blue, alpha.
+                for (int s = 0; s < kSamples; ++s)
+                    samples[s] = weight != 0 ? Normalised<Sample>(channels[s][sx].value, weight) : 0;
+            }
+            if (maskEnd > xs) {
+                for (int32_t x = xs; x < maskEnd; ++x) {
+                    const int32_t sx = x - region.x0;
+                    const bool covered = states[sx].value != CstWarpSums::kNone && weights[sx].value != 0;
+                    if (deepMask)
+                        static_cast<CtvImageT<CtvGrayT<unsigned short>>*>(mask)->Row(row)[x - originX].value =
+                            covered ? 65535 : 0;
+                    else
+                        static_cast<CtvImageT<CtvGrayT<unsigned char>>*>(mask)->Row(row)[x - originX].value =
+                            covered ? 255 : 0;
+                }
             }
         }
         return;
@@ -1086,21 +1052,23 @@ bool CstWarper::RenderShots(const CtvMosaic& mosaic, CstRenderingData& settings,
             std::memset(&states->Row(y - region.y0)[block.x0 - region.x0], 0, size_t(block.x1 - block.x0));
     };
     const bool early = !counter && IsAsRendered(settings) && !settings.mask;
-    const OutputPlace place(settings);
+    const int32_t originX = settings.cropEnabled ? settings.cropX : 0;
+    const int32_t originY = settings.cropEnabled ? settings.cropY : 0;
     std::unique_ptr<unsigned char[]> kept;
     size_t pixelBytes = 0;
     // Copies the block's part of the output into `kept`, or back.
     auto exchange = [&](const CstRegion& block, bool back) {
         WithOutputType(output, [&](auto& typedOutput) {
-            const int32_t xs = std::max(block.x0, place.originX);
+            const int32_t xs = std::max(block.x0, originX);
             const int32_t xe =
-                static_cast<int32_t>(std::min<int64_t>(block.x1, int64_t(place.originX) + typedOutput.GetWidth()));
+                static_cast<int32_t>(std::min<int64_t>(block.x1, int64_t(originX) + typedOutput.GetWidth()));
             for (int32_t y = block.y0; y < block.y1 && xs < xe; ++y) {
-                const int32_t row = y - place.originY;
+                const int32_t row = y - originY;
                 if (row < 0 || row >= typedOutput.GetHeight())
                     continue;
-                void* pixels = &typedOutput.Row(row)[xs - place.originX];
-                void* aside = kept.get() + (size_t(y - region.y0) * size_t(regionWidth) + size_t(xs - region.x0)) * pixelBytes;
+                void* pixels = &typedOutput.Row(row)[xs - originX];
+                const size_t at = size_t(y - region.y0) * size_t(regionWidth) + size_t(xs - region.x0);
+                void* aside = kept.get() + at * pixelBytes;
                 const size_t bytes = size_t(xe - xs) * pixelBytes;
                 if (back)
                     std::memcpy(pixels, aside, bytes);
@@ -1136,8 +1104,8 @@ bool CstWarper::RenderShots(const CtvMosaic& mosaic, CstRenderingData& settings,
         order.insert(order.end(), later.begin(), later.end());
         bool warped = false;
         try {
-            warped =
-                WarpShots(order, mosaic, settings, counter ? nullptr : &sums, region, counter, counter ? nullptr : &blocks);
+            warped = WarpShots(
+                order, mosaic, settings, counter ? nullptr : &sums, region, counter, counter ? nullptr : &blocks);
             if (warped && !counter)
                 AskToGoOn(*this);
         } catch (...) {
