@@ -541,6 +541,30 @@ TEST_F(RenderingEntries, EqualisationKeepsTheTablesOfEveryComparedNeighbour)
     ExpectNothingOnLoan(engine);
 }
 
+TEST_F(RenderingEntries, ATiledRenderStoppedAtOnceLeavesEveryByteOfItsOutputs)
+{
+    // The tiled render faults its outputs' pages in before the first tile: that must change none
+    // of their bytes, with a mask and without one.
+    for (const bool withMask : {true, false}) {
+        StitchingEngine cancelling(1);
+        scene.LendTo(cancelling);
+        CstRenderingData settings;
+        Configure(settings, 4, 200, 100);
+        settings.AllocateOutput(withMask);
+        std::vector<std::pair<unsigned char*, size_t>> images = {{static_cast<unsigned char*>(
+            settings.output->GetBits()), settings.output->GetRowBytes() * settings.output->GetHeight()}};
+        if (settings.mask)
+            images.emplace_back(static_cast<unsigned char*>(settings.mask->GetBits()),
+                settings.mask->GetRowBytes() * settings.mask->GetHeight());
+        for (const auto& [bytes, size] : images)
+            std::memset(bytes, 77, size);
+        EXPECT_FALSE(cancelling.RenderTiled(mosaic, settings, 100, 60, nullptr, false));
+        for (const auto& [bytes, size] : images)
+            EXPECT_TRUE(std::all_of(bytes, bytes + size, [](unsigned char b) { return b == 77; })) << withMask;
+        ExpectNothingOnLoan(cancelling);
+    }
+}
+
 TEST_F(RenderingEntries, CancelledRenderingAndEqualisationStopAndGiveEveryLoanBack)
 {
     CstRenderingData probe;
@@ -561,13 +585,7 @@ TEST_F(RenderingEntries, CancelledRenderingAndEqualisationStopAndGiveEveryLoanBa
         scene.LendTo(cancelling);
         CstRenderingData settings;
         Configure(settings, 4, 200, 100);
-        // Stopped before any tile is written, the output keeps every byte it had.
-        auto* bytes = static_cast<unsigned char*>(settings.output->GetBits());
-        const size_t size = settings.output->GetRowBytes() * settings.output->GetHeight();
-        std::memset(bytes, 77, size);
         EXPECT_FALSE(cancelling.RenderTiled(mosaic, settings, 100, 60, nullptr, false)) << at;
-        if (at == 1)
-            EXPECT_TRUE(std::all_of(bytes, bytes + size, [](unsigned char b) { return b == 77; }));
         ExpectNothingOnLoan(cancelling);
     }
     for (int at : {1, equalizeCalls / 2 + 1, equalizeCalls}) {
