@@ -28,6 +28,7 @@
 #include "core/CtvString.h"
 #include "core/ProcessAllocator.h"
 #include "core/WorkerPool.h"
+#include "core/WorkerPoolScope.h"
 #include "win/WinPath.h"
 
 namespace {
@@ -293,6 +294,8 @@ int main(int argc, char** argv)
             engine.EqualizeShot(mosaic, it->first, -1, 0, 0);
     std::fprintf(stderr, "phase equalisation: %.3f s\n", Since(equalising));
 
+    // The render and its sharpening share one set of threads, as when RenderTiled sharpens.
+    WorkerPoolScope renderThreads(engine.CstWarperSphere::GetThreadCount());
     const Clock::time_point rendering = Clock::now();
     CstRenderingData settings;
     settings.renderType = full ? 4 : 2;

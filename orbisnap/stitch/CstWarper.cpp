@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <new>
@@ -25,16 +26,28 @@
 #include "core/WorkCancelled.h"
 #include "core/WorkerPoolScope.h"
 
+// What the warp's threads do with each block of the region besides warping the shots into it,
+// on the thread that warps the block: `clear` before any shot reaches it, `finish` once its sums
+// are final. WarpShots lays the blocks out and notes which ones were finished: a block whose
+// shots' images could not be had may be left unfinished.
+struct CstWarpBlockWork {
+    std::function<void(const CstRegion&)> clear;
+    std::function<void(const CstRegion&)> finish;
+    std::vector<CstRegion> areas;  // by task
+    std::vector<char> finished;  // by task
+};
+
 namespace {
 
 constexpr float kMaskStep = 0.003921569f;  // 1/255 in single precision
 // Work handed to one thread at a time: a block of the region with every shot, four columns of
 // cells (80 pixels) or 32 columns of pixels across, whole cache lines of the sums, whose rows start
-// on a line (kSumsAlignment), so that no two threads write the same line; and six rows of cells or
-// 128 rows of pixels down, so that a tile of 520 pixels makes 35 blocks and the threads stay busy
-// to its end. Blocks of 64 by 64 to write.
+// on a line (kSumsAlignment), so that no two threads write the same line; and three rows of cells
+// or 128 rows of pixels down, so that a tile of 520 pixels makes 63 blocks and the threads stay
+// busy to its end (a block maps its top corners again: six rows made 35 blocks, whose unequal
+// coverage left threads waiting). Blocks of 64 by 64 to write.
 constexpr int kCellColumnsPerTask = 4;
-constexpr int kCellRowsPerTask = 6;
+constexpr int kCellRowsPerTask = 3;
 constexpr int kPixelColumnsPerTask = 32;
 constexpr int kPixelRowsPerTask = 128;
 constexpr int kWriteBlock = 64;
@@ -231,6 +244,12 @@ S Normalised(float sum, float weight)
     return static_cast<S>(static_cast<uint32_t>(whole));
 }
 
+// As rendered: orientation code 0, and any code the orientation table does not know.
+bool IsAsRendered(const CstRenderingData& settings)
+{
+    return settings.orientation < 1 || settings.orientation > 8;
+}
+
 // Writes a block of the region (columns x0 to x1, rows y0 to y1, panorama pixels) into an output of
 // pixel type P and the mask.
 template <class P>
@@ -246,11 +265,9 @@ void WriteBlock(int32_t x0, int32_t x1, int32_t y0, int32_t y1, const CstRegion&
     const bool deepMask = mask && mask->GetPixelType() == CtvImage::kGray16;
     if (mask && !deepMask && mask->GetPixelType() != CtvImage::kGray8)
         mask = nullptr;
-    // As rendered (code 0, and any code the table does not know), a row of the block is a run of
-    // one output row: its rows of the sums, the output and the mask are found once, and the run is
-    // cut to the output's columns before it starts.
-    const bool asRendered = settings.orientation < 1 || settings.orientation > 8;
-    if (asRendered) {
+    // As rendered, a row of the block is a run of one output row: its rows of the sums, the output
+    // and the mask are found once, and the run is cut to the output's columns before it starts.
+    if (IsAsRendered(settings)) {
         const int32_t xs = std::max(x0, originX);
         const int32_t xe = static_cast<int32_t>(std::min<int64_t>(x1, int64_t(originX) + output.GetWidth()));
         for (int32_t y = y0; y < y1 && xs < xe; ++y) {
@@ -836,7 +853,7 @@ bool CstWarper::WarpShot(int32_t shot, const CtvMosaic& mosaic, const CstRenderi
 }
 
 bool CstWarper::WarpShots(const std::vector<int32_t>& shots, const CtvMosaic& mosaic, const CstRenderingData& settings,
-    CstWarpSums* sums, const CstRegion& region, int64_t* counter)
+    CstWarpSums* sums, const CstRegion& region, int64_t* counter, CstWarpBlockWork* blocks)
 {
     if (!sums && !counter)
         return false;  // nothing to warp into
@@ -861,7 +878,8 @@ bool CstWarper::WarpShots(const std::vector<int32_t>& shots, const CtvMosaic& mo
             }
             warps.push_back(std::move(warp));
         }
-        if (warps.empty())
+        // The blocks are cleared and finished even when no shot reaches the region.
+        if (warps.empty() && !blocks)
             return true;
 
         // The threads share blocks of the region, and each block takes the shots in their order:
@@ -876,19 +894,50 @@ bool CstWarper::WarpShots(const std::vector<int32_t>& shots, const CtvMosaic& mo
         const int parts = (region.y1 - region.y0 + rowsPerTask - 1) / rowsPerTask;
         const size_t partsOfAll = size_t(columns) * size_t(parts);
         std::vector<std::vector<ColumnOutcome>> outcomes(warps.size(), std::vector<ColumnOutcome>(partsOfAll));
+        if (blocks) {
+            blocks->areas.resize(size_t(strips) * size_t(parts));
+            blocks->finished.assign(size_t(strips) * size_t(parts), 0);
+        }
+        // The order in which the threads take the blocks, which changes no result: the second run
+        // takes the blocks with the most columns to work first, so that no long block is left to
+        // the end while the other threads wait.
+        std::vector<int> order(size_t(strips) * size_t(parts));
+        for (size_t task = 0; task < order.size(); ++task)
+            order[task] = static_cast<int>(task);
         auto run = [&](bool again) {
-            workers.Run(strips * parts, [&](int task) {
+            workers.Run(strips * parts, [&](int taken) {
+                const int task = order[size_t(taken)];
                 const int strip = task / parts, part = task % parts;
                 const int32_t y0 = region.y0 + part * rowsPerTask;
                 const int32_t y1 = std::min(region.y1, y0 + rowsPerTask);
+                const CstRegion block{region.x0 + strip * perTask * step, y0,
+                    std::min(region.x1, region.x0 + (strip + 1) * perTask * step), y1};
+                if (blocks && !again) {
+                    blocks->areas[size_t(task)] = block;
+                    if (blocks->clear)
+                        blocks->clear(block);
+                }
+                // Whether a column of the block stopped for a shot's image in the first run.
+                bool waited = false;
                 for (int i = strip * perTask; i < std::min(columns, (strip + 1) * perTask); ++i) {
                     const int32_t x = region.x0 + i * step;
                     for (size_t w = 0; w < warps.size(); ++w) {
                         ColumnOutcome& outcome = outcomes[w][size_t(i) * parts + part];
-                        if (again && (!outcome.needsImage || !warps[w]->Source().image))
-                            continue;
+                        if (again) {
+                            waited = waited || outcome.needsImage;
+                            if (!outcome.needsImage || !warps[w]->Source().image)
+                                continue;
+                        }
                         outcome = cells ? warps[w]->CellColumn(x, y0, y1) : warps[w]->PixelColumn(x, y0, y1);
+                        if (!again)
+                            waited = waited || outcome.needsImage;
                     }
+                }
+                // The sums are final after the first run where no column waited, else after the
+                // second.
+                if (blocks && blocks->finish && waited == again) {
+                    blocks->finish(block);
+                    blocks->finished[size_t(task)] = 1;
                 }
             });
         };
@@ -913,8 +962,18 @@ bool CstWarper::WarpShots(const std::vector<int32_t>& shots, const CtvMosaic& mo
             warps[w]->Source().mask = loan.Mask();
             needsImages = true;
         }
-        if (needsImages)
+        if (needsImages) {
+            std::vector<int> work(order.size(), 0);
+            for (size_t task = 0; task < order.size(); ++task) {
+                const int strip = static_cast<int>(task) / parts, part = static_cast<int>(task) % parts;
+                for (int i = strip * perTask; i < std::min(columns, (strip + 1) * perTask); ++i)
+                    for (size_t w = 0; w < warps.size(); ++w)
+                        work[task] += outcomes[w][size_t(i) * parts + part].needsImage && warps[w]->Source().image;
+            }
+            std::stable_sort(
+                order.begin(), order.end(), [&work](int a, int b) { return work[size_t(a)] > work[size_t(b)]; });
             run(true);
+        }
 
         for (size_t w = 0; w < warps.size(); ++w) {
             if (leftOut[w])
@@ -981,11 +1040,59 @@ bool CstWarper::RenderShots(const CtvMosaic& mosaic, CstRenderingData& settings,
         states = std::make_unique<CstWarpSums::StateImage>(regionWidth, regionHeight, false);
         sums.weights = weights.get();
         sums.states = states.get();
-        const int bands = (regionHeight + kWriteBlock - 1) / kWriteBlock;
-        workers.Run(bands, [&](int band) {
-            for (int32_t r = band * kWriteBlock; r < std::min(regionHeight, (band + 1) * kWriteBlock); ++r)
-                std::memset(states->Row(r), 0, states->GetRowBytes());
+    }
+    // Each thread clears the states of the blocks it warps. An output as rendered without a mask
+    // is written block by block as soon as a block's sums are final, on the thread that warped it,
+    // while they are still in its cache; what the block's part of the output held is kept aside
+    // first and put back if the render stops before the output would have been written (once
+    // every shot is warped and the progress told), so that a stopped render leaves it as it was.
+    CstWarpBlockWork blocks;
+    blocks.clear = [&](const CstRegion& block) {
+        for (int32_t y = block.y0; y < block.y1; ++y)
+            std::memset(&states->Row(y - region.y0)[block.x0 - region.x0], 0, size_t(block.x1 - block.x0));
+    };
+    const bool early = !counter && IsAsRendered(settings) && !settings.mask;
+    const int32_t originX = settings.cropEnabled ? settings.cropX : 0;
+    const int32_t originY = settings.cropEnabled ? settings.cropY : 0;
+    std::unique_ptr<unsigned char[]> kept;
+    size_t pixelBytes = 0;
+    // Copies the block's part of the output into `kept`, or back.
+    auto exchange = [&](const CstRegion& block, bool back) {
+        WithOutputType(output, [&](auto& typedOutput) {
+            const int32_t xs = std::max(block.x0, originX);
+            const int32_t xe =
+                static_cast<int32_t>(std::min<int64_t>(block.x1, int64_t(originX) + typedOutput.GetWidth()));
+            for (int32_t y = block.y0; y < block.y1 && xs < xe; ++y) {
+                const int32_t row = y - originY;
+                if (row < 0 || row >= typedOutput.GetHeight())
+                    continue;
+                void* pixels = &typedOutput.Row(row)[xs - originX];
+                const size_t at = size_t(y - region.y0) * size_t(regionWidth) + size_t(xs - region.x0);
+                void* aside = kept.get() + at * pixelBytes;
+                const size_t bytes = size_t(xe - xs) * pixelBytes;
+                if (back)
+                    std::memcpy(pixels, aside, bytes);
+                else
+                    std::memcpy(aside, pixels, bytes);
+            }
         });
+    };
+    auto putBack = [&] {
+        for (size_t task = 0; task < blocks.finished.size(); ++task)
+            if (blocks.finished[task])
+                exchange(blocks.areas[task], true);
+    };
+    if (early) {
+        WithOutputType(output, [&](auto& typedOutput) {
+            pixelBytes = sizeof(typename std::remove_reference_t<decltype(typedOutput)>::Pixel);
+        });
+        kept.reset(new unsigned char[size_t(regionWidth) * size_t(regionHeight) * pixelBytes]);
+        blocks.finish = [&](const CstRegion& block) {
+            exchange(block, false);
+            WithOutputType(output, [&](auto& typedOutput) {
+                WriteBlock(block.x0, block.x1, block.y0, block.y1, region, sums, settings, typedOutput, nullptr);
+            });
+        };
     }
 
     try {
@@ -995,15 +1102,37 @@ bool CstWarper::RenderShots(const CtvMosaic& mosaic, CstRenderingData& settings,
         for (auto it = mosaic.Begin(); it != mosaic.End(); ++it)
             (IsShotImageReady(it->first, 0) ? order : later).push_back(it->first);
         order.insert(order.end(), later.begin(), later.end());
-        if (!WarpShots(order, mosaic, settings, counter ? nullptr : &sums, region, counter))
+        bool warped = false;
+        try {
+            warped = WarpShots(
+                order, mosaic, settings, counter ? nullptr : &sums, region, counter, counter ? nullptr : &blocks);
+            if (warped && !counter)
+                AskToGoOn(*this);
+        } catch (...) {
+            putBack();
+            throw;
+        }
+        if (!warped) {
+            putBack();
             return false;
+        }
         if (counter)
             return true;
 
-        AskToGoOn(*this);
-        const int across = (regionWidth + kWriteBlock - 1) / kWriteBlock;
-        const int down = (regionHeight + kWriteBlock - 1) / kWriteBlock;
         WithOutputType(output, [&](auto& typedOutput) {
+            if (early) {
+                // The blocks left unfinished (their shots' images could not be had) are written here.
+                if (std::all_of(blocks.finished.begin(), blocks.finished.end(), [](char f) { return f != 0; }))
+                    return;
+                workers.Run(static_cast<int>(blocks.areas.size()), [&](int task) {
+                    const CstRegion& b = blocks.areas[size_t(task)];
+                    if (!blocks.finished[size_t(task)])
+                        WriteBlock(b.x0, b.x1, b.y0, b.y1, region, sums, settings, typedOutput, nullptr);
+                });
+                return;
+            }
+            const int across = (regionWidth + kWriteBlock - 1) / kWriteBlock;
+            const int down = (regionHeight + kWriteBlock - 1) / kWriteBlock;
             workers.Run(across * down, [&](int block) {
                 const int32_t x = region.x0 + (block % across) * kWriteBlock;
                 const int32_t y = region.y0 + (block / across) * kWriteBlock;

@@ -27,6 +27,7 @@ class CtvImageFloat;
 class CtvIntTableMap;
 class CtvMosaic;
 class ExposureTables;
+struct CstWarpBlockWork;
 template <class P>
 class CtvImageT;
 
@@ -163,8 +164,10 @@ private:
     // Warps the shots, in this order, into the sums (or counts): WarpShot for each in turn, with
     // the same sums and progress, but the threads share the region's columns across every shot,
     // and the shots' images are all borrowed at once and handed back at the end.
+    // Given `blocks`, each block of the region a thread takes is cleared first and finished once its
+    // sums are final, on that thread (see CstWarpBlockWork in CstWarper.cpp).
     bool WarpShots(const std::vector<int32_t>& shots, const CtvMosaic& mosaic, const CstRenderingData& settings,
-        CstWarpSums* sums, const CstRegion& region, int64_t* counter);
+        CstWarpSums* sums, const CstRegion& region, int64_t* counter, CstWarpBlockWork* blocks = nullptr);
 
     int m_threadCount = 0;
     std::mutex m_meshLock;  // the triangulations keep visit marks while they locate a point

@@ -37,6 +37,49 @@ CtvVect3<double> OutputDirection(double u, double v, int32_t renderType, int32_t
         std::cos(longitude));
 }
 
+// The sines and cosines of the cylinder's last two longitudes on a thread. The corners of a
+// column of cells lie on two longitudes, and the warp maps a column's corners to one shot after
+// another: nearly every direction of the cylinder finds its sine and cosine here. An entry holds
+// the longitude it was computed from, so a hit is the computed value itself.
+class LongitudeMemo {
+public:
+    void Get(double longitude, double& sine, double& cosine)
+    {
+        uint64_t bits;
+        std::memcpy(&bits, &longitude, sizeof bits);
+        for (Entry& entry : m_entries)
+            if (entry.known && entry.bits == bits) {
+                sine = entry.sine;
+                cosine = entry.cosine;
+                return;
+            }
+        Entry& entry = m_entries[m_next];
+        m_next ^= 1;
+        entry = Entry{true, bits, std::sin(longitude), std::cos(longitude)};
+        sine = entry.sine;
+        cosine = entry.cosine;
+    }
+
+private:
+    struct Entry {
+        bool known = false;
+        uint64_t bits = 0;  // the longitude as stored, so that -0.0 and 0.0 stay apart
+        double sine = 0, cosine = 0;
+    };
+    Entry m_entries[2];
+    int m_next = 0;
+};
+
+// OutputDirection of the cylinder, through the thread's longitude memo: the same values.
+CtvVect3<double> CylinderDirection(double u, double v, int32_t width, int32_t height)
+{
+    thread_local LongitudeMemo memo;
+    const double longitude = (2 * u - 1) * kSinglePrecisionPi;
+    double sine, cosine;
+    memo.Get(longitude, sine, cosine);
+    return CtvVect3<double>(sine, 2 * kSinglePrecisionPi * (v - 0.5) * height / width, cosine);
+}
+
 // The directions a thread computed last, by position. The warp maps the same output positions for
 // every shot in turn (the corners of the cells of a column, the pixels of a cell that lies on a
 // shot's border), so most sphere directions are found here instead of by two sines and two
@@ -74,9 +117,9 @@ bool CstWarperSphere::MapOutputToShot(double u, double v, const CtvDisto1Camera&
     const CtvDisto1Camera&, const CstRenderingData& settings, const CtvMatrix33& frame, CtvVect2<double>& out,
     const CtvVect2<double>* shotSize) const
 {
-    if (settings.renderType == 2)  // one sine and cosine a direction, no dearer than the memo
+    if (settings.renderType == 2)
         return DirectionToShot(
-            frame * OutputDirection(u, v, 2, settings.width, settings.height), shotCamera, out, shotSize);
+            frame * CylinderDirection(u, v, settings.width, settings.height), shotCamera, out, shotSize);
     if (settings.renderType != 4)
         return false;
     thread_local DirectionMemo memo;

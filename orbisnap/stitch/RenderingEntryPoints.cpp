@@ -100,6 +100,27 @@ const CtvImageT<CtvColor>& AsColor(const CtvImage& image, std::unique_ptr<CtvIma
     return *copy;
 }
 
+// Faults in the image's pages side by side, each read and written back unchanged. Fresh image
+// memory is faulted in a large page at a time, which the first tiles' threads would otherwise
+// wait for one after the other wherever their blocks share a page.
+void TouchPages(CtvImage* image, WorkerPoolScope& workers)
+{
+    constexpr size_t kChunk = size_t(2) << 20;  // a large page
+    constexpr size_t kPage = 4096;
+    if (!image || !image->GetBits())
+        return;
+    auto* bytes = static_cast<volatile unsigned char*>(image->GetBits());
+    const size_t size = image->GetRowBytes() * size_t(std::max(image->GetHeight(), 0));
+    const size_t chunks = (size + kChunk - 1) / kChunk;
+    if (chunks > size_t(std::numeric_limits<int>::max()))
+        return;
+    workers.Run(static_cast<int>(chunks), [&](int chunk) {
+        const size_t end = std::min(size, (size_t(chunk) + 1) * kChunk);
+        for (size_t at = size_t(chunk) * kChunk; at < end; at += kPage)
+            bytes[at] = bytes[at];
+    });
+}
+
 }  // namespace
 
 bool CstStitchingComputationBasic::GetFullResolutionSize(const CtvMosaic& mosaic, const CstRenderingData& settings,
@@ -155,6 +176,10 @@ bool CstStitchingComputationBasic::RenderTiled(const CtvMosaic& mosaic, CstRende
     const int64_t across = areaWidth > 0 ? (areaWidth + tw - 1) / tw : 0;
     const int64_t down = areaHeight > 0 ? (areaHeight + th - 1) / th : 0;
     const int64_t tiles = across * down;
+    if (!counter) {
+        TouchPages(settings.output, workers);
+        TouchPages(settings.mask, workers);
+    }
 
     int64_t step = 0;
     if (counter && sample && tiles > kTilesCountedWhole)

@@ -332,6 +332,96 @@ TEST_F(Renderers, ThreadsChangeNeitherTheBytesNorTheProgress)
     }
 }
 
+TEST_F(Renderers, AnOutputWithoutAMaskGetsTheSameBytes)
+{
+    // Without a mask, blocks are worked out as their sums become final and copied in at the end;
+    // with one, the output is written from the sums at the end. Whole and cropped, with a shot
+    // whose image cannot be had and with none to be had at all, on one thread and on three.
+    for (const int lent : {0, 1, 2}) {
+        for (int renderType : {4, 1}) {
+            for (int warpMode : {0, 1}) {
+                for (const bool cropped : {false, true}) {
+                    for (const int threads : {1, 3}) {
+                        std::unique_ptr<CtvImage> outputs[2];
+                        for (const bool withMask : {true, false}) {
+                            RenderEngine engine(threads);
+                            Lend(engine);
+                            if (lent == 1)
+                                engine.SetShotImage(2, nullptr);
+                            for (const PanoramaScene::Shot& shot : scene.Shots())
+                                if (lent == 2)
+                                    engine.SetShotImage(shot.id, nullptr);
+                            CstRenderingData settings;
+                            Configure(settings, renderType, 256, 128);
+                            settings.warpMode = warpMode;
+                            if (cropped) {
+                                settings.cropEnabled = true;
+                                settings.cropX = 33;
+                                settings.cropY = 17;
+                                settings.cropWidth = 170;
+                                settings.cropHeight = 91;
+                            }
+                            settings.AllocateOutput(withMask);
+                            std::memset(settings.output->GetBits(), 77,
+                                settings.output->GetRowBytes() * settings.output->GetHeight());
+                            ASSERT_TRUE(engine.Render(mosaic, settings));
+                            outputs[withMask ? 0 : 1].reset(settings.output->GetSubImage(0, 0,
+                                settings.output->GetWidth(), settings.output->GetHeight()));
+                            ExpectNothingOnLoan(engine, "with and without a mask");
+                        }
+                        EXPECT_TRUE(SameBytes(*outputs[0], *outputs[1]))
+                            << lent << " " << renderType << " " << warpMode << " " << cropped << " " << threads;
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST_F(Renderers, AStoppedRenderLeavesAnOutputWithoutAMaskAsItWas)
+{
+    // Without a mask, blocks are written while the shots are still being warped: a stop before
+    // the last questions of the writing, or running out of memory, must leave every byte.
+    constexpr int kWidth = 256, kHeight = 128;
+    for (int warpMode : {0, 1}) {
+        for (const int threads : {1, 3}) {
+            CstRenderingData probe;
+            Configure(probe, 4, kWidth, kHeight);
+            probe.warpMode = warpMode;
+            probe.AllocateOutput(false);
+            RenderEngine counting(threads);
+            Lend(counting);
+            ASSERT_TRUE(counting.Render(mosaic, probe));
+            // The writing asks once per column after the output is written.
+            const int beforeWriting = counting.ContinueCalls() - kWidth;
+            ASSERT_GT(beforeWriting, 2);
+            for (int at : {0, 1, beforeWriting / 2, beforeWriting}) {
+                FailingEngine engine;
+                engine.SetThreads(threads);
+                Lend(engine);
+                if (at == 0)
+                    engine.failWhenAccumulating = true;
+                else
+                    engine.CancelAt(at);
+                CstRenderingData settings;
+                Configure(settings, 4, kWidth, kHeight);
+                settings.warpMode = warpMode;
+                settings.AllocateOutput(false);
+                auto* bytes = static_cast<unsigned char*>(settings.output->GetBits());
+                const size_t size = settings.output->GetRowBytes() * settings.output->GetHeight();
+                std::memset(bytes, 77, size);
+                if (at == 0)
+                    EXPECT_THROW(engine.Render(mosaic, settings), std::bad_alloc);
+                else
+                    EXPECT_FALSE(engine.Render(mosaic, settings)) << at;
+                EXPECT_TRUE(std::all_of(bytes, bytes + size, [](unsigned char b) { return b == 77; }))
+                    << warpMode << " " << threads << " " << at;
+                ExpectNothingOnLoan(engine, "stopped");
+            }
+        }
+    }
+}
+
 TEST_F(Renderers, CountingFormAddsTheWorkWithoutWarping)
 {
     RenderEngine engine;

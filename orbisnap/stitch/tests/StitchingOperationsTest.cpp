@@ -3,6 +3,7 @@
 // operations, on the shared synthetic panorama where images are needed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -538,6 +539,30 @@ TEST_F(RenderingEntries, EqualisationKeepsTheTablesOfEveryComparedNeighbour)
     EXPECT_FALSE(engine.EqualizeShot(mosaic, 99, -1, 0, 0));
     EXPECT_FALSE(engine.EqualizeShot(mosaic, 3, 0, 0, 0));
     ExpectNothingOnLoan(engine);
+}
+
+TEST_F(RenderingEntries, ATiledRenderStoppedAtOnceLeavesEveryByteOfItsOutputs)
+{
+    // The tiled render faults its outputs' pages in before the first tile: that must change none
+    // of their bytes, with a mask and without one.
+    for (const bool withMask : {true, false}) {
+        StitchingEngine cancelling(1);
+        scene.LendTo(cancelling);
+        CstRenderingData settings;
+        Configure(settings, 4, 200, 100);
+        settings.AllocateOutput(withMask);
+        std::vector<std::pair<unsigned char*, size_t>> images = {{static_cast<unsigned char*>(
+            settings.output->GetBits()), settings.output->GetRowBytes() * settings.output->GetHeight()}};
+        if (settings.mask)
+            images.emplace_back(static_cast<unsigned char*>(settings.mask->GetBits()),
+                settings.mask->GetRowBytes() * settings.mask->GetHeight());
+        for (const auto& [bytes, size] : images)
+            std::memset(bytes, 77, size);
+        EXPECT_FALSE(cancelling.RenderTiled(mosaic, settings, 100, 60, nullptr, false));
+        for (const auto& [bytes, size] : images)
+            EXPECT_TRUE(std::all_of(bytes, bytes + size, [](unsigned char b) { return b == 77; })) << withMask;
+        ExpectNothingOnLoan(cancelling);
+    }
 }
 
 TEST_F(RenderingEntries, CancelledRenderingAndEqualisationStopAndGiveEveryLoanBack)
