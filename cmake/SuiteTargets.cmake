@@ -37,6 +37,15 @@ endfunction()
 # With clang 16, whose -O1 does more, -O2 costs no measurable compile time and saves about 15 of
 # 240 processor-seconds of the slowest tests.
 set(SUITE_HOT_LIBRARIES orbisnap_numeric CACHE INTERNAL "")
+# The libraries whose code the tests run long enough for optimisation to pay, kept at the build's
+# -O1 under the sanitizers. Every other library and module is compiled at -O0 there: a unit of the
+# platform layer takes half the compile time at -O0 (6.4 against 12.8 seconds for the largest),
+# and its tests spend little time in it. The engine's libraries at -O0 made the stitching and
+# kernel tests run half as long again, more than their compile saves.
+set(SUITE_OPTIMISED_LIBRARIES orbisnap_core orbisnap_image orbisnap_image_test_support
+  orbisnap_int_tables orbisnap_kernel orbisnap_kernel_test_support orbisnap_mosaic
+  orbisnap_mosaic_test_support orbisnap_pyramid orbisnap_rendering_data orbisnap_scene
+  orbisnap_stitch orbisnap_stitch_fakes orbisnap_stitch_test_support CACHE INTERNAL "")
 
 # suite_library(<name> SOURCES ... [DEPENDS ...] [PRIVATE_DEPENDS ...] [INCLUDE_ROOT <dir>]
 #               [NOT_IN_UNITY <source>...] [NO_UNITY])
@@ -61,8 +70,19 @@ function(suite_library name)
   endif()
   target_link_libraries(${name} PUBLIC ${ARG_DEPENDS} PRIVATE ${ARG_PRIVATE_DEPENDS})
   suite_warnings(${name})
-  if(SUITE_SANITIZE AND CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo" AND name IN_LIST SUITE_HOT_LIBRARIES)
+  suite_library_optimisation(${name})
+endfunction()
+
+# suite_library_optimisation(<name>): the sanitizer build's optimisation level of a library or
+# module: -O2 for the hot ones, the build's -O1 for the optimised ones, -O0 for the rest.
+function(suite_library_optimisation name)
+  if(NOT (SUITE_SANITIZE AND CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo"))
+    return()
+  endif()
+  if(name IN_LIST SUITE_HOT_LIBRARIES)
     target_compile_options(${name} PRIVATE -O2)
+  elseif(NOT name IN_LIST SUITE_OPTIMISED_LIBRARIES)
+    target_compile_options(${name} PRIVATE -O0)
   endif()
 endfunction()
 
@@ -210,6 +230,7 @@ function(suite_module name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPENDS} PRIVATE ${ARG_PRIVATE_DEPENDS})
   target_link_options(${name} PRIVATE LINKER:-z,defs)
   suite_warnings(${name})
+  suite_library_optimisation(${name})
 endfunction()
 
 # suite_carry_platform(<program> <library>...): the program carries the static libraries of the
