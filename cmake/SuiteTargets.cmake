@@ -30,6 +30,41 @@ function(suite_unity_build target)
   endif()
 endfunction()
 
+# The standard headers most sources include, precompiled once per library or module of at least
+# SUITE_PCH_MIN_UNITS compile units (suite_standard_headers). They are most of what a unit of the
+# platform layer parses: a source of platform/mfc took 1.35 seconds at -O0 alone and 0.55 with them
+# precompiled, whose header cost 1.15 seconds once.
+set(SUITE_PCH_HEADERS <algorithm> <cmath> <cstdint> <cstring> <functional> <map> <memory> <string>
+  <vector> CACHE INTERNAL "")
+set(SUITE_PCH_MIN_UNITS 3 CACHE INTERNAL "")
+
+# suite_standard_headers(<target>): <target> includes the precompiled standard headers when it has
+# enough compile units (a unity batch is one unit) to pay for building them.
+function(suite_standard_headers target)
+  get_target_property(sources ${target} SOURCES)
+  list(FILTER sources INCLUDE REGEX "\\.(cpp|cc|cxx)$")
+  get_target_property(unity ${target} UNITY_BUILD)
+  set(units 0)
+  set(batched 0)
+  foreach(source ${sources})
+    get_source_file_property(alone ${source} SKIP_UNITY_BUILD_INCLUSION)
+    if(unity AND NOT alone)
+      math(EXPR batched "${batched} + 1")
+    else()
+      math(EXPR units "${units} + 1")
+    endif()
+  endforeach()
+  if(batched GREATER 0)
+    get_target_property(batch ${target} UNITY_BUILD_BATCH_SIZE)
+    math(EXPR units "${units} + (${batched} + ${batch} - 1) / ${batch}")
+  endif()
+  if(units GREATER_EQUAL SUITE_PCH_MIN_UNITS)
+    foreach(header ${SUITE_PCH_HEADERS})
+      target_precompile_headers(${target} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:${header}>")
+    endforeach()
+  endif()
+endfunction()
+
 # The libraries that hold the stitching tests' hot loops (window correlation, recursive filters,
 # corner responses), compiled at -O2 under the sanitizers too. orbisnap_numeric at -O2 costs about
 # 12 more processor-seconds to compile and saves about 90 of the 430 that the stitching and kernel
@@ -61,6 +96,7 @@ function(suite_library name)
   if(NOT ARG_NO_UNITY)
     suite_unity_build(${name} ${ARG_NOT_IN_UNITY})
   endif()
+  suite_standard_headers(${name})
   if(ARG_INCLUDE_ROOT)
     target_include_directories(${name} PUBLIC ${ARG_INCLUDE_ROOT})
   elseif(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/include)
@@ -223,6 +259,7 @@ function(suite_module name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS;PRIVATE_DEPENDS;NOT_IN_UNITY" ${ARGN})
   add_library(${name} SHARED ${ARG_SOURCES})
   suite_unity_build(${name} ${ARG_NOT_IN_UNITY})
+  suite_standard_headers(${name})
   set_target_properties(${name} PROPERTIES
     C_VISIBILITY_PRESET hidden CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
   get_filename_component(include_root ${CMAKE_CURRENT_SOURCE_DIR} DIRECTORY)
