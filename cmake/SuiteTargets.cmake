@@ -75,12 +75,13 @@ set(SUITE_HOT_LIBRARIES orbisnap_numeric CACHE INTERNAL "")
 # The libraries whose code the tests run long enough for optimisation to pay, kept at the build's
 # -O1 under the sanitizers. Every other library and module is compiled at -O0 there: a unit of the
 # platform layer takes half the compile time at -O0 (6.4 against 12.8 seconds for the largest),
-# and its tests spend little time in it. The engine's libraries at -O0 made the stitching and
-# kernel tests run half as long again, more than their compile saves.
+# and its tests spend little time in it. The stitching engine's libraries at -O0 made the stitching
+# and kernel tests run half as long again, more than their compile saves; the kernel and the mosaic
+# above them cost the tests nothing measurable at -O0.
 set(SUITE_OPTIMISED_LIBRARIES orbisnap_core orbisnap_image orbisnap_image_test_support
-  orbisnap_int_tables orbisnap_kernel orbisnap_kernel_test_support orbisnap_mosaic
-  orbisnap_mosaic_test_support orbisnap_pyramid orbisnap_rendering_data orbisnap_scene
-  orbisnap_stitch orbisnap_stitch_fakes orbisnap_stitch_test_support CACHE INTERNAL "")
+  orbisnap_int_tables orbisnap_kernel_test_support orbisnap_mosaic_test_support orbisnap_pyramid
+  orbisnap_rendering_data orbisnap_scene orbisnap_stitch orbisnap_stitch_fakes
+  orbisnap_stitch_test_support CACHE INTERNAL "")
 
 # suite_library(<name> SOURCES ... [DEPENDS ...] [PRIVATE_DEPENDS ...] [INCLUDE_ROOT <dir>]
 #               [NOT_IN_UNITY <source>...] [NO_UNITY])
