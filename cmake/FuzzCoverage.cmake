@@ -41,7 +41,8 @@ set(hook_sources "")
 set(hook_objects "")
 set(engine "$<BOOL:$<TARGET_PROPERTY:SUITE_FUZZ_ENGINE_PROGRAM>>")
 if(SUITE_FUZZ_RUNTIME AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-  set(SUITE_FUZZ_FLAGS -fsanitize=fuzzer-no-link)
+  set(SUITE_FUZZ_FLAGS -fsanitize=fuzzer-no-link
+      -fsanitize-coverage-ignorelist=${CMAKE_CURRENT_SOURCE_DIR}/fuzz/CoverageIgnored.txt)
   # The driver puts the C++ library the fuzzer runtime needs ahead of the sanitizers' shared run
   # time, which must come first among a program's libraries: the engines name it themselves, after.
   add_link_options("$<${engine}:-fsanitize=fuzzer>" "$<${engine}:-nostdlib++>")

@@ -30,6 +30,41 @@ function(suite_unity_build target)
   endif()
 endfunction()
 
+# The standard headers most sources include, precompiled once per library or module of at least
+# SUITE_PCH_MIN_UNITS compile units (suite_standard_headers). They are most of what a unit of the
+# platform layer parses: a source of platform/mfc took 1.35 seconds at -O0 alone and 0.55 with them
+# precompiled, whose header cost 1.15 seconds once.
+set(SUITE_PCH_HEADERS <algorithm> <cmath> <cstdint> <cstring> <functional> <map> <memory> <string>
+  <vector> CACHE INTERNAL "")
+set(SUITE_PCH_MIN_UNITS 3 CACHE INTERNAL "")
+
+# suite_standard_headers(<target>): <target> includes the precompiled standard headers when it has
+# enough compile units (a unity batch is one unit) to pay for building them.
+function(suite_standard_headers target)
+  get_target_property(sources ${target} SOURCES)
+  list(FILTER sources INCLUDE REGEX "\\.(cpp|cc|cxx)$")
+  get_target_property(unity ${target} UNITY_BUILD)
+  set(units 0)
+  set(batched 0)
+  foreach(source ${sources})
+    get_source_file_property(alone ${source} SKIP_UNITY_BUILD_INCLUSION)
+    if(unity AND NOT alone)
+      math(EXPR batched "${batched} + 1")
+    else()
+      math(EXPR units "${units} + 1")
+    endif()
+  endforeach()
+  if(batched GREATER 0)
+    get_target_property(batch ${target} UNITY_BUILD_BATCH_SIZE)
+    math(EXPR units "${units} + (${batched} + ${batch} - 1) / ${batch}")
+  endif()
+  if(units GREATER_EQUAL SUITE_PCH_MIN_UNITS)
+    foreach(header ${SUITE_PCH_HEADERS})
+      target_precompile_headers(${target} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:${header}>")
+    endforeach()
+  endif()
+endfunction()
+
 # The libraries that hold the stitching tests' hot loops (window correlation, recursive filters,
 # corner responses), compiled at -O2 under the sanitizers too. orbisnap_numeric at -O2 costs about
 # 12 more processor-seconds to compile and saves about 90 of the 430 that the stitching and kernel
@@ -37,6 +72,16 @@ endfunction()
 # With clang 16, whose -O1 does more, -O2 costs no measurable compile time and saves about 15 of
 # 240 processor-seconds of the slowest tests.
 set(SUITE_HOT_LIBRARIES orbisnap_numeric CACHE INTERNAL "")
+# The libraries whose code the tests run long enough for optimisation to pay, kept at the build's
+# -O1 under the sanitizers. Every other library and module is compiled at -O0 there: a unit of the
+# platform layer takes half the compile time at -O0 (6.4 against 12.8 seconds for the largest),
+# and its tests spend little time in it. The stitching engine's libraries at -O0 made the stitching
+# and kernel tests run half as long again, more than their compile saves; the kernel and the mosaic
+# above them cost the tests nothing measurable at -O0.
+set(SUITE_OPTIMISED_LIBRARIES orbisnap_core orbisnap_image orbisnap_image_test_support
+  orbisnap_int_tables orbisnap_kernel_test_support orbisnap_mosaic_test_support orbisnap_pyramid
+  orbisnap_rendering_data orbisnap_scene orbisnap_stitch orbisnap_stitch_fakes
+  orbisnap_stitch_test_support CACHE INTERNAL "")
 
 # suite_library(<name> SOURCES ... [DEPENDS ...] [PRIVATE_DEPENDS ...] [INCLUDE_ROOT <dir>]
 #               [NOT_IN_UNITY <source>...] [NO_UNITY])
@@ -52,6 +97,7 @@ function(suite_library name)
   if(NOT ARG_NO_UNITY)
     suite_unity_build(${name} ${ARG_NOT_IN_UNITY})
   endif()
+  suite_standard_headers(${name})
   if(ARG_INCLUDE_ROOT)
     target_include_directories(${name} PUBLIC ${ARG_INCLUDE_ROOT})
   elseif(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/include)
@@ -61,8 +107,19 @@ function(suite_library name)
   endif()
   target_link_libraries(${name} PUBLIC ${ARG_DEPENDS} PRIVATE ${ARG_PRIVATE_DEPENDS})
   suite_warnings(${name})
-  if(SUITE_SANITIZE AND CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo" AND name IN_LIST SUITE_HOT_LIBRARIES)
+  suite_library_optimisation(${name})
+endfunction()
+
+# suite_library_optimisation(<name>): the sanitizer build's optimisation level of a library or
+# module: -O2 for the hot ones, the build's -O1 for the optimised ones, -O0 for the rest.
+function(suite_library_optimisation name)
+  if(NOT (SUITE_SANITIZE AND CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo"))
+    return()
+  endif()
+  if(name IN_LIST SUITE_HOT_LIBRARIES)
     target_compile_options(${name} PRIVATE -O2)
+  elseif(NOT name IN_LIST SUITE_OPTIMISED_LIBRARIES)
+    target_compile_options(${name} PRIVATE -O0)
   endif()
 endfunction()
 
@@ -203,6 +260,7 @@ function(suite_module name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS;PRIVATE_DEPENDS;NOT_IN_UNITY" ${ARGN})
   add_library(${name} SHARED ${ARG_SOURCES})
   suite_unity_build(${name} ${ARG_NOT_IN_UNITY})
+  suite_standard_headers(${name})
   set_target_properties(${name} PROPERTIES
     C_VISIBILITY_PRESET hidden CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
   get_filename_component(include_root ${CMAKE_CURRENT_SOURCE_DIR} DIRECTORY)
@@ -210,6 +268,7 @@ function(suite_module name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPENDS} PRIVATE ${ARG_PRIVATE_DEPENDS})
   target_link_options(${name} PRIVATE LINKER:-z,defs)
   suite_warnings(${name})
+  suite_library_optimisation(${name})
 endfunction()
 
 # suite_carry_platform(<program> <library>...): the program carries the static libraries of the
