@@ -16,7 +16,8 @@ if(SUITE_SANITIZE)
   endif()
   # The sanitizers work well at -O1, and their stack traces need only line tables: -O2 and full
   # debug information took twice the compile time and gave the reports nothing more. The test
-  # sources themselves get -O0 (suite_tests): they are compiled once and run little of their own.
+  # sources themselves get -O0 (suite_tests): they are compiled once and run little of their own;
+  # so do the libraries the tests run little (suite_library_optimisation).
   if(CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo")
     set(CMAKE_C_FLAGS_RELWITHDEBINFO "-O1 -g1 -DNDEBUG")
     set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O1 -g1 -DNDEBUG")

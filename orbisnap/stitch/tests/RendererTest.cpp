@@ -334,8 +334,8 @@ TEST_F(Renderers, ThreadsChangeNeitherTheBytesNorTheProgress)
 
 TEST_F(Renderers, AnOutputWithoutAMaskGetsTheSameBytes)
 {
-    // Without a mask, blocks are worked out as their sums become final and copied in at the end;
-    // with one, the output is written from the sums at the end. Whole and cropped, with a shot
+    // Without a mask, each block is written into the output as soon as its sums are final; with
+    // one, the output is written from the sums at the end. Whole and cropped, with a shot
     // whose image cannot be had and with none to be had at all, on one thread and on three.
     for (const int lent : {0, 1, 2}) {
         for (int renderType : {4, 1}) {
