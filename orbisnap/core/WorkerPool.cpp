@@ -56,12 +56,14 @@ WorkerPool::WorkerPool(int threadCount) : m_threadCount(std::max(1, threadCount)
 WorkerPool::~WorkerPool()
 {
     {
-        std::lock_guard<std::mutex> guard(m_lock);
-        m_stopping = true;
+        std::unique_lock<std::mutex> lock(m_lock);
+        m_stopping = true;  // no helper starts another from now on
+        m_slotFilled.wait(lock, [this] { return m_starting == 0; });
     }
     m_wake.notify_all();
     for (std::thread& helper : m_helpers)
-        helper.join();
+        if (helper.joinable())
+            helper.join();
 }
 
 int WorkerPool::AutomaticThreadCount()
@@ -110,10 +112,17 @@ void WorkerPool::Run(int count, const std::function<void(int)>& work)
     job.work = &work;
     job.count = count;
     std::unique_lock<std::mutex> lock(m_lock);
-    StartHelpers();
+    const bool start = !m_helpersStarted;
+    if (start) {
+        m_helpersStarted = true;
+        m_helpers.resize(size_t(m_threadCount - 1));
+        ++m_starting;
+    }
     m_jobs.push_back(&job);
     lock.unlock();
     m_wake.notify_all();
+    if (start)
+        StartHelper(0);
 
     // Only pieces of its own job: the caller is free again as soon as its job is done.
     lock.lock();
@@ -132,19 +141,19 @@ void WorkerPool::Run(int count, const std::function<void(int)>& work)
         std::rethrow_exception(job.error);
 }
 
-void WorkerPool::StartHelpers()
+void WorkerPool::StartHelper(int slot)
 {
-    if (m_helpersStarted)
-        return;
-    m_helpersStarted = true;
-    for (int i = 1; i < m_threadCount; ++i) {
-        try {
-            m_helpers.emplace_back([this] { HelperLoop(); });
-        } catch (const std::system_error&) {
-            break;  // no more threads to be had: the ones running share the work
-        }
+    std::thread helper;
+    try {
+        helper = std::thread([this, slot] { HelperLoop(slot); });
         ++g_startedThreads;
+    } catch (const std::system_error&) {
+        // No more threads to be had: the ones running share the work.
     }
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_helpers[size_t(slot)] = std::move(helper);
+    if (--m_starting == 0)
+        m_slotFilled.notify_all();
 }
 
 WorkerPool::Job* WorkerPool::NewestJobWithPieces() const
@@ -166,10 +175,20 @@ void WorkerPool::EndPiece(Job& job, std::exception_ptr error)
         m_pieceEnded.notify_all();
 }
 
-void WorkerPool::HelperLoop()
+void WorkerPool::HelperLoop(int slot)
 {
     MakeCurrent(this);
     std::unique_lock<std::mutex> lock(m_lock);
+    // The helpers of slots 2·slot + 1 and 2·slot + 2, unless the pool is being destroyed.
+    int children[2], childCount = 0;
+    for (const int child : {2 * slot + 1, 2 * slot + 2})
+        if (!m_stopping && child < static_cast<int>(m_helpers.size()))
+            children[childCount++] = child;
+    m_starting += childCount;
+    lock.unlock();
+    for (int k = 0; k < childCount; ++k)
+        StartHelper(children[k]);
+    lock.lock();
     for (;;) {
         Job* job = nullptr;
         m_wake.wait(lock, [&] { return m_stopping || (job = NewestJobWithPieces()) != nullptr; });

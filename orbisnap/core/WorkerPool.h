@@ -1,5 +1,7 @@
 // A fixed set of threads that share the pieces of independent work. The thread that hands in a job
-// works on it too, so a pool of n threads starts n - 1 helpers, at its first job that can use them.
+// works on it too, so a pool of n threads starts n - 1 helpers, at its first job that can use them:
+// the caller starts one and goes to work, and every helper starts up to two more before it joins
+// in, so no thread waits for all the others to be made.
 // A job handed in from inside a piece of another one shares the same threads (idle helpers join
 // it), so nested work never starts threads of its own. Every piece must write only its own part of
 // the result: the outcome is then the same whichever thread did what, and on any number of threads.
@@ -46,16 +48,18 @@ private:
 
     // Makes `pool` the calling thread's current pool; returns the one it replaces.
     static WorkerPool* MakeCurrent(WorkerPool* pool);
-    // With m_lock held.
-    void StartHelpers();
+    // Starts the helper of the given slot, which m_starting counts; without m_lock held.
+    void StartHelper(int slot);
     Job* NewestJobWithPieces() const;
     void EndPiece(Job& job, std::exception_ptr error);
-    void HelperLoop();
+    void HelperLoop(int slot);
 
     const int m_threadCount;
-    std::vector<std::thread> m_helpers;
+    std::vector<std::thread> m_helpers;  // a slot per helper, filled as each is started
     bool m_helpersStarted = false;
+    int m_starting = 0;  // helpers promised a start whose slot is not filled yet
     std::mutex m_lock;
+    std::condition_variable m_slotFilled;  // the destructor: m_starting may have reached 0
     std::condition_variable m_wake;  // helpers: a job came or the pool stops
     std::condition_variable m_pieceEnded;  // callers of Run: a job may have ended
     std::vector<Job*> m_jobs;  // jobs whose pieces may not all be taken, oldest first

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <set>
@@ -43,7 +44,8 @@ TEST(WorkerPool, NestedJobsRunEveryPieceOnceOnThePoolsOwnThreads)
 {
     for (const int threads : {1, 3}) {
         const int64_t startedBefore = WorkerPool::GetStartedThreadCount();
-        WorkerPool pool(threads);
+        auto owned = std::make_unique<WorkerPool>(threads);
+        WorkerPool& pool = *owned;
         constexpr int kOuter = 6, kInner = 40;
         std::vector<std::atomic<int>> runs(kOuter * kInner);
         ThreadSet ran;
@@ -61,7 +63,9 @@ TEST(WorkerPool, NestedJobsRunEveryPieceOnceOnThePoolsOwnThreads)
         for (const std::atomic<int>& count : runs)
             EXPECT_EQ(count, 2) << threads << " threads";
         EXPECT_LE(ran.Ids().size(), static_cast<size_t>(threads));
-        // Helpers are started once, at the first job, and never for nested jobs.
+        // Helpers are started once, at the first job, and never for nested jobs (counted once the
+        // pool is gone: a job can end before every helper is up).
+        owned.reset();
         EXPECT_EQ(WorkerPool::GetStartedThreadCount() - startedBefore, threads - 1);
         EXPECT_EQ(WorkerPool::GetCurrent(), nullptr);
     }
