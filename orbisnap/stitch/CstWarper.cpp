@@ -37,6 +37,22 @@ struct CstWarpBlockWork {
     std::vector<char> finished;  // by task
 };
 
+// Uncleared working memory that starts on a cache line. It comes from the heap, whose memory the
+// process has mostly touched already: fresh pages cost a first touch each.
+struct CstWarpMemory {
+    explicit CstWarpMemory(size_t size)
+        : size(size), bytes(static_cast<unsigned char*>(::operator new(size, std::align_val_t(kAlignment))))
+    {
+    }
+    ~CstWarpMemory() { ::operator delete(bytes, std::align_val_t(kAlignment)); }
+    CstWarpMemory(const CstWarpMemory&) = delete;
+    CstWarpMemory& operator=(const CstWarpMemory&) = delete;
+
+    static constexpr size_t kAlignment = 64;  // bytes: a cache line
+    size_t size;
+    unsigned char* bytes;
+};
+
 namespace {
 
 constexpr float kMaskStep = 0.003921569f;  // 1/255 in single precision
@@ -51,7 +67,7 @@ constexpr int kCellRowsPerTask = 3;
 constexpr int kPixelColumnsPerTask = 32;
 constexpr int kPixelRowsPerTask = 128;
 constexpr int kWriteBlock = 64;
-constexpr size_t kSumsAlignment = 64;  // bytes: a cache line
+constexpr size_t kSumsAlignment = CstWarpMemory::kAlignment;
 constexpr double kFarAway = 1000000000.0;  // a squared distance no shot's centre is beyond
 
 // Progress units fit the interface's int by reporting them in slices.
@@ -380,19 +396,6 @@ CstRegion RegionOf(const CstRenderingData& s)
     return CstRegion{int32_t(x0), int32_t(y0), int32_t(x1), int32_t(y1)};
 }
 
-// Uncleared memory that starts on a cache line.
-struct SumsBlock {
-    explicit SumsBlock(size_t size)
-        : bytes(static_cast<unsigned char*>(::operator new(size, std::align_val_t(kSumsAlignment))))
-    {
-    }
-    ~SumsBlock() { ::operator delete(bytes, std::align_val_t(kSumsAlignment)); }
-    SumsBlock(const SumsBlock&) = delete;
-    SumsBlock& operator=(const SumsBlock&) = delete;
-
-    unsigned char* bytes;
-};
-
 // The outcome of one column of a shot's warp, worked out away from the calling thread.
 struct ColumnOutcome {
     CstWarpProgress progress;
@@ -576,7 +579,23 @@ private:
 
 }  // namespace
 
+CstWarper::CstWarper() = default;
 CstWarper::~CstWarper() = default;
+
+void CstWarper::KeepWorkingMemory(bool keep)
+{
+    m_keepMemory = keep;
+    if (!keep)
+        m_keptMemory.reset();
+}
+
+std::unique_ptr<CstWarpMemory> CstWarper::TakeWorkingMemory(size_t bytes)
+{
+    if (m_keptMemory && m_keptMemory->size >= bytes)
+        return std::move(m_keptMemory);
+    m_keptMemory.reset();  // too small: freed before the larger block is had
+    return std::make_unique<CstWarpMemory>(bytes);
+}
 
 int CstWarper::GetThreadCount() const
 {
@@ -898,6 +917,23 @@ bool CstWarper::WarpShots(const std::vector<int32_t>& shots, const CtvMosaic& mo
             blocks->areas.resize(size_t(strips) * size_t(parts));
             blocks->finished.assign(size_t(strips) * size_t(parts), 0);
         }
+        // A shot whose image is in memory already is borrowed now: its columns are then worked whole
+        // in the first run, and a region whose shots are all at hand needs no second one.
+        auto borrow = [&](size_t w) {
+            ShotImageLoan& loan = loans.emplace_back(*this);
+            if (!loan.Borrow(warps[w]->ShotId()))
+                return false;
+            loan.BorrowMask(warps[w]->ShotId());
+            warps[w]->Source().image = loan.Image();
+            warps[w]->Source().imageType = loan.Image()->GetPixelType();
+            warps[w]->Source().imageBits = loan.Image()->GetBitsPerChannel();
+            warps[w]->Source().mask = loan.Mask();
+            return true;
+        };
+        if (!counting)
+            for (size_t w = 0; w < warps.size(); ++w)
+                if (IsShotImageReady(warps[w]->ShotId(), 0))
+                    borrow(w);
         // The order in which the threads take the blocks, which changes no result: the second run
         // takes the blocks with the most columns to work first, so that no long block is left to
         // the end while the other threads wait.
@@ -950,16 +986,10 @@ bool CstWarper::WarpShots(const std::vector<int32_t>& shots, const CtvMosaic& mo
                 [](const ColumnOutcome& o) { return o.needsImage; });
             if (!needsImage)
                 continue;
-            ShotImageLoan& loan = loans.emplace_back(*this);
-            if (!loan.Borrow(warps[w]->ShotId())) {
+            if (!borrow(w)) {
                 leftOut[w] = true;  // a shot whose image cannot be had is left out
                 continue;
             }
-            loan.BorrowMask(warps[w]->ShotId());
-            warps[w]->Source().image = loan.Image();
-            warps[w]->Source().imageType = loan.Image()->GetPixelType();
-            warps[w]->Source().imageBits = loan.Image()->GetBitsPerChannel();
-            warps[w]->Source().mask = loan.Mask();
             needsImages = true;
         }
         if (needsImages) {
@@ -1013,7 +1043,18 @@ bool CstWarper::RenderShots(const CtvMosaic& mosaic, CstRenderingData& settings,
     const int32_t regionWidth = region.x1 - region.x0, regionHeight = region.y1 - region.y0;
 
     CstWarpSums sums;
-    std::unique_ptr<SumsBlock> sumsBlock;
+    // The channel and weight sums and the output's part kept aside in one block, which a tiled
+    // render keeps for its next tile, however this call ends.
+    std::unique_ptr<CstWarpMemory> memory;
+    struct KeptForNextCall {
+        CstWarper& warper;
+        std::unique_ptr<CstWarpMemory>& memory;
+        ~KeptForNextCall()
+        {
+            if (warper.m_keepMemory && memory)
+                warper.m_keptMemory = std::move(memory);
+        }
+    } keptForNextCall{*this, memory};
     std::vector<std::unique_ptr<CtvImageFloat>> channels;
     std::unique_ptr<CtvImageFloat> weights;
     std::unique_ptr<CstWarpSums::StateImage> states;
@@ -1022,6 +1063,11 @@ bool CstWarper::RenderShots(const CtvMosaic& mosaic, CstRenderingData& settings,
         sums.bitsPerChannel = output->GetBitsPerChannel();
     }
     WorkerPoolScope workers(GetThreadCount());
+    // An output as rendered without a mask is written block by block (see below); what it held
+    // is kept aside in `kept`, pixels of `pixelBytes` bytes.
+    const bool early = !counter && IsAsRendered(settings) && !settings.mask;
+    unsigned char* kept = nullptr;
+    size_t pixelBytes = 0;
     if (!counter) {
         // Only the states are cleared: a pixel's sums are cleared when the first shot reaches it
         // and read only where one has, so the sums' pages are touched only where shots land.
@@ -1029,14 +1075,20 @@ bool CstWarper::RenderShots(const CtvMosaic& mosaic, CstRenderingData& settings,
         const size_t rowBytes =
             (size_t(regionWidth) * sizeof(float) + kSumsAlignment - 1) / kSumsAlignment * kSumsAlignment;
         const size_t imageBytes = rowBytes * size_t(regionHeight);
-        sumsBlock = std::make_unique<SumsBlock>(imageBytes * size_t(sums.channelCount + 1));
+        const size_t sumsBytes = imageBytes * size_t(sums.channelCount + 1);
+        WithOutputType(output, [&](auto& typedOutput) {
+            pixelBytes = sizeof(typename std::remove_reference_t<decltype(typedOutput)>::Pixel);
+        });
+        const size_t keptBytes = early ? size_t(regionWidth) * size_t(regionHeight) * pixelBytes : 0;
+        memory = TakeWorkingMemory(sumsBytes + keptBytes);
+        kept = memory->bytes + sumsBytes;
         for (int c = 0; c < sums.channelCount; ++c) {
             channels.push_back(std::make_unique<CtvImageFloat>(regionWidth, regionHeight, rowBytes,
-                sumsBlock->bytes + imageBytes * size_t(c)));
+                memory->bytes + imageBytes * size_t(c)));
             sums.channels[c] = channels.back().get();
         }
         weights = std::make_unique<CtvImageFloat>(regionWidth, regionHeight, rowBytes,
-            sumsBlock->bytes + imageBytes * size_t(sums.channelCount));
+            memory->bytes + imageBytes * size_t(sums.channelCount));
         states = std::make_unique<CstWarpSums::StateImage>(regionWidth, regionHeight, false);
         sums.weights = weights.get();
         sums.states = states.get();
@@ -1051,11 +1103,8 @@ bool CstWarper::RenderShots(const CtvMosaic& mosaic, CstRenderingData& settings,
         for (int32_t y = block.y0; y < block.y1; ++y)
             std::memset(&states->Row(y - region.y0)[block.x0 - region.x0], 0, size_t(block.x1 - block.x0));
     };
-    const bool early = !counter && IsAsRendered(settings) && !settings.mask;
     const int32_t originX = settings.cropEnabled ? settings.cropX : 0;
     const int32_t originY = settings.cropEnabled ? settings.cropY : 0;
-    std::unique_ptr<unsigned char[]> kept;
-    size_t pixelBytes = 0;
     // Copies the block's part of the output into `kept`, or back.
     auto exchange = [&](const CstRegion& block, bool back) {
         WithOutputType(output, [&](auto& typedOutput) {
@@ -1068,7 +1117,7 @@ bool CstWarper::RenderShots(const CtvMosaic& mosaic, CstRenderingData& settings,
                     continue;
                 void* pixels = &typedOutput.Row(row)[xs - originX];
                 const size_t at = size_t(y - region.y0) * size_t(regionWidth) + size_t(xs - region.x0);
-                void* aside = kept.get() + at * pixelBytes;
+                void* aside = kept + at * pixelBytes;
                 const size_t bytes = size_t(xe - xs) * pixelBytes;
                 if (back)
                     std::memcpy(pixels, aside, bytes);
@@ -1083,10 +1132,6 @@ bool CstWarper::RenderShots(const CtvMosaic& mosaic, CstRenderingData& settings,
                 exchange(blocks.areas[task], true);
     };
     if (early) {
-        WithOutputType(output, [&](auto& typedOutput) {
-            pixelBytes = sizeof(typename std::remove_reference_t<decltype(typedOutput)>::Pixel);
-        });
-        kept.reset(new unsigned char[size_t(regionWidth) * size_t(regionHeight) * pixelBytes]);
         blocks.finish = [&](const CstRegion& block) {
             exchange(block, false);
             WithOutputType(output, [&](auto& typedOutput) {
