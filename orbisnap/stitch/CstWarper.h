@@ -62,7 +62,8 @@ struct CstShotSource {
     int32_t height = 0;
 };
 
-// The working images of one RenderShots call, all of the region's size. The states start at kNone;
+// The working images of one RenderShots call, all of the region's size (or of a block's, for a
+// block that one thread warps whole, their origin at its corner). The states start at kNone;
 // a pixel's weight and channel sums are cleared when the first shot reaches it and mean nothing
 // while its state is kNone, so they need not be cleared beforehand.
 struct CstWarpSums {
@@ -104,7 +105,7 @@ public:
     virtual bool CorrectPoint(double& x, double& y, int32_t shotWidth, int32_t shotHeight,
         const CstRenderingData& settings, int32_t shot);
     // Adds the shot's pixel at (x, y) (shot pixels), with the given weight, to output pixel
-    // (outX, outY) of the sums (relative to the region's origin), layering foreground and
+    // (outX, outY) of the sums (relative to their origin, see CstWarpSums), layering foreground and
     // background shots over ordinary ones and correcting the exposure of ordinary ones.
     virtual void AccumulatePixel(double x, double y, int32_t outX, int32_t outY, const CstShotSource& shot,
         CstWarpSums& sums, float weight);

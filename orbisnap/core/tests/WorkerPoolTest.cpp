@@ -71,6 +71,24 @@ TEST(WorkerPool, NestedJobsRunEveryPieceOnceOnThePoolsOwnThreads)
     }
 }
 
+TEST(WorkerPool, APoolGoneWhileItsHelpersAreStillStartingEndsCleanly)
+{
+    // The caller's job can end before its helpers have all been started (they start one another):
+    // the pool must then wait for the starts under way before it joins, start no more, and lose
+    // no piece meanwhile.
+    const int64_t startedBefore = WorkerPool::GetStartedThreadCount();
+    constexpr int kPools = 50, kThreads = 8;
+    for (int round = 0; round < kPools; ++round) {
+        WorkerPool pool(kThreads);
+        std::atomic<int> done{0};
+        pool.Run(2, [&](int) { ++done; });
+        ASSERT_EQ(done, 2);
+    }
+    const int64_t started = WorkerPool::GetStartedThreadCount() - startedBefore;
+    EXPECT_GE(started, kPools);  // the caller starts the first helper itself
+    EXPECT_LE(started, kPools * (kThreads - 1));
+}
+
 TEST(WorkerPool, AHelpersExceptionReachesTheCallerAndSkipsThePiecesNotBegun)
 {
     struct HelperFailure {};
