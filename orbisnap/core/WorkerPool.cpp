@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
 #include <system_error>
+#include <thread>
 
 #include "win/WinSystem.h"
 
@@ -51,19 +53,34 @@ struct WorkerPool::Job {
     bool HasPieces() const { return !failed && next < count; }
 };
 
+// A helper thread, between pools in the stock.
+struct WorkerPool::Helper {
+    std::condition_variable assigned;
+    WorkerPool* pool = nullptr;  // the pool to serve next; guarded by the stock's lock
+    int toStart = 0;  // new helpers it starts for that pool first
+};
+
+struct WorkerPool::HelperStock {
+    std::mutex lock;
+    std::vector<Helper*> waiting;
+};
+
+WorkerPool::HelperStock& WorkerPool::Stock()
+{
+    // Never destroyed: waiting helpers keep waiting on it until the process ends.
+    static HelperStock* const stock = new HelperStock;
+    return *stock;
+}
+
 WorkerPool::WorkerPool(int threadCount) : m_threadCount(std::max(1, threadCount)) {}
 
 WorkerPool::~WorkerPool()
 {
-    {
-        std::unique_lock<std::mutex> lock(m_lock);
-        m_stopping = true;  // no helper starts another from now on
-        m_slotFilled.wait(lock, [this] { return m_starting == 0; });
-    }
+    std::unique_lock<std::mutex> lock(m_lock);
+    m_stopping = true;
     m_wake.notify_all();
-    for (std::thread& helper : m_helpers)
-        if (helper.joinable())
-            helper.join();
+    // Helpers still being started or woken come, find the pool stopping and leave.
+    m_helperLeft.wait(lock, [this] { return m_helpers == 0; });
 }
 
 int WorkerPool::AutomaticThreadCount()
@@ -98,6 +115,13 @@ int64_t WorkerPool::GetStartedThreadCount()
     return g_startedThreads.load();
 }
 
+int WorkerPool::GetWaitingHelperCount()
+{
+    HelperStock& stock = Stock();
+    std::lock_guard<std::mutex> guard(stock.lock);
+    return static_cast<int>(stock.waiting.size());
+}
+
 void WorkerPool::Run(int count, const std::function<void(int)>& work)
 {
     if (count <= 0)
@@ -112,17 +136,16 @@ void WorkerPool::Run(int count, const std::function<void(int)>& work)
     job.work = &work;
     job.count = count;
     std::unique_lock<std::mutex> lock(m_lock);
-    const bool start = !m_helpersStarted;
-    if (start) {
-        m_helpersStarted = true;
-        m_helpers.resize(size_t(m_threadCount - 1));
-        ++m_starting;
+    const bool gather = !m_helpersGathered;
+    if (gather) {
+        m_helpersGathered = true;
+        m_helpers = m_threadCount - 1;
     }
     m_jobs.push_back(&job);
     lock.unlock();
     m_wake.notify_all();
-    if (start)
-        StartHelper(0);
+    if (gather)
+        GatherHelpers(m_threadCount - 1);
 
     // Only pieces of its own job: the caller is free again as soon as its job is done.
     lock.lock();
@@ -141,19 +164,67 @@ void WorkerPool::Run(int count, const std::function<void(int)>& work)
         std::rethrow_exception(job.error);
 }
 
-void WorkerPool::StartHelper(int slot)
+void WorkerPool::GatherHelpers(int count)
 {
-    std::thread helper;
-    try {
-        helper = std::thread([this, slot] { HelperLoop(slot); });
-        ++g_startedThreads;
-    } catch (const std::system_error&) {
-        // No more threads to be had: the ones running share the work.
+    HelperStock& stock = Stock();
+    {
+        std::lock_guard<std::mutex> guard(stock.lock);
+        while (count > 0 && !stock.waiting.empty()) {
+            Helper* helper = stock.waiting.back();
+            stock.waiting.pop_back();
+            helper->pool = this;
+            helper->assigned.notify_one();
+            --count;
+        }
     }
+    if (count > 0 && !StartHelper(count - 1))
+        Release(count);  // no threads to be had: the ones there share the work
+}
+
+bool WorkerPool::StartHelper(int toStart)
+{
+    auto helper = std::make_unique<Helper>();
+    helper->pool = this;
+    helper->toStart = toStart;
+    try {
+        std::thread(HelperMain, helper.get()).detach();
+    } catch (const std::system_error&) {
+        return false;
+    }
+    helper.release();  // the thread's own from now on
+    ++g_startedThreads;
+    return true;
+}
+
+void WorkerPool::HelperMain(Helper* helper)
+{
+    HelperStock& stock = Stock();
+    std::unique_lock<std::mutex> lock(stock.lock);
+    for (;;) {
+        helper->assigned.wait(lock, [helper] { return helper->pool != nullptr; });
+        WorkerPool* const pool = helper->pool;
+        const int toStart = helper->toStart;
+        helper->toStart = 0;
+        lock.unlock();
+        for (int k = 0; k < toStart; ++k) {
+            if (!pool->StartHelper(0)) {
+                pool->Release(toStart - k);
+                break;
+            }
+        }
+        pool->Serve();
+        lock.lock();
+        helper->pool = nullptr;
+        stock.waiting.push_back(helper);
+    }
+}
+
+void WorkerPool::Release(int count)
+{
     std::lock_guard<std::mutex> guard(m_lock);
-    m_helpers[size_t(slot)] = std::move(helper);
-    if (--m_starting == 0)
-        m_slotFilled.notify_all();
+    m_helpers -= count;
+    if (m_helpers == 0)
+        m_helperLeft.notify_all();
 }
 
 WorkerPool::Job* WorkerPool::NewestJobWithPieces() const
@@ -175,25 +246,15 @@ void WorkerPool::EndPiece(Job& job, std::exception_ptr error)
         m_pieceEnded.notify_all();
 }
 
-void WorkerPool::HelperLoop(int slot)
+void WorkerPool::Serve()
 {
     MakeCurrent(this);
     std::unique_lock<std::mutex> lock(m_lock);
-    // The helpers of slots 2·slot + 1 and 2·slot + 2, unless the pool is being destroyed.
-    int children[2], childCount = 0;
-    for (const int child : {2 * slot + 1, 2 * slot + 2})
-        if (!m_stopping && child < static_cast<int>(m_helpers.size()))
-            children[childCount++] = child;
-    m_starting += childCount;
-    lock.unlock();
-    for (int k = 0; k < childCount; ++k)
-        StartHelper(children[k]);
-    lock.lock();
     for (;;) {
         Job* job = nullptr;
         m_wake.wait(lock, [&] { return m_stopping || (job = NewestJobWithPieces()) != nullptr; });
         if (!job)
-            return;
+            break;
         const int piece = job->next++;
         ++job->running;
         lock.unlock();
@@ -201,4 +262,8 @@ void WorkerPool::HelperLoop(int slot)
         lock.lock();
         EndPiece(*job, std::move(error));
     }
+    MakeCurrent(nullptr);
+    // The pool may be gone as soon as the lock is let go.
+    if (--m_helpers == 0)
+        m_helperLeft.notify_all();
 }
