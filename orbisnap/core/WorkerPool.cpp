@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <system_error>
 #include <thread>
@@ -11,6 +12,30 @@
 namespace {
 
 constexpr int kMaxAutomaticThreads = 16;
+// A thread with nothing to do spins this long before it sleeps: the next job of an operation (the
+// next tile of a render), or the end of the last pieces a caller waits for, mostly comes within
+// it, and waking a sleeping thread takes 50-200 us on a virtual machine.
+constexpr auto kSpinBeforeSleep = std::chrono::microseconds(200);
+
+// Spins until `done()` holds or the spin time is up; whether it holds. It lets other threads have
+// the processor now and then, so that on a busy machine spinning takes little from them.
+template <class Done>
+bool SpinUntil(Done&& done)
+{
+    const auto end = std::chrono::steady_clock::now() + kSpinBeforeSleep;
+    for (int round = 1;; ++round) {
+        if (done())
+            return true;
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+        if (round % 64 == 0) {
+            if (std::chrono::steady_clock::now() >= end)
+                return done();
+            std::this_thread::yield();  // a thread waiting for this processor goes first
+        }
+    }
+}
 
 thread_local WorkerPool* t_current = nullptr;
 std::atomic<int64_t> g_startedThreads{0};
@@ -46,7 +71,7 @@ struct WorkerPool::Job {
     int count = 0;
     // Guarded by the pool's lock.
     int next = 0;  // the first piece not taken yet
-    int running = 0;  // pieces taken that have not ended
+    std::atomic<int> running{0};  // pieces taken that have not ended (read without the lock to spin)
     bool failed = false;
     std::exception_ptr error;  // the first one
 
@@ -78,6 +103,7 @@ WorkerPool::~WorkerPool()
 {
     std::unique_lock<std::mutex> lock(m_lock);
     m_stopping = true;
+    ++m_posted;
     m_wake.notify_all();
     // Helpers still being started or woken come, find the pool stopping and leave.
     m_helperLeft.wait(lock, [this] { return m_helpers == 0; });
@@ -142,6 +168,7 @@ void WorkerPool::Run(int count, const std::function<void(int)>& work)
         m_helpers = m_threadCount - 1;
     }
     m_jobs.push_back(&job);
+    ++m_posted;
     lock.unlock();
     m_wake.notify_all();
     if (gather)
@@ -159,6 +186,11 @@ void WorkerPool::Run(int count, const std::function<void(int)>& work)
     }
     m_jobs.erase(std::find(m_jobs.begin(), m_jobs.end(), &job));
     // Helpers may still be inside pieces of the job, which refer to it and to the caller's data.
+    if (job.running > 0) {
+        lock.unlock();
+        SpinUntil([&job] { return job.running == 0; });
+        lock.lock();  // the last piece's end is complete once its lock is let go
+    }
     m_pieceEnded.wait(lock, [&job] { return job.running == 0; });
     if (job.error)
         std::rethrow_exception(job.error);
@@ -251,8 +283,14 @@ void WorkerPool::Serve()
     MakeCurrent(this);
     std::unique_lock<std::mutex> lock(m_lock);
     for (;;) {
-        Job* job = nullptr;
-        m_wake.wait(lock, [&] { return m_stopping || (job = NewestJobWithPieces()) != nullptr; });
+        Job* job = NewestJobWithPieces();
+        if (!job && !m_stopping) {
+            const uint64_t posted = m_posted;
+            lock.unlock();
+            SpinUntil([&] { return m_posted != posted; });
+            lock.lock();
+            m_wake.wait(lock, [&] { return m_stopping || (job = NewestJobWithPieces()) != nullptr; });
+        }
         if (!job)
             break;
         const int piece = job->next++;

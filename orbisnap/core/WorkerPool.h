@@ -9,6 +9,7 @@
 // the result: the outcome is then the same whichever thread did what, and on any number of threads.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
@@ -77,4 +78,5 @@ private:
     std::condition_variable m_helperLeft;  // the destructor: m_helpers may have reached 0
     std::vector<Job*> m_jobs;  // jobs whose pieces may not all be taken, oldest first
     bool m_stopping = false;
+    std::atomic<uint64_t> m_posted{0};  // jobs handed in, and the stop: what spinning helpers watch
 };
