@@ -326,6 +326,9 @@ int main(int argc, char** argv)
     }
     const double renderSeconds = Since(rendering), renderCpuSeconds = ProcessCpuSeconds() - renderCpu;
     std::fprintf(stderr, "phase render: %.3f s (processor time %.3f s)\n", renderSeconds, renderCpuSeconds);
+    const double megapixels = double(settings.output->GetWidth()) * settings.output->GetHeight() / 1e6;
+    std::fprintf(stderr, "render alone: %.1f Mpixel/s (%.2f Mpixel in %.4f s)\n", megapixels / renderSeconds,
+        megapixels, renderSeconds);
     const Clock::time_point sharpening = Clock::now();
     const double sharpenCpu = ProcessCpuSeconds();
     settings.sharpenLevel = 1;
@@ -337,7 +340,6 @@ int main(int argc, char** argv)
     std::fprintf(stderr, "phase sharpen: %.3f s (processor time %.3f s)\n", sharpenSeconds, sharpenCpuSeconds);
     // The render's rate: output pixels over the wall time of the render with its sharpening (what
     // RenderTiled does in one call), and over the processor time, which says more on a busy machine.
-    const double megapixels = double(settings.output->GetWidth()) * settings.output->GetHeight() / 1e6;
     std::fprintf(stderr, "render rate: %.1f Mpixel/s (%.2f Mpixel in %.3f s; %.1f Mpixel per processor-second)\n",
         megapixels / (renderSeconds + sharpenSeconds), megapixels, renderSeconds + sharpenSeconds,
         megapixels / (renderCpuSeconds + sharpenCpuSeconds));

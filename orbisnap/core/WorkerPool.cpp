@@ -2,13 +2,40 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <memory>
 #include <system_error>
+#include <thread>
 
 #include "win/WinSystem.h"
 
 namespace {
 
 constexpr int kMaxAutomaticThreads = 16;
+// A thread with nothing to do spins this long before it sleeps: the next job of an operation (the
+// next tile of a render), or the end of the last pieces a caller waits for, mostly comes within
+// it, and waking a sleeping thread takes 50-200 us on a virtual machine.
+constexpr auto kSpinBeforeSleep = std::chrono::microseconds(200);
+
+// Spins until `done()` holds or the spin time is up; whether it holds. It lets other threads have
+// the processor now and then, so that on a busy machine spinning takes little from them.
+template <class Done>
+bool SpinUntil(Done&& done)
+{
+    const auto end = std::chrono::steady_clock::now() + kSpinBeforeSleep;
+    for (int round = 1;; ++round) {
+        if (done())
+            return true;
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+        if (round % 64 == 0) {
+            if (std::chrono::steady_clock::now() >= end)
+                return done();
+            std::this_thread::yield();  // a thread waiting for this processor goes first
+        }
+    }
+}
 
 thread_local WorkerPool* t_current = nullptr;
 std::atomic<int64_t> g_startedThreads{0};
@@ -44,24 +71,42 @@ struct WorkerPool::Job {
     int count = 0;
     // Guarded by the pool's lock.
     int next = 0;  // the first piece not taken yet
-    int running = 0;  // pieces taken that have not ended
+    std::atomic<int> running{0};  // pieces taken that have not ended (read without the lock to spin)
     bool failed = false;
     std::exception_ptr error;  // the first one
 
     bool HasPieces() const { return !failed && next < count; }
 };
 
+// A helper thread, between pools in the stock.
+struct WorkerPool::Helper {
+    std::condition_variable assigned;
+    WorkerPool* pool = nullptr;  // the pool to serve next; guarded by the stock's lock
+    int toStart = 0;  // new helpers it starts for that pool first
+};
+
+struct WorkerPool::HelperStock {
+    std::mutex lock;
+    std::vector<Helper*> waiting;
+};
+
+WorkerPool::HelperStock& WorkerPool::Stock()
+{
+    // Never destroyed: waiting helpers keep waiting on it until the process ends.
+    static HelperStock* const stock = new HelperStock;
+    return *stock;
+}
+
 WorkerPool::WorkerPool(int threadCount) : m_threadCount(std::max(1, threadCount)) {}
 
 WorkerPool::~WorkerPool()
 {
-    {
-        std::lock_guard<std::mutex> guard(m_lock);
-        m_stopping = true;
-    }
+    std::unique_lock<std::mutex> lock(m_lock);
+    m_stopping = true;
+    ++m_posted;
     m_wake.notify_all();
-    for (std::thread& helper : m_helpers)
-        helper.join();
+    // Helpers still being started or woken come, find the pool stopping and leave.
+    m_helperLeft.wait(lock, [this] { return m_helpers == 0; });
 }
 
 int WorkerPool::AutomaticThreadCount()
@@ -96,6 +141,13 @@ int64_t WorkerPool::GetStartedThreadCount()
     return g_startedThreads.load();
 }
 
+int WorkerPool::GetWaitingHelperCount()
+{
+    HelperStock& stock = Stock();
+    std::lock_guard<std::mutex> guard(stock.lock);
+    return static_cast<int>(stock.waiting.size());
+}
+
 void WorkerPool::Run(int count, const std::function<void(int)>& work)
 {
     if (count <= 0)
@@ -110,10 +162,17 @@ void WorkerPool::Run(int count, const std::function<void(int)>& work)
     job.work = &work;
     job.count = count;
     std::unique_lock<std::mutex> lock(m_lock);
-    StartHelpers();
+    const bool gather = !m_helpersGathered;
+    if (gather) {
+        m_helpersGathered = true;
+        m_helpers = m_threadCount - 1;
+    }
     m_jobs.push_back(&job);
+    ++m_posted;
     lock.unlock();
     m_wake.notify_all();
+    if (gather)
+        GatherHelpers(m_threadCount - 1);
 
     // Only pieces of its own job: the caller is free again as soon as its job is done.
     lock.lock();
@@ -127,24 +186,77 @@ void WorkerPool::Run(int count, const std::function<void(int)>& work)
     }
     m_jobs.erase(std::find(m_jobs.begin(), m_jobs.end(), &job));
     // Helpers may still be inside pieces of the job, which refer to it and to the caller's data.
+    if (job.running > 0) {
+        lock.unlock();
+        SpinUntil([&job] { return job.running == 0; });
+        lock.lock();  // the last piece's end is complete once its lock is let go
+    }
     m_pieceEnded.wait(lock, [&job] { return job.running == 0; });
     if (job.error)
         std::rethrow_exception(job.error);
 }
 
-void WorkerPool::StartHelpers()
+void WorkerPool::GatherHelpers(int count)
 {
-    if (m_helpersStarted)
-        return;
-    m_helpersStarted = true;
-    for (int i = 1; i < m_threadCount; ++i) {
-        try {
-            m_helpers.emplace_back([this] { HelperLoop(); });
-        } catch (const std::system_error&) {
-            break;  // no more threads to be had: the ones running share the work
+    HelperStock& stock = Stock();
+    {
+        std::lock_guard<std::mutex> guard(stock.lock);
+        while (count > 0 && !stock.waiting.empty()) {
+            Helper* helper = stock.waiting.back();
+            stock.waiting.pop_back();
+            helper->pool = this;
+            helper->assigned.notify_one();
+            --count;
         }
-        ++g_startedThreads;
     }
+    if (count > 0 && !StartHelper(count - 1))
+        Release(count);  // no threads to be had: the ones there share the work
+}
+
+bool WorkerPool::StartHelper(int toStart)
+{
+    auto helper = std::make_unique<Helper>();
+    helper->pool = this;
+    helper->toStart = toStart;
+    try {
+        std::thread(HelperMain, helper.get()).detach();
+    } catch (const std::system_error&) {
+        return false;
+    }
+    helper.release();  // the thread's own from now on
+    ++g_startedThreads;
+    return true;
+}
+
+void WorkerPool::HelperMain(Helper* helper)
+{
+    HelperStock& stock = Stock();
+    std::unique_lock<std::mutex> lock(stock.lock);
+    for (;;) {
+        helper->assigned.wait(lock, [helper] { return helper->pool != nullptr; });
+        WorkerPool* const pool = helper->pool;
+        const int toStart = helper->toStart;
+        helper->toStart = 0;
+        lock.unlock();
+        for (int k = 0; k < toStart; ++k) {
+            if (!pool->StartHelper(0)) {
+                pool->Release(toStart - k);
+                break;
+            }
+        }
+        pool->Serve();
+        lock.lock();
+        helper->pool = nullptr;
+        stock.waiting.push_back(helper);
+    }
+}
+
+void WorkerPool::Release(int count)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_helpers -= count;
+    if (m_helpers == 0)
+        m_helperLeft.notify_all();
 }
 
 WorkerPool::Job* WorkerPool::NewestJobWithPieces() const
@@ -166,15 +278,21 @@ void WorkerPool::EndPiece(Job& job, std::exception_ptr error)
         m_pieceEnded.notify_all();
 }
 
-void WorkerPool::HelperLoop()
+void WorkerPool::Serve()
 {
     MakeCurrent(this);
     std::unique_lock<std::mutex> lock(m_lock);
     for (;;) {
-        Job* job = nullptr;
-        m_wake.wait(lock, [&] { return m_stopping || (job = NewestJobWithPieces()) != nullptr; });
+        Job* job = NewestJobWithPieces();
+        if (!job && !m_stopping) {
+            const uint64_t posted = m_posted;
+            lock.unlock();
+            SpinUntil([&] { return m_posted != posted; });
+            lock.lock();
+            m_wake.wait(lock, [&] { return m_stopping || (job = NewestJobWithPieces()) != nullptr; });
+        }
         if (!job)
-            return;
+            break;
         const int piece = job->next++;
         ++job->running;
         lock.unlock();
@@ -182,4 +300,8 @@ void WorkerPool::HelperLoop()
         lock.lock();
         EndPiece(*job, std::move(error));
     }
+    MakeCurrent(nullptr);
+    // The pool may be gone as soon as the lock is let go.
+    if (--m_helpers == 0)
+        m_helperLeft.notify_all();
 }

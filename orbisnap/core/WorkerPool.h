@@ -1,16 +1,20 @@
 // A fixed set of threads that share the pieces of independent work. The thread that hands in a job
-// works on it too, so a pool of n threads starts n - 1 helpers, at its first job that can use them.
+// works on it too, so a pool of n threads has n - 1 helpers, from its first job that can use them.
+// Helper threads outlive their pools: when a pool ends its helpers wait for the next one, which
+// takes them instead of starting threads (1-2 ms for seven here, with page faults held up the
+// while). Only what no waiting helper covers is started, by one new thread that starts the others,
+// so the caller goes to work at once.
 // A job handed in from inside a piece of another one shares the same threads (idle helpers join
 // it), so nested work never starts threads of its own. Every piece must write only its own part of
 // the result: the outcome is then the same whichever thread did what, and on any number of threads.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 class WorkerPool {
@@ -28,8 +32,10 @@ public:
     static WorkerPool* GetCurrent();
     // Run on the current pool; without one, every piece runs on the calling thread.
     static void RunOnCurrent(int count, const std::function<void(int)>& work);
-    // Helpers started so far by every pool of the process.
+    // Helper threads started so far by every pool of the process.
     static int64_t GetStartedThreadCount();
+    // Helper threads waiting for a pool.
+    static int GetWaitingHelperCount();
 
     int GetThreadCount() const { return m_threadCount; }
 
@@ -43,21 +49,34 @@ public:
 private:
     friend class WorkerPoolScope;
     struct Job;
+    struct Helper;
+    struct HelperStock;
 
     // Makes `pool` the calling thread's current pool; returns the one it replaces.
     static WorkerPool* MakeCurrent(WorkerPool* pool);
-    // With m_lock held.
-    void StartHelpers();
+    static HelperStock& Stock();
+    // What a helper thread does for as long as the process runs: serve the pools it is given.
+    static void HelperMain(Helper* helper);
+    // Starts a helper thread for this pool, which has counted it (and the `toStart` more it is to
+    // start before it serves); false, with nothing started, when no thread can be had.
+    bool StartHelper(int toStart);
+    // Hands the pool `count` helpers, waiting ones first; without m_lock held.
+    void GatherHelpers(int count);
+    // Counted helpers that will not serve after all, or have served.
+    void Release(int count);
+    // Works on the pool's jobs until it stops.
+    void Serve();
     Job* NewestJobWithPieces() const;
     void EndPiece(Job& job, std::exception_ptr error);
-    void HelperLoop();
 
     const int m_threadCount;
-    std::vector<std::thread> m_helpers;
-    bool m_helpersStarted = false;
+    bool m_helpersGathered = false;
+    int m_helpers = 0;  // helpers given to the pool that have not left it yet
     std::mutex m_lock;
     std::condition_variable m_wake;  // helpers: a job came or the pool stops
     std::condition_variable m_pieceEnded;  // callers of Run: a job may have ended
+    std::condition_variable m_helperLeft;  // the destructor: m_helpers may have reached 0
     std::vector<Job*> m_jobs;  // jobs whose pieces may not all be taken, oldest first
     bool m_stopping = false;
+    std::atomic<uint64_t> m_posted{0};  // jobs handed in, and the stop: what spinning helpers watch
 };

@@ -6,6 +6,7 @@
 #include "CstStitchingComputationAuto.h"
 #include "numeric/CtvDisto1Camera.h"
 #include "CtvMosaic.h"
+#include "core/WorkerPool.h"
 
 namespace {
 
@@ -39,9 +40,23 @@ void CstStitchingComputationAuto::AutoAlign(const CtvMosaic& mosaic, CtvMatrix33
 
     const double start = flat ? -kFlatTiltRange : -kTiltRange, end = -start;
     const double step = flat ? kFlatTiltStep : kTiltStep;
-    double minSpread = kNoSpread, aMin = 0, bMin = 0;
-    std::vector<double> firstSamples, secondSamples;
-    for (double a = start; a <= end; a += step) {
+    // The first angles as the search steps through them (the same sums as one loop would make).
+    std::vector<double> firstAngles;
+    for (double a = start; a <= end; a += step)
+        firstAngles.push_back(a);
+    // The rows of the grid, one first angle each, are searched side by side; their best candidates
+    // are then compared in the rows' order, so that, as in one pass through the grid, the first of
+    // equal spreads stays (strictly lower wins, and NaN never does) on any number of threads.
+    struct Candidate {
+        double spread = kNoSpread;
+        double a = 0;
+        double b = 0;
+    };
+    std::vector<Candidate> bestOfRow(firstAngles.size());
+    WorkerPool::RunOnCurrent(static_cast<int>(firstAngles.size()), [&](int row) {
+        const double a = firstAngles[size_t(row)];
+        Candidate& best = bestOfRow[size_t(row)];
+        std::vector<double> firstSamples, secondSamples;
         for (double b = kRollStart; b < kRollEnd; b += kRollStep) {
             CtvMatrix33 e;
             if (upright)
@@ -74,12 +89,16 @@ void CstStitchingComputationAuto::AutoAlign(const CtvMosaic& mosaic, CtvMatrix33
             for (size_t i = 0; i < firstSamples.size(); ++i)
                 spread += (secondSamples[i] - m2) * (secondSamples[i] - m2)
                     + (firstSamples[i] - m1) * (firstSamples[i] - m1);
-            // Strictly lower: the first of equal spreads stays, and NaN never wins.
-            if (spread < minSpread) {
-                minSpread = spread;
-                aMin = a;
-                bMin = b;
-            }
+            if (spread < best.spread)
+                best = Candidate{spread, a, b};
+        }
+    });
+    double minSpread = kNoSpread, aMin = 0, bMin = 0;
+    for (const Candidate& best : bestOfRow) {
+        if (best.spread < minSpread) {
+            minSpread = best.spread;
+            aMin = best.a;
+            bMin = best.b;
         }
     }
     if (minSpread == kNoSpread || aMin < start + step || aMin > end - step || bMin < -kRollLimit

@@ -7,6 +7,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <vector>
 
@@ -28,13 +29,31 @@
 
 // What the warp's threads do with each block of the region besides warping the shots into it,
 // on the thread that warps the block: `clear` before any shot reaches it, `finish` once its sums
-// are final. WarpShots lays the blocks out and notes which ones were finished: a block whose
-// shots' images could not be had may be left unfinished.
+// are final, given the sums it was warped into and their area (the region's, or the block's own
+// when the block was warped whole on the thread; `clear` then has nothing to do). WarpShots lays
+// the blocks out and notes which ones were finished: a block whose shots' images could not be had
+// may be left unfinished.
 struct CstWarpBlockWork {
     std::function<void(const CstRegion&)> clear;
-    std::function<void(const CstRegion&)> finish;
+    std::function<void(const CstRegion& block, const CstWarpSums& sums, const CstRegion& area)> finish;
     std::vector<CstRegion> areas;  // by task
     std::vector<char> finished;  // by task
+};
+
+// Uncleared working memory that starts on a cache line. It comes from the heap, whose memory the
+// process has mostly touched already: fresh pages cost a first touch each.
+struct CstWarpMemory {
+    explicit CstWarpMemory(size_t size)
+        : size(size), bytes(static_cast<unsigned char*>(::operator new(size, std::align_val_t(kAlignment))))
+    {
+    }
+    ~CstWarpMemory() { ::operator delete(bytes, std::align_val_t(kAlignment)); }
+    CstWarpMemory(const CstWarpMemory&) = delete;
+    CstWarpMemory& operator=(const CstWarpMemory&) = delete;
+
+    static constexpr size_t kAlignment = 64;  // bytes: a cache line
+    size_t size;
+    unsigned char* bytes;
 };
 
 namespace {
@@ -51,7 +70,7 @@ constexpr int kCellRowsPerTask = 3;
 constexpr int kPixelColumnsPerTask = 32;
 constexpr int kPixelRowsPerTask = 128;
 constexpr int kWriteBlock = 64;
-constexpr size_t kSumsAlignment = 64;  // bytes: a cache line
+constexpr size_t kSumsAlignment = CstWarpMemory::kAlignment;
 constexpr double kFarAway = 1000000000.0;  // a squared distance no shot's centre is beyond
 
 // Progress units fit the interface's int by reporting them in slices.
@@ -380,17 +399,44 @@ CstRegion RegionOf(const CstRenderingData& s)
     return CstRegion{int32_t(x0), int32_t(y0), int32_t(x1), int32_t(y1)};
 }
 
-// Uncleared memory that starts on a cache line.
-struct SumsBlock {
-    explicit SumsBlock(size_t size)
-        : bytes(static_cast<unsigned char*>(::operator new(size, std::align_val_t(kSumsAlignment))))
+// The sums of one block, for a thread that warps the block whole: they stay in its cache, where
+// the region's would be brought in from memory and written back.
+class BlockSums {
+public:
+    // For blocks of at most width x height, with the channels of `like`.
+    BlockSums(int32_t width, int32_t height, const CstWarpSums& like)
+        : m_rowBytes((size_t(width) * sizeof(float) + kSumsAlignment - 1) / kSumsAlignment * kSumsAlignment),
+          m_memory(m_rowBytes * size_t(height) * size_t(like.channelCount + 1)), m_states(width, height, false)
     {
+        const size_t imageBytes = m_rowBytes * size_t(height);
+        m_sums.channelCount = like.channelCount;
+        m_sums.bitsPerChannel = like.bitsPerChannel;
+        for (int c = 0; c < like.channelCount; ++c) {
+            m_channels[c] =
+                std::make_unique<CtvImageFloat>(width, height, m_rowBytes, m_memory.bytes + imageBytes * size_t(c));
+            m_sums.channels[c] = m_channels[c].get();
+        }
+        m_weights = std::make_unique<CtvImageFloat>(width, height, m_rowBytes,
+            m_memory.bytes + imageBytes * size_t(like.channelCount));
+        m_sums.weights = m_weights.get();
+        m_sums.states = &m_states;
     }
-    ~SumsBlock() { ::operator delete(bytes, std::align_val_t(kSumsAlignment)); }
-    SumsBlock(const SumsBlock&) = delete;
-    SumsBlock& operator=(const SumsBlock&) = delete;
 
-    unsigned char* bytes;
+    // The sums, their states cleared for a block of the given size.
+    CstWarpSums& For(int32_t width, int32_t height)
+    {
+        for (int32_t y = 0; y < height; ++y)
+            std::memset(m_states.Row(y), 0, size_t(width));
+        return m_sums;
+    }
+
+private:
+    size_t m_rowBytes;
+    CstWarpMemory m_memory;
+    std::unique_ptr<CtvImageFloat> m_channels[4];
+    std::unique_ptr<CtvImageFloat> m_weights;
+    CstWarpSums::StateImage m_states;
+    CstWarpSums m_sums;
 };
 
 // The outcome of one column of a shot's warp, worked out away from the calling thread.
@@ -402,12 +448,14 @@ struct ColumnOutcome {
 
 // One shot's warp into one region, column by column. A column can be worked before the shot's
 // image is at hand: it then stops at the first pixel that lands on the shot and says so, and the
-// column is worked again once the image has been lent.
+// column is worked again once the image has been lent. A column goes into the region's sums, or
+// into those of a block of the region (`area`, whose corner is their origin) that one thread warps
+// whole; a cell is cut at the area's edges, which are the region's wherever a block ends at them.
 class ShotWarp {
 public:
     ShotWarp(CstWarper& warper, const CstRenderingData& settings, const CtvMosaic& mosaic, int32_t shot,
-        const CstRegion& region, CstWarpSums* sums, bool counting)
-        : m_warper(warper), m_settings(settings), m_region(region), m_sums(sums), m_counting(counting),
+        const CstRegion& region, bool counting)
+        : m_warper(warper), m_settings(settings), m_region(region), m_counting(counting),
           m_align(settings.alignmentOff == 0), m_shotId(shot),
           m_shotCamera(mosaic.GetShotCamera(shot).GetDisto1Camera()),
           m_outputCamera(settings.outputCamera.GetDisto1Camera()),
@@ -433,22 +481,22 @@ public:
 
     // Rows y0 to y1 (excluded) of a column of pixels, or of cells whose origins lie there; the
     // part that ends the column counts its question whether to go on.
-    ColumnOutcome PixelColumn(int32_t x, int32_t y0, int32_t y1)
+    ColumnOutcome PixelColumn(int32_t x, int32_t y0, int32_t y1, const CstRegion& area, CstWarpSums* sums)
     {
         ColumnOutcome outcome;
         for (int32_t y = y0; y < y1; ++y)
-            if (!ProcessPixel(x, y, outcome))
+            if (!ProcessPixel(x, y, area, sums, outcome))
                 return outcome;
         outcome.progress.continues = y1 >= m_region.y1 ? 1 : 0;
         return outcome;
     }
 
-    ColumnOutcome CellColumn(int32_t cx, int32_t y0, int32_t y1)
+    ColumnOutcome CellColumn(int32_t cx, int32_t y0, int32_t y1, const CstRegion& area, CstWarpSums* sums)
     {
         ColumnOutcome outcome;
         SharedCorners shared;
         for (int32_t cy = y0; cy < y1; cy += kWarpCellSize)
-            if (!ProcessCell(cx, cy, outcome, shared))
+            if (!ProcessCell(cx, cy, area, sums, outcome, shared))
                 return outcome;
         outcome.progress.continues = y1 >= m_region.y1 ? 1 : 0;
         return outcome;
@@ -468,7 +516,7 @@ private:
     }
 
     // False when the column has to stop for the shot's image.
-    bool ProcessPixel(int32_t x, int32_t y, ColumnOutcome& outcome)
+    bool ProcessPixel(int32_t x, int32_t y, const CstRegion& area, CstWarpSums* sums, ColumnOutcome& outcome)
     {
         CtvVect2<double> p;
         if (!Map(x, y, p))
@@ -482,7 +530,7 @@ private:
             }
             // A lent image smaller than the shot is read only inside.
             if (p.x < m_source.image->GetWidth() && p.y < m_source.image->GetHeight())
-                Blend(m_warper, p.x, p.y, x - m_region.x0, y - m_region.y0, m_source, *m_sums);
+                Blend(m_warper, p.x, p.y, x - area.x0, y - area.y0, m_source, *sums);
         }
         ++outcome.progress.advance;
         return true;
@@ -496,7 +544,8 @@ private:
         CtvVect2<double> positions[2];
     };
 
-    bool ProcessCell(int32_t cx, int32_t cy, ColumnOutcome& outcome, SharedCorners& shared)
+    bool ProcessCell(int32_t cx, int32_t cy, const CstRegion& area, CstWarpSums* sums, ColumnOutcome& outcome,
+        SharedCorners& shared)
     {
         const CtvVect2<double> corners[4] = {
             CtvVect2<double>(cx, cy),
@@ -535,8 +584,8 @@ private:
         if (inside == 0 && !(Map(cx + kWarpCellSize / 2, cy + kWarpCellSize / 2, centre) && OnShot(centre)))
             return true;
 
-        const int32_t columnEnd = std::min(cx + kWarpCellSize, m_region.x1);
-        const int32_t rowEnd = std::min(cy + kWarpCellSize, m_region.y1);
+        const int32_t columnEnd = std::min(cx + kWarpCellSize, area.x1);
+        const int32_t rowEnd = std::min(cy + kWarpCellSize, area.y1);
         if (m_counting) {
             outcome.counted += int64_t(columnEnd - cx) * (rowEnd - cy);
             return true;
@@ -549,12 +598,12 @@ private:
                 outcome.needsImage = true;
                 return false;
             }
-            if (m_warper.WarpCell(corners, positions, m_source, *m_sums, cx, cy, m_region, outcome.progress))
+            if (m_warper.WarpCell(corners, positions, m_source, *sums, cx, cy, area, outcome.progress))
                 return true;
         }
         for (int32_t x = cx; x < columnEnd; ++x)
             for (int32_t y = cy; y < rowEnd; ++y)
-                if (!ProcessPixel(x, y, outcome))
+                if (!ProcessPixel(x, y, area, sums, outcome))
                     return false;
         return true;
     }
@@ -562,7 +611,6 @@ private:
     CstWarper& m_warper;
     const CstRenderingData& m_settings;
     const CstRegion m_region;
-    CstWarpSums* m_sums;
     const bool m_counting;
     const bool m_align;
     const int32_t m_shotId;
@@ -576,7 +624,23 @@ private:
 
 }  // namespace
 
+CstWarper::CstWarper() = default;
 CstWarper::~CstWarper() = default;
+
+void CstWarper::KeepWorkingMemory(bool keep)
+{
+    m_keepMemory = keep;
+    if (!keep)
+        m_keptMemory.reset();
+}
+
+std::unique_ptr<CstWarpMemory> CstWarper::TakeWorkingMemory(size_t bytes)
+{
+    if (m_keptMemory && m_keptMemory->size >= bytes)
+        return std::move(m_keptMemory);
+    m_keptMemory.reset();  // too small: freed before the larger block is had
+    return std::make_unique<CstWarpMemory>(bytes);
+}
 
 int CstWarper::GetThreadCount() const
 {
@@ -866,7 +930,7 @@ bool CstWarper::WarpShots(const std::vector<int32_t>& shots, const CtvMosaic& mo
         for (const int32_t shot : shots) {
             if (!CanSee(mosaic.GetShotCamera(shot)))
                 continue;
-            auto warp = std::make_unique<ShotWarp>(*this, settings, mosaic, shot, region, sums, counting);
+            auto warp = std::make_unique<ShotWarp>(*this, settings, mosaic, shot, region, counting);
             if (!warp->MayCover(mosaic.GetShotSize(shot)))
                 continue;
             AskToGoOn(*this);
@@ -898,6 +962,41 @@ bool CstWarper::WarpShots(const std::vector<int32_t>& shots, const CtvMosaic& mo
             blocks->areas.resize(size_t(strips) * size_t(parts));
             blocks->finished.assign(size_t(strips) * size_t(parts), 0);
         }
+        // A shot whose image is in memory already is borrowed now: its columns are then worked whole
+        // in the first run, and a region whose shots are all at hand needs no second one.
+        auto borrow = [&](size_t w) {
+            ShotImageLoan& loan = loans.emplace_back(*this);
+            if (!loan.Borrow(warps[w]->ShotId()))
+                return false;
+            loan.BorrowMask(warps[w]->ShotId());
+            warps[w]->Source().image = loan.Image();
+            warps[w]->Source().imageType = loan.Image()->GetPixelType();
+            warps[w]->Source().imageBits = loan.Image()->GetBitsPerChannel();
+            warps[w]->Source().mask = loan.Mask();
+            return true;
+        };
+        if (!counting)
+            for (size_t w = 0; w < warps.size(); ++w)
+                if (IsShotImageReady(warps[w]->ShotId(), 0))
+                    borrow(w);
+        // With every shot's image at hand, and blocks to finish, each block is warped whole by the
+        // thread that takes it, into sums of the block's own (the same sums, pixel by pixel, in
+        // the same order): the threads take them from a stock and give them back.
+        const bool whole = blocks && blocks->finish && sums &&
+            std::all_of(warps.begin(), warps.end(), [](const auto& warp) { return warp->Source().image != nullptr; });
+        std::mutex stockLock;
+        std::vector<std::unique_ptr<BlockSums>> stock;
+        auto takeSums = [&]() {
+            {
+                std::lock_guard<std::mutex> guard(stockLock);
+                if (!stock.empty()) {
+                    std::unique_ptr<BlockSums> taken = std::move(stock.back());
+                    stock.pop_back();
+                    return taken;
+                }
+            }
+            return std::make_unique<BlockSums>(perTask * step, rowsPerTask, *sums);
+        };
         // The order in which the threads take the blocks, which changes no result: the second run
         // takes the blocks with the most columns to work first, so that no long block is left to
         // the end while the other threads wait.
@@ -912,9 +1011,17 @@ bool CstWarper::WarpShots(const std::vector<int32_t>& shots, const CtvMosaic& mo
                 const int32_t y1 = std::min(region.y1, y0 + rowsPerTask);
                 const CstRegion block{region.x0 + strip * perTask * step, y0,
                     std::min(region.x1, region.x0 + (strip + 1) * perTask * step), y1};
+                std::unique_ptr<BlockSums> own;
+                CstWarpSums* target = sums;
+                CstRegion area = region;
+                if (whole) {
+                    own = takeSums();
+                    target = &own->For(block.x1 - block.x0, block.y1 - block.y0);
+                    area = block;
+                }
                 if (blocks && !again) {
                     blocks->areas[size_t(task)] = block;
-                    if (blocks->clear)
+                    if (blocks->clear && !whole)
                         blocks->clear(block);
                 }
                 // Whether a column of the block stopped for a shot's image in the first run.
@@ -928,7 +1035,8 @@ bool CstWarper::WarpShots(const std::vector<int32_t>& shots, const CtvMosaic& mo
                             if (!outcome.needsImage || !warps[w]->Source().image)
                                 continue;
                         }
-                        outcome = cells ? warps[w]->CellColumn(x, y0, y1) : warps[w]->PixelColumn(x, y0, y1);
+                        outcome = cells ? warps[w]->CellColumn(x, y0, y1, area, target)
+                                        : warps[w]->PixelColumn(x, y0, y1, area, target);
                         if (!again)
                             waited = waited || outcome.needsImage;
                     }
@@ -936,8 +1044,12 @@ bool CstWarper::WarpShots(const std::vector<int32_t>& shots, const CtvMosaic& mo
                 // The sums are final after the first run where no column waited, else after the
                 // second.
                 if (blocks && blocks->finish && waited == again) {
-                    blocks->finish(block);
+                    blocks->finish(block, *target, area);
                     blocks->finished[size_t(task)] = 1;
+                }
+                if (own) {
+                    std::lock_guard<std::mutex> guard(stockLock);
+                    stock.push_back(std::move(own));
                 }
             });
         };
@@ -950,16 +1062,10 @@ bool CstWarper::WarpShots(const std::vector<int32_t>& shots, const CtvMosaic& mo
                 [](const ColumnOutcome& o) { return o.needsImage; });
             if (!needsImage)
                 continue;
-            ShotImageLoan& loan = loans.emplace_back(*this);
-            if (!loan.Borrow(warps[w]->ShotId())) {
+            if (!borrow(w)) {
                 leftOut[w] = true;  // a shot whose image cannot be had is left out
                 continue;
             }
-            loan.BorrowMask(warps[w]->ShotId());
-            warps[w]->Source().image = loan.Image();
-            warps[w]->Source().imageType = loan.Image()->GetPixelType();
-            warps[w]->Source().imageBits = loan.Image()->GetBitsPerChannel();
-            warps[w]->Source().mask = loan.Mask();
             needsImages = true;
         }
         if (needsImages) {
@@ -1013,7 +1119,18 @@ bool CstWarper::RenderShots(const CtvMosaic& mosaic, CstRenderingData& settings,
     const int32_t regionWidth = region.x1 - region.x0, regionHeight = region.y1 - region.y0;
 
     CstWarpSums sums;
-    std::unique_ptr<SumsBlock> sumsBlock;
+    // The channel and weight sums and the output's part kept aside in one block, which a tiled
+    // render keeps for its next tile, however this call ends.
+    std::unique_ptr<CstWarpMemory> memory;
+    struct KeptForNextCall {
+        CstWarper& warper;
+        std::unique_ptr<CstWarpMemory>& memory;
+        ~KeptForNextCall()
+        {
+            if (warper.m_keepMemory && memory)
+                warper.m_keptMemory = std::move(memory);
+        }
+    } keptForNextCall{*this, memory};
     std::vector<std::unique_ptr<CtvImageFloat>> channels;
     std::unique_ptr<CtvImageFloat> weights;
     std::unique_ptr<CstWarpSums::StateImage> states;
@@ -1022,6 +1139,11 @@ bool CstWarper::RenderShots(const CtvMosaic& mosaic, CstRenderingData& settings,
         sums.bitsPerChannel = output->GetBitsPerChannel();
     }
     WorkerPoolScope workers(GetThreadCount());
+    // An output as rendered without a mask is written block by block (see below); what it held
+    // is kept aside in `kept`, pixels of `pixelBytes` bytes.
+    const bool early = !counter && IsAsRendered(settings) && !settings.mask;
+    unsigned char* kept = nullptr;
+    size_t pixelBytes = 0;
     if (!counter) {
         // Only the states are cleared: a pixel's sums are cleared when the first shot reaches it
         // and read only where one has, so the sums' pages are touched only where shots land.
@@ -1029,14 +1151,20 @@ bool CstWarper::RenderShots(const CtvMosaic& mosaic, CstRenderingData& settings,
         const size_t rowBytes =
             (size_t(regionWidth) * sizeof(float) + kSumsAlignment - 1) / kSumsAlignment * kSumsAlignment;
         const size_t imageBytes = rowBytes * size_t(regionHeight);
-        sumsBlock = std::make_unique<SumsBlock>(imageBytes * size_t(sums.channelCount + 1));
+        const size_t sumsBytes = imageBytes * size_t(sums.channelCount + 1);
+        WithOutputType(output, [&](auto& typedOutput) {
+            pixelBytes = sizeof(typename std::remove_reference_t<decltype(typedOutput)>::Pixel);
+        });
+        const size_t keptBytes = early ? size_t(regionWidth) * size_t(regionHeight) * pixelBytes : 0;
+        memory = TakeWorkingMemory(sumsBytes + keptBytes);
+        kept = memory->bytes + sumsBytes;
         for (int c = 0; c < sums.channelCount; ++c) {
             channels.push_back(std::make_unique<CtvImageFloat>(regionWidth, regionHeight, rowBytes,
-                sumsBlock->bytes + imageBytes * size_t(c)));
+                memory->bytes + imageBytes * size_t(c)));
             sums.channels[c] = channels.back().get();
         }
         weights = std::make_unique<CtvImageFloat>(regionWidth, regionHeight, rowBytes,
-            sumsBlock->bytes + imageBytes * size_t(sums.channelCount));
+            memory->bytes + imageBytes * size_t(sums.channelCount));
         states = std::make_unique<CstWarpSums::StateImage>(regionWidth, regionHeight, false);
         sums.weights = weights.get();
         sums.states = states.get();
@@ -1051,11 +1179,8 @@ bool CstWarper::RenderShots(const CtvMosaic& mosaic, CstRenderingData& settings,
         for (int32_t y = block.y0; y < block.y1; ++y)
             std::memset(&states->Row(y - region.y0)[block.x0 - region.x0], 0, size_t(block.x1 - block.x0));
     };
-    const bool early = !counter && IsAsRendered(settings) && !settings.mask;
     const int32_t originX = settings.cropEnabled ? settings.cropX : 0;
     const int32_t originY = settings.cropEnabled ? settings.cropY : 0;
-    std::unique_ptr<unsigned char[]> kept;
-    size_t pixelBytes = 0;
     // Copies the block's part of the output into `kept`, or back.
     auto exchange = [&](const CstRegion& block, bool back) {
         WithOutputType(output, [&](auto& typedOutput) {
@@ -1068,7 +1193,7 @@ bool CstWarper::RenderShots(const CtvMosaic& mosaic, CstRenderingData& settings,
                     continue;
                 void* pixels = &typedOutput.Row(row)[xs - originX];
                 const size_t at = size_t(y - region.y0) * size_t(regionWidth) + size_t(xs - region.x0);
-                void* aside = kept.get() + at * pixelBytes;
+                void* aside = kept + at * pixelBytes;
                 const size_t bytes = size_t(xe - xs) * pixelBytes;
                 if (back)
                     std::memcpy(pixels, aside, bytes);
@@ -1083,14 +1208,10 @@ bool CstWarper::RenderShots(const CtvMosaic& mosaic, CstRenderingData& settings,
                 exchange(blocks.areas[task], true);
     };
     if (early) {
-        WithOutputType(output, [&](auto& typedOutput) {
-            pixelBytes = sizeof(typename std::remove_reference_t<decltype(typedOutput)>::Pixel);
-        });
-        kept.reset(new unsigned char[size_t(regionWidth) * size_t(regionHeight) * pixelBytes]);
-        blocks.finish = [&](const CstRegion& block) {
+        blocks.finish = [&](const CstRegion& block, const CstWarpSums& blockSums, const CstRegion& area) {
             exchange(block, false);
             WithOutputType(output, [&](auto& typedOutput) {
-                WriteBlock(block.x0, block.x1, block.y0, block.y1, region, sums, settings, typedOutput, nullptr);
+                WriteBlock(block.x0, block.x1, block.y0, block.y1, area, blockSums, settings, typedOutput, nullptr);
             });
         };
     }

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -28,6 +29,7 @@ class CtvIntTableMap;
 class CtvMosaic;
 class ExposureTables;
 struct CstWarpBlockWork;
+struct CstWarpMemory;
 template <class P>
 class CtvImageT;
 
@@ -60,7 +62,8 @@ struct CstShotSource {
     int32_t height = 0;
 };
 
-// The working images of one RenderShots call, all of the region's size. The states start at kNone;
+// The working images of one RenderShots call, all of the region's size (or of a block's, for a
+// block that one thread warps whole, their origin at its corner). The states start at kNone;
 // a pixel's weight and channel sums are cleared when the first shot reaches it and mean nothing
 // while its state is kNone, so they need not be cleared beforehand.
 struct CstWarpSums {
@@ -87,6 +90,7 @@ struct CstWarpProgress {
 
 class CstWarper : public virtual CtvComputationImage_Itf, public virtual CtvComputationProgress_Itf {
 public:
+    CstWarper();
     virtual ~CstWarper();
 
     // The size at which one output pixel at the centre of the panorama covers about one pixel of
@@ -101,7 +105,7 @@ public:
     virtual bool CorrectPoint(double& x, double& y, int32_t shotWidth, int32_t shotHeight,
         const CstRenderingData& settings, int32_t shot);
     // Adds the shot's pixel at (x, y) (shot pixels), with the given weight, to output pixel
-    // (outX, outY) of the sums (relative to the region's origin), layering foreground and
+    // (outX, outY) of the sums (relative to their origin, see CstWarpSums), layering foreground and
     // background shots over ordinary ones and correcting the exposure of ordinary ones.
     virtual void AccumulatePixel(double x, double y, int32_t outX, int32_t outY, const CstShotSource& shot,
         CstWarpSums& sums, float weight);
@@ -146,6 +150,10 @@ public:
     // warper shares that operation's threads instead (WorkerPoolScope.h).
     void SetThreadCount(int count) { m_threadCount = count; }
     int GetThreadCount() const;
+    // While `keep` holds, the working memory of one RenderShots call is kept for the next, as a
+    // tiled render's tiles want: fresh memory costs a first touch of every page. False frees
+    // what is kept.
+    void KeepWorkingMemory(bool keep);
 
 protected:
     // Steps shared by every geometry once the world direction d of an output pixel is known: false
@@ -169,6 +177,12 @@ private:
     bool WarpShots(const std::vector<int32_t>& shots, const CtvMosaic& mosaic, const CstRenderingData& settings,
         CstWarpSums* sums, const CstRegion& region, int64_t* counter, CstWarpBlockWork* blocks = nullptr);
 
+    // Working memory of at least `bytes`: the block kept from the last call when it is large
+    // enough, else a new one.
+    std::unique_ptr<CstWarpMemory> TakeWorkingMemory(size_t bytes);
+
     int m_threadCount = 0;
     std::mutex m_meshLock;  // the triangulations keep visit marks while they locate a point
+    bool m_keepMemory = false;
+    std::unique_ptr<CstWarpMemory> m_keptMemory;
 };

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <set>
@@ -43,7 +44,8 @@ TEST(WorkerPool, NestedJobsRunEveryPieceOnceOnThePoolsOwnThreads)
 {
     for (const int threads : {1, 3}) {
         const int64_t startedBefore = WorkerPool::GetStartedThreadCount();
-        WorkerPool pool(threads);
+        auto owned = std::make_unique<WorkerPool>(threads);
+        WorkerPool& pool = *owned;
         constexpr int kOuter = 6, kInner = 40;
         std::vector<std::atomic<int>> runs(kOuter * kInner);
         ThreadSet ran;
@@ -61,10 +63,49 @@ TEST(WorkerPool, NestedJobsRunEveryPieceOnceOnThePoolsOwnThreads)
         for (const std::atomic<int>& count : runs)
             EXPECT_EQ(count, 2) << threads << " threads";
         EXPECT_LE(ran.Ids().size(), static_cast<size_t>(threads));
-        // Helpers are started once, at the first job, and never for nested jobs.
-        EXPECT_EQ(WorkerPool::GetStartedThreadCount() - startedBefore, threads - 1);
+        // Helpers are gathered once, at the first job, and never for nested jobs (counted once
+        // the pool is gone: a job can end before every helper is up); waiting ones are taken
+        // before any is started.
+        owned.reset();
+        EXPECT_LE(WorkerPool::GetStartedThreadCount() - startedBefore, threads - 1);
         EXPECT_EQ(WorkerPool::GetCurrent(), nullptr);
     }
+}
+
+TEST(WorkerPool, APoolGoneWhileItsHelpersAreStillComingEndsCleanly)
+{
+    // The caller's job can end before its helpers have all come (they are woken or started one
+    // after the other): the pool must then wait for those under way before it ends, and lose no
+    // piece meanwhile.
+    constexpr int kPools = 50, kThreads = 8;
+    for (int round = 0; round < kPools; ++round) {
+        WorkerPool pool(kThreads);
+        std::atomic<int> done{0};
+        pool.Run(2, [&](int) { ++done; });
+        ASSERT_EQ(done, 2);
+    }
+}
+
+TEST(WorkerPool, ThePoolsHelpersWaitForTheNextPoolInsteadOfEnding)
+{
+    constexpr int kThreads = 4;
+    {
+        WorkerPool first(kThreads);
+        first.Run(kThreads * 4, [](int) { Pause(); });
+    }
+    // The first pool's helpers go back to waiting just after it ends.
+    for (int tries = 0; tries < 1000 && WorkerPool::GetWaitingHelperCount() < kThreads - 1; ++tries)
+        Pause();
+    ASSERT_GE(WorkerPool::GetWaitingHelperCount(), kThreads - 1);
+    const int64_t startedBefore = WorkerPool::GetStartedThreadCount();
+    WorkerPool next(kThreads);
+    ThreadSet ran;
+    next.Run(200, [&](int) {
+        ran.Note();
+        Pause();
+    });
+    EXPECT_EQ(WorkerPool::GetStartedThreadCount(), startedBefore);
+    EXPECT_GT(ran.Ids().size(), 1u);
 }
 
 TEST(WorkerPool, AHelpersExceptionReachesTheCallerAndSkipsThePiecesNotBegun)
@@ -116,7 +157,7 @@ TEST(WorkerPoolScope, AnOperationInsideAnotherSharesItsPool)
         });
     }
     EXPECT_EQ(WorkerPool::GetCurrent(), nullptr);
-    EXPECT_EQ(WorkerPool::GetStartedThreadCount() - startedBefore, 2);
+    EXPECT_LE(WorkerPool::GetStartedThreadCount() - startedBefore, 2);
 
     // One thread: nothing is started, however much work comes.
     WorkerPoolScope single(1);

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <malloc.h>
 #include <sys/mman.h>
 
 namespace win::gdi {
@@ -10,7 +11,8 @@ namespace win::gdi {
 namespace {
 
 constexpr int64_t kMaxPixelBytes = 0x7FFFFFFF;  // what a 32-bit size field can describe
-constexpr size_t kHugePage = size_t(2) << 20;  // bitmaps of this size and more get mappings of their own
+constexpr size_t kHugePage = size_t(2) << 20;  // bitmaps of this size and more may get mappings of their own
+constexpr size_t kHeapBitmapLimit = size_t(16) << 20;  // larger bitmaps always do
 
 const RGBQUAD kMonochrome[2] = {{0, 0, 0, 0}, {255, 255, 255, 0}};
 
@@ -31,10 +33,14 @@ void Bitmap::FreeBits::operator()(uint8_t* bits) const
 
 std::unique_ptr<uint8_t[], Bitmap::FreeBits> Bitmap::AllocateZeroedBits(size_t bytes)
 {
-    if (bytes < kHugePage)
+    // A bitmap of up to a few huge pages takes the heap's memory when the heap holds that much
+    // free: pages the process has touched before, which cost no first touch, cleared by calloc on
+    // one thread. A larger one, or one the heap would mostly have to extend for (fresh pages),
+    // takes whole huge pages on a huge page boundary, which the system may then fault in 2 MiB at
+    // a time instead of 4 KiB (first touches of fresh pages are much of the cost of a large
+    // image), and which the caller may fault in on several threads.
+    if (bytes < kHugePage || (bytes <= kHeapBitmapLimit && mallinfo2().fordblks >= bytes))
         return std::unique_ptr<uint8_t[], FreeBits>(static_cast<uint8_t*>(std::calloc(bytes, 1)), FreeBits{0});
-    // Whole huge pages on a huge page boundary, which the system may then fault in 2 MiB at a time
-    // instead of 4 KiB: first touches of fresh pages are much of the cost of a large image.
     const size_t length = (bytes + kHugePage - 1) / kHugePage * kHugePage;
     void* raw = mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (raw == MAP_FAILED)
