@@ -40,23 +40,22 @@ struct CstWarpBlockWork {
     std::vector<char> finished;  // by task
 };
 
+namespace {
+
 // Uncleared working memory that starts on a cache line. It comes from the heap, whose memory the
 // process has mostly touched already: fresh pages cost a first touch each.
-struct CstWarpMemory {
-    explicit CstWarpMemory(size_t size)
-        : size(size), bytes(static_cast<unsigned char*>(::operator new(size, std::align_val_t(kAlignment))))
+struct WorkingMemory {
+    explicit WorkingMemory(size_t size)
+        : bytes(static_cast<unsigned char*>(::operator new(size, std::align_val_t(kAlignment))))
     {
     }
-    ~CstWarpMemory() { ::operator delete(bytes, std::align_val_t(kAlignment)); }
-    CstWarpMemory(const CstWarpMemory&) = delete;
-    CstWarpMemory& operator=(const CstWarpMemory&) = delete;
+    ~WorkingMemory() { ::operator delete(bytes, std::align_val_t(kAlignment)); }
+    WorkingMemory(const WorkingMemory&) = delete;
+    WorkingMemory& operator=(const WorkingMemory&) = delete;
 
     static constexpr size_t kAlignment = 64;  // bytes: a cache line
-    size_t size;
     unsigned char* bytes;
 };
-
-namespace {
 
 constexpr float kMaskStep = 0.003921569f;  // 1/255 in single precision
 // Work handed to one thread at a time: a block of the region with every shot, four columns of
@@ -70,7 +69,7 @@ constexpr int kCellRowsPerTask = 3;
 constexpr int kPixelColumnsPerTask = 32;
 constexpr int kPixelRowsPerTask = 128;
 constexpr int kWriteBlock = 64;
-constexpr size_t kSumsAlignment = CstWarpMemory::kAlignment;
+constexpr size_t kSumsAlignment = WorkingMemory::kAlignment;
 constexpr double kFarAway = 1000000000.0;  // a squared distance no shot's centre is beyond
 
 // Progress units fit the interface's int by reporting them in slices.
@@ -432,7 +431,7 @@ public:
 
 private:
     size_t m_rowBytes;
-    CstWarpMemory m_memory;
+    WorkingMemory m_memory;
     std::unique_ptr<CtvImageFloat> m_channels[4];
     std::unique_ptr<CtvImageFloat> m_weights;
     CstWarpSums::StateImage m_states;
@@ -624,23 +623,7 @@ private:
 
 }  // namespace
 
-CstWarper::CstWarper() = default;
 CstWarper::~CstWarper() = default;
-
-void CstWarper::KeepWorkingMemory(bool keep)
-{
-    m_keepMemory = keep;
-    if (!keep)
-        m_keptMemory.reset();
-}
-
-std::unique_ptr<CstWarpMemory> CstWarper::TakeWorkingMemory(size_t bytes)
-{
-    if (m_keptMemory && m_keptMemory->size >= bytes)
-        return std::move(m_keptMemory);
-    m_keptMemory.reset();  // too small: freed before the larger block is had
-    return std::make_unique<CstWarpMemory>(bytes);
-}
 
 int CstWarper::GetThreadCount() const
 {
@@ -1119,18 +1102,8 @@ bool CstWarper::RenderShots(const CtvMosaic& mosaic, CstRenderingData& settings,
     const int32_t regionWidth = region.x1 - region.x0, regionHeight = region.y1 - region.y0;
 
     CstWarpSums sums;
-    // The channel and weight sums and the output's part kept aside in one block, which a tiled
-    // render keeps for its next tile, however this call ends.
-    std::unique_ptr<CstWarpMemory> memory;
-    struct KeptForNextCall {
-        CstWarper& warper;
-        std::unique_ptr<CstWarpMemory>& memory;
-        ~KeptForNextCall()
-        {
-            if (warper.m_keepMemory && memory)
-                warper.m_keptMemory = std::move(memory);
-        }
-    } keptForNextCall{*this, memory};
+    // The channel and weight sums and the output's part kept aside, in one block.
+    std::unique_ptr<WorkingMemory> memory;
     std::vector<std::unique_ptr<CtvImageFloat>> channels;
     std::unique_ptr<CtvImageFloat> weights;
     std::unique_ptr<CstWarpSums::StateImage> states;
@@ -1156,7 +1129,7 @@ bool CstWarper::RenderShots(const CtvMosaic& mosaic, CstRenderingData& settings,
             pixelBytes = sizeof(typename std::remove_reference_t<decltype(typedOutput)>::Pixel);
         });
         const size_t keptBytes = early ? size_t(regionWidth) * size_t(regionHeight) * pixelBytes : 0;
-        memory = TakeWorkingMemory(sumsBytes + keptBytes);
+        memory = std::make_unique<WorkingMemory>(sumsBytes + keptBytes);
         kept = memory->bytes + sumsBytes;
         for (int c = 0; c < sums.channelCount; ++c) {
             channels.push_back(std::make_unique<CtvImageFloat>(regionWidth, regionHeight, rowBytes,

@@ -10,7 +10,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -29,7 +28,6 @@ class CtvIntTableMap;
 class CtvMosaic;
 class ExposureTables;
 struct CstWarpBlockWork;
-struct CstWarpMemory;
 template <class P>
 class CtvImageT;
 
@@ -90,7 +88,6 @@ struct CstWarpProgress {
 
 class CstWarper : public virtual CtvComputationImage_Itf, public virtual CtvComputationProgress_Itf {
 public:
-    CstWarper();
     virtual ~CstWarper();
 
     // The size at which one output pixel at the centre of the panorama covers about one pixel of
@@ -150,10 +147,6 @@ public:
     // warper shares that operation's threads instead (WorkerPoolScope.h).
     void SetThreadCount(int count) { m_threadCount = count; }
     int GetThreadCount() const;
-    // While `keep` holds, the working memory of one RenderShots call is kept for the next, as a
-    // tiled render's tiles want: fresh memory costs a first touch of every page. False frees
-    // what is kept.
-    void KeepWorkingMemory(bool keep);
 
 protected:
     // Steps shared by every geometry once the world direction d of an output pixel is known: false
@@ -177,12 +170,6 @@ private:
     bool WarpShots(const std::vector<int32_t>& shots, const CtvMosaic& mosaic, const CstRenderingData& settings,
         CstWarpSums* sums, const CstRegion& region, int64_t* counter, CstWarpBlockWork* blocks = nullptr);
 
-    // Working memory of at least `bytes`: the block kept from the last call when it is large
-    // enough, else a new one.
-    std::unique_ptr<CstWarpMemory> TakeWorkingMemory(size_t bytes);
-
     int m_threadCount = 0;
     std::mutex m_meshLock;  // the triangulations keep visit marks while they locate a point
-    bool m_keepMemory = false;
-    std::unique_ptr<CstWarpMemory> m_keptMemory;
 };

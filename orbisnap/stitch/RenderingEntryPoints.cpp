@@ -121,18 +121,6 @@ void TouchPages(CtvImage* image, WorkerPoolScope& workers)
     });
 }
 
-// Keeps a warper's working memory from tile to tile while a tiled render runs.
-class WorkingMemoryKept {
-public:
-    explicit WorkingMemoryKept(CstWarper& warper) : m_warper(warper) { warper.KeepWorkingMemory(true); }
-    ~WorkingMemoryKept() { m_warper.KeepWorkingMemory(false); }
-    WorkingMemoryKept(const WorkingMemoryKept&) = delete;
-    WorkingMemoryKept& operator=(const WorkingMemoryKept&) = delete;
-
-private:
-    CstWarper& m_warper;
-};
-
 }  // namespace
 
 bool CstStitchingComputationBasic::GetFullResolutionSize(const CtvMosaic& mosaic, const CstRenderingData& settings,
@@ -180,10 +168,8 @@ bool CstStitchingComputationBasic::RenderTiled(const CtvMosaic& mosaic, CstRende
 {
     if (!RendererFor(*this, settings.renderType))
         return false;
-    // The tiles share the threads of the warper that renders them, and its working memory.
+    // The tiles share the threads of the warper that renders them.
     WorkerPoolScope workers(RenderThreadCount(settings));
-    WorkingMemoryKept sphereMemory(static_cast<CstWarperSphere&>(*this));
-    WorkingMemoryKept planeMemory(static_cast<CstWarperPlane&>(*this));
     const int64_t tw = RoundTileSide(tileWidth), th = RoundTileSide(tileHeight);
     const int64_t areaWidth = settings.cropEnabled ? settings.cropWidth : settings.width;
     const int64_t areaHeight = settings.cropEnabled ? settings.cropHeight : settings.height;
