@@ -445,7 +445,7 @@ bool CmosKernel::LoadCubeFaces(const CtvString& path, CtvImage* faces[6], int* s
             return false;
         CtvImageT<CtvColor> panorama(*image);
         CtvImageT<CtvColor>* parts[6] = {};
-        SphereToCube(panorama, &parts[0], &parts[1], &parts[2], &parts[3], &parts[4], &parts[5], true);
+        CtvMakePolarCaps(panorama, parts, 1);
         // Front, left, back, right, top, bottom to the slots of faces 2, 5, 4, 3, 6, 7.
         const int slots[6] = {0, 3, 2, 1, 4, 5};
         for (int i = 0; i < 6; ++i)
