@@ -169,15 +169,26 @@ bool CmosKernel::WriteCameraDocument()
     FillCameraInfo(*project, next, settings.width, settings.height, settings.renderType);
     switch (settings.renderType) {
     case 3: {
+        const double g = HasSpecialOutput(2) ? GetSpecialOutputRatio(2) : -1;
+        if (!capsPass && (settings.publishFormat == 2 || settings.publishFormat == 3)) {
+            // The faces of a cubic movie or a Shockwave cube go into that one file; no face image
+            // is written beside it.
+            addShot(next, settings.width, settings.height, CtvmlImagePlane::kKindCube, g,
+                GetFileName(MakeOutputName(settings, 0, 0)));
+            break;
+        }
+        // The bracket lists the faces in frame order (front, left, back, right, up, down), as
+        // the image sequence of a cube shot reads them; numbered faces are front 1, right 2,
+        // back 3, left 4, up 5, down 6.
         const bool digits = settings.cxChoice == 1;
         CtvString pattern;
         if (capsPass)
             pattern = CtvString(digits ? "[56]" : "_[ud]");
         else
-            pattern = CtvString(digits ? "[123456]" : "_[flbrud]");
+            pattern = CtvString(digits ? "[143256]" : "_[flbrud]");
         addShot(next, settings.width, settings.height,
-            capsPass ? CtvmlImagePlane::kKindClosedCylinder : CtvmlImagePlane::kKindCube,
-            HasSpecialOutput(2) ? GetSpecialOutputRatio(2) : -1, title + pattern + extension);
+            capsPass ? CtvmlImagePlane::kKindClosedCylinder : CtvmlImagePlane::kKindCube, g,
+            title + pattern + extension);
         break;
     }
     case 2:
