@@ -1,22 +1,12 @@
 #include "hvexpldb_host/HvExplDBExports.h"
 
-#include "win/WinModule.h"
+#include "host_common/HostLibrary.h"
 
 namespace hvexpldb_host {
 
 std::string BindHvExplDBExports(HMODULE library, HvExplDBExports& exports)
 {
-    HvExplDBExports bound;
-#define HVEXPLDB_BIND_EXPORT(name, result, arguments)                                    \
-    bound.name = reinterpret_cast<result(*) arguments>(GetProcAddress(library, #name)); \
-    if (!bound.name) {                                                                  \
-        exports = HvExplDBExports{};                                                    \
-        return #name;                                                                   \
-    }
-    HVEXPLDB_EXPORTS(HVEXPLDB_BIND_EXPORT)
-#undef HVEXPLDB_BIND_EXPORT
-    exports = bound;
-    return {};
+    return HOST_COMMON_BIND_EXPORTS(HVEXPLDB_EXPORTS, library, exports);
 }
 
 }  // namespace hvexpldb_host
