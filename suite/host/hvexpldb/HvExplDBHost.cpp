@@ -101,6 +101,8 @@ HWND HvExplDBHost::CreateHostWindow(int width, int height)
 int32_t HvExplDBHost::InitializeDBManager(const std::string& languageCode, const std::string& catalogueKey,
                                           const std::string& helpFile)
 {
+    if (!m_library)
+        return 0;
     m_languageCode = languageCode;
     m_catalogueKey = catalogueKey;
     m_helpFile = helpFile;
@@ -115,6 +117,8 @@ int32_t HvExplDBHost::InitializeDBManager(const std::string& languageCode, const
 HWND HvExplDBHost::InitCatalog(const CatalogFolders& folders, uint32_t runtimeFlags, int32_t layout,
                                COLORREF background, bool olderForm)
 {
+    if (!m_library)
+        return nullptr;
     if (olderForm)
         m_explorer = m_exports.ObjektUndTexturfensterInitialisieren(
             m_window, OrNull(folders.objects), OrNull(folders.textures), OrNull(folders.materials),
@@ -137,6 +141,8 @@ HWND HvExplDBHost::InitCatalog(const CatalogFolders& folders, uint32_t runtimeFl
 
 int32_t HvExplDBHost::Show(bool show)
 {
+    if (!m_library)
+        return 0;
     const int32_t result = m_exports.FensterAnzeigen(show ? 1 : 0);
     Pump();
     return result;
@@ -150,12 +156,12 @@ bool HvExplDBHost::Pump()
             m_quit = true;
             break;
         }
-        if (!m_exports.FilterDllMsg || !m_exports.FilterDllMsg(&message)) {
+        if (!m_library || !m_exports.FilterDllMsg(&message)) {
             TranslateMessage(&message);
             DispatchMessageA(&message);
         }
     }
-    if (!m_quit && m_exports.ProcessDllIdle)
+    if (!m_quit && m_library)
         m_exports.ProcessDllIdle();
     return !m_quit;
 }
@@ -168,7 +174,7 @@ void HvExplDBHost::Run()
 
 bool HvExplDBHost::DragListItem(int32_t row, POINT hostPoint)
 {
-    HWND list = m_exports.GetListControlHandle ? m_exports.GetListControlHandle() : nullptr;
+    HWND list = m_library ? m_exports.GetListControlHandle() : nullptr;
     RECT item{};
     item.left = LVIR_BOUNDS;
     if (!list || !IsWindow(list) || row < 0 ||
@@ -195,6 +201,8 @@ bool HvExplDBHost::DragListItem(int32_t row, POINT hostPoint)
 DropResult HvExplDBHost::DropAt(POINT screen, bool (*write)(const std::string& folder, void* context), void* context)
 {
     DropResult result;
+    if (!m_library)
+        return result;
     m_exports.DropStart();
     result.ok = m_exports.DropOk(screen.x, screen.y, 0);
     if (result.ok) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "win/WinBitmap.h"
 #include "win/WinPaint.h"
 #include "win/WinShapes.h"
 #include "win/WinSysColor.h"
@@ -24,6 +25,7 @@ struct Preview {
     const lmobjtyp* object = nullptr;
     lmobjtyp* loaded = nullptr;  // the object read from a file, owned here
     lmobjextenttyp extent{};
+    bool traced = false;  // handed over by the catalogue, rather than read from a file
     lmworldhandle* scene = nullptr;
 
     ~Preview()
@@ -60,35 +62,49 @@ lmworldtyp Camera(const lmobjextenttyp& extent, int32_t width, int32_t height)
     return world;
 }
 
-// Draws the preview's object into a new z-buffer image of that size; null without an object.
-lmzbuffertyp* Draw(Preview& preview, int32_t width, int32_t height)
+// The preview's object at that size (0x00RRGGBB, rows from the top). Objects the catalogue hands
+// over are traced, so that one it gave a shape of its own (an analytic sphere) shows that shape;
+// objects read from files are drawn by their triangles. False without an object.
+bool Picture(Preview& preview, int32_t width, int32_t height, std::vector<uint32_t>& pixels)
 {
     if (!preview.object || width <= 0 || height <= 0)
-        return nullptr;
+        return false;
     const lmworldtyp camera = Camera(preview.extent, width, height);
     if (preview.scene)
         lmChangeWorld(&camera, preview.scene);
     else
         lmNewWorld(&camera, &preview.scene);
-    lmzbuffertyp* image = nullptr;
-    if (!preview.scene || lmNewFZBuffer(width, height, 2, &image) != 1)
-        return nullptr;
     lmSetClearColor(kBackground[0], kBackground[1], kBackground[2]);
-    lmFillFZBuffer(image, nullptr);
     lmDefineAmbLs(0.35f, 0.35f, 0.35f);
     lstyp* light = nullptr;
     const float colour[3] = {0.8f, 0.8f, 0.8f};
     lmAddLs(0, camera.eye, colour, 1, &light);
-    lmiobjtyp* instance = nullptr;
-    if (lmMakeIObj(preview.object, 0, nullptr, 0, 0, 0, 0, nullptr, &instance) == 1) {
-        lmiobjtyp* list[2] = {instance, nullptr};
-        const lmrendercontext context{nullptr, preview.scene, image, 3, 0, 0, 0, 0, 0};
-        lmDrawIObjList(&context, list, nullptr, 0);
-        lmDelIObj(&instance);
+    pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+    bool drawn = false;
+    if (preview.traced) {
+        drawn = lmRayTraceObj(preview.object, nullptr, nullptr, 0, &camera, width, height, pixels.data(), nullptr) == 1;
+    } else {
+        lmzbuffertyp* image = nullptr;
+        lmiobjtyp* instance = nullptr;
+        if (preview.scene && lmNewFZBuffer(width, height, 2, &image) == 1 &&
+            lmMakeIObj(preview.object, 0, nullptr, 0, 0, 0, 0, nullptr, &instance) == 1) {
+            lmFillFZBuffer(image, nullptr);
+            lmiobjtyp* list[2] = {instance, nullptr};
+            const lmrendercontext context{nullptr, preview.scene, image, 3, 0, 0, 0, 0, 0};
+            drawn = lmDrawIObjList(&context, list, nullptr, 0) == 1;
+            for (int32_t y = 0; y < height; ++y)
+                for (int32_t x = 0; x < width; ++x)
+                    pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] =
+                        static_cast<uint32_t>(lmGetFZBufferPixel(image, x, y));
+        }
+        if (instance)
+            lmDelIObj(&instance);
+        if (image)
+            lmDelFZBuffer(&image);
     }
     if (light)
         lmDeleteLs(&light);
-    return image;
+    return drawn;
 }
 
 LRESULT PreviewProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -100,10 +116,17 @@ LRESULT PreviewProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam
         RECT client;
         GetClientRect(window, &client);
         Preview* preview = Of(window);
-        lmzbuffertyp* image = preview ? Draw(*preview, client.right, client.bottom) : nullptr;
-        if (image) {
-            lmBitBltDC(dc, 0, 0, 0, image, nullptr, 0, 0, client.bottom, 0);
-            lmDelFZBuffer(&image);
+        std::vector<uint32_t> pixels;
+        if (preview && Picture(*preview, client.right, client.bottom, pixels)) {
+            BITMAPINFO info{};
+            info.bmiHeader.biSize = sizeof info.bmiHeader;
+            info.bmiHeader.biWidth = client.right;
+            info.bmiHeader.biHeight = -client.bottom;  // rows from the top
+            info.bmiHeader.biPlanes = 1;
+            info.bmiHeader.biBitCount = 32;
+            info.bmiHeader.biCompression = BI_RGB;
+            SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(client.right), static_cast<DWORD>(client.bottom), 0, 0, 0,
+                              static_cast<UINT>(client.bottom), pixels.data(), &info, DIB_RGB_COLORS);
         } else {
             FillRect(dc, &client, reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1));
         }
@@ -165,6 +188,7 @@ HWND CreateObjectPreview(HWND parent, const RECT& rect, const lmobjtyp* object, 
 {
     auto* preview = new Preview;
     preview->object = object;
+    preview->traced = true;
     if (extent)
         preview->extent = *extent;
     return CreatePreview(parent, rect, preview);
@@ -178,6 +202,7 @@ void ReplacePreviewObject(HWND preview, const lmobjtyp* object, const lmobjexten
     if (shown->loaded)
         lmDelObj(&shown->loaded);
     shown->object = object;
+    shown->traced = true;
     if (extent)
         shown->extent = *extent;
     InvalidateRect(preview, nullptr, TRUE);
@@ -199,16 +224,7 @@ lmworldhandle* PreviewScene(HWND preview)
 bool RenderPreview(HWND preview, int32_t width, int32_t height, std::vector<uint32_t>& pixels)
 {
     Preview* shown = IsWindow(preview) ? Of(preview) : nullptr;
-    lmzbuffertyp* image = shown ? Draw(*shown, width, height) : nullptr;
-    if (!image)
-        return false;
-    pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
-    for (int32_t y = 0; y < height; ++y)
-        for (int32_t x = 0; x < width; ++x)
-            pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] =
-                static_cast<uint32_t>(lmGetFZBufferPixel(image, x, y));
-    lmDelFZBuffer(&image);
-    return true;
+    return shown && Picture(*shown, width, height, pixels);
 }
 
 bool SavePreviewPicture(HWND preview, const std::string& windowsPath)

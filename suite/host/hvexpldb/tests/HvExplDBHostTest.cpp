@@ -212,12 +212,15 @@ TEST_F(Host, PreviewsDrawTheObjectAndSaveItsPicture)
     const win::Surface drawn = driver.Capture(preview);
     std::filesystem::create_directories(HVEXPLDB_HOST_TEST_PICTURES);
     win::SavePng(drawn, std::string(HVEXPLDB_HOST_TEST_PICTURES) + "/file-preview.png");
-    int covered = 0;
-    for (int y = 0; y < drawn.Height(); ++y)
-        for (int x = 0; x < drawn.Width(); ++x)
-            covered += drawn.Row(y)[x] != drawn.Row(0)[0];
-    EXPECT_GT(covered, 160 * 120 / 20) << "the box covers part of the preview";
-    EXPECT_NE(none.Row(60)[80], 0u);
+    const auto covered = [](const win::Surface& picture) {
+        int pixels = 0;
+        for (int y = 0; y < picture.Height(); ++y)
+            for (int x = 0; x < picture.Width(); ++x)
+                pixels += picture.Row(y)[x] != picture.Row(0)[0];
+        return pixels;
+    };
+    EXPECT_GT(covered(drawn), 160 * 120 / 20) << "the box covers part of the preview";
+    EXPECT_EQ(covered(none), 0) << "a file that does not read shows nothing";
 
     EXPECT_NE(slots.previewScene(), nullptr);
     EXPECT_EQ(slots.savePreviewPicture(folder.Windows("apercu.bmp").c_str(), nullptr), 1);
@@ -225,6 +228,22 @@ TEST_F(Host, PreviewsDrawTheObjectAndSaveItsPicture)
               "BMP3 128x128");
     slots.removePreview();
     EXPECT_FALSE(IsWindow(preview));
+
+    // An object the catalogue hands over, traced, and replaced by another.
+    lmobjtyp* object = nullptr;
+    lmobjinfotyp info{};
+    ASSERT_EQ(lmLoadObj(folder.Windows("caisse.hvo").c_str(), nullptr, 0, &info, &object, nullptr), 1);
+    const lmobjextenttyp extent{{0, 0, 0}, {1, 0.5f, 0.8f}, {0.5f, 0.25f, 0.4f}, 0.7f};
+    const RECT page{0, 0, 120, 120};
+    slots.showObjectPreview(object, &extent.minimum[0], host.HostWindow(), &page, 1, nullptr);
+    ASSERT_NE(Record().preview, nullptr);
+    const win::Surface traced = driver.Capture(Record().preview);
+    win::SavePng(traced, std::string(HVEXPLDB_HOST_TEST_PICTURES) + "/object-preview.png");
+    EXPECT_GT(covered(traced), 120 * 120 / 20);
+    slots.replacePreviewObject(nullptr, nullptr);
+    EXPECT_EQ(covered(driver.Capture(Record().preview)), 0) << "nothing to show now";
+    slots.removePreview();
+    lmDelObj(&object);
     EXPECT_EQ(slots.savePreviewPicture(folder.Windows("rien.bmp").c_str(), nullptr), 0) << "no preview to save";
 }
 

@@ -46,6 +46,8 @@ public:
     HWND CreateHostWindow(int width, int height);
     HWND HostWindow() const { return m_window; }
 
+    // The calls below need a loaded library; without one they answer 0, null or false.
+
     // InitializeDBManager with a configuration of these texts; the record stays alive with the host.
     int32_t InitializeDBManager(const std::string& languageCode, const std::string& catalogueKey,
                                 const std::string& helpFile);

@@ -441,10 +441,10 @@ STANDIN_EXPORT int32_t FensterAnzeigen(int32_t show)
     return 1;
 }
 
-STANDIN_EXPORT int32_t FilterDllMsg(MSG* message)
+STANDIN_EXPORT int32_t FilterDllMsg(MSG*)
 {
     Log("FilterDllMsg");
-    return message ? 0 : 0;
+    return 0;  // the stand-in has no keys of its own to take
 }
 
 STANDIN_EXPORT void ProcessDllIdle() { Log("ProcessDllIdle"); }
