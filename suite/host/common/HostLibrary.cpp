@@ -15,7 +15,7 @@ HMODULE LoadLibraryByName(const std::string& name, const std::string& buildFolde
         path = win::ToWindowsPath(posixFolder) + "\\" + name;
     HMODULE library = LoadLibraryA(path.c_str());
     if (!library)
-        error = "the library " + path + " does not load";
+        error = "the library " + path + " does not load" + (posixFolder.empty() ? " from " + buildFolder : "");
     return library;
 }
 

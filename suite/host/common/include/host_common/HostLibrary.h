@@ -3,8 +3,27 @@
 #pragma once
 
 #include <string>
+#include <type_traits>
 
+#include "win/WinModule.h"
 #include "win/WinTypes.h"
+
+// Binds every export of an X(name, result, arguments) list from `library` into the member of that
+// name of the table `exports`; answers the name of the first one missing (the table is then left
+// empty), or an empty text when all were found.
+#define HOST_COMMON_BIND_EXPORTS(LIST, library, exports)                                   \
+    [&]() -> std::string {                                                                 \
+        auto bound = std::remove_reference_t<decltype(exports)>{};                         \
+        LIST(HOST_COMMON_BIND_EXPORT)                                                      \
+        exports = bound;                                                                   \
+        return {};                                                                         \
+    }()
+#define HOST_COMMON_BIND_EXPORT(name, result, arguments)                                   \
+    bound.name = reinterpret_cast<result(*) arguments>(GetProcAddress(library, #name));   \
+    if (!bound.name) {                                                                     \
+        exports = {};                                                                      \
+        return #name;                                                                      \
+    }
 
 namespace host_common {
 
