@@ -82,12 +82,13 @@ TEST_F(Settings, LastSettingsReadTheirDefaultsAndRangeChecks)
         const char* ini;
         float width;
         int32_t snap;
+        uint8_t style;
     } cases[] = {
-        {"", 0.5f, 4},
-        {"FugenBreite=150\nSnapDistance=-3\n", 0.5f, 4},
-        {"FugenBreite=-1\n", 0.5f, 4},
-        {"FugenBreite= 0.25mm\nSnapDistance=9\n", 0.25f, 9},
-        {"FugenBreite=100\n", 100, 4},
+        {"", 0.5f, 4, 0},
+        {"FugenBreite=150\nSnapDistance=-3\nHilfslinienStil=-7\n", 0.5f, 4, 0},
+        {"FugenBreite=-1\nHilfslinienStil=5\n", 0.5f, 4, 0},
+        {"FugenBreite= 0.25mm\nSnapDistance=9\nHilfslinienStil=4\n", 0.25f, 9, 4},
+        {"FugenBreite=100\nHilfslinienStil=256\n", 100, 4, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ini);
@@ -95,6 +96,7 @@ TEST_F(Settings, LastSettingsReadTheirDefaultsAndRangeChecks)
         EXPECT_EQ(ReadLastSettings(), 1000);
         EXPECT_FLOAT_EQ(Engine().defaultJointWidth, c.width);
         EXPECT_EQ(Engine().snapDistance, c.snap);
+        EXPECT_EQ(Engine().guideLineStyle, c.style);
         EXPECT_TRUE(Engine().flags & kFlagGuideLines) << "guide lines shown by default";
         EXPECT_EQ(Engine().workingMode, kModeSelect);
     }
