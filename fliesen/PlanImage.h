@@ -89,8 +89,9 @@ struct PlanArticleText {
 
 // Reads an image, checking its magic, version, total size and every offset and count against the
 // data, and every value against what the engine can draw (finite, within kPlanLargestValue; sizes
-// not negative; outlines closed and not empty; pen styles 0-4): false, with the reason in *why and
-// `content` untouched, for anything that does not fit.
+// not negative; outlines not empty; pen styles 0-4): false, with the reason in *why and `content`
+// untouched, for anything that does not fit. An outline that does not end on its first point is
+// closed.
 bool ReadPlanImage(const uint8_t* data, size_t size, PlanContent& content, std::string* why = nullptr);
 
 // Writes the image of `content` (elements in order; each followed by its areas and guide lines).

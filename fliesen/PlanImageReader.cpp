@@ -122,14 +122,15 @@ PlanArea ReadArea(Cursor& in, uint32_t at)
         return area;
     if (area.outline.empty())
         in.Fail("an area has an outline without points");
-    else if (!(area.outline.back() == area.outline.front()))
-        in.Fail("an area's outline is not closed");
     else if (!DrawablePoints(area.outline))
         in.Fail("an area's outline has a point that is not a number or lies too far out");
     else if (!Drawable(area.angle) || !Drawable(area.originX) || !Drawable(area.originY))
         in.Fail("an area's texture angle or origin is not a number or lies too far out");
     else if (!DrawableSize(area.jointWidth) || !DrawableSize(area.cellWidth) || !DrawableSize(area.cellHeight))
         in.Fail("an area's joint width or cell size is negative, not a number or too large");
+    // Outlines are closed; earlier writers could store one whose first point had been dropped.
+    else if (!(area.outline.back() == area.outline.front()))
+        area.outline.push_back(area.outline.front());
     return area;
 }
 

@@ -538,15 +538,22 @@ TEST_F(PlanTest, ValuesTheEngineCannotDrawAreRefusedWithTheirReason)
         win::WriteLittleEndianFloat(reinterpret_cast<unsigned char*>(bytes.data()) + c.at, c.value);
         expectRefused(bytes, c.what, c.reason);
     }
-    // An outline without points, one that does not end where it starts, a sixth pen style.
+    // An outline without points, a sixth pen style.
     auto with16 = [&](uint32_t at, uint16_t value) {
         std::string bytes = good;
         win::WriteLittleEndian16(reinterpret_cast<unsigned char*>(bytes.data()) + at, value);
         return bytes;
     };
     expectRefused(with16(outline, 0), "no outline points", "outline without points");
-    expectRefused(with16(outline, 4), "an open outline", "not closed");
     expectRefused(with16(line + 20, 5), "pen style 5", "pen style");
+
+    // An outline that does not end on its first point, as earlier writers could store it, is read
+    // closed.
+    PlanContent open;
+    const std::string opened = with16(outline, 4);
+    ASSERT_TRUE(ReadPlanImage(reinterpret_cast<const uint8_t*>(opened.data()), opened.size(), open));
+    const std::vector<PointF> closed = {{1, 0.5f}, {2, 0.5f}, {2, 1.5f}, {1, 1.5f}, {1, 0.5f}};
+    EXPECT_EQ(open.elements[0].areas[0].outline, closed);
 
     // Values at the edge of what is drawn are read.
     std::string edge = good;
