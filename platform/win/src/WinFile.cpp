@@ -161,8 +161,24 @@ std::shared_ptr<FileObject> FileOf(HANDLE file)
 
 DWORD GetTempPathA(DWORD bufferLength, LPSTR buffer)
 {
-    const char* folder = std::getenv("TMPDIR");
-    std::string path = win::ToWindowsPath(folder && *folder == '/' ? folder : "/tmp");
+    // A variable counts when it names a folder below the root, given as a POSIX path or as a
+    // Windows path of a mapped drive; an empty, relative or unmapped value is passed over, so the
+    // root is never the answer.
+    std::string path;
+    for (const char* name : {"TMP", "TEMP", "TMPDIR"}) {
+        const char* value = std::getenv(name);
+        std::string posix;
+        if (!value || !*value || (*value == '/' ? (posix = value, false) : !win::ToPosixPath(value, posix)))
+            continue;
+        while (posix.size() > 1 && posix.back() == '/')
+            posix.pop_back();
+        if (posix.size() > 1 && posix.front() == '/') {
+            path = win::ToWindowsPath(posix);
+            break;
+        }
+    }
+    if (path.empty())
+        path = win::ToWindowsPath("/tmp");
     if (path.back() != '\\')
         path += '\\';
     return CopyOut(path, buffer, bufferLength);

@@ -17,6 +17,7 @@
 #include "win/WinError.h"
 #include "win/WinFile.h"
 #include "win/WinPath.h"
+#include "win/testing/ScopedEnvironment.h"
 
 namespace {
 
@@ -34,6 +35,41 @@ TEST(WinFile, TempPathIsAWindowsFolderEndingWithBackslash)
     EXPECT_EQ(buffer[length - 1], '\\');
     EXPECT_EQ(buffer[1], ':');
     EXPECT_EQ(GetTempPathA(1, buffer), length + 1);  // too small: the size needed
+}
+
+// TMP, then TEMP, then TMPDIR, then /tmp: a variable that is empty, relative, names the root or an
+// unmapped drive is passed over, so the answer is never the root.
+TEST(WinFile, TempPathTakesTheFirstVariableThatNamesAFolder)
+{
+    win::TemporaryFolder first, second;
+    const std::string a = first.PosixPath(), b = second.PosixPath();
+    const std::string aWindows = win::ToWindowsPath(a), aSlash = a + "/";
+    struct Case {
+        const char *tmp, *temp, *tmpdir;
+        std::string expected;  // a POSIX folder
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, nullptr, "/tmp"},
+        {nullptr, nullptr, b.c_str(), b},
+        {nullptr, a.c_str(), b.c_str(), a},
+        {b.c_str(), a.c_str(), nullptr, b},
+        {"", "relative", nullptr, "/tmp"},
+        {"/", "//", a.c_str(), a},
+        {"Q:\\Temp", nullptr, nullptr, "/tmp"},
+        {aWindows.c_str(), nullptr, nullptr, a},
+        {aSlash.c_str(), nullptr, nullptr, a},
+    };
+    for (const Case& c : cases) {
+        win::testing::ScopedEnvironment environment;
+        environment.Set("TMP", c.tmp);
+        environment.Set("TEMP", c.temp);
+        environment.Set("TMPDIR", c.tmpdir);
+        char buffer[MAX_PATH];
+        const DWORD length = GetTempPathA(sizeof buffer, buffer);
+        ASSERT_GT(length, 0u);
+        EXPECT_EQ(std::string(buffer, length), win::ToWindowsPath(c.expected) + "\\")
+            << (c.tmp ? c.tmp : "-") << " " << (c.temp ? c.temp : "-") << " " << (c.tmpdir ? c.tmpdir : "-");
+    }
 }
 
 TEST(WinFile, TempFileNamesAreDistinctUnderConcurrentCalls)

@@ -57,7 +57,9 @@ struct WIN32_FIND_DATAA {
 };
 using LPWIN32_FIND_DATAA = WIN32_FIND_DATAA*;
 
-// Folder for temporary files ($TMPDIR, else /tmp) in Windows form, ending with '\'. Returns the
+// Folder for temporary files in Windows form, ending with '\': the first of $TMP, $TEMP and
+// $TMPDIR that names a folder other than the root (a POSIX path, or a Windows path of a mapped
+// drive), else /tmp. Returns the
 // length copied, or the size needed (with the terminating zero) when the buffer is too small.
 DWORD GetTempPathA(DWORD bufferLength, LPSTR buffer);
 
