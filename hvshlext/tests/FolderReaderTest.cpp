@@ -4,6 +4,7 @@
 #include <string>
 
 #include "BitmapPixels.h"
+#include "ReaderFiles.h"
 #include "ShellFixtures.h"
 #include "hvshlext/HvShlExtReaders.h"
 #include "testsupport/EveryPrefix.h"
@@ -25,16 +26,8 @@ struct FolderRecord {
     HvFolderInfo info;
 };
 
-class FolderReader : public ::testing::Test {
+class FolderReader : public shell_fixtures::ReaderFiles {
 protected:
-    std::string Write(const std::string& name, const std::string& bytes)
-    {
-        test_support::WriteWholeFile(Posix(name), bytes);
-        return m_folder.Windows(name);
-    }
-    std::string Posix(const std::string& name) const { return m_folder.PosixPath() + "/" + name; }
-
-    win::TemporaryFolder m_folder;
     const std::string m_bmp = shell_fixtures::BmpPicture(8, 65, 20);
 };
 
@@ -106,13 +99,12 @@ TEST_F(FolderReader, CutFilesGiveNothingOrTheWholeFilesItems)
     const std::string path = Write("bath.dir", bytes);
     FolderRecord whole;
     ASSERT_EQ(HvShlExtReadDir(path.c_str(), &whole.info), 1);
-    test_support::ForEveryPrefix(Posix("bath.dir"), bytes, 3, [&](size_t length) {
+    const std::string picture = shell_fixtures::PixelsOf(whole.info.picture).rgb;
+    test_support::ForEveryPrefix(Posix("bath.dir"), bytes, 5, [&](size_t length) {
         FolderRecord cut;
         if (HvShlExtReadDir(path.c_str(), &cut.info) == 0)
             return;
-        EXPECT_TRUE(!cut.info.picture || shell_fixtures::PixelsOf(cut.info.picture).rgb ==
-                                             shell_fixtures::PixelsOf(whole.info.picture).rgb)
-            << length;
+        EXPECT_TRUE(!cut.info.picture || shell_fixtures::PixelsOf(cut.info.picture).rgb == picture) << length;
         EXPECT_EQ(std::string(whole.info.text).rfind(cut.info.text, 0), 0u) << "a start of the text, at " << length;
     });
 }

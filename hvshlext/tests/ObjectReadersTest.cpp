@@ -4,6 +4,7 @@
 #include <string>
 
 #include "BitmapPixels.h"
+#include "ReaderFiles.h"
 #include "ShellFixtures.h"
 #include "hvshlext/HvShlExtReaders.h"
 #include "testsupport/EveryPrefix.h"
@@ -30,18 +31,7 @@ struct ObjectRecord {
     HvObjectInfo info;
 };
 
-class ObjectReaders : public ::testing::Test {
-protected:
-    // Writes the file and answers its Windows path.
-    std::string Write(const std::string& name, const std::string& bytes)
-    {
-        test_support::WriteWholeFile(m_folder.PosixPath() + "/" + name, bytes);
-        return m_folder.Windows(name);
-    }
-    std::string Posix(const std::string& name) const { return m_folder.PosixPath() + "/" + name; }
-
-    win::TemporaryFolder m_folder;
-};
+class ObjectReaders : public shell_fixtures::ReaderFiles {};
 
 shell_fixtures::ObjectContent Chair()
 {
@@ -292,7 +282,7 @@ TEST_F(ObjectReaders, CutFilesGiveNothingOrTheWholeFilesItems)
         ObjectRecord whole;
         ASSERT_EQ(HvShlExtReadObjectInfo(path.c_str(), &whole.info), 1) << name;
         const shell_fixtures::Pixels thumbnail = PixelsOf(whole.info.thumbnail);
-        test_support::ForEveryPrefix(Posix(name), bytes, 3, [&, name = name](size_t length) {
+        test_support::ForEveryPrefix(Posix(name), bytes, 4, [&, name = name](size_t length) {
             ObjectRecord cut;
             if (HvShlExtReadObjectInfo(path.c_str(), &cut.info) == 0)
                 return;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -15,12 +16,6 @@
 namespace {
 
 using shell_fixtures::PixelsOf;
-
-// ImageMagick's own decode of a picture file, top-down RGB.
-std::string DecodedByImageMagick(const std::string& posixPath)
-{
-    return test_support::RunTool("convert '" + posixPath + "' -depth 8 rgb:-");
-}
 
 // djpeg's decode, top-down RGB after its PPM header.
 std::string DecodedByDjpeg(const std::string& posixPath)
@@ -45,20 +40,33 @@ TEST(DibToBitmap, PixelsEqualImageMagicksDecodeAtEveryDepthAndOddSize)
         {1, 65, 20, false},   {4, 65, 20, false},   {8, 65, 20, false},   {24, 65, 20, false},
         {8, 65, 20, true},    {24, 65, 20, true},
     };
-    for (const Case& c : cases) {
+    // ImageMagick decodes them all in one run, one frame after the other.
+    std::string files;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
         const std::string bmp = shell_fixtures::BmpPicture(c.bits, c.width, c.height, c.core);
         ASSERT_EQ(win::ReadLittleEndian16(reinterpret_cast<const unsigned char*>(bmp.data()) + (c.core ? 24 : 28)),
                   c.bits)
             << "the fixture has the depth asked";
-        const std::string path = folder.PosixPath() + "/picture.bmp";
+        const std::string path = folder.PosixPath() + "/" + std::to_string(i) + ".bmp";
         test_support::WriteWholeFile(path, bmp);
+        files += " '" + path + "'";
+    }
+    const std::string decoded = test_support::RunTool("convert" + files + " -depth 8 rgb:-");
+    size_t at = 0;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        const std::string bmp = shell_fixtures::BmpPicture(c.bits, c.width, c.height, c.core);
         HBITMAP bitmap = HvShlExtDibToBitmap(bmp.data(), bmp.size());
         const shell_fixtures::Pixels pixels = PixelsOf(bitmap);
         EXPECT_EQ(pixels.width, c.width);
         EXPECT_EQ(pixels.height, c.height);
-        EXPECT_TRUE(pixels.rgb == DecodedByImageMagick(path)) << c.bits << " bits, " << c.width << " x " << c.height;
+        const size_t bytes = static_cast<size_t>(c.width) * c.height * 3;
+        EXPECT_TRUE(pixels.rgb == decoded.substr(at, bytes)) << c.bits << " bits, " << c.width << " x " << c.height;
+        at += bytes;
         DeleteObject(bitmap);
     }
+    EXPECT_EQ(at, decoded.size());
     EXPECT_EQ(HvShlExtDibToBitmap(nullptr, 100), nullptr);
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "BitmapPixels.h"
+#include "ReaderFiles.h"
 #include "ShellFixtures.h"
 #include "hvshlext/HvShlExtReaders.h"
 #include "testsupport/EveryPrefix.h"
@@ -29,17 +30,7 @@ struct ProjectRecord {
     HvProjectInfo info;
 };
 
-class ProjectReaders : public ::testing::Test {
-protected:
-    std::string Write(const std::string& name, const std::string& bytes)
-    {
-        test_support::WriteWholeFile(Posix(name), bytes);
-        return m_folder.Windows(name);
-    }
-    std::string Posix(const std::string& name) const { return m_folder.PosixPath() + "/" + name; }
-
-    win::TemporaryFolder m_folder;
-};
+class ProjectReaders : public shell_fixtures::ReaderFiles {};
 
 shell_fixtures::ProjectContent House()
 {
@@ -180,12 +171,13 @@ TEST_F(ProjectReaders, CutFilesGiveNothingOrTheWholeFilesItems)
     const std::string path = Write("house.hvp", bytes);
     ProjectRecord whole;
     ASSERT_EQ(HvShlExtReadProjectInfo(path.c_str(), &whole.info), 1);
+    const std::string picture = PixelsOf(whole.info.picture1).rgb;
     test_support::ForEveryPrefix(Posix("house.hvp"), bytes, 1, [&](size_t length) {
         ProjectRecord cut;
         if (HvShlExtReadProjectInfo(path.c_str(), &cut.info) == 0)
             return;
         EXPECT_TRUE(cut.info.text[0] == 0 || std::strcmp(cut.info.text, whole.info.text) == 0) << length;
-        EXPECT_TRUE(cut.info.picture1 == nullptr || PixelsOf(cut.info.picture1).rgb == PixelsOf(whole.info.picture1).rgb)
+        EXPECT_TRUE(cut.info.picture1 == nullptr || PixelsOf(cut.info.picture1).rgb == picture)
             << length;
         for (int i = 0; i < kHvProjectStrings; ++i)
             EXPECT_TRUE(!cut.info.client[i] || std::strcmp(cut.info.client[i], whole.info.client[i]) == 0) << length;
