@@ -6,7 +6,6 @@
 
 #include "hvshlext/HvShlExtInfo.h"
 #include "win/HandleTable.h"
-#include "win/WinError.h"
 #include "win/WinFile.h"
 #include "win/WinText.h"
 
@@ -28,18 +27,13 @@ bool MappedFile::Open(const char* path)
     if (file == INVALID_HANDLE_VALUE)
         return false;
     m_file = file;
-    DWORD high = 0;
-    const DWORD low = GetFileSize(file, &high);
-    if (low == INVALID_FILE_SIZE && GetLastError() != ERROR_SUCCESS)
-        return false;
     m_mapping = CreateFileMappingA(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
     if (!m_mapping)
         return false;
     m_address = MapViewOfFile(m_mapping, FILE_MAP_READ, 0, 0, 0);
     if (!m_address)
         return false;
-    const uint64_t size = (uint64_t{high} << 32) | low;
-    m_view = ByteView(static_cast<const unsigned char*>(m_address), static_cast<size_t>(size));
+    m_view = ByteView(static_cast<const unsigned char*>(m_address), win::MappedViewSize(m_address));
     return true;
 }
 

@@ -678,6 +678,13 @@ int FileDescriptor(HANDLE file)
     return object ? object->fd : -1;
 }
 
+size_t MappedViewSize(LPCVOID view)
+{
+    std::lock_guard<std::mutex> guard(g_viewsMutex);
+    const auto found = g_views.find(view);
+    return found == g_views.end() ? 0 : found->second;
+}
+
 FILE* OpenStdioFile(const char* windowsPath, const char* mode)
 {
     std::string posix;

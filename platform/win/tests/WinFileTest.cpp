@@ -255,8 +255,10 @@ TEST(WinFile, ReadOnlyMappingShowsTheWholeFileAndOutlivesItsHandles)
     CloseHandle(mapping);
     CloseHandle(file);
     EXPECT_EQ(std::string(static_cast<const char*>(view), 7), std::string("abc\0def", 7));
+    EXPECT_EQ(win::MappedViewSize(view), 7u);
     EXPECT_TRUE(UnmapViewOfFile(view));
     EXPECT_FALSE(UnmapViewOfFile(view)) << "a view is unmapped once";
+    EXPECT_EQ(win::MappedViewSize(view), 0u);
 
     const std::string empty = folder.Windows("empty.bin");
     file = CreateFileA(empty.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);

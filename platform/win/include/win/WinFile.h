@@ -130,6 +130,10 @@ struct StdioFileCloser {
 // Made for reading; a writer checks what fclose answers (win/AtomicFile.h does).
 using UniqueFile = std::unique_ptr<FILE, StdioFileCloser>;
 
+// The length of a view MapViewOfFile gave (the file's size when its mapping was made); 0 for an
+// address that is no view's.
+size_t MappedViewSize(LPCVOID view);
+
 // Makes GetModuleFileNameA(NULL) report this POSIX path as the program's, so that tests can give
 // a program folder of their own (catalogues, defaults); nullopt restores the real one. Libraries
 // are still searched beside the real program.
