@@ -270,3 +270,49 @@ TEST(WinFile, FindMatchesWildcardsWithoutRegardToCase)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(WinFile, ReadOnlyMappingShowsTheWholeFileAndOutlivesItsHandles)
+{
+    win::TemporaryFolder folder;
+    WinFileTouch(folder.PosixPath() + "/mapped.bin", std::string("abc\0def", 7));
+    WinFileTouch(folder.PosixPath() + "/empty.bin");
+    const std::string path = folder.Windows("mapped.bin");
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(CreateFileMappingA(file, nullptr, 0x04 /* read-write */, 0, 0, nullptr), nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+    HANDLE mapping = CreateFileMappingA(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
+    ASSERT_NE(mapping, nullptr);
+    EXPECT_EQ(MapViewOfFile(mapping, FILE_MAP_READ, 0, 1, 0), nullptr) << "offsets are refused";
+    const void* view = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0);
+    ASSERT_NE(view, nullptr);
+    CloseHandle(mapping);
+    CloseHandle(file);
+    EXPECT_EQ(std::string(static_cast<const char*>(view), 7), std::string("abc\0def", 7));
+    EXPECT_EQ(win::MappedViewSize(view), 7u);
+    EXPECT_TRUE(UnmapViewOfFile(view));
+    EXPECT_FALSE(UnmapViewOfFile(view)) << "a view is unmapped once";
+    EXPECT_EQ(win::MappedViewSize(view), 0u);
+
+    const std::string empty = folder.Windows("empty.bin");
+    file = CreateFileA(empty.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    EXPECT_EQ(CreateFileMappingA(file, nullptr, PAGE_READONLY, 0, 0, nullptr), nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_FILE_INVALID);
+    CloseHandle(file);
+}
+
+TEST(WinFile, ShortPathIsTheLongPathOfAnExistingFile)
+{
+    win::TemporaryFolder folder;
+    mkdir((folder.PosixPath() + "/My Plans").c_str(), 0777);
+    const std::string path = folder.Windows("My Plans");
+    char buffer[MAX_PATH];
+    EXPECT_EQ(GetShortPathNameA(path.c_str(), buffer, sizeof buffer), path.size());
+    EXPECT_EQ(buffer, path);
+    EXPECT_EQ(GetShortPathNameA(path.c_str(), buffer, 4), path.size() + 1) << "the size needed";
+    EXPECT_EQ(GetShortPathNameA(folder.Windows("missing").c_str(), buffer, sizeof buffer), 0u);
+}
+
+}  // namespace
