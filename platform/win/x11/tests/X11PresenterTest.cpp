@@ -155,6 +155,32 @@ struct Picture {
     }
 };
 
+// Writes the screen into a binary PPM. ImageMagick reads the root window's pixels as the server
+// holds them; xwd's reading of several windows of one visual leaves some windows black.
+std::string ScreenshotCommand(const std::string& ppmFile) { return "import -window root -depth 8 ppm:" + ppmFile; }
+
+Picture ReadPicture(const std::string& ppmFile)
+{
+    Picture picture;
+    std::ifstream in(ppmFile, std::ios::binary);
+    // The header's fields, past the comments ImageMagick writes among them.
+    auto field = [&in] {
+        std::string word;
+        while (in >> word && word[0] == '#')
+            in.ignore(1 << 20, '\n');
+        return word;
+    };
+    const std::string magic = field();
+    picture.width = std::atoi(field().c_str());
+    picture.height = std::atoi(field().c_str());
+    const int maximum = std::atoi(field().c_str());
+    in.get();
+    picture.rgb.resize(static_cast<size_t>(std::max(picture.width, 0)) * std::max(picture.height, 0) * 3);
+    in.read(reinterpret_cast<char*>(picture.rgb.data()), static_cast<std::streamsize>(picture.rgb.size()));
+    EXPECT_TRUE(magic == "P6" && maximum == 255 && in) << "no screenshot in " << ppmFile;
+    return picture;
+}
+
 class Presenter : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -172,7 +198,7 @@ protected:
     {
         if (!VirtualDisplay::Installed())
             GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb): the presenter's tests need an X server";
-        for (const char* tool : {"xdotool", "xclip", "xwd", "convert"})
+        for (const char* tool : {"xdotool", "xclip", "import", "convert"})
             if (!x11test::HasProgram(tool))
                 GTEST_SKIP() << tool << " is not installed (scripts/setup installs it)";
         ASSERT_TRUE(s_display && s_display->Running()) << "Xvfb did not start";
@@ -237,30 +263,14 @@ protected:
         return testing::TempDir() + "presenter-" + std::to_string(getpid()) + "-" + name;
     }
 
-    // The whole screen as the X server shows it, read by xwd and ImageMagick.
+    // The whole screen as the X server holds it, read by ImageMagick.
     Picture Screenshot()
     {
         m_presenter.Present();
         XSync(static_cast<Display*>(m_presenter.Connection()), False);
         const std::string file = Temporary("screen.ppm");
-        EXPECT_EQ(Run("xwd -root -silent | convert xwd:- -depth 8 ppm:" + file), 0);
-        Picture picture;
-        std::ifstream in(file, std::ios::binary);
-        // The header's fields, past the comments ImageMagick writes among them.
-        auto field = [&in] {
-            std::string word;
-            while (in >> word && word[0] == '#')
-                in.ignore(1 << 20, '\n');
-            return word;
-        };
-        const std::string magic = field();
-        picture.width = std::atoi(field().c_str());
-        picture.height = std::atoi(field().c_str());
-        const int maximum = std::atoi(field().c_str());
-        in.get();
-        picture.rgb.resize(static_cast<size_t>(picture.width) * picture.height * 3);
-        in.read(reinterpret_cast<char*>(picture.rgb.data()), static_cast<std::streamsize>(picture.rgb.size()));
-        EXPECT_TRUE(magic == "P6" && maximum == 255 && in) << "no screenshot";
+        EXPECT_EQ(Run(ScreenshotCommand(file)), 0);
+        Picture picture = ReadPicture(file);
         std::remove(file.c_str());
         return picture;
     }
@@ -623,12 +633,48 @@ TEST_F(Presenter, AGlWindowDrawsThroughGlxIntoThePresentedPixels)
     ReleaseDC(window, dc);
 }
 
+// The message box as the window system drew it, recorded from inside the box's own loop.
+struct ShownBox {
+    win::Surface picture;
+    RECT client{};  // on the screen
+    POINT clientInWindow{};
+    RECT text{}, yes{};  // the text and the default button, on the screen
+};
+ShownBox g_box;
+win::testing::Driver* g_boxDriver = nullptr;
+
+RECT ScreenRectOf(HWND window)
+{
+    RECT r{};
+    GetWindowRect(window, &r);
+    return r;
+}
+
+void RecordBox(HWND, UINT, UINT_PTR id, DWORD)
+{
+    KillTimer(nullptr, id);
+    HWND box = FindWindowA("#32770", "Presenter test");
+    if (!box || !g_boxDriver)
+        return;
+    g_box.picture = g_boxDriver->Capture(box);
+    const RECT window = ScreenRectOf(box);
+    RECT client{};
+    GetClientRect(box, &client);
+    POINT origin{0, 0};
+    ClientToScreen(box, &origin);
+    g_box.client = RECT{origin.x, origin.y, origin.x + client.right, origin.y + client.bottom};
+    g_box.clientInWindow = POINT{origin.x - window.left, origin.y - window.top};
+    g_box.text = ScreenRectOf(GetDlgItem(box, 0xFFFF));
+    g_box.yes = ScreenRectOf(GetDlgItem(box, IDYES));
+}
+
 INT_PTR AskingDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM)
 {
     static int answer = 0;
     switch (message) {
     case WM_INITDIALOG: PostMessageA(dialog, WM_APP, 0, 0); return TRUE;
     case WM_APP:
+        SetTimer(nullptr, 0, 400, RecordBox);
         answer = MessageBoxA(dialog, "Replace the file?", "Presenter test", MB_YESNO | MB_ICONQUESTION);
         SetWindowTextA(dialog, answer == IDYES ? "Answered yes" : "Answered no");
         SetFocus(GetDlgItem(dialog, IDCANCEL));
@@ -644,6 +690,16 @@ INT_PTR AskingDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM)
     return FALSE;
 }
 
+// How many pixels of a screen rectangle have a colour.
+int CountColour(const Picture& screen, const RECT& r, uint32_t colour)
+{
+    int n = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x)
+            n += screen.At(x, y) == colour;
+    return n;
+}
+
 TEST_F(Presenter, AModalDialogWithAMessageBoxIsDrivenToItsEnd)
 {
     HWND frame = MakeFrame();
@@ -653,19 +709,35 @@ TEST_F(Presenter, AModalDialogWithAMessageBoxIsDrivenToItsEnd)
     testdialogs::TemplateInMemory memory(dialog.Bytes());
     const std::string artefacts = getenv("SUITE_TEST_ARTEFACTS") ? getenv("SUITE_TEST_ARTEFACTS") : testing::TempDir();
     const std::string shot = artefacts + "/x11-modal-dialog.png";
+    const std::string pixels = Temporary("modal.ppm");
+    g_box = ShownBox{};
+    g_boxDriver = m_driver.get();
     std::thread person([&] {
         // A person looks, answers the box with its default button, then closes the dialog.
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
         const std::string display = "DISPLAY=" + s_display->Name() + " ";
-        [[maybe_unused]] int ignored = std::system(("mkdir -p " + artefacts + " && " + display + "xwd -root -silent | convert xwd:- png:" + shot).c_str());
+        [[maybe_unused]] int ignored = std::system((display + ScreenshotCommand(pixels)).c_str());
+        ignored = std::system(("mkdir -p " + artefacts + " && convert ppm:" + pixels + " png:" + shot).c_str());
         ignored = std::system((display + "xdotool key Return").c_str());
         std::this_thread::sleep_for(std::chrono::milliseconds(700));
         ignored = std::system((display + "xdotool key Escape").c_str());
     });
     const INT_PTR result = DialogBoxIndirectParamA(nullptr, memory.As<DLGTEMPLATE>(), frame, AskingDialog, 0);
     person.join();
+    g_boxDriver = nullptr;
     EXPECT_EQ(result, 100 + IDYES) << "the box's default button, then the dialog's Escape";
     EXPECT_EQ(access(shot.c_str(), R_OK), 0) << "no screenshot at " << shot;
+
+    // The display showed the box as it was drawn: its text, icon and buttons, pixel for pixel.
+    ASSERT_GT(g_box.picture.Width(), 0) << "the box was not up while its loop ran";
+    const Picture screen = ReadPicture(pixels);
+    std::remove(pixels.c_str());
+    ExpectShows(screen, g_box.picture, g_box.client, g_box.clientInWindow);
+    const uint32_t face = GetSysColor(COLOR_BTNFACE), ink = GetSysColor(COLOR_BTNTEXT);
+    const auto rgb = [](COLORREF c) { return static_cast<uint32_t>(GetRValue(c)) << 16 | GetGValue(c) << 8 | GetBValue(c); };
+    EXPECT_GT(CountColour(screen, g_box.text, rgb(ink)), 20) << "no text of the box on the screen";
+    EXPECT_GT(CountColour(screen, g_box.yes, rgb(face)), 200) << "no face of the Yes button on the screen";
+    EXPECT_GT(CountColour(screen, g_box.yes, rgb(ink)), 10) << "no caption of the Yes button on the screen";
 }
 
 TEST_F(Presenter, ADisplayThatGoesAwayEndsTheLoopCleanly)
