@@ -520,7 +520,7 @@ LRESULT ComboBoxProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lPara
     case CB_GETEXTENDEDUI: return state.extendedUi;
     case CB_SETDROPPEDWIDTH: state.droppedWidth = static_cast<int>(wParam); return state.droppedWidth;
     case CB_GETDROPPEDWIDTH: return std::max(state.droppedWidth, static_cast<int>(w->rect.right - w->rect.left));
-    case CB_DIR: return CB_ERR;
+    case CB_DIR: return ToList(state, LB_DIR, wParam, lParam);
     default: return DefWindowProcA(handle, message, wParam, lParam);
     }
 }
@@ -536,8 +536,11 @@ LRESULT ComboListProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lPar
         if (const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam))
             state.combo = static_cast<HWND>(create->lpCreateParams);
     LRESULT result = 0;
-    if (HandleFontMessage(*w, message, wParam, lParam, result))
+    if (HandleFontMessage(*w, message, wParam, lParam, result)) {
+        if (message == WM_SETFONT)
+            ListFontChanged(*w, state);
         return result;
+    }
     const bool popup = (w->style & WS_POPUP) != 0;
     if (!popup) {
         // The open list of CBS_SIMPLE: every selection the user makes is the combo box's choice.
