@@ -307,6 +307,7 @@ constexpr UINT CB_GETTOPINDEX = 0x015B;
 constexpr UINT CB_SETTOPINDEX = 0x015C;
 constexpr UINT CB_GETDROPPEDWIDTH = 0x015F;
 constexpr UINT CB_SETDROPPEDWIDTH = 0x0160;
+constexpr UINT CB_GETCOMBOBOXINFO = 0x0164;  // lParam: a COMBOBOXINFO with its cbSize set
 
 // The parts of a combo box: its selection field and button (client coordinates of the combo box)
 // and its windows (the edit of CBS_SIMPLE/CBS_DROPDOWN, the list).
@@ -322,6 +323,7 @@ struct COMBOBOXINFO {
 using PCOMBOBOXINFO = COMBOBOXINFO*;
 constexpr DWORD STATE_SYSTEM_PRESSED = 0x00000008;
 constexpr DWORD STATE_SYSTEM_INVISIBLE = 0x00008000;
+// FALSE, writing nothing, unless info->cbSize is sizeof(COMBOBOXINFO).
 BOOL GetComboBoxInfo(HWND combo, PCOMBOBOXINFO info);
 
 // Scroll bars: the control's messages, the bars of a window and the scroll codes of

@@ -361,7 +361,13 @@ LRESULT AddDirectoryListing(Window& w, ListState& state, UINT attributes, const 
 void ListBoxPaint(Window& w, ListState& state, HDC dc)
 {
     const RECT client = ClientArea(w);
-    HBRUSH background = ControlColors(w, WM_CTLCOLORLISTBOX, dc);
+    HBRUSH background = nullptr;
+    auto combo = state.combo && !w.parent ? Find(state.combo) : nullptr;
+    if (combo)  // a dropped list is a pop-up: its combo box asks for it
+        background = reinterpret_cast<HBRUSH>(
+            Send(*combo, WM_CTLCOLORLISTBOX, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(w.handle)));
+    if (!background)
+        background = combo ? DefaultControlColors(WM_CTLCOLORLISTBOX, dc) : ControlColors(w, WM_CTLCOLORLISTBOX, dc);
     const COLORREF textColour = IsEnabled(w) ? GetTextColor(dc) : GetSysColor(COLOR_GRAYTEXT);
     FillRect(dc, &client, background);
     HGDIOBJ oldFont = SelectObject(dc, ControlFont(w));
