@@ -14,7 +14,6 @@
 #include "win/TemporaryFolder.h"
 #include "win/WinControlStyles.h"
 #include "win/WinDC.h"
-#include "win/WinDialog.h"
 #include "win/WinFont.h"
 #include "win/WinGdiObjects.h"
 #include "win/WinMessage.h"

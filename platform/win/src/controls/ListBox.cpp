@@ -16,7 +16,6 @@
 #include "win/WinControlStyles.h"
 #include "win/WinDC.h"
 #include "win/WinDecoration.h"
-#include "win/WinDialog.h"
 #include "win/WinFile.h"
 #include "win/WinFont.h"
 #include "win/WinGdiObjects.h"
@@ -27,6 +26,7 @@
 #include "win/WinSysColor.h"
 #include "win/WinText.h"
 #include "win/WinVolume.h"
+#include "win/WinWindowValues.h"
 
 namespace win::detail {
 
