@@ -1,5 +1,7 @@
 #include "CtvBitmapList.h"
 
+#include "Ctv2DDraw.h"
+
 CtvBitmapList::CtvBitmapList(int resourceId, int frameWidth, bool mapped)
     : CtvBitmap(resourceId, mapped), m_frameWidth(frameWidth)
 {
@@ -32,3 +34,5 @@ int CtvBitmapList::GetFrameCount() const
     // An integer division by a frame width of 0 or less would trap or count backwards.
     return m_frameWidth > 0 ? GetFullWidth() / m_frameWidth : 0;
 }
+
+int CtvBitmapList::GetFrameOffset(int frame) const { return ClampToInt(int64_t{frame} * m_frameWidth); }

@@ -20,7 +20,7 @@ public:
     int GetFullWidth() const { return GetBitmapWidth(); }
     // 0 for a frame width that is not positive.
     int GetFrameCount() const;
-    int GetFrameOffset(int frame) const { return frame * m_frameWidth; }
+    int GetFrameOffset(int frame) const;
     int GetFrameWidth() const { return m_frameWidth; }
     void SetFrameWidth(int frameWidth) { m_frameWidth = frameWidth; }
 
