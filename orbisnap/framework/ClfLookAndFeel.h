@@ -21,28 +21,26 @@ class CtvBitmapInfo;
 struct CtwSliderDrawInfo;
 
 // The state word widgets hand to every painting operation.
-enum : int {
-    ClfStateFocused = 0x1,
-    ClfStateEnabled = 0x2,
-    ClfStateVisible = 0x4,
-    ClfStateSelected = 0x8,
-    ClfStateHot = 0x10,
-    ClfStateSunken = 0x20,
-    ClfStateRaised = 0x40,
-    ClfStateFlat = 0x80,
-    ClfStateCaption = 0x100,
-    ClfStateUp = 0x400,
-    ClfStateDown = 0x800,
-    ClfStateDefault = 0x1000,
-    ClfStateChecked = 0x2000,
-    ClfStateCurrent = 0x10000,
-    ClfStateArrow1Down = 0x40000,
-    ClfStateArrow2Down = 0x80000,
-    ClfStateTabFirst = 0x100000,
-    ClfStateTabLast = 0x200000,
-    ClfStateSmall = 0x400000,
-    ClfStateReadOnly = 0x800000,
-};
+constexpr int ClfStateFocused = 0x1;
+constexpr int ClfStateEnabled = 0x2;
+constexpr int ClfStateVisible = 0x4;
+constexpr int ClfStateSelected = 0x8;
+constexpr int ClfStateHot = 0x10;
+constexpr int ClfStateSunken = 0x20;
+constexpr int ClfStateRaised = 0x40;
+constexpr int ClfStateFlat = 0x80;
+constexpr int ClfStateCaption = 0x100;
+constexpr int ClfStateUp = 0x400;
+constexpr int ClfStateDown = 0x800;
+constexpr int ClfStateDefault = 0x1000;
+constexpr int ClfStateChecked = 0x2000;
+constexpr int ClfStateCurrent = 0x10000;
+constexpr int ClfStateArrow1Down = 0x40000;
+constexpr int ClfStateArrow2Down = 0x80000;
+constexpr int ClfStateTabFirst = 0x100000;
+constexpr int ClfStateTabLast = 0x200000;
+constexpr int ClfStateSmall = 0x400000;
+constexpr int ClfStateReadOnly = 0x800000;
 
 // Layout codes place a caption's bitmap and text: 0 bitmap left, 1 top, 2 right, 3 bottom of
 // the text; 4 centred (bitmap above the text when both exist).
