@@ -9,9 +9,17 @@
 #include <vector>
 
 #include "FakeUxTheme.h"
+#include "win/WinCommonControls.h"
 #include "win/WinError.h"
 #include "win/WinGdiObjects.h"
 #include "win/WinShapes.h"
+
+// The library's own record types, only passed through: the same (incomplete) types as the
+// program's declarations, so that each function has the type the program calls it with.
+struct LOGFONTW;
+struct TEXTMETRICW;
+struct MARGINS;
+struct INTLIST;
 
 namespace {
 
@@ -138,6 +146,236 @@ __attribute__((visibility("default"))) COLORREF GetThemeSysColor(HTHEME theme, i
 __attribute__((visibility("default"))) HRESULT EnableTheming(BOOL)
 {
     Record("EnableTheming");
+    return S_OK;
+}
+
+
+// The functions the painters do not call: each is recorded and answers success.
+
+__attribute__((visibility("default"))) HRESULT DrawThemeText(HTHEME theme, HDC, int part, int state, LPCWSTR, int, DWORD, DWORD, const RECT*)
+{
+    Record("DrawThemeText", theme, part, state);
+    return S_OK;
+}
+
+__attribute__((visibility("default"))) HRESULT GetThemeBackgroundContentRect(HTHEME theme, HDC, int part, int state, const RECT*, RECT*)
+{
+    Record("GetThemeBackgroundContentRect", theme, part, state);
+    return S_OK;
+}
+
+__attribute__((visibility("default"))) HRESULT GetThemeBackgroundExtent(HTHEME theme, HDC, int part, int state, const RECT*, RECT*)
+{
+    Record("GetThemeBackgroundExtent", theme, part, state);
+    return S_OK;
+}
+
+__attribute__((visibility("default"))) HRESULT GetThemePartSize(HTHEME theme, HDC, int part, int state, const RECT*, int, SIZE*)
+{
+    Record("GetThemePartSize", theme, part, state);
+    return S_OK;
+}
+
+__attribute__((visibility("default"))) HRESULT GetThemeTextExtent(HTHEME theme, HDC, int part, int state, LPCWSTR, int, DWORD, const RECT*, RECT*)
+{
+    Record("GetThemeTextExtent", theme, part, state);
+    return S_OK;
+}
+
+__attribute__((visibility("default"))) HRESULT GetThemeTextMetrics(HTHEME theme, HDC, int part, int state, TEXTMETRICW*)
+{
+    Record("GetThemeTextMetrics", theme, part, state);
+    return S_OK;
+}
+
+__attribute__((visibility("default"))) HRESULT GetThemeBackgroundRegion(HTHEME theme, HDC, int part, int state, const RECT*, HRGN*)
+{
+    Record("GetThemeBackgroundRegion", theme, part, state);
+    return S_OK;
+}
+
+__attribute__((visibility("default"))) HRESULT HitTestThemeBackground(HTHEME theme, HDC, int part, int state, DWORD, const RECT*, HRGN, POINT, WORD*)
+{
+    Record("HitTestThemeBackground", theme, part, state);
+    return S_OK;
+}
+
+__attribute__((visibility("default"))) HRESULT DrawThemeEdge(HTHEME theme, HDC, int part, int state, const RECT*, UINT, UINT, RECT*)
+{
+    Record("DrawThemeEdge", theme, part, state);
+    return S_OK;
+}
+
+__attribute__((visibility("default"))) HRESULT DrawThemeIcon(HTHEME theme, HDC, int part, int state, const RECT*, HIMAGELIST, int)
+{
+    Record("DrawThemeIcon", theme, part, state);
+    return S_OK;
+}
+
+__attribute__((visibility("default"))) BOOL IsThemePartDefined(HTHEME theme, int part, int state)
+{
+    Record("IsThemePartDefined", theme, part, state);
+    return TRUE;
+}
+
+__attribute__((visibility("default"))) BOOL IsThemeBackgroundPartiallyTransparent(HTHEME theme, int part, int state)
+{
+    Record("IsThemeBackgroundPartiallyTransparent", theme, part, state);
+    return TRUE;
+}
+
+__attribute__((visibility("default"))) HRESULT GetThemeMetric(HTHEME theme, HDC, int part, int state, int, int*)
+{
+    Record("GetThemeMetric", theme, part, state);
+    return S_OK;
+}
+
+__attribute__((visibility("default"))) HRESULT GetThemeString(HTHEME theme, int part, int state, int, LPWSTR, int)
+{
+    Record("GetThemeString", theme, part, state);
+    return S_OK;
+}
+
+__attribute__((visibility("default"))) HRESULT GetThemeBool(HTHEME theme, int part, int state, int, BOOL*)
+{
+    Record("GetThemeBool", theme, part, state);
+    return S_OK;
+}
+
+__attribute__((visibility("default"))) HRESULT GetThemeEnumValue(HTHEME theme, int part, int state, int, int*)
+{
+    Record("GetThemeEnumValue", theme, part, state);
+    return S_OK;
+}
+
+__attribute__((visibility("default"))) HRESULT GetThemePosition(HTHEME theme, int part, int state, int, POINT*)
+{
+    Record("GetThemePosition", theme, part, state);
+    return S_OK;
+}
+
+__attribute__((visibility("default"))) HRESULT GetThemeFont(HTHEME theme, HDC, int part, int state, int, LOGFONTW*)
+{
+    Record("GetThemeFont", theme, part, state);
+    return S_OK;
+}
+
+__attribute__((visibility("default"))) HRESULT GetThemeRect(HTHEME theme, int part, int state, int, RECT*)
+{
+    Record("GetThemeRect", theme, part, state);
+    return S_OK;
+}
+
+__attribute__((visibility("default"))) HRESULT GetThemeMargins(HTHEME theme, HDC, int part, int state, int, RECT*, MARGINS*)
+{
+    Record("GetThemeMargins", theme, part, state);
+    return S_OK;
+}
+
+__attribute__((visibility("default"))) HRESULT GetThemeIntList(HTHEME theme, int part, int state, int, INTLIST*)
+{
+    Record("GetThemeIntList", theme, part, state);
+    return S_OK;
+}
+
+__attribute__((visibility("default"))) HRESULT GetThemePropertyOrigin(HTHEME theme, int part, int state, int, int*)
+{
+    Record("GetThemePropertyOrigin", theme, part, state);
+    return S_OK;
+}
+
+__attribute__((visibility("default"))) HRESULT SetWindowTheme(HWND, LPCWSTR, LPCWSTR)
+{
+    Record("SetWindowTheme");
+    return S_OK;
+}
+
+__attribute__((visibility("default"))) HRESULT GetThemeFilename(HTHEME theme, int part, int state, int, LPWSTR, int)
+{
+    Record("GetThemeFilename", theme, part, state);
+    return S_OK;
+}
+
+__attribute__((visibility("default"))) HBRUSH GetThemeSysColorBrush(HTHEME theme, int)
+{
+    Record("GetThemeSysColorBrush", theme);
+    return static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+}
+
+__attribute__((visibility("default"))) BOOL GetThemeSysBool(HTHEME theme, int)
+{
+    Record("GetThemeSysBool", theme);
+    return TRUE;
+}
+
+__attribute__((visibility("default"))) int GetThemeSysSize(HTHEME theme, int)
+{
+    Record("GetThemeSysSize", theme);
+    return 7;
+}
+
+__attribute__((visibility("default"))) HRESULT GetThemeSysFont(HTHEME theme, int, LOGFONTW*)
+{
+    Record("GetThemeSysFont", theme);
+    return S_OK;
+}
+
+__attribute__((visibility("default"))) HRESULT GetThemeSysString(HTHEME theme, int, LPWSTR, int)
+{
+    Record("GetThemeSysString", theme);
+    return S_OK;
+}
+
+__attribute__((visibility("default"))) HRESULT GetThemeSysInt(HTHEME theme, int, int*)
+{
+    Record("GetThemeSysInt", theme);
+    return S_OK;
+}
+
+__attribute__((visibility("default"))) HTHEME GetWindowTheme(HWND)
+{
+    Record("GetWindowTheme");
+    return nullptr;
+}
+
+__attribute__((visibility("default"))) HRESULT EnableThemeDialogTexture(HWND, DWORD)
+{
+    Record("EnableThemeDialogTexture");
+    return S_OK;
+}
+
+__attribute__((visibility("default"))) BOOL IsThemeDialogTextureEnabled(HWND)
+{
+    Record("IsThemeDialogTextureEnabled");
+    return TRUE;
+}
+
+__attribute__((visibility("default"))) DWORD GetThemeAppProperties()
+{
+    Record("GetThemeAppProperties");
+    return 3;
+}
+
+__attribute__((visibility("default"))) void SetThemeAppProperties(DWORD)
+{
+    Record("SetThemeAppProperties");
+}
+
+__attribute__((visibility("default"))) HRESULT GetCurrentThemeName(LPWSTR, int, LPWSTR, int, LPWSTR, int)
+{
+    Record("GetCurrentThemeName");
+    return S_OK;
+}
+
+__attribute__((visibility("default"))) HRESULT GetThemeDocumentationProperty(LPCWSTR, LPCWSTR, LPWSTR, int)
+{
+    Record("GetThemeDocumentationProperty");
+    return S_OK;
+}
+
+__attribute__((visibility("default"))) HRESULT DrawThemeParentBackground(HWND, HDC, RECT*)
+{
+    Record("DrawThemeParentBackground");
     return S_OK;
 }
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -70,6 +73,89 @@ COLORREF ColourRef(int id)
 }
 
 std::vector<int64_t> Box(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
+
+// Every function of the binding, called with empty arguments: its name in the library, how to call
+// it, and what it answers when the library or the function is missing.
+struct BoundFunction {
+    const char* name;
+    std::function<int64_t()> call;
+    int64_t fallback;
+};
+
+std::vector<BoundFunction> EveryBoundFunction()
+{
+    using S = ClfVisualStyles;
+    const auto handle = [](const void* h) { return static_cast<int64_t>(reinterpret_cast<intptr_t>(h)); };
+    const int64_t fail = E_FAIL;
+    return {
+        {"OpenThemeData", [&] { HTHEME t = S::OpenThemeData(nullptr, u"BUTTON"); S::CloseThemeData(t); return handle(t); }, 0},
+        {"CloseThemeData", [] { return int64_t{S::CloseThemeData(nullptr)}; }, fail},
+        {"DrawThemeBackground", [] { return int64_t{S::DrawThemeBackground(nullptr, nullptr, 0, 0, nullptr, nullptr)}; }, fail},
+        {"DrawThemeText", [] { return int64_t{S::DrawThemeText(nullptr, nullptr, 0, 0, nullptr, 0, 0, 0, nullptr)}; }, fail},
+        {"GetThemeBackgroundContentRect", [] { return int64_t{S::GetThemeBackgroundContentRect(nullptr, nullptr, 0, 0, nullptr, nullptr)}; }, fail},
+        {"GetThemeBackgroundExtent", [] { return int64_t{S::GetThemeBackgroundExtent(nullptr, nullptr, 0, 0, nullptr, nullptr)}; }, fail},
+        {"GetThemePartSize", [] { return int64_t{S::GetThemePartSize(nullptr, nullptr, 0, 0, nullptr, 0, nullptr)}; }, fail},
+        {"GetThemeTextExtent", [] { return int64_t{S::GetThemeTextExtent(nullptr, nullptr, 0, 0, nullptr, 0, 0, nullptr, nullptr)}; }, fail},
+        {"GetThemeTextMetrics", [] { return int64_t{S::GetThemeTextMetrics(nullptr, nullptr, 0, 0, nullptr)}; }, fail},
+        {"GetThemeBackgroundRegion", [] { return int64_t{S::GetThemeBackgroundRegion(nullptr, nullptr, 0, 0, nullptr, nullptr)}; }, fail},
+        {"HitTestThemeBackground", [] { return int64_t{S::HitTestThemeBackground(nullptr, nullptr, 0, 0, 0, nullptr, nullptr, POINT{0, 0}, nullptr)}; }, fail},
+        {"DrawThemeEdge", [] { return int64_t{S::DrawThemeEdge(nullptr, nullptr, 0, 0, nullptr, 0, 0, nullptr)}; }, fail},
+        {"DrawThemeIcon", [] { return int64_t{S::DrawThemeIcon(nullptr, nullptr, 0, 0, nullptr, nullptr, 0)}; }, fail},
+        {"IsThemePartDefined", [] { return int64_t{S::IsThemePartDefined(nullptr, 0, 0)}; }, 0},
+        {"IsThemeBackgroundPartiallyTransparent", [] { return int64_t{S::IsThemeBackgroundPartiallyTransparent(nullptr, 0, 0)}; }, 0},
+        {"GetThemeColor", [] { return int64_t{S::GetThemeColor(nullptr, 0, 0, 0, nullptr)}; }, fail},
+        {"GetThemeMetric", [] { return int64_t{S::GetThemeMetric(nullptr, nullptr, 0, 0, 0, nullptr)}; }, fail},
+        {"GetThemeString", [] { return int64_t{S::GetThemeString(nullptr, 0, 0, 0, nullptr, 0)}; }, fail},
+        {"GetThemeBool", [] { return int64_t{S::GetThemeBool(nullptr, 0, 0, 0, nullptr)}; }, fail},
+        {"GetThemeInt", [] { return int64_t{S::GetThemeInt(nullptr, 0, 0, 0, nullptr)}; }, fail},
+        {"GetThemeEnumValue", [] { return int64_t{S::GetThemeEnumValue(nullptr, 0, 0, 0, nullptr)}; }, fail},
+        {"GetThemePosition", [] { return int64_t{S::GetThemePosition(nullptr, 0, 0, 0, nullptr)}; }, fail},
+        {"GetThemeFont", [] { return int64_t{S::GetThemeFont(nullptr, nullptr, 0, 0, 0, nullptr)}; }, fail},
+        {"GetThemeRect", [] { return int64_t{S::GetThemeRect(nullptr, 0, 0, 0, nullptr)}; }, fail},
+        {"GetThemeMargins", [] { return int64_t{S::GetThemeMargins(nullptr, nullptr, 0, 0, 0, nullptr, nullptr)}; }, fail},
+        {"GetThemeIntList", [] { return int64_t{S::GetThemeIntList(nullptr, 0, 0, 0, nullptr)}; }, fail},
+        {"GetThemePropertyOrigin", [] { return int64_t{S::GetThemePropertyOrigin(nullptr, 0, 0, 0, nullptr)}; }, fail},
+        {"SetWindowTheme", [] { return int64_t{S::SetWindowTheme(nullptr, nullptr, nullptr)}; }, fail},
+        {"GetThemeFilename", [] { return int64_t{S::GetThemeFilename(nullptr, 0, 0, 0, nullptr, 0)}; }, fail},
+        {"GetThemeSysColor", [] { return int64_t{S::GetThemeSysColor(nullptr, 0)}; }, 0xFFFFFF},
+        {"GetThemeSysColorBrush", [&] { return handle(S::GetThemeSysColorBrush(nullptr, 0)); }, 0},
+        {"GetThemeSysBool", [] { return int64_t{S::GetThemeSysBool(nullptr, 0)}; }, 0},
+        {"GetThemeSysSize", [] { return int64_t{S::GetThemeSysSize(nullptr, 0)}; }, 0},
+        {"GetThemeSysFont", [] { return int64_t{S::GetThemeSysFont(nullptr, 0, nullptr)}; }, fail},
+        {"GetThemeSysString", [] { return int64_t{S::GetThemeSysString(nullptr, 0, nullptr, 0)}; }, fail},
+        {"GetThemeSysInt", [] { return int64_t{S::GetThemeSysInt(nullptr, 0, nullptr)}; }, fail},
+        {"IsThemeActive", [] { return int64_t{S::IsThemeActive()}; }, 0},
+        {"IsAppThemed", [] { return int64_t{S::IsAppThemed()}; }, 0},
+        {"GetWindowTheme", [&] { return handle(S::GetWindowTheme(nullptr)); }, 0},
+        {"EnableThemeDialogTexture", [] { return int64_t{S::EnableThemeDialogTexture(nullptr, 0)}; }, fail},
+        {"IsThemeDialogTextureEnabled", [] { return int64_t{S::IsThemeDialogTextureEnabled(nullptr)}; }, 0},
+        {"GetThemeAppProperties", [] { return int64_t{S::GetThemeAppProperties()}; }, 0},
+        {"SetThemeAppProperties", [] { S::SetThemeAppProperties(1); return int64_t{0}; }, 0},
+        {"GetCurrentThemeName", [] { return int64_t{S::GetCurrentThemeName(nullptr, 0, nullptr, 0, nullptr, 0)}; }, fail},
+        {"GetThemeDocumentationProperty", [] { return int64_t{S::GetThemeDocumentationProperty(nullptr, nullptr, nullptr, 0)}; }, fail},
+        {"DrawThemeParentBackground", [] { return int64_t{S::DrawThemeParentBackground(nullptr, nullptr, nullptr)}; }, fail},
+        {"EnableTheming", [] { return int64_t{S::EnableTheming(FALSE)}; }, fail},
+    };
+}
+
+TEST_F(WindowsPainter, EveryFunctionIsLookedUpByItsNameAtEachCall)
+{
+    const auto functions = EveryBoundFunction();
+    EXPECT_EQ(functions.size(), 47u);
+
+    Use(Library::None);
+    for (const BoundFunction& f : functions)
+        EXPECT_EQ(f.call(), f.fallback) << f.name;
+
+    Use(Library::Recording);
+    for (const BoundFunction& f : functions)
+        f.call();
+    std::set<std::string> reached;
+    for (const FakeThemeCall& call : *Bind<FakeUxThemeCallsFunction>("FakeUxThemeCalls")())
+        reached.insert(call.function);
+    for (const BoundFunction& f : functions)
+        EXPECT_EQ(reached.count(f.name), 1u) << f.name << " did not reach the library";
+}
 
 TEST_F(WindowsPainter, ADisabledFlatButtonDrawsOnlyItsCaptionInGrey)
 {
