@@ -32,6 +32,29 @@ POINT Position(HDC dc)
     return p;
 }
 
+TEST(Ctq2DDraw, ImageModesAreRasterOperations)
+{
+    CtvImageT<CtvColor> image(8, 8);
+    struct Case {
+        int mode;
+        int64_t rop;
+    };
+    const Case cases[] = {{0, SRCCOPY}, {1, SRCAND}, {2, SRCINVERT}, {3, SRCPAINT}, {0x00330008, NOTSRCCOPY}};
+    RecordingCanvas canvas;
+    canvas.draw.SetOrigin(2, 3);
+    for (const Case& c : cases) {
+        canvas.Clear();
+        EXPECT_TRUE(canvas.draw.DrawImage(1, 1, 4, 4, 2, 2, 4, 4, &image, c.mode));
+        const auto blits = canvas.Records("BitBlt");
+        ASSERT_EQ(blits.size(), 1u) << "mode " << c.mode;
+        EXPECT_EQ(blits[0].arguments, (std::vector<int64_t>{3, 4, 4, 4, 2, 2, c.rop})) << "mode " << c.mode;
+    }
+    // A source block of another size is stretched.
+    canvas.Clear();
+    canvas.draw.DrawImage(CtvRect(0, 0, 16, 16), CtvRect(0, 0, 8, 8), &image, 0);
+    EXPECT_EQ(canvas.Records("StretchBlt").size(), 1u);
+}
+
 TEST(Ctq2DDraw, RightAlignedTextEndsAtThePositionAndLeavesIt)
 {
     RecordingCanvas canvas;

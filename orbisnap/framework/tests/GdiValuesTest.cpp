@@ -135,6 +135,23 @@ TEST(CtvBitmapInfo, AMaskedResourceIsBlendedIntoItsColour)
     EXPECT_EQ(image->Row(3)[3].r, 0);
 }
 
+TEST(CtvBitmapInfo, ResourceDescriptionsMakeBitmapsOrStrips)
+{
+    CtvBitmapInfo frame(IDB_STRIP, CtvColor(255, 0, 255), 16, 1);
+    std::unique_ptr<CtvBitmap> strip(frame.CreateBitmap());
+    ASSERT_NE(dynamic_cast<CtvBitmapList*>(strip.get()), nullptr);
+    EXPECT_EQ(strip->GetWidth(), 16);
+    EXPECT_EQ(static_cast<CtvBitmapList*>(strip.get())->GetFrameCount(), 3);
+    EXPECT_EQ(strip->GetTransparentColor().b, 255);
+    EXPECT_NE(strip->GetHandle(), nullptr);
+
+    CtvBitmapInfo whole(IDB_STRIP, 0, -1, -1);
+    std::unique_ptr<CtvBitmap> bitmap(whole.CreateBitmap());
+    EXPECT_EQ(dynamic_cast<CtvBitmapList*>(bitmap.get()), nullptr);
+    EXPECT_EQ(bitmap->GetWidth(), 48);
+    EXPECT_EQ(bitmap->GetTransparentColor().r, 0) << "not transparent: the colour stays black";
+}
+
 TEST(CtvBitmapInfo, KeysKeepColoursAndColourIndexesApart)
 {
     CtvBitmapInfo info(12, CtvColor(1, 2, 3), 16, 0);
