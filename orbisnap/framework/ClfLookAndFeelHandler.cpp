@@ -1,8 +1,13 @@
 #include "ClfLookAndFeelHandler.h"
 
 #include "ClfLookAndFeel.h"
+#include "ClfVisualStyles.h"
 
-ClfLookAndFeelHandler::ClfLookAndFeelHandler() { ClfLookAndFeel::Select(ClfLookAndFeel::kWindows, nullptr); }
+ClfLookAndFeelHandler::ClfLookAndFeelHandler()
+{
+    ClfVisualStyles::Get();  // the visual-styles library is loaded as the program starts
+    ClfLookAndFeel::Select(ClfLookAndFeel::kWindows, nullptr);
+}
 
 ClfLookAndFeelHandler::~ClfLookAndFeelHandler()
 {

@@ -58,17 +58,23 @@ HBITMAP DrawableOf(const CtvBitmap& bitmap)
 
 Ctq2DDraw::~Ctq2DDraw() { ReleaseObjects(); }
 
+void Ctq2DDraw::DeselectObjects()
+{
+    // Ours are selected only into the context attached now: stock objects take their place, so
+    // that ours can be deleted when they are replaced.
+    if (!m_output)
+        return;
+    if (m_gdiPen)
+        SelectObject(m_output, GetStockObject(BLACK_PEN));
+    if (m_gdiBrush)
+        SelectObject(m_output, GetStockObject(WHITE_BRUSH));
+    if (m_gdiFont)
+        SelectObject(m_output, GetStockObject(SYSTEM_FONT));
+}
+
 void Ctq2DDraw::ReleaseObjects()
 {
-    // Ours may still be selected: the stock objects take their place first.
-    if (m_output) {
-        if (m_gdiPen)
-            SelectObject(m_output, GetStockObject(BLACK_PEN));
-        if (m_gdiBrush)
-            SelectObject(m_output, GetStockObject(WHITE_BRUSH));
-        if (m_gdiFont)
-            SelectObject(m_output, GetStockObject(SYSTEM_FONT));
-    }
+    DeselectObjects();
     if (m_gdiPen)
         DeleteObject(m_gdiPen);
     if (m_gdiBrush)
@@ -82,6 +88,8 @@ void Ctq2DDraw::ReleaseObjects()
 
 void Ctq2DDraw::SetDC(CDC* dc)
 {
+    if (!dc || dc->m_hDC != m_output)
+        DeselectObjects();
     m_dc = dc;
     m_output = dc ? dc->m_hDC : nullptr;
     m_attribute = dc ? (dc->m_hAttribDC ? dc->m_hAttribDC : dc->m_hDC) : nullptr;

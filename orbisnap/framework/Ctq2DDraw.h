@@ -14,7 +14,7 @@ public:
     ~Ctq2DDraw() override;
 
     // Attaching does not select the current pen, brush and font: painters set or reapply them.
-    // Null detaches. The handles are kept as they are now, so that a context that goes away first
+    // The context left keeps none of ours. Null detaches. The handles are kept as they are now, so that a context that goes away first
     // is only ever looked up, never dereferenced.
     void SetDC(CDC* dc);
     CDC* GetDC() const { return m_dc; }
@@ -74,6 +74,7 @@ private:
     void CopyBitmap(const CtvBitmap& bitmap, int sourceX, int horizontal, int vertical, bool transparent);
     // The device position of logical (0, 0).
     POINT DeviceOfLogicalOrigin() const;
+    void DeselectObjects();
     void ReleaseObjects();
 
     CDC* m_dc = nullptr;

@@ -342,3 +342,25 @@ TEST(Ctq2DDraw, PopStateSelectsAgainOnlyWhatDiffers)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Ctq2DDraw, ALeftContextKeepsNoneOfItsObjects)
+{
+    PixelCanvas first(8, 8);
+    PixelCanvas second(8, 8);
+    Ctq2DDraw draw;
+    draw.SetDC(first.cdc());
+    draw.SetPen(CtvPen(1, CtvColor(255, 0, 0)));
+    const HGDIOBJ pen = GetCurrentObject(first.dc(), OBJ_PEN);
+    draw.SetDC(second.cdc());
+    EXPECT_NE(GetCurrentObject(first.dc(), OBJ_PEN), pen);
+    draw.ReapplyPen();
+    EXPECT_EQ(GetObjectType(pen), 0u) << "replaced, and deleted since nothing holds it";
+    LOGPEN made{};
+    GetObjectA(GetCurrentObject(second.dc(), OBJ_PEN), sizeof(made), &made);
+    EXPECT_EQ(made.lopnColor, RGB(255, 0, 0));
+    draw.SetDC(nullptr);
+}
+
+}  // namespace
