@@ -52,11 +52,11 @@ constexpr std::array<Metric, 47> kMetrics = {{
 // The system colour behind each look-and-feel colour, and how it is lightened or darkened.
 constexpr int kNoColour = -1;
 enum Post { kAsIs, kLighter, kDarker };
-struct Colour {
+struct SystemColourEntry {
     int system;
     Post post;
 };
-constexpr std::array<Colour, 27> kColours = {{
+constexpr std::array<SystemColourEntry, 27> kColours = {{
     {COLOR_WINDOW, kAsIs},        {COLOR_WINDOWFRAME, kAsIs},   {COLOR_WINDOWTEXT, kAsIs},
     {COLOR_HIGHLIGHT, kAsIs},     {COLOR_HIGHLIGHTTEXT, kAsIs}, {kNoColour, kAsIs},
     {kNoColour, kAsIs},           {COLOR_GRAYTEXT, kAsIs},      {kNoColour, kAsIs},
@@ -130,7 +130,7 @@ bool ClfLookAndFeel::GetColour(int id, CtvColor& colour)
         colour = CtvColor(0, 0, 0);
         return false;
     }
-    const Colour& entry = kColours[static_cast<size_t>(id)];
+    const SystemColourEntry& entry = kColours[static_cast<size_t>(id)];
     colour = FromColorRef(GetSysColor(entry.system));
     if (entry.post == kLighter)
         colour = CtvColor(Lighter(colour.r), Lighter(colour.g), Lighter(colour.b));

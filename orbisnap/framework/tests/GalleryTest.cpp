@@ -10,7 +10,7 @@
 #include "framework/ClfWindowsLAF.h"
 #include "framework/Ctq2DDraw.h"
 #include "mfc/CDC.h"
-#include "support/LookAndFeelGallery.h"
+#include "framework/tests/support/LookAndFeelGallery.h"
 #include "win/PngWriter.h"
 #include "win/Surface.h"
 #include "win/WinDC.h"
