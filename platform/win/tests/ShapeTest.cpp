@@ -5,6 +5,7 @@
 #include "win/WinGdiObjects.h"
 #include "win/WinRegion.h"
 #include "win/WinShapes.h"
+#include "win/WinSysColor.h"
 
 namespace {
 
@@ -208,6 +209,25 @@ TEST(FillRect, UsesTheBrushAloneAndSystemColourIndices)
     EXPECT_EQ(canvas.Count(kShapeBlack), 4);
     EXPECT_FALSE(FillRect(canvas.dc(), &all, reinterpret_cast<HBRUSH>(canvas.dc())));
     DeleteObject(brush);
+}
+
+TEST(SetSysColors, ChangesTheColourAndItsBrush)
+{
+    const COLORREF previous = GetSysColor(COLOR_WINDOW);
+    HBRUSH brush = GetSysColorBrush(COLOR_WINDOW);
+    const INT elements[] = {COLOR_WINDOW, 99};
+    const COLORREF values[] = {RGB(255, 0, 0), RGB(0, 0, 255)};
+    EXPECT_FALSE(SetSysColors(2, elements, values)) << "an index without a colour";
+    EXPECT_EQ(GetSysColor(COLOR_WINDOW), previous) << "nothing changed";
+    ASSERT_TRUE(SetSysColors(1, elements, values));
+    EXPECT_EQ(GetSysColor(COLOR_WINDOW), RGB(255, 0, 0));
+    EXPECT_EQ(GetSysColorBrush(COLOR_WINDOW), brush);
+    Canvas canvas(2, 2, kShapeBlack);
+    const RECT all{0, 0, 2, 2};
+    FillRect(canvas.dc(), &all, brush);
+    EXPECT_EQ(canvas.Count(kRed), 4);
+    SetSysColors(1, elements, &previous);
+    EXPECT_EQ(GetSysColor(COLOR_WINDOW), previous);
 }
 
 TEST(Brush, HatchesFollowTheBrushOrigin)
