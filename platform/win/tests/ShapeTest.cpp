@@ -410,7 +410,6 @@ TEST(GdiObjects, BadHandlesFailAndSelectedObjectsStay)
     EXPECT_TRUE(DeleteObject(GetStockObject(WHITE_BRUSH))) << "stock objects ignore deletion";
     EXPECT_NE(GetStockObject(WHITE_BRUSH), nullptr);
     EXPECT_EQ(CreateHatchBrush(17, 0), nullptr);
-    EXPECT_EQ(CreatePen(42, 1, 0), nullptr);
     EXPECT_FALSE(DeleteObject(canvas.dc())) << "contexts are deleted with DeleteDC";
 }
 

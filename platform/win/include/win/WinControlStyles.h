@@ -210,11 +210,16 @@ constexpr UINT EM_EMPTYUNDOBUFFER = 0x00CD;
 constexpr UINT EM_GETFIRSTVISIBLELINE = 0x00CE;
 constexpr UINT EM_SETREADONLY = 0x00CF;
 constexpr UINT EM_GETPASSWORDCHAR = 0x00D2;
-constexpr UINT EM_SETMARGINS = 0x00D3;
-constexpr UINT EM_GETMARGINS = 0x00D4;
+constexpr UINT EM_SETMARGINS = 0x00D3;  // wParam EC_LEFTMARGIN | EC_RIGHTMARGIN, lParam MAKELONG(left, right)
+constexpr UINT EM_GETMARGINS = 0x00D4;  // MAKELONG(left, right)
 constexpr UINT EM_GETLIMITTEXT = 0x00D5;
 constexpr UINT EM_POSFROMCHAR = 0x00D6;
 constexpr UINT EM_CHARFROMPOS = 0x00D7;
+constexpr WPARAM EC_LEFTMARGIN = 0x0001;
+constexpr WPARAM EC_RIGHTMARGIN = 0x0002;
+// As a margin of EM_SETMARGINS: a narrow width from the control's font (half its average
+// character width for an outline font), 0 when the control has no font of its own.
+constexpr WORD EC_USEFONTINFO = 0xFFFF;
 
 // List box messages and answers.
 constexpr LRESULT LB_OKAY = 0;
