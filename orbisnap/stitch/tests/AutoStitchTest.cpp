@@ -16,7 +16,10 @@
 #include "stitch/CstRenderingData.h"
 #include "core/WorkerPool.h"
 #include "image/CtvImageT.h"
+#include "stitch/ComputeRotationFromDirections.h"
 #include "stitch/CtvMosaic.h"
+#include "stitch/detail/CorrespondenceRays.h"
+#include "numeric/CtvDisto1Camera.h"
 #include "numeric/CtvQuaternion.h"
 #include "stitch/StitchResultCodes.h"
 #include "stitch/tests/support/ImageComparison.h"
@@ -513,6 +516,23 @@ double LinkError(const CtvMosaic& mosaic, const PanoramaScene& scene, int a, int
     return 2 * std::acos(std::min(1.0, std::fabs(q.w) / q.Norm())) / kAutoStitchDegree;
 }
 
+// The seam of linked shots a and b: the angle (degrees) between their cameras' relative rotation
+// and the one their tie points measure through those cameras.
+double LinkSeam(const CtvMosaic& mosaic, const CtvShotPointMaps& ties, int a, int b)
+{
+    std::vector<CtvVect3<double>> raysA, raysB;
+    CollectCorrespondenceRays(ties.at(a), mosaic.GetShotCamera(a).GetDisto1Camera(), ties.at(b),
+        mosaic.GetShotCamera(b).GetDisto1Camera(), raysA, raysB);
+    CtvMatrix33 measured;
+    if (raysA.size() < 4
+        || !ComputeRotationFromDirections(raysA.data(), raysA.data() + raysA.size(), raysB.data(), measured))
+        return 180;
+    const CtvMatrix33 found = mosaic.GetShotCamera(b).rotation * mosaic.GetShotCamera(a).rotation.Transpose();
+    CtvQuaternion q;
+    q.SetFromMatrix(found * measured.Transpose());
+    return 2 * std::acos(std::min(1.0, std::fabs(q.w) / q.Norm())) / kAutoStitchDegree;
+}
+
 // A turn of the camera about its own vertical axis.
 CtvMatrix33 CameraYaw(double degrees)
 {
@@ -603,6 +623,15 @@ TEST(AutoStitchLoop, ClosingByTheChainEndsSpreadsTheChainsDriftRoundTheLoop)
     }
     EXPECT_LT(largest, 2 * share);
     EXPECT_LT(sum / 12, share);
+    // What a viewer sees: how far each link's cameras are from what its own correspondences say.
+    // The gap is shared by all twelve links, none taking more than twice the mean.
+    double largestSeam = 0, seams = 0;
+    for (int a = 1; a <= 12; ++a) {
+        const double seam = LinkSeam(mosaic, engine.tiePoints, a, a % 12 + 1);
+        largestSeam = std::max(largestSeam, seam);
+        seams += seam;
+    }
+    EXPECT_LT(largestSeam, 2 * seams / 12);
     EXPECT_NEAR(focal, scene.ShotById(1).view.focal, 0.02 * scene.ShotById(1).view.focal);
     EXPECT_EQ(engine.OutstandingImages(), 0);
     engine.inputShots = nullptr;
