@@ -7,6 +7,7 @@
 #include "TileWindowFixture.h"
 #include "fliesen/CHilfslinie.h"
 #include "fliesen/Gestures.h"
+#include "testsupport/OutputFolder.h"
 #include "win/PngWriter.h"
 #include "win/WinDialog.h"
 #include "win/WinInput.h"
@@ -454,7 +455,7 @@ TEST_F(Gestures, ScenarioPicture)
     Engine().areas.AddPolygonBereich(triangle, 3, kKindTiled, 0x26)->RecomputeBoundingBox();
     Engine().guideLines.MakeHilfslinieFromPoints(PointF{0, 6}, PointF{10, 6.5f});
     fwToggleObjektSelAtPoint(2, 2);
-    win::SavePng(Repainted(), "tile-window-gestures.png");
+    win::SavePng(Repainted(), test_support::OutputPath("tile-window-gestures.png"));
     SUCCEED();
 }
 

@@ -8,6 +8,7 @@
 
 #include "DialogTemplateBuilder.h"
 #include "GdiCanvas.h"
+#include "testsupport/OutputFolder.h"
 #include "win/PngWriter.h"
 #include "win/TemporaryFolder.h"
 #include "win/WinBitmap.h"
@@ -368,7 +369,7 @@ TEST(Gallery, ControlsAndAPropertySheetAreWritten)
     SendMessageA(status, SB_SETTEXTA, 0, reinterpret_cast<LPARAM>("Ready"));
     SendMessageA(status, SB_SETTEXTA, 1, reinterpret_cast<LPARAM>("5 objects"));
 
-    const std::string controlsPath = "controls-gallery.png";
+    const std::string controlsPath = test_support::OutputPath("controls-gallery.png");
     ASSERT_TRUE(win::SavePng(driver.Capture(frame), controlsPath));
     EXPECT_EQ(CommandOutput("identify -format '%w %h' " + controlsPath), "700 520");
     std::printf("controls written to %s\n", controlsPath.c_str());
@@ -400,7 +401,7 @@ TEST(Gallery, ControlsAndAPropertySheetAreWritten)
     header.ppsp = pages;
     HWND sheet = reinterpret_cast<HWND>(PropertySheetA(&header));
     ASSERT_TRUE(sheet);
-    const std::string sheetPath = "property-sheet-gallery.png";
+    const std::string sheetPath = test_support::OutputPath("property-sheet-gallery.png");
     ASSERT_TRUE(win::SavePng(driver.Capture(sheet), sheetPath));
     EXPECT_FALSE(CommandOutput("identify -format '%w' " + sheetPath).empty());
     std::printf("property sheet written to %s\n", sheetPath.c_str());
