@@ -148,7 +148,7 @@ TEST(Gallery, SheetOfEverythingIsWritten)
                       static_cast<HGDIOBJ>(bold), static_cast<HGDIOBJ>(clip)})
         EXPECT_TRUE(DeleteObject(o));
 
-    const std::string path = "gdi-gallery.png";
+    const std::string path = test_support::OutputPath("gdi-gallery.png");
     ASSERT_TRUE(win::SaveBitmapPng(sheet.bitmap(), path));
     std::ifstream written(path, std::ios::binary);
     char signature[8] = {};
@@ -228,9 +228,9 @@ TEST(Gallery, HatchesAndExtendedPensSheetIsWritten)
     SelectObject(dc, oldFont);
     DeleteObject(gui);
 
-    const std::string path = "gdi-hatches-and-pens.png";
+    const std::string path = test_support::OutputPath("gdi-hatches-and-pens.png");
     ASSERT_TRUE(win::SaveBitmapPng(sheet.bitmap(), path));
-    EXPECT_EQ(CommandOutput("identify -format '%w %h' " + path), "480 260");
+    EXPECT_EQ(CommandOutput("identify -format '%w %h' '" + path + "'"), "480 260");
     std::printf("hatches and pens written to %s\n", path.c_str());
 }
 
