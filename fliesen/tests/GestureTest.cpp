@@ -7,6 +7,7 @@
 #include "TileWindowFixture.h"
 #include "fliesen/CHilfslinie.h"
 #include "fliesen/Gestures.h"
+#include "testsupport/OutputFolder.h"
 #include "win/PngWriter.h"
 #include "win/WinDialog.h"
 #include "win/WinInput.h"
@@ -458,7 +459,7 @@ TEST_F(Gestures, SelectionGuideLineAndGridShowTogether)
     Engine().guideLines.MakeHilfslinieFromPoints(PointF{0, 6.5f}, PointF{10, 6.5f});
     fwToggleObjektSelAtPoint(2, 2);
     const win::Surface shown = Repainted();
-    win::SavePng(shown, "tile-window-gestures.png");
+    win::SavePng(shown, test_support::OutputPath("tile-window-gestures.png"));
     auto colour = [&](float x, float y, int down = 0) {
         const POINT p = Pixel(x, y);
         return shown.Row(p.y + down)[p.x] & 0xFFFFFFu;

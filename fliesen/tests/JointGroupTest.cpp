@@ -6,6 +6,7 @@
 #include "TileFixture.h"
 #include "fliesen/JointGroupDialog.h"
 #include "win/ByteOrder.h"
+#include "testsupport/OutputFolder.h"
 #include "win/PngWriter.h"
 #include "win/WinControlStyles.h"
 #include "win/WinInput.h"
@@ -104,7 +105,7 @@ TEST_F(JointGroups, CreatedHiddenThenShownWithItsGroups)
     EXPECT_TRUE(IsWindowVisible(Dialog()));
     EXPECT_EQ(driver.Inspect(Control(2410)).selection, 0);
     driver.RunUntilIdle();
-    win::SavePng(driver.Capture(Dialog()), "joint-group-dialog.png");  // for a person to look at
+    win::SavePng(driver.Capture(Dialog()), test_support::OutputPath("joint-group-dialog.png"));  // for a person to look at
 
     // The spin moves the rotation against its delta.
     driver.Click(Control(2407), POINT{4, 3});

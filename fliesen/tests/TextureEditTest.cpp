@@ -6,6 +6,7 @@
 #include "fliesen/CBereich.h"
 #include "fliesen/TileLayouter.h"
 #include "fliesen/TileRecord.h"
+#include "testsupport/OutputFolder.h"
 #include "testsupport/RunTool.h"
 #include "win/PngWriter.h"
 
@@ -86,7 +87,7 @@ TEST_F(TextureEdits, AngleFromTheDragPointWithItsPreview)
     EXPECT_NEAR(area->layout.angle, 90, 1e-3);
     EXPECT_EQ(Count(2011), 3);
     driver.Release(window, Pixel(1, 2));
-    win::SavePng(Repainted(), "tile-angle-90.png");  // rows turned upright, for a person to look at
+    win::SavePng(Repainted(), test_support::OutputPath("tile-angle-90.png"));  // rows turned upright, for a person to look at
 }
 
 TEST_F(TextureEdits, NothingSelectedNothingEdited)

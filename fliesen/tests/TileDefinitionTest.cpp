@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -10,6 +9,7 @@
 #include "TileFixture.h"
 #include "fliesen/TileDefinitionDialog.h"
 #include "mfc/AfxHelp.h"
+#include "testsupport/OutputFolder.h"
 #include "win/PngWriter.h"
 #include "win/WinControlStyles.h"
 #include "win/WinDialog.h"
@@ -27,7 +27,6 @@ protected:
     void SetUp() override
     {
         TileTest::SetUp();
-        outputFolder = std::filesystem::current_path();  // the file dialog moves the current folder
         owner = CreateWindowExA(0, "STATIC", "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 900, 700, nullptr,
                                 nullptr, nullptr, nullptr);
     }
@@ -75,7 +74,6 @@ protected:
 
     win::testing::Driver driver;
     HWND owner = nullptr;
-    std::filesystem::path outputFolder;
 };
 
 TEST_F(TileDefinition, ChamferedCornersFollowTheirBoxes)
@@ -97,8 +95,9 @@ TEST_F(TileDefinition, ChamferedCornersFollowTheirBoxes)
                     Press(dialog, 2204);  // "Angle sup. D."
             },
             [&](HWND dialog) {
-                win::SavePng(driver.Capture(dialog), c.keepUpperRight ? "tile-definition-chamfered.png"
-                                                                      : "tile-definition-chamfered-all.png");
+                win::SavePng(driver.Capture(dialog),
+                             test_support::OutputPath(c.keepUpperRight ? "tile-definition-chamfered.png"
+                                                                       : "tile-definition-chamfered-all.png"));
             },
         });
         EXPECT_EQ(result, 1);
@@ -128,7 +127,7 @@ TEST_F(TileDefinition, TypedNumbersBuildTheShapeOrLeaveItUnbuilt)
         [&](HWND dialog) {
             EXPECT_TRUE(state.ValuesValid());
             EXPECT_GT(state.AssemblyTilesDrawn(), 0);
-            win::SavePng(driver.Capture(dialog), "tile-definition-square.png");
+            win::SavePng(driver.Capture(dialog), test_support::OutputPath("tile-definition-square.png"));
             Type(dialog, 1002, "9x");
         },
         [&](HWND dialog) {
@@ -162,7 +161,7 @@ TEST_F(TileDefinition, TypedNumbersBuildTheShapeOrLeaveItUnbuilt)
                 EXPECT_EQ(Text(dialog, 1001), "5.00");
                 EXPECT_FALSE(IsWindowVisible(GetDlgItem(dialog, 2402)));
                 EXPECT_FALSE(IsWindowVisible(GetDlgItem(dialog, 1004)));
-                win::SavePng(driver.Capture(dialog), "tile-definition-hexagon.png");
+                win::SavePng(driver.Capture(dialog), test_support::OutputPath("tile-definition-hexagon.png"));
             },
         },
         IDCANCEL);
@@ -194,7 +193,7 @@ TEST_F(TileDefinition, ABitmapGivesTheTextureItsSize)
                 EXPECT_EQ(Text(dialog, 1009), c.dpi) << c.what;
                 EXPECT_EQ(IsDlgButtonChecked(dialog, 2101), static_cast<UINT>(BST_CHECKED)) << "back to the square";
                 if (c.ppm == 0)
-                    win::SavePng(driver.Capture(dialog), (outputFolder / "tile-definition-textured.png").string());
+                    win::SavePng(driver.Capture(dialog), test_support::OutputPath("tile-definition-textured.png"));
             },
         }, IDOK, 1, bitmap);
         EXPECT_EQ(result, 1) << c.what;

@@ -8,6 +8,7 @@
 #include "fliesen/EngineState.h"
 #include "fliesen/TileLayouter.h"
 #include "win/ByteOrder.h"
+#include "testsupport/OutputFolder.h"
 #include "win/PngWriter.h"
 #include "win/WinBitmap.h"
 #include "win/WinControlStyles.h"
@@ -226,7 +227,7 @@ TEST_F(TileList, DragFromTheListTilesTheAreaUnderTheDrop)
     EXPECT_FLOAT_EQ(area->layout.cellWidth, 20.25f);
     ASSERT_FALSE(Events().empty());
     EXPECT_EQ(Events().back().code, 2000);
-    win::SavePng(driver.Capture(form), "tile-list-drag.png");  // for a person to look at
+    win::SavePng(driver.Capture(form), test_support::OutputPath("tile-list-drag.png"));  // for a person to look at
 }
 
 TEST_F(TileList, RowsMenuAndProperties)

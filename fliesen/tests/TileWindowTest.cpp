@@ -7,6 +7,7 @@
 #include "fliesen/TileRecord.h"
 #include "fliesen/TileView.h"
 #include "fliesen/TileWindow.h"
+#include "testsupport/OutputFolder.h"
 #include "win/PngWriter.h"
 #include "win/WinControlStyles.h"
 #include "testsupport/RunTool.h"
@@ -204,7 +205,7 @@ TEST_F(TileWindowTest, GridIsDrawnOnlyWhenPointsAreFivePixelsApart)
         else
             EXPECT_EQ(black, 0);
     }
-    win::SavePng(Picture(), "tile-window-grid.png");
+    win::SavePng(Picture(), test_support::OutputPath("tile-window-grid.png"));
     fwSetRaster(0.1f, 0);
     EXPECT_EQ(CountBlack(Repainted(), 100, 150, 40), 0) << "grid off";
     EXPECT_FLOAT_EQ(Engine().view.gridSpacing, 0.1f) << "off keeps the spacing";
@@ -316,7 +317,7 @@ TEST_F(TileWindowTest, ClickInTheActiveTileCornerStartsATileDrag)
     EXPECT_EQ(Engine().selectedArea, nullptr);
     driver.Release(window, Pixel(1.5f, 1.5f));
     EXPECT_NE(area->layout.tileTexture, nullptr) << "dropped on the area";
-    win::SavePng(Repainted(), "tile-window-tile-drop.png");
+    win::SavePng(Repainted(), test_support::OutputPath("tile-window-tile-drop.png"));
 }
 
 TEST_F(TileWindowTest, ModeCursors)

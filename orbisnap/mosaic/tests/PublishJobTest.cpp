@@ -33,6 +33,7 @@
 #include "publish/CtvPreferencesKernel.h"
 #include "publish/tests/QTVRMovieInspection.h"
 #include "quicktime/MovieFileAtoms.h"
+#include "testsupport/OutputFolder.h"
 #include "win/TemporaryFolder.h"
 #include "win/WinPath.h"
 #include "win/WinTime.h"
@@ -105,11 +106,11 @@ int ProgressValue(CstkKernel& kernel, int id)
     return control.GetInt();
 }
 
-// Kept beside the test's build for a person to look at.
+// Kept in the test's build folder for a person to look at.
 std::string KeptFolder()
 {
-    const std::string folder = "publish-job";
-    RunCommand("mkdir -p " + folder);
+    const std::string folder = test_support::OutputPath("publish-job");
+    RunCommand("mkdir -p '" + folder + "'");
     return folder;
 }
 

@@ -10,6 +10,7 @@
 #include "com/CComDispatchDriver.h"
 #include "com/ControlWindow.h"
 #include "com/EventSink.h"
+#include "testsupport/OutputFolder.h"
 #include "win/PngWriter.h"
 #include "win/WinWindow.h"
 #include "win/testing/Driver.h"
@@ -103,7 +104,7 @@ TEST_F(Containment, AControlHostedByProgIdTakesCallsAndRaisesEvents)
 
     // For a person to look at: the frame with the control drawing what it was shown.
     driver.RunUntilIdle();
-    const std::string picture = "com-control-host.png";
+    const std::string picture = test_support::OutputPath("com-control-host.png");
     ASSERT_TRUE(win::SavePng(driver.Capture(frame), picture));
     std::printf("control host written to %s\n", picture.c_str());
 

@@ -14,6 +14,7 @@
 #include "mfc/CDialog.h"
 #include "mfc/COleException.h"
 #include "resources/resource.h"
+#include "testsupport/OutputFolder.h"
 #include "win/PngWriter.h"
 #include "win/TemporaryFolder.h"
 #include "win/WinModule.h"
@@ -115,7 +116,7 @@ TEST_F(ControlContainer, ADialogsControlTakesCallsAndItsEventsReachTheSinkMap)
     });
     driver.Then([&] {
         // For a person to look at: the dialog with the control drawing what it was shown.
-        const std::string picture = "mfc-control-dialog.png";
+        const std::string picture = test_support::OutputPath("mfc-control-dialog.png");
         EXPECT_TRUE(win::SavePng(driver.Capture(dialog.m_hWnd), picture));
         std::printf("dialog with a control written to %s\n", picture.c_str());
         driver.PressKey(VK_RETURN);

@@ -21,6 +21,7 @@
 #include "mfc/CStatusBar.h"
 #include "mfc/CToolBar.h"
 #include "mfc/CTreeView.h"
+#include "testsupport/OutputFolder.h"
 #include "win/PngWriter.h"
 #include "win/TemporaryFolder.h"
 #include "win/testing/Driver.h"
@@ -745,7 +746,7 @@ TEST_F(FrameWithBars, APictureOfTheFrameWithItsBars)
         list.InsertItem(list.GetItemCount(), name);
     driver.RunUntilIdle();
     const win::Surface picture = driver.Capture(frame->m_hWnd);
-    ASSERT_TRUE(win::SavePng(picture, "frame-with-bars.png"));
+    ASSERT_TRUE(win::SavePng(picture, test_support::OutputPath("frame-with-bars.png")));
     // The first button's image sits inside the tool bar.
     RECT button{};
     frame->tools.GetToolBarCtrl().GetItemRect(0, &button);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "DialogTemplateBuilder.h"
+#include "testsupport/OutputFolder.h"
 #include "win/PngWriter.h"
 #include "win/TemporaryFolder.h"
 #include "win/WinCommonControls.h"
@@ -500,7 +501,7 @@ TEST(FileDialog, ChildTemplateSitsBelowTheStandardControls)
         GetWindowRect(dialog, &frame);
         EXPECT_GT(label.top, cancel.bottom);
         EXPECT_LT(label.bottom, frame.bottom);
-        win::SavePng(driver.Capture(dialog), "file-dialog-with-child.png");
+        win::SavePng(driver.Capture(dialog), test_support::OutputPath("file-dialog-with-child.png"));
         driver.Click(GetDlgItem(dialog, IDCANCEL));
     });
     EXPECT_FALSE(GetOpenFileNameA(&request.ofn));

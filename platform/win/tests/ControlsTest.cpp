@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "DialogTemplateBuilder.h"
+#include "testsupport/OutputFolder.h"
 #include "win/PngWriter.h"
 #include "win/RecordingDC.h"
 #include "win/WinClipboard.h"
@@ -563,7 +564,7 @@ TEST(ControlGallery, EveryControlInEveryStateIsWritten)
     SetFocus(dialog[18]);
     SendMessageA(dialog[18], EM_SETSEL, 0, 5);
     const win::Surface picture = driver.Capture(dialog.Window());
-    EXPECT_TRUE(win::SavePng(picture, "controls-gallery.png"));
+    EXPECT_TRUE(win::SavePng(picture, test_support::OutputPath("controls-gallery.png")));
 
     // The pressed button, the embossed label of the disabled one and the checked box on a
     // recording context.

@@ -8,6 +8,7 @@
 
 #include "DialogTemplateBuilder.h"
 #include "GdiCanvas.h"
+#include "testsupport/OutputFolder.h"
 #include "win/PngWriter.h"
 #include "win/TemporaryFolder.h"
 #include "win/WinBitmap.h"
@@ -147,7 +148,7 @@ TEST(Gallery, SheetOfEverythingIsWritten)
                       static_cast<HGDIOBJ>(bold), static_cast<HGDIOBJ>(clip)})
         EXPECT_TRUE(DeleteObject(o));
 
-    const std::string path = "gdi-gallery.png";
+    const std::string path = test_support::OutputPath("gdi-gallery.png");
     ASSERT_TRUE(win::SaveBitmapPng(sheet.bitmap(), path));
     std::ifstream written(path, std::ios::binary);
     char signature[8] = {};
@@ -227,9 +228,9 @@ TEST(Gallery, HatchesAndExtendedPensSheetIsWritten)
     SelectObject(dc, oldFont);
     DeleteObject(gui);
 
-    const std::string path = "gdi-hatches-and-pens.png";
+    const std::string path = test_support::OutputPath("gdi-hatches-and-pens.png");
     ASSERT_TRUE(win::SaveBitmapPng(sheet.bitmap(), path));
-    EXPECT_EQ(CommandOutput("identify -format '%w %h' " + path), "480 260");
+    EXPECT_EQ(CommandOutput("identify -format '%w %h' '" + path + "'"), "480 260");
     std::printf("hatches and pens written to %s\n", path.c_str());
 }
 
@@ -368,7 +369,7 @@ TEST(Gallery, ControlsAndAPropertySheetAreWritten)
     SendMessageA(status, SB_SETTEXTA, 0, reinterpret_cast<LPARAM>("Ready"));
     SendMessageA(status, SB_SETTEXTA, 1, reinterpret_cast<LPARAM>("5 objects"));
 
-    const std::string controlsPath = "controls-gallery.png";
+    const std::string controlsPath = test_support::OutputPath("controls-gallery.png");
     ASSERT_TRUE(win::SavePng(driver.Capture(frame), controlsPath));
     EXPECT_EQ(CommandOutput("identify -format '%w %h' " + controlsPath), "700 520");
     std::printf("controls written to %s\n", controlsPath.c_str());
@@ -400,7 +401,7 @@ TEST(Gallery, ControlsAndAPropertySheetAreWritten)
     header.ppsp = pages;
     HWND sheet = reinterpret_cast<HWND>(PropertySheetA(&header));
     ASSERT_TRUE(sheet);
-    const std::string sheetPath = "property-sheet-gallery.png";
+    const std::string sheetPath = test_support::OutputPath("property-sheet-gallery.png");
     ASSERT_TRUE(win::SavePng(driver.Capture(sheet), sheetPath));
     EXPECT_FALSE(CommandOutput("identify -format '%w' " + sheetPath).empty());
     std::printf("property sheet written to %s\n", sheetPath.c_str());

@@ -7,6 +7,7 @@
 
 #include "DxfTool.h"
 #include "ImportFixture.h"
+#include "testsupport/OutputFolder.h"
 #include "win/WinGdi.h"
 
 namespace dxf_test {
@@ -107,7 +108,7 @@ TEST_F(Import, ReadPolylinesDrawIntoAMemoryDC)
     const POINT inside = {LONG((0 - info.fMinX) * scale), LONG(kSize - 1) - LONG((0 - info.fMinY) * scale)};
     EXPECT_EQ(GetPixel(dc, inside.x, inside.y), RGB(255, 255, 255)) << "inside the square";
 
-    EXPECT_TRUE(win::SaveDCPng(dc, "hvlayers-drawing.png"));
+    EXPECT_TRUE(win::SaveDCPng(dc, test_support::OutputPath("hvlayers-drawing.png")));
     SelectObject(dc, oldBitmap);
     DeleteDC(dc);
     DeleteObject(bitmap);

@@ -6,6 +6,7 @@
 
 #include "HvMacroUtil/HvMacroUtil.h"
 #include "com/CComPtr.h"
+#include "testsupport/OutputFolder.h"
 #include "win/WinGdi.h"
 #include "win/WinModule.h"
 #include "win/WinResource.h"
@@ -177,7 +178,7 @@ TEST_F(HalvoPictureTest, PicturesKeepTheColoursOfTheirBitmapAfterItIsDeleted)
         SelectObject(source, old);
     }
     EXPECT_EQ(GetPixel(dc, kGap + 2 * (kSide * kZoom + kGap) + kSide * kZoom - 1, kGap), GradientAt(kSide - 1, 0));
-    EXPECT_TRUE(win::SaveDCPng(dc, "hvmacroutil-pictures.png"));
+    EXPECT_TRUE(win::SaveDCPng(dc, test_support::OutputPath("hvmacroutil-pictures.png")));
     DeleteDC(source);
     SelectObject(dc, oldSheet);
     DeleteDC(dc);

@@ -5,6 +5,7 @@
 
 #include "HvTitleMacro/HvTitleMacro.h"
 #include "TitleMacroFixture.h"
+#include "testsupport/OutputFolder.h"
 #include "win/PngWriter.h"
 #include "win/RecordingDC.h"
 #include "win/WinBitmap.h"
@@ -174,7 +175,7 @@ TEST_F(TitleMacroDraw, RenderIsKeptAsPng)
     for (const Pixel& p : pixels)
         EXPECT_EQ(GetPixel(dc, p.x, p.y), p.color) << p.x << "," << p.y;
 
-    ASSERT_TRUE(win::SaveDCPng(dc, "title-macro.png"));
+    ASSERT_TRUE(win::SaveDCPng(dc, test_support::OutputPath("title-macro.png")));
     SelectObject(dc, previous);
     DeleteDC(dc);
     DeleteObject(bitmap);

@@ -7,6 +7,7 @@
 #include "HvWinMacro/CFeApi.h"
 #include "HvWinMacro/HvWinMacroTest.h"
 #include "WinDrawFixture.h"
+#include "testsupport/OutputFolder.h"
 #include "testsupport/WholeFile.h"
 #include "win/PngWriter.h"
 #include "win/RecordingDC.h"
@@ -71,7 +72,7 @@ TEST_F(HostedControl, TheEditorsSequenceDrawsTheSashesWhereTheModelPlacesThem)
                                                  "LoadMakroFiles(window.afm,window.afm)", "EndUpdate()", "Refresh()"}));
 
     // For a person to look at: the control in its frame.
-    const std::string picture = "hvwindrawctl-window.png";
+    const std::string picture = test_support::OutputPath("hvwindrawctl-window.png");
     ASSERT_TRUE(win::SavePng(driver.Capture(frame), picture));
     std::printf("window drawing written to %s\n", picture.c_str());
 

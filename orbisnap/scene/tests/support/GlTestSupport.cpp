@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "testsupport/OutputFolder.h"
 #include "win/PngWriter.h"
 #include "win/WinWindowClass.h"
 #include "wgl/WinGL.h"
@@ -60,8 +61,9 @@ uint32_t ReadPixel(int x, int y)
 
 std::string KeepCapture(const win::Surface& picture, const std::string& name)
 {
-    std::filesystem::create_directories("gl-captures");
-    const std::string path = "gl-captures/" + name + ".png";
+    const std::filesystem::path folder = test_support::OutputFolder() / "gl-captures";
+    std::filesystem::create_directories(folder);
+    const std::string path = (folder / (name + ".png")).string();
     EXPECT_TRUE(win::SavePng(picture, path)) << path;
     return path;
 }

@@ -50,8 +50,8 @@ inline uint32_t At(const win::Surface& picture, int x, int y)
     return picture.Row(y)[x] & 0xFFFFFF;
 }
 
-// Writes a capture as <name>.png into the folder "gl-captures" of the working directory (the build
-// folder under ctest) and returns its path.
+// Writes a capture as <name>.png into the folder "gl-captures" beside the test program, in the build
+// (test_support::OutputFolder), whatever the working directory, and returns its path.
 std::string KeepCapture(const win::Surface& picture, const std::string& name);
 
 // A driver, one hidden window of kWidth x kHeight (or the size given) and a display port attached
