@@ -305,16 +305,16 @@ int FindString(Window& w, ListState& state, int after, const char* text, bool ex
     return LB_ERR;
 }
 
-// LB_DIR: the names `spec` matches, filtered by their attributes, then the drives. The index of
+// LB_DIR: the names `fileSpec` matches, filtered by their attributes, then the drives. The index of
 // the last name added, or LB_ERR when none was.
-LRESULT AddDirectoryListing(Window& w, ListState& state, UINT attributes, const char* spec)
+LRESULT AddDirectoryListing(Window& w, ListState& state, UINT attributes, const char* fileSpec)
 {
-    if (!spec || !HasStrings(w))
+    if (!fileSpec || !HasStrings(w))
         return LB_ERR;
     constexpr DWORD kSpecial = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
     std::vector<std::string> names;
     WIN32_FIND_DATAA found;
-    const HANDLE find = FindFirstFileA(spec, &found);
+    const HANDLE find = FindFirstFileA(fileSpec, &found);
     if (find != INVALID_HANDLE_VALUE) {
         do {
             const DWORD a = found.dwFileAttributes == FILE_ATTRIBUTE_NORMAL ? 0 : found.dwFileAttributes;
@@ -782,22 +782,22 @@ int DlgDirListA(HWND dialog, LPSTR pathSpec, int listBoxId, int staticId, UINT f
     using namespace win::detail;
     if (!FindOrFail(dialog))
         return 0;
-    const std::string spec = pathSpec && *pathSpec ? pathSpec : "*";
-    // A spec that names a folder lists all of it; else the part after the last separator is the
+    const std::string fileSpec = pathSpec && *pathSpec ? pathSpec : "*";
+    // A path that names a folder lists all of it; else the part after the last separator is the
     // pattern, which must hold a wildcard.
     std::string folder, pattern = "*";
-    const DWORD attributes = GetFileAttributesA(spec.c_str());
+    const DWORD attributes = GetFileAttributesA(fileSpec.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-        folder = spec;
+        folder = fileSpec;
     } else {
-        size_t split = spec.find_last_of("\\/");
-        if (split == std::string::npos && spec.size() >= 2 && spec[1] == ':')
+        size_t split = fileSpec.find_last_of("\\/");
+        if (split == std::string::npos && fileSpec.size() >= 2 && fileSpec[1] == ':')
             split = 1;  // "C:pattern"
-        folder = split == std::string::npos ? std::string() : spec.substr(0, split + 1);
-        if (split != std::string::npos && split + 1 < spec.size())
-            pattern = spec.substr(split + 1);
+        folder = split == std::string::npos ? std::string() : fileSpec.substr(0, split + 1);
+        if (split != std::string::npos && split + 1 < fileSpec.size())
+            pattern = fileSpec.substr(split + 1);
         else if (split == std::string::npos)
-            pattern = spec;
+            pattern = fileSpec;
         if (pattern.find_first_of("*?") == std::string::npos) {
             SetLastError(ERROR_INVALID_NAME);
             return 0;
