@@ -56,9 +56,14 @@ unsigned char* MemoryRow(const CtvImage& image, int y)
     return static_cast<unsigned char*>(image.GetBits()) + static_cast<size_t>(y) * image.GetRowBytes();
 }
 
-// Whether a render camera was set: the size of the image it belongs to and its focal length.
+// Whether the render has the camera its output's shape follows. A plane takes its aspect and
+// focal length from the render camera and a cylinder its height, so without one they have no
+// shape; the faces of a cube and a sphere have shapes of their own and need only the output
+// camera's rotation, level by default.
 bool HasRenderCamera(const CtvSeamerRenderParams& settings)
 {
+    if (settings.renderType != 1 && settings.renderType != 2)
+        return true;
     return settings.referenceWidth > 0 && settings.referenceHeight > 0 && settings.referenceFocal > 0 &&
            std::isfinite(settings.referenceFocal);
 }
@@ -397,8 +402,7 @@ void CmosKernel::Render(bool notifyOnly, bool flat)
     CtvSeamerRenderParams& settings = m_renderSettings;
     m_staging = notifyOnly ? nullptr : std::make_unique<OutputStaging>();
     try {
-        // Without the camera the output is seen through there is no height or focal length to
-        // render with: the output would be a line of one pixel.
+        // Without it a plane or a cylinder would come out as a line of one pixel.
         if (!HasRenderCamera(settings))
             throw kRenderFailed;
         if (!notifyOnly && (settings.camFlag || m_polarCaps || (settings.publishFormat == 6 && HasSpecialOutput(2))))

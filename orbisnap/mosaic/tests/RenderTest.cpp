@@ -606,14 +606,14 @@ TEST_F(Render, NumberedFacesReadBackInTheirPlaces)
     EXPECT_EQ(shown, 1);  // the shot is on exactly one of left and right
 }
 
-TEST_F(Render, ARenderWithoutRenderCameraFailsAndWritesNothing)
+TEST_F(Render, APlaneOrCylinderWithoutRenderCameraFailsAndWritesNothing)
 {
     std::ofstream(Out("hall.jpg")) << "earlier";
     recorder.overwrite = true;
     Settings().referenceWidth = 0;
     Settings().referenceHeight = 0;
     Settings().referenceFocal = 0;
-    for (const int format : {8, 6, 7}) {  // cylinder, cube faces, sphere
+    for (const int format : {8, 5}) {  // cylinder, plane
         recorder = RenderRecorder();
         recorder.overwrite = true;
         Publish(format, 2, 100);
@@ -624,13 +624,23 @@ TEST_F(Render, ARenderWithoutRenderCameraFailsAndWritesNothing)
         EXPECT_EQ(RunCommand("ls '" + Out("") + "'"), "hall.jpg\n") << "format " << format;
         EXPECT_EQ(ReadFile(Out("hall.jpg")), "earlier");
     }
-    // With the camera set again the same publication succeeds.
+    // With the camera set again the cylinder succeeds.
     CtvCameraParameters camera;
     kernel.GetDatabase().FindShot(shot)->GetCamera().GetParameters(camera, -1);
     kernel.Mosaic().SetRenderCamera(kShotWidth, kShotHeight, camera);
     Publish(8, 2, 100);
     EXPECT_TRUE(kernel.Mosaic().IsRenderPrepared());
     EXPECT_NE(ReadFile(Out("hall.jpg")), "earlier");
+
+    // Cube faces and a sphere have shapes of their own and render without it as ever.
+    Settings().referenceWidth = 0;
+    Settings().referenceHeight = 0;
+    Settings().referenceFocal = 0;
+    for (const int format : {6, 7}) {
+        Publish(format, 2, 96);
+        EXPECT_TRUE(kernel.Mosaic().IsRenderPrepared()) << "format " << format;
+    }
+    EXPECT_TRUE(Exists(Out("hall_f.jpg")));
 }
 
 TEST_F(Render, APolarCapIsBlackOutsideItsInscribedCircle)
