@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "host_common/HostLibrary.h"
 #include "win/PngWriter.h"
 #include "win/WinBitmap.h"
 #include "win/WinControlStyles.h"
@@ -65,16 +66,16 @@ ZudedorHost::~ZudedorHost()
 
 bool ZudedorHost::Load(const std::string& posixFolder)
 {
-    std::string name = "Zudedor.dll";
-    if (posixFolder.empty())
-        win::SetModuleSearchPath({ZudedorBuildFolder()});
-    else
-        name = win::ToWindowsPath(posixFolder) + "\\" + name;
-    m_library = LoadLibraryA(name.c_str());
-    if (!m_library) {
-        m_error = "the library " + name + " does not load";
-        return false;
+    if (posixFolder.empty()) {
+        m_library = host_common::LoadHostLibrary("Zudedor.dll", {ZudedorBuildFolder()}, m_error);
+    } else {
+        const std::string name = win::ToWindowsPath(posixFolder) + "\\Zudedor.dll";
+        m_library = LoadLibraryA(name.c_str());
+        if (!m_library)
+            m_error = "the library " + name + " does not load";
     }
+    if (!m_library)
+        return false;
     const std::string missing = BindZudedorExports(m_library, m_exports);
     if (!missing.empty()) {
         m_error = "the library lacks the export " + missing;
