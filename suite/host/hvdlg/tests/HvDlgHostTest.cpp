@@ -1,0 +1,324 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+#include "HvFitout/HvFitoutTest.h"
+#include "hvdlg_host/CallbackRecorder.h"
+#include "hvdlg_host/DialogScript.h"
+#include "hvdlg_host/HostLink.h"
+#include "hvdlg_host/HvDlgHost.h"
+#include "hvdlg_host/RecordBuilders.h"
+#include "win/WinCommonControls.h"
+#include "win/WinFont.h"
+#include "win/WinGdiObjects.h"
+#include "win/WinMessage.h"
+#include "win/WinMessageBox.h"
+#include "win/WinModule.h"
+#include "win/WinRegistry.h"
+#include "win/WinWindowGeometry.h"
+#include "win/testing/Driver.h"
+
+namespace hvdlg_host {
+namespace {
+
+constexpr int32_t kDialog = 137;
+constexpr int32_t kSill = 1010;
+constexpr int32_t kSillLabel = 1100;
+constexpr int32_t kHeightLabel = 1101;
+constexpr int32_t kDrawing = 1200;
+constexpr int32_t kDefaults = 1064;
+constexpr const char* kDefaultsQuestion = "Enregistrer ces valeurs comme valeurs par défaut ?";
+
+std::string TestName() { return ::testing::UnitTest::GetInstance()->current_test_info()->name(); }
+
+// The host with the probe in the place of the library.
+class Host : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(host.Load()) << host.Error();
+        environment.SetUp(host.exports, 1, MakeStoreyBlock(0.12f, false));
+        options.prefix = TestName();
+    }
+
+    // The window export on a window of kind 0 with the recording table.
+    ExportRun OpenWindow(WindowRecord& window, const DialogScript& script)
+    {
+        return RunExport(
+            driver, link,
+            [&] { return host.exports.elements.FensterPromptDialog(nullptr, window.Address(), recorder.Window(), 7); },
+            script, options);
+    }
+
+    win::testing::Driver driver;
+    HostEnvironment environment;
+    CallbackRecorder recorder;
+    HostLink link;
+    HvDlgHost host{PROBE_FOLDER};
+    RunOptions options;
+};
+
+TEST_F(Host, RunExportTypesClicksAnswersAndCapturesEveryTab)
+{
+    WindowRecord window = MakeWindow(0);
+    ASSERT_TRUE(window);
+    const double sillBefore = window->pParam->dBruestung;
+    std::vector<std::string> textFaults, fixedFaults;
+    DialogScript script;
+    script.WaitFor(kDialog)
+        .Type(kSill, "92.5")
+        .Do("texts",
+            [&](HWND dialog) {
+                textFaults = CheckTexts(driver, dialog, "137",
+                                        {{kSillLabel, "Hauteur d'allège"}, {kHeightLabel, "Höhe"}});
+                LOGFONTA face{};
+                face.lfHeight = 13;
+                std::snprintf(face.lfFaceName, sizeof face.lfFaceName, "%s", win::kFixedMetricTestFace);
+                HFONT boxes = CreateFontIndirectA(&face);
+                SendMessageA(GetDlgItem(dialog, kSillLabel), WM_SETFONT, reinterpret_cast<WPARAM>(boxes), FALSE);
+                fixedFaults = CheckTexts(driver, dialog, "137", {{kSillLabel, "Hauteur d'allège"}});
+                SendMessageA(GetDlgItem(dialog, kSillLabel), WM_SETFONT, 0, FALSE);
+                DeleteObject(boxes);
+            })
+        .Click(kDefaults)
+        .AnswerMessageBox(IDOK, kDefaultsQuestion)
+        .Click(IDOK);
+    const ExportRun run = OpenWindow(window, script);
+    EXPECT_EQ(run.result, 1);
+    EXPECT_TRUE(run.errors.empty()) << run.errors.front();
+    EXPECT_DOUBLE_EQ(window->pParam->dBruestung, 92.5) << "the edited copy replaced the host's record";
+
+    const std::string name = TestName();
+    const std::vector<std::string> expected{"./" + name + "-137.png", "./" + name + "-137-tab1.png",
+                                            "./" + name + "-137-tab2.png"};
+    EXPECT_EQ(run.captures, expected);
+    for (const std::string& file : expected)
+        EXPECT_GT(std::filesystem::file_size(file), 0u) << file;
+
+    EXPECT_TRUE(textFaults.empty()) << textFaults.front();
+    ASSERT_EQ(fixedFaults.size(), 1u) << "only 'è' lies outside ASCII";
+    EXPECT_NE(fixedFaults[0].find("dialog 137 control 1100"), std::string::npos) << fixedFaults[0];
+    EXPECT_NE(fixedFaults[0].find("'è' (U+00E8)"), std::string::npos) << fixedFaults[0];
+
+    EXPECT_EQ(recorder.Operations(Table::Window),
+              (std::vector<std::string>{"InitDialog", "SetHandle", "GetTextures", "SetHandle", "ExitDialog"}));
+    ASSERT_EQ(recorder.Records().size(), 2u) << "a copy at each SetHandle";
+    EXPECT_DOUBLE_EQ(static_cast<FENSTERALLG*>(recorder.Records()[0].record.get())->pParam->dBruestung, sillBefore);
+    EXPECT_DOUBLE_EQ(static_cast<FENSTERALLG*>(recorder.Records()[1].record.get())->pParam->dBruestung, 92.5);
+    std::vector<std::string> notices;
+    for (const LinkNotice& notice : link.Notices())
+        notices.push_back(notice.kind);
+    EXPECT_EQ(notices, (std::vector<std::string>{"load", "standard", "end"}));
+    EXPECT_EQ(link.Notices()[0].arguments, (std::vector<intptr_t>{kDialog, 7})) << "the connection context";
+}
+
+TEST_F(Host, TablesRecordArgumentsInSlotOrderAndAnswerFromTheScript)
+{
+    WindowRecord window = MakeWindow(0);
+    const double sillBefore = window->pParam->dBruestung;
+    recorder.Script().canClose = {0};
+    options.captureTabs = false;
+    DialogScript script;
+    script.WaitFor(kDialog).Type(kSill, "40").Click(IDCANCEL).Click(IDCANCEL);
+    const ExportRun run = OpenWindow(window, script);
+    EXPECT_EQ(run.result, 0);
+    EXPECT_DOUBLE_EQ(window->pParam->dBruestung, sillBefore) << "cancel leaves the host's record";
+    EXPECT_EQ(recorder.Operations(Table::Window),
+              (std::vector<std::string>{"InitDialog", "SetHandle", "GetTextures", "CanClose", "CanClose",
+                                        "ExitDialog"}));
+    const CallbackCall& init = recorder.Calls().front();
+    ASSERT_EQ(init.arguments.size(), 5u);
+    EXPECT_EQ(std::vector<double>(init.arguments.begin() + 2, init.arguments.end()), (std::vector<double>{0, 0, 0}));
+    EXPECT_EQ(recorder.Calls().back().arguments, std::vector<double>{0});
+    EXPECT_TRUE(recorder.Errors().empty());
+
+    using LateCall = void (*)();
+    reinterpret_cast<LateCall>(GetProcAddress(host.Library(), "ProbeCallAfterEnd"))();
+    ASSERT_EQ(recorder.Errors().size(), 1u);
+    EXPECT_EQ(recorder.Errors()[0], "Fenster::SelChange called after its dialog ended");
+
+    // Each table's slots, called as a library calls them.
+    recorder.Clear();
+    recorder.Script().data[5] = HostLink::Float(2.5f);
+    recorder.Script().setTexture = 4;
+    const tTreppenDialogCallBacks* stair = recorder.Stair();
+    DlgTransferVariant value{};
+    EXPECT_EQ(stair->GetData(nullptr, 0, 5, &value), 1);
+    EXPECT_FLOAT_EQ(value.value.real, 2.5f);
+    EXPECT_EQ(stair->GetData(nullptr, 0, 6, &value), 0) << "a part the host does not serve";
+    char name[] = "Chêne";
+    EXPECT_EQ(stair->SetTexture(2, name), 4);
+    EXPECT_EQ(stair->CanClose(), 1);
+    EXPECT_EQ(recorder.Roof()->RotiereAnimiert(90.0f, 1), 0);
+    EXPECT_EQ(recorder.Operations(Table::Stair), (std::vector<std::string>{"GetData", "GetData", "SetTexture", "CanClose"}));
+    EXPECT_EQ(recorder.Calls()[2].text, "Chêne");
+    EXPECT_EQ(recorder.Calls()[2].arguments[0], 2);
+    EXPECT_EQ(recorder.Calls().back().arguments, (std::vector<double>{90.0, 1}));
+}
+
+TEST_F(Host, HostLinkJoinsSetsAndGetsThroughTheLibrarysExports)
+{
+    WindowRecord window = MakeWindow(0);
+    options.captureTabs = false;
+    int32_t joined = 0, taken = 0;
+    bool served = false, unserved = true;
+    DlgTransferVariant value{};
+    int tabs = 0;
+    DialogScript script;
+    script.WaitFor(kDialog).Do("host link", [&](HWND dialog) {
+        void* open = link.OpenDialog(kDialog);
+        ASSERT_NE(open, nullptr);
+        joined = link.Join(open, link.MakePage("Page de l'hôte"), true);
+        tabs = static_cast<int>(SendMessageA(GetDlgItem(dialog, 1387), TCM_GETITEMCOUNT, 0, 0));
+        taken = link.Set(open, {{kSill, HostLink::Float(120)}, {4242, HostLink::Float(1)}});
+        served = link.Get(open, kSill, value);
+        DlgTransferVariant other{};
+        unserved = link.Get(open, 4242, other);
+        link.End(open, 1);
+    });
+    const ExportRun run = OpenWindow(window, script);
+    EXPECT_EQ(joined, 1);
+    EXPECT_EQ(tabs, 3) << "the page joined as a third tab";
+    EXPECT_EQ(taken, 1) << "the dialog serves one of the two ids";
+    EXPECT_TRUE(served);
+    EXPECT_FALSE(unserved);
+    EXPECT_FLOAT_EQ(value.value.real, 120);
+    EXPECT_EQ(run.result, 1) << "ended from outside as OK";
+    EXPECT_DOUBLE_EQ(window->pParam->dBruestung, 120);
+}
+
+TEST_F(Host, TheLibraryLivesInTheHostsWindowSystemRegistryAndClock)
+{
+    WindowRecord window = MakeWindow(0);
+    options.captureTabs = false;
+    using Ticks = int32_t (*)();
+    const auto ticks = reinterpret_cast<Ticks>(GetProcAddress(host.Library(), "ProbeTimerTicks"));
+    HWND found = nullptr, shown = nullptr;
+    int32_t before = 0, ticked = 0;
+    uint32_t controlPixel = 0;
+    DialogScript script;
+    script.WaitFor(kDialog)
+        .Do("one layer",
+            [&](HWND dialog) {
+                shown = dialog;
+                found = driver.FindTopLevel("#32770", "Fenêtre paramétrable simple");
+                before = ticks();
+                driver.AdvanceTime(1000);
+                const win::Surface picture = driver.Capture(dialog);
+                RECT outer, control;
+                GetWindowRect(dialog, &outer);
+                GetWindowRect(driver.FindControl(dialog, kDrawing), &control);
+                const int x = (control.left + control.right) / 2 - outer.left;
+                const int y = (control.top + control.bottom) / 2 - outer.top;
+                controlPixel = picture.Row(y)[x] & 0xFFFFFF;
+            })
+        .Do("timer", [&](HWND) { ticked = ticks() - before; })
+        .Click(IDOK);
+    EXPECT_EQ(OpenWindow(window, script).result, 1);
+    EXPECT_EQ(found, shown);
+    EXPECT_EQ(ticked, 2) << "a 500 ms timer over one virtual second";
+    EXPECT_EQ(controlPixel, 0xFFFFFFu) << "the drawing control painted its white ground";
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Ternwick\\HvDlgProbe", 0, KEY_READ, &key), ERROR_SUCCESS);
+    DWORD opened = 0, size = sizeof opened, type = 0;
+    EXPECT_EQ(RegQueryValueExA(key, "Opened", nullptr, &type, reinterpret_cast<BYTE*>(&opened), &size), ERROR_SUCCESS);
+    RegCloseKey(key);
+    EXPECT_EQ(opened, 1u);
+}
+
+TEST_F(Host, MissingExportsAndAWaitThatNeverEndsAreNamed)
+{
+    try {
+        void* document = nullptr;
+        host.exports.costEstimate.ErzeugeKostenschaetzung(&document);
+        ADD_FAILURE() << "the probe has no cost estimate";
+    } catch (const MissingExport& missing) {
+        EXPECT_EQ(missing.Name(), "ErzeugeKostenschaetzung");
+    }
+    EXPECT_TRUE(host.exports.setup.GetIniPath.Present());
+    EXPECT_EQ(std::string(host.exports.setup.GetIniPath()), environment.IniPath());
+
+    WindowRecord window = MakeWindow(0);
+    options.captureTabs = false;
+    options.waitLimit = 500;
+    DialogScript script;
+    script.WaitFor(999).Click(IDOK);
+    const ExportRun run = OpenWindow(window, script);
+    EXPECT_EQ(run.result, 0) << "the harness cancelled the dialog it did not wait for";
+    ASSERT_FALSE(run.errors.empty());
+    EXPECT_EQ(run.errors[0], "step 1 (wait for dialog 999): dialog 999 did not show within 500 ms");
+
+    DialogScript missingControl;
+    missingControl.WaitFor(kDialog).Click(4711).Click(IDCANCEL);
+    const ExportRun second = OpenWindow(window, missingControl);
+    ASSERT_FALSE(second.errors.empty());
+    EXPECT_EQ(second.errors[0], "step 2 (click 4711): dialog 137 has no control 4711");
+}
+
+TEST_F(Host, UnloadingTakesTheLibraryOutOfTheProcess)
+{
+    EXPECT_NE(GetModuleHandleA("HvDlg.dll"), nullptr);
+    EXPECT_TRUE(host.Unload());
+    EXPECT_EQ(GetModuleHandleA("HvDlg.dll"), nullptr);
+}
+
+TEST(HostLoad, AMissingLibraryNamesTheFoldersSearched)
+{
+    HvDlgHost host("/nonexistent/hvdlg");
+    EXPECT_FALSE(host.Load());
+    EXPECT_NE(host.Error().find("HvDlg.dll is not in "), std::string::npos) << host.Error();
+    EXPECT_NE(host.Error().find(", /nonexistent/hvdlg"), std::string::npos) << host.Error();
+    EXPECT_THROW(host.exports.setup.GetIniPath(), MissingExport);
+
+    const std::vector<std::string> names = HvDlgExportNames();
+    EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+    EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end()) << "no export in two families";
+    for (const char* name : {"FensterPromptDialog", "SlapShowDialog", "vqICCompressorFree", "LoadStrID_n"})
+        EXPECT_TRUE(std::binary_search(names.begin(), names.end(), name)) << name;
+}
+
+TEST(HostRecords, EveryKindIsMadeCopiedAndFreedByItsLibrary)
+{
+    const int32_t liveBefore = HvFitoutTest_LiveBlocks();
+    for (int32_t kind = 0; kind <= 6; ++kind) {
+        WindowRecord window = MakeWindow(kind);
+        ASSERT_TRUE(window) << "window kind " << kind;
+        FENSTERALLG* copy = nullptr;
+        ASSERT_TRUE(FensterKopiereHandle(window.get(), &copy));
+        FensterLoesche(&copy);
+    }
+    for (int32_t kind = 0; kind <= 18; ++kind) {
+        StairRecord stair = MakeStair(kind);
+        ASSERT_TRUE(stair) << "stair kind " << kind;
+        TREPPE* copy = nullptr;
+        ASSERT_TRUE(Treppen32CopyHandle(stair.get(), &copy));
+        Treppen32FreeHandle(copy);
+    }
+    EXPECT_EQ(HvFitoutTest_LiveBlocks(), liveBefore);
+    for (int32_t type = 1; type <= 14; ++type) {
+        RoofRecord roof = MakeRoof(type);
+        ASSERT_TRUE(roof) << "roof type " << type;
+        DACH_Struktur* copy = nullptr;
+        ASSERT_TRUE(Dach32CopyHandle(roof.get(), &copy));
+        EXPECT_EQ(copy->lDachTyp, type);
+        Dach32FreeHandle(&copy);
+    }
+    for (int32_t kind = 1; kind <= 8; ++kind) {
+        DormerRecord dormer = MakeDormer(kind);
+        ASSERT_TRUE(dormer.dormer) << "dormer kind " << kind;
+        EXPECT_EQ(dormer.dormer->lGaubenArt, kind);
+    }
+    EXPECT_FALSE(MakeDormer(9).dormer);
+
+    const PersonRecord client({"Dupont", "", "Lyon"});
+    EXPECT_STREQ(client.get()->entries[2], "Lyon");
+    EXPECT_EQ(client.get()->entries[3], nullptr);
+    const ProjectRecord project({"Maison", "", "", "Lot 4"}, 1, 2, 3);
+    EXPECT_STREQ(project.get()->entries[3], "Lot 4");
+    EXPECT_EQ(project.get()->value1780, 3);
+}
+
+}  // namespace
+}  // namespace hvdlg_host
