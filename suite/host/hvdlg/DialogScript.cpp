@@ -4,6 +4,7 @@
 #include <deque>
 #include <memory>
 #include <set>
+#include <stdexcept>
 #include <tuple>
 
 #include "hvdlg_host/HostLink.h"
@@ -22,6 +23,7 @@
 #include "win/WinWindowClass.h"
 #include "win/WinWindowGeometry.h"
 #include "win/WinWindowTree.h"
+#include "win/WinWindowValues.h"
 #include "win/testing/Driver.h"
 
 namespace hvdlg_host {
@@ -157,6 +159,24 @@ void WaitFor(RunState& s, size_t number, const DialogScript::Step& step)
     Abandon(s);
 }
 
+// Ends whatever waits on top with the button, and stays queued for the dialog that may come next.
+void EndEach(const std::shared_ptr<RunState>& state)
+{
+    RunState& s = *state;
+    if (s.stopped)
+        return;
+    s.driver.Then([state] { EndEach(state); });
+    LookForDialogs(s);
+    const std::vector<HWND> dialogs = VisibleDialogs();
+    if (dialogs.empty())
+        return;
+    HWND top = dialogs.front();
+    if (HWND button = GetDlgItem(top, s.options.endWith); button && IsWindowEnabled(button))
+        s.driver.Click(button);
+    else
+        PostMessageA(top, WM_COMMAND, static_cast<WPARAM>(s.options.endWith), 0);
+}
+
 void RunStep(RunState& s, size_t number, const DialogScript::Step& step)
 {
     if (s.stopped)
@@ -290,12 +310,18 @@ ExportRun RunExport(win::testing::Driver& driver, HostLink& link, const std::fun
         }
         driver.Then([state, step, number = i + 1] { RunStep(*state, number, step); });
     }
+    if (options.endWith)
+        driver.Then([state] { EndEach(state); });
+    const size_t boxesBefore = driver.MessageBoxes().size();
     try {
         state->run.result = call();
-    } catch (const MissingExport& missing) {
-        state->run.errors.push_back(missing.what());
+    } catch (const std::exception& failure) {
+        // A missing export, or a modal loop that waited with nothing left to do.
+        state->run.errors.push_back(failure.what());
     }
-    if (!driver.ScriptDone())
+    for (size_t i = boxesBefore; i < driver.MessageBoxes().size(); ++i)
+        state->run.messages.push_back(driver.MessageBoxes()[i].text);
+    if (!options.endWith && !driver.ScriptDone())
         state->run.errors.push_back("the script did not run to its end: no dialog took its last steps");
     state->stopped = true;  // steps left in the driver's queue do nothing now
     return state->run;

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sys/wait.h>
+
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "HvFitout/HvFitoutTest.h"
@@ -17,6 +22,7 @@
 #include "win/WinMessageBox.h"
 #include "win/WinModule.h"
 #include "win/WinRegistry.h"
+#include "win/TemporaryFolder.h"
 #include "win/WinWindowGeometry.h"
 #include "win/testing/Driver.h"
 
@@ -318,6 +324,91 @@ TEST(HostRecords, EveryKindIsMadeCopiedAndFreedByItsLibrary)
     const ProjectRecord project({"Maison", "", "", "Lot 4"}, 1, 2, 3);
     EXPECT_STREQ(project.get()->entries[3], "Lot 4");
     EXPECT_EQ(project.get()->value1780, 3);
+}
+
+struct Ran {
+    int status;
+    std::string out;  // standard output and error
+};
+
+// The runner as a person starts it, on the probe.
+Ran RunRunner(const std::string& arguments)
+{
+    const std::string command =
+        std::string(HVDLG_HOST_PROGRAM) + " --library " + PROBE_FOLDER + " " + arguments + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    std::string out;
+    char buffer[4096];
+    for (size_t read; pipe && (read = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        out.append(buffer, read);
+    const int status = pipe ? pclose(pipe) : -1;
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+std::string FileBytes(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+TEST_F(Host, RunnerEndsTheDialogAndWritesThePicturesRunExportWrites)
+{
+    // The same dialog through RunExport, ended as the runner ends it.
+    win::TemporaryFolder here;
+    WindowRecord window = MakeWindow(0);
+    options.prefix.clear();
+    options.folder = here.PosixPath();
+    options.endWith = IDOK;
+    const ExportRun run = OpenWindow(window, DialogScript());
+    ASSERT_EQ(run.result, 1) << (run.errors.empty() ? "" : run.errors.front());
+    host.Unload();
+
+    win::TemporaryFolder out;
+    const Ran ok = RunRunner("--ok --out " + out.PosixPath() + " --window 0");
+    EXPECT_EQ(ok.status, 0) << ok.out;
+    EXPECT_NE(ok.out.find("--window 0: result 1\n"), std::string::npos) << ok.out;
+    EXPECT_NE(ok.out.find("--window 0: record window catalogue 0 roof 0 kind 0 sill 0\n"), std::string::npos)
+        << ok.out;
+    for (const char* name : {"137.png", "137-tab1.png", "137-tab2.png"}) {
+        const std::string picture = FileBytes(out.Posix(name));
+        EXPECT_FALSE(picture.empty()) << name;
+        EXPECT_EQ(picture, FileBytes(here.Posix(name))) << name << " differs from RunExport's";
+    }
+
+    const Ran cancel = RunRunner("--cancel --out " + out.PosixPath() + " --window 0");
+    EXPECT_EQ(cancel.status, 0) << cancel.out;
+    EXPECT_NE(cancel.out.find("--window 0: result 0\n"), std::string::npos) << cancel.out;
+
+    const Ran missing = RunRunner("--out " + out.PosixPath() + " --polygon --window 0");
+    EXPECT_EQ(missing.status, 1) << "the probe has no polygon export\n" << missing.out;
+    EXPECT_NE(missing.out.find("--polygon: error: the library has no export SlapShowDialog"), std::string::npos)
+        << missing.out;
+    EXPECT_NE(missing.out.find("--window 0: result 1"), std::string::npos) << "the next element still runs\n"
+                                                                            << missing.out;
+}
+
+TEST(Runner, BadCommandLinesAndOutputFolders)
+{
+    win::TemporaryFolder folder;
+    std::ofstream(folder.Posix("file")) << "not a folder";
+    struct Case {
+        std::string arguments;
+        int status;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"--window 0 --fly", 64, "unknown option or element --fly"},
+        {"--window 9", 64, "unknown window kind '9' (0-6)"},
+        {"--catalogue-window round", 64, "unknown catalogue window kind 'round'"},
+        {"--stair", 64, "--stair needs a value"},
+        {"--ok", 64, "usage: hvdlg-host"},
+        {"--out " + folder.Posix("file/below") + " --window 0", 73, "cannot make"},
+    };
+    for (const Case& c : cases) {
+        const Ran ran = RunRunner(c.arguments);
+        EXPECT_EQ(ran.status, c.status) << c.arguments << "\n" << ran.out;
+        EXPECT_NE(ran.out.find(c.says), std::string::npos) << c.arguments << "\n" << ran.out;
+    }
 }
 
 }  // namespace

@@ -54,12 +54,16 @@ struct RunOptions {
     std::string prefix;  // "<prefix>-<dialog id>.png"; without one "<dialog id>.png"
     bool captureTabs = true;  // one PNG per tab, each tab selected in turn before the script runs
     uint64_t waitLimit = 10000;  // virtual milliseconds a WaitFor waits
+    // After the script, each dialog that waits (a message box too) is ended with this button (IDOK
+    // or IDCANCEL) as it comes, however many follow one another; 0: the script ends them.
+    int endWith = 0;
 };
 
 struct ExportRun {
     int64_t result = 0;
     std::vector<std::string> captures;  // the files written, in order
     std::vector<std::string> errors;  // steps that could not act, dialogs that never showed
+    std::vector<std::string> messages;  // texts of the message boxes shown, in order
 };
 
 // Runs `call` (the export) with `script`; `link` names the dialogs by the ids they loaded with.

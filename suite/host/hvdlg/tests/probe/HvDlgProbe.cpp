@@ -106,7 +106,8 @@ public:
         }
         SetTimer(kTimer, kTimerPeriod, nullptr);
         lmConLoadDialog(kDialogId, this, m_context);
-        return TRUE;
+        GotoDlgCtrl(GetDlgItem(kSill));
+        return FALSE;  // the focus is set
     }
 
     void OnOK() override
