@@ -187,6 +187,7 @@ set(SUITE_LONG_TESTS
   "^TextureCodec[.]TruncatedOrAltered"
   "^PublishJob[.]"
   "^KernelSetAutoStitch[.]"
+  "^HvDlgRunner"
   CACHE INTERNAL "")
 
 # The cases that need a process of their own, because they count on its fresh state (the current
@@ -244,6 +245,13 @@ endfunction()
 # suite_benchmark(<name> SOURCES ... DEPENDS ...): a Google Benchmark program in bench/.
 function(suite_benchmark name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+  # A library of the project that this configuration does not build (test support made only with
+  # the tests) would surface as a missing -l<name> at link time; say so while configuring.
+  foreach(dependency ${ARG_DEPENDS})
+    if(dependency MATCHES "^(orbisnap|platform|suite|fliesen|testsupport)" AND NOT TARGET ${dependency})
+      message(FATAL_ERROR "benchmark ${name} needs ${dependency}, which this configuration does not build")
+    endif()
+  endforeach()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} benchmark::benchmark benchmark::benchmark_main)
   suite_warnings(${name})

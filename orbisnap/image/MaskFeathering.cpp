@@ -66,6 +66,22 @@ void Propagate(Offsets& o, int x0, int y0, int x1, int y1)
 
 }  // namespace
 
+bool CtvImageApplyMaskPolygons(CtvImage& mask, int mode, double sigma, const std::vector<FeatherOutline>& polygons)
+{
+    if (mode != 0 || mask.GetPixelType() != CtvImage::kGray8)
+        return false;
+    std::vector<FeatherOutline> outlines;
+    outlines.reserve(polygons.size());
+    for (const FeatherOutline& polygon : polygons) {
+        if (polygon.empty())
+            continue;
+        outlines.push_back(polygon);
+        outlines.back().push_back(polygon.front());
+    }
+    FeatherMask(static_cast<CtvImageT<CtvGrayT<unsigned char>>&>(mask), sigma, outlines);
+    return true;
+}
+
 double GaussianWeight(double d, double sigma) { return std::exp(-d * d / (2 * sigma * sigma)); }
 
 CtvVect2<double> ClosestPointOnSegment(const CtvPoint& a, const CtvPoint& b, const CtvVect2<double>& p)

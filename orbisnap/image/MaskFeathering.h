@@ -6,6 +6,7 @@
 #include "core/CtvPoint.h"
 #include "core/CtvVect2.h"
 
+class CtvImage;
 template <class P>
 struct CtvGrayT;
 template <class P>
@@ -21,6 +22,12 @@ using FeatherOutline = std::vector<CtvPoint>;
 // bounding box of the nodes; outside pixels beyond the window become 0. Outlines without any
 // node, or a sigma that is not positive, leave the mask as it is.
 void FeatherMask(CtvImageT<CtvGrayT<unsigned char>>& mask, double sigma, const std::vector<FeatherOutline>& outlines);
+
+// A shot's mask (8-bit gray) made into the mask the renderer blends with. `mode` 0, the only one,
+// fades the outside (0) out with the distance to the outlines of the closed polygons, over sigma
+// pixels (FeatherMask). Each polygon lists its nodes once; its closing edge is added here. False,
+// leaving the image as it is, for another mode or a mask that is not 8-bit gray.
+bool CtvImageApplyMaskPolygons(CtvImage& mask, int mode, double sigma, const std::vector<FeatherOutline>& polygons);
 
 // exp(-d^2 / (2 sigma^2)).
 double GaussianWeight(double d, double sigma);

@@ -321,8 +321,13 @@ private:
 
 }  // namespace
 
-void CubeToSphere(Image** panorama, const Image& front, const Image& left, const Image& back, const Image& right,
-                  const Image& up, const Image& down)
+void CtvMakePolarCaps(const Image& panorama, Image** faces, int flag)
+{
+    SphereToCube(panorama, &faces[0], &faces[1], &faces[2], &faces[3], &faces[4], &faces[5], flag == 1);
+}
+
+void CtvCubeToSphere(Image** panorama, const Image& front, const Image& left, const Image& back, const Image& right,
+                     const Image& up, const Image& down)
 {
     const int t = front.GetWidth();
     const int u = front.GetHeight();

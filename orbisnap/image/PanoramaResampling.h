@@ -18,11 +18,16 @@ void SphereToCube(const CtvImageT<CtvColor>& panorama, CtvImageT<CtvColor>** fro
                   CtvImageT<CtvColor>** back, CtvImageT<CtvColor>** right, CtvImageT<CtvColor>** up,
                   CtvImageT<CtvColor>** down, bool centred);
 
+// Six faces, in the order front, left, back, right, up, down, cut out of a spherical panorama
+// as SphereToCube does, centred when `flag` is 1 (the program's way) and uncentred when it is 0.
+// `faces` points at six slots, each given a new image.
+void CtvMakePolarCaps(const CtvImageT<CtvColor>& panorama, CtvImageT<CtvColor>** faces, int flag);
+
 // Faces of width t and height u to an equirectangular panorama of 4t x 2u; the faces are square
 // (t = u) wherever the program makes them.
-void CubeToSphere(CtvImageT<CtvColor>** panorama, const CtvImageT<CtvColor>& front, const CtvImageT<CtvColor>& left,
-                  const CtvImageT<CtvColor>& back, const CtvImageT<CtvColor>& right, const CtvImageT<CtvColor>& up,
-                  const CtvImageT<CtvColor>& down);
+void CtvCubeToSphere(CtvImageT<CtvColor>** panorama, const CtvImageT<CtvColor>& front, const CtvImageT<CtvColor>& left,
+                     const CtvImageT<CtvColor>& back, const CtvImageT<CtvColor>& right, const CtvImageT<CtvColor>& up,
+                     const CtvImageT<CtvColor>& down);
 
 // A cylindrical panorama (longitude along x, height along y) to faces as SphereToCube makes them
 // uncentred. What the cylinder does not cover stays black: the rows of the side faces beyond its

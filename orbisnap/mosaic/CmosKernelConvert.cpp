@@ -276,7 +276,7 @@ void CmosKernel::ConvertFaceSet(int style, int format)
         for (int face = 2; face <= 7; ++face)
             faces[face - 2] = std::make_unique<CtvImageT<CtvColor>>(*load(face));
         CtvImageT<CtvColor>* sphere = nullptr;
-        CubeToSphere(&sphere, *faces[0], *faces[3], *faces[2], *faces[1], *faces[4], *faces[5]);
+        CtvCubeToSphere(&sphere, *faces[0], *faces[3], *faces[2], *faces[1], *faces[4], *faces[5]);
         ImagePointer panorama(sphere);
         if (!panorama || !SaveImage(*panorama))
             throw kRenderFailed;
@@ -316,7 +316,7 @@ void CmosKernel::ConvertSingleImage(const CtvImage& source, int format)
     }
     CtvImageT<CtvColor> panorama(source);
     CtvImageT<CtvColor>* parts[6] = {};
-    SphereToCube(panorama, &parts[0], &parts[1], &parts[2], &parts[3], &parts[4], &parts[5], true);
+    CtvMakePolarCaps(panorama, parts, 1);
     // Front, left, back, right, top, bottom to the positions 3, 2, 1, 4, 5, 6.
     ImagePointer positions[6];
     const int position[6] = {3, 2, 1, 4, 5, 6};

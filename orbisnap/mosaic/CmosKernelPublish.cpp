@@ -169,15 +169,26 @@ bool CmosKernel::WriteCameraDocument()
     FillCameraInfo(*project, next, settings.width, settings.height, settings.renderType);
     switch (settings.renderType) {
     case 3: {
+        const double g = HasSpecialOutput(2) ? GetSpecialOutputRatio(2) : -1;
+        if (!capsPass && (settings.publishFormat == 2 || settings.publishFormat == 3)) {
+            // The faces of a cubic movie or a Shockwave cube go into that one file; no face image
+            // is written beside it.
+            addShot(next, settings.width, settings.height, CtvmlImagePlane::kKindCube, g,
+                GetFileName(MakeOutputName(settings, 0, 0)));
+            break;
+        }
+        // The bracket lists the faces in frame order (front, left, back, right, up, down), as
+        // the image sequence of a cube shot reads them; numbered faces are front 1, right 2,
+        // back 3, left 4, up 5, down 6.
         const bool digits = settings.cxChoice == 1;
         CtvString pattern;
         if (capsPass)
             pattern = CtvString(digits ? "[56]" : "_[ud]");
         else
-            pattern = CtvString(digits ? "[123456]" : "_[flbrud]");
+            pattern = CtvString(digits ? "[143256]" : "_[flbrud]");
         addShot(next, settings.width, settings.height,
-            capsPass ? CtvmlImagePlane::kKindClosedCylinder : CtvmlImagePlane::kKindCube,
-            HasSpecialOutput(2) ? GetSpecialOutputRatio(2) : -1, title + pattern + extension);
+            capsPass ? CtvmlImagePlane::kKindClosedCylinder : CtvmlImagePlane::kKindCube, g,
+            title + pattern + extension);
         break;
     }
     case 2:
@@ -445,7 +456,7 @@ bool CmosKernel::LoadCubeFaces(const CtvString& path, CtvImage* faces[6], int* s
             return false;
         CtvImageT<CtvColor> panorama(*image);
         CtvImageT<CtvColor>* parts[6] = {};
-        SphereToCube(panorama, &parts[0], &parts[1], &parts[2], &parts[3], &parts[4], &parts[5], true);
+        CtvMakePolarCaps(panorama, parts, 1);
         // Front, left, back, right, top, bottom to the slots of faces 2, 5, 4, 3, 6, 7.
         const int slots[6] = {0, 3, 2, 1, 4, 5};
         for (int i = 0; i < 6; ++i)

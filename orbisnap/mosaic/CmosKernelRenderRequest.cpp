@@ -2,6 +2,7 @@
 // display or into the files of a publication, progress weights and cleaning up.
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -53,6 +54,13 @@ size_t BytesPerPixel(const CtvImage& image)
 unsigned char* MemoryRow(const CtvImage& image, int y)
 {
     return static_cast<unsigned char*>(image.GetBits()) + static_cast<size_t>(y) * image.GetRowBytes();
+}
+
+// Whether a render camera was set: the size of the image it belongs to and its focal length.
+bool HasRenderCamera(const CtvSeamerRenderParams& settings)
+{
+    return settings.referenceWidth > 0 && settings.referenceHeight > 0 && settings.referenceFocal > 0 &&
+           std::isfinite(settings.referenceFocal);
 }
 
 // A cleared image of the pixel type of `like` (colour of 8 or 16 bits, or gray of 8 or 16 bits).
@@ -389,6 +397,10 @@ void CmosKernel::Render(bool notifyOnly, bool flat)
     CtvSeamerRenderParams& settings = m_renderSettings;
     m_staging = notifyOnly ? nullptr : std::make_unique<OutputStaging>();
     try {
+        // Without the camera the output is seen through there is no height or focal length to
+        // render with: the output would be a line of one pixel.
+        if (!HasRenderCamera(settings))
+            throw kRenderFailed;
         if (!notifyOnly && (settings.camFlag || m_polarCaps || (settings.publishFormat == 6 && HasSpecialOutput(2))))
             if (!WriteCameraDocument())
                 throw kRenderFailed;

@@ -16,8 +16,8 @@
 #include "image/CtvImageSequence.h"
 #include "image/CtvImageT.h"
 #include "image/MaskFeathering.h"
+#include "image/RadialCorrection.h"
 #include "mfc/CSingleLock.h"
-#include "numeric/LensCorrection.h"
 
 namespace {
 
@@ -32,15 +32,13 @@ using Color8 = CtvImageT<CtvColor>;
 // for pixel types the correction does not handle.
 CtvImage* RemoveDistortion(const CtvImage& source, double coefficient)
 {
-    if (source.GetPixelType() == CtvImage::kGray8) {
-        auto corrected = std::make_unique<Gray8>(source.GetWidth(), source.GetHeight(), true, nullptr);
-        if (CorrectLensGray(static_cast<const Gray8&>(source), coefficient, *corrected, true))
-            return corrected.release();
-    } else if (source.GetPixelType() == CtvImage::kRGB8) {
-        auto corrected = std::make_unique<Color8>(source.GetWidth(), source.GetHeight(), true, nullptr);
-        if (CorrectLensColor(static_cast<const Color8&>(source), coefficient, *corrected, true))
-            return corrected.release();
-    }
+    std::unique_ptr<CtvImage> corrected;
+    if (source.GetPixelType() == CtvImage::kGray8)
+        corrected = std::make_unique<Gray8>(source.GetWidth(), source.GetHeight(), true, nullptr);
+    else if (source.GetPixelType() == CtvImage::kRGB8)
+        corrected = std::make_unique<Color8>(source.GetWidth(), source.GetHeight(), true, nullptr);
+    if (corrected && CtvImageAnalyzeRadial(source, coefficient, *corrected, true))
+        return corrected.release();
     return static_cast<CtvImage*>(source.Clone());
 }
 
@@ -286,22 +284,21 @@ CtvImage* CstkKernel::GetMask(int shot)
         delete mask;
         return nullptr;
     }
-    std::vector<FeatherOutline> outlines;
+    std::vector<FeatherOutline> polygons;
     if (found->HasMask()) {
         for (const auto& [id, contour] : static_cast<CtvMaskContour*>(found->GetMask())->GetContours(0)) {
             const auto* polygon = dynamic_cast<const CtvPolygon2D*>(contour);
             if (!polygon || polygon->GetNodeCount() == 0)
                 continue;
-            FeatherOutline outline;
+            FeatherOutline nodes;
             for (int i = 0; i < polygon->GetNodeCount(); ++i) {
                 const CtvVect2<double>& p = polygon->GetNode(i).position;
-                outline.emplace_back(static_cast<int>(p.x), static_cast<int>(p.y));
+                nodes.emplace_back(static_cast<int>(p.x), static_cast<int>(p.y));
             }
-            outline.push_back(outline.front());  // closed
-            outlines.push_back(std::move(outline));
+            polygons.push_back(std::move(nodes));
         }
     }
-    FeatherMask(static_cast<Gray8&>(*mask), kMaskFeatherSigma, outlines);
+    CtvImageApplyMaskPolygons(*mask, 0, kMaskFeatherSigma, polygons);
     const int key = m_cacheManager->Register(mask);
     m_maskTable[shot] = key;
     m_cacheManager->Lock(key);

@@ -57,8 +57,8 @@ double CtvMatchQualityComputer::ComputeLensMatchQuality(const CtvImageT<CtvGrayT
     // The pyramids own the reduced images from here on.
     CtvPyramid pyramidA(reduced2, 1, true);
     CtvPyramid pyramidB(reduced1, 1, true);
-    CorrectLensGray(image1, theta, *reduced1, true);
-    CorrectLensGray(image2, theta, *reduced2, true);
+    CtvImageAnalyzeRadial(image1, theta, *reduced1, true);
+    CtvImageAnalyzeRadial(image2, theta, *reduced2, true);
     CtvPointMap mapped;
     CorrectLensPoints(points, mapped, width, height, reducedWidth, reducedHeight, theta, true);
     if (!Continue())

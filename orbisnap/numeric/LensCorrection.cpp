@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "image/CtvImageT.h"
+#include "image/RadialCorrection.h"
 #include "TruncToInt.h"
 
 namespace {
@@ -37,10 +38,6 @@ double FitScale(int width, int height, Map map)
     return f;
 }
 
-double LensFitScale(int width, int height, double theta)
-{
-    return FitScale(width, height, [theta](const CtvRadialPoint& p) { return LensToRectilinear(p, theta); });
-}
 
 // x and y scaled by r' / r; the centre stays where it is.
 CtvRadialPoint ScaledRadially(const CtvRadialPoint& point, double mappedRadius)
@@ -50,37 +47,6 @@ CtvRadialPoint ScaledRadially(const CtvRadialPoint& point, double mappedRadius)
     return CtvRadialPoint(point.x * mappedRadius / point.r, point.y * mappedRadius / point.r, false);
 }
 
-template <class P>
-bool CorrectLens(const CtvImageT<P>& source, double theta, CtvImageT<P>& destination, bool fit)
-{
-    const int w = source.GetWidth();
-    const int h = source.GetHeight();
-    const int w2 = destination.GetWidth();
-    const int h2 = destination.GetHeight();
-    if (w <= 0 || h <= 0 || w2 <= 0 || h2 <= 0)
-        return false;
-    const double f = fit ? LensFitScale(w, h, theta) : 1.0;
-    const double t = f * w / w2;  // destination pixel step, in source pixels of the corrected plane
-    const double x0 = (w / 2) - (w2 / 2) * t;
-    double y = (h / 2) - (h2 / 2) * t;
-    for (int i = 0; i <= h2 / 2; ++i, y += t) {
-        double x = x0;
-        for (int j = 0; j <= w2 / 2; ++j, x += t) {
-            const CtvRadialPoint n = NormalizeToHalfDiagonal(CtvRadialPoint(x, y, false), w, h);
-            const CtvRadialPoint s = DenormalizeFromHalfDiagonal(RectilinearToLens(n, theta), w, h);
-            const double cx = ClampValue(s.x, 0, w - 1);
-            const double cy = ClampValue(s.y, 0, h - 1);
-            const double mx = ClampValue(w - 1 - s.x, 0, w - 1);
-            const double my = ClampValue(h - 1 - s.y, 0, h - 1);
-            // The model is symmetric about the centre: one evaluation serves four pixels.
-            destination.Row(i)[j] = source.GetInterpolatedPixel(cx, cy);
-            destination.Row(i)[w2 - 1 - j] = source.GetInterpolatedPixel(mx, cy);
-            destination.Row(h2 - 1 - i)[j] = source.GetInterpolatedPixel(cx, my);
-            destination.Row(h2 - 1 - i)[w2 - 1 - j] = source.GetInterpolatedPixel(mx, my);
-        }
-    }
-    return true;
-}
 
 template <class Map>
 void MapPoints(const CtvPointMap& in, CtvPointMap& out, int width, int height, Map map)
@@ -139,15 +105,14 @@ CtvRadialPoint LensToRectilinear(const CtvRadialPoint& point, double theta)
 {
     if (theta < kSmallestLensAngle)
         return point;
-    const double phi = std::asin(point.r * std::sin(theta));
-    return ScaledRadially(point, std::tan(phi) / std::tan(theta));
+    return ScaledRadially(point, LensToRectilinearRadius(point.r, theta));
 }
 
 CtvRadialPoint RectilinearToLens(const CtvRadialPoint& point, double theta)
 {
     if (theta < kSmallestLensAngle)
         return point;
-    return ScaledRadially(point, std::sin(std::atan(point.r * std::tan(theta))) / std::sin(theta));
+    return ScaledRadially(point, RectilinearToLensRadius(point.r, theta));
 }
 
 CtvRadialPoint PolynomialRadialMap(const CtvRadialPoint& point, const PolynomialLensCoefficients& k)
@@ -172,17 +137,6 @@ double ClampValue(double v, double lo, double hi)
     if (v < lo || std::isnan(v))
         return lo;
     return std::min(v, hi);
-}
-
-bool CorrectLensGray(const CtvImageT<CtvGrayT<unsigned char>>& source, double theta,
-    CtvImageT<CtvGrayT<unsigned char>>& destination, bool fit)
-{
-    return CorrectLens(source, theta, destination, fit);
-}
-
-bool CorrectLensColor(const CtvImageT<CtvColor>& source, double theta, CtvImageT<CtvColor>& destination, bool fit)
-{
-    return CorrectLens(source, theta, destination, fit);
 }
 
 void CorrectLensPoints(const CtvPointMap& in, CtvPointMap& out, int width, int height, int correctedWidth,

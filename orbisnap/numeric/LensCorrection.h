@@ -1,8 +1,9 @@
-// The wide-angle lens model: a lens image whose radius grows with the sine of the angle to the
-// optical axis, corrected into a rectilinear image whose radius grows with the tangent of that
-// angle. theta (radians) is the angle at the half-diagonal, where both normalised radii are 1;
-// below 0.0001 there is no correction. Also a polynomial radial model of the same family, and the
-// calibration of either from lines that should be straight.
+// The wide-angle lens model of image/RadialCorrection.h on points: a lens image whose radius grows
+// with the sine of the angle to the optical axis, corrected into a rectilinear image whose radius
+// grows with the tangent of that angle. theta (radians) is the angle at the half-diagonal, where
+// both normalised radii are 1; below kSmallestLensAngle there is no correction. Also a polynomial
+// radial model of the same family, and the calibration of either from lines that should be
+// straight. Images are corrected by CtvImageAnalyzeRadial.
 //
 // Normalised coordinates of a W x H image: origin at (W / 2, H / 2), unit the half-diagonal
 // R = sqrt(W^2 + H^2) / 2, so a corner has radius 1.
@@ -12,6 +13,7 @@
 
 #include "image/CtvColor.h"
 #include "image/CtvGrayT.h"
+#include "image/RadialCorrection.h"
 #include "stitch/CtvPointMap.h"
 #include "CtvRadialPoint.h"
 
@@ -27,8 +29,6 @@ struct PolynomialLensCoefficients {
 using CtvRadialPolyline = std::vector<CtvRadialPoint>;
 using CtvRadialPolylines = std::vector<CtvRadialPolyline>;
 
-constexpr double kSmallestLensAngle = 0.0001;
-
 // Lens radius r to rectilinear radius tan(asin(r sin theta)) / tan(theta), and back. A copy of the
 // point when theta is below kSmallestLensAngle, and for the centre. The results carry no powers.
 CtvRadialPoint LensToRectilinear(const CtvRadialPoint& point, double theta);
@@ -38,15 +38,6 @@ CtvRadialPoint PolynomialRadialMap(const CtvRadialPoint& point, const Polynomial
 // Pixels of a W x H image to normalised coordinates and back, with powers.
 CtvRadialPoint NormalizeToHalfDiagonal(const CtvRadialPoint& point, int width, int height);
 CtvRadialPoint DenormalizeFromHalfDiagonal(const CtvRadialPoint& point, int width, int height);
-
-// Fills the whole destination with the corrected source (same pixel type; the destination's size
-// is the output size). With `fit` the correction is scaled so that the middles of the tighter pair
-// of destination edges sample the middles of the source's edges. The model is evaluated for one
-// quarter of the destination and mirrored about the centre. False, writing nothing, when either
-// image is empty.
-bool CorrectLensGray(const CtvImageT<CtvGrayT<unsigned char>>& source, double theta,
-    CtvImageT<CtvGrayT<unsigned char>>& destination, bool fit);
-bool CorrectLensColor(const CtvImageT<CtvColor>& source, double theta, CtvImageT<CtvColor>& destination, bool fit);
 
 // Positions of a W x H lens image to those of the corrected W' x H' image, and back. Points that
 // land outside the target image are dropped; the others are stored under their ids. Each image is

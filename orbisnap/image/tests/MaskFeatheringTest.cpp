@@ -86,6 +86,25 @@ TEST(MaskFeathering, InsidePixelsKeepTheirValue)
     EXPECT_EQ(At(mask, 50, 20), static_cast<int>(255 * GaussianWeight(20, kSigma)));
 }
 
+TEST(MaskFeathering, MaskPolygonsAreClosedAndOnlyGrayMasksOfModeZeroTaken)
+{
+    // The square's nodes once: its left edge, from the last node back to the first, fades too.
+    Mask mask(100, 100);
+    ASSERT_TRUE(CtvImageApplyMaskPolygons(mask, 0, kSigma,
+        {{CtvPoint(40, 40), CtvPoint(59, 40), CtvPoint(59, 59), CtvPoint(40, 59)}}));
+    Mask closed(100, 100);
+    FeatherMask(closed, kSigma, {{CtvPoint(40, 40), CtvPoint(59, 40), CtvPoint(59, 59), CtvPoint(40, 59), CtvPoint(40, 40)}});
+    for (int y = 0; y < 100; ++y)
+        ASSERT_EQ(std::memcmp(mask.Row(y), closed.Row(y), 100), 0) << "row " << y;
+    EXPECT_EQ(At(mask, 39, 50), 254);  // one pixel left of the closing edge
+
+    Mask untouched(20, 20);
+    EXPECT_FALSE(CtvImageApplyMaskPolygons(untouched, 1, kSigma, {{CtvPoint(5, 5), CtvPoint(10, 5)}}));
+    EXPECT_EQ(At(untouched, 5, 6), 0);
+    CtvImageT<CtvColor> colour(20, 20);
+    EXPECT_FALSE(CtvImageApplyMaskPolygons(colour, 0, kSigma, {{CtvPoint(5, 5), CtvPoint(10, 5)}}));
+}
+
 TEST(MaskFeathering, OutlinesOnTheLeftOrTopBorderGiveAWindowFromZero)
 {
     Mask mask(120, 120);

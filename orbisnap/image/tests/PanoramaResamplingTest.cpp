@@ -19,10 +19,10 @@ struct Cube {
 
 Cube ToCube(const Image& panorama, bool centred)
 {
-    Image *f, *l, *b, *r, *u, *d;
-    SphereToCube(panorama, &f, &l, &b, &r, &u, &d, centred);
-    return Cube{std::unique_ptr<Image>(f), std::unique_ptr<Image>(l), std::unique_ptr<Image>(b),
-                std::unique_ptr<Image>(r), std::unique_ptr<Image>(u), std::unique_ptr<Image>(d)};
+    Image* faces[6] = {};
+    CtvMakePolarCaps(panorama, faces, centred ? 1 : 0);
+    return Cube{std::unique_ptr<Image>(faces[0]), std::unique_ptr<Image>(faces[1]), std::unique_ptr<Image>(faces[2]),
+                std::unique_ptr<Image>(faces[3]), std::unique_ptr<Image>(faces[4]), std::unique_ptr<Image>(faces[5])};
 }
 
 // A panorama whose red and green say where a pixel is: red = 256 x / W, green = 256 y / H.
@@ -84,27 +84,31 @@ TEST(PanoramaResampling, FrontFaceLooksAtAnEighthOrTheMiddleOfThePanorama)
 TEST(PanoramaResampling, SphereToCubeAndBackGivesEveryDirectionItsColourAgain)
 {
     const auto panorama = DirectionPanorama(1024);
-    const Cube cube = ToCube(*panorama, false);
-    Image* back = nullptr;
-    CubeToSphere(&back, *cube.front, *cube.left, *cube.back, *cube.right, *cube.up, *cube.down);
-    const std::unique_ptr<Image> again(back);
-    const int t = cube.front->GetWidth();
-    ASSERT_EQ(again->GetWidth(), 4 * t);
-    ASSERT_EQ(again->GetHeight(), 2 * t);
+    for (const bool centred : {false, true}) {
+        const Cube cube = ToCube(*panorama, centred);
+        Image* back = nullptr;
+        CtvCubeToSphere(&back, *cube.front, *cube.left, *cube.back, *cube.right, *cube.up, *cube.down);
+        const std::unique_ptr<Image> again(back);
+        const int t = cube.front->GetWidth();
+        ASSERT_EQ(again->GetWidth(), 4 * t);
+        ASSERT_EQ(again->GetHeight(), 2 * t);
 
-    // Column i looks at longitude (i - 2t) / t x pi/2 from the front's middle; row j at latitude
-    // (j - t) / t x pi/2.
-    int far = 0, total = 0;
-    for (int j = 1; j < 2 * t; j += 3)
-        for (int i = 0; i < 4 * t; i += 3) {
-            const double lon = (i - 2.0 * t) / t * kPi / 2;
-            const double lat = (j - double(t)) / t * kPi / 2;
-            if (std::abs(lat) > 1.56)  // the last row above each pole
-                continue;
-            ++total;
-            far += Distance(again->Row(j)[i], DirectionColour(lon, lat)) > 3;
-        }
-    EXPECT_EQ(far, 0) << far << " of " << total << " samples differ by more than 3";
+        // Column i looks at longitude (i - 2t) / t x pi/2 from the front's middle, which lies at an
+        // eighth of the panorama, or three eighths of a turn further at its middle when centred;
+        // row j at latitude (j - t) / t x pi/2.
+        const double front = centred ? 3 * kPi / 4 : 0.0;
+        int far = 0, total = 0;
+        for (int j = 1; j < 2 * t; j += 3)
+            for (int i = 0; i < 4 * t; i += 3) {
+                const double lon = front + (i - 2.0 * t) / t * kPi / 2;
+                const double lat = (j - double(t)) / t * kPi / 2;
+                if (std::abs(lat) > 1.56)  // the last row above each pole
+                    continue;
+                ++total;
+                far += Distance(again->Row(j)[i], DirectionColour(lon, lat)) > 3;
+            }
+        EXPECT_EQ(far, 0) << far << " of " << total << " samples differ by more than 3" << (centred ? " centred" : "");
+    }
 }
 
 TEST(PanoramaResampling, TopRowOfThePanoramaComesFromTheMiddleOfTheUpFace)
@@ -119,7 +123,7 @@ TEST(PanoramaResampling, TopRowOfThePanoramaComesFromTheMiddleOfTheUpFace)
                                                static_cast<unsigned char>(40 * k));
     }
     Image* result = nullptr;
-    CubeToSphere(&result, *faces[0], *faces[1], *faces[2], *faces[3], *faces[4], *faces[5]);
+    CtvCubeToSphere(&result, *faces[0], *faces[1], *faces[2], *faces[3], *faces[4], *faces[5]);
     const std::unique_ptr<Image> panorama(result);
     ASSERT_EQ(panorama->GetWidth(), 1024);
     ASSERT_EQ(panorama->GetHeight(), 512);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -18,6 +19,7 @@
 #include "image/CtvColor.h"
 #include "image/CtvImageLoaderList.h"
 #include "image/CtvImageT.h"
+#include "image/CtvImageSequence.h"
 #include "image/CtvPNGSaver.h"
 #include "image/tests/ImageTestSupport.h"
 #include "kernel/CtvMessagePromptNotifier.h"
@@ -485,7 +487,7 @@ TEST_F(Render, CameraDocumentsDescribeThePublishedImages)
     const std::string cube = ReadFile(Out("hall.cam"));
     EXPECT_NE(cube.find("fovx=\"90\""), std::string::npos) << cube;
     EXPECT_NE(cube.find("k=\"cube\""), std::string::npos) << cube;
-    EXPECT_NE(cube.find("img=\"hall[123456].tif\""), std::string::npos) << cube;
+    EXPECT_NE(cube.find("img=\"hall[143256].tif\""), std::string::npos) << cube;
     RunTool("xmllint --noout '" + Out("hall.cam") + "'");
 
     // A closed cylinder: the cylinder pass, then the caps pass with both shots.
@@ -510,6 +512,125 @@ TEST_F(Render, CameraDocumentsDescribeThePublishedImages)
     EXPECT_TRUE(Exists(Out("hall_u.jpg")));
     EXPECT_TRUE(Exists(Out("hall_d.jpg")));
     EXPECT_FALSE(Exists(Out("hall_f.jpg")));
+}
+
+// The value of the first "img" attribute of a camera document.
+std::string ImagePlaneName(const std::string& document)
+{
+    const std::string key = "img=\"";
+    const size_t at = document.find(key);
+    if (at == std::string::npos)
+        return "";
+    const size_t end = document.find('"', at + key.size());
+    return document.substr(at + key.size(), end - at - key.size());
+}
+
+// The file names a pattern stands for: one per character of its bracket group, or itself.
+std::vector<std::string> PatternFiles(const std::string& pattern)
+{
+    const size_t open = pattern.find('[');
+    const size_t close = pattern.find(']');
+    if (open == std::string::npos || close == std::string::npos)
+        return {pattern};
+    std::vector<std::string> names;
+    for (size_t k = open + 1; k < close; ++k)
+        names.push_back(pattern.substr(0, open) + pattern[k] + pattern.substr(close + 1));
+    return names;
+}
+
+TEST_F(Render, CameraDocumentsNameOnlyFilesThePublicationWrote)
+{
+    Settings().camFlag = true;
+    struct Case {
+        int publishFormat, imageFormat, naming;
+        const char* name;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {2, 2, 0, "movie", "movie.mov"},  // cubic movie: the faces are inside the movie
+        {3, 2, 0, "shock", "shock.w3d"},  // Shockwave cube: the same
+        {6, 2, 0, "faces", "faces_[flbrud].jpg"},
+        {6, 8, 1, "digits", "digits[143256].tif"},  // frame order: front 1, left 4, back 3, right 2
+    };
+    for (const Case& c : cases) {
+        Settings().outputFileName = CtvString(c.name);
+        Settings().cxChoice = c.naming;
+        Publish(c.publishFormat, c.imageFormat, 96);
+        ASSERT_TRUE(kernel.Mosaic().IsRenderPrepared()) << c.name;
+        const std::string cam = Out(std::string(c.name) + ".cam");
+        RunTool("xmllint --noout '" + cam + "'");
+        const std::string name = ImagePlaneName(ReadFile(cam));
+        EXPECT_EQ(name, c.expected) << c.name;
+        for (const std::string& file : PatternFiles(name))
+            EXPECT_TRUE(Exists(Out(file))) << c.name << ": " << file;
+    }
+}
+
+TEST_F(Render, NumberedFacesReadBackInTheirPlaces)
+{
+    // The shot turned a quarter to one side, so that one side face alone shows it: faces swapped
+    // on reading would put it on the other side.
+    CtvCameraParameters camera = Settings().outputCamera;
+    CtvMatrix33 turn;
+    turn.SetFromAnglesZYX(0, 1.5707963267948966, 0);
+    camera.rotation = turn * camera.rotation;
+    kernel.Mosaic().SetRenderCamera(kShotWidth, kShotHeight, camera);
+    Settings().camFlag = true;
+    Settings().cxChoice = 0;
+    Publish(6, 8, 64);
+    Settings().outputFileName = CtvString("numbered");
+    Settings().cxChoice = 1;
+    Publish(6, 8, 64);
+    const std::string pattern = ImagePlaneName(ReadFile(Out("numbered.cam")));
+    ASSERT_FALSE(pattern.empty());
+
+    // A cube shot reads its faces front, left, back, right, up, down through its pattern; the
+    // lettered set says which face is which.
+    CtvImageSequence letters(CtvString("D:\\pano\\hall_[flbrud].tif"), 0, 5, 1, 0, CtvImage::kRGB8);
+    CtvImageSequence digits(CtvString(("D:\\pano\\" + pattern).c_str()), 0, 5, 1, 0, CtvImage::kRGB8);
+    int shown = 0;
+    for (int frame = 0; frame < 6; ++frame) {
+        CtvImage* expected = letters.GetFrame(frame);
+        CtvImage* read = digits.GetFrame(frame);
+        ASSERT_TRUE(expected && read) << "frame " << frame;
+        ASSERT_EQ(read->GetWidth(), expected->GetWidth());
+        bool lit = false;
+        for (int y = 0; y < expected->GetHeight(); ++y) {
+            const auto* a = static_cast<const unsigned char*>(expected->GetBits()) + y * expected->GetRowBytes();
+            const auto* b = static_cast<const unsigned char*>(read->GetBits()) + y * read->GetRowBytes();
+            ASSERT_EQ(std::memcmp(a, b, static_cast<size_t>(expected->GetWidth()) * 3), 0) << "frame " << frame << " row " << y;
+            lit = lit || std::any_of(a, a + expected->GetWidth() * 3, [](unsigned char v) { return v > 0; });
+        }
+        shown += lit && (frame == 1 || frame == 3);
+    }
+    EXPECT_EQ(shown, 1);  // the shot is on exactly one of left and right
+}
+
+TEST_F(Render, ARenderWithoutRenderCameraFailsAndWritesNothing)
+{
+    std::ofstream(Out("hall.jpg")) << "earlier";
+    recorder.overwrite = true;
+    Settings().referenceWidth = 0;
+    Settings().referenceHeight = 0;
+    Settings().referenceFocal = 0;
+    for (const int format : {8, 6, 7}) {  // cylinder, cube faces, sphere
+        recorder = RenderRecorder();
+        recorder.overwrite = true;
+        Publish(format, 2, 100);
+        EXPECT_FALSE(kernel.Mosaic().IsRenderPrepared()) << "format " << format;
+        EXPECT_EQ(recorder.messages,
+            std::vector<std::string>{"Error during file save, check that QuickTime Player is not open."})
+            << "format " << format;
+        EXPECT_EQ(RunCommand("ls '" + Out("") + "'"), "hall.jpg\n") << "format " << format;
+        EXPECT_EQ(ReadFile(Out("hall.jpg")), "earlier");
+    }
+    // With the camera set again the same publication succeeds.
+    CtvCameraParameters camera;
+    kernel.GetDatabase().FindShot(shot)->GetCamera().GetParameters(camera, -1);
+    kernel.Mosaic().SetRenderCamera(kShotWidth, kShotHeight, camera);
+    Publish(8, 2, 100);
+    EXPECT_TRUE(kernel.Mosaic().IsRenderPrepared());
+    EXPECT_NE(ReadFile(Out("hall.jpg")), "earlier");
 }
 
 TEST_F(Render, APolarCapIsBlackOutsideItsInscribedCircle)

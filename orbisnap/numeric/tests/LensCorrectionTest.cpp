@@ -171,7 +171,7 @@ TEST(LensCorrection, StraightLinesThroughTheModelComeOutStraight)
 {
     const auto lens = LinesThroughTheLens(0.6);
     Gray8Image corrected(200, 150, true);
-    ASSERT_TRUE(CorrectLensGray(*lens, 0.6, corrected, true));
+    ASSERT_TRUE(CtvImageAnalyzeRadial(*lens, 0.6, corrected, true));
     EXPECT_GT(MeanDeviation(*lens, true, 30), 1.0);  // curved before
     for (double line : {30.0, 120.0}) {
         EXPECT_LT(MeanDeviation(corrected, true, line), 0.5) << "row " << line;
@@ -181,17 +181,19 @@ TEST(LensCorrection, StraightLinesThroughTheModelComeOutStraight)
     // The colour correction maps the same way.
     const CtvImageT<CtvColor> colourLens(*lens);
     CtvImageT<CtvColor> colourCorrected(200, 150, true);
-    ASSERT_TRUE(CorrectLensColor(colourLens, 0.6, colourCorrected, true));
+    ASSERT_TRUE(CtvImageAnalyzeRadial(colourLens, 0.6, colourCorrected, true));
     EXPECT_LT(MeanDeviation(Gray8Image(colourCorrected), true, 30), 0.5);
 
-    // Below the smallest angle the destination is a resampled copy.
+    // Below the smallest angle the destination is the source resampled: of the same size, the
+    // very same pixels.
     Gray8Image copy(200, 150, true);
-    ASSERT_TRUE(CorrectLensGray(*lens, 0.0, copy, true));
-    for (int r = 0; r < 150; r += 7)
-        for (int c = 0; c < 200; c += 7)
-            ASSERT_NEAR(copy.Row(r)[c].value, lens->Row(r)[c].value, 1) << c << "," << r;
+    ASSERT_TRUE(CtvImageAnalyzeRadial(*lens, 0.0, copy, true));
+    for (int r = 0; r < 150; ++r)
+        for (int c = 0; c < 200; ++c)
+            ASSERT_EQ(copy.Row(r)[c].value, lens->Row(r)[c].value) << c << "," << r;
     Gray8Image empty(0, 0, true);
-    EXPECT_FALSE(CorrectLensGray(*lens, 0.6, empty, true));
+    EXPECT_FALSE(CtvImageAnalyzeRadial(*lens, 0.6, empty, true));
+    EXPECT_FALSE(CtvImageAnalyzeRadial(*lens, 0.6, colourCorrected, true));  // gray into colour
 }
 
 TEST(LensCalibration, AngleAndPolynomialFromLinesOfTheModel)

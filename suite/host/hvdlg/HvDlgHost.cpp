@@ -36,7 +36,7 @@ bool HvDlgHost::Load()
     // The control registers itself under the name it was loaded by, so that the library's dialogs
     // create it by class id from the registry.
     if (!m_control) {
-        m_control = host_common::LoadHostLibrary("HvWinDrawCtl.dll", {HvWinDrawCtlBuildFolder()}, m_error);
+        m_control = host_common::LoadLibraryByName("HvWinDrawCtl.dll", HvWinDrawCtlBuildFolder(), "", m_error);
         if (!m_control)
             return false;
         using Register = HRESULT (*)();
@@ -46,7 +46,7 @@ bool HvDlgHost::Load()
             return false;
         }
     }
-    m_library = host_common::LoadHostLibrary("HvDlg.dll", {m_folder}, m_error);
+    m_library = host_common::LoadLibraryByName("HvDlg.dll", m_folder, "", m_error);
     return m_library != nullptr;
 }
 

@@ -4,17 +4,12 @@
 #include <filesystem>
 #include <fstream>
 
+#include "host_common/HostInput.h"
 #include "host_common/HostLibrary.h"
-#include "win/PngWriter.h"
-#include "win/WinBitmap.h"
 #include "win/WinControlStyles.h"
-#include "win/WinDC.h"
-#include "win/WinGdiObjects.h"
 #include "win/WinInput.h"
 #include "win/WinMessage.h"
 #include "win/WinModule.h"
-#include "win/WinPaint.h"
-#include "win/WinPath.h"
 #include "win/WinWindow.h"
 #include "win/WinWindowGeometry.h"
 #include "win/WinWindowTree.h"
@@ -66,14 +61,7 @@ ZudedorHost::~ZudedorHost()
 
 bool ZudedorHost::Load(const std::string& posixFolder)
 {
-    if (posixFolder.empty()) {
-        m_library = host_common::LoadHostLibrary("Zudedor.dll", {ZudedorBuildFolder()}, m_error);
-    } else {
-        const std::string name = win::ToWindowsPath(posixFolder) + "\\Zudedor.dll";
-        m_library = LoadLibraryA(name.c_str());
-        if (!m_library)
-            m_error = "the library " + name + " does not load";
-    }
+    m_library = host_common::LoadLibraryByName("Zudedor.dll", ZudedorBuildFolder(), posixFolder, m_error);
     if (!m_library)
         return false;
     const std::string missing = BindZudedorExports(m_library, m_exports);
@@ -254,36 +242,12 @@ bool ZudedorHost::DragTile(int32_t row, POINT point)
     return SendMessageA(list, LB_GETCURSEL, 0, 0) == row;
 }
 
-bool ZudedorHost::Hold(const std::string& key, bool down)
-{
-    const int code = key == "ctrl" ? VK_CONTROL : key == "shift" ? VK_SHIFT : key == "left" ? VK_LBUTTON : 0;
-    if (!code)
-        return false;
-    BYTE keys[256];
-    GetKeyboardState(keys);
-    keys[code] = down ? 0x80 : 0;
-    return SetKeyboardState(keys) != 0;
-}
+bool ZudedorHost::Hold(const std::string& key, bool down) { return host_common::HoldKey(key, down); }
 
 bool ZudedorHost::SavePicture(const std::string& posixPath) const
 {
     HWND window = TileWindow();
-    if (!window)
-        return false;
-    UpdateWindow(window);
-    RECT client;
-    GetClientRect(window, &client);
-    HDC dc = GetDC(window);
-    HDC memory = CreateCompatibleDC(dc);
-    HBITMAP bitmap = CreateCompatibleBitmap(dc, client.right, client.bottom);
-    const HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, client.right, client.bottom, dc, 0, 0, SRCCOPY);
-    SelectObject(memory, old);
-    const bool saved = win::SaveBitmapPng(bitmap, posixPath);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(window, dc);
-    return saved;
+    return window && host_common::SaveClientPicture(window, posixPath);
 }
 
 }  // namespace zudedor_host

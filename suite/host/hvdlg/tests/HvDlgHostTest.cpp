@@ -274,8 +274,8 @@ TEST(HostLoad, AMissingLibraryNamesTheFoldersSearched)
 {
     HvDlgHost host("/nonexistent/hvdlg");
     EXPECT_FALSE(host.Load());
-    EXPECT_NE(host.Error().find("HvDlg.dll is not in "), std::string::npos) << host.Error();
-    EXPECT_NE(host.Error().find(", /nonexistent/hvdlg"), std::string::npos) << host.Error();
+    const std::string program = std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
+    EXPECT_EQ(host.Error(), "the library HvDlg.dll does not load from " + program + " or /nonexistent/hvdlg");
     EXPECT_THROW(host.exports.setup.GetIniPath(), MissingExport);
 
     const std::vector<std::string> names = HvDlgExportNames();
@@ -351,7 +351,10 @@ std::string FileBytes(const std::string& path)
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
-TEST_F(Host, RunnerEndsTheDialogAndWritesThePicturesRunExportWrites)
+// The runner's own process, started once per case: each case is a test of its own.
+using HvDlgRunner = Host;
+
+TEST_F(HvDlgRunner, EndsTheDialogAndWritesThePicturesRunExportWrites)
 {
     // The same dialog through RunExport, ended as the runner ends it.
     win::TemporaryFolder here;
@@ -387,7 +390,7 @@ TEST_F(Host, RunnerEndsTheDialogAndWritesThePicturesRunExportWrites)
                                                                             << missing.out;
 }
 
-TEST(Runner, BadCommandLinesAndOutputFolders)
+TEST(HvDlgRunnerCommandLine, BadOptionsAndOutputFolders)
 {
     win::TemporaryFolder folder;
     std::ofstream(folder.Posix("file")) << "not a folder";

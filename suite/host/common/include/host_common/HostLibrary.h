@@ -1,18 +1,40 @@
-// Loading a library of the suite the way its host program does: by its Windows name, found beside
-// the program or in the folders it was built in.
+// Loading a library of the suite as its host does: by its Windows name from the folder it was
+// built in, or from a given file or folder.
 #pragma once
 
 #include <string>
-#include <vector>
+#include <type_traits>
 
+#include "win/WinModule.h"
 #include "win/WinTypes.h"
+
+// Binds every export of an X(name, result, arguments) list from `library` into the member of that
+// name of the table `exports`; answers the name of the first one missing (the table is then left
+// empty), or an empty text when all were found.
+#define HOST_COMMON_BIND_EXPORTS(LIST, library, exports)                                   \
+    [&]() -> std::string {                                                                 \
+        auto bound = std::remove_reference_t<decltype(exports)>{};                         \
+        LIST(HOST_COMMON_BIND_EXPORT)                                                      \
+        exports = bound;                                                                   \
+        return {};                                                                         \
+    }()
+#define HOST_COMMON_BIND_EXPORT(name, result, arguments)                                   \
+    bound.name = reinterpret_cast<result(*) arguments>(GetProcAddress(library, #name));   \
+    if (!bound.name) {                                                                     \
+        exports = {};                                                                      \
+        return #name;                                                                      \
+    }
 
 namespace host_common {
 
-// Loads `windowsName` ("HvDlg.dll") from beside the program or from `posixFolders`, in that order.
-// Null with `error` naming the library and every folder searched when it is in none of them, or
-// saying that the file found does not load.
-HMODULE LoadHostLibrary(const std::string& windowsName, const std::vector<std::string>& posixFolders,
-                        std::string& error);
+// Loads `name` ("Zudedor.dll") through the module search path set to `buildFolder` (the program's
+// own folder is searched first), or, with `posixFolder`, the library of that name in that folder.
+// Null with `error` naming the file and the folders searched when it does not load; an empty
+// `buildFolder` stands for a library that is not built.
+HMODULE LoadLibraryByName(const std::string& name, const std::string& buildFolder, const std::string& posixFolder,
+                          std::string& error);
+// Loads the library file `posixPath` itself (a path ending in ".so"); null with `error` when it
+// does not load.
+HMODULE LoadLibraryFile(const std::string& posixPath, std::string& error);
 
 }  // namespace host_common

@@ -1,0 +1,424 @@
+#include "hvexpldb_host/SampleRun.h"
+
+#include <functional>
+#include <sstream>
+
+#include "HvRender/ObjectFile.h"
+#include "HvRender/SampleObjects.h"
+#include "win/AtomicFile.h"
+#include "win/WinCommonControls.h"
+#include "win/WinMessage.h"
+#include "win/WinMessageBox.h"
+#include "win/WinPath.h"
+#include "win/WinTimer.h"
+#include "win/WinWindow.h"
+#include "win/WinWindowClass.h"
+#include "win/WinWindowGeometry.h"
+#include "win/WinWindowTree.h"
+#include "win/WinWindowValues.h"
+
+namespace hvexpldb_host {
+
+namespace {
+
+constexpr int kHostWidth = 960, kHostHeight = 600;
+constexpr int kExplorerLeft = 240;  // the host's own area on the left, where list items are dropped
+constexpr uint32_t kAnimations = 0x04, kLoadedTextures = 0x08, kEmbedded = 0x80;
+constexpr int32_t kDetailsAndToolBar = 3;
+constexpr UINT_PTR kAnswerTimer = 0x4E58;
+constexpr UINT kAnswerDelay = 50;  // milliseconds between looks for the dialog a step waits for
+
+// The catalogue's ids of the filter and file-open dialogs' controls.
+constexpr int kNamePattern = 4303;
+constexpr int kLengthAbove = 4300, kLengthBelow = 4301;
+constexpr int kDatabasePart = 4430;
+constexpr int kFirstDatabaseList = 8050;
+
+const char* const kCategoryNames[] = {"objects",         "textures",    "materials", "animations",
+                                      "loaded-textures", "file-system", "groups"};
+
+// What a dialog of the catalogue should be answered with, once it opens.
+struct DialogAnswer {
+    std::vector<std::pair<int, std::string>> texts;  // edit id and its text
+    std::vector<int> clicks;                          // buttons clicked in order
+    int selectFirstRowOf = 0;                         // a list whose first row is selected
+    bool answered = false;
+    std::string failure;  // why the dialog could not be answered (it was cancelled)
+};
+
+DialogAnswer* g_answer = nullptr;  // the answer the timer gives, while a step waits for a dialog
+
+HWND FindDescendant(HWND parent, int id)
+{
+    struct Search {
+        int id;
+        HWND found;
+    } search{id, nullptr};
+    EnumChildWindows(
+        parent,
+        [](HWND child, LPARAM value) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(value);
+            if (GetDlgCtrlID(child) == s->id && IsWindowVisible(child)) {
+                s->found = child;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// The dialog the catalogue opened: a visible, enabled top-level dialog window.
+HWND OpenDialog()
+{
+    HWND found = nullptr;
+    EnumWindows(
+        [](HWND window, LPARAM value) -> BOOL {
+            char name[64] = {};
+            GetClassNameA(window, name, sizeof name);
+            if (std::string(name) == "#32770" && IsWindowVisible(window) && IsWindowEnabled(window)) {
+                *reinterpret_cast<HWND*>(value) = window;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+void Click(HWND button) { PostMessageA(button, BM_CLICK, 0, 0); }
+
+void AnswerDialog(HWND timerWindow, UINT, UINT_PTR id, DWORD)
+{
+    HWND dialog = OpenDialog();
+    if (!g_answer || !dialog)
+        return;
+    KillTimer(timerWindow, id);
+    DialogAnswer& answer = *g_answer;
+    auto fail = [&](const std::string& why) {
+        answer.failure = why;
+        if (HWND cancel = GetDlgItem(dialog, IDCANCEL))
+            Click(cancel);
+        else
+            PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    };
+    for (int button : answer.clicks) {
+        HWND control = FindDescendant(dialog, button);
+        if (!control)
+            return fail("the dialog has no control " + std::to_string(button));
+        SendMessageA(control, BM_CLICK, 0, 0);
+    }
+    for (const auto& [edit, text] : answer.texts) {
+        HWND control = FindDescendant(dialog, edit);
+        if (!control)
+            return fail("the dialog has no field " + std::to_string(edit));
+        SetWindowTextA(control, text.c_str());
+    }
+    if (answer.selectFirstRowOf) {
+        HWND list = FindDescendant(dialog, answer.selectFirstRowOf);
+        if (!list || SendMessageA(list, LVM_GETITEMCOUNT, 0, 0) < 1)
+            return fail("the dialog's list " + std::to_string(answer.selectFirstRowOf) + " shows no item");
+        LVITEMA state{};
+        state.stateMask = state.state = LVIS_SELECTED | LVIS_FOCUSED;
+        SendMessageA(list, LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&state));
+    }
+    answer.answered = true;
+    Click(GetDlgItem(dialog, IDOK));
+}
+
+// Message boxes the steps expect, answered with OK once their text is checked.
+struct BoxWatch {
+    std::vector<std::string> seen;
+};
+
+void OnMessageBox(HWND box, const char* text, const char*, UINT, void* context)
+{
+    static_cast<BoxWatch*>(context)->seen.push_back(text ? text : "");
+    if (HWND ok = GetDlgItem(box, IDOK))
+        Click(ok);
+    else
+        PostMessageA(box, WM_COMMAND, IDCANCEL, 0);
+}
+
+// The first visible tree control inside the explorer (the one its left pane shows).
+HWND ShownTree(HWND explorer)
+{
+    HWND found = nullptr;
+    EnumChildWindows(
+        explorer,
+        [](HWND child, LPARAM value) -> BOOL {
+            char name[64] = {};
+            GetClassNameA(child, name, sizeof name);
+            if (std::string(name) == WC_TREEVIEWA && IsWindowVisible(child)) {
+                *reinterpret_cast<HWND*>(value) = child;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+std::string TreeText(HWND tree, HTREEITEM item)
+{
+    char text[260] = {};
+    TVITEMA record{};
+    record.mask = TVIF_TEXT;
+    record.hItem = item;
+    record.pszText = text;
+    record.cchTextMax = sizeof text;
+    SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&record));
+    return text;
+}
+
+HTREEITEM NextItem(HWND tree, UINT relation, HTREEITEM item)
+{
+    return reinterpret_cast<HTREEITEM>(
+        SendMessageA(tree, TVM_GETNEXTITEM, relation, reinterpret_cast<LPARAM>(item)));
+}
+
+enum class Outcome { Done, Skipped, Failed };
+
+class Run {
+public:
+    Run(HvExplDBHost& host, const std::string& output, std::ostream& progress, std::ostream& errors)
+        : m_host(host), m_output(output), m_progress(progress), m_errors(errors)
+    {
+        win::SetMessageBoxObserver(OnMessageBox, &m_boxes);
+    }
+    ~Run()
+    {
+        win::SetMessageBoxObserver(nullptr, nullptr);
+        g_answer = nullptr;
+    }
+
+    // Runs one step and keeps its picture and listing; false when it failed.
+    bool Step(const std::string& name, const std::function<Outcome(std::ostream& notes)>& action)
+    {
+        ++m_number;
+        const size_t callsBefore = Record().calls.size();
+        const size_t boxesBefore = m_boxes.seen.size();
+        std::ostringstream notes;
+        m_failure.clear();
+        Outcome outcome = action(notes);
+        m_host.Pump();
+        for (size_t i = boxesBefore; i < m_boxes.seen.size(); ++i)
+            if (!m_expectedBox || m_boxes.seen[i] != m_expectedBox) {
+                m_failure = "an unexpected message box: \"" + m_boxes.seen[i] + "\"";
+                outcome = Outcome::Failed;
+            }
+        m_expectedBox = nullptr;
+        const std::string stem = std::to_string(m_number) + "-" + name;
+        const std::string state = outcome == Outcome::Skipped ? "skipped" : outcome == Outcome::Done ? "ok" : "failed";
+        m_listing << "== " << stem << ": " << state << "\n" << notes.str();
+        if (HWND list = m_host.Exports().GetListControlHandle())
+            for (const std::string& row : ListTexts(list))
+                m_listing << "list: " << row << "\n";
+        const std::vector<HostCall>& calls = Record().calls;
+        for (size_t i = callsBefore; i < calls.size(); ++i)
+            m_listing << "host: " << calls[i].slot << (calls[i].arguments.empty() ? "" : " ") << calls[i].arguments
+                      << "\n";
+        bool written = win::WriteFileAtomically(m_output + "/listing.txt", m_listing.str());
+        if (!m_host.SavePicture(m_output + "/" + stem + ".png")) {
+            written = false;
+        }
+        if (!written && outcome != Outcome::Failed) {
+            m_failure = "cannot write its picture or the listing into " + m_output;
+            outcome = Outcome::Failed;
+        }
+        if (outcome == Outcome::Failed) {
+            m_errors << "hvexpldb-host: step " << stem << ": " << m_failure << "\n";
+            return false;
+        }
+        m_progress << stem << ": " << state << std::endl;
+        return true;
+    }
+
+    Outcome Fail(const std::string& why)
+    {
+        m_failure = why;
+        return Outcome::Failed;
+    }
+
+    // Runs `call` with the dialog it opens answered; skipped when it answers its cancel result.
+    Outcome WithDialog(DialogAnswer answer, const std::function<int32_t()>& call, std::ostream& notes)
+    {
+        g_answer = &answer;
+        SetTimer(m_host.HostWindow(), kAnswerTimer, kAnswerDelay, AnswerDialog);
+        const int32_t result = call();
+        KillTimer(m_host.HostWindow(), kAnswerTimer);
+        g_answer = nullptr;
+        notes << "result: " << result << "\n";
+        if (!answer.failure.empty())
+            return Fail(answer.failure);
+        if (result == 0)
+            return answer.answered ? Fail("the dialog was answered, but the export reports a cancel")
+                                   : Outcome::Skipped;
+        return Outcome::Done;
+    }
+
+    // Selects the first child of the first root of the tree shown, as a click on it does.
+    Outcome OpenFirstFolder(std::ostream& notes)
+    {
+        HWND tree = ShownTree(m_host.Explorer());
+        if (!tree)
+            return Fail("the explorer shows no tree");
+        HTREEITEM root = NextItem(tree, TVGN_ROOT, nullptr);
+        if (!root)
+            return Fail("the tree is empty");
+        SendMessageA(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(root));
+        m_host.Pump();
+        HTREEITEM folder = NextItem(tree, TVGN_CHILD, root);
+        if (!folder)
+            return Fail("the root \"" + TreeText(tree, root) + "\" holds no folder");
+        SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(folder));
+        m_host.Pump();
+        notes << "folder: " << TreeText(tree, root) << " > " << TreeText(tree, folder) << "\n";
+        return Outcome::Done;
+    }
+
+    void ExpectBox(const char* text) { m_expectedBox = text; }
+
+private:
+    HvExplDBHost& m_host;
+    std::string m_output;
+    std::ostream& m_progress;
+    std::ostream& m_errors;
+    std::ostringstream m_listing;
+    BoxWatch m_boxes;
+    const char* m_expectedBox = nullptr;
+    std::string m_failure;
+    int m_number = 0;
+};
+
+// The host's thing dropped into a folder: a group of the host's model, written as an object file.
+bool WriteDroppedGroup(const std::string& folder, void*)
+{
+    std::string posix;
+    if (!win::ToPosixPath(folder + "\\salon.hvo", posix))
+        return false;
+    hvrender::ObjectFileContent content = hvrender::SampleBox(2.0f, 0.9f, 0.8f);
+    content.name = "Salon";
+    content.thumbnail = hvrender::SampleThumbnail(0x6A5ACD);
+    return hvrender::WriteObjectFile(posix, content);
+}
+
+}  // namespace
+
+bool RunSampleSteps(HvExplDBHost& host, const SampleCatalogue& sample, const std::string& output,
+                    std::ostream& progress, std::ostream& errors)
+{
+    Run run(host, output, progress, errors);
+    const HvExplDBExports& library = host.Exports();
+
+    if (!run.Step("start", [&](std::ostream& notes) {
+            if (!host.CreateHostWindow(kHostWidth, kHostHeight))
+                return run.Fail("cannot make the host window");
+            notes << "InitializeDBManager: " << host.InitializeDBManager("FR", sample.catalogueKey,
+                                                                          sample.folders.help) << "\n";
+            HWND explorer = host.InitCatalog(sample.folders, kAnimations | kLoadedTextures | kEmbedded, 0,
+                                             RGB(255, 255, 255));
+            if (!explorer)
+                return run.Fail("InitCatalog made no explorer window");
+            MoveWindow(explorer, kExplorerLeft, 0, kHostWidth - kExplorerLeft, kHostHeight, TRUE);
+            library.SetViewOptions(kDetailsAndToolBar);
+            notes << "FensterAnzeigen: " << host.Show(true) << "\n";
+            if (!IsWindowVisible(explorer))
+                return run.Fail("the explorer window did not show itself");
+            return Outcome::Done;
+        }))
+        return false;
+
+    for (int32_t category = 0; category < static_cast<int32_t>(std::size(kCategoryNames)); ++category)
+        if (!run.Step(kCategoryNames[category], [&](std::ostream& notes) {
+                const int32_t result = library.SwitchToCategory(category);
+                notes << "SwitchToCategory " << category << ": " << result << "\n";
+                return result ? Outcome::Done : run.Fail("SwitchToCategory refused the category");
+            }))
+            return false;
+
+    if (!run.Step("database-folder", [&](std::ostream& notes) {
+            library.SwitchToCategory(0);
+            return run.OpenFirstFolder(notes);
+        }))
+        return false;
+
+    if (!run.Step("name-search", [&](std::ostream& notes) {
+            DialogAnswer answer;
+            answer.texts = {{kNamePattern, "Chaise*"}};
+            return run.WithDialog(answer, [&] { return library.LaunchFilterEditDlg(host.HostWindow()); }, notes);
+        }))
+        return false;
+
+    if (!run.Step("dimension-filter", [&](std::ostream& notes) {
+            DialogAnswer answer;
+            answer.texts = {{kLengthAbove, "40"}, {kLengthBelow, "2*50"}};
+            return run.WithDialog(answer, [&] { return library.LaunchFilterEditDlg(host.HostWindow()); }, notes);
+        }))
+        return false;
+
+    if (!run.Step("file-folder", [&](std::ostream& notes) {
+            library.SwitchToCategory(5);
+            return run.OpenFirstFolder(notes);
+        }))
+        return false;
+
+    if (!run.Step("drag-out", [&](std::ostream& notes) {
+            const size_t before = Record().calls.size();
+            if (!host.DragListItem(0, POINT{kExplorerLeft / 2, kHostHeight / 2}))
+                return run.Fail("the list shows no item to drag");
+            for (size_t i = before; i < Record().calls.size(); ++i)
+                if (Record().calls[i].slot == "listDragDrop" || Record().calls[i].slot == "record.dragStarted") {
+                    notes << "dragged into the host\n";
+                    return Outcome::Done;
+                }
+            return run.Fail("the drag reached the host with no drop");
+        }))
+        return false;
+
+    if (!run.Step("drop-in", [&](std::ostream& notes) {
+            HWND list = library.GetListControlHandle();
+            RECT area{};
+            if (!list || !GetClientRect(list, &area))
+                return run.Fail("the explorer has no list");
+            POINT screen{area.right / 2, area.bottom / 2};
+            ClientToScreen(list, &screen);
+            const DropResult drop = host.DropAt(screen, WriteDroppedGroup, nullptr);
+            notes << "DropOk: " << drop.ok << "\nDropIt: " << drop.dropped << " folder=" << drop.folder
+                  << " toDatabase=" << drop.toDatabase << "\n";
+            if (!drop.ok || !drop.dropped)
+                return run.Fail("the explorer refused the drop");
+            return Outcome::Done;
+        }))
+        return false;
+
+    if (!run.Step("file-open", [&](std::ostream& notes) {
+            char file[MAX_PATH] = {};
+            char itemId[64] = {};
+            char position[256] = {};
+            DBFileOpenRequest request{};
+            request.file.lStructSize = sizeof request.file;
+            request.file.hwndOwner = host.HostWindow();
+            request.file.lpstrFile = file;
+            request.file.nMaxFile = sizeof file;
+            request.kinds = "HVOBMPMAT";
+            request.itemId = itemId;
+            request.itemIdSize = sizeof itemId;
+            request.position = position;
+            DialogAnswer answer;
+            answer.clicks = {kDatabasePart};
+            answer.selectFirstRowOf = kFirstDatabaseList;
+            const Outcome outcome =
+                run.WithDialog(answer, [&] { return library.LaunchDBFileOpenDlg(&request); }, notes);
+            if (outcome == Outcome::Done) {
+                notes << "item: " << itemId << "\n";
+                if (itemId[0] != '*')
+                    return run.Fail("the dialog chose no database item");
+            }
+            return outcome;
+        }))
+        return false;
+    return true;
+}
+
+}  // namespace hvexpldb_host

@@ -1,0 +1,73 @@
+// hvexpldb-host: opens the catalogue library in a host window on a sample catalogue.
+//
+//   hvexpldb-host --sample OUT [--stay] [--library PATH]
+//
+// Makes the sample catalogue in OUT (its own settings included), loads the library (or, with
+// --library, another library with its exports), opens the explorer and runs the sample's steps,
+// each kept as OUT/<n>-<step>.png and in OUT/listing.txt. With a display the windows are shown
+// there, and --stay leaves the explorer open until its host window is closed.
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <string>
+
+#include "hvexpldb_host/HvExplDBHost.h"
+#include "hvexpldb_host/SampleCatalogue.h"
+#include "hvexpldb_host/SampleRun.h"
+#include "win/X11Presenter.h"
+
+namespace {
+
+int Usage()
+{
+    std::cerr << "usage: hvexpldb-host --sample <output folder> [--stay] [--library <library file>]\n";
+    return 64;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::string output, library;
+    bool stay = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument == "--sample" && i + 1 < argc)
+            output = argv[++i];
+        else if (argument == "--library" && i + 1 < argc)
+            library = argv[++i];
+        else if (argument == "--stay")
+            stay = true;
+        else
+            return Usage();
+    }
+    if (output.empty())
+        return Usage();
+
+    hvexpldb_host::SampleCatalogue sample;
+    std::string error;
+    if (!hvexpldb_host::MakeSampleCatalogue(output, sample, error)) {
+        std::cerr << "hvexpldb-host: the sample catalogue: " << error << "\n";
+        return 1;
+    }
+    std::cout << "sample catalogue: " << sample.folder << std::endl;
+
+    win::X11Presenter presenter;
+    const char* display = std::getenv("DISPLAY");
+    if (display && *display && !presenter.Open())
+        std::cerr << "hvexpldb-host: no window on the display (" << presenter.Error() << "); running headless\n";
+
+    hvexpldb_host::HvExplDBHost host;
+    if (!host.Load(library)) {
+        std::cerr << "hvexpldb-host: " << host.Error() << "\n";
+        return 1;
+    }
+    if (!hvexpldb_host::RunSampleSteps(host, sample, sample.folder, std::cout, std::cerr))
+        return 1;
+    if (stay && presenter.IsOpen()) {
+        std::cout << "the explorer stays open; close its window to end" << std::endl;
+        host.Run();
+    }
+    std::cout << "UninitializeDBManager: " << host.End() << std::endl;
+    return 0;
+}
