@@ -7,9 +7,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
+#include <sstream>
 #include <string>
 
 #include "HvFitout/HvFitoutTest.h"
+#include "testsupport/RunTool.h"
 #include "hvdlg_host/CallbackRecorder.h"
 #include "hvdlg_host/DialogScript.h"
 #include "hvdlg_host/HostLink.h"
@@ -283,6 +286,42 @@ TEST(HostLoad, AMissingLibraryNamesTheFoldersSearched)
     EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end()) << "no export in two families";
     for (const char* name : {"FensterPromptDialog", "SlapShowDialog", "vqICCompressorFree", "LoadStrID_n"})
         EXPECT_TRUE(std::binary_search(names.begin(), names.end(), name)) << name;
+}
+
+// The defined functions with C names that a shared object exports.
+std::set<std::string> CExports(const std::string& path)
+{
+    std::istringstream lines(test_support::RunTool("nm -D --defined-only " + path));
+    std::set<std::string> names;
+    std::string address, type, name;
+    while (lines >> address >> type >> name)
+        if (type == "T" && name.rfind("_Z", 0) != 0 && name[0] != '_')
+            names.insert(name);
+    return names;
+}
+
+// The library's own C exports: the platform layer it carries exports C names too, as the program
+// that carries the same layer does.
+std::vector<std::string> OwnCExports(const std::string& folder)
+{
+    const std::set<std::string> platform = CExports("/proc/self/exe");
+    std::vector<std::string> own;
+    for (const std::string& name : CExports(folder + "/libHvDlg.so"))
+        if (!platform.count(name))
+            own.push_back(name);
+    return own;
+}
+
+TEST(HostExports, TheTablesHoldEveryCExportOfTheLibrary)
+{
+    EXPECT_EQ(OwnCExports(PROBE_FOLDER),
+              (std::vector<std::string>{"DialogSetzeMassEinheit", "FensterPromptDialog", "GetIniPath",
+                                        "HalvoDlgSetStartOptions", "ProbeCallAfterEnd", "ProbeTimerTicks",
+                                        "SetGeschossInfo"}))
+        << "the probe's exports, read as the library's are";
+    if (HvDlgBuildFolder().empty())
+        GTEST_SKIP() << "HvDlg is not built yet";
+    EXPECT_EQ(OwnCExports(HvDlgBuildFolder()), HvDlgExportNames());
 }
 
 TEST(HostRecords, EveryKindIsMadeCopiedAndFreedByItsLibrary)
