@@ -2,8 +2,6 @@
 // with Return or Escape, as xdotool does here.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -12,26 +10,14 @@
 #include <vector>
 
 #include "VirtualDisplay.h"
+#include "testsupport/RunTool.h"
 
 namespace {
 
 using x11test::VirtualDisplay;
 
-struct Ran {
-    int status;
-    std::string out;
-};
-
-Ran RunCommand(const std::string& command)
-{
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    std::string out;
-    char buffer[4096];
-    for (size_t read; pipe && (read = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        out.append(buffer, read);
-    const int status = pipe ? pclose(pipe) : -1;
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
-}
+using test_support::CommandRun;
+using test_support::RunCommand;
 
 class RunnerOnADisplay : public ::testing::Test {
 protected:
@@ -46,7 +32,7 @@ protected:
     }
 
     // Runs the runner on the display while a person waits for the dialog and presses `keys`.
-    Ran Show(const std::vector<std::string>& actions, const std::string& screenshot)
+    CommandRun Show(const std::vector<std::string>& actions, const std::string& screenshot)
     {
         const std::string on = "DISPLAY=" + display.Name() + " ";
         std::thread person([&] {
@@ -62,8 +48,13 @@ protected:
             }
         });
         // A dialog that no key reaches would wait for good: the runner gets a minute and a half.
-        const Ran ran = RunCommand("timeout 90 " + std::string(HVDLG_HOST_PROGRAM) + " --library " + PROBE_FOLDER +
-                                   " --show --display " + display.Name() + " --window 0");
+        // The runner keeps its registry in its output folder, apart from the tests that run beside.
+        char folder[] = "/tmp/hvdlg-host-show-XXXXXX";
+        const std::string out = mkdtemp(folder) ? folder : testing::TempDir();
+        const CommandRun ran = RunCommand("env -u HALVO_CONFIG_DIR timeout 90 " + std::string(HVDLG_HOST_PROGRAM) +
+                                          " --library " + PROBE_FOLDER + " --out " + out + " --show --display " +
+                                          display.Name() + " --window 0 2>&1");
+        RunCommand("rm -rf " + out);
         person.join();
         return ran;
     }
@@ -75,23 +66,23 @@ TEST_F(RunnerOnADisplay, ReturnConfirmsTheTypedValueAndEscapeCancels)
 {
     // Kept beside the headless pictures of the host's tests for a person to compare.
     const std::string shot = std::string(CAPTURE_FOLDER) + "/hvdlg-host-show-137.png";
-    const Ran typed = Show({"type --delay 40 75", "key Return"}, shot);
-    EXPECT_EQ(typed.status, 0) << typed.out;
-    EXPECT_NE(typed.out.find("--window 0: result 1\n"), std::string::npos) << typed.out;
-    EXPECT_NE(typed.out.find("sill 75\n"), std::string::npos) << typed.out;
+    const CommandRun typed = Show({"type --delay 40 75", "key Return"}, shot);
+    EXPECT_EQ(typed.status, 0) << typed.output;
+    EXPECT_NE(typed.output.find("--window 0: result 1\n"), std::string::npos) << typed.output;
+    EXPECT_NE(typed.output.find("sill 75\n"), std::string::npos) << typed.output;
     EXPECT_EQ(RunCommand("identify " + shot).status, 0) << "no screenshot at " << shot;
 
-    const Ran escaped = Show({"key Escape"}, "");
-    EXPECT_EQ(escaped.status, 0) << escaped.out;
-    EXPECT_NE(escaped.out.find("--window 0: result 0\n"), std::string::npos) << escaped.out;
+    const CommandRun escaped = Show({"key Escape"}, "");
+    EXPECT_EQ(escaped.status, 0) << escaped.output;
+    EXPECT_NE(escaped.output.find("--window 0: result 0\n"), std::string::npos) << escaped.output;
 }
 
 TEST(RunnerWithoutADisplay, ShowExitsWithThePresentersError)
 {
-    const Ran ran = RunCommand(std::string(HVDLG_HOST_PROGRAM) + " --library " + PROBE_FOLDER +
-                        " --show --display :4093 --window 0");
-    EXPECT_EQ(ran.status, 69) << ran.out;
-    EXPECT_NE(ran.out.find("hvdlg-host: "), std::string::npos) << ran.out;
+    const CommandRun ran = RunCommand(std::string(HVDLG_HOST_PROGRAM) + " --library " + PROBE_FOLDER +
+                                      " --show --display :4093 --window 0 2>&1");
+    EXPECT_EQ(ran.status, 69) << ran.output;
+    EXPECT_NE(ran.output.find("hvdlg-host: "), std::string::npos) << ran.output;
 }
 
 }  // namespace

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <sys/wait.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -28,6 +26,7 @@
 #include "win/TemporaryFolder.h"
 #include "win/WinWindowGeometry.h"
 #include "win/testing/Driver.h"
+#include "win/testing/ScopedEnvironment.h"
 
 namespace hvdlg_host {
 namespace {
@@ -41,6 +40,17 @@ constexpr int32_t kDefaults = 1064;
 constexpr const char* kDefaultsQuestion = "Enregistrer ces valeurs comme valeurs par défaut ?";
 
 std::string TestName() { return ::testing::UnitTest::GetInstance()->current_test_info()->name(); }
+
+// A registry of the test's own: the control's registration is written as the host loads it, and
+// test programs run side by side.
+class OwnSettings {
+public:
+    OwnSettings() { m_environment.Set("HALVO_CONFIG_DIR", m_folder.PosixPath().c_str()); }
+
+private:
+    win::TemporaryFolder m_folder;
+    win::testing::ScopedEnvironment m_environment;
+};
 
 // The host with the probe in the place of the library.
 class Host : public ::testing::Test {
@@ -61,6 +71,7 @@ protected:
             script, options);
     }
 
+    OwnSettings settings;
     win::testing::Driver driver;
     HostEnvironment environment;
     CallbackRecorder recorder;
@@ -275,6 +286,7 @@ TEST_F(Host, UnloadingTakesTheLibraryOutOfTheProcess)
 
 TEST(HostLoad, AMissingLibraryNamesTheFoldersSearched)
 {
+    const OwnSettings settings;
     HvDlgHost host("/nonexistent/hvdlg");
     EXPECT_FALSE(host.Load());
     const std::string program = std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
@@ -365,23 +377,13 @@ TEST(HostRecords, EveryKindIsMadeCopiedAndFreedByItsLibrary)
     EXPECT_EQ(project.get()->value1780, 3);
 }
 
-struct Ran {
-    int status;
-    std::string out;  // standard output and error
-};
+using test_support::CommandRun;
+using test_support::RunCommand;
 
 // The runner as a person starts it, on the probe.
-Ran RunRunner(const std::string& arguments)
+CommandRun RunRunner(const std::string& arguments)
 {
-    const std::string command =
-        std::string(HVDLG_HOST_PROGRAM) + " --library " + PROBE_FOLDER + " " + arguments + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    std::string out;
-    char buffer[4096];
-    for (size_t read; pipe && (read = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        out.append(buffer, read);
-    const int status = pipe ? pclose(pipe) : -1;
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+    return RunCommand(std::string(HVDLG_HOST_PROGRAM) + " --library " + PROBE_FOLDER + " " + arguments + " 2>&1");
 }
 
 std::string FileBytes(const std::string& path)
@@ -406,27 +408,27 @@ TEST_F(HvDlgRunner, EndsTheDialogAndWritesThePicturesRunExportWrites)
     host.Unload();
 
     win::TemporaryFolder out;
-    const Ran ok = RunRunner("--ok --out " + out.PosixPath() + " --window 0");
-    EXPECT_EQ(ok.status, 0) << ok.out;
-    EXPECT_NE(ok.out.find("--window 0: result 1\n"), std::string::npos) << ok.out;
-    EXPECT_NE(ok.out.find("--window 0: record window catalogue 0 roof 0 kind 0 sill 0\n"), std::string::npos)
-        << ok.out;
+    const CommandRun ok = RunRunner("--ok --out " + out.PosixPath() + " --window 0");
+    EXPECT_EQ(ok.status, 0) << ok.output;
+    EXPECT_NE(ok.output.find("--window 0: result 1\n"), std::string::npos) << ok.output;
+    EXPECT_NE(ok.output.find("--window 0: record window catalogue 0 roof 0 kind 0 sill 0\n"), std::string::npos)
+        << ok.output;
     for (const char* name : {"137.png", "137-tab1.png", "137-tab2.png"}) {
         const std::string picture = FileBytes(out.Posix(name));
         EXPECT_FALSE(picture.empty()) << name;
-        EXPECT_EQ(picture, FileBytes(here.Posix(name))) << name << " differs from RunExport's";
+        EXPECT_TRUE(picture == FileBytes(here.Posix(name))) << name << " differs from RunExport's";
     }
 
-    const Ran cancel = RunRunner("--cancel --out " + out.PosixPath() + " --window 0");
-    EXPECT_EQ(cancel.status, 0) << cancel.out;
-    EXPECT_NE(cancel.out.find("--window 0: result 0\n"), std::string::npos) << cancel.out;
+    const CommandRun cancel = RunRunner("--cancel --out " + out.PosixPath() + " --window 0");
+    EXPECT_EQ(cancel.status, 0) << cancel.output;
+    EXPECT_NE(cancel.output.find("--window 0: result 0\n"), std::string::npos) << cancel.output;
 
-    const Ran missing = RunRunner("--out " + out.PosixPath() + " --polygon --window 0");
-    EXPECT_EQ(missing.status, 1) << "the probe has no polygon export\n" << missing.out;
-    EXPECT_NE(missing.out.find("--polygon: error: the library has no export SlapShowDialog"), std::string::npos)
-        << missing.out;
-    EXPECT_NE(missing.out.find("--window 0: result 1"), std::string::npos) << "the next element still runs\n"
-                                                                            << missing.out;
+    const CommandRun missing = RunRunner("--out " + out.PosixPath() + " --polygon --window 0");
+    EXPECT_EQ(missing.status, 1) << "the probe has no polygon export\n" << missing.output;
+    EXPECT_NE(missing.output.find("--polygon: error: the library has no export SlapShowDialog"), std::string::npos)
+        << missing.output;
+    EXPECT_NE(missing.output.find("--window 0: result 1"), std::string::npos) << "the next element still runs\n"
+                                                                            << missing.output;
 }
 
 TEST(HvDlgRunnerCommandLine, BadOptionsAndOutputFolders)
@@ -447,9 +449,9 @@ TEST(HvDlgRunnerCommandLine, BadOptionsAndOutputFolders)
         {"--out " + folder.Posix("file/below") + " --window 0", 73, "cannot make"},
     };
     for (const Case& c : cases) {
-        const Ran ran = RunRunner(c.arguments);
-        EXPECT_EQ(ran.status, c.status) << c.arguments << "\n" << ran.out;
-        EXPECT_NE(ran.out.find(c.says), std::string::npos) << c.arguments << "\n" << ran.out;
+        const CommandRun ran = RunRunner(c.arguments);
+        EXPECT_EQ(ran.status, c.status) << c.arguments << "\n" << ran.output;
+        EXPECT_NE(ran.output.find(c.says), std::string::npos) << c.arguments << "\n" << ran.output;
     }
 }
 
