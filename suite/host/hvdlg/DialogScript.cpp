@@ -17,6 +17,7 @@
 #include "win/WinGdiObjects.h"
 #include "win/WinInput.h"
 #include "win/WinMessage.h"
+#include "win/WinMessageBox.h"
 #include "win/WinPaint.h"
 #include "win/WinText.h"
 #include "win/WinWindow.h"
@@ -42,6 +43,8 @@ struct RunState {
     std::deque<int32_t> pendingIds;  // ids loaded whose dialogs were not seen yet
     HWND current = nullptr;
     int unnamed = 0;
+    int idleEnds = 0;  // EndEach turns in a row that found nothing to end
+    bool answerQueued = false;  // EndEach's answer to the box that waits is in the driver's queue
     bool stopped = false;
 };
 
@@ -58,6 +61,44 @@ std::vector<HWND> VisibleDialogs()
         },
         reinterpret_cast<LPARAM>(&dialogs));
     return dialogs;
+}
+
+// A message box that waits for its answer: the window system shows it as a dialog too.
+bool IsOpenMessageBox(const RunState& s, HWND window)
+{
+    char caption[256] = "";
+    GetWindowTextA(window, caption, sizeof caption);
+    for (const win::testing::MessageBoxRecord& box : s.driver.MessageBoxes())
+        if (!box.answer && box.caption == caption && s.driver.FindDescendant(window, "Static", box.text.c_str()))
+            return true;
+    return false;
+}
+
+bool MessageBoxWaits(const RunState& s)
+{
+    for (const win::testing::MessageBoxRecord& box : s.driver.MessageBoxes())
+        if (!box.answer)
+            return true;
+    return false;
+}
+
+// The button of a message box of that type that stands for ending with `endWith`.
+int BoxAnswer(UINT type, int endWith)
+{
+    const bool ok = endWith == IDOK;
+    switch (type & MB_TYPEMASK) {
+    case MB_OK:
+        return IDOK;
+    case MB_YESNO:
+    case MB_YESNOCANCEL:
+        return ok ? IDYES : IDNO;
+    case MB_ABORTRETRYIGNORE:
+        return ok ? IDIGNORE : IDABORT;
+    case MB_RETRYCANCEL:
+        return IDCANCEL;
+    default:
+        return ok ? IDOK : IDCANCEL;
+    }
 }
 
 void Save(RunState& s, HWND dialog, const std::string& name)
@@ -100,7 +141,7 @@ void LookForDialogs(RunState& s)
     const std::vector<HWND> dialogs = VisibleDialogs();
     // Top of the z-order first: the oldest new dialog is the last one listed.
     for (auto window = dialogs.rbegin(); window != dialogs.rend(); ++window) {
-        if (s.seen.count(*window))
+        if (s.seen.count(*window) || IsOpenMessageBox(s, *window))
             continue;
         std::string name;
         if (s.pendingIds.empty()) {
@@ -159,17 +200,38 @@ void WaitFor(RunState& s, size_t number, const DialogScript::Step& step)
     Abandon(s);
 }
 
-// Ends whatever waits on top with the button, and stays queued for the dialog that may come next.
+// Looks in vain this many times for something to end before the run gives up.
+constexpr int kIdleEndLimit = 100;
+
+// Ends whatever waits on top with the button (a message box with its matching answer), and stays
+// queued for the dialog that may come next.
 void EndEach(const std::shared_ptr<RunState>& state)
 {
     RunState& s = *state;
     if (s.stopped)
         return;
+    if (++s.idleEnds > kIdleEndLimit) {
+        s.run.errors.push_back("a modal loop waits, but no dialog or message box shows to end");
+        return;
+    }
     s.driver.Then([state] { EndEach(state); });
+    if (MessageBoxWaits(s)) {
+        // One answer in the driver's queue at a time: one left over would meet the next run's box.
+        const auto& boxes = s.driver.MessageBoxes();
+        for (auto box = boxes.rbegin(); box != boxes.rend() && !s.answerQueued; ++box)
+            if (!box->answer) {
+                s.driver.AnswerMessageBox(BoxAnswer(box->type, s.options.endWith));
+                s.answerQueued = true;
+            }
+        s.idleEnds = 0;
+        return;
+    }
+    s.answerQueued = false;
     LookForDialogs(s);
-    const std::vector<HWND> dialogs = VisibleDialogs();
+    std::vector<HWND> dialogs = VisibleDialogs();
     if (dialogs.empty())
         return;
+    s.idleEnds = 0;
     HWND top = dialogs.front();
     if (HWND button = GetDlgItem(top, s.options.endWith); button && IsWindowEnabled(button))
         s.driver.Click(button);
@@ -298,7 +360,7 @@ DialogScript& DialogScript::Do(std::string name, std::function<void(HWND dialog)
 ExportRun RunExport(win::testing::Driver& driver, HostLink& link, const std::function<int64_t()>& call,
                     const DialogScript& script, const RunOptions& options)
 {
-    auto state = std::make_shared<RunState>(RunState{driver, link, options, {}, {}, {}, nullptr, 0, false});
+    auto state = std::make_shared<RunState>(RunState{driver, link, options, {}, {}, {}, nullptr, 0, 0, false, false});
     link.TakeLoadedIds();  // dialogs of earlier runs
     driver.Then([state] { LookForDialogs(*state); });
     const std::vector<DialogScript::Step>& steps = script.Steps();

@@ -37,6 +37,9 @@ constexpr int32_t kSillLabel = 1100;
 constexpr int32_t kHeightLabel = 1101;
 constexpr int32_t kDrawing = 1200;
 constexpr int32_t kDefaults = 1064;
+constexpr int32_t kPreview = 1030;
+// The host preview's frame, RGB(0, 90, 160), in either order of the channels in a pixel.
+constexpr uint32_t kPreviewFrame = 0x005AA0, kPreviewFrameSwapped = 0xA05A00;
 constexpr const char* kDefaultsQuestion = "Enregistrer ces valeurs comme valeurs par défaut ?";
 
 std::string TestName() { return ::testing::UnitTest::GetInstance()->current_test_info()->name(); }
@@ -218,6 +221,7 @@ TEST_F(Host, TheLibraryLivesInTheHostsWindowSystemRegistryAndClock)
     HWND found = nullptr, shown = nullptr;
     int32_t before = 0, ticked = 0;
     uint32_t controlPixel = 0;
+    bool previewFramed = false;
     DialogScript script;
     script.WaitFor(kDialog)
         .Do("one layer",
@@ -233,6 +237,14 @@ TEST_F(Host, TheLibraryLivesInTheHostsWindowSystemRegistryAndClock)
                 const int x = (control.left + control.right) / 2 - outer.left;
                 const int y = (control.top + control.bottom) / 2 - outer.top;
                 controlPixel = picture.Row(y)[x] & 0xFFFFFF;
+                // The host's preview frames the placeholder it was given in its own blue.
+                RECT preview;
+                GetWindowRect(driver.FindControl(dialog, kPreview), &preview);
+                const int middle = (preview.top + preview.bottom) / 2 - outer.top;
+                for (int column = preview.left - outer.left; column < preview.left - outer.left + 2; ++column) {
+                    const uint32_t pixel = picture.Row(middle)[column] & 0xFFFFFF;
+                    previewFramed |= pixel == kPreviewFrame || pixel == kPreviewFrameSwapped;
+                }
             })
         .Do("timer", [&](HWND) { ticked = ticks() - before; })
         .Click(IDOK);
@@ -240,6 +252,7 @@ TEST_F(Host, TheLibraryLivesInTheHostsWindowSystemRegistryAndClock)
     EXPECT_EQ(found, shown);
     EXPECT_EQ(ticked, 2) << "a 500 ms timer over one virtual second";
     EXPECT_EQ(controlPixel, 0xFFFFFFu) << "the drawing control painted its white ground";
+    EXPECT_TRUE(previewFramed) << "the host drew its preview where the dialog asked";
     HKEY key = nullptr;
     ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Ternwick\\HvDlgProbe", 0, KEY_READ, &key), ERROR_SUCCESS);
     DWORD opened = 0, size = sizeof opened, type = 0;
@@ -327,7 +340,7 @@ std::vector<std::string> OwnCExports(const std::string& folder)
 TEST(HostExports, TheTablesHoldEveryCExportOfTheLibrary)
 {
     EXPECT_EQ(OwnCExports(PROBE_FOLDER),
-              (std::vector<std::string>{"DialogSetzeMassEinheit", "FensterPromptDialog", "GetIniPath",
+              (std::vector<std::string>{"DachEditDialog", "DialogSetzeMassEinheit", "FensterPromptDialog", "GetIniPath",
                                         "HalvoDlgSetStartOptions", "ProbeCallAfterEnd", "ProbeTimerTicks",
                                         "SetGeschossInfo"}))
         << "the probe's exports, read as the library's are";
@@ -422,6 +435,14 @@ TEST_F(HvDlgRunner, EndsTheDialogAndWritesThePicturesRunExportWrites)
     const CommandRun cancel = RunRunner("--cancel --out " + out.PosixPath() + " --window 0");
     EXPECT_EQ(cancel.status, 0) << cancel.output;
     EXPECT_NE(cancel.output.find("--window 0: result 0\n"), std::string::npos) << cancel.output;
+
+    const CommandRun reported = RunRunner("--out " + out.PosixPath() + " --roof 2 --window 0");
+    EXPECT_EQ(reported.status, 0) << reported.output;
+    EXPECT_NE(reported.output.find("--roof 2: report: Aucun dialogue n'est enregistré pour ce type de toit.\n"
+                                   "--roof 2: result 0\n"),
+              std::string::npos)
+        << reported.output;
+    EXPECT_NE(reported.output.find("--window 0: result 1\n"), std::string::npos) << reported.output;
 
     const CommandRun missing = RunRunner("--out " + out.PosixPath() + " --polygon --window 0");
     EXPECT_EQ(missing.status, 1) << "the probe has no polygon export\n" << missing.output;

@@ -309,6 +309,14 @@ PROBE_API int32_t FensterPromptDialog(HWND parent, FENSTERALLG** window, const W
     return 1;
 }
 
+// An element without a dialog: the library's report, and the host's record untouched.
+PROBE_API int32_t DachEditDialog(HWND, void**, const void*, int32_t, int32_t)
+{
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    AfxMessageBox("Aucun dialogue n'est enregistré pour ce type de toit.", MB_OK | MB_ICONWARNING);
+    return 0;
+}
+
 // A call back into the host after the dialog ended, as a faulty dialog would make.
 PROBE_API void ProbeCallAfterEnd()
 {
