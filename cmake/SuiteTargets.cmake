@@ -188,6 +188,8 @@ set(SUITE_LONG_TESTS
   "^PublishJob[.]"
   "^KernelSetAutoStitch[.]"
   "^HvDlgRunner"
+  "^(ShellServer|DibToBitmap)[.]"
+  "^(ObjectReaders|ProjectReaders|FolderReader)[.]CutFiles"
   CACHE INTERNAL "")
 
 # The cases that need a process of their own, because they count on its fresh state (the current

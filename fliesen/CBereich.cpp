@@ -74,6 +74,9 @@ int CBereich::SetPolygon(const PointF* points, int count)
                 break;
             }
     }
+    // The first point may have recurred later and gone: the outline ends on its new first point.
+    if (!(outline.back() == outline.front()))
+        outline.push_back(outline.front());
     RecomputeBoundingBox();
     return static_cast<int>(outline.size());
 }

@@ -6,6 +6,7 @@
 #include "fliesen/CBereich.h"
 #include "fliesen/CTexturCanvas.h"
 #include "fliesen/EngineState.h"
+#include "fliesen/HvRenderBinding.h"
 #include "fliesen/SnapTracker.h"
 #include "fliesen/Zudedor.h"
 #include "win/WinBitmap.h"
@@ -237,15 +238,8 @@ bool CFliesenListe::PaintPreview(HDC dc, int x, int y, const CFliese& tile, COLO
     const int count = static_cast<int>(tile.preview.size());
     render.lm2DTexPol(engine.previewContext, count, tile.preview.data(), texture);
     render.lm2DColPolLine(engine.previewContext, count, tile.preview.data(), 0, 1);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = kPreviewSize;
-    info.bmiHeader.biHeight = kPreviewSize;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 16;
-    info.bmiHeader.biCompression = BI_RGB;
-    return SetDIBitsToDevice(dc, x, y, kPreviewSize, kPreviewSize, 0, 0, 0, kPreviewSize, engine.previewPixels,
-                             &info, DIB_RGB_COLORS) != 0;
+    return CopyContextPixels(dc, x, y, SIZE{kPreviewSize, kPreviewSize}, RECT{0, 0, kPreviewSize, kPreviewSize},
+                             engine.previewPixels);
 }
 
 void CFliesenListe::DrawRow(const DRAWITEMSTRUCT& item) const

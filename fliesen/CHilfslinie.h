@@ -23,6 +23,11 @@ enum HilfsliniePenFlag : uint32_t {
     kPenSelected = 4,
 };
 
+constexpr int32_t kLargestLineStyle = 4;  // dash-dot-dot
+
+// A pen style of a guide line: one of the five line styles; anything else draws solid.
+inline int32_t LineStyle(int32_t style) { return style >= 0 && style <= kLargestLineStyle ? style : 0; }
+
 // The record of a line as the host sees it (metres, COLORREF, pen styles 0-4).
 struct HilfslinieRecord {
     int32_t index = -1;  // slot index; -1 marks a free slot

@@ -128,6 +128,7 @@ int32_t CHilfslinienListe::Update(const HilfslinieRecord& record)
             InvalidateBand(record.index);
     }
     slot.record = record;
+    slot.record.style = LineStyle(record.style);  // the plan stores only the five line styles
     if (record.temporary) {
         slot.penFlags |= kPenStockBlack;
         XorDraw(record);
@@ -171,7 +172,7 @@ void CHilfslinienListe::SetGuideLineValues(COLORREF colour, int32_t style, bool 
     EngineState& engine = Engine();
     if (asDefault) {
         engine.guideLineColour = colour;
-        engine.guideLineStyle = static_cast<uint8_t>(style);
+        engine.guideLineStyle = static_cast<uint8_t>(LineStyle(style));
     }
     if (all) {
         for (size_t i = m_slots.size(); i-- > 0;)
@@ -188,6 +189,7 @@ int32_t CHilfslinienListe::SetPen(int32_t index, COLORREF colour, int32_t style)
     CHilfslinie& slot = m_slots[static_cast<size_t>(index)];
     if (!slot.IsPermanent())
         return 0;
+    style = LineStyle(style);
     DeletePen(slot);
     slot.pen = CreatePen(style, 1, colour);
     slot.penFlags |= kPenOwn;

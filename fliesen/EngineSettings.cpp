@@ -1,7 +1,8 @@
 #include "fliesen/EngineSettings.h"
 
-#include <cstdlib>
+#include <string>
 
+#include "win/WinFile.h"
 #include "win/WinProfile.h"
 
 namespace fliesen {
@@ -26,10 +27,13 @@ EngineSettings EngineSettings::Read(const std::string& iniPath)
     settings.database = ReadText("Database", "", iniPath);
     settings.halvoDir = ReadText("HalvoDir", "", iniPath);
     settings.texturDir = ReadText("TexturDir", "", iniPath);
-    const char* tmp = std::getenv("TMP");
-    if (!tmp)
-        tmp = std::getenv("TEMP");
-    settings.tmpTexturDir = ReadText("TmpTexturDir", tmp ? tmp : "", iniPath);
+    // By default the system's temporary folder: never the root, which an empty value would name.
+    char temporary[MAX_PATH] = {};
+    const DWORD length = GetTempPathA(MAX_PATH, temporary);
+    const std::string fallback = length < MAX_PATH ? temporary : "";
+    settings.tmpTexturDir = ReadText("TmpTexturDir", fallback.c_str(), iniPath);
+    if (settings.tmpTexturDir.empty())
+        settings.tmpTexturDir = fallback;
     if (settings.tmpTexturDir.empty() || settings.tmpTexturDir.back() != '\\')
         settings.tmpTexturDir += '\\';
     settings.debug = static_cast<int32_t>(GetPrivateProfileIntA(kSection, "Debug", 0, iniPath.c_str()));

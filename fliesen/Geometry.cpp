@@ -8,7 +8,6 @@ namespace fliesen {
 
 namespace {
 
-constexpr float kDegrees = 0.017453292f;  // radians per degree
 constexpr float kGeometryTolerance = 1e-7f;
 
 }  // namespace
@@ -39,7 +38,7 @@ RECT BoundingBoxI(const std::vector<POINT>& points)
 
 POINT RotateScaleToWindow(PointF point, float angle, float dx, float dy, float sx, float sy)
 {
-    const float a = angle * kDegrees;
+    const float a = angle * kRadiansPerDegree;
     const float s = std::sin(a), c = std::cos(a);
     return POINT{static_cast<LONG>(s * (sy * point.y) + (c * point.x + dx) * sx),
                  static_cast<LONG>(sy * (s * point.x + dy) - c * (sy * point.y))};
@@ -47,7 +46,7 @@ POINT RotateScaleToWindow(PointF point, float angle, float dx, float dy, float s
 
 void RotateScaleTranslate(int x, int y, float& outX, float& outY, float angle, float cx, float cy, float sx, float sy)
 {
-    const float a = angle * kDegrees;
+    const float a = angle * kRadiansPerDegree;
     const float s = std::sin(a), c = std::cos(a);
     const float fx = static_cast<float>(x), fy = static_cast<float>(y);
     outX = c * (fx * sx) + cx - s * (sx * fy);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <numbers>
 #include <vector>
 
 #include "HvRender/HvRender.h"
@@ -10,6 +11,8 @@
 #include "win/WinTypes.h"
 
 namespace fliesen {
+
+constexpr float kRadiansPerDegree = static_cast<float>(std::numbers::pi / 180);
 
 struct BoxF {
     float minX, minY, maxX, maxY;

@@ -1,5 +1,6 @@
 #include "fliesen/HvRenderBinding.h"
 
+#include "win/WinBitmap.h"
 #include "win/WinModule.h"
 
 namespace fliesen {
@@ -49,6 +50,21 @@ std::string BindHvRender(HMODULE library, HvRenderFunctions& functions)
     if (missing.empty())
         functions = bound;
     return missing;
+}
+
+bool CopyContextPixels(HDC dc, int x, int y, SIZE size, const RECT& part, const void* pixels)
+{
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = size.cx;
+    info.bmiHeader.biHeight = size.cy;  // bottom-up
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 16;
+    info.bmiHeader.biCompression = BI_RGB;
+    const LONG width = part.right - part.left, height = part.bottom - part.top;
+    return SetDIBitsToDevice(dc, x, y, static_cast<DWORD>(width), static_cast<DWORD>(height), part.left,
+                             size.cy - part.bottom, 0, static_cast<UINT>(size.cy), pixels, &info,
+                             DIB_RGB_COLORS) != 0;
 }
 
 }  // namespace fliesen

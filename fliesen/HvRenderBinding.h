@@ -35,4 +35,8 @@ struct HvRenderFunctions {
 // found.
 std::string BindHvRender(HMODULE library, HvRenderFunctions& functions);
 
+// Copies the rectangle `part` (context pixels, y down) of a rendering context's 16-bit bottom-up
+// pixels, `size` large, to (x, y) of `dc`; false when nothing was copied.
+bool CopyContextPixels(HDC dc, int x, int y, SIZE size, const RECT& part, const void* pixels);
+
 }  // namespace fliesen

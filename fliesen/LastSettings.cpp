@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "fliesen/CHilfslinie.h"
 #include "fliesen/EngineState.h"
 #include "fliesen/Zudedor.h"
 #include "win/WinProfile.h"
@@ -74,7 +75,9 @@ int32_t ReadLastSettings()
     SetBit(engine.flags, kFlagGrid, ReadInt("Raster", 0, ini) != 0);
     engine.workingMode = static_cast<uint16_t>(ReadInt("Arbeitsmodus", kModeSelect, ini));
     engine.guideLineColour = static_cast<COLORREF>(ReadInt("HilfslinienFarbe", kDefaultColour, ini));
-    engine.guideLineStyle = static_cast<uint8_t>(ReadInt("HilfslinienStil", 0, ini));
+    // A style outside the five line styles reads as the default, as other bad numbers do.
+    const int32_t style = ReadInt("HilfslinienStil", 0, ini);
+    engine.guideLineStyle = static_cast<uint8_t>(style == LineStyle(style) ? style : 0);
     engine.snapDistance = ReadInt("SnapDistance", kDefaultSnapDistance, ini);
     if (engine.snapDistance < 0)
         engine.snapDistance = kDefaultSnapDistance;

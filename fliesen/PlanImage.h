@@ -37,6 +37,10 @@ constexpr uint16_t kPlanVersion = 1;
 constexpr uint32_t kPlanHostObjectsAt = 48;  // in an area record: a run-time slot, 0 in files
 constexpr uint16_t kPlanUnboundedLine = 0x8000;  // in a guide line's kind
 constexpr size_t kPlanReserve = 65535;  // reserved before writing, so a typical element never moves
+// The largest magnitude a stored coordinate (metres), angle (degrees), joint width or cell size
+// (cm) may have: a thousand kilometres is beyond any building, and far inside what a float
+// holds exactly enough to draw.
+constexpr float kPlanLargestValue = 1e6f;
 
 struct PlanGuideLine {
     float x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // metres
@@ -84,7 +88,10 @@ struct PlanArticleText {
 };
 
 // Reads an image, checking its magic, version, total size and every offset and count against the
-// data: false, with the reason in *why and `content` untouched, for anything that does not fit.
+// data, and every value against what the engine can draw (finite, within kPlanLargestValue; sizes
+// not negative; outlines not empty; pen styles 0-4): false, with the reason in *why and `content`
+// untouched, for anything that does not fit. An outline that does not end on its first point is
+// closed.
 bool ReadPlanImage(const uint8_t* data, size_t size, PlanContent& content, std::string* why = nullptr);
 
 // Writes the image of `content` (elements in order; each followed by its areas and guide lines).

@@ -169,7 +169,10 @@ bool LoadElementFromPlan(const PlanContent& plan, bool fromCurrentImage)
             engine.areas.Insert(ObjectOf(area, dx, dy, engine, tileFound));
             allFound = allFound && tileFound;
         }
-        for (const PlanGuideLine& g : element.guideLines) {
+        // The block runs from the highest slot down: created from its end, the lines take their
+        // slots in the order they had, and the plan saves again to the same bytes.
+        for (auto line = element.guideLines.rbegin(); line != element.guideLines.rend(); ++line) {
+            const PlanGuideLine& g = *line;
             HilfslinieRecord record;
             record.kind = g.kind;
             record.style = g.style;

@@ -11,7 +11,6 @@ namespace fliesen {
 namespace {
 
 constexpr double kSingularDeterminant = 1e-15;
-constexpr double kRadiansPerDegree = 3.14159265358979323846 / 180.0;
 
 bool SameEdge(PointF a, PointF b, PointF c, PointF d) { return (a == c && b == d) || (a == d && b == c); }
 

@@ -10,6 +10,7 @@
 #include "fliesen/CFliesenVorschau.h"
 #include "fliesen/CTexturCanvas.h"
 #include "fliesen/EngineState.h"
+#include "fliesen/Geometry.h"
 #include "fliesen/Lattice.h"
 #include "fliesen/SystemChores.h"
 #include "fliesen/TexturFiles.h"
@@ -488,7 +489,7 @@ void TileDefinitionDialog::PaintSingle(HDC dc, HWND frame)
                         std::sqrt(pw * pw + ph * ph);
     const float cx = static_cast<float>(area.left + area.right) / 2;
     const float cy = static_cast<float>(area.top + area.bottom) / 2;
-    const float angle = (m_texturRotation == FLT_MAX ? 0.0f : m_texturRotation) * 0.017453292f;
+    const float angle = (m_texturRotation == FLT_MAX ? 0.0f : m_texturRotation) * kRadiansPerDegree;
     const float c = std::cos(angle), s = std::sin(angle);
     const float hw = pw * scale / 2, hh = ph * scale / 2;
     // Corners counter-clockwise from the upper right (y up), turned, then to window y down.
@@ -547,7 +548,7 @@ void TileDefinitionDialog::PaintAssembly(HDC dc, HWND frame)
     float rotation = 0;
     if (!NumberEdit(GetDlgItem(m_dialog, kAssemblyRotation), rotation, true) || rotation == FLT_MAX)
         rotation = 0;
-    const float angle = rotation * 0.017453292f, c = std::cos(angle), s = std::sin(angle);
+    const float angle = rotation * kRadiansPerDegree, c = std::cos(angle), s = std::sin(angle);
     TileRecord mapping = outline;
     mapping.texturRotation = m_texturRotation == FLT_MAX ? 0 : m_texturRotation;
     mapping.texturOriginX = m_originX;

@@ -9,6 +9,8 @@
 #include "fliesen/CBereich.h"
 #include "fliesen/CTexturCanvas.h"
 #include "fliesen/EngineState.h"
+#include "fliesen/Geometry.h"
+#include "fliesen/HvRenderBinding.h"
 #include "fliesen/Lattice.h"
 #include "win/WinBitmap.h"
 #include "win/WinDC.h"
@@ -24,7 +26,6 @@ namespace fliesen {
 namespace {
 
 constexpr float kRadiansToDegrees = 57.29578f;
-constexpr float kDegreesToRadians = 0.017453292f;
 constexpr float kNoJoint = 0.00001f;  // cm; a joint this thin lets a tile fill its cell
 constexpr int kFullCellSlack = 2;     // pixels a full-cell tile's corner may miss the cell's corner
 constexpr int kOriginMarkerSize = 96;
@@ -237,7 +238,7 @@ void PaintTiles(const CBereich& area, HDC dc, const WorldTransform& transform)
     POINT toScreen{0, 0};
     if (engine.tileWindow)
         ClientToScreen(engine.tileWindow, &toScreen);
-    const float radians = layout.angle * kDegreesToRadians;
+    const float radians = layout.angle * kRadiansPerDegree;
     const float c = std::cos(radians), s = std::sin(radians);
     std::vector<POINT> client;
     std::vector<lm2DVertex> vertices;
@@ -268,17 +269,7 @@ void PaintTiles(const CBereich& area, HDC dc, const WorldTransform& transform)
         return;
     HRGN clip = CreatePolygonRgn(client.data(), static_cast<int>(client.size()), WINDING);
     SelectClipRgn(dc, clip);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = size.cx;
-    info.bmiHeader.biHeight = size.cy;  // bottom-up
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 16;
-    info.bmiHeader.biCompression = BI_RGB;
-    const int width = box.right - box.left, height = box.bottom - box.top;
-    SetDIBitsToDevice(dc, box.left - toScreen.x, box.top - toScreen.y, static_cast<DWORD>(width),
-                      static_cast<DWORD>(height), box.left, size.cy - box.bottom, 0, static_cast<UINT>(size.cy),
-                      engine.screenPixels, &info, DIB_RGB_COLORS);
+    CopyContextPixels(dc, box.left - toScreen.x, box.top - toScreen.y, size, box, engine.screenPixels);
     SelectClipRgn(dc, nullptr);
     if (clip)
         DeleteObject(clip);
@@ -291,7 +282,7 @@ void DrawOriginMarker(const CBereich& area, HDC dc, const WorldTransform& transf
         return;
     const POINT at = transform.ToPixel(PointF{area.layout.originX, area.layout.originY});
     const float cx = static_cast<float>(at.x), cy = static_cast<float>(at.y);
-    const float a = area.layout.angle * kDegreesToRadians, b = a + 90 * kDegreesToRadians;
+    const float a = area.layout.angle * kRadiansPerDegree, b = a + 90 * kRadiansPerDegree;
     const HGDIOBJ oldPen = SelectObject(dc, GetStockObject(BLACK_PEN));
     const HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
     Ellipse(dc, at.x - 6, at.y - 6, at.x + 6, at.y + 6);

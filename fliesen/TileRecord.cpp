@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "fliesen/Geometry.h"
 #include "win/ByteOrder.h"
 
 namespace fliesen {
@@ -18,7 +19,6 @@ constexpr size_t kMagicAt = 0, kSizeAt = 4, kVersionAt = 8, kShapeAt = 10, kCorn
 static_assert(kTexturFileAt + kTileTexturNameSize == kRotationAt);
 static_assert(kPointsAt + kTileRecordMaxPoints * 8 == kTileRecordSize);
 constexpr char kMagic[4] = {'V', 'Q', 'F', 'E'};
-constexpr float kRecordDegreesToRadians = 0.017453292f;
 
 PointF ReadPoint(const unsigned char* at) { return PointF{win::ReadLittleEndianFloat(at), win::ReadLittleEndianFloat(at + 4)}; }
 void WritePoint(unsigned char* at, PointF p)
@@ -104,7 +104,7 @@ bool TileTexturCoordinates(const TileRecord& record, PointF vertex, float& u, fl
     const float w = record.texturWidth, h = record.texturHeight;
     if (!(w > 0) || !(h > 0))
         return false;
-    const float r = record.texturRotation * kRecordDegreesToRadians;
+    const float r = record.texturRotation * kRadiansPerDegree;
     const float c = std::cos(r), s = std::sin(r);
     u = (c * vertex.x - s * vertex.y + record.texturOriginX + w / 2) / w;
     v = (-h / 2 - (s * vertex.x + c * vertex.y - record.texturOriginY)) / h;
@@ -173,7 +173,7 @@ TileRecord MakeHexagonTile(float s)
     record.shape = kShapeHexagon;
     record.pointCount = 6;
     for (int i = 0; i < 6; ++i) {
-        const float a = 60.0f * static_cast<float>(i) * kRecordDegreesToRadians;
+        const float a = 60.0f * static_cast<float>(i) * kRadiansPerDegree;
         record.points[i] = {s * std::cos(a), s * std::sin(a)};
     }
     record.latticeA = {1.5f * s, 0.8660254f * s};

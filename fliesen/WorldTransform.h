@@ -1,6 +1,7 @@
 // The mapping of plan coordinates (metres, y up) to tile-window pixels (y down).
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 
 #include "win/WinTypes.h"
@@ -20,16 +21,28 @@ struct WorldTransform {
     float offsetX = 0;
     float offsetY = 0;
 
+    // Pixels are kept within this distance of the window's origin, so that any value reaching the
+    // transform converts to an integer, and sums and differences of two pixels still fit in one.
+    static constexpr float kPixelLimit = 1 << 28;
+
     // Half a pixel added, then truncated towards zero: every conversion of the engine rounds
     // this way, so a point left of or above the window's origin lands one pixel nearer to it.
+    // Values beyond the limit saturate there; not-a-number becomes 0.
     POINT ToPixel(PointF p) const
     {
-        return POINT{static_cast<LONG>(std::trunc(p.x * scaleX + offsetX + 0.5f)),
-                     static_cast<LONG>(std::trunc(p.y * scaleY + offsetY + 0.5f))};
+        return POINT{Saturated(p.x * scaleX + offsetX + 0.5f), Saturated(p.y * scaleY + offsetY + 0.5f)};
     }
     PointF ToWorld(POINT p) const
     {
         return PointF{(static_cast<float>(p.x) - offsetX) / scaleX, (static_cast<float>(p.y) - offsetY) / scaleY};
+    }
+
+private:
+    static LONG Saturated(float pixel)
+    {
+        if (std::isnan(pixel))
+            return 0;
+        return static_cast<LONG>(std::trunc(std::clamp(pixel, -kPixelLimit, kPixelLimit)));
     }
 };
 

@@ -67,6 +67,10 @@ TEST_F(AreaList, OutlinesAndPointTests)
     EXPECT_EQ(closed.SetPolygon(square.data(), 4), 5) << "an open one is closed";
     EXPECT_EQ(closed.SetPolygon(square.data(), 0), 0);
     EXPECT_EQ(closed.outline.size(), 5u) << "a refused outline changes nothing";
+    // The first point recurs: dropping it keeps the outline closed on the point that is first now.
+    const std::vector<PointF> bowtie{{0, 0}, {2, 0}, {0, 0}, {0, 2}};
+    EXPECT_EQ(closed.SetPolygon(bowtie.data(), 4), 5);
+    EXPECT_EQ(closed.outline, (std::vector<PointF>{{2, 0}, {0, 0}, {0, 2}, {0, 0}, {2, 0}}));
 
     // An L with a notch at the upper right.
     CBereich l(kKindTiled, 0);

@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <set>
 
 #include "fliesen/Geometry.h"
@@ -54,6 +55,30 @@ TEST(Geometry, AreasRectanglesIntersectionsAndSegments)
     const POINT window = RotateScaleToWindow({2, 3}, 0, 1, 10, 4, 2);
     EXPECT_EQ(window.x, 12);  // (x + dx) * sx
     EXPECT_EQ(window.y, 14);  // sy * (dy - y): world y up becomes window y down
+}
+
+// Whatever reaches the transform becomes a pixel: far values stop at the limit, and not-a-number
+// at the origin, instead of an integer conversion without a result.
+TEST(WorldTransform, PixelsSaturateInsteadOfOverflowing)
+{
+    const WorldTransform t{100, -100, 10, 400};
+    constexpr float kLimit = WorldTransform::kPixelLimit;
+    struct Case {
+        float x, y;
+        LONG px, py;
+    };
+    const Case cases[] = {
+        {2.2f, 1.0f, 230, 300},  // ordinary: half a pixel, truncated
+        {-0.1f, 4.01f, 0, 0},  // towards zero on both sides of the origin
+        {9.4e9f, -9.4e9f, LONG(kLimit), LONG(kLimit)},
+        {-std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(), -LONG(kLimit), -LONG(kLimit)},
+        {std::numeric_limits<float>::quiet_NaN(), 3e38f, 0, -LONG(kLimit)},
+    };
+    for (const Case& c : cases) {
+        const POINT p = t.ToPixel(PointF{c.x, c.y});
+        EXPECT_EQ(p.x, c.px) << c.x;
+        EXPECT_EQ(p.y, c.py) << c.y;
+    }
 }
 
 TEST(NumberText, CommaDecimalsAndFailures)

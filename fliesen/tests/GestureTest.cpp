@@ -446,16 +446,32 @@ TEST_F(Gestures, ExchangeOfTheSelectedAreasLayoutValues)
     EXPECT_FLOAT_EQ(area->layout.originY, 3.5f);
 }
 
-TEST_F(Gestures, ScenarioPicture)
+// A selected rectangle, a triangle beside it, a guide line and the grid in one picture (kept in the
+// build folder for a person to look at): each shows as it must.
+TEST_F(Gestures, SelectionGuideLineAndGridShowTogether)
 {
     fwSetRaster(0.5f, 1);
     AddMovableRect(1, 1, 4, 3);
     const PointF triangle[3] = {{5, 1}, {9, 1}, {7, 5}};
     Engine().areas.AddPolygonBereich(triangle, 3, kKindTiled, 0x26)->RecomputeBoundingBox();
-    Engine().guideLines.MakeHilfslinieFromPoints(PointF{0, 6}, PointF{10, 6.5f});
+    Engine().guideLines.SetGuideLineValues(RGB(0, 160, 0), PS_SOLID, true, false, false);
+    Engine().guideLines.MakeHilfslinieFromPoints(PointF{0, 6.5f}, PointF{10, 6.5f});
     fwToggleObjektSelAtPoint(2, 2);
-    win::SavePng(Repainted(), "tile-window-gestures.png");
-    SUCCEED();
+    const win::Surface shown = Repainted();
+    win::SavePng(shown, "tile-window-gestures.png");
+    auto colour = [&](float x, float y, int down = 0) {
+        const POINT p = Pixel(x, y);
+        return shown.Row(p.y + down)[p.x] & 0xFFFFFFu;
+    };
+    constexpr uint32_t kBlue = 0x0000FF, kGreen = 0x00A000, kBlack = 0, kWhite = 0xFFFFFF;  // as captured
+    // The selected rectangle's edge is three pixels wide, the triangle's one.
+    for (int down : {-1, 0, 1})
+        EXPECT_EQ(colour(2.3f, 1, down), kBlue) << "selected edge, row " << down;
+    EXPECT_EQ(colour(6.3f, 1), kBlue) << "the triangle's edge";
+    EXPECT_EQ(colour(6.3f, 1, 1), kWhite) << "below the triangle's edge";
+    EXPECT_EQ(colour(2.3f, 6.5f), kGreen) << "the guide line in its default colour";
+    EXPECT_EQ(colour(2, 5), kBlack) << "a point of the half-metre grid";
+    EXPECT_EQ(colour(2.2f, 5), kWhite) << "between grid points";
 }
 
 }  // namespace

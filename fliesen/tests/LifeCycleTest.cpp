@@ -10,6 +10,7 @@
 #include "fliesen/InstanceCount.h"
 #include "win/testing/Driver.h"
 #include "win/WinMessageBox.h"
+#include "win/testing/ScopedEnvironment.h"
 
 namespace fliesen {
 namespace {
@@ -57,16 +58,13 @@ TEST_F(LifeCycle, SettingsAndTheirDefaults)
     EXPECT_EQ(ShowDisconnectWnd(), 3);
 
     // The temporary folder falls back on TEMP when TMP is not set, always with a backslash.
-    const char* savedTmp = std::getenv("TMP");
-    const std::string tmp = savedTmp ? savedTmp : "";
-    unsetenv("TMP");
-    setenv("TEMP", "C:\\temp", 1);
+    win::testing::ScopedEnvironment environment;
+    environment.Set("TMP", nullptr);
+    environment.Set("TEMP", folder.PosixPath().c_str());
     Attach();
-    EXPECT_EQ(Engine().settings.tmpTexturDir, "C:\\temp\\");
+    EXPECT_EQ(Engine().settings.tmpTexturDir, folder.WindowsPath() + "\\");
     Attach("[Settings]\nTmpTexturDir=D:\\t\\\n");
     EXPECT_EQ(Engine().settings.tmpTexturDir, "D:\\t\\");
-    if (savedTmp)
-        setenv("TMP", tmp.c_str(), 1);
 }
 
 TEST_F(LifeCycle, BindingTheRenderingLibrary)

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -474,6 +475,135 @@ TEST_F(PlanTest, PlansThatDoNotFitTheirBytesAreRefusedAndChangeNothing)
     test_support::WriteWholeFile(bad, mutated(8, 2, 2));
     expectRefused("version 2");
     EXPECT_EQ(TransferFliesenplanInFile(folder.Windows("missing.hfp").c_str(), 1), 0);
+}
+
+// A single flipped bit turns 2.2 into billions; such values, and ones that are not numbers, would
+// reach the drawing of the open tile window. Each is refused with its reason and changes nothing.
+TEST_F(PlanTest, ValuesTheEngineCannotDrawAreRefusedWithTheirReason)
+{
+    AddArticle();
+    StartElement(7, kWall, 0, 0, 4, 2.5f);
+    CBereich* tiled = AddTiledArea(1, 0.5f, 2, 1.5f);
+    tiled->pieces = {{{1, 0.5f}, {2, 0.5f}, {2, 1.5f}}};
+    AddGuideLine(0, 4, 1);
+    ASSERT_EQ(fwSaveFliesenplan(folder.Windows("good.hfp").c_str()), 1);
+    ASSERT_EQ(UpdateFP(1), 1);
+    const std::string good = test_support::ReadWholeFile(folder.Posix("good.hfp"));
+    const std::vector<uint8_t> current = Engine().planImage;
+    const size_t areaCount = TiledAreas().size();
+    PlanContent plan;
+    ASSERT_TRUE(ReadPlanImage(reinterpret_cast<const uint8_t*>(good.data()), good.size(), plan));
+    const uint32_t element = plan.elements[0].recordOffset;
+    const uint32_t area = plan.elements[0].areas[0].recordOffset;
+    const uint32_t outline = element + 70 + 2 * 4;  // the tiled area's blocks follow its element
+    const uint32_t piece = outline + 2 + 5 * 8 + 6 + 2 + 4;
+    const uint32_t line = win::ReadLittleEndian32(reinterpret_cast<const unsigned char*>(good.data()) + element + 24) + 2;
+
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    constexpr float kInfinity = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* what;
+        uint32_t at;
+        float value;
+        const char* reason;  // a part of the refusal's text
+    };
+    const Case cases[] = {
+        {"box minimum x", element + 8, 9.4e9f, "working-area box"},
+        {"box maximum y", element + 20, kNaN, "working-area box"},
+        {"outline point", outline + 2 + 8, kInfinity, "outline has a point"},
+        {"closing point", outline + 2 + 4 * 8, -kInfinity, "outline"},
+        {"piece point", piece + 2 + 4, 2e6f, "a piece has a point"},
+        {"angle", area + 16, kNaN, "angle or origin"},
+        {"origin x", area + 20, -1.5e6f, "angle or origin"},
+        {"joint width", area + 8, -0.5f, "joint width or cell size"},
+        {"cell width", area + 28, kInfinity, "joint width or cell size"},
+        {"cell height", area + 32, 9.4e9f, "joint width or cell size"},
+        {"guide line x1", line, kNaN, "guide line has a point"},
+        {"guide line y2", line + 12, 3e38f, "guide line has a point"},
+    };
+    const std::string bad = folder.Posix("bad.hfp");
+    auto expectRefused = [&](const std::string& bytes, const std::string& what, const std::string& reason) {
+        std::string why;
+        PlanContent read;
+        EXPECT_FALSE(ReadPlanImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), read, &why)) << what;
+        EXPECT_NE(why.find(reason), std::string::npos) << what << ": " << why;
+        test_support::WriteWholeFile(bad, bytes);
+        EXPECT_EQ(TransferFliesenplanInFile(folder.Windows("bad.hfp").c_str(), 1), 0) << what;
+        EXPECT_EQ(fwOpenFliesenplan(folder.Windows("bad.hfp").c_str()), 0) << what;
+        EXPECT_EQ(Engine().planImage, current) << what;
+        EXPECT_EQ(TiledAreas().size(), areaCount) << what;
+    };
+    for (const Case& c : cases) {
+        std::string bytes = good;
+        win::WriteLittleEndianFloat(reinterpret_cast<unsigned char*>(bytes.data()) + c.at, c.value);
+        expectRefused(bytes, c.what, c.reason);
+    }
+    // An outline without points, a sixth pen style.
+    auto with16 = [&](uint32_t at, uint16_t value) {
+        std::string bytes = good;
+        win::WriteLittleEndian16(reinterpret_cast<unsigned char*>(bytes.data()) + at, value);
+        return bytes;
+    };
+    expectRefused(with16(outline, 0), "no outline points", "outline without points");
+    expectRefused(with16(line + 20, 5), "pen style 5", "pen style");
+
+    // An outline that does not end on its first point, as earlier writers could store it, is read
+    // closed.
+    PlanContent open;
+    const std::string opened = with16(outline, 4);
+    ASSERT_TRUE(ReadPlanImage(reinterpret_cast<const uint8_t*>(opened.data()), opened.size(), open));
+    const std::vector<PointF> closed = {{1, 0.5f}, {2, 0.5f}, {2, 1.5f}, {1, 1.5f}, {1, 0.5f}};
+    EXPECT_EQ(open.elements[0].areas[0].outline, closed);
+
+    // Values at the edge of what is drawn are read.
+    std::string edge = good;
+    win::WriteLittleEndianFloat(reinterpret_cast<unsigned char*>(edge.data()) + area + 20, -kPlanLargestValue);
+    win::WriteLittleEndianFloat(reinterpret_cast<unsigned char*>(edge.data()) + area + 8, 0);
+    EXPECT_TRUE(ReadPlanImage(reinterpret_cast<const uint8_t*>(edge.data()), edge.size(), plan));
+}
+
+// The guide lines a host gives any pen style are saved with one the plan can hold: every plan the
+// engine writes opens again.
+TEST_F(PlanTest, AGuideLineOfAnUnknownPenStyleIsSavedSolid)
+{
+    StartElement(7, kWall, 0, 0, 4, 2.5f);
+    HilfslinieRecord line;
+    line.kind = kLineHorizontal;
+    line.style = 7;
+    line.x2 = 4;
+    Engine().guideLines.Create(line, true);
+    Engine().guideLines.SetGuideLineValues(255, -3, true, false, false);
+    Engine().guideLines.MakeHilfslinieFromPoints(PointF{0, 0}, PointF{1, 1});
+    ASSERT_EQ(fwSaveFliesenplan(folder.Windows("styles.hfp").c_str()), 1);
+    StartElement(7, kWall, 0, 0, 4, 2.5f);
+    ASSERT_EQ(fwOpenFliesenplan(folder.Windows("styles.hfp").c_str()), 1);
+    const std::vector<HilfslinieRecord> lines = GuideLines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].style, 0);
+    EXPECT_EQ(lines[1].style, 0);
+}
+
+// Guide lines are stored from the last slot down; a loaded plan keeps their order and saves to
+// the same bytes, however often it goes round.
+TEST_F(PlanTest, APlanWithThreeGuideLinesSavesAgainToTheSameBytes)
+{
+    StartElement(7, kWall, 0, 0, 4, 2.5f);
+    AddGuideLine(0, 4, 0.5f);
+    AddGuideLine(1, 3, 1.0f);
+    AddGuideLine(2, 4, 2.0f);
+    ASSERT_EQ(fwSaveFliesenplan(folder.Windows("first.hfp").c_str()), 1);
+    const std::string first = test_support::ReadWholeFile(folder.Posix("first.hfp"));
+    const char* names[] = {"first.hfp", "second.hfp", "third.hfp"};
+    for (size_t i = 1; i < std::size(names); ++i) {
+        StartElement(7, kWall, 0, 0, 4, 2.5f);
+        ASSERT_EQ(fwOpenFliesenplan(folder.Windows(names[i - 1]).c_str()), 1);
+        ASSERT_EQ(fwSaveFliesenplan(folder.Windows(names[i]).c_str()), 1);
+        EXPECT_EQ(test_support::ReadWholeFile(folder.Posix(names[i])), first) << names[i];
+    }
+    const std::vector<HilfslinieRecord> lines = GuideLines();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_FLOAT_EQ(lines[0].y1, 0.5f);
+    EXPECT_FLOAT_EQ(lines[2].y1, 2.0f);
 }
 
 // Offsets may all name the same records: a small image must not make the reader walk millions.

@@ -10,6 +10,8 @@
 #include "EngineFixture.h"
 #include "fliesen/EngineState.h"
 #include "fliesen/Zudedor.h"
+#include "win/TemporaryFolder.h"
+#include "win/WinPath.h"
 #include "win/WinProfile.h"
 
 namespace fliesen::testing {
@@ -59,15 +61,35 @@ private:
     bool m_had = false;
 };
 
-TEST_F(Settings, TemporaryFolderFallsBackToTempAndIsHandedOutWithoutItsBackslash)
+// The folder of temporary textures is the system's temporary folder (TMP, TEMP, TMPDIR, /tmp),
+// never the root where an empty value would put it.
+TEST_F(Settings, TemporaryFolderIsTheSystemsAndIsHandedOutWithoutItsBackslash)
 {
-    ScopedEnv tmp("TMP", nullptr);
-    ScopedEnv temp("TEMP", "C:\\Temp");
-    Attach("[Settings]\nDatabase=C:\\Fliesen\\fliesen.mdb\n");
-    EXPECT_EQ(Engine().settings.tmpTexturDir, "C:\\Temp\\");
+    win::TemporaryFolder temp, tmpdir;
+    const std::string tempWindows = win::ToWindowsPath(temp.PosixPath());
+    const std::string tmpdirWindows = win::ToWindowsPath(tmpdir.PosixPath());
+    struct Case {
+        const char *tmp, *temp, *tmpdir;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, nullptr, win::ToWindowsPath("/tmp") + "\\"},
+        {nullptr, nullptr, tmpdir.PosixPath().c_str(), tmpdirWindows + "\\"},
+        {"", temp.PosixPath().c_str(), tmpdir.PosixPath().c_str(), tempWindows + "\\"},
+    };
+    for (const Case& c : cases) {
+        ScopedEnv tmp("TMP", c.tmp);
+        ScopedEnv temporary("TEMP", c.temp);
+        ScopedEnv folderVariable("TMPDIR", c.tmpdir);
+        Attach("[Settings]\nDatabase=C:\\Fliesen\\fliesen.mdb\n");
+        EXPECT_EQ(Engine().settings.tmpTexturDir, c.expected) << (c.tmpdir ? c.tmpdir : "none set");
+    }
+    ScopedEnv tmp("TMP", temp.PosixPath().c_str());
+    Attach("[Settings]\nDatabase=C:\\Fliesen\\fliesen.mdb\nTmpTexturDir=\n");
+    EXPECT_EQ(Engine().settings.tmpTexturDir, tempWindows + "\\") << "an empty setting is not the root";
     char buffer[260] = {};
-    EXPECT_EQ(ExchangeStrValue(9, buffer), 7);
-    EXPECT_STREQ(buffer, "C:\\Temp");
+    EXPECT_EQ(ExchangeStrValue(9, buffer), static_cast<int32_t>(tempWindows.size()));
+    EXPECT_EQ(buffer, tempWindows);
     EXPECT_EQ(ExchangeStrValue(1, buffer), 22);
     EXPECT_STREQ(buffer, "C:\\Fliesen\\fliesen.mdb");
     for (int32_t id : {2, 8, 10})
@@ -82,12 +104,13 @@ TEST_F(Settings, LastSettingsReadTheirDefaultsAndRangeChecks)
         const char* ini;
         float width;
         int32_t snap;
+        uint8_t style;
     } cases[] = {
-        {"", 0.5f, 4},
-        {"FugenBreite=150\nSnapDistance=-3\n", 0.5f, 4},
-        {"FugenBreite=-1\n", 0.5f, 4},
-        {"FugenBreite= 0.25mm\nSnapDistance=9\n", 0.25f, 9},
-        {"FugenBreite=100\n", 100, 4},
+        {"", 0.5f, 4, 0},
+        {"FugenBreite=150\nSnapDistance=-3\nHilfslinienStil=-7\n", 0.5f, 4, 0},
+        {"FugenBreite=-1\nHilfslinienStil=5\n", 0.5f, 4, 0},
+        {"FugenBreite= 0.25mm\nSnapDistance=9\nHilfslinienStil=4\n", 0.25f, 9, 4},
+        {"FugenBreite=100\nHilfslinienStil=256\n", 100, 4, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ini);
@@ -95,6 +118,7 @@ TEST_F(Settings, LastSettingsReadTheirDefaultsAndRangeChecks)
         EXPECT_EQ(ReadLastSettings(), 1000);
         EXPECT_FLOAT_EQ(Engine().defaultJointWidth, c.width);
         EXPECT_EQ(Engine().snapDistance, c.snap);
+        EXPECT_EQ(Engine().guideLineStyle, c.style);
         EXPECT_TRUE(Engine().flags & kFlagGuideLines) << "guide lines shown by default";
         EXPECT_EQ(Engine().workingMode, kModeSelect);
     }

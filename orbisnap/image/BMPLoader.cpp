@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "detail/CodecStream.h"
@@ -26,8 +28,27 @@ struct BmpHeaders {
     uint32_t coloursUsed;
 };
 
-// Reads both headers; false unless they describe an uncompressed file of a bit count read here.
-bool ReadHeaders(FILE* file, BmpHeaders& headers)
+// What a BMP file is when it is not one read here: its kind in words, for the refusal.
+std::string UnreadBmpKind(uint32_t infoSize, unsigned planes, int bitCount, uint32_t compression)
+{
+    if (infoSize < kLeastInfoHeader)
+        return "BMP files with a core (OS/2) header of " + std::to_string(infoSize) + " bytes are not read";
+    if (compression != 0) {
+        static const char* const kCompressions[] = {"", "8-bit run-length", "4-bit run-length", "bit-field",
+                                                    "JPEG", "PNG"};
+        const std::string name = compression < std::size(kCompressions)
+                                     ? kCompressions[compression]
+                                     : "compression " + std::to_string(compression);
+        return name + " BMP files are not read, only uncompressed ones";
+    }
+    if (planes != 1)
+        return "BMP files of " + std::to_string(planes) + " planes are not read";
+    return "BMP files of " + std::to_string(bitCount) + " bits a pixel are not read, only 1, 4, 8, 24 and 32";
+}
+
+// Reads both headers; false unless they describe an uncompressed file of a bit count read here,
+// with what the file is instead in `unread` when it has the BMP tag and headers.
+bool ReadHeaders(FILE* file, BmpHeaders& headers, std::string* unread = nullptr)
 {
     unsigned char bytes[kHeadersBytes];
     if (!SeekTo(file, 0) || !ReadExactly(file, bytes, sizeof bytes) || bytes[0] != 'B' || bytes[1] != 'M')
@@ -42,8 +63,12 @@ bool ReadHeaders(FILE* file, BmpHeaders& headers)
     headers.coloursUsed = win::ReadLittleEndian32(bytes + 46);
     const int b = headers.bitCount;
     // Shorter (core) headers keep these fields elsewhere.
-    return headers.infoSize >= kLeastInfoHeader && planes == 1 && (b == 1 || b == 4 || b == 8 || b == 24 || b == 32) &&
-           compression == 0;
+    if (headers.infoSize >= kLeastInfoHeader && planes == 1 && (b == 1 || b == 4 || b == 8 || b == 24 || b == 32) &&
+        compression == 0)
+        return true;
+    if (unread)
+        *unread = UnreadBmpKind(headers.infoSize, planes, b, compression);
+    return false;
 }
 
 // The rows, each read whole and converted by `convert` (file row bytes, image row).
@@ -65,7 +90,10 @@ CtvImage* ReadRows(FILE* file, int width, int height, bool topDown, uint64_t row
 bool BMPLoader::Probe(FILE* file, const unsigned char* header, CtvString)
 {
     BmpHeaders headers;
-    return header[0] == 'B' && header[1] == 'M' && ReadHeaders(file, headers);
+    std::string unread;
+    if (header[0] != 'B' || header[1] != 'M')
+        return false;
+    return ReadHeaders(file, headers, &unread) || (!unread.empty() && Decline(unread));
 }
 
 CtvImage* BMPLoader::Load(FILE* file)
@@ -76,8 +104,9 @@ CtvImage* BMPLoader::Load(FILE* file)
         return Refuse("cannot read the file");
     if (fileSize < kHeadersBytes)
         return Refuse(FileEndsAfter(fileSize, kHeadersBytes));
-    if (!ReadHeaders(file, headers))
-        return Refuse("not a BMP file this reader knows (compressed, or an unusual header)");
+    std::string unread;
+    if (!ReadHeaders(file, headers, &unread))
+        return Refuse(unread.empty() ? std::string("the BMP headers end early") : unread);
     if (headers.width <= 0 || headers.height == 0 || headers.height == INT32_MIN)
         return Refuse(ImageHasNoPixels(headers.width, headers.height));
     const int width = headers.width;

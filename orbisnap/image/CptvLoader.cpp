@@ -26,6 +26,12 @@ std::nullptr_t CptvLoader::Refuse(std::string reason)
     return nullptr;
 }
 
+bool CptvLoader::Decline(std::string reason)
+{
+    m_error = std::move(reason);
+    return false;
+}
+
 bool CptvLoader::WithinPixelLimit(uint64_t width, uint64_t height) const
 {
     return PixelCountWithin(width, height, m_pixelLimit);

@@ -19,7 +19,9 @@ public:
     static constexpr int kHeaderBytes = 256;
 
     virtual ~CptvLoader() = default;
-    // True when this loader takes the file; it may seek and read the stream.
+    // True when this loader takes the file; it may seek and read the stream. A probe that knows
+    // the file for one of its format's but not for a kind it reads turns it down with the reason
+    // (Decline), which TakeError hands over: no other loader is asked about it.
     virtual bool Probe(FILE* file, const unsigned char* header, CtvString fileName) = 0;
     // Decodes the whole file into a new image owned by the caller; null on failure. Seeks to
     // where it needs to start.
@@ -30,7 +32,8 @@ public:
     virtual CtvImage* LoadRegion(FILE* file, int x, int y, int width, int height);
 
     // Why the last Load or LoadRegion gave null ("not a TIFF file", "file ends after 120 of 786
-    // bytes"), handed over once: the loader forgets it. Empty when no refusal is kept.
+    // bytes"), or the last Probe declined a file of its format, handed over once: the loader
+    // forgets it. Empty when no refusal is kept.
     std::string TakeError();
 
     // The most pixels a file may declare: a larger image is refused before anything is allocated
@@ -42,6 +45,8 @@ public:
 protected:
     // Keeps the reason of a refusal and gives null, so that a refusal reads `return Refuse(...)`.
     std::nullptr_t Refuse(std::string reason);
+    // Keeps the reason a probe turns down a file of its own format and gives false.
+    bool Decline(std::string reason);
     // True when a declared size of width x height stays within the pixel limit.
     bool WithinPixelLimit(uint64_t width, uint64_t height) const;
     // The reason of a refusal of that size.

@@ -96,8 +96,12 @@ CtvImage* CtvImageLoaderList::Load(CtvString& fileName, const Region* region)
     if (std::fread(header, 1, sizeof header, file.get()) < sizeof header)
         std::clearerr(file.get());
     for (const auto& loader : m_loaders) {
-        if (!loader->Probe(file.get(), header, fileName))
+        if (!loader->Probe(file.get(), header, fileName)) {
+            // A file of the loader's format, of a kind it does not read: no other loader guesses.
+            if (std::string declined = loader->TakeError(); !declined.empty())
+                return Refuse(std::move(declined));
             continue;
+        }
         loader->SetPixelLimit(m_pixelLimit);
         CtvImage* image = region ? loader->LoadRegion(file.get(), region->x, region->y, region->width, region->height)
                                  : loader->Load(file.get());

@@ -20,7 +20,9 @@ constexpr int kSampleBits = 8;
 // Channel masks of a packet.
 enum : unsigned char { kRed = 0x80, kGreen = 0x40, kBlue = 0x20, kAlpha = 0x10, kColour = 0xE0 };
 constexpr unsigned char kChannelBits = kRed | kGreen | kBlue | kAlpha;
-constexpr unsigned char kMixedRunLength = 2;  // packet types: 0 plain, 1 pure run-length, 2 mixed
+// Packet types: 0 plain, 1 pure run-length (not read), 2 mixed run-length.
+constexpr unsigned char kPlain = 0;
+constexpr unsigned char kMixedRunLength = 2;
 constexpr int kLongestRun = 65535;  // pixels of a count-128 run
 
 struct ChannelPacket {
@@ -60,15 +62,19 @@ bool PICTLoaderReadHeader(FILE* file, PicHeader& header)
 }
 
 // What the probe asks: full frames (or no field information), 8-bit channels, three or four of
-// them.
-bool Claimable(const PicHeader& header)
+// them. Empty when the file is of that kind, else what it is instead.
+std::string UnreadPicKind(const PicHeader& header)
 {
     if (header.fields != 0 && header.fields != 3)
-        return false;
+        return "Softimage PIC files of a single video field (fields " + std::to_string(header.fields) +
+               ") are not read, only full frames";
     for (const ChannelPacket& packet : header.packets)
         if (packet.size != kSampleBits)
-            return false;
-    return header.channels == 3 || header.channels == 4;
+            return "Softimage PIC channels of " + std::to_string(packet.size) + " bits are not read, only 8-bit ones";
+    if (header.channels != 3 && header.channels != 4)
+        return "Softimage PIC files of " + std::to_string(header.channels) +
+               " channels are not read, only RGB and RGBA ones";
+    return {};
 }
 
 // Each packet holds the colour triple or one channel, and together they hold red, green and blue
@@ -159,7 +165,6 @@ CtvImage* Decode(FILE* file, const PicHeader& header, std::string& why)
         unsigned char* part = row.data();
         for (const ChannelPacket& packet : header.packets) {
             const int pixelBytes = packet.PixelBytes();
-            // Pure run-length packets are read as they stand, like plain ones.
             if (packet.type == kMixedRunLength ? !ReadMixedRunLength(file, part, width, pixelBytes)
                                                : !ReadExactly(file, part, size_t(width) * pixelBytes)) {
                 why = "row " + std::to_string(r) + " ends early or its run-length data overruns it";
@@ -193,7 +198,10 @@ bool PICTLoader::Probe(FILE* file, const unsigned char* header, CtvString)
     if (std::memcmp(header, kPICTLoaderMagic, sizeof kPICTLoaderMagic) != 0)
         return false;
     PicHeader pic;
-    return PICTLoaderReadHeader(file, pic) && Claimable(pic);
+    if (!PICTLoaderReadHeader(file, pic))
+        return false;
+    const std::string unread = UnreadPicKind(pic);
+    return unread.empty() || Decline(unread);
 }
 
 CtvImage* PICTLoader::Load(FILE* file)
@@ -201,8 +209,13 @@ CtvImage* PICTLoader::Load(FILE* file)
     PicHeader header;
     if (!PICTLoaderReadHeader(file, header))
         return Refuse("the Softimage PIC header or its channel packets end early");
-    if (!Claimable(header))
-        return Refuse("only Softimage PIC files of full frames with three or four 8-bit channels are supported");
+    if (const std::string unread = UnreadPicKind(header); !unread.empty())
+        return Refuse(unread);
+    for (const ChannelPacket& packet : header.packets)
+        if (packet.type != kPlain && packet.type != kMixedRunLength)
+            return Refuse(packet.type == 1 ? "Softimage PIC channels of pure run-length packets (type 1) are not read"
+                                           : "Softimage PIC channel packet type " + std::to_string(packet.type) +
+                                                 " is unknown");
     if (!HasOnePlaceForEveryChannel(header))
         return Refuse("the channel packets do not hold red, green and blue once each");
     if (header.width == 0 || header.height == 0)

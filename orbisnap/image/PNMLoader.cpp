@@ -61,6 +61,10 @@ bool PNMLoaderReadHeader(FILE* file, PnmHeader& header, std::string& why)
         return false;
     }
     const int kind = std::fgetc(file);
+    if (kind == '2' || kind == '3') {
+        why = "plain (text) PGM and PPM files (P2, P3) are not read, only binary ones (P5, P6)";
+        return false;
+    }
     if (kind != '5' && kind != '6') {
         why = "only binary PGM and PPM files (P5, P6) are supported";
         return false;
@@ -171,7 +175,8 @@ CtvImage* DecodeAny(FILE* file, const PnmHeader& header, int x, int y, int width
 
 bool PNMLoader::Probe(FILE*, const unsigned char* header, CtvString)
 {
-    return header[0] == 'P' && (header[1] == '5' || header[1] == '6');
+    // The plain (text) kinds are claimed too, to be refused with their own reason.
+    return header[0] == 'P' && (header[1] == '2' || header[1] == '3' || header[1] == '5' || header[1] == '6');
 }
 
 CtvImage* PNMLoader::Load(FILE* file)

@@ -22,6 +22,21 @@
 
 namespace {
 
+// The colour models read here are gray, RGB and palette; the others by name, as people know them.
+std::string ColourModelName(int photometric)
+{
+    switch (photometric) {
+    case PHOTOMETRIC_SEPARATED: return "5 (CMYK)";
+    case PHOTOMETRIC_YCBCR: return "6 (YCbCr)";
+    case PHOTOMETRIC_CIELAB: return "8 (CIE Lab)";
+    case PHOTOMETRIC_ICCLAB: return "9 (ICC Lab)";
+    case PHOTOMETRIC_ITULAB: return "10 (ITU Lab)";
+    case PHOTOMETRIC_LOGL: return "32844 (LogL)";
+    case PHOTOMETRIC_LOGLUV: return "32845 (LogLuv)";
+    default: return std::to_string(photometric);
+    }
+}
+
 constexpr size_t kTiffMessageBytes = 256;
 
 struct TiffFields {
@@ -327,7 +342,7 @@ CtvImage* TIFFLoaderDecode(const std::string& fileName, const PixelRectangle* re
             image = ReadPaletteFile(tiff, fields, rect, why);
             break;
         default:
-            why = "TIFF colour model " + std::to_string(fields.photometric) + " is not supported";
+            why = "TIFF colour model " + ColourModelName(fields.photometric) + " is not supported";
             return nullptr;
         }
         if (!image && why.empty())

@@ -186,6 +186,9 @@ private:
         CstAutoStitchDataMap& data);
     // Stitches one more shot by its cameras (StitchShot) and records its points and tie points.
     int StitchShotFromCameras(CtvMosaic& mosaic, int32_t shot, CstAutoStitchData& shotData);
+    // Links a shot to its overlapping neighbours by registering its images with theirs, starting
+    // from the cameras, and records the tie points; the shot's camera stays as it is.
+    int LinkShotFromImages(CtvMosaic& mosaic, int32_t shot, CstAutoStitchData& shotData);
     // Enters the correspondences of a placed shot with its new neighbours into the tie points.
     void AddTiePoints(int32_t shot, CstAutoStitchData& shotData, const CtvShotPointMaps& perShot);
     void ReportAdjustedCameras(const CtvMosaic& mosaic, bool closed);

@@ -250,6 +250,19 @@ int CstStitchingComputationAuto::StitchShotFromCameras(CtvMosaic& mosaic, int32_
     return kStitchSucceeded;
 }
 
+int CstStitchingComputationAuto::LinkShotFromImages(CtvMosaic& mosaic, int32_t shot, CstAutoStitchData& shotData)
+{
+    if (shotData.coarseMatchingPoints.empty() || shotData.fineMatchingPoints.empty())
+        return kStitchFailed;
+    CtvShotPointMaps perShot;
+    const int status = AdjustShotFromMatches(mosaic, shot, false, false, shotData.coarseMatchingPoints,
+        shotData.fineMatchingPoints, perShot, nullptr, true);
+    if (status != kStitchSucceeded)
+        return status;
+    AddTiePoints(shot, shotData, perShot);
+    return kStitchSucceeded;
+}
+
 bool CstStitchingComputationAuto::ForcePlacement(CtvMosaic& mosaic, CstAutoStitchDataMap& data,
     const CstPairProbabilityTable& table)
 {
@@ -345,7 +358,11 @@ bool CstStitchingComputationAuto::CloseByChainEnds(CtvMosaic& mosaic, CstAutoSti
     CstAutoStitchData& shotData = *data.at(c);
     if (shotData.firstMatchPointId == -1)
         shotData.firstMatchPointId = NextFreeMatchPointId(shotData);
-    if (StitchShotFromCameras(mosaic, c, shotData) != kStitchSucceeded) {
+    // The closing link is measured from the images where they match: correspondences mapped
+    // through the cameras would only repeat the place the mean angle gave the end, and the
+    // adjustment below could then move nothing of the chain's drift off that one link.
+    if (LinkShotFromImages(mosaic, c, shotData) != kStitchSucceeded
+        && StitchShotFromCameras(mosaic, c, shotData) != kStitchSucceeded) {
         // The loop stays open; the end keeps the place its chain gave it.
         mosaic.GetShotCamera(c).rotation = previous;
         return false;

@@ -118,6 +118,24 @@ TEST(CtvImageLoaderList, UnclaimedAndMissingFilesGiveNullAndLeaveNoDescriptorOpe
     EXPECT_EQ(OpenDescriptors(), before);
 }
 
+// A Softimage PIC header of 104 bytes (fields 3: full frames), before its channel packets.
+ByteBuilder PicHeader(int width, int height, int fields)
+{
+    ByteBuilder bytes;
+    bytes.Bytes({0x53, 0x80, 0xF6, 0x34}).BigEndian32(0x3F800000).Zeros(80).Text("PICT");
+    bytes.BigEndian16(width).BigEndian16(height).BigEndian32(0x3F800000).BigEndian16(fields).BigEndian16(0);
+    return bytes;
+}
+
+// The two headers of a BMP file of 2 x 2 pixels whose 16 data bytes follow them.
+ByteBuilder BmpHeaders(uint32_t infoSize, unsigned bitCount, uint32_t compression)
+{
+    ByteBuilder bytes;
+    bytes.Text("BM").LittleEndian32(54 + 16).LittleEndian32(0).LittleEndian32(54).LittleEndian32(infoSize);
+    bytes.LittleEndian32(2).LittleEndian32(2).LittleEndian16(1).LittleEndian16(bitCount).LittleEndian32(compression);
+    return bytes.Zeros(20);
+}
+
 TEST(CtvImageLoaderList, ARefusalSaysWhyUntilTheNextLoad)
 {
     win::TemporaryFolder folder;
@@ -137,6 +155,26 @@ TEST(CtvImageLoaderList, ARefusalSaysWhyUntilTheNextLoad)
          false, "16-bit run-length SGI is not supported", true},
         {"small.pgm", "P5\n2 2\n255\nabcd", true, "the rectangle does not lie inside the 2 x 2 image", true},
         {"garbage.tif", "II" + std::string(200, 'Z'), false, "TIFF: Not a TIFF file", false},
+        // Kinds of a known format that are not read say what they are, not only that no reader
+        // took them.
+        {"pure-run-length.pic", PicHeader(2, 1, 3).Bytes({0, 8, 1, 0xE0}).Zeros(64).Str(), false,
+         "Softimage PIC channels of pure run-length packets (type 1) are not read", true},
+        {"one-field.pic", PicHeader(1, 1, 1).Bytes({0, 8, 0, 0xE0, 1, 2, 3}).Str(), false,
+         "Softimage PIC files of a single video field (fields 1) are not read, only full frames", true},
+        {"deep.pic", PicHeader(1, 1, 3).Bytes({0, 16, 0, 0xE0}).Zeros(6).Str(), false,
+         "Softimage PIC channels of 16 bits are not read, only 8-bit ones", true},
+        {"plain.ppm", "P3\n1 1\n255\n1 2 3\n", false,
+         "plain (text) PGM and PPM files (P2, P3) are not read, only binary ones (P5, P6)", true},
+        {"plain.pgm", "P2\n2 1\n255\n1 2\n", false,
+         "plain (text) PGM and PPM files (P2, P3) are not read, only binary ones (P5, P6)", true},
+        {"run-length.bmp", BmpHeaders(40, 8, 1).Zeros(16).Str(), false,
+         "8-bit run-length BMP files are not read, only uncompressed ones", true},
+        {"bit-fields.bmp", BmpHeaders(40, 16, 3).Zeros(16).Str(), false,
+         "bit-field BMP files are not read, only uncompressed ones", true},
+        {"16-bit.bmp", BmpHeaders(40, 16, 0).Zeros(16).Str(), false,
+         "BMP files of 16 bits a pixel are not read, only 1, 4, 8, 24 and 32", true},
+        {"core.bmp", BmpHeaders(12, 24, 0).Zeros(16).Str(), false,
+         "BMP files with a core (OS/2) header of 12 bytes are not read", true},
     };
     CtvImageLoaderList loaders;
     for (const Case& c : cases) {
@@ -148,6 +186,18 @@ TEST(CtvImageLoaderList, ARefusalSaysWhyUntilTheNextLoad)
             EXPECT_EQ(loaders.GetError(), c.reason) << c.name;
         else
             EXPECT_NE(loaders.GetError().find(c.reason), std::string::npos) << c.name << ": " << loaders.GetError();
+    }
+    // CMYK and Lab TIFF files, as ImageMagick writes them.
+    const struct {
+        const char* colourspace;
+        const char* reason;
+    } models[] = {{"CMYK", "TIFF colour model 5 (CMYK) is not supported"},
+                  {"Lab", "TIFF colour model 8 (CIE Lab) is not supported"}};
+    for (const auto& m : models) {
+        const std::string name = std::string(m.colourspace) + ".tif";
+        Convert("-size 2x2 xc:red -colorspace " + std::string(m.colourspace) + " '" + folder.Posix(name) + "'");
+        EXPECT_EQ(loaders.LoadImage(CtvString(folder.Windows(name))), nullptr) << name;
+        EXPECT_EQ(loaders.GetError(), m.reason) << name;
     }
     const std::unique_ptr<CtvImage> loaded(loaders.LoadImage(CtvString(folder.Windows("small.pgm"))));
     ASSERT_NE(loaded, nullptr);

@@ -55,8 +55,6 @@ TEST(PICTLoader, DecodesPlainAndMixedRunLengthPackets)
         {"red, green and blue packets",
          Header(2, 1).Bytes({1, 8, 0, 0x80, 1, 8, 0, 0x40, 0, 8, 0, 0x20}).Bytes({1, 2, 3, 4, 5, 6}).Str(),
          "\x01\x03\x05\x02\x04\x06"},
-        {"pure run-length packets, read as they stand",
-         Header(1, 1).Bytes({1, 8, 1, 0xE0, 0, 8, 0, 0x10}).Bytes({7, 8, 9, 10}).Str(), "\x07\x08\x09\x0A"},
     };
     for (const Case& c : cases) {
         WriteWholeFile(folder.Posix("case.pic"), c.bytes);

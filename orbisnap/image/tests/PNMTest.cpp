@@ -83,7 +83,7 @@ TEST(PNMLoader, BadFilesGiveNullWithoutAHugeAllocation)
         "P5\n99999999999 3\n255\nx",
         "P5\n0 3\n255\n",
         "P5\n4 3\n70000\n" + std::string(48, 'x'),
-        "P2\n2 1\n255\n1 2\n",  // plain text kinds are not claimed
+        "P2\n2 1\n255\n1 2\n",  // plain text kinds are not read
         "P3\n1 1\n255\n1 2 3\n",
         "P",
     };

@@ -7,13 +7,20 @@
 #include <atomic>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "stitch/tests/support/AutoStitchingEngine.h"
 #include "stitch/CstRenderingData.h"
 #include "core/WorkerPool.h"
 #include "image/CtvImageT.h"
+#include "stitch/ComputeRotationFromDirections.h"
 #include "stitch/CtvMosaic.h"
+#include "stitch/detail/CorrespondenceRays.h"
+#include "numeric/CtvDisto1Camera.h"
+#include "numeric/CtvQuaternion.h"
 #include "stitch/StitchResultCodes.h"
 #include "stitch/tests/support/ImageComparison.h"
 #include "stitch/tests/support/PanoramaScene.h"
@@ -493,4 +500,139 @@ TEST(AutoStitchThreads, PreparedPointsAreNumberedAcrossShotsInInputOrderOnAnyThr
             EXPECT_EQ(b->second.bisectorAngle, a->second.bisectorAngle);
         }
     }
+}
+
+namespace {
+
+// The angle of the rotation between the found and the true relative rotation of shots a and b,
+// in degrees.
+double LinkError(const CtvMosaic& mosaic, const PanoramaScene& scene, int a, int b)
+{
+    const CtvMatrix33 found = mosaic.GetShotCamera(b).rotation * mosaic.GetShotCamera(a).rotation.Transpose();
+    const CtvMatrix33 truth =
+        scene.ShotById(b).view.Parameters().rotation * scene.ShotById(a).view.Parameters().rotation.Transpose();
+    CtvQuaternion q;
+    q.SetFromMatrix(found * truth.Transpose());
+    return 2 * std::acos(std::min(1.0, std::fabs(q.w) / q.Norm())) / kAutoStitchDegree;
+}
+
+// The seam of linked shots a and b: the angle (degrees) between their cameras' relative rotation
+// and the one their tie points measure through those cameras.
+double LinkSeam(const CtvMosaic& mosaic, const CtvShotPointMaps& ties, int a, int b)
+{
+    std::vector<CtvVect3<double>> raysA, raysB;
+    CollectCorrespondenceRays(ties.at(a), mosaic.GetShotCamera(a).GetDisto1Camera(), ties.at(b),
+        mosaic.GetShotCamera(b).GetDisto1Camera(), raysA, raysB);
+    CtvMatrix33 measured;
+    if (raysA.size() < 4
+        || !ComputeRotationFromDirections(raysA.data(), raysA.data() + raysA.size(), raysB.data(), measured))
+        return 180;
+    const CtvMatrix33 found = mosaic.GetShotCamera(b).rotation * mosaic.GetShotCamera(a).rotation.Transpose();
+    CtvQuaternion q;
+    q.SetFromMatrix(found * measured.Transpose());
+    return 2 * std::acos(std::min(1.0, std::fabs(q.w) / q.Norm())) / kAutoStitchDegree;
+}
+
+// A turn of the camera about its own vertical axis.
+CtvMatrix33 CameraYaw(double degrees)
+{
+    const double c = std::cos(degrees * kAutoStitchDegree), s = std::sin(degrees * kAutoStitchDegree);
+    return CtvMatrix33(c, 0, s, 0, 1, 0, -s, 0, c);
+}
+
+// The chain a run leaves before it closes the small 360 set: shots 2, 3, ..., 12, 1 linked in
+// that order, each pair measured from correspondences that see the second shot turned by `drift`
+// degrees more than it is, and the cameras placed along the chain from those measurements, so
+// that the drift of the whole chain sits between its ends, shots 1 and 2.
+void MakeDriftedChain(const PanoramaScene& scene, double drift, CtvMosaic& mosaic, CtvShotPointMaps& ties)
+{
+    const int width = scene.ShotById(1).view.width, height = scene.ShotById(1).view.height;
+    const int level = CstStitchingComputationBasic::GetSizeLevel(width, height);
+    CtvMatrix33 rotation = scene.ShotById(2).view.Parameters().rotation;
+    int32_t id = 100000000;  // beyond every point the shots' own analysis numbers
+    for (int n = 0, a = 2; n < 12; ++n, a = a % 12 + 1) {
+        const int b = a % 12 + 1;
+        CtvCameraParameters camera = scene.ShotById(a).view.Parameters();
+        camera.rotation = rotation;
+        mosaic.AddShot(CtvVect2<double>(width, height), a, 0, 1, nullptr, 1.0f, level, camera);
+        if (b == 2)
+            break;
+        const CtvCameraParameters trueA = scene.ShotById(a).view.Parameters();
+        CtvCameraParameters seenB = scene.ShotById(b).view.Parameters();
+        seenB.rotation = CameraYaw(drift) * seenB.rotation;
+        // A grid of directions over the overlap, halfway between the two optical axes.
+        const CtvVect3<double> axisA = trueA.rotation.TransposeTimes(CtvVect3<double>(0, 0, 1));
+        const CtvVect3<double> axisB = seenB.rotation.TransposeTimes(CtvVect3<double>(0, 0, 1));
+        const CtvVect3<double> middle = (axisA + axisB) / std::sqrt((axisA + axisB).Dot(axisA + axisB));
+        const CtvVect3<double> up(0, 1, 0);
+        const CtvVect3<double> across = middle.Cross(up);
+        for (int i = -3; i <= 3; ++i)
+            for (int j = -3; j <= 3; ++j) {
+                const CtvVect3<double> d = middle + across * (0.03 * i) + up * (0.05 * j);
+                for (const auto& [shot, seen] : {std::pair{a, trueA}, std::pair{b, seenB}}) {
+                    const CtvVect3<double> ray = seen.rotation * d;
+                    ties[shot][id] = CtvVect2<double>(seen.focal * ray.x / ray.z + seen.principalPoint.x,
+                        seen.focal * ray.y / ray.z + seen.principalPoint.y);
+                }
+                ++id;
+            }
+        rotation = seenB.rotation * trueA.rotation.Transpose() * rotation;
+    }
+    for (int n = 0, a = 2; n < 11; ++n, a = a % 12 + 1)
+        mosaic.LinkShots(a, a % 12 + 1);
+}
+
+}  // namespace
+
+TEST(AutoStitchLoop, ClosingByTheChainEndsSpreadsTheChainsDriftRoundTheLoop)
+{
+    // Every pair measured 0.25 degrees short leaves the ends of the chain 2.75 degrees off each
+    // other: a seam of about 10 pixels on these views, over 30 on the views a user stitches.
+    constexpr double kDrift = 0.25;
+    const PanoramaScene& scene = PanoramaScene::Small();
+    AutoStitchingEngine engine;
+    scene.LendTo(engine);
+    CtvMosaic mosaic;
+    MakeDriftedChain(scene, kDrift, mosaic, engine.tiePoints);
+    ASSERT_NEAR(LinkError(mosaic, scene, 1, 2), 11 * kDrift, 0.01);
+
+    const CstInputShotMap input = InputOf(scene);
+    engine.inputShots = &input;
+    double focal = scene.ShotById(1).view.focal, k = 0;
+    engine.focal = &focal;
+    engine.distortion = &k;
+    CstAutoStitchDataMap data;
+    for (const auto& [shot, angle] : input) {
+        data[shot] = std::make_unique<CstAutoStitchData>();
+        engine.PrepareMatchingPoints(*data[shot], shot, 1);
+    }
+    ASSERT_TRUE(engine.CloseByChainEnds(mosaic, data));
+    EXPECT_TRUE(mosaic.AreShotsLinked(1, 2));
+    EXPECT_EQ(engine.events, std::vector<std::string>{"adjust closed"});
+
+    // Spread evenly, the chain's drift (eleven pairs 0.25 degrees short) is 11/12 of 0.25 degrees
+    // a link. The closing pair is measured from the images, without drift: left to it alone, the
+    // drift would be ten times that share on one link.
+    const double share = 11 * kDrift / 12;
+    double largest = 0, sum = 0;
+    for (int a = 1; a <= 12; ++a) {
+        const double error = LinkError(mosaic, scene, a, a % 12 + 1);
+        largest = std::max(largest, error);
+        sum += error;
+        EXPECT_LT(error, 2 * share) << a << " -> " << a % 12 + 1;
+    }
+    EXPECT_LT(largest, 2 * share);
+    EXPECT_LT(sum / 12, share);
+    // What a viewer sees: how far each link's cameras are from what its own correspondences say.
+    // The gap is shared by all twelve links, none taking more than twice the mean.
+    double largestSeam = 0, seams = 0;
+    for (int a = 1; a <= 12; ++a) {
+        const double seam = LinkSeam(mosaic, engine.tiePoints, a, a % 12 + 1);
+        largestSeam = std::max(largestSeam, seam);
+        seams += seam;
+    }
+    EXPECT_LT(largestSeam, 2 * seams / 12);
+    EXPECT_NEAR(focal, scene.ShotById(1).view.focal, 0.02 * scene.ShotById(1).view.focal);
+    EXPECT_EQ(engine.OutstandingImages(), 0);
+    engine.inputShots = nullptr;
 }

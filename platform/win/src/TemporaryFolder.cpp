@@ -2,18 +2,22 @@
 
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 
+#include "win/WinFile.h"
 #include "win/WinPath.h"
 
 namespace win {
 
 TemporaryFolder::TemporaryFolder()
 {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base == '/' ? base : "/tmp") + "/suite-XXXXXX";
+    char windowsBase[MAX_PATH] = {};
+    const DWORD length = GetTempPathA(MAX_PATH, windowsBase);
+    std::string base;
+    if (length == 0 || length >= MAX_PATH || !ToPosixPath(windowsBase, base))
+        base = "/tmp/";
+    std::string pattern = base + "suite-XXXXXX";
     if (!mkdtemp(pattern.data()))
         throw std::runtime_error("cannot make a temporary folder from " + pattern);
     m_path = pattern;

@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <link.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +14,8 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
@@ -37,6 +40,21 @@ struct FileObject : win::KernelObject {
             unlink(deleteOnClose.c_str());
     }
 };
+
+// A read-only mapping of a whole file: its own descriptor, so that closing the file leaves it.
+struct MappingObject : win::KernelObject {
+    int fd = -1;
+    size_t size = 0;
+    ~MappingObject() override
+    {
+        if (fd >= 0)
+            close(fd);
+    }
+};
+
+// The length of every view mapped, by its address, for UnmapViewOfFile.
+std::mutex g_viewsMutex;
+std::map<const void*, size_t> g_views;
 
 struct FoundEntry {
     std::string name;
@@ -161,8 +179,24 @@ std::shared_ptr<FileObject> FileOf(HANDLE file)
 
 DWORD GetTempPathA(DWORD bufferLength, LPSTR buffer)
 {
-    const char* folder = std::getenv("TMPDIR");
-    std::string path = win::ToWindowsPath(folder && *folder == '/' ? folder : "/tmp");
+    // A variable counts when it names a folder below the root, given as a POSIX path or as a
+    // Windows path of a mapped drive; an empty, relative or unmapped value is passed over, so the
+    // root is never the answer.
+    std::string path;
+    for (const char* name : {"TMP", "TEMP", "TMPDIR"}) {
+        const char* value = std::getenv(name);
+        std::string posix;
+        if (!value || !*value || (*value == '/' ? (posix = value, false) : !win::ToPosixPath(value, posix)))
+            continue;
+        while (posix.size() > 1 && posix.back() == '/')
+            posix.pop_back();
+        if (posix.size() > 1 && posix.front() == '/') {
+            path = win::ToWindowsPath(posix);
+            break;
+        }
+    }
+    if (path.empty())
+        path = win::ToWindowsPath("/tmp");
     if (path.back() != '\\')
         path += '\\';
     return CopyOut(path, buffer, bufferLength);
@@ -332,6 +366,72 @@ DWORD GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size)
     std::memcpy(fileName, path.c_str(), path.size() + 1);
     SetLastError(ERROR_SUCCESS);
     return static_cast<DWORD>(path.size());
+}
+
+DWORD GetShortPathNameA(LPCSTR longPath, LPSTR shortPath, DWORD bufferLength)
+{
+    if (!longPath) {
+        FailWith(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    if (GetFileAttributesA(longPath) == INVALID_FILE_ATTRIBUTES)
+        return 0;
+    const size_t length = std::strlen(longPath);
+    if (!shortPath || length >= bufferLength)
+        return static_cast<DWORD>(length + 1);
+    std::memmove(shortPath, longPath, length + 1);
+    return static_cast<DWORD>(length);
+}
+
+HANDLE CreateFileMappingA(HANDLE file, LPSECURITY_ATTRIBUTES, DWORD protect, DWORD maximumSizeHigh,
+                          DWORD maximumSizeLow, LPCSTR name)
+{
+    auto object = win::LookupHandleAs<FileObject>(file);
+    if (!object)
+        return FailWith(ERROR_INVALID_HANDLE), nullptr;
+    if (protect != PAGE_READONLY || maximumSizeHigh || maximumSizeLow || name)
+        return FailWith(ERROR_INVALID_PARAMETER), nullptr;
+    struct stat info;
+    if (fstat(object->fd, &info) != 0)
+        return FailWithErrno(), nullptr;
+    if (info.st_size <= 0)
+        return FailWith(ERROR_FILE_INVALID), nullptr;
+    auto mapping = std::make_shared<MappingObject>();
+    mapping->fd = fcntl(object->fd, F_DUPFD_CLOEXEC, 0);
+    if (mapping->fd < 0)
+        return FailWithErrno(), nullptr;
+    mapping->size = static_cast<size_t>(info.st_size);
+    return win::RegisterHandle(std::move(mapping));
+}
+
+LPVOID MapViewOfFile(HANDLE mapping, DWORD desiredAccess, DWORD offsetHigh, DWORD offsetLow, SIZE_T bytes)
+{
+    auto object = win::LookupHandleAs<MappingObject>(mapping);
+    if (!object)
+        return FailWith(ERROR_INVALID_HANDLE), nullptr;
+    if (desiredAccess != FILE_MAP_READ || offsetHigh || offsetLow || (bytes && bytes != object->size))
+        return FailWith(ERROR_INVALID_PARAMETER), nullptr;
+    void* view = mmap(nullptr, object->size, PROT_READ, MAP_PRIVATE, object->fd, 0);
+    if (view == MAP_FAILED)
+        return FailWithErrno(), nullptr;
+    std::lock_guard<std::mutex> guard(g_viewsMutex);
+    g_views[view] = object->size;
+    return view;
+}
+
+BOOL UnmapViewOfFile(LPCVOID view)
+{
+    size_t length = 0;
+    {
+        std::lock_guard<std::mutex> guard(g_viewsMutex);
+        const auto found = g_views.find(view);
+        if (found == g_views.end())
+            return FailWith(ERROR_INVALID_PARAMETER);
+        length = found->second;
+        g_views.erase(found);
+    }
+    munmap(const_cast<void*>(view), length);
+    return TRUE;
 }
 
 DWORD GetFileAttributesA(LPCSTR fileName)
@@ -592,6 +692,13 @@ int FileDescriptor(HANDLE file)
 {
     auto object = LookupHandleAs<FileObject>(file);
     return object ? object->fd : -1;
+}
+
+size_t MappedViewSize(LPCVOID view)
+{
+    std::lock_guard<std::mutex> guard(g_viewsMutex);
+    const auto found = g_views.find(view);
+    return found == g_views.end() ? 0 : found->second;
 }
 
 FILE* OpenStdioFile(const char* windowsPath, const char* mode)

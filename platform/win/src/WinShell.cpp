@@ -27,6 +27,7 @@ constexpr int kFolderIdMask = 0x00FF;
 
 std::mutex g_hookMutex;
 win::ShellOpenHook g_hook;
+win::ShellChangeHook g_changeHook;
 
 HINSTANCE Result(INT_PTR code) { return reinterpret_cast<HINSTANCE>(code); }
 
@@ -235,7 +236,16 @@ HINSTANCE ShellExecuteA(HWND, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCST
 
 void SHAddToRecentDocs(UINT, LPCVOID) {}
 
-void SHChangeNotify(LONG, UINT, LPCVOID, LPCVOID) {}
+void SHChangeNotify(LONG eventId, UINT flags, LPCVOID item1, LPCVOID item2)
+{
+    win::ShellChangeHook hook;
+    {
+        std::lock_guard<std::mutex> guard(g_hookMutex);
+        hook = g_changeHook;
+    }
+    if (hook)
+        hook({eventId, flags, item1, item2});
+}
 
 HRESULT SHGetFolderPathA(HWND, int folder, HANDLE, DWORD, LPSTR path)
 {
@@ -267,6 +277,12 @@ void SetShellOpenHook(ShellOpenHook hook)
 {
     std::lock_guard<std::mutex> guard(g_hookMutex);
     g_hook = std::move(hook);
+}
+
+void SetShellChangeHook(ShellChangeHook hook)
+{
+    std::lock_guard<std::mutex> guard(g_hookMutex);
+    g_changeHook = std::move(hook);
 }
 
 }  // namespace win

@@ -8,7 +8,9 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
+#include <mutex>
 
 #include "win/WinError.h"
 
@@ -134,3 +136,35 @@ int MulDiv(int number, int numerator, int denominator)
         return -1;
     return static_cast<int>(quotient);
 }
+
+namespace {
+
+std::mutex g_debugOutputMutex;
+win::DebugOutputHook g_debugOutputHook;
+
+}  // namespace
+
+void OutputDebugStringA(LPCSTR text)
+{
+    if (!text)
+        return;
+    win::DebugOutputHook hook;
+    {
+        std::lock_guard<std::mutex> guard(g_debugOutputMutex);
+        hook = g_debugOutputHook;
+    }
+    if (hook)
+        hook(text);
+    else
+        std::fputs(text, stderr);
+}
+
+namespace win {
+
+void SetDebugOutputHook(DebugOutputHook hook)
+{
+    std::lock_guard<std::mutex> guard(g_debugOutputMutex);
+    g_debugOutputHook = std::move(hook);
+}
+
+}  // namespace win

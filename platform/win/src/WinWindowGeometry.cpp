@@ -145,7 +145,13 @@ MINMAXINFO QueryMinMaxInfo(Window& w)
     info.ptMaxSize = POINT{area.right - area.left + insets.left + insets.right,
                            area.bottom - area.top + insets.left + insets.right};
     info.ptMaxPosition = POINT{area.left - insets.left, area.top - insets.left};
-    info.ptMinTrackSize = POINT{GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
+    // A window with a caption keeps room for it; one without can shrink to its frame alone.
+    if ((w.style & WS_CAPTION) == WS_CAPTION) {
+        info.ptMinTrackSize = POINT{GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
+    } else {
+        const RECT frame = FrameInsets(w.style, w.exStyle, false);
+        info.ptMinTrackSize = POINT{frame.left + frame.right, frame.top + frame.bottom};
+    }
     info.ptMaxTrackSize = POINT{GetSystemMetrics(SM_CXMAXTRACK), GetSystemMetrics(SM_CYMAXTRACK)};
     Send(w, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
     return info;

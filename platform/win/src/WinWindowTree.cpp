@@ -187,6 +187,21 @@ void EnumDescendants(Window& parent, std::vector<HWND>& out)
     }
 }
 
+// Calls back for each window still there, until the callback says stop: FALSE then, and when
+// there was no window at all.
+BOOL EnumerateWhileAsked(const std::vector<HWND>& windows, WNDENUMPROC callback, LPARAM param)
+{
+    BOOL answer = FALSE;
+    for (HWND h : windows) {
+        if (!Find(h))
+            continue;
+        answer = callback(h, param) ? TRUE : FALSE;
+        if (!answer)
+            break;
+    }
+    return answer;
+}
+
 }  // namespace
 
 BOOL IsChild(HWND parentHandle, HWND window)
@@ -379,10 +394,7 @@ BOOL EnumChildWindows(HWND parent, WNDENUMPROC callback, LPARAM param)
             return FALSE;
         EnumDescendants(*p, all);
     }
-    for (HWND h : all)
-        if (Find(h) && !callback(h, param))
-            break;
-    return TRUE;
+    return EnumerateWhileAsked(all, callback, param);
 }
 
 BOOL EnumWindows(WNDENUMPROC callback, LPARAM param)
@@ -392,10 +404,7 @@ BOOL EnumWindows(WNDENUMPROC callback, LPARAM param)
     std::vector<HWND> all;
     for (Window* t : Manager().topLevels)
         all.push_back(t->handle);
-    for (HWND h : all)
-        if (Find(h) && !callback(h, param))
-            break;
-    return TRUE;
+    return EnumerateWhileAsked(all, callback, param);
 }
 
 HWND FindWindowExA(HWND parent, HWND childAfter, LPCSTR className, LPCSTR windowName)

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -186,7 +188,6 @@ TEST(DialogTemplates, CutOrInconsistentTemplatesFailWithoutReadingPastTheirEnd)
         return b;
     };
     std::vector<Case> cases{{"one item more than written", twoButtons().SetCount(3)},
-                            {"one item less than written", twoButtons().SetCount(1)},
                             {"a class nobody registered",
                              DialogTemplateBuilder(false, WS_POPUP, 0, 0, 0, 100, 50, "")
                                  .Item(0, "NoSuchClass", "", 1, kDialogChild, 0, 0, 10, 10)},
@@ -202,6 +203,67 @@ TEST(DialogTemplates, CutOrInconsistentTemplatesFailWithoutReadingPastTheirEnd)
         EXPECT_EQ(DialogBoxIndirectParamA(nullptr, memory.As<DLGTEMPLATE>(), nullptr, nullptr, 0), -1) << c.what;
     }
     EXPECT_FALSE(CreateDialogParamA(nullptr, MAKEINTRESOURCEA(9999), nullptr, nullptr, 0));
+    // A count below the items written makes a dialog of the items counted: what follows them is
+    // never read.
+    TemplateInMemory fewer(twoButtons().SetCount(1).Bytes());
+    HWND dialog = CreateDialogIndirectParamA(nullptr, fewer.As<DLGTEMPLATE>(), nullptr, nullptr, 0);
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(GetDlgItem(dialog, 1));
+    EXPECT_FALSE(GetDlgItem(dialog, 2));
+    DestroyWindow(dialog);
+}
+
+TEST(DialogTemplates, ATemplateInPlainMemoryIsReadToItsLastAnnouncedByteAndNoFurther)
+{
+    // Templates in memory the layer knows nothing of (a heap block of exactly their size, so a
+    // read past its end is caught), each ending right after what its header announces: 24 bytes
+    // of a DLGTEMPLATE without controls, 32 of a DLGTEMPLATEEX, and templates whose last item ends
+    // off a 4-byte boundary. CreateDialogIndirectParamA and DialogBoxIndirectParamA both make the
+    // dialog with the controls counted.
+    win::testing::Driver driver;
+    struct Case {
+        const char* what;
+        DialogTemplateBuilder builder;
+        size_t size;
+        int controls;
+    };
+    auto oneItem = [](bool extended, const char* text) {
+        DialogTemplateBuilder b(extended, WS_POPUP, 0, 0, 0, 100, 50, "");
+        b.Item(0x80, "", text, 7, kDialogChild, 0, 0, 40, 12);
+        return b;
+    };
+    const Case cases[] = {
+        {"DLGTEMPLATE, no controls", DialogTemplateBuilder(false, WS_POPUP, 0, 0, 0, 100, 50, ""), 24, 0},
+        {"DLGTEMPLATEEX, no controls", DialogTemplateBuilder(true, WS_POPUP, 0, 0, 0, 100, 50, ""), 32, 0},
+        {"DLGTEMPLATE, one control", oneItem(false, "AB"), 54, 1},
+        {"DLGTEMPLATEEX, one control", oneItem(true, "ABC"), 70, 1},
+    };
+    for (const Case& c : cases) {
+        const std::vector<BYTE>& bytes = c.builder.Bytes();
+        ASSERT_EQ(bytes.size(), c.size) << c.what;
+        std::unique_ptr<BYTE[]> block(new BYTE[bytes.size()]);
+        std::memcpy(block.get(), bytes.data(), bytes.size());
+        const auto* dialogTemplate = reinterpret_cast<const DLGTEMPLATE*>(block.get());
+
+        HWND dialog = CreateDialogIndirectParamA(nullptr, dialogTemplate, nullptr, nullptr, 0);
+        ASSERT_TRUE(dialog) << c.what;
+        int controls = 0;
+        for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+            ++controls;
+        EXPECT_EQ(controls, c.controls) << c.what;
+        DestroyWindow(dialog);
+
+        Procedure procedure;
+        procedure.handle = [&](HWND d, UINT message, WPARAM, LPARAM) -> INT_PTR {
+            if (message == WM_INITDIALOG)
+                EndDialog(d, GetDlgItem(d, 7) ? 77 : 70);
+            return FALSE;
+        };
+        EXPECT_EQ(DialogBoxIndirectParamA(nullptr, dialogTemplate, nullptr, Procedure::Dispatch,
+                                          reinterpret_cast<LPARAM>(&procedure)),
+                  c.controls ? 77 : 70)
+            << c.what;
+    }
 }
 
 TEST(DialogFocus, InitDialogTrueFocusesTheFirstTabStopWithItsTextSelected)

@@ -18,7 +18,7 @@ using gdi_test::Canvas;
 constexpr uint32_t kBlack = 0x000000;
 constexpr uint32_t kWhite = 0xFFFFFF;
 
-TEST(HatchBrush, EveryStyleDrawsItsEightByEightPatternAndOthersAreRefused)
+TEST(HatchBrush, EveryHatchStyleDrawsItsEightByEightPattern)
 {
     struct Case {
         int style;
@@ -45,11 +45,58 @@ TEST(HatchBrush, EveryStyleDrawsItsEightByEightPatternAndOthersAreRefused)
         EXPECT_EQ(described.lbHatch, static_cast<ULONG_PTR>(c.style));
         DeleteObject(brush);
     }
-    for (int bad : {HS_DIAGCROSS + 1, 12, -1, 1000}) {
-        SetLastError(0);
-        EXPECT_EQ(CreateHatchBrush(bad, RGB(0, 0, 0)), nullptr) << bad;
-        EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER) << bad;
+}
+
+TEST(HatchBrush, TakesEveryHatchWindowsTakesAndDescribesItsStyleAndHatch)
+{
+    // CreateHatchBrush -> GetObjectA: the solid-colour hatch values make a solid brush; from
+    // HS_API_MAX on, no brush (and no reason given).
+    struct Case {
+        int hatch;
+        bool made;
+        UINT style;
+        ULONG_PTR described;
+    };
+    const Case cases[] = {
+        {HS_HORIZONTAL, true, BS_HATCHED, HS_HORIZONTAL},  {HS_VERTICAL, true, BS_HATCHED, HS_VERTICAL},
+        {HS_FDIAGONAL, true, BS_HATCHED, HS_FDIAGONAL},    {HS_BDIAGONAL, true, BS_HATCHED, HS_BDIAGONAL},
+        {HS_CROSS, true, BS_HATCHED, HS_CROSS},            {HS_DIAGCROSS, true, BS_HATCHED, HS_DIAGCROSS},
+        {HS_SOLIDCLR, true, BS_SOLID, 0},                  {HS_DITHEREDCLR, true, BS_SOLID, 0},
+        {HS_SOLIDTEXTCLR, true, BS_SOLID, 0},              {HS_DITHEREDTEXTCLR, true, BS_SOLID, 0},
+        {HS_SOLIDBKCLR, true, BS_SOLID, 0},                {HS_DITHEREDBKCLR, true, BS_SOLID, 0},
+        {HS_API_MAX, false, 0, 0},                         {19, false, 0, 0},
+        {-1, false, 0, 0},                                 {1000, false, 0, 0},
+    };
+    constexpr COLORREF kColour = RGB(12, 34, 56);
+    for (const Case& c : cases) {
+        SetLastError(0xDEADBEEF);
+        HBRUSH brush = CreateHatchBrush(c.hatch, kColour);
+        ASSERT_EQ(brush != nullptr, c.made) << "hatch " << c.hatch;
+        if (!brush) {
+            EXPECT_EQ(GetLastError(), 0xDEADBEEFu) << "hatch " << c.hatch;
+            continue;
+        }
+        LOGBRUSH described{};
+        EXPECT_EQ(GetObjectA(brush, sizeof described, &described), static_cast<int>(sizeof described)) << c.hatch;
+        EXPECT_EQ(described.lbStyle, c.style) << "hatch " << c.hatch;
+        EXPECT_EQ(described.lbColor, kColour) << "hatch " << c.hatch;
+        EXPECT_EQ(described.lbHatch, c.described) << "hatch " << c.hatch;
+        // CreateBrushIndirect takes the same hatches.
+        const LOGBRUSH indirect{BS_HATCHED, kColour, static_cast<ULONG_PTR>(c.hatch)};
+        HBRUSH again = CreateBrushIndirect(&indirect);
+        LOGBRUSH againDescribed{};
+        GetObjectA(again, sizeof againDescribed, &againDescribed);
+        EXPECT_EQ(againDescribed.lbStyle, c.style) << "hatch " << c.hatch;
+        DeleteObject(again);
+        DeleteObject(brush);
     }
+    // A solid-colour hatch paints the colour given.
+    Canvas canvas(4, 4, kWhite);
+    HBRUSH solid = CreateHatchBrush(HS_SOLIDCLR, RGB(0, 0, 0));
+    const RECT all{0, 0, 4, 4};
+    FillRect(canvas.dc(), &all, solid);
+    EXPECT_EQ(canvas.Picture(kBlack), "####\n####\n####\n####\n");
+    DeleteObject(solid);
 }
 
 TEST(Brushes, AHollowBrushIsTheStockNullBrush)
@@ -174,6 +221,53 @@ TEST(ExtCreatePen, AcceptsWhatEachPenTypeAllowsAndDescribesItWithEXTLOGPEN)
         EXPECT_EQ(GetObjectA(pen, sizeof(LOGPEN), buffer.data()), 0) << c.what;  // no plain LOGPEN for it
         DeleteObject(pen);
     }
+}
+
+TEST(Pens, StylesAndWidthsReadBackAsCreated)
+{
+    // CreatePen and CreatePenIndirect -> GetObjectA: the width's size is kept (a negative width
+    // too), PS_NULL is the stock null pen (one wide, black), the styles a plain pen cannot draw
+    // are PS_SOLID.
+    constexpr COLORREF kColour = RGB(0x12, 0x34, 0x56);
+    struct Case {
+        int style, width;
+        UINT readStyle;
+        LONG readWidth;
+        COLORREF readColour;
+    };
+    const Case cases[] = {
+        {PS_SOLID, -123, PS_SOLID, 123, kColour},
+        {PS_SOLID, 0, PS_SOLID, 0, kColour},
+        {PS_SOLID, 123, PS_SOLID, 123, kColour},
+        {PS_DASH, 123, PS_DASH, 123, kColour},
+        {PS_DOT, 123, PS_DOT, 123, kColour},
+        {PS_DASHDOT, 123, PS_DASHDOT, 123, kColour},
+        {PS_DASHDOTDOT, 123, PS_DASHDOTDOT, 123, kColour},
+        {PS_NULL, -123, PS_NULL, 1, 0},
+        {PS_NULL, 123, PS_NULL, 1, 0},
+        {PS_INSIDEFRAME, 123, PS_INSIDEFRAME, 123, kColour},
+        {PS_USERSTYLE, 123, PS_SOLID, 123, kColour},
+        {PS_ALTERNATE, 123, PS_SOLID, 123, kColour},
+        {9, 123, PS_SOLID, 123, kColour},
+        {15, 123, PS_SOLID, 123, kColour},
+        {42, 1, PS_SOLID, 1, kColour},
+    };
+    for (const Case& c : cases) {
+        const LOGPEN given{static_cast<UINT>(c.style), POINT{c.width, 11}, kColour};
+        for (HPEN pen : {CreatePen(c.style, c.width, kColour), CreatePenIndirect(&given)}) {
+            ASSERT_TRUE(pen) << "style " << c.style;
+            EXPECT_EQ(GetObjectType(pen), OBJ_PEN) << "style " << c.style;
+            LOGPEN described{};
+            ASSERT_EQ(GetObjectA(pen, sizeof described, &described), static_cast<int>(sizeof described));
+            EXPECT_EQ(described.lopnStyle, c.readStyle) << "style " << c.style;
+            EXPECT_EQ(described.lopnWidth.x, c.readWidth) << "style " << c.style;
+            EXPECT_EQ(described.lopnWidth.y, 0) << "style " << c.style;
+            EXPECT_EQ(described.lopnColor, c.readColour) << "style " << c.style;
+            DeleteObject(pen);
+        }
+    }
+    EXPECT_EQ(CreatePen(PS_NULL, 5, kColour), GetStockObject(NULL_PEN));
+    EXPECT_EQ(CreatePenIndirect(nullptr), nullptr);
 }
 
 // A geometric pen's line from (2, 6) to (10, 6) and on to (10, 12), 5 wide, in a 16 x 16 canvas.

@@ -5,6 +5,7 @@
 #include "win/WinGdiObjects.h"
 #include "win/WinRegion.h"
 #include "win/WinShapes.h"
+#include "win/WinSysColor.h"
 
 namespace {
 
@@ -210,6 +211,25 @@ TEST(FillRect, UsesTheBrushAloneAndSystemColourIndices)
     DeleteObject(brush);
 }
 
+TEST(SetSysColors, ChangesTheColourAndItsBrush)
+{
+    const COLORREF previous = GetSysColor(COLOR_WINDOW);
+    HBRUSH brush = GetSysColorBrush(COLOR_WINDOW);
+    const INT elements[] = {COLOR_WINDOW, 99};
+    const COLORREF values[] = {RGB(255, 0, 0), RGB(0, 0, 255)};
+    EXPECT_FALSE(SetSysColors(2, elements, values)) << "an index without a colour";
+    EXPECT_EQ(GetSysColor(COLOR_WINDOW), previous) << "nothing changed";
+    ASSERT_TRUE(SetSysColors(1, elements, values));
+    EXPECT_EQ(GetSysColor(COLOR_WINDOW), RGB(255, 0, 0));
+    EXPECT_EQ(GetSysColorBrush(COLOR_WINDOW), brush);
+    Canvas canvas(2, 2, kShapeBlack);
+    const RECT all{0, 0, 2, 2};
+    FillRect(canvas.dc(), &all, brush);
+    EXPECT_EQ(canvas.Count(kRed), 4);
+    SetSysColors(1, elements, &previous);
+    EXPECT_EQ(GetSysColor(COLOR_WINDOW), previous);
+}
+
 TEST(Brush, HatchesFollowTheBrushOrigin)
 {
     Canvas canvas(8, 2, kShapeWhite);
@@ -390,7 +410,6 @@ TEST(GdiObjects, BadHandlesFailAndSelectedObjectsStay)
     EXPECT_TRUE(DeleteObject(GetStockObject(WHITE_BRUSH))) << "stock objects ignore deletion";
     EXPECT_NE(GetStockObject(WHITE_BRUSH), nullptr);
     EXPECT_EQ(CreateHatchBrush(17, 0), nullptr);
-    EXPECT_EQ(CreatePen(42, 1, 0), nullptr);
     EXPECT_FALSE(DeleteObject(canvas.dc())) << "contexts are deleted with DeleteDC";
 }
 

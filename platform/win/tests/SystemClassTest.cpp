@@ -27,8 +27,8 @@ TEST(SystemClasses, RegisteredClassesCarryWindowsStylesAndNoGlobalClassBit)
         {"ComboBox", CS_DBLCLKS | CS_PARENTDC | CS_HREDRAW | CS_VREDRAW, -1, false},
         {"ComboLBox", CS_DBLCLKS | CS_SAVEBITS, -1, false},
         {"ScrollBar", CS_DBLCLKS | CS_PARENTDC | CS_HREDRAW | CS_VREDRAW, -1, false},
-        {"MDIClient", 0, -1, false},
-        {"#32768", CS_DBLCLKS | CS_SAVEBITS, -1, false},  // menus
+        {"MDIClient", 0, -1, true},
+        {"#32768", CS_DBLCLKS | CS_SAVEBITS, -1, true},  // menus
     };
     for (const Case& c : cases) {
         WNDCLASSA info{};

@@ -294,11 +294,13 @@ TEST(GetTabbedTextExtent, ExpandsTabsToTheStopsGiven)
     const Case cases[] = {
         {"ab", {}, 16},
         {"a\tb", {}, 64 + 8},  // every eight average characters
+        {"xxx\t", {}, 64},  // a tab goes to the next stop: one stop wide
+        {"xxxxxxxx\t", {}, 128},  // at a stop already: the one after
+        {"\t\t", {}, 128},
         {"a\tb", {20}, 20 + 8},  // every 20
         {"a\t\tb", {20}, 40 + 8},
         {"a\tb\tc", {12, 30}, 30 + 8},  // at the stops given
         {"a\tb\tc\td", {12, 30}, 64 + 8},  // past the last one: every eight characters again
-        {"", {}, 0},
     };
     for (const Case& c : cases) {
         const DWORD extent = GetTabbedTextExtentA(canvas.dc(), c.text, static_cast<int>(std::strlen(c.text)),
@@ -306,7 +308,67 @@ TEST(GetTabbedTextExtent, ExpandsTabsToTheStopsGiven)
         EXPECT_EQ(LOWORD(extent), c.width) << c.text;
         EXPECT_EQ(HIWORD(extent), 16) << c.text;
     }
+    EXPECT_EQ(GetTabbedTextExtentA(canvas.dc(), "a\tb", 0, 0, nullptr), 0u) << "a count of 0";
+    EXPECT_EQ(GetTabbedTextExtentA(canvas.dc(), nullptr, 3, 0, nullptr), 0u);
     EXPECT_EQ(GetTabbedTextExtentA(nullptr, "a", 1, 0, nullptr), 0u);
+}
+
+TEST(TabbedTextOut, DrawsEachRunAtItsStopAndAnswersItsExtent)
+{
+    Canvas canvas(120, 20);
+    FontInUse font(canvas.dc(), TestFont());
+    SetTextColor(canvas.dc(), RGB(0, 0, 0));
+    SetBkMode(canvas.dc(), TRANSPARENT);
+    const INT every20[] = {20};
+    struct Case {
+        const char* what;
+        int x;
+        const char* text;
+        int count;
+        int tabOrigin;
+        int width;  // answered, as GetTabbedTextExtentA measures from the origin
+        int gapFrom, inkFrom, inkTo;  // the gap the last tab leaves, then the run after it
+    };
+    const Case cases[] = {
+        {"from the text's start", 10, "a\tb", 3, 10, 28, 18, 30, 38},
+        {"stops counted from an origin left of the text", 10, "a\tb", 3, 0, 18, 18, 20, 28},
+        {"two tabs", 0, "a\t\tb", 4, 0, 48, 8, 40, 48},
+        {"a count of 0", 0, "a\tb", 0, 0, 0, 0, 0, 0},
+    };
+    auto ink = [&](int from, int to) {
+        int n = 0;
+        for (int y = 0; y < canvas.height(); ++y)
+            for (int x = std::max(from, 0); x < std::min(to, canvas.width()); ++x)
+                n += (canvas.at(x, y) & 0xFFFFFF) == 0;
+        return n;
+    };
+    for (const Case& c : cases) {
+        canvas.Fill(0xFFFFFF);
+        const LONG answer = TabbedTextOutA(canvas.dc(), c.x, 0, c.text, c.count, 1, every20, c.tabOrigin);
+        EXPECT_EQ(LOWORD(answer), c.width) << c.what;
+        EXPECT_EQ(HIWORD(answer), c.count ? 16 : 0) << c.what;
+        EXPECT_EQ(ink(c.gapFrom, c.inkFrom), 0) << c.what << ": nothing in the gap the tab left";
+        EXPECT_EQ(ink(c.inkTo, canvas.width()), 0) << c.what << ": nothing past the end";
+        if (c.count)
+            EXPECT_GT(ink(c.inkFrom, c.inkTo), 0) << c.what << ": the last run at its stop";
+        else
+            EXPECT_EQ(canvas.Count(0), 0) << c.what << ": nothing drawn";
+    }
+
+    // An opaque background fills the gap too; TA_UPDATECP starts at the current position and
+    // leaves it at the end.
+    canvas.Fill(0xFFFFFF);
+    SetBkMode(canvas.dc(), OPAQUE);
+    SetBkColor(canvas.dc(), RGB(255, 0, 0));
+    SetTextAlign(canvas.dc(), TA_UPDATECP);
+    MoveToEx(canvas.dc(), 5, 0, nullptr);
+    EXPECT_EQ(LOWORD(TabbedTextOutA(canvas.dc(), 90, 3, "a\tb", 3, 1, every20, 5)), 28);
+    POINT current{};
+    GetCurrentPositionEx(canvas.dc(), &current);
+    EXPECT_EQ(current.x, 5 + 28);
+    EXPECT_EQ(canvas.at(20, 8) & 0xFFFFFF, 0xFF0000u) << "the gap takes the background";
+    EXPECT_EQ(canvas.at(40, 8) & 0xFFFFFF, 0xFFFFFFu) << "nothing past the end";
+    EXPECT_EQ(GetTextAlign(canvas.dc()), TA_UPDATECP);
 }
 
 TEST(RealFonts, ClassicFacesMeasurePositiveAndStable)

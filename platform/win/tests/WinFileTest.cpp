@@ -17,6 +17,7 @@
 #include "win/WinError.h"
 #include "win/WinFile.h"
 #include "win/WinPath.h"
+#include "win/testing/ScopedEnvironment.h"
 
 namespace {
 
@@ -34,6 +35,41 @@ TEST(WinFile, TempPathIsAWindowsFolderEndingWithBackslash)
     EXPECT_EQ(buffer[length - 1], '\\');
     EXPECT_EQ(buffer[1], ':');
     EXPECT_EQ(GetTempPathA(1, buffer), length + 1);  // too small: the size needed
+}
+
+// TMP, then TEMP, then TMPDIR, then /tmp: a variable that is empty, relative, names the root or an
+// unmapped drive is passed over, so the answer is never the root.
+TEST(WinFile, TempPathTakesTheFirstVariableThatNamesAFolder)
+{
+    win::TemporaryFolder first, second;
+    const std::string a = first.PosixPath(), b = second.PosixPath();
+    const std::string aWindows = win::ToWindowsPath(a), aSlash = a + "/";
+    struct Case {
+        const char *tmp, *temp, *tmpdir;
+        std::string expected;  // a POSIX folder
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, nullptr, "/tmp"},
+        {nullptr, nullptr, b.c_str(), b},
+        {nullptr, a.c_str(), b.c_str(), a},
+        {b.c_str(), a.c_str(), nullptr, b},
+        {"", "relative", nullptr, "/tmp"},
+        {"/", "//", a.c_str(), a},
+        {"Q:\\Temp", nullptr, nullptr, "/tmp"},
+        {aWindows.c_str(), nullptr, nullptr, a},
+        {aSlash.c_str(), nullptr, nullptr, a},
+    };
+    for (const Case& c : cases) {
+        win::testing::ScopedEnvironment environment;
+        environment.Set("TMP", c.tmp);
+        environment.Set("TEMP", c.temp);
+        environment.Set("TMPDIR", c.tmpdir);
+        char buffer[MAX_PATH];
+        const DWORD length = GetTempPathA(sizeof buffer, buffer);
+        ASSERT_GT(length, 0u);
+        EXPECT_EQ(std::string(buffer, length), win::ToWindowsPath(c.expected) + "\\")
+            << (c.tmp ? c.tmp : "-") << " " << (c.temp ? c.temp : "-") << " " << (c.tmpdir ? c.tmpdir : "-");
+    }
 }
 
 TEST(WinFile, TempFileNamesAreDistinctUnderConcurrentCalls)
@@ -231,6 +267,52 @@ TEST(WinFile, FindMatchesWildcardsWithoutRegardToCase)
     EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(FindFirstFileA(folder.Windows("nowhere\\*").c_str(), &data), INVALID_HANDLE_VALUE);
     EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(WinFile, ReadOnlyMappingShowsTheWholeFileAndOutlivesItsHandles)
+{
+    win::TemporaryFolder folder;
+    WinFileTouch(folder.PosixPath() + "/mapped.bin", std::string("abc\0def", 7));
+    WinFileTouch(folder.PosixPath() + "/empty.bin");
+    const std::string path = folder.Windows("mapped.bin");
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(CreateFileMappingA(file, nullptr, 0x04 /* read-write */, 0, 0, nullptr), nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+    HANDLE mapping = CreateFileMappingA(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
+    ASSERT_NE(mapping, nullptr);
+    EXPECT_EQ(MapViewOfFile(mapping, FILE_MAP_READ, 0, 1, 0), nullptr) << "offsets are refused";
+    const void* view = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0);
+    ASSERT_NE(view, nullptr);
+    CloseHandle(mapping);
+    CloseHandle(file);
+    EXPECT_EQ(std::string(static_cast<const char*>(view), 7), std::string("abc\0def", 7));
+    EXPECT_EQ(win::MappedViewSize(view), 7u);
+    EXPECT_TRUE(UnmapViewOfFile(view));
+    EXPECT_FALSE(UnmapViewOfFile(view)) << "a view is unmapped once";
+    EXPECT_EQ(win::MappedViewSize(view), 0u);
+
+    const std::string empty = folder.Windows("empty.bin");
+    file = CreateFileA(empty.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    EXPECT_EQ(CreateFileMappingA(file, nullptr, PAGE_READONLY, 0, 0, nullptr), nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_FILE_INVALID);
+    CloseHandle(file);
+}
+
+TEST(WinFile, ShortPathIsTheLongPathOfAnExistingFile)
+{
+    win::TemporaryFolder folder;
+    mkdir((folder.PosixPath() + "/My Plans").c_str(), 0777);
+    const std::string path = folder.Windows("My Plans");
+    char buffer[MAX_PATH];
+    EXPECT_EQ(GetShortPathNameA(path.c_str(), buffer, sizeof buffer), path.size());
+    EXPECT_EQ(buffer, path);
+    EXPECT_EQ(GetShortPathNameA(path.c_str(), buffer, 4), path.size() + 1) << "the size needed";
+    EXPECT_EQ(GetShortPathNameA(folder.Windows("missing").c_str(), buffer, sizeof buffer), 0u);
 }
 
 }  // namespace

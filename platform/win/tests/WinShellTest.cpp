@@ -222,3 +222,20 @@ TEST(WinShell, DeletionWithUndoMovesIntoTheTrashWithItsInfo)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(WinShell, ChangeNoticesReachTheHook)
+{
+    std::vector<win::ShellChangeNotice> notices;
+    SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);  // no hook: nothing happens
+    win::SetShellChangeHook([&](const win::ShellChangeNotice& notice) { notices.push_back(notice); });
+    SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST | SHCNF_FLUSH, nullptr, nullptr);
+    win::SetShellChangeHook({});
+    SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].eventId, SHCNE_ASSOCCHANGED);
+    EXPECT_EQ(notices[0].flags, SHCNF_IDLIST | SHCNF_FLUSH);
+}
+
+}  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "win/WinError.h"
 #include "win/WinSystem.h"
 #include "win/WinTime.h"
@@ -71,3 +73,18 @@ TEST(WinTime, CalendarTimeIsPlausible)
 
 }  // namespace
 
+
+namespace {
+
+TEST(WinSystem, DebugOutputGoesToTheHook)
+{
+    std::string heard;
+    win::SetDebugOutputHook([&](const std::string& text) { heard += text; });
+    OutputDebugStringA("first\n");
+    OutputDebugStringA(nullptr);
+    OutputDebugStringA("second\n");
+    win::SetDebugOutputHook({});
+    EXPECT_EQ(heard, "first\nsecond\n");
+}
+
+}  // namespace

@@ -116,6 +116,11 @@ TEST_F(WindowPositionTest, SizableWindowsAskTheirLimitsBeforeCreationAndStartWit
 {
     const int minX = GetSystemMetrics(SM_CXMINTRACK), minY = GetSystemMetrics(SM_CYMINTRACK);
     HWND parent = Make("parent", WS_OVERLAPPEDWINDOW, 0, 0, 600, 400);
+    // Without a caption a window can shrink to its frame alone.
+    RECT frame{0, 0, 0, 0};
+    AdjustWindowRectEx(&frame, WS_CHILD | WS_THICKFRAME, FALSE, 0);
+    const SIZE frameOnly{frame.right - frame.left, frame.bottom - frame.top};
+    ASSERT_GT(frameOnly.cx, 0);
     struct Case {
         const char* what;
         DWORD style;
@@ -128,7 +133,9 @@ TEST_F(WindowPositionTest, SizableWindowsAskTheirLimitsBeforeCreationAndStartWit
     const Case cases[] = {
         {"overlapped, too small", WS_OVERLAPPED, false, {10, 10}, {200, 150}, {0, 0}, true, {200, 150}},
         {"sizable pop-up, too large", WS_POPUP | WS_THICKFRAME, false, {5000, 5000}, {0, 0}, {400, 300}, true, {400, 300}},
-        {"sizable child of no size", WS_CHILD | WS_THICKFRAME, true, {0, 0}, {0, 0}, {0, 0}, true, {minX, minY}},
+        {"sizable child of no size", WS_CHILD | WS_THICKFRAME, true, {0, 0}, {0, 0}, {0, 0}, true, frameOnly},
+        {"sizable child with a caption", WS_CHILD | WS_CAPTION | WS_THICKFRAME, true, {0, 0}, {0, 0}, {0, 0}, true,
+         {minX, minY}},
         {"plain pop-up", WS_POPUP, false, {0, 0}, {200, 150}, {0, 0}, false, {0, 0}},
         {"plain child", WS_CHILD, true, {3, 4}, {200, 150}, {0, 0}, false, {3, 4}},
     };

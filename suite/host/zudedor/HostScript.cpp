@@ -108,7 +108,7 @@ const std::map<std::string, std::pair<size_t, size_t>>& Commands()
         {"zoom", {2, 2}},  {"raster", {2, 2}}, {"pointer", {3, 3}},  {"hold", {2, 2}},
         {"png", {1, 1}},
         {"texturefile", {3, 3}},
-        {"text", {1, 1}},  {"events", {0, 0}}, {"end", {0, 0}},      {"tile", {1, 4}},
+        {"tile", {1, 4}},
         {"droptile", {2, 2}}, {"dragtile", {3, 3}},
         {"plan", {1, 3}}, {"surface", {9, 9}},
         {"exchange", {2, 3}},
@@ -441,6 +441,8 @@ int RunHostScript(std::istream& script, std::ostream& out, ZudedorHost& host, co
             if (line.words.size() == 2)
                 folder += "\\";
             result << host.Exports().LoadHalvoLibraries(folder.c_str());
+        } else if (line.command == "call" && line.words[0] == "FPWindowClosed") {
+            result << host.CloseForm();  // the editor calls it as its form closes
         } else if (line.command == "call") {
             result << IntegerExports().at(line.words[0]).call(host.Exports(), line.numbers);
         } else if (line.command == "text") {

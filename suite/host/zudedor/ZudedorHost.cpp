@@ -19,6 +19,7 @@ namespace zudedor_host {
 namespace {
 
 constexpr int32_t kEventRequest = 2006;
+constexpr int32_t kEventSizeMove = 2013;
 constexpr size_t kBufferSize = 260;
 
 // The callbacks are plain functions, as the engine stores them: they write to one record.
@@ -28,12 +29,21 @@ HostRecord& TheRecord()
     return record;
 }
 
+// The host whose editor form is open: the one that answers the engine's layout events.
+ZudedorHost*& OpenForm()
+{
+    static ZudedorHost* host = nullptr;
+    return host;
+}
+
 void OnPosition(int32_t kind, float x, float y) { TheRecord().positions.push_back({kind, x, y}); }
 
 int32_t OnEvent(int32_t code, int32_t a, int32_t b)
 {
     HostRecord& record = TheRecord();
     record.events.push_back({code, a, b});
+    if (code == kEventSizeMove && OpenForm())
+        OpenForm()->OnSizeMove(a);
     if (code != kEventRequest)
         return 0;
     const auto answer = record.answers.find(a);
@@ -55,6 +65,8 @@ ZudedorHost::ZudedorHost() { TheRecord() = HostRecord{}; }
 ZudedorHost::~ZudedorHost()
 {
     CloseTileWindow();  // its window procedure goes with the library
+    if (OpenForm() == this)
+        OpenForm() = nullptr;
     if (m_library)
         FreeLibrary(m_library);
 }
@@ -119,14 +131,30 @@ std::vector<int64_t> ZudedorHost::End()
 
 void ZudedorHost::CloseTileWindow()
 {
-    if (m_form && IsWindow(m_form)) {
-        DestroyWindow(m_form);
-        if (m_exports.FPWindowClosed)
-            m_exports.FPWindowClosed();
-    }
+    if (m_form && IsWindow(m_form))
+        CloseForm();
     if (m_suite && IsWindow(m_suite))
         DestroyWindow(m_suite);
     m_form = m_suite = nullptr;
+}
+
+int32_t ZudedorHost::CloseForm()
+{
+    if (OpenForm() == this)
+        OpenForm() = nullptr;
+    m_tileArea = RECT{0, 0, 0, 0};
+    if (m_form && IsWindow(m_form))
+        DestroyWindow(m_form);
+    m_form = nullptr;
+    return m_exports.FPWindowClosed ? m_exports.FPWindowClosed() : 0;
+}
+
+void ZudedorHost::OnSizeMove(int32_t action)
+{
+    if (!TileWindow() || m_tileArea.right <= m_tileArea.left || !m_exports.fwResizeTileWindow)
+        return;
+    RECT area = m_tileArea;  // the engine narrows it by the list's width
+    m_exports.fwResizeTileWindow(&area, action);
 }
 
 int32_t ZudedorHost::OpenTileWindow(int width, int height)
@@ -145,8 +173,10 @@ int32_t ZudedorHost::OpenTileWindow(int width, int height)
     RECT outer, client;
     GetWindowRect(window, &outer);
     GetClientRect(window, &client);
-    MoveWindow(window, 0, 0, width + (outer.right - outer.left) - client.right,
-               height + (outer.bottom - outer.top) - client.bottom, TRUE);
+    m_tileArea = RECT{0, 0, width + (outer.right - outer.left) - client.right,
+                      height + (outer.bottom - outer.top) - client.bottom};
+    MoveWindow(window, 0, 0, m_tileArea.right, m_tileArea.bottom, TRUE);
+    OpenForm() = this;
     m_exports.fwShowAll();
     return created;
 }

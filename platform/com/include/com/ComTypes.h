@@ -1,6 +1,7 @@
 // Scalar types shared by the COM layer: OLE text, dispatch ids, locale ids, 64-bit counts.
 #pragma once
 
+#include "win/WinLocale.h"  // LCID and the default locales, shared with the window layer
 #include "win/WinTypes.h"
 
 // OLE text is UTF-16 on every side of the layer; win::Utf8ToUtf16 and win::Utf16ToUtf8 convert.
@@ -11,7 +12,6 @@ using LPCOLESTR = const OLECHAR*;
 using BSTR = OLECHAR*;
 
 using SCODE = LONG;
-using LCID = DWORD;
 using DISPID = LONG;
 using MEMBERID = DISPID;
 using VARTYPE = WORD;
@@ -20,9 +20,6 @@ using DATE = double;  // days since 1899-12-30
 
 constexpr VARIANT_BOOL VARIANT_TRUE = -1;
 constexpr VARIANT_BOOL VARIANT_FALSE = 0;
-
-constexpr LCID LOCALE_USER_DEFAULT = 0x0400;
-constexpr LCID LOCALE_SYSTEM_DEFAULT = 0x0800;
 
 // Currency: a count of ten-thousandths, so that 12.34 is 123400 and sums of money stay exact.
 union CY {

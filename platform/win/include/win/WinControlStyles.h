@@ -210,11 +210,16 @@ constexpr UINT EM_EMPTYUNDOBUFFER = 0x00CD;
 constexpr UINT EM_GETFIRSTVISIBLELINE = 0x00CE;
 constexpr UINT EM_SETREADONLY = 0x00CF;
 constexpr UINT EM_GETPASSWORDCHAR = 0x00D2;
-constexpr UINT EM_SETMARGINS = 0x00D3;
-constexpr UINT EM_GETMARGINS = 0x00D4;
+constexpr UINT EM_SETMARGINS = 0x00D3;  // wParam EC_LEFTMARGIN | EC_RIGHTMARGIN, lParam MAKELONG(left, right)
+constexpr UINT EM_GETMARGINS = 0x00D4;  // MAKELONG(left, right)
 constexpr UINT EM_GETLIMITTEXT = 0x00D5;
 constexpr UINT EM_POSFROMCHAR = 0x00D6;
 constexpr UINT EM_CHARFROMPOS = 0x00D7;
+constexpr WPARAM EC_LEFTMARGIN = 0x0001;
+constexpr WPARAM EC_RIGHTMARGIN = 0x0002;
+// As a margin of EM_SETMARGINS: a narrow width from the control's font (half its average
+// character width for an outline font), 0 when the control has no font of its own.
+constexpr WORD EC_USEFONTINFO = 0xFFFF;
 
 // List box messages and answers.
 constexpr LRESULT LB_OKAY = 0;
@@ -257,6 +262,23 @@ constexpr UINT LB_GETITEMHEIGHT = 0x01A1;
 constexpr UINT LB_FINDSTRINGEXACT = 0x01A2;
 constexpr UINT LB_ITEMFROMPOINT = 0x01A9;
 
+// What LB_DIR, CB_DIR and DlgDirListA list: files with these attributes, subdirectories as
+// "[name]", the drives as "[-x-]". Read-write files are listed unless DDL_EXCLUSIVE.
+constexpr UINT DDL_READWRITE = 0x0000;
+constexpr UINT DDL_READONLY = 0x0001;
+constexpr UINT DDL_HIDDEN = 0x0002;
+constexpr UINT DDL_SYSTEM = 0x0004;
+constexpr UINT DDL_DIRECTORY = 0x0010;
+constexpr UINT DDL_ARCHIVE = 0x0020;
+constexpr UINT DDL_POSTMSGS = 0x2000;
+constexpr UINT DDL_DRIVES = 0x4000;
+constexpr UINT DDL_EXCLUSIVE = 0x8000;
+// Fills a dialog's list box with the names LB_DIR finds for `pathSpec` (a folder, a pattern, or a
+// folder and a pattern; no pattern lists "*"). The folder becomes the current directory, the
+// static `staticId` shows it, and `pathSpec` keeps only the pattern. 0 for a path that names no
+// folder.
+int DlgDirListA(HWND dialog, LPSTR pathSpec, int listBoxId, int staticId, UINT fileType);
+
 // Combo box messages and answers.
 constexpr LRESULT CB_OKAY = 0;
 constexpr LRESULT CB_ERR = -1;
@@ -290,6 +312,7 @@ constexpr UINT CB_GETTOPINDEX = 0x015B;
 constexpr UINT CB_SETTOPINDEX = 0x015C;
 constexpr UINT CB_GETDROPPEDWIDTH = 0x015F;
 constexpr UINT CB_SETDROPPEDWIDTH = 0x0160;
+constexpr UINT CB_GETCOMBOBOXINFO = 0x0164;  // lParam: a COMBOBOXINFO with its cbSize set
 
 // The parts of a combo box: its selection field and button (client coordinates of the combo box)
 // and its windows (the edit of CBS_SIMPLE/CBS_DROPDOWN, the list).
@@ -305,6 +328,7 @@ struct COMBOBOXINFO {
 using PCOMBOBOXINFO = COMBOBOXINFO*;
 constexpr DWORD STATE_SYSTEM_PRESSED = 0x00000008;
 constexpr DWORD STATE_SYSTEM_INVISIBLE = 0x00008000;
+// FALSE, writing nothing, unless info->cbSize is sizeof(COMBOBOXINFO).
 BOOL GetComboBoxInfo(HWND combo, PCOMBOBOXINFO info);
 
 // Scroll bars: the control's messages, the bars of a window and the scroll codes of

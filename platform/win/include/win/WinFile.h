@@ -11,6 +11,7 @@
 // Attributes.
 constexpr DWORD FILE_ATTRIBUTE_READONLY = 0x01;
 constexpr DWORD FILE_ATTRIBUTE_HIDDEN = 0x02;
+constexpr DWORD FILE_ATTRIBUTE_SYSTEM = 0x04;
 constexpr DWORD FILE_ATTRIBUTE_DIRECTORY = 0x10;
 constexpr DWORD FILE_ATTRIBUTE_ARCHIVE = 0x20;
 constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x80;
@@ -57,7 +58,9 @@ struct WIN32_FIND_DATAA {
 };
 using LPWIN32_FIND_DATAA = WIN32_FIND_DATAA*;
 
-// Folder for temporary files ($TMPDIR, else /tmp) in Windows form, ending with '\'. Returns the
+// Folder for temporary files in Windows form, ending with '\': the first of $TMP, $TEMP and
+// $TMPDIR that names a folder other than the root (a POSIX path, or a Windows path of a mapped
+// drive), else /tmp. Returns the
 // length copied, or the size needed (with the terminating zero) when the buffer is too small.
 DWORD GetTempPathA(DWORD bufferLength, LPSTR buffer);
 
@@ -73,6 +76,11 @@ DWORD GetFullPathNameA(LPCSTR fileName, DWORD bufferLength, LPSTR buffer, LPSTR*
 // Path of the program (module null) or of a library loaded by this layer. 0 on failure; a
 // truncated result is zero-terminated and sets ERROR_INSUFFICIENT_BUFFER.
 DWORD GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size);
+
+// Linux has no 8.3 names: the short form of an existing file or folder is its path as given.
+// Returns the length copied, or the size needed (with the terminating zero) when the buffer is too
+// small; 0 with the last error set for a missing file.
+DWORD GetShortPathNameA(LPCSTR longPath, LPSTR shortPath, DWORD bufferLength);
 
 DWORD GetFileAttributesA(LPCSTR fileName);
 BOOL CreateDirectoryA(LPCSTR pathName, LPSECURITY_ATTRIBUTES attributes);
@@ -90,6 +98,18 @@ DWORD SetFilePointer(HANDLE file, LONG distance, LONG* distanceHigh, DWORD moveM
 BOOL FlushFileBuffers(HANDLE file);
 // Cuts or extends the file at its current position.
 BOOL SetEndOfFile(HANDLE file);
+
+// Read-only mappings of a whole file: CreateFileMappingA with PAGE_READONLY and a maximum size of
+// 0 (the file's size) over a file opened for reading, then MapViewOfFile with FILE_MAP_READ, offset 0
+// and 0 bytes (the whole mapping). Other protections, sizes and offsets are refused
+// (ERROR_INVALID_PARAMETER), as is an empty file (ERROR_FILE_INVALID). The mapping is closed with
+// CloseHandle; a view stays valid until UnmapViewOfFile, whether or not the handles are closed.
+constexpr DWORD PAGE_READONLY = 0x02;
+constexpr DWORD FILE_MAP_READ = 0x0004;
+HANDLE CreateFileMappingA(HANDLE file, LPSECURITY_ATTRIBUTES attributes, DWORD protect, DWORD maximumSizeHigh,
+                          DWORD maximumSizeLow, LPCSTR name);
+LPVOID MapViewOfFile(HANDLE mapping, DWORD desiredAccess, DWORD offsetHigh, DWORD offsetLow, SIZE_T bytes);
+BOOL UnmapViewOfFile(LPCVOID view);
 
 // Lists a folder: the pattern's last name may hold '*' and '?' (matched without regard to case;
 // "*.*" matches every name). Entries come sorted by name, "." and ".." included as on Windows.
@@ -112,6 +132,10 @@ struct StdioFileCloser {
 // A stream closed on every way out of its scope: win::UniqueFile file(win::OpenStdioFile(path, "rb")).
 // Made for reading; a writer checks what fclose answers (win/AtomicFile.h does).
 using UniqueFile = std::unique_ptr<FILE, StdioFileCloser>;
+
+// The length of a view MapViewOfFile gave (the file's size when its mapping was made); 0 for an
+// address that is no view's.
+size_t MappedViewSize(LPCVOID view);
 
 // Makes GetModuleFileNameA(NULL) report this POSIX path as the program's, so that tests can give
 // a program folder of their own (catalogues, defaults); nullopt restores the real one. Libraries

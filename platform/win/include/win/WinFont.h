@@ -132,7 +132,13 @@ int DrawTextExA(HDC dc, LPSTR text, int count, LPRECT rect, UINT format, LPDRAWT
 // The width (low word) and height (high word) of the text with its tabs expanded: to the stops
 // given (in logical units from the start of the text), every `stops[0]` when one is given, and
 // every eight average characters when none is (or past the last one).
+// 0 for a count of 0.
 DWORD GetTabbedTextExtentA(HDC dc, LPCSTR text, int count, int stopCount, const INT* stops);
+// Draws the text at x, y with its tabs expanded as GetTabbedTextExtentA does, the stops counted
+// from `tabOrigin`; the gaps take the background when it is opaque. Its width and height as
+// GetTabbedTextExtentA gives them (0 for a count of 0). With TA_UPDATECP it starts at the current
+// position and leaves it at its end.
+LONG TabbedTextOutA(HDC dc, int x, int y, LPCSTR text, int count, int stopCount, const INT* stops, int tabOrigin);
 BOOL GetTextExtentPoint32A(HDC dc, LPCSTR text, int count, LPSIZE size);
 BOOL GetTextMetricsA(HDC dc, LPTEXTMETRICA metrics);
 // Widths of the characters first..last (code points).

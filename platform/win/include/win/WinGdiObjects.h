@@ -87,6 +87,14 @@ constexpr int HS_FDIAGONAL = 2;  // \\\\\ (lines falling from left to right)
 constexpr int HS_BDIAGONAL = 3;  // ///// (lines rising from left to right)
 constexpr int HS_CROSS = 4;  // +++++
 constexpr int HS_DIAGCROSS = 5;  // xxxxx
+// Hatch values that Windows accepts and turns into a solid brush of the colour given.
+constexpr int HS_SOLIDCLR = 6;
+constexpr int HS_DITHEREDCLR = 7;
+constexpr int HS_SOLIDTEXTCLR = 8;
+constexpr int HS_DITHEREDTEXTCLR = 9;
+constexpr int HS_SOLIDBKCLR = 10;
+constexpr int HS_DITHEREDBKCLR = 11;
+constexpr int HS_API_MAX = 12;  // the first hatch value refused
 
 struct LOGBRUSH {
     UINT lbStyle;
@@ -111,21 +119,29 @@ HGDIOBJ GetStockObject(int object);
 BOOL DeleteObject(HGDIOBJ object);
 // Returns the previously selected object of the same kind; for a region, the clip region's type.
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
-// Copies the object's description (LOGPEN, LOGBRUSH, LOGFONTA, BITMAP or DIBSECTION, the palette's
-// entry count as a WORD); with a null buffer, the size needed.
+// Copies the object's description (LOGPEN, EXTLOGPEN, LOGBRUSH, LOGFONTA, BITMAP or DIBSECTION, the
+// palette's entry count as a WORD) and answers the bytes written; with a null buffer, the size it
+// would write (a DIB section: that of a BITMAP). Nothing is written past `bufferSize` bytes. A
+// brush, a font and a palette are cut to a shorter buffer; a pen, an extended pen and a bitmap
+// answer 0 when theirs is too short. A DIB section gives its DIBSECTION to a buffer that holds
+// one, else its BITMAP.
 int GetObjectA(HGDIOBJ object, int bufferSize, LPVOID buffer);
 DWORD GetObjectType(HGDIOBJ object);
 HGDIOBJ GetCurrentObject(HDC dc, UINT type);
 
+// A negative width is taken as its size; PS_NULL gives the stock NULL_PEN; a style other than
+// PS_SOLID, the dashes and PS_INSIDEFRAME is drawn, and described, as PS_SOLID.
 HPEN CreatePen(int style, int width, COLORREF color);
 HPEN CreatePenIndirect(const LOGPEN* pen);
 HBRUSH CreateSolidBrush(COLORREF color);
+// HS_HORIZONTAL to HS_DIAGCROSS hatch; HS_SOLIDCLR to HS_DITHEREDBKCLR make a solid brush of the
+// colour (described as BS_SOLID); HS_API_MAX and above are refused (null).
 HBRUSH CreateHatchBrush(int hatch, COLORREF color);
 // The bitmap is copied: it may be deleted once the brush exists. A monochrome bitmap paints its
 // 0 bits in the text colour and its 1 bits in the background colour of the context drawn into.
 HBRUSH CreatePatternBrush(HBITMAP bitmap);
-// BS_NULL gives the stock NULL_BRUSH; BS_DIBPATTERNPT reads lbHatch as CreateDIBPatternBrushPt
-// does, with lbColor as its usage.
+// BS_NULL gives the stock NULL_BRUSH; BS_HATCHED takes the hatches CreateHatchBrush takes;
+// BS_DIBPATTERNPT reads lbHatch as CreateDIBPatternBrushPt does, with lbColor as its usage.
 HBRUSH CreateBrushIndirect(const LOGBRUSH* brush);
 // A brush of the DIB that `packedDib` holds (BITMAPINFO, colour table, pixels), copied: the memory
 // may go once the brush exists. DIB_PAL_COLORS indices are taken from the default palette.
@@ -134,5 +150,6 @@ HBRUSH CreateDIBPatternBrushPt(const void* packedDib, UINT usage);
 // PS_USERSTYLE in pixels); geometric pens have a width in logical units, paint with any brush and
 // end (PS_ENDCAP_*) and join (PS_JOIN_*, mitres up to ten times the width) as asked, their dashes
 // being multiples of the width (PS_USERSTYLE: logical units). `styleCount` and `style` give the on
-// and off lengths of PS_USERSTYLE (1 to 16 of them) and must be 0 and null otherwise.
+// and off lengths of PS_USERSTYLE (1 to 16 of them) and must be 0 and null otherwise. PS_NULL, and a
+// geometric pen of a BS_NULL brush, give the stock NULL_PEN.
 HPEN ExtCreatePen(DWORD penStyle, DWORD width, const LOGBRUSH* brush, DWORD styleCount, const DWORD* style);

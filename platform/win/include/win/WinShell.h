@@ -25,7 +25,8 @@ constexpr INT_PTR SE_ERR_NOASSOC = 31;  // no application for the verb
 // the hook only.
 HINSTANCE ShellExecuteA(HWND window, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCSTR directory, INT showCommand);
 
-// The shell's recent-documents list and its change notices have no counterpart here: no-ops.
+// The shell's recent-documents list has no counterpart here: a no-op. Change notices reach no
+// file manager either; the hook of win::SetShellChangeHook hears them, so that tests see them.
 constexpr UINT SHARD_PATHA = 2;
 void SHAddToRecentDocs(UINT flags, LPCVOID item);
 constexpr LONG SHCNE_ASSOCCHANGED = 0x08000000;
@@ -99,6 +100,16 @@ struct ShellOpenRequest {
 // requests with it; an empty hook restores the opener.
 using ShellOpenHook = std::function<bool(const ShellOpenRequest&)>;
 void SetShellOpenHook(ShellOpenHook hook);
+
+struct ShellChangeNotice {
+    LONG eventId = 0;
+    UINT flags = 0;
+    LPCVOID item1 = nullptr;
+    LPCVOID item2 = nullptr;
+};
+// Hears every SHChangeNotify; an empty hook makes them no-ops again.
+using ShellChangeHook = std::function<void(const ShellChangeNotice&)>;
+void SetShellChangeHook(ShellChangeHook hook);
 
 // For tests: while it lives, every request is recorded instead of carried out, and answered with
 // `answer`; the opener is restored when it goes.

@@ -44,6 +44,10 @@ constexpr int COLOR_BTNHILIGHT = COLOR_BTNHIGHLIGHT;
 DWORD GetSysColor(int index);
 // A stock brush of the colour; null for an index without one. Deleting it does nothing.
 HBRUSH GetSysColorBrush(int index);
+// Gives the elements (colour indexes) their new values for the whole process; the brushes of
+// GetSysColorBrush take them too. Windows are not told (no WM_SYSCOLORCHANGE is sent). FALSE,
+// changing nothing, when an index has no colour.
+BOOL SetSysColors(int count, const INT* elements, const COLORREF* values);
 
 namespace win {
 

@@ -1,8 +1,10 @@
-// Memory and processors as the system reports them.
+// Memory and processors as the system reports them, and the debugger's output.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <string>
 
 #include "win/WinTypes.h"
 
@@ -60,7 +62,16 @@ void GetSystemInfo(LPSYSTEM_INFO info);
 // away from zero); -1 when the denominator is 0 or the result does not fit 32 bits.
 int MulDiv(int number, int numerator, int denominator);
 
+// Text for a debugger. Here it goes to the hook when one is set (win::SetDebugOutputHook), else
+// to the standard error stream. A null text does nothing.
+void OutputDebugStringA(LPCSTR text);
+
 namespace win {
+
+// Receives every OutputDebugStringA text in place of the standard error stream, so that tests
+// read what a library reports; an empty hook restores the stream.
+using DebugOutputHook = std::function<void(const std::string& text)>;
+void SetDebugOutputHook(DebugOutputHook hook);
 
 // Replaces the total physical memory reported (bytes), for tests of memory-dependent settings;
 // nullopt restores the machine's own figure.

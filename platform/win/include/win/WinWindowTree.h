@@ -36,7 +36,9 @@ HWND GetWindow(HWND window, UINT command);
 HWND GetTopWindow(HWND window);  // null window: the topmost top-level window
 HWND GetNextWindow(HWND window, UINT command);
 // Every descendant, depth first in z-order; stops when the callback answers FALSE.
+// Every descendant, each followed by its own (the top-level windows for no parent or the
+// desktop). FALSE when the callback stopped it, or when there was nothing to enumerate.
 BOOL EnumChildWindows(HWND parent, WNDENUMPROC callback, LPARAM param);
-BOOL EnumWindows(WNDENUMPROC callback, LPARAM param);  // top-level windows
+BOOL EnumWindows(WNDENUMPROC callback, LPARAM param);  // top-level windows; FALSE when stopped
 HWND FindWindowA(LPCSTR className, LPCSTR windowName);
 HWND FindWindowExA(HWND parent, HWND childAfter, LPCSTR className, LPCSTR windowName);

@@ -11,6 +11,7 @@
 #include "win/WinControlStyles.h"
 #include "win/WinDC.h"
 #include "win/WinDecoration.h"
+#include "win/WinError.h"
 #include "win/WinFont.h"
 #include "win/WinGdiObjects.h"
 #include "win/WinInput.h"
@@ -518,9 +519,26 @@ LRESULT ComboBoxProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lPara
         return TRUE;
     case CB_SETEXTENDEDUI: state.extendedUi = wParam != 0; return CB_OKAY;
     case CB_GETEXTENDEDUI: return state.extendedUi;
-    case CB_SETDROPPEDWIDTH: state.droppedWidth = static_cast<int>(wParam); return state.droppedWidth;
-    case CB_GETDROPPEDWIDTH: return std::max(state.droppedWidth, static_cast<int>(w->rect.right - w->rect.left));
-    case CB_DIR: return CB_ERR;
+    case CB_SETDROPPEDWIDTH:
+    case CB_GETDROPPEDWIDTH:
+        // Only a list that drops down has a width of its own: at least the combo box's.
+        if (KindOf(*w) == CBS_SIMPLE)
+            return CB_ERR;
+        if (message == CB_SETDROPPEDWIDTH)
+            state.droppedWidth = std::max(0, static_cast<int>(static_cast<intptr_t>(wParam)));
+        return std::max(state.droppedWidth, static_cast<int>(w->rect.right - w->rect.left));
+    case CB_GETCOMBOBOXINFO: return GetComboBoxInfo(handle, reinterpret_cast<PCOMBOBOXINFO>(lParam));
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORMSGBOX: {
+        // The edit and the list ask their colours of the combo box's parent, as controls of it.
+        LRESULT brush = w->parent ? Send(*w->parent, message, wParam, lParam) : 0;
+        if (!Find(handle))
+            return 0;
+        return brush ? brush : reinterpret_cast<LRESULT>(DefaultControlColors(message, reinterpret_cast<HDC>(wParam)));
+    }
+    case CB_DIR: return ToList(state, LB_DIR, wParam, lParam);
     default: return DefWindowProcA(handle, message, wParam, lParam);
     }
 }
@@ -536,8 +554,11 @@ LRESULT ComboListProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lPar
         if (const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam))
             state.combo = static_cast<HWND>(create->lpCreateParams);
     LRESULT result = 0;
-    if (HandleFontMessage(*w, message, wParam, lParam, result))
+    if (HandleFontMessage(*w, message, wParam, lParam, result)) {
+        if (message == WM_SETFONT)
+            ListFontChanged(*w, state);
         return result;
+    }
     const bool popup = (w->style & WS_POPUP) != 0;
     if (!popup) {
         // The open list of CBS_SIMPLE: every selection the user makes is the combo box's choice.
@@ -597,6 +618,10 @@ BOOL GetComboBoxInfo(HWND combo, PCOMBOBOXINFO info)
     auto w = FindOrFail(combo);
     if (!w || !info || win::FoldCase(w->windowClass->name) != "COMBOBOX")
         return FALSE;
+    if (info->cbSize != sizeof(COMBOBOXINFO)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
     ComboState& state = ControlState<ComboState>(*w);
     const RECT client = ClientArea(*w);
     const int field = FieldHeight(*w, state);

@@ -4,6 +4,15 @@
 // The text is the window's own (WM_GETTEXT answers it); positions count bytes of its UTF-8 and
 // never fall inside a character, the text limit counts characters. Lines of a multi-line edit
 // end with "\r\n" and are not wrapped.
+//
+// The text is laid out in the formatting rectangle (EM_GETRECT): the client area one pixel in
+// from a border, less the margins, as many whole lines high as fit (at least one). Windows paints
+// the border of a WS_BORDER edit inside its client area and starts the text two pixels in; here
+// that border is the window's frame, so the text stands where Windows puts it, one pixel in.
+//
+// Inside a dialog (the dialog manager has asked WM_GETDLGCODE about a key) a multi-line edit
+// takes every key: Tab moves the focus on, Escape closes the dialog (WM_CLOSE) and Return, without
+// ES_WANTRETURN, presses the default button instead of breaking the line.
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -13,6 +22,7 @@
 #include "win/WinClipboard.h"
 #include "win/WinControlStyles.h"
 #include "win/WinDC.h"
+#include "win/WinDialog.h"
 #include "win/WinFont.h"
 #include "win/WinGdiObjects.h"
 #include "win/WinInput.h"
@@ -28,7 +38,6 @@ namespace win::detail {
 namespace {
 
 constexpr size_t kDefaultLimit = 32767;
-constexpr int kEditMargin = 2;
 
 struct EditState : ClassState {
     size_t anchor = 0;  // the fixed end of the selection
@@ -40,8 +49,11 @@ struct EditState : ClassState {
     bool selecting = false;  // a mouse drag is selecting
     int scrollX = 0;  // pixels of a single-line edit scrolled out on the left
     int firstLine = 0;  // first line shown by a multi-line edit
-    int leftMargin = kEditMargin;
-    int rightMargin = kEditMargin;
+    int leftMargin = 0;  // pixels; EC_USEFONTINFO ones follow the font WM_SETFONT gives
+    int rightMargin = 0;
+    bool ownRect = false;  // EM_SETRECT gave the formatting rectangle, until the size changes
+    RECT givenRect{};  // that rectangle, before the border and the margins
+    bool inDialog = false;  // the dialog manager asked WM_GETDLGCODE about a message
     char16_t pendingSurrogate = 0;  // a high surrogate whose partner comes with the next WM_CHAR
     // One level of undo: the text and selection before the last change (undoing swaps them back).
     bool canUndo = false;
@@ -152,15 +164,55 @@ struct Measure {
         GetTextMetricsA(dc, &metrics);
         return std::max<int>(1, metrics.tmHeight);
     }
+    // The average character width Windows uses for dialog units and margins: of the 52 letters,
+    // rounded.
+    int AverageWidth() const
+    {
+        static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+        return (Width(kLetters) / 26 + 1) / 2;
+    }
+    bool OutlineFont() const
+    {
+        TEXTMETRICA metrics{};
+        GetTextMetricsA(dc, &metrics);
+        return (metrics.tmPitchAndFamily & (TMPF_VECTOR | TMPF_TRUETYPE)) != 0;
+    }
 };
+
+// The formatting rectangle and the number of whole lines it holds.
+struct EditLayout {
+    RECT rect;
+    int lines;
+};
+
+EditLayout EditLayoutOf(Window& w, const EditState& state, const Measure& m)
+{
+    const RECT client = ClientArea(w);
+    RECT r = state.ownRect ? state.givenRect : client;
+    const int lineHeight = m.LineHeight();
+    if ((w.exStyle & WS_EX_CLIENTEDGE) || (w.style & WS_BORDER)) {
+        ++r.left;
+        --r.right;
+        if (r.bottom - r.top >= lineHeight + 2) {
+            ++r.top;
+            --r.bottom;
+        }
+    }
+    r.left += state.leftMargin;
+    r.right -= state.rightMargin;
+    r.right = std::max<LONG>(r.right, r.left + m.AverageWidth());
+    const int lines = Multiline(w) ? std::max(1, static_cast<int>(r.bottom - r.top) / lineHeight) : 1;
+    r.bottom = std::min<LONG>(r.top + lines * lineHeight, client.bottom);
+    return EditLayout{r, lines};
+}
 
 // Where the text of a line starts: the left margin and the alignment, less the scroll.
 int LineLeft(Window& w, EditState& state, const Measure& m, size_t from, size_t to)
 {
-    const RECT client = ClientArea(w);
+    const RECT format = EditLayoutOf(w, state, m).rect;
     const int width = m.Width(EditShown(w, state, from, to));
-    const int room = client.right - state.leftMargin - state.rightMargin;
-    int left = state.leftMargin;
+    const int room = format.right - format.left;
+    int left = format.left;
     if ((w.style & ES_CENTER) == ES_CENTER && !(w.style & ES_RIGHT))
         left += std::max(0, (room - width) / 2);
     else if (w.style & ES_RIGHT)
@@ -168,13 +220,7 @@ int LineLeft(Window& w, EditState& state, const Measure& m, size_t from, size_t 
     return left - (Multiline(w) ? 0 : state.scrollX);
 }
 
-int TextTop(Window& w, const Measure& m)
-{
-    if (Multiline(w))
-        return 1;
-    const RECT client = ClientArea(w);
-    return std::max(0, (client.bottom - m.LineHeight()) / 2);
-}
+int TextTop(Window& w, const EditState& state, const Measure& m) { return EditLayoutOf(w, state, m).rect.top; }
 
 POINT PositionOf(Window& w, EditState& state, const Measure& m, size_t position)
 {
@@ -182,14 +228,14 @@ POINT PositionOf(Window& w, EditState& state, const Measure& m, size_t position)
     const size_t line = LineOf(starts, position);
     const size_t from = starts[line];
     const int x = LineLeft(w, state, m, from, LineEnd(w, starts, line)) + m.Width(EditShown(w, state, from, position));
-    const int y = TextTop(w, m) + (static_cast<int>(line) - state.firstLine) * m.LineHeight();
+    const int y = TextTop(w, state, m) + (static_cast<int>(line) - state.firstLine) * m.LineHeight();
     return POINT{x, y};
 }
 
 size_t PositionAt(Window& w, EditState& state, const Measure& m, POINT p)
 {
     const auto starts = LineStarts(w);
-    int line = Multiline(w) ? state.firstLine + (p.y - TextTop(w, m)) / m.LineHeight() : 0;
+    int line = Multiline(w) ? state.firstLine + (p.y - TextTop(w, state, m)) / m.LineHeight() : 0;
     line = std::clamp(line, 0, static_cast<int>(starts.size()) - 1);
     const size_t from = starts[static_cast<size_t>(line)];
     const size_t to = LineEnd(w, starts, static_cast<size_t>(line));
@@ -208,10 +254,7 @@ size_t PositionAt(Window& w, EditState& state, const Measure& m, POINT p)
     return best;
 }
 
-int VisibleLines(Window& w, const Measure& m)
-{
-    return std::max(1, (ClientArea(w).bottom - 2) / m.LineHeight());
-}
+int VisibleLines(Window& w, const EditState& state, const Measure& m) { return EditLayoutOf(w, state, m).lines; }
 
 // Scrolls so that the caret can be seen.
 void ScrollToCaret(Window& w, EditState& state)
@@ -221,12 +264,12 @@ void ScrollToCaret(Window& w, EditState& state)
         const int line = static_cast<int>(LineOf(LineStarts(w), state.caret));
         if (line < state.firstLine)
             state.firstLine = line;
-        else if (line >= state.firstLine + VisibleLines(w, m))
-            state.firstLine = line - VisibleLines(w, m) + 1;
+        else if (line >= state.firstLine + VisibleLines(w, state, m))
+            state.firstLine = line - VisibleLines(w, state, m) + 1;
         return;
     }
-    const RECT client = ClientArea(w);
-    const int room = std::max(1, static_cast<int>(client.right) - state.leftMargin - state.rightMargin);
+    const RECT format = EditLayoutOf(w, state, m).rect;
+    const int room = std::max(1, static_cast<int>(format.right - format.left));
     const int caretX = m.Width(EditShown(w, state, 0, state.caret));
     if (caretX - state.scrollX > room)
         state.scrollX = caretX - room;
@@ -388,13 +431,65 @@ size_t WordEnd(const std::string& s, size_t i)
     return i;
 }
 
+// EM_SETMARGINS: pixels, or EC_USEFONTINFO for half the average character width of an outline
+// font set by WM_SETFONT (0 without one). A control too narrow for those and two characters keeps
+// the margins it has.
+void SetMargins(Window& w, EditState& state, WPARAM which, WORD left, WORD right)
+{
+    int fontLeft = 0, fontRight = 0;
+    if (w.font && (left == EC_USEFONTINFO || right == EC_USEFONTINFO)) {
+        const Measure m(w);
+        if (m.OutlineFont()) {
+            const int width = m.AverageWidth();
+            fontLeft = fontRight = width / 2;
+            const RECT client = ClientArea(w);
+            const int clientWidth = IsEmpty(client) ? 80 : static_cast<int>(client.right - client.left);
+            if (clientWidth < fontLeft + fontRight + 2 * width) {
+                fontLeft = state.leftMargin;
+                fontRight = state.rightMargin;
+            }
+        }
+    }
+    if (which & EC_LEFTMARGIN)
+        state.leftMargin = left == EC_USEFONTINFO ? fontLeft : left;
+    if (which & EC_RIGHTMARGIN)
+        state.rightMargin = right == EC_USEFONTINFO ? fontRight : right;
+}
+
+// Return in a multi-line edit of a dialog that takes no line break: the focus goes to the default
+// button (the dialog's DM_GETDEFID, else IDOK), which the dialog manager then presses as it
+// presses a focused default button.
+void PressDefaultButton(HWND dialog)
+{
+    const auto answer = static_cast<DWORD_PTR>(SendMessageA(dialog, DM_GETDEFID, 0, 0));
+    const int id = HIWORD(answer) == DC_HASDEFID ? LOWORD(answer) : IDOK;
+    HWND button = GetDlgItem(dialog, id);
+    if (!button || !IsWindowEnabled(button))
+        return;
+    SendMessageA(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(button), TRUE);
+    PostMessageA(button, WM_KEYDOWN, VK_RETURN, 0);
+}
+
 void EditKeyDown(Window& w, EditState& state, int key)
 {
     const bool shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
     const bool control = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
     const auto starts = LineStarts(w);
     size_t caret = state.caret;
+    HWND parent = w.parent ? w.parent->handle : nullptr;
     switch (key) {
+    case VK_TAB:
+        if (state.inDialog && !control && parent)
+            SendMessageA(parent, WM_NEXTDLGCTL, shift ? 1 : 0, 0);
+        return;
+    case VK_ESCAPE:
+        if (state.inDialog && Multiline(w) && parent)
+            PostMessageA(parent, WM_CLOSE, 0, 0);
+        return;
+    case VK_RETURN:
+        if (state.inDialog && Multiline(w) && !(w.style & ES_WANTRETURN) && !control && parent)
+            PressDefaultButton(parent);
+        return;
     case VK_LEFT: caret = control ? WordStart(w.text, caret) : PreviousBoundary(w.text, caret); break;
     case VK_RIGHT: caret = control ? WordEnd(w.text, caret) : NextBoundary(w.text, caret); break;
     case VK_HOME: caret = control ? 0 : starts[LineOf(starts, caret)]; break;
@@ -469,9 +564,12 @@ void Character(Window& w, EditState& state, WPARAM code)
     if (code == '\r' || code == '\n') {
         if (!Multiline(w))
             return;
+        // Return without ES_WANTRETURN pressed the dialog's default button instead.
+        if (code == '\r' && state.inDialog && !(w.style & ES_WANTRETURN))
+            return;
         insert = "\r\n";
     } else if (code == '\t') {
-        if (!Multiline(w))
+        if (!Multiline(w) || state.inDialog)  // in a dialog Tab moves the focus
             return;
         insert = "\t";
     } else if (code < 0x20 || code == 0x7F) {
@@ -511,14 +609,14 @@ void EditPaint(Window& w, EditState& state, HDC dc)
     const size_t selStart = SelectionStart(state), selEnd = SelectionEnd(state);
     const bool showSelection = selStart != selEnd && (state.focused || (w.style & ES_NOHIDESEL));
     const int lineHeight = m.LineHeight();
-    const int shownLines = Multiline(w) ? VisibleLines(w, m) + 1 : 1;
+    const int shownLines = Multiline(w) ? VisibleLines(w, state, m) + 1 : 1;
     for (int n = 0; n < shownLines; ++n) {
         const size_t line = static_cast<size_t>(state.firstLine + n);
         if (line >= starts.size())
             break;
         const size_t from = starts[line], to = LineEnd(w, starts, line);
         const int left = LineLeft(w, state, m, from, to);
-        const int top = TextTop(w, m) + n * lineHeight;
+        const int top = TextTop(w, state, m) + n * lineHeight;
         SetTextColor(dc, textColour);
         const std::string shown = EditShown(w, state, from, to);
         TextOutA(dc, left, top, shown.c_str(), static_cast<int>(shown.size()));
@@ -576,8 +674,12 @@ LRESULT LineMessage(Window& w, EditState& state, UINT message, WPARAM wParam, LP
         std::memcpy(buffer, w.text.data() + starts[line], length);
         return static_cast<LRESULT>(length);
     }
-    case EM_GETFIRSTVISIBLELINE:
-        return Multiline(w) ? state.firstLine : static_cast<LRESULT>(PositionAt(w, state, Measure(w), POINT{state.leftMargin, 0}));
+    case EM_GETFIRSTVISIBLELINE: {
+        if (Multiline(w))
+            return state.firstLine;
+        const Measure m(w);
+        return static_cast<LRESULT>(PositionAt(w, state, m, POINT{EditLayoutOf(w, state, m).rect.left, 0}));
+    }
     case EM_LINESCROLL:
         if (!Multiline(w))
             return FALSE;
@@ -598,7 +700,11 @@ LRESULT EditProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
     LRESULT result = 0;
     if (message == WM_SETFONT) {
         HandleFontMessage(*w, message, wParam, lParam, result);
-        ScrollToCaret(*w, ControlState<EditState>(*w));
+        if (!Find(handle))
+            return result;
+        EditState& fontState = ControlState<EditState>(*w);
+        SetMargins(*w, fontState, EC_LEFTMARGIN | EC_RIGHTMARGIN, EC_USEFONTINFO, EC_USEFONTINFO);
+        ScrollToCaret(*w, fontState);
         return result;
     }
     if (HandleFontMessage(*w, message, wParam, lParam, result))
@@ -628,7 +734,10 @@ LRESULT EditProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_ERASEBKGND: return 1;  // painted with the colours of WM_CTLCOLOREDIT
     case WM_PAINT:
     case WM_PRINTCLIENT: return PaintControl(*w, wParam, [&](HDC dc) { EditPaint(*w, state, dc); });
-    case WM_SIZE: ScrollToCaret(*w, state); return 0;
+    case WM_SIZE:
+        state.ownRect = false;
+        ScrollToCaret(*w, state);
+        return 0;
     case WM_SETFOCUS:
         state.focused = true;
         EditRedraw(*w);
@@ -750,18 +859,33 @@ LRESULT EditProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
         EditRedraw(*w);
         return TRUE;
     case EM_SETMARGINS:
-        if (wParam & 1)
-            state.leftMargin = LOWORD(static_cast<DWORD_PTR>(lParam));
-        if (wParam & 2)
-            state.rightMargin = HIWORD(static_cast<DWORD_PTR>(lParam));
+        SetMargins(*w, state, wParam, LOWORD(static_cast<DWORD_PTR>(lParam)), HIWORD(static_cast<DWORD_PTR>(lParam)));
+        ScrollToCaret(*w, state);
         EditRedraw(*w);
         return 0;
     case EM_GETMARGINS: return static_cast<LRESULT>(MAKELONG(state.leftMargin, state.rightMargin));
     case EM_GETRECT:
-        if (auto* r = reinterpret_cast<RECT*>(lParam)) {
-            const RECT client = ClientArea(*w);
-            *r = RECT{state.leftMargin, 0, client.right - state.rightMargin, client.bottom};
+        if (auto* r = reinterpret_cast<RECT*>(lParam))
+            *r = EditLayoutOf(*w, state, Measure(*w)).rect;
+        return 0;
+    case EM_SETRECT:
+    case EM_SETRECTNP:
+        // Multi-line edits only; null goes back to the client area, wParam 1 moves the edges by
+        // the rectangle's values.
+        if (!Multiline(*w))
+            return 0;
+        if (const auto* r = reinterpret_cast<const RECT*>(lParam)) {
+            const RECT base = state.ownRect ? state.givenRect : ClientArea(*w);
+            state.givenRect = wParam == 1 ? RECT{base.left + r->left, base.top + r->top, base.right + r->right,
+                                                 base.bottom + r->bottom}
+                                          : *r;
+            state.ownRect = true;
+        } else {
+            state.ownRect = false;
         }
+        ScrollToCaret(*w, state);
+        if (message == EM_SETRECT)
+            EditRedraw(*w);
         return 0;
     case EM_POSFROMCHAR: {
         Measure m(*w);
@@ -782,10 +906,19 @@ LRESULT EditProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
     case EM_GETFIRSTVISIBLELINE:
     case EM_LINESCROLL: return LineMessage(*w, state, message, wParam, lParam);
     case WM_GETDLGCODE: {
+        // A multi-line edit wants every key, Return and Escape too, and handles them as a
+        // dialog's control (EditKeyDown); the dialog manager asking with a message is how the
+        // edit learns that it is in a dialog.
         LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
-        const auto* msg = reinterpret_cast<const MSG*>(lParam);
-        if (msg && msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN && Multiline(*w) && (w->style & ES_WANTRETURN))
+        if (Multiline(*w))
             code |= DLGC_WANTALLKEYS;
+        const auto* msg = reinterpret_cast<const MSG*>(lParam);
+        if (msg)
+            state.inDialog = true;
+        // The edit of a combo box leaves Return and Escape to the box while its list is open.
+        if (msg && msg->message == WM_KEYDOWN && (msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE) &&
+            IsComboEdit(*w) && Send(*w->parent, CB_GETDROPPEDSTATE, 0, 0))
+            code |= DLGC_WANTMESSAGE;
         return code;
     }
     default: return DefWindowProcA(handle, message, wParam, lParam);

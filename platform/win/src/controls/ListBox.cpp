@@ -4,6 +4,8 @@
 // Only what the user does is notified (LBS_NOTIFY): LB_SETCURSEL and its kin change the selection
 // silently. A sorted list orders its texts without regard to case, or asks its parent
 // (WM_COMPAREITEM) for owner-drawn items without texts.
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -14,13 +16,17 @@
 #include "win/WinControlStyles.h"
 #include "win/WinDC.h"
 #include "win/WinDecoration.h"
+#include "win/WinFile.h"
 #include "win/WinFont.h"
 #include "win/WinGdiObjects.h"
 #include "win/WinInput.h"
 #include "win/WinMessage.h"
+#include "win/WinPath.h"
 #include "win/WinShapes.h"
 #include "win/WinSysColor.h"
 #include "win/WinText.h"
+#include "win/WinVolume.h"
+#include "win/WinWindowValues.h"
 
 namespace win::detail {
 
@@ -94,7 +100,7 @@ int ItemAt(Window& w, ListState& state, POINT p, bool& outside)
     const int count = static_cast<int>(state.items.size());
     outside = true;
     if (count == 0)
-        return -1;
+        return -1;  // answered as 0xFFFF: no item is nearest
     int y = 0;
     for (int i = state.top; i < count; ++i) {
         const int h = ListBoxItemHeight(w, state, i);
@@ -299,10 +305,69 @@ int FindString(Window& w, ListState& state, int after, const char* text, bool ex
     return LB_ERR;
 }
 
+// LB_DIR: the names `spec` matches, filtered by their attributes, then the drives. The index of
+// the last name added, or LB_ERR when none was.
+LRESULT AddDirectoryListing(Window& w, ListState& state, UINT attributes, const char* spec)
+{
+    if (!spec || !HasStrings(w))
+        return LB_ERR;
+    constexpr DWORD kSpecial = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA found;
+    const HANDLE find = FindFirstFileA(spec, &found);
+    if (find != INVALID_HANDLE_VALUE) {
+        do {
+            const DWORD a = found.dwFileAttributes == FILE_ATTRIBUTE_NORMAL ? 0 : found.dwFileAttributes;
+            const std::string name = found.cFileName;
+            if (name == ".")
+                continue;
+            if (a & FILE_ATTRIBUTE_DIRECTORY) {
+                // ".." always, other folders unless hidden or system ones were not asked for.
+                if ((attributes & DDL_DIRECTORY) && (name == ".." || !(a & kSpecial & ~FILE_ATTRIBUTE_READONLY & ~attributes)))
+                    names.push_back("[" + name + "]");
+                continue;
+            }
+            // The DDL_ file bits are the file attributes' own.
+            const bool listed = (attributes & DDL_EXCLUSIVE)
+                                    ? (a & (kSpecial | FILE_ATTRIBUTE_ARCHIVE) & attributes) != 0
+                                    : (a & kSpecial & ~attributes) == 0;
+            if (listed)
+                names.push_back(name);
+        } while (FindNextFileA(find, &found));
+        FindClose(find);
+    }
+    if (attributes & DDL_DRIVES) {
+        std::string roots(GetLogicalDriveStringsA(0, nullptr), '\0');
+        roots.resize(GetLogicalDriveStringsA(static_cast<DWORD>(roots.size()), roots.data()));
+        for (size_t at = 0; at < roots.size(); at = roots.find('\0', at) + 1) {
+            if (roots[at] == '\0')
+                break;
+            const char letter = static_cast<char>(std::tolower(static_cast<unsigned char>(roots[at])));
+            names.push_back(std::string("[-") + letter + "-]");
+        }
+    }
+    const HWND handle = w.handle;
+    LRESULT last = LB_ERR;
+    for (const std::string& name : names) {
+        const LRESULT at = Insert(w, state, -1, reinterpret_cast<LPARAM>(name.c_str()), (w.style & LBS_SORT) != 0);
+        if (!Find(handle))
+            return LB_ERR;
+        if (at >= 0)
+            last = at;
+    }
+    return last;
+}
+
 void ListBoxPaint(Window& w, ListState& state, HDC dc)
 {
     const RECT client = ClientArea(w);
-    HBRUSH background = ControlColors(w, WM_CTLCOLORLISTBOX, dc);
+    HBRUSH background = nullptr;
+    auto combo = state.combo && !w.parent ? Find(state.combo) : nullptr;
+    if (combo)  // a dropped list is a pop-up: its combo box asks for it
+        background = reinterpret_cast<HBRUSH>(
+            Send(*combo, WM_CTLCOLORLISTBOX, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(w.handle)));
+    if (!background)
+        background = combo ? DefaultControlColors(WM_CTLCOLORLISTBOX, dc) : ControlColors(w, WM_CTLCOLORLISTBOX, dc);
     const COLORREF textColour = IsEnabled(w) ? GetTextColor(dc) : GetSysColor(COLOR_GRAYTEXT);
     FillRect(dc, &client, background);
     HGDIOBJ oldFont = SelectObject(dc, ControlFont(w));
@@ -560,22 +625,31 @@ LRESULT ListMessage(Window& w, ListState& state, UINT message, WPARAM wParam, LP
         if (auto* r = reinterpret_cast<RECT*>(lParam))
             *r = ListBoxItemRect(w, state, static_cast<int>(wParam));
         return 1;
-    case LB_SETITEMHEIGHT:
+    case LB_SETITEMHEIGHT: {
+        // The whole lParam is the height: one that does not fit in a byte is refused.
+        constexpr LPARAM kTallestItem = 255;
+        if (lParam < 0 || lParam > kTallestItem)
+            return LB_ERR;
+        const int height = std::max(1, static_cast<int>(lParam));
         if (w.style & LBS_OWNERDRAWVARIABLE) {
             if (!valid(wParam))
                 return LB_ERR;
-            state.items[wParam].height = LOWORD(static_cast<DWORD_PTR>(lParam));
+            state.items[wParam].height = height;
         } else {
-            state.itemHeight = LOWORD(static_cast<DWORD_PTR>(lParam));
+            state.itemHeight = height;
         }
         UpdateScrollBar(w, state);
         ListBoxRedraw(w);
         return 0;
-    case LB_GETITEMHEIGHT: return ListBoxItemHeight(w, state, static_cast<int>(wParam));
+    }
+    case LB_GETITEMHEIGHT:
+        if ((w.style & LBS_OWNERDRAWVARIABLE) && count > 0 && !valid(wParam))
+            return LB_ERR;
+        return ListBoxItemHeight(w, state, static_cast<int>(wParam));
     case LB_ITEMFROMPOINT: {
         bool outside = true;
         const int index = ItemAt(w, state, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, outside);
-        return static_cast<LRESULT>(MAKELONG(static_cast<WORD>(std::max(index, 0)), outside ? 1 : 0));
+        return static_cast<LRESULT>(MAKELONG(static_cast<WORD>(index), outside ? 1 : 0));
     }
     case LB_FINDSTRING:
     case LB_FINDSTRINGEXACT:
@@ -600,7 +674,7 @@ LRESULT ListMessage(Window& w, ListState& state, UINT message, WPARAM wParam, LP
     case LB_SETHORIZONTALEXTENT:
     case LB_SETCOLUMNWIDTH: return TRUE;
     case LB_GETHORIZONTALEXTENT: return 0;
-    case LB_DIR:
+    case LB_DIR: return AddDirectoryListing(w, state, static_cast<UINT>(wParam), reinterpret_cast<const char*>(lParam));
     case LB_ADDFILE: return LB_ERR;
     case WM_SIZE: SetTop(w, state, state.top); return 0;
     case WM_ENABLE: ListBoxRedraw(w); return 0;
@@ -678,15 +752,80 @@ LRESULT ListMessage(Window& w, ListState& state, UINT message, WPARAM wParam, LP
     }
 }
 
+void ListFontChanged(Window& w, ListState& state)
+{
+    // Texts are as tall as the new font; owner-drawn items keep what their owner measured.
+    if (!OwnerDrawn(w))
+        state.itemHeight = 0;
+    UpdateScrollBar(w, state);
+}
+
 LRESULT ListBoxProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
 {
     auto w = Find(handle);
     if (!w)
         return 0;
+    ListState& state = ControlState<ListState>(*w);
     LRESULT result = 0;
-    if (HandleFontMessage(*w, message, wParam, lParam, result))
+    if (HandleFontMessage(*w, message, wParam, lParam, result)) {
+        if (message == WM_SETFONT)
+            ListFontChanged(*w, state);
         return result;
-    return ListMessage(*w, ControlState<ListState>(*w), message, wParam, lParam);
+    }
+    return ListMessage(*w, state, message, wParam, lParam);
 }
 
 }  // namespace win::detail
+
+int DlgDirListA(HWND dialog, LPSTR pathSpec, int listBoxId, int staticId, UINT fileType)
+{
+    using namespace win::detail;
+    if (!FindOrFail(dialog))
+        return 0;
+    const std::string spec = pathSpec && *pathSpec ? pathSpec : "*";
+    // A spec that names a folder lists all of it; else the part after the last separator is the
+    // pattern, which must hold a wildcard.
+    std::string folder, pattern = "*";
+    const DWORD attributes = GetFileAttributesA(spec.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        folder = spec;
+    } else {
+        size_t split = spec.find_last_of("\\/");
+        if (split == std::string::npos && spec.size() >= 2 && spec[1] == ':')
+            split = 1;  // "C:pattern"
+        folder = split == std::string::npos ? std::string() : spec.substr(0, split + 1);
+        if (split != std::string::npos && split + 1 < spec.size())
+            pattern = spec.substr(split + 1);
+        else if (split == std::string::npos)
+            pattern = spec;
+        if (pattern.find_first_of("*?") == std::string::npos) {
+            SetLastError(ERROR_INVALID_NAME);
+            return 0;
+        }
+    }
+    if (!folder.empty()) {
+        std::string posix;
+        if (!win::ToPosixPath(folder, posix) || chdir(posix.c_str()) != 0) {
+            SetLastError(ERROR_PATH_NOT_FOUND);
+            return 0;
+        }
+    }
+    if (listBoxId) {
+        HWND list = GetDlgItem(dialog, listBoxId);
+        if (!list)
+            return 0;
+        // Sent even for DDL_POSTMSGS: the list is filled by the time the call returns.
+        SendMessageA(list, LB_RESETCONTENT, 0, 0);
+        SendMessageA(list, LB_DIR, fileType & ~DDL_POSTMSGS, reinterpret_cast<LPARAM>(pattern.c_str()));
+    }
+    if (staticId) {
+        char current[MAX_PATH] = "";
+        if (GetFullPathNameA(".", sizeof current, current, nullptr) == 0)
+            return 0;
+        SetDlgItemTextA(dialog, staticId, current);
+    }
+    // Only the pattern stays, written where the caller's text was and never longer than it.
+    if (pathSpec && pattern.size() <= std::strlen(pathSpec))
+        std::memcpy(pathSpec, pattern.c_str(), pattern.size() + 1);
+    return TRUE;
+}

@@ -35,6 +35,9 @@ constexpr WPARAM kListSelectionMoved = 1;  // the keyboard moved the selection
 constexpr WPARAM kListPicked = 2;  // the user chose the current item
 constexpr WPARAM kListCancelled = 3;  // the user closed the list without choosing
 
+// A new font: the items of a list of texts take its height.
+void ListFontChanged(Window& window, ListState& state);
+
 // The list's handling of a message (the list box messages, painting, keys and the mouse).
 LRESULT ListMessage(Window& window, ListState& state, UINT message, WPARAM wParam, LPARAM lParam);
 

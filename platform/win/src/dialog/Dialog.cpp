@@ -84,15 +84,44 @@ void SaveFocus(HWND dialog, DialogState& state)
         state.savedFocus = focus;
 }
 
-void RestoreFocus(HWND dialog, DialogState& state)
+// Gives the focus back to the control that had it when the dialog lost it. On an activation
+// (`justActivate`) that is all, and the control's text keeps its selection; on WM_SETFOCUS a
+// dialog without such a control gives the focus to its first tab stop or, having none, to its
+// first control that can take it, as Windows does (a static too), selecting an edit's text.
+void RestoreFocus(HWND dialog, DialogState& state, bool justActivate)
 {
-    if (state.savedFocus && IsChild(dialog, state.savedFocus) && IsWindowEnabled(state.savedFocus) &&
-        IsWindowVisible(state.savedFocus)) {
-        SetFocus(state.savedFocus);
+    if (IsIconic(dialog) || state.ended)
         return;
+    HWND target = state.savedFocus;
+    state.savedFocus = nullptr;
+    if (!target || !IsChild(dialog, target) || !IsWindowEnabled(target) || !IsWindowVisible(target)) {
+        if (justActivate)
+            return;
+        target = GetNextDlgTabItem(dialog, nullptr, FALSE);
+        if (!target)
+            target = GetNextDlgGroupItem(dialog, nullptr, FALSE);
+        if (!target)
+            return;
     }
-    if (HWND first = GetNextDlgTabItem(dialog, nullptr, FALSE))
-        SetDialogFocus(dialog, first);
+    if (justActivate)
+        SetFocus(target);
+    else
+        SetDialogFocus(dialog, target);
+}
+
+// Shows a dialog made hidden. Activating a window gives it the focus when the focus is elsewhere;
+// a dialog hands that on to a control (WM_SETFOCUS), which is how one whose WM_INITDIALOG placed
+// no focus gets its first tab stop focused once it is on the screen.
+void ShowDialog(HWND dialog)
+{
+    ShowWindow(dialog, SW_SHOWNORMAL);
+    if (!IsWindow(dialog))
+        return;
+    HWND focus = GetFocus();
+    if (GetActiveWindow() == dialog && focus != dialog && !IsChild(dialog, focus))
+        SetFocus(dialog);
+    if (IsWindow(dialog))
+        UpdateWindow(dialog);
 }
 
 LRESULT DialogDefault(HWND dialog, Window& w, DialogState& state, UINT message, WPARAM wParam, LPARAM lParam)
@@ -112,10 +141,10 @@ LRESULT DialogDefault(HWND dialog, Window& w, DialogState& state, UINT message, 
     case WM_ACTIVATE:
         if (LOWORD(wParam) == WA_INACTIVE)
             SaveFocus(dialog, state);
-        else if (!HIWORD(wParam))
-            RestoreFocus(dialog, state);
+        else
+            RestoreFocus(dialog, state, true);
         return 0;
-    case WM_SETFOCUS: RestoreFocus(dialog, state); return 0;
+    case WM_SETFOCUS: RestoreFocus(dialog, state, false); return 0;
     case DM_SETDEFID: {
         const int old = state.defaultId;
         state.defaultId = static_cast<int>(wParam);
@@ -284,8 +313,13 @@ HWND CreateDialogFromBytes(HINSTANCE instance, const void* bytes, size_t size, H
     if (!IsWindow(dialog))
         return nullptr;
 
+    // WM_INITDIALOG answering TRUE asks for the focus on the first tab stop; FALSE leaves it where
+    // the procedure put it, or nowhere. A hidden DS_CONTROL dialog (a page made for a parent that
+    // shows it later) takes none.
     HWND first = GetNextDlgTabItem(dialog, nullptr, FALSE);
-    if (SendMessageA(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), param) && IsWindow(dialog)) {
+    const bool takesFocus = !(style & DS_CONTROL) || (style & WS_VISIBLE);
+    if (SendMessageA(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), param) && IsWindow(dialog) &&
+        takesFocus) {
         // WM_INITDIALOG may have changed the controls: the first tab stop is looked for again.
         HWND focus = GetNextDlgTabItem(dialog, nullptr, FALSE);
         if (!focus)
@@ -297,10 +331,8 @@ HWND CreateDialogFromBytes(HINSTANCE instance, const void* bytes, size_t size, H
     }
     if (!IsWindow(dialog))
         return nullptr;
-    if (!how.modal && (style & WS_VISIBLE) && !state->ended) {
-        ShowWindow(dialog, SW_SHOWNORMAL);
-        UpdateWindow(dialog);
-    }
+    if (!how.modal && (style & WS_VISIBLE) && !state->ended)
+        ShowDialog(dialog);
     return IsWindow(dialog) ? dialog : nullptr;
 }
 
@@ -340,12 +372,19 @@ INT_PTR RunDialogBox(HINSTANCE instance, const void* bytes, size_t size, HWND ow
     }
     INT_PTR result = -1;
     if (!state->ended) {
-        ShowWindow(dialog, SW_SHOWNORMAL);
-        UpdateWindow(dialog);
+        // The dialog appears, whatever its template's WS_VISIBLE, once the messages its
+        // initialisation posted are handled: the first time the queue is empty.
         const bool idleMessages = !(GetWindowLongA(dialog, GWL_STYLE) & DS_NOIDLEMSG) && ownerTop;
+        bool shown = false;
         result = RunModalLoop(
             dialog, MSGF_DIALOGBOX, [dialog](MSG& message) { return IsDialogMessageA(dialog, &message) != FALSE; },
-            [dialog, ownerTop, idleMessages] {
+            [dialog, ownerTop, idleMessages, &shown, state] {
+                if (!shown && !state->ended) {
+                    shown = true;
+                    ShowDialog(dialog);
+                    if (!IsWindow(dialog) || state->ended)
+                        return;
+                }
                 if (idleMessages && IsWindow(ownerTop))
                     SendMessageA(ownerTop, WM_ENTERIDLE, MSGF_DIALOGBOX, reinterpret_cast<LPARAM>(dialog));
             });

@@ -188,15 +188,6 @@ bool ParseDialogTemplate(const void* bytes, size_t size, DialogTemplate& out, st
         }
         out.items.push_back(std::move(item));
     }
-    // Only the padding to the next 4-byte boundary, zeroes, may follow the last item; more means
-    // items the count leaves out.
-    const BYTE* rest = in.Here();
-    const size_t left = in.Left();
-    for (size_t i = 0; i < left; ++i)
-        if (rest[i] != 0) {
-            error = "the template holds more than its " + std::to_string(count) + " items";
-            return false;
-        }
     return true;
 }
 

@@ -48,9 +48,10 @@ struct DialogTemplate {
     std::vector<DialogItemTemplate> items;
 };
 
-// False, with the reason, for a template that is cut short, holds an unknown class ordinal or
-// more bytes after its last item than its 4-byte alignment explains (a wrong item count). Reads
-// nothing outside [data, data + size).
+// False, with the reason, for a template that is cut short or holds an unknown class ordinal.
+// Reads the header and then exactly the items its count announces: nothing after the last byte of
+// the last item (a template in memory may end there, with no padding), and nothing outside
+// [data, data + size).
 bool ParseDialogTemplate(const void* data, size_t size, DialogTemplate& out, std::string& error);
 
 }  // namespace win::detail

@@ -1,6 +1,7 @@
 // Selection, deletion and description of GDI objects; pens and brushes.
 #include <cstddef>
 #include <cstring>
+#include <limits>
 
 #include "Bitmap.h"
 #include "DeviceContext.h"
@@ -19,6 +20,8 @@ int SelectClipRegion(DeviceContext& dc, const PixelRegion* region, int mode);
 
 namespace {
 
+// The descriptions that Windows cuts to a short buffer (brushes, fonts, palettes): at most
+// `bufferSize` bytes, and how many were written.
 template <class T>
 int GdiObjectApiCopyOut(const T& value, int bufferSize, LPVOID buffer)
 {
@@ -31,13 +34,39 @@ int GdiObjectApiCopyOut(const T& value, int bufferSize, LPVOID buffer)
     return n;
 }
 
+// The descriptions that Windows writes whole or not at all (pens, bitmaps): 0 for a short buffer.
+template <class T>
+int GdiObjectApiCopyWhole(const T& value, int bufferSize, LPVOID buffer)
+{
+    if (!buffer)
+        return static_cast<int>(sizeof(T));
+    if (bufferSize < static_cast<int>(sizeof(T)))
+        return 0;
+    std::memcpy(buffer, &value, sizeof(T));
+    return static_cast<int>(sizeof(T));
+}
+
+// A plain pen's LOGPEN. The null pen answers a buffer of exactly an EXTLOGPEN's size with one (a
+// width of 0, a solid brush), as Windows does.
+int DescribePen(const Pen& pen, int bufferSize, LPVOID buffer)
+{
+    if (buffer && pen.Style() == PS_NULL && bufferSize == static_cast<int>(sizeof(EXTLOGPEN))) {
+        EXTLOGPEN described{};
+        described.elpPenStyle = pen.logical.lopnStyle;
+        described.elpBrushStyle = BS_SOLID;
+        described.elpColor = pen.logical.lopnColor;
+        return GdiObjectApiCopyWhole(described, bufferSize, buffer);
+    }
+    return GdiObjectApiCopyWhole(pen.logical, bufferSize, buffer);
+}
+
 HGDIOBJ GdiObjectApiFail(DWORD error)
 {
     SetLastError(error);
     return nullptr;
 }
 
-// EXTLOGPEN with its style entries; unlike the small descriptions it is not cut to a short buffer.
+// EXTLOGPEN with its style entries (none: the structure up to them); 0 for a buffer too short.
 int DescribeExtendedPen(const Pen& pen, int bufferSize, LPVOID buffer)
 {
     const size_t entries = pen.userStyle.size();
@@ -107,10 +136,12 @@ std::shared_ptr<Brush> MakeBrush(const LOGBRUSH& given)
     case BS_SOLID:
     case BS_NULL: break;
     case BS_HATCHED:
-        if (given.lbHatch > HS_DIAGCROSS) {
-            SetLastError(ERROR_INVALID_PARAMETER);
+        // Windows takes the solid-colour hatch values as a solid brush and refuses the rest
+        // without a reason.
+        if (given.lbHatch >= static_cast<ULONG_PTR>(HS_API_MAX))
             return nullptr;
-        }
+        if (given.lbHatch > static_cast<ULONG_PTR>(HS_DIAGCROSS))
+            made->logical = LOGBRUSH{BS_SOLID, given.lbColor, 0};
         break;
     case BS_PATTERN: {
         auto bitmap = LookupObject<Bitmap>(reinterpret_cast<HGDIOBJ>(given.lbHatch));
@@ -202,7 +233,7 @@ int GetObjectA(HGDIOBJ object, int bufferSize, LPVOID buffer)
         return 0;
     }
     switch (found->Type()) {
-    case OBJ_PEN: return GdiObjectApiCopyOut(std::static_pointer_cast<Pen>(found)->logical, bufferSize, buffer);
+    case OBJ_PEN: return DescribePen(*std::static_pointer_cast<Pen>(found), bufferSize, buffer);
     case OBJ_EXTPEN: return DescribeExtendedPen(*std::static_pointer_cast<Pen>(found), bufferSize, buffer);
     case OBJ_BRUSH: return GdiObjectApiCopyOut(std::static_pointer_cast<Brush>(found)->logical, bufferSize, buffer);
     case OBJ_FONT: return GdiObjectApiCopyOut(std::static_pointer_cast<Font>(found)->logical, bufferSize, buffer);
@@ -214,14 +245,14 @@ int GetObjectA(HGDIOBJ object, int bufferSize, LPVOID buffer)
         auto bitmap = std::static_pointer_cast<Bitmap>(found);
         DIBSECTION section{};
         bitmap->Describe(section.dsBm);
-        if (bitmap->IsDibSection() && (!buffer || bufferSize >= static_cast<int>(sizeof(DIBSECTION)))) {
+        if (bitmap->IsDibSection() && buffer && bufferSize >= static_cast<int>(sizeof(DIBSECTION))) {
             section.dsBmih = bitmap->DibHeader();
             if (bitmap->BitsPerPixel() == 32 && section.dsBmih.biCompression == BI_BITFIELDS) {
                 section.dsBitfields[0] = 0xFF0000, section.dsBitfields[1] = 0xFF00, section.dsBitfields[2] = 0xFF;
             }
-            return GdiObjectApiCopyOut(section, bufferSize, buffer);
+            return GdiObjectApiCopyWhole(section, bufferSize, buffer);
         }
-        return GdiObjectApiCopyOut(section.dsBm, bufferSize, buffer);
+        return GdiObjectApiCopyWhole(section.dsBm, bufferSize, buffer);
     }
     default: SetLastError(ERROR_INVALID_PARAMETER); return 0;
     }
@@ -262,13 +293,25 @@ HPEN CreatePen(int style, int width, COLORREF color)
 
 HPEN CreatePenIndirect(const LOGPEN* pen)
 {
-    if (!pen || (pen->lopnStyle & PS_STYLE_MASK) > PS_INSIDEFRAME) {
+    if (!pen) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
+    if (pen->lopnStyle == static_cast<UINT>(PS_NULL))
+        return static_cast<HPEN>(GetStockObject(NULL_PEN));
     LOGPEN copy = *pen;
-    if (copy.lopnWidth.x < 0)
-        copy.lopnWidth.x = 0;
+    const LONG width = copy.lopnWidth.x;
+    constexpr LONG kWidest = std::numeric_limits<LONG>::max();
+    copy.lopnWidth = POINT{width >= 0 ? width : width < -kWidest ? kWidest : -width, 0};
+    switch (copy.lopnStyle) {
+    case PS_SOLID:
+    case PS_DASH:
+    case PS_DOT:
+    case PS_DASHDOT:
+    case PS_DASHDOTDOT:
+    case PS_INSIDEFRAME: break;
+    default: copy.lopnStyle = PS_SOLID; break;  // the extended styles and unknown ones
+    }
     return RegisterAs<Pen, HPEN>(std::make_shared<Pen>(copy));
 }
 
@@ -319,6 +362,9 @@ HPEN ExtCreatePen(DWORD penStyle, DWORD width, const LOGBRUSH* brush, DWORD styl
     bool sound = brush && (type == PS_COSMETIC || geometric) && line <= PS_ALTERNATE &&
                  (penStyle & ~(PS_TYPE_MASK | PS_STYLE_MASK | PS_ENDCAP_MASK | PS_JOIN_MASK)) == 0 &&
                  endCap <= PS_ENDCAP_FLAT && join <= PS_JOIN_MITER && width <= 0x7FFFFFFF;
+    // A null pen of either type is the stock one, whatever its width.
+    if (sound && (line == PS_NULL || (geometric && brush->lbStyle == BS_NULL)) && styleCount == 0 && !style)
+        return static_cast<HPEN>(GetStockObject(NULL_PEN));
     // Cosmetic pens are one pixel in a solid colour; the alternate style is theirs alone, the
     // inside frame the geometric pens'.
     if (sound && !geometric)
@@ -350,7 +396,6 @@ HPEN ExtCreatePen(DWORD penStyle, DWORD width, const LOGBRUSH* brush, DWORD styl
     } else {
         paint = std::make_shared<Brush>(LOGBRUSH{BS_SOLID, brush->lbColor, 0});
     }
-    const LOGPEN plain{line == PS_NULL ? static_cast<UINT>(PS_NULL) : line, POINT{static_cast<LONG>(width), 0},
-                       brush->lbColor};
+    const LOGPEN plain{line, POINT{static_cast<LONG>(width), 0}, brush->lbColor};
     return RegisterAs<Pen, HPEN>(std::make_shared<Pen>(plain, penStyle, std::move(paint), std::move(entries)));
 }

@@ -13,7 +13,7 @@ namespace {
 constexpr int kColorCount = 31;
 
 // The classic scheme: grey faces, navy captions, white windows.
-constexpr std::array<COLORREF, kColorCount> kColors = {
+constexpr std::array<COLORREF, kColorCount> kClassicColors = {
     RGB(212, 208, 200),  // scroll bar
     RGB(58, 110, 165),  // desktop
     RGB(10, 36, 106),  // active caption
@@ -47,24 +47,61 @@ constexpr std::array<COLORREF, kColorCount> kColors = {
     RGB(236, 233, 216),  // menu bar
 };
 
+// The colours in use (SetSysColors changes them) and the brushes made of them, which follow.
+struct SystemColors {
+    std::mutex mutex;
+    std::array<COLORREF, kColorCount> colors = kClassicColors;
+    std::array<HBRUSH, kColorCount> brushes{};
+    std::array<std::shared_ptr<Brush>, kColorCount> brushObjects;
+};
+
+SystemColors& Colors()
+{
+    static SystemColors colors;
+    return colors;
+}
+
 }  // namespace
 
 DWORD GetSysColor(int index)
 {
-    return index >= 0 && index < kColorCount ? kColors[static_cast<size_t>(index)] : 0;
+    if (index < 0 || index >= kColorCount)
+        return 0;
+    SystemColors& colors = Colors();
+    std::lock_guard lock(colors.mutex);
+    return colors.colors[static_cast<size_t>(index)];
 }
 
 HBRUSH GetSysColorBrush(int index)
 {
-    static std::mutex mutex;
-    static std::array<HBRUSH, kColorCount> brushes{};
     if (index < 0 || index >= kColorCount)
         return nullptr;
-    std::lock_guard lock(mutex);
-    HBRUSH& brush = brushes[static_cast<size_t>(index)];
-    if (!brush)
-        brush = static_cast<HBRUSH>(RegisterObject(std::make_shared<Brush>(LOGBRUSH{BS_SOLID, kColors[static_cast<size_t>(index)], 0}), true));
-    return brush;
+    SystemColors& colors = Colors();
+    std::lock_guard lock(colors.mutex);
+    const auto i = static_cast<size_t>(index);
+    if (!colors.brushes[i]) {
+        colors.brushObjects[i] = std::make_shared<Brush>(LOGBRUSH{BS_SOLID, colors.colors[i], 0});
+        colors.brushes[i] = static_cast<HBRUSH>(RegisterObject(colors.brushObjects[i], true));
+    }
+    return colors.brushes[i];
+}
+
+BOOL SetSysColors(int count, const INT* elements, const COLORREF* values)
+{
+    if (count < 0 || (count > 0 && (!elements || !values)))
+        return FALSE;
+    for (int i = 0; i < count; ++i)
+        if (elements[i] < 0 || elements[i] >= kColorCount)
+            return FALSE;
+    SystemColors& colors = Colors();
+    std::lock_guard lock(colors.mutex);
+    for (int i = 0; i < count; ++i) {
+        const auto index = static_cast<size_t>(elements[i]);
+        colors.colors[index] = values[i] & 0xFFFFFF;
+        if (colors.brushObjects[index])
+            colors.brushObjects[index]->logical.lbColor = colors.colors[index];
+    }
+    return TRUE;
 }
 
 namespace win {

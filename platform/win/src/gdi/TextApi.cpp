@@ -1,7 +1,9 @@
 // Fonts and text output: ExtTextOut and its relatives, DrawText's layout, measuring.
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "DeviceContext.h"
@@ -535,6 +537,64 @@ int DrawTextExA(HDC dc, LPSTR text, int count, LPRECT rect, UINT format, LPDRAWT
     return height;
 }
 
+namespace {
+
+// The tab stops of GetTabbedTextExtentA and TabbedTextOutA, as distances from the tab origin: the
+// stops given, every `stops[0]` when one is given, and every eight average characters when none
+// is (or past the last one).
+class TabStops {
+public:
+    TabStops(FontFace& face, int count, const INT* stops)
+        : m_every(8 * static_cast<int64_t>(std::max(1, face.Metrics().averageWidth)))
+    {
+        if (stops && count == 1 && stops[0] > 0)
+            m_every = stops[0];
+        else if (stops && count > 1)
+            for (int i = 0; i < count; ++i)
+                m_fixed.push_back(std::abs(static_cast<int64_t>(stops[i])));
+    }
+    // Where a tab at `x` takes the text: the first stop past it.
+    int64_t After(int64_t x) const
+    {
+        auto next = std::find_if(m_fixed.begin(), m_fixed.end(), [&](int64_t stop) { return stop > x; });
+        if (next != m_fixed.end())
+            return *next;
+        return x < 0 ? 0 : (x / m_every + 1) * m_every;
+    }
+
+private:
+    int64_t m_every;
+    std::vector<int64_t> m_fixed;
+};
+
+// Walks `text` from `start` (relative to the tab origin): each run between tabs goes to `run`
+// with the position it starts at. The position after the last character.
+int64_t LayOutTabbed(FontFace& face, std::string_view text, const TabStops& tabs, int64_t start,
+                     const std::function<void(std::string_view, int64_t)>& run)
+{
+    int64_t x = start;
+    for (size_t from = 0;;) {
+        const size_t tab = text.find('\t', from);
+        const std::string_view piece = text.substr(from, tab == std::string_view::npos ? std::string_view::npos : tab - from);
+        if (!piece.empty()) {
+            if (run)
+                run(piece, x);
+            x += Sum(Advances(face, Decode(piece.data(), piece.size()), nullptr));
+        }
+        if (tab == std::string_view::npos)
+            return x;
+        x = tabs.After(x);
+        from = tab + 1;
+    }
+}
+
+DWORD DimensionsWord(int64_t width, int height)
+{
+    return static_cast<DWORD>(MAKELONG(static_cast<WORD>(std::clamp<int64_t>(width, 0, 0xFFFF)), static_cast<WORD>(height)));
+}
+
+}  // namespace
+
 DWORD GetTabbedTextExtentA(HDC dc, LPCSTR text, int count, int stopCount, const INT* stops)
 {
     auto context = FindDeviceContext(dc);
@@ -543,28 +603,58 @@ DWORD GetTabbedTextExtentA(HDC dc, LPCSTR text, int count, int stopCount, const 
             SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
+    if (count == 0)
+        return 0;
     FontFace& face = FaceOf(*context);
-    // One stop given: stops at every multiple of it; none (or past the last given): every eight
-    // average characters.
-    int64_t every = 8 * static_cast<int64_t>(std::max(1, face.Metrics().averageWidth));
-    std::vector<int64_t> fixed;
-    if (stops && stopCount == 1 && stops[0] > 0)
-        every = stops[0];
-    else if (stops && stopCount > 1)
-        for (int i = 0; i < stopCount; ++i)
-            fixed.push_back(std::abs(static_cast<int64_t>(stops[i])));
-    const std::u32string chars = text ? Decode(text, static_cast<size_t>(count)) : std::u32string();
-    int64_t x = 0;
-    for (char32_t c : chars) {
-        if (c != '\t') {
-            x += face.Advance(c);
-            continue;
-        }
-        auto next = std::find_if(fixed.begin(), fixed.end(), [&](int64_t stop) { return stop > x; });
-        x = next != fixed.end() ? *next : (x / every + 1) * every;
+    const int64_t width = LayOutTabbed(face, std::string_view(text, static_cast<size_t>(count)),
+                                       TabStops(face, stopCount, stops), 0, nullptr);
+    return DimensionsWord(width, face.Height());
+}
+
+LONG TabbedTextOutA(HDC dc, int x, int y, LPCSTR text, int count, int stopCount, const INT* stops, int tabOrigin)
+{
+    auto context = FindDeviceContext(dc);
+    if (!context || count < 0 || (!text && count > 0)) {
+        if (context)
+            SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
     }
-    const int64_t width = std::min<int64_t>(x, 0xFFFF);
-    return static_cast<DWORD>(MAKELONG(static_cast<WORD>(width), static_cast<WORD>(face.Height())));
+    if (count == 0)
+        return 0;
+    // With TA_UPDATECP the text starts at the current position and moves it to its end; the
+    // runs themselves are drawn where they fall.
+    const UINT align = GetTextAlign(dc);
+    if (align & TA_UPDATECP) {
+        POINT current{};
+        GetCurrentPositionEx(dc, &current);
+        x = current.x;
+        y = current.y;
+        SetTextAlign(dc, align & ~TA_UPDATECP);
+    }
+    FontFace& face = FaceOf(*context);
+    const int height = face.Height();
+    const bool opaque = GetBkMode(dc) == OPAQUE;
+    int64_t drawnTo = x;
+    const int64_t end = LayOutTabbed(
+        face, std::string_view(text, static_cast<size_t>(count)), TabStops(face, stopCount, stops), x - tabOrigin,
+        [&](std::string_view piece, int64_t at) {
+            const int left = static_cast<int>(at + tabOrigin);
+            if (opaque && left > drawnTo) {  // the gap a tab left takes the background too
+                const RECT gap{static_cast<LONG>(drawnTo), y, left, y + height};
+                ExtTextOutA(dc, 0, 0, ETO_OPAQUE, &gap, nullptr, 0, nullptr);
+            }
+            ExtTextOutA(dc, left, y, 0, nullptr, piece.data(), static_cast<UINT>(piece.size()), nullptr);
+            drawnTo = left + Sum(Advances(face, Decode(piece.data(), piece.size()), nullptr));
+        }) + tabOrigin;
+    if (opaque && end > drawnTo) {
+        const RECT gap{static_cast<LONG>(drawnTo), y, static_cast<LONG>(end), y + height};
+        ExtTextOutA(dc, 0, 0, ETO_OPAQUE, &gap, nullptr, 0, nullptr);
+    }
+    if (align & TA_UPDATECP) {
+        SetTextAlign(dc, align);
+        MoveToEx(dc, static_cast<int>(end), y, nullptr);
+    }
+    return static_cast<LONG>(DimensionsWord(end - x, height));
 }
 
 BOOL GetTextExtentPoint32A(HDC dc, LPCSTR text, int count, LPSIZE size)

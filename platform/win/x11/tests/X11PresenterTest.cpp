@@ -25,6 +25,9 @@
 #include "wgl/WinGL.h"
 #include "win/PngWriter.h"
 #include "win/WinClipboard.h"
+#include "win/WinCommonControls.h"
+#include "win/WinCommonDialogs.h"
+#include "win/WinControlStyles.h"
 #include "win/WinDC.h"
 #include "win/WinDialog.h"
 #include "win/WinGdi.h"
@@ -35,6 +38,7 @@
 #include "win/WinMessageBox.h"
 #include "win/WinPaint.h"
 #include "win/WinPath.h"
+#include "win/WinPropertySheet.h"
 #include "win/WinResource.h"
 #include "win/WinText.h"
 #include "win/WinTime.h"
@@ -155,6 +159,32 @@ struct Picture {
     }
 };
 
+// Writes the screen into a binary PPM. ImageMagick reads the root window's pixels as the server
+// holds them; xwd's reading of several windows of one visual leaves some windows black.
+std::string ScreenshotCommand(const std::string& ppmFile) { return "import -window root -depth 8 ppm:" + ppmFile; }
+
+Picture ReadPicture(const std::string& ppmFile)
+{
+    Picture picture;
+    std::ifstream in(ppmFile, std::ios::binary);
+    // The header's fields, past the comments ImageMagick writes among them.
+    auto field = [&in] {
+        std::string word;
+        while (in >> word && word[0] == '#')
+            in.ignore(1 << 20, '\n');
+        return word;
+    };
+    const std::string magic = field();
+    picture.width = std::atoi(field().c_str());
+    picture.height = std::atoi(field().c_str());
+    const int maximum = std::atoi(field().c_str());
+    in.get();
+    picture.rgb.resize(static_cast<size_t>(std::max(picture.width, 0)) * std::max(picture.height, 0) * 3);
+    in.read(reinterpret_cast<char*>(picture.rgb.data()), static_cast<std::streamsize>(picture.rgb.size()));
+    EXPECT_TRUE(magic == "P6" && maximum == 255 && in) << "no screenshot in " << ppmFile;
+    return picture;
+}
+
 class Presenter : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -172,7 +202,7 @@ protected:
     {
         if (!VirtualDisplay::Installed())
             GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb): the presenter's tests need an X server";
-        for (const char* tool : {"xdotool", "xclip", "xwd", "convert"})
+        for (const char* tool : {"xdotool", "xclip", "import", "convert"})
             if (!x11test::HasProgram(tool))
                 GTEST_SKIP() << tool << " is not installed (scripts/setup installs it)";
         ASSERT_TRUE(s_display && s_display->Running()) << "Xvfb did not start";
@@ -237,30 +267,17 @@ protected:
         return testing::TempDir() + "presenter-" + std::to_string(getpid()) + "-" + name;
     }
 
-    // The whole screen as the X server shows it, read by xwd and ImageMagick.
+    // The whole screen as the X server holds it, read by ImageMagick.
     Picture Screenshot()
     {
         m_presenter.Present();
         XSync(static_cast<Display*>(m_presenter.Connection()), False);
+        // What a window that went away uncovered is exposed now: redrawn before the picture.
+        m_presenter.ProcessEvents(0);
+        XSync(static_cast<Display*>(m_presenter.Connection()), False);
         const std::string file = Temporary("screen.ppm");
-        EXPECT_EQ(Run("xwd -root -silent | convert xwd:- -depth 8 ppm:" + file), 0);
-        Picture picture;
-        std::ifstream in(file, std::ios::binary);
-        // The header's fields, past the comments ImageMagick writes among them.
-        auto field = [&in] {
-            std::string word;
-            while (in >> word && word[0] == '#')
-                in.ignore(1 << 20, '\n');
-            return word;
-        };
-        const std::string magic = field();
-        picture.width = std::atoi(field().c_str());
-        picture.height = std::atoi(field().c_str());
-        const int maximum = std::atoi(field().c_str());
-        in.get();
-        picture.rgb.resize(static_cast<size_t>(picture.width) * picture.height * 3);
-        in.read(reinterpret_cast<char*>(picture.rgb.data()), static_cast<std::streamsize>(picture.rgb.size()));
-        EXPECT_TRUE(magic == "P6" && maximum == 255 && in) << "no screenshot";
+        EXPECT_EQ(Run(ScreenshotCommand(file)), 0);
+        Picture picture = ReadPicture(file);
         std::remove(file.c_str());
         return picture;
     }
@@ -284,6 +301,28 @@ protected:
             }
         EXPECT_EQ(wrong, 0) << "wrong pixels within " << bounds.left << "," << bounds.top << " - " << bounds.right
                             << "," << bounds.bottom;
+    }
+
+    // The window on the screen as the window system drew it: the client area of a window the
+    // desktop's manager frames, all of a pop-up.
+    void ExpectPresented(HWND window, const char* what)
+    {
+        SCOPED_TRACE(what);
+        ASSERT_TRUE(Pump([&] { return m_presenter.XWindowOf(window) != 0; })) << "not on the display";
+        const win::Surface picture = m_driver->Capture(window);
+        const Picture screen = Screenshot();
+        RECT frame{}, client{};
+        GetWindowRect(window, &frame);
+        GetClientRect(window, &client);
+        const LONG style = GetWindowLongA(window, GWL_STYLE);
+        const bool framed = !(style & WS_POPUP) || (style & WS_CAPTION) == WS_CAPTION || (style & WS_THICKFRAME);
+        if (framed) {
+            const POINT origin = OnScreen(window, POINT{0, 0});
+            ExpectShows(screen, picture, RECT{origin.x, origin.y, origin.x + client.right, origin.y + client.bottom},
+                        POINT{origin.x - frame.left, origin.y - frame.top});
+        } else {
+            ExpectShows(screen, picture, frame, POINT{0, 0});
+        }
     }
 
     HWND MakeFrame(int x = 100, int y = 100, int width = 300, int height = 200)
@@ -623,12 +662,119 @@ TEST_F(Presenter, AGlWindowDrawsThroughGlxIntoThePresentedPixels)
     ReleaseDC(window, dc);
 }
 
+INT_PTR QuietPage(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG; }
+
+TEST_F(Presenter, PopUpsAndSheetsShowAsTheyAreDrawn)
+{
+    HWND frame = MakeFrame(100, 100, 420, 300);
+
+    HWND combo = CreateWindowExA(0, "ComboBox", "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST, 20, 20, 150,
+                                 200, frame, reinterpret_cast<HMENU>(static_cast<intptr_t>(5)), nullptr, nullptr);
+    for (const char* text : {"North", "East", "South", "West"})
+        SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+    SendMessageA(combo, CB_SETCURSEL, 1, 0);
+    COMBOBOXINFO parts{};
+    parts.cbSize = sizeof parts;
+    ASSERT_TRUE(GetComboBoxInfo(combo, &parts));
+    SendMessageA(combo, CB_SHOWDROPDOWN, TRUE, 0);
+    ExpectPresented(parts.hwndList, "the dropped list of a combo box");
+    SendMessageA(combo, CB_SHOWDROPDOWN, FALSE, 0);
+
+    InitCommonControls();
+    HWND tip = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0, frame,
+                               nullptr, nullptr, nullptr);
+    TTTOOLINFOA tool{};
+    tool.cbSize = sizeof tool;
+    tool.uFlags = TTF_SUBCLASS;
+    tool.hwnd = frame;
+    tool.uId = 1;
+    tool.rect = RECT{220, 120, 400, 260};
+    tool.lpszText = const_cast<LPSTR>("A tip on the display");
+    ASSERT_TRUE(SendMessageA(tip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool)));
+    ASSERT_EQ(Run("xdotool mousemove " + At(OnScreen(frame, POINT{300, 180}))), 0);
+    ASSERT_TRUE(Pump([&] { return IsWindowVisible(tip) != FALSE; })) << "the tip did not show";
+    ExpectPresented(tip, "a tooltip");
+    SendMessageA(tip, TTM_POP, 0, 0);  // out of the way of what comes next
+    ASSERT_TRUE(Pump([&] { return m_presenter.XWindowOf(tip) == 0; }));
+
+    testdialogs::DialogTemplateBuilder page(false, WS_CHILD | WS_CAPTION | WS_DISABLED, 0, 0, 0, 160, 90, "Page");
+    page.Item(0x82, "", "Settings shown on the display", -1, WS_CHILD | WS_VISIBLE, 5, 5, 140, 10)
+        .Item(0x81, "", "text", 100, WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP, 5, 20, 80, 12);
+    testdialogs::TemplateInMemory pageMemory(page.Bytes());
+    PROPSHEETPAGEA description{};
+    description.dwSize = sizeof description;
+    description.dwFlags = PSP_DLGINDIRECT;
+    description.pResource = pageMemory.As<DLGTEMPLATE>();
+    description.pfnDlgProc = QuietPage;
+    PROPSHEETHEADERA header{};
+    header.dwSize = sizeof header;
+    header.dwFlags = PSH_PROPSHEETPAGE | PSH_MODELESS;
+    header.hwndParent = frame;
+    header.pszCaption = "Sheet";
+    header.nPages = 1;
+    header.ppsp = &description;
+    HWND sheet = reinterpret_cast<HWND>(PropertySheetA(&header));
+    ASSERT_TRUE(IsWindow(sheet));
+    ExpectPresented(sheet, "a property sheet");
+    DestroyWindow(sheet);
+}
+
+// The message box as the window system drew it, recorded from inside the box's own loop.
+struct ShownBox {
+    win::Surface picture;
+    RECT client{};  // on the screen
+    POINT clientInWindow{};
+    RECT text{}, yes{};  // the text and the default button, on the screen
+};
+ShownBox g_box;
+win::testing::Driver* g_boxDriver = nullptr;
+
+RECT ScreenRectOf(HWND window)
+{
+    RECT r{};
+    GetWindowRect(window, &r);
+    return r;
+}
+
+// The picture and the client area of a window whose own modal loop is running.
+void RecordWindow(HWND window)
+{
+    if (!window || !g_boxDriver)
+        return;
+    g_box.picture = g_boxDriver->Capture(window);
+    const RECT frame = ScreenRectOf(window);
+    RECT client{};
+    GetClientRect(window, &client);
+    POINT origin{0, 0};
+    ClientToScreen(window, &origin);
+    g_box.client = RECT{origin.x, origin.y, origin.x + client.right, origin.y + client.bottom};
+    g_box.clientInWindow = POINT{origin.x - frame.left, origin.y - frame.top};
+}
+
+void RecordBox(HWND, UINT, UINT_PTR id, DWORD)
+{
+    KillTimer(nullptr, id);
+    HWND box = FindWindowA("#32770", "Presenter test");
+    if (!box)
+        return;
+    RecordWindow(box);
+    g_box.text = ScreenRectOf(GetDlgItem(box, 0xFFFF));
+    g_box.yes = ScreenRectOf(GetDlgItem(box, IDYES));
+}
+
+void RecordFileDialog(HWND, UINT, UINT_PTR id, DWORD)
+{
+    KillTimer(nullptr, id);
+    RecordWindow(FindWindowA("#32770", "Open on the display"));
+}
+
 INT_PTR AskingDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM)
 {
     static int answer = 0;
     switch (message) {
     case WM_INITDIALOG: PostMessageA(dialog, WM_APP, 0, 0); return TRUE;
     case WM_APP:
+        SetTimer(nullptr, 0, 400, RecordBox);
         answer = MessageBoxA(dialog, "Replace the file?", "Presenter test", MB_YESNO | MB_ICONQUESTION);
         SetWindowTextA(dialog, answer == IDYES ? "Answered yes" : "Answered no");
         SetFocus(GetDlgItem(dialog, IDCANCEL));
@@ -644,6 +790,16 @@ INT_PTR AskingDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM)
     return FALSE;
 }
 
+// How many pixels of a screen rectangle have a colour.
+int CountColour(const Picture& screen, const RECT& r, uint32_t colour)
+{
+    int n = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x)
+            n += screen.At(x, y) == colour;
+    return n;
+}
+
 TEST_F(Presenter, AModalDialogWithAMessageBoxIsDrivenToItsEnd)
 {
     HWND frame = MakeFrame();
@@ -653,19 +809,69 @@ TEST_F(Presenter, AModalDialogWithAMessageBoxIsDrivenToItsEnd)
     testdialogs::TemplateInMemory memory(dialog.Bytes());
     const std::string artefacts = getenv("SUITE_TEST_ARTEFACTS") ? getenv("SUITE_TEST_ARTEFACTS") : testing::TempDir();
     const std::string shot = artefacts + "/x11-modal-dialog.png";
+    const std::string pixels = Temporary("modal.ppm");
+    g_box = ShownBox{};
+    g_boxDriver = m_driver.get();
     std::thread person([&] {
         // A person looks, answers the box with its default button, then closes the dialog.
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
         const std::string display = "DISPLAY=" + s_display->Name() + " ";
-        [[maybe_unused]] int ignored = std::system(("mkdir -p " + artefacts + " && " + display + "xwd -root -silent | convert xwd:- png:" + shot).c_str());
+        [[maybe_unused]] int ignored = std::system((display + ScreenshotCommand(pixels)).c_str());
+        ignored = std::system(("mkdir -p " + artefacts + " && convert ppm:" + pixels + " png:" + shot).c_str());
         ignored = std::system((display + "xdotool key Return").c_str());
         std::this_thread::sleep_for(std::chrono::milliseconds(700));
         ignored = std::system((display + "xdotool key Escape").c_str());
     });
     const INT_PTR result = DialogBoxIndirectParamA(nullptr, memory.As<DLGTEMPLATE>(), frame, AskingDialog, 0);
     person.join();
+    g_boxDriver = nullptr;
     EXPECT_EQ(result, 100 + IDYES) << "the box's default button, then the dialog's Escape";
     EXPECT_EQ(access(shot.c_str(), R_OK), 0) << "no screenshot at " << shot;
+
+    // The display showed the box as it was drawn: its text, icon and buttons, pixel for pixel.
+    ASSERT_GT(g_box.picture.Width(), 0) << "the box was not up while its loop ran";
+    const Picture screen = ReadPicture(pixels);
+    std::remove(pixels.c_str());
+    ExpectShows(screen, g_box.picture, g_box.client, g_box.clientInWindow);
+    const uint32_t face = GetSysColor(COLOR_BTNFACE), ink = GetSysColor(COLOR_BTNTEXT);
+    const auto rgb = [](COLORREF c) { return static_cast<uint32_t>(GetRValue(c)) << 16 | GetGValue(c) << 8 | GetBValue(c); };
+    EXPECT_GT(CountColour(screen, g_box.text, rgb(ink)), 20) << "no text of the box on the screen";
+    EXPECT_GT(CountColour(screen, g_box.yes, rgb(face)), 200) << "no face of the Yes button on the screen";
+    EXPECT_GT(CountColour(screen, g_box.yes, rgb(ink)), 10) << "no caption of the Yes button on the screen";
+}
+
+TEST_F(Presenter, AFileDialogShowsAsItIsDrawn)
+{
+    HWND frame = MakeFrame();
+    char file[MAX_PATH] = "";
+    const std::string folder = win::ToWindowsPath(testing::TempDir());
+    OPENFILENAMEA ofn{};
+    ofn.lStructSize = sizeof ofn;
+    ofn.hwndOwner = frame;
+    ofn.lpstrFilter = "All files\0*.*\0";
+    ofn.lpstrFile = file;
+    ofn.nMaxFile = sizeof file;
+    ofn.lpstrInitialDir = folder.c_str();
+    ofn.lpstrTitle = "Open on the display";
+    const std::string pixels = Temporary("file-dialog.ppm");
+    g_box = ShownBox{};
+    g_boxDriver = m_driver.get();
+    SetTimer(nullptr, 0, 600, RecordFileDialog);
+    std::thread person([&] {
+        // A person looks at the dialog, then cancels it.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        const std::string display = "DISPLAY=" + s_display->Name() + " ";
+        [[maybe_unused]] int ignored = std::system((display + ScreenshotCommand(pixels)).c_str());
+        ignored = std::system((display + "xdotool key Escape").c_str());
+    });
+    const BOOL chosen = GetOpenFileNameA(&ofn);
+    person.join();
+    g_boxDriver = nullptr;
+    EXPECT_FALSE(chosen) << "cancelled";
+    ASSERT_GT(g_box.picture.Width(), 0) << "the dialog was not up while its loop ran";
+    const Picture screen = ReadPicture(pixels);
+    std::remove(pixels.c_str());
+    ExpectShows(screen, g_box.picture, g_box.client, g_box.clientInWindow);
 }
 
 TEST_F(Presenter, ADisplayThatGoesAwayEndsTheLoopCleanly)

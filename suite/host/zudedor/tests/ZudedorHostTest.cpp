@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -344,6 +346,72 @@ TEST_F(Host, ScriptRefusesBadPlanAndDragLines)
     EXPECT_EQ(RunHostScript(script, out, host), 0) << out.str();
     EXPECT_NE(out.str().find("none.hfp -> 0\n3: plan load"), std::string::npos) << out.str();
     EXPECT_NE(out.str().find("4: plan count 7 1 -> 0"), std::string::npos) << out.str();
+}
+
+// Three articles in the list: the engine asks for the form's layout (event 2013) as the list
+// fills, and the runner answers as the editor does, so every row has its place and can be dragged.
+// Closing the form through FPWindowClosed leaves no tile window behind.
+TEST_F(Host, ScriptDragsEveryRowOfTheTileListAndClosesTheForm)
+{
+    test_support::RunTool("convert -size 8x8 xc:blue BMP3:'" + folder.Posix("blue.bmp") + "'");
+    std::ofstream(folder.Posix("tile.rec"), std::ios::binary) << TileRecordBytes(folder.Windows("blue.bmp"));
+    const std::string tile = "tile " + folder.Posix("tile.rec");
+    std::istringstream script("load\ncallbacks\nstart -\n"
+                              "area 7 1 0 0 4 0 4 2.5 0 2.5\n"
+                              "window 400 300\n" +
+                              tile + " 501 1\n" + tile + " 502 1\n" + tile + " 503 1\n"
+                              "exchange long 25 0\n"
+                              "call FPInitialize 0\n"
+                              "dragtile 1 1 1\n"
+                              "dragtile 2 3 0.5\n"
+                              "events\n"
+                              "call FPWindowClosed\n"
+                              "pointer move 1 1\n");
+    std::ostringstream out;
+    EXPECT_EQ(RunHostScript(script, out, host), 15) << out.str();
+    const std::string shown = out.str();
+    EXPECT_NE(shown.find("11: dragtile 1 1 1 -> 1"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("12: dragtile 2 3 0.5 -> 1"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("2013(5,0)"), std::string::npos) << "the list asked for a layout\n" << shown;
+    EXPECT_NE(shown.find("14: call FPWindowClosed -> 1"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("line 15: no tile window"), std::string::npos) << "the form is closed\n" << shown;
+}
+
+// The runner built with the sanitizers starts without the caller's ASAN_OPTIONS, and two runs at
+// once, each with its own runtime and output folder, keep to their own: each is the only user of
+// its engine, and its textures and quantities file land in its output folder, not at the root.
+TEST_F(Host, TwoRunnersAtOnceKeepToTheirOwnFolders)
+{
+    test_support::RunTool("convert -size 8x8 xc:blue BMP3:'" + folder.Posix("blue.bmp") + "'");
+    std::ofstream(folder.Posix("tile.rec"), std::ios::binary) << TileRecordBytes(folder.Windows("blue.bmp"));
+    std::ofstream(folder.Posix("script.txt")) << "copy engine\ncallbacks\nstart -\n"
+                                                 "area 7 1 0 0 4 0 4 2.5 0 2.5\n"
+                                                 "window 400 300\n"
+                                                 "tile tile.rec 501 1\n"
+                                                 "exchange long 25 0\n"
+                                                 "call FPInitialize 0\n"
+                                                 "dragtile 0 2 1\n"
+                                                 "call UpdateFP 1\n"
+                                                 "texturefile 7 1 1\n"
+                                                 "end\n";
+    auto run = [&](const std::string& name) {
+        return "env -u ASAN_OPTIONS -u TMP -u TEMP XDG_RUNTIME_DIR='" + folder.Posix(name + "-runtime") + "' " +
+               ZUDEDOR_HOST_PROGRAM + " '" + folder.Posix("script.txt") + "' '" + folder.Posix(name) + "' > '" +
+               folder.Posix(name + ".log") + "' 2>&1";
+    };
+    for (const char* name : {"a-runtime", "b-runtime"})
+        std::filesystem::create_directories(folder.Posix(name));
+    test_support::RunTool("(" + run("a") + ") & (" + run("b") + ") & wait");
+    for (const char* name : {"a", "b"}) {
+        std::ifstream log(folder.Posix(std::string(name) + ".log"));
+        const std::string shown((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+        EXPECT_NE(shown.find("3: start - -> 1 "), std::string::npos) << "the only user\n" << shown;
+        EXPECT_NE(shown.find("9: dragtile 0 2 1 -> 1"), std::string::npos) << shown;
+        const std::string texture = win::ToWindowsPath(folder.Posix(name)) + "\\~VQFE";
+        EXPECT_NE(shown.find("\"" + texture), std::string::npos) << "its texture in its folder\n" << shown;
+        EXPECT_NE(shown.find("12: end -> 0 1"), std::string::npos) << shown;
+        EXPECT_TRUE(std::filesystem::exists(folder.Posix(std::string(name) + "/Zudedor.men"))) << name;
+    }
 }
 
 TEST_F(Host, RunnerProgramPrintsEachResult)

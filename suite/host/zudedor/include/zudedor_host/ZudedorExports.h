@@ -77,6 +77,7 @@ struct HostSurfaceHolder {
     X(fwAddTuer, int32_t, (const HostPointList*))                                    \
     X(fwAddWandloch, int32_t, (const HostPointList*))                                \
     X(fwCreateTileWindow, int32_t, (HWND, HWND, const RECT*))                        \
+    X(fwResizeTileWindow, int32_t, (RECT*, int32_t))                                 \
     X(fwDeleteSelectedObjects, int32_t, ())                                          \
     X(fwDrawSelPolygon, int32_t, (int32_t, float, float))                            \
     X(fwDrawSelRect, int32_t, (int32_t, float, float))                               \

@@ -55,6 +55,8 @@ public:
     std::vector<int64_t> Start(const std::string& halvoFolder);
     // The editor's end: closes an open tile window, gives its use back and shuts the engine down.
     std::vector<int64_t> End();
+    // The editor form closing: its windows go, then FPWindowClosed; that export's result.
+    int32_t CloseForm();
 
     // A suite window and an editor form with the engine's tile window of `width` x `height`
     // client pixels in it, the plan shown whole; fwCreateTileWindow's result.
@@ -78,12 +80,17 @@ public:
     // The tile window's client as a PNG file, after it painted what was pending.
     bool SavePicture(const std::string& posixPath) const;
 
+    // The engine's event 2013 (the form moved or was sized, or the tile list changed its width):
+    // the editor lays the tile window and the list out again in the form's tile area.
+    void OnSizeMove(int32_t action);
+
 private:
     void CloseTileWindow();
 
     HMODULE m_library = nullptr;
     HWND m_suite = nullptr;
     HWND m_form = nullptr;
+    RECT m_tileArea{0, 0, 0, 0};  // the form's part for the tile window and the list
     int32_t m_trackOn = 0;
     int32_t m_trackCursor = 0;
     ZudedorExports m_exports;

@@ -1,0 +1,79 @@
+#include "detail/ReaderSupport.h"
+
+#include <cctype>
+#include <cstring>
+#include <string>
+
+#include "hvshlext/HvShlExtInfo.h"
+#include "win/HandleTable.h"
+#include "win/WinFile.h"
+#include "win/WinText.h"
+
+namespace hvshlext {
+
+MappedFile::~MappedFile()
+{
+    if (m_address)
+        UnmapViewOfFile(m_address);
+    if (m_mapping)
+        CloseHandle(m_mapping);
+    if (m_file)
+        CloseHandle(m_file);
+}
+
+bool MappedFile::Open(const char* path)
+{
+    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    m_file = file;
+    m_mapping = CreateFileMappingA(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
+    if (!m_mapping)
+        return false;
+    m_address = MapViewOfFile(m_mapping, FILE_MAP_READ, 0, 0, 0);
+    if (!m_address)
+        return false;
+    m_view = ByteView(static_cast<const unsigned char*>(m_address), win::MappedViewSize(m_address));
+    return true;
+}
+
+void CopyWindowsText(std::string_view text, char* field, size_t fieldBytes)
+{
+    const size_t end = text.find('\0');
+    if (end != std::string_view::npos)
+        text = text.substr(0, end);
+    text = text.substr(0, kHvTextCharacters);
+    const std::string utf8 = win::Windows1252ToUtf8(text);
+    const size_t length = win::Utf8CutLength(utf8, fieldBytes - 1);
+    std::memcpy(field, utf8.data(), length);
+    field[length] = '\0';
+}
+
+bool HasExtension(const char* path, std::string_view extension)
+{
+    const std::string_view name(path);
+    const size_t separator = name.find_last_of("\\/");
+    const size_t dot = name.find_last_of('.');
+    if (dot == std::string_view::npos || (separator != std::string_view::npos && dot < separator))
+        return false;
+    const std::string_view own = name.substr(dot);
+    if (own.size() != extension.size())
+        return false;
+    for (size_t i = 0; i < own.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(own[i])) != std::tolower(static_cast<unsigned char>(extension[i])))
+            return false;
+    return true;
+}
+
+std::optional<uint64_t> FileLength(std::FILE* file)
+{
+    const long here = std::ftell(file);
+    if (here < 0 || std::fseek(file, 0, SEEK_END) != 0)
+        return std::nullopt;
+    const long end = std::ftell(file);
+    if (end < 0 || std::fseek(file, here, SEEK_SET) != 0)
+        return std::nullopt;
+    return static_cast<uint64_t>(end);
+}
+
+}  // namespace hvshlext
