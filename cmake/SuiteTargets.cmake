@@ -187,6 +187,7 @@ set(SUITE_LONG_TESTS
   "^TextureCodec[.]TruncatedOrAltered"
   "^PublishJob[.]"
   "^KernelSetAutoStitch[.]"
+  "^HvDlgRunner"
   "^(ShellServer|DibToBitmap)[.]"
   "^(ObjectReaders|ProjectReaders|FolderReader)[.]CutFiles"
   CACHE INTERNAL "")

@@ -7,20 +7,26 @@
 
 namespace test_support {
 
-std::string RunTool(const std::string& command)
+CommandRun RunCommand(const std::string& command)
 {
-    std::string output;
+    CommandRun run{-1, {}};
     FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) {
-        ADD_FAILURE() << command;
-        return output;
-    }
+    if (!pipe)
+        return run;
     char buffer[65536];
     for (size_t count; (count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        output.append(buffer, count);
+        run.output.append(buffer, count);
     const int status = pclose(pipe);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command << "\n" << output;
-    return output;
+    if (WIFEXITED(status))
+        run.status = WEXITSTATUS(status);
+    return run;
+}
+
+std::string RunTool(const std::string& command)
+{
+    const CommandRun run = RunCommand(command);
+    EXPECT_EQ(run.status, 0) << command << "\n" << run.output;
+    return run.output;
 }
 
 }  // namespace test_support

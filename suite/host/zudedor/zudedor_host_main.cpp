@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "host_common/OutputFolder.h"
 #include "zudedor_host/HostScript.h"
 #include "zudedor_host/ZudedorHost.h"
 
@@ -37,14 +38,12 @@ int main(int argc, char** argv)
     if (path != "-")
         folders.script = std::filesystem::absolute(path).parent_path().string();
     if (argc == 3) {
-        std::error_code error;
-        const std::filesystem::path output = std::filesystem::absolute(argv[2]);
-        std::filesystem::create_directories(output, error);
-        if (error) {
-            std::cerr << "zudedor-host: cannot make " << argv[2] << ": " << error.message() << "\n";
-            return 73;
+        std::string error;
+        folders.output = host_common::MakeOutputFolder(argv[2], error);
+        if (folders.output.empty()) {
+            std::cerr << "zudedor-host: " << error << "\n";
+            return host_common::kCannotCreateOutput;
         }
-        folders.output = output.string();
         setenv("TMPDIR", folders.output.c_str(), 1);
     }
     std::ifstream file;

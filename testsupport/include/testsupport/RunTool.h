@@ -9,4 +9,11 @@ namespace test_support {
 // cannot be started or ends with a non-zero status fails the test, showing the command and output.
 std::string RunTool(const std::string& command);
 
+// A program whose exit status is what the test checks.
+struct CommandRun {
+    int status;  // the exit status; -1 when the command could not run or did not exit
+    std::string output;  // what it wrote to its standard output
+};
+CommandRun RunCommand(const std::string& command);
+
 }  // namespace test_support

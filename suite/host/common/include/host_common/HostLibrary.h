@@ -27,9 +27,10 @@
 
 namespace host_common {
 
-// Loads `name` ("Zudedor.dll") through the module search path set to `buildFolder`, or, with
-// `posixFolder`, the library of that name in that folder. Null with `error` naming the file when
-// it does not load.
+// Loads `name` ("Zudedor.dll") through the module search path set to `buildFolder` (the program's
+// own folder is searched first), or, with `posixFolder`, the library of that name in that folder.
+// Null with `error` naming the file and the folders searched when it does not load; an empty
+// `buildFolder` stands for a library that is not built.
 HMODULE LoadLibraryByName(const std::string& name, const std::string& buildFolder, const std::string& posixFolder,
                           std::string& error);
 // Loads the library file `posixPath` itself (a path ending in ".so"); null with `error` when it

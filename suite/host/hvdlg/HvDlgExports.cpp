@@ -1,0 +1,29 @@
+#include "hvdlg_host/HvDlgExports.h"
+
+#include <algorithm>
+
+namespace hvdlg_host {
+
+std::vector<std::string> HvDlgExportNames()
+{
+    std::vector<std::string> names;
+#define HVDLG_EXPORT_NAME(name, signature) names.push_back(#name);
+    HVDLG_SETUP_EXPORTS(HVDLG_EXPORT_NAME)
+    HVDLG_STRING_EXPORTS(HVDLG_EXPORT_NAME)
+    HVDLG_STOREY_EXPORTS(HVDLG_EXPORT_NAME)
+    HVDLG_MESSAGE_HOOK_EXPORTS(HVDLG_EXPORT_NAME)
+    HVDLG_AVI_EXPORTS(HVDLG_EXPORT_NAME)
+    HVDLG_ELEMENT_EXPORTS(HVDLG_EXPORT_NAME)
+    HVDLG_HOST_CONNECTION_EXPORTS(HVDLG_EXPORT_NAME)
+    HVDLG_PICTURE_EXPORTS(HVDLG_EXPORT_NAME)
+    HVDLG_CANCEL_BOX_EXPORTS(HVDLG_EXPORT_NAME)
+    HVDLG_POST_EXPORTS(HVDLG_EXPORT_NAME)
+    HVDLG_TITLE_BLOCK_EXPORTS(HVDLG_EXPORT_NAME)
+    HVDLG_COST_ESTIMATE_EXPORTS(HVDLG_EXPORT_NAME)
+    HVDLG_POLYGON_EXPORTS(HVDLG_EXPORT_NAME)
+#undef HVDLG_EXPORT_NAME
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+}  // namespace hvdlg_host

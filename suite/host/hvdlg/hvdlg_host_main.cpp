@@ -1,0 +1,316 @@
+// hvdlg-host: opens dialogs of the dialog library as its host does, with sample elements and the
+// recording callback tables, and says what each export gave back.
+//
+//   hvdlg-host [--ok | --cancel] [--out DIR] [--show [--display NAME]] [--library DIR] ELEMENT...
+//
+// ELEMENT: --door, --window KIND (0-6), --catalogue-window KIND (fixed, roof), --roof TYPE (1-14),
+// --dormer KIND (1-8), --stair KIND (0-18), --titleblock, --cost, --polygon, or --all (one sample
+// of every kind in turn). Headless, each dialog is ended with OK (or Cancel) and every dialog and
+// tab shown is written to DIR (the current folder) as <dialog id>[-tab<n>].png. With --show the
+// dialogs appear on the X display for a person to work; the runner goes on when each ends.
+// --library loads HvDlg.dll from DIR instead of the folder it was built in.
+//
+// Exit: 0 when every export ran, 1 when one could not, 64 for a bad command line, 69 without a
+// display for --show, 73 when DIR cannot be made.
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host_common/OutputFolder.h"
+#include "hvdlg_host/CallbackRecorder.h"
+#include "hvdlg_host/DialogScript.h"
+#include "hvdlg_host/HostLink.h"
+#include "hvdlg_host/HvDlgHost.h"
+#include "hvdlg_host/RecordBuilders.h"
+#include "win/WinMessage.h"
+#include "win/WinMessageBox.h"
+#include "win/WinTime.h"
+#include "win/X11Presenter.h"
+#include "win/testing/Driver.h"
+
+namespace {
+
+using namespace hvdlg_host;
+
+constexpr int kUsageError = 64;
+constexpr int kNoDisplay = 69;
+constexpr const char* kUsage =
+    "usage: hvdlg-host [--ok | --cancel] [--out DIR] [--show [--display NAME]] [--library DIR] ELEMENT...\n"
+    "  ELEMENT: --door | --window KIND | --catalogue-window KIND | --roof TYPE | --dormer KIND |\n"
+    "           --stair KIND | --titleblock | --cost | --polygon | --all\n";
+
+struct Element {
+    std::string option;
+    std::string kind;  // the number or name given with it, "" when it takes none
+};
+
+// The export of one element, called with a sample record; answers the result and a line saying
+// what the record holds afterwards.
+struct Call {
+    std::function<int64_t()> run;
+    std::function<std::string()> describe;
+};
+
+// The samples the elements are opened with, alive for one call.
+struct Samples {
+    WindowRecord window;
+    RoofRecord roof;
+    DormerRecord dormer;
+    StairRecord stair;
+    void* document = nullptr;
+    int32_t visible = 1;
+    std::vector<uint8_t> costProject = std::vector<uint8_t>(64, 0);  // the 44-byte project record, zeroed
+    void* costResult = nullptr;
+};
+
+bool Number(const std::string& text, int low, int high, int& value)
+{
+    char* end = nullptr;
+    const long parsed = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end || parsed < low || parsed > high)
+        return false;
+    value = static_cast<int>(parsed);
+    return true;
+}
+
+// Why the element cannot be opened, or "" when it can.
+std::string Check(const Element& e)
+{
+    int value = 0;
+    if (e.option == "--window" && !Number(e.kind, 0, 6, value))
+        return "unknown window kind '" + e.kind + "' (0-6)";
+    if (e.option == "--catalogue-window" && e.kind != "fixed" && e.kind != "roof")
+        return "unknown catalogue window kind '" + e.kind + "' (fixed, roof)";
+    if (e.option == "--roof" && !Number(e.kind, 1, 14, value))
+        return "unknown roof type '" + e.kind + "' (1-14)";
+    if (e.option == "--dormer" && !Number(e.kind, 1, 8, value))
+        return "unknown dormer kind '" + e.kind + "' (1-8)";
+    if (e.option == "--stair" && !Number(e.kind, 0, 18, value))
+        return "unknown stair kind '" + e.kind + "' (0-18)";
+    return {};
+}
+
+std::optional<Call> MakeCall(const Element& e, HvDlgHost& host, const CallbackRecorder& recorder, Samples& s,
+                             std::string& error)
+{
+    const HvDlgExports& x = host.exports;
+    if (e.option == "--window" || e.option == "--catalogue-window") {
+        if (e.option == "--window")
+            s.window = MakeWindow(std::atoi(e.kind.c_str()));
+        else if (e.kind == "fixed")
+            s.window = MakeCatalogueWindow("Standard\\Fenetres\\fenetre.hvo");
+        else
+            s.window = MakeRoofWindow("Standard\\Dachfenster\\velux.hvo");
+        return Call{[&] { return x.elements.FensterPromptDialog(nullptr, s.window.Address(), recorder.Window(), 0); },
+                    [&] { return DescribeWindow(s.window.get()); }};
+    }
+    if (e.option == "--roof") {
+        s.roof = MakeRoof(std::atoi(e.kind.c_str()));
+        return Call{[&] { return x.elements.DachEditDialog(nullptr, s.roof.Address(), recorder.Roof(), 0, 0); },
+                    [&] { return DescribeRoof(s.roof.get()); }};
+    }
+    if (e.option == "--dormer") {
+        s.dormer = MakeDormer(std::atoi(e.kind.c_str()));
+        return Call{[&] {
+                        return x.elements.GaubenPromptDialog(nullptr, s.dormer.dormer.Address(), recorder.Dormer(), 0,
+                                                             0, 0);
+                    },
+                    [&] { return DescribeDormer(s.dormer.dormer.get()); }};
+    }
+    if (e.option == "--stair") {
+        s.stair = MakeStair(std::atoi(e.kind.c_str()));
+        return Call{[&] { return x.elements.TreppenPromptDialog(nullptr, s.stair.get(), recorder.Stair(), 0, 0); },
+                    [&] { return DescribeStair(s.stair.get()); }};
+    }
+    if (e.option == "--titleblock") {
+        return Call{[&] {
+                        if (!x.titleBlock.ErzeugeSchriftfeld(&s.document))
+                            return int64_t{0};
+                        const PersonRecord client({"Dupont", "", "Lyon"}), planner({"Martin", "", "Paris"});
+                        const ProjectRecord project({"Maison Dupont", "", "", "Lot 4"});
+                        x.titleBlock.SetzeAngabenSchriftfeld(s.document, client.get(), planner.get(), project.get(),
+                                                             "maison.hvp", "Rez-de-chaussée", "1:50");
+                        const int64_t result =
+                            x.titleBlock.DialogSchriftfeld(s.document, &s.visible, recorder.TitleEdit(), 0);
+                        return result;
+                    },
+                    [&] {
+                        int32_t height = 0, width = 0, size = 0;
+                        if (s.document)
+                            x.titleBlock.GroesseSchriftfeld(s.document, &height, &width, &size);
+                        x.titleBlock.VernichteSchriftfeld(&s.document);
+                        return "title block visible " + std::to_string(s.visible) + " size " + std::to_string(width) +
+                               " x " + std::to_string(height) + " stored " + std::to_string(size) + " bytes";
+                    }};
+    }
+    if (e.option == "--cost") {
+        return Call{[&] {
+                        if (!x.costEstimate.ErzeugeKostenschaetzung(&s.document))
+                            return int64_t{0};
+                        return int64_t{x.costEstimate.DialogKostenschaetzung(s.document, s.costProject.data(),
+                                                                             &s.costResult, 0)};
+                    },
+                    [&] {
+                        const std::string text =
+                            std::string("cost estimate result record ") + (s.costResult ? "handed back" : "none");
+                        if (s.costResult)
+                            x.costEstimate.VernichteErgebnisdaten(s.document, &s.costResult);
+                        if (s.document)
+                            x.costEstimate.VernichteKostenschaetzung(&s.document);
+                        return text;
+                    }};
+    }
+    if (e.option == "--polygon")
+        return Call{[&] { return int64_t{x.polygon.SlapShowDialog(nullptr, 0)}; }, [] { return std::string("polygon"); }};
+    if (e.option == "--door")
+        error = "the door dialog has only the object-form export, which takes the library's callback classes";
+    else
+        error = "unknown element " + e.option;
+    return std::nullopt;
+}
+
+std::vector<Element> AllElements()
+{
+    return {{"--door", ""},       {"--window", "0"},    {"--catalogue-window", "fixed"},
+            {"--roof", "2"},      {"--dormer", "1"},    {"--stair", "0"},
+            {"--titleblock", ""}, {"--cost", ""},       {"--polygon", ""}};
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    int endWith = IDOK;
+    std::string output = ".", display, library = HvDlgBuildFolder();
+    bool show = false, displayGiven = false;
+    std::vector<Element> elements;
+    const std::vector<std::string> withKind{"--window", "--catalogue-window", "--roof", "--dormer", "--stair"};
+    const std::vector<std::string> alone{"--door", "--titleblock", "--cost", "--polygon"};
+    for (int i = 1; i < argc; ++i) {
+        const std::string option = argv[i];
+        auto value = [&](std::string& into) {
+            if (i + 1 >= argc)
+                return false;
+            into = argv[++i];
+            return true;
+        };
+        bool ok = true;
+        if (option == "--ok" || option == "--cancel") {
+            endWith = option == "--ok" ? IDOK : IDCANCEL;
+        } else if (option == "--out") {
+            ok = value(output);
+        } else if (option == "--show") {
+            show = true;
+        } else if (option == "--display") {
+            ok = value(display);
+            displayGiven = true;
+        } else if (option == "--library") {
+            ok = value(library);
+        } else if (option == "--all") {
+            for (const Element& e : AllElements())
+                elements.push_back(e);
+        } else if (std::find(alone.begin(), alone.end(), option) != alone.end()) {
+            elements.push_back({option, ""});
+        } else if (std::find(withKind.begin(), withKind.end(), option) != withKind.end()) {
+            std::string kind;
+            ok = value(kind);
+            elements.push_back({option, kind});
+        } else {
+            std::cerr << "hvdlg-host: unknown option or element " << option << "\n" << kUsage;
+            return kUsageError;
+        }
+        if (!ok) {
+            std::cerr << "hvdlg-host: " << option << " needs a value\n" << kUsage;
+            return kUsageError;
+        }
+    }
+    for (const Element& e : elements) {
+        const std::string fault = Check(e);
+        if (!fault.empty()) {
+            std::cerr << "hvdlg-host: " << fault << "\n" << kUsage;
+            return kUsageError;
+        }
+    }
+    if (elements.empty() || (displayGiven && !show)) {
+        std::cerr << kUsage;
+        return kUsageError;
+    }
+    std::string error;
+    const std::string folder = host_common::MakeOutputFolder(output, error);
+    if (folder.empty()) {
+        std::cerr << "hvdlg-host: " << error << "\n";
+        return host_common::kCannotCreateOutput;
+    }
+    // The control's registration and the library's settings stay in a registry of the run's own.
+    if (!std::getenv("HALVO_CONFIG_DIR"))
+        setenv("HALVO_CONFIG_DIR", (folder + "/config").c_str(), 1);
+
+    // The window system as the tests set it up: a driver for the headless runs; on a display a
+    // person's loop of real time, in which waiting is no fault.
+    auto driver = std::make_unique<win::testing::Driver>();
+    win::X11Presenter presenter;
+    if (show) {
+        win::SetIdleHandler(nullptr, nullptr);
+        win::SetMonotonicClock(nullptr);
+        if (!presenter.Open(displayGiven ? display.c_str() : nullptr)) {
+            std::cerr << "hvdlg-host: " << presenter.Error() << "\n";
+            return kNoDisplay;
+        }
+    }
+    HostEnvironment environment;
+    CallbackRecorder recorder;
+    HostLink link;
+    HvDlgHost host(library);
+    if (!host.Load()) {
+        std::cerr << "hvdlg-host: " << host.Error() << "\n";
+        return 1;
+    }
+    try {
+        environment.SetUp(host.exports, 1, MakeStoreyBlock(0.12f, false));
+    } catch (const MissingExport& missing) {
+        std::cerr << "hvdlg-host: " << missing.what() << "\n";
+        return 1;
+    }
+
+    int status = 0;
+    for (const Element& element : elements) {
+        const std::string label = element.option + (element.kind.empty() ? "" : " " + element.kind);
+        Samples samples;
+        std::optional<Call> call = MakeCall(element, host, recorder, samples, error);
+        if (!call) {
+            std::cout << label << ": not opened: " << error << "\n";
+            status = 1;
+            continue;
+        }
+        ExportRun run;
+        if (show) {
+            try {
+                run.result = call->run();
+            } catch (const MissingExport& missing) {
+                run.errors.push_back(missing.what());
+            }
+        } else {
+            RunOptions options;
+            options.folder = folder;
+            options.endWith = endWith;
+            run = RunExport(*driver, link, call->run, DialogScript(), options);
+        }
+        for (const std::string& message : run.messages)
+            std::cout << label << ": report: " << message << "\n";
+        for (const std::string& fault : run.errors) {
+            std::cout << label << ": error: " << fault << "\n";
+            if (fault.rfind("the library has no export", 0) == 0)
+                status = 1;
+        }
+        std::cout << label << ": result " << run.result << "\n";
+        std::cout << label << ": record " << call->describe() << "\n";
+        for (const std::string& file : run.captures)
+            std::cout << label << ": picture " << file << "\n";
+    }
+    return status;
+}

@@ -1,0 +1,88 @@
+// The runner on an X server of the test's own: a person types into the probe's dialog and ends it
+// with Return or Escape, as xdotool does here.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "VirtualDisplay.h"
+#include "testsupport/RunTool.h"
+
+namespace {
+
+using x11test::VirtualDisplay;
+
+using test_support::CommandRun;
+using test_support::RunCommand;
+
+class RunnerOnADisplay : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!VirtualDisplay::Installed())
+            GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb): the runner's display test needs an X server";
+        for (const char* tool : {"xdotool", "xwd", "convert"})
+            if (!x11test::HasProgram(tool))
+                GTEST_SKIP() << tool << " is not installed (scripts/setup installs it)";
+        ASSERT_TRUE(display.Running()) << "Xvfb did not start";
+    }
+
+    // Runs the runner on the display while a person waits for the dialog and presses `keys`.
+    CommandRun Show(const std::vector<std::string>& actions, const std::string& screenshot)
+    {
+        const std::string on = "DISPLAY=" + display.Name() + " ";
+        std::thread person([&] {
+            // The dialog shows once the library is loaded; then the person types and ends it.
+            [[maybe_unused]] int ignored =
+                std::system((on + "timeout 60 xdotool search --sync --name 'param' >/dev/null").c_str());
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            if (!screenshot.empty())
+                ignored = std::system((on + "xwd -root -silent | convert xwd:- png:" + screenshot).c_str());
+            for (const std::string& action : actions) {
+                ignored = std::system((on + "xdotool " + action).c_str());
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            }
+        });
+        // A dialog that no key reaches would wait for good: the runner gets a minute and a half.
+        // The runner keeps its registry in its output folder, apart from the tests that run beside.
+        char folder[] = "/tmp/hvdlg-host-show-XXXXXX";
+        const std::string out = mkdtemp(folder) ? folder : testing::TempDir();
+        const CommandRun ran = RunCommand("env -u HALVO_CONFIG_DIR timeout 90 " + std::string(HVDLG_HOST_PROGRAM) +
+                                          " --library " + PROBE_FOLDER + " --out " + out + " --show --display " +
+                                          display.Name() + " --window 0 2>&1");
+        RunCommand("rm -rf " + out);
+        person.join();
+        return ran;
+    }
+
+    VirtualDisplay display;
+};
+
+TEST_F(RunnerOnADisplay, ReturnConfirmsTheTypedValueAndEscapeCancels)
+{
+    // Kept beside the headless pictures of the host's tests for a person to compare.
+    const std::string shot = std::string(CAPTURE_FOLDER) + "/hvdlg-host-show-137.png";
+    const CommandRun typed = Show({"type --delay 40 75", "key Return"}, shot);
+    EXPECT_EQ(typed.status, 0) << typed.output;
+    EXPECT_NE(typed.output.find("--window 0: result 1\n"), std::string::npos) << typed.output;
+    EXPECT_NE(typed.output.find("sill 75\n"), std::string::npos) << typed.output;
+    EXPECT_EQ(RunCommand("identify " + shot).status, 0) << "no screenshot at " << shot;
+
+    const CommandRun escaped = Show({"key Escape"}, "");
+    EXPECT_EQ(escaped.status, 0) << escaped.output;
+    EXPECT_NE(escaped.output.find("--window 0: result 0\n"), std::string::npos) << escaped.output;
+}
+
+TEST(RunnerWithoutADisplay, ShowExitsWithThePresentersError)
+{
+    const CommandRun ran = RunCommand(std::string(HVDLG_HOST_PROGRAM) + " --library " + PROBE_FOLDER +
+                                      " --show --display :4093 --window 0 2>&1");
+    EXPECT_EQ(ran.status, 69) << ran.output;
+    EXPECT_NE(ran.output.find("hvdlg-host: "), std::string::npos) << ran.output;
+}
+
+}  // namespace

@@ -1,0 +1,480 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "HvFitout/HvFitoutTest.h"
+#include "testsupport/RunTool.h"
+#include "hvdlg_host/CallbackRecorder.h"
+#include "hvdlg_host/DialogScript.h"
+#include "hvdlg_host/HostLink.h"
+#include "hvdlg_host/HvDlgHost.h"
+#include "hvdlg_host/RecordBuilders.h"
+#include "win/WinCommonControls.h"
+#include "win/WinFont.h"
+#include "win/WinGdiObjects.h"
+#include "win/WinMessage.h"
+#include "win/WinMessageBox.h"
+#include "win/WinModule.h"
+#include "win/WinRegistry.h"
+#include "win/TemporaryFolder.h"
+#include "win/WinWindowGeometry.h"
+#include "win/testing/Driver.h"
+#include "win/testing/ScopedEnvironment.h"
+
+namespace hvdlg_host {
+namespace {
+
+constexpr int32_t kDialog = 137;
+constexpr int32_t kSill = 1010;
+constexpr int32_t kSillLabel = 1100;
+constexpr int32_t kHeightLabel = 1101;
+constexpr int32_t kDrawing = 1200;
+constexpr int32_t kDefaults = 1064;
+constexpr int32_t kPreview = 1030;
+// The host preview's frame, RGB(0, 90, 160), in either order of the channels in a pixel.
+constexpr uint32_t kPreviewFrame = 0x005AA0, kPreviewFrameSwapped = 0xA05A00;
+constexpr const char* kDefaultsQuestion = "Enregistrer ces valeurs comme valeurs par défaut ?";
+
+std::string TestName() { return ::testing::UnitTest::GetInstance()->current_test_info()->name(); }
+
+// A registry of the test's own: the control's registration is written as the host loads it, and
+// test programs run side by side.
+class OwnSettings {
+public:
+    OwnSettings() { m_environment.Set("HALVO_CONFIG_DIR", m_folder.PosixPath().c_str()); }
+
+private:
+    win::TemporaryFolder m_folder;
+    win::testing::ScopedEnvironment m_environment;
+};
+
+// The host with the probe in the place of the library.
+class Host : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(host.Load()) << host.Error();
+        environment.SetUp(host.exports, 1, MakeStoreyBlock(0.12f, false));
+        options.prefix = TestName();
+    }
+
+    // The window export on a window of kind 0 with the recording table.
+    ExportRun OpenWindow(WindowRecord& window, const DialogScript& script)
+    {
+        return RunExport(
+            driver, link,
+            [&] { return host.exports.elements.FensterPromptDialog(nullptr, window.Address(), recorder.Window(), 7); },
+            script, options);
+    }
+
+    OwnSettings settings;
+    win::testing::Driver driver;
+    HostEnvironment environment;
+    CallbackRecorder recorder;
+    HostLink link;
+    HvDlgHost host{PROBE_FOLDER};
+    RunOptions options;
+};
+
+TEST_F(Host, RunExportTypesClicksAnswersAndCapturesEveryTab)
+{
+    WindowRecord window = MakeWindow(0);
+    ASSERT_TRUE(window);
+    const double sillBefore = window->pParam->dBruestung;
+    std::vector<std::string> textFaults, fixedFaults;
+    DialogScript script;
+    script.WaitFor(kDialog)
+        .Type(kSill, "92.5")
+        .Do("texts",
+            [&](HWND dialog) {
+                textFaults = CheckTexts(driver, dialog, "137",
+                                        {{kSillLabel, "Hauteur d'allège"}, {kHeightLabel, "Höhe"}});
+                LOGFONTA face{};
+                face.lfHeight = 13;
+                std::snprintf(face.lfFaceName, sizeof face.lfFaceName, "%s", win::kFixedMetricTestFace);
+                HFONT boxes = CreateFontIndirectA(&face);
+                SendMessageA(GetDlgItem(dialog, kSillLabel), WM_SETFONT, reinterpret_cast<WPARAM>(boxes), FALSE);
+                fixedFaults = CheckTexts(driver, dialog, "137", {{kSillLabel, "Hauteur d'allège"}});
+                SendMessageA(GetDlgItem(dialog, kSillLabel), WM_SETFONT, 0, FALSE);
+                DeleteObject(boxes);
+            })
+        .Click(kDefaults)
+        .AnswerMessageBox(IDOK, kDefaultsQuestion)
+        .Click(IDOK);
+    const ExportRun run = OpenWindow(window, script);
+    EXPECT_EQ(run.result, 1);
+    EXPECT_TRUE(run.errors.empty()) << run.errors.front();
+    EXPECT_DOUBLE_EQ(window->pParam->dBruestung, 92.5) << "the edited copy replaced the host's record";
+
+    const std::string name = TestName();
+    const std::vector<std::string> expected{"./" + name + "-137.png", "./" + name + "-137-tab1.png",
+                                            "./" + name + "-137-tab2.png"};
+    EXPECT_EQ(run.captures, expected);
+    for (const std::string& file : expected)
+        EXPECT_GT(std::filesystem::file_size(file), 0u) << file;
+
+    EXPECT_TRUE(textFaults.empty()) << textFaults.front();
+    ASSERT_EQ(fixedFaults.size(), 1u) << "only 'è' lies outside ASCII";
+    EXPECT_NE(fixedFaults[0].find("dialog 137 control 1100"), std::string::npos) << fixedFaults[0];
+    EXPECT_NE(fixedFaults[0].find("'è' (U+00E8)"), std::string::npos) << fixedFaults[0];
+
+    EXPECT_EQ(recorder.Operations(Table::Window),
+              (std::vector<std::string>{"InitDialog", "SetHandle", "GetTextures", "SetHandle", "ExitDialog"}));
+    ASSERT_EQ(recorder.Records().size(), 2u) << "a copy at each SetHandle";
+    EXPECT_DOUBLE_EQ(static_cast<FENSTERALLG*>(recorder.Records()[0].record.get())->pParam->dBruestung, sillBefore);
+    EXPECT_DOUBLE_EQ(static_cast<FENSTERALLG*>(recorder.Records()[1].record.get())->pParam->dBruestung, 92.5);
+    std::vector<std::string> notices;
+    for (const LinkNotice& notice : link.Notices())
+        notices.push_back(notice.kind);
+    EXPECT_EQ(notices, (std::vector<std::string>{"load", "standard", "end"}));
+    EXPECT_EQ(link.Notices()[0].arguments, (std::vector<intptr_t>{kDialog, 7})) << "the connection context";
+}
+
+TEST_F(Host, TablesRecordArgumentsInSlotOrderAndAnswerFromTheScript)
+{
+    WindowRecord window = MakeWindow(0);
+    const double sillBefore = window->pParam->dBruestung;
+    recorder.Script().canClose = {0};
+    options.captureTabs = false;
+    DialogScript script;
+    script.WaitFor(kDialog).Type(kSill, "40").Click(IDCANCEL).Click(IDCANCEL);
+    const ExportRun run = OpenWindow(window, script);
+    EXPECT_EQ(run.result, 0);
+    EXPECT_DOUBLE_EQ(window->pParam->dBruestung, sillBefore) << "cancel leaves the host's record";
+    EXPECT_EQ(recorder.Operations(Table::Window),
+              (std::vector<std::string>{"InitDialog", "SetHandle", "GetTextures", "CanClose", "CanClose",
+                                        "ExitDialog"}));
+    const CallbackCall& init = recorder.Calls().front();
+    ASSERT_EQ(init.arguments.size(), 5u);
+    EXPECT_EQ(std::vector<double>(init.arguments.begin() + 2, init.arguments.end()), (std::vector<double>{0, 0, 0}));
+    EXPECT_EQ(recorder.Calls().back().arguments, std::vector<double>{0});
+    EXPECT_TRUE(recorder.Errors().empty());
+
+    using LateCall = void (*)();
+    reinterpret_cast<LateCall>(GetProcAddress(host.Library(), "ProbeCallAfterEnd"))();
+    ASSERT_EQ(recorder.Errors().size(), 1u);
+    EXPECT_EQ(recorder.Errors()[0], "Fenster::SelChange called after its dialog ended");
+
+    // Each table's slots, called as a library calls them.
+    recorder.Clear();
+    recorder.Script().data[5] = HostLink::Float(2.5f);
+    recorder.Script().setTexture = 4;
+    const tTreppenDialogCallBacks* stair = recorder.Stair();
+    DlgTransferVariant value{};
+    EXPECT_EQ(stair->GetData(nullptr, 0, 5, &value), 1);
+    EXPECT_FLOAT_EQ(value.value.real, 2.5f);
+    EXPECT_EQ(stair->GetData(nullptr, 0, 6, &value), 0) << "a part the host does not serve";
+    char name[] = "Chêne";
+    EXPECT_EQ(stair->SetTexture(2, name), 4);
+    EXPECT_EQ(stair->CanClose(), 1);
+    EXPECT_EQ(recorder.Roof()->RotiereAnimiert(90.0f, 1), 0);
+    EXPECT_EQ(recorder.Operations(Table::Stair), (std::vector<std::string>{"GetData", "GetData", "SetTexture", "CanClose"}));
+    EXPECT_EQ(recorder.Calls()[2].text, "Chêne");
+    EXPECT_EQ(recorder.Calls()[2].arguments[0], 2);
+    EXPECT_EQ(recorder.Calls().back().arguments, (std::vector<double>{90.0, 1}));
+}
+
+TEST_F(Host, HostLinkJoinsSetsAndGetsThroughTheLibrarysExports)
+{
+    WindowRecord window = MakeWindow(0);
+    options.captureTabs = false;
+    int32_t joined = 0, taken = 0;
+    bool served = false, unserved = true;
+    DlgTransferVariant value{};
+    int tabs = 0;
+    DialogScript script;
+    script.WaitFor(kDialog).Do("host link", [&](HWND dialog) {
+        void* open = link.OpenDialog(kDialog);
+        ASSERT_NE(open, nullptr);
+        joined = link.Join(open, link.MakePage("Page de l'hôte"), true);
+        tabs = static_cast<int>(SendMessageA(GetDlgItem(dialog, 1387), TCM_GETITEMCOUNT, 0, 0));
+        taken = link.Set(open, {{kSill, HostLink::Float(120)}, {4242, HostLink::Float(1)}});
+        served = link.Get(open, kSill, value);
+        DlgTransferVariant other{};
+        unserved = link.Get(open, 4242, other);
+        link.End(open, 1);
+    });
+    const ExportRun run = OpenWindow(window, script);
+    EXPECT_EQ(joined, 1);
+    EXPECT_EQ(tabs, 3) << "the page joined as a third tab";
+    EXPECT_EQ(taken, 1) << "the dialog serves one of the two ids";
+    EXPECT_TRUE(served);
+    EXPECT_FALSE(unserved);
+    EXPECT_FLOAT_EQ(value.value.real, 120);
+    EXPECT_EQ(run.result, 1) << "ended from outside as OK";
+    EXPECT_DOUBLE_EQ(window->pParam->dBruestung, 120);
+}
+
+TEST_F(Host, TheLibraryLivesInTheHostsWindowSystemRegistryAndClock)
+{
+    WindowRecord window = MakeWindow(0);
+    options.captureTabs = false;
+    using Ticks = int32_t (*)();
+    const auto ticks = reinterpret_cast<Ticks>(GetProcAddress(host.Library(), "ProbeTimerTicks"));
+    HWND found = nullptr, shown = nullptr;
+    int32_t before = 0, ticked = 0;
+    uint32_t controlPixel = 0;
+    bool previewFramed = false;
+    DialogScript script;
+    script.WaitFor(kDialog)
+        .Do("one layer",
+            [&](HWND dialog) {
+                shown = dialog;
+                found = driver.FindTopLevel("#32770", "Fenêtre paramétrable simple");
+                before = ticks();
+                driver.AdvanceTime(1000);
+                const win::Surface picture = driver.Capture(dialog);
+                RECT outer, control;
+                GetWindowRect(dialog, &outer);
+                GetWindowRect(driver.FindControl(dialog, kDrawing), &control);
+                const int x = (control.left + control.right) / 2 - outer.left;
+                const int y = (control.top + control.bottom) / 2 - outer.top;
+                controlPixel = picture.Row(y)[x] & 0xFFFFFF;
+                // The host's preview frames the placeholder it was given in its own blue.
+                RECT preview;
+                GetWindowRect(driver.FindControl(dialog, kPreview), &preview);
+                const int middle = (preview.top + preview.bottom) / 2 - outer.top;
+                for (int column = preview.left - outer.left; column < preview.left - outer.left + 2; ++column) {
+                    const uint32_t pixel = picture.Row(middle)[column] & 0xFFFFFF;
+                    previewFramed |= pixel == kPreviewFrame || pixel == kPreviewFrameSwapped;
+                }
+            })
+        .Do("timer", [&](HWND) { ticked = ticks() - before; })
+        .Click(IDOK);
+    EXPECT_EQ(OpenWindow(window, script).result, 1);
+    EXPECT_EQ(found, shown);
+    EXPECT_EQ(ticked, 2) << "a 500 ms timer over one virtual second";
+    EXPECT_EQ(controlPixel, 0xFFFFFFu) << "the drawing control painted its white ground";
+    EXPECT_TRUE(previewFramed) << "the host drew its preview where the dialog asked";
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Ternwick\\HvDlgProbe", 0, KEY_READ, &key), ERROR_SUCCESS);
+    DWORD opened = 0, size = sizeof opened, type = 0;
+    EXPECT_EQ(RegQueryValueExA(key, "Opened", nullptr, &type, reinterpret_cast<BYTE*>(&opened), &size), ERROR_SUCCESS);
+    RegCloseKey(key);
+    EXPECT_EQ(opened, 1u);
+}
+
+TEST_F(Host, MissingExportsAndAWaitThatNeverEndsAreNamed)
+{
+    try {
+        void* document = nullptr;
+        host.exports.costEstimate.ErzeugeKostenschaetzung(&document);
+        ADD_FAILURE() << "the probe has no cost estimate";
+    } catch (const MissingExport& missing) {
+        EXPECT_EQ(missing.Name(), "ErzeugeKostenschaetzung");
+    }
+    EXPECT_TRUE(host.exports.setup.GetIniPath.Present());
+    EXPECT_EQ(std::string(host.exports.setup.GetIniPath()), environment.IniPath());
+
+    WindowRecord window = MakeWindow(0);
+    options.captureTabs = false;
+    options.waitLimit = 500;
+    DialogScript script;
+    script.WaitFor(999).Click(IDOK);
+    const ExportRun run = OpenWindow(window, script);
+    EXPECT_EQ(run.result, 0) << "the harness cancelled the dialog it did not wait for";
+    ASSERT_FALSE(run.errors.empty());
+    EXPECT_EQ(run.errors[0], "step 1 (wait for dialog 999): dialog 999 did not show within 500 ms");
+
+    DialogScript missingControl;
+    missingControl.WaitFor(kDialog).Click(4711).Click(IDCANCEL);
+    const ExportRun second = OpenWindow(window, missingControl);
+    ASSERT_FALSE(second.errors.empty());
+    EXPECT_EQ(second.errors[0], "step 2 (click 4711): dialog 137 has no control 4711");
+}
+
+TEST_F(Host, UnloadingTakesTheLibraryOutOfTheProcess)
+{
+    EXPECT_NE(GetModuleHandleA("HvDlg.dll"), nullptr);
+    EXPECT_TRUE(host.Unload());
+    EXPECT_EQ(GetModuleHandleA("HvDlg.dll"), nullptr);
+}
+
+TEST(HostLoad, AMissingLibraryNamesTheFoldersSearched)
+{
+    const OwnSettings settings;
+    HvDlgHost host("/nonexistent/hvdlg");
+    EXPECT_FALSE(host.Load());
+    const std::string program = std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
+    EXPECT_EQ(host.Error(), "the library HvDlg.dll does not load from " + program + " or /nonexistent/hvdlg");
+    EXPECT_THROW(host.exports.setup.GetIniPath(), MissingExport);
+
+    const std::vector<std::string> names = HvDlgExportNames();
+    EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+    EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end()) << "no export in two families";
+    for (const char* name : {"FensterPromptDialog", "SlapShowDialog", "vqICCompressorFree", "LoadStrID_n"})
+        EXPECT_TRUE(std::binary_search(names.begin(), names.end(), name)) << name;
+}
+
+// The defined functions with C names that a shared object exports.
+std::set<std::string> CExports(const std::string& path)
+{
+    std::istringstream lines(test_support::RunTool("nm -D --defined-only " + path));
+    std::set<std::string> names;
+    std::string address, type, name;
+    while (lines >> address >> type >> name)
+        if (type == "T" && name.rfind("_Z", 0) != 0 && name[0] != '_')
+            names.insert(name);
+    return names;
+}
+
+// The library's own C exports: the platform layer it carries exports C names too, as the program
+// that carries the same layer does.
+std::vector<std::string> OwnCExports(const std::string& folder)
+{
+    const std::set<std::string> platform = CExports("/proc/self/exe");
+    std::vector<std::string> own;
+    for (const std::string& name : CExports(folder + "/libHvDlg.so"))
+        if (!platform.count(name))
+            own.push_back(name);
+    return own;
+}
+
+TEST(HostExports, TheTablesHoldEveryCExportOfTheLibrary)
+{
+    EXPECT_EQ(OwnCExports(PROBE_FOLDER),
+              (std::vector<std::string>{"DachEditDialog", "DialogSetzeMassEinheit", "FensterPromptDialog", "GetIniPath",
+                                        "HalvoDlgSetStartOptions", "ProbeCallAfterEnd", "ProbeTimerTicks",
+                                        "SetGeschossInfo"}))
+        << "the probe's exports, read as the library's are";
+    if (HvDlgBuildFolder().empty())
+        GTEST_SKIP() << "HvDlg is not built yet";
+    EXPECT_EQ(OwnCExports(HvDlgBuildFolder()), HvDlgExportNames());
+}
+
+TEST(HostRecords, EveryKindIsMadeCopiedAndFreedByItsLibrary)
+{
+    const int32_t liveBefore = HvFitoutTest_LiveBlocks();
+    for (int32_t kind = 0; kind <= 6; ++kind) {
+        WindowRecord window = MakeWindow(kind);
+        ASSERT_TRUE(window) << "window kind " << kind;
+        FENSTERALLG* copy = nullptr;
+        ASSERT_TRUE(FensterKopiereHandle(window.get(), &copy));
+        FensterLoesche(&copy);
+    }
+    for (int32_t kind = 0; kind <= 18; ++kind) {
+        StairRecord stair = MakeStair(kind);
+        ASSERT_TRUE(stair) << "stair kind " << kind;
+        TREPPE* copy = nullptr;
+        ASSERT_TRUE(Treppen32CopyHandle(stair.get(), &copy));
+        Treppen32FreeHandle(copy);
+    }
+    EXPECT_EQ(HvFitoutTest_LiveBlocks(), liveBefore);
+    for (int32_t type = 1; type <= 14; ++type) {
+        RoofRecord roof = MakeRoof(type);
+        ASSERT_TRUE(roof) << "roof type " << type;
+        DACH_Struktur* copy = nullptr;
+        ASSERT_TRUE(Dach32CopyHandle(roof.get(), &copy));
+        EXPECT_EQ(copy->lDachTyp, type);
+        Dach32FreeHandle(&copy);
+    }
+    for (int32_t kind = 1; kind <= 8; ++kind) {
+        DormerRecord dormer = MakeDormer(kind);
+        ASSERT_TRUE(dormer.dormer) << "dormer kind " << kind;
+        EXPECT_EQ(dormer.dormer->lGaubenArt, kind);
+    }
+    EXPECT_FALSE(MakeDormer(9).dormer);
+
+    const PersonRecord client({"Dupont", "", "Lyon"});
+    EXPECT_STREQ(client.get()->entries[2], "Lyon");
+    EXPECT_EQ(client.get()->entries[3], nullptr);
+    const ProjectRecord project({"Maison", "", "", "Lot 4"}, 1, 2, 3);
+    EXPECT_STREQ(project.get()->entries[3], "Lot 4");
+    EXPECT_EQ(project.get()->value1780, 3);
+}
+
+using test_support::CommandRun;
+using test_support::RunCommand;
+
+// The runner as a person starts it, on the probe.
+CommandRun RunRunner(const std::string& arguments)
+{
+    return RunCommand(std::string(HVDLG_HOST_PROGRAM) + " --library " + PROBE_FOLDER + " " + arguments + " 2>&1");
+}
+
+std::string FileBytes(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// The runner's own process, started once per case: each case is a test of its own.
+using HvDlgRunner = Host;
+
+TEST_F(HvDlgRunner, EndsTheDialogAndWritesThePicturesRunExportWrites)
+{
+    // The same dialog through RunExport, ended as the runner ends it.
+    win::TemporaryFolder here;
+    WindowRecord window = MakeWindow(0);
+    options.prefix.clear();
+    options.folder = here.PosixPath();
+    options.endWith = IDOK;
+    const ExportRun run = OpenWindow(window, DialogScript());
+    ASSERT_EQ(run.result, 1) << (run.errors.empty() ? "" : run.errors.front());
+    host.Unload();
+
+    win::TemporaryFolder out;
+    const CommandRun ok = RunRunner("--ok --out " + out.PosixPath() + " --window 0");
+    EXPECT_EQ(ok.status, 0) << ok.output;
+    EXPECT_NE(ok.output.find("--window 0: result 1\n"), std::string::npos) << ok.output;
+    EXPECT_NE(ok.output.find("--window 0: record window catalogue 0 roof 0 kind 0 sill 0\n"), std::string::npos)
+        << ok.output;
+    for (const char* name : {"137.png", "137-tab1.png", "137-tab2.png"}) {
+        const std::string picture = FileBytes(out.Posix(name));
+        EXPECT_FALSE(picture.empty()) << name;
+        EXPECT_TRUE(picture == FileBytes(here.Posix(name))) << name << " differs from RunExport's";
+    }
+
+    const CommandRun cancel = RunRunner("--cancel --out " + out.PosixPath() + " --window 0");
+    EXPECT_EQ(cancel.status, 0) << cancel.output;
+    EXPECT_NE(cancel.output.find("--window 0: result 0\n"), std::string::npos) << cancel.output;
+
+    const CommandRun reported = RunRunner("--out " + out.PosixPath() + " --roof 2 --window 0");
+    EXPECT_EQ(reported.status, 0) << reported.output;
+    EXPECT_NE(reported.output.find("--roof 2: report: Aucun dialogue n'est enregistré pour ce type de toit.\n"
+                                   "--roof 2: result 0\n"),
+              std::string::npos)
+        << reported.output;
+    EXPECT_NE(reported.output.find("--window 0: result 1\n"), std::string::npos) << reported.output;
+
+    const CommandRun missing = RunRunner("--out " + out.PosixPath() + " --polygon --window 0");
+    EXPECT_EQ(missing.status, 1) << "the probe has no polygon export\n" << missing.output;
+    EXPECT_NE(missing.output.find("--polygon: error: the library has no export SlapShowDialog"), std::string::npos)
+        << missing.output;
+    EXPECT_NE(missing.output.find("--window 0: result 1"), std::string::npos) << "the next element still runs\n"
+                                                                            << missing.output;
+}
+
+TEST(HvDlgRunnerCommandLine, BadOptionsAndOutputFolders)
+{
+    win::TemporaryFolder folder;
+    std::ofstream(folder.Posix("file")) << "not a folder";
+    struct Case {
+        std::string arguments;
+        int status;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"--window 0 --fly", 64, "unknown option or element --fly"},
+        {"--window 9", 64, "unknown window kind '9' (0-6)"},
+        {"--catalogue-window round", 64, "unknown catalogue window kind 'round'"},
+        {"--stair", 64, "--stair needs a value"},
+        {"--ok", 64, "usage: hvdlg-host"},
+        {"--out " + folder.Posix("file/below") + " --window 0", 73, "cannot make"},
+    };
+    for (const Case& c : cases) {
+        const CommandRun ran = RunRunner(c.arguments);
+        EXPECT_EQ(ran.status, c.status) << c.arguments << "\n" << ran.output;
+        EXPECT_NE(ran.output.find(c.says), std::string::npos) << c.arguments << "\n" << ran.output;
+    }
+}
+
+}  // namespace
+}  // namespace hvdlg_host
