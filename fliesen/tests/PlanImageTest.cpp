@@ -57,6 +57,18 @@ protected:
         WriteTileRecord(record, bytes.data());
         ASSERT_EQ(fwAddFliesenMetaData(bytes.data(), static_cast<int32_t>(bytes.size()), id, 1, "Fliese grün"), 1);
     }
+    // Element 7, a wall with one tiled area of a cut piece and a guide line, saved as good.hfp and
+    // taken into the plan image: what the tests of damaged plans start from.
+    void SaveSmallPlan()
+    {
+        AddArticle();
+        StartElement(7, kWall, 0, 0, 4, 2.5f);
+        CBereich* tiled = AddTiledArea(1, 0.5f, 2, 1.5f);
+        tiled->pieces = {{{1, 0.5f}, {2, 0.5f}, {2, 1.5f}}};
+        AddGuideLine(0, 4, 1);
+        ASSERT_EQ(fwSaveFliesenplan(folder.Windows("good.hfp").c_str()), 1);
+        ASSERT_EQ(UpdateFP(1), 1);
+    }
     // A movable tiled area over the rectangle, laid with the first article of the tile list.
     CBereich* AddTiledArea(float x1, float y1, float x2, float y2)
     {
@@ -400,13 +412,7 @@ TEST_F(PlanTest, LoadingClearsTheHostObjectSlot)
 // refused with 0, and the current image and the element's areas stay as they were.
 TEST_F(PlanTest, PlansThatDoNotFitTheirBytesAreRefusedAndChangeNothing)
 {
-    AddArticle();
-    StartElement(7, kWall, 0, 0, 4, 2.5f);
-    CBereich* tiled = AddTiledArea(1, 0.5f, 2, 1.5f);
-    tiled->pieces = {{{1, 0.5f}, {2, 0.5f}, {2, 1.5f}}};
-    AddGuideLine(0, 4, 1);
-    ASSERT_EQ(fwSaveFliesenplan(folder.Windows("good.hfp").c_str()), 1);
-    ASSERT_EQ(UpdateFP(1), 1);
+    ASSERT_NO_FATAL_FAILURE(SaveSmallPlan());
     const std::string good = test_support::ReadWholeFile(folder.Posix("good.hfp"));
     const std::vector<uint8_t> current = Engine().planImage;
     const size_t areaCount = TiledAreas().size();
@@ -481,13 +487,7 @@ TEST_F(PlanTest, PlansThatDoNotFitTheirBytesAreRefusedAndChangeNothing)
 // reach the drawing of the open tile window. Each is refused with its reason and changes nothing.
 TEST_F(PlanTest, ValuesTheEngineCannotDrawAreRefusedWithTheirReason)
 {
-    AddArticle();
-    StartElement(7, kWall, 0, 0, 4, 2.5f);
-    CBereich* tiled = AddTiledArea(1, 0.5f, 2, 1.5f);
-    tiled->pieces = {{{1, 0.5f}, {2, 0.5f}, {2, 1.5f}}};
-    AddGuideLine(0, 4, 1);
-    ASSERT_EQ(fwSaveFliesenplan(folder.Windows("good.hfp").c_str()), 1);
-    ASSERT_EQ(UpdateFP(1), 1);
+    ASSERT_NO_FATAL_FAILURE(SaveSmallPlan());
     const std::string good = test_support::ReadWholeFile(folder.Posix("good.hfp"));
     const std::vector<uint8_t> current = Engine().planImage;
     const size_t areaCount = TiledAreas().size();

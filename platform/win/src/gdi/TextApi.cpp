@@ -588,6 +588,18 @@ int64_t LayOutTabbed(FontFace& face, std::string_view text, const TabStops& tabs
     }
 }
 
+// The context of a call on `count` characters of `text`: none for a handle that is no context, and
+// none with ERROR_INVALID_PARAMETER when the text cannot hold the count.
+std::shared_ptr<DeviceContext> ContextForText(HDC dc, LPCSTR text, int count)
+{
+    auto context = FindDeviceContext(dc);
+    if (context && (count < 0 || (!text && count > 0))) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    return context;
+}
+
 DWORD DimensionsWord(int64_t width, int height)
 {
     return static_cast<DWORD>(MAKELONG(static_cast<WORD>(std::clamp<int64_t>(width, 0, 0xFFFF)), static_cast<WORD>(height)));
@@ -597,12 +609,9 @@ DWORD DimensionsWord(int64_t width, int height)
 
 DWORD GetTabbedTextExtentA(HDC dc, LPCSTR text, int count, int stopCount, const INT* stops)
 {
-    auto context = FindDeviceContext(dc);
-    if (!context || count < 0 || (!text && count > 0)) {
-        if (context)
-            SetLastError(ERROR_INVALID_PARAMETER);
+    auto context = ContextForText(dc, text, count);
+    if (!context)
         return 0;
-    }
     if (count == 0)
         return 0;
     FontFace& face = FaceOf(*context);
@@ -613,12 +622,9 @@ DWORD GetTabbedTextExtentA(HDC dc, LPCSTR text, int count, int stopCount, const 
 
 LONG TabbedTextOutA(HDC dc, int x, int y, LPCSTR text, int count, int stopCount, const INT* stops, int tabOrigin)
 {
-    auto context = FindDeviceContext(dc);
-    if (!context || count < 0 || (!text && count > 0)) {
-        if (context)
-            SetLastError(ERROR_INVALID_PARAMETER);
+    auto context = ContextForText(dc, text, count);
+    if (!context)
         return 0;
-    }
     if (count == 0)
         return 0;
     // With TA_UPDATECP the text starts at the current position and moves it to its end; the
@@ -659,12 +665,11 @@ LONG TabbedTextOutA(HDC dc, int x, int y, LPCSTR text, int count, int stopCount,
 
 BOOL GetTextExtentPoint32A(HDC dc, LPCSTR text, int count, LPSIZE size)
 {
-    auto context = FindDeviceContext(dc);
-    if (!context || !size || count < 0 || (!text && count > 0)) {
-        if (context)
-            SetLastError(ERROR_INVALID_PARAMETER);
+    auto context = ContextForText(dc, text, count);
+    if (context && !size)
+        SetLastError(ERROR_INVALID_PARAMETER);
+    if (!context || !size)
         return FALSE;
-    }
     FontFace& face = FaceOf(*context);
     const std::u32string chars = text ? Decode(text, static_cast<size_t>(count)) : std::u32string();
     const int64_t width = Sum(Advances(face, chars, nullptr));
