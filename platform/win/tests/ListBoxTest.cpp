@@ -288,7 +288,7 @@ TEST_F(DirectoryListing, LbDirListsWhatTheAttributesAskFor)
     struct Case {
         const char* what;
         UINT attributes;
-        std::string spec;
+        std::string fileSpec;
         std::vector<std::string> items;
     };
     const Case cases[] = {
@@ -307,7 +307,7 @@ TEST_F(DirectoryListing, LbDirListsWhatTheAttributesAskFor)
     };
     for (const Case& c : cases) {
         SendMessageA(list, LB_RESETCONTENT, 0, 0);
-        const LRESULT last = SendMessageA(list, LB_DIR, c.attributes, reinterpret_cast<LPARAM>(c.spec.c_str()));
+        const LRESULT last = SendMessageA(list, LB_DIR, c.attributes, reinterpret_cast<LPARAM>(c.fileSpec.c_str()));
         EXPECT_EQ(Items(list), c.items) << c.what;
         EXPECT_EQ(last, c.items.empty() ? LB_ERR : static_cast<LRESULT>(c.items.size()) - 1) << c.what;
     }
@@ -329,10 +329,10 @@ TEST_F(DirectoryListing, DlgDirListFillsTheListShowsTheFolderAndKeepsThePattern)
     HWND list = GetDlgItem(dialog, kListId);
     struct Case {
         const char* what;
-        std::string spec;
+        std::string fileSpec;
         UINT attributes;
         int answer;
-        std::string specAfter;
+        std::string fileSpecAfter;
         std::vector<std::string> items;
     };
     const Case cases[] = {
@@ -345,10 +345,10 @@ TEST_F(DirectoryListing, DlgDirListFillsTheListShowsTheFolderAndKeepsThePattern)
     };
     for (const Case& c : cases) {
         SendMessageA(list, LB_RESETCONTENT, 0, 0);
-        char spec[1024];
-        std::snprintf(spec, sizeof spec, "%s", c.spec.c_str());
-        EXPECT_EQ(DlgDirListA(dialog, spec, kListId, kListId + 1, c.attributes), c.answer) << c.what;
-        EXPECT_EQ(std::string(spec), c.specAfter) << c.what;
+        char fileSpec[1024];
+        std::snprintf(fileSpec, sizeof fileSpec, "%s", c.fileSpec.c_str());
+        EXPECT_EQ(DlgDirListA(dialog, fileSpec, kListId, kListId + 1, c.attributes), c.answer) << c.what;
+        EXPECT_EQ(std::string(fileSpec), c.fileSpecAfter) << c.what;
         EXPECT_EQ(Items(list), c.items) << c.what;
         if (c.answer) {
             char shown[1024] = "";
@@ -362,7 +362,7 @@ TEST_F(DirectoryListing, DlgDirListFillsTheListShowsTheFolderAndKeepsThePattern)
         }
     }
     char tiny[1] = "";
-    EXPECT_EQ(DlgDirListA(dialog, tiny, kListId, 0, DDL_READWRITE), TRUE) << "an empty spec lists \"*\"";
+    EXPECT_EQ(DlgDirListA(dialog, tiny, kListId, 0, DDL_READWRITE), TRUE) << "an empty file pattern lists \"*\"";
     EXPECT_EQ(tiny[0], '\0') << "nothing written past a one-byte buffer";
     DestroyWindow(dialog);
 }
