@@ -10,6 +10,7 @@
 
 #include "com/CComModule.h"
 #include "com/ComObject.h"
+#include "hvshlext/InfoTips.h"
 #include "shell/PersistFile.h"
 #include "shell/ShellExtensions.h"
 #include "win/WinText.h"
@@ -103,8 +104,15 @@ public:
 template <const CLSID& Class>
 class TipHandler : public FileHandler<Class, IQueryInfo> {
 public:
-    HRESULT GetInfoTip(DWORD, LPWSTR*) override { return E_NOTIMPL; }
-    HRESULT GetInfoFlags(DWORD*) override { return E_NOTIMPL; }
+    // The flags are not used: every tip is the same text.
+    HRESULT GetInfoTip(DWORD, LPWSTR* tip) override { return hvshlext::GetInfoTip(Class, this->BoundPath(), tip); }
+    HRESULT GetInfoFlags(DWORD* flags) override
+    {
+        if (!flags)
+            return E_INVALIDARG;
+        *flags = 0;
+        return S_OK;
+    }
 };
 
 class PropSheetHandler : public com::ComObject<IShellExtInit, IShellPropSheetExt> {
