@@ -6,16 +6,14 @@
 #include <cstring>
 #include <iterator>
 
-#include "com/CComModule.h"
+#include "hvshlext/HvShlExtServer.h"
 #include "win/WinResource.h"
-
-HINSTANCE HvShlExtResourceInstance() { return com::ModuleOf(reinterpret_cast<const void*>(&HvShlExtResourceInstance)); }
 
 std::string HvShlExtLoadString(UINT id, size_t maxCharacters)
 {
     // UTF-8 takes up to four bytes a character; LoadStringA cuts between characters.
     std::string text(maxCharacters * 4 + 1, '\0');
-    const int length = LoadStringA(HvShlExtResourceInstance(), id, text.data(), static_cast<int>(text.size()));
+    const int length = LoadStringA(hvshlext::ResourceModule(), id, text.data(), static_cast<int>(text.size()));
     text.resize(length > 0 ? static_cast<size_t>(length) : 0);
     // Count characters, not bytes: keep the first maxCharacters of them.
     size_t characters = 0;

@@ -22,9 +22,6 @@ constexpr UINT kHvStringArchitect = 139;    // "Maître d'oeuvre"
 constexpr UINT kHvStringClient = 140;       // "Maître d'ouvrage"
 constexpr UINT kHvStringSize = 142;         // "Taille"
 
-// The module whose resources the handlers use: the one their code was linked into.
-HINSTANCE HvShlExtResourceInstance();
-
 // String `id` of the module, at most `maxCharacters` characters (whole UTF-8 characters); empty
 // when there is none.
 std::string HvShlExtLoadString(UINT id, size_t maxCharacters = 255);
