@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <sstream>
 #include <string>
 
+#include "com/Unknown.h"
 #include "shell_host/ShellHost.h"
 #include "testsupport/WholeFile.h"
 #include "win/TemporaryFolder.h"
