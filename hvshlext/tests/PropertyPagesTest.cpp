@@ -135,7 +135,7 @@ private:
     HMODULE m_viewer = nullptr;
 };
 
-shell_fixtures::ObjectContent Chair(int thumbnailWidth = 64, int thumbnailHeight = 48)
+shell_fixtures::ObjectContent ChairWithThumbnail(int thumbnailWidth = 64, int thumbnailHeight = 48)
 {
     shell_fixtures::ObjectContent chair;
     chair.name = "Chaise";
@@ -202,7 +202,7 @@ TEST_F(PropertyPages, ShellHostShowsEachFamilysPageAndReleasesEverything)
     shell_fixtures::ProjectContent scene;
     scene.scene = true;
     scene.text = "Salon";
-    const std::string paths[] = {Write("chair.lmo", shell_fixtures::ObjectFile(Chair())),
+    const std::string paths[] = {Write("chair.lmo", shell_fixtures::ObjectFile(ChairWithThumbnail())),
                                  Write("house.hvp", shell_fixtures::ProjectFile(house)),
                                  Write("salon.wds", shell_fixtures::ProjectFile(scene))};
     for (const std::string& path : paths) {
@@ -218,7 +218,7 @@ TEST_F(PropertyPages, ShellHostShowsEachFamilysPageAndReleasesEverything)
 TEST_F(PropertyPages, ObjectPageDrivesTheViewerAndShowsTheObject)
 {
     InstallViewer();
-    const std::string path = Write("chair.hvo", shell_fixtures::ObjectFile(Chair()));
+    const std::string path = Write("chair.hvo", shell_fixtures::ObjectFile(ChairWithThumbnail()));
     Open(path);
     char colour[16];
     std::snprintf(colour, sizeof colour, "#%06X", static_cast<unsigned>(GetSysColor(COLOR_BTNFACE)));
@@ -240,7 +240,7 @@ TEST_F(PropertyPages, ObjectPageDrivesTheViewerAndShowsTheObject)
 TEST_F(PropertyPages, ObjectPageAsksForTheDefaultViewWhenTheFileDidNotShow)
 {
     InstallViewer(VARIANT_FALSE);
-    const std::string path = Write("chair.hvo", shell_fixtures::ObjectFile(Chair(65, 20)));
+    const std::string path = Write("chair.hvo", shell_fixtures::ObjectFile(ChairWithThumbnail(65, 20)));
     Open(path);
     const std::string log = ViewerLog();
     EXPECT_NE(log.find("\n28 false\n77 25.0\n"), std::string::npos) << log;
@@ -251,7 +251,7 @@ TEST_F(PropertyPages, ObjectPageAsksForTheDefaultViewWhenTheFileDidNotShow)
 
 TEST_F(PropertyPages, ObjectPageWithoutViewerKeepsTheFrame)
 {
-    Open(Write("chair.hvo", shell_fixtures::ObjectFile(Chair())));
+    Open(Write("chair.hvo", shell_fixtures::ObjectFile(ChairWithThumbnail())));
     EXPECT_TRUE(IsWindowVisible(Control(220)));
     EXPECT_EQ(FindWindowExA(page, nullptr, "AtlAxWin", nullptr), nullptr);
     EXPECT_EQ(Text(202), "Chaise");
@@ -260,7 +260,7 @@ TEST_F(PropertyPages, ObjectPageWithoutViewerKeepsTheFrame)
 
 TEST_F(PropertyPages, TickingAndUntickingTheBoxWritesNothing)
 {
-    Open(Write("chair.hvo", shell_fixtures::ObjectFile(Chair())));
+    Open(Write("chair.hvo", shell_fixtures::ObjectFile(ChairWithThumbnail())));
     EXPECT_EQ(driver.Inspect(Control(204)).check, BST_CHECKED);
     EXPECT_FALSE(ApplyEnabled());
     driver.Click(Control(204));
