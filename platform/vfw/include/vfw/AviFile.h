@@ -8,8 +8,9 @@
 //
 // The writer makes new RIFF AVI 1.0 files with video streams of uncompressed BI_RGB frames (8
 // bits with a palette, 16, 24 or 32 bits), indexed by idx1. The file appears, whole, when the last
-// handle on it is released; until then an earlier file of the name stays as it was. Existing films
-// are not edited.
+// handle on it is released; until then an earlier file of the name stays as it was, and so it does
+// when the film has no stream, a stream without a format, or lost a frame to a failed write.
+// Existing films are not edited.
 #pragma once
 
 #include "win/WinTypes.h"
@@ -129,7 +130,7 @@ HRESULT AVIFileOpenA(PAVIFILE* file, LPCSTR fileName, UINT mode, const void* han
 HRESULT AVIFileInfoA(PAVIFILE file, AVIFILEINFOA* info, LONG size);
 // A new stream of a film opened with OF_CREATE, described by `info` (fccType streamtypeVIDEO,
 // dwRate / dwScale frames a second, both nonzero; dwStart, dwLength and the sizes are the
-// writer's own). The film holds at most 100 streams.
+// writer's own). The film holds at most 10 streams.
 HRESULT AVIFileCreateStreamA(PAVIFILE file, PAVISTREAM* stream, const AVISTREAMINFOA* info);
 // The index-th stream of the type (0: of any type). The stream keeps the file's data alive.
 HRESULT AVIFileGetStream(PAVIFILE file, PAVISTREAM* stream, FOURCC type, LONG index);
@@ -145,7 +146,8 @@ HRESULT AVIStreamSetFormat(PAVISTREAM stream, LONG position, const void* format,
 // Appends one frame at `start`, which must be the stream's length (frames written so far):
 // `samples` 1, `buffer` holding at least the format's image bytes (AVIERR_BADSIZE otherwise),
 // all `bufferSize` bytes stored as the frame's chunk. flags: AVIIF_KEYFRAME or 0. The counts
-// written go to the optional last two arguments.
+// written go to the optional last two arguments. AVIERR_FILEWRITE when the frame cannot be stored
+// (the film is then lost, and later writes fail too) or would take the file past 4 GiB.
 HRESULT AVIStreamWrite(PAVISTREAM stream, LONG start, LONG samples, const void* buffer, LONG bufferSize,
                        DWORD flags, LONG* samplesWritten, LONG* bytesWritten);
 // A stream that compresses what is written to `source` (a stream being written) as `options`
