@@ -213,7 +213,9 @@ AVIFILEINFOA AviFilmWriter::Info() const
     for (const Stream& stream : m_streams) {
         info.dwSuggestedBufferSize = std::max(info.dwSuggestedBufferSize, stream.largestChunk);
         const uint64_t rate = stream.info.dwRate, scale = stream.info.dwScale;
-        bytesPerSecond += (uint64_t{stream.largestChunk} * rate + scale - 1) / scale;
+        // Below 2^62 before the division (a chunk is below 2^32 bytes, the rate too), and each term
+        // is clamped, so the sum cannot wrap.
+        bytesPerSecond += ClampTo32((uint64_t{stream.largestChunk} * rate + scale - 1) / scale);
     }
     info.dwMaxBytesPerSec = ClampTo32(bytesPerSecond);
     if (!m_streams.empty()) {
