@@ -2,7 +2,7 @@
 //
 // The twelve file handlers (thumbnail, icon and tip handlers of each file family, and the folder
 // thumbnail handler) are bound to one file through IPersistFile; the three property-sheet
-// handlers through IShellExtInit. The services themselves answer E_NOTIMPL for now.
+// handlers through IShellExtInit. The tip and property-sheet services answer E_NOTIMPL for now.
 #pragma once
 
 #include <span>
