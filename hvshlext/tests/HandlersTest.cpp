@@ -287,7 +287,18 @@ TEST_F(ShellHandlers, GetLocationNamesTheFileAndAnswersAsynchronousRequestsWithP
     EXPECT_EQ(image->GetLocation(nullptr, MAX_PATH, &priority, &size, 32, &flags), E_INVALIDARG);
     EXPECT_EQ(image->GetLocation(location, MAX_PATH, nullptr, &size, 32, &flags), E_INVALIDARG);
     EXPECT_EQ(image->GetLocation(location, MAX_PATH, &priority, &size, 32, nullptr), E_INVALIDARG);
+    EXPECT_EQ(image->GetLocation(location, MAX_PATH, &priority, nullptr, 32, &flags), E_INVALIDARG);
     EXPECT_EQ(image->Extract(nullptr), E_INVALIDARG);
+
+    // Extracting again reads the file afresh, at the size last asked.
+    for (int round = 0; round < 2; ++round) {
+        HBITMAP bitmap = nullptr;
+        ASSERT_EQ(image->Extract(&bitmap), S_OK);
+        const Pixels pixels = PixelsOf(bitmap);
+        EXPECT_EQ(pixels.width, 64);
+        EXPECT_EQ(PixelAt(pixels, 63, 63), Rgb(0, 0, 255));
+        DeleteObject(bitmap);
+    }
 
     // A buffer too short for the name is left as it was beyond its end, and the call fails.
     char16_t shortBuffer[8];
