@@ -2,7 +2,7 @@
 //
 // The twelve file handlers (thumbnail, icon and tip handlers of each file family, and the folder
 // thumbnail handler) are bound to one file through IPersistFile; the three property-sheet
-// handlers through IShellExtInit. The tip and property-sheet services answer E_NOTIMPL for now.
+// handlers through IShellExtInit, and each of them is also its page (CShellPropSheetPage).
 #pragma once
 
 #include <span>
@@ -10,8 +10,12 @@
 
 #include "com/CComModule.h"
 #include "com/ComObject.h"
+#include "hvshlext/HvoPropSheet.h"
+#include "hvshlext/HvpPropSheet.h"
 #include "hvshlext/IconExtractor.h"
+#include "hvshlext/InfoTips.h"
 #include "hvshlext/ThumbnailExtractor.h"
+#include "hvshlext/WdsPropSheet.h"
 #include "shell/PersistFile.h"
 #include "shell/ShellExtensions.h"
 #include "win/WinText.h"
@@ -121,15 +125,15 @@ private:
 template <const CLSID& Class>
 class TipHandler : public FileHandler<Class, IQueryInfo> {
 public:
-    HRESULT GetInfoTip(DWORD, LPWSTR*) override { return E_NOTIMPL; }
-    HRESULT GetInfoFlags(DWORD*) override { return E_NOTIMPL; }
-};
-
-class PropSheetHandler : public com::ComObject<IShellExtInit, IShellPropSheetExt> {
-public:
-    HRESULT Initialize(PCIDLIST_ABSOLUTE, IDataObject*, HKEY) override { return E_NOTIMPL; }
-    HRESULT AddPages(LPFNADDPROPSHEETPAGE, LPARAM) override { return E_NOTIMPL; }
-    HRESULT ReplacePage(UINT, LPFNADDPROPSHEETPAGE, LPARAM) override { return E_NOTIMPL; }
+    // The flags are not used: every tip is the same text.
+    HRESULT GetInfoTip(DWORD, LPWSTR* tip) override { return hvshlext::GetInfoTip(Class, this->BoundPath(), tip); }
+    HRESULT GetInfoFlags(DWORD* flags) override
+    {
+        if (!flags)
+            return E_INVALIDARG;
+        *flags = 0;
+        return S_OK;
+    }
 };
 
 }  // namespace hvshlext
@@ -137,11 +141,9 @@ public:
 class HvoImage final : public hvshlext::ImageHandler<CLSID_HvoImage> {};
 class HvoIcon final : public hvshlext::IconHandler<CLSID_HvoIcon> {};
 class HvoNameTip final : public hvshlext::TipHandler<CLSID_HvoNameTip> {};
-class HvoPropSheet final : public hvshlext::PropSheetHandler {};
 class HvpImage final : public hvshlext::ImageHandler<CLSID_HvpImage> {};
 class HvpIcon final : public hvshlext::IconHandler<CLSID_HvpIcon> {};
 class HvpNameTip final : public hvshlext::TipHandler<CLSID_HvpNameTip> {};
-class HvpPropSheet final : public hvshlext::PropSheetHandler {};
 class DirImage final : public hvshlext::ImageHandler<CLSID_DirImage> {};
 class DirIcon final : public hvshlext::IconHandler<CLSID_DirIcon> {};
 class DirNameTip final : public hvshlext::TipHandler<CLSID_DirNameTip> {};
@@ -149,7 +151,6 @@ class FolderImage final : public hvshlext::ImageHandler<CLSID_FolderImage> {};
 class WdsImage final : public hvshlext::ImageHandler<CLSID_WdsImage> {};
 class WdsIcon final : public hvshlext::IconHandler<CLSID_WdsIcon> {};
 class WdsNameTip final : public hvshlext::TipHandler<CLSID_WdsNameTip> {};
-class WdsPropSheet final : public hvshlext::PropSheetHandler {};
 
 // The class table of the module, in the order of the type library.
 std::span<const ComClassEntry> HvShlExtClassTable();

@@ -91,11 +91,4 @@ TEST(HandlerClasses, FileBindingFollowsLoadAndSave)
     EXPECT_EQ(folder->BoundPath(), longest);
 }
 
-TEST(HandlerClasses, ServicesAreNotImplementedYet)
-{
-    CComPtr<IShellExtInit> init;
-    ASSERT_EQ(Create<WdsPropSheet>()->QueryInterface(&init), S_OK);
-    EXPECT_EQ(init->Initialize(nullptr, nullptr, nullptr), E_NOTIMPL);
-}
-
 }  // namespace
