@@ -12,8 +12,11 @@ namespace {
 constexpr int kStateBit8 = 1 << 8;
 constexpr GLushort kDottedStipple = 0x5555;
 
+// An empty rectangle draws nothing, as in 2D, so that no dot is left where a band starts.
 void LineLoop(const CtvRect& r)
 {
+    if (r.IsEmpty())
+        return;
     glBegin(GL_LINE_LOOP);
     glVertex2i(r.left, r.top);
     glVertex2i(r.left, r.bottom);

@@ -11,6 +11,7 @@
 #include "framework/CtvToolEvent.h"
 #include "framework/tests/RecordingTool.h"
 
+namespace controller_test {
 namespace {
 
 using framework_test::RecordingTool;
@@ -251,3 +252,4 @@ TEST_F(ToolController, ActivatingTheActiveToolsSelectsAndDeselectsThem)
 }
 
 }  // namespace
+}  // namespace controller_test
