@@ -2,11 +2,8 @@
 
 #include "CtvWidget.h"
 
-CtvWidgetServer::CtvWidgetServer() = default;
-
-CtvWidgetServer::~CtvWidgetServer()
+void CtvWidgetServer::UnbindAll()
 {
-    SetDataServer(nullptr);
     std::set<CtvWidget*> bound;
     for (const auto& [id, widgets] : m_widgetsById)
         bound.insert(widgets.begin(), widgets.end());
@@ -87,7 +84,7 @@ void CtvWidgetServer::AskDataServer(CtvDataControl& control)
         control.SetUndefined(true);
 }
 
-void CtvWidgetServer::Refresh(int id, int flags)
+void CtvWidgetServer::RefreshId(int id, int flags)
 {
     if (id < 0)
         return;  // the id of unbound widgets
@@ -194,7 +191,7 @@ void CtvWidgetServer::RefreshWidget(CtvWidget* widget, int flags)
     PopControl();
 }
 
-void CtvWidgetServer::RefreshGroup(int groupId, int flags)
+void CtvWidgetServer::RefreshGroupWidgets(int groupId, int flags)
 {
     m_modified = false;
     auto locks = m_locks.find(groupId);

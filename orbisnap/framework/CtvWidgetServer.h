@@ -20,11 +20,18 @@ class CtvWidget;
 // again.
 class CtvWidgetServer {
 public:
-    CtvWidgetServer();
+    // The virtual operations are defined in this header, so that the class has no key function:
+    // the core, whose calls through a widget server are checked against its type, then finds the
+    // type's information without linking the framework.
+    CtvWidgetServer() = default;
     CtvWidgetServer(const CtvWidgetServer&) = delete;
     CtvWidgetServer& operator=(const CtvWidgetServer&) = delete;
     // Detaches the data server and unbinds every widget.
-    virtual ~CtvWidgetServer();
+    virtual ~CtvWidgetServer()
+    {
+        SetDataServer(nullptr);
+        UnbindAll();
+    }
 
     // Makes this server the data server's owner; null detaches. A data server attached before is
     // detached from this one. Inline, as the core's data server detaches itself through it.
@@ -52,11 +59,11 @@ public:
     // operations (it links no framework library).
     // The widgets of an id: flag 2 refreshes their lists, any other flag their data. Nothing for a
     // negative id, which unbound widgets share.
-    virtual void Refresh(int id, int flags);
+    virtual void Refresh(int id, int flags) { RefreshId(id, flags); }
     void RefreshWidget(CtvWidget* widget, int flags);
     // Clears modified, has the kernel begin the group unless its begin lock holds, then refreshes
     // every widget of the group.
-    virtual void RefreshGroup(int groupId, int flags);
+    virtual void RefreshGroup(int groupId, int flags) { RefreshGroupWidgets(groupId, flags); }
 
     // Sets modified, then hands the current control to the data server's set-value operation.
     void CommitCurrentControl();
@@ -95,6 +102,9 @@ private:
         int begin = 0;
     };
 
+    void UnbindAll();
+    void RefreshId(int id, int flags);
+    void RefreshGroupWidgets(int groupId, int flags);
     void RefreshData(int id, int flags);
     void RefreshLists(int id);
     // The data server's value for the current control, or undefined without one.
