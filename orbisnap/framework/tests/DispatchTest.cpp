@@ -51,6 +51,16 @@ public:
     {
         return CreateEx(0, nullptr, "", WS_POPUP | WS_VISIBLE, 0, 0, width, height, nullptr, nullptr) != FALSE;
     }
+    bool OpenChild(CWnd& parent, int x, int y, int width, int height)
+    {
+        return CreateEx(0, nullptr, "", WS_CHILD | WS_VISIBLE, x, y, width, height, parent, nullptr) != FALSE;
+    }
+    int inset = 0;
+    std::vector<std::string> focus;
+    int GetInset() override { return inset; }
+    void OnGotFocus(CtvPane* previous) override { focus.push_back(previous ? "got from pane" : "got"); }
+    void OnLostFocus(CtvPane* next) override { focus.push_back(next ? "lost to pane" : "lost"); }
+    void OnChildGotFocus(CtvPane*) override { focus.push_back("child got"); }
     CtvTool* GetTool() override { return tool; }
     bool AlwaysDeliverButtonUp() override { return alwaysDeliverButtonUp; }
     void OnRectTracked(const CtvRect& rect, CtvToolEvent&) override { tracked.push_back(rect); }
@@ -295,6 +305,46 @@ TEST_F(Dispatch, CursorIdsPickTheProgramsCursorsOrTheSystems)
     }
 }
 
+TEST_F(Dispatch, FocusMovingBetweenPanesTellsBothAndTheParent)
+{
+    TestWindow first, second;
+    first.tool = second.tool = &tool;
+    ASSERT_TRUE(first.OpenChild(window, 0, 0, 50, 50));
+    ASSERT_TRUE(second.OpenChild(window, 60, 0, 50, 50));
+    first.SetFocus();
+    window.focus.clear();
+    second.SetFocus();
+    EXPECT_EQ(first.focus, (std::vector<std::string>{"got from pane", "lost to pane"})) << "the top window had it";
+    EXPECT_EQ(second.focus, std::vector<std::string>{"got from pane"});
+    EXPECT_EQ(window.focus, std::vector<std::string>{"child got"});
+    EXPECT_EQ(second.GetParentPane(), static_cast<CtvPane*>(&window));
+
+    // A pane that does not accept the focus does not take it on a press.
+    second.SetFocusable(false);
+    driver.Click(first, POINT{5, 5});
+    driver.Click(second, POINT{5, 5});
+    EXPECT_EQ(::GetFocus(), first.m_hWnd);
+}
+
+TEST_F(Dispatch, MovingAPaneKeepsItsPositionApartFromItsInset)
+{
+    TestWindow child;
+    child.tool = &tool;
+    child.inset = 2;
+    ASSERT_TRUE(child.OpenChild(window, 10, 10, 40, 30));
+    child.MoveTo(30, 20, false);
+    EXPECT_EQ(child.GetPosition().x, 30);
+    EXPECT_EQ(child.GetPosition().y, 20);
+    CtvRect inParent;
+    child.GetRectInParent(inParent);
+    EXPECT_EQ(inParent.left, 32) << "the window stands at the position plus the inset";
+    EXPECT_EQ(inParent.Width(), 40);
+    child.SetWindowRect(CtvRect(0, 0, 20, 10), false);
+    child.GetRectInParent(inParent);
+    EXPECT_EQ(inParent.left, 2);
+    EXPECT_EQ(inParent.Height(), 10);
+}
+
 class ContextMenu : public Dispatch {
 protected:
     void SetUp() override
@@ -334,9 +384,9 @@ TEST_F(ContextMenu, TheToolsMenuShowsTheMessageTextsAndItsChoiceGoesToTheOwner)
 // A grey field with a blue block; the band of the controller's rubber-band tool over it.
 TEST_F(Dispatch, ARubberBandIsDrawnOverTheWindowAndLeavesNoTrace)
 {
-    auto* band = new CtvToolRectTracker;
-    controller.AddMatchTool(band);
+    controller.AddMatchTool(new CtvToolRectTracker);
     window.tool = &controller;
+    EXPECT_EQ(window.GetToolController(), &controller);
     window.paint = [&](Ctv2DDraw& draw) {
         CtvTool* overlay = controller.GetPaintTool(&window);
         if (!overlay || overlay->DrawsOverContent()) {
