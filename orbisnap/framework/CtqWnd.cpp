@@ -58,8 +58,16 @@ LRESULT CtqWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 BOOL CtqWnd::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo)
 {
-    if (!handlerInfo && RouteCommand(static_cast<int>(id), code, extra))
+    if (handlerInfo) {
+        // Only asked whether someone carries the command out: a mapped command is carried out here.
+        if (code == CN_COMMAND && IsMapped(static_cast<int>(id))) {
+            handlerInfo->pTarget = this;
+            handlerInfo->pmf = nullptr;
+            return TRUE;
+        }
+    } else if (RouteCommand(static_cast<int>(id), code, extra)) {
         return TRUE;
+    }
     return CWnd::OnCmdMsg(id, code, extra, handlerInfo);
 }
 

@@ -7,14 +7,19 @@
 #include <string>
 #include <vector>
 
+#include "core/CtvDataControl.h"
+#include "core/CtvDataServer.h"
+#include "core/CtvDataServerPart.h"
 #include "core/CtvMessageServer.h"
 #include "framework/CtkTranslateMenu.h"
 #include "framework/CtqWnd.h"
 #include "framework/Ctq2DDraw.h"
 #include "framework/CtvToolController.h"
 #include "framework/CtvToolRectTracker.h"
+#include "framework/CtvWidgetServer.h"
 #include "framework/tests/RecordingTool.h"
 #include "framework/tests/resources/resource.h"
+#include "mfc/CCmdUI.h"
 #include "mfc/CPaintDC.h"
 #include "testsupport/OutputFolder.h"
 #include "win/PngWriter.h"
@@ -343,6 +348,51 @@ TEST_F(Dispatch, MovingAPaneKeepsItsPositionApartFromItsInset)
     child.GetRectInParent(inParent);
     EXPECT_EQ(inParent.left, 2);
     EXPECT_EQ(inParent.Height(), 10);
+}
+
+// A kernel with one command, enabled, that counts its runs.
+class CommandPart : public CtvDataServerPart {
+public:
+    static constexpr int kCommand = 700;
+    void DeclareIds() override { RegisterCommand(kCommand); }
+    void Execute(CtvDataControl*) override { ++runs; }
+    void UpdateCommand(CtvDataControl* c) override { c->SetEnabled(enabled); }
+    int runs = 0;
+    bool enabled = true;
+};
+
+TEST_F(Dispatch, MappedCommandsAndTheirUpdatesReachTheKernelBeforeTheMessageMap)
+{
+    CommandPart part;
+    CtvDataServer kernel;
+    kernel.AttachPart(&part);
+    CtvWidgetServer widgets;
+    widgets.SetDataServer(&kernel);
+    widgets.ResetWidget(&window);
+    window.MapCommand(ID_ZOOM_IN, CommandPart::kCommand, false, 0);
+
+    window.SendMessage(WM_COMMAND, ID_ZOOM_IN);
+    window.SendMessage(WM_COMMAND, ID_LAYOUT);
+    EXPECT_EQ(part.runs, 1);
+    EXPECT_EQ(window.commands, std::vector<int>{ID_LAYOUT}) << "an unmapped command goes on to the message map";
+
+    for (bool enabled : {true, false}) {
+        part.enabled = enabled;
+        bool shown = !enabled;
+        struct Recording : CCmdUI {
+            bool* shown;
+            void Enable(BOOL on) override
+            {
+                *shown = on != FALSE;
+                m_bEnableChanged = TRUE;
+            }
+        } ui;
+        ui.shown = &shown;
+        ui.m_nID = ID_ZOOM_IN;
+        EXPECT_TRUE(ui.DoUpdate(&window, TRUE));
+        EXPECT_EQ(shown, enabled);
+    }
+    widgets.UnregisterWidget(&window);
 }
 
 class ContextMenu : public Dispatch {
