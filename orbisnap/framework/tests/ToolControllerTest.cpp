@@ -230,6 +230,8 @@ TEST_F(ToolController, ToolsRemovedWhileCurrentOrActiveLeaveNothingBehind)
     EXPECT_TRUE(controller.RemoveActiveTool(typeid(Mode)));
     EXPECT_EQ(controller.GetActiveTool(), nullptr);
     EXPECT_EQ(controller.GetCurrentTool(), base);
+    controller.SetBaseTool(new Base(&log, "second base"));  // the first is deleted (the leak check finds it)
+    EXPECT_EQ(controller.GetCurrentTool(), controller.GetBaseTool());
     EXPECT_TRUE(controller.ClearBaseTool());
     EXPECT_EQ(controller.GetCurrentTool(), nullptr);
     EXPECT_FALSE(controller.ClearBaseTool());

@@ -218,6 +218,25 @@ TEST_F(WidgetServer, RefreshesSkipWidgetsDestroyedMeanwhile)
     widgets.Refresh(30, CtvWidget::kRefreshValue);  // the extra id forgot them too
 }
 
+TEST_F(WidgetServer, AWidgetThatWaitsForMoreAnswersStillEndsTheRefresh)
+{
+    // It takes every value's answer and never says it is done.
+    struct Collecting : FakeWidget {
+        bool AcceptsAnyValue() override { return true; }
+        bool IsUpdateDone(int, int) override { return false; }
+    } collecting;
+    FakeWidget one, two;
+    widgets.RegisterWidget(&collecting, 1, kValueId, -1, -1, 3);
+    widgets.RegisterWidget(&one, 2, kValueId, -1, -1, 1);
+    widgets.RegisterWidget(&two, 3, kValueId, -1, -1, 2);
+    widgets.Refresh(kValueId, CtvWidget::kRefreshValue);
+    EXPECT_EQ(part.questions, 3) << "one question per value, then the refresh ends";
+    EXPECT_EQ(one.values, std::vector<int>{100});
+    EXPECT_EQ(two.values, std::vector<int>{200});
+    ASSERT_FALSE(collecting.values.empty());
+    EXPECT_EQ(collecting.values.back(), 300) << "its own question is its last pass";
+}
+
 TEST_F(WidgetServer, WithoutADataServerWidgetsShowUndefinedAndGroupsDoNotApply)
 {
     widgets.SetDataServer(nullptr);
