@@ -13,9 +13,9 @@ import os
 HERE = os.path.dirname(os.path.abspath(__file__))
 WRITER = os.path.join(HERE, "..", "..", "..", "fliesen", "resources", "make-cursors.py")
 
-spec = importlib.util.spec_from_file_location("cursor_writer", WRITER)
-cursors = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(cursors)
+writer = importlib.util.spec_from_file_location("cursor_writer", WRITER)
+cursors = importlib.util.module_from_spec(writer)
+writer.loader.exec_module(cursors)
 
 
 def arrow(p, c, w):
