@@ -20,4 +20,6 @@ function(suite_resources target script)
     COMMENT "Compiling resources ${script}"
     VERBATIM)
   target_sources(${target} PRIVATE ${output})
+  # Each table stands alone: a target may compile several scripts (a library's and its own).
+  set_source_files_properties(${output} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction()

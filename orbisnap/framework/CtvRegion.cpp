@@ -4,6 +4,7 @@
 
 #include "CtvRegionData.h"
 #include "win/WinDC.h"
+#include "win/WinGdiObjects.h"
 #include "win/WinRegion.h"
 
 namespace {

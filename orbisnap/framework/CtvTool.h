@@ -2,20 +2,41 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+
+#include "core/CtvEventDescription.h"
 
 class Ctv2DDraw;
 class CtvPane;
+class CtvToolController;
 class CtvToolEvent;
 
 // The window layer turns every mouse, key, timer and activation message of a view into one call of
 // its tool. Tools carry their cursor, context menu, auto-repeat timing and wish to capture the
 // mouse, and may draw an overlay in the view. Every default does nothing unless it says otherwise.
+//
+// A tool may also say which events it wants through bindings (event descriptions by id), which a
+// tool controller asks per event to pick one of its tools.
 class CtvTool {
 public:
     CtvTool() = default;
     CtvTool(const CtvTool&) = delete;
     CtvTool& operator=(const CtvTool&) = delete;
     virtual ~CtvTool() = default;
+
+    // The first binding, in ascending id order, that matches the event becomes the matched
+    // binding; false, and -1 as the matched binding, when none does.
+    virtual bool MatchEvent(CtvToolEvent& event)
+    {
+        m_matchedBinding = -1;
+        for (const auto& [id, description] : m_bindings) {
+            if (description.Matches(event)) {
+                m_matchedBinding = id;
+                return true;
+            }
+        }
+        return false;
+    }
 
     // A cursor id: negative for the view's default cursor.
     virtual int GetCursor(CtvToolEvent& /*event*/) { return -1; }
@@ -67,6 +88,13 @@ public:
     virtual void KeyRepeat(CtvToolEvent& event) { OnKeyRepeat(event); }  // a key held down
     virtual void KeyUp(CtvToolEvent& event) { OnKeyUp(event); }
 
+    // Stores the description under the id unless the id is taken.
+    void AddBinding(int id, const CtvEventDescription& description) { m_bindings.emplace(id, description); }
+    int GetMatchedBinding() const { return m_matchedBinding; }
+    // The controller the tool was added to, or null.
+    CtvToolController* GetController() const { return m_controller; }
+    void SetController(CtvToolController* controller) { m_controller = controller; }
+
 private:
     static constexpr uint8_t kCapturesMouse = 1 << 0;  // between press and release
     static constexpr uint8_t kAutoRepeat = 1 << 1;  // while a button is held
@@ -79,4 +107,7 @@ private:
     int m_repeatDelay = 200;  // milliseconds from the press to the first repeat
     int m_repeatInterval = 50;  // milliseconds between repeats
     uint8_t m_flags = kCapturesMouse | kDrawsOverContent;
+    CtvToolController* m_controller = nullptr;  // not owned
+    std::map<int, CtvEventDescription> m_bindings;
+    int m_matchedBinding = -1;
 };

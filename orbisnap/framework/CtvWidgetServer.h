@@ -1,20 +1,40 @@
-// The registry that binds user interface elements to data ids and command ids.
+// The registry that binds user interface elements to data ids and edit groups, and carries values
+// between them and the kernel.
 #pragma once
 
+#include <deque>
+#include <map>
+#include <set>
+#include <vector>
+
+#include "core/CtvDataControl.h"
 #include "core/CtvDataServer.h"
 
-// The user interface side of the exchange with the kernel's data server. The widgets themselves
-// are bound here by the framework's widget code; until a widget is registered, refreshing an id
-// has no element to update.
+class CtvWidget;
+
+// Widgets are indexed by their data id (also -1) and their second id, and by edit group; each
+// exchange with the data server pushes a fresh control, fills it, hands it to the data server and
+// the widgets, and pops it. Exchanges nest (a widget reacting to an update may start another), so
+// the current control is always the top of the stack. Refreshes work on copies of the widget sets:
+// widgets registered or removed meanwhile do not disturb them, and a removed widget is not touched
+// again.
 class CtvWidgetServer {
 public:
+    // The virtual operations are defined in this header, so that the class has no key function:
+    // the core, whose calls through a widget server are checked against its type, then finds the
+    // type's information without linking the framework.
     CtvWidgetServer() = default;
     CtvWidgetServer(const CtvWidgetServer&) = delete;
     CtvWidgetServer& operator=(const CtvWidgetServer&) = delete;
-    virtual ~CtvWidgetServer() { SetDataServer(nullptr); }
+    // Detaches the data server and unbinds every widget.
+    virtual ~CtvWidgetServer()
+    {
+        SetDataServer(nullptr);
+        UnbindAll();
+    }
 
-    // Attaches the data server and makes this widget server its owner; null detaches. A data
-    // server that was attached before is detached from this one.
+    // Makes this server the data server's owner; null detaches. A data server attached before is
+    // detached from this one. Inline, as the core's data server detaches itself through it.
     void SetDataServer(CtvDataServer* server)
     {
         if (m_dataServer && m_dataServer != server && m_dataServer->GetOwner() == this)
@@ -26,16 +46,79 @@ public:
     CtvDataServer* GetDataServer() const { return m_dataServer; }
     bool HasDataServer() const { return m_dataServer != nullptr; }
 
-    // Flag bit 2 refreshes the lists of the elements bound to the id, any other bit their data.
-    virtual void Refresh(int /*id*/, int /*flags*/) {}
-    // Has the data server begin the group (the kernel copies its live values into the group's
-    // working copy), then refreshes the elements of the group with the flags.
-    virtual void RefreshGroup(int groupId, int /*flags*/)
-    {
-        if (m_dataServer)
-            m_dataServer->BeginGroup(groupId);
-    }
+    // Moves the widget here (unbinding it from any server first) and indexes it; joining a group
+    // marks the group.
+    void RegisterWidget(CtvWidget* widget, int owner, int dataId, int groupId, int secondId, int value);
+    // Indexes a registered widget under one more data id, leaving its binding alone.
+    void RegisterWidgetId(CtvWidget* widget, int id);
+    void UnregisterWidget(CtvWidget* widget);
+    // Unbinds the widget from its server and binds it here with every id -1.
+    void ResetWidget(CtvWidget* widget);
+
+    // The two notices of the core's data server, which calls them through the table of virtual
+    // operations (it links no framework library).
+    // The widgets of an id: flag 2 refreshes their lists, any other flag their data. Nothing for a
+    // negative id, which unbound widgets share.
+    virtual void Refresh(int id, int flags) { RefreshId(id, flags); }
+    void RefreshWidget(CtvWidget* widget, int flags);
+    // Clears modified, has the kernel begin the group unless its begin lock holds, then refreshes
+    // every widget of the group.
+    virtual void RefreshGroup(int groupId, int flags) { RefreshGroupWidgets(groupId, flags); }
+
+    // Sets modified, then hands the current control to the data server's set-value operation.
+    void CommitCurrentControl();
+    bool CanApplyGroup(int groupId);  // true without a data server
+    // Clears modified; false without a data server; true without asking the kernel while the
+    // group's apply lock holds.
+    bool ApplyGroup(int groupId);
+    void SetGroupMark(int groupId, bool mark);
+    bool GetGroupMark(int groupId) const;  // false for a group without an entry
+    bool IsModified() const { return m_modified; }
+
+    void LockGroupBegin(int groupId) { ++m_locks[groupId].begin; }
+    void UnlockGroupBegin(int groupId) { --m_locks[groupId].begin; }
+    void LockGroupApply(int groupId) { ++m_locks[groupId].apply; }
+    void UnlockGroupApply(int groupId) { --m_locks[groupId].apply; }
+
+    // Both answer the new depth; popping an empty stack leaves it empty.
+    int PushControl();
+    int PopControl();
+    // The top of the stack; outside any exchange a spare control that nothing reads.
+    CtvDataControl& GetCurrentControl() { return m_controls.empty() ? m_spare : m_controls.back(); }
+
+    // One control with that id and value to the data server's set-value operation.
+    void SendValue(int id, int value);
+    bool IsCommandEnabled(int id, int value);  // false without a data server
+    // The control the data server answers; undefined without a data server.
+    CtvDataControl QueryControl(int id, int value);
 
 private:
+    struct Group {
+        std::set<CtvWidget*> widgets;
+        bool mark = false;  // applied when the keyboard focus leaves the group
+    };
+    struct Locks {
+        int apply = 0;
+        int begin = 0;
+    };
+
+    void UnbindAll();
+    void RefreshId(int id, int flags);
+    void RefreshGroupWidgets(int groupId, int flags);
+    void RefreshData(int id, int flags);
+    void RefreshLists(int id);
+    // The data server's value for the current control, or undefined without one.
+    void AskDataServer(CtvDataControl& control);
+    bool IsIndexed(int id, CtvWidget* widget) const;
+    bool RemoveFromIndex(int id, CtvWidget* widget);
+
     CtvDataServer* m_dataServer = nullptr;  // not owned
+    // A deque, so that a reference to a control stays valid while nested exchanges push others.
+    std::deque<CtvDataControl> m_controls;
+    CtvDataControl m_spare;
+    std::map<int, std::set<CtvWidget*>> m_widgetsById;
+    std::map<CtvWidget*, std::vector<int>> m_extraIds;  // ids added by RegisterWidgetId
+    std::map<int, Group> m_groups;
+    std::map<int, Locks> m_locks;
+    bool m_modified = false;  // a value was sent since the group began or was applied
 };

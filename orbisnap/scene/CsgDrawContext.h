@@ -162,7 +162,7 @@ private:
     bool m_cacheBlocked = true;
     int m_shadingMode = 2;
     int m_componentMode = 0;
-    bool m_reserved1 = true;
+    [[maybe_unused]] bool m_reserved1 = true;
     bool m_frontOnly = true;
     bool m_showsComponents = false;
     bool m_transparencyOn = false;
@@ -170,12 +170,12 @@ private:
     CoglPort* m_port = nullptr;
     bool m_showsLabels = true;
     bool m_showsLocatorLabels = true;
-    bool m_reserved2 = true;
-    bool m_reserved3 = true;
+    [[maybe_unused]] bool m_reserved2 = true;
+    [[maybe_unused]] bool m_reserved3 = true;
     bool m_drawsCameras = true;
-    bool m_reserved4 = true;
-    bool m_reserved5 = true;
-    bool m_reserved6 = false;
+    [[maybe_unused]] bool m_reserved4 = true;
+    [[maybe_unused]] bool m_reserved5 = true;
+    [[maybe_unused]] bool m_reserved6 = false;
     bool m_edgeStyles = false;
     bool m_camerasOnlyWithoutImage = false;
     bool m_redrawOnShadingChange = true;

@@ -11,6 +11,7 @@
 #include "framework/ClfLookAndFeel.h"
 #include "framework/ClfVisualStyles.h"
 #include "framework/ClfWindowsLAF.h"
+#include "framework/CtvBitmap.h"
 #include "widgets/CtwSliderDrawInfo.h"
 #include "win/WinDecoration.h"
 #include "win/WinError.h"

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "WindowManager.h"
 #include "win/ByteOrder.h"
@@ -21,7 +22,9 @@ namespace {
 
 struct Registry {
     std::mutex mutex;
-    std::map<const void*, const win::ResourceTable*> tables;  // by link map of the module
+    // By link map of the module: a module may carry several scripts (a library's and the
+    // program's own), searched in the order they registered.
+    std::map<const void*, std::vector<const win::ResourceTable*>> tables;
     std::set<const win::ResourceEntry*> entries;
 };
 
@@ -37,13 +40,13 @@ const void* ProgramLinkMap()
     return program;
 }
 
-const win::ResourceTable* TableOf(HMODULE module)
+std::vector<const win::ResourceTable*> TablesOf(HMODULE module)
 {
     const void* key = module ? static_cast<const void*>(module) : ProgramLinkMap();
     Registry& r = Resources();
     std::lock_guard lock(r.mutex);
     auto it = r.tables.find(key);
-    return it == r.tables.end() ? nullptr : it->second;
+    return it == r.tables.end() ? std::vector<const win::ResourceTable*>() : it->second;
 }
 
 // A name as resources compare it: a number, or an upper-case string ("#12" is the number 12).
@@ -81,21 +84,23 @@ const win::ResourceEntry* Lookup(HMODULE module, LPCSTR name, LPCSTR type)
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    const win::ResourceTable* table = TableOf(module);
-    if (!table) {
+    const std::vector<const win::ResourceTable*> tables = TablesOf(module);
+    if (tables.empty()) {
         SetLastError(ERROR_RESOURCE_TYPE_NOT_FOUND);
         return nullptr;
     }
     const Name n = ParseName(name);
     const Name t = ParseName(type);
     bool typeFound = false;
-    for (size_t i = 0; i < table->count; ++i) {
-        const win::ResourceEntry& e = table->entries[i];
-        if (!Matches(t, e.typeName, e.typeId))
-            continue;
-        typeFound = true;
-        if (Matches(n, e.name, e.id))
-            return &e;
+    for (const win::ResourceTable* table : tables) {
+        for (size_t i = 0; i < table->count; ++i) {
+            const win::ResourceEntry& e = table->entries[i];
+            if (!Matches(t, e.typeName, e.typeId))
+                continue;
+            typeFound = true;
+            if (Matches(n, e.name, e.id))
+                return &e;
+        }
     }
     SetLastError(typeFound ? ERROR_RESOURCE_NAME_NOT_FOUND : ERROR_RESOURCE_TYPE_NOT_FOUND);
     return nullptr;
@@ -121,7 +126,9 @@ bool RegisterModuleResources(const ResourceTable* table, const void* addressInMo
         return false;
     Registry& r = Resources();
     std::lock_guard lock(r.mutex);
-    r.tables[linkMap] = table;
+    std::vector<const win::ResourceTable*>& tables = r.tables[linkMap];
+    if (std::find(tables.begin(), tables.end(), table) == tables.end())
+        tables.push_back(table);
     for (size_t i = 0; i < table->count; ++i)
         r.entries.insert(&table->entries[i]);
     return true;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "gdi/Bitmap.h"
@@ -18,6 +19,7 @@
 #include "win/WinMetrics.h"
 #include "win/WinPaint.h"
 #include "win/WinResource.h"
+#include "win/WinText.h"
 
 using win::ReadLittleEndian16;
 using win::ReadLittleEndian32;
@@ -346,6 +348,27 @@ HANDLE LoadIconOrCursor(HINSTANCE module, LPCSTR name, bool cursor, int cx, int 
     return icon;
 }
 
+// A shared load of a resource answers the same handle each time, as long as it lives, so that a
+// window setting its cursor at every pointer move does not make a new one each time.
+HANDLE LoadSharedIconOrCursor(HINSTANCE module, LPCSTR name, bool cursor, int cx, int cy, UINT flags)
+{
+    if (!(flags & LR_SHARED) || (flags & LR_LOADFROMFILE) || !name)
+        return LoadIconOrCursor(module, name, cursor, cx, cy, flags);
+    using Key = std::tuple<HINSTANCE, bool, std::string, int, int, UINT>;
+    static std::map<Key, HICON> loaded;
+    const std::string nameKey = IS_INTRESOURCE(name)
+                                    ? "#" + std::to_string(reinterpret_cast<uintptr_t>(name))
+                                    : win::FoldCase(name);
+    const Key key{module, cursor, nameKey, cx, cy, flags};
+    auto it = loaded.find(key);
+    if (it != loaded.end() && win::gdi::FindIcon(it->second))
+        return it->second;
+    HANDLE handle = LoadIconOrCursor(module, name, cursor, cx, cy, flags);
+    if (handle)
+        loaded[key] = static_cast<HICON>(handle);
+    return handle;
+}
+
 // ---- bitmaps ----
 
 // A device-independent bitmap copied out of stored bytes into aligned memory: the header with its
@@ -493,12 +516,12 @@ HBITMAP LoadBitmapImage(HINSTANCE module, LPCSTR name, int cx, int cy, UINT flag
 
 HCURSOR LoadCursorA(HINSTANCE module, LPCSTR name)
 {
-    return static_cast<HCURSOR>(LoadIconOrCursor(module, name, true, 0, 0, LR_SHARED | LR_DEFAULTSIZE));
+    return static_cast<HCURSOR>(LoadSharedIconOrCursor(module, name, true, 0, 0, LR_SHARED | LR_DEFAULTSIZE));
 }
 
 HICON LoadIconA(HINSTANCE module, LPCSTR name)
 {
-    return static_cast<HICON>(LoadIconOrCursor(module, name, false, 0, 0, LR_SHARED | LR_DEFAULTSIZE));
+    return static_cast<HICON>(LoadSharedIconOrCursor(module, name, false, 0, 0, LR_SHARED | LR_DEFAULTSIZE));
 }
 
 HANDLE LoadImageA(HINSTANCE module, LPCSTR name, UINT type, int cx, int cy, UINT flags)
@@ -506,7 +529,7 @@ HANDLE LoadImageA(HINSTANCE module, LPCSTR name, UINT type, int cx, int cy, UINT
     switch (type) {
     case IMAGE_BITMAP: return LoadBitmapImage(module, name, cx, cy, flags);
     case IMAGE_ICON:
-    case IMAGE_CURSOR: return LoadIconOrCursor(module, name, type == IMAGE_CURSOR, cx, cy, flags);
+    case IMAGE_CURSOR: return LoadSharedIconOrCursor(module, name, type == IMAGE_CURSOR, cx, cy, flags);
     default: SetLastError(ERROR_INVALID_PARAMETER); return nullptr;
     }
 }

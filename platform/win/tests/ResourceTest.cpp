@@ -213,6 +213,21 @@ TEST(Resources, EachModuleFindsItsOwnTableByNameTypeAndNumber)
     EXPECT_EQ(LoadResource(nullptr, nullptr), nullptr);
 }
 
+TEST(Resources, AModuleWithTwoScriptsFindsTheResourcesOfBoth)
+{
+    static const unsigned char kData[] = {'h', 'i'};
+    static const win::ResourceEntry kEntries[] = {{nullptr, 10, nullptr, 4321, 0, kData, 2}};
+    static const win::ResourceTable kTable{kEntries, 1};
+    ASSERT_TRUE(win::RegisterModuleResources(&kTable, &kTable));
+    ASSERT_TRUE(win::RegisterModuleResources(&kTable, &kTable)) << "registering again changes nothing";
+    HRSRC added = FindResourceA(nullptr, MAKEINTRESOURCEA(4321), RT_RCDATA);
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(SizeofResource(nullptr, added), 2u);
+    char text[16] = {};
+    EXPECT_EQ(LoadStringA(nullptr, IDS_HELLO, text, sizeof text), 5) << "the script's own table is still searched";
+    EXPECT_EQ(FindResourceA(nullptr, MAKEINTRESOURCEA(4322), RT_RCDATA), nullptr);
+}
+
 TEST(Resources, DialogTemplatesHoldTheScriptsControls)
 {
     const std::vector<uint8_t> d = ResourceBytes(MAKEINTRESOURCEA(IDD_SAMPLE), RT_DIALOG);

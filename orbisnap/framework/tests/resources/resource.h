@@ -2,3 +2,9 @@
 #define IDB_STRIP 101
 #define IDB_KEYED 102
 #define IDB_BUTTONS 103
+
+// The context menu of the dispatch tests.
+#define IDM_CONTEXT 3000
+#define ID_ZOOM_IN 901
+#define ID_LAYOUT 815
+#define ID_KEEP 902

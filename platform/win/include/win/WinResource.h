@@ -116,7 +116,9 @@ struct ResourceTable {
     const ResourceEntry* entries;
     size_t count;
 };
-// Registers the table of the module that holds `addressInModule` (any address of that module).
+// Registers a table of the module that holds `addressInModule` (any address of that module). A
+// module may register several (one per script linked into it); lookups search them in the order
+// they registered, so two scripts of one module should not share an id.
 bool RegisterModuleResources(const ResourceTable* table, const void* addressInModule);
 
 }  // namespace win
