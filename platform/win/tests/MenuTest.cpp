@@ -132,7 +132,7 @@ struct MenuWindowTest : ::testing::Test {
     void SetUp() override
     {
         testwindows::CurrentLog() = &log;
-        win::SetMenuChooser(nullptr, nullptr);
+        driver.UseMenuWindows();
         owner = Make("owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 380, 280);
         menu = CreatePopupMenu();
         sub = CreatePopupMenu();
@@ -173,8 +173,8 @@ struct MenuWindowTest : ::testing::Test {
         return window;
     }
 
-    // Clicks (or, without `click`, only points at) the item at `position` of an open menu.
-    void PointAt(HMENU which, UINT position, bool click, win::testing::Button button = win::testing::Button::Left)
+    // Puts the pointer on the item at `position` of an open menu.
+    void PointAt(HMENU which, UINT position)
     {
         RECT r{};
         if (!GetMenuItemRect(nullptr, which, position, &r)) {
@@ -184,10 +184,7 @@ struct MenuWindowTest : ::testing::Test {
         POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
         HWND window = WindowFromPoint(p);
         ScreenToClient(window, &p);
-        if (click)
-            driver.Click(window, p, button);
-        else
-            driver.MoveTo(window, p);
+        driver.MoveTo(window, p);
     }
 
     win::testing::Driver driver{400, 300};
@@ -203,10 +200,10 @@ TEST_F(MenuWindowTest, PointerAndKeysPickOrDismiss)
 {
     using win::testing::Button;
     const auto click = [](bool inSub, UINT position, Button button = Button::Left) -> MenuStep {
-        return [=](MenuWindowTest& t) { t.PointAt(inSub ? t.sub : t.menu, position, true, button); };
+        return [=](MenuWindowTest& t) { t.driver.ClickMenuItem(inSub ? t.sub : t.menu, position, button); };
     };
     const auto hover = [](bool inSub, UINT position) -> MenuStep {
-        return [=](MenuWindowTest& t) { t.PointAt(inSub ? t.sub : t.menu, position, false); };
+        return [=](MenuWindowTest& t) { t.PointAt(inSub ? t.sub : t.menu, position); };
     };
     const auto key = [](int vk) -> MenuStep { return [=](MenuWindowTest& t) { t.driver.PressKey(vk); }; };
     const auto type = [](const char* text) -> MenuStep { return [=](MenuWindowTest& t) { t.driver.Type(text); }; };
@@ -267,7 +264,7 @@ TEST_F(MenuWindowTest, PointerAndKeysPickOrDismiss)
 
 TEST_F(MenuWindowTest, OwnerHearsTheMenuLoopAndTheCommand)
 {
-    driver.Then([this] { PointAt(menu, 4, true); });
+    driver.Then([this] { driver.ClickMenuItem(menu, 4); });
     driver.Then([this] {
         // A second menu cannot open while this one is up.
         HMENU other = CreatePopupMenu();
@@ -277,7 +274,7 @@ TEST_F(MenuWindowTest, OwnerHearsTheMenuLoopAndTheCommand)
         EXPECT_EQ(GetLastError(), ERROR_POPUP_ALREADY_ACTIVE);
         DestroyMenu(other);
     });
-    driver.Then([this] { PointAt(sub, 2, true); });
+    driver.Then([this] { driver.ClickMenuItem(sub, 2); });
     EXPECT_TRUE(Track(TPM_RIGHTBUTTON));  // no TPM_RETURNCMD: the command is posted
     driver.RunUntilIdle();
 
@@ -316,8 +313,8 @@ TEST_F(MenuWindowTest, OwnerHearsTheMenuLoopAndTheCommand)
 
     // TPM_NONOTIFY: the owner hears nothing, not even the command.
     log.Clear();
-    driver.Then([this] { PointAt(menu, 4, true); });
-    driver.Then([this] { PointAt(sub, 2, true); });
+    driver.Then([this] { driver.ClickMenuItem(menu, 4); });
+    driver.Then([this] { driver.ClickMenuItem(sub, 2); });
     EXPECT_TRUE(Track(TPM_NONOTIFY));
     driver.RunUntilIdle();
     for (const MSG& m : log.messages)
@@ -370,7 +367,7 @@ TEST_F(MenuWindowTest, AlignmentFlagsPlaceTheMenuAndTheScreenKeepsIt)
     // A submenu opens beside its item: on the right, or on the left where the screen ends.
     for (const POINT at : {POINT{40, 50}, POINT{390, 50}}) {
         RECT parent{}, child{}, item{};
-        driver.Then([&] { PointAt(menu, 4, true); });
+        driver.Then([&] { driver.ClickMenuItem(menu, 4); });
         driver.Then([&] {
             parent = MenuWindowRect(menu);
             child = MenuWindowRect(sub);
@@ -394,7 +391,7 @@ TEST_F(MenuWindowTest, OpenMenuLooksLikeTheSystemsAndIsKeptAsPng)
 {
     win::Surface picture;
     RECT top{}, exportItem{}, saveItem{}, separator{};
-    driver.Then([this] { PointAt(menu, 4, true); });
+    driver.Then([this] { driver.ClickMenuItem(menu, 4); });
     driver.Then([&] {
         picture = driver.CaptureScreen();
         top = MenuWindowRect(menu);

@@ -698,6 +698,21 @@ void Driver::ChooseMenuItem(UINT command) { m_state->menuChoices.push_back(comma
 
 const std::vector<PopupMenuRecord>& Driver::PopupMenus() const { return m_state->menus; }
 
+void Driver::UseMenuWindows() { SetMenuChooser(nullptr, nullptr); }
+
+void Driver::ClickMenuItem(HMENU menu, UINT position, Button button)
+{
+    RECT item{};
+    if (!GetMenuItemRect(nullptr, menu, position, &item)) {
+        ADD_FAILURE() << "item " << position << " of the pop-up menu is not shown";
+        return;
+    }
+    POINT p{(item.left + item.right) / 2, (item.top + item.bottom) / 2};
+    HWND window = WindowFromPoint(p);
+    ScreenToClient(window, &p);
+    Click(window, p, button);
+}
+
 Surface Driver::Capture(HWND window)
 {
     RunUntilIdle();
