@@ -173,20 +173,6 @@ struct MenuWindowTest : ::testing::Test {
         return window;
     }
 
-    // Puts the pointer on the item at `position` of an open menu.
-    void PointAt(HMENU which, UINT position)
-    {
-        RECT r{};
-        if (!GetMenuItemRect(nullptr, which, position, &r)) {
-            ADD_FAILURE() << "item " << position << " is not shown";
-            return;
-        }
-        POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-        HWND window = WindowFromPoint(p);
-        ScreenToClient(window, &p);
-        driver.MoveTo(window, p);
-    }
-
     win::testing::Driver driver{400, 300};
     Log log;
     HWND owner = nullptr;
@@ -203,7 +189,7 @@ TEST_F(MenuWindowTest, PointerAndKeysPickOrDismiss)
         return [=](MenuWindowTest& t) { t.driver.ClickMenuItem(inSub ? t.sub : t.menu, position, button); };
     };
     const auto hover = [](bool inSub, UINT position) -> MenuStep {
-        return [=](MenuWindowTest& t) { t.PointAt(inSub ? t.sub : t.menu, position); };
+        return [=](MenuWindowTest& t) { t.driver.MoveToMenuItem(inSub ? t.sub : t.menu, position); };
     };
     const auto key = [](int vk) -> MenuStep { return [=](MenuWindowTest& t) { t.driver.PressKey(vk); }; };
     const auto type = [](const char* text) -> MenuStep { return [=](MenuWindowTest& t) { t.driver.Type(text); }; };
