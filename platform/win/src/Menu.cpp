@@ -1,9 +1,11 @@
-// Menus: items, submenus, menu resources and tracking a pop-up menu.
+// Menus: items, submenus, menu resources and tracking a pop-up menu (the menu window itself is in
+// MenuWindow.cpp).
 #include <algorithm>
 #include <cstring>
 #include <map>
 #include <string>
 
+#include "MenuWindow.h"
 #include "WindowManager.h"
 #include "win/ByteOrder.h"
 #include "win/WinError.h"
@@ -434,24 +436,38 @@ BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, LPVOID)
 {
     if (!FindMenu(menu) || !win::detail::FindOrFail(owner))
         return FALSE;
-    if (!(flags & TPM_NONOTIFY)) {
+    Chooser& c = TheChooser();
+    if (!c.chooser && win::detail::MenuWindowTracking()) {
+        SetLastError(ERROR_POPUP_ALREADY_ACTIVE);
+        return FALSE;
+    }
+    const bool notify = !(flags & TPM_NONOTIFY);
+    if (notify) {
         SendMessageA(owner, WM_ENTERMENULOOP, TRUE, 0);
         SendMessageA(owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), MAKELPARAM(0, FALSE));
     }
     UINT chosen = 0;
-    if (Chooser& c = TheChooser(); c.chooser && IsMenu(menu))
-        chosen = c.chooser(menu, owner, POINT{x, y}, c.context);
+    if (c.chooser) {
+        if (IsMenu(menu))
+            chosen = c.chooser(menu, owner, POINT{x, y}, c.context);
+    } else if (IsMenu(menu) && IsWindow(owner)) {
+        chosen = win::detail::TrackMenuWindow(menu, flags, POINT{x, y}, owner);
+    }
     // Only an enabled command of this menu can be chosen.
     std::shared_ptr<Menu> at;
     size_t index = 0;
     if (chosen && (!IsMenu(menu) || !Locate(menu, chosen, MF_BYCOMMAND, at, index) || at->items[index].submenu ||
                    (at->items[index].flags & (MF_GRAYED | MF_DISABLED | MF_SEPARATOR))))
         chosen = 0;
-    if (!(flags & TPM_NONOTIFY) && IsWindow(owner))
-        SendMessageA(owner, WM_EXITMENULOOP, TRUE, 0);
+    if (notify && IsWindow(owner)) {
+        SendMessageA(owner, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);  // the menu has closed
+        SendMessageA(owner, WM_UNINITMENUPOPUP, reinterpret_cast<WPARAM>(menu), 0);
+        if (IsWindow(owner))
+            SendMessageA(owner, WM_EXITMENULOOP, TRUE, 0);
+    }
     if (flags & TPM_RETURNCMD)
         return static_cast<BOOL>(chosen);
-    if (chosen && !(flags & TPM_NONOTIFY))
+    if (chosen && notify && IsWindow(owner))
         PostMessageA(owner, WM_COMMAND, MAKEWPARAM(static_cast<int>(chosen), 0), 0);
     return chosen ? TRUE : FALSE;
 }
@@ -459,6 +475,13 @@ BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, LPVOID)
 BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const RECT*)
 {
     return TrackPopupMenuEx(menu, flags, x, y, owner, nullptr);
+}
+
+BOOL GetMenuItemRect(HWND window, HMENU menu, UINT position, LPRECT rect)
+{
+    if (!rect || !FindMenu(menu))
+        return FALSE;
+    return win::detail::OpenMenuItemRect(window, menu, position, *rect) ? TRUE : FALSE;
 }
 
 namespace win {

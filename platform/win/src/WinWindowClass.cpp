@@ -43,10 +43,11 @@ const SystemClassEntry kSystemClasses[] = {
     {"ComboBox", ComboBoxProcedure, CS_DBLCLKS | CS_PARENTDC | CS_HREDRAW | CS_VREDRAW, 0, -1, IDC_ARROW},
     {"ComboLBox", ComboListProcedure, CS_DBLCLKS | CS_SAVEBITS, 0, -1, IDC_ARROW},
     {"ScrollBar", ScrollBarProcedure, CS_DBLCLKS | CS_PARENTDC | CS_HREDRAW | CS_VREDRAW, 0, -1, IDC_ARROW},
-    // The frames' client of multiple-document windows and the window of a menu: windows of them can
-    // be made, and paint their background.
+    // The frames' client of multiple-document windows: windows of it can be made, and paint their
+    // background.
     {"MDIClient", DefWindowProcA, 0, 0, COLOR_APPWORKSPACE, IDC_ARROW},
-    {"#32768", DefWindowProcA, CS_DBLCLKS | CS_SAVEBITS, 0, COLOR_MENU, IDC_ARROW},
+    // The window of an open pop-up menu; one a program makes itself only paints its background.
+    {"#32768", MenuWindowProcedure, CS_DBLCLKS | CS_SAVEBITS, 0, COLOR_MENU, IDC_ARROW},
     // The layer's own window that follows a scroll box while it is dragged.
     {"#ScrollTracker", ScrollTrackerProcedure, 0, 0, -1, nullptr},
 };

@@ -349,6 +349,7 @@ LRESULT ComboBoxProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lPara
 LRESULT ComboListProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT ScrollBarProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT ScrollTrackerProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT MenuWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // The non-client scroll bars of WS_HSCROLL/WS_VSCROLL windows: drawn with the frame, and tracked
 // when pressed (HTHSCROLL, HTVSCROLL at a screen point).

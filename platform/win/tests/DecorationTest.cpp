@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "GdiCanvas.h"
 #include "win/WinDecoration.h"
 #include "win/WinFont.h"
@@ -92,6 +94,32 @@ TEST(DrawFrameControl, PushedScrollArrowsMoveTheirGlyph)
     EXPECT_EQ(pushed.x, normal.x + 1);
     EXPECT_EQ(pushed.y, normal.y + 1);
     EXPECT_EQ(arrowTop(DFCS_SCROLLUP | DFCS_INACTIVE).x, -1) << "inactive arrows are grey";
+}
+
+TEST(DrawFrameControl, MenuGlyphsAreBlackMasksOnWhite)
+{
+    // The caller colours them, so they must not depend on the system colours.
+    Canvas check(13, 13, 0x123456);
+    RECT r{0, 0, 13, 13};
+    ASSERT_TRUE(DrawFrameControl(check.dc(), &r, DFC_MENU, DFCS_MENUCHECK));
+    EXPECT_GE(check.Count(0x000000), 21) << "a seven-column tick, three pixels thick";
+    EXPECT_EQ(check.Count(0x000000) + check.Count(0xFFFFFF), 13 * 13);
+
+    Canvas arrow(13, 13, 0x123456);
+    ASSERT_TRUE(DrawFrameControl(arrow.dc(), &r, DFC_MENU, DFCS_MENUARROW));
+    // It points right: each column from the left to the tip is shorter than the one before.
+    std::vector<int> heights;
+    for (int x = 0; x < 13; ++x) {
+        int height = 0;
+        for (int y = 0; y < 13; ++y)
+            height += arrow.at(x, y) == 0x000000;
+        if (height)
+            heights.push_back(height);
+    }
+    ASSERT_GE(heights.size(), 2u);
+    for (size_t i = 1; i < heights.size(); ++i)
+        EXPECT_LT(heights[i], heights[i - 1]) << "column " << i;
+    EXPECT_FALSE(DrawFrameControl(arrow.dc(), &r, DFC_MENU, 0x0002));
 }
 
 TEST(DrawFocusRect, DrawingTwiceRemovesIt)

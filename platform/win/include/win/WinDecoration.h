@@ -44,6 +44,8 @@ constexpr UINT DFCS_SCROLLDOWN = 0x0001;
 constexpr UINT DFCS_SCROLLLEFT = 0x0002;
 constexpr UINT DFCS_SCROLLRIGHT = 0x0003;
 constexpr UINT DFCS_SCROLLCOMBOBOX = 0x0005;
+constexpr UINT DFCS_MENUARROW = 0x0000;  // the arrow of an item that opens a submenu
+constexpr UINT DFCS_MENUCHECK = 0x0001;
 constexpr UINT DFCS_INACTIVE = 0x0100;
 constexpr UINT DFCS_PUSHED = 0x0200;
 constexpr UINT DFCS_CHECKED = 0x0400;
@@ -67,7 +69,8 @@ constexpr UINT DSS_MONO = 0x0080;  // the shape in the given brush
 using DRAWSTATEPROC = BOOL (*)(HDC dc, LPARAM data, WPARAM wData, int cx, int cy);
 
 BOOL DrawEdge(HDC dc, LPRECT rect, UINT edge, UINT flags);
-// Buttons (push, check box, radio button) and scroll arrows (with the combo-box arrow); other kinds
+// Buttons (push, check box, radio button), scroll arrows (with the combo-box arrow) and the menu
+// glyphs (check mark, submenu arrow: black on white, a mask for the caller to colour); other kinds
 // are refused.
 BOOL DrawFrameControl(HDC dc, LPRECT rect, UINT kind, UINT state);
 // A dotted frame drawn by inverting: drawing it twice removes it.

@@ -29,6 +29,8 @@ constexpr UINT MF_HILITE = 0x0080;
 constexpr UINT MF_DEFAULT = 0x1000;
 constexpr UINT MF_RIGHTJUSTIFY = 0x4000;
 constexpr UINT MF_END = 0x0080;  // last item of a level in a menu resource
+constexpr UINT MF_SYSMENU = 0x2000;  // WM_MENUSELECT: the item is in the window menu
+constexpr UINT MF_MOUSESELECT = 0x8000;  // WM_MENUSELECT: the item was selected with the pointer
 
 HMENU CreateMenu();
 HMENU CreatePopupMenu();
@@ -70,12 +72,23 @@ constexpr UINT TPM_VCENTERALIGN = 0x0010;
 constexpr UINT TPM_BOTTOMALIGN = 0x0020;
 constexpr UINT TPM_NONOTIFY = 0x0080;
 constexpr UINT TPM_RETURNCMD = 0x0100;
-// Shows the menu at (x, y) for the owner (WM_INITMENUPOPUP first). With TPM_RETURNCMD answers the
-// chosen command (0 when none); otherwise posts WM_COMMAND to the owner and answers whether one
-// was chosen. Headless, the choice comes from the menu chooser (the test driver); without one the
-// menu is dismissed at once.
+// Shows the menu at (x, y) for the owner and waits until a command is chosen or the menu is
+// dismissed. The owner hears WM_ENTERMENULOOP, WM_INITMENUPOPUP (for each submenu too, as it
+// opens), WM_MENUSELECT as the selection moves (0xFFFF and a null menu when it closes),
+// WM_UNINITMENUPOPUP and WM_EXITMENULOOP; TPM_NONOTIFY keeps all of them and WM_COMMAND back.
+// With TPM_RETURNCMD answers the chosen command (0 when none); otherwise posts WM_COMMAND to the
+// owner and answers whether one was chosen.
+// When a menu chooser is set (the test driver sets one), it picks the command and no menu is
+// shown. Otherwise the menu opens in a window of its own ("#32768") placed by the alignment flags
+// and kept on the screen, and runs a modal loop: the pointer selects (the left button, and the
+// right one with TPM_RIGHTBUTTON), a press off the menu dismisses it; arrows, Enter, Escape (one
+// level at a time) and the items' access keys work as on Windows. Greyed items are never chosen.
+// Fails (ERROR_POPUP_ALREADY_ACTIVE) while another menu window is tracked.
 BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner, const RECT* ignored);
 BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, LPVOID params);
+// The screen rectangle of the item at `position` of a pop-up menu that is open in a menu window;
+// a null window finds the menu's own. FALSE when the menu is not shown.
+BOOL GetMenuItemRect(HWND window, HMENU menu, UINT position, LPRECT rect);
 
 namespace win {
 

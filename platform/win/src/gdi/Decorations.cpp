@@ -23,10 +23,15 @@ RECT Moved(const RECT& r, LONG dx, LONG dy)
     return RECT{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
 }
 
-void Fill(HDC dc, LONG left, LONG top, LONG right, LONG bottom, int color)
+void Fill(HDC dc, LONG left, LONG top, LONG right, LONG bottom, HBRUSH brush)
 {
     const RECT r{left, top, right, bottom};
-    FillRect(dc, &r, GetSysColorBrush(color));
+    FillRect(dc, &r, brush);
+}
+
+void Fill(HDC dc, LONG left, LONG top, LONG right, LONG bottom, int color)
+{
+    Fill(dc, left, top, right, bottom, GetSysColorBrush(color));
 }
 
 // One ring of an edge: the top and left lines in one colour, the bottom and right in another;
@@ -57,17 +62,17 @@ RECT CentredSquare(const RECT& r)
     return RECT{left, top, left + side, top + side};
 }
 
-void CheckMark(HDC dc, const RECT& box, int color)
+void CheckMark(HDC dc, const RECT& box, HBRUSH brush)
 {
     // A seven-pixel tick, three pixels thick, lowest at its third column.
     const LONG x0 = (box.left + box.right) / 2 - 3, y0 = (box.top + box.bottom) / 2 - 3;
     static const int lows[7] = {2, 3, 4, 3, 2, 1, 0};
     for (int i = 0; i < 7; ++i)
-        Fill(dc, x0 + i, y0 + lows[i], x0 + i + 1, y0 + lows[i] + 3, color);
+        Fill(dc, x0 + i, y0 + lows[i], x0 + i + 1, y0 + lows[i] + 3, brush);
 }
 
 // A triangle pointing in `direction` (0 up, 1 down, 2 left, 3 right) centred in `r`.
-void Arrow(HDC dc, const RECT& r, int direction, int color)
+void Arrow(HDC dc, const RECT& r, int direction, HBRUSH brush)
 {
     const LONG size = std::min(r.right - r.left, r.bottom - r.top);
     const LONG half = std::max<LONG>(1, (size - 6) / 3);
@@ -75,10 +80,10 @@ void Arrow(HDC dc, const RECT& r, int direction, int color)
     for (LONG i = 0; i <= half; ++i) {
         const LONG along = i - (half + 1) / 2;  // rows from the tip
         switch (direction) {
-        case 0: Fill(dc, cx - i, cy + along, cx + i + 1, cy + along + 1, color); break;
-        case 1: Fill(dc, cx - i, cy - along, cx + i + 1, cy - along + 1, color); break;
-        case 2: Fill(dc, cx + along, cy - i, cx + along + 1, cy + i + 1, color); break;
-        default: Fill(dc, cx - along, cy - i, cx - along + 1, cy + i + 1, color); break;
+        case 0: Fill(dc, cx - i, cy + along, cx + i + 1, cy + along + 1, brush); break;
+        case 1: Fill(dc, cx - i, cy - along, cx + i + 1, cy - along + 1, brush); break;
+        case 2: Fill(dc, cx + along, cy - i, cx + along + 1, cy + i + 1, brush); break;
+        default: Fill(dc, cx - along, cy - i, cx - along + 1, cy + i + 1, brush); break;
         }
     }
 }
@@ -123,7 +128,7 @@ void CheckBox(HDC dc, const RECT& box, UINT state)
     if (state & DFCS_CHECKED) {
         // The third state of a three-state box is a grey mark.
         const bool grey = (state & DFCS_INACTIVE) || (state & 0xFF) == DFCS_BUTTON3STATE;
-        CheckMark(dc, r, grey ? COLOR_GRAYTEXT : COLOR_WINDOWTEXT);
+        CheckMark(dc, r, GetSysColorBrush(grey ? COLOR_GRAYTEXT : COLOR_WINDOWTEXT));
     }
 }
 
@@ -148,11 +153,26 @@ bool ScrollArrow(HDC dc, RECT r, UINT state)
         DrawEdge(dc, &r, EDGE_RAISED, BF_RECT | BF_MIDDLE | BF_ADJUST);
     }
     if (state & DFCS_INACTIVE) {
-        Arrow(dc, Moved(r, 1, 1), direction, COLOR_3DHILIGHT);
-        Arrow(dc, r, direction, COLOR_3DSHADOW);
+        Arrow(dc, Moved(r, 1, 1), direction, GetSysColorBrush(COLOR_3DHILIGHT));
+        Arrow(dc, r, direction, GetSysColorBrush(COLOR_3DSHADOW));
     } else {
-        Arrow(dc, r, direction, COLOR_BTNTEXT);
+        Arrow(dc, r, direction, GetSysColorBrush(COLOR_BTNTEXT));
     }
+    return true;
+}
+
+// Menu glyphs are masks: black on white, for the caller to colour (DrawStateA with DSS_MONO).
+bool MenuGlyph(HDC dc, const RECT& r, UINT state)
+{
+    const UINT part = state & 0xFF;
+    if (part != DFCS_MENUARROW && part != DFCS_MENUCHECK)
+        return false;
+    Fill(dc, r.left, r.top, r.right, r.bottom, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    const HBRUSH black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    if (part == DFCS_MENUCHECK)
+        CheckMark(dc, CentredSquare(r), black);
+    else
+        Arrow(dc, r, 3, black);
     return true;
 }
 
@@ -214,7 +234,8 @@ BOOL DrawFrameControl(HDC dc, LPRECT rect, UINT kind, UINT state)
     const UINT part = state & 0xFF;
     const bool known = (kind == DFC_BUTTON && (part == DFCS_BUTTONCHECK || part == DFCS_BUTTONRADIO ||
                                                part == DFCS_BUTTON3STATE || part == DFCS_BUTTONPUSH)) ||
-                       (kind == DFC_SCROLL && (part <= DFCS_SCROLLRIGHT || part == DFCS_SCROLLCOMBOBOX));
+                       (kind == DFC_SCROLL && (part <= DFCS_SCROLLRIGHT || part == DFCS_SCROLLCOMBOBOX)) ||
+                       (kind == DFC_MENU && (part == DFCS_MENUARROW || part == DFCS_MENUCHECK));
     if (!known) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
@@ -227,6 +248,8 @@ BOOL DrawFrameControl(HDC dc, LPRECT rect, UINT kind, UINT state)
     }
     if (kind == DFC_SCROLL)
         return ScrollArrow(dc, *rect, state) ? TRUE : FALSE;
+    if (kind == DFC_MENU)
+        return MenuGlyph(dc, *rect, state) ? TRUE : FALSE;
     switch (part) {
     case DFCS_BUTTONPUSH: {
         RECT r = *rect;

@@ -698,6 +698,41 @@ void Driver::ChooseMenuItem(UINT command) { m_state->menuChoices.push_back(comma
 
 const std::vector<PopupMenuRecord>& Driver::PopupMenus() const { return m_state->menus; }
 
+void Driver::UseMenuWindows() { SetMenuChooser(nullptr, nullptr); }
+
+namespace {
+
+// The window showing an item of an open pop-up menu, and the item's centre in its client area.
+bool FindMenuItem(HMENU menu, UINT position, HWND& window, POINT& point)
+{
+    RECT item{};
+    if (!GetMenuItemRect(nullptr, menu, position, &item)) {
+        ADD_FAILURE() << "item " << position << " of the pop-up menu is not shown";
+        return false;
+    }
+    point = POINT{(item.left + item.right) / 2, (item.top + item.bottom) / 2};
+    window = WindowFromPoint(point);
+    return ScreenToClient(window, &point) != FALSE;
+}
+
+}  // namespace
+
+void Driver::MoveToMenuItem(HMENU menu, UINT position)
+{
+    HWND window = nullptr;
+    POINT point{};
+    if (FindMenuItem(menu, position, window, point))
+        MoveTo(window, point);
+}
+
+void Driver::ClickMenuItem(HMENU menu, UINT position, Button button)
+{
+    HWND window = nullptr;
+    POINT point{};
+    if (FindMenuItem(menu, position, window, point))
+        Click(window, point, button);
+}
+
 Surface Driver::Capture(HWND window)
 {
     RunUntilIdle();

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -34,6 +35,7 @@
 #include "win/WinGdiObjects.h"
 #include "win/WinInput.h"
 #include "win/WinMemory.h"
+#include "win/WinMenu.h"
 #include "win/WinMessage.h"
 #include "win/WinMessageBox.h"
 #include "win/WinPaint.h"
@@ -838,6 +840,66 @@ TEST_F(Presenter, AModalDialogWithAMessageBoxIsDrivenToItsEnd)
     EXPECT_GT(CountColour(screen, g_box.text, rgb(ink)), 20) << "no text of the box on the screen";
     EXPECT_GT(CountColour(screen, g_box.yes, rgb(face)), 200) << "no face of the Yes button on the screen";
     EXPECT_GT(CountColour(screen, g_box.yes, rgb(ink)), 10) << "no caption of the Yes button on the screen";
+}
+
+// A pop-up menu as the window system drew it, recorded from inside the menu's own loop.
+struct ShownMenu {
+    win::Surface picture;
+    RECT frame{};  // on the screen
+    POINT save{};  // the centre of its "Save" item, on the screen
+    std::atomic<bool> recorded{false};
+};
+ShownMenu g_menu;
+HMENU g_trackedMenu = nullptr;
+
+void RecordMenu(HWND, UINT, UINT_PTR id, DWORD)
+{
+    KillTimer(nullptr, id);
+    HWND window = FindWindowA("#32768", nullptr);
+    RECT item{};
+    if (!window || !g_boxDriver || !GetMenuItemRect(nullptr, g_trackedMenu, 1, &item))
+        return;
+    g_menu.picture = g_boxDriver->Capture(window);
+    g_menu.frame = ScreenRectOf(window);
+    g_menu.save = POINT{(item.left + item.right) / 2, (item.top + item.bottom) / 2};
+    g_menu.recorded = true;
+}
+
+TEST_F(Presenter, APopUpMenuShowsWhereItIsPlacedAndTakesTheClick)
+{
+    HWND frame = MakeFrame();
+    HMENU menu = CreatePopupMenu();
+    AppendMenuA(menu, MF_STRING, 100, "&Open...\tCtrl+O");
+    AppendMenuA(menu, MF_STRING | MF_CHECKED, 101, "&Save");
+    AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenuA(menu, MF_STRING | MF_GRAYED, 102, "&Print");
+    m_driver->UseMenuWindows();
+    g_trackedMenu = menu;
+    g_boxDriver = m_driver.get();
+    g_menu.recorded = false;
+    const std::string pixels = Temporary("menu.ppm");
+    std::thread person([&] {
+        // A person looks at the menu, then clicks "Save" (or, were it not up, presses Escape).
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        const std::string display = "DISPLAY=" + s_display->Name() + " ";
+        [[maybe_unused]] int ignored = std::system((display + ScreenshotCommand(pixels)).c_str());
+        const std::string act = g_menu.recorded ? "xdotool mousemove " + At(g_menu.save) + " click 1" : "xdotool key Escape";
+        ignored = std::system((display + act).c_str());
+    });
+    SetTimer(nullptr, 0, 400, RecordMenu);
+    const POINT at = OnScreen(frame, POINT{60, 40});
+    const int chosen = TrackPopupMenuEx(menu, TPM_RETURNCMD, at.x, at.y, frame, nullptr);
+    person.join();
+    g_boxDriver = nullptr;
+    DestroyMenu(menu);
+    EXPECT_EQ(chosen, 101);
+    ASSERT_TRUE(g_menu.recorded) << "the menu was not up while its loop ran";
+    EXPECT_EQ(g_menu.frame.left, at.x);
+    EXPECT_EQ(g_menu.frame.top, at.y);
+    // The display showed the menu at its place, pixel for pixel, with no frame of the desktop's.
+    const Picture screen = ReadPicture(pixels);
+    std::remove(pixels.c_str());
+    ExpectShows(screen, g_menu.picture, g_menu.frame, POINT{0, 0});
 }
 
 TEST_F(Presenter, AFileDialogShowsAsItIsDrawn)

@@ -136,6 +136,13 @@ public:
     // Without a choice a menu is dismissed.
     void ChooseMenuItem(UINT command);
     const std::vector<PopupMenuRecord>& PopupMenus() const;
+    // From now on pop-up menus open in their own window and wait for the pointer and keys, as for
+    // a person; ChooseMenuItem and PopupMenus are no longer used. MoveToMenuItem and ClickMenuItem
+    // point at or click the item at `position` of a menu open now (steps given to Then, as the
+    // menu's loop waits); they fail the test when that item is not shown.
+    void UseMenuWindows();
+    void MoveToMenuItem(HMENU menu, UINT position);
+    void ClickMenuItem(HMENU menu, UINT position, Button button = Button::Left);
 
     // Pictures: the whole window (frame included) or the screen, after painting what is pending.
     // win::SavePng (win/PngWriter.h) writes them as PNG files.
