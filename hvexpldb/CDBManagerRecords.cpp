@@ -213,8 +213,9 @@ int CDBManager::PrepareNewObjectId(const char* idText, const char* word, int obj
         *foreignId = 0;
         return kPlaceOwnItem;
     }
+    // A copy's row names its source item, so that the redirect is found under that item.
     *folderId = 0;
-    *databaseId = selectedDatabase;
+    *databaseId = item.databaseId;
     *foreignId = item.objectId;
     if (const LONG copy = FindRedirect(item.databaseId, item.objectId, objectType)) {
         *id = copy;

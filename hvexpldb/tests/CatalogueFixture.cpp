@@ -5,7 +5,10 @@
 #include "hvexpldb/CExploreApp.h"
 #include "tools/CatFixture.h"
 #include "win/WinModule.h"
+#include "win/WinCommonControls.h"
 #include "win/WinPath.h"
+
+#include <functional>
 
 namespace hvexpldbtest {
 
@@ -36,6 +39,8 @@ void CatalogueTest::SetUp()
 
 void CatalogueTest::TearDown()
 {
+    if (m_viewParent.GetSafeHwnd())
+        m_viewParent.DestroyWindow();
     m_manager.reset();
     CoUninitialize();
 }
@@ -62,6 +67,45 @@ CDBManager& CatalogueTest::NewManager()
 }
 
 int CatalogueTest::Load() { return NewManager().ReadRegisteredDatabases(0); }
+
+CTreeCtrl& CatalogueTest::ShowTree(const char* word, int category)
+{
+    if (!m_viewParent.GetSafeHwnd()) {
+        m_viewParent.CreateEx(0, "STATIC", "", WS_POPUP, 0, 0, 300, 400, nullptr, nullptr);
+        m_view.Create(WS_CHILD | WS_VISIBLE | TVS_HASLINES | TVS_HASBUTTONS, CRect(0, 0, 300, 400), &m_viewParent, 100);
+    }
+    m_manager->SetCategory(category);
+    m_manager->CopyMasterTree(m_view, word, 14, -1);
+    m_manager->SetExplorerViews(&m_view, nullptr);
+    return m_view;
+}
+
+HTREEITEM CatalogueTest::ViewItem(const char* text)
+{
+    const std::function<HTREEITEM(HTREEITEM)> search = [&](HTREEITEM item) -> HTREEITEM {
+        for (; item; item = m_view.GetNextSiblingItem(item)) {
+            if (m_view.GetItemText(item) == text)
+                return item;
+            if (HTREEITEM found = search(m_view.GetChildItem(item)))
+                return found;
+        }
+        return nullptr;
+    };
+    return search(m_view.GetRootItem());
+}
+
+std::string CatalogueTest::ViewOutline()
+{
+    std::string outline;
+    const std::function<void(HTREEITEM, int)> walk = [&](HTREEITEM item, int depth) {
+        for (; item; item = m_view.GetNextSiblingItem(item)) {
+            outline += std::string(static_cast<size_t>(2 * depth), ' ') + static_cast<const char*>(m_view.GetItemText(item)) + "\n";
+            walk(m_view.GetChildItem(item), depth + 1);
+        }
+    };
+    walk(m_view.GetRootItem(), 0);
+    return outline;
+}
 
 std::string CatalogueTest::WindowsPath(const std::string& name) const { return win::ToWindowsPath(m_files.Posix(name)); }
 

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "hvexpldb/CDBManager.h"
+#include "mfc/CTreeCtrl.h"
+#include "mfc/CWnd.h"
 #include "win/TemporaryFolder.h"
 #include "win/testing/ScopedEnvironment.h"
 
@@ -34,9 +36,18 @@ protected:
     // The Windows path of a file of the test's folder.
     std::string WindowsPath(const std::string& name) const;
     std::string PosixPath(const std::string& name) const { return m_files.Posix(name); }
+    // The manager's tree of a category word copied into the test's view, which becomes the
+    // explorer's tree view; the category is set to match.
+    CTreeCtrl& ShowTree(const char* word, int category);
+    // The first item of the view (depth first) with that text, or null.
+    HTREEITEM ViewItem(const char* text);
+    // The texts of the view, one item a line, indented by two blanks a level.
+    std::string ViewOutline();
 
     win::TemporaryFolder m_config, m_files;
     std::unique_ptr<CDBManager> m_manager;
+    CWnd m_viewParent;
+    CTreeCtrl m_view;
 
 private:
     win::testing::ScopedEnvironment m_environment;
