@@ -218,7 +218,8 @@ void CDBInitDlg::Browse(int edit, unsigned filterId, const char* extension, cons
 {
     CString filter;
     filter.LoadString(filterId);
-    CFileDialog dialog(TRUE, extension, fileName.c_str(), OFN_FILEMUSTEXIST | OFN_HIDEREADONLY, filter, this);
+    // The host's current directory stays where it was.
+    CFileDialog dialog(TRUE, extension, fileName.c_str(), OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR, filter, this);
     if (dialog.DoModal() != IDOK)
         return;
     SetDlgItemText(edit, dialog.GetPathName().Left(kPathChars - 1));

@@ -8,6 +8,7 @@
 #include "dao/QueryLog.h"
 #include "hvexpldb/CExploreApp.h"
 #include "hvexpldb/CRegisteredDB.h"
+#include "testsupport/OutputFolder.h"
 #include "win/WinPath.h"
 
 namespace {
@@ -173,6 +174,7 @@ TEST_F(FolderTrees, PersonalFoldersAppearWhenTheyExistAndTheDirectoryStays)
 {
     MakeCatalogues(kTwoDatabases);
     ASSERT_EQ(Load(), 2);
+    ASSERT_EQ(chdir(test_support::OutputFolder().c_str()), 0);
     char before[4096];
     ASSERT_NE(getcwd(before, sizeof before), nullptr);
     ExploreApp().SetMyFolders(win::ToWindowsPath(m_files.PosixPath()).c_str(), WindowsPath("missing").c_str());
