@@ -14,6 +14,7 @@
 
 #include "com/Guid.h"
 #include "com/Unknown.h"
+#include "dao/ICatHierarchy.h"
 #include "hvexpldb/CRegistryAccess.h"
 #include "hvexpldb/HvExplDB.h"
 #include "mfc/CTreeCtrl.h"
@@ -22,7 +23,6 @@
 struct DBManagerConfig;
 struct ICatDatabase;
 struct ICatExtModule;
-struct ICatHierarchy;
 struct ICatObjectReader;
 struct ICatRecordset;
 struct ICatRoot;
@@ -269,6 +269,7 @@ private:
     CTreeCtrl m_masterTrees[kMasterTreeCount];
     std::map<HTREEITEM, DWORD> m_treeMaps[kMasterTreeCount];
     bool m_treesBuilt = false;
+    std::vector<CatFolderEntry> m_folderBuffer;  // the folders of one tree as the hierarchy gives them
 
     std::set<LONG> m_allowedIds;
     HTREEITEM m_allowedMarker = nullptr;

@@ -3,9 +3,11 @@
 // tree filter.
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
 
 #include "com/CComPtr.h"
 #include "com/Malloc.h"
+#include "dao/CatEngine.h"
 #include "dao/ICatDatabase.h"
 #include "dao/ICatHierarchy.h"
 #include "dao/ICatRecordset.h"
@@ -70,16 +72,22 @@ bool FolderExists(const std::string& folder)
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-std::vector<CatFolderEntry> FoldersOf(ICatHierarchy* hierarchy, LONG tree)
+// The folders of one tree into `buffer`, which grows to the largest tree met and is kept between
+// calls, so that one call per tree reads the folders; answers how many there are.
+size_t FoldersOf(ICatHierarchy* hierarchy, LONG tree, std::vector<CatFolderEntry>& buffer)
 {
-    LONG count = 0;
-    if (FAILED(hierarchy->GetTree(tree, nullptr, &count)) || count <= 0)
-        return {};
-    std::vector<CatFolderEntry> entries(static_cast<size_t>(count));
-    if (FAILED(hierarchy->GetTree(tree, entries.data(), &count)) || count <= 0)
-        return {};
-    entries.resize(static_cast<size_t>(std::min<LONG>(count, static_cast<LONG>(entries.size()))));
-    return entries;
+    constexpr size_t kFirstCapacity = 256;
+    if (buffer.size() < kFirstCapacity)
+        buffer.resize(kFirstCapacity);
+    LONG count = static_cast<LONG>(buffer.size());
+    HRESULT result = hierarchy->GetTree(tree, buffer.data(), &count);
+    if (result == dao::kCatBufferTooSmall && count > 0) {
+        buffer.resize(static_cast<size_t>(count));
+        result = hierarchy->GetTree(tree, buffer.data(), &count);
+    }
+    if (FAILED(result) || count <= 0)
+        return 0;
+    return std::min(static_cast<size_t>(count), buffer.size());
 }
 
 }  // namespace
@@ -208,20 +216,30 @@ void CDBManager::BuildMasterTrees(int rebuild)
                     continue;
                 const HTREEITEM top = m_masterTrees[t].GetRootItem();
                 for (LONG tree = 0; tree < trees; ++tree) {
-                    const std::vector<CatFolderEntry> folders = FoldersOf(hierarchy, tree);
-                    if (folders.empty() || record.IsSpecialRoot(folders[0].id))
+                    const size_t count = FoldersOf(hierarchy, tree, m_folderBuffer);
+                    if (count == 0 || record.IsSpecialRoot(m_folderBuffer[0].id))
                         continue;
                     // The tree arrives root first, each folder after its parent: one walk builds it.
-                    std::map<LONG, HTREEITEM> items;
-                    for (const CatFolderEntry& folder : folders) {
-                        const auto parent = items.find(folder.parentId);
-                        const HTREEITEM under = &folder == &folders[0] ? top : parent != items.end() ? parent->second : nullptr;
-                        if (!under)
-                            continue;
-                        const HTREEITEM item = m_masterTrees[t].InsertItem(folder.name, under);
-                        m_masterTrees[t].SetItemData(item, static_cast<DWORD_PTR>(static_cast<DWORD>(folder.id)));
+                    std::unordered_map<LONG, HTREEITEM> items;
+                    items.reserve(count);
+                    for (size_t f = 0; f < count; ++f) {
+                        const CatFolderEntry& folder = m_folderBuffer[f];
+                        HTREEITEM under = top;
+                        if (f > 0) {
+                            const auto parent = items.find(folder.parentId);
+                            if (parent == items.end())
+                                continue;
+                            under = parent->second;
+                        }
+                        TVINSERTSTRUCTA insert{};
+                        insert.hParent = under;
+                        insert.hInsertAfter = TVI_LAST;
+                        insert.item.mask = TVIF_TEXT | TVIF_PARAM;
+                        insert.item.pszText = const_cast<char*>(folder.name);
+                        insert.item.lParam = static_cast<LPARAM>(static_cast<DWORD>(folder.id));
+                        const HTREEITEM item = m_masterTrees[t].InsertItem(&insert);
                         items[folder.id] = item;
-                        if (&folder == &folders[0])
+                        if (f == 0)
                             m_treeMaps[t][item] = static_cast<DWORD>(position) << 16 | static_cast<DWORD>(index);
                     }
                 }
