@@ -229,3 +229,50 @@ TEST_F(DBManager, LoadWritesTheLibraryFolderAndPostsTheCategoryCommand)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DBManager, SmallQueriesOfTheDatabaseList)
+{
+    MakeCatalogues("database a.mdb id=1\nmisc url=http://example.invalid\ndatabase b.mdb id=2 type=ORA\n");
+    ASSERT_EQ(Load(), 2);
+    EXPECT_EQ(m_manager->IsWebDatabase(0), 1);
+    EXPECT_EQ(m_manager->IsWebDatabase(1), 0);
+    EXPECT_EQ(m_manager->IsWebDatabase(5), 0);
+    EXPECT_EQ(m_manager->DatabaseIdOfItem(0, 1), 2);
+    EXPECT_EQ(m_manager->DatabaseIdOfItem(0, 2), 0);
+    EXPECT_EQ(m_manager->DatabaseIdOfItem(0x10, 1), 0) << "no write database";
+
+    std::string jet = "Ch*se?", other = jet;
+    m_manager->WildcardsForDialect(m_manager->Database(0)->database, jet);
+    m_manager->WildcardsForDialect(m_manager->Database(1)->database, other);
+    EXPECT_EQ(jet, "Ch*se?");
+    EXPECT_EQ(other, "Ch%se_");
+
+    std::vector<LONG> ids;
+    m_manager->ForEachDatabaseId([&](LONG id, LPARAM value) { ids.push_back(id * static_cast<LONG>(value)); }, 10);
+    EXPECT_EQ(ids, (std::vector<LONG>{20, 10})) << "last database first";
+
+    const std::pair<int, int> kinds[] = {{1, 3}, {2, 5}, {3, 7}, {4, 9}, {5, 0}, {0, 0}};
+    for (const auto& [category, kind] : kinds)
+        EXPECT_EQ(CDBManager::CategoryItemKind(category), kind) << category;
+
+    m_manager->SetCategory(6);
+    EXPECT_EQ(m_manager->AllowDrop({1, 1}), E_FAIL);
+    m_manager->SetCategory(1);
+    EXPECT_EQ(m_manager->AllowDrop({1, 1}), 1) << "without a write database";
+
+    static DBItemId seen{};
+    static CatalogHostRecord record{[](const DBItemId* item) { seen = *item; },
+                                    [](const DBItemId*, HWND window, const RECT*, int32_t) { return window; }, 0};
+    m_manager->SetHostRecord(&record);
+    m_manager->HostItemCall({1, 7, 0, 0});
+    EXPECT_EQ(seen.objectId, 7);
+    const HWND window = reinterpret_cast<HWND>(0x1234);
+    EXPECT_EQ(m_manager->HostPreviewCall(1003, {1, 7, 1, 0}, window, nullptr), window);
+    EXPECT_EQ(m_manager->HostPreviewCall(1001, {1, 7, 2, 0}, window, nullptr), nullptr);
+    m_manager->SetHostRecord(nullptr);
+    EXPECT_EQ(m_manager->HostPreviewCall(1000, {1, 7, 0, 0}, window, nullptr), nullptr);
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 
 #include "CatalogueFixture.h"
 #include "SqliteTool.h"
+#include "dao/IVQDBFilter.h"
 #include "dao/QueryLog.h"
 #include "hvexpldb/CExploreApp.h"
 #include "hvexpldb/CRegisteredDB.h"
@@ -193,6 +194,50 @@ TEST_F(FolderTrees, PersonalFoldersAppearWhenTheyExistAndTheDirectoryStays)
     const HTREEITEM copied = ViewItem("Mes objets");
     ASSERT_NE(copied, nullptr);
     EXPECT_EQ(m_view.GetItemData(copied), kMyObjectsData);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FolderTrees, DefaultFilterKeepsFoldersWithPassingItems)
+{
+    MakeCatalogues(R"(
+database a.mdb id=1
+folder HVO 10 0 DE=Moebel
+folder HVO 11 10 DE=Stuehle
+folder HVO 12 10 DE=Tische
+folder HVO 13 10 DE=Leer
+folder HVO 15 10 DE=Armoires
+folder HVO 16 15 DE=Vide
+object 1 folder=11 DE=Stuhl
+object 2 folder=12 DE=Tisch
+object 3 folder=15 DE=Armoire
+)");
+    // The engine's sample filter passes objects with an extent row.
+    daotest::RunSqlite(PosixPath("a.mdb"), "DELETE FROM tblHVOBulk WHERE ID=2;");
+    ASSERT_EQ(Load(), 1);
+    EXPECT_EQ(m_manager->HasFilteredKind(3), 1);
+    EXPECT_EQ(m_manager->HasFilteredKind(5), 0);
+    std::vector<CDBManager::CollectedFilter> filters = m_manager->CollectFilters();
+    ASSERT_EQ(filters.size(), 1u);
+    EXPECT_EQ(filters[0].database, m_manager->Database(0)->database);
+    m_manager->SetFilterSlot(filters[0].filter, 3);
+    for (CDBManager::CollectedFilter& entry : filters)
+        entry.filter->Release();
+    m_manager->EnableFilter(true);
+
+    ShowTree("HVO", 1);
+    // A folder whose own items pass stays although none of its subfolders does.
+    EXPECT_EQ(ViewOutline(), "Bases de données objets\n  Moebel\n    Stuehle\n    Armoires\n");
+    EXPECT_EQ(m_manager->PassesActiveFilter(1, 1, 3), 1);
+    EXPECT_EQ(m_manager->PassesActiveFilter(1, 2, 3), 0);
+    m_manager->SetCategory(6);
+    EXPECT_EQ(m_manager->PassesActiveFilter(1, 2, 3), 1) << "system files are not filtered";
+
+    m_manager->EnableFilter(false);
+    ShowTree("HVO", 1);
+    EXPECT_EQ(ViewOutline(), "Bases de données objets\n  Moebel\n    Stuehle\n    Tische\n    Leer\n    Armoires\n      Vide\n");
 }
 
 }  // namespace
