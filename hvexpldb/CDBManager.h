@@ -180,6 +180,16 @@ public:
     int LocateMasterItem(int tree, HTREEITEM item, LONG* databaseId, int* position, LONG* folderId) const;
     // Pairs (database index value, item) of a view item, as a flat array; answers its length.
     int FolderPath(CTreeCtrl& view, HTREEITEM viewItem, std::vector<DWORD_PTR>& values, int masterItems) const;
+    // The database index value (-1 when none), folder id and folder kind of a view item; a null
+    // item gives (0, 0, kind).
+    struct ViewFolder {
+        LONG database;
+        LONG folderId;
+        int folderKind;
+    };
+    ViewFolder FolderOfViewItem(CTreeCtrl& view, HTREEITEM viewItem, int folderKind) const;
+    // Whether a child of the explorer view's selected item stands for the folder.
+    int IsVisibleSubfolder(LONG folderId) const;
     static int IsTicked(CTreeCtrl& view, HTREEITEM item);
     static int ToggleTick(CTreeCtrl& view, HTREEITEM item);
     void RefineByTreeFilter(CTreeCtrl& view, HTREEITEM item);

@@ -496,6 +496,43 @@ int CDBManager::GetSelectedFolder(LONG* databaseId, LONG* folderId)
     return 1;
 }
 
+CDBManager::ViewFolder CDBManager::FolderOfViewItem(CTreeCtrl& view, HTREEITEM viewItem, int folderKind) const
+{
+    if (!viewItem)
+        return {0, 0, folderKind};
+    int tree = 0;
+    if (folderKind == 4 || folderKind == 5)
+        tree = 1;
+    else if (folderKind == 6 || folderKind == 7)
+        tree = 2;
+    else if (folderKind == 8 || folderKind == 9)
+        tree = 3;
+    const CTreeCtrl& master = m_masterTrees[tree];
+    auto item = reinterpret_cast<HTREEITEM>(view.GetItemData(viewItem));
+    const LONG folderId = item ? static_cast<LONG>(master.GetItemData(item)) : 0;
+    for (; item; item = master.GetParentItem(item))
+        if (const auto mapped = m_treeMaps[tree].find(item); mapped != m_treeMaps[tree].end())
+            return {static_cast<LONG>(mapped->second), folderId, folderKind};
+    return {-1, folderId, folderKind};
+}
+
+int CDBManager::IsVisibleSubfolder(LONG folderId) const
+{
+    static constexpr int kTreeOfCategory[] = {-1, 0, 1, 2, 3, 5};
+    if (!m_treeView || !m_treeView->GetSafeHwnd() || m_category < 1 || m_category > 5)
+        return 0;
+    const CTreeCtrl& master = m_masterTrees[kTreeOfCategory[m_category]];
+    const HTREEITEM selected = m_treeView->GetSelectedItem();
+    if (!selected)
+        return 0;
+    for (HTREEITEM child = m_treeView->GetChildItem(selected); child; child = m_treeView->GetNextSiblingItem(child)) {
+        const auto item = reinterpret_cast<HTREEITEM>(m_treeView->GetItemData(child));
+        if (item && static_cast<LONG>(master.GetItemData(item)) == folderId)
+            return 1;
+    }
+    return 0;
+}
+
 int CDBManager::IsTicked(CTreeCtrl& view, HTREEITEM item)
 {
     return item && (view.GetItemState(item, TVIS_STATEIMAGEMASK) >> 12) == kTicked ? 1 : 0;

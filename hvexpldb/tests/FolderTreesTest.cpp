@@ -120,6 +120,14 @@ TEST_F(FolderTrees, MasterTreeKeepsInactiveDatabasesAndLeavesSpecialRootsOut)
     EXPECT_EQ(m_manager->GetSelectedFolder(&database, &folder), 1) << "one database below the top item";
     EXPECT_EQ(folder, 10);
 
+    const CDBManager::ViewFolder chairsFolder = m_manager->FolderOfViewItem(m_view, chairs, 2);
+    EXPECT_EQ(chairsFolder.database, 0);
+    EXPECT_EQ(chairsFolder.folderId, 11);
+    EXPECT_EQ(m_manager->FolderOfViewItem(m_view, nullptr, 2).folderId, 0);
+    m_view.SelectItem(ViewItem("Moebel"));
+    EXPECT_EQ(m_manager->IsVisibleSubfolder(12), 1);
+    EXPECT_EQ(m_manager->IsVisibleSubfolder(10), 0) << "the selected folder itself is no subfolder";
+
     m_manager->SetDatabaseActive(1, 1);
     ShowTree("HVO", 1);
     EXPECT_EQ(ViewOutline(), "Bases de données objets\n  Moebel\n    Stuehle\n    Tische\n  Lampen\n");

@@ -138,6 +138,23 @@ TEST_F(ObjectRecords, GroupIsAddedWithoutPictureAndItsQuotedNameIsFound)
     EXPECT_EQ(m_manager->FindObjectByGuid(object, "x' OR '1'='1"), 0) << "quotes in the GUID stay inside the text";
 }
 
+TEST_F(ObjectRecords, CachedReaderServesExactlyItsItem)
+{
+    const DBItemId item{7, 50, kObjectMaterial, 0};
+    CComPtr<ICatObjectReader> reader;
+    reader.Attach(m_manager->GetObjectReader(item));
+    ASSERT_NE(reader, nullptr);
+    m_manager->SetCachedReader(item, kObjectMaterial, reader);
+    CComPtr<ICatObjectReader> again;
+    again.Attach(m_manager->GetObjectReader(item));
+    EXPECT_EQ(again, reader);
+    CComPtr<ICatObjectReader> other;
+    other.Attach(m_manager->GetObjectReader({7, 50, kObjectMaterial, 1}));
+    EXPECT_NE(other, reader) << "all 16 bytes must match";
+    m_manager->SetCachedReader(item, kObjectMaterial, nullptr);
+    EXPECT_EQ(m_manager->GetObjectReader({7, 51, kObjectMaterial, 0}), nullptr) << "no such material";
+}
+
 TEST_F(ObjectRecords, OnlyWriteDatabaseItemsAreDeleted)
 {
     EXPECT_EQ(m_manager->DeleteWriteObject({7, 50, kObjectMaterial, 0}, 1), 0);
