@@ -10,8 +10,8 @@ constexpr const char* kWords[] = {"HVO", "GRP", "BMP", "MAT", "ANI", "VAR"};
 constexpr const char* kQueryTables[] = {"tblHVO", "tblBMP", "tblMAT", "tblANI", "tblGRP", "tblVAR"};
 
 constexpr const char* kInnerJoin[kSqlTextCount] = {
-    "SELECT tblHVO.*,tblHVOBulk.*,tblLogNamesHVO.%s FROM (tblHVO INNER JOIN tblLogNamesHVO ON tblHVO.ID=tblLogNamesHVO.ID) "
-    "INNER JOIN tblHVOBulk ON tblHVO.bulkID=tblHVOBulk.ID WHERE tblHVO.ID in (",
+    ("SELECT tblHVO.*,tblHVOBulk.*,tblLogNamesHVO.%s FROM (tblHVO INNER JOIN tblLogNamesHVO ON tblHVO.ID=tblLogNamesHVO.ID) "
+     "INNER JOIN tblHVOBulk ON tblHVO.bulkID=tblHVOBulk.ID WHERE tblHVO.ID in ("),
     "SELECT tblBMP.*, tblLogNamesBMP.%s FROM (tblBMP INNER JOIN tblLogNamesBMP ON tblBMP.ID=tblLogNamesBMP.ID) WHERE tblBMP.ID in (",
     "SELECT tblMAT.*, tblLogNamesMAT.%s FROM (tblMAT INNER JOIN tblLogNamesMAT ON tblMAT.ID=tblLogNamesMAT.ID) WHERE tblMAT.ID in (",
     "SELECT tblANI.*, tblLogNamesANI.%s FROM (tblANI INNER JOIN tblLogNamesANI ON tblANI.ID=tblLogNamesANI.ID) WHERE tblANI.ID in (",
@@ -26,8 +26,8 @@ constexpr const char* kInnerJoin[kSqlTextCount] = {
 };
 
 constexpr const char* kCommaJoin[kSqlTextCount] = {
-    "SELECT tblHVO.*,tblHVOBulk.*,tblLogNamesHVO.%s FROM tblHVO, tblLogNamesHVO, tblHVOBulk WHERE tblHVO.ID=tblLogNamesHVO.ID "
-    "AND tblHVO.bulkID=tblHVOBulk.ID AND tblHVO.ID in (",
+    ("SELECT tblHVO.*,tblHVOBulk.*,tblLogNamesHVO.%s FROM tblHVO, tblLogNamesHVO, tblHVOBulk WHERE tblHVO.ID=tblLogNamesHVO.ID "
+     "AND tblHVO.bulkID=tblHVOBulk.ID AND tblHVO.ID in ("),
     "SELECT tblBMP.*, tblLogNamesBMP.%s FROM tblBMP, tblLogNamesBMP WHERE tblBMP.ID=tblLogNamesBMP.ID AND tblBMP.ID in (",
     "SELECT tblMAT.*, tblLogNamesMAT.%s FROM tblMAT, tblLogNamesMAT WHERE tblMAT.ID=tblLogNamesMAT.ID AND tblMAT.ID in (",
     "SELECT tblANI.*, tblLogNamesANI.%s FROM tblANI, tblLogNamesANI WHERE tblANI.ID=tblLogNamesANI.ID AND tblANI.ID in (",

@@ -23,6 +23,19 @@ HRESULT CallServer(const char* module, const char* entry)
     return result;
 }
 
+std::string Outline(CTreeCtrl& tree)
+{
+    std::string outline;
+    const std::function<void(HTREEITEM, int)> walk = [&](HTREEITEM item, int depth) {
+        for (; item; item = tree.GetNextSiblingItem(item)) {
+            outline += std::string(static_cast<size_t>(2 * depth), ' ') + static_cast<const char*>(tree.GetItemText(item)) + "\n";
+            walk(tree.GetChildItem(item), depth + 1);
+        }
+    };
+    walk(tree.GetRootItem(), 0);
+    return outline;
+}
+
 CatalogueTest::CatalogueTest()
 {
     m_environment.Set("HALVO_CONFIG_DIR", m_config.PosixPath().c_str());
@@ -92,19 +105,6 @@ HTREEITEM CatalogueTest::ViewItem(const char* text)
         return nullptr;
     };
     return search(m_view.GetRootItem());
-}
-
-std::string CatalogueTest::ViewOutline()
-{
-    std::string outline;
-    const std::function<void(HTREEITEM, int)> walk = [&](HTREEITEM item, int depth) {
-        for (; item; item = m_view.GetNextSiblingItem(item)) {
-            outline += std::string(static_cast<size_t>(2 * depth), ' ') + static_cast<const char*>(m_view.GetItemText(item)) + "\n";
-            walk(m_view.GetChildItem(item), depth + 1);
-        }
-    };
-    walk(m_view.GetRootItem(), 0);
-    return outline;
 }
 
 std::string CatalogueTest::WindowsPath(const std::string& name) const { return win::ToWindowsPath(m_files.Posix(name)); }

@@ -21,6 +21,9 @@ constexpr const char* kCatalogueKey = "Software\\Ternwick\\Catalogue\\DB";
 // Loads a server by name, calls an entry point without arguments and unloads it again.
 HRESULT CallServer(const char* module, const char* entry);
 
+// The texts of a tree, one item a line, indented by two blanks a level.
+std::string Outline(CTreeCtrl& tree);
+
 class CatalogueTest : public ::testing::Test {
 protected:
     CatalogueTest();
@@ -41,8 +44,7 @@ protected:
     CTreeCtrl& ShowTree(const char* word, int category);
     // The first item of the view (depth first) with that text, or null.
     HTREEITEM ViewItem(const char* text);
-    // The texts of the view, one item a line, indented by two blanks a level.
-    std::string ViewOutline();
+    std::string ViewOutline() { return Outline(m_view); }
 
     win::TemporaryFolder m_config, m_files;
     std::unique_ptr<CDBManager> m_manager;

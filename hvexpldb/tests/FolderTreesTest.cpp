@@ -15,20 +15,7 @@
 namespace {
 
 using hvexpldbtest::CatalogueTest;
-
-// The texts of a master tree, one item a line, indented by two blanks a level.
-std::string Outline(CTreeCtrl& tree)
-{
-    std::string outline;
-    const std::function<void(HTREEITEM, int)> walk = [&](HTREEITEM item, int depth) {
-        for (; item; item = tree.GetNextSiblingItem(item)) {
-            outline += std::string(static_cast<size_t>(2 * depth), ' ') + static_cast<const char*>(tree.GetItemText(item)) + "\n";
-            walk(tree.GetChildItem(item), depth + 1);
-        }
-    };
-    walk(tree.GetRootItem(), 0);
-    return outline;
-}
+using hvexpldbtest::Outline;
 
 constexpr const char* kTwoDatabases = R"(
 database moebel.mdb id=1
