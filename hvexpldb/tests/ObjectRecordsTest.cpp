@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -101,9 +102,15 @@ TEST_F(ObjectRecords, NewMaterialGoesIntoTheSelectedFolder)
     SelectMaterialFolder("Bois");
     unsigned char record[64] = {};
     char idText[64] = "?";
-    ASSERT_EQ(m_manager->WriteMaterial(record, idText, "Verre", nullptr, nullptr), 1);
+    // The preview picture is stored from its file.
+    std::FILE* picture = std::fopen(PosixPath("apercu.bmp").c_str(), "wb");
+    ASSERT_NE(picture, nullptr);
+    std::fputs("BMpicture", picture);
+    std::fclose(picture);
+    ASSERT_EQ(m_manager->WriteMaterial(record, idText, "Verre", WindowsPath("apercu.bmp").c_str(), nullptr), 1);
     EXPECT_STREQ(idText, ItemIdText(99, 1, kObjectMaterial).c_str());
     EXPECT_EQ(Trash("SELECT dbid, hierid, objid, objtype, ForeignobjID FROM tblNewObj;"), "7|31|1|3|0\n");
+    EXPECT_EQ(Trash("SELECT BMP, PreviewBMP IS NULL FROM tblMAT;"), "BMpicture|1\n");
 }
 
 TEST_F(ObjectRecords, GroupIsAddedWithoutPictureAndItsQuotedNameIsFound)
