@@ -1,0 +1,41 @@
+// Resource numbers of the catalogue library (HvExplDB.rc).
+#pragma once
+
+// Strings.
+constexpr unsigned IDS_TREE_OBJECTS = 505;
+constexpr unsigned IDS_TREE_TEXTURES = 506;
+constexpr unsigned IDS_TREE_MATERIALS = 507;
+constexpr unsigned IDS_TREE_ANIMATIONS = 508;
+constexpr unsigned IDS_TREE_USED = 509;
+constexpr unsigned IDS_TREE_GROUPS = 510;
+constexpr unsigned IDS_DUPLICATE_DATABASE_ID = 600;  // %d id, %s existing path, %s new path
+constexpr unsigned IDS_SETUP_ENTRY_MISSING = 611;  // %1 the entry's name
+constexpr unsigned IDS_TREE_FILTER_PROGRESS = 15004;
+constexpr unsigned IDS_COMPONENT_FILTER = 40034;
+constexpr unsigned IDS_DATABASE_FILTER = 40035;
+constexpr unsigned IDS_UNNAMED_MODULE = 62000;
+constexpr unsigned IDS_MY_OBJECTS = 62002;
+constexpr unsigned IDS_MY_TEXTURES = 62003;
+
+// The set-up dialog: the full template, and the one of an installation with the newer engine.
+constexpr unsigned IDD_DB_INIT = 10298;
+constexpr unsigned IDD_DB_INIT_DATABASES = 10301;
+constexpr int IDC_FURNITURE_LABEL = 4100;
+constexpr int IDC_OBJECT_DB_LABEL = 4101;
+constexpr int IDC_WRITE_DB_LABEL = 4102;
+constexpr int IDC_ENGINE_BROWSE = 4200;
+constexpr int IDC_JET_PROVIDER_BROWSE = 4203;
+constexpr int IDC_OBJECT_DB_BROWSE = 4204;
+constexpr int IDC_WRITE_DB_BROWSE = 4205;
+constexpr int IDC_FURNITURE_BROWSE = 4206;
+constexpr int IDC_JOLT_BROWSE = 4207;
+constexpr int IDC_OLEDB_BROWSE = 4208;
+constexpr int IDC_ENGINE_PATH = 4300;
+constexpr int IDC_JET_PROVIDER_PATH = 4301;
+constexpr int IDC_OBJECT_DB_PATH = 4302;
+constexpr int IDC_WRITE_DB_PATH = 4303;
+constexpr int IDC_FURNITURE_PATH = 4304;
+constexpr int IDC_JOLT_PATH = 4305;
+constexpr int IDC_OLEDB_PATH = 4306;
+constexpr int IDC_SETUP_HELP = 9;  // the hidden help button of the databases-only template
+constexpr unsigned kSetupHelpContext = 75756;
