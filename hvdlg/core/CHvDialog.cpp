@@ -210,12 +210,13 @@ int32_t CHvDialog::JoinTabPage(CTabCtrl& tabs, int32_t ownTabs, HWND window, HIC
     const int tab = static_cast<int>(m_angehaengt + m_eigeneTabs);
     const int image = icon ? m_pTabImages->Add(icon) : -1;
     tabs.InsertItem(tab, title, image);
+    // Counted before its tab is selected, so that the tab handling knows the page.
+    ++m_angehaengt;
     if (select) {
         tabs.SetCurSel(tab);
         OnTabSelected();
     }
     ::SetFocus(m_hWnd);
-    ++m_angehaengt;
     if (m_angehaengt == 1)
         tabs.ShowWindow(SW_SHOW);
     return 1;
