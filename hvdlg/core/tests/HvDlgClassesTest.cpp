@@ -8,6 +8,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,7 @@
 #include "mfc/AfxHelp.h"
 #include "mfc/AfxModuleState.h"
 #include "mfc/CDataExchange.h"
+#include "mfc/CMemoryException.h"
 #include "mfc/CTabCtrl.h"
 #include "mfc/CUserException.h"
 #include "testsupport/OutputFolder.h"
@@ -469,6 +471,39 @@ TEST_F(Classes, PagesTakeTheSameFormulasAndNameThemselves)
                          "HvPropertyPage(102): Fehler in 'CHvPropertyPage::GetEditCtrlValue': ungültige Control-ID!");
         }
         sheet.DestroyWindow();
+    }
+}
+
+// A window whose message filter fails in the way given: what the host's message loop hands the
+// library through FilterDllMsg.
+class FailingWindow : public CWnd {
+public:
+    explicit FailingWindow(int how) : m_how(how) {}
+    BOOL PreTranslateMessage(MSG*) override
+    {
+        if (m_how == 0)
+            AfxThrowMemoryException();
+        if (m_how == 1)
+            throw std::bad_alloc();
+        throw 42;
+    }
+    int m_how;
+};
+
+TEST_F(Classes, NoExceptionLeavesAGuardedExport)
+{
+    const char* kinds[] = {"class library", "standard", "other"};
+    for (int how = 0; how < 3; ++how) {
+        FailingWindow window(how);
+        ASSERT_TRUE(window.CreateEx(0, "STATIC", "filter", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
+        MSG message{};
+        message.hwnd = window.m_hWnd;
+        message.message = WM_KEYDOWN;
+        HvCommonTest_ClearMessages();
+        EXPECT_EQ(host.exports.messageHooks.FilterDllMsg(&message), 0) << kinds[how];
+        ASSERT_EQ(HvCommonTest_MessageCount(), 1) << kinds[how] << ": the fault is reported";
+        EXPECT_NE(std::string(HvCommonTest_Message(0)).find("FilterDllMsg"), std::string::npos) << kinds[how];
+        window.DestroyWindow();
     }
 }
 

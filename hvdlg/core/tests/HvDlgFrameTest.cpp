@@ -244,21 +244,28 @@ TEST_F(Frame, ShowStartupReadsTheLogSwitchOnce)
 {
     struct Case {
         const char* ini;  // the INI file's text; null: no INI file
+        const char* name;  // the INI file in the folder, and its log
+        const char* log;
         bool logged;
         bool detail;
     };
     const Case cases[] = {
-        {nullptr, true, false},
-        {"[Divers]\nEnregistrer messages dans le fichier Log=2\n", true, true},
-        {"[Divers]\nEnregistrer messages dans le fichier Log=0\n", false, false},
+        {nullptr, "Suite.v2.ini", "Suite.v2.log", true, false},
+        {"[Divers]\nEnregistrer messages dans le fichier Log=2\n", "Suite.v2.ini", "Suite.v2.log", true, true},
+        {"[Divers]\nEnregistrer messages dans le fichier Log=0\n", "Suite.v2.ini", "Suite.v2.log", false, false},
+        // A dot in a folder's name is no extension.
+        {nullptr, "v8.1/Halvo", "v8.1/Halvo.log", true, false},
     };
     for (const Case& c : cases) {
         host.Unload();
         ASSERT_TRUE(host.Load()) << host.Error();
         win::TemporaryFolder folder;
+        std::filesystem::create_directories(folder.Posix("v8.1"));
         if (c.ini)
-            std::ofstream(folder.Posix("Suite.v2.ini"), std::ios::binary) << c.ini;
-        const std::string ini = folder.Windows("Suite.v2.ini");
+            std::ofstream(folder.Posix(c.name), std::ios::binary) << c.ini;
+        std::string relative = c.name;
+        std::replace(relative.begin(), relative.end(), '/', '\\');
+        const std::string ini = folder.Windows(relative);
         host.exports.setup.ShowStartup(0, 0, "", ini.c_str(), nullptr, nullptr);
         EXPECT_EQ(std::string(host.exports.setup.GetIniPath()), ini);
         HvCommon_Message("written", 0, 0, "Test", 1);
@@ -269,8 +276,8 @@ TEST_F(Frame, ShowStartupReadsTheLogSwitchOnce)
         HvCommon_Message("still", 0, 0, "Test", 2);
         HvCommon_SetWriteToLogfile(0, nullptr, 0);
 
-        const std::string log = folder.Posix("Suite.v2.log");
-        ASSERT_EQ(std::filesystem::exists(log), c.logged) << (c.ini ? c.ini : "no INI file");
+        const std::string log = folder.Posix(c.log);
+        ASSERT_EQ(std::filesystem::exists(log), c.logged) << c.name << ": " << (c.ini ? c.ini : "no INI file");
         if (!c.logged)
             continue;
         const std::string text = test_support::ReadWholeFile(log);
