@@ -51,6 +51,7 @@ bool ResourceScript::Run(const std::string& text, const std::string& file, const
         return Fail(preprocessor.Lines().Locate(faultLine, fault));
 
     ScriptParser parser(std::move(tokens), preprocessor.Defines(), preprocessor.Lines(), folder);
+    parser.SetSearchFolders(includeDirs);
     const bool parsed = ParseStatements(parser);
     const std::vector<std::string>& read = parser.FilesRead();
     m_dependencies.insert(m_dependencies.end(), read.begin(), read.end());

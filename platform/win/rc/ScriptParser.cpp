@@ -314,12 +314,28 @@ bool ScriptParser::NameOrId(std::string& name, uint16_t& id)
 
 bool ScriptParser::ReadFileBytes(const std::string& relative, std::vector<uint8_t>& bytes)
 {
-    std::string path = relative;
-    std::replace(path.begin(), path.end(), '\\', '/');
-    if (path.empty() || path[0] != '/')
-        path = m_folder + "/" + path;
-    std::string content;
-    if (!ReadWholeFile(path, content))
+    std::string name = relative;
+    std::replace(name.begin(), name.end(), '\\', '/');
+    // A relative name is looked for beside the script that names it (an included script's own
+    // folder), then in the main script's folder and the search folders.
+    std::vector<std::string> candidates;
+    if (!name.empty() && name[0] == '/') {
+        candidates.push_back(name);
+    } else {
+        const size_t at = m_position > 0 ? static_cast<size_t>(m_tokens[m_position - 1].line) : 0;
+        if (at < m_lines.files.size() && IsScriptFile(m_lines.files[at]))
+            candidates.push_back(FolderOf(m_lines.files[at]) + "/" + name);
+        candidates.push_back(m_folder + "/" + name);
+        for (const std::string& folder : m_searchFolders)
+            candidates.push_back(folder + "/" + name);
+    }
+    std::string path, content;
+    for (const std::string& candidate : candidates)
+        if (ReadWholeFile(candidate, content)) {
+            path = candidate;
+            break;
+        }
+    if (path.empty())
         return Fail(Peek(), "cannot read the file \"" + relative + "\"");
     m_filesRead.push_back(path);
     bytes.assign(content.begin(), content.end());

@@ -58,6 +58,9 @@ public:
     std::vector<Resource>& Resources() { return m_resources; }
     const std::vector<std::string>& FilesRead() const { return m_filesRead; }
 
+    // Folders a file reference is looked for in after the folder of the script it is written in.
+    void SetSearchFolders(std::vector<std::string> folders) { m_searchFolders = std::move(folders); }
+
     // Keeps the first fault, placed at the token's line; answers false.
     bool Fail(const ScriptToken& at, const std::string& message);
     const std::string& Error() const { return m_error; }
@@ -70,6 +73,7 @@ private:
     std::map<std::string, std::string> m_defines;
     const SourceLines& m_lines;
     std::string m_folder;
+    std::vector<std::string> m_searchFolders;
     uint16_t m_language = 0;
     std::vector<Resource> m_resources;
     std::vector<std::string> m_filesRead;

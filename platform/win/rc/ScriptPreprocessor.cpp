@@ -69,6 +69,14 @@ std::string SourceLines::Locate(int line, const std::string& message) const
     return "at the end of the script: " + message;
 }
 
+bool IsScriptFile(const std::string& path)
+{
+    if (path.size() < 3)
+        return false;
+    const std::string end = path.substr(path.size() - 3);
+    return end == ".rc" || end == ".RC" || end == ".Rc" || end == ".rC";
+}
+
 ScriptPreprocessor::ScriptPreprocessor(std::vector<std::string> includeDirs) : m_includeDirs(std::move(includeDirs)) {}
 
 bool ScriptPreprocessor::Run(const std::string& text, const std::string& file, const std::string& folder,
@@ -189,8 +197,9 @@ bool ScriptPreprocessor::Preprocess(const std::string& text, const std::string& 
             m_lines.numbers.push_back(number);
             continue;
         }
-        // Header files (anything but the script itself) bring only their definitions.
-        const bool isHeader = depth > 0;
+        // Headers bring only their definitions; an included script (.rc) brings its statements too,
+        // so that a module's script can gather one script per folder.
+        const bool isHeader = depth > 0 && !IsScriptFile(file);
         out += (active() && !isHeader) ? line : std::string();
         out += "\n";
         m_lines.files.push_back(file);

@@ -19,9 +19,12 @@ struct SourceLines {
 
 // Every line read gives one line of output (an #include line gives the lines of its header
 // instead), empty for directives, for lines a condition skips and for the lines of headers, which
-// bring only their definitions. Conditions know numbers, defined symbols and defined(X), each
+// bring only their definitions (an included script, ".rc", brings its lines). Conditions know numbers, defined symbols and defined(X), each
 // possibly negated by '!'; anything else counts as 0. Function-like macros, #pragma, #error and
 // the like are no resource material and are passed over.
+// Whether an included file is a script of its own (".rc"), whose statements count, or a header.
+bool IsScriptFile(const std::string& path);
+
 class ScriptPreprocessor {
 public:
     // includeDirs: where #include looks after the folder of the including file.

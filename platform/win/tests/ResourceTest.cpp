@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 
 #include <cstring>
+#include <filesystem>
 
 #include "GdiCanvas.h"
 #include "ResourceScript.h"
@@ -490,6 +491,30 @@ TEST(ResourceCompiler, DefinitionsConditionsAndStyleArithmetic)
     EXPECT_EQ(strings.id, 102 / 16 + 1);
     EXPECT_EQ(Word(strings.data, 2 * (102 % 16)), 3);  // "two", after six empty strings
     EXPECT_NE(script.GenerateSource().find("win::RegisterModuleResources"), std::string::npos);
+}
+
+TEST(ResourceCompiler, IncludedScriptsBringTheirStatementsAndFindTheirFiles)
+{
+    // A module's script gathers one script per folder; each names its files beside itself, and a
+    // file made by the build is found in a search folder.
+    win::TemporaryFolder folder;
+    std::filesystem::create_directories(folder.Posix("part"));
+    std::filesystem::create_directories(folder.Posix("built"));
+    ASSERT_TRUE(win::WriteFileAtomically(folder.Posix("part/part.rc"), "#define ONLY_A_NAME 9\n"
+                                                                       "3 RCDATA \"beside.bin\"\n"
+                                                                       "4 RCDATA \"made.bin\"\n"));
+    ASSERT_TRUE(win::WriteFileAtomically(folder.Posix("part/beside.bin"), "ab"));
+    ASSERT_TRUE(win::WriteFileAtomically(folder.Posix("built/made.bin"), "xyz"));
+    ASSERT_TRUE(win::WriteFileAtomically(folder.Posix("part/names.h"), "5 RCDATA \"beside.bin\"\n"));
+    rc::ResourceScript script;
+    ASSERT_TRUE(script.CompileText("#include \"part/part.rc\"\n#include \"part/names.h\"\n"
+                                   "STRINGTABLE BEGIN ONLY_A_NAME \"n\" END\n",
+                                   folder.PosixPath(), {folder.Posix("built")}))
+        << script.Error();
+    ASSERT_EQ(script.Resources().size(), 3u) << "a header brings only its definitions";
+    EXPECT_EQ(script.Resources()[0].data, (std::vector<uint8_t>{'a', 'b'}));
+    EXPECT_EQ(script.Resources()[1].data, (std::vector<uint8_t>{'x', 'y', 'z'}));
+    EXPECT_EQ(script.Resources()[2].typeId, 6);
 }
 
 }  // namespace

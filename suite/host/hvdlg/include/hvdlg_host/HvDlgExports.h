@@ -79,7 +79,8 @@ private:
     X(DialogSetzeMassEinheitUndFormat, int32_t(int32_t, int32_t, int32_t))                  \
     X(ShowStartup, void(int32_t, int32_t, const char*, const char*, const char*, HBITMAP))  \
     X(GetIniPath, const char*())                                                            \
-    X(GetHelpPath, const char*())
+    X(GetHelpPath, const char*())                                                           \
+    X(GetHalvoTyp, int16_t())
 
 #define HVDLG_STRING_EXPORTS(X)             \
     X(LoadStringID, const char*(int32_t))   \

@@ -1,0 +1,92 @@
+// The base of every element dialog: edit fields that take formulas or feet-and-inch text and show
+// lengths in the user's unit, with their data exchange and range checks; the operations through
+// which the host (by way of HvLink) joins its own windows as tab pages and sets and reads values
+// while the dialog runs; help and show-window handling that go with joined windows.
+#pragma once
+
+#include <cstdint>
+
+#include "hvdlg/core/DlgTransferVariant.h"
+#include "hvdlg/core/HvDlgApi.h"
+#include "mfc/CDialog.h"
+#include "mfc/CString.h"
+
+class CDataExchange;
+class CImageList;
+class CTabCtrl;
+struct HvLinkDialogCallbacks;
+
+constexpr int32_t kMaxJoinedPages = 32;
+
+class HVDLG_API CHvDialog : public CDialog {
+public:
+    CHvDialog(UINT templateId, CWnd* parent);
+    ~CHvDialog() override;
+
+    // The host connection. The object argument is passed through by HvLink and not used here.
+    virtual int32_t JoinDialog(HWND window, HICON icon, int32_t select, int32_t external);
+    virtual int32_t SetData(uint32_t object, uint32_t controlId, const DlgTransferVariant* value);
+    virtual int32_t GetData(uint32_t object, uint32_t controlId, DlgTransferVariant* value);
+    // Ends the dialog as OK (nonzero) or Cancel would: a command posted to itself.
+    virtual int32_t ExternalDlgClosed(int32_t result);
+    virtual int32_t EnableCalculation(int32_t flag);
+
+    // Edit fields; a nonzero unit flag reads and writes lengths in the host's feet or inch format.
+    int32_t CStringToDouble(const char* text, double& value, int32_t unitFlag);
+    int32_t GetEditCtrlValue(CDataExchange* exchange, int id, int32_t unitFlag, double& value);
+    int32_t SetEditCtrlValue(CDataExchange* exchange, int id, double value);
+    void DDX_Int(CDataExchange* exchange, int id, int& member, int32_t unitFlag);
+    void DDX_Long(CDataExchange* exchange, int id, LONG& member, int32_t unitFlag);
+    void DDX_Float(CDataExchange* exchange, int id, float& member, int32_t unitFlag);
+    void DDX_Double(CDataExchange* exchange, int id, double& member, int32_t unitFlag);
+    void DDX_String(CDataExchange* exchange, int id, CString& member);
+    void DDV_MinMaxFloat(CDataExchange* exchange, float value, float minimum, float maximum, int32_t unitFlag);
+    void DDV_MinMaxDouble(CDataExchange* exchange, double value, double minimum, double maximum, int32_t unitFlag);
+    void DDV_MinMaxFail(CDataExchange* exchange, double minimum, double maximum, int32_t unitFlag);
+
+    // Moving a member to or from the host's record; `set` nonzero when the host sets the member.
+    static void TransferVariantLong(int32_t& member, DlgTransferVariant* record, int32_t set);
+    static void TransferVariantFloat(float& member, DlgTransferVariant* record, int32_t set);
+    static void TransferVariantDouble(double& member, DlgTransferVariant* record, int32_t set);
+
+    // Gives every joined page back to its parent, empties the tabs and tells HvLink the dialog
+    // ended with `result`. Called by OK (1) and Cancel (0) before the dialog ends.
+    void CleanUpDlg(int32_t result);
+
+    int32_t m_verbindung = 0;  // the host's connection context, given to lmConLoadDialog
+    CImageList* m_pTabImages = nullptr;
+    int32_t m_eigeneTabs = 0;  // tabs the dialog puts into its tab control itself
+    int32_t m_angehaengt = 0;  // host windows joined as tab pages
+    int32_t m_aktuellerTab = 0;
+    int32_t m_extern = 0;  // 1 while a host window stands in as the external window
+    CWnd* m_pExternesFenster = nullptr;
+    CWnd* m_pAngehaengt[kMaxJoinedPages] = {};
+    HWND m_alteEltern[kMaxJoinedPages] = {};
+    int32_t m_berechnen = 1;
+
+protected:
+    // The common JoinDialog of a dialog with a tab control: the page goes in after the dialog's
+    // own tabs. Derived dialogs call it from their JoinDialog override.
+    int32_t JoinTabPage(CTabCtrl& tabs, int32_t ownTabs, HWND window, HICON icon, int32_t select, int32_t external);
+    // Run when a joined page's tab was selected: the dialog shows its tab (current tab set).
+    virtual void OnTabSelected();
+
+    afx_msg void OnHelp();
+    afx_msg void OnShowWindow(BOOL show, UINT status);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    CTabCtrl* m_pJoinTabs = nullptr;
+};
+
+namespace hvdlg {
+
+// The five host-connection functions HvLink calls for a dialog, as registered at start.
+const HvLinkDialogCallbacks& HostConnectionTable();
+int32_t HostJoinDialog(void* dialog, HWND window, HICON icon, int32_t select, int32_t external);
+int32_t HostSetData(void* dialog, int32_t object, int32_t controlId, const DlgTransferVariant* value);
+int32_t HostGetData(void* dialog, int32_t object, int32_t controlId, DlgTransferVariant* value);
+int32_t HostExternalDlgClosed(void* dialog, int32_t result);
+int32_t HostEnableCalculation(void* dialog, int32_t flag);
+
+}  // namespace hvdlg

@@ -1,0 +1,73 @@
+// The library's application object: its paths, the dialog unit and number format, the start-up
+// picture and the newel-post objects. It starts when the host loads the library and ends when the
+// host unloads it.
+#pragma once
+
+#include <cstdint>
+
+#include "hvdlg/core/CPfostenObjekt.h"
+#include "hvdlg/core/GeschossInfo.h"
+#include "hvdlg/core/HvDlgApi.h"
+#include "mfc/CString.h"
+#include "mfc/CWinApp.h"
+#include "win/WinTypes.h"
+
+class CStartupDlg;
+struct HvCommonEntry;
+
+class HVDLG_API CHvDlgApp : public CWinApp {
+public:
+    CHvDlgApp();
+    ~CHvDlgApp() override;
+
+    BOOL InitInstance() override;
+    int ExitInstance() override;
+
+    // Set-up by the host.
+    void SetzeStartOptionen(const char* installFolder, const char* iniFolder, const char* helpPath);
+    void SetzeMassEinheit(int32_t unit);  // 1-5, anything else mm; the format stays
+    void SetzeMassEinheitUndFormat(int32_t unit, int32_t format1, int32_t format2);
+    void ShowStartup(int32_t show, int32_t n, const char* text, const char* iniPath, const char* helpPath,
+                     HBITMAP bitmap);
+    void SetzeHilfePfad(const char* path);
+
+    // The string buffer's text: the library's string (and n), "" for an id without text.
+    const char* LoadStringID(int32_t id);
+    const char* LoadStrID_n(int32_t id, int32_t n);
+
+    // The newel posts, read from the standard folder at the first call.
+    void LeseStandardObjekte();
+    bool LeseStandardObjekt(const char* folder, const HvCommonEntry& entry, const char* extension,
+                            CPfostenObjekt& post);
+
+    CString m_hilfePfad;
+    CString m_installPfad;
+    CString m_stringPuffer;
+    CString m_iniPfad;
+    CStartupDlg* m_pStartupDlg = nullptr;
+    int32_t m_massEinheit = 1;
+    int32_t m_formatArgument1 = 0;
+    int32_t m_formatArgument2 = 0;
+    int32_t m_genauigkeitsCode = -1;  // -1: no unit text
+    int32_t m_formatCode = -1;
+    int32_t m_anzahlPfostenObjekte = 0;
+    CPfostenObjekt* m_pPfostenObjekte = nullptr;
+
+    // Library-wide state beside the object.
+    GESCHOSSINFO m_geschossInfo;
+    int32_t m_dachGenerell = 0;
+    uint16_t m_halvoTyp = 0;  // the product variant; 1 is the fuller one
+    bool m_logSchalterGelesen = false;
+    bool m_pfostenNochNichtGelesen = true;
+
+    // Whether the edit fields show feet-and-inch text: both codes are set.
+    bool HatEinheitenFormat() const { return m_formatCode >= 0 && m_genauigkeitsCode >= 0; }
+
+private:
+    void SetzeIniPfad(const CString& path);
+};
+
+HVDLG_API CHvDlgApp* GetHvDlgApp();
+
+// A text of the library's own string table, whichever module is current ("" when it has none).
+CString LoadHvDlgString(UINT id);

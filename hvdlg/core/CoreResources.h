@@ -1,0 +1,36 @@
+// Resource ids of the library's core, shared by its resource script and its code.
+#pragma once
+
+// Dialogs.
+#define IDD_STARTUP 129
+#define IDD_ABBRUCH 148
+#define IDD_HINWEIS 274
+
+// Controls.
+#define IDC_ABBRUCH_TEXT 1182
+#define IDC_HINWEIS_NICHT_MEHR 1819
+
+// Pictures.
+#define IDB_STARTUP 128
+#define IDB_STARTUP_LOGO 195
+#define IDC_HVDLG_CURSOR 166
+#define IDI_HVDLG_TAB 187
+
+// Texts.
+#define IDS_SAISIE_NON_AUTORISEE 61946
+#define IDS_VALEUR_HORS_LIMITES 62331
+#define IDS_EINHEIT_MM 61788
+#define IDS_EINHEIT_CM 61789
+#define IDS_EINHEIT_M 61790
+#define IDS_EINHEIT_IN 61791
+#define IDS_EINHEIT_YD 61792
+#define IDS_EINHEIT_FT 61793
+#define IDS_LOG_SECTION 62302
+#define IDS_LOG_KEY 62303
+#define IDS_STARTUP_FONT 62003
+#define IDS_PFOSTEN_ORDNER 62091
+#define IDS_PFOSTEN_NOM 62154
+#define IDS_PFOSTEN_SECTION 61756
+#define IDS_PFOSTEN_LARGEUR 61761
+#define IDS_PFOSTEN_EPAISSEUR 62080
+#define IDS_PFOSTEN_LONGUEUR 62164
