@@ -178,7 +178,7 @@ void CheckStep(const ScenarioStep& step, const std::set<int32_t>& elementIds)
                 Fail("'editor " + what + "' takes three values");
             if (what == "pointer" && w[1] != "down" && w[1] != "move" && w[1] != "up" && w[1] != "dblclick")
                 Fail("unknown pointer action '" + w[1] + "'");
-            if (what == "droptile" && ReadFloat(w[1]) < 0)
+            if (what == "droptile" && (w[1] != "0" && ReadId(w[1]) <= 0))
                 Fail("rows count from 0");
             for (size_t i = 2; i < 4; ++i) {
                 const float f = ReadFloat(w[i]);
@@ -506,13 +506,15 @@ bool ParseScenario(std::istream& text, Scenario& scenario, std::string& error)
             parser.m_line = number;
             if (!line.empty() && line.back() == '\r')
                 line.pop_back();
-            const size_t first = line.find_first_not_of(" \t");
+            const size_t first = line.find_first_not_of(" \t\r");
             if (first == std::string::npos || line[first] == '#') {
                 if (!inSteps)
                     scenario.buildingText += line + "\n";
                 continue;
             }
             std::vector<std::string> words = SplitWords(line);
+            if (words.empty())
+                Fail("a line without words");
             if (inSteps) {
                 ScenarioStep step{number, line.substr(first), words[0], {words.begin() + 1, words.end()}};
                 CheckStep(step, parser.m_elementIds);
