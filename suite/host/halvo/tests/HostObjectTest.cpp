@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
+#include <algorithm>
 #include <fstream>
 
 #include "HvMacroUtil/IHalvoPicture.h"
@@ -22,6 +24,12 @@
 #include "win/WinBitmap.h"
 #include "win/WinGdiObjects.h"
 #include "win/WinWindowGeometry.h"
+#include "win/WinControlStyles.h"
+#include "win/WinMessage.h"
+#include "win/WinMessageBox.h"
+#include "win/WinWindow.h"
+#include "win/WinWindowClass.h"
+#include "win/WinWindowValues.h"
 #include "win/WinPath.h"
 #include "win/testing/Driver.h"
 #include "win/testing/ScopedEnvironment.h"
@@ -602,6 +610,188 @@ TEST_F(HalvoHost, RegisteringAndUnregisteringLeavesTheRegistryAsItWas)
     ASSERT_EQ(CallServer("DllRegisterServer"), S_OK);
     EXPECT_EQ(CLSIDFromProgID(progId, &clsid), S_OK);
     EXPECT_EQ(clsid, kApplicationClass);
+}
+
+// A stand-in for the editor of the tile-layout program: a top-level window holding a
+// "Fliesenspiegel" child and a list box of tiles, recording what reaches them.
+struct EditorStandIn {
+    static std::vector<std::string>& Heard()
+    {
+        static std::vector<std::string> heard;
+        return heard;
+    }
+    static LRESULT Frame(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        if (message == WM_COMMAND && lParam == 0)  // menus and tool bars, not the list's notifications
+            Heard().push_back("command " + std::to_string(LOWORD(wParam)));
+        return DefWindowProcA(window, message, wParam, lParam);
+    }
+    static LRESULT Tiles(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        const char* name = message == WM_LBUTTONDOWN ? "down" : message == WM_LBUTTONUP ? "up" : message == WM_MOUSEMOVE ? "move" : nullptr;
+        if (name)
+            Heard().push_back(std::string("tiles ") + name + " " + std::to_string(GET_X_LPARAM(lParam)) + " " +
+                              std::to_string(GET_Y_LPARAM(lParam)));
+        return DefWindowProcA(window, message, wParam, lParam);
+    }
+    static WNDPROC& ListProcedure()
+    {
+        static WNDPROC procedure = nullptr;
+        return procedure;
+    }
+    static LRESULT List(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        const char* name = message == WM_LBUTTONDOWN ? "down" : message == WM_LBUTTONUP ? "up" : message == WM_MOUSEMOVE ? "move" : nullptr;
+        if (name)
+            Heard().push_back(std::string("list ") + name + " " + std::to_string(GET_X_LPARAM(lParam)) + " " +
+                              std::to_string(GET_Y_LPARAM(lParam)));
+        if (message == WM_MOUSEMOVE)
+            return 0;  // a drag of a tile, as the engine's list takes it, not a change of selection
+        return CallWindowProcA(ListProcedure(), window, message, wParam, lParam);
+    }
+
+    EditorStandIn()
+    {
+        Heard().clear();
+        WNDCLASSA frameClass{};
+        frameClass.lpfnWndProc = Frame;
+        frameClass.lpszClassName = "EditorStandIn";
+        RegisterClassA(&frameClass);
+        WNDCLASSA tileClass{};
+        tileClass.lpfnWndProc = Tiles;
+        tileClass.lpszClassName = "Fliesenspiegel";
+        RegisterClassA(&tileClass);
+        frame = CreateWindowExA(0, "EditorStandIn", "Miroir Dalles", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 500, 400,
+                                nullptr, nullptr, nullptr, nullptr);
+        tiles = CreateWindowExA(0, "Fliesenspiegel", "", WS_CHILD | WS_VISIBLE, 0, 0, 301, 201, frame, nullptr, nullptr, nullptr);
+        list = CreateWindowExA(0, "LISTBOX", "", WS_CHILD | WS_VISIBLE | LBS_NOTIFY, 310, 0, 150, 200, frame, nullptr,
+                               nullptr, nullptr);
+        for (const char* row : {"Blanc 20x20", "Gris 30x30", "Noir 10x10"})
+            SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(row));
+        ListProcedure() = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(list, GWLP_WNDPROC));
+        SetWindowLongPtrA(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&List));
+    }
+    ~EditorStandIn() { DestroyWindow(frame); }
+
+    HWND frame = nullptr, tiles = nullptr, list = nullptr;
+};
+
+std::string ReadText(const std::string& path)
+{
+    std::ifstream file(path);
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+TEST_F(HalvoHost, StepsDriveThePlanAndTheEditorAsAPersonWould)
+{
+    EditorStandIn editor;
+    CComPtr<com::EventSink> sink;
+    sink.Attach(com::NewObject<com::EventSink>(kHostEvents));
+    std::vector<std::string> events;
+    int answer = 0;
+    sink->On(kButtonChange, [&](const com::DispatchArguments& a) { events.push_back("ButtonChange " + a.Text(0)); });
+    sink->On(kHowMove, [&](const com::DispatchArguments&) {});
+    sink->On(kHowInput, [&](const com::DispatchArguments& a) {
+        char point[64];
+        snprintf(point, sizeof point, "HowInput %.2f %.2f", a.Double(1), a.Double(2));  // within a pixel
+        events.push_back(point);
+        // The client asks a question, modally, from inside the event.
+        answer = MessageBoxA(nullptr, "Adapter le plan ?", "Calepinages Halvos", MB_YESNO);
+    });
+    for (DISPID id : {kSaveStart, kSaveBuilding, kLoadBuilding, kLoadComplete, kProgramExit})
+        sink->On(id, [&events, id](const com::DispatchArguments&) { events.push_back("event " + std::to_string(id)); });
+    ASSERT_EQ(sink->Advise(host), S_OK);
+
+    std::string error;
+    HMODULE util = host_common::LoadLibraryByName("HvMacroUtil.dll", HVMACROUTIL_FOLDER, "", error);
+    ASSERT_TRUE(util) << error;
+    const auto makePicture = reinterpret_cast<int32_t (*)(HBITMAP, IUnknown**)>(GetProcAddress(util, "HalvoPictureFromBitmap"));
+    std::vector<uint32_t> pixels(16 * 16, 0x00808080);
+    HBITMAP bitmap = CreateBitmap(16, 16, 1, 32, pixels.data());
+    CComPtr<IUnknown> picture;
+    ASSERT_EQ(makePicture(bitmap, &picture), 1);
+    DeleteObject(bitmap);
+    LONG group = 0, handle = 0, floor = 0, wallButton = 0;
+    host->NewToolGroup(0x20004, &group);
+    host->SetGroupPicture(group, picture, CComBSTR(u"Plans"), &handle);
+    host->AddToolButton(handle, picture, 4, CComBSTR(u"Sol"), &floor);
+    host->AddToolButton(handle, picture, 4, CComBSTR(u"Mur"), &wallButton);
+    picture.Release();
+
+    std::ifstream sample(HALVO_HOST_SAMPLE);
+    std::string text((std::istreambuf_iterator<char>(sample)), std::istreambuf_iterator<char>());
+    const size_t stepsAt = std::count(text.begin(), text.end(), '\n');
+    text += "steps\n"
+            "wait \"Miroir Dalles\" 5\n"
+            "button " + std::to_string(group) + " 2\n"
+            "pick 11\n"
+            "answer \"Calepinages Halvos\" 6\n"
+            "editor pointer down 0.5 0.5\n"
+            "editor droptile 1 0.25 0.75\n"
+            "editor command 32771\n"
+            "save house.hvb\n"
+            "load house.hvb\n"
+            "record record.txt\n"
+            "exit\n";
+    ASSERT_TRUE(test->LoadScenario(text, error)) << error;
+    ASSERT_TRUE(test->StartSteps());
+    // The question's modal loop runs the clock on, so that the steps' timer answers it.
+    driver.Then([&] { driver.AdvanceTime(60); });
+    for (int tick = 0; tick < 40 && (events.empty() || events.back() != "event 13"); ++tick)
+        driver.AdvanceTime(60);
+    sink->Unadvise();
+
+    EXPECT_EQ(answer, IDYES);
+    EXPECT_EQ(events, (std::vector<std::string>{"ButtonChange " + std::to_string(wallButton), "HowInput 2.00 0.00", "event 17",
+                                                "event 18", "event 15", "event 16", "event 13"}));
+    // The gestures of the engine's own host: a press at the middle of the tile window (300 x 200),
+    // a click on the list's second row and its drag onto the point at a quarter across, three
+    // quarters down.
+    const std::vector<std::string>& heard = EditorStandIn::Heard();
+    ASSERT_GE(heard.size(), 7u);
+    EXPECT_EQ(heard[0], "tiles down 150 100");
+    RECT row{};
+    SendMessageA(editor.list, LB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&row));
+    const std::string onRow = std::to_string((row.left + row.right) / 2) + " " + std::to_string((row.top + row.bottom) / 2);
+    const std::string there = std::to_string(75 - 310) + " " + std::to_string(150);
+    EXPECT_EQ(std::vector<std::string>(heard.begin() + 1, heard.begin() + 6),
+              (std::vector<std::string>{"list down " + onRow, "list up " + onRow, "list down " + onRow,
+                                        "list move " + there, "list up " + there}));
+    EXPECT_EQ(SendMessageA(editor.list, LB_GETCURSEL, 0, 0), 1);
+    EXPECT_EQ(heard.back(), "command 32771");
+
+    const std::string steps = ReadText(Out("steps.txt"));
+    const int first = static_cast<int>(stepsAt) + 2;
+    EXPECT_NE(steps.find(std::to_string(first) + ": wait \"Miroir Dalles\" 5 -> found\n"), std::string::npos) << steps;
+    EXPECT_NE(steps.find(": answer \"Calepinages Halvos\" 6 -> \"Adapter le plan ?\"\n"), std::string::npos) << steps;
+    EXPECT_NE(steps.find(": exit -> ProgramExit\n"), std::string::npos) << steps;
+    EXPECT_NE(ReadText(Out("record.txt")).find("Event.LoadComplete(True)"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(Out("house.hvb")));
+    host->RemoveToolGroup(group);  // its pictures go before their library
+    FreeLibrary(util);
+}
+
+TEST_F(HalvoHost, AFailingStepNamesItsLineAndEndsTheProgram)
+{
+    CComPtr<com::EventSink> sink;
+    sink.Attach(com::NewObject<com::EventSink>(kHostEvents));
+    int exits = 0;
+    sink->On(kProgramExit, [&](const com::DispatchArguments&) { ++exits; });
+    ASSERT_EQ(sink->Advise(host), S_OK);
+    std::string error;
+    ASSERT_TRUE(test->LoadScenario("storey 1 height 2.5\nwall 11 0 0 4 0\nsteps\nhover 11\n"
+                                   "wait NoSuchWindow 0.5\nexit\n",
+                                   error))
+        << error;
+    ASSERT_TRUE(test->StartSteps());
+    driver.AdvanceTime(1000);
+    sink->Unadvise();
+    EXPECT_EQ(exits, 1) << "the run ends at the failing step, before its own exit";
+    const std::string steps = ReadText(Out("steps.txt"));
+    EXPECT_NE(steps.find("4: hover 11 -> at "), std::string::npos) << steps;
+    EXPECT_NE(steps.find("5: wait NoSuchWindow 0.5 -> failed: no window 'NoSuchWindow' came\n"), std::string::npos)
+        << steps;
+    EXPECT_EQ(steps.find("6: exit"), std::string::npos);
 }
 
 }  // namespace
