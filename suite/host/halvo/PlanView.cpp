@@ -44,8 +44,13 @@ LRESULT PlanProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 void RegisterPlanClass()
 {
     WNDCLASSA windowClass{};
-    if (GetClassInfoA(nullptr, kPlanClass, &windowClass))
-        return;
+    if (GetClassInfoA(nullptr, kPlanClass, &windowClass)) {
+        if (windowClass.lpfnWndProc == PlanProcedure)
+            return;
+        // Left by an earlier load of the server, whose procedure went with it.
+        UnregisterClassA(kPlanClass, nullptr);
+        windowClass = WNDCLASSA{};
+    }
     windowClass.style = CS_DBLCLKS;
     windowClass.lpfnWndProc = PlanProcedure;
     windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
