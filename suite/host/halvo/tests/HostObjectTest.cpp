@@ -19,6 +19,8 @@
 #include "halvo_host/HalvoInterfaces.h"
 #include "host_common/HostLibrary.h"
 #include "testsupport/OutputFolder.h"
+#include "testsupport/RunTool.h"
+#include "win/WinRegistry.h"
 #include "win/PngWriter.h"
 #include "win/TemporaryFolder.h"
 #include "win/WinBitmap.h"
@@ -792,6 +794,50 @@ TEST_F(HalvoHost, AFailingStepNamesItsLineAndEndsTheProgram)
     EXPECT_NE(steps.find("5: wait NoSuchWindow 0.5 -> failed: no window 'NoSuchWindow' came\n"), std::string::npos)
         << steps;
     EXPECT_EQ(steps.find("6: exit"), std::string::npos);
+}
+
+// The registry's files, as a dump to compare states.
+std::string RegistryFiles(const std::string& folder)
+{
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        if (entry.is_regular_file())
+            files.push_back(entry.path().string());
+    std::sort(files.begin(), files.end());
+    std::string dump;
+    for (const std::string& file : files)
+        dump += file + "\n" + ReadText(file);
+    return dump;
+}
+
+TEST(HalvoHostTool, RegistersUnregistersCleanlyAndChecksScenarios)
+{
+    win::TemporaryFolder config, scenarios;
+    win::testing::ScopedEnvironment environment;
+    environment.Set("HALVO_CONFIG_DIR", config.PosixPath().c_str());
+    {
+        // Another server is registered already, as on any machine.
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExA(HKEY_CLASSES_ROOT, "CLSID\\{00000000-1111-2222-3333-444444444444}\\InprocServer32", 0,
+                                  nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        RegSetValueExA(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>("other.dll"), 10);
+        RegCloseKey(key);
+    }
+    const std::string before = RegistryFiles(config.PosixPath());
+    const std::string tool = std::string("HALVO_CONFIG_DIR=") + config.PosixPath() + " " + HALVO_HOST_PROGRAM;
+    EXPECT_EQ(test_support::RunCommand(tool + " --register").status, 0);
+    EXPECT_NE(RegistryFiles(config.PosixPath()).find("HalvoFake.Application"), std::string::npos);
+    EXPECT_EQ(test_support::RunCommand(tool + " --unregister").status, 0);
+    EXPECT_EQ(RegistryFiles(config.PosixPath()), before);
+
+    std::ofstream(scenarios.Posix("twice.txt")) << "storey 1 height 2.5\nwall 11 0 0 4 0\n# the same id\nwall 11 4 0 4 3\n";
+    const auto refused = test_support::RunCommand(std::string(HALVO_HOST_PROGRAM) + " --check " + scenarios.Posix("twice.txt") + " 2>&1");
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.output.find("line 4: the id 11 is taken"), std::string::npos) << refused.output;
+    const auto checked = test_support::RunCommand(std::string(HALVO_HOST_PROGRAM) + " --check " + HALVO_HOST_SAMPLE);
+    EXPECT_EQ(checked.status, 0);
+    EXPECT_NE(checked.output.find("round support 32"), std::string::npos) << checked.output;
 }
 
 }  // namespace
