@@ -1,5 +1,6 @@
 #include "HalvoApplication.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -8,9 +9,11 @@
 #include <iterator>
 
 #include "DispatchMembers.h"
+#include "HvLayers/HvLayers.h"
 #include "HvMacroUtil/IHalvoPicture.h"
 #include "PlanView.h"
 #include "com/Bstr.h"
+#include "mfc/CFileDialog.h"
 #include "win/AtomicFile.h"
 #include "win/WinPath.h"
 #include "win/WinRegistry.h"
@@ -463,14 +466,56 @@ HRESULT HalvoApplication::AddDialogPage(LONG token, LONG_PTR window)
     return E_INVALIDARG;
 }
 
-HRESULT HalvoApplication::ImportDrawing(BSTR* directory, double* unit, double* originX, double* originY, LONG* layers,
-                                        IHalvoObjectList** objects)
+HRESULT HalvoApplication::ImportDrawing(BSTR* directory, double* unit, double* originX, double* originY,
+                                        LONG* polylines, IHalvoObjectList** objects)
 {
     Core().Rec("Application", "ImportDrawing", directory ? Quoted(*directory) : std::string("Nothing"));
-    if (!directory || !unit || !originX || !originY || !layers || !objects)
+    if (!directory || !unit || !originX || !originY || !polylines || !objects)
         return E_POINTER;
     *objects = nullptr;
-    return E_NOTIMPL;
+    *unit = 1;
+    *originX = *originY = 0;
+    *polylines = 0;
+    const std::string start = com::Utf8FromBstr(*directory);
+    CFileDialog dialog(TRUE, "dxf", nullptr, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY,
+                       "Dessins DXF (*.dxf)|*.dxf|Tous les fichiers (*.*)|*.*||");
+    dialog.m_ofn.lpstrInitialDir = start.empty() ? nullptr : start.c_str();
+    if (dialog.DoModal() != IDOK)
+        return S_OK;  // cancelled: Nothing
+    const std::string path(static_cast<const char*>(dialog.GetPathName()));
+    SysFreeString(*directory);
+    *directory = com::BstrFromUtf8(path);
+    ImportReset();
+    HvLayersImportInfo info{};
+    if (!ImportReReadAFile(path.c_str(), 0) || !ImportGetInfo(&info)) {
+        Core().Note("the drawing " + path + " does not read");
+        return E_FAIL;
+    }
+    std::vector<float> points(static_cast<size_t>(std::max(info.lPunktWerte, 0)));
+    std::vector<int32_t> indices(static_cast<size_t>(std::max(info.lIndexWerte, 0)));
+    if (!ImportGetLines(points.data(), indices.data(), nullptr))
+        return E_FAIL;
+    CComPtr<IHalvoObjectList> list;
+    list.Attach(MakeObjectList(m_core, "Import"));
+    if (!list)
+        return E_OUTOFMEMORY;
+    for (size_t i = 0; i + 1 < indices.size(); i += 2) {
+        const int32_t first = indices[i], last = indices[i + 1];
+        if (first < 0 || last < first || static_cast<size_t>(last) + 1 >= points.size())
+            continue;  // a pair outside the points: nothing to take
+        CComPtr<IHalvoPolyline> polyline;
+        polyline.Attach(MakePolyline(m_core, 256));
+        if (!polyline)
+            return E_OUTOFMEMORY;
+        for (int32_t k = first; k <= last; k += 2)
+            polyline->AddPoint(points[k], points[k + 1]);
+        list->Add(polyline);
+        ++*polylines;
+    }
+    *originX = info.fMinX;
+    *originY = info.fMinY;
+    *objects = list.Detach();
+    return S_OK;
 }
 
 // The test side.

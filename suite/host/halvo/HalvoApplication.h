@@ -49,7 +49,7 @@ public:
                           VARIANT_BOOL enabled) override;
     HRESULT RemoveToolGroup(LONG group) override;
     HRESULT AddDialogPage(LONG token, LONG_PTR window) override;
-    HRESULT ImportDrawing(BSTR* directory, double* unit, double* originX, double* originY, LONG* layers,
+    HRESULT ImportDrawing(BSTR* directory, double* unit, double* originX, double* originY, LONG* polylines,
                           IHalvoObjectList** objects) override;
 
     bool LoadScenario(const std::string& text, std::string& error) override;

@@ -75,6 +75,7 @@ protected:
         CoUninitialize();
     }
     std::string Out(const std::string& name) const { return m_output.Posix(name); }
+    const std::string& OutFolder() const { return m_output.PosixPath(); }
 
     win::testing::Driver driver;
     CComPtr<IHalvoApplication> host;
@@ -612,6 +613,56 @@ TEST_F(HalvoHost, RegisteringAndUnregisteringLeavesTheRegistryAsItWas)
     ASSERT_EQ(CallServer("DllRegisterServer"), S_OK);
     EXPECT_EQ(CLSIDFromProgID(progId, &clsid), S_OK);
     EXPECT_EQ(clsid, kApplicationClass);
+}
+
+// An ASCII DXF drawing of closed polylines, each a list of x y pairs.
+std::string DxfText(const std::vector<std::vector<double>>& polylines)
+{
+    std::string text = "0\nSECTION\n2\nENTITIES\n";
+    for (const std::vector<double>& points : polylines) {
+        text += "0\nLWPOLYLINE\n8\n0\n90\n" + std::to_string(points.size() / 2) + "\n70\n1\n";
+        for (size_t i = 0; i + 1 < points.size(); i += 2)
+            text += "10\n" + std::to_string(points[i]) + "\n20\n" + std::to_string(points[i + 1]) + "\n";
+    }
+    return text + "0\nENDSEC\n0\nEOF\n";
+}
+
+TEST_F(HalvoHost, TheDrawingImportGivesOnePolylinePerDrawnOne)
+{
+    std::ofstream(Out("three.dxf")) << DxfText({{0, 0, 1, 0, 1, 1}, {2, 0, 3, 0, 3, 1, 2, 1}, {5, 5, 6, 5, 6, 7}});
+    driver.AnswerFileDialog({Out("three.dxf")});
+    CComBSTR directory(win::ToWindowsPath(OutFolder()));
+    double unit = 0, x = -1, y = -1;
+    LONG count = 0;
+    CComPtr<IHalvoObjectList> objects;
+    ASSERT_EQ(host->ImportDrawing(&directory, &unit, &x, &y, &count, &objects), S_OK);
+    ASSERT_TRUE(objects);
+    EXPECT_EQ(com::Utf8FromBstr(directory), win::ToWindowsPath(Out("three.dxf")));
+    EXPECT_EQ(count, 3);
+    LONG listed = 0;
+    objects->get_Count(&listed);
+    ASSERT_EQ(listed, 3);
+    std::vector<LONG> sizes;
+    for (LONG i = 1; i <= 3; ++i) {
+        CComPtr<IDispatch> item;
+        objects->Item(i, &item);
+        CComPtr<IHalvoPolyline> polyline;
+        ASSERT_EQ(item->QueryInterface(IHalvoPolyline::kIid, reinterpret_cast<void**>(&polyline)), S_OK);
+        LONG points = 0;
+        polyline->get_PointCount(&points);
+        sizes.push_back(points);
+    }
+    // A closed polyline repeats its first point at its end.
+    EXPECT_EQ(sizes, (std::vector<LONG>{4, 5, 4}));
+    EXPECT_EQ(unit, 1);
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(y, 0);
+    ASSERT_FALSE(driver.CommonDialogs().empty());
+
+    driver.CancelCommonDialog();
+    objects.Release();
+    ASSERT_EQ(host->ImportDrawing(&directory, &unit, &x, &y, &count, &objects), S_OK);
+    EXPECT_FALSE(objects) << "a cancelled import answers Nothing";
 }
 
 // A stand-in for the editor of the tile-layout program: a top-level window holding a

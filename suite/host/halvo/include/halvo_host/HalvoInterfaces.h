@@ -390,10 +390,13 @@ struct IHalvoApplication : IDispatch {
                                   VARIANT_BOOL enabled) = 0;
     virtual HRESULT RemoveToolGroup(LONG group) = 0;
     virtual HRESULT AddDialogPage(LONG token, LONG_PTR window) = 0;
-    // The drawing import: the start directory in, the chosen file's path out; *objects null when
-    // the person cancels. The remaining outputs: the drawing's unit in metres, its origin and the
-    // number of layers read.
-    virtual HRESULT ImportDrawing(BSTR* directory, double* unit, double* originX, double* originY, LONG* layers,
+    // The drawing import: the person chooses an ASCII DXF file in the file dialog, which opens in
+    // the start directory; its path comes back in `directory`, and every polyline of the drawing
+    // becomes one polyline of *objects, in the drawing's order. *objects is null when the person
+    // cancels; a file that does not read fails. The remaining outputs: the drawing's unit in
+    // metres (its numbers are taken as metres: 1), the lower left corner of its extent and the
+    // number of polylines read.
+    virtual HRESULT ImportDrawing(BSTR* directory, double* unit, double* originX, double* originY, LONG* polylines,
                                   IHalvoObjectList** objects) = 0;
 
 protected:
