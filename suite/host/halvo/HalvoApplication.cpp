@@ -12,6 +12,7 @@
 #include "HvLayers/HvLayers.h"
 #include "HvMacroUtil/IHalvoPicture.h"
 #include "PlanView.h"
+#include "RoomDialog.h"
 #include "com/Bstr.h"
 #include "mfc/CFileDialog.h"
 #include "win/AtomicFile.h"
@@ -462,8 +463,14 @@ HRESULT HalvoApplication::RemoveToolGroup(LONG group)
 HRESULT HalvoApplication::AddDialogPage(LONG token, LONG_PTR window)
 {
     Core().Rec("Application", "AddDialogPage", token, window);
-    // No dialog of the host is open to take the page.
-    return E_INVALIDARG;
+    for (RoomDialog* dialog : Core().openDialogs)
+        if (dialog->Token() == token) {
+            if (!dialog->AddPage(reinterpret_cast<HWND>(window)))
+                return E_INVALIDARG;
+            Core().record.dialogPages.emplace_back(token, window);
+            return S_OK;
+        }
+    return E_INVALIDARG;  // no dialog of that token is open
 }
 
 HRESULT HalvoApplication::ImportDrawing(BSTR* directory, double* unit, double* originX, double* originY,
@@ -575,6 +582,8 @@ HWND HalvoApplication::PlanView() { return Core().View().Window(); }
 POINT HalvoApplication::PlanToClient(double x, double y) { return Core().View().ToClient(x, y); }
 
 bool HalvoApplication::StartSteps() { return Core().View().StartSteps(); }
+
+INT_PTR HalvoApplication::OpenRoomDialog(LONG dialogId, int32_t roomId) { return Core().OpenRoomDialog(dialogId, roomId); }
 
 namespace {
 

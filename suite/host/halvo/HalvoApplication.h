@@ -65,6 +65,7 @@ public:
     HWND PlanView() override;
     POINT PlanToClient(double x, double y) override;
     bool StartSteps() override;
+    INT_PTR OpenRoomDialog(LONG dialogId, int32_t roomId) override;
 
 private:
     ToolGroupRecord* Group(LONG id, bool byHandle);

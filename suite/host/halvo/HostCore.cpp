@@ -6,6 +6,7 @@
 #include <iomanip>
 
 #include "PlanView.h"
+#include "RoomDialog.h"
 #include "com/Bstr.h"
 #include "com/CComVariant.h"
 #include "win/WinPath.h"
@@ -463,6 +464,14 @@ SurfaceRecord* HostCore::Surface(int serial)
         if (surface.serial == serial)
             return &surface;
     return nullptr;
+}
+
+INT_PTR HostCore::OpenRoomDialog(LONG dialogId, int32_t roomId)
+{
+    if (dialogId != RoomDialog::kRoomDialog && dialogId != RoomDialog::kRoomPropertiesDialog)
+        return -1;
+    RoomDialog dialog(*this, dialogId, roomId);
+    return dialog.Run();
 }
 
 PlanView& HostCore::View()

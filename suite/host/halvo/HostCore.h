@@ -26,6 +26,7 @@
 namespace halvo_host {
 
 class PlanView;
+class RoomDialog;
 
 // What the plan view draws of a 2D object, read without a recorded call.
 struct DrawingSnapshot {
@@ -147,6 +148,9 @@ public:
     LONG_PTR clientWindow = 0;
     std::string outputFolder;
     std::unique_ptr<PlanView> planView;
+    std::vector<RoomDialog*> openDialogs;  // innermost last
+    // Runs a room dialog on a room; its result, -1 when it cannot open.
+    INT_PTR OpenRoomDialog(LONG dialogId, int32_t roomId);
     PlanView& View();
 
 private:

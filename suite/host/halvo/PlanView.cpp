@@ -6,6 +6,7 @@
 
 #include "HostCore.h"
 #include "HvMacroUtil/IHalvoPicture.h"
+#include "RoomDialog.h"
 #include "StepRunner.h"
 #include "com/CComVariant.h"
 #include "win/WinBitmap.h"
@@ -286,6 +287,12 @@ void PlanView::DoubleClick(POINT point)
             return;
         }
     }
+    // Elsewhere in a room: the room's dialog.
+    double x = 0, y = 0;
+    ToPlan(point, x, y);
+    if (const StoreyData* storey = m_core.Storey(m_core.currentStorey))
+        if (const int32_t room = m_core.RoomAt(*storey, x, y))
+            m_core.OpenRoomDialog(RoomDialog::kRoomDialog, room);
 }
 
 void PlanView::Paint(HDC dc)

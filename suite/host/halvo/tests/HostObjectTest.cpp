@@ -665,6 +665,40 @@ TEST_F(HalvoHost, TheDrawingImportGivesOnePolylinePerDrawnOne)
     EXPECT_FALSE(objects) << "a cancelled import answers Nothing";
 }
 
+TEST_F(HalvoHost, RoomDialogsShowTheClientsPageAndRaiseTheirEvents)
+{
+    CComPtr<com::EventSink> sink;
+    sink.Attach(com::NewObject<com::EventSink>(kHostEvents));
+    std::vector<std::string> heard;
+    HWND page = nullptr;
+    sink->On(kLoadDialog, [&](const com::DispatchArguments& a) {
+        // A new page each time: the dialog takes its pages with it.
+        page = CreateWindowExA(0, "STATIC", "Dalles", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+        heard.push_back("LoadDialog " + a.Text(0) + " room " + Late(a[2].pdispVal, "ID"));
+        EXPECT_EQ(host->AddDialogPage(a.Long(1), reinterpret_cast<LONG_PTR>(page)), S_OK);
+        EXPECT_EQ(host->AddDialogPage(a.Long(1) + 100, reinterpret_cast<LONG_PTR>(page)), E_INVALIDARG);
+    });
+    sink->On(kDialogActivation, [&](const com::DispatchArguments& a) { heard.push_back("DialogActivation " + a.Text(0) + " " + a.Text(3)); });
+    sink->On(kEndDialog, [&](const com::DispatchArguments& a) { heard.push_back("EndDialog " + a.Text(0) + " " + a.Text(1)); });
+    ASSERT_EQ(sink->Advise(host), S_OK);
+
+    HWND parent = nullptr;
+    driver.Then([&] {
+        HWND dialog = driver.FindTopLevel(nullptr, "Pièce");
+        ASSERT_TRUE(dialog);
+        parent = GetParent(page);
+        EXPECT_EQ(parent, dialog);
+        driver.Click(driver.FindControl(dialog, IDOK));
+    });
+    EXPECT_EQ(test->OpenRoomDialog(4373, 21), IDOK);
+    driver.Then([&] { driver.Click(driver.FindControl(driver.FindTopLevel(nullptr, "Propriétés de la pièce"), IDCANCEL)); });
+    EXPECT_EQ(test->OpenRoomDialog(4111, 22), IDCANCEL);
+    EXPECT_EQ(test->OpenRoomDialog(4111, 11), -1) << "11 is a wall";
+    EXPECT_EQ(heard, (std::vector<std::string>{"LoadDialog 4373 room 21", "DialogActivation 4373 -1", "EndDialog 4373 -1",
+                                               "LoadDialog 4111 room 22", "DialogActivation 4111 -1", "EndDialog 4111 0"}));
+    sink->Unadvise();
+}
+
 // A stand-in for the editor of the tile-layout program: a top-level window holding a
 // "Fliesenspiegel" child and a list box of tiles, recording what reaches them.
 struct EditorStandIn {

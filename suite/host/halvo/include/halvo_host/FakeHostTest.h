@@ -108,6 +108,9 @@ struct IHalvoHostTest : IUnknown {
     virtual POINT PlanToClient(double x, double y) = 0;
     // Starts the scenario's steps on the plan view's timer; false without steps.
     virtual bool StartSteps() = 0;
+    // Runs the room dialog 4373 or 4111 on a room, modally, as a double click on the room in the
+    // plan view does for 4373; the dialog's result, -1 when it cannot open.
+    virtual INT_PTR OpenRoomDialog(LONG dialogId, int32_t roomId) = 0;
 
 protected:
     ~IHalvoHostTest() = default;
