@@ -238,6 +238,75 @@ TEST_F(HalvoHost, LateBoundMembersAnswerTheTwoStoreyBuilding)
     }
 }
 
+TEST_F(HalvoHost, TheApplicationsOwnMembersActAndAreRecorded)
+{
+    CComPtr<IDispatch> wall = LateObject(LateObject(LateObject(LateObject(host, "CurrentStorey"), "WallGroups"), "Item", {LONG{1}}),
+                                         "Item", {LONG{1}});
+    CComPtr<IDispatch> view = LateObject(host, "View2D");
+    CComPtr<IDispatch> line = LateObject(host, "NewLine", {LONG{256}});
+    CComPtr<IDispatch> style = LateObject(host, "NewSurfaceStyle");
+    CComPtr<IDispatch> drawing = LateObject(host, "Drawing2D");
+    CComPtr<IDispatch> buildings = LateObject(host, "Buildings");
+    ASSERT_TRUE(wall && view && line && style && drawing && buildings);
+    struct Case {
+        IDispatch* object;
+        const char* member;
+        std::initializer_list<CComVariant> arguments;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {host, "StatusText", {}, "failed"},  // written only
+        {host, "ProgressStart", {"Zone dallée actualisée"}, "Empty"},
+        {host, "ProgressPosition", {LONG{40}}, "Empty"},
+        {host, "ProgressPosition", {LONG{140}}, "failed"},
+        {host, "Redraw", {}, "Empty"},
+        {host, "RefreshElement", {CComVariant(wall.p), LONG{29}}, "Empty"},
+        {host, "ResetInputState", {LONG{0}}, "Empty"},
+        {buildings, "Count", {}, "1"},
+        {view, "EndInput", {}, "Empty"},
+        {view, "CancelInput", {}, "Empty"},
+        {line, "SetPoints", {0.0, 0.0, 4.0, 0.0}, "Empty"},
+        {drawing, "Add", {CComVariant(line.p)}, "Empty"},
+        {drawing, "Count", {}, "1"},
+        {drawing, "Add", {CComVariant(line.p)}, "failed"},  // once only
+        {drawing, "Remove", {CComVariant(line.p)}, "Empty"},
+        {drawing, "Count", {}, "0"},
+    };
+    for (const Case& c : cases) {
+        CComVariant result;
+        const HRESULT hr = LateCall(c.object, c.member, c.arguments, result);
+        EXPECT_EQ(FAILED(hr) ? "failed" : result.vt == VT_EMPTY ? "Empty" : Late(c.object, c.member, c.arguments), c.expected)
+            << c.member;
+    }
+    CComDispatchDriver late(host);
+    EXPECT_EQ(late.PutPropertyByName("StatusText", CComVariant("Daller les supports")), S_OK);
+    EXPECT_EQ(late.PutPropertyByName("UpdateFlags", CComVariant(LONG{0})), S_OK);
+    CComDispatchDriver lateStyle(style);
+    EXPECT_EQ(lateStyle.PutPropertyByName("Ambient", CComVariant(0.7)), S_OK);
+    CComDispatchDriver lateLine(line);
+    EXPECT_EQ(lateLine.PutPropertyByName("UserData", CComVariant(LONG{123456})), S_OK);
+    EXPECT_EQ(Late(line, "UserData"), "123456");
+    EXPECT_EQ(Late(host, "SuiteDirectory").empty(), false);
+
+    const HostRecord& record = test->Record();
+    EXPECT_EQ(record.statusText, "Daller les supports");
+    EXPECT_EQ(record.progress, 40);
+    EXPECT_EQ(record.progressText, "Zone dallée actualisée");
+    EXPECT_EQ(record.redraws, 1);
+    EXPECT_EQ(record.updateFlags, 0);
+    const std::vector<std::string>& calls = record.calls;
+    for (const char* call : {"Application.RefreshElement(11, 29)", "Application.ResetInputState(0)", "View2D.EndInput()",
+                             "View2D.CancelInput()", "Line #1.SetPoints(0, 0, 4, 0)", "Line #1.UserData=(123456)",
+                             "Style #1.Ambient=(0.7)"})
+        EXPECT_NE(std::find(calls.begin(), calls.end(), call), calls.end()) << call;
+    late.Invoke("ProgressEnd", {});
+    EXPECT_EQ(test->Record().progress, -1);
+
+    LONG_PTR window = 0;
+    ASSERT_EQ(host->MainWindow(&window), S_OK);
+    EXPECT_EQ(reinterpret_cast<HWND>(window), test->PlanView());
+}
+
 TEST_F(HalvoHost, EarlyBoundObjectsAreTheSameEachTimeAndRefuseNullArguments)
 {
     CComPtr<IHalvoStorey> storey;
@@ -500,6 +569,11 @@ TEST_F(HalvoHost, SurfacesAreRecordedWithTrianglesTexturesAndRemoval)
     EXPECT_NE(text.find("surface 1 \"Daller\" faces 2 triangles 3 3d value 49\n  texture C:\\tex\\tile.bmp\n  matrix 1 0 0 2.5"),
               std::string::npos)
         << text;
+
+    // The projection, for a person to look at: the quad's textured half light, its other half grey.
+    const std::string projection = test_support::OutputPath("halvo-surfaces.png");
+    ASSERT_TRUE(test->SaveSurfacePicture(projection, 200));
+    EXPECT_GT(std::filesystem::file_size(projection), 100u);
 
     CComPtr<IHalvoObject3D> object3D;
     object->QueryInterface(IHalvoObject3D::kIid, reinterpret_cast<void**>(&object3D));
@@ -879,6 +953,36 @@ TEST_F(HalvoHost, AFailingStepNamesItsLineAndEndsTheProgram)
     EXPECT_NE(steps.find("5: wait NoSuchWindow 0.5 -> failed: no window 'NoSuchWindow' came\n"), std::string::npos)
         << steps;
     EXPECT_EQ(steps.find("6: exit"), std::string::npos);
+}
+
+TEST_F(HalvoHost, AProgramsHostLoadsTheNamedScenarioAndStartsItsStepsOnConnecting)
+{
+    win::TemporaryFolder out;
+    std::ofstream(out.Posix("run.txt")) << "storey 1 height 2.5\nwall 11 0 0 4 0\nsteps\nhover 11\nexit\n";
+    win::testing::ScopedEnvironment environment;
+    environment.Set("HALVO_FAKEHOST_SCENARIO", win::ToWindowsPath(out.Posix("run.txt")).c_str());
+    environment.Set("HALVO_FAKEHOST_OUT", out.PosixPath().c_str());
+    CComPtr<IHalvoApplication> program;
+    ASSERT_EQ(program.CoCreateInstance(kApplicationClass), S_OK);
+    CComPtr<com::EventSink> sink;
+    sink.Attach(com::NewObject<com::EventSink>(kHostEvents));
+    int moves = 0, exits = 0;
+    sink->On(kHowMove, [&](const com::DispatchArguments&) { ++moves; });
+    sink->On(kProgramExit, [&](const com::DispatchArguments&) { ++exits; });
+    ASSERT_EQ(sink->Advise(program), S_OK);
+    driver.AdvanceTime(500);
+    EXPECT_EQ(moves, 0) << "nothing runs before the program connects";
+    VARIANT_BOOL connected = VARIANT_FALSE;
+    ASSERT_EQ(program->Connect(1, nullptr, &connected), S_OK);
+    driver.AdvanceTime(500);
+    EXPECT_EQ(moves, 1);
+    EXPECT_EQ(exits, 1);
+    EXPECT_NE(ReadText(out.Posix("steps.txt")).find("5: exit -> ProgramExit"), std::string::npos);
+    sink->Unadvise();
+
+    environment.Set("HALVO_FAKEHOST_SCENARIO", win::ToWindowsPath(out.Posix("missing.txt")).c_str());
+    CComPtr<IHalvoApplication> refused;
+    EXPECT_EQ(refused.CoCreateInstance(kApplicationClass), E_FAIL) << "a named scenario that does not read";
 }
 
 // The registry's files, as a dump to compare states.
