@@ -672,6 +672,24 @@ TEST_F(HalvoHost, PlanViewClicksRaiseThePointAndTheToolBarItsButtons)
             if (cy + dy >= 0 && cy + dy < capture.Height() && cx + dx >= 0 && cx + dx < capture.Width())
                 cyan = cyan || (capture.Row(cy + dy)[cx + dx] & 0xFFFFFF) == 0x00FFFF;
     EXPECT_TRUE(cyan) << "the highlight's corner at (4, 3) is drawn in cyan";
+
+    // A double click on an object of the drawing list names it.
+    CComPtr<IDispatch> clicked;
+    sink->On(kGraphics2DDoubleClick, [&](const com::DispatchArguments& a) { clicked = a[0].pdispVal; });
+    CComPtr<IHalvoObjectList> drawing;
+    host->get_Drawing2D(&drawing);
+    CComPtr<IHalvoPolyline> outline;
+    host->NewPolyline(256, &outline);
+    outline->put_Display(VARIANT_TRUE);
+    outline->AddPoint(5, 1);
+    outline->AddPoint(6, 1);
+    drawing->Add(outline);
+    driver.DoubleClick(plan, test->PlanToClient(5.5, 1));
+    CComPtr<IUnknown> identity, expected;
+    ASSERT_TRUE(clicked);
+    clicked->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&identity));
+    outline->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&expected));
+    EXPECT_EQ(identity.p, expected.p);
     sink->Unadvise();
     host->RemoveToolGroup(group);
     FreeLibrary(util);
