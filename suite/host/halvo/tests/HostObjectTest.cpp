@@ -942,7 +942,11 @@ TEST_F(HalvoHost, StepsDriveThePlanAndTheEditorAsAPersonWould)
     const std::string steps = ReadText(Out("steps.txt"));
     const int first = static_cast<int>(stepsAt) + 2;
     EXPECT_NE(steps.find(std::to_string(first) + ": wait \"Miroir Dalles\" 5 -> found\n"), std::string::npos) << steps;
-    EXPECT_NE(steps.find(": answer \"Calepinages Halvos\" 6 -> \"Adapter le plan ?\"\n"), std::string::npos) << steps;
+    // The question's answer ran inside the pick, and is written after it.
+    EXPECT_NE(steps.find(std::to_string(first + 2) + ": pick 11 -> at 2.000000 0.000000\n" + std::to_string(first + 3) +
+                         ": answer \"Calepinages Halvos\" 6 -> \"Adapter le plan ?\"\n"),
+              std::string::npos)
+        << steps;
     EXPECT_NE(steps.find(": exit -> ProgramExit\n"), std::string::npos) << steps;
     EXPECT_NE(ReadText(Out("record.txt")).find("Event.LoadComplete(True)"), std::string::npos);
     EXPECT_TRUE(std::filesystem::exists(Out("house.hvb")));
