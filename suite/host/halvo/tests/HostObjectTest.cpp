@@ -910,6 +910,8 @@ TEST_F(HalvoHost, StepsDriveThePlanAndTheEditorAsAPersonWould)
             "editor command 32771\n"
             "save house.hvb\n"
             "load house.hvb\n"
+            "png plan plan.png\n"
+            "png editor editor.png\n"
             "record record.txt\n"
             "exit\n";
     ASSERT_TRUE(test->LoadScenario(text, error)) << error;
@@ -950,6 +952,8 @@ TEST_F(HalvoHost, StepsDriveThePlanAndTheEditorAsAPersonWould)
     EXPECT_NE(steps.find(": exit -> ProgramExit\n"), std::string::npos) << steps;
     EXPECT_NE(ReadText(Out("record.txt")).find("Event.LoadComplete(True)"), std::string::npos);
     EXPECT_TRUE(std::filesystem::exists(Out("house.hvb")));
+    EXPECT_GT(std::filesystem::file_size(Out("plan.png")), 100u);
+    EXPECT_GT(std::filesystem::file_size(Out("editor.png")), 100u);
     host->RemoveToolGroup(group);  // its pictures go before their library
     FreeLibrary(util);
 }
