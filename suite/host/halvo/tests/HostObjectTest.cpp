@@ -121,6 +121,29 @@ CComPtr<IDispatch> LateObject(IDispatch* object, const char* name, std::initiali
     return result.pdispVal;
 }
 
+// A tool-bar picture made by the macro helpers' library, which stays loaded in `util` until the
+// test frees it (after the host let go of its pictures).
+void ToolPicture(HMODULE& util, CComPtr<IUnknown>& picture)
+{
+    std::string error;
+    util = host_common::LoadLibraryByName("HvMacroUtil.dll", HVMACROUTIL_FOLDER, "", error);
+    ASSERT_TRUE(util) << error;
+    const auto makePicture = reinterpret_cast<int32_t (*)(HBITMAP, IUnknown**)>(GetProcAddress(util, "HalvoPictureFromBitmap"));
+    ASSERT_TRUE(makePicture);
+    std::vector<uint32_t> pixels(16 * 16, 0x00C08040);
+    HBITMAP bitmap = CreateBitmap(16, 16, 1, 32, pixels.data());
+    ASSERT_EQ(makePicture(bitmap, &picture), 1);
+    DeleteObject(bitmap);
+}
+
+// Late-bound calls and the results they should give, as text.
+struct LateCase {
+    IDispatch* object;
+    const char* member;
+    std::initializer_list<CComVariant> arguments;
+    std::string expected;
+};
+
 TEST_F(HalvoHost, LateBoundMembersAnswerTheTwoStoreyBuilding)
 {
     CComPtr<IDispatch> storey = LateObject(host, "CurrentStorey");
@@ -146,13 +169,7 @@ TEST_F(HalvoHost, LateBoundMembersAnswerTheTwoStoreyBuilding)
     ASSERT_TRUE(roomAround && wall && window && column && round && quad && upper && room && holes && rooms && profiled && outline &&
                 project);
 
-    struct Case {
-        IDispatch* object;
-        const char* member;
-        std::initializer_list<CComVariant> arguments;
-        std::string expected;
-    };
-    const Case cases[] = {
+    const LateCase cases[] = {
         {storey, "ID", {}, "1"},
         {storey, "height", {}, "2.5"},  // names ignore case
         {upper, "ID", {}, "2"},
@@ -186,7 +203,7 @@ TEST_F(HalvoHost, LateBoundMembersAnswerTheTwoStoreyBuilding)
         {storey, "RoomAt", {50.0, 50.0}, "Nothing"},
         {storey, "ElementGroupAt", {50.0, 50.0}, "Nothing"},
     };
-    for (const Case& c : cases)
+    for (const LateCase& c : cases)
         EXPECT_EQ(Late(c.object, c.member, c.arguments), c.expected) << c.member;
 
     // The members with outputs by reference.
@@ -248,13 +265,7 @@ TEST_F(HalvoHost, TheApplicationsOwnMembersActAndAreRecorded)
     CComPtr<IDispatch> drawing = LateObject(host, "Drawing2D");
     CComPtr<IDispatch> buildings = LateObject(host, "Buildings");
     ASSERT_TRUE(wall && view && line && style && drawing && buildings);
-    struct Case {
-        IDispatch* object;
-        const char* member;
-        std::initializer_list<CComVariant> arguments;
-        std::string expected;
-    };
-    const Case cases[] = {
+    const LateCase cases[] = {
         {host, "StatusText", {}, "failed"},  // written only
         {host, "ProgressStart", {"Zone dallée actualisée"}, "Empty"},
         {host, "ProgressPosition", {LONG{40}}, "Empty"},
@@ -272,7 +283,7 @@ TEST_F(HalvoHost, TheApplicationsOwnMembersActAndAreRecorded)
         {drawing, "Remove", {CComVariant(line.p)}, "Empty"},
         {drawing, "Count", {}, "0"},
     };
-    for (const Case& c : cases) {
+    for (const LateCase& c : cases) {
         CComVariant result;
         const HRESULT hr = LateCall(c.object, c.member, c.arguments, result);
         EXPECT_EQ(FAILED(hr) ? "failed" : result.vt == VT_EMPTY ? "Empty" : Late(c.object, c.member, c.arguments), c.expected)
@@ -602,16 +613,9 @@ TEST_F(HalvoHost, PlanViewClicksRaiseThePointAndTheToolBarItsButtons)
 
     // The tool bar takes pictures of the macro helpers' library only.
     std::string error;
-    HMODULE util = host_common::LoadLibraryByName("HvMacroUtil.dll", HVMACROUTIL_FOLDER, "", error);
-    ASSERT_TRUE(util) << error;
-    using PictureMaker = int32_t (*)(HBITMAP, IUnknown**);
-    const auto makePicture = reinterpret_cast<PictureMaker>(GetProcAddress(util, "HalvoPictureFromBitmap"));
-    ASSERT_TRUE(makePicture);
-    std::vector<uint32_t> pixels(16 * 16, 0x00C08040);
-    HBITMAP bitmap = CreateBitmap(16, 16, 1, 32, pixels.data());
+    HMODULE util = nullptr;
     CComPtr<IUnknown> picture;
-    ASSERT_EQ(makePicture(bitmap, &picture), 1);
-    DeleteObject(bitmap);
+    ASSERT_NO_FATAL_FAILURE(ToolPicture(util, picture));
     LONG group = 0, handle = 0, floor = 0, wallButton = 0;
     ASSERT_EQ(host->NewToolGroup(0x20004, &group), S_OK);
     CComPtr<IHalvoSurfaceStyle> notAPicture;
@@ -882,14 +886,9 @@ TEST_F(HalvoHost, StepsDriveThePlanAndTheEditorAsAPersonWould)
     ASSERT_EQ(sink->Advise(host), S_OK);
 
     std::string error;
-    HMODULE util = host_common::LoadLibraryByName("HvMacroUtil.dll", HVMACROUTIL_FOLDER, "", error);
-    ASSERT_TRUE(util) << error;
-    const auto makePicture = reinterpret_cast<int32_t (*)(HBITMAP, IUnknown**)>(GetProcAddress(util, "HalvoPictureFromBitmap"));
-    std::vector<uint32_t> pixels(16 * 16, 0x00808080);
-    HBITMAP bitmap = CreateBitmap(16, 16, 1, 32, pixels.data());
+    HMODULE util = nullptr;
     CComPtr<IUnknown> picture;
-    ASSERT_EQ(makePicture(bitmap, &picture), 1);
-    DeleteObject(bitmap);
+    ASSERT_NO_FATAL_FAILURE(ToolPicture(util, picture));
     LONG group = 0, handle = 0, floor = 0, wallButton = 0;
     host->NewToolGroup(0x20004, &group);
     host->SetGroupPicture(group, picture, CComBSTR(u"Plans"), &handle);
