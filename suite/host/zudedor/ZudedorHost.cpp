@@ -4,15 +4,13 @@
 #include <filesystem>
 #include <fstream>
 
-#include "host_common/HostInput.h"
 #include "host_common/HostLibrary.h"
-#include "win/WinControlStyles.h"
-#include "win/WinInput.h"
 #include "win/WinMessage.h"
 #include "win/WinModule.h"
 #include "win/WinWindow.h"
 #include "win/WinWindowGeometry.h"
 #include "win/WinWindowTree.h"
+#include "zudedor_host/TileWindowActions.h"
 
 namespace zudedor_host {
 
@@ -221,63 +219,12 @@ bool ZudedorHost::PlanToWindow(float x, float y, POINT& point)
     return true;
 }
 
-bool ZudedorHost::Pointer(const std::string& action, POINT point)
-{
-    HWND window = TileWindow();
-    if (!window)
-        return false;
-    const LPARAM at = MAKELPARAM(point.x, point.y);
-    auto send = [&](UINT message, WPARAM keys) { SendMessageA(window, message, keys, at); };
-    if (action == "move") {
-        send(WM_MOUSEMOVE, 0);
-    } else if (action == "down") {
-        Hold("left", true);
-        send(WM_LBUTTONDOWN, MK_LBUTTON);
-    } else if (action == "up") {
-        Hold("left", false);
-        send(WM_LBUTTONUP, 0);
-    } else if (action == "rdown") {
-        send(WM_RBUTTONDOWN, MK_RBUTTON);
-    } else if (action == "rup") {
-        send(WM_RBUTTONUP, 0);
-    } else if (action == "dblclick") {
-        send(WM_LBUTTONDBLCLK, MK_LBUTTON);
-        send(WM_LBUTTONUP, 0);
-    } else {
-        return false;
-    }
-    return true;
-}
+bool ZudedorHost::Pointer(const std::string& action, POINT point) { return zudedor_host::Pointer(TileWindow(), action, point); }
 
-bool ZudedorHost::DragTile(int32_t row, POINT point)
-{
-    HWND window = TileWindow();
-    HWND list = m_form && IsWindow(m_form) ? FindWindowExA(m_form, nullptr, "LISTBOX", nullptr) : nullptr;
-    RECT item{};
-    if (!window || !list ||
-        SendMessageA(list, LB_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item)) == LB_ERR)
-        return false;
-    const LPARAM onRow = MAKELPARAM((item.left + item.right) / 2, (item.top + item.bottom) / 2);
-    POINT inList = point;
-    MapWindowPoints(window, list, &inList, 1);
-    const LPARAM there = MAKELPARAM(inList.x, inList.y);
-    for (int press = 0; press < 2; ++press) {
-        Hold("left", true);
-        SendMessageA(list, WM_LBUTTONDOWN, MK_LBUTTON, onRow);
-        if (press == 1)
-            SendMessageA(list, WM_MOUSEMOVE, MK_LBUTTON, there);
-        Hold("left", false);
-        SendMessageA(list, WM_LBUTTONUP, 0, press == 1 ? there : onRow);
-    }
-    return SendMessageA(list, LB_GETCURSEL, 0, 0) == row;
-}
+bool ZudedorHost::DragTile(int32_t row, POINT point) { return zudedor_host::DragTile(m_form, TileWindow(), row, point); }
 
-bool ZudedorHost::Hold(const std::string& key, bool down) { return host_common::HoldKey(key, down); }
+bool ZudedorHost::Hold(const std::string& key, bool down) { return zudedor_host::Hold(key, down); }
 
-bool ZudedorHost::SavePicture(const std::string& posixPath) const
-{
-    HWND window = TileWindow();
-    return window && host_common::SaveClientPicture(window, posixPath);
-}
+bool ZudedorHost::SavePicture(const std::string& posixPath) const { return zudedor_host::SavePicture(TileWindow(), posixPath); }
 
 }  // namespace zudedor_host
