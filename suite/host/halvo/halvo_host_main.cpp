@@ -10,19 +10,9 @@
 #include "com/ComRuntime.h"
 #include "halvo_host/Scenario.h"
 #include "host_common/HostLibrary.h"
+#include "host_common/SanitizerOptions.h"
 #include "win/WinModule.h"
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define HALVO_HOST_ADDRESS_SANITIZER 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || defined(HALVO_HOST_ADDRESS_SANITIZER)
-// The server is a library with its own copy of the platform layer, which the tool carries too: the
-// sanitizer's check of one definition per global would stop the tool as it loads the server. Set
-// here, so that the tool starts as any program does; a caller's ASAN_OPTIONS still come after it.
-extern "C" const char* __asan_default_options() { return "detect_odr_violation=0"; }
-#endif
 
 namespace {
 

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "host_common/OutputFolder.h"
+#include "host_common/SanitizerOptions.h"
 #include "hvdlg_host/CallbackRecorder.h"
 #include "hvdlg_host/DialogScript.h"
 #include "hvdlg_host/HostLink.h"

@@ -11,21 +11,10 @@
 #include <iostream>
 
 #include "host_common/OutputFolder.h"
+#include "host_common/SanitizerOptions.h"
 #include "zudedor_host/HostScript.h"
 #include "zudedor_host/ZudedorHost.h"
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ZUDEDOR_HOST_ADDRESS_SANITIZER 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || defined(ZUDEDOR_HOST_ADDRESS_SANITIZER)
-// The engine is a library with its own copy of the window layer, which the runner links too: the
-// sanitizer's check of one definition per global would stop the runner as it loads the engine.
-// Set here, so that the runner starts as any program does; a caller's ASAN_OPTIONS still come
-// after it.
-extern "C" const char* __asan_default_options() { return "detect_odr_violation=0"; }
-#endif
 
 int main(int argc, char** argv)
 {
