@@ -87,11 +87,13 @@ int CHvDlgApp::ExitInstance()
     delete[] m_pPfostenObjekte;
     m_pPfostenObjekte = nullptr;
     m_anzahlPfostenObjekte = 0;
+    // Windows of the library must not outlive its code.
     if (m_pStartupDlg) {
         m_pStartupDlg->DestroyWindow();
         delete m_pStartupDlg;
         m_pStartupDlg = nullptr;
     }
+    hvdlg::BeendeAbbruch();
     std::free(const_cast<char*>(m_pszHelpFilePath));
     m_pszHelpFilePath = nullptr;
     lmConRemoveDialogCallbacks(&hvdlg::HostConnectionTable());

@@ -405,6 +405,19 @@ TEST_F(CancelBox, ShowsAfterTwoSecondsAndStaysCancelledUntilEnded)
     EXPECT_EQ(box.BeendeAbbruchDialog(), 1);
 }
 
+TEST_F(CancelBox, UnloadingTakesTheLibrarysWindowsAlong)
+{
+    host.exports.setup.ShowStartup(1, 0, "", nullptr, nullptr, nullptr);
+    ASSERT_EQ(host.exports.cancelBox.ZeigeAbbruchDialog("Calcul"), 1);
+    At(5);
+    host.exports.cancelBox.AbbruchDialogWurdeAbgebrochen();
+    ASSERT_NE(Box(), nullptr);
+    EXPECT_TRUE(host.Unload());
+    EXPECT_EQ(Box(), nullptr);
+    EXPECT_EQ(CountStartupWindows(nullptr), 0);
+    driver.RunUntilIdle();
+}
+
 HHOOK g_refuseWindows = nullptr;
 
 LRESULT RefuseEveryWindow(int code, WPARAM wParam, LPARAM lParam)
