@@ -6,7 +6,7 @@
 #include "hvdlg/core/TabellenAufruf.h"
 
 using hvdlg::RufeTabelle;
-using Tabelle = tFensterDialogCallBacks;
+using FensterTabelle = tFensterDialogCallBacks;
 
 namespace {
 
@@ -35,13 +35,13 @@ int32_t CFensterEigenVorschauCB::InitDialogNew(CPreView* preview, int32_t count,
     m_pVorschau = preview;
     if (preview)
         preview->DefineVFW(1);
-    return RufeTabelle(m_pTabelle, &Tabelle::InitDialog, hvdlg::kKeinHost, static_cast<HWND>(nullptr),
+    return RufeTabelle(m_pTabelle, &FensterTabelle::InitDialog, hvdlg::kKeinHost, static_cast<HWND>(nullptr),
                        static_cast<RECT*>(nullptr), count, first, second);
 }
 
 int32_t CFensterEigenVorschauCB::InitDialog(HWND window, RECT* rect, int32_t count, HWND* first, HWND* second)
 {
-    return RufeTabelle(m_pTabelle, &Tabelle::InitDialog, hvdlg::kKeinHost, window, rect, count, first, second);
+    return RufeTabelle(m_pTabelle, &FensterTabelle::InitDialog, hvdlg::kKeinHost, window, rect, count, first, second);
 }
 
 int32_t CFensterEigenVorschauCB::ExitDialog(int32_t result)
@@ -51,7 +51,7 @@ int32_t CFensterEigenVorschauCB::ExitDialog(int32_t result)
         m_pVorschau->CloseVisu();
     m_pVorschau = nullptr;
     GibObjekteFrei();
-    return RufeTabelle(m_pTabelle, &Tabelle::ExitDialog, hvdlg::kKeinHost, result);
+    return RufeTabelle(m_pTabelle, &FensterTabelle::ExitDialog, hvdlg::kKeinHost, result);
 }
 
 int32_t CFensterEigenVorschauCB::SetHandle(void* record)
@@ -92,30 +92,30 @@ int32_t CFensterEigenVorschauCB::SetHandle(void* record)
 
 int32_t CFensterEigenVorschauCB::SelChange(int32_t first, int32_t second)
 {
-    return RufeTabelle(m_pTabelle, &Tabelle::SelChange, hvdlg::kKeinHost, first, second);
+    return RufeTabelle(m_pTabelle, &FensterTabelle::SelChange, hvdlg::kKeinHost, first, second);
 }
 
 int32_t CFensterEigenVorschauCB::QueryTexture(int32_t part)
 {
-    return RufeTabelle(m_pTabelle, &Tabelle::QueryTexture, hvdlg::kKeinHost, part);
+    return RufeTabelle(m_pTabelle, &FensterTabelle::QueryTexture, hvdlg::kKeinHost, part);
 }
 
 int32_t CFensterEigenVorschauCB::SetData(void* dialog, uint32_t object, uint32_t part, const DlgTransferVariant* value)
 {
-    return RufeTabelle(m_pTabelle, &Tabelle::SetData, hvdlg::kKeinHost, dialog, object, part, value);
+    return RufeTabelle(m_pTabelle, &FensterTabelle::SetData, hvdlg::kKeinHost, dialog, object, part, value);
 }
 
 int32_t CFensterEigenVorschauCB::GetData(void* dialog, uint32_t object, uint32_t part, DlgTransferVariant* value)
 {
-    return RufeTabelle(m_pTabelle, &Tabelle::GetData, hvdlg::kKeinHost, dialog, object, part, value);
+    return RufeTabelle(m_pTabelle, &FensterTabelle::GetData, hvdlg::kKeinHost, dialog, object, part, value);
 }
 
 int32_t CFensterEigenVorschauCB::GetTextures(char*** names, int32_t* count)
 {
-    return RufeTabelle(m_pTabelle, &Tabelle::GetTextures, hvdlg::kKeinHost, names, count);
+    return RufeTabelle(m_pTabelle, &FensterTabelle::GetTextures, hvdlg::kKeinHost, names, count);
 }
 
 int32_t CFensterEigenVorschauCB::CanClose()
 {
-    return RufeTabelle(m_pTabelle, &Tabelle::CanClose, hvdlg::kDarfSchliessen);
+    return RufeTabelle(m_pTabelle, &FensterTabelle::CanClose, hvdlg::kDarfSchliessen);
 }

@@ -3,7 +3,7 @@
 #include "hvdlg/core/TabellenAufruf.h"
 
 using hvdlg::RufeTabelle;
-using Tabelle = tGelaenderDialogCallBacks;
+using GelaenderTabelle = tGelaenderDialogCallBacks;
 
 CVarGelCB::CVarGelCB() = default;
 
@@ -17,57 +17,57 @@ CVarGelCB& CVarGelCB::operator=(const CVarGelCB& other)
 
 int32_t CVarGelCB::InitDialog(HWND window, RECT* rect)
 {
-    return RufeTabelle(m_pTabelle, &Tabelle::InitDialog, hvdlg::kKeinHost, window, rect);
+    return RufeTabelle(m_pTabelle, &GelaenderTabelle::InitDialog, hvdlg::kKeinHost, window, rect);
 }
 
 int32_t CVarGelCB::InitTexControls(HWND window, int32_t count, HWND* first, HWND* second)
 {
-    return RufeTabelle(m_pTabelle, &Tabelle::InitTexControls, hvdlg::kKeinHost, window, count, first, second);
+    return RufeTabelle(m_pTabelle, &GelaenderTabelle::InitTexControls, hvdlg::kKeinHost, window, count, first, second);
 }
 
 int32_t CVarGelCB::ExitDialog(int32_t result)
 {
-    return RufeTabelle(m_pTabelle, &Tabelle::ExitDialog, hvdlg::kKeinHost, result);
+    return RufeTabelle(m_pTabelle, &GelaenderTabelle::ExitDialog, hvdlg::kKeinHost, result);
 }
 
 int32_t CVarGelCB::SetHandle(void* railing)
 {
-    return RufeTabelle(m_pTabelle, &Tabelle::SetHandle, hvdlg::kKeinHost, railing);
+    return RufeTabelle(m_pTabelle, &GelaenderTabelle::SetHandle, hvdlg::kKeinHost, railing);
 }
 
 int32_t CVarGelCB::SelChange(int32_t first, int32_t second)
 {
-    return RufeTabelle(m_pTabelle, &Tabelle::SelChange, hvdlg::kKeinHost, first, second);
+    return RufeTabelle(m_pTabelle, &GelaenderTabelle::SelChange, hvdlg::kKeinHost, first, second);
 }
 
 int32_t CVarGelCB::QueryTexture(int32_t part)
 {
-    return RufeTabelle(m_pTabelle, &Tabelle::QueryTexture, hvdlg::kKeinHost, part);
+    return RufeTabelle(m_pTabelle, &GelaenderTabelle::QueryTexture, hvdlg::kKeinHost, part);
 }
 
 int32_t CVarGelCB::SetData(void* dialog, uint32_t object, uint32_t part, const DlgTransferVariant* value)
 {
-    return RufeTabelle(m_pTabelle, &Tabelle::SetData, hvdlg::kKeinHost, dialog, object, part, value);
+    return RufeTabelle(m_pTabelle, &GelaenderTabelle::SetData, hvdlg::kKeinHost, dialog, object, part, value);
 }
 
 int32_t CVarGelCB::GetData(void* dialog, uint32_t object, uint32_t part, DlgTransferVariant* value)
 {
-    return RufeTabelle(m_pTabelle, &Tabelle::GetData, hvdlg::kKeinHost, dialog, object, part, value);
+    return RufeTabelle(m_pTabelle, &GelaenderTabelle::GetData, hvdlg::kKeinHost, dialog, object, part, value);
 }
 
 int32_t CVarGelCB::GetTextures(char*** names, int32_t* count)
 {
-    return RufeTabelle(m_pTabelle, &Tabelle::GetTextures, hvdlg::kKeinHost, names, count);
+    return RufeTabelle(m_pTabelle, &GelaenderTabelle::GetTextures, hvdlg::kKeinHost, names, count);
 }
 
 int32_t CVarGelCB::SetTexture(int32_t part, char* name)
 {
-    return RufeTabelle(m_pTabelle, &Tabelle::SetTexture, hvdlg::kKeinHost, part, name);
+    return RufeTabelle(m_pTabelle, &GelaenderTabelle::SetTexture, hvdlg::kKeinHost, part, name);
 }
 
-int32_t CVarGelCB::CanClose() { return RufeTabelle(m_pTabelle, &Tabelle::CanClose, hvdlg::kDarfSchliessen); }
+int32_t CVarGelCB::CanClose() { return RufeTabelle(m_pTabelle, &GelaenderTabelle::CanClose, hvdlg::kDarfSchliessen); }
 
 int32_t CVarGelCB::QueryTextureEx(int32_t part, int32_t value, tDlgTextureResult result, tDlgTextureProps* props)
 {
-    return RufeTabelle(m_pTabelle, &Tabelle::QueryTextureEx, hvdlg::kKeinHost, part, value, result, props);
+    return RufeTabelle(m_pTabelle, &GelaenderTabelle::QueryTextureEx, hvdlg::kKeinHost, part, value, result, props);
 }
