@@ -4,8 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
-#include <vector>
 
 #include "hvdlg/core/CPfostenObjekt.h"
 #include "hvdlg/core/CTypBilder.h"
@@ -42,7 +40,6 @@ public:
     void LeseStandardObjekte();
     bool LeseStandardObjekt(const char* folder, const HvCommonEntry& entry, const char* extension,
                             CPfostenObjekt& post);
-    bool PfostenGelesen() const { return !m_pfostenNochNichtGelesen; }
 
     CString m_hilfePfad;
     CString m_installPfad;
@@ -75,4 +72,4 @@ private:
 HVDLG_API CHvDlgApp* GetHvDlgApp();
 
 // A text of the library's own string table, whichever module is current ("" when it has none).
-HVDLG_API CString LoadHvDlgString(UINT id);
+CString LoadHvDlgString(UINT id);

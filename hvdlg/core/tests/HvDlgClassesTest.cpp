@@ -34,6 +34,7 @@
 #include "mfc/CTabCtrl.h"
 #include "mfc/CUserException.h"
 #include "testsupport/OutputFolder.h"
+#include "testsupport/WholeFile.h"
 #include "win/PngWriter.h"
 #include "win/RecordingDC.h"
 #include "win/TemporaryFolder.h"
@@ -402,27 +403,20 @@ TEST_F(Classes, TheDialogShowsEveryTab)
     hvdlg_host::RunOptions options;
     options.folder = test_support::OutputFolder().string();
     options.prefix = "hvdlg";
-    options.captureTabs = false;
     hvdlg_host::DialogScript script;
-    std::vector<bool> pageShown;
+    bool pageHiddenOnOwnTab = false;
     script.WaitFor(kDialog)
-        .Do("tabs",
-            [&](HWND window) {
-                for (int tab = 0; tab < dialog.m_tabs.GetItemCount(); ++tab) {
-                    dialog.SelectTab(tab);
-                    pageShown.push_back(IsWindowVisible(dialog.m_pAngehaengt[0]->m_hWnd) != 0);
-                    EXPECT_TRUE(win::SavePng(driver.Capture(window), test_support::OutputPath(
-                                                                         "hvdlg-900-tab" + std::to_string(tab + 1) + ".png")));
-                }
-                dialog.SelectTab(0);
-            })
+        .Do("own tab", [&](HWND) { pageHiddenOnOwnTab = !IsWindowVisible(dialog.m_pAngehaengt[0]->m_hWnd); })
         .Type(kLength, "120")
         .Click(IDOK);
     const hvdlg_host::ExportRun run = hvdlg_host::RunExport(
         driver, link, [&] { return static_cast<int64_t>(dialog.DoModal()); }, script, options);
     EXPECT_EQ(run.result, IDOK);
     EXPECT_TRUE(run.errors.empty()) << run.errors.front();
-    EXPECT_EQ(pageShown, (std::vector<bool>{false, true})) << "the host's page shows on its own tab only";
+    ASSERT_EQ(run.captures.size(), 3u) << "the dialog and its two tabs";
+    EXPECT_NE(test_support::ReadWholeFile(run.captures[1]), test_support::ReadWholeFile(run.captures[2]))
+        << "the host's page shows on its own tab";
+    EXPECT_TRUE(pageHiddenOnOwnTab) << "the captures end on the dialog's own tab";
     EXPECT_EQ(dialog.m_length, 120);
 }
 

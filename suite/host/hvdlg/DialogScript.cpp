@@ -111,12 +111,16 @@ void Save(RunState& s, HWND dialog, const std::string& name)
         s.run.errors.push_back("cannot write " + file);
 }
 
-void SelectTab(win::testing::Driver& driver, HWND tabs, int index)
+// The click goes to the tab control at once: input a step posts is taken by the modal loop only
+// after the step, which would be after the picture.
+void SelectTab(HWND tabs, int index)
 {
     RECT item{};
     if (!SendMessageA(tabs, TCM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item)))
         return;
-    driver.Click(tabs, POINT{(item.left + item.right) / 2, (item.top + item.bottom) / 2});
+    const LPARAM at = MAKELPARAM((item.left + item.right) / 2, (item.top + item.bottom) / 2);
+    SendMessageA(tabs, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessageA(tabs, WM_LBUTTONUP, 0, at);
 }
 
 void CaptureTabs(RunState& s, HWND dialog, const std::string& name)
@@ -126,11 +130,11 @@ void CaptureTabs(RunState& s, HWND dialog, const std::string& name)
         return;
     const int count = static_cast<int>(SendMessageA(tabs, TCM_GETITEMCOUNT, 0, 0));
     for (int i = 0; i < count; ++i) {
-        SelectTab(s.driver, tabs, i);
+        SelectTab(tabs, i);
         Save(s, dialog, name + "-tab" + std::to_string(i + 1));
     }
     if (count > 0)
-        SelectTab(s.driver, tabs, 0);
+        SelectTab(tabs, 0);
 }
 
 // Names and captures every dialog that showed since the last look; the newest becomes current.

@@ -44,6 +44,8 @@ constexpr const char* kDefaultsQuestion = "Enregistrer ces valeurs comme valeurs
 
 std::string TestName() { return ::testing::UnitTest::GetInstance()->current_test_info()->name(); }
 
+std::string FileBytes(const std::string& path);
+
 // A registry of the test's own: the control's registration is written as the host loads it, and
 // test programs run side by side.
 class OwnSettings {
@@ -119,6 +121,7 @@ TEST_F(Host, RunExportTypesClicksAnswersAndCapturesEveryTab)
     EXPECT_EQ(run.captures, expected);
     for (const std::string& file : expected)
         EXPECT_GT(std::filesystem::file_size(file), 0u) << file;
+    EXPECT_NE(FileBytes(expected[1]), FileBytes(expected[2])) << "each tab is pictured selected";
 
     EXPECT_TRUE(textFaults.empty()) << textFaults.front();
     ASSERT_EQ(fixedFaults.size(), 1u) << "only 'è' lies outside ASCII";
