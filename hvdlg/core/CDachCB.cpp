@@ -29,4 +29,7 @@ int32_t CDachCB::GetData(void*, uint32_t, uint32_t, DlgTransferVariant*) { retur
 int32_t CDachCB::RotiereAnimiert(float, int32_t) { return hvdlg::kKeinHost; }
 int32_t CDachCB::CanClose() { return hvdlg::kDarfSchliessen; }
 int32_t CDachCB::SetTexture(int32_t, char*) { return hvdlg::kKeinHost; }
-int32_t CDachCB::QueryTextureEx(int32_t, int32_t, tDlgTextureResult, tDlgTextureProps*) { return hvdlg::kKeinHost; }
+int32_t CDachCB::QueryTextureEx(int32_t, int32_t, tDlgTextureResult, tDlgTextureProps*)
+{
+    return hvdlg::kKeinHost;
+}

@@ -6,7 +6,10 @@ CFensterCB::CFensterCB() = default;
 
 CFensterCB::CFensterCB(const tFensterDialogCallBacks* table) : m_pTabelle(table), m_tabelleGegeben(table ? 1 : 0) {}
 
-CFensterCB::CFensterCB(const CFensterCB& other) : m_pTabelle(other.m_pTabelle), m_tabelleGegeben(other.m_tabelleGegeben) {}
+CFensterCB::CFensterCB(const CFensterCB& other)
+    : m_pTabelle(other.m_pTabelle), m_tabelleGegeben(other.m_tabelleGegeben)
+{
+}
 
 CFensterCB& CFensterCB::operator=(const CFensterCB& other)
 {
@@ -29,4 +32,7 @@ int32_t CFensterCB::GetData(void*, uint32_t, uint32_t, DlgTransferVariant*) { re
 int32_t CFensterCB::GetTextures(char***, int32_t*) { return hvdlg::kKeinHost; }
 int32_t CFensterCB::CanClose() { return hvdlg::kDarfSchliessen; }
 int32_t CFensterCB::SetTexture(int32_t, char*) { return hvdlg::kKeinHost; }
-int32_t CFensterCB::QueryTextureEx(int32_t, int32_t, tDlgTextureResult, tDlgTextureProps*) { return hvdlg::kKeinHost; }
+int32_t CFensterCB::QueryTextureEx(int32_t, int32_t, tDlgTextureResult, tDlgTextureProps*)
+{
+    return hvdlg::kKeinHost;
+}

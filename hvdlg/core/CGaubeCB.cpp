@@ -29,4 +29,7 @@ int32_t CGaubeCB::GetData(void*, uint32_t, uint32_t, DlgTransferVariant*) { retu
 int32_t CGaubeCB::GetTextures(char***, int32_t*) { return hvdlg::kKeinHost; }
 int32_t CGaubeCB::CanClose() { return hvdlg::kDarfSchliessen; }
 int32_t CGaubeCB::SetTexture(int32_t, char*) { return hvdlg::kKeinHost; }
-int32_t CGaubeCB::QueryTextureEx(int32_t, int32_t, tDlgTextureResult, tDlgTextureProps*) { return hvdlg::kKeinHost; }
+int32_t CGaubeCB::QueryTextureEx(int32_t, int32_t, tDlgTextureResult, tDlgTextureProps*)
+{
+    return hvdlg::kKeinHost;
+}

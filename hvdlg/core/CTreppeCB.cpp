@@ -29,4 +29,7 @@ int32_t CTreppeCB::GetData(void*, uint32_t, uint32_t, DlgTransferVariant*) { ret
 int32_t CTreppeCB::GetTextures(char***, int32_t*) { return hvdlg::kKeinHost; }
 int32_t CTreppeCB::CanClose() { return hvdlg::kDarfSchliessen; }
 int32_t CTreppeCB::SetTexture(int32_t, char*) { return hvdlg::kKeinHost; }
-int32_t CTreppeCB::QueryTextureEx(int32_t, int32_t, tDlgTextureResult, tDlgTextureProps*) { return hvdlg::kKeinHost; }
+int32_t CTreppeCB::QueryTextureEx(int32_t, int32_t, tDlgTextureResult, tDlgTextureProps*)
+{
+    return hvdlg::kKeinHost;
+}

@@ -92,7 +92,9 @@ std::vector<Operation<Callback>> ElementOperations(bool roof)
 {
     std::vector<Operation<Callback>> operations = Shared<Callback>();
     operations.push_back({"InitDialog",
-                          [](Callback& c, Arguments& a) { return c.InitDialog(nullptr, &a.rect, 2, a.first, a.second); },
+                          [](Callback& c, Arguments& a) {
+                              return c.InitDialog(nullptr, &a.rect, 2, a.first, a.second);
+                          },
                           [](Arguments& a) {
                               return std::vector<double>{0, Address(&a.rect), 2, Address(a.first), Address(a.second)};
                           },

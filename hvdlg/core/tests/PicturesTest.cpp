@@ -215,7 +215,8 @@ TEST_F(Pictures, AWrittenBitmapIsReadBackAndImageMagickAcceptsIt)
         // picture all the same: the same size and not one pixel different.
         EXPECT_EQ(picture_test::Run("identify -format '%w %h' '" + written + "' 2>/dev/null; true"),
                   picture_test::Run("identify -format '%w %h' '" + Path(name) + "'"));
-        EXPECT_EQ(picture_test::Run("compare -metric AE '" + written + "' '" + Path(name) + "' null: 2>&1 | grep -o '^[0-9.]*'"),
+        const std::string compare = "compare -metric AE '" + written + "' '" + Path(name) + "' null: 2>&1";
+        EXPECT_EQ(picture_test::Run(compare + " | grep -o '^[0-9.]*'"),
                   "0\n") << name;
 
         CDib again;

@@ -50,7 +50,8 @@ protected:
         ASSERT_EQ(FensterErzeugeV3(0, &window, 0.365f, 2.8f, 0, 0, result), 1);
         for (uint32_t i = 0; i < result->nAnzahl; ++i) {
             lmiobjtyp* instance = nullptr;
-            ASSERT_EQ(lmMakeIObj(window->pRenderObjekt, 0, nullptr, 0, 0, 0, 0, result->pObjekte[i].fMatrix, &instance), 1);
+            const float* place = result->pObjekte[i].fMatrix;
+            ASSERT_EQ(lmMakeIObj(window->pRenderObjekt, 0, nullptr, 0, 0, 0, 0, place, &instance), 1);
             parts.push_back(instance);
         }
         parts.push_back(nullptr);
@@ -259,7 +260,9 @@ TEST_F(Preview, ZoomFactorsAreClampedAndZoomingLiftsThePolygonLimit)
 TEST_F(Preview, ScrollBarsFollowTheZoomWindowAndPanTheView)
 {
     Open();
-    SCROLLINFO info{sizeof info, SIF_ALL};
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_ALL;
     preview->Zoom(0.5f);  // the window is half the full extent
     ASSERT_TRUE(GetScrollInfo(Control(1247), SB_CTL, &info));
     EXPECT_EQ(info.nMax, kWidth);

@@ -58,10 +58,12 @@ std::string Null(const void* pointer) { return pointer ? "" : "null"; }
         return next arguments;                                            \
     }
 
-FORWARD(lmLoadObj, (const char* path, char* text, int32_t flags, lmobjinfotyp* info, lmobjtyp** object, int32_t* textures),
+FORWARD(lmLoadObj,
+        (const char* path, char* text, int32_t flags, lmobjinfotyp* info, lmobjtyp** object, int32_t* textures),
         (path, text, flags, info, object, textures), path ? path : "")
 FORWARD(lmGetObjTexNames, (const lmobjtyp* object, int32_t* count, char* names), (object, count, names), "")
-FORWARD(lmLoadTex, (const char* path, int32_t flags, lmtextyp** texture, int32_t* width, int32_t* height, int32_t* bits),
+FORWARD(lmLoadTex,
+        (const char* path, int32_t flags, lmtextyp** texture, int32_t* width, int32_t* height, int32_t* bits),
         (path, flags, texture, width, height, bits), path ? path : "")
 FORWARD(lmDelTex, (lmtextyp** texture), (texture), "")
 FORWARD(lmDelObj, (lmobjtyp** object), (object), "")
@@ -70,7 +72,8 @@ FORWARD(lmMakeIObj, (const lmobjtyp* object, int32_t r1, lmtextyp** textures, in
         (object, r1, textures, r2, r3, r4, r5, matrix, instance), Null(textures))
 FORWARD(lmMakeIObjList, (int32_t count, lmiobjtyp* const* instances, lmiobjtyp*** list), (count, instances, list),
         std::to_string(count))
-FORWARD(lmSetPosOfIObj, (lmiobjtyp* instance, int32_t r1, int32_t r2, const float matrix[16]), (instance, r1, r2, matrix),
+FORWARD(lmSetPosOfIObj, (lmiobjtyp* instance, int32_t r1, int32_t r2, const float matrix[16]),
+        (instance, r1, r2, matrix),
         "")
 FORWARD(lmDelIObj, (lmiobjtyp** instance), (instance), "")
 FORWARD(lmDelIObjList, (lmiobjtyp*** list), (list), "")

@@ -32,8 +32,10 @@ protected:
     // Whether the entry shows the library's bitmap `id` (0: no bitmap at all).
     ::testing::AssertionResult Shows(HBITMAP entry, int id) const
     {
+        if (id == 0 && entry)
+            return ::testing::AssertionFailure() << "a bitmap where none belongs";
         if (id == 0)
-            return entry ? ::testing::AssertionFailure() << "a bitmap where none belongs" : ::testing::AssertionSuccess();
+            return ::testing::AssertionSuccess();
         HBITMAP own = LoadBitmapA(host.Library(), MAKEINTRESOURCEA(id));
         const bool same = entry && own && Pixels(entry) == Pixels(own);
         DeleteObject(own);
@@ -49,7 +51,8 @@ protected:
 
 TEST_F(TypePictures, CallersArraysGetTheKindsInListOrder)
 {
-    const std::vector<int> stairs = {107, 108, 109, 110, 114, 115, 116, 117, 123, 122, 118, 119, 164, 203, 216, 215, 217};
+    const std::vector<int> stairs = {107, 108, 109, 110, 114, 115, 116, 117, 123,
+                                     122, 118, 119, 164, 203, 216, 215, 217};
     std::vector<HBITMAP> array(20, kUntouched);
     ASSERT_EQ(host.exports.pictures.TreppenGetBitmapIDs(array.data(), 20), 1);
     for (size_t i = 0; i < stairs.size(); ++i)
