@@ -22,6 +22,8 @@
 #include "win/TemporaryFolder.h"
 #include "win/WinControlStyles.h"
 #include "win/WinInput.h"
+#include "win/WinMessage.h"
+#include "win/WinResource.h"
 #include "win/testing/Driver.h"
 
 namespace {
@@ -228,6 +230,21 @@ TEST_F(Preview, DragsTurnAndZoom)
     driver.Drag(view, {0, 100}, {kWidth, 100}, win::testing::Button::Left);
     EXPECT_NEAR(preview->Psi(), psi + 2 * kPi, 1e-6);
     EXPECT_EQ(GetCapture(), nullptr) << "the release gives the mouse back";
+
+    // Over the drawing area the preview shows the library's cursor.
+    driver.MoveTo(view, POINT{100, 100});
+    EXPECT_EQ(GetFocus(), view) << "a move takes the keyboard";
+    const auto setCursor = [&] {
+        return SendMessageA(view, WM_SETCURSOR, reinterpret_cast<WPARAM>(view), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    };
+    SetCursor(nullptr);
+    EXPECT_TRUE(setCursor());
+    EXPECT_NE(GetCursor(), nullptr);
+    // Near the bars the cursor's picture would cover them: the window's own cursor (none here).
+    driver.MoveTo(view, POINT{kWidth - 10, kHeight - 10});
+    SetCursor(nullptr);
+    EXPECT_FALSE(setCursor());
+    EXPECT_EQ(GetCursor(), nullptr);
 
     // A right move that is purely horizontal zooms out by 1.17; one upward, in by 0.83.
     const float half = preview->HalbeBreite();
