@@ -83,6 +83,7 @@ int CHvDlgApp::ExitInstance()
     Treppen32FreeTexture();
     GaubenFreeAll();
     Dach32InvalidiereGenerelles();
+    m_typBilder.Freigeben();
     delete[] m_pPfostenObjekte;
     m_pPfostenObjekte = nullptr;
     m_anzahlPfostenObjekte = 0;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "hvdlg/core/CPfostenObjekt.h"
+#include "hvdlg/core/CTypBilder.h"
 #include "hvdlg/core/GeschossInfo.h"
 #include "hvdlg/core/HvDlgApi.h"
 #include "mfc/CString.h"
@@ -55,6 +56,7 @@ public:
 
     // Library-wide state beside the object.
     GESCHOSSINFO m_geschossInfo;
+    CTypBilder m_typBilder;  // the pictures of the host's type lists
     int32_t m_dachGenerell = 0;
     uint16_t m_halvoTyp = 0;  // the product variant; 1 is the fuller one
     bool m_logSchalterGelesen = false;

@@ -16,5 +16,8 @@ struct DlgTransferVariant {
 
 }  // extern "C"
 
+// The host lays the record out as three 32-bit words: presence, type, value.
+static_assert(sizeof(DlgTransferVariant) == 12);
+
 constexpr int32_t kTransferLong = 1;
 constexpr int32_t kTransferFloat = 2;

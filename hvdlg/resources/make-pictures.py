@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Draws the dialog library's pictures into a folder: the start-up picture (bitmap-128.bmp,
 464 x 315, 8 bits with a palette), its logo band (bitmap-195.bmp, 63 x 20), the tab icon
-(icon-187.ico, 16 x 16) and the library's cursor (cursor-166.cur, 32 x 32).
+(icon-187.ico, 16 x 16), the library's cursor (cursor-166.cur, 32 x 32) and the pictures of the
+host's type lists (bitmap-<id>.bmp: the kinds at 20 x 20 with 16 colours, the window list views at
+64 x 64 and 24 x 24).
 
 The build runs it: python3 make-pictures.py OUTPUT_FOLDER. Later folders add their pictures here.
 """
@@ -107,6 +109,129 @@ def cursor():
     return icon_or_cursor(2, 32, (16, 16), inside)
 
 
+def bmp_4bit(width, height, palette, pixel):
+    """A BMP file of 4 bits per pixel: palette is a list of at most 16 (r, g, b), pixel(x, y) an index."""
+    stride = ((width * 4 + 31) // 32) * 4
+    rows = []
+    for y in range(height - 1, -1, -1):  # bottom-up
+        row = bytearray(stride)
+        for x in range(width):
+            row[x // 2] |= pixel(x, y) << (0 if x % 2 else 4)
+        rows.append(bytes(row))
+    bits = b"".join(rows)
+    palette = palette + [(0, 0, 0)] * (16 - len(palette))
+    table = b"".join(struct.pack("<BBBB", b, g, r, 0) for (r, g, b) in palette)
+    header = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 4, 0, len(bits), 2835, 2835, 16, 0)
+    offset = 14 + len(header) + len(table)
+    return struct.pack("<2sIHHI", b"BM", offset + len(bits), 0, 0, offset) + header + table + bits
+
+
+# The 16 colours of the list pictures.
+LIST_PALETTE = [(255, 255, 255), (0, 0, 0), (150, 50, 40), (60, 60, 70), (200, 200, 200), (120, 160, 210),
+                (140, 100, 60), (250, 210, 90), (70, 120, 60)]
+WHITE, BLACK, ROOF, DARK, GREY, GLASS, WOOD, LIGHT, GREEN = range(9)
+
+STAIR_KINDS = [107, 108, 109, 110, 114, 115, 116, 117, 123, 122, 118, 119, 164, 203, 216, 215, 217]
+ROOF_KINDS = [246, 241, 242, 243, 244, 245, 247, 276, 322, 323]
+DORMER_KINDS = [167, 171, 179, 170, 178, 180, 188, 191]
+WINDOW_KINDS = [140, 142, 196, 280, 291]
+NO_PICTURE = 141
+WINDOW_VIEWS_LARGE = [311, 304, 306, 308, 310]
+WINDOW_VIEWS_SMALL = [303, 305, 307, 309, 302]
+
+
+def stair_kind(variant, size):
+    """Steps rising to the right; the variant sets their number and a landing."""
+    steps = 3 + variant % 5
+    landing = variant % 3 == 1
+
+    def pixel(x, y):
+        s = size - 3
+        step = max(1, s // steps)
+        level = min(steps, (x - 1) // step + 1) if x >= 1 else 0
+        top = size - 2 - level * step
+        if landing and x > size // 2 and y >= top:
+            return WOOD if y >= size - 2 - (steps // 2) * step else WHITE
+        if x >= 1 and y >= top and y <= size - 2:
+            return WOOD if (y - top) < 2 else GREY
+        return WHITE
+
+    return pixel
+
+
+def roof_kind(variant, size):
+    """A house with a roof whose slope and overhang change with the variant."""
+    pitch = 1 + variant % 3
+    shed = variant % 4 == 3
+
+    def pixel(x, y):
+        wall_top = size * 11 // 20
+        if wall_top <= y < size - 1 and 3 <= x < size - 3:
+            return GREY if (x + y) % 7 else DARK
+        centre = size // 2 if not shed else size - 3
+        if y < wall_top and abs(x - centre) * pitch <= (y - 1) * 2 and x >= 1 and x < size - 1:
+            return ROOF
+        return WHITE
+
+    return pixel
+
+
+def dormer_kind(variant, size):
+    """A roof face with a dormer whose width changes with the variant."""
+    width = 4 + variant % 4 * 2
+
+    def pixel(x, y):
+        if y > size - 3 - x // 2:
+            if abs(x - size // 2) <= width // 2 and y > size // 3:
+                return GLASS if abs(x - size // 2) < width // 2 - 1 and y > size // 3 + 2 else DARK
+            return ROOF
+        return WHITE
+
+    return pixel
+
+
+def window_kind(variant, size):
+    """A window: a frame with glass and bars, more bars for later kinds."""
+    bars = variant
+
+    def pixel(x, y):
+        m = max(1, size // 10)
+        if m <= x < size - m and m <= y < size - m:
+            inner = m * 2 <= x < size - 2 * m and m * 2 <= y < size - 2 * m
+            if not inner:
+                return WOOD
+            if bars and (x - 2 * m) % max(2, (size - 4 * m) // (bars + 1)) == 0:
+                return WOOD
+            if variant == 4 and y < size // 3:
+                return LIGHT
+            return GLASS
+        return WHITE
+
+    return pixel
+
+
+def no_picture(size):
+    def pixel(x, y):
+        if x in (0, size - 1) or y in (0, size - 1):
+            return GREY
+        return DARK if x == y or x == size - 1 - y else WHITE
+
+    return pixel
+
+
+def list_pictures():
+    pictures = {}
+    for kinds, draw in ((STAIR_KINDS, stair_kind), (ROOF_KINDS, roof_kind), (DORMER_KINDS, dormer_kind),
+                        (WINDOW_KINDS, window_kind)):
+        for variant, picture_id in enumerate(kinds):
+            pictures[f"bitmap-{picture_id}.bmp"] = bmp_4bit(20, 20, LIST_PALETTE, draw(variant, 20))
+    pictures[f"bitmap-{NO_PICTURE}.bmp"] = bmp_4bit(20, 20, LIST_PALETTE, no_picture(20))
+    for size, ids in ((64, WINDOW_VIEWS_LARGE), (24, WINDOW_VIEWS_SMALL)):
+        for variant, picture_id in enumerate(ids):
+            pictures[f"bitmap-{picture_id}.bmp"] = bmp_4bit(size, size, LIST_PALETTE, window_kind(variant, size))
+    return pictures
+
+
 def main():
     folder = sys.argv[1] if len(sys.argv) > 1 else "."
     os.makedirs(folder, exist_ok=True)
@@ -116,6 +241,7 @@ def main():
         "icon-187.ico": tab_icon(),
         "cursor-166.cur": cursor(),
     }
+    pictures.update(list_pictures())
     for name, data in pictures.items():
         path = os.path.join(folder, name)
         with open(path + ".tmp", "wb") as out:

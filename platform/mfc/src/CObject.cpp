@@ -45,12 +45,23 @@ BOOL CRuntimeClass::IsDerivedFrom(const CRuntimeClass* base) const
     return FALSE;
 }
 
-AFX_CLASSINIT::AFX_CLASSINIT(CRuntimeClass* newClass)
+AFX_CLASSINIT::AFX_CLASSINIT(CRuntimeClass* newClass) : m_pClass(newClass)
 {
     ClassList& list = Classes();
     std::lock_guard lock(list.mutex);
     newClass->m_pNextClass = list.first;
     list.first = newClass;
+}
+
+AFX_CLASSINIT::~AFX_CLASSINIT()
+{
+    ClassList& list = Classes();
+    std::lock_guard lock(list.mutex);
+    for (CRuntimeClass** link = &list.first; *link; link = &(*link)->m_pNextClass)
+        if (*link == m_pClass) {
+            *link = m_pClass->m_pNextClass;
+            break;
+        }
 }
 
 CRuntimeClass* CRuntimeClass::FromName(LPCSTR className)

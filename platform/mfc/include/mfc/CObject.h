@@ -29,9 +29,14 @@ struct CRuntimeClass {
     static CRuntimeClass* Load(CArchive& archive, UINT* schema);
 };
 
-// Joins a serialisable class to the list that CRuntimeClass::FromName searches.
+// Joins a serialisable class to the list that CRuntimeClass::FromName searches, and takes it out
+// again when the module that holds it ends (a library unloaded while the program goes on).
 struct AFX_CLASSINIT {
     explicit AFX_CLASSINIT(CRuntimeClass* newClass);
+    ~AFX_CLASSINIT();
+    AFX_CLASSINIT(const AFX_CLASSINIT&) = delete;
+    AFX_CLASSINIT& operator=(const AFX_CLASSINIT&) = delete;
+    CRuntimeClass* m_pClass;
 };
 
 constexpr UINT VERSIONABLE_SCHEMA = 0x80000000;

@@ -1,0 +1,41 @@
+// The dormer dialogs' link to their host (see CDachCB): the host derives from it or the library
+// wraps the host's table in a CGaubeTabelleCB.
+#pragma once
+
+#include <cstdint>
+
+#include "hvdlg/core/DialogCallBacks.h"
+#include "hvdlg/core/HvDlgApi.h"
+#include "win/WinTypes.h"
+
+class CPreView;
+struct GAUBE;
+
+class HVDLG_API CGaubeCB {
+public:
+    CGaubeCB();
+    explicit CGaubeCB(const tGaubenDialogCallBacks* table);
+    CGaubeCB(const CGaubeCB& other);
+    CGaubeCB& operator=(const CGaubeCB& other);
+
+    // The virtual operations keep this order: the host's classes override them by slot.
+    virtual ~CGaubeCB();
+    virtual int32_t InitDialogNew(CPreView* preview, int32_t count, HWND* first, HWND* second);
+    virtual int32_t InitDialog(HWND window, RECT* rect, int32_t count, HWND* first, HWND* second);
+    virtual int32_t ExitDialog(int32_t result);
+    virtual int32_t SetHandle(GAUBE* dormer);
+    virtual int32_t SelChange(int32_t first, int32_t second);
+    virtual int32_t QueryTexture(int32_t part);
+    virtual int32_t SetData(void* dialog, uint32_t object, uint32_t part, const DlgTransferVariant* value);
+    virtual int32_t GetData(void* dialog, uint32_t object, uint32_t part, DlgTransferVariant* value);
+    virtual int32_t GetTextures(char*** names, int32_t* count);
+    virtual int32_t CanClose();
+    virtual int32_t SetTexture(int32_t part, char* name);
+    virtual int32_t QueryTextureEx(int32_t part, int32_t value, tDlgTextureResult result, tDlgTextureProps* props);
+
+    int32_t IsOldVersion() const { return m_tabelleGegeben; }
+
+protected:
+    const tGaubenDialogCallBacks* m_pTabelle = nullptr;
+    int32_t m_tabelleGegeben = 0;
+};
