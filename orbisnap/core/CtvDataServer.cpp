@@ -1,13 +1,13 @@
 #include "CtvDataServer.h"
 
 #include "CtvDataControl.h"
+#include "CtvDataServerOwner.h"
 #include "CtvDataServerPart.h"
-#include "framework/CtvWidgetServer.h"
 
 CtvDataServer::~CtvDataServer()
 {
-    if (m_owner && m_owner->GetDataServer() == this)
-        m_owner->SetDataServer(nullptr);
+    if (m_owner)
+        m_owner->DataServerGone(this);
     m_owner = nullptr;
 }
 

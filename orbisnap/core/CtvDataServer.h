@@ -4,8 +4,8 @@
 #include <map>
 
 class CtvDataControl;
+class CtvDataServerOwner;
 class CtvDataServerPart;
-class CtvWidgetServer;
 
 // The one object the widget server talks to: it routes each request, by its data id, to the part
 // that registered the id, and passes the parts' change notices to the widget server, its owner.
@@ -42,8 +42,8 @@ public:
     virtual void BeginGroup(int id);
 
     // Called by the widget server when this server is attached to it (null to detach).
-    void SetOwner(CtvWidgetServer* owner) { m_owner = owner; }
-    CtvWidgetServer* GetOwner() const { return m_owner; }
+    void SetOwner(CtvDataServerOwner* owner) { m_owner = owner; }
+    CtvDataServerOwner* GetOwner() const { return m_owner; }
     // Attaches the part to this server and has it register its ids.
     void AttachPart(CtvDataServerPart* part);
     // The three build a record for (id, argument): the first submits it, the others ask for it.
@@ -61,7 +61,7 @@ private:
     const Entry* FindId(int id) const;
     CtvDataServerPart* FindGroupPart(int id) const;
 
-    CtvWidgetServer* m_owner = nullptr;  // not owned
+    CtvDataServerOwner* m_owner = nullptr;  // not owned
     std::map<int, Entry> m_ids;  // value and command ids
     std::map<int, CtvDataServerPart*> m_groups;
 };

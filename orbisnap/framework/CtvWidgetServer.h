@@ -9,6 +9,7 @@
 
 #include "core/CtvDataControl.h"
 #include "core/CtvDataServer.h"
+#include "core/CtvDataServerOwner.h"
 
 class CtvWidget;
 
@@ -18,11 +19,8 @@ class CtvWidget;
 // the current control is always the top of the stack. Refreshes work on copies of the widget sets:
 // widgets registered or removed meanwhile do not disturb them, and a removed widget is not touched
 // again.
-class CtvWidgetServer {
+class CtvWidgetServer : public CtvDataServerOwner {
 public:
-    // The virtual operations are defined in this header, so that the class has no key function:
-    // the core, whose calls through a widget server are checked against its type, then finds the
-    // type's information without linking the framework.
     CtvWidgetServer() = default;
     CtvWidgetServer(const CtvWidgetServer&) = delete;
     CtvWidgetServer& operator=(const CtvWidgetServer&) = delete;
@@ -34,7 +32,7 @@ public:
     }
 
     // Makes this server the data server's owner; null detaches. A data server attached before is
-    // detached from this one. Inline, as the core's data server detaches itself through it.
+    // detached from this one.
     void SetDataServer(CtvDataServer* server)
     {
         if (m_dataServer && m_dataServer != server && m_dataServer->GetOwner() == this)
@@ -55,15 +53,19 @@ public:
     // Unbinds the widget from its server and binds it here with every id -1.
     void ResetWidget(CtvWidget* widget);
 
-    // The two notices of the core's data server, which calls them through the table of virtual
-    // operations (it links no framework library).
+    // The notices of the core's data server.
     // The widgets of an id: flag 2 refreshes their lists, any other flag their data. Nothing for a
     // negative id, which unbound widgets share.
-    virtual void Refresh(int id, int flags) { RefreshId(id, flags); }
+    void Refresh(int id, int flags) override { RefreshId(id, flags); }
     void RefreshWidget(CtvWidget* widget, int flags);
     // Clears modified, has the kernel begin the group unless its begin lock holds, then refreshes
     // every widget of the group.
-    virtual void RefreshGroup(int groupId, int flags) { RefreshGroupWidgets(groupId, flags); }
+    void RefreshGroup(int groupId, int flags) override { RefreshGroupWidgets(groupId, flags); }
+    void DataServerGone(CtvDataServer* server) override
+    {
+        if (m_dataServer == server)
+            SetDataServer(nullptr);
+    }
 
     // Sets modified, then hands the current control to the data server's set-value operation.
     void CommitCurrentControl();
