@@ -190,6 +190,7 @@ set(SUITE_LONG_TESTS
   "^HvDlgRunner"
   "^(ShellServer|DibToBitmap)[.]"
   "^(ObjectReaders|ProjectReaders|FolderReader)[.]CutFiles"
+  "^DesktopThumbnailer[.]"
   CACHE INTERNAL "")
 
 # The cases that need a process of their own, because they count on its fresh state (the current

@@ -1,7 +1,8 @@
 // Writes the seeds of the image and AVI harnesses into a folder, one sub-folder per harness: small
-// valid files made by the program's own savers, so that a fuzzer starts inside each format.
+// valid files made by the program's own savers and AVI writer, so that a fuzzer starts inside each format.
 //   fuzz_make_seeds <folder>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -20,6 +21,7 @@
 #include "image/CtvTDISaver.h"
 #include "image/CtvTGASaver.h"
 #include "image/CtvTIFFSaver.h"
+#include "vfw/AviFile.h"
 
 namespace {
 
@@ -53,8 +55,6 @@ std::unique_ptr<CtvImage> Pattern(int width, int height)
 }
 
 std::string Big32(uint32_t v) { return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; }
-std::string Little32(uint32_t v) { return {char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; }
-std::string Little16(unsigned v) { return {char(v), char(v >> 8)}; }
 
 // 6 x 5 pixels of 10-bit codes: the one layout the Cineon reader takes.
 std::string CineonFile()
@@ -72,38 +72,42 @@ std::string CineonFile()
     return bytes;
 }
 
-std::string Chunk(const std::string& id, const std::string& content)
+// Films of the program's own AVI writer: each a video stream of uncompressed frames of `bits`
+// (8 with a grey palette), the second of two streams. Empty when the writer refuses.
+std::string AviFile(const fs::path& scratch, int bits, int width, int height, int frames, int streams)
 {
-    std::string chunk = id + Little32(uint32_t(content.size())) + content;
-    if (content.size() % 2)
-        chunk += '\0';
-    return chunk;
-}
-
-std::string List(const std::string& type, const std::string& content) { return Chunk("LIST", type + content); }
-
-// One video stream of one uncompressed 2 x 2 frame of 24 bits, with its index.
-std::string AviFile()
-{
-    const uint32_t frameBytes = 16;  // two rows of 6 bytes, each padded to 8
-    const std::string mainHeader = Little32(40000) + Little32(0) + Little32(0) + Little32(0x10) + Little32(1) +
-                                   Little32(0) + Little32(1) + Little32(frameBytes) + Little32(2) + Little32(2) +
-                                   std::string(16, '\0');
-    const std::string streamHeader = std::string("vids") + "DIB " + Little32(0) + Little16(0) + Little16(0) +
-                                     Little32(0) + Little32(1) + Little32(25) + Little32(0) + Little32(1) +
-                                     Little32(frameBytes) + Little32(0xFFFFFFFF) + Little32(0) + Little16(0) +
-                                     Little16(0) + Little16(2) + Little16(2);
-    const std::string format = Little32(40) + Little32(2) + Little32(2) + Little16(1) + Little16(24) + Little32(0) +
-                               Little32(frameBytes) + std::string(16, '\0');
-    std::string pixels;
-    for (uint32_t i = 0; i < frameBytes; ++i)
-        pixels += char(i * 15);
-    const std::string header = List("hdrl", Chunk("avih", mainHeader) +
-                                                List("strl", Chunk("strh", streamHeader) + Chunk("strf", format)));
-    const std::string movie = List("movi", Chunk("00db", pixels));
-    const std::string index = Chunk("idx1", std::string("00db") + Little32(0x10) + Little32(4) + Little32(frameBytes));
-    const std::string body = std::string("AVI ") + header + movie + index;
-    return "RIFF" + Little32(uint32_t(body.size())) + body;
+    const fs::path file = scratch / "film.avi";
+    fs::remove(file);
+    AVIFileInit();
+    PAVIFILE film = nullptr;
+    if (AVIFileOpenA(&film, ("Z:" + file.string()).c_str(), OF_CREATE | OF_WRITE, nullptr) == AVIERR_OK) {
+        std::vector<unsigned char> format(sizeof(BITMAPINFOHEADER) + (bits == 8 ? 256 * 4 : 0));
+        const BITMAPINFOHEADER header{sizeof(BITMAPINFOHEADER), width, height, 1, WORD(bits), BI_RGB, 0, 0, 0, 0, 0};
+        std::memcpy(format.data(), &header, sizeof header);
+        for (size_t i = 0; bits == 8 && i < 256; ++i)
+            std::memset(&format[sizeof header + 4 * i], int(i), 3);
+        const size_t frameBytes = (size_t(width) * size_t(bits) + 31) / 32 * 4 * size_t(height);
+        for (int s = 0; s < streams; ++s) {
+            AVISTREAMINFOA info{};
+            info.fccType = streamtypeVIDEO;
+            info.dwScale = 1;
+            info.dwRate = 25;
+            PAVISTREAM stream = nullptr;
+            if (AVIFileCreateStreamA(film, &stream, &info) != AVIERR_OK)
+                continue;
+            AVIStreamSetFormat(stream, 0, format.data(), LONG(format.size()));
+            for (int f = 0; f < frames; ++f) {
+                std::vector<unsigned char> pixels(frameBytes);
+                for (size_t i = 0; i < pixels.size(); ++i)
+                    pixels[i] = static_cast<unsigned char>(i * 15 + size_t(f) * 40 + size_t(s));
+                AVIStreamWrite(stream, f, 1, pixels.data(), LONG(pixels.size()), AVIIF_KEYFRAME, nullptr, nullptr);
+            }
+            AVIStreamRelease(stream);
+        }
+        AVIFileRelease(film);
+    }
+    AVIFileExit();
+    return fs::exists(file) ? Read(file) : std::string();
 }
 
 }  // namespace
@@ -157,7 +161,18 @@ int main(int argc, char** argv)
     }
     Write(seeds / "cineon" / "0", kRectangle + CineonFile());
     Write(seeds / "image_list" / "cineon", kRectangle + CineonFile());
-    Write(seeds / "avi" / "0", AviFile());
+    const struct {
+        int bits, width, height, frames, streams;
+    } films[] = {{24, 2, 2, 1, 1}, {8, 3, 2, 2, 1}, {32, 2, 3, 2, 2}};
+    for (size_t i = 0; i < std::size(films); ++i) {
+        const std::string film =
+            AviFile(scratch, films[i].bits, films[i].width, films[i].height, films[i].frames, films[i].streams);
+        if (film.empty()) {
+            std::fprintf(stderr, "fuzz_make_seeds: the AVI writer made no film %zu\n", i);
+            return 1;
+        }
+        Write(seeds / "avi" / std::to_string(i), film);
+    }
     fs::remove_all(scratch);
     return 0;
 }

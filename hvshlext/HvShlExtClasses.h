@@ -2,7 +2,7 @@
 //
 // The twelve file handlers (thumbnail, icon and tip handlers of each file family, and the folder
 // thumbnail handler) are bound to one file through IPersistFile; the three property-sheet
-// handlers through IShellExtInit. The services themselves answer E_NOTIMPL for now.
+// handlers through IShellExtInit. The tip and property-sheet services answer E_NOTIMPL for now.
 #pragma once
 
 #include <span>
@@ -10,6 +10,8 @@
 
 #include "com/CComModule.h"
 #include "com/ComObject.h"
+#include "hvshlext/IconExtractor.h"
+#include "hvshlext/ThumbnailExtractor.h"
 #include "shell/PersistFile.h"
 #include "shell/ShellExtensions.h"
 #include "win/WinText.h"
@@ -89,15 +91,31 @@ private:
 template <const CLSID& Class>
 class ImageHandler : public FileHandler<Class, IExtractImage> {
 public:
-    HRESULT GetLocation(LPWSTR, DWORD, DWORD*, const SIZE*, DWORD, DWORD*) override { return E_NOTIMPL; }
-    HRESULT Extract(HBITMAP*) override { return E_NOTIMPL; }
+    HRESULT GetLocation(LPWSTR path, DWORD length, DWORD* priority, const SIZE* size, DWORD, DWORD* flags) override
+    {
+        return m_extractor.GetLocation(this->BoundPath(), path, length, priority, size, flags);
+    }
+    HRESULT Extract(HBITMAP* thumbnail) override { return m_extractor.Extract(this->BoundPath(), thumbnail); }
+
+private:
+    ThumbnailExtractor m_extractor{Class};
 };
 
+// The icon file and index given to Extract are not used: the handler works on its bound file.
 template <const CLSID& Class>
 class IconHandler : public FileHandler<Class, IExtractIconA> {
 public:
-    HRESULT GetIconLocation(UINT, LPSTR, UINT, int*, UINT*) override { return E_NOTIMPL; }
-    HRESULT Extract(LPCSTR, UINT, HICON*, HICON*, UINT) override { return E_NOTIMPL; }
+    HRESULT GetIconLocation(UINT flags, LPSTR iconFile, UINT length, int* index, UINT* outFlags) override
+    {
+        return m_extractor.GetIconLocation(this->BoundPath(), flags, iconFile, length, index, outFlags);
+    }
+    HRESULT Extract(LPCSTR, UINT, HICON* large, HICON* small, UINT iconSize) override
+    {
+        return m_extractor.Extract(this->BoundPath(), large, small, iconSize);
+    }
+
+private:
+    IconExtractor m_extractor{Class};
 };
 
 template <const CLSID& Class>

@@ -41,6 +41,12 @@ void HvShlExtNotifyAssocChanged() { SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_FLU
 
 namespace hvshlext {
 
+HINSTANCE ResourceModule()
+{
+    static const char anchor = 0;
+    return com::ModuleOf(&anchor);
+}
+
 bool StartModule(CComModule& module, HINSTANCE instance)
 {
     if (!instance || FAILED(module.Init(HvShlExtClassTable(), instance, &LIBID_HVSHLEXTLib))) {

@@ -9,6 +9,10 @@ namespace hvshlext {
 // The resource id of the registration script (type REGISTRY).
 constexpr UINT kRegistrationScript = 244;
 
+// The module whose resources the handlers load: the one this code is linked into (the shared
+// library, or a test program that carries the same resources).
+HINSTANCE ResourceModule();
+
 // Starts the module with the class table: false when it cannot be, and then the module is ended
 // again.
 bool StartModule(CComModule& module, HINSTANCE instance);

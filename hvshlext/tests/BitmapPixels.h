@@ -47,4 +47,15 @@ inline Pixels PixelsOf(HBITMAP bitmap)
     return pixels;
 }
 
+// Three bytes R, G, B, as Pixels::rgb holds them.
+inline std::string Rgb(int r, int g, int b)
+{
+    return {static_cast<char>(r), static_cast<char>(g), static_cast<char>(b)};
+}
+
+inline std::string PixelAt(const Pixels& pixels, int x, int y)
+{
+    return pixels.rgb.substr(3 * (static_cast<size_t>(y) * static_cast<size_t>(pixels.width) + static_cast<size_t>(x)), 3);
+}
+
 }  // namespace shell_fixtures

@@ -93,10 +93,6 @@ TEST(HandlerClasses, FileBindingFollowsLoadAndSave)
 
 TEST(HandlerClasses, ServicesAreNotImplementedYet)
 {
-    CComPtr<IExtractImage> image;
-    ASSERT_EQ(Create<HvoImage>()->QueryInterface(&image), S_OK);
-    HBITMAP bitmap = nullptr;
-    EXPECT_EQ(image->Extract(&bitmap), E_NOTIMPL);
     CComPtr<IShellExtInit> init;
     ASSERT_EQ(Create<WdsPropSheet>()->QueryInterface(&init), S_OK);
     EXPECT_EQ(init->Initialize(nullptr, nullptr, nullptr), E_NOTIMPL);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "AviLayout.h"
 #include "win/ByteOrder.h"
 #include "win/WinFile.h"
 
@@ -22,8 +23,6 @@ constexpr FOURCC kStreamFormat = mmioFOURCC('s', 't', 'r', 'f');
 constexpr FOURCC kStreamName = mmioFOURCC('s', 't', 'r', 'n');
 constexpr FOURCC kIndex = mmioFOURCC('i', 'd', 'x', '1');
 
-constexpr size_t kChunkHeaderBytes = 8;  // fourcc, 32-bit size; the data follows, padded to even
-constexpr size_t kIndexEntryBytes = 16;  // chunk id, flags, offset, size
 constexpr uint32_t kMainHeaderBytes = 40;  // the fields read, up to the frame height
 constexpr uint32_t kStreamHeaderBytes = 48;  // the fields read, up to the sample size
 constexpr uint32_t kLargestFormat = 1 << 20;  // far above any real format block

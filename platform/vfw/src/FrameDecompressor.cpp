@@ -4,17 +4,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "AviLayout.h"
 #include "win/ByteOrder.h"
 
 namespace vfw {
 
 namespace {
-
-constexpr size_t kInfoHeaderBytes = 40;
-constexpr int kLargestSide = 1 << 15;
-constexpr size_t kLargestFrameBytes = size_t{1} << 30;
-
-size_t PaddedStride(int width, int bits) { return ((static_cast<size_t>(width) * static_cast<size_t>(bits) + 31) / 32) * 4; }
 
 void WriteHeader(unsigned char* out, int width, int height, int bits, uint32_t imageBytes, uint32_t colours)
 {
