@@ -15,6 +15,7 @@
 
 struct MSG;
 struct NMHDR;
+struct lmtextyp;  // a texture of the rendering library (HvRender/HvRender.h)
 
 // The identity of a catalogue item: its database, its id in that database, its object type (0
 // object, 1 group, 2 texture, 3 material, 4 animation, 5 variant) and a fourth word whose use the
@@ -157,8 +158,9 @@ struct DBFileOpenRequest {
     char* position;          // in/out, at least 256 characters, or null
 };
 
-// X(name, result, arguments): the exports the host calls, each under its plain name.
-#define HVEXPLDB_EXPORTS(X)                                                                                          \
+// X(name, result, arguments): the exports the host calls, each under its plain name, in three
+// groups: the database manager's, the texture conversions', and the explorer window's.
+#define HVEXPLDB_MANAGER_EXPORTS(X)                                                                                  \
     X(InitializeDBManager, int32_t, (DBManagerConfig*))                                                             \
     X(UninitializeDBManager, int32_t, ())                                                                           \
     X(ReopenDBforRW, int32_t, (int32_t))                                                                            \
@@ -179,7 +181,14 @@ struct DBFileOpenRequest {
     X(LaunchSpecDBFilterDlg, int32_t, (int32_t))                                                                    \
     X(BuildLastSpecDBFilter, int32_t, (int32_t))                                                                    \
     X(IsGoodSpecDBFilterItem, int32_t, (const DBItemId*))                                                           \
-    X(LaunchDBFileOpenDlg, int32_t, (DBFileOpenRequest*))                                                           \
+    X(LaunchDBFileOpenDlg, int32_t, (DBFileOpenRequest*))
+
+#define HVEXPLDB_TEXTURE_EXPORTS(X)                                     \
+    X(lmCompressTex, int32_t, (const lmtextyp*, void**, int32_t*))      \
+    X(lmCompressFree, void, (void**))                                   \
+    X(lmUncompressTex, int32_t, (const void*, int32_t, int32_t, lmtextyp**))
+
+#define HVEXPLDB_WINDOW_EXPORTS(X)                                                                                  \
     X(InitCatalog, HWND,                                                                                            \
       (HWND, const char*, const char*, const char*, const char*, const char*, const char*, const char*, const char*, \
        CatalogHostCallbacks*, CatalogHostRecord*, uint32_t, int32_t, int32_t, COLORREF))                            \
@@ -218,3 +227,8 @@ struct DBFileOpenRequest {
     X(DropOk, int32_t, (int32_t, int32_t, int32_t))                                                                 \
     X(DropIt, int32_t, (int32_t, int32_t, char*, int32_t*))                                                         \
     X(DropEnd, int32_t, ())
+
+#define HVEXPLDB_EXPORTS(X)      \
+    HVEXPLDB_MANAGER_EXPORTS(X) \
+    HVEXPLDB_TEXTURE_EXPORTS(X) \
+    HVEXPLDB_WINDOW_EXPORTS(X)

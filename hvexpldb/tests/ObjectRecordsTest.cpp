@@ -14,6 +14,7 @@
 #include "dao/ICatRecordset.h"
 #include "hvexpldb/CatalogSchema.h"
 #include "win/WinHeap.h"
+#include "win/WinModule.h"
 
 namespace {
 
