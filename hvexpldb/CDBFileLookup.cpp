@@ -8,13 +8,14 @@
 #include "dao/ICatDatabase.h"
 #include "dao/ICatRecordset.h"
 #include "hvexpldb/CDBManager.h"
+#include "mfc/CString.h"
 #include "win/WinText.h"
 
 namespace {
 
 constexpr size_t kLongestFileName = 255;
 
-std::string Lower(const std::string& text) { return win::FoldCase(text); }
+std::string Lower(const std::string& text) { return LowerCaseText(text); }
 
 bool ReadText(ICatRecordset* rows, LONG column, LONG position, std::string& text)
 {
@@ -29,10 +30,17 @@ bool ReadText(ICatRecordset* rows, LONG column, LONG position, std::string& text
 
 bool EndsWithIgnoringCase(const std::string& text, const std::string& tail)
 {
-    return text.size() >= tail.size() && Lower(text.substr(text.size() - tail.size())) == Lower(tail);
+    return text.size() >= tail.size() && win::FoldCase(text.substr(text.size() - tail.size())) == win::FoldCase(tail);
 }
 
 }  // namespace
+
+std::string LowerCaseText(const std::string& text)
+{
+    CString lower(text.c_str());
+    lower.MakeLower();
+    return static_cast<const char*>(lower);
+}
 
 void CDBFileLookup::LoadFolders(ICatDatabase* database)
 {
@@ -168,7 +176,7 @@ CDBFileLookup::Found CDBFileLookup::Find(const char* file, int objectType) const
             continue;
         const std::string candidate = *folder + "\\" + name;
         for (const std::string& path : searchPaths)
-            if (Lower(path) == Lower(candidate)) {
+            if (win::FoldCase(path) == win::FoldCase(candidate)) {
                 result.match = kMatchExact;
                 result.objectId = id;
                 result.path = candidate;

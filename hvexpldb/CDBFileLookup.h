@@ -21,6 +21,9 @@ enum FileMatch : int {
     kMatchNameSeveral = 5,  // as 4, several objects; the first is taken
 };
 
+// The lower-case form the lookups store names and paths in.
+std::string LowerCaseText(const std::string& text);
+
 class CDBFileLookup {
 public:
     // Reads tblDir into the folder maps; a failed query leaves them empty. A folder whose parent

@@ -18,7 +18,6 @@
 #include "hvexpldb/ExportGuard.h"
 #include "hvexpldb/HvExplDB.h"
 #include "hvexpldb/TextureCompression.h"
-#include "win/WinText.h"
 
 #define HVEXPLDB_DECLARE_EXPORT(name, result, arguments) \
     extern "C" __attribute__((visibility("default"))) result name arguments;
@@ -257,7 +256,7 @@ int32_t GetDBHandleForFile(const char* file, char* path, DBItemId* item)
             item->objectId = found.objectId;
             item->extra = found.match;
             if (path)
-                CopyText(path, kPathBufferSize, win::FoldCase(found.path));
+                CopyText(path, kPathBufferSize, LowerCaseText(found.path));
             return 1;
         }
         return 0;

@@ -1,0 +1,302 @@
+// The catalogue library as its host loads it, before any window exists: the database manager's
+// exports and the texture conversions, on catalogues written by the fixture builder.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "CatTestModule.h"
+#include "HvRender/HvRender.h"
+#include "com/ComRuntime.h"
+#include "dao/QueryLog.h"
+#include "hvexpldb_host/HvExplDBHost.h"
+#include "tools/CatFixture.h"
+#include "win/ByteOrder.h"
+#include "win/TemporaryFolder.h"
+#include "win/WinModule.h"
+#include "win/testing/Driver.h"
+#include "win/testing/ScopedEnvironment.h"
+
+namespace hvexpldb_host {
+namespace {
+
+constexpr const char* kCatalogueKey = "HKEY_CURRENT_USER\\Software\\Ternwick\\Catalogue";
+
+HRESULT CallServer(const char* module, const char* entry)
+{
+    HMODULE library = LoadLibraryA(module);
+    const auto function = library ? reinterpret_cast<HRESULT (*)()>(GetProcAddress(library, entry)) : nullptr;
+    const HRESULT result = function ? function() : E_FAIL;
+    if (library)
+        FreeLibrary(library);
+    return result;
+}
+
+size_t QueriesStartingWith(const std::string& start)
+{
+    size_t count = 0;
+    for (const std::string& text : dao::QueryLog::Instance().Texts())
+        count += text.rfind(start, 0) == 0;
+    return count;
+}
+
+class CatalogueExports : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_environment.Set("HALVO_CONFIG_DIR", m_config.PosixPath().c_str());
+        win::SetModuleSearchPath({VQDB_FOLDER, CAT_TEST_MODULE_FOLDER});
+        ASSERT_EQ(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED), S_OK);
+        ASSERT_EQ(CallServer("VQDB.dll", "DllRegisterServer"), S_OK);
+    }
+    void TearDown() override
+    {
+        host.End();
+        CoUninitialize();
+    }
+
+    // Writes and registers the catalogues, loads the library and starts its database manager.
+    void Start(const std::string& description)
+    {
+        dao::CatFixture fixture;
+        std::string error;
+        ASSERT_TRUE(fixture.Parse(description, error)) << error;
+        ASSERT_TRUE(fixture.Write(m_files.PosixPath(), error)) << error;
+        ASSERT_TRUE(fixture.Register(kCatalogueKey, error)) << error;
+        ASSERT_TRUE(host.Load("", kManagerExports | kTextureExports)) << host.Error();
+        // Loading the library searched its own folder; the engine's modules are found by name again.
+        win::SetModuleSearchPath({VQDB_FOLDER, CAT_TEST_MODULE_FOLDER});
+        ASSERT_EQ(host.InitializeDBManager("DE", kCatalogueKey, ""), 1);
+    }
+
+    const HvExplDBExports& Exports() const { return host.Exports(); }
+
+    win::testing::Driver m_driver;
+    win::TemporaryFolder m_config, m_files;
+    win::testing::ScopedEnvironment m_environment;
+    HvExplDBHost host;
+};
+
+constexpr const char* kCatalogue = R"(
+database objets.mdb id=1 key=Default-DB name="Objets"
+dir 1 0 "C:\Catalogue"
+dir 2 1 Tables
+dir 5 9 Chaises
+dir 9 1 Meubles
+object 10 file=chaise.hvo dir=5
+object 11 file=chaise.hvo dir=2
+object 12 file=Table.hvo dir=2
+texture 20 file=chaise.hvo dir=2
+database autres.mdb id=2 name="Autres"
+dir 1 0 "D:\Autres"
+object 30 file=lampe.hvo dir=1
+write corbeille.mdb id=99
+)";
+
+TEST_F(CatalogueExports, DatabasesAreReportedByIndexAndById)
+{
+    Start(kCatalogue);
+    int32_t active = -1, id = -1;
+    char path[260] = {}, name[260] = {};
+    // The registry lists "DB 1" before "Default-DB".
+    ASSERT_EQ(Exports().GetDBInfo(0, &active, &id, path, name), 1);
+    EXPECT_EQ(active, 1);
+    EXPECT_EQ(id, 2);
+    EXPECT_STREQ(name, "Autres");
+    EXPECT_NE(std::string(path).find("autres.mdb"), std::string::npos) << path;
+    EXPECT_EQ(Exports().GetDBInfo(2, &active, &id, path, name), 0);
+    ASSERT_EQ(Exports().GetDBInfo(1, nullptr, &id, nullptr, nullptr), 1);
+    EXPECT_EQ(id, 1);
+    EXPECT_EQ(Exports().GetDBInfo(-1, nullptr, nullptr, nullptr, nullptr), 0);
+    ASSERT_EQ(Exports().GetDBInfoForDBID(1, nullptr, &id, nullptr, name), 1) << "null outputs are left out";
+    EXPECT_STREQ(name, "Objets");
+    EXPECT_EQ(Exports().GetDBInfoForDBID(7, nullptr, &id, nullptr, name), 0);
+    EXPECT_NE(Exports().GetTrashDB(), nullptr);
+    EXPECT_EQ(Exports().GetParentWndForExtModules(), nullptr) << "no explorer window holds the host's";
+
+    // A database named by a project and registered silently is open after the reload; the
+    // dialog's way answers as cancelled while the library has no window.
+    dao::CatFixture more;
+    std::string error;
+    ASSERT_TRUE(more.Parse("database neuve.mdb id=3 name=Neuve\n", error)) << error;
+    ASSERT_TRUE(more.Write(m_files.PosixPath(), error)) << error;
+    const std::string missing = m_files.WindowsPath() + "\\neuve.mdb" + std::string(1, '\0') + m_files.WindowsPath() +
+                                "\\absente.mdb" + std::string(1, '\0');
+    int32_t ids[2] = {3, 4};
+    EXPECT_EQ(Exports().RegisterMissingDB(ids, nullptr, missing.c_str(), 2, 0), 0);
+    EXPECT_EQ(Exports().GetDBInfoForDBID(3, nullptr, nullptr, nullptr, nullptr), 0);
+    EXPECT_EQ(Exports().RegisterMissingDB(ids, nullptr, missing.c_str(), 2, 1), 1);
+    ASSERT_EQ(Exports().GetDBInfoForDBID(3, nullptr, nullptr, nullptr, name), 1);
+    EXPECT_STREQ(name, "Neuve");
+    const std::string absent = m_files.WindowsPath() + "\\absente.mdb" + std::string(1, '\0');
+    EXPECT_EQ(Exports().RegisterMissingDB(ids, nullptr, absent.c_str(), 1, 1), 0) << "nothing opened";
+}
+
+TEST_F(CatalogueExports, FilesAreFoundByPathTailAndName)
+{
+    Start(kCatalogue);
+    dao::QueryLog::Instance().Clear();
+    EXPECT_EQ(Exports().PrepareGetDBHandleForFile(nullptr, -1), 1);
+    EXPECT_EQ(Exports().PrepareGetDBHandleForFile(nullptr, -1), 1);
+    EXPECT_EQ(QueriesStartingWith("SELECT ID,ParentID,DirName FROM tblDir"), 2u) << "one per database, once";
+    EXPECT_EQ(Exports().PrepareGetDBHandleForFile(nullptr, 7), 1) << "an unknown kind does nothing";
+    const std::string folders = std::string("X:\\Ailleurs") + '\0' + "Y:\\Base" + '\0' + '\0';
+    ASSERT_EQ(Exports().PrepareGetDBHandleForFile(folders.c_str(), 0), 1);
+
+    struct Case {
+        const char* file;
+        int32_t type;
+        int32_t result, database, object, match;
+        const char* path;
+    };
+    const Case cases[] = {
+        // The drive's path below the stored root; the folder came before its parent in tblDir.
+        {"E:\\Catalogue\\Meubles\\Chaises\\CHAISE.HVO", 0, 1, 1, 10, 1, "catalogue\\meubles\\chaises\\chaise.hvo"},
+        {"E:\\Catalogue\\Tables\\chaise.hvo", 0, 1, 1, 11, 1, "catalogue\\tables\\chaise.hvo"},
+        // Two objects of one name, and no path that matches: the first, code 5.
+        {"chaise.hvo", 0, 1, 1, 10, 5, "catalogue\\meubles\\chaises\\chaise.hvo"},
+        {"Z:\\ailleurs\\table.hvo", 0, 1, 1, 12, 4, "catalogue\\tables\\table.hvo"},
+        // The text after '>' ends the stored path of one object.
+        {"projet>tables\\chaise.hvo", 0, 1, 1, 11, 2, "catalogue\\tables\\chaise.hvo"},
+        {"projet>\\chaise.hvo", 0, 1, 1, 10, 3, "catalogue\\meubles\\chaises\\chaise.hvo"},
+        // The name is what follows the last '\\', '>' or not.
+        {"projet>chaise.hvo", 0, 0, 0, 0, 0, ""},
+        {"lampe.hvo", 0, 1, 2, 30, 4, "autres\\lampe.hvo"},
+        {"absent.hvo", 0, 0, 0, 0, 0, ""},
+        {"chaise.hvo", 2, 0, 0, 0, 0, ""},  // the texture kind was not prepared
+    };
+    for (const Case& c : cases) {
+        DBItemId item{0, 0, c.type, -1};
+        char path[260] = "unchanged";
+        EXPECT_EQ(Exports().GetDBHandleForFile(c.file, path, &item), c.result) << c.file;
+        EXPECT_EQ(item.extra, c.match) << c.file;
+        if (c.result) {
+            EXPECT_EQ(item.databaseId, c.database) << c.file;
+            EXPECT_EQ(item.objectId, c.object) << c.file;
+            EXPECT_STREQ(path, c.path) << c.file;
+        }
+    }
+    ASSERT_EQ(Exports().PrepareGetDBHandleForFile(nullptr, 2), 1);
+    DBItemId texture{0, 0, 2, 0};
+    EXPECT_EQ(Exports().GetDBHandleForFile("chaise.hvo", nullptr, &texture), 1);
+    EXPECT_EQ(texture.objectId, 20);
+    EXPECT_EQ(Exports().GetDBHandleForFile("chaise.hvo", nullptr, nullptr), 0);
+    DBItemId empty{0, 0, 0, 9};
+    EXPECT_EQ(Exports().GetDBHandleForFile("", nullptr, &empty), 0);
+    EXPECT_EQ(Exports().DoneGetDBHandleForFile(-1), 1);
+    DBItemId gone{0, 0, 0, 0};
+    EXPECT_EQ(Exports().GetDBHandleForFile("lampe.hvo", nullptr, &gone), 0) << "the lookups are gone";
+}
+
+TEST_F(CatalogueExports, TheExchangeComponentAndSpecialFiltersAnswer)
+{
+    ASSERT_EQ(CallServer("CatTestModule.dll", "DllRegisterServer"), S_OK);
+    Start(kCatalogue);
+    // The manager holds the module, loaded by the engine.
+    HMODULE module = GetModuleHandleA("CatTestModule.dll");
+    const auto setAnswers = reinterpret_cast<daotest::SetAnswersEntry>(GetProcAddress(module, "CatTestModuleSetAnswers"));
+    ASSERT_NE(setAnswers, nullptr);
+    setAnswers(S_OK, S_FALSE);
+    EXPECT_EQ(Exports().ApplyExchangeList(1, 2, 3, 4, 5), 1);
+    setAnswers(S_OK, S_OK);
+    EXPECT_EQ(Exports().ApplyExchangeList(1, 2, 3, 4, 5), 2);
+    setAnswers(S_OK, E_FAIL);
+    EXPECT_EQ(Exports().ApplyExchangeList(1, 2, 3, 4, 5), 0);
+    EXPECT_EQ(Exports().LaunchDBExchangeDefDlg(1, 2, 3), 1);
+
+    char* list = nullptr;
+    ASSERT_EQ(Exports().GetDBExchangeList(&list), 1);
+    EXPECT_STREQ(list, "Liste A\nListe B");
+    EXPECT_EQ(Exports().FreeDBExchangeList(&list), 1);
+    EXPECT_EQ(list, nullptr);
+    EXPECT_EQ(Exports().GetDBExchangeList(nullptr), 0);
+    EXPECT_EQ(Exports().FreeDBExchangeList(nullptr), 1);
+
+    struct Case {
+        int32_t category;
+        int32_t passes;
+    };
+    const Case cases[] = {{3, 0}, {100, 1}, {101, 1}, {102, 1}, {103, 0}, {0x10064, 1}};
+    for (const Case& c : cases) {
+        const DBItemId item{1, 10, 0, c.category};
+        EXPECT_EQ(Exports().IsGoodSpecDBFilterItem(&item), c.passes) << c.category;
+    }
+    EXPECT_EQ(Exports().IsGoodSpecDBFilterItem(nullptr), 0);
+    EXPECT_EQ(Exports().BuildLastSpecDBFilter(100), 0) << "no filter was chosen";
+    EXPECT_EQ(Exports().BuildLastSpecDBFilter(5), 0);
+    EXPECT_EQ(Exports().LaunchSpecDBFilterDlg(100), 0);
+    EXPECT_EQ(Exports().LaunchDBFileOpenDlg(nullptr), 0);
+    EXPECT_EQ(Exports().AddDBTexture(nullptr), 0);
+}
+
+TEST_F(CatalogueExports, WithoutCatalogueExchangeExportsAnswerNothing)
+{
+    ASSERT_TRUE(host.Load("", kManagerExports | kTextureExports)) << host.Error();
+    char* list = reinterpret_cast<char*>(1);
+    EXPECT_EQ(Exports().GetDBExchangeList(&list), 0);
+    EXPECT_EQ(list, reinterpret_cast<char*>(1)) << "left as it was";
+    EXPECT_EQ(Exports().ApplyExchangeList(1, 2, 3, 4, 5), 0);
+    EXPECT_EQ(Exports().GetDBInfo(0, nullptr, nullptr, nullptr, nullptr), 0);
+    EXPECT_EQ(Exports().GetTrashDB(), nullptr);
+    EXPECT_EQ(Exports().UninitializeDBManager(), 1);
+}
+
+TEST_F(CatalogueExports, TexturesRoundTripThroughTheLibrary)
+{
+    Start(kCatalogue);
+    // A texture without pixels: 16 bytes with its information.
+    lmtextyp* empty = nullptr;
+    ASSERT_TRUE(lmMakeEmptyTex(&empty));
+    empty->info = {256, 128, kLmTexFormatRgb32};
+    void* data = nullptr;
+    int32_t length = 0;
+    ASSERT_EQ(Exports().lmCompressTex(empty, &data, &length), 1);
+    EXPECT_EQ(length, 16);
+    lmDelTex(&empty);
+    lmtextyp* back = nullptr;
+    ASSERT_EQ(Exports().lmUncompressTex(data, length, 0, &back), 1);
+    EXPECT_EQ(back->info.width, 256);
+    EXPECT_EQ(back->pixelBlock, nullptr);
+    lmDelTex(&back);
+    Exports().lmCompressFree(&data);
+    EXPECT_EQ(data, nullptr);
+
+    // A texture with pixels comes back texel for texel.
+    std::string block(56 + 4 * 6, '\0');
+    auto* bytes = reinterpret_cast<unsigned char*>(block.data());
+    win::WriteLittleEndian32(bytes + 8, 1);   // a: height bound 2
+    win::WriteLittleEndian32(bytes + 12, 2);  // b: width bound 4
+    win::WriteLittleEndian32(bytes + 44, 2);
+    win::WriteLittleEndian32(bytes + 48, 3);
+    win::WriteLittleEndian32(bytes + 52, 2);
+    for (uint32_t i = 0; i < 6; ++i)
+        win::WriteLittleEndian32(bytes + 56 + 4 * i, 0x102030 * (i + 1));
+    const lmtexinfotyp info{3, 2, kLmTexFormatRgb32};
+    lmtextyp* texture = nullptr;
+    ASSERT_TRUE(lmColBLOBtoTex(&info, block.data(), static_cast<uint32_t>(block.size()), &texture));
+    ASSERT_EQ(Exports().lmCompressTex(texture, &data, &length), 1);
+    ASSERT_EQ(Exports().lmUncompressTex(data, length, 0, &back), 1);
+    uint32_t size = 0, backSize = 0;
+    GetTexInfo(texture, nullptr, &size, nullptr);
+    GetTexInfo(back, nullptr, &backSize, nullptr);
+    ASSERT_EQ(backSize, size);
+    EXPECT_EQ(std::memcmp(back->pixelBlock, texture->pixelBlock, size), 0);
+    lmDelTex(&back);
+    lmDelTex(&texture);
+    Exports().lmCompressFree(&data);
+    EXPECT_EQ(Exports().lmCompressTex(nullptr, &data, &length), 0);
+    EXPECT_EQ(Exports().lmUncompressTex(nullptr, 16, 0, &back), 0);
+    EXPECT_EQ(back, nullptr);
+
+    // The codec goes with the database manager: only the 16-byte record reads then.
+    ASSERT_EQ(Exports().UninitializeDBManager(), 1);
+    ASSERT_TRUE(lmMakeEmptyTex(&empty));
+    ASSERT_EQ(Exports().lmCompressTex(empty, &data, &length), 1);
+    ASSERT_EQ(Exports().lmUncompressTex(data, length, 0, &back), 1);
+    lmDelTex(&back);
+    lmDelTex(&empty);
+    Exports().lmCompressFree(&data);
+}
+
+}  // namespace
+}  // namespace hvexpldb_host
