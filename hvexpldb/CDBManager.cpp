@@ -84,7 +84,8 @@ ICatRoot* CDBManager::Root()
 
 void CDBManager::ConfigureEngine(const DBManagerConfig& config)
 {
-    m_language = std::string(config.languageCode ? config.languageCode : "").substr(0, 4);
+    if (config.languageCode)
+        m_language = std::string(config.languageCode).substr(0, 4);
     ExploreApp().SetHelpFilePath(config.helpFilePath);
     std::string key(config.catalogueKey ? config.catalogueKey : "");
     if (key.size() >= std::strlen(kUserPrefix) && SameText(key.substr(0, std::strlen(kUserPrefix)), kUserPrefix))
@@ -240,6 +241,8 @@ void CDBManager::CloseAll(int keepUserWindows)
     m_databases.clear();
     m_cache.clear();
     m_loaded = false;
+    // The trees' maps name databases by their place in the list: they are built again on next use.
+    m_treesBuilt = false;
     if (m_writeDatabase) {
         m_writeDatabase->Release();
         m_writeDatabase = nullptr;

@@ -102,6 +102,7 @@ void* CDBManager::ReadBlobToHeap(ICatRecordset* recordset, LONG column, LONG pos
             if (!grown) {
                 HeapFree(heap, 0, block);
                 block = nullptr;
+                break;
             }
             block = grown;
         }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -8,11 +9,13 @@
 #include "SqliteTool.h"
 #include "com/CComPtr.h"
 #include "com/Guid.h"
+#include "dao/CatEngine.h"
 #include "dao/ICatDatabase.h"
 #include "dao/ICatExtModule.h"
 #include "dao/ICatObjectReader.h"
 #include "dao/ICatRecordset.h"
 #include "hvexpldb/CatalogSchema.h"
+#include "hvexpldb/WriteTableRow.h"
 #include "win/WinHeap.h"
 #include "win/WinModule.h"
 
@@ -102,9 +105,15 @@ TEST_F(ObjectRecords, NewMaterialGoesIntoTheSelectedFolder)
     SelectMaterialFolder("Bois");
     unsigned char record[64] = {};
     char idText[64] = "?";
-    ASSERT_EQ(m_manager->WriteMaterial(record, idText, "Verre", nullptr, nullptr), 1);
+    // The preview picture is stored from its file.
+    std::FILE* picture = std::fopen(PosixPath("apercu.bmp").c_str(), "wb");
+    ASSERT_NE(picture, nullptr);
+    std::fputs("BMpicture", picture);
+    std::fclose(picture);
+    ASSERT_EQ(m_manager->WriteMaterial(record, idText, "Verre", WindowsPath("apercu.bmp").c_str(), nullptr), 1);
     EXPECT_STREQ(idText, ItemIdText(99, 1, kObjectMaterial).c_str());
     EXPECT_EQ(Trash("SELECT dbid, hierid, objid, objtype, ForeignobjID FROM tblNewObj;"), "7|31|1|3|0\n");
+    EXPECT_EQ(Trash("SELECT BMP, PreviewBMP IS NULL FROM tblMAT;"), "BMpicture|1\n");
 }
 
 TEST_F(ObjectRecords, GroupIsAddedWithoutPictureAndItsQuotedNameIsFound)
@@ -178,6 +187,37 @@ TEST_F(ObjectRecords, AnimationsAreAddedAndRewritten)
     ASSERT_EQ(m_manager->WriteAnimation(item, nullptr, "ANIMATION", 9, "pic", 3), 1);
     EXPECT_EQ(Trash("SELECT ID, BLOB, BlobSize, BMP, length(GUID) FROM tblANI WHERE ID=2;"), "2|ANIMATION|9|pic|38\n");
     EXPECT_EQ(Trash("SELECT DE FROM tblLogNamesANI WHERE ID=2;"), "Porte\n");
+}
+
+TEST_F(ObjectRecords, RowWriterAddsUpdatesAndRefuses)
+{
+    ICatDatabase* write = m_manager->WriteDatabase();
+    const int32_t noId = 0;
+    const char data[] = "xyz";
+    const TableColumn added[] = {
+        {"ID", kColumnOnNew, dao::kCatTypeInteger, &noId, 0},
+        {"BLOB", kColumnOnNew | kColumnBlob, dao::kCatTypeBinary, data, 3},
+        {"GUID", kColumnOnUpdate, dao::kCatTypeText, "{only-on-update}", 0},
+    };
+    EXPECT_EQ(WriteTableRow(write, "tblANI", added, 3), 2) << "the new automatic ID";
+    EXPECT_EQ(Trash("SELECT ID, BLOB, GUID IS NULL FROM tblANI WHERE ID=2;"), "2|xyz|1\n");
+
+    const int32_t two = 2;
+    const TableColumn updated[] = {
+        {"ID", kColumnOnNew, dao::kCatTypeInteger, &two, 0},
+        {"BLOB", kColumnOnNew | kColumnBlob, dao::kCatTypeBinary, "new", 3},
+        {"GUID", kColumnOnUpdate, dao::kCatTypeText, "{updated}", 0},
+    };
+    EXPECT_EQ(WriteTableRow(write, "tblANI", updated, 3), 2);
+    EXPECT_EQ(Trash("SELECT ID, BLOB, GUID FROM tblANI WHERE ID=2;"), "2|xyz|{updated}\n") << "the blob is written for new rows only";
+
+    const TableColumn unknown[] = {
+        {"ID", kColumnOnNew, dao::kCatTypeInteger, &noId, 0},
+        {"NoSuchColumn", kColumnOnNew, dao::kCatTypeText, "x", 0},
+    };
+    EXPECT_EQ(WriteTableRow(write, "tblANI", unknown, 2), 0);
+    EXPECT_EQ(WriteTableRow(write, "tblNowhere", added, 3), 0);
+    EXPECT_EQ(Trash("SELECT COUNT(*) FROM tblANI;"), "2\n") << "nothing added by the refused writes";
 }
 
 TEST_F(ObjectRecords, BlobReadsIntoOneHeapBlockOfItsSize)
