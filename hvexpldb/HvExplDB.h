@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "com/Guid.h"
 #include "dao/DBManagerConfig.h"
 #include "win/WinCommonDialogs.h"
 #include "win/WinTypes.h"
@@ -148,6 +149,23 @@ inline CatalogSlot TreeAndListEventSlot(const TreeAndListEvents& table, uint32_t
     return nullptr;
 }
 
+// The record of a dropped group, written into tblGRP: lengths, checksums and data of the group's
+// two blocks and its picture, then its extent and flags.
+struct GroupBlobRecord {
+    int32_t blob0Length;
+    int32_t blob0Sum;
+    const void* blob0;
+    int32_t blob1Length;
+    int32_t blob1Sum;
+    const void* blob1;
+    int32_t bmpLength;
+    int32_t bmpSum;
+    const void* bmp;
+    float dx, dy, dz;
+    float defaultZ;
+    int32_t flags;
+};
+
 // The caller's record of LaunchDBFileOpenDlg.
 struct DBFileOpenRequest {
     OPENFILENAMEA file;      // taken over when its lpstrFile is not null
@@ -159,7 +177,8 @@ struct DBFileOpenRequest {
 };
 
 // X(name, result, arguments): the exports the host calls, each under its plain name, in three
-// groups: the database manager's, the texture conversions', and the explorer window's.
+// groups: the database manager's, the texture conversions', the objects' reads and writes, and
+// the explorer window's.
 #define HVEXPLDB_MANAGER_EXPORTS(X)                                                                                  \
     X(InitializeDBManager, int32_t, (DBManagerConfig*))                                                             \
     X(UninitializeDBManager, int32_t, ())                                                                           \
@@ -187,6 +206,20 @@ struct DBFileOpenRequest {
     X(lmCompressTex, int32_t, (const lmtextyp*, void**, int32_t*))      \
     X(lmCompressFree, void, (void**))                                   \
     X(lmUncompressTex, int32_t, (const void*, int32_t, int32_t, lmtextyp**))
+
+#define HVEXPLDB_OBJECT_EXPORTS(X)                                                                                  \
+    X(PrepareReadObjInfo, int32_t, (DBItemId*, int32_t, int32_t))                                                   \
+    X(ReadObjInfoFromDB, int32_t, (const DBItemId*, void*, void*, void*, void*))                                    \
+    X(ReadObjGeoPixLinFromDB, int32_t,                                                                              \
+      (const DBItemId*, void*, int32_t*, void*, int32_t*, void*, int32_t*, DBItemId*, int32_t*))                    \
+    X(DoneReadObjInfo, int32_t, ())                                                                                 \
+    X(WriteAnimationInfo, int32_t, (DBItemId*, const char*, const void*, int32_t, const void*, int32_t))           \
+    X(DropHVGIntoDB, int32_t, (int32_t, int32_t, int32_t, const char*, const GroupBlobRecord*, DBItemId*, GUID*)) \
+    X(FindDBHandleForGUID, int32_t, (DBItemId*, const GUID*))                                                       \
+    X(ConvertVariantBlob, int32_t, (const void*, int32_t, void**, int32_t*, const CLSID*))                        \
+    X(LaunchVariantenDlg, int32_t, (const DBItemId*))                                                               \
+    X(ModifyVariant_ID, int32_t, (const DBItemId*))                                                                 \
+    X(ModifyVariant_Blob, int32_t, (const void*, int32_t, void**, int32_t*, const CLSID*))
 
 #define HVEXPLDB_WINDOW_EXPORTS(X)                                                                                  \
     X(InitCatalog, HWND,                                                                                            \
@@ -231,4 +264,5 @@ struct DBFileOpenRequest {
 #define HVEXPLDB_EXPORTS(X)      \
     HVEXPLDB_MANAGER_EXPORTS(X) \
     HVEXPLDB_TEXTURE_EXPORTS(X) \
+    HVEXPLDB_OBJECT_EXPORTS(X)  \
     HVEXPLDB_WINDOW_EXPORTS(X)

@@ -4,10 +4,13 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "CatTestModule.h"
 #include "HvRender/HvRender.h"
 #include "com/ComRuntime.h"
+#include "com/Malloc.h"
+#include "dao/ICatObjectReader.h"
 #include "dao/QueryLog.h"
 #include "hvexpldb_host/HvExplDBHost.h"
 #include "tools/CatFixture.h"
@@ -63,7 +66,7 @@ protected:
         ASSERT_TRUE(fixture.Parse(description, error)) << error;
         ASSERT_TRUE(fixture.Write(m_files.PosixPath(), error)) << error;
         ASSERT_TRUE(fixture.Register(kCatalogueKey, error)) << error;
-        ASSERT_TRUE(host.Load("", kManagerExports | kTextureExports)) << host.Error();
+        ASSERT_TRUE(host.Load("", kManagerExports | kTextureExports | kObjectExports)) << host.Error();
         // Loading the library searched its own folder; the engine's modules are found by name again.
         win::SetModuleSearchPath({VQDB_FOLDER, CAT_TEST_MODULE_FOLDER});
         ASSERT_EQ(host.InitializeDBManager("DE", kCatalogueKey, ""), 1);
@@ -231,7 +234,7 @@ TEST_F(CatalogueExports, TheExchangeComponentAndSpecialFiltersAnswer)
 
 TEST_F(CatalogueExports, WithoutCatalogueExchangeExportsAnswerNothing)
 {
-    ASSERT_TRUE(host.Load("", kManagerExports | kTextureExports)) << host.Error();
+    ASSERT_TRUE(host.Load("", kManagerExports | kTextureExports | kObjectExports)) << host.Error();
     char* list = reinterpret_cast<char*>(1);
     EXPECT_EQ(Exports().GetDBExchangeList(&list), 0);
     EXPECT_EQ(list, reinterpret_cast<char*>(1)) << "left as it was";
@@ -296,6 +299,164 @@ TEST_F(CatalogueExports, TexturesRoundTripThroughTheLibrary)
     lmDelTex(&back);
     lmDelTex(&empty);
     Exports().lmCompressFree(&data);
+}
+
+constexpr const char* kThreeDatabases = R"(
+database a.mdb id=1 key=Default-DB
+object 1 DE=Stuhl geo=size:100 lin=size:30 textures=40,30,50
+object 2 DE=Tisch
+texture 30 DE=Holz size=2x2
+texture 40 DE=Stein size=4x2
+texture 50 DE=Glas
+database b.mdb id=2
+object 1 DE=Lampe
+object 7 DE=Sofa
+database c.mdb id=3
+object 4 DE=Regal
+write w.mdb id=99
+)";
+
+TEST_F(CatalogueExports, PreparedReadsMakeOneBatchPerDatabase)
+{
+    Start(kThreeDatabases);
+    DBItemId ids[] = {{1, 1, 0, 9}, {2, 7, 0, 9}, {250, 3, 0, 9}, {1, 0, 0, 9}, {3, 4, 0, 9}, {2, 1, 0, 9}};
+    dao::QueryLog::Instance().Clear();
+    ASSERT_EQ(Exports().PrepareReadObjInfo(ids, 6, 1), 1);
+    size_t objectQueries = 0;
+    for (const std::string& text : dao::QueryLog::Instance().Texts())
+        objectQueries += text.find("ORDER BY tblHVO.ID;") != std::string::npos;
+    EXPECT_EQ(objectQueries, 3u) << "one query per database";
+    // Only the ids of the database batched last keep the mark; a module's object and an object
+    // id of 0 are read singly.
+    const int32_t marks[] = {0, 0, 0, 0, 1, 0};
+    for (size_t i = 0; i < 6; ++i)
+        EXPECT_EQ(ids[i].extra, marks[i]) << i;
+
+    CatItemInfo info{};
+    const DBItemId sofa{2, 7, 0, 0};
+    ASSERT_EQ(Exports().ReadObjInfoFromDB(&sofa, nullptr, nullptr, &info, nullptr), 1);
+    EXPECT_STREQ(info.name, "Sofa");
+    const DBItemId table{1, 2, 0, 0};
+    EXPECT_EQ(Exports().ReadObjInfoFromDB(&table, nullptr, nullptr, &info, nullptr), 0)
+        << "its database was prepared without it";
+    const DBItemId moduleObject{250, 3, 0, 0};
+    EXPECT_EQ(Exports().ReadObjInfoFromDB(&moduleObject, nullptr, nullptr, &info, nullptr), 0) << "no such module";
+    EXPECT_EQ(Exports().DoneReadObjInfo(), 1);
+    ASSERT_EQ(Exports().ReadObjInfoFromDB(&table, nullptr, nullptr, &info, nullptr), 1) << "read singly now";
+    EXPECT_STREQ(info.name, "Tisch");
+    EXPECT_EQ(Exports().PrepareReadObjInfo(nullptr, 3, 1), 0);
+    EXPECT_EQ(Exports().PrepareReadObjInfo(ids, 0, 1), 0);
+    EXPECT_EQ(Exports().ReadObjInfoFromDB(nullptr, nullptr, nullptr, &info, nullptr), 0);
+}
+
+TEST_F(CatalogueExports, LongIdListsGrowTheirQuery)
+{
+    Start(kThreeDatabases);
+    std::vector<DBItemId> ids;
+    for (int32_t i = 0; i < 3000; ++i)
+        ids.push_back({1, 2000000000 + i, 0, 0});
+    ids.push_back({1, 1, 0, 0});
+    dao::QueryLog::Instance().Clear();
+    ASSERT_EQ(Exports().PrepareReadObjInfo(ids.data(), static_cast<int32_t>(ids.size()), 7), 1);
+    const std::vector<std::string> texts = dao::QueryLog::Instance().Texts();
+    ASSERT_FALSE(texts.empty());
+    EXPECT_NE(texts.front().find("2000002999,1) ORDER BY tblHVO.ID;"), std::string::npos) << "every id is in the query";
+    CatItemInfo info{};
+    EXPECT_EQ(Exports().ReadObjInfoFromDB(&ids.back(), nullptr, nullptr, &info, nullptr), 1);
+    EXPECT_STREQ(info.name, "Stuhl");
+    Exports().DoneReadObjInfo();
+}
+
+TEST_F(CatalogueExports, BlocksAndLinksFitTheCallersBuffers)
+{
+    Start(kThreeDatabases);
+    const DBItemId chair{1, 1, 0, 0};
+    for (const bool prepared : {false, true}) {
+        DBItemId batch[] = {chair};
+        if (prepared)
+            ASSERT_EQ(Exports().PrepareReadObjInfo(batch, 1, 7), 1);
+        char geo[10] = {}, pix[4] = {};
+        int32_t geoSize = sizeof geo, pixSize = sizeof pix, linSize = 64;
+        DBItemId links[2];
+        int32_t linkCount = 2;
+        ASSERT_EQ(Exports().ReadObjGeoPixLinFromDB(&chair, geo, &geoSize, pix, &pixSize, nullptr, &linSize, links,
+                                                   &linkCount),
+                  1)
+            << prepared;
+        EXPECT_EQ(geoSize, 10) << "a 100-byte block cut to the buffer";
+        EXPECT_EQ(pixSize, 0) << "the object has no second block";
+        EXPECT_EQ(linSize, 0) << "no buffer";
+        EXPECT_EQ(linkCount, 2);
+        // Position 2 lies beyond the caller's two entries and is left out.
+        EXPECT_EQ(links[0].objectId, 40) << prepared;
+        EXPECT_EQ(links[1].objectId, 30) << prepared;
+        EXPECT_EQ(links[1].objectType, 2);
+        Exports().DoneReadObjInfo();
+    }
+    const DBItemId texture{1, 40, 2, 0};
+    std::vector<char> pixels(4096);
+    int32_t size = static_cast<int32_t>(pixels.size());
+    ASSERT_EQ(Exports().ReadObjGeoPixLinFromDB(&texture, pixels.data(), &size, nullptr, nullptr, nullptr, nullptr,
+                                               nullptr, nullptr),
+              1);
+    EXPECT_EQ(size, 48 + 4 * 8) << "the stored texture decoded to its pixel block: words and 4 x 2 texels";
+    const DBItemId material{1, 1, 3, 0};
+    EXPECT_EQ(Exports().ReadObjGeoPixLinFromDB(&material, pixels.data(), &size, nullptr, nullptr, nullptr, nullptr,
+                                               nullptr, nullptr),
+              0);
+}
+
+TEST_F(CatalogueExports, VariantModulesConvertAndModify)
+{
+    ASSERT_EQ(CallServer("CatTestModule.dll", "DllRegisterServer"), S_OK);
+    Start(kThreeDatabases);
+    const auto setAnswers = reinterpret_cast<daotest::SetAnswersEntry>(
+        GetProcAddress(GetModuleHandleA("CatTestModule.dll"), "CatTestModuleSetAnswers"));
+    ASSERT_NE(setAnswers, nullptr);
+    const char data[] = "abc";
+    void* out = nullptr;
+    int32_t outSize = 0;
+    ASSERT_EQ(Exports().ConvertVariantBlob(data, 3, &out, &outSize, &daotest::kTestModuleClass), 1);
+    EXPECT_EQ(std::string(static_cast<char*>(out), static_cast<size_t>(outSize)), "converted:abc");
+    CoTaskMemFree(out);
+    setAnswers(S_OK, S_OK);
+    ASSERT_EQ(Exports().ModifyVariant_Blob(data, 3, &out, &outSize, &daotest::kTestModuleClass), 1);
+    EXPECT_EQ(std::string(static_cast<char*>(out), static_cast<size_t>(outSize)), "cba");
+    CoTaskMemFree(out);
+    setAnswers(S_FALSE, S_OK);
+    out = reinterpret_cast<void*>(1);
+    outSize = 5;
+    EXPECT_EQ(Exports().ModifyVariant_Blob(data, 3, &out, &outSize, &daotest::kTestModuleClass), 1);
+    EXPECT_EQ(out, nullptr);
+    EXPECT_EQ(outSize, 0);
+    const CLSID unknown{1, 2, 3, {4, 5, 6, 7, 8, 9, 10, 11}};
+    EXPECT_EQ(Exports().ConvertVariantBlob(data, 3, &out, &outSize, &unknown), 0);
+    EXPECT_EQ(Exports().ConvertVariantBlob(data, 0, &out, &outSize, &daotest::kTestModuleClass), 0);
+    EXPECT_EQ(Exports().ModifyVariant_Blob(nullptr, 3, &out, &outSize, &daotest::kTestModuleClass), 0);
+}
+
+TEST_F(CatalogueExports, AnimationsAndGroupsAreWrittenIntoTheWriteDatabase)
+{
+    Start(kThreeDatabases);
+    DBItemId animation{0, 0, 4, 0};
+    const char data[] = "anim";
+    ASSERT_EQ(Exports().WriteAnimationInfo(&animation, "Porte", data, 4, nullptr, 0), 1);
+    EXPECT_EQ(animation.databaseId, 99);
+    EXPECT_EQ(animation.objectType, 4);
+    EXPECT_EQ(Exports().WriteAnimationInfo(nullptr, "Porte", data, 4, nullptr, 0), 0);
+
+    const char blob[] = "group";
+    const GroupBlobRecord record{5, 1, blob, 0, 0, nullptr, 0, 0, nullptr, 1, 2, 3, 0, 0};
+    DBItemId group{};
+    GUID guid{};
+    ASSERT_EQ(Exports().DropHVGIntoDB(0, 0, 0, "Salon", &record, &group, &guid), 1);
+    EXPECT_EQ(group.databaseId, 99);
+    EXPECT_EQ(group.objectType, 1);
+    DBItemId found{99, 0, 1, 0};
+    ASSERT_EQ(Exports().FindDBHandleForGUID(&found, &guid), 1);
+    EXPECT_EQ(found.objectId, group.objectId);
+    EXPECT_EQ(Exports().DropHVGIntoDB(0, 0, 0, "Salon", nullptr, &group, &guid), 0);
+    EXPECT_EQ(Exports().FindDBHandleForGUID(&found, nullptr), 0);
 }
 
 }  // namespace

@@ -19,7 +19,8 @@ enum HvExplDBExportGroups : unsigned {
     kManagerExports = 1,
     kTextureExports = 2,
     kWindowExports = 4,
-    kAllExports = kManagerExports | kTextureExports | kWindowExports,
+    kObjectExports = 8,
+    kAllExports = kManagerExports | kTextureExports | kObjectExports | kWindowExports,
 };
 
 // Binds every export of the groups from `library`; answers the name of the first one missing (the
