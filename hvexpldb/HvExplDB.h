@@ -166,6 +166,14 @@ struct GroupBlobRecord {
     int32_t flags;
 };
 
+// One chunk of an object, as the chunk list hands it to the host.
+struct ChunkInfo {
+    int32_t chunkId;
+    int32_t reserved;  // 0
+    int32_t length;  // bytes of the chunk
+    int32_t checksum;  // the host's
+};
+
 // The caller's record of LaunchDBFileOpenDlg.
 struct DBFileOpenRequest {
     OPENFILENAMEA file;      // taken over when its lpstrFile is not null
@@ -219,7 +227,13 @@ struct DBFileOpenRequest {
     X(ConvertVariantBlob, int32_t, (const void*, int32_t, void**, int32_t*, const CLSID*))                        \
     X(LaunchVariantenDlg, int32_t, (const DBItemId*))                                                               \
     X(ModifyVariant_ID, int32_t, (const DBItemId*))                                                                 \
-    X(ModifyVariant_Blob, int32_t, (const void*, int32_t, void**, int32_t*, const CLSID*))
+    X(ModifyVariant_Blob, int32_t, (const void*, int32_t, void**, int32_t*, const CLSID*))                         \
+    X(GetChunksInfoFromDB, int32_t, (const DBItemId*, int32_t*, ChunkInfo**))                                       \
+    X(GetChunkFromDB, int32_t, (const DBItemId*, int32_t, void*))                                                   \
+    X(FreeGotChunkListFromDB, int32_t, (ChunkInfo**))                                                               \
+    X(GetObjectsWithChunk, int32_t, (const int32_t*, int32_t, DBItemId**, int32_t*))                               \
+    X(FreeObjectChunkList, int32_t, (DBItemId**))                                                                   \
+    X(WriteChunk, int32_t, (const DBItemId*, int32_t, int32_t, int32_t, const void*))
 
 #define HVEXPLDB_WINDOW_EXPORTS(X)                                                                                  \
     X(InitCatalog, HWND,                                                                                            \

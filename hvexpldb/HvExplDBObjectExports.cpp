@@ -1,5 +1,6 @@
 // The exports that read catalogue objects for the host, one by one or prepared in batches per
-// database, and write animations, dropped groups and variants.
+// database, write animations, dropped groups and variants, and list, read and write the chunks
+// stored with objects.
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -8,6 +9,7 @@
 #include "com/CComPtr.h"
 #include "com/Guid.h"
 #include "com/Malloc.h"
+#include "dao/CatEngine.h"
 #include "dao/ICatDatabase.h"
 #include "dao/ICatExtModule.h"
 #include "dao/ICatObjectReader.h"
@@ -15,8 +17,12 @@
 #include "hvexpldb/CDBManager.h"
 #include "hvexpldb/CObjInfoBatch.h"
 #include "hvexpldb/CatalogSchema.h"
+#include "hvexpldb/ChunkNames.h"
+#include "hvexpldb/CRegisteredDB.h"
 #include "hvexpldb/ExportGuard.h"
 #include "hvexpldb/HvExplDB.h"
+#include "hvexpldb/WriteTableRow.h"
+#include "win/WinHeap.h"
 
 #define HVEXPLDB_DECLARE_EXPORT(name, result, arguments) \
     extern "C" __attribute__((visibility("default"))) result name arguments;
@@ -33,6 +39,41 @@ std::vector<std::unique_ptr<CObjInfoBatch>>& Batches()
 {
     static std::vector<std::unique_ptr<CObjInfoBatch>> batches;
     return batches;
+}
+
+// A chunk list handed to the host: its entries, and where their rows are (a recordset of its own,
+// or the rows of a batch, which it dies with).
+struct ChunkList {
+    std::vector<ChunkInfo> entries;
+    CComPtr<ICatRecordset> rows;
+    std::vector<LONG> positions;  // of the entries' rows
+    const CObjInfoBatch* batch = nullptr;
+    LONG blobColumn = 4;
+    DBItemId item{};
+    ICatDatabase* database = nullptr;  // for the names of direct reads
+};
+
+std::vector<std::unique_ptr<ChunkList>>& ChunkLists()
+{
+    static std::vector<std::unique_ptr<ChunkList>> lists;
+    return lists;
+}
+
+// The object-chunk list last handed out.
+DBItemId*& ObjectChunkList()
+{
+    static DBItemId* list = nullptr;
+    return list;
+}
+
+constexpr size_t kObjectListStep = 100;  // entries the object-chunk list grows by
+
+void DropBatches()
+{
+    auto& lists = ChunkLists();
+    lists.erase(std::remove_if(lists.begin(), lists.end(), [](const auto& list) { return list->batch != nullptr; }),
+                lists.end());
+    Batches().clear();
 }
 
 bool IsModuleDatabase(LONG id) { return id >= kFirstModuleDatabase && id <= kLastModuleDatabase; }
@@ -105,7 +146,7 @@ ICatExtModule* ModuleOf(const CLSID* clsid)
 int32_t DoneReadObjInfo()
 {
     return GuardedExport<int32_t>(1, [] {
-        Batches().clear();
+        DropBatches();
         return 1;
     });
 }
@@ -113,7 +154,7 @@ int32_t DoneReadObjInfo()
 int32_t PrepareReadObjInfo(DBItemId* ids, int32_t count, int32_t mask)
 {
     return GuardedExport<int32_t>(0, [&] {
-        Batches().clear();
+        DropBatches();
         if (!ids || count <= 0)
             return 0;
         CDBManager& manager = TheDBManager();
@@ -353,3 +394,273 @@ int32_t LaunchVariantenDlg(const DBItemId* item)
 }
 
 int32_t ModifyVariant_ID(const DBItemId* item) { return LaunchVariantenDlg(item); }
+
+// ---- chunks ----
+
+namespace {
+
+const char* ChunkTable(int objectType)
+{
+    return objectType == kObjectHVO ? "tblChunkUnknown" : objectType == kObjectGroup ? "tblChunkGRP" : nullptr;
+}
+
+bool ReadNameText(ICatRecordset* rows, LONG column, LONG position, std::string& text)
+{
+    char buffer[kChunkEntryNameSize * 4] = {};
+    LONG size = sizeof buffer;
+    const HRESULT read = rows->GetValue(column, buffer, &size, position);
+    buffer[sizeof buffer - 1] = 0;
+    text = read == S_OK ? buffer : "";
+    return true;
+}
+
+// The names of the object's chunk 20 from rows of (ID, ChunkID, Offset, name) in order.
+std::vector<std::string> ChunkNamesOf(ICatRecordset* rows, LONG objectId)
+{
+    std::vector<std::string> names;
+    LONG position = -1;
+    for (HRESULT moved = rows ? rows->MoveFirst(&position) : E_FAIL; SUCCEEDED(moved) && position >= 0;
+         moved = rows->MoveNext(&position)) {
+        LONG id = 0, chunkId = 0, offset = 0;
+        if (!CDBManager::ReadLongValue(rows, 1, position, id) || id < objectId)
+            continue;
+        if (id > objectId)
+            break;
+        if (!CDBManager::ReadLongValue(rows, 2, position, chunkId))
+            continue;
+        if (chunkId > kNamedEntriesChunk)
+            break;
+        // Offsets index the entries; a row far beyond any entry a chunk can hold names none.
+        if (chunkId < kNamedEntriesChunk || !CDBManager::ReadLongValue(rows, 3, position, offset) || offset < 0 ||
+            offset > 0xFFFF)
+            continue;
+        if (names.size() <= static_cast<size_t>(offset))
+            names.resize(static_cast<size_t>(offset) + 1);
+        ReadNameText(rows, 4, position, names[static_cast<size_t>(offset)]);
+    }
+    return names;
+}
+
+}  // namespace
+
+int32_t GetChunksInfoFromDB(const DBItemId* item, int32_t* count, ChunkInfo** list)
+{
+    return GuardedExport<int32_t>(0, [&] {
+        if (count)
+            *count = 0;
+        if (list)
+            *list = nullptr;
+        if (!item || !count || !list)
+            return 0;
+        CDBManager& manager = TheDBManager();
+        auto made = std::make_unique<ChunkList>();
+        made->item = *item;
+        ICatDatabase* database = nullptr;
+        LONG objectId = item->objectId;
+        if (manager.FindRedirect(item->databaseId, item->objectId, item->objectType)) {
+            database = manager.WriteDatabase();
+        } else {
+            for (const auto& batch : Batches()) {
+                if (batch->DatabaseId() != item->databaseId)
+                    continue;
+                size_t first = 0;
+                if (!batch->Holds(CObjInfoBatch::kPartChunks, item->objectId, &first))
+                    return 1;
+                const CObjInfoBatch::Part& part = batch->PartOf(CObjInfoBatch::kPartChunks);
+                for (size_t index = first; index < part.positions.size(); ++index) {
+                    LONG id = 0, chunkId = 0, length = 0, checksum = 0;
+                    const LONG position = part.positions[index];
+                    if (!CDBManager::ReadLongValue(part.rows, 1, position, id) || id != item->objectId)
+                        break;
+                    if (CDBManager::ReadLongValue(part.rows, 2, position, chunkId) &&
+                        CDBManager::ReadLongValue(part.rows, 3, position, length) &&
+                        CDBManager::ReadLongValue(part.rows, 4, position, checksum)) {
+                        made->entries.push_back({chunkId, 0, length, checksum});
+                        made->positions.push_back(position);
+                    }
+                }
+                made->batch = batch.get();
+                made->rows = part.rows;
+                made->blobColumn = 5;
+                break;
+            }
+            if (!made->batch)
+                database = manager.DatabaseOfItem(*item);
+            if (!made->batch && !database)
+                return 0;
+        }
+        if (!made->batch) {
+            const char* table = ChunkTable(item->objectType);
+            if (!database || !table)
+                return 0;
+            const std::string sql = std::string("SELECT ChunkID,Len,ChkSum,BLOB FROM ") + table +
+                                    " WHERE ID=" + std::to_string(objectId) + ";";
+            CComPtr<ICatRecordset> rows;
+            if (database->Execute(sql.c_str(), &rows, 1) != S_OK || !rows)
+                return 0;
+            LONG position = -1;
+            for (HRESULT moved = rows->MoveFirst(&position); SUCCEEDED(moved) && position >= 0;
+                 moved = rows->MoveNext(&position)) {
+                LONG chunkId = 0, length = 0, checksum = 0;
+                if (CDBManager::ReadLongValue(rows, 1, position, chunkId) &&
+                    CDBManager::ReadLongValue(rows, 2, position, length) &&
+                    CDBManager::ReadLongValue(rows, 3, position, checksum)) {
+                    made->entries.push_back({chunkId, 0, length, checksum});
+                    made->positions.push_back(position);
+                }
+            }
+            made->rows = rows;
+            made->database = database;
+        }
+        *count = static_cast<int32_t>(made->entries.size());
+        *list = made->entries.empty() ? nullptr : made->entries.data();
+        if (!made->entries.empty())
+            ChunkLists().push_back(std::move(made));
+        return 1;
+    });
+}
+
+int32_t GetChunkFromDB(const DBItemId* item, int32_t index, void* buffer)
+{
+    return GuardedExport<int32_t>(0, [&] {
+        if (!item || !buffer || index < 0)
+            return 0;
+        auto& lists = ChunkLists();
+        const auto found = std::find_if(lists.rbegin(), lists.rend(), [&](const auto& list) {
+            return std::memcmp(&list->item, item, sizeof *item) == 0;
+        });
+        if (found == lists.rend() || static_cast<size_t>(index) >= (*found)->entries.size())
+            return 0;
+        const ChunkList& list = **found;
+        const ChunkInfo& entry = list.entries[static_cast<size_t>(index)];
+        const LONG position = list.positions[static_cast<size_t>(index)];
+        LONG size = 0;
+        const HRESULT selected = list.rows->GetValue(list.blobColumn, nullptr, &size, position);
+        if (FAILED(selected) || selected == dao::kCatNoValue || entry.length < 0)
+            return 0;
+        CBlobStream stream;
+        stream.FillFromRecordset(list.rows);
+        list.rows->EndBlob();
+        const uint32_t copied = std::min<uint32_t>(stream.Size(), static_cast<uint32_t>(entry.length));
+        if (copied)
+            std::memcpy(buffer, stream.Data(), copied);
+        if (copied != static_cast<uint32_t>(entry.length))
+            return 0;
+        if (entry.chunkId == kNamedEntriesChunk) {
+            CComPtr<ICatRecordset> names;
+            ICatRecordset* rows = list.batch ? list.batch->Names() : nullptr;
+            if (!list.batch && list.database) {
+                const std::string sql = "SELECT ID, ChunkID, Offset, " + TheDBManager().LanguageCode() +
+                                        " FROM tblLogNamesChunk WHERE ID=" + std::to_string(item->objectId) +
+                                        " AND ChunkID=" + std::to_string(entry.chunkId) + " ORDER BY Offset;";
+                if (SUCCEEDED(list.database->Execute(sql.c_str(), &names, 3)))
+                    rows = names;
+            }
+            WriteChunkNames(static_cast<uint8_t*>(buffer), copied, ChunkNamesOf(rows, item->objectId));
+        }
+        return 1;
+    });
+}
+
+int32_t FreeGotChunkListFromDB(ChunkInfo** list)
+{
+    return GuardedExport<int32_t>(0, [&] {
+        if (!list || !*list)
+            return 0;
+        auto& lists = ChunkLists();
+        for (auto it = lists.rbegin(); it != lists.rend(); ++it)
+            if ((*it)->entries.data() == *list) {
+                lists.erase(std::next(it).base());
+                break;
+            }
+        *list = nullptr;
+        return 1;
+    });
+}
+
+int32_t FreeObjectChunkList(DBItemId** list)
+{
+    return GuardedExport<int32_t>(1, [&] {
+        if (list && *list) {
+            HeapFree(GetProcessHeap(), 0, *list);
+            if (ObjectChunkList() == *list)
+                ObjectChunkList() = nullptr;
+            *list = nullptr;
+        }
+        return 1;
+    });
+}
+
+int32_t GetObjectsWithChunk(const int32_t* chunkIds, int32_t count, DBItemId** list, int32_t* found)
+{
+    return GuardedExport<int32_t>(0, [&] {
+        if (!chunkIds || count <= 0 || !list || !found)
+            return 0;
+        *found = 0;
+        *list = nullptr;
+        // The query grows with the ids: no number of chunk ids overflows it.
+        std::string sql = "SELECT DISTINCT ID FROM tblChunkUnknown WHERE ChunkID IN ( ";
+        for (int32_t i = 0; i < count; ++i)
+            sql += std::to_string(chunkIds[i]) + ",";
+        sql.pop_back();
+        sql += " );";
+        const HANDLE heap = GetProcessHeap();
+        size_t capacity = kObjectListStep;
+        auto* entries = static_cast<DBItemId*>(HeapAlloc(heap, HEAP_ZERO_MEMORY, capacity * sizeof(DBItemId)));
+        if (!entries)
+            return 0;
+        ObjectChunkList() = entries;
+        size_t used = 0;
+        CDBManager& manager = TheDBManager();
+        for (size_t index = 0; index < manager.DatabaseCount(); ++index) {
+            const CRegisteredDB* record = manager.Database(index);
+            CComPtr<ICatRecordset> rows;
+            if (!record || !record->database || FAILED(record->database->Execute(sql.c_str(), &rows, 3)) || !rows)
+                continue;
+            LONG position = -1;
+            for (HRESULT moved = rows->MoveFirst(&position); SUCCEEDED(moved) && position >= 0;
+                 moved = rows->MoveNext(&position)) {
+                if (used == capacity) {
+                    auto* grown = static_cast<DBItemId*>(HeapReAlloc(heap, HEAP_ZERO_MEMORY, entries,
+                                                                     (capacity + kObjectListStep) * sizeof(DBItemId)));
+                    if (!grown) {
+                        HeapFree(heap, 0, entries);
+                        ObjectChunkList() = nullptr;
+                        return 0;
+                    }
+                    entries = grown;
+                    ObjectChunkList() = entries;
+                    capacity += kObjectListStep;
+                }
+                LONG id = 0;
+                if (CDBManager::ReadLongValue(rows, 1, position, id))
+                    entries[used++] = {record->id, id, 0, 0};
+            }
+        }
+        *found = static_cast<int32_t>(used);
+        *list = entries;
+        return 1;
+    });
+}
+
+int32_t WriteChunk(const DBItemId* item, int32_t chunkId, int32_t length, int32_t checksum, const void* data)
+{
+    return GuardedExport<int32_t>(0, [&] {
+        if (!item || length < 0 || (!data && length > 0))
+            return 0;
+        const char* table = ChunkTable(item->objectType);
+        ICatDatabase* database = table ? TheDBManager().DatabaseOfItem(*item) : nullptr;
+        if (!database)
+            return 0;
+        const int32_t id = item->objectId;
+        const TableColumn columns[] = {
+            {"ID", kColumnOnNew, dao::kCatTypeInteger, &id, 0},
+            {"ChunkID", kColumnOnNew, dao::kCatTypeInteger, &chunkId, 0},
+            {"Len", kColumnOnNew | kColumnOnUpdate, dao::kCatTypeInteger, &length, 0},
+            {"ChkSum", kColumnOnNew | kColumnOnUpdate, dao::kCatTypeInteger, &checksum, 0},
+            {"BLOB", kColumnBlob | kColumnOnNew | kColumnOnUpdate, dao::kCatTypeBinary, data, length},
+        };
+        const std::string condition = " AND ChunkID=" + std::to_string(chunkId);
+        return WriteTableRow(database, table, columns, 5, condition.c_str()) != 0 ? 1 : 0;
+    });
+}

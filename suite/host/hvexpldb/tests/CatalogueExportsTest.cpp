@@ -12,10 +12,12 @@
 #include "com/Malloc.h"
 #include "dao/ICatObjectReader.h"
 #include "dao/QueryLog.h"
+#include "testsupport/RunTool.h"
 #include "hvexpldb_host/HvExplDBHost.h"
 #include "tools/CatFixture.h"
 #include "win/ByteOrder.h"
 #include "win/TemporaryFolder.h"
+#include "win/WinHeap.h"
 #include "win/WinModule.h"
 #include "win/testing/Driver.h"
 #include "win/testing/ScopedEnvironment.h"
@@ -457,6 +459,120 @@ TEST_F(CatalogueExports, AnimationsAndGroupsAreWrittenIntoTheWriteDatabase)
     EXPECT_EQ(found.objectId, group.objectId);
     EXPECT_EQ(Exports().DropHVGIntoDB(0, 0, 0, "Salon", nullptr, &group, &guid), 0);
     EXPECT_EQ(Exports().FindDBHandleForGUID(&found, nullptr), 0);
+}
+
+// Chunk 20 of three entries of 148 bytes named "own 0" to "own 2", the first behind a 96-byte head.
+std::string NamedEntriesChunk()
+{
+    std::string chunk(96 + 3 * 148, '\0');
+    auto* bytes = reinterpret_cast<unsigned char*>(chunk.data());
+    win::WriteLittleEndian32(bytes + 68, 3);
+    win::WriteLittleEndian32(bytes + 92, 96);
+    for (int i = 0; i < 3; ++i)
+        std::memcpy(bytes + 96 + 148 * i, ("own " + std::to_string(i)).c_str(), 6);
+    return chunk;
+}
+
+std::string Hex(const std::string& bytes)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    std::string text;
+    for (unsigned char c : bytes)
+        text += std::string{digits[c >> 4], digits[c & 15]};
+    return text;
+}
+
+TEST_F(CatalogueExports, ChunksAreListedReadAndNamed)
+{
+    Start("database a.mdb id=1 key=Default-DB languages=DE,FR\nobject 1 DE=Stuhl\nchunk HVO 1 7 data=text:sieben\n"
+          "chunk HVO 1 20 data=hex:" + Hex(NamedEntriesChunk()) + " offset=0 DE=Eins\nwrite w.mdb id=99\n");
+    // A second name of chunk 20, at entry 1.
+    test_support::RunTool("sqlite3 '" + m_files.Posix("a.mdb") +
+                          "' \"INSERT INTO tblLogNamesChunk (ID, ChunkID, Offset, DE) VALUES (1, 20, 1, 'Zwei');\"");
+    for (const bool prepared : {false, true}) {
+        DBItemId batch[] = {{1, 1, 0, 0}};
+        if (prepared)
+            ASSERT_EQ(Exports().PrepareReadObjInfo(batch, 1, 5), 1);
+        const DBItemId item = batch[0];
+        int32_t count = -1;
+        ChunkInfo* list = nullptr;
+        ASSERT_EQ(Exports().GetChunksInfoFromDB(&item, &count, &list), 1) << prepared;
+        ASSERT_EQ(count, 2);
+        EXPECT_EQ(list[0].chunkId, 7);
+        EXPECT_EQ(list[0].length, 6);
+        EXPECT_EQ(list[1].chunkId, 20);
+        std::string chunk(static_cast<size_t>(list[1].length), '\0');
+        ASSERT_EQ(Exports().GetChunkFromDB(&item, 1, chunk.data()), 1) << prepared;
+        // Entries 0 and 1 take the names; entry 2 keeps its own.
+        EXPECT_STREQ(chunk.c_str() + 96, "Eins") << prepared;
+        EXPECT_STREQ(chunk.c_str() + 96 + 148, "Zwei") << prepared;
+        EXPECT_STREQ(chunk.c_str() + 96 + 296, "own 2") << prepared;
+        std::string seven(6, '\0');
+        ASSERT_EQ(Exports().GetChunkFromDB(&item, 0, seven.data()), 1);
+        EXPECT_EQ(seven, "sieben");
+        EXPECT_EQ(Exports().GetChunkFromDB(&item, 2, seven.data()), 0) << "the index equal to the count";
+        const DBItemId other{1, 1, 0, item.extra + 1};
+        EXPECT_EQ(Exports().GetChunkFromDB(&other, 0, seven.data()), 0) << "another fourth word names another list";
+        EXPECT_EQ(Exports().GetChunkFromDB(&item, 0, nullptr), 0);
+        if (prepared) {
+            Exports().DoneReadObjInfo();
+            EXPECT_EQ(Exports().GetChunkFromDB(&item, 0, seven.data()), 0) << "the list died with its batch";
+        } else {
+            EXPECT_EQ(Exports().FreeGotChunkListFromDB(&list), 1);
+            EXPECT_EQ(list, nullptr);
+        }
+    }
+    ChunkInfo unknown{};
+    ChunkInfo* stranger = &unknown;
+    EXPECT_EQ(Exports().FreeGotChunkListFromDB(&stranger), 1);
+    EXPECT_EQ(stranger, nullptr);
+    EXPECT_EQ(Exports().FreeGotChunkListFromDB(&stranger), 0);
+    EXPECT_EQ(Exports().FreeGotChunkListFromDB(nullptr), 0);
+}
+
+TEST_F(CatalogueExports, ObjectsWithChunksGrowTheirList)
+{
+    std::string description = "database a.mdb id=1 key=Default-DB\ndatabase b.mdb id=2\nobject 1\nchunk HVO 1 9 data=text:x\n";
+    description += "database c.mdb id=3\n";
+    for (int i = 1; i <= 249; ++i)
+        description += "object " + std::to_string(i) + "\nchunk HVO " + std::to_string(i) + " " +
+                       std::to_string(i % 2 ? 9 : 11) + " data=text:x\n";
+    Start(description + "write w.mdb id=99\n");
+    const int32_t chunkIds[] = {11, 9, 12};
+    DBItemId* list = nullptr;
+    int32_t found = 0;
+    ASSERT_EQ(Exports().GetObjectsWithChunk(chunkIds, 3, &list, &found), 1);
+    ASSERT_EQ(found, 250);
+    EXPECT_EQ(HeapSize(GetProcessHeap(), 0, list), 300 * sizeof(DBItemId)) << "grown twice by 100";
+    EXPECT_EQ(list[0].databaseId, 2);
+    EXPECT_EQ(list[1].databaseId, 3);
+    EXPECT_EQ(list[249].objectType, 0);
+    EXPECT_EQ(list[250].databaseId, 0) << "zeroed beyond the last";
+    EXPECT_EQ(Exports().FreeObjectChunkList(&list), 1);
+    EXPECT_EQ(list, nullptr);
+    EXPECT_EQ(Exports().GetObjectsWithChunk(chunkIds, 0, &list, &found), 0);
+    EXPECT_EQ(Exports().GetObjectsWithChunk(nullptr, 3, &list, &found), 0);
+}
+
+TEST_F(CatalogueExports, WritingAChunkTwiceLeavesOneRow)
+{
+    Start(kThreeDatabases);
+    const DBItemId item{99, 5, 0, 0};
+    ASSERT_EQ(Exports().WriteChunk(&item, 33, 5, 1, "first"), 1);
+    ASSERT_EQ(Exports().WriteChunk(&item, 33, 6, 2, "second"), 1);
+    int32_t count = 0;
+    ChunkInfo* list = nullptr;
+    ASSERT_EQ(Exports().GetChunksInfoFromDB(&item, &count, &list), 1);
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(list[0].length, 6);
+    EXPECT_EQ(list[0].checksum, 2);
+    std::string data(6, '\0');
+    ASSERT_EQ(Exports().GetChunkFromDB(&item, 0, data.data()), 1);
+    EXPECT_EQ(data, "second");
+    Exports().FreeGotChunkListFromDB(&list);
+    const DBItemId animation{99, 5, 4, 0};
+    EXPECT_EQ(Exports().WriteChunk(&animation, 33, 5, 1, "first"), 0);
+    EXPECT_EQ(Exports().WriteChunk(nullptr, 33, 5, 1, "first"), 0);
 }
 
 }  // namespace
