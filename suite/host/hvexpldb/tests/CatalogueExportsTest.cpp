@@ -19,6 +19,7 @@
 #include "win/TemporaryFolder.h"
 #include "win/WinHeap.h"
 #include "win/WinModule.h"
+#include "win/WinRegistry.h"
 #include "win/testing/Driver.h"
 #include "win/testing/ScopedEnvironment.h"
 
@@ -36,6 +37,32 @@ HRESULT CallServer(const char* module, const char* entry)
         FreeLibrary(library);
     return result;
 }
+
+// Values of the catalogue's settings as the user's registry holds them.
+struct UserRegistry {
+    bool Write(const std::string& key, const char* name, DWORD type, const void* data, DWORD size)
+    {
+        HKEY opened = nullptr;
+        if (RegCreateKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &opened, nullptr) !=
+            ERROR_SUCCESS)
+            return false;
+        const bool written = RegSetValueExA(opened, name, 0, type, static_cast<const BYTE*>(data), size) == ERROR_SUCCESS;
+        RegCloseKey(opened);
+        return written;
+    }
+    bool Binary(const std::string& key, const char* name, const void* data, DWORD size)
+    {
+        return Write(key, name, REG_BINARY, data, size);
+    }
+    bool Text(const std::string& key, const char* name, const char* text)
+    {
+        return Write(key, name, REG_SZ, text, static_cast<DWORD>(std::strlen(text) + 1));
+    }
+    bool Dword(const std::string& key, const char* name, DWORD value)
+    {
+        return Write(key, name, REG_DWORD, &value, sizeof value);
+    }
+};
 
 size_t QueriesStartingWith(const std::string& start)
 {
@@ -459,6 +486,25 @@ TEST_F(CatalogueExports, AnimationsAndGroupsAreWrittenIntoTheWriteDatabase)
     EXPECT_EQ(found.objectId, group.objectId);
     EXPECT_EQ(Exports().DropHVGIntoDB(0, 0, 0, "Salon", nullptr, &group, &guid), 0);
     EXPECT_EQ(Exports().FindDBHandleForGUID(&found, nullptr), 0);
+}
+
+TEST_F(CatalogueExports, TheLastSpecialFilterIsBuiltAgainFromTheRegistry)
+{
+    Start("database a.mdb id=1 key=Default-DB\nobject 1 extent=0.9,0.1,2.1\nobject 2 extent=3,0.1,2.1\n"
+          "write w.mdb id=99\n");
+    UserRegistry registry;
+    const std::string filterKey = "Software\\Ternwick\\Catalogue\\DB\\Filter";
+    // The catalogue's own filter, chosen for doors, with a length below 250 cm.
+    const GUID defaultFilter{0xA82AE979, 0x043D, 0x4C4B, {0xB7, 0x19, 0x32, 0x5D, 0x62, 0x62, 0xE8, 0xA8}};
+    ASSERT_TRUE(registry.Binary(filterKey, "FltObj100", &defaultFilter, sizeof defaultFilter));
+    ASSERT_TRUE(registry.Text(filterKey, "100Mass1", "250"));
+    ASSERT_TRUE(registry.Dword(filterKey, "ActivePage", 1));
+    ASSERT_EQ(Exports().BuildLastSpecDBFilter(100), 1);
+    ASSERT_EQ(Exports().BuildLastSpecDBFilter(100), 1) << "kept";
+    const DBItemId door{1, 1, 0, 100}, wide{1, 2, 0, 100};
+    EXPECT_EQ(Exports().IsGoodSpecDBFilterItem(&door), 1);
+    EXPECT_EQ(Exports().IsGoodSpecDBFilterItem(&wide), 0);
+    EXPECT_EQ(Exports().BuildLastSpecDBFilter(101), 0) << "nothing chosen for windows";
 }
 
 // Chunk 20 of three entries of 148 bytes named "own 0" to "own 2", the first behind a 96-byte head.
