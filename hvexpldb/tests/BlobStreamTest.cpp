@@ -17,6 +17,8 @@ namespace {
 
 // A source of `bytes` that counts the reads it is asked for and what each delivered.
 struct CountingSource {
+    explicit CountingSource(std::string data) : bytes(std::move(data)) {}
+
     std::string bytes;
     size_t at = 0;
     std::vector<uint32_t> deliveries;

@@ -28,11 +28,6 @@ std::string ReadBytes(const std::string& posix)
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
-void WriteBytes(const std::string& posix, const std::string& bytes)
-{
-    std::ofstream(posix, std::ios::binary) << bytes;
-}
-
 // The colour of a pixel (x from the left, y from the top) as red, green, blue.
 uint32_t PixelColour(const CDIB& dib, int x, int y)
 {
