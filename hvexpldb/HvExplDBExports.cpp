@@ -210,7 +210,8 @@ int32_t RegisterMissingDB(int32_t* ids, const char* names, const char* paths, in
 
 HWND GetParentWndForExtModules()
 {
-    return GuardedExport<HWND>(nullptr, [] { return static_cast<HWND>(nullptr); });
+    // The host's window is handed over when the explorer window is made; before that there is none.
+    return nullptr;
 }
 
 // ---- files to catalogue objects ----
