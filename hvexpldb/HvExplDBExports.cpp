@@ -17,6 +17,7 @@
 #include "hvexpldb/CRegisteredDB.h"
 #include "hvexpldb/ExportGuard.h"
 #include "hvexpldb/HvExplDB.h"
+#include "hvexpldb/ObjectReads.h"
 #include "hvexpldb/TextureCompression.h"
 
 #define HVEXPLDB_DECLARE_EXPORT(name, result, arguments) \
@@ -137,6 +138,7 @@ int32_t UninitializeDBManager()
 {
     return GuardedExport<int32_t>(1, [] {
         Lists().lookups.clear();
+        ReleaseObjectReads();
         TheDBManager().CloseAll(0);
         SetTexCodec(nullptr);
         return 1;

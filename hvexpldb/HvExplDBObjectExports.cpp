@@ -21,6 +21,7 @@
 #include "hvexpldb/CRegisteredDB.h"
 #include "hvexpldb/ExportGuard.h"
 #include "hvexpldb/HvExplDB.h"
+#include "hvexpldb/ObjectReads.h"
 #include "hvexpldb/WriteTableRow.h"
 #include "win/WinHeap.h"
 
@@ -140,6 +141,12 @@ ICatExtModule* ModuleOf(const CLSID* clsid)
 }
 
 }  // namespace
+
+void ReleaseObjectReads()
+{
+    ChunkLists().clear();
+    Batches().clear();
+}
 
 // ---- reading objects ----
 

@@ -376,6 +376,14 @@ TEST_F(CatalogueExports, PreparedReadsMakeOneBatchPerDatabase)
     EXPECT_EQ(Exports().PrepareReadObjInfo(nullptr, 3, 1), 0);
     EXPECT_EQ(Exports().PrepareReadObjInfo(ids, 0, 1), 0);
     EXPECT_EQ(Exports().ReadObjInfoFromDB(nullptr, nullptr, nullptr, &info, nullptr), 0);
+    // Batches and chunk lists left at the end go with the manager, before its databases.
+    ASSERT_EQ(Exports().PrepareReadObjInfo(ids, 6, 7), 1);
+    int32_t count = 0;
+    ChunkInfo* list = nullptr;
+    EXPECT_EQ(Exports().GetChunksInfoFromDB(&table, &count, &list), 1) << "its database's batch has no chunks of it";
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(list, nullptr);
+    EXPECT_EQ(Exports().UninitializeDBManager(), 1);
 }
 
 TEST_F(CatalogueExports, LongIdListsGrowTheirQuery)
