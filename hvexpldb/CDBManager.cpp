@@ -13,6 +13,7 @@
 #include "dao/ICatRecordset.h"
 #include "dao/ICatRoot.h"
 #include "dao/IVQDBFilter.h"
+#include "hvexpldb/CDBDefaultFilter.h"
 #include "hvexpldb/CDBInitDlg.h"
 #include "hvexpldb/CExploreApp.h"
 #include "hvexpldb/CRegisteredDB.h"
@@ -505,11 +506,8 @@ int CDBManager::PassesActiveFilter(LONG databaseId, LONG objectId, int kind) con
 std::vector<CDBManager::CollectedFilter> CDBManager::CollectFilters()
 {
     std::vector<CollectedFilter> filters;
-    // The default filter, when one is set, leads the list as the one no database offers.
-    if (m_defaultFilter) {
-        m_defaultFilter->AddRef();
-        filters.push_back({m_defaultFilter, nullptr, 0});
-    }
+    // A new default filter leads the list as the one no database offers.
+    filters.push_back({com::NewObject<CDBDefaultFilter>(*this), nullptr, 0});
     for (auto record = m_databases.rbegin(); record != m_databases.rend(); ++record) {
         ICatDatabase* database = (*record)->database;
         LONG count = 0;

@@ -30,22 +30,6 @@ struct IVQDBFilter;
 class CRegisteredDB;
 enum class SqlForm;
 
-// The record DropGroup writes into tblGRP: lengths, checksums and data of the group's two blocks
-// and its picture, then its extent.
-struct GroupBlobRecord {
-    int32_t blob0Length;
-    int32_t blob0Sum;
-    const void* blob0;
-    int32_t blob1Length;
-    int32_t blob1Sum;
-    const void* blob1;
-    int32_t bmpLength;
-    int32_t bmpSum;
-    const void* bmp;
-    float dx, dy, dz;
-    float defaultZ;
-    int32_t flags;
-};
 
 // Results of PrepareNewObjectId: where an item is written.
 enum NewObjectPlace : int {
@@ -211,6 +195,8 @@ public:
 
     // --- What the explorer hands over ---
     void SetHostRecord(const CatalogHostRecord* record) { m_hostRecord = record; }
+    const CatalogHostRecord* HostRecord() const { return m_hostRecord; }
+    const CatalogHostCallbacks* HostCallbacks() const { return m_hostCallbacks; }
     void SetHostCallbacks(const CatalogHostCallbacks* callbacks) { m_hostCallbacks = callbacks; }
     void SetFrame(HWND frame) { m_frame = frame; }
     void SetExplorerViews(CTreeCtrl* tree, HWND list)

@@ -9,12 +9,14 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "com/Guid.h"
 #include "dao/DBManagerConfig.h"
 #include "win/WinCommonDialogs.h"
 #include "win/WinTypes.h"
 
 struct MSG;
 struct NMHDR;
+struct lmtextyp;  // a texture of the rendering library (HvRender/HvRender.h)
 
 // The identity of a catalogue item: its database, its id in that database, its object type (0
 // object, 1 group, 2 texture, 3 material, 4 animation, 5 variant) and a fourth word whose use the
@@ -147,6 +149,31 @@ inline CatalogSlot TreeAndListEventSlot(const TreeAndListEvents& table, uint32_t
     return nullptr;
 }
 
+// The record of a dropped group, written into tblGRP: lengths, checksums and data of the group's
+// two blocks and its picture, then its extent and flags.
+struct GroupBlobRecord {
+    int32_t blob0Length;
+    int32_t blob0Sum;
+    const void* blob0;
+    int32_t blob1Length;
+    int32_t blob1Sum;
+    const void* blob1;
+    int32_t bmpLength;
+    int32_t bmpSum;
+    const void* bmp;
+    float dx, dy, dz;
+    float defaultZ;
+    int32_t flags;
+};
+
+// One chunk of an object, as the chunk list hands it to the host.
+struct ChunkInfo {
+    int32_t chunkId;
+    int32_t reserved;  // 0
+    int32_t length;  // bytes of the chunk
+    int32_t checksum;  // the host's
+};
+
 // The caller's record of LaunchDBFileOpenDlg.
 struct DBFileOpenRequest {
     OPENFILENAMEA file;      // taken over when its lpstrFile is not null
@@ -157,8 +184,10 @@ struct DBFileOpenRequest {
     char* position;          // in/out, at least 256 characters, or null
 };
 
-// X(name, result, arguments): the exports the host calls, each under its plain name.
-#define HVEXPLDB_EXPORTS(X)                                                                                          \
+// X(name, result, arguments): the exports the host calls, each under its plain name, in three
+// groups: the database manager's, the texture conversions', the objects' reads and writes, and
+// the explorer window's.
+#define HVEXPLDB_MANAGER_EXPORTS(X)                                                                                  \
     X(InitializeDBManager, int32_t, (DBManagerConfig*))                                                             \
     X(UninitializeDBManager, int32_t, ())                                                                           \
     X(ReopenDBforRW, int32_t, (int32_t))                                                                            \
@@ -179,7 +208,34 @@ struct DBFileOpenRequest {
     X(LaunchSpecDBFilterDlg, int32_t, (int32_t))                                                                    \
     X(BuildLastSpecDBFilter, int32_t, (int32_t))                                                                    \
     X(IsGoodSpecDBFilterItem, int32_t, (const DBItemId*))                                                           \
-    X(LaunchDBFileOpenDlg, int32_t, (DBFileOpenRequest*))                                                           \
+    X(LaunchDBFileOpenDlg, int32_t, (DBFileOpenRequest*))
+
+#define HVEXPLDB_TEXTURE_EXPORTS(X)                                     \
+    X(lmCompressTex, int32_t, (const lmtextyp*, void**, int32_t*))      \
+    X(lmCompressFree, void, (void**))                                   \
+    X(lmUncompressTex, int32_t, (const void*, int32_t, int32_t, lmtextyp**))
+
+#define HVEXPLDB_OBJECT_EXPORTS(X)                                                                                  \
+    X(PrepareReadObjInfo, int32_t, (DBItemId*, int32_t, int32_t))                                                   \
+    X(ReadObjInfoFromDB, int32_t, (const DBItemId*, void*, void*, void*, void*))                                    \
+    X(ReadObjGeoPixLinFromDB, int32_t,                                                                              \
+      (const DBItemId*, void*, int32_t*, void*, int32_t*, void*, int32_t*, DBItemId*, int32_t*))                    \
+    X(DoneReadObjInfo, int32_t, ())                                                                                 \
+    X(WriteAnimationInfo, int32_t, (DBItemId*, const char*, const void*, int32_t, const void*, int32_t))           \
+    X(DropHVGIntoDB, int32_t, (int32_t, int32_t, int32_t, const char*, const GroupBlobRecord*, DBItemId*, GUID*)) \
+    X(FindDBHandleForGUID, int32_t, (DBItemId*, const GUID*))                                                       \
+    X(ConvertVariantBlob, int32_t, (const void*, int32_t, void**, int32_t*, const CLSID*))                        \
+    X(LaunchVariantenDlg, int32_t, (const DBItemId*))                                                               \
+    X(ModifyVariant_ID, int32_t, (const DBItemId*))                                                                 \
+    X(ModifyVariant_Blob, int32_t, (const void*, int32_t, void**, int32_t*, const CLSID*))                         \
+    X(GetChunksInfoFromDB, int32_t, (const DBItemId*, int32_t*, ChunkInfo**))                                       \
+    X(GetChunkFromDB, int32_t, (const DBItemId*, int32_t, void*))                                                   \
+    X(FreeGotChunkListFromDB, int32_t, (ChunkInfo**))                                                               \
+    X(GetObjectsWithChunk, int32_t, (const int32_t*, int32_t, DBItemId**, int32_t*))                               \
+    X(FreeObjectChunkList, int32_t, (DBItemId**))                                                                   \
+    X(WriteChunk, int32_t, (const DBItemId*, int32_t, int32_t, int32_t, const void*))
+
+#define HVEXPLDB_WINDOW_EXPORTS(X)                                                                                  \
     X(InitCatalog, HWND,                                                                                            \
       (HWND, const char*, const char*, const char*, const char*, const char*, const char*, const char*, const char*, \
        CatalogHostCallbacks*, CatalogHostRecord*, uint32_t, int32_t, int32_t, COLORREF))                            \
@@ -218,3 +274,9 @@ struct DBFileOpenRequest {
     X(DropOk, int32_t, (int32_t, int32_t, int32_t))                                                                 \
     X(DropIt, int32_t, (int32_t, int32_t, char*, int32_t*))                                                         \
     X(DropEnd, int32_t, ())
+
+#define HVEXPLDB_EXPORTS(X)      \
+    HVEXPLDB_MANAGER_EXPORTS(X) \
+    HVEXPLDB_TEXTURE_EXPORTS(X) \
+    HVEXPLDB_OBJECT_EXPORTS(X)  \
+    HVEXPLDB_WINDOW_EXPORTS(X)

@@ -2,6 +2,8 @@
 #pragma once
 
 // Strings.
+constexpr unsigned IDS_FILTER_DIMENSIONS = 503;
+constexpr unsigned IDS_FILTER_PROPERTIES = 504;
 constexpr unsigned IDS_TREE_OBJECTS = 505;
 constexpr unsigned IDS_TREE_TEXTURES = 506;
 constexpr unsigned IDS_TREE_MATERIALS = 507;
@@ -39,3 +41,13 @@ constexpr int IDC_JOLT_PATH = 4305;
 constexpr int IDC_OLEDB_PATH = 4306;
 constexpr int IDC_SETUP_HELP = 9;  // the hidden help button of the databases-only template
 constexpr unsigned kSetupHelpContext = 75756;
+
+// The default filter's pages: the extent bounds (edits 4300 to 4305 in the order length more
+// than, length less than, width..., height..., with the up-down controls 15404 to 15409) and the
+// name pattern.
+constexpr unsigned IDD_FILTER_DIMENSIONS = 5003;
+constexpr unsigned IDD_FILTER_PROPERTIES = 10294;
+constexpr int IDC_FILTER_FIRST_BOUND = 4300;
+constexpr int IDC_FILTER_FIRST_SPIN = 15404;
+constexpr int IDC_FILTER_NAME = 4303;
+constexpr int IDC_FILTER_INVERT = 4234;

@@ -215,9 +215,10 @@ object 3 folder=15 DE=Armoire
     EXPECT_EQ(m_manager->HasFilteredKind(3), 1);
     EXPECT_EQ(m_manager->HasFilteredKind(5), 0);
     std::vector<CDBManager::CollectedFilter> filters = m_manager->CollectFilters();
-    ASSERT_EQ(filters.size(), 1u);
-    EXPECT_EQ(filters[0].database, m_manager->Database(0)->database);
-    m_manager->SetFilterSlot(filters[0].filter, 3);
+    ASSERT_EQ(filters.size(), 2u) << "the catalogue's own filter, then the database's";
+    EXPECT_EQ(filters[0].database, nullptr);
+    EXPECT_EQ(filters[1].database, m_manager->Database(0)->database);
+    m_manager->SetFilterSlot(filters[1].filter, 3);
     for (CDBManager::CollectedFilter& entry : filters)
         entry.filter->Release();
     m_manager->EnableFilter(true);

@@ -17,6 +17,7 @@
 #include "hvexpldb/CatalogSchema.h"
 #include "hvexpldb/WriteTableRow.h"
 #include "win/WinHeap.h"
+#include "win/WinModule.h"
 
 namespace {
 

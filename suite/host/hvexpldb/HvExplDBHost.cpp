@@ -63,13 +63,13 @@ HvExplDBHost::HvExplDBHost()
 
 HvExplDBHost::~HvExplDBHost() { End(); }
 
-bool HvExplDBHost::Load(const std::string& posixPath)
+bool HvExplDBHost::Load(const std::string& posixPath, unsigned groups)
 {
     m_library = posixPath.empty() ? host_common::LoadLibraryByName("HvExplDB.dll", HvExplDBBuildFolder(), "", m_error)
                                   : host_common::LoadLibraryFile(posixPath, m_error);
     if (!m_library)
         return false;
-    const std::string missing = BindHvExplDBExports(m_library, m_exports);
+    const std::string missing = BindHvExplDBExports(m_library, m_exports, groups);
     if (!missing.empty()) {
         m_error = "the library lacks the export " + missing;
         FreeLibrary(m_library);

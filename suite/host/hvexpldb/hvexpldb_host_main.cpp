@@ -58,7 +58,8 @@ int main(int argc, char** argv)
         std::cerr << "hvexpldb-host: no window on the display (" << presenter.Error() << "); running headless\n";
 
     hvexpldb_host::HvExplDBHost host;
-    if (!host.Load(library)) {
+    // The sample runs the database manager and the explorer window.
+    if (!host.Load(library, hvexpldb_host::kManagerExports | hvexpldb_host::kWindowExports)) {
         std::cerr << "hvexpldb-host: " << host.Error() << "\n";
         return 1;
     }

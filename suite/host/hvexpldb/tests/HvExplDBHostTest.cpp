@@ -21,6 +21,9 @@
 namespace hvexpldb_host {
 namespace {
 
+// The stand-in serves the database manager's and the explorer window's exports.
+constexpr unsigned kStandInExports = kManagerExports | kWindowExports;
+
 // An export of the stand-in the host has loaded.
 FARPROC StandIn(const char* name)
 {
@@ -97,7 +100,7 @@ protected:
 
 TEST_F(Host, AMissingExportIsNamed)
 {
-    EXPECT_FALSE(host.Load(PARTIAL_STANDIN_LIBRARY));
+    EXPECT_FALSE(host.Load(PARTIAL_STANDIN_LIBRARY, kStandInExports));
     EXPECT_EQ(host.Error(), "the library lacks the export DropEnd");
     EXPECT_FALSE(host.Load(folder.Posix("libNone.so")));
     EXPECT_NE(host.Error().find("does not load"), std::string::npos) << host.Error();
@@ -105,7 +108,7 @@ TEST_F(Host, AMissingExportIsNamed)
 
 TEST_F(Host, RecordsArriveWhereTheLibraryReadsThem)
 {
-    ASSERT_TRUE(host.Load(STANDIN_LIBRARY)) << host.Error();
+    ASSERT_TRUE(host.Load(STANDIN_LIBRARY, kStandInExports)) << host.Error();
     ASSERT_TRUE(host.CreateHostWindow(640, 400));
     EXPECT_EQ(host.InitializeDBManager("FRAN", "hkey_current_user\\Software\\Halvo\\Catalogue", "C:\\aide.hlp"), 1);
     host.HostRecord().variantContext = 1234;
@@ -128,7 +131,7 @@ TEST_F(Host, RecordsArriveWhereTheLibraryReadsThem)
 
 TEST_F(Host, EverySlotIsCalledBackWithItsArguments)
 {
-    ASSERT_TRUE(host.Load(STANDIN_LIBRARY)) << host.Error();
+    ASSERT_TRUE(host.Load(STANDIN_LIBRARY, kStandInExports)) << host.Error();
     ASSERT_TRUE(host.CreateHostWindow(640, 400));
     host.InitializeDBManager("FR", "Software\\Halvo\\Catalogue", "");
     ASSERT_TRUE(host.InitCatalog(CatalogFolders{}, 0x80, 0, RGB(255, 255, 255)));
@@ -253,7 +256,7 @@ TEST_F(Host, DragsAndDropsInTheHostsOrder)
         std::filesystem::create_directories(folder.Posix("objets/Chaises"));
         ASSERT_TRUE(hvrender::WriteObjectFile(folder.Posix(name), hvrender::SampleBox(0.4f, 0.4f, 0.9f)));
     }
-    ASSERT_TRUE(host.Load(STANDIN_LIBRARY)) << host.Error();
+    ASSERT_TRUE(host.Load(STANDIN_LIBRARY, kStandInExports)) << host.Error();
     ASSERT_TRUE(host.CreateHostWindow(800, 500));
     host.InitializeDBManager("FR", "Software\\Halvo\\Catalogue", "");
     CatalogFolders folders;

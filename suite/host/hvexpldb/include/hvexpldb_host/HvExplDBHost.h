@@ -36,9 +36,9 @@ public:
     HvExplDBHost& operator=(const HvExplDBHost&) = delete;
 
     // Loads "HvExplDB" from the folder it is built in, or the library file `posixPath` (another
-    // library with the same exports). False with Error() when it does not load or lacks an export,
-    // which is named.
-    bool Load(const std::string& posixPath = "");
+    // library with the same exports), and binds the exports of `groups`. False with Error() when
+    // it does not load or lacks an export, which is named.
+    bool Load(const std::string& posixPath = "", unsigned groups = kAllExports);
     const std::string& Error() const { return m_error; }
     const HvExplDBExports& Exports() const { return m_exports; }
 
