@@ -23,8 +23,8 @@ public:
     virtual void SetDC(CDC* dc);
 
     Ctq2DDraw* GetDraw() { return &m_draw; }
-    CDC* GetWindowDC() const { return m_windowDC; }
-    CWnd* GetWindow() const { return m_window; }
+    CDC* GetDisplayDC() const { return m_windowDC; }
+    CWnd* GetDisplayWindow() const { return m_window; }
 
 protected:
     Ctq2DDraw m_draw;

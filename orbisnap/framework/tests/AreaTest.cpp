@@ -161,6 +161,34 @@ TEST(Area, PaintErasesThenDrawsContentThenOverlays)
     area.SetDC(nullptr);
 }
 
+TEST(Area, ABufferedPaintReachesTheContextAsOneBlitUnlessThereIsNothingToBuffer)
+{
+    struct Case {
+        CtvRect rect;
+        Log expected;
+    };
+    const Case cases[] = {
+        {CtvRect(3, 4, 23, 14), {"BitBlt"}},
+        // No buffer for an empty rectangle: the paint goes straight to the context.
+        {CtvRect(3, 4, 3, 4), {"ExtTextOut", "ExtTextOut"}},
+    };
+    for (const Case& c : cases) {
+        RecordingContext context;
+        TestArea area;
+        area.GetDraw()->SetFillColor(CtvColor(5, 5, 5));
+        area.SetDC(&context.dc);
+        area.PaintRect(c.rect);
+        Log calls;
+        for (const win::DrawingRecord& record : win::GetDrawingRecords(context.dc.m_hDC))
+            calls.push_back(record.call);
+        EXPECT_EQ(calls, c.expected) << "width " << c.rect.Width();
+        if (calls.size() == 1)  // the buffer goes back where it was taken
+            EXPECT_EQ(context.Calls()[0].rfind("BitBlt(3,4,20,10", 0), 0u) << context.Calls()[0];
+        EXPECT_EQ(area.GetDraw()->GetDC(), &context.dc);  // drawing returns to the window's context
+        area.SetDC(nullptr);
+    }
+}
+
 // A framework window painting through its area, with an optional frame.
 class TestWindow : public Ctq2DWnd {
 public:
@@ -266,6 +294,25 @@ TEST(AreaWindow, ABufferedPaintShowsTheScrolledContentAndTheWindowShutsTheAreaDo
         EXPECT_EQ(window.log.back(), "shutdown");
         EXPECT_TRUE(window.IsShutDown());
     }
+}
+
+TEST(AreaWindow, DrawingOutsideAPaintGoesToTheWindowInContentCoordinates)
+{
+    win::testing::Driver driver;
+    TestWindow window;
+    window.GetDraw()->SetFillColor(CtvColor(0, 0, 200));
+    window.SetScrollExtent(100, 100);
+    ASSERT_TRUE(window.Open(40, 30));
+    window.ScrollTo(CtvPoint(5, 7));
+    driver.RunUntilIdle();
+
+    Ctv2DDraw* draw = window.BeginWindowDraw();
+    ASSERT_NE(window.GetDisplayDC(), nullptr);
+    draw->FillSolidRect(CtvRect(5, 7, 6, 8), CtvColor(255, 0, 0));  // the content's pixel at the client's corner
+    window.EndWindowDraw();
+    EXPECT_EQ(window.GetDisplayDC(), nullptr);
+    window.EndWindowDraw();  // an unmatched end does nothing
+    EXPECT_EQ(driver.Capture(window).Row(0)[0] & 0xFFFFFF, 0xFF0000u);
 }
 
 }  // namespace
