@@ -12,11 +12,12 @@ namespace {
 
 bool g_outOfMemory = false;
 
-// The user text of the id, or the built-in English one when the message server has none.
+// The user text of the id, or the built-in English one when the message server has none (or an
+// empty one, which would leave the person with a blank box).
 CtvString MessageText(int id, const char* builtIn)
 {
     CtvString text;
-    if (!CtvMessageServer::GetInstance()->Lookup(id, text))
+    if (!CtvMessageServer::GetInstance()->Lookup(id, text) || text.IsEmpty())
         text = CtvString(builtIn);
     return text;
 }

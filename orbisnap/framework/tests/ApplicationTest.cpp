@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "core/CtvMessageServer.h"
 #include "framework/CtkApplication.h"
 #include "framework/CtqApplication.h"
 #include "framework/CtqDocument.h"
@@ -126,6 +127,25 @@ TEST_F(Application, AnExceptionInAHandlerEndsTheLoopWithAFatalErrorMessage)
     EXPECT_EQ(driver.MessageBoxes().size(), 2u);
     EXPECT_EQ(std::get_new_handler(), nullptr);  // the loop's handler goes with it
     CtvApplication::SetOutOfMemory(false);
+}
+
+TEST_F(Application, TheNewHandlerMarksMemoryAsExhaustedAndThrowsBadAlloc)
+{
+    CtvApplication::SetOutOfMemory(false);
+    EXPECT_THROW(CtqApplication::OnOutOfMemory(), std::bad_alloc);
+    EXPECT_TRUE(CtvApplication::IsOutOfMemory());
+    CtvApplication::SetOutOfMemory(false);
+}
+
+TEST_F(Application, ATranslatedFatalErrorTextIsFilledInNotFormatted)
+{
+    // A message file's text is no format: only its "%s" takes the name.
+    CtvMessageServer::GetInstance()->Add(CtvApplication::kInternalErrorMessage, "%n%d: %s stopped.");
+    driver.AnswerMessageBox(IDOK);
+    app.ReportFatalError(nullptr);
+    CtvMessageServer::GetInstance()->Add(CtvApplication::kInternalErrorMessage, "");
+    ASSERT_EQ(driver.MessageBoxes().size(), 1u);
+    EXPECT_EQ(driver.MessageBoxes()[0].text, "%n%d: Orbisnap stopped.");
 }
 
 TEST_F(Application, PromptMapsButtonsDefaultsAndAnswers)
