@@ -1,0 +1,54 @@
+// A host object reached late-bound, by member name: a failed call raises TegulonError with the
+// host's description of the failure.
+//
+//     HostObject app(halvo);
+//     const LONG group = HostObject::Long(app.Call("NewToolGroup", {LONG{0x20004}}));
+#pragma once
+
+#include <initializer_list>
+#include <span>
+#include <string>
+
+#include "com/CComDispatchDriver.h"
+#include "com/CComVariant.h"
+
+namespace tegulon {
+
+class HostObject {
+public:
+    HostObject() = default;
+    explicit HostObject(IDispatch* object) : m_object(object) {}
+    // The object a variant holds (VT_DISPATCH or VT_UNKNOWN answering IDispatch); empty for
+    // Nothing.
+    static HostObject From(const VARIANT& value);
+
+    bool IsNothing() const { return !m_object; }
+    IDispatch* Get() const { return m_object; }
+    bool SameObject(const HostObject& other) const;
+
+    // Raise TegulonError (object required) on Nothing, and with the host's description when the
+    // call fails.
+    CComVariant Call(const char* member, std::initializer_list<CComVariant> arguments = {});
+    // Arguments may hold references (VT_BYREF) that the member writes.
+    CComVariant CallWithOutputs(const char* member, std::span<VARIANT> arguments);
+    CComVariant Property(const char* name);
+    HostObject Object(const char* name) { return From(Property(name)); }
+    void SetProperty(const char* name, const CComVariant& value);
+
+    // Conversions of results, raising TegulonError for a value that does not convert.
+    static LONG Long(const VARIANT& value);
+    static double Double(const VARIANT& value);
+    static bool Bool(const VARIANT& value);
+    static std::string Text(const VARIANT& value);
+
+private:
+    void Require(const char* member) const;
+    [[noreturn]] void Fail(const char* member, HRESULT result) const;
+
+    mutable CComDispatchDriver m_object;
+};
+
+// A pointer-sized integer as the host takes window handles and user data.
+CComVariant PointerVariant(LONG_PTR value);
+
+}  // namespace tegulon
