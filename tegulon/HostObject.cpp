@@ -79,6 +79,33 @@ CComVariant HostObject::CallWithOutputs(const char* member, std::span<VARIANT> a
     return result;
 }
 
+std::vector<CComVariant> HostObject::CallForOutputs(const char* member, std::initializer_list<CComVariant> inputs,
+                                                    std::initializer_list<CComVariant> outputs)
+{
+    std::vector<CComVariant> written(outputs.begin(), outputs.end());
+    std::vector<VARIANT> arguments(inputs.begin(), inputs.end());  // shallow: `inputs` owns them
+    for (CComVariant& output : written) {
+        VARIANT reference;
+        VariantInit(&reference);
+        reference.vt = VT_BYREF | VT_VARIANT;
+        reference.pvarVal = &output;
+        arguments.push_back(reference);
+    }
+    CallWithOutputs(member, arguments);
+    return written;
+}
+
+bool HostObject::Supports(REFIID iid) const
+{
+    if (!m_object)
+        return false;
+    IUnknown* object = nullptr;
+    if (FAILED(m_object->QueryInterface(iid, reinterpret_cast<void**>(&object))) || !object)
+        return false;
+    object->Release();
+    return true;
+}
+
 CComVariant HostObject::Property(const char* name)
 {
     Require(name);

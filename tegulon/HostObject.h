@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "com/CComDispatchDriver.h"
 #include "com/CComVariant.h"
@@ -31,6 +32,12 @@ public:
     CComVariant Call(const char* member, std::initializer_list<CComVariant> arguments = {});
     // Arguments may hold references (VT_BYREF) that the member writes.
     CComVariant CallWithOutputs(const char* member, std::span<VARIANT> arguments);
+    // A member whose last parameters are by reference, of the types of `outputs` (their values go
+    // in): what it wrote there, in order.
+    std::vector<CComVariant> CallForOutputs(const char* member, std::initializer_list<CComVariant> inputs,
+                                            std::initializer_list<CComVariant> outputs);
+    // Whether the object is of the host's interface `iid` (a wall, a support, ...).
+    bool Supports(REFIID iid) const;
     CComVariant Property(const char* name);
     HostObject Object(const char* name) { return From(Property(name)); }
     void SetProperty(const char* name, const CComVariant& value);

@@ -1,5 +1,6 @@
 #include "tegulon/Main.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "tegulon/Program.h"
 #include "tegulon/TegulonError.h"
 #include "tegulon/Util.h"
+#include "tegulon/VerfliesenProc.h"
 #include "tegulon/ZudedorBinding.h"
 #include "tegulon/resource.h"
 #include "win/WinGdiObjects.h"
@@ -30,6 +32,10 @@ constexpr int32_t kMessageNoDatabase = 104;  // the tile database could not be o
 constexpr LONG kToolGroupStyle = 0x20004;
 constexpr LONG kToolButtonStyle = 4;
 constexpr COLORREF kGrey = RGB(192, 192, 192);
+constexpr UINT_PTR kEditorTimer = 1;
+// The highlight of the element under the pointer in the host's 2D view.
+constexpr LONG kHighlightCode = 256;
+constexpr COLORREF kHighlightColour = RGB(0, 255, 255);
 
 // The host's events that carry the building's own data pass no building object.
 bool IsNothing(const VARIANT& value)
@@ -41,6 +47,7 @@ bool IsNothing(const VARIANT& value)
 
 BEGIN_MESSAGE_MAP(Main, CDialog)
     ON_BN_CLICKED(IDC_FINITO, OnFinito)
+    ON_WM_TIMER()
 END_MESSAGE_MAP()
 
 Main::Main() = default;
@@ -54,6 +61,13 @@ Main::~Main()
 }
 
 Main* MainForm() { return g_main; }
+
+Main& TheMain()
+{
+    if (!g_main)
+        throw TegulonError(kErrorObjectRequired, "Object required (Main)");
+    return *g_main;
+}
 
 bool Main::Load()
 {
@@ -146,13 +160,9 @@ bool Main::ConnectHostLibraries()
     bLibrariesConnected = true;
     ProgramState& program = Program();
 
-    CComVariant window;
-    window.vt = VT_I8;
-    VARIANT reference;
-    VariantInit(&reference);
-    reference.vt = VT_BYREF | VT_VARIANT;
-    reference.pvarVal = &window;
-    Halvo.CallWithOutputs("MainWindow", std::span<VARIANT>(&reference, 1));
+    CComVariant window = Halvo.CallForOutputs("MainWindow", {}, {PointerVariant(0)})[0];
+    if (FAILED(window.ChangeType(VT_I8)))
+        throw TegulonError(13, "Type mismatch");
     program.hHostMainWnd = reinterpret_cast<HWND>(static_cast<LONG_PTR>(window.llVal));
 
     HostObject style = HostObject::From(Halvo.Call("NewSurfaceStyle"));
@@ -241,6 +251,17 @@ void Main::Release()
 
 void Main::OnFinito() { EndProgram(); }
 
+void Main::StartTimer() { SetTimer(kEditorTimer, 1, nullptr); }
+
+void Main::OnTimer(UINT_PTR id)
+{
+    if (id != kEditorTimer)
+        return;
+    KillTimer(kEditorTimer);
+    if (HWND editor = Program().hEditorWnd)
+        ::SetForegroundWindow(editor);
+}
+
 void Main::Handle(DISPID id, void (Main::*handler)(const com::DispatchArguments&))
 {
     m_sink->On(id, [this, handler](const com::DispatchArguments& arguments) {
@@ -259,6 +280,8 @@ void Main::ListenToHost()
     using namespace halvo_host;
     m_sink.Attach(com::NewObject<com::EventSink>(kHostEvents));
     Handle(kButtonChange, &Main::OnButtonChange);
+    Handle(kHowMove, &Main::OnHowMove);
+    Handle(kHowInput, &Main::OnHowInput);
     Handle(kTextureDropped, &Main::OnTextureDropped);
     Handle(kNewCurrentProject, &Main::OnNewCurrentProject);
     Handle(kProjectClosed, &Main::OnProjectClosed);
@@ -283,6 +306,154 @@ void Main::OnButtonChange(const com::DispatchArguments& arguments)
     } else {
         bRoomSurfaceMode = false;
     }
+}
+
+void Main::ClearHoverHighlight() { Halvo.Object("View2D").Object("TempObjects").Call("Clear"); }
+
+void Main::AddHighlight(const std::vector<double>& points, bool line)
+{
+    HostObject temporary = Halvo.Object("View2D").Object("TempObjects");
+    HostObject object;
+    if (line) {
+        object = HostObject::From(Halvo.Call("NewLine", {kHighlightCode}));
+    } else {
+        object = HostObject::From(Halvo.Call("NewPolyline", {kHighlightCode}));
+    }
+    object.SetProperty("DeferredUpdate", false);
+    object.SetProperty("Colour", static_cast<LONG>(kHighlightColour));
+    object.SetProperty("LineWidth", 1.0f);
+    object.SetProperty("LineStyle", -4.0f);
+    object.SetProperty("Display", true);
+    if (line) {
+        object.Call("SetPoints", {points[0], points[1], points[2], points[3]});
+    } else {
+        for (size_t i = 0; i + 1 < points.size(); i += 2)
+            object.Call("AddPoint", {points[i], points[i + 1]});
+    }
+    temporary.Call("Add", {CComVariant(object.Get())});
+    object.SetProperty("DeferredUpdate", true);
+}
+
+void Main::OnHowMove(const com::DispatchArguments& arguments)
+{
+    const double x = arguments.Double(1), y = arguments.Double(2);
+    HostObject storey = HostObject::From(Halvo.Property("CurrentStorey"));
+    if (storey.IsNothing()) {
+        if (!oHoveredElement.IsNothing())
+            ClearHoverHighlight();
+        oHoveredElement = HostObject();
+        return;
+    }
+    try {
+        Halvo.Object("View2D").Object("TempObjects");
+    } catch (const TegulonError&) {
+        ShowMessage(std::string("Le plan dallé ne pouvait pas abordé correctement l'instance Halvos actuelle.") + '\r' +
+                    "Merci de relancer Halvos et effectuez l'ordre une nouvelle fois.");
+        EndProgram();
+        return;
+    }
+    if (bRoomSurfaceMode) {
+        HostObject room = HostObject::From(storey.Call("RoomAt", {x, y}));
+        if (room.SameObject(oHoveredElement))
+            return;
+        oHoveredElement = room;
+        ClearHoverHighlight();
+        if (room.IsNothing())
+            return;
+        HostObject outlines = room.Object("Outlines");
+        for (LONG i = 1, n = HostObject::Long(outlines.Property("Count")); i <= n; ++i) {
+            HostObject outline = HostObject::From(outlines.Call("Item", {i}));
+            if (!HostObject::Bool(outline.Property("OwnOutline")))
+                continue;
+            HostObject walls = outline.Object("Walls");
+            std::vector<double> points;
+            const LONG count = HostObject::Long(walls.Property("Count"));
+            for (LONG w = 1; w <= count; ++w) {
+                HostObject wall = HostObject::From(walls.Call("Item", {w}));
+                const std::vector<CComVariant> base = wall.CallForOutputs("GetBaseLine", {}, {0.0f, 0.0f, 0.0f, 0.0f, LONG{0}});
+                points.push_back(HostObject::Double(base[0]));
+                points.push_back(HostObject::Double(base[1]));
+                if (w == count) {
+                    points.push_back(HostObject::Double(base[2]));
+                    points.push_back(HostObject::Double(base[3]));
+                }
+            }
+            AddHighlight(points, false);
+            return;
+        }
+        return;
+    }
+    HostObject element = FindElementAtPoint(x, y);
+    if (element.IsNothing()) {
+        if (!oHoveredElement.IsNothing()) {
+            oHoveredElement = HostObject();
+            ClearHoverHighlight();
+        }
+        return;
+    }
+    if (element.SameObject(oHoveredElement))
+        return;
+    oHoveredElement = element;
+    ClearHoverHighlight();
+    using namespace halvo_host;
+    if (element.Supports(IHalvoWall::kIid)) {
+        const std::vector<CComVariant> ends = element.CallForOutputs("GetPos", {}, {0.0, 0.0, 0.0, 0.0});
+        AddHighlight({HostObject::Double(ends[0]), HostObject::Double(ends[1]), HostObject::Double(ends[2]),
+                      HostObject::Double(ends[3])},
+                     true);
+    } else if (element.Supports(IHalvoQuadElement::kIid)) {
+        const std::vector<CComVariant> corners = element.CallForOutputs("GetPos", {}, {0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0});
+        std::vector<double> points;
+        for (const CComVariant& value : corners)
+            points.push_back(HostObject::Double(value));
+        AddHighlight(points, false);
+    } else if (element.Supports(IHalvoSupport::kIid) || element.Supports(IHalvoBoxedElement::kIid)) {
+        if (element.Supports(IHalvoSupport::kIid)) {
+            if (HostObject::Long(element.Property("Type")) == 0) {
+                Halvo.SetProperty("StatusText", "Les Supports ronds ne peuvent pas être dallés !");
+                oHoveredElement = HostObject();
+                return;
+            }
+            Halvo.SetProperty("StatusText", "Daller les supports");
+        }
+        const std::vector<CComVariant> centre = element.CallForOutputs("GetPos", {}, {0.0, 0.0});
+        const double cx = HostObject::Double(centre[0]), cy = HostObject::Double(centre[1]);
+        const double a = HostObject::Double(element.Property("Angle"));
+        const double w = HostObject::Double(element.Property("width"));
+        const double t = HostObject::Double(element.Property("Thickness"));
+        const double ux = std::cos(a), uy = std::sin(a), vx = std::sin(a), vy = -std::cos(a);
+        const double signs[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+        std::vector<double> points;
+        for (const auto& s : signs) {
+            points.push_back(cx + s[0] * w / 2 * ux + s[1] * t / 2 * vx);
+            points.push_back(cy + s[0] * w / 2 * uy + s[1] * t / 2 * vy);
+        }
+        AddHighlight(points, false);
+    }
+}
+
+void Main::OnHowInput(const com::DispatchArguments&)
+{
+    HostObject view = Halvo.Object("View2D");
+    if (oHoveredElement.IsNothing()) {
+        view.Call("CancelInput");
+        return;
+    }
+    Program().lStartBereichID = 0;
+    using namespace halvo_host;
+    if (bRoomSurfaceMode) {
+        TileRoomSurface(oHoveredElement, bFloorSide, false);
+    } else if (oHoveredElement.Supports(IHalvoWall::kIid)) {
+        TileWall(oHoveredElement, false);
+    } else if (oHoveredElement.Supports(IHalvoSupport::kIid)) {
+        TileSupport(oHoveredElement);
+    } else if (oHoveredElement.Supports(IHalvoBoxedElement::kIid)) {
+        TileBoxedElement(oHoveredElement);
+    } else if (oHoveredElement.Supports(IHalvoQuadElement::kIid)) {
+        TileQuadElement(oHoveredElement);
+    }
+    view.Call("EndInput");
+    Halvo.Call("ResetInputState", {LONG{0}});
 }
 
 void Main::OnTextureDropped(const com::DispatchArguments& arguments)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "com/CComPtr.h"
 #include "mfc/CDialog.h"
@@ -30,6 +31,9 @@ public:
 
     // True builds the editor's tool-bar group in the host, false removes it.
     void InitTools(bool aufbauen);
+    // The one-shot timer that opens the editor (or brings it forward) once the host's event that
+    // asked for it has returned.
+    void StartTimer();
 
     // The form's interface.
     HostObject Halvo;
@@ -43,6 +47,7 @@ public:
 
 protected:
     afx_msg void OnFinito();
+    afx_msg void OnTimer(UINT_PTR id);
     void OnCancel() override {}  // Escape does not close the hidden form
     DECLARE_MESSAGE_MAP()
 
@@ -57,6 +62,12 @@ private:
     void Handle(DISPID id, void (Main::*handler)(const com::DispatchArguments&));
 
     void OnButtonChange(const com::DispatchArguments& arguments);
+    void OnHowMove(const com::DispatchArguments& arguments);
+    void OnHowInput(const com::DispatchArguments& arguments);
+    void ClearHoverHighlight();
+    // A highlight line (two points) or polyline through `points` (x, y pairs) in the 2D view's
+    // temporary list.
+    void AddHighlight(const std::vector<double>& points, bool line);
     void OnTextureDropped(const com::DispatchArguments& arguments);
     void OnNewCurrentProject(const com::DispatchArguments& arguments);
     void OnProjectClosed(const com::DispatchArguments& arguments);
@@ -72,5 +83,7 @@ private:
 
 // The program's start-up form while it is loaded, else null.
 Main* MainForm();
+// The same, raising TegulonError (object required) when it is not loaded.
+Main& TheMain();
 
 }  // namespace tegulon

@@ -21,6 +21,13 @@ enum ElementKey : int32_t {
 // Change policies for the host's change notifications.
 enum NotifyPolicy : int32_t { kNotifyIgnore = 0, kNotifyAsk = 1, kNotifyAdapt = 2 };
 
+// The element's default surface frame: two points (x, y, z). Walls: both ends of the base line at
+// the bottom height; floors and ceilings: (0, 0, b) and (0, 0, storey height + b).
+struct SurfaceFrame {
+    float p0[3] = {0, 0, 0};
+    float p1[3] = {0, 0, 0};
+};
+
 struct ProgramState {
     std::string sDatabaseName;  // the tile catalogue
     std::string sIniFile;       // the engine's settings file
@@ -32,6 +39,8 @@ struct ProgramState {
     HostObject oGreyStyle;        // the grey surface style of backs and rims
     int32_t lCurrentElementID = 0;
     int32_t lCurrentElementKey = 0;
+    SurfaceFrame defaultFrame;
+    int32_t lStartBereichID = 0;  // the area the editor selects when it opens, 0 for none
     int32_t lCurrentHersteller = 0;
     std::string sImportDir = "c:\\";
 };
