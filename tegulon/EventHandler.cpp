@@ -2,6 +2,7 @@
 
 #include "com/Unknown.h"
 #include "tegulon/HostObject.h"
+#include "tegulon/LoadAndSave.h"
 #include "tegulon/Main.h"
 #include "tegulon/TegulonError.h"
 #include "tegulon/ZudedorBinding.h"
@@ -11,6 +12,7 @@ namespace tegulon {
 namespace {
 
 constexpr int32_t kSurfaceRemovalCallback = 3;
+constexpr int32_t kPlanLoadedCallback = 4;
 
 // The engine's callbacks are C frames: an error that the procedure does not trap ends the
 // program here instead of unwinding through the engine.
@@ -39,11 +41,19 @@ void OnSurfaceRemoval(void** object1, void** object2, void** object3, void** obj
     AtCallbackBoundary([&] { RemoveSurfaceObjects(object1, object2, object3, object4); });
 }
 
+// Kept by the engine, which never calls it; the editor re-creates the surfaces itself once the
+// host reports a loaded building.
+void OnPlanLoaded()
+{
+    AtCallbackBoundary([] { RecreateAllPlans(nullptr); });
+}
+
 }  // namespace
 
 void RegisterEventCallbacks()
 {
     Zudedor().SetFunctionPointer(reinterpret_cast<void*>(&OnSurfaceRemoval), kSurfaceRemovalCallback);
+    Zudedor().SetFunctionPointer(reinterpret_cast<void*>(&OnPlanLoaded), kPlanLoadedCallback);
 }
 
 void RemoveSurfaceObjects(void** object1, void**, void** object3, void**)

@@ -40,6 +40,9 @@ public:
     bool Supports(REFIID iid) const;
     CComVariant Property(const char* name);
     HostObject Object(const char* name) { return From(Property(name)); }
+    // A host collection's "Count" and its "Item"(index), counting from 1.
+    LONG Count() { return Long(Property("Count")); }
+    HostObject Item(LONG index) { return From(Call("Item", {index})); }
     void SetProperty(const char* name, const CComVariant& value);
 
     // Conversions of results, raising TegulonError for a value that does not convert.

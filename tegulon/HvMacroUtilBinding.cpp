@@ -10,7 +10,7 @@ namespace tegulon {
 
 namespace {
 
-constexpr const char* kLibraryName = "HvMacroUtil";
+constexpr const char* kMacroUtilLibrary = "HvMacroUtil";
 
 }  // namespace
 
@@ -19,15 +19,15 @@ CComPtr<IUnknown> HalvoPictureFromBitmap(HBITMAP bitmap)
     // Loaded for the program's life, as the forms run time keeps a declared library.
     static HMODULE library = nullptr;
     if (!library) {
-        library = LoadLibraryA(kLibraryName);
+        library = LoadLibraryA(kMacroUtilLibrary);
         if (!library)
-            throw TegulonError(kErrorFileNotFound, std::string("File not found: ") + kLibraryName);
+            throw TegulonError(kErrorFileNotFound, std::string("File not found: ") + kMacroUtilLibrary);
     }
     const auto function = reinterpret_cast<decltype(&::HalvoPictureFromBitmap)>(
         GetProcAddress(library, "HalvoPictureFromBitmap"));
     if (!function)
         throw TegulonError(kErrorEntryPointMissing,
-                           std::string("Can't find DLL entry point HalvoPictureFromBitmap in ") + kLibraryName);
+                           std::string("Can't find DLL entry point HalvoPictureFromBitmap in ") + kMacroUtilLibrary);
     CComPtr<IUnknown> picture;
     if (!function(bitmap, &picture) || !picture)
         throw TegulonError(kErrorAutomation, "No picture could be made of the tool-bar bitmap");

@@ -9,6 +9,8 @@
 #include "halvo_host/HalvoInterfaces.h"
 #include "mfc/AfxModuleState.h"
 #include "tegulon/ChunkFile.h"
+#include "tegulon/Create3D.h"
+#include "tegulon/LoadAndSave.h"
 #include "tegulon/EventHandler.h"
 #include "tegulon/HvMacroUtilBinding.h"
 #include "tegulon/Program.h"
@@ -18,6 +20,7 @@
 #include "tegulon/ZudedorBinding.h"
 #include "tegulon/resource.h"
 #include "win/WinGdiObjects.h"
+#include "win/WinInput.h"
 #include "win/WinProfile.h"
 #include "win/WinResource.h"
 #include "win/WinWindow.h"
@@ -28,7 +31,6 @@ namespace {
 
 Main* g_main = nullptr;
 
-constexpr int32_t kMessageNoDatabase = 104;  // the tile database could not be opened
 constexpr LONG kToolGroupStyle = 0x20004;
 constexpr LONG kToolButtonStyle = 4;
 constexpr COLORREF kGrey = RGB(192, 192, 192);
@@ -36,6 +38,15 @@ constexpr UINT_PTR kEditorTimer = 1;
 // The highlight of the element under the pointer in the host's 2D view.
 constexpr LONG kHighlightCode = 256;
 constexpr COLORREF kHighlightColour = RGB(0, 255, 255);
+
+// The number a drawing object of the host carries for its client.
+LONG_PTR UserDataOf(HostObject object)
+{
+    CComVariant value = object.Property("UserData");
+    if (FAILED(value.ChangeType(VT_I8)))
+        throw TegulonError(13, "Type mismatch");
+    return static_cast<LONG_PTR>(value.llVal);
+}
 
 // The host's events that carry the building's own data pass no building object.
 bool IsNothing(const VARIANT& value)
@@ -289,6 +300,11 @@ void Main::ListenToHost()
     m_sink->On(kExecuteMenuItem, [](const com::DispatchArguments&) {});
     Handle(kSaveStart, &Main::OnSaveStart);
     Handle(kSaveBuilding, &Main::OnSaveBuilding);
+    Handle(kLoadBuilding, &Main::OnLoadBuilding);
+    Handle(kLoadComplete, &Main::OnLoadComplete);
+    Handle(kChangeNotify, &Main::OnChangeNotify);
+    Handle(kGraphics2DDoubleClick, &Main::OnGraphics2DDoubleClick);
+    Handle(kObject3DDoubleClicked, &Main::OnObject3DDoubleClicked);
     m_sink->Advise(Halvo.Get());
 }
 
@@ -458,8 +474,7 @@ void Main::OnHowInput(const com::DispatchArguments&)
 
 void Main::OnTextureDropped(const com::DispatchArguments& arguments)
 {
-    HostObject outline = HostObject::From(arguments[0]);
-    const LONG_PTR userData = static_cast<LONG_PTR>(outline.Property("UserData").llVal);
+    const LONG_PTR userData = UserDataOf(HostObject::From(arguments[0]));
     if (!Zudedor().Find3DObjectInFP(userData, 1))
         return;
     // autoExchangeTexture, redrawWholeScene, redraw: the host leaves the tiled surface as it is.
@@ -501,6 +516,138 @@ void Main::OnSaveBuilding(const com::DispatchArguments& arguments)
     if (Zudedor().TransferFliesenplanInFile(file.WindowsPath().c_str(), 0) < 1)
         return;
     Halvo.Call("StoreChunk", {kPlanChunkId, file.WindowsPath().c_str()});
+}
+
+void Main::OnLoadBuilding(const com::DispatchArguments& arguments)
+{
+    if (!IsNothing(arguments[1]))
+        return;
+    ConnectHostLibraries();
+    // A building without tile plans, or with a chunk that does not read, loads without tiling.
+    try {
+        ChunkFile file;
+        if (!file.HasPath() || !file.Create())
+            return;
+        if (!HostObject::Bool(Halvo.Call("ExtractChunk", {kPlanChunkId, file.WindowsPath().c_str()})))
+            return;
+        lLastLoadedPlan = Zudedor().TransferFliesenplanInFile(file.WindowsPath().c_str(), 1);
+    } catch (const TegulonError&) {
+    }
+}
+
+void Main::OnLoadComplete(const com::DispatchArguments& arguments)
+{
+    if (!arguments.Bool(0) || lLastLoadedPlan == 0)
+        return;
+    const intptr_t plan = lLastLoadedPlan;
+    lLastLoadedPlan = 0;
+    RecreateAllPlans(reinterpret_cast<const void*>(plan));
+    Zudedor().FreeLastLoadedPlan();
+}
+
+void Main::OnChangeNotify(const com::DispatchArguments& arguments)
+{
+    ProgramState& program = Program();
+    if (program.lNotifyFlag == kNotifyIgnore || program.bChangePending)
+        return;
+    program.bChangePending = true;
+    bool editorOpens = false;
+    try {
+        HostObject object = HostObject::From(arguments[0]);
+        const LONG id = HostObject::Long(object.Property("ID"));
+        const int32_t key = Zudedor().HasElementIDInFliesenplan(id);
+        const LONG events = arguments.Long(1);
+        constexpr LONG kGeometryChanged = 0x8 | 0x10, kMoved = 0x4;
+        constexpr int32_t kMessageAdapt = 108;
+        if (key != 0 && (events & kGeometryChanged)) {
+            if (program.lNotifyFlag == kNotifyAsk) {
+                if (ResMsgBox(kMessageAdapt, MB_YESNO) == IDYES)
+                    // The editor clears the pending flag when it closes; when the element is not
+                    // found no editor opens, and nothing else would clear it.
+                    editorOpens = RetileElement(id, key, false) && !ProgramEnded();
+            } else if (program.lNotifyFlag == kNotifyAdapt) {
+                OpenElementPlan(id, key);
+            }
+        } else if (key != 0 && (events & kMoved)) {
+            OpenElementPlan(id, key);
+        }
+    } catch (const TegulonError&) {
+        program.bChangePending = false;
+        throw;
+    }
+    if (!editorOpens)
+        program.bChangePending = false;
+}
+
+void Main::OpenTiledSurface(LONG_PTR userData)
+{
+    const int32_t id = Zudedor().Find3DObjectInFP(userData, 1);
+    if (!id)
+        return;
+    const int32_t key = Zudedor().Find3DObjectInFP(userData, 2);
+    if (!key)
+        return;
+    Program().lStartBereichID = Zudedor().Find3DObjectInFP(userData, 3);
+    RetileElement(id, key, false);
+}
+
+void Main::OnGraphics2DDoubleClick(const com::DispatchArguments& arguments)
+{
+    const LONG_PTR userData = UserDataOf(HostObject::From(arguments[0]));
+    try {
+        OpenTiledSurface(userData);
+    } catch (const TegulonError&) {
+        ShowMessage("Zone inconnue");
+    }
+}
+
+void Main::OnObject3DDoubleClicked(const com::DispatchArguments& arguments)
+{
+    OpenTiledSurface(UserDataOf(HostObject::From(arguments[1])));
+}
+
+void Main::OnFliesenplanerClosed()
+{
+    ProgramState& program = Program();
+    const HCURSOR previous = SetCursor(LoadCursorA(nullptr, IDC_WAIT));
+    auto finish = [&] {
+        try {
+            Halvo.Call("ProgressEnd");
+            SetCursor(previous);
+            Halvo.Call("Redraw");
+        } catch (const TegulonError&) {
+            SetCursor(previous);
+        }
+    };
+    try {
+        const int32_t n = Zudedor().GetAnzBereicheForElement(program.lCurrentElementID, program.lCurrentElementKey);
+        SetProgressTotal(Zudedor().GetAnz3DFlaechenForElement(nullptr, program.lCurrentElementID,
+                                                              program.lCurrentElementKey + 0x10000));
+        Halvo.Call("ProgressStart", {"Zone dallée actualisée"});
+        SurfaceHolderBuffer geometry, outline;
+        bool built = false;
+        for (int32_t i = 0; i < n; ++i) {
+            InitSurfaceFrame(geometry);
+            if (Zudedor().GetBereichForElement(program.lCurrentElementID, i, program.lCurrentElementKey + 0x10000,
+                                               geometry.Holder()) <= 0)
+                continue;
+            if (program.lCurrentElementKey == kKeyFloor || program.lCurrentElementKey == kKeyCeiling) {
+                InitSurfaceFrame(outline);
+                if (Zudedor().GetBereichForElement(program.lCurrentElementID, i, program.lCurrentElementKey + 0x30000,
+                                                   outline.Holder()) <= 0)
+                    InitSurfaceFrame(outline);
+            } else {
+                outline.SetEmpty();
+            }
+            CreateTiledSurfaces(program.lCurrentElementID, i, program.lCurrentElementKey, geometry, outline);
+            built = true;
+        }
+        if (built && !oHoveredElement.IsNothing())
+            Halvo.Call("RefreshElement", {CComVariant(oHoveredElement.Get()), LONG{29}});
+    } catch (const TegulonError& error) {
+        ShowMessage("OnFliesenplanerClosed abgebrochen: " + std::to_string(error.Number()));
+    }
+    finish();
 }
 
 }  // namespace tegulon

@@ -31,6 +31,8 @@ public:
 
     // True builds the editor's tool-bar group in the host, false removes it.
     void InitTools(bool aufbauen);
+    // Rebuilds the host's surfaces of the current element from its plan.
+    void OnFliesenplanerClosed();
     // The one-shot timer that opens the editor (or brings it forward) once the host's event that
     // asked for it has returned.
     void StartTimer();
@@ -73,9 +75,17 @@ private:
     void OnProjectClosed(const com::DispatchArguments& arguments);
     void OnProgramExit(const com::DispatchArguments& arguments);
     void OnSaveStart(const com::DispatchArguments& arguments);
+    void OnLoadBuilding(const com::DispatchArguments& arguments);
+    void OnLoadComplete(const com::DispatchArguments& arguments);
+    void OnChangeNotify(const com::DispatchArguments& arguments);
+    void OnGraphics2DDoubleClick(const com::DispatchArguments& arguments);
+    void OnObject3DDoubleClicked(const com::DispatchArguments& arguments);
+    // Opens the tiled area whose 2D outline carries `userData`.
+    void OpenTiledSurface(LONG_PTR userData);
     void OnSaveBuilding(const com::DispatchArguments& arguments);
 
     bool m_loaded = false;
+    intptr_t lLastLoadedPlan = 0;  // the plan image the engine loaded with the building
     bool bLibrariesConnected = false;
     bool m_connected = false;
     CComPtr<com::EventSink> m_sink;

@@ -7,6 +7,9 @@
 
 namespace tegulon {
 
+// The engine's message: the tile database could not be opened or holds wrong data.
+constexpr int32_t kMessageNoDatabase = 104;
+
 // The caption of the editor's own messages.
 constexpr const char* kMessageCaption = "Calepinages Halvos";
 

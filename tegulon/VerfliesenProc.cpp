@@ -14,6 +14,7 @@
 #include "tegulon/TegulonError.h"
 #include "tegulon/Util.h"
 #include "tegulon/ZudedorBinding.h"
+#include "tegulon/db.h"
 
 namespace tegulon {
 
@@ -22,7 +23,8 @@ namespace {
 // A fold line's flag in the corner array: across x (vertical) or across y.
 constexpr int16_t kFoldAcrossX = -1;
 constexpr int16_t kFoldAcrossY = 0;
-constexpr size_t kCornerSize = 8;  // position (single), flag (16 bits), two bytes of padding
+constexpr size_t kCornerSize = 8;
+constexpr int32_t kEventsSuppressed = 44;  // the engine's value: no events while set  // position (single), flag (16 bits), two bytes of padding
 
 struct BaseLine {
     double x1, y1, x2, y2;
@@ -37,9 +39,6 @@ BaseLine BaseLineOf(HostObject& element)
 
 CComVariant NoObject() { return CComVariant(static_cast<IDispatch*>(nullptr)); }
 
-LONG CountOf(HostObject& collection) { return HostObject::Long(collection.Property("Count")); }
-
-HostObject ItemOf(HostObject& collection, LONG index) { return HostObject::From(collection.Call("Item", {index})); }
 
 // Sends the fold lines to the engine.
 void SetCorners(const std::vector<std::pair<float, int16_t>>& corners)
@@ -89,15 +88,15 @@ void AddWallOpenings(HostObject& wall, const BaseLine& base)
 {
     ScopedPointList points;
     HostObject windows = wall.Object("Windows");
-    for (LONG i = 1, n = CountOf(windows); i <= n; ++i) {
-        HostObject opening = ItemOf(windows, i);
+    for (LONG i = 1, n = windows.Count(); i <= n; ++i) {
+        HostObject opening = windows.Item(i);
         OpeningOutline(opening, wall, base, points);
         Zudedor().fwAddFenster(&points.List());
     }
     for (const char* further : {"Doors", "Recesses"}) {
         HostObject openings = wall.Object(further);
-        for (LONG i = 1, n = CountOf(openings); i <= n; ++i) {
-            HostObject opening = ItemOf(openings, i);
+        for (LONG i = 1, n = openings.Count(); i <= n; ++i) {
+            HostObject opening = openings.Item(i);
             OpeningOutline(opening, wall, base, points);
             Zudedor().fwAddWandloch(&points.List());
         }
@@ -140,8 +139,8 @@ bool TileRoomSurface(HostObject room, bool floor, bool stayClosed)
         program.lCurrentElementKey = key;
         HostObject outlines = room.Object("Outlines");
         HostObject own;
-        for (LONG i = 1, n = CountOf(outlines); i <= n && own.IsNothing(); ++i) {
-            HostObject outline = ItemOf(outlines, i);
+        for (LONG i = 1, n = outlines.Count(); i <= n && own.IsNothing(); ++i) {
+            HostObject outline = outlines.Item(i);
             if (HostObject::Bool(outline.Property("OwnOutline")))
                 own = outline;
         }
@@ -151,8 +150,8 @@ bool TileRoomSurface(HostObject room, bool floor, bool stayClosed)
         ScopedPointList points;
         double bottom = 0;
         HostObject walls = own.Object("Walls");
-        for (LONG i = 1, n = CountOf(walls); i <= n; ++i) {
-            HostObject wall = ItemOf(walls, i);
+        for (LONG i = 1, n = walls.Count(); i <= n; ++i) {
+            HostObject wall = walls.Item(i);
             const BaseLine base = BaseLineOf(wall);
             points.Add(static_cast<float>(base.x1), static_cast<float>(base.y1));
             if (bottom == 0)
@@ -168,8 +167,8 @@ bool TileRoomSurface(HostObject room, bool floor, bool stayClosed)
         HostObject holesStorey = floor ? FindStoreyBelow(CurrentStorey()) : CurrentStorey();
         if (!holesStorey.IsNothing()) {
             HostObject holes = holesStorey.Object("FloorHoles");
-            for (LONG i = 1, n = CountOf(holes); i <= n; ++i) {
-                HostObject hole = ItemOf(holes, i);
+            for (LONG i = 1, n = holes.Count(); i <= n; ++i) {
+                HostObject hole = holes.Item(i);
                 points.Clear();
                 for (LONG p = 1, count = HostObject::Long(hole.Property("PointCount")); p <= count; ++p) {
                     const std::vector<CComVariant> point = hole.CallForOutputs("Point", {p}, {0.0, 0.0});
@@ -258,8 +257,8 @@ HostObject FindElementAtPoint(double x, double y)
         return {};
     HostObject nearest;
     double best = 2e30;
-    for (LONG i = 1, n = CountOf(group); i <= n; ++i) {
-        HostObject member = ItemOf(group, i);
+    for (LONG i = 1, n = group.Count(); i <= n; ++i) {
+        HostObject member = group.Item(i);
         const BaseLine base = BaseLineOf(member);
         const double d = PointSegmentDistance(x, y, base.x1, base.y1, base.x2, base.y2);
         if (d < best) {
@@ -277,8 +276,8 @@ HostObject FindStoreyBelow(HostObject storey)
     const LONG id = HostObject::Long(storey.Property("ID"));
     HostObject storeys = TheMain().Halvo.Object("CurrentBuilding").Object("Storeys");
     HostObject previous;
-    for (LONG i = 1, n = CountOf(storeys); i <= n; ++i) {
-        HostObject entry = ItemOf(storeys, i);
+    for (LONG i = 1, n = storeys.Count(); i <= n; ++i) {
+        HostObject entry = storeys.Item(i);
         if (HostObject::Long(entry.Property("ID")) == id)
             return previous;
         previous = entry;
@@ -293,10 +292,10 @@ bool RetileElement(int32_t id, int32_t key, bool stayClosed)
         return false;
     if (key == kKeyWallSide) {
         HostObject groups = storey.Object("WallGroups");
-        for (LONG g = 1, groupCount = CountOf(groups); g <= groupCount; ++g) {
-            HostObject walls = ItemOf(groups, g);
-            for (LONG i = 1, n = CountOf(walls); i <= n; ++i) {
-                HostObject wall = ItemOf(walls, i);
+        for (LONG g = 1, groupCount = groups.Count(); g <= groupCount; ++g) {
+            HostObject walls = groups.Item(g);
+            for (LONG i = 1, n = walls.Count(); i <= n; ++i) {
+                HostObject wall = walls.Item(i);
                 if (HostObject::Long(wall.Property("ID")) == id) {
                     TileWall(wall, stayClosed);
                     return true;
@@ -307,13 +306,37 @@ bool RetileElement(int32_t id, int32_t key, bool stayClosed)
     }
     if (key == kKeyFloor || key == kKeyCeiling) {
         HostObject rooms = storey.Object("Rooms");
-        for (LONG i = 1, n = CountOf(rooms); i <= n; ++i) {
-            HostObject room = ItemOf(rooms, i);
+        for (LONG i = 1, n = rooms.Count(); i <= n; ++i) {
+            HostObject room = rooms.Item(i);
             if (HostObject::Long(room.Property("ID")) == id)
                 return TileRoomSurface(room, key == kKeyFloor, stayClosed);
         }
     }
     return false;
+}
+
+void OpenElementPlan(int32_t id, int32_t key)
+{
+    if (!RetileElement(id, key, true))
+        return;
+    int32_t on = 1;
+    Zudedor().ExchangeLongValue(kEventsSuppressed, &on);
+    // Events flow again on every path, an error's too.
+    struct Restore {
+        ~Restore()
+        {
+            int32_t off = 0;
+            try {
+                Zudedor().ExchangeLongValue(kEventsSuppressed, &off);
+            } catch (const TegulonError&) {
+                // The library is gone; there are no events to restore.
+            }
+        }
+    } restore;
+    LoadSerieTiles(false);
+    Zudedor().FPInitialize(0);
+    Zudedor().UpdateFP(1);
+    TheMain().OnFliesenplanerClosed();
 }
 
 }  // namespace tegulon

@@ -28,5 +28,8 @@ HostObject FindStoreyBelow(HostObject storey);
 // Finds a wall (key 1) or a room (keys 2, 4) of the current storey by id and takes it in; false
 // when there is none (other keys never match).
 bool RetileElement(int32_t id, int32_t key, bool stayClosed);
+// Adapts the element's plan to the changed element without opening the editor and rebuilds its
+// surfaces; the engine sends no events meanwhile.
+void OpenElementPlan(int32_t id, int32_t key);
 
 }  // namespace tegulon

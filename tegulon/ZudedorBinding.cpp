@@ -7,7 +7,7 @@ namespace tegulon {
 
 namespace {
 
-constexpr const char* kLibraryName = "Zudedor";
+constexpr const char* kZudedorLibrary = "Zudedor";
 
 struct Library {
     HMODULE module = nullptr;
@@ -28,9 +28,9 @@ HMODULE ZudedorModule()
 {
     Library& library = TheLibrary();
     if (!library.module) {
-        library.module = LoadLibraryA(kLibraryName);
+        library.module = LoadLibraryA(kZudedorLibrary);
         if (!library.module)
-            throw TegulonError(kErrorFileNotFound, std::string("File not found: ") + kLibraryName);
+            throw TegulonError(kErrorFileNotFound, std::string("File not found: ") + kZudedorLibrary);
         ++library.generation;
     }
     return library.module;
@@ -41,7 +41,7 @@ FARPROC ZudedorExport(const char* name)
     const FARPROC function = GetProcAddress(ZudedorModule(), name);
     if (!function)
         throw TegulonError(kErrorEntryPointMissing,
-                           std::string("Can't find DLL entry point ") + name + " in " + kLibraryName);
+                           std::string("Can't find DLL entry point ") + name + " in " + kZudedorLibrary);
     return function;
 }
 

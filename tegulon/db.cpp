@@ -19,7 +19,6 @@ namespace {
 
 constexpr int32_t kGeometryBufferSize = 1024;
 constexpr int32_t kClearTileList = -1, kStartTextureLoader = -2;
-constexpr int32_t kMessageNoDatabase = 104;
 // The engine's values for the combos and the current manufacturer's series.
 constexpr int32_t kManufacturerCombo = 21, kSeriesCombo = 22, kClearSeries = 26, kAddSeries = 27;
 constexpr const char* kAllManufacturers = "<Tous les fabricants>";
