@@ -80,7 +80,7 @@ CComVariant HostObject::CallWithOutputs(const char* member, std::span<VARIANT> a
 }
 
 std::vector<CComVariant> HostObject::CallForOutputs(const char* member, std::initializer_list<CComVariant> inputs,
-                                                    std::initializer_list<CComVariant> outputs)
+                                                    std::initializer_list<CComVariant> outputs, CComVariant* result)
 {
     std::vector<CComVariant> written(outputs.begin(), outputs.end());
     std::vector<VARIANT> arguments(inputs.begin(), inputs.end());  // shallow: `inputs` owns them
@@ -91,7 +91,9 @@ std::vector<CComVariant> HostObject::CallForOutputs(const char* member, std::ini
         reference.pvarVal = &output;
         arguments.push_back(reference);
     }
-    CallWithOutputs(member, arguments);
+    CComVariant answer = CallWithOutputs(member, arguments);
+    if (result)
+        *result = answer;
     return written;
 }
 

@@ -33,9 +33,9 @@ public:
     // Arguments may hold references (VT_BYREF) that the member writes.
     CComVariant CallWithOutputs(const char* member, std::span<VARIANT> arguments);
     // A member whose last parameters are by reference, of the types of `outputs` (their values go
-    // in): what it wrote there, in order.
+    // in): what it wrote there, in order; the member's own result in `result` when given.
     std::vector<CComVariant> CallForOutputs(const char* member, std::initializer_list<CComVariant> inputs,
-                                            std::initializer_list<CComVariant> outputs);
+                                            std::initializer_list<CComVariant> outputs, CComVariant* result = nullptr);
     // Whether the object is of the host's interface `iid` (a wall, a support, ...).
     bool Supports(REFIID iid) const;
     CComVariant Property(const char* name);

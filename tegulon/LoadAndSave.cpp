@@ -3,8 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "halvo_host/HalvoInterfaces.h"
 #include "tegulon/Create3D.h"
+#include "tegulon/Forms.h"
 #include "tegulon/Main.h"
+#include "tegulon/Points.h"
 #include "tegulon/TegulonError.h"
 #include "tegulon/Util.h"
 #include "tegulon/ZudedorBinding.h"
@@ -133,6 +136,54 @@ bool RecreateAllPlans(const void* plan)
             // The walk's own error was shown.
         }
     return done;
+}
+
+void ImportDrawingPolygons(HWND owner)
+{
+    constexpr int32_t kClearImport = 0, kAddPolygon = 1, kCheckImport = 2, kPlaceImport = 3;
+    ProgramState& program = Program();
+    HostObject& halvo = TheMain().Halvo;
+    CComVariant list;
+    const std::vector<CComVariant> outputs =
+        halvo.CallForOutputs("ImportDrawing", {}, {program.sImportDir.c_str(), 0.0, 0.0, 0.0, LONG{0}}, &list);
+    program.sImportDir = HostObject::Text(outputs[0]);
+    HostObject objects = HostObject::From(list);
+    if (objects.IsNothing())
+        return;
+
+    ScopedPointList points;
+    Zudedor().fwImportPolygonFromFile(&points.List(), 0, kClearImport);
+    int32_t rejected = 0;
+    for (LONG i = 1, n = objects.Count(); i <= n; ++i) {
+        HostObject object = objects.Item(i);
+        if (!object.Supports(halvo_host::IHalvoPolyline::kIid))
+            continue;
+        points.Clear();
+        for (LONG p = 1, count = HostObject::Long(object.Property("PointCount")); p <= count; ++p) {
+            const std::vector<CComVariant> point = object.CallForOutputs("Point", {p}, {0.0, 0.0});
+            points.Add(static_cast<float>(HostObject::Double(point[0])), static_cast<float>(HostObject::Double(point[1])));
+        }
+        const bool accepted = points.Count() >= 3 && Zudedor().fwImportPolygonFromFile(&points.List(), 0, kAddPolygon) != 0;
+        if (!accepted)
+            ++rejected;
+    }
+    points.Clear();
+    if (Zudedor().fwImportPolygonFromFile(&points.List(), 0, kCheckImport) == 0) {
+        ShowMessage("Aucune zone trouvée pour l'importation");
+        return;
+    }
+    if (rejected == 1)
+        ShowMessage("1 élément dessin a été parcouru, comme il existait trop de points isolés.");
+    else if (rejected > 1)
+        ShowMessage(std::to_string(rejected) +
+                    "Les éléments dessin ont été parcourus, comme il existait trop de points isolés.");
+    const float scale = RunDXFFaktor(owner);
+    if (scale < 0) {
+        Zudedor().fwImportPolygonFromFile(&points.List(), 0, kClearImport);
+        return;
+    }
+    if (Zudedor().fwImportPolygonFromFile(&points.List(), scale, kPlaceImport) == 0)
+        ShowMessage("L'importation n'a pas pu se terminer correctement.");
 }
 
 }  // namespace tegulon

@@ -1,0 +1,13 @@
+// The editor's small forms, which the program provides: each runs modally over `owner` and
+// answers what the person chose.
+#pragma once
+
+#include "win/WinTypes.h"
+
+namespace tegulon {
+
+// The scale of an imported drawing (form frmDXFFaktor): negative when cancelled, 0 for a free
+// placement, otherwise the factor.
+float RunDXFFaktor(HWND owner);
+
+}  // namespace tegulon
