@@ -10,4 +10,11 @@ namespace tegulon {
 // placement, otherwise the factor.
 float RunDXFFaktor(HWND owner);
 
+// The tiling page of the room `Main::propPageElementID` (form PropPageRaum), loaded for the host's
+// room dialog: its window, which the host takes in as a page.
+HWND LoadPropPageRaum();
+// The page's tab became the dialog's active one.
+void PropPageRaumOnTabActivate();
+void UnloadPropPageRaum();
+
 }  // namespace tegulon

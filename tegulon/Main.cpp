@@ -10,6 +10,7 @@
 #include "mfc/AfxModuleState.h"
 #include "tegulon/ChunkFile.h"
 #include "tegulon/Create3D.h"
+#include "tegulon/Forms.h"
 #include "tegulon/LoadAndSave.h"
 #include "tegulon/EventHandler.h"
 #include "tegulon/HvMacroUtilBinding.h"
@@ -35,6 +36,10 @@ constexpr LONG kToolGroupStyle = 0x20004;
 constexpr LONG kToolButtonStyle = 4;
 constexpr COLORREF kGrey = RGB(192, 192, 192);
 constexpr UINT_PTR kEditorTimer = 1;
+// The host's two room dialogs, which take the room's tiling page.
+constexpr LONG kRoomDialog = 4373, kRoomPropertiesDialog = 4111;
+
+bool IsRoomDialog(LONG id) { return id == kRoomDialog || id == kRoomPropertiesDialog; }
 // The highlight of the element under the pointer in the host's 2D view.
 constexpr LONG kHighlightCode = 256;
 constexpr COLORREF kHighlightColour = RGB(0, 255, 255);
@@ -303,6 +308,9 @@ void Main::ListenToHost()
     Handle(kLoadBuilding, &Main::OnLoadBuilding);
     Handle(kLoadComplete, &Main::OnLoadComplete);
     Handle(kChangeNotify, &Main::OnChangeNotify);
+    Handle(kLoadDialog, &Main::OnLoadDialog);
+    Handle(kDialogActivation, &Main::OnDialogActivation);
+    Handle(kEndDialog, &Main::OnEndDialog);
     Handle(kGraphics2DDoubleClick, &Main::OnGraphics2DDoubleClick);
     Handle(kObject3DDoubleClicked, &Main::OnObject3DDoubleClicked);
     m_sink->Advise(Halvo.Get());
@@ -577,6 +585,38 @@ void Main::OnChangeNotify(const com::DispatchArguments& arguments)
     }
     if (!editorOpens)
         program.bChangePending = false;
+}
+
+void Main::OnLoadDialog(const com::DispatchArguments& arguments)
+{
+    if (!IsRoomDialog(arguments.Long(0)))
+        return;
+    HostObject room = HostObject::From(arguments[2]);
+    if (room.IsNothing())
+        return;
+    try {
+        const LONG id = HostObject::Long(room.Property("ID"));
+        if (!Zudedor().HasElementIDInFliesenplan(id))
+            return;
+        propPageElementID = id;
+        HWND page = LoadPropPageRaum();
+        Halvo.Call("AddDialogPage", {arguments.Long(1), PointerVariant(reinterpret_cast<LONG_PTR>(page))});
+    } catch (const TegulonError&) {
+        ShowMessage("Ne peut pas ajouter de pages dallées");
+    }
+}
+
+void Main::OnDialogActivation(const com::DispatchArguments& arguments)
+{
+    if (IsRoomDialog(arguments.Long(0)) && propPageElementID != 0 && arguments.Bool(3))
+        PropPageRaumOnTabActivate();
+}
+
+void Main::OnEndDialog(const com::DispatchArguments& arguments)
+{
+    if (IsRoomDialog(arguments.Long(0)) && propPageElementID != 0)
+        UnloadPropPageRaum();
+    propPageElementID = 0;
 }
 
 void Main::OpenTiledSurface(LONG_PTR userData)

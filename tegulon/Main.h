@@ -78,6 +78,9 @@ private:
     void OnLoadBuilding(const com::DispatchArguments& arguments);
     void OnLoadComplete(const com::DispatchArguments& arguments);
     void OnChangeNotify(const com::DispatchArguments& arguments);
+    void OnLoadDialog(const com::DispatchArguments& arguments);
+    void OnDialogActivation(const com::DispatchArguments& arguments);
+    void OnEndDialog(const com::DispatchArguments& arguments);
     void OnGraphics2DDoubleClick(const com::DispatchArguments& arguments);
     void OnObject3DDoubleClicked(const com::DispatchArguments& arguments);
     // Opens the tiled area whose 2D outline carries `userData`.
