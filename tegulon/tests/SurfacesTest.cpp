@@ -204,5 +204,49 @@ TEST_F(SurfacesTest, ChangePolicyAdaptsOrLeavesTheTiling)
     }
 }
 
+TEST_F(SurfacesTest, HostFailuresShowTheirMessages)
+{
+    ASSERT_TRUE(Start());
+    LoadBuilding(BuildingWithPlan());
+    HostObject wall = main->Halvo.Object("CurrentStorey").Object("WallGroups").Item(1).Item(1);
+    HostObject outline = main->Halvo.Object("Drawing2D").Item(1);
+
+    // A double click on a tiled surface whose element the host cannot give.
+    Host()->FailMember("WallGroups");
+    driver.AnswerMessageBox(IDOK, "Zone inconnue");
+    Raise(halvo_host::kGraphics2DDoubleClick, {CComVariant(outline.Get())});
+    EXPECT_EQ(driver.MessageBoxes().size(), 1u);
+    Host()->FailMember("");
+
+    // Rebuilding the adapted wall's surfaces stops at the host's refusal.
+    Host()->FailMember("ProgressStart");
+    driver.AnswerMessageBox(IDOK, "OnFliesenplanerClosed abgebrochen: 440");
+    Raise(halvo_host::kChangeNotify, {CComVariant(wall.Get()), LONG{0x4}});
+    EXPECT_EQ(driver.MessageBoxes().size(), 2u);
+    EXPECT_FALSE(Program().bChangePending);
+    Host()->FailMember("");
+
+    // The plan view's temporary objects out of reach while hovering ends the program.
+    Host()->FailMember("TempObjects");
+    driver.AnswerMessageBox(IDOK, "Le plan dallé ne pouvait pas abordé correctement l'instance Halvos actuelle.\r"
+                                  "Merci de relancer Halvos et effectuez l'ordre une nouvelle fois.");
+    Raise(halvo_host::kHowMove, {LONG{0}, 2.0, 0.05, LONG{1}});
+    EXPECT_EQ(driver.MessageBoxes().size(), 3u);
+    EXPECT_TRUE(ProgramEnded());
+}
+
+TEST_F(SurfacesTest, DoubleClickOnATiledSurfaceTakesItsElement)
+{
+    ASSERT_TRUE(Start());
+    LoadBuilding(BuildingWithPlan());
+    HostObject outline = main->Halvo.Object("Drawing2D").Item(3);
+    Program().lCurrentElementID = 0;
+    Raise(halvo_host::kGraphics2DDoubleClick, {CComVariant(outline.Get())});
+    EXPECT_EQ(Program().lCurrentElementID, 7);
+    EXPECT_NE(Program().lStartBereichID, 0);  // the area to select
+    EXPECT_GE(win::MillisecondsToNextTimer(), 0);  // the editor is on its way
+    EXPECT_TRUE(driver.MessageBoxes().empty());
+}
+
 }  // namespace
 }  // namespace tegulon::testing
