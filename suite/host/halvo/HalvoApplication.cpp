@@ -577,6 +577,11 @@ const HostRecord& HalvoApplication::Record() { return Core().record; }
 
 std::string HalvoApplication::RecordText() { return Core().RecordText(); }
 
+bool HalvoApplication::SaveSurfacePicture(const std::string& posixPath, int size)
+{
+    return Core().SaveSurfacePicture(posixPath, size);
+}
+
 HWND HalvoApplication::PlanView() { return Core().View().Window(); }
 
 POINT HalvoApplication::PlanToClient(double x, double y) { return Core().View().ToClient(x, y); }

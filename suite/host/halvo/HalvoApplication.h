@@ -62,6 +62,7 @@ public:
     void FailMember(const std::string& name) override;
     const HostRecord& Record() override;
     std::string RecordText() override;
+    bool SaveSurfacePicture(const std::string& posixPath, int size) override;
     HWND PlanView() override;
     POINT PlanToClient(double x, double y) override;
     bool StartSteps() override;

@@ -9,7 +9,13 @@
 #include "RoomDialog.h"
 #include "com/Bstr.h"
 #include "com/CComVariant.h"
+#include "win/PngWriter.h"
+#include "win/WinBitmap.h"
+#include "win/WinDC.h"
+#include "win/WinGdi.h"
+#include "win/WinGdiObjects.h"
 #include "win/WinPath.h"
+#include "win/WinShapes.h"
 
 namespace halvo_host {
 
@@ -472,6 +478,75 @@ INT_PTR HostCore::OpenRoomDialog(LONG dialogId, int32_t roomId)
         return -1;
     RoomDialog dialog(*this, dialogId, roomId);
     return dialog.Run();
+}
+
+bool HostCore::SaveSurfacePicture(const std::string& posixPath, int size) const
+{
+    if (size < 16 || size > 4096)
+        return false;
+    struct Face {
+        std::vector<std::pair<double, double>> points;  // seen from the front left
+        double depth;
+        bool textured;
+    };
+    std::vector<Face> faces;
+    double minU = 1e30, maxU = -1e30, minV = 1e30, maxV = -1e30;
+    for (const SurfaceRecord& surface : record.surfaces) {
+        if (surface.removed)
+            continue;
+        for (const SurfaceRecord::Face& f : surface.faces) {
+            Face face{{}, 0, !f.texture.empty()};
+            for (int i = 0; i < f.corners; ++i) {
+                const float* v = f.vertices[i];
+                double p[3] = {v[0], v[1], v[2]};
+                if (surface.hasMatrix) {
+                    const float* m = surface.matrix;
+                    for (int row = 0; row < 3; ++row)
+                        p[row] = m[4 * row] * v[0] + m[4 * row + 1] * v[1] + m[4 * row + 2] * v[2] + m[4 * row + 3];
+                }
+                // An oblique view: x to the right, z up, y going back up and to the right.
+                const double u = p[0] + 0.5 * p[1], w = p[2] + 0.35 * p[1];
+                face.points.emplace_back(u, w);
+                face.depth += p[1] / f.corners;
+                minU = std::min(minU, u);
+                maxU = std::max(maxU, u);
+                minV = std::min(minV, w);
+                maxV = std::max(maxV, w);
+            }
+            faces.push_back(face);
+        }
+    }
+    // The far faces first.
+    std::sort(faces.begin(), faces.end(), [](const Face& a, const Face& b) { return a.depth > b.depth; });
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateBitmap(size, size, 1, 32, nullptr);
+    HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
+    const RECT all{0, 0, size, size};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    const double margin = size / 16.0;
+    const double scale = (size - 2 * margin) / std::max({maxU - minU, maxV - minV, 1e-6});
+    HPEN pen = CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
+    HBRUSH light = CreateSolidBrush(RGB(230, 200, 160)), grey = CreateSolidBrush(RGB(150, 150, 150));
+    HGDIOBJ oldPen = SelectObject(dc, pen);
+    HGDIOBJ oldBrush = SelectObject(dc, light);
+    for (const Face& face : faces) {
+        std::vector<POINT> points;
+        for (const auto& [u, w] : face.points)
+            points.push_back(POINT{static_cast<LONG>(std::lround(margin + (u - minU) * scale)),
+                                   static_cast<LONG>(std::lround(size - margin - (w - minV) * scale))});
+        SelectObject(dc, face.textured ? light : grey);
+        Polygon(dc, points.data(), static_cast<int>(points.size()));
+    }
+    SelectObject(dc, oldPen);
+    SelectObject(dc, oldBrush);
+    SelectObject(dc, oldBitmap);
+    DeleteObject(pen);
+    DeleteObject(light);
+    DeleteObject(grey);
+    DeleteDC(dc);
+    const bool saved = win::SaveBitmapPng(bitmap, posixPath);
+    DeleteObject(bitmap);
+    return saved;
 }
 
 PlanView& HostCore::View()

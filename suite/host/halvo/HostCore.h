@@ -139,6 +139,7 @@ public:
     // Serials of the objects clients make.
     int nextStyle = 1, nextDrawing = 1, nextSurface = 1;
     SurfaceRecord* Surface(int serial);
+    bool SaveSurfacePicture(const std::string& posixPath, int size) const;
 
     HostRecord record;
     // The pictures of the tool bar's groups and buttons, by their ids.

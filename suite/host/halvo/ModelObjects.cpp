@@ -32,19 +32,18 @@ HRESULT HandAs(IDispatch* object, Interface** out)
     return object ? object->QueryInterface(Interface::kIid, reinterpret_cast<void**>(out)) : S_OK;
 }
 
-class Collection final : public com::ComObject<HostDispatch<Collection, IHalvoCollection>, HostObjectImpl> {
+// What the host's lists share: their items, counted from 1.
+template <class Derived, class Interface>
+class ListBase : public HostDispatch<Derived, Interface> {
 public:
-    Collection(std::string name, std::vector<CComPtr<IDispatch>> items) : m_name(std::move(name)), m_items(std::move(items)) {}
-    static const com::DispatchTable& DispatchMembers();
-
     HRESULT get_Count(LONG* count) override
     {
-        Core().Rec(m_name, "Count");
+        this->Core().Rec(m_name, "Count");
         return Give(static_cast<LONG>(m_items.size()), count);
     }
     HRESULT Item(LONG index, IDispatch** item) override
     {
-        Core().Rec(m_name, "Item", index);
+        this->Core().Rec(m_name, "Item", index);
         if (!item)
             return E_POINTER;
         *item = nullptr;
@@ -53,47 +52,46 @@ public:
         return Hand(m_items[index - 1].p, item);
     }
 
-private:
+protected:
+    ~ListBase() = default;
     std::string m_name;
     std::vector<CComPtr<IDispatch>> m_items;
+};
+
+template <class T>
+HRESULT LateItem(T& self, com::DispatchCall& call)
+{
+    IDispatch* item = nullptr;
+    const HRESULT result = self.Item(call.Arguments().Long(0), &item);
+    if (SUCCEEDED(result))
+        Store(call.Result(), item);
+    return result;
+}
+
+class Collection final : public com::ComObject<ListBase<Collection, IHalvoCollection>, HostObjectImpl> {
+public:
+    Collection(std::string name, std::vector<CComPtr<IDispatch>> items)
+    {
+        m_name = std::move(name);
+        m_items = std::move(items);
+    }
+    static const com::DispatchTable& DispatchMembers();
 };
 
 const com::DispatchTable& Collection::DispatchMembers()
 {
     static const com::DispatchTable table = com::MakeDispatchTable<Collection>({
         HALVO_GETTER(Collection, Count, 1),
-        {"Item", 0, DISPATCH_METHOD, {VT_I4},
-         [](Collection& self, com::DispatchCall& call) {
-             IDispatch* item = nullptr;
-             const HRESULT result = self.Item(call.Arguments().Long(0), &item);
-             if (SUCCEEDED(result))
-                 Store(call.Result(), item);
-             return result;
-         }},
+        {"Item", 0, DISPATCH_METHOD, {VT_I4}, &LateItem<Collection>},
     });
     return table;
 }
 
-class ObjectList final : public com::ComObject<HostDispatch<ObjectList, IHalvoObjectList>, HostObjectImpl> {
+class ObjectList final : public com::ComObject<ListBase<ObjectList, IHalvoObjectList>, HostObjectImpl> {
 public:
-    explicit ObjectList(std::string name) : m_name(std::move(name)) {}
+    explicit ObjectList(std::string name) { m_name = std::move(name); }
     static const com::DispatchTable& DispatchMembers();
 
-    HRESULT get_Count(LONG* count) override
-    {
-        Core().Rec(m_name, "Count");
-        return Give(static_cast<LONG>(m_items.size()), count);
-    }
-    HRESULT Item(LONG index, IDispatch** item) override
-    {
-        Core().Rec(m_name, "Item", index);
-        if (!item)
-            return E_POINTER;
-        *item = nullptr;
-        if (index < 1 || static_cast<size_t>(index) > m_items.size())
-            return E_INVALIDARG;
-        return Hand(m_items[index - 1].p, item);
-    }
     HRESULT Add(IDispatch* object) override
     {
         Core().Rec(m_name, "Add", Serial(object));
@@ -159,22 +157,13 @@ private:
         return "object";
     }
 
-    std::string m_name;
-    std::vector<CComPtr<IDispatch>> m_items;
 };
 
 const com::DispatchTable& ObjectList::DispatchMembers()
 {
     static const com::DispatchTable table = com::MakeDispatchTable<ObjectList>({
         HALVO_GETTER(ObjectList, Count, 1),
-        {"Item", 0, DISPATCH_METHOD, {VT_I4},
-         [](ObjectList& self, com::DispatchCall& call) {
-             IDispatch* item = nullptr;
-             const HRESULT result = self.Item(call.Arguments().Long(0), &item);
-             if (SUCCEEDED(result))
-                 Store(call.Result(), item);
-             return result;
-         }},
+        {"Item", 0, DISPATCH_METHOD, {VT_I4}, &LateItem<ObjectList>},
         {"Add", 2, DISPATCH_METHOD, {VT_DISPATCH},
          [](ObjectList& self, com::DispatchCall& call) { return self.Add(call.Arguments()[0].pdispVal); }},
         {"Remove", 3, DISPATCH_METHOD, {VT_DISPATCH},

@@ -107,7 +107,7 @@ bool StepRunner::Start(HWND timerWindow)
     if (m_steps.empty() || !timerWindow)
         return false;
     m_window = timerWindow;
-    m_log.clear();
+    m_results.assign(m_steps.size(), std::string());
     return SetTimer(timerWindow, kTimerId, kTickMilliseconds, nullptr) != 0;
 }
 
@@ -118,10 +118,14 @@ void StepRunner::Stop()
         KillTimer(m_window, kTimerId);
 }
 
-void StepRunner::Write(const ScenarioStep& step, const std::string& result)
+void StepRunner::Write(size_t index, const std::string& result)
 {
-    m_log += std::to_string(step.line) + ": " + step.text + " -> " + result + "\n";
-    win::WriteFileAtomically(m_core.outputFolder + "/steps.txt", m_log);
+    m_results[index] = result;
+    std::string log;
+    for (size_t i = 0; i < m_steps.size(); ++i)
+        if (!m_results[i].empty())
+            log += std::to_string(m_steps[i].line) + ": " + m_steps[i].text + " -> " + m_results[i] + "\n";
+    win::WriteFileAtomically(m_core.outputFolder + "/steps.txt", log);
 }
 
 void StepRunner::Tick()
@@ -142,7 +146,7 @@ void StepRunner::Tick()
     std::string result, error;
     const bool finished = Run(step, result, error);
     if (!error.empty()) {
-        Write(step, "failed: " + error);
+        Write(index, "failed: " + error);
         std::cerr << "halvo host: line " << step.line << ": " << error << "\n";
         m_failed = true;
         Stop();
@@ -151,7 +155,7 @@ void StepRunner::Tick()
     }
     if (!finished) {
         if (static_cast<int32_t>(GetTickCount() - m_deadline) >= 0) {
-            Write(step, "failed: no window '" + step.words[0] + "' came");
+            Write(index, "failed: no window '" + step.words[0] + "' came");
             std::cerr << "halvo host: line " << step.line << ": no window '" << step.words[0] << "' came\n";
             m_failed = true;
             Stop();
@@ -162,7 +166,7 @@ void StepRunner::Tick()
         m_waiting = true;
         return;
     }
-    Write(step, result);
+    Write(index, result.empty() ? "done" : result);
     if (step.command == "exit" || m_next >= m_steps.size())
         Stop();
 }

@@ -34,7 +34,9 @@ private:
     // Runs one step: true when it finished (with `result`), false while it still waits; a failure
     // sets `error`.
     bool Run(const ScenarioStep& step, std::string& result, std::string& error);
-    void Write(const ScenarioStep& step, const std::string& result);
+    // Keeps a step's result and writes steps.txt with the results so far in the order of the
+    // steps: a step whose event opened a modal loop finishes after the steps run inside it.
+    void Write(size_t index, const std::string& result);
     void Stop();
 
     HostCore& m_core;
@@ -45,7 +47,7 @@ private:
     bool m_waiting = false;  // the current step waits for a window
     DWORD m_deadline = 0;
     bool m_done = false, m_failed = false;
-    std::string m_log;
+    std::vector<std::string> m_results;  // by step; empty while it has not finished
 };
 
 }  // namespace halvo_host

@@ -121,6 +121,29 @@ CComPtr<IDispatch> LateObject(IDispatch* object, const char* name, std::initiali
     return result.pdispVal;
 }
 
+// A tool-bar picture made by the macro helpers' library, which stays loaded in `util` until the
+// test frees it (after the host let go of its pictures).
+void ToolPicture(HMODULE& util, CComPtr<IUnknown>& picture)
+{
+    std::string error;
+    util = host_common::LoadLibraryByName("HvMacroUtil.dll", HVMACROUTIL_FOLDER, "", error);
+    ASSERT_TRUE(util) << error;
+    const auto makePicture = reinterpret_cast<int32_t (*)(HBITMAP, IUnknown**)>(GetProcAddress(util, "HalvoPictureFromBitmap"));
+    ASSERT_TRUE(makePicture);
+    std::vector<uint32_t> pixels(16 * 16, 0x00C08040);
+    HBITMAP bitmap = CreateBitmap(16, 16, 1, 32, pixels.data());
+    ASSERT_EQ(makePicture(bitmap, &picture), 1);
+    DeleteObject(bitmap);
+}
+
+// Late-bound calls and the results they should give, as text.
+struct LateCase {
+    IDispatch* object;
+    const char* member;
+    std::initializer_list<CComVariant> arguments;
+    std::string expected;
+};
+
 TEST_F(HalvoHost, LateBoundMembersAnswerTheTwoStoreyBuilding)
 {
     CComPtr<IDispatch> storey = LateObject(host, "CurrentStorey");
@@ -146,13 +169,7 @@ TEST_F(HalvoHost, LateBoundMembersAnswerTheTwoStoreyBuilding)
     ASSERT_TRUE(roomAround && wall && window && column && round && quad && upper && room && holes && rooms && profiled && outline &&
                 project);
 
-    struct Case {
-        IDispatch* object;
-        const char* member;
-        std::initializer_list<CComVariant> arguments;
-        std::string expected;
-    };
-    const Case cases[] = {
+    const LateCase cases[] = {
         {storey, "ID", {}, "1"},
         {storey, "height", {}, "2.5"},  // names ignore case
         {upper, "ID", {}, "2"},
@@ -186,7 +203,7 @@ TEST_F(HalvoHost, LateBoundMembersAnswerTheTwoStoreyBuilding)
         {storey, "RoomAt", {50.0, 50.0}, "Nothing"},
         {storey, "ElementGroupAt", {50.0, 50.0}, "Nothing"},
     };
-    for (const Case& c : cases)
+    for (const LateCase& c : cases)
         EXPECT_EQ(Late(c.object, c.member, c.arguments), c.expected) << c.member;
 
     // The members with outputs by reference.
@@ -236,6 +253,69 @@ TEST_F(HalvoHost, LateBoundMembersAnswerTheTwoStoreyBuilding)
         DISPID unknown = 0;
         EXPECT_EQ(object->GetIDsOfNames(IID_NULL, &name, 1, 0, &unknown), DISP_E_UNKNOWNNAME);
     }
+}
+
+TEST_F(HalvoHost, TheApplicationsOwnMembersActAndAreRecorded)
+{
+    CComPtr<IDispatch> wall = LateObject(LateObject(LateObject(LateObject(host, "CurrentStorey"), "WallGroups"), "Item", {LONG{1}}),
+                                         "Item", {LONG{1}});
+    CComPtr<IDispatch> view = LateObject(host, "View2D");
+    CComPtr<IDispatch> line = LateObject(host, "NewLine", {LONG{256}});
+    CComPtr<IDispatch> style = LateObject(host, "NewSurfaceStyle");
+    CComPtr<IDispatch> drawing = LateObject(host, "Drawing2D");
+    CComPtr<IDispatch> buildings = LateObject(host, "Buildings");
+    ASSERT_TRUE(wall && view && line && style && drawing && buildings);
+    const LateCase cases[] = {
+        {host, "StatusText", {}, "failed"},  // written only
+        {host, "ProgressStart", {"Zone dallée actualisée"}, "Empty"},
+        {host, "ProgressPosition", {LONG{40}}, "Empty"},
+        {host, "ProgressPosition", {LONG{140}}, "failed"},
+        {host, "Redraw", {}, "Empty"},
+        {host, "RefreshElement", {CComVariant(wall.p), LONG{29}}, "Empty"},
+        {host, "ResetInputState", {LONG{0}}, "Empty"},
+        {buildings, "Count", {}, "1"},
+        {view, "EndInput", {}, "Empty"},
+        {view, "CancelInput", {}, "Empty"},
+        {line, "SetPoints", {0.0, 0.0, 4.0, 0.0}, "Empty"},
+        {drawing, "Add", {CComVariant(line.p)}, "Empty"},
+        {drawing, "Count", {}, "1"},
+        {drawing, "Add", {CComVariant(line.p)}, "failed"},  // once only
+        {drawing, "Remove", {CComVariant(line.p)}, "Empty"},
+        {drawing, "Count", {}, "0"},
+    };
+    for (const LateCase& c : cases) {
+        CComVariant result;
+        const HRESULT hr = LateCall(c.object, c.member, c.arguments, result);
+        EXPECT_EQ(FAILED(hr) ? "failed" : result.vt == VT_EMPTY ? "Empty" : Late(c.object, c.member, c.arguments), c.expected)
+            << c.member;
+    }
+    CComDispatchDriver late(host);
+    EXPECT_EQ(late.PutPropertyByName("StatusText", CComVariant("Daller les supports")), S_OK);
+    EXPECT_EQ(late.PutPropertyByName("UpdateFlags", CComVariant(LONG{0})), S_OK);
+    CComDispatchDriver lateStyle(style);
+    EXPECT_EQ(lateStyle.PutPropertyByName("Ambient", CComVariant(0.7)), S_OK);
+    CComDispatchDriver lateLine(line);
+    EXPECT_EQ(lateLine.PutPropertyByName("UserData", CComVariant(LONG{123456})), S_OK);
+    EXPECT_EQ(Late(line, "UserData"), "123456");
+    EXPECT_EQ(Late(host, "SuiteDirectory").empty(), false);
+
+    const HostRecord& record = test->Record();
+    EXPECT_EQ(record.statusText, "Daller les supports");
+    EXPECT_EQ(record.progress, 40);
+    EXPECT_EQ(record.progressText, "Zone dallée actualisée");
+    EXPECT_EQ(record.redraws, 1);
+    EXPECT_EQ(record.updateFlags, 0);
+    const std::vector<std::string>& calls = record.calls;
+    for (const char* call : {"Application.RefreshElement(11, 29)", "Application.ResetInputState(0)", "View2D.EndInput()",
+                             "View2D.CancelInput()", "Line #1.SetPoints(0, 0, 4, 0)", "Line #1.UserData=(123456)",
+                             "Style #1.Ambient=(0.7)"})
+        EXPECT_NE(std::find(calls.begin(), calls.end(), call), calls.end()) << call;
+    late.Invoke("ProgressEnd", {});
+    EXPECT_EQ(test->Record().progress, -1);
+
+    LONG_PTR window = 0;
+    ASSERT_EQ(host->MainWindow(&window), S_OK);
+    EXPECT_EQ(reinterpret_cast<HWND>(window), test->PlanView());
 }
 
 TEST_F(HalvoHost, EarlyBoundObjectsAreTheSameEachTimeAndRefuseNullArguments)
@@ -501,6 +581,11 @@ TEST_F(HalvoHost, SurfacesAreRecordedWithTrianglesTexturesAndRemoval)
               std::string::npos)
         << text;
 
+    // The projection, for a person to look at: the quad's textured half light, its other half grey.
+    const std::string projection = test_support::OutputPath("halvo-surfaces.png");
+    ASSERT_TRUE(test->SaveSurfacePicture(projection, 200));
+    EXPECT_GT(std::filesystem::file_size(projection), 100u);
+
     CComPtr<IHalvoObject3D> object3D;
     object->QueryInterface(IHalvoObject3D::kIid, reinterpret_cast<void**>(&object3D));
     EXPECT_EQ(object3D->Remove(-1), S_OK);
@@ -528,16 +613,9 @@ TEST_F(HalvoHost, PlanViewClicksRaiseThePointAndTheToolBarItsButtons)
 
     // The tool bar takes pictures of the macro helpers' library only.
     std::string error;
-    HMODULE util = host_common::LoadLibraryByName("HvMacroUtil.dll", HVMACROUTIL_FOLDER, "", error);
-    ASSERT_TRUE(util) << error;
-    using PictureMaker = int32_t (*)(HBITMAP, IUnknown**);
-    const auto makePicture = reinterpret_cast<PictureMaker>(GetProcAddress(util, "HalvoPictureFromBitmap"));
-    ASSERT_TRUE(makePicture);
-    std::vector<uint32_t> pixels(16 * 16, 0x00C08040);
-    HBITMAP bitmap = CreateBitmap(16, 16, 1, 32, pixels.data());
+    HMODULE util = nullptr;
     CComPtr<IUnknown> picture;
-    ASSERT_EQ(makePicture(bitmap, &picture), 1);
-    DeleteObject(bitmap);
+    ASSERT_NO_FATAL_FAILURE(ToolPicture(util, picture));
     LONG group = 0, handle = 0, floor = 0, wallButton = 0;
     ASSERT_EQ(host->NewToolGroup(0x20004, &group), S_OK);
     CComPtr<IHalvoSurfaceStyle> notAPicture;
@@ -598,6 +676,24 @@ TEST_F(HalvoHost, PlanViewClicksRaiseThePointAndTheToolBarItsButtons)
             if (cy + dy >= 0 && cy + dy < capture.Height() && cx + dx >= 0 && cx + dx < capture.Width())
                 cyan = cyan || (capture.Row(cy + dy)[cx + dx] & 0xFFFFFF) == 0x00FFFF;
     EXPECT_TRUE(cyan) << "the highlight's corner at (4, 3) is drawn in cyan";
+
+    // A double click on an object of the drawing list names it.
+    CComPtr<IDispatch> clicked;
+    sink->On(kGraphics2DDoubleClick, [&](const com::DispatchArguments& a) { clicked = a[0].pdispVal; });
+    CComPtr<IHalvoObjectList> drawing;
+    host->get_Drawing2D(&drawing);
+    CComPtr<IHalvoPolyline> outline;
+    host->NewPolyline(256, &outline);
+    outline->put_Display(VARIANT_TRUE);
+    outline->AddPoint(5, 1);
+    outline->AddPoint(6, 1);
+    drawing->Add(outline);
+    driver.DoubleClick(plan, test->PlanToClient(5.5, 1));
+    CComPtr<IUnknown> identity, expected;
+    ASSERT_TRUE(clicked);
+    clicked->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&identity));
+    outline->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&expected));
+    EXPECT_EQ(identity.p, expected.p);
     sink->Unadvise();
     host->RemoveToolGroup(group);
     FreeLibrary(util);
@@ -790,14 +886,9 @@ TEST_F(HalvoHost, StepsDriveThePlanAndTheEditorAsAPersonWould)
     ASSERT_EQ(sink->Advise(host), S_OK);
 
     std::string error;
-    HMODULE util = host_common::LoadLibraryByName("HvMacroUtil.dll", HVMACROUTIL_FOLDER, "", error);
-    ASSERT_TRUE(util) << error;
-    const auto makePicture = reinterpret_cast<int32_t (*)(HBITMAP, IUnknown**)>(GetProcAddress(util, "HalvoPictureFromBitmap"));
-    std::vector<uint32_t> pixels(16 * 16, 0x00808080);
-    HBITMAP bitmap = CreateBitmap(16, 16, 1, 32, pixels.data());
+    HMODULE util = nullptr;
     CComPtr<IUnknown> picture;
-    ASSERT_EQ(makePicture(bitmap, &picture), 1);
-    DeleteObject(bitmap);
+    ASSERT_NO_FATAL_FAILURE(ToolPicture(util, picture));
     LONG group = 0, handle = 0, floor = 0, wallButton = 0;
     host->NewToolGroup(0x20004, &group);
     host->SetGroupPicture(group, picture, CComBSTR(u"Plans"), &handle);
@@ -818,6 +909,8 @@ TEST_F(HalvoHost, StepsDriveThePlanAndTheEditorAsAPersonWould)
             "editor command 32771\n"
             "save house.hvb\n"
             "load house.hvb\n"
+            "png plan plan.png\n"
+            "png editor editor.png\n"
             "record record.txt\n"
             "exit\n";
     ASSERT_TRUE(test->LoadScenario(text, error)) << error;
@@ -850,10 +943,16 @@ TEST_F(HalvoHost, StepsDriveThePlanAndTheEditorAsAPersonWould)
     const std::string steps = ReadText(Out("steps.txt"));
     const int first = static_cast<int>(stepsAt) + 2;
     EXPECT_NE(steps.find(std::to_string(first) + ": wait \"Miroir Dalles\" 5 -> found\n"), std::string::npos) << steps;
-    EXPECT_NE(steps.find(": answer \"Calepinages Halvos\" 6 -> \"Adapter le plan ?\"\n"), std::string::npos) << steps;
+    // The question's answer ran inside the pick, and is written after it.
+    EXPECT_NE(steps.find(std::to_string(first + 2) + ": pick 11 -> at 2.000000 0.000000\n" + std::to_string(first + 3) +
+                         ": answer \"Calepinages Halvos\" 6 -> \"Adapter le plan ?\"\n"),
+              std::string::npos)
+        << steps;
     EXPECT_NE(steps.find(": exit -> ProgramExit\n"), std::string::npos) << steps;
     EXPECT_NE(ReadText(Out("record.txt")).find("Event.LoadComplete(True)"), std::string::npos);
     EXPECT_TRUE(std::filesystem::exists(Out("house.hvb")));
+    EXPECT_GT(std::filesystem::file_size(Out("plan.png")), 100u);
+    EXPECT_GT(std::filesystem::file_size(Out("editor.png")), 100u);
     host->RemoveToolGroup(group);  // its pictures go before their library
     FreeLibrary(util);
 }
@@ -879,6 +978,36 @@ TEST_F(HalvoHost, AFailingStepNamesItsLineAndEndsTheProgram)
     EXPECT_NE(steps.find("5: wait NoSuchWindow 0.5 -> failed: no window 'NoSuchWindow' came\n"), std::string::npos)
         << steps;
     EXPECT_EQ(steps.find("6: exit"), std::string::npos);
+}
+
+TEST_F(HalvoHost, AProgramsHostLoadsTheNamedScenarioAndStartsItsStepsOnConnecting)
+{
+    win::TemporaryFolder out;
+    std::ofstream(out.Posix("run.txt")) << "storey 1 height 2.5\nwall 11 0 0 4 0\nsteps\nhover 11\nexit\n";
+    win::testing::ScopedEnvironment environment;
+    environment.Set("HALVO_FAKEHOST_SCENARIO", win::ToWindowsPath(out.Posix("run.txt")).c_str());
+    environment.Set("HALVO_FAKEHOST_OUT", out.PosixPath().c_str());
+    CComPtr<IHalvoApplication> program;
+    ASSERT_EQ(program.CoCreateInstance(kApplicationClass), S_OK);
+    CComPtr<com::EventSink> sink;
+    sink.Attach(com::NewObject<com::EventSink>(kHostEvents));
+    int moves = 0, exits = 0;
+    sink->On(kHowMove, [&](const com::DispatchArguments&) { ++moves; });
+    sink->On(kProgramExit, [&](const com::DispatchArguments&) { ++exits; });
+    ASSERT_EQ(sink->Advise(program), S_OK);
+    driver.AdvanceTime(500);
+    EXPECT_EQ(moves, 0) << "nothing runs before the program connects";
+    VARIANT_BOOL connected = VARIANT_FALSE;
+    ASSERT_EQ(program->Connect(1, nullptr, &connected), S_OK);
+    driver.AdvanceTime(500);
+    EXPECT_EQ(moves, 1);
+    EXPECT_EQ(exits, 1);
+    EXPECT_NE(ReadText(out.Posix("steps.txt")).find("5: exit -> ProgramExit"), std::string::npos);
+    sink->Unadvise();
+
+    environment.Set("HALVO_FAKEHOST_SCENARIO", win::ToWindowsPath(out.Posix("missing.txt")).c_str());
+    CComPtr<IHalvoApplication> refused;
+    EXPECT_EQ(refused.CoCreateInstance(kApplicationClass), E_FAIL) << "a named scenario that does not read";
 }
 
 // The registry's files, as a dump to compare states.

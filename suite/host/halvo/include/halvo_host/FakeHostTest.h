@@ -103,6 +103,11 @@ struct IHalvoHostTest : IUnknown {
     // The record as text: calls, surfaces with their triangle counts, texture files and matrices,
     // chunks stored, notes.
     virtual std::string RecordText() = 0;
+    // The 3D surfaces not removed, as a PNG picture of `size` x `size` pixels: each face placed in
+    // the building by its surface's matrix (applied to (x, y, z, 1) as a column, row by row) and
+    // seen obliquely from the front left, textured faces light, the others grey, edges black.
+    // False when the file cannot be written.
+    virtual bool SaveSurfacePicture(const std::string& posixPath, int size) = 0;
     // The plan view's window (made on first use) and a plan point in its client coordinates.
     virtual HWND PlanView() = 0;
     virtual POINT PlanToClient(double x, double y) = 0;
