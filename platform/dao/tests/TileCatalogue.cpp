@@ -1,6 +1,6 @@
 #include "TileCatalogue.h"
 
-#include "SqliteTool.h"
+#include <gtest/gtest.h>
 
 namespace daotest {
 
@@ -14,8 +14,6 @@ std::string TileRecord(LONG id)
         record += static_cast<char>((id * 7 + static_cast<LONG>(i) * 13) & 0xFF);
     return record;
 }
-
-std::string Quoted(const std::optional<std::string>& text) { return text ? "'" + *text + "'" : "NULL"; }
 
 }  // namespace
 
@@ -33,33 +31,16 @@ const std::vector<CatalogueTile>& CatalogueTiles()
 
 void WriteTileCatalogue(const std::string& posixPath)
 {
-    std::string sql =
-        "BEGIN;\n"
-        "CREATE TABLE tblHersteller (ID LONG, Hersteller TEXT(50));\n"
-        "INSERT INTO tblHersteller VALUES (1, 'Keramo'), (2, 'Fliesenwerk'), (3, 'Azulejo');\n"
-        "CREATE TABLE tblSerie (ID LONG, HerstellerID LONG, Serie TEXT(50));\n"
-        "INSERT INTO tblSerie VALUES (10, 2, 'Mare'), (11, 1, 'Chaise'), (12, 2, 'Aria'), (13, 2, 'Vento'),"
-        " (14, 3, 'Sol');\n"
-        "CREATE TABLE tblTyp (ID LONG, Typ TEXT(50));\n"
-        "INSERT INTO tblTyp VALUES (1, 'Bodenfliese'), (2, 'Wandfliese');\n"
-        "CREATE TABLE tblStrukturen (ID LONG, Struktur TEXT(50));\n"
-        "INSERT INTO tblStrukturen VALUES (1, 'glatt'), (2, 'strukturiert');\n"
-        "CREATE TABLE tblGlanzMatt (ID LONG, Eigenschaft TEXT(50));\n"
-        "INSERT INTO tblGlanzMatt VALUES (1, 'glänzend'), (2, 'matt');\n"
-        "CREATE TABLE tblMaterialien (ID LONG, Material TEXT(50));\n"
-        "INSERT INTO tblMaterialien VALUES (1, 'Steingut'), (2, 'Feinsteinzeug');\n"
-        "CREATE TABLE tblFliesen (ID LONG, SerienID LONG, Beschreibung TEXT(100), Geometrie LONGBINARY,"
-        " Preis CURRENCY, Bestellnummer TEXT(30), Lieferzeit SHORT, Typ LONG, MaterialID LONG, StrukturID LONG,"
-        " [Glanz/Matt] LONG);\n";
-    for (const CatalogueTile& t : CatalogueTiles()) {
-        sql += "INSERT INTO tblFliesen VALUES (" + std::to_string(t.id) + ", " +
-               (t.serienId ? std::to_string(*t.serienId) : "NULL") + ", " + Quoted(t.beschreibung) + ", " +
-               BlobLiteral(t.geometrie) + ", " + std::to_string(t.preisTenThousandths / 10000) + "." +
-               std::to_string(t.preisTenThousandths % 10000 + 10000).substr(1) + ", '" + t.bestellnummer + "', " +
-               std::to_string(t.lieferzeit) + ", " + std::to_string(t.typ) + ", " + std::to_string(t.materialId) +
-               ", " + std::to_string(t.strukturId) + ", " + std::to_string(t.glanzMatt) + ");\n";
-    }
-    RunSqlite(posixPath, sql + "COMMIT;\n");
+    TileCatalogueRows rows;
+    rows.hersteller = {{1, "Keramo"}, {2, "Fliesenwerk"}, {3, "Azulejo"}};
+    rows.serien = {{10, 2, "Mare"}, {11, 1, "Chaise"}, {12, 2, "Aria"}, {13, 2, "Vento"}, {14, 3, "Sol"}};
+    rows.typen = {{1, "Bodenfliese"}, {2, "Wandfliese"}};
+    rows.strukturen = {{1, "glatt"}, {2, "strukturiert"}};
+    rows.glanzMatt = {{1, "glänzend"}, {2, "matt"}};
+    rows.materialien = {{1, "Steingut"}, {2, "Feinsteinzeug"}};
+    rows.tiles = CatalogueTiles();
+    std::string error;
+    EXPECT_TRUE(WriteTileCatalogue(posixPath, rows, error)) << error;
 }
 
 }  // namespace daotest

@@ -1,0 +1,73 @@
+#include "tegulon/EventHandler.h"
+
+#include "com/Unknown.h"
+#include "tegulon/HostObject.h"
+#include "tegulon/LoadAndSave.h"
+#include "tegulon/Main.h"
+#include "tegulon/TegulonError.h"
+#include "tegulon/ZudedorBinding.h"
+
+namespace tegulon {
+
+namespace {
+
+constexpr int32_t kSurfaceRemovalCallback = 3;
+constexpr int32_t kPlanLoadedCallback = 4;
+
+// The engine's callbacks are C frames: an error that the procedure does not trap ends the
+// program here instead of unwinding through the engine.
+template <class Body>
+void AtCallbackBoundary(Body body)
+{
+    if (ProgramEnded())
+        return;
+    try {
+        body();
+    } catch (const TegulonError& error) {
+        ReportUntrappedError(error);
+    }
+}
+
+HostObject Referenced(void** reference)
+{
+    if (!reference || !*reference)
+        return {};
+    CComVariant value(static_cast<IUnknown*>(*reference));
+    return HostObject::From(value);
+}
+
+void OnSurfaceRemoval(void** object1, void** object2, void** object3, void** object4)
+{
+    AtCallbackBoundary([&] { RemoveSurfaceObjects(object1, object2, object3, object4); });
+}
+
+// Kept by the engine, which never calls it; the editor re-creates the surfaces itself once the
+// host reports a loaded building.
+void OnPlanLoaded()
+{
+    AtCallbackBoundary([] { RecreateAllPlans(nullptr); });
+}
+
+}  // namespace
+
+void RegisterEventCallbacks()
+{
+    Zudedor().SetFunctionPointer(reinterpret_cast<void*>(&OnSurfaceRemoval), kSurfaceRemovalCallback);
+    Zudedor().SetFunctionPointer(reinterpret_cast<void*>(&OnPlanLoaded), kPlanLoadedCallback);
+}
+
+void RemoveSurfaceObjects(void** object1, void**, void** object3, void**)
+{
+    Main* main = MainForm();
+    if (!main)
+        throw TegulonError(kErrorObjectRequired, "Object required (Main)");
+    HostObject drawing = main->Halvo.Object("Drawing2D");
+    HostObject object3D = Referenced(object1);
+    if (!object3D.IsNothing())
+        object3D.Call("Remove", {LONG{-1}});
+    HostObject outline = Referenced(object3);
+    if (!outline.IsNothing())
+        drawing.Call("Remove", {CComVariant(outline.Get())});
+}
+
+}  // namespace tegulon

@@ -1,0 +1,32 @@
+#include "tegulon/TegulonError.h"
+
+#include "win/WinMessage.h"
+#include "win/WinMessageBox.h"
+
+namespace tegulon {
+
+namespace {
+
+bool g_ended = false;
+
+}  // namespace
+
+void ReportUntrappedError(const TegulonError& error)
+{
+    MessageBoxA(nullptr, error.Description().c_str(), "Tegulon", MB_OK | MB_ICONHAND);
+    EndProgram();
+}
+
+void EndProgram()
+{
+    if (g_ended)
+        return;
+    g_ended = true;
+    PostQuitMessage(0);
+}
+
+bool ProgramEnded() { return g_ended; }
+
+void ResetProgramEnded() { g_ended = false; }
+
+}  // namespace tegulon

@@ -1,0 +1,58 @@
+#include "tegulon/Util.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "tegulon/Program.h"
+#include "tegulon/ZudedorBinding.h"
+#include "win/WinMessageBox.h"
+
+namespace tegulon {
+
+void ShowMessage(const std::string& text) { MessageBoxA(nullptr, text.c_str(), kMessageCaption, MB_OK | MB_SETFOREGROUND); }
+
+void ShowErrorMessage(const std::string& description) { MessageBoxA(nullptr, description.c_str(), "Tegulon", MB_OK); }
+
+int32_t ResMsgBox(int32_t id, int32_t style) { return Zudedor().ResIDMsgBox(nullptr, id, style); }
+
+float ParseSingle(const std::string& text)
+{
+    if (text.empty())
+        return 0;
+    const char* start = text.c_str();
+    char* end = nullptr;
+    const double value = std::strtod(start, &end);
+    // Blanks around the number are allowed; anything else makes the text no number.
+    while (end && (*end == ' ' || *end == '\t'))
+        ++end;
+    if (end == start || !end || *end != '\0' || !std::isfinite(value))
+        return 0;
+    return static_cast<float>(value);
+}
+
+double PointSegmentDistance(double px, double py, double ax, double ay, double bx, double by)
+{
+    const double abx = bx - ax, aby = by - ay;
+    const double apx = px - ax, apy = py - ay;
+    const double length = std::hypot(abx, aby);
+    if (length <= 0)
+        return std::hypot(apx, apy);
+    const double t = (apx * abx + apy * aby) / length;
+    if (t < 0)
+        return std::hypot(apx, apy);
+    if (t > length)
+        return std::hypot(px - bx, py - by);
+    return std::fabs(apx * aby - apy * abx) / length;
+}
+
+void RememberImportDirectory()
+{
+    std::string& directory = Program().sImportDir;
+    const int32_t length = Zudedor().ExtractPathFromString(directory.c_str());
+    if (length > 0 && static_cast<size_t>(length) <= directory.size())
+        directory.resize(static_cast<size_t>(length));
+}
+
+int32_t CheckValueOf(int16_t flag) { return flag ? 1 : 0; }
+
+}  // namespace tegulon

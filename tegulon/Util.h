@@ -1,0 +1,32 @@
+// Small helpers of every module of the editor: its messages, numbers and distances.
+#pragma once
+
+#include <string>
+
+#include "win/WinTypes.h"
+
+namespace tegulon {
+
+// The engine's message: the tile database could not be opened or holds wrong data.
+constexpr int32_t kMessageNoDatabase = 104;
+
+// The caption of the editor's own messages.
+constexpr const char* kMessageCaption = "Calepinages Halvos";
+
+// A message box with the text, the editor's caption, an OK button and no icon.
+void ShowMessage(const std::string& text);
+// A message box with an error's description, the program's caption, OK.
+void ShowErrorMessage(const std::string& description);
+// The engine's message `id` (nothing shown when it has no text) with `style`; its answer.
+int32_t ResMsgBox(int32_t id, int32_t style);
+
+// "" gives 0; otherwise the text as a number rounded to single precision, 0 when it does not read.
+float ParseSingle(const std::string& text);
+// The distance of P from the segment AB (from A when the segment has no length).
+double PointSegmentDistance(double px, double py, double ax, double ay, double bx, double by);
+// Replaces the import directory by its directory part, unless the engine finds none.
+void RememberImportDirectory();
+// 1 for a nonzero flag, else 0.
+int32_t CheckValueOf(int16_t flag);
+
+}  // namespace tegulon

@@ -1,0 +1,23 @@
+// The program's small forms, answered by the tests: each keeps what the next call answers and
+// counts the calls.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "win/WinTypes.h"
+
+namespace tegulon::testing {
+
+struct FormAnswers {
+    std::function<float()> dxfFaktor = [] { return -1.0f; };
+    int dxfFaktorCalls = 0;
+    // The room page: a plain child window; what happened to it, in order ("load", "tab", "unload").
+    HWND roomPage = nullptr;
+    std::vector<std::string> roomPageCalls;
+};
+
+FormAnswers& Forms();
+
+}  // namespace tegulon::testing
