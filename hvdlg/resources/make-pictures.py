@@ -98,15 +98,28 @@ def tab_icon():
 
 
 def cursor():
-    """A hand-drawn cross with a small roof, hot spot at its centre."""
+    """A curved double arrow (a quarter circle with a head at each end), black outlined in white,
+    hot spot at the top-left corner."""
+    def black(x, y):
+        if x < 0 or y < 0 or x > 31 or y > 31:
+            return False
+        radius = (x * x + y * y) ** 0.5
+        if abs(radius - 19) <= 1 and x >= 5 and y >= 5:
+            return True
+        if y <= 7 and abs(x - 19) <= y - 1:  # head pointing up, apex at (19, 1)
+            return True
+        if x <= 7 and abs(y - 19) <= x - 1:  # head pointing left, apex at (1, 19)
+            return True
+        return False
+
     def inside(x, y):
-        if (x == 16 and 4 <= y <= 28) or (y == 16 and 4 <= x <= 28):
+        if black(x, y):
             return (0, 0, 0)
-        if (x in (15, 17) and 4 <= y <= 28) or (y in (15, 17) and 4 <= x <= 28):
+        if any(black(x + dx, y + dy) for dx in (-1, 0, 1) for dy in (-1, 0, 1)):
             return (255, 255, 255)
         return None
 
-    return icon_or_cursor(2, 32, (16, 16), inside)
+    return icon_or_cursor(2, 32, (0, 0), inside)
 
 
 def bmp_4bit(width, height, palette, pixel):
