@@ -451,12 +451,19 @@ TEST_F(Presenter, KeysTypeCharactersRepeatAndCarryTheirModifiers)
     HWND frame = MakeFrame();
     SetFocus(frame);
     ASSERT_TRUE(Pump([] { return true; }));
-    ASSERT_EQ(Run("xdotool type --delay 40 'a\xC3\xA9" "1'"), 0);
-    ASSERT_TRUE(Pump([] { return Count(WM_CHAR) >= 3; })) << "fewer than three characters";
+    // xdotool types a character missing from the keymap by mapping a spare key for the moment of
+    // its press; on a busy machine the old mapping can be back before the press is looked up, and
+    // that character is lost on the way. Such a run is typed again.
     std::vector<WPARAM> characters;
-    for (const Record& r : g_records)
-        if (r.message == WM_CHAR)
-            characters.push_back(r.wParam);
+    for (int attempt = 0; attempt < 3 && characters.size() < 3; ++attempt) {
+        g_records.clear();
+        ASSERT_EQ(Run("xdotool type --delay 40 'a\xC3\xA9" "1'"), 0);
+        Pump([] { return Count(WM_CHAR) >= 3; });
+        characters.clear();
+        for (const Record& r : g_records)
+            if (r.message == WM_CHAR)
+                characters.push_back(r.wParam);
+    }
     EXPECT_EQ(characters, (std::vector<WPARAM>{'a', 0xE9, '1'}));
 
     g_records.clear();
