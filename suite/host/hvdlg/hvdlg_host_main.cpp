@@ -5,7 +5,8 @@
 //
 // ELEMENT: --door, --window KIND (0-6), --catalogue-window KIND (fixed, roof), --roof TYPE (1-14),
 // --dormer KIND (1-8), --stair KIND (0-18), --titleblock, --cost, --polygon, or --all (one sample
-// of every kind in turn). Headless, each dialog is ended with OK (or Cancel) and every dialog and
+// of every kind in turn). The door opens through the object-form export with the host's own
+// callback object; the others through the table forms. Headless, each dialog is ended with OK (or Cancel) and every dialog and
 // tab shown is written to DIR (the current folder) as <dialog id>[-tab<n>].png. With --show the
 // dialogs appear on the X display for a person to work; the runner goes on when each ends.
 // --library loads HvDlg.dll from DIR instead of the folder it was built in.
@@ -21,8 +22,10 @@
 #include <string>
 #include <vector>
 
+#include "HvCommon/HvCommonTest.h"
 #include "host_common/OutputFolder.h"
 #include "host_common/SanitizerOptions.h"
+#include "hvdlg_host/CallbackObjects.h"
 #include "hvdlg_host/CallbackRecorder.h"
 #include "hvdlg_host/DialogScript.h"
 #include "hvdlg_host/HostLink.h"
@@ -60,6 +63,8 @@ struct Call {
 // The samples the elements are opened with, alive for one call.
 struct Samples {
     WindowRecord window;
+    DoorRecord door;
+    WindowCallbackObject doorCallback;
     RoofRecord roof;
     DormerRecord dormer;
     StairRecord stair;
@@ -168,10 +173,12 @@ std::optional<Call> MakeCall(const Element& e, HvDlgHost& host, const CallbackRe
     }
     if (e.option == "--polygon")
         return Call{[&] { return int64_t{x.polygon.SlapShowDialog(nullptr, 0)}; }, [] { return std::string("polygon"); }};
-    if (e.option == "--door")
-        error = "the door dialog has only the object-form export, which takes the library's callback classes";
-    else
-        error = "unknown element " + e.option;
+    if (e.option == "--door") {
+        s.door = MakeDoor("Standard\\Portes\\porte.hvo");
+        return Call{[&] { return int64_t{x.elements.ShowTuerenDialog(nullptr, s.door.Address(), &s.doorCallback)}; },
+                    [&] { return DescribeDoor(s.door.get()); }};
+    }
+    error = "unknown element " + e.option;
     return std::nullopt;
 }
 
@@ -289,6 +296,7 @@ int main(int argc, char** argv)
             continue;
         }
         ExportRun run;
+        HvCommonTest_ClearMessages();
         if (show) {
             try {
                 run.result = call->run();
@@ -303,13 +311,24 @@ int main(int argc, char** argv)
         }
         for (const std::string& message : run.messages)
             std::cout << label << ": report: " << message << "\n";
+        // What the library reported through HvCommon instead of showing it.
+        for (int32_t i = 0; i < HvCommonTest_MessageCount(); ++i)
+            std::cout << label << ": report: " << HvCommonTest_Message(i) << "\n";
         for (const std::string& fault : run.errors) {
             std::cout << label << ": error: " << fault << "\n";
             if (fault.rfind("the library has no export", 0) == 0)
                 status = 1;
         }
         std::cout << label << ": result " << run.result << "\n";
-        std::cout << label << ": record " << call->describe() << "\n";
+        // Describing may call exports too (the title block's size); a missing one is no crash.
+        std::string record;
+        try {
+            record = call->describe();
+        } catch (const MissingExport& missing) {
+            record = std::string("not described: ") + missing.what();
+            status = 1;
+        }
+        std::cout << label << ": record " << record << "\n";
         for (const std::string& file : run.captures)
             std::cout << label << ": picture " << file << "\n";
     }
