@@ -3,7 +3,10 @@
 
 namespace {
 
-CHvDlgApp theApp;
+// Every folder of element dialogs registers its dialogs here, when the library starts.
+void RegistriereDialoge() {}
+
+CHvDlgApp theApp(RegistriereDialoge);
 
 }  // namespace
 

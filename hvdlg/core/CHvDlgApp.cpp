@@ -45,12 +45,15 @@ std::string UpperAscii(std::string text)
 
 }  // namespace
 
-CHvDlgApp::CHvDlgApp() : CWinApp("HvDlg.dll") {}
+CHvDlgApp::CHvDlgApp(void (*registriereDialoge)()) : CWinApp("HvDlg.dll"), m_pRegistriereDialoge(registriereDialoge) {}
 
 CHvDlgApp::~CHvDlgApp() { delete[] m_pPfostenObjekte; }
 
 BOOL CHvDlgApp::InitInstance()
 {
+    if (m_pRegistriereDialoge)
+        m_pRegistriereDialoge();
+
     // The window-macro editor hosts an object control.
     AfxEnableControlContainer();
 

@@ -18,7 +18,9 @@ struct HvCommonEntry;
 
 class HVDLG_API CHvDlgApp : public CWinApp {
 public:
-    CHvDlgApp();
+    // `registriereDialoge` registers the element dialogs of every dialog folder (DialogFabriken.h);
+    // it runs at the start of InitInstance.
+    explicit CHvDlgApp(void (*registriereDialoge)() = nullptr);
     ~CHvDlgApp() override;
 
     BOOL InitInstance() override;
@@ -67,6 +69,8 @@ public:
 
 private:
     void SetzeIniPfad(const CString& path);
+
+    void (*m_pRegistriereDialoge)() = nullptr;
 };
 
 HVDLG_API CHvDlgApp* GetHvDlgApp();
