@@ -1,10 +1,11 @@
 // The library's one application object.
 #include "hvdlg/core/CHvDlgApp.h"
+#include "hvdlg/window/FensterDialoge.h"
 
 namespace {
 
 // Every folder of element dialogs registers its dialogs here, when the library starts.
-void RegistriereDialoge() {}
+void RegistriereDialoge() { hvdlg::RegistriereFensterDialoge(); }
 
 CHvDlgApp theApp(RegistriereDialoge);
 
