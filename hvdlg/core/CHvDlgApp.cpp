@@ -22,6 +22,7 @@
 #include "mfc/CDialog.h"
 #include "mfc/AfxControlContainer.h"
 #include "mfc/AfxModuleState.h"
+#include "win/WinCommonControls.h"
 #include "win/WinFile.h"
 #include "win/WinMessageBox.h"
 #include "win/WinProfile.h"
@@ -62,8 +63,9 @@ BOOL CHvDlgApp::InitInstance()
     if (m_pRegistriereDialoge)
         m_pRegistriereDialoge();
 
-    // The window-macro editor hosts an object control.
+    // The window-macro editor hosts an object control; the element dialogs hold tab controls.
     AfxEnableControlContainer();
+    InitCommonControls();
 
     // The suite's folder is the host program's.
     char program[kProgramPathLength] = "";

@@ -1,4 +1,4 @@
-#include "hvdlg_host/CallbackObjects.h"
+#include "CallbackObjects.h"
 
 #include "hvdlg_host/CallbackRecorder.h"
 
@@ -17,7 +17,7 @@ const tFensterDialogCallBacks* RecordingTable()
 
 }  // namespace
 
-int32_t WindowCallbackObject::InitDialogNew(void* preview, int32_t parts, HWND*, HWND*)
+int32_t DoorCallbackObject::InitDialogNew(void* preview, int32_t parts, HWND*, HWND*)
 {
     if (CallbackRecorder* recorder = CallbackRecorder::Active())
         recorder->Record(Table::Window, "InitDialogNew",
@@ -25,45 +25,54 @@ int32_t WindowCallbackObject::InitDialogNew(void* preview, int32_t parts, HWND*,
     return 0;
 }
 
-int32_t WindowCallbackObject::InitDialog(HWND window, RECT* rect, int32_t parts, HWND* combos, HWND* buttons)
+int32_t DoorCallbackObject::InitDialog(HWND window, RECT* rect, int32_t parts, HWND* combos, HWND* buttons)
 {
     return RecordingTable() ? RecordingTable()->InitDialog(window, rect, parts, combos, buttons) : kNoHost;
 }
 
-int32_t WindowCallbackObject::ExitDialog(int32_t result) { return RecordingTable() ? RecordingTable()->ExitDialog(result) : kNoHost; }
+int32_t DoorCallbackObject::ExitDialog(int32_t result) { return RecordingTable() ? RecordingTable()->ExitDialog(result) : kNoHost; }
 
-int32_t WindowCallbackObject::SetHandle(void* record) { return RecordingTable() ? RecordingTable()->SetHandle(record) : kNoHost; }
+// The window table keeps a copy of each window it is handed; a door is no window, so its address
+// alone is noted.
+int32_t DoorCallbackObject::SetHandle(void* record)
+{
+    CallbackRecorder* recorder = CallbackRecorder::Active();
+    if (!recorder)
+        return kNoHost;
+    recorder->Record(Table::Window, "SetHandle", {static_cast<double>(reinterpret_cast<uintptr_t>(record))});
+    return 1;
+}
 
-int32_t WindowCallbackObject::SelChange(int32_t part, int32_t index)
+int32_t DoorCallbackObject::SelChange(int32_t part, int32_t index)
 {
     return RecordingTable() ? RecordingTable()->SelChange(part, index) : kNoHost;
 }
 
-int32_t WindowCallbackObject::QueryTexture(int32_t part) { return RecordingTable() ? RecordingTable()->QueryTexture(part) : kNoHost; }
+int32_t DoorCallbackObject::QueryTexture(int32_t part) { return RecordingTable() ? RecordingTable()->QueryTexture(part) : kNoHost; }
 
-int32_t WindowCallbackObject::SetData(void* dialog, uint32_t object, uint32_t part, const DlgTransferVariant* value)
+int32_t DoorCallbackObject::SetData(void* dialog, uint32_t object, uint32_t part, const DlgTransferVariant* value)
 {
     return RecordingTable() ? RecordingTable()->SetData(dialog, object, part, value) : kNoHost;
 }
 
-int32_t WindowCallbackObject::GetData(void* dialog, uint32_t object, uint32_t part, DlgTransferVariant* value)
+int32_t DoorCallbackObject::GetData(void* dialog, uint32_t object, uint32_t part, DlgTransferVariant* value)
 {
     return RecordingTable() ? RecordingTable()->GetData(dialog, object, part, value) : kNoHost;
 }
 
-int32_t WindowCallbackObject::GetTextures(char*** names, int32_t* count)
+int32_t DoorCallbackObject::GetTextures(char*** names, int32_t* count)
 {
     return RecordingTable() ? RecordingTable()->GetTextures(names, count) : kNoHost;
 }
 
-int32_t WindowCallbackObject::CanClose() { return RecordingTable() ? RecordingTable()->CanClose() : 1; }
+int32_t DoorCallbackObject::CanClose() { return RecordingTable() ? RecordingTable()->CanClose() : 1; }
 
-int32_t WindowCallbackObject::SetTexture(int32_t part, char* name)
+int32_t DoorCallbackObject::SetTexture(int32_t part, char* name)
 {
     return RecordingTable() ? RecordingTable()->SetTexture(part, name) : kNoHost;
 }
 
-int32_t WindowCallbackObject::QueryTextureEx(int32_t part, int32_t value, DlgTextureResult result,
+int32_t DoorCallbackObject::QueryTextureEx(int32_t part, int32_t value, DlgTextureResult result,
                                              tDlgTextureProps* props)
 {
     return RecordingTable() ? RecordingTable()->QueryTextureEx(part, value, result, props) : kNoHost;

@@ -25,7 +25,7 @@
 #include "HvCommon/HvCommonTest.h"
 #include "host_common/OutputFolder.h"
 #include "host_common/SanitizerOptions.h"
-#include "hvdlg_host/CallbackObjects.h"
+#include "CallbackObjects.h"
 #include "hvdlg_host/CallbackRecorder.h"
 #include "hvdlg_host/DialogScript.h"
 #include "hvdlg_host/HostLink.h"
@@ -42,6 +42,7 @@ namespace {
 using namespace hvdlg_host;
 
 constexpr int kUsageError = 64;
+constexpr int32_t kDoorDialog = 197;
 constexpr int kNoDisplay = 69;
 constexpr const char* kUsage =
     "usage: hvdlg-host [--ok | --cancel] [--out DIR] [--show [--display NAME]] [--library DIR] ELEMENT...\n"
@@ -58,13 +59,14 @@ struct Element {
 struct Call {
     std::function<int64_t()> run;
     std::function<std::string()> describe;
+    std::vector<int32_t> unlinkedIds = {};  // dialogs it opens that load no host connection
 };
 
 // The samples the elements are opened with, alive for one call.
 struct Samples {
     WindowRecord window;
     DoorRecord door;
-    WindowCallbackObject doorCallback;
+    DoorCallbackObject doorCallback;
     RoofRecord roof;
     DormerRecord dormer;
     StairRecord stair;
@@ -176,7 +178,7 @@ std::optional<Call> MakeCall(const Element& e, HvDlgHost& host, const CallbackRe
     if (e.option == "--door") {
         s.door = MakeDoor("Standard\\Portes\\porte.hvo");
         return Call{[&] { return int64_t{x.elements.ShowTuerenDialog(nullptr, s.door.Address(), &s.doorCallback)}; },
-                    [&] { return DescribeDoor(s.door.get()); }};
+                    [&] { return DescribeDoor(s.door.get()); }, {kDoorDialog}};
     }
     error = "unknown element " + e.option;
     return std::nullopt;
@@ -307,6 +309,7 @@ int main(int argc, char** argv)
             RunOptions options;
             options.folder = folder;
             options.endWith = endWith;
+            options.unlinkedIds = call->unlinkedIds;
             run = RunExport(*driver, link, call->run, DialogScript(), options);
         }
         for (const std::string& message : run.messages)

@@ -113,7 +113,7 @@ private:
 
 // Records go by the address of the host's record pointer (the stair record by itself). The
 // object forms (Show...) take the parent as the library's window object (null here) and the host's
-// own callback object (CallbackObjects.h) where the table forms take a table.
+// own callback object (the runner's CallbackObjects.h) where the table forms take a table.
 #define HVDLG_ELEMENT_EXPORTS(X)                                                                         \
     X(DachEditDialog, int32_t(HWND, void**, const tDachDialogCallBacks*, int32_t, int32_t))              \
     X(DachGenerellDialog, int32_t(HWND, const tDachGenerellCallBacks*, int32_t))                         \
