@@ -12,10 +12,13 @@
 #include "HvCommon/HvCommonTest.h"
 #include "HvFitout/HvFitoutTest.h"
 #include "HvRoof/HvRoofTest.h"
+#include "hvdlg/core/CDachCB.h"
 #include "hvdlg/core/CFensterCB.h"
+#include "hvdlg/core/CGaubeCB.h"
 #include "hvdlg/core/CHvDlgApp.h"
 #include "hvdlg/core/CPfostenObjekt.h"
 #include "hvdlg/core/CPreView.h"
+#include "hvdlg/core/CTreppeCB.h"
 #include "hvdlg/core/DialogFabriken.h"
 #include "hvdlg_host/CallbackRecorder.h"
 #include "hvdlg_host/HvDlgHost.h"
@@ -674,6 +677,51 @@ TEST_F(Dispatch, AnUnregisteredDialogIsReportedAndTheCopyFreed)
     EXPECT_NE(hvdlg::FindeTuerDialog(137), nullptr);
     hvdlg::RegistriereTuerDialog(137, nullptr);
     EXPECT_EQ(hvdlg::FindeTuerDialog(137), nullptr) << "an empty factory removes the id";
+}
+
+// The object forms hand the host's own object to the dialog with connection context 0; the table
+// forms wrap the host's table, whose entries the dialog's calls reach.
+TEST_F(Dispatch, TheHostsObjectOrTableReachesTheDialog)
+{
+    g.ending = Ending::Cancel;
+    CDachCB roofObject;
+    RoofRecord roof = MakeRoof(2);
+    EXPECT_EQ(host.exports.elements.ShowDachEditDialog(nullptr, roof.Address(), &roofObject), 0);
+    ASSERT_EQ(BuiltId(), 231);
+    EXPECT_EQ(g.built[0].callback, &roofObject);
+    EXPECT_EQ(g.built[0].values, (std::vector<int32_t>{0, 0}));
+
+    g = Placeholders{};
+    g.ending = Ending::Ok;
+    CFensterCB windowObject;
+    WindowRecord window = MakeWindow(3);
+    EXPECT_EQ(host.exports.elements.ShowFensterDialog(nullptr, window.Address(), &windowObject), 1);
+    ASSERT_EQ(BuiltId(), 278);
+    EXPECT_EQ(g.built[0].callback, &windowObject);
+    EXPECT_EQ(g.built[0].values, (std::vector<int32_t>{0, 0})) << "context 0, door mode 0";
+
+    g = Placeholders{};
+    CGaubeCB dormerObject;
+    DormerRecord dormer = MakeDormer(4);
+    EXPECT_EQ(host.exports.elements.ShowGaubenDialog(nullptr, dormer.dormer.Address(), &dormerObject, 3, 4), 1);
+    ASSERT_EQ(BuiltId(), 174);
+    EXPECT_EQ(g.built[0].callback, &dormerObject);
+    EXPECT_EQ(g.built[0].values, (std::vector<int32_t>{3, 4, 0}));
+
+    g = Placeholders{};
+    CTreppeCB stairObject;
+    StairRecord stair = MakeStair(12);
+    EXPECT_EQ(host.exports.elements.ShowTreppenDialog(nullptr, stair.get(), &stairObject, 6), 1);
+    ASSERT_EQ(BuiltId(), 156);
+    EXPECT_EQ(g.built[0].callback, &stairObject);
+    EXPECT_EQ(g.built[0].values, (std::vector<int32_t>{6, 0}));
+
+    // A table host: the dialog's callback calls land in the host's table.
+    g = Placeholders{};
+    g.edit = [](const Built& b) { static_cast<CTreppeCB*>(b.callback)->QueryTexture(2); };
+    recorder.Clear();
+    EXPECT_EQ(host.exports.elements.TreppenPromptDialog(nullptr, stair.get(), recorder.Stair(), 0, 0), 1);
+    EXPECT_EQ(recorder.Operations(Table::Stair), std::vector<std::string>{"QueryTexture"});
 }
 
 TEST_F(Dispatch, FailedCopiesAndMissingRecordsOpenNothing)
