@@ -439,8 +439,6 @@ void FreeDormer(GAUBE* dormer) { GaubenFreeHandle(dormer); }
 
 void FreeStair(TREPPE* stair) { Treppen32FreeHandle(stair); }
 
-void FreeRoof(DACH_Struktur* roof) { Dach32FreeHandle(&roof); }
-
 // What the host learns of a dialog the library cannot build: no dialog of that id is registered.
 void MeldeFehlendenDialog(const char* familie, int32_t dialogId, int line)
 {
