@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -17,6 +18,7 @@
 #include "hvdlg/core/CFensterCB.h"
 #include "hvdlg/core/CHvDlgApp.h"
 #include "hvdlg/core/CMassSkizze.h"
+#include "hvdlg/core/CMassWertDlg.h"
 #include "hvdlg/window/C2DErsatzDlg.h"
 #include "hvdlg/window/CAnschlagDlg.h"
 #include "hvdlg/window/CTuerDlg.h"
@@ -537,6 +539,57 @@ TEST_F(WindowDialogs, DoorDefaultsGoBesideTheModelFile)
     };
     for (const Name& n : names)
         EXPECT_EQ(std::string(CTuerDlg::StandardDatei(n.model)), n.defaults) << n.model;
+}
+
+// ---- Texts ---------------------------------------------------------------------------------------
+
+TEST_F(WindowDialogs, EveryTextShowsWithAGlyphForEachCharacter)
+{
+    struct Case {
+        UINT id;
+        std::function<CDialog*()> make;
+        std::map<int32_t, std::string> texts;
+    };
+    DoorRecord door;
+    DoorHost cb;
+    RebateWindow rebates(2, 0);
+    const Case cases[] = {
+        {IDD_TUER, [&] { return new CTuerDlg(nullptr, EINHEIT_CM, &door.door, &cb); },
+         {{IDC_TUER_POUSSANT_GAUCHE, "Poussant gauche (int.)"}, {IDC_TUER_POUSSANT_DROIT, "Poussant droit (ext.)"},
+          {IDC_TUER_OUVRANT_INT, "Ouvrant intérieur"}, {IDC_TUER_OUVRANT_EXT, "Ouvrant extérieur"},
+          {IDC_TUER_SUCHE_RAHMEN, "Parcourir..."}, {IDC_APERCU, "Aperçu"}, {IDC_PAR_DEFAUT, "Par défaut"},
+          {IDC_AIDE, "Aide"}, {IDOK, "OK"}, {IDCANCEL, "Annuler"}, {IDC_TUER_EINHEIT_BREITE, "cm"}}},
+        {IDD_ANSCHLAG, [&] { return new CAnschlagDlg(nullptr, EINHEIT_CM, &rebates.window); },
+         {{IDC_FALZ_OHNE, "Sans feuillure"}, {IDC_FALZ_INNEN, "Feuillures intérieures"},
+          {IDC_FALZ_AUSSEN, "Feuillures extérieures"}, {IDC_FALZ_TIEFE_TEXT, "Profondeur :"},
+          {IDC_FALZ_TIEFE_MARKE, "(t)"}, {IDC_FALZ_LINKS_TEXT, "Gauche :"}, {IDC_FALZ_RECHTS_TEXT, "Droite :"},
+          {IDC_FALZ_OBEN_TEXT, "Haut :"}, {IDC_FALZ_UNTEN_TEXT, "Bas :"}, {IDC_FALZ_UNTEN_MARKE, "(u)"},
+          {IDC_FALZ_GRUPPE, "Dimensions"}, {IDC_AIDE, "Aide"}}},
+        {IDD_MASSWERT, [] { return new CMassWertDlg(nullptr, 1, nullptr); },
+         {{IDC_MASSWERT_TEXT, "Texte"}, {IDC_MASSWERT_EINHEIT, "cm"}, {IDOK, "OK"}, {IDCANCEL, "Annuler"}}},
+        {IDD_2DERSATZ, [] { return new C2DErsatzDlg; },
+         {{IDC_2D_FENSTER_GRUPPE, "Symbole fenêtre"}, {IDC_2D_FENSTER_AUTO, "Automatique"},
+          {IDC_2D_FENSTER_EINFACH, "Ligne simple"}, {IDC_2D_FENSTER_DOPPELT, "Ligne double"},
+          {IDC_2D_NUR_PFOSTEN, "Poteaux seulement"}, {IDC_2D_IN_FALZTIEFE, "Dans prof. feuillure"},
+          {IDC_2D_TUER_GRUPPE, "Symbole porte"}, {IDC_2D_TUER_DOPPELLINIE, "Porte en double-ligne"},
+          {IDC_2D_MIT_FENSTERSYMBOL, "Avec symbole fenêtre"}, {IDC_2D_IN_FENSTERTIEFE, "Dans prof. fenêtre"},
+          {IDC_2D_KANTE_INNEN, "Arête intérieure"}, {IDC_2D_KANTE_AUSSEN, "Arête extérieure"}}},
+    };
+    const std::map<UINT, std::string> captions{{IDD_TUER, "Paramètres de porte"},
+                                               {IDD_ANSCHLAG, "Paramètres de feuillures"},
+                                               {IDD_MASSWERT, "Paramètres de texte"},
+                                               {IDD_2DERSATZ, "Paramètres de représentation 2D"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        std::unique_ptr<CDialog> dialog(c.make());
+        Open(*dialog, c.id);
+        for (const std::string& fault : hvdlg_host::CheckTexts(driver, dialog->m_hWnd, std::to_string(c.id), c.texts))
+            ADD_FAILURE() << fault;
+        char caption[128] = "";
+        ::GetWindowTextA(dialog->m_hWnd, caption, sizeof caption);
+        EXPECT_EQ(std::string(caption), captions.at(c.id));
+        dialog->DestroyWindow();
+    }
 }
 
 }  // namespace
