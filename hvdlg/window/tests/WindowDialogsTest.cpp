@@ -405,6 +405,7 @@ TEST_F(WindowDialogs, TheDoorEnablesItsLeavesAndAppliesTheHingeAtOnce)
     Open(dialog, IDD_TUER);
     Save(dialog, "197.png");
     EXPECT_TRUE(cb.previewGiven) << "without a host table the library shows the door";
+    EXPECT_FALSE(Visible(dialog, IDC_HOST_TABS)) << "the door takes no host pages";
     EXPECT_EQ(cb.parts, (std::vector<int>{IDC_TUER_TEXTUR_RAHMEN, IDC_TUER_SUCHE_RAHMEN, IDC_TUER_TEXTUR_LINKS,
                                           IDC_TUER_SUCHE_LINKS, IDC_TUER_TEXTUR_RECHTS, IDC_TUER_SUCHE_RECHTS}));
     EXPECT_EQ(Text(dialog, IDC_TUER_BREITE), "90");
