@@ -13,8 +13,19 @@
 #include "mfc/CWinApp.h"
 #include "win/WinTypes.h"
 
+class CDachCB;
+class CFensterCB;
+class CGaubeCB;
 class CStartupDlg;
+class CTreppeCB;
+class CWnd;
+struct DACH_Struktur;
+struct FENSTERALLG;
+struct GAUBE;
 struct HvCommonEntry;
+struct TREPPE;
+struct TUER;
+struct tDachGenerellCallBacks;
 
 class HVDLG_API CHvDlgApp : public CWinApp {
 public:
@@ -38,6 +49,19 @@ public:
     const char* LoadStringID(int32_t id);
     const char* LoadStrID_n(int32_t id, int32_t n);
 
+    // The element dispatchers: each picks the dialog of the element's kind, runs it modally on a
+    // copy of the host's record and answers 1 when the host's record was replaced (or, for a
+    // stair, updated in place), else 0 with the host's record untouched and every copy freed.
+    // The roof editors copy the roof themselves.
+    int32_t DachEditDialog(CWnd* parent, DACH_Struktur** roof, CDachCB* callback, int32_t verbindung);
+    int32_t DachGenerellDialog(CWnd* parent, const tDachGenerellCallBacks* texturen, int32_t verbindung);
+    int32_t FensterDialog(CWnd* parent, FENSTERALLG** window, CFensterCB* callback, int32_t verbindung);
+    int32_t TuerenDialog(CWnd* parent, TUER** door, CFensterCB* callback);
+    int32_t GaubenDialog(CWnd* parent, GAUBE** dormer, CGaubeCB* callback, int32_t a, int32_t b, int32_t verbindung);
+    int32_t TreppenDialog(CWnd* parent, TREPPE* stair, CTreppeCB* callback, int32_t wert, int32_t verbindung);
+    // Warns when the dormer's roof gets no automatic timber frame; the result is not affected.
+    void PruefeKeineCharpente(const GAUBE* dormer);
+
     // The newel posts, read from the standard folder at the first call.
     void LeseStandardObjekte();
     bool LeseStandardObjekt(const char* folder, const HvCommonEntry& entry, const char* extension,
@@ -59,7 +83,8 @@ public:
     // Library-wide state beside the object.
     GESCHOSSINFO m_geschossInfo;
     CTypBilder m_typBilder;  // the pictures of the host's type lists
-    int32_t m_dachGenerell = 0;
+    int32_t m_dachGenerell = 0;  // type-8 roofs open the classic editor
+    int32_t m_treppenHinweis = 1;  // the note before the stair catalogue is still shown
     uint16_t m_halvoTyp = 0;  // the product variant; 1 is the fuller one
     bool m_logSchalterGelesen = false;
     bool m_pfostenNochNichtGelesen = true;
