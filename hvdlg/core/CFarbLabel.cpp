@@ -42,8 +42,18 @@ void CFarbLabel::NeuZeichnen()
 
 void CFarbLabel::ErzeugeFont()
 {
-    m_font.DeleteObject();
+    // The control draws with its own font, so it is given the new one before the old one goes.
+    CFont old;
+    old.Attach(m_font.Detach());
     m_font.CreateFontIndirect(&m_logFont);
+    if (m_hWnd)
+        SetFont(&m_font, FALSE);
+}
+
+void CFarbLabel::PreSubclassWindow()
+{
+    CStatic::PreSubclassWindow();
+    SetFont(&m_font, FALSE);
 }
 
 CFarbLabel& CFarbLabel::SetTextColor(COLORREF colour)

@@ -28,6 +28,7 @@ public:
     bool m_link = false;
 
 protected:
+    void PreSubclassWindow() override;
     void ErzeugeFont();
     void NeuZeichnen();
 

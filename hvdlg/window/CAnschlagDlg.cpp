@@ -270,7 +270,9 @@ void CAnschlagDlg::OnLButtonDblClk(UINT flags, CPoint point)
 
 void CAnschlagDlg::OnOK()
 {
-    if (UpdateData(TRUE) && m_pParam) {
+    if (!UpdateData(TRUE))
+        return;  // the exchange showed why, once; nothing is written and the dialog stays
+    if (m_pParam) {
         m_pParam->lFalzArt = m_falzRadio == IDC_FALZ_INNEN ? 1 : m_falzRadio == IDC_FALZ_AUSSEN ? 2 : 0;
         WerteUmrechnen(0);
         m_pParam->dFalzLinks = m_links;

@@ -133,9 +133,18 @@ void CTuerDlg::InitPreView()
     m_pCB->SetHandle(m_pTuer);
 }
 
+BOOL CTuerDlg::WerteHolen()
+{
+    // A refusal's message takes the focus from the field; that leaving must not check again.
+    ++m_imAustausch;
+    const BOOL taken = UpdateData(TRUE);
+    --m_imAustausch;
+    return taken;
+}
+
 void CTuerDlg::ApplyChanges()
 {
-    if (!m_geaendert || !UpdateData(TRUE))
+    if (!m_geaendert || !WerteHolen())
         return;
     m_geaendert = 0;
     WerteUmrechnen(0);
@@ -154,12 +163,14 @@ void CTuerDlg::OnFeldGeaendert() { m_geaendert = 1; }
 
 void CTuerDlg::OnFeldVerlassen()
 {
-    // Leaving a field for Cancel applies nothing: the press moves the focus before the click.
-    if (s_abbruchGedrueckt)
-        return;
-    const CWnd* cancel = GetDlgItem(IDCANCEL);
-    if (cancel && ::GetFocus() == cancel->m_hWnd)
-        return;
+    // Leaving a field for OK or Cancel applies nothing here: pressing the button moves the focus
+    // before the click, and the button decides (OK applies once, Cancel nothing).
+    if (s_abbruchGedrueckt || m_imAustausch || !IsWindowVisible())
+        return;  // cancelled, already checking, or the dialog is going
+    const HWND focus = ::GetFocus();
+    for (int button : {IDOK, IDCANCEL})
+        if (const CWnd* control = GetDlgItem(button); control && focus == control->m_hWnd)
+            return;
     ApplyChanges();
 }
 
@@ -220,7 +231,7 @@ CString CTuerDlg::StandardDatei(const char* modelPath)
 
 void CTuerDlg::OnStandard()
 {
-    UpdateData(TRUE);
+    WerteHolen();
     const TUERPARAM* block = m_pTuer ? m_pTuer->pParam : nullptr;
     if (!block)
         return;
@@ -247,7 +258,7 @@ void CTuerDlg::OnStandard()
 
 void CTuerDlg::OnOK()
 {
-    if (!UpdateData(TRUE))
+    if (!WerteHolen())
         return;  // the exchange showed why; nothing is applied and the dialog stays
     EndDialog(IDOK);
     ApplyChanges();

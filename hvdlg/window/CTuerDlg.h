@@ -61,6 +61,9 @@ public:
 
 protected:
     void DoDataExchange(CDataExchange* exchange) override;
+    // The exchange from the controls; no kill-focus apply runs inside it.
+    BOOL WerteHolen();
+    int32_t m_imAustausch = 0;
 
     afx_msg void OnFeldGeaendert();
     afx_msg void OnFeldVerlassen();
