@@ -116,6 +116,7 @@ BOOL CTuerDlg::OnInitDialog()
     CenterWindow();
     WerteUmrechnen(1);
     UpdateData(FALSE);
+    m_geaendert = 0;  // filling the fields changed nothing
     InitPreView();
     return TRUE;
 }
