@@ -1,9 +1,13 @@
 // The library's one application object.
 #include "hvdlg/core/CHvDlgApp.h"
+#include "hvdlg/window/FensterDialoge.h"
 
 namespace {
 
-CHvDlgApp theApp;
+// Every folder of element dialogs registers its dialogs here, when the library starts.
+void RegistriereDialoge() { hvdlg::RegistriereFensterDialoge(); }
+
+CHvDlgApp theApp(RegistriereDialoge);
 
 }  // namespace
 

@@ -13,12 +13,25 @@
 #include "mfc/CWinApp.h"
 #include "win/WinTypes.h"
 
+class CDachCB;
+class CFensterCB;
+class CGaubeCB;
 class CStartupDlg;
+class CTreppeCB;
+class CWnd;
+struct DACH_Struktur;
+struct FENSTERALLG;
+struct GAUBE;
 struct HvCommonEntry;
+struct TREPPE;
+struct TUER;
+struct tDachGenerellCallBacks;
 
 class HVDLG_API CHvDlgApp : public CWinApp {
 public:
-    CHvDlgApp();
+    // `registriereDialoge` registers the element dialogs of every dialog folder (DialogFabriken.h);
+    // it runs at the start of InitInstance.
+    explicit CHvDlgApp(void (*registriereDialoge)() = nullptr);
     ~CHvDlgApp() override;
 
     BOOL InitInstance() override;
@@ -35,6 +48,19 @@ public:
     // The string buffer's text: the library's string (and n), "" for an id without text.
     const char* LoadStringID(int32_t id);
     const char* LoadStrID_n(int32_t id, int32_t n);
+
+    // The element dispatchers: each picks the dialog of the element's kind, runs it modally on a
+    // copy of the host's record and answers 1 when the host's record was replaced (or, for a
+    // stair, updated in place), else 0 with the host's record untouched and every copy freed.
+    // The roof editors copy the roof themselves.
+    int32_t DachEditDialog(CWnd* parent, DACH_Struktur** roof, CDachCB* callback, int32_t verbindung);
+    int32_t DachGenerellDialog(CWnd* parent, const tDachGenerellCallBacks* texturen, int32_t verbindung);
+    int32_t FensterDialog(CWnd* parent, FENSTERALLG** window, CFensterCB* callback, int32_t verbindung);
+    int32_t TuerenDialog(CWnd* parent, TUER** door, CFensterCB* callback);
+    int32_t GaubenDialog(CWnd* parent, GAUBE** dormer, CGaubeCB* callback, int32_t a, int32_t b, int32_t verbindung);
+    int32_t TreppenDialog(CWnd* parent, TREPPE* stair, CTreppeCB* callback, int32_t wert, int32_t verbindung);
+    // Warns when the dormer's roof gets no automatic timber frame; the result is not affected.
+    void PruefeKeineCharpente(const GAUBE* dormer);
 
     // The newel posts, read from the standard folder at the first call.
     void LeseStandardObjekte();
@@ -57,7 +83,8 @@ public:
     // Library-wide state beside the object.
     GESCHOSSINFO m_geschossInfo;
     CTypBilder m_typBilder;  // the pictures of the host's type lists
-    int32_t m_dachGenerell = 0;
+    int32_t m_dachGenerell = 0;  // type-8 roofs open the classic editor
+    int32_t m_treppenHinweis = 1;  // the note before the stair catalogue is still shown
     uint16_t m_halvoTyp = 0;  // the product variant; 1 is the fuller one
     bool m_logSchalterGelesen = false;
     bool m_pfostenNochNichtGelesen = true;
@@ -67,6 +94,8 @@ public:
 
 private:
     void SetzeIniPfad(const CString& path);
+
+    void (*m_pRegistriereDialoge)() = nullptr;
 };
 
 HVDLG_API CHvDlgApp* GetHvDlgApp();

@@ -3,7 +3,9 @@
 464 x 315, 8 bits with a palette), its logo band (bitmap-195.bmp, 63 x 20), the tab icon
 (icon-187.ico, 16 x 16), the library's cursor (cursor-166.cur, 32 x 32) and the pictures of the
 host's type lists (bitmap-<id>.bmp: the kinds at 20 x 20 with 16 colours, the window list views at
-64 x 64 and 24 x 24).
+64 x 64 and 24 x 24) and the rebate sketches of the window dialogs (bitmap-212.bmp inner rebates,
+213 none, 214 outer rebates: 136 x 248, four pixels a cell of the 34 x 62 grid the dialog writes
+its letters on).
 
 The build runs it: python3 make-pictures.py OUTPUT_FOLDER. Later folders add their pictures here.
 """
@@ -245,6 +247,75 @@ def list_pictures():
     return pictures
 
 
+# The rebate sketches: a plan section of the wall opening above a vertical section, outside at the
+# top of the plan and at the left of the section. The dialog writes its letters at grid cells
+# counted from the bottom: t (31, 46), l (9, 57), r (21, 57), o (26, 30), u (26, 16); the drawing
+# leaves those places white.
+REBATE_WIDTH, REBATE_HEIGHT, REBATE_CELL = 136, 248, 4
+REBATE_NONE, REBATE_INNER, REBATE_OUTER = 213, 212, 214
+
+
+def rebate_sketch(kind):
+    """kind: 0 none, 1 inner, 2 outer."""
+    boxes = []  # (left, top, right, bottom, colour), later ones on top
+
+    def box(l, t, r, b, colour):
+        boxes.append((l, t, r, b, colour))
+
+    # Plan: the wall from y 28 (outside) to y 92 (inside). Without rebates the opening runs from x 44
+    # to 76; with rebates it is 24 pixels wider, except where the wall's nose stands into it (on the
+    # inside for inner rebates, on the outside for outer ones), and the frame sits against the nose.
+    box(4, 28, 116, 92, GREY)
+    if kind == 0:
+        box(44, 28, 76, 92, WHITE)
+        frame = (44, 52, 76, 64)
+    else:
+        box(32, 28, 88, 92, WHITE)
+        box(44, 28, 76, 92, WHITE)
+        nose_top, nose_bottom = (72, 92) if kind == 1 else (28, 44)
+        box(32, nose_top, 44, nose_bottom, DARK)
+        box(76, nose_top, 88, nose_bottom, DARK)
+        frame = (32, 60, 88, 72) if kind == 1 else (32, 44, 88, 56)
+    left, frame_top, right, frame_bottom = frame
+    box(left, frame_top, right, frame_bottom, WOOD)
+    box(left + 4, frame_top + 4, right - 4, frame_bottom - 4, GLASS)
+    box(118, 28, 119, frame_top, DARK)  # the depth
+    box(115, 28, 122, 29, DARK)
+    box(115, frame_top - 1, 122, frame_top, DARK)
+
+    # Section: the wall from x 44 (outside) to x 100 (inside), lintel above and sill below.
+    box(44, 104, 100, 120, GREY)
+    box(44, 208, 100, 240, GREY)
+    head, foot = 120, 208
+    if kind == 1:
+        box(84, 120, 100, 132, DARK)
+        box(84, 196, 100, 208, DARK)
+        head, foot = 132, 196
+    elif kind == 2:
+        box(44, 120, 60, 132, DARK)
+        box(44, 196, 60, 208, DARK)
+        head, foot = 132, 196
+    x0 = 60 if kind == 2 else 68 if kind == 0 else 72
+    box(x0, head, x0 + 12, foot, WOOD)
+    box(x0 + 4, head + 4, x0 + 8, foot - 4, GLASS)
+
+    def pixel(x, y):
+        colour = WHITE
+        for (l, t, r, b, c) in boxes:
+            if l <= x < r and t <= y < b:
+                colour = c
+        if colour == GREY and (x + y) % 6 == 0:
+            return DARK  # the hatching of cut masonry
+        return colour
+
+    return bmp_4bit(REBATE_WIDTH, REBATE_HEIGHT, LIST_PALETTE, pixel)
+
+
+def rebate_sketches():
+    return {f"bitmap-{picture_id}.bmp": rebate_sketch(kind)
+            for kind, picture_id in enumerate((REBATE_NONE, REBATE_INNER, REBATE_OUTER))}
+
+
 def main():
     folder = sys.argv[1] if len(sys.argv) > 1 else "."
     os.makedirs(folder, exist_ok=True)
@@ -255,6 +326,7 @@ def main():
         "cursor-166.cur": cursor(),
     }
     pictures.update(list_pictures())
+    pictures.update(rebate_sketches())
     for name, data in pictures.items():
         path = os.path.join(folder, name)
         with open(path + ".tmp", "wb") as out:

@@ -70,6 +70,9 @@ int32_t Dach32CopyHandle(const DACH_Struktur* source, DACH_Struktur** target)
 int32_t Dach32FreeHandle(DACH_Struktur** roof)
 {
     RoofCall call("Dach32FreeHandle", {Address(roof)});
+    int32_t answer = 0;
+    if (call.Scripted(answer))
+        return answer;
     if (!roof || !*roof)
         return call.Refuse("null record");
     hvroof::FreeRoofContent(**roof);

@@ -149,7 +149,9 @@ void LookForDialogs(RunState& s)
             continue;
         std::string name;
         if (s.pendingIds.empty()) {
-            name = "dialog" + std::to_string(++s.unnamed);
+            const size_t unnamed = static_cast<size_t>(s.unnamed++);
+            name = unnamed < s.options.unlinkedIds.size() ? std::to_string(s.options.unlinkedIds[unnamed])
+                                                          : "dialog" + std::to_string(s.unnamed);
         } else {
             name = std::to_string(s.pendingIds.front());
             s.pendingIds.pop_front();

@@ -5,7 +5,8 @@
 //
 // ELEMENT: --door, --window KIND (0-6), --catalogue-window KIND (fixed, roof), --roof TYPE (1-14),
 // --dormer KIND (1-8), --stair KIND (0-18), --titleblock, --cost, --polygon, or --all (one sample
-// of every kind in turn). Headless, each dialog is ended with OK (or Cancel) and every dialog and
+// of every kind in turn). The door opens through the object-form export with the host's own
+// callback object; the others through the table forms. Headless, each dialog is ended with OK (or Cancel) and every dialog and
 // tab shown is written to DIR (the current folder) as <dialog id>[-tab<n>].png. With --show the
 // dialogs appear on the X display for a person to work; the runner goes on when each ends.
 // --library loads HvDlg.dll from DIR instead of the folder it was built in.
@@ -21,8 +22,10 @@
 #include <string>
 #include <vector>
 
+#include "HvCommon/HvCommonTest.h"
 #include "host_common/OutputFolder.h"
 #include "host_common/SanitizerOptions.h"
+#include "CallbackObjects.h"
 #include "hvdlg_host/CallbackRecorder.h"
 #include "hvdlg_host/DialogScript.h"
 #include "hvdlg_host/HostLink.h"
@@ -39,6 +42,7 @@ namespace {
 using namespace hvdlg_host;
 
 constexpr int kUsageError = 64;
+constexpr int32_t kDoorDialog = 197;
 constexpr int kNoDisplay = 69;
 constexpr const char* kUsage =
     "usage: hvdlg-host [--ok | --cancel] [--out DIR] [--show [--display NAME]] [--library DIR] ELEMENT...\n"
@@ -55,11 +59,14 @@ struct Element {
 struct Call {
     std::function<int64_t()> run;
     std::function<std::string()> describe;
+    std::vector<int32_t> unlinkedIds = {};  // dialogs it opens that load no host connection
 };
 
 // The samples the elements are opened with, alive for one call.
 struct Samples {
     WindowRecord window;
+    DoorRecord door;
+    DoorCallbackObject doorCallback;
     RoofRecord roof;
     DormerRecord dormer;
     StairRecord stair;
@@ -168,10 +175,12 @@ std::optional<Call> MakeCall(const Element& e, HvDlgHost& host, const CallbackRe
     }
     if (e.option == "--polygon")
         return Call{[&] { return int64_t{x.polygon.SlapShowDialog(nullptr, 0)}; }, [] { return std::string("polygon"); }};
-    if (e.option == "--door")
-        error = "the door dialog has only the object-form export, which takes the library's callback classes";
-    else
-        error = "unknown element " + e.option;
+    if (e.option == "--door") {
+        s.door = MakeDoor("Standard\\Portes\\porte.hvo");
+        return Call{[&] { return int64_t{x.elements.ShowTuerenDialog(nullptr, s.door.Address(), &s.doorCallback)}; },
+                    [&] { return DescribeDoor(s.door.get()); }, {kDoorDialog}};
+    }
+    error = "unknown element " + e.option;
     return std::nullopt;
 }
 
@@ -289,6 +298,7 @@ int main(int argc, char** argv)
             continue;
         }
         ExportRun run;
+        HvCommonTest_ClearMessages();
         if (show) {
             try {
                 run.result = call->run();
@@ -299,17 +309,29 @@ int main(int argc, char** argv)
             RunOptions options;
             options.folder = folder;
             options.endWith = endWith;
+            options.unlinkedIds = call->unlinkedIds;
             run = RunExport(*driver, link, call->run, DialogScript(), options);
         }
         for (const std::string& message : run.messages)
             std::cout << label << ": report: " << message << "\n";
+        // What the library reported through HvCommon instead of showing it.
+        for (int32_t i = 0; i < HvCommonTest_MessageCount(); ++i)
+            std::cout << label << ": report: " << HvCommonTest_Message(i) << "\n";
         for (const std::string& fault : run.errors) {
             std::cout << label << ": error: " << fault << "\n";
             if (fault.rfind("the library has no export", 0) == 0)
                 status = 1;
         }
         std::cout << label << ": result " << run.result << "\n";
-        std::cout << label << ": record " << call->describe() << "\n";
+        // Describing may call exports too (the title block's size); a missing one is no crash.
+        std::string record;
+        try {
+            record = call->describe();
+        } catch (const MissingExport& missing) {
+            record = std::string("not described: ") + missing.what();
+            status = 1;
+        }
+        std::cout << label << ": record " << record << "\n";
         for (const std::string& file : run.captures)
             std::cout << label << ": picture " << file << "\n";
     }

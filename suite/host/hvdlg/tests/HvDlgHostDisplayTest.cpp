@@ -2,6 +2,7 @@
 // with Return or Escape, as xdotool does here.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -75,6 +76,58 @@ TEST_F(RunnerOnADisplay, ReturnConfirmsTheTypedValueAndEscapeCancels)
     const CommandRun escaped = Show({"key Escape"}, "");
     EXPECT_EQ(escaped.status, 0) << escaped.output;
     EXPECT_NE(escaped.output.find("--window 0: result 0\n"), std::string::npos) << escaped.output;
+}
+
+// The lines "<element>: result <n>" of a run, in order.
+std::vector<std::string> ResultLines(const std::string& output)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < output.size()) {
+        size_t end = output.find('\n', start);
+        if (end == std::string::npos)
+            end = output.size();
+        const std::string line = output.substr(start, end - start);
+        if (line.rfind("--", 0) == 0 && line.find(": result ") != std::string::npos)
+            lines.push_back(line);
+        start = end + 1;
+    }
+    return lines;
+}
+
+// Every element of the library, each dialog confirmed with Return by a person as it shows: the
+// results are those of the headless run that ends each dialog with OK.
+TEST_F(RunnerOnADisplay, EveryElementOfTheLibraryEndsWithReturn)
+{
+    char folder[] = "/tmp/hvdlg-host-all-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string out = folder;
+    const CommandRun headless =
+        RunCommand("timeout 90 " + std::string(HVDLG_HOST_PROGRAM) + " --ok --out " + out + "/headless --all 2>&1");
+    const std::vector<std::string> expected = ResultLines(headless.output);
+    ASSERT_FALSE(expected.empty()) << headless.output;
+
+    // The person presses Return whenever a window of the runner shows, until the runner ends.
+    const std::string on = "DISPLAY=" + display.Name() + " ";
+    std::atomic<bool> done{false};
+    std::thread person([&] {
+        while (!done) {
+            if (RunCommand(on + "xdotool search --onlyvisible --name '.' >/dev/null 2>&1").status == 0) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                [[maybe_unused]] int ignored = std::system((on + "xdotool key Return >/dev/null 2>&1").c_str());
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        }
+    });
+    const CommandRun shown = RunCommand("env -u HALVO_CONFIG_DIR timeout 120 " + std::string(HVDLG_HOST_PROGRAM) +
+                                        " --out " + out + "/shown --show --display " + display.Name() +
+                                        " --all 2>&1");
+    done = true;
+    person.join();
+    RunCommand("rm -rf " + out);
+    EXPECT_EQ(shown.status, headless.status) << shown.output;
+    EXPECT_EQ(ResultLines(shown.output), expected) << "on the display:\n" << shown.output << "\nheadless:\n"
+                                                    << headless.output;
 }
 
 TEST(RunnerWithoutADisplay, ShowExitsWithThePresentersError)

@@ -482,5 +482,50 @@ TEST(HvDlgRunnerCommandLine, BadOptionsAndOutputFolders)
     }
 }
 
+// The runner on the library itself: one line per element family whose dialogs have landed, each
+// with what the runner prints and the pictures it writes.
+TEST(HvDlgRunnerOnTheLibrary, EachFamilyOpensFromTheRunner)
+{
+    if (HvDlgBuildFolder().empty())
+        GTEST_SKIP() << "HvDlg is not built yet";
+    struct Case {
+        std::string arguments;
+        std::vector<std::string> lines;  // in this order, each whole
+        std::vector<std::string> pictures;
+    };
+    const std::string door = "--door: record door catalogue 1 width 0.9 height 2.15\n";
+    const Case cases[] = {
+        // The door dialog, ended headless with OK, and with Cancel.
+        {"--door", {"--door: result 1\n", door}, {"197.png"}},
+        {"--cancel --door", {"--door: result 0\n", door}, {"197.png"}},
+        // A window kind whose dialog is not registered: the library reports it and opens nothing.
+        {"--window 0",
+         {"no window dialog is registered under id 137\n--window 0: result 0\n",
+          "--window 0: record window catalogue 0 roof 0 kind 0 sill 90\n"},
+         {}},
+    };
+    for (const Case& c : cases) {
+        win::TemporaryFolder out;
+        const CommandRun ran =
+            RunCommand(std::string(HVDLG_HOST_PROGRAM) + " --out " + out.PosixPath() + " " + c.arguments + " 2>&1");
+        EXPECT_EQ(ran.status, 0) << c.arguments << "\n" << ran.output;
+        size_t at = 0;
+        for (const std::string& line : c.lines) {
+            const size_t found = ran.output.find(line, at);
+            EXPECT_NE(found, std::string::npos) << c.arguments << ": no line '" << line << "'\n" << ran.output;
+            if (found != std::string::npos)
+                at = found + line.size();
+        }
+        std::vector<std::string> written;
+        for (const auto& entry : std::filesystem::directory_iterator(out.PosixPath()))
+            if (entry.path().extension() == ".png")
+                written.push_back(entry.path().filename().string());
+        std::sort(written.begin(), written.end());
+        EXPECT_EQ(written, c.pictures) << c.arguments;
+        for (const std::string& picture : c.pictures)
+            EXPECT_EQ(test_support::RunCommand("identify " + out.Posix(picture)).status, 0) << picture;
+    }
+}
+
 }  // namespace
 }  // namespace hvdlg_host

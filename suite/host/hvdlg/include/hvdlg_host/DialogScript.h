@@ -57,6 +57,9 @@ struct RunOptions {
     // After the script, each dialog that waits (a message box too) is ended with this button (IDOK
     // or IDCANCEL) as it comes, however many follow one another; 0: the script ends them.
     int endWith = 0;
+    // Ids of dialogs that load no host connection (the door dialog), in the order they show: they
+    // name those dialogs' pictures; past them a dialog without an id is "dialog<n>".
+    std::vector<int32_t> unlinkedIds;
 };
 
 struct ExportRun {

@@ -111,7 +111,9 @@ private:
     X(vqICCompressorChoose, BOOL(HWND, UINT, void*, void*, void*, const char*))                      \
     X(vqICCompressorFree, void(void*))
 
-// Records go by the address of the host's record pointer (the stair record by itself).
+// Records go by the address of the host's record pointer (the stair record by itself). The
+// object forms (Show...) take the parent as the library's window object (null here) and the host's
+// own callback object (the runner's CallbackObjects.h) where the table forms take a table.
 #define HVDLG_ELEMENT_EXPORTS(X)                                                                         \
     X(DachEditDialog, int32_t(HWND, void**, const tDachDialogCallBacks*, int32_t, int32_t))              \
     X(DachGenerellDialog, int32_t(HWND, const tDachGenerellCallBacks*, int32_t))                         \
@@ -119,7 +121,12 @@ private:
     X(FensterSpiritPromptDialog, int32_t(HWND, void**, const tFensterDialogCallBacks*, int32_t))         \
     X(GaubenPromptDialog, int32_t(HWND, void**, const tGaubenDialogCallBacks*, int32_t, int32_t, int32_t)) \
     X(TreppenPromptDialog, int32_t(HWND, void*, const tTreppenDialogCallBacks*, int32_t, int32_t))       \
-    X(VarGelPromptDialog, int32_t(HWND, int32_t, const tGelaenderDialogCallBacks*))
+    X(VarGelPromptDialog, int32_t(HWND, int32_t, const tGelaenderDialogCallBacks*))                  \
+    X(ShowDachEditDialog, int32_t(void*, void**, void*))                                                \
+    X(ShowFensterDialog, int32_t(void*, void**, void*))                                                 \
+    X(ShowTuerenDialog, int32_t(void*, void**, void*))                                                  \
+    X(ShowGaubenDialog, int32_t(void*, void**, void*, int32_t, int32_t))                                \
+    X(ShowTreppenDialog, int32_t(void*, void*, void*, int32_t))
 
 #define HVDLG_HOST_CONNECTION_EXPORTS(X)                                                \
     X(JoinDialog, int32_t(void*, HWND, HICON, int32_t, int32_t))                        \
