@@ -2,29 +2,31 @@
 // dialog's edit group.
 #pragma once
 
+#include "framework/CtkDialogRoot_Itf.h"
 #include "widgets/CtwWidget.h"
 
-class CtwModalWidget : public CtwWidget {
+class CtwModalWidget : public CtwWidget, public CtkDialogRoot_Itf {
 public:
     CtwModalWidget() = default;
 
     // The window as the dialog's root: not registered with a parent widget, and the style is not
     // added to the flags. The rectangle may be null.
-    virtual bool CreateModal(unsigned style, CWnd* parent, const CtvRect* rect, int id);
+    bool CreateModal(unsigned style, CWnd* parent, const CtvRect* rect, int id) override;
     // What the dialog allows; the wizard's root decides for itself.
     virtual bool CanOk() { return true; }
     virtual bool CanCancel() { return true; }
     virtual bool CanApply() { return true; }
     using CtwWidget::Create;
 
-    void SetGroupId(int groupId) { m_groupId = groupId; }
+    CWnd* GetRootWindow() override { return this; }
+    void SetGroupId(int groupId) override { m_groupId = groupId; }
     int GetGroupId() const { return m_groupId; }
 
     // Commits the focused widget (by taking the focus away), applies the group and ends the
     // dialog with OK; stays open when the group cannot be applied.
-    void Ok();
+    void Ok() override;
     // Ends the dialog with Cancel, applying nothing.
-    void CloseIfAllowed();
+    void CloseIfAllowed() override;
     // Applies the group; the dialog stays.
     void Apply();
     // One of the standard buttons (10004 OK, 10005 Cancel, 10006 Apply) at the bottom right.
