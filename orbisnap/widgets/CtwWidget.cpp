@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "framework/ClfLookAndFeel.h"
+#include "framework/CtqToolTip.h"
 #include "framework/Ctv2DDraw.h"
 #include "framework/CtvBitmap.h"
 #include "framework/CtvToolEvent.h"
@@ -53,6 +54,9 @@ CtwWidget::~CtwWidget()
     m_backgroundBitmap.reset();
     delete m_layout;
     m_layout = nullptr;
+    if (HasFlags(kStyleToolTip))
+        delete m_toolTip;
+    m_toolTip = nullptr;
 }
 
 bool CtwWidget::HasFrame() { return (m_flags & (kStyleSunken | kStyleRaised | kStyleFlat)) != 0; }
@@ -206,7 +210,13 @@ bool CtwWidget::IsSeparator(int& /*spacing*/) { return false; }
 
 bool CtwWidget::IsCollapseButton(int /*orientation*/, CtvSize& /*size*/) { return false; }
 
-BOOL CtwWidget::PreTranslateMessage(MSG* message) { return Ctq2DWnd::PreTranslateMessage(message); }
+BOOL CtwWidget::PreTranslateMessage(MSG* message)
+{
+    if (m_toolTip && m_toolTip->m_hWnd &&
+        (message->message == WM_MOUSEMOVE || message->message == WM_LBUTTONDOWN || message->message == WM_LBUTTONUP))
+        m_toolTip->RelayEvent(message);
+    return Ctq2DWnd::PreTranslateMessage(message);
+}
 
 void CtwWidget::GetClientRect(CtvRect& rect) const
 {
@@ -352,7 +362,21 @@ CtvRegion CtwWidget::GetPaintRegion(const CtvRect& rect)
     return region;
 }
 
-void CtwWidget::OnCreate() {}
+void CtwWidget::OnCreate()
+{
+    if (HasFlags(kStyleToolTip))
+        AttachToolTip();
+}
+
+void CtwWidget::AttachToolTip()
+{
+    if (!m_toolTip)
+        m_toolTip = new CtqToolTip;
+    if (m_toolTip->Create(this)) {
+        m_toolTip->Activate(TRUE);
+        EnableToolTips(TRUE);
+    }
+}
 
 void CtwWidget::OnSize(int width, int height)
 {
@@ -364,6 +388,12 @@ void CtwWidget::OnSize(int width, int height)
 
 void CtwWidget::Refresh(bool all)
 {
+    // A tip whose window went is made again over this window.
+    if (m_toolTip && m_hWnd && !::IsWindow(m_toolTip->m_hWnd)) {
+        if (m_toolTip->m_hWnd)
+            m_toolTip->Detach();
+        AttachToolTip();
+    }
     if (all)
         RefreshGroups(0xFFFF, true, false);
 }

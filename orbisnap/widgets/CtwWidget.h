@@ -276,6 +276,7 @@ private:
     CtwWidget* FindTabWidget(bool forward);
     void MoveFocus(bool forward);
     void PlaceScrollBars(int width, int height);
+    void AttachToolTip();
     void TileBackground(const BackgroundBitmap& background, const CtvRect& rect);
 
     CtwPopup* m_popup = nullptr;  // while open

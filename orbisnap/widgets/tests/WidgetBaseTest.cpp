@@ -21,8 +21,6 @@ namespace {
 
 using WidgetBase = WidgetFixture;
 
-constexpr unsigned kChildVisible = CtwWidget::kStyleChild | CtwWidget::kStyleVisible;
-
 TEST_F(WidgetBase, ChildrenRegisterByIdAndTabStopsJoinTheTabOrder)
 {
     CtwWidget* root = Make();

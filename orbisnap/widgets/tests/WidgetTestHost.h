@@ -30,6 +30,8 @@ inline void PrintTo(const CtvRect& r, std::ostream* out)
 
 namespace widget_test {
 
+constexpr unsigned kChildVisible = CtwWidget::kStyleChild | CtwWidget::kStyleVisible;
+
 class TestApplication : public CtqApplication {
 public:
     TestApplication() : CtqApplication("Widgets") { SetName("Widgets"); }
