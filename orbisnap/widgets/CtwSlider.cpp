@@ -343,8 +343,11 @@ int CtwSlider::OnChildNotify(int id, int code, int x, int y, void* /*extra*/)
         break;
     case kNotifyDrag: {
         const double v = PixelToValue(ValueToPixel(m_value) - m_grabOffset + along);
-        // Once at the bound the pointer is beyond, further moves there do nothing.
-        if ((m_minimum < v && v < m_maximum) || (m_minimum < m_value && m_value < m_maximum))
+        // Once at the bound the pointer is beyond, further moves there do nothing; a move from
+        // one bound to beyond the other still takes the thumb across.
+        const bool pastMaximum = v >= m_maximum && m_value >= m_maximum;
+        const bool pastMinimum = v <= m_minimum && m_value <= m_minimum;
+        if (!pastMaximum && !pastMinimum)
             Scroll(kScrollTrack, v);
         break;
     }
