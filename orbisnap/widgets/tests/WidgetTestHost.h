@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "framework/CtkMouseTracker.h"
 #include "framework/CtqApplication.h"
+#include "mfc/CCmdUI.h"
 #include "mfc/CWnd.h"
 #include "widgets/CtwWidget.h"
 #include "win/WinWindowTree.h"
@@ -126,6 +128,15 @@ protected:
         return child;
     }
 
+    // Moves the pointer there; the mouse tracker tells the widgets it entered or left.
+    void PointAt(CWnd& window, POINT point)
+    {
+        if (!tracker.m_hWnd)
+            tracker.CreateEx(0, nullptr, "", WS_CHILD, 0, 0, 0, 0, host.m_hWnd, nullptr);
+        driver.MoveTo(window.m_hWnd, point);
+        tracker.SendMessage(WM_IDLEUPDATECMDUI, TRUE, 0);
+    }
+
     ~WidgetFixture() override
     {
         // Widgets go before the host window.
@@ -133,6 +144,7 @@ protected:
             owned.pop_back();
     }
 
+    CtkMouseTracker tracker;
     std::vector<std::unique_ptr<CtwWidget>> owned;
 };
 
