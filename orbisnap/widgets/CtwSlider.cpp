@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/CtvDataControl.h"
 #include "framework/ClfLookAndFeel.h"
 #include "framework/CtvToolEvent.h"
 #include "widgets/CtwSliderButton.h"
