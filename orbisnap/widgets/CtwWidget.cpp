@@ -12,6 +12,7 @@
 #include "widgets/Ctw2DWidget.h"
 #include "widgets/CtwAreaWidget.h"
 #include "widgets/CtwLayout.h"
+#include "widgets/CtwPopup.h"
 #include "widgets/CtwScrollArea.h"
 #include "widgets/CtwScrollBar.h"
 #include "win/WinInput.h"
@@ -699,6 +700,7 @@ void CtwWidget::DestroyTree()
         for (const auto& [id, child] : *m_children)
             child->DestroyTree();
     }
+    ClosePopup();
     DestroyWindow();
 }
 
@@ -753,4 +755,46 @@ void CtwWidget::PlaceScrollBars(int width, int height)
         vertical->SetPageSize(length, false);
         vertical->Resize(thickness, length, true);
     }
+}
+
+bool CtwWidget::OpenPopup(CtwWidget* anchor, int placement, bool fit)
+{
+    ClosePopup();
+    auto* popup = new CtwPopup;
+    popup->SetPlacement(placement);
+    popup->SetFitToLayout(fit);
+    OnPopupOpened();
+    if (m_parent)
+        m_parent->OnChildNotify(m_id, kNotifyPopupOpened, 0, 0, nullptr);
+    // A pop-up that cannot open is gone already.
+    if (!popup->Open(this, anchor))
+        return false;
+    m_popup = popup;
+    return true;
+}
+
+void CtwWidget::ClosePopup()
+{
+    if (!m_popup)
+        return;
+    // Forgotten first: closing deactivates the pop-up, which asks to close again.
+    CtwPopup* popup = m_popup;
+    m_popup = nullptr;
+    popup->Close();
+    OnPopupClosed();
+    if (m_parent)
+        m_parent->OnChildNotify(m_id, kNotifyPopupClosed, 0, 0, nullptr);
+}
+
+void CtwWidget::RunPopup(CtwWidget* button, CtwWidget* content, CtwWidget* anchor, int placement, bool fit)
+{
+    if (!button || !content)
+        return;
+    button->m_runningPopup = true;
+    if (!content->IsPopupOpen())
+        content->OpenPopup(anchor ? anchor : button, placement, fit);
+    // The pop-up has the mouse now: the button's press ends here.
+    if (content->IsPopupOpen() && button->m_hWnd)
+        ::SendMessageA(button->m_hWnd, WM_LBUTTONUP, 0, 0);
+    button->m_runningPopup = false;
 }
