@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "WidgetTestHost.h"
-#include "core/CtvDataServer.h"
 #include "core/CtvMessageServer.h"
 #include "framework/CtkDialog.h"
 #include "widgets/CtwLayout.h"
@@ -230,15 +229,6 @@ TEST_F(WidgetSet, TheKernelNamesThePageAndTheSetSendsThePageReached)
 }
 
 using ModalWidget = WidgetFixture;
-
-// The kernel's side of a dialog's group: whether it may be applied, and what was applied.
-class GroupServer : public CtvDataServer {
-public:
-    bool canApply = true;
-    std::vector<int> applied;
-    bool CanApplyGroup(int /*id*/) override { return canApply; }
-    void ApplyGroup(int id) override { applied.push_back(id); }
-};
 
 TEST_F(ModalWidget, OkAppliesTheGroupOnlyWhenItCanAndCancelAppliesNothing)
 {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/CtvDataServer.h"
 #include "framework/CtkMouseTracker.h"
 #include "framework/CtqApplication.h"
 #include "mfc/CCmdUI.h"
@@ -89,6 +90,15 @@ public:
         size = orientation == 1 ? CtvSize(collapseLength.height, collapseLength.width) : collapseLength;
         return true;
     }
+};
+
+// The kernel's side of an edit group: whether it may be applied, and what was applied.
+class GroupServer : public CtvDataServer {
+public:
+    bool canApply = true;
+    std::vector<int> applied;
+    bool CanApplyGroup(int /*id*/) override { return canApply; }
+    void ApplyGroup(int id) override { applied.push_back(id); }
 };
 
 // The window's rectangle in its parent's client coordinates.
