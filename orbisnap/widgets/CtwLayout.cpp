@@ -117,7 +117,7 @@ CtvSize CtwLayout::Flow(int width, bool apply)
                 rect.bottom += down;
             }
             if (placed.sizedByRow)
-                placed.child->Resize(rect.Width(), rect.Height(), false);
+                placed.child->Resize(std::max(0, rect.Width()), std::max(0, rect.Height()), false);
             const int margin = placed.child->GetOuterMargin();
             placed.child->MoveTo(rect.left + margin - scroll.x, rect.top + margin - scroll.y, true);
         }

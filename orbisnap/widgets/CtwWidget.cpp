@@ -746,12 +746,12 @@ void CtwWidget::PlaceScrollBars(int width, int height)
             bar->SetRange(0, GetScrollMax(axis), true);
     }
     if (horizontal) {
-        const int length = width - 2 * frame - (vertical ? thickness : 0);
+        const int length = std::max(0, width - 2 * frame - (vertical ? thickness : 0));
         horizontal->SetPageSize(length, false);
         horizontal->Resize(length, thickness, true);
     }
     if (vertical) {
-        const int length = height - 2 * frame - (horizontal ? thickness : 0);
+        const int length = std::max(0, height - 2 * frame - (horizontal ? thickness : 0));
         vertical->SetPageSize(length, false);
         vertical->Resize(thickness, length, true);
     }
