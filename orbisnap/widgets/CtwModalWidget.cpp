@@ -1,6 +1,11 @@
 #include "CtwModalWidget.h"
 
+#include "core/CtvMessageServer.h"
+#include "framework/ClfLookAndFeel.h"
+#include "framework/CtkDialog.h"
+#include "framework/CtvLabel.h"
 #include "framework/CtvWidgetServer.h"
+#include "widgets/CtwButton.h"
 #include "mfc/CDialog.h"
 #include "win/WinInput.h"
 #include "win/WinResource.h"
@@ -71,9 +76,57 @@ void CtwModalWidget::OnCreate()
     CtwWidget::OnCreate();
 }
 
+CtkDialog* CtwModalWidget::GetDialog()
+{
+    HWND parent = m_hWnd ? ::GetParent(m_hWnd) : nullptr;
+    return dynamic_cast<CtkDialog*>(CWnd::FromHandlePermanent(parent));
+}
+
 void CtwModalWidget::EndDialog(bool ok)
 {
+    if (CtkDialog* dialog = GetDialog()) {
+        dialog->EndModal(ok);
+        return;
+    }
+    // A root placed in a dialog of the class library's own ends it the same way.
     HWND parent = m_hWnd ? ::GetParent(m_hWnd) : nullptr;
     if (CDialog* dialog = dynamic_cast<CDialog*>(CWnd::FromHandlePermanent(parent)))
         dialog->EndDialog(ok ? IDOK : IDCANCEL);
+}
+
+bool CtwModalWidget::AddStandardButton(int id)
+{
+    const int width = ClfLookAndFeel::GetMetric(kButtonWidthMetric);
+    const int height = ClfLookAndFeel::GetMetric(kButtonHeightMetric);
+    // From the bottom right of the client rectangle, in the coordinates of children (which start
+    // inside the frame). Each step is taken in floating point and truncated, as the gaps are
+    // half a button high.
+    CtvRect inner;
+    GetClientRect(inner);
+    const int frame = GetFrameWidth();
+    const double step = height / 2.0 + width;
+    int x = static_cast<int>(inner.right - frame - height / 2.0 - width);
+    if (FindMappedItem(kApplyId))
+        x = static_cast<int>(x - step);
+    if (id == kOkId)
+        x = static_cast<int>(x - step);
+    const int y = static_cast<int>(inner.bottom - frame - 1.5 * height);
+
+    int messageId = -1;
+    switch (id) {
+    case kOkId: messageId = kOkMessage; break;
+    case kCancelId: messageId = kCancelMessage; break;
+    case kApplyId: messageId = kApplyMessage; break;
+    default: break;
+    }
+    CtvString text = messageId == -1 ? CtvString() : CtvMessageServer::GetInstance()->GetMessage(messageId);
+    CtvStripAmpersands(text);
+    auto* button = new CtwButton;
+    const bool created = button->Create(this, text.GetMultiByte(), CtvRect(x, y, x + width, y + height), id);
+    // A button whose id is taken already is not this widget's child: it is not kept.
+    if (FindMappedItem(id) != button) {
+        delete button;
+        return false;
+    }
+    return created;
 }

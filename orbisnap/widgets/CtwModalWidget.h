@@ -5,6 +5,8 @@
 #include "framework/CtkDialogRoot_Itf.h"
 #include "widgets/CtwWidget.h"
 
+class CtkDialog;
+
 class CtwModalWidget : public CtwWidget, public CtkDialogRoot_Itf {
 public:
     CtwModalWidget() = default;
@@ -29,8 +31,11 @@ public:
     void CloseIfAllowed() override;
     // Applies the group; the dialog stays.
     void Apply();
-    // One of the standard buttons (10004 OK, 10005 Cancel, 10006 Apply) at the bottom right.
+    // One of the standard buttons (10004 OK, 10005 Cancel, 10006 Apply) at the bottom right:
+    // added Apply, Cancel, OK, they stand from right to left, half a button high apart.
     bool AddStandardButton(int id);
+    // The dialog the widget is the root of; null when its parent is not a toolkit dialog.
+    CtkDialog* GetDialog();
 
     // Clicks of the standard buttons; everything else is ignored.
     int OnChildNotify(int id, int code, int x, int y, void* extra) override;
@@ -38,6 +43,13 @@ public:
     void OnCreate() override;
 
 private:
+    static constexpr int kButtonWidthMetric = 36;  // 75 pixels
+    static constexpr int kButtonHeightMetric = 35;  // 23 pixels
+    // The buttons' texts.
+    static constexpr int kOkMessage = 100002;
+    static constexpr int kCancelMessage = 100003;
+    static constexpr int kApplyMessage = 100004;
+
     // Ends the parent dialog with IDOK or IDCANCEL.
     void EndDialog(bool ok);
 

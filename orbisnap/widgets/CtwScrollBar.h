@@ -24,7 +24,7 @@ public:
     int GetOrientation() const { return m_orientation; }
     // Rounded and clamped by the track.
     void SetPosition(double value, bool redraw);
-    double GetPosition() const;
+    double GetBarPosition() const;  // named apart from the pane's window position
     // Enabled only while min is below max; the track ignores min > max.
     void SetRange(double minimum, double maximum, bool redraw);
     double GetMinimum() const;

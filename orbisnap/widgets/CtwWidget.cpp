@@ -14,6 +14,7 @@
 #include "widgets/CtwLayout.h"
 #include "widgets/CtwPopup.h"
 #include "widgets/CtwScrollArea.h"
+#include "widgets/CtwScrollBar.h"
 #include "win/WinInput.h"
 #include "win/WinRegion.h"
 #include "win/WinResource.h"
@@ -102,6 +103,8 @@ int CtwWidget::SetScrollPos(int axis, int position, bool redraw)
                 child->MoveBy(axis == kHorizontal ? change : 0, axis == kVertical ? change : 0, false);
         }
     }
+    if (CtwScrollBar* bar = GetScrollBar(axis))
+        bar->SetPosition(position, true);
     if (redraw)
         Redraw(nullptr);
     return change;
@@ -203,7 +206,19 @@ unsigned CtwWidget::GetStateFlags()
     return state;
 }
 
-int CtwWidget::OnChildNotify(int id, int /*code*/, int /*x*/, int /*y*/, void* /*extra*/) { return id; }
+int CtwWidget::OnChildNotify(int id, int /*code*/, int /*x*/, int /*y*/, void* /*extra*/)
+{
+    if (id != kHorizontalBarId && id != kVerticalBarId)
+        return id;
+    // A bar moved: the content goes where both bars say.
+    CtvPoint position = GetScrollPosition();
+    if (CtwScrollBar* bar = GetScrollBar(kHorizontalBar))
+        position.x = static_cast<int>(bar->GetBarPosition());
+    if (CtwScrollBar* bar = GetScrollBar(kVerticalBar))
+        position.y = static_cast<int>(bar->GetBarPosition());
+    ScrollTo(position);
+    return id;
+}
 
 bool CtwWidget::IsScrollBarChild() { return m_id == kHorizontalBarId || m_id == kVerticalBarId; }
 
@@ -237,6 +252,10 @@ void CtwWidget::GetClientRect(CtvRect& rect) const
 void CtwWidget::SetScrollExtent(int width, int height)
 {
     CtqWnd::SetScrollExtent(width, height);
+    for (int axis : {kVertical, kHorizontal}) {
+        if (CtwScrollBar* bar = GetScrollBar(axis))
+            bar->SetRange(0, GetScrollMax(axis), true);
+    }
     const CtvPoint position = GetScrollPosition();
     SetScrollPos(kHorizontal, position.x, false);
     SetScrollPos(kVertical, position.y, false);
@@ -253,6 +272,10 @@ CtvPoint CtwWidget::ScrollTo(const CtvPoint& position)
         }
     }
     ScrollPixels(CtvPoint(dx, dy));
+    if (CtwScrollBar* bar = GetScrollBar(kHorizontal); bar && dx != 0)
+        bar->SetPosition(position.x, true);
+    if (CtwScrollBar* bar = GetScrollBar(kVertical); bar && dy != 0)
+        bar->SetPosition(position.y, true);
     return CtvPoint(dx, dy);
 }
 
@@ -365,8 +388,29 @@ CtvRegion CtwWidget::GetPaintRegion(const CtvRect& rect)
 
 void CtwWidget::OnCreate()
 {
+    if (HasFlags(kStyleHorizontalBar))
+        m_bars[kHorizontalBar] = CreateScrollBar(kHorizontalBarId, "HScrollBar");
+    if (HasFlags(kStyleVerticalBar)) {
+        m_bars[kVerticalBar] = CreateScrollBar(kVerticalBarId, "VScrollBar");
+        if (m_bars[kVerticalBar])
+            m_bars[kVerticalBar]->SetOrientation(kVertical, true);
+    }
     if (HasFlags(kStyleToolTip))
         AttachToolTip();
+}
+
+CtwScrollBar* CtwWidget::CreateScrollBar(int id, const char* name)
+{
+    auto* bar = new CtwScrollBar;
+    if (HasFlags(kStyleThinBars))
+        bar->ModifyFlags(0, kStyleSmall);
+    bar->Create(this, name, CtvRect(0, 0, 0, 0), id);
+    // A child that took the bar's id first keeps it: the widget then has no bar on that axis.
+    if (FindMappedItem(id) != bar) {
+        delete bar;
+        return nullptr;
+    }
+    return bar;
 }
 
 void CtwWidget::AttachToolTip()
@@ -682,10 +726,35 @@ void CtwWidget::Bind(int dataId, int secondId, int value)
     server->SetGroupMark(groupId, mark);
 }
 
-void CtwWidget::PlaceScrollBars(int /*width*/, int /*height*/)
+void CtwWidget::PlaceScrollBars(int width, int height)
 {
-    if (!m_bars[kVerticalBar] && !m_bars[kHorizontalBar])
+    CtwScrollBar* horizontal = m_bars[kHorizontalBar];
+    CtwScrollBar* vertical = m_bars[kVerticalBar];
+    if (!horizontal && !vertical)
         return;
+    const int thickness = GetScrollBarWidth();
+    const int frame = GetFrameWidth();
+    CtvRect inner;
+    GetClientRect(inner);
+    // Positions of children are counted from inside the frame.
+    if (horizontal)
+        horizontal->MoveTo(inner.left - frame, inner.bottom - frame, true);
+    if (vertical)
+        vertical->MoveTo(inner.right - frame, inner.top - frame, true);
+    for (int axis : {kVertical, kHorizontal}) {
+        if (CtwScrollBar* bar = m_bars[axis])
+            bar->SetRange(0, GetScrollMax(axis), true);
+    }
+    if (horizontal) {
+        const int length = width - 2 * frame - (vertical ? thickness : 0);
+        horizontal->SetPageSize(length, false);
+        horizontal->Resize(length, thickness, true);
+    }
+    if (vertical) {
+        const int length = height - 2 * frame - (horizontal ? thickness : 0);
+        vertical->SetPageSize(length, false);
+        vertical->Resize(thickness, length, true);
+    }
 }
 
 bool CtwWidget::OpenPopup(CtwWidget* anchor, int placement, bool fit)

@@ -277,6 +277,7 @@ private:
     void MoveFocus(bool forward);
     void PlaceScrollBars(int width, int height);
     void AttachToolTip();
+    CtwScrollBar* CreateScrollBar(int id, const char* name);
     void TileBackground(const BackgroundBitmap& background, const CtvRect& rect);
 
     CtwPopup* m_popup = nullptr;  // while open

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "WidgetTestHost.h"
-#include "core/CtvDataServer.h"
+#include "core/CtvMessageServer.h"
 #include "framework/CtkDialog.h"
 #include "widgets/CtwLayout.h"
 #include "widgets/CtwModalWidget.h"
@@ -230,15 +230,6 @@ TEST_F(WidgetSet, TheKernelNamesThePageAndTheSetSendsThePageReached)
 
 using ModalWidget = WidgetFixture;
 
-// The kernel's side of a dialog's group: whether it may be applied, and what was applied.
-class GroupServer : public CtvDataServer {
-public:
-    bool canApply = true;
-    std::vector<int> applied;
-    bool CanApplyGroup(int /*id*/) override { return canApply; }
-    void ApplyGroup(int id) override { applied.push_back(id); }
-};
-
 TEST_F(ModalWidget, OkAppliesTheGroupOnlyWhenItCanAndCancelAppliesNothing)
 {
     GroupServer kernel;
@@ -305,6 +296,72 @@ TEST_F(ModalWidget, OnlyClicksOfTheStandardButtonsAct)
     root.OnChildNotify(CtwWidget::kApplyId, CtwWidget::kNotifyClick, 0, 0, nullptr);
     EXPECT_EQ(kernel.applied, std::vector<int>{5});
     CtwWidgetGroup::PopGroup();
+    app.SetDataServer(nullptr);
+}
+
+TEST_F(ModalWidget, StandardButtonsStandRightToLeftAtTheBottom)
+{
+    CtvMessageServer::GetInstance()->Add(100003, "&Cancel");
+    CtvMessageServer::GetInstance()->Add(100004, "A&&pply&");
+    struct Case {
+        std::vector<int> added;  // in this order
+        std::vector<int> x;  // of each
+    };
+    const Case cases[] = {
+        {{CtwWidget::kApplyId, CtwWidget::kCancelId, CtwWidget::kOkId}, {313, 226, 139}},
+        {{CtwWidget::kCancelId, CtwWidget::kOkId}, {313, 226}},
+    };
+    for (const Case& c : cases) {
+        CtwModalWidget root;
+        const CtvRect client(0, 0, 400, 300);
+        ASSERT_TRUE(root.CreateModal(CtwWidget::kStyleChild | CtwWidget::kStyleVisible, &host, &client, 1));
+        for (size_t i = 0; i < c.added.size(); ++i) {
+            ASSERT_TRUE(root.AddStandardButton(c.added[i]));
+            CtwWidget* button = root.FindMappedItem(c.added[i]);
+            ASSERT_NE(button, nullptr);
+            EXPECT_EQ(button->GetPosition(), CtvPoint(c.x[i], 265)) << c.added[i];
+            EXPECT_EQ(button->GetClientSize(), CtvSize(75, 23));
+        }
+        EXPECT_FALSE(root.AddStandardButton(CtwWidget::kCancelId));  // taken already
+        EXPECT_EQ(root.FindMappedItem(CtwWidget::kCancelId)->GetText(), CtvString("Cancel"));
+        if (CtwWidget* apply = root.FindMappedItem(CtwWidget::kApplyId))
+            EXPECT_EQ(apply->GetText(), CtvString("A&pply&"));  // "&&" keeps one, a final "&" stays
+        EXPECT_EQ(root.GetDialog(), nullptr);  // not in a toolkit dialog
+        CtwWidgetGroup::PopGroup();
+    }
+    CtvMessageServer::GetInstance()->Clear();
+}
+
+TEST_F(ModalWidget, ClickingTheStandardButtonsEndsTheDialog)
+{
+    GroupServer kernel;
+    app.SetDataServer(&kernel);
+    struct Case {
+        int button;
+        int result;
+        std::vector<int> applied;
+    };
+    const Case cases[] = {
+        {CtwWidget::kOkId, 0, {8}},
+        {CtwWidget::kCancelId, 1, {}},
+    };
+    for (const Case& c : cases) {
+        kernel.applied.clear();
+        auto* root = new CtwModalWidget;
+        CtkDialog dialog(8, root, &host);
+        ASSERT_EQ(dialog.CreateFromTemplate(CtvString("Buttons")), TRUE);
+        driver.Then([&] {
+            EXPECT_EQ(root->GetDialog(), &dialog);
+            root->AddStandardButton(CtwWidget::kCancelId);
+            root->AddStandardButton(CtwWidget::kOkId);
+            CtwWidget* button = root->FindMappedItem(c.button);
+            PointAt(*button, POINT{5, 5});
+            driver.Click(button->m_hWnd, POINT{5, 5});
+        });
+        EXPECT_EQ(dialog.DoModal(), c.result);
+        EXPECT_EQ(kernel.applied, c.applied);
+        CtwWidgetGroup::PopGroup();
+    }
     app.SetDataServer(nullptr);
 }
 

@@ -7,11 +7,13 @@
 #include "WidgetTestHost.h"
 #include "framework/ClfLookAndFeel.h"
 #include "framework/CtvToolEvent.h"
+#include "framework/CtkDialog.h"
 #include "framework/CtvWidgetServer.h"
 #include "framework/Ctq2DDraw.h"
 #include "mfc/CDC.h"
 #include "resources/resource.h"
 #include "widgets/Ctw2DWidget.h"
+#include "widgets/CtwModalWidget.h"
 #include "win/RecordingDC.h"
 #include "win/WinInput.h"
 #include "win/WinWindowValues.h"
@@ -313,23 +315,35 @@ TEST_F(WidgetBase, BackgroundBitmapTilesContinuouslyAcrossChildren)
     EXPECT_EQ(found.owner, root);
     EXPECT_EQ(view->FindBackgroundBitmap().bitmap, nullptr);  // a drawing view stops the search
 
-    CDC dc;
-    dc.Attach(win::CreateRecordingDC(100, 100));
-    child->SetDC(&dc);
-    child->EraseBackground(CtvRect(0, 0, 30, 30));
-    child->Ctq2DDisplay::SetDC(nullptr);
-    std::vector<std::pair<int64_t, int64_t>> tiles;
-    for (const win::DrawingRecord& record : win::GetDrawingRecords(dc.m_hDC)) {
-        if (record.call == "BitBlt")
-            tiles.emplace_back(record.arguments[0], record.arguments[1]);
+    // 15 right of and 7 below the owner, the pattern starts 5 and 7 pixels before the corner, and
+    // four rows of four tiles cover the 30-pixel square. A child partly left of the owner's origin
+    // starts its tiles before the corner too, never inside the rectangle.
+    struct Case {
+        CtvPoint at;
+        std::pair<int64_t, int64_t> first, last;
+    };
+    const Case cases[] = {
+        {{15, 7}, {-5, -7}, {25, 23}},
+        {{-3, 4}, {-7, -4}, {23, 26}},
+    };
+    for (const Case& c : cases) {
+        child->MoveTo(c.at.x, c.at.y, false);
+        CDC dc;
+        dc.Attach(win::CreateRecordingDC(100, 100));
+        child->SetDC(&dc);
+        child->EraseBackground(CtvRect(0, 0, 30, 30));
+        child->Ctq2DDisplay::SetDC(nullptr);
+        std::vector<std::pair<int64_t, int64_t>> tiles;
+        for (const win::DrawingRecord& record : win::GetDrawingRecords(dc.m_hDC)) {
+            if (record.call == "BitBlt")
+                tiles.emplace_back(record.arguments[0], record.arguments[1]);
+        }
+        HDC handle = dc.Detach();
+        ::DeleteDC(handle);
+        ASSERT_EQ(tiles.size(), 16u) << c.at.x;
+        EXPECT_EQ(tiles.front(), c.first) << c.at.x;
+        EXPECT_EQ(tiles.back(), c.last) << c.at.x;
     }
-    HDC handle = dc.Detach();
-    ::DeleteDC(handle);
-    // 15 right of and 7 below the owner: the pattern starts 5 and 7 pixels before the corner, and
-    // four rows of four tiles cover the 30-pixel square.
-    ASSERT_EQ(tiles.size(), 16u);
-    EXPECT_EQ(tiles.front(), (std::pair<int64_t, int64_t>{-5, -7}));
-    EXPECT_EQ(tiles.back(), (std::pair<int64_t, int64_t>{25, 23}));
 }
 
 TEST_F(WidgetBase, AltDragPansTheContentWithThePanCursor)
@@ -350,6 +364,71 @@ TEST_F(WidgetBase, AltDragPansTheContentWithThePanCursor)
     root->OnDrag(plain);
     EXPECT_EQ(root->GetScrollPosition(), CtvPoint(30, 45));
     EXPECT_EQ(root->GetCursor(plain), -1);
+}
+
+TEST_F(WidgetBase, AWidgetTakesTheDialogControlsPlaceAndIsRegisteredNowhere)
+{
+    auto* root = new CtwModalWidget;
+    CtkDialog dialog(3, root, &host);
+    ASSERT_EQ(dialog.CreateFromTemplate(CtvString("Items")), TRUE);
+    ProbeWidget* widget = Make();
+    driver.Then([&] {
+        ::CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE, 20, 30, 100, 20, dialog.m_hWnd,
+                          reinterpret_cast<HMENU>(static_cast<INT_PTR>(50)), nullptr, nullptr);
+        ASSERT_TRUE(widget->CreateFromDialogItem(50, &dialog));
+        EXPECT_FALSE(widget->CreateFromDialogItem(51, &dialog));  // no such control
+        EXPECT_EQ(::GetDlgItem(dialog.m_hWnd, 50), widget->m_hWnd);
+        const RECT placed = PlaceInParent(widget->m_hWnd);
+        EXPECT_EQ(placed.left, 20);
+        EXPECT_EQ(placed.top, 30);
+        EXPECT_EQ(widget->GetClientSize(), CtvSize(100, 20));
+        EXPECT_EQ(widget->GetId(), 50);
+        EXPECT_EQ(widget->GetOwnerWindow(), nullptr);
+        EXPECT_EQ(root->FindMappedItem(50), nullptr);
+        EXPECT_EQ(widget->GetKind(), -1);
+        root->CloseIfAllowed();
+    });
+    EXPECT_EQ(dialog.DoModal(), 1);
+    CtwWidgetGroup::PopGroup();
+}
+
+TEST_F(WidgetBase, PaintingLeavesOutTheShownChildren)
+{
+    CtwWidget* root = Make();
+    ASSERT_TRUE(root->Create(CtwWidget::kStyleVisible, &host, "", CtvRect(0, 0, 100, 100), 1));
+    MakeChild(root, kChildVisible, CtvRect(10, 10, 30, 30), 1);
+    MakeChild(root, CtwWidget::kStyleChild, CtvRect(50, 50, 70, 70), 2);  // hidden
+    CtvRegion region = root->GetPaintRegion(CtvRect(0, 0, 100, 100));
+    EXPECT_FALSE(region.Contains(CtvPoint(15, 15)));
+    EXPECT_TRUE(region.Contains(CtvPoint(5, 5)));
+    EXPECT_TRUE(region.Contains(CtvPoint(55, 55)));
+    root->ModifyFlags(CtwWidget::kStyleClipChildren, 0);
+    region = root->GetPaintRegion(CtvRect(0, 0, 100, 100));
+    EXPECT_TRUE(region.Contains(CtvPoint(15, 15)));
+}
+
+TEST_F(WidgetBase, TheFocusLeavingAMarkedGroupAppliesIt)
+{
+    GroupServer kernel;
+    app.SetDataServer(&kernel);
+    CtwWidget* root = Make();
+    ASSERT_TRUE(root->Create(CtwWidget::kStyleVisible, &host, "", CtvRect(0, 0, 100, 100), 1));
+    root->PushGroup(40, true);
+    CtwWidget* first = MakeChild(root, kChildVisible, CtvRect(0, 0, 10, 10), 1);
+    CtwWidget* second = MakeChild(root, kChildVisible, CtvRect(20, 0, 30, 10), 2);
+    first->BindData(300, -1);
+    second->BindData(301, -1);
+    CtwWidgetGroup::PopGroup();
+    CtwWidget* outside = MakeChild(root, kChildVisible, CtvRect(40, 0, 50, 10), 3);
+    outside->BindData(302, -1);
+
+    ASSERT_TRUE(first->TakeFocus());
+    first->CommitValue();
+    second->TakeFocus();  // within the group: nothing yet
+    EXPECT_TRUE(kernel.applied.empty());
+    outside->TakeFocus();
+    EXPECT_EQ(kernel.applied, std::vector<int>{40});
+    app.SetDataServer(nullptr);
 }
 
 }  // namespace

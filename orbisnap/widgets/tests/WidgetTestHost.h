@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "core/CtvDataServer.h"
+#include "framework/CtkMouseTracker.h"
 #include "framework/CtqApplication.h"
+#include "mfc/CCmdUI.h"
 #include "mfc/CWnd.h"
 #include "widgets/CtwWidget.h"
 #include "win/WinWindowTree.h"
@@ -89,6 +92,15 @@ public:
     }
 };
 
+// The kernel's side of an edit group: whether it may be applied, and what was applied.
+class GroupServer : public CtvDataServer {
+public:
+    bool canApply = true;
+    std::vector<int> applied;
+    bool CanApplyGroup(int /*id*/) override { return canApply; }
+    void ApplyGroup(int id) override { applied.push_back(id); }
+};
+
 // The window's rectangle in its parent's client coordinates.
 inline RECT PlaceInParent(HWND window)
 {
@@ -126,6 +138,15 @@ protected:
         return child;
     }
 
+    // Moves the pointer there; the mouse tracker tells the widgets it entered or left.
+    void PointAt(CWnd& window, POINT point)
+    {
+        if (!tracker.m_hWnd)
+            tracker.CreateEx(0, nullptr, "", WS_CHILD, 0, 0, 0, 0, host.m_hWnd, nullptr);
+        driver.MoveTo(window.m_hWnd, point);
+        tracker.SendMessage(WM_IDLEUPDATECMDUI, TRUE, 0);
+    }
+
     ~WidgetFixture() override
     {
         // Widgets go before the host window.
@@ -133,6 +154,7 @@ protected:
             owned.pop_back();
     }
 
+    CtkMouseTracker tracker;
     std::vector<std::unique_ptr<CtwWidget>> owned;
 };
 
