@@ -1,5 +1,8 @@
 #include "WidgetDemo.h"
 
+#include <utility>
+
+#include "core/CtvMessageServer.h"
 #include "core/CtvString.h"
 #include "framework/CtkDialog.h"
 #include "framework/CtvBitmapInfo.h"
@@ -14,6 +17,7 @@
 #include "widgets/CtwModalWidget.h"
 #include "widgets/CtwScrollArea.h"
 #include "widgets/CtwSlider.h"
+#include "widgets/CtwWidgetGroup.h"
 #include "widgets/CtwWidgetSet.h"
 #include "image/CtvColor.h"
 
@@ -168,6 +172,9 @@ private:
         }
         if (auto* view = Add<Ctw2DWidget>(kVisibleChild | kSunken, this, "", CtvRect(372, 180, 588, 400), kViewId))
             view->SetScrollExtent(600, 600);
+        // Apply, Cancel and OK at the bottom right, from right to left.
+        for (const int id : {kApplyId, kCancelId, kOkId})
+            AddStandardButton(id);
 
     }
 };
@@ -180,15 +187,28 @@ WidgetDemo::~WidgetDemo()
 {
     if (m_dialog && m_dialog->GetSafeHwnd())
         m_dialog->DestroyWindow();
+    // The root widget left the dialog's group on the process-wide stack for the dialog's life.
+    if (m_rootCreated)
+        CtwWidgetGroup::PopGroup();
 }
 
 bool WidgetDemo::Create(int x, int y)
 {
+    // The standard buttons' captions, unless a message table gave them already.
+    const std::pair<int, const char*> captions[] = {{100002, "&OK"}, {100003, "&Cancel"}, {100004, "&Apply"}};
+    CtvMessageServer* messages = CtvMessageServer::GetInstance();
+    for (const auto& [id, text] : captions) {
+        CtvString known;
+        if (!messages->Lookup(id, known))
+            messages->Add(id, CtvString(text));
+    }
     m_root = new DemoRoot;
     // The wizard's style: a caption, a system menu and a minimize box.
     m_dialog = std::make_unique<CtkDialog>(kGroupId, m_root, CtvRect(x, y, x + kWidth, y + kHeight), 0x90CA0080,
                                            nullptr);
-    return m_dialog->CreateFromTemplate(CtvString("Widgets")) == TRUE;
+    const bool created = m_dialog->CreateFromTemplate(CtvString("Widgets")) == TRUE;
+    m_rootCreated = m_root->GetSafeHwnd() != nullptr;
+    return created;
 }
 
 CtwSlider* WidgetDemo::GetSlider() const

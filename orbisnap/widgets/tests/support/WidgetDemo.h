@@ -36,5 +36,6 @@ public:
 
 private:
     CtwModalWidget* m_root = nullptr;  // owned by the dialog
+    bool m_rootCreated = false;
     std::unique_ptr<CtkDialog> m_dialog;
 };
