@@ -349,6 +349,31 @@ TEST_F(Sliders, ATrackWithoutRoomForTheThumbMapsEveryPixelToTheMinimum)
     EXPECT_EQ(slider->GetValue(), 10);
 }
 
+TEST_F(Sliders, DraggingAfterATrackPressNeedsAPageStep)
+{
+    // Pages of nothing: the press and the drag that follows leave the value alone.
+    slider->SetPageStep(0, false);
+    const POINT far{slider->ValueToPixel(60), 0};
+    PointAt(*slider, far);
+    driver.Press(slider->m_hWnd, far);
+    driver.MoveTo(slider->m_hWnd, POINT{far.x + 20, 0});
+    driver.Release(slider->m_hWnd, POINT{far.x + 20, 0});
+    EXPECT_EQ(slider->GetValue(), 0);
+    // With a step a drag jumps whole pages until the thumb reaches the pointer.
+    slider->SetPageStep(10, false);
+    driver.AdvanceTime(1000);  // not a double click
+    PointAt(*slider, far);
+    driver.Press(slider->m_hWnd, far);
+    const int pointer = far.x + 30;
+    driver.MoveTo(slider->m_hWnd, POINT{pointer, 0});
+    // Whole pages from 10, the first whose thumb reaches past the pointer: its far edge at 70 ends
+    // short of it, so the thumb goes on to 80.
+    const double farEdgeAt70 = slider->PixelToValue(slider->ValueToPixel(70) + slider->GetThumbLength());
+    ASSERT_LT(farEdgeAt70, slider->PixelToValue(pointer));
+    EXPECT_EQ(slider->GetValue(), 80);
+    driver.Release(slider->m_hWnd, POINT{pointer, 0});
+}
+
 TEST_F(Sliders, AKernelIntEqualToTheTruncatedValueChangesNothing)
 {
     slider->BindData(kValueId, 0);
