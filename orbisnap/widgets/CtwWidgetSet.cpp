@@ -3,13 +3,19 @@
 #include "core/CtvDataControl.h"
 #include "framework/Ctv2DDraw.h"
 
+CtvSize CtwWidgetSet::GetPageSize() const
+{
+    CtvRect inner;
+    GetClientRect(inner);
+    return CtvSize(inner.Width(), inner.Height());
+}
+
 bool CtwWidgetSet::AddPage(CtwWidget* page, int id)
 {
     // The page covers the set inside its frame and bars; a child's coordinates start inside the
     // frame already.
-    CtvRect inner;
-    GetClientRect(inner);
-    return page->Create(kStyleChild, this, "", CtvRect(0, 0, inner.Width(), inner.Height()), id);
+    const CtvSize size = GetPageSize();
+    return page->Create(kStyleChild, this, "", CtvRect(0, 0, size.width, size.height), id);
 }
 
 bool CtwWidgetSet::ShowPage(int id)
@@ -24,7 +30,9 @@ bool CtwWidgetSet::ShowPage(int id)
         current->SetShown(false);
     }
     m_currentPage = id;
-    const CtvSize size = GetClientSize();
+    // Pages cover the set inside its frame and bars, as they were added: a page as large as the
+    // whole client area would hide a framed set's right and bottom edges.
+    const CtvSize size = GetPageSize();
     const CtvSize pageSize = page->GetClientSize();
     if (pageSize.width != size.width || pageSize.height != size.height)
         page->Resize(size, false);
@@ -52,10 +60,10 @@ bool CtwWidgetSet::StoreValue()
 
 void CtwWidgetSet::OnAfterInit() { SetDoubleBuffered(false); }
 
-void CtwWidgetSet::OnResize(int width, int height)
+void CtwWidgetSet::OnResize(int /*width*/, int /*height*/)
 {
     if (CtwWidget* page = FindMappedItem(m_currentPage))
-        page->Resize(width, height, true);
+        page->Resize(GetPageSize(), true);
 }
 
 void CtwWidgetSet::EraseBackground(const CtvRect& rect)

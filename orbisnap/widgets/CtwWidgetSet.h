@@ -22,5 +22,7 @@ public:
     void EraseBackground(const CtvRect& rect) override;
 
 private:
+    CtvSize GetPageSize() const;  // the client rectangle's size, inside the frame and bars
+
     int m_currentPage = -1;
 };

@@ -198,6 +198,22 @@ TEST_F(WidgetSet, ShowPageShowsOnePageAtATime)
     EXPECT_EQ(set->FindMappedItem(1)->GetClientSize(), CtvSize(300, 200));
     set->Resize(250, 150, false);
     EXPECT_EQ(set->FindMappedItem(1)->GetClientSize(), CtvSize(250, 150));
+
+    // In a framed set the pages stay inside the frame.
+    CtwWidgetSet* framed = Make<CtwWidgetSet>();
+    ASSERT_TRUE(framed->Create(CtwWidget::kStyleVisible | CtwWidget::kStyleSunken, &host, "", CtvRect(0, 0, 300, 200), 2));
+    const int b = framed->GetFrameWidth();
+    ASSERT_GT(b, 0);
+    framed->AddPage(new ProbeWidget, 1);
+    framed->AddPage(new ProbeWidget, 2);
+    framed->FindMappedItem(2)->Resize(10, 10, false);
+    framed->ShowPage(2);
+    const RECT placed = PlaceInParent(framed->FindMappedItem(2)->m_hWnd);
+    EXPECT_EQ(placed.left, b);
+    EXPECT_EQ(placed.right, 300 - b);
+    EXPECT_EQ(placed.bottom, 200 - b);
+    framed->Resize(250, 150, false);
+    EXPECT_EQ(framed->FindMappedItem(2)->GetClientSize(), CtvSize(250 - 2 * b, 150 - 2 * b));
 }
 
 TEST_F(WidgetSet, TheKernelNamesThePageAndTheSetSendsThePageReached)
