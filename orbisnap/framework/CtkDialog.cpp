@@ -8,7 +8,6 @@
 #include "mfc/CCmdUI.h"
 #include "mfc/CException.h"
 #include "mfc/CMenu.h"
-#include "mfc/CWinThread.h"
 #include "win/ByteOrder.h"
 #include "win/WinIcon.h"
 #include "win/WinInput.h"
@@ -25,6 +24,7 @@ BEGIN_MESSAGE_MAP(CtkDialog, CDialog)
     ON_WM_NCACTIVATE()
     ON_WM_INITMENU()
     ON_WM_SETCURSOR()
+    ON_MESSAGE(WM_KICKIDLE, OnKickIdle)
 END_MESSAGE_MAP()
 
 namespace {
@@ -172,61 +172,13 @@ BOOL CtkDialog::DestroyWindow()
     return m_hWnd ? CDialog::DestroyWindow() : FALSE;
 }
 
-int CtkDialog::RunModalLoop(DWORD flags)
+LRESULT CtkDialog::OnKickIdle(WPARAM /*wParam*/, LPARAM idleCount)
 {
-    bool idle = true;
-    LONG idleCount = 0;
-    bool showOnIdle = (flags & MLF_SHOWONIDLE) && !(GetStyle() & WS_VISIBLE);
-    HWND parent = ::GetParent(m_hWnd);
-    HWND self = m_hWnd;
-    m_nFlags |= WF_MODALLOOP | WF_CONTINUEMODAL;
-    MSG peeked{};
-    for (;;) {
-        while (idle && !::PeekMessageA(&peeked, nullptr, 0, 0, PM_NOREMOVE)) {
-            if (showOnIdle) {
-                ShowWindow(SW_SHOWNORMAL);
-                UpdateWindow();
-                showOnIdle = false;
-            }
-            if (!(flags & MLF_NOIDLEMSG) && parent && idleCount == 0) {
-                ::SendMessageA(parent, WM_ENTERIDLE, MSGF_DIALOGBOX, reinterpret_cast<LPARAM>(self));
-                OnModalIdle();
-            }
-            if (!::IsWindow(self))
-                return -1;
-            if ((flags & MLF_NOKICKIDLE) || !SendMessage(WM_KICKIDLE, MSGF_DIALOGBOX, idleCount++))
-                idle = false;
-        }
-        do {
-            if (!::IsWindow(self))
-                return -1;
-            if (!ContinueModal())
-                goto exit;
-            if (!AfxPumpMessage()) {
-                // WM_QUIT ends the loop and is posted again for the loop outside.
-                AfxPostQuitMessage(static_cast<int>(AfxGetCurrentMessage()->wParam));
-                m_nFlags &= ~(WF_MODALLOOP | WF_CONTINUEMODAL);
-                return -1;
-            }
-            if (!::IsWindow(self))
-                return -1;
-            if (showOnIdle) {
-                ShowWindow(SW_SHOWNORMAL);
-                UpdateWindow();
-                showOnIdle = false;
-            }
-            if (!ContinueModal())
-                goto exit;
-            if (AfxIsIdleMessage(const_cast<MSG*>(AfxGetCurrentMessage()))) {
-                idle = true;
-                idleCount = 0;
-                OnModalIdle();
-            }
-        } while (::PeekMessageA(&peeked, nullptr, 0, 0, PM_NOREMOVE));
-    }
-exit:
-    m_nFlags &= ~(WF_MODALLOOP | WF_CONTINUEMODAL);
-    return m_nModalResult;
+    // The class library's modal loop kicks the dialog with a count of 0 when it turns idle: right
+    // after it told the parent (WM_ENTERIDLE), and again after each message that starts idle time.
+    if (idleCount == 0)
+        OnModalIdle();
+    return Default();
 }
 
 BOOL CtkDialog::OnInitDialog()

@@ -32,6 +32,7 @@ public:
     CtkDialog(int groupId, CtkDialogRoot_Itf* rootWidget, const CtvRect& rect, DWORD style, CWnd* parent);
     ~CtkDialog() override;
 
+    // Each time the modal loop turns idle.
     virtual void OnModalIdle() {}
     // The dialog's icon: a resource of the program (-1: none), else a file (empty: none).
     virtual void SetIconId(int id);
@@ -50,8 +51,6 @@ public:
 
     // The root widget's window goes first.
     BOOL DestroyWindow() override;
-    // The class library's loop, with OnModalIdle when the loop turns idle.
-    int RunModalLoop(DWORD flags = 0) override;
     BOOL PreTranslateMessage(MSG* message) override;
 
     // The program's arrow for the client area and the caption (hit-test codes 0 to 9, 18 and 20);
@@ -71,6 +70,8 @@ protected:
     afx_msg BOOL OnNcActivate(BOOL active);
     afx_msg void OnInitMenu(CMenu* menu);
     afx_msg BOOL OnSetCursor(CWnd* window, UINT hitTest, UINT message);
+    // The modal loop's idle kick runs OnModalIdle.
+    afx_msg LRESULT OnKickIdle(WPARAM wParam, LPARAM idleCount);
     DECLARE_MESSAGE_MAP()
 
 private:
