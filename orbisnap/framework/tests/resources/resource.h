@@ -8,3 +8,7 @@
 #define ID_ZOOM_IN 901
 #define ID_LAYOUT 815
 #define ID_KEEP 902
+
+// The dialog whose control is a widget, with the dialog tests' icon.
+#define IDD_WIDGET_DIALOG 3100
+#define IDC_WIDGET 3101

@@ -19,3 +19,14 @@ BOOL GlobalUnlock(HGLOBAL memory);  // FALSE once the lock count is back at 0
 HGLOBAL GlobalFree(HGLOBAL memory);  // null on success, the handle on failure
 SIZE_T GlobalSize(HGLOBAL memory);  // 0 for an invalid handle
 HGLOBAL GlobalHandle(LPCVOID memory);
+
+// Local memory: on 32-bit Windows the local and the global heap were one, and so they are here.
+using HLOCAL = HANDLE;
+constexpr UINT LMEM_FIXED = GMEM_FIXED;
+constexpr UINT LMEM_MOVEABLE = GMEM_MOVEABLE;
+constexpr UINT LMEM_ZEROINIT = GMEM_ZEROINIT;
+constexpr UINT LHND = LMEM_MOVEABLE | LMEM_ZEROINIT;
+inline HLOCAL LocalAlloc(UINT flags, SIZE_T bytes) { return GlobalAlloc(flags, bytes); }
+inline LPVOID LocalLock(HLOCAL memory) { return GlobalLock(memory); }
+inline BOOL LocalUnlock(HLOCAL memory) { return GlobalUnlock(memory); }
+inline HLOCAL LocalFree(HLOCAL memory) { return GlobalFree(memory); }
