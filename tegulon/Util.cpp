@@ -5,6 +5,7 @@
 
 #include "tegulon/Program.h"
 #include "tegulon/ZudedorBinding.h"
+#include "mfc/AfxHelp.h"
 #include "win/WinMessageBox.h"
 
 namespace tegulon {
@@ -43,6 +44,11 @@ double PointSegmentDistance(double px, double py, double ax, double ay, double b
     if (t > length)
         return std::hypot(px - bx, py - by);
     return std::fabs(apx * aby - apy * abx) / length;
+}
+
+void ShowHelp(int32_t context)
+{
+    mfc::RecordHelpRequest(mfc::HelpRequest{Program().helpFile, HELP_CONTEXT, static_cast<DWORD_PTR>(context)});
 }
 
 void RememberImportDirectory()

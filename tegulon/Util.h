@@ -24,6 +24,8 @@ int32_t ResMsgBox(int32_t id, int32_t style);
 float ParseSingle(const std::string& text);
 // The distance of P from the segment AB (from A when the segment has no length).
 double PointSegmentDistance(double px, double py, double ax, double ay, double bx, double by);
+// The program's help at `context`.
+void ShowHelp(int32_t context);
 // Replaces the import directory by its directory part, unless the engine finds none.
 void RememberImportDirectory();
 // 1 for a nonzero flag, else 0.
