@@ -79,7 +79,7 @@ constexpr int32_t kOriginX = 28, kOriginY = 30, kAngle = 32;
 constexpr int32_t kLastMode = 17, kLastGrid = 19, kLastContour = 13, kLastTileList = 15, kLastHersteller = 23,
                   kLastSerie = 24, kReloadTileList = 25;
 
-constexpr int kComboWidth = 150, kComboDropHeight = 200, kCommand1Width = 24;
+constexpr int kComboWidth = 110, kComboDropHeight = 200, kCommand1Width = 24;
 constexpr int kStatusPicWidth = 190, kStatusPicHeight = 18;
 constexpr int kCoordinatesPaneWidth = 170;
 
@@ -1006,7 +1006,16 @@ void FSpiegel::OnActivate(UINT state, CWnd* other, BOOL minimized)
 
 void FSpiegel::Discard()
 {
-    m_loaded = false;
+    if (m_loaded) {
+        m_loaded = false;
+        // The engine lets go of the form and its keyboard before the window goes.
+        try {
+            Zudedor().FPWindowClosed();
+        } catch (const TegulonError&) {
+            // No engine, nothing of it to let go.
+        }
+    }
+    Program().hEditorWnd = nullptr;
     DestroyWindow();
 }
 

@@ -34,7 +34,7 @@ public:
     // Makes the editor over `owner` and opens it on the current element; null when its window
     // could not be made.
     static FSpiegel* Open(CWnd* owner);
-    // Closes the window without asking and without the closing's steps (the program ends).
+    // Closes the window without asking, applying or writing the settings (the program ends).
     void Discard();
 
     // The form's interface, also run by the engine's events.

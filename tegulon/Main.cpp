@@ -233,6 +233,9 @@ void Main::Unload()
     if (!m_loaded)
         return;
     m_loaded = false;
+    // The engine's clean-up finds no tile window of an open editor left.
+    if (FSpiegel* editor = Editor())
+        editor->Discard();
     try {
         Zudedor().IncrFPRefCount(-1);
         Zudedor().CleanupDLL();

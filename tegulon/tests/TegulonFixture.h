@@ -16,6 +16,12 @@
 
 namespace tegulon::testing {
 
+// A committed tile record (testdata/zudedor/<name>.rec) naming its committed texture by its full
+// path, as the engine finds textures.
+std::string RecordWithTexture(const std::string& name);
+// A file of the source tree.
+std::string SourceFile(const std::string& relative);
+
 // A scenario's building lines with the start directory pointing at the rendering library.
 std::string ScenarioWithSuite(const std::string& building);
 
@@ -40,6 +46,12 @@ protected:
     // The host the editor created (null before Start or when it has none).
     halvo_host::IHalvoHostTest* Host();
     void Raise(DISPID id, std::initializer_list<CComVariant> arguments);
+    // A person's steps in the host's plan view: the pointer over (x, y), a click there, both, and a
+    // press of one of the editor's tool-bar buttons.
+    void Hover(double x, double y);
+    void Click(double x, double y);
+    void Pick(double x, double y);
+    void PressButton(LONG button);
 
     std::string Folder(const std::string& name) const { return m_folder.Posix(name); }
     std::string WindowsFolder(const std::string& name) const { return m_folder.Windows(name); }
