@@ -1,6 +1,7 @@
 // The editor opened on a picked element: its bars, the modes the engine's pointer reports drive,
 // the engine's events and requests, the catalogue in its combos and its closing decisions.
 #include <filesystem>
+#include <map>
 
 #include "FormDoubles.h"
 #include "TegulonFixture.h"
@@ -401,6 +402,127 @@ TEST_F(EditorTest, SavingToAFileKeepsTheEditorOpenAndAsksAgain)
     EXPECT_EQ(Editor(), nullptr);  // discarded
     EXPECT_EQ(Forms().askSaveCalls, 3);
     EXPECT_TRUE(Host()->Record().surfaces.empty());
+}
+
+TEST_F(EditorTest, ShortcutsRunTheirMenuCommands)
+{
+    FSpiegel& editor = StartAndOpen();
+    struct Case {
+        int key;
+        int32_t mode;
+    };
+    const Case cases[] = {{'H', kModeGuideFirst}, {'E', kModeRectFirst}, {'P', kModePolygon}, {'K', kModeSelect}};
+    driver.KeyDown(VK_CONTROL);
+    for (const Case& c : cases) {
+        MSG message{editor.GetSafeHwnd(), WM_KEYDOWN, static_cast<WPARAM>(c.key), 0, 0, {0, 0}};
+        EXPECT_TRUE(static_cast<CWnd&>(editor).PreTranslateMessage(&message)) << char(c.key);
+        EXPECT_EQ(Mode(), c.mode) << char(c.key);
+    }
+    driver.KeyUp(VK_CONTROL);
+    // Without Ctrl the key is the control's.
+    MSG plain{editor.GetSafeHwnd(), WM_KEYDOWN, 'H', 0, 0, {0, 0}};
+    EXPECT_FALSE(static_cast<CWnd&>(editor).PreTranslateMessage(&plain));
+    EXPECT_EQ(Mode(), kModeSelect);
+}
+
+TEST_F(EditorTest, TiledFloorCeilingAndWallComeBackWhenTheBuildingLoads)
+{
+    UseScenario(ScenarioWithSuite("storey 1 height 2.5\n"
+                                  "wall 40 0 3 4 3\nwall 41 4 3 4 6\nwall 42 4 6 0 6\nwall 43 0 6 0 3\n"
+                                  "room 50 40 41 42 43\n"));
+    ASSERT_TRUE(Start());
+    Forms().askSave = {kApply};
+    const struct {
+        LONG button;
+        double x, y;
+    } picks[] = {{main->fpBodenBtn, 2, 4.5}, {main->fpDeckenBtn, 2, 4.5}, {main->fpWandBtn, 2, 3.05}};
+    for (const auto& pick : picks) {
+        PressButton(pick.button);
+        Pick(pick.x, pick.y);
+        driver.AdvanceTime(10);
+        ASSERT_NE(Editor(), nullptr);
+        ASSERT_TRUE(zudedor_host::DragTile(Editor()->GetSafeHwnd(), TileWindow(), 0, Middle()));
+        driver.RunUntilIdle();
+        Close();
+        ASSERT_EQ(Editor(), nullptr);
+    }
+    ASSERT_EQ(Host()->Record().surfaces.size(), 6u);
+
+    std::string error;
+    ASSERT_TRUE(Host()->SaveBuilding(Folder("room.hvb"), error)) << error;
+    ASSERT_TRUE(Host()->LoadBuilding(Folder("room.hvb"), error)) << error;
+    driver.RunUntilIdle();
+    const std::vector<halvo_host::SurfaceRecord>& surfaces = Host()->Record().surfaces;
+    ASSERT_EQ(surfaces.size(), 12u);
+    // The new surfaces' outlines are the last drawing objects, in the same order.
+    HostObject drawing = main->Halvo.Object("Drawing2D");
+    const LONG count = drawing.Count();
+    ASSERT_GE(count, 6);
+    std::map<int32_t, int> byKey;
+    for (size_t i = 6; i < surfaces.size(); ++i) {
+        HostObject outline = drawing.Item(count - 6 + static_cast<LONG>(i - 6) + 1);
+        const CComVariant userData = outline.Property("UserData");
+        const int32_t key = Zudedor().Find3DObjectInFP(static_cast<intptr_t>(userData.llVal), 2);
+        ++byKey[key];
+        const LONG points = HostObject::Long(outline.Property("PointCount"));
+        // Floors and ceilings are drawn in the plan; walls have no outline there.
+        EXPECT_EQ(points > 2, key != kKeyWallSide) << "key " << key << " points " << points;
+        if (key == kKeyWallSide)
+            continue;
+        // The height the first vertex lands at (the matrix's last row is its translation): the
+        // tiles' or the back's plane, 5 mm off the surface.
+        const halvo_host::SurfaceRecord& surface = surfaces[i];
+        ASSERT_TRUE(surface.hasMatrix);
+        ASSERT_FALSE(surface.faces.empty());
+        const float* v = surface.faces[0].vertices[0];
+        const float* m = surface.matrix;
+        const float z = v[0] * m[2] + v[1] * m[6] + v[2] * m[10] + m[14];
+        const float level = key == kKeyCeiling ? 2.5f : 0.0f;
+        EXPECT_NEAR(z, level, 0.0051f) << "key " << key;
+    }
+    EXPECT_EQ(byKey, (std::map<int32_t, int>{{kKeyWallSide, 2}, {kKeyCeiling, 2}, {kKeyFloor, 2}}));
+    Host()->SaveSurfacePicture(test_support::OutputPath("tegulon-room-loaded.png"), 400);
+}
+
+TEST_F(EditorTest, SupportFoldLinesLieBetweenItsFaces)
+{
+    // Faces 0.3, 0.5, 0.3 and 0.5 wide side by side: folds at 0.3, 0.8 and 1.1.
+    UseScenario(ScenarioWithSuite("storey 1 height 2.5\nsupport 20 at 1 1 width 0.5 thickness 0.3\n"));
+    ASSERT_TRUE(Start());
+    Pick(1, 1);
+    driver.AdvanceTime(10);
+    ASSERT_NE(Editor(), nullptr);
+    ASSERT_EQ(Program().lCurrentElementKey, kKeySupport);
+    HWND tile = TileWindow();
+    // The view's scale from two untracked pointer reports.
+    Zudedor().fwSetMouseTrack(0, 0, 0);
+    constexpr int kFar = 400;
+    ASSERT_TRUE(zudedor_host::Pointer(tile, "move", POINT{0, 0}));
+    const float x0 = Program().fLastX;
+    ASSERT_TRUE(zudedor_host::Pointer(tile, "move", POINT{kFar, 0}));
+    const float x1 = Program().fLastX;
+    ASSERT_GT(x1, x0);
+    const float pixelsPerMetre = kFar / (x1 - x0);
+
+    // The fold lines are the dash-dot lines of colour (120, 60, 120): the columns that hold them.
+    const win::Surface picture = driver.Capture(tile);
+    std::vector<int> columns;
+    for (int x = 0; x < picture.Width(); ++x) {
+        int marks = 0;
+        for (int y = 0; y < picture.Height(); ++y)
+            marks += picture.Row(y)[x] == 0x783C78u ? 1 : 0;
+        if (marks >= 10)
+            columns.push_back(x);
+    }
+    std::vector<float> folds;
+    for (size_t i = 0; i < columns.size(); ++i)
+        if (i == 0 || columns[i] > columns[i - 1] + 1)
+            folds.push_back(x0 + static_cast<float>(columns[i]) / pixelsPerMetre);
+    ASSERT_EQ(folds.size(), 3u);
+    const float expected[] = {0.3f, 0.8f, 1.1f};
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_NEAR(folds[i], expected[i], 2.0f / pixelsPerMetre) << i;
+    win::SavePng(picture, test_support::OutputPath("tegulon-support-folds.png"));
 }
 
 }  // namespace
