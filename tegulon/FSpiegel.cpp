@@ -117,15 +117,6 @@ private:
 
 FSpiegel* Editor() { return g_editor; }
 
-LRESULT FloatingFields::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
-{
-    // The edits speak to the panel; the editor answers them.
-    if (message == WM_COMMAND)
-        if (CWnd* parent = GetParent())
-            return parent->SendMessage(message, wParam, lParam);
-    return CWnd::WindowProc(message, wParam, lParam);
-}
-
 struct FSpiegel::ModeCommand {
     bool origin, angle;  // the floating fields shown
     int32_t tracking, snapping, cursor;
@@ -672,15 +663,7 @@ bool FieldValue(const CEdit& edit, float& value)
 {
     CString text;
     edit.GetWindowText(text);
-    const std::string s = static_cast<const char*>(text);
-    char* end = nullptr;
-    const double number = std::strtod(s.c_str(), &end);
-    while (end && (*end == ' ' || *end == '\t'))
-        ++end;
-    if (s.empty() || end == s.c_str() || *end != '\0' || !std::isfinite(number))
-        return false;
-    value = static_cast<float>(number);
-    return true;
+    return TryParseSingle(static_cast<const char*>(text), value);
 }
 
 }  // namespace

@@ -15,19 +15,13 @@
 #include "mfc/CStatic.h"
 #include "mfc/CStatusBar.h"
 #include "mfc/CToolBar.h"
+#include "tegulon/FloatingFields.h"
 #include "tegulon/resource.h"
 
 namespace tegulon {
 
 // The close decisions.
 enum CloseDecision : int16_t { kApply = 1, kKeepWorking = 2, kSaveToFile = 6, kDiscard = 7 };
-
-// The floating fields for the texture origin or angle: a hidden panel over the status bar that
-// passes its edits' notices on to the editor.
-class FloatingFields : public CWnd {
-protected:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-};
 
 class FSpiegel : public CFrameWnd {
 public:

@@ -16,19 +16,26 @@ void ShowErrorMessage(const std::string& description) { MessageBoxA(nullptr, des
 
 int32_t ResMsgBox(int32_t id, int32_t style) { return Zudedor().ResIDMsgBox(nullptr, id, style); }
 
-float ParseSingle(const std::string& text)
+bool TryParseSingle(const std::string& text, float& value)
 {
     if (text.empty())
-        return 0;
+        return false;
     const char* start = text.c_str();
     char* end = nullptr;
-    const double value = std::strtod(start, &end);
+    const double number = std::strtod(start, &end);
     // Blanks around the number are allowed; anything else makes the text no number.
     while (end && (*end == ' ' || *end == '\t'))
         ++end;
-    if (end == start || !end || *end != '\0' || !std::isfinite(value))
-        return 0;
-    return static_cast<float>(value);
+    if (end == start || !end || *end != '\0' || !std::isfinite(number))
+        return false;
+    value = static_cast<float>(number);
+    return true;
+}
+
+float ParseSingle(const std::string& text)
+{
+    float value = 0;
+    return TryParseSingle(text, value) ? value : 0;
 }
 
 double PointSegmentDistance(double px, double py, double ax, double ay, double bx, double by)

@@ -69,7 +69,8 @@ protected:
     void Command(UINT id) { Editor()->SendMessage(WM_COMMAND, id, 0); }
     // The engine reports the pointer at (x, y) metres.
     static void Report(int32_t kind, float x, float y) { PositionCallback(kind, x, y); }
-    static void Escape() { EngineEventCallback(2016, 27, 0); }
+    // The engine's keyboard hook tells the editor of Escape.
+    void Escape() { driver.PressKey(VK_ESCAPE); }
     size_t LiveSurfaces()
     {
         size_t live = 0;
@@ -349,6 +350,32 @@ TEST_F(EditorTest, DroppedTileIsAppliedToTheBuildingOnClosing)
     driver.RunUntilIdle();
     ASSERT_TRUE(Zudedor().IsDirty());
     win::SavePng(driver.Capture(editor->GetSafeHwnd()), test_support::OutputPath("tegulon-editor-tiled.png"));
+
+    // The tiled area selected, the angle's field shows its angle and takes a new one.
+    editor->MenuModeSelect_Click();
+    Report(7, 2.0f, 0.5f);
+    Report(9, 2.0f, 0.5f);
+    ASSERT_TRUE(Zudedor().HasSelectedBereichTextur());
+    editor->CheckWorkingModeItems();
+    EXPECT_TRUE(editor->IsMenuItemEnabled(ID_OPTIONS_BEREICH));
+    editor->MenuModeDrehung_Click();
+    EXPECT_EQ(Mode(), kModeAngle);
+    EXPECT_TRUE(driver.Inspect(editor->txtY.GetSafeHwnd()).visible);
+    EXPECT_FALSE(driver.Inspect(editor->txtX.GetSafeHwnd()).visible);
+    EXPECT_EQ(driver.Inspect(editor->lblY.GetSafeHwnd()).text, "Angle :");
+    EXPECT_EQ(driver.Inspect(editor->txtY.GetSafeHwnd()).text, "0.000");
+    editor->txtY.SetWindowText("30");
+    float angle = 0;
+    Zudedor().ExchangeNumValue(32, &angle);
+    EXPECT_FLOAT_EQ(angle, 30);
+    editor->txtY.SetWindowText("trente");  // no number: nothing is sent
+    Zudedor().ExchangeNumValue(32, &angle);
+    EXPECT_FLOAT_EQ(angle, 30);
+    editor->MenuModeOffset_Click();
+    EXPECT_TRUE(driver.Inspect(editor->txtX.GetSafeHwnd()).visible);
+    EXPECT_EQ(driver.Inspect(editor->lblY.GetSafeHwnd()).text, "y:");
+    editor->MenuModeSelect_Click();
+    EXPECT_FALSE(driver.Inspect(editor->statusPic.GetSafeHwnd()).visible);
     Forms().askSave = {kApply};
     Close();
     EXPECT_EQ(Editor(), nullptr);
@@ -361,10 +388,14 @@ TEST_F(EditorTest, DroppedTileIsAppliedToTheBuildingOnClosing)
         ASSERT_FALSE(surface.faces.empty());
     }
     bool textured = false;
-    for (const auto& face : surfaces[0].faces)
-        if (!face.texture.empty()) {
-            textured = true;
-            EXPECT_FLOAT_EQ(face.vertices[0][2], 0.005f);  // tiles 5 mm in front
+    for (const halvo_host::SurfaceRecord& surface : surfaces)
+        for (const auto& face : surface.faces) {
+            if (!face.texture.empty()) {
+                textured = true;
+                EXPECT_FLOAT_EQ(face.vertices[0][2], 0.005f);  // tiles 5 mm in front
+            } else {
+                EXPECT_NE(face.style, 0);  // the grey back and rim
+            }
         }
     EXPECT_TRUE(textured);
     // Each surface is known to the engine as the wall's.

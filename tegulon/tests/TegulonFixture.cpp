@@ -90,6 +90,7 @@ void TegulonTest::TearDown()
     ResetProgram();
     win::SetModuleSearchPath({});
     CoUninitialize();
+    std::filesystem::current_path(m_startFolder);
 }
 
 std::string TegulonTest::DefaultEngineSettings() const

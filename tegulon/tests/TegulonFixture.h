@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -62,6 +63,9 @@ protected:
 
 private:
     win::TemporaryFolder m_folder;
+    // The file dialogs make the chosen file's folder the current one, as on Windows; the test's
+    // folder goes at its end, so the next test starts where this one did.
+    std::filesystem::path m_startFolder = std::filesystem::current_path();
     win::testing::ScopedEnvironment m_environment;
     CComPtr<halvo_host::IHalvoHostTest> m_host;
 };
