@@ -1,6 +1,7 @@
 #include "tegulon/EventHandler.h"
 
 #include "com/Unknown.h"
+#include "tegulon/FliesenProc.h"
 #include "tegulon/HostObject.h"
 #include "tegulon/LoadAndSave.h"
 #include "tegulon/Main.h"
@@ -11,6 +12,8 @@ namespace tegulon {
 
 namespace {
 
+constexpr int32_t kPositionCallback = 1;
+constexpr int32_t kEventCallback = 2;
 constexpr int32_t kSurfaceRemovalCallback = 3;
 constexpr int32_t kPlanLoadedCallback = 4;
 
@@ -36,6 +39,19 @@ HostObject Referenced(void** reference)
     return HostObject::From(value);
 }
 
+void OnPosition(int32_t kind, float x, float y)
+{
+    AtCallbackBoundary([&] { PositionCallback(kind, x, y); });
+}
+
+// Traps its own errors; the boundary catches what the error box itself may raise.
+int32_t OnEvent(int32_t code, int32_t a, int32_t b)
+{
+    int32_t result = 0;
+    AtCallbackBoundary([&] { result = EngineEventCallback(code, a, b); });
+    return result;
+}
+
 void OnSurfaceRemoval(void** object1, void** object2, void** object3, void** object4)
 {
     AtCallbackBoundary([&] { RemoveSurfaceObjects(object1, object2, object3, object4); });
@@ -52,6 +68,8 @@ void OnPlanLoaded()
 
 void RegisterEventCallbacks()
 {
+    Zudedor().SetFunctionPointer(reinterpret_cast<void*>(&OnPosition), kPositionCallback);
+    Zudedor().SetFunctionPointer(reinterpret_cast<void*>(&OnEvent), kEventCallback);
     Zudedor().SetFunctionPointer(reinterpret_cast<void*>(&OnSurfaceRemoval), kSurfaceRemovalCallback);
     Zudedor().SetFunctionPointer(reinterpret_cast<void*>(&OnPlanLoaded), kPlanLoadedCallback);
 }

@@ -10,6 +10,7 @@
 #include "mfc/AfxModuleState.h"
 #include "tegulon/ChunkFile.h"
 #include "tegulon/Create3D.h"
+#include "tegulon/FSpiegel.h"
 #include "tegulon/Forms.h"
 #include "tegulon/LoadAndSave.h"
 #include "tegulon/EventHandler.h"
@@ -232,6 +233,9 @@ void Main::Unload()
     if (!m_loaded)
         return;
     m_loaded = false;
+    // The engine's clean-up finds no tile window of an open editor left.
+    if (FSpiegel* editor = Editor())
+        editor->Discard();
     try {
         Zudedor().IncrFPRefCount(-1);
         Zudedor().CleanupDLL();
@@ -259,6 +263,9 @@ void Main::Release()
     m_sink.Release();
     Halvo = HostObject();
     Program().oGreyStyle = HostObject();
+    // The editor goes with the program, without asking and without writing anything.
+    if (FSpiegel* editor = Editor())
+        editor->Discard();
     if (m_hWnd)
         DestroyWindow();
     if (g_main == this)
@@ -274,8 +281,14 @@ void Main::OnTimer(UINT_PTR id)
     if (id != kEditorTimer)
         return;
     KillTimer(kEditorTimer);
-    if (HWND editor = Program().hEditorWnd)
-        ::SetForegroundWindow(editor);
+    // Errors are ignored: the person asks again.
+    try {
+        if (HWND editor = Program().hEditorWnd)
+            ::SetForegroundWindow(editor);
+        else
+            FSpiegel::Open(this);
+    } catch (const TegulonError&) {
+    }
 }
 
 void Main::Handle(DISPID id, void (Main::*handler)(const com::DispatchArguments&))

@@ -1,6 +1,7 @@
 // The editor's program-wide state, one instance shared by its modules.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "win/WinTypes.h"
@@ -43,6 +44,16 @@ struct ProgramState {
     int32_t lStartBereichID = 0;  // the area the editor selects when it opens, 0 for none
     int32_t lCurrentHersteller = 0;
     std::string sImportDir = "c:\\";
+
+    // The editor's working mode (the engine's mode codes), the mode before the last change (not
+    // a zoom, so that a zoom returns to what came before it), and the last pointer position the
+    // editor accepted, metres: every engine call of a gesture uses it, not the raw report.
+    int32_t lWorkingMode = 0;
+    uint8_t bytPreviousMode = 0;
+    float fLastX = 0, fLastY = 0;
+    // The view: grid spacing (metres) and what is shown.
+    float fGridDistance = 0.25f;
+    bool bGridShown = false, bTileListShown = false, bContourShown = false;
 };
 
 ProgramState& Program();

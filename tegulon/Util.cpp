@@ -5,6 +5,7 @@
 
 #include "tegulon/Program.h"
 #include "tegulon/ZudedorBinding.h"
+#include "mfc/AfxHelp.h"
 #include "win/WinMessageBox.h"
 
 namespace tegulon {
@@ -15,19 +16,26 @@ void ShowErrorMessage(const std::string& description) { MessageBoxA(nullptr, des
 
 int32_t ResMsgBox(int32_t id, int32_t style) { return Zudedor().ResIDMsgBox(nullptr, id, style); }
 
-float ParseSingle(const std::string& text)
+bool TryParseSingle(const std::string& text, float& value)
 {
     if (text.empty())
-        return 0;
+        return false;
     const char* start = text.c_str();
     char* end = nullptr;
-    const double value = std::strtod(start, &end);
+    const double number = std::strtod(start, &end);
     // Blanks around the number are allowed; anything else makes the text no number.
     while (end && (*end == ' ' || *end == '\t'))
         ++end;
-    if (end == start || !end || *end != '\0' || !std::isfinite(value))
-        return 0;
-    return static_cast<float>(value);
+    if (end == start || !end || *end != '\0' || !std::isfinite(number))
+        return false;
+    value = static_cast<float>(number);
+    return true;
+}
+
+float ParseSingle(const std::string& text)
+{
+    float value = 0;
+    return TryParseSingle(text, value) ? value : 0;
 }
 
 double PointSegmentDistance(double px, double py, double ax, double ay, double bx, double by)
@@ -43,6 +51,11 @@ double PointSegmentDistance(double px, double py, double ax, double ay, double b
     if (t > length)
         return std::hypot(px - bx, py - by);
     return std::fabs(apx * aby - apy * abx) / length;
+}
+
+void ShowHelp(int32_t context)
+{
+    mfc::RecordHelpRequest(mfc::HelpRequest{Program().helpFile, HELP_CONTEXT, static_cast<DWORD_PTR>(context)});
 }
 
 void RememberImportDirectory()

@@ -22,8 +22,12 @@ int32_t ResMsgBox(int32_t id, int32_t style);
 
 // "" gives 0; otherwise the text as a number rounded to single precision, 0 when it does not read.
 float ParseSingle(const std::string& text);
+// The text as a number rounded to single precision; false for "" and a text that does not read.
+bool TryParseSingle(const std::string& text, float& value);
 // The distance of P from the segment AB (from A when the segment has no length).
 double PointSegmentDistance(double px, double py, double ax, double ay, double bx, double by);
+// The program's help at `context`.
+void ShowHelp(int32_t context);
 // Replaces the import directory by its directory part, unless the engine finds none.
 void RememberImportDirectory();
 // 1 for a nonzero flag, else 0.

@@ -1,5 +1,8 @@
 #include "FormDoubles.h"
 
+#include <algorithm>
+#include <string>
+
 #include "tegulon/Forms.h"
 #include "win/WinWindow.h"
 
@@ -28,6 +31,21 @@ HWND LoadPropPageRaum()
     forms.roomPage = CreateWindowExA(0, "STATIC", "Calepinage", WS_POPUP, 0, 0, 100, 60, nullptr, nullptr, nullptr, nullptr);
     return forms.roomPage;
 }
+
+int16_t RunAskSave(HWND)
+{
+    testing::FormAnswers& forms = testing::Forms();
+    const size_t index = static_cast<size_t>(forms.askSaveCalls++);
+    return forms.askSave.at(std::min(index, forms.askSave.size() - 1));
+}
+
+void ShowFliesenProp(HWND, int32_t fliesenId) { testing::Forms().opened.push_back("FliesenProp " + std::to_string(fliesenId)); }
+void RunDefaultSettings(HWND) { testing::Forms().opened.push_back("DefaultSettings"); }
+void RunRaster(HWND) { testing::Forms().opened.push_back("Raster"); }
+void RunFangenOpt(HWND) { testing::Forms().opened.push_back("FangenOpt"); }
+void RunHLinienOpt2(HWND) { testing::Forms().opened.push_back("HLinienOpt2"); }
+void RunBereichsoptionen(HWND) { testing::Forms().opened.push_back("Bereichsoptionen"); }
+void RunAbout(HWND) { testing::Forms().opened.push_back("frmAbout"); }
 
 void PropPageRaumOnTabActivate() { testing::Forms().roomPageCalls.push_back("tab"); }
 

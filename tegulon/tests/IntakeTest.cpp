@@ -39,15 +39,6 @@ const char* const kBuilding =
 
 class IntakeTest : public TegulonTest {
 protected:
-    void Hover(double x, double y) { Raise(halvo_host::kHowMove, {LONG{0}, x, y, LONG{1}}); }
-    void Click(double x, double y) { Raise(halvo_host::kHowInput, {LONG{0}, x, y, 0.0, 0.0, LONG{0}, false}); }
-    void Pick(double x, double y)
-    {
-        Hover(x, y);
-        Click(x, y);
-    }
-    void PressButton(LONG button) { Raise(halvo_host::kButtonChange, {button, LONG{2}, LONG{0}, true, true, true}); }
-
     // The engine's plan of the element, written to a plan file and read by the independent reader,
     // which fails the test unless the element's id, key and box and its one area's outline match.
     std::string CheckedPlan(int32_t id, int32_t key, float width, float height)

@@ -21,30 +21,6 @@
 namespace tegulon::testing {
 namespace {
 
-std::string SourceFile(const std::string& relative)
-{
-    return std::string(std::getenv("SUITE_TEST_SOURCE_DIR")) + "/" + relative;
-}
-
-std::string FileBytes(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
-// A committed tile record naming its texture by its full path (the committed one names it bare).
-std::string RecordWithTexture(const std::string& name)
-{
-    constexpr size_t kTextureAt = 16, kTextureSize = 260;
-    std::string record = FileBytes(SourceFile("testdata/zudedor/" + name + ".rec"));
-    const std::string texture = win::ToWindowsPath(SourceFile("testdata/zudedor/" + name + ".bmp"));
-    if (record.size() >= kTextureAt + kTextureSize && texture.size() < kTextureSize) {
-        std::fill(record.begin() + kTextureAt, record.begin() + kTextureAt + kTextureSize, '\0');
-        std::copy(texture.begin(), texture.end(), record.begin() + kTextureAt);
-    }
-    return record;
-}
-
 // The plan of a 4 x 2.5 m wall (id 7) with a window and two tiled areas (articles 501 and 502),
 // made once by the engine's test host from its committed script.
 class SurfacesTest : public TegulonTest {

@@ -2,9 +2,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <vector>
 
 #include "com/ComRuntime.h"
+#include "halvo_host/HalvoInterfaces.h"
 #include "host_common/HostLibrary.h"
 #include "tegulon/Program.h"
 #include "tegulon/TegulonError.h"
@@ -30,6 +32,24 @@ HRESULT CallHostServer(const char* entry)
 }
 
 }  // namespace
+
+std::string SourceFile(const std::string& relative)
+{
+    return std::string(std::getenv("SUITE_TEST_SOURCE_DIR")) + "/" + relative;
+}
+
+std::string RecordWithTexture(const std::string& name)
+{
+    constexpr size_t kTextureAt = 16, kTextureSize = 260;
+    std::ifstream file(SourceFile("testdata/zudedor/" + name + ".rec"), std::ios::binary);
+    std::string record((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::string texture = win::ToWindowsPath(SourceFile("testdata/zudedor/" + name + ".bmp"));
+    if (record.size() >= kTextureAt + kTextureSize && texture.size() < kTextureSize) {
+        std::fill(record.begin() + kTextureAt, record.begin() + kTextureAt + kTextureSize, '\0');
+        std::copy(texture.begin(), texture.end(), record.begin() + kTextureAt);
+    }
+    return record;
+}
 
 std::string ScenarioWithSuite(const std::string& building)
 {
@@ -70,6 +90,7 @@ void TegulonTest::TearDown()
     ResetProgram();
     win::SetModuleSearchPath({});
     CoUninitialize();
+    std::filesystem::current_path(m_startFolder);
 }
 
 std::string TegulonTest::DefaultEngineSettings() const
@@ -98,6 +119,18 @@ bool TegulonTest::Start()
         main->Halvo.Get()->QueryInterface(halvo_host::IHalvoHostTest::kIid, reinterpret_cast<void**>(&m_host));
     return started;
 }
+
+void TegulonTest::Hover(double x, double y) { Raise(halvo_host::kHowMove, {LONG{0}, x, y, LONG{1}}); }
+
+void TegulonTest::Click(double x, double y) { Raise(halvo_host::kHowInput, {LONG{0}, x, y, 0.0, 0.0, LONG{0}, false}); }
+
+void TegulonTest::Pick(double x, double y)
+{
+    Hover(x, y);
+    Click(x, y);
+}
+
+void TegulonTest::PressButton(LONG button) { Raise(halvo_host::kButtonChange, {button, LONG{2}, LONG{0}, true, true, true}); }
 
 halvo_host::IHalvoHostTest* TegulonTest::Host() { return m_host; }
 

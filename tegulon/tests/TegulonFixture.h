@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -15,6 +16,12 @@
 #include "win/testing/ScopedEnvironment.h"
 
 namespace tegulon::testing {
+
+// A committed tile record (testdata/zudedor/<name>.rec) naming its committed texture by its full
+// path, as the engine finds textures.
+std::string RecordWithTexture(const std::string& name);
+// A file of the source tree.
+std::string SourceFile(const std::string& relative);
 
 // A scenario's building lines with the start directory pointing at the rendering library.
 std::string ScenarioWithSuite(const std::string& building);
@@ -40,6 +47,12 @@ protected:
     // The host the editor created (null before Start or when it has none).
     halvo_host::IHalvoHostTest* Host();
     void Raise(DISPID id, std::initializer_list<CComVariant> arguments);
+    // A person's steps in the host's plan view: the pointer over (x, y), a click there, both, and a
+    // press of one of the editor's tool-bar buttons.
+    void Hover(double x, double y);
+    void Click(double x, double y);
+    void Pick(double x, double y);
+    void PressButton(LONG button);
 
     std::string Folder(const std::string& name) const { return m_folder.Posix(name); }
     std::string WindowsFolder(const std::string& name) const { return m_folder.Windows(name); }
@@ -50,6 +63,9 @@ protected:
 
 private:
     win::TemporaryFolder m_folder;
+    // The file dialogs make the chosen file's folder the current one, as on Windows; the test's
+    // folder goes at its end, so the next test starts where this one did.
+    std::filesystem::path m_startFolder = std::filesystem::current_path();
     win::testing::ScopedEnvironment m_environment;
     CComPtr<halvo_host::IHalvoHostTest> m_host;
 };

@@ -227,6 +227,12 @@ TEST(Resources, AModuleWithTwoScriptsFindsTheResourcesOfBoth)
     char text[16] = {};
     EXPECT_EQ(LoadStringA(nullptr, IDS_HELLO, text, sizeof text), 5) << "the script's own table is still searched";
     EXPECT_EQ(FindResourceA(nullptr, MAKEINTRESOURCEA(4322), RT_RCDATA), nullptr);
+
+    // Unloading forgets the table and its entries; the script's own stays.
+    win::UnregisterModuleResources(&kTable);
+    EXPECT_EQ(FindResourceA(nullptr, MAKEINTRESOURCEA(4321), RT_RCDATA), nullptr);
+    EXPECT_EQ(SizeofResource(nullptr, added), 0u);
+    EXPECT_EQ(LoadStringA(nullptr, IDS_HELLO, text, sizeof text), 5);
 }
 
 TEST(Resources, DialogTemplatesHoldTheScriptsControls)
@@ -490,7 +496,7 @@ TEST(ResourceCompiler, DefinitionsConditionsAndStyleArithmetic)
     const rc::Resource& strings = script.Resources()[1];
     EXPECT_EQ(strings.id, 102 / 16 + 1);
     EXPECT_EQ(Word(strings.data, 2 * (102 % 16)), 3);  // "two", after six empty strings
-    EXPECT_NE(script.GenerateSource().find("win::RegisterModuleResources"), std::string::npos);
+    EXPECT_NE(script.GenerateSource().find("win::ModuleResourceRegistration"), std::string::npos);
 }
 
 TEST(ResourceCompiler, IncludedScriptsBringTheirStatementsAndFindTheirFiles)

@@ -120,5 +120,23 @@ struct ResourceTable {
 // module may register several (one per script linked into it); lookups search them in the order
 // they registered, so two scripts of one module should not share an id.
 bool RegisterModuleResources(const ResourceTable* table, const void* addressInModule);
+// Forgets a table as its module unloads: a module loaded later at the same place (its link map
+// reused) must not find the tables of the one before, whose memory is gone.
+void UnregisterModuleResources(const ResourceTable* table);
+
+// What a script's generated source holds: the table registered while its module is loaded.
+class ModuleResourceRegistration {
+public:
+    explicit ModuleResourceRegistration(const ResourceTable* table) : m_table(table)
+    {
+        RegisterModuleResources(table, table);
+    }
+    ~ModuleResourceRegistration() { UnregisterModuleResources(m_table); }
+    ModuleResourceRegistration(const ModuleResourceRegistration&) = delete;
+    ModuleResourceRegistration& operator=(const ModuleResourceRegistration&) = delete;
+
+private:
+    const ResourceTable* m_table;
+};
 
 }  // namespace win

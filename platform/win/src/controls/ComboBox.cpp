@@ -71,6 +71,14 @@ std::string ItemText(ComboState& state, int index)
 
 void Notify(Window& w, WORD code) { NotifyParent(w, code); }
 
+// The list tells the combo box of a choice as its owner, as on Windows, so that a program that
+// subclasses the combo box hears it before the parent's CBN_SELCHANGE.
+void ListSelectionChanged(Window& w, ComboState& state)
+{
+    const int listId = state.list ? GetDlgCtrlID(state.list) : 0;
+    SendMessageA(w.handle, WM_COMMAND, MAKEWPARAM(listId, LBN_SELCHANGE), reinterpret_cast<LPARAM>(state.list));
+}
+
 // Lays out the field, the edit and the list for the current size and font.
 void Layout(Window& w, ComboState& state)
 {
@@ -113,6 +121,8 @@ void Choose(Window& w, ComboState& state, int index)
         return;
     const HWND handle = w.handle;
     SetSelection(w, state, index);
+    if (Find(handle))
+        ListSelectionChanged(w, state);
     if (Find(handle))
         Notify(w, CBN_SELCHANGE);
 }
@@ -160,6 +170,8 @@ void CloseUp(Window& w, ComboState& state, bool picked)
         const int index = static_cast<int>(ToList(state, LB_GETCURSEL, 0, 0));
         if (index >= 0 && index != state.selection) {
             SetSelection(w, state, index);
+            if (Find(handle))
+                ListSelectionChanged(w, state);
             if (Find(handle))
                 Notify(w, CBN_SELCHANGE);
         }

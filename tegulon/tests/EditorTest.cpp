@@ -1,0 +1,560 @@
+// The editor opened on a picked element: its bars, the modes the engine's pointer reports drive,
+// the engine's events and requests, the catalogue in its combos and its closing decisions.
+#include <filesystem>
+#include <map>
+
+#include "FormDoubles.h"
+#include "TegulonFixture.h"
+#include "halvo_host/HalvoInterfaces.h"
+#include "tegulon/DrawActions.h"
+#include "tegulon/FSpiegel.h"
+#include "tegulon/FliesenProc.h"
+#include "tegulon/Points.h"
+#include "tegulon/Program.h"
+#include "tegulon/ZudedorBinding.h"
+#include "testsupport/OutputFolder.h"
+#include "tools/TileCatalogue.h"
+#include "win/PngWriter.h"
+#include "win/WinMessageBox.h"
+#include "win/WinWindowTree.h"
+#include "zudedor_host/TileWindowActions.h"
+
+namespace tegulon::testing {
+namespace {
+
+using Rows = std::vector<std::string>;
+
+// Manufacturers A, B, C in table order: A with two series, B with one, C with none; two articles
+// of A's first series.
+class EditorTest : public TegulonTest {
+protected:
+    void SetUp() override
+    {
+        TegulonTest::SetUp();
+        Forms() = FormAnswers();
+        daotest::TileCatalogueRows rows;
+        rows.hersteller = {{1, "A"}, {2, "B"}, {3, "C"}};
+        rows.serien = {{11, 1, "Mare"}, {12, 1, "Aria"}, {21, 2, "Sol"}};
+        rows.tiles = {{501, 11, "Wandfliese-weiss", RecordWithTexture("weiss"), 100, "W", 1, 1, 1, 1, 1},
+                      {502, 11, "Bordüre-blau", RecordWithTexture("blau"), 100, "B", 1, 1, 1, 1, 1}};
+        std::string error;
+        ASSERT_TRUE(daotest::WriteTileCatalogue(Folder("Fliesen.mdb"), rows, error)) << error;
+        UseScenario(ScenarioWithSuite(kWall));
+    }
+
+    // Picks the wall in the host and lets the editor's timer run.
+    FSpiegel* OpenOnWall()
+    {
+        Pick(2, 0.05);
+        driver.AdvanceTime(10);
+        return Editor();
+    }
+    FSpiegel& StartAndOpen()
+    {
+        EXPECT_TRUE(Start());
+        FSpiegel* editor = OpenOnWall();
+        if (!editor)
+            throw std::runtime_error("the editor did not open");
+        return *editor;
+    }
+    HWND TileWindow() { return Editor() ? FindWindowExA(Editor()->GetSafeHwnd(), nullptr, "Fliesenspiegel", nullptr) : nullptr; }
+    // The tile window's middle, where the wall's area lies after the editor showed it all.
+    POINT Middle()
+    {
+        RECT client;
+        GetClientRect(TileWindow(), &client);
+        return POINT{client.right / 2, client.bottom / 2};
+    }
+    int32_t Mode() const { return Program().lWorkingMode; }
+    void Command(UINT id) { Editor()->SendMessage(WM_COMMAND, id, 0); }
+    // The engine reports the pointer at (x, y) metres.
+    static void Report(int32_t kind, float x, float y) { PositionCallback(kind, x, y); }
+    // The engine's keyboard hook tells the editor of Escape.
+    void Escape() { driver.PressKey(VK_ESCAPE); }
+    size_t LiveSurfaces()
+    {
+        size_t live = 0;
+        for (const halvo_host::SurfaceRecord& surface : Host()->Record().surfaces)
+            live += surface.removed ? 0 : 1;
+        return live;
+    }
+    void Close() { Command(ID_FILE_QUIT); }
+
+    static constexpr const char* kWall = "storey 1 height 2.5\nwall 10 0 0 4 0\nwindow 11 at 1 width 0.4 height 1 sill 1\n";
+};
+
+TEST_F(EditorTest, OpensOnceTheHostsEventReturnedWithItsBarsAndTheCatalogue)
+{
+    ASSERT_TRUE(Start());
+    Pick(2, 0.05);
+    // The host's event has returned; the editor waits for the timer.
+    EXPECT_EQ(Editor(), nullptr);
+    EXPECT_EQ(Program().hEditorWnd, nullptr);
+    driver.AdvanceTime(10);
+    FSpiegel* editor = Editor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(Program().hEditorWnd, editor->GetSafeHwnd());
+    EXPECT_EQ(driver.Inspect(editor->GetSafeHwnd()).text, "Miroir Dalles");
+    EXPECT_NE(TileWindow(), nullptr);
+    EXPECT_EQ(editor->StatusText(1), "x = 0, y = 0");
+
+    struct Tip {
+        const char* key;
+        const char* text;
+    };
+    const Tip tips[] = {
+        {"Open", " Ouvrir calepinage"}, {"Save", "Enregistrer calepinage"}, {" DXF", "Importer DXF/HPGL"},
+        {"Selektion", "Sélectionner"}, {"HLSenkrecht", "Lignes d'Aide perpendiculaires"},
+        {"Drehung", "Rotation textures"}, {"SendBack", "Arriere plan"}, {"Zoom", ""},
+        {"ShowHL", "Afficher  lignes d'aide"}, {"FliesenListe", "Afficher catalogue"},
+    };
+    for (const Tip& tip : tips) {
+        EXPECT_NE(editor->ButtonCommand(tip.key), 0u) << tip.key;
+        EXPECT_EQ(editor->ToolTip(tip.key), tip.text) << tip.key;
+    }
+    EXPECT_EQ(editor->ButtonCommand("Nothing"), 0u);
+    EXPECT_EQ(driver.Inspect(editor->cmbHersteller.GetSafeHwnd()).items, (Rows{"<Tous les fabricants>", "C", "B", "A"}));
+    EXPECT_EQ(driver.Inspect(editor->cmbSerie.GetSafeHwnd()).items, (Rows{"<Toutes les séries>"}));
+    EXPECT_EQ(Zudedor().GetAnzFliesenInList(), 2);
+    // The picked element again: the open editor comes forward, no second one.
+    Pick(2, 0.05);
+    driver.AdvanceTime(10);
+    EXPECT_EQ(Editor(), editor);
+    EXPECT_TRUE(driver.MessageBoxes().empty());
+    win::SavePng(driver.Capture(editor->GetSafeHwnd()), test_support::OutputPath("tegulon-editor.png"));
+}
+
+TEST_F(EditorTest, MissingCatalogueIsReportedAndTheEditorOpensWithAnEmptyList)
+{
+    std::filesystem::remove(Folder("Fliesen.mdb"));
+    ASSERT_TRUE(Start());
+    // The engine's table has no text for its message 104: only the error's description shows.
+    driver.AnswerMessageBox(IDOK);
+    FSpiegel* editor = OpenOnWall();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_EQ(driver.MessageBoxes().size(), 1u);
+    EXPECT_NE(driver.MessageBoxes()[0].text.find("Fliesen.mdb"), std::string::npos) << driver.MessageBoxes()[0].text;
+    EXPECT_EQ(Zudedor().GetAnzFliesenInList(), 0);
+    EXPECT_TRUE(driver.Inspect(editor->cmbHersteller.GetSafeHwnd()).items.empty());
+}
+
+TEST_F(EditorTest, LastModeDecidesTheModeTheEditorStartsIn)
+{
+    ASSERT_TRUE(Start());
+    struct Case {
+        int32_t last, expected;
+    };
+    const Case cases[] = {
+        {130, kModeSelect},      // horizontal guide lines
+        {131, kModeSelect},      // vertical guide lines
+        {127, kModeSelect},      // texture origin, but no textured area is selected
+        {128, kModeSelect},
+        {120, kModeGuideFirst},  // free guide line
+        {126, kModePolygon},
+    };
+    for (const Case& c : cases) {
+        WriteEngineSettings(DefaultEngineSettings() + "[Letzte Einstellungen]\nArbeitsmodus=" + std::to_string(c.last) + "\n");
+        FSpiegel* editor = OpenOnWall();
+        ASSERT_NE(editor, nullptr) << c.last;
+        EXPECT_EQ(Mode(), c.expected) << c.last;
+        if (c.expected == kModeSelect) {
+            EXPECT_TRUE(editor->IsMenuItemChecked(ID_MODE_SELECT)) << c.last;
+            EXPECT_TRUE(editor->IsButtonPressed("Selektion")) << c.last;
+            EXPECT_FALSE(editor->IsButtonPressed("HLHoriz")) << c.last;
+        }
+        Close();
+        ASSERT_EQ(Editor(), nullptr) << c.last;
+    }
+}
+
+TEST_F(EditorTest, JitterIsIgnoredAndZoomReturnsToTheModeBeforeIt)
+{
+    FSpiegel& editor = StartAndOpen();
+    editor.MenuModeSelect_Click();
+    Report(2, 1.0f, 1.0f);
+    EXPECT_EQ(editor.StatusText(1), "x = 1.00, y = 1.00");
+    Report(2, 1.005f, 0.995f);  // within 0.005 on both axes
+    EXPECT_EQ(editor.StatusText(1), "x = 1.00, y = 1.00");
+    EXPECT_FLOAT_EQ(Program().fLastX, 1.0f);
+    EXPECT_FLOAT_EQ(Program().fLastY, 1.0f);
+    Report(2, 1.5f, 2.25f);
+    EXPECT_EQ(editor.StatusText(1), "x = 1.50, y = 2.25");
+
+    // Zooming twice in a row still returns to select once the rectangle is released.
+    editor.OnZoomButton();
+    editor.OnZoomButton();
+    EXPECT_EQ(Mode(), kModeZoom);
+    EXPECT_TRUE(editor.IsButtonPressed("Zoom"));
+    zudedor_host::Hold("left", true);
+    Report(6, 0.5f, 0.5f);
+    Report(2, 2.0f, 1.5f);
+    zudedor_host::Hold("left", false);
+    Report(9, 2.0f, 1.5f);
+    EXPECT_EQ(Mode(), kModeSelect);
+    EXPECT_FALSE(editor.IsButtonPressed("Zoom"));
+
+    // A kind the engine does not define is shown.
+    driver.AnswerMessageBox(IDOK, "Zudedor-Ereignis 10");
+    Report(10, 1.5f, 2.25f);
+    ASSERT_EQ(driver.MessageBoxes().size(), 1u);
+    EXPECT_EQ(driver.MessageBoxes()[0].caption, "Calepinages Halvos");
+}
+
+TEST_F(EditorTest, FreeGuideLinesStayOnlyWhenFinished)
+{
+    FSpiegel& editor = StartAndOpen();
+    editor.MenuModeHilfslinie_Click();
+    ASSERT_EQ(Mode(), kModeGuideFirst);
+    Report(7, 1.0f, 0.5f);
+    EXPECT_EQ(Mode(), kModeGuideSecond);
+    EXPECT_EQ(editor.StatusText(0), "Cliquez sur le deuxième point de la ligne d'aide");
+    EXPECT_EQ(Zudedor().GetAnzHilfslinien(), 0);  // temporary
+    Report(3, 2.0f, 1.5f);
+    Report(7, 2.0f, 1.5f);
+    EXPECT_EQ(Zudedor().GetAnzHilfslinien(), 1);
+    EXPECT_EQ(Mode(), kModeGuideFirst);  // ready for the next line
+    EXPECT_TRUE(editor.IsButtonPressed("Hilfslinie"));
+
+    // Escape deletes an unfinished line and starts the mode again.
+    Report(7, 3.0f, 0.5f);
+    ASSERT_TRUE(GuideLinePending());
+    Escape();
+    EXPECT_FALSE(GuideLinePending());
+    EXPECT_EQ(Zudedor().GetAnzHilfslinien(), 1);
+    EXPECT_EQ(Mode(), kModeGuideFirst);
+
+    // A horizontal line made meanwhile takes the freed slot; a later cancel leaves it.
+    editor.MenuModeHLHoriz_Click();
+    Report(3, 1.0f, 2.0f);  // the line follows the pointer; the click places it
+    Report(7, 1.0f, 2.0f);
+    ASSERT_EQ(Zudedor().GetAnzHilfslinien(), 2);
+    editor.MenuModeHilfslinie_Click();
+    Escape();
+    editor.MenuModeSelect_Click();
+    EXPECT_EQ(Zudedor().GetAnzHilfslinien(), 2);
+}
+
+TEST_F(EditorTest, EscapeClosesAPolygonButDiscardsARectangle)
+{
+    FSpiegel& editor = StartAndOpen();
+    const int32_t areas = Zudedor().GetAnzBereiche();
+    editor.MenuModeBereich_Click();
+    Report(7, 0.5f, 0.5f);
+    EXPECT_EQ(Mode(), kModeRectDrag);
+    Report(3, 1.5f, 1.5f);
+    Escape();
+    EXPECT_EQ(Zudedor().GetAnzBereiche(), areas);
+    EXPECT_EQ(Mode(), kModeRectFirst);  // ready for the next rectangle
+
+    editor.MenuModePolyBereich_Click();
+    for (const auto& [x, y] : {std::pair{0.5f, 0.5f}, std::pair{2.0f, 0.5f}, std::pair{1.0f, 1.8f}})
+        Report(7, x, y);
+    Escape();
+    EXPECT_EQ(Zudedor().GetAnzBereiche(), areas + 1);
+    EXPECT_EQ(Mode(), kModePolygon);
+    EXPECT_TRUE(editor.IsButtonPressed("PolyBereich"));
+}
+
+TEST_F(EditorTest, WithOnlyGuideLinesTheSaveButtonIsOffWhileTheMenuSaves)
+{
+    // An element without an outline has no area at all.
+    ASSERT_TRUE(Start());
+    ScopedPointList nothing;
+    Zudedor().fwSetWorkingArea(&nothing.List(), 99, kKeyWallSide);
+    main->StartTimer();
+    driver.AdvanceTime(10);
+    ASSERT_NE(Editor(), nullptr);
+    FSpiegel& editor = *Editor();
+    ASSERT_EQ(Zudedor().GetAnzBereiche(), 0);
+    editor.MenuModeHLVert_Click();
+    Report(3, 1.0f, 1.0f);
+    Report(7, 1.0f, 1.0f);
+    ASSERT_EQ(Zudedor().GetAnzHilfslinien(), 1);
+    editor.CheckWorkingModeItems();
+    EXPECT_FALSE(editor.IsButtonEnabled("Save"));
+    EXPECT_TRUE(editor.IsMenuItemEnabled(ID_FILE_SAVE_PLAN));
+    EXPECT_FALSE(editor.IsButtonEnabled("Loeschen"));
+    // The menu's save asks for the file (the engine writes no plan of an element without outline).
+    driver.CancelCommonDialog();
+    Command(ID_FILE_SAVE_PLAN);
+    ASSERT_EQ(driver.CommonDialogs().size(), 1u);
+    const win::CommonDialogRecord& dialog = driver.CommonDialogs()[0];
+    EXPECT_EQ(dialog.kind, win::CommonDialogRecord::Kind::Save);
+    ASSERT_FALSE(dialog.filters.empty());
+    EXPECT_EQ(dialog.filters[0], (std::pair<std::string, std::string>{"Plans dallés Halvos (*.hfp)", "*.hfp"}));
+    EXPECT_EQ(dialog.flags & 0x280806u, 0x280806u);
+    // Without a guide line there is nothing to save and no dialog.
+    Zudedor().fwToggleObjektSelAtPoint(1.0f, 1.0f);
+    ASSERT_EQ(Zudedor().fwDeleteSelectedObjects(), 1);
+    Command(ID_FILE_SAVE_PLAN);
+    EXPECT_EQ(driver.CommonDialogs().size(), 1u);
+}
+
+TEST_F(EditorTest, EngineEventsAndRequestsReachTheEditor)
+{
+    FSpiegel& editor = StartAndOpen();
+    for (int32_t code : {2005, 2009, 2001, 2018})
+        EXPECT_EQ(EngineEventCallback(code, 1, 2), 0) << code;
+    EXPECT_TRUE(Forms().opened.empty());
+    // The requests answer the chosen rows, -1 for the "all" rows.
+    EXPECT_EQ(EngineEventCallback(2006, 23, 0), -1);
+    EXPECT_EQ(EngineEventCallback(2006, 24, 0), -1);
+    EXPECT_EQ(EngineEventCallback(2006, 99, 0), 0);
+
+    // A manufacturer chosen in the combo fills the series (the engine's event 2008).
+    driver.Pick(editor.cmbHersteller.GetSafeHwnd(), "A");
+    EXPECT_EQ(driver.Inspect(editor.cmbSerie.GetSafeHwnd()).items, (Rows{"<Toutes les séries>", "Mare", "Aria"}));
+    EXPECT_EQ(EngineEventCallback(2006, 23, 0), 1);
+    driver.Pick(editor.cmbSerie.GetSafeHwnd(), "Aria");
+    EXPECT_EQ(EngineEventCallback(2006, 24, 0), 12);
+    // The current manufacturer again does not refill.
+    editor.cmbSerie.InsertString(-1, "marker");
+    EngineEventCallback(2008, 0, 0);
+    EXPECT_EQ(driver.Inspect(editor.cmbSerie.GetSafeHwnd()).items.back(), "marker");
+    driver.Pick(editor.cmbHersteller.GetSafeHwnd(), "C");
+    EXPECT_EQ(driver.Inspect(editor.cmbSerie.GetSafeHwnd()).items, (Rows{"<Toutes les séries>"}));
+
+    // Events that open the small forms, and the right button on the tool bar.
+    EngineEventCallback(2004, 501, 0);
+    const CRect raster = editor.ButtonRect("Raster"), selection = editor.ButtonRect("Selektion"),
+                guideLines = editor.ButtonRect("HLVert"), open = editor.ButtonRect("Open");
+    EngineEventCallback(2017, raster.left, raster.top);               // an edge is a hit
+    EngineEventCallback(2017, selection.left, selection.bottom);
+    EngineEventCallback(2017, guideLines.CenterPoint().x, guideLines.CenterPoint().y);
+    EngineEventCallback(2017, open.CenterPoint().x, open.CenterPoint().y);  // no options here
+    EngineEventCallback(2012, 0, 0);
+    EXPECT_EQ(Forms().opened, (Rows{"FliesenProp 501", "Raster", "DefaultSettings", "HLinienOpt2", "HLinienOpt2"}));
+
+    // The view toggles as the engine asks for them.
+    struct Toggle {
+        int32_t what;
+        const char* button;
+        bool* state;
+    };
+    const Toggle toggles[] = {{13, "Farbdarstellung", &Program().bContourShown},
+                              {15, "FliesenListe", &Program().bTileListShown},
+                              {19, "Raster", &Program().bGridShown}};
+    for (const Toggle& toggle : toggles)
+        for (int32_t value : {1, 1, 0}) {
+            EXPECT_EQ(HandleEngineRequest(toggle.what, value), 0);
+            EXPECT_EQ(*toggle.state, value != 0) << toggle.what;
+            EXPECT_EQ(editor.IsButtonPressed(toggle.button), value != 0) << toggle.what;
+        }
+}
+
+TEST_F(EditorTest, DroppedTileIsAppliedToTheBuildingOnClosing)
+{
+    FSpiegel* editor = &StartAndOpen();
+    // The dropped tile textures the wall's area.
+    ASSERT_TRUE(zudedor_host::DragTile(editor->GetSafeHwnd(), TileWindow(), 0, Middle()));
+    driver.RunUntilIdle();
+    ASSERT_TRUE(Zudedor().IsDirty());
+    win::SavePng(driver.Capture(editor->GetSafeHwnd()), test_support::OutputPath("tegulon-editor-tiled.png"));
+
+    // The tiled area selected, the angle's field shows its angle and takes a new one.
+    editor->MenuModeSelect_Click();
+    Report(7, 2.0f, 0.5f);
+    Report(9, 2.0f, 0.5f);
+    ASSERT_TRUE(Zudedor().HasSelectedBereichTextur());
+    editor->CheckWorkingModeItems();
+    EXPECT_TRUE(editor->IsMenuItemEnabled(ID_OPTIONS_BEREICH));
+    editor->MenuModeDrehung_Click();
+    EXPECT_EQ(Mode(), kModeAngle);
+    EXPECT_TRUE(driver.Inspect(editor->txtY.GetSafeHwnd()).visible);
+    EXPECT_FALSE(driver.Inspect(editor->txtX.GetSafeHwnd()).visible);
+    EXPECT_EQ(driver.Inspect(editor->lblY.GetSafeHwnd()).text, "Angle :");
+    EXPECT_EQ(driver.Inspect(editor->txtY.GetSafeHwnd()).text, "0.000");
+    editor->txtY.SetWindowText("30");
+    float angle = 0;
+    Zudedor().ExchangeNumValue(32, &angle);
+    EXPECT_FLOAT_EQ(angle, 30);
+    editor->txtY.SetWindowText("trente");  // no number: nothing is sent
+    Zudedor().ExchangeNumValue(32, &angle);
+    EXPECT_FLOAT_EQ(angle, 30);
+    editor->MenuModeOffset_Click();
+    EXPECT_TRUE(driver.Inspect(editor->txtX.GetSafeHwnd()).visible);
+    EXPECT_EQ(driver.Inspect(editor->lblY.GetSafeHwnd()).text, "y:");
+    editor->MenuModeSelect_Click();
+    EXPECT_FALSE(driver.Inspect(editor->statusPic.GetSafeHwnd()).visible);
+    Forms().askSave = {kApply};
+    Close();
+    EXPECT_EQ(Editor(), nullptr);
+    EXPECT_EQ(Forms().askSaveCalls, 1);
+    EXPECT_EQ(Program().hEditorWnd, nullptr);
+    const std::vector<halvo_host::SurfaceRecord>& surfaces = Host()->Record().surfaces;
+    ASSERT_EQ(surfaces.size(), 2u);  // the tiles with their back, and the rim
+    for (const halvo_host::SurfaceRecord& surface : surfaces) {
+        EXPECT_TRUE(surface.made3D);
+        ASSERT_FALSE(surface.faces.empty());
+    }
+    bool textured = false;
+    for (const halvo_host::SurfaceRecord& surface : surfaces)
+        for (const auto& face : surface.faces) {
+            if (!face.texture.empty()) {
+                textured = true;
+                EXPECT_FLOAT_EQ(face.vertices[0][2], 0.005f);  // tiles 5 mm in front
+            } else {
+                EXPECT_NE(face.style, 0);  // the grey back and rim
+            }
+        }
+    EXPECT_TRUE(textured);
+    // Each surface is known to the engine as the wall's.
+    HostObject outline = main->Halvo.Object("Drawing2D").Item(1);
+    const CComVariant userData = outline.Property("UserData");
+    EXPECT_EQ(Zudedor().Find3DObjectInFP(static_cast<intptr_t>(userData.llVal), 1), 10);
+
+    // Ctrl+click on Command1 applies without asking.
+    editor = OpenOnWall();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(zudedor_host::DragTile(editor->GetSafeHwnd(), TileWindow(), 1, Middle()));
+    driver.RunUntilIdle();
+    driver.KeyDown(VK_CONTROL);
+    driver.Click(editor->Command1.GetSafeHwnd());
+    driver.KeyUp(VK_CONTROL);
+    EXPECT_EQ(Editor(), nullptr);
+    EXPECT_EQ(Forms().askSaveCalls, 1);
+    EXPECT_EQ(LiveSurfaces(), 2u);  // the old surfaces went with the new
+    EXPECT_EQ(Host()->Record().surfaces.size(), 4u);
+}
+
+TEST_F(EditorTest, SavingToAFileKeepsTheEditorOpenAndAsksAgain)
+{
+    FSpiegel* editor = &StartAndOpen();
+    ASSERT_TRUE(zudedor_host::DragTile(editor->GetSafeHwnd(), TileWindow(), 0, Middle()));
+    driver.RunUntilIdle();
+    Forms().askSave = {kSaveToFile, kKeepWorking, kDiscard};
+    driver.AnswerFileDialog({Folder("wall.hfp")});
+    Close();
+    EXPECT_TRUE(std::filesystem::exists(Folder("wall.hfp")));
+    EXPECT_EQ(Editor(), editor);
+    Close();
+    EXPECT_EQ(Editor(), editor);  // keep working
+    Close();
+    EXPECT_EQ(Editor(), nullptr);  // discarded
+    EXPECT_EQ(Forms().askSaveCalls, 3);
+    EXPECT_TRUE(Host()->Record().surfaces.empty());
+}
+
+TEST_F(EditorTest, ShortcutsRunTheirMenuCommands)
+{
+    FSpiegel& editor = StartAndOpen();
+    struct Case {
+        int key;
+        int32_t mode;
+    };
+    const Case cases[] = {{'H', kModeGuideFirst}, {'E', kModeRectFirst}, {'P', kModePolygon}, {'K', kModeSelect}};
+    driver.KeyDown(VK_CONTROL);
+    for (const Case& c : cases) {
+        MSG message{editor.GetSafeHwnd(), WM_KEYDOWN, static_cast<WPARAM>(c.key), 0, 0, {0, 0}};
+        EXPECT_TRUE(static_cast<CWnd&>(editor).PreTranslateMessage(&message)) << char(c.key);
+        EXPECT_EQ(Mode(), c.mode) << char(c.key);
+    }
+    driver.KeyUp(VK_CONTROL);
+    // Without Ctrl the key is the control's.
+    MSG plain{editor.GetSafeHwnd(), WM_KEYDOWN, 'H', 0, 0, {0, 0}};
+    EXPECT_FALSE(static_cast<CWnd&>(editor).PreTranslateMessage(&plain));
+    EXPECT_EQ(Mode(), kModeSelect);
+}
+
+TEST_F(EditorTest, TiledFloorCeilingAndWallComeBackWhenTheBuildingLoads)
+{
+    UseScenario(ScenarioWithSuite("storey 1 height 2.5\n"
+                                  "wall 40 0 3 4 3\nwall 41 4 3 4 6\nwall 42 4 6 0 6\nwall 43 0 6 0 3\n"
+                                  "room 50 40 41 42 43\n"));
+    ASSERT_TRUE(Start());
+    Forms().askSave = {kApply};
+    const struct {
+        LONG button;
+        double x, y;
+    } picks[] = {{main->fpBodenBtn, 2, 4.5}, {main->fpDeckenBtn, 2, 4.5}, {main->fpWandBtn, 2, 3.05}};
+    for (const auto& pick : picks) {
+        PressButton(pick.button);
+        Pick(pick.x, pick.y);
+        driver.AdvanceTime(10);
+        ASSERT_NE(Editor(), nullptr);
+        ASSERT_TRUE(zudedor_host::DragTile(Editor()->GetSafeHwnd(), TileWindow(), 0, Middle()));
+        driver.RunUntilIdle();
+        Close();
+        ASSERT_EQ(Editor(), nullptr);
+    }
+    ASSERT_EQ(Host()->Record().surfaces.size(), 6u);
+
+    std::string error;
+    ASSERT_TRUE(Host()->SaveBuilding(Folder("room.hvb"), error)) << error;
+    ASSERT_TRUE(Host()->LoadBuilding(Folder("room.hvb"), error)) << error;
+    driver.RunUntilIdle();
+    const std::vector<halvo_host::SurfaceRecord>& surfaces = Host()->Record().surfaces;
+    ASSERT_EQ(surfaces.size(), 12u);
+    // The new surfaces' outlines are the last drawing objects, in the same order.
+    HostObject drawing = main->Halvo.Object("Drawing2D");
+    const LONG count = drawing.Count();
+    ASSERT_GE(count, 6);
+    std::map<int32_t, int> byKey;
+    for (size_t i = 6; i < surfaces.size(); ++i) {
+        HostObject outline = drawing.Item(count - 6 + static_cast<LONG>(i - 6) + 1);
+        const CComVariant userData = outline.Property("UserData");
+        const int32_t key = Zudedor().Find3DObjectInFP(static_cast<intptr_t>(userData.llVal), 2);
+        ++byKey[key];
+        const LONG points = HostObject::Long(outline.Property("PointCount"));
+        // Floors and ceilings are drawn in the plan; walls have no outline there.
+        EXPECT_EQ(points > 2, key != kKeyWallSide) << "key " << key << " points " << points;
+        if (key == kKeyWallSide)
+            continue;
+        // The height the first vertex lands at (the matrix's last row is its translation): the
+        // tiles' or the back's plane, 5 mm off the surface.
+        const halvo_host::SurfaceRecord& surface = surfaces[i];
+        ASSERT_TRUE(surface.hasMatrix);
+        ASSERT_FALSE(surface.faces.empty());
+        const float* v = surface.faces[0].vertices[0];
+        const float* m = surface.matrix;
+        const float z = v[0] * m[2] + v[1] * m[6] + v[2] * m[10] + m[14];
+        const float level = key == kKeyCeiling ? 2.5f : 0.0f;
+        EXPECT_NEAR(z, level, 0.0051f) << "key " << key;
+    }
+    EXPECT_EQ(byKey, (std::map<int32_t, int>{{kKeyWallSide, 2}, {kKeyCeiling, 2}, {kKeyFloor, 2}}));
+    Host()->SaveSurfacePicture(test_support::OutputPath("tegulon-room-loaded.png"), 400);
+}
+
+TEST_F(EditorTest, SupportFoldLinesLieBetweenItsFaces)
+{
+    // Faces 0.3, 0.5, 0.3 and 0.5 wide side by side: folds at 0.3, 0.8 and 1.1.
+    UseScenario(ScenarioWithSuite("storey 1 height 2.5\nsupport 20 at 1 1 width 0.5 thickness 0.3\n"));
+    ASSERT_TRUE(Start());
+    Pick(1, 1);
+    driver.AdvanceTime(10);
+    ASSERT_NE(Editor(), nullptr);
+    ASSERT_EQ(Program().lCurrentElementKey, kKeySupport);
+    HWND tile = TileWindow();
+    // The view's scale from two untracked pointer reports.
+    Zudedor().fwSetMouseTrack(0, 0, 0);
+    constexpr int kFar = 400;
+    ASSERT_TRUE(zudedor_host::Pointer(tile, "move", POINT{0, 0}));
+    const float x0 = Program().fLastX;
+    ASSERT_TRUE(zudedor_host::Pointer(tile, "move", POINT{kFar, 0}));
+    const float x1 = Program().fLastX;
+    ASSERT_GT(x1, x0);
+    const float pixelsPerMetre = kFar / (x1 - x0);
+
+    // The fold lines are the dash-dot lines of colour (120, 60, 120): the columns that hold them.
+    const win::Surface picture = driver.Capture(tile);
+    std::vector<int> columns;
+    for (int x = 0; x < picture.Width(); ++x) {
+        int marks = 0;
+        for (int y = 0; y < picture.Height(); ++y)
+            marks += picture.Row(y)[x] == 0x783C78u ? 1 : 0;
+        if (marks >= 10)
+            columns.push_back(x);
+    }
+    std::vector<float> folds;
+    for (size_t i = 0; i < columns.size(); ++i)
+        if (i == 0 || columns[i] > columns[i - 1] + 1)
+            folds.push_back(x0 + static_cast<float>(columns[i]) / pixelsPerMetre);
+    ASSERT_EQ(folds.size(), 3u);
+    const float expected[] = {0.3f, 0.8f, 1.1f};
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_NEAR(folds[i], expected[i], 2.0f / pixelsPerMetre) << i;
+    win::SavePng(picture, test_support::OutputPath("tegulon-support-folds.png"));
+}
+
+}  // namespace
+}  // namespace tegulon::testing
