@@ -134,6 +134,21 @@ bool RegisterModuleResources(const ResourceTable* table, const void* addressInMo
     return true;
 }
 
+void UnregisterModuleResources(const ResourceTable* table)
+{
+    if (!table)
+        return;
+    Registry& r = Resources();
+    std::lock_guard lock(r.mutex);
+    for (auto it = r.tables.begin(); it != r.tables.end();) {
+        std::vector<const win::ResourceTable*>& tables = it->second;
+        tables.erase(std::remove(tables.begin(), tables.end(), table), tables.end());
+        it = tables.empty() ? r.tables.erase(it) : std::next(it);
+    }
+    for (size_t i = 0; i < table->count; ++i)
+        r.entries.erase(&table->entries[i]);
+}
+
 }  // namespace win
 
 HRSRC FindResourceA(HMODULE module, LPCSTR name, LPCSTR type)

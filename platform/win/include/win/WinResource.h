@@ -120,5 +120,7 @@ struct ResourceTable {
 // module may register several (one per script linked into it); lookups search them in the order
 // they registered, so two scripts of one module should not share an id.
 bool RegisterModuleResources(const ResourceTable* table, const void* addressInModule);
+// Forgets a table when its module leaves the process, so that no lookup reads its unmapped data.
+void UnregisterModuleResources(const ResourceTable* table);
 
 }  // namespace win
