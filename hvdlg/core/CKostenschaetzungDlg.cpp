@@ -451,7 +451,7 @@ void CKostenschaetzungDlg::DoDataExchange(CDataExchange* exchange)
         DDX_Float(exchange, IDC_KS_MENGE + g, m_mengen[g], 0);
         DDX_Int(exchange, IDC_KS_PREIS + g, m_einheitsPreise[g], 0);
         if (g == 0)
-            DDV_MinMaxDouble(exchange, m_einheitsPreise[g], 0, 2147483647.0, 0);
+            DDV_MinMaxInt(exchange, m_einheitsPreise[g], 0, INT32_MAX);
         DDX_Float(exchange, IDC_KS_KOSTEN + g, m_kosten[g], 0);
     }
     DDX_Float(exchange, IDC_KS_SUMME, m_gesamtKosten, 0);
