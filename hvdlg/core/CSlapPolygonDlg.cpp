@@ -185,9 +185,10 @@ void CSlapPolygonDlg::OnVScroll(UINT code, UINT position, CScrollBar* scrollBar)
     m_zeichner.AktualisiereLetztenPunkt();
 }
 
+// The host's working folder stays where it was: the file dialogs do not move it.
 void CSlapPolygonDlg::OnLaden()
 {
-    CFileDialog dialog(TRUE, nullptr, nullptr, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY, kFilter, this);
+    CFileDialog dialog(TRUE, nullptr, nullptr, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR, kFilter, this);
     dialog.m_ofn.lpstrTitle = kTitelLaden;
     if (dialog.DoModal() != IDOK)
         return;
@@ -207,7 +208,7 @@ void CSlapPolygonDlg::OnSpeichern()
 {
     if (m_zeichner.Anzahl() < 3)
         return;
-    CFileDialog dialog(FALSE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kFilter, this);
+    CFileDialog dialog(FALSE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_NOCHANGEDIR, kFilter, this);
     dialog.m_ofn.lpstrTitle = kTitelSpeichern;
     if (dialog.DoModal() != IDOK)
         return;

@@ -3,7 +3,9 @@
 
 #define IDD_SLAP_POLYGON 130
 
-#define IDC_SLAP_ZEICHNER 1  // the drawing window, made over the frame
+// The drawing window, made over the frame. Not 1: OK would share its id, and whatever looks for OK by
+// its id (the default button, a host ending the dialog) would meet the drawing window.
+#define IDC_SLAP_ZEICHNER 1006
 #define IDC_SLAP_RAHMEN 1005
 #define IDC_SLAP_RASTER 1008
 #define IDC_SLAP_FANGEN 1012

@@ -13,6 +13,7 @@
 #include "hvdlg_host/DialogScript.h"
 #include "hvdlg_host/HostLink.h"
 #include "hvdlg_host/HvDlgHost.h"
+#include "OwnSettings.h"
 #include "testsupport/OutputFolder.h"
 #include "testsupport/WholeFile.h"
 #include "win/ByteOrder.h"
@@ -40,15 +41,6 @@ constexpr const char* kCostTables =
     "[Zeta]\r\n300=900,1100,1300,1\r\n400=500,600,700,2\r\nTexte1=Zeta seule\r\n"
     "[Alpha]\r\n300=800,1000,1200,5\r\n400=300,400\r\nTexte1=Maison\r\nTexte2=Type A\r\n"
     "[Mitte]\r\n300=1,2,3\r\n";
-
-class OwnSettings {
-public:
-    OwnSettings() { m_environment.Set("HALVO_CONFIG_DIR", m_folder.PosixPath().c_str()); }
-
-private:
-    win::TemporaryFolder m_folder;
-    win::testing::ScopedEnvironment m_environment;
-};
 
 class CostEstimate : public ::testing::Test {
 protected:
