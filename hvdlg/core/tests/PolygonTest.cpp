@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -326,6 +327,33 @@ TEST_F(Polygon, BadFilesEndTheReadingWithWhatWasRead)
             messages.push_back(HvCommonTest_Message(i));
         EXPECT_EQ(messages, c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{}) << c.name;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The host's runner opens both documents' dialogs from their exports and ends each once with OK
+// and once with Cancel.
+TEST(DocumentRunner, OpensTheCostEstimateAndThePolygonWithOkAndCancel)
+{
+    win::TemporaryFolder out;
+    const std::string program = HVDLG_HOST_PROGRAM;
+    const test_support::CommandRun ok =
+        test_support::RunCommand(program + " --ok --out " + out.PosixPath() + " --cost --polygon 2>&1");
+    EXPECT_EQ(ok.status, 0) << ok.output;
+    for (const char* line : {"--cost: result 1\n", "--cost: record cost estimate result record handed back",
+                             "--polygon: result 1\n", "--polygon: record polygon 5 points, 0.20 m thick"})
+        EXPECT_NE(ok.output.find(line), std::string::npos) << line << " in\n" << ok.output;
+    for (const char* picture : {"181.png", "181-tab1.png", "dialog1.png"})
+        EXPECT_GT(std::filesystem::file_size(out.Posix(picture)), 0u) << picture;
+
+    const test_support::CommandRun cancel =
+        test_support::RunCommand(program + " --cancel --out " + out.PosixPath() + " --cost --polygon 2>&1");
+    EXPECT_EQ(cancel.status, 0) << cancel.output;
+    for (const char* line : {"--cost: result 0\n", "--cost: record cost estimate result record none\n",
+                             "--polygon: result 0\n", "--polygon: record polygon 5 points, 0.20 m thick"})
+        EXPECT_NE(cancel.output.find(line), std::string::npos) << line << " in\n" << cancel.output;
 }
 
 }  // namespace
