@@ -1,5 +1,6 @@
 #include "hvdlg/core/CSlapPolygonDlg.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -8,7 +9,6 @@
 #include "hvdlg/core/SlapPolygonResources.h"
 #include "mfc/CDataExchange.h"
 #include "mfc/CFileDialog.h"
-#include "mfc/CScrollBar.h"
 #include "win/WinControlStyles.h"
 #include "win/WinWindowClass.h"
 
@@ -30,7 +30,7 @@ BEGIN_MESSAGE_MAP(CSlapPolygonDlg, CHvDialog)
     ON_BN_CLICKED(IDC_SLAP_LEEREN, OnLeeren)
     ON_BN_CLICKED(IDC_SLAP_LADEN, OnLaden)
     ON_BN_CLICKED(IDC_SLAP_SPEICHERN, OnSpeichern)
-    ON_WM_VSCROLL()
+    ON_MESSAGE(WM_VSCROLL, OnZoomStufen)
 END_MESSAGE_MAP()
 
 CSlapPolygonDlg::CSlapPolygonDlg(CWnd* owner) : CHvDialog(IDD_SLAP_POLYGON, owner) {}
@@ -163,12 +163,12 @@ void CSlapPolygonDlg::OnFangen()
 
 void CSlapPolygonDlg::OnLeeren() { m_zeichner.Leere(); }
 
-void CSlapPolygonDlg::OnVScroll(UINT code, UINT position, CScrollBar* scrollBar)
+// Taken as the raw message: only the zoom bar's arrows are of interest here.
+LRESULT CSlapPolygonDlg::OnZoomStufen(WPARAM wParam, LPARAM)
 {
-    if (code != SB_LINEUP && code != SB_LINEDOWN) {
-        CHvDialog::OnVScroll(code, position, scrollBar);
-        return;
-    }
+    const UINT code = LOWORD(wParam);
+    if (code != SB_LINEUP && code != SB_LINEDOWN)
+        return Default();
     if (code == SB_LINEUP) {
         m_zoom = std::min(m_zoom + 1, CPolygonZeichner::kMaxZoom);
         if (m_zoom == 0 || m_zoom == -1)
@@ -183,6 +183,7 @@ void CSlapPolygonDlg::OnVScroll(UINT code, UINT position, CScrollBar* scrollBar)
     m_zeichner.Invalidate(TRUE);
     m_zeichner.UpdateWindow();
     m_zeichner.AktualisiereLetztenPunkt();
+    return 0;
 }
 
 // The host's working folder stays where it was: the file dialogs do not move it.

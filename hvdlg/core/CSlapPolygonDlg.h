@@ -40,7 +40,7 @@ protected:
     afx_msg void OnLeeren();
     afx_msg void OnLaden();
     afx_msg void OnSpeichern();
-    afx_msg void OnVScroll(UINT code, UINT position, CScrollBar* scrollBar);
+    afx_msg LRESULT OnZoomStufen(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:

@@ -2,6 +2,7 @@
 // tables written here, and edited in its dialog with the driver.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -400,6 +401,30 @@ TEST_F(CostEstimate, AJoinedPageTakesATabAndHidesTheCostSheet)
     EXPECT_GT(okAfter.left, okBefore.left) << "the buttons moved right";
     EXPECT_EQ(okAfter.top, okBefore.top);
     x().VernichteErgebnisdaten(document, reinterpret_cast<void**>(&result));
+}
+
+TEST_F(CostEstimate, DefaultsAreWrittenBeforeTheHostHearsOfThem)
+{
+    void* document = New();
+    tKostenProjekt project{};
+    tKostenErgebnis* result = nullptr;
+    auto standardNotices = [&] {
+        return std::count_if(link.Notices().begin(), link.Notices().end(),
+                             [](const hvdlg_host::LinkNotice& n) { return n.kind == "standard"; });
+    };
+    DialogScript script;
+    script.WaitFor(kDialog).Click(1064).Click(IDCANCEL);
+    RunDialog(document, project, result, script);
+    EXPECT_EQ(standardNotices(), 1);
+    const std::string ini = win::Windows1252ToUtf8(test_support::ReadWholeFile(environment.ProgramFolder().Posix("Halvo.ini")));
+    EXPECT_NE(ini.find("Prix unitaire mini/maxi/moyen=1"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("Reprise des dimensions=24"), std::string::npos) << ini;
+
+    // Without the file nothing is written, and the host hears nothing.
+    std::filesystem::remove(environment.ProgramFolder().Posix("Halvo.ini"));
+    RunDialog(document, project, result, script);
+    EXPECT_EQ(standardNotices(), 1);
+    EXPECT_FALSE(std::filesystem::exists(environment.ProgramFolder().Posix("Halvo.ini")));
 }
 
 }  // namespace

@@ -210,6 +210,49 @@ TEST_F(Polygon, DraggingAddsAPointEachHalfGridAndTwoPointsLeaveTheRecord)
     EXPECT_DOUBLE_EQ(kept.polygon.dicke, 0.5);
 }
 
+TEST_F(Polygon, ZoomLevelsScaleTheDrawingAndBadFieldsKeepTheRecord)
+{
+    Record record;
+    std::vector<std::string> texts;
+    std::string zoom;
+    DialogScript script;
+    script
+        .Do("texts",
+            [&](HWND dialog) {
+                texts = hvdlg_host::CheckTexts(driver, dialog, "130",
+                                               {{1012, "Magnétisme"}, {1018, "Supprimer"}, {kSave, "Enregistrer"}});
+            })
+        .Type(kZoom, "-1")
+        .Focus(kThickness)
+        .Do("level -1 draws as level 1", ClickAt({{30, 0}}))
+        .Do("one step down",
+            [&](HWND dialog) {
+                SendMessageA(dialog, WM_VSCROLL, SB_LINEDOWN, reinterpret_cast<LPARAM>(GetDlgItem(dialog, 1023)));
+                char text[16] = "";
+                GetDlgItemTextA(dialog, kZoom, text, sizeof text);
+                zoom = text;
+            })
+        .Do("at level -2", ClickAt({{30, 30}, {0, 30}}))
+        .Type(kThickness, "abc")
+        .Click(IDOK)
+        .AnswerMessageBox(IDOK, "Saisie non autorisée.")
+        .Do("record untouched", [&](HWND) { EXPECT_EQ(record.polygon.anzahl, 0); })
+        .Type(kThickness, "12")
+        .Click(IDOK);
+    const ExportRun run = Run(&record, script);
+    EXPECT_TRUE(run.errors.empty()) << run.errors.front();
+    EXPECT_TRUE(texts.empty()) << texts.front();
+    EXPECT_EQ(zoom, "-2") << "from the member's 1, down past 0 and -1";
+    EXPECT_EQ(run.result, 1);
+    const std::vector<SlapPunkt> points = record.Points();
+    ASSERT_EQ(points.size(), 4u) << Points(points);
+    for (const auto& e : {std::pair{0.3, 0.0}, std::pair{0.6, 0.6}, std::pair{0.0, 0.6}})
+        EXPECT_EQ(std::count_if(points.begin(), points.end(), [&](const SlapPunkt& p) { return Near(p, e.first, e.second); }),
+                  e.first == 0.3 ? 2 : 1)
+            << e.first << ", " << e.second << " in " << Points(points);
+    EXPECT_DOUBLE_EQ(record.polygon.dicke, 0.12);
+}
+
 TEST_F(Polygon, SavedOutlinesAreClosedPolylinesThatEzdxfReads)
 {
     Record record({{0, 0}, {0, 1}, {1, 1}, {1, 0}});  // clockwise on screen: saved the other way round
