@@ -381,7 +381,8 @@ namespace {
 TEST(DocumentRunner, OpensTheCostEstimateAndThePolygonWithOkAndCancel)
 {
     win::TemporaryFolder out;
-    const std::string program = HVDLG_HOST_PROGRAM;
+    // The runner keeps its registry in the output folder when none is given, away from other tests.
+    const std::string program = std::string("env -u HALVO_CONFIG_DIR ") + HVDLG_HOST_PROGRAM;
     const test_support::CommandRun ok =
         test_support::RunCommand(program + " --ok --out " + out.PosixPath() + " --cost --polygon 2>&1");
     EXPECT_EQ(ok.status, 0) << ok.output;
