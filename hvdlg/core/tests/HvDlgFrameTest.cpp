@@ -167,6 +167,8 @@ TEST_F(Frame, ItsCExportsAreTheFamiliesOfTheFrame)
     HVDLG_PICTURE_EXPORTS(NAME)
     HVDLG_CANCEL_BOX_EXPORTS(NAME)
     HVDLG_POST_EXPORTS(NAME)
+    HVDLG_COST_ESTIMATE_EXPORTS(NAME)
+    HVDLG_POLYGON_EXPORTS(NAME)
 #undef NAME
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(OwnCExports(), expected);

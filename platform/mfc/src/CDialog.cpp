@@ -3,6 +3,7 @@
 #include "ControlSites.h"
 #include "mfc/CException.h"
 #include "mfc/CWinApp.h"
+#include "win/WinCommonControls.h"
 #include "win/WinMemory.h"
 #include "win/WinResource.h"
 
@@ -93,6 +94,8 @@ BOOL CDialog::CreateDlgIndirect(LPCDLGTEMPLATEA dialogTemplate, CWnd* parent, HI
 {
     if (!instance)
         instance = AfxGetResourceHandle();
+    // As the class library does, the common controls a template may name are registered first.
+    InitCommonControls();
     AfxHookWindowCreate(this);
     HWND dialog = ::CreateDialogIndirectParamA(instance, dialogTemplate, parent ? parent->m_hWnd : nullptr,
                                                AfxDlgProc, 0);

@@ -356,6 +356,17 @@ DialogScript& DialogScript::AnswerMessageBox(int button, std::string text)
     return *this;
 }
 
+DialogScript& DialogScript::AnswerFileDialog(std::vector<std::string> posixPaths)
+{
+    Step step{"answer the file dialog", 0, 0, nullptr, false};
+    step.fileAnswer = true;
+    step.files = std::move(posixPaths);
+    m_steps.push_back(std::move(step));
+    return *this;
+}
+
+DialogScript& DialogScript::CancelFileDialog() { return AnswerFileDialog({}); }
+
 DialogScript& DialogScript::Do(std::string name, std::function<void(HWND dialog)> action)
 {
     m_steps.push_back({std::move(name), 0, 0,
@@ -374,6 +385,13 @@ ExportRun RunExport(win::testing::Driver& driver, HostLink& link, const std::fun
         const DialogScript::Step& step = steps[i];
         if (step.answer) {
             driver.AnswerMessageBox(step.answer, step.name);
+            continue;
+        }
+        if (step.fileAnswer) {
+            if (step.files.empty())
+                driver.CancelCommonDialog();
+            else
+                driver.AnswerFileDialog(step.files);
             continue;
         }
         driver.Then([state, step, number = i + 1] { RunStep(*state, number, step); });

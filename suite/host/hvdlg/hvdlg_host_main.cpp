@@ -14,6 +14,7 @@
 // Exit: 0 when every export ran, 1 when one could not, 64 for a bad command line, 69 without a
 // display for --show, 73 when DIR cannot be made.
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <iostream>
@@ -24,6 +25,8 @@
 
 #include "HvCommon/HvCommonTest.h"
 #include "host_common/OutputFolder.h"
+#include "hvdlg/core/KostenTypen.h"
+#include "hvdlg/core/SlapPolygon.h"
 #include "host_common/SanitizerOptions.h"
 #include "CallbackObjects.h"
 #include "hvdlg_host/CallbackRecorder.h"
@@ -62,6 +65,22 @@ struct Call {
     std::vector<int32_t> unlinkedIds = {};  // dialogs it opens that load no host connection
 };
 
+// A material polygon as the host keeps it: a square of 2 m, 20 cm thick, its points malloc'ed.
+struct PolygonSample {
+    PolygonSample()
+    {
+        const SlapPunkt square[] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}, {-1, -1}};
+        record.anzahl = 5;
+        record.punkte = static_cast<SlapPunkt*>(std::malloc(sizeof square));
+        std::copy(std::begin(square), std::end(square), record.punkte);
+        record.dicke = 0.2;
+    }
+    ~PolygonSample() { std::free(record.punkte); }
+    PolygonSample(const PolygonSample&) = delete;
+    PolygonSample& operator=(const PolygonSample&) = delete;
+    SlapPolygon record{};
+};
+
 // The samples the elements are opened with, alive for one call.
 struct Samples {
     WindowRecord window;
@@ -72,8 +91,9 @@ struct Samples {
     StairRecord stair;
     void* document = nullptr;
     int32_t visible = 1;
-    std::vector<uint8_t> costProject = std::vector<uint8_t>(64, 0);  // the 44-byte project record, zeroed
-    void* costResult = nullptr;
+    tKostenProjekt costProject{"Maison Dupont", 140.0f, 420.0f, 110.0f, {0, 0, 420.0f, 420.0f, 0, 0, 0}};
+    tKostenErgebnis* costResult = nullptr;
+    PolygonSample polygon;
 };
 
 bool Number(const std::string& text, int low, int high, int& value)
@@ -160,21 +180,37 @@ std::optional<Call> MakeCall(const Element& e, HvDlgHost& host, const CallbackRe
         return Call{[&] {
                         if (!x.costEstimate.ErzeugeKostenschaetzung(&s.document))
                             return int64_t{0};
-                        return int64_t{x.costEstimate.DialogKostenschaetzung(s.document, s.costProject.data(),
-                                                                             &s.costResult, 0)};
+                        return int64_t{x.costEstimate.DialogKostenschaetzung(
+                            s.document, &s.costProject, reinterpret_cast<void**>(&s.costResult), 0)};
                     },
                     [&] {
-                        const std::string text =
-                            std::string("cost estimate result record ") + (s.costResult ? "handed back" : "none");
-                        if (s.costResult)
-                            x.costEstimate.VernichteErgebnisdaten(s.document, &s.costResult);
+                        std::string text = "cost estimate result record none";
+                        if (s.costResult) {
+                            char totals[160];
+                            std::snprintf(totals, sizeof totals,
+                                          "cost estimate result record handed back, totals %.0f / %.0f / %.0f %s",
+                                          s.costResult->summeMin, s.costResult->summeMittel, s.costResult->summeMax,
+                                          s.costResult->waehrung);
+                            text = totals;
+                            x.costEstimate.VernichteErgebnisdaten(s.document, reinterpret_cast<void**>(&s.costResult));
+                        }
                         if (s.document)
                             x.costEstimate.VernichteKostenschaetzung(&s.document);
                         return text;
                     }};
     }
     if (e.option == "--polygon")
-        return Call{[&] { return int64_t{x.polygon.SlapShowDialog(nullptr, 0)}; }, [] { return std::string("polygon"); }};
+        return Call{[&] {
+                        return int64_t{
+                            x.polygon.SlapShowDialog(nullptr, reinterpret_cast<intptr_t>(&s.polygon.record))};
+                    },
+                    [&] {
+                        char text[96];
+                        std::snprintf(text, sizeof text, "polygon %d points, %.2f m thick, slope %.1f",
+                                      static_cast<int>(s.polygon.record.anzahl), s.polygon.record.dicke,
+                                      s.polygon.record.neigung);
+                        return std::string(text);
+                    }};
     if (e.option == "--door") {
         s.door = MakeDoor("Standard\\Portes\\porte.hvo");
         return Call{[&] { return int64_t{x.elements.ShowTuerenDialog(nullptr, s.door.Address(), &s.doorCallback)}; },

@@ -32,6 +32,9 @@ public:
     DialogScript& Key(int virtualKey);
     // Answers the next message box with `button`, checking that it shows `text`.
     DialogScript& AnswerMessageBox(int button, std::string text);
+    // Answers the next open or save dialog with these files (POSIX paths), or cancels it.
+    DialogScript& AnswerFileDialog(std::vector<std::string> posixPaths);
+    DialogScript& CancelFileDialog();
     // A step of the test's own on the current dialog.
     DialogScript& Do(std::string name, std::function<void(HWND dialog)> action);
 
@@ -42,6 +45,8 @@ public:
         std::function<void(win::testing::Driver&, HWND dialog, HWND control)> action;
         bool needsControl = false;
         int answer = 0;  // AnswerMessageBox: the button, and the text in `name`
+        bool fileAnswer = false;  // AnswerFileDialog (`files`) or CancelFileDialog (no files)
+        std::vector<std::string> files;
     };
     const std::vector<Step>& Steps() const { return m_steps; }
 

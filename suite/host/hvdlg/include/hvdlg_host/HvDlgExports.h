@@ -182,7 +182,8 @@ private:
     X(VernichteErgebnisdaten, int32_t(void*, void**))                       \
     X(VernichteKostenschaetzung, int32_t(void**))
 
-#define HVDLG_POLYGON_EXPORTS(X) X(SlapShowDialog, int32_t(HWND, int32_t))
+// The polygon record goes in an integer as wide as a pointer.
+#define HVDLG_POLYGON_EXPORTS(X) X(SlapShowDialog, int32_t(HWND, intptr_t))
 
 #define HVDLG_EXPORT_MEMBER(name, signature) Export<signature> name{#name, m_library};
 

@@ -1,0 +1,67 @@
+// Resource ids of the cost estimate, shared by its resource script and its code.
+#pragma once
+
+#define IDD_KOSTENSCHAETZUNG 181
+
+// Controls; "+ g" marks a row of seven, one per cost group 100 to 700.
+#define IDC_KS_PROJEKTNAME 1335
+#define IDC_KS_BGF_WERT 1336
+#define IDC_KS_BRI_WERT 1337
+#define IDC_KS_HNF_WERT 1338
+#define IDC_KS_BGF_EINHEIT 1339
+#define IDC_KS_BRI_EINHEIT 1340
+#define IDC_KS_HNF_EINHEIT 1341
+#define IDC_KS_MENGE 1342  // + g
+#define IDC_KS_MENGEN_EINHEIT 1349  // + g
+#define IDC_KS_PREIS 1356  // + g
+#define IDC_KS_PREIS_EINHEIT 1363  // + g
+#define IDC_KS_KOSTEN 1370  // + g
+#define IDC_KS_WAEHRUNG 1377  // + g
+#define IDC_KS_SUMME 1384
+#define IDC_KS_SUMME_WAEHRUNG 1385
+#define IDC_KS_TABS 1387
+#define IDC_KS_TABELLEN 1325
+#define IDC_KS_MINIMUM 1331
+#define IDC_KS_MITTEL 1332
+#define IDC_KS_MAXIMUM 1333
+#define IDC_KS_UEBERNAHME 1502  // + g
+#define IDC_KS_BESCHREIBUNG 1510
+#define IDC_KS_BESCHREIBUNG_RAHMEN 1511
+#define IDC_KS_DIMENSIONEN_RAHMEN 1543
+#define IDC_KS_BGF_TEXT 1544
+#define IDC_KS_BRI_TEXT 1545
+#define IDC_KS_HNF_TEXT 1546
+#define IDC_KS_BLATT_RAHMEN 1591
+#define IDC_KS_KOPF_GRUPPE 1593
+#define IDC_KS_KOPF_MENGE 1594
+#define IDC_KS_KOPF_UEBERNAHME 1595
+#define IDC_KS_KOPF_PREIS 1596
+#define IDC_KS_KOPF_KOSTEN 1597
+#define IDC_KS_GRUPPEN_NUMMER 1598  // + g
+#define IDC_KS_GRUPPEN_NAME 1605  // + g
+#define IDC_KS_MAL 1612  // + g
+#define IDC_KS_GLEICH 1619  // + g
+#define IDC_KS_SUMME_TEXT 1626
+#define IDC_KS_TRENNLINIE 1627
+#define IDC_KS_STANDARD 1064
+#define IDC_KS_AIDE 57670
+
+// Texts.
+#define IDS_KS_GENERALITES 61836
+#define IDS_KS_KOSTENDATEI 61920
+#define IDS_KS_TEXTE 61921
+#define IDS_KS_GRUPPE_300 61922
+#define IDS_KS_GRUPPE_400 61923
+#define IDS_KS_SECTION 61924
+#define IDS_KS_PREISEINHEIT_100 61925  // to 61931 for 700
+#define IDS_KS_BESCHREIBUNG 61932
+#define IDS_KS_WAEHRUNG 61933
+#define IDS_KS_KOEFFIZIENT 61934
+#define IDS_KS_PREISART 61935
+#define IDS_KS_TABELLE 61936
+#define IDS_KS_UEBERNAHME 61937
+#define IDS_KS_EURO_M2 61938
+#define IDS_KS_EURO_M3 61939
+#define IDS_KS_M2 61944
+#define IDS_KS_M3 61945
+#define IDS_KS_PREIS_100_MINI 61953  // mini, moyen, maxi for 100, 200, 500, 600, 700 up to 61967
