@@ -206,6 +206,17 @@ public:
     }
     void SetCategory(int category) { m_category = category; }
     int Category() const { return m_category; }
+    // --- User categories ---
+    // Records a tree window object and its handlers; answers the category's number (16 and up,
+    // never given out twice).
+    int AddUserCategory(CWnd* tree, TreeAndListEvents* events);
+    // Destroys the category's tree window (its object goes with it) and forgets both entries;
+    // false for a number that names no live category.
+    bool DestroyUserCategory(int number);
+    // The tree of a live category (and, when asked, its handlers), or null.
+    CWnd* UserCategory(int number, TreeAndListEvents** events = nullptr) const;
+    static constexpr int kFirstUserCategory = 16;
+
     // The set-up check of the first load; replaced by tests that must not show the dialog.
     void SetSetupCheck(std::function<int()> check) { m_setupCheck = std::move(check); }
 
@@ -271,6 +282,9 @@ private:
     HTREEITEM m_allowedMarker = nullptr;
     bool m_treeFilterOn = false;
     int m_treeFilterMode = 0;
+
+    std::vector<CWnd*> m_userTrees;  // entry i is category 16 + i; null once destroyed
+    std::vector<TreeAndListEvents*> m_userEvents;
 
     const CatalogHostRecord* m_hostRecord = nullptr;
     const CatalogHostCallbacks* m_hostCallbacks = nullptr;
