@@ -27,7 +27,10 @@ struct ICatObjectReader;
 struct ICatRecordset;
 struct ICatRoot;
 struct IVQDBFilter;
+class CListCtrl;
+class CMdbExplItem;
 class CRegisteredDB;
+class VisiblePreviewLoader;
 enum class SqlForm;
 
 
@@ -181,6 +184,13 @@ public:
     int TreeFilterMode() const { return m_treeFilterMode; }
     const std::set<LONG>& TreeFilterIds() const { return m_allowedIds; }
 
+    // --- Folder listing ---
+    // Fills `list` (emptied by the caller) with the entries of the folder a view item stands for:
+    // its subfolders and items in every database it covers, the write database's additions, and
+    // the changed copies in place of their sources. Rows hold their CMdbExplItem as item data
+    // (the list deletes them); the first 100 rows get their pictures at once, the loader the rest.
+    void FillFolderList(CTreeCtrl& view, HTREEITEM viewItem, CListCtrl& list, VisiblePreviewLoader& loader);
+
     // --- Extension modules ---
     std::vector<IUnknown*> EnumEngineModules();  // one reference each for the caller
     void LoadExtensionModules(int release);
@@ -248,6 +258,13 @@ private:
     struct FilteredCopy;
     bool CopySubtree(int tree, CTreeCtrl& view, HTREEITEM masterItem, HTREEITEM parent, int image, FilteredCopy* filter);
     void EnsureMasterParent();
+    struct Listing;
+    int ListDatabaseFolder(Listing& listing, size_t databaseIndex, LONG indexValue, LONG folderId, int folderKind);
+    int ListFolderContents(Listing& listing, ICatDatabase* database, ICatHierarchy* hierarchy, const char* word,
+                           LONG indexValue, LONG folderId, int folderKind, int parts, const std::vector<LONG>* ids);
+    void ListRedirectedItems(Listing& listing, const char* word);
+    int ListNewObjectItems(Listing& listing, LONG databaseId, LONG folderId, int objectType);
+    void ListTableItems(Listing& listing, int listKind, const char* word);
 
     CRegistryAccess m_registry;
     std::vector<std::unique_ptr<CRegisteredDB>> m_databases;

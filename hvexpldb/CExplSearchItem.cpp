@@ -126,7 +126,7 @@ CExplItem* CExplSearchMdb::MakeItem(const std::string& folder, const WIN32_FIND_
         const CRegisteredDB* record = manager.Database(index);
         if (!record->database || Upper(record->dir) != Upper(path))
             continue;
-        auto* item = new CMdbExplItem(record->database, static_cast<int32_t>(index), 0, 0, 0);
+        auto* item = new CMdbExplItem(record->database, record->id, static_cast<int32_t>(index), 0, 0, 0);
         char name[260] = {};
         LONG ignored = 0;
         if (FAILED(record->database->GetInfo(name, sizeof name, &ignored)) || !name[0])

@@ -34,9 +34,9 @@ const char* WordOfListKind(int listKind)
     }
 }
 
-CMdbExplItem::CMdbExplItem(ICatDatabase* database, int32_t listContext, int32_t objectId, int listKind,
-                           uint32_t flags)
-    : CExplItem(std::string(), 0), m_database(database), m_listContext(listContext), m_objectId(objectId),
+CMdbExplItem::CMdbExplItem(ICatDatabase* database, int32_t databaseId, int32_t listContext, int32_t objectId,
+                           int listKind, uint32_t flags)
+    : CExplItem(std::string(), 0), m_database(database), m_databaseId(databaseId), m_listContext(listContext), m_objectId(objectId),
       m_listKind(listKind), m_flags(flags)
 {
     (IsFolder() ? CDirExplItem::Pictures() : FallbackItemPictures()).Acquire();
@@ -110,8 +110,4 @@ uint16_t CMdbExplItem::GetKind()
     }
 }
 
-DBItemId CMdbExplItem::ItemId() const
-{
-    const LONG databaseId = TheDBManager().DatabaseIdOfItem(m_flags, m_listContext & 0xFFFF);
-    return {databaseId, m_objectId, ObjectTypeOfListKind(m_listKind), 0};
-}
+DBItemId CMdbExplItem::ItemId() const { return {m_databaseId, m_objectId, ObjectTypeOfListKind(m_listKind), 0}; }

@@ -28,7 +28,9 @@ const char* WordOfListKind(int listKind);
 
 class CMdbExplItem : public CExplItem {
 public:
-    CMdbExplItem(ICatDatabase* database, int32_t listContext, int32_t objectId, int listKind, uint32_t flags);
+    // `databaseId` is the id of `database` (the write database's for its entries).
+    CMdbExplItem(ICatDatabase* database, int32_t databaseId, int32_t listContext, int32_t objectId, int listKind,
+                 uint32_t flags);
     ~CMdbExplItem() override;
 
     int GetBitmaps(HBITMAP* large, HBITMAP* small, BOOL* masked) override;
@@ -47,6 +49,7 @@ public:
     void DropPictures() { FreeThumbnails(); m_flags &= ~kEntryPictureFetched; }
 
     ICatDatabase* Database() const { return m_database; }
+    int32_t DatabaseId() const { return m_databaseId; }
     int32_t ListContext() const { return m_listContext; }
     int32_t ObjectId() const { return m_objectId; }
     int ListKind() const { return m_listKind; }
@@ -58,6 +61,7 @@ public:
 
 private:
     ICatDatabase* m_database;
+    int32_t m_databaseId;
     int32_t m_listContext;
     int32_t m_objectId;
     int m_listKind;
