@@ -144,6 +144,8 @@ public:
     int FindObjectByGuid(DBItemId& item, const char* guidText);
     // A 32-bit value of a recordset column; false for Null and failures.
     static bool ReadLongValue(ICatRecordset* recordset, LONG column, LONG position, LONG& value);
+    // A text value of a recordset column; false for Null and failures.
+    static bool ReadTextValue(ICatRecordset* recordset, LONG column, LONG position, std::string& text);
     // The first column of the first row of a query (a snapshot); 0 when anything fails.
     static LONG QueryFirstLong(const char* sql, ICatDatabase* database);
     // A new GUID and its registry text (at least 40 bytes); 0 with an empty text on failure.

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "com/ComRuntime.h"
 #include "hvexpldb/CMainFrame.h"
 #include "win/WinCommonControls.h"
 #include "win/WinFile.h"
@@ -57,6 +58,7 @@ BOOL CExploreApp::InitInstance()
 {
     INITCOMMONCONTROLSEX classes{sizeof classes, 0x6FF};
     InitCommonControlsEx(&classes);
+    m_comStarted = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
     // The explorer is made hidden; the host shows it with FensterAnzeigen.
     m_nCmdShow = 0;
     return CWinApp::InitInstance();
@@ -67,6 +69,9 @@ int CExploreApp::ExitInstance()
     if (LiveFrame())
         ::ShowWindow(m_frame->GetSafeHwnd(), SW_HIDE);
     m_hostWrapper.Detach();
+    if (m_comStarted)
+        CoUninitialize();
+    m_comStarted = false;
     return CWinApp::ExitInstance();
 }
 

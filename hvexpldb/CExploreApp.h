@@ -112,6 +112,7 @@ private:
     COLORREF m_background = 0xFFFFFF;
     int m_contextHelp = 0;
     CMainFrame* m_frame = nullptr;
+    bool m_comStarted = false;
 };
 
 // The one application object of the library.
