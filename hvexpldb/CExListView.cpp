@@ -146,7 +146,18 @@ CExplItem* CExListView::ItemOfRow(int row) const
 void CExListView::Clear()
 {
     m_contextItem = nullptr;
-    GetListCtrl().DeleteAllItems();
+    // Database entries belong to their rows: freed here, whoever's handlers the list has now.
+    CListCtrl& list = GetListCtrl();
+    for (int row = 0; row < list.GetItemCount(); ++row) {
+        CExplItem* item = ItemOfRow(row);
+        if (item && item->GetKind() >= kItemFirstDatabase &&
+            !(static_cast<CMdbExplItem*>(item)->Flags() & kEntryLoadedTexture) &&
+            std::find(m_items.begin(), m_items.end(), item) == m_items.end()) {
+            list.SetItemData(row, 0);
+            delete item;
+        }
+    }
+    list.DeleteAllItems();
     if (m_loader)
         m_loader->Reset(true);
     if (m_large.GetSafeHandle())

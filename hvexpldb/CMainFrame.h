@@ -88,6 +88,9 @@ public:
     int SavedTreeSize() const { return m_savedSize; }
     bool ParentFolderEnabled() const { return m_parentFolderEnabled; }
 
+    // The status-line text of a command: a user button's menu text, else the class library's.
+    void GetMessageString(UINT id, CString& message) const override;
+
     // Called once the window is gone (the exports end the database manager there).
     static void SetDestroyedHook(std::function<void()> hook);
 
@@ -95,7 +98,6 @@ protected:
     BOOL PreCreateWindow(CREATESTRUCTA& create) override;
     BOOL OnCreateClient(LPCREATESTRUCTA create, CCreateContext* context) override;
     BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo) override;
-    void GetMessageString(UINT id, CString& message) const override;
 
     afx_msg int OnCreate(LPCREATESTRUCT create);
     afx_msg void OnClose();
