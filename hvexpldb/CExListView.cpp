@@ -69,6 +69,12 @@ HBITMAP BlackMaskBitmap(int edge)
 
 IMPLEMENT_DYNCREATE(CExListView, CListView)
 
+LRESULT CExListView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    return CListView::WindowProc(message, wParam, lParam);
+}
+
 BEGIN_MESSAGE_MAP(CExListView, CListView)
     ON_WM_DESTROY()
     ON_WM_SIZE()

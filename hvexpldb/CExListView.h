@@ -79,6 +79,9 @@ public:
     CExplItem* ItemOfRow(int row) const;
 
 protected:
+    // The window's messages run in the library's module state (its resources and application),
+    // whoever's code dispatches them.
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     BOOL PreCreateWindow(CREATESTRUCTA& create) override;
     void OnInitialUpdate() override;
     BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo) override;

@@ -42,6 +42,12 @@ std::string JoinedPath(const std::string& prefix, const std::string& rest)
 
 IMPLEMENT_DYNCREATE(CExTreeView, CTreeView)
 
+LRESULT CExTreeView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    return CTreeView::WindowProc(message, wParam, lParam);
+}
+
 BEGIN_MESSAGE_MAP(CExTreeView, CTreeView)
     ON_WM_CREATE()
     ON_WM_ERASEBKGND()

@@ -59,6 +59,9 @@ public:
     void ShareImages(const CExTreeView& from);
 
 protected:
+    // The window's messages run in the library's module state (its resources and application),
+    // whoever's code dispatches them.
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     BOOL PreCreateWindow(CREATESTRUCTA& create) override;
     afx_msg int OnCreate(LPCREATESTRUCT create);
     afx_msg BOOL OnEraseBkgnd(CDC* dc);

@@ -1,10 +1,17 @@
 #include "hvexpldb/CExplorerToolBar.h"
 
 #include "hvexpldb/CExploreApp.h"
+#include "mfc/AfxModuleState.h"
 #include "mfc/CFrameWnd.h"
 #include "mfc/CString.h"
 
 IMPLEMENT_DYNAMIC(CExplorerToolBar, CToolBar)
+
+LRESULT CExplorerToolBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    return CToolBar::WindowProc(message, wParam, lParam);
+}
 
 BEGIN_MESSAGE_MAP(CExplorerToolBar, CToolBar)
     ON_WM_LBUTTONDOWN()

@@ -10,6 +10,9 @@ public:
     CExplorerToolBar() = default;
 
 protected:
+    // The window's messages run in the library's module state (its resources and application),
+    // whoever's code dispatches them.
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     BOOL SetStatusText(int hit) override;
     afx_msg void OnLButtonDown(UINT flags, CPoint point);
     DECLARE_MESSAGE_MAP()

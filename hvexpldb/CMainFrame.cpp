@@ -13,6 +13,7 @@
 #include "mfc/CDC.h"
 #include "mfc/CString.h"
 #include "mfc/CToolBarCtrl.h"
+#include "mfc/CView.h"
 #include "mfc/CWinApp.h"
 #include "win/WinFile.h"
 #include "win/WinMenu.h"
@@ -76,6 +77,12 @@ void DeleteMenuCommand(HMENU menu, UINT command)
 
 IMPLEMENT_DYNAMIC(CMainFrame, CFrameWnd)
 
+LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    return CFrameWnd::WindowProc(message, wParam, lParam);
+}
+
 BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     ON_WM_CREATE()
     ON_WM_CLOSE()
@@ -133,6 +140,10 @@ BOOL CMainFrame::PreCreateWindow(CREATESTRUCTA& create)
         create.hMenu = LoadMenuA(AfxGetResourceHandle(), MAKEINTRESOURCEA(kMenuId));
         if (create.x == static_cast<int>(CW_USEDEFAULT))
             create.x = create.y = 0;
+    } else {
+        // A plain child of the host's window (the frame class makes top-level windows otherwise).
+        create.style = (create.style & ~(WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_POPUP)) | WS_CHILD;
+        create.hMenu = nullptr;
     }
     create.cx = kStartWidth;
     create.cy = kStartHeight;
@@ -226,6 +237,9 @@ BOOL CMainFrame::OnCreateClient(LPCREATESTRUCTA, CCreateContext* context)
         if (!tree)
             return FALSE;
     TheDBManager().SetExplorerViews(&m_fileSystemTree->GetTreeCtrl(), m_list->GetSafeHwnd());
+    // Both panes get their first update now: the list its columns and pictures.
+    m_list->SendMessage(WM_INITIALUPDATE);
+    m_fileSystemTree->SendMessage(WM_INITIALUPDATE);
     return TRUE;
 }
 

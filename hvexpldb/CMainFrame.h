@@ -95,6 +95,9 @@ public:
     static void SetDestroyedHook(std::function<void()> hook);
 
 protected:
+    // The window's messages run in the library's module state (its resources and application),
+    // whoever's code dispatches them.
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     BOOL PreCreateWindow(CREATESTRUCTA& create) override;
     BOOL OnCreateClient(LPCREATESTRUCTA create, CCreateContext* context) override;
     BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo) override;

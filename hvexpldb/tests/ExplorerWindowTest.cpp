@@ -146,6 +146,8 @@ TEST_F(ExplorerWindow, EmbeddedModeHasNoMenuAndNoToolBarUntilAsked)
     EXPECT_EQ(::GetMenu(frame.GetSafeHwnd()), nullptr);
     EXPECT_EQ(frame.ToolBar().GetSafeHwnd(), nullptr);
     EXPECT_TRUE(frame.ParentFolderEnabled());
+    EXPECT_TRUE(GetWindowLongA(frame.GetSafeHwnd(), GWL_STYLE) & WS_CHILD);
+    EXPECT_EQ(::GetParent(frame.GetSafeHwnd()), m_host.GetSafeHwnd());
     frame.SetViewOptions(1);
     EXPECT_NE(frame.ToolBar().GetSafeHwnd(), nullptr);
 }
