@@ -657,6 +657,13 @@ void CMainFrame::OnRefreshList()
 bool CMainFrame::PointOverList(POINT screen) const
 {
     CListCtrl& list = m_list->GetListCtrl();
+    CRect window;
+    list.GetWindowRect(&window);
+    // Above the list (the stacked layout's tree) counts as over it; beside or below does not.
+    if (screen.x < window.left || screen.x >= window.right || screen.y >= window.bottom)
+        return false;
+    if (screen.y < window.top)
+        return true;
     POINT client = screen;
     list.ScreenToClient(&client);
     LVHITTESTINFO hit{};

@@ -23,7 +23,9 @@
 #include "win/WinMessage.h"
 #include "win/WinPath.h"
 #include "win/WinWindow.h"
+#include "win/TemporaryFolder.h"
 #include "win/testing/Driver.h"
+#include "win/testing/ScopedEnvironment.h"
 
 namespace hvexpldbtest {
 namespace {
@@ -341,6 +343,104 @@ TEST(ExplorerList, SortingPutsFoldersFirstInBothDirections)
         EXPECT_EQ((order > 0) - (order < 0), c.sign) << c.first->GetDisplayName() << " / " << c.second->GetDisplayName()
                                                      << " key " << std::hex << c.key;
     }
+}
+
+}  // namespace
+}  // namespace hvexpldbtest
+
+namespace hvexpldbtest {
+namespace {
+
+std::vector<std::string> Labels(CExListView& list)
+{
+    std::vector<std::string> labels;
+    for (int row = 0; row < list.GetListCtrl().GetItemCount(); ++row)
+        labels.push_back(static_cast<LPCSTR>(list.GetListCtrl().GetItemText(row, 0)));
+    return labels;
+}
+
+TEST_F(ExplorerWindow, ListSortsFoldersFirstDeletesIntoTheTrashAndKeepsCtrlRightClicksMenuless)
+{
+    MakeCatalogues(kCatalogue);
+    win::TemporaryFolder data;
+    win::testing::ScopedEnvironment environment;
+    environment.Set("XDG_DATA_HOME", data.PosixPath().c_str());
+    CMainFrame& frame = Open(0);
+    std::filesystem::create_directories(m_files.Posix("objets/Chaises/Sous"));
+    for (const char* name : {"b.hvo", "a.hvo", "c.hvo"})
+        ASSERT_TRUE(win::WriteFileAtomically(m_files.Posix(std::string("objets/Chaises/") + name), "objet"));
+    ASSERT_EQ(chmod(m_files.Posix("objets/Chaises/c.hvo").c_str(), 0444), 0);
+    CExListView& list = *frame.ListView();
+    list.SetIconView(false);
+    list.ShowFolder(win::ToWindowsPath(m_files.Posix("objets/Chaises")));
+    using Order = std::vector<std::string>;
+    EXPECT_EQ(Labels(list), (Order{"Sous", "a", "b", "c"}));
+    list.ClickColumn(0);
+    EXPECT_EQ(Labels(list), (Order{"Sous", "c", "b", "a"})) << "the same header again: descending, folders first";
+    list.SetIconView(true);
+    EXPECT_EQ(Labels(list), (Order{"Sous", "a", "b", "c"})) << "icon view sorts by the name, ascending";
+    list.ClickColumn(0);
+    list.SetIconView(false);
+    EXPECT_EQ(Labels(list), (Order{"Sous", "a", "b", "c"}));
+
+    // Ctrl with the right button opens no menu; the plain right button opens the list's.
+    const HWND window = list.GetSafeHwnd();
+    SendMessageA(window, WM_RBUTTONDOWN, MK_RBUTTON | MK_CONTROL, MAKELPARAM(300, 300));
+    SendMessageA(window, WM_RBUTTONUP, MK_CONTROL, MAKELPARAM(300, 300));
+    EXPECT_TRUE(m_driver.PopupMenus().empty());
+    SendMessageA(window, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(300, 300));
+    SendMessageA(window, WM_RBUTTONUP, 0, MAKELPARAM(300, 300));
+    EXPECT_EQ(m_driver.PopupMenus().size(), 1u);
+
+    // Delete on the read-only file asks with its warning; on Yes the file goes to the trash.
+    list.GetListCtrl().SetItemState(3, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    m_driver.AnswerMessageBox(IDYES, std::string("AVERTISSEMENT : Ce fichier est protégé en écriture.\nLe fichier <c> doit "
+                                                 "être protégé en écriture : souhaitez-vous vraiment le supprimer ?\n"
+                                                 "Attention : en supprimant un fichier du système, vous risquez de perdre "
+                                                 "toutes les informations de votre projet."));
+    SendMessageA(window, WM_KEYDOWN, VK_DELETE, 0);
+    ASSERT_EQ(m_driver.MessageBoxes().size(), 1u);
+    EXPECT_EQ(Labels(list), (Order{"Sous", "a", "b"}));
+    EXPECT_FALSE(std::filesystem::exists(m_files.Posix("objets/Chaises/c.hvo")));
+    EXPECT_TRUE(std::filesystem::exists(data.Posix("Trash/files/c.hvo")));
+    EXPECT_TRUE(std::filesystem::exists(data.Posix("Trash/info/c.hvo.trashinfo")));
+}
+
+TEST_F(ExplorerWindow, DropsAreTakenOverTheListOrByTheDatabaseAndRefillOnlyAfterAFolderDrop)
+{
+    MakeCatalogues(kCatalogue);
+    CMainFrame& frame = Open(0);
+    frame.ChangeVisibleViews(3);
+    frame.SwitchToCategory(5);
+    m_driver.RunUntilIdle();
+    CRect listRect, treeRect;
+    frame.ListView()->GetWindowRect(&listRect);
+    frame.ShownTree()->GetWindowRect(&treeRect);
+    const POINT overList{listRect.left + 10, listRect.bottom - 10};
+    const POINT overTree{treeRect.left + 10, treeRect.top + 10};
+    EXPECT_EQ(frame.DropOk(overList), 1) << "the file system has no opinion: the list takes it";
+    EXPECT_EQ(frame.DropOk(overTree), 0);
+    frame.SwitchToCategory(0);
+    m_driver.RunUntilIdle();
+    EXPECT_EQ(frame.DropOk(overTree), 1) << "a database category with a write database";
+
+    // A refused drop in a database category leaves the list as it is.
+    char folder[MAX_PATH] = {};
+    int32_t toDatabase = -1;
+    const POINT outside{listRect.right + 400, listRect.bottom + 400};
+    EXPECT_EQ(frame.DropIt(outside, folder, &toDatabase), 0);
+    frame.ListView()->Clear();
+    frame.DropEnd();
+    EXPECT_EQ(frame.ListView()->GetListCtrl().GetItemCount(), 0) << "not refilled";
+
+    // In the stacked layout a point over the tree lies above the list and counts as over it.
+    frame.DestroyWindow();
+    CMainFrame& stacked = Open(0, 1);
+    stacked.ChangeVisibleViews(3);
+    stacked.SwitchToCategory(5);
+    m_driver.RunUntilIdle();
+    stacked.ShownTree()->GetWindowRect(&treeRect);
+    EXPECT_EQ(stacked.DropOk(POINT{treeRect.left + 10, treeRect.top + 10}), 1);
 }
 
 }  // namespace
