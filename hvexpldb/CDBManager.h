@@ -192,6 +192,10 @@ public:
     // the changed copies in place of their sources. Rows hold their CMdbExplItem as item data
     // (the list deletes them); the first 100 rows get their pictures at once, the loader the rest.
     void FillFolderList(CTreeCtrl& view, HTREEITEM viewItem, CListCtrl& list, VisiblePreviewLoader& loader);
+    // The entry of a database texture of the loaded-texture list ("*database id,object id"), with
+    // its name and picture; null when the key does not read or the texture is not found. The
+    // entry names its own database: the registered one of that id, or the write database.
+    CMdbExplItem* MakeTextureEntry(const char* key);
 
     // --- Extension modules ---
     std::vector<IUnknown*> EnumEngineModules();  // one reference each for the caller

@@ -13,6 +13,7 @@
 #include "hvexpldb/CDBManager.h"
 #include "hvexpldb/CMdbExplItem.h"
 #include "hvexpldb/CRegisteredDB.h"
+#include "hvexpldb/CatalogSchema.h"
 #include "hvexpldb/VisiblePreviewLoader.h"
 #include "mfc/CListCtrl.h"
 
@@ -340,4 +341,36 @@ void CDBManager::ListTableItems(Listing& listing, int listKind, const char* word
     listOne(m_writeDatabase, -1, kEntryHasPicture | kEntryOfWriteDatabase);
     for (size_t index = 0; index < m_databases.size(); ++index)
         listOne(m_databases[index]->database, static_cast<int32_t>(index), kEntryHasPicture);
+}
+
+CMdbExplItem* CDBManager::MakeTextureEntry(const char* key)
+{
+    int32_t databaseId = 0, objectId = 0;
+    if (!key || !ParseTextureKey(key, databaseId, objectId))
+        return nullptr;
+    ICatDatabase* database = nullptr;
+    int32_t context = -1;
+    uint32_t flags = kEntryHasPicture | kEntryLoadedTexture;
+    if (m_writeDatabase && m_writeDatabaseId == databaseId) {
+        database = m_writeDatabase;
+        flags |= kEntryOfWriteDatabase;
+    } else {
+        for (size_t index = 0; index < m_databases.size(); ++index)
+            if (m_databases[index]->id == databaseId && m_databases[index]->database) {
+                database = m_databases[index]->database;
+                context = static_cast<int32_t>(index);
+            }
+    }
+    CComPtr<ICatHierarchy> hierarchy;
+    const LONG id = objectId;
+    if (!database || FAILED(database->GetHierarchy(&hierarchy)) || !hierarchy || FAILED(hierarchy->ListIds(&id, 1, "BMP")))
+        return nullptr;
+    WalkEntry entry;
+    if (!NextEntry(hierarchy, entry, true))
+        return nullptr;
+    auto* item = new CMdbExplItem(database, databaseId, context, objectId, 5, flags);
+    item->SetName(entry.name);
+    if (!entry.picture.empty())
+        item->SetPictureBytes(entry.picture.data(), static_cast<int32_t>(entry.picture.size()));
+    return item;
 }

@@ -276,7 +276,12 @@ bool CExListView::ShowLoadedTextures(const std::vector<std::string>& textures)
     for (size_t i = 0; i < textures.size(); ++i) {
         if (textures[i].empty())
             continue;
-        // The first entry is the eraser; database textures ("*id,id") come with E4's texture items.
+        // The first entry is the eraser; "*database id,object id" names a texture of a database.
+        if (i > 0 && textures[i][0] == '*') {
+            if (CMdbExplItem* entry = TheDBManager().MakeTextureEntry(textures[i].c_str()))
+                m_items.push_back(entry);
+            continue;
+        }
         m_items.push_back(new CLoadedTexExplItem(textures[i], i == 0));
     }
     BuildRows();

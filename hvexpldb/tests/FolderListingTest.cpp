@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "CatalogueFixture.h"
@@ -111,6 +112,49 @@ TEST_F(FolderListing, OnlyTheFirstHundredGetPicturesThenVisibleRowsInOneQuery)
     dao::QueryLog::Instance().Clear();
     EXPECT_EQ(m_loader.LoadVisible(), 0) << "nothing left to read";
     EXPECT_EQ(dao::QueryLog::Instance().Count(), 0u);
+}
+
+}  // namespace
+}  // namespace hvexpldbtest
+
+namespace hvexpldbtest {
+namespace {
+
+class LoadedTextures : public CatalogueTest {};
+
+TEST_F(LoadedTextures, EntriesNameTheirOwnDatabase)
+{
+    MakeCatalogues(R"(
+database a.mdb id=1
+texture 30 DE=Kiefer
+database b.mdb id=2
+texture 30 DE=Eiche size=4x4
+write w.mdb id=99
+texture 40 DE=Marmor
+)");
+    ASSERT_EQ(Load(), 2);
+    struct Case {
+        const char* key;
+        int32_t databaseId;
+        const char* name;
+        bool ofWriteDatabase;
+    };
+    const Case cases[] = {
+        {"*2,30", 2, "Eiche", false},  // not the first registered database
+        {"*1,30", 1, "Kiefer", false},
+        {"*99,40", 99, "Marmor", true},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<CMdbExplItem> entry(m_manager->MakeTextureEntry(c.key));
+        ASSERT_TRUE(entry) << c.key;
+        EXPECT_EQ(entry->ItemId().databaseId, c.databaseId) << c.key;
+        EXPECT_EQ(entry->ItemId().objectType, 2) << c.key;
+        EXPECT_EQ(entry->GetDisplayName(), c.name) << c.key;
+        EXPECT_EQ((entry->Flags() & kEntryOfWriteDatabase) != 0, c.ofWriteDatabase) << c.key;
+        EXPECT_TRUE(entry->Flags() & kEntryLoadedTexture);
+    }
+    for (const char* bad : {"*7,30", "*2,31", "2,30", "*x", ""})
+        EXPECT_EQ(m_manager->MakeTextureEntry(bad), nullptr) << bad;
 }
 
 }  // namespace
