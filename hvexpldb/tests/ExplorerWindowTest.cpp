@@ -445,3 +445,64 @@ TEST_F(ExplorerWindow, DropsAreTakenOverTheListOrByTheDatabaseAndRefillOnlyAfter
 
 }  // namespace
 }  // namespace hvexpldbtest
+
+namespace hvexpldbtest {
+namespace {
+
+std::vector<std::string> TopItems(CExTreeView& tree)
+{
+    std::vector<std::string> texts;
+    CTreeCtrl& control = tree.GetTreeCtrl();
+    for (HTREEITEM item = control.GetRootItem(); item; item = control.GetNextSiblingItem(item))
+        texts.push_back(static_cast<LPCSTR>(control.GetItemText(item)));
+    return texts;
+}
+
+TEST_F(ExplorerWindow, FileSystemRootsFollowTheFoldersAndTheAnimationsFlag)
+{
+    MakeCatalogues(kCatalogue);
+    CMainFrame& frame = Open(0);
+    CExTreeView& tree = *frame.FileSystemTree();
+    using Texts = std::vector<std::string>;
+    tree.BuildFileSystemTree();
+    EXPECT_EQ(TopItems(tree), (Texts{"Textures", "Objets", "Matériaux", "Poste de travail"})) << "no animations root";
+    ExploreApp().SetRuntimeFlags(kRuntimeAnimations);
+    tree.BuildFileSystemTree();
+    EXPECT_EQ(TopItems(tree), (Texts{"Textures", "Objets", "Matériaux", "Animations", "Poste de travail"}));
+
+    // The path of an item sets the list mode of the root it lies under.
+    int32_t mode = -1;
+    EXPECT_EQ(tree.PathOf(tree.Root(kListObjects), &mode), ExploreApp().ObjectsFolder());
+    EXPECT_EQ(mode, kListObjects);
+    std::filesystem::create_directories(m_files.Posix("textures/Bois"));
+    tree.BuildFileSystemTree();
+    HTREEITEM wood = tree.GetTreeCtrl().GetChildItem(tree.Root(kListTextures));
+    ASSERT_TRUE(wood);
+    EXPECT_EQ(tree.PathOf(wood, &mode), ExploreApp().TexturesFolder() + "\\Bois");
+    EXPECT_EQ(mode, kListTextures);
+
+    // One folder missing: only the computer root.
+    CatalogFolders partial;
+    const std::string objects = ExploreApp().ObjectsFolder();
+    partial.objects = objects.c_str();
+    ExploreApp().StoreFolders(partial);
+    tree.BuildFileSystemTree();
+    EXPECT_EQ(TopItems(tree), (Texts{"Poste de travail"}));
+}
+
+TEST_F(ExplorerWindow, LoadedTexturesRefuseExpanding)
+{
+    MakeCatalogues(kCatalogue);
+    CMainFrame& frame = Open(0);
+    frame.SwitchToCategory(4);
+    CTreeCtrl& tree = frame.ShownTree()->GetTreeCtrl();
+    HTREEITEM first = tree.GetRootItem();
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(tree.GetChildItem(first));
+    tree.Expand(first, TVE_EXPAND);
+    EXPECT_FALSE(tree.GetItemState(first, TVIS_EXPANDED) & TVIS_EXPANDED);
+    frame.SwitchToCategory(0);
+}
+
+}  // namespace
+}  // namespace hvexpldbtest
