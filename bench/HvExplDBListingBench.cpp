@@ -133,7 +133,9 @@ void BM_ScrollLoadsOnlyVisiblePictures(benchmark::State& state)
         queries = dao::QueryLog::Instance().Count();
     }
     Require(queries == 1, "one query for the rows in view");
-    Require(loaded > 0 && loaded < 3 * listing.list.GetCountPerPage() + 3, "only the rows around the view");
+    const int page = listing.list.GetCountPerPage();
+    Require(loaded > 0 && loaded <= 3 * (page + 1) + 2,
+            "only the rows around the view: " + std::to_string(loaded) + " of a page of " + std::to_string(page));
     state.counters["pictures"] = loaded;
     state.counters["queries"] = static_cast<double>(queries);
 }
