@@ -80,6 +80,19 @@ struct CDBManager::Listing {
     std::vector<CMdbExplItem*> redirected;
 
     bool WantsPicture() const { return list.GetItemCount() < kPicturesWhileListing; }
+    // Appends an item of a walk with the walk's name and, while the list is short, its picture;
+    // answers the row, or -1 (the item is then deleted).
+    int AppendNamed(CMdbExplItem* item, const WalkEntry& entry)
+    {
+        const bool withPicture = WantsPicture();
+        item->SetName(entry.name);
+        if (withPicture && !entry.picture.empty())
+            item->SetPictureBytes(entry.picture.data(), static_cast<int32_t>(entry.picture.size()));
+        const int row = Append(item);
+        if (row >= 0 && withPicture)
+            loader.MarkLoaded(row);
+        return row;
+    }
     // Appends the entry as the list's last row; the row owns it.
     int Append(CMdbExplItem* entry)
     {
@@ -200,21 +213,19 @@ int CDBManager::ListFolderContents(Listing& listing, ICatDatabase* database, ICa
                 if (!PassesActiveFilter(databaseId, entry.id, folderKind + 1))
                     continue;
                 auto* item = new CMdbExplItem(database, databaseId, indexValue, entry.id, folderKind + 1, kEntryHasPicture);
-                const bool withPicture = listing.WantsPicture();
                 if (FindRedirect(databaseId, entry.id, objectType)) {
+                    // Named and pictured by its changed copy once the folder's own items are in.
                     item->SetFlags(item->Flags() | kEntryRedirected);
                     listing.redirected.push_back(item);
-                } else {
-                    item->SetName(entry.name);
-                    if (withPicture && !entry.picture.empty())
-                        item->SetPictureBytes(entry.picture.data(), static_cast<int32_t>(entry.picture.size()));
-                }
-                const int row = listing.Append(item);
-                if (row < 0)
+                    const bool withPicture = listing.WantsPicture();
+                    const int row = listing.Append(item);
+                    if (row >= 0 && withPicture)
+                        listing.loader.MarkLoaded(row);
+                    added += row >= 0 ? 1 : 0;
                     continue;
-                ++added;
-                if (withPicture)
-                    listing.loader.MarkLoaded(row);
+                }
+                if (listing.AppendNamed(item, entry) >= 0)
+                    ++added;
             }
         }
         ListRedirectedItems(listing, word);
@@ -299,18 +310,10 @@ int CDBManager::ListNewObjectItems(Listing& listing, LONG databaseId, LONG folde
     while (NextEntry(hierarchy, entry, listing.WantsPicture())) {
         if (!PassesActiveFilter(m_writeDatabaseId, entry.id, wordAndKind->second.second))
             continue;
-        const bool withPicture = listing.WantsPicture();
         auto* item = new CMdbExplItem(m_writeDatabase, m_writeDatabaseId, -1, entry.id, wordAndKind->second.second,
                                       kEntryHasPicture | kEntryOfWriteDatabase);
-        item->SetName(entry.name);
-        if (withPicture && !entry.picture.empty())
-            item->SetPictureBytes(entry.picture.data(), static_cast<int32_t>(entry.picture.size()));
-        const int row = listing.Append(item);
-        if (row < 0)
-            continue;
-        ++added;
-        if (withPicture)
-            listing.loader.MarkLoaded(row);
+        if (listing.AppendNamed(item, entry) >= 0)
+            ++added;
     }
     return added;
 }
@@ -328,14 +331,7 @@ void CDBManager::ListTableItems(Listing& listing, int listKind, const char* word
         while (NextEntry(hierarchy, entry, listing.WantsPicture())) {
             if (!PassesActiveFilter(databaseId, entry.id, listKind))
                 continue;
-            const bool withPicture = listing.WantsPicture();
-            auto* item = new CMdbExplItem(database, databaseId, context, entry.id, listKind, flags);
-            item->SetName(entry.name);
-            if (withPicture && !entry.picture.empty())
-                item->SetPictureBytes(entry.picture.data(), static_cast<int32_t>(entry.picture.size()));
-            const int row = listing.Append(item);
-            if (row >= 0 && withPicture)
-                listing.loader.MarkLoaded(row);
+            listing.AppendNamed(new CMdbExplItem(database, databaseId, context, entry.id, listKind, flags), entry);
         }
     };
     listOne(m_writeDatabase, -1, kEntryHasPicture | kEntryOfWriteDatabase);

@@ -464,8 +464,11 @@ TEST_F(ExplorerWindow, FileSystemRootsFollowTheFoldersAndTheAnimationsFlag)
     CMainFrame& frame = Open(0);
     CExTreeView& tree = *frame.FileSystemTree();
     using Texts = std::vector<std::string>;
+    const std::filesystem::path before = std::filesystem::current_path();
     tree.BuildFileSystemTree();
     EXPECT_EQ(TopItems(tree), (Texts{"Textures", "Objets", "Matériaux", "Poste de travail"})) << "no animations root";
+    tree.ApplySelection();
+    EXPECT_EQ(std::filesystem::current_path(), before) << "folders are listed by absolute paths; the current directory stays";
     ExploreApp().SetRuntimeFlags(kRuntimeAnimations);
     tree.BuildFileSystemTree();
     EXPECT_EQ(TopItems(tree), (Texts{"Textures", "Objets", "Matériaux", "Animations", "Poste de travail"}));
