@@ -29,7 +29,7 @@ namespace {
 constexpr DWORD kListStyles = LVS_SINGLESEL | LVS_AUTOARRANGE | LVS_EDITLABELS;  // 0x304
 constexpr DWORD_PTR kListHelpContext = 0x19C56;
 constexpr UINT kListMenu = 10286;
-constexpr int kTextSize = 256;
+constexpr int kSortTextSize = 256;
 
 struct Column {
     UINT title;
@@ -42,14 +42,14 @@ constexpr Column kColumns[kListColumns] = {{61210, 250}, {61211, 130}, {61212, 1
 bool SortText(CExplItem* item, int column, std::string& text)
 {
     if (item->HasColumnTexts()) {
-        char buffer[kTextSize] = {};
-        if (!item->GetColumnText(column, buffer, kTextSize))
+        char buffer[kSortTextSize] = {};
+        if (!item->GetColumnText(column, buffer, kSortTextSize))
             return false;
-        buffer[kTextSize - 1] = 0;
+        buffer[kSortTextSize - 1] = 0;
         text = buffer;
         return true;
     }
-    text = item->GetDisplayName().substr(0, kTextSize);
+    text = item->GetDisplayName().substr(0, kSortTextSize);
     return true;
 }
 

@@ -19,7 +19,7 @@ using ChangeValueFunction = double (*)(const char* text, int32_t selectionStart,
                                        double step, int32_t significantDigits, int32_t fewestDecimals, char* buffer,
                                        int32_t size, int32_t* newStart, int32_t* newEnd);
 
-constexpr int32_t kTextSize = 256;
+constexpr int32_t kNumberTextSize = 256;
 
 struct Functions {
     StringToDoubleFunction read = nullptr;
@@ -97,7 +97,7 @@ std::optional<double> ReadPlainNumber(const std::string& text)
 
 std::string WritePlainNumber(double value, int32_t significantDigits, int32_t fewestDecimals)
 {
-    char buffer[kTextSize] = {};
+    char buffer[kNumberTextSize] = {};
     const int digits = std::clamp(significantDigits, 1, 17);
     const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer - 1, value, std::chars_format::general, digits);
     if (error != std::errc())
@@ -130,9 +130,9 @@ std::string HostDoubleToString(double value, int32_t significantDigits, int32_t 
     const Functions& f = Lookup();
     if (!f.write)
         return WritePlainNumber(value, significantDigits, fewestDecimals);
-    char buffer[kTextSize] = {};
-    f.write(value, significantDigits, fewestDecimals, buffer, kTextSize);
-    buffer[kTextSize - 1] = 0;
+    char buffer[kNumberTextSize] = {};
+    f.write(value, significantDigits, fewestDecimals, buffer, kNumberTextSize);
+    buffer[kNumberTextSize - 1] = 0;
     return buffer;
 }
 
@@ -165,11 +165,11 @@ SteppedText HostChangeValue(const std::string& text, int32_t selectionStart, int
 {
     const Functions& f = Lookup();
     if (f.change) {
-        char buffer[kTextSize] = {};
+        char buffer[kNumberTextSize] = {};
         int32_t start = selectionStart, end = selectionEnd;
-        f.change(text.c_str(), selectionStart, selectionEnd, 0, 0.0, minimum, maximum, step, 6, 1, buffer, kTextSize,
+        f.change(text.c_str(), selectionStart, selectionEnd, 0, 0.0, minimum, maximum, step, 6, 1, buffer, kNumberTextSize,
                  &start, &end);
-        buffer[kTextSize - 1] = 0;
+        buffer[kNumberTextSize - 1] = 0;
         return {buffer, start, end};
     }
     const std::optional<double> value = ReadPlainNumber(text);
