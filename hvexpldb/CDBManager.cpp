@@ -234,7 +234,9 @@ void CDBManager::OpenWriteDatabase()
 
 void CDBManager::CloseAll(int keepUserWindows)
 {
-    (void)keepUserWindows;  // the user category windows belong to the explorer window
+    if (!keepUserWindows)
+        for (size_t i = 0; i < m_userTrees.size(); ++i)
+            DestroyUserCategory(kFirstUserCategory + static_cast<int>(i));
     ReleaseModules();
     SetFilterSlot(nullptr, 3);
     for (int slot = 100; slot <= 102; ++slot)
@@ -542,4 +544,37 @@ void CDBManager::ScanFilterCategories()
 int CDBManager::HasFilteredKind(int kind) const
 {
     return std::find(m_filteredKinds.begin(), m_filteredKinds.end(), kind) != m_filteredKinds.end() ? 1 : 0;
+}
+
+int CDBManager::AddUserCategory(CWnd* tree, TreeAndListEvents* events)
+{
+    m_userTrees.push_back(tree);
+    m_userEvents.push_back(events);
+    return kFirstUserCategory + static_cast<int>(m_userTrees.size() - 1);
+}
+
+bool CDBManager::DestroyUserCategory(int number)
+{
+    CWnd* tree = UserCategory(number);
+    if (!tree)
+        return false;
+    const size_t index = static_cast<size_t>(number - kFirstUserCategory);
+    m_userTrees[index] = nullptr;
+    m_userEvents[index] = nullptr;
+    // A view deletes itself when its window goes; an object whose window was never made is ours.
+    if (::IsWindow(tree->GetSafeHwnd()))
+        tree->DestroyWindow();
+    else
+        delete tree;
+    return true;
+}
+
+CWnd* CDBManager::UserCategory(int number, TreeAndListEvents** events) const
+{
+    const long index = static_cast<long>(number) - kFirstUserCategory;
+    if (index < 0 || static_cast<size_t>(index) >= m_userTrees.size() || !m_userTrees[index])
+        return nullptr;
+    if (events)
+        *events = m_userEvents[index];
+    return m_userTrees[index];
 }

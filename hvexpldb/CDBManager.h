@@ -27,7 +27,10 @@ struct ICatObjectReader;
 struct ICatRecordset;
 struct ICatRoot;
 struct IVQDBFilter;
+class CListCtrl;
+class CMdbExplItem;
 class CRegisteredDB;
+class VisiblePreviewLoader;
 enum class SqlForm;
 
 
@@ -141,6 +144,8 @@ public:
     int FindObjectByGuid(DBItemId& item, const char* guidText);
     // A 32-bit value of a recordset column; false for Null and failures.
     static bool ReadLongValue(ICatRecordset* recordset, LONG column, LONG position, LONG& value);
+    // A text value of a recordset column; false for Null and failures.
+    static bool ReadTextValue(ICatRecordset* recordset, LONG column, LONG position, std::string& text);
     // The first column of the first row of a query (a snapshot); 0 when anything fails.
     static LONG QueryFirstLong(const char* sql, ICatDatabase* database);
     // A new GUID and its registry text (at least 40 bytes); 0 with an empty text on failure.
@@ -181,6 +186,17 @@ public:
     int TreeFilterMode() const { return m_treeFilterMode; }
     const std::set<LONG>& TreeFilterIds() const { return m_allowedIds; }
 
+    // --- Folder listing ---
+    // Fills `list` (emptied by the caller) with the entries of the folder a view item stands for:
+    // its subfolders and items in every database it covers, the write database's additions, and
+    // the changed copies in place of their sources. Rows hold their CMdbExplItem as item data
+    // (the list deletes them); the first 100 rows get their pictures at once, the loader the rest.
+    void FillFolderList(CTreeCtrl& view, HTREEITEM viewItem, CListCtrl& list, VisiblePreviewLoader& loader);
+    // The entry of a database texture of the loaded-texture list ("*database id,object id"), with
+    // its name and picture; null when the key does not read or the texture is not found. The
+    // entry names its own database: the registered one of that id, or the write database.
+    CMdbExplItem* MakeTextureEntry(const char* key);
+
     // --- Extension modules ---
     std::vector<IUnknown*> EnumEngineModules();  // one reference each for the caller
     void LoadExtensionModules(int release);
@@ -206,6 +222,17 @@ public:
     }
     void SetCategory(int category) { m_category = category; }
     int Category() const { return m_category; }
+    // --- User categories ---
+    // Records a tree window object and its handlers; answers the category's number (16 and up,
+    // never given out twice).
+    int AddUserCategory(CWnd* tree, TreeAndListEvents* events);
+    // Destroys the category's tree window (its object goes with it) and forgets both entries;
+    // false for a number that names no live category.
+    bool DestroyUserCategory(int number);
+    // The tree of a live category (and, when asked, its handlers), or null.
+    CWnd* UserCategory(int number, TreeAndListEvents** events = nullptr) const;
+    static constexpr int kFirstUserCategory = 16;
+
     // The set-up check of the first load; replaced by tests that must not show the dialog.
     void SetSetupCheck(std::function<int()> check) { m_setupCheck = std::move(check); }
 
@@ -237,6 +264,13 @@ private:
     struct FilteredCopy;
     bool CopySubtree(int tree, CTreeCtrl& view, HTREEITEM masterItem, HTREEITEM parent, int image, FilteredCopy* filter);
     void EnsureMasterParent();
+    struct Listing;
+    int ListDatabaseFolder(Listing& listing, size_t databaseIndex, LONG indexValue, LONG folderId, int folderKind);
+    int ListFolderContents(Listing& listing, ICatDatabase* database, ICatHierarchy* hierarchy, const char* word,
+                           LONG indexValue, LONG folderId, int folderKind, int parts, const std::vector<LONG>* ids);
+    void ListRedirectedItems(Listing& listing, const char* word);
+    int ListNewObjectItems(Listing& listing, LONG databaseId, LONG folderId, int objectType);
+    void ListTableItems(Listing& listing, int listKind, const char* word);
 
     CRegistryAccess m_registry;
     std::vector<std::unique_ptr<CRegisteredDB>> m_databases;
@@ -271,6 +305,9 @@ private:
     HTREEITEM m_allowedMarker = nullptr;
     bool m_treeFilterOn = false;
     int m_treeFilterMode = 0;
+
+    std::vector<CWnd*> m_userTrees;  // entry i is category 16 + i; null once destroyed
+    std::vector<TreeAndListEvents*> m_userEvents;
 
     const CatalogHostRecord* m_hostRecord = nullptr;
     const CatalogHostCallbacks* m_hostCallbacks = nullptr;

@@ -20,7 +20,9 @@ namespace {
 
 constexpr UINT kShowGroupsCommand = 15204;
 
-bool ReadTextValue(ICatRecordset* recordset, LONG column, LONG position, std::string& text)
+}  // namespace
+
+bool CDBManager::ReadTextValue(ICatRecordset* recordset, LONG column, LONG position, std::string& text)
 {
     // A first call with no room asks for the text's size.
     char probe[1];
@@ -35,8 +37,6 @@ bool ReadTextValue(ICatRecordset* recordset, LONG column, LONG position, std::st
     text = buffer.data();
     return true;
 }
-
-}  // namespace
 
 bool CDBManager::ReadLongValue(ICatRecordset* recordset, LONG column, LONG position, LONG& value)
 {

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include "win/WinError.h"
+
 HKEY CRegistryAccess::CreateKey(HKEY root, const char* path)
 {
     HKEY key = nullptr;

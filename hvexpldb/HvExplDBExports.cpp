@@ -14,6 +14,8 @@
 #include "hvexpldb/CDBFileLookup.h"
 #include "hvexpldb/CDBManager.h"
 #include "hvexpldb/CExploreApp.h"
+#include "hvexpldb/CMainFrame.h"
+#include "hvexpldb/CatalogSchema.h"
 #include "hvexpldb/CRegisteredDB.h"
 #include "hvexpldb/ExportGuard.h"
 #include "hvexpldb/HvExplDB.h"
@@ -213,7 +215,7 @@ int32_t RegisterMissingDB(int32_t* ids, const char* names, const char* paths, in
 HWND GetParentWndForExtModules()
 {
     // The host's window is handed over when the explorer window is made; before that there is none.
-    return nullptr;
+    return GuardedExport<HWND>(nullptr, [] { return ExploreApp().HostWindow(); });
 }
 
 // ---- files to catalogue objects ----
@@ -277,13 +279,22 @@ int32_t DoneGetDBHandleForFile(int32_t kind)
 
 // ---- loaded textures of the explorer window ----
 
-int32_t AddDBTexture(const DBItemId*)
+// The list of loaded textures is the explorer window's; without the window there is none.
+int32_t AddDBTexture(const DBItemId* item)
 {
-    // The list of loaded textures is the explorer window's; without the window there is none.
-    return 0;
+    return GuardedExport<int32_t>(0, [&] {
+        CMainFrame* frame = ExploreApp().LiveFrame();
+        return frame && item && frame->AddTexture(TextureKey(item->databaseId, item->objectId)) ? 1 : 0;
+    });
 }
 
-int32_t RemoveDBTexture(const DBItemId*) { return 0; }
+int32_t RemoveDBTexture(const DBItemId* item)
+{
+    return GuardedExport<int32_t>(0, [&] {
+        CMainFrame* frame = ExploreApp().LiveFrame();
+        return frame && item && frame->RemoveTexture(TextureKey(item->databaseId, item->objectId)) ? 1 : 0;
+    });
+}
 
 // ---- the exchange component ----
 

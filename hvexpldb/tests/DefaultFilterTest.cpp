@@ -20,23 +20,6 @@
 #include "win/WinWindowValues.h"
 #include "win/testing/Driver.h"
 
-// The host program's number functions, which the filter looks up by name in the running program:
-// plain decimal numbers here, written with at least one decimal.
-extern "C" __attribute__((visibility("default"))) int32_t StringToDouble(const char* text, double* value)
-{
-    char* end = nullptr;
-    const double read = std::strtod(text, &end);
-    if (!text[0] || end == text || *end)
-        return 0;
-    *value = read;
-    return 1;
-}
-
-extern "C" __attribute__((visibility("default"))) void DoubleToString(double value, int32_t, int32_t, char* buffer,
-                                                                     int32_t size)
-{
-    std::snprintf(buffer, static_cast<size_t>(size), "%.1f", value);
-}
 
 namespace hvexpldbtest {
 namespace {

@@ -258,23 +258,27 @@ public:
     }
 
     // Selects the first child of the first root of the tree shown, as a click on it does.
+    // Opens the first folder under the first root of the shown tree that holds one.
     Outcome OpenFirstFolder(std::ostream& notes)
     {
         HWND tree = ShownTree(m_host.Explorer());
         if (!tree)
             return Fail("the explorer shows no tree");
-        HTREEITEM root = NextItem(tree, TVGN_ROOT, nullptr);
-        if (!root)
+        HTREEITEM first = NextItem(tree, TVGN_ROOT, nullptr);
+        if (!first)
             return Fail("the tree is empty");
-        SendMessageA(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(root));
-        m_host.Pump();
-        HTREEITEM folder = NextItem(tree, TVGN_CHILD, root);
-        if (!folder)
-            return Fail("the root \"" + TreeText(tree, root) + "\" holds no folder");
-        SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(folder));
-        m_host.Pump();
-        notes << "folder: " << TreeText(tree, root) << " > " << TreeText(tree, folder) << "\n";
-        return Outcome::Done;
+        for (HTREEITEM root = first; root; root = NextItem(tree, TVGN_NEXT, root)) {
+            SendMessageA(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(root));
+            m_host.Pump();
+            HTREEITEM folder = NextItem(tree, TVGN_CHILD, root);
+            if (!folder)
+                continue;
+            SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(folder));
+            m_host.Pump();
+            notes << "folder: " << TreeText(tree, root) << " > " << TreeText(tree, folder) << "\n";
+            return Outcome::Done;
+        }
+        return Fail("no root of the tree holds a folder, the first is \"" + TreeText(tree, first) + "\"");
     }
 
     void ExpectBox(const char* text) { m_expectedBox = text; }

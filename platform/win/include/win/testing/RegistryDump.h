@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "win/WinError.h"
 #include "win/WinRegistry.h"
 
 namespace win::testing {

@@ -1,0 +1,19 @@
+// A 3D Studio file (.3ds), listed with run-time flag 0x01: every such item shows the same
+// pictures, loaded with the first and freed with the last.
+#pragma once
+
+#include "hvexpldb/CExplItem.h"
+
+class C3DSExplItem : public CExplItem {
+public:
+    explicit C3DSExplItem(const std::string& path);
+    ~C3DSExplItem() override;
+
+    int GetBitmaps(HBITMAP* large, HBITMAP* small, BOOL* masked) override;
+    std::string GetDisplayName() override;
+    int BeginDrag(CListView* list, int row) override;
+    uint16_t GetKind() override;
+
+    // The pictures every .3ds item shares.
+    static SharedItemPictures& Pictures();
+};

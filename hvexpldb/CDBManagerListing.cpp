@@ -1,0 +1,372 @@
+// The manager's listing of a database folder into the explorer's list: subfolders, items, the
+// write database's additions and changed copies, with pictures for the first rows only.
+#include <cstdio>
+#include <map>
+#include <vector>
+
+#include "com/CComPtr.h"
+#include "com/Malloc.h"
+#include "dao/CatEngine.h"
+#include "dao/ICatDatabase.h"
+#include "dao/ICatHierarchy.h"
+#include "dao/ICatRecordset.h"
+#include "hvexpldb/CDBManager.h"
+#include "hvexpldb/CMdbExplItem.h"
+#include "hvexpldb/CRegisteredDB.h"
+#include "hvexpldb/CatalogSchema.h"
+#include "hvexpldb/VisiblePreviewLoader.h"
+#include "mfc/CListCtrl.h"
+
+namespace {
+
+constexpr int kNameSize = 260;
+
+// One entry of a hierarchy walk; the picture only when asked for.
+struct WalkEntry {
+    LONG id = 0;
+    std::vector<char> picture;
+    char name[kNameSize] = {};
+};
+
+bool NextEntry(ICatHierarchy* hierarchy, WalkEntry& entry, bool withPicture)
+{
+    if (!withPicture) {
+        entry.picture.clear();
+        return hierarchy->Next(&entry.id, nullptr, nullptr, entry.name, kNameSize) == S_OK;
+    }
+    if (entry.picture.size() < 4096)
+        entry.picture.resize(4096);
+    for (;;) {
+        LONG size = static_cast<LONG>(entry.picture.size());
+        const HRESULT next = hierarchy->Next(&entry.id, entry.picture.data(), &size, entry.name, kNameSize);
+        if (next == dao::kCatBufferTooSmall && size > static_cast<LONG>(entry.picture.size())) {
+            entry.picture.resize(static_cast<size_t>(size));
+            continue;
+        }
+        if (next != S_OK)
+            return false;
+        entry.picture.resize(static_cast<size_t>(size));
+        return true;
+    }
+}
+
+int FolderKindOfCategory(int category)
+{
+    switch (category) {
+    case 2: return 4;
+    case 3: return 6;
+    case 4: return 8;
+    default: return 2;
+    }
+}
+
+int ObjectTypeOfFolderKind(int folderKind)
+{
+    switch (folderKind) {
+    case 2: return 0;
+    case 4: return 2;
+    case 6: return 3;
+    case 8: return 4;
+    default: return 100;
+    }
+}
+
+}  // namespace
+
+// What one listing fills: the list, its loader, and the entries redirected to changed copies.
+struct CDBManager::Listing {
+    CListCtrl& list;
+    VisiblePreviewLoader& loader;
+    std::vector<CMdbExplItem*> redirected;
+
+    bool WantsPicture() const { return list.GetItemCount() < kPicturesWhileListing; }
+    // Appends an item of a walk with the walk's name and, while the list is short, its picture;
+    // answers the row, or -1 (the item is then deleted).
+    int AppendNamed(CMdbExplItem* item, const WalkEntry& entry)
+    {
+        const bool withPicture = WantsPicture();
+        item->SetName(entry.name);
+        if (withPicture && !entry.picture.empty())
+            item->SetPictureBytes(entry.picture.data(), static_cast<int32_t>(entry.picture.size()));
+        const int row = Append(item);
+        if (row >= 0 && withPicture)
+            loader.MarkLoaded(row);
+        return row;
+    }
+    // Appends the entry as the list's last row; the row owns it.
+    int Append(CMdbExplItem* entry)
+    {
+        LVITEMA row{};
+        row.mask = LVIF_TEXT | LVIF_PARAM | LVIF_IMAGE;
+        row.iItem = list.GetItemCount();
+        const std::string name = entry->GetDisplayName();
+        row.pszText = const_cast<char*>(name.c_str());
+        row.iImage = 0;
+        row.lParam = reinterpret_cast<LPARAM>(entry);
+        const int index = list.InsertItem(&row);
+        if (index < 0)
+            delete entry;
+        return index;
+    }
+};
+
+void CDBManager::FillFolderList(CTreeCtrl& view, HTREEITEM viewItem, CListCtrl& list, VisiblePreviewLoader& loader)
+{
+    if (!viewItem)
+        return;
+    Listing listing{list, loader, {}};
+    loader.SetManager(this);
+    const int folderKind = FolderKindOfCategory(m_category);
+    if (m_category == 5) {
+        ListTableItems(listing, 11, "GRP");
+        ListTableItems(listing, 13, "VAR");
+        return;
+    }
+    if (folderKind == 8 && viewItem == view.GetRootItem()) {
+        ListTableItems(listing, 9, "ANI");
+        return;
+    }
+    std::vector<DWORD_PTR> values;
+    FolderPath(view, viewItem, values, 0);
+    for (size_t pair = 0; pair + 1 < values.size(); pair += 2) {
+        const ViewFolder folder = FolderOfViewItem(view, reinterpret_cast<HTREEITEM>(values[pair + 1]), folderKind);
+        if (folder.database < 0)
+            continue;
+        ListDatabaseFolder(listing, static_cast<size_t>(folder.database & 0xFFFF), folder.database, folder.folderId,
+                           folder.folderKind);
+    }
+}
+
+int CDBManager::ListDatabaseFolder(Listing& listing, size_t databaseIndex, LONG indexValue, LONG folderId,
+                                   int folderKind)
+{
+    const int position = static_cast<int>(indexValue >> 16);
+    CComPtr<ICatHierarchy> hierarchy;
+    hierarchy.Attach(HierarchyOf(databaseIndex, position));
+    CRegisteredDB* record = Database(databaseIndex);
+    if (!hierarchy || !record)
+        return 0;
+    static constexpr int kAllKinds[] = {2, 4, 6, 8};
+    static constexpr const char* kWords[] = {"HVO", "BMP", "MAT", "ANI"};
+    int count = 0;
+    if (position == 0) {
+        if (folderKind == 1) {
+            for (int i = 0; i < 4; ++i)
+                count += ListFolderContents(listing, record->database, hierarchy, kWords[i], indexValue, 0, kAllKinds[i], 1,
+                                            nullptr);
+            return count;
+        }
+        const char* word = kWords[(folderKind / 2 - 1) & 3];
+        return ListFolderContents(listing, record->database, hierarchy, word, indexValue, folderId, folderKind, 3,
+                                  nullptr);
+    }
+    // An extension hierarchy names the folders; the items come from the database's own tables.
+    if (folderKind == 1) {
+        for (int i = 0; i < 4; ++i)
+            count += ListFolderContents(listing, record->database, hierarchy, kWords[i], indexValue, folderId, kAllKinds[i],
+                                        1, nullptr);
+        return count;
+    }
+    const char* word = kWords[(folderKind / 2 - 1) & 3];
+    count += ListFolderContents(listing, record->database, hierarchy, word, indexValue, folderId, folderKind, 1, nullptr);
+    LONG* pairs = nullptr;
+    LONG pairCount = 0;
+    if (SUCCEEDED(hierarchy->FolderItemIds(folderId, word, &pairs, &pairCount)) && pairs && pairCount > 0) {
+        std::vector<LONG> ids;
+        for (LONG i = 0; i < pairCount; ++i)
+            ids.push_back(pairs[2 * i]);
+        CComPtr<ICatHierarchy> own;
+        own.Attach(HierarchyOf(databaseIndex, 0));
+        if (own)
+            count += ListFolderContents(listing, record->database, own, word, indexValue, folderId, folderKind, 2, &ids);
+    }
+    CoTaskMemFree(pairs);
+    return count;
+}
+
+int CDBManager::ListFolderContents(Listing& listing, ICatDatabase* database, ICatHierarchy* hierarchy, const char* word,
+                                   LONG indexValue, LONG folderId, int folderKind, int parts,
+                                   const std::vector<LONG>* ids)
+{
+    LONG databaseId = 0;
+    if (!database || FAILED(database->GetId(&databaseId)))
+        return 0;
+    const int objectType = ObjectTypeOfFolderKind(folderKind);
+    int added = 0;
+    WalkEntry entry;
+    if ((parts & 1) && SUCCEEDED(hierarchy->ListSubfolders(folderId, word))) {
+        while (NextEntry(hierarchy, entry, true)) {
+            if (m_filterEnabled && m_defaultFilter && !IsVisibleSubfolder(entry.id))
+                continue;
+            auto* folder = new CMdbExplItem(database, databaseId, indexValue, entry.id, folderKind, 0);
+            folder->SetName(entry.name);
+            if (listing.Append(folder) >= 0)
+                ++added;
+        }
+    }
+    if (parts & 2) {
+        const HRESULT walk = ids ? hierarchy->ListIds(ids->data(), static_cast<LONG>(ids->size()), word)
+                                 : hierarchy->ListItems(folderId, word);
+        if (SUCCEEDED(walk)) {
+            // Pictures are read in the walk only while the list is short; the loader reads the rest.
+            while (NextEntry(hierarchy, entry, listing.WantsPicture())) {
+                if (!PassesActiveFilter(databaseId, entry.id, folderKind + 1))
+                    continue;
+                auto* item = new CMdbExplItem(database, databaseId, indexValue, entry.id, folderKind + 1, kEntryHasPicture);
+                if (FindRedirect(databaseId, entry.id, objectType)) {
+                    // Named and pictured by its changed copy once the folder's own items are in.
+                    item->SetFlags(item->Flags() | kEntryRedirected);
+                    listing.redirected.push_back(item);
+                    const bool withPicture = listing.WantsPicture();
+                    const int row = listing.Append(item);
+                    if (row >= 0 && withPicture)
+                        listing.loader.MarkLoaded(row);
+                    added += row >= 0 ? 1 : 0;
+                    continue;
+                }
+                if (listing.AppendNamed(item, entry) >= 0)
+                    ++added;
+            }
+        }
+        ListRedirectedItems(listing, word);
+        if (folderId != 0)
+            added += ListNewObjectItems(listing, databaseId, folderId, objectType);
+    }
+    return added;
+}
+
+void CDBManager::ListRedirectedItems(Listing& listing, const char* word)
+{
+    if (listing.redirected.empty() || !m_writeDatabase)
+        return;
+    std::map<LONG, std::vector<CMdbExplItem*>> byCopy;
+    std::vector<LONG> copies;
+    for (CMdbExplItem* item : listing.redirected) {
+        const DBItemId id = item->ItemId();
+        const LONG copy = FindRedirect(id.databaseId, id.objectId, id.objectType);
+        if (!copy)
+            continue;
+        copies.push_back(copy);
+        byCopy[copy].push_back(item);
+    }
+    listing.redirected.clear();
+    CComPtr<ICatHierarchy> hierarchy;
+    if (copies.empty() || FAILED(m_writeDatabase->GetHierarchy(&hierarchy)) || !hierarchy ||
+        FAILED(hierarchy->ListIds(copies.data(), static_cast<LONG>(copies.size()), word)))
+        return;
+    WalkEntry entry;
+    while (NextEntry(hierarchy, entry, true)) {
+        const auto found = byCopy.find(entry.id);
+        if (found == byCopy.end())
+            continue;
+        for (CMdbExplItem* item : found->second) {
+            item->SetName(entry.name);
+            if (!entry.picture.empty())
+                item->SetPictureBytes(entry.picture.data(), static_cast<int32_t>(entry.picture.size()));
+            // The row was labelled before the copy's name was known.
+            LVFINDINFOA find{};
+            find.flags = LVFI_PARAM;
+            find.lParam = reinterpret_cast<LPARAM>(item);
+            const int row = listing.list.FindItem(&find);
+            if (row >= 0)
+                listing.list.SetItemText(row, 0, entry.name);
+        }
+    }
+}
+
+int CDBManager::ListNewObjectItems(Listing& listing, LONG databaseId, LONG folderId, int objectType)
+{
+    static const std::map<int, std::pair<const char*, int>> kWordAndKind = {
+        {0, {"HVO", 3}}, {2, {"BMP", 5}}, {3, {"MAT", 7}}, {4, {"ANI", 9}}};
+    const auto wordAndKind = kWordAndKind.find(objectType);
+    if (!m_writeDatabase || wordAndKind == kWordAndKind.end())
+        return 0;
+    char sql[200];
+    if (folderId != 0)
+        std::snprintf(sql, sizeof sql, "SELECT objID FROM tblNewObj WHERE dbID=%d AND hierid=%d AND objtype=%d;",
+                      static_cast<int>(databaseId), static_cast<int>(folderId), objectType);
+    else
+        std::snprintf(sql, sizeof sql, "SELECT objID FROM tblNewObj WHERE dbID=%d AND hierid>0 AND objtype=%d;",
+                      static_cast<int>(databaseId), objectType);
+    std::vector<LONG> ids;
+    {
+        CComPtr<ICatRecordset> rows;
+        if (FAILED(m_writeDatabase->Execute(sql, &rows, 3)) || !rows)
+            return 0;
+        LONG position = -1;
+        for (HRESULT moved = rows->MoveFirst(&position); moved == S_OK && position >= 0;
+             moved = rows->MoveNext(&position)) {
+            LONG id = 0;
+            if (ReadLongValue(rows, 1, position, id))
+                ids.push_back(id);
+        }
+    }
+    CComPtr<ICatHierarchy> hierarchy;
+    if (ids.empty() || FAILED(m_writeDatabase->GetHierarchy(&hierarchy)) || !hierarchy ||
+        FAILED(hierarchy->ListIds(ids.data(), static_cast<LONG>(ids.size()), wordAndKind->second.first)))
+        return 0;
+    int added = 0;
+    WalkEntry entry;
+    while (NextEntry(hierarchy, entry, listing.WantsPicture())) {
+        if (!PassesActiveFilter(m_writeDatabaseId, entry.id, wordAndKind->second.second))
+            continue;
+        auto* item = new CMdbExplItem(m_writeDatabase, m_writeDatabaseId, -1, entry.id, wordAndKind->second.second,
+                                      kEntryHasPicture | kEntryOfWriteDatabase);
+        if (listing.AppendNamed(item, entry) >= 0)
+            ++added;
+    }
+    return added;
+}
+
+void CDBManager::ListTableItems(Listing& listing, int listKind, const char* word)
+{
+    const std::string table = std::string("tbl") + word;
+    auto listOne = [&](ICatDatabase* database, int32_t context, uint32_t flags) {
+        LONG databaseId = 0;
+        CComPtr<ICatHierarchy> hierarchy;
+        if (!database || !TableExists(database, table.c_str()) || FAILED(database->GetId(&databaseId)) ||
+            FAILED(database->GetHierarchy(&hierarchy)) || !hierarchy || FAILED(hierarchy->ListItems(-1, word)))
+            return;
+        WalkEntry entry;
+        while (NextEntry(hierarchy, entry, listing.WantsPicture())) {
+            if (!PassesActiveFilter(databaseId, entry.id, listKind))
+                continue;
+            listing.AppendNamed(new CMdbExplItem(database, databaseId, context, entry.id, listKind, flags), entry);
+        }
+    };
+    listOne(m_writeDatabase, -1, kEntryHasPicture | kEntryOfWriteDatabase);
+    for (size_t index = 0; index < m_databases.size(); ++index)
+        listOne(m_databases[index]->database, static_cast<int32_t>(index), kEntryHasPicture);
+}
+
+CMdbExplItem* CDBManager::MakeTextureEntry(const char* key)
+{
+    int32_t databaseId = 0, objectId = 0;
+    if (!key || !ParseTextureKey(key, databaseId, objectId))
+        return nullptr;
+    ICatDatabase* database = nullptr;
+    int32_t context = -1;
+    uint32_t flags = kEntryHasPicture | kEntryLoadedTexture;
+    if (m_writeDatabase && m_writeDatabaseId == databaseId) {
+        database = m_writeDatabase;
+        flags |= kEntryOfWriteDatabase;
+    } else {
+        for (size_t index = 0; index < m_databases.size(); ++index)
+            if (m_databases[index]->id == databaseId && m_databases[index]->database) {
+                database = m_databases[index]->database;
+                context = static_cast<int32_t>(index);
+            }
+    }
+    CComPtr<ICatHierarchy> hierarchy;
+    const LONG id = objectId;
+    if (!database || FAILED(database->GetHierarchy(&hierarchy)) || !hierarchy || FAILED(hierarchy->ListIds(&id, 1, "BMP")))
+        return nullptr;
+    WalkEntry entry;
+    if (!NextEntry(hierarchy, entry, true))
+        return nullptr;
+    auto* item = new CMdbExplItem(database, databaseId, context, objectId, 5, flags);
+    item->SetName(entry.name);
+    if (!entry.picture.empty())
+        item->SetPictureBytes(entry.picture.data(), static_cast<int32_t>(entry.picture.size()));
+    return item;
+}

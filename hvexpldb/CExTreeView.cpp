@@ -1,0 +1,502 @@
+#include "hvexpldb/CExTreeView.h"
+
+#include <algorithm>
+
+#include "hvexpldb/CDBManager.h"
+#include "hvexpldb/CExListView.h"
+#include "hvexpldb/CExploreApp.h"
+#include "hvexpldb/ExplorerHelpers.h"
+#include "mfc/AfxModuleState.h"
+#include "mfc/CDC.h"
+#include "mfc/CString.h"
+#include "mfc/CWinApp.h"
+#include "win/WinFile.h"
+#include "win/WinInput.h"
+#include "win/WinVolume.h"
+#include "win/WinWindowTree.h"
+
+namespace {
+
+constexpr UINT kTreeImages = 10252, kStateImages = 10291;
+constexpr UINT kComputerText = 61224, kSystemFilesText = 62009;
+constexpr UINT kObjectsRootText = 61228, kMaterialsRootText = 61225, kAnimationsRootText = 62001, kTexturesRootText = 61229;
+constexpr UINT kCommandRefreshTree = 15205;
+constexpr int kCategoryLoadedTextures = 7;
+constexpr int kCategoryFileSystem = 6;
+
+
+bool IsFolderPath(const std::string& path)
+{
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::string JoinedPath(const std::string& prefix, const std::string& rest)
+{
+    if (prefix.empty())
+        return rest;
+    return prefix.back() == '\\' ? prefix + rest : prefix + "\\" + rest;
+}
+
+}  // namespace
+
+IMPLEMENT_DYNCREATE(CExTreeView, CTreeView)
+
+LRESULT CExTreeView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    return CTreeView::WindowProc(message, wParam, lParam);
+}
+
+BEGIN_MESSAGE_MAP(CExTreeView, CTreeView)
+    ON_WM_CREATE()
+    ON_WM_ERASEBKGND()
+    ON_WM_RBUTTONDOWN()
+    ON_WM_KEYDOWN()
+    ON_NOTIFY_REFLECT(TVN_SELCHANGEDA, OnSelectionChanged)
+    ON_NOTIFY_REFLECT(TVN_ITEMEXPANDINGA, OnExpanding)
+    ON_NOTIFY_REFLECT(TVN_ITEMEXPANDEDA, OnExpanded)
+    ON_NOTIFY_REFLECT(NM_CLICK, OnClick)
+    ON_NOTIFY_REFLECT(NM_DBLCLK, OnDoubleClick)
+    ON_COMMAND(kCommandRefreshTree, OnRefresh)
+END_MESSAGE_MAP()
+
+CExTreeView::CExTreeView() = default;
+CExTreeView::~CExTreeView() = default;
+
+BOOL CExTreeView::PreCreateWindow(CREATESTRUCTA& create)
+{
+    create.style |= TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS;
+    return CTreeView::PreCreateWindow(create);
+}
+
+int CExTreeView::OnCreate(LPCREATESTRUCT create)
+{
+    if (CTreeView::OnCreate(create) == -1)
+        return -1;
+    m_images.Create(kTreeImages, 16, 0, 0xFFFFFF);
+    m_states.Create(kStateImages, 16, 0, 0xFFFFFF);
+    GetTreeCtrl().SetImageList(&m_images, TVSIL_NORMAL);
+    GetTreeCtrl().SetImageList(&m_states, TVSIL_STATE);
+    GetTreeCtrl().SendMessage(TVM_SETBKCOLOR, 0, static_cast<LPARAM>(ExploreApp().Background()));
+    return 0;
+}
+
+void CExTreeView::ShareImages(const CExTreeView& from)
+{
+    GetTreeCtrl().SendMessage(TVM_SETIMAGELIST, TVSIL_NORMAL, reinterpret_cast<LPARAM>(from.m_images.m_hImageList));
+    GetTreeCtrl().SendMessage(TVM_SETIMAGELIST, TVSIL_STATE, reinterpret_cast<LPARAM>(from.m_states.m_hImageList));
+}
+
+BOOL CExTreeView::OnEraseBkgnd(CDC*) { return TRUE; }
+
+void CExTreeView::SetParentWindow(CWnd* parent) { ::SetParent(GetSafeHwnd(), parent ? parent->GetSafeHwnd() : nullptr); }
+
+void CExTreeView::FillLevel(HTREEITEM parent, const std::string& folder, DWORD_PTR data)
+{
+    CTreeCtrl& tree = GetTreeCtrl();
+    WIN32_FIND_DATAA entry{};
+    HANDLE find = FindFirstFileA(JoinedPath(folder, "*").c_str(), &entry);
+    if (find == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        const std::string name = entry.cFileName;
+        if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || name == "." || name == "..")
+            continue;
+        HTREEITEM child = tree.InsertItem(name.c_str(), kImageFolder, kImageFolder, parent, TVI_SORT);
+        tree.SetItemData(child, data);
+    } while (FindNextFileA(find, &entry));
+    FindClose(find);
+}
+
+HTREEITEM CExTreeView::InsertComputer(DWORD_PTR mark)
+{
+    CTreeCtrl& tree = GetTreeCtrl();
+    TVINSERTSTRUCTA insert{};
+    insert.hParent = TVI_ROOT;
+    insert.hInsertAfter = TVI_LAST;
+    const std::string text = ResourceText(kComputerText);
+    insert.item.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM | TVIF_CHILDREN;
+    insert.item.pszText = const_cast<char*>(text.c_str());
+    insert.item.iImage = insert.item.iSelectedImage = kImageRoot;
+    insert.item.cChildren = 1;
+    insert.item.lParam = static_cast<LPARAM>(mark);
+    m_computer = tree.InsertItem(&insert);
+    m_computerFilled = false;
+    return m_computer;
+}
+
+void CExTreeView::InsertDrives(HTREEITEM computer)
+{
+    CTreeCtrl& tree = GetTreeCtrl();
+    for (const std::string& root : EnterableDrives()) {
+        HTREEITEM item = tree.InsertItem(root.substr(0, 2).c_str(), kImageDrive, kImageDrive, computer, TVI_SORT);
+        tree.SetItemData(item, tree.GetItemData(computer));
+    }
+    m_computerFilled = true;
+}
+
+void CExTreeView::BuildFileSystemTree()
+{
+    CTreeCtrl& tree = GetTreeCtrl();
+    tree.DeleteAllItems();
+    m_specialRoots.clear();
+    std::fill(std::begin(m_roots), std::end(m_roots), nullptr);
+    std::fill(std::begin(m_lastVisited), std::end(m_lastVisited), nullptr);
+    const CExploreApp& app = ExploreApp();
+    struct Root {
+        int32_t mode;
+        const std::string& folder;
+        UINT text;
+        int image;
+    };
+    const Root roots[] = {{kListTextures, app.TexturesFolder(), kTexturesRootText, kImageTexturesRoot},
+                          {kListObjects, app.ObjectsFolder(), kObjectsRootText, kImageObjectsRoot},
+                          {kListMaterials, app.MaterialsFolder(), kMaterialsRootText, kImageMaterialsRoot},
+                          {kListAnimations, app.AnimationsFolder(), kAnimationsRootText, kImageAnimationsRoot}};
+    const bool allFolders = std::all_of(std::begin(roots), std::end(roots), [](const Root& r) { return !r.folder.empty(); });
+    if (allFolders) {
+        for (const Root& root : roots) {
+            if (root.mode == kListAnimations && !app.HasRuntimeFlag(kRuntimeAnimations))
+                continue;
+            if (!IsFolderPath(root.folder))
+                continue;
+            m_rootPaths[root.mode] = root.folder;
+            HTREEITEM item = tree.InsertItem(ResourceText(root.text).c_str(), root.image, root.image, TVI_ROOT, TVI_LAST);
+            tree.SetItemData(item, 0);
+            FillLevel(item, root.folder, 0);
+            m_roots[root.mode] = m_lastVisited[root.mode] = item;
+        }
+    }
+    InsertComputer(0);
+    for (HTREEITEM& last : m_lastVisited)
+        if (!last)
+            last = m_computer;
+    HTREEITEM start = m_roots[kListObjects] ? m_roots[kListObjects] : m_computer;
+    tree.Expand(start, TVE_EXPAND);
+    tree.SelectItem(start);
+}
+
+void CExTreeView::BuildFolderRoot(const std::string& folder, const std::string& extraPaths, DWORD_PTR mark, int listMode)
+{
+    CTreeCtrl& tree = GetTreeCtrl();
+    tree.DeleteAllItems();
+    m_specialRoots.clear();
+    std::fill(std::begin(m_roots), std::end(m_roots), nullptr);
+    HTREEITEM systemRoot = nullptr;
+    if (!folder.empty() || !extraPaths.empty()) {
+        systemRoot = tree.InsertItem(ResourceText(kSystemFilesText).c_str(), kImageRoot, kImageRoot, TVI_ROOT, TVI_LAST);
+        tree.SetItemData(systemRoot, mark);
+        if (IsFolderPath(folder)) {
+            FillLevel(systemRoot, folder, mark);
+            m_specialRoots.push_back({folder, systemRoot});
+        }
+        size_t start = 0;
+        while (start < extraPaths.size()) {
+            const size_t end = std::min(extraPaths.find(';', start), extraPaths.size());
+            const std::string path = extraPaths.substr(start, end - start);
+            start = end + 1;
+            if (path.empty() || !IsFolderPath(path))
+                continue;
+            const size_t slash = path.find_last_of('\\');
+            const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+            HTREEITEM child = tree.InsertItem(name.c_str(), kImageFolder, kImageFolder, systemRoot, TVI_LAST);
+            tree.SetItemData(child, mark);
+            m_specialRoots.push_back({path, child});
+        }
+    }
+    InsertComputer(mark);
+    InsertDrives(m_computer);
+    tree.Expand(m_computer, TVE_EXPAND);
+    if (m_list)
+        m_list->SetListMode(listMode);
+    tree.SelectItem(systemRoot ? systemRoot : m_computer);
+}
+
+const CExTreeView::SpecialRoot* CExTreeView::SpecialRootOf(HTREEITEM item) const
+{
+    for (const SpecialRoot& root : m_specialRoots)
+        if (root.item == item)
+            return &root;
+    return nullptr;
+}
+
+HTREEITEM CExTreeView::Root(int32_t listMode) const
+{
+    return listMode >= 0 && listMode < 5 ? m_roots[listMode] : nullptr;
+}
+
+std::string CExTreeView::PathOf(HTREEITEM item, int32_t* listMode) const
+{
+    const CTreeCtrl& tree = GetTreeCtrl();
+    const CExploreApp& app = ExploreApp();
+    auto rootMode = [&](HTREEITEM candidate) -> int {
+        for (int mode = 0; mode < 5; ++mode)
+            if (m_roots[mode] && m_roots[mode] == candidate)
+                return mode;
+        return -1;
+    };
+    auto markFolder = [&](HTREEITEM candidate, int32_t& mode) -> const std::string* {
+        if (tree.GetParentItem(candidate))
+            return nullptr;
+        const DWORD_PTR data = tree.GetItemData(candidate);
+        if (data == kObjectsFolderMark && !app.MyObjectsFolder().empty()) {
+            mode = kListObjects;
+            return &app.MyObjectsFolder();
+        }
+        if (data == kTexturesFolderMark && !app.MyTexturesFolder().empty()) {
+            mode = kListTextures;
+            return &app.MyTexturesFolder();
+        }
+        return nullptr;
+    };
+    if (!item)
+        return {};
+    if (const int mode = rootMode(item); mode >= 0) {
+        if (listMode)
+            *listMode = mode;
+        return m_rootPaths[mode];
+    }
+    if (const SpecialRoot* special = SpecialRootOf(item))
+        return special->path + "\\";
+    int32_t mode = -1;
+    if (const std::string* folder = markFolder(item, mode)) {
+        if (listMode)
+            *listMode = mode;
+        return *folder;
+    }
+    std::string path = static_cast<LPCSTR>(tree.GetItemText(item));
+    for (HTREEITEM parent = tree.GetParentItem(item); parent; parent = tree.GetParentItem(parent)) {
+        if (const int rootOf = rootMode(parent); rootOf >= 0) {
+            if (listMode)
+                *listMode = rootOf;
+            return JoinedPath(m_rootPaths[rootOf], path);
+        }
+        if (const SpecialRoot* special = SpecialRootOf(parent))
+            return special->path + "\\" + path;
+        if (const std::string* folder = markFolder(parent, mode)) {
+            if (listMode)
+                *listMode = mode;
+            return JoinedPath(*folder, path);
+        }
+        if (parent == m_computer)
+            return path;
+        path = JoinedPath(static_cast<LPCSTR>(tree.GetItemText(parent)), path);
+    }
+    return path;
+}
+
+bool CExTreeView::RouteToUser(uint32_t slot, NMHDR* header, LRESULT* result)
+{
+    if (!m_userEvents)
+        return false;
+    using Handler = LRESULT (*)(HWND, NMHDR*);
+    auto handler = reinterpret_cast<Handler>(TreeAndListEventSlot(*m_userEvents, slot));
+    *result = handler ? handler(GetSafeHwnd(), header) : 0;
+    return true;
+}
+
+void CExTreeView::ApplySelection()
+{
+    CTreeCtrl& tree = GetTreeCtrl();
+    HTREEITEM item = tree.GetSelectedItem();
+    if (!m_list || !item)
+        return;
+    const int category = TheDBManager().Category();
+    if (category == kCategoryLoadedTextures)
+        return;
+    static constexpr DWORD_PTR kMarks[] = {0, kObjectsFolderMark, kTexturesFolderMark, kMaterialsFolderMark};
+    const DWORD_PTR data = tree.GetItemData(item);
+    const bool databaseCategory = category >= 1 && category <= 5;
+    const bool diskFolderOfCategory = category >= 1 && category <= 3 && data == kMarks[category];
+    if (databaseCategory && !diskFolderOfCategory && !(data & 0x80000000u)) {
+        m_list->ShowDatabaseFolder(tree, item);
+        m_list->Sort();
+        return;
+    }
+    if (databaseCategory && !diskFolderOfCategory)
+        return;
+    // A folder on disk.
+    const bool wasIcons = m_list->IconView();
+    if (wasIcons)
+        m_list->SetIconView(false);
+    if (item == m_computer) {
+        if (!m_computerFilled)
+            InsertDrives(m_computer);
+        tree.Expand(m_computer, TVE_EXPAND);
+        m_list->ShowDrives();
+    } else {
+        int32_t mode = m_list->ListMode();
+        const std::string path = PathOf(item, &mode);
+        m_list->SetListMode(mode);
+        m_list->ShowFolder(path);
+        if (mode >= 0 && mode < 5)
+            m_lastVisited[mode] = item;
+    }
+    if (wasIcons)
+        m_list->SetIconView(true);
+    m_list->Sort();
+}
+
+void CExTreeView::OnSelectionChanged(NMHDR* header, LRESULT* result)
+{
+    *result = 0;
+    if (m_userEvents) {
+        if (const CatalogHostCallbacks* slots = HostSlots(); slots && slots->selectionChanged)
+            slots->selectionChanged(0, 0, 0, nullptr, nullptr);
+        RouteToUser(0x08, header, result);
+        return;
+    }
+    if (m_refilling)
+        return;
+    ApplySelection();
+    if (const CatalogHostCallbacks* slots = HostSlots(); slots && slots->selectionChanged && m_list) {
+        const int32_t notRoot = GetTreeCtrl().GetParentItem(GetTreeCtrl().GetSelectedItem()) ? 1 : 0;
+        int32_t selected = 0;
+        const char* path = nullptr;
+        const DBItemId* entry = nullptr;
+        DBItemId id{};
+        std::string pathText;
+        m_list->SelectionValues(selected, path, entry, id, pathText);
+        slots->selectionChanged(notRoot, notRoot, selected, path, entry);
+    }
+}
+
+void CExTreeView::OnExpanding(NMHDR* header, LRESULT* result)
+{
+    if (RouteToUser(0x00, header, result))
+        return;
+    *result = 0;
+    // The loaded textures' tree keeps its shape.
+    if (TheDBManager().Category() == kCategoryLoadedTextures) {
+        *result = 1;
+        return;
+    }
+    const auto* change = reinterpret_cast<NMTREEVIEWA*>(header);
+    if (change->itemNew.hItem == m_computer && !m_computerFilled && change->action == TVE_EXPAND)
+        InsertDrives(m_computer);
+}
+
+void CExTreeView::OnExpanded(NMHDR* header, LRESULT* result)
+{
+    if (RouteToUser(0x04, header, result))
+        return;
+    *result = 0;
+}
+
+void CExTreeView::OnClick(NMHDR* header, LRESULT* result)
+{
+    *result = 0;
+    const CExploreApp& app = ExploreApp();
+    const CatalogHostCallbacks* slots = HostSlots();
+    if (app.ContextHelpMode() && slots && slots->contextHelp) {
+        if (app.HasRuntimeFlag(kRuntimeEmbedded)) {
+            slots->contextHelp(1);
+        } else {
+            AfxGetApp()->WinHelp(0x20000 + 10250);
+            slots->contextHelp(2);
+        }
+        *result = 1;
+        return;
+    }
+    RouteToUser(0x14, header, result);
+}
+
+void CExTreeView::OnDoubleClick(NMHDR* header, LRESULT* result)
+{
+    if (RouteToUser(0x0C, header, result))
+        return;
+    *result = 0;
+}
+
+void CExTreeView::OnRButtonDown(UINT flags, CPoint point)
+{
+    if (m_userEvents && m_userEvents->treeRightButtonDown) {
+        m_userEvents->treeRightButtonDown(GetSafeHwnd(), flags, &point);
+        return;
+    }
+    if (HTREEITEM item = GetTreeCtrl().HitTest(point))
+        GetTreeCtrl().SelectItem(item);
+    else
+        CTreeView::OnRButtonDown(flags, point);
+}
+
+void CExTreeView::OnKeyDown(UINT key, UINT repeats, UINT flags)
+{
+    CTreeCtrl& tree = GetTreeCtrl();
+    if (HTREEITEM item = tree.GetSelectedItem()) {
+        if (key == VK_ADD)
+            tree.Expand(item, TVE_EXPAND);
+        else if (key == VK_SUBTRACT)
+            tree.Expand(item, TVE_COLLAPSE);
+    }
+    if (key == VK_F5)
+        OnRefresh();
+    CTreeView::OnKeyDown(key, repeats, flags);
+}
+
+void CExTreeView::OnRefresh()
+{
+    // Only a "Fichier système" tree has a computer root to rebuild from; other trees stay.
+    if (!m_computer)
+        return;
+    const DWORD_PTR mark = GetTreeCtrl().GetItemData(m_computer);
+    const CExploreApp& app = ExploreApp();
+    if (mark == kObjectsFolderMark)
+        BuildFolderRoot(app.ObjectsFolder(), app.AlternativePaths(1), mark, kListObjects);
+    else if (mark == kTexturesFolderMark)
+        BuildFolderRoot(app.TexturesFolder(), app.AlternativePaths(2), mark, kListTextures);
+    else if (mark == kMaterialsFolderMark)
+        BuildFolderRoot(app.MaterialsFolder(), app.AlternativePaths(3), mark, kListMaterials);
+    else
+        ApplySelection();
+}
+
+void CExTreeView::SelectParent()
+{
+    CTreeCtrl& tree = GetTreeCtrl();
+    if (HTREEITEM parent = tree.GetParentItem(tree.GetSelectedItem()))
+        tree.SelectItem(parent);
+}
+
+void CExTreeView::SelectRoot(int32_t listMode)
+{
+    CTreeCtrl& tree = GetTreeCtrl();
+    if (TheDBManager().Category() == kCategoryFileSystem) {
+        if (HTREEITEM root = Root(listMode))
+            tree.SelectItem(root);
+        return;
+    }
+    if (HTREEITEM first = tree.GetRootItem())
+        tree.SelectItem(first);
+}
+
+void CExTreeView::SelectLastVisited(int32_t listMode)
+{
+    if (listMode < 0 || listMode >= 5)
+        return;
+    if (m_list)
+        m_list->SetListMode(listMode);
+    HTREEITEM item = m_lastVisited[listMode] ? m_lastVisited[listMode] : m_computer;
+    if (item)
+        GetTreeCtrl().SelectItem(item);
+}
+
+HTREEITEM CExTreeView::FindByData(DWORD_PTR data, HTREEITEM from) const
+{
+    const CTreeCtrl& tree = GetTreeCtrl();
+    for (HTREEITEM item = from ? from : tree.GetRootItem(); item; item = tree.GetNextSiblingItem(item)) {
+        if (tree.GetItemData(item) == data)
+            return item;
+        if (HTREEITEM child = tree.GetChildItem(item))
+            if (HTREEITEM found = FindByData(data, child))
+                return found;
+    }
+    return nullptr;
+}
+
+bool CExTreeView::SelectionIsDatabaseItem() const
+{
+    HTREEITEM item = GetTreeCtrl().GetSelectedItem();
+    return item && !(GetTreeCtrl().GetItemData(item) & 0x80000000u);
+}

@@ -1,0 +1,128 @@
+// A catalogue item: one entry of the explorer's list or of the object selection dialog. It knows
+// where its data lies (a file path, or a database item's id text), makes its own pictures and
+// texts, and decides on drags, renames and its context menu. Lists call only these operations, in
+// the order of their calling protocol: GetBitmaps, the label, FillColumns, then FreeThumbnails
+// once the pictures are in the list's image lists.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "win/WinTypes.h"
+
+class CDIB;
+class CListCtrl;
+class CListView;
+class CPropertySheet;
+class CWnd;
+
+// Item kinds (GetKind); 1000 and up are database entries.
+enum ExplItemKind : uint16_t {
+    kItemFileObject = 0,  // .3ds files, animations, groups
+    kItemObject = 1,
+    kItemTexture = 2,
+    kItemMaterial = 3,
+    kItemFolder = 4,
+    kItemViewerFile = 5,
+    kItemFirstDatabase = 1000,
+};
+
+constexpr int kLargePicture = 64;
+constexpr int kSmallPicture = 24;
+constexpr int kLongestLabel = 255;  // a label of 256 characters or more is refused
+constexpr const char* kUnknownColumn = "Inconnu";
+
+class CExplItem {
+public:
+    CExplItem(const std::string& path, int previewByObject);
+    virtual ~CExplItem();
+    CExplItem(const CExplItem&) = delete;
+    CExplItem& operator=(const CExplItem&) = delete;
+
+    // Nonzero when the item has pictures: the 64 x 64 and 24 x 24 ones, and whether they are
+    // masked (white is transparent). The item keeps owning them until FreeThumbnails.
+    virtual int GetBitmaps(HBITMAP* large, HBITMAP* small, BOOL* masked) = 0;
+    virtual std::string GetDisplayName() = 0;
+    // Nonzero refuses the drag of row `row` of `list`.
+    virtual int BeginDrag(CListView* list, int row);
+    virtual int CreatePreviewObject(void** object, float* values);
+    // Sub-items 1 to count - 2 "Inconnu", sub-item count - 1 the path when there is one.
+    virtual void FillColumns(CListCtrl& list, int row, int columns);
+    virtual int PreparePreviewObject(void* scene);
+    // `command` -1 shows the item's context menu; nonzero when handled.
+    virtual int OnItemCommand(int command, CWnd* parent);
+    virtual int HasColumnTexts();
+    virtual int GetColumnText(int column, char* buffer, int size);
+    virtual int SortsFirst();
+    virtual void GetPath(std::string& path);
+    virtual HBITMAP GetLargeBitmap();
+    virtual HBITMAP GetSmallBitmap();
+    virtual void Open();
+    virtual void OpenAlternate();
+    virtual int RefusesRename();
+    virtual int Rename(const char* text);
+    virtual int ShowProperties(int startPage, int flags);
+    virtual uint16_t GetKind();
+
+    const std::string& Path() const { return m_path; }
+    bool ThumbnailsMade() const { return m_thumbnailsMade != 0; }
+
+    // Loads the picture of `path` from `offset` on (a Windows bitmap there, or, at offset 0, any
+    // picture the rendering library reads) and makes both thumbnails; nonzero when made.
+    int MakeThumbnails(const char* path, uint32_t offset, HDC dc, HBITMAP largeOverlay, HBITMAP smallOverlay);
+    int MakeThumbnailsFromDIB(CDIB& bitmap, HDC dc, HBITMAP largeOverlay, HBITMAP smallOverlay);
+    void FreeThumbnails();
+
+    // The two square pictures of a bitmap, each overlay drawn at its lower left with white as
+    // transparent colour; false (nothing made) when the large one cannot be made.
+    static bool SquarePictures(CDIB& bitmap, HDC dc, HBITMAP largeOverlay, HBITMAP smallOverlay, HBITMAP* large,
+                               HBITMAP* small);
+    // Draws `bitmap` at (x, y) of `dc`, leaving the pixels of `transparent` colour out.
+    static void DrawTransparent(HDC dc, HBITMAP bitmap, int x, int y, COLORREF transparent);
+
+protected:
+    std::string m_path;
+    int m_previewByObject;
+    int m_thumbnailsMade = 0;
+    HBITMAP m_large = nullptr;
+    HBITMAP m_small = nullptr;
+};
+
+// The file name of a Windows path without its folder (and, with `withoutExtension`, its extension).
+std::string FileNameOf(const std::string& path, bool withoutExtension);
+// The upper-cased extension with its point (".HVO"), or empty.
+std::string UpperExtensionOf(const std::string& path);
+
+// The drag of a file item: refused (nonzero) for an empty path or when the host does not take
+// the file (host slot +0x00).
+int HostFileDrag(const std::string& path);
+
+// Pictures shared by every item of one kind: loaded from the module's resources with the first
+// item and deleted with the last. A failed load is retried by the next item.
+class SharedItemPictures {
+public:
+    SharedItemPictures(unsigned largeId, unsigned smallId) : m_largeId(largeId), m_smallId(smallId) {}
+    void Acquire();
+    void Release();
+    HBITMAP Large() const { return m_large; }
+    HBITMAP Small() const { return m_small; }
+    int Users() const { return m_users; }
+
+    // The pictures into the outs; false when they are not loaded.
+    bool Hand(HBITMAP* large, HBITMAP* small) const;
+
+private:
+    unsigned m_largeId, m_smallId;
+    HBITMAP m_large = nullptr, m_small = nullptr;
+    int m_users = 0;
+};
+
+// Resource pictures of the items.
+constexpr unsigned IDB_FOLDER_LARGE = 10254, IDB_FOLDER_SMALL = 10255;
+constexpr unsigned IDB_ITEM_LARGE = 10296, IDB_ITEM_SMALL = 5004;
+constexpr unsigned IDB_3DS_LARGE = 10275, IDB_3DS_SMALL = 10276;
+constexpr unsigned IDB_ERASER_LARGE = 10263, IDB_ERASER_SMALL = 10264;
+constexpr unsigned IDB_FOLDER_MARK_LARGE = 10293, IDB_FOLDER_MARK_SMALL = 10295;
+
+// The plain document pictures of file items whose own picture cannot be read.
+SharedItemPictures& FallbackItemPictures();

@@ -1,0 +1,70 @@
+// An entry of a catalogue database as the list shows it: a subfolder or an item of a database
+// folder, or an item of the write database. It carries its database, its list context (the
+// database index value: the database's index in the manager's list in the low 16 bits, -1 for
+// the write database), its object id, its list-item kind and its flags; its name and picture are
+// given by the listing, the picture possibly later by the list's preview loader.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "hvexpldb/CExplItem.h"
+#include "hvexpldb/HvExplDB.h"
+
+struct ICatDatabase;
+
+// Item flags of database entries.
+constexpr uint32_t kEntryHasPicture = 0x02;  // an item (not a subfolder): it has a picture to read
+constexpr uint32_t kEntryOfWriteDatabase = 0x10;
+constexpr uint32_t kEntryLoadedTexture = 0x40;  // held by the loaded-texture list, not by its row
+constexpr uint32_t kEntryRedirected = 0x08;  // name and picture come from the changed copy
+constexpr uint32_t kEntryPictureFetched = 0x20;  // the picture was fetched, or could not be
+
+// List-item kinds: subfolders 2, 4, 6, 8 (objects, textures, materials, animations) and the
+// items of a folder kind + 1; groups 11, variants 13.
+int ObjectTypeOfListKind(int listKind);
+// "HVO", "BMP", "MAT", "ANI", "GRP", "VAR" of an item's list-item kind; null for others.
+const char* WordOfListKind(int listKind);
+
+class CMdbExplItem : public CExplItem {
+public:
+    // `databaseId` is the id of `database` (the write database's for its entries).
+    CMdbExplItem(ICatDatabase* database, int32_t databaseId, int32_t listContext, int32_t objectId, int listKind,
+                 uint32_t flags);
+    ~CMdbExplItem() override;
+
+    int GetBitmaps(HBITMAP* large, HBITMAP* small, BOOL* masked) override;
+    std::string GetDisplayName() override { return m_name; }
+    int BeginDrag(CListView* list, int row) override;
+    int SortsFirst() override { return IsFolder() ? 1 : 0; }
+    HBITMAP GetLargeBitmap() override;
+    HBITMAP GetSmallBitmap() override;
+    uint16_t GetKind() override;
+
+    void SetName(const std::string& name) { m_name = name; }
+    // Makes the pictures of stored picture bytes (a bitmap file image, possibly encoded by the
+    // texture codec); the entry counts as fetched either way. False when they cannot be made.
+    bool SetPictureBytes(const void* bytes, int32_t size);
+    bool HasPictures() const { return m_thumbnailsMade != 0; }
+    void DropPictures() { FreeThumbnails(); m_flags &= ~kEntryPictureFetched; }
+
+    ICatDatabase* Database() const { return m_database; }
+    int32_t DatabaseId() const { return m_databaseId; }
+    int32_t ListContext() const { return m_listContext; }
+    int32_t ObjectId() const { return m_objectId; }
+    int ListKind() const { return m_listKind; }
+    uint32_t Flags() const { return m_flags; }
+    void SetFlags(uint32_t flags) { m_flags = flags; }
+    bool IsFolder() const { return (m_listKind & 1) == 0; }
+    // The entry's identity: its database's id, its object id and object type.
+    DBItemId ItemId() const;
+
+private:
+    ICatDatabase* m_database;
+    int32_t m_databaseId;
+    int32_t m_listContext;
+    int32_t m_objectId;
+    int m_listKind;
+    uint32_t m_flags;
+    std::string m_name;
+};

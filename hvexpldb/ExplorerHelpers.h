@@ -1,0 +1,12 @@
+// Small helpers the explorer window's classes share.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "win/WinTypes.h"
+
+// A string of the current resource module's table; empty when it has none.
+std::string ResourceText(UINT id);
+// The roots ("C:\") of the drives that exist and can be entered (a drive without a medium cannot).
+std::vector<std::string> EnterableDrives();

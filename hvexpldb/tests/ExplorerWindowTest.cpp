@@ -1,0 +1,511 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "CatalogueFixture.h"
+#include "hvexpldb/CDirExplItem.h"
+#include "hvexpldb/CExListView.h"
+#include "hvexpldb/CExTreeView.h"
+#include "hvexpldb/CExploreApp.h"
+#include "hvexpldb/CMainFrame.h"
+#include "hvexpldb/CTextureExplItem.h"
+#include "mfc/AfxModuleState.h"
+#include "mfc/CToolBarCtrl.h"
+#include "win/AtomicFile.h"
+#include "win/PngWriter.h"
+#include "win/WinFile.h"
+#include "win/WinInput.h"
+#include "win/WinMenu.h"
+#include "win/WinMessage.h"
+#include "win/WinPath.h"
+#include "win/WinWindow.h"
+#include "win/TemporaryFolder.h"
+#include "win/testing/Driver.h"
+#include "win/testing/ScopedEnvironment.h"
+
+namespace hvexpldbtest {
+namespace {
+
+// What the host heard, per slot.
+struct Heard {
+    std::vector<int32_t> categories;
+    std::vector<POINT> drops;
+    std::vector<POINT> moves;
+    std::vector<std::string> dragStarts;
+};
+Heard g_heard;
+
+int32_t CategoryShown(int32_t category)
+{
+    g_heard.categories.push_back(category);
+    return 0;
+}
+void DragMove(const POINT* point) { g_heard.moves.push_back(*point); }
+void DragDrop(const POINT* point, int32_t) { g_heard.drops.push_back(*point); }
+int32_t DragStart(const char* path)
+{
+    g_heard.dragStarts.push_back(path ? path : "");
+    return 1;
+}
+
+class ExplorerWindow : public CatalogueTest {
+protected:
+    void SetUp() override
+    {
+        CatalogueTest::SetUp();
+        g_heard = Heard{};
+        m_callbacks.categoryShown = CategoryShown;
+        m_callbacks.listDragMove = DragMove;
+        m_callbacks.listDragDrop = DragDrop;
+        m_callbacks.listDragStart = DragStart;
+        CDBManager& manager = TheDBManager();
+        manager.CloseAll(0);
+        DBManagerConfig config{};
+        config.languageCode = "DE";
+        config.catalogueKey = kCatalogueKeyText;
+        manager.ConfigureEngine(config);
+        manager.SetSetupCheck([] { return 1; });
+        CMainFrame::SetDestroyedHook([] { TheDBManager().CloseAll(0); });
+        m_host.CreateEx(0, AfxRegisterWndClass(0), "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 900, 600), nullptr, 0);
+    }
+    void TearDown() override
+    {
+        if (CMainFrame* frame = ExploreApp().LiveFrame())
+            frame->DestroyWindow();
+        m_host.DestroyWindow();
+        ExploreApp().SetHostCallbacks(nullptr);
+        ExploreApp().SetContextHelpMode(0);
+        CMainFrame::SetDestroyedHook(nullptr);
+        CatalogueTest::TearDown();
+    }
+
+    // The explorer in the host window, shown, with the folders of the test's files.
+    CMainFrame& Open(uint32_t flags, int layout = 0)
+    {
+        TheDBManager().ReadRegisteredDatabases(0);
+        CExploreApp& app = ExploreApp();
+        app.SetHostCallbacks(&m_callbacks);
+        TheDBManager().SetHostCallbacks(&m_callbacks);
+        app.SetRuntimeFlags(flags);
+        app.SetHostWindow(m_host.GetSafeHwnd());
+        const std::string root = win::ToWindowsPath(m_files.PosixPath());
+        for (const char* folder : {"objets/Chaises", "objets/Tables", "textures", "materiaux", "animations"})
+            std::filesystem::create_directories(m_files.Posix(folder));
+        const std::string objects = root + "\\objets", textures = root + "\\textures";
+        const std::string materials = root + "\\materiaux", animations = root + "\\animations";
+        CatalogFolders folders;
+        folders.objects = objects.c_str();
+        folders.textures = textures.c_str();
+        folders.materials = materials.c_str();
+        folders.animations = animations.c_str();
+        app.StoreFolders(folders);
+        auto* frame = new CMainFrame(layout);
+        EXPECT_TRUE(frame->CreateExplorer(&app.m_hostWrapper));
+        frame->SetWindowPos(nullptr, 0, 0, 600, 400, SWP_NOZORDER | SWP_SHOWWINDOW);
+        m_driver.RunUntilIdle();
+        return *frame;
+    }
+    static bool MenuHas(HWND window, UINT command)
+    {
+        HMENU menu = ::GetMenu(window);
+        for (int popup = 0; menu && popup < GetMenuItemCount(menu); ++popup)
+            if (HMENU sub = GetSubMenu(menu, popup))
+                for (int item = 0; item < GetMenuItemCount(sub); ++item)
+                    if (GetMenuItemID(sub, item) == command)
+                        return true;
+        return false;
+    }
+    void Picture(CMainFrame& frame, const std::string& name)
+    {
+        std::filesystem::create_directories(HVEXPLDB_TEST_PICTURES);
+        EXPECT_TRUE(win::SavePng(m_driver.Capture(frame.GetSafeHwnd()), std::string(HVEXPLDB_TEST_PICTURES) + "/explorer-" + name + ".png"));
+    }
+
+    AFX_MAINTAIN_STATE2 m_state{AfxGetStaticModuleState()};
+    win::testing::Driver m_driver;
+    CWnd m_host;
+    CatalogHostCallbacks m_callbacks{};
+};
+
+constexpr const char* kCatalogue = R"(
+database a.mdb id=1
+folder HVO 10 0 DE=Moebel
+folder HVO 11 10 DE=Stuehle
+object 1 folder=11 DE=Stuhl picture=bmp:16x16
+object 2 folder=11 DE=Hocker picture=bmp:16x16
+folder BMP 20 0 DE=Holz
+write w.mdb id=99
+)";
+
+TEST_F(ExplorerWindow, EmbeddedModeHasNoMenuAndNoToolBarUntilAsked)
+{
+    MakeCatalogues(kCatalogue);
+    CMainFrame& frame = Open(kRuntimeEmbedded);
+    EXPECT_EQ(::GetMenu(frame.GetSafeHwnd()), nullptr);
+    EXPECT_EQ(frame.ToolBar().GetSafeHwnd(), nullptr);
+    EXPECT_TRUE(frame.ParentFolderEnabled());
+    EXPECT_TRUE(GetWindowLongA(frame.GetSafeHwnd(), GWL_STYLE) & WS_CHILD);
+    EXPECT_EQ(::GetParent(frame.GetSafeHwnd()), m_host.GetSafeHwnd());
+    frame.SetViewOptions(1);
+    EXPECT_NE(frame.ToolBar().GetSafeHwnd(), nullptr);
+}
+
+TEST_F(ExplorerWindow, AnimationsNeedTheirFlagButTheTreeStillShows)
+{
+    MakeCatalogues(kCatalogue);
+    CMainFrame& frame = Open(0);
+    EXPECT_TRUE(MenuHas(frame.GetSafeHwnd(), kCmdObjects));
+    EXPECT_FALSE(MenuHas(frame.GetSafeHwnd(), kCmdAnimations));
+    EXPECT_LT(frame.ToolBar().CommandToIndex(kCmdAnimations), 0);
+    ASSERT_TRUE(frame.SwitchToCategory(3));
+    EXPECT_EQ(TheDBManager().Category(), 4);
+    EXPECT_NE(frame.ShownTree(), frame.FileSystemTree());
+    EXPECT_EQ(g_heard.categories, std::vector<int32_t>{3});
+}
+
+TEST_F(ExplorerWindow, WithoutDatabasesTheFilterAndGroupsButtonsAreGone)
+{
+    CMainFrame& frame = Open(kRuntimeAnimations);
+    EXPECT_LT(frame.ToolBar().CommandToIndex(kCmdFilter), 0);
+    EXPECT_LT(frame.ToolBar().CommandToIndex(kCmdGroups), 0);
+    EXPECT_GE(frame.ToolBar().CommandToIndex(kCmdAnimations), 0);
+}
+
+TEST_F(ExplorerWindow, CategoriesSwitchAndEachLeavesAPicture)
+{
+    MakeCatalogues(kCatalogue);
+    CMainFrame& frame = Open(kRuntimeAnimations);
+    frame.ChangeVisibleViews(3);
+    struct Case {
+        int32_t category;
+        bool shown;
+        const char* name;
+    };
+    const Case cases[] = {
+        {0, true, "objects"},   {1, true, "textures"}, {2, true, "materials"}, {3, true, "animations"},
+        {4, true, "loaded"},    {5, true, "files"},    {6, true, "groups"},    {9, true, nullptr},
+        {16, false, nullptr},  {-1, false, nullptr},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(frame.SwitchToCategory(c.category), c.shown) << c.category;
+        m_driver.RunUntilIdle();
+        if (c.name)
+            Picture(frame, c.name);
+    }
+    EXPECT_EQ(g_heard.categories, (std::vector<int32_t>{0, 1, 2, 3, 4, 5, 6})) << "7-15 and unknown numbers report nothing";
+}
+
+TEST_F(ExplorerWindow, UserCategoriesAreNumberedOnceAndNeverReused)
+{
+    MakeCatalogues(kCatalogue);
+    CMainFrame& frame = Open(0);
+    TreeAndListEvents events{};
+    HWND first = nullptr, second = nullptr;
+    EXPECT_EQ(frame.CreateUserCategory(&first, &events), 16);
+    EXPECT_EQ(frame.CreateUserCategory(&second, &events), 17);
+    EXPECT_TRUE(IsWindow(first) && IsWindow(second));
+    EXPECT_TRUE(TheDBManager().DestroyUserCategory(16));
+    EXPECT_FALSE(IsWindow(first));
+    EXPECT_TRUE(frame.SwitchToCategory(17));
+    EXPECT_EQ(frame.ShownTree()->GetSafeHwnd(), second);
+    EXPECT_EQ(frame.ListView()->UserEvents(), &events);
+    EXPECT_TRUE(frame.SwitchToCategory(17)) << "shown already";
+    EXPECT_FALSE(frame.SwitchToCategory(16));
+    EXPECT_FALSE(TheDBManager().DestroyUserCategory(16));
+    EXPECT_EQ(frame.CreateUserCategory(nullptr, &events), 18);
+    EXPECT_TRUE(g_heard.categories.empty()) << "the host's own numbers are not reported back";
+    frame.SwitchToCategory(0);
+}
+
+TEST_F(ExplorerWindow, HiddenTreeComesBackWithItsSize)
+{
+    MakeCatalogues(kCatalogue);
+    CMainFrame& frame = Open(0);
+    CRect client;
+    frame.Splitter().GetClientRect(&client);
+    int current = 0, minimum = 0;
+    frame.Splitter().GetColumnInfo(0, current, minimum);
+    EXPECT_EQ(current, 0) << "the tree starts closed";
+    frame.ChangeVisibleViews(3);
+    frame.Splitter().GetColumnInfo(0, current, minimum);
+    EXPECT_EQ(current, client.Width() / 2) << "half on a new window";
+    frame.Splitter().SetColumnInfo(0, 150, 0);
+    frame.Splitter().RecalcLayout();
+    frame.ChangeVisibleViews(1);
+    frame.Splitter().GetColumnInfo(0, current, minimum);
+    EXPECT_EQ(current, 0);
+    frame.ChangeVisibleViews(3);
+    frame.Splitter().GetColumnInfo(0, current, minimum);
+    EXPECT_EQ(current, 150) << "the size it had";
+}
+
+TEST_F(ExplorerWindow, CategoryButtonTextsSplitAtTheBar)
+{
+    MakeCatalogues(kCatalogue);
+    CMainFrame& frame = Open(0);
+    EXPECT_EQ(frame.AddCategoryButton(16, "Réseaux d'eau|Afficher les réseaux", nullptr, 7), 1);
+    EXPECT_EQ(frame.AddCategoryButton(17, "Câbles", nullptr, 8), 1);
+    CString first, second;
+    frame.GetMessageString(kCmdFirstUserButton, first);
+    frame.GetMessageString(kCmdFirstUserButton + 1, second);
+    EXPECT_EQ(std::string(first), "Réseaux d'eau");
+    EXPECT_EQ(std::string(second), "Câbles");
+    EXPECT_TRUE(MenuHas(frame.GetSafeHwnd(), kCmdFirstUserButton + 1));
+    EXPECT_GE(frame.ToolBar().CommandToIndex(kCmdFirstUserButton), 0);
+}
+
+TEST_F(ExplorerWindow, ListDragReportsMovesAndTheDropOutsideTheWindow)
+{
+    MakeCatalogues(kCatalogue);
+    CMainFrame& frame = Open(0);
+    ASSERT_TRUE(win::WriteFileAtomically(m_files.Posix("objets/Chaises/salon.hvo"), "not an object file"));
+    frame.SwitchToCategory(5);
+    frame.FileSystemTree()->GetTreeCtrl().SelectItem(frame.FileSystemTree()->Root(kListObjects));
+    CExListView& list = *frame.ListView();
+    list.ShowFolder(win::ToWindowsPath(m_files.Posix("objets/Chaises")));
+    ASSERT_EQ(list.GetListCtrl().GetItemCount(), 1);
+    CRect row;
+    list.GetListCtrl().GetItemRect(0, &row, LVIR_BOUNDS);
+    HWND window = list.GetSafeHwnd();
+    SendMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(row.CenterPoint().x, row.CenterPoint().y));
+    for (int step = 1; step <= 4; ++step)
+        SendMessageA(window, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(row.CenterPoint().x + 20 * step, row.CenterPoint().y));
+    ASSERT_EQ(g_heard.dragStarts.size(), 1u);
+    EXPECT_NE(g_heard.dragStarts[0].find("salon.hvo"), std::string::npos);
+    EXPECT_TRUE(list.Dragging());
+    EXPECT_EQ(::GetCapture(), window) << "the list holds the mouse";
+    EXPECT_FALSE(g_heard.moves.empty());
+    // Released far outside the explorer: the capture still brings the drop.
+    SendMessageA(window, WM_LBUTTONUP, 0, MAKELPARAM(-500, 900));
+    ASSERT_EQ(g_heard.drops.size(), 1u);
+    POINT expected{-500, 900};
+    ClientToScreen(window, &expected);
+    EXPECT_EQ(g_heard.drops[0].x, expected.x);
+    EXPECT_EQ(g_heard.drops[0].y, expected.y);
+    EXPECT_FALSE(list.Dragging());
+}
+
+TEST_F(ExplorerWindow, DropIntoAReadOnlyFolderIsRefusedWithItsMessage)
+{
+    MakeCatalogues(kCatalogue);
+    CMainFrame& frame = Open(0);
+    frame.SwitchToCategory(5);
+    CExTreeView& tree = *frame.FileSystemTree();
+    HTREEITEM chairs = tree.GetTreeCtrl().GetChildItem(tree.Root(kListObjects));
+    ASSERT_TRUE(chairs);
+    tree.GetTreeCtrl().SelectItem(chairs);
+    ASSERT_EQ(chmod(m_files.Posix("objets/Chaises").c_str(), 0555), 0);
+    CRect listRect;
+    frame.ListView()->GetWindowRect(&listRect);
+    const POINT over{listRect.left + 5, listRect.bottom - 5};
+    EXPECT_EQ(frame.DropOk(over), 1);
+    char folder[MAX_PATH] = {};
+    int32_t toDatabase = -1;
+    m_driver.AnswerMessageBox(IDOK, std::string("Le répertoire d'enregistrement est protégé en écriture. Le groupe ne peut être enregistré"));
+    EXPECT_EQ(frame.DropIt(over, folder, &toDatabase), 0);
+    EXPECT_EQ(toDatabase, 0);
+    EXPECT_EQ(std::string(folder), win::ToWindowsPath(m_files.Posix("objets")) + "\\Chaises");
+    EXPECT_EQ(m_driver.MessageBoxes().size(), 1u);
+    chmod(m_files.Posix("objets/Chaises").c_str(), 0755);
+
+    // A writable folder takes the drop; the probe leaves nothing behind, not even a file of its old name.
+    ASSERT_TRUE(win::WriteFileAtomically(m_files.Posix("objets/Tables/DropTest.drp"), "à moi"));
+    tree.GetTreeCtrl().SelectItem(tree.GetTreeCtrl().GetNextSiblingItem(chairs));
+    EXPECT_EQ(frame.DropIt(over, folder, &toDatabase), 1);
+    EXPECT_TRUE(std::filesystem::exists(m_files.Posix("objets/Tables/DropTest.drp")));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_files.Posix("objets/Tables")), {}), 1);
+}
+
+TEST(ExplorerList, SortingPutsFoldersFirstInBothDirections)
+{
+    AFX_MAINTAIN_STATE2 state(AfxGetStaticModuleState());
+    CDirExplItem folderB("C:\\x\\b", 0), folderA("C:\\x\\A", 0);
+    CTextureExplItem textureC("C:\\x\\c.bmp"), textureB("C:\\x\\B.bmp");
+    struct Case {
+        CExplItem* first;
+        CExplItem* second;
+        uint32_t key;
+        int sign;
+    };
+    const Case cases[] = {
+        {&folderB, &textureC, 1, -1},  {&textureC, &folderB, 1, 1},
+        {&folderB, &textureC, 0x80000001u, -1},  // descending keeps folders in front
+        {&folderA, &folderB, 1, -1},  {&folderA, &folderB, 0x80000001u, 1},
+        {&textureB, &textureC, 1, -1},  // case-insensitive
+        {&textureB, &textureC, 0x80000001u, 1},
+    };
+    for (const Case& c : cases) {
+        const int order = CExListView::CompareItems(c.first, c.second, c.key);
+        EXPECT_EQ((order > 0) - (order < 0), c.sign) << c.first->GetDisplayName() << " / " << c.second->GetDisplayName()
+                                                     << " key " << std::hex << c.key;
+    }
+}
+
+}  // namespace
+}  // namespace hvexpldbtest
+
+namespace hvexpldbtest {
+namespace {
+
+std::vector<std::string> Labels(CExListView& list)
+{
+    std::vector<std::string> labels;
+    for (int row = 0; row < list.GetListCtrl().GetItemCount(); ++row)
+        labels.push_back(static_cast<LPCSTR>(list.GetListCtrl().GetItemText(row, 0)));
+    return labels;
+}
+
+TEST_F(ExplorerWindow, ListSortsFoldersFirstDeletesIntoTheTrashAndKeepsCtrlRightClicksMenuless)
+{
+    MakeCatalogues(kCatalogue);
+    win::TemporaryFolder data;
+    win::testing::ScopedEnvironment environment;
+    environment.Set("XDG_DATA_HOME", data.PosixPath().c_str());
+    CMainFrame& frame = Open(0);
+    std::filesystem::create_directories(m_files.Posix("objets/Chaises/Sous"));
+    for (const char* name : {"b.hvo", "a.hvo", "c.hvo"})
+        ASSERT_TRUE(win::WriteFileAtomically(m_files.Posix(std::string("objets/Chaises/") + name), "objet"));
+    ASSERT_EQ(chmod(m_files.Posix("objets/Chaises/c.hvo").c_str(), 0444), 0);
+    CExListView& list = *frame.ListView();
+    list.SetIconView(false);
+    list.ShowFolder(win::ToWindowsPath(m_files.Posix("objets/Chaises")));
+    using Order = std::vector<std::string>;
+    EXPECT_EQ(Labels(list), (Order{"Sous", "a", "b", "c"}));
+    list.ClickColumn(0);
+    EXPECT_EQ(Labels(list), (Order{"Sous", "c", "b", "a"})) << "the same header again: descending, folders first";
+    list.SetIconView(true);
+    EXPECT_EQ(Labels(list), (Order{"Sous", "a", "b", "c"})) << "icon view sorts by the name, ascending";
+    list.ClickColumn(0);
+    list.SetIconView(false);
+    EXPECT_EQ(Labels(list), (Order{"Sous", "a", "b", "c"}));
+
+    // Ctrl with the right button opens no menu; the plain right button opens the list's.
+    const HWND window = list.GetSafeHwnd();
+    SendMessageA(window, WM_RBUTTONDOWN, MK_RBUTTON | MK_CONTROL, MAKELPARAM(300, 300));
+    SendMessageA(window, WM_RBUTTONUP, MK_CONTROL, MAKELPARAM(300, 300));
+    EXPECT_TRUE(m_driver.PopupMenus().empty());
+    SendMessageA(window, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(300, 300));
+    SendMessageA(window, WM_RBUTTONUP, 0, MAKELPARAM(300, 300));
+    EXPECT_EQ(m_driver.PopupMenus().size(), 1u);
+
+    // Delete on the read-only file asks with its warning; on Yes the file goes to the trash.
+    list.GetListCtrl().SetItemState(3, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    m_driver.AnswerMessageBox(IDYES, std::string("AVERTISSEMENT : Ce fichier est protégé en écriture.\nLe fichier <c> doit "
+                                                 "être protégé en écriture : souhaitez-vous vraiment le supprimer ?\n"
+                                                 "Attention : en supprimant un fichier du système, vous risquez de perdre "
+                                                 "toutes les informations de votre projet."));
+    SendMessageA(window, WM_KEYDOWN, VK_DELETE, 0);
+    ASSERT_EQ(m_driver.MessageBoxes().size(), 1u);
+    EXPECT_EQ(Labels(list), (Order{"Sous", "a", "b"}));
+    EXPECT_FALSE(std::filesystem::exists(m_files.Posix("objets/Chaises/c.hvo")));
+    EXPECT_TRUE(std::filesystem::exists(data.Posix("Trash/files/c.hvo")));
+    EXPECT_TRUE(std::filesystem::exists(data.Posix("Trash/info/c.hvo.trashinfo")));
+}
+
+TEST_F(ExplorerWindow, DropsAreTakenOverTheListOrByTheDatabaseAndRefillOnlyAfterAFolderDrop)
+{
+    MakeCatalogues(kCatalogue);
+    CMainFrame& frame = Open(0);
+    frame.ChangeVisibleViews(3);
+    frame.SwitchToCategory(5);
+    m_driver.RunUntilIdle();
+    CRect listRect, treeRect;
+    frame.ListView()->GetWindowRect(&listRect);
+    frame.ShownTree()->GetWindowRect(&treeRect);
+    const POINT overList{listRect.left + 10, listRect.bottom - 10};
+    const POINT overTree{treeRect.left + 10, treeRect.top + 10};
+    EXPECT_EQ(frame.DropOk(overList), 1) << "the file system has no opinion: the list takes it";
+    EXPECT_EQ(frame.DropOk(overTree), 0);
+    frame.SwitchToCategory(0);
+    m_driver.RunUntilIdle();
+    EXPECT_EQ(frame.DropOk(overTree), 1) << "a database category with a write database";
+
+    // A refused drop in a database category leaves the list as it is.
+    char folder[MAX_PATH] = {};
+    int32_t toDatabase = -1;
+    const POINT outside{listRect.right + 400, listRect.bottom + 400};
+    EXPECT_EQ(frame.DropIt(outside, folder, &toDatabase), 0);
+    frame.ListView()->Clear();
+    frame.DropEnd();
+    EXPECT_EQ(frame.ListView()->GetListCtrl().GetItemCount(), 0) << "not refilled";
+
+    // In the stacked layout a point over the tree lies above the list and counts as over it.
+    frame.DestroyWindow();
+    CMainFrame& stacked = Open(0, 1);
+    stacked.ChangeVisibleViews(3);
+    stacked.SwitchToCategory(5);
+    m_driver.RunUntilIdle();
+    stacked.ShownTree()->GetWindowRect(&treeRect);
+    EXPECT_EQ(stacked.DropOk(POINT{treeRect.left + 10, treeRect.top + 10}), 1);
+}
+
+}  // namespace
+}  // namespace hvexpldbtest
+
+namespace hvexpldbtest {
+namespace {
+
+std::vector<std::string> TopItems(CExTreeView& tree)
+{
+    std::vector<std::string> texts;
+    CTreeCtrl& control = tree.GetTreeCtrl();
+    for (HTREEITEM item = control.GetRootItem(); item; item = control.GetNextSiblingItem(item))
+        texts.push_back(static_cast<LPCSTR>(control.GetItemText(item)));
+    return texts;
+}
+
+TEST_F(ExplorerWindow, FileSystemRootsFollowTheFoldersAndTheAnimationsFlag)
+{
+    MakeCatalogues(kCatalogue);
+    CMainFrame& frame = Open(0);
+    CExTreeView& tree = *frame.FileSystemTree();
+    using Texts = std::vector<std::string>;
+    const std::filesystem::path before = std::filesystem::current_path();
+    tree.BuildFileSystemTree();
+    EXPECT_EQ(TopItems(tree), (Texts{"Textures", "Objets", "Matériaux", "Poste de travail"})) << "no animations root";
+    tree.ApplySelection();
+    EXPECT_EQ(std::filesystem::current_path(), before) << "folders are listed by absolute paths; the current directory stays";
+    ExploreApp().SetRuntimeFlags(kRuntimeAnimations);
+    tree.BuildFileSystemTree();
+    EXPECT_EQ(TopItems(tree), (Texts{"Textures", "Objets", "Matériaux", "Animations", "Poste de travail"}));
+
+    // The path of an item sets the list mode of the root it lies under.
+    int32_t mode = -1;
+    EXPECT_EQ(tree.PathOf(tree.Root(kListObjects), &mode), ExploreApp().ObjectsFolder());
+    EXPECT_EQ(mode, kListObjects);
+    std::filesystem::create_directories(m_files.Posix("textures/Bois"));
+    tree.BuildFileSystemTree();
+    HTREEITEM wood = tree.GetTreeCtrl().GetChildItem(tree.Root(kListTextures));
+    ASSERT_TRUE(wood);
+    EXPECT_EQ(tree.PathOf(wood, &mode), ExploreApp().TexturesFolder() + "\\Bois");
+    EXPECT_EQ(mode, kListTextures);
+
+    // One folder missing: only the computer root.
+    CatalogFolders partial;
+    const std::string objects = ExploreApp().ObjectsFolder();
+    partial.objects = objects.c_str();
+    ExploreApp().StoreFolders(partial);
+    tree.BuildFileSystemTree();
+    EXPECT_EQ(TopItems(tree), (Texts{"Poste de travail"}));
+}
+
+TEST_F(ExplorerWindow, LoadedTexturesRefuseExpanding)
+{
+    MakeCatalogues(kCatalogue);
+    CMainFrame& frame = Open(0);
+    frame.SwitchToCategory(4);
+    CTreeCtrl& tree = frame.ShownTree()->GetTreeCtrl();
+    HTREEITEM first = tree.GetRootItem();
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(tree.GetChildItem(first));
+    tree.Expand(first, TVE_EXPAND);
+    EXPECT_FALSE(tree.GetItemState(first, TVIS_EXPANDED) & TVIS_EXPANDED);
+    frame.SwitchToCategory(0);
+}
+
+}  // namespace
+}  // namespace hvexpldbtest

@@ -1,0 +1,76 @@
+#!/usr/bin/env python3
+"""The host tool's whole run on its sample catalogue against the catalogue library itself, headless.
+
+Arguments: the tool and a folder of the build for the outputs (made afresh). Checks the exit
+status, that every step left a picture an independent reader takes, and that the listing shows
+what the sample holds: the database's folders, the objects of a file folder by their stored
+names, the drag into the host and the file the drop wrote. The filter and file-open steps answer
+their cancel result until their dialogs exist, and are listed as skipped.
+"""
+import os
+import shutil
+import subprocess
+import sys
+
+STEPS = ['start', 'objects', 'textures', 'materials', 'animations', 'loaded-textures', 'file-system', 'groups',
+         'database-folder', 'name-search', 'dimension-filter', 'file-folder', 'drag-out', 'drop-in', 'file-open']
+
+
+def fail(message):
+    print('FAIL: ' + message)
+    sys.exit(1)
+
+
+def section(text, stem):
+    start = text.find('== ' + stem + ':')
+    if start < 0:
+        fail('the listing does not name step ' + stem)
+    end = text.find('\n== ', start + 1)
+    return text[start:] if end < 0 else text[start:end]
+
+
+def main():
+    tool, output = sys.argv[1:3]
+    shutil.rmtree(output, ignore_errors=True)
+    os.makedirs(output)
+    environment = dict(os.environ)
+    environment.pop('DISPLAY', None)
+    result = subprocess.run([tool, '--sample', output], env=environment, stdout=subprocess.PIPE,
+                            stderr=subprocess.PIPE, text=True, timeout=300)
+    print(result.stdout + result.stderr)
+    if result.returncode != 0:
+        fail('%s exited with %d' % (tool, result.returncode))
+    with open(os.path.join(output, 'listing.txt'), encoding='utf-8') as listing:
+        text = listing.read()
+    for number, step in enumerate(STEPS, 1):
+        stem = '%d-%s' % (number, step)
+        section(text, stem)
+        picture = os.path.join(output, stem + '.png')
+        kind = subprocess.run(['identify', '-format', '%m %w', picture], stdout=subprocess.PIPE, text=True)
+        if kind.returncode != 0 or not kind.stdout.startswith('PNG 960'):
+            fail('step %s left no picture of the host window: %s' % (stem, kind.stdout))
+    expectations = {
+        '6-loaded-textures': ["list: Texture d'effacement"],
+        '9-database-folder': ['folder: Bases de données objets > Mobilier', 'list: Chaises', 'list: Lampes',
+                              'list: Tables'],
+        '10-name-search': ['skipped'],
+        '11-dimension-filter': ['skipped'],
+        '12-file-folder': ['folder: Objets > Chaises', 'list: Chaise en bois', 'list: Chaise en métal'],
+        '13-drag-out': ['host: listDragStart path=', 'chaise-bois.hvo', 'host: listDragMove point=',
+                        'host: listDragDrop point=', 'left=1'],
+        '14-drop-in': ['DropOk: 1', 'DropIt: 1', 'toDatabase=0', 'list: Salon'],
+        '15-file-open': ['skipped'],
+    }
+    for stem, lines in expectations.items():
+        part = section(text, stem)
+        for line in lines:
+            if line not in part:
+                fail('step %s lacks "%s":\n%s' % (stem, line, part))
+    if 'list: Salon' in section(text, '12-file-folder'):
+        fail('the dropped group was listed before the drop')
+    if 'UninitializeDBManager: 1' not in result.stdout:
+        fail('the run did not end the database manager')
+    print('ok')
+
+
+main()
