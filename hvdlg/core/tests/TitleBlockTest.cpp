@@ -26,6 +26,7 @@
 #include "win/Surface.h"
 #include "win/TemporaryFolder.h"
 #include "win/WinDC.h"
+#include "win/WinFont.h"
 #include "win/WinMessageBox.h"
 #include "win/WinText.h"
 #include "win/WinTime.h"
@@ -103,6 +104,87 @@ std::string Hex(const Bytes& bytes)
     return text;
 }
 
+// What a drawing recorded, each call as "Name(arguments)".
+std::vector<std::string> Described(const std::vector<win::DrawingRecord>& records)
+{
+    std::vector<std::string> lines;
+    for (const win::DrawingRecord& record : records)
+        lines.push_back(record.Describe());
+    return lines;
+}
+
+bool Has(const std::vector<std::string>& lines, const std::string& line)
+{
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+// The texts drawn, in order.
+std::vector<std::string> DrawnTexts(const std::vector<win::DrawingRecord>& records)
+{
+    std::vector<std::string> texts;
+    for (const win::DrawingRecord& record : records)
+        if (record.call == "DrawText")
+            texts.push_back(record.text);
+    return texts;
+}
+
+// The export's calls without the host context: "Op(arguments)" and, for texts and pictures, "|" and
+// the text.
+std::vector<std::string> ExportCalls(const CallbackRecorder& recorder)
+{
+    std::vector<std::string> lines;
+    for (const hvdlg_host::CallbackCall& call : recorder.Calls()) {
+        if (call.table != Table::TitleExport)
+            continue;
+        std::string line = call.operation + "(";
+        for (size_t i = 1; i < call.arguments.size(); ++i)
+            line += (i > 1 ? "," : "") + std::to_string(static_cast<int64_t>(call.arguments[i]));
+        line += ")";
+        if (!call.text.empty())
+            line += "|" + call.text;
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// A 2 x 2 bitmap file of 24 bits.
+std::string SmallBitmap()
+{
+    std::string bytes = "BM";
+    auto put32 = [&](uint32_t value) {
+        for (int i = 0; i < 4; ++i)
+            bytes += static_cast<char>(value >> (8 * i));
+    };
+    auto put16 = [&](uint16_t value) {
+        bytes += static_cast<char>(value);
+        bytes += static_cast<char>(value >> 8);
+    };
+    put32(14 + 40 + 16);
+    put32(0);
+    put32(14 + 40);
+    put32(40);
+    put32(2);
+    put32(2);
+    put16(1);
+    put16(24);
+    put32(0);
+    put32(16);
+    put32(0);
+    put32(0);
+    put32(0);
+    put32(0);
+    for (int row = 0; row < 2; ++row)
+        bytes += std::string("\x20\x40\xC0\x20\x40\xC0\0\0", 8);
+    return bytes;
+}
+
+// The host's person and project records of a sample project.
+struct PersonRecordsFor {
+    hvdlg_host::PersonRecord client{{"Dupont", "", "12 rue des Lilas", "", "", "69000 Lyon", "", "", "Particulier"}};
+    hvdlg_host::PersonRecord planner{{"Martin", "", "Architecte", "", "", "75000 Paris", "", "", "DPLG"}};
+    hvdlg_host::ProjectRecord project{{"Maison Dupont", "", "", "Lot 4", "", "", "Permis", "", "", "Sans sous-sol"}};
+};
+
 class TitleBlock : public ::testing::Test {
 protected:
     void SetUp() override
@@ -157,6 +239,25 @@ protected:
     {
         WriteFile(logos + "/" + file, win::Utf8ToWindows1252("[Makro]\r\nName=" + name +
                                                              "\r\nBreite=120\r\nHoehe=40\r\n[Elemente]\r\n" + elements));
+    }
+
+    // A block of that kind read from a stored form with the kind-5 texts given.
+    void* OfKind(int32_t kind, const std::string& number = "", const std::string& plan = "",
+                 const std::string& project = "")
+    {
+        const std::string text =
+            kind == 5 ? number + '\0' + plan + '\0' + project + '\0' : std::string(1, '\0');
+        void* block = Read(Stored("SF-V01.02", kind, 0xE7, "", text, ""));
+        EXPECT_NE(block, nullptr) << kind;
+        return block;
+    }
+    std::vector<win::DrawingRecord> Draw(void* block, int32_t highlight = 0, int32_t dimmed = 0)
+    {
+        HDC dc = win::CreateRecordingDC(400, 400);
+        EXPECT_EQ(x().ZeichneSchriftfeld(block, dc, highlight, dimmed), 1);
+        std::vector<win::DrawingRecord> records = win::GetDrawingRecords(dc);
+        DeleteDC(dc);
+        return records;
     }
 
     OwnSettings settings;
@@ -289,6 +390,165 @@ TEST_F(TitleBlock, SettingsFileDefaults)
     EXPECT_EQ(win::ReadLittleEndian32(stored.data() + 14), 0u);  // shaded
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(stored.data() + 54)), "01/02/03");
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(stored.data() + 63)), "un\r\ndeux");
+}
+
+TEST_F(TitleBlock, EachKindDrawsItsFramesLinesAndShadowWhereItsLayoutSays)
+{
+    struct Case {
+        int32_t kind;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {0, {"Rectangle(0,0,147,86)", "FrameRect(0,0,147,86)", "FillRect(3,86,150,89)", "FillRect(147,3,150,89)"}},
+        // Kind 1: S 204, R 135; bottom row at 123 with l = 62, file-name row at 113, g = 22.
+        {1, {"Rectangle(0,0,204,135)", "Rectangle(2,43,202,133)", "LineTo(2,123,201,123)", "LineTo(68,123,68,132)",
+             "LineTo(134,123,134,132)", "LineTo(2,113,201,113)", "LineTo(2,66,201,66)", "LineTo(2,89,201,89)",
+             "FillRect(3,135,207,138)", "FillRect(204,3,207,138)"}},
+        // Kind 2: the bottom row moves up to R - 50 = 123 and the free text gets a line at R - 40.
+        {2, {"Rectangle(2,43,202,171)", "LineTo(2,123,201,123)", "LineTo(2,133,201,133)", "LineTo(2,113,201,113)"}},
+        {3, {"Rectangle(2,2,241,63)", "Rectangle(2,65,241,246)", "Rectangle(2,248,155,290)",
+             "Rectangle(157,248,241,290)"}},
+        {4, {"Rectangle(2,248,197,289)", "Rectangle(2,291,197,332)", "Rectangle(199,248,241,332)"}},
+        // Kind 5: the body starts at 50, its right shadow at 53.
+        {5, {"Rectangle(0,50,179,178)", "LineTo(1,111,178,111)", "LineTo(138,51,138,111)", "FillRect(3,178,182,181)",
+             "FillRect(179,53,182,181)"}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<std::string> drawn = Described(Draw(OfKind(c.kind)));
+        for (const std::string& line : c.expected)
+            EXPECT_TRUE(Has(drawn, line)) << "kind " << c.kind << " lacks " << line;
+    }
+}
+
+TEST_F(TitleBlock, ColourLabelsAndTextRules)
+{
+    // Red when highlighted (dimmed too), grey when dimmed only, else black.
+    struct Colour {
+        int32_t highlight, dimmed;
+        COLORREF pen;
+    };
+    for (const Colour c : {Colour{0, 0, RGB(0, 0, 0)}, Colour{1, 0, RGB(255, 0, 0)}, Colour{0, 1, RGB(187, 187, 187)},
+                           Colour{1, 1, RGB(255, 0, 0)}}) {
+        const std::vector<win::DrawingRecord> records = Draw(OfKind(1), c.highlight, c.dimmed);
+        for (const win::DrawingRecord& record : records)
+            if (record.call == "Rectangle" || record.call == "DrawText")
+                EXPECT_EQ(record.call == "DrawText" ? record.textColor : record.penColor, c.pen) << record.Describe();
+    }
+
+    // Labels off: no text in kinds 0-4, only the band's items in kind 5.
+    for (int32_t kind = 0; kind <= 5; ++kind) {
+        Bytes bytes = Stored("SF-V01.02", kind, 0xFF, "", kind == 5 ? std::string(3, '\0') : std::string(1, '\0'), "");
+        win::WriteLittleEndian32(bytes.data() + 18, 0);
+        const std::vector<std::string> texts = DrawnTexts(Draw(Read(bytes)));
+        if (kind < 5)
+            EXPECT_TRUE(texts.empty()) << kind;
+        else
+            EXPECT_EQ(texts.size(), 5u) << "two labels, two dotted rows and the clause";
+    }
+
+    // The pair rule: a scale too wide for its cell beside "Échelle:" is drawn alone, centred.
+    void* block = OfKind(1);
+    const std::string scale = "1:50 (plan de masse et de situation)";
+    x().SetzeAngabenSchriftfeld(block, nullptr, nullptr, nullptr, nullptr, nullptr, scale.c_str());
+    bool centred = false, label = false;
+    for (const win::DrawingRecord& record : Draw(block)) {
+        centred |= record.call == "DrawText" && record.text == scale && (record.arguments[4] & DT_CENTER);
+        label |= record.text == "Échelle:";
+    }
+    EXPECT_TRUE(centred);
+    EXPECT_FALSE(label);
+
+    // Kind 5 splits its project text at the line feed; a carriage return before it goes, nothing else.
+    for (const std::string& project : {std::string("Maison\nLot 4"), std::string("Maison\r\nLot 4")}) {
+        const std::vector<std::string> texts = DrawnTexts(Draw(OfKind(5, "12", "P-3", project)));
+        EXPECT_TRUE(Has(texts, "Maison")) << project;
+        EXPECT_TRUE(Has(texts, "Lot 4")) << project;
+        EXPECT_TRUE(Has(texts, "      ")) << "an empty title is six blanks";
+    }
+}
+
+TEST_F(TitleBlock, ExportHandsTheSameBlockToTheHost)
+{
+    CallbackRecorder recorder;
+    void* block = OfKind(0);
+    EXPECT_EQ(x().ExportiereSchriftfeld(block, nullptr, recorder.TitleExport()), 0);
+    EXPECT_EQ(x().ExportiereSchriftfeld(block, &recorder, nullptr), 0);
+    EXPECT_TRUE(ExportCalls(recorder).empty());
+
+    // The logo is handed over when its file exists, picture or not.
+    WriteFile(logos + "/Logo.bmp", "not a picture");
+    EXPECT_EQ(x().ExportiereSchriftfeld(block, &recorder, recorder.TitleExport()), 1);
+    std::vector<std::string> calls = ExportCalls(recorder);
+    const std::vector<std::string> start{"SetColor(0)",       "Slot3(7)",           "Slot2(0)",
+                                         "SetLineStyle(0)",   "Rectangle(3,86,150,89,1)", "Rectangle(147,3,150,89,1)",
+                                         "SetColor(16777215)", "Rectangle(0,0,147,86,1)", "Slot2(0)",
+                                         "Rectangle(0,0,147,86,0)"};
+    ASSERT_GE(calls.size(), start.size() + 5);
+    EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + 10), start);
+    // Four rows of 19 from y 5, records 3 below the cell top, 12 high.
+    EXPECT_EQ(calls[10].rfind("Text(5,8,12,", 0), 0u) << calls[10];
+    EXPECT_NE(calls[10].find("|Arial|Der Dateiname"), std::string::npos) << calls[10];
+    EXPECT_EQ(calls[13].rfind("Text(5,65,12,", 0), 0u) << calls[13];
+    EXPECT_EQ(calls[14], "Picture(0,104,3,144,83)|" + environment.ProgramFolder().Windows("Standard\\logos\\Logo.bmp"));
+    // Drawn only when the file holds a picture.
+    EXPECT_FALSE(Has(Described(Draw(block)), "StretchDIBits"));
+    std::filesystem::remove(logos + "/Logo.bmp");  // new blocks would complain of it
+
+    // Kind 5: band first, then the shadow, the body; the dotted rows become dotted lines.
+    recorder.Clear();
+    Bytes bytes = Stored("SF-V01.02", 5, 0xFF, "", std::string(3, '\0'), "");
+    ASSERT_EQ(x().ExportiereSchriftfeld(Read(bytes), &recorder, recorder.TitleExport()), 1);
+    calls = ExportCalls(recorder);
+    const auto at = [&](const std::string& prefix) {
+        for (size_t i = 0; i < calls.size(); ++i)
+            if (calls[i].rfind(prefix, 0) == 0)
+                return static_cast<int>(i);
+        return -1;
+    };
+    EXPECT_EQ(calls[at("Line(92,32,") - 1], "SetLineStyle(3)");
+    EXPECT_EQ(at("Line(92,32,178,32)") + 2, at("Line(1,32,85,32)"));
+    EXPECT_EQ(calls[at("Line(1,32,85,32)") + 1], "SetLineStyle(0)");
+    EXPECT_LT(at("Line(1,32,"), at("Rectangle(3,178,182,181,1)"));
+    EXPECT_EQ(at("Rectangle(179,53,182,181,1)") + 1, at("SetColor(16777215)"));
+    EXPECT_NE(calls[at("Text(1,") ].find("Maître d'ouvrage:"), std::string::npos);
+
+    // Kind 6: the four opening calls, then only what the macro emits.
+    WriteMacro("bureau.ini", "Bureau", "Linie1=0,0,100,0\r\n");
+    recorder.Clear();
+    void* macro = Read(Stored("SF-V01.02", 6, 1, "", std::string(1, '\0'), std::string("bureau.ini") + '\0'));
+    ASSERT_EQ(x().ExportiereSchriftfeld(macro, &recorder, recorder.TitleExport()), 1);
+    calls = ExportCalls(recorder);
+    ASSERT_GE(calls.size(), 5u);
+    EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + 4), std::vector<std::string>(start.begin(), start.begin() + 4));
+    EXPECT_TRUE(Has(calls, "Line(0,0,100,0)"));
+    EXPECT_FALSE(Has(calls, "SetColor(16777215)"));
+}
+
+TEST_F(TitleBlock, PicturesOfEveryKind)
+{
+    WriteFile(logos + "/Logo.bmp", SmallBitmap());
+    for (const char* name : {"Logo1.bmp", "Logo2.bmp", "Logo3a.bmp", "Logo3b.bmp", "Logo4a.bmp", "Logo4b.bmp", "Vaver.bmp"})
+        WriteFile(logos + "/" + name, SmallBitmap());
+    const PersonRecordsFor records;
+    for (int32_t kind = 0; kind <= 5; ++kind) {
+        void* block = OfKind(kind, "12", "P-3", "Maison Dupont\r\nLot 4");
+        x().SetzeAngabenSchriftfeld(block, records.client.get(), records.planner.get(), records.project.get(), "maison.hvp",
+                                    "Rez-de-chaussée", "1:50");
+        const auto [width, height] = Size(block);
+        auto surface = std::make_shared<win::Surface>(width + 8, height + 8);
+        for (int y = 0; y < surface->Height(); ++y)
+            std::fill(surface->Row(y), surface->Row(y) + surface->Width(), 0xFFFFFFu);
+        HDC dc = win::CreateSurfaceDC(surface, POINT{4, 4}, {RECT{0, 0, width + 8, height + 8}});
+        EXPECT_EQ(x().ZeichneSchriftfeld(block, dc, 0, 0), 1);
+        DeleteDC(dc);
+        EXPECT_TRUE(win::SavePng(*surface, test_support::OutputPath("hvdlg-titleblock-kind" + std::to_string(kind) + ".png")));
+        // The logo was drawn: the bitmap's blue shows somewhere.
+        bool blue = false;
+        for (int y = 0; y < surface->Height(); ++y)
+            for (int x = 0; x < surface->Width(); ++x)
+                blue |= surface->Row(y)[x] == 0xC04020u;
+        EXPECT_TRUE(blue) << kind;
+    }
 }
 
 TEST_F(TitleBlock, DialogRunsWithOkAndCancel)
