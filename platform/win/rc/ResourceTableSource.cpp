@@ -40,7 +40,8 @@ std::string ResourceTableSource(const std::vector<Resource>& resources)
     if (resources.empty())
         s << "    {nullptr, 0, nullptr, 0, 0, nullptr, 0},\n";
     s << "};\n\nconst win::ResourceTable kTable{kEntries, " << resources.size() << "};\n"
-      << "const bool kRegistered = win::RegisterModuleResources(&kTable, &kTable);\n\n}  // namespace\n";
+      << "const bool kRegistered = win::RegisterModuleResources(&kTable, &kTable);\n"
+      << "const win::ModuleResourcesRelease kRelease{&kTable};\n\n}  // namespace\n";
     return s.str();
 }
 

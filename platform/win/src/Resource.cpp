@@ -134,6 +134,20 @@ bool RegisterModuleResources(const ResourceTable* table, const void* addressInMo
     return true;
 }
 
+void UnregisterModuleResources(const ResourceTable* table)
+{
+    if (!table)
+        return;
+    Registry& r = Resources();
+    std::lock_guard lock(r.mutex);
+    for (auto module = r.tables.begin(); module != r.tables.end();) {
+        std::erase(module->second, table);
+        module = module->second.empty() ? r.tables.erase(module) : std::next(module);
+    }
+    for (size_t i = 0; i < table->count; ++i)
+        r.entries.erase(&table->entries[i]);
+}
+
 }  // namespace win
 
 HRSRC FindResourceA(HMODULE module, LPCSTR name, LPCSTR type)

@@ -227,6 +227,12 @@ TEST(Resources, AModuleWithTwoScriptsFindsTheResourcesOfBoth)
     char text[16] = {};
     EXPECT_EQ(LoadStringA(nullptr, IDS_HELLO, text, sizeof text), 5) << "the script's own table is still searched";
     EXPECT_EQ(FindResourceA(nullptr, MAKEINTRESOURCEA(4322), RT_RCDATA), nullptr);
+
+    // An unloading module takes its table out of the search; the module's other script stays.
+    win::UnregisterModuleResources(&kTable);
+    EXPECT_EQ(FindResourceA(nullptr, MAKEINTRESOURCEA(4321), RT_RCDATA), nullptr);
+    EXPECT_EQ(SizeofResource(nullptr, added), 0u) << "its entries are no resources any more";
+    EXPECT_EQ(LoadStringA(nullptr, IDS_HELLO, text, sizeof text), 5);
 }
 
 TEST(Resources, DialogTemplatesHoldTheScriptsControls)

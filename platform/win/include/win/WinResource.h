@@ -120,5 +120,14 @@ struct ResourceTable {
 // module may register several (one per script linked into it); lookups search them in the order
 // they registered, so two scripts of one module should not share an id.
 bool RegisterModuleResources(const ResourceTable* table, const void* addressInModule);
+// Forgets a table: its module is unloading, and a later module may be mapped where it was.
+void UnregisterModuleResources(const ResourceTable* table);
+
+// Held by the generated table of a module, so that the table leaves the search when its module
+// unloads.
+struct ModuleResourcesRelease {
+    const ResourceTable* table;
+    ~ModuleResourcesRelease() { UnregisterModuleResources(table); }
+};
 
 }  // namespace win
