@@ -28,6 +28,7 @@
 #include "win/WinDC.h"
 #include "win/WinFont.h"
 #include "win/WinMessageBox.h"
+#include "win/WinShell.h"
 #include "win/WinText.h"
 #include "win/WinTime.h"
 #include "win/WinWindow.h"
@@ -250,6 +251,18 @@ protected:
         void* block = Read(Stored("SF-V01.02", kind, 0xE7, "", text, ""));
         EXPECT_NE(block, nullptr) << kind;
         return block;
+    }
+    hvdlg_host::ExportRun RunDialog(void* block, const DialogScript& script, int endWith, CallbackRecorder& recorder,
+                                    int32_t& visible, const std::string& prefix)
+    {
+        hvdlg_host::RunOptions options;
+        options.folder = test_support::OutputFolder().string();
+        options.prefix = prefix;
+        options.captureTabs = !prefix.empty();
+        options.endWith = endWith;
+        return hvdlg_host::RunExport(
+            driver, link, [&] { return int64_t{x().DialogSchriftfeld(block, &visible, recorder.TitleEdit(), 0)}; },
+            script, options);
     }
     std::vector<win::DrawingRecord> Draw(void* block, int32_t highlight = 0, int32_t dimmed = 0)
     {
@@ -556,16 +569,195 @@ TEST_F(TitleBlock, DialogRunsWithOkAndCancel)
     void* block = Make();
     int32_t visible = 1;
     CallbackRecorder recorder;
-    hvdlg_host::RunOptions options;
-    options.folder = test_support::OutputFolder().string();
-    options.prefix = "hvdlg-titleblock";
-    options.endWith = IDOK;
-    const hvdlg_host::ExportRun run = hvdlg_host::RunExport(
-        driver, link, [&] { return int64_t{x().DialogSchriftfeld(block, &visible, recorder.TitleEdit(), 0)}; },
-        DialogScript().WaitFor(kDialog), options);
+    // OK hands the visible flag back; Cancel gives 0 and leaves it.
+    EXPECT_EQ(RunDialog(block, DialogScript().WaitFor(kDialog).Click(1308), IDOK, recorder, visible, "ok").result, 1);
+    EXPECT_EQ(visible, 0);
+    const hvdlg_host::ExportRun cancelled =
+        RunDialog(block, DialogScript().WaitFor(kDialog).Click(1308), IDCANCEL, recorder, visible, "");
+    EXPECT_EQ(cancelled.result, 0);
+    EXPECT_EQ(visible, 0);
+    EXPECT_EQ(x().DialogSchriftfeld(nullptr, &visible, nullptr, 0), 0);
+}
+
+TEST_F(TitleBlock, ModelListOffersTheMacrosOfTheLogoFolder)
+{
+    WriteMacro("a-bureau.ini", "Bureau", "Rechteck1=0,0,119,39,0\r\n");
+    WriteFile(logos + "/b-casse.ini", "[Autre]\r\nx=1\r\n");  // no macro
+    WriteMacro("c-texte.ini", "Avec texte", "Text1=2,2,0,0,$FreiText $ProjDatum\r\n");
+    std::filesystem::create_directory(logos + "/dossier.ini");  // a folder is no macro
+    void* block = Make();
+    int32_t visible = 1;
+    CallbackRecorder recorder;
+    auto enabled = [&](HWND dialog, int32_t id) { return driver.Inspect(driver.FindControl(dialog, id)).enabled; };
+    DialogScript script;
+    script.WaitFor(kDialog)
+        .Do("the list",
+            [&](HWND dialog) {
+                const win::testing::ControlState list = driver.Inspect(driver.FindControl(dialog, kModelList));
+                EXPECT_EQ(list.items, (std::vector<std::string>{"Standard", "Modèle étendu (type 1)",
+                                                                "Modèle étendu (type 2)", "Modèle étendu (type 3)",
+                                                                "Modèle étendu (type 4)", "Bureau", "b-casse.ini",
+                                                                "Avec texte"}));
+                EXPECT_EQ(list.selection, 0);
+            })
+        .Select(kModelList, "b-casse.ini")
+        .AnswerMessageBox(IDOK, "AVERTISSEMENT :\nLe champ sélectionné ne peut pas être chargé.")
+        .Do("a refused macro",
+            [&](HWND dialog) {
+                EXPECT_EQ(driver.Inspect(driver.FindControl(dialog, kModelList)).selection, 0);
+                EXPECT_FALSE(enabled(dialog, kEditButton));
+                EXPECT_FALSE(enabled(dialog, kTextEdit));
+            })
+        .Select(kModelList, "Bureau")
+        .Do("a macro without date or text",
+            [&](HWND dialog) {
+                EXPECT_FALSE(enabled(dialog, kDateEdit));
+                EXPECT_FALSE(enabled(dialog, kTextEdit));
+                EXPECT_FALSE(enabled(dialog, kShaded));
+                EXPECT_TRUE(enabled(dialog, kEditButton));
+            })
+        .Select(kModelList, "Avec texte")
+        .Do("a macro with both",
+            [&](HWND dialog) {
+                EXPECT_TRUE(enabled(dialog, kDateEdit));
+                EXPECT_TRUE(enabled(dialog, kTextEdit));
+            })
+        .Select(kModelList, "Modèle étendu (type 2)")
+        .Do("kind 2", [&](HWND dialog) {
+            EXPECT_TRUE(enabled(dialog, kDateEdit));
+            EXPECT_TRUE(enabled(dialog, kTextLabel));
+            EXPECT_TRUE(enabled(dialog, kShaded));
+        })
+        .Select(kModelList, "Modèle étendu (type 3)")
+        .Do("kind 3", [&](HWND dialog) { EXPECT_FALSE(enabled(dialog, kTextEdit)); })
+        .Select(kModelList, "Avec texte");
+    const hvdlg_host::ExportRun run = RunDialog(block, script, IDOK, recorder, visible, "hvdlg-titleblock-macro");
     EXPECT_TRUE(run.errors.empty()) << run.errors.front();
     EXPECT_EQ(run.result, 1);
-    ASSERT_FALSE(run.captures.empty());
+    const Bytes stored = Store(block);
+    EXPECT_EQ(win::ReadLittleEndian32(stored.data() + 10), 6u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(stored.data() + stored.size() - 12)), "c-texte.ini");
+
+    // Cancel after picking another macro gives the block its own macro back.
+    script = DialogScript();
+    script.WaitFor(kDialog).Do("opens on its macro", [&](HWND dialog) {
+        EXPECT_EQ(driver.Inspect(driver.FindControl(dialog, kModelList)).selection, 7);
+    });
+    script.Select(kModelList, "Bureau");
+    EXPECT_EQ(RunDialog(block, script, IDCANCEL, recorder, visible, "").result, 0);
+    EXPECT_EQ(Hex(Store(block)), Hex(stored));
+    bool ownText = false, otherFrame = false;
+    for (const win::DrawingRecord& record : Draw(block)) {
+        ownText |= record.text.find("03/14/26") != std::string::npos;
+        otherFrame |= record.call == "Rectangle";
+    }
+    EXPECT_TRUE(ownText) << "the block's own macro draws again";
+    EXPECT_FALSE(otherFrame) << "the macro picked before Cancel is gone";
+}
+
+TEST_F(TitleBlock, DateTextDefaultsAndCancel)
+{
+    WriteFile(environment.ProgramFolder().Posix("Halvo.ini"), "[Cartouche]\r\n");
+    void* block = OfKind(2);
+    const Bytes before = Store(block);
+    int32_t visible = 1;
+    CallbackRecorder recorder;
+    auto checked = [&](HWND dialog) { return driver.Inspect(driver.FindControl(dialog, kCurrentDate)).check; };
+    std::string today;
+    DialogScript script;
+    script.WaitFor(kDialog)
+        .Do("today", [&](HWND dialog) { today = driver.Inspect(driver.FindControl(dialog, kDateEdit)).text; })
+        .Do("today typed by hand", [&](HWND dialog) { SetDlgItemTextA(dialog, kDateEdit, today.c_str()); })
+        .Focus(kDateEdit)
+        .Focus(kTextEdit)
+        .Do("keeps the current date", [&](HWND dialog) { EXPECT_EQ(checked(dialog), BST_CHECKED); })
+        .Type(kDateEdit, "01/02/20")
+        .Focus(kTextEdit)
+        .Do("another date", [&](HWND dialog) { EXPECT_EQ(checked(dialog), BST_UNCHECKED); })
+        .Do("two lines", [&](HWND dialog) { SetDlgItemTextA(dialog, kTextEdit, "ligne 1\r\nligne 2"); })
+        .Focus(kDateEdit)
+        .Click(kDefaults)
+        .Click(kCurrentDate)
+        .Do("the current date again", [&](HWND dialog) {
+            EXPECT_EQ(driver.Inspect(driver.FindControl(dialog, kDateEdit)).text, today);
+        });
+    link.TakeLoadedIds();
+    hvlink::ClearCallLog();
+    const hvdlg_host::ExportRun run = RunDialog(block, script, IDCANCEL, recorder, visible, "");
+    EXPECT_TRUE(run.errors.empty()) << run.errors.front();
+    EXPECT_EQ(today, "03/14/26");
+
+    // The defaults hold the line breaks as bytes 2 and 1; the host heard of them after they were written.
+    std::ifstream ini(environment.ProgramFolder().Posix("Halvo.ini"), std::ios::binary);
+    const std::string written((std::istreambuf_iterator<char>(ini)), std::istreambuf_iterator<char>());
+    EXPECT_NE(written.find("Texte=ligne 1\x02\x01ligne 2"), std::string::npos) << written;
+    EXPECT_NE(written.find("Date fixe=01/02/20"), std::string::npos) << written;
+    EXPECT_NE(written.find(win::Utf8ToWindows1252("Modèle=2")), std::string::npos) << written;
+    std::vector<std::string> order;
+    for (const hvlink::Call& call : hvlink::GetCallLog())
+        if (call.function.rfind("lmConLoad", 0) == 0 || call.function.rfind("lmConDlg", 0) == 0)
+            order.push_back(call.function);
+    EXPECT_EQ(order, (std::vector<std::string>{"lmConLoadDialog", "lmConDlgAsStandard", "lmConDlgEnd"}));
+
+    // Cancel sets back the date and the text.
+    EXPECT_EQ(Hex(Store(block)), Hex(before));
+    // A new block takes the defaults, line breaks and all.
+    const Bytes fresh = Store(Make());
+    EXPECT_EQ(win::ReadLittleEndian32(fresh.data() + 10), 2u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(fresh.data() + 54)), "01/02/20");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(fresh.data() + 63)), "ligne 1\r\nligne 2");
+}
+
+TEST_F(TitleBlock, ProjectDataEditorAndHostPages)
+{
+    const std::string editor = environment.ProgramFolder().Posix("Makroeditor");
+    WriteFile(editor, "#!/bin/sh\n");
+    std::filesystem::permissions(editor, std::filesystem::perms::owner_all);
+    WriteFile(environment.ProgramFolder().Posix("Halvo.ini"), win::Utf8ToWindows1252("[Cartouche]\r\nÉditeur=Makroeditor\r\n"));
+    void* block = OfKind(1);
+    x().SetzeBlattgroesseSchriftfeld(block, 297.004, 420.0);
+    int32_t visible = 1;
+    CallbackRecorder recorder;
+    recorder.Script().edit = 1;
+    recorder.Script().project = "Maison Dupont";
+    recorder.Script().client = "Dupont";
+    win::ShellRequestRecorder shell;
+    RECT first{}, second{};
+    DialogScript script;
+    script.WaitFor(kDialog)
+        .Do("editor buttons", [&](HWND dialog) {
+            EXPECT_TRUE(driver.Inspect(driver.FindControl(dialog, kNewButton)).visible);
+            EXPECT_FALSE(driver.Inspect(driver.FindControl(dialog, kEditButton)).enabled);
+        })
+        .Click(kNewButton)
+        .Click(kEditData)
+        .Do("first page", [&](HWND dialog) {
+            RECT before;
+            GetWindowRect(dialog, &before);
+            EXPECT_EQ(link.Join(link.OpenDialog(kDialog), link.MakePage("Page hôte"), true), 1);
+            GetWindowRect(dialog, &first);
+            EXPECT_GT(first.right - first.left, before.right - before.left);
+            EXPECT_GT(first.bottom - first.top, before.bottom - before.top);
+            EXPECT_TRUE(driver.Inspect(driver.FindControl(dialog, kTabs)).visible);
+            EXPECT_FALSE(driver.Inspect(driver.FindControl(dialog, kModelList)).visible) << "the host's page is shown";
+        })
+        .Do("second page", [&](HWND dialog) {
+            EXPECT_EQ(link.Join(link.OpenDialog(kDialog), link.MakePage("Autre page"), false), 1);
+            GetWindowRect(dialog, &second);
+        });
+    const hvdlg_host::ExportRun run = RunDialog(block, script, IDCANCEL, recorder, visible, "hvdlg-titleblock-pages");
+    EXPECT_TRUE(run.errors.empty()) << run.errors.front();
+    EXPECT_EQ(first.right - first.left, second.right - second.left) << "enlarged once";
+    EXPECT_EQ(first.bottom - first.top, second.bottom - second.top);
+
+    ASSERT_EQ(shell.requests.size(), 1u);
+    EXPECT_EQ(shell.requests[0].target, editor);
+    EXPECT_EQ(shell.requests[0].arguments,
+              (std::vector<std::string>{logos + "/", "", "297", "420"}));
+    // Cancel keeps what the host's editor gave.
+    const std::vector<std::string> texts = DrawnTexts(Draw(block));
+    EXPECT_TRUE(Has(texts, "Maison Dupont"));
+    EXPECT_TRUE(Has(texts, "Dupont"));
 }
 
 }  // namespace
