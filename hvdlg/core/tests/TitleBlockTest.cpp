@@ -569,8 +569,28 @@ TEST_F(TitleBlock, DialogRunsWithOkAndCancel)
     void* block = Make();
     int32_t visible = 1;
     CallbackRecorder recorder;
+    // The texts as the resources hold them, each accented character with a glyph of its own.
+    const std::map<int32_t, std::string> texts{
+        {1589, "Modèle :"},          {1590, "Représentation"},      {1294, "Bordure extérieure"},
+        {1290, "Ombré"},             {1292, "Bitmap(s)"},           {1291, "Désignations"},
+        {1463, "Cadres intérieurs"}, {1293, "Lignes séparatrices"}, {1308, "Cartouche invisible"},
+        {1592, "Date : "},           {1310, "Date actuelle"},       {1464, "Éditer données projet..."},
+        {1466, "Texte :"},           {IDOK, "OK"},                  {IDCANCEL, "Annuler"},
+        {1064, "Par défaut"},        {57670, "Aide"},               {2011, "&Édition..."},
+        {2012, "&Nouveau..."}};
+    DialogScript script;
+    script.WaitFor(kDialog)
+        .Do("texts",
+            [&](HWND dialog) {
+                char caption[64] = "";
+                GetWindowTextA(dialog, caption, sizeof caption);
+                EXPECT_STREQ(caption, "Paramètres de cartouche");
+                for (const std::string& fault : hvdlg_host::CheckTexts(driver, dialog, "135", texts))
+                    ADD_FAILURE() << fault;
+            })
+        .Click(1308);
     // OK hands the visible flag back; Cancel gives 0 and leaves it.
-    EXPECT_EQ(RunDialog(block, DialogScript().WaitFor(kDialog).Click(1308), IDOK, recorder, visible, "ok").result, 1);
+    EXPECT_EQ(RunDialog(block, script, IDOK, recorder, visible, "hvdlg-titleblock").result, 1);
     EXPECT_EQ(visible, 0);
     const hvdlg_host::ExportRun cancelled =
         RunDialog(block, DialogScript().WaitFor(kDialog).Click(1308), IDCANCEL, recorder, visible, "");
