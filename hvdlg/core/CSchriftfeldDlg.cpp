@@ -391,17 +391,7 @@ void CSchriftfeldDlg::SetzeAngaben(const RB_Personendaten_TYP* client, const RB_
                                    const RB_Projektdaten_TYP* project, const char* fileName, const char* storey,
                                    const char* scale)
 {
-    if (client)
-        KopiereEintraege(m_bauherr.entries, client->entries);
-    if (planner)
-        KopiereEintraege(m_planer.entries, planner->entries);
-    if (project) {
-        KopiereEintraege(m_projekt.entries, project->entries);
-        m_projekt.value40 = project->value40;
-        m_projekt.value44 = project->value44;
-        m_projekt.value1780 = project->value1780;
-        SetzeProjektDatum();
-    }
+    KopiereDatensaetze(client, planner, project);
     if (fileName)
         m_dateiName = fileName;
     if (storey)
@@ -413,6 +403,23 @@ void CSchriftfeldDlg::SetzeAngaben(const RB_Personendaten_TYP* client, const RB_
         const SFM_ADDITIONAL_PARAMS params{fileName, storey, scale, freeText.c_str(), {0, 0, 0}};
         m_pMakro->SetInfos(&m_bauherr, &m_planer, &m_projekt, &params);
     }
+}
+
+void CSchriftfeldDlg::KopiereDatensaetze(const RB_Personendaten_TYP* client, const RB_Personendaten_TYP* planner,
+                                         const RB_Projektdaten_TYP* project)
+{
+    // The texts stay the host's: the object keeps copies.
+    if (project) {
+        KopiereEintraege(m_projekt.entries, project->entries);
+        m_projekt.value40 = project->value40;
+        m_projekt.value44 = project->value44;
+        m_projekt.value1780 = project->value1780;
+        SetzeProjektDatum();
+    }
+    if (client)
+        KopiereEintraege(m_bauherr.entries, client->entries);
+    if (planner)
+        KopiereEintraege(m_planer.entries, planner->entries);
 }
 
 void CSchriftfeldDlg::SetzeBlattgroesse(double first, double second)
@@ -760,9 +767,7 @@ void CSchriftfeldDlg::OnAktuellesDatum()
         m_festDatum = m_heute;
     UpdateData(FALSE);
     SetzeProjektDatum();
-    if (m_art == kMakroArt)
-        MeldeMakroInfos();
-    ZeichneVorschau();
+    DatenGeaendert();
 }
 
 void CSchriftfeldDlg::OnDatumVerlassen()
@@ -770,9 +775,7 @@ void CSchriftfeldDlg::OnDatumVerlassen()
     if (!UpdateData(TRUE))
         return;
     SetzeProjektDatum();
-    if (m_art == kMakroArt)
-        MeldeMakroInfos();
-    ZeichneVorschau();
+    DatenGeaendert();
     if (m_festDatum != m_heute) {
         CheckDlgButton(IDC_SF_AKTUELLES_DATUM, BST_UNCHECKED);
         m_aktuellesDatum = 0;
@@ -781,8 +784,12 @@ void CSchriftfeldDlg::OnDatumVerlassen()
 
 void CSchriftfeldDlg::OnTextVerlassen()
 {
-    if (!UpdateData(TRUE))
-        return;
+    if (UpdateData(TRUE))
+        DatenGeaendert();
+}
+
+void CSchriftfeldDlg::DatenGeaendert()
+{
     if (m_art == kMakroArt)
         MeldeMakroInfos();
     ZeichneVorschau();
@@ -796,17 +803,8 @@ void CSchriftfeldDlg::OnProjektdaten()
     RB_Projektdaten_TYP project{};
     if (!m_pEditCallback(&client, &planner, &project))
         return;
-    // The texts stay the host's: the object keeps copies.
-    KopiereEintraege(m_projekt.entries, project.entries);
-    m_projekt.value40 = project.value40;
-    m_projekt.value44 = project.value44;
-    m_projekt.value1780 = project.value1780;
-    SetzeProjektDatum();
-    KopiereEintraege(m_bauherr.entries, client.entries);
-    KopiereEintraege(m_planer.entries, planner.entries);
-    if (m_art == kMakroArt)
-        MeldeMakroInfos();
-    ZeichneVorschau();
+    KopiereDatensaetze(&client, &planner, &project);
+    DatenGeaendert();
 }
 
 void CSchriftfeldDlg::OnStandard()

@@ -168,6 +168,10 @@ private:
     hvdlg::SchriftfeldSpeicherform Speicherform() const;
     void SetzeProjektDatum();
     void MeldeMakroInfos();
+    // A macro shows the new data, and the preview too.
+    void DatenGeaendert();
+    void KopiereDatensaetze(const RB_Personendaten_TYP* client, const RB_Personendaten_TYP* planner,
+                            const RB_Projektdaten_TYP* project);
     void Freigeben();
     std::string MakroListeDatei(int position) const;  // "" when there is none
     void FuelleModellListe();
