@@ -166,6 +166,7 @@ TEST_F(Frame, ItsCExportsAreTheFamiliesOfTheFrame)
     HVDLG_PICTURE_EXPORTS(NAME)
     HVDLG_CANCEL_BOX_EXPORTS(NAME)
     HVDLG_POST_EXPORTS(NAME)
+    HVDLG_TITLE_BLOCK_EXPORTS(NAME)
 #undef NAME
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(OwnCExports(), expected);
