@@ -47,7 +47,7 @@
 #define IDC_KS_AIDE 57670
 
 // Texts.
-#define IDS_KS_GENERALITES 61836
+#define IDS_KS_GENERALITES 61836  // the title block's "Généralités", held by the core's script
 #define IDS_KS_KOSTENDATEI 61920
 #define IDS_KS_TEXTE 61921
 #define IDS_KS_GRUPPE_300 61922

@@ -169,6 +169,7 @@ TEST_F(Frame, ItsCExportsAreTheFamiliesOfTheFrame)
     HVDLG_POST_EXPORTS(NAME)
     HVDLG_COST_ESTIMATE_EXPORTS(NAME)
     HVDLG_POLYGON_EXPORTS(NAME)
+    HVDLG_TITLE_BLOCK_EXPORTS(NAME)
 #undef NAME
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(OwnCExports(), expected);
