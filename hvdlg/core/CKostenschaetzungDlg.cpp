@@ -45,7 +45,7 @@ CString Text(UINT id)
 }
 
 // A malloc'ed copy, as the host frees the result's texts with free.
-char* Kopie(const char* text)
+char* KopieText(const char* text)
 {
     char* copy = strdup(text ? text : "");
     if (!copy)
@@ -371,7 +371,7 @@ void CKostenschaetzungDlg::FuelleErgebnis(tKostenErgebnis* ergebnis) const
     for (int g = 0; g < kKostenGruppen; ++g) {
         tKostenGruppe& gruppe = ergebnis->gruppen[g];
         gruppe.menge = m_mengen[g];
-        gruppe.mengenEinheit = Kopie(m_mengenEinheiten[g]);
+        gruppe.mengenEinheit = KopieText(m_mengenEinheiten[g]);
         float* preise[3] = {&gruppe.minPreis, &gruppe.mittelPreis, &gruppe.maxPreis};
         float* kosten[3] = {&gruppe.minKosten, &gruppe.mittelKosten, &gruppe.maxKosten};
         for (int spalte = 0; spalte < 3; ++spalte) {
@@ -380,10 +380,10 @@ void CKostenschaetzungDlg::FuelleErgebnis(tKostenErgebnis* ergebnis) const
                 static_cast<double>(m_preisTabelle[g][spalte]) * m_mengen[g] * m_koeffizient, -1));
             summen[spalte] += *kosten[spalte];
         }
-        gruppe.preisEinheit = Kopie(m_preisEinheiten[g]);
-        gruppe.waehrung = Kopie(m_waehrung);
+        gruppe.preisEinheit = KopieText(m_preisEinheiten[g]);
+        gruppe.waehrung = KopieText(m_waehrung);
     }
-    ergebnis->waehrung = Kopie(m_waehrung);
+    ergebnis->waehrung = KopieText(m_waehrung);
     ergebnis->summeMin = static_cast<float>(HvCommon_PRound(summen[0], -1));
     ergebnis->summeMittel = static_cast<float>(HvCommon_PRound(summen[1], -1));
     ergebnis->summeMax = static_cast<float>(HvCommon_PRound(summen[2], -1));
@@ -396,7 +396,7 @@ void CKostenschaetzungDlg::FuelleErgebnis(tKostenErgebnis* ergebnis) const
         if (!rest.empty())
             text += " " + rest;
     }
-    ergebnis->beschreibung = Kopie(text.c_str());
+    ergebnis->beschreibung = KopieText(text.c_str());
 }
 
 void CKostenschaetzungDlg::VernichteErgebnis(tKostenErgebnis** ergebnis)

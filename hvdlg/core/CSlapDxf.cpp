@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr const char* kQuelle = "mslapdlg";  // report source of the reader
+constexpr const char* kDxfQuelle = "mslapdlg";  // report source of the reader
 constexpr int kZeileZuLang = 244, kZeileLang = 248;  // report lines of the two length checks
 constexpr int kBitGeschlossen = 1, kBitGeschlossenN = 32;
 
@@ -53,11 +53,11 @@ int32_t CSlapDxf::LiesGruppe(std::string& wert)
         return -1;
     wert = puffer.data();
     if (wert.size() > kMaxWert) {
-        HvCommon_Message("String zu groß !!!", 0, 0, kQuelle, kZeileZuLang);
+        HvCommon_Message("String zu groß !!!", 0, 0, kDxfQuelle, kZeileZuLang);
         return -1;
     }
     if (wert.size() > kLangerWert)
-        HvCommon_Message("String zu groß !!!", 0, 0, kQuelle, kZeileLang);
+        HvCommon_Message("String zu groß !!!", 0, 0, kDxfQuelle, kZeileLang);
     return code;
 }
 
