@@ -1,11 +1,16 @@
 // The library's one application object.
 #include "hvdlg/core/CHvDlgApp.h"
+#include "hvdlg/roof/DachBegleitDialoge.h"
 #include "hvdlg/window/FensterDialoge.h"
 
 namespace {
 
 // Every folder of element dialogs registers its dialogs here, when the library starts.
-void RegistriereDialoge() { hvdlg::RegistriereFensterDialoge(); }
+void RegistriereDialoge()
+{
+    hvdlg::RegistriereFensterDialoge();
+    hvdlg::RegistriereDachBegleitDialoge();
+}
 
 CHvDlgApp theApp(RegistriereDialoge);
 

@@ -8,7 +8,7 @@ namespace hvdlg {
 namespace {
 
 using Fabrik = std::variant<DachDialogFabrik, GenerellDialogFabrik, FensterDialogFabrik, TuerDialogFabrik,
-                            GaubenDialogFabrik, TreppenDialogFabrik>;
+                            GaubenDialogFabrik, TreppenDialogFabrik, TraufhoeheDialogFabrik>;
 
 // Dialog ids are unique across the library, so one table serves every family.
 std::map<int32_t, Fabrik>& Fabriken()
@@ -54,6 +54,10 @@ void RegistriereTreppenDialog(int32_t dialogId, TreppenDialogFabrik fabrik)
 {
     Registriere(dialogId, std::move(fabrik));
 }
+void RegistriereTraufhoeheDialog(int32_t dialogId, TraufhoeheDialogFabrik fabrik)
+{
+    Registriere(dialogId, std::move(fabrik));
+}
 void VergissDialog(int32_t dialogId) { Fabriken().erase(dialogId); }
 
 const DachDialogFabrik* FindeDachDialog(int32_t dialogId) { return Finde<DachDialogFabrik>(dialogId); }
@@ -62,5 +66,9 @@ const FensterDialogFabrik* FindeFensterDialog(int32_t dialogId) { return Finde<F
 const TuerDialogFabrik* FindeTuerDialog(int32_t dialogId) { return Finde<TuerDialogFabrik>(dialogId); }
 const GaubenDialogFabrik* FindeGaubenDialog(int32_t dialogId) { return Finde<GaubenDialogFabrik>(dialogId); }
 const TreppenDialogFabrik* FindeTreppenDialog(int32_t dialogId) { return Finde<TreppenDialogFabrik>(dialogId); }
+const TraufhoeheDialogFabrik* FindeTraufhoeheDialog(int32_t dialogId)
+{
+    return Finde<TraufhoeheDialogFabrik>(dialogId);
+}
 
 }  // namespace hvdlg

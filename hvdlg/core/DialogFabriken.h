@@ -89,6 +89,16 @@ using TreppenDialogFabrik =
     std::function<TreppenDialog(CWnd* parent, int32_t einheit, TREPPENINFO* info, CTreppeCB* callback,
                                 TREPPE* kopie, int32_t wert, int32_t verbindung)>;
 
+// The new-eaves-height question: the dialog keeps the chosen code in a member, read after IDOK.
+struct TraufhoeheDialog {
+    std::unique_ptr<CDialog> dialog;
+    const int32_t* auswahl = nullptr;
+};
+// (parent, whether each answer is allowed, top to bottom: this eaves only, the eaves of this face,
+// the eaves of the same height, the whole roof)
+using TraufhoeheDialogFabrik = std::function<TraufhoeheDialog(CWnd* parent, int32_t nurDiese, int32_t dieseFlaeche,
+                                                              int32_t gleicheHoehe, int32_t ganzesDach)>;
+
 // Registering an id again replaces its factory (of whatever family). An empty factory removes it.
 HVDLG_API void RegistriereDachDialog(int32_t dialogId, DachDialogFabrik fabrik);
 HVDLG_API void RegistriereGenerellDialog(int32_t dialogId, GenerellDialogFabrik fabrik);
@@ -96,6 +106,7 @@ HVDLG_API void RegistriereFensterDialog(int32_t dialogId, FensterDialogFabrik fa
 HVDLG_API void RegistriereTuerDialog(int32_t dialogId, TuerDialogFabrik fabrik);
 HVDLG_API void RegistriereGaubenDialog(int32_t dialogId, GaubenDialogFabrik fabrik);
 HVDLG_API void RegistriereTreppenDialog(int32_t dialogId, TreppenDialogFabrik fabrik);
+HVDLG_API void RegistriereTraufhoeheDialog(int32_t dialogId, TraufhoeheDialogFabrik fabrik);
 HVDLG_API void VergissDialog(int32_t dialogId);
 
 // The factory of that id in that family, or null when none is registered (or the id belongs to
@@ -106,5 +117,6 @@ HVDLG_API const FensterDialogFabrik* FindeFensterDialog(int32_t dialogId);
 HVDLG_API const TuerDialogFabrik* FindeTuerDialog(int32_t dialogId);
 HVDLG_API const GaubenDialogFabrik* FindeGaubenDialog(int32_t dialogId);
 HVDLG_API const TreppenDialogFabrik* FindeTreppenDialog(int32_t dialogId);
+HVDLG_API const TraufhoeheDialogFabrik* FindeTraufhoeheDialog(int32_t dialogId);
 
 }  // namespace hvdlg
