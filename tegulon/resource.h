@@ -77,3 +77,10 @@
 #define IDC_LBLX 1113
 #define IDC_LBLY 1114
 #define IDS_PANE_COORDINATES 1120
+
+// The close prompt AskSave and its answers.
+#define IDD_ASKSAVE 400
+#define IDC_BTNHALVO 1201
+#define IDC_BTNSAVE 1202
+#define IDC_BTNNO 1203
+#define IDC_BTNCANCEL 1204

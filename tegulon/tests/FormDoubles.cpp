@@ -32,12 +32,15 @@ HWND LoadPropPageRaum()
     return forms.roomPage;
 }
 
+// The forms' own tests run the real close prompt.
+#ifndef TEGULON_REAL_FORMS
 int16_t RunAskSave(HWND)
 {
     testing::FormAnswers& forms = testing::Forms();
     const size_t index = static_cast<size_t>(forms.askSaveCalls++);
     return forms.askSave.at(std::min(index, forms.askSave.size() - 1));
 }
+#endif
 
 void ShowFliesenProp(HWND, int32_t fliesenId) { testing::Forms().opened.push_back("FliesenProp " + std::to_string(fliesenId)); }
 void RunDefaultSettings(HWND) { testing::Forms().opened.push_back("DefaultSettings"); }
