@@ -84,3 +84,15 @@
 #define IDC_BTNSAVE 1202
 #define IDC_BTNNO 1203
 #define IDC_BTNCANCEL 1204
+
+// The grid form Raster: its spacing options in their order, the free spacing and its message.
+#define IDD_RASTER 401
+#define IDC_RASTER_NONE 1301
+#define IDC_RASTER_125 1302
+#define IDC_RASTER_25 1303
+#define IDC_RASTER_50 1304
+#define IDC_RASTER_100 1305
+#define IDC_RASTER_FREE 1306
+#define IDC_EDTABSTAND 1307
+#define IDC_RASTER_HELP 1308
+#define IDS_BAD_GRID_DISTANCE 1309

@@ -32,7 +32,7 @@ HWND LoadPropPageRaum()
     return forms.roomPage;
 }
 
-// The forms' own tests run the real close prompt.
+// The forms' own tests run the real close prompt and grid.
 #ifndef TEGULON_REAL_FORMS
 int16_t RunAskSave(HWND)
 {
@@ -44,7 +44,9 @@ int16_t RunAskSave(HWND)
 
 void ShowFliesenProp(HWND, int32_t fliesenId) { testing::Forms().opened.push_back("FliesenProp " + std::to_string(fliesenId)); }
 void RunDefaultSettings(HWND) { testing::Forms().opened.push_back("DefaultSettings"); }
+#ifndef TEGULON_REAL_FORMS
 void RunRaster(HWND) { testing::Forms().opened.push_back("Raster"); }
+#endif
 void RunFangenOpt(HWND) { testing::Forms().opened.push_back("FangenOpt"); }
 void RunHLinienOpt2(HWND) { testing::Forms().opened.push_back("HLinienOpt2"); }
 void RunBereichsoptionen(HWND) { testing::Forms().opened.push_back("Bereichsoptionen"); }

@@ -5,9 +5,11 @@
 
 #include "mfc/CWinApp.h"
 #include "tegulon/Forms.h"
+#include "tegulon/Program.h"
 #include "tegulon/resource.h"
 #include "testsupport/OutputFolder.h"
 #include "win/PngWriter.h"
+#include "win/WinDialog.h"
 #include "win/WinInput.h"
 #include "win/WinWindow.h"
 #include "win/testing/Driver.h"
@@ -24,6 +26,9 @@ class FormsTest : public ::testing::Test {
 protected:
     win::testing::Driver driver;
     FormsApp app;
+
+    FormsTest() { ResetProgram(); }
+    ~FormsTest() override { ResetProgram(); }
 
     // The form now shown, found by its caption.
     HWND Form(const char* caption) const { return driver.FindTopLevel(nullptr, caption); }
@@ -62,6 +67,109 @@ TEST_F(FormsTest, ClosePromptAnswersEachButtonAndKeepsWorkingOnEscape)
         EXPECT_EQ(RunAskSave(nullptr), c.result);
         EXPECT_TRUE(driver.ScriptDone());
         EXPECT_EQ(Form(kAskSaveCaption), nullptr);
+    }
+}
+
+constexpr const char* kRasterCaption = "Propriétés de la grille";
+
+TEST_F(FormsTest, GridOpensOnTheFreeSpacingAndTakesTheOptionChosen)
+{
+    Program().bGridShown = true;
+    Program().fGridDistance = 0.3f;
+    driver.Then([&] {
+        const HWND form = Form(kRasterCaption);
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(IsDlgButtonChecked(form, IDC_RASTER_FREE), static_cast<UINT>(BST_CHECKED));
+        const win::testing::ControlState field = driver.Inspect(driver.FindControl(form, IDC_EDTABSTAND));
+        EXPECT_EQ(field.text, "30");
+        EXPECT_TRUE(field.enabled);
+        win::SavePng(driver.Capture(form), test_support::OutputPath("tegulon-raster.png"));
+        driver.Click(driver.FindControl(form, IDOK));
+    });
+    RunRaster(nullptr);
+    EXPECT_TRUE(driver.ScriptDone());
+    EXPECT_TRUE(Program().bGridShown);
+    EXPECT_FLOAT_EQ(Program().fGridDistance, 0.3f);
+
+    struct Case {
+        int option;
+        bool shown;
+        float distance;
+    };
+    for (const Case c : {Case{IDC_RASTER_125, true, 0.125f}, Case{IDC_RASTER_25, true, 0.25f},
+                         Case{IDC_RASTER_50, true, 0.5f}, Case{IDC_RASTER_100, true, 1.0f},
+                         Case{IDC_RASTER_NONE, false, 0.3f}}) {
+        SCOPED_TRACE(c.option);
+        Program().bGridShown = true;
+        Program().fGridDistance = 0.3f;
+        driver.Then([&] {
+            const HWND form = Form(kRasterCaption);
+            driver.Click(driver.FindControl(form, c.option));
+        });
+        driver.Then([&] {
+            const HWND form = Form(kRasterCaption);
+            EXPECT_FALSE(driver.Inspect(driver.FindControl(form, IDC_EDTABSTAND)).enabled);
+            driver.Click(driver.FindControl(form, IDOK));
+        });
+        RunRaster(nullptr);
+        EXPECT_EQ(Program().bGridShown, c.shown);
+        EXPECT_FLOAT_EQ(Program().fGridDistance, c.distance);
+    }
+}
+
+TEST_F(FormsTest, GridTakesASpacingTypedAfterChoosingTheFreeOptionAndRefusesABadOne)
+{
+    Program().bGridShown = false;
+    Program().fGridDistance = 0.25f;
+    // Typed after the click on "au choix :" (decimal comma as a person types it), read on OK.
+    driver.Then([&] {
+        const HWND form = Form(kRasterCaption);
+        driver.Click(driver.FindControl(form, IDC_RASTER_FREE));
+    });
+    driver.Then([&] {
+        const HWND form = Form(kRasterCaption);
+        const HWND field = driver.FindControl(form, IDC_EDTABSTAND);
+        EXPECT_TRUE(driver.Inspect(field).enabled);
+        driver.Click(field);
+        driver.Type("42,5");
+    });
+    driver.Then([&] {
+        const HWND form = Form(kRasterCaption);
+        EXPECT_EQ(driver.Inspect(driver.FindControl(form, IDC_EDTABSTAND)).text, "42,5");
+        driver.Click(driver.FindControl(form, IDOK));
+    });
+    RunRaster(nullptr);
+    EXPECT_TRUE(driver.ScriptDone());
+    EXPECT_TRUE(Program().bGridShown);
+    EXPECT_FLOAT_EQ(Program().fGridDistance, 0.425f);
+
+    // A text that is no positive spacing: a message, the form stays open, nothing changes.
+    for (const char* bad : {"abc", "-5", "0"}) {
+        SCOPED_TRACE(bad);
+        Program().bGridShown = false;
+        Program().fGridDistance = 0.25f;
+        const size_t boxes = driver.MessageBoxes().size();
+        driver.Then([&] {
+            const HWND form = Form(kRasterCaption);
+            driver.Click(driver.FindControl(form, IDC_RASTER_FREE));
+        });
+        driver.Then([&] {
+            const HWND form = Form(kRasterCaption);
+            driver.Click(driver.FindControl(form, IDC_EDTABSTAND));
+            driver.Type(bad);
+            driver.Click(driver.FindControl(form, IDOK));
+        });
+        driver.AnswerMessageBox(IDOK, "Entrez un intervalle de grille positif en centimètres.");
+        driver.Then([&] {
+            ASSERT_EQ(driver.MessageBoxes().size(), boxes + 1);
+            const HWND form = Form(kRasterCaption);
+            ASSERT_NE(form, nullptr) << "still open";
+            driver.Click(driver.FindControl(form, IDCANCEL));
+        });
+        RunRaster(nullptr);
+        EXPECT_TRUE(driver.ScriptDone());
+        EXPECT_FALSE(Program().bGridShown);
+        EXPECT_FLOAT_EQ(Program().fGridDistance, 0.25f);
     }
 }
 
