@@ -14,7 +14,7 @@ namespace tegulon {
 
 namespace {
 
-constexpr int kHelpContext = 10400;
+constexpr int kGridHelp = 10400;
 
 // The fixed spacings of the options "12,5 cm" to "100 cm", in metres.
 struct FixedSpacing {
@@ -100,7 +100,7 @@ void Raster::OnOK()
     CDialog::OnOK();
 }
 
-void Raster::OnHelp() { ShowHelp(kHelpContext); }
+void Raster::OnHelp() { ShowHelp(kGridHelp); }
 
 void RunRaster(HWND owner)
 {

@@ -32,7 +32,7 @@ HWND LoadPropPageRaum()
     return forms.roomPage;
 }
 
-// The forms' own tests run the real close prompt and grid.
+// The forms' own tests run the real close prompt, grid and snapping.
 #ifndef TEGULON_REAL_FORMS
 int16_t RunAskSave(HWND)
 {
@@ -46,8 +46,8 @@ void ShowFliesenProp(HWND, int32_t fliesenId) { testing::Forms().opened.push_bac
 void RunDefaultSettings(HWND) { testing::Forms().opened.push_back("DefaultSettings"); }
 #ifndef TEGULON_REAL_FORMS
 void RunRaster(HWND) { testing::Forms().opened.push_back("Raster"); }
-#endif
 void RunFangenOpt(HWND) { testing::Forms().opened.push_back("FangenOpt"); }
+#endif
 void RunHLinienOpt2(HWND) { testing::Forms().opened.push_back("HLinienOpt2"); }
 void RunBereichsoptionen(HWND) { testing::Forms().opened.push_back("Bereichsoptionen"); }
 void RunAbout(HWND) { testing::Forms().opened.push_back("frmAbout"); }

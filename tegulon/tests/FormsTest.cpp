@@ -6,6 +6,8 @@
 #include "mfc/CWinApp.h"
 #include "tegulon/Forms.h"
 #include "tegulon/Program.h"
+#include "tegulon/ZudedorBinding.h"
+#include "TegulonFixture.h"
 #include "tegulon/resource.h"
 #include "testsupport/OutputFolder.h"
 #include "win/PngWriter.h"
@@ -171,6 +173,71 @@ TEST_F(FormsTest, GridTakesASpacingTypedAfterChoosingTheFreeOptionAndRefusesABad
         EXPECT_FALSE(Program().bGridShown);
         EXPECT_FLOAT_EQ(Program().fGridDistance, 0.25f);
     }
+}
+
+// Snapping reads and writes the engine's settings, so it runs over the test's copy of the engine.
+class SnappingTest : public testing::TegulonTest {
+protected:
+    FormsApp app;
+
+    void Seed(int32_t pixel, int32_t flags)
+    {
+        Zudedor().ExchangeLongValue(46, &pixel);
+        Zudedor().ExchangeLongValue(48, &flags);
+    }
+    int32_t Read(int32_t id)
+    {
+        int32_t value = -1;
+        Zudedor().ExchangeLongValue(id, &value);
+        return value;
+    }
+};
+
+constexpr const char* kSnappingCaption = "Magnétisme";
+
+TEST_F(SnappingTest, ShowsTheEngineSettingsAndTurningItOffKeepsTheTargets)
+{
+    Seed(7, 0x1000 | 0x1 | 0x8);
+    driver.Then([&] {
+        const HWND form = driver.FindTopLevel(nullptr, kSnappingCaption);
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(driver.Inspect(driver.FindControl(form, IDC_FANG_PIXEL)).text, "7");
+        const int expected[][2] = {{IDC_FANG_ACTIVE, BST_CHECKED}, {IDC_FANG_HL, BST_CHECKED},
+                                   {IDC_FANG_BEREICH, BST_UNCHECKED}, {IDC_FANG_GRID, BST_CHECKED},
+                                   {IDC_FANG_AREA, BST_UNCHECKED}};
+        for (const auto& box : expected)
+            EXPECT_EQ(driver.Inspect(driver.FindControl(form, box[0])).check, box[1]) << box[0];
+        win::SavePng(driver.Capture(form), test_support::OutputPath("tegulon-fangenopt.png"));
+        driver.Click(driver.FindControl(form, IDC_FANG_ACTIVE));
+    });
+    driver.Then([&] {
+        const HWND form = driver.FindTopLevel(nullptr, kSnappingCaption);
+        for (const int id : {IDC_FANG_HL, IDC_FANG_BEREICH, IDC_FANG_GRID, IDC_FANG_AREA, IDC_FANG_PIXEL})
+            EXPECT_FALSE(driver.Inspect(driver.FindControl(form, id)).enabled) << id;
+        driver.Click(driver.FindControl(form, IDC_FANG_BEREICH));  // disabled: no effect
+        driver.Click(driver.FindControl(form, IDOK));
+    });
+    RunFangenOpt(nullptr);
+    EXPECT_TRUE(driver.ScriptDone());
+    EXPECT_EQ(Read(47), 0x1 | 0x8);
+    EXPECT_EQ(Read(45), 7);
+
+    // On again, with another target and distance.
+    driver.Then([&] {
+        const HWND form = driver.FindTopLevel(nullptr, kSnappingCaption);
+        driver.Click(driver.FindControl(form, IDC_FANG_ACTIVE));
+    });
+    driver.Then([&] {
+        const HWND form = driver.FindTopLevel(nullptr, kSnappingCaption);
+        EXPECT_TRUE(driver.Inspect(driver.FindControl(form, IDC_FANG_AREA)).enabled);
+        driver.Click(driver.FindControl(form, IDC_FANG_AREA));
+        SetWindowTextA(driver.FindControl(form, IDC_FANG_PIXEL), "12.6");
+        driver.Click(driver.FindControl(form, IDOK));
+    });
+    RunFangenOpt(nullptr);
+    EXPECT_TRUE(driver.ScriptDone());
+    EXPECT_EQ(Read(47), 0x1000 | 0x1 | 0x8 | 0x20);
+    EXPECT_EQ(Read(45), 13);
 }
 
 }  // namespace
