@@ -108,3 +108,14 @@
 #define IDC_FANG_SPIN 1407
 #define IDC_FANG_HELP 1408
 #define IDS_BAD_SNAP_DISTANCE 1409
+
+// The guide-line pen form HLinienOpt2: its five styles in order, swatch and check boxes.
+#define IDD_HLINIENOPT2 403
+#define IDC_HL_STYLE1 1501
+#define IDC_HL_STYLE5 1505
+#define IDC_HL_SWATCH 1506
+#define IDC_HL_COLOUR 1507
+#define IDC_HL_PRESET 1508
+#define IDC_HL_SELECTED 1509
+#define IDC_HL_ALL 1510
+#define IDC_HL_HELP 1511

@@ -32,7 +32,8 @@ HWND LoadPropPageRaum()
     return forms.roomPage;
 }
 
-// The forms' own tests run the real close prompt, grid and snapping.
+// The forms' own tests run the real close prompt, grid, snapping and
+// guide-line pen.
 #ifndef TEGULON_REAL_FORMS
 int16_t RunAskSave(HWND)
 {
@@ -47,8 +48,8 @@ void RunDefaultSettings(HWND) { testing::Forms().opened.push_back("DefaultSettin
 #ifndef TEGULON_REAL_FORMS
 void RunRaster(HWND) { testing::Forms().opened.push_back("Raster"); }
 void RunFangenOpt(HWND) { testing::Forms().opened.push_back("FangenOpt"); }
-#endif
 void RunHLinienOpt2(HWND) { testing::Forms().opened.push_back("HLinienOpt2"); }
+#endif
 void RunBereichsoptionen(HWND) { testing::Forms().opened.push_back("Bereichsoptionen"); }
 void RunAbout(HWND) { testing::Forms().opened.push_back("frmAbout"); }
 

@@ -6,6 +6,8 @@
 #include "mfc/CWinApp.h"
 #include "tegulon/Forms.h"
 #include "tegulon/Program.h"
+#include "tegulon/forms/HLinienOpt2.h"
+#include "win/RecordingDC.h"
 #include "tegulon/ZudedorBinding.h"
 #include "TegulonFixture.h"
 #include "tegulon/resource.h"
@@ -238,6 +240,54 @@ TEST_F(SnappingTest, ShowsTheEngineSettingsAndTurningItOffKeepsTheTargets)
     EXPECT_TRUE(driver.ScriptDone());
     EXPECT_EQ(Read(47), 0x1000 | 0x1 | 0x8 | 0x20);
     EXPECT_EQ(Read(45), 13);
+}
+
+TEST_F(SnappingTest, GuideLinePenDrawsGreyBlackAndHandsTheChosenPenToTheEngine)
+{
+    const int32_t grey = 12632256;
+    Zudedor().SetGuideLineValues(grey, 2, 1, 0, 0);
+    ASSERT_EQ(Read(39), grey);
+    ASSERT_EQ(Read(37), 2);
+    HLinienOpt2 form;
+    const auto lineColours = [&] {
+        HDC dc = win::CreateRecordingDC(600, 400);
+        form.DrawSamples(dc);
+        std::vector<COLORREF> colours;
+        for (const win::DrawingRecord& record : win::GetDrawingRecords(dc))
+            if (record.call == "LineTo")
+                colours.push_back(record.penColor);
+        DeleteDC(dc);
+        return colours;
+    };
+    driver.Then([&] {
+        const HWND hwnd = driver.FindTopLevel(nullptr, "Réglages Lignes d'Aide");
+        ASSERT_NE(hwnd, nullptr);
+        EXPECT_EQ(driver.Inspect(driver.FindControl(hwnd, IDC_HL_STYLE1 + 2)).check, BST_CHECKED);
+        EXPECT_EQ(lineColours(), std::vector<COLORREF>(5, RGB(0, 0, 0)));
+        // Without guide lines neither "apply" box can be chosen.
+        EXPECT_FALSE(driver.Inspect(driver.FindControl(hwnd, IDC_HL_SELECTED)).enabled);
+        EXPECT_FALSE(driver.Inspect(driver.FindControl(hwnd, IDC_HL_ALL)).enabled);
+        win::SavePng(driver.Capture(hwnd), test_support::OutputPath("tegulon-hlinienopt2.png"));
+        driver.Click(driver.FindControl(hwnd, IDC_HL_COLOUR));
+    });
+    driver.CancelCommonDialog();
+    driver.Then([&] {
+        EXPECT_EQ(lineColours(), std::vector<COLORREF>(5, RGB(0, 0, 0))) << "a cancelled choice keeps the colour";
+        driver.Click(driver.FindControl(driver.FindTopLevel(nullptr, "Réglages Lignes d'Aide"), IDC_HL_COLOUR));
+    });
+    driver.AnswerColorDialog(RGB(200, 0, 0));
+    driver.Then([&] {
+        EXPECT_EQ(lineColours(), std::vector<COLORREF>(5, RGB(200, 0, 0)));
+        const HWND hwnd = driver.FindTopLevel(nullptr, "Réglages Lignes d'Aide");
+        driver.Click(driver.FindControl(hwnd, IDC_HL_STYLE1 + 4));
+        driver.Click(driver.FindControl(hwnd, IDOK));
+    });
+    form.DoModal();
+    EXPECT_TRUE(driver.ScriptDone());
+    EXPECT_EQ(driver.CommonDialogs().size(), 2u);
+    // The pen is the preset for new lines.
+    EXPECT_EQ(Read(39), static_cast<int32_t>(RGB(200, 0, 0)));
+    EXPECT_EQ(Read(37), 4);
 }
 
 }  // namespace
