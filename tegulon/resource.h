@@ -119,3 +119,6 @@
 #define IDC_HL_SELECTED 1509
 #define IDC_HL_ALL 1510
 #define IDC_HL_HELP 1511
+
+// The about box frmAbout.
+#define IDD_ABOUT 404

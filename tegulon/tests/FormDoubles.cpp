@@ -32,8 +32,8 @@ HWND LoadPropPageRaum()
     return forms.roomPage;
 }
 
-// The forms' own tests run the real close prompt, grid, snapping and
-// guide-line pen.
+// The forms' own tests run the real close prompt, grid, snapping,
+// guide-line pen and about box.
 #ifndef TEGULON_REAL_FORMS
 int16_t RunAskSave(HWND)
 {
@@ -49,9 +49,9 @@ void RunDefaultSettings(HWND) { testing::Forms().opened.push_back("DefaultSettin
 void RunRaster(HWND) { testing::Forms().opened.push_back("Raster"); }
 void RunFangenOpt(HWND) { testing::Forms().opened.push_back("FangenOpt"); }
 void RunHLinienOpt2(HWND) { testing::Forms().opened.push_back("HLinienOpt2"); }
+void RunAbout(HWND) { testing::Forms().opened.push_back("frmAbout"); }
 #endif
 void RunBereichsoptionen(HWND) { testing::Forms().opened.push_back("Bereichsoptionen"); }
-void RunAbout(HWND) { testing::Forms().opened.push_back("frmAbout"); }
 
 void PropPageRaumOnTabActivate() { testing::Forms().roomPageCalls.push_back("tab"); }
 

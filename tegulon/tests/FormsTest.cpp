@@ -290,5 +290,18 @@ TEST_F(SnappingTest, GuideLinePenDrawsGreyBlackAndHandsTheChosenPenToTheEngine)
     EXPECT_EQ(Read(37), 4);
 }
 
+TEST_F(FormsTest, AboutBoxShowsThePictureAndClosesOnOk)
+{
+    driver.Then([&] {
+        const HWND form = Form("A propos de l'éditeur de calepinage d'Halvos");
+        ASSERT_NE(form, nullptr);
+        EXPECT_NE(driver.FindDescendant(form, "Static"), nullptr);
+        win::SavePng(driver.Capture(form), test_support::OutputPath("tegulon-about.png"));
+        driver.Click(driver.FindControl(form, IDOK));
+    });
+    RunAbout(nullptr);
+    EXPECT_TRUE(driver.ScriptDone());
+}
+
 }  // namespace
 }  // namespace tegulon
