@@ -77,3 +77,48 @@
 #define IDC_LBLX 1113
 #define IDC_LBLY 1114
 #define IDS_PANE_COORDINATES 1120
+
+// The close prompt AskSave and its answers.
+#define IDD_ASKSAVE 400
+#define IDC_BTNHALVO 1201
+#define IDC_BTNSAVE 1202
+#define IDC_BTNNO 1203
+#define IDC_BTNCANCEL 1204
+
+// The grid form Raster: its spacing options in their order, the free spacing and its message.
+#define IDD_RASTER 401
+#define IDC_RASTER_NONE 1301
+#define IDC_RASTER_125 1302
+#define IDC_RASTER_25 1303
+#define IDC_RASTER_50 1304
+#define IDC_RASTER_100 1305
+#define IDC_RASTER_FREE 1306
+#define IDC_EDTABSTAND 1307
+#define IDC_RASTER_HELP 1308
+#define IDS_BAD_GRID_DISTANCE 1309
+
+// The snapping form FangenOpt.
+#define IDD_FANGENOPT 402
+#define IDC_FANG_ACTIVE 1401
+#define IDC_FANG_HL 1402
+#define IDC_FANG_BEREICH 1403
+#define IDC_FANG_GRID 1404
+#define IDC_FANG_AREA 1405
+#define IDC_FANG_PIXEL 1406
+#define IDC_FANG_SPIN 1407
+#define IDC_FANG_HELP 1408
+#define IDS_BAD_SNAP_DISTANCE 1409
+
+// The guide-line pen form HLinienOpt2: its five styles in order, swatch and check boxes.
+#define IDD_HLINIENOPT2 403
+#define IDC_HL_STYLE1 1501
+#define IDC_HL_STYLE5 1505
+#define IDC_HL_SWATCH 1506
+#define IDC_HL_COLOUR 1507
+#define IDC_HL_PRESET 1508
+#define IDC_HL_SELECTED 1509
+#define IDC_HL_ALL 1510
+#define IDC_HL_HELP 1511
+
+// The about box frmAbout.
+#define IDD_ABOUT 404

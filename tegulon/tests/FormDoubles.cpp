@@ -32,20 +32,26 @@ HWND LoadPropPageRaum()
     return forms.roomPage;
 }
 
+// The forms' own tests run the real close prompt, grid, snapping,
+// guide-line pen and about box.
+#ifndef TEGULON_REAL_FORMS
 int16_t RunAskSave(HWND)
 {
     testing::FormAnswers& forms = testing::Forms();
     const size_t index = static_cast<size_t>(forms.askSaveCalls++);
     return forms.askSave.at(std::min(index, forms.askSave.size() - 1));
 }
+#endif
 
 void ShowFliesenProp(HWND, int32_t fliesenId) { testing::Forms().opened.push_back("FliesenProp " + std::to_string(fliesenId)); }
 void RunDefaultSettings(HWND) { testing::Forms().opened.push_back("DefaultSettings"); }
+#ifndef TEGULON_REAL_FORMS
 void RunRaster(HWND) { testing::Forms().opened.push_back("Raster"); }
 void RunFangenOpt(HWND) { testing::Forms().opened.push_back("FangenOpt"); }
 void RunHLinienOpt2(HWND) { testing::Forms().opened.push_back("HLinienOpt2"); }
-void RunBereichsoptionen(HWND) { testing::Forms().opened.push_back("Bereichsoptionen"); }
 void RunAbout(HWND) { testing::Forms().opened.push_back("frmAbout"); }
+#endif
+void RunBereichsoptionen(HWND) { testing::Forms().opened.push_back("Bereichsoptionen"); }
 
 void PropPageRaumOnTabActivate() { testing::Forms().roomPageCalls.push_back("tab"); }
 

@@ -1,0 +1,23 @@
+// Snapping: whether the pointer snaps, onto what, and from how far.
+#pragma once
+
+#include "mfc/CDialog.h"
+
+namespace tegulon {
+
+class FangenOpt : public CDialog {
+public:
+    explicit FangenOpt(CWnd* owner = nullptr);
+
+protected:
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+    void OnActive();
+    void OnHelp();
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void EnableTargets();
+};
+
+}  // namespace tegulon

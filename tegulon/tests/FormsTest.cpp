@@ -1,0 +1,307 @@
+// The editor's small forms, driven as a person uses them.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "mfc/CWinApp.h"
+#include "tegulon/Forms.h"
+#include "tegulon/Program.h"
+#include "tegulon/forms/HLinienOpt2.h"
+#include "win/RecordingDC.h"
+#include "tegulon/ZudedorBinding.h"
+#include "TegulonFixture.h"
+#include "tegulon/resource.h"
+#include "testsupport/OutputFolder.h"
+#include "win/PngWriter.h"
+#include "win/WinDialog.h"
+#include "win/WinInput.h"
+#include "win/WinWindow.h"
+#include "win/testing/Driver.h"
+
+namespace tegulon {
+namespace {
+
+class FormsApp : public CWinApp {
+public:
+    FormsApp() : CWinApp("Tegulon forms") { InitApplication(); }
+};
+
+class FormsTest : public ::testing::Test {
+protected:
+    win::testing::Driver driver;
+    FormsApp app;
+
+    FormsTest() { ResetProgram(); }
+    ~FormsTest() override { ResetProgram(); }
+
+    // The form now shown, found by its caption.
+    HWND Form(const char* caption) const { return driver.FindTopLevel(nullptr, caption); }
+};
+
+constexpr const char* kAskSaveCaption = "Fermer l'editeur de calipinage...";
+
+TEST_F(FormsTest, ClosePromptAnswersEachButtonAndKeepsWorkingOnEscape)
+{
+    struct Case {
+        const char* what;
+        int button;      // a control, or 0 for a key
+        int key;
+        int16_t result;
+    };
+    const Case cases[] = {
+        {"apply", IDC_BTNHALVO, 0, 1},     {"save", IDC_BTNSAVE, 0, 6},   {"discard", IDC_BTNNO, 0, 7},
+        {"keep working", IDC_BTNCANCEL, 0, 2}, {"Enter", 0, VK_RETURN, 1}, {"Escape", 0, VK_ESCAPE, 2},
+    };
+    bool captured = false;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        driver.Then([&] {
+            const HWND form = Form(kAskSaveCaption);
+            ASSERT_NE(form, nullptr);
+            EXPECT_EQ(GetWindowLongA(form, GWL_STYLE) & WS_SYSMENU, 0) << "no control box";
+            if (!captured) {
+                win::SavePng(driver.Capture(form), test_support::OutputPath("tegulon-asksave.png"));
+                captured = true;
+            }
+            if (c.button)
+                driver.Click(driver.FindControl(form, c.button));
+            else
+                driver.PressKey(c.key);
+        });
+        EXPECT_EQ(RunAskSave(nullptr), c.result);
+        EXPECT_TRUE(driver.ScriptDone());
+        EXPECT_EQ(Form(kAskSaveCaption), nullptr);
+    }
+}
+
+constexpr const char* kRasterCaption = "Propriétés de la grille";
+
+TEST_F(FormsTest, GridOpensOnTheFreeSpacingAndTakesTheOptionChosen)
+{
+    Program().bGridShown = true;
+    Program().fGridDistance = 0.3f;
+    driver.Then([&] {
+        const HWND form = Form(kRasterCaption);
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(IsDlgButtonChecked(form, IDC_RASTER_FREE), static_cast<UINT>(BST_CHECKED));
+        const win::testing::ControlState field = driver.Inspect(driver.FindControl(form, IDC_EDTABSTAND));
+        EXPECT_EQ(field.text, "30");
+        EXPECT_TRUE(field.enabled);
+        win::SavePng(driver.Capture(form), test_support::OutputPath("tegulon-raster.png"));
+        driver.Click(driver.FindControl(form, IDOK));
+    });
+    RunRaster(nullptr);
+    EXPECT_TRUE(driver.ScriptDone());
+    EXPECT_TRUE(Program().bGridShown);
+    EXPECT_FLOAT_EQ(Program().fGridDistance, 0.3f);
+
+    struct Case {
+        int option;
+        bool shown;
+        float distance;
+    };
+    for (const Case c : {Case{IDC_RASTER_125, true, 0.125f}, Case{IDC_RASTER_25, true, 0.25f},
+                         Case{IDC_RASTER_50, true, 0.5f}, Case{IDC_RASTER_100, true, 1.0f},
+                         Case{IDC_RASTER_NONE, false, 0.3f}}) {
+        SCOPED_TRACE(c.option);
+        Program().bGridShown = true;
+        Program().fGridDistance = 0.3f;
+        driver.Then([&] {
+            const HWND form = Form(kRasterCaption);
+            driver.Click(driver.FindControl(form, c.option));
+        });
+        driver.Then([&] {
+            const HWND form = Form(kRasterCaption);
+            EXPECT_FALSE(driver.Inspect(driver.FindControl(form, IDC_EDTABSTAND)).enabled);
+            driver.Click(driver.FindControl(form, IDOK));
+        });
+        RunRaster(nullptr);
+        EXPECT_EQ(Program().bGridShown, c.shown);
+        EXPECT_FLOAT_EQ(Program().fGridDistance, c.distance);
+    }
+}
+
+TEST_F(FormsTest, GridTakesASpacingTypedAfterChoosingTheFreeOptionAndRefusesABadOne)
+{
+    Program().bGridShown = false;
+    Program().fGridDistance = 0.25f;
+    // Typed after the click on "au choix :" (decimal comma as a person types it), read on OK.
+    driver.Then([&] {
+        const HWND form = Form(kRasterCaption);
+        driver.Click(driver.FindControl(form, IDC_RASTER_FREE));
+    });
+    driver.Then([&] {
+        const HWND form = Form(kRasterCaption);
+        const HWND field = driver.FindControl(form, IDC_EDTABSTAND);
+        EXPECT_TRUE(driver.Inspect(field).enabled);
+        driver.Click(field);
+        driver.Type("42,5");
+    });
+    driver.Then([&] {
+        const HWND form = Form(kRasterCaption);
+        EXPECT_EQ(driver.Inspect(driver.FindControl(form, IDC_EDTABSTAND)).text, "42,5");
+        driver.Click(driver.FindControl(form, IDOK));
+    });
+    RunRaster(nullptr);
+    EXPECT_TRUE(driver.ScriptDone());
+    EXPECT_TRUE(Program().bGridShown);
+    EXPECT_FLOAT_EQ(Program().fGridDistance, 0.425f);
+
+    // A text that is no positive spacing: a message, the form stays open, nothing changes.
+    for (const char* bad : {"abc", "-5", "0"}) {
+        SCOPED_TRACE(bad);
+        Program().bGridShown = false;
+        Program().fGridDistance = 0.25f;
+        const size_t boxes = driver.MessageBoxes().size();
+        driver.Then([&] {
+            const HWND form = Form(kRasterCaption);
+            driver.Click(driver.FindControl(form, IDC_RASTER_FREE));
+        });
+        driver.Then([&] {
+            const HWND form = Form(kRasterCaption);
+            driver.Click(driver.FindControl(form, IDC_EDTABSTAND));
+            driver.Type(bad);
+            driver.Click(driver.FindControl(form, IDOK));
+        });
+        driver.AnswerMessageBox(IDOK, "Entrez un intervalle de grille positif en centimètres.");
+        driver.Then([&] {
+            ASSERT_EQ(driver.MessageBoxes().size(), boxes + 1);
+            const HWND form = Form(kRasterCaption);
+            ASSERT_NE(form, nullptr) << "still open";
+            driver.Click(driver.FindControl(form, IDCANCEL));
+        });
+        RunRaster(nullptr);
+        EXPECT_TRUE(driver.ScriptDone());
+        EXPECT_FALSE(Program().bGridShown);
+        EXPECT_FLOAT_EQ(Program().fGridDistance, 0.25f);
+    }
+}
+
+// Snapping reads and writes the engine's settings, so it runs over the test's copy of the engine.
+class SnappingTest : public testing::TegulonTest {
+protected:
+    FormsApp app;
+
+    void Seed(int32_t pixel, int32_t flags)
+    {
+        Zudedor().ExchangeLongValue(46, &pixel);
+        Zudedor().ExchangeLongValue(48, &flags);
+    }
+    int32_t Read(int32_t id)
+    {
+        int32_t value = -1;
+        Zudedor().ExchangeLongValue(id, &value);
+        return value;
+    }
+};
+
+constexpr const char* kSnappingCaption = "Magnétisme";
+
+TEST_F(SnappingTest, ShowsTheEngineSettingsAndTurningItOffKeepsTheTargets)
+{
+    Seed(7, 0x1000 | 0x1 | 0x8);
+    driver.Then([&] {
+        const HWND form = driver.FindTopLevel(nullptr, kSnappingCaption);
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(driver.Inspect(driver.FindControl(form, IDC_FANG_PIXEL)).text, "7");
+        const int expected[][2] = {{IDC_FANG_ACTIVE, BST_CHECKED}, {IDC_FANG_HL, BST_CHECKED},
+                                   {IDC_FANG_BEREICH, BST_UNCHECKED}, {IDC_FANG_GRID, BST_CHECKED},
+                                   {IDC_FANG_AREA, BST_UNCHECKED}};
+        for (const auto& box : expected)
+            EXPECT_EQ(driver.Inspect(driver.FindControl(form, box[0])).check, box[1]) << box[0];
+        win::SavePng(driver.Capture(form), test_support::OutputPath("tegulon-fangenopt.png"));
+        driver.Click(driver.FindControl(form, IDC_FANG_ACTIVE));
+    });
+    driver.Then([&] {
+        const HWND form = driver.FindTopLevel(nullptr, kSnappingCaption);
+        for (const int id : {IDC_FANG_HL, IDC_FANG_BEREICH, IDC_FANG_GRID, IDC_FANG_AREA, IDC_FANG_PIXEL})
+            EXPECT_FALSE(driver.Inspect(driver.FindControl(form, id)).enabled) << id;
+        driver.Click(driver.FindControl(form, IDC_FANG_BEREICH));  // disabled: no effect
+        driver.Click(driver.FindControl(form, IDOK));
+    });
+    RunFangenOpt(nullptr);
+    EXPECT_TRUE(driver.ScriptDone());
+    EXPECT_EQ(Read(47), 0x1 | 0x8);
+    EXPECT_EQ(Read(45), 7);
+
+    // On again, with another target and distance.
+    driver.Then([&] {
+        const HWND form = driver.FindTopLevel(nullptr, kSnappingCaption);
+        driver.Click(driver.FindControl(form, IDC_FANG_ACTIVE));
+    });
+    driver.Then([&] {
+        const HWND form = driver.FindTopLevel(nullptr, kSnappingCaption);
+        EXPECT_TRUE(driver.Inspect(driver.FindControl(form, IDC_FANG_AREA)).enabled);
+        driver.Click(driver.FindControl(form, IDC_FANG_AREA));
+        SetWindowTextA(driver.FindControl(form, IDC_FANG_PIXEL), "12.6");
+        driver.Click(driver.FindControl(form, IDOK));
+    });
+    RunFangenOpt(nullptr);
+    EXPECT_TRUE(driver.ScriptDone());
+    EXPECT_EQ(Read(47), 0x1000 | 0x1 | 0x8 | 0x20);
+    EXPECT_EQ(Read(45), 13);
+}
+
+TEST_F(SnappingTest, GuideLinePenDrawsGreyBlackAndHandsTheChosenPenToTheEngine)
+{
+    const int32_t grey = 12632256;
+    Zudedor().SetGuideLineValues(grey, 2, 1, 0, 0);
+    ASSERT_EQ(Read(39), grey);
+    ASSERT_EQ(Read(37), 2);
+    HLinienOpt2 form;
+    const auto lineColours = [&] {
+        HDC dc = win::CreateRecordingDC(600, 400);
+        form.DrawSamples(dc);
+        std::vector<COLORREF> colours;
+        for (const win::DrawingRecord& record : win::GetDrawingRecords(dc))
+            if (record.call == "LineTo")
+                colours.push_back(record.penColor);
+        DeleteDC(dc);
+        return colours;
+    };
+    driver.Then([&] {
+        const HWND hwnd = driver.FindTopLevel(nullptr, "Réglages Lignes d'Aide");
+        ASSERT_NE(hwnd, nullptr);
+        EXPECT_EQ(driver.Inspect(driver.FindControl(hwnd, IDC_HL_STYLE1 + 2)).check, BST_CHECKED);
+        EXPECT_EQ(lineColours(), std::vector<COLORREF>(5, RGB(0, 0, 0)));
+        // Without guide lines neither "apply" box can be chosen.
+        EXPECT_FALSE(driver.Inspect(driver.FindControl(hwnd, IDC_HL_SELECTED)).enabled);
+        EXPECT_FALSE(driver.Inspect(driver.FindControl(hwnd, IDC_HL_ALL)).enabled);
+        win::SavePng(driver.Capture(hwnd), test_support::OutputPath("tegulon-hlinienopt2.png"));
+        driver.Click(driver.FindControl(hwnd, IDC_HL_COLOUR));
+    });
+    driver.CancelCommonDialog();
+    driver.Then([&] {
+        EXPECT_EQ(lineColours(), std::vector<COLORREF>(5, RGB(0, 0, 0))) << "a cancelled choice keeps the colour";
+        driver.Click(driver.FindControl(driver.FindTopLevel(nullptr, "Réglages Lignes d'Aide"), IDC_HL_COLOUR));
+    });
+    driver.AnswerColorDialog(RGB(200, 0, 0));
+    driver.Then([&] {
+        EXPECT_EQ(lineColours(), std::vector<COLORREF>(5, RGB(200, 0, 0)));
+        const HWND hwnd = driver.FindTopLevel(nullptr, "Réglages Lignes d'Aide");
+        driver.Click(driver.FindControl(hwnd, IDC_HL_STYLE1 + 4));
+        driver.Click(driver.FindControl(hwnd, IDOK));
+    });
+    form.DoModal();
+    EXPECT_TRUE(driver.ScriptDone());
+    EXPECT_EQ(driver.CommonDialogs().size(), 2u);
+    // The pen is the preset for new lines.
+    EXPECT_EQ(Read(39), static_cast<int32_t>(RGB(200, 0, 0)));
+    EXPECT_EQ(Read(37), 4);
+}
+
+TEST_F(FormsTest, AboutBoxShowsThePictureAndClosesOnOk)
+{
+    driver.Then([&] {
+        const HWND form = Form("A propos de l'éditeur de calepinage d'Halvos");
+        ASSERT_NE(form, nullptr);
+        EXPECT_NE(driver.FindDescendant(form, "Static"), nullptr);
+        win::SavePng(driver.Capture(form), test_support::OutputPath("tegulon-about.png"));
+        driver.Click(driver.FindControl(form, IDOK));
+    });
+    RunAbout(nullptr);
+    EXPECT_TRUE(driver.ScriptDone());
+}
+
+}  // namespace
+}  // namespace tegulon
