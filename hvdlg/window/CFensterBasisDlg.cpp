@@ -13,6 +13,7 @@
 #include "hvdlg/window/CAnschlagDlg.h"
 #include "hvdlg/window/WindowResources.h"
 #include "mfc/AfxModuleState.h"
+#include "mfc/CDataExchange.h"
 #include "mfc/CImageList.h"
 #include "win/WinCommonControls.h"
 #include "win/WinControlStyles.h"
@@ -120,6 +121,12 @@ BOOL CFensterBasisDlg::WerteHolen()
     const BOOL taken = UpdateData(TRUE);
     --m_imAustausch;
     return taken;
+}
+
+void CFensterBasisDlg::DDV_Anzahl(CDataExchange* exchange, int value, int minimum, int maximum)
+{
+    AFX_MANAGE_STATE(AfxModuleStateOf(reinterpret_cast<const void*>(&GetHvDlgApp)));
+    DDV_MinMaxInt(exchange, value, minimum, maximum);
 }
 
 int32_t CFensterBasisDlg::ApplyChanges()
@@ -342,6 +349,8 @@ void CFensterBasisDlg::OnAnschlag()
     CAnschlagDlg rebates(nullptr, m_einheit, m_pFenster);
     if (rebates.DoModal() != IDOK)
         return;
+    if (m_nachAnschlagFuellen)
+        UpdateData(FALSE);
     m_geaendert = 1;
     ApplyChanges();
 }

@@ -69,6 +69,8 @@ protected:
     // Tab 0 of the tab control and the two control lists the joined pages move.
     void InitTabs(const std::vector<int>& ownPage, const std::vector<int>& outside);
     BOOL WerteHolen();
+    // The range check of a whole number, its message from the library's own texts.
+    static void DDV_Anzahl(CDataExchange* exchange, int value, int minimum, int maximum);
     void Enable(int id, bool enable);
 
     // The suite's INI file opened for writing, or null (no path, or it does not open).
@@ -80,6 +82,8 @@ protected:
 
     afx_msg void OnFeldGeaendert();
     afx_msg void OnFeldVerlassen();
+    afx_msg void OnFeldGeaendertBereich(UINT) { OnFeldGeaendert(); }
+    afx_msg void OnFeldVerlassenBereich(UINT) { OnFeldVerlassen(); }
     afx_msg void OnSofort();  // a radio or check box: applied at once
     afx_msg void OnVorschau();
     afx_msg void OnTexturWahl(UINT id);
@@ -99,6 +103,8 @@ protected:
     int32_t m_vorherTab = 0;
     int32_t m_imAustausch = 0;
     int32_t m_gesetztOhneBerechnung = 0;
+    // After the rebate dialog the controls are refilled from the members before the apply.
+    bool m_nachAnschlagFuellen = false;
 
 private:
     void GesetzteWerteAnwenden();

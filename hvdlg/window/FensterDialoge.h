@@ -1,5 +1,5 @@
 // Registers the element dialogs of this folder with the library's dialog factories: the door
-// dialog and the simple parametric window. The rebate and 2D-representation dialogs are
+// dialog and the parametric windows. The rebate and 2D-representation dialogs are
 // sub-dialogs that their callers build.
 #pragma once
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <tuple>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -24,6 +25,7 @@
 #include "hvdlg/window/C2DErsatzDlg.h"
 #include "hvdlg/window/CAnschlagDlg.h"
 #include "hvdlg/window/CFensterEinfachDlg.h"
+#include "hvdlg/window/CFensterErweitert1Dlg.h"
 #include "hvdlg/window/CTuerDlg.h"
 #include "hvdlg/window/WindowResources.h"
 #include "hvdlg_host/DialogScript.h"
@@ -998,6 +1000,195 @@ TEST_F(SimpleWindowDialog, CancelAsksTheHostAndAppliesNothingPending)
     dialog.DestroyWindow();
 }
 
+// ---- Extended window n°1 -------------------------------------------------------------------------
+
+// A kind-1 window 100 wide, 120 high at the left and 140 at the right, its sill at 90, with sill
+// boards and a frame.
+struct SlopedWindow {
+    FENSTERPARAM param{};
+    FENSTERALLG window{};
+    SlopedWindow(double vertical, double horizontal)
+    {
+        window.lArt = 1;
+        param.kopf1.dBreite = 100;
+        param.kopf1.dHoeheLinks = 120;
+        param.kopf1.dHoeheRechts = 140;
+        param.kopf1.dSprossenSenkrecht = vertical;
+        param.kopf1.dSprossenSenkrechtBreite = 4;
+        param.kopf1.dSprossenWaagrecht = horizontal;
+        param.dBruestung = 90;
+        param.lTabletten = 1;
+        param.dRahmenBreite = 6;
+        param.dRahmenDicke = 8;
+        window.pParam = &param;
+    }
+};
+
+// The host's side of the extended window: only what it is asked.
+class SlopedHost : public WindowHost {
+public:
+    int32_t SetHandle(void* window) override
+    {
+        const FENSTERPARAM* p = static_cast<FENSTERALLG*>(window)->pParam;
+        calls.push_back("SetHandle " + std::to_string(std::lround(p->kopf1.dBreite)) + " " +
+                        std::to_string(p->kopf1.dSprossenSenkrecht) + " " + std::to_string(p->kopf1.dSprossenWaagrecht));
+        return 1;
+    }
+};
+
+TEST_F(SimpleWindowDialog, SignedBarCountsGiveTheCountAndTheDistribution)
+{
+    struct Case {
+        double stored;
+        int count;
+        bool asymmetric;
+    };
+    const Case cases[] = {{-3, 3, false}, {3, 3, true}, {0, 0, false}, {2.7, 2, true}, {-0.5, 0, false}, {0.9, 0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        SlopedWindow record(c.stored, c.stored);
+        SlopedHost cb;
+        CFensterErweitert1Dlg dialog(nullptr, EINHEIT_CM, &record.window, &cb, 0);
+        Open(dialog, IDD_FENSTER_ERWEITERT1);
+        for (const auto [count, asymmetric, first, width] :
+             {std::tuple{IDC_FE1_ANZAHL_V, IDC_FE1_ASYMMETRISCH_V, IDC_FE1_ERSTER_V, IDC_FE1_BREITE_V},
+              std::tuple{IDC_FE1_ANZAHL_H, IDC_FE1_ASYMMETRISCH_H, IDC_FE1_ERSTER_H, IDC_FE1_BREITE_H}}) {
+            EXPECT_EQ(Text(dialog, count), std::to_string(c.count));
+            EXPECT_EQ(Checked(dialog, asymmetric), c.asymmetric);
+            EXPECT_EQ(Enabled(dialog, first), c.asymmetric) << "the intervals go with the asymmetric distribution";
+            EXPECT_EQ(Enabled(dialog, width), c.count != 0);
+            EXPECT_EQ(Enabled(dialog, asymmetric), c.count != 0);
+        }
+        dialog.DestroyWindow();
+    }
+
+    // Choosing the asymmetric distribution stores the count positive at once; a count of 0 stays 0.
+    SlopedWindow record(-3, 0);
+    SlopedHost cb;
+    CFensterErweitert1Dlg dialog(nullptr, EINHEIT_CM, &record.window, &cb, 0);
+    Open(dialog, IDD_FENSTER_ERWEITERT1);
+    Save(dialog, "139.png");
+    Press(dialog, IDC_FE1_ASYMMETRISCH_V);
+    EXPECT_EQ(record.param.kopf1.dSprossenSenkrecht, 3);
+    EXPECT_TRUE(Enabled(dialog, IDC_FE1_ERSTER_V));
+    Press(dialog, IDC_FE1_SYMMETRISCH_V);
+    EXPECT_EQ(record.param.kopf1.dSprossenSenkrecht, -3);
+    EXPECT_EQ(record.param.kopf1.dSprossenWaagrecht, 0);
+
+    // Without sill boards their textures go off; a bare opening turns off the frame and the bars.
+    Press(dialog, IDC_FE1_TABLETTEN);
+    EXPECT_EQ(record.param.lTabletten, 0);
+    for (int id : {IDC_FE_TEXTUR_INNEN, IDC_FE_SUCHE_INNEN, IDC_FE_TEXTUR_AUSSEN, IDC_FE_SUCHE_AUSSEN})
+        EXPECT_FALSE(Enabled(dialog, id)) << id;
+    Press(dialog, IDC_FE1_TABLETTEN);
+    Press(dialog, IDC_FE1_NUR_OEFFNUNG);
+    EXPECT_EQ(record.param.lNurOeffnung, 1);
+    for (int id : {IDC_FE_TEXTUR_RAHMEN, IDC_FE_SUCHE_RAHMEN, IDC_FE1_RAHMEN_BREITE, IDC_FE1_RAHMEN_DICKE,
+                   IDC_FE1_ANZAHL_V, IDC_FE1_ANZAHL_H, IDC_FE1_BREITE_V, IDC_FE1_SYMMETRISCH_V, IDC_FE1_ERSTER_V,
+                   IDC_FE1_FEUILLURES})
+        EXPECT_FALSE(Enabled(dialog, id)) << id;
+    for (int id : {IDC_FE_TEXTUR_INNEN, IDC_FE_SUCHE_AUSSEN, IDC_FE1_HOEHE_LINKS})
+        EXPECT_TRUE(Enabled(dialog, id)) << id;
+    dialog.DestroyWindow();
+}
+
+TEST_F(SimpleWindowDialog, TheExtendedWindowChecksItsRangesAndCounts)
+{
+    auto bounds = [](double low, double high) {
+        char text[96];
+        std::snprintf(text, sizeof text, "La valeur saisie doit être comprise entre %.5g et %.5g.", low, high);
+        return std::string(text);
+    };
+    struct Case {
+        int32_t unit;
+        int field;
+        const char* typed;
+        std::string message;  // empty: taken
+    };
+    const Case cases[] = {
+        {EINHEIT_CM, IDC_FE_BRUESTUNG, "-30", ""},
+        {EINHEIT_CM, IDC_FE_BRUESTUNG, "-31", bounds(-30, 1000)},
+        {EINHEIT_CM, IDC_FE1_ANZAHL_V, "100", ""},
+        {EINHEIT_CM, IDC_FE1_ANZAHL_H, "101", bounds(0, 100)},
+        {EINHEIT_CM, IDC_FE1_ANZAHL_V, "2*3", ""},
+        {EINHEIT_CM, IDC_FE1_ANZAHL_V, "deux", "Saisie non autorisée."},
+        {EINHEIT_MM, IDC_FE1_RAHMEN_BREITE, "1000", ""},
+        {EINHEIT_MM, IDC_FE1_BREITE_V, "1001", bounds(0, 1000)},
+        {EINHEIT_M, IDC_FE1_RAHMEN_DICKE, "1.01", bounds(0, 1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.unit) + " " + c.typed);
+        SlopedWindow record(2, 0);
+        const FENSTERPARAM before = record.param;
+        SlopedHost cb;
+        CFensterErweitert1Dlg dialog(nullptr, c.unit, &record.window, &cb, 0);
+        Open(dialog, IDD_FENSTER_ERWEITERT1);
+        ::SetDlgItemTextA(dialog.m_hWnd, c.field, c.typed);
+        if (!c.message.empty())
+            driver.AnswerMessageBox(IDOK, c.message);
+        Press(dialog, IDOK);
+        EXPECT_TRUE(driver.ScriptDone());
+        EXPECT_EQ(::IsWindowVisible(dialog.m_hWnd) != FALSE, !c.message.empty());
+        if (!c.message.empty())
+            EXPECT_EQ(std::memcmp(&before, &record.param, sizeof before), 0) << "the record is untouched";
+        dialog.DestroyWindow();
+    }
+}
+
+TEST_F(SimpleWindowDialog, TheExtendedWindowServesTheHostAndStoresItsDefaults)
+{
+    win::TemporaryFolder folder;
+    const std::string ini = folder.PosixPath() + "/suite.ini";
+    std::ofstream(ini) << "[Fenetre]\n";
+    GetHvDlgApp()->m_iniPfad = folder.Windows("suite.ini").c_str();
+    SlopedWindow record(-2, 1);
+    SlopedHost cb;
+    std::string a = "a", b = "b", c = "c", d = "d";
+    cb.names = {a.data(), b.data(), c.data(), d.data()};
+    CFensterErweitert1Dlg dialog(nullptr, EINHEIT_CM, &record.window, &cb, 0);
+    Open(dialog, IDD_FENSTER_ERWEITERT1);
+    void* linked = link.OpenDialog(IDD_FENSTER_ERWEITERT1);
+    ASSERT_TRUE(linked);
+    cb.calls.clear();
+    using hvdlg_host::HostLink;
+    EXPECT_EQ(link.Set(linked, {{IDC_FE1_ANZAHL_V, HostLink::Long(5)}, {IDC_FE1_SYMMETRISCH_H, HostLink::Long(0)},
+                                {IDC_FE1_HOEHE_RECHTS, HostLink::Float(160)}, {IDC_FE_POUSSANT_DROIT, HostLink::Long(1)}}),
+              3);
+    EXPECT_EQ(cb.calls, (std::vector<std::string>{"SetHandle 100 -5.000000 -1.000000"}));
+    EXPECT_EQ(record.param.kopf1.dHoeheRechts, 160);
+    hvdlg_host::DlgTransferVariant value{};
+    ASSERT_TRUE(link.Get(linked, IDC_FE1_ANZAHL_V, value));
+    EXPECT_EQ(value.value.integer, 5);
+
+    ASSERT_EQ(link.Join(linked, link.MakePage("Hôte"), true), 1);
+    driver.RunUntilIdle();
+    Save(dialog, "139-page.png");
+
+    ::SetFocus(::GetDlgItem(dialog.m_hWnd, IDC_APERCU));
+    Press(dialog, IDC_PAR_DEFAUT);
+    std::ifstream in(ini);
+    const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    size_t at = written.find(Ansi("[Fenêtre]"));
+    ASSERT_NE(at, std::string::npos) << written;
+    for (const char* line : {"Larg.=100", "Hauteur gauche=120", "Hauteur droite=160", "Hauteur d'allège=90",
+                             "Flèche haute=0", "Larg. dormant=6", "Épais. dormant=8", "Tablettes=1",
+                             "Nbr. petits bois=5", "Larg. petits bois=4", "Petits bois symétriques=1",
+                             "Intervalle gauche=0", "Interv. petits bois=0", "Nbr. traverses=1",
+                             "Larg. traverses=0", "Traverses symétriques=1", "Intervalle bas=0",
+                             "Intervalle traverses=0", "Étiquette mur=0", "Profondeur feuillure=0",
+                             "Texture de dormant=a",
+                             "Éditeur de calepinage : texture extérieure=c", "2DFlags=0"}) {
+        const size_t found = written.find(Ansi(line), at);
+        EXPECT_NE(found, std::string::npos) << line << "\n" << written;
+        if (found != std::string::npos)
+            at = found;
+    }
+    EXPECT_EQ(written.find("Texture ferrures"), std::string::npos) << "three textures at most";
+    EXPECT_EQ(written.find("Baie"), std::string::npos);
+    EXPECT_EQ(Notices("standard"), 1);
+    dialog.DestroyWindow();
+}
+
 // ---- Texts ---------------------------------------------------------------------------------------
 
 TEST_F(WindowDialogs, EveryTextShowsWithAGlyphForEachCharacter)
@@ -1012,7 +1203,16 @@ TEST_F(WindowDialogs, EveryTextShowsWithAGlyphForEachCharacter)
     RebateWindow rebates(2, 0);
     SimpleWindow simple;
     WindowHost windowHost;
+    SlopedWindow sloped(-2, 0);
     const Case cases[] = {
+        {IDD_FENSTER_ERWEITERT1,
+         [&] { return new CFensterErweitert1Dlg(nullptr, EINHEIT_CM, &sloped.window, &windowHost, 0); },
+         {{IDC_FE1_HOEHE_LINKS_TEXT, "Haut. gauche :"}, {IDC_FE1_RAHMEN_DICKE_TEXT, "Épais. :"},
+          {IDC_FE1_FEUILLURES, "Feuillures..."}, {IDC_FE_2D, "Représentation 2D..."},
+          {IDC_FE1_GRUPPE_SENKRECHT, "Petits bois verticaux"}, {IDC_FE1_GRUPPE_WAAGRECHT, "Petits bois horizontaux"},
+          {IDC_FE1_SYMMETRISCH_V, "Répartition symétrique"}, {IDC_FE1_ASYMMETRISCH_H, "Répartition asymétrique"},
+          {IDC_FE1_ERSTER_V_TEXT, "Premier intervalle (gauche) :"}, {IDC_FE1_ABSTAND_H_TEXT, "Intervalles suivants :"},
+          {IDC_FE1_NUR_OEFFNUNG, "Baie uniquement"}, {IDC_FE1_TABLETTEN, "Tablettes"}}},
         {IDD_FENSTER_EINFACH, [&] { return new CFensterEinfachDlg(nullptr, EINHEIT_CM, &simple.window, &windowHost, 0); },
          {{IDC_FE_BREITE_TEXT, "Largeur :"}, {IDC_FE_STICH_OBEN_TEXT, "Flèche haute :"},
           {IDC_FE_BRUESTUNG_TEXT, "Haut. d'allège :"}, {IDC_FE_AB_ROHDECKE, "À partir du plafond fini"},
@@ -1045,6 +1245,7 @@ TEST_F(WindowDialogs, EveryTextShowsWithAGlyphForEachCharacter)
     };
     const std::map<UINT, std::string> captions{{IDD_TUER, "Paramètres de porte"},
                                                {IDD_FENSTER_EINFACH, "Fenêtre paramétrable simple"},
+                                               {IDD_FENSTER_ERWEITERT1, "Fenêtre paramétrable étendue n°1"},
                                                {IDD_ANSCHLAG, "Paramètres de feuillures"},
                                                {IDD_MASSWERT, "Paramètres de texte"},
                                                {IDD_2DERSATZ, "Paramètres de représentation 2D"}};

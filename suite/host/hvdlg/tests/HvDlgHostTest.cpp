@@ -502,10 +502,11 @@ TEST(HvDlgRunnerOnTheLibrary, EachFamilyOpensFromTheRunner)
         {"--window 0", {"--window 0: result 1\n", "--window 0: record window catalogue 0 roof 0 kind 0 sill 90\n"},
          {"137.png"}},
         {"--cancel --window 0", {"--window 0: result 0\n"}, {"137.png"}},
+        {"--window 1", {"--window 1: result 1\n", "--window 1: record window catalogue 0 roof 0 kind 1"}, {"139.png"}},
         // A window kind whose dialog is not registered: the library reports it and opens nothing.
-        {"--window 1",
-         {"no window dialog is registered under id 139\n--window 1: result 0\n",
-          "--window 1: record window catalogue 0 roof 0 kind 1"},
+        {"--window 2",
+         {"no window dialog is registered under id 185\n--window 2: result 0\n",
+          "--window 2: record window catalogue 0 roof 0 kind 2"},
          {}},
     };
     for (const Case& c : cases) {
