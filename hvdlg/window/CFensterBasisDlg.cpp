@@ -183,6 +183,15 @@ void CFensterBasisDlg::SchreibeTexturen(HvMiniFile* file, const char* section, c
     FensterKonstFreeTextures();
 }
 
+int32_t CFensterBasisDlg::TexturAustausch(uint32_t controlId, DlgTransferVariant* value, int32_t set)
+{
+    const auto at = std::find(m_texturCombos.begin(), m_texturCombos.end(), static_cast<int>(controlId));
+    if (at == m_texturCombos.end() || !m_pCB)
+        return 0;
+    const auto part = static_cast<uint32_t>(at - m_texturCombos.begin());
+    return set ? m_pCB->SetData(this, 0, part, value) : m_pCB->GetData(this, 0, part, value);
+}
+
 int32_t CFensterBasisDlg::JoinDialog(HWND window, HICON icon, int32_t select, int32_t external)
 {
     if (!window || m_extern || m_angehaengt >= kMaxJoinedPages || !m_tabs.m_hWnd)

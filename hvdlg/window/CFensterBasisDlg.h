@@ -77,6 +77,8 @@ protected:
     static HvMiniFile* OeffneStandardIni();
     // The host's texture names under the keys, as many as it gives; the list is the fitout's.
     void SchreibeTexturen(HvMiniFile* file, const char* section, const std::vector<UINT>& keys);
+    // A texture list's value, by the host through the callback object; 0 for any other id.
+    int32_t TexturAustausch(uint32_t controlId, DlgTransferVariant* value, int32_t set);
 
     void OnTabSelected() override;
 

@@ -213,15 +213,7 @@ int32_t CFensterEinfachDlg::DatenAustausch(uint32_t controlId, DlgTransferVarian
     case IDC_FE_OUVRANT_INT: TransferVariantLong(m_oeffnung, value, set); return 1;
     case IDC_FE_ONGLET_GAUCHE: TransferVariantLong(m_gehrungLinks, value, set); return 1;
     case IDC_FE_ONGLET_DROIT: TransferVariantLong(m_gehrungRechts, value, set); return 1;
-    case IDC_FE_TEXTUR_RAHMEN:
-    case IDC_FE_TEXTUR_INNEN:
-    case IDC_FE_TEXTUR_AUSSEN: {
-        if (!m_pCB)
-            return 0;
-        const uint32_t part = controlId == IDC_FE_TEXTUR_RAHMEN ? 0 : controlId == IDC_FE_TEXTUR_INNEN ? 1 : 2;
-        return set ? m_pCB->SetData(this, 0, part, value) : m_pCB->GetData(this, 0, part, value);
-    }
-    default: return 0;
+    default: return TexturAustausch(controlId, value, set);
     }
 }
 

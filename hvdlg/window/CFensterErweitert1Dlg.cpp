@@ -273,15 +273,7 @@ int32_t CFensterErweitert1Dlg::DatenAustausch(uint32_t controlId, DlgTransferVar
     case IDC_FE1_NUR_OEFFNUNG: number = &m_nurOeffnung; break;
     case IDC_FE_ONGLET_GAUCHE: number = &m_gehrungLinks; break;
     case IDC_FE_ONGLET_DROIT: number = &m_gehrungRechts; break;
-    case IDC_FE_TEXTUR_RAHMEN:
-    case IDC_FE_TEXTUR_INNEN:
-    case IDC_FE_TEXTUR_AUSSEN: {
-        if (!m_pCB)
-            return 0;
-        const uint32_t part = controlId == IDC_FE_TEXTUR_RAHMEN ? 0 : controlId == IDC_FE_TEXTUR_INNEN ? 1 : 2;
-        return set ? m_pCB->SetData(this, 0, part, value) : m_pCB->GetData(this, 0, part, value);
-    }
-    default: return 0;
+    default: return TexturAustausch(controlId, value, set);
     }
     if (length)
         TransferVariantFloat(*length, value, set);
