@@ -5,6 +5,8 @@
 #include <cmath>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <tuple>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -14,6 +16,7 @@
 
 #include "HvCommon/HvCommon.h"
 #include "HvFitout/HvFitout.h"
+#include "HvLink/HvLink.h"
 #include "hvdlg/core/CEinheitUmrechner.h"
 #include "hvdlg/core/CFensterCB.h"
 #include "hvdlg/core/CHvDlgApp.h"
@@ -21,9 +24,12 @@
 #include "hvdlg/core/CMassWertDlg.h"
 #include "hvdlg/window/C2DErsatzDlg.h"
 #include "hvdlg/window/CAnschlagDlg.h"
+#include "hvdlg/window/CFensterEinfachDlg.h"
+#include "hvdlg/window/CFensterErweitert1Dlg.h"
 #include "hvdlg/window/CTuerDlg.h"
 #include "hvdlg/window/WindowResources.h"
 #include "hvdlg_host/DialogScript.h"
+#include "hvdlg_host/HostLink.h"
 #include "hvdlg_host/HvDlgHost.h"
 #include "mfc/AfxModuleState.h"
 #include "testsupport/OutputFolder.h"
@@ -32,6 +38,7 @@
 #include "win/WinCommonControls.h"
 #include "win/WinControlStyles.h"
 #include "win/WinMessage.h"
+#include "win/WinModule.h"
 #include "win/WinWindow.h"
 #include "win/WinWindowGeometry.h"
 #include "win/WinWindowTree.h"
@@ -89,6 +96,7 @@ protected:
     OwnSettings settings;
     win::testing::Driver driver;
     hvdlg_host::HostEnvironment environment;
+    hvdlg_host::HostLink link;
     hvdlg_host::HvDlgHost host;
 };
 
@@ -542,6 +550,645 @@ TEST_F(WindowDialogs, DoorDefaultsGoBesideTheModelFile)
         EXPECT_EQ(std::string(CTuerDlg::StandardDatei(n.model)), n.defaults) << n.model;
 }
 
+// ---- Simple parametric window ----------------------------------------------------------------------
+
+// The host's side of a window dialog: records what the dialog asks and answers texture names.
+class WindowHost : public CFensterCB {
+public:
+    int32_t InitDialogNew(CPreView*, int32_t, HWND*, HWND*) override
+    {
+        calls.push_back("InitDialogNew");
+        return 1;
+    }
+    int32_t ExitDialog(int32_t result) override
+    {
+        calls.push_back("ExitDialog " + std::to_string(result));
+        return 1;
+    }
+    int32_t SetHandle(void* window) override
+    {
+        const FENSTERPARAM* p = static_cast<FENSTERALLG*>(window)->pParam;
+        calls.push_back("SetHandle " + std::to_string(std::lround(p->kopf0.dBreite)) + " " +
+                        std::to_string(std::lround(p->dBruestung)) + " " + std::to_string(p->lOeffnung));
+        return 1;
+    }
+    int32_t SelChange(int32_t part, int32_t index) override
+    {
+        calls.push_back("SelChange " + std::to_string(part) + " " + std::to_string(index));
+        return 1;
+    }
+    int32_t QueryTexture(int32_t part) override
+    {
+        calls.push_back("QueryTexture " + std::to_string(part));
+        return 1;
+    }
+    int32_t SetData(void*, uint32_t, uint32_t part, const DlgTransferVariant*) override
+    {
+        calls.push_back("SetData " + std::to_string(part));
+        return 1;
+    }
+    int32_t GetTextures(char*** list, int32_t* count) override
+    {
+        *list = names.data();
+        *count = static_cast<int32_t>(names.size());
+        return 1;
+    }
+    int32_t CanClose() override { return canClose; }
+    int32_t Count(const std::string& prefix) const
+    {
+        return static_cast<int32_t>(
+            std::count_if(calls.begin(), calls.end(), [&](const std::string& c) { return c.rfind(prefix, 0) == 0; }));
+    }
+
+    std::vector<std::string> calls;
+    std::vector<char*> names;
+    int32_t canClose = 1;
+};
+
+// A kind-0 window 100 wide, 120 high, its sill at 90, opening inward and hinged right.
+struct SimpleWindow {
+    FENSTERFLUEGEL sash{};
+    FENSTERPARAM param{};
+    FENSTERALLG window{};
+    explicit SimpleWindow(int32_t opening = 3)
+    {
+        sash.lAnschlag = 1;
+        param.kopf0.dBreite = 100;
+        param.kopf0.dHoehe = 120;
+        param.dBruestung = 90;
+        param.lOeffnung = opening;
+        param.dRahmenBreite = 6;
+        param.dRahmenDicke = 8;
+        param.dFalzLinks = 2.5;
+        param.l2DFlags = 0x2102;
+        param.pFluegel = &sash;
+        window.pParam = &param;
+    }
+};
+
+class SimpleWindowDialog : public WindowDialogs {
+protected:
+    void SetUp() override
+    {
+        WindowDialogs::SetUp();
+        // The program links the library, so its start did not register the connection exports.
+        auto bind = [&](const char* name) { return GetProcAddress(host.Library(), name); };
+        table.JoinDialog = reinterpret_cast<HvLinkJoinDialog>(bind("JoinDialog"));
+        table.SetData = reinterpret_cast<HvLinkSetData>(bind("SetData"));
+        table.GetData = reinterpret_cast<HvLinkGetData>(bind("GetData"));
+        table.ExternalDlgClosed = reinterpret_cast<HvLinkExternalDlgClosed>(bind("ExternalDlgClosed"));
+        table.EnableCalculation = reinterpret_cast<HvLinkEnableCalculation>(bind("EnableCalculation"));
+        lmConAddDialogCallbacks(101, 1000, &table);
+        GetHvDlgApp()->m_geschossInfo.fFussbodenaufbau = 0.1f;
+        GetHvDlgApp()->m_geschossInfo.lFlags = 0;
+    }
+    void TearDown() override { lmConRemoveDialogCallbacks(&table); }
+    void Type(const CWnd& dialog, int id, const char* text)
+    {
+        driver.Click(::GetDlgItem(dialog.m_hWnd, id));
+        ::SetDlgItemTextA(dialog.m_hWnd, id, text);
+    }
+    // Leaving a field applies it: the focus goes to the height field (or the width when that was it).
+    void Leave(const CWnd& dialog, int id)
+    {
+        driver.Click(::GetDlgItem(dialog.m_hWnd, id == IDC_FE_HOEHE ? IDC_FE_BREITE : IDC_FE_HOEHE));
+    }
+    int32_t Notices(const std::string& kind) const
+    {
+        return static_cast<int32_t>(std::count_if(link.Notices().begin(), link.Notices().end(),
+                                                  [&](const hvdlg_host::LinkNotice& n) { return n.kind == kind; }));
+    }
+    RECT Box(HWND window) const
+    {
+        RECT box{};
+        ::GetWindowRect(window, &box);
+        return box;
+    }
+    // The INI file holds the ANSI code page: Latin-1 text from UTF-8.
+    static std::string Ansi(const std::string& utf8)
+    {
+        std::string text;
+        for (size_t i = 0; i < utf8.size(); ++i) {
+            const auto c = static_cast<unsigned char>(utf8[i]);
+            if ((c & 0xE0) == 0xC0 && i + 1 < utf8.size())
+                text += static_cast<char>(((c & 0x1F) << 6) | (static_cast<unsigned char>(utf8[++i]) & 0x3F));
+            else
+                text += static_cast<char>(c);
+        }
+        return text;
+    }
+
+    HvLinkDialogCallbacks table{};
+};
+
+TEST_F(SimpleWindowDialog, EditsGoIntoTheRecordAndTheHostRecomputes)
+{
+    SimpleWindow record;
+    WindowHost cb;
+    CFensterEinfachDlg dialog(nullptr, EINHEIT_CM, &record.window, &cb, 0);
+    Open(dialog, IDD_FENSTER_EINFACH);
+    Save(dialog, "137.png");
+    EXPECT_EQ(Text(dialog, IDC_FE_BREITE), "100");
+    EXPECT_EQ(Text(dialog, IDC_FE_BRUESTUNG), "90");
+    EXPECT_EQ(Text(dialog, IDC_FE_RAHMEN_DICKE_EINHEIT), "cm");
+    EXPECT_TRUE(Checked(dialog, IDC_FE_OUVRANT_INT));
+    EXPECT_TRUE(Checked(dialog, IDC_FE_POUSSANT_DROIT));
+    EXPECT_FALSE(Visible(dialog, IDC_HOST_TABS));
+    EXPECT_EQ(cb.calls, (std::vector<std::string>{"InitDialogNew", "SetHandle 100 90 3"}));
+
+    // Radios and check boxes apply at once; a field when it is left.
+    Press(dialog, IDC_FE_OUVRANT_EXT);
+    Press(dialog, IDC_FE_POUSSANT_GAUCHE);
+    Press(dialog, IDC_FE_ONGLET_DROIT);
+    EXPECT_EQ(record.param.lOeffnung, 4);
+    EXPECT_EQ(record.sash.lAnschlag, 2);
+    EXPECT_EQ(record.param.lGehrungRechts, 1);
+    Type(dialog, IDC_FE_BREITE, "150");
+    Leave(dialog, IDC_FE_BREITE);
+    EXPECT_EQ(record.param.kopf0.dBreite, 150);
+    EXPECT_EQ(cb.calls.back(), "SetHandle 150 90 4");
+
+    // An arched sill has no sill boards: their lists go off, their browse buttons stay.
+    Type(dialog, IDC_FE_STICH_UNTEN, "10");
+    Leave(dialog, IDC_FE_STICH_UNTEN);
+    EXPECT_EQ(record.param.kopf0.dBogenUnten, 10);
+    EXPECT_FALSE(Enabled(dialog, IDC_FE_TEXTUR_INNEN));
+    EXPECT_FALSE(Enabled(dialog, IDC_FE_TEXTUR_AUSSEN));
+    EXPECT_TRUE(Enabled(dialog, IDC_FE_SUCHE_INNEN));
+    Type(dialog, IDC_FE_STICH_UNTEN, "0");
+    Leave(dialog, IDC_FE_STICH_UNTEN);
+    EXPECT_TRUE(Enabled(dialog, IDC_FE_TEXTUR_INNEN));
+
+    cb.calls.clear();
+    Press(dialog, IDC_FE_SUCHE_AUSSEN);
+    ::SendMessageA(dialog.m_hWnd, WM_COMMAND, MAKEWPARAM(IDC_FE_TEXTUR_INNEN, CBN_SELCHANGE),
+                   reinterpret_cast<LPARAM>(::GetDlgItem(dialog.m_hWnd, IDC_FE_TEXTUR_INNEN)));
+    EXPECT_EQ(cb.calls, (std::vector<std::string>{"QueryTexture 2", "SelChange 1 -1"}));
+
+    Type(dialog, IDC_FE_HOEHE, "130");
+    Press(dialog, IDOK);
+    EXPECT_EQ(record.param.kopf0.dHoehe, 130) << "OK applies what is pending";
+    EXPECT_EQ(cb.calls.back(), "ExitDialog 1");
+    EXPECT_EQ(Notices("end"), 1);
+    dialog.DestroyWindow();
+
+    // An opening that is neither inward nor outward is shown as neither and kept.
+    SimpleWindow neither(7);
+    CFensterEinfachDlg other(nullptr, EINHEIT_CM, &neither.window, &cb, 0);
+    Open(other, IDD_FENSTER_EINFACH);
+    EXPECT_FALSE(Enabled(other, IDC_FE_OUVRANT_INT));
+    EXPECT_FALSE(Enabled(other, IDC_FE_OUVRANT_EXT));
+    EXPECT_FALSE(Checked(other, IDC_FE_OUVRANT_INT) || Checked(other, IDC_FE_OUVRANT_EXT));
+    Press(other, IDC_FE_ONGLET_GAUCHE);
+    EXPECT_EQ(neither.param.lGehrungLinks, 1);
+    EXPECT_EQ(neither.param.lOeffnung, 7);
+    other.DestroyWindow();
+}
+
+TEST_F(SimpleWindowDialog, RefusedEntriesLeaveTheRecordAndKeepTheDialogOpen)
+{
+    CEinheitUmrechner units;
+    float feet = 1;
+    units.GetFaktorVonCm(EINHEIT_FT, feet);
+    auto bounds = [](double low, double high) {
+        char text[96];
+        std::snprintf(text, sizeof text, "La valeur saisie doit être comprise entre %.5g et %.5g.", low, high);
+        return std::string(text);
+    };
+    struct Case {
+        int32_t unit;
+        std::vector<std::pair<int, const char*>> typed;
+        std::string message;  // empty: taken
+    };
+    const Case cases[] = {
+        {EINHEIT_CM, {{IDC_FE_BRUESTUNG, "-50"}}, ""},
+        {EINHEIT_CM, {{IDC_FE_BRUESTUNG, "-51"}}, bounds(-50, 1000)},
+        {EINHEIT_CM, {{IDC_FE_BREITE, "abc"}}, "Saisie non autorisée."},
+        // The arches are bounded by the width before the exchange takes the new one.
+        {EINHEIT_CM, {{IDC_FE_BREITE, "200"}, {IDC_FE_STICH_OBEN, "80"}}, bounds(0, 50)},
+        {EINHEIT_CM, {{IDC_FE_BREITE, "200"}, {IDC_FE_STICH_OBEN, "50"}}, ""},
+        // The frame bounds are in the dialog unit, whichever it is; the others convert.
+        {EINHEIT_MM, {{IDC_FE_RAHMEN_DICKE, "1000"}, {IDC_FE_BREITE, "250"}}, ""},
+        {EINHEIT_MM, {{IDC_FE_RAHMEN_DICKE, "1001"}}, bounds(0, 1000)},
+        {EINHEIT_MM, {{IDC_FE_BREITE, "249"}}, bounds(250, 10000)},
+        {EINHEIT_M, {{IDC_FE_RAHMEN_BREITE, "1000"}, {IDC_FE_BREITE, "10"}}, ""},
+        {EINHEIT_M, {{IDC_FE_BREITE, "10.01"}}, bounds(0.25, 10)},
+        {EINHEIT_FT, {{IDC_FE_BREITE, "0.5"}}, bounds(25 * feet, 1000 * feet)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.unit) + " " + c.typed.front().second);
+        SimpleWindow record;
+        const FENSTERPARAM before = record.param;
+        WindowHost cb;
+        CFensterEinfachDlg dialog(nullptr, c.unit, &record.window, &cb, 0);
+        Open(dialog, IDD_FENSTER_EINFACH);
+        for (const auto& [id, text] : c.typed)
+            ::SetDlgItemTextA(dialog.m_hWnd, id, text);
+        if (!c.message.empty())
+            driver.AnswerMessageBox(IDOK, c.message);
+        Press(dialog, IDOK);
+        EXPECT_TRUE(driver.ScriptDone());
+        EXPECT_EQ(::IsWindowVisible(dialog.m_hWnd) != FALSE, !c.message.empty());
+        if (!c.message.empty()) {
+            EXPECT_EQ(std::memcmp(&before, &record.param, sizeof before), 0) << "the record is untouched";
+            EXPECT_EQ(cb.Count("ExitDialog"), 0);
+        }
+        dialog.DestroyWindow();
+    }
+    // Once the arch is within the old width's half the width goes in, and then a higher arch too.
+    SimpleWindow record;
+    WindowHost cb;
+    CFensterEinfachDlg dialog(nullptr, EINHEIT_CM, &record.window, &cb, 0);
+    Open(dialog, IDD_FENSTER_EINFACH);
+    Type(dialog, IDC_FE_BREITE, "200");
+    Leave(dialog, IDC_FE_BREITE);
+    Type(dialog, IDC_FE_STICH_OBEN, "80");
+    Leave(dialog, IDC_FE_STICH_OBEN);
+    EXPECT_EQ(record.param.kopf0.dBogenOben, 80);
+    dialog.DestroyWindow();
+}
+
+TEST_F(SimpleWindowDialog, TheSillShowsFromTheChosenReference)
+{
+    GetHvDlgApp()->m_geschossInfo.lFlags = kGeschossAbOKRohdecke;
+    SimpleWindow record;
+    WindowHost cb;
+    CFensterEinfachDlg dialog(nullptr, EINHEIT_CM, &record.window, &cb, 0);
+    Open(dialog, IDD_FENSTER_EINFACH);
+    EXPECT_EQ(Text(dialog, IDC_FE_BRUESTUNG), "100") << "90 above the build-up of 10";
+    EXPECT_TRUE(Checked(dialog, IDC_FE_AB_ROHDECKE));
+    void* linked = link.OpenDialog(IDD_FENSTER_EINFACH);
+    ASSERT_EQ(linked, static_cast<void*>(&dialog));
+    hvdlg_host::DlgTransferVariant value{};
+    ASSERT_TRUE(link.Get(linked, IDC_FE_BRUESTUNG, value));
+    EXPECT_FLOAT_EQ(value.value.real, 100);
+
+    // A typed sill goes in without the build-up and stays shown as typed.
+    Type(dialog, IDC_FE_BRUESTUNG, "120");
+    Leave(dialog, IDC_FE_BRUESTUNG);
+    EXPECT_EQ(record.param.dBruestung, 110);
+    EXPECT_EQ(Text(dialog, IDC_FE_BRUESTUNG), "120");
+
+    // Switching the reference moves the shown value only, and holds for later dialogs.
+    cb.calls.clear();
+    Press(dialog, IDC_FE_AB_ROHDECKE);
+    EXPECT_EQ(Text(dialog, IDC_FE_BRUESTUNG), "110");
+    EXPECT_EQ(record.param.dBruestung, 110);
+    EXPECT_EQ(GetHvDlgApp()->m_geschossInfo.lFlags & kGeschossAbOKRohdecke, 0);
+    EXPECT_EQ(cb.Count("SetHandle"), 0);
+    dialog.DestroyWindow();
+}
+
+TEST_F(SimpleWindowDialog, TheHostSetsAndReadsValuesAndJoinsPages)
+{
+    SimpleWindow record;
+    WindowHost cb;
+    CFensterEinfachDlg dialog(nullptr, EINHEIT_MM, &record.window, &cb, 0);
+    Open(dialog, IDD_FENSTER_EINFACH);
+    void* linked = link.OpenDialog(IDD_FENSTER_EINFACH);
+    ASSERT_TRUE(linked);
+
+    // Values are exchanged in cm whatever the dialog unit; a bracket of sets recomputes once.
+    cb.calls.clear();
+    using hvdlg_host::HostLink;
+    EXPECT_EQ(link.Set(linked, {{IDC_FE_BREITE, HostLink::Float(140)},
+                                {IDC_FE_HOEHE, HostLink::Float(150)},
+                                {IDC_FE_OUVRANT_INT, HostLink::Long(1)},
+                                {IDC_FE_TEXTUR_RAHMEN, HostLink::Long(2)},
+                                {9999, HostLink::Long(1)}}),
+              4);
+    EXPECT_EQ(cb.calls, (std::vector<std::string>{"SetData 0", "SetHandle 140 90 4"}));
+    EXPECT_EQ(record.param.kopf0.dHoehe, 150);
+    EXPECT_EQ(Text(dialog, IDC_FE_BREITE), "1400");
+    struct Read {
+        int32_t id;
+        float value;
+    };
+    for (const Read& r : {Read{IDC_FE_BREITE, 140}, Read{IDC_FE_BRUESTUNG, 90}, Read{IDC_FE_OUVRANT_INT, 1},
+                          Read{IDC_FE_POUSSANT_DROIT, 0}, Read{IDC_FE_ONGLET_GAUCHE, 0}}) {
+        hvdlg_host::DlgTransferVariant value{};
+        ASSERT_TRUE(link.Get(linked, r.id, value)) << r.id;
+        EXPECT_FLOAT_EQ(value.type == hvdlg_host::kTransferFloat ? value.value.real : float(value.value.integer),
+                        r.value)
+            << r.id;
+    }
+    hvdlg_host::DlgTransferVariant unserved{};
+    EXPECT_FALSE(link.Get(linked, IDC_FE_RAHMEN_DICKE, unserved));
+
+    // The first page makes room once; later pages do not; the 33rd is refused.
+    const RECT before = Box(dialog.m_hWnd);
+    const RECT okBefore = Box(::GetDlgItem(dialog.m_hWnd, IDOK));
+    ASSERT_EQ(link.Join(linked, link.MakePage("Hôte"), true), 1);
+    const RECT after = Box(dialog.m_hWnd);
+    EXPECT_GT(after.right - after.left, before.right - before.left);
+    EXPECT_GT(after.bottom - after.top, before.bottom - before.top);
+    EXPECT_GT(Box(::GetDlgItem(dialog.m_hWnd, IDOK)).left, okBefore.left);
+    EXPECT_TRUE(Visible(dialog, IDC_HOST_TABS));
+    EXPECT_FALSE(Visible(dialog, IDC_FE_BREITE)) << "the host page is current";
+    driver.RunUntilIdle();
+    Save(dialog, "137-page.png");
+    for (int i = 1; i < kMaxJoinedPages; ++i)
+        ASSERT_EQ(link.Join(linked, link.MakePage("Page " + std::to_string(i)), false), 1) << i;
+    EXPECT_EQ(link.Join(linked, link.MakePage("De trop"), false), 0);
+    const RECT last = Box(dialog.m_hWnd);
+    EXPECT_EQ(last.right - last.left, after.right - after.left);
+
+    // Back to the own tab: its controls show and the page is told it is hidden.
+    const int32_t activations = Notices("activate");
+    CTabCtrl* tabs = &dialog.m_tabs;
+    tabs->SetCurSel(0);
+    NMHDR notice{tabs->m_hWnd, IDC_HOST_TABS, TCN_SELCHANGE};
+    ::SendMessageA(dialog.m_hWnd, WM_NOTIFY, IDC_HOST_TABS, reinterpret_cast<LPARAM>(&notice));
+    EXPECT_TRUE(Visible(dialog, IDC_FE_BREITE));
+    EXPECT_EQ(Notices("activate"), activations + 1);
+    EXPECT_EQ(link.Notices().back().arguments.back(), 0);
+    Save(dialog, "137-own-tab.png");
+    dialog.DestroyWindow();
+}
+
+TEST_F(SimpleWindowDialog, DefaultsStoreTheTypedValuesAndTheLastAppliedRecord)
+{
+    win::TemporaryFolder folder;
+    const std::string ini = folder.PosixPath() + "/suite.ini";
+    std::ofstream(ini) << Ansi("[Fenêtre standard]\nÉditeur de calepinage : texture extérieure=ancienne\n");
+    GetHvDlgApp()->m_iniPfad = folder.Windows("suite.ini").c_str();
+    SimpleWindow record;
+    WindowHost cb;
+    std::string frame = "chene", inner = "marbre";
+    cb.names = {frame.data(), inner.data()};
+    CFensterEinfachDlg dialog(nullptr, EINHEIT_CM, &record.window, &cb, 0);
+    Open(dialog, IDD_FENSTER_EINFACH);
+    ::SetFocus(::GetDlgItem(dialog.m_hWnd, IDC_APERCU));
+    ::SetDlgItemTextA(dialog.m_hWnd, IDC_FE_BREITE, "180");  // typed, not applied
+    Press(dialog, IDC_PAR_DEFAUT);
+    EXPECT_EQ(record.param.kopf0.dBreite, 100);
+    EXPECT_EQ(Notices("standard"), 1);
+
+    HvMiniFile* file = mini_open(nullptr, ini.c_str(), HVCOMMON_MINI_READ_ONLY);
+    ASSERT_TRUE(file);
+    const char* section = "Fenêtre standard";
+    struct Number {
+        const char* key;
+        double value;
+    };
+    for (const Number& n : {Number{"Larg.", 180}, Number{"Haut", 120}, Number{"Flèche haute", 0},
+                            Number{"Hauteur d'allège", 90}, Number{"Larg. feuillure (gauche)", 2.5}}) {
+        double value = -1;
+        EXPECT_EQ(mini_read_double(file, section, n.key, &value), 0) << n.key;
+        EXPECT_DOUBLE_EQ(value, n.value) << n.key;
+    }
+    for (const Number& n : {Number{"Ouvrant vers l'intérieur", 1}, Number{"Poussant droit", 1},
+                            Number{"Étiquette mur", 0}, Number{"2DFlags", 0x2102}}) {
+        int32_t value = -1;
+        EXPECT_EQ(mini_read_long(file, section, n.key, &value), 0) << n.key;
+        EXPECT_EQ(value, n.value) << n.key;
+    }
+    char text[64] = "";
+    int32_t capacity = sizeof text;
+    EXPECT_EQ(mini_read_string(file, section, "Éditeur de calepinage : texture intérieure", text, &capacity), 0);
+    EXPECT_EQ(std::string(text), "marbre");
+    capacity = sizeof text;
+    EXPECT_EQ(mini_read_string(file, section, "Éditeur de calepinage : texture extérieure", text, &capacity), 0);
+    EXPECT_EQ(std::string(text), "ancienne") << "a texture the host did not name keeps its value";
+    mini_close(&file);
+
+    // The keys follow in their order.
+    std::ifstream in(ini);
+    const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    size_t at = 0;
+    for (const char* key : {"Larg.=", "Haut=", "Flèche haute=", "Flèche basse=", "Hauteur d'allège=",
+                            "Ouvrant vers l'intérieur=", "Poussant droit=", "Étiquette mur=",
+                            "Larg. feuillure (gauche)=", "Larg. feuillure (bas)=", "Profondeur feuillure=",
+                            "Texture de dormant=", "2DFlags="}) {
+        const size_t found = written.find(Ansi(key), at);
+        EXPECT_NE(found, std::string::npos) << key << "\n" << written;
+        if (found != std::string::npos)
+            at = found;
+    }
+
+    // A refused entry, or no INI file, writes nothing and tells the host nothing.
+    ::SetDlgItemTextA(dialog.m_hWnd, IDC_FE_BREITE, "5");
+    driver.AnswerMessageBox(IDOK);
+    Press(dialog, IDC_PAR_DEFAUT);
+    ::SetDlgItemTextA(dialog.m_hWnd, IDC_FE_BREITE, "100");
+    GetHvDlgApp()->m_iniPfad = folder.Windows("absent\\suite.ini").c_str();
+    Press(dialog, IDC_PAR_DEFAUT);
+    GetHvDlgApp()->m_iniPfad = "";
+    Press(dialog, IDC_PAR_DEFAUT);
+    EXPECT_EQ(Notices("standard"), 1);
+    std::ifstream again(ini);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>()), written);
+    dialog.DestroyWindow();
+}
+
+TEST_F(SimpleWindowDialog, CancelAsksTheHostAndAppliesNothingPending)
+{
+    SimpleWindow record;
+    WindowHost cb;
+    cb.canClose = 0;
+    CFensterEinfachDlg dialog(nullptr, EINHEIT_CM, &record.window, &cb, 0);
+    Open(dialog, IDD_FENSTER_EINFACH);
+    Type(dialog, IDC_FE_BREITE, "150");
+    cb.calls.clear();
+    Press(dialog, IDCANCEL);
+    EXPECT_TRUE(::IsWindowVisible(dialog.m_hWnd)) << "the host may keep the dialog open";
+    cb.canClose = 1;
+    Press(dialog, IDCANCEL);
+    EXPECT_FALSE(::IsWindowVisible(dialog.m_hWnd));
+    EXPECT_EQ(record.param.kopf0.dBreite, 100);
+    EXPECT_EQ(cb.calls, (std::vector<std::string>{"ExitDialog 0"}));
+    dialog.DestroyWindow();
+}
+
+// ---- Extended window n°1 -------------------------------------------------------------------------
+
+// A kind-1 window 100 wide, 120 high at the left and 140 at the right, its sill at 90, with sill
+// boards and a frame.
+struct SlopedWindow {
+    FENSTERPARAM param{};
+    FENSTERALLG window{};
+    SlopedWindow(double vertical, double horizontal)
+    {
+        window.lArt = 1;
+        param.kopf1.dBreite = 100;
+        param.kopf1.dHoeheLinks = 120;
+        param.kopf1.dHoeheRechts = 140;
+        param.kopf1.dSprossenSenkrecht = vertical;
+        param.kopf1.dSprossenSenkrechtBreite = 4;
+        param.kopf1.dSprossenWaagrecht = horizontal;
+        param.dBruestung = 90;
+        param.lTabletten = 1;
+        param.dRahmenBreite = 6;
+        param.dRahmenDicke = 8;
+        window.pParam = &param;
+    }
+};
+
+// The host's side of the extended window: only what it is asked.
+class SlopedHost : public WindowHost {
+public:
+    int32_t SetHandle(void* window) override
+    {
+        const FENSTERPARAM* p = static_cast<FENSTERALLG*>(window)->pParam;
+        calls.push_back("SetHandle " + std::to_string(std::lround(p->kopf1.dBreite)) + " " +
+                        std::to_string(p->kopf1.dSprossenSenkrecht) + " " + std::to_string(p->kopf1.dSprossenWaagrecht));
+        return 1;
+    }
+};
+
+TEST_F(SimpleWindowDialog, SignedBarCountsGiveTheCountAndTheDistribution)
+{
+    struct Case {
+        double stored;
+        int count;
+        bool asymmetric;
+    };
+    const Case cases[] = {{-3, 3, false}, {3, 3, true}, {0, 0, false}, {2.7, 2, true}, {-0.5, 0, false}, {0.9, 0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        SlopedWindow record(c.stored, c.stored);
+        SlopedHost cb;
+        CFensterErweitert1Dlg dialog(nullptr, EINHEIT_CM, &record.window, &cb, 0);
+        Open(dialog, IDD_FENSTER_ERWEITERT1);
+        for (const auto [count, asymmetric, first, width] :
+             {std::tuple{IDC_FE1_ANZAHL_V, IDC_FE1_ASYMMETRISCH_V, IDC_FE1_ERSTER_V, IDC_FE1_BREITE_V},
+              std::tuple{IDC_FE1_ANZAHL_H, IDC_FE1_ASYMMETRISCH_H, IDC_FE1_ERSTER_H, IDC_FE1_BREITE_H}}) {
+            EXPECT_EQ(Text(dialog, count), std::to_string(c.count));
+            EXPECT_EQ(Checked(dialog, asymmetric), c.asymmetric);
+            EXPECT_EQ(Enabled(dialog, first), c.asymmetric) << "the intervals go with the asymmetric distribution";
+            EXPECT_EQ(Enabled(dialog, width), c.count != 0);
+            EXPECT_EQ(Enabled(dialog, asymmetric), c.count != 0);
+        }
+        dialog.DestroyWindow();
+    }
+
+    // Choosing the asymmetric distribution stores the count positive at once; a count of 0 stays 0.
+    SlopedWindow record(-3, 0);
+    SlopedHost cb;
+    CFensterErweitert1Dlg dialog(nullptr, EINHEIT_CM, &record.window, &cb, 0);
+    Open(dialog, IDD_FENSTER_ERWEITERT1);
+    Save(dialog, "139.png");
+    Press(dialog, IDC_FE1_ASYMMETRISCH_V);
+    EXPECT_EQ(record.param.kopf1.dSprossenSenkrecht, 3);
+    EXPECT_TRUE(Enabled(dialog, IDC_FE1_ERSTER_V));
+    Press(dialog, IDC_FE1_SYMMETRISCH_V);
+    EXPECT_EQ(record.param.kopf1.dSprossenSenkrecht, -3);
+    EXPECT_EQ(record.param.kopf1.dSprossenWaagrecht, 0);
+
+    // Without sill boards their textures go off; a bare opening turns off the frame and the bars.
+    Press(dialog, IDC_FE1_TABLETTEN);
+    EXPECT_EQ(record.param.lTabletten, 0);
+    for (int id : {IDC_FE_TEXTUR_INNEN, IDC_FE_SUCHE_INNEN, IDC_FE_TEXTUR_AUSSEN, IDC_FE_SUCHE_AUSSEN})
+        EXPECT_FALSE(Enabled(dialog, id)) << id;
+    Press(dialog, IDC_FE1_TABLETTEN);
+    Press(dialog, IDC_FE1_NUR_OEFFNUNG);
+    EXPECT_EQ(record.param.lNurOeffnung, 1);
+    for (int id : {IDC_FE_TEXTUR_RAHMEN, IDC_FE_SUCHE_RAHMEN, IDC_FE1_RAHMEN_BREITE, IDC_FE1_RAHMEN_DICKE,
+                   IDC_FE1_ANZAHL_V, IDC_FE1_ANZAHL_H, IDC_FE1_BREITE_V, IDC_FE1_SYMMETRISCH_V, IDC_FE1_ERSTER_V,
+                   IDC_FE1_FEUILLURES})
+        EXPECT_FALSE(Enabled(dialog, id)) << id;
+    for (int id : {IDC_FE_TEXTUR_INNEN, IDC_FE_SUCHE_AUSSEN, IDC_FE1_HOEHE_LINKS})
+        EXPECT_TRUE(Enabled(dialog, id)) << id;
+    dialog.DestroyWindow();
+}
+
+TEST_F(SimpleWindowDialog, TheExtendedWindowChecksItsRangesAndCounts)
+{
+    auto bounds = [](double low, double high) {
+        char text[96];
+        std::snprintf(text, sizeof text, "La valeur saisie doit être comprise entre %.5g et %.5g.", low, high);
+        return std::string(text);
+    };
+    struct Case {
+        int32_t unit;
+        int field;
+        const char* typed;
+        std::string message;  // empty: taken
+    };
+    const Case cases[] = {
+        {EINHEIT_CM, IDC_FE_BRUESTUNG, "-30", ""},
+        {EINHEIT_CM, IDC_FE_BRUESTUNG, "-31", bounds(-30, 1000)},
+        {EINHEIT_CM, IDC_FE1_ANZAHL_V, "100", ""},
+        {EINHEIT_CM, IDC_FE1_ANZAHL_H, "101", bounds(0, 100)},
+        {EINHEIT_CM, IDC_FE1_ANZAHL_V, "2*3", ""},
+        {EINHEIT_CM, IDC_FE1_ANZAHL_V, "deux", "Saisie non autorisée."},
+        {EINHEIT_MM, IDC_FE1_RAHMEN_BREITE, "1000", ""},
+        {EINHEIT_MM, IDC_FE1_BREITE_V, "1001", bounds(0, 1000)},
+        {EINHEIT_M, IDC_FE1_RAHMEN_DICKE, "1.01", bounds(0, 1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.unit) + " " + c.typed);
+        SlopedWindow record(2, 0);
+        const FENSTERPARAM before = record.param;
+        SlopedHost cb;
+        CFensterErweitert1Dlg dialog(nullptr, c.unit, &record.window, &cb, 0);
+        Open(dialog, IDD_FENSTER_ERWEITERT1);
+        ::SetDlgItemTextA(dialog.m_hWnd, c.field, c.typed);
+        if (!c.message.empty())
+            driver.AnswerMessageBox(IDOK, c.message);
+        Press(dialog, IDOK);
+        EXPECT_TRUE(driver.ScriptDone());
+        EXPECT_EQ(::IsWindowVisible(dialog.m_hWnd) != FALSE, !c.message.empty());
+        if (!c.message.empty())
+            EXPECT_EQ(std::memcmp(&before, &record.param, sizeof before), 0) << "the record is untouched";
+        dialog.DestroyWindow();
+    }
+}
+
+TEST_F(SimpleWindowDialog, TheExtendedWindowServesTheHostAndStoresItsDefaults)
+{
+    win::TemporaryFolder folder;
+    const std::string ini = folder.PosixPath() + "/suite.ini";
+    std::ofstream(ini) << "[Fenetre]\n";
+    GetHvDlgApp()->m_iniPfad = folder.Windows("suite.ini").c_str();
+    SlopedWindow record(-2, 1);
+    SlopedHost cb;
+    std::string a = "a", b = "b", c = "c", d = "d";
+    cb.names = {a.data(), b.data(), c.data(), d.data()};
+    CFensterErweitert1Dlg dialog(nullptr, EINHEIT_CM, &record.window, &cb, 0);
+    Open(dialog, IDD_FENSTER_ERWEITERT1);
+    void* linked = link.OpenDialog(IDD_FENSTER_ERWEITERT1);
+    ASSERT_TRUE(linked);
+    cb.calls.clear();
+    using hvdlg_host::HostLink;
+    EXPECT_EQ(link.Set(linked, {{IDC_FE1_ANZAHL_V, HostLink::Long(5)}, {IDC_FE1_SYMMETRISCH_H, HostLink::Long(0)},
+                                {IDC_FE1_HOEHE_RECHTS, HostLink::Float(160)}, {IDC_FE_POUSSANT_DROIT, HostLink::Long(1)}}),
+              3);
+    EXPECT_EQ(cb.calls, (std::vector<std::string>{"SetHandle 100 -5.000000 -1.000000"}));
+    EXPECT_EQ(record.param.kopf1.dHoeheRechts, 160);
+    hvdlg_host::DlgTransferVariant value{};
+    ASSERT_TRUE(link.Get(linked, IDC_FE1_ANZAHL_V, value));
+    EXPECT_EQ(value.value.integer, 5);
+
+    ASSERT_EQ(link.Join(linked, link.MakePage("Hôte"), true), 1);
+    driver.RunUntilIdle();
+    Save(dialog, "139-page.png");
+
+    ::SetFocus(::GetDlgItem(dialog.m_hWnd, IDC_APERCU));
+    Press(dialog, IDC_PAR_DEFAUT);
+    std::ifstream in(ini);
+    const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    size_t at = written.find(Ansi("[Fenêtre]"));
+    ASSERT_NE(at, std::string::npos) << written;
+    for (const char* line : {"Larg.=100", "Hauteur gauche=120", "Hauteur droite=160", "Hauteur d'allège=90",
+                             "Flèche haute=0", "Larg. dormant=6", "Épais. dormant=8", "Tablettes=1",
+                             "Nbr. petits bois=5", "Larg. petits bois=4", "Petits bois symétriques=1",
+                             "Intervalle gauche=0", "Interv. petits bois=0", "Nbr. traverses=1",
+                             "Larg. traverses=0", "Traverses symétriques=1", "Intervalle bas=0",
+                             "Intervalle traverses=0", "Étiquette mur=0", "Profondeur feuillure=0",
+                             "Texture de dormant=a",
+                             "Éditeur de calepinage : texture extérieure=c", "2DFlags=0"}) {
+        const size_t found = written.find(Ansi(line), at);
+        EXPECT_NE(found, std::string::npos) << line << "\n" << written;
+        if (found != std::string::npos)
+            at = found;
+    }
+    EXPECT_EQ(written.find("Texture ferrures"), std::string::npos) << "three textures at most";
+    EXPECT_EQ(written.find("Baie"), std::string::npos);
+    EXPECT_EQ(Notices("standard"), 1);
+    dialog.DestroyWindow();
+}
+
 // ---- Texts ---------------------------------------------------------------------------------------
 
 TEST_F(WindowDialogs, EveryTextShowsWithAGlyphForEachCharacter)
@@ -554,7 +1201,27 @@ TEST_F(WindowDialogs, EveryTextShowsWithAGlyphForEachCharacter)
     DoorRecord door;
     DoorHost cb;
     RebateWindow rebates(2, 0);
+    SimpleWindow simple;
+    WindowHost windowHost;
+    SlopedWindow sloped(-2, 0);
     const Case cases[] = {
+        {IDD_FENSTER_ERWEITERT1,
+         [&] { return new CFensterErweitert1Dlg(nullptr, EINHEIT_CM, &sloped.window, &windowHost, 0); },
+         {{IDC_FE1_HOEHE_LINKS_TEXT, "Haut. gauche :"}, {IDC_FE1_RAHMEN_DICKE_TEXT, "Épais. :"},
+          {IDC_FE1_FEUILLURES, "Feuillures..."}, {IDC_FE_2D, "Représentation 2D..."},
+          {IDC_FE1_GRUPPE_SENKRECHT, "Petits bois verticaux"}, {IDC_FE1_GRUPPE_WAAGRECHT, "Petits bois horizontaux"},
+          {IDC_FE1_SYMMETRISCH_V, "Répartition symétrique"}, {IDC_FE1_ASYMMETRISCH_H, "Répartition asymétrique"},
+          {IDC_FE1_ERSTER_V_TEXT, "Premier intervalle (gauche) :"}, {IDC_FE1_ABSTAND_H_TEXT, "Intervalles suivants :"},
+          {IDC_FE1_NUR_OEFFNUNG, "Baie uniquement"}, {IDC_FE1_TABLETTEN, "Tablettes"}}},
+        {IDD_FENSTER_EINFACH, [&] { return new CFensterEinfachDlg(nullptr, EINHEIT_CM, &simple.window, &windowHost, 0); },
+         {{IDC_FE_BREITE_TEXT, "Largeur :"}, {IDC_FE_STICH_OBEN_TEXT, "Flèche haute :"},
+          {IDC_FE_BRUESTUNG_TEXT, "Haut. d'allège :"}, {IDC_FE_AB_ROHDECKE, "À partir du plafond fini"},
+          {IDC_FE_FEUILLURES, "Feuillures"}, {IDC_FE_2D, "Représentation 2D"},
+          {IDC_FE_GRUPPE_SECTION, "Section menuiserie"}, {IDC_FE_RAHMEN_DICKE_TEXT, "Épaisseur :"},
+          {IDC_FE_POUSSANT_GAUCHE, "Poussant gauche"}, {IDC_FE_OUVRANT_EXT, "Ouvrant extérieur"},
+          {IDC_FE_GRUPPE_LIAISON, "Liaisons entre fenêtres"}, {IDC_FE_ONGLET_DROIT, "Onglet droit"},
+          {IDC_FE_TEXTUR_INNEN_TEXT, "Tablette intérieure :"}, {IDC_FE_TEXTUR_AUSSEN_TEXT, "Tablette extérieure :"},
+          {IDC_APERCU, "Aperçu"}, {IDC_PAR_DEFAUT, "Par défaut"}, {IDC_AIDE, "Aide"}, {IDCANCEL, "Annuler"}}},
         {IDD_TUER, [&] { return new CTuerDlg(nullptr, EINHEIT_CM, &door.door, &cb); },
          {{IDC_TUER_POUSSANT_GAUCHE, "Poussant gauche (int.)"}, {IDC_TUER_POUSSANT_DROIT, "Poussant droit (ext.)"},
           {IDC_TUER_OUVRANT_INT, "Ouvrant intérieur"}, {IDC_TUER_OUVRANT_EXT, "Ouvrant extérieur"},
@@ -577,6 +1244,8 @@ TEST_F(WindowDialogs, EveryTextShowsWithAGlyphForEachCharacter)
           {IDC_2D_KANTE_INNEN, "Arête intérieure"}, {IDC_2D_KANTE_AUSSEN, "Arête extérieure"}}},
     };
     const std::map<UINT, std::string> captions{{IDD_TUER, "Paramètres de porte"},
+                                               {IDD_FENSTER_EINFACH, "Fenêtre paramétrable simple"},
+                                               {IDD_FENSTER_ERWEITERT1, "Fenêtre paramétrable étendue n°1"},
                                                {IDD_ANSCHLAG, "Paramètres de feuillures"},
                                                {IDD_MASSWERT, "Paramètres de texte"},
                                                {IDD_2DERSATZ, "Paramètres de représentation 2D"}};
