@@ -10,8 +10,7 @@
 
 namespace {
 
-constexpr int kTextColour = 14;
-constexpr int kBackgroundColour = 12;
+constexpr int kTextBackgroundColour = 12;
 constexpr unsigned kExtendedStyle = CtwWidget::kStyleSunken | CtwWidget::kStyleVerticalBar |
                                     CtwWidget::kStyleThinBars | CtwWidget::kStyleReadOnly;
 const CtvString kSpace(" ");
@@ -73,7 +72,7 @@ void CtwExtendedStatic::SelectFont(Ctv2DDraw* draw)
 void CtwExtendedStatic::PrepareDraw()
 {
     CtwStaticString::PrepareDraw();
-    GetDraw()->SetFillColor(m_background ? *m_background : ClfLookAndFeel::GetColour(kBackgroundColour));
+    GetDraw()->SetFillColor(m_background ? *m_background : ClfLookAndFeel::GetColour(kTextBackgroundColour));
 }
 
 void CtwExtendedStatic::OnCreate()

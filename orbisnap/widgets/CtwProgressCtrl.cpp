@@ -6,8 +6,8 @@
 #include "framework/ClfLookAndFeel.h"
 
 namespace {
-constexpr int kThicknessMetric = 45;  // 20 pixels
-constexpr int kSmallThicknessMetric = 46;  // 18 pixels
+constexpr int kProgressThicknessMetric = 45;  // 20 pixels
+constexpr int kSmallProgressThicknessMetric = 46;  // 18 pixels
 }  // namespace
 
 CtwProgressCtrl::CtwProgressCtrl() { SetFocusable(false); }
@@ -30,7 +30,7 @@ void CtwProgressCtrl::SetRange(double minimum, double maximum)
 
 void CtwProgressCtrl::FitToContent()
 {
-    const int thickness = ClfLookAndFeel::GetMetric(HasFlags(kStyleSmall) ? kSmallThicknessMetric : kThicknessMetric);
+    const int thickness = ClfLookAndFeel::GetMetric(HasFlags(kStyleSmall) ? kSmallProgressThicknessMetric : kProgressThicknessMetric);
     const CtvSize size = GetClientSize();
     if (m_orientation == kHorizontal)
         Resize(size.width, thickness, true);

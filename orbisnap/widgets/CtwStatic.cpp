@@ -3,10 +3,6 @@
 #include "core/CtvDataControl.h"
 #include "framework/ClfLookAndFeel.h"
 
-namespace {
-constexpr int kTextColour = 14;
-}
-
 CtwStatic::CtwStatic() { SetFocusable(false); }
 
 CtwStatic::~CtwStatic() = default;

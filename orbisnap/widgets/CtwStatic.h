@@ -9,6 +9,8 @@
 
 class CtwStatic : public CtwWidget {
 public:
+    static constexpr int kTextColour = 14;  // the look and feel's colour of static text
+
     CtwStatic();
     ~CtwStatic() override;
 
