@@ -10,6 +10,7 @@
 #include "widgets/CtwAreaWidget.h"
 #include "widgets/CtwBitmapButton.h"
 #include "widgets/CtwButton.h"
+#include "widgets/CtwCheckBox.h"
 #include "widgets/CtwComboBoxButton.h"
 #include "widgets/CtwEditButton.h"
 #include "widgets/CtwEditButtonOwner.h"
@@ -50,6 +51,8 @@ enum Id {
     kProgressId,
     kTextId,
     kPictureId,
+    kCheckedBoxId,
+    kClearBoxId,
     kFirstButtonId = 100,
     kFirstBitmapButtonId = 200,
 };
@@ -205,6 +208,10 @@ private:
         PaintBands();
         if (auto* picture = Add<CtwPicture>(kVisibleChild, this, "", CtvRect(210, 356, 360, 440), kPictureId))
             picture->SetImage(&m_bands);
+        // Check boxes, checked and not.
+        if (auto* box = Add<CtwCheckBox>(kVisibleChild, this, "Checked", CtvRect(12, 448, 112, 466), kCheckedBoxId))
+            box->SetCheck(1);
+        Add<CtwCheckBox>(kVisibleChild, this, "Not checked", CtvRect(120, 448, 240, 466), kClearBoxId);
         // Apply, Cancel and OK at the bottom right, from right to left.
         for (const int id : {kApplyId, kCancelId, kOkId})
             AddStandardButton(id);
