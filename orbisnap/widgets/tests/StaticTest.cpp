@@ -12,7 +12,9 @@
 #include "framework/Ctv2DDraw.h"
 #include "framework/CtvFont.h"
 #include "image/CtvImageT.h"
+#include "widgets/CtwButton.h"
 #include "widgets/CtwExtendedStatic.h"
+#include "widgets/CtwLayout.h"
 #include "widgets/CtwPicture.h"
 #include "widgets/CtwProgressCtrl.h"
 #include "widgets/CtwSeparator.h"
@@ -120,6 +122,27 @@ TEST_F(Statics, ASeparatorWithTextHasACentredCaptionAtItsTop)
     titled->OnChildNotify(CtwWidget::kSeparatorCaptionId, CtwWidget::kNotifyClick, 0, 0, nullptr);
     titled->OnChildNotify(44, CtwWidget::kNotifyClick, 1, 2, nullptr);
     EXPECT_EQ(panel->notifications, (std::vector<Notification>{{44, CtwWidget::kNotifyClick, 1, 2}}));
+}
+
+TEST_F(Statics, AFlowLayoutGivesARealSeparatorItsSpacingAcrossTheRow)
+{
+    CtwWidget* owner = Make<CtwWidget>();
+    ASSERT_TRUE(owner->Create(kChildVisible, panel, "", CtvRect(0, 0, 200, 200), 50));
+    auto* first = new CtwButton;
+    ASSERT_TRUE(first->Create(owner, "", CtvRect(0, 0, 23, 23), 1));
+    auto* separator = new CtwSeparator;
+    ASSERT_TRUE(separator->Create(owner, "", CtvRect(0, 0, 1, 1), 2));
+    auto* second = new CtwButton;
+    ASSERT_TRUE(second->Create(owner, "", CtvRect(0, 0, 23, 23), 3));
+    auto* layout = new CtwLayout(0, 1, 1, false, false);
+    owner->SetLayout(layout);
+
+    layout->Arrange(60);  // 23 + 1 + 6 + 1 + 23 fits: a vertical line between the buttons
+    EXPECT_EQ(separator->GetClientSize(), CtvSize(6, 23));
+    EXPECT_FALSE(separator->IsHorizontal());
+    layout->Arrange(40);  // the button after it does not fit: a horizontal line across the row
+    EXPECT_EQ(separator->GetClientSize(), CtvSize(40, 6));
+    EXPECT_TRUE(separator->IsHorizontal());
 }
 
 // The extended static in the fixed-metric face, so that widths follow from one character's.
