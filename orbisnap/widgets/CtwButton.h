@@ -84,6 +84,7 @@ protected:
     // Notifies the parent widget, when there is one.
     void Notify(int code, int x = 0, int y = 0);
     void SetPressedByMouse(bool pressed) { m_pressedByMouse = pressed; }
+    void SetPressedByKey(bool pressed) { m_pressedByKey = pressed; }
     // The copy a button keeps of a bitmap, with its background colour.
     static std::unique_ptr<CtvBitmapInfo> KeepBitmap(const CtvBitmapInfo& bitmap, int colourIndex);
 

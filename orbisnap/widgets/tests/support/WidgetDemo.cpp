@@ -10,16 +10,23 @@
 #include "widgets/CtwAreaWidget.h"
 #include "widgets/CtwBitmapButton.h"
 #include "widgets/CtwButton.h"
+#include "widgets/CtwCheckBox.h"
 #include "widgets/CtwComboBoxButton.h"
 #include "widgets/CtwEditButton.h"
 #include "widgets/CtwEditButtonOwner.h"
+#include "widgets/CtwExtendedStatic.h"
 #include "widgets/CtwLayout.h"
 #include "widgets/CtwModalWidget.h"
+#include "widgets/CtwPicture.h"
+#include "widgets/CtwProgressCtrl.h"
 #include "widgets/CtwScrollArea.h"
+#include "widgets/CtwSeparator.h"
 #include "widgets/CtwSlider.h"
+#include "widgets/CtwStaticString.h"
 #include "widgets/CtwWidgetGroup.h"
 #include "widgets/CtwWidgetSet.h"
 #include "image/CtvColor.h"
+#include "image/CtvImageT.h"
 
 namespace {
 
@@ -39,6 +46,13 @@ enum Id {
     kPagesId,
     kScrollAreaId,
     kViewId,
+    kSeparatorId,
+    kLabelId,
+    kProgressId,
+    kTextId,
+    kPictureId,
+    kCheckedBoxId,
+    kClearBoxId,
     kFirstButtonId = 100,
     kFirstBitmapButtonId = 200,
 };
@@ -69,6 +83,15 @@ public:
     }
 
 private:
+    // A picture of horizontal colour bands, wider than high.
+    void PaintBands()
+    {
+        for (int y = 0; y < m_bands.GetHeight(); ++y)
+            for (int x = 0; x < m_bands.GetWidth(); ++x)
+                m_bands.Row(y)[x] = CtvColor(static_cast<unsigned char>(40 * (y / 10)), 90,
+                                             static_cast<unsigned char>(255 - 2 * x));
+    }
+
     template <class T>
     T* Add(unsigned style, CtwWidget* parent, const char* text, const CtvRect& rect, int id)
     {
@@ -172,11 +195,29 @@ private:
         }
         if (auto* view = Add<Ctw2DWidget>(kVisibleChild | kSunken, this, "", CtvRect(372, 180, 588, 400), kViewId))
             view->SetScrollExtent(600, 600);
+        // A separator with its caption, a bound caption, a progress bar, a wrapping text and a
+        // picture under the pages.
+        Add<CtwSeparator>(kVisibleChild, this, "Display", CtvRect(12, 308, 360, 324), kSeparatorId);
+        if (auto* label = Add<CtwStaticString>(kVisibleChild, this, "Caption", CtvRect(12, 330, 170, 350), kLabelId))
+            label->SetText("Static caption");
+        if (auto* progress = Add<CtwProgressCtrl>(kVisibleChild, this, "", CtvRect(180, 330, 360, 350), kProgressId))
+            progress->SetPosition(60);
+        if (auto* text = Add<CtwExtendedStatic>(kVisibleChild, this, "", CtvRect(12, 356, 200, 440), kTextId))
+            text->SetText("A text that wraps at spaces.\nLine feeds start new lines, and the bar scrolls the "
+                          "rest of it into view.");
+        PaintBands();
+        if (auto* picture = Add<CtwPicture>(kVisibleChild, this, "", CtvRect(210, 356, 360, 440), kPictureId))
+            picture->SetImage(&m_bands);
+        // Check boxes, checked and not.
+        if (auto* box = Add<CtwCheckBox>(kVisibleChild, this, "Checked", CtvRect(12, 448, 112, 466), kCheckedBoxId))
+            box->SetCheck(1);
+        Add<CtwCheckBox>(kVisibleChild, this, "Not checked", CtvRect(120, 448, 240, 466), kClearBoxId);
         // Apply, Cancel and OK at the bottom right, from right to left.
         for (const int id : {kApplyId, kCancelId, kOkId})
             AddStandardButton(id);
-
     }
+
+    CtvImageT<CtvColor> m_bands{120, 60};
 };
 
 }  // namespace

@@ -1,0 +1,5 @@
+#include "CtwStaticString.h"
+
+#include "core/CtvDataControl.h"
+
+void CtwStaticString::TakeText() { GetText() = GetValueData().GetString(); }
