@@ -148,7 +148,7 @@
 #define IDC_FE_SUCHE_AUSSEN 1158
 
 // The own tab of a dialog that joins host pages.
-#define IDS_GENERALITES 61836
+#define IDS_GENERALITES 61836  // its text is in the core's script
 
 // The defaults of new parametric windows in the suite's INI file.
 #define IDS_FE_SECTION 61754
