@@ -114,7 +114,12 @@ TEST_F(RunnerOnADisplay, EveryElementOfTheLibraryEndsWithReturn)
         while (!done) {
             if (RunCommand(on + "xdotool search --onlyvisible --name '.' >/dev/null 2>&1").status == 0) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(300));
-                [[maybe_unused]] int ignored = std::system((on + "xdotool key Return >/dev/null 2>&1").c_str());
+                // Without a window manager nothing gives the next dialog the keyboard: the person
+                // clicks into the newest window first, as one would.
+                [[maybe_unused]] int ignored = std::system(
+                    (on + "sh -c 'w=$(xdotool search --onlyvisible --name . | tail -n 1) && " + on +
+                     "xdotool windowfocus \"$w\" key Return' >/dev/null 2>&1")
+                        .c_str());
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
         }

@@ -500,9 +500,10 @@ TEST(HvDlgRunnerOnTheLibrary, EachFamilyOpensFromTheRunner)
         {"--cancel --door", {"--door: result 0\n", door}, {"197.png"}},
         // The simple parametric window, ended with OK and with Cancel.
         {"--window 0", {"--window 0: result 1\n", "--window 0: record window catalogue 0 roof 0 kind 0 sill 90\n"},
-         {"137.png"}},
-        {"--cancel --window 0", {"--window 0: result 0\n"}, {"137.png"}},
-        {"--window 1", {"--window 1: result 1\n", "--window 1: record window catalogue 0 roof 0 kind 1"}, {"139.png"}},
+         {"137-tab1.png", "137.png"}},
+        {"--cancel --window 0", {"--window 0: result 0\n"}, {"137-tab1.png", "137.png"}},
+        {"--window 1", {"--window 1: result 1\n", "--window 1: record window catalogue 0 roof 0 kind 1"},
+         {"139-tab1.png", "139.png"}},
         // A window kind whose dialog is not registered: the library reports it and opens nothing.
         {"--window 2",
          {"no window dialog is registered under id 185\n--window 2: result 0\n",
