@@ -29,6 +29,15 @@ float RunDXFFaktor(HWND) { return -1; }
 HWND LoadPropPageRaum() { return nullptr; }
 void PropPageRaumOnTabActivate() {}
 void UnloadPropPageRaum() {}
+// The editor's forms: Cancel (2) for the close prompt, nothing changed by the others.
+int16_t RunAskSave(HWND) { return 2; }
+void ShowFliesenProp(HWND, int32_t) {}
+void RunDefaultSettings(HWND) {}
+void RunRaster(HWND) {}
+void RunFangenOpt(HWND) {}
+void RunHLinienOpt2(HWND) {}
+void RunBereichsoptionen(HWND) {}
+void RunAbout(HWND) {}
 }  // namespace tegulon
 
 namespace {
