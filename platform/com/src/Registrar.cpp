@@ -728,6 +728,9 @@ HRESULT Registrar::Run(std::string_view script, bool doRegister)
         m_error = parser.Error();
         return E_FAIL;
     }
+    // A run replaces whole trees (ForceRemove); another program running the same script at once
+    // would remove what this run is filling.
+    const win::RegistryTreeLock lock;
     ScriptRun run(doRegister);
     if (!run.Apply(roots)) {
         m_error = run.Error();

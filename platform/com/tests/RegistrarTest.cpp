@@ -5,6 +5,9 @@
 #include <sstream>
 #include <string>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "ComTestEnvironment.h"
 #include "com/Registrar.h"
 
@@ -131,6 +134,36 @@ TEST_F(Registrar, DamagedScriptsAreRefusedWithoutATrace)
             damaged[at] = replacement;
             check(damaged, "byte " + std::to_string(at) + " replaced");
         }
+}
+
+TEST_F(Registrar, ServersRegisteringSideBySideBothSucceed)
+{
+    // Two programs of the suite that register the same server at once: each run replaces the key
+    // the other is filling, and neither may see the other's half-made tree.
+    const char* script = "HKCR\n{\n    NoRemove CLSID\n    {\n        ForceRemove {0A} = s 'Server'\n        {\n"
+                         "            InprocServer32 = s '%MODULE%' { val ThreadingModel = s 'Apartment' }\n"
+                         "            ProgID = s 'Race.Server'\n        }\n    }\n}\n";
+    constexpr int kRuns = 20;
+    pid_t children[2];
+    for (pid_t& child : children) {
+        child = fork();
+        if (child == 0) {
+            com::Registrar own;
+            own.AddReplacement("MODULE", "C:\\Server.dll");
+            bool ok = true;
+            for (int i = 0; i < kRuns && ok; ++i)
+                ok = own.RegisterScript(script) == S_OK;
+            _exit(ok ? 0 : 1);
+        }
+    }
+    for (pid_t child : children) {
+        int status = -1;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    const std::string state = State();
+    for (const char* part : {"Server.dll", "Apartment", "Race.Server"})
+        EXPECT_NE(state.find(part), std::string::npos) << part << " missing from\n" << state;
 }
 
 }  // namespace

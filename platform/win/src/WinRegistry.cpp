@@ -1,6 +1,7 @@
 #include "win/WinRegistry.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -522,3 +523,33 @@ LONG RegQueryInfoKeyA(HKEY key, LPSTR keyClass, LPDWORD classLength, LPDWORD res
         return ERROR_SUCCESS;
     });
 }
+
+namespace win {
+
+RegistryTreeLock::RegistryTreeLock()
+{
+    // A file of its own beside the hives: it is never replaced, so a plain flock on it serves.
+    const std::string folder = win::SuiteConfigFolder();
+    if (!win::MakeFolders(folder))
+        return;
+    const std::string path = folder + "/registry-tree.lock";
+    const int descriptor = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, kHiveFileMode);
+    if (descriptor < 0)
+        return;
+    int locked;
+    while ((locked = flock(descriptor, LOCK_EX)) != 0 && errno == EINTR) {
+    }
+    if (locked != 0) {
+        close(descriptor);
+        return;
+    }
+    m_descriptor = descriptor;
+}
+
+RegistryTreeLock::~RegistryTreeLock()
+{
+    if (m_descriptor >= 0)
+        close(m_descriptor);  // closing releases the lock
+}
+
+}  // namespace win

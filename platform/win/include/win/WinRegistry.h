@@ -89,3 +89,26 @@ LONG RegEnumValueA(HKEY key, DWORD index, LPSTR valueName, LPDWORD valueNameLeng
 LONG RegQueryInfoKeyA(HKEY key, LPSTR keyClass, LPDWORD classLength, LPDWORD reserved, LPDWORD subKeys,
                       LPDWORD maxSubKeyLength, LPDWORD maxClassLength, LPDWORD values, LPDWORD maxValueNameLength,
                       LPDWORD maxValueLength, LPDWORD securityDescriptorSize, FILETIME* lastWriteTime);
+
+namespace win {
+
+// Holds other processes' registrations back while one program writes a tree of keys that belongs
+// together (a server's class keys, say): every single call is atomic on its own, but a tree written
+// by two programs at once could be half removed by the one while the other fills it. Only writers
+// of such trees take it; a plain registry call never waits for it. Not re-entrant within a thread.
+class RegistryTreeLock {
+public:
+    RegistryTreeLock();
+    ~RegistryTreeLock();
+    RegistryTreeLock(const RegistryTreeLock&) = delete;
+    RegistryTreeLock& operator=(const RegistryTreeLock&) = delete;
+
+    // False when the lock file cannot be made (the configuration folder is not writable); the
+    // writes that follow then fail for the same reason.
+    bool Held() const { return m_descriptor >= 0; }
+
+private:
+    int m_descriptor = -1;
+};
+
+}  // namespace win
