@@ -153,6 +153,20 @@ TEST_F(ComboBoxes, EscapeRestoresTheOpeningSelectionAndCommitsNothing)
     EXPECT_TRUE(combo->HasFocus());
 }
 
+TEST_F(ComboBoxes, ABoxDestroyedWhileDroppedClosesItsListFirst)
+{
+    Offer(4, 11);
+    driver.Click(combo->m_hWnd, POINT{10, 10});
+    ASSERT_TRUE(combo->IsDroppedDown());
+    HWND popup = ::GetParent(combo->GetList()->m_hWnd);
+    PointAt(*combo->GetList(), ListRow(3));
+    delete combo;
+    combo = nullptr;
+    EXPECT_FALSE(::IsWindow(popup));
+    EXPECT_TRUE(part.committed.empty());
+    driver.RunUntilIdle();
+}
+
 TEST_F(ComboBoxes, TheWheelStepsThroughTheItemsAndStopsAtTheEnds)
 {
     Offer(3, -1);

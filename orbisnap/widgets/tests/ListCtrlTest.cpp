@@ -12,6 +12,7 @@
 #include "core/CtvDataServerPart.h"
 #include "widgets/CtwListCtrl.h"
 #include "widgets/CtwListItem.h"
+#include "widgets/CtwScrollBar.h"
 #include "win/WinInput.h"
 
 namespace list_ctrl_test {
@@ -116,6 +117,10 @@ TEST_F(Lists, TheKernelsRowsAndKeyFillTheList)
     EXPECT_EQ(texts, (std::vector<std::string>{"one", "two", "three"}));
     EXPECT_EQ(SelectedKey(), 2);
     EXPECT_EQ(list->GetSelectionCount(), 1);
+    // The content reaches the widest row, and the frame on both sides.
+    list->EnsureLayout();
+    EXPECT_EQ(list->GetScrollExtent(),
+              CtvSize(list->GetWidestItem()->GetRect().right + 2 * list->GetFrameWidth(), 3 * kRowHeight));
 
     part.key = 9;  // a key no row carries
     app.RefreshWidget(list, CtvWidget::kRefreshValue);
@@ -214,6 +219,19 @@ TEST_F(Lists, KeysGoOnFromTheRowTheKernelChose)
     EXPECT_EQ(SelectedKey(), 7);
     EXPECT_EQ(list->GetSelectionCount(), 1);
     EXPECT_EQ(part.committed, std::vector<int>{7});
+}
+
+TEST_F(Lists, ARefillWithFewerRowsIsShownFromTheTop)
+{
+    Offer(100, 99);
+    driver.RunUntilIdle();
+    ASSERT_GT(list->GetScrollPosition().y, 0);
+    // The rows are laid out again by the next paint, which finds the old position past the end.
+    Offer(3, -1);
+    driver.RunUntilIdle();
+    EXPECT_EQ(list->GetScrollPosition().y, 0);
+    EXPECT_EQ(list->GetScrollBar(CtwWidget::kVerticalBar)->GetBarPosition(), 0.0);
+    EXPECT_FALSE(list->IsLayoutNeeded());
 }
 
 TEST_F(Lists, TheWheelScrollsThreeRowsAStep)
