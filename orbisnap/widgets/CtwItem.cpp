@@ -69,10 +69,8 @@ CtwItem* CtwItem::HitTest(const CtvPoint& point) { return m_rect.Contains(point)
 
 void CtwItem::SetSelectable(bool selectable)
 {
-    if (!selectable) {
-        m_selectable = true;
+    if (!selectable)
         SetSelected(false);
-    }
     m_selectable = selectable;
 }
 
