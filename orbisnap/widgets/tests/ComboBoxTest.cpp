@@ -6,10 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "ChoiceKernel.h"
 #include "WidgetTestHost.h"
-#include "core/CtvDataControl.h"
 #include "core/CtvDataServer.h"
-#include "core/CtvDataServerPart.h"
 #include "framework/ClfLookAndFeel.h"
 #include "framework/CtvToolEvent.h"
 #include "mfc/CDC.h"
@@ -29,30 +28,6 @@ using widget_test::ProbeWidget;
 
 constexpr int kValueId = 93;
 constexpr int kChoicesId = 94;
-
-class KernelPart : public CtvDataServerPart {
-public:
-    void DeclareIds() override
-    {
-        RegisterValue(kValueId);
-        RegisterValue(kChoicesId);
-    }
-    void GetValue(CtvDataControl* c) override
-    {
-        if (c->GetData() == kChoicesId) {
-            c->ClearItems();
-            for (const auto& [key, text] : rows)
-                c->AddItem(key, text.c_str());
-        } else {
-            c->SetIntValue2(key);
-        }
-    }
-    void SetValue(CtvDataControl* c) override { committed.push_back(c->GetIntValue2()); }
-
-    std::map<int, std::string> rows;
-    int key = -1;
-    std::vector<int> committed;
-};
 
 class ComboBoxes : public widget_test::WidgetFixture {
 protected:
@@ -89,7 +64,7 @@ protected:
         return POINT{inner.left + 5, inner.top + row * combo->GetList()->GetRowHeight() + 6};
     }
 
-    KernelPart part;
+    widget_test::ChoiceKernelPart part{kValueId, kChoicesId};
     CtvDataServer kernel;
     ProbeWidget* panel = nullptr;
     CtwComboBox* combo = nullptr;

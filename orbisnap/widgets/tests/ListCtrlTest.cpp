@@ -6,10 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "ChoiceKernel.h"
 #include "WidgetTestHost.h"
-#include "core/CtvDataControl.h"
 #include "core/CtvDataServer.h"
-#include "core/CtvDataServerPart.h"
 #include "widgets/CtwListCtrl.h"
 #include "widgets/CtwListItem.h"
 #include "widgets/CtwScrollBar.h"
@@ -25,31 +24,6 @@ using widget_test::ProbeWidget;
 constexpr int kValueId = 91;
 constexpr int kChoicesId = 92;
 constexpr int kRowHeight = 14;
-
-// The kernel's side: the rows it offers and the key it holds; what it was sent.
-class KernelPart : public CtvDataServerPart {
-public:
-    void DeclareIds() override
-    {
-        RegisterValue(kValueId);
-        RegisterValue(kChoicesId);
-    }
-    void GetValue(CtvDataControl* c) override
-    {
-        if (c->GetData() == kChoicesId) {
-            c->ClearItems();
-            for (const auto& [key, text] : rows)
-                c->AddItem(key, text.c_str());
-        } else {
-            c->SetIntValue2(key);
-        }
-    }
-    void SetValue(CtvDataControl* c) override { committed.push_back(c->GetIntValue2()); }
-
-    std::map<int, std::string> rows;
-    int key = -1;
-    std::vector<int> committed;
-};
 
 class Lists : public widget_test::WidgetFixture {
 protected:
@@ -100,7 +74,7 @@ protected:
         return *it;
     }
 
-    KernelPart part;
+    widget_test::ChoiceKernelPart part{kValueId, kChoicesId};
     CtvDataServer kernel;
     ProbeWidget* panel = nullptr;
     CtwListCtrl* list = nullptr;
