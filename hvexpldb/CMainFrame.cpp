@@ -601,6 +601,17 @@ void CMainFrame::GetMessageString(UINT id, CString& message) const
     CFrameWnd::GetMessageString(id, message);
 }
 
+DWORD_PTR CMainFrame::CurrentHelpContext() const
+{
+    constexpr DWORD_PTR kButtonHelpBase = 105560;  // plus the button's place on the tool bar
+    if (m_checkedCommand >= kCmdFirstUserButton && m_checkedCommand <= kCmdLastUserButton) {
+        const size_t n = m_checkedCommand - kCmdFirstUserButton;
+        return n < m_buttons.size() ? static_cast<DWORD_PTR>(m_buttons[n].helpContext) : kFrameHelpContext;
+    }
+    const int index = m_toolBar.GetSafeHwnd() && m_checkedCommand ? m_toolBar.CommandToIndex(m_checkedCommand) : -1;
+    return index >= 0 ? kButtonHelpBase + static_cast<DWORD_PTR>(index) : kFrameHelpContext;
+}
+
 BOOL CMainFrame::OnToolTipText(NMHDR* header, LRESULT* result)
 {
     auto* info = reinterpret_cast<NMTTDISPINFOA*>(header);

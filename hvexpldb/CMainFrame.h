@@ -38,6 +38,8 @@ enum ExplorerCommand : UINT {
     kCmdFirstUserButton = 17000,
     kCmdLastUserButton = 17099,
 };
+// Help for the window as a whole.
+constexpr DWORD_PTR kFrameHelpContext = 0x20000 + 10250;
 // Window message of FensterAnzeigen: show without activation (wParam != 0) or hide.
 constexpr UINT kMsgShowExplorer = 1064;
 
@@ -100,6 +102,9 @@ public:
     void GetMessageString(UINT id, CString& message) const override;
     // The tooltips of the user buttons and of the personal-folder buttons are the frame's own.
     BOOL OnToolTipText(NMHDR* header, LRESULT* result) override;
+
+    // The help context of what is shown: the checked category button's, or a user button's own.
+    DWORD_PTR CurrentHelpContext() const;
 
     // Called once the window is gone (the exports end the database manager there).
     static void SetDestroyedHook(std::function<void()> hook);

@@ -449,6 +449,60 @@ TEST_F(ExplorerWindow, ReloadEmptiesTheTreesAndRebuildsBarAndMenuOnce)
     EXPECT_TRUE(frame.ShownTree()->GetTreeCtrl().GetRootItem());
 }
 
+TEST_F(ExplorerWindow, TreeRightClicksOpenLinkMenusAndFoldTheDatabaseFolders)
+{
+    MakeCatalogues(kCatalogue);
+    CMainFrame& frame = Open(0);
+    frame.ChangeVisibleViews(3);
+    frame.SwitchToCategory(0);
+    CExTreeView& view = *frame.ShownTree();
+    CTreeCtrl& tree = view.GetTreeCtrl();
+    HTREEITEM links = tree.InsertItem("Liens", 8, 8);
+    HTREEITEM site = tree.InsertItem("Site", 10, 10, links);
+    HTREEITEM top = tree.GetRootItem();
+    ASSERT_TRUE(tree.ItemHasChildren(top));
+    tree.Expand(top, TVE_COLLAPSE);
+    m_driver.RunUntilIdle();
+    auto rightClick = [&](HTREEITEM item) {
+        CRect label;
+        ASSERT_TRUE(tree.GetItemRect(item, &label, TRUE));
+        view.SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(label.CenterPoint().x, label.CenterPoint().y));
+    };
+    rightClick(links);
+    ASSERT_EQ(m_driver.PopupMenus().size(), 1u);
+    EXPECT_EQ(m_driver.PopupMenus()[0].items, std::vector<std::string>{"&Nouvelle URL"});
+    EXPECT_EQ(tree.GetSelectedItem(), links);
+
+    // Renaming edits the label in place, and the item keeps its text after the edit.
+    tree.Expand(links, TVE_EXPAND);
+    m_driver.ChooseMenuItem(32777);
+    rightClick(site);
+    m_driver.RunUntilIdle();
+    ASSERT_EQ(m_driver.PopupMenus().size(), 2u);
+    EXPECT_EQ(m_driver.PopupMenus()[1].items.size(), 9u);
+    HWND edit = reinterpret_cast<HWND>(tree.SendMessage(TVM_GETEDITCONTROL));
+    ASSERT_TRUE(edit) << "the label is being edited";
+    SetWindowTextA(edit, "Ailleurs");
+    tree.SendMessage(TVM_ENDEDITLABELNOW, FALSE);
+    EXPECT_EQ(tree.GetItemText(site), "Site");
+
+    // A database folder opens with everything below it, and closes again children first.
+    rightClick(top);
+    EXPECT_EQ(m_driver.PopupMenus().size(), 2u) << "no menu for database folders";
+    HTREEITEM furniture = tree.GetChildItem(top);
+    ASSERT_TRUE(furniture);
+    EXPECT_TRUE(tree.GetItemState(top, TVIS_EXPANDED) & TVIS_EXPANDED);
+    EXPECT_TRUE(tree.GetItemState(furniture, TVIS_EXPANDED) & TVIS_EXPANDED);
+    Picture(frame, "tree-opened");
+    rightClick(top);
+    EXPECT_FALSE(tree.GetItemState(top, TVIS_EXPANDED) & TVIS_EXPANDED);
+    EXPECT_FALSE(tree.GetItemState(furniture, TVIS_EXPANDED) & TVIS_EXPANDED);
+
+    // Help from the tree names what the frame shows and tells the host.
+    view.SendMessage(WM_COMMAND, 57670);
+    EXPECT_EQ(g_heard.helps, std::vector<int32_t>{2});
+}
+
 TEST_F(ExplorerWindow, ListDragReportsMovesAndTheDropOutsideTheWindow)
 {
     MakeCatalogues(kCatalogue);
