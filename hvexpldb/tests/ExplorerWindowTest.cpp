@@ -184,6 +184,28 @@ TEST_F(ExplorerWindow, EmbeddedModeHasNoMenuAndNoToolBarUntilAsked)
     EXPECT_NE(frame.ToolBar().GetSafeHwnd(), nullptr);
 }
 
+TEST_F(ExplorerWindow, EmbeddedToolBarButtonsSwitchCategories)
+{
+    MakeCatalogues(kCatalogue);
+    CMainFrame& frame = Open(kRuntimeEmbedded | kRuntimeAnimations);
+    frame.SetViewOptions(3);
+    m_driver.RunUntilIdle();
+    for (int32_t category : {0, 1, 2, 3, 4, 5, 6, 0, 5})
+        frame.SwitchToCategory(category);
+    m_driver.RunUntilIdle();
+    for (UINT command : {kCmdObjects, kCmdTextures, kCmdGroups, kCmdFileSystem, kCmdLoadedTextures, kCmdMaterials}) {
+        const int index = frame.ToolBar().CommandToIndex(command);
+        if (index < 0)
+            continue;
+        CRect button;
+        frame.ToolBar().GetItemRect(index, &button);
+        frame.ToolBar().SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(button.CenterPoint().x, button.CenterPoint().y));
+        frame.ToolBar().SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(button.CenterPoint().x, button.CenterPoint().y));
+        m_driver.RunUntilIdle();
+        EXPECT_EQ(frame.CheckedCommand(), command);
+    }
+}
+
 TEST_F(ExplorerWindow, AnimationsNeedTheirFlagButTheTreeStillShows)
 {
     MakeCatalogues(kCatalogue);
