@@ -204,6 +204,7 @@ TEST_F(ExplorerWindow, EmbeddedToolBarButtonsSwitchCategories)
         m_driver.RunUntilIdle();
         EXPECT_EQ(frame.CheckedCommand(), command);
     }
+    Picture(frame, "embedded");
 }
 
 TEST_F(ExplorerWindow, AnimationsNeedTheirFlagButTheTreeStillShows)
@@ -363,6 +364,7 @@ TEST_F(ExplorerWindow, PersonalFolderButtonsFollowTheCategoriesAndUserButtonsGoB
     m_driver.RunUntilIdle();
     EXPECT_EQ(g_heard.categories.back(), 7);
     EXPECT_EQ(frame.CheckedCommand(), kCmdMyObjects);
+    frame.ChangeVisibleViews(3);
     Picture(frame, "my-objects");
 }
 
@@ -439,6 +441,7 @@ TEST_F(ExplorerWindow, FilterSwitchesOnAndOffAndKeepsTheFolder)
     EXPECT_EQ(tree.GetTreeCtrl().GetItemText(tree.GetTreeCtrl().GetSelectedItem()), "Stuehle") << "the same folder";
     EXPECT_EQ(Labels(*frame.ListView()), std::vector<std::string>{"Stuhl"});
     EXPECT_FALSE(frame.ApplyFilter(true)) << "on already";
+    frame.ChangeVisibleViews(3);
     Picture(frame, "filtered");
 
     // The menu command switches it off again.
@@ -701,6 +704,7 @@ TEST_F(ExplorerWindow, DropsAreTakenOverTheListOrByTheDatabaseAndRefillOnlyAfter
     m_driver.RunUntilIdle();
     stacked.ShownTree()->GetWindowRect(&treeRect);
     EXPECT_EQ(stacked.DropOk(POINT{treeRect.left + 10, treeRect.top + 10}), 1);
+    Picture(stacked, "stacked");
 }
 
 }  // namespace
