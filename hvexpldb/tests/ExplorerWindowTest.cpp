@@ -523,6 +523,24 @@ TEST_F(ExplorerWindow, TreeRightClicksOpenLinkMenusAndFoldTheDatabaseFolders)
     EXPECT_FALSE(tree.GetItemState(top, TVIS_EXPANDED) & TVIS_EXPANDED);
     EXPECT_FALSE(tree.GetItemState(furniture, TVIS_EXPANDED) & TVIS_EXPANDED);
 
+    // A click on a folder's tick box ticks it; a second click unticks it.
+    CRect label;
+    ASSERT_TRUE(tree.GetItemRect(top, &label, TRUE));
+    POINT box{-1, label.CenterPoint().y};
+    for (int x = label.left - 1; x >= 0 && box.x < 0; --x) {
+        UINT where = 0;
+        if (tree.HitTest(POINT{x, box.y}, &where) == top && (where & TVHT_ONITEMSTATEICON))
+            box.x = x;
+    }
+    ASSERT_GE(box.x, 0) << "the folder shows no tick box";
+    m_driver.Click(tree.GetSafeHwnd(), box);
+    m_driver.RunUntilIdle();
+    EXPECT_TRUE(CDBManager::IsTicked(tree, top));
+    m_driver.AdvanceTime(2000);  // not a double click
+    m_driver.Click(tree.GetSafeHwnd(), box);
+    m_driver.RunUntilIdle();
+    EXPECT_FALSE(CDBManager::IsTicked(tree, top));
+
     // Help from the tree names what the frame shows and tells the host.
     view.SendMessage(WM_COMMAND, 57670);
     EXPECT_EQ(g_heard.helps, std::vector<int32_t>{2});
