@@ -27,6 +27,7 @@ struct ICatObjectReader;
 struct ICatRecordset;
 struct ICatRoot;
 struct IVQDBFilter;
+class CListBox;
 class CListCtrl;
 class CMdbExplItem;
 class CRegisteredDB;
@@ -103,6 +104,7 @@ public:
     void SetFilterSlot(IVQDBFilter* filter, int slot);
     IVQDBFilter* FilterSlot(int slot) const;
     void EnableFilter(bool enabled) { m_filterEnabled = enabled; }
+    bool FilterEnabled() const { return m_filterEnabled; }
     int DefaultFilterHandles(int kind) const;
     int PassesActiveFilter(LONG databaseId, LONG objectId, int kind) const;
     // The filters every database offers, last database first, each with one reference for the
@@ -192,6 +194,9 @@ public:
     // the changed copies in place of their sources. Rows hold their CMdbExplItem as item data
     // (the list deletes them); the first 100 rows get their pictures at once, the loader the rest.
     void FillFolderList(CTreeCtrl& view, HTREEITEM viewItem, CListCtrl& list, VisiblePreviewLoader& loader);
+    // The items of a master tree's folder as lines "name\tdatabase id,object id", without
+    // pictures; "GRP" gives every group of the write database. Answers the number of lines.
+    int FillFolderEntryList(CListBox& box, int tree, HTREEITEM masterItem, const char* word);
     // The entry of a database texture of the loaded-texture list ("*database id,object id"), with
     // its name and picture; null when the key does not read or the texture is not found. The
     // entry names its own database: the registered one of that id, or the write database.
@@ -271,6 +276,8 @@ private:
     void ListRedirectedItems(Listing& listing, const char* word);
     int ListNewObjectItems(Listing& listing, LONG databaseId, LONG folderId, int objectType);
     void ListTableItems(Listing& listing, int listKind, const char* word);
+    // Every item of a kind in one database, as the tree filter allows (the flat listing).
+    void ListAllOfKind(Listing& listing, size_t databaseIndex, int listKind);
 
     CRegistryAccess m_registry;
     std::vector<std::unique_ptr<CRegisteredDB>> m_databases;

@@ -1,7 +1,9 @@
 // The manager's listing of a database folder into the explorer's list: subfolders, items, the
 // write database's additions and changed copies, with pictures for the first rows only.
 #include <cstdio>
+#include <cstring>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "com/CComPtr.h"
@@ -15,7 +17,9 @@
 #include "hvexpldb/CRegisteredDB.h"
 #include "hvexpldb/CatalogSchema.h"
 #include "hvexpldb/VisiblePreviewLoader.h"
+#include "mfc/CListBox.h"
 #include "mfc/CListCtrl.h"
+#include "win/WinHeap.h"
 
 namespace {
 
@@ -127,7 +131,17 @@ void CDBManager::FillFolderList(CTreeCtrl& view, HTREEITEM viewItem, CListCtrl& 
         return;
     }
     std::vector<DWORD_PTR> values;
-    FolderPath(view, viewItem, values, 0);
+    FolderPath(view, viewItem, values, m_treeFilterOn ? 1 : 0);
+    if (m_treeFilterOn) {
+        // Under the tree filter the folders do not matter: every allowed item of each database.
+        std::set<size_t> listed;
+        for (size_t pair = 0; pair + 1 < values.size(); pair += 2) {
+            const size_t databaseIndex = values[pair] & 0xFFFF;
+            if (listed.insert(databaseIndex).second)
+                ListAllOfKind(listing, databaseIndex, folderKind + 1);
+        }
+        return;
+    }
     for (size_t pair = 0; pair + 1 < values.size(); pair += 2) {
         const ViewFolder folder = FolderOfViewItem(view, reinterpret_cast<HTREEITEM>(values[pair + 1]), folderKind);
         if (folder.database < 0)
@@ -337,6 +351,133 @@ void CDBManager::ListTableItems(Listing& listing, int listKind, const char* word
     listOne(m_writeDatabase, -1, kEntryHasPicture | kEntryOfWriteDatabase);
     for (size_t index = 0; index < m_databases.size(); ++index)
         listOne(m_databases[index]->database, static_cast<int32_t>(index), kEntryHasPicture);
+}
+
+void CDBManager::ListAllOfKind(Listing& listing, size_t databaseIndex, int listKind)
+{
+    // The query of the kind (numbered as the dialect's texts) and the columns it is read by:
+    // ID, name and picture first.
+    int text = 0;
+    std::vector<const char*> columns;
+    switch (listKind) {
+    case 3:
+        text = 7;  // ID, name, Pix, PixLen in this order already
+        break;
+    case 5:
+        text = 8;
+        columns = {"ID", m_language.c_str(), "BLOB", "blobSize", "col_r", "col_g", "col_b", "cx", "cy"};
+        break;
+    case 7:
+    case 9:
+        text = listKind == 7 ? 9 : 10;
+        columns = {"ID", m_language.c_str(), "BMP"};
+        break;
+    default:
+        return;
+    }
+    CRegisteredDB* record = Database(databaseIndex);
+    ICatDatabase* database = record ? record->database : nullptr;
+    LONG databaseId = 0;
+    if (!database || FAILED(database->GetId(&databaseId)))
+        return;
+    const std::string format = SelectSqlText(database, text);
+    if (format.empty())
+        return;
+    char sql[512];
+    std::snprintf(sql, sizeof sql, format.c_str(), m_language.c_str());
+    CComPtr<ICatRecordset> rows;
+    if (FAILED(database->Execute(sql, &rows, 1)) || !rows ||
+        (!columns.empty() && FAILED(rows->Bind(columns.data(), static_cast<LONG>(columns.size())))))
+        return;
+    const int objectType = ObjectTypeOfListKind(listKind);
+    listing.list.SendMessage(WM_SETREDRAW, FALSE);
+    LONG position = -1;
+    for (HRESULT moved = rows->MoveFirst(&position); moved == S_OK && position >= 0; moved = rows->MoveNext(&position)) {
+        LONG id = 0;
+        if (!ReadLongValue(rows, 1, position, id) || (m_treeFilterMode != kTreeFilterAll && !m_allowedIds.count(id)) ||
+            !PassesActiveFilter(databaseId, id, listKind))
+            continue;
+        std::string name;
+        if (!ReadTextValue(rows, 2, position, name))
+            name = "??";
+        auto* item = new CMdbExplItem(database, databaseId, static_cast<int32_t>(databaseIndex), id, listKind,
+                                      kEntryHasPicture);
+        item->SetName(name);
+        const bool withPicture = listing.WantsPicture();
+        if (FindRedirect(databaseId, id, objectType)) {
+            item->SetFlags(item->Flags() | kEntryRedirected);
+            listing.redirected.push_back(item);
+        } else if (withPicture) {
+            LONG size = 0;
+            if (void* bytes = ReadBlobToHeap(rows, 3, position, &size)) {
+                item->SetPictureBytes(bytes, size);
+                HeapFree(GetProcessHeap(), 0, bytes);
+            }
+        }
+        const int row = listing.Append(item);
+        if (row >= 0 && withPicture)
+            listing.loader.MarkLoaded(row);
+    }
+    rows.Release();
+    ListRedirectedItems(listing, WordOfListKind(listKind));
+    ListNewObjectItems(listing, databaseId, 0, objectType);
+    listing.list.SendMessage(WM_SETREDRAW, TRUE);
+}
+
+int CDBManager::FillFolderEntryList(CListBox& box, int tree, HTREEITEM masterItem, const char* word)
+{
+    if (!word)
+        return 0;
+    const bool groups = std::strcmp(word, "GRP") == 0;
+    ICatDatabase* database = nullptr;
+    LONG databaseId = 0;
+    LONG folder = -1;
+    std::vector<LONG> ids;
+    bool byIds = false;
+    if (groups) {
+        // The groups a person made live in the write database, in no folder.
+        database = m_writeDatabase;
+        databaseId = m_writeDatabaseId;
+    } else {
+        const LONG value = DatabaseOfMasterItem(tree, masterItem);
+        CRegisteredDB* record = value >= 0 ? Database(static_cast<size_t>(value & 0xFFFF)) : nullptr;
+        if (!record || !record->database)
+            return 0;
+        database = record->database;
+        databaseId = record->id;
+        folder = static_cast<LONG>(m_masterTrees[tree].GetItemData(masterItem));
+        const int position = static_cast<int>(value >> 16);
+        if (position != 0) {
+            // An extension names the folder's items; they are read from the database's own tables.
+            byIds = true;
+            CComPtr<ICatHierarchy> extension;
+            extension.Attach(HierarchyOf(static_cast<size_t>(value & 0xFFFF), position));
+            LONG* pairs = nullptr;
+            LONG pairCount = 0;
+            if (extension && SUCCEEDED(extension->FolderItemIds(folder, word, &pairs, &pairCount)))
+                for (LONG i = 0; i < pairCount; ++i)
+                    ids.push_back(pairs[2 * i]);
+            CoTaskMemFree(pairs);
+            if (ids.empty())
+                return 0;
+        }
+    }
+    CComPtr<ICatHierarchy> hierarchy;
+    if (!database || FAILED(database->GetHierarchy(&hierarchy)) || !hierarchy)
+        return 0;
+    const HRESULT walk = byIds ? hierarchy->ListIds(ids.data(), static_cast<LONG>(ids.size()), word)
+                               : hierarchy->ListItems(folder, word);
+    if (FAILED(walk))
+        return 0;
+    int added = 0;
+    WalkEntry entry;
+    while (NextEntry(hierarchy, entry, false)) {
+        char line[kNameSize + 32];
+        std::snprintf(line, sizeof line, "%s\t%d,%d", entry.name, static_cast<int>(databaseId), static_cast<int>(entry.id));
+        if (box.AddString(line) >= 0)
+            ++added;
+    }
+    return added;
 }
 
 CMdbExplItem* CDBManager::MakeTextureEntry(const char* key)

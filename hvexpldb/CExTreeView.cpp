@@ -5,6 +5,7 @@
 #include "hvexpldb/CDBManager.h"
 #include "hvexpldb/CExListView.h"
 #include "hvexpldb/CExploreApp.h"
+#include "hvexpldb/CMainFrame.h"
 #include "hvexpldb/ExplorerHelpers.h"
 #include "mfc/AfxModuleState.h"
 #include "mfc/CDC.h"
@@ -12,6 +13,8 @@
 #include "mfc/CWinApp.h"
 #include "win/WinFile.h"
 #include "win/WinInput.h"
+#include "win/WinMenu.h"
+#include "win/WinMessage.h"
 #include "win/WinVolume.h"
 #include "win/WinWindowTree.h"
 
@@ -21,6 +24,12 @@ constexpr UINT kTreeImages = 10252, kStateImages = 10291;
 constexpr UINT kComputerText = 61224, kSystemFilesText = 62009;
 constexpr UINT kObjectsRootText = 61228, kMaterialsRootText = 61225, kAnimationsRootText = 62001, kTexturesRootText = 61229;
 constexpr UINT kCommandRefreshTree = 15205;
+// The context menus of link items: "Commandes" (menu 10133, image 8) and "URL" (menu 10134,
+// images 9 to 12). Only renaming acts; the other entries have nothing behind them.
+constexpr UINT kCommandsMenu = 10133, kLinkMenu = 10134;
+constexpr UINT kCommandRenameLink = 32777;
+constexpr UINT kCommandHelp = 57670;
+constexpr int kImageCommands = 8, kImageFirstLink = 9, kImageLastLink = 12;
 constexpr int kCategoryLoadedTextures = 7;
 constexpr int kCategoryFileSystem = 6;
 
@@ -59,6 +68,8 @@ BEGIN_MESSAGE_MAP(CExTreeView, CTreeView)
     ON_NOTIFY_REFLECT(NM_CLICK, OnClick)
     ON_NOTIFY_REFLECT(NM_DBLCLK, OnDoubleClick)
     ON_COMMAND(kCommandRefreshTree, OnRefresh)
+    ON_COMMAND(kCommandRenameLink, OnRename)
+    ON_COMMAND(kCommandHelp, OnHelp)
 END_MESSAGE_MAP()
 
 CExTreeView::CExTreeView() = default;
@@ -393,13 +404,23 @@ void CExTreeView::OnClick(NMHDR* header, LRESULT* result)
         if (app.HasRuntimeFlag(kRuntimeEmbedded)) {
             slots->contextHelp(1);
         } else {
-            AfxGetApp()->WinHelp(0x20000 + 10250);
+            ShowFrameHelp();
             slots->contextHelp(2);
         }
         *result = 1;
         return;
     }
-    RouteToUser(0x14, header, result);
+    if (RouteToUser(0x14, header, result) || TheDBManager().Category() == kCategoryLoadedTextures)
+        return;
+    // A click on a folder's tick box switches it; a selected folder is listed again.
+    const DWORD at = GetMessagePos();
+    CPoint point(GET_X_LPARAM(static_cast<LPARAM>(at)), GET_Y_LPARAM(static_cast<LPARAM>(at)));
+    ScreenToClient(&point);
+    CTreeCtrl& tree = GetTreeCtrl();
+    UINT flags = 0;
+    HTREEITEM item = tree.HitTest(point, &flags);
+    if (item && (flags & TVHT_ONITEMSTATEICON) && CDBManager::ToggleTick(tree, item) && tree.GetSelectedItem() == item)
+        ApplySelection();
 }
 
 void CExTreeView::OnDoubleClick(NMHDR* header, LRESULT* result)
@@ -407,6 +428,11 @@ void CExTreeView::OnDoubleClick(NMHDR* header, LRESULT* result)
     if (RouteToUser(0x0C, header, result))
         return;
     *result = 0;
+    CTreeCtrl& tree = GetTreeCtrl();
+    HTREEITEM item = tree.GetSelectedItem();
+    int image = -1, selected = -1;
+    if (item && tree.GetItemImage(item, image, selected) && image >= kImageCommands && image <= kImageFirstLink + 1)
+        tree.Expand(item, TVE_TOGGLE);
 }
 
 void CExTreeView::OnRButtonDown(UINT flags, CPoint point)
@@ -415,10 +441,64 @@ void CExTreeView::OnRButtonDown(UINT flags, CPoint point)
         m_userEvents->treeRightButtonDown(GetSafeHwnd(), flags, &point);
         return;
     }
-    if (HTREEITEM item = GetTreeCtrl().HitTest(point))
-        GetTreeCtrl().SelectItem(item);
-    else
+    CTreeCtrl& tree = GetTreeCtrl();
+    UINT where = 0;
+    HTREEITEM item = tree.HitTest(point, &where);
+    if (!item || !(where & TVHT_ONITEM)) {
         CTreeView::OnRButtonDown(flags, point);
+        return;
+    }
+    tree.SelectItem(item);
+    int image = -1, selected = -1;
+    tree.GetItemImage(item, image, selected);
+    if (image == kImageCommands || (image >= kImageFirstLink && image <= kImageLastLink)) {
+        // Tracked with the tree as owner, so that every entry is offered.
+        HMENU menu = LoadMenuA(AfxGetResourceHandle(), MAKEINTRESOURCEA(image == kImageCommands ? kCommandsMenu : kLinkMenu));
+        if (!menu)
+            return;
+        CPoint screen = point;
+        ClientToScreen(&screen);
+        TrackPopupMenu(GetSubMenu(menu, 0), TPM_LEFTALIGN | TPM_LEFTBUTTON, screen.x, screen.y, 0, GetSafeHwnd(), nullptr);
+        DestroyMenu(menu);
+    } else if (image > kImageLastLink) {
+        // A database folder opens or closes with everything below it.
+        const bool expanded = tree.GetItemState(item, TVIS_EXPANDED) & TVIS_EXPANDED;
+        SendMessage(WM_SETREDRAW, FALSE);
+        ExpandSubtree(item, !expanded);
+        SendMessage(WM_SETREDRAW, TRUE);
+        Invalidate();
+    }
+}
+
+void CExTreeView::ExpandSubtree(HTREEITEM item, bool expand)
+{
+    CTreeCtrl& tree = GetTreeCtrl();
+    if (expand)
+        tree.Expand(item, TVE_EXPAND);
+    for (HTREEITEM child = tree.GetChildItem(item); child; child = tree.GetNextSiblingItem(child))
+        ExpandSubtree(child, expand);
+    if (!expand)
+        tree.Expand(item, TVE_COLLAPSE);  // children first
+}
+
+void CExTreeView::OnRename()
+{
+    // The label is edited in place; as no end of the edit is taken, the item keeps its text.
+    if (HTREEITEM item = GetTreeCtrl().GetSelectedItem())
+        SendMessage(TVM_EDITLABELA, 0, reinterpret_cast<LPARAM>(item));
+}
+
+void CExTreeView::OnHelp()
+{
+    ShowFrameHelp();
+    if (const CatalogHostCallbacks* slots = HostSlots(); slots && slots->contextHelp)
+        slots->contextHelp(2);
+}
+
+void CExTreeView::ShowFrameHelp()
+{
+    const CMainFrame* frame = ExploreApp().LiveFrame();
+    AfxGetApp()->WinHelp(frame ? frame->CurrentHelpContext() : kFrameHelpContext);
 }
 
 void CExTreeView::OnKeyDown(UINT key, UINT repeats, UINT flags)

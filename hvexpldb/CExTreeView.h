@@ -73,6 +73,8 @@ protected:
     afx_msg void OnRButtonDown(UINT flags, CPoint point);
     afx_msg void OnKeyDown(UINT key, UINT repeats, UINT flags);
     afx_msg void OnRefresh();
+    afx_msg void OnRename();
+    afx_msg void OnHelp();
 
 private:
     struct SpecialRoot {
@@ -85,6 +87,9 @@ private:
     HTREEITEM InsertComputer(DWORD_PTR mark);
     const SpecialRoot* SpecialRootOf(HTREEITEM item) const;
     bool RouteToUser(uint32_t slot, NMHDR* header, LRESULT* result);
+    void ExpandSubtree(HTREEITEM item, bool expand);
+    // Help for what the frame shows now.
+    void ShowFrameHelp();
 
     CImageList m_images, m_states;
     std::vector<SpecialRoot> m_specialRoots;

@@ -1,6 +1,7 @@
 #include "hvexpldb/CExplorerToolBar.h"
 
 #include "hvexpldb/CExploreApp.h"
+#include "hvexpldb/CMainFrame.h"
 #include "mfc/AfxModuleState.h"
 #include "mfc/CFrameWnd.h"
 #include "mfc/CString.h"
@@ -15,6 +16,7 @@ LRESULT CExplorerToolBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 BEGIN_MESSAGE_MAP(CExplorerToolBar, CToolBar)
     ON_WM_LBUTTONDOWN()
+    ON_WM_RBUTTONUP()
 END_MESSAGE_MAP()
 
 BOOL CExplorerToolBar::SetStatusText(int hit)
@@ -42,4 +44,15 @@ void CExplorerToolBar::OnLButtonDown(UINT flags, CPoint point)
         return;
     }
     CToolBar::OnLButtonDown(flags, point);
+}
+
+void CExplorerToolBar::OnRButtonUp(UINT flags, CPoint point)
+{
+    const int command = HitCommandAt(point);
+    if (command > 0)
+        if (auto* frame = dynamic_cast<CMainFrame*>(GetParentFrame())) {
+            frame->OnToolBarRightClick(static_cast<UINT>(command));
+            return;
+        }
+    CToolBar::OnRButtonUp(flags, point);
 }

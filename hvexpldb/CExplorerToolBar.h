@@ -15,5 +15,8 @@ protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     BOOL SetStatusText(int hit) override;
     afx_msg void OnLButtonDown(UINT flags, CPoint point);
+    // A right click on a user button tells the host its category; on the filter button it asks
+    // for the filter dialog.
+    afx_msg void OnRButtonUp(UINT flags, CPoint point);
     DECLARE_MESSAGE_MAP()
 };

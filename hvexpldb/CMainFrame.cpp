@@ -35,6 +35,14 @@ constexpr int kStartWidth = 200, kStartHeight = 480;
 constexpr DWORD kCommandHelpBase = 0x12000;
 constexpr UINT kEnterSizeMove = 0x0231, kExitSizeMove = 0x0232;
 constexpr const char* kToolBarSection = "Toolbar";
+constexpr int kTooltipLength = 80;
+constexpr int kDefaultFilterSlot = 3;  // the longest tooltip text copied
+// The personal-folder buttons 40039 to 40041: bitmap, menu text, tooltip, status-line text.
+struct FolderButton {
+    UINT bitmap, menuText, tooltip, status;
+};
+constexpr FolderButton kFolderButtons[] = {
+    {15007, 62013, 62015, 62017}, {15008, 62014, 62016, 62018}, {15009, 62021, 62022, 62023}};
 
 // Host categories and the commands that show them.
 struct CategoryCommand {
@@ -104,6 +112,12 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     ON_COMMAND(kCmdDetails, OnDetails)
     ON_UPDATE_COMMAND_UI(kCmdDetails, OnUpdateDetails)
     ON_COMMAND(kCommandRefresh, OnRefreshList)
+    ON_COMMAND(kCmdFilter, OnFilter)
+    ON_UPDATE_COMMAND_UI(kCmdFilter, OnUpdateFilter)
+    ON_COMMAND(kCmdDefineFilter, OnDefineFilter)
+    ON_UPDATE_COMMAND_UI(kCmdDefineFilter, OnUpdateDefineFilter)
+    ON_COMMAND(kCmdDatabases, OnDatabases)
+    ON_MESSAGE(WM_ENTERMENULOOP, OnEnterMenuLoop)
 END_MESSAGE_MAP()
 
 void CMainFrame::SetDestroyedHook(std::function<void()> hook) { DestroyedHook() = std::move(hook); }
@@ -198,7 +212,36 @@ void CMainFrame::CreateToolBar()
         if (index >= 0)
             m_toolBar.GetToolBarCtrl().DeleteButton(index);
     }
+    AddFolderButtons();
     m_parentFolderEnabled = false;
+}
+
+void CMainFrame::AddFolderButtons()
+{
+    // Each part is made once: a rebuild finds the buttons there already, a fresh menu lacks the items.
+    if (m_toolBar.GetSafeHwnd() && m_toolBar.CommandToIndex(kCmdMyObjects) < 0) {
+        CToolBarCtrl& control = m_toolBar.GetToolBarCtrl();
+        TBBUTTON separator{};
+        separator.fsStyle = TBSTYLE_SEP;
+        control.InsertButton(control.GetButtonCount(), &separator);
+        for (size_t i = 0; i < std::size(kFolderButtons); ++i) {
+            TBBUTTON button{};
+            button.iBitmap = control.AddBitmap(1, kFolderButtons[i].bitmap);
+            button.idCommand = static_cast<int>(kCmdMyObjects + i);
+            button.fsState = TBSTATE_ENABLED;
+            button.fsStyle = TBSTYLE_CHECKGROUP;
+            control.InsertButton(control.GetButtonCount(), &button);
+            m_toolBar.SetButtonStyle(control.GetButtonCount() - 1, TBBS_CHECKGROUP);
+        }
+        RecalcLayout();
+    }
+    HMENU menu = ::GetMenu(GetSafeHwnd());
+    HMENU first = menu ? GetSubMenu(menu, 0) : nullptr;
+    if (first && GetMenuState(first, kCmdMyObjects, MF_BYCOMMAND) == static_cast<UINT>(-1)) {
+        AppendMenuA(first, MF_SEPARATOR, 0, nullptr);
+        for (size_t i = 0; i < std::size(kFolderButtons); ++i)
+            AppendMenuA(first, MF_STRING, kCmdMyObjects + i, ResourceText(kFolderButtons[i].menuText).c_str());
+    }
 }
 
 BOOL CMainFrame::OnCreateClient(LPCREATESTRUCTA, CCreateContext* context)
@@ -510,26 +553,38 @@ int32_t CMainFrame::AddCategoryButton(int32_t category, const char* text, HBITMA
     const size_t bar = whole.find('|');
     CategoryButtonEntry entry{bitmap, category, helpContext, bar == std::string::npos ? whole : whole.substr(bar + 1),
                               bar == std::string::npos ? whole : whole.substr(0, bar)};
-    const UINT command = kCmdFirstUserButton + static_cast<UINT>(m_buttons.size());
     m_buttons.push_back(entry);
-    if (m_toolBar.GetSafeHwnd()) {
+    InsertUserButton(m_buttons.size() - 1);
+    return 1;
+}
+
+void CMainFrame::InsertUserButton(size_t n)
+{
+    const CategoryButtonEntry& entry = m_buttons[n];
+    const UINT command = kCmdFirstUserButton + static_cast<UINT>(n);
+    if (m_toolBar.GetSafeHwnd() && m_toolBar.CommandToIndex(command) < 0) {
         CToolBarCtrl& control = m_toolBar.GetToolBarCtrl();
-        const int image = bitmap ? control.AddBitmap(1, bitmap) : -1;
         TBBUTTON button{};
-        button.iBitmap = image;
+        button.iBitmap = entry.bitmap ? control.AddBitmap(1, entry.bitmap) : -1;
         button.idCommand = static_cast<int>(command);
         button.fsState = TBSTATE_ENABLED;
         button.fsStyle = TBSTYLE_CHECKGROUP;
-        // Behind the category buttons and the user buttons added before.
-        control.InsertButton(control.GetButtonCount(), &button);
-        m_toolBar.SetButtonStyle(m_toolBar.CommandToIndex(command), TBBS_CHECKGROUP);
+        // Behind the category buttons and the user buttons added before: in front of the separator
+        // that leads the personal-folder buttons.
+        const int folders = m_toolBar.CommandToIndex(kCmdMyObjects);
+        const int at = folders > 0 ? folders - 1 : control.GetButtonCount();
+        control.InsertButton(at, &button);
+        m_toolBar.SetButtonStyle(at, TBBS_CHECKGROUP);
         RecalcLayout();
     }
     if (HMENU menu = ::GetMenu(GetSafeHwnd()))
-        if (HMENU first = GetSubMenu(menu, 0))
-            InsertMenuA(first, static_cast<UINT>(std::max(0, GetMenuItemCount(first))), MF_BYPOSITION | MF_STRING, command,
-                        entry.menuText.c_str());
-    return 1;
+        if (HMENU first = GetSubMenu(menu, 0)) {
+            // In front of the last separator and the three personal-folder items.
+            const int count = GetMenuItemCount(first);
+            const bool folders = GetMenuItemID(first, count - 1) == kCmdNetworks;
+            const int at = folders ? std::max(0, count - 4) : count;
+            InsertMenuA(first, static_cast<UINT>(at), MF_BYPOSITION | MF_STRING, command, entry.menuText.c_str());
+        }
 }
 
 void CMainFrame::GetMessageString(UINT id, CString& message) const
@@ -539,7 +594,64 @@ void CMainFrame::GetMessageString(UINT id, CString& message) const
         message = n < m_buttons.size() ? m_buttons[n].menuText.c_str() : "";
         return;
     }
+    if (id >= kCmdMyObjects && id <= kCmdNetworks) {
+        message = ResourceText(kFolderButtons[id - kCmdMyObjects].status).c_str();
+        return;
+    }
     CFrameWnd::GetMessageString(id, message);
+}
+
+DWORD_PTR CMainFrame::CurrentHelpContext() const
+{
+    constexpr DWORD_PTR kButtonHelpBase = 105560;  // plus the button's place on the tool bar
+    if (m_checkedCommand >= kCmdFirstUserButton && m_checkedCommand <= kCmdLastUserButton) {
+        const size_t n = m_checkedCommand - kCmdFirstUserButton;
+        return n < m_buttons.size() ? static_cast<DWORD_PTR>(m_buttons[n].helpContext) : kFrameHelpContext;
+    }
+    const int index = m_toolBar.GetSafeHwnd() && m_checkedCommand ? m_toolBar.CommandToIndex(m_checkedCommand) : -1;
+    return index >= 0 ? kButtonHelpBase + static_cast<DWORD_PTR>(index) : kFrameHelpContext;
+}
+
+BOOL CMainFrame::OnToolTipText(NMHDR* header, LRESULT* result)
+{
+    auto* info = reinterpret_cast<NMTTDISPINFOA*>(header);
+    UINT_PTR id = header->idFrom;
+    if (info->uFlags & TTF_IDISHWND)
+        id = static_cast<UINT_PTR>(::GetDlgCtrlID(reinterpret_cast<HWND>(id)));
+    std::string tip;
+    if (id >= kCmdFirstUserButton && id <= kCmdLastUserButton) {
+        const size_t n = id - kCmdFirstUserButton;
+        if (n < m_buttons.size())
+            tip = m_buttons[n].tooltip;
+    } else if (id >= kCmdMyObjects && id <= kCmdNetworks) {
+        tip = ResourceText(kFolderButtons[id - kCmdMyObjects].tooltip);
+    } else {
+        if (!CFrameWnd::OnToolTipText(header, result))
+            return FALSE;
+        tip = info->lpszText ? info->lpszText : "";
+    }
+    const size_t length = std::min<size_t>({tip.size(), static_cast<size_t>(kTooltipLength), sizeof info->szText - 1});
+    std::memcpy(info->szText, tip.data(), length);
+    info->szText[length] = 0;
+    info->lpszText = info->szText;
+    // A tooltip shown over a floating tool bar stays above it.
+    ::SetWindowPos(header->hwndFrom, HWND_TOP, 0, 0, 0, 0, SWP_NOACTIVATE | SWP_NOSIZE | SWP_NOMOVE);
+    if (result)
+        *result = 0;
+    return TRUE;
+}
+
+void CMainFrame::OnToolBarRightClick(UINT command)
+{
+    if (command == kCmdFilter) {
+        PostMessage(WM_COMMAND, kCmdDefineFilter);
+        return;
+    }
+    if (command < kCmdFirstUserButton || command > kCmdLastUserButton)
+        return;
+    const size_t n = command - kCmdFirstUserButton;
+    if (const CatalogHostCallbacks* slots = HostSlots(); n < m_buttons.size() && slots && slots->categoryButtonRightClick)
+        slots->categoryButtonRightClick(m_buttons[n].category);
 }
 
 bool CMainFrame::AddTexture(const std::string& path)
@@ -650,6 +762,153 @@ void CMainFrame::OnRefreshList()
 {
     if (m_shownTree)
         m_shownTree->ApplySelection();
+}
+
+// ---- the category filter ----
+
+bool CMainFrame::CategoryHasFilter() const
+{
+    const int category = TheDBManager().Category();
+    return category >= 1 && category <= 5 && TheDBManager().HasFilteredKind(CDBManager::CategoryItemKind(category));
+}
+
+void CMainFrame::OnFilter() { ApplyFilter(!TheDBManager().FilterEnabled()); }
+
+void CMainFrame::OnUpdateFilter(CCmdUI* state)
+{
+    const CDBManager& manager = TheDBManager();
+    const bool usable = manager.FilterSlot(kDefaultFilterSlot) && CategoryHasFilter();
+    state->Enable(usable);
+    state->SetCheck(usable && manager.FilterEnabled() ? 1 : 0);
+}
+
+void CMainFrame::OnDefineFilter()
+{
+    // The filter dialog comes with the filter's own window; until then the command ends as a
+    // cancelled dialog does, leaving the filter as it is.
+}
+
+void CMainFrame::OnUpdateDefineFilter(CCmdUI* state) { state->Enable(CategoryHasFilter()); }
+
+bool CMainFrame::ApplyFilter(bool on)
+{
+    CDBManager& manager = TheDBManager();
+    if (!manager.FilterSlot(kDefaultFilterSlot) || manager.FilterEnabled() == on)
+        return false;
+    AfxGetApp()->DoWaitCursor(1);
+    manager.EnableFilter(on);
+    CTreeCtrl& shown = m_shownTree->GetTreeCtrl();
+    const HTREEITEM selected = shown.GetSelectedItem();
+    const DWORD_PTR remembered = selected ? shown.GetItemData(selected) : 0;
+    manager.BuildMasterTrees(0);
+    for (int i = 0; i < 4; ++i) {
+        const CategoryCommand& category = kCategories[i];
+        CExTreeView* tree = m_categoryTrees[category.tree];
+        CTreeCtrl& control = tree->GetTreeCtrl();
+        tree->SetRefilling(true);
+        manager.CopyMasterTree(control, category.word, category.image, -1);
+        if (tree != m_shownTree && !control.GetSelectedItem())
+            if (HTREEITEM first = control.GetRootItem())
+                control.SelectItem(first);
+        tree->SetRefilling(false);
+    }
+    // The shown tree keeps the folder that was selected, when the new tree still has it.
+    if (HTREEITEM again = remembered ? m_shownTree->FindByData(remembered) : nullptr) {
+        shown.SelectItem(again);
+        if (shown.GetSelectedItem() == again)
+            m_shownTree->ApplySelection();
+    } else if (HTREEITEM first = shown.GetRootItem()) {
+        if (on) {
+            HTREEITEM leaf = first;
+            while (HTREEITEM child = shown.GetChildItem(leaf))
+                leaf = child;
+            shown.SelectItem(leaf);
+            m_shownTree->ApplySelection();
+        } else if (shown.GetSelectedItem()) {
+            m_shownTree->ApplySelection();
+        } else {
+            shown.SelectItem(first);
+        }
+    }
+    AfxGetApp()->DoWaitCursor(-1);
+    return true;
+}
+
+// ---- databases and menus ----
+
+void CMainFrame::OnDatabases()
+{
+    // The registration dialog comes with the dialogs of the database set-up; until then the
+    // command ends as a cancelled dialog does, leaving the databases as they are.
+}
+
+void CMainFrame::ReloadDatabases()
+{
+    CDBManager& manager = TheDBManager();
+    manager.SetCategory(0);
+    manager.CloseAll(1);
+    manager.ReadRegisteredDatabases(1);
+    manager.BuildMasterTrees(1);
+    for (CExTreeView* tree : m_categoryTrees) {
+        CTreeCtrl& control = tree->GetTreeCtrl();
+        control.SendMessage(WM_SETREDRAW, FALSE);
+        tree->SetRefilling(true);
+        control.DeleteAllItems();
+        tree->SetRefilling(false);
+        control.SendMessage(WM_SETREDRAW, TRUE);
+    }
+    manager.ShowCategoryCommand();
+    // A fresh menu, then the tool bar with its personal-folder items, then the host's buttons.
+    if (HMENU old = ::GetMenu(GetSafeHwnd())) {
+        ::SetMenu(GetSafeHwnd(), LoadMenuA(AfxGetResourceHandle(), MAKEINTRESOURCEA(kMenuId)));
+        DestroyMenu(old);
+    }
+    if (m_toolBar.GetSafeHwnd())
+        CreateToolBar();
+    else
+        AddFolderButtons();
+    for (size_t n = 0; n < m_buttons.size(); ++n)
+        InsertUserButton(n);
+}
+
+LRESULT CMainFrame::OnEnterMenuLoop(WPARAM, LPARAM)
+{
+    HMENU menu = ::GetMenu(GetSafeHwnd());
+    if (!menu)
+        return 0;
+    HMENU first = GetSubMenu(menu, 0), view = GetSubMenu(menu, 1);
+    CDBManager& manager = TheDBManager();
+    // Without databases and components there is nothing to filter, no groups and no components.
+    if (manager.DatabaseCount() == 0 && manager.ModuleCount() == 0 && view) {
+        int at = -1;
+        for (int position = 0; position < GetMenuItemCount(view); ++position)
+            if (GetMenuItemID(view, position) == kCmdComponents)
+                at = position;
+        if (at >= 0) {
+            if (at + 1 < GetMenuItemCount(view))
+                DeleteMenu(view, static_cast<UINT>(at + 1), MF_BYPOSITION);
+            DeleteMenu(view, static_cast<UINT>(at), MF_BYPOSITION);
+            if (at > 0)
+                DeleteMenu(view, static_cast<UINT>(at - 1), MF_BYPOSITION);
+            DeleteMenu(view, kCmdFilter, MF_BYCOMMAND);
+            DeleteMenu(view, kCmdDefineFilter, MF_BYCOMMAND);
+            if (first)
+                DeleteMenu(first, kCmdGroups, MF_BYCOMMAND);
+        }
+    }
+    // The shown category carries the check mark.
+    bool afterSeparator = false;
+    for (int position = 0; first && position < GetMenuItemCount(first); ++position) {
+        const UINT id = GetMenuItemID(first, position);
+        if (!afterSeparator) {
+            afterSeparator = GetMenuState(first, static_cast<UINT>(position), MF_BYPOSITION) & MF_SEPARATOR;
+            continue;
+        }
+        if (id != 0 && id != static_cast<UINT>(-1))
+            CheckMenuItem(first, static_cast<UINT>(position),
+                          MF_BYPOSITION | (id == m_checkedCommand ? MF_CHECKED : MF_UNCHECKED));
+    }
+    return 0;
 }
 
 // ---- drops from the host ----

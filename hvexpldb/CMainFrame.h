@@ -38,6 +38,8 @@ enum ExplorerCommand : UINT {
     kCmdFirstUserButton = 17000,
     kCmdLastUserButton = 17099,
 };
+// Help for the window as a whole.
+constexpr DWORD_PTR kFrameHelpContext = 0x20000 + 10250;
 // Window message of FensterAnzeigen: show without activation (wParam != 0) or hide.
 constexpr UINT kMsgShowExplorer = 1064;
 
@@ -69,6 +71,14 @@ public:
     void ChangeVisibleViews(int32_t views);
     void SetViewOptions(int32_t options);
     int32_t AddCategoryButton(int32_t category, const char* text, HBITMAP bitmap, int32_t helpContext);
+    // Switches the category filter on or off and refills the category trees; false when no
+    // filter is set or it already was in that state.
+    bool ApplyFilter(bool on);
+    // After databases were registered: the manager reads them again, the category trees are
+    // emptied, the category of objects is asked for, and tool bar and menu are made anew.
+    void ReloadDatabases();
+    // A right click on a tool-bar button.
+    void OnToolBarRightClick(UINT command);
     bool AddTexture(const std::string& path);
     bool RemoveTexture(const std::string& path);
     const std::vector<std::string>& LoadedTextures() const { return m_loadedTextures; }
@@ -90,6 +100,11 @@ public:
 
     // The status-line text of a command: a user button's menu text, else the class library's.
     void GetMessageString(UINT id, CString& message) const override;
+    // The tooltips of the user buttons and of the personal-folder buttons are the frame's own.
+    BOOL OnToolTipText(NMHDR* header, LRESULT* result) override;
+
+    // The help context of what is shown: the checked category button's, or a user button's own.
+    DWORD_PTR CurrentHelpContext() const;
 
     // Called once the window is gone (the exports end the database manager there).
     static void SetDestroyedHook(std::function<void()> hook);
@@ -118,9 +133,19 @@ protected:
     afx_msg void OnDetails();
     afx_msg void OnUpdateDetails(CCmdUI* state);
     afx_msg void OnRefreshList();
+    afx_msg void OnFilter();
+    afx_msg void OnUpdateFilter(CCmdUI* state);
+    afx_msg void OnDefineFilter();
+    afx_msg void OnUpdateDefineFilter(CCmdUI* state);
+    afx_msg void OnDatabases();
+    afx_msg LRESULT OnEnterMenuLoop(WPARAM wParam, LPARAM lParam);
 
 private:
     void CreateToolBar();
+    void AddFolderButtons();
+    void InsertUserButton(size_t n);
+    // Whether the current category's kind has a filter of its own.
+    bool CategoryHasFilter() const;
     void CheckButton(UINT command);
     void ReportCategory(int32_t k, UINT command);
     void BringIn(CExTreeView* tree);

@@ -200,8 +200,13 @@ int32_t RegisterMissingDB(int32_t* ids, const char* names, const char* paths, in
         // answers as a cancelled one.
         if (!silent || count <= 0 || !paths)
             return 0;
-        if (RegisterMissingSilently(paths, count) == 0)
+        const int registered = RegisterMissingSilently(paths, count);
+        if (registered == 0)
             return 0;
+        if (CMainFrame* frame = ExploreApp().LiveFrame()) {
+            frame->ReloadDatabases();
+            return registered;
+        }
         CDBManager& manager = TheDBManager();
         manager.SetCategory(0);
         manager.CloseAll(1);

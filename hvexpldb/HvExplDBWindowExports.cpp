@@ -495,10 +495,12 @@ int32_t LaunchFilterEditDlg(HWND)
     return 0;
 }
 
-int32_t ApplyFilter(int32_t)
+int32_t ApplyFilter(int32_t on)
 {
-    // Without the filter dialog no category filter is ever available: nothing to switch.
-    return 0;
+    return GuardedExport<int32_t>(0, [&] {
+        CMainFrame* frame = Frame();
+        return frame && frame->ApplyFilter(on != 0) ? 1 : 0;
+    });
 }
 
 int32_t LaunchLoadedComponentesDlg(HWND) { return 0; }

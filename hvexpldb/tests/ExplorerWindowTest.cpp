@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "CatalogueFixture.h"
+#include "hvexpldb/CDBDefaultFilter.h"
 #include "hvexpldb/CDirExplItem.h"
 #include "hvexpldb/CExListView.h"
 #include "hvexpldb/CExTreeView.h"
@@ -14,6 +17,7 @@
 #include "hvexpldb/CMainFrame.h"
 #include "hvexpldb/CTextureExplItem.h"
 #include "mfc/AfxModuleState.h"
+#include "hvexpldb/CRegistryAccess.h"
 #include "mfc/CToolBarCtrl.h"
 #include "win/AtomicFile.h"
 #include "win/PngWriter.h"
@@ -36,6 +40,8 @@ struct Heard {
     std::vector<POINT> drops;
     std::vector<POINT> moves;
     std::vector<std::string> dragStarts;
+    std::vector<int32_t> buttonRightClicks;
+    std::vector<int32_t> helps;
 };
 Heard g_heard;
 
@@ -52,6 +58,17 @@ int32_t DragStart(const char* path)
     return 1;
 }
 
+std::vector<std::string> Labels(CExListView& list)
+{
+    std::vector<std::string> labels;
+    for (int row = 0; row < list.GetListCtrl().GetItemCount(); ++row)
+        labels.push_back(static_cast<LPCSTR>(list.GetListCtrl().GetItemText(row, 0)));
+    return labels;
+}
+
+void ButtonRightClick(int32_t category) { g_heard.buttonRightClicks.push_back(category); }
+void ContextHelp(int32_t where) { g_heard.helps.push_back(where); }
+
 class ExplorerWindow : public CatalogueTest {
 protected:
     void SetUp() override
@@ -62,8 +79,12 @@ protected:
         m_callbacks.listDragMove = DragMove;
         m_callbacks.listDragDrop = DragDrop;
         m_callbacks.listDragStart = DragStart;
+        m_callbacks.categoryButtonRightClick = ButtonRightClick;
+        m_callbacks.contextHelp = ContextHelp;
         CDBManager& manager = TheDBManager();
         manager.CloseAll(0);
+        manager.SetCategory(0);
+        manager.SetFrame(nullptr);
         DBManagerConfig config{};
         config.languageCode = "DE";
         config.catalogueKey = kCatalogueKeyText;
@@ -119,6 +140,15 @@ protected:
                         return true;
         return false;
     }
+    // The commands of a menu's popup, 0 for separators.
+    static std::vector<UINT> Popup(HWND window, int popup)
+    {
+        std::vector<UINT> ids;
+        HMENU sub = GetSubMenu(::GetMenu(window), popup);
+        for (int item = 0; sub && item < GetMenuItemCount(sub); ++item)
+            ids.push_back(GetMenuItemID(sub, item));
+        return ids;
+    }
     void Picture(CMainFrame& frame, const std::string& name)
     {
         std::filesystem::create_directories(HVEXPLDB_TEST_PICTURES);
@@ -152,6 +182,29 @@ TEST_F(ExplorerWindow, EmbeddedModeHasNoMenuAndNoToolBarUntilAsked)
     EXPECT_EQ(::GetParent(frame.GetSafeHwnd()), m_host.GetSafeHwnd());
     frame.SetViewOptions(1);
     EXPECT_NE(frame.ToolBar().GetSafeHwnd(), nullptr);
+}
+
+TEST_F(ExplorerWindow, EmbeddedToolBarButtonsSwitchCategories)
+{
+    MakeCatalogues(kCatalogue);
+    CMainFrame& frame = Open(kRuntimeEmbedded | kRuntimeAnimations);
+    frame.SetViewOptions(3);
+    m_driver.RunUntilIdle();
+    for (int32_t category : {0, 1, 2, 3, 4, 5, 6, 0, 5})
+        frame.SwitchToCategory(category);
+    m_driver.RunUntilIdle();
+    for (UINT command : {kCmdObjects, kCmdTextures, kCmdGroups, kCmdFileSystem, kCmdLoadedTextures, kCmdMaterials}) {
+        const int index = frame.ToolBar().CommandToIndex(command);
+        if (index < 0)
+            continue;
+        CRect button;
+        frame.ToolBar().GetItemRect(index, &button);
+        frame.ToolBar().SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(button.CenterPoint().x, button.CenterPoint().y));
+        frame.ToolBar().SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(button.CenterPoint().x, button.CenterPoint().y));
+        m_driver.RunUntilIdle();
+        EXPECT_EQ(frame.CheckedCommand(), command);
+    }
+    Picture(frame, "embedded");
 }
 
 TEST_F(ExplorerWindow, AnimationsNeedTheirFlagButTheTreeStillShows)
@@ -258,6 +311,241 @@ TEST_F(ExplorerWindow, CategoryButtonTextsSplitAtTheBar)
     EXPECT_GE(frame.ToolBar().CommandToIndex(kCmdFirstUserButton), 0);
 }
 
+TEST_F(ExplorerWindow, PersonalFolderButtonsFollowTheCategoriesAndUserButtonsGoBeforeThem)
+{
+    MakeCatalogues(kCatalogue);
+    CMainFrame& frame = Open(0);
+    CToolBarCtrl& bar = frame.ToolBar().GetToolBarCtrl();
+    const int myObjects = frame.ToolBar().CommandToIndex(kCmdMyObjects);
+    ASSERT_GT(myObjects, frame.ToolBar().CommandToIndex(kCmdMaterials));
+    EXPECT_EQ(frame.ToolBar().CommandToIndex(kCmdNetworks), myObjects + 2);
+    std::vector<UINT> catalogue = Popup(frame.GetSafeHwnd(), 0);
+    ASSERT_GE(catalogue.size(), 4u);
+    EXPECT_EQ(std::vector<UINT>(catalogue.end() - 4, catalogue.end()),
+              (std::vector<UINT>{0, kCmdMyObjects, kCmdMyTextures, kCmdNetworks}));
+
+    ASSERT_EQ(frame.AddCategoryButton(16, "Réseaux d'eau|Afficher les réseaux", nullptr, 7), 1);
+    ASSERT_EQ(frame.AddCategoryButton(17, "Câbles", nullptr, 8), 1);
+    const int first = frame.ToolBar().CommandToIndex(kCmdFirstUserButton);
+    EXPECT_EQ(frame.ToolBar().CommandToIndex(kCmdFirstUserButton + 1), first + 1);
+    EXPECT_EQ(frame.ToolBar().CommandToIndex(kCmdMyObjects), first + 3) << "a separator, then the folder buttons";
+    catalogue = Popup(frame.GetSafeHwnd(), 0);
+    EXPECT_EQ(std::vector<UINT>(catalogue.end() - 6, catalogue.end()),
+              (std::vector<UINT>{kCmdFirstUserButton, kCmdFirstUserButton + 1, 0, kCmdMyObjects, kCmdMyTextures, kCmdNetworks}));
+
+    // Tooltips: the user's own text after the bar, the folder buttons' strings, else the command's.
+    struct Case {
+        UINT command;
+        const char* tip;
+    };
+    const Case cases[] = {{kCmdFirstUserButton, "Afficher les réseaux"}, {kCmdFirstUserButton + 1, "Câbles"},
+                          {kCmdMyTextures, "Mes Textures"}, {kCmdNetworks, "Réseaux"}, {kCmdObjects, "Objets / Mobilier"}};
+    for (const Case& c : cases) {
+        NMTTDISPINFOA info{};
+        info.hdr.hwndFrom = reinterpret_cast<HWND>(bar.SendMessage(TB_GETTOOLTIPS));
+        info.hdr.idFrom = c.command;
+        info.hdr.code = TTN_NEEDTEXTA;
+        LRESULT result = -1;
+        ASSERT_TRUE(frame.OnToolTipText(&info.hdr, &result)) << c.command;
+        EXPECT_STREQ(info.lpszText, c.tip) << c.command;
+    }
+    CString status;
+    frame.GetMessageString(kCmdNetworks, status);
+    EXPECT_EQ(std::string(status), "Réseaux");
+
+    // A right click on a user button names its category to the host.
+    CRect button;
+    frame.ToolBar().GetItemRect(frame.ToolBar().CommandToIndex(kCmdFirstUserButton + 1), &button);
+    frame.ToolBar().SendMessage(WM_RBUTTONUP, 0, MAKELPARAM(button.CenterPoint().x, button.CenterPoint().y));
+    EXPECT_EQ(g_heard.buttonRightClicks, std::vector<int32_t>{17});
+
+    // The personal folders' tree, reported as category 7.
+    frame.SendMessage(WM_COMMAND, kCmdMyObjects);
+    m_driver.RunUntilIdle();
+    EXPECT_EQ(g_heard.categories.back(), 7);
+    EXPECT_EQ(frame.CheckedCommand(), kCmdMyObjects);
+    frame.ChangeVisibleViews(3);
+    Picture(frame, "my-objects");
+}
+
+TEST_F(ExplorerWindow, MenusWithoutDatabasesLoseFilterGroupsAndComponentsAndCheckTheCategory)
+{
+    CMainFrame& frame = Open(kRuntimeAnimations | kRuntimeComponentsItem);
+    frame.SwitchToCategory(5);
+    frame.SendMessage(WM_ENTERMENULOOP, TRUE);
+    for (UINT command : {kCmdComponents, kCmdFilter, kCmdDefineFilter, kCmdGroups})
+        EXPECT_FALSE(MenuHas(frame.GetSafeHwnd(), command)) << command;
+    EXPECT_EQ(Popup(frame.GetSafeHwnd(), 1), (std::vector<UINT>{59392, 0, kCmdDetails}));
+    HMENU catalogue = GetSubMenu(::GetMenu(frame.GetSafeHwnd()), 0);
+    auto checked = [&](UINT command) {
+        const UINT state = GetMenuState(catalogue, command, MF_BYCOMMAND);
+        return state != static_cast<UINT>(-1) && (state & MF_CHECKED);
+    };
+    EXPECT_FALSE(checked(kCmdObjects)) << "the system files have no item of their own";
+    frame.SwitchToCategory(1);
+    frame.SendMessage(WM_ENTERMENULOOP, TRUE);
+    EXPECT_TRUE(checked(kCmdTextures));
+    EXPECT_FALSE(checked(kCmdObjects));
+    frame.SwitchToCategory(0);
+    frame.SendMessage(WM_ENTERMENULOOP, TRUE);
+    EXPECT_TRUE(checked(kCmdObjects));
+    EXPECT_FALSE(checked(kCmdTextures));
+}
+
+TEST_F(ExplorerWindow, ContextHelpModeShowsHelpInsteadOfSwitching)
+{
+    MakeCatalogues(kCatalogue);
+    CMainFrame& frame = Open(0);
+    frame.SwitchToCategory(5);
+    ExploreApp().SetContextHelpMode(1);
+    frame.SendMessage(WM_COMMAND, kCmdTextures);
+    EXPECT_EQ(TheDBManager().Category(), 6) << "still the system files";
+    EXPECT_EQ(g_heard.helps, std::vector<int32_t>{2});
+    ExploreApp().SetContextHelpMode(0);
+    frame.SendMessage(WM_COMMAND, kCmdTextures);
+    EXPECT_EQ(TheDBManager().Category(), 2);
+}
+
+TEST_F(ExplorerWindow, FilterSwitchesOnAndOffAndKeepsTheFolder)
+{
+    MakeCatalogues(kCatalogue);
+    CMainFrame& frame = Open(0);
+    EXPECT_FALSE(frame.ApplyFilter(true)) << "no filter set";
+    CRegistryAccess registry;
+    const std::string key = std::string(kCatalogueKey) + "\\Filter";
+    ASSERT_EQ(registry.WriteDword(HKEY_CURRENT_USER, key.c_str(), "ActivePage", 2), 1);
+    ASSERT_EQ(registry.WriteString(HKEY_CURRENT_USER, key.c_str(), "3Name", "Stuhl"), 1);
+    CDBDefaultFilter* filter = com::NewObject<CDBDefaultFilter>(TheDBManager());
+    ASSERT_EQ(filter->Build(3), S_OK);
+    TheDBManager().SetFilterSlot(filter, 3);
+    filter->Release();
+
+    frame.SwitchToCategory(0);
+    CExTreeView& tree = *frame.ShownTree();
+    const std::function<HTREEITEM(HTREEITEM, const char*)> find = [&](HTREEITEM item, const char* text) -> HTREEITEM {
+        for (; item; item = tree.GetTreeCtrl().GetNextSiblingItem(item)) {
+            if (tree.GetTreeCtrl().GetItemText(item) == text)
+                return item;
+            if (HTREEITEM below = find(tree.GetTreeCtrl().GetChildItem(item), text))
+                return below;
+        }
+        return nullptr;
+    };
+    HTREEITEM chairs = find(tree.GetTreeCtrl().GetRootItem(), "Stuehle");
+    ASSERT_TRUE(chairs);
+    tree.GetTreeCtrl().SelectItem(chairs);
+    EXPECT_EQ(Labels(*frame.ListView()), (std::vector<std::string>{"Hocker", "Stuhl"}));
+
+    ASSERT_TRUE(frame.ApplyFilter(true));
+    EXPECT_TRUE(TheDBManager().FilterEnabled());
+    EXPECT_EQ(tree.GetTreeCtrl().GetItemText(tree.GetTreeCtrl().GetSelectedItem()), "Stuehle") << "the same folder";
+    EXPECT_EQ(Labels(*frame.ListView()), std::vector<std::string>{"Stuhl"});
+    EXPECT_FALSE(frame.ApplyFilter(true)) << "on already";
+    frame.ChangeVisibleViews(3);
+    Picture(frame, "filtered");
+
+    // The menu command switches it off again.
+    frame.SendMessage(WM_COMMAND, kCmdFilter);
+    EXPECT_FALSE(TheDBManager().FilterEnabled());
+    EXPECT_EQ(Labels(*frame.ListView()), (std::vector<std::string>{"Hocker", "Stuhl"}));
+    EXPECT_EQ(TheDBManager().Category(), 1);
+}
+
+TEST_F(ExplorerWindow, ReloadEmptiesTheTreesAndRebuildsBarAndMenuOnce)
+{
+    MakeCatalogues(kCatalogue);
+    CMainFrame& frame = Open(0);
+    frame.SwitchToCategory(0);
+    ASSERT_TRUE(frame.ShownTree()->GetTreeCtrl().GetRootItem());
+    frame.AddCategoryButton(16, "Câbles", nullptr, 8);
+    const int buttons = frame.ToolBar().GetToolBarCtrl().GetButtonCount();
+    TheDBManager().SetFrame(frame.GetSafeHwnd());  // as the window's creation does
+    frame.ReloadDatabases();
+    EXPECT_EQ(TheDBManager().Category(), 0);
+    EXPECT_EQ(TheDBManager().DatabaseCount(), 1u);
+    EXPECT_EQ(frame.ShownTree()->GetTreeCtrl().GetRootItem(), nullptr) << "emptied until shown again";
+    EXPECT_EQ(frame.ToolBar().GetToolBarCtrl().GetButtonCount(), buttons);
+    const std::vector<UINT> catalogue = Popup(frame.GetSafeHwnd(), 0);
+    EXPECT_EQ(std::count(catalogue.begin(), catalogue.end(), kCmdFirstUserButton), 1);
+    EXPECT_EQ(std::count(catalogue.begin(), catalogue.end(), kCmdMyObjects), 1);
+    // The objects' command was posted: the tree fills again.
+    m_driver.RunUntilIdle();
+    EXPECT_EQ(TheDBManager().Category(), 1);
+    EXPECT_TRUE(frame.ShownTree()->GetTreeCtrl().GetRootItem());
+}
+
+TEST_F(ExplorerWindow, TreeRightClicksOpenLinkMenusAndFoldTheDatabaseFolders)
+{
+    MakeCatalogues(kCatalogue);
+    CMainFrame& frame = Open(0);
+    frame.ChangeVisibleViews(3);
+    frame.SwitchToCategory(0);
+    CExTreeView& view = *frame.ShownTree();
+    CTreeCtrl& tree = view.GetTreeCtrl();
+    HTREEITEM links = tree.InsertItem("Liens", 8, 8);
+    HTREEITEM site = tree.InsertItem("Site", 10, 10, links);
+    HTREEITEM top = tree.GetRootItem();
+    ASSERT_TRUE(tree.ItemHasChildren(top));
+    tree.Expand(top, TVE_COLLAPSE);
+    m_driver.RunUntilIdle();
+    auto rightClick = [&](HTREEITEM item) {
+        CRect label;
+        ASSERT_TRUE(tree.GetItemRect(item, &label, TRUE));
+        view.SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(label.CenterPoint().x, label.CenterPoint().y));
+    };
+    rightClick(links);
+    ASSERT_EQ(m_driver.PopupMenus().size(), 1u);
+    EXPECT_EQ(m_driver.PopupMenus()[0].items, std::vector<std::string>{"&Nouvelle URL"});
+    EXPECT_EQ(tree.GetSelectedItem(), links);
+
+    // Renaming edits the label in place, and the item keeps its text after the edit.
+    tree.Expand(links, TVE_EXPAND);
+    m_driver.ChooseMenuItem(32777);
+    rightClick(site);
+    m_driver.RunUntilIdle();
+    ASSERT_EQ(m_driver.PopupMenus().size(), 2u);
+    EXPECT_EQ(m_driver.PopupMenus()[1].items.size(), 9u);
+    HWND edit = reinterpret_cast<HWND>(tree.SendMessage(TVM_GETEDITCONTROL));
+    ASSERT_TRUE(edit) << "the label is being edited";
+    SetWindowTextA(edit, "Ailleurs");
+    tree.SendMessage(TVM_ENDEDITLABELNOW, FALSE);
+    EXPECT_EQ(tree.GetItemText(site), "Site");
+
+    // A database folder opens with everything below it, and closes again children first.
+    rightClick(top);
+    EXPECT_EQ(m_driver.PopupMenus().size(), 2u) << "no menu for database folders";
+    HTREEITEM furniture = tree.GetChildItem(top);
+    ASSERT_TRUE(furniture);
+    EXPECT_TRUE(tree.GetItemState(top, TVIS_EXPANDED) & TVIS_EXPANDED);
+    EXPECT_TRUE(tree.GetItemState(furniture, TVIS_EXPANDED) & TVIS_EXPANDED);
+    Picture(frame, "tree-opened");
+    rightClick(top);
+    EXPECT_FALSE(tree.GetItemState(top, TVIS_EXPANDED) & TVIS_EXPANDED);
+    EXPECT_FALSE(tree.GetItemState(furniture, TVIS_EXPANDED) & TVIS_EXPANDED);
+
+    // A click on a folder's tick box ticks it; a second click unticks it.
+    CRect label;
+    ASSERT_TRUE(tree.GetItemRect(top, &label, TRUE));
+    POINT box{-1, label.CenterPoint().y};
+    for (int x = label.left - 1; x >= 0 && box.x < 0; --x) {
+        UINT where = 0;
+        if (tree.HitTest(POINT{x, box.y}, &where) == top && (where & TVHT_ONITEMSTATEICON))
+            box.x = x;
+    }
+    ASSERT_GE(box.x, 0) << "the folder shows no tick box";
+    m_driver.Click(tree.GetSafeHwnd(), box);
+    m_driver.RunUntilIdle();
+    EXPECT_TRUE(CDBManager::IsTicked(tree, top));
+    m_driver.AdvanceTime(2000);  // not a double click
+    m_driver.Click(tree.GetSafeHwnd(), box);
+    m_driver.RunUntilIdle();
+    EXPECT_FALSE(CDBManager::IsTicked(tree, top));
+
+    // Help from the tree names what the frame shows and tells the host.
+    view.SendMessage(WM_COMMAND, 57670);
+    EXPECT_EQ(g_heard.helps, std::vector<int32_t>{2});
+}
+
 TEST_F(ExplorerWindow, ListDragReportsMovesAndTheDropOutsideTheWindow)
 {
     MakeCatalogues(kCatalogue);
@@ -351,13 +639,6 @@ TEST(ExplorerList, SortingPutsFoldersFirstInBothDirections)
 namespace hvexpldbtest {
 namespace {
 
-std::vector<std::string> Labels(CExListView& list)
-{
-    std::vector<std::string> labels;
-    for (int row = 0; row < list.GetListCtrl().GetItemCount(); ++row)
-        labels.push_back(static_cast<LPCSTR>(list.GetListCtrl().GetItemText(row, 0)));
-    return labels;
-}
 
 TEST_F(ExplorerWindow, ListSortsFoldersFirstDeletesIntoTheTrashAndKeepsCtrlRightClicksMenuless)
 {
@@ -441,6 +722,7 @@ TEST_F(ExplorerWindow, DropsAreTakenOverTheListOrByTheDatabaseAndRefillOnlyAfter
     m_driver.RunUntilIdle();
     stacked.ShownTree()->GetWindowRect(&treeRect);
     EXPECT_EQ(stacked.DropOk(POINT{treeRect.left + 10, treeRect.top + 10}), 1);
+    Picture(stacked, "stacked");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -8,6 +9,7 @@
 #include "dao/QueryLog.h"
 #include "hvexpldb/CMdbExplItem.h"
 #include "hvexpldb/VisiblePreviewLoader.h"
+#include "mfc/CListBox.h"
 #include "mfc/CListCtrl.h"
 #include "win/WinCommonControls.h"
 
@@ -155,6 +157,158 @@ texture 40 DE=Marmor
     }
     for (const char* bad : {"*7,30", "*2,31", "2,30", "*x", ""})
         EXPECT_EQ(m_manager->MakeTextureEntry(bad), nullptr) << bad;
+}
+
+}  // namespace
+}  // namespace hvexpldbtest
+
+namespace hvexpldbtest {
+namespace {
+
+// Lists of several databases, each a list control of its own with its loader.
+class CatalogueLists : public CatalogueTest {
+protected:
+    void SetUp() override
+    {
+        CatalogueTest::SetUp();
+        m_parent.CreateEx(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr);
+        ASSERT_TRUE(m_list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT, CRect(0, 0, 400, 300), &m_parent, 1));
+        m_list.InsertColumn(0, "Objet", LVCFMT_LEFT, 200);
+    }
+    void TearDown() override
+    {
+        for (int row = 0; row < m_list.GetItemCount(); ++row)
+            delete Entry(row);
+        m_list.DeleteAllItems();
+        m_parent.DestroyWindow();
+        CatalogueTest::TearDown();
+    }
+    CMdbExplItem* Entry(int row) { return reinterpret_cast<CMdbExplItem*>(m_list.GetItemData(row)); }
+    // Each row as "name database-id context kind flags".
+    std::vector<std::string> Rows()
+    {
+        std::vector<std::string> rows;
+        for (int row = 0; row < m_list.GetItemCount(); ++row) {
+            CMdbExplItem* entry = Entry(row);
+            char line[160];
+            std::snprintf(line, sizeof line, "%s %d %d %d %02X", static_cast<LPCSTR>(m_list.GetItemText(row, 0)),
+                          static_cast<int>(entry->DatabaseId()), static_cast<int>(entry->ListContext()), entry->ListKind(),
+                          static_cast<unsigned>(entry->Flags() & ~kEntryPictureFetched));
+            rows.push_back(line);
+        }
+        return rows;
+    }
+
+    CWnd m_parent;
+    CListCtrl m_list;
+    VisiblePreviewLoader m_loader{m_list};
+};
+
+TEST_F(CatalogueLists, GroupsCategoryListsGroupsThenVariantsWriteDatabaseFirst)
+{
+    MakeCatalogues(R"(
+database a.mdb id=1
+folder HVG 50 0 DE=Gruppen
+group 3 folder=50 DE=Sitzgruppe picture=bmp:8x8
+group 2 DE=Essgruppe picture=bmp:8x8
+variant 9 DE=Variation module={11111111-2222-3333-4444-555555555555}
+database b.mdb id=2
+group 4 DE=Bueroecke picture=bmp:8x8
+write w.mdb id=99
+group 7 DE=Meine picture=bmp:8x8
+variant 8 DE=Variation module={11111111-2222-3333-4444-555555555555}
+)");
+    ASSERT_EQ(Load(), 2);
+    m_manager->BuildMasterTrees(1);
+    CTreeCtrl& view = ShowTree("HVG", 5);
+    ASSERT_TRUE(view.GetRootItem()) << ViewOutline();
+    m_manager->FillFolderList(view, view.GetRootItem(), m_list, m_loader);
+    // Groups (kind 11) filed in a folder or not, then variants (13); the write database's first.
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"Meine 99 -1 11 12", "Essgruppe 1 0 11 02", "Sitzgruppe 1 0 11 02",
+                                                "Bueroecke 2 1 11 02", "Variation 99 -1 13 12", "Variation 1 0 13 02"}));
+    EXPECT_TRUE(Entry(1)->HasPictures());
+}
+
+TEST_F(CatalogueLists, TreeFilterListsEveryAllowedItemOfEachDatabaseOnce)
+{
+    MakeCatalogues(R"(
+database a.mdb id=1
+folder HVO 10 0 DE=Moebel
+folder HVO 11 10 DE=Stuehle
+folder HVO 12 0 DE=Lampen
+object 1 folder=11 DE=Stuhl picture=bmp:8x8
+object 2 folder=10 DE=Tisch picture=bmp:8x8
+object 3 folder=12 DE=Lampe picture=bmp:8x8
+object 4 folder=11 DE=Hocker picture=bmp:8x8
+write w.mdb id=99
+object 500 DE=Hocker2 picture=bmp:8x8
+object 501 DE=Neu picture=bmp:8x8
+newobj 1 0 500 0 4
+newobj 1 11 501 0 0
+)");
+    ASSERT_EQ(Load(), 1);
+    m_manager->BuildMasterTrees(1);
+    CTreeCtrl& view = ShowTree("HVO", 1);
+    HTREEITEM furniture = ViewItem("Moebel");
+    ASSERT_TRUE(furniture) << ViewOutline();
+    ASSERT_EQ(CDBManager::ToggleTick(view, furniture), 1);
+    m_manager->RefineByTreeFilter(view, furniture);
+    ASSERT_TRUE(m_manager->TreeFilterOn());
+    // The ticked folder's subtree, whatever folder is shown; the lamp is outside it. The changed
+    // stool is named by its copy, and the write database's addition comes last.
+    m_manager->FillFolderList(view, ViewItem("Stuehle"), m_list, m_loader);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"Stuhl 1 0 3 02", "Tisch 1 0 3 02", "Hocker2 1 0 3 0A", "Neu 99 -1 3 12"}));
+    for (int row = 0; row < m_list.GetItemCount(); ++row)
+        EXPECT_TRUE(Entry(row)->HasPictures()) << row;
+}
+
+TEST_F(CatalogueLists, FolderEntryLinesNameTheirDatabaseAndObject)
+{
+    MakeCatalogues(R"(
+database a.mdb id=1
+folder HVO 10 0 DE=Moebel
+object 1 folder=10 DE=Stuhl
+object 2 folder=10 DE=Tisch
+object 3 DE=Lose
+folder HVG 50 0 DE=Gruppen
+group 3 folder=50 DE=Fremde
+write w.mdb id=99
+group 7 DE=Meine
+group 8 DE=Zweite
+)");
+    ASSERT_EQ(Load(), 1);
+    m_manager->BuildMasterTrees(1);
+    CListBox box;
+    ASSERT_TRUE(box.Create(WS_CHILD | LBS_HASSTRINGS, CRect(0, 0, 100, 100), &m_parent, 2));
+    auto lines = [&]() {
+        std::vector<std::string> texts;
+        for (int i = 0; i < box.GetCount(); ++i) {
+            CString text;
+            box.GetText(i, text);
+            texts.emplace_back(static_cast<LPCSTR>(text));
+        }
+        box.ResetContent();
+        return texts;
+    };
+    CTreeCtrl* objects = m_manager->MasterTree(0);
+    HTREEITEM folder = nullptr;
+    const std::function<void(HTREEITEM)> find = [&](HTREEITEM item) {
+        for (; item && !folder; item = objects->GetNextSiblingItem(item)) {
+            if (objects->GetItemText(item) == "Moebel")
+                folder = item;
+            find(objects->GetChildItem(item));
+        }
+    };
+    find(objects->GetRootItem());
+    ASSERT_TRUE(folder);
+    EXPECT_EQ(m_manager->FillFolderEntryList(box, 0, folder, "HVO"), 2);
+    EXPECT_EQ(lines(), (std::vector<std::string>{"Stuhl\t1,1", "Tisch\t1,2"}));
+    // Groups are the write database's, whatever the folder.
+    EXPECT_EQ(m_manager->FillFolderEntryList(box, 0, folder, "GRP"), 2);
+    EXPECT_EQ(lines(), (std::vector<std::string>{"Meine\t99,7", "Zweite\t99,8"}));
+    EXPECT_EQ(m_manager->FillFolderEntryList(box, 0, objects->GetRootItem(), "HVO"), 0) << "a top item has no database";
+    EXPECT_EQ(m_manager->FillFolderEntryList(box, 0, nullptr, "HVO"), 0);
+    EXPECT_EQ(box.GetCount(), 0);
 }
 
 }  // namespace

@@ -15,14 +15,19 @@ namespace vqdb {
 
 namespace {
 
-// The item table and picture column behind a category word: its items' names and pictures.
+// The item table and picture column behind a word, and the word of its folder tables: "HVG"
+// names the groups tree, "GRP" the group items (filed in that tree), "VAR" the variants, which
+// have no folders.
 struct ItemSource {
     const char* word;
     const char* table;
     const char* picture;
+    const char* folders;  // tblHier<folders>, tblHier<folders>Def; empty: no folders
 };
 constexpr ItemSource kItemSources[] = {
-    {"HVO", "HVO", "Pix"}, {"BMP", "BMP", "BLOB"}, {"MAT", "MAT", "BMP"}, {"ANI", "ANI", "BMP"}, {"HVG", "GRP", "BMP"},
+    {"HVO", "HVO", "Pix", "HVO"}, {"BMP", "BMP", "BLOB", "BMP"}, {"MAT", "MAT", "BMP", "MAT"},
+    {"ANI", "ANI", "BMP", "ANI"}, {"HVG", "GRP", "BMP", "HVG"},  {"GRP", "GRP", "BMP", "HVG"},
+    {"VAR", "VAR", "BMP", ""},
 };
 
 const ItemSource* SourceOf(const std::string& word)
@@ -33,6 +38,9 @@ const ItemSource* SourceOf(const std::string& word)
     return nullptr;
 }
 
+// The source of an item word, any case; null for words the engine does not know.
+const ItemSource* ItemSourceOf(const char* word) { return SourceOf(win::FoldCase(word)); }
+
 std::string TextOf(const dao::SqlValue& value)
 {
     return value.kind == dao::SqlValue::Kind::Text || value.kind == dao::SqlValue::Kind::Blob ? value.bytes : std::string();
@@ -42,8 +50,9 @@ std::string TextOf(const dao::SqlValue& value)
 
 bool CategoryTables(const std::string& word, std::string& folded)
 {
-    folded = win::FoldCase(word);
-    return SourceOf(folded) != nullptr;
+    const ItemSource* source = SourceOf(win::FoldCase(word));
+    folded = source ? source->folders : "";
+    return !folded.empty();
 }
 
 CatHierarchy* CatHierarchy::Make(std::shared_ptr<dao::SqlConnection> connection)
@@ -154,21 +163,30 @@ HRESULT CatHierarchy::GetChildren(LONG folderId, CatFolderEntry* entries, LONG* 
 
 HRESULT CatHierarchy::ListItems(LONG folderId, const char* word)
 {
-    std::string folded;
     if (!word)
         return E_POINTER;
-    if (!CategoryTables(word, folded))
+    const ItemSource* source = ItemSourceOf(word);
+    if (!source)
         return E_INVALIDARG;
-    const ItemSource* source = SourceOf(folded);
     m_walk.clear();
     m_next = 0;
-    dao::SqlSnapshot rows;
+    // Folder -1 stands for every item of the word's table, filed or not.
+    const bool everyItem = folderId == -1;
+    if (!everyItem && !*source->folders)
+        return S_OK;
     const std::string table = std::string("tbl") + source->table;
-    const std::string sql = "SELECT " + table + ".ID, " + table + "." + source->picture + ", tblLogNames" + source->table + "." +
-                            LanguageColumn() + " FROM tblHier" + folded + " INNER JOIN " + table + " ON tblHier" + folded +
-                            ".ID=" + table + ".ID LEFT JOIN tblLogNames" + source->table + " ON " + table +
-                            ".ID=tblLogNames" + source->table + ".ID WHERE tblHier" + folded +
-                            ".HierID=" + std::to_string(folderId) + " ORDER BY " + table + ".ID";
+    const std::string names = std::string("tblLogNames") + source->table;
+    const std::string filed = std::string("tblHier") + source->folders;
+    std::string sql = "SELECT " + table + ".ID, " + table + "." + source->picture + ", " + names + "." + LanguageColumn();
+    if (everyItem)
+        sql += " FROM " + table;
+    else
+        sql += " FROM " + filed + " INNER JOIN " + table + " ON " + filed + ".ID=" + table + ".ID";
+    sql += " LEFT JOIN " + names + " ON " + table + ".ID=" + names + ".ID";
+    if (!everyItem)
+        sql += " WHERE " + filed + ".HierID=" + std::to_string(folderId);
+    sql += " ORDER BY " + table + ".ID";
+    dao::SqlSnapshot rows;
     if (!m_connection->Select(sql, rows))
         return dao::kCatSqlFailed;
     for (size_t r = 0; r < rows.RowCount(); ++r)
@@ -199,10 +217,9 @@ HRESULT CatHierarchy::ListIds(const LONG* ids, LONG count, const char* word)
 {
     if (!word || (!ids && count > 0))
         return E_POINTER;
-    std::string folded;
-    if (!CategoryTables(word, folded) || count < 0)
+    const ItemSource* source = ItemSourceOf(word);
+    if (!source || count < 0)
         return E_INVALIDARG;
-    const ItemSource* source = SourceOf(folded);
     m_walk.clear();
     m_next = 0;
     if (count == 0)

@@ -427,6 +427,48 @@ TEST_F(CatEngine, PropertyPageNamesATemplateOfTheModule)
     EXPECT_EQ(database->GetPropertyPage(&record), S_FALSE);
 }
 
+TEST_F(CatEngine, GroupsAndVariantsAreListedByTheirItemWords)
+{
+    // Groups are filed in the groups tree (HVG); variants have no folders, so only folder -1 (every
+    // item of the table) reaches them.
+    const std::string extra = R"(
+CREATE TABLE tblGRP (ID INTEGER, BMP BLOB);
+INSERT INTO tblGRP VALUES (5, X'0102'), (4, NULL);
+CREATE TABLE tblLogNamesGRP (ID INTEGER, DE TEXT, FR TEXT);
+INSERT INTO tblLogNamesGRP VALUES (4, 'Essgruppe', 'Salle'), (5, 'Sitzgruppe', 'Salon');
+CREATE TABLE tblHierHVGDef (ID INTEGER, ParentID INTEGER, DE TEXT, FR TEXT, BMP BLOB);
+INSERT INTO tblHierHVGDef VALUES (30, 0, 'Gruppen', 'Groupes', NULL);
+CREATE TABLE tblHierHVG (HierID INTEGER, ID INTEGER);
+INSERT INTO tblHierHVG VALUES (30, 5);
+CREATE TABLE tblVAR (ID INTEGER, BMP BLOB);
+INSERT INTO tblVAR VALUES (8, X'07');
+CREATE TABLE tblLogNamesVAR (ID INTEGER, DE TEXT, FR TEXT);
+INSERT INTO tblLogNamesVAR VALUES (8, 'Variation', 'Variation');
+)";
+    CComPtr<ICatDatabase> database = OpenDatabase(1, MakeCatalogue("c.mdb", extra));
+    CComPtr<ICatHierarchy> hierarchy;
+    ASSERT_EQ(database->GetHierarchy(&hierarchy), S_OK);
+    auto walk = [&](HRESULT started) {
+        std::vector<std::pair<LONG, std::string>> entries;
+        EXPECT_EQ(started, S_OK);
+        LONG id = 0;
+        char name[64];
+        while (hierarchy->Next(&id, nullptr, nullptr, name, sizeof name) == S_OK)
+            entries.emplace_back(id, name);
+        return entries;
+    };
+    using Entries = std::vector<std::pair<LONG, std::string>>;
+    EXPECT_EQ(walk(hierarchy->ListItems(-1, "grp")), (Entries{{4, "Essgruppe"}, {5, "Sitzgruppe"}})) << "filed or not";
+    EXPECT_EQ(walk(hierarchy->ListItems(30, "GRP")), (Entries{{5, "Sitzgruppe"}})) << "the groups tree's folder";
+    EXPECT_EQ(walk(hierarchy->ListItems(-1, "VAR")), (Entries{{8, "Variation"}}));
+    EXPECT_EQ(walk(hierarchy->ListItems(30, "VAR")), Entries{}) << "variants are in no folder";
+    const LONG ids[] = {8, 99};
+    EXPECT_EQ(walk(hierarchy->ListIds(ids, 2, "VAR")), (Entries{{8, "Variation"}}));
+    EXPECT_EQ(walk(hierarchy->ListItems(-1, "HVO")), (Entries{{1, "Stuhl"}, {2, "Tisch"}, {3, "Schrank"}}));
+    EXPECT_EQ(hierarchy->ListItems(-1, "XYZ"), E_INVALIDARG);
+    EXPECT_EQ(hierarchy->SelectCategory("VAR"), E_INVALIDARG) << "no tree of variants";
+}
+
 TEST_F(CatEngine, QueryLogCountsTheStatementsOfAnOperation)
 {
     CComPtr<ICatDatabase> database = OpenDatabase(1, MakeCatalogue("c.mdb"));

@@ -9,6 +9,7 @@
 #include "win/WinPaint.h"
 #include "win/WinRegion.h"
 #include "win/WinShapes.h"
+#include "win/WinWindowTree.h"
 
 using namespace win::detail;
 
@@ -188,8 +189,10 @@ LRESULT DefWindowProcA(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
             TrackWindowScrollBar(*w, static_cast<int>(wParam), POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
         return 0;
     case WM_SYSKEYDOWN:
+        // Alt+F4 closes the top-level window, whichever of its children has the keyboard.
         if (wParam == VK_F4 && (lParam & (1 << 29)))
-            Send(*w, WM_SYSCOMMAND, SC_CLOSE, 0);
+            if (HWND root = GetAncestor(handle, GA_ROOT))
+                PostMessageA(root, WM_SYSCOMMAND, SC_CLOSE, 0);
         return 0;
     case WM_SYSCOMMAND:
         // A disabled window is not closed, minimized or maximized by a system command.

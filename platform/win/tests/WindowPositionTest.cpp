@@ -223,4 +223,16 @@ TEST_F(WindowPositionTest, SystemCommandsLeaveADisabledWindowAlone)
         }
 }
 
+TEST_F(WindowPositionTest, AltF4InAChildClosesItsTopLevelWindow)
+{
+    HWND top = Make("top", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100);
+    HWND child = Make("child", WS_CHILD | WS_VISIBLE, 0, 0, 50, 20, top, 1);
+    log.Clear();
+    SendMessageA(child, WM_SYSKEYDOWN, VK_F4, 1 << 29);
+    driver.RunUntilIdle();
+    EXPECT_TRUE(Heard(top, WM_CLOSE));
+    EXPECT_FALSE(Heard(child, WM_CLOSE)) << "the child is not closed on its own";
+    EXPECT_FALSE(IsWindow(top));
+}
+
 }  // namespace

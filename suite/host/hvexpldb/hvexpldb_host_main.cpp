@@ -5,18 +5,49 @@
 // Makes the sample catalogue in OUT (its own settings included), loads the library (or, with
 // --library, another library with its exports), opens the explorer and runs the sample's steps,
 // each kept as OUT/<n>-<step>.png and in OUT/listing.txt. With a display the windows are shown
-// there, and --stay leaves the explorer open until its host window is closed.
+// there, and --stay leaves the explorer open until its host window is closed: it names where the
+// explorer's tool-bar buttons are on the screen, and afterwards what the explorer told the host
+// meanwhile.
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <string>
 
+#include "hvexpldb_host/HostCallbacks.h"
 #include "hvexpldb_host/HvExplDBHost.h"
 #include "hvexpldb_host/SampleCatalogue.h"
 #include "hvexpldb_host/SampleRun.h"
+#include "win/WinCommonControls.h"
+#include "win/WinWindow.h"
+#include "win/WinWindowGeometry.h"
+#include "win/WinWindowTree.h"
 #include "win/X11Presenter.h"
 
 namespace {
+
+// The screen centre of each button of the tool bars below `window`, as "button <command> at x,y".
+void PrintToolBarButtons(HWND window)
+{
+    for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        char type[64] = {};
+        GetClassNameA(child, type, sizeof type);
+        if (std::strcmp(type, TOOLBARCLASSNAMEA) == 0) {
+            const int count = static_cast<int>(SendMessageA(child, TB_BUTTONCOUNT, 0, 0));
+            for (int index = 0; index < count; ++index) {
+                TBBUTTON button{};
+                RECT rect{};
+                if (!SendMessageA(child, TB_GETBUTTON, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&button)) ||
+                    (button.fsStyle & BTNS_SEP) ||
+                    !SendMessageA(child, TB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&rect)))
+                    continue;
+                POINT centre{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+                ClientToScreen(child, &centre);
+                std::cout << "button " << button.idCommand << " at " << centre.x << "," << centre.y << "\n";
+            }
+        }
+        PrintToolBarButtons(child);
+    }
+}
 
 int Usage()
 {
@@ -66,8 +97,14 @@ int main(int argc, char** argv)
     if (!hvexpldb_host::RunSampleSteps(host, sample, sample.folder, std::cout, std::cerr))
         return 1;
     if (stay && presenter.IsOpen()) {
+        PrintToolBarButtons(host.HostWindow());
         std::cout << "the explorer stays open; close its window to end" << std::endl;
+        const size_t before = hvexpldb_host::Record().calls.size();
         host.Run();
+        const std::vector<hvexpldb_host::HostCall>& calls = hvexpldb_host::Record().calls;
+        for (size_t i = before; i < calls.size(); ++i)
+            std::cout << "host: " << calls[i].slot << (calls[i].arguments.empty() ? "" : " ") << calls[i].arguments
+                      << "\n";
     }
     std::cout << "UninitializeDBManager: " << host.End() << std::endl;
     return 0;

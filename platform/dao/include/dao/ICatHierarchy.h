@@ -24,8 +24,10 @@ struct ICatHierarchy : IUnknown {
     // The direct subfolders of a folder in ID order, as GetTree.
     virtual HRESULT GetChildren(LONG folderId, CatFolderEntry* entries, LONG* count) = 0;
 
-    // Walks, read with Next: the items of a folder in ID order, its subfolders, or the given items
-    // in the order given (ids that name no item are left out). The word is the category's.
+    // Walks, read with Next: the items of a folder in ID order (folder -1: every item of the word's
+    // table, filed or not), its subfolders, or the given items in the order given (ids that name no
+    // item are left out). The items' words are the categories' and "GRP" (groups, filed in the
+    // "HVG" tree) and "VAR" (variants, which have no folders).
     virtual HRESULT ListItems(LONG folderId, const char* word) = 0;
     virtual HRESULT ListSubfolders(LONG folderId, const char* word) = 0;
     virtual HRESULT ListIds(const LONG* ids, LONG count, const char* word) = 0;

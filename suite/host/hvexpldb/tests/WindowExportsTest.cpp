@@ -101,6 +101,7 @@ TEST_F(WindowExports, WithoutTheWindowEveryWindowExportRefusesSafely)
     EXPECT_EQ(e.DropEnd(), 1);
     const DBItemId texture{1, 1, 2, 0};
     EXPECT_EQ(e.AddDBTexture(&texture), 0);
+    EXPECT_EQ(e.ApplyFilter(1), 0);
     e.RefreshTree();
     e.NavigateDirUp();
     e.NavigateToRoot();

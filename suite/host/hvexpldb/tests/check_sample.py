@@ -12,6 +12,8 @@ import shutil
 import subprocess
 import sys
 
+from sample_pictures import picture_kinds
+
 STEPS = ['start', 'objects', 'textures', 'materials', 'animations', 'loaded-textures', 'file-system', 'groups',
          'database-folder', 'name-search', 'dimension-filter', 'file-folder', 'drag-out', 'drop-in', 'file-open']
 
@@ -42,13 +44,13 @@ def main():
         fail('%s exited with %d' % (tool, result.returncode))
     with open(os.path.join(output, 'listing.txt'), encoding='utf-8') as listing:
         text = listing.read()
+    kinds = picture_kinds(output)
     for number, step in enumerate(STEPS, 1):
         stem = '%d-%s' % (number, step)
         section(text, stem)
-        picture = os.path.join(output, stem + '.png')
-        kind = subprocess.run(['identify', '-format', '%m %w', picture], stdout=subprocess.PIPE, text=True)
-        if kind.returncode != 0 or not kind.stdout.startswith('PNG 960'):
-            fail('step %s left no picture of the host window: %s' % (stem, kind.stdout))
+        kind = kinds.get(stem + '.png', 'none')
+        if not kind.startswith('PNG 960'):
+            fail('step %s left no picture of the host window: %s' % (stem, kind))
     expectations = {
         '6-loaded-textures': ["list: Texture d'effacement"],
         '9-database-folder': ['folder: Bases de données objets > Mobilier', 'list: Chaises', 'list: Lampes',

@@ -380,7 +380,9 @@ STANDIN_EXPORT HWND InitCatalog(HWND host, const char* objects, const char* myOb
         Text(objects), Text(myObjects), Text(textures), Text(myTextures), Text(materials), Text(ini), Text(help),
         Text(animations), callbacks ? "set" : "(null)", record ? "set" : "(null)", record ? record->variantContext : 0,
         flags, layout, background);
-    if (!callbacks)
+    // HVEXPLDB_STANDIN_NO_WINDOW: the window cannot be made, as a library answers when it fails.
+    const char* noWindow = std::getenv("HVEXPLDB_STANDIN_NO_WINDOW");
+    if (!callbacks || (noWindow && *noWindow))
         return nullptr;
     s.callbacks = callbacks;
     s.record = record;

@@ -1,0 +1,106 @@
+// The host tool on an X server of the test's own: the explorer shown on the display looks as its
+// headless picture does, and a click on a category button by xdotool switches the category.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <thread>
+
+#include "VirtualDisplay.h"
+#include "testsupport/RunTool.h"
+
+namespace {
+
+using test_support::CommandRun;
+using test_support::RunCommand;
+using x11test::VirtualDisplay;
+
+constexpr int kTexturesCommand = 40020;
+
+class HostOnADisplay : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!VirtualDisplay::Installed())
+            GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb): the explorer's display test needs an X server";
+        for (const char* tool : {"xdotool", "xwd", "convert", "compare"})
+            if (!x11test::HasProgram(tool))
+                GTEST_SKIP() << tool << " is not installed (scripts/setup installs it)";
+        ASSERT_TRUE(display.Running()) << "Xvfb did not start";
+    }
+
+    // Waits until `path` exists, at most `seconds`.
+    static bool WaitForFile(const std::string& path, int seconds)
+    {
+        for (int tenth = 0; tenth < seconds * 10; ++tenth) {
+            if (std::filesystem::exists(path))
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    }
+
+    VirtualDisplay display;
+};
+
+TEST_F(HostOnADisplay, ExplorerLooksAsHeadlessAndAClickSwitchesTheCategory)
+{
+    const std::string output = std::string(CAPTURE_FOLDER) + "/display-sample";
+    const std::string shot = std::string(CAPTURE_FOLDER) + "/hvexpldb-host-on-display.png";
+    std::filesystem::remove_all(output);
+    std::filesystem::remove(shot);
+    const std::string on = "DISPLAY=" + display.Name() + " ";
+    const std::string buttons = output + "-said.txt";  // what the tool writes
+
+    CommandRun ran;
+    std::thread tool([&] {
+        // The tool keeps its registry in its output folder; a person's click ends what a minute
+        // and a half would end otherwise.
+        ran = RunCommand(on + "env -u HALVO_CONFIG_DIR timeout 90 " + HVEXPLDB_HOST_PROGRAM + " --sample " + output +
+                         " --stay >" + buttons + " 2>&1");
+    });
+    // The steps done, the tool names its buttons and waits for the person.
+    const bool staying = WaitForFile(output + "/15-file-open.png", 80);
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    const CommandRun window = RunCommand(on + "xdotool search --name '^Halvo$' 2>&1");
+    std::string id = window.output.substr(0, window.output.find('\n'));
+    if (staying && !id.empty()) {
+        RunCommand(on + "xwd -id " + id + " -silent | convert xwd:- png:" + shot);
+        // The textures' button, where the tool says it is.
+        const CommandRun said = RunCommand("cat " + buttons);
+        std::smatch at;
+        const std::string text = said.output;
+        if (std::regex_search(text, at, std::regex("button " + std::to_string(kTexturesCommand) + " at (-?\\d+),(-?\\d+)")))
+            RunCommand(on + "xdotool mousemove " + at[1].str() + " " + at[2].str() + " click 1");
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        // A click in the host's own area gives it the keyboard; Alt+F4 closes it.
+        RunCommand(on + "xdotool mousemove 100 300 click 1");
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        RunCommand(on + "xdotool key alt+F4");
+    }
+    tool.join();
+    ran.output = RunCommand("cat " + buttons).output;
+    ASSERT_TRUE(staying) << "the sample's steps did not finish:\n" << ran.output;
+    ASSERT_FALSE(id.empty()) << "no window named Halvo on the display";
+    EXPECT_EQ(ran.status, 0) << ran.output;
+    EXPECT_NE(ran.output.find("button 40020 at "), std::string::npos) << ran.output;
+    EXPECT_NE(ran.output.find("host: categoryShown category=1"), std::string::npos) << "the click reached no category button:\n"
+                                                                           << ran.output;
+
+    // The display shows what the headless run drew: the same raster, so at most a few pixels of
+    // difference (a list of another folder differs in about a thousand).
+    const std::string headless = output + "/15-file-open.png";
+    const CommandRun sizes = RunCommand("identify -format '%w %h\\n' " + shot + " " + headless);
+    const size_t lineEnd = sizes.output.find('\n');
+    ASSERT_EQ(sizes.status, 0) << sizes.output;
+    ASSERT_EQ(sizes.output.substr(0, lineEnd), sizes.output.substr(lineEnd + 1, sizes.output.find('\n', lineEnd + 1) - lineEnd - 1))
+        << sizes.output;
+    const CommandRun differing = RunCommand("compare -metric AE -fuzz 10% " + shot + " " + headless + " null: 2>&1");
+    const double pixels = std::atof(differing.output.c_str());
+    EXPECT_LT(pixels, 100.0) << "pixels that differ: " << differing.output;
+}
+
+}  // namespace
