@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "HvCommon/HvCommon.h"
 #include "HvFitout/HvFitout.h"
@@ -181,6 +182,21 @@ void CFensterBasisDlg::SchreibeTexturen(HvMiniFile* file, const char* section, c
     for (size_t i = 0; i < keys.size() && static_cast<int32_t>(i) < count; ++i)
         mini_write_string(file, section, LoadHvDlgString(keys[i]), names[i] ? names[i] : "");
     FensterKonstFreeTextures();
+}
+
+void CFensterBasisDlg::SchreibeAnschlag(HvMiniFile* file, const char* section)
+{
+    const FENSTERPARAM* p = Param();
+    if (!p)
+        return;
+    mini_write_long(file, section, LoadHvDlgString(IDS_FE_ETIQUETTE_MUR), p->lFalzArt);
+    const std::pair<UINT, double> widths[] = {{IDS_FE_FEUILLURE_GAUCHE, p->dFalzLinks},
+                                              {IDS_FE_FEUILLURE_DROITE, p->dFalzRechts},
+                                              {IDS_FE_FEUILLURE_HAUT, p->dFalzOben},
+                                              {IDS_FE_FEUILLURE_BAS, p->dFalzUnten},
+                                              {IDS_FE_FEUILLURE_PROF, p->dFalzTiefe2}};
+    for (const auto& [key, value] : widths)
+        mini_write_double(file, section, LoadHvDlgString(key), value);
 }
 
 int32_t CFensterBasisDlg::TexturAustausch(uint32_t controlId, DlgTransferVariant* value, int32_t set)

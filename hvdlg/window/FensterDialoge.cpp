@@ -5,6 +5,7 @@
 #include "hvdlg/core/DialogFabriken.h"
 #include "hvdlg/window/CFensterEinfachDlg.h"
 #include "hvdlg/window/CFensterErweitert1Dlg.h"
+#include "hvdlg/window/CFensterErweitert2Dlg.h"
 #include "hvdlg/window/CTuerDlg.h"
 #include "hvdlg/window/WindowResources.h"
 
@@ -24,6 +25,11 @@ void RegistriereFensterDialoge()
                                                         CFensterCB* callback, int32_t verbindung, int32_t) {
         return std::unique_ptr<CDialog>(
             std::make_unique<CFensterErweitert1Dlg>(parent, einheit, kopie, callback, verbindung));
+    });
+    RegistriereFensterDialog(IDD_FENSTER_ERWEITERT2, [](CWnd* parent, int32_t einheit, FENSTERALLG* kopie,
+                                                        CFensterCB* callback, int32_t verbindung, int32_t) {
+        return std::unique_ptr<CDialog>(
+            std::make_unique<CFensterErweitert2Dlg>(parent, einheit, kopie, callback, verbindung));
     });
 }
 

@@ -16,6 +16,7 @@
 
 #include "HvCommon/HvCommon.h"
 #include "HvFitout/HvFitout.h"
+#include "HvFitout/HvFitoutTest.h"
 #include "HvLink/HvLink.h"
 #include "hvdlg/core/CEinheitUmrechner.h"
 #include "hvdlg/core/CFensterCB.h"
@@ -26,6 +27,8 @@
 #include "hvdlg/window/CAnschlagDlg.h"
 #include "hvdlg/window/CFensterEinfachDlg.h"
 #include "hvdlg/window/CFensterErweitert1Dlg.h"
+#include "hvdlg/window/CFensterErweitert2Dlg.h"
+#include "hvdlg/window/CSprossenDlg.h"
 #include "hvdlg/window/CTuerDlg.h"
 #include "hvdlg/window/WindowResources.h"
 #include "hvdlg_host/DialogScript.h"
@@ -34,6 +37,7 @@
 #include "mfc/AfxModuleState.h"
 #include "testsupport/OutputFolder.h"
 #include "win/PngWriter.h"
+#include "win/RecordingDC.h"
 #include "win/TemporaryFolder.h"
 #include "win/WinCommonControls.h"
 #include "win/WinControlStyles.h"
@@ -1189,6 +1193,408 @@ TEST_F(SimpleWindowDialog, TheExtendedWindowServesTheHostAndStoresItsDefaults)
     dialog.DestroyWindow();
 }
 
+// ---- Extended window n°2 and its glazing bars ------------------------------------------------------
+
+// A kind-2 window 120 wide: a central element of 150, a top light kept at its minimum (180 stored,
+// byte 32 = 0), a base of 40 that is off, its sill at 90.
+struct StackedWindow {
+    FENSTERPARAM param{};
+    FENSTERALLG window{};
+    explicit StackedWindow(int32_t topLight = 1, int32_t shape = kOberlichtRechteckig)
+    {
+        window.lArt = 2;
+        FENSTERKOPF2& k = param.kopf2;
+        k.dBreite = 120;
+        k.dRahmenBreite = 8;
+        k.dRahmenDicke = 7;
+        k.dKaempferBreite = 6;
+        k.dOberlichtStich = 12;
+        k.bOberlicht = topLight;
+        k.lOberlichtForm = shape;
+        k.dMittelHoehe = 150;
+        k.lMittelSprossen1 = 2;
+        k.lMittelSprossen2 = 3;
+        k.dMittelSprosseBreite = 4;
+        k.dMittelSprosseDicke = 5;
+        k.dSockelHoehe = 40;
+        param.dMindestHoehe = 180;
+        param.dBruestung = 90;
+        param.l2DFlags = 7;
+        window.pParam = &param;
+    }
+};
+
+// The host's side of the extended window n°2: the top light's height and the minimum at each
+// recomputation.
+class StackedHost : public WindowHost {
+public:
+    int32_t SetHandle(void* window) override
+    {
+        const FENSTERPARAM* p = static_cast<FENSTERALLG*>(window)->pParam;
+        calls.push_back("SetHandle " + std::to_string(std::lround(p->kopf2.dOberlichtHoehe)) + " " +
+                        std::to_string(std::lround(p->dMindestHoehe)) + " " + std::to_string(std::lround(p->dBruestung)));
+        return 1;
+    }
+};
+
+class StackedWindowDialog : public SimpleWindowDialog {
+protected:
+    void TearDown() override
+    {
+        HvFitoutTest_ClearScript();
+        SimpleWindowDialog::TearDown();
+    }
+    // This dialog has no height field: leaving goes to the width, or from it to the central height.
+    void Leave(const CWnd& dialog, int id)
+    {
+        driver.Click(::GetDlgItem(dialog.m_hWnd, id == IDC_FE_BREITE ? IDC_FE2_MITTE_HOEHE : IDC_FE_BREITE));
+    }
+    // The fitout library reports this minimum height at the next applies.
+    static void Minimum(double height, int32_t calls = 8)
+    {
+        HvFitoutTest_ScriptResult("dFensterMindestHoehe", calls, height);
+    }
+};
+
+TEST_F(StackedWindowDialog, TheTopLightKeepsItsMinimumUntilATallerHeightIsTyped)
+{
+    Minimum(180);
+    StackedWindow record;
+    StackedHost cb;
+    CFensterErweitert2Dlg dialog(nullptr, EINHEIT_CM, &record.window, &cb, 0);
+    Open(dialog, IDD_FENSTER_ERWEITERT2);
+    Save(dialog, "185.png");
+    EXPECT_EQ(Text(dialog, IDC_FE2_OBERLICHT_HOEHE), "30") << "the minimum 180 above the central 150";
+    EXPECT_TRUE(Checked(dialog, IDC_FE2_RECHTECKIG));
+    EXPECT_FALSE(Enabled(dialog, IDC_FE2_STICH)) << "a rectangular top light has no rise";
+    EXPECT_FALSE(Enabled(dialog, IDC_FE2_SOCKEL_HOEHE));
+    EXPECT_EQ(Text(dialog, IDC_FE2_SOCKEL_KAEMPFER_EINHEIT), "cm");
+
+    // Applying without touching it keeps the top light at its minimum.
+    Type(dialog, IDC_FE_BREITE, "0");  // a width of 0 passes the range
+    Leave(dialog, IDC_FE_BREITE);
+    EXPECT_EQ(record.param.kopf2.dBreite, 0);
+    EXPECT_EQ(cb.calls.back(), "SetHandle 0 180 90");
+
+    // A taller height is the top light's own: the minimum is dropped before the host recomputes.
+    Type(dialog, IDC_FE2_OBERLICHT_HOEHE, "200");
+    Leave(dialog, IDC_FE2_OBERLICHT_HOEHE);
+    EXPECT_EQ(cb.calls.back(), "SetHandle 200 0 90");
+    EXPECT_EQ(record.param.kopf2.dOberlichtHoehe, 200);
+    EXPECT_EQ(record.param.dMindestHoehe, 180) << "then the reported minimum is stored";
+
+    // The rise goes with a triangular or arched top light; the shape comes from the clicked radio.
+    Press(dialog, IDC_FE2_GEBOGEN);
+    EXPECT_EQ(record.param.kopf2.lOberlichtForm, kOberlichtGebogen);
+    EXPECT_TRUE(Enabled(dialog, IDC_FE2_STICH));
+    Press(dialog, IDC_FE2_DREIECKIG);
+    EXPECT_EQ(record.param.kopf2.lOberlichtForm, kOberlichtDreieckig);
+    EXPECT_TRUE(Enabled(dialog, IDC_FE2_STICH));
+
+    // The infill textures need both the base element and its panel.
+    Press(dialog, IDC_FE2_SOCKEL);
+    EXPECT_EQ(record.param.kopf2.bSockel, 1);
+    EXPECT_FALSE(Enabled(dialog, IDC_FE2_FUELLUNG_INNEN));
+    Press(dialog, IDC_FE2_FUELLUNG);
+    EXPECT_TRUE(Enabled(dialog, IDC_FE2_FUELLUNG_INNEN));
+    EXPECT_TRUE(Enabled(dialog, IDC_FE2_SUCHE_FUELLUNG_AUSSEN));
+    EXPECT_FALSE(Enabled(dialog, IDC_FE_TEXTUR_INNEN)) << "no sill boards";
+    Press(dialog, IDC_FE2_TABLETTEN);
+    EXPECT_TRUE(Enabled(dialog, IDC_FE_SUCHE_AUSSEN));
+
+    // Five texture parts towards the host.
+    cb.calls.clear();
+    Press(dialog, IDC_FE2_SUCHE_FUELLUNG_AUSSEN);
+    EXPECT_EQ(cb.calls, (std::vector<std::string>{"QueryTexture 4"}));
+    dialog.DestroyWindow();
+
+    // With the top light off neither its height nor the minimum is written.
+    Minimum(150);
+    StackedWindow off(0);
+    off.param.kopf2.dOberlichtHoehe = 25;
+    CFensterErweitert2Dlg other(nullptr, EINHEIT_CM, &off.window, &cb, 0);
+    Open(other, IDD_FENSTER_ERWEITERT2);
+    EXPECT_EQ(Text(other, IDC_FE2_OBERLICHT_HOEHE), "25");
+    EXPECT_FALSE(Enabled(other, IDC_FE2_OBERLICHT_HOEHE));
+    Type(other, IDC_FE2_MITTE_HOEHE, "160");
+    Leave(other, IDC_FE2_MITTE_HOEHE);
+    EXPECT_EQ(cb.calls.back(), "SetHandle 25 180 90");
+    EXPECT_EQ(off.param.kopf2.dOberlichtHoehe, 25);
+    EXPECT_EQ(off.param.kopf2.dMittelHoehe, 160);
+    other.DestroyWindow();
+}
+
+TEST_F(StackedWindowDialog, TheHostReadsTheTotalHeightAndSetsTheShapeAndTheSillGoesInWithoutTheBuildUp)
+{
+    Minimum(180);
+    GetHvDlgApp()->m_geschossInfo.lFlags = kGeschossAbOKRohdecke;
+    StackedWindow record;
+    StackedHost cb;
+    CFensterErweitert2Dlg dialog(nullptr, EINHEIT_MM, &record.window, &cb, 0);
+    Open(dialog, IDD_FENSTER_ERWEITERT2);
+    EXPECT_EQ(Text(dialog, IDC_FE_BRUESTUNG), "1000") << "90 cm above the build-up of 10, in mm";
+    void* linked = link.OpenDialog(IDD_FENSTER_ERWEITERT2);
+    ASSERT_TRUE(linked);
+    using hvdlg_host::HostLink;
+    struct Read {
+        int32_t id;
+        float value;
+    };
+    // 150 central + 12 rise + 30 top light; the bars of the centre; cm whatever the unit.
+    for (const Read& r : {Read{IDH_FE2_GESAMTHOEHE, 192}, Read{IDC_FE2_OBERLICHT_HOEHE, 30},
+                          Read{IDC_FE_BRUESTUNG, 100}, Read{1701, 2}, Read{1704, 3}, Read{1707, 4}, Read{1710, 5},
+                          Read{IDC_FE2_GEBOGEN, kOberlichtRechteckig}}) {
+        hvdlg_host::DlgTransferVariant value{};
+        ASSERT_TRUE(link.Get(linked, r.id, value)) << r.id;
+        EXPECT_FLOAT_EQ(value.type == hvdlg_host::kTransferFloat ? value.value.real : float(value.value.integer),
+                        r.value)
+            << r.id;
+    }
+    hvdlg_host::DlgTransferVariant unserved{};
+    EXPECT_FALSE(link.Get(linked, 1713, unserved));
+
+    cb.calls.clear();
+    EXPECT_EQ(link.Set(linked, {{IDH_FE2_GESAMTHOEHE, HostLink::Float(300)},
+                                {IDC_FE2_RECHTECKIG, HostLink::Long(kOberlichtGebogen)},
+                                {1702, HostLink::Long(4)},
+                                {IDC_FE_BRUESTUNG, HostLink::Float(120)}}),
+              3);
+    EXPECT_EQ(cb.calls, (std::vector<std::string>{"SetHandle 0 180 110"})) << "one recomputation, the sill without 10";
+    EXPECT_EQ(record.param.kopf2.lOberlichtForm, kOberlichtGebogen);
+    EXPECT_TRUE(Checked(dialog, IDC_FE2_GEBOGEN));
+    EXPECT_EQ(record.param.kopf2.lSockelSprossen1, 4);
+    EXPECT_EQ(Text(dialog, IDC_FE_BRUESTUNG), "1200") << "shown as set";
+
+    // The host's pages join as in the other window dialogs.
+    ASSERT_EQ(link.Join(linked, link.MakePage("Hôte"), true), 1);
+    driver.RunUntilIdle();
+    Save(dialog, "185-page.png");
+    EXPECT_FALSE(Visible(dialog, IDC_FE2_SPROSSEN_MITTE));
+    EXPECT_TRUE(Visible(dialog, IDC_FE2_FUELLUNG_INNEN)) << "outside the own page";
+    dialog.DestroyWindow();
+}
+
+TEST_F(StackedWindowDialog, GlazingBarsOfASectionAreEditedInTheirOwnDialog)
+{
+    Minimum(180);
+    StackedWindow record(1, kOberlichtGebogen);
+    StackedHost cb;
+    CFensterErweitert2Dlg dialog(nullptr, EINHEIT_CM, &record.window, &cb, 0);
+    Open(dialog, IDD_FENSTER_ERWEITERT2);
+    std::string caption, first, second;
+    driver.Then([&] {
+        HWND bars = ::GetActiveWindow();
+        char text[128] = "";
+        ::GetWindowTextA(bars, text, sizeof text);
+        caption = text;
+        ::GetDlgItemTextA(bars, IDC_SPR_GRUPPE_ERSTE, text, sizeof text);
+        first = text;
+        ::GetDlgItemTextA(bars, IDC_SPR_ANZAHL_ERSTE, text, sizeof text);
+        second = text;
+        EXPECT_TRUE(win::SavePng(driver.Capture(bars), test_support::OutputPath("196.png")));
+        ::SetDlgItemTextA(bars, IDC_SPR_ANZAHL_ZWEITE, "6");
+        ::SetDlgItemTextA(bars, IDC_SPR_DICKE, "2.5");
+        driver.Click(::GetDlgItem(bars, IDOK));
+    });
+    AFX_MANAGE_STATE(LibraryState());  // as while the host's call runs the dialog
+    Press(dialog, IDC_FE2_SPROSSEN_OBERLICHT);
+    EXPECT_TRUE(driver.ScriptDone());
+    EXPECT_EQ(caption, "Paramètres de petits bois (Imposte)");
+    EXPECT_EQ(first, "Petits bois (concentriques)") << "an arched top light";
+    EXPECT_EQ(second, "0");
+    EXPECT_EQ(record.param.kopf2.lOberlichtSprossen2, 6);
+    EXPECT_EQ(record.param.kopf2.dOberlichtSprosseDicke, 2.5);
+
+    // Cancel leaves the section as it was.
+    driver.Then([&] {
+        HWND bars = ::GetActiveWindow();
+        ::SetDlgItemTextA(bars, IDC_SPR_ANZAHL_ERSTE, "9");
+        driver.Click(::GetDlgItem(bars, IDCANCEL));
+    });
+    Press(dialog, IDC_FE2_SPROSSEN_MITTE);
+    EXPECT_TRUE(driver.ScriptDone());
+    EXPECT_EQ(record.param.kopf2.lMittelSprossen1, 2);
+    dialog.DestroyWindow();
+}
+
+TEST_F(WindowDialogs, GlazingBarsShowThePicturesAndTitlesOfTheTopsShape)
+{
+    struct Case {
+        int32_t shape;
+        std::string first, second;
+        UINT firstPicture, secondPicture;
+    };
+    const Case cases[] = {
+        {kOberlichtGebogen, "Petits bois (concentriques)", "Petits bois (rayonnnants)", IDB_SPR_BOGEN_KONZENTRISCH,
+         IDB_SPR_BOGEN_STRAHLEN},
+        {kOberlichtDreieckig, "Petits bois (parallèles)", "Petits bois (rayonnnants)", IDB_SPR_DREIECK_PARALLEL,
+         IDB_SPR_DREIECK_STRAHLEN},
+        {0, "Petits bois horizontaux", "Petits bois verticaux", IDB_SPR_WAAGRECHT, IDB_SPR_SENKRECHT},
+        {kOberlichtRechteckig, "Petits bois horizontaux", "Petits bois verticaux", IDB_SPR_WAAGRECHT,
+         IDB_SPR_SENKRECHT},
+    };
+    // Each picture has a size of its own: the stretch's source tells which one was drawn.
+    auto size = [](UINT picture) {
+        HBITMAP bitmap = ::LoadBitmapA(AfxGetResourceHandle(), MAKEINTRESOURCEA(picture));
+        BITMAP info{};
+        ::GetObjectA(bitmap, sizeof info, &info);
+        ::DeleteObject(bitmap);
+        return std::pair<int64_t, int64_t>(info.bmWidth, info.bmHeight);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shape);
+        SprossenParameter parameter;
+        parameter.titel = "Élément central";
+        parameter.form = c.shape;
+        parameter.anzahl1 = 1;
+        CSprossenDlg dialog(nullptr, parameter, EINHEIT_MM);
+        Open(dialog, IDD_SPROSSEN);
+        EXPECT_EQ(Text(dialog, IDC_SPR_GRUPPE_ERSTE), c.first);
+        EXPECT_EQ(Text(dialog, IDC_SPR_GRUPPE_ZWEITE), c.second);
+        EXPECT_EQ(Text(dialog, IDC_SPR_DICKE_EINHEIT), "mm");
+        std::vector<std::pair<int64_t, int64_t>> drawn;
+        for (int i = 0; i < 2; ++i) {
+            HDC own = dialog.m_pClientDC[i]->Detach();
+            HDC recording = win::CreateRecordingDC(300, 300);
+            dialog.m_pClientDC[i]->Attach(recording);
+            dialog.Zeichne();
+            for (const win::DrawingRecord& r : win::GetDrawingRecords(recording))
+                if (r.call == "StretchBlt")
+                    drawn.emplace_back(r.arguments[6], r.arguments[7]);
+            dialog.m_pClientDC[i]->Detach();
+            dialog.m_pClientDC[i]->Attach(own);
+            ::DeleteDC(recording);
+        }
+        AFX_MANAGE_STATE(LibraryState());
+        EXPECT_EQ(drawn, (std::vector<std::pair<int64_t, int64_t>>{size(c.firstPicture), size(c.secondPicture)}));
+        dialog.DestroyWindow();
+    }
+
+    // Counts from 0 to 100; the bar section up to 2000 in the caller's unit.
+    const std::string counts = "La valeur saisie doit être comprise entre 0 et 100.";
+    struct Entry {
+        int field;
+        const char* typed;
+        std::string message;  // empty: taken
+    };
+    const Entry entries[] = {
+        {IDC_SPR_ANZAHL_ERSTE, "0", ""},
+        {IDC_SPR_ANZAHL_ZWEITE, "100", ""},
+        {IDC_SPR_ANZAHL_ZWEITE, "101", counts},
+        {IDC_SPR_ANZAHL_ERSTE, "x", "Saisie non autorisée."},
+        {IDC_SPR_BREITE, "2000", ""},
+        {IDC_SPR_DICKE, "2001", "La valeur saisie doit être comprise entre 0 et 2000."},
+    };
+    for (const Entry& e : entries) {
+        SCOPED_TRACE(e.typed);
+        SprossenParameter parameter;
+        CSprossenDlg dialog(nullptr, parameter, EINHEIT_MM);
+        Open(dialog, IDD_SPROSSEN);
+        ::SetDlgItemTextA(dialog.m_hWnd, e.field, e.typed);
+        if (!e.message.empty())
+            driver.AnswerMessageBox(IDOK, e.message);
+        Press(dialog, IDOK);
+        EXPECT_TRUE(driver.ScriptDone());
+        EXPECT_EQ(::IsWindowVisible(dialog.m_hWnd) != FALSE, !e.message.empty());
+        dialog.DestroyWindow();
+    }
+}
+
+TEST_F(StackedWindowDialog, DefaultsWriteTheSectionsInTheirOrder)
+{
+    Minimum(180);
+    win::TemporaryFolder folder;
+    const std::string ini = folder.PosixPath() + "/suite.ini";
+    std::ofstream(ini) << "[Autre]\nx=1\n";
+    GetHvDlgApp()->m_iniPfad = folder.Windows("suite.ini").c_str();
+    StackedWindow record;
+    record.param.dFalzOben = 3.5;
+    StackedHost cb;
+    std::string a = "a", b = "b", c = "c", d = "d", e = "e", f = "f";
+    cb.names = {a.data(), b.data(), c.data(), d.data(), e.data(), f.data()};
+    CFensterErweitert2Dlg dialog(nullptr, EINHEIT_M, &record.window, &cb, 0);
+    Open(dialog, IDD_FENSTER_ERWEITERT2);
+    ::SetFocus(::GetDlgItem(dialog.m_hWnd, IDC_APERCU));
+    ::SetDlgItemTextA(dialog.m_hWnd, IDC_FE2_MITTE_HOEHE, "1.6");  // typed, not applied
+    Press(dialog, IDC_PAR_DEFAUT);
+    EXPECT_EQ(record.param.kopf2.dMittelHoehe, 150);
+    EXPECT_EQ(Notices("standard"), 1);
+
+    HvMiniFile* file = mini_open(nullptr, ini.c_str(), HVCOMMON_MINI_READ_ONLY);
+    ASSERT_TRUE(file);
+    const char* section = "Fenêtre n°2";
+    for (const auto& [key, expected] :
+         {std::pair<const char*, double>{"Larg.", 120}, {"Hauteur (imposte)", 30}, {"Hauteur (élémt. central)", 160},
+          {"Larg. petits bois (élémt. central)", 4}, {"Larg. feuillure (haut)", 3.5}}) {
+        double value = -1;
+        EXPECT_EQ(mini_read_double(file, section, key, &value), 0) << key;
+        EXPECT_NEAR(value, expected, 1e-4) << key;
+    }
+    for (const auto& [key, expected] :
+         {std::pair<const char*, int32_t>{"Type d'imposte", 7}, {"Nbr. de petits bois verticaux (élémt. central)", 3},
+          {"Avec élément de base", 0}, {"2DFlags", 7}}) {
+        int32_t value = -1;
+        EXPECT_EQ(mini_read_long(file, section, key, &value), 0) << key;
+        EXPECT_EQ(value, expected) << key;
+    }
+    char text[64] = "";
+    int32_t capacity = sizeof text;
+    EXPECT_EQ(mini_read_string(file, section, "Texture remplissage ext.", text, &capacity), 0);
+    EXPECT_EQ(std::string(text), "e");
+    mini_close(&file);
+
+    std::ifstream in(ini);
+    const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    size_t at = written.find(Ansi("[Fenêtre n°2]"));
+    ASSERT_NE(at, std::string::npos) << written;
+    for (const char* key :
+         {"Larg.=", "Hauteur d'allège=", "Larg. dormant=", "Épais. dormant=", "Avec imposte=", "Hauteur (imposte)=",
+          "Flèche (imposte)=", "Type d'imposte=", "Nbr. de petits bois horizontaux (imposte)=",
+          "Nbr. de petits bois verticaux (imposte)=", "Larg. petits bois (imposte)=", "Épais. petits bois (imposte)=",
+          "Larg. de traverse (imposte)=", "Hauteur (élémt. central)=", "Nbr. de petits bois horizontaux (élémt. central)=",
+          "Nbr. de petits bois verticaux (élémt. central)=", "Larg. petits bois (élémt. central)=",
+          "Épais. petits bois (élémt. central)=", "Avec élément de base=", "Remplissage panneaux=",
+          "Hauteur (élémt. de base)=", "Nbr. de petits bois horizontaux (élémt. de base)=",
+          "Nbr. de petits bois verticaux (élémt. de base)=", "Larg. petits bois (élémt. de base)=",
+          "Épais. petits bois (élémt. de base)=", "Largeur de traverse (élémt. de base)=", "Tablettes=",
+          "Étiquette mur=", "Profondeur feuillure=", "Texture de dormant=", "Texture remplissage int.=",
+          "Texture remplissage ext.=", "2DFlags="}) {
+        const size_t found = written.find(Ansi(key), at);
+        EXPECT_NE(found, std::string::npos) << key << "\n" << written;
+        if (found != std::string::npos)
+            at = found;
+    }
+    EXPECT_EQ(written.find("=f"), std::string::npos) << "five textures at most";
+    EXPECT_EQ(written.find("Onglet"), std::string::npos);
+
+    // A refused entry writes nothing and tells the host nothing.
+    ::SetDlgItemTextA(dialog.m_hWnd, IDC_FE2_KAEMPFER, "2001");
+    driver.AnswerMessageBox(IDOK, "La valeur saisie doit être comprise entre 0 et 2000.");
+    Press(dialog, IDC_PAR_DEFAUT);
+    EXPECT_TRUE(driver.ScriptDone());
+    EXPECT_EQ(Notices("standard"), 1);
+    dialog.DestroyWindow();
+}
+
+TEST_F(StackedWindowDialog, CancelAsksTheHostAndOkEndsWithTheLastMinimum)
+{
+    Minimum(175);
+    StackedWindow record;
+    StackedHost cb;
+    cb.canClose = 0;
+    CFensterErweitert2Dlg dialog(nullptr, EINHEIT_CM, &record.window, &cb, 0);
+    Open(dialog, IDD_FENSTER_ERWEITERT2);
+    Press(dialog, IDCANCEL);
+    EXPECT_TRUE(::IsWindowVisible(dialog.m_hWnd));
+    Type(dialog, IDC_FE2_MITTE_HOEHE, "145");
+    Press(dialog, IDOK);
+    EXPECT_FALSE(::IsWindowVisible(dialog.m_hWnd));
+    EXPECT_EQ(record.param.kopf2.dMittelHoehe, 145);
+    EXPECT_EQ(record.param.dMindestHoehe, 175);
+    EXPECT_EQ(cb.calls.back(), "ExitDialog 1");
+    dialog.DestroyWindow();
+}
+
 // ---- Texts ---------------------------------------------------------------------------------------
 
 TEST_F(WindowDialogs, EveryTextShowsWithAGlyphForEachCharacter)
@@ -1204,7 +1610,24 @@ TEST_F(WindowDialogs, EveryTextShowsWithAGlyphForEachCharacter)
     SimpleWindow simple;
     WindowHost windowHost;
     SlopedWindow sloped(-2, 0);
+    StackedWindow stacked;
+    SprossenParameter bars;
     const Case cases[] = {
+        {IDD_FENSTER_ERWEITERT2,
+         [&] { return new CFensterErweitert2Dlg(nullptr, EINHEIT_CM, &stacked.window, &windowHost, 0); },
+         {{IDC_FE2_GRUPPE_OBERLICHT, "Imposte"}, {IDC_FE2_OBERLICHT, "Avec imposte"},
+          {IDC_FE2_RECHTECKIG, "Rectangulaire"}, {IDC_FE2_DREIECKIG, "Triangulaire"}, {IDC_FE2_GEBOGEN, "Cintrée"},
+          {IDC_FE2_STICH_TEXT, "Flèche :"}, {IDC_FE2_KAEMPFER_TEXT, "Largeur de traverse :"},
+          {IDC_FE2_GRUPPE_MITTE, "Élément central"}, {IDC_FE2_GRUPPE_SOCKEL, "Élément de base"},
+          {IDC_FE2_SOCKEL, "avec élément de base"}, {IDC_FE2_FUELLUNG, "Panneau de remplissage"},
+          {IDC_FE2_GRUPPE_SPROSSEN, "Balustres"}, {IDC_FE2_SPROSSEN_OBERLICHT, "Imposte ..."},
+          {IDC_FE2_SPROSSEN_MITTE, "Élément central ..."}, {IDC_FE2_SPROSSEN_SOCKEL, "Élément de base ..."},
+          {IDC_FE2_FUELLUNG_INNEN_TEXT, "Remplissage int. :"}, {IDC_FE2_FUELLUNG_AUSSEN_TEXT, "Remplissage ext. :"},
+          {IDC_FE2_RAHMEN_DICKE_TEXT, "Épais. :"}, {IDC_FE2_TABLETTEN, "Tablettes"}}},
+        {IDD_SPROSSEN, [&] { return new CSprossenDlg(nullptr, bars, EINHEIT_CM); },
+         {{IDC_SPR_GRUPPE_ERSTE, "Petits bois horizontaux"}, {IDC_SPR_GRUPPE_ZWEITE, "Petits bois verticaux"},
+          {IDC_SPR_ANZAHL_ERSTE_TEXT, "Nbr. croisillons  :"}, {IDC_SPR_ANZAHL_ZWEITE_TEXT, "Nbr. croisillons :"},
+          {IDC_SPR_BREITE_TEXT, "Larg. :"}, {IDC_SPR_DICKE_TEXT, "Épais. :"}, {IDC_AIDE, "Aide"}}},
         {IDD_FENSTER_ERWEITERT1,
          [&] { return new CFensterErweitert1Dlg(nullptr, EINHEIT_CM, &sloped.window, &windowHost, 0); },
          {{IDC_FE1_HOEHE_LINKS_TEXT, "Haut. gauche :"}, {IDC_FE1_RAHMEN_DICKE_TEXT, "Épais. :"},
@@ -1246,6 +1669,8 @@ TEST_F(WindowDialogs, EveryTextShowsWithAGlyphForEachCharacter)
     const std::map<UINT, std::string> captions{{IDD_TUER, "Paramètres de porte"},
                                                {IDD_FENSTER_EINFACH, "Fenêtre paramétrable simple"},
                                                {IDD_FENSTER_ERWEITERT1, "Fenêtre paramétrable étendue n°1"},
+                                               {IDD_FENSTER_ERWEITERT2, "Fenêtre paramétrable étendue n°2"},
+                                               {IDD_SPROSSEN, "Paramètres de petits bois ()"},
                                                {IDD_ANSCHLAG, "Paramètres de feuillures"},
                                                {IDD_MASSWERT, "Paramètres de texte"},
                                                {IDD_2DERSATZ, "Paramètres de représentation 2D"}};

@@ -504,10 +504,14 @@ TEST(HvDlgRunnerOnTheLibrary, EachFamilyOpensFromTheRunner)
         {"--cancel --window 0", {"--window 0: result 0\n"}, {"137-tab1.png", "137.png"}},
         {"--window 1", {"--window 1: result 1\n", "--window 1: record window catalogue 0 roof 0 kind 1"},
          {"139-tab1.png", "139.png"}},
+        // The window dialogs of the window folder: each ended with OK, and one with Cancel.
+        {"--window 2", {"--window 2: result 1\n", "--window 2: record window catalogue 0 roof 0 kind 2"},
+         {"185-tab1.png", "185.png"}},
+        {"--cancel --window 2", {"--window 2: result 0\n"}, {"185-tab1.png", "185.png"}},
         // A window kind whose dialog is not registered: the library reports it and opens nothing.
-        {"--window 2",
-         {"no window dialog is registered under id 185\n--window 2: result 0\n",
-          "--window 2: record window catalogue 0 roof 0 kind 2"},
+        {"--window 3",
+         {"no window dialog is registered under id 278\n--window 3: result 0\n",
+          "--window 3: record window catalogue 0 roof 0 kind 3"},
          {}},
     };
     for (const Case& c : cases) {
