@@ -375,25 +375,24 @@ def glazing_bar_pictures():
 
 def light_well():
     """A basement window in its wall with the light well in front, in section: ground, grid on top."""
-    width, height = 120, 90
+    width, height = 96, 60
 
     def pixel(x, y):
-        if y < 20:
+        if y < 8:
             return WHITE
-        if 70 <= x < 84 and 38 <= y < 62:
-            return GLASS if 73 <= x < 81 else WOOD  # the window in the wall
-        if 84 <= x:
+        if 60 <= x < 70 and 20 <= y < 40:
+            return GLASS if 62 <= x < 68 else WOOD  # the window in the wall
+        if 70 <= x:
             return GREY if (x + y) % 6 else DARK  # the wall
-        if 20 <= x < 70 and 20 <= y < 70:
-            if y < 23:
+        if 16 <= x < 60 and 8 <= y < 48:
+            if y < 11:
                 return DARK if x % 4 == 0 else GREY  # the grid
             return WHITE  # the well
-        if 20 <= x < 24 or (20 <= x < 70 and 70 <= y < 74):
+        if 12 <= x < 16 or (12 <= x < 60 and 48 <= y < 52):
             return GREY  # the shell
-        return GREEN if y < 24 else ROOF  # soil
+        return GREEN if y < 12 else ROOF  # soil
 
     return bmp_4bit(width, height, LIST_PALETTE, pixel)
-
 
 def main():
     folder = sys.argv[1] if len(sys.argv) > 1 else "."

@@ -260,9 +260,12 @@ void CFensterBasisDlg::OnTabSelected()
     const int32_t now = m_tabs.GetCurSel();
     auto show = [this](int32_t tab, bool visible) {
         if (tab < m_eigeneTabs) {
-            for (int id : m_eigeneSeite)
+            for (int id : m_eigeneSeite) {
+                const bool hidden =
+                    std::find(m_immerVerborgen.begin(), m_immerVerborgen.end(), id) != m_immerVerborgen.end();
                 if (HWND control = ::GetDlgItem(m_hWnd, id))
-                    ::ShowWindow(control, visible ? SW_SHOW : SW_HIDE);
+                    ::ShowWindow(control, visible && !hidden ? SW_SHOW : SW_HIDE);
+            }
             return;
         }
         const int32_t page = tab - m_eigeneTabs;

@@ -104,6 +104,7 @@ protected:
     std::vector<int> m_texturKnoepfe;
     std::vector<int> m_eigeneSeite;
     std::vector<int> m_aussen;
+    std::vector<int> m_immerVerborgen;  // of the own page, never shown
     int32_t m_vorherTab = 0;
     int32_t m_imAustausch = 0;
     int32_t m_gesetztOhneBerechnung = 0;

@@ -347,3 +347,70 @@
 #define IDB_SPR_DREIECK_STRAHLEN 200
 #define IDB_SPR_DREIECK_PARALLEL 201
 #define IDB_SPR_WAAGRECHT 202
+
+// The roof window of the catalogue: size, opening side and the angles of the inner lining.
+#define IDD_DACHFENSTER 151
+#define IDC_DF_GRUPPE_MASSE 1537
+#define IDC_DF_BREITE_TEXT 1039
+#define IDC_DF_HOEHE_TEXT 1002
+#define IDC_DF_BRUESTUNG_TEXT 1246
+#define IDC_DF_OEFFNUNG_RECHTS 1152
+#define IDC_DF_OEFFNUNG_LINKS 1160
+#define IDC_DF_GRUPPE_PROFIL 1538
+#define IDC_DF_OBEN_TEXT 1539
+#define IDC_DF_OBEN 1212
+#define IDC_DF_OBEN_RELATIV 1216
+#define IDC_DF_OBEN_ABSOLUT 1217
+#define IDC_DF_UNTEN_TEXT 1540
+#define IDC_DF_UNTEN 1213
+#define IDC_DF_UNTEN_RELATIV 1218
+#define IDC_DF_UNTEN_ABSOLUT 1219
+#define IDC_DF_LINKS_TEXT 1541
+#define IDC_DF_LINKS 1214
+#define IDC_DF_RECHTS_TEXT 1542
+#define IDC_DF_RECHTS 1215
+// What the host reads besides the controls: the window's kind plus one.
+#define IDH_FENSTER_ART 547
+#define IDH_FENSTER_ART2 4711
+
+#define IDS_DF_ANGLE_HAUT 61819
+#define IDS_DF_ANGLE_BAS 61820
+#define IDS_DF_ANGLE_GAUCHE 61821
+#define IDS_DF_ANGLE_DROIT 61822
+#define IDS_DF_ABSOLU_HAUT 61823
+#define IDS_DF_ABSOLU_BAS 61856
+
+// The fixed window of the catalogue. Its extra objects' controls stay hidden.
+#define IDD_FENSTER_FEST 143
+#define IDC_FF_GRUPPE_OBJEKTE 2027
+#define IDC_FF_OBJEKTE 2023
+#define IDC_FF_LADEN 2024
+#define IDC_FF_BEARBEITEN 2026
+#define IDC_FF_LOESCHEN 2025
+#define IDS_FF_ANZAHL_OBJEKTE 62269
+#define IDS_FF_VOR_OBJEKT 62267
+#define IDS_FF_Z_VERSATZ 62268
+
+// The basement window with its light well, both picked from the maker's catalogue.
+#define IDD_LICHTSCHACHT 299
+#define IDC_LS_FENSTER_TEXT 1940
+#define IDC_LS_FENSTER 1941
+#define IDC_LS_GRUPPE_SCHACHT 1942
+#define IDC_LS_AUSWAHL 1944
+#define IDC_LS_SCHACHT 1943
+#define IDC_LS_HINWEIS 1945
+#define IDC_LS_VERSATZ_TEXT 1322
+#define IDC_LS_VERSATZ 1246
+#define IDC_LS_VERSATZ_EINHEIT 1147
+#define IDC_LS_BILD 1946
+#define IDB_LICHTSCHACHT 301
+#define IDS_LS_SECTION 62250
+#define IDS_LS_FENETRE 62251
+#define IDS_LS_ALLEGE 62252
+#define IDS_LS_SOUPIRAIL 62253
+#define IDS_LS_DECALAGE 62254
+#define IDS_LS_ORDNER 62255
+#define IDS_LS_DATEI 62258
+#define IDS_LS_FENSTER 62259
+#define IDS_LS_SCHAECHTE 62260
+#define IDS_LS_NAME 62261

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <optional>
 #include <tuple>
 #include <fstream>
 #include <functional>
@@ -25,9 +27,12 @@
 #include "hvdlg/core/CMassWertDlg.h"
 #include "hvdlg/window/C2DErsatzDlg.h"
 #include "hvdlg/window/CAnschlagDlg.h"
+#include "hvdlg/window/CDachFensterDlg.h"
 #include "hvdlg/window/CFensterEinfachDlg.h"
 #include "hvdlg/window/CFensterErweitert1Dlg.h"
 #include "hvdlg/window/CFensterErweitert2Dlg.h"
+#include "hvdlg/window/CFensterFestDlg.h"
+#include "hvdlg/window/CLichtschachtDlg.h"
 #include "hvdlg/window/CSprossenDlg.h"
 #include "hvdlg/window/CTuerDlg.h"
 #include "hvdlg/window/WindowResources.h"
@@ -40,6 +45,7 @@
 #include "win/RecordingDC.h"
 #include "win/TemporaryFolder.h"
 #include "win/WinCommonControls.h"
+#include "win/WinFile.h"
 #include "win/WinControlStyles.h"
 #include "win/WinMessage.h"
 #include "win/WinModule.h"
@@ -572,6 +578,10 @@ public:
     int32_t SetHandle(void* window) override
     {
         const FENSTERPARAM* p = static_cast<FENSTERALLG*>(window)->pParam;
+        if (!p) {
+            calls.push_back("SetHandle");  // a window of the catalogue
+            return 1;
+        }
         calls.push_back("SetHandle " + std::to_string(std::lround(p->kopf0.dBreite)) + " " +
                         std::to_string(std::lround(p->dBruestung)) + " " + std::to_string(p->lOeffnung));
         return 1;
@@ -1595,6 +1605,458 @@ TEST_F(StackedWindowDialog, CancelAsksTheHostAndOkEndsWithTheLastMinimum)
     dialog.DestroyWindow();
 }
 
+// ---- Catalogue windows and the light well ----------------------------------------------------------
+
+// A program folder of the test's own, for the catalogues found beside the host program.
+class ProgramFolder {
+public:
+    ProgramFolder() { win::SetProgramPathOverride(folder.Posix("Halvo.exe")); }
+    ~ProgramFolder()
+    {
+        FensterFreeAll();
+        win::SetProgramPathOverride(std::nullopt);
+    }
+    void Write(const std::string& name, const std::string& text)
+    {
+        const std::string path = folder.Posix(name);
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        std::ofstream(path, std::ios::binary) << text;
+    }
+    std::string Read(const std::string& name) const
+    {
+        std::ifstream in(folder.Posix(name), std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+
+    win::TemporaryFolder folder;
+};
+
+// The keys follow each other in this order after `from`.
+void ExpectInOrder(const std::string& text, size_t from, const std::vector<std::string>& keys)
+{
+    for (const std::string& key : keys) {
+        const size_t found = text.find(key, from);
+        EXPECT_NE(found, std::string::npos) << key << "\n" << text;
+        if (found != std::string::npos)
+            from = found;
+    }
+}
+
+// A roof window 78 x 118 cm opening left, its lining square at the top and plumb at the bottom,
+// mirrored as the catalogue left it.
+struct RoofWindow {
+    DACHFENSTER block{};
+    FENSTERALLG window{};
+    std::string model;
+    explicit RoofWindow(std::string file = "C:\\Modeles\\Toit\\DF78.mod") : model(std::move(file))
+    {
+        window.bKatalog = 1;
+        window.bDachfenster = 1;
+        block.bGespiegelt = 1;
+        block.fBreite = 0.78f;
+        block.fHoehe = 1.18f;
+        block.fBruestung = 0.5f;
+        block.fWinkelOben = 90;
+        block.fWinkelUnten = 45;
+        block.fWinkelLinks = 80;
+        block.fWinkelRechts = 85;
+        block.pszDatei = model.data();
+        window.pDachfenster = &block;
+    }
+};
+
+class RoofWindowHost : public WindowHost {
+public:
+    int32_t SetHandle(void* window) override
+    {
+        const DACHFENSTER* b = static_cast<FENSTERALLG*>(window)->pDachfenster;
+        calls.push_back("SetHandle " + std::to_string(std::lround(b->fBreite * 100)) + " " +
+                        std::to_string(b->bGespiegelt) + std::to_string(b->bOeffnungRechts) + " " +
+                        std::to_string(std::lround(b->fWinkelOben)));
+        return 1;
+    }
+};
+
+TEST_F(SimpleWindowDialog, TheRoofWindowWritesMetresAndNeverMirrors)
+{
+    RoofWindow record;
+    RoofWindowHost cb;
+    CDachFensterDlg dialog(nullptr, EINHEIT_CM, &record.window, &cb, 0);
+    Open(dialog, IDD_DACHFENSTER);
+    Save(dialog, "151.png");
+    EXPECT_EQ(Text(dialog, IDC_FE_BREITE), "78");
+    EXPECT_TRUE(Checked(dialog, IDC_DF_OEFFNUNG_LINKS));
+    EXPECT_TRUE(Checked(dialog, IDC_DF_OBEN_RELATIV));
+    EXPECT_FALSE(Visible(dialog, IDC_FE_BRUESTUNG)) << "the sill is kept, not shown";
+    EXPECT_EQ(cb.calls, (std::vector<std::string>{"InitDialogNew", "SetHandle 78 10 90"}));
+
+    // "Absolu" shows its angle at once; the block takes it with the next apply, which also clears
+    // the mirroring.
+    Press(dialog, IDC_DF_OBEN_ABSOLUT);
+    EXPECT_EQ(Text(dialog, IDC_DF_OBEN), "0");
+    EXPECT_EQ(record.block.fWinkelOben, 90);
+    Press(dialog, IDC_DF_OEFFNUNG_RECHTS);
+    EXPECT_EQ(cb.calls.back(), "SetHandle 78 01 0");
+    EXPECT_EQ(record.block.bObenAbsolut, 1);
+    Type(dialog, IDC_FE_BREITE, "94");
+    Leave(dialog, IDC_FE_BREITE);
+    EXPECT_FLOAT_EQ(record.block.fBreite, 0.94f);
+
+    // The host reads the kind plus one and the sill it cannot see; it may not set the kind.
+    void* linked = link.OpenDialog(IDD_DACHFENSTER);
+    ASSERT_TRUE(linked);
+    hvdlg_host::DlgTransferVariant value{};
+    ASSERT_TRUE(link.Get(linked, IDH_FENSTER_ART, value));
+    EXPECT_EQ(value.value.integer, 1) << "a window of kind 0";
+    using hvdlg_host::HostLink;
+    EXPECT_EQ(link.Set(linked, {{IDH_FENSTER_ART2, HostLink::Long(5)}, {IDC_DF_LINKS, HostLink::Float(70)},
+                                {IDC_FE_BRUESTUNG, HostLink::Float(-50)}}),
+              2);
+    EXPECT_FLOAT_EQ(record.block.fBruestung, -0.5f);
+    EXPECT_EQ(record.block.fWinkelLinks, 70);
+    EXPECT_EQ(record.window.lArt, 0);
+
+    // One centimetre lower is refused by the exchange that follows, though the field is hidden.
+    driver.AnswerMessageBox(IDOK, "La valeur saisie doit être comprise entre -50 et 1000.");
+    EXPECT_EQ(link.Set(linked, {{IDC_FE_BRUESTUNG, HostLink::Float(-51)}}), 1);
+    EXPECT_TRUE(driver.ScriptDone());
+    EXPECT_FLOAT_EQ(record.block.fBruestung, -0.5f);
+    driver.AnswerMessageBox(IDOK, "La valeur saisie doit être comprise entre -50 et 1000.");
+    Press(dialog, IDOK);
+    EXPECT_TRUE(driver.ScriptDone());
+    EXPECT_TRUE(::IsWindowVisible(dialog.m_hWnd));
+
+    // Angles are degrees in every unit.
+    ::SetDlgItemTextA(dialog.m_hWnd, IDC_FE_BRUESTUNG, "0");
+    ::SetDlgItemTextA(dialog.m_hWnd, IDC_DF_RECHTS, "361");
+    driver.AnswerMessageBox(IDOK, "La valeur saisie doit être comprise entre 0 et 360.");
+    Press(dialog, IDOK);
+    EXPECT_TRUE(driver.ScriptDone());
+    dialog.DestroyWindow();
+
+    // OK without a change runs no apply: the mirroring stays.
+    RoofWindow untouched;
+    CDachFensterDlg other(nullptr, EINHEIT_MM, &untouched.window, &cb, 0);
+    Open(other, IDD_DACHFENSTER);
+    EXPECT_EQ(Text(other, IDC_FE_HOEHE), "1180");
+    Press(other, IDOK);
+    EXPECT_EQ(untouched.block.bGespiegelt, 1);
+    other.DestroyWindow();
+}
+
+TEST_F(SimpleWindowDialog, RoofWindowDefaultsGoToTheCatalogueOrBesideTheModel)
+{
+    ProgramFolder program;
+    RoofWindow record(program.folder.Windows("Modeles\\DF78.mod").c_str());
+    RoofWindowHost cb;
+    std::string frame = "Pin";
+    cb.names = {frame.data(), nullptr};
+    CDachFensterDlg dialog(nullptr, EINHEIT_CM, &record.window, &cb, 0);
+    Open(dialog, IDD_DACHFENSTER);
+    Press(dialog, IDC_DF_OEFFNUNG_RECHTS);
+    ::SetFocus(::GetDlgItem(dialog.m_hWnd, IDC_APERCU));
+    // Not in the catalogue: the defaults file beside the model is made when missing.
+    std::filesystem::create_directories(program.folder.Posix("Modeles"));
+    Press(dialog, IDC_PAR_DEFAUT);
+    EXPECT_EQ(Notices("standard"), 1);
+    const std::string written = program.Read("Modeles/DF78.ini");
+    ExpectInOrder(written, 0,
+                  {"[Standard]", "Larg.=", "Haut=", Ansi("Hauteur d'allège="), "Angle haut=90", "Angle bas=45",
+                   "Angle gauche=80", "Angle droit=85", "Angle absolu haut=0", "WinkelAbsolutUnten=0",
+                   Ansi("Réfléchie=0"), Ansi("Inversée=1"), "Texture de dormant=Pin"});
+    HvMiniFile* file = mini_open(nullptr, program.folder.Posix("Modeles/DF78.ini").c_str(), HVCOMMON_MINI_READ_ONLY);
+    ASSERT_TRUE(file);
+    for (const auto& [key, expected] : {std::pair<const char*, float>{"Larg.", 0.78f}, {"Hauteur d'allège", 0.5f}}) {
+        double value = -1;
+        EXPECT_EQ(mini_read_double(file, "Standard", key, &value), 0) << key;
+        EXPECT_FLOAT_EQ(static_cast<float>(value), expected) << key;
+    }
+    mini_close(&file);
+
+    // A refused entry, or a model without a path, writes nothing and tells the host nothing.
+    ::SetDlgItemTextA(dialog.m_hWnd, IDC_FE_HOEHE, "9");
+    driver.AnswerMessageBox(IDOK);
+    Press(dialog, IDC_PAR_DEFAUT);
+    ::SetDlgItemTextA(dialog.m_hWnd, IDC_FE_HOEHE, "118");
+    record.model.clear();
+    record.block.pszDatei = record.model.data();
+    Press(dialog, IDC_PAR_DEFAUT);
+    EXPECT_EQ(Notices("standard"), 1);
+    EXPECT_EQ(program.Read("Modeles/DF78.ini"), written);
+    dialog.DestroyWindow();
+
+    // A roof window of the catalogue stores its defaults there and touches no file of its own.
+    program.Write("Katalog/Katalog.ini", "[Dachfenster]\nAnzahl=1\n[D001]\nModell=DF78.mod\nStandard=DF78.ini\n");
+    program.Write("Katalog/DF78.ini", "");
+    FENSTERALLG* catalogue = HvFitoutTest_TakeFromCatalogue(1, 0);
+    ASSERT_TRUE(catalogue);
+    CDachFensterDlg fromCatalogue(nullptr, EINHEIT_CM, catalogue, &cb, 0);
+    Open(fromCatalogue, IDD_DACHFENSTER);
+    HvFitoutTest_ClearLog();
+    Press(fromCatalogue, IDC_PAR_DEFAUT);
+    EXPECT_EQ(Notices("standard"), 2);
+    bool stored = false;
+    for (int32_t i = 0; i < HvFitoutTest_CallCount(); ++i)
+        stored |= std::string(HvFitoutTest_CallName(i)) == "DachFensterFestDBSchreibeDefaults" &&
+                  HvFitoutTest_CallResult(i) == 1;
+    EXPECT_TRUE(stored);
+    fromCatalogue.DestroyWindow();
+    FensterLoesche(&catalogue);
+}
+
+// A catalogue window 100 x 135 cm with its sill at 90, two extra objects and no inner sill board.
+struct FixedWindow {
+    FENSTERALLG* window = HvFitoutTest_MakeCatalogueWindow("C:\\Modeles\\F100.mod", 2);
+    FixedWindow()
+    {
+        window->lArt = 5;
+        window->pFest->lHatTabletteInnen = 0;
+        window->pFest->bInvertiert = 1;
+    }
+    ~FixedWindow() { FensterLoesche(&window); }
+};
+
+class FixedWindowHost : public WindowHost {
+public:
+    int32_t SetHandle(void* window) override
+    {
+        const FENSTERFEST* f = static_cast<FENSTERALLG*>(window)->pFest;
+        char text[64];
+        std::snprintf(text, sizeof text, "SetHandle %.2f %.2f %d%d %.2f", f->fBreite, f->fBruestung, f->bAussen,
+                      f->bInvertiert, f->pZusatzObjekte[0].SizeX);
+        calls.push_back(text);
+        return 1;
+    }
+};
+
+TEST_F(SimpleWindowDialog, TheFixedWindowStoresMetresFromTheChosenReference)
+{
+    GetHvDlgApp()->m_geschossInfo.fFussbodenaufbau = 0.08f;
+    GetHvDlgApp()->m_geschossInfo.lFlags = kGeschossAbOKRohdecke;
+    FixedWindow record;
+    FixedWindowHost cb;
+    CFensterFestDlg dialog(nullptr, EINHEIT_CM, record.window, &cb, 0);
+    Open(dialog, IDD_FENSTER_FEST);
+    Save(dialog, "143.png");
+    EXPECT_EQ(Text(dialog, IDC_FE_BRUESTUNG), "98") << "90 above the build-up of 8";
+    EXPECT_TRUE(Checked(dialog, IDC_FE_POUSSANT_DROIT));
+    EXPECT_TRUE(Checked(dialog, IDC_FE_OUVRANT_INT));
+    EXPECT_FALSE(Enabled(dialog, IDC_FE_TEXTUR_INNEN)) << "no inner sill board";
+    EXPECT_FALSE(Enabled(dialog, IDC_FE_SUCHE_INNEN));
+    EXPECT_TRUE(Enabled(dialog, IDC_FE_TEXTUR_AUSSEN));
+    for (int id : {IDC_FF_GRUPPE_OBJEKTE, IDC_FF_OBJEKTE, IDC_FF_LADEN, IDC_FF_BEARBEITEN, IDC_FF_LOESCHEN})
+        EXPECT_FALSE(Visible(dialog, id)) << id;
+    char tip[80] = "";
+    ::LoadStringA(LibraryState()->m_hCurrentResourceHandle, IDC_FF_LOESCHEN, tip, sizeof tip);
+    EXPECT_EQ(std::string(tip), "Supprimer objet") << "the hidden buttons' tooltip";
+
+    Type(dialog, IDC_FE_BRUESTUNG, "100");
+    Leave(dialog, IDC_FE_BRUESTUNG);
+    EXPECT_FLOAT_EQ(record.window->pFest->fBruestung, 0.92f);
+    ::SetFocus(::GetDlgItem(dialog.m_hWnd, IDC_FE_OUVRANT_INT));
+    ::SetDlgItemTextA(dialog.m_hWnd, IDC_FE_BREITE, "140");
+    Press(dialog, IDC_APERCU);
+    EXPECT_FLOAT_EQ(record.window->pFest->fBreite, 1.0f) << "the preview button applies nothing";
+    Press(dialog, IDC_FE_OUVRANT_EXT);
+    EXPECT_EQ(cb.calls.back(), "SetHandle 1.40 0.92 11 1.40") << "the extra objects follow the width first";
+
+    // Switching the reference moves the shown sill and leaves the record.
+    Press(dialog, IDC_FE_AB_ROHDECKE);
+    EXPECT_EQ(Text(dialog, IDC_FE_BRUESTUNG), "92");
+    EXPECT_FLOAT_EQ(record.window->pFest->fBruestung, 0.92f);
+    EXPECT_EQ(GetHvDlgApp()->m_geschossInfo.lFlags & kGeschossAbOKRohdecke, 0);
+
+    void* linked = link.OpenDialog(IDD_FENSTER_FEST);
+    ASSERT_TRUE(linked);
+    hvdlg_host::DlgTransferVariant value{};
+    ASSERT_TRUE(link.Get(linked, IDH_FENSTER_ART, value));
+    EXPECT_EQ(value.value.integer, 6) << "kind 5";
+    hvdlg_host::DlgTransferVariant unserved{};
+    EXPECT_FALSE(link.Get(linked, IDC_FF_OBJEKTE, unserved));
+
+    // Back on the own tab after a host page, the objects' controls stay hidden.
+    ASSERT_EQ(link.Join(linked, link.MakePage("Hôte"), true), 1);
+    driver.RunUntilIdle();
+    Save(dialog, "143-page.png");
+    EXPECT_FALSE(Visible(dialog, IDC_FE_BREITE));
+    dialog.m_tabs.SetCurSel(0);
+    NMHDR notice{dialog.m_tabs.m_hWnd, IDC_HOST_TABS, TCN_SELCHANGE};
+    ::SendMessageA(dialog.m_hWnd, WM_NOTIFY, IDC_HOST_TABS, reinterpret_cast<LPARAM>(&notice));
+    EXPECT_TRUE(Visible(dialog, IDC_FE_BREITE));
+    EXPECT_FALSE(Visible(dialog, IDC_FF_LADEN));
+    dialog.DestroyWindow();
+}
+
+TEST_F(SimpleWindowDialog, FixedWindowDefaultsWriteTheModelAndItsObjects)
+{
+    ProgramFolder program;
+    FixedWindow record;
+    const std::string model = program.folder.Windows("F100.mod");
+    Fenster32AllocTCHARs(&record.window->pFest->pszDatei, static_cast<int32_t>(model.size() + 1));
+    std::memcpy(record.window->pFest->pszDatei, model.c_str(), model.size() + 1);
+    record.window->pFest->pZusatzObjekte[1].dPhi = 12.5f;
+    program.Write("F100.ini", "");
+    FixedWindowHost cb;
+    std::string frame = "Chene";
+    cb.names = {frame.data()};
+    CFensterFestDlg dialog(nullptr, EINHEIT_CM, record.window, &cb, 0);
+    Open(dialog, IDD_FENSTER_FEST);
+    ::SetFocus(::GetDlgItem(dialog.m_hWnd, IDC_APERCU));
+    Press(dialog, IDC_PAR_DEFAUT);
+    EXPECT_EQ(Notices("standard"), 1);
+    const std::string written = program.Read("F100.ini");
+    ExpectInOrder(written, 0,
+                  {"[Standard]", "Larg.=1", "Haut=", Ansi("Hauteur d'allège="), Ansi("Réfléchie=0"),
+                   Ansi("Inversée=1"), Ansi("Tablette intérieure=0"), Ansi("Tablette extérieure=0"),
+                   "Texture de dormant=Chene", "FBInnenVorObjekt=0", "FBInnenZVersatz=0", "AnzahlZusatzObjekte=2",
+                   "[Object001]", "WindowRefPoint=0", "ObjectRefPoint=1", "dX=0", "dPsi=0", "SizeX=1",
+                   "ScaleTypeZ=0", "ScalingZ=1", "FileName=Volet01.hvo", "[Object002]", "dPhi=12.5",
+                   "FileName=Volet02.hvo"});
+
+    // Without a defaults file nothing is written and the host is not told.
+    std::filesystem::remove(program.folder.Posix("F100.ini"));
+    Press(dialog, IDC_PAR_DEFAUT);
+    EXPECT_EQ(Notices("standard"), 1);
+    EXPECT_FALSE(std::filesystem::exists(program.folder.Posix("F100.ini")));
+    dialog.DestroyWindow();
+}
+
+// The light-well catalogue of the tests: a gap after F02 ends the sizes; size F01 names a light
+// well the list does not have.
+constexpr const char* kLightWells =
+    "[Fenster]\nF01=KF 80x60\nF02=kf 100x60\nF04=KF 120x80\n"
+    "[Lichtschaechte]\nLS01=LS 100\nLS02=LS 125\nLS03=LS 150\n"
+    "[KF 80x60]\nName=80 x 60\nLS01=LS 100\nLS02=LS 999\nLS03=ls 150\n"
+    "[KF 100x60]\nName=100 x 60\nLS01=LS 125\n"
+    "[KF 120x80]\nName=120 x 80\n"
+    "[LS 100]\nName=Soupirail 100\n[LS 125]\nName=Soupirail 125\n[LS 150]\nName=Soupirail 150\n";
+
+// A kind-4 window: ">kf 100x60" with ">LS 125", its sill at 80 and an offset of 4 cm.
+struct LightWellWindow {
+    FENSTERALLG* window = HvFitoutTest_MakeWindow(4);
+    LightWellWindow(const char* size = ">kf 100X60", const char* well = ">ls 125")
+    {
+        FENSTERKOPFSCHACHT& record = window->pParam->schacht;
+        for (auto [text, length, value] : {std::tuple{&record.pszFenster, &record.lFensterLaenge, size},
+                                           std::tuple{&record.pszSchacht, &record.lSchachtLaenge, well}}) {
+            Fenster32FreeTCHARs(text);
+            *length = 0;
+            if (value) {
+                *length = static_cast<int32_t>(std::strlen(value) + 1);
+                Fenster32AllocTCHARs(text, *length);
+                std::memcpy(*text, value, std::strlen(value) + 1);
+            }
+        }
+        record.dVersatz = 4;
+        window->pParam->dBruestung = 80;
+    }
+    ~LightWellWindow() { FensterLoesche(&window); }
+    std::string Size() const { return window->pParam->schacht.pszFenster ? window->pParam->schacht.pszFenster : "-"; }
+    std::string Well() const { return window->pParam->schacht.pszSchacht ? window->pParam->schacht.pszSchacht : "-"; }
+};
+
+TEST_F(SimpleWindowDialog, TheLightWellCatalogueListsSizesUntilAGapAndMatchesKeysWithoutCase)
+{
+    ProgramFolder program;
+    program.Write("Standard/Helmark/Helmark.ini", kLightWells);
+    std::vector<CLichtschachtDlg::KatalogEintrag> sizes, wells;
+    CLichtschachtDlg::LeseKatalog(CLichtschachtDlg::KatalogPfad(), sizes, wells);
+    ASSERT_EQ(sizes.size(), 2u) << "F04 follows a gap";
+    ASSERT_EQ(wells.size(), 3u);
+    EXPECT_EQ(sizes[0].schaechte, (std::vector<int>{0, 2})) << "LS 999 is no light well of the list";
+    EXPECT_EQ(std::string(sizes[1].name), "100 x 60");
+    struct Lookup {
+        const char* name;
+        int found;
+    };
+    for (const Lookup& l : {Lookup{">LS 150", 2}, Lookup{"ls 125", 1}, Lookup{">", -1}, Lookup{"LS 1", -1}})
+        EXPECT_EQ(CLichtschachtDlg::SucheEintrag(wells, l.name), l.found) << l.name;
+
+    LightWellWindow record;
+    WindowHost cb;
+    CLichtschachtDlg dialog(nullptr, EINHEIT_CM, record.window, &cb, 0);
+    Open(dialog, IDD_LICHTSCHACHT);
+    Save(dialog, "299.png");
+    EXPECT_EQ(Text(dialog, IDC_LS_FENSTER), "100 x 60");
+    EXPECT_EQ(Text(dialog, IDC_LS_SCHACHT), "Soupirail 125");
+    EXPECT_TRUE(Checked(dialog, IDC_LS_AUSWAHL));
+    EXPECT_EQ(Text(dialog, IDC_LS_VERSATZ), "4");
+
+    // Another size lists its own light wells and goes into the record with its catalogue key.
+    driver.Pick(::GetDlgItem(dialog.m_hWnd, IDC_LS_FENSTER), "80 x 60");
+    EXPECT_EQ(record.Size(), ">KF 80x60");
+    EXPECT_EQ(record.Well(), ">LS 100") << "the record's light well is not among them: the first";
+    EXPECT_EQ(record.window->pParam->schacht.lSchachtLaenge, 8);
+    driver.Pick(::GetDlgItem(dialog.m_hWnd, IDC_LS_SCHACHT), "Soupirail 150");
+    EXPECT_EQ(record.Well(), ">LS 150");
+
+    // Unchecking the selection removes the light well.
+    Press(dialog, IDC_LS_AUSWAHL);
+    EXPECT_EQ(record.Well(), "-");
+    EXPECT_EQ(record.window->pParam->schacht.lSchachtLaenge, 0);
+    EXPECT_FALSE(Enabled(dialog, IDC_LS_VERSATZ));
+    dialog.DestroyWindow();
+
+    // Without a catalogue both lists stay empty and an apply stores no strings.
+    std::filesystem::remove(program.folder.Posix("Standard/Helmark/Helmark.ini"));
+    LightWellWindow bare;
+    CLichtschachtDlg empty(nullptr, EINHEIT_CM, bare.window, &cb, 0);
+    Open(empty, IDD_LICHTSCHACHT);
+    EXPECT_EQ(::SendDlgItemMessageA(empty.m_hWnd, IDC_LS_FENSTER, CB_GETCOUNT, 0, 0), 0);
+    Type(empty, IDC_FE_BRUESTUNG, "70");
+    Press(empty, IDOK);
+    EXPECT_EQ(bare.Size(), "-");
+    EXPECT_EQ(bare.Well(), "-");
+    EXPECT_EQ(bare.window->pParam->dBruestung, 70);
+    empty.DestroyWindow();
+}
+
+TEST_F(SimpleWindowDialog, TheLightWellShowsTheSillFromTheReferenceAndRecalculatesForTheHost)
+{
+    ProgramFolder program;
+    program.Write("Standard/Helmark/Helmark.ini", kLightWells);
+    GetHvDlgApp()->m_geschossInfo.fFussbodenaufbau = 0.05f;
+    GetHvDlgApp()->m_geschossInfo.lFlags = kGeschossAbOKRohdecke;
+    LightWellWindow record;
+    WindowHost cb;
+    CLichtschachtDlg dialog(nullptr, EINHEIT_CM, record.window, &cb, 0);
+    Open(dialog, IDD_LICHTSCHACHT);
+    EXPECT_EQ(Text(dialog, IDC_FE_BRUESTUNG), "85");
+    Press(dialog, IDC_FE_AB_ROHDECKE);
+    EXPECT_EQ(Text(dialog, IDC_FE_BRUESTUNG), "80");
+    EXPECT_EQ(GetHvDlgApp()->m_geschossInfo.lFlags & kGeschossAbOKRohdecke, 0);
+    EXPECT_EQ(record.window->pParam->dBruestung, 80);
+
+    // Id 0 recalculates even with nothing changed; other sets wait for it.
+    void* linked = link.OpenDialog(IDD_LICHTSCHACHT);
+    ASSERT_TRUE(linked);
+    using hvdlg_host::HostLink;
+    cb.calls.clear();
+    EXPECT_EQ(link.Set(linked, {{IDC_LS_VERSATZ, HostLink::Float(7.5f)}}), 1);
+    EXPECT_EQ(cb.Count("SetHandle"), 0);
+    hvdlg_host::DlgTransferVariant value{};
+    EXPECT_TRUE(link.Get(linked, 0, value));
+    EXPECT_EQ(cb.Count("SetHandle"), 1);
+    EXPECT_EQ(record.window->pParam->schacht.dVersatz, 7.5);
+    ASSERT_TRUE(link.Get(linked, IDC_LS_FENSTER, value));
+    EXPECT_EQ(value.value.integer, 1);
+
+    // "Par défaut" writes the record's keys and the dialog's numbers into the suite's INI file.
+    program.Write("suite.ini", "");
+    GetHvDlgApp()->m_iniPfad = program.folder.Windows("suite.ini").c_str();
+    ::SetFocus(::GetDlgItem(dialog.m_hWnd, IDC_APERCU));
+    Press(dialog, IDC_PAR_DEFAUT);
+    EXPECT_EQ(Notices("standard"), 1);
+    ExpectInOrder(program.Read("suite.ini"), 0,
+                  {"[Soupirail Helmark]", Ansi("Fenêtre=>kf 100x60"), Ansi("Hauteur d'allège=80"),
+                   "Soupirail=>LS 125", Ansi("Décalage=7.5"), "2DFlags="});
+    // An INI file that does not open: nothing, and no notice.
+    GetHvDlgApp()->m_iniPfad = program.folder.Windows("absent\\suite.ini").c_str();
+    Press(dialog, IDC_PAR_DEFAUT);
+    EXPECT_EQ(Notices("standard"), 1);
+    dialog.DestroyWindow();
+}
+
 // ---- Texts ---------------------------------------------------------------------------------------
 
 TEST_F(WindowDialogs, EveryTextShowsWithAGlyphForEachCharacter)
@@ -1612,7 +2074,25 @@ TEST_F(WindowDialogs, EveryTextShowsWithAGlyphForEachCharacter)
     SlopedWindow sloped(-2, 0);
     StackedWindow stacked;
     SprossenParameter bars;
+    RoofWindow roof;
+    FixedWindow fixed;
+    LightWellWindow well;
     const Case cases[] = {
+        {IDD_DACHFENSTER, [&] { return new CDachFensterDlg(nullptr, EINHEIT_CM, &roof.window, &windowHost, 0); },
+         {{IDC_DF_OEFFNUNG_RECHTS, "Ouvrant droit"}, {IDC_DF_OEFFNUNG_LINKS, "Ouvrant gauche"},
+          {IDC_DF_GRUPPE_PROFIL, "Profil d'habillage intérieur"}, {IDC_DF_OBEN_TEXT, "Haut :"},
+          {IDC_DF_UNTEN_TEXT, "Bas :"}, {IDC_DF_LINKS_TEXT, "Gauche :"}, {IDC_DF_RECHTS_TEXT, "Droite :"},
+          {IDC_DF_OBEN_RELATIV, "Relatif"}, {IDC_DF_UNTEN_ABSOLUT, "Absolu"}, {IDC_DF_BREITE_TEXT, "Largeur :"},
+          {IDC_FE_TEXTUR_RAHMEN_TEXT, "Menuiserie :"}}},
+        {IDD_FENSTER_FEST, [&] { return new CFensterFestDlg(nullptr, EINHEIT_CM, fixed.window, &windowHost, 0); },
+         {{IDC_FE_POUSSANT_DROIT, "Poussant droit"}, {IDC_FE_OUVRANT_EXT, "Ouvrant extérieur"},
+          {IDC_FE_AB_ROHDECKE, "À partir du plafond fini"}, {IDC_FE_BRUESTUNG_TEXT, "Haut. d'allège :"},
+          {IDC_FE_TEXTUR_INNEN_TEXT, "Tablette intérieure :"}, {IDC_FE_TEXTUR_AUSSEN_TEXT, "Tablette extérieure :"},
+          {IDC_DF_HOEHE_TEXT, "Hauteur :"}}},
+        {IDD_LICHTSCHACHT, [&] { return new CLichtschachtDlg(nullptr, EINHEIT_CM, well.window, &windowHost, 0); },
+         {{IDC_LS_FENSTER_TEXT, "Largeur x Hauteur [cm] :"}, {IDC_LS_GRUPPE_SCHACHT, "Soupirail"},
+          {IDC_LS_AUSWAHL, " Sélection :"}, {IDC_LS_HINWEIS, "* Grille et coque de protection"},
+          {IDC_LS_VERSATZ_TEXT, "Décalage :"}, {IDC_FE_2D, "Représentation 2D..."}}},
         {IDD_FENSTER_ERWEITERT2,
          [&] { return new CFensterErweitert2Dlg(nullptr, EINHEIT_CM, &stacked.window, &windowHost, 0); },
          {{IDC_FE2_GRUPPE_OBERLICHT, "Imposte"}, {IDC_FE2_OBERLICHT, "Avec imposte"},
@@ -1671,6 +2151,9 @@ TEST_F(WindowDialogs, EveryTextShowsWithAGlyphForEachCharacter)
                                                {IDD_FENSTER_ERWEITERT1, "Fenêtre paramétrable étendue n°1"},
                                                {IDD_FENSTER_ERWEITERT2, "Fenêtre paramétrable étendue n°2"},
                                                {IDD_SPROSSEN, "Paramètres de petits bois ()"},
+                                               {IDD_DACHFENSTER, "Paramètres de fenêtre de toit"},
+                                               {IDD_FENSTER_FEST, "Paramètres de la fenêtre"},
+                                               {IDD_LICHTSCHACHT, "Paramètres de soupirail Helmark®"},
                                                {IDD_ANSCHLAG, "Paramètres de feuillures"},
                                                {IDD_MASSWERT, "Paramètres de texte"},
                                                {IDD_2DERSATZ, "Paramètres de représentation 2D"}};
