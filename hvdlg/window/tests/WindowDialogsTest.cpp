@@ -2057,6 +2057,81 @@ TEST_F(SimpleWindowDialog, TheLightWellShowsTheSillFromTheReferenceAndRecalculat
     dialog.DestroyWindow();
 }
 
+TEST_F(SimpleWindowDialog, EachCatalogueDialogBoundsItsFieldsInTheDialogsUnit)
+{
+    ProgramFolder program;
+    program.Write("Standard/Helmark/Helmark.ini", kLightWells);
+    CEinheitUmrechner units;
+    float feet = 1;
+    units.GetFaktorVonCm(EINHEIT_FT, feet);
+    auto bounds = [](double low, double high) {
+        char text[96];
+        std::snprintf(text, sizeof text, "La valeur saisie doit être comprise entre %.5g et %.5g.", low, high);
+        return std::string(text);
+    };
+    const std::string refused = "Saisie non autorisée.";
+    struct Case {
+        UINT dialog;
+        int32_t unit;
+        int field;
+        const char* typed;
+        std::string message;  // empty: taken
+    };
+    const Case cases[] = {
+        // The catalogue windows convert their cm bounds into the unit.
+        {IDD_FENSTER_FEST, EINHEIT_MM, IDC_FE_BREITE, "100", ""},
+        {IDD_FENSTER_FEST, EINHEIT_MM, IDC_FE_BREITE, "99", bounds(100, 10000)},
+        {IDD_FENSTER_FEST, EINHEIT_M, IDC_FE_BRUESTUNG, "-0.51", bounds(-0.5, 10)},
+        {IDD_FENSTER_FEST, EINHEIT_FT, IDC_FE_HOEHE, "40", bounds(10 * feet, 1000 * feet)},
+        {IDD_DACHFENSTER, EINHEIT_M, IDC_FE_HOEHE, "10.5", bounds(0.1, 10)},
+        {IDD_DACHFENSTER, EINHEIT_FT, IDC_DF_OBEN, "360", ""},
+        {IDD_LICHTSCHACHT, EINHEIT_MM, IDC_FE_BRUESTUNG, "-450", ""},
+        {IDD_LICHTSCHACHT, EINHEIT_MM, IDC_FE_BRUESTUNG, "-501", bounds(-500, 10000)},
+        {IDD_LICHTSCHACHT, EINHEIT_M, IDC_FE_BRUESTUNG, "10.01", bounds(-0.5, 10)},
+        // The offset has no range, but a value that is no number is still refused.
+        {IDD_LICHTSCHACHT, EINHEIT_CM, IDC_LS_VERSATZ, "-3000", ""},
+        {IDD_LICHTSCHACHT, EINHEIT_CM, IDC_LS_VERSATZ, "1e999", refused},
+        {IDD_LICHTSCHACHT, EINHEIT_CM, IDC_LS_VERSATZ, "1/0", refused},
+        // The extended window n°2 bounds the same numbers in every unit.
+        {IDD_FENSTER_ERWEITERT2, EINHEIT_MM, IDC_FE_BREITE, "20000", ""},
+        {IDD_FENSTER_ERWEITERT2, EINHEIT_M, IDC_FE_BREITE, "20001", bounds(0, 20000)},
+        {IDD_FENSTER_ERWEITERT2, EINHEIT_FT, IDC_FE2_KAEMPFER, "2001", bounds(0, 2000)},
+        {IDD_FENSTER_ERWEITERT2, EINHEIT_CM, IDC_FE_BRUESTUNG, "-1001", bounds(-1000, 20000)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.dialog) + " " + std::to_string(c.unit) + " " + c.typed);
+        FixedWindow fixed;
+        RoofWindow roof;
+        LightWellWindow well;
+        StackedWindow stacked;
+        HvFitoutTest_ScriptResult("dFensterMindestHoehe", 4, 180);
+        const FENSTERFEST fixedBefore = *fixed.window->pFest;
+        const FENSTERPARAM wellBefore = *well.window->pParam;
+        WindowHost cb;
+        std::unique_ptr<CDialog> dialog;
+        switch (c.dialog) {
+        case IDD_FENSTER_FEST: dialog = std::make_unique<CFensterFestDlg>(nullptr, c.unit, fixed.window, &cb, 0); break;
+        case IDD_DACHFENSTER: dialog = std::make_unique<CDachFensterDlg>(nullptr, c.unit, &roof.window, &cb, 0); break;
+        case IDD_LICHTSCHACHT: dialog = std::make_unique<CLichtschachtDlg>(nullptr, c.unit, well.window, &cb, 0); break;
+        default: dialog = std::make_unique<CFensterErweitert2Dlg>(nullptr, c.unit, &stacked.window, &cb, 0); break;
+        }
+        Open(*dialog, c.dialog);
+        ::SetDlgItemTextA(dialog->m_hWnd, c.field, c.typed);
+        if (!c.message.empty())
+            driver.AnswerMessageBox(IDOK, c.message);
+        Press(*dialog, IDOK);
+        EXPECT_TRUE(driver.ScriptDone());
+        EXPECT_EQ(::IsWindowVisible(dialog->m_hWnd) != FALSE, !c.message.empty());
+        if (!c.message.empty()) {
+            EXPECT_EQ(std::memcmp(&fixedBefore, fixed.window->pFest, sizeof fixedBefore), 0) << "untouched";
+            EXPECT_EQ(well.window->pParam->schacht.dVersatz, wellBefore.schacht.dVersatz);
+            EXPECT_EQ(cb.Count("ExitDialog"), 0);
+        }
+        dialog->DestroyWindow();
+        HvFitoutTest_ClearScript();
+    }
+}
+
 // ---- Texts ---------------------------------------------------------------------------------------
 
 TEST_F(WindowDialogs, EveryTextShowsWithAGlyphForEachCharacter)
