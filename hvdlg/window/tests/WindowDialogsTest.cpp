@@ -1877,7 +1877,6 @@ TEST_F(SimpleWindowDialog, TheFixedWindowStoresMetresFromTheChosenReference)
     // Back on the own tab after a host page, the objects' controls stay hidden.
     ASSERT_EQ(link.Join(linked, link.MakePage("Hôte"), true), 1);
     driver.RunUntilIdle();
-    Save(dialog, "143-page.png");
     EXPECT_FALSE(Visible(dialog, IDC_FE_BREITE));
     dialog.m_tabs.SetCurSel(0);
     NMHDR notice{dialog.m_tabs.m_hWnd, IDC_HOST_TABS, TCN_SELCHANGE};
@@ -2129,6 +2128,76 @@ TEST_F(SimpleWindowDialog, EachCatalogueDialogBoundsItsFieldsInTheDialogsUnit)
         }
         dialog->DestroyWindow();
         HvFitoutTest_ClearScript();
+    }
+}
+
+TEST_F(SimpleWindowDialog, EveryNewWindowDialogJoinsPagesOnceAndAsksBeforeCancel)
+{
+    ProgramFolder program;
+    program.Write("Standard/Helmark/Helmark.ini", kLightWells);
+    struct Case {
+        UINT dialog;
+        int ownControl;  // a control of the own page
+        int outside;  // a control beside the pages
+    };
+    const Case cases[] = {
+        {IDD_FENSTER_ERWEITERT2, IDC_FE2_MITTE_HOEHE, IDC_FE2_TABLETTEN},
+        {IDD_FENSTER_FEST, IDC_FE_BRUESTUNG, IDC_FE_TEXTUR_INNEN},
+        {IDD_DACHFENSTER, IDC_DF_OBEN, IDC_FE_SUCHE_RAHMEN},
+        {IDD_LICHTSCHACHT, IDC_LS_FENSTER, IDC_APERCU},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dialog);
+        FixedWindow fixed;
+        RoofWindow roof;
+        LightWellWindow well;
+        StackedWindow stacked;
+        WindowHost cb;
+        std::unique_ptr<CFensterBasisDlg> dialog;
+        switch (c.dialog) {
+        case IDD_FENSTER_FEST: dialog = std::make_unique<CFensterFestDlg>(nullptr, EINHEIT_CM, fixed.window, &cb, 0); break;
+        case IDD_DACHFENSTER: dialog = std::make_unique<CDachFensterDlg>(nullptr, EINHEIT_CM, &roof.window, &cb, 0); break;
+        case IDD_LICHTSCHACHT:
+            dialog = std::make_unique<CLichtschachtDlg>(nullptr, EINHEIT_CM, well.window, &cb, 0);
+            break;
+        default: dialog = std::make_unique<CFensterErweitert2Dlg>(nullptr, EINHEIT_CM, &stacked.window, &cb, 0); break;
+        }
+        Open(*dialog, c.dialog);
+        void* linked = link.OpenDialog(static_cast<int32_t>(c.dialog));
+        ASSERT_EQ(linked, static_cast<void*>(dialog.get()));
+        EXPECT_FALSE(Visible(*dialog, IDC_HOST_TABS));
+        const RECT before = Box(dialog->m_hWnd);
+        const RECT outsideBefore = Box(::GetDlgItem(dialog->m_hWnd, c.outside));
+        ASSERT_EQ(link.Join(linked, link.MakePage("Hôte"), true), 1);
+        const RECT after = Box(dialog->m_hWnd);
+        EXPECT_GT(after.right - after.left, before.right - before.left);
+        EXPECT_GT(Box(::GetDlgItem(dialog->m_hWnd, c.outside)).left, outsideBefore.left);
+        EXPECT_FALSE(Visible(*dialog, c.ownControl)) << "the host page is current";
+        if (c.dialog != IDD_FENSTER_ERWEITERT2) {  // 185's pictures are written with their defaults
+            driver.RunUntilIdle();
+            Save(*dialog, std::to_string(c.dialog) + "-page.png");
+        }
+        for (int i = 1; i < kMaxJoinedPages; ++i)
+            ASSERT_EQ(link.Join(linked, link.MakePage("Page " + std::to_string(i)), false), 1) << i;
+        EXPECT_EQ(link.Join(linked, link.MakePage("De trop"), false), 0);
+        const RECT last = Box(dialog->m_hWnd);
+        EXPECT_EQ(last.right - last.left, after.right - after.left) << "later pages make no more room";
+
+        const int32_t activations = Notices("activate");
+        dialog->m_tabs.SetCurSel(0);
+        NMHDR notice{dialog->m_tabs.m_hWnd, IDC_HOST_TABS, TCN_SELCHANGE};
+        ::SendMessageA(dialog->m_hWnd, WM_NOTIFY, IDC_HOST_TABS, reinterpret_cast<LPARAM>(&notice));
+        EXPECT_TRUE(Visible(*dialog, c.ownControl));
+        EXPECT_EQ(Notices("activate"), activations + 1);
+
+        cb.canClose = 0;
+        Press(*dialog, IDCANCEL);
+        EXPECT_TRUE(::IsWindowVisible(dialog->m_hWnd)) << "the host keeps the dialog open";
+        cb.canClose = 1;
+        Press(*dialog, IDCANCEL);
+        EXPECT_FALSE(::IsWindowVisible(dialog->m_hWnd));
+        EXPECT_EQ(cb.calls.back(), "ExitDialog 0");
+        dialog->DestroyWindow();
     }
 }
 
