@@ -1823,7 +1823,7 @@ public:
         const FENSTERFEST* f = static_cast<FENSTERALLG*>(window)->pFest;
         char text[64];
         std::snprintf(text, sizeof text, "SetHandle %.2f %.2f %d%d %.2f", f->fBreite, f->fBruestung, f->bAussen,
-                      f->bInvertiert, f->pZusatzObjekte[0].SizeX);
+                      f->bInvertiert, f->pZusatzObjekte ? f->pZusatzObjekte[0].SizeX : 0.0f);
         calls.push_back(text);
         return 1;
     }
@@ -1918,6 +1918,27 @@ TEST_F(SimpleWindowDialog, FixedWindowDefaultsWriteTheModelAndItsObjects)
     EXPECT_EQ(Notices("standard"), 1);
     EXPECT_FALSE(std::filesystem::exists(program.folder.Posix("F100.ini")));
     dialog.DestroyWindow();
+
+    // A window of the catalogue stores its defaults there, with the host's texture names.
+    program.Write("Katalog/Katalog.ini", "[Fenster]\nAnzahl=1\n[F001]\nModell=F100.mod\nStandard=F100.ini\n");
+    program.Write("Katalog/F100.ini", "");
+    FENSTERALLG* catalogue = HvFitoutTest_TakeFromCatalogue(0, 0);
+    ASSERT_TRUE(catalogue);
+    CFensterFestDlg fromCatalogue(nullptr, EINHEIT_CM, catalogue, &cb, 0);
+    Open(fromCatalogue, IDD_FENSTER_FEST);
+    HvFitoutTest_ClearLog();
+    Press(fromCatalogue, IDC_PAR_DEFAUT);
+    EXPECT_EQ(Notices("standard"), 2);
+    int32_t stored = 0;
+    for (int32_t i = 0; i < HvFitoutTest_CallCount(); ++i)
+        if (std::string(HvFitoutTest_CallName(i)) == "FensterFestDBSchreibeDefaults") {
+            EXPECT_EQ(HvFitoutTest_CallArgument(i, 2), 1) << "one texture name";
+            stored += HvFitoutTest_CallResult(i) == 1;
+        }
+    EXPECT_EQ(stored, 1);
+    EXPECT_FALSE(std::filesystem::exists(program.folder.Posix("F100.ini"))) << "no file beside the model";
+    fromCatalogue.DestroyWindow();
+    FensterLoesche(&catalogue);
 }
 
 // The light-well catalogue of the tests: a gap after F02 ends the sizes; size F01 names a light
