@@ -132,13 +132,13 @@ const CLichtschachtDlg::KatalogEintrag* CLichtschachtDlg::GewaehltesFenster() co
 
 void CLichtschachtDlg::WerteUmrechnen(int32_t toDisplay)
 {
+    // Back to cm by the inverse of the display factor: the float factors of the two directions
+    // are not exact inverses, and a double that went through both would come back beside the
+    // value shown (-500 mm as -500.0000075, then refused by its own bound).
     float factor = 1;
-    if (toDisplay)
-        m_umrechner.GetFaktorVonCm(m_einheit, factor);
-    else
-        m_umrechner.GetFaktorNachCm(m_einheit, factor);
-    m_bruestung *= factor;
-    m_aufbauLs *= factor;
+    m_umrechner.GetFaktorVonCm(m_einheit, factor);
+    for (double* length : {&m_bruestung, &m_aufbauLs})
+        *length = toDisplay ? *length * factor : *length / factor;
 }
 
 void CLichtschachtDlg::DoDataExchange(CDataExchange* exchange)

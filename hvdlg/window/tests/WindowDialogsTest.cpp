@@ -2105,6 +2105,8 @@ TEST_F(SimpleWindowDialog, EachCatalogueDialogBoundsItsFieldsInTheDialogsUnit)
         {IDD_FENSTER_FEST, EINHEIT_FT, IDC_FE_HOEHE, "40", bounds(10 * feet, 1000 * feet)},
         {IDD_DACHFENSTER, EINHEIT_M, IDC_FE_HOEHE, "10.5", bounds(0.1, 10)},
         {IDD_DACHFENSTER, EINHEIT_FT, IDC_DF_OBEN, "360", ""},
+        {IDD_LICHTSCHACHT, EINHEIT_CM, IDC_FE_BRUESTUNG, "-50", ""},
+        {IDD_LICHTSCHACHT, EINHEIT_MM, IDC_FE_BRUESTUNG, "-500", ""},
         {IDD_LICHTSCHACHT, EINHEIT_MM, IDC_FE_BRUESTUNG, "-450", ""},
         {IDD_LICHTSCHACHT, EINHEIT_MM, IDC_FE_BRUESTUNG, "-501", bounds(-500, 10000)},
         {IDD_LICHTSCHACHT, EINHEIT_M, IDC_FE_BRUESTUNG, "10.01", bounds(-0.5, 10)},
