@@ -529,8 +529,10 @@ TEST(HvDlgRunnerOnTheLibrary, EachFamilyOpensFromTheRunner)
     };
     for (const Case& c : cases) {
         win::TemporaryFolder out;
-        const CommandRun ran =
-            RunCommand(std::string(HVDLG_HOST_PROGRAM) + " --out " + out.PosixPath() + " " + c.arguments + " 2>&1");
+        // Each run keeps its settings (the control's registration) in its own folder: runs of
+        // other tests at the same time would otherwise register into the same one.
+        const CommandRun ran = RunCommand("env -u HALVO_CONFIG_DIR " + std::string(HVDLG_HOST_PROGRAM) + " --out " +
+                                          out.PosixPath() + " " + c.arguments + " 2>&1");
         EXPECT_EQ(ran.status, 0) << c.arguments << "\n" << ran.output;
         size_t at = 0;
         for (const std::string& line : c.lines) {
