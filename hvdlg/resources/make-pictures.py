@@ -5,7 +5,9 @@
 host's type lists (bitmap-<id>.bmp: the kinds at 20 x 20 with 16 colours, the window list views at
 64 x 64 and 24 x 24) and the rebate sketches of the window dialogs (bitmap-212.bmp inner rebates,
 213 none, 214 outer rebates: 136 x 248, four pixels a cell of the 34 x 62 grid the dialog writes
-its letters on).
+its letters on), the glazing-bar pictures (bitmap-197.bmp to bitmap-202.bmp: the two bar directions
+of a plain, an arched and a triangular top, each of its own size) and the light well
+(bitmap-301.bmp).
 
 The build runs it: python3 make-pictures.py OUTPUT_FOLDER. Later folders add their pictures here.
 """
@@ -316,6 +318,82 @@ def rebate_sketches():
             for kind, picture_id in enumerate((REBATE_NONE, REBATE_INNER, REBATE_OUTER))}
 
 
+# The glazing-bar pictures: a glazed section with its bars drawn dark. Each has its own size, so
+# a picture can be told by its size.
+SPROSSEN = {
+    197: ("plain", "vertical", 72, 96),
+    198: ("arched", "radiating", 96, 64),
+    199: ("arched", "concentric", 96, 66),
+    200: ("triangle", "radiating", 96, 62),
+    201: ("triangle", "parallel", 96, 60),
+    202: ("plain", "horizontal", 72, 94),
+}
+
+
+def glazing_bars(top, bars, width, height):
+    import math
+    cx, base = width / 2, height - 6  # the foot of the section's top
+
+    def inside(x, y):
+        if not (6 <= x < width - 6 and 6 <= y <= base):
+            return False
+        if top == "arched":
+            r = width / 2 - 6
+            return (x - cx) ** 2 + (y - base) ** 2 <= r * r
+        if top == "triangle":
+            return y >= 6 + abs(x - cx) * (base - 6) / (width / 2 - 6)
+        return True
+
+    def on_bar(x, y):
+        if bars == "vertical":
+            return any(abs(x - width * k / 3) < 1.5 for k in (1, 2))
+        if bars == "horizontal":
+            return any(abs(y - height * k / 3) < 1.5 for k in (1, 2))
+        if bars == "concentric":
+            d = math.hypot(x - cx, y - base)
+            return any(abs(d - (width / 2 - 6) * k / 3) < 1.5 for k in (1, 2))
+        if bars == "parallel":
+            edge = (base - 6) / (width / 2 - 6)
+            return any(abs(y - (6 + abs(x - cx) * edge) - (base - 6) * k / 3) < 1.5 for k in (1,))
+        # radiating: lines from the foot's centre
+        angle = math.atan2(base - y, x - cx)
+        return any(abs(angle - math.pi * k / 4) < 0.04 for k in (1, 2, 3))
+
+    def pixel(x, y):
+        if not inside(x, y):
+            return WHITE
+        if not (inside(x - 3, y) and inside(x + 3, y) and inside(x, y - 3) and inside(x, y + 3)):
+            return WOOD
+        return DARK if on_bar(x, y) else GLASS
+
+    return bmp_4bit(width, height, LIST_PALETTE, pixel)
+
+
+def glazing_bar_pictures():
+    return {f"bitmap-{picture_id}.bmp": glazing_bars(*shape) for picture_id, shape in SPROSSEN.items()}
+
+
+def light_well():
+    """A basement window in its wall with the light well in front, in section: ground, grid on top."""
+    width, height = 96, 60
+
+    def pixel(x, y):
+        if y < 8:
+            return WHITE
+        if 60 <= x < 70 and 20 <= y < 40:
+            return GLASS if 62 <= x < 68 else WOOD  # the window in the wall
+        if 70 <= x:
+            return GREY if (x + y) % 6 else DARK  # the wall
+        if 16 <= x < 60 and 8 <= y < 48:
+            if y < 11:
+                return DARK if x % 4 == 0 else GREY  # the grid
+            return WHITE  # the well
+        if 12 <= x < 16 or (12 <= x < 60 and 48 <= y < 52):
+            return GREY  # the shell
+        return GREEN if y < 12 else ROOF  # soil
+
+    return bmp_4bit(width, height, LIST_PALETTE, pixel)
+
 def main():
     folder = sys.argv[1] if len(sys.argv) > 1 else "."
     os.makedirs(folder, exist_ok=True)
@@ -327,6 +405,8 @@ def main():
     }
     pictures.update(list_pictures())
     pictures.update(rebate_sketches())
+    pictures.update(glazing_bar_pictures())
+    pictures["bitmap-301.bmp"] = light_well()
     for name, data in pictures.items():
         path = os.path.join(folder, name)
         with open(path + ".tmp", "wb") as out:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "HvCommon/HvCommon.h"
 #include "HvFitout/HvFitout.h"
@@ -183,6 +184,21 @@ void CFensterBasisDlg::SchreibeTexturen(HvMiniFile* file, const char* section, c
     FensterKonstFreeTextures();
 }
 
+void CFensterBasisDlg::SchreibeAnschlag(HvMiniFile* file, const char* section)
+{
+    const FENSTERPARAM* p = Param();
+    if (!p)
+        return;
+    mini_write_long(file, section, LoadHvDlgString(IDS_FE_ETIQUETTE_MUR), p->lFalzArt);
+    const std::pair<UINT, double> widths[] = {{IDS_FE_FEUILLURE_GAUCHE, p->dFalzLinks},
+                                              {IDS_FE_FEUILLURE_DROITE, p->dFalzRechts},
+                                              {IDS_FE_FEUILLURE_HAUT, p->dFalzOben},
+                                              {IDS_FE_FEUILLURE_BAS, p->dFalzUnten},
+                                              {IDS_FE_FEUILLURE_PROF, p->dFalzTiefe2}};
+    for (const auto& [key, value] : widths)
+        mini_write_double(file, section, LoadHvDlgString(key), value);
+}
+
 int32_t CFensterBasisDlg::TexturAustausch(uint32_t controlId, DlgTransferVariant* value, int32_t set)
 {
     const auto at = std::find(m_texturCombos.begin(), m_texturCombos.end(), static_cast<int>(controlId));
@@ -244,9 +260,12 @@ void CFensterBasisDlg::OnTabSelected()
     const int32_t now = m_tabs.GetCurSel();
     auto show = [this](int32_t tab, bool visible) {
         if (tab < m_eigeneTabs) {
-            for (int id : m_eigeneSeite)
+            for (int id : m_eigeneSeite) {
+                const bool hidden =
+                    std::find(m_immerVerborgen.begin(), m_immerVerborgen.end(), id) != m_immerVerborgen.end();
                 if (HWND control = ::GetDlgItem(m_hWnd, id))
-                    ::ShowWindow(control, visible ? SW_SHOW : SW_HIDE);
+                    ::ShowWindow(control, visible && !hidden ? SW_SHOW : SW_HIDE);
+            }
             return;
         }
         const int32_t page = tab - m_eigeneTabs;

@@ -37,6 +37,8 @@ public:
     int32_t EnableCalculation(int32_t flag) override;
 
     FENSTERPARAM* Param() const;
+    // The range check of a whole number, its message from the library's own texts.
+    static void DDV_Anzahl(CDataExchange* exchange, int value, int minimum, int maximum);
 
     CEinheitUmrechner m_umrechner;
     CFensterCB* m_pCB;
@@ -69,14 +71,14 @@ protected:
     // Tab 0 of the tab control and the two control lists the joined pages move.
     void InitTabs(const std::vector<int>& ownPage, const std::vector<int>& outside);
     BOOL WerteHolen();
-    // The range check of a whole number, its message from the library's own texts.
-    static void DDV_Anzahl(CDataExchange* exchange, int value, int minimum, int maximum);
     void Enable(int id, bool enable);
 
     // The suite's INI file opened for writing, or null (no path, or it does not open).
     static HvMiniFile* OeffneStandardIni();
     // The host's texture names under the keys, as many as it gives; the list is the fitout's.
     void SchreibeTexturen(HvMiniFile* file, const char* section, const std::vector<UINT>& keys);
+    // The rebate kind, widths and depth of the last applied record, in cm.
+    void SchreibeAnschlag(HvMiniFile* file, const char* section);
     // A texture list's value, by the host through the callback object; 0 for any other id.
     int32_t TexturAustausch(uint32_t controlId, DlgTransferVariant* value, int32_t set);
 
@@ -102,6 +104,7 @@ protected:
     std::vector<int> m_texturKnoepfe;
     std::vector<int> m_eigeneSeite;
     std::vector<int> m_aussen;
+    std::vector<int> m_immerVerborgen;  // of the own page, never shown
     int32_t m_vorherTab = 0;
     int32_t m_imAustausch = 0;
     int32_t m_gesetztOhneBerechnung = 0;

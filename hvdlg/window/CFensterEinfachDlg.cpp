@@ -243,14 +243,7 @@ void CFensterEinfachDlg::OnStandard()
     WerteUmrechnen(1);
     mini_write_long(file, section, key(IDS_FE_OUVRANT_INT), m_oeffnung == 0 ? 1 : 0);
     mini_write_long(file, section, key(IDS_FE_POUSSANT_DROIT), m_bandseite == 0 ? 1 : 0);
-    if (p) {
-        mini_write_long(file, section, key(IDS_FE_ETIQUETTE_MUR), p->lFalzArt);
-        mini_write_double(file, section, key(IDS_FE_FEUILLURE_GAUCHE), p->dFalzLinks);
-        mini_write_double(file, section, key(IDS_FE_FEUILLURE_DROITE), p->dFalzRechts);
-        mini_write_double(file, section, key(IDS_FE_FEUILLURE_HAUT), p->dFalzOben);
-        mini_write_double(file, section, key(IDS_FE_FEUILLURE_BAS), p->dFalzUnten);
-        mini_write_double(file, section, key(IDS_FE_FEUILLURE_PROF), p->dFalzTiefe2);
-    }
+    SchreibeAnschlag(file, section);
     SchreibeTexturen(file, section,
                      {IDS_FE_TEXTURE_DORMANT, IDS_FE_TEXTURE_INT, IDS_FE_TEXTURE_EXT, IDS_FE_TEXTURE_FERRURES});
     if (p)

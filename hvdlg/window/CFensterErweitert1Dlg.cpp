@@ -320,14 +320,7 @@ void CFensterErweitert1Dlg::OnStandard()
     length(IDS_FE1_INTERVALLE_BAS, m_ersterH);
     length(IDS_FE1_INTERVALLE_TRAVERSES, m_abstandH);
     WerteUmrechnen(1);
-    if (p) {
-        number(IDS_FE_ETIQUETTE_MUR, p->lFalzArt);
-        mini_write_double(file, section, LoadHvDlgString(IDS_FE_FEUILLURE_GAUCHE), p->dFalzLinks);
-        mini_write_double(file, section, LoadHvDlgString(IDS_FE_FEUILLURE_DROITE), p->dFalzRechts);
-        mini_write_double(file, section, LoadHvDlgString(IDS_FE_FEUILLURE_HAUT), p->dFalzOben);
-        mini_write_double(file, section, LoadHvDlgString(IDS_FE_FEUILLURE_BAS), p->dFalzUnten);
-        mini_write_double(file, section, LoadHvDlgString(IDS_FE_FEUILLURE_PROF), p->dFalzTiefe2);
-    }
+    SchreibeAnschlag(file, section);
     SchreibeTexturen(file, section, {IDS_FE_TEXTURE_DORMANT, IDS_FE_TEXTURE_INT, IDS_FE_TEXTURE_EXT});
     if (p)
         number(IDS_FE_2DFLAGS, p->l2DFlags);

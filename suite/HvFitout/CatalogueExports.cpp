@@ -287,8 +287,8 @@ int32_t FensterFestObjUpdateSize(FENSTERALLG* window)
     // Extra objects (shutters, grilles) span the window's opening.
     FENSTERFEST& fixed = *window->pFest;
     for (int32_t i = 0; fixed.pZusatzObjekte && i < fixed.lAnzahlZusatzObjekte; ++i) {
-        fixed.pZusatzObjekte[i].fGroesse[0] = fixed.fBreite;
-        fixed.pZusatzObjekte[i].fGroesse[2] = fixed.fHoehe;
+        fixed.pZusatzObjekte[i].SizeX = fixed.fBreite;
+        fixed.pZusatzObjekte[i].SizeZ = fixed.fHoehe;
     }
     return static_cast<int32_t>(call.Return(1));
 }

@@ -324,12 +324,16 @@ struct FENSTERPARAM {
     double dFensterbankAussenDicke;  // 856
 };
 
-struct FENSTERZUSATZOBJEKT {        // 76 bytes in the catalogue's model
-    char szName[32];                // 0
-    float fPosition[3];             // 32   metres
-    float fGroesse[3];              // 44   metres
-    float fDrehung;                 // 56   degrees
-    uint8_t reserviert60[16];       // 60
+struct FENSTERZUSATZOBJEKT {        // 76 bytes in the catalogue's 32-bit model
+    int32_t WindowRefPoint;         // 0    the window's point the object is placed from
+    int32_t ObjectRefPoint;         // 4    the object's point placed there
+    float dX, dY, dZ;               // 8    offset, metres
+    float dPhi, dChi, dPsi;         // 20   rotation, degrees
+    float SizeX, SizeY, SizeZ;      // 32   metres
+    int32_t ScaleTypeX, ScaleTypeY, ScaleTypeZ;  // 44
+    float ScalingX, ScalingY, ScalingZ;  // 56
+    int32_t lReserviert;            // 68
+    char* FileName;                 // 72   the object's model file, of the library's heap
 };
 
 struct FENSTERFEST {                // a window of the fixed-window catalogue

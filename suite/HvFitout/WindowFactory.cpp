@@ -149,12 +149,19 @@ FENSTERALLG* HvFitoutTest_MakeCatalogueWindow(const char* modelFile, int32_t ext
             hvfitout::HeapAllocate(sizeof(FENSTERZUSATZOBJEKT) * size_t(extraObjects)));
     for (int32_t i = 0; fixed->pZusatzObjekte && i < extraObjects; ++i) {
         FENSTERZUSATZOBJEKT& extra = fixed->pZusatzObjekte[i];
-        std::snprintf(extra.szName, sizeof extra.szName, "Volet%02d", i + 1);
-        extra.fGroesse[0] = 1.0f;
-        extra.fGroesse[1] = 0.05f;
-        extra.fGroesse[2] = 1.35f;
+        char name[32];
+        std::snprintf(name, sizeof name, "Volet%02d.hvo", i + 1);
+        extra.FileName = HeapString(name);
+        extra.SizeX = 1.0f;
+        extra.SizeY = 0.05f;
+        extra.SizeZ = 1.35f;
+        extra.ScalingX = extra.ScalingY = extra.ScalingZ = 1.0f;
+        extra.ObjectRefPoint = i + 1;
+        if (!extra.FileName)
+            extraObjects = 0;
     }
-    if (!fixed->pszDatei || (extraObjects > 0 && !fixed->pZusatzObjekte)) {
+    if (!fixed->pszDatei || (extraObjects > 0 && !fixed->pZusatzObjekte) ||
+        extraObjects != fixed->lAnzahlZusatzObjekte) {
         hvfitout::FreeWindowParts(window);
         return nullptr;
     }

@@ -14,7 +14,6 @@ using hvfitout::FitoutCall;
 
 static_assert(sizeof(FENSTEROBJEKT) == 64);
 static_assert(sizeof(FENSTERERGEBNIS) == 24 && offsetof(FENSTERERGEBNIS, nAnzahl) == 12);
-static_assert(sizeof(FENSTERZUSATZOBJEKT) == 76);
 static_assert(std::is_trivially_copyable_v<FENSTERPARAM> && std::is_trivially_copyable_v<FENSTERFEST>);
 
 namespace hvfitout {
@@ -101,6 +100,9 @@ FENSTERFEST* CopyFixedWindow(const FENSTERFEST* source, bool& ok)
     copy->pZusatzObjekte = extras > 0 ? static_cast<FENSTERZUSATZOBJEKT*>(CopyBlock(
                                             source->pZusatzObjekte, sizeof(FENSTERZUSATZOBJEKT) * size_t(extras), ok))
                                       : nullptr;
+    // Each object owns its file name.
+    for (int32_t i = 0; copy->pZusatzObjekte && i < extras; ++i)
+        copy->pZusatzObjekte[i].FileName = CopyString(source->pZusatzObjekte[i].FileName, ok);
     return copy;
 }
 
@@ -154,6 +156,8 @@ void FreeWindowParts(FENSTERALLG* window)
     }
     if (FENSTERFEST* fixed = window->pFest) {
         HeapFree(fixed->pszDatei);
+        for (int32_t i = 0; fixed->pZusatzObjekte && i < fixed->lAnzahlZusatzObjekte; ++i)
+            HeapFree(fixed->pZusatzObjekte[i].FileName);
         HeapFree(fixed->pZusatzObjekte);
         HeapFree(fixed);
     }

@@ -162,8 +162,8 @@ TEST_F(HvFitoutCatalogue, ExtraObjectsFollowTheWindowsSize)
     window->pFest->fHoehe = 0.8f;
     ASSERT_EQ(FensterFestObjUpdateSize(window), 1);
     for (int32_t i = 0; i < 2; ++i) {
-        EXPECT_FLOAT_EQ(window->pFest->pZusatzObjekte[i].fGroesse[0], 1.4f);
-        EXPECT_FLOAT_EQ(window->pFest->pZusatzObjekte[i].fGroesse[2], 0.8f);
+        EXPECT_FLOAT_EQ(window->pFest->pZusatzObjekte[i].SizeX, 1.4f);
+        EXPECT_FLOAT_EQ(window->pFest->pZusatzObjekte[i].SizeZ, 0.8f);
     }
     FensterLoesche(&window);
 }

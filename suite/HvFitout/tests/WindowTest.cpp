@@ -23,7 +23,7 @@ void ChangeDeepFields(FENSTERALLG& window)
     }
     if (FENSTERFEST* fixed = window.pFest) {
         fixed->pszDatei[0] = 'X';
-        fixed->pZusatzObjekte[1].szName[0] = 'X';
+        fixed->pZusatzObjekte[1].FileName[0] = 'X';
     }
     if (DACHFENSTER* roof = window.pDachfenster)
         roof->pszDatei[0] = 'X';
@@ -42,7 +42,7 @@ std::string Describe(const FENSTERALLG& window)
             text += std::string(" ") + param->schacht.pszFenster + param->schacht.pszSchacht;
     }
     if (const FENSTERFEST* fixed = window.pFest)
-        text += std::string(" ") + fixed->pszDatei + fixed->pZusatzObjekte[1].szName;
+        text += std::string(" ") + fixed->pszDatei + fixed->pZusatzObjekte[1].FileName;
     if (const DACHFENSTER* roof = window.pDachfenster)
         text += std::string(" ") + roof->pszDatei;
     if (window.pErgebnis)

@@ -224,7 +224,10 @@ std::vector<Element> AllElements()
 {
     return {{"--door", ""},       {"--window", "0"},    {"--catalogue-window", "fixed"},
             {"--roof", "2"},      {"--dormer", "1"},    {"--stair", "0"},
-            {"--titleblock", ""}, {"--cost", ""},       {"--polygon", ""}};
+            {"--titleblock", ""}, {"--cost", ""},       {"--polygon", ""},
+            // The window folder's other dialogs.
+            {"--window", "1"},    {"--window", "2"},    {"--window", "4"},
+            {"--catalogue-window", "roof"}};
 }
 
 }  // namespace

@@ -504,16 +504,35 @@ TEST(HvDlgRunnerOnTheLibrary, EachFamilyOpensFromTheRunner)
         {"--cancel --window 0", {"--window 0: result 0\n"}, {"137-tab1.png", "137.png"}},
         {"--window 1", {"--window 1: result 1\n", "--window 1: record window catalogue 0 roof 0 kind 1"},
          {"139-tab1.png", "139.png"}},
+        // The window dialogs of the window folder: each ended with OK, and one with Cancel.
+        {"--window 2", {"--window 2: result 1\n", "--window 2: record window catalogue 0 roof 0 kind 2"},
+         {"185-tab1.png", "185.png"}},
+        {"--cancel --window 2", {"--window 2: result 0\n"}, {"185-tab1.png", "185.png"}},
+        {"--window 4", {"--window 4: result 1\n", "--window 4: record window catalogue 0 roof 0 kind 4"},
+         {"299-tab1.png", "299.png"}},
+        {"--cancel --window 4", {"--window 4: result 0\n"}, {"299-tab1.png", "299.png"}},
+        {"--window 5", {"--window 5: result 1\n", "--window 5: record window catalogue 0 roof 0 kind 5"},
+         {"143-tab1.png", "143.png"}},
+        {"--catalogue-window fixed",
+         {"--catalogue-window fixed: result 1\n", "--catalogue-window fixed: record window catalogue 1 roof 0"},
+         {"143-tab1.png", "143.png"}},
+        {"--cancel --catalogue-window fixed", {"--catalogue-window fixed: result 0\n"}, {"143-tab1.png", "143.png"}},
+        {"--catalogue-window roof",
+         {"--catalogue-window roof: result 1\n", "--catalogue-window roof: record window catalogue 1 roof 1"},
+         {"151-tab1.png", "151.png"}},
+        {"--cancel --catalogue-window roof", {"--catalogue-window roof: result 0\n"}, {"151-tab1.png", "151.png"}},
         // A window kind whose dialog is not registered: the library reports it and opens nothing.
-        {"--window 2",
-         {"no window dialog is registered under id 185\n--window 2: result 0\n",
-          "--window 2: record window catalogue 0 roof 0 kind 2"},
+        {"--window 3",
+         {"no window dialog is registered under id 278\n--window 3: result 0\n",
+          "--window 3: record window catalogue 0 roof 0 kind 3"},
          {}},
     };
     for (const Case& c : cases) {
         win::TemporaryFolder out;
-        const CommandRun ran =
-            RunCommand(std::string(HVDLG_HOST_PROGRAM) + " --out " + out.PosixPath() + " " + c.arguments + " 2>&1");
+        // Each run keeps its settings (the control's registration) in its own folder: runs of
+        // other tests at the same time would otherwise register into the same one.
+        const CommandRun ran = RunCommand("env -u HALVO_CONFIG_DIR " + std::string(HVDLG_HOST_PROGRAM) + " --out " +
+                                          out.PosixPath() + " " + c.arguments + " 2>&1");
         EXPECT_EQ(ran.status, 0) << c.arguments << "\n" << ran.output;
         size_t at = 0;
         for (const std::string& line : c.lines) {
