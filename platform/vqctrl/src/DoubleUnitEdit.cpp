@@ -23,7 +23,8 @@ namespace vqctrl {
 
 namespace {
 
-constexpr int kEditId = 1;
+// The inner edit's id, apart from the ids forms give their own controls (IDOK is 1).
+constexpr int kEditId = 0x7FF0;
 constexpr int kUnitGap = 3;  // pixels between the number and its unit
 constexpr int kSignificantDigits = 10;
 
