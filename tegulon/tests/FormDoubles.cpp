@@ -18,11 +18,13 @@ FormAnswers& Forms()
 
 }  // namespace testing
 
+#ifndef TEGULON_REAL_FORMS
 float RunDXFFaktor(HWND)
 {
     ++testing::Forms().dxfFaktorCalls;
     return testing::Forms().dxfFaktor();
 }
+#endif
 
 HWND LoadPropPageRaum()
 {
@@ -44,14 +46,16 @@ int16_t RunAskSave(HWND)
 #endif
 
 void ShowFliesenProp(HWND, int32_t fliesenId) { testing::Forms().opened.push_back("FliesenProp " + std::to_string(fliesenId)); }
-void RunDefaultSettings(HWND) { testing::Forms().opened.push_back("DefaultSettings"); }
 #ifndef TEGULON_REAL_FORMS
+void RunDefaultSettings(HWND) { testing::Forms().opened.push_back("DefaultSettings"); }
 void RunRaster(HWND) { testing::Forms().opened.push_back("Raster"); }
 void RunFangenOpt(HWND) { testing::Forms().opened.push_back("FangenOpt"); }
 void RunHLinienOpt2(HWND) { testing::Forms().opened.push_back("HLinienOpt2"); }
 void RunAbout(HWND) { testing::Forms().opened.push_back("frmAbout"); }
 #endif
+#ifndef TEGULON_REAL_FORMS
 void RunBereichsoptionen(HWND) { testing::Forms().opened.push_back("Bereichsoptionen"); }
+#endif
 
 void PropPageRaumOnTabActivate() { testing::Forms().roomPageCalls.push_back("tab"); }
 
