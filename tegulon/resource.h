@@ -169,3 +169,18 @@
 #define IDC_DS_NOTIFY_IGNORE 1813
 #define IDC_DS_OTHER 1814
 #define IDC_DS_SHOWTILE 1815
+
+// The tile article's properties FliesenProp: its ten value labels in the order of the query's
+// fields they show.
+#define IDD_FLIESENPROP 410
+#define IDC_FP_NAME 1901
+#define IDC_FP_SERIE 1902
+#define IDC_FP_HERSTELLER 1903
+#define IDC_FP_PREIS 1904
+#define IDC_FP_BESTELLNUMMER 1905
+#define IDC_FP_LIEFERZEIT 1906
+#define IDC_FP_STRUKTUR 1907
+#define IDC_FP_TYP 1908
+#define IDC_FP_EIGENSCHAFT 1909
+#define IDC_FP_MATERIAL 1910
+#define IDC_FP_HELP 1911

@@ -45,8 +45,8 @@ int16_t RunAskSave(HWND)
 }
 #endif
 
-void ShowFliesenProp(HWND, int32_t fliesenId) { testing::Forms().opened.push_back("FliesenProp " + std::to_string(fliesenId)); }
 #ifndef TEGULON_REAL_FORMS
+void ShowFliesenProp(HWND, int32_t fliesenId) { testing::Forms().opened.push_back("FliesenProp " + std::to_string(fliesenId)); }
 void RunDefaultSettings(HWND) { testing::Forms().opened.push_back("DefaultSettings"); }
 void RunRaster(HWND) { testing::Forms().opened.push_back("Raster"); }
 void RunFangenOpt(HWND) { testing::Forms().opened.push_back("FangenOpt"); }

@@ -9,6 +9,7 @@
 #include "tegulon/ZudedorBinding.h"
 #include "tegulon/forms/DefaultSettings.h"
 #include "tegulon/resource.h"
+#include "tools/TileCatalogue.h"
 #include "testsupport/OutputFolder.h"
 #include "win/PngWriter.h"
 #include "win/WinCommonControls.h"
@@ -191,6 +192,79 @@ TEST_F(SettingsFormTest, AJointWidthOutOfRangeIsRefusedAndTheFormKeepsEverything
         EXPECT_EQ(Setting("Letzte Einstellungen", "NotifyFlag"), "<none>");
         EXPECT_EQ(Setting("Settings", "TexturDir"), "<none>");
     }
+}
+
+// The properties of a tile article, joined from the catalogue's seven tables.
+class TilePropertiesTest : public TegulonTest {
+protected:
+    HWND Form() const { return driver.FindTopLevel(nullptr, "Caractère de calepinage"); }
+    std::vector<std::string> Labels() const
+    {
+        std::vector<std::string> texts;
+        for (int id = IDC_FP_NAME; id <= IDC_FP_MATERIAL; ++id)
+            texts.push_back(driver.Inspect(driver.FindControl(Form(), id)).text);
+        return texts;
+    }
+    // Shows the article and closes the form; the labels it showed.
+    std::vector<std::string> Show(int32_t id, const char* capture = nullptr)
+    {
+        std::vector<std::string> shown;
+        driver.Then([&] {
+            ASSERT_NE(Form(), nullptr);
+            shown = Labels();
+            if (capture)
+                win::SavePng(driver.Capture(Form()), test_support::OutputPath(capture));
+            driver.Click(driver.FindControl(Form(), IDOK));
+        });
+        ShowFliesenProp(nullptr, id);
+        EXPECT_TRUE(driver.ScriptDone());
+        return shown;
+    }
+    static constexpr const char* kReadError = "Erreur lors de la lecture de la base de données des dalles.";
+};
+
+TEST_F(TilePropertiesTest, ShowsTheJoinedRowOfTheArticle)
+{
+    daotest::TileCatalogueRows rows;
+    rows.hersteller = {{1, "Kerama"}, {2, "Sol"}};
+    rows.serien = {{11, 1, "Mare"}, {21, 2, "Terra"}};
+    rows.typen = {{3, "Wandfliese"}};
+    rows.strukturen = {{4, "glatt"}};
+    rows.glanzMatt = {{5, "matt"}};
+    rows.materialien = {{6, "Steingut"}};
+    rows.tiles = {{501, 11, "Wandfliese-weiss", RecordWithTexture("weiss"), 125000, "W-17", 14, 3, 6, 4, 5},
+                  {502, 21, "Bordüre-blau", RecordWithTexture("blau"), 80000, "B-2", 7, 3, 6, 4, 5}};
+    std::string error;
+    ASSERT_TRUE(daotest::WriteTileCatalogue(Folder("Fliesen.mdb"), rows, error)) << error;
+    EXPECT_EQ(Show(501, "tegulon-fliesenprop.png"),
+              (std::vector<std::string>{"Wandfliese-weiss", "Mare", "Kerama", "12.5", "W-17", "14", "glatt", "Wandfliese",
+                                        "matt", "Steingut"}));
+    EXPECT_EQ(Show(502)[2], "Sol");
+    EXPECT_TRUE(driver.MessageBoxes().empty());
+
+    // An article the catalogue does not hold.
+    driver.AnswerMessageBox(IDOK, kReadError);
+    EXPECT_EQ(Show(999), std::vector<std::string>(10, "?"));
+}
+
+TEST_F(TilePropertiesTest, WithoutACatalogueTheLabelsStayUnknown)
+{
+    struct Case {
+        const char* what;
+        std::string settings;
+    };
+    const Case cases[] = {
+        {"no catalogue configured", "[Settings]\nTmpTexturDir=" + WindowsFolder("temp") + "\\\n"},
+        {"a catalogue that is not there", DefaultEngineSettings()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UnloadZudedor();
+        WriteEngineSettings(c.settings);
+        driver.AnswerMessageBox(IDOK, kReadError);
+        EXPECT_EQ(Show(501), std::vector<std::string>(10, "?"));
+    }
+    EXPECT_EQ(driver.MessageBoxes().size(), 2u);
 }
 
 }  // namespace
