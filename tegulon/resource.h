@@ -184,3 +184,13 @@
 #define IDC_FP_EIGENSCHAFT 1909
 #define IDC_FP_MATERIAL 1910
 #define IDC_FP_HELP 1911
+
+// The room's tiling page PropPageRaum.
+#define IDD_PROPPAGERAUM 411
+#define IDC_PR_LIST 2001
+#define IDC_PR_TYP 2002
+#define IDC_PR_FLAECHE 2003
+#define IDC_PR_FLIESE 2004
+#define IDC_PR_FUGE 2005
+#define IDC_PR_FARBE 2006
+#define IDC_PR_PICTURE 2007
