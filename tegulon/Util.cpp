@@ -1,11 +1,13 @@
 #include "tegulon/Util.h"
 
 #include <cmath>
+#include <optional>
 #include <cstdlib>
 
 #include "tegulon/Program.h"
 #include "tegulon/ZudedorBinding.h"
 #include "mfc/AfxHelp.h"
+#include "win/NumberText.h"
 #include "win/WinMessageBox.h"
 
 namespace tegulon {
@@ -30,6 +32,17 @@ bool TryParseSingle(const std::string& text, float& value)
         return false;
     value = static_cast<float>(number);
     return true;
+}
+
+double SingleAsDecimal(float value)
+{
+    // Nine significant digits give a single back exactly; the shortest such text is the value.
+    for (int digits = 1; digits <= 9; ++digits) {
+        const std::optional<double> decimal = win::ParseReal(win::FormatReal(static_cast<double>(value), digits));
+        if (decimal && static_cast<float>(*decimal) == value)
+            return *decimal;
+    }
+    return static_cast<double>(value);
 }
 
 float ParseSingle(const std::string& text)

@@ -9,6 +9,12 @@ namespace tegulon {
 
 // The engine's message: the tile database could not be opened or holds wrong data.
 constexpr int32_t kMessageNoDatabase = 104;
+// The engine's message: a value typed into a form is no number.
+constexpr int32_t kMessageNotANumber = 101;
+// The engine's message: the tile database could not be read.
+constexpr int32_t kMessageDatabaseRead = 107;
+// The widest joint the forms take, centimetres.
+constexpr float kMaxJointWidth = 100;
 
 // The caption of the editor's own messages.
 constexpr const char* kMessageCaption = "Calepinages Halvos";
@@ -24,6 +30,9 @@ int32_t ResMsgBox(int32_t id, int32_t style);
 float ParseSingle(const std::string& text);
 // The text as a number rounded to single precision; false for "" and a text that does not read.
 bool TryParseSingle(const std::string& text, float& value);
+// The single as the double its shortest decimal reads as (0.3f gives 0.3), for fields that show
+// the engine's singles.
+double SingleAsDecimal(float value);
 // The distance of P from the segment AB (from A when the segment has no length).
 double PointSegmentDistance(double px, double py, double ax, double ay, double bx, double by);
 // The program's help at `context`.

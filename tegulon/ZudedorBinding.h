@@ -77,7 +77,7 @@ private:
     X(fwShowAll) X(fwSetZoom) X(fwScroll) X(fwSetRaster) X(fwSetConturMode) X(fwShowFliesenListe)       \
     X(fwSetMouseTrack) X(fwGetSnapDirection) X(fwSetMouseMode) X(fwToggleObjektSelAtPoint)               \
     X(fwDeleteSelectedObjects) X(fwExchangeBereichData) X(fwDrawSelRect) X(fwDrawSelPolygon)             \
-    X(fwMoveSelectedItem) X(fwDrawSpecialHLine) X(ClearTexturCache) X(GetTexturFileForBereich)
+    X(fwMoveSelectedItem) X(fwDrawSpecialHLine) X(ClearTexturCache) X(GetTexturFileForBereich) X(SplitLoHi)
 
 struct ZudedorExports {
 #define TEGULON_ZUDEDOR_ENTRY(name) detail::EngineExport<decltype(::name)> name{#name};

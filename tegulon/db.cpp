@@ -12,6 +12,7 @@
 #include "tegulon/TegulonError.h"
 #include "tegulon/Util.h"
 #include "tegulon/ZudedorBinding.h"
+#include "win/NumberText.h"
 
 namespace tegulon {
 
@@ -58,6 +59,10 @@ LONG LongOf(const CComVariant& value)
 
 std::string TextOf(const CComVariant& value)
 {
+    // Currency (prices) in ten-thousandths, written as its shortest decimal.
+    constexpr double kCurrencyScale = 10000.0;
+    if (value.vt == VT_CY)
+        return win::FormatReal(static_cast<double>(value.cyVal.int64) / kCurrencyScale, 15);
     CComVariant converted;
     if (FAILED(converted.ChangeType(VT_BSTR, &value)))
         throw TegulonError(13, "Type mismatch");
@@ -220,6 +225,27 @@ int32_t SelectedItemData(const CComboBox& combo)
 {
     const int row = combo.GetCurSel();
     return row < 0 ? -1 : ItemData(combo, row);
+}
+
+bool ReadFirstRowTexts(const std::string& databaseName, const std::string& sql, const std::vector<std::string>& fields,
+                       std::vector<std::string>& texts)
+{
+    bool found = false;
+    WithDao([&] {
+        CDaoDatabase database;
+        database.Open(databaseName.c_str(), FALSE, TRUE);
+        CDaoRecordset rows(&database);
+        rows.Open(dbOpenSnapshot, sql.c_str());
+        if (!rows.IsEOF()) {
+            texts.clear();
+            for (const std::string& field : fields)
+                texts.push_back(TextOf(rows.GetFieldValue(field.c_str())));
+            found = true;
+        }
+        rows.Close();
+        database.Close();
+    });
+    return found;
 }
 
 }  // namespace tegulon

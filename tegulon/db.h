@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 class CComboBox;
 class CDaoRecordset;
@@ -31,5 +33,9 @@ void FillSerieCombo(CComboBox& hersteller, CComboBox& serie);
 bool SelectHerstellerAndSerie(CComboBox& hersteller, CComboBox& serie, int32_t h, int32_t s);
 // The selected row's item data, -1 for none or the "all" row.
 int32_t SelectedItemData(const CComboBox& combo);
+// The first row of `sql` over the catalogue `databaseName`, each of `fields` as text; false when
+// the query gives no row. A failing query or a field without a value raises TegulonError.
+bool ReadFirstRowTexts(const std::string& databaseName, const std::string& sql, const std::vector<std::string>& fields,
+                       std::vector<std::string>& texts);
 
 }  // namespace tegulon

@@ -122,3 +122,75 @@
 
 // The about box frmAbout.
 #define IDD_ABOUT 404
+
+// The selected area's joint and texture Bereichsoptionen.
+#define IDD_BEREICHSOPTIONEN 405
+#define IDC_BO_COLOUR 1601
+#define IDC_BO_SWATCH 1602
+#define IDC_BO_BREITE 1603
+#define IDC_BO_GRAD 1604
+#define IDC_BO_X 1605
+#define IDC_BO_Y 1606
+#define IDC_BO_HELP 1607
+#define IDS_BAD_JOINT_WIDTH 1608
+
+// The import scale frmDXFFaktor.
+#define IDD_DXFFAKTOR 406
+#define IDC_DXF_FREE 1701
+#define IDC_DXF_KEEP 1702
+#define IDC_DXF_HELP 1703
+#define IDC_DXF_ELEM_W 1704
+#define IDC_DXF_ELEM_H 1705
+#define IDC_DXF_SHEET_W 1706
+#define IDC_DXF_SHEET_H 1707
+#define IDC_DXF_REDUCED_W 1708
+#define IDC_DXF_REDUCED_H 1709
+#define IDC_DXF_MINIMUM 1710
+#define IDC_DXF_SCALE 1711
+#define IDC_DXF_SCALE_LABEL 1712
+#define IDS_BAD_SCALE 1713
+
+// The program settings DefaultSettings: the form with its tab control, and its two pages.
+#define IDD_DEFAULTSETTINGS 407
+#define IDD_SETTINGS_PATHS 408
+#define IDD_SETTINGS_JOINT 409
+#define IDC_DS_TABS 1801
+#define IDC_DS_HELP 1802
+#define IDC_DS_DBNAME 1803
+#define IDC_DS_TEXTUREN 1804
+#define IDC_DS_BROWSE_TEX 1805
+#define IDC_DS_TMP 1806
+#define IDC_DS_BROWSE_TMP 1807
+#define IDC_DS_COLOUR 1808
+#define IDC_DS_SWATCH 1809
+#define IDC_DS_BREITE 1810
+#define IDC_DS_NOTIFY_ASK 1811
+#define IDC_DS_NOTIFY_ADAPT 1812
+#define IDC_DS_NOTIFY_IGNORE 1813
+#define IDC_DS_OTHER 1814
+#define IDC_DS_SHOWTILE 1815
+
+// The tile article's properties FliesenProp: its ten value labels in the order of the query's
+// fields they show.
+#define IDD_FLIESENPROP 410
+#define IDC_FP_NAME 1901
+#define IDC_FP_SERIE 1902
+#define IDC_FP_HERSTELLER 1903
+#define IDC_FP_PREIS 1904
+#define IDC_FP_BESTELLNUMMER 1905
+#define IDC_FP_LIEFERZEIT 1906
+#define IDC_FP_STRUKTUR 1907
+#define IDC_FP_TYP 1908
+#define IDC_FP_EIGENSCHAFT 1909
+#define IDC_FP_MATERIAL 1910
+#define IDC_FP_HELP 1911
+
+// The room's tiling page PropPageRaum.
+#define IDD_PROPPAGERAUM 411
+#define IDC_PR_LIST 2001
+#define IDC_PR_TYP 2002
+#define IDC_PR_FLAECHE 2003
+#define IDC_PR_FLIESE 2004
+#define IDC_PR_FUGE 2005
+#define IDC_PR_FARBE 2006
+#define IDC_PR_PICTURE 2007

@@ -3,10 +3,10 @@
 #include <cstdint>
 
 #include "tegulon/Forms.h"
+#include "tegulon/forms/ColourSwatch.h"
 #include "tegulon/Util.h"
 #include "tegulon/ZudedorBinding.h"
 #include "tegulon/resource.h"
-#include "win/WinCommonDialogs.h"
 #include "win/WinDialog.h"
 #include "win/WinGdi.h"
 #include "win/WinPaint.h"
@@ -21,23 +21,6 @@ constexpr int32_t kGuideColour = 39;
 // The grey of the guide lines would vanish on the form's face: its samples are drawn black.
 constexpr COLORREF kFaceGrey = 12632256;
 const char* const kColourTitle = "Couleur Lignes d'Aide";
-
-UINT_PTR TitleHook(HWND dialog, UINT message, WPARAM, LPARAM)
-{
-    if (message == WM_INITDIALOG)
-        SetWindowTextA(dialog, kColourTitle);
-    return 0;
-}
-
-// A control's rectangle in the form's client coordinates.
-RECT ItemRect(HWND form, int id)
-{
-    RECT rect{};
-    HWND item = GetDlgItem(form, id);
-    GetWindowRect(item, &rect);
-    MapWindowPoints(nullptr, form, reinterpret_cast<POINT*>(&rect), 2);
-    return rect;
-}
 
 }  // namespace
 
@@ -72,14 +55,11 @@ BOOL HLinienOpt2::OnInitDialog()
 
 void HLinienOpt2::DrawSamples(HDC dc) const
 {
-    const RECT swatch = ItemRect(m_hWnd, IDC_HL_SWATCH);
-    HBRUSH brush = CreateSolidBrush(m_colour);
-    FillRect(dc, &swatch, brush);
-    DeleteObject(brush);
+    PaintSwatch(m_hWnd, dc, IDC_HL_SWATCH, m_colour);
     const COLORREF lines = m_colour == kFaceGrey ? RGB(0, 0, 0) : m_colour;
     for (int style = 0; style < 5; ++style) {
         // Pen styles 0 to 4 are solid, dash, dot, dash-dot and dash-dot-dot, the options' order.
-        const RECT option = ItemRect(m_hWnd, IDC_HL_STYLE1 + style);
+        const RECT option = ControlRect(m_hWnd, IDC_HL_STYLE1 + style);
         HPEN pen = CreatePen(style, 1, lines);
         HGDIOBJ old = SelectObject(dc, pen);
         const int y = (option.top + option.bottom) / 2;
@@ -100,18 +80,9 @@ void HLinienOpt2::OnPaint()
 
 void HLinienOpt2::OnColour()
 {
-    static COLORREF custom[16] = {};
-    CHOOSECOLORA choose{};
-    choose.lStructSize = sizeof choose;
-    choose.hwndOwner = m_hWnd;
-    choose.rgbResult = m_colour;
-    choose.lpCustColors = custom;
-    choose.Flags = CC_RGBINIT | CC_ENABLEHOOK;
-    choose.lpfnHook = TitleHook;
-    if (!ChooseColorA(&choose))
-        return;  // cancelled: the colour stays
-    m_colour = choose.rgbResult;
-    ::InvalidateRect(m_hWnd, nullptr, TRUE);
+    // A cancelled choice keeps the colour.
+    if (ChooseTitledColour(m_hWnd, kColourTitle, m_colour))
+        ::InvalidateRect(m_hWnd, nullptr, TRUE);
 }
 
 void HLinienOpt2::OnOK()

@@ -9,6 +9,7 @@
 #include "tegulon/Program.h"
 #include "tegulon/Util.h"
 #include "tegulon/resource.h"
+#include "vqctrl/DoubleUnitEdit.h"
 
 namespace tegulon {
 
@@ -47,7 +48,7 @@ BEGIN_MESSAGE_MAP(Raster, CDialog)
     ON_BN_CLICKED(IDC_RASTER_HELP, OnHelp)
 END_MESSAGE_MAP()
 
-Raster::Raster(CWnd* owner) : CDialog(IDD_RASTER, owner) {}
+Raster::Raster(CWnd* owner) : CDialog(IDD_RASTER, owner) { vqctrl::RegisterDoubleUnitEdit(); }
 
 BOOL Raster::OnInitDialog()
 {

@@ -18,11 +18,28 @@ FormAnswers& Forms()
 
 }  // namespace testing
 
+// The forms' own tests run the real forms; the others answer with these doubles.
+#ifndef TEGULON_REAL_FORMS
 float RunDXFFaktor(HWND)
 {
     ++testing::Forms().dxfFaktorCalls;
     return testing::Forms().dxfFaktor();
 }
+
+int16_t RunAskSave(HWND)
+{
+    testing::FormAnswers& forms = testing::Forms();
+    const size_t index = static_cast<size_t>(forms.askSaveCalls++);
+    return forms.askSave.at(std::min(index, forms.askSave.size() - 1));
+}
+
+void ShowFliesenProp(HWND, int32_t fliesenId) { testing::Forms().opened.push_back("FliesenProp " + std::to_string(fliesenId)); }
+void RunDefaultSettings(HWND) { testing::Forms().opened.push_back("DefaultSettings"); }
+void RunRaster(HWND) { testing::Forms().opened.push_back("Raster"); }
+void RunFangenOpt(HWND) { testing::Forms().opened.push_back("FangenOpt"); }
+void RunHLinienOpt2(HWND) { testing::Forms().opened.push_back("HLinienOpt2"); }
+void RunAbout(HWND) { testing::Forms().opened.push_back("frmAbout"); }
+void RunBereichsoptionen(HWND) { testing::Forms().opened.push_back("Bereichsoptionen"); }
 
 HWND LoadPropPageRaum()
 {
@@ -31,27 +48,6 @@ HWND LoadPropPageRaum()
     forms.roomPage = CreateWindowExA(0, "STATIC", "Calepinage", WS_POPUP, 0, 0, 100, 60, nullptr, nullptr, nullptr, nullptr);
     return forms.roomPage;
 }
-
-// The forms' own tests run the real close prompt, grid, snapping,
-// guide-line pen and about box.
-#ifndef TEGULON_REAL_FORMS
-int16_t RunAskSave(HWND)
-{
-    testing::FormAnswers& forms = testing::Forms();
-    const size_t index = static_cast<size_t>(forms.askSaveCalls++);
-    return forms.askSave.at(std::min(index, forms.askSave.size() - 1));
-}
-#endif
-
-void ShowFliesenProp(HWND, int32_t fliesenId) { testing::Forms().opened.push_back("FliesenProp " + std::to_string(fliesenId)); }
-void RunDefaultSettings(HWND) { testing::Forms().opened.push_back("DefaultSettings"); }
-#ifndef TEGULON_REAL_FORMS
-void RunRaster(HWND) { testing::Forms().opened.push_back("Raster"); }
-void RunFangenOpt(HWND) { testing::Forms().opened.push_back("FangenOpt"); }
-void RunHLinienOpt2(HWND) { testing::Forms().opened.push_back("HLinienOpt2"); }
-void RunAbout(HWND) { testing::Forms().opened.push_back("frmAbout"); }
-#endif
-void RunBereichsoptionen(HWND) { testing::Forms().opened.push_back("Bereichsoptionen"); }
 
 void PropPageRaumOnTabActivate() { testing::Forms().roomPageCalls.push_back("tab"); }
 
@@ -63,5 +59,6 @@ void UnloadPropPageRaum()
         DestroyWindow(forms.roomPage);
     forms.roomPage = nullptr;
 }
+#endif  // TEGULON_REAL_FORMS
 
 }  // namespace tegulon

@@ -597,4 +597,24 @@ TEST(ColorDialog, AnswersTheColourAndKeepsTheCustomColours)
     EXPECT_EQ(custom[0], RGB(255, 0, 0));
 }
 
+TEST(ColorDialog, HookGivesTheDialogItsTitle)
+{
+    win::testing::Driver driver;
+    CHOOSECOLORA choose{};
+    choose.lStructSize = sizeof choose;
+    choose.Flags = CC_ENABLEHOOK;
+    choose.lCustData = reinterpret_cast<LPARAM>("Couleur de rainure");
+    choose.lpfnHook = [](HWND dialog, UINT message, WPARAM, LPARAM lParam) -> UINT_PTR {
+        if (message == WM_INITDIALOG) {
+            const auto* request = reinterpret_cast<const CHOOSECOLORA*>(lParam);
+            SetWindowTextA(dialog, reinterpret_cast<const char*>(request->lCustData));
+        }
+        return 0;
+    };
+    driver.CancelCommonDialog();
+    EXPECT_FALSE(ChooseColorA(&choose));
+    ASSERT_EQ(driver.CommonDialogs().size(), 1u);
+    EXPECT_EQ(driver.CommonDialogs()[0].title, "Couleur de rainure");
+}
+
 }  // namespace

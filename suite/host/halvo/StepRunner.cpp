@@ -6,7 +6,9 @@
 
 #include "HostCore.h"
 #include "PlanView.h"
+#include "com/CComPtr.h"
 #include "com/CComVariant.h"
+#include "com/ConnectionPoint.h"
 #include "host_common/HostInput.h"
 #include "win/AtomicFile.h"
 #include "win/WinControlStyles.h"
@@ -132,6 +134,12 @@ void StepRunner::Tick()
 {
     if (m_done || m_next >= m_steps.size())
         return;
+    // A client may let the host's last reference go while it hears a step's event (one that ends
+    // on ProgramExit): the application object, and this runner with it, stay until the tick is
+    // over, as a host program outlives its clients' references.
+    CComPtr<IConnectionPointContainer> host;
+    if (m_core.events)
+        m_core.events->GetConnectionPointContainer(&host);
     // The step moves on before it runs: a step whose event opens a modal loop lets the next
     // steps run from that loop's ticks.
     const size_t index = m_next;

@@ -146,9 +146,15 @@ INT_PTR Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
                            static_cast<DWORD>(GetWindowLongA(window, GWL_EXSTYLE)));
         SetWindowPos(window, nullptr, 40, 40, frame.right - frame.left, frame.bottom - frame.top, SWP_NOZORDER | SWP_NOACTIVATE);
         ShowColour(*d, (d->choose->Flags & CC_RGBINIT) ? d->choose->rgbResult : RGB(0, 0, 0));
+        // The owner's hook sees the finished dialog first, with the request as its lParam; it may
+        // give the dialog a title of its own.
+        if ((d->choose->Flags & CC_ENABLEHOOK) && d->choose->lpfnHook)
+            d->choose->lpfnHook(window, WM_INITDIALOG, 0, reinterpret_cast<LPARAM>(d->choose));
+        char title[256] = "";
+        GetWindowTextA(window, title, sizeof title);
         CommonDialogRecord record;
         record.kind = CommonDialogRecord::Kind::Colour;
-        record.title = "Color";
+        record.title = title;
         record.flags = d->choose->Flags;
         AnnounceCommonDialog(window, record);
         return TRUE;

@@ -1,0 +1,24 @@
+// The selected area's joint (colour, width) and texture (angle, origin).
+#pragma once
+
+#include "mfc/CDialog.h"
+
+namespace tegulon {
+
+class Bereichsoptionen : public CDialog {
+public:
+    explicit Bereichsoptionen(CWnd* owner = nullptr);
+
+protected:
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+    void OnColour();
+    void OnHelp();
+    void OnPaint();
+    DECLARE_MESSAGE_MAP()
+
+private:
+    COLORREF m_colour = 0;  // the joint's, shown in the swatch
+};
+
+}  // namespace tegulon

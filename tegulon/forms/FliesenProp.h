@@ -1,0 +1,21 @@
+// The read-only properties of one tile article, read from the catalogue.
+#pragma once
+
+#include <cstdint>
+
+#include "mfc/CDialog.h"
+
+namespace tegulon {
+
+class FliesenProp : public CDialog {
+public:
+    explicit FliesenProp(CWnd* owner = nullptr);
+    int32_t FliesenID = 0;  // the article to show
+
+protected:
+    BOOL OnInitDialog() override;
+    void OnHelp();
+    DECLARE_MESSAGE_MAP()
+};
+
+}  // namespace tegulon

@@ -1,0 +1,262 @@
+// The forms that work on the editor's plan: the selected area's joint and texture, and the scale
+// of an imported drawing. Each runs over the test's copy of the engine with the element taken in.
+#include <cstring>
+
+#include "TegulonFixture.h"
+#include "mfc/CWinApp.h"
+#include "tegulon/FSpiegel.h"
+#include "tegulon/FliesenProc.h"
+#include "tegulon/Forms.h"
+#include "tegulon/Points.h"
+#include "tegulon/Program.h"
+#include "tegulon/VerfliesenProc.h"
+#include "tegulon/ZudedorBinding.h"
+#include "tegulon/resource.h"
+#include "testsupport/OutputFolder.h"
+#include "tools/TileCatalogue.h"
+#include "vqctrl/DoubleUnitEdit.h"
+#include "win/PngWriter.h"
+#include "win/WinMessageBox.h"
+#include "win/WinWindow.h"
+#include "win/WinWindowGeometry.h"
+#include "zudedor_host/TileWindowActions.h"
+
+namespace tegulon::testing {
+namespace {
+
+// The engine's record of the selected area: colour, then joint width, angle, origin x and y.
+struct AreaValues {
+    COLORREF colour = 0;
+    float width = 0, angle = 0, x = 0, y = 0;
+};
+
+AreaValues ReadArea()
+{
+    unsigned char bytes[20] = {};
+    EXPECT_EQ(Zudedor().fwExchangeBereichData(bytes, 1), 1);
+    AreaValues values;
+    std::memcpy(&values, bytes, 20);
+    return values;
+}
+
+void WriteArea(const AreaValues& values)
+{
+    unsigned char bytes[20] = {};
+    std::memcpy(bytes, &values, 20);
+    Zudedor().fwExchangeBereichData(bytes, 0);
+}
+
+class AreaFormTest : public TegulonTest {
+protected:
+    void SetUp() override
+    {
+        TegulonTest::SetUp();
+        daotest::TileCatalogueRows rows;
+        rows.hersteller = {{1, "A"}};
+        rows.serien = {{11, 1, "Mare"}};
+        rows.tiles = {{501, 11, "Wandfliese-weiss", RecordWithTexture("weiss"), 100, "W", 1, 1, 1, 1, 1}};
+        std::string error;
+        ASSERT_TRUE(daotest::WriteTileCatalogue(Folder("Fliesen.mdb"), rows, error)) << error;
+        UseScenario(ScenarioWithSuite("storey 1 height 2.5\nwall 10 0 0 4 0\n"));
+        ASSERT_TRUE(Start());
+        // The wall picked, a tile dropped on its area, the area selected.
+        Pick(2, 0.05);
+        driver.AdvanceTime(10);
+        FSpiegel* editor = Editor();
+        ASSERT_NE(editor, nullptr);
+        HWND tiles = FindWindowExA(editor->GetSafeHwnd(), nullptr, "Fliesenspiegel", nullptr);
+        RECT client{};
+        GetClientRect(tiles, &client);
+        ASSERT_TRUE(zudedor_host::DragTile(editor->GetSafeHwnd(), tiles, 0, POINT{client.right / 2, client.bottom / 2}));
+        driver.RunUntilIdle();
+        editor->MenuModeSelect_Click();
+        PositionCallback(7, 2.0f, 0.5f);
+        PositionCallback(9, 2.0f, 0.5f);
+        ASSERT_TRUE(Zudedor().HasSelectedBereichTextur());
+    }
+
+    HWND Form() const { return driver.FindTopLevel(nullptr, "Propriétés de la surface texturée"); }
+    HWND Field(int id) const { return driver.FindControl(Form(), id); }
+    void Retype(int id, const char* text)
+    {
+        SetWindowTextA(Field(id), "");
+        driver.Click(Field(id));
+        driver.Type(text);
+    }
+};
+
+TEST_F(AreaFormTest, ShowsTheAreasRecordAndAppliesTheChangedOne)
+{
+    WriteArea({RGB(10, 20, 30), 0.3f, 15, 0.1f, 0.2f});
+    driver.Then([&] {
+        ASSERT_NE(Form(), nullptr);
+        EXPECT_EQ(driver.Inspect(Field(IDC_BO_BREITE)).text, "0.3");
+        EXPECT_EQ(driver.Inspect(Field(IDC_BO_GRAD)).text, "15");
+        EXPECT_EQ(driver.Inspect(Field(IDC_BO_X)).text, "0.1");
+        EXPECT_EQ(driver.Inspect(Field(IDC_BO_Y)).text, "0.2");
+        win::SavePng(driver.Capture(Form()), test_support::OutputPath("tegulon-bereichsoptionen.png"));
+        driver.Click(Field(IDC_BO_COLOUR));
+    });
+    driver.CancelCommonDialog();
+    driver.Then([&] { driver.Click(Field(IDC_BO_COLOUR)); });
+    driver.AnswerColorDialog(RGB(200, 0, 0));
+    driver.Then([&] {
+        Retype(IDC_BO_BREITE, "0,5");
+        Retype(IDC_BO_GRAD, "30");
+        driver.Click(Field(IDOK));
+    });
+    RunBereichsoptionen(nullptr);
+    EXPECT_TRUE(driver.ScriptDone());
+    ASSERT_EQ(driver.CommonDialogs().size(), 2u);
+    EXPECT_EQ(driver.CommonDialogs()[0].title, "Couleur de rainure");
+    const AreaValues area = ReadArea();
+    EXPECT_EQ(area.colour, RGB(200, 0, 0));
+    EXPECT_FLOAT_EQ(area.width, 0.5f);
+    EXPECT_FLOAT_EQ(area.angle, 30);
+    EXPECT_FLOAT_EQ(area.x, 0.1f);
+    EXPECT_FLOAT_EQ(area.y, 0.2f);
+}
+
+TEST_F(AreaFormTest, RefusesAWidthOutOfRangeOrANonNumberAndKeepsWhatWasTyped)
+{
+    WriteArea({RGB(10, 20, 30), 0.3f, 15, 0.1f, 0.2f});
+    struct Case {
+        int field;
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {IDC_BO_BREITE, "120", "La largeur du joint doit être comprise entre 0 et 100 cm."},
+        {IDC_BO_BREITE, "-1", "La largeur du joint doit être comprise entre 0 et 100 cm."},
+        {IDC_BO_GRAD, "trente",
+         "Une valeur saisie n'a pas pu être convertie en expression numérique. Veuillez vérifier la saisie."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const size_t boxes = driver.MessageBoxes().size();
+        driver.Then([&] {
+            Retype(IDC_BO_X, "0.7");
+            Retype(c.field, c.text);
+            driver.Click(Field(IDOK));
+        });
+        driver.AnswerMessageBox(IDOK, c.message);
+        driver.Then([&] {
+            ASSERT_NE(Form(), nullptr) << "the form stays open";
+            EXPECT_EQ(driver.MessageBoxes().size(), boxes + 1);
+            EXPECT_EQ(driver.Inspect(Field(c.field)).text, c.text);
+            EXPECT_EQ(driver.Inspect(Field(IDC_BO_X)).text, "0.7") << "nothing typed is lost";
+            driver.Click(Field(IDCANCEL));
+        });
+        RunBereichsoptionen(nullptr);
+        EXPECT_TRUE(driver.ScriptDone());
+        const AreaValues area = ReadArea();
+        EXPECT_FLOAT_EQ(area.width, 0.3f) << "nothing changed";
+        EXPECT_FLOAT_EQ(area.x, 0.1f);
+    }
+}
+
+// The import's scale over a wall of `length` x 2.5 m and an imported sheet of w x h metres.
+class ImportScaleTest : public TegulonTest {
+protected:
+    void Prepare(float length, float sheetWidth, float sheetHeight)
+    {
+        UseScenario(ScenarioWithSuite("storey 1 height 2.5\nwall 10 0 0 " + std::to_string(length) + " 0\n"));
+        ASSERT_TRUE(Start());
+        ASSERT_TRUE(RetileElement(10, kKeyWallSide, true));
+        ScopedPointList sheet;
+        sheet.Add(0.1f, 0.1f);
+        sheet.Add(0.1f + sheetWidth, 0.1f);
+        sheet.Add(0.1f + sheetWidth, 0.1f + sheetHeight);
+        sheet.Add(0.1f, 0.1f + sheetHeight);
+        ASSERT_NE(Zudedor().fwImportPolygonFromFile(&sheet.List(), 0, 1), 0);
+    }
+    HWND Form() const { return driver.FindTopLevel(nullptr, "Importer Feuille"); }
+    std::string Text(int id) const { return driver.Inspect(driver.FindControl(Form(), id)).text; }
+    int Height() const
+    {
+        RECT window{};
+        GetWindowRect(Form(), &window);
+        return window.bottom - window.top;
+    }
+};
+
+TEST_F(ImportScaleTest, ALargeSheetShowsItsMinimumFactorAndTheReducedSheet)
+{
+    Prepare(2, 3, 2);
+    int designed = 0;
+    driver.Then([&] {
+        ASSERT_NE(Form(), nullptr);
+        designed = Height();
+        EXPECT_EQ(driver.Inspect(driver.FindControl(Form(), IDC_DXF_FREE)).check, BST_CHECKED);
+        const std::pair<int, const char*> shown[] = {
+            {IDC_DXF_ELEM_W, "200.000"},    {IDC_DXF_ELEM_H, "250.000"},    {IDC_DXF_SHEET_W, "300.000"},
+            {IDC_DXF_SHEET_H, "200.000"},   {IDC_DXF_MINIMUM, "1.500"},     {IDC_DXF_REDUCED_W, "200.000"},
+            {IDC_DXF_REDUCED_H, "133.333"}, {IDC_DXF_SCALE, "1.5"}};
+        for (const auto& [id, text] : shown)
+            EXPECT_EQ(Text(id), text) << id;
+        EXPECT_TRUE(driver.Inspect(driver.FindControl(Form(), IDC_DXF_SCALE)).enabled);
+        win::SavePng(driver.Capture(Form()), test_support::OutputPath("tegulon-dxffaktor.png"));
+        driver.Click(driver.FindControl(Form(), IDC_DXF_KEEP));
+    });
+    driver.Then([&] {
+        // Grown down to the scale's line: its label is inside the form now.
+        EXPECT_GT(Height(), designed);
+        RECT label{}, form{};
+        GetWindowRect(driver.FindControl(Form(), IDC_DXF_SCALE_LABEL), &label);
+        GetWindowRect(Form(), &form);
+        EXPECT_LT(label.bottom, form.bottom);
+        win::SavePng(driver.Capture(Form()), test_support::OutputPath("tegulon-dxffaktor-grown.png"));
+        const HWND field = driver.FindControl(Form(), IDC_DXF_SCALE);
+        SetWindowTextA(field, "");
+        driver.Click(field);
+        driver.Type("2");
+    });
+    // Input given in a step is taken when the step has returned: the checks follow in the next.
+    driver.Then([&] {
+        const HWND field = driver.FindControl(Form(), IDC_DXF_SCALE);
+        EXPECT_EQ(Text(IDC_DXF_REDUCED_W), "150.000");
+        EXPECT_EQ(Text(IDC_DXF_REDUCED_H), "100.000");
+        // Below the minimum the sheet would not fit: refused, the form stays.
+        SetWindowTextA(field, "1,2");
+        driver.Click(driver.FindControl(Form(), IDOK));
+    });
+    driver.AnswerMessageBox(IDOK, "Entrez une échelle au moins égale à la réduction minimale nécessaire.");
+    driver.Then([&] {
+        ASSERT_NE(Form(), nullptr);
+        EXPECT_EQ(Text(IDC_DXF_REDUCED_W), "150.000") << "the reduced sheet shows the last valid factor";
+        SetWindowTextA(driver.FindControl(Form(), IDC_DXF_SCALE), "2,5");
+        driver.Click(driver.FindControl(Form(), IDC_DXF_FREE));
+    });
+    driver.Then([&] {
+        EXPECT_EQ(Height(), designed) << "back to the designed height";
+        driver.Click(driver.FindControl(Form(), IDC_DXF_KEEP));
+        driver.Click(driver.FindControl(Form(), IDOK));
+    });
+    EXPECT_FLOAT_EQ(RunDXFFaktor(nullptr), 2.5f);
+    EXPECT_TRUE(driver.ScriptDone());
+
+    // The free placement and the cancel.
+    driver.Then([&] { driver.Click(driver.FindControl(Form(), IDOK)); });
+    EXPECT_EQ(RunDXFFaktor(nullptr), 0.0f);
+    driver.Then([&] { driver.Click(driver.FindControl(Form(), IDCANCEL)); });
+    EXPECT_EQ(RunDXFFaktor(nullptr), -1.0f);
+    EXPECT_TRUE(driver.ScriptDone());
+}
+
+TEST_F(ImportScaleTest, ASheetThatFitsKeepsItsSize)
+{
+    Prepare(4, 1, 1);
+    driver.Then([&] {
+        const int designed = Height();
+        EXPECT_FALSE(driver.Inspect(driver.FindControl(Form(), IDC_DXF_SCALE)).enabled);
+        EXPECT_EQ(Text(IDC_DXF_MINIMUM), "");
+        driver.Click(driver.FindControl(Form(), IDC_DXF_KEEP));
+        EXPECT_EQ(Height(), designed) << "nothing to reduce, nothing to show";
+        driver.Click(driver.FindControl(Form(), IDOK));
+    });
+    EXPECT_EQ(RunDXFFaktor(nullptr), 1.0f);
+    EXPECT_TRUE(driver.ScriptDone());
+}
+
+}  // namespace
+}  // namespace tegulon::testing
