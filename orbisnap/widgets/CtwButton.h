@@ -53,6 +53,7 @@ public:
     void OnMouseLeave() override;
     // The release reaches the button also outside its window.
     bool AlwaysDeliverButtonUp() override { return true; }
+    bool KeepsKeysFromPreTranslation() const override { return true; }
 
     void SetFlat(bool flat) { m_flat = flat; }
     bool IsFlat() const { return m_flat; }
