@@ -9,11 +9,14 @@
 #include <vector>
 
 #include "core/CtvMessageServer.h"
+#include "framework/ClfLookAndFeel.h"
+#include "framework/ColorRef.h"
 #include "framework/CtkControlBar.h"
 #include "framework/CtkDockBar.h"
 #include "framework/CtkFrameWnd.h"
 #include "framework/CtkMouseTracker.h"
 #include "framework/CtkMDIFrameWnd.h"
+#include "framework/CtkSizingControlBar.h"
 #include "framework/CtkToolBar.h"
 #include "framework/CtkTranslateMenu.h"
 #include "framework/CtqApplication.h"
@@ -25,6 +28,7 @@
 #include "widgets/CtwLayout.h"
 #include "widgets/CtwWidget.h"
 #include "win/PngWriter.h"
+#include "win/WinModule.h"
 #include "win/WinProfile.h"
 #include "win/TemporaryFolder.h"
 #include "win/testing/Driver.h"
@@ -47,6 +51,7 @@ public:
         m_pszProfileName = strdup(folder.Windows("toolkit.ini").c_str());
     }
     std::vector<UINT> commands;
+    std::vector<LONG> idles;
     BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) override
     {
         if (id == 900 && code == CN_COMMAND && !info) {
@@ -54,6 +59,11 @@ public:
             return TRUE;
         }
         return CtqApplication::OnCmdMsg(id, code, extra, info);
+    }
+    BOOL OnIdle(LONG count) override
+    {
+        idles.push_back(count);
+        return CtqApplication::OnIdle(count);
     }
 };
 
@@ -351,6 +361,52 @@ TEST_F(ToolkitFrames, MessageBarPromptsComeFromTheMessageServer)
     frame->m_nIDTracking = 0;
     frame->SendMessage(WM_ENTERIDLE, MSGF_MENU, 0);
     EXPECT_EQ(std::string(frame->status.GetPaneText(0)), "");
+    EXPECT_TRUE(app.idles.empty());
+
+    // A dialog box waiting runs the application's idle work.
+    frame->SendMessage(WM_ENTERIDLE, MSGF_DIALOGBOX, 0);
+    EXPECT_EQ(app.idles, std::vector<LONG>{0});
+}
+
+TEST_F(ToolkitFrames, TheFrameShowsTheProgramsCursorExceptOnItsSizingEdges)
+{
+    ASSERT_TRUE(Open(RECT{0, 0, 800, 600}));
+    HCURSOR program = ::LoadCursorA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(CtqWnd::kDefaultCursorResource));
+    ASSERT_TRUE(program);
+    for (UINT hit : {HTCLIENT, HTCAPTION, HTBORDER, HTCLOSE}) {
+        ::SetCursor(nullptr);
+        EXPECT_TRUE(frame->SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(frameWindow), MAKELPARAM(hit, WM_MOUSEMOVE)));
+        EXPECT_EQ(::GetCursor(), program) << hit;
+    }
+    ::SetCursor(nullptr);
+    frame->SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(frameWindow), MAKELPARAM(HTLEFT, WM_MOUSEMOVE));
+    EXPECT_NE(::GetCursor(), program);
+}
+
+TEST_F(ToolkitFrames, AResizableBarPaintsInTheLookAndFeelsColours)
+{
+    ASSERT_TRUE(Open(RECT{0, 0, 800, 600}));
+    CtkSizingControlBar bar;
+    ASSERT_TRUE(bar.Create("Sizing", frame, CSize(100, 100), FALSE, kSecondBarId + 7));
+    bar.EnableDocking(CBRS_ALIGN_ANY);
+    frame->DockControlBar(&bar, AFX_IDW_DOCKBAR_RIGHT);
+    frame->RecalcLayout();
+    const CRect edge = bar.GetSizingEdge();
+    ASSERT_FALSE(edge.IsRectEmpty());
+    driver.RunUntilIdle();
+    const win::Surface picture = driver.Capture(frameWindow);
+    RECT window{}, placed{};
+    frame->GetWindowRect(&window);
+    bar.GetWindowRect(&placed);
+    auto at = [&](int x, int y) {
+        const uint32_t pixel = picture.Row(placed.top - window.top + y)[placed.left - window.left + x];
+        return RGB((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
+    };
+    auto colour = [](int id) { return ToColorRef(ClfLookAndFeel::GetColour(id)); };
+    EXPECT_EQ(at(edge.right + 20, 40), colour(CtkSizingControlBar::kFaceColour));
+    EXPECT_EQ(at(edge.left, 40), colour(CtkSizingControlBar::kEdgeLightColour));
+    EXPECT_EQ(at(edge.right - 1, 40), colour(CtkSizingControlBar::kEdgeDarkColour));
+    bar.DestroyWindow();
 }
 
 TEST_F(ToolkitFrames, ABarOfItsOwnRowIsAsWideAsTheFrame)
