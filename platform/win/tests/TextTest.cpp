@@ -144,6 +144,17 @@ TEST(ExtTextOut, OpaqueFillsTheRectangleAndClippedCutsTheText)
     ExtTextOutA(canvas.dc(), 0, 0, 0, nullptr, "ab", 2, spacing);
     EXPECT_EQ(canvas.at(20, 5), kTextBlack) << "the second character at the given spacing";
     EXPECT_EQ(canvas.at(10, 5), 0x0000FFu) << "opaque background behind the whole text";
+
+    // A rectangle given right to left or bottom to top is the same rectangle.
+    canvas.Fill(kTextWhite);
+    const RECT leftwards{30, 2, 29, 18};
+    const RECT upwards{2, 19, 38, 18};
+    ExtTextOutA(canvas.dc(), 0, 0, ETO_OPAQUE, &leftwards, nullptr, 0, nullptr);
+    ExtTextOutA(canvas.dc(), 0, 0, ETO_OPAQUE, &upwards, nullptr, 0, nullptr);
+    EXPECT_EQ(canvas.at(29, 10), 0x0000FFu);
+    EXPECT_EQ(canvas.at(30, 10), kTextWhite);
+    EXPECT_EQ(canvas.at(20, 18), 0x0000FFu);
+    EXPECT_EQ(canvas.at(20, 19), kTextWhite);
 }
 
 TEST(DrawText, WordBreakWrapsBetweenWords)

@@ -406,8 +406,13 @@ BOOL ExtTextOutA(HDC dc, int x, int y, UINT options, const RECT* rect, LPCSTR te
     auto targetX = [&](int64_t v) { return context->DeviceX(v) + offset.x; };
     auto targetY = [&](int64_t v) { return context->DeviceY(v) + offset.y; };
     PixelRegion rectArea;
-    if (rect)
-        rectArea = PixelRegion(targetX(rect->left), targetY(rect->top), targetX(rect->right), targetY(rect->bottom));
+    if (rect) {
+        // The rectangle is taken in either order of its edges, as callers that fill one-pixel
+        // lines leftwards or upwards (a width of -1) rely on.
+        const int64_t x1 = targetX(rect->left), x2 = targetX(rect->right);
+        const int64_t y1 = targetY(rect->top), y2 = targetY(rect->bottom);
+        rectArea = PixelRegion(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2));
+    }
     if (rect && (options & ETO_OPAQUE))
         FillBackground(*context, rectArea);
     const bool clipped = rect && (options & ETO_CLIPPED);

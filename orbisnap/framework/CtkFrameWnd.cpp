@@ -1,0 +1,3 @@
+#include "CtkFrameWnd.h"
+
+IMPLEMENT_DYNCREATE(CtkFrameWnd, CFrameWnd)

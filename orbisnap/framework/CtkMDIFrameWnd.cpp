@@ -1,0 +1,3 @@
+#include "CtkMDIFrameWnd.h"
+
+IMPLEMENT_DYNCREATE(CtkMDIFrameWnd, CMDIFrameWnd)

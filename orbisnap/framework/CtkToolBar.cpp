@@ -1,0 +1,3 @@
+#include "CtkToolBar.h"
+
+IMPLEMENT_DYNAMIC(CtkToolBar, CtkControlBar)
