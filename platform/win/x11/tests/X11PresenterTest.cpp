@@ -25,6 +25,7 @@
 #include "VirtualDisplay.h"
 #include "wgl/WinGL.h"
 #include "win/PngWriter.h"
+#include "win/TemporaryFolder.h"
 #include "win/WinClipboard.h"
 #include "win/WinCommonControls.h"
 #include "win/WinCommonDialogs.h"
@@ -913,7 +914,12 @@ TEST_F(Presenter, AFileDialogShowsAsItIsDrawn)
 {
     HWND frame = MakeFrame();
     char file[MAX_PATH] = "";
-    const std::string folder = win::ToWindowsPath(testing::TempDir());
+    // A folder of its own: other programs changing a shared temporary folder while the dialog is up
+    // would change its file list between the dialog's drawing and the screenshot.
+    win::TemporaryFolder shown;
+    std::ofstream(shown.Posix("first.txt")) << "1";
+    std::ofstream(shown.Posix("second.txt")) << "2";
+    const std::string folder = shown.WindowsPath();
     OPENFILENAMEA ofn{};
     ofn.lStructSize = sizeof ofn;
     ofn.hwndOwner = frame;
