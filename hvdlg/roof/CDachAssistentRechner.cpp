@@ -10,7 +10,7 @@
 #include "hvdlg/core/CMassSkizze.h"
 #include "hvdlg/roof/CTraufhoeheDlg.h"
 #include "hvdlg/roof/DachBegleitResources.h"
-#include "mfc/CComboBox.h"
+#include "win/WinControlStyles.h"
 #include "mfc/CString.h"
 
 namespace {
@@ -180,6 +180,20 @@ float CDachAssistentRechner::F(float x) const
     return static_cast<float>(HvCommon_PRound(std::tan(phi) * x + m_ht, m_rundung));
 }
 
+bool CDachAssistentRechner::Lies()
+{
+    // The exchange stores a value before its range check: a refused one must not stay.
+    const float kept[] = {m_a, m_hk, m_ha, m_hs, m_ht};
+    if (m_pOwner->UpdateData(TRUE))
+        return true;
+    m_a = kept[0];
+    m_hk = kept[1];
+    m_ha = kept[2];
+    m_hs = kept[3];
+    m_ht = kept[4];
+    return false;
+}
+
 void CDachAssistentRechner::Zeige()
 {
     if (!m_pOwner)
@@ -205,6 +219,7 @@ bool CDachAssistentRechner::IstFeld(int id)
 
 bool CDachAssistentRechner::Regel(int feld)
 {
+    m_bearbeitet = false;
     if (!m_pOwner || !IstFeld(feld))
         return true;
     NachCm();
@@ -217,7 +232,7 @@ bool CDachAssistentRechner::Regel(int feld)
     default: reference = m_a; break;
     }
     VonCm();
-    const bool read = m_pOwner->UpdateData(TRUE) != FALSE;
+    const bool read = Lies();
     if (read) {
         NachCm();
         const float value = feld == IDC_DA_HA ? m_ha
@@ -260,11 +275,11 @@ bool CDachAssistentRechner::RegelDesFokus()
 
 void CDachAssistentRechner::OnHoeheGewaehlt()
 {
-    CComboBox* box = m_pOwner ? static_cast<CComboBox*>(m_pOwner->GetDlgItem(IDC_DA_HOEHEN)) : nullptr;
-    const int i = box ? static_cast<int>(::SendMessageA(box->m_hWnd, CB_GETCURSEL, 0, 0)) : -1;
+    HWND box = m_pOwner ? ::GetDlgItem(m_pOwner->m_hWnd, IDC_DA_HOEHEN) : nullptr;
+    const int i = box ? static_cast<int>(::SendMessageA(box, CB_GETCURSEL, 0, 0)) : -1;
     if (i >= 0 && i < static_cast<int>(m_hoehen.size())) {
         const float height = static_cast<float>(m_hoehen[static_cast<size_t>(i)] + m_basis);
-        if (m_pOwner->UpdateData(TRUE)) {
+        if (Lies()) {
             NachCm();
             const float d = height - m_ht;
             if (std::fabs(d) > kAenderung) {

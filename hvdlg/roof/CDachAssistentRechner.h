@@ -52,6 +52,8 @@ public:
     void DvAktualisieren();
     // The fields from the members. Their change notices while it writes are not edits.
     void Zeige();
+    // The five fields into the members; false, with the members as they were, when one is refused.
+    bool Lies();
 
     void OnPaint();
     void MarkiereFokus();

@@ -92,9 +92,11 @@ void CDrempelPage1::OnFeldVerlassen(UINT id)
 {
     if (!CDachAssistentRechner::IstFeld(static_cast<int>(id)))
         return;
-    if (m_rechner.m_bearbeitet)
-        m_rechner.Regel(static_cast<int>(id));
+    // Cleared first: a refusal's message box takes the focus, and that is no second leaving.
+    const bool edited = m_rechner.m_bearbeitet;
     m_rechner.m_bearbeitet = false;
+    if (edited)
+        m_rechner.Regel(static_cast<int>(id));
 }
 
 void CDrempelPage1::OnFeldFokus(UINT id)

@@ -141,11 +141,11 @@ protected:
     bool Visible(HWND dialog, int id) const { return ::IsWindowVisible(::GetDlgItem(dialog, id)) != FALSE; }
     bool Enabled(HWND dialog, int id) const { return ::IsWindowEnabled(::GetDlgItem(dialog, id)) != FALSE; }
     void Press(HWND dialog, int id) { driver.Click(::GetDlgItem(dialog, id)); }
-    // Focuses the field as a click would, replaces its text and leaves it with Tab.
+    // Focuses the field, replaces its text as typed and leaves it with Tab.
     void TypeInto(HWND dialog, int id, const std::string& text, bool leave = true)
     {
         HWND field = ::GetDlgItem(dialog, id);
-        driver.Click(field);
+        ::SetFocus(field);
         ::SendMessageA(field, EM_SETSEL, 0, -1);
         driver.Type(text);
         if (leave)
