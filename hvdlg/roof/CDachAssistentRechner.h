@@ -15,13 +15,14 @@
 #include <vector>
 
 #include "hvdlg/core/CEinheitUmrechner.h"
+#include "hvdlg/core/HvDlgApi.h"
 #include "mfc/CPoint.h"
 #include "mfc/CWnd.h"
 
 class CMassSkizze;
 struct DACH_Struktur;
 
-class CDachAssistentRechner {
+class HVDLG_API CDachAssistentRechner {
 public:
     // rundung: the decimal exponent heights are rounded to (-2 hundredths, -3 thousandths).
     explicit CDachAssistentRechner(int32_t rundung);

@@ -4,6 +4,8 @@
 
 #include "DachBegleitFixture.h"
 #include "hvdlg/core/DialogFabriken.h"
+#include "hvdlg/core/CMassSkizze.h"
+#include "hvdlg/roof/CDachAssistentDlg.h"
 #include "hvdlg/roof/CDrempelPage1.h"
 #include "hvdlg/roof/CDrempelPage2.h"
 #include "hvdlg/roof/CDrempelSheet.h"
@@ -11,6 +13,8 @@
 #include "hvdlg/roof/DachBegleitResources.h"
 #include "mfc/CPropertySheet.h"
 #include "win/WinCommonControls.h"
+#include "win/RecordingDC.h"
+#include "win/WinGdi.h"
 #include "win/WinPropertySheet.h"
 
 namespace roof_test {
@@ -334,14 +338,18 @@ TEST_F(Sheet, CancelOnEitherPageOrAPlatePageNeverShownLeavesTheFace)
         int button;
         INT_PTR result;
         int32_t choice;
+        int32_t edge = 0;
     };
     const Case cases[] = {{"cancel on page 1", false, IDCANCEL, IDCANCEL, kTraufeNurDiese},
                           {"cancel on page 2", true, IDCANCEL, IDCANCEL, kTraufeNurDiese},
-                          {"page 2 never shown", false, IDOK, IDOK, kTraufeKeine}};
+                          {"page 2 never shown", false, IDOK, IDOK, kTraufeKeine},
+                          // A gable: nothing is loaded, so nothing is written back.
+                          {"vertical face", true, IDOK, IDOK, kTraufeKeine, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Roof roof(MakePlateRoof({}));
-        DACH_EBENE& face = roof->pTraufen[0].pFlaeche[0];
+        roof->lAktKante = c.edge;
+        DACH_EBENE& face = roof->pTraufen[c.edge].pFlaeche[0];
         face.dFusspfetteBreite = 11;
         face.dFusspfetteDicke = 13;
         face.dFusspfetteDickeSenkrecht = 7;
@@ -350,7 +358,11 @@ TEST_F(Sheet, CancelOnEitherPageOrAPlatePageNeverShownLeavesTheFace)
         std::vector<std::function<void(HWND)>> steps;
         if (c.showPlatePage) {
             steps.push_back([&](HWND shown) { ClickTab(shown, 1); });
-            steps.push_back([&](HWND) { TypeInto(Page2(), IDC_DP_B, "30"); });
+            steps.push_back([&](HWND) {
+                if (c.edge == 1)
+                    EXPECT_EQ(Number(Page2(), IDC_DP_B), 0) << "loads nothing";
+                TypeInto(Page2(), IDC_DP_B, "30");
+            });
         } else {
             steps.push_back([&](HWND) { TypeInto(Page1(), IDC_DA_A, "70"); });
         }
@@ -360,6 +372,76 @@ TEST_F(Sheet, CancelOnEitherPageOrAPlatePageNeverShownLeavesTheFace)
         EXPECT_EQ(run.choice, c.choice);
         EXPECT_EQ(std::memcmp(&face, &before, sizeof face), 0) << "the face was changed";
     }
+}
+
+}  // namespace
+}  // namespace roof_test
+
+namespace roof_test {
+namespace {
+
+// The letters a sketch writes on its placeholder, through a recording DC in place of its own.
+std::vector<std::pair<std::string, POINT>> RecordLetters(CMassSkizze& sketch)
+{
+    const HDC own = sketch.m_pClientDC->Detach();
+    const HDC recording = win::CreateRecordingDC(400, 400);
+    ::SetTextAlign(recording, TA_BOTTOM | TA_CENTER);
+    sketch.m_pClientDC->Attach(recording);
+    sketch.MarkiereAlle();
+    std::vector<std::pair<std::string, POINT>> letters;
+    for (const win::DrawingRecord& r : win::GetDrawingRecords(recording)) {
+        if (r.call != "ExtTextOut")
+            continue;
+        SIZE size{};
+        ::GetTextExtentPoint32A(recording, r.text.c_str(), static_cast<int>(r.text.size()), &size);
+        // The record holds the top left; the letter stands on its cell at the bottom centre.
+        letters.push_back({r.text, POINT{static_cast<LONG>(r.arguments[0] + size.cx / 2),
+                                         static_cast<LONG>(r.arguments[1] + size.cy)}});
+    }
+    sketch.m_pClientDC->Detach();
+    sketch.m_pClientDC->Attach(own);
+    ::DeleteDC(recording);
+    return letters;
+}
+
+struct Letter {
+    const char* text;
+    int x, y;  // cell, counted from the bottom left
+};
+
+void ExpectLetters(HWND placeholder, CMassSkizze& sketch, int cellsX, int cellsY, const std::vector<Letter>& expected)
+{
+    RECT area{};
+    ::GetClientRect(placeholder, &area);
+    const auto letters = RecordLetters(sketch);
+    ASSERT_EQ(letters.size(), expected.size());
+    const float cw = float(area.right) / float(cellsX), ch = float(area.bottom) / float(cellsY);
+    for (size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(expected[i].text);
+        EXPECT_EQ(letters[i].first, expected[i].text);
+        EXPECT_NEAR(letters[i].second.x, static_cast<int>(float(expected[i].x) * cw), 1);
+        EXPECT_EQ(letters[i].second.y, area.bottom - static_cast<int>(float(expected[i].y) * ch));
+    }
+}
+
+TEST_F(Sheet, TheSketchesWriteTheirLettersAtTheirCells)
+{
+    Roof roof(MakePlateRoof({}));
+    AFX_MANAGE_STATE(LibraryState());
+    CDachAssistentDlg dialog(nullptr, 1, roof.get(), 0);
+    RunModal([&] { return dialog.DoModal(); },
+             {[&](HWND shown) {
+                 ExpectLetters(::GetDlgItem(shown, IDC_DA_SKIZZE), *dialog.m_rechner.m_pSkizze, 70, 70,
+                               {{"ha", 58, 32}, {"hs", 42, 25}, {"hk", 50, 29}, {"a", 33, 62}, {"ht", 5, 26}});
+                 Press(shown, IDCANCEL);
+             }});
+    Open(roof.get(), 1,
+         {[&](HWND shown) { ClickTab(shown, 1); },
+          [&](HWND shown) {
+              ExpectLetters(::GetDlgItem(Page2(), IDC_DP_SKIZZE), *sheet->m_pSeite2->m_pSkizze, 73, 70,
+                            {{"h", 56, 21}, {"d", 56, 33}, {"b", 38, 65}, {"r", 54, 60}, {"a", 29, 65}});
+              Press(shown, IDCANCEL);
+          }});
 }
 
 }  // namespace
