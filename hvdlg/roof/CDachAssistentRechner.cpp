@@ -36,10 +36,11 @@ constexpr SkizzenMass kMasse[] = {
 };
 
 // The three passes of the heights list: eaves lines, kick lines, ridges.
-constexpr struct {
+struct Durchgang {
     int32_t art;
     int label;
-} kDurchgaenge[] = {{DACH_KANTE_TRAUFE, IDS_DA_TRAUFE}, {DACH_KANTE_KNICKTRAUFE, IDS_DA_KNICKTRAUFE},
+};
+constexpr Durchgang kDurchgaenge[] = {{DACH_KANTE_TRAUFE, IDS_DA_TRAUFE}, {DACH_KANTE_KNICKTRAUFE, IDS_DA_KNICKTRAUFE},
                     {DACH_KANTE_FIRST, IDS_DA_FIRST}};
 
 double Endlich(double value) { return std::isfinite(value) ? value : 0; }

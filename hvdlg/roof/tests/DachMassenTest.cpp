@@ -74,6 +74,13 @@ TEST_F(Quantities, ShowMetresOrYardsByUnit)
                                         }});
         EXPECT_EQ(result, IDOK);
     }
+    // The record is cleared, then measured for this roof into that same record.
+    const auto inits = CallsOf("DachMassenInit"), measured = CallsOf("DachMassenBerechnen");
+    ASSERT_FALSE(inits.empty());
+    ASSERT_FALSE(measured.empty());
+    EXPECT_LT(inits.back(), measured.back());
+    EXPECT_EQ(HvRoofTest_CallArgument(measured.back(), 0), static_cast<double>(reinterpret_cast<uintptr_t>(roof.get())));
+    EXPECT_EQ(HvRoofTest_CallArgument(measured.back(), 1), HvRoofTest_CallArgument(inits.back(), 0));
 }
 
 TEST_F(Quantities, NoRoofOrAFailedMeasurementLeavesTheFieldsEmpty)
@@ -115,7 +122,14 @@ TEST_F(Quantities, TheFullerVariantOpensTheTimberList)
                                      [&](HWND) { Press(quantities, IDOK); }});
     EXPECT_EQ(result, IDOK);
     EXPECT_EQ(caption, "Liste sommaire des pièces de charpente");
-    EXPECT_FALSE(CallsOf("DachOcxErzeugeHolzlisteM").empty());
+    const auto built = CallsOf("DachOcxErzeugeHolzlisteM");
+    ASSERT_EQ(built.size(), 1u);
+    EXPECT_EQ(HvRoofTest_CallArgument(built[0], 0), static_cast<double>(reinterpret_cast<uintptr_t>(roof.get())));
+    // The list and groups it filled are the ones freed.
+    const auto freed = CallsOf("DachOcxLoescheHolzlisteM");
+    ASSERT_EQ(freed.size(), 1u);
+    EXPECT_EQ(HvRoofTest_CallArgument(freed[0], 0), HvRoofTest_CallArgument(built[0], 1));
+    EXPECT_EQ(HvRoofTest_CallArgument(freed[0], 1), HvRoofTest_CallArgument(built[0], 2));
 }
 
 // ---- Timber list -----------------------------------------------------------------------------------
