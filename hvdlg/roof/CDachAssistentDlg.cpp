@@ -50,28 +50,11 @@ BOOL CDachAssistentDlg::OnInitDialog()
     return TRUE;
 }
 
-void CDachAssistentDlg::OnFeldGeaendert(UINT id)
-{
-    if (CDachAssistentRechner::IstFeld(static_cast<int>(id)) && !m_rechner.m_schreibt)
-        m_rechner.m_bearbeitet = true;
-}
+void CDachAssistentDlg::OnFeldGeaendert(UINT id) { m_rechner.OnFeldGeaendert(static_cast<int>(id)); }
 
-void CDachAssistentDlg::OnFeldVerlassen(UINT id)
-{
-    if (!CDachAssistentRechner::IstFeld(static_cast<int>(id)))
-        return;
-    // Cleared first: a refusal's message box takes the focus, and that is no second leaving.
-    const bool edited = m_rechner.m_bearbeitet;
-    m_rechner.m_bearbeitet = false;
-    if (edited && !m_abbruch)
-        m_rechner.Regel(static_cast<int>(id));
-}
+void CDachAssistentDlg::OnFeldVerlassen(UINT id) { m_rechner.OnFeldVerlassen(static_cast<int>(id), !m_abbruch); }
 
-void CDachAssistentDlg::OnFeldFokus(UINT id)
-{
-    if (CDachAssistentRechner::IstFeld(static_cast<int>(id)))
-        m_rechner.MarkiereFokus();
-}
+void CDachAssistentDlg::OnFeldFokus(UINT id) { m_rechner.OnFeldFokus(static_cast<int>(id)); }
 
 void CDachAssistentDlg::OnHoeheGewaehlt() { m_rechner.OnHoeheGewaehlt(); }
 
@@ -89,10 +72,7 @@ void CDachAssistentDlg::OnLButtonDown(UINT flags, CPoint point)
 
 void CDachAssistentDlg::OnLButtonDblClk(UINT flags, CPoint point)
 {
-    if (m_rechner.OnDoppelklick(point) && !m_abbruch) {
-        m_rechner.m_bearbeitet = true;
-        m_rechner.RegelDesFokus();
-    }
+    m_rechner.OnDoppelklick(point, !m_abbruch);
     CHvDialog::OnLButtonDblClk(flags, point);
 }
 

@@ -70,27 +70,11 @@ CDachAssistentRechner::CDachAssistentRechner(int32_t rundung) : m_rundung(rundun
 
 CDachAssistentRechner::~CDachAssistentRechner() { delete m_pSkizze; }
 
-CWnd* CDachAssistentRechner::Halte(int id)
-{
-    HWND control = m_pOwner ? ::GetDlgItem(m_pOwner->m_hWnd, id) : nullptr;
-    if (!control)
-        return nullptr;
-    if (CWnd* held = CWnd::FromHandlePermanent(control))
-        return held;
-    if (m_anzahlGehalten >= kGehalteneControls)
-        return nullptr;
-    CWnd& wrapper = m_controls[m_anzahlGehalten++];
-    wrapper.Attach(control);
-    return &wrapper;
-}
-
 void CDachAssistentRechner::Schliesse()
 {
     delete m_pSkizze;
     m_pSkizze = nullptr;
-    for (int i = 0; i < m_anzahlGehalten; ++i)
-        m_controls[i].Detach();
-    m_anzahlGehalten = 0;
+    m_halter.LoeseAlle();
 }
 
 void CDachAssistentRechner::Oeffne(CWnd* owner, UINT templateId, DACH_Struktur* roof, int32_t unit)
@@ -107,13 +91,14 @@ void CDachAssistentRechner::Oeffne(CWnd* owner, UINT templateId, DACH_Struktur* 
             owner->SetDlgItemText(id, name);
 
     delete m_pSkizze;
-    m_pSkizze = new CMassSkizze(templateId, owner, Halte(IDC_DA_SKIZZE), IDB_DA_SKIZZE);
+    m_pSkizze = new CMassSkizze(templateId, owner, m_halter.Halte(owner, IDC_DA_SKIZZE), IDB_DA_SKIZZE);
     m_pSkizze->SetzeAnzahlMasse(static_cast<int>(std::size(kMasse)));
     m_pSkizze->SetzeRaster(kRaster, kRaster);
     for (int i = 0; i < static_cast<int>(std::size(kMasse)); ++i) {
         const SkizzenMass& m = kMasse[i];
-        m_pSkizze->SetzeMass(i + 1, m.x, m.y, Halte(m.edit), Halte(m.label), Halte(m.marker), Halte(m.unit),
-                             Halte(m.group));
+        m_pSkizze->SetzeMass(i + 1, m.x, m.y, m_halter.Halte(owner, m.edit), m_halter.Halte(owner, m.label),
+                             m_halter.Halte(owner, m.marker), m_halter.Halte(owner, m.unit),
+                             m_halter.Halte(owner, m.group));
     }
 
     double pitch = 0;
@@ -379,9 +364,35 @@ void CDachAssistentRechner::OnKlick(CPoint point)
         m_pSkizze->OnKlick(point.x, point.y);
 }
 
-bool CDachAssistentRechner::OnDoppelklick(CPoint point)
+void CDachAssistentRechner::OnDoppelklick(CPoint point, bool regeln)
 {
-    return m_pSkizze && m_pSkizze->OnDoppelklick(point.x, point.y) != 0;
+    if (m_pSkizze && m_pSkizze->OnDoppelklick(point.x, point.y) && regeln) {
+        m_bearbeitet = true;
+        RegelDesFokus();
+    }
+}
+
+void CDachAssistentRechner::OnFeldGeaendert(int id)
+{
+    if (IstFeld(id) && !m_schreibt)
+        m_bearbeitet = true;
+}
+
+void CDachAssistentRechner::OnFeldVerlassen(int id, bool regeln)
+{
+    if (!IstFeld(id))
+        return;
+    // Cleared first: a refusal's message box takes the focus, and that is no second leaving.
+    const bool edited = m_bearbeitet;
+    m_bearbeitet = false;
+    if (edited && regeln)
+        Regel(id);
+}
+
+void CDachAssistentRechner::OnFeldFokus(int id)
+{
+    if (IstFeld(id))
+        MarkiereFokus();
 }
 
 int32_t CDachAssistentRechner::FrageVerschiebung(const DACH_Struktur* roof, double ht0Cm)

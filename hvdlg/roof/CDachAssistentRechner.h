@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "hvdlg/core/CEinheitUmrechner.h"
+#include "hvdlg/core/CSteuerelementHalter.h"
 #include "hvdlg/core/HvDlgApi.h"
 #include "mfc/CPoint.h"
 #include "mfc/CWnd.h"
@@ -56,11 +57,15 @@ public:
     // The five fields into the members; false, with the members as they were, when one is refused.
     bool Lies();
 
+    // The owner's field notices. regeln: whether a rule may run now (not while cancelling).
+    void OnFeldGeaendert(int id);
+    void OnFeldVerlassen(int id, bool regeln);
+    void OnFeldFokus(int id);
     void OnPaint();
     void MarkiereFokus();
     void OnKlick(CPoint point);
-    // True when the sketch handled the double click (a value was entered at a marker).
-    bool OnDoppelklick(CPoint point);
+    // A value entered at a marker of the sketch counts as an edit of the focused field.
+    void OnDoppelklick(CPoint point, bool regeln);
 
     // The heights list of the roof's edge lines (cm above the base height) and their kind labels.
     void BaueHoehenliste();
@@ -92,12 +97,9 @@ public:
     bool m_schreibt = false;  // the fields are being written from the members
 
 private:
-    CWnd* Halte(int id);
     void Multipliziere(float factor);
 
     const int32_t m_rundung;
     CWnd* m_pOwner = nullptr;
-    static constexpr int kGehalteneControls = 24;
-    CWnd m_controls[kGehalteneControls];
-    int m_anzahlGehalten = 0;
+    CSteuerelementHalter m_halter;
 };

@@ -82,28 +82,11 @@ void CDrempelPage1::OnCancel()
     CHvPropertyPage::OnCancel();
 }
 
-void CDrempelPage1::OnFeldGeaendert(UINT id)
-{
-    if (CDachAssistentRechner::IstFeld(static_cast<int>(id)) && !m_rechner.m_schreibt)
-        m_rechner.m_bearbeitet = true;
-}
+void CDrempelPage1::OnFeldGeaendert(UINT id) { m_rechner.OnFeldGeaendert(static_cast<int>(id)); }
 
-void CDrempelPage1::OnFeldVerlassen(UINT id)
-{
-    if (!CDachAssistentRechner::IstFeld(static_cast<int>(id)))
-        return;
-    // Cleared first: a refusal's message box takes the focus, and that is no second leaving.
-    const bool edited = m_rechner.m_bearbeitet;
-    m_rechner.m_bearbeitet = false;
-    if (edited)
-        m_rechner.Regel(static_cast<int>(id));
-}
+void CDrempelPage1::OnFeldVerlassen(UINT id) { m_rechner.OnFeldVerlassen(static_cast<int>(id), true); }
 
-void CDrempelPage1::OnFeldFokus(UINT id)
-{
-    if (CDachAssistentRechner::IstFeld(static_cast<int>(id)))
-        m_rechner.MarkiereFokus();
-}
+void CDrempelPage1::OnFeldFokus(UINT id) { m_rechner.OnFeldFokus(static_cast<int>(id)); }
 
 void CDrempelPage1::OnHoeheGewaehlt() { m_rechner.OnHoeheGewaehlt(); }
 
@@ -121,10 +104,7 @@ void CDrempelPage1::OnLButtonDown(UINT flags, CPoint point)
 
 void CDrempelPage1::OnLButtonDblClk(UINT flags, CPoint point)
 {
-    if (m_rechner.OnDoppelklick(point)) {
-        m_rechner.m_bearbeitet = true;
-        m_rechner.RegelDesFokus();
-    }
+    m_rechner.OnDoppelklick(point, true);
     CHvPropertyPage::OnLButtonDblClk(flags, point);
 }
 

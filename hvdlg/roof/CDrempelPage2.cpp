@@ -63,27 +63,11 @@ CDrempelPage2::CDrempelPage2(CDrempelSheet* sheet) : CHvPropertyPage(IDD_DREMPEL
 
 CDrempelPage2::~CDrempelPage2() { delete m_pSkizze; }
 
-CWnd* CDrempelPage2::Halte(int id)
-{
-    HWND control = ::GetDlgItem(m_hWnd, id);
-    if (!control)
-        return nullptr;
-    if (CWnd* held = CWnd::FromHandlePermanent(control))
-        return held;
-    if (m_anzahlGehalten >= kGehalteneControls)
-        return nullptr;
-    CWnd& wrapper = m_controls[m_anzahlGehalten++];
-    wrapper.Attach(control);
-    return &wrapper;
-}
-
 void CDrempelPage2::OnDestroy()
 {
     delete m_pSkizze;
     m_pSkizze = nullptr;
-    for (int i = 0; i < m_anzahlGehalten; ++i)
-        m_controls[i].Detach();
-    m_anzahlGehalten = 0;
+    m_halter.LoeseAlle();
     CHvPropertyPage::OnDestroy();
 }
 
@@ -138,13 +122,14 @@ BOOL CDrempelPage2::OnInitDialog()
             SetDlgItemText(id, name);
 
     delete m_pSkizze;
-    m_pSkizze = new CMassSkizze(IDD_DREMPEL_SEITE2, this, Halte(IDC_DP_SKIZZE), IDB_DP_SKIZZE);
+    m_pSkizze = new CMassSkizze(IDD_DREMPEL_SEITE2, this, m_halter.Halte(this, IDC_DP_SKIZZE), IDB_DP_SKIZZE);
     m_pSkizze->SetzeAnzahlMasse(static_cast<int>(std::size(kPfettenMasse)));
     m_pSkizze->SetzeRaster(kPfetteRasterX, kPfetteRasterY);
     for (int i = 0; i < static_cast<int>(std::size(kPfettenMasse)); ++i) {
         const PfettenMass& m = kPfettenMasse[i];
-        m_pSkizze->SetzeMass(i + 1, m.x, m.y, Halte(m.edit), Halte(m.label), Halte(m.marker), Halte(m.unit),
-                             Halte(m.label));
+        m_pSkizze->SetzeMass(i + 1, m.x, m.y, m_halter.Halte(this, m.edit), m_halter.Halte(this, m.label),
+                             m_halter.Halte(this, m.marker), m_halter.Halte(this, m.unit),
+                             m_halter.Halte(this, m.label));
     }
 
     // The selected face's wall plate, or the roof's defaults when the face has none of its own.

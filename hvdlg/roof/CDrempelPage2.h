@@ -9,6 +9,7 @@
 
 #include "hvdlg/core/CEinheitUmrechner.h"
 #include "hvdlg/core/CHvPropertyPage.h"
+#include "hvdlg/core/CSteuerelementHalter.h"
 #include "hvdlg/core/HvDlgApi.h"
 #include "mfc/CPoint.h"
 #include "mfc/CWnd.h"
@@ -72,12 +73,9 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    CWnd* Halte(int id);
     void MarkiereFokus();
     void Multipliziere(double factor);
     double Basis() const;
 
-    static constexpr int kGehalteneControls = 24;
-    CWnd m_controls[kGehalteneControls];
-    int m_anzahlGehalten = 0;
+    CSteuerelementHalter m_halter;
 };
