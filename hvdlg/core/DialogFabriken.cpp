@@ -8,7 +8,8 @@ namespace hvdlg {
 namespace {
 
 using Fabrik = std::variant<DachDialogFabrik, GenerellDialogFabrik, FensterDialogFabrik, TuerDialogFabrik,
-                            GaubenDialogFabrik, TreppenDialogFabrik, TraufhoeheDialogFabrik>;
+                            GaubenDialogFabrik, TreppenDialogFabrik, TraufhoeheDialogFabrik, DachInfoDialogFabrik,
+                            DachAssistentDialogFabrik, DrempelSheetFabrik>;
 
 // Dialog ids are unique across the library, so one table serves every family.
 std::map<int32_t, Fabrik>& Fabriken()
@@ -58,6 +59,15 @@ void RegistriereTraufhoeheDialog(int32_t dialogId, TraufhoeheDialogFabrik fabrik
 {
     Registriere(dialogId, std::move(fabrik));
 }
+void RegistriereDachInfoDialog(int32_t dialogId, DachInfoDialogFabrik fabrik)
+{
+    Registriere(dialogId, std::move(fabrik));
+}
+void RegistriereDachAssistentDialog(int32_t dialogId, DachAssistentDialogFabrik fabrik)
+{
+    Registriere(dialogId, std::move(fabrik));
+}
+void RegistriereDrempelSheet(int32_t dialogId, DrempelSheetFabrik fabrik) { Registriere(dialogId, std::move(fabrik)); }
 void VergissDialog(int32_t dialogId) { Fabriken().erase(dialogId); }
 
 const DachDialogFabrik* FindeDachDialog(int32_t dialogId) { return Finde<DachDialogFabrik>(dialogId); }
@@ -70,5 +80,11 @@ const TraufhoeheDialogFabrik* FindeTraufhoeheDialog(int32_t dialogId)
 {
     return Finde<TraufhoeheDialogFabrik>(dialogId);
 }
+const DachInfoDialogFabrik* FindeDachInfoDialog(int32_t dialogId) { return Finde<DachInfoDialogFabrik>(dialogId); }
+const DachAssistentDialogFabrik* FindeDachAssistentDialog(int32_t dialogId)
+{
+    return Finde<DachAssistentDialogFabrik>(dialogId);
+}
+const DrempelSheetFabrik* FindeDrempelSheet(int32_t dialogId) { return Finde<DrempelSheetFabrik>(dialogId); }
 
 }  // namespace hvdlg

@@ -19,6 +19,7 @@ class CDachCB;
 class CFensterCB;
 class CGaubeCB;
 class CPfostenObjekt;
+class CPropertySheet;
 class CTreppeCB;
 class CWnd;
 struct DACH_GENERELLES;
@@ -99,6 +100,45 @@ struct TraufhoeheDialog {
 using TraufhoeheDialogFabrik = std::function<TraufhoeheDialog(CWnd* parent, int32_t nurDiese, int32_t dieseFlaeche,
                                                               int32_t gleicheHoehe, int32_t ganzesDach)>;
 
+// A dialog that shows what the roof library computes for a roof the caller keeps (the roof
+// properties): (parent, dialog unit, the roof, which may be null).
+using DachInfoDialogFabrik = std::function<std::unique_ptr<CDialog>(CWnd* parent, int32_t einheit, DACH_Struktur* dach)>;
+
+// What the roof assistant offers after IDOK, all in cm: the knee-wall distance, the eaves shift,
+// the move choice (the codes of the eaves-height question), the height at the top of the wall
+// and the eaves-line height. The members belong to the dialog (or sheet).
+struct DachAssistentErgebnis {
+    const float* drempelAbstand = nullptr;
+    const float* verschiebung = nullptr;
+    const int32_t* auswahl = nullptr;
+    const float* arase = nullptr;
+    const float* traufhoehe = nullptr;
+};
+struct DachAssistentDialog {
+    std::unique_ptr<CDialog> dialog;
+    DachAssistentErgebnis ergebnis;
+};
+// (parent, dialog unit, the caller's roof (read, never written), ask which eaves lines follow on
+// closing)
+using DachAssistentDialogFabrik = std::function<DachAssistentDialog(CWnd* parent, int32_t einheit, DACH_Struktur* dach,
+                                                                    int32_t frageBeimSchliessen)>;
+
+// The assistant's property sheet: the same results, and its wall-plate page's distance,
+// thickness at the perpendicular, width and thickness, in cm after IDOK (0 when the page was
+// never shown). The sheet writes the wall plate into the roof's selected face on OK.
+struct DrempelSheetDialog {
+    std::unique_ptr<CPropertySheet> sheet;
+    DachAssistentErgebnis ergebnis;
+    const double* pfetteAbstand = nullptr;
+    const double* pfetteSenkrecht = nullptr;
+    const double* pfetteBreite = nullptr;
+    const double* pfetteDicke = nullptr;
+};
+// (caption, parent, first page, dialog unit, the caller's roof); the caller may add header flags
+// (PSH_NOAPPLYNOW) before DoModal.
+using DrempelSheetFabrik = std::function<DrempelSheetDialog(const char* titel, CWnd* parent, uint32_t startSeite,
+                                                            int32_t einheit, DACH_Struktur* dach)>;
+
 // Registering an id again replaces its factory (of whatever family). An empty factory removes it.
 HVDLG_API void RegistriereDachDialog(int32_t dialogId, DachDialogFabrik fabrik);
 HVDLG_API void RegistriereGenerellDialog(int32_t dialogId, GenerellDialogFabrik fabrik);
@@ -107,6 +147,9 @@ HVDLG_API void RegistriereTuerDialog(int32_t dialogId, TuerDialogFabrik fabrik);
 HVDLG_API void RegistriereGaubenDialog(int32_t dialogId, GaubenDialogFabrik fabrik);
 HVDLG_API void RegistriereTreppenDialog(int32_t dialogId, TreppenDialogFabrik fabrik);
 HVDLG_API void RegistriereTraufhoeheDialog(int32_t dialogId, TraufhoeheDialogFabrik fabrik);
+HVDLG_API void RegistriereDachInfoDialog(int32_t dialogId, DachInfoDialogFabrik fabrik);
+HVDLG_API void RegistriereDachAssistentDialog(int32_t dialogId, DachAssistentDialogFabrik fabrik);
+HVDLG_API void RegistriereDrempelSheet(int32_t dialogId, DrempelSheetFabrik fabrik);
 HVDLG_API void VergissDialog(int32_t dialogId);
 
 // The factory of that id in that family, or null when none is registered (or the id belongs to
@@ -118,5 +161,8 @@ HVDLG_API const TuerDialogFabrik* FindeTuerDialog(int32_t dialogId);
 HVDLG_API const GaubenDialogFabrik* FindeGaubenDialog(int32_t dialogId);
 HVDLG_API const TreppenDialogFabrik* FindeTreppenDialog(int32_t dialogId);
 HVDLG_API const TraufhoeheDialogFabrik* FindeTraufhoeheDialog(int32_t dialogId);
+HVDLG_API const DachInfoDialogFabrik* FindeDachInfoDialog(int32_t dialogId);
+HVDLG_API const DachAssistentDialogFabrik* FindeDachAssistentDialog(int32_t dialogId);
+HVDLG_API const DrempelSheetFabrik* FindeDrempelSheet(int32_t dialogId);
 
 }  // namespace hvdlg

@@ -7,7 +7,10 @@ host's type lists (bitmap-<id>.bmp: the kinds at 20 x 20 with 16 colours, the wi
 213 none, 214 outer rebates: 136 x 248, four pixels a cell of the 34 x 62 grid the dialog writes
 its letters on), the glazing-bar pictures (bitmap-197.bmp to bitmap-202.bmp: the two bar directions
 of a plain, an arched and a triangular top, each of its own size) and the light well
-(bitmap-301.bmp).
+(bitmap-301.bmp), the roof assistant's eaves section (bitmap-129.bmp, 140 x 140, two pixels a cell
+of its 70 x 70 grid), its wall-plate section (bitmap-290.bmp, 146 x 140 for 73 x 70 cells) and the
+small pictures beside its groups (bitmap-205.bmp wall top, 206 knee wall, 207 eaves line, 270 the
+heights list; 16 x 16).
 
 The build runs it: python3 make-pictures.py OUTPUT_FOLDER. Later folders add their pictures here.
 """
@@ -394,6 +397,96 @@ def light_well():
 
     return bmp_4bit(width, height, LIST_PALETTE, pixel)
 
+# The roof assistant's sketches: a section through the eaves, outside at the left. The dialogs
+# write their letters at grid cells counted from the bottom-left; the drawing leaves a white patch
+# around each letter. A shape is a polygon of (x, y) cells.
+ASSISTANT_SKETCH, WALL_PLATE_SKETCH = 129, 290
+SKETCH_CELL = 2
+
+
+def inside_polygon(px, py, points):
+    """Even-odd test of the point against the polygon."""
+    inside = False
+    for i in range(len(points)):
+        (x0, y0), (x1, y1) = points[i], points[(i + 1) % len(points)]
+        if (y0 > py) != (y1 > py) and px < x0 + (py - y0) * (x1 - x0) / (y1 - y0):
+            inside = not inside
+    return inside
+
+
+def section_sketch(cells_x, cells_y, shapes, letters):
+    """shapes: (polygon in cells, colour), later ones on top; letters: cells left white."""
+    width, height = cells_x * SKETCH_CELL, cells_y * SKETCH_CELL
+
+    def pixel(x, y):
+        cx, cy = (x + 0.5) / SKETCH_CELL, cells_y - (y + 0.5) / SKETCH_CELL
+        for (lx, ly) in letters:
+            if abs(cx - lx) <= 3.5 and -1 <= cy - ly <= 4:
+                return WHITE
+        colour = WHITE
+        for (polygon, c) in shapes:
+            if inside_polygon(cx, cy, polygon):
+                colour = c
+        if colour == GREY and (x + y) % 6 == 0:
+            return DARK  # the hatching of cut masonry
+        return colour
+
+    return bmp_4bit(width, height, LIST_PALETTE, pixel)
+
+
+def assistant_sketch():
+    """The wall under the eaves, the knee wall on it and the roof rising to the right."""
+    slope = 0.6  # rise per cell
+    roof_top = lambda x: 16 + slope * x  # noqa: E731
+    shapes = [
+        ([(40, 0), (52, 0), (52, 22), (40, 22)], GREY),  # the wall
+        ([(40, 22), (52, 22), (52, roof_top(52) - 7), (40, roof_top(40) - 7)], GREY),  # the knee wall
+        ([(0, roof_top(0) - 7), (70, roof_top(70) - 7), (70, roof_top(70) - 3), (0, roof_top(0) - 3)], WOOD),
+        ([(0, roof_top(0) - 3), (70, roof_top(70) - 3), (70, roof_top(70)), (0, roof_top(0))], ROOF),
+        ([(1, 0), (2, 0), (2, roof_top(1)), (1, roof_top(1))], DARK),  # the eaves line
+        ([(40, 56), (52, 56), (52, 57), (40, 57)], DARK),  # the knee-wall distance
+    ]
+    letters = [(58, 32), (42, 25), (50, 29), (33, 62), (5, 26)]
+    return section_sketch(70, 70, shapes, letters)
+
+
+def wall_plate_sketch():
+    """The knee wall with the wall plate on it under the sloping rafters."""
+    slope = 0.7
+    top = lambda x: 30 + slope * x  # noqa: E731
+    shapes = [
+        ([(30, 0), (44, 0), (44, 36), (30, 36)], GREY),  # the knee wall
+        ([(32, 36), (42, 36), (42, 42), (32, 42)], WOOD),  # the wall plate
+        ([(0, top(0) - 10), (73, top(73) - 10), (73, top(73) - 4), (0, top(0) - 4)], WOOD),  # rafters
+        ([(0, top(0) - 4), (73, top(73) - 4), (73, top(73)), (0, top(0))], ROOF),
+        ([(20, 62), (32, 62), (32, 63), (20, 63)], DARK),  # the distance
+    ]
+    letters = [(56, 21), (56, 33), (38, 65), (54, 60), (29, 65)]
+    return section_sketch(73, 70, shapes, letters)
+
+
+def small_picture(kind):
+    """16 x 16: 0 the wall top, 1 the knee wall, 2 the eaves line, 3 the heights list."""
+    def pixel(x, y):
+        if kind == 0:
+            return ROOF if y == 5 else GREY if 6 <= y <= 15 and 4 <= x <= 11 else WHITE
+        if kind == 1:
+            return GREY if 4 <= x <= 9 and y >= 6 else ROOF if abs(y - (10 - x // 2)) <= 1 else WHITE
+        if kind == 2:
+            return DARK if y == 13 else ROOF if abs(y - (12 - x * 3 // 4)) <= 1 and x < 15 else WHITE
+        return DARK if y in (3, 7, 11) and 2 <= x <= 13 else WHITE
+
+    return bmp_4bit(16, 16, LIST_PALETTE, pixel)
+
+
+def assistant_pictures():
+    pictures = {f"bitmap-{ASSISTANT_SKETCH}.bmp": assistant_sketch(),
+                f"bitmap-{WALL_PLATE_SKETCH}.bmp": wall_plate_sketch()}
+    for kind, picture_id in enumerate((205, 206, 207, 270)):
+        pictures[f"bitmap-{picture_id}.bmp"] = small_picture(kind)
+    return pictures
+
+
 def main():
     folder = sys.argv[1] if len(sys.argv) > 1 else "."
     os.makedirs(folder, exist_ok=True)
@@ -407,6 +500,7 @@ def main():
     pictures.update(rebate_sketches())
     pictures.update(glazing_bar_pictures())
     pictures["bitmap-301.bmp"] = light_well()
+    pictures.update(assistant_pictures())
     for name, data in pictures.items():
         path = os.path.join(folder, name)
         with open(path + ".tmp", "wb") as out:

@@ -55,20 +55,6 @@ CAnschlagDlg::~CAnschlagDlg()
     delete m_pSkizzeAussen;
 }
 
-CWnd* CAnschlagDlg::Halte(int id)
-{
-    HWND control = ::GetDlgItem(m_hWnd, id);
-    if (!control)
-        return nullptr;
-    if (CWnd* held = CWnd::FromHandlePermanent(control))
-        return held;
-    if (m_anzahlGehalten >= kGehalteneControls)
-        return nullptr;
-    CWnd& wrapper = m_controls[m_anzahlGehalten++];
-    wrapper.Attach(control);
-    return &wrapper;
-}
-
 void CAnschlagDlg::OnDestroy()
 {
     // The sketches draw on controls that are going.
@@ -76,9 +62,7 @@ void CAnschlagDlg::OnDestroy()
     delete m_pSkizzeInnen;
     delete m_pSkizzeAussen;
     m_pSkizzeOhne = m_pSkizzeInnen = m_pSkizzeAussen = nullptr;
-    for (int i = 0; i < m_anzahlGehalten; ++i)
-        m_controls[i].Detach();
-    m_anzahlGehalten = 0;
+    m_halter.LoeseAlle();
     CHvDialog::OnDestroy();
 }
 

@@ -8,6 +8,7 @@
 
 #include "hvdlg/core/CEinheitUmrechner.h"
 #include "hvdlg/core/CHvDialog.h"
+#include "hvdlg/core/CSteuerelementHalter.h"
 #include "hvdlg/core/HvDlgApi.h"
 #include "mfc/CWnd.h"
 
@@ -48,7 +49,7 @@ public:
 protected:
     void DoDataExchange(CDataExchange* exchange) override;
     // A lasting wrapper of a control, for the sketches that keep it.
-    CWnd* Halte(int id);
+    CWnd* Halte(int id) { return m_halter.Halte(this, id); }
     void MarkiereSkizzen();
 
     afx_msg void OnPaint();
@@ -60,7 +61,5 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    static constexpr int kGehalteneControls = 24;
-    CWnd m_controls[kGehalteneControls];
-    int m_anzahlGehalten = 0;
+    CSteuerelementHalter m_halter;
 };

@@ -35,6 +35,14 @@ HVROOF_API DACH_Struktur* HvRoofTest_MakeBenchmarkRoof(int32_t dormers);
 // scripted call returns the answer and changes nothing.
 HVROOF_API void HvRoofTest_ScriptAnswer(const char* function, int32_t answer);
 HVROOF_API void HvRoofTest_ClearScript();
+// The next DachMassenBerechnen that has no scripted answer fills these quantities and returns 1,
+// whatever the roof (null forgets them).
+HVROOF_API void HvRoofTest_ScriptQuantities(const DACHMASSEN* quantities);
+// The next DachOcxErzeugeHolzlisteM that has no scripted answer builds this list on the library's
+// heap, whatever the roof: count pieces, groupOfPiece[i] the group of piece i, groupCount names of
+// 128 characters. A count of 0 or less forgets a list scripted before.
+HVROOF_API void HvRoofTest_ScriptTimberList(const HOLZSTUECK* pieces, const int32_t* groupOfPiece, int32_t count,
+                                            const char (*names)[128], int32_t groupCount);
 
 // ---- Call log -------------------------------------------------------------------------------------
 // The most recent 4096 calls of the exports, oldest first: the name, the arguments (pointers as their address, in

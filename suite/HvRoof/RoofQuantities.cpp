@@ -3,7 +3,10 @@
 #include <cmath>
 #include <cstring>
 
+#include <optional>
+
 #include "HvRoof/HvRoof.h"
+#include "HvRoof/HvRoofTest.h"
 #include "RoofCall.h"
 #include "RoofCancel.h"
 #include "RoofHeap.h"
@@ -93,9 +96,23 @@ bool ToMetres(DACHMASSEN_GRUPPE& group)
     return true;
 }
 
+std::optional<DACHMASSEN>& ScriptedQuantities()
+{
+    static std::optional<DACHMASSEN> quantities;
+    return quantities;
+}
+
 }  // namespace
 
 extern "C" {
+
+void HvRoofTest_ScriptQuantities(const DACHMASSEN* quantities)
+{
+    if (quantities)
+        ScriptedQuantities() = *quantities;
+    else
+        ScriptedQuantities().reset();
+}
 
 void DachMassenInit(DACHMASSEN* quantities)
 {
@@ -110,6 +127,11 @@ int32_t DachMassenBerechnen(const DACH_Struktur* roof, DACHMASSEN* quantities)
     int32_t answer = 0;
     if (call.Scripted(answer))
         return answer;
+    if (ScriptedQuantities() && quantities) {
+        *quantities = *ScriptedQuantities();
+        ScriptedQuantities().reset();
+        return call.Return(1);
+    }
     if (!roof || !quantities)
         return call.Refuse("null argument");
     if (hvroof::UsableFaceCount(roof) < 3)

@@ -4,10 +4,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "HvRoof/HvRoof.h"
+#include "HvRoof/HvRoofTest.h"
 #include "RoofCall.h"
 #include "RoofCancel.h"
 #include "RoofHeap.h"
@@ -84,9 +86,69 @@ bool Before(int32_t key, const HOLZSTUECK& a, const HOLZSTUECK& b, bool& less)
 
 bool ValidSortKey(int32_t key) { return key >= 1 && key <= 8; }
 
+struct ScriptedList {
+    std::vector<Piece> pieces;
+    std::vector<std::string> names;
+};
+
+std::optional<ScriptedList>& Scripted()
+{
+    static std::optional<ScriptedList> list;
+    return list;
+}
+
+
+// Puts the pieces and group names into the caller's records, on the library's heap.
+int32_t HandOver(RoofCall& call, const std::vector<Piece>& list, const std::vector<std::string>& groupNames,
+                 HOLZLISTE* pieces, HOLZGRUPPEN* groups)
+{
+    const size_t n = list.size();
+    const auto groupCount = static_cast<int32_t>(groupNames.size());
+    auto* records = hvroof::HeapArray<HOLZSTUECK>(n);
+    auto* order = hvroof::HeapArray<int32_t>(n);
+    auto* memberships = hvroof::HeapArray<int32_t>(n);
+    auto* names = static_cast<char(*)[128]>(hvroof::HeapAllocate(static_cast<size_t>(groupCount) * 128));
+    if ((n > 0 && (!records || !order || !memberships)) || (groupCount > 0 && !names)) {
+        hvroof::HeapFree(records);
+        hvroof::HeapFree(order);
+        hvroof::HeapFree(memberships);
+        hvroof::HeapFree(names);
+        return call.Refuse("out of memory");
+    }
+    for (size_t i = 0; i < n; ++i) {
+        records[i] = list[i].record;
+        order[i] = static_cast<int32_t>(i);
+        memberships[i] = list[i].group;
+    }
+    for (int32_t g = 0; g < groupCount; ++g)
+        std::snprintf(names[g], 128, "%s", groupNames[static_cast<size_t>(g)].c_str());
+    pieces->lAnzahl = static_cast<int32_t>(n);
+    pieces->pStuecke = records;
+    pieces->pReihenfolge = order;
+    groups->lAnzahl = groupCount;
+    groups->pNamen = names;
+    groups->pGruppe = memberships;
+    return call.Return(1);
+}
+
 }  // namespace
 
 extern "C" {
+
+void HvRoofTest_ScriptTimberList(const HOLZSTUECK* pieces, const int32_t* groupOfPiece, int32_t count,
+                                 const char (*names)[128], int32_t groupCount)
+{
+    if (count <= 0 || !pieces || !groupOfPiece) {
+        Scripted().reset();
+        return;
+    }
+    ScriptedList list;
+    for (int32_t i = 0; i < count; ++i)
+        list.pieces.push_back({pieces[i], groupOfPiece[i]});
+    for (int32_t g = 0; names && g < groupCount; ++g)
+        list.names.emplace_back(names[g], strnlen(names[g], 128));
+    Scripted() = std::move(list);
+}
 
 int32_t DachOcxErzeugeHolzlisteM(const DACH_Struktur* roof, HOLZLISTE* pieces, HOLZGRUPPEN* groups)
 {
@@ -94,7 +156,14 @@ int32_t DachOcxErzeugeHolzlisteM(const DACH_Struktur* roof, HOLZLISTE* pieces, H
     int32_t answer = 0;
     if (call.Scripted(answer))
         return answer;
-    if (!roof || !pieces || !groups)
+    if (!pieces || !groups)
+        return call.Refuse("null argument");
+    if (Scripted()) {
+        const ScriptedList list = std::move(*Scripted());
+        Scripted().reset();
+        return HandOver(call, list.pieces, list.names, pieces, groups);
+    }
+    if (!roof)
         return call.Refuse("null argument");
     const int32_t count = hvroof::UsableFaceCount(roof);
     if (count < 3)
@@ -131,35 +200,12 @@ int32_t DachOcxErzeugeHolzlisteM(const DACH_Struktur* roof, HOLZLISTE* pieces, H
                                  block.dFirstpfetteDicke, ridge, 1));
 
     const bool glulam = std::any_of(list.begin(), list.end(), [](const Piece& p) { return p.group == 1; });
-    const size_t n = list.size();
-    const int32_t groupCount = glulam ? 2 : (n > 0 ? 1 : 0);
-    auto* records = hvroof::HeapArray<HOLZSTUECK>(n);
-    auto* order = hvroof::HeapArray<int32_t>(n);
-    auto* memberships = hvroof::HeapArray<int32_t>(n);
-    auto* names = static_cast<char(*)[128]>(hvroof::HeapAllocate(static_cast<size_t>(groupCount) * 128));
-    if (n > 0 && (!records || !order || !memberships || !names)) {
-        hvroof::HeapFree(records);
-        hvroof::HeapFree(order);
-        hvroof::HeapFree(memberships);
-        hvroof::HeapFree(names);
-        return call.Refuse("out of memory");
-    }
-    for (size_t i = 0; i < n; ++i) {
-        records[i] = list[i].record;
-        order[i] = static_cast<int32_t>(i);
-        memberships[i] = list[i].group;
-    }
-    if (groupCount > 0)
-        std::snprintf(names[0], 128, "%s", kSolidTimber);
-    if (groupCount > 1)
-        std::snprintf(names[1], 128, "%s", kGlulamTimber);
-    pieces->lAnzahl = static_cast<int32_t>(n);
-    pieces->pStuecke = records;
-    pieces->pReihenfolge = order;
-    groups->lAnzahl = groupCount;
-    groups->pNamen = names;
-    groups->pGruppe = memberships;
-    return call.Return(1);
+    std::vector<std::string> names;
+    if (!list.empty())
+        names.push_back(kSolidTimber);
+    if (glulam)
+        names.push_back(kGlulamTimber);
+    return HandOver(call, list, names, pieces, groups);
 }
 
 int32_t DachOcxSortiereHolzliste(int32_t key, HOLZLISTE* pieces)

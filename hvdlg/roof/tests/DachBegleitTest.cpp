@@ -7,58 +7,18 @@
 #include <tuple>
 #include <utility>
 
-#include "hvdlg/core/CHvDlgApp.h"
+#include "DachBegleitFixture.h"
 #include "hvdlg/core/DialogFabriken.h"
 #include "hvdlg/roof/CTraufhoeheDlg.h"
 #include "hvdlg/roof/DachBegleitResources.h"
-#include "hvdlg_host/HvDlgHost.h"
-#include "mfc/AfxModuleState.h"
-#include "testsupport/OutputFolder.h"
-#include "win/PngWriter.h"
-#include "win/TemporaryFolder.h"
-#include "win/WinControlStyles.h"
-#include "win/WinMessage.h"
-#include "win/WinWindow.h"
-#include "win/WinWindowTree.h"
-#include "win/WinWindowValues.h"
-#include "win/testing/Driver.h"
-#include "win/testing/ScopedEnvironment.h"
 
 namespace {
 
-AFX_MODULE_STATE* LibraryState() { return AfxModuleStateOf(reinterpret_cast<const void*>(&GetHvDlgApp)); }
+using roof_test::LibraryState;
 
-class OwnSettings {
-public:
-    OwnSettings() { m_environment.Set("HALVO_CONFIG_DIR", m_folder.PosixPath().c_str()); }
-
-private:
-    win::TemporaryFolder m_folder;
-    win::testing::ScopedEnvironment m_environment;
-};
-
-class RoofCompanions : public ::testing::Test {
+class RoofCompanions : public roof_test::RoofCompanionTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(host.Load()) << host.Error();
-        // Linked into this program, the library was loaded before the host asked for it, so the
-        // loader never started its application object (which registers the dialogs): start it
-        // once, as a first load would.
-        static const bool started = [] {
-            AFX_MANAGE_STATE(LibraryState());
-            return GetHvDlgApp()->InitInstance() != FALSE;
-        }();
-        ASSERT_TRUE(started);
-    }
-
     bool Checked(HWND dialog, int id) const { return ::IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
-    bool Enabled(HWND dialog, int id) const { return ::IsWindowEnabled(::GetDlgItem(dialog, id)) != FALSE; }
-    void Press(HWND dialog, int id) { driver.Click(::GetDlgItem(dialog, id)); }
-    void Save(HWND dialog, const std::string& name)
-    {
-        EXPECT_TRUE(win::SavePng(driver.Capture(dialog), test_support::OutputPath(name)));
-    }
 
     // Builds the eaves-height question through the factories and runs it modally; `work` sees the
     // running dialog and ends it. Gives the dialog's result and its choice afterwards.
@@ -75,11 +35,6 @@ protected:
         EXPECT_TRUE(driver.ScriptDone());
         return {result, *built.auswahl};
     }
-
-    OwnSettings settings;
-    win::testing::Driver driver;
-    hvdlg_host::HostEnvironment environment;
-    hvdlg_host::HvDlgHost host;
 };
 
 constexpr int kRadios[4] = {IDC_TRAUFE_NUR_DIESE, IDC_TRAUFE_DIESE_FLAECHE, IDC_TRAUFE_GLEICHE_HOEHE,

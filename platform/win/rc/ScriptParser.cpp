@@ -58,6 +58,8 @@ const std::map<std::string, int64_t>& BuiltInSymbols()
         {"LBS_USETABSTOPS", 0x80}, {"LBS_NOINTEGRALHEIGHT", 0x100}, {"LBS_MULTICOLUMN", 0x200},
         {"LBS_WANTKEYBOARDINPUT", 0x400}, {"LBS_EXTENDEDSEL", 0x800}, {"LBS_DISABLENOSCROLL", 0x1000},
         {"LBS_NODATA", 0x2000}, {"LBS_NOSEL", 0x4000}, {"LBS_STANDARD", 0xA00003},
+        {"LVS_ICON", 0x0}, {"LVS_REPORT", 0x1}, {"LVS_SMALLICON", 0x2}, {"LVS_LIST", 0x3}, {"LVS_SINGLESEL", 0x4},
+        {"LVS_SHOWSELALWAYS", 0x8},
         {"SBS_HORZ", 0x0}, {"SBS_VERT", 0x1}, {"SBS_SIZEBOX", 0x8},
         {"IDOK", 1}, {"IDCANCEL", 2}, {"IDABORT", 3}, {"IDRETRY", 4}, {"IDIGNORE", 5}, {"IDYES", 6}, {"IDNO", 7},
         {"IDCLOSE", 8}, {"IDHELP", 9}, {"IDC_STATIC", -1},
