@@ -11,6 +11,13 @@ class CtkApplication : public CWinApp, public ClfLookAndFeelHandler, public CtqI
 public:
     explicit CtkApplication(LPCSTR appName = nullptr);
     ~CtkApplication() override;
+
+    // Outside menus, the navigation keys (Tab, Return, Escape, the arrows) and every character
+    // meant for a view inside a control bar go straight to that view: a modal loop's dialog
+    // navigation would take them otherwise.
+    BOOL ProcessMessageFilter(int code, LPMSG message) override;
+    // Keys meant for a widget that takes its keys itself are not pre-translated.
+    BOOL PreTranslateMessage(MSG* message) override;
 };
 
 // Around long work: the application's wait cursor, counted, so that the pairs nest.

@@ -84,6 +84,10 @@ public:
     // Moves the client pixels (inside the frame) by the delta and repaints only what they
     // uncovered, without erasing it.
     virtual void ScrollPixels(const CtvPoint& delta);
+    // A window that takes its keys itself (an edit field, a button, a slider, a list or a combo
+    // box) keeps them from the application's pre-translation: no accelerator and no dialog
+    // navigation takes them first.
+    virtual bool KeepsKeysFromPreTranslation() const { return false; }
 
     using CWnd::GetClientRect;
     using CWnd::Invalidate;

@@ -5,13 +5,14 @@
 
 #include <memory>
 
+#include "framework/CtkCheckState_Itf.h"
 #include "framework/CtvBitmapInfo.h"
 #include "widgets/CtwWidget.h"
 
 // A press dragged off the button and released there is no click. Auto-repeat is off unless a
 // subclass turns it on; while on, a held press repeats (notification 7) while the pointer is over
 // the button.
-class CtwButton : public CtwWidget {
+class CtwButton : public CtwWidget, public CtkCheckState_Itf {
 public:
     static constexpr int kPushButtonKind = 6;  // the painter's kind for a push button
     static constexpr int kCentredLayout = 4;
@@ -52,6 +53,7 @@ public:
     void OnMouseLeave() override;
     // The release reaches the button also outside its window.
     bool AlwaysDeliverButtonUp() override { return true; }
+    bool KeepsKeysFromPreTranslation() const override { return true; }
 
     void SetFlat(bool flat) { m_flat = flat; }
     bool IsFlat() const { return m_flat; }
@@ -69,8 +71,8 @@ public:
     // A release counts even when no press was seen.
     void ArmRelease() { m_armedRelease = true; }
     void DisarmRelease() { m_armedRelease = false; }
-    void SetCheck(int check);
-    int GetCheck() const { return m_check; }
+    void SetCheck(int check) override;
+    int GetCheck() const override { return m_check; }
     void SetMessageId(int id) { m_messageId = id; }
     int GetMessageId() const { return m_messageId; }
     void SetPushLike(bool pushLike);

@@ -17,6 +17,7 @@ class CtwSlider : public CtwWidget {
 public:
     CtwSlider();
     ~CtwSlider() override;
+    bool KeepsKeysFromPreTranslation() const override { return true; }
 
     // 1 horizontal, any other value vertical.
     void SetOrientation(int orientation, bool redraw);
