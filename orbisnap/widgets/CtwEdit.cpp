@@ -13,27 +13,31 @@
 #include "win/WinClipboard.h"
 #include "win/WinMemory.h"
 
-namespace {
+namespace edit_keys {
 
 // Internal key codes of the tool events.
-constexpr int kBackspaceKey = 1;
-constexpr int kDeleteKey = 2;
-constexpr int kInsertKey = 3;
-constexpr int kReturnKey = 10;
-constexpr int kExecuteKey = 23;
-constexpr int kPageUpKey = 14;
-constexpr int kPageDownKey = 15;
-constexpr int kEndKey = 16;
-constexpr int kHomeKey = 17;
-constexpr int kLeftKey = 18;
-constexpr int kUpKey = 19;
-constexpr int kRightKey = 20;
-constexpr int kDownKey = 21;
+constexpr int kBackspace = 1;
+constexpr int kDelete = 2;
+constexpr int kInsert = 3;
+constexpr int kReturn = 10;
+constexpr int kPageUp = 14;
+constexpr int kPageDown = 15;
+constexpr int kEnd = 16;
+constexpr int kHome = 17;
+constexpr int kLeft = 18;
+constexpr int kUp = 19;
+constexpr int kRight = 20;
+constexpr int kDown = 21;
+constexpr int kExecute = 23;
+
+}  // namespace edit_keys
+
+namespace {
 
 constexpr int kEditableColour = 0;  // the look and feel's background of an editable field
 constexpr int kReadOnlyColour = 12;
-constexpr int kHeightMetric = 40;  // 20 pixels
-constexpr int kSmallHeightMetric = 41;  // 18 pixels
+constexpr int kEditHeightMetric = 40;  // 20 pixels
+constexpr int kSmallEditHeightMetric = 41;  // 18 pixels
 constexpr int kXorMode = 1;
 
 bool HasState(const CtvToolEvent& event, int bits) { return (event.GetState() & bits) != 0; }
@@ -64,68 +68,98 @@ void CtwEdit::TextChanged()
 
 // ---- geometry ----
 
-int CtwEdit::PrefixWidth(int count)
+int CtwEdit::PrefixWidthOn(Ctv2DDraw* draw, int count)
 {
     ClfLookAndFeel* painter = ClfLookAndFeel::Current();
-    if (!painter || !m_hWnd)
-        return 0;
-    Ctv2DDraw* draw = BeginWindowDraw();
-    SelectFont(draw);
     CtvSize size(0, 0);
-    painter->GetTextExtent(size, draw, GetText().Left(count), 0);
-    EndWindowDraw();
+    if (painter && draw)
+        painter->GetTextExtent(size, draw, GetText().Left(count), 0);
     return size.width;
 }
 
-int CtwEdit::CaretX(int index)
+int CtwEdit::CaretXOn(Ctv2DDraw* draw, int index)
 {
     ClfLookAndFeel* painter = ClfLookAndFeel::Current();
     CtvRect client;
     GetClientRect(client);
-    if (!painter || !m_hWnd)
-        return client.left + 1;
+    // The client rectangle starts inside the frame; the text is drawn from its left edge.
+    return client.left + (painter && draw ? painter->GetTextPrefixWidth(draw, GetText(), 0, index) : 1);
+}
+
+Ctv2DDraw* CtwEdit::BeginMeasure()
+{
+    if (!m_hWnd)
+        return nullptr;
     Ctv2DDraw* draw = BeginWindowDraw();
     SelectFont(draw);
-    const int width = painter->GetTextPrefixWidth(draw, GetText(), 0, index);
-    EndWindowDraw();
-    // The client rectangle starts inside the frame; the text is drawn from its left edge.
-    return client.left + width;
+    return draw;
+}
+
+void CtwEdit::EndMeasure(Ctv2DDraw* draw)
+{
+    if (draw)
+        EndWindowDraw();
+}
+
+int CtwEdit::CaretX(int index)
+{
+    Ctv2DDraw* draw = BeginMeasure();
+    const int x = CaretXOn(draw, index);
+    EndMeasure(draw);
+    return x;
 }
 
 int CtwEdit::CharFromX(int x)
 {
-    const int target = x - GetFrameWidth() - m_margin;
+    // The draw's origin lies inside the frame, and the text starts at the client rectangle's left
+    // edge plus the margin in the draw's coordinates.
+    CtvRect client;
+    GetClientRect(client);
+    const int target = x - GetFrameWidth() - client.left - m_margin;
     const int length = GetText().GetLength();
+    Ctv2DDraw* draw = BeginMeasure();
     // Bisection over the prefix lengths: the last prefix narrower than the target.
     int low = 0, high = length, mid = length / 2;
     while (low < mid) {
-        if (PrefixWidth(mid) < target)
+        if (PrefixWidthOn(draw, mid) < target)
             low = mid;
         else
             high = mid;
         mid = (low + high) / 2;
     }
     // The nearer of the two boundaries around the target.
-    if (mid < length && (PrefixWidth(mid) + PrefixWidth(mid + 1)) / 2 < target)
+    if (mid < length && (PrefixWidthOn(draw, mid) + PrefixWidthOn(draw, mid + 1)) / 2 < target)
         ++mid;
+    EndMeasure(draw);
     return mid;
 }
 
-void CtwEdit::UpdateExtent() { SetScrollExtent(m_margin + PrefixWidth(GetText().GetLength()) + 1, 0); }
+void CtwEdit::UpdateExtent()
+{
+    Ctv2DDraw* draw = BeginMeasure();
+    const int width = PrefixWidthOn(draw, GetText().GetLength());
+    EndMeasure(draw);
+    // Far enough for the text's end, which lies past the client rectangle's left edge.
+    CtvRect client;
+    GetClientRect(client);
+    SetScrollExtent(client.left + m_margin + width + 1, 0);
+}
 
 void CtwEdit::EnsureCaretVisible()
 {
     const int x = CaretX(m_caret);
     CtvRect client;
     GetClientRect(client);
-    const CtvRect visible = ConvertRect(client);
+    // What shows of the draw's coordinates: the client width from the scroll position.
+    const int left = GetScrollPosition().x;
+    const int right = left + client.Width();
     int change = 0;
-    if (x < visible.left)
-        change = x - visible.left;
-    else if (x >= visible.right)
-        change = x - visible.right + 1;
+    if (x < left)
+        change = x - left;
+    else if (x >= right)
+        change = x - right + 1;
     if (change != 0)
-        SetScrollPos(kHorizontalBar, GetScrollPosition().x + change, false);
+        SetScrollPos(kHorizontalBar, left + change, false);
 }
 
 void CtwEdit::GetClientRect(CtvRect& rect) const
@@ -170,7 +204,7 @@ void CtwEdit::DrawCaret(Ctv2DDraw* draw)
         return;
     CtvRect client;
     GetClientRect(client);
-    const int x = CaretX(m_caret);
+    const int x = CaretXOn(draw, m_caret);
     draw->SetPen(CtvPen(1, draw->GetFillColor()));
     const int previous = draw->SetDrawMode(kXorMode);
     draw->MoveTo(x, client.top + 1);
@@ -193,9 +227,9 @@ void CtwEdit::OnTimer(int id)
     }
     if (!HasFocus() || !IsShown() || !IsEnabledInTree())
         return;
-    Ctv2DDraw* draw = BeginWindowDraw();
+    Ctv2DDraw* draw = BeginMeasure();
     DrawCaret(draw);
-    EndWindowDraw();
+    EndMeasure(draw);
 }
 
 // ---- text and selection ----
@@ -399,24 +433,24 @@ void CtwEdit::ShiftKey(CtvToolEvent& event)
 {
     const int length = GetText().GetLength();
     const int anchor = HasSelection() ? m_selectionAnchor : m_caret;
-    if (event.MatchesKeyCode(kHomeKey)) {
+    if (event.MatchesKeyCode(edit_keys::kHome)) {
         SetSelection(anchor, 0);
-    } else if (event.MatchesKeyCode(kEndKey)) {
+    } else if (event.MatchesKeyCode(edit_keys::kEnd)) {
         SetSelection(anchor, length);
-    } else if (event.MatchesKeyCode(kLeftKey) || event.MatchesKeyCode(kUpKey) || event.MatchesKeyCode(kRightKey) ||
-               event.MatchesKeyCode(kDownKey)) {
+    } else if (event.MatchesKeyCode(edit_keys::kLeft) || event.MatchesKeyCode(edit_keys::kUp) || event.MatchesKeyCode(edit_keys::kRight) ||
+               event.MatchesKeyCode(edit_keys::kDown)) {
         if (!HasSelection())
             m_selectionAnchor = m_selectionEnd = m_caret;
-        const bool back = event.MatchesKeyCode(kLeftKey) || event.MatchesKeyCode(kUpKey);
+        const bool back = event.MatchesKeyCode(edit_keys::kLeft) || event.MatchesKeyCode(edit_keys::kUp);
         int end = m_selectionEnd;
         if (back && end > 0)
             --end;
         else if (!back && end < length)
             ++end;
         SetSelection(m_selectionAnchor, end);
-    } else if (event.MatchesKeyCode(kDeleteKey)) {
+    } else if (event.MatchesKeyCode(edit_keys::kDelete)) {
         Cut();
-    } else if (event.MatchesKeyCode(kInsertKey)) {
+    } else if (event.MatchesKeyCode(edit_keys::kInsert)) {
         Paste();
     }
 }
@@ -428,47 +462,47 @@ void CtwEdit::OnKeyDown(CtvToolEvent& event)
         return;
     }
     const int length = GetText().GetLength();
-    if (event.MatchesKeyCode(kReturnKey) || event.MatchesKeyCode(kExecuteKey)) {
+    if (event.MatchesKeyCode(edit_keys::kReturn) || event.MatchesKeyCode(edit_keys::kExecute)) {
         CommitValue();
         SelectAll();
-    } else if (event.MatchesKeyCode(kBackspaceKey)) {
+    } else if (event.MatchesKeyCode(edit_keys::kBackspace)) {
         Backspace();
-    } else if (event.MatchesKeyCode(kDeleteKey)) {
+    } else if (event.MatchesKeyCode(edit_keys::kDelete)) {
         Delete();
-    } else if (event.MatchesKeyCode(kHomeKey)) {
+    } else if (event.MatchesKeyCode(edit_keys::kHome)) {
         m_caret = 0;
         m_selectionAnchor = m_selectionEnd = 0;
         SetScrollPos(kHorizontalBar, 0, false);
         RepaintWithCaret();
-    } else if (event.MatchesKeyCode(kEndKey)) {
+    } else if (event.MatchesKeyCode(edit_keys::kEnd)) {
         m_caret = length;
         m_selectionAnchor = m_selectionEnd = 0;
         EnsureCaretVisible();
         RepaintWithCaret();
-    } else if (event.MatchesKeyCode(kLeftKey)) {
+    } else if (event.MatchesKeyCode(edit_keys::kLeft)) {
         if (m_caret == 0 && !HasSelection())
             return;
         if (m_caret > 0)
             --m_caret;
         ClearSelection();
-    } else if (event.MatchesKeyCode(kRightKey)) {
+    } else if (event.MatchesKeyCode(edit_keys::kRight)) {
         if (m_caret >= length && !HasSelection())
             return;
         if (m_caret < length)
             ++m_caret;
         ClearSelection();
-    } else if (event.MatchesKeyCode(kUpKey) || event.MatchesKeyCode(kDownKey)) {
+    } else if (event.MatchesKeyCode(edit_keys::kUp) || event.MatchesKeyCode(edit_keys::kDown)) {
         if (IsReadOnly())
             return;
-        if (event.MatchesKeyCode(kUpKey))
+        if (event.MatchesKeyCode(edit_keys::kUp))
             Increment();
         else
             Decrement();
         CommitValue();
-    } else if (event.MatchesKeyCode(kPageUpKey) || event.MatchesKeyCode(kPageDownKey)) {
+    } else if (event.MatchesKeyCode(edit_keys::kPageUp) || event.MatchesKeyCode(edit_keys::kPageDown)) {
         if (IsReadOnly() || !HasRange())
             return;
-        SetNumericValue(event.MatchesKeyCode(kPageUpKey) ? m_maximum : m_minimum);
+        SetNumericValue(event.MatchesKeyCode(edit_keys::kPageUp) ? m_maximum : m_minimum);
         CommitValue();
     } else if (HasState(event, CtvToolEvent::kCtrl)) {
         if (event.MatchesChar('a', false))
@@ -573,7 +607,7 @@ void CtwEdit::OnSize(int width, int height)
 
 void CtwEdit::FitToContent()
 {
-    const int height = ClfLookAndFeel::GetMetric(HasFlags(kStyleSmall) ? kSmallHeightMetric : kHeightMetric);
+    const int height = ClfLookAndFeel::GetMetric(HasFlags(kStyleSmall) ? kSmallEditHeightMetric : kEditHeightMetric);
     Resize(GetClientSize().width, height, true);
 }
 

@@ -76,9 +76,9 @@ public:
     void SetChecksRange(bool on) { m_checksRange = on; }
     void SetFocusesAfterSpin(bool on) { m_focusesAfterSpin = on; }
 
-    // Geometry, in content coordinates: the caret's x before the character index (the width of
-    // the characters before it plus 1, from the client's left edge), and the character boundary
-    // nearest to an x.
+    // Geometry: the caret's x before the character index in the draw's coordinates (the width of
+    // the characters before it plus 1, from the client's left edge; the draw's origin lies inside
+    // the frame), and the character boundary nearest to an x in the pane's content coordinates.
     int CaretX(int index);
     int CharFromX(int x);
     const CtvString& GetCommittedText() const { return m_committedText; }
@@ -138,8 +138,13 @@ private:
     void RepaintWithCaret();
     void UpdateExtent();
     void EnsureCaretVisible();
-    // The width of the text's first `count` characters in the field's font.
-    int PrefixWidth(int count);
+    // A draw on the window with the field's font for measuring, and its end; null without a
+    // window. Never used while a paint runs: the paint's own draw measures then.
+    Ctv2DDraw* BeginMeasure();
+    void EndMeasure(Ctv2DDraw* draw);
+    // The width of the text's first `count` characters, and the caret's x, measured on the draw.
+    int PrefixWidthOn(Ctv2DDraw* draw, int count);
+    int CaretXOn(Ctv2DDraw* draw, int index);
     void InsertAtCaret(const CtvString& text);
     void Backspace();
     void Delete();

@@ -95,8 +95,9 @@ protected:
         driver.KeyUp(modifier);
     }
     std::string Text(CtwEdit* edit) { return edit->GetText().ToStdString(); }
-    // A point on the field's middle line at a content x.
-    static POINT At(int x) { return POINT{x, 10}; }
+    // A point of the window on the field's middle line where the draw's x lands: the draw's
+    // origin lies inside the frame.
+    static POINT At(int x) { return POINT{x + 2, 10}; }
 
     KernelPart part;
     CtvDataServer kernel;
@@ -108,6 +109,7 @@ protected:
 TEST_F(Edits, ClicksLandOnTheNearerBoundaryAndShiftRightSelectsOneCharacter)
 {
     ASSERT_EQ(Text(text), "abc");
+    ASSERT_EQ(text->GetFrameWidth(), 2);
     const int one = text->CaretX(1), two = text->CaretX(2);
     ASSERT_LT(one + 2, two);
     const int middle = (one + two) / 2;
@@ -130,6 +132,40 @@ TEST_F(Edits, ClicksLandOnTheNearerBoundaryAndShiftRightSelectsOneCharacter)
     EXPECT_EQ(text->GetSelectionEnd(), 3);
 }
 
+TEST_F(Edits, TheCaretBlinksAsALineBeforeItsCharacter)
+{
+    text->TakeFocus();
+    driver.Click(text->m_hWnd, At(text->CaretX(2)));
+    ASSERT_EQ(text->GetCaret(), 2);
+    const win::Surface before = driver.Capture(text->m_hWnd);
+    text->OnTimer(CtwEdit::kCaretTimer);
+    const win::Surface shown = driver.Capture(text->m_hWnd);
+    CtvRect client;
+    text->GetClientRect(client);
+    int changed = 0;
+    for (int y = 0; y < before.Height(); ++y)
+        for (int x = 0; x < before.Width(); ++x)
+            if ((before.Row(y)[x] & 0xFFFFFF) != (shown.Row(y)[x] & 0xFFFFFF)) {
+                ++changed;
+                EXPECT_EQ(x, At(text->CaretX(2)).x);
+                EXPECT_GE(y - 2, client.top + 1);  // the draw's origin lies inside the frame
+                EXPECT_LT(y - 2, client.bottom - 2);
+            }
+    EXPECT_GT(changed, 0);
+    // The next tick takes it away again; without the focus nothing blinks.
+    text->OnTimer(CtwEdit::kCaretTimer);
+    const win::Surface hidden = driver.Capture(text->m_hWnd);
+    number->TakeFocus();
+    const win::Surface unfocused = driver.Capture(text->m_hWnd);
+    text->OnTimer(CtwEdit::kCaretTimer);
+    const win::Surface still = driver.Capture(text->m_hWnd);
+    for (int y = 0; y < before.Height(); ++y)
+        for (int x = 0; x < before.Width(); ++x) {
+            ASSERT_EQ(before.Row(y)[x] & 0xFFFFFF, hidden.Row(y)[x] & 0xFFFFFF) << x << ", " << y;
+            ASSERT_EQ(unfocused.Row(y)[x] & 0xFFFFFF, still.Row(y)[x] & 0xFFFFFF) << x << ", " << y;
+        }
+}
+
 TEST_F(Edits, TypingReplacesTheSelectionAndBackspaceRemovesOnlyTheSelection)
 {
     FocusAtEnd(text);
@@ -149,6 +185,27 @@ TEST_F(Edits, TypingReplacesTheSelectionAndBackspaceRemovesOnlyTheSelection)
     driver.PressKey(VK_DELETE);
     EXPECT_EQ(Text(text), "");
     EXPECT_TRUE(part.texts.empty());  // nothing commits while typing
+}
+
+TEST_F(Edits, TheCaretIsScrolledIntoViewAndHomeScrollsBack)
+{
+    FocusAtEnd(text);
+    driver.Type(std::string(60, 'w'));
+    CtvRect client;
+    text->GetClientRect(client);
+    const int scroll = text->GetScrollPosition().x;
+    EXPECT_GT(scroll, 0);
+    const int caret = text->CaretX(text->GetCaret());
+    EXPECT_GE(caret, scroll);
+    EXPECT_LT(caret, scroll + client.Width());
+    driver.PressKey(VK_HOME);
+    EXPECT_EQ(text->GetScrollPosition().x, 0);
+    EXPECT_EQ(text->GetCaret(), 0);
+    driver.PressKey(VK_END);
+    EXPECT_EQ(text->GetScrollPosition().x, scroll);
+    // A click then lands on the character under the pointer, scrolled as it is.
+    driver.Click(text->m_hWnd, At(text->CaretX(62) - scroll));
+    EXPECT_EQ(text->GetCaret(), 62);
 }
 
 TEST_F(Edits, EnterCommitsThenSelectsAllAndAgainSendsNothing)
