@@ -185,6 +185,13 @@ TEST_F(Edits, TypingReplacesTheSelectionAndBackspaceRemovesOnlyTheSelection)
     driver.PressKey(VK_DELETE);
     EXPECT_EQ(Text(text), "");
     EXPECT_TRUE(part.texts.empty());  // nothing commits while typing
+
+    // A selection outside the text is held to it.
+    text->SetText(CtvString("xyz"));
+    text->SetSelection(-5, 99);
+    EXPECT_EQ(text->GetSelectionAnchor(), 0);
+    EXPECT_EQ(text->GetSelectionEnd(), 3);
+    EXPECT_EQ(text->GetCaret(), 3);
 }
 
 TEST_F(Edits, TheCaretIsScrolledIntoViewAndHomeScrollsBack)
