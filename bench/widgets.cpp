@@ -1,10 +1,13 @@
 // The widget set: a full double-buffered repaint of the 600 x 480 demo dialog with its 40-odd
-// widgets, and slider drags (press on the thumb, four moves, release), each move through the
-// window's input dispatch, the slider's scroll path and the thumb's repaint.
+// widgets, slider drags (press on the thumb, four moves, release), each move through the
+// window's input dispatch, the slider's scroll path and the thumb's repaint, and characters typed
+// into an edit field (insertion, measuring, scrolling the caret into view and the repaint with the
+// caret), by text length: the time per character shows whether typing stays linear.
 #include <benchmark/benchmark.h>
 
 #include "framework/CtkDialog.h"
 #include "framework/CtqApplication.h"
+#include "widgets/CtwEditString.h"
 #include "widgets/CtwModalWidget.h"
 #include "widgets/CtwSlider.h"
 #include "widgets/CtwSliderButton.h"
@@ -64,5 +67,31 @@ void SliderDrags(benchmark::State& state)
     state.SetItemsProcessed(drags);
 }
 BENCHMARK(SliderDrags)->Unit(benchmark::kMillisecond);
+
+void TypeIntoEdit(benchmark::State& state)
+{
+    Application();
+    HWND host = CreateWindowExA(0, "STATIC", "host", WS_POPUP | WS_VISIBLE, 0, 0, 400, 100, nullptr, nullptr,
+                                nullptr, nullptr);
+    CtwEditString edit;
+    CWnd* parent = CWnd::FromHandle(host);
+    if (!edit.Create(CtwWidget::kStyleChild | CtwWidget::kStyleVisible, parent, "", CtvRect(10, 10, 310, 32), 1)) {
+        state.SkipWithError("the edit field could not be made");
+        DestroyWindow(host);
+        return;
+    }
+    edit.TakeFocus();
+    const int count = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        edit.SetText(CtvString(""));
+        for (int i = 0; i < count; ++i)
+            SendMessageA(edit.m_hWnd, WM_CHAR, static_cast<WPARAM>('a' + i % 26), 1);
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+    state.SetComplexityN(count);
+    edit.DestroyWindow();
+    DestroyWindow(host);
+}
+BENCHMARK(TypeIntoEdit)->Arg(125)->Arg(250)->Arg(500)->Arg(1000)->Complexity()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -104,7 +104,7 @@ void CtwEditButton::OnDrag(CtvToolEvent& event)
     owner->SetSpinValue(value + step * steps);
     Commit();
     if (owner->ChecksRange())
-        m_accumulated = owner->ClampToRange(m_accumulated);
+        m_accumulated = owner->ClampSpinValue(m_accumulated);
 }
 
 void CtwEditButton::OnButtonUp(CtvToolEvent& event)

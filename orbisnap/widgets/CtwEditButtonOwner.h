@@ -11,7 +11,7 @@ public:
     // Value units per pixel and step while the button is dragged.
     virtual double GetDragFactor() = 0;
     // The value taken into the field's range; used only while the range is checked.
-    virtual double ClampToRange(double value) = 0;
+    virtual double ClampSpinValue(double value) = 0;
     virtual bool ChecksRange() = 0;
     // The field takes the keyboard focus when the spin button is released.
     virtual bool FocusesAfterSpin() = 0;

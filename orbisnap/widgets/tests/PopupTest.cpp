@@ -138,7 +138,7 @@ public:
     void SetSpinValue(double v) override { value = v; }
     double GetSpinStep() override { return step; }
     double GetDragFactor() override { return factor; }
-    double ClampToRange(double v) override { return std::min(std::max(v, lowest), highest); }
+    double ClampSpinValue(double v) override { return std::min(std::max(v, lowest), highest); }
     bool ChecksRange() override { return checksRange; }
     bool FocusesAfterSpin() override { return focusesAfterSpin; }
     void CommitSpinValue() override { ++commits; }

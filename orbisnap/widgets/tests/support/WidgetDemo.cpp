@@ -61,10 +61,10 @@ enum Id {
 class DemoNumberField : public CtwWidget, public CtwEditButtonOwner {
 public:
     double GetSpinValue() override { return m_value; }
-    void SetSpinValue(double value) override { m_value = ClampToRange(value); }
+    void SetSpinValue(double value) override { m_value = ClampSpinValue(value); }
     double GetSpinStep() override { return 1.0; }
     double GetDragFactor() override { return 0.5; }
-    double ClampToRange(double value) override { return value < 0 ? 0 : (value > 100 ? 100 : value); }
+    double ClampSpinValue(double value) override { return value < 0 ? 0 : (value > 100 ? 100 : value); }
     bool ChecksRange() override { return true; }
     bool FocusesAfterSpin() override { return false; }
     void CommitSpinValue() override { CommitValue(); }

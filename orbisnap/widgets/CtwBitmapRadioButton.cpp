@@ -1,0 +1,8 @@
+#include "CtwBitmapRadioButton.h"
+
+CtwBitmapRadioButton::CtwBitmapRadioButton()
+{
+    SetFlat(true);
+    SetNoFocus(true);
+    CtwTriStateBitmapHandler::SetOwner(this);
+}
