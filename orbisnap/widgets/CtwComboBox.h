@@ -47,6 +47,7 @@ public:
 
     // The widget.
     void FitToContent() override;
+    bool KeepsKeysFromPreTranslation() const override { return true; }
     // The small style and the scroll-bar styles go to the children as well.
     unsigned ModifyFlags(unsigned remove, unsigned add) override;
     unsigned GetStateFlags() override;  // down while the list is up

@@ -38,6 +38,7 @@ public:
     // Replacing the text clears the selection and puts the caret at the end.
     void SetText(const CtvString& text) override;
     void FitToContent() override;
+    bool KeepsKeysFromPreTranslation() const override { return true; }
 
     // Selection: the characters between the anchor and the end; the caret goes to the end.
     void SetSelection(int anchor, int end);

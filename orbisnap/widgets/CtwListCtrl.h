@@ -62,6 +62,7 @@ public:
     // The container: removed items leave the selection and the current and cursor items first.
     void OnItemRemoved(CtwItem* item) override;
     void RemoveAll() override;
+    bool KeepsKeysFromPreTranslation() const override { return true; }
 
     // The widget.
     void SelectFont(Ctv2DDraw* draw) override;
