@@ -8,7 +8,7 @@ namespace hvdlg {
 namespace {
 
 using Fabrik = std::variant<DachDialogFabrik, GenerellDialogFabrik, FensterDialogFabrik, TuerDialogFabrik,
-                            GaubenDialogFabrik, TreppenDialogFabrik, TraufhoeheDialogFabrik>;
+                            GaubenDialogFabrik, TreppenDialogFabrik, TraufhoeheDialogFabrik, DrempelSheetAufruf>;
 
 // Dialog ids are unique across the library, so one table serves every family.
 std::map<int32_t, Fabrik>& Fabriken()
@@ -58,6 +58,7 @@ void RegistriereTraufhoeheDialog(int32_t dialogId, TraufhoeheDialogFabrik fabrik
 {
     Registriere(dialogId, std::move(fabrik));
 }
+void RegistriereDrempelSheet(int32_t dialogId, DrempelSheetAufruf aufruf) { Registriere(dialogId, std::move(aufruf)); }
 void VergissDialog(int32_t dialogId) { Fabriken().erase(dialogId); }
 
 const DachDialogFabrik* FindeDachDialog(int32_t dialogId) { return Finde<DachDialogFabrik>(dialogId); }
@@ -70,5 +71,6 @@ const TraufhoeheDialogFabrik* FindeTraufhoeheDialog(int32_t dialogId)
 {
     return Finde<TraufhoeheDialogFabrik>(dialogId);
 }
+const DrempelSheetAufruf* FindeDrempelSheet(int32_t dialogId) { return Finde<DrempelSheetAufruf>(dialogId); }
 
 }  // namespace hvdlg

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "hvdlg/core/HvDlgApi.h"
+#include "win/WinTypes.h"
 
 class CDialog;
 class CDachCB;
@@ -99,6 +100,23 @@ struct TraufhoeheDialog {
 using TraufhoeheDialogFabrik = std::function<TraufhoeheDialog(CWnd* parent, int32_t nurDiese, int32_t dieseFlaeche,
                                                               int32_t gleicheHoehe, int32_t ganzesDach)>;
 
+// The knee-wall sheet (two pages, the first is dialog 280): runs modally on the roof it is given
+// and, after IDOK, hands its results over in this record.
+struct DrempelSheetWerte {
+    float drempelAbstand = 0;  // the knee-wall distance, cm
+    float betrag = 0;  // the amount of the chosen shift, cm
+    int32_t aktion = 0;  // the shift chosen, 1-4 as the roof wizard numbers them; 0 none
+    // The first page's knee-wall distance (a), wall-top height (ha) and eaves-line height (ht), cm.
+    float seite1Abstand = 0, seite1Wandhoehe = 0, seite1Traufhoehe = 0;
+    // The second page's wall-plate distance (a), thickness at the perpendicular (r), width (b) and
+    // thickness (d), cm; all 0 when that page was never shown.
+    double seite2Abstand = 0, seite2DickeSenkrecht = 0, seite2Breite = 0, seite2Dicke = 0;
+};
+// (caption, parent, start page, dialog unit, the roof it works on, whether the Apply button is
+// hidden, the record that takes the results) -> the sheet's end code.
+using DrempelSheetAufruf = std::function<INT_PTR(const char* titel, CWnd* parent, int32_t startSeite, int32_t einheit,
+                                                 DACH_Struktur* dach, bool ohneUebernehmen, DrempelSheetWerte& werte)>;
+
 // Registering an id again replaces its factory (of whatever family). An empty factory removes it.
 HVDLG_API void RegistriereDachDialog(int32_t dialogId, DachDialogFabrik fabrik);
 HVDLG_API void RegistriereGenerellDialog(int32_t dialogId, GenerellDialogFabrik fabrik);
@@ -107,6 +125,7 @@ HVDLG_API void RegistriereTuerDialog(int32_t dialogId, TuerDialogFabrik fabrik);
 HVDLG_API void RegistriereGaubenDialog(int32_t dialogId, GaubenDialogFabrik fabrik);
 HVDLG_API void RegistriereTreppenDialog(int32_t dialogId, TreppenDialogFabrik fabrik);
 HVDLG_API void RegistriereTraufhoeheDialog(int32_t dialogId, TraufhoeheDialogFabrik fabrik);
+HVDLG_API void RegistriereDrempelSheet(int32_t dialogId, DrempelSheetAufruf aufruf);
 HVDLG_API void VergissDialog(int32_t dialogId);
 
 // The factory of that id in that family, or null when none is registered (or the id belongs to
@@ -118,5 +137,6 @@ HVDLG_API const TuerDialogFabrik* FindeTuerDialog(int32_t dialogId);
 HVDLG_API const GaubenDialogFabrik* FindeGaubenDialog(int32_t dialogId);
 HVDLG_API const TreppenDialogFabrik* FindeTreppenDialog(int32_t dialogId);
 HVDLG_API const TraufhoeheDialogFabrik* FindeTraufhoeheDialog(int32_t dialogId);
+HVDLG_API const DrempelSheetAufruf* FindeDrempelSheet(int32_t dialogId);
 
 }  // namespace hvdlg
