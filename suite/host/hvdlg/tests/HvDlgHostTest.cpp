@@ -504,6 +504,13 @@ TEST(HvDlgRunnerOnTheLibrary, EachFamilyOpensFromTheRunner)
         {"--cancel --window 0", {"--window 0: result 0\n"}, {"137-tab1.png", "137.png"}},
         {"--window 1", {"--window 1: result 1\n", "--window 1: record window catalogue 0 roof 0 kind 1"},
          {"139-tab1.png", "139.png"}},
+        // The general roof settings, with and without storing them; every tab is written.
+        {"--roof-general",
+         {"--roof-general: result 1\n",
+          "--roof-general: record roof settings slope 45 overhang 50 knee wall 250 covering 8 classic 0\n"},
+         {"133-tab1.png", "133-tab2.png", "133-tab3.png", "133-tab4.png", "133-tab5.png", "133.png"}},
+        {"--cancel --roof-general", {"--roof-general: result 0\n"},
+         {"133-tab1.png", "133-tab2.png", "133-tab3.png", "133-tab4.png", "133-tab5.png", "133.png"}},
         // A window kind whose dialog is not registered: the library reports it and opens nothing.
         {"--window 2",
          {"no window dialog is registered under id 185\n--window 2: result 0\n",
