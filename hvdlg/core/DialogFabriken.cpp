@@ -8,7 +8,8 @@ namespace hvdlg {
 namespace {
 
 using Fabrik = std::variant<DachDialogFabrik, GenerellDialogFabrik, FensterDialogFabrik, TuerDialogFabrik,
-                            GaubenDialogFabrik, TreppenDialogFabrik, TraufhoeheDialogFabrik, DrempelSheetAufruf>;
+                            GaubenDialogFabrik, TreppenDialogFabrik, TraufhoeheDialogFabrik, DrempelSheetAufruf,
+                            DachAssistentFabrik, DachEigenschaftenFabrik>;
 
 // Dialog ids are unique across the library, so one table serves every family.
 std::map<int32_t, Fabrik>& Fabriken()
@@ -59,6 +60,14 @@ void RegistriereTraufhoeheDialog(int32_t dialogId, TraufhoeheDialogFabrik fabrik
     Registriere(dialogId, std::move(fabrik));
 }
 void RegistriereDrempelSheet(int32_t dialogId, DrempelSheetAufruf aufruf) { Registriere(dialogId, std::move(aufruf)); }
+void RegistriereDachAssistent(int32_t dialogId, DachAssistentFabrik fabrik)
+{
+    Registriere(dialogId, std::move(fabrik));
+}
+void RegistriereDachEigenschaften(int32_t dialogId, DachEigenschaftenFabrik fabrik)
+{
+    Registriere(dialogId, std::move(fabrik));
+}
 void VergissDialog(int32_t dialogId) { Fabriken().erase(dialogId); }
 
 const DachDialogFabrik* FindeDachDialog(int32_t dialogId) { return Finde<DachDialogFabrik>(dialogId); }
@@ -72,5 +81,10 @@ const TraufhoeheDialogFabrik* FindeTraufhoeheDialog(int32_t dialogId)
     return Finde<TraufhoeheDialogFabrik>(dialogId);
 }
 const DrempelSheetAufruf* FindeDrempelSheet(int32_t dialogId) { return Finde<DrempelSheetAufruf>(dialogId); }
+const DachAssistentFabrik* FindeDachAssistent(int32_t dialogId) { return Finde<DachAssistentFabrik>(dialogId); }
+const DachEigenschaftenFabrik* FindeDachEigenschaften(int32_t dialogId)
+{
+    return Finde<DachEigenschaftenFabrik>(dialogId);
+}
 
 }  // namespace hvdlg

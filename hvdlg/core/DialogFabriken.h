@@ -117,6 +117,22 @@ struct DrempelSheetWerte {
 using DrempelSheetAufruf = std::function<INT_PTR(const char* titel, CWnd* parent, int32_t startSeite, int32_t einheit,
                                                  DACH_Struktur* dach, bool ohneUebernehmen, DrempelSheetWerte& werte)>;
 
+// The roof wizard of the first roof editor (dialog 198): after IDOK the caller reads the
+// knee-wall distance (cm), the shift chosen (1-4, 0 none) and its amount (cm).
+struct DachAssistentDialog {
+    std::unique_ptr<CDialog> dialog;
+    const float* drempelAbstand = nullptr;
+    const int32_t* aktion = nullptr;
+    const float* betrag = nullptr;
+};
+// (parent, dialog unit, the roof being edited, mode (1 from the roof editor))
+using DachAssistentFabrik =
+    std::function<DachAssistentDialog(CWnd* parent, int32_t einheit, DACH_Struktur* dach, int32_t modus)>;
+
+// The roof properties (dialog 184): shows the roof's measurements and leaves the record alone.
+using DachEigenschaftenFabrik =
+    std::function<std::unique_ptr<CDialog>(CWnd* parent, int32_t einheit, DACH_Struktur* dach)>;
+
 // Registering an id again replaces its factory (of whatever family). An empty factory removes it.
 HVDLG_API void RegistriereDachDialog(int32_t dialogId, DachDialogFabrik fabrik);
 HVDLG_API void RegistriereGenerellDialog(int32_t dialogId, GenerellDialogFabrik fabrik);
@@ -126,6 +142,8 @@ HVDLG_API void RegistriereGaubenDialog(int32_t dialogId, GaubenDialogFabrik fabr
 HVDLG_API void RegistriereTreppenDialog(int32_t dialogId, TreppenDialogFabrik fabrik);
 HVDLG_API void RegistriereTraufhoeheDialog(int32_t dialogId, TraufhoeheDialogFabrik fabrik);
 HVDLG_API void RegistriereDrempelSheet(int32_t dialogId, DrempelSheetAufruf aufruf);
+HVDLG_API void RegistriereDachAssistent(int32_t dialogId, DachAssistentFabrik fabrik);
+HVDLG_API void RegistriereDachEigenschaften(int32_t dialogId, DachEigenschaftenFabrik fabrik);
 HVDLG_API void VergissDialog(int32_t dialogId);
 
 // The factory of that id in that family, or null when none is registered (or the id belongs to
@@ -138,5 +156,7 @@ HVDLG_API const GaubenDialogFabrik* FindeGaubenDialog(int32_t dialogId);
 HVDLG_API const TreppenDialogFabrik* FindeTreppenDialog(int32_t dialogId);
 HVDLG_API const TraufhoeheDialogFabrik* FindeTraufhoeheDialog(int32_t dialogId);
 HVDLG_API const DrempelSheetAufruf* FindeDrempelSheet(int32_t dialogId);
+HVDLG_API const DachAssistentFabrik* FindeDachAssistent(int32_t dialogId);
+HVDLG_API const DachEigenschaftenFabrik* FindeDachEigenschaften(int32_t dialogId);
 
 }  // namespace hvdlg

@@ -8,6 +8,8 @@
 #include "hvdlg/core/CHvDlgApp.h"
 #include "hvdlg/core/DialogCallBacks.h"
 #include "hvdlg/core/DialogFabriken.h"
+#include "hvdlg/roof/DachFelder.h"
+#include "hvdlg/roof/DachPruefung.h"
 #include "hvdlg/roof/DachResources.h"
 #include "mfc/AfxModuleState.h"
 #include "mfc/CDataExchange.h"
@@ -19,77 +21,24 @@
 #include "win/WinWindow.h"
 #include "win/WinWindowGeometry.h"
 
+using namespace hvdlg::dach;
+
 namespace {
 
-constexpr double kGradInRad = 0.017453292519943295;
-constexpr float kNeigungMax = 179;
 constexpr float kUeberstandMaxCm = 1000;
-constexpr float kKonstruktionMaxCm = 50;
-constexpr float kDeckungMinCm = 1;
-constexpr float kDeckungMaxCm = 100;
-constexpr float kRinneMinCm = 5;
-constexpr float kRinneMaxCm = 50;
-constexpr float kOberkanteMax = 10000;  // in the dialog unit, whichever it is
-constexpr int32_t kTexturTeile = 4;
 constexpr int32_t kDrempelSheet = 280;
-// Two slopes are the same choice when they differ by less than this (degrees).
-constexpr double kNeigungGleich = 0.001;
-constexpr int32_t kSparrenkopfTyp = 201;  // the rafter-head type stored at 648
-constexpr int32_t kFirstziegelAn = 3;
-constexpr int32_t kTraufeDetailliertAn = 2;
 // Two wall-plate values of the wizard differ when they differ by more than this (cm).
 constexpr double kPfetteUnterschied = 0.01;
 // Extra room below the texture group when the dialog is cut off above it, pixels.
 constexpr int kRandUnten = 5;
 
-constexpr int kDarstellung[4] = {IDC_DACH_DARSTELLUNG0, IDC_DACH_DARSTELLUNG1, IDC_DACH_DARSTELLUNG2,
-                                 IDC_DACH_DARSTELLUNG3};
 constexpr int kPfettenkoepfe[3] = {IDC_DACH_PFETTENKOPF0, IDC_DACH_PFETTENKOPF1, IDC_DACH_PFETTENKOPF2};
-constexpr int kNeigungRadios[3] = {IDC_DACH_NEIGUNG_45, IDC_DACH_NEIGUNG_38, IDC_DACH_NEIGUNG_FREI};
-constexpr int kTexturCombos[kTexturTeile] = {IDC_DACH_TEXTUR_DECKUNG, IDC_DACH_TEXTUR_UNTERSICHT,
-                                             IDC_DACH_TEXTUR_GESIMS, IDC_DACH_TEXTUR_HOLZ};
-constexpr int kTexturKnoepfe[kTexturTeile] = {IDC_DACH_SUCHE_DECKUNG, IDC_DACH_SUCHE_UNTERSICHT,
-                                              IDC_DACH_SUCHE_GESIMS, IDC_DACH_SUCHE_HOLZ};
-constexpr UINT kBilder[7] = {IDB_DACH_DARSTELLUNG0, IDB_DACH_DARSTELLUNG1, IDB_DACH_DARSTELLUNG2,
-                             IDB_DACH_DARSTELLUNG3, IDB_DACH_PFETTENKOPF0, IDB_DACH_PFETTENKOPF1,
-                             IDB_DACH_PFETTENKOPF2};
-
-int RadioIndex(HWND dialog, const int* ids, int count)
-{
-    for (int i = 0; i < count; ++i)
-        if (::IsDlgButtonChecked(dialog, ids[i]) == BST_CHECKED)
-            return i;
-    return -1;
-}
-
-void SetzeRadio(HWND dialog, const int* ids, int count, int index)
-{
-    for (int i = 0; i < count; ++i)
-        ::CheckDlgButton(dialog, ids[i], i == index ? BST_CHECKED : BST_UNCHECKED);
-}
-
-// The pair of 648 and 640 as the index of its picture radio, -1 when it names none.
-int DarstellungLesen(const DACH_GENERELLES& block)
-{
-    if (block.lSparrenkopfTyp != 0)
-        return block.lGesimsTyp == 0 ? 0 : -1;
-    switch (block.lGesimsTyp) {
-    case 201:
-        return 1;
-    case 202:
-        return 2;
-    case 203:
-        return 3;
-    default:
-        return -1;
-    }
-}
-
-void DarstellungSchreiben(int index, DACH_GENERELLES& block)
-{
-    block.lSparrenkopfTyp = index == 0 ? kSparrenkopfTyp : 0;
-    block.lGesimsTyp = index == 0 ? 0 : index == 2 ? 202 : index == 3 ? 203 : 201;
-}
+constexpr int kParameterNeigungen[3] = {IDC_DACH_NEIGUNG_45, IDC_DACH_NEIGUNG_38, IDC_DACH_NEIGUNG_FREI};
+constexpr int kParameterKnoepfe[kTexturTeile] = {IDC_DACH_SUCHE_DECKUNG, IDC_DACH_SUCHE_UNTERSICHT,
+                                                 IDC_DACH_SUCHE_GESIMS, IDC_DACH_SUCHE_HOLZ};
+constexpr UINT kParameterBilder[7] = {IDB_DACH_DARSTELLUNG0, IDB_DACH_DARSTELLUNG1, IDB_DACH_DARSTELLUNG2,
+                                      IDB_DACH_DARSTELLUNG3, IDB_DACH_PFETTENKOPF0, IDB_DACH_PFETTENKOPF1,
+                                      IDB_DACH_PFETTENKOPF2};
 
 }  // namespace
 
@@ -264,7 +213,7 @@ void CDachParameterDlg::BlockLesen()
     m_rinne = b.bRinne == 1;
     m_detailliert = b.lTraufeDetailliert == kTraufeDetailliertAn;
     m_firstziegel = b.lFirstziegel != 0;
-    m_darstellung = DarstellungLesen(b);
+    m_darstellung = hvdlg::DarstellungLesen(b);
 }
 
 void CDachParameterDlg::BlockSchreiben()
@@ -318,7 +267,7 @@ void CDachParameterDlg::BlockSchreiben()
     b.bRinne = m_rinne ? 1 : 0;
     b.lTraufeDetailliert = m_detailliert ? kTraufeDetailliertAn : 0;
     b.lFirstziegel = m_firstziegel ? kFirstziegelAn : 0;
-    DarstellungSchreiben(m_darstellung, b);
+    hvdlg::DarstellungSchreiben(m_darstellung, b);
 }
 
 void CDachParameterDlg::DoDataExchange(CDataExchange* exchange)
@@ -336,9 +285,9 @@ void CDachParameterDlg::DoDataExchange(CDataExchange* exchange)
     // Versants
     const bool lesen = exchange->m_bSaveAndValidate != FALSE;
     if (lesen)
-        m_neigungWahl = RadioIndex(m_hWnd, kNeigungRadios, 3);
+        m_neigungWahl = RadioIndex(m_hWnd, kParameterNeigungen, 3);
     else
-        SetzeRadio(m_hWnd, kNeigungRadios, 3, m_neigungWahl);
+        SetzeRadio(m_hWnd, kParameterNeigungen, 3, m_neigungWahl);
     DDX_Float(exchange, IDC_DACH_NEIGUNG, m_neigung, 0);
     DDV_MinMaxFloat(exchange, m_neigung, 0, kNeigungMax, 0);
     ranged(IDC_DACH_UEBERSTAND, m_ueberstand, 0, kUeberstandMaxCm * f);
@@ -463,7 +412,7 @@ BOOL CDachParameterDlg::OnInitDialog()
         const int ids[7] = {kDarstellung[0], kDarstellung[1], kDarstellung[2], kDarstellung[3], kPfettenkoepfe[0],
                             kPfettenkoepfe[1], kPfettenkoepfe[2]};
         for (int i = 0; i < 7; ++i)
-            if (m_bilder[i].LoadBitmap(kBilder[i]))
+            if (m_bilder[i].LoadBitmap(kParameterBilder[i]))
                 SendDlgItemMessage(ids[i], BM_SETIMAGE, IMAGE_BITMAP,
                                    reinterpret_cast<LPARAM>(static_cast<HBITMAP>(m_bilder[i])));
     }
@@ -497,7 +446,7 @@ BOOL CDachParameterDlg::OnInitDialog()
         HWND combos[kTexturTeile], buttons[kTexturTeile];
         for (int i = 0; i < kTexturTeile; ++i) {
             combos[i] = ::GetDlgItem(m_hWnd, kTexturCombos[i]);
-            buttons[i] = ::GetDlgItem(m_hWnd, kTexturKnoepfe[i]);
+            buttons[i] = ::GetDlgItem(m_hWnd, kParameterKnoepfe[i]);
         }
         if (m_pTexturen->InitDialog)
             m_pTexturen->InitDialog(m_hWnd, kTexturTeile, combos, buttons);
@@ -695,7 +644,7 @@ void CDachParameterDlg::OnTexturSuche(UINT id)
     if (!m_pTexturen || !m_pTexturen->QueryTexture)
         return;
     for (int32_t part = 0; part < kTexturTeile; ++part)
-        if (kTexturKnoepfe[part] == static_cast<int>(id))
+        if (kParameterKnoepfe[part] == static_cast<int>(id))
             m_pTexturen->QueryTexture(part);
 }
 

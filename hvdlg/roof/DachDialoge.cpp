@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "hvdlg/core/DialogFabriken.h"
+#include "hvdlg/roof/CDachEditor1Dlg.h"
 #include "hvdlg/roof/CDachParameterDlg.h"
 #include "hvdlg/roof/DachResources.h"
 
@@ -17,6 +18,16 @@ void RegistriereDachDialoge()
         GenerellDialog result;
         result.block = &dialog->m_block;
         result.klassischerDialog = &dialog->m_klassisch;
+        result.dialog = std::move(dialog);
+        return result;
+    });
+    RegistriereDachDialog(IDD_DACH_EDITOR1, [](CWnd* parent, int32_t einheit, DACH_Struktur* dach, CDachCB* callback,
+                                               int32_t, int32_t verbindung) {
+        auto dialog = std::make_unique<CDachEditor1Dlg>(parent, einheit, dach, callback, verbindung);
+        DachDialog result;
+        if (!dialog->m_pDach)
+            return result;  // the host's roof could not be copied: nothing to edit
+        result.arbeitskopie = &dialog->m_pDach;
         result.dialog = std::move(dialog);
         return result;
     });
