@@ -10,6 +10,7 @@
 #include "hvdlg/core/CPreView.h"
 #include "hvdlg/core/DialogFabriken.h"
 #include "hvdlg/roof/DachFelder.h"
+#include "hvdlg/roof/Dachflaechen.h"
 #include "hvdlg/roof/DachPruefung.h"
 #include "hvdlg/roof/DachResources.h"
 #include "mfc/AfxModuleState.h"
@@ -279,7 +280,7 @@ void CDachEditor1Dlg::FlaecheAustauschen(int32_t index, int32_t save)
         flaeche.dUeberstand = Endlich(m_ueberstand, flaeche.dUeberstand);
         ebene.dNeigung = Endlich(m_neigung, ebene.dNeigung);
         ebene.dTraufhoehe =
-            Endlich(HvCommon_PRound(hvdlg::HoeheEinrasten(*m_pDach, m_traufhoehe), -2), ebene.dTraufhoehe);
+            Endlich(HvCommon_PRound(hvdlg::EbenenHoeheEinrasten(*m_pDach, 0, m_traufhoehe), -2), ebene.dTraufhoehe);
         DACH_GENERELLES& b = m_pDach->generell;
         b.dKonstruktionsdicke = m_konstruktion;
         b.dDeckungsdicke = m_deckung;
@@ -566,27 +567,10 @@ void CDachEditor1Dlg::OnBauteil(UINT id)
 
 void CDachEditor1Dlg::OnRotation() { WerteHolen(); }
 
-namespace {
-
-// At least two faces of the roof whose lower level is not a gable.
-bool HatGeneigteFlaechen(const DACH_Struktur& dach)
-{
-    int geneigt = 0;
-    for (int32_t i = 0; i < dach.lAnzahlFlaechen && dach.pTraufen; ++i) {
-        const DACH_TRAUFE& flaeche = dach.pTraufen[i];
-        if (flaeche.lAnzahlNeigungen > 0 && flaeche.pFlaeche &&
-            std::fabs(flaeche.pFlaeche[0].dNeigung - 90.0) > kNeigungGleich)
-            ++geneigt;
-    }
-    return geneigt >= 2;
-}
-
-}  // namespace
-
 void CDachEditor1Dlg::OnGiebel()
 {
     if (std::fabs(m_neigung - 90.0) >= kNeigungGleich) {
-        if (m_pDach && HatGeneigteFlaechen(*m_pDach)) {
+        if (m_pDach && hvdlg::HatGeneigteFlaechen(*m_pDach)) {
             m_neigung = 90;
             m_neigungWahl = 0;
             s_geaendert = 1;

@@ -11,6 +11,7 @@ namespace hvdlg::dach {
 
 constexpr double kGradInRad = 0.017453292519943295;
 constexpr double kNeigungGleich = 0.001;  // degrees: a slope this close is the named one
+constexpr double kHoeheGleich = 0.006;  // cm: two heights this close are one height
 constexpr float kNeigungMax = 179;
 constexpr float kKonstruktionMaxCm = 50;
 constexpr float kDeckungMinCm = 1;

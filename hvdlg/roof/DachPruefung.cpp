@@ -1,7 +1,5 @@
 #include "hvdlg/roof/DachPruefung.h"
 
-#include <cmath>
-
 #include "HvCommon/HvCommon.h"
 #include "HvRoof/HvRoof.h"
 #include "hvdlg/core/CHvDlgApp.h"
@@ -12,7 +10,6 @@
 namespace hvdlg {
 namespace {
 
-constexpr double kHoeheGleich = 0.006;  // cm: two eaves this close are the same eaves
 constexpr int32_t kSparrenkopfTyp = 201;
 
 enum { kGeprueft = 0, kGaubeAussen = 1, kFehlgeschlagen = 2 };
@@ -104,18 +101,6 @@ void DarstellungSchreiben(int index, DACH_GENERELLES& block)
 {
     block.lSparrenkopfTyp = index == 0 ? kSparrenkopfTyp : 0;
     block.lGesimsTyp = index == 0 ? 0 : index == 2 ? 202 : index == 3 ? 203 : 201;
-}
-
-double HoeheEinrasten(const DACH_Struktur& dach, double traufhoehe)
-{
-    const double d = traufhoehe - dach.generell.dDeckungsdicke;
-    for (int32_t i = 0; i < dach.lAnzahlFlaechen && dach.pTraufen; ++i) {
-        const DACH_TRAUFE& flaeche = dach.pTraufen[i];
-        if (flaeche.lAnzahlNeigungen > 0 && flaeche.pFlaeche &&
-            std::fabs(flaeche.pFlaeche[0].dTraufhoehe - d) < kHoeheGleich)
-            return flaeche.pFlaeche[0].dTraufhoehe;
-    }
-    return d;
 }
 
 bool FlaecheGueltig(const DACH_Struktur& dach, int32_t index, const char* quelle, int zeile)

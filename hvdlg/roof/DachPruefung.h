@@ -1,6 +1,6 @@
 // What the roof editors share around one change of a roof record: the check that the roof still
-// computes and its dormers still fit, the way back to the state before the change, the pair of
-// representation codes behind the eaves pictures, and the snapping of face heights.
+// computes and its dormers still fit, the way back to the state before the change, and the pair of
+// representation codes behind the eaves pictures.
 #pragma once
 
 #include <cstdint>
@@ -27,11 +27,6 @@ void DachZuruecksetzen(DACH_Struktur*& dach, const DACH_Struktur* vorher);
 // The eaves pictures stand for the pair at 648 and 640: index 0-3, or -1 when the pair names none.
 int DarstellungLesen(const DACH_GENERELLES& block);
 void DarstellungSchreiben(int index, DACH_GENERELLES& block);
-
-// The level-0 height of the face an eaves height (cm) stands for: less the covering thickness,
-// then the first face whose level-0 height lies within 0.006 cm of it lends its own height, so
-// that eaves meant to be equal stay equal.
-double HoeheEinrasten(const DACH_Struktur& dach, double traufhoehe);
 
 // The face index is inside the face array; otherwise the internal error is reported.
 bool FlaecheGueltig(const DACH_Struktur& dach, int32_t index, const char* quelle, int zeile);

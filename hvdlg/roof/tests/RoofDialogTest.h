@@ -111,7 +111,7 @@ protected:
             if (step.answer)
                 driver.AnswerMessageBox(step.answer);
             else
-                driver.Then([this, action = step.action] { action(::GetActiveWindow()); });
+                driver.Then([action = step.action] { action(::GetActiveWindow()); });
         }
     }
 
