@@ -301,6 +301,17 @@ CString LoadHvDlgString(UINT id)
     return text;
 }
 
+HvMiniFile* OeffneSuiteIni()
+{
+    const CString path = GetHvDlgApp()->m_iniPfad;
+    if (path.IsEmpty())
+        return nullptr;
+    const int cut = path.ReverseFind('\\');
+    if (cut < 0)
+        return mini_open(nullptr, path, HVCOMMON_MINI_READ_WRITE);
+    return mini_open(path.Left(cut), path.Mid(cut + 1), HVCOMMON_MINI_READ_WRITE);
+}
+
 // ---- Element dispatchers -------------------------------------------------------------------------
 
 namespace {

@@ -102,3 +102,8 @@ HVDLG_API CHvDlgApp* GetHvDlgApp();
 
 // A text of the library's own string table, whichever module is current ("" when it has none).
 CString LoadHvDlgString(UINT id);
+
+struct HvMiniFile;
+// The suite's INI file opened for writing (the defaults of the dialogs), or null when its path is
+// not set or it does not open.
+HvMiniFile* OeffneSuiteIni();

@@ -27,6 +27,14 @@ typedef int32_t (*tCbCanClose)();
 typedef int32_t (*tCbSetTexture)(int32_t part, char* name);
 typedef int32_t (*tCbQueryTextureEx)(int32_t part, int32_t value, tDlgTextureResult result, tDlgTextureProps* props);
 
+// The general roof settings' texture table: no preview, so the host gets the dialog window itself.
+struct tDachGenerellCallBacks {
+    int32_t (*InitDialog)(HWND dialog, int32_t count, HWND* combos, HWND* buttons);
+    tCbExitDialog ExitDialog;
+    tCbSelChange SelChange;
+    tCbQueryTexture QueryTexture;
+};
+
 struct tDachDialogCallBacks {
     tCbInitDialog InitDialog;
     tCbExitDialog ExitDialog;
@@ -170,5 +178,11 @@ HVDLG_TABELLEN_EINTRAG(tGelaenderDialogCallBacks, SetTexture, 36);
 HVDLG_TABELLEN_EINTRAG(tGelaenderDialogCallBacks, CanClose, 40);
 HVDLG_TABELLEN_EINTRAG(tGelaenderDialogCallBacks, QueryTextureEx, 44);
 static_assert(sizeof(tGelaenderDialogCallBacks) / sizeof(void*) == 48 / 4);
+
+HVDLG_TABELLEN_EINTRAG(tDachGenerellCallBacks, InitDialog, 0);
+HVDLG_TABELLEN_EINTRAG(tDachGenerellCallBacks, ExitDialog, 4);
+HVDLG_TABELLEN_EINTRAG(tDachGenerellCallBacks, SelChange, 8);
+HVDLG_TABELLEN_EINTRAG(tDachGenerellCallBacks, QueryTexture, 12);
+static_assert(sizeof(tDachGenerellCallBacks) / sizeof(void*) == 16 / 4);
 
 #undef HVDLG_TABELLEN_EINTRAG

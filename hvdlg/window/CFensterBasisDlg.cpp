@@ -162,16 +162,7 @@ void CFensterBasisDlg::HoehenBezugUmschalten(float& sill)
     m_geaendert = pending;
 }
 
-HvMiniFile* CFensterBasisDlg::OeffneStandardIni()
-{
-    const CString path = GetHvDlgApp()->m_iniPfad;
-    if (path.IsEmpty())
-        return nullptr;
-    const int cut = path.ReverseFind('\\');
-    if (cut < 0)
-        return mini_open(nullptr, path, HVCOMMON_MINI_READ_WRITE);
-    return mini_open(path.Left(cut), path.Mid(cut + 1), HVCOMMON_MINI_READ_WRITE);
-}
+HvMiniFile* CFensterBasisDlg::OeffneStandardIni() { return OeffneSuiteIni(); }
 
 void CFensterBasisDlg::SchreibeTexturen(HvMiniFile* file, const char* section, const std::vector<UINT>& keys)
 {

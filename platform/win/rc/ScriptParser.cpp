@@ -61,6 +61,7 @@ const std::map<std::string, int64_t>& BuiltInSymbols()
         {"LVS_ICON", 0x0}, {"LVS_REPORT", 0x1}, {"LVS_SMALLICON", 0x2}, {"LVS_LIST", 0x3}, {"LVS_SINGLESEL", 0x4},
         {"LVS_SHOWSELALWAYS", 0x8},
         {"SBS_HORZ", 0x0}, {"SBS_VERT", 0x1}, {"SBS_SIZEBOX", 0x8},
+        {"TCS_BOTTOM", 0x0002}, {"TCS_BUTTONS", 0x0100}, {"TCS_MULTILINE", 0x0200}, {"TCS_FIXEDWIDTH", 0x0400},
         {"IDOK", 1}, {"IDCANCEL", 2}, {"IDABORT", 3}, {"IDRETRY", 4}, {"IDIGNORE", 5}, {"IDYES", 6}, {"IDNO", 7},
         {"IDCLOSE", 8}, {"IDHELP", 9}, {"IDC_STATIC", -1},
         {"VS_FF_DEBUG", 0x1}, {"VS_FF_PRERELEASE", 0x2}, {"VS_FF_PATCHED", 0x4}, {"VS_FF_PRIVATEBUILD", 0x8},

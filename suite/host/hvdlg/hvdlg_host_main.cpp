@@ -4,7 +4,8 @@
 //   hvdlg-host [--ok | --cancel] [--out DIR] [--show [--display NAME]] [--library DIR] ELEMENT...
 //
 // ELEMENT: --door, --window KIND (0-6), --catalogue-window KIND (fixed, roof), --roof TYPE (1-14),
-// --dormer KIND (1-8), --stair KIND (0-18), --titleblock, --cost, --polygon, or --all (one sample
+// --roof-general (the general roof settings), --dormer KIND (1-8), --stair KIND (0-18),
+// --titleblock, --cost, --polygon, or --all (one sample
 // of every kind in turn). The door opens through the object-form export with the host's own
 // callback object; the others through the table forms. Headless, each dialog is ended with OK (or Cancel) and every dialog and
 // tab shown is written to DIR (the current folder) as <dialog id>[-tab<n>].png. With --show the
@@ -49,8 +50,8 @@ constexpr int32_t kDoorDialog = 197;
 constexpr int kNoDisplay = 69;
 constexpr const char* kUsage =
     "usage: hvdlg-host [--ok | --cancel] [--out DIR] [--show [--display NAME]] [--library DIR] ELEMENT...\n"
-    "  ELEMENT: --door | --window KIND | --catalogue-window KIND | --roof TYPE | --dormer KIND |\n"
-    "           --stair KIND | --titleblock | --cost | --polygon | --all\n";
+    "  ELEMENT: --door | --window KIND | --catalogue-window KIND | --roof TYPE | --roof-general |\n"
+    "           --dormer KIND | --stair KIND | --titleblock | --cost | --polygon | --all\n";
 
 struct Element {
     std::string option;
@@ -142,6 +143,20 @@ std::optional<Call> MakeCall(const Element& e, HvDlgHost& host, const CallbackRe
         return Call{[&] { return x.elements.DachEditDialog(nullptr, s.roof.Address(), recorder.Roof(), 0, 0); },
                     [&] { return DescribeRoof(s.roof.get()); }};
     }
+    if (e.option == "--roof-general") {
+        return Call{[&] { return int64_t{x.elements.DachGenerellDialog(nullptr, recorder.RoofSettings(), 0)}; },
+                    [] {
+                        DACH_GENERELLES block{};
+                        if (!Dach32HoleGenerelles(&block))
+                            return std::string("roof settings unreadable");
+                        char text[160];
+                        std::snprintf(text, sizeof text,
+                                      "roof settings slope %g overhang %g knee wall %g covering %g classic %d",
+                                      block.dStandardNeigung, block.dUeberstand, block.dStandardHoehe,
+                                      block.dDeckungsdicke, static_cast<int>(block.bKlassischerDialog));
+                        return std::string(text);
+                    }};
+    }
     if (e.option == "--dormer") {
         s.dormer = MakeDormer(std::atoi(e.kind.c_str()));
         return Call{[&] {
@@ -223,7 +238,7 @@ std::optional<Call> MakeCall(const Element& e, HvDlgHost& host, const CallbackRe
 std::vector<Element> AllElements()
 {
     return {{"--door", ""},       {"--window", "0"},    {"--catalogue-window", "fixed"},
-            {"--roof", "2"},      {"--dormer", "1"},    {"--stair", "0"},
+            {"--roof", "2"},      {"--roof-general", ""}, {"--dormer", "1"},    {"--stair", "0"},
             {"--titleblock", ""}, {"--cost", ""},       {"--polygon", ""},
             // The window folder's other dialogs.
             {"--window", "1"},    {"--window", "2"},    {"--window", "4"},
@@ -239,7 +254,7 @@ int main(int argc, char** argv)
     bool show = false, displayGiven = false;
     std::vector<Element> elements;
     const std::vector<std::string> withKind{"--window", "--catalogue-window", "--roof", "--dormer", "--stair"};
-    const std::vector<std::string> alone{"--door", "--titleblock", "--cost", "--polygon"};
+    const std::vector<std::string> alone{"--door", "--roof-general", "--titleblock", "--cost", "--polygon"};
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         auto value = [&](std::string& into) {

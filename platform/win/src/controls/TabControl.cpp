@@ -204,6 +204,15 @@ LRESULT TabControlProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lPa
     case WM_PAINT:
     case WM_PRINTCLIENT: return PaintControl(*w, wParam, [&](HDC dc) { PaintTabs(*w, dc); });
     case WM_ERASEBKGND: return 1;
+    case WM_NCHITTEST: {
+        // The tabs and the pages placed into the control take the mouse; the rest of the page area
+        // goes to the sibling controls that dialogs place over it.
+        POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        ScreenToClient(handle, &point);
+        const HWND child = ChildWindowFromPointEx(handle, point, CWP_SKIPINVISIBLE);
+        const bool own = TabAt(s, point) >= 0 || (child && child != handle);
+        return own ? DefWindowProcA(handle, message, wParam, lParam) : HTTRANSPARENT;
+    }
     case WM_SIZE:
         TabControlLayout(*w, s);
         return 0;

@@ -521,6 +521,13 @@ TEST(HvDlgRunnerOnTheLibrary, EachFamilyOpensFromTheRunner)
          {"--catalogue-window roof: result 1\n", "--catalogue-window roof: record window catalogue 1 roof 1"},
          {"151-tab1.png", "151.png"}},
         {"--cancel --catalogue-window roof", {"--catalogue-window roof: result 0\n"}, {"151-tab1.png", "151.png"}},
+        // The general roof settings, with and without storing them; every tab is written.
+        {"--roof-general",
+         {"--roof-general: result 1\n",
+          "--roof-general: record roof settings slope 45 overhang 50 knee wall 250 covering 8 classic 0\n"},
+         {"133-tab1.png", "133-tab2.png", "133-tab3.png", "133-tab4.png", "133-tab5.png", "133.png"}},
+        {"--cancel --roof-general", {"--roof-general: result 0\n"},
+         {"133-tab1.png", "133-tab2.png", "133-tab3.png", "133-tab4.png", "133-tab5.png", "133.png"}},
         // A window kind whose dialog is not registered: the library reports it and opens nothing.
         {"--window 3",
          {"no window dialog is registered under id 278\n--window 3: result 0\n",

@@ -1,0 +1,835 @@
+#include "hvdlg/roof/CDachParameterDlg.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "HvCommon/HvCommon.h"
+#include "HvLink/HvLink.h"
+#include "hvdlg/core/CHvDlgApp.h"
+#include "hvdlg/core/DialogCallBacks.h"
+#include "hvdlg/core/DialogFabriken.h"
+#include "hvdlg/roof/DachFelder.h"
+#include "hvdlg/roof/DachPruefung.h"
+#include "hvdlg/roof/DachResources.h"
+#include "mfc/AfxModuleState.h"
+#include "mfc/CDataExchange.h"
+#include "win/WinCommonControls.h"
+#include "win/WinControlStyles.h"
+#include "win/WinDialog.h"
+#include "win/WinMessage.h"
+#include "win/WinResource.h"
+#include "win/WinWindow.h"
+#include "win/WinWindowGeometry.h"
+
+using namespace hvdlg::dach;
+
+namespace {
+
+constexpr float kUeberstandMaxCm = 1000;
+constexpr int32_t kDrempelSheet = 280;
+// Two wall-plate values of the wizard differ when they differ by more than this (cm).
+constexpr double kPfetteUnterschied = 0.01;
+
+// What the knee-wall sheet hands back after IDOK, in cm: its first page's distance, wall-top and
+// eaves-line heights, and its wall-plate page's values (0 when that page was never shown).
+struct DrempelSheetWerte {
+    float seite1Abstand = 0, seite1Wandhoehe = 0, seite1Traufhoehe = 0;
+    double seite2Abstand = 0, seite2DickeSenkrecht = 0, seite2Breite = 0, seite2Dicke = 0;
+};
+
+DrempelSheetWerte WerteAus(const hvdlg::DrempelSheetDialog& sheet)
+{
+    const auto lies = [](const auto* wert) { return wert ? *wert : 0; };
+    DrempelSheetWerte werte;
+    werte.seite1Abstand = lies(sheet.ergebnis.drempelAbstand);
+    werte.seite1Wandhoehe = lies(sheet.ergebnis.arase);
+    werte.seite1Traufhoehe = lies(sheet.ergebnis.traufhoehe);
+    werte.seite2Abstand = lies(sheet.pfetteAbstand);
+    werte.seite2DickeSenkrecht = lies(sheet.pfetteSenkrecht);
+    werte.seite2Breite = lies(sheet.pfetteBreite);
+    werte.seite2Dicke = lies(sheet.pfetteDicke);
+    return werte;
+}
+// Extra room below the texture group when the dialog is cut off above it, pixels.
+constexpr int kRandUnten = 5;
+
+constexpr int kPfettenkoepfe[3] = {IDC_DACH_PFETTENKOPF0, IDC_DACH_PFETTENKOPF1, IDC_DACH_PFETTENKOPF2};
+constexpr int kParameterNeigungen[3] = {IDC_DACH_NEIGUNG_45, IDC_DACH_NEIGUNG_38, IDC_DACH_NEIGUNG_FREI};
+constexpr int kParameterKnoepfe[kTexturTeile] = {IDC_DACH_SUCHE_DECKUNG, IDC_DACH_SUCHE_UNTERSICHT,
+                                                 IDC_DACH_SUCHE_GESIMS, IDC_DACH_SUCHE_HOLZ};
+constexpr UINT kParameterBilder[7] = {IDB_DACH_DARSTELLUNG0, IDB_DACH_DARSTELLUNG1, IDB_DACH_DARSTELLUNG2,
+                                      IDB_DACH_DARSTELLUNG3, IDB_DACH_PFETTENKOPF0, IDB_DACH_PFETTENKOPF1,
+                                      IDB_DACH_PFETTENKOPF2};
+
+}  // namespace
+
+int32_t CDachParameterDlg::s_abbruch = 0;
+std::vector<std::string> CDachParameterDlg::s_texturKopie;
+
+BEGIN_MESSAGE_MAP(CDachParameterDlg, CHvDialog)
+    ON_NOTIFY(TCN_SELCHANGE, IDC_DACH_TABS, OnTabWechsel)
+    ON_EN_KILLFOCUS(IDC_DACH_KONSTRUKTION, OnTraufeFeld)
+    ON_EN_KILLFOCUS(IDC_DACH_KNIESTOCK, OnTraufeFeld)
+    ON_EN_KILLFOCUS(IDC_DACH_NEIGUNG, OnTraufeFeld)
+    ON_EN_KILLFOCUS(IDC_DACH_UEBERSTAND, OnTraufeFeld)
+    ON_EN_KILLFOCUS(IDC_DACH_DECKUNG, OnFeld)
+    ON_EN_KILLFOCUS(IDC_DACH_RINNE_DURCHMESSER, OnFeld)
+    ON_EN_KILLFOCUS(IDC_DACH_SCHNITTHOEHE, OnFeld)
+    ON_EN_KILLFOCUS(IDC_DACH_UNTERKANTE, OnFeld)
+    ON_EN_KILLFOCUS(IDC_DACH_OBERKANTE, OnFeld)
+    ON_EN_KILLFOCUS(IDC_DACH_SPARREN_BREITE, OnFeld)
+    ON_CONTROL_RANGE(EN_KILLFOCUS, IDC_DACH_SPARREN_DICKE, IDC_DACH_GESIMS_WINKEL, OnFeldBereich)
+    ON_CONTROL_RANGE(EN_KILLFOCUS, IDC_DACH_SPARRENABSTAND, IDC_DACH_UEBERSTANDMAX, OnFeldBereich)
+    ON_CONTROL_RANGE(BN_CLICKED, IDC_DACH_DARSTELLUNG0, IDC_DACH_DARSTELLUNG3, OnFeldBereich)
+    ON_BN_CLICKED(IDC_DACH_FIRSTZIEGEL, OnFeld)
+    ON_BN_CLICKED(IDC_DACH_SPARREN, OnFeld)
+    ON_BN_CLICKED(IDC_DACH_FUSSPFETTEN, OnFeld)
+    ON_BN_CLICKED(IDC_DACH_FIRSTPFETTEN, OnFeld)
+    ON_BN_CLICKED(IDC_DACH_TRANSPARENT, OnFeld)
+    ON_BN_CLICKED(IDC_DACH_KLASSISCH, OnFeld)
+    ON_CONTROL_RANGE(BN_CLICKED, IDC_DACH_RINNE, IDC_DACH_RINNE, OnAbhaengig)
+    ON_CONTROL_RANGE(BN_CLICKED, IDC_DACH_TRAUFE_DETAILLIERT, IDC_DACH_TRAUFE_DETAILLIERT, OnAbhaengig)
+    ON_CONTROL_RANGE(BN_CLICKED, IDC_DACH_PFETTENKOEPFE, IDC_DACH_PFETTENKOEPFE, OnAbhaengig)
+    ON_CONTROL_RANGE(BN_CLICKED, IDC_DACH_SCHNITT, IDC_DACH_SCHNITT, OnAbhaengig)
+    ON_CONTROL_RANGE(BN_CLICKED, IDC_DACH_KEHLBALKEN, IDC_DACH_GRATSPARREN, OnAbhaengig)
+    ON_CONTROL_RANGE(BN_CLICKED, IDC_DACH_ZWISCHENPFETTEN, IDC_DACH_ZWISCHENPFETTEN, OnAbhaengig)
+    ON_CONTROL_RANGE(BN_CLICKED, IDC_DACH_PFETTENKOPF0, IDC_DACH_PFETTENKOPF2, OnPfettenkopf)
+    ON_BN_CLICKED(IDC_DACH_NEIGUNG_45, OnNeigung45)
+    ON_BN_CLICKED(IDC_DACH_NEIGUNG_38, OnNeigung38)
+    ON_BN_CLICKED(IDC_DACH_NEIGUNG_FREI, OnNeigungFrei)
+    ON_CONTROL_RANGE(CBN_SELCHANGE, IDC_DACH_TEXTUR_DECKUNG, IDC_DACH_TEXTUR_DECKUNG, OnTexturWahl)
+    ON_CONTROL_RANGE(CBN_SELCHANGE, IDC_DACH_TEXTUR_UNTERSICHT, IDC_DACH_TEXTUR_UNTERSICHT, OnTexturWahl)
+    ON_CONTROL_RANGE(CBN_SELCHANGE, IDC_DACH_TEXTUR_GESIMS, IDC_DACH_TEXTUR_GESIMS, OnTexturWahl)
+    ON_CONTROL_RANGE(CBN_SELCHANGE, IDC_DACH_TEXTUR_HOLZ, IDC_DACH_TEXTUR_HOLZ, OnTexturWahl)
+    ON_CONTROL_RANGE(BN_CLICKED, IDC_DACH_SUCHE_DECKUNG, IDC_DACH_SUCHE_DECKUNG, OnTexturSuche)
+    ON_CONTROL_RANGE(BN_CLICKED, IDC_DACH_SUCHE_UNTERSICHT, IDC_DACH_SUCHE_UNTERSICHT, OnTexturSuche)
+    ON_CONTROL_RANGE(BN_CLICKED, IDC_DACH_SUCHE_GESIMS, IDC_DACH_SUCHE_GESIMS, OnTexturSuche)
+    ON_CONTROL_RANGE(BN_CLICKED, IDC_DACH_SUCHE_HOLZ, IDC_DACH_SUCHE_HOLZ, OnTexturSuche)
+    ON_BN_CLICKED(IDC_DACH_PARAMETER_ASSISTENT, OnAssistent)
+    ON_BN_CLICKED(IDC_DACH_PAR_DEFAUT, OnStandard)
+END_MESSAGE_MAP()
+
+CDachParameterDlg::CDachParameterDlg(CWnd* parent, int32_t unit, const tDachGenerellCallBacks* texturen,
+                                     CDachCB* callback, const DACH_GENERELLES* block, int32_t verbindung)
+    : CHvDialog(IDD_DACH_PARAMETER, parent), m_einheit(unit), m_pTexturen(texturen), m_pCB(callback)
+{
+    m_verbindung = verbindung;
+    std::memset(static_cast<void*>(&m_block), 0, sizeof m_block);
+    if (block)
+        std::memcpy(static_cast<void*>(&m_block), block, sizeof m_block);
+}
+
+const std::vector<int>& CDachParameterDlg::Seite(int32_t eigeneSeite)
+{
+    static const std::vector<int> seiten[5] = {
+        {1311, 1075, 1071, 1070, 1072, 1073, 1319, 1013, 1081, 1207, 1314, 1083, 1208, 1315, 1082, 1209, 1682},
+        {1313, 1092, 1093, 1218, 1220, 1222, 1223, 1224, 1225, 1312, 1227, 1798, 1799, 1800, 1344, 1424, 1260, 1340,
+         1425, 1261, 1341, 1345, 1427, 1262, 1342, 1428, 1263, 1430},
+        {1113, 1231, 1232, 1233, 1234, 1236, 1235, 1717, 1718, 1719, 1238, 1237, 1320, 1396, 1397, 1239, 1431, 1400,
+         1398, 1240, 1433, 1399, 1401, 1241, 1324},
+        {1429, 1096, 1097, 1098, 1099, 1100, 1101, 1102, 1409, 1410, 1411, 1412, 1413, 1414, 1415, 1416, 1417, 1418,
+         1419, 1420, 1421, 1422, 1432, 1247, 1248, 1249, 1250, 1251, 1252, 1253, 1254, 1255, 1256, 1257, 1258, 1259,
+         1326, 1327, 1328, 1329, 1330, 1331, 1332, 1333, 1334, 1335, 1336, 1337, 1338, 1339},
+        {1316, 1106, 1317, 1109, 1210, 1318, 1110, 1211, 1111, 1112, 1189, 1242, 1243, 1245, 1244, 1321},
+    };
+    static const std::vector<int> keine;
+    return eigeneSeite >= 0 && eigeneSeite < 5 ? seiten[eigeneSeite] : keine;
+}
+
+const std::vector<int>& CDachParameterDlg::Unterhalb()
+{
+    static const std::vector<int> ids{1856, IDOK, IDCANCEL, IDC_DACH_AIDE, 1439, 1443, 1087, 1119, 1444,
+                                      1090, 1062, 1445, 1128, 1124, 1446, 1134, 1122, 1064, 1816};
+    return ids;
+}
+
+void CDachParameterDlg::Enable(int id, bool enable)
+{
+    if (HWND control = ::GetDlgItem(m_hWnd, id))
+        ::EnableWindow(control, enable ? TRUE : FALSE);
+}
+
+void CDachParameterDlg::EinheitenUmrechnen(int32_t flag)
+{
+    float factor = 1;
+    if (flag == 1)
+        m_umrechner.GetFaktorVonCm(m_einheit, factor);
+    else
+        m_umrechner.GetFaktorNachCm(m_einheit, factor);
+    for (float* length : {&m_kniestock, &m_ueberstand, &m_traufhoehe, &m_konstruktion, &m_deckung, &m_rinneDurchmesser,
+                          &m_drempelAbstand, &m_sparrenBreite, &m_sparrenDicke, &m_zwischenBreite, &m_zwischenDicke,
+                          &m_fussBreite, &m_fussDicke, &m_firstBreite, &m_firstDicke, &m_gratBreite, &m_gratDicke,
+                          &m_kehlbalkenBreite, &m_kehlbalkenDicke, &m_kehlbohleBreite, &m_kehlbohleDicke,
+                          &m_sparrenAbstand, &m_giebelAbstand, &m_ueberstandMax, &m_fasenLaenge, &m_fasenHoehe,
+                          &m_ortgang, &m_unterkante, &m_oberkante, &m_schnitthoehe})
+        *length *= factor;
+}
+
+void CDachParameterDlg::Traufhoehe()
+{
+    const double neigung = m_neigung * kGradInRad;
+    if (std::fabs(std::cos(neigung)) < 1e-5) {
+        // A vertical roof: the eaves are where the knee wall ends.
+        m_traufhoehe = m_kniestock;
+        return;
+    }
+    float nachCm = 1, vonCm = 1;
+    m_umrechner.GetFaktorNachCm(m_einheit, nachCm);
+    m_umrechner.GetFaktorVonCm(m_einheit, vonCm);
+    const double hoehe =
+        HvCommon_PRound(m_kniestock * nachCm - std::tan(neigung) * (m_ueberstand * nachCm), -2);
+    m_traufhoehe = static_cast<float>(hoehe * vonCm);
+}
+
+void CDachParameterDlg::BlockLesen()
+{
+    const DACH_GENERELLES& b = m_block;
+    // Offset 16 holds the knee-wall height for this dialog: the height new faces start from.
+    m_kniestock = static_cast<float>(b.dStandardHoehe);
+    m_neigung = static_cast<float>(b.dStandardNeigung);
+    m_ueberstand = static_cast<float>(b.dUeberstand);
+    m_konstruktion = static_cast<float>(b.dKonstruktionsdicke);
+    m_deckung = static_cast<float>(b.dDeckungsdicke);
+    m_rinneDurchmesser = static_cast<float>(b.dRinnendurchmesser);
+    m_drempelAbstand = static_cast<float>(b.dDrempelAbstand);
+    m_sparrenBreite = static_cast<float>(b.dSparrenBreite);
+    m_sparrenDicke = static_cast<float>(b.dSparrenDicke);
+    m_zwischenBreite = static_cast<float>(b.dZwischenpfetteBreite);
+    m_zwischenDicke = static_cast<float>(b.dZwischenpfetteDicke);
+    m_fussBreite = static_cast<float>(b.dFusspfetteBreite);
+    m_fussDicke = static_cast<float>(b.dFusspfetteDicke);
+    m_firstBreite = static_cast<float>(b.dFirstpfetteBreite);
+    m_firstDicke = static_cast<float>(b.dFirstpfetteDicke);
+    m_gratBreite = static_cast<float>(b.dGratsparrenBreite);
+    m_gratDicke = static_cast<float>(b.dGratsparrenDicke);
+    m_sparrenAbstand = static_cast<float>(b.dSparrenAbstandMax);
+    m_giebelAbstand = static_cast<float>(b.dSparrenAbstandGiebelMax);
+    m_kehlbalkenBreite = static_cast<float>(b.dKehlbalkenBreite);
+    m_kehlbalkenDicke = static_cast<float>(b.dKehlbalkenDicke);
+    m_fasenLaenge = static_cast<float>(b.dFasenLaenge);
+    m_fasenHoehe = static_cast<float>(b.dFasenHoehe);
+    m_ortgang = static_cast<float>(b.dOrtgangHoehe);
+    m_gesimsWinkel = static_cast<float>(b.dGesimsWinkel);
+    m_unterkante = static_cast<float>(b.dUnterkanteHoehe);
+    m_ueberstandMax = static_cast<float>(b.dUeberstandMax);
+    m_schnitthoehe = static_cast<float>(b.dSchnitthoehe);
+    m_kehlbohleDicke = static_cast<float>(b.dKehlbohleDicke);
+    m_kehlbohleBreite = static_cast<float>(b.dKehlbohleBreite);
+    m_oberkante = static_cast<float>(b.dOberkanteHoehe);
+
+    m_pfettenkoepfe = b.bPfettenkoepfe != 0;
+    m_sparren = b.bSparren;
+    m_gratsparren = b.bGratsparren;
+    m_fusspfetten = b.bFusspfetten;
+    m_zwischenpfetten = b.bZwischenpfetten;
+    m_firstpfetten = b.bFirstpfetten;
+    m_kehlbalken = b.bKehlbalken;
+    m_schnitt = b.bHorizontalschnitt == 1;
+    m_transparent = b.bTransparent == 1;
+    m_pfettenkopf = b.lPfettenkopfForm == 1   ? IDC_DACH_PFETTENKOPF1
+                    : b.lPfettenkopfForm == 2 ? IDC_DACH_PFETTENKOPF2
+                                              : IDC_DACH_PFETTENKOPF0;
+    m_klassisch = b.bKlassischerDialog == 1;
+    m_alleGebaeude = b.bAlleGebaeude == 1;
+    m_rinne = b.bRinne == 1;
+    m_detailliert = b.lTraufeDetailliert == kTraufeDetailliertAn;
+    m_firstziegel = b.lFirstziegel != 0;
+    m_darstellung = hvdlg::DarstellungLesen(b);
+}
+
+void CDachParameterDlg::BlockSchreiben()
+{
+    DACH_GENERELLES& b = m_block;
+    b.dStandardHoehe = m_kniestock;
+    b.dStandardNeigung = m_neigung;
+    b.dUeberstand = m_ueberstand;
+    b.dKonstruktionsdicke = m_konstruktion;
+    b.dDeckungsdicke = m_deckung;
+    b.dRinnendurchmesser = m_rinneDurchmesser;
+    b.dDrempelAbstand = m_drempelAbstand;
+    b.dSparrenBreite = m_sparrenBreite;
+    b.dSparrenDicke = m_sparrenDicke;
+    b.dZwischenpfetteBreite = m_zwischenBreite;
+    b.dZwischenpfetteDicke = m_zwischenDicke;
+    b.dFusspfetteBreite = m_fussBreite;
+    b.dFusspfetteDicke = m_fussDicke;
+    b.dFirstpfetteBreite = m_firstBreite;
+    b.dFirstpfetteDicke = m_firstDicke;
+    b.dGratsparrenBreite = m_gratBreite;
+    b.dGratsparrenDicke = m_gratDicke;
+    b.dSparrenAbstandMax = m_sparrenAbstand;
+    b.dSparrenAbstandGiebelMax = m_giebelAbstand;
+    b.dKehlbalkenBreite = m_kehlbalkenBreite;
+    b.dKehlbalkenDicke = m_kehlbalkenDicke;
+    b.dFasenLaenge = m_fasenLaenge;
+    b.dFasenHoehe = m_fasenHoehe;
+    b.dOrtgangHoehe = m_ortgang;
+    b.dGesimsWinkel = m_gesimsWinkel;
+    b.dUnterkanteHoehe = m_unterkante;
+    b.dUnterkanteHoehe2 = 0.0;
+    b.dUeberstandMax = m_ueberstandMax;
+    b.dSchnitthoehe = m_schnitthoehe;
+    b.dKehlbohleDicke = m_kehlbohleDicke;
+    b.dKehlbohleBreite = m_kehlbohleBreite;
+    b.dOberkanteHoehe = m_oberkante;
+
+    b.bPfettenkoepfe = m_pfettenkoepfe ? 1 : 0;
+    b.bSparren = m_sparren ? 1 : 0;
+    b.bGratsparren = m_gratsparren ? 1 : 0;
+    b.bFusspfetten = m_fusspfetten ? 1 : 0;
+    b.bZwischenpfetten = m_zwischenpfetten ? 1 : 0;
+    b.bFirstpfetten = m_firstpfetten ? 1 : 0;
+    b.bKehlbalken = m_kehlbalken ? 1 : 0;
+    b.bHorizontalschnitt = m_schnitt ? 1 : 0;
+    b.bTransparent = m_transparent ? 1 : 0;
+    b.lPfettenkopfForm = m_pfettenkopf == IDC_DACH_PFETTENKOPF1 ? 1 : m_pfettenkopf == IDC_DACH_PFETTENKOPF2 ? 2 : 0;
+    b.bKlassischerDialog = m_klassisch ? 1 : 0;
+    b.bAlleGebaeude = m_alleGebaeude ? 1 : 0;
+    b.bRinne = m_rinne ? 1 : 0;
+    b.lTraufeDetailliert = m_detailliert ? kTraufeDetailliertAn : 0;
+    b.lFirstziegel = m_firstziegel ? kFirstziegelAn : 0;
+    hvdlg::DarstellungSchreiben(m_darstellung, b);
+}
+
+void CDachParameterDlg::DoDataExchange(CDataExchange* exchange)
+{
+    CHvDialog::DoDataExchange(exchange);
+    DDX_Control(exchange, IDC_DACH_TABS, m_tabs);
+    float f = 1;
+    m_umrechner.GetFaktorVonCm(m_einheit, f);
+    auto length = [&](int id, float& member) { DDX_Float(exchange, id, member, 1); };
+    auto ranged = [&](int id, float& member, float minimum, float maximum) {
+        DDX_Float(exchange, id, member, 1);
+        DDV_MinMaxFloat(exchange, member, minimum, maximum, 1);
+    };
+
+    // Versants
+    const bool lesen = exchange->m_bSaveAndValidate != FALSE;
+    if (lesen)
+        m_neigungWahl = RadioIndex(m_hWnd, kParameterNeigungen, 3);
+    else
+        SetzeRadio(m_hWnd, kParameterNeigungen, 3, m_neigungWahl);
+    DDX_Float(exchange, IDC_DACH_NEIGUNG, m_neigung, 0);
+    DDV_MinMaxFloat(exchange, m_neigung, 0, kNeigungMax, 0);
+    ranged(IDC_DACH_UEBERSTAND, m_ueberstand, 0, kUeberstandMaxCm * f);
+    ranged(IDC_DACH_KNIESTOCK, m_kniestock, 0, kUeberstandMaxCm * f);
+    length(IDC_DACH_TRAUFHOEHE, m_traufhoehe);
+    // Détails
+    DDX_Check(exchange, IDC_DACH_RINNE, m_rinne);
+    DDX_Check(exchange, IDC_DACH_TRAUFE_DETAILLIERT, m_detailliert);
+    DDX_Check(exchange, IDC_DACH_FIRSTZIEGEL, m_firstziegel);
+    if (lesen)
+        m_darstellung = RadioIndex(m_hWnd, kDarstellung, 4);
+    else
+        SetzeRadio(m_hWnd, kDarstellung, 4, m_darstellung);
+    DDX_Check(exchange, IDC_DACH_PFETTENKOEPFE, m_pfettenkoepfe);
+    // The purlin-head model is taken by its click handler; the exchange only shows it.
+    if (!lesen)
+        CheckRadioButton(IDC_DACH_PFETTENKOPF0, IDC_DACH_PFETTENKOPF2, m_pfettenkopf);
+    length(IDC_DACH_FASE_LAENGE, m_fasenLaenge);
+    length(IDC_DACH_FASE_HOEHE, m_fasenHoehe);
+    length(IDC_DACH_ORTGANG, m_ortgang);
+    DDX_Float(exchange, IDC_DACH_GESIMS_WINKEL, m_gesimsWinkel, 0);
+    // Charpente
+    DDX_Check(exchange, IDC_DACH_SPARREN, m_sparren);
+    DDX_Check(exchange, IDC_DACH_KEHLBALKEN, m_kehlbalken);
+    DDX_Check(exchange, IDC_DACH_GRATSPARREN, m_gratsparren);
+    DDX_Check(exchange, IDC_DACH_FUSSPFETTEN, m_fusspfetten);
+    DDX_Check(exchange, IDC_DACH_FIRSTPFETTEN, m_firstpfetten);
+    DDX_Check(exchange, IDC_DACH_ZWISCHENPFETTEN, m_zwischenpfetten);
+    DDX_Float(exchange, IDC_DACH_OBERKANTE, m_oberkante, 1);
+    DDV_MinMaxFloat(exchange, m_oberkante, -kOberkanteMax, kOberkanteMax, 1);
+    ranged(IDC_DACH_UNTERKANTE, m_unterkante, 0, kUeberstandMaxCm * f);
+    length(IDC_DACH_SPARRENABSTAND, m_sparrenAbstand);
+    length(IDC_DACH_GIEBELABSTAND, m_giebelAbstand);
+    length(IDC_DACH_UEBERSTANDMAX, m_ueberstandMax);
+    // Sections pièces de bois
+    length(IDC_DACH_SPARREN_BREITE, m_sparrenBreite);
+    length(IDC_DACH_SPARREN_DICKE, m_sparrenDicke);
+    length(IDC_DACH_KEHLBALKEN_BREITE, m_kehlbalkenBreite);
+    length(IDC_DACH_KEHLBALKEN_DICKE, m_kehlbalkenDicke);
+    length(IDC_DACH_GRAT_BREITE, m_gratBreite);
+    length(IDC_DACH_GRAT_DICKE, m_gratDicke);
+    length(IDC_DACH_FUSSPFETTE_BREITE, m_fussBreite);
+    length(IDC_DACH_FUSSPFETTE_DICKE, m_fussDicke);
+    length(IDC_DACH_FIRSTPFETTE_BREITE, m_firstBreite);
+    length(IDC_DACH_FIRSTPFETTE_DICKE, m_firstDicke);
+    length(IDC_DACH_ZWISCHENPFETTE_BREITE, m_zwischenBreite);
+    length(IDC_DACH_ZWISCHENPFETTE_DICKE, m_zwischenDicke);
+    length(IDC_DACH_KEHLBOHLE_BREITE, m_kehlbohleBreite);
+    length(IDC_DACH_KEHLBOHLE_DICKE, m_kehlbohleDicke);
+    // Généralités
+    ranged(IDC_DACH_KONSTRUKTION, m_konstruktion, 0, kKonstruktionMaxCm * f);
+    ranged(IDC_DACH_DECKUNG, m_deckung, kDeckungMinCm * f, kDeckungMaxCm * f);
+    ranged(IDC_DACH_RINNE_DURCHMESSER, m_rinneDurchmesser, kRinneMinCm * f, kRinneMaxCm * f);
+    DDX_Check(exchange, IDC_DACH_TRANSPARENT, m_transparent);
+    DDX_Check(exchange, IDC_DACH_SCHNITT, m_schnitt);
+    ranged(IDC_DACH_SCHNITTHOEHE, m_schnitthoehe, 0, kUeberstandMaxCm * f);
+    // Below the tabs
+    DDX_Check(exchange, IDC_DACH_ALLE_GEBAEUDE, m_alleGebaeude);
+    DDX_Check(exchange, IDC_DACH_KLASSISCH, m_klassisch);
+}
+
+void CDachParameterDlg::SeiteZeigen(int32_t seite, bool zeigen)
+{
+    const int32_t eigene = m_pTexturen ? seite : seite + 1;
+    if (seite < m_eigeneTabs) {
+        for (int id : Seite(eigene))
+            if (HWND control = ::GetDlgItem(m_hWnd, id))
+                ::ShowWindow(control, zeigen ? SW_SHOW : SW_HIDE);
+        return;
+    }
+    const int32_t joined = seite - m_eigeneTabs;
+    if (joined < 0 || joined >= m_angehaengt || !m_pAngehaengt[joined])
+        return;
+    lmConDlgActivateWnd(this, m_pAngehaengt[joined]->m_hWnd, 0, zeigen ? 1 : 0);
+    ::ShowWindow(m_pAngehaengt[joined]->m_hWnd, zeigen ? SW_SHOW : SW_HIDE);
+}
+
+void CDachParameterDlg::NeigungAnzeigen()
+{
+    if (std::fabs(m_neigung - 45.0) < kNeigungGleich)
+        m_neigungWahl = 0;
+    else if (std::fabs(m_neigung - 38.0) < kNeigungGleich)
+        m_neigungWahl = 1;
+    else
+        m_neigungWahl = 2;
+    Enable(IDC_DACH_NEIGUNG, m_neigungWahl == 2);
+}
+
+void CDachParameterDlg::TexturKopieNehmen()
+{
+    s_texturKopie.clear();
+    if (!m_pTexturen)
+        return;
+    int32_t count = 0;
+    if (!Dach32GetTexture(nullptr, &count) || count <= 0)
+        return;
+    std::vector<const char*> names(static_cast<size_t>(count), nullptr);
+    if (!Dach32GetTexture(names.data(), &count))
+        return;
+    for (int32_t i = 0; i < count && i < static_cast<int32_t>(names.size()); ++i)
+        s_texturKopie.emplace_back(names[static_cast<size_t>(i)] ? names[static_cast<size_t>(i)] : "");
+}
+
+BOOL CDachParameterDlg::OnInitDialog()
+{
+    CHvDialog::OnInitDialog();
+    s_abbruch = 0;
+
+    if (m_pTexturen)
+        m_tabs.InsertItem(m_tabs.GetItemCount(), LoadHvDlgString(IDS_DACH_VERSANTS));
+    for (UINT text : {IDS_DACH_DETAILS, IDS_DACH_CHARPENTE, IDS_DACH_SECTIONS, IDS_GENERALITES})
+        m_tabs.InsertItem(m_tabs.GetItemCount(), LoadHvDlgString(text));
+    m_eigeneTabs = m_tabs.GetItemCount();
+    m_seite = m_tabs.GetCurSel() < 0 ? 0 : m_tabs.GetCurSel();
+    m_aktuellerTab = m_seite;
+    SeiteZeigen(m_seite, true);
+
+    lmConLoadDialog(IDD_DACH_PARAMETER, this, m_verbindung);
+
+    {
+        AFX_MANAGE_STATE(AfxGetStaticModuleState());
+        const int ids[7] = {kDarstellung[0], kDarstellung[1], kDarstellung[2], kDarstellung[3], kPfettenkoepfe[0],
+                            kPfettenkoepfe[1], kPfettenkoepfe[2]};
+        for (int i = 0; i < 7; ++i)
+            if (m_bilder[i].LoadBitmap(kParameterBilder[i]))
+                SendDlgItemMessage(ids[i], BM_SETIMAGE, IMAGE_BITMAP,
+                                   reinterpret_cast<LPARAM>(static_cast<HBITMAP>(m_bilder[i])));
+    }
+
+    for (int id : {IDC_DACH_TEXTUR_UNTERSICHT_TEXT, IDC_DACH_TEXTUR_UNTERSICHT, IDC_DACH_SUCHE_UNTERSICHT})
+        if (HWND control = ::GetDlgItem(m_hWnd, id))
+            ::ShowWindow(control, SW_HIDE);
+
+    CString name;
+    if (m_umrechner.LadeEinheitName(m_einheit, name))
+        for (int id : {1207, 1208, 1209, 1210, 1211, 1320, 1189, 1321, 1340, 1341, 1342, 1431, 1433, 1324, 1326, 1327,
+                       1328, 1329, 1330, 1331, 1332, 1333, 1334, 1335, 1336, 1337, 1338, 1339, 1719})
+            SetDlgItemText(id, name);
+
+    TexturKopieNehmen();
+    BlockLesen();
+
+    for (int id : kPfettenkoepfe)
+        Enable(id, m_pfettenkoepfe != 0);
+    for (int id : kDarstellung)
+        Enable(id, m_detailliert != 0);
+    NeigungAnzeigen();
+    Enable(IDC_DACH_RINNE_DURCHMESSER, m_rinne != 0);
+    Enable(IDC_DACH_UNTERKANTE, m_zwischenpfetten != 0);
+    Enable(IDC_DACH_SCHNITTHOEHE, m_schnitt != 0);
+
+    EinheitenUmrechnen(1);
+    Traufhoehe();
+
+    if (m_pTexturen) {
+        HWND combos[kTexturTeile], buttons[kTexturTeile];
+        for (int i = 0; i < kTexturTeile; ++i) {
+            combos[i] = ::GetDlgItem(m_hWnd, kTexturCombos[i]);
+            buttons[i] = ::GetDlgItem(m_hWnd, kParameterKnoepfe[i]);
+        }
+        if (m_pTexturen->InitDialog)
+            m_pTexturen->InitDialog(m_hWnd, kTexturTeile, combos, buttons);
+    } else {
+        for (int id : {1439, 1443, 1087, 1119, 1444, 1090, 1062, 1445, 1128, 1124, 1446, 1134, 1122,
+                       IDC_DACH_KLASSISCH, IDC_DACH_PAR_DEFAUT})
+            if (HWND control = ::GetDlgItem(m_hWnd, id))
+                ::ShowWindow(control, SW_HIDE);
+        // The dialog ends above the texture group.
+        RECT dialog{}, group{};
+        ::GetWindowRect(m_hWnd, &dialog);
+        ::GetWindowRect(::GetDlgItem(m_hWnd, IDC_DACH_TEXTUR_GRUPPE), &group);
+        ::SetWindowPos(m_hWnd, nullptr, 0, 0, dialog.right - dialog.left, group.top - dialog.top + kRandUnten,
+                       SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+
+    UpdateData(FALSE);
+    CenterWindow();
+    if (CWnd* ok = GetDlgItem(IDOK))
+        ok->SetFocus();
+    return FALSE;
+}
+
+void CDachParameterDlg::OnTabSelected() { OnTabWechsel(nullptr, nullptr); }
+
+void CDachParameterDlg::OnTabWechsel(NMHDR*, LRESULT* result)
+{
+    if (result)
+        *result = 0;
+    const int32_t neu = m_tabs.GetCurSel();
+    if (neu < 0 || neu == m_seite)
+        return;
+    if (!UpdateData(TRUE)) {
+        m_tabs.SetCurSel(m_seite);
+        return;
+    }
+    SeiteZeigen(m_seite, false);
+    SeiteZeigen(neu, true);
+    m_seite = neu;
+    m_aktuellerTab = neu;
+}
+
+int32_t CDachParameterDlg::JoinDialog(HWND window, HICON icon, int32_t select, int32_t external)
+{
+    if (!m_tabs.m_hWnd)
+        return 0;
+    const int rowsBefore = m_tabs.GetRowCount();
+    RECT before{};
+    ::GetClientRect(m_tabs.m_hWnd, &before);
+    m_tabs.AdjustRect(FALSE, &before);
+    // The selection waits until the layout is right; the tab change runs below in any case.
+    if (!JoinTabPage(m_tabs, m_eigeneTabs, window, icon, 0, external))
+        return 0;
+    if (external)
+        return 1;
+    RECT after{};
+    ::GetClientRect(m_tabs.m_hWnd, &after);
+    m_tabs.AdjustRect(FALSE, &after);
+    if (m_tabs.GetRowCount() != rowsBefore) {
+        const int dx = after.left - before.left;
+        const int dy = after.top - before.top;
+        auto move = [](HWND control, int x, int y, int w, int h) {
+            RECT box{};
+            ::GetWindowRect(control, &box);
+            POINT corner{box.left, box.top};
+            if (HWND parent = ::GetParent(control); parent && (::GetWindowLongA(control, GWL_STYLE) & WS_CHILD))
+                ::ScreenToClient(parent, &corner);
+            ::SetWindowPos(control, nullptr, corner.x + x, corner.y + y, box.right - box.left + w,
+                           box.bottom - box.top + h, SWP_NOZORDER | SWP_NOACTIVATE);
+        };
+        move(m_tabs.m_hWnd, 0, 0, dx, dy);
+        move(m_hWnd, 0, 0, dx, dy);
+        for (int id : Unterhalb())
+            if (HWND control = ::GetDlgItem(m_hWnd, id))
+                move(control, dx, dy, 0, 0);
+        for (int seite = 0; seite < 5; ++seite)
+            for (int id : Seite(seite))
+                if (HWND control = ::GetDlgItem(m_hWnd, id))
+                    move(control, dx, dy, 0, 0);
+        ::InvalidateRect(m_hWnd, nullptr, TRUE);
+        ::GetClientRect(m_tabs.m_hWnd, &after);
+        m_tabs.AdjustRect(FALSE, &after);
+        for (int32_t i = 0; i < m_angehaengt; ++i)
+            ::SetWindowPos(m_pAngehaengt[i]->m_hWnd, nullptr, after.left, after.top, after.right - after.left,
+                           after.bottom - after.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    if (select)
+        m_tabs.SetCurSel(m_eigeneTabs + m_angehaengt - 1);
+    OnTabWechsel(nullptr, nullptr);
+    return 1;
+}
+
+void CDachParameterDlg::OnTraufeFeld()
+{
+    if (s_abbruch || m_imAustausch)
+        return;
+    ++m_imAustausch;
+    if (UpdateData(TRUE)) {
+        Traufhoehe();
+        UpdateData(FALSE);
+    }
+    --m_imAustausch;
+}
+
+void CDachParameterDlg::OnFeld()
+{
+    if (s_abbruch || m_imAustausch)
+        return;
+    ++m_imAustausch;
+    UpdateData(TRUE);
+    --m_imAustausch;
+}
+
+void CDachParameterDlg::OnAbhaengig(UINT control)
+{
+    if (m_imAustausch)
+        return;
+    ++m_imAustausch;
+    const BOOL gelesen = UpdateData(TRUE);
+    --m_imAustausch;
+    const int id = static_cast<int>(control);
+    // The purlin-head pictures follow their check box even when another field was refused.
+    if (id == IDC_DACH_PFETTENKOEPFE) {
+        const bool an = ::IsDlgButtonChecked(m_hWnd, IDC_DACH_PFETTENKOEPFE) == BST_CHECKED;
+        for (int radio : kPfettenkoepfe)
+            Enable(radio, an);
+        return;
+    }
+    if (!gelesen)
+        return;
+    switch (id) {
+    case IDC_DACH_RINNE:
+        Enable(IDC_DACH_RINNE_DURCHMESSER, m_rinne != 0);
+        break;
+    case IDC_DACH_TRAUFE_DETAILLIERT:
+        for (int radio : kDarstellung)
+            Enable(radio, m_detailliert != 0);
+        break;
+    case IDC_DACH_SCHNITT:
+        Enable(IDC_DACH_SCHNITTHOEHE, m_schnitt != 0);
+        break;
+    case IDC_DACH_KEHLBALKEN:
+    case IDC_DACH_GRATSPARREN:
+        Enable(IDC_DACH_OBERKANTE, m_kehlbalken != 0);
+        break;
+    case IDC_DACH_ZWISCHENPFETTEN:
+        Enable(IDC_DACH_UNTERKANTE, m_zwischenpfetten != 0);
+        break;
+    default:
+        break;
+    }
+}
+
+void CDachParameterDlg::OnPfettenkopf(UINT id)
+{
+    OnFeld();
+    m_pfettenkopf = static_cast<int>(id);
+    CheckRadioButton(IDC_DACH_PFETTENKOPF0, IDC_DACH_PFETTENKOPF2, static_cast<int>(id));
+    UpdateData(FALSE);
+}
+
+void CDachParameterDlg::OnNeigung45()
+{
+    m_neigung = 45;
+    m_neigungWahl = 0;
+    Traufhoehe();
+    UpdateData(FALSE);
+    Enable(IDC_DACH_NEIGUNG, false);
+}
+
+void CDachParameterDlg::OnNeigung38()
+{
+    m_neigung = 38;
+    m_neigungWahl = 1;
+    Traufhoehe();
+    UpdateData(FALSE);
+    Enable(IDC_DACH_NEIGUNG, false);
+}
+
+void CDachParameterDlg::OnNeigungFrei() { Enable(IDC_DACH_NEIGUNG, true); }
+
+void CDachParameterDlg::OnTexturWahl(UINT id)
+{
+    if (!m_pTexturen || !m_pTexturen->SelChange)
+        return;
+    for (int32_t part = 0; part < kTexturTeile; ++part)
+        if (kTexturCombos[part] == static_cast<int>(id)) {
+            const auto selection = ::SendMessageA(::GetDlgItem(m_hWnd, static_cast<int>(id)), CB_GETCURSEL, 0, 0);
+            m_pTexturen->SelChange(part, static_cast<int32_t>(selection));
+        }
+}
+
+void CDachParameterDlg::OnTexturSuche(UINT id)
+{
+    if (!m_pTexturen || !m_pTexturen->QueryTexture)
+        return;
+    for (int32_t part = 0; part < kTexturTeile; ++part)
+        if (kParameterKnoepfe[part] == static_cast<int>(id))
+            m_pTexturen->QueryTexture(part);
+}
+
+void CDachParameterDlg::OnAssistent()
+{
+    EinheitenUmrechnen(0);
+    DACH_Struktur dach{};
+    if (Dach32ErzeugePultDach(m_neigung, m_traufhoehe - m_deckung, m_ueberstand, &m_block, &dach)) {
+        dach.generell.dDrempelAbstand = m_drempelAbstand;
+        const hvdlg::DrempelSheetFabrik* fabrik = hvdlg::FindeDrempelSheet(kDrempelSheet);
+        hvdlg::DrempelSheetDialog sheet;
+        if (fabrik)
+            sheet = (*fabrik)(LoadHvDlgString(IDS_DACH_ASSISTENT), this, 0, m_einheit, &dach);
+        if (!sheet.sheet) {
+            HvCommon_Message("no knee-wall sheet is registered under id 280", 0, 0, "CDachParameterDlg.cpp",
+                             __LINE__);
+        } else if (sheet.sheet->DoModal() == IDOK) {
+            const DrempelSheetWerte werte = WerteAus(sheet);
+            m_drempelAbstand = werte.seite1Abstand;
+            m_kniestock = werte.seite1Wandhoehe;
+            m_traufhoehe = werte.seite1Traufhoehe;
+            // The sheet's wall plate is taken only when it has one and it differs from the block's:
+            // the second page holds its values in cm after OK, as the block does.
+            const auto anders = [](double a, double b) { return std::fabs(a - b) > kPfetteUnterschied; };
+            if (werte.seite2Breite > kPfetteUnterschied &&
+                (anders(werte.seite2Breite, m_block.dFusspfetteBreite) ||
+                 anders(werte.seite2Dicke, m_block.dFusspfetteDicke) ||
+                 anders(werte.seite2DickeSenkrecht, m_block.dFusspfetteDickeSenkrecht) ||
+                 anders(werte.seite2Abstand, m_block.dFusspfetteAbstand))) {
+                m_block.dFusspfetteBreite = werte.seite2Breite;
+                m_block.dFusspfetteDicke = werte.seite2Dicke;
+                m_block.dFusspfetteDickeSenkrecht = werte.seite2DickeSenkrecht;
+                m_block.dFusspfetteAbstand = werte.seite2Abstand;
+                m_fussBreite = static_cast<float>(werte.seite2Breite);
+                m_fussDicke = static_cast<float>(werte.seite2Dicke);
+            }
+        }
+        Dach32HeapFreeAll(&dach);
+    }
+    EinheitenUmrechnen(1);
+    UpdateData(FALSE);
+}
+
+void CDachParameterDlg::SchreibeStandard(HvMiniFile* file)
+{
+    const CString toiture = LoadHvDlgString(IDS_DACH_INI_TOITURE);
+    const CString sparrenkoepfe = LoadHvDlgString(IDS_DACH_INI_SPARRENKOEPFE);
+    const CString gesims = LoadHvDlgString(IDS_DACH_INI_GESIMS);
+    const CString holz = LoadHvDlgString(IDS_DACH_INI_HOLZ);
+    auto zahl = [&](const char* section, const char* key, double value) {
+        mini_write_double(file, section, key, value);
+    };
+    auto schalter = [&](const char* section, const char* key, int value) {
+        mini_write_long(file, section, key, value ? 1 : 0);
+    };
+    zahl(toiture, "Pente", m_neigung);
+    zahl(toiture, "Débord", m_ueberstand);
+    zahl(toiture, "Haut. piédroit", m_kniestock);
+    zahl(toiture, "Épaisseur de construction", m_konstruktion);
+    zahl(toiture, "Épaisseur de couverture", m_deckung);
+    zahl(toiture, "Diamètre de la gouttière", m_rinneDurchmesser);
+    zahl(toiture, "Haut. coupe", m_schnitthoehe);
+    schalter(toiture, "avec gouttières", m_rinne);
+    schalter(toiture, "Avec tuiles faîtières", m_firstziegel);
+    schalter(toiture, "Caiss. de corniche", m_detailliert);
+    mini_write_long(file, toiture, "Modèle tête de panne",
+                    m_pfettenkopf == IDC_DACH_PFETTENKOPF1 ? 1 : m_pfettenkopf == IDC_DACH_PFETTENKOPF2 ? 2 : 0);
+    schalter(toiture, "Têtes de pannes visibles", m_pfettenkoepfe);
+    schalter(toiture, "Couverture transparente", m_transparent);
+    schalter(toiture, "Coupe horizontale de la toiture", m_schnitt);
+    schalter(toiture, "Type boîte de dialogue", m_klassisch);
+    schalter(toiture, "Sur tous les bâtiments", m_alleGebaeude);
+    int32_t count = 0;
+    if (Dach32GetTexture(nullptr, &count) && count > 0) {
+        std::vector<const char*> names(static_cast<size_t>(count), nullptr);
+        if (Dach32GetTexture(names.data(), &count)) {
+            const char* keys[kTexturTeile] = {"Couverture", "Sous-face", "Caissons de corniche", "Poutre rectangulaire"};
+            for (int32_t i = 0; i < kTexturTeile && i < count && i < static_cast<int32_t>(names.size()); ++i)
+                if (names[static_cast<size_t>(i)])
+                    mini_write_string(file, toiture, keys[i], names[static_cast<size_t>(i)]);
+        }
+    }
+    schalter(sparrenkoepfe, "Type tête de chevron", m_darstellung == 0);
+    zahl(sparrenkoepfe, "Long. rétrécissement", m_fasenLaenge);
+    zahl(sparrenkoepfe, "Prof. rétrécissement", m_fasenHoehe);
+    mini_write_long(file, gesims, "Type caisson de corniche", m_darstellung);
+    zahl(gesims, "Hauteur de pignon", m_ortgang);
+    zahl(gesims, "Pente en pignon", m_gesimsWinkel);
+    schalter(holz, "avec chevrons", m_sparren);
+    schalter(holz, "avec noulets / arêtiers", m_gratsparren);
+    schalter(holz, "Pannes sablières", m_fusspfetten);
+    schalter(holz, "Pannes intermédiaires", m_zwischenpfetten);
+    schalter(holz, "Pannes faîtières", m_firstpfetten);
+    schalter(holz, "Entraits", m_kehlbalken);
+    zahl(holz, "Ht. à la sous-face des pannes interm. position 1", m_unterkante);
+    zahl(holz, "Ht. à la sous-face des pannes interm. position 2", 0.0);
+    zahl(holz, "Ht. face sup. d'entraits", m_oberkante);
+    zahl(holz, "Intervalle entre chevrons", m_sparrenAbstand);
+    zahl(holz, "Dist. débord de toiture au 1er chevron", m_giebelAbstand);
+    zahl(holz, "Débord de pannes", m_ueberstandMax);
+    zahl(holz, "Larg. chevron", m_sparrenBreite);
+    zahl(holz, "Épais. chevron", m_sparrenDicke);
+    zahl(holz, "Larg. arêtier", m_gratBreite);
+    zahl(holz, "Épais. arêtier", m_gratDicke);
+    zahl(holz, "Larg. noulet", m_kehlbalkenBreite);
+    zahl(holz, "Épais. noulet", m_kehlbalkenDicke);
+    zahl(holz, "Larg. pannes sablières", m_fussBreite);
+    zahl(holz, "Épais. pannes sablières", m_fussDicke);
+    zahl(holz, "Larg. panne", m_zwischenBreite);
+    zahl(holz, "Épais. panne", m_zwischenDicke);
+    zahl(holz, "Larg. panne faîtière", m_firstBreite);
+    zahl(holz, "Épais. panne faîtière", m_firstDicke);
+    zahl(holz, "Larg. arêtiers", m_kehlbohleBreite);
+    zahl(holz, "Épais. arêtiers", m_kehlbohleDicke);
+}
+
+void CDachParameterDlg::OnStandard()
+{
+    HvMiniFile* file = OeffneSuiteIni();
+    if (!file)
+        return;
+    ++m_imAustausch;
+    const BOOL gelesen = UpdateData(TRUE);
+    --m_imAustausch;
+    if (!gelesen) {
+        // A refused field: nothing was written, so the host has no new defaults to hear of.
+        mini_close(&file);
+        return;
+    }
+    EinheitenUmrechnen(0);
+    SchreibeStandard(file);
+    mini_close(&file);
+    EinheitenUmrechnen(1);
+    lmConDlgAsStandard(this);
+}
+
+void CDachParameterDlg::OnOK()
+{
+    ++m_imAustausch;
+    const BOOL gelesen = UpdateData(TRUE);
+    --m_imAustausch;
+    if (!gelesen)
+        return;
+    CleanUpDlg(1);
+    EndDialog(IDOK);
+    EinheitenUmrechnen(0);
+    BlockSchreiben();
+    if (m_pTexturen) {
+        s_texturKopie.clear();
+        if (m_pTexturen->ExitDialog)
+            m_pTexturen->ExitDialog(1);
+    }
+}
+
+void CDachParameterDlg::OnCancel()
+{
+    CleanUpDlg(0);
+    s_abbruch = 1;
+    std::vector<const char*> names;
+    for (const std::string& name : s_texturKopie)
+        names.push_back(name.c_str());
+    Dach32SetTexture(names.empty() ? nullptr : names.data(), static_cast<int32_t>(names.size()));
+    s_texturKopie.clear();
+    EndDialog(IDCANCEL);
+    if (m_pTexturen && m_pTexturen->ExitDialog)
+        m_pTexturen->ExitDialog(0);
+}

@@ -1,0 +1,36 @@
+#include "hvdlg/roof/DachDialoge.h"
+
+#include <memory>
+
+#include "hvdlg/core/DialogFabriken.h"
+#include "hvdlg/roof/CDachEditor1Dlg.h"
+#include "hvdlg/roof/CDachParameterDlg.h"
+#include "hvdlg/roof/DachResources.h"
+
+namespace hvdlg {
+
+void RegistriereDachDialoge()
+{
+    RegistriereGenerellDialog(IDD_DACH_PARAMETER, [](CWnd* parent, int32_t einheit,
+                                                     const tDachGenerellCallBacks* texturen, CDachCB* callback,
+                                                     DACH_GENERELLES* block, int32_t verbindung) {
+        auto dialog = std::make_unique<CDachParameterDlg>(parent, einheit, texturen, callback, block, verbindung);
+        GenerellDialog result;
+        result.block = &dialog->m_block;
+        result.klassischerDialog = &dialog->m_klassisch;
+        result.dialog = std::move(dialog);
+        return result;
+    });
+    RegistriereDachDialog(IDD_DACH_EDITOR1, [](CWnd* parent, int32_t einheit, DACH_Struktur* dach, CDachCB* callback,
+                                               int32_t, int32_t verbindung) {
+        auto dialog = std::make_unique<CDachEditor1Dlg>(parent, einheit, dach, callback, verbindung);
+        DachDialog result;
+        if (!dialog->m_pDach)
+            return result;  // the host's roof could not be copied: nothing to edit
+        result.arbeitskopie = &dialog->m_pDach;
+        result.dialog = std::move(dialog);
+        return result;
+    });
+}
+
+}  // namespace hvdlg
