@@ -1,6 +1,7 @@
 // The library's one application object.
 #include "hvdlg/core/CHvDlgApp.h"
 #include "hvdlg/roof/DachBegleitDialoge.h"
+#include "hvdlg/stairs/TreppenDialoge.h"
 #include "hvdlg/window/FensterDialoge.h"
 
 namespace {
@@ -10,6 +11,7 @@ void RegistriereDialoge()
 {
     hvdlg::RegistriereFensterDialoge();
     hvdlg::RegistriereDachBegleitDialoge();
+    hvdlg::RegistriereTreppenDialoge();
 }
 
 CHvDlgApp theApp(RegistriereDialoge);
