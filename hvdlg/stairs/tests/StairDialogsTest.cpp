@@ -644,6 +644,17 @@ TEST_F(StairDialogs, ARefusedFieldStoresNoStandardAndTellsTheHostNothing)
     Press(IDC_TR_PAR_DEFAUT);
     EXPECT_EQ(Notices("standard"), told) << "the host would keep defaults that were never written";
     EXPECT_EQ(Ini().find("Escalier"), std::string::npos);
+
+    // Without an INI file to open, nothing is written and nothing is said.
+    Type(IDC_TR_BREITE, "100");
+    for (const char* path : {"", "absent\\suite.ini"}) {
+        GetHvDlgApp()->m_iniPfad = path[0] ? m_folder.Windows(path).c_str() : "";
+        const size_t boxes = driver.MessageBoxes().size();
+        Press(IDC_TR_PAR_DEFAUT);
+        EXPECT_EQ(driver.MessageBoxes().size(), boxes) << path;
+        EXPECT_EQ(Notices("standard"), told) << path;
+    }
+    EXPECT_FALSE(std::ifstream(m_folder.PosixPath() + "/absent/suite.ini").good());
 }
 
 // ---- Host pages and host data -----------------------------------------------------------------------

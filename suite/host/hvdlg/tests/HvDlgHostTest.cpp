@@ -504,6 +504,10 @@ TEST(HvDlgRunnerOnTheLibrary, EachFamilyOpensFromTheRunner)
         {"--cancel --window 0", {"--window 0: result 0\n"}, {"137-tab1.png", "137.png"}},
         {"--window 1", {"--window 1: result 1\n", "--window 1: record window catalogue 0 roof 0 kind 1"},
          {"139-tab1.png", "139.png"}},
+        // The straight wooden stair, ended with OK and with Cancel.
+        {"--stair 0", {"--stair 0: result 1\n", "--stair 0: record stair kind 0 height 280 steps 16\n"},
+         {"101-tab1.png", "101.png"}},
+        {"--cancel --stair 0", {"--stair 0: result 0\n"}, {"101-tab1.png", "101.png"}},
         // A window kind whose dialog is not registered: the library reports it and opens nothing.
         {"--window 2",
          {"no window dialog is registered under id 185\n--window 2: result 0\n",
