@@ -2,6 +2,7 @@
 #include "hvdlg/core/CHvDlgApp.h"
 #include "hvdlg/roof/DachBegleitDialoge.h"
 #include "hvdlg/roof/DachDialoge.h"
+#include "hvdlg/stairs/TreppenDialoge.h"
 #include "hvdlg/window/FensterDialoge.h"
 
 namespace {
@@ -12,6 +13,7 @@ void RegistriereDialoge()
     hvdlg::RegistriereFensterDialoge();
     hvdlg::RegistriereDachBegleitDialoge();
     hvdlg::RegistriereDachDialoge();
+    hvdlg::RegistriereTreppenDialoge();
 }
 
 CHvDlgApp theApp(RegistriereDialoge);

@@ -91,6 +91,45 @@ void CopyParameters(const From& from, To& to)
     to.lGelaenderSeiten = from.lGelaenderSeiten;
 }
 
+// What a record changes on a straight, quarter-turn or radiating stair: the stair keeps its kind
+// and takes only the parameters of that kind, so that a record its dialog zeroed and filled with
+// its own fields leaves the others as they were. False for the kinds that take the whole record.
+bool ApplyKindParameters(const TREPPENINFO& info, TREPPE& stair)
+{
+    switch (stair.lTreppenTyp) {
+    case 0:
+    case 1:  // straight, one flight
+        stair.fLauflaenge = info.fLauflaenge;
+        stair.fStartWinkel = info.fStartWinkel;
+        stair.fEndWinkel = info.fEndWinkel;
+        break;
+    case 2:
+    case 3:  // quarter turn with a landing
+        stair.lAnzahlStufen2 = info.lAnzahlStufen2;
+        break;
+    case 6:
+    case 7:  // quarter turn through winders
+        stair.fLauflaenge = info.fLauflaenge;
+        stair.fAustrittslaenge = info.fAustrittslaenge;
+        break;
+    case 8:
+    case 9:  // radiating quarter turn
+        stair.fAussenradius = info.fAussenradius;
+        stair.fBogenwinkel = info.fBogenwinkel;
+        break;
+    default:
+        return false;
+    }
+    stair.fLaufbreite = info.fLaufbreite;
+    stair.fStartNiveau = info.fStartNiveau;
+    stair.fGesamthoehe = info.fGesamthoehe;
+    stair.fAuftritt = info.fAuftritt;
+    stair.lAnzahlStufen = info.lAnzahlStufen;
+    stair.bRundstaebe = info.bRundstaebe;
+    stair.lGelaenderSeiten = info.lGelaenderSeiten;
+    return true;
+}
+
 void CopyText(char* target, size_t size, const char* text)
 {
     std::strncpy(target, text, size - 1);
@@ -167,7 +206,8 @@ int32_t Treppen32EvalInfo(TREPPE* stair, TREPPENINFO* info, int32_t direction)
         return call.Refuse("direction is neither 0 nor 1");
     if (info->lTreppenTyp < 0 || info->lTreppenTyp > kLastStairKind)
         return call.Refuse("unknown stair kind");
-    CopyParameters(*info, *stair);
+    if (!ApplyKindParameters(*info, *stair))
+        CopyParameters(*info, *stair);
     if (info->bOptimal) {
         // The dialog asks for the optimum: the library picks the steps as well.
         stair->lAnzahlStufen = 0;

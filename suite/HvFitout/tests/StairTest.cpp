@@ -319,3 +319,40 @@ TEST(HvFitoutStairs, FilesBesideTheProgram)
 }
 
 }  // namespace
+
+// The dialogs apply a record that they zeroed and filled with their own fields only.
+TEST(HvFitoutStairs, AZeroedRecordChangesOnlyTheParametersOfTheStairsKind)
+{
+    struct Case {
+        int32_t kind;
+        float outerRadius, endLength;  // after the apply
+        int32_t secondFlight;
+    };
+    const Case cases[] = {
+        {0, 120, 80, 8},   // straight: the radius, end length and second flight stay
+        {2, 120, 80, 5},   // landing: its second flight is taken
+        {6, 120, 60, 8},   // winders: the end length is taken
+        {9, 150, 80, 8},   // radiating: the radius is taken
+    };
+    for (const Case& c : cases) {
+        StairPtr stair = MakeStair(c.kind);
+        TREPPENINFO info{};
+        info.fLaufbreite = 100;
+        info.fGesamthoehe = 270;
+        info.fAuftritt = 27;
+        info.lAnzahlStufen = 15;
+        info.lAnzahlStufen2 = 5;
+        info.fAustrittslaenge = 60;
+        info.fAussenradius = 150;
+        info.lGelaenderSeiten = 2;
+        ASSERT_EQ(Treppen32EvalInfo(stair.get(), &info, 0), 1);
+        EXPECT_EQ(stair->lTreppenTyp, c.kind) << "the stair keeps its kind";
+        EXPECT_EQ(stair->fLaufbreite, 100) << c.kind;
+        EXPECT_EQ(stair->lGelaenderSeiten, 2) << c.kind;
+        EXPECT_FLOAT_EQ(stair->fSteigung, 18) << c.kind;
+        EXPECT_EQ(stair->fAussenradius, c.outerRadius) << c.kind;
+        EXPECT_EQ(stair->fAustrittslaenge, c.endLength) << c.kind;
+        EXPECT_EQ(stair->lAnzahlStufen2, c.secondFlight) << c.kind;
+        EXPECT_EQ(stair->fPodestbreite, 90) << c.kind;
+    }
+}

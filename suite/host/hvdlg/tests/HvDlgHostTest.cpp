@@ -528,6 +528,10 @@ TEST(HvDlgRunnerOnTheLibrary, EachFamilyOpensFromTheRunner)
          {"133-tab1.png", "133-tab2.png", "133-tab3.png", "133-tab4.png", "133-tab5.png", "133.png"}},
         {"--cancel --roof-general", {"--roof-general: result 0\n"},
          {"133-tab1.png", "133-tab2.png", "133-tab3.png", "133-tab4.png", "133-tab5.png", "133.png"}},
+        // The straight wooden stair, ended with OK and with Cancel.
+        {"--stair 0", {"--stair 0: result 1\n", "--stair 0: record stair kind 0 height 280 steps 16\n"},
+         {"101-tab1.png", "101.png"}},
+        {"--cancel --stair 0", {"--stair 0: result 0\n"}, {"101-tab1.png", "101.png"}},
         // A window kind whose dialog is not registered: the library reports it and opens nothing.
         {"--window 3",
          {"no window dialog is registered under id 278\n--window 3: result 0\n",

@@ -1,0 +1,483 @@
+#include "hvdlg/stairs/CTreppeBasisDlg.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "HvCommon/HvCommon.h"
+#include "HvLink/HvLink.h"
+#include "hvdlg/core/CHvDlgApp.h"
+#include "hvdlg/core/CPreView.h"
+#include "hvdlg/core/CTreppeCB.h"
+#include "hvdlg/stairs/StairResources.h"
+#include "mfc/AfxModuleState.h"
+#include "mfc/CDataExchange.h"
+#include "win/WinCommonControls.h"
+#include "win/WinControlStyles.h"
+#include "win/WinWindow.h"
+#include "win/WinWindowGeometry.h"
+#include "win/WinWindowTree.h"
+
+namespace {
+
+// The 2D representation: list position n stands for the flags bit 4 << n.
+constexpr int32_t kDarstellungen = 4;
+constexpr int32_t kDarstellungErstesBit = 4;
+constexpr int32_t kDarstellungBits = 4 | 8 | 16 | 32;
+constexpr int32_t kSeiteRechts = 1;  // bit value of "Droite" in lGelaenderSeiten
+constexpr int32_t kSeiteLinks = 2;
+constexpr int32_t kStufenMin = 2;
+constexpr int32_t kStufenMax = 100;
+// Room the first joined page makes around the tab control's display area; the page's own
+// controls move 9 units less, so that they sit inside it.
+constexpr int kRand = 15;
+constexpr int kSeiteEinzug = 9;
+constexpr char kRundstaebeSchluessel[] = "Poteaux cylindriques";
+
+float& FloatFeld(TREPPENINFO& info, size_t offset)
+{
+    return *reinterpret_cast<float*>(reinterpret_cast<char*>(&info) + offset);
+}
+
+LONG& LongFeld(TREPPENINFO& info, size_t offset)
+{
+    return *reinterpret_cast<LONG*>(reinterpret_cast<char*>(&info) + offset);
+}
+
+bool Enthaelt(const std::vector<int>& ids, UINT id)
+{
+    return std::find(ids.begin(), ids.end(), static_cast<int>(id)) != ids.end();
+}
+
+// Moves (and resizes) a window by the given amounts, in its parent's coordinates.
+void Verschiebe(HWND window, int dx, int dy, int dw, int dh)
+{
+    RECT box{};
+    ::GetWindowRect(window, &box);
+    POINT corner{box.left, box.top};
+    if (HWND parent = ::GetParent(window); parent && (::GetWindowLongA(window, GWL_STYLE) & WS_CHILD))
+        ::ScreenToClient(parent, &corner);
+    ::SetWindowPos(window, nullptr, corner.x + dx, corner.y + dy, box.right - box.left + dw,
+                   box.bottom - box.top + dh, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CTreppeBasisDlg, CHvDialog)
+    ON_CONTROL_RANGE(EN_CHANGE, IDC_TR_BREITE, IDC_TR_BOGENWINKEL, OnFeldGeaendert)
+    ON_CONTROL_RANGE(EN_KILLFOCUS, IDC_TR_BREITE, IDC_TR_BOGENWINKEL, OnFeldVerlassen)
+    ON_CONTROL_RANGE(BN_CLICKED, IDC_TR_BREITE, IDC_TR_PAR_DEFAUT, OnKlick)
+    ON_CONTROL_RANGE(CBN_SELCHANGE, IDC_TR_TEXTUR_WANGE, IDC_TR_TEXTUR_BELAG, OnTexturWahl)
+    ON_NOTIFY(TCN_SELCHANGE, IDC_TR_TABS, OnTabWechsel)
+END_MESSAGE_MAP()
+
+CTreppeBasisDlg::CTreppeBasisDlg(const TreppenBeschreibung& beschreibung, CWnd* parent, int32_t einheit,
+                                 TREPPENINFO* info, CTreppeCB* callback, TREPPE* treppe, int32_t sperre,
+                                 int32_t verbindung, int32_t& geaendert, int32_t& schliesst)
+    : CHvDialog(static_cast<UINT>(beschreibung.dialogId), parent), m_einheit(einheit), m_pInfo(info),
+      m_pCB(callback), m_pTreppe(treppe), m_sperre(sperre), m_beschreibung(beschreibung), m_geaendert(geaendert),
+      m_schliesst(schliesst)
+{
+    m_verbindung = verbindung;
+    m_werte.fAuftritt = 5;
+    m_werte.lAnzahlStufen = 2;
+    m_werte.lAnzahlStufen2 = 2;
+    m_werte.fLaufbreite = 30;
+    // A host that passed a table draws the preview itself.
+    if (!m_pCB || !m_pCB->IsOldVersion())
+        m_pPreView = new CPreView;
+}
+
+CTreppeBasisDlg::~CTreppeBasisDlg() { delete m_pPreView; }
+
+float CTreppeBasisDlg::FaktorVonCm()
+{
+    float factor = 1;
+    m_umrechner.GetFaktorVonCm(m_einheit, factor);
+    return factor;
+}
+
+void CTreppeBasisDlg::Uebernehmen(const TREPPENINFO& von, const std::vector<size_t>& felder,
+                                  TREPPENINFO& nach) const
+{
+    for (size_t offset : felder)
+        std::memcpy(reinterpret_cast<char*>(&nach) + offset, reinterpret_cast<const char*>(&von) + offset, 4);
+}
+
+void CTreppeBasisDlg::SchreibeInfo(TREPPENINFO& info) const
+{
+    Uebernehmen(m_werte, m_beschreibung.schreibeInfo, info);
+    info.bOptimal = m_optimal;
+    info.bRundstaebe = m_rundstaebe;
+    info.lGelaenderSeiten = (m_rechts ? kSeiteRechts : 0) | (m_links ? kSeiteLinks : 0);
+}
+
+void CTreppeBasisDlg::DoDataExchange(CDataExchange* exchange)
+{
+    CHvDialog::DoDataExchange(exchange);
+    DDX_Control(exchange, IDC_TR_TABS, m_tabs);
+    DDX_Control(exchange, IDC_TR_2D, m_darstellung);
+    const float f = FaktorVonCm();
+    for (const TreppenFeld& feld : m_beschreibung.austausch) {
+        switch (feld.art) {
+        case TreppenFeldArt::Laenge: {
+            float& wert = FloatFeld(m_werte, feld.feld);
+            DDX_Float(exchange, feld.control, wert, 1);
+            if (feld.bereich)
+                DDV_MinMaxFloat(exchange, wert, feld.minimum * f, feld.maximum * f, 1);
+            break;
+        }
+        case TreppenFeldArt::Winkel: {
+            float& wert = FloatFeld(m_werte, feld.feld);
+            DDX_Float(exchange, feld.control, wert, 0);
+            if (feld.bereich)
+                DDV_MinMaxFloat(exchange, wert, feld.minimum, feld.maximum, 0);
+            break;
+        }
+        case TreppenFeldArt::Anzahl: {
+            LONG& wert = LongFeld(m_werte, feld.feld);
+            DDX_Long(exchange, feld.control, wert, 0);
+            // The class library's whole-number check takes its message from this library's texts.
+            AFX_MANAGE_STATE(AfxModuleStateOf(reinterpret_cast<const void*>(&GetHvDlgApp)));
+            DDV_MinMaxInt(exchange, wert, kStufenMin, kStufenMax);
+            break;
+        }
+        case TreppenFeldArt::Links:
+            DDX_Check(exchange, feld.control, m_links);
+            break;
+        case TreppenFeldArt::Rechts:
+            DDX_Check(exchange, feld.control, m_rechts);
+            break;
+        case TreppenFeldArt::Rundstaebe:
+            DDX_Check(exchange, feld.control, m_rundstaebe);
+            break;
+        }
+    }
+}
+
+void CTreppeBasisDlg::Fuellen()
+{
+    // Writing the fields is no edit of the person's.
+    ++m_fuellt;
+    UpdateData(FALSE);
+    --m_fuellt;
+}
+
+BOOL CTreppeBasisDlg::Holen()
+{
+    // A refusal's message takes the focus from the field; that leaving must not recalculate.
+    ++m_holt;
+    const BOOL taken = UpdateData(TRUE);
+    --m_holt;
+    return taken;
+}
+
+BOOL CTreppeBasisDlg::OnInitDialog()
+{
+    ++m_fuellt;
+    CHvDialog::OnInitDialog();
+    --m_fuellt;
+    m_geaendert = 0;
+    m_schliesst = 0;
+
+    for (int i = 0; i < kDarstellungen; ++i)
+        m_darstellung.InsertString(i, LoadHvDlgString(IDS_TR_NICHT_GESCHNITTEN + i));
+    m_darstellung.SetCurSel(0);
+    for (int i = 0; m_pTreppe && i < kDarstellungen; ++i)
+        if (m_pTreppe->lFlags & (kDarstellungErstesBit << i)) {
+            m_darstellung.SetCurSel(i);
+            break;
+        }
+
+    CString name;
+    if (m_umrechner.LadeEinheitName(m_einheit, name))
+        for (int id : m_beschreibung.einheitLabels)
+            SetDlgItemText(id, name);
+
+    m_umrechner.UmrechnenTreppe(m_pInfo, m_einheit, 1);
+    Uebernehmen(*m_pInfo, m_beschreibung.ausgangswerte, m_werte);
+    m_ausgang = m_werte;
+    m_werte.fSteigung = m_pInfo->fSteigung;
+    m_werte.fSchrittmass = m_pInfo->fSchrittmass;
+    m_rechts = (m_pInfo->lGelaenderSeiten & kSeiteRechts) ? 1 : 0;
+    m_links = (m_pInfo->lGelaenderSeiten & kSeiteLinks) ? 1 : 0;
+    m_rundstaebe = m_pInfo->bRundstaebe;
+    m_optimal = 0;
+
+    if (m_sperre)
+        for (int id : m_beschreibung.gesperrt)
+            if (CWnd* control = GetDlgItem(id))
+                control->EnableWindow(FALSE);
+
+    CenterWindow();
+    Fuellen();
+    InitPreView();
+
+    m_tabs.InsertItem(0, LoadHvDlgString(IDS_GENERALITES), -1);
+    m_eigeneTabs = 1;
+    m_aktuellerTab = m_tabs.GetCurSel();
+    m_vorherTab = std::max(m_aktuellerTab, 0);
+
+    lmConLoadDialog(m_beschreibung.dialogId, this, m_verbindung);
+    return TRUE;
+}
+
+void CTreppeBasisDlg::InitPreView()
+{
+    if (!m_pCB)
+        return;
+    std::vector<HWND> combos, knoepfe;
+    for (const TreppenTexturTeil& teil : m_beschreibung.texturen) {
+        combos.push_back(::GetDlgItem(m_hWnd, teil.combo));
+        knoepfe.push_back(::GetDlgItem(m_hWnd, teil.knopf));
+    }
+    const auto teile = static_cast<int32_t>(combos.size());
+    if (m_pCB->IsOldVersion()) {
+        HWND platz = ::GetDlgItem(m_hWnd, IDC_TR_PREVIEW);
+        RECT flaeche{};
+        ::GetClientRect(platz, &flaeche);
+        ::ShowWindow(platz, SW_SHOW);
+        m_pCB->InitDialog(platz, &flaeche, teile, combos.data(), knoepfe.data());
+    } else if (m_pPreView && m_pPreView->SubclassDlgItem(IDC_TR_PREVIEW, this)) {
+        m_pPreView->Initialize();
+        m_pCB->InitDialogNew(m_pPreView, teile, combos.data(), knoepfe.data());
+    }
+    m_pCB->SetHandle(m_pTreppe);
+}
+
+void CTreppeBasisDlg::Berechne()
+{
+    if (!Holen())
+        return;
+    TREPPENINFO lokal;
+    std::memset(&lokal, 0, sizeof lokal);
+    SchreibeInfo(lokal);
+    m_umrechner.UmrechnenTreppe(&lokal, m_einheit, 0);
+    Treppen32EvalInfo(m_pTreppe, &lokal, 0);
+    if (m_pCB)
+        m_pCB->SetHandle(m_pTreppe);
+    Treppen32EvalInfo(m_pTreppe, &lokal, 1);
+    m_umrechner.UmrechnenTreppe(&lokal, m_einheit, 1);
+    // The railing sides and the balusters stay as the person set them.
+    Uebernehmen(lokal, m_beschreibung.zuruecknehmen, m_werte);
+    m_optimal = 0;
+    Fuellen();
+}
+
+void CTreppeBasisDlg::OnOptimal()
+{
+    m_optimal = 1;
+    Berechne();
+    m_optimal = 0;
+}
+
+void CTreppeBasisDlg::OnAusgangswerte()
+{
+    Uebernehmen(m_ausgang, m_beschreibung.ausgangswerte, m_werte);
+    Fuellen();
+    TREPPENINFO lokal;
+    std::memset(&lokal, 0, sizeof lokal);
+    SchreibeInfo(lokal);
+    m_umrechner.UmrechnenTreppe(&lokal, m_einheit, 0);
+    Treppen32EvalInfo(m_pTreppe, &lokal, 0);
+    if (m_pCB)
+        m_pCB->SetHandle(m_pTreppe);
+}
+
+void CTreppeBasisDlg::OnAlsStandard()
+{
+    // A refused field stores nothing, so the host is not told of a standard either.
+    if (!Holen())
+        return;
+    const CString pfad = GetHvDlgApp()->m_iniPfad;
+    if (pfad.IsEmpty())
+        return;
+    const int schnitt = pfad.ReverseFind('\\');
+    HvMiniFile* datei = schnitt < 0 ? mini_open(nullptr, pfad, HVCOMMON_MINI_READ_WRITE)
+                                    : mini_open(pfad.Left(schnitt), pfad.Mid(schnitt + 1), HVCOMMON_MINI_READ_WRITE);
+    if (!datei)
+        return;
+    const char* abschnitt = m_beschreibung.standardAbschnitt;
+    mini_write_long(datei, abschnitt, kRundstaebeSchluessel, m_rundstaebe ? 1 : 0);
+    char** namen = nullptr;
+    int32_t anzahl = 0;
+    if (m_pCB && m_pCB->GetTextures(&namen, &anzahl) && namen) {
+        const auto teile = static_cast<int32_t>(m_beschreibung.texturen.size());
+        for (int32_t i = 0; i < anzahl && i < teile; ++i)
+            mini_write_string(datei, abschnitt, m_beschreibung.texturen[i].iniSchluessel, namen[i] ? namen[i] : "");
+    }
+    mini_close(&datei);
+    Treppen32FreeTexture();
+    lmConDlgAsStandard(this);
+}
+
+void CTreppeBasisDlg::OnFeldGeaendert(UINT id)
+{
+    if (!m_fuellt && Enthaelt(m_beschreibung.bearbeitet, id))
+        m_geaendert = 1;
+}
+
+void CTreppeBasisDlg::OnFeldVerlassen(UINT id)
+{
+    // A hidden dialog is closing: the focus leaving its fields changes nothing.
+    if (m_holt || !IsWindowVisible() || !Enthaelt(m_beschreibung.bearbeitet, id))
+        return;
+    if (m_geaendert && !m_schliesst)
+        Berechne();
+    m_geaendert = 0;
+}
+
+void CTreppeBasisDlg::OnKlick(UINT id)
+{
+    switch (id) {
+    case IDC_TR_LINKS:
+    case IDC_TR_RECHTS:
+    case IDC_TR_RUNDSTAEBE:
+        Berechne();
+        return;
+    case IDC_TR_OPTIMAL:
+        OnOptimal();
+        return;
+    case IDC_TR_AUSGANGSWERTE:
+        OnAusgangswerte();
+        return;
+    case IDC_TR_PAR_DEFAUT:
+        OnAlsStandard();
+        return;
+    default:
+        break;
+    }
+    const auto& teile = m_beschreibung.texturen;
+    for (size_t i = 0; i < teile.size(); ++i)
+        if (teile[i].knopf == static_cast<int>(id) && m_pCB)
+            m_pCB->QueryTexture(static_cast<int32_t>(i));
+}
+
+void CTreppeBasisDlg::OnTexturWahl(UINT id)
+{
+    const auto& teile = m_beschreibung.texturen;
+    for (size_t i = 0; i < teile.size(); ++i)
+        if (teile[i].combo == static_cast<int>(id) && m_pCB) {
+            const auto wahl = ::SendMessageA(::GetDlgItem(m_hWnd, static_cast<int>(id)), CB_GETCURSEL, 0, 0);
+            m_pCB->SelChange(static_cast<int32_t>(i), static_cast<int32_t>(wahl));
+        }
+}
+
+void CTreppeBasisDlg::OnOK()
+{
+    if (!Holen())
+        return;  // the exchange showed why; the dialog stays
+    CleanUpDlg(1);
+    SchreibeInfo(*m_pInfo);
+    m_umrechner.UmrechnenTreppe(m_pInfo, m_einheit, 0);
+    if (m_pTreppe) {
+        const int wahl = m_darstellung.GetCurSel();
+        const int32_t bit = wahl >= 0 && wahl < kDarstellungen ? kDarstellungErstesBit << wahl : kDarstellungErstesBit;
+        m_pTreppe->lFlags = (m_pTreppe->lFlags & ~kDarstellungBits) | bit;
+    }
+    if (m_pCB)
+        m_pCB->ExitDialog(1);
+    EndDialog(IDOK);
+}
+
+void CTreppeBasisDlg::OnCancel()
+{
+    if (m_pCB && !m_pCB->CanClose())
+        return;
+    CleanUpDlg(0);
+    // Set before the focus leaves the field, so that closing does not recalculate.
+    m_schliesst = 1;
+    EndDialog(IDCANCEL);
+    if (m_pCB)
+        m_pCB->ExitDialog(0);
+}
+
+int32_t CTreppeBasisDlg::JoinDialog(HWND window, HICON icon, int32_t select, int32_t external)
+{
+    if (!window || m_extern || m_angehaengt >= kMaxJoinedPages || !m_tabs.m_hWnd)
+        return 0;
+    if (!external && m_angehaengt == 0) {
+        // The first page makes room once: the tab control and the dialog grow by the margins of
+        // the display area, the right column moves aside and the own page moves into the tabs.
+        RECT fenster{};
+        ::GetWindowRect(m_tabs.m_hWnd, &fenster);
+        RECT anzeige = fenster;
+        m_tabs.AdjustRect(FALSE, &anzeige);
+        const int dx = anzeige.left - fenster.left + kRand;
+        const int dy = anzeige.top - fenster.top + kRand;
+        Verschiebe(m_tabs.m_hWnd, 0, 0, dx, dy);
+        Verschiebe(m_hWnd, 0, 0, dx, dy);
+        for (int id : m_beschreibung.rechts)
+            if (HWND control = ::GetDlgItem(m_hWnd, id))
+                Verschiebe(control, dx, 0, 0, 0);
+        for (int id : m_beschreibung.seite)
+            if (HWND control = ::GetDlgItem(m_hWnd, id))
+                Verschiebe(control, dx - kSeiteEinzug, dy - kSeiteEinzug, 0, 0);
+        ::InvalidateRect(m_hWnd, nullptr, TRUE);
+    }
+    return JoinTabPage(m_tabs, 1, window, icon, select, external);
+}
+
+void CTreppeBasisDlg::ZeigeSeite(int32_t index, bool zeigen)
+{
+    if (index < m_eigeneTabs) {
+        for (int id : m_beschreibung.seite)
+            if (HWND control = ::GetDlgItem(m_hWnd, id))
+                ::ShowWindow(control, zeigen ? SW_SHOW : SW_HIDE);
+        return;
+    }
+    const int32_t seite = index - m_eigeneTabs;
+    if (seite < 0 || seite >= m_angehaengt || !m_pAngehaengt[seite])
+        return;
+    lmConDlgActivateWnd(this, m_pAngehaengt[seite]->m_hWnd, 0, zeigen ? 1 : 0);
+    ::ShowWindow(m_pAngehaengt[seite]->m_hWnd, zeigen ? SW_SHOW : SW_HIDE);
+}
+
+void CTreppeBasisDlg::OnTabSelected()
+{
+    const int32_t jetzt = m_tabs.GetCurSel();
+    ZeigeSeite(m_vorherTab, false);
+    m_vorherTab = jetzt;
+    m_aktuellerTab = jetzt;
+    ZeigeSeite(jetzt, true);
+}
+
+void CTreppeBasisDlg::OnTabWechsel(NMHDR*, LRESULT* result)
+{
+    OnTabSelected();
+    if (result)
+        *result = 0;
+}
+
+int32_t CTreppeBasisDlg::SetData(uint32_t, uint32_t controlId, const DlgTransferVariant* value)
+{
+    if (!m_beschreibung.hostDaten)
+        return 0;
+    const auto& teile = m_beschreibung.texturen;
+    for (size_t i = 0; i < teile.size(); ++i)
+        if (teile[i].combo == static_cast<int>(controlId))
+            return m_pCB && m_pCB->SetData(this, 0, static_cast<uint32_t>(i), value) ? 1 : 0;
+    if (controlId == IDC_TR_RUNDSTAEBE) {
+        if (value)
+            m_rundstaebe = value->lTyp == kTransferFloat ? static_cast<int32_t>(value->wert.fWert) : value->wert.lWert;
+        if (m_hWnd)
+            Fuellen();
+        return 1;
+    }
+    return Enthaelt(m_beschreibung.hostDatenOhneWirkung, controlId) ? 1 : 0;
+}
+
+int32_t CTreppeBasisDlg::GetData(uint32_t, uint32_t controlId, DlgTransferVariant* value)
+{
+    if (!m_beschreibung.hostDaten)
+        return 0;
+    const auto& teile = m_beschreibung.texturen;
+    for (size_t i = 0; i < teile.size(); ++i)
+        if (teile[i].combo == static_cast<int>(controlId))
+            return m_pCB && m_pCB->GetData(this, 0, static_cast<uint32_t>(i), value) ? 1 : 0;
+    if (controlId == IDC_TR_RUNDSTAEBE) {
+        TransferVariantLong(m_rundstaebe, value, 0);
+        return 1;
+    }
+    return Enthaelt(m_beschreibung.hostDatenOhneWirkung, controlId) ? 1 : 0;
+}

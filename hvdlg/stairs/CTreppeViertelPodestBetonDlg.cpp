@@ -1,0 +1,13 @@
+#include "hvdlg/stairs/CTreppeViertelPodestBetonDlg.h"
+
+#include "hvdlg/stairs/StairResources.h"
+
+int32_t CTreppeViertelPodestBetonDlg::s_bGeaendert = 0;
+int32_t CTreppeViertelPodestBetonDlg::s_bSchliesst = 0;
+
+CTreppeViertelPodestBetonDlg::CTreppeViertelPodestBetonDlg(CWnd* parent, int32_t einheit, TREPPENINFO* info, CTreppeCB* callback, TREPPE* treppe,
+         int32_t sperre, int32_t verbindung)
+    : CTreppeBasisDlg(*hvdlg::TreppenBeschreibungVon(IDD_TREPPE_VIERTEL_PODEST_BETON), parent, einheit, info, callback, treppe, sperre,
+                      verbindung, s_bGeaendert, s_bSchliesst)
+{
+}

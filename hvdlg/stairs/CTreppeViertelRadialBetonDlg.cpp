@@ -1,0 +1,13 @@
+#include "hvdlg/stairs/CTreppeViertelRadialBetonDlg.h"
+
+#include "hvdlg/stairs/StairResources.h"
+
+int32_t CTreppeViertelRadialBetonDlg::s_bGeaendert = 0;
+int32_t CTreppeViertelRadialBetonDlg::s_bSchliesst = 0;
+
+CTreppeViertelRadialBetonDlg::CTreppeViertelRadialBetonDlg(CWnd* parent, int32_t einheit, TREPPENINFO* info, CTreppeCB* callback, TREPPE* treppe,
+         int32_t sperre, int32_t verbindung)
+    : CTreppeBasisDlg(*hvdlg::TreppenBeschreibungVon(IDD_TREPPE_VIERTEL_RADIAL_BETON), parent, einheit, info, callback, treppe, sperre,
+                      verbindung, s_bGeaendert, s_bSchliesst)
+{
+}

@@ -1,0 +1,283 @@
+#include <algorithm>
+
+#include "HvFitout/HvFitout.h"
+#include "hvdlg/stairs/StairResources.h"
+#include "hvdlg/stairs/TreppenBeschreibung.h"
+
+namespace {
+
+using Art = TreppenFeldArt;
+
+#define FELD(name) offsetof(TREPPENINFO, name)
+
+// Limits in cm (lengths) or as stored.
+constexpr float kAuftrittMin = 5, kAuftrittMax = 200, kAuftrittGewendeltMax = 1000;
+constexpr float kBreiteMin = 30, kBreiteMax = 1000;
+constexpr float kLaengeMin = 15, kLaengeMax = 1000;
+constexpr float kRadiusMin = 50, kRadiusMax = 1000;
+constexpr float kBogenMin = 10, kBogenMax = 360;
+constexpr float kWinkelBeton = 60;
+
+const std::vector<TreppenTexturTeil> kBetonTexturen = {
+    {IDC_TR_TEXTUR_HANDLAUF, IDC_TR_SUCHE_HANDLAUF, "Main courante escalier béton"},
+    {IDC_TR_TEXTUR_STUFE, IDC_TR_SUCHE_STUFE, "Marches escalier béton"},
+    {IDC_TR_TEXTUR_STAEBE, IDC_TR_SUCHE_STAEBE, "Balustres escalier béton"},
+    {IDC_TR_TEXTUR_BELAG, IDC_TR_SUCHE_BELAG, "Revêt. de marche, escalier béton"},
+};
+const std::vector<TreppenTexturTeil> kHolzTexturen = {
+    {IDC_TR_TEXTUR_WANGE, IDC_TR_SUCHE_WANGE, "Limons, escalier bois"},
+    {IDC_TR_TEXTUR_STUFE, IDC_TR_SUCHE_STUFE, "Marches, escalier bois"},
+    {IDC_TR_TEXTUR_STAEBE, IDC_TR_SUCHE_STAEBE, "Balustres, escalier bois"},
+};
+
+const std::vector<int> kRechtsBeton = {
+    IDC_TR_GRUPPE_TEXTUREN, IDC_TR_HANDLAUF_TEXT, IDC_TR_TEXTUR_HANDLAUF, IDC_TR_SUCHE_HANDLAUF, IDC_TR_STUFE_TEXT,
+    IDC_TR_TEXTUR_STUFE, IDC_TR_SUCHE_STUFE, IDC_TR_STAEBE_TEXT, IDC_TR_TEXTUR_STAEBE, IDC_TR_SUCHE_STAEBE,
+    IDC_TR_BELAG_TEXT, IDC_TR_TEXTUR_BELAG, IDC_TR_SUCHE_BELAG, IDC_TR_GRUPPE_2D, IDC_TR_2D, IDC_TR_PREVIEW,
+    IDOK, IDCANCEL, IDC_TR_APERCU, IDC_TR_PAR_DEFAUT, IDC_TR_AIDE};
+const std::vector<int> kRechtsHolz = {
+    IDC_TR_GRUPPE_TEXTUREN, IDC_TR_WANGE_TEXT, IDC_TR_TEXTUR_WANGE, IDC_TR_SUCHE_WANGE, IDC_TR_STUFE_TEXT,
+    IDC_TR_TEXTUR_STUFE, IDC_TR_SUCHE_STUFE, IDC_TR_STAEBE_TEXT, IDC_TR_TEXTUR_STAEBE, IDC_TR_SUCHE_STAEBE,
+    IDC_TR_GRUPPE_2D, IDC_TR_2D, IDC_TR_PREVIEW, IDOK, IDCANCEL, IDC_TR_APERCU, IDC_TR_PAR_DEFAUT, IDC_TR_AIDE};
+
+// The foot of every page: the two commands and the railing boxes.
+#define SEITE_ENDE \
+    IDC_TR_AUSGANGSWERTE, IDC_TR_OPTIMAL, IDC_TR_GRUPPE_GELAENDER, IDC_TR_LINKS, IDC_TR_RECHTS, IDC_TR_RUNDSTAEBE
+#define SEITE_HOEHEN                                                                                             \
+    IDC_TR_START_NIVEAU_TEXT, IDC_TR_START_NIVEAU, IDC_TR_START_NIVEAU_EINHEIT, IDC_TR_HOEHE_TEXT, IDC_TR_HOEHE, \
+        IDC_TR_HOEHE_EINHEIT, IDC_TR_STEIGUNG_TEXT, IDC_TR_STEIGUNG, IDC_TR_STEIGUNG_EINHEIT,                   \
+        IDC_TR_SCHRITTMASS_TEXT, IDC_TR_SCHRITTMASS, IDC_TR_SCHRITTMASS_EINHEIT
+
+TreppenFeld Laenge(int control, size_t feld) { return {Art::Laenge, control, feld}; }
+TreppenFeld Laenge(int control, size_t feld, float minimum, float maximum)
+{
+    return {Art::Laenge, control, feld, true, minimum, maximum};
+}
+TreppenFeld Anzahl(int control, size_t feld) { return {Art::Anzahl, control, feld, true, 2, 100}; }
+TreppenFeld Winkel(int control, size_t feld) { return {Art::Winkel, control, feld}; }
+TreppenFeld Winkel(int control, size_t feld, float minimum, float maximum)
+{
+    return {Art::Winkel, control, feld, true, minimum, maximum};
+}
+const TreppenFeld kLinks{Art::Links, IDC_TR_LINKS};
+const TreppenFeld kRechts{Art::Rechts, IDC_TR_RECHTS};
+const TreppenFeld kRund{Art::Rundstaebe, IDC_TR_RUNDSTAEBE};
+
+// ---- Straight, one flight ----
+
+TreppenBeschreibung Gerade(bool beton)
+{
+    TreppenBeschreibung d;
+    d.dialogId = beton ? IDD_TREPPE_GERADE_BETON : IDD_TREPPE_GERADE_HOLZ;
+    d.titel = beton ? "Paramètres d'escalier droit simple volée (béton)"
+                    : "Paramètres d'escalier droit simple volée (bois)";
+    d.treppenTyp = beton ? 1 : 0;
+    d.texturen = beton ? kBetonTexturen : kHolzTexturen;
+    d.standardAbschnitt = beton ? "Escalier droit simple volée (béton)" : "Escalier droit simple volée (bois)";
+    d.austausch = {Laenge(IDC_TR_AUFTRITT, FELD(fAuftritt), kAuftrittMin, kAuftrittMax),
+                   Laenge(IDC_TR_SCHRITTMASS, FELD(fSchrittmass)),
+                   Anzahl(IDC_TR_STUFEN, FELD(lAnzahlStufen)),
+                   Laenge(IDC_TR_STEIGUNG, FELD(fSteigung)),
+                   Laenge(IDC_TR_HOEHE, FELD(fGesamthoehe)),
+                   Laenge(IDC_TR_BREITE, FELD(fLaufbreite), kBreiteMin, kBreiteMax),
+                   kLinks,
+                   kRechts,
+                   kRund};
+    if (beton) {
+        d.austausch.push_back(Laenge(IDC_TR_START_NIVEAU, FELD(fStartNiveau)));
+        d.austausch.push_back(Winkel(IDC_TR_START_WINKEL, FELD(fStartWinkel), -kWinkelBeton, kWinkelBeton));
+        d.austausch.push_back(Winkel(IDC_TR_END_WINKEL, FELD(fEndWinkel), -kWinkelBeton, kWinkelBeton));
+    } else {
+        d.austausch.push_back(Winkel(IDC_TR_START_WINKEL, FELD(fStartWinkel)));
+        d.austausch.push_back(Winkel(IDC_TR_END_WINKEL, FELD(fEndWinkel)));
+        d.austausch.push_back(Laenge(IDC_TR_START_NIVEAU, FELD(fStartNiveau)));
+    }
+    d.schreibeInfo = {FELD(fLauflaenge), FELD(fLaufbreite), FELD(fStartNiveau),  FELD(fGesamthoehe),
+                      FELD(lAnzahlStufen), FELD(fAuftritt), FELD(fSchrittmass), FELD(fSteigung),
+                      FELD(fStartWinkel), FELD(fEndWinkel)};
+    d.zuruecknehmen = {FELD(fLauflaenge),  FELD(lAnzahlStufen), FELD(fLaufbreite), FELD(fAuftritt),
+                       FELD(fStartWinkel), FELD(fStartNiveau),  FELD(fEndWinkel),  FELD(fSteigung),
+                       FELD(fGesamthoehe), FELD(fSchrittmass)};
+    // The run length is not shown, yet it is carried and restored with the others.
+    d.ausgangswerte = {FELD(fLauflaenge),  FELD(fLaufbreite),  FELD(lAnzahlStufen), FELD(fAuftritt),
+                       FELD(fStartNiveau), FELD(fGesamthoehe), FELD(fStartWinkel),  FELD(fEndWinkel)};
+    d.einheitLabels = {IDC_TR_BREITE_EINHEIT, IDC_TR_AUFTRITT_EINHEIT, IDC_TR_HOEHE_EINHEIT,
+                       IDC_TR_START_NIVEAU_EINHEIT, IDC_TR_STEIGUNG_EINHEIT, IDC_TR_SCHRITTMASS_EINHEIT};
+    d.bearbeitet = {IDC_TR_BREITE,     IDC_TR_HOEHE,      IDC_TR_START_NIVEAU, IDC_TR_AUFTRITT,
+                    IDC_TR_END_WINKEL, IDC_TR_START_WINKEL, IDC_TR_STUFEN};
+    d.gesperrt = {IDC_TR_BREITE,       IDC_TR_STUFEN,    IDC_TR_HOEHE,    IDC_TR_START_NIVEAU,
+                  IDC_TR_START_WINKEL, IDC_TR_END_WINKEL, IDC_TR_AUFTRITT, IDC_TR_OPTIMAL};
+    d.seite = {IDC_TR_GRUPPE_GEOMETRIE, IDC_TR_BREITE_TEXT, IDC_TR_BREITE, IDC_TR_BREITE_EINHEIT,
+               IDC_TR_STUFEN_TEXT, IDC_TR_STUFEN, IDC_TR_AUFTRITT_TEXT, IDC_TR_AUFTRITT, IDC_TR_AUFTRITT_EINHEIT,
+               SEITE_HOEHEN, IDC_TR_START_WINKEL_TEXT, IDC_TR_START_WINKEL, IDC_TR_START_WINKEL_GRAD,
+               IDC_TR_END_WINKEL_TEXT, IDC_TR_END_WINKEL, IDC_TR_END_WINKEL_GRAD, SEITE_ENDE};
+    d.rechts = beton ? kRechtsBeton : kRechtsHolz;
+    if (!beton) {
+        d.hostDaten = true;
+        d.hostDatenOhneWirkung = {IDC_TR_BREITE, IDC_TR_HOEHE, IDC_TR_START_NIVEAU, IDC_TR_AUFTRITT,
+                                  IDC_TR_STEIGUNG, IDC_TR_END_WINKEL, IDC_TR_START_WINKEL, IDC_TR_STUFEN,
+                                  IDC_TR_SCHRITTMASS, IDC_TR_RECHTS, IDC_TR_LINKS};
+    }
+    return d;
+}
+
+// ---- Radiating quarter turn ----
+
+TreppenBeschreibung Radial(bool beton)
+{
+    TreppenBeschreibung d;
+    d.dialogId = beton ? IDD_TREPPE_VIERTEL_RADIAL_BETON : IDD_TREPPE_VIERTEL_RADIAL_HOLZ;
+    d.titel = beton ? "Paramètres d'escalier un quart tournant rayonnant (béton)"
+                    : "Paramètres d'escalier un quart tournant rayonnant (bois)";
+    d.treppenTyp = beton ? 9 : 8;
+    d.texturen = beton ? kBetonTexturen : kHolzTexturen;
+    d.standardAbschnitt =
+        beton ? "Escalier un quart tournant rayonnant (béton)" : "Escalier un quart tournant rayonnant (bois)";
+    const TreppenFeld radius = Laenge(IDC_TR_AUSSENRADIUS, FELD(fAussenradius), kRadiusMin, kRadiusMax);
+    const TreppenFeld bogen = Winkel(IDC_TR_BOGENWINKEL, FELD(fBogenwinkel), kBogenMin, kBogenMax);
+    const TreppenFeld auftritt = Laenge(IDC_TR_AUFTRITT, FELD(fAuftritt), kAuftrittMin, kAuftrittMax);
+    const TreppenFeld schrittmass = Laenge(IDC_TR_SCHRITTMASS, FELD(fSchrittmass));
+    const TreppenFeld steigung = Laenge(IDC_TR_STEIGUNG, FELD(fSteigung));
+    const TreppenFeld hoehe = Laenge(IDC_TR_HOEHE, FELD(fGesamthoehe));
+    const TreppenFeld breite = Laenge(IDC_TR_BREITE, FELD(fLaufbreite), kBreiteMin, kBreiteMax);
+    if (beton)
+        d.austausch = {auftritt, schrittmass, steigung, hoehe, breite, radius, bogen};
+    else
+        d.austausch = {auftritt, schrittmass, radius, bogen, steigung, hoehe, breite};
+    d.austausch.insert(d.austausch.end(), {kLinks, kRechts, kRund, Anzahl(IDC_TR_STUFEN, FELD(lAnzahlStufen)),
+                                           Laenge(IDC_TR_START_NIVEAU, FELD(fStartNiveau))});
+    d.schreibeInfo = {FELD(fGesamthoehe),  FELD(fLaufbreite),   FELD(fAuftritt),    FELD(fAussenradius),
+                      FELD(fBogenwinkel),  FELD(lAnzahlStufen), FELD(fStartNiveau), FELD(fSchrittmass)};
+    d.zuruecknehmen = {FELD(fAuftritt),    FELD(fAussenradius), FELD(fLaufbreite),
+                       FELD(fBogenwinkel), FELD(fGesamthoehe),  FELD(fStartNiveau),
+                       FELD(lAnzahlStufen), FELD(fSteigung),    FELD(fSchrittmass)};
+    d.ausgangswerte = {FELD(fLaufbreite),  FELD(lAnzahlStufen), FELD(fAuftritt),   FELD(fAussenradius),
+                       FELD(fBogenwinkel), FELD(fStartNiveau),  FELD(fGesamthoehe)};
+    d.einheitLabels = {IDC_TR_BREITE_EINHEIT,       IDC_TR_AUFTRITT_EINHEIT, IDC_TR_AUSSENRADIUS_EINHEIT,
+                       IDC_TR_HOEHE_EINHEIT,        IDC_TR_START_NIVEAU_EINHEIT, IDC_TR_STEIGUNG_EINHEIT,
+                       IDC_TR_SCHRITTMASS_EINHEIT};
+    d.bearbeitet = {IDC_TR_BREITE, IDC_TR_HOEHE,        IDC_TR_START_NIVEAU, IDC_TR_AUFTRITT,
+                    IDC_TR_STUFEN, IDC_TR_AUSSENRADIUS, IDC_TR_BOGENWINKEL};
+    d.gesperrt = {IDC_TR_BREITE,       IDC_TR_AUFTRITT, IDC_TR_STUFEN,       IDC_TR_START_NIVEAU,
+                  IDC_TR_HOEHE,        IDC_TR_AUSSENRADIUS, IDC_TR_BOGENWINKEL, IDC_TR_OPTIMAL};
+    d.seite = {IDC_TR_GRUPPE_GEOMETRIE, IDC_TR_BREITE_TEXT, IDC_TR_BREITE, IDC_TR_BREITE_EINHEIT,
+               IDC_TR_AUFTRITT_TEXT, IDC_TR_AUFTRITT, IDC_TR_AUFTRITT_EINHEIT, IDC_TR_STUFEN_TEXT, IDC_TR_STUFEN,
+               IDC_TR_AUSSENRADIUS_TEXT, IDC_TR_AUSSENRADIUS, IDC_TR_AUSSENRADIUS_EINHEIT, IDC_TR_BOGENWINKEL_TEXT,
+               IDC_TR_BOGENWINKEL, IDC_TR_BOGENWINKEL_GRAD, SEITE_HOEHEN, SEITE_ENDE};
+    d.rechts = beton ? kRechtsBeton : kRechtsHolz;
+    return d;
+}
+
+// ---- Quarter turn with a landing ----
+
+TreppenBeschreibung Podest(bool beton)
+{
+    TreppenBeschreibung d;
+    d.dialogId = beton ? IDD_TREPPE_VIERTEL_PODEST_BETON : IDD_TREPPE_VIERTEL_PODEST_HOLZ;
+    d.titel = beton ? "Paramètres d'escalier un quart tournant deux volées (béton)"
+                    : "Paramètres d'escalier un quart tournant deux volées (bois)";
+    d.treppenTyp = beton ? 3 : 2;
+    d.texturen = beton ? kBetonTexturen : kHolzTexturen;
+    d.standardAbschnitt = beton ? "Escalier un quart tournant deux volées (béton)"
+                                : "Escalier un quart tournant deux volées (bois)";
+    d.austausch = {Laenge(IDC_TR_AUFTRITT, FELD(fAuftritt), kAuftrittMin, kAuftrittMax),
+                   Laenge(IDC_TR_SCHRITTMASS, FELD(fSchrittmass)),
+                   Anzahl(IDC_TR_STUFEN, FELD(lAnzahlStufen)),
+                   Anzahl(IDC_TR_STUFEN2, FELD(lAnzahlStufen2)),
+                   Laenge(IDC_TR_STEIGUNG, FELD(fSteigung)),
+                   Laenge(IDC_TR_HOEHE, FELD(fGesamthoehe)),
+                   Laenge(IDC_TR_BREITE, FELD(fLaufbreite), kBreiteMin, kBreiteMax),
+                   kLinks,
+                   kRechts,
+                   kRund,
+                   Laenge(IDC_TR_START_NIVEAU, FELD(fStartNiveau))};
+    d.schreibeInfo = {FELD(fLaufbreite),    FELD(fGesamthoehe), FELD(fStartNiveau), FELD(lAnzahlStufen),
+                      FELD(lAnzahlStufen2), FELD(fAuftritt),    FELD(fSchrittmass)};
+    d.zuruecknehmen = {FELD(fLaufbreite),  FELD(lAnzahlStufen), FELD(lAnzahlStufen2), FELD(fAuftritt),
+                       FELD(fStartNiveau), FELD(fGesamthoehe),  FELD(fSteigung),      FELD(fSchrittmass)};
+    d.ausgangswerte = {FELD(fLaufbreite), FELD(lAnzahlStufen), FELD(lAnzahlStufen2),
+                       FELD(fAuftritt),   FELD(fStartNiveau),  FELD(fGesamthoehe)};
+    d.einheitLabels = {IDC_TR_BREITE_EINHEIT, IDC_TR_AUFTRITT_EINHEIT,  IDC_TR_START_NIVEAU_EINHEIT,
+                       IDC_TR_HOEHE_EINHEIT,  IDC_TR_STEIGUNG_EINHEIT, IDC_TR_SCHRITTMASS_EINHEIT};
+    d.bearbeitet = {IDC_TR_BREITE, IDC_TR_HOEHE, IDC_TR_START_NIVEAU, IDC_TR_AUFTRITT, IDC_TR_STUFEN2, IDC_TR_STUFEN};
+    d.gesperrt = {IDC_TR_BREITE,       IDC_TR_STUFEN, IDC_TR_STUFEN2, IDC_TR_AUFTRITT,
+                  IDC_TR_START_NIVEAU, IDC_TR_HOEHE,  IDC_TR_OPTIMAL};
+    d.seite = {IDC_TR_GRUPPE_GEOMETRIE, IDC_TR_BREITE_TEXT, IDC_TR_BREITE, IDC_TR_BREITE_EINHEIT,
+               IDC_TR_STUFEN_TEXT, IDC_TR_STUFEN, IDC_TR_STUFEN2_TEXT, IDC_TR_STUFEN2, IDC_TR_AUFTRITT_TEXT,
+               IDC_TR_AUFTRITT, IDC_TR_AUFTRITT_EINHEIT, SEITE_HOEHEN, SEITE_ENDE};
+    d.rechts = beton ? kRechtsBeton : kRechtsHolz;
+    return d;
+}
+
+// ---- Quarter turn through winders ----
+
+TreppenBeschreibung Gewendelt(bool beton)
+{
+    TreppenBeschreibung d;
+    d.dialogId = beton ? IDD_TREPPE_VIERTEL_GEWENDELT_BETON : IDD_TREPPE_VIERTEL_GEWENDELT_HOLZ;
+    d.titel = beton ? "Paramètres d'escalier un quart tournant balancé (béton)"
+                    : "Paramètres d'escalier un quart tournant balancé (bois)";
+    d.treppenTyp = beton ? 7 : 6;
+    d.texturen = beton ? kBetonTexturen : kHolzTexturen;
+    d.standardAbschnitt =
+        beton ? "Escalier un quart tournant balancé (béton)" : "Escalier un quart tournant balancé (bois)";
+    d.austausch = {Laenge(IDC_TR_AUFTRITT, FELD(fAuftritt), kAuftrittMin, kAuftrittGewendeltMax),
+                   Laenge(IDC_TR_SCHRITTMASS, FELD(fSchrittmass)),
+                   Laenge(IDC_TR_LAUFLAENGE, FELD(fLauflaenge), kLaengeMin, kLaengeMax),
+                   Laenge(IDC_TR_AUSTRITTSLAENGE, FELD(fAustrittslaenge), kLaengeMin, kLaengeMax),
+                   Laenge(IDC_TR_STEIGUNG, FELD(fSteigung)),
+                   Laenge(IDC_TR_HOEHE, FELD(fGesamthoehe)),
+                   Laenge(IDC_TR_BREITE, FELD(fLaufbreite), kBreiteMin, kBreiteMax),
+                   kLinks,
+                   kRechts,
+                   kRund,
+                   Anzahl(IDC_TR_STUFEN, FELD(lAnzahlStufen)),
+                   Laenge(IDC_TR_START_NIVEAU, FELD(fStartNiveau))};
+    d.schreibeInfo = {FELD(fGesamthoehe), FELD(fStartNiveau),      FELD(fLaufbreite),   FELD(fAuftritt),
+                      FELD(fLauflaenge),  FELD(fAustrittslaenge), FELD(lAnzahlStufen), FELD(fSchrittmass)};
+    d.zuruecknehmen = {FELD(fLaufbreite),      FELD(fAuftritt),    FELD(lAnzahlStufen),
+                       FELD(fLauflaenge),      FELD(fAustrittslaenge), FELD(fGesamthoehe),
+                       FELD(fStartNiveau),     FELD(fSteigung),    FELD(fSchrittmass)};
+    d.ausgangswerte = {FELD(fLaufbreite),      FELD(fAuftritt),    FELD(lAnzahlStufen), FELD(fLauflaenge),
+                       FELD(fAustrittslaenge), FELD(fGesamthoehe), FELD(fStartNiveau)};
+    d.einheitLabels = {IDC_TR_BREITE_EINHEIT,       IDC_TR_AUFTRITT_EINHEIT, IDC_TR_LAUFLAENGE_EINHEIT,
+                       IDC_TR_AUSTRITTSLAENGE_EINHEIT, IDC_TR_START_NIVEAU_EINHEIT, IDC_TR_HOEHE_EINHEIT,
+                       IDC_TR_STEIGUNG_EINHEIT,     IDC_TR_SCHRITTMASS_EINHEIT};
+    d.bearbeitet = {IDC_TR_BREITE, IDC_TR_HOEHE,      IDC_TR_START_NIVEAU,   IDC_TR_AUFTRITT,
+                    IDC_TR_STUFEN, IDC_TR_LAUFLAENGE, IDC_TR_AUSTRITTSLAENGE};
+    d.gesperrt = {IDC_TR_BREITE, IDC_TR_LAUFLAENGE, IDC_TR_AUSTRITTSLAENGE, IDC_TR_AUFTRITT,
+                  IDC_TR_STUFEN, IDC_TR_HOEHE,      IDC_TR_START_NIVEAU,    IDC_TR_OPTIMAL};
+    d.seite = {IDC_TR_GRUPPE_GEOMETRIE, IDC_TR_BREITE_TEXT, IDC_TR_BREITE, IDC_TR_BREITE_EINHEIT,
+               IDC_TR_LAUFLAENGE_TEXT, IDC_TR_LAUFLAENGE, IDC_TR_LAUFLAENGE_EINHEIT, IDC_TR_AUSTRITTSLAENGE_TEXT,
+               IDC_TR_AUSTRITTSLAENGE, IDC_TR_AUSTRITTSLAENGE_EINHEIT, IDC_TR_AUFTRITT_TEXT, IDC_TR_AUFTRITT,
+               IDC_TR_AUFTRITT_EINHEIT, IDC_TR_STUFEN_TEXT, IDC_TR_STUFEN, SEITE_HOEHEN, SEITE_ENDE};
+    d.rechts = beton ? kRechtsBeton : kRechtsHolz;
+    return d;
+}
+
+}  // namespace
+
+namespace hvdlg {
+
+const std::vector<const TreppenBeschreibung*>& TreppenBeschreibungen()
+{
+    static const TreppenBeschreibung alle[] = {Gerade(false),    Gerade(true),     Podest(false), Podest(true),
+                                               Gewendelt(false), Gewendelt(true), Radial(true),  Radial(false)};
+    static const std::vector<const TreppenBeschreibung*> liste = [] {
+        std::vector<const TreppenBeschreibung*> l;
+        for (const TreppenBeschreibung& d : alle)
+            l.push_back(&d);
+        return l;
+    }();
+    return liste;
+}
+
+const TreppenBeschreibung* TreppenBeschreibungVon(int32_t dialogId)
+{
+    const auto& alle = TreppenBeschreibungen();
+    const auto at = std::find_if(alle.begin(), alle.end(),
+                                 [dialogId](const TreppenBeschreibung* d) { return d->dialogId == dialogId; });
+    return at == alle.end() ? nullptr : *at;
+}
+
+}  // namespace hvdlg
