@@ -528,12 +528,12 @@ namespace win {
 
 RegistryTreeLock::RegistryTreeLock()
 {
-    // A file of its own beside the hives: it is never replaced, so a plain flock on it serves.
+    // The lock is taken on the hives' folder itself: it is never replaced, and no file is left
+    // behind in the user's configuration.
     const std::string folder = win::SuiteConfigFolder();
     if (!win::MakeFolders(folder))
         return;
-    const std::string path = folder + "/registry-tree.lock";
-    const int descriptor = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, kHiveFileMode);
+    const int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (descriptor < 0)
         return;
     int locked;

@@ -103,8 +103,8 @@ public:
     RegistryTreeLock(const RegistryTreeLock&) = delete;
     RegistryTreeLock& operator=(const RegistryTreeLock&) = delete;
 
-    // False when the lock file cannot be made (the configuration folder is not writable); the
-    // writes that follow then fail for the same reason.
+    // False when the configuration folder cannot be made or opened; the writes that follow then
+    // fail for the same reason.
     bool Held() const { return m_descriptor >= 0; }
 
 private:
