@@ -7,6 +7,8 @@
 #include "win/WinMenu.h"
 
 class CWnd;
+struct DRAWITEMSTRUCT;
+struct MEASUREITEMSTRUCT;
 
 class CMenu : public CObject {
     DECLARE_DYNAMIC(CMenu)
@@ -27,6 +29,11 @@ public:
     BOOL LoadMenu(UINT id);
     BOOL LoadMenu(LPCSTR name);
     BOOL DestroyMenu();
+
+    // A menu with owner-drawn items draws and measures them in an override; the window layer draws
+    // menu items itself, so these are the hooks of a menu class, not yet called by it.
+    virtual void DrawItem(DRAWITEMSTRUCT*) {}
+    virtual void MeasureItem(MEASUREITEMSTRUCT*) {}
 
     BOOL AppendMenu(UINT flags, UINT_PTR idOrSubmenu = 0, LPCSTR text = nullptr)
     {
