@@ -43,7 +43,7 @@ struct Durchgang {
 constexpr Durchgang kDurchgaenge[] = {{DACH_KANTE_TRAUFE, IDS_DA_TRAUFE}, {DACH_KANTE_KNICKTRAUFE, IDS_DA_KNICKTRAUFE},
                     {DACH_KANTE_FIRST, IDS_DA_FIRST}};
 
-double Endlich(double value) { return std::isfinite(value) ? value : 0; }
+double EndlichOderNull(double value) { return std::isfinite(value) ? value : 0; }
 
 const DACH_TRAUFE* AktuelleKante(const DACH_Struktur* roof)
 {
@@ -108,20 +108,20 @@ void CDachAssistentRechner::Oeffne(CWnd* owner, UINT templateId, DACH_Struktur* 
         eaves = 0;
     }
     const DACH_GENERELLES* block = roof ? &roof->generell : nullptr;
-    m_basis = block ? Endlich(block->dBezugshoehe()) : 0;
+    m_basis = block ? EndlichOderNull(block->dBezugshoehe()) : 0;
     m_phi = static_cast<float>(pitch);
     m_ht = static_cast<float>(HvCommon_PRound(eaves + m_basis, m_rundung));
     double c = std::cos(m_phi * kGrad);
     if (std::fabs(c) < kSenkrecht)
         c = 1;
-    const double thickness = block ? Endlich(block->dDachDicke()) : 0;
-    const double rafters = block ? Endlich(block->dSparrenhoehe()) : 0;
+    const double thickness = block ? EndlichOderNull(block->dDachDicke()) : 0;
+    const double rafters = block ? EndlichOderNull(block->dSparrenhoehe()) : 0;
     m_K = static_cast<float>(HvCommon_PRound(thickness / c + m_basis, m_rundung));
     const DACH_TRAUFE* edge = AktuelleKante(roof);
-    m_ov = edge ? static_cast<float>(Endlich(edge->dUeberstand)) : 0;
+    m_ov = edge ? static_cast<float>(EndlichOderNull(edge->dUeberstand)) : 0;
     m_dv = 0;
     m_ht0 = m_ht;
-    m_a = block ? static_cast<float>(Endlich(block->dDrempelAbstand)) : 0;
+    m_a = block ? static_cast<float>(EndlichOderNull(block->dDrempelAbstand)) : 0;
     m_S = static_cast<float>(rafters / c + m_basis);
     m_ha = F(m_ov);
     m_hs = m_ha - m_S;

@@ -38,7 +38,7 @@ constexpr int kEditorKnoepfe[kTexturTeile] = {IDC_DACH_SUCHE_DECKUNG_EDITOR, IDC
                                               IDC_DACH_SUCHE_GESIMS_EDITOR, IDC_DACH_SUCHE_HOLZ_EDITOR};
 
 // The record keeps finite values: a non-finite result leaves the stored one.
-double Endlich(double value, double sonst) { return std::isfinite(value) ? value : sonst; }
+double EndlichOderAlt(double value, double sonst) { return std::isfinite(value) ? value : sonst; }
 
 }  // namespace
 
@@ -170,7 +170,7 @@ void CDachEditor1Dlg::KniestockBerechnen()
     else if (TraufeAbfragen())
         kniestock = HvCommon_PRound(std::tan(m_traufNeigung * kGradInRad) * m_ueberstand + m_deckung + m_traufHoehe,
                                     -2);
-    m_kniestock = static_cast<float>(Endlich(kniestock, 0));
+    m_kniestock = static_cast<float>(EndlichOderAlt(kniestock, 0));
     WerteUmrechnen(1);
 }
 
@@ -277,10 +277,10 @@ void CDachEditor1Dlg::FlaecheAustauschen(int32_t index, int32_t save)
         WerteUmrechnen(0);
         DACH_TRAUFE& flaeche = m_pDach->pTraufen[index];
         DACH_EBENE& ebene = flaeche.pFlaeche[0];
-        flaeche.dUeberstand = Endlich(m_ueberstand, flaeche.dUeberstand);
-        ebene.dNeigung = Endlich(m_neigung, ebene.dNeigung);
+        flaeche.dUeberstand = EndlichOderAlt(m_ueberstand, flaeche.dUeberstand);
+        ebene.dNeigung = EndlichOderAlt(m_neigung, ebene.dNeigung);
         ebene.dTraufhoehe =
-            Endlich(HvCommon_PRound(hvdlg::EbenenHoeheEinrasten(*m_pDach, 0, m_traufhoehe), -2), ebene.dTraufhoehe);
+            EndlichOderAlt(HvCommon_PRound(hvdlg::EbenenHoeheEinrasten(*m_pDach, 0, m_traufhoehe), -2), ebene.dTraufhoehe);
         DACH_GENERELLES& b = m_pDach->generell;
         b.dKonstruktionsdicke = m_konstruktion;
         b.dDeckungsdicke = m_deckung;
@@ -686,7 +686,7 @@ void CDachEditor1Dlg::Verschieben()
     // Only the lower level of each face moves: the upper one keeps its height.
     for (int32_t i = 0; i < m_pDach->lAnzahlFlaechen && m_pDach->pTraufen; ++i)
         if (DACH_TRAUFE& f = m_pDach->pTraufen[i]; f.lAnzahlNeigungen > 0 && f.pFlaeche)
-            f.pFlaeche[0].dTraufhoehe = Endlich(f.pFlaeche[0].dTraufhoehe + d, f.pFlaeche[0].dTraufhoehe);
+            f.pFlaeche[0].dTraufhoehe = EndlichOderAlt(f.pFlaeche[0].dTraufhoehe + d, f.pFlaeche[0].dTraufhoehe);
     m_verschiebung = 0;
     const bool gueltig = hvdlg::DachPruefen(m_pDach, vorher, m_korrigiert);
     s_geaendert = gueltig ? 1 : 0;
