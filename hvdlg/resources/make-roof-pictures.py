@@ -6,14 +6,13 @@ cornice boxes) and the purlin-head forms (bitmap-262 square, 260 chamfered, 261 
 
 The build runs it: python3 make-roof-pictures.py OUTPUT_FOLDER.
 """
-import importlib.util
 import os
+import runpy
 import sys
+import types
 
-_spec = importlib.util.spec_from_file_location(
-    "make_pictures", os.path.join(os.path.dirname(os.path.abspath(__file__)), "make-pictures.py"))
-_pictures = importlib.util.module_from_spec(_spec)
-_spec.loader.exec_module(_pictures)
+_pictures = types.SimpleNamespace(
+    **runpy.run_path(os.path.join(os.path.dirname(os.path.abspath(__file__)), "make-pictures.py")))
 
 PALETTE = [(192, 192, 192), (0, 0, 0), (150, 90, 40), (200, 60, 40), (255, 255, 255)]
 GREY, BLACK, WOOD, TILE, WHITE = range(5)

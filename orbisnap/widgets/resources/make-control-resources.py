@@ -11,13 +11,12 @@ pictures are blended through masks, white keeping the picture and black showing 
 
 Run: python3 make-control-resources.py
 """
-import importlib.util
 import os
+import runpy
+import types
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-spec = importlib.util.spec_from_file_location("spin", os.path.join(HERE, "make-spin-resources.py"))
-spin = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(spin)
+spin = types.SimpleNamespace(**runpy.run_path(os.path.join(HERE, "make-spin-resources.py")))
 
 BLACK, WHITE = (0, 0, 0), (255, 255, 255)
 NORMAL, DISABLED, HOT = (0, 0, 0), (128, 128, 128), (0, 0, 192)
