@@ -48,22 +48,24 @@ namespace {
 class SheetStandIn : public CPropertySheet {
 public:
     INT_PTR DoModal() override { return IDOK; }
-    hvdlg::DrempelSheetDialog Results(std::unique_ptr<SheetStandIn> self)
-    {
-        hvdlg::DrempelSheetDialog results;
-        results.ergebnis.drempelAbstand = &distance;
-        results.ergebnis.arase = &wallTop;
-        results.ergebnis.traufhoehe = &eavesLine;
-        results.pfetteAbstand = &wallPlateDistance;
-        results.pfetteSenkrecht = &wallPlatePerpendicular;
-        results.pfetteBreite = &wallPlateWidth;
-        results.pfetteDicke = &wallPlateThickness;
-        results.sheet = std::move(self);
-        return results;
-    }
     float distance = 40, wallTop = 120, eavesLine = 60;
     double wallPlateDistance = 12, wallPlatePerpendicular = 6, wallPlateWidth = 0, wallPlateThickness = 16;
 };
+
+// What the sheet's factory hands the wizard: the sheet and where its results are read.
+hvdlg::DrempelSheetDialog SheetWithResults(std::unique_ptr<SheetStandIn> stand)
+{
+    hvdlg::DrempelSheetDialog results;
+    results.ergebnis.drempelAbstand = &stand->distance;
+    results.ergebnis.arase = &stand->wallTop;
+    results.ergebnis.traufhoehe = &stand->eavesLine;
+    results.pfetteAbstand = &stand->wallPlateDistance;
+    results.pfetteSenkrecht = &stand->wallPlatePerpendicular;
+    results.pfetteBreite = &stand->wallPlateWidth;
+    results.pfetteDicke = &stand->wallPlateThickness;
+    results.sheet = std::move(stand);
+    return results;
+}
 
 using roof_test::CallsNamed;
 using roof_test::Defaults;
@@ -480,7 +482,7 @@ TEST_F(RoofParameters, TheWizardTakesTheSheetsCentimetresIntoTheBlockUnconverted
             EXPECT_NEAR(roof->generell.dDrempelAbstand, 30, 1e-4) << "the knee-wall distance in cm";
             auto stand = std::make_unique<SheetStandIn>();
             stand->wallPlateWidth = c.width;
-            return stand->Results(std::move(stand));
+            return SheetWithResults(std::move(stand));
         });
         DACH_GENERELLES block = Defaults();
         block.dDrempelAbstand = 30;
@@ -510,7 +512,7 @@ TEST_F(RoofParameters, AWizardThatCannotBuildItsRoofChangesNothing)
     hvdlg::RegistriereDrempelSheet(280, [&](const char*, CWnd*, uint32_t, int32_t, DACH_Struktur*) {
         ++sheets;
         auto stand = std::make_unique<SheetStandIn>();
-        return stand->Results(std::move(stand));
+        return SheetWithResults(std::move(stand));
     });
     const DACH_GENERELLES block = Defaults();
     const Run run = Open(block, EINHEIT_CM, Table(),
