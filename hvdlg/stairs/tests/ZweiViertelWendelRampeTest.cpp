@@ -287,6 +287,11 @@ TEST_F(TurnHelixRampDialogs, OkHandsBackTheWrittenFieldsInCmAndTheRepresentation
             ::SendMessageA(Item(combo), CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(entry));
             EXPECT_EQ(std::string(entry), text) << combo;
         }
+        DlgTransferVariant value{};
+        value.lTyp = kTransferLong;
+        value.wert.lWert = 1;
+        EXPECT_EQ(dialog->SetData(0, IDC_TR_RUNDSTAEBE, &value), 0) << "no host data";
+        EXPECT_EQ(dialog->GetData(0, IDC_TR_HOEHE, &value), 0);
         EXPECT_EQ(::SendMessageA(Item(IDC_TR_2D), CB_GETCURSEL, 0, 0), 2);
         ::SendMessageA(Item(IDC_TR_2D), CB_SETCURSEL, 3, 0);
         Accept();
@@ -316,6 +321,24 @@ TEST_F(TurnHelixRampDialogs, TheHelicalStairKnowsOneRailingOnly)
         Accept();
         EXPECT_EQ(record.info.lGelaenderSeiten, c.back);
     }
+}
+
+TEST_F(TurnHelixRampDialogs, TheOpeningAngleStaysInViewOnEveryTab)
+{
+    KindRecord record(12);
+    Open(156, record);
+    RECT before{};
+    ::GetWindowRect(Item(IDC_WT_OEFFNUNG), &before);
+    ASSERT_EQ(dialog->JoinDialog(link.MakePage("Hôte"), nullptr, 1, 0), 1);
+    driver.RunUntilIdle();
+    EXPECT_FALSE(::IsWindowVisible(Item(IDC_TR_BREITE))) << "the own page hides";
+    EXPECT_FALSE(::IsWindowVisible(Item(IDC_WT_KERN)));
+    for (int id : {IDC_WT_GRUPPE_OEFFNUNG, IDC_WT_OEFFNUNG_TEXT, IDC_WT_OEFFNUNG, IDC_WT_OEFFNUNG_GRAD})
+        EXPECT_TRUE(::IsWindowVisible(Item(id))) << id;
+    RECT after{};
+    ::GetWindowRect(Item(IDC_WT_OEFFNUNG), &after);
+    EXPECT_GT(after.left, before.left) << "it moves aside with the right column";
+    EXPECT_EQ(after.top, before.top);
 }
 
 // ---- Field exchange ------------------------------------------------------------------------------
