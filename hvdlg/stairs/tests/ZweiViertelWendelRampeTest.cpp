@@ -360,6 +360,7 @@ TEST_F(TurnHelixRampDialogs, ValuesOutsideTheirLimitsAreRefusedWithTheLimitsInTh
         {113, EINHEIT_CM, IDC_TR_STUFEN2, "101", "2", "100"},
         {149, EINHEIT_CM, IDC_TR_GESAMTBREITE, "59", "60", "1000"},
         {150, EINHEIT_M, IDC_TR_GESAMTBREITE, "0.59", "0.6", "10"},
+        {149, 9, IDC_TR_GESAMTBREITE, "59", "60", "1000"},  // an unknown unit converts by 1
         {149, EINHEIT_CM, IDC_TR_LAUFLAENGE, "14", "15", "1000"},
         {150, EINHEIT_CM, IDC_TR_AUSTRITTSLAENGE, "14", "15", "1000"},
         {149, EINHEIT_CM, IDC_TR_AUFTRITT, "1000.5", "5", "1000"},
