@@ -3,6 +3,7 @@
 #include "hvdlg/roof/DachBegleitDialoge.h"
 #include "hvdlg/roof/DachDialoge.h"
 #include "hvdlg/stairs/TreppenDialoge.h"
+#include "hvdlg/stairs/ZweiViertelTreppenDialoge.h"
 #include "hvdlg/window/FensterDialoge.h"
 
 namespace {
@@ -14,6 +15,7 @@ void RegistriereDialoge()
     hvdlg::RegistriereDachBegleitDialoge();
     hvdlg::RegistriereDachDialoge();
     hvdlg::RegistriereTreppenDialoge();
+    hvdlg::RegistriereZweiViertelTreppenDialoge();
 }
 
 CHvDlgApp theApp(RegistriereDialoge);

@@ -33,6 +33,10 @@ constexpr int32_t kStufenMax = 100;
 constexpr int kRand = 15;
 constexpr int kSeiteEinzug = 9;
 constexpr char kRundstaebeSchluessel[] = "Poteaux cylindriques";
+// The notifications the frame listens to come from ids in this range; the descriptor says which
+// of them are fields, boxes and texture controls.
+constexpr UINT kErstesControl = 1000;
+constexpr UINT kLetztesControl = 1999;
 
 float& FloatFeld(TREPPENINFO& info, size_t offset)
 {
@@ -64,10 +68,10 @@ void Verschiebe(HWND window, int dx, int dy, int dw, int dh)
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CTreppeBasisDlg, CHvDialog)
-    ON_CONTROL_RANGE(EN_CHANGE, IDC_TR_BREITE, IDC_TR_BOGENWINKEL, OnFeldGeaendert)
-    ON_CONTROL_RANGE(EN_KILLFOCUS, IDC_TR_BREITE, IDC_TR_BOGENWINKEL, OnFeldVerlassen)
-    ON_CONTROL_RANGE(BN_CLICKED, IDC_TR_BREITE, IDC_TR_PAR_DEFAUT, OnKlick)
-    ON_CONTROL_RANGE(CBN_SELCHANGE, IDC_TR_TEXTUR_WANGE, IDC_TR_TEXTUR_BELAG, OnTexturWahl)
+    ON_CONTROL_RANGE(EN_CHANGE, kErstesControl, kLetztesControl, OnFeldGeaendert)
+    ON_CONTROL_RANGE(EN_KILLFOCUS, kErstesControl, kLetztesControl, OnFeldVerlassen)
+    ON_CONTROL_RANGE(BN_CLICKED, kErstesControl, kLetztesControl, OnKlick)
+    ON_CONTROL_RANGE(CBN_SELCHANGE, kErstesControl, kLetztesControl, OnTexturWahl)
     ON_NOTIFY(TCN_SELCHANGE, IDC_TR_TABS, OnTabWechsel)
 END_MESSAGE_MAP()
 
@@ -107,9 +111,12 @@ void CTreppeBasisDlg::Uebernehmen(const TREPPENINFO& von, const std::vector<size
 void CTreppeBasisDlg::SchreibeInfo(TREPPENINFO& info) const
 {
     Uebernehmen(m_werte, m_beschreibung.schreibeInfo, info);
-    info.bOptimal = m_optimal;
-    info.bRundstaebe = m_rundstaebe;
-    info.lGelaenderSeiten = (m_rechts ? kSeiteRechts : 0) | (m_links ? kSeiteLinks : 0);
+    if (m_beschreibung.optimal)
+        info.bOptimal = m_optimal;
+    if (m_beschreibung.rundstaebe)
+        info.bRundstaebe = m_rundstaebe;
+    info.lGelaenderSeiten =
+        ((m_rechts ? kSeiteRechts : 0) | (m_links ? kSeiteLinks : 0)) & m_beschreibung.gelaenderBits;
 }
 
 void CTreppeBasisDlg::DoDataExchange(CDataExchange* exchange)
@@ -151,6 +158,9 @@ void CTreppeBasisDlg::DoDataExchange(CDataExchange* exchange)
         case TreppenFeldArt::Rundstaebe:
             DDX_Check(exchange, feld.control, m_rundstaebe);
             break;
+        case TreppenFeldArt::Schalter:
+            DDX_Check(exchange, feld.control, LongFeld(m_werte, feld.feld));
+            break;
         }
     }
 }
@@ -180,6 +190,10 @@ BOOL CTreppeBasisDlg::OnInitDialog()
     m_geaendert = 0;
     m_schliesst = 0;
 
+    // The template's own entries, before the host puts its texture names behind them.
+    for (const TreppenVorlagenEintrag& eintrag : m_beschreibung.vorlagenEintraege)
+        SendDlgItemMessage(eintrag.combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(eintrag.text));
+
     for (int i = 0; i < kDarstellungen; ++i)
         m_darstellung.InsertString(i, LoadHvDlgString(IDS_TR_NICHT_GESCHNITTEN + i));
     m_darstellung.SetCurSel(0);
@@ -199,8 +213,11 @@ BOOL CTreppeBasisDlg::OnInitDialog()
     m_ausgang = m_werte;
     m_werte.fSteigung = m_pInfo->fSteigung;
     m_werte.fSchrittmass = m_pInfo->fSchrittmass;
-    m_rechts = (m_pInfo->lGelaenderSeiten & kSeiteRechts) ? 1 : 0;
-    m_links = (m_pInfo->lGelaenderSeiten & kSeiteLinks) ? 1 : 0;
+    const int32_t seiten = m_pInfo->lGelaenderSeiten & m_beschreibung.gelaenderBits;
+    m_rechts = (seiten & kSeiteRechts) ? 1 : 0;
+    m_links = (seiten & kSeiteLinks) ? 1 : 0;
+    m_ausgangRechts = m_rechts;
+    m_ausgangLinks = m_links;
     m_rundstaebe = m_pInfo->bRundstaebe;
     m_optimal = 0;
 
@@ -208,6 +225,7 @@ BOOL CTreppeBasisDlg::OnInitDialog()
         for (int id : m_beschreibung.gesperrt)
             if (CWnd* control = GetDlgItem(id))
                 control->EnableWindow(FALSE);
+    AktualisiereZustand();
 
     CenterWindow();
     Fuellen();
@@ -218,7 +236,8 @@ BOOL CTreppeBasisDlg::OnInitDialog()
     m_aktuellerTab = m_tabs.GetCurSel();
     m_vorherTab = std::max(m_aktuellerTab, 0);
 
-    lmConLoadDialog(m_beschreibung.dialogId, this, m_verbindung);
+    lmConLoadDialog(m_beschreibung.ladeNummer ? m_beschreibung.ladeNummer : m_beschreibung.dialogId, this,
+                    m_verbindung);
     return TRUE;
 }
 
@@ -262,6 +281,28 @@ void CTreppeBasisDlg::Berechne()
     Uebernehmen(lokal, m_beschreibung.zuruecknehmen, m_werte);
     m_optimal = 0;
     Fuellen();
+    AktualisiereZustand();
+}
+
+void CTreppeBasisDlg::AktualisiereZustand()
+{
+    for (const TreppenFreigabe& regel : m_beschreibung.freigaben) {
+        bool frei = false;
+        switch (regel.wenn) {
+        case TreppenBedingung::Links:
+            frei = m_links != 0;
+            break;
+        case TreppenBedingung::Rechts:
+            frei = m_rechts != 0;
+            break;
+        case TreppenBedingung::GroesserAls:
+            frei = FloatFeld(m_werte, regel.feld) > regel.schwelle;
+            break;
+        }
+        for (int id : regel.controls)
+            if (HWND control = ::GetDlgItem(m_hWnd, id))
+                ::EnableWindow(control, frei ? TRUE : FALSE);
+    }
 }
 
 void CTreppeBasisDlg::OnOptimal()
@@ -274,6 +315,10 @@ void CTreppeBasisDlg::OnOptimal()
 void CTreppeBasisDlg::OnAusgangswerte()
 {
     Uebernehmen(m_ausgang, m_beschreibung.ausgangswerte, m_werte);
+    if (m_beschreibung.seitenAusgangswerte) {
+        m_links = m_ausgangLinks;
+        m_rechts = m_ausgangRechts;
+    }
     Fuellen();
     TREPPENINFO lokal;
     std::memset(&lokal, 0, sizeof lokal);
@@ -282,6 +327,7 @@ void CTreppeBasisDlg::OnAusgangswerte()
     Treppen32EvalInfo(m_pTreppe, &lokal, 0);
     if (m_pCB)
         m_pCB->SetHandle(m_pTreppe);
+    AktualisiereZustand();
 }
 
 void CTreppeBasisDlg::OnAlsStandard()
@@ -298,7 +344,8 @@ void CTreppeBasisDlg::OnAlsStandard()
     if (!datei)
         return;
     const char* abschnitt = m_beschreibung.standardAbschnitt;
-    mini_write_long(datei, abschnitt, kRundstaebeSchluessel, m_rundstaebe ? 1 : 0);
+    if (m_beschreibung.rundstaebe)
+        mini_write_long(datei, abschnitt, kRundstaebeSchluessel, m_rundstaebe ? 1 : 0);
     char** namen = nullptr;
     int32_t anzahl = 0;
     if (m_pCB && m_pCB->GetTextures(&namen, &anzahl) && namen) {
@@ -329,12 +376,14 @@ void CTreppeBasisDlg::OnFeldVerlassen(UINT id)
 
 void CTreppeBasisDlg::OnKlick(UINT id)
 {
+    // Every check box of the exchange applies at once.
+    for (const TreppenFeld& feld : m_beschreibung.austausch)
+        if (feld.control == static_cast<int>(id) && feld.art != TreppenFeldArt::Laenge &&
+            feld.art != TreppenFeldArt::Anzahl && feld.art != TreppenFeldArt::Winkel) {
+            Berechne();
+            return;
+        }
     switch (id) {
-    case IDC_TR_LINKS:
-    case IDC_TR_RECHTS:
-    case IDC_TR_RUNDSTAEBE:
-        Berechne();
-        return;
     case IDC_TR_OPTIMAL:
         OnOptimal();
         return;

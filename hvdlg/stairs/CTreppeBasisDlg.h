@@ -54,6 +54,8 @@ public:
     int32_t m_rechts = 0;
     int32_t m_rundstaebe = 0;
     int32_t m_optimal = 0;
+    int32_t m_ausgangLinks = 0;  // the side boxes at opening
+    int32_t m_ausgangRechts = 0;
 
 protected:
     BOOL OnInitDialog() override;
@@ -67,6 +69,7 @@ protected:
     void OnAusgangswerte();
     void OnAlsStandard();
     void ZeigeSeite(int32_t index, bool zeigen);
+    void AktualisiereZustand();  // runs the descriptor's enable rules on the working values
 
     afx_msg void OnFeldGeaendert(UINT id);
     afx_msg void OnFeldVerlassen(UINT id);

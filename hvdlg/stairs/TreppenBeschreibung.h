@@ -24,6 +24,7 @@ enum class TreppenFeldArt {
     Links,  // "Gauche": bit value 2 of lGelaenderSeiten
     Rechts,  // "Droite": bit value 1
     Rundstaebe,  // bRundstaebe
+    Schalter,  // a check box kept in its own int32 record field (0/1)
 };
 
 // One step of the field exchange, in exchange order.
@@ -33,6 +34,22 @@ struct TreppenFeld {
     size_t feld = 0;  // offset in TREPPENINFO (not used by the check boxes)
     bool bereich = false;
     float minimum = 0, maximum = 0;  // cm for lengths, as stored otherwise
+};
+
+// A rule that enables its controls while a condition on the working values holds, else disables
+// them: a side box ticked, or a length above a threshold (in the dialog unit).
+enum class TreppenBedingung { Links, Rechts, GroesserAls };
+struct TreppenFreigabe {
+    TreppenBedingung wenn;
+    std::vector<int> controls;
+    size_t feld = 0;  // GroesserAls: the float field compared
+    float schwelle = 0;
+};
+
+// An entry the template puts into a combo box before the host fills it.
+struct TreppenVorlagenEintrag {
+    int combo;
+    const char* text;
 };
 
 struct TreppenBeschreibung {
@@ -54,6 +71,15 @@ struct TreppenBeschreibung {
     // Host data by control id: only the straight wooden stair serves it.
     bool hostDaten = false;
     std::vector<int> hostDatenOhneWirkung;  // ids answered 1 without an effect
+
+    int32_t ladeNummer = 0;  // given to lmConLoadDialog instead of dialogId when nonzero
+    int32_t gelaenderBits = 3;  // the bits of lGelaenderSeiten the dialog shows and writes
+    bool optimal = true;  // SchreibeInfo writes bOptimal
+    bool rundstaebe = true;  // SchreibeInfo writes bRundstaebe, "Par défaut" stores it
+    bool seitenAusgangswerte = false;  // "Valeurs d´origine" restores the side boxes too
+    std::vector<TreppenVorlagenEintrag> vorlagenEintraege;
+    // Enable rules, run at opening and after every recalculation and restore.
+    std::vector<TreppenFreigabe> freigaben;
 };
 
 namespace hvdlg {

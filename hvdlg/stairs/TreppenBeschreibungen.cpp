@@ -2,66 +2,12 @@
 
 #include "HvFitout/HvFitout.h"
 #include "hvdlg/stairs/StairResources.h"
+#include "hvdlg/stairs/TreppenBausteine.h"
 #include "hvdlg/stairs/TreppenBeschreibung.h"
 
 namespace {
 
-using Art = TreppenFeldArt;
-
-#define FELD(name) offsetof(TREPPENINFO, name)
-
-// Limits in cm (lengths) or as stored.
-constexpr float kAuftrittMin = 5, kAuftrittMax = 200, kAuftrittGewendeltMax = 1000;
-constexpr float kBreiteMin = 30, kBreiteMax = 1000;
-constexpr float kLaengeMin = 15, kLaengeMax = 1000;
-constexpr float kRadiusMin = 50, kRadiusMax = 1000;
-constexpr float kBogenMin = 10, kBogenMax = 360;
-constexpr float kWinkelBeton = 60;
-
-const std::vector<TreppenTexturTeil> kBetonTexturen = {
-    {IDC_TR_TEXTUR_HANDLAUF, IDC_TR_SUCHE_HANDLAUF, "Main courante escalier béton"},
-    {IDC_TR_TEXTUR_STUFE, IDC_TR_SUCHE_STUFE, "Marches escalier béton"},
-    {IDC_TR_TEXTUR_STAEBE, IDC_TR_SUCHE_STAEBE, "Balustres escalier béton"},
-    {IDC_TR_TEXTUR_BELAG, IDC_TR_SUCHE_BELAG, "Revêt. de marche, escalier béton"},
-};
-const std::vector<TreppenTexturTeil> kHolzTexturen = {
-    {IDC_TR_TEXTUR_WANGE, IDC_TR_SUCHE_WANGE, "Limons, escalier bois"},
-    {IDC_TR_TEXTUR_STUFE, IDC_TR_SUCHE_STUFE, "Marches, escalier bois"},
-    {IDC_TR_TEXTUR_STAEBE, IDC_TR_SUCHE_STAEBE, "Balustres, escalier bois"},
-};
-
-const std::vector<int> kRechtsBeton = {
-    IDC_TR_GRUPPE_TEXTUREN, IDC_TR_HANDLAUF_TEXT, IDC_TR_TEXTUR_HANDLAUF, IDC_TR_SUCHE_HANDLAUF, IDC_TR_STUFE_TEXT,
-    IDC_TR_TEXTUR_STUFE, IDC_TR_SUCHE_STUFE, IDC_TR_STAEBE_TEXT, IDC_TR_TEXTUR_STAEBE, IDC_TR_SUCHE_STAEBE,
-    IDC_TR_BELAG_TEXT, IDC_TR_TEXTUR_BELAG, IDC_TR_SUCHE_BELAG, IDC_TR_GRUPPE_2D, IDC_TR_2D, IDC_TR_PREVIEW,
-    IDOK, IDCANCEL, IDC_TR_APERCU, IDC_TR_PAR_DEFAUT, IDC_TR_AIDE};
-const std::vector<int> kRechtsHolz = {
-    IDC_TR_GRUPPE_TEXTUREN, IDC_TR_WANGE_TEXT, IDC_TR_TEXTUR_WANGE, IDC_TR_SUCHE_WANGE, IDC_TR_STUFE_TEXT,
-    IDC_TR_TEXTUR_STUFE, IDC_TR_SUCHE_STUFE, IDC_TR_STAEBE_TEXT, IDC_TR_TEXTUR_STAEBE, IDC_TR_SUCHE_STAEBE,
-    IDC_TR_GRUPPE_2D, IDC_TR_2D, IDC_TR_PREVIEW, IDOK, IDCANCEL, IDC_TR_APERCU, IDC_TR_PAR_DEFAUT, IDC_TR_AIDE};
-
-// The foot of every page: the two commands and the railing boxes.
-#define SEITE_ENDE \
-    IDC_TR_AUSGANGSWERTE, IDC_TR_OPTIMAL, IDC_TR_GRUPPE_GELAENDER, IDC_TR_LINKS, IDC_TR_RECHTS, IDC_TR_RUNDSTAEBE
-#define SEITE_HOEHEN                                                                                             \
-    IDC_TR_START_NIVEAU_TEXT, IDC_TR_START_NIVEAU, IDC_TR_START_NIVEAU_EINHEIT, IDC_TR_HOEHE_TEXT, IDC_TR_HOEHE, \
-        IDC_TR_HOEHE_EINHEIT, IDC_TR_STEIGUNG_TEXT, IDC_TR_STEIGUNG, IDC_TR_STEIGUNG_EINHEIT,                   \
-        IDC_TR_SCHRITTMASS_TEXT, IDC_TR_SCHRITTMASS, IDC_TR_SCHRITTMASS_EINHEIT
-
-TreppenFeld Laenge(int control, size_t feld) { return {Art::Laenge, control, feld}; }
-TreppenFeld Laenge(int control, size_t feld, float minimum, float maximum)
-{
-    return {Art::Laenge, control, feld, true, minimum, maximum};
-}
-TreppenFeld Anzahl(int control, size_t feld) { return {Art::Anzahl, control, feld, true, 2, 100}; }
-TreppenFeld Winkel(int control, size_t feld) { return {Art::Winkel, control, feld}; }
-TreppenFeld Winkel(int control, size_t feld, float minimum, float maximum)
-{
-    return {Art::Winkel, control, feld, true, minimum, maximum};
-}
-const TreppenFeld kLinks{Art::Links, IDC_TR_LINKS};
-const TreppenFeld kRechts{Art::Rechts, IDC_TR_RECHTS};
-const TreppenFeld kRund{Art::Rundstaebe, IDC_TR_RUNDSTAEBE};
+using namespace hvdlg::bausteine;
 
 // ---- Straight, one flight ----
 

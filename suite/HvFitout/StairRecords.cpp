@@ -91,7 +91,7 @@ void CopyParameters(const From& from, To& to)
     to.lGelaenderSeiten = from.lGelaenderSeiten;
 }
 
-// What a record changes on a straight, quarter-turn or radiating stair: the stair keeps its kind
+// What a record changes on a stair of a kind with its own dialog: the stair keeps its kind
 // and takes only the parameters of that kind, so that a record its dialog zeroed and filled with
 // its own fields leaves the others as they were. False for the kinds that take the whole record.
 bool ApplyKindParameters(const TREPPENINFO& info, TREPPE& stair)
@@ -117,6 +117,42 @@ bool ApplyKindParameters(const TREPPENINFO& info, TREPPE& stair)
         stair.fAussenradius = info.fAussenradius;
         stair.fBogenwinkel = info.fBogenwinkel;
         break;
+    case 4:
+    case 5:  // two quarter turns with a landing
+        stair.fPodestbreite = info.fPodestbreite;
+        stair.lAnzahlStufen2 = info.lAnzahlStufen2;
+        break;
+    case 10:
+    case 11:  // two quarter turns through winders
+        stair.fGesamtbreite = info.fGesamtbreite;
+        stair.fLauflaenge = info.fLauflaenge;
+        stair.fAustrittslaenge = info.fAustrittslaenge;
+        break;
+    case 12:  // helical
+        stair.fAussenradius = info.fAussenradius;
+        stair.fBogenwinkel = info.fBogenwinkel;
+        stair.fStartWinkel = info.fStartWinkel;
+        stair.fOeffnungswinkel = info.fOeffnungswinkel;
+        stair.fSpindeldurchmesser = info.fSpindeldurchmesser;
+        break;
+    case 13:  // ramp: no steps, going or balusters; its values are taken as they come, negative ones too
+        stair.fLauflaenge = info.fLauflaenge;
+        stair.fLaufbreite = info.fLaufbreite;
+        stair.fPlattenstaerke = info.fPlattenstaerke;
+        stair.fPutzstaerke = info.fPutzstaerke;
+        stair.fStartNiveau = info.fStartNiveau;
+        stair.fGesamthoehe = info.fGesamthoehe;
+        stair.fStartWinkel = info.fStartWinkel;
+        stair.fWandLinksStaerke = info.fWandLinksStaerke;
+        stair.fWandLinksHoehe = info.fWandLinksHoehe;
+        stair.fWandLinksUeberstand = info.fWandLinksUeberstand;
+        stair.fWandRechtsStaerke = info.fWandRechtsStaerke;
+        stair.fWandRechtsHoehe = info.fWandRechtsHoehe;
+        stair.fWandRechtsUeberstand = info.fWandRechtsUeberstand;
+        stair.bWandLinksParallel = info.bWandLinksParallel;
+        stair.bWandRechtsParallel = info.bWandRechtsParallel;
+        stair.lGelaenderSeiten = info.lGelaenderSeiten;
+        return true;
     default:
         return false;
     }

@@ -25,6 +25,7 @@
 #include "hvdlg/stairs/CTreppeBasisDlg.h"
 #include "hvdlg/stairs/StairResources.h"
 #include "hvdlg/stairs/TreppenBeschreibung.h"
+#include "hvdlg/stairs/tests/StairTestSupport.h"
 #include "hvdlg_host/CallbackRecorder.h"
 #include "hvdlg_host/DialogScript.h"
 #include "hvdlg_host/HostLink.h"
@@ -47,37 +48,10 @@
 
 namespace {
 
-AFX_MODULE_STATE* LibraryState() { return AfxModuleStateOf(reinterpret_cast<const void*>(&GetHvDlgApp)); }
-
-const char kRange[] = "La valeur saisie doit être comprise entre ";
-
-std::string RangeText(const std::string& low, const std::string& high)
-{
-    return kRange + low + " et " + high + ".";
-}
-
-// The INI file holds the ANSI code page: Latin-1 text from UTF-8 (the texts here need no more).
-std::string Latin1(const std::string& utf8)
-{
-    std::string text;
-    for (size_t i = 0; i < utf8.size(); ++i) {
-        const auto c = static_cast<unsigned char>(utf8[i]);
-        if ((c & 0xE0) == 0xC0 && i + 1 < utf8.size())
-            text += static_cast<char>(((c & 0x1F) << 6) | (static_cast<unsigned char>(utf8[++i]) & 0x3F));
-        else
-            text += static_cast<char>(c);
-    }
-    return text;
-}
-
-class OwnSettings {
-public:
-    OwnSettings() { m_environment.Set("HALVO_CONFIG_DIR", m_folder.PosixPath().c_str()); }
-
-private:
-    win::TemporaryFolder m_folder;
-    win::testing::ScopedEnvironment m_environment;
-};
+using stair_tests::Latin1;
+using stair_tests::LibraryState;
+using stair_tests::OwnSettings;
+using stair_tests::RangeText;
 
 // The object form of the host: its own CTreppeCB, logging each call in one line with the stair
 // library's calls as they happened in between.

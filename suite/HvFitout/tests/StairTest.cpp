@@ -333,6 +333,9 @@ TEST(HvFitoutStairs, AZeroedRecordChangesOnlyTheParametersOfTheStairsKind)
         {2, 120, 80, 5},   // landing: its second flight is taken
         {6, 120, 60, 8},   // winders: the end length is taken
         {9, 150, 80, 8},   // radiating: the radius is taken
+        {4, 120, 80, 5},   // two quarter turns, landing: the second flight is taken
+        {11, 120, 60, 8},  // two quarter turns, winders: the end length is taken
+        {12, 150, 80, 8},  // helical: the radius is taken
     };
     for (const Case& c : cases) {
         StairPtr stair = MakeStair(c.kind);
@@ -353,6 +356,24 @@ TEST(HvFitoutStairs, AZeroedRecordChangesOnlyTheParametersOfTheStairsKind)
         EXPECT_EQ(stair->fAussenradius, c.outerRadius) << c.kind;
         EXPECT_EQ(stair->fAustrittslaenge, c.endLength) << c.kind;
         EXPECT_EQ(stair->lAnzahlStufen2, c.secondFlight) << c.kind;
-        EXPECT_EQ(stair->fPodestbreite, 90) << c.kind;
+        EXPECT_EQ(stair->fPodestbreite, c.kind == 4 ? 0 : 90) << c.kind;
     }
+
+    // The ramp takes its slab and walls as they come, negative ones too, and keeps its steps.
+    StairPtr ramp = MakeStair(13);
+    TREPPENINFO info{};
+    info.fLauflaenge = -300;
+    info.fPlattenstaerke = -1;
+    info.fWandLinksHoehe = 90;
+    info.bWandRechtsParallel = 1;
+    info.lGelaenderSeiten = 1;
+    ASSERT_EQ(Treppen32EvalInfo(ramp.get(), &info, 0), 1);
+    ASSERT_EQ(Treppen32EvalInfo(ramp.get(), &info, 1), 1);
+    EXPECT_EQ(info.lTreppenTyp, 13);
+    EXPECT_EQ(info.fLauflaenge, -300);
+    EXPECT_EQ(info.fPlattenstaerke, -1);
+    EXPECT_EQ(info.fWandLinksHoehe, 90);
+    EXPECT_EQ(info.bWandRechtsParallel, 1);
+    EXPECT_EQ(info.lGelaenderSeiten, 1);
+    EXPECT_EQ(info.lAnzahlStufen, 16);
 }

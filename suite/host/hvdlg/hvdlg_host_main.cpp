@@ -242,7 +242,10 @@ std::vector<Element> AllElements()
             {"--titleblock", ""}, {"--cost", ""},       {"--polygon", ""},
             // The window folder's other dialogs.
             {"--window", "1"},    {"--window", "2"},    {"--window", "4"},
-            {"--catalogue-window", "roof"}};
+            {"--catalogue-window", "roof"},
+            // The two-quarter-turn stairs, the helical stair and the ramp.
+            {"--stair", "4"},     {"--stair", "5"},     {"--stair", "10"},   {"--stair", "11"},
+            {"--stair", "12"},    {"--stair", "13"}};
 }
 
 }  // namespace

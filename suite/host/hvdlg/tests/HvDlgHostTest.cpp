@@ -532,6 +532,17 @@ TEST(HvDlgRunnerOnTheLibrary, EachFamilyOpensFromTheRunner)
         {"--stair 0", {"--stair 0: result 1\n", "--stair 0: record stair kind 0 height 280 steps 16\n"},
          {"101-tab1.png", "101.png"}},
         {"--cancel --stair 0", {"--stair 0: result 0\n"}, {"101-tab1.png", "101.png"}},
+        // The two-quarter-turn stairs, the helical stair and the ramp, which the host's dialog
+        // service knows by the straight concrete stair's number.
+        {"--stair 4", {"--stair 4: result 1\n", "--stair 4: record stair kind 4 height 280 steps 16\n"},
+         {"113-tab1.png", "113.png"}},
+        {"--cancel --stair 5", {"--stair 5: result 0\n"}, {"112-tab1.png", "112.png"}},
+        {"--stair 10", {"--stair 10: result 1\n", "--stair 10: record stair kind 10"}, {"150-tab1.png", "150.png"}},
+        {"--cancel --stair 11", {"--stair 11: result 0\n"}, {"149-tab1.png", "149.png"}},
+        {"--stair 12", {"--stair 12: result 1\n", "--stair 12: record stair kind 12"}, {"156-tab1.png", "156.png"}},
+        {"--cancel --stair 13", {"--stair 13: result 0\n"}, {"105-tab1.png", "105.png"}},
+        {"--stair 13", {"--stair 13: result 1\n", "--stair 13: record stair kind 13 height 280"},
+         {"105-tab1.png", "105.png"}},
         // A window kind whose dialog is not registered: the library reports it and opens nothing.
         {"--window 3",
          {"no window dialog is registered under id 278\n--window 3: result 0\n",

@@ -1,0 +1,97 @@
+// Resource ids of the two-quarter-turn, helical and ramp dialogs, beside the ids all stair
+// dialogs share.
+#pragma once
+
+#include "hvdlg/stairs/StairResources.h"
+
+#define IDD_TREPPE_ZWEIVIERTEL_PODEST_BETON 112
+#define IDD_TREPPE_ZWEIVIERTEL_PODEST_HOLZ 113
+#define IDD_TREPPE_ZWEIVIERTEL_GEWENDELT_BETON 149
+#define IDD_TREPPE_ZWEIVIERTEL_GEWENDELT_HOLZ 150
+#define IDD_WENDELTREPPE 156
+#define IDD_RAMPE 199
+
+// The landing between the two flights.
+#define IDC_TR_PODESTBREITE 1034
+#define IDC_TR_PODESTBREITE_TEXT 1455
+#define IDC_TR_PODESTBREITE_EINHEIT 1191
+
+// The overall width of the winder stair (the ramp's width has the same id).
+#define IDC_TR_GESAMTBREITE 1104
+#define IDC_TR_GESAMTBREITE_TEXT 1039
+#define IDC_TR_GESAMTBREITE_EINHEIT 1192
+
+// The helical stair: arrival angle, core, railing and the opening's angle.
+#define IDC_WT_ANKUNFTSWINKEL 1056
+#define IDC_WT_ANKUNFTSWINKEL_TEXT 1462
+#define IDC_WT_ANKUNFTSWINKEL_GRAD 1461
+#define IDC_WT_GRUPPE_KERN 1459
+#define IDC_WT_KERN_TEXT 1460
+#define IDC_WT_KERN 1112
+#define IDC_WT_KERN_EINHEIT 1189
+#define IDC_WT_GELAENDER 1241
+#define IDC_WT_GRUPPE_OEFFNUNG 1456
+#define IDC_WT_OEFFNUNG_TEXT 1457
+#define IDC_WT_OEFFNUNG 1057
+#define IDC_WT_OEFFNUNG_GRAD 1458
+
+// The ramp: its slab, heights and angle.
+#define IDC_RA_LAENGE_TEXT 1040
+#define IDC_RA_LAENGE 1105
+#define IDC_RA_LAENGE_EINHEIT 1193
+#define IDC_RA_BREITE_TEXT 1039
+#define IDC_RA_BREITE 1104
+#define IDC_RA_BREITE_EINHEIT 1192
+#define IDC_RA_PLATTE_TEXT 1041
+#define IDC_RA_PLATTE 1109
+#define IDC_RA_PLATTE_EINHEIT 1210
+#define IDC_RA_PUTZ_TEXT 1043
+#define IDC_RA_PUTZ 1115
+#define IDC_RA_PUTZ_EINHEIT 1215
+#define IDC_RA_START_TEXT 1042
+#define IDC_RA_START 1110
+#define IDC_RA_START_EINHEIT 1211
+#define IDC_RA_HOEHE_TEXT 1685
+#define IDC_RA_HOEHE 1683
+#define IDC_RA_HOEHE_EINHEIT 1684
+#define IDC_RA_WINKEL_TEXT 1404
+#define IDC_RA_WINKEL 1006
+#define IDC_RA_WINKEL_GRAD 1426
+
+// The ramp's side walls: the box, the parallel top edge and the three values of each.
+#define IDC_RA_GRUPPE_MAUERN 1669
+#define IDC_RA_LINKS 1681
+#define IDC_RA_LINKS_PARALLEL 1687
+#define IDC_RA_LINKS_STAERKE_TEXT 1666
+#define IDC_RA_LINKS_STAERKE 1107
+#define IDC_RA_LINKS_STAERKE_EINHEIT 1195
+#define IDC_RA_LINKS_UEBERSTAND_TEXT 1667
+#define IDC_RA_LINKS_UEBERSTAND 1106
+#define IDC_RA_LINKS_UEBERSTAND_EINHEIT 1194
+#define IDC_RA_LINKS_HOEHE_TEXT 1668
+#define IDC_RA_LINKS_HOEHE 1112
+#define IDC_RA_LINKS_HOEHE_EINHEIT 1213
+#define IDC_RA_RECHTS 1682
+#define IDC_RA_RECHTS_PARALLEL 1688
+#define IDC_RA_RECHTS_STAERKE_TEXT 1670
+#define IDC_RA_RECHTS_STAERKE 1113
+#define IDC_RA_RECHTS_STAERKE_EINHEIT 1197
+#define IDC_RA_RECHTS_UEBERSTAND_TEXT 1672
+#define IDC_RA_RECHTS_UEBERSTAND 1108
+#define IDC_RA_RECHTS_UEBERSTAND_EINHEIT 1196
+#define IDC_RA_RECHTS_HOEHE_TEXT 1671
+#define IDC_RA_RECHTS_HOEHE 1114
+#define IDC_RA_RECHTS_HOEHE_EINHEIT 1214
+
+// The ramp's textures: slab, covering (the stairs' 1031/1032), left and right wall.
+#define IDC_RA_PLATTE_TEXTUR_TEXT 1673
+#define IDC_RA_PLATTE_TEXTUR 1674
+#define IDC_RA_PLATTE_SUCHE 1675
+#define IDC_RA_LINKS_TEXTUR_TEXT 1676
+#define IDC_RA_LINKS_TEXTUR 1677
+#define IDC_RA_LINKS_SUCHE 1679
+#define IDC_RA_RECHTS_TEXTUR_TEXT 1686
+#define IDC_RA_RECHTS_TEXTUR 1678
+#define IDC_RA_RECHTS_SUCHE 1680
+
+#define IDS_RAMPE 62044  // the ramp's caption, also its section of the standard

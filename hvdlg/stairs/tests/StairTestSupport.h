@@ -1,0 +1,44 @@
+// What the stair dialog tests share: the library's module state, the range message, the INI
+// file's code page and a settings folder of the test's own.
+#pragma once
+
+#include <string>
+
+#include "hvdlg/core/CHvDlgApp.h"
+#include "mfc/AfxModuleState.h"
+#include "win/TemporaryFolder.h"
+#include "win/testing/ScopedEnvironment.h"
+
+namespace stair_tests {
+
+inline AFX_MODULE_STATE* LibraryState() { return AfxModuleStateOf(reinterpret_cast<const void*>(&GetHvDlgApp)); }
+
+inline std::string RangeText(const std::string& low, const std::string& high)
+{
+    return "La valeur saisie doit être comprise entre " + low + " et " + high + ".";
+}
+
+// The INI file holds the ANSI code page: Latin-1 text from UTF-8 (the texts here need no more).
+inline std::string Latin1(const std::string& utf8)
+{
+    std::string text;
+    for (size_t i = 0; i < utf8.size(); ++i) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        if ((c & 0xE0) == 0xC0 && i + 1 < utf8.size())
+            text += static_cast<char>(((c & 0x1F) << 6) | (static_cast<unsigned char>(utf8[++i]) & 0x3F));
+        else
+            text += static_cast<char>(c);
+    }
+    return text;
+}
+
+class OwnSettings {
+public:
+    OwnSettings() { m_environment.Set("HALVO_CONFIG_DIR", m_folder.PosixPath().c_str()); }
+
+private:
+    win::TemporaryFolder m_folder;
+    win::testing::ScopedEnvironment m_environment;
+};
+
+}  // namespace stair_tests
