@@ -2,6 +2,7 @@
 #include "hvdlg/core/CHvDlgApp.h"
 #include "hvdlg/roof/DachBegleitDialoge.h"
 #include "hvdlg/roof/DachDialoge.h"
+#include "hvdlg/stairs/PolygonTreppenDialoge.h"
 #include "hvdlg/stairs/TreppenDialoge.h"
 #include "hvdlg/window/FensterDialoge.h"
 
@@ -14,6 +15,7 @@ void RegistriereDialoge()
     hvdlg::RegistriereDachBegleitDialoge();
     hvdlg::RegistriereDachDialoge();
     hvdlg::RegistriereTreppenDialoge();
+    hvdlg::RegistrierePolygonTreppenDialoge();
 }
 
 CHvDlgApp theApp(RegistriereDialoge);

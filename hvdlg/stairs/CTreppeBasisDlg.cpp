@@ -75,7 +75,7 @@ CTreppeBasisDlg::CTreppeBasisDlg(const TreppenBeschreibung& beschreibung, CWnd* 
                                  TREPPENINFO* info, CTreppeCB* callback, TREPPE* treppe, int32_t sperre,
                                  int32_t verbindung, int32_t& geaendert, int32_t& schliesst)
     : CHvDialog(static_cast<UINT>(beschreibung.dialogId), parent), m_einheit(einheit), m_pInfo(info),
-      m_pCB(callback), m_pTreppe(treppe), m_sperre(sperre), m_beschreibung(beschreibung), m_geaendert(geaendert),
+      m_pCB(callback), m_pTreppe(treppe), m_sperre(sperre), m_geaendert(geaendert), m_beschreibung(beschreibung),
       m_schliesst(schliesst)
 {
     m_verbindung = verbindung;
@@ -323,9 +323,11 @@ void CTreppeBasisDlg::OnFeldVerlassen(UINT id)
     if (m_holt || !IsWindowVisible() || !Enthaelt(m_beschreibung.bearbeitet, id))
         return;
     if (m_geaendert && !m_schliesst)
-        Berechne();
+        FeldVerlassen(id);
     m_geaendert = 0;
 }
+
+void CTreppeBasisDlg::FeldVerlassen(UINT) { Berechne(); }
 
 void CTreppeBasisDlg::OnKlick(UINT id)
 {

@@ -333,6 +333,8 @@ TEST(HvFitoutStairs, AZeroedRecordChangesOnlyTheParametersOfTheStairsKind)
         {2, 120, 80, 5},   // landing: its second flight is taken
         {6, 120, 60, 8},   // winders: the end length is taken
         {9, 150, 80, 8},   // radiating: the radius is taken
+        {15, 120, 80, 8},  // polygonal and extra model: as the straight stair, the plan kept
+        {18, 120, 80, 8},
     };
     for (const Case& c : cases) {
         StairPtr stair = MakeStair(c.kind);
@@ -354,5 +356,9 @@ TEST(HvFitoutStairs, AZeroedRecordChangesOnlyTheParametersOfTheStairsKind)
         EXPECT_EQ(stair->fAustrittslaenge, c.endLength) << c.kind;
         EXPECT_EQ(stair->lAnzahlStufen2, c.secondFlight) << c.kind;
         EXPECT_EQ(stair->fPodestbreite, 90) << c.kind;
+        if (c.kind >= 14) {
+            EXPECT_EQ(stair->poly.lPolyPunkte, 3) << c.kind;
+            EXPECT_EQ(stair->poly.lObjStufen, 15) << c.kind;
+        }
     }
 }
