@@ -242,7 +242,9 @@ std::vector<Element> AllElements()
             {"--titleblock", ""}, {"--cost", ""},       {"--polygon", ""},
             // The window folder's other dialogs.
             {"--window", "1"},    {"--window", "2"},    {"--window", "4"},
-            {"--catalogue-window", "roof"}};
+            {"--catalogue-window", "roof"},
+            // The stairs on a plan polygon and the extra stair model.
+            {"--stair", "14"},    {"--stair", "15"},    {"--stair", "18"}};
 }
 
 }  // namespace
