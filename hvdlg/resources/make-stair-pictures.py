@@ -92,11 +92,7 @@ def main():
     pictures = {f"bitmap-{130 + kind}.bmp": railing_type(kind) for kind in range(4)}
     pictures["bitmap-250.bmp"] = height_sketch()
     pictures["bitmap-259.bmp"] = panel_sketch()
-    for name, data in pictures.items():
-        path = os.path.join(folder, name)
-        with open(path + ".tmp", "wb") as out:
-            out.write(data)
-        os.replace(path + ".tmp", path)
+    _pictures.write_pictures(folder, pictures)
 
 
 if __name__ == "__main__":

@@ -242,12 +242,7 @@ BOOL CGelaenderDlg::OnInitDialog()
         Aktiviere({IDC_GL_PFOSTEN_OBJEKT, IDC_GL_PFOSTEN_MODELL}, false);
     }
 
-    SetzeTypTitel();
-    AktiviereHandlauf();
-    AktivierePfosten();
-    AktiviereStaebe();
-    SetzeRadios();
-    UpdateData(FALSE);
+    ZeigeTyp();
     return TRUE;
 }
 
@@ -327,15 +322,20 @@ void CGelaenderDlg::AktiviereStaebe()
               staebe && !rund);
 }
 
-void CGelaenderDlg::OnTyp(UINT id)
+void CGelaenderDlg::ZeigeTyp()
 {
-    m_typ = static_cast<int>(id);
     SetzeTypTitel();
     AktiviereHandlauf();
     AktivierePfosten();
     AktiviereStaebe();
     SetzeRadios();
     UpdateData(FALSE);
+}
+
+void CGelaenderDlg::OnTyp(UINT id)
+{
+    m_typ = static_cast<int>(id);
+    ZeigeTyp();
 }
 
 void CGelaenderDlg::OnHandlaufForm(UINT id)

@@ -84,6 +84,8 @@ private:
     void Aktiviere(std::initializer_list<int> ids, bool an);
     void SetzeRadios();
     void SetzeTypTitel();
+    // The type's title, the enabling rules and the radios, then the members in the fields.
+    void ZeigeTyp();
     // Takes the sizes of post object `index` (cm) into the members (dialog unit).
     void UebernehmePfosten(int32_t index, bool alleMasse);
     double FaktorVonCm();

@@ -253,15 +253,20 @@ void CTreppeBasisDlg::Berechne()
     std::memset(&lokal, 0, sizeof lokal);
     SchreibeInfo(lokal);
     m_umrechner.UmrechnenTreppe(&lokal, m_einheit, 0);
-    Treppen32EvalInfo(m_pTreppe, &lokal, 0);
-    if (m_pCB)
-        m_pCB->SetHandle(m_pTreppe);
+    Anwenden(lokal);
     Treppen32EvalInfo(m_pTreppe, &lokal, 1);
     m_umrechner.UmrechnenTreppe(&lokal, m_einheit, 1);
     // The railing sides and the balusters stay as the person set them.
     Uebernehmen(lokal, m_beschreibung.zuruecknehmen, m_werte);
     m_optimal = 0;
     Fuellen();
+}
+
+void CTreppeBasisDlg::Anwenden(TREPPENINFO& lokal)
+{
+    Treppen32EvalInfo(m_pTreppe, &lokal, 0);
+    if (m_pCB)
+        m_pCB->SetHandle(m_pTreppe);
 }
 
 void CTreppeBasisDlg::OnOptimal()

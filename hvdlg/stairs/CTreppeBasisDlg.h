@@ -62,8 +62,11 @@ protected:
     void OnCancel() override;
     void OnTabSelected() override;
 
+    void Berechne();
+    // The recalculation's apply step: the record (cm) goes to the stair object and the preview
+    // shows the result.
+    virtual void Anwenden(TREPPENINFO& lokal);
     // The commands a dialog on a plan polygon does its own way.
-    virtual void Berechne();
     virtual void OnOptimal();
     virtual void OnAusgangswerte();
     virtual void OnAlsStandard();

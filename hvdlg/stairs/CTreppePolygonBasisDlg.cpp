@@ -69,19 +69,14 @@ bool CTreppePolygonBasisDlg::PruefeTreppe()
     return false;
 }
 
-void CTreppePolygonBasisDlg::Berechne()
+void CTreppePolygonBasisDlg::Anwenden(TREPPENINFO& lokal)
 {
     if (!m_planTest) {
-        CTreppeBasisDlg::Berechne();
+        CTreppeBasisDlg::Anwenden(lokal);
         return;
     }
-    if (!Holen())
-        return;
-    TREPPENINFO lokal;
-    std::memset(&lokal, 0, sizeof lokal);
-    SchreibeInfo(lokal);
-    m_umrechner.UmrechnenTreppe(&lokal, m_einheit, 0);
-    // A stair that does not fit its plan is put back as it was before the input.
+    // A stair that does not fit its plan is put back as it was before the input; the read-back
+    // that follows then shows its values.
     TREPPE* sicherung = nullptr;
     Treppen32CopyHandle(m_pTreppe, &sicherung);
     Treppen32EvalInfo(m_pTreppe, &lokal, 0);
@@ -93,11 +88,6 @@ void CTreppePolygonBasisDlg::Berechne()
     }
     if (sicherung)
         Treppen32FreeHandle(sicherung);
-    Treppen32EvalInfo(m_pTreppe, &lokal, 1);
-    m_umrechner.UmrechnenTreppe(&lokal, m_einheit, 1);
-    Uebernehmen(lokal, Beschreibung().zuruecknehmen, m_werte);
-    m_optimal = 0;
-    Fuellen();
 }
 
 void CTreppePolygonBasisDlg::FeldVerlassen(UINT id)

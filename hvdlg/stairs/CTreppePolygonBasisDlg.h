@@ -42,7 +42,7 @@ public:
 
 protected:
     BOOL OnInitDialog() override;
-    void Berechne() override;
+    void Anwenden(TREPPENINFO& lokal) override;
     void OnOptimal() override;
     void OnAusgangswerte() override;
     void OnAlsStandard() override;

@@ -3,16 +3,13 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "hvdlg/core/HvDlgApi.h"
 #include "hvdlg/stairs/TreppenBeschreibung.h"
 
 namespace hvdlg {
 
-// The three descriptors in dialog-id order (215, 217, 275), and the one of a dialog id (null for
-// another id).
-HVDLG_API const std::vector<const TreppenBeschreibung*>& PolygonTreppenBeschreibungen();
+// The descriptor of dialog 215, 217 or 275; null for another id.
 HVDLG_API const TreppenBeschreibung* PolygonTreppenBeschreibungVon(int32_t dialogId);
 
 }  // namespace hvdlg

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstdint>
 
 #include "hvdlg/stairs/PolygonTreppenBeschreibungen.h"
 #include "hvdlg/stairs/PolygonTreppenResources.h"
@@ -34,28 +35,24 @@ TreppenBeschreibung Polygon(int32_t dialogId, const char* titel, int32_t treppen
 
 namespace hvdlg {
 
-const std::vector<const TreppenBeschreibung*>& PolygonTreppenBeschreibungen()
-{
-    static const TreppenBeschreibung alle[] = {
-        Polygon(IDD_TREPPE_POLYGON_BETON, "Paramètres d'escalier polygonal balancé (béton)", 15, false),
-        Polygon(IDD_TREPPE_POLYGON_HOLZ, "Paramètres d'escalier polygonal balancé (bois)", 14, true),
-        Polygon(IDD_TREPPE_ZUSATZMODELL, "Paramètres de modèle d'escalier supplémentaire", 18, true),
-    };
-    static const std::vector<const TreppenBeschreibung*> liste = [] {
-        std::vector<const TreppenBeschreibung*> l;
-        for (const TreppenBeschreibung& d : alle)
-            l.push_back(&d);
-        return l;
-    }();
-    return liste;
-}
-
 const TreppenBeschreibung* PolygonTreppenBeschreibungVon(int32_t dialogId)
 {
-    const auto& alle = PolygonTreppenBeschreibungen();
-    const auto at = std::find_if(alle.begin(), alle.end(),
-                                 [dialogId](const TreppenBeschreibung* d) { return d->dialogId == dialogId; });
-    return at == alle.end() ? nullptr : *at;
+    static const TreppenBeschreibung beton =
+        Polygon(IDD_TREPPE_POLYGON_BETON, "Paramètres d'escalier polygonal balancé (béton)", 15, false);
+    static const TreppenBeschreibung holz =
+        Polygon(IDD_TREPPE_POLYGON_HOLZ, "Paramètres d'escalier polygonal balancé (bois)", 14, true);
+    static const TreppenBeschreibung modell =
+        Polygon(IDD_TREPPE_ZUSATZMODELL, "Paramètres de modèle d'escalier supplémentaire", 18, true);
+    switch (dialogId) {
+    case IDD_TREPPE_POLYGON_BETON:
+        return &beton;
+    case IDD_TREPPE_POLYGON_HOLZ:
+        return &holz;
+    case IDD_TREPPE_ZUSATZMODELL:
+        return &modell;
+    default:
+        return nullptr;
+    }
 }
 
 }  // namespace hvdlg
