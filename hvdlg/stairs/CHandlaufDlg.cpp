@@ -23,7 +23,10 @@ BEGIN_MESSAGE_MAP(CHandlaufDlg, CHvDialog)
     ON_CONTROL_RANGE(EN_SETFOCUS, IDC_HL_INTERVALL, IDC_HL_INTERVALL, OnFeldFokus)
 END_MESSAGE_MAP()
 
-CHandlaufDlg::CHandlaufDlg(CWnd* parent, int32_t einheit) : CHvDialog(IDD_HANDLAUF, parent), m_einheit(einheit) {}
+CHandlaufDlg::CHandlaufDlg(CWnd* parent, int32_t einheit)
+    : CHvDialog(IDD_HANDLAUF, parent), m_seite(IDC_HL_LINKS), m_einheit(einheit)
+{
+}
 
 CHandlaufDlg::~CHandlaufDlg() { delete m_pSkizze; }
 

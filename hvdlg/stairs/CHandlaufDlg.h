@@ -25,7 +25,7 @@ public:
     int32_t m_wangen = 0;  // 1: the stair has stringers and (a) is shown
 
     double m_intervall = 0;  // the one of the current side, shown in 1040
-    int m_seite = 1796;  // the side radio whose interval is shown
+    int m_seite;  // the side radio (1796 left, 1797 right) whose interval is shown
     int32_t m_einheit;
     CEinheitUmrechner m_umrechner;
     CMassSkizze* m_pSkizze = nullptr;

@@ -39,7 +39,8 @@ BEGIN_MESSAGE_MAP(CLaengenAenderungDlg, CHvDialog)
 END_MESSAGE_MAP()
 
 CLaengenAenderungDlg::CLaengenAenderungDlg(CWnd* parent, int32_t einheit, TREPPE* treppe, float aenderung)
-    : CHvDialog(IDD_LAENGEN_AENDERUNG, parent), m_einheit(einheit), m_pTreppe(treppe), m_aenderung(aenderung)
+    : CHvDialog(IDD_LAENGEN_AENDERUNG, parent), m_einheit(einheit), m_pTreppe(treppe), m_aenderung(aenderung),
+      m_gewaehlt(IDC_LA_ANFANG_FEST)
 {
 }
 

@@ -23,7 +23,7 @@ public:
     int32_t m_einheit;
     TREPPE* m_pTreppe;
     float m_aenderung;
-    int m_gewaehlt = 1720;  // the option's radio, 0 when none is possible
+    int m_gewaehlt;  // the option's radio (1720-1722), 0 when none is possible
     int32_t m_moeglich[3] = {1, 1, 1};  // per option, in radio order
     double m_anfangsLaenge = 0;
     double m_endLaenge = 0;

@@ -165,7 +165,7 @@ protected:
         *next = [this, queue, next](size_t i) {
             if (i >= queue->size())
                 return;
-            driver.Then([this, queue, next, i] {
+            driver.Then([queue, next, i] {
                 (*queue)[i](::GetActiveWindow());
                 (*next)(i + 1);
             });
