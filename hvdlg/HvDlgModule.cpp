@@ -2,6 +2,7 @@
 #include "hvdlg/core/CHvDlgApp.h"
 #include "hvdlg/roof/DachBegleitDialoge.h"
 #include "hvdlg/roof/DachDialoge.h"
+#include "hvdlg/stairs/PolygonTreppenDialoge.h"
 #include "hvdlg/stairs/TreppenDialoge.h"
 #include "hvdlg/stairs/ZweiViertelTreppenDialoge.h"
 #include "hvdlg/window/FensterDialoge.h"
@@ -16,6 +17,7 @@ void RegistriereDialoge()
     hvdlg::RegistriereDachDialoge();
     hvdlg::RegistriereTreppenDialoge();
     hvdlg::RegistriereZweiViertelTreppenDialoge();
+    hvdlg::RegistrierePolygonTreppenDialoge();
 }
 
 CHvDlgApp theApp(RegistriereDialoge);

@@ -487,6 +487,15 @@ def assistant_pictures():
     return pictures
 
 
+def write_pictures(folder, pictures):
+    """Writes each file of {name: bytes} into the folder, whole or not at all."""
+    for name, data in pictures.items():
+        path = os.path.join(folder, name)
+        with open(path + ".tmp", "wb") as out:
+            out.write(data)
+        os.replace(path + ".tmp", path)
+
+
 def main():
     folder = sys.argv[1] if len(sys.argv) > 1 else "."
     os.makedirs(folder, exist_ok=True)
@@ -501,11 +510,7 @@ def main():
     pictures.update(glazing_bar_pictures())
     pictures["bitmap-301.bmp"] = light_well()
     pictures.update(assistant_pictures())
-    for name, data in pictures.items():
-        path = os.path.join(folder, name)
-        with open(path + ".tmp", "wb") as out:
-            out.write(data)
-        os.replace(path + ".tmp", path)
+    write_pictures(folder, pictures)
 
 
 if __name__ == "__main__":

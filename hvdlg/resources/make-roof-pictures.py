@@ -73,11 +73,7 @@ def main():
     pictures = {f"bitmap-{picture_id}.bmp": eaves(kind) for kind, picture_id in enumerate((152, 153, 155, 156))}
     pictures.update({f"bitmap-{picture_id}.bmp": purlin_head(kind)
                      for kind, picture_id in enumerate((262, 260, 261))})
-    for name, data in pictures.items():
-        path = os.path.join(folder, name)
-        with open(path + ".tmp", "wb") as out:
-            out.write(data)
-        os.replace(path + ".tmp", path)
+    _pictures.write_pictures(folder, pictures)
 
 
 if __name__ == "__main__":

@@ -79,7 +79,7 @@ CTreppeBasisDlg::CTreppeBasisDlg(const TreppenBeschreibung& beschreibung, CWnd* 
                                  TREPPENINFO* info, CTreppeCB* callback, TREPPE* treppe, int32_t sperre,
                                  int32_t verbindung, int32_t& geaendert, int32_t& schliesst)
     : CHvDialog(static_cast<UINT>(beschreibung.dialogId), parent), m_einheit(einheit), m_pInfo(info),
-      m_pCB(callback), m_pTreppe(treppe), m_sperre(sperre), m_beschreibung(beschreibung), m_geaendert(geaendert),
+      m_pCB(callback), m_pTreppe(treppe), m_sperre(sperre), m_geaendert(geaendert), m_beschreibung(beschreibung),
       m_schliesst(schliesst)
 {
     m_verbindung = verbindung;
@@ -272,9 +272,7 @@ void CTreppeBasisDlg::Berechne()
     std::memset(&lokal, 0, sizeof lokal);
     SchreibeInfo(lokal);
     m_umrechner.UmrechnenTreppe(&lokal, m_einheit, 0);
-    Treppen32EvalInfo(m_pTreppe, &lokal, 0);
-    if (m_pCB)
-        m_pCB->SetHandle(m_pTreppe);
+    Anwenden(lokal);
     Treppen32EvalInfo(m_pTreppe, &lokal, 1);
     m_umrechner.UmrechnenTreppe(&lokal, m_einheit, 1);
     // The railing sides and the balusters stay as the person set them.
@@ -303,6 +301,13 @@ void CTreppeBasisDlg::AktualisiereZustand()
             if (HWND control = ::GetDlgItem(m_hWnd, id))
                 ::EnableWindow(control, frei ? TRUE : FALSE);
     }
+}
+
+void CTreppeBasisDlg::Anwenden(TREPPENINFO& lokal)
+{
+    Treppen32EvalInfo(m_pTreppe, &lokal, 0);
+    if (m_pCB)
+        m_pCB->SetHandle(m_pTreppe);
 }
 
 void CTreppeBasisDlg::OnOptimal()
@@ -370,9 +375,11 @@ void CTreppeBasisDlg::OnFeldVerlassen(UINT id)
     if (m_holt || !IsWindowVisible() || !Enthaelt(m_beschreibung.bearbeitet, id))
         return;
     if (m_geaendert && !m_schliesst)
-        Berechne();
+        FeldVerlassen(id);
     m_geaendert = 0;
 }
+
+void CTreppeBasisDlg::FeldVerlassen(UINT) { Berechne(); }
 
 void CTreppeBasisDlg::OnKlick(UINT id)
 {

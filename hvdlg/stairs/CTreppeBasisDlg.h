@@ -65,11 +65,25 @@ protected:
     void OnTabSelected() override;
 
     void Berechne();
-    void OnOptimal();
-    void OnAusgangswerte();
-    void OnAlsStandard();
+    // The recalculation's apply step: the record (cm) goes to the stair object and the preview
+    // shows the result.
+    virtual void Anwenden(TREPPENINFO& lokal);
+    // The commands a dialog on a plan polygon does its own way.
+    virtual void OnOptimal();
+    virtual void OnAusgangswerte();
+    virtual void OnAlsStandard();
+    // A changed field `id` was left (and the dialog is not closing): recalculate.
+    virtual void FeldVerlassen(UINT id);
     void ZeigeSeite(int32_t index, bool zeigen);
     void AktualisiereZustand();  // runs the descriptor's enable rules on the working values
+    void Fuellen();  // UpdateData (FALSE) without taking the new texts for edits
+    BOOL Holen();  // UpdateData (TRUE); a refusal's message box does not re-enter the recalculation
+    float FaktorVonCm();
+    void Uebernehmen(const TREPPENINFO& von, const std::vector<size_t>& felder, TREPPENINFO& nach) const;
+
+    int32_t& m_geaendert;
+    // Nonzero while the dialog asks something: the focus its question takes recalculates nothing.
+    int32_t m_holt = 0;
 
     afx_msg void OnFeldGeaendert(UINT id);
     afx_msg void OnFeldVerlassen(UINT id);
@@ -80,15 +94,9 @@ protected:
 
 private:
     void InitPreView();
-    void Fuellen();  // UpdateData (FALSE) without taking the new texts for edits
-    BOOL Holen();  // UpdateData (TRUE); a refusal's message box does not re-enter the recalculation
-    float FaktorVonCm();
-    void Uebernehmen(const TREPPENINFO& von, const std::vector<size_t>& felder, TREPPENINFO& nach) const;
 
     const TreppenBeschreibung& m_beschreibung;
-    int32_t& m_geaendert;
     int32_t& m_schliesst;
     int32_t m_fuellt = 0;
-    int32_t m_holt = 0;
     int32_t m_vorherTab = 0;
 };

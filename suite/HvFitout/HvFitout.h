@@ -9,10 +9,11 @@
 //   a polygonal stair does not suit its plan when its run length is more than 1 cm longer than
 //   the polygon.
 // Zero steps or zero height give 0 for every derived value, never inf or NaN.
-// Applying a record to a stair of kind 0-3 or 6-9 keeps the stair's kind and takes only that
-// kind's parameters (width, start level, height, going, steps, railing sides, balusters, and:
-// 0/1 run length and both angles, 2/3 the second flight's steps, 6/7 start and end lengths, 8/9
-// outer radius and arc angle); the other kinds take the whole record.
+// Applying a record to a stair of kind 0-3, 6-9, 14, 15 or 18 keeps the stair's kind and takes
+// only that kind's parameters (width, start level, height, going, steps, railing sides,
+// balusters, and: 0/1, 14/15 and 18 run length and both angles, 2/3 the second flight's steps,
+// 6/7 start and end lengths, 8/9 outer radius and arc angle); the other kinds take the whole
+// record.
 #pragma once
 
 #include <cstddef>

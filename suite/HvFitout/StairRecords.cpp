@@ -99,6 +99,9 @@ bool ApplyKindParameters(const TREPPENINFO& info, TREPPE& stair)
     switch (stair.lTreppenTyp) {
     case 0:
     case 1:  // straight, one flight
+    case 14:
+    case 15:  // polygonal winders: the plan polygon stays as the object holds it
+    case 18:  // the extra stair model
         stair.fLauflaenge = info.fLauflaenge;
         stair.fStartWinkel = info.fStartWinkel;
         stair.fEndWinkel = info.fEndWinkel;

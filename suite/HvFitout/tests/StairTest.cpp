@@ -336,6 +336,8 @@ TEST(HvFitoutStairs, AZeroedRecordChangesOnlyTheParametersOfTheStairsKind)
         {4, 120, 80, 5},   // two quarter turns, landing: the second flight is taken
         {11, 120, 60, 8},  // two quarter turns, winders: the end length is taken
         {12, 150, 80, 8},  // helical: the radius is taken
+        {15, 120, 80, 8},  // polygonal and extra model: as the straight stair, the plan kept
+        {18, 120, 80, 8},
     };
     for (const Case& c : cases) {
         StairPtr stair = MakeStair(c.kind);
@@ -357,6 +359,10 @@ TEST(HvFitoutStairs, AZeroedRecordChangesOnlyTheParametersOfTheStairsKind)
         EXPECT_EQ(stair->fAustrittslaenge, c.endLength) << c.kind;
         EXPECT_EQ(stair->lAnzahlStufen2, c.secondFlight) << c.kind;
         EXPECT_EQ(stair->fPodestbreite, c.kind == 4 ? 0 : 90) << c.kind;
+        if (c.kind >= 14) {
+            EXPECT_EQ(stair->poly.lPolyPunkte, 3) << c.kind;
+            EXPECT_EQ(stair->poly.lObjStufen, 15) << c.kind;
+        }
     }
 
     // The ramp takes its slab and walls as they come, negative ones too, and keeps its steps.

@@ -245,7 +245,9 @@ std::vector<Element> AllElements()
             {"--catalogue-window", "roof"},
             // The two-quarter-turn stairs, the helical stair and the ramp.
             {"--stair", "4"},     {"--stair", "5"},     {"--stair", "10"},   {"--stair", "11"},
-            {"--stair", "12"},    {"--stair", "13"}};
+            {"--stair", "12"},    {"--stair", "13"},
+            // The stairs on a plan polygon and the extra stair model.
+            {"--stair", "14"},    {"--stair", "15"},    {"--stair", "18"}};
 }
 
 }  // namespace

@@ -543,6 +543,16 @@ TEST(HvDlgRunnerOnTheLibrary, EachFamilyOpensFromTheRunner)
         {"--cancel --stair 13", {"--stair 13: result 0\n"}, {"105-tab1.png", "105.png"}},
         {"--stair 13", {"--stair 13: result 1\n", "--stair 13: record stair kind 13 height 280"},
          {"105-tab1.png", "105.png"}},
+        // The stairs on a plan polygon and the extra stair model, ended with OK and with Cancel.
+        {"--stair 15", {"--stair 15: result 1\n", "--stair 15: record stair kind 15 height 280 steps 16\n"},
+         {"215-tab1.png", "215.png"}},
+        {"--cancel --stair 15", {"--stair 15: result 0\n"}, {"215-tab1.png", "215.png"}},
+        {"--stair 14", {"--stair 14: result 1\n", "--stair 14: record stair kind 14 height 280 steps 16\n"},
+         {"217-tab1.png", "217.png"}},
+        {"--cancel --stair 14", {"--stair 14: result 0\n"}, {"217-tab1.png", "217.png"}},
+        {"--stair 18", {"--stair 18: result 1\n", "--stair 18: record stair kind 18 height 280 steps 16\n"},
+         {"275-tab1.png", "275.png"}},
+        {"--cancel --stair 18", {"--stair 18: result 0\n"}, {"275-tab1.png", "275.png"}},
         // A window kind whose dialog is not registered: the library reports it and opens nothing.
         {"--window 3",
          {"no window dialog is registered under id 278\n--window 3: result 0\n",

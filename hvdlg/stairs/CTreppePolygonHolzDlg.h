@@ -1,0 +1,17 @@
+// The polygonal winder stair of wood (stair kind 14), on stringers.
+#pragma once
+
+#include <cstdint>
+
+#include "hvdlg/core/HvDlgApi.h"
+#include "hvdlg/stairs/CTreppePolygonBasisDlg.h"
+
+class HVDLG_API CTreppePolygonHolzDlg : public CTreppePolygonBasisDlg {
+public:
+    CTreppePolygonHolzDlg(CWnd* parent, int32_t einheit, TREPPENINFO* info, CTreppeCB* callback, TREPPE* treppe, int32_t sperre,
+         int32_t verbindung);
+
+    // One dialog of a kind is open at a time: the flags belong to the class.
+    static int32_t s_bGeaendert;  // a field was edited since the last recalculation
+    static int32_t s_bSchliesst;  // the dialog is being cancelled
+};
