@@ -2,6 +2,7 @@
 #include "hvdlg/core/CHvDlgApp.h"
 #include "hvdlg/roof/DachBegleitDialoge.h"
 #include "hvdlg/roof/DachDialoge.h"
+#include "hvdlg/roof/GaubenDialoge.h"
 #include "hvdlg/stairs/TreppenDialoge.h"
 #include "hvdlg/window/FensterDialoge.h"
 
@@ -13,6 +14,7 @@ void RegistriereDialoge()
     hvdlg::RegistriereFensterDialoge();
     hvdlg::RegistriereDachBegleitDialoge();
     hvdlg::RegistriereDachDialoge();
+    hvdlg::RegistriereGaubenDialoge();
     hvdlg::RegistriereTreppenDialoge();
 }
 
