@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -837,41 +838,99 @@ TEST_F(GaubenDialoge, TheFirstHostPageGrowsTheDialogOnceAndA33rdIsRefused)
 
 // ---- End to end through the dormer export ------------------------------------------------------------
 
+// Texts every dormer dialog but the loggia shows, as its template holds them.
+const std::map<int32_t, std::string> kTexte{
+    {1562, "Coupe"},
+    {1563, "Devanture"},
+    {1552, "Fenêtre"},
+    {1106, "Épaisseur de toiture"},
+    {1568, "Toiture de lucarne"},
+    {1570, "Valeurs générales de débord et d'égout identiques à la toiture principale."},
+    {IDC_GB_TRANSPARENT, "Couverture transparente"},
+    {IDC_GB_AUFGESETZT, "Lucarne rapportée"},
+    {IDC_GB_HOEHENBEZUG, "À partir du plafond fini"},
+    {IDC_GB_PAR_DEFAUT, "Par défaut"},
+    {IDCANCEL, "Annuler"},
+    {IDC_GB_BESCHRIFTUNG_BASIS + IDC_GB_OEFFNUNGSHOEHE, "Haut. ouverture :"},
+    {IDC_GB_MARKE_BASIS + IDC_GB_OEFFNUNGSHOEHE, "(öh)"},
+    {IDC_GB_BESCHRIFTUNG_BASIS + IDC_GB_WANDSTAERKE, "Épais. mur :"},
+    {1554, "Ht. d'allège :"},
+    {IDC_GB_BESCHRIFTUNG_BASIS + IDC_GB_UEBERSTAND, "Débord :"},
+    {IDC_GB_MARKE_BASIS + IDC_GB_UEBERSTAND, "(ü)"}};
+
+// The loggia's own.
+const std::map<int32_t, std::string> kLoggiaTexte{
+    {1562, "Coupe"},
+    {1563, "Vue en plan"},
+    {1568, "Généralités"},
+    {1570, "Valeurs générales de débord et d'égout identiques à la toiture principale."},
+    {IDC_GB_HOEHENBEZUG, "À partir du plafond fini"},
+    {1579, "Débord bas :"},
+    {IDC_GB_MARKE_BASIS + IDC_GB_UEBERSTAND_UNTEN, "(ü2)"},
+    {IDC_GB_BESCHRIFTUNG_BASIS + IDC_GB_KNICK_LINKS, "Inflexion\ngauche :"},
+    {IDC_GB_BESCHRIFTUNG_BASIS + IDC_GB_LOGGIA_TRAUFHOEHE, "Ht. à l'égout :"},
+    {IDC_GB_PAR_DEFAUT, "Par défaut"},
+    {IDCANCEL, "Annuler"}};
+
+struct Art {
+    int32_t kind;
+    int32_t id;
+    std::string caption;
+    std::string distance;  // the label of the distance
+};
+const Art kArten[] = {
+    {1, IDD_GAUBE_SCHLEPP, "Paramètres de lucarne rampante", "Distance :"},
+    {2, IDD_GAUBE_SATTEL, "Paramètres de lucarne à deux pans (jacobine)", "Distance :"},
+    {3, IDD_GAUBE_DREIECK, "Paramètres de lucarne triangulaire", "Distance :"},
+    {4, IDD_GAUBE_TRAPEZ, "Paramètres de lucarne trapézoïdale", "Distance   :"},
+    {5, IDD_GAUBE_WALM, "Paramètres de lucarne à croupe (capucine)", "Distance :"},
+    {6, IDD_GAUBE_TONNE, "Paramètres de lucarne à toit bombé", "Distance :"},
+    {7, IDD_GAUBE_GESCHWUNGEN, "Paramètres de lucarne à jouées galbées", "Distance   :"},
+    {8, IDD_DACH_LOGGIA, "Paramètres de loggia en toiture", "Distance :"},
+};
+
 TEST_F(GaubenDialoge, EachKindOpensFromTheExportAndOkHandsTheCopyBack)
 {
-    for (int32_t kind = 1; kind <= 8; ++kind)
+    for (const Art& art : kArten)
         for (int end : {IDOK, IDCANCEL}) {
-            SCOPED_TRACE(std::to_string(kind) + (end == IDOK ? " OK" : " Cancel"));
+            SCOPED_TRACE(std::to_string(art.kind) + (end == IDOK ? " OK" : " Cancel"));
             hvdlg_host::CallbackRecorder recorder;
-            hvdlg_host::DormerRecord dormer = hvdlg_host::MakeDormer(kind);
+            hvdlg_host::DormerRecord dormer = hvdlg_host::MakeDormer(art.kind);
             ASSERT_TRUE(dormer.dormer);
             const GAUBE* original = dormer.dormer.get();
-            const double distance = original->dAbstand;
-            int32_t dialogId = 0;
-            for (const GaubenBeschreibung* d : All())
-                if (d->gaubenArt == kind)
-                    dialogId = d->dialogId;
+            const GAUBE before = *original;
             hvdlg_host::DialogScript script;
-            script.WaitFor(dialogId).Type(IDC_GB_ABSTAND, "33").Key(end == IDOK ? VK_RETURN : VK_ESCAPE);
+            std::vector<std::string> faults;
+            std::string caption;
+            script.WaitFor(art.id).Type(IDC_GB_ABSTAND, "33").Do("texts", [&](HWND window) {
+                std::map<int32_t, std::string> texts = art.kind == 8 ? kLoggiaTexte : kTexte;
+                texts[IDC_GB_BESCHRIFTUNG_BASIS + IDC_GB_ABSTAND] = art.distance;
+                faults = hvdlg_host::CheckTexts(driver, window, std::to_string(art.id), texts);
+                char text[128] = "";
+                ::GetWindowTextA(window, text, sizeof text);
+                caption = text;
+            }).Key(end == IDOK ? VK_RETURN : VK_ESCAPE);
             hvdlg_host::RunOptions options;
             options.folder = test_support::OutputFolder().string();
             options.prefix = end == IDOK ? "ok" : "cancel";
             const hvdlg_host::ExportRun run = hvdlg_host::RunExport(
                 driver, link,
                 [&] {
-                    return host.exports.elements.GaubenPromptDialog(nullptr, dormer.dormer.Address(),
-                                                                    recorder.Dormer(), 0, 0, 0);
+                    return host.exports.elements.GaubenPromptDialog(nullptr, dormer.dormer.Address(), recorder.Dormer(),
+                                                                    0, 0, 0);
                 },
                 script, options);
             EXPECT_EQ(run.errors, std::vector<std::string>{});
             EXPECT_EQ(run.result, end == IDOK ? 1 : 0);
             EXPECT_EQ(run.captures.size(), 2u) << "the dialog and its one tab";
+            EXPECT_EQ(faults, std::vector<std::string>{});
+            EXPECT_EQ(caption, art.caption);
             if (end == IDOK) {
                 EXPECT_NE(dormer.dormer.get(), original) << "the edited copy took its place";
                 EXPECT_EQ(dormer.dormer->dAbstand, 33);
             } else {
                 EXPECT_EQ(dormer.dormer.get(), original);
-                EXPECT_EQ(dormer.dormer->dAbstand, distance);
+                EXPECT_TRUE(*dormer.dormer.get() == before);
             }
             const std::vector<std::string> operations = recorder.Operations(hvdlg_host::Table::Dormer);
             ASSERT_FALSE(operations.empty());

@@ -242,7 +242,10 @@ std::vector<Element> AllElements()
             {"--titleblock", ""}, {"--cost", ""},       {"--polygon", ""},
             // The window folder's other dialogs.
             {"--window", "1"},    {"--window", "2"},    {"--window", "4"},
-            {"--catalogue-window", "roof"}};
+            {"--catalogue-window", "roof"},
+            // The other dormer kinds.
+            {"--dormer", "2"},    {"--dormer", "3"},    {"--dormer", "4"},    {"--dormer", "5"},
+            {"--dormer", "6"},    {"--dormer", "7"},    {"--dormer", "8"}};
 }
 
 }  // namespace
