@@ -311,6 +311,22 @@ TEST_F(GaubenDialoge, FlagsCountWhenAboveZeroAndAreWrittenAsOne)
     EXPECT_EQ(Calls("bGaubenFehler"), 0) << "this box applies without the check";
 }
 
+TEST_F(GaubenDialoge, ValuesAFloatCannotHoldAreReadAsZeroAndNeverWrittenBack)
+{
+    GAUBE record = Probe(3);
+    record.dAbstand = std::nan("");
+    record.dUeberstand = HUGE_VAL;
+    record.dBruestungshoehe = 1e300;
+    Open(IDD_GAUBE_DREIECK, record);
+    EXPECT_EQ(Text(IDC_GB_ABSTAND), "0");
+    EXPECT_EQ(Text(IDC_GB_UEBERSTAND), "0");
+    Type(IDC_GB_WANDSTAERKE, "10");
+    Leave();
+    for (double value : {record.dAbstand, record.dUeberstand, record.dBruestungshoehe})
+        EXPECT_TRUE(std::isfinite(value)) << value;
+    EXPECT_EQ(record.dWandstaerke, 10);
+}
+
 TEST_F(GaubenDialoge, ValuesShowInTheDialogUnit)
 {
     struct Case {
@@ -793,6 +809,37 @@ TEST_F(GaubenDialoge, ThePlansDepthAndOverhangLettersAreGreyAndDoNothing)
         driver.RunUntilIdle();
         EXPECT_EQ(cb.log, std::vector<std::string>{}) << m.edit;
     }
+}
+
+TEST_F(GaubenDialoge, ADoubleClickOnALetterEditsItsValueAndAppliesItChecked)
+{
+    GAUBE record = Probe(3);
+    Open(IDD_GAUBE_DREIECK, record);
+    CPoint at;
+    ASSERT_TRUE(dialog->m_pSchnitt->LiefereMarkenPosition(1, at));  // (a)
+    POINT client{at.x, at.y};
+    ::ScreenToClient(dialog->m_hWnd, &client);
+    std::string caption, label;
+    driver.Then([&] {
+        HWND value = ::GetActiveWindow();
+        char text[128] = "";
+        ::GetWindowTextA(value, text, sizeof text);
+        caption = text;
+        ::GetDlgItemTextA(value, IDC_MASSWERT_TEXT, text, sizeof text);
+        label = text;
+        ::SetDlgItemTextA(value, IDC_MASSWERT_WERT, "44");
+        driver.Click(::GetDlgItem(value, IDOK));
+    });
+    HvRoofTest_ClearLog();
+    ::SendMessageA(dialog->m_hWnd, WM_LBUTTONDBLCLK, 0, MAKELPARAM(client.x, client.y));
+    driver.RunUntilIdle();
+    EXPECT_TRUE(driver.ScriptDone());
+    EXPECT_EQ(caption, "Coupe");
+    EXPECT_EQ(label, "Distance :");
+    EXPECT_EQ(record.dAbstand, 44);
+    EXPECT_EQ(Text(IDC_GB_ABSTAND), "44");
+    EXPECT_EQ(Calls("bGaubenFehler"), 1);
+    EXPECT_EQ(cb.log, std::vector<std::string>{"SetHandle"});
 }
 
 // ---- Host pages ------------------------------------------------------------------------------------
