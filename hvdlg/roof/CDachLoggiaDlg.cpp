@@ -6,10 +6,10 @@
 
 namespace {
 
-constexpr double kGradZuRad = 0.017453292519943295;
-constexpr double kToleranz = 0.001;  // cm
-constexpr double kSenkrecht = 0.0001;  // |cos| of a vertical main roof
-constexpr double kFlach = 1e-6;  // |tan| of a flat main roof
+constexpr double kDachGradZuRad = 0.017453292519943295;
+constexpr double kLoggiaToleranz = 0.001;  // cm
+constexpr double kSenkrechtesDach = 0.0001;  // |cos| of a vertical main roof
+constexpr double kFlachesDach = 1e-6;  // |tan| of a flat main roof
 
 }  // namespace
 
@@ -31,22 +31,22 @@ void CDachLoggiaDlg::VorDemSchreiben()
     float& abstand = Wert(IDC_GB_ABSTAND);
     float& traufhoehe = Wert(IDC_GB_LOGGIA_TRAUFHOEHE);
     float& tiefe = Wert(IDC_GB_TIEFE);
-    const double alpha = g.dDachneigung * kGradZuRad;
+    const double alpha = g.dDachneigung * kDachGradZuRad;
     const double tangens = std::tan(alpha);
-    const bool geneigt = std::isfinite(alpha) && std::fabs(std::cos(alpha)) > kSenkrecht && std::fabs(tangens) > kFlach;
+    const bool geneigt = std::isfinite(alpha) && std::fabs(std::cos(alpha)) > kSenkrechtesDach && std::fabs(tangens) > kFlachesDach;
 
     const double d = g.dAbstand - abstand;
-    if (std::fabs(d) > kToleranz) {
+    if (std::fabs(d) > kLoggiaToleranz) {
         tiefe = static_cast<float>(tiefe + d);
         g.dTiefe = tiefe;
     }
     const double e = (traufhoehe - GezeigterAufbau()) - g.dTraufhoehe;
-    if (std::fabs(e) > kToleranz && geneigt) {
+    if (std::fabs(e) > kLoggiaToleranz && geneigt) {
         tiefe = static_cast<float>(e / tangens + tiefe);
         g.dTiefe = tiefe;
     }
     const double f = tiefe - g.dTiefe;
-    if (std::fabs(f) > kToleranz && geneigt) {
+    if (std::fabs(f) > kLoggiaToleranz && geneigt) {
         traufhoehe = static_cast<float>(f * tangens + traufhoehe);
         g.dTraufhoehe = traufhoehe - GezeigterAufbau();
     }

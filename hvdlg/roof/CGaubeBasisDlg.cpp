@@ -23,13 +23,9 @@
 
 namespace {
 
-constexpr int kRaster = 45;  // the sketches' grid, both ways
+constexpr int kSkizzenRaster = 45;  // the sketches' grid, both ways
 constexpr float kDickeMax = 50;  // cm, wall and roof thicknesses
-constexpr float kZentimeterJeMeter = 100;
-// Room the first joined page makes around the tab control's display area; the page's own
-// controls move 9 units less, so that they sit inside it.
-constexpr int kRand = 15;
-constexpr int kSeiteEinzug = 9;
+constexpr float kAufbauCmJeMeter = 100;
 constexpr int kErstesFeld = 1005;
 constexpr int kLetztesFeld = 1300;
 constexpr int kErsterKnopf = 1018;
@@ -42,18 +38,6 @@ float AlsFloat(double value)
     if (!std::isfinite(value) || std::fabs(value) > std::numeric_limits<float>::max())
         return 0;
     return static_cast<float>(value);
-}
-
-// Moves (and resizes) a window by the given amounts, in its parent's coordinates.
-void Verschiebe(HWND window, int dx, int dy, int dw, int dh)
-{
-    RECT box{};
-    ::GetWindowRect(window, &box);
-    POINT corner{box.left, box.top};
-    if (HWND parent = ::GetParent(window); parent && (::GetWindowLongA(window, GWL_STYLE) & WS_CHILD))
-        ::ScreenToClient(parent, &corner);
-    ::SetWindowPos(window, nullptr, corner.x + dx, corner.y + dy, box.right - box.left + dw,
-                   box.bottom - box.top + dh, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 bool Enthaelt(const std::vector<int>& ids, int id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
@@ -232,7 +216,7 @@ BOOL CGaubeBasisDlg::OnInitDialog()
     --m_fuellt;
 
     const GESCHOSSINFO& geschoss = GetHvDlgApp()->m_geschossInfo;
-    m_aufbau = std::isfinite(geschoss.fFussbodenaufbau) ? geschoss.fFussbodenaufbau * kZentimeterJeMeter : 0.0f;
+    m_aufbau = std::isfinite(geschoss.fFussbodenaufbau) ? geschoss.fFussbodenaufbau * kAufbauCmJeMeter : 0.0f;
     m_hoehenbezug = (geschoss.lFlags & kGeschossAbOKRohdecke) ? 1 : 0;
     m_zustand.geaendert = 0;
     m_zustand.schliesst = 0;
@@ -295,7 +279,7 @@ CMassSkizze* CGaubeBasisDlg::BaueSkizze(const GaubenSkizze& skizze)
     auto* sketch = new CMassSkizze(static_cast<UINT>(m_beschreibung.dialogId), this,
                                    m_halter.Halte(this, skizze.platzhalter), static_cast<UINT>(skizze.bitmap));
     sketch->SetzeAnzahlMasse(static_cast<int>(skizze.marken.size()));
-    sketch->SetzeRaster(kRaster, kRaster);
+    sketch->SetzeRaster(kSkizzenRaster, kSkizzenRaster);
     for (size_t i = 0; i < skizze.marken.size(); ++i) {
         const GaubenMarke& m = skizze.marken[i];
         sketch->SetzeMass(static_cast<int>(i + 1), m.x, m.y, m_halter.Halte(this, m.edit),
@@ -546,25 +530,8 @@ int32_t CGaubeBasisDlg::JoinDialog(HWND window, HICON icon, int32_t select, int3
 {
     if (!window || m_extern || m_angehaengt >= kMaxJoinedPages || !m_tabs.m_hWnd)
         return 0;
-    if (!external && m_angehaengt == 0) {
-        // The first page makes room once: the tab control and the dialog grow by the margins of
-        // the display area, the right column moves aside and the own page moves into the tabs.
-        RECT fenster{};
-        ::GetWindowRect(m_tabs.m_hWnd, &fenster);
-        RECT anzeige = fenster;
-        m_tabs.AdjustRect(FALSE, &anzeige);
-        const int dx = anzeige.left - fenster.left + kRand;
-        const int dy = anzeige.top - fenster.top + kRand;
-        Verschiebe(m_tabs.m_hWnd, 0, 0, dx, dy);
-        Verschiebe(m_hWnd, 0, 0, dx, dy);
-        for (int id : m_beschreibung.rechts)
-            if (HWND control = ::GetDlgItem(m_hWnd, id))
-                Verschiebe(control, dx, 0, 0, 0);
-        for (int id : m_seite)
-            if (HWND control = ::GetDlgItem(m_hWnd, id))
-                Verschiebe(control, dx - kSeiteEinzug, dy - kSeiteEinzug, 0, 0);
-        ::InvalidateRect(m_hWnd, nullptr, TRUE);
-    }
+    if (!external && m_angehaengt == 0)
+        MakeRoomForPages(m_tabs, m_beschreibung.rechts, m_seite);
     return JoinTabPage(m_tabs, 1, window, icon, select, external);
 }
 

@@ -6,11 +6,11 @@
 
 namespace {
 
-constexpr double kGradZuRad = 0.017453292519943295;
-constexpr double kRadZuGrad = 57.29577951308232;
-constexpr double kToleranz = 0.001;  // cm and degrees
+constexpr double kNeigungGradZuRad = 0.017453292519943295;
+constexpr double kNeigungRadZuGrad = 57.29577951308232;
+constexpr double kFirstToleranz = 0.001;  // cm and degrees
 
-bool Anders(double a, double b) { return std::fabs(a - b) > kToleranz; }
+bool Anders(double a, double b) { return std::fabs(a - b) > kFirstToleranz; }
 
 }  // namespace
 
@@ -26,7 +26,7 @@ CGaubeDreieckDlg::CGaubeDreieckDlg(CWnd* parent, int32_t einheit, GAUBE* gaube, 
 void CGaubeDreieckDlg::NachDemLaden()
 {
     const double firsthoehe =
-        Wert(IDC_GB_OEFFNUNGSHOEHE) + std::tan(Wert(IDC_GB_FRONT_NEIGUNG) * kGradZuRad) * Wert(IDC_GB_BREITE) / 2;
+        Wert(IDC_GB_OEFFNUNGSHOEHE) + std::tan(Wert(IDC_GB_FRONT_NEIGUNG) * kNeigungGradZuRad) * Wert(IDC_GB_BREITE) / 2;
     Wert(IDC_GB_FIRSTHOEHE) = std::isfinite(firsthoehe) ? static_cast<float>(firsthoehe) : 0.0f;
     m_letzteFirsthoehe = Wert(IDC_GB_FIRSTHOEHE);
 }
@@ -44,14 +44,14 @@ void CGaubeDreieckDlg::FirstUndNeigungAbgleichen()
     float& firsthoehe = Wert(IDC_GB_FIRSTHOEHE);
     if (Anders(g.dOeffnungshoehe, oeffnung - GezeigterAufbau()) || Anders(g.dBreite, breite) ||
         Anders(g.dNeigungLinks, neigung)) {
-        const double h = oeffnung + std::tan(neigung * kGradZuRad) * breite * 0.5;
+        const double h = oeffnung + std::tan(neigung * kNeigungGradZuRad) * breite * 0.5;
         if (std::isfinite(h) && std::fabs(h) <= 1e30) {
             firsthoehe = static_cast<float>(h);
             m_letzteFirsthoehe = firsthoehe;
         }
     }
     if (Anders(m_letzteFirsthoehe, firsthoehe - GezeigterAufbau())) {
-        neigung = static_cast<float>(std::atan2(firsthoehe - oeffnung, breite * 0.5) * kRadZuGrad);
+        neigung = static_cast<float>(std::atan2(firsthoehe - oeffnung, breite * 0.5) * kNeigungRadZuGrad);
         m_letzteFirsthoehe = firsthoehe;
     }
 }

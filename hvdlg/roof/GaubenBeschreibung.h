@@ -52,7 +52,7 @@ struct GaubenMarke {
 struct GaubenSkizze {
     int platzhalter;
     int bitmap;
-    std::vector<GaubenMarke> marken;  // in their order in the sketch
+    std::vector<GaubenMarke> marken{};  // in their order in the sketch
 };
 
 struct GaubenTexturTeil {
@@ -66,16 +66,16 @@ struct GaubenBeschreibung {
     int32_t nameId;  // the kind's name, for the roof library's warning
     int allgemeinId;  // the check box "general values as the main roof" (1266 or 1262)
     const char* abstandText;  // the label of the distance
-    std::vector<GaubenFeld> felder;  // in exchange order
-    std::vector<GaubenKontrollkaestchen> kaestchen;
-    GaubenSkizze schnitt;
-    GaubenSkizze front;  // the loggia's plan
-    std::vector<GaubenTexturTeil> texturen;  // in part order
+    std::vector<GaubenFeld> felder{};  // in exchange order
+    std::vector<GaubenKontrollkaestchen> kaestchen{};
+    GaubenSkizze schnitt{};
+    GaubenSkizze front{};  // the loggia's plan
+    std::vector<GaubenTexturTeil> texturen{};  // in part order
     bool texturenAktiv = true;  // the loggia's texture controls stay hidden and do nothing
-    std::vector<int> fensterGruppe;  // hidden when the host asks for a dormer without windows
-    std::vector<int> fensterFelder;  // enabled only when the record allows windows
+    std::vector<int> fensterGruppe{};  // hidden when the host asks for a dormer without windows
+    std::vector<int> fensterFelder{};  // enabled only when the record allows windows
     bool aufgesetztGesperrt = true;  // reads bAufgesetztGesperrt
-    std::vector<int> rechts;  // the controls of the right column; all others form the page
+    std::vector<int> rechts{};  // the controls of the right column; all others form the page
 };
 
 namespace hvdlg {
