@@ -2,6 +2,7 @@
 #include "hvdlg/core/CHvDlgApp.h"
 #include "hvdlg/roof/DachBegleitDialoge.h"
 #include "hvdlg/roof/DachDialoge.h"
+#include "hvdlg/roof/GaubenDialoge.h"
 #include "hvdlg/stairs/PolygonTreppenDialoge.h"
 #include "hvdlg/stairs/TreppenDialoge.h"
 #include "hvdlg/stairs/ZweiViertelTreppenDialoge.h"
@@ -15,6 +16,7 @@ void RegistriereDialoge()
     hvdlg::RegistriereFensterDialoge();
     hvdlg::RegistriereDachBegleitDialoge();
     hvdlg::RegistriereDachDialoge();
+    hvdlg::RegistriereGaubenDialoge();
     hvdlg::RegistriereTreppenDialoge();
     hvdlg::RegistriereZweiViertelTreppenDialoge();
     hvdlg::RegistrierePolygonTreppenDialoge();

@@ -25,6 +25,22 @@ constexpr int kTitleLength = 256;  // a joined page's title, terminating zero in
 // Where this class reports faults of its own in HvCommon's messages.
 constexpr int32_t kDialogNoMemoryLine = 161;
 constexpr int32_t kDialogBadControlLine = 219;
+// Room the first joined page makes around the tab control's display area; the page's own
+// controls move 9 units less, so that they sit inside it.
+constexpr int kPageMargin = 15;
+constexpr int kPageIndent = 9;
+
+// Moves (and resizes) a window by the given amounts, in its parent's coordinates.
+void MoveBy(HWND window, int dx, int dy, int dw, int dh)
+{
+    RECT box{};
+    ::GetWindowRect(window, &box);
+    POINT corner{box.left, box.top};
+    if (HWND parent = ::GetParent(window); parent && (::GetWindowLongA(window, GWL_STYLE) & WS_CHILD))
+        ::ScreenToClient(parent, &corner);
+    ::SetWindowPos(window, nullptr, corner.x + dx, corner.y + dy, box.right - box.left + dw,
+                   box.bottom - box.top + dh, SWP_NOZORDER | SWP_NOACTIVATE);
+}
 
 }  // namespace
 
@@ -166,6 +182,25 @@ void CHvDialog::TransferVariantDouble(double& member, DlgTransferVariant* record
         record->lTyp = kTransferFloat;
         record->wert.fWert = static_cast<float>(member);
     }
+}
+
+void CHvDialog::MakeRoomForPages(CTabCtrl& tabs, const std::vector<int>& right, const std::vector<int>& page)
+{
+    RECT frame{};
+    ::GetWindowRect(tabs.m_hWnd, &frame);
+    RECT display = frame;
+    tabs.AdjustRect(FALSE, &display);
+    const int dx = display.left - frame.left + kPageMargin;
+    const int dy = display.top - frame.top + kPageMargin;
+    MoveBy(tabs.m_hWnd, 0, 0, dx, dy);
+    MoveBy(m_hWnd, 0, 0, dx, dy);
+    for (int id : right)
+        if (HWND control = ::GetDlgItem(m_hWnd, id))
+            MoveBy(control, dx, 0, 0, 0);
+    for (int id : page)
+        if (HWND control = ::GetDlgItem(m_hWnd, id))
+            MoveBy(control, dx - kPageIndent, dy - kPageIndent, 0, 0);
+    ::InvalidateRect(m_hWnd, nullptr, TRUE);
 }
 
 int32_t CHvDialog::JoinTabPage(CTabCtrl& tabs, int32_t ownTabs, HWND window, HICON icon, int32_t select,

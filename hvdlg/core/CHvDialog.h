@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "hvdlg/core/DlgTransferVariant.h"
 #include "hvdlg/core/HvDlgApi.h"
@@ -68,6 +69,10 @@ protected:
     // The common JoinDialog of a dialog with a tab control: the page goes in after the dialog's
     // own tabs. Derived dialogs call it from their JoinDialog override.
     int32_t JoinTabPage(CTabCtrl& tabs, int32_t ownTabs, HWND window, HICON icon, int32_t select, int32_t external);
+    // Room for the first joined page, made once: the tab control and the dialog grow by the
+    // margins of the display area plus 15 units, the controls right of the tabs (`right`) move
+    // aside by the growth in width, and the dialog's own page (`page`) moves into the display area.
+    void MakeRoomForPages(CTabCtrl& tabs, const std::vector<int>& right, const std::vector<int>& page);
     // Run when a joined page's tab was selected: the dialog shows its tab (current tab set).
     virtual void OnTabSelected();
 

@@ -28,10 +28,6 @@ constexpr int32_t kSeiteRechts = 1;  // bit value of "Droite" in lGelaenderSeite
 constexpr int32_t kSeiteLinks = 2;
 constexpr int32_t kStufenMin = 2;
 constexpr int32_t kStufenMax = 100;
-// Room the first joined page makes around the tab control's display area; the page's own
-// controls move 9 units less, so that they sit inside it.
-constexpr int kRand = 15;
-constexpr int kSeiteEinzug = 9;
 constexpr char kRundstaebeSchluessel[] = "Poteaux cylindriques";
 // The notifications the frame listens to come from ids in this range; the descriptor says which
 // of them are fields, boxes and texture controls.
@@ -51,18 +47,6 @@ LONG& LongFeld(TREPPENINFO& info, size_t offset)
 bool Enthaelt(const std::vector<int>& ids, UINT id)
 {
     return std::find(ids.begin(), ids.end(), static_cast<int>(id)) != ids.end();
-}
-
-// Moves (and resizes) a window by the given amounts, in its parent's coordinates.
-void Verschiebe(HWND window, int dx, int dy, int dw, int dh)
-{
-    RECT box{};
-    ::GetWindowRect(window, &box);
-    POINT corner{box.left, box.top};
-    if (HWND parent = ::GetParent(window); parent && (::GetWindowLongA(window, GWL_STYLE) & WS_CHILD))
-        ::ScreenToClient(parent, &corner);
-    ::SetWindowPos(window, nullptr, corner.x + dx, corner.y + dy, box.right - box.left + dw,
-                   box.bottom - box.top + dh, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 }  // namespace
@@ -452,25 +436,8 @@ int32_t CTreppeBasisDlg::JoinDialog(HWND window, HICON icon, int32_t select, int
 {
     if (!window || m_extern || m_angehaengt >= kMaxJoinedPages || !m_tabs.m_hWnd)
         return 0;
-    if (!external && m_angehaengt == 0) {
-        // The first page makes room once: the tab control and the dialog grow by the margins of
-        // the display area, the right column moves aside and the own page moves into the tabs.
-        RECT fenster{};
-        ::GetWindowRect(m_tabs.m_hWnd, &fenster);
-        RECT anzeige = fenster;
-        m_tabs.AdjustRect(FALSE, &anzeige);
-        const int dx = anzeige.left - fenster.left + kRand;
-        const int dy = anzeige.top - fenster.top + kRand;
-        Verschiebe(m_tabs.m_hWnd, 0, 0, dx, dy);
-        Verschiebe(m_hWnd, 0, 0, dx, dy);
-        for (int id : m_beschreibung.rechts)
-            if (HWND control = ::GetDlgItem(m_hWnd, id))
-                Verschiebe(control, dx, 0, 0, 0);
-        for (int id : m_beschreibung.seite)
-            if (HWND control = ::GetDlgItem(m_hWnd, id))
-                Verschiebe(control, dx - kSeiteEinzug, dy - kSeiteEinzug, 0, 0);
-        ::InvalidateRect(m_hWnd, nullptr, TRUE);
-    }
+    if (!external && m_angehaengt == 0)
+        MakeRoomForPages(m_tabs, m_beschreibung.rechts, m_beschreibung.seite);
     return JoinTabPage(m_tabs, 1, window, icon, select, external);
 }
 

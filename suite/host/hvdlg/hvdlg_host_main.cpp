@@ -247,7 +247,10 @@ std::vector<Element> AllElements()
             {"--stair", "4"},     {"--stair", "5"},     {"--stair", "10"},   {"--stair", "11"},
             {"--stair", "12"},    {"--stair", "13"},
             // The stairs on a plan polygon and the extra stair model.
-            {"--stair", "14"},    {"--stair", "15"},    {"--stair", "18"}};
+            {"--stair", "14"},    {"--stair", "15"},    {"--stair", "18"},
+            // The other dormer kinds.
+            {"--dormer", "2"},    {"--dormer", "3"},    {"--dormer", "4"},    {"--dormer", "5"},
+            {"--dormer", "6"},    {"--dormer", "7"},    {"--dormer", "8"}};
 }
 
 }  // namespace

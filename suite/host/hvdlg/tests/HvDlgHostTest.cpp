@@ -553,6 +553,16 @@ TEST(HvDlgRunnerOnTheLibrary, EachFamilyOpensFromTheRunner)
         {"--stair 18", {"--stair 18: result 1\n", "--stair 18: record stair kind 18 height 280 steps 16\n"},
          {"275-tab1.png", "275.png"}},
         {"--cancel --stair 18", {"--stair 18: result 0\n"}, {"275-tab1.png", "275.png"}},
+        // The dormer dialogs, one per kind, ended with OK; the gable dormer also with Cancel.
+        {"--dormer 1", {"--dormer 1: result 1\n", "--dormer 1: record dormer kind 1"}, {"173-tab1.png", "173.png"}},
+        {"--dormer 2", {"--dormer 2: result 1\n", "--dormer 2: record dormer kind 2"}, {"175-tab1.png", "175.png"}},
+        {"--cancel --dormer 2", {"--dormer 2: result 0\n"}, {"175-tab1.png", "175.png"}},
+        {"--dormer 3", {"--dormer 3: result 1\n", "--dormer 3: record dormer kind 3"}, {"177-tab1.png", "177.png"}},
+        {"--dormer 4", {"--dormer 4: result 1\n", "--dormer 4: record dormer kind 4"}, {"174-tab1.png", "174.png"}},
+        {"--dormer 5", {"--dormer 5: result 1\n", "--dormer 5: record dormer kind 5"}, {"176-tab1.png", "176.png"}},
+        {"--dormer 6", {"--dormer 6: result 1\n", "--dormer 6: record dormer kind 6"}, {"178-tab1.png", "178.png"}},
+        {"--dormer 7", {"--dormer 7: result 1\n", "--dormer 7: record dormer kind 7"}, {"179-tab1.png", "179.png"}},
+        {"--dormer 8", {"--dormer 8: result 1\n", "--dormer 8: record dormer kind 8"}, {"180-tab1.png", "180.png"}},
         // A window kind whose dialog is not registered: the library reports it and opens nothing.
         {"--window 3",
          {"no window dialog is registered under id 278\n--window 3: result 0\n",

@@ -1,0 +1,114 @@
+// Resource ids of the dormer dialogs, shared by their resource script and their code. The eight
+// dialogs use the same control ids for the same dormer values.
+#pragma once
+
+#include "hvdlg/core/CoreResources.h"
+
+// Dialogs, one per dormer kind.
+#define IDD_GAUBE_SCHLEPP 173
+#define IDD_GAUBE_TRAPEZ 174
+#define IDD_GAUBE_SATTEL 175
+#define IDD_GAUBE_WALM 176
+#define IDD_GAUBE_DREIECK 177
+#define IDD_GAUBE_TONNE 178
+#define IDD_GAUBE_GESCHWUNGEN 179
+#define IDD_DACH_LOGGIA 180
+
+// The names of the kinds, which the roof library's check puts into its warnings.
+#define IDS_GAUBE_SCHLEPP 61859
+#define IDS_GAUBE_TRAPEZ 61860
+#define IDS_GAUBE_SATTEL 61861
+#define IDS_GAUBE_WALM 61872
+#define IDS_GAUBE_DREIECK 61873
+#define IDS_GAUBE_TONNE 61874
+#define IDS_GAUBE_GESCHWUNGEN 61876
+#define IDS_DACH_LOGGIA 61883
+
+// Sketches: section, then front (the loggia: plan).
+#define IDB_GAUBE_SCHLEPP_SCHNITT 134
+#define IDB_GAUBE_SCHLEPP_FRONT 271
+#define IDB_GAUBE_SATTEL_SCHNITT 139
+#define IDB_GAUBE_SATTEL_FRONT 177
+#define IDB_GAUBE_TRAPEZ_SCHNITT 175
+#define IDB_GAUBE_TRAPEZ_FRONT 176
+#define IDB_GAUBE_WALM_SCHNITT 181
+#define IDB_GAUBE_WALM_FRONT 182
+#define IDB_GAUBE_DREIECK_SCHNITT 183
+#define IDB_GAUBE_DREIECK_FRONT 272
+#define IDB_GAUBE_TONNE_SCHNITT 186
+#define IDB_GAUBE_TONNE_FRONT 187
+#define IDB_GAUBE_GESCHWUNGEN_SCHNITT 190
+#define IDB_GAUBE_GESCHWUNGEN_FRONT 189
+#define IDB_LOGGIA_SCHNITT 193
+#define IDB_LOGGIA_GRUNDRISS 192
+
+// The frame: sketches, preview, tabs and buttons.
+#define IDC_GB_SKIZZE_SCHNITT 1001
+#define IDC_GB_SKIZZE_FRONT 1009
+#define IDC_GB_PREVIEW 1030
+#define IDC_GB_TABS 1387
+#define IDC_GB_PAR_DEFAUT 1064
+#define IDC_GB_AIDE 57670
+#define IDC_GB_HOEHENBEZUG 1843
+#define IDC_GB_TEXTUR 1087
+#define IDC_GB_TEXTUR_KNOPF 1119
+#define IDC_GB_TEXTUR_BOGEN 1088
+#define IDC_GB_TEXTUR_BOGEN_KNOPF 1120
+
+// Fields, by the value they edit.
+#define IDC_GB_ABSTAND 1005
+#define IDC_GB_UEBERSTAND 1081
+#define IDC_GB_NEIGUNG 1073
+#define IDC_GB_WANDSTAERKE 1082
+#define IDC_GB_OEFFNUNGSHOEHE 1014
+#define IDC_GB_HOEHE 1105
+#define IDC_GB_TRAUFHOEHE 1275
+#define IDC_GB_BREITE 1104
+#define IDC_GB_BREITE_OBEN 1257
+#define IDC_GB_UEBERSTAND_LINKS 1021
+#define IDC_GB_UEBERSTAND_RECHTS 1024
+#define IDC_GB_FRONT_UEBERSTAND 1267
+#define IDC_GB_FRONT_TRAUFHOEHE 1270
+#define IDC_GB_FRONT_NEIGUNG 1273
+#define IDC_GB_WANGEN_NEIGUNG 1260
+#define IDC_GB_FIRSTHOEHE 1277
+#define IDC_GB_STICH 1282
+#define IDC_GB_WANGENBREITE 1287
+#define IDC_GB_FENSTER_ANZAHL 1028
+#define IDC_GB_FENSTER_BREITE 1035
+#define IDC_GB_FENSTER_HOEHE 1038
+#define IDC_GB_BRUESTUNG 1043
+#define IDC_GB_KONSTRUKTION 1029
+#define IDC_GB_DECKUNG 1032
+// The roof loggia's own fields.
+#define IDC_GB_LOGGIA_TRAUFHOEHE 1105
+#define IDC_GB_TIEFE 1294
+#define IDC_GB_KNICK_LINKS 1295
+#define IDC_GB_KNICK_RECHTS 1296
+#define IDC_GB_UEBERSTAND_OBEN 1297
+#define IDC_GB_UEBERSTAND_UNTEN 1298
+#define IDC_GB_LOGGIA_LINKS 1299
+#define IDC_GB_LOGGIA_RECHTS 1300
+
+// Check boxes.
+#define IDC_GB_AUFGESETZT 1018
+#define IDC_GB_RAUMDECKE 1033
+#define IDC_GB_MIT_FENSTER 1276
+#define IDC_GB_TRANSPARENT 1242
+#define IDC_GB_RINNE 1916
+#define IDC_GB_WANGEN_SENKRECHT 1280
+#define IDC_GB_BOGENVERKLEIDUNG 1285
+#define IDC_GB_WIE_HAUPTDACH 1266
+#define IDC_GB_WIE_HAUPTDACH_2 1262
+
+// Group boxes and texts the frame moves or hides.
+#define IDC_GB_GRUPPE_DACH 1568
+#define IDC_GB_GRUPPE_DICKE 1106
+#define IDC_GB_GRUPPE_FENSTER 1552
+#define IDC_GB_GRUPPE_SCHNITT 1562
+#define IDC_GB_GRUPPE_FRONT 1563
+#define IDC_GB_WIE_HAUPTDACH_TEXT 1570
+
+// Labels and marker texts that no code names sit at these offsets from their field's id.
+#define IDC_GB_BESCHRIFTUNG_BASIS 3000
+#define IDC_GB_MARKE_BASIS 4000
