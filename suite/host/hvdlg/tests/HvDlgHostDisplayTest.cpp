@@ -99,11 +99,12 @@ std::vector<std::string> ResultLines(const std::string& output)
 // results are those of the headless run that ends each dialog with OK.
 TEST_F(RunnerOnADisplay, EveryElementOfTheLibraryEndsWithReturn)
 {
+    // The limits only end a runner that hangs; with some sixty dialogs a loaded machine takes minutes.
     char folder[] = "/tmp/hvdlg-host-all-XXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr);
     const std::string out = folder;
     const CommandRun headless =
-        RunCommand("timeout 90 " + std::string(HVDLG_HOST_PROGRAM) + " --ok --out " + out + "/headless --all 2>&1");
+        RunCommand("timeout 400 " + std::string(HVDLG_HOST_PROGRAM) + " --ok --out " + out + "/headless --all 2>&1");
     const std::vector<std::string> expected = ResultLines(headless.output);
     ASSERT_FALSE(expected.empty()) << headless.output;
 
@@ -124,7 +125,7 @@ TEST_F(RunnerOnADisplay, EveryElementOfTheLibraryEndsWithReturn)
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
         }
     });
-    const CommandRun shown = RunCommand("env -u HALVO_CONFIG_DIR timeout 120 " + std::string(HVDLG_HOST_PROGRAM) +
+    const CommandRun shown = RunCommand("env -u HALVO_CONFIG_DIR timeout 600 " + std::string(HVDLG_HOST_PROGRAM) +
                                         " --out " + out + "/shown --show --display " + display.Name() +
                                         " --all 2>&1");
     done = true;
