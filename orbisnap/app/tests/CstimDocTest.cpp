@@ -23,6 +23,7 @@
 #include "image/CtvJPGSaver.h"
 #include "mosaic/CmosImageRenderedNotifier.h"
 #include "mosaic/MosaicNotifierFamilies.h"
+#include "publish/CtvPreferences.h"
 #include "publish/CtvPreferencesKernel.h"
 #include "publish/tests/QTVRMovieInspection.h"
 #include "quicktime/MovieFileAtoms.h"
@@ -161,6 +162,21 @@ TEST_F(Document, SettingsComeFromTheRegistryAndGoBackAtTheEnd)
     EXPECT_EQ(document.m_bandwidth, 56);
     EXPECT_EQ(document.m_jpegQuality, 100);
     EXPECT_EQ(document.m_projectType, CstimDoc::kPanorama);
+}
+
+TEST_F(Document, TheMakersAnnotationGainsTheProgramsNameAndVersion)
+{
+    CtvPreferences& preferences = GetPreferencesKernel().GetPreferences();
+    const CtvString saved = preferences.GetAnnotationSoftware();
+    app.SetVersion(3, 2, 1, 0);
+    preferences.SetAnnotationSoftware(CtvString("Tarvell Software"));
+    { CstimDoc document; }
+    EXPECT_EQ(preferences.GetAnnotationSoftware().ToStdString(), "Tarvell Orbisnap 3.2");
+    // Anything the person wrote stays.
+    preferences.SetAnnotationSoftware(CtvString("my own"));
+    { CstimDoc document; }
+    EXPECT_EQ(preferences.GetAnnotationSoftware().ToStdString(), "my own");
+    preferences.SetAnnotationSoftware(saved);
 }
 
 TEST_F(Document, TheOutputPagesValuesFollowQualityAndResolution)
