@@ -24,8 +24,6 @@
 
 namespace {
 
-constexpr int kErrorIcon = 0;
-constexpr int kOkButton = 0;
 
 CstimDoc* s_document = nullptr;
 CstimDlg* s_wizard = nullptr;
@@ -107,7 +105,7 @@ BOOL CstimApp::InitInstance()
         CtvString text;
         CtvString::Format(text, CtvMessageServer::GetInstance()->GetMessage(kInternalErrorMessage).GetMultiByte(),
                           GetName().ToStdString().c_str());
-        CtqMessagePrompter().Prompt(text, kErrorIcon, kOkButton, 1, 0);
+        CtqMessagePrompter().Prompt(text, CtvMessagePrompter::kIconError, CtvMessagePrompter::kOk, 1, 0);
         m_exitCode = 1;
     }
     ReleaseDialogFont();

@@ -93,6 +93,7 @@ void CstimDlg::Notify(const CtvNotifier& notifier)
             request->SetAnswer(true);
     } else if (notifier.GetFamily() == kMessagePromptNotifierFamily) {
         if (const auto* prompt = dynamic_cast<const CtvMessagePromptNotifier*>(&notifier))
-            prompt->SetAnswer(CtqMessagePrompter().Prompt(prompt->GetText(), prompt->GetIcon(), prompt->GetButtons(), 1, 0));
+            prompt->SetAnswer(
+                CtqMessagePrompter().Prompt(prompt->GetText(), prompt->GetIcon(), prompt->GetButtons(), 1, 0));
     }
 }

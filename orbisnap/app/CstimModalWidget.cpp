@@ -14,9 +14,6 @@
 namespace {
 
 constexpr int kQuitQuestion = 20000011;  // "Are you sure you want to quit?"
-constexpr int kInformationIcon = 2;
-constexpr int kYesNoButtons = 2;
-constexpr int kYes = 3;
 
 }  // namespace
 
@@ -54,5 +51,7 @@ CstimPage* CstimModalWidget::GetPage(int number) const
 bool CstimModalWidget::CanCancel()
 {
     const CtvString question = CtvMessageServer::GetInstance()->GetMessage(kQuitQuestion);
-    return CtqMessagePrompter().Prompt(question, kInformationIcon, kYesNoButtons, 1, 0) == kYes;
+    const int answer =
+        CtqMessagePrompter().Prompt(question, CtvMessagePrompter::kIconInformation, CtvMessagePrompter::kYesNo, 1, 0);
+    return answer == CtvMessagePrompter::kResultYes;
 }

@@ -14,8 +14,6 @@ namespace {
 constexpr int kTitleMessage = 20001000;  // "Welcome!"
 constexpr int kNextMessage = 20001003;
 constexpr int kWelcomeTextMessage = 20001013;
-constexpr int kWarningIcon = 1;
-constexpr int kOkButton = 0;
 
 }  // namespace
 
@@ -54,5 +52,5 @@ void CstimPageWelcome::OnKeyUp(CtvToolEvent& event)
     const char* text = level == kProcessorLevelSse2 ? "SSE2 Optimizations enabled"
                        : level == kProcessorLevelSse ? "SSE Optimizations enabled"
                                                       : "Optimizations disabled";
-    CtqMessagePrompter().Prompt(text, kWarningIcon, kOkButton, 1, 0);
+    CtqMessagePrompter().Prompt(text, CtvMessagePrompter::kIconWarning, CtvMessagePrompter::kOk, 1, 0);
 }

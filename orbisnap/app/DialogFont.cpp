@@ -57,7 +57,8 @@ void GiveChildrenDialogFace(HWND dialog)
 {
     for (HWND child = ::GetTopWindow(dialog); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
         // A dialog inside the dialog gets its own WM_INITDIALOG.
-        if (!(::GetWindowLongA(child, GWL_STYLE) & WS_CHILD) || ::strcasecmp(ClassNameOf(child).c_str(), kDialogClass) == 0)
+        const bool isChild = (::GetWindowLongA(child, GWL_STYLE) & WS_CHILD) != 0;
+        if (!isChild || ::strcasecmp(ClassNameOf(child).c_str(), kDialogClass) == 0)
             continue;
         HFONT current = reinterpret_cast<HFONT>(::SendMessageA(child, WM_GETFONT, 0, 0));
         HFONT replacement = nullptr;
@@ -65,7 +66,8 @@ void GiveChildrenDialogFace(HWND dialog)
             replacement = static_cast<HFONT>(s_dialogFont.GetSafeHandle());
         } else {
             LOGFONTA font{};
-            if (::GetObjectA(current, sizeof(font), &font) == sizeof(font) && ::strcasecmp(font.lfFaceName, kDialogFace) == 0)
+            const bool described = ::GetObjectA(current, sizeof(font), &font) == sizeof(font);
+            if (described && ::strcasecmp(font.lfFaceName, kDialogFace) == 0)
                 continue;
             replacement = FontWithDialogFace(current);
             if (!replacement)

@@ -35,7 +35,8 @@ protected:
     }
     void MakeImage(const std::string& name, const char* size)
     {
-        const std::string command = std::string("convert -size ") + size + " gradient:blue-white '" + work.Posix(name) + "'";
+        const std::string command =
+            std::string("convert -size ") + size + " gradient:blue-white '" + work.Posix(name) + "'";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
     }
 };

@@ -9,7 +9,10 @@
 #include "app/RegistrySettings.h"
 #include "core/CtvDatabase.h"
 #include "core/CtvMessageServer.h"
+#include "core/CtvPublisher.h"
 #include "framework/CtkDialog.h"
+#include "kernel/CtvMessagePromptNotifier.h"
+#include "kernel/CtvPromptOverwriteFileNotifier.h"
 #include "mfc/AfxMain.h"
 #include "publish/CtvPreferencesKernel.h"
 #include "win/WinPath.h"
@@ -200,6 +203,29 @@ TEST_F(Startup, NextStartsAPanoramaAndKeepsAFullSphere)
         EXPECT_EQ(type, c.typeAfterNext);
         Restart();
     }
+}
+
+TEST_F(Startup, TheWizardShowsTheKernelsQuestionsAndGrantsOverwrites)
+{
+    bool overwrite = false;
+    int answer = 0;
+    CtvMessagePromptNotifier question;
+    driver.Then([&] {
+        CtvPromptOverwriteFileNotifier request("C:\\out.jpg");
+        CtvPublisher::Publish(request);
+        overwrite = request.GetAnswer();
+        question.SetText("Continue?");
+        question.SetIcon(CtvMessagePromptNotifier::kIconQuestion);
+        question.SetButtons(CtvMessagePromptNotifier::kButtonsYesNo);
+        CtvPublisher::Publish(question);  // the box below answers it
+    });
+    driver.AnswerMessageBox(IDNO, std::string("Continue?"));
+    driver.Then([&] { answer = question.GetAnswer(); });
+    QuitWizard();
+    EXPECT_FALSE(app->InitInstance());
+    EXPECT_TRUE(driver.ScriptDone());
+    EXPECT_TRUE(overwrite);
+    EXPECT_EQ(answer, CtvMessagePromptNotifier::kAnswerNo);
 }
 
 }  // namespace
