@@ -328,7 +328,8 @@ void CstimDoc::SetValue(CtvDataControl* control)
     }
     case kRenderResolutionId:
         m_renderResolution = request.GetInt() == kPrint ? kPrint : kWeb;
-        RefreshIds({kEstimatedSizeId, kDownloadTimeId, kBandwidthId, kPrintSizeId, kPrintScaleId, kRefreshEstimateId});
+        RefreshIds({kEstimatedSizeId, kDownloadTimeId, kBandwidthId, kOutputQuickTimeId, kPrintSizeId, kPrintScaleId,
+                    kRefreshEstimateId});
         break;
     case kBandwidthId:
         // Only the listed rates: any other would leave the download time without a meaning.
@@ -372,7 +373,7 @@ void CstimDoc::EstimateFileSize()
                 bytes = FileSize(temporary);
         } else {
             bool written = false;
-            if (m_wrapWidth != 0) {
+            if (m_wrapWidth > 0) {
                 // The movie's panorama carries the margin around the picture, centred.
                 const int width = m_renderedImage->GetWidth() + m_wrapWidth;
                 CtvImageT<CtvColor> wide(width, m_renderedImage->GetHeight(), true);

@@ -97,7 +97,7 @@ public:
     int m_jpegQuality = 50;  // 0-100
     CtvString m_outputDirectory{"C:\\"};
     bool m_outputQuickTime = false;  // a QuickTime VR movie instead of a JPEG image
-    int m_wrapWidth = 0;  // pixels added around a QuickTime panorama
+    int m_wrapWidth = 0;  // pixels added around a QuickTime panorama (none when not positive)
     double m_printFactorX = 1;  // the full render against the review's preview
     double m_printFactorY = 1;
     int m_printWidth = -1;  // -1 until ComputePrintSize
