@@ -43,8 +43,12 @@ void WizardStartup(benchmark::State& state)
         Clock::time_point start, idle;
         driver.Then([&] {
             idle = Clock::now();
+            // Quit, with the pointer at rest over the button first as a person's is.
             CstimPage* page = CstimApp::GetWizard()->GetModalWidget()->GetPage(1);
-            driver.Click(page->FindMappedItem(page->GetQuitButtonId())->GetSafeHwnd());
+            HWND quit = page->FindMappedItem(page->GetQuitButtonId())->GetSafeHwnd();
+            driver.MoveTo(quit);
+            CstimApp::GetWizard()->TrackHoverView();
+            driver.Click(quit);
         });
         driver.AnswerMessageBox(IDYES);
         start = Clock::now();
