@@ -36,8 +36,14 @@ CtvView* CtkMouseTracker::GetTrackedView() { return g_viewWindow && ::IsWindow(g
 
 LRESULT CtkMouseTracker::OnIdleUpdateCmdUI(WPARAM, LPARAM)
 {
+    Track();
+    return 0;
+}
+
+void CtkMouseTracker::Track()
+{
     if (CtvDragManager::GetInstance().IsDragging())
-        return 0;
+        return;
     POINT cursor{0, 0};
     ::GetCursorPos(&cursor);
     HWND window = ::WindowFromPoint(cursor);
@@ -52,5 +58,4 @@ LRESULT CtkMouseTracker::OnIdleUpdateCmdUI(WPARAM, LPARAM)
     } else if (view) {
         view->HandleMouseHover(ToViewPoint(window, cursor));
     }
-    return 0;
 }

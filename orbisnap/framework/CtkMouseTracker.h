@@ -14,6 +14,9 @@ public:
 
     // The view last under the pointer, process-wide; null when none.
     static CtvView* GetTrackedView();
+    // One step of the tracking: the view under the pointer hears that the pointer entered, hovers
+    // or, when it moved off, left. Long work that pumps its own messages calls it between steps.
+    static void Track();
 
 protected:
     afx_msg LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam);

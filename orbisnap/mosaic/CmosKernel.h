@@ -231,6 +231,22 @@ public:
     static double SizeToSlider(int width);
     static int SliderToSize(double position);
     void SetRenderCamera(int referenceWidth, int referenceHeight, const CtvCameraParameters& camera);
+    // The view of the result (the stitch's reference rotation); nothing for a stitch of fewer
+    // than two shots, whose view follows its one shot.
+    void SetOrientation(CtvStitch* stitch, const CtvMatrix33& orientation);
+    // Levels `rotation` (the view, searched from the value it holds) so that the shots' top and
+    // bottom edges lie at even elevations; false, with `rotation` unchanged, for a stitch without
+    // shots.
+    bool LevelHorizon(CtvStitch* stitch, CtvMatrix33& rotation);
+    // The largest covered rectangle of a render of these settings (size, type and camera), found
+    // on a small trial render of the coverage and scaled to the settings' size. False when nothing
+    // of the stitch is covered.
+    bool ComputeCrop(CtvStitch* stitch, const CtvSeamerRenderParams& settings, int& width, int& height);
+    // Whether a render preparation does full-quality work (the mesh alignment): only a full render
+    // (not a preview) in high definition does; both flags are set by the program.
+    void SetFullRender(bool full) { m_fullRender = full; }
+    void SetStandardDefinition(bool standard) { m_standardDefinition = standard; }
+    bool IsFullQualityRender() const { return m_fullRender && !m_standardDefinition; }
     bool GetMosaicBounds(CtvStitch* stitch, const CtvSeamerRenderParams& settings, int& width, int& height);
     // Whether the stitch's render area can crop an output of these settings.
     bool IsCropUsable(CtvStitch* stitch, const CtvSeamerRenderParams& settings);
@@ -387,6 +403,8 @@ private:
     void ConvertSingleImage(const CtvImage& source, int format);
 
     bool m_showStatus = true;
+    bool m_fullRender = true;
+    bool m_standardDefinition = false;
     bool m_renderPrepared = false;
     bool m_rendering = false;
     bool m_allocateMask = false;

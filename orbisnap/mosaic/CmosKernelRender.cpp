@@ -16,6 +16,8 @@
 #include "kernel/CtvKernel.h"
 #include "publish/CqtPrefsKernel.h"
 #include "publish/CtvPreferencesKernel.h"
+#include "numeric/CtvMatrix33.h"
+#include "stitch/CstAutoCrop.h"
 #include "stitch/CtvMosaic.h"
 
 namespace {
@@ -26,6 +28,7 @@ constexpr double kSliderBase = 1414.2857142857142;  // 9900 / 7: position 100 is
 constexpr double kKernelRenderTwiceDegreesPerRadian = 114.59155902616465;  // a full angle from its half
 constexpr double kPi = 3.141592653589793;
 constexpr int kSmallestWidth = 100;
+constexpr int kCropTrialWidth = 400;  // pixels of the coverage render a crop is measured on
 constexpr int kLargestWidth = 1000000;
 constexpr int kMessageNotApplicable = 5000045;
 constexpr int kMessageFirstSharpening = 5000075;  // "None", "Normal", "More", "Maximum"
@@ -175,6 +178,58 @@ void CmosKernel::SetRenderCamera(int referenceWidth, int referenceHeight, const 
     settings.referenceHeight = referenceHeight;
     settings.referenceFocal = camera.focal;
     settings.outputCamera = camera;
+}
+
+void CmosKernel::SetOrientation(CtvStitch* stitch, const CtvMatrix33& orientation)
+{
+    if (!stitch || stitch->GetShotCount() < 2)
+        return;
+    stitch->referenceCamera.rotation = orientation;
+    PublishStitchChanged();
+}
+
+bool CmosKernel::LevelHorizon(CtvStitch* stitch, CtvMatrix33& rotation)
+{
+    if (!stitch || stitch->GetShotCount() == 0)
+        return false;
+    CtvMosaic mosaic;
+    BuildMosaic(stitch, mosaic);
+    AutoAlign(mosaic, rotation, 0, false);
+    return true;
+}
+
+bool CmosKernel::ComputeCrop(CtvStitch* stitch, const CtvSeamerRenderParams& settings, int& width, int& height)
+{
+    if (!stitch || stitch->GetShotCount() == 0 || settings.width <= 0 || settings.height <= 0)
+        return false;
+    // The coverage of a render at most kCropTrialWidth wide tells the shape of the crop; the
+    // full-size render would cost what the real one does.
+    const double scale = std::min(1.0, double(kCropTrialWidth) / settings.width);
+    CstRenderingData trial;
+    trial.renderType = settings.renderType;
+    trial.warpMode = 0;
+    trial.alignmentOff = 1;
+    trial.sharpenLevel = 0;
+    trial.channels = 3;
+    trial.bitsPerChannel = 8;
+    trial.width = std::max(1, static_cast<int>(settings.width * scale));
+    trial.height = std::max(1, static_cast<int>(settings.height * scale));
+    trial.outputCamera = settings.outputCamera;
+    trial.outputCamera.focal = settings.outputCamera.focal * scale;
+    trial.outputCamera.principalPoint = CtvVect2<double>(trial.width / 2.0, trial.height / 2.0);
+    trial.AllocateOutput(true);
+    if (!trial.output || !trial.mask)
+        return false;
+    CtvMosaic mosaic;
+    BuildMosaic(stitch, mosaic);
+    if (!CstStitchingComputationBasic::Render(mosaic, trial, nullptr))
+        return false;
+    const CtvRect crop = CstAutoCrop(*trial.mask, CtvPoint(-1, -1));
+    if (crop.Width() <= 0 || crop.Height() <= 0)
+        return false;
+    width = static_cast<int>(crop.Width() / scale);
+    height = static_cast<int>(crop.Height() / scale);
+    return true;
 }
 
 bool CmosKernel::GetMosaicBounds(CtvStitch* stitch, const CtvSeamerRenderParams& settings, int& width, int& height)

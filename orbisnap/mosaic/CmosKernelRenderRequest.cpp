@@ -167,6 +167,8 @@ void CmosKernel::PrepareRender(int publishFormat, int width, bool quick)
     if (quick) {
         settings.alignmentOff = 1;
         settings.sharpenLevel = 0;
+    } else if (!IsFullQualityRender()) {
+        settings.alignmentOff = 1;
     }
     settings.bitsPerChannel = 8;
     settings.channels = 3;

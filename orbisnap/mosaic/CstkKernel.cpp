@@ -66,6 +66,11 @@ CstkKernel::CstkKernel(CtvSubKernel* preferencesKernel)
 CstkKernel::~CstkKernel()
 {
     ReleaseImageCaches();
+    // The preferences kernel is the program's and outlives this kernel: it must not go on
+    // reporting its changes to a server that is gone (the next document attaches it again).
+    CtvSubKernel* preferences = CtvKernel::GetAttachedPreferencesKernel();
+    if (preferences && preferences->GetServer() == static_cast<CtvDataServer*>(this))
+        preferences->Attach(nullptr, nullptr, nullptr);
 }
 
 // --- Operations answered for the kernels ---

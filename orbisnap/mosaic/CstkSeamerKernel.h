@@ -102,6 +102,10 @@ public:
     const TemplateSettings& GetTemplateSettings() const { return m_liveTemplate; }
     const CropBorderSettings& GetCropBorderSettings() const { return m_liveCrop; }
 
+    // The focal length (millimetres) that a first shot assumes for its camera; 40 until set.
+    void SetDefaultFocal(double millimetres) { m_defaultFocalMm = millimetres; }
+    double GetDefaultFocal() const { return m_defaultFocalMm; }
+
 protected:
     void SetSixteenBitImages(bool on) { m_sixteenBitImages = on; }
     // The shots' size levels after an open: one level for all, or a new project when two differ.

@@ -225,6 +225,82 @@ TEST_F(Render, TheWizardsDisplayRenderPublishesTheImageAndItsStatuses)
     }
 }
 
+TEST_F(Render, TheCropOfAPlaneIsTheAreaItsShotsCover)
+{
+    // A plane twice the shot's size at the shot's own scale: the shot covers its middle half.
+    CtvSeamerRenderParams settings;
+    settings.renderType = 1;
+    settings.width = 4 * kShotWidth * 2;
+    settings.height = 4 * kShotHeight * 2;
+    kernel.GetDatabase().FindShot(shot)->GetCamera().GetParameters(settings.outputCamera, -1);
+    settings.outputCamera.focal = 4 * kFocal;
+    int width = 0, height = 0;
+    ASSERT_TRUE(kernel.Mosaic().ComputeCrop(stitch, settings, width, height));
+    EXPECT_NEAR(width, 4 * kShotWidth, 4);
+    EXPECT_NEAR(height, 4 * kShotHeight, 4);
+
+    // Ten times as wide: measured on a smaller trial, scaled back.
+    settings.width *= 10;
+    settings.height *= 10;
+    settings.outputCamera.focal *= 10;
+    ASSERT_TRUE(kernel.Mosaic().ComputeCrop(stitch, settings, width, height));
+    EXPECT_NEAR(width, 40 * kShotWidth, 40);
+    EXPECT_NEAR(height, 40 * kShotHeight, 40);
+
+    // Nothing to cover: no crop, the outputs untouched.
+    width = height = -5;
+    CtvStitch* empty = kernel.AddSelectedStitch(kFocal);
+    EXPECT_FALSE(kernel.Mosaic().ComputeCrop(empty, settings, width, height));
+    EXPECT_FALSE(kernel.Mosaic().ComputeCrop(nullptr, settings, width, height));
+    EXPECT_EQ(width, -5);
+    CtvMatrix33 rotation;
+    EXPECT_FALSE(kernel.Mosaic().LevelHorizon(empty, rotation));
+}
+
+TEST_F(Render, TheOrientationTurnsTheViewOfAStitchOfSeveralShots)
+{
+    const CtvMatrix33 turned = CmosKernel::GetOrientationRotation(3);
+    const CtvMatrix33 before = stitch->referenceCamera.rotation;
+    kernel.Mosaic().SetOrientation(stitch, turned);
+    EXPECT_EQ(stitch->referenceCamera.rotation.m00, before.m00) << "one shot: its view stays";
+
+    const int second = kernel.AddShot(&image, kFocal);
+    stitch->shots[second] = kernel.GetDatabase().FindShot(second);
+    kernel.Mosaic().SetOrientation(stitch, turned);
+    EXPECT_EQ(stitch->referenceCamera.rotation.m00, -1.0);
+    EXPECT_EQ(stitch->referenceCamera.rotation.m11, -1.0);
+
+    // Shots looking straight ahead are level already: the levelled view stays upright, within a
+    // step of the search.
+    CtvMatrix33 rotation;
+    ASSERT_TRUE(kernel.Mosaic().LevelHorizon(stitch, rotation));
+    EXPECT_NEAR(rotation.m00, 1.0, 1e-3);
+    EXPECT_NEAR(rotation.m11, 1.0, 1e-3);
+}
+
+TEST_F(Render, OnlyAFullRenderInHighDefinitionRunsTheMeshAlignment)
+{
+    struct Case {
+        bool full, standard, quick;
+        int alignmentOff;
+    };
+    const Case cases[] = {
+        {true, false, false, 0},
+        {true, true, false, 1},   // standard definition
+        {false, false, false, 1},  // a preview
+        {true, false, true, 1},   // a quick preparation always skips it
+    };
+    Settings().alignmentOff = 0;
+    for (const Case& c : cases) {
+        kernel.Mosaic().SetFullRender(c.full);
+        kernel.Mosaic().SetStandardDefinition(c.standard);
+        kernel.Mosaic().PrepareRender(8, 120, c.quick);
+        EXPECT_EQ(kernel.Mosaic().GetRenderSettings().alignmentOff, c.alignmentOff)
+            << c.full << c.standard << c.quick;
+        kernel.Mosaic().Render(true, true);
+    }
+}
+
 TEST_F(Render, ADisplayOfACroppedCylinderFollowsThePreviewMode)
 {
     Settings().publishFormat = 8;

@@ -73,6 +73,17 @@ TEST_F(TopKernel, EveryKernelAnswersItsOwnBlock)
     EXPECT_EQ(width.GetInt(), 640);
 }
 
+TEST_F(TopKernel, ThePreferencesKernelOutlivesItsServer)
+{
+    EXPECT_EQ(preferences.GetServer(), static_cast<CtvDataServer*>(&kernel));
+    {
+        // A second document's kernel takes the program's preferences kernel over, then goes.
+        CstkKernel second(&preferences);
+        EXPECT_EQ(preferences.GetServer(), static_cast<CtvDataServer*>(&second));
+    }
+    EXPECT_EQ(preferences.GetServer(), nullptr);
+}
+
 TEST_F(TopKernel, CachedImagesArePreparedOnceAndCountTheirUses)
 {
     const std::vector<int> ids = LoadViews(1);

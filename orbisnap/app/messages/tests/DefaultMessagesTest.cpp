@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "app/messages/DefaultMessages.h"
 #include "core/CtvMessageServer.h"
 #include "core/CtvString.h"
@@ -13,16 +15,39 @@ protected:
 
     static CtvMessageServer& Server() { return *CtvMessageServer::GetInstance(); }
 
-    // Fills the server with the built-in text of every id of the kernel blocks but one.
+    // Calls f(id, text) for every id of the ranges the table's blocks occupy that has a built-in text.
+    template <typename F>
+    static void ForEachBuiltInText(F f)
+    {
+        const std::pair<int, int> ranges[] = {
+            {100000, 214000},  // framework commands, menus and dialogs
+            {1000000, 1001000}, {2000000, 2001000}, {4000000, 4001000}, {5000000, 5001000},
+            {6000000, 6001000}, {9000000, 9001000}, {14000000, 14001000},
+            {20000000, 20008000},  // wizard pages and sample credits
+        };
+        for (const auto& [first, end] : ranges)
+            for (int id = first; id < end; ++id)
+                if (const char* text = GetDefaultMessage(id))
+                    f(id, text);
+    }
+
+    // Fills the server with the built-in text of every id but one.
     static void RegisterAllBut(int missing)
     {
         Server().Clear();
-        for (int block : {1, 2, 4, 5, 6, 9})
-            for (int id = block * 1000000; id < block * 1000000 + 1000; ++id)
-                if (const char* text = GetDefaultMessage(id); text && id != missing)
-                    Server().Add(id, CtvString(text));
+        ForEachBuiltInText([&](int id, const char* text) {
+            if (id != missing)
+                Server().Add(id, CtvString(text));
+        });
     }
 };
+
+TEST_F(DefaultMessages, TheTableHoldsFiveHundredAndFourIds)
+{
+    int count = 0;
+    ForEachBuiltInText([&](int, const char*) { ++count; });
+    EXPECT_EQ(count, 504);
+}
 
 TEST_F(DefaultMessages, TheTableIsCompleteOnlyWhenEveryIdIsPresent)
 {
@@ -33,8 +58,9 @@ TEST_F(DefaultMessages, TheTableIsCompleteOnlyWhenEveryIdIsPresent)
     RegisterAllBut(0);
     EXPECT_TRUE(IsMessageTableComplete()) << "the blocks scanned hold the whole table";
 
-    // The first and last id of the table and one id inside each kernel block.
-    for (int id : {1000000, 2000036, 4000025, 5000044, 6000007, 9000032}) {
+    // The first and last id of the table and one id inside each block.
+    for (int id : {100000, 150005, 213000, 1000000, 2000036, 4000025, 5000044, 6000007, 9000032, 14000008,
+                   20006022, 20007007}) {
         RegisterAllBut(id);
         EXPECT_FALSE(IsMessageTableComplete()) << id;
         Server().Add(id, CtvString(""));
@@ -60,6 +86,15 @@ TEST_F(DefaultMessages, TextsReadAsTheProgramShowsThem)
     EXPECT_STREQ(GetDefaultMessage(1000004), "%s must be an integer between %d and %d.");
     EXPECT_EQ(GetDefaultMessage(999999), nullptr);
     EXPECT_EQ(GetDefaultMessage(9000033), nullptr);
+
+    // Names of formats stand as the dialogs have always shown them.
+    EXPECT_STREQ(GetDefaultMessage(200006), "Maya Image Files");
+    EXPECT_STREQ(GetDefaultMessage(200011), "Truevision Targa");
+    EXPECT_STREQ(GetDefaultMessage(200013), "Macintosh PICT File Format");
+    EXPECT_STREQ(GetDefaultMessage(100000), "#\nExpands this button\nExpand");
+    EXPECT_STREQ(GetDefaultMessage(14000007), "%s internal error. Aborting.");
+    EXPECT_STREQ(GetDefaultMessage(20000035), "Orbisnap");
+    EXPECT_STREQ(GetDefaultMessage(20006022), "Output a QuickTime panorama file instead of JPEG");
 }
 
 TEST_F(DefaultMessages, RegisteringReplacesTextsOfTheSameIds)

@@ -1,0 +1,55 @@
+// The program's application object. Its InitInstance is the program's whole life: it prepares
+// the framework, the settings, the texts and the dialog font, checks the host's command line,
+// makes the document, a hidden main frame and the wizard, runs the wizard modally and answers
+// FALSE, so that the process ends when the wizard closes.
+#pragma once
+
+#include "core/CtvString.h"
+#include "framework/CtkFrameWnd.h"
+#include "framework/CtvAppSDI.h"
+
+class CstimDlg;
+class CstimDoc;
+class CstimToolController;
+class CstkKernel;
+class CtvView;
+
+class CstimApp : public CtvAppSDI<CstimApp, CstimDoc, CstkKernel, CstimToolController, CtkFrameWnd, CtvView> {
+public:
+    static constexpr char kApplicationName[] = "Orbisnap";
+    static constexpr char kRegistryKey[] = "Tarvell";
+    static constexpr char kMessageFileSuffix[] = ".strings";
+    static constexpr char kParameterError[] = "Erreur de parametre.";
+    static constexpr int kTitleMessage = 20000035;  // the product title
+
+    CstimApp();
+    ~CstimApp() override;
+
+    // Always FALSE.
+    BOOL InitInstance() override;
+    // The process's exit status: 0 when the wizard ran, 1 when the command line was refused or
+    // start-up failed.
+    int ExitInstance() override;
+
+    CtvString GetOutputPath() const { return m_outputPath; }
+    HICON GetBigIcon() const { return m_bigIcon; }
+    HICON GetSmallIcon() const { return m_smallIcon; }
+
+    // The wizard's document and dialog, while the wizard runs; null otherwise. Every page reaches
+    // them here.
+    static CstimDoc* GetDocument();
+    static CstimDlg* GetWizard();
+
+protected:
+    DECLARE_MESSAGE_MAP()
+
+private:
+    // Steps 12 to 17: from the document to the wizard's end.
+    void RunWizard();
+    void DestroyIcons();
+
+    CtvString m_outputPath;
+    HICON m_bigIcon = nullptr;
+    HICON m_smallIcon = nullptr;
+    int m_exitCode = 1;
+};

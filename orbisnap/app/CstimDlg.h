@@ -1,0 +1,39 @@
+// The wizard: one modal dialog of 600 x 480 pixels whose whole client area is the root widget
+// with the six pages. It also shows the kernels' messages and questions, grants their requests to
+// overwrite files, and tracks the view under the pointer while long work runs.
+#pragma once
+
+#include "core/CtvSubscriber.h"
+#include "framework/CtkDialog.h"
+
+class CstimModalWidget;
+
+class CstimDlg : public CtkDialog, public CtvSubscriber {
+    DECLARE_DYNAMIC(CstimDlg)
+public:
+    static constexpr DWORD kStyle = 0x90CA0080;  // popup, visible, caption, system menu, minimize box, modal frame
+    static constexpr int kIconResource = 128;
+
+    // Builds the root widget and creates the dialog window; the caller then runs DoModal.
+    explicit CstimDlg(CWnd* parent);
+    ~CstimDlg() override;
+
+    // The root widget's window exists from the dialog's initialisation on.
+    CstimModalWidget* GetModalWidget() const;
+    // One step of the hover tracking of views: each idle turn of the wizard's loop, and between the
+    // steps of long work.
+    void TrackHoverView();
+    void OnModalIdle() override { TrackHoverView(); }
+    void Notify(const CtvNotifier& notifier) override;
+
+protected:
+    BOOL OnInitDialog() override;
+    afx_msg void OnSysColorChange();
+    DECLARE_MESSAGE_MAP()
+};
+
+// The program's icon: "custom.ico" of the program folder when it holds an icon, else the icon
+// resource; 32 x 32 or 16 x 16 by size. The caller destroys it.
+HICON LoadStimIcon(int size);
+// The program folder's "custom.ico" when an icon loads from it, else the empty text.
+CtvString GetCustomIconPath();

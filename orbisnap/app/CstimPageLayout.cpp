@@ -1,0 +1,7 @@
+#include "CstimPageLayout.h"
+
+CstimPageLayout& CstimPageLayout::Get()
+{
+    static CstimPageLayout layout;
+    return layout;
+}

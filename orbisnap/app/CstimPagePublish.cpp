@@ -1,0 +1,7 @@
+#include "CstimPagePublish.h"
+
+void CstimPagePublish::CreateContent()
+{
+    CstimPage::CreateContent();
+    AddTitle(20004000);  // "Save"
+}

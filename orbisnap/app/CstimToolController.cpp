@@ -1,0 +1,3 @@
+#include "CstimToolController.h"
+
+CstimToolController::~CstimToolController() = default;

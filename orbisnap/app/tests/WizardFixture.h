@@ -1,0 +1,126 @@
+// Start-up of the wizard in the test process: the program's application object on the headless
+// screen, with a registry, a program folder and a current folder of the test's own. Steps given to
+// the driver run inside the wizard's modal loop.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+#include "app/CstimApp.h"
+#include "app/CstimDlg.h"
+#include "app/CstimModalWidget.h"
+#include "app/CstimPage.h"
+#include "app/tests/MessageFile.h"
+#include "mfc/CWinApp.h"
+#include "mfc/CWnd.h"
+#include "widgets/CtwWidgetSet.h"
+#include "win/TemporaryFolder.h"
+#include "win/WinFile.h"
+#include "win/testing/Driver.h"
+#include "win/testing/ScopedEnvironment.h"
+
+namespace wizard_test {
+
+inline constexpr char kMessageFileWarning[] =
+    "Invalid message file. The application will revert to default language settings (English).";
+inline constexpr char kQuitQuestion[] = "Are you sure you want to quit?";
+
+class WizardFixture : public ::testing::Test {
+protected:
+    WizardFixture()
+    {
+        m_environment.Set("HALVO_CONFIG_DIR", m_config.PosixPath().c_str());
+        win::SetProgramPathOverride(program.Posix("orbisnap"));
+        char current[4096] = {};
+        if (::getcwd(current, sizeof(current)))
+            m_previousFolder = current;
+        EXPECT_EQ(::chdir(work.PosixPath().c_str()), 0);
+        WriteMessageFile(program.Posix("Orbisnap.strings"));
+        app = std::make_unique<CstimApp>();
+        app->InitApplication();
+        app->SetName("Orbisnap");  // the settings' key, before start-up names it too
+        SetArguments({"-hwnd", "12", work.Posix("out.bmp")});
+    }
+    ~WizardFixture() override
+    {
+        CloseMainFrame();
+        app.reset();
+        win::SetProgramPathOverride(std::nullopt);
+        if (!m_previousFolder.empty())
+            EXPECT_EQ(::chdir(m_previousFolder.c_str()), 0);
+    }
+
+    // The hidden frame that start-up leaves to the program's exit. It stops being the main window
+    // first: a main window that goes ends the thread's message loops, the next start's too.
+    void CloseMainFrame()
+    {
+        CWnd* frame = app ? app->m_pMainWnd : nullptr;
+        if (!frame)
+            return;
+        app->m_pMainWnd = nullptr;
+        if (frame->GetSafeHwnd())
+            frame->DestroyWindow();
+    }
+    // A fresh application object, as each run of the program has.
+    void Restart()
+    {
+        CloseMainFrame();
+        app = std::make_unique<CstimApp>();
+        app->InitApplication();
+        app->SetName("Orbisnap");  // the settings' key, before start-up names it too
+    }
+
+    void SetArguments(std::vector<std::string> arguments)
+    {
+        arguments.insert(arguments.begin(), program.Posix("orbisnap"));
+        mfc::SetCommandLine(arguments);
+    }
+
+    // Inside the wizard: its dialog, root widget and pages.
+    static CstimDlg* Wizard() { return CstimApp::GetWizard(); }
+    static CstimModalWidget* Root() { return Wizard() ? Wizard()->GetModalWidget() : nullptr; }
+    static CstimPage* Page(int number) { return Root() ? Root()->GetPage(number) : nullptr; }
+    static int CurrentPage() { return Root() ? Root()->GetPages()->GetCurrentPage() : -1; }
+    // The button of a page by id, for the driver's clicks.
+    static HWND PageButton(int page, int id)
+    {
+        CstimPage* p = Page(page);
+        CtwWidget* button = p ? p->FindMappedItem(id) : nullptr;
+        return button ? button->GetSafeHwnd() : nullptr;
+    }
+    // Scripts a click on a button of the page shown then, as a person makes it: the pointer comes
+    // to rest over the button first, and the wizard's hover tracking (which runs when its loop
+    // turns idle) tells the button so.
+    void ClickButton(std::function<int()> id)
+    {
+        driver.Then([this, id] {
+            driver.MoveTo(PageButton(CurrentPage(), id()));
+            Wizard()->TrackHoverView();
+            driver.Click(PageButton(CurrentPage(), id()));
+        });
+    }
+    // Scripts the end of the wizard: Quit, then Yes.
+    void QuitWizard()
+    {
+        ClickButton([] { return Page(CurrentPage())->GetQuitButtonId(); });
+        driver.AnswerMessageBox(IDYES, std::string(kQuitQuestion));
+    }
+
+    win::testing::Driver driver;
+    win::TemporaryFolder program;  // the program's folder: message file, custom icon
+    win::TemporaryFolder work;  // the current folder: banner files
+    std::unique_ptr<CstimApp> app;
+
+private:
+    win::TemporaryFolder m_config;
+    win::testing::ScopedEnvironment m_environment;
+    std::string m_previousFolder;
+};
+
+}  // namespace wizard_test
