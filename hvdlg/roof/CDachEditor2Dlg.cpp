@@ -13,6 +13,7 @@
 #include "hvdlg/core/CMassSkizze.h"
 #include "hvdlg/core/CPreView.h"
 #include "hvdlg/core/DialogFabriken.h"
+#include "hvdlg/roof/DachEditorDienste.h"
 #include "hvdlg/roof/DachFelder.h"
 #include "hvdlg/roof/DachPruefung.h"
 #include "hvdlg/roof/DachResources.h"
@@ -40,13 +41,10 @@ constexpr float kFlaecheMax = 90000;  // face values, in the dialog unit
 constexpr float kOberkanteMax229 = 100000;  // in the dialog unit
 constexpr double kPiDrittel = 1.0471975511965976;  // the preview turns a little past the face's edge
 constexpr int32_t kDrempelSheetId = 280;  // the knee-wall sheet
-constexpr int32_t kEigenschaftenId = 184;
 constexpr int32_t kHilfeId = IDD_DACH_EDITOR1;  // the editor shares the first form's help and host id
 constexpr int32_t kDachOhneFlaechen = 13;
 constexpr int kSkizzeRasterX = 26, kSkizzeRasterY = 40;
 
-constexpr int kSuchKnoepfe[kTexturTeile] = {IDC_DACH_SUCHE_DECKUNG_EDITOR, IDC_DACH_SUCHE_UNTERSICHT_EDITOR,
-                                              IDC_DACH_SUCHE_GESIMS_EDITOR, IDC_DACH_SUCHE_HOLZ_EDITOR};
 constexpr int kPfettenkopfRadios[3] = {IDC_DACH_PFETTENKOPF0, IDC_DACH_PFETTENKOPF1, IDC_DACH_PFETTENKOPF2};
 constexpr UINT kPfettenkopfRadioBilder[3] = {IDB_DACH_PFETTENKOPF0, IDB_DACH_PFETTENKOPF1, IDB_DACH_PFETTENKOPF2};
 
@@ -947,22 +945,7 @@ BOOL CDachEditor2Dlg::OnInitDialog()
     CenterWindow();
 
     if (m_pCB) {
-        HWND combos[kTexturTeile], buttons[kTexturTeile];
-        for (int i = 0; i < kTexturTeile; ++i) {
-            combos[i] = ::GetDlgItem(m_hWnd, kTexturCombos[i]);
-            buttons[i] = ::GetDlgItem(m_hWnd, kSuchKnoepfe[i]);
-        }
-        if (m_pCB->IsOldVersion()) {
-            // The host draws into the placeholder itself.
-            HWND frame = ::GetDlgItem(m_hWnd, IDC_DACH_VORSCHAU);
-            RECT area{};
-            ::GetClientRect(frame, &area);
-            ::ShowWindow(frame, SW_SHOW);
-            m_pCB->InitDialog(frame, &area, kTexturTeile, combos, buttons);
-        } else if (m_pPreView && m_pPreView->SubclassDlgItem(IDC_DACH_VORSCHAU, this)) {
-            m_pPreView->Initialize();
-            m_pCB->InitDialogNew(m_pPreView, kTexturTeile, combos, buttons);
-        }
+        hvdlg::VorschauVerbinden(*m_pCB, m_pPreView, *this);
         if (!m_pCB->SetHandle(m_pDach)) {
             OnCancel();
             return TRUE;
@@ -1265,40 +1248,12 @@ void CDachEditor2Dlg::OnAssistent()
 
 void CDachEditor2Dlg::OnInfos()
 {
-    if (!m_pDach)
-        return;
-    m_pDach->bGeaendert = 1;
-    if (m_pCB)
-        m_pCB->SetHandle(m_pDach);
-    const hvdlg::DachInfoDialogFabrik* fabrik = hvdlg::FindeDachInfoDialog(kEigenschaftenId);
-    if (!fabrik) {
-        HvCommon_Message("no roof properties dialog is registered under id 184", 0, 0, "CDachEditor2Dlg.cpp",
-                         __LINE__);
-        return;
-    }
-    if (std::unique_ptr<CDialog> eigenschaften = (*fabrik)(nullptr, m_einheit, m_pDach))
-        eigenschaften->DoModal();
+    hvdlg::EigenschaftenZeigen(m_pCB, m_pDach, m_einheit, "CDachEditor2Dlg.cpp", __LINE__);
 }
 
-void CDachEditor2Dlg::OnTexturWahl(UINT id)
-{
-    if (!m_pCB)
-        return;
-    for (int32_t part = 0; part < kTexturTeile; ++part)
-        if (kTexturCombos[part] == static_cast<int>(id)) {
-            const auto selection = ::SendMessageA(::GetDlgItem(m_hWnd, static_cast<int>(id)), CB_GETCURSEL, 0, 0);
-            m_pCB->SelChange(part, static_cast<int32_t>(selection));
-        }
-}
+void CDachEditor2Dlg::OnTexturWahl(UINT id) { hvdlg::TexturGewaehlt(m_pCB, m_hWnd, id); }
 
-void CDachEditor2Dlg::OnTexturSuche(UINT id)
-{
-    if (!m_pCB)
-        return;
-    for (int32_t part = 0; part < kTexturTeile; ++part)
-        if (kSuchKnoepfe[part] == static_cast<int>(id))
-            m_pCB->QueryTexture(part);
-}
+void CDachEditor2Dlg::OnTexturSuche(UINT id) { hvdlg::TexturSuchen(m_pCB, id); }
 
 // ---- The host's values ---------------------------------------------------------------------------
 
