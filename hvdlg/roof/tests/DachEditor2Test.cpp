@@ -295,6 +295,8 @@ TEST_F(RoofEditor, ARefusedChangeSaysWhyRestoresTheControlsAndIsNoUndoStep)
     const Case cases[] = {
         {{{"Dach32AusmittlungMansarddachVieleck", 0}}, {IDOK}, "la toiture ne peut être calculée."},
         {{{"Dach32lVaterFlaechenAktualisieren", 1}}, {IDOK}, "une lucarne au moins est à l'extérieur"},
+        // The dormers could not be placed at all: taken back and said, as for a roof that does not compute.
+        {{{"Dach32lVaterFlaechenAktualisieren", 2}}, {IDOK}, "la toiture ne peut être calculée."},
         {{{"Dach32bTestGaubeAnpassen", 1}}, {IDCANCEL}, "requiert l'adaptation"},
         {{{"Dach32bTestGaubeAnpassen", 1}, {"Dach32bGaubenEventuellAnpassen", 0}},
          {IDOK, IDOK},
@@ -349,6 +351,22 @@ TEST_F(RoofEditor, ARefusedChangeSaysWhyRestoresTheControlsAndIsNoUndoStep)
             EXPECT_NE(driver.MessageBoxes()[before + 1].text.find("n'a pas pu être effectuée"), std::string::npos);
         HvRoofTest_ClearScript();
     }
+}
+
+TEST_F(RoofEditor, AnOverhangBeyondTheFirstFormsRangeLeavesLaterExchangesFree)
+{
+    // The first form's hidden slope group would refuse any overhang above 1000 cm from then on.
+    hvdlg_host::RoofRecord roof = EditorRoof({45, 45, 45, 45}, {250, 250, 250, 250});
+    const size_t before = driver.MessageBoxes().size();
+    const int64_t result = Edit(roof, {[&](HWND dialog) { Type(dialog, IDC_DACH_F_UEBERSTAND, "1500"); },
+                                       [&](HWND dialog) { SelectTab(dialog, 1); },
+                                       [&](HWND dialog) {
+                                           EXPECT_TRUE(Visible(dialog, IDC_DACH_RINNE)) << "the tab changed";
+                                           Press(dialog, IDOK);
+                                       }});
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(driver.MessageBoxes().size(), before);
+    EXPECT_EQ(roof->pTraufen[0].dUeberstand, 1500);
 }
 
 TEST_F(RoofEditor, CanCloseRefusedKeepsTheEditorOpen)
