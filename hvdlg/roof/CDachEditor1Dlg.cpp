@@ -9,6 +9,7 @@
 #include "hvdlg/core/CHvDlgApp.h"
 #include "hvdlg/core/CPreView.h"
 #include "hvdlg/core/DialogFabriken.h"
+#include "hvdlg/roof/DachEditorDienste.h"
 #include "hvdlg/roof/DachFelder.h"
 #include "hvdlg/roof/Dachflaechen.h"
 #include "hvdlg/roof/DachPruefung.h"
@@ -30,12 +31,9 @@ constexpr double kBetragMin = 0.01;  // cm: a smaller wizard shift is none
 constexpr float kLaengeMaxCm = 1000;
 constexpr float kKniestockMaxCm = 1000000;
 constexpr int32_t kDachAssistent = 198;
-constexpr int32_t kDachEigenschaften = 184;
 
 constexpr int kEditorNeigungen[4] = {IDC_DACH_GIEBEL, IDC_DACH_NEIGUNG_38, IDC_DACH_NEIGUNG_45,
                                      IDC_DACH_NEIGUNG_FREI};
-constexpr int kEditorKnoepfe[kTexturTeile] = {IDC_DACH_SUCHE_DECKUNG_EDITOR, IDC_DACH_SUCHE_UNTERSICHT_EDITOR,
-                                              IDC_DACH_SUCHE_GESIMS_EDITOR, IDC_DACH_SUCHE_HOLZ_EDITOR};
 
 // The record keeps finite values: a non-finite result leaves the stored one.
 double EndlichOderAlt(double value, double sonst) { return std::isfinite(value) ? value : sonst; }
@@ -101,6 +99,9 @@ CDachEditor1Dlg::CDachEditor1Dlg(CWnd* parent, int32_t unit, const DACH_Struktur
     : CHvDialog(IDD_DACH_EDITOR1, parent), m_pCB(callback), m_einheit(unit)
 {
     m_verbindung = verbindung;
+    // Until the record is loaded the form shows a covering and a gutter of 5 cm.
+    m_werte.deckung = 5;
+    m_werte.rinneDurchmesser = 5;
     if (!dach || !Dach32CopyHandle(dach, &m_pDach))
         m_pDach = nullptr;
     // Without a host table the library shows the roof itself.
@@ -146,12 +147,8 @@ void CDachEditor1Dlg::WerteUmrechnen(int32_t toDisplay)
         m_umrechner.GetFaktorVonCm(m_einheit, factor);
     else
         m_umrechner.GetFaktorNachCm(m_einheit, factor);
-    for (float* length :
-         {&m_konstruktion, &m_deckung, &m_kniestock, &m_rinneDurchmesser, &m_traufhoehe, &m_ueberstand,
-          &m_verschiebung, &m_unterkante, &m_schnitthoehe, &m_fasenLaenge, &m_fasenHoehe, &m_ortgang, &m_sparrenAbstand,
-          &m_giebelAbstand, &m_ueberstandMax, &m_sparrenBreite, &m_sparrenDicke, &m_kehlbalkenBreite, &m_kehlbalkenDicke,
-          &m_gratBreite, &m_gratDicke, &m_fussBreite, &m_fussDicke, &m_firstBreite, &m_firstDicke, &m_zwischenBreite,
-          &m_zwischenDicke, &m_kehlbohleBreite, &m_kehlbohleDicke, &m_oberkante})
+    m_werte.Umrechnen(factor);
+    for (float* length : {&m_kniestock, &m_traufhoehe, &m_ueberstand, &m_verschiebung})
         *length *= factor;
 }
 
@@ -168,7 +165,7 @@ void CDachEditor1Dlg::KniestockBerechnen()
     if (std::fabs(std::cos(neigung)) >= 0.0001)
         kniestock = HvCommon_PRound(std::tan(neigung) * m_ueberstand + m_traufhoehe, -2);
     else if (TraufeAbfragen())
-        kniestock = HvCommon_PRound(std::tan(m_traufNeigung * kGradInRad) * m_ueberstand + m_deckung + m_traufHoehe,
+        kniestock = HvCommon_PRound(std::tan(m_traufNeigung * kGradInRad) * m_ueberstand + m_werte.deckung + m_traufHoehe,
                                     -2);
     m_kniestock = static_cast<float>(EndlichOderAlt(kniestock, 0));
     WerteUmrechnen(1);
@@ -217,53 +214,53 @@ void CDachEditor1Dlg::DoDataExchange(CDataExchange* exchange)
     ranged(IDC_DACH_UEBERSTAND, m_ueberstand, 0, kLaengeMaxCm * f);
     ranged(IDC_DACH_TRAUFHOEHE, m_traufhoehe, -kLaengeMaxCm * f, kLaengeMaxCm * f);
     ranged(IDC_DACH_KNIESTOCK, m_kniestock, -kKniestockMaxCm * f, kKniestockMaxCm * f);
-    DDX_Check(exchange, IDC_DACH_RINNE, m_rinne);
-    DDX_Check(exchange, IDC_DACH_TRAUFE_DETAILLIERT, m_detailliert);
-    DDX_Check(exchange, IDC_DACH_FIRSTZIEGEL, m_firstziegel);
+    DDX_Check(exchange, IDC_DACH_RINNE, m_werte.rinne);
+    DDX_Check(exchange, IDC_DACH_TRAUFE_DETAILLIERT, m_werte.detailliert);
+    DDX_Check(exchange, IDC_DACH_FIRSTZIEGEL, m_werte.firstziegel);
     if (lesen)
-        m_darstellung = RadioIndex(m_hWnd, kDarstellung, 4);
+        m_werte.darstellung = RadioIndex(m_hWnd, kDarstellung, 4);
     else
-        SetzeRadio(m_hWnd, kDarstellung, 4, m_darstellung);
-    DDX_Check(exchange, IDC_DACH_PFETTENKOEPFE, m_pfettenkoepfe);
-    length(IDC_DACH_FASE_LAENGE, m_fasenLaenge);
-    length(IDC_DACH_FASE_HOEHE, m_fasenHoehe);
-    length(IDC_DACH_ORTGANG, m_ortgang);
-    DDX_Float(exchange, IDC_DACH_GESIMS_WINKEL, m_gesimsWinkel, 0);
-    DDX_Check(exchange, IDC_DACH_SPARREN, m_sparren);
-    DDX_Check(exchange, IDC_DACH_KEHLBALKEN, m_kehlbalken);
-    DDX_Check(exchange, IDC_DACH_GRATSPARREN, m_gratsparren);
-    DDX_Check(exchange, IDC_DACH_FUSSPFETTEN, m_fusspfetten);
-    DDX_Check(exchange, IDC_DACH_FIRSTPFETTEN, m_firstpfetten);
-    DDX_Check(exchange, IDC_DACH_ZWISCHENPFETTEN, m_zwischenpfetten);
-    DDX_Float(exchange, IDC_DACH_OBERKANTE, m_oberkante, 1);
-    DDV_MinMaxFloat(exchange, m_oberkante, 0, kOberkanteMax, 1);
-    ranged(IDC_DACH_UNTERKANTE, m_unterkante, 0, kLaengeMaxCm * f);
-    length(IDC_DACH_SPARRENABSTAND, m_sparrenAbstand);
-    length(IDC_DACH_GIEBELABSTAND, m_giebelAbstand);
-    length(IDC_DACH_UEBERSTANDMAX, m_ueberstandMax);
-    length(IDC_DACH_SPARREN_BREITE, m_sparrenBreite);
-    length(IDC_DACH_SPARREN_DICKE, m_sparrenDicke);
-    length(IDC_DACH_KEHLBALKEN_BREITE, m_kehlbalkenBreite);
-    length(IDC_DACH_KEHLBALKEN_DICKE, m_kehlbalkenDicke);
-    length(IDC_DACH_GRAT_BREITE, m_gratBreite);
-    length(IDC_DACH_GRAT_DICKE, m_gratDicke);
-    length(IDC_DACH_FUSSPFETTE_BREITE, m_fussBreite);
-    length(IDC_DACH_FUSSPFETTE_DICKE, m_fussDicke);
-    length(IDC_DACH_FIRSTPFETTE_BREITE, m_firstBreite);
-    length(IDC_DACH_FIRSTPFETTE_DICKE, m_firstDicke);
-    length(IDC_DACH_ZWISCHENPFETTE_BREITE, m_zwischenBreite);
-    length(IDC_DACH_ZWISCHENPFETTE_DICKE, m_zwischenDicke);
-    length(IDC_DACH_KEHLBOHLE_BREITE, m_kehlbohleBreite);
-    length(IDC_DACH_KEHLBOHLE_DICKE, m_kehlbohleDicke);
-    ranged(IDC_DACH_KONSTRUKTION, m_konstruktion, 0, kKonstruktionMaxCm * f);
-    ranged(IDC_DACH_DECKUNG, m_deckung, kDeckungMinCm * f, kDeckungMaxCm * f);
-    ranged(IDC_DACH_RINNE_DURCHMESSER, m_rinneDurchmesser, kRinneMinCm * f, kRinneMaxCm * f);
-    DDX_Check(exchange, IDC_DACH_TRANSPARENT, m_transparent);
-    DDX_Check(exchange, IDC_DACH_SCHNITT, m_schnitt);
-    ranged(IDC_DACH_SCHNITTHOEHE, m_schnitthoehe, 0, kLaengeMaxCm * f);
+        SetzeRadio(m_hWnd, kDarstellung, 4, m_werte.darstellung);
+    DDX_Check(exchange, IDC_DACH_PFETTENKOEPFE, m_werte.pfettenkoepfe);
+    length(IDC_DACH_FASE_LAENGE, m_werte.fasenLaenge);
+    length(IDC_DACH_FASE_HOEHE, m_werte.fasenHoehe);
+    length(IDC_DACH_ORTGANG, m_werte.ortgang);
+    DDX_Float(exchange, IDC_DACH_GESIMS_WINKEL, m_werte.gesimsWinkel, 0);
+    DDX_Check(exchange, IDC_DACH_SPARREN, m_werte.sparren);
+    DDX_Check(exchange, IDC_DACH_KEHLBALKEN, m_werte.kehlbalken);
+    DDX_Check(exchange, IDC_DACH_GRATSPARREN, m_werte.gratsparren);
+    DDX_Check(exchange, IDC_DACH_FUSSPFETTEN, m_werte.fusspfetten);
+    DDX_Check(exchange, IDC_DACH_FIRSTPFETTEN, m_werte.firstpfetten);
+    DDX_Check(exchange, IDC_DACH_ZWISCHENPFETTEN, m_werte.zwischenpfetten);
+    DDX_Float(exchange, IDC_DACH_OBERKANTE, m_werte.oberkante, 1);
+    DDV_MinMaxFloat(exchange, m_werte.oberkante, 0, kOberkanteMax, 1);
+    ranged(IDC_DACH_UNTERKANTE, m_werte.unterkante, 0, kLaengeMaxCm * f);
+    length(IDC_DACH_SPARRENABSTAND, m_werte.sparrenAbstand);
+    length(IDC_DACH_GIEBELABSTAND, m_werte.giebelAbstand);
+    length(IDC_DACH_UEBERSTANDMAX, m_werte.ueberstandMax);
+    length(IDC_DACH_SPARREN_BREITE, m_werte.sparrenBreite);
+    length(IDC_DACH_SPARREN_DICKE, m_werte.sparrenDicke);
+    length(IDC_DACH_KEHLBALKEN_BREITE, m_werte.kehlbalkenBreite);
+    length(IDC_DACH_KEHLBALKEN_DICKE, m_werte.kehlbalkenDicke);
+    length(IDC_DACH_GRAT_BREITE, m_werte.gratBreite);
+    length(IDC_DACH_GRAT_DICKE, m_werte.gratDicke);
+    length(IDC_DACH_FUSSPFETTE_BREITE, m_werte.fussBreite);
+    length(IDC_DACH_FUSSPFETTE_DICKE, m_werte.fussDicke);
+    length(IDC_DACH_FIRSTPFETTE_BREITE, m_werte.firstBreite);
+    length(IDC_DACH_FIRSTPFETTE_DICKE, m_werte.firstDicke);
+    length(IDC_DACH_ZWISCHENPFETTE_BREITE, m_werte.zwischenBreite);
+    length(IDC_DACH_ZWISCHENPFETTE_DICKE, m_werte.zwischenDicke);
+    length(IDC_DACH_KEHLBOHLE_BREITE, m_werte.kehlbohleBreite);
+    length(IDC_DACH_KEHLBOHLE_DICKE, m_werte.kehlbohleDicke);
+    ranged(IDC_DACH_KONSTRUKTION, m_werte.konstruktion, 0, kKonstruktionMaxCm * f);
+    ranged(IDC_DACH_DECKUNG, m_werte.deckung, kDeckungMinCm * f, kDeckungMaxCm * f);
+    ranged(IDC_DACH_RINNE_DURCHMESSER, m_werte.rinneDurchmesser, kRinneMinCm * f, kRinneMaxCm * f);
+    DDX_Check(exchange, IDC_DACH_TRANSPARENT, m_werte.transparent);
+    DDX_Check(exchange, IDC_DACH_SCHNITT, m_werte.schnitt);
+    ranged(IDC_DACH_SCHNITTHOEHE, m_werte.schnitthoehe, 0, kLaengeMaxCm * f);
     ranged(IDC_DACH_VERSCHIEBUNG, m_verschiebung, -kLaengeMaxCm * f, kLaengeMaxCm * f);
     DDX_Check(exchange, IDC_DACH_ROTATION, m_rotation);
-    DDX_Check(exchange, IDC_DACH_ALLE_GEBAEUDE, m_alleGebaeude);
+    DDX_Check(exchange, IDC_DACH_ALLE_GEBAEUDE, m_werte.alleGebaeude);
 }
 
 void CDachEditor1Dlg::FlaecheAustauschen(int32_t index, int32_t save)
@@ -282,48 +279,7 @@ void CDachEditor1Dlg::FlaecheAustauschen(int32_t index, int32_t save)
         ebene.dTraufhoehe =
             EndlichOderAlt(HvCommon_PRound(hvdlg::EbenenHoeheEinrasten(*m_pDach, 0, m_traufhoehe), -2), ebene.dTraufhoehe);
         DACH_GENERELLES& b = m_pDach->generell;
-        b.dKonstruktionsdicke = m_konstruktion;
-        b.dDeckungsdicke = m_deckung;
-        b.dRinnendurchmesser = m_rinneDurchmesser;
-        b.dSparrenBreite = m_sparrenBreite;
-        b.dSparrenDicke = m_sparrenDicke;
-        b.dZwischenpfetteBreite = m_zwischenBreite;
-        b.dZwischenpfetteDicke = m_zwischenDicke;
-        b.dFusspfetteBreite = m_fussBreite;
-        b.dFusspfetteDicke = m_fussDicke;
-        b.dFirstpfetteBreite = m_firstBreite;
-        b.dFirstpfetteDicke = m_firstDicke;
-        b.dGratsparrenBreite = m_gratBreite;
-        b.dGratsparrenDicke = m_gratDicke;
-        b.dSparrenAbstandMax = m_sparrenAbstand;
-        b.dSparrenAbstandGiebelMax = m_giebelAbstand;
-        b.dKehlbalkenBreite = m_kehlbalkenBreite;
-        b.dKehlbalkenDicke = m_kehlbalkenDicke;
-        b.dFasenLaenge = m_fasenLaenge;
-        b.dFasenHoehe = m_fasenHoehe;
-        b.dOrtgangHoehe = m_ortgang;
-        b.dGesimsWinkel = m_gesimsWinkel;
-        b.dUnterkanteHoehe = m_unterkante;
-        b.dUnterkanteHoehe2 = 0;
-        b.dUeberstandMax = m_ueberstandMax;
-        b.dSchnitthoehe = m_schnitthoehe;
-        b.dKehlbohleDicke = m_kehlbohleDicke;
-        b.dKehlbohleBreite = m_kehlbohleBreite;
-        b.dOberkanteHoehe = m_oberkante;
-        b.bPfettenkoepfe = m_pfettenkoepfe ? 1 : 0;
-        b.bSparren = m_sparren ? 1 : 0;
-        b.bGratsparren = m_gratsparren ? 1 : 0;
-        b.bFusspfetten = m_fusspfetten ? 1 : 0;
-        b.bZwischenpfetten = m_zwischenpfetten ? 1 : 0;
-        b.bFirstpfetten = m_firstpfetten ? 1 : 0;
-        b.bKehlbalken = m_kehlbalken ? 1 : 0;
-        b.bHorizontalschnitt = m_schnitt ? 1 : 0;
-        b.bTransparent = m_transparent ? 1 : 0;
-        b.bAlleGebaeude = m_alleGebaeude ? 1 : 0;
-        b.bRinne = m_rinne ? 1 : 0;
-        b.lTraufeDetailliert = m_detailliert ? kTraufeDetailliertAn : 0;
-        b.lFirstziegel = m_firstziegel ? kFirstziegelAn : 0;
-        hvdlg::DarstellungSchreiben(m_darstellung, b);
+        m_werte.Schreiben(b);
         const bool gueltig = hvdlg::DachPruefen(m_pDach, vorher, m_korrigiert);
         WerteUmrechnen(1);
         if (gueltig) {
@@ -339,57 +295,20 @@ void CDachEditor1Dlg::FlaecheAustauschen(int32_t index, int32_t save)
     m_ueberstand = static_cast<float>(flaeche.dUeberstand);
     m_traufhoehe = static_cast<float>(HvCommon_PRound(m_traufHoehe, -2) + HvCommon_PRound(b.dDeckungsdicke, -2));
     m_neigung = static_cast<float>(flaeche.pFlaeche[0].dNeigung);
-    m_konstruktion = static_cast<float>(b.dKonstruktionsdicke);
-    m_deckung = static_cast<float>(b.dDeckungsdicke);
-    m_rinneDurchmesser = static_cast<float>(b.dRinnendurchmesser);
-    m_sparrenBreite = static_cast<float>(b.dSparrenBreite);
-    m_sparrenDicke = static_cast<float>(b.dSparrenDicke);
-    m_zwischenBreite = static_cast<float>(b.dZwischenpfetteBreite);
-    m_zwischenDicke = static_cast<float>(b.dZwischenpfetteDicke);
-    m_fussBreite = static_cast<float>(b.dFusspfetteBreite);
-    m_fussDicke = static_cast<float>(b.dFusspfetteDicke);
-    m_firstBreite = static_cast<float>(b.dFirstpfetteBreite);
-    m_firstDicke = static_cast<float>(b.dFirstpfetteDicke);
-    m_gratBreite = static_cast<float>(b.dGratsparrenBreite);
-    m_gratDicke = static_cast<float>(b.dGratsparrenDicke);
-    m_sparrenAbstand = static_cast<float>(b.dSparrenAbstandMax);
-    m_giebelAbstand = static_cast<float>(b.dSparrenAbstandGiebelMax);
-    m_kehlbalkenBreite = static_cast<float>(b.dKehlbalkenBreite);
-    m_kehlbalkenDicke = static_cast<float>(b.dKehlbalkenDicke);
-    m_fasenLaenge = static_cast<float>(b.dFasenLaenge);
-    m_fasenHoehe = static_cast<float>(b.dFasenHoehe);
-    m_ortgang = static_cast<float>(b.dOrtgangHoehe);
-    m_gesimsWinkel = static_cast<float>(b.dGesimsWinkel);
-    m_unterkante = static_cast<float>(b.dUnterkanteHoehe);
-    m_ueberstandMax = static_cast<float>(b.dUeberstandMax);
-    m_schnitthoehe = static_cast<float>(b.dSchnitthoehe);
-    m_kehlbohleDicke = static_cast<float>(b.dKehlbohleDicke);
-    m_kehlbohleBreite = static_cast<float>(b.dKehlbohleBreite);
-    m_oberkante = static_cast<float>(b.dOberkanteHoehe);
-    m_rinne = b.bRinne == 1;
-    m_pfettenkoepfe = b.bPfettenkoepfe == 1;
-    m_transparent = b.bTransparent == 1;
-    m_schnitt = b.bHorizontalschnitt == 1;
-    m_firstziegel = b.lFirstziegel != 0;
-    m_detailliert = b.lTraufeDetailliert != 0 && !b.bHolzkonstruktion;
-    m_sparren = b.bSparren;
-    m_gratsparren = b.bGratsparren;
-    m_fusspfetten = b.bFusspfetten;
-    m_zwischenpfetten = b.bZwischenpfetten;
-    m_firstpfetten = b.bFirstpfetten;
-    m_kehlbalken = b.bKehlbalken;
-    m_alleGebaeude = b.bAlleGebaeude == 1;
-    m_darstellung = hvdlg::DarstellungLesen(b);
+    m_werte.Lesen(b);
+    // A reduced roof shows no detailed eaves.
+    if (b.bHolzkonstruktion)
+        m_werte.detailliert = 0;
     WerteUmrechnen(1);
     KniestockBerechnen();
     NeigungsWahlZeigen();
     const bool traufe = TraufeAbfragen();
     Enable(IDC_DACH_ASSISTENT, traufe);
     for (int id : kDarstellung)
-        Enable(id, m_detailliert != 0);
-    Enable(IDC_DACH_RINNE_DURCHMESSER, m_rinne != 0);
-    Enable(IDC_DACH_UNTERKANTE, m_zwischenpfetten != 0);
-    Enable(IDC_DACH_SCHNITTHOEHE, m_schnitt != 0);
+        Enable(id, m_werte.detailliert != 0);
+    Enable(IDC_DACH_RINNE_DURCHMESSER, m_werte.rinne != 0);
+    Enable(IDC_DACH_UNTERKANTE, m_werte.zwischenpfetten != 0);
+    Enable(IDC_DACH_SCHNITTHOEHE, m_werte.schnitt != 0);
     Dach32FreeHandle(&vorher);
 }
 
@@ -442,27 +361,12 @@ BOOL CDachEditor1Dlg::OnInitDialog()
     m_pDach->bBearbeitung = 1;
     m_rotation = 1;
     m_verschiebung = 0;
-    m_alleGebaeude = m_pDach->generell.bAlleGebaeude == 1;
+    m_werte.alleGebaeude = m_pDach->generell.bAlleGebaeude == 1;
     ::CheckDlgButton(m_hWnd, IDC_DACH_DETAILLIERT, m_pDach->bDetailliert ? BST_CHECKED : BST_UNCHECKED);
     CenterWindow();
 
     if (m_pCB) {
-        HWND combos[kTexturTeile], buttons[kTexturTeile];
-        for (int i = 0; i < kTexturTeile; ++i) {
-            combos[i] = ::GetDlgItem(m_hWnd, kTexturCombos[i]);
-            buttons[i] = ::GetDlgItem(m_hWnd, kEditorKnoepfe[i]);
-        }
-        if (m_pCB->IsOldVersion()) {
-            // The host draws into the placeholder itself.
-            HWND frame = ::GetDlgItem(m_hWnd, IDC_DACH_VORSCHAU);
-            RECT area{};
-            ::GetClientRect(frame, &area);
-            ::ShowWindow(frame, SW_SHOW);
-            m_pCB->InitDialog(frame, &area, kTexturTeile, combos, buttons);
-        } else if (m_pPreView && m_pPreView->SubclassDlgItem(IDC_DACH_VORSCHAU, this)) {
-            m_pPreView->Initialize();
-            m_pCB->InitDialogNew(m_pPreView, kTexturTeile, combos, buttons);
-        }
+        hvdlg::VorschauVerbinden(*m_pCB, m_pPreView, *this);
         if (!m_pCB->SetHandle(m_pDach)) {
             OnCancel();
             return TRUE;
@@ -545,20 +449,20 @@ void CDachEditor1Dlg::OnBauteil(UINT id)
         return;
     switch (static_cast<int>(id)) {
     case IDC_DACH_RINNE:
-        Enable(IDC_DACH_RINNE_DURCHMESSER, m_rinne != 0);
+        Enable(IDC_DACH_RINNE_DURCHMESSER, m_werte.rinne != 0);
         break;
     case IDC_DACH_TRAUFE_DETAILLIERT:
         for (int radio : kDarstellung)
-            Enable(radio, m_detailliert != 0);
+            Enable(radio, m_werte.detailliert != 0);
         break;
     case IDC_DACH_KEHLBALKEN:
-        Enable(IDC_DACH_OBERKANTE, m_kehlbalken != 0);
+        Enable(IDC_DACH_OBERKANTE, m_werte.kehlbalken != 0);
         break;
     case IDC_DACH_ZWISCHENPFETTEN:
-        Enable(IDC_DACH_UNTERKANTE, m_zwischenpfetten != 0);
+        Enable(IDC_DACH_UNTERKANTE, m_werte.zwischenpfetten != 0);
         break;
     case IDC_DACH_SCHNITT:
-        Enable(IDC_DACH_SCHNITTHOEHE, m_schnitt != 0);
+        Enable(IDC_DACH_SCHNITTHOEHE, m_werte.schnitt != 0);
         break;
     default:
         break;
@@ -772,40 +676,12 @@ void CDachEditor1Dlg::OnAssistent()
 
 void CDachEditor1Dlg::OnInfos()
 {
-    if (!m_pDach)
-        return;
-    m_pDach->bGeaendert = 1;
-    if (m_pCB)
-        m_pCB->SetHandle(m_pDach);
-    const hvdlg::DachInfoDialogFabrik* fabrik = hvdlg::FindeDachInfoDialog(kDachEigenschaften);
-    if (!fabrik) {
-        HvCommon_Message("no roof properties dialog is registered under id 184", 0, 0, "CDachEditor1Dlg.cpp",
-                         __LINE__);
-        return;
-    }
-    if (std::unique_ptr<CDialog> eigenschaften = (*fabrik)(nullptr, m_einheit, m_pDach))
-        eigenschaften->DoModal();
+    hvdlg::EigenschaftenZeigen(m_pCB, m_pDach, m_einheit, "CDachEditor1Dlg.cpp", __LINE__);
 }
 
-void CDachEditor1Dlg::OnTexturWahl(UINT id)
-{
-    if (!m_pCB)
-        return;
-    for (int32_t part = 0; part < kTexturTeile; ++part)
-        if (kTexturCombos[part] == static_cast<int>(id)) {
-            const auto selection = ::SendMessageA(::GetDlgItem(m_hWnd, static_cast<int>(id)), CB_GETCURSEL, 0, 0);
-            m_pCB->SelChange(part, static_cast<int32_t>(selection));
-        }
-}
+void CDachEditor1Dlg::OnTexturWahl(UINT id) { hvdlg::TexturGewaehlt(m_pCB, m_hWnd, id); }
 
-void CDachEditor1Dlg::OnTexturSuche(UINT id)
-{
-    if (!m_pCB)
-        return;
-    for (int32_t part = 0; part < kTexturTeile; ++part)
-        if (kEditorKnoepfe[part] == static_cast<int>(id))
-            m_pCB->QueryTexture(part);
-}
+void CDachEditor1Dlg::OnTexturSuche(UINT id) { hvdlg::TexturSuchen(m_pCB, id); }
 
 void CDachEditor1Dlg::OnOK()
 {

@@ -10,6 +10,7 @@
 #include "hvdlg/core/CEinheitUmrechner.h"
 #include "hvdlg/core/CHvDialog.h"
 #include "hvdlg/core/HvDlgApi.h"
+#include "hvdlg/roof/DachGenerellWerte.h"
 #include "mfc/CGdiObject.h"
 #include "mfc/CTabCtrl.h"
 
@@ -44,17 +45,9 @@ public:
     CTabCtrl m_tabs;
 
     // Lengths in the dialog unit while shown (cm in the record); angles in degrees.
-    float m_konstruktion = 0, m_deckung = 5, m_kniestock = 0, m_rinneDurchmesser = 5;
-    float m_neigung = 0, m_traufhoehe = 0, m_ueberstand = 0, m_verschiebung = 0;
-    int m_rinne = 0, m_neigungWahl = -1, m_rotation = 1, m_darstellung = -1, m_detailliert = 0, m_firstziegel = 0;
-    int m_pfettenkoepfe = 0, m_firstpfetten = 0, m_fusspfetten = 0, m_gratsparren = 0, m_kehlbalken = 0;
-    int m_zwischenpfetten = 0, m_sparren = 0, m_schnitt = 0, m_transparent = 0, m_alleGebaeude = 0;
-    float m_unterkante = 0, m_schnitthoehe = 0, m_fasenLaenge = 0, m_fasenHoehe = 0, m_ortgang = 0;
-    float m_gesimsWinkel = 0, m_sparrenAbstand = 0, m_giebelAbstand = 0, m_ueberstandMax = 0;
-    float m_sparrenBreite = 0, m_sparrenDicke = 0, m_kehlbalkenBreite = 0, m_kehlbalkenDicke = 0;
-    float m_gratBreite = 0, m_gratDicke = 0, m_fussBreite = 0, m_fussDicke = 0, m_firstBreite = 0;
-    float m_firstDicke = 0, m_zwischenBreite = 0, m_zwischenDicke = 0, m_kehlbohleBreite = 0;
-    float m_kehlbohleDicke = 0, m_oberkante = 0;
+    hvdlg::DachGenerellWerte m_werte;
+    float m_kniestock = 0, m_neigung = 0, m_traufhoehe = 0, m_ueberstand = 0, m_verschiebung = 0;
+    int m_neigungWahl = -1, m_rotation = 1;
     // What the last eaves query of the current face gave (degrees, cm).
     double m_traufNeigung = 0, m_traufHoehe = 0;
 

@@ -156,12 +156,8 @@ void CDachParameterDlg::EinheitenUmrechnen(int32_t flag)
         m_umrechner.GetFaktorVonCm(m_einheit, factor);
     else
         m_umrechner.GetFaktorNachCm(m_einheit, factor);
-    for (float* length : {&m_kniestock, &m_ueberstand, &m_traufhoehe, &m_konstruktion, &m_deckung, &m_rinneDurchmesser,
-                          &m_drempelAbstand, &m_sparrenBreite, &m_sparrenDicke, &m_zwischenBreite, &m_zwischenDicke,
-                          &m_fussBreite, &m_fussDicke, &m_firstBreite, &m_firstDicke, &m_gratBreite, &m_gratDicke,
-                          &m_kehlbalkenBreite, &m_kehlbalkenDicke, &m_kehlbohleBreite, &m_kehlbohleDicke,
-                          &m_sparrenAbstand, &m_giebelAbstand, &m_ueberstandMax, &m_fasenLaenge, &m_fasenHoehe,
-                          &m_ortgang, &m_unterkante, &m_oberkante, &m_schnitthoehe})
+    m_werte.Umrechnen(factor);
+    for (float* length : {&m_kniestock, &m_ueberstand, &m_traufhoehe, &m_drempelAbstand})
         *length *= factor;
 }
 
@@ -188,53 +184,15 @@ void CDachParameterDlg::BlockLesen()
     m_kniestock = static_cast<float>(b.dStandardHoehe);
     m_neigung = static_cast<float>(b.dStandardNeigung);
     m_ueberstand = static_cast<float>(b.dUeberstand);
-    m_konstruktion = static_cast<float>(b.dKonstruktionsdicke);
-    m_deckung = static_cast<float>(b.dDeckungsdicke);
-    m_rinneDurchmesser = static_cast<float>(b.dRinnendurchmesser);
+    m_werte.Lesen(b);
+    // This dialog takes any nonzero purlin-head flag as on, and only the stored code as detailed eaves.
+    m_werte.pfettenkoepfe = b.bPfettenkoepfe != 0;
+    m_werte.detailliert = b.lTraufeDetailliert == kTraufeDetailliertAn;
     m_drempelAbstand = static_cast<float>(b.dDrempelAbstand);
-    m_sparrenBreite = static_cast<float>(b.dSparrenBreite);
-    m_sparrenDicke = static_cast<float>(b.dSparrenDicke);
-    m_zwischenBreite = static_cast<float>(b.dZwischenpfetteBreite);
-    m_zwischenDicke = static_cast<float>(b.dZwischenpfetteDicke);
-    m_fussBreite = static_cast<float>(b.dFusspfetteBreite);
-    m_fussDicke = static_cast<float>(b.dFusspfetteDicke);
-    m_firstBreite = static_cast<float>(b.dFirstpfetteBreite);
-    m_firstDicke = static_cast<float>(b.dFirstpfetteDicke);
-    m_gratBreite = static_cast<float>(b.dGratsparrenBreite);
-    m_gratDicke = static_cast<float>(b.dGratsparrenDicke);
-    m_sparrenAbstand = static_cast<float>(b.dSparrenAbstandMax);
-    m_giebelAbstand = static_cast<float>(b.dSparrenAbstandGiebelMax);
-    m_kehlbalkenBreite = static_cast<float>(b.dKehlbalkenBreite);
-    m_kehlbalkenDicke = static_cast<float>(b.dKehlbalkenDicke);
-    m_fasenLaenge = static_cast<float>(b.dFasenLaenge);
-    m_fasenHoehe = static_cast<float>(b.dFasenHoehe);
-    m_ortgang = static_cast<float>(b.dOrtgangHoehe);
-    m_gesimsWinkel = static_cast<float>(b.dGesimsWinkel);
-    m_unterkante = static_cast<float>(b.dUnterkanteHoehe);
-    m_ueberstandMax = static_cast<float>(b.dUeberstandMax);
-    m_schnitthoehe = static_cast<float>(b.dSchnitthoehe);
-    m_kehlbohleDicke = static_cast<float>(b.dKehlbohleDicke);
-    m_kehlbohleBreite = static_cast<float>(b.dKehlbohleBreite);
-    m_oberkante = static_cast<float>(b.dOberkanteHoehe);
-
-    m_pfettenkoepfe = b.bPfettenkoepfe != 0;
-    m_sparren = b.bSparren;
-    m_gratsparren = b.bGratsparren;
-    m_fusspfetten = b.bFusspfetten;
-    m_zwischenpfetten = b.bZwischenpfetten;
-    m_firstpfetten = b.bFirstpfetten;
-    m_kehlbalken = b.bKehlbalken;
-    m_schnitt = b.bHorizontalschnitt == 1;
-    m_transparent = b.bTransparent == 1;
     m_pfettenkopf = b.lPfettenkopfForm == 1   ? IDC_DACH_PFETTENKOPF1
                     : b.lPfettenkopfForm == 2 ? IDC_DACH_PFETTENKOPF2
                                               : IDC_DACH_PFETTENKOPF0;
     m_klassisch = b.bKlassischerDialog == 1;
-    m_alleGebaeude = b.bAlleGebaeude == 1;
-    m_rinne = b.bRinne == 1;
-    m_detailliert = b.lTraufeDetailliert == kTraufeDetailliertAn;
-    m_firstziegel = b.lFirstziegel != 0;
-    m_darstellung = hvdlg::DarstellungLesen(b);
 }
 
 void CDachParameterDlg::BlockSchreiben()
@@ -243,52 +201,10 @@ void CDachParameterDlg::BlockSchreiben()
     b.dStandardHoehe = m_kniestock;
     b.dStandardNeigung = m_neigung;
     b.dUeberstand = m_ueberstand;
-    b.dKonstruktionsdicke = m_konstruktion;
-    b.dDeckungsdicke = m_deckung;
-    b.dRinnendurchmesser = m_rinneDurchmesser;
+    m_werte.Schreiben(b);
     b.dDrempelAbstand = m_drempelAbstand;
-    b.dSparrenBreite = m_sparrenBreite;
-    b.dSparrenDicke = m_sparrenDicke;
-    b.dZwischenpfetteBreite = m_zwischenBreite;
-    b.dZwischenpfetteDicke = m_zwischenDicke;
-    b.dFusspfetteBreite = m_fussBreite;
-    b.dFusspfetteDicke = m_fussDicke;
-    b.dFirstpfetteBreite = m_firstBreite;
-    b.dFirstpfetteDicke = m_firstDicke;
-    b.dGratsparrenBreite = m_gratBreite;
-    b.dGratsparrenDicke = m_gratDicke;
-    b.dSparrenAbstandMax = m_sparrenAbstand;
-    b.dSparrenAbstandGiebelMax = m_giebelAbstand;
-    b.dKehlbalkenBreite = m_kehlbalkenBreite;
-    b.dKehlbalkenDicke = m_kehlbalkenDicke;
-    b.dFasenLaenge = m_fasenLaenge;
-    b.dFasenHoehe = m_fasenHoehe;
-    b.dOrtgangHoehe = m_ortgang;
-    b.dGesimsWinkel = m_gesimsWinkel;
-    b.dUnterkanteHoehe = m_unterkante;
-    b.dUnterkanteHoehe2 = 0.0;
-    b.dUeberstandMax = m_ueberstandMax;
-    b.dSchnitthoehe = m_schnitthoehe;
-    b.dKehlbohleDicke = m_kehlbohleDicke;
-    b.dKehlbohleBreite = m_kehlbohleBreite;
-    b.dOberkanteHoehe = m_oberkante;
-
-    b.bPfettenkoepfe = m_pfettenkoepfe ? 1 : 0;
-    b.bSparren = m_sparren ? 1 : 0;
-    b.bGratsparren = m_gratsparren ? 1 : 0;
-    b.bFusspfetten = m_fusspfetten ? 1 : 0;
-    b.bZwischenpfetten = m_zwischenpfetten ? 1 : 0;
-    b.bFirstpfetten = m_firstpfetten ? 1 : 0;
-    b.bKehlbalken = m_kehlbalken ? 1 : 0;
-    b.bHorizontalschnitt = m_schnitt ? 1 : 0;
-    b.bTransparent = m_transparent ? 1 : 0;
     b.lPfettenkopfForm = m_pfettenkopf == IDC_DACH_PFETTENKOPF1 ? 1 : m_pfettenkopf == IDC_DACH_PFETTENKOPF2 ? 2 : 0;
     b.bKlassischerDialog = m_klassisch ? 1 : 0;
-    b.bAlleGebaeude = m_alleGebaeude ? 1 : 0;
-    b.bRinne = m_rinne ? 1 : 0;
-    b.lTraufeDetailliert = m_detailliert ? kTraufeDetailliertAn : 0;
-    b.lFirstziegel = m_firstziegel ? kFirstziegelAn : 0;
-    hvdlg::DarstellungSchreiben(m_darstellung, b);
 }
 
 void CDachParameterDlg::DoDataExchange(CDataExchange* exchange)
@@ -315,58 +231,58 @@ void CDachParameterDlg::DoDataExchange(CDataExchange* exchange)
     ranged(IDC_DACH_KNIESTOCK, m_kniestock, 0, kUeberstandMaxCm * f);
     length(IDC_DACH_TRAUFHOEHE, m_traufhoehe);
     // Détails
-    DDX_Check(exchange, IDC_DACH_RINNE, m_rinne);
-    DDX_Check(exchange, IDC_DACH_TRAUFE_DETAILLIERT, m_detailliert);
-    DDX_Check(exchange, IDC_DACH_FIRSTZIEGEL, m_firstziegel);
+    DDX_Check(exchange, IDC_DACH_RINNE, m_werte.rinne);
+    DDX_Check(exchange, IDC_DACH_TRAUFE_DETAILLIERT, m_werte.detailliert);
+    DDX_Check(exchange, IDC_DACH_FIRSTZIEGEL, m_werte.firstziegel);
     if (lesen)
-        m_darstellung = RadioIndex(m_hWnd, kDarstellung, 4);
+        m_werte.darstellung = RadioIndex(m_hWnd, kDarstellung, 4);
     else
-        SetzeRadio(m_hWnd, kDarstellung, 4, m_darstellung);
-    DDX_Check(exchange, IDC_DACH_PFETTENKOEPFE, m_pfettenkoepfe);
+        SetzeRadio(m_hWnd, kDarstellung, 4, m_werte.darstellung);
+    DDX_Check(exchange, IDC_DACH_PFETTENKOEPFE, m_werte.pfettenkoepfe);
     // The purlin-head model is taken by its click handler; the exchange only shows it.
     if (!lesen)
         CheckRadioButton(IDC_DACH_PFETTENKOPF0, IDC_DACH_PFETTENKOPF2, m_pfettenkopf);
-    length(IDC_DACH_FASE_LAENGE, m_fasenLaenge);
-    length(IDC_DACH_FASE_HOEHE, m_fasenHoehe);
-    length(IDC_DACH_ORTGANG, m_ortgang);
-    DDX_Float(exchange, IDC_DACH_GESIMS_WINKEL, m_gesimsWinkel, 0);
+    length(IDC_DACH_FASE_LAENGE, m_werte.fasenLaenge);
+    length(IDC_DACH_FASE_HOEHE, m_werte.fasenHoehe);
+    length(IDC_DACH_ORTGANG, m_werte.ortgang);
+    DDX_Float(exchange, IDC_DACH_GESIMS_WINKEL, m_werte.gesimsWinkel, 0);
     // Charpente
-    DDX_Check(exchange, IDC_DACH_SPARREN, m_sparren);
-    DDX_Check(exchange, IDC_DACH_KEHLBALKEN, m_kehlbalken);
-    DDX_Check(exchange, IDC_DACH_GRATSPARREN, m_gratsparren);
-    DDX_Check(exchange, IDC_DACH_FUSSPFETTEN, m_fusspfetten);
-    DDX_Check(exchange, IDC_DACH_FIRSTPFETTEN, m_firstpfetten);
-    DDX_Check(exchange, IDC_DACH_ZWISCHENPFETTEN, m_zwischenpfetten);
-    DDX_Float(exchange, IDC_DACH_OBERKANTE, m_oberkante, 1);
-    DDV_MinMaxFloat(exchange, m_oberkante, -kOberkanteMax, kOberkanteMax, 1);
-    ranged(IDC_DACH_UNTERKANTE, m_unterkante, 0, kUeberstandMaxCm * f);
-    length(IDC_DACH_SPARRENABSTAND, m_sparrenAbstand);
-    length(IDC_DACH_GIEBELABSTAND, m_giebelAbstand);
-    length(IDC_DACH_UEBERSTANDMAX, m_ueberstandMax);
+    DDX_Check(exchange, IDC_DACH_SPARREN, m_werte.sparren);
+    DDX_Check(exchange, IDC_DACH_KEHLBALKEN, m_werte.kehlbalken);
+    DDX_Check(exchange, IDC_DACH_GRATSPARREN, m_werte.gratsparren);
+    DDX_Check(exchange, IDC_DACH_FUSSPFETTEN, m_werte.fusspfetten);
+    DDX_Check(exchange, IDC_DACH_FIRSTPFETTEN, m_werte.firstpfetten);
+    DDX_Check(exchange, IDC_DACH_ZWISCHENPFETTEN, m_werte.zwischenpfetten);
+    DDX_Float(exchange, IDC_DACH_OBERKANTE, m_werte.oberkante, 1);
+    DDV_MinMaxFloat(exchange, m_werte.oberkante, -kOberkanteMax, kOberkanteMax, 1);
+    ranged(IDC_DACH_UNTERKANTE, m_werte.unterkante, 0, kUeberstandMaxCm * f);
+    length(IDC_DACH_SPARRENABSTAND, m_werte.sparrenAbstand);
+    length(IDC_DACH_GIEBELABSTAND, m_werte.giebelAbstand);
+    length(IDC_DACH_UEBERSTANDMAX, m_werte.ueberstandMax);
     // Sections pièces de bois
-    length(IDC_DACH_SPARREN_BREITE, m_sparrenBreite);
-    length(IDC_DACH_SPARREN_DICKE, m_sparrenDicke);
-    length(IDC_DACH_KEHLBALKEN_BREITE, m_kehlbalkenBreite);
-    length(IDC_DACH_KEHLBALKEN_DICKE, m_kehlbalkenDicke);
-    length(IDC_DACH_GRAT_BREITE, m_gratBreite);
-    length(IDC_DACH_GRAT_DICKE, m_gratDicke);
-    length(IDC_DACH_FUSSPFETTE_BREITE, m_fussBreite);
-    length(IDC_DACH_FUSSPFETTE_DICKE, m_fussDicke);
-    length(IDC_DACH_FIRSTPFETTE_BREITE, m_firstBreite);
-    length(IDC_DACH_FIRSTPFETTE_DICKE, m_firstDicke);
-    length(IDC_DACH_ZWISCHENPFETTE_BREITE, m_zwischenBreite);
-    length(IDC_DACH_ZWISCHENPFETTE_DICKE, m_zwischenDicke);
-    length(IDC_DACH_KEHLBOHLE_BREITE, m_kehlbohleBreite);
-    length(IDC_DACH_KEHLBOHLE_DICKE, m_kehlbohleDicke);
+    length(IDC_DACH_SPARREN_BREITE, m_werte.sparrenBreite);
+    length(IDC_DACH_SPARREN_DICKE, m_werte.sparrenDicke);
+    length(IDC_DACH_KEHLBALKEN_BREITE, m_werte.kehlbalkenBreite);
+    length(IDC_DACH_KEHLBALKEN_DICKE, m_werte.kehlbalkenDicke);
+    length(IDC_DACH_GRAT_BREITE, m_werte.gratBreite);
+    length(IDC_DACH_GRAT_DICKE, m_werte.gratDicke);
+    length(IDC_DACH_FUSSPFETTE_BREITE, m_werte.fussBreite);
+    length(IDC_DACH_FUSSPFETTE_DICKE, m_werte.fussDicke);
+    length(IDC_DACH_FIRSTPFETTE_BREITE, m_werte.firstBreite);
+    length(IDC_DACH_FIRSTPFETTE_DICKE, m_werte.firstDicke);
+    length(IDC_DACH_ZWISCHENPFETTE_BREITE, m_werte.zwischenBreite);
+    length(IDC_DACH_ZWISCHENPFETTE_DICKE, m_werte.zwischenDicke);
+    length(IDC_DACH_KEHLBOHLE_BREITE, m_werte.kehlbohleBreite);
+    length(IDC_DACH_KEHLBOHLE_DICKE, m_werte.kehlbohleDicke);
     // Généralités
-    ranged(IDC_DACH_KONSTRUKTION, m_konstruktion, 0, kKonstruktionMaxCm * f);
-    ranged(IDC_DACH_DECKUNG, m_deckung, kDeckungMinCm * f, kDeckungMaxCm * f);
-    ranged(IDC_DACH_RINNE_DURCHMESSER, m_rinneDurchmesser, kRinneMinCm * f, kRinneMaxCm * f);
-    DDX_Check(exchange, IDC_DACH_TRANSPARENT, m_transparent);
-    DDX_Check(exchange, IDC_DACH_SCHNITT, m_schnitt);
-    ranged(IDC_DACH_SCHNITTHOEHE, m_schnitthoehe, 0, kUeberstandMaxCm * f);
+    ranged(IDC_DACH_KONSTRUKTION, m_werte.konstruktion, 0, kKonstruktionMaxCm * f);
+    ranged(IDC_DACH_DECKUNG, m_werte.deckung, kDeckungMinCm * f, kDeckungMaxCm * f);
+    ranged(IDC_DACH_RINNE_DURCHMESSER, m_werte.rinneDurchmesser, kRinneMinCm * f, kRinneMaxCm * f);
+    DDX_Check(exchange, IDC_DACH_TRANSPARENT, m_werte.transparent);
+    DDX_Check(exchange, IDC_DACH_SCHNITT, m_werte.schnitt);
+    ranged(IDC_DACH_SCHNITTHOEHE, m_werte.schnitthoehe, 0, kUeberstandMaxCm * f);
     // Below the tabs
-    DDX_Check(exchange, IDC_DACH_ALLE_GEBAEUDE, m_alleGebaeude);
+    DDX_Check(exchange, IDC_DACH_ALLE_GEBAEUDE, m_werte.alleGebaeude);
     DDX_Check(exchange, IDC_DACH_KLASSISCH, m_klassisch);
 }
 
@@ -452,13 +368,13 @@ BOOL CDachParameterDlg::OnInitDialog()
     BlockLesen();
 
     for (int id : kPfettenkoepfe)
-        Enable(id, m_pfettenkoepfe != 0);
+        Enable(id, m_werte.pfettenkoepfe != 0);
     for (int id : kDarstellung)
-        Enable(id, m_detailliert != 0);
+        Enable(id, m_werte.detailliert != 0);
     NeigungAnzeigen();
-    Enable(IDC_DACH_RINNE_DURCHMESSER, m_rinne != 0);
-    Enable(IDC_DACH_UNTERKANTE, m_zwischenpfetten != 0);
-    Enable(IDC_DACH_SCHNITTHOEHE, m_schnitt != 0);
+    Enable(IDC_DACH_RINNE_DURCHMESSER, m_werte.rinne != 0);
+    Enable(IDC_DACH_UNTERKANTE, m_werte.zwischenpfetten != 0);
+    Enable(IDC_DACH_SCHNITTHOEHE, m_werte.schnitt != 0);
 
     EinheitenUmrechnen(1);
     Traufhoehe();
@@ -600,21 +516,21 @@ void CDachParameterDlg::OnAbhaengig(UINT control)
         return;
     switch (id) {
     case IDC_DACH_RINNE:
-        Enable(IDC_DACH_RINNE_DURCHMESSER, m_rinne != 0);
+        Enable(IDC_DACH_RINNE_DURCHMESSER, m_werte.rinne != 0);
         break;
     case IDC_DACH_TRAUFE_DETAILLIERT:
         for (int radio : kDarstellung)
-            Enable(radio, m_detailliert != 0);
+            Enable(radio, m_werte.detailliert != 0);
         break;
     case IDC_DACH_SCHNITT:
-        Enable(IDC_DACH_SCHNITTHOEHE, m_schnitt != 0);
+        Enable(IDC_DACH_SCHNITTHOEHE, m_werte.schnitt != 0);
         break;
     case IDC_DACH_KEHLBALKEN:
     case IDC_DACH_GRATSPARREN:
-        Enable(IDC_DACH_OBERKANTE, m_kehlbalken != 0);
+        Enable(IDC_DACH_OBERKANTE, m_werte.kehlbalken != 0);
         break;
     case IDC_DACH_ZWISCHENPFETTEN:
-        Enable(IDC_DACH_UNTERKANTE, m_zwischenpfetten != 0);
+        Enable(IDC_DACH_UNTERKANTE, m_werte.zwischenpfetten != 0);
         break;
     default:
         break;
@@ -673,7 +589,7 @@ void CDachParameterDlg::OnAssistent()
 {
     EinheitenUmrechnen(0);
     DACH_Struktur dach{};
-    if (Dach32ErzeugePultDach(m_neigung, m_traufhoehe - m_deckung, m_ueberstand, &m_block, &dach)) {
+    if (Dach32ErzeugePultDach(m_neigung, m_traufhoehe - m_werte.deckung, m_ueberstand, &m_block, &dach)) {
         dach.generell.dDrempelAbstand = m_drempelAbstand;
         const hvdlg::DrempelSheetFabrik* fabrik = hvdlg::FindeDrempelSheet(kDrempelSheet);
         hvdlg::DrempelSheetDialog sheet;
@@ -699,8 +615,8 @@ void CDachParameterDlg::OnAssistent()
                 m_block.dFusspfetteDicke = werte.seite2Dicke;
                 m_block.dFusspfetteDickeSenkrecht = werte.seite2DickeSenkrecht;
                 m_block.dFusspfetteAbstand = werte.seite2Abstand;
-                m_fussBreite = static_cast<float>(werte.seite2Breite);
-                m_fussDicke = static_cast<float>(werte.seite2Dicke);
+                m_werte.fussBreite = static_cast<float>(werte.seite2Breite);
+                m_werte.fussDicke = static_cast<float>(werte.seite2Dicke);
             }
         }
         Dach32HeapFreeAll(&dach);
@@ -724,20 +640,20 @@ void CDachParameterDlg::SchreibeStandard(HvMiniFile* file)
     zahl(toiture, "Pente", m_neigung);
     zahl(toiture, "Débord", m_ueberstand);
     zahl(toiture, "Haut. piédroit", m_kniestock);
-    zahl(toiture, "Épaisseur de construction", m_konstruktion);
-    zahl(toiture, "Épaisseur de couverture", m_deckung);
-    zahl(toiture, "Diamètre de la gouttière", m_rinneDurchmesser);
-    zahl(toiture, "Haut. coupe", m_schnitthoehe);
-    schalter(toiture, "avec gouttières", m_rinne);
-    schalter(toiture, "Avec tuiles faîtières", m_firstziegel);
-    schalter(toiture, "Caiss. de corniche", m_detailliert);
+    zahl(toiture, "Épaisseur de construction", m_werte.konstruktion);
+    zahl(toiture, "Épaisseur de couverture", m_werte.deckung);
+    zahl(toiture, "Diamètre de la gouttière", m_werte.rinneDurchmesser);
+    zahl(toiture, "Haut. coupe", m_werte.schnitthoehe);
+    schalter(toiture, "avec gouttières", m_werte.rinne);
+    schalter(toiture, "Avec tuiles faîtières", m_werte.firstziegel);
+    schalter(toiture, "Caiss. de corniche", m_werte.detailliert);
     mini_write_long(file, toiture, "Modèle tête de panne",
                     m_pfettenkopf == IDC_DACH_PFETTENKOPF1 ? 1 : m_pfettenkopf == IDC_DACH_PFETTENKOPF2 ? 2 : 0);
-    schalter(toiture, "Têtes de pannes visibles", m_pfettenkoepfe);
-    schalter(toiture, "Couverture transparente", m_transparent);
-    schalter(toiture, "Coupe horizontale de la toiture", m_schnitt);
+    schalter(toiture, "Têtes de pannes visibles", m_werte.pfettenkoepfe);
+    schalter(toiture, "Couverture transparente", m_werte.transparent);
+    schalter(toiture, "Coupe horizontale de la toiture", m_werte.schnitt);
     schalter(toiture, "Type boîte de dialogue", m_klassisch);
-    schalter(toiture, "Sur tous les bâtiments", m_alleGebaeude);
+    schalter(toiture, "Sur tous les bâtiments", m_werte.alleGebaeude);
     int32_t count = 0;
     if (Dach32GetTexture(nullptr, &count) && count > 0) {
         std::vector<const char*> names(static_cast<size_t>(count), nullptr);
@@ -748,38 +664,38 @@ void CDachParameterDlg::SchreibeStandard(HvMiniFile* file)
                     mini_write_string(file, toiture, keys[i], names[static_cast<size_t>(i)]);
         }
     }
-    schalter(sparrenkoepfe, "Type tête de chevron", m_darstellung == 0);
-    zahl(sparrenkoepfe, "Long. rétrécissement", m_fasenLaenge);
-    zahl(sparrenkoepfe, "Prof. rétrécissement", m_fasenHoehe);
-    mini_write_long(file, gesims, "Type caisson de corniche", m_darstellung);
-    zahl(gesims, "Hauteur de pignon", m_ortgang);
-    zahl(gesims, "Pente en pignon", m_gesimsWinkel);
-    schalter(holz, "avec chevrons", m_sparren);
-    schalter(holz, "avec noulets / arêtiers", m_gratsparren);
-    schalter(holz, "Pannes sablières", m_fusspfetten);
-    schalter(holz, "Pannes intermédiaires", m_zwischenpfetten);
-    schalter(holz, "Pannes faîtières", m_firstpfetten);
-    schalter(holz, "Entraits", m_kehlbalken);
-    zahl(holz, "Ht. à la sous-face des pannes interm. position 1", m_unterkante);
+    schalter(sparrenkoepfe, "Type tête de chevron", m_werte.darstellung == 0);
+    zahl(sparrenkoepfe, "Long. rétrécissement", m_werte.fasenLaenge);
+    zahl(sparrenkoepfe, "Prof. rétrécissement", m_werte.fasenHoehe);
+    mini_write_long(file, gesims, "Type caisson de corniche", m_werte.darstellung);
+    zahl(gesims, "Hauteur de pignon", m_werte.ortgang);
+    zahl(gesims, "Pente en pignon", m_werte.gesimsWinkel);
+    schalter(holz, "avec chevrons", m_werte.sparren);
+    schalter(holz, "avec noulets / arêtiers", m_werte.gratsparren);
+    schalter(holz, "Pannes sablières", m_werte.fusspfetten);
+    schalter(holz, "Pannes intermédiaires", m_werte.zwischenpfetten);
+    schalter(holz, "Pannes faîtières", m_werte.firstpfetten);
+    schalter(holz, "Entraits", m_werte.kehlbalken);
+    zahl(holz, "Ht. à la sous-face des pannes interm. position 1", m_werte.unterkante);
     zahl(holz, "Ht. à la sous-face des pannes interm. position 2", 0.0);
-    zahl(holz, "Ht. face sup. d'entraits", m_oberkante);
-    zahl(holz, "Intervalle entre chevrons", m_sparrenAbstand);
-    zahl(holz, "Dist. débord de toiture au 1er chevron", m_giebelAbstand);
-    zahl(holz, "Débord de pannes", m_ueberstandMax);
-    zahl(holz, "Larg. chevron", m_sparrenBreite);
-    zahl(holz, "Épais. chevron", m_sparrenDicke);
-    zahl(holz, "Larg. arêtier", m_gratBreite);
-    zahl(holz, "Épais. arêtier", m_gratDicke);
-    zahl(holz, "Larg. noulet", m_kehlbalkenBreite);
-    zahl(holz, "Épais. noulet", m_kehlbalkenDicke);
-    zahl(holz, "Larg. pannes sablières", m_fussBreite);
-    zahl(holz, "Épais. pannes sablières", m_fussDicke);
-    zahl(holz, "Larg. panne", m_zwischenBreite);
-    zahl(holz, "Épais. panne", m_zwischenDicke);
-    zahl(holz, "Larg. panne faîtière", m_firstBreite);
-    zahl(holz, "Épais. panne faîtière", m_firstDicke);
-    zahl(holz, "Larg. arêtiers", m_kehlbohleBreite);
-    zahl(holz, "Épais. arêtiers", m_kehlbohleDicke);
+    zahl(holz, "Ht. face sup. d'entraits", m_werte.oberkante);
+    zahl(holz, "Intervalle entre chevrons", m_werte.sparrenAbstand);
+    zahl(holz, "Dist. débord de toiture au 1er chevron", m_werte.giebelAbstand);
+    zahl(holz, "Débord de pannes", m_werte.ueberstandMax);
+    zahl(holz, "Larg. chevron", m_werte.sparrenBreite);
+    zahl(holz, "Épais. chevron", m_werte.sparrenDicke);
+    zahl(holz, "Larg. arêtier", m_werte.gratBreite);
+    zahl(holz, "Épais. arêtier", m_werte.gratDicke);
+    zahl(holz, "Larg. noulet", m_werte.kehlbalkenBreite);
+    zahl(holz, "Épais. noulet", m_werte.kehlbalkenDicke);
+    zahl(holz, "Larg. pannes sablières", m_werte.fussBreite);
+    zahl(holz, "Épais. pannes sablières", m_werte.fussDicke);
+    zahl(holz, "Larg. panne", m_werte.zwischenBreite);
+    zahl(holz, "Épais. panne", m_werte.zwischenDicke);
+    zahl(holz, "Larg. panne faîtière", m_werte.firstBreite);
+    zahl(holz, "Épais. panne faîtière", m_werte.firstDicke);
+    zahl(holz, "Larg. arêtiers", m_werte.kehlbohleBreite);
+    zahl(holz, "Épais. arêtiers", m_werte.kehlbohleDicke);
 }
 
 void CDachParameterDlg::OnStandard()

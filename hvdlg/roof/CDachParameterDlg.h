@@ -13,6 +13,7 @@
 #include "hvdlg/core/CEinheitUmrechner.h"
 #include "hvdlg/core/CHvDialog.h"
 #include "hvdlg/core/HvDlgApi.h"
+#include "hvdlg/roof/DachGenerellWerte.h"
 #include "mfc/CGdiObject.h"
 #include "mfc/CTabCtrl.h"
 
@@ -48,20 +49,9 @@ public:
     int32_t m_seite = 0;  // the tab shown
 
     // Lengths in the dialog unit while shown (cm in the block); angles in degrees.
-    float m_kniestock = 0, m_neigung = 0, m_ueberstand = 0, m_traufhoehe = 0;
-    float m_konstruktion = 0, m_deckung = 0, m_rinneDurchmesser = 0, m_drempelAbstand = 0;
-    float m_sparrenBreite = 0, m_sparrenDicke = 0, m_zwischenBreite = 0, m_zwischenDicke = 0;
-    float m_fussBreite = 0, m_fussDicke = 0, m_firstBreite = 0, m_firstDicke = 0;
-    float m_gratBreite = 0, m_gratDicke = 0, m_kehlbalkenBreite = 0, m_kehlbalkenDicke = 0;
-    float m_kehlbohleBreite = 0, m_kehlbohleDicke = 0;
-    float m_sparrenAbstand = 0, m_giebelAbstand = 0, m_ueberstandMax = 0;
-    float m_fasenLaenge = 0, m_fasenHoehe = 0, m_ortgang = 0, m_gesimsWinkel = 0;
-    float m_unterkante = 0, m_oberkante = 0, m_schnitthoehe = 0;
-    // Check boxes 0/1; radio groups their index, -1 when none is checked.
-    int m_pfettenkoepfe = 0, m_sparren = 0, m_gratsparren = 0, m_fusspfetten = 0, m_zwischenpfetten = 0;
-    int m_firstpfetten = 0, m_kehlbalken = 0, m_schnitt = 0, m_transparent = 0, m_klassisch = 0;
-    int m_alleGebaeude = 0, m_rinne = 0, m_detailliert = 0, m_firstziegel = 0;
-    int m_darstellung = -1;  // 1222-1225
+    hvdlg::DachGenerellWerte m_werte;
+    float m_kniestock = 0, m_neigung = 0, m_ueberstand = 0, m_traufhoehe = 0, m_drempelAbstand = 0;
+    int m_klassisch = 0;
     int m_neigungWahl = -1;  // 1071 (45), 1070 (38), 1072 (own)
     int m_pfettenkopf = 0;  // the id of the checked purlin-head picture
 

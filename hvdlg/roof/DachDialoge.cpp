@@ -4,6 +4,7 @@
 
 #include "hvdlg/core/DialogFabriken.h"
 #include "hvdlg/roof/CDachEditor1Dlg.h"
+#include "hvdlg/roof/CDachEditor2Dlg.h"
 #include "hvdlg/roof/CDachParameterDlg.h"
 #include "hvdlg/roof/DachResources.h"
 
@@ -24,6 +25,16 @@ void RegistriereDachDialoge()
     RegistriereDachDialog(IDD_DACH_EDITOR1, [](CWnd* parent, int32_t einheit, DACH_Struktur* dach, CDachCB* callback,
                                                int32_t, int32_t verbindung) {
         auto dialog = std::make_unique<CDachEditor1Dlg>(parent, einheit, dach, callback, verbindung);
+        DachDialog result;
+        if (!dialog->m_pDach)
+            return result;  // the host's roof could not be copied: nothing to edit
+        result.arbeitskopie = &dialog->m_pDach;
+        result.dialog = std::move(dialog);
+        return result;
+    });
+    RegistriereDachDialog(IDD_DACH_EDITOR2, [](CWnd* parent, int32_t einheit, DACH_Struktur* dach, CDachCB* callback,
+                                               int32_t, int32_t verbindung) {
+        auto dialog = std::make_unique<CDachEditor2Dlg>(parent, einheit, dach, callback, verbindung);
         DachDialog result;
         if (!dialog->m_pDach)
             return result;  // the host's roof could not be copied: nothing to edit

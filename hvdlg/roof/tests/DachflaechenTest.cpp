@@ -8,10 +8,12 @@
 #include "HvRoof/HvRoofTest.h"
 #include "hvdlg/roof/Dachflaechen.h"
 #include "hvdlg_host/RecordBuilders.h"
+#include "ZweiteEbene.h"
 
 namespace {
 
 using namespace hvdlg;
+using roof_test::SecondLevel;
 
 // Four faces at these slopes and level-0 heights (cm); the first is the current one.
 hvdlg_host::RoofRecord FaceRoof(std::vector<double> slopes, std::vector<double> heights)
@@ -22,18 +24,6 @@ hvdlg_host::RoofRecord FaceRoof(std::vector<double> slopes, std::vector<double> 
     roof->generell.dDeckungsdicke = 8;
     roof->generell.dDrempelAbstand = 10;
     return roof;
-}
-
-// Gives face `index` a second level of that slope and height.
-void SecondLevel(DACH_Struktur* roof, int index, double slope, double height)
-{
-    DACH_TRAUFE& face = roof->pTraufen[index];
-    void* block = face.pFlaeche;
-    ASSERT_TRUE(Dach32Realloc(&block, 2 * sizeof(DACH_EBENE)));
-    face.pFlaeche = static_cast<DACH_EBENE*>(block);
-    face.lAnzahlNeigungen = 2;
-    face.pFlaeche[1].dNeigung = slope;
-    face.pFlaeche[1].dTraufhoehe = height;
 }
 
 TEST(RoofFaceTypes, EachFaceIsClassifiedByItsLevels)

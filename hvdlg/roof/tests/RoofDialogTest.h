@@ -71,12 +71,12 @@ protected:
     {
         ASSERT_TRUE(host.Load()) << host.Error();
         // Linked into this program, the library was loaded before the host asked for it, so the
-        // loader never started its application object (which registers the dialogs).
-        static const bool started = [] {
+        // loader never started its application object (which registers the dialogs and the host
+        // link's table); the host's unloading at the end of a test ends it again.
+        {
             AFX_MANAGE_STATE(RoofLibraryState());
-            return GetHvDlgApp()->InitInstance() != FALSE;
-        }();
-        ASSERT_TRUE(started);
+            ASSERT_TRUE(GetHvDlgApp()->InitInstance());
+        }
         InitCommonControls();
         HvRoofTest_ClearScript();
         Dach32InvalidiereGenerelles();

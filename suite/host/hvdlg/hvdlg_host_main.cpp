@@ -64,7 +64,9 @@ struct Call {
     std::function<int64_t()> run;
     std::function<std::string()> describe;
     std::vector<int32_t> unlinkedIds = {};  // dialogs it opens that load no host connection
+    DialogScript script = {};  // what the runner does in its dialogs before it ends them
 };
+
 
 // A material polygon as the host keeps it: a square of 2 m, 20 cm thick, its points malloc'ed.
 struct PolygonSample {
@@ -96,6 +98,31 @@ struct Samples {
     tKostenErgebnis* costResult = nullptr;
     PolygonSample polygon;
 };
+
+// The roof editors open their companions from their buttons: the quantities ("Infos...") and, from
+// a face page, the knee-wall sheet ("Assistant..."); each is confirmed before the editor ends.
+constexpr int32_t kRoofEditorLink = 127;  // the id both roof editors join the host link with
+constexpr int32_t kRoofQuantities = 184;
+constexpr int32_t kKneeWallSheet = 280;
+constexpr int32_t kInfosButton = 1509;
+constexpr int32_t kAssistantButton = 1671;
+
+Call RoofCall(const HvDlgExports& x, const CallbackRecorder& recorder, Samples& s, int32_t type)
+{
+    s.roof = MakeRoof(type);
+    Call call{[&x, &recorder, &s] { return x.elements.DachEditDialog(nullptr, s.roof.Address(), recorder.Roof(), 0, 0); },
+              [&s] { return DescribeRoof(s.roof.get()); }};
+    // The editor of faces (types 8 and 13) and its companions; the other types' editor is its own.
+    if (type != 8 && type != 13)
+        return call;
+    call.script.WaitFor(kRoofEditorLink).Click(kInfosButton).WaitFor(kRoofQuantities).Click(IDOK);
+    call.unlinkedIds = {kRoofQuantities};
+    if (type == 8) {
+        call.script.WaitFor(kRoofEditorLink).Click(kAssistantButton).WaitFor(kKneeWallSheet).Click(IDOK);
+        call.unlinkedIds.push_back(kKneeWallSheet);
+    }
+    return call;
+}
 
 bool Number(const std::string& text, int low, int high, int& value)
 {
@@ -138,11 +165,8 @@ std::optional<Call> MakeCall(const Element& e, HvDlgHost& host, const CallbackRe
         return Call{[&] { return x.elements.FensterPromptDialog(nullptr, s.window.Address(), recorder.Window(), 0); },
                     [&] { return DescribeWindow(s.window.get()); }};
     }
-    if (e.option == "--roof") {
-        s.roof = MakeRoof(std::atoi(e.kind.c_str()));
-        return Call{[&] { return x.elements.DachEditDialog(nullptr, s.roof.Address(), recorder.Roof(), 0, 0); },
-                    [&] { return DescribeRoof(s.roof.get()); }};
-    }
+    if (e.option == "--roof")
+        return RoofCall(x, recorder, s, std::atoi(e.kind.c_str()));
     if (e.option == "--roof-general") {
         return Call{[&] { return int64_t{x.elements.DachGenerellDialog(nullptr, recorder.RoofSettings(), 0)}; },
                     [] {
@@ -250,7 +274,9 @@ std::vector<Element> AllElements()
             {"--stair", "14"},    {"--stair", "15"},    {"--stair", "18"},
             // The other dormer kinds.
             {"--dormer", "2"},    {"--dormer", "3"},    {"--dormer", "4"},    {"--dormer", "5"},
-            {"--dormer", "6"},    {"--dormer", "7"},    {"--dormer", "8"}};
+            {"--dormer", "6"},    {"--dormer", "7"},    {"--dormer", "8"},
+            // The roof editor of faces with its companions, and a roof edited without faces.
+            {"--roof", "8"},      {"--roof", "13"}};
 }
 
 }  // namespace
@@ -372,7 +398,7 @@ int main(int argc, char** argv)
             options.folder = folder;
             options.endWith = endWith;
             options.unlinkedIds = call->unlinkedIds;
-            run = RunExport(*driver, link, call->run, DialogScript(), options);
+            run = RunExport(*driver, link, call->run, call->script, options);
         }
         for (const std::string& message : run.messages)
             std::cout << label << ": report: " << message << "\n";

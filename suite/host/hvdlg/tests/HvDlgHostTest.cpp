@@ -563,6 +563,19 @@ TEST(HvDlgRunnerOnTheLibrary, EachFamilyOpensFromTheRunner)
         {"--dormer 6", {"--dormer 6: result 1\n", "--dormer 6: record dormer kind 6"}, {"178-tab1.png", "178.png"}},
         {"--dormer 7", {"--dormer 7: result 1\n", "--dormer 7: record dormer kind 7"}, {"179-tab1.png", "179.png"}},
         {"--dormer 8", {"--dormer 8: result 1\n", "--dormer 8: record dormer kind 8"}, {"180-tab1.png", "180.png"}},
+        // The roof editor of faces (it joins the host link as 127), its quantities and knee-wall
+        // sheet opened from its buttons and confirmed; a roof without faces offers no sheet.
+        {"--roof 8",
+         {"--roof 8: result 1\n", "--roof 8: record roof type 8 faces 4\n"},
+         {"127-tab1.png", "127-tab2.png", "127-tab3.png", "127-tab4.png", "127-tab5.png", "127.png", "184.png",
+          "280-tab1.png", "280-tab2.png", "280.png"}},
+        {"--cancel --roof 8",
+         {"--roof 8: result 0\n", "--roof 8: record roof type 8 faces 4\n"},
+         {"127-tab1.png", "127-tab2.png", "127-tab3.png", "127-tab4.png", "127-tab5.png", "127.png", "184.png",
+          "280-tab1.png", "280-tab2.png", "280.png"}},
+        {"--roof 13",
+         {"--roof 13: result 1\n", "--roof 13: record roof type 13 faces 4\n"},
+         {"127-tab1.png", "127-tab2.png", "127-tab3.png", "127-tab4.png", "127.png", "184.png"}},
         // A window kind whose dialog is not registered: the library reports it and opens nothing.
         {"--window 3",
          {"no window dialog is registered under id 278\n--window 3: result 0\n",
