@@ -1,5 +1,10 @@
 #include "hvexpldb/CObjExplItem.h"
 
+#include "hvexpldb/CExplSheet.h"
+#include "hvexpldb/CExploreApp.h"
+#include "hvexpldb/CObjSettingsPage.h"
+#include "hvexpldb/COpenPage.h"
+#include "hvexpldb/ExplorerHelpers.h"
 #include "mfc/CListCtrl.h"
 
 CObjExplItem::CObjExplItem(const std::string& path) : CExplItem(path, 0)
@@ -46,6 +51,17 @@ void CObjExplItem::FillColumns(CListCtrl& list, int row, int columns)
         list.SetItemText(row, column, kUnknownColumn);
     if (columns >= 2 && !m_path.empty())
         list.SetItemText(row, columns - 1, m_path.c_str());
+}
+
+int CObjExplItem::ShowProperties(int startPage, int flags)
+{
+    constexpr UINT kPreviewHelp = 10279;
+    CExplSheet sheet(ResourceText(61210).c_str(), nullptr, static_cast<UINT>(startPage));
+    sheet.AddOwnedPage(new COpenPage(this, 1, kPreviewHelp));
+    if ((ExploreApp().RuntimeFlags() & kRuntimeSettingsPages) && flags == 0)
+        sheet.AddOwnedPage(new CObjSettingsPage(m_path, &m_record));
+    AddDescriptionPage(sheet);
+    return sheet.DoModal() == IDOK ? 1 : 0;
 }
 
 uint16_t CObjExplItem::GetKind() { return kItemObject; }

@@ -1,6 +1,11 @@
 #include "hvexpldb/CTextureExplItem.h"
 
 #include "HvRender/HvRender.h"
+#include "hvexpldb/COpenPage.h"
+#include "hvexpldb/CExplSheet.h"
+#include "hvexpldb/CExploreApp.h"
+#include "hvexpldb/CTexSettingsPage.h"
+#include "hvexpldb/ExplorerHelpers.h"
 #include "hvexpldb/MaterialRecord.h"
 #include "mfc/CListCtrl.h"
 
@@ -55,6 +60,22 @@ int CTextureExplItem::CreatePreviewObject(void** object, float* values)
     const lmmaterialtyp rendered = material.ToRenderMaterial();
     return lmGenMeshObj(4, 2, vertices, faces, 1, &rendered, m_path.c_str(), reinterpret_cast<lmobjtyp**>(object),
                         reinterpret_cast<lmobjextenttyp*>(values)) != 0;
+}
+
+int CTextureExplItem::ShowProperties(int page, int flags)
+{
+    constexpr UINT kPreviewHelp = 10287;
+    if (!(ExploreApp().RuntimeFlags() & kRuntimeSettingsPages)) {
+        page = 0;
+        flags = 1;
+    }
+    CExplSheet sheet(ResourceText(61214).c_str(), nullptr, flags == 0 ? static_cast<UINT>(page) : 0);
+    if (flags == 0 || page == 0)
+        sheet.AddOwnedPage(new COpenPage(this, 1, kPreviewHelp));
+    if (flags == 0 || page == 1)
+        sheet.AddOwnedPage(new CTexSettingsPage(m_path));
+    AddDescriptionPage(sheet);
+    return sheet.DoModal() == IDOK ? 1 : 0;
 }
 
 uint16_t CTextureExplItem::GetKind() { return kItemTexture; }

@@ -17,6 +17,9 @@ public:
     void FillColumns(CListCtrl& list, int row, int columns) override;
     // A unit square textured three times each way, seen from both sides.
     int CreatePreviewObject(void** object, float* values) override;
+    int ShowProperties(int page, int flags) override;
+    void Open() override { ShowProperties(0, 0); }
+    void OpenAlternate() override { ShowProperties(1, 0); }
     uint16_t GetKind() override;
 
     const TextureInfo& Info() const { return m_info; }
