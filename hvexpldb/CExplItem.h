@@ -66,6 +66,7 @@ public:
     virtual uint16_t GetKind();
 
     const std::string& Path() const { return m_path; }
+    void SetPath(const std::string& path) { m_path = path; }
     // The item's preview is a rendering object it builds (CreatePreviewObject), not its file.
     bool PreviewsByObject() const { return m_previewByObject != 0; }
     bool ThumbnailsMade() const { return m_thumbnailsMade != 0; }

@@ -3,7 +3,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "hvexpldb/CExplSheet.h"
 #include "hvexpldb/CExploreApp.h"
+#include "hvexpldb/CMatSettingsPage.h"
+#include "hvexpldb/ExplorerHelpers.h"
 #include "hvexpldb/MaterialPreviewSphere.h"
 #include "win/WinFile.h"
 #include "win/WinProfile.h"
@@ -204,6 +207,21 @@ int CMatExplItem::PreparePreviewObject(void* scene)
 {
     AttachSphereRaytracer(static_cast<lmiobjtyp*>(scene));
     return 1;
+}
+
+void CMatExplItem::Open()
+{
+    if ((ExploreApp().RuntimeFlags() & kRuntimeEditMaterials) && !m_noMaterial)
+        ShowProperties(0, 0);
+}
+
+int CMatExplItem::ShowProperties(int startPage, int flags)
+{
+    CExplSheet sheet(ResourceText(61218).c_str(), nullptr, flags == 0 ? static_cast<UINT>(startPage) : 0);
+    if (flags == 0 || startPage == 0)
+        sheet.AddOwnedPage(new CMatSettingsPage(this, 1));
+    AddDescriptionPage(sheet);
+    return sheet.DoModal() == IDOK ? 1 : 0;
 }
 
 std::string CMatExplItem::NewMaterialPath(const std::string& folder)

@@ -17,6 +17,10 @@ public:
     int CreatePreviewObject(void** object, float* values) override;
     // `scene` is the host's instance of the preview object: the exact sphere is attached to it.
     int PreparePreviewObject(void* scene) override;
+    // Only where materials may be edited (run-time flag 0x02) and for a material that was read.
+    void Open() override;
+    void OpenAlternate() override { Open(); }
+    int ShowProperties(int startPage, int flags) override;
     uint16_t GetKind() override { return kItemMaterial; }
 
     // The parameter file of a material path: 0 for a path of four characters or fewer, and for

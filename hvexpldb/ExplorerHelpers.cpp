@@ -1,5 +1,8 @@
 #include "hvexpldb/ExplorerHelpers.h"
 
+#include "hvexpldb/CExListView.h"
+#include "hvexpldb/CExploreApp.h"
+#include "hvexpldb/CMainFrame.h"
 #include "mfc/CString.h"
 #include "win/WinFile.h"
 #include "win/WinVolume.h"
@@ -24,4 +27,11 @@ std::vector<std::string> EnterableDrives()
             drives.push_back(root);
     }
     return drives;
+}
+
+void MarkListForRefresh()
+{
+    if (CMainFrame* frame = ExploreApp().LiveFrame())
+        if (CExListView* list = frame->ListView())
+            list->SetNeedsRefresh(true);
 }

@@ -10,3 +10,5 @@
 std::string ResourceText(UINT id);
 // The roots ("C:\") of the drives that exist and can be entered (a drive without a medium cannot).
 std::vector<std::string> EnterableDrives();
+// Tells the explorer's list that its folder changed on disk, so that it is listed again.
+void MarkListForRefresh();

@@ -16,6 +16,7 @@
 #include "win/ByteOrder.h"
 #include "win/TemporaryFolder.h"
 
+namespace folderitems {
 namespace {
 
 std::vector<std::string> g_calls;
@@ -177,3 +178,4 @@ TEST_F(FolderItems, ProgressReportsEachPercentageOnce)
 }
 
 }  // namespace
+}  // namespace folderitems

@@ -11,6 +11,7 @@
 #include "win/TemporaryFolder.h"
 #include "win/WinProfile.h"
 
+namespace materialitem {
 namespace {
 
 std::string Value(const std::string& section, const char* key, const std::string& file)
@@ -199,3 +200,4 @@ TEST_F(MaterialItem, ADragOffersTheTaggedRecordWithoutTheTestTextureBit)
 }
 
 }  // namespace
+}  // namespace materialitem

@@ -13,6 +13,7 @@
 #include "win/TemporaryFolder.h"
 #include "win/WinCommonControls.h"
 
+namespace objectitems {
 namespace {
 
 TEST(ObjectItems, ArticleTextsFillMakerOrderNumberAndPrice)
@@ -69,3 +70,4 @@ TEST(ObjectItems, ArticleTextsFillMakerOrderNumberAndPrice)
 }
 
 }  // namespace
+}  // namespace objectitems

@@ -15,6 +15,7 @@
 #include "win/PngWriter.h"
 #include "win/Surface.h"
 
+namespace previewsphere {
 namespace {
 
 // A texture of `width` x `height` texels (0x00RRGGBB, rows from the top).
@@ -292,3 +293,4 @@ TEST(PreviewSphere, TheSceneTracesAsAnExactSphereOverTheFloor)
 }
 
 }  // namespace
+}  // namespace previewsphere

@@ -26,6 +26,7 @@
 #include "win/WinWindow.h"
 #include "win/testing/Driver.h"
 
+namespace propertypages {
 namespace {
 
 struct Heard {
@@ -236,3 +237,4 @@ TEST_F(PropertyPages, DescriptionsPreferRichTextAndPreviewsEndOnce)
 }
 
 }  // namespace
+}  // namespace propertypages

@@ -15,6 +15,7 @@
 #include "win/WinCommonControls.h"
 #include "win/WinText.h"
 
+namespace textureitems {
 namespace {
 
 // Profile files hold Windows text.
@@ -100,3 +101,4 @@ TEST_F(TextureItems, TheResolutionIsStoredInPixelsPerMetre)
 }
 
 }  // namespace
+}  // namespace textureitems
