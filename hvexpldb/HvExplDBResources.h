@@ -104,3 +104,6 @@ constexpr int IDC_MATERIAL_MIX = 3098;
 constexpr int IDC_MATERIAL_DOUBLE_SIDED = 2097;
 constexpr int IDC_MATERIAL_REFLECTION_TEXTURE = 3101;
 constexpr int IDC_MATERIAL_IDEAL_REFLECTION = 3099;
+constexpr unsigned IDD_FILTER_EMPTY = 10292;
+constexpr int IDC_FILTER_EMPTY_NOTICE = 4100;
+constexpr int IDC_FILTER_TREE = 4460;

@@ -31,6 +31,7 @@ constexpr UINT kAnswerDelay = 50;  // milliseconds between looks for the dialog 
 // The catalogue's ids of the filter and file-open dialogs' controls.
 constexpr int kNamePattern = 4303;
 constexpr int kLengthAbove = 4300, kLengthBelow = 4301;
+constexpr int kFilterTree = 4460;  // the filter dialog's tree of filters and pages
 constexpr int kDatabasePart = 4430;
 constexpr int kFirstDatabaseList = 8050;
 
@@ -42,6 +43,7 @@ struct DialogAnswer {
     std::vector<std::pair<int, std::string>> texts;  // edit id and its text
     std::vector<int> clicks;                          // buttons clicked in order
     int selectFirstRowOf = 0;                         // a list whose first row is selected
+    std::string treeItem;                             // a tree item picked first, by its text's start
     bool answered = false;
     std::string failure;  // why the dialog could not be answered (it was cancelled)
 };
@@ -88,6 +90,9 @@ HWND OpenDialog()
 
 void Click(HWND button) { PostMessageA(button, BM_CLICK, 0, 0); }
 
+std::string TreeText(HWND tree, HTREEITEM item);
+HTREEITEM NextItem(HWND tree, UINT relation, HTREEITEM item);
+
 void AnswerDialog(HWND timerWindow, UINT, UINT_PTR id, DWORD)
 {
     HWND dialog = OpenDialog();
@@ -102,6 +107,15 @@ void AnswerDialog(HWND timerWindow, UINT, UINT_PTR id, DWORD)
         else
             PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
     };
+    if (!answer.treeItem.empty()) {
+        HWND tree = FindDescendant(dialog, kFilterTree);
+        HTREEITEM item = tree ? NextItem(tree, TVGN_ROOT, nullptr) : nullptr;
+        while (item && TreeText(tree, item).rfind(answer.treeItem, 0) != 0)
+            item = NextItem(tree, TVGN_NEXTVISIBLE, item);
+        if (!item)
+            return fail("the dialog's tree has no item \"" + answer.treeItem + "\"");
+        SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
+    }
     for (int button : answer.clicks) {
         HWND control = FindDescendant(dialog, button);
         if (!control)
@@ -349,13 +363,14 @@ bool RunSampleSteps(HvExplDBHost& host, const SampleCatalogue& sample, const std
 
     if (!run.Step("name-search", [&](std::ostream& notes) {
             DialogAnswer answer;
-            answer.texts = {{kNamePattern, "Chaise*"}};
+            answer.texts = {{kNamePattern, "Ch*"}};
             return run.WithDialog(answer, [&] { return library.LaunchFilterEditDlg(host.HostWindow()); }, notes);
         }))
         return false;
 
     if (!run.Step("dimension-filter", [&](std::ostream& notes) {
             DialogAnswer answer;
+            answer.treeItem = "Dimensions";
             answer.texts = {{kLengthAbove, "40"}, {kLengthBelow, "2*50"}};
             return run.WithDialog(answer, [&] { return library.LaunchFilterEditDlg(host.HostWindow()); }, notes);
         }))
