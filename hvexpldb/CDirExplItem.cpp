@@ -3,7 +3,9 @@
 #include <fstream>
 #include <iterator>
 
+#include "hvexpldb/CBmpName.h"
 #include "hvexpldb/CDIB.h"
+#include "hvexpldb/ExplorerHelpers.h"
 #include "win/AtomicFile.h"
 #include "win/WinFile.h"
 #include "win/WinPath.h"
@@ -111,6 +113,20 @@ int CDirExplItem::WriteDirDescription(const std::string& descriptionFile, const 
     if (!text.empty())
         bytes += text + kEndMark;
     return win::WriteFileAtomically(posix, bytes) ? 1 : 0;
+}
+
+void CDirExplItem::OpenAlternate()
+{
+    if (m_drive)
+        return;
+    const std::string name = GetDisplayName();
+    // The dialog keeps its own title: the catalogue has no text of its own for it.
+    CBmpName dialog(nullptr, "", name.c_str());
+    if (dialog.DoModal() != IDOK)
+        return;
+    const std::string text = static_cast<LPCSTR>(dialog.m_name);
+    if (text != name && WriteDirDescription(DescriptionPath(), text))
+        MarkListForRefresh();
 }
 
 SharedItemPictures& CDirExplItem::Pictures()

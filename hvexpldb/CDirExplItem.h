@@ -15,6 +15,8 @@ public:
     std::string GetDisplayName() override;
     int SortsFirst() override { return 1; }
     uint16_t GetKind() override { return kItemFolder; }
+    // Edits a folder's description text; drives have none.
+    void OpenAlternate() override;
 
     bool IsDrive() const { return m_drive != 0; }
     // The folder's description file: its path without trailing backslashes, + ".dir".

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "hvexpldb/CDBFilterDlg.h"
 #include "hvexpldb/CDBManager.h"
 #include "hvexpldb/CExListView.h"
 #include "hvexpldb/CExTreeView.h"
@@ -784,8 +785,11 @@ void CMainFrame::OnUpdateFilter(CCmdUI* state)
 
 void CMainFrame::OnDefineFilter()
 {
-    // The filter dialog comes with the filter's own window; until then the command ends as a
-    // cancelled dialog does, leaving the filter as it is.
+    const int category = TheDBManager().Category();
+    if (category < 1 || category > 5)
+        return;
+    CDBFilterDlg dialog(static_cast<int16_t>(CDBManager::CategoryItemKind(category)), this);
+    dialog.DoModal();
 }
 
 void CMainFrame::OnUpdateDefineFilter(CCmdUI* state) { state->Enable(CategoryHasFilter()); }

@@ -15,6 +15,9 @@
 #include "win/AtomicFile.h"
 #include "win/ByteOrder.h"
 #include "win/TemporaryFolder.h"
+#include "win/WinDialog.h"
+#include "win/WinWindow.h"
+#include "win/testing/Driver.h"
 
 namespace folderitems {
 namespace {
@@ -118,6 +121,20 @@ TEST_F(FolderItems, WritingADescriptionKeepsThePictureAndReplacesTheText)
     EXPECT_EQ(CDirExplItem::WriteDirDescription(m_folder.Windows("Tables.dir"), "Tables"), 0);
     EXPECT_EQ(ReadAll(m_folder.Posix("Tables.dir")), "BM garbage") << "a failure keeps the old file";
     EXPECT_EQ(CDirExplItem::WriteDirDescription(m_folder.Windows("absent.dir"), "x"), 0);
+}
+
+TEST_F(FolderItems, TheDesignationDialogRewritesTheDescription)
+{
+    win::testing::Driver driver;
+    CDirExplItem folder(Describe("Chaises##"), 0);
+    driver.Then([&] {
+        HWND dialog = GetActiveWindow();
+        SetDlgItemTextA(dialog, 2005, "Fauteuils");
+        PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+    });
+    folder.OpenAlternate();
+    EXPECT_EQ(ReadAll(m_folder.Posix("Chaises.dir")), m_picture + "Fauteuils##");
+    EXPECT_EQ(folder.GetDisplayName(), "Fauteuils");
 }
 
 TEST_F(FolderItems, GroupAndAnimationHeadsGiveNameAndPicture)
