@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "hvexpldb/CDBFilterDlg.h"
+#include "hvexpldb/CInfoDlg.h"
 #include "hvexpldb/CDBManager.h"
 #include "hvexpldb/CExListView.h"
 #include "hvexpldb/CExTreeView.h"
@@ -118,6 +119,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     ON_COMMAND(kCmdDefineFilter, OnDefineFilter)
     ON_UPDATE_COMMAND_UI(kCmdDefineFilter, OnUpdateDefineFilter)
     ON_COMMAND(kCmdDatabases, OnDatabases)
+    ON_COMMAND(kCmdAbout, OnAbout)
     ON_MESSAGE(WM_ENTERMENULOOP, OnEnterMenuLoop)
 END_MESSAGE_MAP()
 
@@ -781,6 +783,12 @@ void CMainFrame::OnUpdateFilter(CCmdUI* state)
     const bool usable = manager.FilterSlot(kDefaultFilterSlot) && CategoryHasFilter();
     state->Enable(usable);
     state->SetCheck(usable && manager.FilterEnabled() ? 1 : 0);
+}
+
+void CMainFrame::OnAbout()
+{
+    CInfoDlg dialog(this);
+    dialog.DoModal();
 }
 
 void CMainFrame::OnDefineFilter()

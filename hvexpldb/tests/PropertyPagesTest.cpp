@@ -11,6 +11,7 @@
 #include "hvexpldb/CExplSheet.h"
 #include "hvexpldb/CExploreApp.h"
 #include "hvexpldb/CGroupExplItem.h"
+#include "hvexpldb/CInfoDlg.h"
 #include "hvexpldb/CObjExplItem.h"
 #include "hvexpldb/CObjSettingsPage.h"
 #include "hvexpldb/COpenPage.h"
@@ -234,6 +235,20 @@ TEST_F(PropertyPages, DescriptionsPreferRichTextAndPreviewsEndOnce)
     });
     EXPECT_EQ(texture.ShowProperties(0, 0), 0);
     EXPECT_EQ(g_heard.removed, 2);
+}
+
+TEST_F(PropertyPages, TheAboutBoxShowsItsPicture)
+{
+    CInfoDlg about;
+    m_driver.Then([&] {
+        HWND box = about.GetSafeHwnd();
+        char caption[64] = "";
+        GetWindowTextA(box, caption, sizeof caption);
+        EXPECT_STREQ(caption, "À propos");
+        Save(box, "about-box.png");
+        PostMessageA(box, WM_COMMAND, IDOK, 0);
+    });
+    EXPECT_EQ(about.DoModal(), IDOK);
 }
 
 }  // namespace
