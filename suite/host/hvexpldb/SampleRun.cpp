@@ -295,6 +295,35 @@ public:
         return Fail("no root of the tree holds a folder, the first is \"" + TreeText(tree, first) + "\"");
     }
 
+    // With the filter on, lists the items of every subfolder of the first folder of the shown
+    // tree (the database's folders) as "item:" lines, then selects that folder again.
+    Outcome ListFilteredItems(std::ostream& notes)
+    {
+        // Off and on again, so that the tree and the list follow the filter just chosen.
+        m_host.Exports().ApplyFilter(0);
+        notes << "ApplyFilter: " << m_host.Exports().ApplyFilter(1) << "\n";
+        HWND tree = ShownTree(m_host.Explorer());
+        HWND list = m_host.Exports().GetListControlHandle();
+        if (!tree || !list)
+            return Fail("the explorer shows no tree or list");
+        HTREEITEM folder = nullptr;
+        for (HTREEITEM root = NextItem(tree, TVGN_ROOT, nullptr); root && !folder; root = NextItem(tree, TVGN_NEXT, root))
+            folder = NextItem(tree, TVGN_CHILD, root);
+        if (!folder)
+            return Fail("no root of the tree holds a folder");
+        SendMessageA(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(folder));
+        m_host.Pump();
+        for (HTREEITEM sub = NextItem(tree, TVGN_CHILD, folder); sub; sub = NextItem(tree, TVGN_NEXT, sub)) {
+            SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(sub));
+            m_host.Pump();
+            for (const std::string& row : ListTexts(list))
+                notes << "item: " << row << "\n";
+        }
+        SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(folder));
+        m_host.Pump();
+        return Outcome::Done;
+    }
+
     void ExpectBox(const char* text) { m_expectedBox = text; }
 
 private:
@@ -364,15 +393,19 @@ bool RunSampleSteps(HvExplDBHost& host, const SampleCatalogue& sample, const std
     if (!run.Step("name-search", [&](std::ostream& notes) {
             DialogAnswer answer;
             answer.texts = {{kNamePattern, "Ch*"}};
-            return run.WithDialog(answer, [&] { return library.LaunchFilterEditDlg(host.HostWindow()); }, notes);
+            const Outcome chosen =
+                run.WithDialog(answer, [&] { return library.LaunchFilterEditDlg(host.HostWindow()); }, notes);
+            return chosen == Outcome::Done ? run.ListFilteredItems(notes) : chosen;
         }))
         return false;
 
     if (!run.Step("dimension-filter", [&](std::ostream& notes) {
             DialogAnswer answer;
             answer.treeItem = "Dimensions";
-            answer.texts = {{kLengthAbove, "40"}, {kLengthBelow, "2*50"}};
-            return run.WithDialog(answer, [&] { return library.LaunchFilterEditDlg(host.HostWindow()); }, notes);
+            answer.texts = {{kLengthAbove, "100"}};
+            const Outcome chosen =
+                run.WithDialog(answer, [&] { return library.LaunchFilterEditDlg(host.HostWindow()); }, notes);
+            return chosen == Outcome::Done ? run.ListFilteredItems(notes) : chosen;
         }))
         return false;
 
