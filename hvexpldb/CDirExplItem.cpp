@@ -1,8 +1,5 @@
 #include "hvexpldb/CDirExplItem.h"
 
-#include <fstream>
-#include <iterator>
-
 #include "hvexpldb/CBmpName.h"
 #include "hvexpldb/CDIB.h"
 #include "hvexpldb/ExplorerHelpers.h"
@@ -21,18 +18,6 @@ uint32_t PictureSize(const std::string& descriptionFile)
 {
     CDIB picture;
     return picture.ReadFile(descriptionFile.c_str(), 0) ? picture.FileSize() : 0;
-}
-
-bool ReadBytes(const std::string& windowsPath, std::string& bytes)
-{
-    std::string posix;
-    if (!win::ToPosixPath(windowsPath, posix))
-        return false;
-    std::ifstream file(posix, std::ios::binary);
-    if (!file)
-        return false;
-    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    return !file.bad();
 }
 
 }  // namespace
@@ -91,7 +76,7 @@ int CDirExplItem::ReadDirDescription(const std::string& descriptionFile, std::st
     text.clear();
     const uint32_t pictureSize = PictureSize(descriptionFile);
     std::string bytes;
-    if (pictureSize == 0 || !ReadBytes(descriptionFile, bytes))
+    if (pictureSize == 0 || !ReadWholeFile(descriptionFile, bytes))
         return 0;
     if (bytes.size() <= size_t{pictureSize} + 1)
         return 1;
@@ -106,7 +91,7 @@ int CDirExplItem::WriteDirDescription(const std::string& descriptionFile, const 
 {
     const uint32_t pictureSize = PictureSize(descriptionFile);
     std::string bytes, posix;
-    if (pictureSize == 0 || !ReadBytes(descriptionFile, bytes) || bytes.size() < pictureSize ||
+    if (pictureSize == 0 || !ReadWholeFile(descriptionFile, bytes) || bytes.size() < pictureSize ||
         !win::ToPosixPath(descriptionFile, posix))
         return 0;
     bytes.resize(pictureSize);

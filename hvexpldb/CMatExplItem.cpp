@@ -13,13 +13,13 @@
 
 namespace {
 
-constexpr DWORD kValueSize = 256;
+constexpr DWORD kMaterialValueSize = 256;
 constexpr const char* kMaterialSection = "Material";
 
 std::string Profile(const std::string& section, const char* key, const char* fallback, const std::string& file)
 {
-    char value[kValueSize];
-    GetPrivateProfileStringA(section.c_str(), key, fallback, value, kValueSize, file.c_str());
+    char value[kMaterialValueSize];
+    GetPrivateProfileStringA(section.c_str(), key, fallback, value, kMaterialValueSize, file.c_str());
     return value;
 }
 
@@ -38,7 +38,7 @@ void ReadColour(const std::string& text, float colour[3], double scale)
     colour[2] = static_cast<float>(std::strtod(text.c_str() + second + 1, nullptr) / scale);
 }
 
-bool FileExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+bool MaterialFileExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 std::string Format(const char* format, double value)
 {
@@ -73,7 +73,7 @@ int CMatExplItem::MaterialIniPath(std::string& path, int* database)
         return 0;
     }
     const std::string ini = path.substr(0, path.size() - 4) + ".ini";
-    if (!FileExists(ini))
+    if (!MaterialFileExists(ini))
         return 0;
     path = ini;
     return 1;
@@ -230,7 +230,7 @@ std::string CMatExplItem::NewMaterialPath(const std::string& folder)
         char stem[16];
         std::snprintf(stem, sizeof stem, "Neu%04d", i);
         const std::string base = folder + stem;
-        if (!FileExists(base + ".ini") && !FileExists(base + ".mat"))
+        if (!MaterialFileExists(base + ".ini") && !MaterialFileExists(base + ".mat"))
             return base + ".mat";
     }
     return {};

@@ -7,7 +7,6 @@
 #include "hvexpldb/CExploreApp.h"
 #include "hvexpldb/CMatExplItem.h"
 #include "hvexpldb/ExplorerHelpers.h"
-#include "hvexpldb/HostNumbers.h"
 #include "hvexpldb/HvExplDBResources.h"
 #include "mfc/CDataExchange.h"
 #include "mfc/CFileDialog.h"
@@ -50,24 +49,10 @@ COLORREF ColourOf(const float c[3])
     return byte(c[0]) | (byte(c[1]) << 8) | (byte(c[2]) << 16);
 }
 
-// A number field in the host's form; text that is no number keeps the value.
-void ExchangeNumber(CDataExchange* exchange, int id, double& value, int32_t digits)
-{
-    HWND field = exchange->PrepareEditCtrl(id);
-    if (exchange->m_bSaveAndValidate) {
-        char text[64] = "";
-        ::GetWindowTextA(field, text, sizeof text);
-        if (const std::optional<double> read = HostStringToDouble(text))
-            value = *read;
-    } else {
-        ::SetWindowTextA(field, HostDoubleToString(value, digits, 1).c_str());
-    }
-}
-
 void ExchangeWhole(CDataExchange* exchange, int id, int& value)
 {
     double number = value;
-    ExchangeNumber(exchange, id, number, 0);
+    DDX_HostNumber(exchange, id, number, 0);
     value = static_cast<int>(std::trunc(number));
 }
 
@@ -179,7 +164,7 @@ void CMatSettingsPage::DoDataExchange(CDataExchange* exchange)
     ExchangeWhole(exchange, IDC_MATERIAL_REFLECTION, m_values.reflection);
     ExchangeWhole(exchange, IDC_MATERIAL_TRANSPARENCY, m_values.transparency);
     ExchangeWhole(exchange, IDC_MATERIAL_EXPONENT, m_values.exponent);
-    ExchangeNumber(exchange, IDC_MATERIAL_REFRACTION, m_values.refraction, 7);
+    DDX_HostNumber(exchange, IDC_MATERIAL_REFRACTION, m_values.refraction, 7);
     int transparent = m_values.transparent;
     DDX_Check(exchange, IDC_MATERIAL_TRANSPARENT, transparent);
     m_values.transparent = transparent != FALSE;
@@ -212,16 +197,14 @@ void CMatSettingsPage::EnableTransparency()
 
 BOOL CMatSettingsPage::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
 {
-    const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-    if (header && header->code == UDN_DELTAPOS) {
-        *result = CSpinCalcEdit::StepBuddy(header->hwndFrom, reinterpret_cast<const NMUPDOWN*>(lParam)->iDelta);
-        if (header->idFrom == static_cast<UINT_PTR>(IDC_MATERIAL_REFRACTION_SPIN)) {
-            PageToRecord();
-            RefreshPreview();
-        }
-        return TRUE;
+    if (!CSpinCalcEdit::StepNotification(lParam, result))
+        return CPropertyPage::OnNotify(wParam, lParam, result);
+    // The refraction index goes into the flags at once.
+    if (reinterpret_cast<const NMHDR*>(lParam)->idFrom == static_cast<UINT_PTR>(IDC_MATERIAL_REFRACTION_SPIN)) {
+        PageToRecord();
+        RefreshPreview();
     }
-    return CPropertyPage::OnNotify(wParam, lParam, result);
+    return TRUE;
 }
 
 void CMatSettingsPage::OnValueChanged(UINT id)

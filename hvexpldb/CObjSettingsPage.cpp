@@ -1,13 +1,11 @@
 #include "hvexpldb/CObjSettingsPage.h"
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "HvRender/HvRender.h"
 #include "HvRender/ObjectFile.h"
-#include "hvexpldb/HostNumbers.h"
+#include "hvexpldb/ExplorerHelpers.h"
 #include "hvexpldb/HvExplDBResources.h"
 #include "hvexpldb/ObjectFileRecord.h"
 #include "mfc/CDataExchange.h"
@@ -20,18 +18,6 @@
 namespace {
 
 constexpr size_t kFlagsAt = 92, kHeightAt = 104, kCentreAt = 108, kNameLengthAt = 120, kNameAt = 121;
-
-bool ReadFileBytes(const std::string& windowsPath, std::string& bytes)
-{
-    std::string posix;
-    if (!win::ToPosixPath(windowsPath, posix))
-        return false;
-    std::ifstream file(posix, std::ios::binary);
-    if (!file)
-        return false;
-    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    return !file.bad();
-}
 
 // The four article texts by position; a lone blank stands for an empty text.
 void SplitArticleTexts(const std::string& bytes, CString texts[4])
@@ -52,7 +38,7 @@ void SplitArticleTexts(const std::string& bytes, CString texts[4])
 bool ObjectPlacement::Read(const std::string& windowsPath)
 {
     std::string bytes;
-    if (!ReadFileBytes(windowsPath, bytes) || bytes.size() < kHeaderSize)
+    if (!ReadWholeFile(windowsPath, bytes) || bytes.size() < kHeaderSize)
         return false;
     const auto* header = reinterpret_cast<const unsigned char*>(bytes.data());
     flags = win::ReadLittleEndian32(header + kFlagsAt);
@@ -67,7 +53,7 @@ bool ObjectPlacement::Read(const std::string& windowsPath)
 bool ObjectPlacement::Write(const std::string& windowsPath) const
 {
     std::string bytes, posix;
-    if (!ReadFileBytes(windowsPath, bytes) || bytes.size() < kHeaderSize || !win::ToPosixPath(windowsPath, posix) ||
+    if (!ReadWholeFile(windowsPath, bytes) || bytes.size() < kHeaderSize || !win::ToPosixPath(windowsPath, posix) ||
         name.size() > kLongestName)
         return false;
     auto* header = reinterpret_cast<unsigned char*>(bytes.data());
@@ -149,25 +135,12 @@ void CObjSettingsPage::DoDataExchange(CDataExchange* exchange)
         exchange->Fail();
     }
     DDX_Radio(exchange, IDC_OBJECT_ON_FLOOR, m_choice);
-    HWND height = exchange->PrepareEditCtrl(IDC_OBJECT_HEIGHT);
-    if (exchange->m_bSaveAndValidate) {
-        char text[64] = "";
-        ::GetWindowTextA(height, text, sizeof text);
-        if (const std::optional<double> read = HostStringToDouble(text))
-            m_bottom = *read;
-    } else {
-        ::SetWindowTextA(height, HostDoubleToString(m_bottom, 7, 1).c_str());
-    }
+    DDX_HostNumber(exchange, IDC_OBJECT_HEIGHT, m_bottom, 7);
 }
 
 BOOL CObjSettingsPage::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
 {
-    const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-    if (header && header->code == UDN_DELTAPOS) {
-        *result = CSpinCalcEdit::StepBuddy(header->hwndFrom, reinterpret_cast<const NMUPDOWN*>(lParam)->iDelta);
-        return TRUE;
-    }
-    return CPropertyPage::OnNotify(wParam, lParam, result);
+    return CSpinCalcEdit::StepNotification(lParam, result) ? TRUE : CPropertyPage::OnNotify(wParam, lParam, result);
 }
 
 void CObjSettingsPage::OnTextChanged(UINT)

@@ -1,10 +1,9 @@
 #include "hvexpldb/CRtfPage.h"
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "dao/ICatObjectReader.h"
+#include "hvexpldb/ExplorerHelpers.h"
 #include "hvexpldb/HvExplDBResources.h"
 #include "win/WinFile.h"
 #include "win/WinPath.h"
@@ -84,14 +83,10 @@ BOOL CRtfPage::OnInitDialog()
 
 bool CRtfPage::StreamFile()
 {
-    std::string infoPath, posix;
+    std::string infoPath, bytes;
     int format = 0;
-    if (!FindInfoFile(m_itemPath, infoPath, format) || !win::ToPosixPath(infoPath, posix))
+    if (!FindInfoFile(m_itemPath, infoPath, format) || !ReadWholeFile(infoPath, bytes))
         return false;
-    std::ifstream file(posix, std::ios::binary);
-    if (!file)
-        return false;
-    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     Stream(bytes, format);
     return true;
 }

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "hvexpldb/CDIB.h"
-#include "hvexpldb/HostNumbers.h"
 #include "hvexpldb/HvExplDBResources.h"
 #include "mfc/CDataExchange.h"
 #include "mfc/CEdit.h"
@@ -17,20 +16,6 @@ constexpr double kSmallestSize = 0.0001;  // metres; below it a side has no real
 constexpr const char* kRestartNote =
     "Si cette texture est déjà utilisée, les modifications ne\nseront prises en compte qu'au prochain "
     "démarrage\ndu programme.";
-
-// A metre field through the host's number forms; a text that is no number keeps the value.
-void ExchangeMetres(CDataExchange* exchange, int id, double& value)
-{
-    HWND field = exchange->PrepareEditCtrl(id);
-    if (exchange->m_bSaveAndValidate) {
-        char text[64] = "";
-        ::GetWindowTextA(field, text, sizeof text);
-        if (const std::optional<double> read = HostStringToDouble(text))
-            value = *read;
-    } else {
-        ::SetWindowTextA(field, HostDoubleToString(value, 7, 1).c_str());
-    }
-}
 
 }  // namespace
 
@@ -84,8 +69,8 @@ BOOL CTexSettingsPage::OnInitDialog()
 void CTexSettingsPage::DoDataExchange(CDataExchange* exchange)
 {
     CPropertyPage::DoDataExchange(exchange);
-    ExchangeMetres(exchange, IDC_TEXTURE_WIDTH, m_widthMetres);
-    ExchangeMetres(exchange, IDC_TEXTURE_HEIGHT, m_heightMetres);
+    DDX_HostNumber(exchange, IDC_TEXTURE_WIDTH, m_widthMetres, 7);
+    DDX_HostNumber(exchange, IDC_TEXTURE_HEIGHT, m_heightMetres, 7);
     DDX_Text(exchange, IDC_TEXTURE_PIXEL_WIDTH, m_pixelWidth);
     DDX_Text(exchange, IDC_TEXTURE_PIXEL_HEIGHT, m_pixelHeight);
     // People see the file's own path, not the Windows form the catalogue keeps.
@@ -100,13 +85,7 @@ void CTexSettingsPage::DoDataExchange(CDataExchange* exchange)
 
 BOOL CTexSettingsPage::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
 {
-    const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-    if (header && header->code == UDN_DELTAPOS) {
-        const auto* change = reinterpret_cast<const NMUPDOWN*>(lParam);
-        *result = CSpinCalcEdit::StepBuddy(header->hwndFrom, change->iDelta);
-        return TRUE;
-    }
-    return CPropertyPage::OnNotify(wParam, lParam, result);
+    return CSpinCalcEdit::StepNotification(lParam, result) ? TRUE : CPropertyPage::OnNotify(wParam, lParam, result);
 }
 
 void CTexSettingsPage::OnSizeChanged()

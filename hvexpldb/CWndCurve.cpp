@@ -8,7 +8,7 @@
 
 namespace {
 constexpr COLORREF kGround = 0xDEDEDE;
-constexpr double kHalfPi = 1.5707963267948966;
+constexpr double kQuarterTurn = 1.5707963267948966;
 // The angles of the curve's left half in sixteenths of pi, with the finer steps near the top.
 constexpr double kLeftAngles[] = {-8, -7, -6, -5, -4, -3, -2, -1.5, -1, -0.5};
 }  // namespace
@@ -39,16 +39,16 @@ std::vector<POINT> CWndCurve::Outline(const RECT& client, double exponent)
 {
     std::vector<double> angles;
     for (double a : kLeftAngles)
-        angles.push_back(a * kHalfPi / 8);
+        angles.push_back(a * kQuarterTurn / 8);
     angles.push_back(0);
     for (auto a = std::rbegin(kLeftAngles); a != std::rend(kLeftAngles); ++a)
-        angles.push_back(-*a * kHalfPi / 8);
+        angles.push_back(-*a * kQuarterTurn / 8);
     const int height = client.bottom - client.top;
     const double left = client.left + 1, width = client.right - left;
     std::vector<POINT> points{{client.left, client.bottom}};
     for (double a : angles) {
         const double value = std::pow(std::max(0.0, std::cos(a)), exponent);
-        points.push_back({static_cast<LONG>(std::lround(left + (a + kHalfPi) / (2 * kHalfPi) * width)),
+        points.push_back({static_cast<LONG>(std::lround(left + (a + kQuarterTurn) / (2 * kQuarterTurn) * width)),
                           static_cast<LONG>(std::lround(client.bottom - 1 - (height - 1) * value / 2))});
     }
     points.push_back({client.right, client.bottom});

@@ -5,7 +5,7 @@
 #include "win/WinResource.h"
 
 namespace {
-constexpr int kLongestText = 256;
+constexpr int kLongestProgressText = 256;
 }
 
 void ProgressReporter::Reset()
@@ -21,7 +21,7 @@ void ProgressReporter::Begin(unsigned textId, int32_t first, int32_t last)
     const CatalogHostCallbacks* slots = HostSlots();
     if (!slots || first >= last)
         return;
-    char text[kLongestText + 1] = "";
+    char text[kLongestProgressText + 1] = "";
     if (textId != 0)
         LoadStringA(AfxGetResourceHandle(), textId, text, sizeof text);
     if (slots->progressStart)

@@ -8,7 +8,7 @@
 
 namespace {
 constexpr unsigned kKeyIds[TextureInfo::kTexts] = {61211, 61212, 61213, 61238};
-constexpr DWORD kValueSize = 1024;
+constexpr DWORD kTexIniValueSize = 1024;
 constexpr const char* kNotFound = "\x01";  // a value no profile file can hold
 }  // namespace
 
@@ -24,8 +24,8 @@ void TextureInfo::ReadTextureIni(const std::string& texturePath)
     for (int i = 0; i < kTexts; ++i) {
         char key[256] = "";
         LoadStringA(AfxGetResourceHandle(), kKeyIds[i], key, sizeof key);
-        char value[kValueSize] = "";
-        GetPrivateProfileStringA(name.c_str(), key, kNotFound, value, kValueSize, ini.c_str());
+        char value[kTexIniValueSize] = "";
+        GetPrivateProfileStringA(name.c_str(), key, kNotFound, value, kTexIniValueSize, ini.c_str());
         const std::string text = value;
         if (!*key || text.empty() || text == kNotFound) {
             texts[i] = kUnknownColumn;
