@@ -1,20 +1,42 @@
 #include "hvexpldb/CANIExplItem.h"
 
-CANIExplItem::CANIExplItem(const std::string& path) : CExplItem(path, 0)
-{
-    FallbackItemPictures().Acquire();
-}
+#include "hvexpldb/CExploreApp.h"
+#include "hvexpldb/GroupFileHeader.h"
 
-CANIExplItem::~CANIExplItem() { FallbackItemPictures().Release(); }
+CANIExplItem::CANIExplItem(const std::string& path) : CExplItem(path, 0) {}
+
+CANIExplItem::~CANIExplItem() = default;
+
+int CANIExplItem::ReadAnimationHeader(GroupFileHeader& header) { return header.Read(m_path) ? 1 : 0; }
 
 int CANIExplItem::GetBitmaps(HBITMAP* large, HBITMAP* small, BOOL* masked)
 {
     if (masked)
         *masked = FALSE;
-    return FallbackItemPictures().Hand(large, small) ? 1 : 0;
+    GroupFileHeader header;
+    if (!ReadAnimationHeader(header))
+        return 0;
+    if (!m_thumbnailsMade && !MakeThumbnails(m_path.c_str(), header.PictureOffset(), nullptr, nullptr, nullptr))
+        return 0;
+    *large = m_large;
+    *small = m_small;
+    return 1;
 }
 
-std::string CANIExplItem::GetDisplayName() { return FileNameOf(m_path, true); }
+std::string CANIExplItem::GetDisplayName()
+{
+    GroupFileHeader header;
+    return ReadAnimationHeader(header) ? header.Name() : FileNameOf(m_path, true);
+}
+
 int CANIExplItem::BeginDrag(CListView*, int) { return HostFileDrag(m_path); }
+
+int CANIExplItem::Rename(const char* text)
+{
+    const CatalogHostCallbacks* slots = HostSlots();
+    if (text && text != GetDisplayName() && slots && slots->animationRenamed)
+        slots->animationRenamed(m_path.c_str(), text);
+    return 1;
+}
 
 uint16_t CANIExplItem::GetKind() { return kItemFileObject; }

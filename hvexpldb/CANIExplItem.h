@@ -1,8 +1,10 @@
-// An animation file (.gbl), listed with run-time flag 0x04: the file name and the plain
-// document pictures until its stored name and picture are read.
+// An animation file (.gbl), listed with run-time flag 0x04: the name and picture stored in the
+// file, whose head is read when needed. Its label can be edited: the host renames the animation.
 #pragma once
 
 #include "hvexpldb/CExplItem.h"
+
+struct GroupFileHeader;
 
 class CANIExplItem : public CExplItem {
 public:
@@ -12,5 +14,10 @@ public:
     int GetBitmaps(HBITMAP* large, HBITMAP* small, BOOL* masked) override;
     std::string GetDisplayName() override;
     int BeginDrag(CListView* list, int row) override;
+    int RefusesRename() override { return 0; }
+    // A new name goes to host slot +0x74; the label is always accepted.
+    int Rename(const char* text) override;
     uint16_t GetKind() override;
+
+    int ReadAnimationHeader(GroupFileHeader& header);
 };

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "hvexpldb/HostNumbers.h"
+#include "mfc/CDataExchange.h"
 #include "mfc/CString.h"
 
 IMPLEMENT_DYNAMIC(CCalcEdit, CEdit)
@@ -58,4 +59,17 @@ LRESULT CCalcEdit::OnSelectionLock(WPARAM wParam, LPARAM)
 {
     m_selectionLock = wParam == 0 ? 1 : 0;
     return 0;
+}
+
+void DDX_HostNumber(CDataExchange* exchange, int id, double& value, int32_t significantDigits)
+{
+    HWND field = exchange->PrepareEditCtrl(id);
+    if (exchange->m_bSaveAndValidate) {
+        char text[64] = "";
+        ::GetWindowTextA(field, text, sizeof text);
+        if (const std::optional<double> read = HostStringToDouble(text))
+            value = *read;
+    } else {
+        ::SetWindowTextA(field, HostDoubleToString(value, significantDigits, 1).c_str());
+    }
 }

@@ -4,13 +4,21 @@
 // handling sends afterwards.
 #pragma once
 
+#include <cstdint>
+
 #include "mfc/CEdit.h"
+
+class CDataExchange;
 
 // Private messages of the number fields.
 constexpr UINT kMsgIdentifyField = 1445;  // wParam 23, lParam 23: a CSpinCalcEdit answers 17
 constexpr UINT kMsgSelectionLock = 1467;  // wParam 0 sets the lock, any other value clears it
 constexpr WPARAM kIdentifyQuestion = 23;
 constexpr LRESULT kSpinFieldAnswer = 17;
+
+// A number field's value in the host's form (`significantDigits` and one decimal at least); text
+// that does not read as a number leaves the value as it was.
+void DDX_HostNumber(CDataExchange* exchange, int id, double& value, int32_t significantDigits);
 
 class CCalcEdit : public CEdit {
     DECLARE_DYNAMIC(CCalcEdit)

@@ -142,6 +142,9 @@ public:
     int EditVariant(const DBItemId& item);
     int WriteVariant(const DBItemId& item, ICatExtModule* module, const void* data, LONG length);
     LONG WriteNameRow(const char* name, LONG id, const char* table);
+    // Gives an entry of the write database a new name in the language column of the name table
+    // of its type ("HVO", "BMP", "MAT", ...); apostrophes in the name are kept.
+    int RenameEntry(const char* word, LONG id, const char* name);
     int DeleteWriteObject(const DBItemId& item, int checkOnly);
     int FindObjectByGuid(DBItemId& item, const char* guidText);
     // A 32-bit value of a recordset column; false for Null and failures.

@@ -254,6 +254,14 @@ LONG CDBManager::WriteNameRow(const char* name, LONG id, const char* table)
     return WriteTableRow(m_writeDatabase, table, columns, 2);
 }
 
+int CDBManager::RenameEntry(const char* word, LONG id, const char* name)
+{
+    if (!word || !*word || !name)
+        return 0;
+    return RunCommand("UPDATE tblLogNames" + std::string(word) + " SET " + m_language + "='" + SqlQuoted(name) +
+                      "' WHERE ID=" + std::to_string(id) + ";");
+}
+
 int CDBManager::DropGroup(const char* name, const GroupBlobRecord* record, DBItemId* item, GUID* guid)
 {
     if (!m_writeDatabase || !name || !record || !item || !guid)

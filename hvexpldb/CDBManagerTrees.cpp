@@ -16,6 +16,7 @@
 #include "hvexpldb/CExploreApp.h"
 #include "hvexpldb/CRegisteredDB.h"
 #include "hvexpldb/HvExplDBResources.h"
+#include "hvexpldb/ProgressReporter.h"
 #include "mfc/CString.h"
 #include "win/WinCommonControls.h"
 #include "win/WinFile.h"
@@ -28,6 +29,7 @@ constexpr UINT kMasterTreeId = 0xFFFF;
 constexpr int kWebDatabaseImage = 20;
 constexpr UINT kUnticked = 1;
 constexpr UINT kTicked = 2;
+constexpr UINT kTreeFilterText = 15004;  // "Filtres d'arborescence"
 
 // The category word of each master tree.
 constexpr const char* kTreeWords[kMasterTreeCount] = {"HVO", "BMP", "MAT", "ANI", "BMP", "HVG"};
@@ -283,6 +285,7 @@ struct CDBManager::FilteredCopy {
     LONG databaseId;
     int kind;
     const char* word;
+    ProgressReporter* progress;  // one step per folder the filter looks at
 };
 
 bool CDBManager::CopySubtree(int tree, CTreeCtrl& view, HTREEITEM masterItem, HTREEITEM parent, int image, FilteredCopy* filter)
@@ -291,6 +294,8 @@ bool CDBManager::CopySubtree(int tree, CTreeCtrl& view, HTREEITEM masterItem, HT
     const bool hasChildren = master.GetChildItem(masterItem) != nullptr;
     bool kept = true;
     if (filter) {
+        if (filter->progress)
+            filter->progress->StepNext();
         LONG* pairs = nullptr;
         LONG count = 0;
         const LONG folderId = static_cast<LONG>(master.GetItemData(masterItem));
@@ -356,7 +361,8 @@ int CDBManager::CopyMasterTree(CTreeCtrl& view, const char* word, int image, int
             if (position > 0 && !IsExtensionModuleEnabled(record->database, position - 1))
                 continue;
             CComPtr<ICatHierarchy> hierarchy;
-            FilteredCopy filtering{nullptr, filter, record->id, kind, treeWord};
+            ProgressReporter progress;
+            FilteredCopy filtering{nullptr, filter, record->id, kind, treeWord, &progress};
             if (filter) {
                 LONG verdict = 0;
                 if (FAILED(filter->IsGoodItem(record->id, -1, kind, &verdict)) || verdict == 1 || verdict == 2)
@@ -366,11 +372,14 @@ int CDBManager::CopyMasterTree(CTreeCtrl& view, const char* word, int image, int
                     continue;
                 filtering.hierarchy = hierarchy;
                 hierarchy->BeginFilter(treeWord);
+                progress.Begin(kTreeFilterText, 0, static_cast<int32_t>(master.GetCount()));
             }
             const int childImage = record->web ? kWebDatabaseImage : image;
             CopySubtree(treeIndex, view, child, copiedTop, childImage, filter ? &filtering : nullptr);
-            if (hierarchy)
+            if (hierarchy) {
                 hierarchy->EndFilter();
+                progress.End(true);
+            }
         }
     }
     view.SendMessage(WM_SETREDRAW, TRUE, 0);

@@ -264,7 +264,7 @@ void CExListView::ShowDrives()
 {
     Clear();
     for (const std::string& root : EnterableDrives())
-        m_items.push_back(new CDirExplItem(root, 0));
+        m_items.push_back(new CDirExplItem(root, 1));
     BuildRows();
 }
 

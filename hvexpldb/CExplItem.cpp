@@ -5,6 +5,8 @@
 
 #include "hvexpldb/CDIB.h"
 #include "hvexpldb/CExploreApp.h"
+#include "hvexpldb/CExplSheet.h"
+#include "hvexpldb/CRtfPage.h"
 #include "mfc/AfxModuleState.h"
 #include "mfc/CListCtrl.h"
 #include "win/WinBitmap.h"
@@ -128,6 +130,14 @@ int CExplItem::RefusesRename() { return 1; }
 int CExplItem::Rename(const char*) { return 0; }
 int CExplItem::ShowProperties(int, int) { return 0; }
 uint16_t CExplItem::GetKind() { return kItemFileObject; }
+
+void CExplItem::AddDescriptionPage(CExplSheet& sheet)
+{
+    std::string infoPath;
+    int format = 0;
+    if (CRtfPage::FindInfoFile(m_path, infoPath, format))
+        sheet.AddOwnedPage(new CRtfPage(m_path));
+}
 
 int CExplItem::MakeThumbnails(const char* path, uint32_t offset, HDC dc, HBITMAP largeOverlay, HBITMAP smallOverlay)
 {

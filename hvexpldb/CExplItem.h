@@ -11,6 +11,7 @@
 #include "win/WinTypes.h"
 
 class CDIB;
+class CExplSheet;
 class CListCtrl;
 class CListView;
 class CPropertySheet;
@@ -65,6 +66,9 @@ public:
     virtual uint16_t GetKind();
 
     const std::string& Path() const { return m_path; }
+    void SetPath(const std::string& path) { m_path = path; }
+    // The item's preview is a rendering object it builds (CreatePreviewObject), not its file.
+    bool PreviewsByObject() const { return m_previewByObject != 0; }
     bool ThumbnailsMade() const { return m_thumbnailsMade != 0; }
 
     // Loads the picture of `path` from `offset` on (a Windows bitmap there, or, at offset 0, any
@@ -72,6 +76,9 @@ public:
     int MakeThumbnails(const char* path, uint32_t offset, HDC dc, HBITMAP largeOverlay, HBITMAP smallOverlay);
     int MakeThumbnailsFromDIB(CDIB& bitmap, HDC dc, HBITMAP largeOverlay, HBITMAP smallOverlay);
     void FreeThumbnails();
+
+    // Adds the information page when the item has an information file beside it.
+    void AddDescriptionPage(CExplSheet& sheet);
 
     // The two square pictures of a bitmap, each overlay drawn at its lower left with white as
     // transparent colour; false (nothing made) when the large one cannot be made.

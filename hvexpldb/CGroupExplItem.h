@@ -1,8 +1,11 @@
-// An object group file (.hvg, .lmg): the file name and the plain document pictures until its
-// stored name and picture are read.
+// An object group file (.hvg, .lmg): the name and picture stored in the file. A file whose head
+// cannot be read is not listed.
 #pragma once
 
+#include <memory>
+
 #include "hvexpldb/CExplItem.h"
+#include "hvexpldb/GroupFileHeader.h"
 
 class CGroupExplItem : public CExplItem {
 public:
@@ -13,4 +16,9 @@ public:
     std::string GetDisplayName() override;
     int BeginDrag(CListView* list, int row) override;
     uint16_t GetKind() override;
+
+    bool HasHeader() const { return m_header != nullptr; }
+
+private:
+    std::unique_ptr<GroupFileHeader> m_header;
 };

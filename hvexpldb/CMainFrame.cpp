@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "hvexpldb/CDBFilterDlg.h"
+#include "hvexpldb/CInfoDlg.h"
 #include "hvexpldb/CDBManager.h"
 #include "hvexpldb/CExListView.h"
 #include "hvexpldb/CExTreeView.h"
@@ -117,6 +119,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     ON_COMMAND(kCmdDefineFilter, OnDefineFilter)
     ON_UPDATE_COMMAND_UI(kCmdDefineFilter, OnUpdateDefineFilter)
     ON_COMMAND(kCmdDatabases, OnDatabases)
+    ON_COMMAND(kCmdAbout, OnAbout)
     ON_MESSAGE(WM_ENTERMENULOOP, OnEnterMenuLoop)
 END_MESSAGE_MAP()
 
@@ -782,10 +785,19 @@ void CMainFrame::OnUpdateFilter(CCmdUI* state)
     state->SetCheck(usable && manager.FilterEnabled() ? 1 : 0);
 }
 
+void CMainFrame::OnAbout()
+{
+    CInfoDlg dialog(this);
+    dialog.DoModal();
+}
+
 void CMainFrame::OnDefineFilter()
 {
-    // The filter dialog comes with the filter's own window; until then the command ends as a
-    // cancelled dialog does, leaving the filter as it is.
+    const int category = TheDBManager().Category();
+    if (category < 1 || category > 5)
+        return;
+    CDBFilterDlg dialog(static_cast<int16_t>(CDBManager::CategoryItemKind(category)), this);
+    dialog.DoModal();
 }
 
 void CMainFrame::OnUpdateDefineFilter(CCmdUI* state) { state->Enable(CategoryHasFilter()); }

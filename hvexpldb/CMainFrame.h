@@ -30,6 +30,7 @@ enum ExplorerCommand : UINT {
     kCmdDefineFilter = 40031,
     kCmdAnimations = 40036,
     kCmdDatabases = 40038,
+    kCmdAbout = 40010,
     kCmdMyObjects = 40039,
     kCmdMyTextures = 40040,
     kCmdNetworks = 40041,
@@ -133,6 +134,7 @@ protected:
     afx_msg void OnDetails();
     afx_msg void OnUpdateDetails(CCmdUI* state);
     afx_msg void OnRefreshList();
+    afx_msg void OnAbout();
     afx_msg void OnFilter();
     afx_msg void OnUpdateFilter(CCmdUI* state);
     afx_msg void OnDefineFilter();

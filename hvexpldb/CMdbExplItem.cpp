@@ -97,6 +97,19 @@ int CMdbExplItem::BeginDrag(CListView*, int)
     return 0;
 }
 
+int CMdbExplItem::RefusesRename()
+{
+    return (m_flags & kEntryOfWriteDatabase) && !IsFolder() && WordOfListKind(m_listKind) ? 0 : 1;
+}
+
+int CMdbExplItem::Rename(const char* text)
+{
+    if (!text || RefusesRename() || !TheDBManager().RenameEntry(WordOfListKind(m_listKind), m_objectId, text))
+        return 0;
+    m_name = text;
+    return 1;
+}
+
 uint16_t CMdbExplItem::GetKind()
 {
     switch (ObjectTypeOfListKind(m_listKind)) {

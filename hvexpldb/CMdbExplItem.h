@@ -37,6 +37,9 @@ public:
     std::string GetDisplayName() override { return m_name; }
     int BeginDrag(CListView* list, int row) override;
     int SortsFirst() override { return IsFolder() ? 1 : 0; }
+    // Only entries of the write database take a new name, in the name table of their type.
+    int RefusesRename() override;
+    int Rename(const char* text) override;
     HBITMAP GetLargeBitmap() override;
     HBITMAP GetSmallBitmap() override;
     uint16_t GetKind() override;

@@ -1,15 +1,16 @@
 #include "hvexpldb/CObjExplItem.h"
 
-#include <fstream>
-#include <iterator>
-
-#include "HvRender/ObjectFile.h"
-#include "win/ByteOrder.h"
-#include "win/WinPath.h"
+#include "hvexpldb/CExplSheet.h"
+#include "hvexpldb/CExploreApp.h"
+#include "hvexpldb/CObjSettingsPage.h"
+#include "hvexpldb/COpenPage.h"
+#include "hvexpldb/ExplorerHelpers.h"
+#include "mfc/CListCtrl.h"
 
 CObjExplItem::CObjExplItem(const std::string& path) : CExplItem(path, 0)
 {
     FallbackItemPictures().Acquire();
+    m_record.Read(path);
 }
 
 CObjExplItem::~CObjExplItem() { FallbackItemPictures().Release(); }
@@ -18,40 +19,49 @@ int CObjExplItem::GetBitmaps(HBITMAP* large, HBITMAP* small, BOOL* masked)
 {
     if (masked)
         *masked = FALSE;
-    if (!m_thumbnailsMade)
-        ReadFile();
+    const uint32_t offset = m_record.read ? m_record.PictureOffset() : 0;
+    if (!m_thumbnailsMade && offset != 0)
+        MakeThumbnails(m_path.c_str(), offset, nullptr, nullptr, nullptr);
     if (m_thumbnailsMade) {
         *large = m_large;
         *small = m_small;
         return 1;
     }
-    // A picture that cannot be read gives the plain document pictures.
+    // A file without a readable picture, or not readable at all, is listed with the plain
+    // document pictures, so that it can still be moved or deleted.
     return FallbackItemPictures().Hand(large, small) ? 1 : 0;
 }
 
-std::string CObjExplItem::GetDisplayName() { return m_storedName.empty() ? FileNameOf(m_path, true) : m_storedName; }
+std::string CObjExplItem::GetDisplayName()
+{
+    return m_record.name.empty() ? FileNameOf(m_path, true) : m_record.name;
+}
+
 int CObjExplItem::BeginDrag(CListView*, int) { return HostFileDrag(m_path); }
 
-uint16_t CObjExplItem::GetKind() { return kItemObject; }
-
-void CObjExplItem::ReadFile()
+void CObjExplItem::FillColumns(CListCtrl& list, int row, int columns)
 {
-    if (m_read)
-        return;
-    m_read = true;
-    std::string posix;
-    if (!win::ToPosixPath(m_path, posix))
-        return;
-    std::ifstream file(posix, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (!file && !file.eof())
-        return;
-    hvrender::ObjectFileLayout layout;
-    if (!hvrender::ReadObjectLayout(bytes, layout))
-        return;
-    m_storedName = layout.name;
-    // The thumbnail is a bitmap file image at the offset the header gives (bytes 232 to 235).
-    const uint32_t offset = win::ReadLittleEndian32(layout.header + 232);
-    if (offset != 0)
-        MakeThumbnails(m_path.c_str(), offset, nullptr, nullptr, nullptr);
+    int column = 1;
+    for (const std::string& text : m_record.Texts()) {
+        if (column > columns - 2)
+            break;
+        list.SetItemText(row, column++, text.c_str());
+    }
+    for (; column <= columns - 2; ++column)
+        list.SetItemText(row, column, kUnknownColumn);
+    if (columns >= 2 && !m_path.empty())
+        list.SetItemText(row, columns - 1, m_path.c_str());
 }
+
+int CObjExplItem::ShowProperties(int startPage, int flags)
+{
+    constexpr UINT kPreviewHelp = 10279;
+    CExplSheet sheet(ResourceText(61210).c_str(), nullptr, static_cast<UINT>(startPage));
+    sheet.AddOwnedPage(new COpenPage(this, 1, kPreviewHelp));
+    if ((ExploreApp().RuntimeFlags() & kRuntimeSettingsPages) && flags == 0)
+        sheet.AddOwnedPage(new CObjSettingsPage(m_path, &m_record));
+    AddDescriptionPage(sheet);
+    return sheet.DoModal() == IDOK ? 1 : 0;
+}
+
+uint16_t CObjExplItem::GetKind() { return kItemObject; }

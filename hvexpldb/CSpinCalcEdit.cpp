@@ -46,3 +46,12 @@ BOOL CSpinCalcEdit::StepBuddy(HWND spin, int delta)
     field->SendMessage(kMsgSelectionLock, 0);
     return TRUE;
 }
+
+bool CSpinCalcEdit::StepNotification(LPARAM lParam, LRESULT* result)
+{
+    const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+    if (!header || header->code != UDN_DELTAPOS)
+        return false;
+    *result = StepBuddy(header->hwndFrom, reinterpret_cast<const NMUPDOWN*>(lParam)->iDelta);
+    return true;
+}

@@ -23,6 +23,9 @@ public:
     // when it is a number field and answers TRUE, which tells the spin button to keep its
     // position; FALSE leaves the change to the spin button.
     static BOOL StepBuddy(HWND spin, int delta);
+    // A page's WM_NOTIFY: a spin button's position change steps its buddy (result in `result`)
+    // and answers true; any other notification false.
+    static bool StepNotification(LPARAM lParam, LRESULT* result);
 
 protected:
     afx_msg LRESULT OnIdentify(WPARAM wParam, LPARAM lParam);

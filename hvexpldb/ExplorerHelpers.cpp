@@ -1,7 +1,14 @@
 #include "hvexpldb/ExplorerHelpers.h"
 
+#include <fstream>
+#include <iterator>
+
+#include "hvexpldb/CExListView.h"
+#include "hvexpldb/CExploreApp.h"
+#include "hvexpldb/CMainFrame.h"
 #include "mfc/CString.h"
 #include "win/WinFile.h"
+#include "win/WinPath.h"
 #include "win/WinVolume.h"
 
 std::string ResourceText(UINT id)
@@ -24,4 +31,23 @@ std::vector<std::string> EnterableDrives()
             drives.push_back(root);
     }
     return drives;
+}
+
+void MarkListForRefresh()
+{
+    if (CMainFrame* frame = ExploreApp().LiveFrame())
+        if (CExListView* list = frame->ListView())
+            list->SetNeedsRefresh(true);
+}
+
+bool ReadWholeFile(const std::string& path, std::string& bytes)
+{
+    std::string posix;
+    if (path.empty() || !win::ToPosixPath(path, posix))
+        return false;
+    std::ifstream file(posix, std::ios::binary);
+    if (!file)
+        return false;
+    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    return !file.bad();
 }

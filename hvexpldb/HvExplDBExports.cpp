@@ -12,6 +12,7 @@
 #include "dao/IDBExchange.h"
 #include "dao/IVQDBFilter.h"
 #include "hvexpldb/CDBFileLookup.h"
+#include "hvexpldb/CDBFilterDlg.h"
 #include "hvexpldb/CDBManager.h"
 #include "hvexpldb/CExploreApp.h"
 #include "hvexpldb/CMainFrame.h"
@@ -361,10 +362,16 @@ int32_t LaunchDBExchangeDefDlg(int32_t a, int32_t b, int32_t c)
 
 // ---- special filters ----
 
-int32_t LaunchSpecDBFilterDlg(int32_t)
+int32_t LaunchSpecDBFilterDlg(int32_t category)
 {
-    // The filter dialog belongs to the explorer window; without it the answer is a cancel's.
-    return 0;
+    return GuardedExport<int32_t>(0, [&] {
+        const int16_t slot = static_cast<int16_t>(category & 0xFFFF);
+        if (slot < kFirstSpecialCategory || slot > kLastSpecialCategory)
+            return 0;
+        CDBFilterDlg dialog(slot, nullptr);
+        dialog.DoModal();
+        return dialog.Applied() ? 1 : 0;
+    });
 }
 
 int32_t BuildLastSpecDBFilter(int32_t category)

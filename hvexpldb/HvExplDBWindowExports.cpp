@@ -11,6 +11,7 @@
 #include "com/CComPtr.h"
 #include "dao/ICatDatabase.h"
 #include "dao/ICatRecordset.h"
+#include "hvexpldb/CDBFilterDlg.h"
 #include "hvexpldb/CDBManager.h"
 #include "hvexpldb/CDIB.h"
 #include "hvexpldb/CExListView.h"
@@ -489,10 +490,16 @@ int32_t GetSpecialRootFolder(int32_t databaseId, int32_t index)
 
 // ---- dialogs and lists ----
 
-int32_t LaunchFilterEditDlg(HWND)
+int32_t LaunchFilterEditDlg(HWND parent)
 {
-    // The filter dialog comes with the filter's own window; until then the answer is a cancel's.
-    return 0;
+    return GuardedExport<int32_t>(0, [&] {
+        const int category = TheDBManager().Category();
+        if (category < 1 || category > 5)
+            return 0;
+        CDBFilterDlg dialog(static_cast<int16_t>(CDBManager::CategoryItemKind(category)), CWnd::FromHandle(parent));
+        dialog.DoModal();
+        return dialog.Applied() ? 1 : 0;
+    });
 }
 
 int32_t ApplyFilter(int32_t on)

@@ -117,6 +117,13 @@ def main():
     big.paste(scaled(13, OVERLAY), 0, 0)
     big.save('folder-mark-large.bmp')
     scaled(7, OVERLAY).save('folder-mark-small.bmp')
+    # The picture of the about box.
+    about = Picture(96, 96)
+    about.paste(scaled(96, CUBE), 0, 0)
+    about.save('about.bmp')
+    # The overlays that mark a folder whose description file gives its picture.
+    scaled(20, FOLDER).save('folder-overlay-large.bmp')
+    scaled(9, FOLDER).save('folder-overlay-small.bmp')
     # The tree's 23 images: folder, root, drive, the objects, materials and animations roots, a
     # spare, the textures root, two link kinds, four more link images and database folders.
     tree = [FOLDER, COMPUTER, DRIVE, CUBE, MATERIAL, ANIMATION, DOCUMENT, TEXTURE, LINK, LINK, LINK, LINK, LINK,

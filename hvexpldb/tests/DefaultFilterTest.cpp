@@ -4,9 +4,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "CatalogueFixture.h"
 #include "hvexpldb/CDBDefaultFilter.h"
+#include "hvexpldb/CDBFilterDlg.h"
+#include "hvexpldb/CDBFilterPropPage.h"
+#include "win/WinDC.h"
+#include "win/WinGdiObjects.h"
 #include "hvexpldb/CRegistryAccess.h"
 #include "hvexpldb/HvExplDBResources.h"
 #include "mfc/AfxModuleState.h"
@@ -217,4 +222,91 @@ TEST_F(DefaultFilter, PagesStoreTheirFieldsAlsoOnCancel)
 }
 
 }  // namespace
+
+// The tree items below `parent` (the top level for null), with their texts.
+std::vector<std::string> TreeTexts(CTreeCtrl& tree, HTREEITEM parent)
+{
+    std::vector<std::string> texts;
+    for (HTREEITEM item = parent ? tree.GetChildItem(parent) : tree.GetRootItem(); item;
+         item = tree.GetNextSiblingItem(item))
+        texts.emplace_back(static_cast<LPCSTR>(tree.GetItemText(item)));
+    return texts;
+}
+
+TEST_F(DefaultFilter, TheFilterDialogChoosesAFilterAndKeepsItsPlace)
+{
+    AFX_MAINTAIN_STATE2 state(AfxGetStaticModuleState());
+    win::testing::Driver driver;
+    std::filesystem::create_directories(HVEXPLDB_TEST_PICTURES);
+    EXPECT_STREQ(CDBFilterDlg::CaptionOf(101), "Filtre - Fenêtres");
+    EXPECT_STREQ(CDBFilterDlg::CaptionOf(3), "Filtre");
+    CDBFilterDlg::Last() = {};
+
+    {
+        CDBFilterDlg dialog(101, nullptr, *m_manager);
+        driver.Then([&] {
+            char caption[64] = "";
+            GetWindowTextA(dialog.GetSafeHwnd(), caption, sizeof caption);
+            EXPECT_STREQ(caption, "Filtre - Fenêtres");
+            CTreeCtrl& tree = dialog.Tree();
+            ASSERT_FALSE(TreeTexts(tree, nullptr).empty());
+            EXPECT_EQ(TreeTexts(tree, nullptr)[0], "Propriétés       ") << "the catalogue's own page and seven blanks";
+            HTREEITEM first = tree.GetRootItem();
+            EXPECT_TRUE(dialog.IsBoldItem(first));
+            for (HTREEITEM other = tree.GetNextSiblingItem(first); other; other = tree.GetNextSiblingItem(other))
+                EXPECT_FALSE(dialog.IsBoldItem(other)) << "only the catalogue's own filter is bold";
+            // The tree's drawing of an item: the bold font for the catalogue's own filter.
+            HDC dc = CreateCompatibleDC(nullptr);
+            NMTVCUSTOMDRAW draw{};
+            draw.nmcd.hdr = {tree.GetSafeHwnd(), static_cast<UINT_PTR>(IDC_FILTER_TREE), NM_CUSTOMDRAW};
+            draw.nmcd.dwDrawStage = CDDS_ITEMPREPAINT;
+            draw.nmcd.hdc = dc;
+            draw.nmcd.dwItemSpec = reinterpret_cast<DWORD_PTR>(first);
+            EXPECT_EQ(SendMessageA(dialog.GetSafeHwnd(), WM_NOTIFY, IDC_FILTER_TREE, reinterpret_cast<LPARAM>(&draw)),
+                      CDRF_NEWFONT);
+            EXPECT_EQ(GetCurrentObject(dc, OBJ_FONT), dialog.BoldFont());
+            DeleteDC(dc);
+            EXPECT_FALSE(dialog.CurrentPage()->IsEmptyPage()) << "the first page is shown";
+            EXPECT_TRUE(win::SavePng(driver.Capture(dialog.GetSafeHwnd()),
+                                     std::string(HVEXPLDB_TEST_PICTURES) + "/filter-dialog.png"));
+            PostMessageA(dialog.GetSafeHwnd(), WM_COMMAND, IDOK, 0);
+        });
+        EXPECT_EQ(dialog.DoModal(), IDOK);
+        EXPECT_TRUE(dialog.Applied());
+    }
+    EXPECT_NE(m_manager->FilterSlot(101), nullptr) << "OK sets the category's filter";
+    EXPECT_EQ(CDBFilterDlg::Last().index, 0);
+    EXPECT_EQ(CDBFilterDlg::Last().page, CDBDefaultFilter::kPropertiesPage);
+
+    // Category 3: a cancelled page stores its fields without applying them.
+    {
+        CDBFilterDlg dialog(3, nullptr, *m_manager);
+        driver.Then([&] {
+            HWND page = dialog.CurrentPage()->GetSafeHwnd();
+            SetDlgItemTextA(page, IDC_FILTER_NAME, "Ch*");
+            EXPECT_TRUE(win::SavePng(driver.Capture(dialog.GetSafeHwnd()),
+                                     std::string(HVEXPLDB_TEST_PICTURES) + "/filter-dialog-objects.png"));
+            PostMessageA(dialog.GetSafeHwnd(), WM_COMMAND, IDCANCEL, 0);
+        });
+        EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+        EXPECT_FALSE(dialog.Applied());
+    }
+    char stored[32] = "";
+    registry.ReadValue(HKEY_CURRENT_USER, kFilterKey.c_str(), "3Name", stored, sizeof stored);
+    EXPECT_STREQ(stored, "Ch*") << "the page's field is stored";
+    EXPECT_EQ(m_manager->FilterSlot(3), nullptr) << "cancel applies nothing";
+
+    // Reopening selects the page chosen at the last OK.
+    {
+        CDBFilterDlg dialog(101, nullptr, *m_manager);
+        driver.Then([&] {
+            CTreeCtrl& tree = dialog.Tree();
+            EXPECT_EQ(tree.GetItemData(tree.GetSelectedItem()), static_cast<DWORD_PTR>(CDBDefaultFilter::kPropertiesPage));
+            PostMessageA(dialog.GetSafeHwnd(), WM_COMMAND, IDCANCEL, 0);
+        });
+        EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    }
+    m_manager->SetFilterSlot(nullptr, 101);
+}
+
 }  // namespace hvexpldbtest

@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include "CatalogueFixture.h"
 #include "SqliteTool.h"
@@ -34,6 +35,12 @@ folder BMP 40 0 DE=Holz
 )";
 
 class FolderTrees : public CatalogueTest {};
+
+// What the host hears of a long operation.
+std::vector<std::string> g_progress;
+void ProgressStarted(const char* text) { g_progress.push_back(text); }
+void ProgressAt(int32_t percent) { g_progress.push_back(std::to_string(percent)); }
+void ProgressEnded() { g_progress.push_back("end"); }
 
 TEST_F(FolderTrees, SpecialRootsFillTheirEntriesInOrder)
 {
@@ -223,9 +230,20 @@ object 3 folder=15 DE=Armoire
         entry.filter->Release();
     m_manager->EnableFilter(true);
 
+    CatalogHostCallbacks host{};
+    host.progressStart = ProgressStarted;
+    host.progressPosition = ProgressAt;
+    host.progressEnd = ProgressEnded;
+    ExploreApp().SetHostCallbacks(&host);
+    g_progress.clear();
     ShowTree("HVO", 1);
+    ExploreApp().SetHostCallbacks(nullptr);
     // A folder whose own items pass stays although none of its subfolders does.
     EXPECT_EQ(ViewOutline(), "Bases de données objets\n  Moebel\n    Stuehle\n    Armoires\n");
+    ASSERT_GE(g_progress.size(), 3u);
+    EXPECT_EQ(g_progress.front(), "Filtres d'arborescence") << "the filtered copy reports its progress";
+    EXPECT_EQ(g_progress[g_progress.size() - 2], "100");
+    EXPECT_EQ(g_progress.back(), "end");
     EXPECT_EQ(m_manager->PassesActiveFilter(1, 1, 3), 1);
     EXPECT_EQ(m_manager->PassesActiveFilter(1, 2, 3), 0);
     m_manager->SetCategory(6);

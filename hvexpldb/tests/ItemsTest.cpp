@@ -86,7 +86,7 @@ TEST_F(Items, FactoriesTakeEachEntryByAttributesExtensionAndFlags)
         {"notes.txt", kFile, 0, 0, -1, nullptr},
         {"cuivre.mat", kFile, 0, 0, kItemMaterial, "cuivre"},
         {"autre.mdb", kFile, 0, 0, -1, nullptr},  // not a registered database
-        {"dossier.hvo", kDir, 0, 0, kItemFolder, "dossier.hvo"},
+        {"dossier.hvo", kDir, 0, 0, kItemFolder, "dossier"},
     };
     for (const Case& c : cases) {
         ExploreApp().SetRuntimeFlags(c.flags);

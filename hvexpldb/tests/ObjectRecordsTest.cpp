@@ -14,6 +14,7 @@
 #include "dao/ICatExtModule.h"
 #include "dao/ICatObjectReader.h"
 #include "dao/ICatRecordset.h"
+#include "hvexpldb/CMdbExplItem.h"
 #include "hvexpldb/CatalogSchema.h"
 #include "hvexpldb/WriteTableRow.h"
 #include "win/WinHeap.h"
@@ -268,6 +269,38 @@ TEST_F(ObjectRecords, NoWriteDatabaseMeansNoWrites)
     EXPECT_EQ(m_manager->WriteAnimation(item, "Tour", "x", 1, nullptr, 0), 0);
     EXPECT_EQ(m_manager->DeleteWriteObject({99, 1, kObjectAnimation, 0}, 1), 0);
     EXPECT_EQ(m_manager->FindRedirect(7, 50, kObjectMaterial), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ObjectRecords, OnlyWriteDatabaseEntriesAreRenamedInTheirTypesNameTable)
+{
+    ASSERT_EQ(m_manager->RenameEntry("ANI", 1, "Tour d'horloge"), 1);
+    EXPECT_EQ(Trash("SELECT DE FROM tblLogNamesANI WHERE ID=1;"), "Tour d'horloge\n") << "the apostrophe is kept";
+    ASSERT_EQ(m_manager->RenameEntry("VAR", 3, "Variante 2"), 1);
+    EXPECT_EQ(Trash("SELECT DE FROM tblLogNamesVAR WHERE ID=3;"), "Variante 2\n");
+    EXPECT_EQ(m_manager->RenameEntry(nullptr, 1, "Sans table"), 0) << "a kind without a name table";
+
+    struct Case {
+        int listKind;
+        uint32_t flags;
+        int refuses;
+        const char* why;
+    };
+    const Case cases[] = {
+        {9, kEntryHasPicture | kEntryOfWriteDatabase, 0, "an animation of the write database"},
+        {7, kEntryHasPicture, 1, "a material of a registered database"},
+        {8, kEntryOfWriteDatabase, 1, "a folder"},
+        {1, kEntryOfWriteDatabase, 1, "a database file"},
+    };
+    for (const Case& c : cases) {
+        CMdbExplItem entry(m_manager->WriteDatabase(), 99, -1, 1, c.listKind, c.flags);
+        EXPECT_EQ(entry.RefusesRename() != 0, c.refuses != 0) << c.why;
+        if (c.refuses)
+            EXPECT_EQ(entry.Rename("Nouveau"), 0) << c.why;
+    }
 }
 
 }  // namespace

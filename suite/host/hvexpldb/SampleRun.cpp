@@ -31,6 +31,7 @@ constexpr UINT kAnswerDelay = 50;  // milliseconds between looks for the dialog 
 // The catalogue's ids of the filter and file-open dialogs' controls.
 constexpr int kNamePattern = 4303;
 constexpr int kLengthAbove = 4300, kLengthBelow = 4301;
+constexpr int kFilterTree = 4460;  // the filter dialog's tree of filters and pages
 constexpr int kDatabasePart = 4430;
 constexpr int kFirstDatabaseList = 8050;
 
@@ -42,6 +43,7 @@ struct DialogAnswer {
     std::vector<std::pair<int, std::string>> texts;  // edit id and its text
     std::vector<int> clicks;                          // buttons clicked in order
     int selectFirstRowOf = 0;                         // a list whose first row is selected
+    std::string treeItem;                             // a tree item picked first, by its text's start
     bool answered = false;
     std::string failure;  // why the dialog could not be answered (it was cancelled)
 };
@@ -88,6 +90,9 @@ HWND OpenDialog()
 
 void Click(HWND button) { PostMessageA(button, BM_CLICK, 0, 0); }
 
+std::string TreeText(HWND tree, HTREEITEM item);
+HTREEITEM NextItem(HWND tree, UINT relation, HTREEITEM item);
+
 void AnswerDialog(HWND timerWindow, UINT, UINT_PTR id, DWORD)
 {
     HWND dialog = OpenDialog();
@@ -102,6 +107,15 @@ void AnswerDialog(HWND timerWindow, UINT, UINT_PTR id, DWORD)
         else
             PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
     };
+    if (!answer.treeItem.empty()) {
+        HWND tree = FindDescendant(dialog, kFilterTree);
+        HTREEITEM item = tree ? NextItem(tree, TVGN_ROOT, nullptr) : nullptr;
+        while (item && TreeText(tree, item).rfind(answer.treeItem, 0) != 0)
+            item = NextItem(tree, TVGN_NEXTVISIBLE, item);
+        if (!item)
+            return fail("the dialog's tree has no item \"" + answer.treeItem + "\"");
+        SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
+    }
     for (int button : answer.clicks) {
         HWND control = FindDescendant(dialog, button);
         if (!control)
@@ -281,6 +295,35 @@ public:
         return Fail("no root of the tree holds a folder, the first is \"" + TreeText(tree, first) + "\"");
     }
 
+    // With the filter on, lists the items of every subfolder of the first folder of the shown
+    // tree (the database's folders) as "item:" lines, then selects that folder again.
+    Outcome ListFilteredItems(std::ostream& notes)
+    {
+        // Off and on again, so that the tree and the list follow the filter just chosen.
+        m_host.Exports().ApplyFilter(0);
+        notes << "ApplyFilter: " << m_host.Exports().ApplyFilter(1) << "\n";
+        HWND tree = ShownTree(m_host.Explorer());
+        HWND list = m_host.Exports().GetListControlHandle();
+        if (!tree || !list)
+            return Fail("the explorer shows no tree or list");
+        HTREEITEM folder = nullptr;
+        for (HTREEITEM root = NextItem(tree, TVGN_ROOT, nullptr); root && !folder; root = NextItem(tree, TVGN_NEXT, root))
+            folder = NextItem(tree, TVGN_CHILD, root);
+        if (!folder)
+            return Fail("no root of the tree holds a folder");
+        SendMessageA(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(folder));
+        m_host.Pump();
+        for (HTREEITEM sub = NextItem(tree, TVGN_CHILD, folder); sub; sub = NextItem(tree, TVGN_NEXT, sub)) {
+            SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(sub));
+            m_host.Pump();
+            for (const std::string& row : ListTexts(list))
+                notes << "item: " << row << "\n";
+        }
+        SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(folder));
+        m_host.Pump();
+        return Outcome::Done;
+    }
+
     void ExpectBox(const char* text) { m_expectedBox = text; }
 
 private:
@@ -349,15 +392,20 @@ bool RunSampleSteps(HvExplDBHost& host, const SampleCatalogue& sample, const std
 
     if (!run.Step("name-search", [&](std::ostream& notes) {
             DialogAnswer answer;
-            answer.texts = {{kNamePattern, "Chaise*"}};
-            return run.WithDialog(answer, [&] { return library.LaunchFilterEditDlg(host.HostWindow()); }, notes);
+            answer.texts = {{kNamePattern, "Ch*"}};
+            const Outcome chosen =
+                run.WithDialog(answer, [&] { return library.LaunchFilterEditDlg(host.HostWindow()); }, notes);
+            return chosen == Outcome::Done ? run.ListFilteredItems(notes) : chosen;
         }))
         return false;
 
     if (!run.Step("dimension-filter", [&](std::ostream& notes) {
             DialogAnswer answer;
-            answer.texts = {{kLengthAbove, "40"}, {kLengthBelow, "2*50"}};
-            return run.WithDialog(answer, [&] { return library.LaunchFilterEditDlg(host.HostWindow()); }, notes);
+            answer.treeItem = "Dimensions";
+            answer.texts = {{kLengthAbove, "100"}};
+            const Outcome chosen =
+                run.WithDialog(answer, [&] { return library.LaunchFilterEditDlg(host.HostWindow()); }, notes);
+            return chosen == Outcome::Done ? run.ListFilteredItems(notes) : chosen;
         }))
         return false;
 

@@ -4,8 +4,10 @@
 Arguments: the tool and a folder of the build for the outputs (made afresh). Checks the exit
 status, that every step left a picture an independent reader takes, and that the listing shows
 what the sample holds: the database's folders, the objects of a file folder by their stored
-names, the drag into the host and the file the drop wrote. The filter and file-open steps answer
-their cancel result until their dialogs exist, and are listed as skipped.
+names, the drag into the host and the file the drop wrote. The name search and the length filter
+are answered in the filter dialog and applied, and the items they leave are checked; the file-open
+step answers its cancel result until
+its dialog exists, and is listed as skipped.
 """
 import os
 import shutil
@@ -55,8 +57,8 @@ def main():
         '6-loaded-textures': ["list: Texture d'effacement"],
         '9-database-folder': ['folder: Bases de données objets > Mobilier', 'list: Chaises', 'list: Lampes',
                               'list: Tables'],
-        '10-name-search': ['skipped'],
-        '11-dimension-filter': ['skipped'],
+        '10-name-search': ['ok', 'result: 1'],
+        '11-dimension-filter': ['ok', 'result: 1'],
         '12-file-folder': ['folder: Objets > Chaises', 'list: Chaise en bois', 'list: Chaise en métal'],
         '13-drag-out': ['host: listDragStart path=', 'chaise-bois.hvo', 'host: listDragMove point=',
                         'host: listDragDrop point=', 'left=1'],
@@ -68,6 +70,15 @@ def main():
         for line in lines:
             if line not in part:
                 fail('step %s lacks "%s":\n%s' % (stem, line, part))
+    # The name search "Ch*" keeps exactly the chairs; the length filter "> 100" cm only the round table.
+    filtered = {
+        '10-name-search': ['Chaise en bois', 'Chaise en métal'],
+        '11-dimension-filter': ['Table ronde'],
+    }
+    for stem, names in filtered.items():
+        items = [line[len('item: '):] for line in section(text, stem).splitlines() if line.startswith('item: ')]
+        if sorted(items) != sorted(names):
+            fail('step %s lists %s, not %s' % (stem, items, names))
     if 'list: Salon' in section(text, '12-file-folder'):
         fail('the dropped group was listed before the drop')
     if 'UninitializeDBManager: 1' not in result.stdout:

@@ -1,0 +1,108 @@
+#include "hvexpldb/COpenPage.h"
+
+#include "HvRender/HvRender.h"
+#include "hvexpldb/CDBManager.h"
+#include "hvexpldb/CExplItem.h"
+#include "hvexpldb/CExploreApp.h"
+#include "hvexpldb/CMdbExplItem.h"
+#include "hvexpldb/HvExplDBResources.h"
+#include "mfc/CWinApp.h"
+
+namespace {
+constexpr UINT WM_COMMANDHELP = 0x0365;
+constexpr DWORD kHelpContextBase = 0x20000;
+}  // namespace
+
+IMPLEMENT_DYNAMIC(COpenPage, CPropertyPage)
+
+BEGIN_MESSAGE_MAP(COpenPage, CPropertyPage)
+    ON_WM_DESTROY()
+    ON_MESSAGE(WM_COMMANDHELP, OnCommandHelp)
+END_MESSAGE_MAP()
+
+COpenPage::COpenPage(CExplItem* item, int show, UINT helpId)
+    : CPropertyPage(IDD_ITEM_PREVIEW), m_item(item), m_show(show), m_helpId(helpId)
+{
+}
+
+COpenPage::~COpenPage()
+{
+    if (m_object)
+        lmDelObj(&m_object);
+}
+
+BOOL COpenPage::OnInitDialog()
+{
+    CPropertyPage::OnInitDialog();
+    if (!m_show || !m_item)
+        return TRUE;
+    m_closed = false;
+    CRect area;
+    if (CWnd* frame = GetDlgItem(IDC_ITEM_PREVIEW_FRAME)) {
+        frame->ShowWindow(SW_HIDE);
+        frame->GetWindowRect(&area);
+        ScreenToClient(&area);
+    }
+    const CatalogHostCallbacks* slots = HostSlots();
+    if (m_item->PreviewsByObject()) {
+        float values[10] = {};
+        void* object = nullptr;
+        if (m_item->CreatePreviewObject(&object, values)) {
+            m_object = static_cast<lmobjtyp*>(object);
+            if (slots && slots->showObjectPreview)
+                slots->showObjectPreview(m_object, values, GetSafeHwnd(), &area, 0, nullptr);
+        }
+        return TRUE;
+    }
+    const int kind = m_item->GetKind();
+    if (kind == 1000 || kind == 1003 || kind == 1004) {
+        if (auto* entry = dynamic_cast<CMdbExplItem*>(m_item))
+            TheDBManager().HostPreviewCall(kind, entry->ItemId(), GetSafeHwnd(), &area);
+        return TRUE;
+    }
+    if (kind < kItemFirstDatabase && slots && slots->showFilePreview)
+        slots->showFilePreview(m_item->Path().c_str(), GetSafeHwnd(), area.left, area.top, area.right, area.bottom, 0,
+                               nullptr);
+    return TRUE;
+}
+
+void COpenPage::ClosePreview()
+{
+    if (m_show && !m_closed) {
+        m_closed = true;
+        if (const CatalogHostCallbacks* slots = HostSlots(); slots && slots->removePreview)
+            slots->removePreview();
+    }
+}
+
+void COpenPage::OnDestroy()
+{
+    ClosePreview();
+    if (m_object)
+        lmDelObj(&m_object);
+    CPropertyPage::OnDestroy();
+}
+
+DWORD COpenPage::HelpContext(int kind)
+{
+    switch (kind) {
+    case kItemObject:
+    case kItemViewerFile:
+    case 1000: return kHelpContextBase + 10213;
+    case kItemTexture:
+    case 1001: return kHelpContextBase + 10211;
+    case 1003: return kHelpContextBase + 10210;
+    case 1004: return kHelpContextBase + 10214;
+    case 1005: return kHelpContextBase + 10215;
+    default: return 0;
+    }
+}
+
+LRESULT COpenPage::OnCommandHelp(WPARAM, LPARAM)
+{
+    const DWORD context = m_item ? HelpContext(m_item->GetKind()) : 0;
+    if (context == 0)
+        return 0;
+    AfxGetApp()->WinHelp(context, HELP_CONTEXT);
+    return 1;
+}

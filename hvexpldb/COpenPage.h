@@ -1,0 +1,35 @@
+// The preview page of an item: the host draws the item into the place of the page's frame, from
+// a rendering object the item builds, from the item's file, or, for database entries, through
+// the host record's preview function. The host's preview goes when the page goes.
+#pragma once
+
+#include "mfc/CPropertyPage.h"
+
+class CExplItem;
+struct lmobjtyp;
+
+class COpenPage : public CPropertyPage {
+    DECLARE_DYNAMIC(COpenPage)
+public:
+    COpenPage(CExplItem* item, int show, UINT helpId);
+    ~COpenPage() override;
+
+    BOOL OnInitDialog() override;
+    UINT HelpId() const { return m_helpId; }
+    // The help context of the item's kind (0x20000 + the help command), 0 for kinds without one.
+    static DWORD HelpContext(int kind);
+
+protected:
+    afx_msg void OnDestroy();
+    afx_msg LRESULT OnCommandHelp(WPARAM wParam, LPARAM lParam);
+
+private:
+    void ClosePreview();
+
+    CExplItem* m_item;
+    int m_show;
+    UINT m_helpId;
+    lmobjtyp* m_object = nullptr;
+    bool m_closed = true;
+    DECLARE_MESSAGE_MAP()
+};
