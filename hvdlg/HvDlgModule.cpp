@@ -4,6 +4,7 @@
 #include "hvdlg/roof/DachDialoge.h"
 #include "hvdlg/stairs/TreppenDialoge.h"
 #include "hvdlg/window/FensterDialoge.h"
+#include "hvdlg/window/FensterMakroDialoge.h"
 
 namespace {
 
@@ -11,6 +12,7 @@ namespace {
 void RegistriereDialoge()
 {
     hvdlg::RegistriereFensterDialoge();
+    hvdlg::RegistriereFensterMakroDialoge();
     hvdlg::RegistriereDachBegleitDialoge();
     hvdlg::RegistriereDachDialoge();
     hvdlg::RegistriereTreppenDialoge();

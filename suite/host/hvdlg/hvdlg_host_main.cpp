@@ -242,7 +242,9 @@ std::vector<Element> AllElements()
             {"--titleblock", ""}, {"--cost", ""},       {"--polygon", ""},
             // The window folder's other dialogs.
             {"--window", "1"},    {"--window", "2"},    {"--window", "4"},
-            {"--catalogue-window", "roof"}};
+            {"--catalogue-window", "roof"},
+            // The window-macro editor, for windows and in door mode.
+            {"--window", "3"},    {"--window", "6"}};
 }
 
 }  // namespace

@@ -532,11 +532,13 @@ TEST(HvDlgRunnerOnTheLibrary, EachFamilyOpensFromTheRunner)
         {"--stair 0", {"--stair 0: result 1\n", "--stair 0: record stair kind 0 height 280 steps 16\n"},
          {"101-tab1.png", "101.png"}},
         {"--cancel --stair 0", {"--stair 0: result 0\n"}, {"101-tab1.png", "101.png"}},
-        // A window kind whose dialog is not registered: the library reports it and opens nothing.
-        {"--window 3",
-         {"no window dialog is registered under id 278\n--window 3: result 0\n",
-          "--window 3: record window catalogue 0 roof 0 kind 3"},
-         {}},
+        // The window-macro editor on a window and, in door mode, on a door; both tabs written.
+        {"--window 3", {"--window 3: result 1\n", "--window 3: record window catalogue 0 roof 0 kind 3"},
+         {"278-tab1.png", "278-tab2.png", "278.png"}},
+        {"--cancel --window 3", {"--window 3: result 0\n"}, {"278-tab1.png", "278-tab2.png", "278.png"}},
+        {"--window 6", {"--window 6: result 1\n", "--window 6: record window catalogue 0 roof 0 kind 6"},
+         {"278-tab1.png", "278-tab2.png", "278.png"}},
+        {"--cancel --window 6", {"--window 6: result 0\n"}, {"278-tab1.png", "278-tab2.png", "278.png"}},
     };
     for (const Case& c : cases) {
         win::TemporaryFolder out;
