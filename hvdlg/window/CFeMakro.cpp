@@ -386,11 +386,13 @@ void CFeMakro::DoDataExchange(CDataExchange* exchange)
 
 int32_t CFeMakro::WerteUmrechnen(int32_t toUnit)
 {
-    float factor = 1;
-    if (toUnit)
-        m_umrechner.GetFaktorVonCm(m_einheit, factor);
-    else
-        m_umrechner.GetFaktorNachCm(m_einheit, factor);
+    // The way back divides by the factor the way there multiplied by: a length shown and taken
+    // back unchanged is the length it was (the unit table's two float factors are not each
+    // other's inverse to the last digit).
+    float vonCm = 1;
+    if (!m_umrechner.GetFaktorVonCm(m_einheit, vonCm) || vonCm == 0)
+        vonCm = 1;
+    const double factor = toUnit ? double(vonCm) : 1.0 / double(vonCm);
     for (double* length : {&m_hoehe, &m_breite, &m_bruestung, &m_fbInnenDicke, &m_fbInnenUeberstand,
                            &m_fbAussenDicke, &m_fbAussenUeberstand, &m_rahmenBreite, &m_rahmenDicke,
                            &m_fluegelBreite, &m_fluegelDicke, &m_fluegelTiefe, &m_fluegelUeberschlag,
@@ -893,12 +895,17 @@ int32_t CFeMakro::ApplyChanges()
     const bool parameterGeaendert = vorher != m_parameter;
     if (std::fabs(std::fabs(p->makro.dOeffnungBreite) - std::fabs(m_breite)) > kGenauigkeit ||
         std::fabs(std::fabs(p->makro.dOeffnungHoehe) - std::fabs(m_hoehe)) > kGenauigkeit || parameterGeaendert) {
+        const double breiteVorher = p->makro.dOeffnungBreite;
+        const double hoeheVorher = p->makro.dOeffnungHoehe;
         p->makro.dOeffnungBreite = m_breite;
         p->makro.dOeffnungHoehe = m_hoehe;
         m_modell.SetBreiteHoehe(m_parameter, m_breite, m_hoehe);
         if (!m_modell.Berechne()) {
             ThrowFeApiErrorMsg();
             FensterBufferRead();
+            // The record keeps the size of the window its macro describes.
+            p->makro.dOeffnungBreite = breiteVorher;
+            p->makro.dOeffnungHoehe = hoeheVorher;
         }
     } else {
         const CComboBox* masze = m_zMaszNamen.m_hWnd ? &m_zMaszNamen : nullptr;
@@ -1221,10 +1228,9 @@ void CFeMakro::On2DErsatz()
 void CFeMakro::OnStandard()
 {
     AFX_MANAGE_STATE(Bibliothek());
-    if (!HoleWerte()) {
-        lmConDlgAsStandard(this);
+    // The host hears of new defaults only when they were written.
+    if (!HoleWerte())
         return;
-    }
     SchreibeStandard();
 }
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -187,10 +188,11 @@ protected:
     }
     std::string TempFile() const { return environment.ProgramFolder().Posix("~HvWinMacro.tmp"); }
 
-    std::unique_ptr<CFeMakro> Open(FENSTERALLG* window, int32_t door = 0, CFensterCB* callback = nullptr)
+    std::unique_ptr<CFeMakro> Open(FENSTERALLG* window, int32_t door = 0, CFensterCB* callback = nullptr,
+                                   int32_t unit = 1)
     {
         AFX_MANAGE_STATE(EditorState());
-        auto editor = std::make_unique<CFeMakro>(nullptr, 1, window, callback, 0, door);
+        auto editor = std::make_unique<CFeMakro>(nullptr, unit, window, callback, 0, door);
         EXPECT_TRUE(editor->Create(IDD_FE_MAKRO, nullptr));
         editor->ShowWindow(SW_SHOW);
         driver.RunUntilIdle();
@@ -572,6 +574,8 @@ TEST_F(FensterMakro, AnApplyWritesTheRecordRefillsItsMacroAndAFailedComputationR
     ASSERT_TRUE(stored.ReadFromBuffer(p.makro.lMakroLaenge, p.makro.pMakro));
     stored.GetOeffMasze(parameters, &width, &height);
     EXPECT_DOUBLE_EQ(width, 140) << "the record's macro is the last good one";
+    EXPECT_DOUBLE_EQ(p.makro.dOeffnungBreite, 140) << "and its size goes with it";
+    EXPECT_EQ(Text(*editor, IDC_FM_BREITE), "140");
     ::SendMessageA(editor->m_hWnd, WM_COMMAND, IDCANCEL, 0);
 }
 
@@ -739,6 +743,92 @@ TEST_F(FensterMakro, DefaultsGoToTheModesSectionWithTheMacroRelativeToTheRoot)
     EXPECT_EQ(Text(*editor, IDC_FM_ALLEGE), "95");
     const auto& notices = link.Notices();
     EXPECT_TRUE(std::any_of(notices.begin(), notices.end(), [](const auto& n) { return n.kind == "standard"; }));
+    ::SendMessageA(editor->m_hWnd, WM_COMMAND, IDCANCEL, 0);
+}
+
+TEST_F(FensterMakro, HandlersEndInCentimetresWhateverTheDialogUnit)
+{
+    hvdlg_host::WindowRecord window = hvdlg_host::MakeWindow(3);
+    window->pParam->dBruestung = 90;
+    std::unique_ptr<CFeMakro> editor = Open(window.get(), 0, nullptr, 0);  // millimetres
+    EXPECT_EQ(Text(*editor, IDC_FM_ALLEGE), "900");
+    DlgTransferVariant value{};
+    Press(*editor, IDC_FM_AB_ROHDECKE);
+    EXPECT_EQ(Text(*editor, IDC_FM_ALLEGE), "980");
+    editor->GetData(0, IDC_FM_ALLEGE, &value);
+    EXPECT_FLOAT_EQ(value.wert.fWert, 98) << "the host reads cm after the storey box";
+    Press(*editor, IDC_PAR_DEFAUT);
+    editor->GetData(0, IDC_FM_ALLEGE, &value);
+    EXPECT_FLOAT_EQ(value.wert.fWert, 98) << "and after the defaults";
+    // A value set right after shows once converted.
+    value.wert.fWert = 120;
+    EXPECT_EQ(editor->SetData(0, IDC_FM_BREITE, &value), 1);
+    EXPECT_EQ(Text(*editor, IDC_FM_BREITE), "1200");
+    ::SendMessageA(editor->m_hWnd, WM_COMMAND, IDCANCEL, 0);
+}
+
+TEST_F(FensterMakro, DefaultsThatCannotBeTakenAreNeitherWrittenNorAnnounced)
+{
+    hvdlg_host::WindowRecord window = hvdlg_host::MakeWindow(3);
+    std::unique_ptr<CFeMakro> editor = Open(window.get());
+    ::SetDlgItemTextA(editor->m_hWnd, IDC_FM_BREITE, "abc");
+    driver.AnswerMessageBox(IDOK, "Saisie non autoris\xC3\xA9" "e.");
+    Press(*editor, IDC_PAR_DEFAUT);
+    EXPECT_EQ(driver.MessageBoxes().size(), 1u);
+    for (const auto& notice : link.Notices())
+        EXPECT_NE(notice.kind, "standard");
+    EXPECT_EQ(ReadFile(Program("Halvo.ini")).find("MitGehrung"), std::string::npos);
+    ::SetDlgItemTextA(editor->m_hWnd, IDC_FM_BREITE, "100");
+    ::SendMessageA(editor->m_hWnd, WM_COMMAND, IDCANCEL, 0);
+}
+
+TEST_F(FensterMakro, HelpFollowsThePageShownAlsoForAJoinedHostPage)
+{
+    hvdlg_host::WindowRecord window = hvdlg_host::MakeWindow(3);
+    std::unique_ptr<CFeMakro> editor = Open(window.get());
+    HWND page = link.MakePage("Page de l'h\xC3\xB4te");
+    ASSERT_EQ(link.Join(editor.get(), page, true), 1);
+    driver.RunUntilIdle();
+    EXPECT_EQ(editor->m_tabs.GetItemCount(), 3);
+    EXPECT_TRUE(::IsWindowVisible(page));
+    EXPECT_FALSE(Visible(*editor, IDC_FM_BREITE));
+    Press(*editor, IDC_AIDE);
+    const auto& notices = link.Notices();
+    ASSERT_TRUE(std::any_of(notices.begin(), notices.end(), [&](const hvdlg_host::LinkNotice& n) {
+        return n.kind == "help" && !n.arguments.empty() && n.arguments[0] == reinterpret_cast<intptr_t>(page);
+    })) << "the joined page's help";
+    ::SendMessageA(editor->m_hWnd, WM_COMMAND, IDCANCEL, 0);
+}
+
+TEST_F(FensterMakro, BothPagesShowTheirTextsAsTheResourcesHoldThem)
+{
+    hvdlg_host::WindowRecord window = hvdlg_host::MakeWindow(3);
+    std::unique_ptr<CFeMakro> editor = Open(window.get());
+    const std::map<int32_t, std::string> general{
+        {IDC_FM_MASSE, "Dimensions"}, {IDC_FM_ALLEGE_TEXT, "Haut. d'all\xC3\xA8ge :"},
+        {IDC_FM_AB_ROHDECKE, "\xC3\x80 partir du plafond fini"}, {IDC_FM_NUR_OEFFNUNG, "Baie uniquement"},
+        {IDC_FM_2DERSATZ, "Repr\xC3\xA9sentation 2D"}, {IDC_FM_AUSWAHL, "S\xC3\xA9lection"},
+        {IDC_FM_FBANK_INNEN_GRUPPE, "     Tablette int\xC3\xA9rieure"},
+        {IDC_FM_FBANK_AUSSEN_GRUPPE, "     Tablette ext\xC3\xA9rieure"}, {IDC_FM_FBI_UEBER_TEXT, "D\xC3\xA9" "bord :"},
+        {IDC_PAR_DEFAUT, "Par d\xC3\xA9" "faut"}, {IDC_APERCU, "Aper\xC3\xA7u"}};
+    for (const std::string& fault : hvdlg_host::CheckTexts(driver, editor->m_hWnd, "278", general))
+        ADD_FAILURE() << fault;
+    ShowPage(*editor, 1);
+    const std::map<int32_t, std::string> extended{
+        {IDC_FM_RD_TEXT, "\xC3\x89pais. :"}, {IDC_FM_FU_TEXT, "Recouv. :"},
+        {IDC_FM_GEHRUNG, "Liaisons entre fen\xC3\xAAtres"}, {IDC_FM_GEHRUNG_LINKS, "Onglet gauche"}};
+    for (const std::string& fault : hvdlg_host::CheckTexts(driver, editor->m_hWnd, "278-tab1", extended))
+        ADD_FAILURE() << fault;
+    char tab[64] = "";
+    TCITEMA item{};
+    item.mask = TCIF_TEXT;
+    item.pszText = tab;
+    item.cchTextMax = sizeof tab;
+    editor->m_tabs.SendMessage(TCM_GETITEMA, 1, reinterpret_cast<LPARAM>(&item));
+    EXPECT_STREQ(tab, "\xC3\x89tendu");
+    Save(*editor, "278-tab1.png");
+    ShowPage(*editor, 0);
+    Save(*editor, "278.png");
     ::SendMessageA(editor->m_hWnd, WM_COMMAND, IDCANCEL, 0);
 }
 
