@@ -422,13 +422,16 @@ TEST_F(FensterMakro, TheBrowserEntersFoldersByDoubleClickLoadsMacrosByClickAndSt
     companion.replace(companion.find(frame), frame.size(), "[Rahmen]\r\nBreite=4");
     Macro(root + "/sill.ini", companion);
     Macro(root + "/zz.afm", WithLine(WithoutSizeDimensions(), "Bezeichnung", "Bezeichnung=Sans cotes"));
+    // Its first section reads, the rest does not.
+    Macro(root + "/bad.afm", WithLine(kWindowMacro, "Bezeichnung", "Bezeichnung=Cass\xC3\xA9" "e") + "???\r\n");
     WriteDescription(Program(root + "/Anciennes.dir"), 600, "Anciennes fen\xEAtres#\n");
 
     hvdlg_host::WindowRecord window = hvdlg_host::MakeWindow(3);
     std::unique_ptr<CFeMakro> editor = Open(window.get());
     CMakroListCtrl& list = editor->m_liste;
     HWND listWindow = list.m_hWnd;
-    ASSERT_EQ(Labels(list), (std::vector<std::string>{"Anciennes fen\xC3\xAAtres", "Allege 75", "Sans cotes"}));
+    ASSERT_EQ(Labels(list), (std::vector<std::string>{"Anciennes fen\xC3\xAAtres", "Allege 75", "Cass\xC3\xA9" "e",
+                                                      "Sans cotes"}));
     Save(*editor, "278-list-icons.png");
     Press(*editor, IDC_FM_LISTE_ANSICHT);
     EXPECT_EQ(list.GetStyle() & LVS_TYPEMASK, LVS_LIST);
@@ -457,12 +460,24 @@ TEST_F(FensterMakro, TheBrowserEntersFoldersByDoubleClickLoadsMacrosByClickAndSt
     driver.AnswerMessageBox(IDOK, "AVERTISSEMENT\nLa macro fen\xC3\xAAtre s\xC3\xA9lectionn\xC3\xA9" "e ne contient pas les "
                                   "donn\xC3\xA9" "es \"Hauteur\" et \"Largeur\". L'ensemble des fonctionnalit\xC3\xA9s des "
                                   "macros fen\xC3\xAAtres ne sont donc pas disponibles.\n");
-    driver.Click(listWindow, ItemCentre(list, 2));
+    driver.Click(listWindow, ItemCentre(list, 3));
     driver.RunUntilIdle();
     EXPECT_EQ(driver.MessageBoxes().size(), 1u);
     char name[256];
     editor->m_modell.GetFensterBezeichnung(name);
     EXPECT_STREQ(name, "Sans cotes");
+
+    // A macro that does not read: the computation's message, and the model stays.
+    driver.AnswerMessageBox(IDOK);
+    driver.Click(listWindow, ItemCentre(list, 2));
+    driver.RunUntilIdle();
+    ASSERT_EQ(driver.MessageBoxes().size(), 2u);
+    EXPECT_EQ(driver.MessageBoxes()[1].text.rfind("AVERTISSEMENT :\nL'erreur ", 0), 0u) << driver.MessageBoxes()[1].text;
+    editor->m_modell.GetFensterBezeichnung(name);
+    EXPECT_STREQ(name, "Sans cotes");
+    driver.AnswerMessageBox(IDOK);  // the warning again, for the macro chosen back
+    driver.Click(listWindow, ItemCentre(list, 3));
+    driver.RunUntilIdle();
 
     // The selected item's text is red, the others black.
     {
@@ -485,7 +500,7 @@ TEST_F(FensterMakro, TheBrowserEntersFoldersByDoubleClickLoadsMacrosByClickAndSt
     EXPECT_EQ(Labels(list), (std::vector<std::string>{"Vieille"}));
     Press(*editor, IDC_FM_LISTE_HOCH);
     EXPECT_EQ(editor->m_ordner, rootFolder);
-    EXPECT_EQ(Labels(list).size(), 3u);
+    EXPECT_EQ(Labels(list).size(), 4u);
     ::SendMessageA(editor->m_hWnd, WM_COMMAND, IDCANCEL, 0);
 }
 
@@ -712,6 +727,18 @@ TEST_F(FensterMakro, ChangesInTheControlComeBackThroughTheTemporaryFile)
     EXPECT_EQ(Text(*editor, IDC_FM_BREITE), "110");
     const std::vector<std::string> calls = ControlCalls();
     EXPECT_NE(std::find(calls.begin(), calls.end(), "SaveMakroFile(0)"), calls.end());
+    // A double click flips the sash's hinge in the control: the editor reads the change back.
+    POINT hinge{};
+    ASSERT_TRUE(HvWinDrawCtlTest_SashPoint(drawing, 0, &hinge));
+    const eFeApiAnschlag before = editor->m_modell.GetFluegelAnschlag(0);
+    driver.DoubleClick(drawing, hinge);
+    driver.RunUntilIdle();
+    EXPECT_NE(editor->m_modell.GetFluegelAnschlag(0), before);
+    CFeApi stored;
+    ASSERT_TRUE(stored.ReadFromBuffer(window->pParam->makro.lMakroLaenge, window->pParam->makro.pMakro));
+    EXPECT_EQ(stored.GetFluegelAnschlag(0), editor->m_modell.GetFluegelAnschlag(0)) << "and into the record";
+    driver.AdvanceTime(1000);
+
     // A click on the sash picks it in the editor.
     POINT sash{};
     ASSERT_TRUE(HvWinDrawCtlTest_SashPoint(drawing, 0, &sash));
