@@ -70,7 +70,7 @@ struct TexturTeil {
     int combo;
     const char* schluessel;
 };
-constexpr TexturTeil kTexturTeile[] = {
+constexpr TexturTeil kMakroTexturTeile[] = {
     {IDC_FM_TEX_RAHMEN_AUSSEN, "TexRahmenAussen"},   {IDC_FM_TEX_FBANK_INNEN, "TexFBankInnen"},
     {IDC_FM_TEX_FBANK_AUSSEN, "TexFBankAussen"},     {IDC_FM_TEX_FUELL_INNEN, "TexFuellInnen"},
     {IDC_FM_TEX_FUELL_AUSSEN, "TexFuellAussen"},     {IDC_FM_TEX_RAHMEN_INNEN, "TexRahmenInnen"},
@@ -80,7 +80,7 @@ constexpr TexturTeil kTexturTeile[] = {
     {IDC_FM_TEX_FASCHEN_AUSSEN, "TexFaschenAussen"},
 };
 constexpr int kAnzahlTeile = 13;
-static_assert(std::size(kTexturTeile) == kAnzahlTeile);
+static_assert(std::size(kMakroTexturTeile) == kAnzahlTeile);
 // Parts of the same kind: panels, Faschen, sills; fittings are reached only by the host.
 constexpr int kTeilFuellungInnen = 3, kTeilFuellungAussen = 4, kTeilFaschenInnen = 11, kTeilFaschenAussen = 12;
 constexpr int kTeilFBankInnen = 1, kTeilFBankAussen = 2, kTeilBeschlag = 6;
@@ -274,7 +274,8 @@ int32_t CFeMakro::IsFenZeiControlRegistered(char* buffer, int32_t size)
     const CString expected = GetHvDlgApp()->m_installPfad + kZeichnungBibliothek;
     if (buffer && size > 0) {
         const size_t cut = std::min(static_cast<size_t>(size - 1), static_cast<size_t>(expected.GetLength()));
-        const size_t whole = win::Utf8CutLength(std::string_view(expected, static_cast<size_t>(expected.GetLength())), cut);
+        const std::string_view text(expected, static_cast<size_t>(expected.GetLength()));
+        const size_t whole = win::Utf8CutLength(text, cut);
         std::memcpy(buffer, static_cast<const char*>(expected), whole);
         buffer[whole] = 0;
     }
@@ -460,8 +461,10 @@ BOOL CFeMakro::OnInitDialog()
     }
     HWND typen = ::GetDlgItem(m_hWnd, IDC_FM_BAUTEIL_TYP);
     ::SendMessageA(typen, CB_RESETCONTENT, 0, 0);
-    for (UINT text : m_tuerModus ? kTypenTuer : kTypenFenster)
-        ::SendMessageA(typen, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(static_cast<const char*>(LoadHvDlgString(text))));
+    for (UINT text : m_tuerModus ? kTypenTuer : kTypenFenster) {
+        const CString entry = LoadHvDlgString(text);
+        ::SendMessageA(typen, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(static_cast<const char*>(entry)));
+    }
     if (m_tuerModus) {
         if (FENSTERPARAM* p = Param()) {
             p->lFalzArt = 0;
@@ -472,7 +475,10 @@ BOOL CFeMakro::OnInitDialog()
             Zeige(id, false);
     }
     for (CFarbLabel* label : {&m_skizzeTiefe, &m_skizzeUeberschlag})
-        label->SetBkColor(kWeiss).SetTextColor(kSkizzeText).SetFontName(LoadHvDlgString(IDS_STARTUP_FONT)).SetFontSize(kSkizzeSchrift);
+        label->SetBkColor(kWeiss)
+            .SetTextColor(kSkizzeText)
+            .SetFontName(LoadHvDlgString(IDS_STARTUP_FONT))
+            .SetFontSize(kSkizzeSchrift);
 
     InitNonPageControls();
     m_tabs.InsertItem(0, LoadHvDlgString(IDS_GENERALITES), -1);
@@ -517,8 +523,9 @@ BOOL CFeMakro::OnInitDialog()
     if (!geladen || !p) {
         // Without a macro the editor has nothing to show: it says which file it missed and ends
         // as Cancel, so the host keeps its record.
-        Meldung(IDS_FM_MAKRO_FEHLT, standard.IsEmpty() ? ExpandMakroName(LoadHvDlgString(IDS_FM_STANDARD_MAKRO), m_tuerModus)
-                                                       : standard);
+        const CString gesucht =
+            standard.IsEmpty() ? ExpandMakroName(LoadHvDlgString(IDS_FM_STANDARD_MAKRO), m_tuerModus) : standard;
+        Meldung(IDS_FM_MAKRO_FEHLT, gesucht);
         EndDialog(IDCANCEL);
         return TRUE;
     }
@@ -604,7 +611,8 @@ void CFeMakro::MoveTabPageControls(int32_t page, int32_t dx, int32_t dy)
         ::GetWindowRect(control, &place);
         POINT corner{place.left, place.top};
         ::ScreenToClient(m_hWnd, &corner);
-        ::SetWindowPos(control, nullptr, corner.x + dx, corner.y + dy, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        ::SetWindowPos(control, nullptr, corner.x + dx, corner.y + dy, 0, 0,
+                       SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
 }
 
@@ -681,7 +689,7 @@ void CFeMakro::InitPreView()
         return;
     HWND combos[kAnzahlTeile], knoepfe[kAnzahlTeile];
     for (int i = 0; i < kAnzahlTeile; ++i) {
-        combos[i] = ::GetDlgItem(m_hWnd, kTexturTeile[i].combo);
+        combos[i] = ::GetDlgItem(m_hWnd, kMakroTexturTeile[i].combo);
         knoepfe[i] = ::GetDlgItem(m_hWnd, IDC_FM_TEX_SUCHEN);
     }
     HWND frame = ::GetDlgItem(m_hWnd, IDC_PREVIEW);
@@ -965,7 +973,7 @@ void CFeMakro::ShowTexCombo()
     const int32_t part = GetCurTexID();
     const bool pageShown = m_aktuelleSeite == 0;
     for (int i = 0; i < kAnzahlTeile; ++i)
-        Zeige(kTexturTeile[i].combo, pageShown && i == part);
+        Zeige(kMakroTexturTeile[i].combo, pageShown && i == part);
 }
 
 void CFeMakro::UpdateTexComboState()
@@ -1044,7 +1052,7 @@ void CFeMakro::OnOptAussen()
 void CFeMakro::OnSelchangeTexture(UINT id)
 {
     for (int part = 0; part < kAnzahlTeile; ++part) {
-        if (kTexturTeile[part].combo != static_cast<int>(id))
+        if (kMakroTexturTeile[part].combo != static_cast<int>(id))
             continue;
         const auto selection = ::SendDlgItemMessageA(m_hWnd, static_cast<int>(id), CB_GETCURSEL, 0, 0);
         if (m_pCB)
@@ -1121,35 +1129,21 @@ void CFeMakro::OnSkizzeUeberschlag()
     FokusAufFeld(IDC_FM_FLUEGEL_UEBERSCHLAG);
 }
 
-void CFeMakro::OnGehrungLinks()
+void CFeMakro::SofortAnwenden()
 {
     s_geaendert = 1;
     ApplyChanges();
 }
 
-void CFeMakro::OnGehrungRechts()
-{
-    s_geaendert = 1;
-    ApplyChanges();
-}
+void CFeMakro::OnGehrungLinks() { SofortAnwenden(); }
 
-void CFeMakro::OnFBankInnen()
-{
-    s_geaendert = 1;
-    ApplyChanges();
-}
+void CFeMakro::OnGehrungRechts() { SofortAnwenden(); }
 
-void CFeMakro::OnFBankAussen()
-{
-    s_geaendert = 1;
-    ApplyChanges();
-}
+void CFeMakro::OnFBankInnen() { SofortAnwenden(); }
 
-void CFeMakro::OnNurOeffnung()
-{
-    s_geaendert = 1;
-    ApplyChanges();
-}
+void CFeMakro::OnFBankAussen() { SofortAnwenden(); }
+
+void CFeMakro::OnNurOeffnung() { SofortAnwenden(); }
 
 void CFeMakro::OnAbOkRohdecke()
 {
@@ -1270,7 +1264,7 @@ void CFeMakro::SchreibeStandard()
     int32_t count = 0;
     if (m_pCB && m_pCB->GetTextures(&names, &count) && names) {
         for (int32_t i = 0; i < count && i < kAnzahlTeile; ++i)
-            mini_write_string(file, section, kTexturTeile[i].schluessel, names[i] ? names[i] : "");
+            mini_write_string(file, section, kMakroTexturTeile[i].schluessel, names[i] ? names[i] : "");
         FensterKonstFreeTextures();
     }
     if (p)
@@ -1356,8 +1350,9 @@ int32_t CFeMakro::DoExternalDataHandling(uint32_t, uint32_t controlId, DlgTransf
         served = true;
         result = 1;
         if (set) {
-            const char* name = value && value->lTyp == kTransferText ? reinterpret_cast<DlgTransferText*>(value)->pszText
-                                                                     : nullptr;
+            // A file name comes in the longer record of a text (DlgTransferVariant.h).
+            const bool text = value && value->lTyp == kTransferText;
+            const char* name = text ? reinterpret_cast<DlgTransferText*>(value)->pszText : nullptr;
             if (!name || !ReadMakroFile(name, 1)) {
                 Meldung(IDS_FM_MAKRO_FEHLT, name);
                 return 0;
@@ -1379,7 +1374,7 @@ int32_t CFeMakro::DoExternalDataHandling(uint32_t, uint32_t controlId, DlgTransf
     }
     if (!served) {
         for (int part = 0; part < kAnzahlTeile; ++part)
-            if (static_cast<uint32_t>(kTexturTeile[part].combo) == controlId) {
+            if (static_cast<uint32_t>(kMakroTexturTeile[part].combo) == controlId) {
                 served = true;
                 result = m_pCB ? (set ? m_pCB->SetData(this, 0, static_cast<uint32_t>(part), value)
                                       : m_pCB->GetData(this, 0, static_cast<uint32_t>(part), value))

@@ -211,6 +211,8 @@ private:
     void Aktiviere(int id, bool on);
     void Zeige(int id, bool show);
     void NachOptionWechsel();
+    // A check box: the change is applied at once.
+    void SofortAnwenden();
     void SchreibeStandard();
     // The controls' values taken in; members stay in cm either way. TRUE when all were valid.
     BOOL HoleWerte();
