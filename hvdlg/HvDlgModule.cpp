@@ -7,6 +7,7 @@
 #include "hvdlg/stairs/TreppenDialoge.h"
 #include "hvdlg/stairs/ZweiViertelTreppenDialoge.h"
 #include "hvdlg/window/FensterDialoge.h"
+#include "hvdlg/window/FensterMakroDialoge.h"
 
 namespace {
 
@@ -14,6 +15,7 @@ namespace {
 void RegistriereDialoge()
 {
     hvdlg::RegistriereFensterDialoge();
+    hvdlg::RegistriereFensterMakroDialoge();
     hvdlg::RegistriereDachBegleitDialoge();
     hvdlg::RegistriereDachDialoge();
     hvdlg::RegistriereGaubenDialoge();

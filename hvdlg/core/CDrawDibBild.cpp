@@ -34,6 +34,7 @@ struct GelesenesBild {
     uint8_t* kopf = nullptr;
     uint8_t* pixel = nullptr;
     size_t pixelGroesse = 0;
+    uint32_t dateiGroesse = 0;  // bfSize of the file header
 };
 
 // A bitmap of `laenge` bytes: every size its headers give is checked against them before anything
@@ -103,7 +104,7 @@ bool LiesBitmap(int64_t laenge, const LeseFunktion& lies, GelesenesBild& bild)
     }
     if (!lies(kopf.pixelOffset, bloecke.pixel, static_cast<size_t>(pixelGroesse)))
         return false;
-    bild = {bloecke.kopf, bloecke.pixel, static_cast<size_t>(pixelGroesse)};
+    bild = {bloecke.kopf, bloecke.pixel, static_cast<size_t>(pixelGroesse), kopf.groesse};
     bloecke.kopf = bloecke.pixel = nullptr;
     return true;
 }
@@ -142,6 +143,7 @@ void CDrawDibBild::Freigeben()
     m_global = nullptr;
     m_pixelImGlobal = 0;
     m_pixelGroesse = 0;
+    m_dateiGroesse = 0;
 }
 
 int32_t CDrawDibBild::Erzeuge(int32_t width, int32_t height)
@@ -199,6 +201,7 @@ int32_t CDrawDibBild::LiesDatei(const CString& fileName, int32_t offset)
     m_pKopf = bild.kopf;
     m_pPixel = bild.pixel;
     m_pixelGroesse = bild.pixelGroesse;
+    m_dateiGroesse = bild.dateiGroesse;
     return 1;
 }
 
@@ -220,6 +223,7 @@ int32_t CDrawDibBild::LiesAusPuffer(const void* image, size_t length)
     m_pKopf = bild.kopf;
     m_pPixel = bild.pixel;
     m_pixelGroesse = bild.pixelGroesse;
+    m_dateiGroesse = bild.dateiGroesse;
     return 1;
 }
 

@@ -47,6 +47,9 @@ public:
     const RGBQUAD* FarbTabelle() const;
     const uint8_t* Pixel() const { return m_pPixel; }
     size_t PixelGroesse() const { return m_pixelGroesse; }
+    // bfSize of the bitmap file (or file image) last read, 0 for a picture of another source: where the data that
+    // some files keep after their bitmap begins.
+    uint32_t DateiGroesse() const { return m_dateiGroesse; }
 
 private:
     uint8_t* m_pKopf = nullptr;  // the 40-byte info header and the colour table
@@ -55,4 +58,5 @@ private:
     int32_t m_pixelImGlobal = 0;  // the pixels live inside m_global
     HDRAWDIB m_drawDib = nullptr;
     size_t m_pixelGroesse = 0;
+    uint32_t m_dateiGroesse = 0;
 };

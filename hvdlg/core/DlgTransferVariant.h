@@ -21,3 +21,14 @@ static_assert(sizeof(DlgTransferVariant) == 12);
 
 constexpr int32_t kTransferLong = 1;
 constexpr int32_t kTransferFloat = 2;
+
+// A text value (a file name). The host's 32-bit layout kept the text's address in the value word,
+// where a 64-bit address does not fit: a text travels in this longer record instead, whose first 12
+// bytes are the variant with the type kTransferText. A dialog reads the text only of that type.
+constexpr int32_t kTransferText = 3;
+extern "C" {
+struct DlgTransferText {
+    DlgTransferVariant variant;
+    const char* pszText;
+};
+}  // extern "C"

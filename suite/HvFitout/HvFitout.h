@@ -309,6 +309,8 @@ struct FENSTERPARAM {
     };
     double dMindestHoehe;           // 184  reported after each apply
     double dBruestung;              // 336  sill height above the finished floor
+    double dWert368;                // 368  handed on by the window-macro editor, not used here
+    double dWert376;                // 376  likewise
     int32_t lTabletten;             // 424  sill boards; "no bottom rebate" for types other than 10
     int32_t lNurOeffnung;           // 428  opening only, no frame
     int32_t lGehrungLinks;          // 432
@@ -326,7 +328,9 @@ struct FENSTERPARAM {
     double dFalzTiefe2;             // 664  the rebate dialog reads the depth here
     FENSTERFLUEGEL* pFluegel;       // 792
     double dFensterbankInnenDicke;  // 800
+    double dFensterbankInnenUeberstand;  // 832
     double dFensterbankAussenDicke;  // 856
+    double dFensterbankAussenUeberstand;  // 880
 };
 
 struct FENSTERZUSATZOBJEKT {        // 76 bytes in the catalogue's 32-bit model

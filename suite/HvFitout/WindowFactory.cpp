@@ -19,6 +19,21 @@ char* HeapString(const char* text)
     return copy;
 }
 
+constexpr char kFensterMakro[] =
+    "[Makro]\r\nArt=Fenster\r\nBezeichnung=Fenetre 1 vantail\r\nBreite=100\r\nHoehe=125\r\n"
+    "BruestungVorgegeben=0\r\nBruestungshoehe=0\r\n[Rahmen]\r\nBreite=10\r\nDicke=7\r\n"
+    "[Fluegel1]\r\nName=Vantail\r\nPosition=0,0,1,1\r\nRahmenBreite=5.5\r\nRahmenDicke=6.8\r\n"
+    "ZVersatz=1.2\r\nUeberschlag=1.5\r\nFuellung=0\r\nAnschlag=links\r\n"
+    "[ZMasz1]\r\nName=Largeur\r\nLaenge=100\r\nRolle=Largeur\r\n"
+    "[ZMasz2]\r\nName=Hauteur\r\nLaenge=125\r\nRolle=Hauteur\r\n";
+constexpr char kTuerMakro[] =
+    "[Makro]\r\nArt=Tuer\r\nBezeichnung=Porte 1 vantail\r\nBreite=90\r\nHoehe=215\r\n"
+    "BruestungVorgegeben=0\r\nBruestungshoehe=0\r\n[Rahmen]\r\nBreite=8\r\nDicke=9\r\n"
+    "[Fluegel1]\r\nName=Vantail\r\nPosition=0,0,1,1\r\nRahmenBreite=10\r\nRahmenDicke=6.8\r\n"
+    "ZVersatz=0\r\nUeberschlag=1.5\r\nFuellung=1\r\nAnschlag=rechts\r\n"
+    "[ZMasz1]\r\nName=Largeur\r\nLaenge=90\r\nRolle=Largeur\r\n"
+    "[ZMasz2]\r\nName=Hauteur\r\nLaenge=215\r\nRolle=Hauteur\r\n";
+
 void FillShared(FENSTERPARAM& param)
 {
     param.dBruestung = 90;
@@ -73,12 +88,14 @@ bool FillHead(int32_t kind, FENSTERPARAM& param)
     }
     case 3:
     case 6: {
-        const char macro[] = "MAKRO 1\nRAHMEN 10 7\nFLUEGEL 2\n";
-        param.makro.lMakroLaenge = static_cast<int32_t>(sizeof macro);
-        param.makro.pMakro = static_cast<uint8_t*>(hvfitout::HeapAllocate(sizeof macro));
+        // A plain macro as HvWinMacro reads it: a window of one sash, or a door of one leaf.
+        const char* macro = kind == 6 ? kTuerMakro : kFensterMakro;
+        const size_t bytes = std::strlen(macro);
+        param.makro.lMakroLaenge = static_cast<int32_t>(bytes);
+        param.makro.pMakro = static_cast<uint8_t*>(hvfitout::HeapAllocate(bytes));
         if (!param.makro.pMakro)
             return false;
-        std::memcpy(param.makro.pMakro, macro, sizeof macro);
+        std::memcpy(param.makro.pMakro, macro, bytes);
         param.makro.dOeffnungHoehe = kind == 6 ? 215 : 125;
         param.makro.dOeffnungBreite = kind == 6 ? 90 : 100;
         return true;

@@ -37,7 +37,8 @@ std::string Describe(const FENSTERALLG& window)
     if (const FENSTERPARAM* param = window.pParam) {
         text += " " + std::to_string(param->dBruestung) + " " + std::to_string(param->pFluegel->lAnschlag);
         if (window.lArt == 3 || window.lArt == 6)
-            text += " " + std::string(reinterpret_cast<const char*>(param->makro.pMakro));
+            text += " " + std::string(reinterpret_cast<const char*>(param->makro.pMakro),
+                                      static_cast<size_t>(param->makro.lMakroLaenge));
         if (window.lArt == 4)
             text += std::string(" ") + param->schacht.pszFenster + param->schacht.pszSchacht;
     }

@@ -1,6 +1,7 @@
 #include "hvdlg_host/HvDlgHost.h"
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <utility>
 
@@ -72,6 +73,11 @@ StoreyBlock MakeStoreyBlock(float floorBuildUp, bool fromRawSlab, int32_t otherF
 HostEnvironment::HostEnvironment()
 {
     std::ofstream(m_folder.Posix("Halvo.ini")) << "[Divers]\n";
+    // The window-drawing control's library lies in the program folder, where the dialogs that
+    // register it look for it; a link keeps it the one library the host loaded.
+    std::error_code ignored;
+    std::filesystem::create_symlink(HvWinDrawCtlBuildFolder() + "/libHvWinDrawCtl.so",
+                                    m_folder.Posix("libHvWinDrawCtl.so"), ignored);
     win::SetProgramPathOverride(m_folder.Posix("Halvo.exe"));
 }
 

@@ -276,7 +276,9 @@ std::vector<Element> AllElements()
             {"--dormer", "2"},    {"--dormer", "3"},    {"--dormer", "4"},    {"--dormer", "5"},
             {"--dormer", "6"},    {"--dormer", "7"},    {"--dormer", "8"},
             // The roof editor of faces with its companions, and a roof edited without faces.
-            {"--roof", "8"},      {"--roof", "13"}};
+            {"--roof", "8"},      {"--roof", "13"},
+            // The window-macro editor, for windows and in door mode.
+            {"--window", "3"},    {"--window", "6"}};
 }
 
 }  // namespace

@@ -581,6 +581,13 @@ TEST(HvDlgRunnerOnTheLibrary, EachFamilyOpensFromTheRunner)
          {"no window dialog is registered under id 278\n--window 3: result 0\n",
           "--window 3: record window catalogue 0 roof 0 kind 3"},
          {}},
+        // The window-macro editor on a window and, in door mode, on a door; both tabs written.
+        {"--window 3", {"--window 3: result 1\n", "--window 3: record window catalogue 0 roof 0 kind 3"},
+         {"278-tab1.png", "278-tab2.png", "278.png"}},
+        {"--cancel --window 3", {"--window 3: result 0\n"}, {"278-tab1.png", "278-tab2.png", "278.png"}},
+        {"--window 6", {"--window 6: result 1\n", "--window 6: record window catalogue 0 roof 0 kind 6"},
+         {"278-tab1.png", "278-tab2.png", "278.png"}},
+        {"--cancel --window 6", {"--window 6: result 0\n"}, {"278-tab1.png", "278-tab2.png", "278.png"}},
     };
     for (const Case& c : cases) {
         win::TemporaryFolder out;
