@@ -3,6 +3,7 @@
 // colours.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -15,12 +16,15 @@
 #include "mfc/CDC.h"
 #include "mfc/CFrameWnd.h"
 #include "mfc/CWinApp.h"
+#include "testsupport/OutputFolder.h"
 #include "widgets/CtwMCBCollapseButton.h"
 #include "widgets/CtwMultiChoiceBitmapButton.h"
 #include "widgets/CtwMultiChoiceButton.h"
 #include "widgets/CtwSeparator.h"
 #include "widgets/CtwToolBarCtrl.h"
+#include "win/PngWriter.h"
 #include "win/RecordingDC.h"
+#include "win/Surface.h"
 
 namespace multi_choice_button_test {
 namespace {
@@ -317,6 +321,41 @@ TEST_F(MultiChoice, ABitmapButtonShowsAndExpandsIntoFourPictureChoices)
     choice->GetBitmaps(&got, &gotDisabled, &gotHot, &gotChecked);
     EXPECT_EQ(gotDisabled.GetFrameIndex(), 2);
     EXPECT_EQ(bar->GetCommand(42), 640);
+}
+
+// The bar with the button, its open palette and the bar expanded, one above the other, in the
+// test's build folder for a person to look at.
+TEST_F(MultiChoice, Gallery)
+{
+    ShowValue(5);
+    std::vector<win::Surface> pictures;
+    pictures.push_back(driver.Capture(bar->m_hWnd));
+    PointAt(*button, {29, 29});
+    driver.Press(button->m_hWnd, POINT{29, 29});
+    driver.Release(button->m_hWnd, POINT{29, 29});
+    ASSERT_TRUE(PaletteOpen());
+    pictures.push_back(driver.Capture(button->GetPalette()->m_hWnd));
+    button->GetPalette()->ClosePopup();
+    button->Expand();
+    pictures.push_back(driver.Capture(bar->m_hWnd));
+
+    int width = 0, height = 0;
+    for (const win::Surface& picture : pictures) {
+        width = std::max(width, picture.Width());
+        height += picture.Height() + 8;
+    }
+    ASSERT_GT(width, 0);
+    win::Surface gallery(width + 16, height + 8);
+    for (int y = 0; y < gallery.Height(); ++y)
+        for (int x = 0; x < gallery.Width(); ++x)
+            gallery.Row(y)[x] = 0xFFFFFFFFu;
+    int top = 8;
+    for (const win::Surface& picture : pictures) {
+        for (int y = 0; y < picture.Height(); ++y)
+            std::copy(picture.Row(y), picture.Row(y) + picture.Width(), gallery.Row(top + y) + 8);
+        top += picture.Height() + 8;
+    }
+    EXPECT_TRUE(win::SavePng(gallery, test_support::OutputPath("widget-gallery-multi-choice.png")));
 }
 
 }  // namespace
