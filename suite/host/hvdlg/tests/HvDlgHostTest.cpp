@@ -576,11 +576,6 @@ TEST(HvDlgRunnerOnTheLibrary, EachFamilyOpensFromTheRunner)
         {"--roof 13",
          {"--roof 13: result 1\n", "--roof 13: record roof type 13 faces 4\n"},
          {"127-tab1.png", "127-tab2.png", "127-tab3.png", "127-tab4.png", "127.png", "184.png"}},
-        // A window kind whose dialog is not registered: the library reports it and opens nothing.
-        {"--window 3",
-         {"no window dialog is registered under id 278\n--window 3: result 0\n",
-          "--window 3: record window catalogue 0 roof 0 kind 3"},
-         {}},
         // The window-macro editor on a window and, in door mode, on a door; both tabs written.
         {"--window 3", {"--window 3: result 1\n", "--window 3: record window catalogue 0 roof 0 kind 3"},
          {"278-tab1.png", "278-tab2.png", "278.png"}},
