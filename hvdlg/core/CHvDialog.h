@@ -11,6 +11,8 @@
 #include "hvdlg/core/HvDlgApi.h"
 #include "mfc/CDialog.h"
 #include "mfc/CString.h"
+#include "win/WinWindowGeometry.h"
+#include "win/WinWindowValues.h"
 
 class CDataExchange;
 class CImageList;
@@ -73,6 +75,12 @@ protected:
     // margins of the display area plus 15 units, the controls right of the tabs (`right`) move
     // aside by the growth in width, and the dialog's own page (`page`) moves into the display area.
     void MakeRoomForPages(CTabCtrl& tabs, const std::vector<int>& right, const std::vector<int>& page);
+    // Hands the host's callback object the preview and the texture controls (`combos`, `buttons`,
+    // one pair per texture part), then the element. An old host draws into the placeholder
+    // `placeholder` itself; a new one gets the preview window, which takes the placeholder over.
+    template <class Callback, class Preview, class Element>
+    void ConnectPreview(Callback& callback, Preview* preview, int placeholder, std::vector<HWND> combos,
+                        std::vector<HWND> buttons, Element* element);
     // Run when a joined page's tab was selected: the dialog shows its tab (current tab set).
     virtual void OnTabSelected();
 
@@ -83,6 +91,24 @@ protected:
 private:
     CTabCtrl* m_pJoinTabs = nullptr;
 };
+
+template <class Callback, class Preview, class Element>
+void CHvDialog::ConnectPreview(Callback& callback, Preview* preview, int placeholder, std::vector<HWND> combos,
+                               std::vector<HWND> buttons, Element* element)
+{
+    const auto parts = static_cast<int32_t>(combos.size());
+    if (callback.IsOldVersion()) {
+        HWND frame = ::GetDlgItem(m_hWnd, placeholder);
+        RECT area{};
+        ::GetClientRect(frame, &area);
+        ::ShowWindow(frame, SW_SHOW);
+        callback.InitDialog(frame, &area, parts, combos.data(), buttons.data());
+    } else if (preview && preview->SubclassDlgItem(placeholder, this)) {
+        preview->Initialize();
+        callback.InitDialogNew(preview, parts, combos.data(), buttons.data());
+    }
+    callback.SetHandle(element);
+}
 
 namespace hvdlg {
 

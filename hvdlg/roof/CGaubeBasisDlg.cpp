@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <utility>
 
 #include "HvLink/HvLink.h"
 #include "hvdlg/core/CGaubeCB.h"
@@ -298,18 +299,7 @@ void CGaubeBasisDlg::HostVerbinden()
         combos.push_back(::GetDlgItem(m_hWnd, teil.combo));
         knoepfe.push_back(::GetDlgItem(m_hWnd, teil.knopf));
     }
-    const auto teile = static_cast<int32_t>(combos.size());
-    if (m_pCB->IsOldVersion()) {
-        HWND platz = ::GetDlgItem(m_hWnd, IDC_GB_PREVIEW);
-        RECT flaeche{};
-        ::GetClientRect(platz, &flaeche);
-        ::ShowWindow(platz, SW_SHOW);
-        m_pCB->InitDialog(platz, &flaeche, teile, combos.data(), knoepfe.data());
-    } else if (m_pPreView && m_pPreView->SubclassDlgItem(IDC_GB_PREVIEW, this)) {
-        m_pPreView->Initialize();
-        m_pCB->InitDialogNew(m_pPreView, teile, combos.data(), knoepfe.data());
-    }
-    m_pCB->SetHandle(m_pGaube);
+    ConnectPreview(*m_pCB, m_pPreView, IDC_GB_PREVIEW, std::move(combos), std::move(knoepfe), m_pGaube);
 }
 
 int32_t CGaubeBasisDlg::DatenUebernehmen(int32_t modus)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "HvCommon/HvCommon.h"
@@ -234,18 +235,7 @@ void CTreppeBasisDlg::InitPreView()
         combos.push_back(::GetDlgItem(m_hWnd, teil.combo));
         knoepfe.push_back(::GetDlgItem(m_hWnd, teil.knopf));
     }
-    const auto teile = static_cast<int32_t>(combos.size());
-    if (m_pCB->IsOldVersion()) {
-        HWND platz = ::GetDlgItem(m_hWnd, IDC_TR_PREVIEW);
-        RECT flaeche{};
-        ::GetClientRect(platz, &flaeche);
-        ::ShowWindow(platz, SW_SHOW);
-        m_pCB->InitDialog(platz, &flaeche, teile, combos.data(), knoepfe.data());
-    } else if (m_pPreView && m_pPreView->SubclassDlgItem(IDC_TR_PREVIEW, this)) {
-        m_pPreView->Initialize();
-        m_pCB->InitDialogNew(m_pPreView, teile, combos.data(), knoepfe.data());
-    }
-    m_pCB->SetHandle(m_pTreppe);
+    ConnectPreview(*m_pCB, m_pPreView, IDC_TR_PREVIEW, std::move(combos), std::move(knoepfe), m_pTreppe);
 }
 
 void CTreppeBasisDlg::Berechne()

@@ -90,19 +90,7 @@ void CFensterBasisDlg::InitPreView(const std::vector<int>& combos, const std::ve
         comboWindows.push_back(::GetDlgItem(m_hWnd, id));
     for (int id : buttons)
         buttonWindows.push_back(::GetDlgItem(m_hWnd, id));
-    const auto count = static_cast<int32_t>(combos.size());
-    if (m_pCB->IsOldVersion()) {
-        // The host draws into the placeholder itself.
-        HWND frame = ::GetDlgItem(m_hWnd, IDC_PREVIEW);
-        RECT area{};
-        ::GetClientRect(frame, &area);
-        ::ShowWindow(frame, SW_SHOW);
-        m_pCB->InitDialog(frame, &area, count, comboWindows.data(), buttonWindows.data());
-    } else if (m_pPreView && m_pPreView->SubclassDlgItem(IDC_PREVIEW, this)) {
-        m_pPreView->Initialize();
-        m_pCB->InitDialogNew(m_pPreView, count, comboWindows.data(), buttonWindows.data());
-    }
-    m_pCB->SetHandle(m_pFenster);
+    ConnectPreview(*m_pCB, m_pPreView, IDC_PREVIEW, std::move(comboWindows), std::move(buttonWindows), m_pFenster);
 }
 
 void CFensterBasisDlg::InitTabs(const std::vector<int>& ownPage, const std::vector<int>& outside)
