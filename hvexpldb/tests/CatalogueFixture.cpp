@@ -52,6 +52,11 @@ void CatalogueTest::SetUp()
 
 void CatalogueTest::TearDown()
 {
+    if (m_active == &TheDBManager()) {
+        TheDBManager().SetExplorerViews(nullptr, nullptr);
+        TheDBManager().CloseAll(0);
+    }
+    m_active = nullptr;
     if (m_viewParent.GetSafeHwnd())
         m_viewParent.DestroyWindow();
     m_manager.reset();
@@ -76,10 +81,24 @@ CDBManager& CatalogueTest::NewManager()
     config.catalogueKey = kCatalogueKeyText;
     m_manager->ConfigureEngine(config);
     m_manager->SetSetupCheck([] { return 1; });
+    m_active = m_manager.get();
     return *m_manager;
 }
 
 int CatalogueTest::Load() { return NewManager().ReadRegisteredDatabases(0); }
+
+int CatalogueTest::LoadTheManager()
+{
+    CDBManager& manager = TheDBManager();
+    manager.CloseAll(0);
+    DBManagerConfig config{};
+    config.languageCode = "DE";
+    config.catalogueKey = kCatalogueKeyText;
+    manager.ConfigureEngine(config);
+    manager.SetSetupCheck([] { return 1; });
+    m_active = &manager;
+    return manager.ReadRegisteredDatabases(0);
+}
 
 CTreeCtrl& CatalogueTest::ShowTree(const char* word, int category)
 {
@@ -87,9 +106,9 @@ CTreeCtrl& CatalogueTest::ShowTree(const char* word, int category)
         m_viewParent.CreateEx(0, "STATIC", "", WS_POPUP, 0, 0, 300, 400, nullptr, nullptr);
         m_view.Create(WS_CHILD | WS_VISIBLE | TVS_HASLINES | TVS_HASBUTTONS, CRect(0, 0, 300, 400), &m_viewParent, 100);
     }
-    m_manager->SetCategory(category);
-    m_manager->CopyMasterTree(m_view, word, 14, -1);
-    m_manager->SetExplorerViews(&m_view, nullptr);
+    m_active->SetCategory(category);
+    m_active->CopyMasterTree(m_view, word, 14, -1);
+    m_active->SetExplorerViews(&m_view, nullptr);
     return m_view;
 }
 

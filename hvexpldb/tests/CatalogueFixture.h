@@ -36,6 +36,9 @@ protected:
     CDBManager& NewManager();
     // NewManager, then the first load; answers the number of databases.
     int Load();
+    // The first load of the process's manager, which items reach by themselves; it is closed
+    // again when the test ends. Answers the number of databases.
+    int LoadTheManager();
     // The Windows path of a file of the test's folder.
     std::string WindowsPath(const std::string& name) const;
     std::string PosixPath(const std::string& name) const { return m_files.Posix(name); }
@@ -48,6 +51,7 @@ protected:
 
     win::TemporaryFolder m_config, m_files;
     std::unique_ptr<CDBManager> m_manager;
+    CDBManager* m_active = nullptr;  // the manager the helpers use: m_manager or the process's
     CWnd m_viewParent;
     CTreeCtrl m_view;
 
