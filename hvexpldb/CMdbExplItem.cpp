@@ -290,4 +290,10 @@ uint16_t CMdbExplItem::GetKind()
     }
 }
 
+void CMdbExplItem::GetPath(std::string& path)
+{
+    const DBItemId item = ItemId();
+    path = ItemIdText(item.databaseId, item.objectId, item.objectType);
+}
+
 DBItemId CMdbExplItem::ItemId() const { return {m_databaseId, m_objectId, ObjectTypeOfListKind(m_listKind), 0}; }

@@ -39,6 +39,8 @@ public:
 
     int GetBitmaps(HBITMAP* large, HBITMAP* small, BOOL* masked) override;
     std::string GetDisplayName() override { return m_name; }
+    // The entry's item id text.
+    void GetPath(std::string& path) override;
     int BeginDrag(CListView* list, int row) override;
     int SortsFirst() override { return IsFolder() ? 1 : 0; }
     // Only entries of the write database take a new name, in the name table of their type.

@@ -8,6 +8,7 @@
 #include "win/WinFile.h"
 #include "win/WinPath.h"
 #include "win/WinRichEdit.h"
+#include "win/WinText.h"
 
 namespace {
 
@@ -120,7 +121,8 @@ bool CRtfPage::StreamDatabaseText()
     while (SUCCEEDED(m_reader->ReadChunk(chunk, &read)) && read > 0)
         bytes.append(chunk, static_cast<size_t>(read));
     m_reader->EndBlock();
-    Stream(bytes, m_format);
+    // The engine's texts are UTF-8; the control reads text as a Windows program stored it.
+    Stream(win::Utf8ToWindows1252(bytes), m_format);
     return true;
 }
 

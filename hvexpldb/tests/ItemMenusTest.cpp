@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "win/TemporaryFolder.h"
 #include "win/WinCommonControls.h"
 #include "win/WinDialog.h"
+#include "win/WinPropertySheet.h"
 #include "win/WinWindow.h"
 #include "win/testing/Driver.h"
 
