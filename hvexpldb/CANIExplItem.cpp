@@ -42,7 +42,7 @@ int CANIExplItem::Rename(const char* text)
 int CANIExplItem::OnItemCommand(int command, CWnd* parent)
 {
     switch (command) {
-    case -1: return TrackMenu(parent, kDatabaseItemMenu, 1, nullptr, 0) ? 1 : 0;
+    case -1: return TrackMenu(parent, kDatabaseItemMenu, 1) ? 1 : 0;
     case kItemCommandProperties: Open(); return 1;
     case kItemCommandHelp: ShowItemHelp(); return 1;
     default: return 0;

@@ -155,7 +155,7 @@ void CExplItem::AddDescriptionPage(CExplSheet& sheet)
         sheet.AddOwnedPage(new CRtfPage(m_path));
 }
 
-bool CExplItem::TrackMenu(CWnd* owner, unsigned menuId, int popup, void (*adjust)(HMENU, unsigned), unsigned value)
+bool CExplItem::TrackMenu(CWnd* owner, unsigned menuId, int popup, const std::function<void(HMENU)>& adjust)
 {
     HMENU menu = LoadMenuA(AfxGetResourceHandle(), MAKEINTRESOURCEA(menuId));
     HMENU items = menu ? GetSubMenu(menu, popup) : nullptr;
@@ -165,7 +165,7 @@ bool CExplItem::TrackMenu(CWnd* owner, unsigned menuId, int popup, void (*adjust
         return false;
     }
     if (adjust)
-        adjust(items, value);
+        adjust(items);
     POINT cursor{0, 0};
     GetCursorPos(&cursor);
     TrackPopupMenu(items, TPM_LEFTALIGN | TPM_RIGHTBUTTON, cursor.x, cursor.y, 0, owner ? owner->GetSafeHwnd() : nullptr,
@@ -177,17 +177,12 @@ bool CExplItem::TrackMenu(CWnd* owner, unsigned menuId, int popup, void (*adjust
 bool CExplItem::TrackFileItemMenu(CWnd* owner, unsigned helpCommand, bool greyProperties)
 {
     constexpr unsigned kHelpText = 61239;
-    // The help command rides in the low half, the greying in bit 31.
-    const unsigned value = helpCommand | (greyProperties ? 0x80000000u : 0u);
-    return TrackMenu(
-        owner, kFileItemMenu, 0,
-        [](HMENU items, unsigned v) {
-            if (v & 0x80000000u)
-                EnableMenuItem(items, kItemCommandProperties, MF_BYCOMMAND | MF_GRAYED);
-            AppendMenuA(items, MF_SEPARATOR, 0, nullptr);
-            AppendMenuA(items, MF_STRING, v & 0xFFFF, ResourceText(kHelpText).c_str());
-        },
-        value);
+    return TrackMenu(owner, kFileItemMenu, 0, [&](HMENU items) {
+        if (greyProperties)
+            EnableMenuItem(items, kItemCommandProperties, MF_BYCOMMAND | MF_GRAYED);
+        AppendMenuA(items, MF_SEPARATOR, 0, nullptr);
+        AppendMenuA(items, MF_STRING, helpCommand, ResourceText(kHelpText).c_str());
+    });
 }
 
 void CExplItem::ShowCommandHelp(unsigned helpCommand)

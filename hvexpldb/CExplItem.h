@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "win/WinTypes.h"
@@ -95,7 +96,7 @@ public:
 
     // Tracks popup `popup` of menu `menuId` at the cursor for `owner` (which hears the chosen
     // command); `adjust` may change the popup first. False when the menu cannot be loaded.
-    static bool TrackMenu(CWnd* owner, unsigned menuId, int popup, void (*adjust)(HMENU, unsigned), unsigned value);
+    static bool TrackMenu(CWnd* owner, unsigned menuId, int popup, const std::function<void(HMENU)>& adjust = {});
     // The context menu of a file item: the first popup of menu 10278, "Propriétés" greyed when
     // asked, then a separator and "Aide" carrying the kind's help command.
     static bool TrackFileItemMenu(CWnd* owner, unsigned helpCommand, bool greyProperties);

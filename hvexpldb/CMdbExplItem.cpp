@@ -5,6 +5,7 @@
 #include "com/CComPtr.h"
 #include "dao/ICatDatabase.h"
 #include "dao/ICatObjectReader.h"
+#include "hvexpldb/CBlobStream.h"
 #include "hvexpldb/CDBManager.h"
 #include "hvexpldb/CDBPropertyPage.h"
 #include "hvexpldb/CDIB.h"
@@ -37,22 +38,6 @@ void AddEnginePages(CExplSheet& sheet, ICatDatabase* database)
         record.title[sizeof record.title - 1] = '\0';
         sheet.AddOwnedPage(new CDBPropertyPage(record));
     }
-}
-
-// The whole of a block of the reader's object; false when it has none or it does not read.
-bool ReadBlock(ICatObjectReader* reader, LONG block, std::vector<uint8_t>& bytes)
-{
-    LONG size = 0;
-    if (reader->SelectBlock(block, -1, &size) != S_OK)
-        return false;
-    bytes.clear();
-    uint8_t chunk[4096];
-    LONG read = 0;
-    bool ok = true;
-    while ((ok = SUCCEEDED(reader->ReadChunk(chunk, &read))) && read > 0)
-        bytes.insert(bytes.end(), chunk, chunk + read);
-    reader->EndBlock();
-    return ok;
 }
 
 }  // namespace
@@ -124,11 +109,10 @@ int CMdbExplItem::OnItemCommand(int command, CWnd* parent)
         // Materials are edited only where the host allows it.
         const bool withoutProperties = m_listKind == 7 && !(ExploreApp().RuntimeFlags() & kRuntimeEditMaterials);
         return TrackMenu(parent, kDatabaseItemMenu, ofWriteDatabase ? 1 : 0,
-                         [](HMENU items, unsigned remove) {
-                             if (remove)
+                         [&](HMENU items) {
+                             if (withoutProperties)
                                  RemoveMenu(items, 0, MF_BYPOSITION);
-                         },
-                         withoutProperties ? 1 : 0)
+                         })
                    ? 1
                    : 0;
     }
@@ -148,10 +132,15 @@ int CMdbExplItem::OnItemCommand(int command, CWnd* parent)
 bool CMdbExplItem::ShowMaterialSheet(ICatObjectReader* reader)
 {
     CatItemInfo info{};
-    std::vector<uint8_t> bytes;
+    LONG size = 0;
+    if (FAILED(reader->ReadInfo(&info, nullptr, nullptr, -1, nullptr)) || reader->SelectBlock(1, -1, &size) != S_OK)
+        return false;
+    CBlobStream stream;
+    stream.FillFromReader(reader);
+    reader->EndBlock();
+    // A record of any other length is refused.
     MaterialRecord record;
-    if (FAILED(reader->ReadInfo(&info, nullptr, nullptr, -1, nullptr)) || !ReadBlock(reader, 1, bytes) ||
-        !record.Read(bytes.data(), bytes.size()))
+    if (!record.Read(stream.Data(), stream.Size()))
         return false;
     info.name[sizeof info.name - 1] = '\0';
     std::string idText;

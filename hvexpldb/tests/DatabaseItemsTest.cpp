@@ -74,6 +74,7 @@ object 6 DE=Tisch
 texture 40 DE=Eiche size=4x4 colour=150,100,50
 material 50 folder=31 DE=Rot record=hex:)" +
            Hex(RedMaterial()) + R"(
+material 51 folder=31 DE=Kurz record=size:40
 write trash.mdb id=99
 )";
 }
@@ -277,6 +278,15 @@ TEST_F(DatabaseItems, MaterialsAreEditedAndStoredOnlyWhereTheHostAllowsIt)
     red.ShowDatabaseProperties(0);
     EXPECT_EQ(m_driver.MessageBoxes().size(), 1u);
     EXPECT_EQ(daotest::RunSqlite(PosixPath("trash.mdb"), "SELECT COUNT(*) FROM tblMAT;"), "1\n");
+
+    // A stored record of another length than 64 bytes is no material: no sheet opens.
+    CMdbExplItem shortRecord(m_furniture, 7, 0, 51, 7, kEntryHasPicture);
+    m_driver.Then([&] {
+        ADD_FAILURE() << "a sheet opened for a 40-byte record";
+        PostMessageA(GetActiveWindow(), WM_COMMAND, IDCANCEL, 0);
+    });
+    EXPECT_EQ(shortRecord.ShowDatabaseProperties(0), 0);
+    EXPECT_FALSE(m_driver.ScriptDone());
 }
 
 // A page procedure that answers one message of its own and leaves the others to the page.
