@@ -7,6 +7,8 @@
 #include "win/WinModule.h"
 #include "win/WinCommonControls.h"
 #include "win/WinPath.h"
+#include "win/WinPropertySheet.h"
+#include "win/WinWindow.h"
 
 #include <functional>
 
@@ -124,6 +126,23 @@ HTREEITEM CatalogueTest::ViewItem(const char* text)
         return nullptr;
     };
     return search(m_view.GetRootItem());
+}
+
+std::vector<std::string> SheetTabs(HWND sheet)
+{
+    std::vector<std::string> tabs;
+    HWND tab = reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETTABCONTROL, 0, 0));
+    const int count = static_cast<int>(SendMessageA(tab, TCM_GETITEMCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        char label[128] = "";
+        TCITEMA item{};
+        item.mask = TCIF_TEXT;
+        item.pszText = label;
+        item.cchTextMax = sizeof label;
+        SendMessageA(tab, TCM_GETITEMA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+        tabs.push_back(label);
+    }
+    return tabs;
 }
 
 std::string CatalogueTest::WindowsPath(const std::string& name) const { return win::ToWindowsPath(m_files.Posix(name)); }

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "hvexpldb/CDBManager.h"
 #include "mfc/CTreeCtrl.h"
@@ -23,6 +24,9 @@ HRESULT CallServer(const char* module, const char* entry);
 
 // The texts of a tree, one item a line, indented by two blanks a level.
 std::string Outline(CTreeCtrl& tree);
+
+// The tab texts of a property sheet, in order.
+std::vector<std::string> SheetTabs(HWND sheet);
 
 class CatalogueTest : public ::testing::Test {
 protected:

@@ -34,6 +34,7 @@
 namespace databaseitems {
 namespace {
 
+using hvexpldbtest::SheetTabs;
 using hvexpldbtest::TextureTest;
 
 // The material of the catalogue below, as its record's bytes in hexadecimal.
@@ -114,23 +115,6 @@ int32_t SavePicture(const char* path, void*)
     return saved;
 }
 
-std::vector<std::string> Tabs(HWND sheet)
-{
-    std::vector<std::string> tabs;
-    HWND tab = reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETTABCONTROL, 0, 0));
-    const int count = static_cast<int>(SendMessageA(tab, TCM_GETITEMCOUNT, 0, 0));
-    for (int i = 0; i < count; ++i) {
-        char label[128] = "";
-        TCITEMA item{};
-        item.mask = TCIF_TEXT;
-        item.pszText = label;
-        item.cchTextMax = sizeof label;
-        SendMessageA(tab, TCM_GETITEMA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
-        tabs.push_back(label);
-    }
-    return tabs;
-}
-
 std::string Caption(HWND window)
 {
     char text[128] = "";
@@ -192,7 +176,7 @@ TEST_F(DatabaseItems, ObjectsShowPreviewTheirDescriptionAndTheDatabasesPages)
         m_driver.Then([&] {
             HWND sheet = GetActiveWindow();
             EXPECT_EQ(Caption(sheet), entry.GetDisplayName());
-            EXPECT_EQ(Tabs(sheet), c.tabs);
+            EXPECT_EQ(SheetTabs(sheet), c.tabs);
             // While the sheet is open the host reads the entry through the reader in place.
             CComPtr<ICatObjectReader> reader;
             reader.Attach(TheDBManager().GetObjectReader(entry.ItemId()));
@@ -219,7 +203,7 @@ TEST_F(DatabaseItems, TexturesArePreviewedThroughTheExchangeFile)
     oak.SetName("Eiche");
     m_driver.Then([&] {
         HWND sheet = GetActiveWindow();
-        EXPECT_EQ(Tabs(sheet), (std::vector<std::string>{"Aperçu", "Base de données"}));
+        EXPECT_EQ(SheetTabs(sheet), (std::vector<std::string>{"Aperçu", "Base de données"}));
         Save(sheet, "database-texture-sheet.png");
         PostMessageA(sheet, WM_COMMAND, IDCANCEL, 0);
     });
@@ -309,7 +293,7 @@ TEST_F(DatabaseItems, AnEnginePageAnswersThroughItsProcedure)
     auto* page = new CDBPropertyPage(record);
     sheet.AddOwnedPage(page);
     m_driver.Then([&] {
-        EXPECT_EQ(Tabs(sheet.GetSafeHwnd()), std::vector<std::string>{"Propriétés du moteur"});
+        EXPECT_EQ(SheetTabs(sheet.GetSafeHwnd()), std::vector<std::string>{"Propriétés du moteur"});
         EXPECT_EQ(page->SendMessage(WM_APP + 1), 42);
         EXPECT_EQ(page->SendMessage(WM_APP + 2), 0) << "the class library's answer stands";
         PostMessageA(sheet.GetSafeHwnd(), WM_COMMAND, IDCANCEL, 0);

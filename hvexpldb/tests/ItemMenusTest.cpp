@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "CatalogueFixture.h"
 #include "HvRender/SampleObjects.h"
 #include "hvexpldb/C3DSExplItem.h"
 #include "hvexpldb/CANIExplItem.h"
@@ -75,7 +76,7 @@ protected:
         return m_folder.Windows(name);
     }
     // Runs the sheet the call opens: its tab texts, a picture of it, then Cancel.
-    std::vector<std::string> SheetTabs(const std::function<int()>& open, const char* picture, std::string* caption)
+    std::vector<std::string> OpenSheet(const std::function<int()>& open, const char* picture, std::string* caption)
     {
         std::vector<std::string> tabs;
         m_driver.Then([&] {
@@ -84,17 +85,7 @@ protected:
             GetWindowTextA(sheet, text, sizeof text);
             if (caption)
                 *caption = text;
-            HWND tab = reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETTABCONTROL, 0, 0));
-            const int count = static_cast<int>(SendMessageA(tab, TCM_GETITEMCOUNT, 0, 0));
-            for (int i = 0; i < count; ++i) {
-                char label[128] = "";
-                TCITEMA item{};
-                item.mask = TCIF_TEXT;
-                item.pszText = label;
-                item.cchTextMax = sizeof label;
-                SendMessageA(tab, TCM_GETITEMA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
-                tabs.push_back(label);
-            }
+            tabs = hvexpldbtest::SheetTabs(sheet);
             EXPECT_TRUE(win::SavePng(m_driver.Capture(sheet), std::string(HVEXPLDB_TEST_PICTURES) + "/" + picture));
             PostMessageA(sheet, WM_COMMAND, IDCANCEL, 0);
         });
@@ -189,17 +180,17 @@ TEST_F(ItemMenus, GroupAndAnimationSheetsShowPreviewAndDescription)
     Write("salon.txt", "Canapé et deux fauteuils");
     CGroupExplItem salon(group);
     std::string caption;
-    EXPECT_EQ(SheetTabs([&] { return salon.ShowProperties(0, 0); }, "group-sheet.png", &caption),
+    EXPECT_EQ(OpenSheet([&] { return salon.ShowProperties(0, 0); }, "group-sheet.png", &caption),
               (std::vector<std::string>{"Aperçu", "Informations"}));
     EXPECT_EQ(caption, "Objet");
 
     const std::string animation = Write("porte.gbl", GroupFile("Porte"));
     CANIExplItem door(animation);
-    EXPECT_EQ(SheetTabs([&] { return door.ShowProperties(0, 0); }, "animation-sheet.png", &caption),
+    EXPECT_EQ(OpenSheet([&] { return door.ShowProperties(0, 0); }, "animation-sheet.png", &caption),
               (std::vector<std::string>{"Aperçu"}));
     EXPECT_EQ(caption, "Animation");
     Write("porte.txt", "Porte battante");
-    EXPECT_EQ(SheetTabs([&] { return door.ShowProperties(1, 1); }, "animation-description.png", nullptr),
+    EXPECT_EQ(OpenSheet([&] { return door.ShowProperties(1, 1); }, "animation-description.png", nullptr),
               (std::vector<std::string>{"Informations"}))
         << "with flags, the preview only for the first page";
 }
