@@ -12,6 +12,10 @@ public:
     int GetBitmaps(HBITMAP* large, HBITMAP* small, BOOL* masked) override;
     std::string GetDisplayName() override;
     int BeginDrag(CListView* list, int row) override;
+    // Its menu offers no properties; "open" shows the preview and the description.
+    int OnItemCommand(int command, CWnd* parent) override;
+    int ShowProperties(int startPage, int flags) override;
+    void Open() override { ShowProperties(0, 0); }
     uint16_t GetKind() override;
 
     // The pictures every .3ds item shares.

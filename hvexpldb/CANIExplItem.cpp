@@ -39,4 +39,26 @@ int CANIExplItem::Rename(const char* text)
     return 1;
 }
 
+int CANIExplItem::OnItemCommand(int command, CWnd* parent)
+{
+    switch (command) {
+    case -1: return TrackMenu(parent, kDatabaseItemMenu, 1) ? 1 : 0;
+    case kItemCommandProperties: Open(); return 1;
+    case kItemCommandHelp: ShowItemHelp(); return 1;
+    default: return 0;
+    }
+}
+
+void CANIExplItem::ShowItemHelp()
+{
+    ShowCommandHelp(kHelpAnimation);
+}
+
+int CANIExplItem::ShowProperties(int startPage, int flags)
+{
+    constexpr unsigned kAnimationCaption = 61745, kPreviewHelp = 10287;
+    const bool preview = flags == 0 || startPage == 0;
+    return ShowPreviewSheet(kAnimationCaption, flags == 0 ? startPage : 0, preview ? kPreviewHelp : 0, true);
+}
+
 uint16_t CANIExplItem::GetKind() { return kItemFileObject; }

@@ -17,6 +17,12 @@ public:
     int RefusesRename() override { return 0; }
     // A new name goes to host slot +0x74; the label is always accepted.
     int Rename(const char* text) override;
+    // The write-database menu: properties and help here, renaming, deleting and refreshing are
+    // the list's.
+    int OnItemCommand(int command, CWnd* parent) override;
+    int ShowProperties(int startPage, int flags) override;
+    void Open() override { ShowProperties(0, 0); }
+    void ShowItemHelp();
     uint16_t GetKind() override;
 
     int ReadAnimationHeader(GroupFileHeader& header);

@@ -3,9 +3,9 @@
 #pragma once
 
 #include "dao/IVQDBFilter.h"
-#include "mfc/CPropertyPage.h"
+#include "hvexpldb/CDBPropertyPage.h"
 
-class CDBFilterPropPage : public CPropertyPage {
+class CDBFilterPropPage : public CDBPropertyPage {
     DECLARE_DYNAMIC(CDBFilterPropPage)
 public:
     // The empty page.
@@ -13,18 +13,11 @@ public:
     explicit CDBFilterPropPage(const FilterPageInfo& info);
     ~CDBFilterPropPage() override;
 
-    bool IsEmptyPage() const { return m_procedure == nullptr; }
-    // The page procedure's handling of a command (IDOK stores and applies, IDCANCEL stores).
-    void SendCommand(WPARAM command);
+    bool IsEmptyPage() const { return !HasProcedure(); }
     HFONT NoticeFont() const { return m_font; }
 
     BOOL OnInitDialog() override;
 
-protected:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-
 private:
-    FilterPageProc m_procedure = nullptr;
-    LPARAM m_value = 0;
     HFONT m_font = nullptr;
 };

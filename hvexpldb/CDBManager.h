@@ -184,6 +184,8 @@ public:
     ViewFolder FolderOfViewItem(CTreeCtrl& view, HTREEITEM viewItem, int folderKind) const;
     // Whether a child of the explorer view's selected item stands for the folder.
     int IsVisibleSubfolder(LONG folderId) const;
+    // Selects that child in the explorer's view (the folder is entered); 0 when there is none.
+    int SelectVisibleSubfolder(LONG folderId);
     static int IsTicked(CTreeCtrl& view, HTREEITEM item);
     static int ToggleTick(CTreeCtrl& view, HTREEITEM item);
     void RefineByTreeFilter(CTreeCtrl& view, HTREEITEM item);
@@ -265,6 +267,7 @@ private:
     int RunCommand(const std::string& sql) const;
     void PostFrameCommand(UINT command) const;
     int FolderTreeOfCategory(int category) const;
+    HTREEITEM VisibleSubfolder(LONG folderId) const;
     ICatHierarchy* HierarchyOf(size_t databaseIndex, int position);
     void InsertFolders(int tree, ICatHierarchy* hierarchy, HTREEITEM parent, LONG folderId);
     HTREEITEM InsertCopy(int tree, CTreeCtrl& view, HTREEITEM masterItem, HTREEITEM parent, int image, int selectedImage,

@@ -525,21 +525,29 @@ CDBManager::ViewFolder CDBManager::FolderOfViewItem(CTreeCtrl& view, HTREEITEM v
     return {-1, folderId, folderKind};
 }
 
-int CDBManager::IsVisibleSubfolder(LONG folderId) const
+HTREEITEM CDBManager::VisibleSubfolder(LONG folderId) const
 {
     static constexpr int kTreeOfCategory[] = {-1, 0, 1, 2, 3, 5};
     if (!m_treeView || !m_treeView->GetSafeHwnd() || m_category < 1 || m_category > 5)
-        return 0;
+        return nullptr;
     const CTreeCtrl& master = m_masterTrees[kTreeOfCategory[m_category]];
     const HTREEITEM selected = m_treeView->GetSelectedItem();
     if (!selected)
-        return 0;
+        return nullptr;
     for (HTREEITEM child = m_treeView->GetChildItem(selected); child; child = m_treeView->GetNextSiblingItem(child)) {
         const auto item = reinterpret_cast<HTREEITEM>(m_treeView->GetItemData(child));
         if (item && static_cast<LONG>(master.GetItemData(item)) == folderId)
-            return 1;
+            return child;
     }
-    return 0;
+    return nullptr;
+}
+
+int CDBManager::IsVisibleSubfolder(LONG folderId) const { return VisibleSubfolder(folderId) ? 1 : 0; }
+
+int CDBManager::SelectVisibleSubfolder(LONG folderId)
+{
+    const HTREEITEM child = VisibleSubfolder(folderId);
+    return child && m_treeView->SelectItem(child) ? 1 : 0;
 }
 
 int CDBManager::IsTicked(CTreeCtrl& view, HTREEITEM item)

@@ -6,13 +6,19 @@
 #include "hvexpldb/CDIB.h"
 #include "hvexpldb/CExploreApp.h"
 #include "hvexpldb/CExplSheet.h"
+#include "hvexpldb/COpenPage.h"
 #include "hvexpldb/CRtfPage.h"
+#include "hvexpldb/ExplorerHelpers.h"
 #include "mfc/AfxModuleState.h"
 #include "mfc/CListCtrl.h"
+#include "mfc/CWinApp.h"
+#include "mfc/CWnd.h"
 #include "win/WinBitmap.h"
 #include "win/WinDC.h"
 #include "win/WinGdi.h"
 #include "win/WinGdiObjects.h"
+#include "win/WinInput.h"
+#include "win/WinMenu.h"
 #include "win/WinResource.h"
 
 namespace {
@@ -131,12 +137,58 @@ int CExplItem::Rename(const char*) { return 0; }
 int CExplItem::ShowProperties(int, int) { return 0; }
 uint16_t CExplItem::GetKind() { return kItemFileObject; }
 
+int CExplItem::ShowPreviewSheet(unsigned caption, int startPage, unsigned previewHelp, bool description)
+{
+    CExplSheet sheet(ResourceText(caption).c_str(), nullptr, static_cast<UINT>(startPage));
+    if (previewHelp)
+        sheet.AddOwnedPage(new COpenPage(this, 1, previewHelp));
+    if (description)
+        AddDescriptionPage(sheet);
+    return sheet.DoModal() == IDOK ? 1 : 0;
+}
+
 void CExplItem::AddDescriptionPage(CExplSheet& sheet)
 {
     std::string infoPath;
     int format = 0;
     if (CRtfPage::FindInfoFile(m_path, infoPath, format))
         sheet.AddOwnedPage(new CRtfPage(m_path));
+}
+
+bool CExplItem::TrackMenu(CWnd* owner, unsigned menuId, int popup, const std::function<void(HMENU)>& adjust)
+{
+    HMENU menu = LoadMenuA(AfxGetResourceHandle(), MAKEINTRESOURCEA(menuId));
+    HMENU items = menu ? GetSubMenu(menu, popup) : nullptr;
+    if (!items) {
+        if (menu)
+            DestroyMenu(menu);
+        return false;
+    }
+    if (adjust)
+        adjust(items);
+    POINT cursor{0, 0};
+    GetCursorPos(&cursor);
+    TrackPopupMenu(items, TPM_LEFTALIGN | TPM_RIGHTBUTTON, cursor.x, cursor.y, 0, owner ? owner->GetSafeHwnd() : nullptr,
+                   nullptr);
+    DestroyMenu(menu);
+    return true;
+}
+
+bool CExplItem::TrackFileItemMenu(CWnd* owner, unsigned helpCommand, bool greyProperties)
+{
+    constexpr unsigned kHelpText = 61239;
+    return TrackMenu(owner, kFileItemMenu, 0, [&](HMENU items) {
+        if (greyProperties)
+            EnableMenuItem(items, kItemCommandProperties, MF_BYCOMMAND | MF_GRAYED);
+        AppendMenuA(items, MF_SEPARATOR, 0, nullptr);
+        AppendMenuA(items, MF_STRING, helpCommand, ResourceText(kHelpText).c_str());
+    });
+}
+
+void CExplItem::ShowCommandHelp(unsigned helpCommand)
+{
+    if (CWinApp* app = AfxGetApp())
+        app->WinHelp(kHelpCommandBase + helpCommand, HELP_CONTEXT);
 }
 
 int CExplItem::MakeThumbnails(const char* path, uint32_t offset, HDC dc, HBITMAP largeOverlay, HBITMAP smallOverlay)

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "win/WinTypes.h"
@@ -32,6 +33,19 @@ constexpr int kLargePicture = 64;
 constexpr int kSmallPicture = 24;
 constexpr int kLongestLabel = 255;  // a label of 256 characters or more is refused
 constexpr const char* kUnknownColumn = "Inconnu";
+
+// Commands of the items' context menus. Commands an item does not handle go to the list.
+constexpr int kItemCommandOpen = 40013;
+constexpr int kItemCommandProperties = 40015;
+constexpr int kItemCommandDelete = 40016;
+constexpr int kItemCommandIgnored = 40018;
+constexpr int kItemCommandHelp = 57670;
+constexpr unsigned kFileItemMenu = 10278;
+constexpr unsigned kDatabaseItemMenu = 10287;
+// The help command of each kind; the help context is the command + 0x10000.
+constexpr unsigned kHelpGroup = 10210, kHelpTexture = 10211, kHelpMaterial = 10212, kHelpObject = 10213,
+                   kHelpAnimation = 10214, kHelpVariant = 10215;
+constexpr unsigned kHelpCommandBase = 0x10000;
 
 class CExplItem {
 public:
@@ -80,6 +94,15 @@ public:
     // Adds the information page when the item has an information file beside it.
     void AddDescriptionPage(CExplSheet& sheet);
 
+    // Tracks popup `popup` of menu `menuId` at the cursor for `owner` (which hears the chosen
+    // command); `adjust` may change the popup first. False when the menu cannot be loaded.
+    static bool TrackMenu(CWnd* owner, unsigned menuId, int popup, const std::function<void(HMENU)>& adjust = {});
+    // The context menu of a file item: the first popup of menu 10278, "Propriétés" greyed when
+    // asked, then a separator and "Aide" carrying the kind's help command.
+    static bool TrackFileItemMenu(CWnd* owner, unsigned helpCommand, bool greyProperties);
+    // The application's help for an item's help command.
+    static void ShowCommandHelp(unsigned helpCommand);
+
     // The two square pictures of a bitmap, each overlay drawn at its lower left with white as
     // transparent colour; false (nothing made) when the large one cannot be made.
     static bool SquarePictures(CDIB& bitmap, HDC dc, HBITMAP largeOverlay, HBITMAP smallOverlay, HBITMAP* large,
@@ -88,6 +111,10 @@ public:
     static void DrawTransparent(HDC dc, HBITMAP bitmap, int x, int y, COLORREF transparent);
 
 protected:
+    // A sheet captioned by string `caption`, starting at `startPage`: the preview page with help
+    // id `previewHelp` (none for 0), then the description page when asked; 1 when OK closed it.
+    int ShowPreviewSheet(unsigned caption, int startPage, unsigned previewHelp, bool description);
+
     std::string m_path;
     int m_previewByObject;
     int m_thumbnailsMade = 0;

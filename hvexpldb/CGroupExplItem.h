@@ -15,6 +15,10 @@ public:
     int GetBitmaps(HBITMAP* large, HBITMAP* small, BOOL* masked) override;
     std::string GetDisplayName() override;
     int BeginDrag(CListView* list, int row) override;
+    // The file menu without properties; "Supprimer" removes the group file after asking.
+    int OnItemCommand(int command, CWnd* parent) override;
+    int ShowProperties(int startPage, int flags) override;
+    void Open() override { ShowProperties(0, 0); }
     uint16_t GetKind() override;
 
     bool HasHeader() const { return m_header != nullptr; }

@@ -1,6 +1,7 @@
 #include "hvexpldb/CLoadedTexExplItem.h"
 
 #include "hvexpldb/CExploreApp.h"
+#include "hvexpldb/CTextureExplItem.h"
 
 CLoadedTexExplItem::CLoadedTexExplItem(const std::string& path, bool eraser) : CExplItem(path, 1), m_eraser(eraser)
 {
@@ -35,6 +36,16 @@ int CLoadedTexExplItem::BeginDrag(CListView*, int)
     if (!slots || !slots->listDragStart)
         return 1;
     return slots->listDragStart(m_eraser ? nullptr : m_path.c_str()) ? 0 : 1;
+}
+
+int CLoadedTexExplItem::OnItemCommand(int command, CWnd* parent)
+{
+    return m_eraser ? 0 : CTextureExplItem(m_path).OnItemCommand(command, parent);
+}
+
+int CLoadedTexExplItem::ShowProperties(int page, int flags)
+{
+    return m_eraser ? 0 : CTextureExplItem(m_path).ShowProperties(page, flags);
 }
 
 SharedItemPictures& CLoadedTexExplItem::EraserPictures()

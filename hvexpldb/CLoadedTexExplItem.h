@@ -13,6 +13,11 @@ public:
     int GetBitmaps(HBITMAP* large, HBITMAP* small, BOOL* masked) override;
     std::string GetDisplayName() override;
     int BeginDrag(CListView* list, int row) override;
+    // A loaded texture opens and offers what a texture file does; the eraser nothing.
+    int OnItemCommand(int command, CWnd* parent) override;
+    int ShowProperties(int page, int flags) override;
+    void Open() override { ShowProperties(0, 1); }
+    void OpenAlternate() override { ShowProperties(1, 1); }
     uint16_t GetKind() override { return kItemTexture; }
 
     bool IsEraser() const { return m_eraser; }

@@ -224,6 +224,40 @@ int CMatExplItem::ShowProperties(int startPage, int flags)
     return sheet.DoModal() == IDOK ? 1 : 0;
 }
 
+void CMatExplItem::SetDatabaseMaterial(const std::string& name, const MaterialRecord& record)
+{
+    m_name = name;
+    m_material = record;
+    m_noMaterial = m_material.IsZero();
+}
+
+int CMatExplItem::OnItemCommand(int command, CWnd* parent)
+{
+    if (!(ExploreApp().RuntimeFlags() & kRuntimeEditMaterials) || m_noMaterial)
+        return 0;
+    switch (command) {
+    case -1: return TrackFileItemMenu(parent, kHelpMaterial, false) ? 1 : 0;
+    case kHelpMaterial: ShowCommandHelp(kHelpMaterial); return 1;
+    case kItemCommandOpen: ShowProperties(0, 0); return 1;
+    case kItemCommandProperties: ShowProperties(1, 0); return 1;
+    case kItemCommandDelete: DeleteMaterialFiles(parent); return 1;
+    default: return 0;
+    }
+}
+
+void CMatExplItem::DeleteMaterialFiles(CWnd* list)
+{
+    constexpr UINT kAskDelete = 61236, kCannotDelete = 61237;
+    if (!AskYesNo(kAskDelete, GetDisplayName()))
+        return;
+    // The picture goes first; a parameter file left alone is no material and is not listed.
+    const bool removed = DeleteFileA(m_path.c_str()) && DeleteFileA(IniPath().c_str());
+    if (removed)
+        MarkListForRefresh(list);
+    else
+        ShowErrorText(kCannotDelete);
+}
+
 std::string CMatExplItem::NewMaterialPath(const std::string& folder)
 {
     for (int i = 0; i <= 9999; ++i) {

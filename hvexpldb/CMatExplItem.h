@@ -21,6 +21,10 @@ public:
     void Open() override;
     void OpenAlternate() override { Open(); }
     int ShowProperties(int startPage, int flags) override;
+    // Only where materials may be edited and for a material that was read; "Supprimer" removes
+    // both files after asking.
+    int OnItemCommand(int command, CWnd* parent) override;
+    void DeleteMaterialFiles(CWnd* list);
     uint16_t GetKind() override { return kItemMaterial; }
 
     // The parameter file of a material path: 0 for a path of four characters or fewer, and for
@@ -38,6 +42,8 @@ public:
     const MaterialRecord& GetMaterial() const { return m_material; }
     MaterialRecord& Material() { return m_material; }
     void SetMaterialName(const std::string& name) { m_name = name; }
+    // A material read from a database: its name and its record.
+    void SetDatabaseMaterial(const std::string& name, const MaterialRecord& record);
     const std::string& GetTestTexture() const { return m_testTexture; }
     void SetTestTexture(const std::string& path) { m_testTexture = path; }
 

@@ -4,7 +4,9 @@
 #include <cstdio>
 
 #include "HvRender/HvRender.h"
+#include "hvexpldb/CDBManager.h"
 #include "hvexpldb/CExploreApp.h"
+#include "hvexpldb/CatalogSchema.h"
 #include "hvexpldb/CMatExplItem.h"
 #include "hvexpldb/ExplorerHelpers.h"
 #include "hvexpldb/HvExplDBResources.h"
@@ -18,6 +20,8 @@
 namespace {
 
 constexpr UINT kSaveFailed = 61235;  // "Les données de matériau n'ont pas pu être intégrées."
+constexpr UINT kStoreFailed = 15005;  // the database did not take the material
+constexpr size_t kItemIdTextSize = 64;  // what WriteMaterial may write a new id text into
 constexpr int kPreviewMode = 3;
 
 struct CheckBox {
@@ -293,19 +297,60 @@ bool CMatSettingsPage::SaveNewFileMaterial()
         return false;
     }
     m_item->SetPath(newPath);
+    AfterSaving();
+    return true;
+}
+
+bool CMatSettingsPage::IsDatabaseMaterial() const
+{
+    std::string path = m_item->Path();
+    int database = 0;
+    CMatExplItem::MaterialIniPath(path, &database);
+    return database != 0;
+}
+
+void CMatSettingsPage::AfterSaving()
+{
     m_savedName = m_item->GetDisplayName();
     GetDlgItem(IDC_MATERIAL_SAVE_NEW)->EnableWindow(FALSE);
     m_backup = m_item->GetMaterial();
     MarkListForRefresh();
+}
+
+bool CMatSettingsPage::StoreInDatabase(bool asNew)
+{
+    const std::string preview = MakeDBItemPreviewFile();
+    if (preview.empty())
+        return false;
+    const CatalogHostCallbacks* slots = HostSlots();
+    if (m_previewShown && slots && slots->savePreviewPicture)
+        slots->savePreviewPicture(preview.c_str(), MaterialPreviewView());
+    char idText[kItemIdTextSize] = "";
+    std::snprintf(idText, sizeof idText, "%s", asNew ? kNewItemText : m_item->Path().c_str());
+    char name[256] = "";
+    GetDlgItemTextA(GetSafeHwnd(), IDC_MATERIAL_NAME, name, sizeof name);
+    uint8_t record[MaterialRecord::kSize];
+    m_item->GetMaterial().Write(record);
+    const bool stored =
+        TheDBManager().WriteMaterial(record, idText, name, preview.c_str(), m_item->GetTestTexture().c_str()) != 0;
+    DeleteFileA(preview.c_str());
+    if (!stored)
+        return false;
+    m_item->SetPath(idText);
+    AfterSaving();
     return true;
 }
 
 void CMatSettingsPage::OnSaveNew()
 {
     PageToRecord();
-    if (!SaveNewFileMaterial())
+    if (IsDatabaseMaterial()) {
+        if (!StoreInDatabase(true))
+            ShowErrorText(kStoreFailed);
+    } else if (!SaveNewFileMaterial()) {
         MessageBoxA(GetSafeHwnd(), ResourceText(kSaveFailed).c_str(), ResourceText(61225).c_str(),
                     MB_OK | MB_ICONEXCLAMATION);
+    }
 }
 
 BOOL CMatSettingsPage::OnKillActive()
@@ -318,8 +363,13 @@ void CMatSettingsPage::OnOK()
 {
     CPropertyPage::OnOK();
     const std::string& path = m_item->Path();
-    if (path.empty() || path[0] == '*')
+    if (path.empty())
         return;
+    if (IsDatabaseMaterial()) {
+        if (!StoreInDatabase(false))
+            ShowErrorText(kStoreFailed);
+        return;
+    }
     const CatalogHostCallbacks* slots = HostSlots();
     if (m_previewShown && slots && slots->savePreviewPicture)
         slots->savePreviewPicture(path.c_str(), MaterialPreviewView());

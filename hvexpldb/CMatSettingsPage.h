@@ -67,6 +67,11 @@ private:
     void RefreshPreview();
     void EndPreview();
     bool SaveNewFileMaterial();
+    // Writes a database material into the write database, as a new material or over the entry
+    // (its changed copy); the host renders its picture into the exchange file first.
+    bool StoreInDatabase(bool asNew);
+    void AfterSaving();
+    bool IsDatabaseMaterial() const;
 
     CMatExplItem* m_item;
     int m_preview;

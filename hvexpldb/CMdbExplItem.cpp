@@ -2,11 +2,45 @@
 
 #include <vector>
 
+#include "com/CComPtr.h"
+#include "dao/ICatDatabase.h"
+#include "dao/ICatObjectReader.h"
+#include "hvexpldb/CBlobStream.h"
 #include "hvexpldb/CDBManager.h"
+#include "hvexpldb/CDBPropertyPage.h"
 #include "hvexpldb/CDIB.h"
 #include "hvexpldb/CDirExplItem.h"
+#include "hvexpldb/CExplSheet.h"
+#include "hvexpldb/CExploreApp.h"
+#include "hvexpldb/CMatExplItem.h"
+#include "hvexpldb/COpenPage.h"
+#include "hvexpldb/CRtfPage.h"
+#include "hvexpldb/CatalogSchema.h"
 #include "hvexpldb/TextureCompression.h"
+#include "mfc/CWnd.h"
 #include "win/WinMemory.h"
+#include "win/WinMenu.h"
+
+namespace {
+
+// The database's pages of an item, in its order; a page that does not read is left out.
+void AddEnginePages(CExplSheet& sheet, ICatDatabase* database)
+{
+    constexpr LONG kMostPages = 64;  // a bound for an engine that never says it has no more
+    for (LONG index = 0; index < kMostPages; ++index) {
+        CatPropertyPageRecord record{};
+        record.index = index;
+        const HRESULT got = database->GetPropertyPage(&record);
+        if (got == S_FALSE)
+            break;
+        if (got != S_OK)
+            continue;
+        record.title[sizeof record.title - 1] = '\0';
+        sheet.AddOwnedPage(new CDBPropertyPage(record));
+    }
+}
+
+}  // namespace
 
 int ObjectTypeOfListKind(int listKind)
 {
@@ -43,6 +77,128 @@ CMdbExplItem::CMdbExplItem(ICatDatabase* database, int32_t databaseId, int32_t l
 }
 
 CMdbExplItem::~CMdbExplItem() { (IsFolder() ? CDirExplItem::Pictures() : FallbackItemPictures()).Release(); }
+
+unsigned CMdbExplItem::HelpCommand() const
+{
+    switch (m_listKind) {
+    case 3: return kHelpObject;
+    case 5: return kHelpTexture;
+    case 7: return kHelpMaterial;
+    case 9: return kHelpAnimation;
+    case 11: return kHelpGroup;
+    case 13: return kHelpVariant;
+    default: return 0;
+    }
+}
+
+void CMdbExplItem::Open()
+{
+    if (IsFolder())
+        TheDBManager().SelectVisibleSubfolder(m_objectId);
+    else
+        ShowDatabaseProperties(0);
+}
+
+int CMdbExplItem::OnItemCommand(int command, CWnd* parent)
+{
+    switch (command) {
+    case -1: {
+        CDBManager& manager = TheDBManager();
+        const bool ofWriteDatabase =
+            (m_flags & kEntryOfWriteDatabase) || (m_database && m_database == manager.WriteDatabase());
+        // Materials are edited only where the host allows it.
+        const bool withoutProperties = m_listKind == 7 && !(ExploreApp().RuntimeFlags() & kRuntimeEditMaterials);
+        return TrackMenu(parent, kDatabaseItemMenu, ofWriteDatabase ? 1 : 0,
+                         [&](HMENU items) {
+                             if (withoutProperties)
+                                 RemoveMenu(items, 0, MF_BYPOSITION);
+                         })
+                   ? 1
+                   : 0;
+    }
+    case kItemCommandProperties:
+        Open();
+        return 1;
+    case kItemCommandHelp:
+        if (!HelpCommand())
+            return 0;
+        ShowCommandHelp(HelpCommand());
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+bool CMdbExplItem::ShowMaterialSheet(ICatObjectReader* reader)
+{
+    CatItemInfo info{};
+    LONG size = 0;
+    if (FAILED(reader->ReadInfo(&info, nullptr, nullptr, -1, nullptr)) || reader->SelectBlock(1, -1, &size) != S_OK)
+        return false;
+    CBlobStream stream;
+    stream.FillFromReader(reader);
+    reader->EndBlock();
+    // A record of any other length is refused.
+    MaterialRecord record;
+    if (!record.Read(stream.Data(), stream.Size()))
+        return false;
+    info.name[sizeof info.name - 1] = '\0';
+    std::string idText;
+    GetPath(idText);
+    m_sheetMaterial = std::make_unique<CMatExplItem>(idText);
+    m_sheetMaterial->SetDatabaseMaterial(info.name, record);
+    return m_sheetMaterial->ShowProperties(0, 0) != 0;
+}
+
+int CMdbExplItem::ShowDatabaseProperties(int startPage)
+{
+    CDBManager& manager = TheDBManager();
+    const DBItemId item = ItemId();
+    if (item.objectType < 0)
+        return 0;
+    if (item.objectType == kObjectVariant)
+        return manager.EditVariant(item);
+    if (item.objectType == kObjectMaterial && !(ExploreApp().RuntimeFlags() & kRuntimeEditMaterials))
+        return 0;
+    // A changed entry is shown as its copy in the write database has it.
+    ICatDatabase* database = m_database;
+    LONG objectId = m_objectId;
+    if (const LONG copy = manager.FindRedirect(item.databaseId, item.objectId, item.objectType);
+        copy && manager.WriteDatabase()) {
+        database = manager.WriteDatabase();
+        objectId = copy;
+    }
+    if (!database)
+        return 0;
+    CComPtr<ICatObjectReader> reader;
+    if (FAILED(database->GetObjectReader(item.objectType, &reader)) || !reader || FAILED(reader->Select(objectId)))
+        reader.Release();
+    // While the sheet is open, the host reads the entry through the reader already positioned.
+    if (reader)
+        manager.SetCachedReader(item, item.objectType, reader);
+
+    int result = 0;
+    if (item.objectType == kObjectMaterial) {
+        result = reader && ShowMaterialSheet(reader) ? 1 : 0;
+    } else {
+        CExplSheet sheet(m_name.c_str(), nullptr, static_cast<UINT>(startPage));
+        sheet.AddOwnedPage(new COpenPage(this, 1, HelpCommand()));
+        if (reader && (item.objectType == kObjectHVO || item.objectType == kObjectTexture)) {
+            const LONG text = item.objectType == kObjectHVO ? ICatObjectReader::kText1 : ICatObjectReader::kText2;
+            int format = 0;
+            if (CRtfPage::DatabaseTextFormat(reader, text, format))
+                sheet.AddOwnedPage(new CRtfPage(reader, text, format));
+            AddEnginePages(sheet, database);
+        }
+        result = sheet.DoModal() == IDOK ? 1 : 0;
+    }
+
+    for (int objectType = 0; objectType < 5; ++objectType)
+        manager.SetCachedReader(item, objectType, nullptr);
+    reader.Release();
+    database->EndAccess();
+    return result;
+}
 
 bool CMdbExplItem::SetPictureBytes(const void* bytes, int32_t size)
 {
@@ -121,6 +277,12 @@ uint16_t CMdbExplItem::GetKind()
     case 5: return 1005;
     default: return 1006;
     }
+}
+
+void CMdbExplItem::GetPath(std::string& path)
+{
+    const DBItemId item = ItemId();
+    path = ItemIdText(item.databaseId, item.objectId, item.objectType);
 }
 
 DBItemId CMdbExplItem::ItemId() const { return {m_databaseId, m_objectId, ObjectTypeOfListKind(m_listKind), 0}; }

@@ -6,12 +6,16 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "hvexpldb/CExplItem.h"
 #include "hvexpldb/HvExplDB.h"
 
+class CExplSheet;
+class CMatExplItem;
 struct ICatDatabase;
+struct ICatObjectReader;
 
 // Item flags of database entries.
 constexpr uint32_t kEntryHasPicture = 0x02;  // an item (not a subfolder): it has a picture to read
@@ -35,11 +39,22 @@ public:
 
     int GetBitmaps(HBITMAP* large, HBITMAP* small, BOOL* masked) override;
     std::string GetDisplayName() override { return m_name; }
+    // The entry's item id text.
+    void GetPath(std::string& path) override;
     int BeginDrag(CListView* list, int row) override;
     int SortsFirst() override { return IsFolder() ? 1 : 0; }
     // Only entries of the write database take a new name, in the name table of their type.
     int RefusesRename() override;
     int Rename(const char* text) override;
+    // A folder is entered in the explorer's tree; an item shows its pages.
+    void Open() override;
+    void OpenAlternate() override { ShowDatabaseProperties(0); }
+    // The menu of the entry's database (the write database's allows renaming and deleting, which
+    // are the list's); properties and help here.
+    int OnItemCommand(int command, CWnd* parent) override;
+    // The pages of the entry: preview, description and the database's own pages by its kind;
+    // a material shows the material's sheet, a variant the module's editing. 1 when OK closed it.
+    int ShowDatabaseProperties(int startPage);
     HBITMAP GetLargeBitmap() override;
     HBITMAP GetSmallBitmap() override;
     uint16_t GetKind() override;
@@ -68,6 +83,12 @@ private:
     int32_t m_listContext;
     int32_t m_objectId;
     int m_listKind;
+    // The help command of the entry's kind; 0 for kinds without help.
+    unsigned HelpCommand() const;
+    bool ShowMaterialSheet(ICatObjectReader* reader);
+
     uint32_t m_flags;
     std::string m_name;
+    // The material a database material's sheet edits, kept while the entry lives.
+    std::unique_ptr<CMatExplItem> m_sheetMaterial;
 };

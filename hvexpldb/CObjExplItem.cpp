@@ -53,6 +53,18 @@ void CObjExplItem::FillColumns(CListCtrl& list, int row, int columns)
         list.SetItemText(row, columns - 1, m_path.c_str());
 }
 
+int CObjExplItem::OnItemCommand(int command, CWnd* parent)
+{
+    switch (command) {
+    case -1: return TrackFileItemMenu(parent, kHelpObject, false) ? 1 : 0;
+    case kHelpObject: ShowCommandHelp(kHelpObject); return 1;
+    case kItemCommandIgnored: return 1;
+    case kItemCommandOpen: ShowProperties(0, 0); return 1;
+    case kItemCommandProperties: ShowProperties(1, 0); return 1;
+    default: return 0;
+    }
+}
+
 int CObjExplItem::ShowProperties(int startPage, int flags)
 {
     constexpr UINT kPreviewHelp = 10279;

@@ -15,6 +15,7 @@ public:
     int BeginDrag(CListView* list, int row) override;
     // Maker, order number and price from the article texts, "Inconnu" where there are none.
     void FillColumns(CListCtrl& list, int row, int columns) override;
+    int OnItemCommand(int command, CWnd* parent) override;
     int ShowProperties(int startPage, int flags) override;
     void Open() override { ShowProperties(0, 0); }
     void OpenAlternate() override { ShowProperties(1, 0); }

@@ -1,12 +1,21 @@
 #include "hvexpldb/COpenPage.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "HvRender/HvRender.h"
+#include "com/CComPtr.h"
+#include "dao/ICatObjectReader.h"
 #include "hvexpldb/CDBManager.h"
 #include "hvexpldb/CExplItem.h"
 #include "hvexpldb/CExploreApp.h"
 #include "hvexpldb/CMdbExplItem.h"
+#include "hvexpldb/CTextureExplItem.h"
+#include "hvexpldb/ExplorerHelpers.h"
+#include "hvexpldb/TextureCompression.h"
 #include "hvexpldb/HvExplDBResources.h"
 #include "mfc/CWinApp.h"
+#include "win/WinFile.h"
 
 namespace {
 constexpr UINT WM_COMMANDHELP = 0x0365;
@@ -60,10 +69,61 @@ BOOL COpenPage::OnInitDialog()
             TheDBManager().HostPreviewCall(kind, entry->ItemId(), GetSafeHwnd(), &area);
         return TRUE;
     }
+    if (kind == 1001) {
+        if (auto* entry = dynamic_cast<CMdbExplItem*>(m_item))
+            ShowDatabaseTexture(entry->ItemId(), area);
+        return TRUE;
+    }
     if (kind < kItemFirstDatabase && slots && slots->showFilePreview)
         slots->showFilePreview(m_item->Path().c_str(), GetSafeHwnd(), area.left, area.top, area.right, area.bottom, 0,
                                nullptr);
     return TRUE;
+}
+
+bool WriteDatabaseTexture(const DBItemId& item, const std::string& path)
+{
+    CComPtr<ICatObjectReader> reader;
+    reader.Attach(TheDBManager().GetObjectReader(item));
+    CatTextureInfo texture{};
+    if (!reader || FAILED(reader->ReadInfo(nullptr, nullptr, nullptr, -1, &texture)) || texture.blobSize <= 0)
+        return false;
+    LONG size = 0;
+    if (reader->SelectBlock(1, -1, &size) != S_OK)
+        return false;
+    // Room for twice the stored count: a block that fills it is not the one the row describes.
+    const size_t capacity = 2 * static_cast<size_t>(texture.blobSize);
+    std::vector<uint8_t> block;
+    uint8_t chunk[4096];
+    LONG read = 0;
+    while (block.size() < capacity && SUCCEEDED(reader->ReadChunk(chunk, &read)) && read > 0)
+        block.insert(block.end(), chunk, chunk + std::min<size_t>(static_cast<size_t>(read), capacity - block.size()));
+    reader->EndBlock();
+    if (block.empty() || block.size() >= capacity)
+        return false;
+    lmtextyp* decoded = nullptr;
+    if (!UncompressTexture(block.data(), static_cast<int32_t>(block.size()), 0, &decoded) || !decoded)
+        return false;
+    // The stored size is in centimetres; a texture without one covers a metre.
+    const float width = texture.cx > 0 ? static_cast<float>(texture.cx) / 100 : 1.0f;
+    const float height = texture.cy > 0 ? static_cast<float>(texture.cy) / 100 : 1.0f;
+    const bool saved = lmSaveTex(decoded, width, height, path.c_str()) != 0;
+    lmDelTex(&decoded);
+    return saved;
+}
+
+void COpenPage::ShowDatabaseTexture(const DBItemId& item, const CRect& area)
+{
+    const std::string path = MakeDBItemPreviewFile();
+    if (path.empty())
+        return;
+    float values[10] = {};
+    void* object = nullptr;
+    if (WriteDatabaseTexture(item, path) && CTextureExplItem::BuildPreviewQuad(path, &object, values)) {
+        m_object = static_cast<lmobjtyp*>(object);
+        if (const CatalogHostCallbacks* slots = HostSlots(); slots && slots->showObjectPreview)
+            slots->showObjectPreview(m_object, values, GetSafeHwnd(), &area, 0, nullptr);
+    }
+    DeleteFileA(path.c_str());
 }
 
 void COpenPage::ClosePreview()

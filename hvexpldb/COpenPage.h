@@ -5,8 +5,16 @@
 
 #include "mfc/CPropertyPage.h"
 
+#include <string>
+
+#include "hvexpldb/HvExplDB.h"
+
 class CExplItem;
 struct lmobjtyp;
+
+// Writes the picture of a database texture into a bitmap file (a Windows path); false when the
+// texture has no pixels or they do not read or decode.
+bool WriteDatabaseTexture(const DBItemId& item, const std::string& path);
 
 class COpenPage : public CPropertyPage {
     DECLARE_DYNAMIC(COpenPage)
@@ -25,6 +33,8 @@ protected:
 
 private:
     void ClosePreview();
+    // The host shows a database texture from a file it reads at once; the file goes right after.
+    void ShowDatabaseTexture(const DBItemId& item, const CRect& area);
 
     CExplItem* m_item;
     int m_show;

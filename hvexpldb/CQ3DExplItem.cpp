@@ -82,3 +82,20 @@ std::string CQ3DExplItem::GetDisplayName()
     AskHost();
     return m_name.empty() ? FileNameOf(m_path, true) : m_name;
 }
+
+int CQ3DExplItem::OnItemCommand(int command, CWnd* parent)
+{
+    switch (command) {
+    case -1: return TrackFileItemMenu(parent, kHelpObject, false) ? 1 : 0;
+    case kHelpObject: ShowCommandHelp(kHelpObject); return 1;
+    case kItemCommandOpen:
+    case kItemCommandProperties: ShowProperties(0, 0); return 1;
+    default: return 0;
+    }
+}
+
+int CQ3DExplItem::ShowProperties(int startPage, int)
+{
+    constexpr unsigned kObjectCaption = 61210, kPreviewHelp = 10279;
+    return ShowPreviewSheet(kObjectCaption, startPage, kPreviewHelp, false);
+}

@@ -11,6 +11,11 @@ public:
     int GetBitmaps(HBITMAP* large, HBITMAP* small, BOOL* masked) override;
     std::string GetDisplayName() override;
     int BeginDrag(CListView*, int) override { return HostFileDrag(m_path); }
+    int OnItemCommand(int command, CWnd* parent) override;
+    // The preview page alone.
+    int ShowProperties(int startPage, int flags) override;
+    void Open() override { ShowProperties(0, 0); }
+    void OpenAlternate() override { ShowProperties(0, 0); }
     uint16_t GetKind() override { return kItemViewerFile; }
 
 private:

@@ -8,6 +8,7 @@
 #include "win/WinFile.h"
 #include "win/WinPath.h"
 #include "win/WinRichEdit.h"
+#include "win/WinText.h"
 
 namespace {
 
@@ -72,6 +73,24 @@ bool CRtfPage::FindInfoFile(const std::string& itemPath, std::string& infoPath, 
     return false;
 }
 
+bool CRtfPage::DatabaseTextFormat(ICatObjectReader* reader, long kind, int& format)
+{
+    LONG size = 0;
+    if (!reader || reader->SelectBlock(kind, -1, &size) != S_OK || size <= 0)
+        return false;
+    char start[kChunkSize];
+    LONG read = 0;
+    const bool readable = SUCCEEDED(reader->ReadChunk(start, &read)) && read > 0;
+    reader->EndBlock();
+    if (!readable)
+        return false;
+    static const char kRichTextMark[] = "{\\rtf";
+    const bool rich = read >= static_cast<LONG>(sizeof kRichTextMark - 1) &&
+                      std::memcmp(start, kRichTextMark, sizeof kRichTextMark - 1) == 0;
+    format = static_cast<int>(rich ? SF_RTF : SF_TEXT);
+    return true;
+}
+
 BOOL CRtfPage::OnInitDialog()
 {
     CPropertyPage::OnInitDialog();
@@ -102,7 +121,8 @@ bool CRtfPage::StreamDatabaseText()
     while (SUCCEEDED(m_reader->ReadChunk(chunk, &read)) && read > 0)
         bytes.append(chunk, static_cast<size_t>(read));
     m_reader->EndBlock();
-    Stream(bytes, m_format);
+    // The engine's texts are UTF-8; the control reads text as a Windows program stored it.
+    Stream(win::Utf8ToWindows1252(bytes), m_format);
     return true;
 }
 

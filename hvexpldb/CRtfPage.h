@@ -23,6 +23,9 @@ public:
     // The information file of an item path and its format; false when there is none (the page is
     // then not shown).
     static bool FindInfoFile(const std::string& itemPath, std::string& infoPath, int& format);
+    // Whether the reader's object has text `kind` (not empty), and its format: SF_RTF for a text
+    // that opens as rich text, else SF_TEXT.
+    static bool DatabaseTextFormat(ICatObjectReader* reader, long kind, int& format);
 
     BOOL OnInitDialog() override;
 

@@ -46,7 +46,9 @@ void CTextureExplItem::FillColumns(CListCtrl& list, int row, int columns)
         list.SetItemText(row, columns - 1, m_path.c_str());
 }
 
-int CTextureExplItem::CreatePreviewObject(void** object, float* values)
+int CTextureExplItem::CreatePreviewObject(void** object, float* values) { return BuildPreviewQuad(m_path, object, values); }
+
+int CTextureExplItem::BuildPreviewQuad(const std::string& path, void** object, float* values)
 {
     static const lmvertextyp vertices[4] = {{0, 0, 0, 0, 3}, {1, 0, 0, -3, 3}, {1, 0, 1, -3, 0}, {0, 0, 1, 0, 0}};
     static const lmfacetyp faces[2] = {{{0, 3, 2, 1}, 1, 0, 0}, {{0, 1, 2, 3}, 1, 0, 0}};
@@ -58,8 +60,19 @@ int CTextureExplItem::CreatePreviewObject(void** object, float* values)
     material.kspiegel = 0.2f;
     material.flags = kMaterialTestTexture;
     const lmmaterialtyp rendered = material.ToRenderMaterial();
-    return lmGenMeshObj(4, 2, vertices, faces, 1, &rendered, m_path.c_str(), reinterpret_cast<lmobjtyp**>(object),
+    return lmGenMeshObj(4, 2, vertices, faces, 1, &rendered, path.c_str(), reinterpret_cast<lmobjtyp**>(object),
                         reinterpret_cast<lmobjextenttyp*>(values)) != 0;
+}
+
+int CTextureExplItem::OnItemCommand(int command, CWnd* parent)
+{
+    switch (command) {
+    case -1: return TrackFileItemMenu(parent, kHelpTexture, false) ? 1 : 0;
+    case kHelpTexture: ShowCommandHelp(kHelpTexture); return 1;
+    case kItemCommandOpen: ShowProperties(0, 0); return 1;
+    case kItemCommandProperties: ShowProperties(1, 0); return 1;
+    default: return 0;
+    }
 }
 
 int CTextureExplItem::ShowProperties(int page, int flags)

@@ -17,12 +17,17 @@ public:
     void FillColumns(CListCtrl& list, int row, int columns) override;
     // A unit square textured three times each way, seen from both sides.
     int CreatePreviewObject(void** object, float* values) override;
+    int OnItemCommand(int command, CWnd* parent) override;
     int ShowProperties(int page, int flags) override;
     void Open() override { ShowProperties(0, 0); }
     void OpenAlternate() override { ShowProperties(1, 0); }
     uint16_t GetKind() override;
 
     const TextureInfo& Info() const { return m_info; }
+
+    // The preview object of a texture file: a unit square standing in the plane y = 0 with the
+    // texture three times each way, seen from both sides; nonzero when it was made.
+    static int BuildPreviewQuad(const std::string& path, void** object, float* values);
 
 protected:
     TextureInfo m_info;

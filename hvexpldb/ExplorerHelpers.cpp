@@ -1,13 +1,16 @@
 #include "hvexpldb/ExplorerHelpers.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
 #include "hvexpldb/CExListView.h"
 #include "hvexpldb/CExploreApp.h"
 #include "hvexpldb/CMainFrame.h"
+#include "mfc/CWinApp.h"
 #include "mfc/CString.h"
 #include "win/WinFile.h"
+#include "win/HandleTable.h"
 #include "win/WinPath.h"
 #include "win/WinVolume.h"
 
@@ -38,6 +41,47 @@ void MarkListForRefresh()
     if (CMainFrame* frame = ExploreApp().LiveFrame())
         if (CExListView* list = frame->ListView())
             list->SetNeedsRefresh(true);
+}
+
+void MarkListForRefresh(CWnd* window)
+{
+    if (auto* list = dynamic_cast<CExListView*>(window))
+        list->SetNeedsRefresh(true);
+    else
+        MarkListForRefresh();
+}
+
+bool AskYesNo(UINT id, const std::string& argument)
+{
+    CString question;
+    AfxFormatString1(question, id, argument.c_str());
+    return AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
+void ShowErrorText(UINT id) { AfxMessageBox(ResourceText(id).c_str(), MB_OK | MB_ICONEXCLAMATION); }
+
+std::string MakeDBItemPreviewFile()
+{
+    for (const char* variable : {"TEMP", "TMP"}) {
+        const char* value = std::getenv(variable);
+        if (!value || !*value)
+            continue;
+        // The variable may hold a POSIX folder or a Windows one.
+        std::string folder = value[0] == '/' ? win::ToWindowsPath(value) : std::string(value);
+        const DWORD attributes = GetFileAttributesA(folder.c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+            continue;
+        if (folder.back() != '\\')
+            folder += '\\';
+        const std::string path = folder + "~DBItemPreview.tmp";
+        DeleteFileA(path.c_str());
+        HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE)
+            return {};
+        CloseHandle(file);
+        return path;
+    }
+    return {};
 }
 
 bool ReadWholeFile(const std::string& path, std::string& bytes)

@@ -6,6 +6,8 @@
 
 #include "win/WinTypes.h"
 
+class CWnd;
+
 // The bytes of a file (Windows or POSIX path); false when it cannot be read.
 bool ReadWholeFile(const std::string& path, std::string& bytes);
 // A string of the current resource module's table; empty when it has none.
@@ -14,3 +16,14 @@ std::string ResourceText(UINT id);
 std::vector<std::string> EnterableDrives();
 // Tells the explorer's list that its folder changed on disk, so that it is listed again.
 void MarkListForRefresh();
+// The same for `window` when it is an item list, else for the explorer's list.
+void MarkListForRefresh(CWnd* window);
+// Asks the person `question` (string `id` with `argument` for %1) with Yes and No; true for Yes.
+bool AskYesNo(UINT id, const std::string& argument);
+// Shows string `id` as an error message.
+void ShowErrorText(UINT id);
+// The temporary file "~DBItemPreview.tmp", which the host and the database engine exchange
+// item pictures through, in the folder of TEMP, else TMP (the first naming an existing folder):
+// a stale file is removed and the file made anew, empty, so that nobody else's file is used.
+// Empty when neither names a folder or the file cannot be made.
+std::string MakeDBItemPreviewFile();

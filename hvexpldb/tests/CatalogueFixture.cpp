@@ -7,6 +7,8 @@
 #include "win/WinModule.h"
 #include "win/WinCommonControls.h"
 #include "win/WinPath.h"
+#include "win/WinPropertySheet.h"
+#include "win/WinWindow.h"
 
 #include <functional>
 
@@ -52,6 +54,11 @@ void CatalogueTest::SetUp()
 
 void CatalogueTest::TearDown()
 {
+    if (m_active == &TheDBManager()) {
+        TheDBManager().SetExplorerViews(nullptr, nullptr);
+        TheDBManager().CloseAll(0);
+    }
+    m_active = nullptr;
     if (m_viewParent.GetSafeHwnd())
         m_viewParent.DestroyWindow();
     m_manager.reset();
@@ -76,10 +83,24 @@ CDBManager& CatalogueTest::NewManager()
     config.catalogueKey = kCatalogueKeyText;
     m_manager->ConfigureEngine(config);
     m_manager->SetSetupCheck([] { return 1; });
+    m_active = m_manager.get();
     return *m_manager;
 }
 
 int CatalogueTest::Load() { return NewManager().ReadRegisteredDatabases(0); }
+
+int CatalogueTest::LoadTheManager()
+{
+    CDBManager& manager = TheDBManager();
+    manager.CloseAll(0);
+    DBManagerConfig config{};
+    config.languageCode = "DE";
+    config.catalogueKey = kCatalogueKeyText;
+    manager.ConfigureEngine(config);
+    manager.SetSetupCheck([] { return 1; });
+    m_active = &manager;
+    return manager.ReadRegisteredDatabases(0);
+}
 
 CTreeCtrl& CatalogueTest::ShowTree(const char* word, int category)
 {
@@ -87,9 +108,9 @@ CTreeCtrl& CatalogueTest::ShowTree(const char* word, int category)
         m_viewParent.CreateEx(0, "STATIC", "", WS_POPUP, 0, 0, 300, 400, nullptr, nullptr);
         m_view.Create(WS_CHILD | WS_VISIBLE | TVS_HASLINES | TVS_HASBUTTONS, CRect(0, 0, 300, 400), &m_viewParent, 100);
     }
-    m_manager->SetCategory(category);
-    m_manager->CopyMasterTree(m_view, word, 14, -1);
-    m_manager->SetExplorerViews(&m_view, nullptr);
+    m_active->SetCategory(category);
+    m_active->CopyMasterTree(m_view, word, 14, -1);
+    m_active->SetExplorerViews(&m_view, nullptr);
     return m_view;
 }
 
@@ -105,6 +126,23 @@ HTREEITEM CatalogueTest::ViewItem(const char* text)
         return nullptr;
     };
     return search(m_view.GetRootItem());
+}
+
+std::vector<std::string> SheetTabs(HWND sheet)
+{
+    std::vector<std::string> tabs;
+    HWND tab = reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETTABCONTROL, 0, 0));
+    const int count = static_cast<int>(SendMessageA(tab, TCM_GETITEMCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        char label[128] = "";
+        TCITEMA item{};
+        item.mask = TCIF_TEXT;
+        item.pszText = label;
+        item.cchTextMax = sizeof label;
+        SendMessageA(tab, TCM_GETITEMA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+        tabs.push_back(label);
+    }
+    return tabs;
 }
 
 std::string CatalogueTest::WindowsPath(const std::string& name) const { return win::ToWindowsPath(m_files.Posix(name)); }

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "hvexpldb/CDBManager.h"
 #include "mfc/CTreeCtrl.h"
@@ -24,6 +25,9 @@ HRESULT CallServer(const char* module, const char* entry);
 // The texts of a tree, one item a line, indented by two blanks a level.
 std::string Outline(CTreeCtrl& tree);
 
+// The tab texts of a property sheet, in order.
+std::vector<std::string> SheetTabs(HWND sheet);
+
 class CatalogueTest : public ::testing::Test {
 protected:
     CatalogueTest();
@@ -36,6 +40,9 @@ protected:
     CDBManager& NewManager();
     // NewManager, then the first load; answers the number of databases.
     int Load();
+    // The first load of the process's manager, which items reach by themselves; it is closed
+    // again when the test ends. Answers the number of databases.
+    int LoadTheManager();
     // The Windows path of a file of the test's folder.
     std::string WindowsPath(const std::string& name) const;
     std::string PosixPath(const std::string& name) const { return m_files.Posix(name); }
@@ -48,6 +55,7 @@ protected:
 
     win::TemporaryFolder m_config, m_files;
     std::unique_ptr<CDBManager> m_manager;
+    CDBManager* m_active = nullptr;  // the manager the helpers use: m_manager or the process's
     CWnd m_viewParent;
     CTreeCtrl m_view;
 

@@ -687,6 +687,37 @@ TEST_F(ExplorerWindow, ListSortsFoldersFirstDeletesIntoTheTrashAndKeepsCtrlRight
     EXPECT_TRUE(std::filesystem::exists(data.Posix("Trash/info/c.hvo.trashinfo")));
 }
 
+TEST_F(ExplorerWindow, AnItemsMenuCommandGoesToTheItemFirst)
+{
+    MakeCatalogues(kCatalogue);
+    CMainFrame& frame = Open(0);
+    // A group file: its 28-byte header, then the 536-byte block with the name.
+    std::string group(28 + 536, '\0');
+    group.replace(28, 5, "Salon");
+    ASSERT_TRUE(win::WriteFileAtomically(m_files.Posix("objets/Chaises/salon.hvg"), group));
+    CExListView& list = *frame.ListView();
+    list.SetIconView(false);
+    const std::string folder = win::ToWindowsPath(m_files.Posix("objets/Chaises"));
+    list.ShowFolder(folder);
+    ASSERT_EQ(Labels(list), std::vector<std::string>{"Salon"});
+    CRect row;
+    ASSERT_TRUE(list.GetListCtrl().GetItemRect(0, &row, LVIR_LABEL));
+
+    // The group's own "Supprimer" asks about the group; the list's would name the file.
+    m_driver.ChooseMenuItem(40016);
+    m_driver.AnswerMessageBox(IDYES, "Souhaitez-vous vraiment supprimer le groupe\n" + folder + "\\salon.hvg ?");
+    const HWND window = list.GetSafeHwnd();
+    SendMessageA(window, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(row.CenterPoint().x, row.CenterPoint().y));
+    SendMessageA(window, WM_RBUTTONUP, 0, MAKELPARAM(row.CenterPoint().x, row.CenterPoint().y));
+    m_driver.RunUntilIdle();
+    ASSERT_EQ(m_driver.PopupMenus().size(), 1u);
+    EXPECT_EQ(m_driver.PopupMenus()[0].items,
+              (std::vector<std::string>{"Propriétés", "Supprimer", "Rafraîchir", "", "Aide"}));
+    EXPECT_EQ(m_driver.MessageBoxes().size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(m_files.Posix("objets/Chaises/salon.hvg")));
+    EXPECT_FALSE(list.NeedsRefresh()) << "the list was listed again";
+}
+
 TEST_F(ExplorerWindow, DropsAreTakenOverTheListOrByTheDatabaseAndRefillOnlyAfterAFolderDrop)
 {
     MakeCatalogues(kCatalogue);

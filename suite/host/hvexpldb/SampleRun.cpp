@@ -1,10 +1,12 @@
 #include "hvexpldb_host/SampleRun.h"
 
+#include <algorithm>
 #include <functional>
 #include <sstream>
 
 #include "HvRender/ObjectFile.h"
 #include "HvRender/SampleObjects.h"
+#include "host_common/HostInput.h"
 #include "win/AtomicFile.h"
 #include "win/WinCommonControls.h"
 #include "win/WinMessage.h"
@@ -44,6 +46,8 @@ struct DialogAnswer {
     std::vector<int> clicks;                          // buttons clicked in order
     int selectFirstRowOf = 0;                         // a list whose first row is selected
     std::string treeItem;                             // a tree item picked first, by its text's start
+    std::string picture;                              // where a picture of the dialog goes, if anywhere
+    std::string caption;                              // the dialog's caption, as it was answered
     bool answered = false;
     std::string failure;  // why the dialog could not be answered (it was cancelled)
 };
@@ -136,6 +140,11 @@ void AnswerDialog(HWND timerWindow, UINT, UINT_PTR id, DWORD)
         state.stateMask = state.state = LVIS_SELECTED | LVIS_FOCUSED;
         SendMessageA(list, LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&state));
     }
+    char caption[256] = "";
+    GetWindowTextA(dialog, caption, sizeof caption);
+    answer.caption = caption;
+    if (!answer.picture.empty() && !host_common::SaveClientPicture(dialog, answer.picture))
+        return fail("cannot write the dialog's picture " + answer.picture);
     answer.answered = true;
     Click(GetDlgItem(dialog, IDOK));
 }
@@ -255,7 +264,7 @@ public:
     }
 
     // Runs `call` with the dialog it opens answered; skipped when it answers its cancel result.
-    Outcome WithDialog(DialogAnswer answer, const std::function<int32_t()>& call, std::ostream& notes)
+    Outcome WithDialog(DialogAnswer& answer, const std::function<int32_t()>& call, std::ostream& notes)
     {
         g_answer = &answer;
         SetTimer(m_host.HostWindow(), kAnswerTimer, kAnswerDelay, AnswerDialog);
@@ -321,6 +330,30 @@ public:
         }
         SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(folder));
         m_host.Pump();
+        return Outcome::Done;
+    }
+
+    // Double-clicks the row of the explorer's list whose label is `label`, as a person opens it.
+    Outcome OpenRow(const std::string& label, std::ostream& notes)
+    {
+        HWND list = m_host.Exports().GetListControlHandle();
+        if (!list)
+            return Fail("the explorer has no list");
+        const std::vector<std::string> rows = ListTexts(list);
+        const auto found = std::find(rows.begin(), rows.end(), label);
+        if (found == rows.end())
+            return Fail("the list shows no \"" + label + "\"");
+        RECT item{};
+        item.left = LVIR_BOUNDS;
+        if (!SendMessageA(list, LVM_GETITEMRECT, static_cast<WPARAM>(found - rows.begin()), reinterpret_cast<LPARAM>(&item)))
+            return Fail("the row of \"" + label + "\" has no place");
+        const LPARAM at = MAKELPARAM((item.left + item.right) / 2, (item.top + item.bottom) / 2);
+        SendMessageA(list, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        SendMessageA(list, WM_LBUTTONUP, 0, at);
+        SendMessageA(list, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+        SendMessageA(list, WM_LBUTTONUP, 0, at);
+        m_host.Pump();
+        notes << "opened: " << label << "\n";
         return Outcome::Done;
     }
 
@@ -468,6 +501,28 @@ bool RunSampleSteps(HvExplDBHost& host, const SampleCatalogue& sample, const std
                     return run.Fail("the dialog chose no database item");
             }
             return outcome;
+        }))
+        return false;
+
+    // A database folder's entry is entered, then an object of it opens its pages.
+    if (!run.Step("object-properties", [&](std::ostream& notes) {
+            library.ApplyFilter(0);
+            library.SwitchToCategory(0);
+            // A library without database folders (the stand-in) lists no chairs: nothing to open.
+            const HWND list = library.GetListControlHandle();
+            if (run.OpenFirstFolder(notes) != Outcome::Done || !list)
+                return Outcome::Skipped;
+            const std::vector<std::string> rows = ListTexts(list);
+            if (std::find(rows.begin(), rows.end(), "Chaises") == rows.end())
+                return Outcome::Skipped;
+            if (run.OpenRow("Chaises", notes) != Outcome::Done)
+                return Outcome::Failed;
+            DialogAnswer answer;
+            answer.picture = output + "/object-properties-sheet.png";
+            const Outcome shown = run.WithDialog(
+                answer, [&] { return run.OpenRow("Chaise en bois", notes) == Outcome::Done ? 1 : 0; }, notes);
+            notes << "sheet: " << answer.caption << "\n";
+            return shown;
         }))
         return false;
     return true;

@@ -63,7 +63,7 @@ TEST_F(HostOnADisplay, ExplorerLooksAsHeadlessAndAClickSwitchesTheCategory)
                          " --stay >" + buttons + " 2>&1");
     });
     // The steps done, the tool names its buttons and waits for the person.
-    const bool staying = WaitForFile(output + "/15-file-open.png", 80);
+    const bool staying = WaitForFile(output + "/16-object-properties.png", 80);
     std::this_thread::sleep_for(std::chrono::seconds(2));
     const CommandRun window = RunCommand(on + "xdotool search --name '^Halvo$' 2>&1");
     std::string id = window.output.substr(0, window.output.find('\n'));
@@ -92,7 +92,7 @@ TEST_F(HostOnADisplay, ExplorerLooksAsHeadlessAndAClickSwitchesTheCategory)
 
     // The display shows what the headless run drew: the same raster, so at most a few pixels of
     // difference (a list of another folder differs in about a thousand).
-    const std::string headless = output + "/15-file-open.png";
+    const std::string headless = output + "/16-object-properties.png";
     const CommandRun sizes = RunCommand("identify -format '%w %h\\n' " + shot + " " + headless);
     const size_t lineEnd = sizes.output.find('\n');
     ASSERT_EQ(sizes.status, 0) << sizes.output;

@@ -7,7 +7,8 @@ what the sample holds: the database's folders, the objects of a file folder by t
 names, the drag into the host and the file the drop wrote. The name search and the length filter
 are answered in the filter dialog and applied, and the items they leave are checked; the file-open
 step answers its cancel result until
-its dialog exists, and is listed as skipped.
+its dialog exists, and is listed as skipped. Last, a database folder's entry is entered and an
+object of it opens its sheet, whose picture stays beside the steps' pictures.
 """
 import os
 import shutil
@@ -17,7 +18,8 @@ import sys
 from sample_pictures import picture_kinds
 
 STEPS = ['start', 'objects', 'textures', 'materials', 'animations', 'loaded-textures', 'file-system', 'groups',
-         'database-folder', 'name-search', 'dimension-filter', 'file-folder', 'drag-out', 'drop-in', 'file-open']
+         'database-folder', 'name-search', 'dimension-filter', 'file-folder', 'drag-out', 'drop-in', 'file-open',
+         'object-properties']
 
 
 def fail(message):
@@ -64,6 +66,8 @@ def main():
                         'host: listDragDrop point=', 'left=1'],
         '14-drop-in': ['DropOk: 1', 'DropIt: 1', 'toDatabase=0', 'list: Salon'],
         '15-file-open': ['skipped'],
+        '16-object-properties': ['ok', 'opened: Chaises', 'opened: Chaise en bois', 'sheet: Chaise en bois',
+                                 'host: record.showPreview', 'host: removePreview'],
     }
     for stem, lines in expectations.items():
         part = section(text, stem)
@@ -79,6 +83,9 @@ def main():
         items = [line[len('item: '):] for line in section(text, stem).splitlines() if line.startswith('item: ')]
         if sorted(items) != sorted(names):
             fail('step %s lists %s, not %s' % (stem, items, names))
+    sheet = kinds.get('object-properties-sheet.png', 'none')
+    if not sheet.startswith('PNG'):
+        fail('the object\'s sheet left no picture: %s' % sheet)
     if 'list: Salon' in section(text, '12-file-folder'):
         fail('the dropped group was listed before the drop')
     if 'UninitializeDBManager: 1' not in result.stdout:

@@ -16,7 +16,8 @@ import sys
 from sample_pictures import picture_kinds
 
 STEPS = ['start', 'objects', 'textures', 'materials', 'animations', 'loaded-textures', 'file-system', 'groups',
-         'database-folder', 'name-search', 'dimension-filter', 'file-folder', 'drag-out', 'drop-in', 'file-open']
+         'database-folder', 'name-search', 'dimension-filter', 'file-folder', 'drag-out', 'drop-in', 'file-open',
+         'object-properties']
 ORDER = ['InitializeDBManager', 'InitCatalog', 'SetViewOptions', 'FensterAnzeigen 1', 'FilterDllMsg',
          'ProcessDllIdle', 'SwitchToCategory 0', 'SwitchToCategory 6', 'LaunchFilterEditDlg', 'SwitchToCategory 5',
          'DropStart', 'DropOk', 'DropIt', 'DropEnd', 'LaunchDBFileOpenDlg', 'UninitializeDBManager']
