@@ -130,6 +130,36 @@ TEST_F(ImageBrowsers, ANumberedSequenceShowsItsSizeDepthAndFrames)
     EXPECT_EQ(browser.GetInterlace(), 0);
 }
 
+TEST_F(ImageBrowsers, AFilmCountsItsOwnFrames)
+{
+    // A numbered sequence first, then a film of another length: the film's count and range hold.
+    for (int i = 1; i <= 3; ++i) {
+        const std::string command =
+            "convert -size 40x30 xc:green -depth 8 '" + folder.Posix("step0" + std::to_string(i) + ".png") + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    }
+    const std::string film = "ffmpeg -v error -y -f lavfi -i testsrc=size=64x48:rate=5 -frames:v 7 -c:v rawvideo "
+                             "-pix_fmt bgr24 '" + folder.Posix("clip.avi") + "'";
+    ASSERT_EQ(std::system(film.c_str()), 0) << film;
+    CtqImageBrowser browser(false);
+    browser.SetInitialFolder(CtvString(folder.WindowsPath().c_str()));
+    driver.Then([&] { SelectInList(browser, "step02.png"); });
+    driver.Then([&] {
+        EXPECT_EQ(Text(browser, CtqImageBrowser::kFramesValue), "3");
+        driver.Pick(::GetDlgItem(::GetParent(browser.m_hWnd), cmb1), "All Files (*.*)");  // films are not images
+    });
+    driver.Then([&] { SelectInList(browser, "clip.avi"); });
+    driver.Then([&] {
+        EXPECT_EQ(Text(browser, CtqImageBrowser::kWidthValue), "64");
+        EXPECT_EQ(Text(browser, CtqImageBrowser::kFramesValue), "7");
+    });
+    driver.AnswerFileDialog({folder.Posix("clip.avi")});
+    ASSERT_TRUE(browser.RunOpen());
+    int first = -1, last = -1;
+    browser.GetFrameRange(first, last);
+    EXPECT_EQ(last - first + 1, 7);
+}
+
 TEST_F(ImageBrowsers, AnUnreadableFileShowsNothingAndTheDialogStaysUsable)
 {
     std::ofstream(folder.Posix("broken.jpg")) << "not a picture";
