@@ -103,7 +103,7 @@ struct HVDLG_API CKgKatalog {
 };
 
 // The handrail models in slot order 0 to 3; their names are the catalogue's section names.
-HVDLG_API const char* KgModellSektion(int32_t modell);
+HVDLG_API CString KgModellSektion(int32_t modell);
 
 // Reads the catalogue file at a Windows path into the tables (which should be fresh). 1 when it
 // was read, 0 when it cannot be opened or lists no plan form; what was read before stays.
