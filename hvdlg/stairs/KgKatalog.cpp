@@ -371,7 +371,8 @@ CString KgTexturDatei(const char* name)
 CString KgHostTexturName(const char* name)
 {
     const CString text(name ? name : "");
-    return text.Mid(text.ReverseFind('>') + 1);
+    const int zeichen = text.ReverseFind('>');
+    return zeichen >= 0 ? text.Mid(zeichen) : text;
 }
 
 CString KgTexturLabel(const char* name)

@@ -117,7 +117,8 @@ HVDLG_API CString KgPlanPfad(const char* modell);
 // any other is a path already.
 HVDLG_API CString KgTexturDatei(const char* name);
 // The part of a texture name the host reports that compares with catalogue names: from its last
-// ">" on, or the whole name.
+// ">" on (the ">" kept, as catalogue names relative to the texture folder start with it), or the
+// whole name.
 HVDLG_API CString KgHostTexturName(const char* name);
 // What a list shows for a texture: its file name without folder and extension.
 HVDLG_API CString KgTexturLabel(const char* name);
