@@ -12,6 +12,7 @@
 #include "hvdlg/stairs/CPlanModellAuswahlDlg.h"
 #include "hvdlg/stairs/CTrStufWerkInfoDlg.h"
 #include "hvdlg/stairs/StufWerkResources.h"
+#include "hvdlg/stairs/TreppenDarstellung.h"
 #include "mfc/AfxModuleState.h"
 #include "mfc/CBitmap.h"
 #include "mfc/CDC.h"
@@ -34,14 +35,10 @@ constexpr char kTitel[] = "Paramètres d'escaliers STUFWERK®";  // caption, war
 constexpr char kTitelExklusiv[] = "Escaliers STUFWERK (Exclusifs)";
 constexpr float kWertMaximum = 100000.0f;  // cm, start level and height
 constexpr float kHoehenToleranz = 0.0001f;  // in the dialog unit
-constexpr int32_t kNamenLaenge = 15;  // the record's names hold 15 characters and a terminator
+constexpr int32_t kTypNamenZeichen = 15;  // the record's names hold 15 characters and a terminator
 constexpr int kGrossesBild = 64;
 constexpr int kKleinesBild = 24;
 
-// The 2D representation: list position n stands for the flags bit 4 << n.
-constexpr int32_t kDarstellungen = 4;
-constexpr int32_t kDarstellungErstesBit = 4;
-constexpr int32_t kDarstellungBits = 4 | 8 | 16 | 32;
 
 // Handrail codes of the record.
 constexpr int32_t kHandlaufAcier = 4;
@@ -85,7 +82,7 @@ bool BeginntMit(const CString& text, const char* anfang)
 void KopiereName(char (&feld)[16], const CString& name)
 {
     std::memset(feld, 0, sizeof feld);
-    std::strncpy(feld, name, kNamenLaenge);
+    std::strncpy(feld, name, kTypNamenZeichen);
 }
 
 // The host takes the name as a writable text.
@@ -317,11 +314,11 @@ BOOL CTrStufWerkDlg::OnInitDialog()
     --m_fuellt;
 
     if (GetHvDlgApp()->m_halvoTyp == 1) {
-        for (int i = 0; i < kDarstellungen; ++i)
+        for (int i = 0; i < hvdlg::kDarstellungen; ++i)
             m_darstellung.InsertString(i, LoadHvDlgString(IDS_TR_NICHT_GESCHNITTEN + i));
         int wahl = 0;
-        for (int i = 0; m_pTreppe && i < kDarstellungen; ++i)
-            if (m_pTreppe->lFlags & (kDarstellungErstesBit << i)) {
+        for (int i = 0; m_pTreppe && i < hvdlg::kDarstellungen; ++i)
+            if (m_pTreppe->lFlags & (hvdlg::kDarstellungErstesBit << i)) {
                 wahl = i;
                 break;
             }
@@ -999,11 +996,8 @@ void CTrStufWerkDlg::OnOK()
     if (!Holen())
         return;  // the exchange showed why; the dialog stays
     EndDialog(IDOK);
-    if (m_pTreppe) {
-        const int wahl = m_darstellung.GetCurSel();
-        const int32_t bit = wahl >= 0 && wahl < kDarstellungen ? kDarstellungErstesBit << wahl : kDarstellungErstesBit;
-        m_pTreppe->lFlags = (m_pTreppe->lFlags & ~kDarstellungBits) | bit;
-    }
+    if (m_pTreppe)
+        m_pTreppe->lFlags = hvdlg::MitDarstellung(m_pTreppe->lFlags, m_darstellung.GetCurSel());
 }
 
 void CTrStufWerkDlg::OnCancel()

@@ -179,8 +179,8 @@ TEST(PlanVorschau, BrokenDrawingsDrawOnlyWhatLiesInsideTheirPoints)
 
 // ---- The catalogue in a program folder --------------------------------------------------------------
 
-const char* const kStufWerkKatalog =
-    "[Allgemeines]\r\n"
+const std::string kStufWerkKatalog =
+    std::string("[Allgemeines]\r\n"
     "Zul. Mindesthoehe=260\r\n"
     "Zul. Maximalhoehe=280\r\n"
     "Kontrollausgabe=1\r\n"
@@ -197,8 +197,9 @@ const char* const kStufWerkKatalog =
     "7=AGEN,1,1,Droit AGEN,-\r\n"
     "8=Ligne sans virgules\r\n"
     "9=Vis,A,B,2,3,Vis A B,Nom à virgules\r\n"
-    "10=Texte,x,1,Catégorie illisible,-\r\n"
-    "12=Après la lacune,1,1,-,-\r\n"
+    "10=") + std::string(280, 'L') + ",1,1,Ligne trop longue,-\r\n" +  // cut before its commas
+    "11=Texte,x,1,Catégorie illisible,-\r\n"
+    "13=Après la lacune,1,1,-,-\r\n"
     "[Stahlkordel]\r\n"
     "Stab1=Rund\r\n"
     "Stab2=Vierkant\r\n"
@@ -230,6 +231,7 @@ const char* const kStufWerkKatalog =
     "2=>Chrom.bmp\r\n"
     "[Allegro]\r\n"
     "Stab1=Flach\r\n"
+    "Stab2=Flachstab_sehr_lang\r\n"
     "[Stuttgart]\r\n"
     "Stab1=Rund\r\n"
     "[Stufen]\r\n"
@@ -804,6 +806,19 @@ TEST_F(StufWerk, TheFocusedRadioChoosesModelAndWalkingDirection)
     EXPECT_EQ(dialog->m_modell, 1);
     EXPECT_TRUE(Gewaehlt(IDC_SW_LINKS));
     EXPECT_EQ(treppe->katalog.lLaufrichtung, 1);
+}
+
+TEST_F(StufWerk, ATypeNameLongerThanTheRecordTakesIsCutAndFallsBackToTheFirst)
+{
+    Oeffne();
+    Klick(IDC_SW_MODELL_ALLEGRO);
+    ASSERT_EQ(Eintraege(IDC_SW_STAB_TYP), (std::vector<std::string>{"Flach", "Flachstab_sehr_lang"}));
+    driver.Pick(Item(IDC_SW_STAB_TYP), "Flachstab_sehr_lang");
+    EXPECT_EQ(std::string(treppe->katalog.szStabTyp), "Flachstab_sehr_");
+    dialog->DestroyWindow();
+    Oeffne();
+    EXPECT_EQ(dialog->m_modell, 2);
+    EXPECT_EQ(driver.Inspect(Item(IDC_SW_STAB_TYP)).selection, 0);
 }
 
 TEST_F(StufWerk, ThePickerChoosesAPlanFormOfTheList)
