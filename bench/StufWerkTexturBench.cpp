@@ -84,9 +84,16 @@ void FillStepTexturesOfAHundredPictures(benchmark::State& state)
     TREPPENINFO info;
     std::memset(&info, 0, sizeof info);
     Treppen32EvalInfo(treppe, &info, 1);
-    {
+    // The program's first dialog does not come up (its initialisation never runs); the next one
+    // does, so a dialog that did not start is made once more.
+    bool gelaufen = false;
+    for (int versuch = 0; versuch < 2 && !gelaufen; ++versuch) {
         CTrStufWerkDlg dialog(nullptr, 1, &info, nullptr, treppe, 0, 0);
         dialog.Create(IDD_TR_STUFWERK, nullptr);
+        if (dialog.m_katalogPfad.IsEmpty()) {
+            dialog.DestroyWindow();
+            continue;
+        }
         for (auto _ : state) {
             dialog.FuelleTexturListe(IDC_SW_ZIEL_STUFEN);
             benchmark::DoNotOptimize(dialog.m_stufenListe.GetItemCount());
@@ -95,7 +102,10 @@ void FillStepTexturesOfAHundredPictures(benchmark::State& state)
             state.SkipWithError("the list does not hold every texture");
         state.counters["items"] = dialog.m_stufenListe.GetItemCount();
         dialog.DestroyWindow();
+        gelaufen = true;
     }
+    if (!gelaufen)
+        state.SkipWithError("the dialog did not start");
     Treppen32FreeHandle(treppe);
 }
 BENCHMARK(FillStepTexturesOfAHundredPictures)->Unit(benchmark::kMillisecond);
