@@ -108,6 +108,27 @@ void Aktiviere(HWND dialog, std::initializer_list<int> ids, bool frei)
             ::EnableWindow(control, frei ? TRUE : FALSE);
 }
 
+// The model index the record's handrail codes stand for in the current class.
+int32_t ModellAusTreppe(const TREPPE* treppe, int32_t klasse)
+{
+    if (!treppe)
+        return klasse == 9 ? 4 : 1;
+    if (klasse == 9) {
+        const int32_t form = treppe->Gelaender2.lHandlaufForm;
+        return form == kFormGebogen ? 5 : (form == kFormGriff ? 6 : 4);
+    }
+    switch (treppe->Gelaender2.lHandlaufTyp) {
+    case 4:
+        return 0;
+    case 6:
+        return 2;
+    case 7:
+        return 3;
+    default:
+        return 1;
+    }
+}
+
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CTrStufWerkDlg, CHvDialog)
@@ -258,27 +279,6 @@ void CTrStufWerkDlg::ZeigeKlassenControls()
     }
     Zeige(m_hWnd, {IDC_SW_SETZSTUFEN}, wangen);
     Zeige(m_hWnd, {IDC_SW_GRUPPE_BOLZEN, IDC_SW_BOLZEN_TEXT, IDC_SW_BOLZEN_TYP}, !wangen);
-}
-
-// The model index the record's handrail codes stand for in the current class.
-static int32_t ModellAusTreppe(const TREPPE* treppe, int32_t klasse)
-{
-    if (!treppe)
-        return klasse == 9 ? 4 : 1;
-    if (klasse == 9) {
-        const int32_t form = treppe->Gelaender2.lHandlaufForm;
-        return form == kFormGebogen ? 5 : (form == kFormGriff ? 6 : 4);
-    }
-    switch (treppe->Gelaender2.lHandlaufTyp) {
-    case 4:
-        return 0;
-    case 6:
-        return 2;
-    case 7:
-        return 3;
-    default:
-        return 1;
-    }
 }
 
 void CTrStufWerkDlg::FuelleTypen()

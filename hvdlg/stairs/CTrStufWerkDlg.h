@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 
 #include "HvFitout/HvFitout.h"
 #include "hvdlg/core/CDrawDibBild.h"

@@ -616,6 +616,15 @@ TEST_F(StufWerk, TheClassChoosesTheHandrailControlsAndTheStepTextures)
     EXPECT_EQ(Eintraege(IDC_SW_BOLZEN_TYP), (std::vector<std::string>{"B12", "B16"}));
     // Steps without stringers; a missing picture is listed as "noname" and reported.
     EXPECT_EQ(Eintraege(IDC_SW_STUFEN_TEXTUREN), (std::vector<std::string>{"Buche", "Eiche", "noname"}));
+    for (auto [art, seite] : {std::pair{LVSIL_NORMAL, 64}, std::pair{LVSIL_SMALL, 24}}) {
+        const auto bilder = reinterpret_cast<HIMAGELIST>(
+            ::SendMessageA(Item(IDC_SW_STUFEN_TEXTUREN), LVM_GETIMAGELIST, static_cast<WPARAM>(art), 0));
+        int cx = 0, cy = 0;
+        EXPECT_TRUE(ImageList_GetIconSize(bilder, &cx, &cy));
+        EXPECT_EQ(cx, seite);
+        EXPECT_EQ(cy, seite);
+        EXPECT_EQ(ImageList_GetImageCount(bilder), 3) << "an empty picture for the missing one";
+    }
     ASSERT_GE(HvCommonTest_MessageCount(), 1);
     EXPECT_NE(std::string(HvCommonTest_Message(HvCommonTest_MessageCount() - 1)).find("Fehlt.bmp is not exist"),
               std::string::npos);
