@@ -3,6 +3,7 @@
 #include "hvdlg/roof/DachBegleitDialoge.h"
 #include "hvdlg/roof/DachDialoge.h"
 #include "hvdlg/roof/GaubenDialoge.h"
+#include "hvdlg/stairs/KatalogTreppenDialoge.h"
 #include "hvdlg/stairs/PolygonTreppenDialoge.h"
 #include "hvdlg/stairs/TreppenDialoge.h"
 #include "hvdlg/stairs/ZweiViertelTreppenDialoge.h"
@@ -22,6 +23,7 @@ void RegistriereDialoge()
     hvdlg::RegistriereTreppenDialoge();
     hvdlg::RegistriereZweiViertelTreppenDialoge();
     hvdlg::RegistrierePolygonTreppenDialoge();
+    hvdlg::RegistriereKatalogTreppenDialoge();
 }
 
 CHvDlgApp theApp(RegistriereDialoge);

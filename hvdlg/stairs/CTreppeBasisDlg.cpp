@@ -11,6 +11,7 @@
 #include "hvdlg/core/CPreView.h"
 #include "hvdlg/core/CTreppeCB.h"
 #include "hvdlg/stairs/StairResources.h"
+#include "hvdlg/stairs/TreppenDarstellung.h"
 #include "mfc/AfxModuleState.h"
 #include "mfc/CDataExchange.h"
 #include "win/WinCommonControls.h"
@@ -21,10 +22,6 @@
 
 namespace {
 
-// The 2D representation: list position n stands for the flags bit 4 << n.
-constexpr int32_t kDarstellungen = 4;
-constexpr int32_t kDarstellungErstesBit = 4;
-constexpr int32_t kDarstellungBits = 4 | 8 | 16 | 32;
 constexpr int32_t kSeiteRechts = 1;  // bit value of "Droite" in lGelaenderSeiten
 constexpr int32_t kSeiteLinks = 2;
 constexpr int32_t kStufenMin = 2;
@@ -179,11 +176,11 @@ BOOL CTreppeBasisDlg::OnInitDialog()
     for (const TreppenVorlagenEintrag& eintrag : m_beschreibung.vorlagenEintraege)
         SendDlgItemMessage(eintrag.combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(eintrag.text));
 
-    for (int i = 0; i < kDarstellungen; ++i)
+    for (int i = 0; i < hvdlg::kDarstellungen; ++i)
         m_darstellung.InsertString(i, LoadHvDlgString(IDS_TR_NICHT_GESCHNITTEN + i));
     m_darstellung.SetCurSel(0);
-    for (int i = 0; m_pTreppe && i < kDarstellungen; ++i)
-        if (m_pTreppe->lFlags & (kDarstellungErstesBit << i)) {
+    for (int i = 0; m_pTreppe && i < hvdlg::kDarstellungen; ++i)
+        if (m_pTreppe->lFlags & (hvdlg::kDarstellungErstesBit << i)) {
             m_darstellung.SetCurSel(i);
             break;
         }
@@ -400,11 +397,8 @@ void CTreppeBasisDlg::OnOK()
     CleanUpDlg(1);
     SchreibeInfo(*m_pInfo);
     m_umrechner.UmrechnenTreppe(m_pInfo, m_einheit, 0);
-    if (m_pTreppe) {
-        const int wahl = m_darstellung.GetCurSel();
-        const int32_t bit = wahl >= 0 && wahl < kDarstellungen ? kDarstellungErstesBit << wahl : kDarstellungErstesBit;
-        m_pTreppe->lFlags = (m_pTreppe->lFlags & ~kDarstellungBits) | bit;
-    }
+    if (m_pTreppe)
+        m_pTreppe->lFlags = hvdlg::MitDarstellung(m_pTreppe->lFlags, m_darstellung.GetCurSel());
     if (m_pCB)
         m_pCB->ExitDialog(1);
     EndDialog(IDOK);

@@ -5,6 +5,8 @@
 
 #include "HvCommon/HvCommon.h"
 #include "HvFitout/HvFitout.h"
+#include "hvdlg/core/CHvDlgApp.h"
+#include "hvdlg/stairs/StufWerkResources.h"
 #include "win/WinFile.h"
 
 namespace {
@@ -169,7 +171,10 @@ CString ProgrammOrdner()
     return schraegstrich >= 0 ? pfad.Left(schraegstrich) : CString();
 }
 
-CString StufwerkOrdner() { return ProgrammOrdner() + "\\Standard\\Stufwerk"; }
+CString StufwerkOrdner()
+{
+    return ProgrammOrdner() + "\\" + LoadHvDlgString(IDS_KG_STANDARD) + "\\" + LoadHvDlgString(IDS_KG_STUFWERK);
+}
 
 }  // namespace
 
@@ -299,10 +304,10 @@ int32_t CKgGrundrissListe::FindeName(const char* name) const
     return -1;
 }
 
-const char* KgModellSektion(int32_t modell)
+CString KgModellSektion(int32_t modell)
 {
-    static const char* const kSektionen[4] = {"Stahlkordel", "Adagio", "Allegro", "Stuttgart"};
-    return modell >= 0 && modell < 4 ? kSektionen[modell] : "";
+    static const UINT kSektionen[4] = {IDS_KG_STAHLKORDEL, IDS_KG_ADAGIO, IDS_KG_ALLEGRO, IDS_KG_STUTTGART};
+    return modell >= 0 && modell < 4 ? LoadHvDlgString(kSektionen[modell]) : CString();
 }
 
 int32_t LadeKatalog(const char* pfad, CKgKatalog& katalog)
@@ -349,7 +354,8 @@ int32_t LadeKatalog(const char* pfad, CKgKatalog& katalog)
 
 CString KgKatalogPfad(bool exklusiv)
 {
-    return StufwerkOrdner() + (exklusiv ? "\\kg_exclusiv.ini" : "\\kg_standard.ini");
+    return StufwerkOrdner() + "\\" + LoadHvDlgString(exklusiv ? IDS_KG_KATALOG_EXKLUSIV : IDS_KG_KATALOG_STANDARD) +
+           ".ini";
 }
 
 CString KgPlanPfad(const char* modell) { return StufwerkOrdner() + "\\Dxf\\" + CString(modell ? modell : "") + ".dxf"; }
@@ -365,7 +371,8 @@ CString KgTexturDatei(const char* name)
 CString KgHostTexturName(const char* name)
 {
     const CString text(name ? name : "");
-    return text.Mid(text.ReverseFind('>') + 1);
+    const int zeichen = text.ReverseFind('>');
+    return zeichen >= 0 ? text.Mid(zeichen) : text;
 }
 
 CString KgTexturLabel(const char* name)

@@ -103,7 +103,7 @@ struct HVDLG_API CKgKatalog {
 };
 
 // The handrail models in slot order 0 to 3; their names are the catalogue's section names.
-HVDLG_API const char* KgModellSektion(int32_t modell);
+HVDLG_API CString KgModellSektion(int32_t modell);
 
 // Reads the catalogue file at a Windows path into the tables (which should be fresh). 1 when it
 // was read, 0 when it cannot be opened or lists no plan form; what was read before stays.
@@ -117,7 +117,8 @@ HVDLG_API CString KgPlanPfad(const char* modell);
 // any other is a path already.
 HVDLG_API CString KgTexturDatei(const char* name);
 // The part of a texture name the host reports that compares with catalogue names: from its last
-// ">" on, or the whole name.
+// ">" on (the ">" kept, as catalogue names relative to the texture folder start with it), or the
+// whole name.
 HVDLG_API CString KgHostTexturName(const char* name);
 // What a list shows for a texture: its file name without folder and extension.
 HVDLG_API CString KgTexturLabel(const char* name);

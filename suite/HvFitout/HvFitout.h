@@ -64,7 +64,7 @@ struct TREPPENINFO {
 
 // The railing block, held twice in a stair. Stored layout; bytes not named are carried unchanged.
 struct TREPPENGELAENDER {
-    int32_t lReserviert0;           // 0
+    int32_t lHandlaufTyp;           // 0    catalogue stairs: the handrail model
     int32_t lHandlaufForm;          // 4    2 round, 1 rectangular
     double dHoehe;                  // 8
     double dHandlaufDicke;          // 16

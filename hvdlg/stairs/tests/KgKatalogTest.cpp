@@ -228,7 +228,7 @@ TEST(KgKatalog, PathsStartFromTheProgramFolder)
     EXPECT_EQ(std::string(KgPlanPfad("ZSR 1")), ordner + "\\Standard\\Stufwerk\\Dxf\\ZSR 1.dxf");
     EXPECT_EQ(std::string(KgTexturDatei(">Holz\\Buche.bmp")), ordner + "\\Stufwerk\\Texturen\\Holz\\Buche.bmp");
     EXPECT_EQ(KgTexturDatei("C:\\Eigen\\a>b.bmp"), "C:\\Eigen\\a>b.bmp");
-    EXPECT_EQ(KgHostTexturName("C:\\Texturen>Holz\\Buche.bmp"), "Holz\\Buche.bmp");
+    EXPECT_EQ(KgHostTexturName("C:\\Texturen>Holz\\Buche.bmp"), ">Holz\\Buche.bmp");
     EXPECT_EQ(KgHostTexturName("Buche.bmp"), "Buche.bmp");
     EXPECT_EQ(KgTexturLabel(">Holz\\Buche.alt.bmp"), "Buche.alt");
     EXPECT_EQ(KgTexturLabel("Granit"), "Granit");

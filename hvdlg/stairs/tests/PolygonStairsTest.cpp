@@ -490,7 +490,7 @@ TEST_F(PolygonStairs, TheHandrailIntervalsAreEditedOneSideAtATime)
 TREPPENGELAENDER Railing()
 {
     TREPPENGELAENDER block{};
-    block.lReserviert0 = 0x1234;
+    block.lHandlaufTyp = 0x1234;
     block.lHandlaufForm = 2;
     block.dHoehe = 100;
     block.dHandlaufDicke = 4;
@@ -554,7 +554,7 @@ TEST_F(PolygonStairs, TheRailingBlockRoundTripsThroughTheDialog)
         EXPECT_NEAR(block.dHoehe, 100, 1e-4);
         EXPECT_NEAR(railing.m_wangenBreite, 30, 1e-4) << "the members come back in cm";
         EXPECT_STREQ(block.szText, "Main courante");
-        EXPECT_EQ(block.lReserviert0, 0x1234);
+        EXPECT_EQ(block.lHandlaufTyp, 0x1234);
     }
 
     // A type the dialog does not know shows as "Angles adoucis" and is written as its value 8.

@@ -35,6 +35,7 @@
 #include "hvdlg_host/HostLink.h"
 #include "hvdlg_host/HvDlgHost.h"
 #include "hvdlg_host/RecordBuilders.h"
+#include "hvdlg_host/StairCatalogueSample.h"
 #include "win/WinMessage.h"
 #include "win/WinMessageBox.h"
 #include "win/WinTime.h"
@@ -47,6 +48,8 @@ using namespace hvdlg_host;
 
 constexpr int kUsageError = 64;
 constexpr int32_t kDoorDialog = 197;
+constexpr int32_t kCatalogueNote = 274;
+constexpr int32_t kCatalogueDialog = 219;
 constexpr int kNoDisplay = 69;
 constexpr const char* kUsage =
     "usage: hvdlg-host [--ok | --cancel] [--out DIR] [--show [--display NAME]] [--library DIR] ELEMENT...\n"
@@ -190,9 +193,14 @@ std::optional<Call> MakeCall(const Element& e, HvDlgHost& host, const CallbackRe
                     [&] { return DescribeDormer(s.dormer.dormer.get()); }};
     }
     if (e.option == "--stair") {
-        s.stair = MakeStair(std::atoi(e.kind.c_str()));
-        return Call{[&] { return x.elements.TreppenPromptDialog(nullptr, s.stair.get(), recorder.Stair(), 0, 0); },
-                    [&] { return DescribeStair(s.stair.get()); }};
+        const int32_t kind = std::atoi(e.kind.c_str());
+        s.stair = MakeStair(kind);
+        Call call{[&] { return x.elements.TreppenPromptDialog(nullptr, s.stair.get(), recorder.Stair(), 0, 0); },
+                  [&] { return DescribeStair(s.stair.get()); }};
+        // The catalogue stairs open after their note, and neither loads a host connection.
+        if (kind == 16 || kind == 17)
+            call.unlinkedIds = {kCatalogueNote, kCatalogueDialog};
+        return call;
     }
     if (e.option == "--titleblock") {
         return Call{[&] {
@@ -272,6 +280,8 @@ std::vector<Element> AllElements()
             {"--stair", "12"},    {"--stair", "13"},
             // The stairs on a plan polygon and the extra stair model.
             {"--stair", "14"},    {"--stair", "15"},    {"--stair", "18"},
+            // The maker's catalogue stairs, from the sample catalogue in the program folder.
+            {"--stair", "16"},    {"--stair", "17"},
             // The other dormer kinds.
             {"--dormer", "2"},    {"--dormer", "3"},    {"--dormer", "4"},    {"--dormer", "5"},
             {"--dormer", "6"},    {"--dormer", "7"},    {"--dormer", "8"},
@@ -376,6 +386,13 @@ int main(int argc, char** argv)
         std::cerr << "hvdlg-host: " << missing.what() << "\n";
         return 1;
     }
+
+    // The catalogue stairs find their maker's catalogue in the program folder.
+    const bool catalogue = std::any_of(elements.begin(), elements.end(), [](const Element& e) {
+        return e.option == "--stair" && (e.kind == "16" || e.kind == "17");
+    });
+    if (catalogue && !WriteStairCatalogue(environment.ProgramFolder().PosixPath()))
+        std::cerr << "hvdlg-host: the sample stair catalogue could not be written\n";
 
     int status = 0;
     for (const Element& element : elements) {

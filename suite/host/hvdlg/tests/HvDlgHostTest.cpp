@@ -553,6 +553,11 @@ TEST(HvDlgRunnerOnTheLibrary, EachFamilyOpensFromTheRunner)
         {"--stair 18", {"--stair 18: result 1\n", "--stair 18: record stair kind 18 height 280 steps 16\n"},
          {"275-tab1.png", "275.png"}},
         {"--cancel --stair 18", {"--stair 18: result 0\n"}, {"275-tab1.png", "275.png"}},
+        // The maker's catalogue stairs after their note, over the runner's sample catalogue.
+        {"--stair 16", {"--stair 16: result 1\n", "--stair 16: record stair kind 16"}, {"219.png", "274.png"}},
+        {"--cancel --stair 16", {"--stair 16: result 0\n"}, {"219.png", "274.png"}},
+        {"--stair 17", {"--stair 17: result 1\n", "--stair 17: record stair kind 17"}, {"219.png", "274.png"}},
+        {"--cancel --stair 17", {"--stair 17: result 0\n"}, {"219.png", "274.png"}},
         // The dormer dialogs, one per kind, ended with OK; the gable dormer also with Cancel.
         {"--dormer 1", {"--dormer 1: result 1\n", "--dormer 1: record dormer kind 1"}, {"173-tab1.png", "173.png"}},
         {"--dormer 2", {"--dormer 2: result 1\n", "--dormer 2: record dormer kind 2"}, {"175-tab1.png", "175.png"}},
