@@ -13,6 +13,7 @@
 #include "dao/ICatRecordset.h"
 #include "hvexpldb/CDBFilterDlg.h"
 #include "hvexpldb/CDBManager.h"
+#include "hvexpldb/CDlgDBActiveComponents.h"
 #include "hvexpldb/CDIB.h"
 #include "hvexpldb/CExListView.h"
 #include "hvexpldb/CExTreeView.h"
@@ -510,7 +511,20 @@ int32_t ApplyFilter(int32_t on)
     });
 }
 
-int32_t LaunchLoadedComponentesDlg(HWND) { return 0; }
+int32_t LaunchLoadedComponentesDlg(HWND parent)
+{
+    return GuardedExport<int32_t>(0, [&] {
+        CDlgDBActiveComponents dialog(CWnd::FromHandle(parent));
+        if (dialog.DoModal() != IDOK)
+            return 0;
+        if (CMainFrame* frame = Frame()) {
+            AfxGetApp()->DoWaitCursor(1);
+            frame->RefillCategoryTrees(false);
+            AfxGetApp()->DoWaitCursor(-1);
+        }
+        return 1;
+    });
+}
 
 int32_t ShowSelectObjectDialog(char** out)
 {
