@@ -11,6 +11,7 @@
 #include "dao/ICatDatabase.h"
 #include "dao/IDBExchange.h"
 #include "dao/IVQDBFilter.h"
+#include "hvexpldb/CDBFileDlg.h"
 #include "hvexpldb/CDBFileLookup.h"
 #include "hvexpldb/CDBFilterDlg.h"
 #include "hvexpldb/CDBManager.h"
@@ -396,10 +397,15 @@ int32_t IsGoodSpecDBFilterItem(const DBItemId* item)
 
 // ---- the file-open dialog ----
 
-int32_t LaunchDBFileOpenDlg(DBFileOpenRequest*)
+int32_t LaunchDBFileOpenDlg(DBFileOpenRequest* request)
 {
-    // The file-open dialog belongs to the explorer window; without it the answer is a cancel's.
-    return 0;
+    return GuardedExport<int32_t>(0, [&] {
+        if (!request)
+            return 0;
+        CDBFileDlg dialog(request);
+        const INT_PTR result = dialog.DoModal();
+        return CDBFileDlg::HandOut(*request, result, dialog.ItemIdText());
+    });
 }
 
 // ---- textures ----

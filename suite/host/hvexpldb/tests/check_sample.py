@@ -6,8 +6,7 @@ status, that every step left a picture an independent reader takes, and that the
 what the sample holds: the database's folders, the objects of a file folder by their stored
 names, the drag into the host and the file the drop wrote. The name search and the length filter
 are answered in the filter dialog and applied, and the items they leave are checked; the file-open
-step answers its cancel result until
-its dialog exists, and is listed as skipped.
+step opens folders of the database part until it chooses the first chair, whose item id it lists.
 """
 import os
 import shutil
@@ -63,7 +62,7 @@ def main():
         '13-drag-out': ['host: listDragStart path=', 'chaise-bois.hvo', 'host: listDragMove point=',
                         'host: listDragDrop point=', 'left=1'],
         '14-drop-in': ['DropOk: 1', 'DropIt: 1', 'toDatabase=0', 'list: Salon'],
-        '15-file-open': ['skipped'],
+        '15-file-open': ['result: 1', 'item: *DBID**00000001*00000001*00000000*'],
     }
     for stem, lines in expectations.items():
         part = section(text, stem)
