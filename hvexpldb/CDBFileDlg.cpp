@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "hvexpldb/CRegistryAccess.h"
+#include "hvexpldb/CatalogSchema.h"
 #include "hvexpldb/HvExplDBResources.h"
 #include "mfc/CString.h"
 #include "mfc/CWinApp.h"
@@ -35,7 +36,7 @@ constexpr FileKind kKinds[CDBFileDlg::kKindCount] = {
     {"MAT", IDS_TREE_MATERIALS, 7, 3, 4, "MAT"},   {"ANI", IDS_TREE_ANIMATIONS, 9, 4, 10, "ANI"},
     {"HVG", IDS_TREE_GROUPS, 11, 1, 3, "GRP"},
 };
-constexpr UINT kTreeBitmap = 10252;
+constexpr UINT kKindImages = 10252;
 constexpr int kBoxExtraHeight = 100;  // the dropped lists of the kind and folder boxes
 constexpr int kNameColumnWidth = 300;
 constexpr int kCmdFolderUp = 40961;
@@ -46,7 +47,7 @@ constexpr size_t kMaxExtension = 19;
 
 CDBFileDlg* g_current = nullptr;  // one dialog at a time: the system dialog's procedure reaches it
 
-std::string Upper(const char* text)
+std::string UpperCaseCopy(const char* text)
 {
     std::string upper = text ? text : "";
     for (char& c : upper)
@@ -101,7 +102,7 @@ CDBFileDlg::CDBFileDlg(DBFileOpenRequest* request, CDBManager& manager)
         m_ofn.nFileExtension = given.nFileExtension;
         m_ofn.lpstrDefExt = given.lpstrDefExt;
     }
-    m_kinds = Upper(request ? request->kinds : nullptr);
+    m_kinds = UpperCaseCopy(request ? request->kinds : nullptr);
     g_current = this;
 }
 
@@ -166,7 +167,7 @@ void CDBFileDlg::BuildControls()
     HFONT font = reinterpret_cast<HFONT>(::SendMessageA(m_system, WM_GETFONT, 0, 0));
     if (!font)
         font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-    m_images.Create(kTreeBitmap, 16, 0, RGB(255, 255, 255));
+    m_images.Create(kKindImages, 16, 0, RGB(255, 255, 255));
 
     RECT types = ChildRect(m_hWnd, ::GetDlgItem(m_system, cmb1));
     types.bottom += kBoxExtraHeight;
@@ -455,10 +456,7 @@ void CDBFileDlg::Choose()
     const size_t tab = entry.rfind('\t');
     if (tab == std::string::npos || std::sscanf(entry.c_str() + tab + 1, "%d,%d", &databaseId, &objectId) != 2)
         return;
-    char id[64];
-    std::snprintf(id, sizeof id, "*DBID**%08X*%08X*%08X*", static_cast<unsigned>(databaseId),
-                  static_cast<unsigned>(objectId), static_cast<unsigned>(kKinds[position].objectType));
-    m_itemId = id;
+    m_itemId = ::ItemIdText(databaseId, objectId, kKinds[position].objectType);
     ::PostMessageA(m_system, WM_COMMAND, IDCANCEL, 0);
 }
 

@@ -14,6 +14,7 @@
 #include "hvexpldb/CDBFilterDlg.h"
 #include "hvexpldb/CDBManager.h"
 #include "hvexpldb/CDlgDBActiveComponents.h"
+#include "hvexpldb/CSelectObject.h"
 #include "hvexpldb/CDIB.h"
 #include "hvexpldb/CExListView.h"
 #include "hvexpldb/CExTreeView.h"
@@ -530,7 +531,19 @@ int32_t ShowSelectObjectDialog(char** out)
 {
     if (out)
         *out = nullptr;
-    return 0;
+    CSelectObject::HandOut(std::string());
+    return GuardedExport<int32_t>(0, [&] {
+        // The dialog takes its category from the explorer frame and gives it back on closing;
+        // without the frame it is not shown.
+        CMainFrame* frame = Frame();
+        if (!frame || !out)
+            return 0;
+        CSelectObject dialog(nullptr, frame);
+        if (dialog.DoModal() != IDOK || dialog.Result().empty())
+            return 0;
+        *out = const_cast<char*>(CSelectObject::HandOut(dialog.Result()));
+        return 1;
+    });
 }
 
 int32_t AddTexture(const char* path)
