@@ -5,7 +5,9 @@
 
 #include "hvexpldb/CDBFilterDlg.h"
 #include "hvexpldb/CInfoDlg.h"
+#include "hvexpldb/CRegisterDBDlg.h"
 #include "hvexpldb/CDBManager.h"
+#include "hvexpldb/CDlgDBActiveComponents.h"
 #include "hvexpldb/CExListView.h"
 #include "hvexpldb/CExTreeView.h"
 #include "hvexpldb/CExploreApp.h"
@@ -119,6 +121,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     ON_COMMAND(kCmdDefineFilter, OnDefineFilter)
     ON_UPDATE_COMMAND_UI(kCmdDefineFilter, OnUpdateDefineFilter)
     ON_COMMAND(kCmdDatabases, OnDatabases)
+    ON_COMMAND(kCmdComponents, OnComponents)
     ON_COMMAND(kCmdAbout, OnAbout)
     ON_MESSAGE(WM_ENTERMENULOOP, OnEnterMenuLoop)
 END_MESSAGE_MAP()
@@ -809,6 +812,14 @@ bool CMainFrame::ApplyFilter(bool on)
         return false;
     AfxGetApp()->DoWaitCursor(1);
     manager.EnableFilter(on);
+    RefillCategoryTrees(on);
+    AfxGetApp()->DoWaitCursor(-1);
+    return true;
+}
+
+void CMainFrame::RefillCategoryTrees(bool selectLeaf)
+{
+    CDBManager& manager = TheDBManager();
     CTreeCtrl& shown = m_shownTree->GetTreeCtrl();
     const HTREEITEM selected = shown.GetSelectedItem();
     const DWORD_PTR remembered = selected ? shown.GetItemData(selected) : 0;
@@ -830,7 +841,7 @@ bool CMainFrame::ApplyFilter(bool on)
         if (shown.GetSelectedItem() == again)
             m_shownTree->ApplySelection();
     } else if (HTREEITEM first = shown.GetRootItem()) {
-        if (on) {
+        if (selectLeaf) {
             HTREEITEM leaf = first;
             while (HTREEITEM child = shown.GetChildItem(leaf))
                 leaf = child;
@@ -842,16 +853,25 @@ bool CMainFrame::ApplyFilter(bool on)
             shown.SelectItem(first);
         }
     }
-    AfxGetApp()->DoWaitCursor(-1);
-    return true;
 }
 
 // ---- databases and menus ----
 
 void CMainFrame::OnDatabases()
 {
-    // The registration dialog comes with the dialogs of the database set-up; until then the
-    // command ends as a cancelled dialog does, leaving the databases as they are.
+    CRegisterDBDlg dialog(nullptr, nullptr, nullptr, 0, this);
+    if (dialog.DoModal() == IDOK)
+        ReloadDatabases();
+}
+
+void CMainFrame::OnComponents()
+{
+    CDlgDBActiveComponents dialog(this);
+    if (dialog.DoModal() == IDOK) {
+        AfxGetApp()->DoWaitCursor(1);
+        RefillCategoryTrees(false);
+        AfxGetApp()->DoWaitCursor(-1);
+    }
 }
 
 void CMainFrame::ReloadDatabases()

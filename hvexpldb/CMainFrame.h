@@ -75,6 +75,9 @@ public:
     // Switches the category filter on or off and refills the category trees; false when no
     // filter is set or it already was in that state.
     bool ApplyFilter(bool on);
+    // The four database category trees copied anew from rebuilt master trees; the shown tree keeps
+    // its folder when it still has it, else its first item (or, with `selectLeaf`, its first leaf).
+    void RefillCategoryTrees(bool selectLeaf);
     // After databases were registered: the manager reads them again, the category trees are
     // emptied, the category of objects is asked for, and tool bar and menu are made anew.
     void ReloadDatabases();
@@ -140,6 +143,7 @@ protected:
     afx_msg void OnDefineFilter();
     afx_msg void OnUpdateDefineFilter(CCmdUI* state);
     afx_msg void OnDatabases();
+    afx_msg void OnComponents();
     afx_msg LRESULT OnEnterMenuLoop(WPARAM wParam, LPARAM lParam);
 
 private:

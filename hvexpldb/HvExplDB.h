@@ -174,14 +174,18 @@ struct ChunkInfo {
     int32_t checksum;  // the host's
 };
 
-// The caller's record of LaunchDBFileOpenDlg.
+// The caller's record of LaunchDBFileOpenDlg, field by field in the host's order. The embedded
+// open-file record ends with the three fields (12 bytes on 32-bit builds) that the dialog does
+// not use.
 struct DBFileOpenRequest {
-    OPENFILENAMEA file;      // taken over when its lpstrFile is not null
-    const char* kinds;       // three-letter kinds the database part offers ("HVOBMP")
-    int32_t preselectedKind; // index of the code in `kinds` (3 characters each)
-    char* itemId;            // receives the chosen database item's id text, or null
+    OPENFILENAMEA file;       // taken over when its lpstrFile is not null; Flags, hook and template are not
+    const char* kinds;        // three-letter kinds the database part offers ("HVOBMP"), any case
+    uint8_t unused1[8];
+    int32_t preselectedKind;  // index of the code in `kinds` (3 characters each)
+    char* itemId;             // receives the chosen database item's id text, or null
     int32_t itemIdSize;
-    char* position;          // in/out, at least 256 characters, or null
+    uint8_t unused2[36];
+    char* position;           // in/out, at least 256 characters, or null
 };
 
 // X(name, result, arguments): the exports the host calls, each under its plain name, in three

@@ -11,12 +11,14 @@
 #include "dao/ICatDatabase.h"
 #include "dao/IDBExchange.h"
 #include "dao/IVQDBFilter.h"
+#include "hvexpldb/CDBFileDlg.h"
 #include "hvexpldb/CDBFileLookup.h"
 #include "hvexpldb/CDBFilterDlg.h"
 #include "hvexpldb/CDBManager.h"
 #include "hvexpldb/CExploreApp.h"
 #include "hvexpldb/CMainFrame.h"
 #include "hvexpldb/CatalogSchema.h"
+#include "hvexpldb/CRegisterDBDlg.h"
 #include "hvexpldb/CRegisteredDB.h"
 #include "hvexpldb/ExportGuard.h"
 #include "hvexpldb/HvExplDB.h"
@@ -84,40 +86,19 @@ CRegisteredDB* OpenDatabaseAt(int32_t index)
     return record && record->database ? record : nullptr;
 }
 
-// Registers, without showing anything, each database of the lists that opens and has an id,
-// under the next free "DB n" key; answers how many were registered.
-int RegisterMissingSilently(const char* paths, int32_t count)
+// The databases are read again and the explorer's trees refilled.
+void ReloadAfterRegistration()
 {
-    CDBManager& manager = TheDBManager();
-    CRegistryAccess registry;
-    const std::string explorer = manager.CatalogueKey() + "\\Explorer";
-    int registered = 0;
-    const char* path = paths;
-    for (int32_t i = 0; i < count && path; ++i, path += std::strlen(path) + 1) {
-        if (!*path)
-            continue;
-        int kind = 1;
-        ICatDatabase* database = manager.OpenDatabase("JET", path, "", "", 1, &kind);
-        if (!database)
-            continue;
-        LONG id = 0;
-        if (FAILED(database->GetId(&id)))
-            id = 0;
-        manager.ReleaseDatabase(database);
-        if (id == 0)
-            continue;
-        for (int number = 1;; ++number) {
-            const std::string key = explorer + "\\DB " + std::to_string(number);
-            char dir[520] = {};
-            if (registry.ReadValue(HKEY_CURRENT_USER, key.c_str(), "Dir", dir, sizeof dir - 1) > 0 && dir[0])
-                continue;
-            registry.WriteString(HKEY_CURRENT_USER, key.c_str(), "Dir", path);
-            registry.WriteString(HKEY_CURRENT_USER, key.c_str(), "Type", "JET");
-            break;
-        }
-        ++registered;
+    if (CMainFrame* frame = ExploreApp().LiveFrame()) {
+        frame->ReloadDatabases();
+        return;
     }
-    return registered;
+    CDBManager& manager = TheDBManager();
+    manager.SetCategory(0);
+    manager.CloseAll(1);
+    manager.ReadRegisteredDatabases(1);
+    manager.BuildMasterTrees(1);
+    manager.ShowCategoryCommand();
 }
 
 }  // namespace
@@ -194,27 +175,18 @@ void* GetTrashDB()
 
 int32_t RegisterMissingDB(int32_t* ids, const char* names, const char* paths, int32_t count, int32_t silent)
 {
-    (void)ids;
-    (void)names;
     return GuardedExport<int32_t>(0, [&] {
-        // The registration dialog belongs to the explorer window; without it the dialog path
-        // answers as a cancelled one.
-        if (!silent || count <= 0 || !paths)
-            return 0;
-        const int registered = RegisterMissingSilently(paths, count);
-        if (registered == 0)
-            return 0;
-        if (CMainFrame* frame = ExploreApp().LiveFrame()) {
-            frame->ReloadDatabases();
-            return registered;
+        CRegisterDBDlg dialog(ids, names, paths, count, CWnd::FromHandle(ExploreApp().HostWindow()));
+        if (silent) {
+            if (dialog.RegisterMissingSilently() == 0)
+                return 0;
+            ReloadAfterRegistration();
+            return 1;
         }
-        CDBManager& manager = TheDBManager();
-        manager.SetCategory(0);
-        manager.CloseAll(1);
-        manager.ReadRegisteredDatabases(1);
-        manager.BuildMasterTrees(1);
-        manager.ShowCategoryCommand();
-        return 1;
+        // The dialog's way answers 0 also after OK.
+        if (dialog.DoModal() == IDOK)
+            ReloadAfterRegistration();
+        return 0;
     });
 }
 
@@ -425,10 +397,15 @@ int32_t IsGoodSpecDBFilterItem(const DBItemId* item)
 
 // ---- the file-open dialog ----
 
-int32_t LaunchDBFileOpenDlg(DBFileOpenRequest*)
+int32_t LaunchDBFileOpenDlg(DBFileOpenRequest* request)
 {
-    // The file-open dialog belongs to the explorer window; without it the answer is a cancel's.
-    return 0;
+    return GuardedExport<int32_t>(0, [&] {
+        if (!request)
+            return 0;
+        CDBFileDlg dialog(request);
+        const INT_PTR result = dialog.DoModal();
+        return CDBFileDlg::HandOut(*request, result, dialog.ItemIdText());
+    });
 }
 
 // ---- textures ----

@@ -13,6 +13,8 @@
 #include "dao/ICatRecordset.h"
 #include "hvexpldb/CDBFilterDlg.h"
 #include "hvexpldb/CDBManager.h"
+#include "hvexpldb/CDlgDBActiveComponents.h"
+#include "hvexpldb/CSelectObject.h"
 #include "hvexpldb/CDIB.h"
 #include "hvexpldb/CExListView.h"
 #include "hvexpldb/CExTreeView.h"
@@ -510,13 +512,38 @@ int32_t ApplyFilter(int32_t on)
     });
 }
 
-int32_t LaunchLoadedComponentesDlg(HWND) { return 0; }
+int32_t LaunchLoadedComponentesDlg(HWND parent)
+{
+    return GuardedExport<int32_t>(0, [&] {
+        CDlgDBActiveComponents dialog(CWnd::FromHandle(parent));
+        if (dialog.DoModal() != IDOK)
+            return 0;
+        if (CMainFrame* frame = Frame()) {
+            AfxGetApp()->DoWaitCursor(1);
+            frame->RefillCategoryTrees(false);
+            AfxGetApp()->DoWaitCursor(-1);
+        }
+        return 1;
+    });
+}
 
 int32_t ShowSelectObjectDialog(char** out)
 {
     if (out)
         *out = nullptr;
-    return 0;
+    CSelectObject::HandOut(std::string());
+    return GuardedExport<int32_t>(0, [&] {
+        // The dialog takes its category from the explorer frame and gives it back on closing;
+        // without the frame it is not shown.
+        CMainFrame* frame = Frame();
+        if (!frame || !out)
+            return 0;
+        CSelectObject dialog(nullptr, frame);
+        if (dialog.DoModal() != IDOK || dialog.Result().empty())
+            return 0;
+        *out = const_cast<char*>(CSelectObject::HandOut(dialog.Result()));
+        return 1;
+    });
 }
 
 int32_t AddTexture(const char* path)

@@ -136,6 +136,14 @@ def main():
     strip([FOLDER + [('fill', BLUE, (9, 9, 15, 15))]], 'my-objects.bmp')
     strip([FOLDER + [('fill', BROWN, (9, 9, 15, 15))]], 'my-textures.bmp')
     strip([FOLDER + [('fill', GREEN, (9, 9, 15, 15))]], 'networks.bmp')
+    # The buttons of the object selection: folder up, details, OK, cancel, help.
+    OK_MARK = [('fill', GREEN, (3, 8, 6, 12)), ('fill', GREEN, (6, 10, 9, 13)), ('fill', GREEN, (9, 4, 12, 11))]
+    CROSS = [('fill', RED, (3 + i, 3 + i, 5 + i, 5 + i)) for i in range(10)] + \
+            [('fill', RED, (11 - i, 3 + i, 13 - i, 5 + i)) for i in range(10)]
+    HELP = [('frame', BLUE, (5, 2, 11, 8)), ('fill', WHITE, (5, 5, 8, 8)), ('fill', BLUE, (7, 8, 9, 11)),
+            ('fill', BLUE, (7, 12, 9, 14))]
+    for number, shape in ((15010, PARENT), (15011, DETAILS), (15012, OK_MARK), (15013, CROSS), (15014, HELP)):
+        scaled(16, shape, (192, 192, 192)).save('select-%d.bmp' % number)
 
 
 main()

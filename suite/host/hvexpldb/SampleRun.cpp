@@ -36,6 +36,7 @@ constexpr int kLengthAbove = 4300, kLengthBelow = 4301;
 constexpr int kFilterTree = 4460;  // the filter dialog's tree of filters and pages
 constexpr int kDatabasePart = 4430;
 constexpr int kFirstDatabaseList = 8050;
+constexpr int kFileNameField = 0x0480;  // the open dialog's name field
 
 const char* const kCategoryNames[] = {"objects",         "textures",    "materials", "animations",
                                       "loaded-textures", "file-system", "groups"};
@@ -45,6 +46,9 @@ struct DialogAnswer {
     std::vector<std::pair<int, std::string>> texts;  // edit id and its text
     std::vector<int> clicks;                          // buttons clicked in order
     int selectFirstRowOf = 0;                         // a list whose first row is selected
+    // A list whose first row is typed into the name field and taken with OK, again on every
+    // tick while the dialog stays open (folders open in place until an item ends it).
+    int enterFirstRowOf = 0;
     std::string treeItem;                             // a tree item picked first, by its text's start
     std::string picture;                              // where a picture of the dialog goes, if anywhere
     std::string caption;                              // the dialog's caption, as it was answered
@@ -102,8 +106,25 @@ void AnswerDialog(HWND timerWindow, UINT, UINT_PTR id, DWORD)
     HWND dialog = OpenDialog();
     if (!g_answer || !dialog)
         return;
-    KillTimer(timerWindow, id);
     DialogAnswer& answer = *g_answer;
+    if (answer.enterFirstRowOf && answer.answered) {
+        HWND list = FindDescendant(dialog, answer.enterFirstRowOf);
+        char text[260] = {};
+        LVITEMA row{};
+        row.pszText = text;
+        row.cchTextMax = sizeof text;
+        if (!list || SendMessageA(list, LVM_GETITEMTEXTA, 0, reinterpret_cast<LPARAM>(&row)) <= 0) {
+            KillTimer(timerWindow, id);
+            answer.failure = "the dialog's list " + std::to_string(answer.enterFirstRowOf) + " shows no item";
+            PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+            return;
+        }
+        SetDlgItemTextA(dialog, kFileNameField, text);
+        Click(GetDlgItem(dialog, IDOK));
+        return;
+    }
+    if (!answer.enterFirstRowOf)
+        KillTimer(timerWindow, id);
     auto fail = [&](const std::string& why) {
         answer.failure = why;
         if (HWND cancel = GetDlgItem(dialog, IDCANCEL))
@@ -492,7 +513,7 @@ bool RunSampleSteps(HvExplDBHost& host, const SampleCatalogue& sample, const std
             request.position = position;
             DialogAnswer answer;
             answer.clicks = {kDatabasePart};
-            answer.selectFirstRowOf = kFirstDatabaseList;
+            answer.enterFirstRowOf = kFirstDatabaseList;
             const Outcome outcome =
                 run.WithDialog(answer, [&] { return library.LaunchDBFileOpenDlg(&request); }, notes);
             if (outcome == Outcome::Done) {

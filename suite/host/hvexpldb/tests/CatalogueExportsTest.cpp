@@ -147,7 +147,7 @@ TEST_F(CatalogueExports, DatabasesAreReportedByIndexAndById)
     EXPECT_EQ(Exports().GetParentWndForExtModules(), nullptr) << "no explorer window holds the host's";
 
     // A database named by a project and registered silently is open after the reload; the
-    // dialog's way answers as cancelled while the library has no window.
+    // dialog's way answers 0, here after Cancel.
     dao::CatFixture more;
     std::string error;
     ASSERT_TRUE(more.Parse("database neuve.mdb id=3 name=Neuve\n", error)) << error;
@@ -155,6 +155,12 @@ TEST_F(CatalogueExports, DatabasesAreReportedByIndexAndById)
     const std::string missing = m_files.WindowsPath() + "\\neuve.mdb" + std::string(1, '\0') + m_files.WindowsPath() +
                                 "\\absente.mdb" + std::string(1, '\0');
     int32_t ids[2] = {3, 4};
+    m_driver.Then([&] {
+        HWND dialog = m_driver.FindTopLevel(nullptr, "Ajout / suppression de bases de données");
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(m_driver.Inspect(m_driver.FindControl(dialog, 4467)).items.size(), 2u) << "both are missing";
+        m_driver.Click(m_driver.FindControl(dialog, 2));
+    });
     EXPECT_EQ(Exports().RegisterMissingDB(ids, nullptr, missing.c_str(), 2, 0), 0);
     EXPECT_EQ(Exports().GetDBInfoForDBID(3, nullptr, nullptr, nullptr, nullptr), 0);
     EXPECT_EQ(Exports().RegisterMissingDB(ids, nullptr, missing.c_str(), 2, 1), 1);

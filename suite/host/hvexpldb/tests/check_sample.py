@@ -6,9 +6,9 @@ status, that every step left a picture an independent reader takes, and that the
 what the sample holds: the database's folders, the objects of a file folder by their stored
 names, the drag into the host and the file the drop wrote. The name search and the length filter
 are answered in the filter dialog and applied, and the items they leave are checked; the file-open
-step answers its cancel result until
-its dialog exists, and is listed as skipped. Last, a database folder's entry is entered and an
-object of it opens its sheet, whose picture stays beside the steps' pictures.
+step opens folders of the database part until it chooses the first chair, whose item id it lists.
+Last, a database folder's entry is entered and an object of it opens its sheet, whose picture
+stays beside the steps' pictures.
 """
 import os
 import shutil
@@ -65,7 +65,7 @@ def main():
         '13-drag-out': ['host: listDragStart path=', 'chaise-bois.hvo', 'host: listDragMove point=',
                         'host: listDragDrop point=', 'left=1'],
         '14-drop-in': ['DropOk: 1', 'DropIt: 1', 'toDatabase=0', 'list: Salon'],
-        '15-file-open': ['skipped'],
+        '15-file-open': ['result: 1', 'item: *DBID**00000001*00000001*00000000*'],
         '16-object-properties': ['ok', 'opened: Chaises', 'opened: Chaise en bois', 'sheet: Chaise en bois',
                                  'host: record.showPreview', 'host: removePreview'],
     }
