@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,119 +13,18 @@
 #include "framework/ClfLookAndFeelHandler.h"
 #include "framework/ClfSkinLAF.h"
 #include "framework/tests/support/LookAndFeelGallery.h"
+#include "framework/tests/support/TestSkin.h"
 #include "testsupport/OutputFolder.h"
-#include "testsupport/RunTool.h"
-#include "testsupport/WholeFile.h"
 #include "widgets/CtwSliderDrawInfo.h"
 #include "win/PngWriter.h"
 #include "win/Surface.h"
-#include "win/TemporaryFolder.h"
 #include "win/WinDC.h"
-#include "win/WinFile.h"
 
 namespace {
 
 using framework_test::PixelCanvas;
 using framework_test::RecordingCanvas;
-
-// One bitmap strip of a test skin: frames side by side, each with corners, edges and a centre
-// of colours of their own, so that a drawn pixel tells where in which frame it came from.
-struct Strip {
-    std::string name;  // file name inside the skin's folder
-    int frames;
-    int frameWidth;
-    int height;
-    int margin = 0;  // of the corners and edges, the same on all four sides
-    uint32_t dot = 0x000000;  // the centre's first pixel, so that tiling and stretching differ
-};
-
-constexpr uint32_t kTopLeft = 0xC00000, kTopRight = 0x00C000, kBottomLeft = 0x0000C0, kBottomRight = 0xC0C000;
-constexpr uint32_t kTopEdge = 0x00C0C0, kBottomEdge = 0x600000, kLeftEdge = 0x006000, kRightEdge = 0x000060;
-constexpr uint32_t kMagenta = 0xFF00FF;
-
-uint32_t FrameCentre(int frame) { return ((20u + 9u * frame) << 16) | ((200u - 7u * frame) << 8) | 100u; }
-
-// The pixel (x, y) of one frame, 0xRRGGBB. Corners are checkered, so that any scaling shows.
-uint32_t StripPixel(const Strip& strip, int frame, int x, int y)
-{
-    const int m = strip.margin;
-    const bool left = x < m, right = x >= strip.frameWidth - m, top = y < m, bottom = y >= strip.height - m;
-    const uint32_t checker = (x + y) % 2 ? 0x202020 : 0;
-    if (top && left)
-        return kTopLeft | checker;
-    if (top && right)
-        return kTopRight | checker;
-    if (bottom && left)
-        return kBottomLeft | checker;
-    if (bottom && right)
-        return kBottomRight | checker;
-    if (top)
-        return kTopEdge;
-    if (bottom)
-        return kBottomEdge;
-    if (left)
-        return kLeftEdge;
-    if (right)
-        return kRightEdge;
-    return x == m && y == m ? strip.dot : FrameCentre(frame);
-}
-
-// A skin of the test's own: its description and its strips, made into BMP files by ImageMagick,
-// in a program folder of the test's.
-class TestSkin {
-public:
-    explicit TestSkin(const std::string& name) : m_name(name)
-    {
-        std::filesystem::create_directories(Folder());
-    }
-    ~TestSkin() { win::SetProgramPathOverride(std::nullopt); }
-
-    std::string Folder() const { return m_root.Posix("skins/" + m_name); }
-    // What the description names a strip by: relative to the skins folder.
-    std::string Reference(const std::string& file) const { return m_name + "\\" + file; }
-
-    void AddStrips(const std::vector<Strip>& strips)
-    {
-        std::string files;
-        for (const Strip& strip : strips) {
-            const int width = strip.frames * strip.frameWidth;
-            std::string ppm = "P6\n" + std::to_string(width) + " " + std::to_string(strip.height) + "\n255\n";
-            for (int y = 0; y < strip.height; ++y)
-                for (int x = 0; x < width; ++x) {
-                    const uint32_t p = StripPixel(strip, x / strip.frameWidth, x % strip.frameWidth, y);
-                    ppm += {static_cast<char>(p >> 16), static_cast<char>(p >> 8), static_cast<char>(p)};
-                }
-            const std::string stem = Folder() + "/" + strip.name.substr(0, strip.name.rfind('.'));
-            test_support::WriteWholeFile(stem + ".ppm", ppm);
-            files += " '" + stem + ".ppm'";
-        }
-        test_support::RunTool("mogrify -format bmp -define bmp:format=bmp3 -type TrueColor" + files);
-    }
-    void Describe(const std::string& description)
-    {
-        test_support::WriteWholeFile(Folder() + "/" + m_name + ".uis", description);
-    }
-    // The skin's painter, read with the test's program folder as the program's.
-    std::unique_ptr<ClfSkinLAF> Painter()
-    {
-        win::SetProgramPathOverride(m_root.Posix("orbisnap"));
-        auto painter = std::make_unique<ClfSkinLAF>(m_name.c_str());
-        win::SetProgramPathOverride(std::nullopt);
-        return painter;
-    }
-    // The same through the selector, which keeps the name's pointer.
-    bool Select()
-    {
-        win::SetProgramPathOverride(m_root.Posix("orbisnap"));
-        const bool selected = ClfLookAndFeel::Select(ClfLookAndFeel::kSkin, m_name.c_str());
-        win::SetProgramPathOverride(std::nullopt);
-        return selected;
-    }
-
-private:
-    win::TemporaryFolder m_root;
-    std::string m_name;
-};
+using namespace skin_test;
 
 // A copy of a frame's block as the recording context saw it: destination, then source.
 struct Blit {
@@ -548,57 +446,11 @@ TEST(ClfSkinLAF, StripsMadeAgainAfterAColourChangeKeepTheirFrames)
     }
 }
 
-// Frames of a gallery skin: a dark rim, a light inner line and a face in the frame's own hue.
-uint32_t GalleryPixel(int frame, int x, int y, int w, int h)
-{
-    static const uint32_t hues[] = {0x4A7BC8, 0x2F5FA8, 0x9AA4B0, 0x6FA0E8, 0x4A9C5A, 0x2E7A3C, 0x9AB09E, 0x70C880};
-    const uint32_t hue = hues[frame % 8];
-    const auto scale = [](uint32_t c, int num, int den) {
-        uint32_t out = 0;
-        for (int shift : {16, 8, 0})
-            out |= std::min(255u, ((c >> shift) & 0xFF) * num / den) << shift;
-        return out;
-    };
-    const int edge = std::min({x, y, w - 1 - x, h - 1 - y});
-    if (edge == 0)
-        return scale(hue, 1, 3);
-    if (edge == 1)
-        return 0xF0F0F0;
-    return scale(hue, 14 - 6 * y / h, 10);  // light at the top, darker below
-}
-
 // Every operation of the skin painter in its states, for a person to look at, in the build folder.
 TEST(ClfSkinLAF, GalleryIsWritten)
 {
     TestSkin skin("Gallery");
-    const struct {
-        const char* file;
-        int frames, w, h;
-    } strips[] = {{"buttons.bmp", 5, 24, 24}, {"tabs.bmp", 5, 24, 20},  {"border.bmp", 1, 24, 24},
-                  {"scroll.bmp", 23, 17, 17}, {"hthumb.bmp", 3, 24, 17}, {"vthumb.bmp", 3, 17, 24},
-                  {"hscroll.bmp", 4, 24, 17}, {"vscroll.bmp", 4, 17, 24}, {"check.bmp", 4, 13, 13},
-                  {"radio.bmp", 4, 13, 13}};
-    std::string files;
-    for (const auto& s : strips) {
-        const int width = s.frames * s.w;
-        std::string ppm = "P6\n" + std::to_string(width) + " " + std::to_string(s.h) + "\n255\n";
-        for (int y = 0; y < s.h; ++y)
-            for (int x = 0; x < width; ++x) {
-                const uint32_t p = GalleryPixel(x / s.w, x % s.w, y, s.w, s.h);
-                ppm += {static_cast<char>(p >> 16), static_cast<char>(p >> 8), static_cast<char>(p)};
-            }
-        const std::string stem = skin.Folder() + "/" + std::string(s.file).substr(0, std::string(s.file).rfind('.'));
-        test_support::WriteWholeFile(stem + ".ppm", ppm);
-        files += " '" + stem + ".ppm'";
-    }
-    test_support::RunTool("mogrify -format bmp -define bmp:format=bmp3 -type TrueColor" + files);
-    std::string description = PlainDescription(skin, "LeftWidth=3\nTopHeight=3\nRightWidth=3\nBottomHeight=3\n",
-                                               "ShowDot=1\nLeftWidth=3\nRightWidth=3\n");
-    description = "[Colours]\nButtonFace=214 222 234\nButtonText=20 30 60\nGrayText=130 136 150\n"
-                  "ButtonLight=236 240 246\nButtonHilight=255 255 255\nButtonShadow=120 130 150\n"
-                  "ButtonDkShadow=50 60 80\nHilight=74 123 200\nHilightText=255 255 255\n" + description;
-    skin.Describe(description);
-
+    MakeGallerySkin(skin);
     ClfLookAndFeelHandler application;
     ASSERT_TRUE(skin.Select());
     constexpr int kHeight = 460;
