@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "ClfSkinLAF.h"
 #include "ClfTarvellLAF.h"
 #include "ClfWindowsLAF.h"
 #include "ColorRef.h"
@@ -94,9 +95,8 @@ bool ClfLookAndFeel::Select(int kind, const char* skinName)
     switch (kind) {
     case kWindows: current.painter = new ClfWindowsLAF; break;
     case kSkin:
-        // The skin painter is built by its own library, which is not part of this one yet: the
-        // name is kept and no painter is made, as when a skin cannot be read.
         current.skinName = skinName;
+        current.painter = new ClfSkinLAF(skinName);
         break;
     case kTarvell: current.painter = new ClfTarvellLAF; break;
     default: return false;
@@ -172,6 +172,24 @@ void ClfLookAndFeel::Line(Ctv2DDraw* ctx, const CtvColor& colour, int x1, int y1
 void ClfLookAndFeel::FillColour(Ctv2DDraw* ctx, const CtvRect& rect, int colourId)
 {
     ctx->FillSolidRect(rect, GetColour(colourId));
+}
+
+void ClfLookAndFeel::DrawEdges(Ctv2DDraw* ctx, int l, int t, int r, int b, int topLeft, int bottomRight)
+{
+    ctx->SetPen(CtvPen(1, GetColour(topLeft)));
+    ctx->MoveTo(l, b - 1);
+    ctx->LineTo(l, t);
+    ctx->LineTo(r - 1, t);
+    ctx->SetPen(CtvPen(1, GetColour(bottomRight)));
+    ctx->LineTo(r - 1, b - 1);
+    ctx->LineTo(l - 1, b - 1);
+}
+
+void ClfLookAndFeel::DrawFrame3D(Ctv2DDraw* ctx, const CtvRect& r, int outerTopLeft, int outerBottomRight,
+                                 int innerTopLeft, int innerBottomRight)
+{
+    DrawEdges(ctx, r.left, r.top, r.right, r.bottom, outerTopLeft, outerBottomRight);
+    DrawEdges(ctx, r.left + 1, r.top + 1, r.right - 1, r.bottom - 1, innerTopLeft, innerBottomRight);
 }
 
 bool ClfLookAndFeel::GetColourOverride(int, CtvColor&) { return false; }

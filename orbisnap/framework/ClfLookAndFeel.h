@@ -153,6 +153,13 @@ protected:
     // One-pixel lines in a colour (the pen is set to it).
     static void Line(Ctv2DDraw* ctx, const CtvColor& colour, int x1, int y1, int x2, int y2);
     static void FillColour(Ctv2DDraw* ctx, const CtvRect& rect, int colourId);
+    // One-pixel edges of (l, t, r, b), r and b excluded, in two look-and-feel colours: the top-left
+    // pair from the bottom-left corner up and across, the bottom-right pair from the top-right
+    // corner down and back.
+    static void DrawEdges(Ctv2DDraw* ctx, int l, int t, int r, int b, int topLeft, int bottomRight);
+    // A two-pixel 3D frame: outer edges on the rectangle, inner ones a pixel inside.
+    static void DrawFrame3D(Ctv2DDraw* ctx, const CtvRect& r, int outerTopLeft, int outerBottomRight,
+                            int innerTopLeft, int innerBottomRight);
 
 private:
     std::map<std::pair<int, int>, std::unique_ptr<CtvBitmap>> m_bitmaps;

@@ -47,27 +47,6 @@ void Run(Ctv2DDraw* ctx, int colourId, int x1, int y1, int x2, int y2)
                        Colour(colourId));
 }
 
-// One-pixel edges of (l, t, r, b), r and b excluded: the top-left pair from the bottom-left corner
-// up and across, the bottom-right pair from the top-right corner down and back.
-void Edges(Ctv2DDraw* ctx, int l, int t, int r, int b, int topLeft, int bottomRight)
-{
-    ctx->SetPen(CtvPen(1, Colour(topLeft)));
-    ctx->MoveTo(l, b - 1);
-    ctx->LineTo(l, t);
-    ctx->LineTo(r - 1, t);
-    ctx->SetPen(CtvPen(1, Colour(bottomRight)));
-    ctx->LineTo(r - 1, b - 1);
-    ctx->LineTo(l - 1, b - 1);
-}
-
-// A two-pixel 3D frame: outer edges on the rectangle, inner ones a pixel inside.
-void Frame(Ctv2DDraw* ctx, const CtvRect& r, int outerTopLeft, int outerBottomRight, int innerTopLeft,
-           int innerBottomRight)
-{
-    Edges(ctx, r.left, r.top, r.right, r.bottom, outerTopLeft, outerBottomRight);
-    Edges(ctx, r.left + 1, r.top + 1, r.right - 1, r.bottom - 1, innerTopLeft, innerBottomRight);
-}
-
 void Outline(Ctv2DDraw* ctx, const CtvRect& r, const CtvColor& colour)
 {
     ctx->SetPen(CtvPen(1, colour));
@@ -152,11 +131,11 @@ int ClfWindowsLAF::DrawBorder(Ctv2DDraw* ctx, int x, int y, int w, int h, int st
         const bool face = !Enabled(state) || (state & ClfStateReadOnly);
         Outline(ctx, CtvRect(x + 1, y + 1, x + w - 1, y + h - 1), Colour(face ? 12 : 0));
     } else if (state & ClfStateSunken) {
-        Frame(ctx, outer, 19, 18, 20, 17);
+        DrawFrame3D(ctx, outer, 19, 18, 20, 17);
     } else if (state & ClfStateRaised) {
-        Frame(ctx, outer, 17, 20, 18, 19);
+        DrawFrame3D(ctx, outer, 17, 20, 18, 19);
     } else if (state & ClfStateCaption) {
-        Frame(ctx, outer, 23, 22, 24, 21);
+        DrawFrame3D(ctx, outer, 23, 22, 24, 21);
     }
     return GetBorderWidth(state);
 }
@@ -349,7 +328,7 @@ void ClfWindowsLAF::DrawFlatFace(Ctv2DDraw* ctx, const CtvRect& rect, int state)
     const CtvRect face(rect.left, rect.top, rect.right - 1, rect.bottom - 1);
     const auto fill = [&](int colourId, int topLeft, int bottomRight) {
         ctx->FillSolidRect(face, Colour(colourId));
-        Edges(ctx, face.left, face.top, face.right, face.bottom, topLeft, bottomRight);
+        DrawEdges(ctx, face.left, face.top, face.right, face.bottom, topLeft, bottomRight);
     };
     if (state & ClfStateHot) {
         if (state & ClfStateDown)
@@ -384,9 +363,9 @@ void ClfWindowsLAF::DrawPushButtonFace(Ctv2DDraw* ctx, const CtvRect& rect, int 
         look = {12, 20, 20, 19, 19};
     if (look.fill >= 0)
         ctx->FillSolidRect(CtvRect(rect.left + 1, rect.top + 1, rect.right - 1, rect.bottom - 1), Colour(look.fill));
-    Frame(ctx, rect, look.outerTopLeft, look.outerBottomRight, look.innerTopLeft, look.innerBottomRight);
+    DrawFrame3D(ctx, rect, look.outerTopLeft, look.outerBottomRight, look.innerTopLeft, look.innerBottomRight);
     if (isDefault && !(state & ClfStateChecked))
-        Edges(ctx, rect.left + 2, rect.top + 2, rect.right - 2, rect.bottom - 2, 17, 19);
+        DrawEdges(ctx, rect.left + 2, rect.top + 2, rect.right - 2, rect.bottom - 2, 17, 19);
 }
 
 void ClfWindowsLAF::DrawScrollArrow(Ctv2DDraw* ctx, const CtvRect& rect, int direction, int state)
@@ -448,7 +427,7 @@ void ClfWindowsLAF::DrawSliderChannel(Ctv2DDraw* ctx, int x, int y, int w, int h
     if (IsThemed())
         DrawThemePart(ctx, u"TRACKBAR", horizontal ? 1 : 2, 1, groove);
     else
-        Frame(ctx, groove, 19, 18, 20, 17);
+        DrawFrame3D(ctx, groove, 19, 18, 20, 17);
     if (state & ClfStateFocused)
         DrawFocusRect(ctx, x, y, w, h);
 }
@@ -462,7 +441,7 @@ void ClfWindowsLAF::DrawSliderThumb(Ctv2DDraw* ctx, int x, int y, int w, int h, 
     }
     const bool face = (state & ClfStateUp) && Enabled(state);
     ctx->FillSolidRect(CtvRect(x, y, x + w - 1, y + h - 1), Colour(face ? 12 : 18));
-    Frame(ctx, CtvRect(x, y, x + w, y + h), 18, 20, 17, 19);
+    DrawFrame3D(ctx, CtvRect(x, y, x + w, y + h), 18, 20, 17, 19);
 }
 
 void ClfWindowsLAF::DrawTabShape(Ctv2DDraw* ctx, int x, int y, int w, int h, int state, int side)

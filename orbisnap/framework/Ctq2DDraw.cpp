@@ -103,6 +103,33 @@ POINT Ctq2DDraw::DeviceOfLogicalOrigin() const
     return p;
 }
 
+void Ctq2DDraw::DrawBitmapStretched(const CtvBitmap& bitmap, const CtvRect& source, const CtvRect& destination,
+                                    bool transparent)
+{
+    HBITMAP drawable = DrawableOf(bitmap);
+    if (!drawable || !m_output || source.Width() <= 0 || source.Height() <= 0 || destination.Width() <= 0 ||
+        destination.Height() <= 0)
+        return;
+    const CtvRect to = ToDevice(destination);
+    HDC memory = CreateCompatibleDC(m_output);
+    HGDIOBJ previous = SelectObject(memory, drawable);
+    if (transparent) {
+        TransparentBlt(m_output, to.left, to.top, to.Width(), to.Height(), memory, source.left, source.top,
+                       source.Width(), source.Height(), ToColorRef(bitmap.GetTransparentColor()));
+    } else if (source.Width() == to.Width() && source.Height() == to.Height()) {
+        BitBlt(m_output, to.left, to.top, to.Width(), to.Height(), memory, source.left, source.top, SRCCOPY);
+    } else {
+        // Colour pictures lose whole rows and columns when shrunk rather than mixing them bitwise.
+        const int mode = SetStretchBltMode(m_output, COLORONCOLOR);
+        StretchBlt(m_output, to.left, to.top, to.Width(), to.Height(), memory, source.left, source.top, source.Width(),
+                   source.Height(), SRCCOPY);
+        if (mode)
+            SetStretchBltMode(m_output, mode);
+    }
+    SelectObject(memory, previous);
+    DeleteDC(memory);
+}
+
 void Ctq2DDraw::SetTextColor(const CtvColor& color) { ::SetTextColor(m_output, ToColorRef(color)); }
 
 CtvColor Ctq2DDraw::GetTextColor() { return FromColorRef(::GetTextColor(m_attribute)); }

@@ -24,6 +24,8 @@ public:
     void DrawBitmap(const CtvBitmap& bitmap, int horizontal, int vertical) override;
     void DrawTransparentBitmapFrame(const CtvBitmapList& bitmap, int frame, int horizontal, int vertical) override;
     void DrawTransparentBitmap(const CtvBitmap& bitmap, int horizontal, int vertical) override;
+    void DrawBitmapStretched(const CtvBitmap& bitmap, const CtvRect& source, const CtvRect& destination,
+                             bool transparent) override;
     void SetTextColor(const CtvColor& color) override;
     CtvColor GetTextColor() override;
     void DrawText(const CtvString& text, int horizontal, int vertical) override;

@@ -39,6 +39,12 @@ public:
     virtual void DrawBitmap(const CtvBitmap& bitmap, int horizontal, int vertical) = 0;
     virtual void DrawTransparentBitmapFrame(const CtvBitmapList& bitmap, int frame, int horizontal, int vertical) = 0;
     virtual void DrawTransparentBitmap(const CtvBitmap& bitmap, int horizontal, int vertical) = 0;
+    // The source block of the bitmap (in its pixels) copied onto the destination (drawing
+    // coordinates), stretched when the two differ in size; transparent: the bitmap's transparent
+    // colour leaves the target as it was. An empty or inverted block draws nothing, so that a
+    // block never comes out mirrored. The current position stays.
+    virtual void DrawBitmapStretched(const CtvBitmap& bitmap, const CtvRect& source, const CtvRect& destination,
+                                     bool transparent) = 0;
     virtual void SetTextColor(const CtvColor& color) = 0;
     virtual CtvColor GetTextColor() = 0;
     virtual void DrawText(const CtvString& text, int horizontal, int vertical) = 0;

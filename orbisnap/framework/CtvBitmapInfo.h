@@ -44,8 +44,10 @@ public:
     CtvBitmap* CreateBitmap();
 
     int GetFrameIndex() const { return m_frameIndex; }
+    void SetFrameIndex(int frameIndex) { m_frameIndex = frameIndex; }
     int GetResourceId() const { return m_resourceId; }
     int GetFrameSize() const { return m_frameSize; }
+    void SetFrameSize(int frameSize) { m_frameSize = frameSize; }
     bool IsTransparent() const { return m_transparent != 0; }
     const CtvString& GetFileName() const { return m_fileName; }
     const CtvString& GetSecondFileName() const { return m_secondFileName; }
