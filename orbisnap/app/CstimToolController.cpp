@@ -1,3 +1,12 @@
 #include "CstimToolController.h"
 
+#include "CstimToolPan.h"
+#include "CstimToolPanCylinder.h"
+
+CstimToolController::CstimToolController()
+{
+    AddMatchTool(new CstimToolPan);
+    AddMatchTool(new CstimToolPanCylinder);
+}
+
 CstimToolController::~CstimToolController() = default;
