@@ -33,6 +33,7 @@
 #include "win/PngWriter.h"
 #include "win/RecordingDC.h"
 #include "win/WinClipboard.h"
+#include "win/WinInput.h"
 #include "win/WinMemory.h"
 #include "win/WinPath.h"
 #include "win/WinSysColor.h"
@@ -40,7 +41,6 @@
 namespace wizard_test {
 namespace {
 
-constexpr unsigned kChildVisible = CtwWidget::kStyleChild | CtwWidget::kStyleVisible;
 constexpr int kMosaicPage = 3;
 constexpr int kSlotSide = 90;
 
@@ -385,6 +385,17 @@ TEST_F(ImageStrips, TheSelectToolDragsShotsBetweenStripAndSlots)
             EXPECT_EQ(Selection(), std::set<int>{ids[1]});
             for (CstimImageSlot* slot : slots)
                 EXPECT_EQ(slot->GetShot(), nullptr);
+            // Ctrl and a click on a selected thumbnail unselect it (off the last click's place: not
+            // a double click).
+            Kernel().AddToSelection(ids[2]);
+            POINT inside = ThumbnailCentre(ids[1]);
+            inside.x += 20;
+            driver.KeyDown(VK_CONTROL);
+            driver.Click(strip->m_hWnd, inside);
+            driver.KeyUp(VK_CONTROL);
+        },
+        [&] {
+            EXPECT_EQ(Selection(), std::set<int>{ids[2]});
             // A click on empty strip clears the selection.
             driver.Click(strip->m_hWnd, POINT{280, 280});
         },

@@ -20,7 +20,6 @@
 namespace wizard_test {
 namespace {
 
-constexpr unsigned kChildVisible = CtwWidget::kStyleChild | CtwWidget::kStyleVisible;
 
 std::unique_ptr<CtvImageT<CtvColor>> Gradient(int width, int height)
 {
