@@ -1,11 +1,11 @@
 #include "CstimDropTarget.h"
 
 #include "CstimApp.h"
-#include "CstimDoc.h"
 #include "com/ComRuntime.h"
 #include "mfc/CFileFind.h"
 #include "mfc/COleDataObject.h"
 #include "mfc/CWnd.h"
+#include "mosaic/CstkKernel.h"
 #include "shell/DropTargetHelper.h"
 #include "win/WinClipboard.h"
 #include "win/WinInput.h"
@@ -151,10 +151,10 @@ BOOL CstimDropTarget::OnDrop(CWnd* /*window*/, COleDataObject* data, DROPEFFECT 
         POINT p{point.x, point.y};
         m_dragImage->Drop(data->GetIDataObject(FALSE), &p, m_effect);
     }
-    CstimDoc* document = CstimApp::GetDocument();
-    if (files.empty() || !document)
+    CstkKernel* kernel = CstimApp::GetDocumentKernel();
+    if (files.empty() || !kernel)
         return FALSE;
     // Dropped files leave the remembered folder of the Add button as it was.
-    document->GetKernel().Seamer().LoadImages(files, 0, false);
+    kernel->Seamer().LoadImages(files, 0, false);
     return TRUE;
 }

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "CstimApp.h"
-#include "CstimDoc.h"
 #include "image/CtvImage.h"
 
 namespace {
@@ -170,9 +169,4 @@ void CstimGLViewWarped::OnReleasing()
     m_list = -1;
 }
 
-CtvTool* CstimGLViewWarped::GetTool()
-{
-    if (CstimDoc* document = CstimApp::GetDocument())
-        return &document->GetToolController();
-    return CtwGLWidget::GetTool();
-}
+CtvTool* CstimGLViewWarped::GetTool() { return CstimApp::GetViewTool(CtwGLWidget::GetTool()); }

@@ -1,7 +1,6 @@
 #include "CstimImage2DView.h"
 
 #include "CstimApp.h"
-#include "CstimDoc.h"
 
 CstimImage2DView::CstimImage2DView() = default;
 
@@ -20,9 +19,4 @@ void CstimImage2DView::SetScrollPosition(const CtvPoint& position)
         CtvImage2DView::SetScrollPosition(position);
 }
 
-CtvTool* CstimImage2DView::GetTool()
-{
-    if (CstimDoc* document = CstimApp::GetDocument())
-        return &document->GetToolController();
-    return CtvImage2DView::GetTool();
-}
+CtvTool* CstimImage2DView::GetTool() { return CstimApp::GetViewTool(CtvImage2DView::GetTool()); }

@@ -1,7 +1,6 @@
 #include "CstimImageSlot.h"
 
 #include "CstimApp.h"
-#include "CstimDoc.h"
 #include "CstimImageStrip.h"
 #include "CstimPage.h"
 #include "CstimPageLoad.h"
@@ -16,6 +15,7 @@
 #include "kernel/CtvShotNotifier.h"
 #include "kernel/KernelNotifierFamilies.h"
 #include "kernel/ShotNotifierFamilies.h"
+#include "mosaic/CstkKernel.h"
 #include "publish/CtvPreferences.h"
 #include "publish/CtvPreferencesKernel.h"
 #include "win/WinMetrics.h"
@@ -48,15 +48,14 @@ CstimImageSlot::~CstimImageSlot()
 void CstimImageSlot::SetShot(int shotId)
 {
     ClearSlot();
-    CstimDoc* document = CstimApp::GetDocument();
-    CtvShot* shot = document ? document->GetKernel().GetDatabase().FindShot(shotId) : nullptr;
+    CstkKernel* kernel = CstimApp::GetDocumentKernel();
+    CtvShot* shot = kernel ? kernel->GetDatabase().FindShot(shotId) : nullptr;
     if (!shot)
         return;
-    CstkKernel& kernel = document->GetKernel();
     m_shot = shot;
     m_shotId = shotId;
     shot->SetInSlot(true);
-    kernel.ClearSelection(kShotElementType);
+    kernel->ClearSelection(kShotElementType);
 
     CstimImageStrip* strip = m_page ? m_page->GetStrip() : nullptr;
     m_image.reset(strip ? strip->CloneThumbnailImage(shotId) : nullptr);
@@ -65,7 +64,7 @@ void CstimImageSlot::SetShot(int shotId)
         GetClientRect(client);
         CstimPage::FitRectToAspect(CtvRect(0, 0, shot->GetWidth(), shot->GetHeight()), client);
         if (client.Width() > 0 && client.Height() > 0)
-            m_image.reset(kernel.GetShotPreview(shotId, client.Width(), client.Height()));
+            m_image.reset(kernel->GetShotPreview(shotId, client.Width(), client.Height()));
     }
     SetImage(m_image.get());
     // One step out from the fit leaves a margin around the picture inside the cell.
@@ -104,8 +103,8 @@ void CstimImageSlot::PrepareDraw() { GetDraw()->SetFillColor(::GetPreferences().
 void CstimImageSlot::Paint(Ctv2DDraw* draw)
 {
     CtvImage2DView::Paint(draw);
-    CstimDoc* document = CstimApp::GetDocument();
-    if (!m_image || !m_shot || !document || !document->GetKernel().IsElementSelected(m_shotId))
+    CstkKernel* kernel = CstimApp::GetDocumentKernel();
+    if (!m_image || !m_shot || !kernel || !kernel->IsElementSelected(m_shotId))
         return;
     // The drawing is in content coordinates: the image's whole extent, framed inside it.
     const CtvSize zoomed = GetZoomedSize();
@@ -113,12 +112,7 @@ void CstimImageSlot::Paint(Ctv2DDraw* draw)
     draw->DrawRect(CtvRect(0, 0, zoomed.width, zoomed.height));
 }
 
-CtvTool* CstimImageSlot::GetTool()
-{
-    if (CstimDoc* document = CstimApp::GetDocument())
-        return &document->GetToolController();
-    return CtvImage2DView::GetTool();
-}
+CtvTool* CstimImageSlot::GetTool() { return CstimApp::GetViewTool(CtvImage2DView::GetTool()); }
 
 void CstimImageSlot::Notify(const CtvNotifier& notifier)
 {

@@ -1,7 +1,7 @@
 #include "CstimImageStrip.h"
 
 #include "CstimApp.h"
-#include "CstimDoc.h"
+#include "mosaic/CstkKernel.h"
 #include "core/CtvShot.h"
 #include "publish/CtvPreferencesKernel.h"
 
@@ -22,20 +22,11 @@ bool CstimImageStrip::ShowsShot(int shotId)
     return !shot || !shot->IsInSlot();
 }
 
-CtvKernel* CstimImageStrip::GetKernel()
-{
-    CstimDoc* document = CstimApp::GetDocument();
-    return document ? &document->GetKernel() : nullptr;
-}
+CtvKernel* CstimImageStrip::GetKernel() { return CstimApp::GetDocumentKernel(); }
 
 CtvPreferencesKernel* CstimImageStrip::GetPreferencesKernel() { return &::GetPreferencesKernel(); }
 
-CtvTool* CstimImageStrip::GetTool()
-{
-    if (CstimDoc* document = CstimApp::GetDocument())
-        return &document->GetToolController();
-    return CtvImageStripView::GetTool();
-}
+CtvTool* CstimImageStrip::GetTool() { return CstimApp::GetViewTool(CtvImageStripView::GetTool()); }
 
 void CstimImageStrip::OnAfterInit()
 {

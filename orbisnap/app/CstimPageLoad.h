@@ -12,7 +12,8 @@ public:
     void CreateContent() override;
 
     // What the mosaic page's image slots reach of their page: the page's strip (null until the
-    // page has one) and the update of its buttons after a slot changed.
+    // page has one) and the update of its buttons after a slot changed (a page with buttons that
+    // depend on the slots overrides it).
     CstimImageStrip* GetStrip() const { return m_strip; }
     void SetStrip(CstimImageStrip* strip) { m_strip = strip; }
     virtual void UpdateButtons() {}

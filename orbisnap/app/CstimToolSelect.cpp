@@ -1,7 +1,7 @@
 #include "CstimToolSelect.h"
 
 #include "CstimApp.h"
-#include "CstimDoc.h"
+#include "mosaic/CstkKernel.h"
 #include "CstimImageSlot.h"
 #include "core/CtvDequeIterator.h"
 #include "core/CtvShot.h"
@@ -17,11 +17,7 @@ constexpr int kShotType = CtvImageStripView::kShotElementType;
 
 CstimToolSelect::CstimToolSelect() : CtvImageStripToolSelect(true, true) {}
 
-CtvKernel* CstimToolSelect::GetKernel()
-{
-    CstimDoc* document = CstimApp::GetDocument();
-    return document ? &document->GetKernel() : nullptr;
-}
+CtvKernel* CstimToolSelect::GetKernel() { return CstimApp::GetDocumentKernel(); }
 
 CstimImageSlot* CstimToolSelect::SlotOf(CtvToolEvent& event) { return dynamic_cast<CstimImageSlot*>(event.GetView()); }
 
