@@ -49,6 +49,13 @@ CstimDoc* CstimApp::GetDocument() { return s_document; }
 
 CstimDlg* CstimApp::GetWizard() { return s_wizard; }
 
+CstkKernel* CstimApp::GetDocumentKernel() { return s_document ? &s_document->GetKernel() : nullptr; }
+
+CtvTool* CstimApp::GetViewTool(CtvTool* own)
+{
+    return s_document ? &s_document->GetToolController() : own;
+}
+
 void CstimApp::DestroyIcons()
 {
     if (m_smallIcon && m_smallIcon != m_bigIcon)

@@ -12,6 +12,7 @@ class CstimDlg;
 class CstimDoc;
 class CstimToolController;
 class CstkKernel;
+class CtvTool;
 class CtvView;
 
 class CstimApp : public CtvAppSDI<CstimApp, CstimDoc, CstkKernel, CstimToolController, CtkFrameWnd, CtvView> {
@@ -39,6 +40,11 @@ public:
     // them here.
     static CstimDoc* GetDocument();
     static CstimDlg* GetWizard();
+    // The document's kernel while the wizard runs; null otherwise.
+    static CstkKernel* GetDocumentKernel();
+    // The tool of the wizard's views: the document's tool controller while the wizard runs, the
+    // view's own tool (`own`) otherwise.
+    static CtvTool* GetViewTool(CtvTool* own);
 
 protected:
     DECLARE_MESSAGE_MAP()

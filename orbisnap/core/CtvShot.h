@@ -79,6 +79,8 @@ public:
     void GetOffset(double& shotRow, double& shotCol) const;
     void SetPlacement(double value) { zValue = value; }
     void SetPlacementMode(bool flag) { tfFlag = flag; }
+    // Set while an image slot of the mosaic page shows the shot; not stored.
+    void SetInSlot(bool inSlot) { this->inSlot = inSlot; }
     void SetMark(int value) { mark = value; }
     void SetScale(float value) { scale = value; }
     // Deletes the lookup tables held so far and keeps these.
@@ -119,6 +121,7 @@ public:
     int GetOrientation() const { return orientation; }
     double GetPlacement() const { return zValue; }
     bool GetPlacementMode() const { return tfFlag; }
+    bool IsInSlot() const { return inSlot; }
     const CtvString& GetOverlayFile() const { return overlayFile; }
     int GetOverlayFieldMode() const { return overlayFieldMode; }
     int GetOverlayMode() const { return overlayMode; }
@@ -152,6 +155,7 @@ private:
     double col;
     double zValue;  // "z" in the project file
     bool tfFlag;  // "tf" in the project file
+    bool inSlot = false;
     CtvString overlayFile;
     int overlayFieldMode;
     int overlayMode;

@@ -30,6 +30,8 @@ namespace wizard_test {
 inline constexpr char kMessageFileWarning[] =
     "Invalid message file. The application will revert to default language settings (English).";
 inline constexpr char kQuitQuestion[] = "Are you sure you want to quit?";
+// The style of the views a test adds to a page.
+inline constexpr unsigned kChildVisible = CtwWidget::kStyleChild | CtwWidget::kStyleVisible;
 
 class WizardFixture : public ::testing::Test {
 protected:

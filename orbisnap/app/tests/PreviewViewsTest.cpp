@@ -1,0 +1,272 @@
+// The wizard's preview views: the passive 2D view, the warped GL view's split of large textures,
+// and the cylinder's field of view, tilt and pan limits, automatic rotation and picture.
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TestApplication.h"
+#include "app/CstimCylindricalView.h"
+#include "app/CstimImage2DView.h"
+#include "image/CtvColor.h"
+#include "image/CtvImageT.h"
+#include "mfc/CWnd.h"
+#include "scene/tests/support/GlTestSupport.h"
+#include "widgets/CtwWidget.h"
+
+namespace app_test {
+namespace {
+
+constexpr unsigned kChildVisible = CtwWidget::kStyleChild | CtwWidget::kStyleVisible;
+
+// A panorama of 3600 x 900: eight coloured bands across, each with a darker lower half and a white
+// stripe of a 40th of the width every 10 degrees, so that pan, tilt and orientation show.
+std::unique_ptr<CtvImageT<CtvColor>> StripedPanorama(int width = 3600, int height = 900)
+{
+    static const CtvColor bands[] = {{220, 40, 40}, {230, 160, 30}, {220, 220, 50}, {60, 190, 60},
+                                     {40, 190, 200}, {50, 80, 220}, {150, 60, 210}, {210, 90, 160}};
+    auto image = std::make_unique<CtvImageT<CtvColor>>(width, height, false);
+    for (int y = 0; y < height; ++y) {
+        CtvColor* row = image->Row(y);
+        for (int x = 0; x < width; ++x) {
+            CtvColor c = bands[x * 8 / width];
+            if (y > height / 2)
+                c = CtvColor(c.r / 2, c.g / 2, c.b / 2);
+            if (x % (width / 36) < width / 400)
+                c = CtvColor(255, 255, 255);
+            row[x] = c;
+        }
+    }
+    return image;
+}
+
+// A cylinder whose texture pieces may be at most `limit` texels on a side (0: the driver's).
+class LimitedCylinder : public CstimCylindricalView {
+public:
+    int limit = 0;
+    int GetMaxTextureSize() override { return limit > 0 ? limit : CstimCylindricalView::GetMaxTextureSize(); }
+};
+
+class PreviewViews : public ::testing::Test {
+protected:
+    PreviewViews() { scenetest::UseSoftwareDriver(); }
+    ~PreviewViews() override
+    {
+        for (CtwWidget* widget : m_widgets)
+            delete widget;
+        m_host.DestroyWindow();
+    }
+    void SetUp() override
+    {
+        m_host.CreateEx(0, AfxRegisterWndClass(0), "host", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr, nullptr);
+    }
+
+    // Views are stacked down the host, apart, so that each capture shows its own.
+    template <class T>
+    T* Make(int width, int height)
+    {
+        auto* view = new T;
+        m_widgets.push_back(view);
+        EXPECT_TRUE(view->Create(kChildVisible, &m_host, "", CtvRect(0, m_top, width, m_top + height), 1));
+        m_top += height;
+        return view;
+    }
+
+    win::testing::Driver driver;
+    TestApplication app;
+
+private:
+    CWnd m_host;
+    std::vector<CtwWidget*> m_widgets;
+    int m_top = 0;
+};
+
+// The peak signal-to-noise ratio of two pictures of one size over their colour channels.
+double Psnr(const win::Surface& a, const win::Surface& b)
+{
+    double sum = 0;
+    int64_t count = 0;
+    for (int y = 0; y < a.Height(); ++y) {
+        for (int x = 0; x < a.Width(); ++x) {
+            const uint32_t p = scenetest::At(a, x, y), q = scenetest::At(b, x, y);
+            for (int shift : {0, 8, 16}) {
+                const double d = static_cast<double>((p >> shift) & 0xFF) - static_cast<double>((q >> shift) & 0xFF);
+                sum += d * d;
+                ++count;
+            }
+        }
+    }
+    if (sum == 0)
+        return INFINITY;
+    return 10 * std::log10(255.0 * 255.0 / (sum / static_cast<double>(count)));
+}
+
+TEST_F(PreviewViews, TheFieldOfViewAndTiltStayInsideTheTexture)
+{
+    auto* view = Make<CstimCylindricalView>(320, 160);
+    ASSERT_TRUE(view->IsReady());
+    const auto panorama = StripedPanorama();
+    view->SetTexture(panorama.get());
+    EXPECT_FLOAT_EQ(view->GetMaxFov(), 90);
+
+    view->SetFov(120);
+    EXPECT_FLOAT_EQ(view->GetFov(), 90);
+    view->SetTilt(30);
+    EXPECT_FLOAT_EQ(view->GetTilt(), 0);
+    view->SetFov(5);
+    EXPECT_FLOAT_EQ(view->GetFov(), 17);
+    view->SetTilt(60);  // the top of the field meets the top of the texture
+    EXPECT_FLOAT_EQ(view->GetTilt(), 45 - 8.5f);
+    view->SetTilt(-200);
+    EXPECT_FLOAT_EQ(view->GetTilt(), -(45 - 8.5f));
+
+    // A full circle wraps the pan.
+    EXPECT_TRUE(view->SetPan(190));
+    EXPECT_FLOAT_EQ(view->GetPan(), -170);
+    EXPECT_TRUE(view->SetPan(-185));
+    EXPECT_FLOAT_EQ(view->GetPan(), 175);
+}
+
+TEST_F(PreviewViews, AnImageWithoutWidthOrHeightLeavesTheCylinderAsItWas)
+{
+    auto* view = Make<CstimCylindricalView>(320, 160);
+    const auto panorama = StripedPanorama(720, 180);
+    view->SetTexture(panorama.get());
+    view->SetFov(60);
+    const int builds = view->GetListBuilds();
+    for (const auto& empty : {std::make_unique<CtvImageT<CtvColor>>(0, 100), std::make_unique<CtvImageT<CtvColor>>(100, 0)}) {
+        view->SetTexture(empty.get());
+        EXPECT_EQ(view->GetTexture(), panorama.get());
+        EXPECT_FLOAT_EQ(view->GetMaxFov(), 90);
+        EXPECT_FLOAT_EQ(view->GetFov(), 60);
+        EXPECT_EQ(view->GetListBuilds(), builds);
+    }
+    // Without a texture the view clears to black and draws nothing.
+    view->SetTexture(nullptr);
+    view->InvalidateAll();
+    driver.RunUntilIdle();
+    const win::Surface picture = driver.Capture(view->m_hWnd);
+    EXPECT_EQ(scenetest::At(picture, 160, 80), 0x000000u);
+}
+
+TEST_F(PreviewViews, APartialPanoramaPansBetweenItsEndsAndSwingsBack)
+{
+    // 3600 x 900 covers 90 degrees upright; a 2:1 window sees twice its vertical field across.
+    struct Case {
+        float fov;  // vertical; the horizontal field is twice it
+        float request;
+        float pan;
+        bool inside;
+    };
+    const Case cases[] = {
+        {25, 100, 35, false},  // 50 degrees across: the right end holds at 60 - 25
+        {25, -100, -35, false},
+        {25, 20, 20, true},
+        {65, 40, 0, true},  // 130 degrees across a range of 120: held at 0
+    };
+    auto* view = Make<CstimCylindricalView>(320, 160);
+    const auto panorama = StripedPanorama(720, 180);
+    view->SetTexture(panorama.get());
+    view->SetPanRange(-60, 60);
+    EXPECT_FALSE(view->IsFullCircle());
+    for (const Case& c : cases) {
+        view->SetFov(c.fov);
+        EXPECT_FLOAT_EQ(view->GetHorizontalFov(), 2 * c.fov);
+        EXPECT_EQ(view->SetPan(c.request), c.inside) << c.fov << " " << c.request;
+        EXPECT_FLOAT_EQ(view->GetPan(), c.pan) << c.fov << " " << c.request;
+    }
+
+    // The rotation turns at 30 degrees a second, a degree a tick, and reverses at each end.
+    view->SetFov(25);
+    view->SetPan(33);
+    view->SetSpin(true, 30);
+    std::vector<float> pans;
+    for (int tick = 0; tick < 4; ++tick) {
+        driver.AdvanceTime(CstimCylindricalView::kSpinPeriod);
+        pans.push_back(view->GetPan());
+    }
+    EXPECT_NEAR(pans[0], 34, 1e-3);
+    EXPECT_NEAR(pans[1], 35, 1e-3);
+    EXPECT_NEAR(pans[2], 35, 1e-3);  // met the end: held there, the spin turned round
+    EXPECT_NEAR(pans[3], 34, 1e-3);
+    EXPECT_DOUBLE_EQ(view->GetSpin(), -30);
+
+    // A field of 180 degrees or more across a range of 120 does not turn at all.
+    view->SetFov(90);
+    view->SetSpin(true, 30);
+    driver.AdvanceTime(5 * CstimCylindricalView::kSpinPeriod);
+    EXPECT_FLOAT_EQ(view->GetPan(), 0);
+    EXPECT_DOUBLE_EQ(view->GetSpin(), 30);
+    view->SetSpin(false, 0);
+}
+
+TEST_F(PreviewViews, GrowingTheWindowKeepsTheScaleOfThePicture)
+{
+    auto* view = Make<CstimCylindricalView>(200, 200);
+    const auto panorama = StripedPanorama(720, 180);
+    view->SetTexture(panorama.get());
+    view->SetFov(30);
+    view->SetWindowPos(nullptr, 0, 0, 200, 400, SWP_NOZORDER);
+    EXPECT_FLOAT_EQ(view->GetFov(), 60);
+    // A height of 0 leaves the field and the viewport.
+    view->SetWindowPos(nullptr, 0, 0, 200, 0, SWP_NOZORDER);
+    EXPECT_FLOAT_EQ(view->GetFov(), 60);
+    ASSERT_TRUE(view->MakeCurrent());
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[3], 400);
+}
+
+TEST_F(PreviewViews, SplitTexturePiecesDrawTheSamePicture)
+{
+    const auto panorama = StripedPanorama();
+    auto* whole = Make<LimitedCylinder>(320, 160);
+    auto* split = Make<LimitedCylinder>(320, 160);
+    split->limit = 64;
+    GLint driverLimit = 0;
+    ASSERT_TRUE(whole->MakeCurrent());
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &driverLimit);
+    ASSERT_GE(driverLimit, 1024) << "the unsplit strips need 64 x 1024 texels";
+    std::vector<win::Surface> pictures;
+    for (LimitedCylinder* view : {whole, split}) {
+        view->SetTexture(panorama.get());
+        view->SetFov(60);
+        view->SetPan(30);
+        view->SetTilt(-10);
+        view->InvalidateAll();
+        driver.RunUntilIdle();
+        pictures.push_back(driver.Capture(view->m_hWnd));
+    }
+    // 64 strips of 56 x 900 texels: one piece each, or 16 x 16 pieces of at most 64 texels.
+    EXPECT_EQ(whole->GetPieceCount(), 64);
+    EXPECT_EQ(split->GetPieceCount(), 64 * 256);
+    scenetest::KeepCapture(pictures[0], "cylinder");
+    scenetest::KeepCapture(pictures[1], "cylinder-split-64");
+    const double psnr = Psnr(pictures[0], pictures[1]);
+    EXPECT_GE(psnr, 30.0);
+    RecordProperty("psnr", std::to_string(psnr));
+    // The picture shows the panorama: the middle is neither black nor one flat colour.
+    EXPECT_NE(scenetest::At(pictures[0], 100, 40), 0u);
+    EXPECT_NE(scenetest::At(pictures[0], 100, 40), scenetest::At(pictures[0], 100, 120));
+}
+
+TEST_F(PreviewViews, APassiveImageViewNeitherScrollsNorPans)
+{
+    auto* view = Make<CstimImage2DView>(100, 100);
+    const auto image = StripedPanorama(400, 300);
+    view->SetImage(image.get());
+    view->ScrollToContentPoint(CtvPoint(200, 150));
+    const CtvPoint laidOut = view->GetScrollPosition();
+    EXPECT_GT(laidOut.x, 0);
+    view->SetInteractive(false);
+    view->ScrollToContentPoint(CtvPoint(300, 250));
+    view->PanBy(CtvPoint(-20, -20));
+    EXPECT_EQ(view->GetScrollPosition().x, laidOut.x);
+    EXPECT_EQ(view->GetScrollPosition().y, laidOut.y);
+}
+
+}  // namespace
+}  // namespace app_test
