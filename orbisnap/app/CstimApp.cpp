@@ -27,6 +27,7 @@ namespace {
 
 CstimDoc* s_document = nullptr;
 CstimDlg* s_wizard = nullptr;
+int s_renderPhase = 0;
 
 // Replaces one of the class library's strings, which the application owns (malloc'ed).
 void ReplaceAppString(LPCSTR& slot, const char* text)
@@ -48,6 +49,10 @@ CstimApp::~CstimApp() { DestroyIcons(); }
 CstimDoc* CstimApp::GetDocument() { return s_document; }
 
 CstimDlg* CstimApp::GetWizard() { return s_wizard; }
+
+int CstimApp::GetRenderPhase() { return s_renderPhase; }
+
+void CstimApp::SetRenderPhase(int phase) { s_renderPhase = phase; }
 
 void CstimApp::DestroyIcons()
 {

@@ -39,6 +39,10 @@ public:
     // them here.
     static CstimDoc* GetDocument();
     static CstimDlg* GetWizard();
+    // Which page a rendered panorama is for: 0 the progress page's previews, 1 the render that
+    // closes a stitch run (the review page), 2 a render of the output page.
+    static int GetRenderPhase();
+    static void SetRenderPhase(int phase);
 
 protected:
     DECLARE_MESSAGE_MAP()

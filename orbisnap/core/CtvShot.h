@@ -124,6 +124,9 @@ public:
     int GetOverlayMode() const { return overlayMode; }
     int GetOverlayPixelTypeChoice() const { return overlayPixelTypeChoice; }
     int GetMark() const { return mark; }
+    // Whether the shot sits in one of the wizard's image slots; never stored.
+    bool IsInSlot() const { return inSlot; }
+    void SetInSlot(bool on) { inSlot = on; }
     CtvIntTableMap* GetOwnedObject() const { return lookupTables; }
     float GetScale() const { return scale; }
 
@@ -158,6 +161,7 @@ private:
     int overlayPixelTypeChoice;
     CtvImageSequence* overlaySequence = nullptr;  // owned
     int mark;  // the group of connected shots the stitching gave the shot; 0 for none
+    bool inSlot = false;
     CtvIntTableMap* lookupTables = nullptr;  // owned
     float scale;  // of the image plane
     CtvMask* mask = nullptr;  // owned
