@@ -104,7 +104,8 @@ CstimPageProgress::CstimPageProgress(int width, int height) : CstimPage(width, h
 {
     CtvSubscriber& subscriber = *this;
     subscriber.Subscribe(kAutoStitchNotifierFamily);
-    subscriber.Subscribe(kRenderNotifierFamily, 1);
+    // The code of a rendered image is the mode it is to be shown in; the page takes it in any.
+    subscriber.Subscribe(kRenderNotifierFamily);
 }
 
 CstimPageProgress::~CstimPageProgress()

@@ -66,7 +66,8 @@ bool FileExists(const CtvString& path)
 
 CstimPagePublish::CstimPagePublish(int width, int height) : CstimPage(width, height)
 {
-    CtvSubscriber::Subscribe(kRenderNotifierFamily, 1);
+    // The code of a rendered image is the mode it is to be shown in; the page takes it in any.
+    CtvSubscriber::Subscribe(kRenderNotifierFamily);
 }
 
 CstimPagePublish::~CstimPagePublish() { ClearPanorama(); }

@@ -95,7 +95,8 @@ CtvRect RectOf(CtwWidget* widget)
 
 CstimPageSave::CstimPageSave(int width, int height) : CstimPage(width, height)
 {
-    CstimProgressMgr::Subscribe(kRenderNotifierFamily, 1);
+    // The code of a rendered image is the mode it is to be shown in; the page takes it in any.
+    CstimProgressMgr::Subscribe(kRenderNotifierFamily);
 }
 
 CstimPageSave::~CstimPageSave() = default;
