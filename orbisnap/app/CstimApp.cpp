@@ -27,6 +27,7 @@ namespace {
 
 CstimDoc* s_document = nullptr;
 CstimDlg* s_wizard = nullptr;
+int s_renderPhase = 0;
 
 // Replaces one of the class library's strings, which the application owns (malloc'ed).
 void ReplaceAppString(LPCSTR& slot, const char* text)
@@ -55,6 +56,10 @@ CtvTool* CstimApp::GetViewTool(CtvTool* own)
 {
     return s_document ? &s_document->GetToolController() : own;
 }
+
+int CstimApp::GetRenderPhase() { return s_renderPhase; }
+
+void CstimApp::SetRenderPhase(int phase) { s_renderPhase = phase; }
 
 void CstimApp::DestroyIcons()
 {

@@ -45,6 +45,10 @@ public:
     // The tool of the wizard's views: the document's tool controller while the wizard runs, the
     // view's own tool (`own`) otherwise.
     static CtvTool* GetViewTool(CtvTool* own);
+    // Which page a rendered panorama is for: 0 the progress page's previews, 1 the render that
+    // closes a stitch run (the review page), 2 a render of the output page.
+    static int GetRenderPhase();
+    static void SetRenderPhase(int phase);
 
 protected:
     DECLARE_MESSAGE_MAP()

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "RegistrySettings.h"
+#include "RenderedPanorama.h"
 #include "core/CtvDataControl.h"
 #include "core/CtvDatabase.h"
 #include "core/CtvMessageServer.h"
@@ -375,20 +376,8 @@ void CstimDoc::EstimateFileSize()
             bool written = false;
             if (m_wrapWidth > 0) {
                 // The movie's panorama carries the margin around the picture, centred.
-                const int width = m_renderedImage->GetWidth() + m_wrapWidth;
-                CtvImageT<CtvColor> wide(width, m_renderedImage->GetHeight(), true);
-                CtvImageT<CtvColor> source(*m_renderedImage);
-                const int offset = m_wrapWidth / 2;
-                for (int y = 0; y < source.GetHeight(); ++y) {
-                    const auto* from = reinterpret_cast<const CtvColor*>(
-                        static_cast<const char*>(source.GetBits()) + static_cast<size_t>(y) * source.GetRowBytes());
-                    auto* to = reinterpret_cast<CtvColor*>(static_cast<char*>(wide.GetBits()) +
-                                                           static_cast<size_t>(y) * wide.GetRowBytes());
-                    for (int x = 0; x < source.GetWidth(); ++x)
-                        if (x + offset >= 0 && x + offset < width)
-                            to[x + offset] = from[x];
-                }
-                written = PublishQuickTime(wide, temporary, -180, 180);
+                const std::unique_ptr<CtvImage> wide(PadPanorama(*m_renderedImage, m_wrapWidth));
+                written = PublishQuickTime(*wide, temporary, -180, 180);
             } else {
                 written = PublishQuickTime(*m_renderedImage, temporary, -180, 180);
             }

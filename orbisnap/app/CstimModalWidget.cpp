@@ -1,6 +1,7 @@
 #include "CstimModalWidget.h"
 
 #include "CstimPageLayout.h"
+#include "CstimProgressMgr.h"
 #include "CstimPageLoadMonoBand.h"
 #include "CstimPageLoadMultiBand.h"
 #include "CstimPageProgress.h"
@@ -53,5 +54,12 @@ bool CstimModalWidget::CanCancel()
     const CtvString question = CtvMessageServer::GetInstance()->GetMessage(kQuitQuestion);
     const int answer =
         CtqMessagePrompter().Prompt(question, CtvMessagePrompter::kIconInformation, CtvMessagePrompter::kYesNo, 1, 0);
-    return answer == CtvMessagePrompter::kResultYes;
+    if (answer != CtvMessagePrompter::kResultYes)
+        return false;
+    // Work still running on those pages stops at its next progress notifier, without a second
+    // question; the wizard ends once that work has unwound.
+    for (CstimPage* page : {m_progressPage, m_outputPage})
+        if (auto* manager = dynamic_cast<CstimProgressMgr*>(page))
+            manager->AbortWithoutAsking();
+    return true;
 }

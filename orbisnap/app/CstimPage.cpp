@@ -11,6 +11,7 @@
 #include "core/CtvMessageServer.h"
 #include "core/Paths.h"
 #include "framework/CtqLauncher.h"
+#include "framework/CtqMessagePrompter.h"
 #include "framework/CtqToolTip.h"
 #include "framework/CtvApplication.h"
 #include "framework/CtvBitmap.h"
@@ -310,6 +311,13 @@ int CstimPage::PumpMessages()
         ::DispatchMessageA(&message);
     }
     return 0;
+}
+
+CtvString CstimPage::MessageText(int id) { return PageText(id); }
+
+int CstimPage::Ask(int messageId, int buttons, int icon)
+{
+    return CtqMessagePrompter().Prompt(PageText(messageId), icon, buttons, 1, 0);
 }
 
 void CstimPage::FitRectToAspect(const CtvRect& source, CtvRect& target)

@@ -55,6 +55,10 @@ public:
     void GotoFirstPage() { GotoPage(1); }
     // The load page of the document's project type.
     void GotoLoadPage();
+    // A text of the message table.
+    static CtvString MessageText(int id);
+    // Shows the message with the icon and buttons (CtvMessagePrompter's); answers the button.
+    static int Ask(int messageId, int buttons, int icon);
     // Shrinks target to the proportions of source, centred; unchanged when either has no extent.
     static void FitRectToAspect(const CtvRect& source, CtvRect& target);
 

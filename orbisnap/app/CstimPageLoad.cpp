@@ -1,7 +1,248 @@
 #include "CstimPageLoad.h"
 
-void CstimPageLoad::CreateContent()
+#include <algorithm>
+#include <cstring>
+
+#include "CstimApp.h"
+#include "CstimDoc.h"
+#include "CstimPrefsDlg.h"
+#include "LoadPageButtons.h"
+#include "RegistrySettings.h"
+#include "core/CtvDatabase.h"
+#include "core/CtvMessageServer.h"
+#include "core/CtvShot.h"
+#include "core/Paths.h"
+#include "framework/CtkApplication.h"
+#include "framework/CtqFileDialog.h"
+#include "framework/CtqMessagePrompter.h"
+#include "framework/CtvApplication.h"
+#include "framework/CtvToolEvent.h"
+#include "kernel/CtvStatusNotifier.h"
+#include "kernel/KernelNotifierFamilies.h"
+#include "mfc/AfxModuleState.h"
+#include "win/WinFile.h"
+#include "win/WinWindow.h"
+
+namespace {
+
+constexpr int kLoadLoadImagesTitle = 20000001;  // "Load Images"
+constexpr int kLoadResetQuestion = 20000012;
+constexpr int kLoadNotAssembledMessage = 20000017;
+constexpr int kLoadInitializingMessage = 20000500;
+constexpr int kLoadRenderingMessage = 20000505;
+constexpr int kLoadScannedDocumentStitchMode = 2;
+constexpr int kLoadFirstCameraDrive = 'Z';
+constexpr int kLoadCameraDriveTries = 22;  // Z: down to E:
+
+
+// Restores the cursor on every way out of the scope.
+class WaitCursor {
+public:
+    WaitCursor() { CtkBeginWaitCursor(); }
+    ~WaitCursor() { CtkEndWaitCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+}  // namespace
+
+int CstimPageLoad::s_keyCounter = 0;
+
+CstimPageLoad::CstimPageLoad(int width, int height) : CstimPage(width, height)
 {
-    CstimPage::CreateContent();
-    AddTitle(20002000);  // "Load Images"
+    CtvSubscriber::Subscribe(kSelectionChangeNotifierFamily);
+}
+
+CstimPageLoad::~CstimPageLoad() = default;
+
+void CstimPageLoad::Notify(const CtvNotifier& notifier)
+{
+    if (notifier.GetFamily() == kSelectionChangeNotifierFamily && GetSafeHwnd())
+        UpdateButtons();
+}
+
+int CstimPageLoad::OnChildNotify(int id, int code, int x, int y, void* extra)
+{
+    if (code == kNotifyClick) {
+        switch (id) {
+        case kAddId: AddImages(); break;
+        case kRemoveId: Remove(); break;
+        case kRotateId: Rotate(); break;
+        case kNewId:
+            EmptyProject();
+            GotoFirstPage();
+            break;
+        case kResetId:
+            if (CtqMessagePrompter().Prompt(CstimPage::MessageText(kLoadResetQuestion), CtvMessagePrompter::kIconInformation,
+                                            CtvMessagePrompter::kYesNo, 1, 0) == CtvMessagePrompter::kResultYes)
+                EmptyProject();
+            break;
+        case kProcessId:
+            // A refused arrangement changes nothing on the page.
+            if (!PrepareStitch())
+                return id;
+            Process();
+            break;
+        default: break;
+        }
+    }
+    if (GetSafeHwnd())
+        UpdateButtons();
+    return CstimPage::OnChildNotify(id, code, x, y, extra);
+}
+
+CtvString CstimPageLoad::GetStartFolder()
+{
+    CtvString folder = ReadRegistryString(RegistryValue::kPreviousImagePath, "");
+    if (!folder.IsEmpty())
+        return folder;
+    char path[] = "Z:\\DCIM\\";
+    for (int i = 0; i < kLoadCameraDriveTries; ++i) {
+        path[0] = static_cast<char>(kLoadFirstCameraDrive - i);
+        if (::GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES)
+            return CtvString(path);
+    }
+    return CtvString("C:\\");
+}
+
+void CstimPageLoad::AddImages()
+{
+    CstimDoc* document = CstimApp::GetDocument();
+    CtqFileDialog dialog;
+    dialog.SetMultipleSelection(true);
+    dialog.SetTitle(CstimPage::MessageText(kLoadLoadImagesTitle));
+    dialog.SetInitialFolder(GetStartFolder());
+    dialog.AddFilter(CstimPage::MessageText(kLoadLoadImagesTitle), "*.jpg;*.jpeg;*.tif;*.tiff;*.png;*.bmp");
+    dialog.AddDefaultFilter();
+    const bool chosen = dialog.Run(true);
+    if (CWnd* main = AfxGetMainWnd())
+        ::SetActiveWindow(main->GetSafeHwnd());
+    if (!chosen || !document)
+        return;
+    std::vector<CtvString> files;
+    dialog.GetPathNames(files);
+    LoadFiles(files);
+}
+
+void CstimPageLoad::LoadFiles(std::vector<CtvString> files)
+{
+    CstimDoc* document = CstimApp::GetDocument();
+    if (files.empty() || !document)
+        return;
+    // The order of the shots is the order of their paths, whatever order they were chosen in.
+    std::stable_sort(files.begin(), files.end());
+    WriteRegistryString(RegistryValue::kPreviousImagePath, GetDirectory(files.front()));
+    WaitCursor wait;
+    document->GetKernel().Seamer().LoadImages(files, 0, false);
+}
+
+void CstimPageLoad::Remove()
+{
+    CtvApplication* application = CtvApplication::Instance();
+    if (application && application->IsCommandEnabled(kRemoveShotsCommand, 0))
+        application->SendValue(kRemoveShotsCommand, 0);
+}
+
+bool CstimPageLoad::IsInSlot(int shotId)
+{
+    const CstimDoc* document = CstimApp::GetDocument();
+    const CtvShot* shot = document ? const_cast<CstimDoc*>(document)->GetKernel().GetDatabase().FindShot(shotId) : nullptr;
+    return shot && shot->IsInSlot();
+}
+
+int CstimPageLoad::NextOrientation(int code)
+{
+    switch (code) {
+    case 0: return 1;
+    case 1: return 3;
+    case 3: return 2;
+    default: return 0;
+    }
+}
+
+void CstimPageLoad::Rotate()
+{
+    CstimDoc* document = CstimApp::GetDocument();
+    if (!document)
+        return;
+    CstkKernel& kernel = document->GetKernel();
+    std::vector<int> targets;
+    for (auto selection = kernel.GetSelection(kShotElementType); !selection.IsAtEnd(); selection.Next())
+        targets.push_back(selection.Get());
+    if (targets.empty())
+        for (auto shots = kernel.GetDatabase().GetShotIterator(); !shots.IsAtEnd(); shots.Next())
+            targets.push_back(shots.GetId());
+    for (int id : targets) {
+        const CtvShot* shot = kernel.GetDatabase().FindShot(id);
+        if (shot && !shot->IsInSlot())
+            kernel.Shots().ChangeShotTransformation(id, NextOrientation(shot->GetOrientation()));
+    }
+}
+
+void CstimPageLoad::EmptyProject()
+{
+    if (CstimDoc* document = CstimApp::GetDocument())
+        document->GetKernel().EmptyDatabase();
+}
+
+void CstimPageLoad::Process()
+{
+    GotoPage(4);
+    if (RunStitch() && AfterStitch()) {
+        GotoPage(5);
+        return;
+    }
+    if (CstimDoc* document = CstimApp::GetDocument()) {
+        WaitCursor wait;
+        document->GetKernel().Seamer().ResetStitch();
+        document->GetKernel().ClearMarkers();
+    }
+    GotoLoadPage();
+}
+
+bool CstimPageLoad::RunStitch()
+{
+    CstimDoc* document = CstimApp::GetDocument();
+    if (!document)
+        return false;
+    WaitCursor wait;
+    CtvStatusNotifier status;
+    status.SetStatusText(CstimPage::MessageText(kLoadInitializingMessage));
+    CtvPublisher::Publish(status);
+    CstimApp::SetRenderPhase(0);
+    CstkKernel& kernel = document->GetKernel();
+    CtvStitch* stitch = kernel.Seamer().GetCurrentStitch();
+    kernel.Mosaic().SetStitchMode(stitch, document->m_projectType == CstimDoc::kScannedDocument
+                                              ? kLoadScannedDocumentStitchMode
+                                              : 0);
+    document->m_adjusted = false;
+    const int result = kernel.Mosaic().AutoStitch(stitch, document->m_projectType == CstimDoc::kPanorama);
+    if (result == kStitchFailed) {
+        CtqMessagePrompter().Prompt(CstimPage::MessageText(kLoadNotAssembledMessage), CtvMessagePrompter::kIconWarning,
+                                    CtvMessagePrompter::kOk, 1, 0);
+        return false;
+    }
+    if (result == kStitchCancelled)
+        return false;
+    kernel.Mosaic().RequestEqualize(stitch);
+    status.SetStatusText(CstimPage::MessageText(kLoadRenderingMessage));
+    CtvPublisher::Publish(status);
+    CstimApp::SetRenderPhase(1);
+    const bool rendered = document->Render(document->GetRenderHeight(), 2, true);
+    CstimApp::SetRenderPhase(0);
+    return rendered;
+}
+
+void CstimPageLoad::OnKeyUp(CtvToolEvent& event)
+{
+    const int length = static_cast<int>(std::strlen(kKeyWord));
+    if (event.MatchesChar(kKeyWord[s_keyCounter], false) && (event.GetState() & CtvToolEvent::kShift)) {
+        if (++s_keyCounter == length) {
+            s_keyCounter = 0;
+            CstimPrefsDlg preferences(nullptr, CstimApp::GetDocument());
+            preferences.DoModal();
+        }
+        return;
+    }
+    s_keyCounter = 0;
 }

@@ -6,4 +6,11 @@
 class CstimPageLoadMonoBand : public CstimPageLoad {
 public:
     CstimPageLoadMonoBand(int width, int height) : CstimPageLoad(width, height) {}
+
+    void CreateContent() override;
+    void OnShow() override;
+    // Process needs two images; Remove a selection.
+    void UpdateButtons() override;
+    // One row of every shot, no centre and no links.
+    bool PrepareStitch() override;
 };

@@ -1,7 +1,409 @@
 #include "CstimPagePublish.h"
 
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "CstimApp.h"
+#include "CstimDlg.h"
+#include "CstimDoc.h"
+#include "CstimPageLayout.h"
+#include "PageViews.h"
+#include "RenderedPanorama.h"
+#include "core/CtvMessageServer.h"
+#include "framework/ClfLookAndFeel.h"
+#include "framework/CtkApplication.h"
+#include "framework/CtqMessagePrompter.h"
+#include "framework/CtqToolTip.h"
+#include "framework/CtvBitmapInfo.h"
+#include "image/CtvBMPSaver.h"
+#include "image/CtvColor.h"
+#include "image/CtvImage.h"
+#include "mosaic/CmosImageRenderedNotifier.h"
+#include "mosaic/MosaicNotifierFamilies.h"
+#include "resource.h"
+#include "widgets/CtvImage2DView.h"
+#include "widgets/CtwBitmapButton.h"
+#include "win/WinPath.h"
+
+namespace {
+
+constexpr int kReviewTitleMessage = 20004000;  // "Save"
+constexpr int kReviewNextMessage = 20001003;
+constexpr int kReviewSaveMessage = 20004004;
+constexpr int kReviewNewMessage = 20004003;
+constexpr int kReviewRestartQuestion = 20000013;  // "Do you want to keep the same images and restart the process?"
+constexpr int kReviewOverwriteQuestion = 20000018;
+constexpr int kReviewSaveFailedMessage = 20000020;  // "Error during file save."
+constexpr int kReviewToolSize = 20;
+constexpr int kReviewZoomRepeatMilliseconds = 100;
+constexpr int kReviewFlipCode = 7;  // the orientation transform that turns an image by 180 degrees
+const CtvColor kReviewTransparent(255, 0, 255);
+
+
+
+// A picture of the program on magenta, the same in every state but disabled.
+void SetToolPicture(CtwBitmapButton* button, int bitmapId)
+{
+    const CtvBitmapInfo picture(bitmapId, kReviewTransparent, 0, 0);
+    button->SetBitmaps(picture, picture, picture, picture);
+}
+
+// Whether a file of that name can be opened for reading.
+bool FileExists(const CtvString& path)
+{
+    std::string posix;
+    if (path.IsEmpty() || !win::ToPosixPath(path.ToStdString(), posix))
+        return false;
+    FILE* file = std::fopen(posix.c_str(), "rb");
+    if (!file)
+        return false;
+    std::fclose(file);
+    return true;
+}
+
+}  // namespace
+
+CstimPagePublish::CstimPagePublish(int width, int height) : CstimPage(width, height)
+{
+    // The code of a rendered image is the mode it is to be shown in; the page takes it in any.
+    CtvSubscriber::Subscribe(kRenderNotifierFamily);
+}
+
+CstimPagePublish::~CstimPagePublish() { ClearPanorama(); }
+
 void CstimPagePublish::CreateContent()
 {
     CstimPage::CreateContent();
-    AddTitle(20004000);  // "Save"
+    AddTitle(kReviewTitleMessage);
+    const CstimPageLayout& layout = CstimPageLayout::Get();
+    const int border = ClfLookAndFeel::Current() ? ClfLookAndFeel::Current()->GetBorderWidth(0) : 2;
+    const int viewHeight = 13 + 2 * border + 250;
+    const CtvRect viewRect(layout.contentLeft, layout.contentTop, layout.contentLeft + layout.contentWidth,
+                           layout.contentTop + viewHeight);
+
+    m_view2D = NewFlatView();
+    m_view2D->ModifyFlags(0, kStyleSunken);
+    m_view2D->Create(this, "", viewRect, kView2DId);
+    m_view2D->SetShown(!m_is3D);
+
+    m_view3DFrame = new CtwWidget;
+    m_view3DFrame->ModifyFlags(0, kStyleSunken);
+    m_view3DFrame->SetDoubleBuffered(false);
+    m_view3DFrame->Create(this, "", viewRect, kView3DFrameId);
+    // The cylinder's place inside the frame; the spinning view takes it.
+    m_view3D = new CtwWidget;
+    m_view3D->Create(m_view3DFrame, "", CtvRect(0, 0, layout.contentWidth - 2 * border, viewHeight - 2 * border),
+                     kView3DId);
+    m_view3DFrame->SetShown(m_is3D);
+
+    struct Tool {
+        int id, a, b, bitmap, tooltip;
+        bool repeat;
+    };
+    const Tool tools[] = {
+        {kSwitchViewId, 120, 100, IDB_VIEW_2D, 20004006, false},
+        {kFlipId, 96, 76, IDB_FLIP, 20004007, false},
+        {kZoomOutId, 72, 52, IDB_ZOOM_OUT, 20004009, true},
+        {kResetZoomId, 48, 28, IDB_RESET_ZOOM, 20004010, false},
+        {kZoomInId, 24, 4, IDB_ZOOM_IN, 20004008, true},
+    };
+    const int top = layout.contentTop + viewHeight + 4;
+    for (const Tool& tool : tools) {
+        auto* button = new CtwBitmapButton;
+        SetToolPicture(button, tool.bitmap);
+        button->SetTabStop(false);
+        button->EnableToolTip();
+        if (tool.repeat) {
+            button->SetAutoRepeat(true);
+            button->SetRepeatInterval(kReviewZoomRepeatMilliseconds);
+        }
+        button->Create(this, "", CtvRect(layout.pageWidth - tool.a, top, layout.pageWidth - tool.b, top + kReviewToolSize),
+                       tool.id);
+        if (button->GetToolTip())
+            button->GetToolTip()->AddTool(tool.tooltip);
+        if (tool.id == kSwitchViewId)
+            m_switchButton = button;
+    }
+
+    AddNavButton(kNextId, kReviewNextMessage, 1, -1);
+    AddNavButton(kSaveId, kReviewSaveMessage, 2, -1);
+    AddNavButton(kNewId, kReviewNewMessage, 3, -1);
+}
+
+void CstimPagePublish::SetSwitchPicture(int bitmapId)
+{
+    if (!m_switchButton)
+        return;
+    SetToolPicture(m_switchButton, bitmapId);
+    m_switchButton->Refresh(true);
+}
+
+void CstimPagePublish::OnShow()
+{
+    if (CtwWidget* save = FindMappedItem(kSaveId))
+        save->SetEnabled(true);
+    m_firstSpin = true;
+    const CstimDoc* document = CstimApp::GetDocument();
+    if (CtwWidget* switchButton = FindMappedItem(kSwitchViewId))
+        switchButton->SetShown(!document || document->m_projectType != CstimDoc::kScannedDocument);
+}
+
+void CstimPagePublish::OnHide()
+{
+    ClearPanorama();
+    if (m_view2D)
+        m_view2D->SetShown(true);
+    if (m_view3DFrame)
+        m_view3DFrame->SetShown(false);
+    m_is3D = false;
+    SetSwitchPicture(IDB_VIEW_2D);
+}
+
+void CstimPagePublish::Notify(const CtvNotifier& notifier)
+{
+    const auto* rendered = dynamic_cast<const CmosImageRenderedNotifier*>(&notifier);
+    if (!rendered || !rendered->GetImage() || CstimApp::GetRenderPhase() != 1)
+        return;
+    CstimDoc* document = CstimApp::GetDocument();
+    int croppedWidth = 0;
+    double factorX = 1, factorY = 1;
+    CtvImage* image = CropAndSharpen(*rendered->GetImage(), rendered->GetMask(), document && document->m_autoCrop,
+                                     croppedWidth, factorX, factorY);
+    if (!image)
+        return;
+    if (document && document->m_autoCrop) {
+        document->m_printFactorX = factorX;
+        document->m_printFactorY = factorY;
+    }
+    SetPanorama(image, croppedWidth);
+}
+
+void CstimPagePublish::SetPanorama(CtvImage* image, int croppedWidth)
+{
+    ClearPanorama();
+    m_image = image;
+    if (m_view2D) {
+        m_view2D->SetImage(m_image);
+        m_view2D->ZoomToFitHeight();
+        m_view2D->CenterImage();
+        m_view2D->Refresh(true);
+    }
+    const CstimDoc* document = CstimApp::GetDocument();
+    if (!image || (document && document->m_projectType == CstimDoc::kScannedDocument))
+        return;
+    if (croppedWidth > 0) {
+        const int width = image->GetWidth() + croppedWidth;
+        m_image3D = PadPanorama(*image, croppedWidth);
+        const double covered = 360.0 / width * image->GetWidth();
+        m_cylinder.fullCircle = false;
+        m_cylinder.panMin = -covered / 2;
+        m_cylinder.panMax = covered / 2;
+    } else {
+        m_image3D = static_cast<CtvImage*>(image->Clone());
+        m_cylinder.fullCircle = true;
+        m_cylinder.panMin = -180;
+        m_cylinder.panMax = 180;
+    }
+    m_cylinder.texture = m_image3D;
+    m_cylinder.tilt = 0;
+    m_cylinder.pan = 0;
+    m_cylinder.fov = kWidestField;
+    ApplyCylinder();
+}
+
+void CstimPagePublish::ClearPanorama()
+{
+    if (m_view2D)
+        m_view2D->SetImage(nullptr);
+    m_cylinder.texture = nullptr;
+    ApplyCylinder();
+    if (m_image3D != m_image)
+        delete m_image3D;
+    delete m_image;
+    m_image = nullptr;
+    m_image3D = nullptr;
+}
+
+void CstimPagePublish::ApplyCylinder()
+{
+    if (m_view3DFrame)
+        m_view3DFrame->Refresh(true);
+}
+
+int CstimPagePublish::OnChildNotify(int id, int code, int x, int y, void* extra)
+{
+    const bool click = code == kNotifyClick;
+    const bool clickOrRepeat = click || code == kNotifyRepeat;
+    switch (id) {
+    case kZoomInId:
+        if (clickOrRepeat)
+            Zoom(1 / 1.1, true);
+        break;
+    case kZoomOutId:
+        if (clickOrRepeat)
+            Zoom(1.1, false);
+        break;
+    case kResetZoomId:
+        if (click)
+            ResetZoom();
+        break;
+    case kFlipId:
+        if (click)
+            Flip();
+        break;
+    case kSwitchViewId:
+        if (click)
+            SwitchView();
+        break;
+    case kNewId:
+        if (click) {
+            const int answer = CstimPage::Ask(kReviewRestartQuestion, CtvMessagePrompter::kYesNoCancel, CtvMessagePrompter::kIconInformation);
+            CstimDoc* document = CstimApp::GetDocument();
+            if (answer == CtvMessagePrompter::kResultYes && document) {
+                CtkBeginWaitCursor();
+                document->GetKernel().Seamer().ResetStitch();
+                document->GetKernel().ClearMarkers();
+                CtkEndWaitCursor();
+                GotoLoadPage();
+            } else if (answer == CtvMessagePrompter::kResultNo && document) {
+                document->GetKernel().EmptyDatabase();
+                GotoFirstPage();
+            }
+        }
+        break;
+    case kNextId:
+        if (click)
+            GotoPage(6);
+        break;
+    case kSaveId:
+        if (click)
+            Save();
+        break;
+    default:
+        break;
+    }
+    return CstimPage::OnChildNotify(id, code, x, y, extra);
+}
+
+void CstimPagePublish::Zoom(double fovFactor, bool in)
+{
+    if (m_is3D) {
+        m_cylinder.fov *= fovFactor;
+        ApplyCylinder();
+    } else if (m_view2D) {
+        if (in)
+            m_view2D->ZoomIn();
+        else
+            m_view2D->ZoomOut();
+        m_view2D->Refresh(true);
+    }
+}
+
+void CstimPagePublish::ResetZoom()
+{
+    if (m_is3D) {
+        m_cylinder.fov = kWidestField;
+        ApplyCylinder();
+    } else if (m_view2D) {
+        m_view2D->ZoomToFitHeight();
+        m_view2D->CenterImage();
+        m_view2D->Refresh(true);
+    }
+}
+
+void CstimPagePublish::Flip()
+{
+    if (!m_image)
+        return;
+    CtkBeginWaitCursor();
+    CtvImage* turned = m_image->Reorient(kReviewFlipCode);
+    if (turned) {
+        const bool shared = m_image3D == m_image;
+        if (m_view2D)
+            m_view2D->SetImage(turned);
+        delete m_image;
+        m_image = turned;
+        if (shared) {
+            m_image3D = turned;
+        } else if (m_image3D) {
+            CtvImage* turned3D = m_image3D->Reorient(kReviewFlipCode);
+            delete m_image3D;
+            m_image3D = turned3D;
+        }
+        m_cylinder.texture = m_image3D;
+        ApplyCylinder();
+        if (m_view2D)
+            m_view2D->Refresh(true);
+        if (CstimDoc* document = CstimApp::GetDocument())
+            document->m_flip = !document->m_flip;
+    }
+    CtkEndWaitCursor();
+}
+
+void CstimPagePublish::SwitchView()
+{
+    if (m_is3D) {
+        if (m_view3DFrame)
+            m_view3DFrame->SetShown(false);
+        if (m_view2D)
+            m_view2D->SetShown(true);
+        SetSwitchPicture(IDB_VIEW_2D);
+    } else {
+        if (m_view2D)
+            m_view2D->SetShown(false);
+        if (m_view3DFrame)
+            m_view3DFrame->SetShown(true);
+        SetSwitchPicture(IDB_VIEW_3D);
+        if (m_firstSpin) {
+            m_cylinder.spinning = true;
+            m_cylinder.spinSpeed = kSpinSpeed;
+            m_firstSpin = false;
+            ApplyCylinder();
+        }
+    }
+    m_is3D = !m_is3D;
+}
+
+void CstimPagePublish::GetSaveSize(int width, int height, int& saveWidth, int& saveHeight)
+{
+    saveWidth = width;
+    saveHeight = height;
+    if (width <= kLargestWidth && height <= kLargestHeight)
+        return;
+    // The side that overshoots its limit the most sets the scale, so both fit.
+    const int64_t w = width, h = height;
+    if (w * kLargestHeight >= h * kLargestWidth) {
+        saveWidth = kLargestWidth;
+        saveHeight = static_cast<int>(h * kLargestWidth / w);
+    } else {
+        saveHeight = kLargestHeight;
+        saveWidth = static_cast<int>(w * kLargestHeight / h);
+    }
+}
+
+void CstimPagePublish::Save()
+{
+    const CstimApp* application = dynamic_cast<CstimApp*>(CtvApplication::Instance());
+    const CtvString path = application ? application->GetOutputPath() : CtvString();
+    if (FileExists(path) &&
+        CstimPage::Ask(kReviewOverwriteQuestion, CtvMessagePrompter::kYesNo, CtvMessagePrompter::kIconInformation) !=
+            CtvMessagePrompter::kResultYes)
+        return;
+    bool written = false;
+    if (m_image && !path.IsEmpty()) {
+        int width = 0, height = 0;
+        GetSaveSize(m_image->GetWidth(), m_image->GetHeight(), width, height);
+        const bool scaled = width != m_image->GetWidth() || height != m_image->GetHeight();
+        std::unique_ptr<CtvImage> resized(scaled ? m_image->Resize(width, height) : nullptr);
+        const CtvImage* image = scaled ? resized.get() : m_image;
+        written = image && CtvBMPSaver().Save(image, path);
+    }
+    if (!written) {
+        // The host needs its bitmap: the wizard stays so the person can try again or go on.
+        CstimPage::Ask(kReviewSaveFailedMessage, CtvMessagePrompter::kOk, CtvMessagePrompter::kIconWarning);
+        return;
+    }
+    if (CstimDlg* wizard = CstimApp::GetWizard())
+        wizard->EndModal(true);
 }

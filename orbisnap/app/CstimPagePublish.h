@@ -1,11 +1,87 @@
-// Page 5: the review of the stitched panorama.
+// Page 5: the stitched panorama, cropped and sharpened, in a flat view or wrapped on a cylinder,
+// with zoom, flip and the switch between the two views. "Save" writes it as the host's bitmap
+// and ends the wizard; "Next >" goes to the output page; "<< New" starts over.
 #pragma once
 
-#include "CstimPage.h"
+#include <memory>
 
-class CstimPagePublish : public CstimPage {
+#include "CstimPage.h"
+#include "core/CtvSubscriber.h"
+
+class CtvImage;
+class CtvImage2DView;
+class CtwBitmapButton;
+
+class CstimPagePublish : public CstimPage, public CtvSubscriber {
 public:
-    CstimPagePublish(int width, int height) : CstimPage(width, height) {}
+    static constexpr int kView2DId = 4000;
+    static constexpr int kView3DId = 4001;
+    static constexpr int kView3DFrameId = 4002;
+    static constexpr int kZoomInId = 4003;
+    static constexpr int kResetZoomId = 4004;
+    static constexpr int kZoomOutId = 4005;
+    static constexpr int kFlipId = 4006;
+    static constexpr int kSwitchViewId = 4007;
+    static constexpr int kNewId = 4012;
+    static constexpr int kNextId = 4013;
+    static constexpr int kSaveId = 4014;
+    static constexpr int kLargestWidth = 4096;  // the host's bitmap is never larger
+    static constexpr int kLargestHeight = 3072;
+    static constexpr double kWidestField = 1000000;  // the cylinder limits it to what it can show
+    static constexpr double kSpinSpeed = 5.0;  // degrees per second on first showing
+
+    // What the cylinder is told: its texture, the angle it covers and how it is looked at.
+    struct Cylinder {
+        const CtvImage* texture = nullptr;
+        bool fullCircle = true;
+        double panMin = -180, panMax = 180;
+        double pan = 0, tilt = 0;
+        double fov = kWidestField;
+        bool spinning = false;
+        double spinSpeed = 0;
+    };
+
+    CstimPagePublish(int width, int height);
+    ~CstimPagePublish() override;
 
     void CreateContent() override;
+    void OnShow() override;
+    void OnHide() override;
+    using CstimPage::OnChildNotify;
+    int OnChildNotify(int id, int code, int x, int y, void* extra) override;
+    void Notify(const CtvNotifier& notifier) override;
+
+    // Takes the image; croppedWidth is what the crop took off its width.
+    virtual void SetPanorama(CtvImage* image, int croppedWidth);
+    virtual void ClearPanorama();
+    // Writes the panorama to the host's output path as a bitmap and ends the wizard; a write that
+    // fails says so and leaves the wizard open.
+    void Save();
+    // The size the host's bitmap gets for a panorama of this size.
+    static void GetSaveSize(int width, int height, int& saveWidth, int& saveHeight);
+
+    CtvImage* GetImage() const { return m_image; }
+    CtvImage* GetImage3D() const { return m_image3D; }
+    const Cylinder& GetCylinder() const { return m_cylinder; }
+    CtvImage2DView* GetView2D() const { return m_view2D; }
+    bool Is3D() const { return m_is3D; }
+
+private:
+    void Flip();
+    void SwitchView();
+    void Zoom(double fovFactor, bool in);
+    void ResetZoom();
+    // Hands the cylinder's settings to the 3D view.
+    void ApplyCylinder();
+    void SetSwitchPicture(int bitmapId);
+
+    CtvImage* m_image = nullptr;  // owned
+    CtvImage* m_image3D = nullptr;  // owned unless it is m_image
+    bool m_is3D = false;
+    bool m_firstSpin = true;
+    CtvImage2DView* m_view2D = nullptr;  // children of the page
+    CtwWidget* m_view3DFrame = nullptr;
+    CtwWidget* m_view3D = nullptr;
+    CtwBitmapButton* m_switchButton = nullptr;
+    Cylinder m_cylinder;
 };

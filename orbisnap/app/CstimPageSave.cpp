@@ -1,7 +1,473 @@
 #include "CstimPageSave.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "CstimApp.h"
+#include "CstimDoc.h"
+#include "CstimPageLayout.h"
+#include "RenderedPanorama.h"
+#include "core/CtvMessageServer.h"
+#include "core/Paths.h"
+#include "framework/CtkApplication.h"
+#include "framework/CtqFileDialog.h"
+#include "framework/CtqMessagePrompter.h"
+#include "framework/CtqToolTip.h"
+#include "framework/CtvBitmapInfo.h"
+#include "framework/CtvWidgetServer.h"
+#include "image/CtvColor.h"
+#include "image/CtvImage.h"
+#include "image/CtvJPGSaver.h"
+#include "kernel/CtvProgressKernel.h"
+#include "kernel/CtvProgressNotifier.h"
+#include "kernel/KernelNotifierFamilies.h"
+#include "mosaic/CmosImageRenderedNotifier.h"
+#include "mosaic/MosaicNotifierFamilies.h"
+#include "resource.h"
+#include "widgets/CtwBitmapButton.h"
+#include "widgets/CtwBitmapRadioButton.h"
+#include "widgets/CtwCheckBox.h"
+#include "widgets/CtwComboBox.h"
+#include "widgets/CtwEditInteger.h"
+#include "widgets/CtwProgressCtrl.h"
+#include "widgets/CtwSeparator.h"
+#include "widgets/CtwSlider.h"
+#include "widgets/CtwStaticString.h"
+#include "win/WinPath.h"
+
+namespace {
+
+constexpr int kOutputSaveMessage = 20004004;
+constexpr int kOutputCancelMessage = 20003001;
+constexpr int kOutputExportMessage = 20004014;
+constexpr int kOutputExportTip = 20004015;
+constexpr int kOutputNewMessage = 20004003;
+constexpr int kOutputRenderingMessage = 20000505;
+constexpr int kOutputRestartQuestion = 20000013;
+constexpr int kOutputSavedMessage = 20000019;  // "File saved successfully."
+constexpr int kOutputSaveFailedMessage = 20000020;  // "Error during file save."
+constexpr int kOutputFirstEstimateQuestion = 20000026;
+constexpr int kOutputProjectFileMessage = 20000028;  // "Tarvell Seamer Document"
+constexpr int kOutputPrintQuestion = 20000029;
+constexpr int kOutputJpegFilterMessage = 200005;
+constexpr int kOutputPrintQuality = 100;
+constexpr int kOutputPictureWidth = 64;  // the resolution buttons' pictures, 64 x 48
+constexpr int kOutputPictureHeight = 48;
+const CtvColor kOutputTransparent(255, 0, 255);
+
+
+
+void Say(bool ok) { CstimPage::Ask(ok ? kOutputSavedMessage : kOutputSaveFailedMessage, CtvMessagePrompter::kOk, CtvMessagePrompter::kIconWarning); }
+
+double ScaleOfIndex(int index) { return (4 - index) * 0.25; }
+
+// Asks where to save a new file of the kind; the empty text when the person cancels.
+CtvString AskSavePath(const CtvString& description, const CtvString& pattern, const CtvString& extension)
+{
+    CtqFileDialog dialog;
+    dialog.m_ofn.Flags &= ~static_cast<DWORD>(OFN_FILEMUSTEXIST);  // the file is to be made
+    dialog.AddFilter(description, pattern);
+    dialog.SetDefaultExtension(extension);
+    return dialog.Run(false) && dialog.GetPathCount() > 0 ? dialog.GetPathName(0) : CtvString();
+}
+
+// A static text of the page, fitted to its text unless a width is given.
+CtwStaticString* AddText(CtwWidget* parent, const CtvString& text, int x, int y, int id, int width = -1, int height = 16)
+{
+    auto* label = new CtwStaticString;
+    label->ModifyFlags(0xA10, 0);  // no border, no scroll bar
+    CtvString caption = text;
+    label->Create(parent, caption.GetMultiByte(), CtvRect(x, y, x + std::max(width, 1), y + height), id);
+    if (width < 0)
+        label->FitToContent();
+    return label;
+}
+
+CtvRect RectOf(CtwWidget* widget)
+{
+    CtvRect rect;
+    widget->GetRectInParent(rect);
+    return rect;
+}
+
+}  // namespace
+
+CstimPageSave::CstimPageSave(int width, int height) : CstimPage(width, height)
+{
+    // The code of a rendered image is the mode it is to be shown in; the page takes it in any.
+    CstimProgressMgr::Subscribe(kRenderNotifierFamily);
+}
+
+CstimPageSave::~CstimPageSave() = default;
+
 void CstimPageSave::CreateContent()
 {
     CstimPage::CreateContent();
-    AddTitle(20006000);  // "Save"
+    AddTitle(kOutputSaveMessage);
+    CreateOutputChoices();
+    CreateQualityControls();
+
+    const CstimPageLayout& layout = CstimPageLayout::Get();
+    const int w = layout.pageWidth;
+    auto* bar = new CtwProgressCtrl;
+    bar->Create(this, "", CtvRect(w / 2 - 100, 386, w / 2 + 100, 406), kProgressBarId);
+    bar->BindData(CtvProgressKernel::kOverallPercentId, -1);
+    auto* rendering = new CtwStaticString;
+    rendering->ModifyFlags(0xA10, 0);
+    rendering->Create(this, CstimPage::MessageText(kOutputRenderingMessage).GetMultiByte(), CtvRect(w / 2 - 100, 366, w / 2 + 100, 382),
+                      kRenderingTextId);
+
+    AddNavButton(kSaveId, kOutputSaveMessage, 1, -1);
+    AddNavButton(kExportId, kOutputExportMessage, 2, kOutputExportTip);
+    AddNavButton(kNewId, kOutputNewMessage, 3, -1);
+    SetCancelButton(FindMappedItem(kSaveId));
+    // The page hears of every change of the quality.
+    if (CtvWidgetServer* server = GetServer())
+        server->RegisterWidgetId(this, CstimDoc::kJpegQualityId);
+}
+
+void CstimPageSave::CreateOutputChoices()
+{
+    const CstimPageLayout& layout = CstimPageLayout::Get();
+    const int cw = layout.contentWidth;
+    const int w = layout.pageWidth;
+
+    struct Choice {
+        int id, centreX, centreY, picture, mask, tooltip, value;
+    };
+    const Choice choices[] = {
+        {kWebId, cw / 4, 160, IDB_WEB_RESOLUTION, IDB_WEB_RESOLUTION_MASK, 20006001, CstimDoc::kWeb},
+        {kPrintId, 3 * cw / 4, 162, IDB_PRINT_RESOLUTION, IDB_PRINT_RESOLUTION_MASK, 20006002, CstimDoc::kPrint},
+    };
+    for (const Choice& choice : choices) {
+        auto* button = new CtwBitmapRadioButton;
+        const CtvBitmapInfo picture(choice.picture, kOutputPictureWidth, 0, choice.mask);
+        button->SetBitmaps(&picture, &picture, &picture);
+        button->EnableToolTip();
+        const int halfWidth = (kOutputPictureWidth + 4) / 2, halfHeight = (kOutputPictureHeight + 4) / 2;
+        button->Create(this, "",
+                       CtvRect(choice.centreX - halfWidth, choice.centreY - halfHeight, choice.centreX + halfWidth,
+                               choice.centreY + halfHeight),
+                       choice.id);
+        if (button->GetToolTip())
+            button->GetToolTip()->AddTool(choice.tooltip);
+        button->BindData(CstimDoc::kRenderResolutionId, choice.value);
+    }
+
+    auto* quickTime = new CtwCheckBox;
+    quickTime->Create(this, CstimPage::MessageText(20006022).GetMultiByte(), CtvRect(cw / 4, 210, cw / 4 + 1, 226), kQuickTimeId);
+    quickTime->FitToContent();
+    const CtvRect box = RectOf(quickTime);
+    quickTime->MoveTo(box.left - (box.right - box.left) / 2, box.top, false);
+    quickTime->BindData(CstimDoc::kOutputQuickTimeId, -1);
+
+    const int scaleLeft = 3 * cw / 4 - (kOutputPictureWidth + 4);
+    auto* scale = new CtwComboBox;
+    scale->Create(this, "", CtvRect(scaleLeft, 210, scaleLeft + 80, 230), kPrintScaleId);
+    scale->Bind(CstimDoc::kPrintScaleId, CstimDoc::kPrintScaleNamesId, -1);
+    AddText(this, "", scaleLeft + 84, 212, NextChildId(), 150, 14)->BindData(CstimDoc::kPrintSizeId, -1);
+
+    (new CtwSeparator)->Create(this, "", CtvRect(w / 2, 118, w / 2 + 6, 228), NextChildId());
+    (new CtwSeparator)->Create(this, "", CtvRect(layout.contentLeft, 236, layout.contentLeft + cw, 242), NextChildId());
+}
+
+void CstimPageSave::CreateQualityControls()
+{
+    const CstimPageLayout& layout = CstimPageLayout::Get();
+    const int cw = layout.contentWidth;
+    const int w = layout.pageWidth;
+
+    CtwStaticString* quality = AddText(this, CstimPage::MessageText(20006003), w / 12, 262, NextChildId());
+    const int editLeft = RectOf(quality).right + 4;
+    auto* edit = new CtwEditInteger;
+    edit->Create(this, "", CtvRect(editLeft, 260, editLeft + 40, 280), kQualityEditId);
+    edit->BindData(CstimDoc::kJpegQualityTenthId, -1);
+    auto* level = new CtwComboBox;
+    level->ModifyFlags(kStyleHorizontalBar | kStyleVerticalBar, 0);
+    level->Create(this, "", CtvRect(editLeft + 44, 260, editLeft + 124, 280), kQualityLevelId);
+    level->Bind(CstimDoc::kQualityLevelId, CstimDoc::kQualityLevelNamesId, -1);
+    auto* slider = new CtwSlider;
+    slider->SetRange(0, 100, false);
+    slider->Create(this, "", CtvRect(editLeft, 286, editLeft + 124, 309), kQualitySliderId);
+    slider->BindData(CstimDoc::kJpegQualityId, -1);
+    for (const auto& [message, x] : {std::pair{20006008, editLeft}, std::pair{20006009, editLeft + 124}}) {
+        CtwStaticString* end = AddText(this, CstimPage::MessageText(message), x, 311, NextChildId(), -1, 23);
+        const CtvRect rect = RectOf(end);
+        end->MoveTo(x - (rect.right - rect.left) / 2, 311, false);
+    }
+
+    CtwStaticString* sizeLabel = AddText(this, CstimPage::MessageText(20006010), w / 2 + 10, 260, NextChildId());
+    AddText(this, "", RectOf(sizeLabel).right + 4, 260, NextChildId(), 50)->BindData(CstimDoc::kEstimatedSizeId, -1);
+    CtwStaticString* timeLabel = AddText(this, CstimPage::MessageText(20006011), w / 2 + 10, 280, NextChildId());
+    CtwStaticString* time = AddText(this, "", RectOf(timeLabel).right + 4, 280, NextChildId(), 60);
+    time->BindData(CstimDoc::kDownloadTimeId, -1);
+    CtwStaticString* at = AddText(this, CstimPage::MessageText(20006012), RectOf(time).right + 4, 280, NextChildId());
+    auto* bandwidth = new CtwComboBox;
+    const int bandwidthLeft = RectOf(at).right + 4;
+    bandwidth->Create(this, "", CtvRect(bandwidthLeft, 276, bandwidthLeft + 80, 296), NextChildId());
+    bandwidth->Bind(CstimDoc::kBandwidthId, CstimDoc::kBandwidthNamesId, -1);
+
+    const int refreshLeft = static_cast<int>(0.55 * w);
+    auto* refresh = new CtwBitmapButton;
+    const CtvBitmapInfo normal(IDB_REFRESH, kOutputTransparent, 0, 0);
+    const CtvBitmapInfo pressed(IDB_REFRESH_PRESSED, kOutputTransparent, 0, 0);
+    refresh->SetBitmaps(normal, normal, pressed, pressed);
+    refresh->Create(this, "", CtvRect(refreshLeft, 302, refreshLeft + 20, 322), kRefreshId);
+    auto* hint = new CtwStaticString;
+    hint->ModifyFlags(0xA10, 0);
+    hint->Create(this, CstimPage::MessageText(20006018).GetMultiByte(), CtvRect(refreshLeft + 28, 302, cw - 8, 332), kRefreshTextId);
+    hint->BindData(CstimDoc::kRefreshEstimateId, -1);
+    (new CtwSeparator)->Create(this, "", CtvRect(layout.contentLeft, 342, layout.contentLeft + cw, 348), NextChildId());
+}
+
+void CstimPageSave::OnShow()
+{
+    CstimApp::SetRenderPhase(0);
+    for (int id : {kProgressBarId, kRenderingTextId})
+        if (CtwWidget* widget = FindMappedItem(id))
+            widget->SetShown(false);
+    if (CstimDoc* document = CstimApp::GetDocument()) {
+        m_lastQuality = document->m_jpegQuality;
+        document->ComputePrintSize();
+    }
+    Start();
+}
+
+void CstimPageSave::OnHide()
+{
+    m_webImage.reset();
+    m_printImage.reset();
+    if (CstimDoc* document = CstimApp::GetDocument())
+        document->SetRenderedImage(nullptr);
+    Stop();
+}
+
+void CstimPageSave::UpdateFromData(int /*flags*/)
+{
+    // Only the quality reaches the page (its own binding is to no value): the page's state must
+    // not follow the quality's, which print mode disables.
+    const CstimDoc* document = CstimApp::GetDocument();
+    if (!document || !GetSafeHwnd() || document->m_jpegQuality == m_lastQuality)
+        return;
+    // A slider dragged fast changes the quality many times: estimate once it rests.
+    m_lastQuality = document->m_jpegQuality;
+    KillTimer(kEstimateTimer);
+    SetTimer(kEstimateTimer, kEstimateDelay);
+}
+
+void CstimPageSave::OnTimer(int id)
+{
+    if (id != kEstimateTimer)
+        return;
+    KillTimer(kEstimateTimer);
+    if (CstimDoc* document = CstimApp::GetDocument())
+        document->EstimateFileSize();
+}
+
+int CstimPageSave::OnChildNotify(int id, int code, int x, int y, void* extra)
+{
+    if (code == kNotifyClick) {
+        switch (id) {
+        case kRefreshId: RefreshEstimate(); break;
+        case kNewId: {
+            const int answer = CstimPage::Ask(kOutputRestartQuestion, CtvMessagePrompter::kYesNoCancel, CtvMessagePrompter::kIconInformation);
+            CstimDoc* document = CstimApp::GetDocument();
+            if (answer == CtvMessagePrompter::kResultYes && document) {
+                CtkBeginWaitCursor();
+                document->GetKernel().Seamer().ResetStitch();
+                document->GetKernel().ClearMarkers();
+                CtkEndWaitCursor();
+                GotoLoadPage();
+            } else if (answer == CtvMessagePrompter::kResultNo && document) {
+                document->GetKernel().EmptyDatabase();
+                GotoFirstPage();
+            }
+            break;
+        }
+        case kSaveId: Save(); break;
+        case kExportId: ExportProject(); break;
+        default: break;
+        }
+    }
+    return CstimPage::OnChildNotify(id, code, x, y, extra);
+}
+
+void CstimPageSave::RefreshEstimate()
+{
+    CstimDoc* document = CstimApp::GetDocument();
+    if (!document)
+        return;
+    if (document->GetRenderResolution() == CstimDoc::kPrint) {
+        document->SetRenderedImage(nullptr);
+        return;
+    }
+    if (!m_webImage) {
+        if (CstimPage::Ask(kOutputFirstEstimateQuestion, CtvMessagePrompter::kYesNo, CtvMessagePrompter::kIconWarning) ==
+            CtvMessagePrompter::kResultYes)
+            Render(kWebRender);
+        if (!m_webImage)
+            return;
+    }
+    document->SetRenderedImage(m_webImage.get());
+}
+
+void CstimPageSave::SetRendering(bool rendering)
+{
+    for (int id : {kProgressBarId, kRenderingTextId})
+        if (CtwWidget* widget = FindMappedItem(id))
+            widget->SetShown(rendering);
+    for (int id : {kExportId, kNewId, kWebId, kPrintId, kQuickTimeId, kPrintScaleId, kRefreshId, GetQuitButtonId(),
+                   GetHelpButtonId()})
+        if (CtwWidget* widget = FindMappedItem(id))
+            widget->SetEnabled(!rendering);
+    if (CtwWidget* save = FindMappedItem(kSaveId)) {
+        save->SetText(CstimPage::MessageText(rendering ? kOutputCancelMessage : kOutputSaveMessage));
+        save->SetEnabled(true);
+    }
+    CstimPage::Refresh(true);
+}
+
+void CstimPageSave::Render(int kind)
+{
+    CstimDoc* document = CstimApp::GetDocument();
+    if (!document)
+        return;
+    ++m_renderCount;
+    document->GetKernel().Progress().Reset();
+    SetRendering(true);
+    CstimApp::SetRenderPhase(2);
+    document->Render(document->GetRenderHeight() * std::max(document->m_rows, 1), kind, true);
+    CstimApp::SetRenderPhase(0);
+    document->GetKernel().Progress().ClearStopRequest();
+    m_cancelRequested = false;
+    m_running = true;
+    SetRendering(false);
+}
+
+void CstimPageSave::OnNotify(const CtvNotifier& notifier)
+{
+    if (!IsShown())
+        return;
+    Tick();
+    if (const auto* progress = dynamic_cast<const CtvProgressNotifier*>(&notifier)) {
+        CheckCancel(*progress);
+        return;
+    }
+    const auto* rendered = dynamic_cast<const CmosImageRenderedNotifier*>(&notifier);
+    if (!rendered || !rendered->GetImage() || CstimApp::GetRenderPhase() != 2)
+        return;
+    CstimDoc* document = CstimApp::GetDocument();
+    int croppedWidth = 0;
+    double factorX = 1, factorY = 1;
+    std::unique_ptr<CtvImage> image(CropAndSharpen(*rendered->GetImage(), rendered->GetMask(),
+                                                   document && document->m_autoCrop, croppedWidth, factorX, factorY));
+    if (!image || !document)
+        return;
+    if (document->GetRenderResolution() == CstimDoc::kPrint) {
+        m_printImage = std::move(image);
+        m_printImageScale = ScaleOfIndex(document->m_printScale);
+    } else {
+        m_webImage = std::move(image);
+        document->m_wrapWidth = croppedWidth;
+    }
+}
+
+void CstimPageSave::Save()
+{
+    CstimDoc* document = CstimApp::GetDocument();
+    if (!document)
+        return;
+    if (CstimApp::GetRenderPhase() == 2) {
+        RequestCancel();
+        return;
+    }
+    const bool print = document->GetRenderResolution() == CstimDoc::kPrint;
+    if (print) {
+        const double scale = ScaleOfIndex(document->m_printScale);
+        if (!m_printImage) {
+            if (CstimPage::Ask(kOutputPrintQuestion, CtvMessagePrompter::kYesNo, CtvMessagePrompter::kIconWarning) !=
+                CtvMessagePrompter::kResultYes)
+                return;
+            Render(kPrintRender);
+        } else if (scale > m_printImageScale) {
+            // The smaller print goes first: a cancelled render must not leave it to be saved as
+            // the larger one.
+            m_printImage.reset();
+            Render(kPrintRender);
+        } else if (scale < m_printImageScale) {
+            // A smaller print needs no render: the larger one is resampled.
+            const int width = static_cast<int>(m_printImage->GetWidth() * scale / m_printImageScale);
+            const int height = static_cast<int>(m_printImage->GetHeight() * scale / m_printImageScale);
+            if (width > 0 && height > 0)
+                if (CtvImage* resampled = m_printImage->Resize(width, height)) {
+                    m_printImage.reset(resampled);
+                    m_printImageScale = scale;
+                }
+        }
+    } else if (!m_webImage) {
+        Render(kWebRender);
+    }
+    CtvImage* image = print ? m_printImage.get() : m_webImage.get();
+    if (!image) {
+        // The render was cancelled: ready for the next try.
+        Stop();
+        Start();
+        return;
+    }
+    if (!print)
+        document->SetRenderedImage(image);
+    const bool quickTime = !print && document->m_projectType != CstimDoc::kScannedDocument && document->m_outputQuickTime;
+
+    const CtvString path = quickTime ? AskSavePath("QuickTime", "*.mov", "mov")
+                                     : AskSavePath(MessageText(kOutputJpegFilterMessage), "*.jpg; *.jpeg", "jpg");
+    if (path.IsEmpty())
+        return;
+    bool written = false;
+    if (quickTime) {
+        written = WriteMovie(*image, path);
+    } else {
+        CtvJPGSaver saver;
+        saver.quality = print ? kOutputPrintQuality : document->m_jpegQuality;
+        saver.progressive = false;
+        saver.optimize = false;
+        saver.smoothing = 0;
+        written = saver.Save(image, path);
+    }
+    Say(written);
+}
+
+bool CstimPageSave::WriteMovie(const CtvImage& image, const CtvString& path)
+{
+    CstimDoc* document = CstimApp::GetDocument();
+    std::string finalPosix;
+    if (!document || !win::ToPosixPath(path.ToStdString(), finalPosix))
+        return false;
+    const int wrap = document->m_wrapWidth;
+    std::unique_ptr<CtvImage> padded;
+    double pan = 180;
+    if (wrap > 0) {
+        padded.reset(PadPanorama(image, wrap));
+        pan = static_cast<int>(180.0 * image.GetWidth() / (wrap + image.GetWidth()));
+    }
+    // The writer replaces its target as it starts: it gets a name of its own beside the movie.
+    const CtvString temporary = GetDirectory(path) + CtvString(".") + GetFileTitle(path) + CtvString("-writing.mov");
+    std::string temporaryPosix;
+    if (!win::ToPosixPath(temporary.ToStdString(), temporaryPosix))
+        return false;
+    const bool written = document->PublishQuickTime(padded ? *padded : image, temporary, -pan, pan) &&
+                         std::rename(temporaryPosix.c_str(), finalPosix.c_str()) == 0;
+    if (!written)
+        std::remove(temporaryPosix.c_str());
+    return written;
+}
+
+void CstimPageSave::ExportProject()
+{
+    CstimDoc* document = CstimApp::GetDocument();
+    if (!document)
+        return;
+    const CtvString path = AskSavePath(MessageText(kOutputProjectFileMessage), "*.tvs", "tvs");
+    if (!path.IsEmpty())
+        Say(document->SaveProject(path));
 }

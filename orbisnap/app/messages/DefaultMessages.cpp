@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string>
+#include <utility>
 
 #include "core/CtvMessageServer.h"
 #include "core/CtvString.h"
@@ -604,4 +606,26 @@ const char* GetDefaultMessage(int id)
     const DefaultMessage* found = std::lower_bound(std::begin(kDefaultMessages), end, id,
                                                    [](const DefaultMessage& message, int key) { return message.id < key; });
     return found != end && found->id == id ? found->text : nullptr;
+}
+
+std::string DefaultMessageFileText(int skip)
+{
+    std::string text;
+    auto writeRange = [&](int first, int last) {
+        for (int id = first; id < last; ++id) {
+            const char* message = GetDefaultMessage(id);
+            if (!message || id == skip)
+                continue;
+            text += std::to_string(id) + " ";
+            for (const char* c = message; *c; ++c)
+                text += *c == '\n' ? std::string("\\n") : std::string(1, *c);
+            text += "\n";
+        }
+    };
+    // The blocks the table's ids lie in: the framework's, then each component's.
+    for (const auto& [first, last] : {std::pair{100000, 101000}, std::pair{150000, 151000}, std::pair{200000, 214000}})
+        writeRange(first, last);
+    for (int component : {1, 2, 4, 5, 6, 9, 14, 20})
+        writeRange(component * 1000000, component * 1000000 + 10000);
+    return text;
 }

@@ -2,9 +2,14 @@
 // message file replaces it.
 #pragma once
 
+#include <string>
+
 // Adds every text of the table to the message server, replacing what it held for the same ids.
 void RegisterDefaultMessages();
 // True when the message server holds a text (an empty one counts) for every id of the table.
 bool IsMessageTableComplete();
 // The built-in text of the id, or null when the table has none.
 const char* GetDefaultMessage(int id);
+// The whole table in the message file's format ("<id> <text>" a line, line breaks as "\\n"),
+// without the id `skip` (0: none).
+std::string DefaultMessageFileText(int skip = 0);

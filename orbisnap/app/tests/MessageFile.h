@@ -4,7 +4,6 @@
 
 #include <fstream>
 #include <string>
-#include <utility>
 
 #include "app/messages/DefaultMessages.h"
 
@@ -14,23 +13,7 @@ namespace wizard_test {
 inline void WriteMessageFile(const std::string& posixPath, int skip = 0, const std::string& extra = "")
 {
     std::ofstream file(posixPath);
-    const std::pair<int, int> blocks[] = {{100000, 101000}, {150000, 151000}, {200000, 214000}};
-    auto writeRange = [&](int first, int last) {
-        for (int id = first; id < last; ++id) {
-            const char* text = GetDefaultMessage(id);
-            if (!text || id == skip)
-                continue;
-            std::string line = std::to_string(id) + " ";
-            for (const char* c = text; *c; ++c)
-                line += *c == '\n' ? std::string("\\n") : std::string(1, *c);
-            file << line << "\n";
-        }
-    };
-    for (const auto& block : blocks)
-        writeRange(block.first, block.second);
-    for (int component : {1, 2, 4, 5, 6, 9, 14, 20})
-        writeRange(component * 1000000, component * 1000000 + 10000);
-    file << extra;
+    file << DefaultMessageFileText(skip) << extra;
 }
 
 }  // namespace wizard_test

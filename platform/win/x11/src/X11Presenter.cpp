@@ -18,11 +18,16 @@
 #include "wgl/WinGL.h"
 #include "win/FileDrag.h"
 #include "win/FileUriList.h"
+#include "win/WinBitmap.h"
+#include "win/WinDC.h"
+#include "win/WinGdiObjects.h"
+#include "win/WinIcon.h"
 #include "win/WinInput.h"
 #include "win/WinMessage.h"
 #include "win/WinMetrics.h"
 #include "win/WinPath.h"
 #include "win/WinResource.h"
+#include "win/WinShapes.h"
 #include "win/WinText.h"
 #include "win/WinWindow.h"
 #include "win/WinWindowGeometry.h"
@@ -45,6 +50,7 @@ namespace {
 constexpr int kXdndVersion = 5;
 constexpr int kClipboardTimeoutMilliseconds = 1000;
 constexpr int kLargestWindowSide = 16384;  // X's limit is 32767; no screen is near either
+constexpr int kLargestIconSide = 256;  // icons larger than any desktop shows are left out
 
 using XWindow = ::Window;
 
@@ -81,7 +87,7 @@ struct Atoms {
     Atom wmProtocols, wmDeleteWindow, netWmName, utf8String, netWmPid, netWorkArea, clipboard, targets, text,
         clipboardData, xdndAware, xdndEnter, xdndPosition, xdndStatus, xdndLeave, xdndDrop, xdndFinished,
         xdndSelection, xdndTypeList, xdndActionCopy, uriList, xdndData, netWmWindowType, netWmWindowTypeDialog,
-        incr;
+        incr, netWmIcon;
 };
 
 // One top-level window on the display.
@@ -93,6 +99,8 @@ struct Shown {
     POINT origin{};  // where that part starts on the window's surface
     bool mapped = false;
     std::string title;
+    HICON bigIcon = nullptr;  // the icons last given to the window manager
+    HICON smallIcon = nullptr;
     HWND owner = nullptr;
     bool seen = false;
     // The pixels last sent: an image in shared memory when the server offers it.
@@ -269,7 +277,7 @@ struct PresenterState : detail::DisplayLink {
                                "XdndPosition",   "XdndStatus",       "XdndLeave",       "XdndDrop",
                                "XdndFinished",   "XdndSelection",    "XdndTypeList",    "XdndActionCopy",
                                "text/uri-list",  "SUITE_XDND_DATA",  "_NET_WM_WINDOW_TYPE",
-                               "_NET_WM_WINDOW_TYPE_DIALOG", "INCR"};
+                               "_NET_WM_WINDOW_TYPE_DIALOG", "INCR", "_NET_WM_ICON"};
         constexpr int count = sizeof names / sizeof names[0];
         static_assert(sizeof(Atoms) == count * sizeof(Atom));
         Atom values[count];
@@ -482,6 +490,78 @@ struct PresenterState : detail::DisplayLink {
         XStoreName(display, s.x, title.c_str());  // for managers that read only the old name
     }
 
+    // _NET_WM_ICON: each icon as its width, its height and its pixels (ARGB, row by row), the
+    // large one first; the property goes when the window has no icon.
+    void SetIcons(Shown& s, HICON big, HICON small)
+    {
+        s.bigIcon = big;
+        s.smallIcon = small;
+        std::vector<unsigned long> data;
+        AppendIcon(data, big);
+        if (small != big)
+            AppendIcon(data, small);
+        if (data.empty())
+            XDeleteProperty(display, s.x, atoms.netWmIcon);
+        else
+            XChangeProperty(display, s.x, atoms.netWmIcon, XA_CARDINAL, 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(data.data()), static_cast<int>(data.size()));
+    }
+
+    // The icon drawn twice, its colours over black and its mask over white: a pixel the mask
+    // leaves white is transparent.
+    static void AppendIcon(std::vector<unsigned long>& data, HICON icon)
+    {
+        ICONINFO info{};
+        if (!icon || !GetIconInfo(icon, &info))
+            return;
+        BITMAP bitmap{};
+        GetObjectA(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof bitmap, &bitmap);
+        const int width = bitmap.bmWidth;
+        const int height = info.hbmColor ? bitmap.bmHeight : bitmap.bmHeight / 2;
+        if (info.hbmColor)
+            DeleteObject(info.hbmColor);
+        if (info.hbmMask)
+            DeleteObject(info.hbmMask);
+        if (width <= 0 || height <= 0 || width > kLargestIconSide || height > kLargestIconSide)
+            return;
+        BITMAPINFO format{};
+        format.bmiHeader.biSize = sizeof format.bmiHeader;
+        format.bmiHeader.biWidth = width;
+        format.bmiHeader.biHeight = -height;  // top row first
+        format.bmiHeader.biPlanes = 1;
+        format.bmiHeader.biBitCount = 32;
+        format.bmiHeader.biCompression = BI_RGB;
+        HDC dc = CreateCompatibleDC(nullptr);
+        auto draw = [&](UINT part, COLORREF background) {
+            void* bits = nullptr;
+            HBITMAP target = CreateDIBSection(dc, &format, DIB_RGB_COLORS, &bits, nullptr, 0);
+            std::vector<uint32_t> pixels;
+            if (target && bits) {
+                HGDIOBJ previous = SelectObject(dc, target);
+                const RECT all{0, 0, width, height};
+                HBRUSH brush = CreateSolidBrush(background);
+                FillRect(dc, &all, brush);
+                DeleteObject(brush);
+                DrawIconEx(dc, 0, 0, icon, width, height, 0, nullptr, part);
+                const auto* first = static_cast<const uint32_t*>(bits);
+                pixels.assign(first, first + static_cast<size_t>(width) * height);
+                SelectObject(dc, previous);
+            }
+            if (target)
+                DeleteObject(target);
+            return pixels;
+        };
+        const std::vector<uint32_t> colour = draw(DI_IMAGE, RGB(0, 0, 0));
+        const std::vector<uint32_t> mask = draw(DI_MASK, RGB(255, 255, 255));
+        DeleteDC(dc);
+        if (colour.empty() || mask.size() != colour.size())
+            return;
+        data.push_back(static_cast<unsigned long>(width));
+        data.push_back(static_cast<unsigned long>(height));
+        for (size_t i = 0; i < colour.size(); ++i)
+            data.push_back((mask[i] & 0xFFFFFF) != 0 ? 0 : 0xFF000000UL | (colour[i] & 0xFFFFFF));
+    }
+
     // Copies the surface's changed pixels into the image and sends them, a band of changed rows
     // at a time.
     void SendPixels(Shown& s, const Surface& surface)
@@ -595,6 +675,8 @@ struct PresenterState : detail::DisplayLink {
             s->seen = true;
             if (s->managed && s->title != t->text)
                 SetTitle(*s, t->text);
+            if (s->managed && (s->bigIcon != t->bigIcon || s->smallIcon != t->smallIcon))
+                SetIcons(*s, t->bigIcon, t->smallIcon);
             if (s->owner != t->owner) {
                 s->owner = t->owner;
                 Shown* owner = FindShown(t->owner);

@@ -1,0 +1,8 @@
+// The flat image views of the wizard's pages (the progress page's preview and sample photograph,
+// the review page's panorama), made in one place so that every page gets the same kind of view.
+#pragma once
+
+class CtvImage2DView;
+
+// A new view, not yet created; the page that creates it owns it as a child.
+CtvImage2DView* NewFlatView();

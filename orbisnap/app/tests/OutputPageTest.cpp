@@ -1,0 +1,202 @@
+// The output page: the delayed estimate, print scales, the JPEG, the movie and the project file,
+// and what a cancelled or failed render or write leaves.
+#include "WizardFixture.h"
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "app/CstimDoc.h"
+#include "app/CstimPageSave.h"
+#include "core/CtvDataControl.h"
+#include "core/CtvPublisher.h"
+#include "image/CtvColor.h"
+#include "image/CtvImageT.h"
+#include "mosaic/CmosImageRenderedNotifier.h"
+#include "publish/tests/QTVRMovieInspection.h"
+#include "testsupport/FileSizeLimit.h"
+#include "testsupport/RunTool.h"
+
+namespace wizard_test {
+namespace {
+
+class OutputPage : public WizardFixture {
+protected:
+    static CstimPageSave* Output() { return dynamic_cast<CstimPageSave*>(Page(6)); }
+    static CstimDoc* Document() { return CstimApp::GetDocument(); }
+    // Hands the page a render as its own render would.
+    static void Rendered(int width, int height)
+    {
+        CtvImageT<CtvColor> image(width, height, true);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                image.Row(y)[x] = CtvColor(static_cast<unsigned char>(x * 3), static_cast<unsigned char>(y * 7), 90);
+        CstimApp::SetRenderPhase(2);
+        CtvPublisher::Publish(CmosImageRenderedNotifier(1, &image, nullptr));
+        CstimApp::SetRenderPhase(0);
+    }
+    // As the slider does: the quality goes to the document, which tells its widgets.
+    static void SetQuality(int quality)
+    {
+        CtvDataControl control;
+        control.SetData(CstimDoc::kJpegQualityId, 0, 0, 0);
+        control.SetInt(quality);
+        Document()->GetKernel().Submit(&control);
+    }
+    void Finish()
+    {
+        driver.Then([] { Page(CurrentPage())->GotoFirstPage(); });
+        QuitWizard();
+        EXPECT_FALSE(app->InitInstance());
+        EXPECT_TRUE(driver.ScriptDone());
+    }
+    static std::string Contents(const std::string& path)
+    {
+        std::ifstream file(path, std::ios::binary);
+        std::stringstream text;
+        text << file.rdbuf();
+        return text.str();
+    }
+};
+
+TEST_F(OutputPage, TheEstimateFollowsTheQualityOnce200MillisecondsAfterTheLastChange)
+{
+    std::vector<int> sizes;
+    driver.Then([&] {
+        Document()->m_autoCrop = false;
+        Page(1)->GotoPage(6);
+        Rendered(400, 200);
+        Document()->SetRenderedImage(Output()->GetWebImage());
+        sizes.push_back(Document()->GetEstimatedSize());
+        SetQuality(100);
+    });
+    driver.Then([&] { driver.AdvanceTime(150); });
+    driver.Then([&] {
+        sizes.push_back(Document()->GetEstimatedSize());  // not yet
+        SetQuality(95);
+    });
+    driver.Then([&] { driver.AdvanceTime(150); });
+    driver.Then([&] { sizes.push_back(Document()->GetEstimatedSize()); });  // the wait began again
+    driver.Then([&] { driver.AdvanceTime(100); });
+    driver.Then([&] { sizes.push_back(Document()->GetEstimatedSize()); });
+    Finish();
+    ASSERT_EQ(sizes.size(), 4u);
+    EXPECT_EQ(sizes[1], sizes[0]);
+    EXPECT_EQ(sizes[2], sizes[0]);
+    EXPECT_GT(sizes[3], sizes[0]);
+}
+
+TEST_F(OutputPage, APrintAtASmallerScaleIsResampledALargerOneRenderedAgain)
+{
+    const std::string jpeg = work.Posix("print.jpg");
+    driver.Then([&] {
+        Document()->m_autoCrop = false;
+        Document()->SetRenderResolution(CstimDoc::kPrint);
+        Page(1)->GotoPage(6);
+        Rendered(400, 200);
+        EXPECT_DOUBLE_EQ(Output()->GetPrintImageScale(), 1.0);
+        Document()->m_printScale = 2;  // 50 %
+    });
+    ClickButton([] { return CstimPageSave::kSaveId; });
+    driver.AnswerFileDialog({jpeg});
+    driver.AnswerMessageBox(IDOK, std::string("File saved successfully."));
+    driver.Then([&] {
+        EXPECT_EQ(Output()->GetRenderCount(), 0);
+        ASSERT_NE(Output()->GetPrintImage(), nullptr);
+        EXPECT_EQ(Output()->GetPrintImage()->GetWidth(), 200);
+        EXPECT_DOUBLE_EQ(Output()->GetPrintImageScale(), 0.5);
+        Document()->m_printScale = 0;  // back to 100 %: only a render can give it
+    });
+    // The render finds no stitch and gives no image: nothing is written, nothing is asked.
+    ClickButton([] { return CstimPageSave::kSaveId; });
+    driver.Then([&] {
+        EXPECT_EQ(Output()->GetRenderCount(), 1);
+        EXPECT_EQ(Output()->GetPrintImage(), nullptr);
+        EXPECT_EQ(CurrentPage(), 6);
+        Document()->SetRenderResolution(CstimDoc::kWeb);
+    });
+    Finish();
+    EXPECT_EQ(test_support::RunTool("identify -format '%m %wx%h %Q' '" + jpeg + "'"), "JPEG 200x100 100");
+}
+
+TEST_F(OutputPage, AMovieOfACroppedRenderPansOverItsShareOfTheCircle)
+{
+    const std::string movie = work.Posix("pano.mov");
+    driver.Then([&] {
+        Document()->m_autoCrop = false;
+        Document()->m_outputQuickTime = true;
+        Page(1)->GotoPage(6);
+        Rendered(1800, 200);
+        Document()->m_wrapWidth = 200;
+    });
+    ClickButton([] { return CstimPageSave::kSaveId; });
+    driver.AnswerFileDialog({movie});
+    driver.AnswerMessageBox(IDOK, std::string("File saved successfully."));
+    driver.Then([] { Document()->m_outputQuickTime = false; });
+    Finish();
+    qtvr_test::QTVRMovie read(movie);
+    ASSERT_TRUE(read.IsRead()) << read.Error();
+    // The movie keeps the pan in its own sense: a pan p of the program is 180 - p there.
+    const QTAtomNode sample = read.SampleAtoms(2, 0);
+    const std::string pan = FindAtom(sample, "pcon")->data;
+    const qtvr_test::Fields constraint(pan);
+    EXPECT_FLOAT_EQ(constraint.Float(0), 180 - 162);
+    EXPECT_FLOAT_EQ(constraint.Float(4), 180 + 162);
+    // Nothing of the writing is left beside it.
+    for (const auto& entry : std::filesystem::directory_iterator(work.PosixPath()))
+        EXPECT_EQ(entry.path().filename().string().find("writing"), std::string::npos) << entry.path();
+}
+
+TEST_F(OutputPage, AFailedWriteLeavesTheOldFileAndSaysSo)
+{
+    const std::string jpeg = work.Posix("web.jpg");
+    std::ofstream(jpeg) << "the person's old picture";
+    std::optional<test_support::FileSizeLimit> fullDisk;
+    driver.Then([&] {
+        Document()->m_autoCrop = false;
+        Page(1)->GotoPage(6);
+        Rendered(400, 200);
+        fullDisk.emplace(600);  // the JPEG needs more
+    });
+    ClickButton([] { return CstimPageSave::kSaveId; });
+    driver.AnswerFileDialog({jpeg});
+    driver.AnswerMessageBox(IDYES);  // replace it
+    driver.AnswerMessageBox(IDOK, std::string("Error during file save."));
+    driver.Then([&] {
+        fullDisk.reset();
+        EXPECT_EQ(CurrentPage(), 6);
+    });
+    Finish();
+    EXPECT_EQ(Contents(jpeg), "the person's old picture");
+}
+
+TEST_F(OutputPage, WithoutARenderSaveOnlyRearms)
+{
+    driver.Then([&] { Page(1)->GotoPage(6); });
+    // No stitch: the web render gives nothing; no dialog opens.
+    ClickButton([] { return CstimPageSave::kSaveId; });
+    driver.Then([&] {
+        EXPECT_EQ(Output()->GetRenderCount(), 1);
+        EXPECT_EQ(Output()->GetWebImage(), nullptr);
+        EXPECT_TRUE(Output()->IsRunning());
+        EXPECT_FALSE(Output()->IsCancelRequested());
+    });
+    Finish();
+    EXPECT_TRUE(driver.CommonDialogs().empty());
+}
+
+TEST_F(OutputPage, ExportWritesAProjectFile)
+{
+    const std::string project = work.Posix("pano.tvs");
+    driver.Then([] { Page(1)->GotoPage(6); });
+    ClickButton([] { return CstimPageSave::kExportId; });
+    driver.AnswerFileDialog({project});
+    driver.AnswerMessageBox(IDOK, std::string("File saved successfully."));
+    Finish();
+    EXPECT_EQ(test_support::RunCommand("xmllint --noout '" + project + "'").status, 0);
+}
+
+}  // namespace
+}  // namespace wizard_test

@@ -1,0 +1,217 @@
+// The review page: the host's bitmap (its size rule, its failures), flipping, the cylinder's pan
+// range and the 2D/3D switch.
+#include "WizardFixture.h"
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "app/CstimDoc.h"
+#include "app/CstimPagePublish.h"
+#include "image/CtvColor.h"
+#include "image/CtvImageT.h"
+#include "testsupport/RunTool.h"
+#include "widgets/CtvImage2DView.h"
+#include "win/WinWindow.h"
+
+namespace wizard_test {
+namespace {
+
+// A colour image whose top half is red and bottom half blue, so that a half turn shows.
+CtvImage* Picture(int width, int height)
+{
+    auto* image = new CtvImageT<CtvColor>(width, height, true);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image->Row(y)[x] = y < height / 2 ? CtvColor(255, 0, 0) : CtvColor(0, 0, static_cast<unsigned char>(x));
+    return image;
+}
+
+class ReviewPage : public WizardFixture {
+protected:
+    static CstimPagePublish* Review() { return dynamic_cast<CstimPagePublish*>(Page(5)); }
+    void ShowPanorama(int width, int height, int croppedWidth = 0)
+    {
+        driver.Then([=] {
+            Page(1)->GotoPage(5);
+            Review()->SetPanorama(Picture(width, height), croppedWidth);
+        });
+    }
+    void Quit()
+    {
+        driver.Then([] { Page(CurrentPage())->GotoFirstPage(); });
+        QuitWizard();
+    }
+    void Finish()
+    {
+        EXPECT_FALSE(app->InitInstance());
+        EXPECT_TRUE(driver.ScriptDone());
+    }
+    static std::string Identify(const std::string& path)
+    {
+        return test_support::RunTool("identify -format '%m %wx%h' '" + path + "'");
+    }
+};
+
+TEST(ReviewPageSaveSize, LargePanoramasShrinkToFitTheHostsLimits)
+{
+    struct Case {
+        int width, height, saveWidth, saveHeight;
+    };
+    const Case cases[] = {
+        {6000, 1500, 4096, 1024},  // wide
+        {2000, 4000, 1536, 3072},  // a vertical panorama
+        {4000, 3500, 3510, 3072},  // narrower than high is not what decides: the height overshoots more
+        {4096, 3072, 4096, 3072},  // at the limits: unchanged
+        {800, 200, 800, 200},
+    };
+    for (const Case& c : cases) {
+        int width = 0, height = 0;
+        CstimPagePublish::GetSaveSize(c.width, c.height, width, height);
+        EXPECT_EQ(width, c.saveWidth) << c.width << " x " << c.height;
+        EXPECT_EQ(height, c.saveHeight) << c.width << " x " << c.height;
+    }
+}
+
+TEST_F(ReviewPage, SaveWritesTheHostsBitmapAndEndsTheWizard)
+{
+    ShowPanorama(6000, 1500);
+    ClickButton([] { return CstimPagePublish::kSaveId; });
+    Finish();
+    EXPECT_EQ(Identify(work.Posix("out.bmp")), "BMP3 4096x1024");
+}
+
+TEST_F(ReviewPage, AnExistingFileIsOverwrittenOnlyOnYes)
+{
+    std::ofstream(work.Posix("out.bmp")) << "the host's old file";
+    ShowPanorama(300, 100);
+    ClickButton([] { return CstimPagePublish::kSaveId; });
+    driver.AnswerMessageBox(IDNO, std::string("This image already exists. Do you want to overwrite it?"));
+    driver.Then([&] {
+        std::ifstream file(work.Posix("out.bmp"));
+        std::stringstream text;
+        text << file.rdbuf();
+        EXPECT_EQ(text.str(), "the host's old file");
+    });
+    ClickButton([] { return CstimPagePublish::kSaveId; });
+    driver.AnswerMessageBox(IDYES, std::string("This image already exists. Do you want to overwrite it?"));
+    Finish();
+    EXPECT_EQ(Identify(work.Posix("out.bmp")), "BMP3 300x100");
+}
+
+TEST_F(ReviewPage, AFailedWriteSaysSoAndTheWizardStays)
+{
+    const std::string kFailed = "Error during file save.";
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+    };
+    const Case cases[] = {
+        {"an empty output path", {"-hwnd", "1", ""}},
+        {"a folder that does not exist", {"-hwnd", "1", work.Posix("missing/out.bmp")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        SetArguments(c.arguments);
+        ShowPanorama(300, 100);
+        ClickButton([] { return CstimPagePublish::kSaveId; });
+        driver.AnswerMessageBox(IDOK, kFailed);
+        driver.Then([] { EXPECT_EQ(CurrentPage(), 5); });
+        Quit();
+        Finish();
+    }
+}
+
+TEST_F(ReviewPage, FlipTwiceRestoresPictureAndFlag)
+{
+    ShowPanorama(40, 20);
+    driver.Then([] {
+        const bool flip = CstimApp::GetDocument()->m_flip;
+        auto pixel = [](int x, int y) { return dynamic_cast<CtvImageT<CtvColor>*>(Review()->GetImage())->Row(y)[x]; };
+        EXPECT_EQ(pixel(3, 0).r, 255);
+        Review()->OnChildNotify(CstimPagePublish::kFlipId, CtwWidget::kNotifyClick, 0, 0, nullptr);
+        EXPECT_EQ(pixel(3, 0).r, 0);  // blue on top now, and the columns run backwards
+        EXPECT_EQ(pixel(36, 0).b, 3);
+        EXPECT_NE(CstimApp::GetDocument()->m_flip, flip);
+        Review()->OnChildNotify(CstimPagePublish::kFlipId, CtwWidget::kNotifyClick, 0, 0, nullptr);
+        EXPECT_EQ(pixel(3, 0).r, 255);
+        EXPECT_EQ(pixel(3, 19).b, 3);
+        EXPECT_EQ(CstimApp::GetDocument()->m_flip, flip);
+    });
+    Quit();
+    Finish();
+}
+
+TEST_F(ReviewPage, ACroppedPanoramaCoversItsShareOfTheCircle)
+{
+    ShowPanorama(5400, 100, 600);
+    driver.Then([] {
+        const CstimPagePublish::Cylinder& cylinder = Review()->GetCylinder();
+        EXPECT_FALSE(cylinder.fullCircle);
+        EXPECT_DOUBLE_EQ(cylinder.panMin, -162);
+        EXPECT_DOUBLE_EQ(cylinder.panMax, 162);
+        ASSERT_NE(Review()->GetImage3D(), nullptr);
+        EXPECT_EQ(Review()->GetImage3D()->GetWidth(), 6000);
+        EXPECT_FALSE(cylinder.spinning);
+        // The first switch to 3D starts the spin; coming back leaves it.
+        Review()->OnChildNotify(CstimPagePublish::kSwitchViewId, CtwWidget::kNotifyClick, 0, 0, nullptr);
+        EXPECT_TRUE(Review()->Is3D());
+        EXPECT_TRUE(Review()->GetCylinder().spinning);
+        EXPECT_DOUBLE_EQ(Review()->GetCylinder().spinSpeed, 5.0);
+        Review()->OnChildNotify(CstimPagePublish::kZoomInId, CtwWidget::kNotifyRepeat, 0, 0, nullptr);
+        EXPECT_DOUBLE_EQ(Review()->GetCylinder().fov, CstimPagePublish::kWidestField / 1.1);
+        Review()->OnChildNotify(CstimPagePublish::kSwitchViewId, CtwWidget::kNotifyClick, 0, 0, nullptr);
+        EXPECT_FALSE(Review()->Is3D());
+        // Uncropped: the whole circle.
+        Review()->SetPanorama(Picture(600, 100), 0);
+        EXPECT_TRUE(Review()->GetCylinder().fullCircle);
+    });
+    Quit();
+    Finish();
+}
+
+TEST_F(ReviewPage, AScannedDocumentHasNoSwitchToTheCylinder)
+{
+    driver.Then([] {
+        CstimApp::GetDocument()->m_projectType = CstimDoc::kScannedDocument;
+        Page(1)->GotoPage(5);
+        EXPECT_FALSE(::IsWindowVisible(PageButton(5, CstimPagePublish::kSwitchViewId)));
+        Review()->SetPanorama(Picture(600, 100), 0);
+        EXPECT_EQ(Review()->GetImage3D(), nullptr);
+        Page(5)->GotoFirstPage();
+        CstimApp::GetDocument()->m_projectType = CstimDoc::kPanorama;
+        Page(1)->GotoPage(5);
+        EXPECT_TRUE(::IsWindowVisible(PageButton(5, CstimPagePublish::kSwitchViewId)));
+    });
+    Quit();
+    Finish();
+}
+
+TEST_F(ReviewPage, ZoomInHeldDownZoomsEveryTenthOfASecond)
+{
+    ShowPanorama(600, 100);
+    std::vector<double> zooms;
+    driver.Then([&] {
+        zooms.push_back(Review()->GetView2D()->GetRequestedZoom());
+        driver.MoveTo(PageButton(5, CstimPagePublish::kZoomInId));
+        Wizard()->TrackHoverView();
+        driver.Press(PageButton(5, CstimPagePublish::kZoomInId));
+        zooms.push_back(Review()->GetView2D()->GetRequestedZoom());
+    });
+    driver.Then([&] { driver.AdvanceTime(1000); });
+    driver.Then([&] {
+        zooms.push_back(Review()->GetView2D()->GetRequestedZoom());
+        driver.Release(PageButton(5, CstimPagePublish::kZoomInId));
+    });
+    Quit();
+    Finish();
+    ASSERT_EQ(zooms.size(), 3u);
+    // Each step multiplies the zoom; a held second gives several steps beyond the first click.
+    EXPECT_GT(zooms[2], zooms[0] * 1.5);
+}
+
+}  // namespace
+}  // namespace wizard_test
