@@ -13,6 +13,7 @@
 #include "win/WinCommonControls.h"
 #include "win/WinControlStyles.h"
 #include "win/WinDC.h"
+#include "win/WinDialog.h"
 #include "win/WinFont.h"
 #include "win/WinGdiObjects.h"
 #include "win/WinInput.h"
@@ -261,11 +262,26 @@ void WaitForPerson(const std::shared_ptr<RunState>& state)
     s.driver.Then([state] { WaitForPerson(state); });
 }
 
+// The keyboard goes to the default button of the dialog on top, as when it opened: the script's
+// clicks leave the focus on buttons that Return would press again, or on no window at all.
+void FocusDefaultButton(const RunState& s)
+{
+    const std::vector<HWND> dialogs = VisibleDialogs();
+    if (dialogs.empty() || IsOpenMessageBox(s, dialogs.front()))
+        return;
+    HWND top = dialogs.front();
+    const LRESULT found = SendMessageA(top, DM_GETDEFID, 0, 0);
+    const int id = HIWORD(found) == DC_HASDEFID ? LOWORD(found) : IDOK;
+    if (HWND button = GetDlgItem(top, id); button && IsWindowEnabled(button) && IsWindowVisible(button))
+        SendMessageA(top, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(button), TRUE);
+}
+
 void HandOver(const std::shared_ptr<RunState>& state)
 {
     if (state->stopped)
         return;
     state->handedOver = true;
+    FocusDefaultButton(*state);
     state->options.handOver();
     WaitForPerson(state);
 }
