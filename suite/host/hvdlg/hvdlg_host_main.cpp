@@ -186,8 +186,11 @@ Call ClassicRoofCall(const HvDlgExports& x, const CallbackRecorder& recorder, Sa
         call.script.WaitFor(kEavesQuestion).Click(IDOK);
         call.unlinkedIds.push_back(kEavesQuestion);
     }
-    call.script.WaitFor(kRoofEditorLink).End(endWith).WaitFor(kRoofSettings).Do("choose the editor of faces",
-                                                                                   classic(false)).Click(IDOK);
+    call.script.WaitFor(kRoofEditorLink)
+        .End(endWith)
+        .WaitFor(kRoofSettings)
+        .Do("choose the editor of faces", classic(false))
+        .Click(IDOK);
     return call;
 }
 
