@@ -13,6 +13,7 @@
 #include "win/WinCommonControls.h"
 #include "win/WinControlStyles.h"
 #include "win/WinDC.h"
+#include "win/WinDialog.h"
 #include "win/WinFont.h"
 #include "win/WinGdiObjects.h"
 #include "win/WinInput.h"
@@ -46,6 +47,7 @@ struct RunState {
     int idleEnds = 0;  // EndEach turns in a row that found nothing to end
     bool answerQueued = false;  // EndEach's answer to the box that waits is in the driver's queue
     bool stopped = false;
+    bool handedOver = false;  // the script ran and the dialogs are the person's
 };
 
 std::vector<HWND> VisibleDialogs()
@@ -206,6 +208,14 @@ void WaitFor(RunState& s, size_t number, const DialogScript::Step& step)
     Abandon(s);
 }
 
+void EndWith(win::testing::Driver& driver, HWND dialog, int endWith)
+{
+    if (HWND button = GetDlgItem(dialog, endWith); button && IsWindowEnabled(button))
+        driver.Click(button);
+    else
+        PostMessageA(dialog, WM_COMMAND, static_cast<WPARAM>(endWith), 0);
+}
+
 // Looks in vain this many times for something to end before the run gives up.
 constexpr int kIdleEndLimit = 100;
 
@@ -238,11 +248,42 @@ void EndEach(const std::shared_ptr<RunState>& state)
     if (dialogs.empty())
         return;
     s.idleEnds = 0;
+    EndWith(s.driver, dialogs.front(), s.options.endWith);
+}
+
+// Keeps the loop waiting for the display while a person works the dialogs left after the script.
+void WaitForPerson(const std::shared_ptr<RunState>& state)
+{
+    RunState& s = *state;
+    if (s.stopped)
+        return;
+    LookForDialogs(s);
+    s.options.waitForPerson();
+    s.driver.Then([state] { WaitForPerson(state); });
+}
+
+// The keyboard goes to the default button of the dialog on top, as when it opened: the script's
+// clicks leave the focus on buttons that Return would press again, or on no window at all.
+void FocusDefaultButton(const RunState& s)
+{
+    const std::vector<HWND> dialogs = VisibleDialogs();
+    if (dialogs.empty() || IsOpenMessageBox(s, dialogs.front()))
+        return;
     HWND top = dialogs.front();
-    if (HWND button = GetDlgItem(top, s.options.endWith); button && IsWindowEnabled(button))
-        s.driver.Click(button);
-    else
-        PostMessageA(top, WM_COMMAND, static_cast<WPARAM>(s.options.endWith), 0);
+    const LRESULT found = SendMessageA(top, DM_GETDEFID, 0, 0);
+    const int id = HIWORD(found) == DC_HASDEFID ? LOWORD(found) : IDOK;
+    if (HWND button = GetDlgItem(top, id); button && IsWindowEnabled(button) && IsWindowVisible(button))
+        SendMessageA(top, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(button), TRUE);
+}
+
+void HandOver(const std::shared_ptr<RunState>& state)
+{
+    if (state->stopped)
+        return;
+    state->handedOver = true;
+    FocusDefaultButton(*state);
+    state->options.handOver();
+    WaitForPerson(state);
 }
 
 void RunStep(RunState& s, size_t number, const DialogScript::Step& step)
@@ -333,6 +374,15 @@ DialogScript& DialogScript::Click(int32_t controlId)
     return *this;
 }
 
+DialogScript& DialogScript::End(int button)
+{
+    Step step;
+    step.name = "end with " + std::to_string(button);
+    step.action = [button](win::testing::Driver& driver, HWND dialog, HWND) { EndWith(driver, dialog, button); };
+    m_steps.push_back(std::move(step));
+    return *this;
+}
+
 DialogScript& DialogScript::Select(int32_t controlId, std::string item)
 {
     m_steps.push_back({"select \"" + item + "\" in " + std::to_string(controlId), 0, controlId,
@@ -377,9 +427,14 @@ DialogScript& DialogScript::Do(std::string name, std::function<void(HWND dialog)
 ExportRun RunExport(win::testing::Driver& driver, HostLink& link, const std::function<int64_t()>& call,
                     const DialogScript& script, const RunOptions& options)
 {
-    auto state = std::make_shared<RunState>(RunState{driver, link, options, {}, {}, {}, nullptr, 0, 0, false, false});
+    auto state =
+        std::make_shared<RunState>(RunState{driver, link, options, {}, {}, {}, nullptr, 0, 0, false, false, false});
     link.TakeLoadedIds();  // dialogs of earlier runs
-    driver.Then([state] { LookForDialogs(*state); });
+    // A run whose export showed nothing leaves its steps queued: they must not act in the next run.
+    driver.Then([state] {
+        if (!state->stopped)
+            LookForDialogs(*state);
+    });
     const std::vector<DialogScript::Step>& steps = script.Steps();
     for (size_t i = 0; i < steps.size(); ++i) {
         const DialogScript::Step& step = steps[i];
@@ -396,7 +451,10 @@ ExportRun RunExport(win::testing::Driver& driver, HostLink& link, const std::fun
         }
         driver.Then([state, step, number = i + 1] { RunStep(*state, number, step); });
     }
-    if (options.endWith)
+    const bool person = !options.endWith && options.handOver && options.waitForPerson;
+    if (person)
+        driver.Then([state] { HandOver(state); });
+    else if (options.endWith)
         driver.Then([state] { EndEach(state); });
     const size_t boxesBefore = driver.MessageBoxes().size();
     try {
@@ -407,7 +465,8 @@ ExportRun RunExport(win::testing::Driver& driver, HostLink& link, const std::fun
     }
     for (size_t i = boxesBefore; i < driver.MessageBoxes().size(); ++i)
         state->run.messages.push_back(driver.MessageBoxes()[i].text);
-    if (!options.endWith && !driver.ScriptDone())
+    const bool scriptLeft = person ? !state->handedOver && !steps.empty() : !options.endWith && !driver.ScriptDone();
+    if (scriptLeft)
         state->run.errors.push_back("the script did not run to its end: no dialog took its last steps");
     state->stopped = true;  // steps left in the driver's queue do nothing now
     return state->run;

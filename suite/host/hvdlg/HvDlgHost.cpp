@@ -84,11 +84,12 @@ HostEnvironment::HostEnvironment()
 HostEnvironment::~HostEnvironment() { win::SetProgramPathOverride(std::nullopt); }
 
 std::array<int32_t, 2> HostEnvironment::SetUp(const HvDlgExports& library, int32_t unit,
-                                               const StoreyBlock& storey) const
+                                               const StoreyBlock& storey, int32_t variant) const
 {
     const std::string folder = m_folder.WindowsPath();
     const std::string help = m_folder.Windows("Halvo.hlp");
-    const int32_t started = library.setup.HalvoDlgSetStartOptions(0, folder.c_str(), folder.c_str(), help.c_str());
+    const int32_t started =
+        library.setup.HalvoDlgSetStartOptions(variant, folder.c_str(), folder.c_str(), help.c_str());
     const int32_t unitSet = library.setup.DialogSetzeMassEinheit(unit);
     library.storey.SetGeschossInfo(storey.data());
     return {started, unitSet};

@@ -1,15 +1,19 @@
 // hvdlg-host: opens dialogs of the dialog library as its host does, with sample elements and the
 // recording callback tables, and says what each export gave back.
 //
-//   hvdlg-host [--ok | --cancel] [--out DIR] [--show [--display NAME]] [--library DIR] ELEMENT...
+//   hvdlg-host [--ok | --cancel] [--out DIR] [--show [--display NAME] [--play]] [--library DIR] ELEMENT...
 //
 // ELEMENT: --door, --window KIND (0-6), --catalogue-window KIND (fixed, roof), --roof TYPE (1-14),
-// --roof-general (the general roof settings), --dormer KIND (1-8), --stair KIND (0-18),
+// --roof-general (the general roof settings), --roof-classic (a type-8 roof in the first roof editor,
+// chosen in the general settings before and undone after), --dormer KIND (1-8), --stair KIND (0-18),
 // --titleblock, --cost, --polygon, or --all (one sample
 // of every kind in turn). The door opens through the object-form export with the host's own
 // callback object; the others through the table forms. Headless, each dialog is ended with OK (or Cancel) and every dialog and
 // tab shown is written to DIR (the current folder) as <dialog id>[-tab<n>].png. With --show the
-// dialogs appear on the X display for a person to work; the runner goes on when each ends.
+// dialogs appear on the X display for a person to work; the runner goes on when each ends. With
+// --play as well, the runner first plays each element's script there as it does headless (the roof
+// editors open their companion dialogs), says "<element>: played, over to you" and leaves the
+// dialogs still open to the person.
 // --library loads HvDlg.dll from DIR instead of the folder it was built in.
 //
 // Exit: 0 when every export ran, 1 when one could not, 64 for a bad command line, 69 without a
@@ -36,6 +40,7 @@
 #include "hvdlg_host/HvDlgHost.h"
 #include "hvdlg_host/RecordBuilders.h"
 #include "hvdlg_host/StairCatalogueSample.h"
+#include "win/WinInput.h"
 #include "win/WinMessage.h"
 #include "win/WinMessageBox.h"
 #include "win/WinTime.h"
@@ -51,9 +56,13 @@ constexpr int32_t kDoorDialog = 197;
 constexpr int32_t kCatalogueNote = 274;
 constexpr int32_t kCatalogueDialog = 219;
 constexpr int kNoDisplay = 69;
+constexpr int32_t kFullVariant = 1;
+constexpr int kPersonTick = 20;  // milliseconds the played run waits for the display at a time
 constexpr const char* kUsage =
-    "usage: hvdlg-host [--ok | --cancel] [--out DIR] [--show [--display NAME]] [--library DIR] ELEMENT...\n"
+    "usage: hvdlg-host [--ok | --cancel] [--out DIR] [--show [--display NAME] [--play]] [--library DIR]\n"
+    "                  ELEMENT...\n"
     "  ELEMENT: --door | --window KIND | --catalogue-window KIND | --roof TYPE | --roof-general |\n"
+    "           --roof-classic |\n"
     "           --dormer KIND | --stair KIND | --titleblock | --cost | --polygon | --all\n";
 
 struct Element {
@@ -102,15 +111,36 @@ struct Samples {
     PolygonSample polygon;
 };
 
-// The roof editors open their companions from their buttons: the quantities ("Infos...") and, from
-// a face page, the knee-wall sheet ("Assistant..."); each is confirmed before the editor ends.
+// The roof editors open their companions from their buttons: the quantities ("Infos...") with the
+// timber list from their own button, and from a face page ("Assistant...") the knee-wall sheet in the
+// editor of faces, the roof assistant in the first editor. The script ends each companion as the
+// run ends its dialogs; a new eaves height confirmed in the assistant asks which eaves follow.
 constexpr int32_t kRoofEditorLink = 127;  // the id both roof editors join the host link with
+constexpr int32_t kRoofSettings = 133;
 constexpr int32_t kRoofQuantities = 184;
+constexpr int32_t kTimberList = 218;
+constexpr int32_t kRoofAssistant = 198;
+constexpr int32_t kEavesQuestion = 200;
 constexpr int32_t kKneeWallSheet = 280;
 constexpr int32_t kInfosButton = 1509;
+constexpr int32_t kTimberListButton = 1727;
 constexpr int32_t kAssistantButton = 1671;
+constexpr int32_t kClassicEditorBox = 1816;  // the settings' choice of the first editor for type 8
+constexpr int32_t kAssistantEavesHeight = 1017;
 
-Call RoofCall(const HvDlgExports& x, const CallbackRecorder& recorder, Samples& s, int32_t type)
+void OpenQuantities(DialogScript& script, int endWith)
+{
+    script.WaitFor(kRoofEditorLink)
+        .Click(kInfosButton)
+        .WaitFor(kRoofQuantities)
+        .Click(kTimberListButton)
+        .WaitFor(kTimberList)
+        .End(endWith)
+        .WaitFor(kRoofQuantities)
+        .End(endWith);
+}
+
+Call RoofCall(const HvDlgExports& x, const CallbackRecorder& recorder, Samples& s, int32_t type, int endWith)
 {
     s.roof = MakeRoof(type);
     Call call{[&x, &recorder, &s] { return x.elements.DachEditDialog(nullptr, s.roof.Address(), recorder.Roof(), 0, 0); },
@@ -118,12 +148,52 @@ Call RoofCall(const HvDlgExports& x, const CallbackRecorder& recorder, Samples& 
     // The editor of faces (types 8 and 13) and its companions; the other types' editor is its own.
     if (type != 8 && type != 13)
         return call;
-    call.script.WaitFor(kRoofEditorLink).Click(kInfosButton).WaitFor(kRoofQuantities).Click(IDOK);
-    call.unlinkedIds = {kRoofQuantities};
+    OpenQuantities(call.script, endWith);
+    call.unlinkedIds = {kRoofQuantities, kTimberList};
     if (type == 8) {
-        call.script.WaitFor(kRoofEditorLink).Click(kAssistantButton).WaitFor(kKneeWallSheet).Click(IDOK);
+        call.script.WaitFor(kRoofEditorLink).Click(kAssistantButton).WaitFor(kKneeWallSheet).End(endWith);
         call.unlinkedIds.push_back(kKneeWallSheet);
     }
+    return call;
+}
+
+// The type-8 roof in the first editor, which the general settings choose: they are confirmed with
+// that choice first and with the editor of faces again afterwards, so later roofs open as before.
+Call ClassicRoofCall(const HvDlgExports& x, const CallbackRecorder& recorder, Samples& s, int endWith,
+                     win::testing::Driver& driver)
+{
+    s.roof = MakeRoof(8);
+    Call call{[&x, &recorder, &s] {
+                  if (!x.elements.DachGenerellDialog(nullptr, recorder.RoofSettings(), 0))
+                      return int64_t{-1};
+                  const int64_t edited = x.elements.DachEditDialog(nullptr, s.roof.Address(), recorder.Roof(), 0, 0);
+                  x.elements.DachGenerellDialog(nullptr, recorder.RoofSettings(), 0);
+                  return edited;
+              },
+              [&s] { return DescribeRoof(s.roof.get()); }};
+    auto classic = [&driver](bool on) {
+        return [&driver, on](HWND dialog) {
+            if (HWND box = driver.FindControl(dialog, kClassicEditorBox))
+                SendMessageA(box, BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0);
+        };
+    };
+    call.script.WaitFor(kRoofSettings).Do("choose the first editor", classic(true)).Click(IDOK);
+    OpenQuantities(call.script, endWith);
+    call.script.WaitFor(kRoofEditorLink)
+        .Click(kAssistantButton)
+        .WaitFor(kRoofAssistant)
+        .Type(kAssistantEavesHeight, "300")
+        .Key(endWith == IDOK ? VK_RETURN : VK_ESCAPE);
+    call.unlinkedIds = {kRoofQuantities, kTimberList, kRoofAssistant};
+    if (endWith == IDOK) {
+        call.script.WaitFor(kEavesQuestion).Click(IDOK);
+        call.unlinkedIds.push_back(kEavesQuestion);
+    }
+    call.script.WaitFor(kRoofEditorLink)
+        .End(endWith)
+        .WaitFor(kRoofSettings)
+        .Do("choose the editor of faces", classic(false))
+        .Click(IDOK);
     return call;
 }
 
@@ -155,7 +225,7 @@ std::string Check(const Element& e)
 }
 
 std::optional<Call> MakeCall(const Element& e, HvDlgHost& host, const CallbackRecorder& recorder, Samples& s,
-                             std::string& error)
+                             int endWith, win::testing::Driver& driver, std::string& error)
 {
     const HvDlgExports& x = host.exports;
     if (e.option == "--window" || e.option == "--catalogue-window") {
@@ -169,7 +239,9 @@ std::optional<Call> MakeCall(const Element& e, HvDlgHost& host, const CallbackRe
                     [&] { return DescribeWindow(s.window.get()); }};
     }
     if (e.option == "--roof")
-        return RoofCall(x, recorder, s, std::atoi(e.kind.c_str()));
+        return RoofCall(x, recorder, s, std::atoi(e.kind.c_str()), endWith);
+    if (e.option == "--roof-classic")
+        return ClassicRoofCall(x, recorder, s, endWith, driver);
     if (e.option == "--roof-general") {
         return Call{[&] { return int64_t{x.elements.DachGenerellDialog(nullptr, recorder.RoofSettings(), 0)}; },
                     [] {
@@ -286,7 +358,7 @@ std::vector<Element> AllElements()
             {"--dormer", "2"},    {"--dormer", "3"},    {"--dormer", "4"},    {"--dormer", "5"},
             {"--dormer", "6"},    {"--dormer", "7"},    {"--dormer", "8"},
             // The roof editor of faces with its companions, and a roof edited without faces.
-            {"--roof", "8"},      {"--roof", "13"},
+            {"--roof", "8"},      {"--roof", "13"},     {"--roof-classic", ""},
             // The window-macro editor, for windows and in door mode.
             {"--window", "3"},    {"--window", "6"}};
 }
@@ -297,10 +369,11 @@ int main(int argc, char** argv)
 {
     int endWith = IDOK;
     std::string output = ".", display, library = HvDlgBuildFolder();
-    bool show = false, displayGiven = false;
+    bool show = false, displayGiven = false, play = false;
     std::vector<Element> elements;
     const std::vector<std::string> withKind{"--window", "--catalogue-window", "--roof", "--dormer", "--stair"};
-    const std::vector<std::string> alone{"--door", "--roof-general", "--titleblock", "--cost", "--polygon"};
+    const std::vector<std::string> alone{"--door",       "--roof-general", "--roof-classic",
+                                         "--titleblock", "--cost",         "--polygon"};
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         auto value = [&](std::string& into) {
@@ -316,6 +389,8 @@ int main(int argc, char** argv)
             ok = value(output);
         } else if (option == "--show") {
             show = true;
+        } else if (option == "--play") {
+            play = true;
         } else if (option == "--display") {
             ok = value(display);
             displayGiven = true;
@@ -346,7 +421,7 @@ int main(int argc, char** argv)
             return kUsageError;
         }
     }
-    if (elements.empty() || (displayGiven && !show)) {
+    if (elements.empty() || ((displayGiven || play) && !show)) {
         std::cerr << kUsage;
         return kUsageError;
     }
@@ -361,11 +436,13 @@ int main(int argc, char** argv)
         setenv("HALVO_CONFIG_DIR", (folder + "/config").c_str(), 1);
 
     // The window system as the tests set it up: a driver for the headless runs; on a display a
-    // person's loop of real time, in which waiting is no fault.
+    // person's loop of real time, in which waiting is no fault. Playing the scripts there, the
+    // driver runs their steps and then waits for the display while the person works.
     auto driver = std::make_unique<win::testing::Driver>();
     win::X11Presenter presenter;
     if (show) {
-        win::SetIdleHandler(nullptr, nullptr);
+        if (!play)
+            win::SetIdleHandler(nullptr, nullptr);
         win::SetMonotonicClock(nullptr);
         if (!presenter.Open(displayGiven ? display.c_str() : nullptr)) {
             std::cerr << "hvdlg-host: " << presenter.Error() << "\n";
@@ -381,7 +458,8 @@ int main(int argc, char** argv)
         return 1;
     }
     try {
-        environment.SetUp(host.exports, 1, MakeStoreyBlock(0.12f, false));
+        // The full product variant, which offers the roof's timber list.
+        environment.SetUp(host.exports, 1, MakeStoreyBlock(0.12f, false), kFullVariant);
     } catch (const MissingExport& missing) {
         std::cerr << "hvdlg-host: " << missing.what() << "\n";
         return 1;
@@ -398,7 +476,7 @@ int main(int argc, char** argv)
     for (const Element& element : elements) {
         const std::string label = element.option + (element.kind.empty() ? "" : " " + element.kind);
         Samples samples;
-        std::optional<Call> call = MakeCall(element, host, recorder, samples, error);
+        std::optional<Call> call = MakeCall(element, host, recorder, samples, endWith, *driver, error);
         if (!call) {
             std::cout << label << ": not opened: " << error << "\n";
             status = 1;
@@ -406,7 +484,7 @@ int main(int argc, char** argv)
         }
         ExportRun run;
         HvCommonTest_ClearMessages();
-        if (show) {
+        if (show && !play) {
             try {
                 run.result = call->run();
             } catch (const MissingExport& missing) {
@@ -417,6 +495,14 @@ int main(int argc, char** argv)
             options.folder = folder;
             options.endWith = endWith;
             options.unlinkedIds = call->unlinkedIds;
+            if (play) {
+                options.endWith = 0;
+                options.handOver = [&label] { std::cout << label << ": played, over to you" << std::endl; };
+                options.waitForPerson = [&presenter] {
+                    presenter.Present();
+                    presenter.ProcessEvents(kPersonTick);
+                };
+            }
             run = RunExport(*driver, link, call->run, call->script, options);
         }
         for (const std::string& message : run.messages)
@@ -441,6 +527,7 @@ int main(int argc, char** argv)
         std::cout << label << ": record " << record << "\n";
         for (const std::string& file : run.captures)
             std::cout << label << ": picture " << file << "\n";
+        std::cout << std::flush;  // a person following the run on a display reads each element's end
     }
     return status;
 }

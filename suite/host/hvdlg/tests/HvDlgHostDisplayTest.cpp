@@ -2,10 +2,14 @@
 // with Return or Escape, as xdotool does here.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -95,11 +99,24 @@ std::vector<std::string> ResultLines(const std::string& output)
     return lines;
 }
 
-// Every element of the library, each dialog confirmed with Return by a person as it shows: the
-// results are those of the headless run that ends each dialog with OK.
+// The lines of a run that name a picture, by the picture's file name, in order.
+std::vector<std::string> PictureNames(const std::string& output)
+{
+    std::vector<std::string> names;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find(": picture ") != std::string::npos)
+            names.push_back(line.substr(line.find_last_of('/') + 1));
+    return names;
+}
+
+// Every element of the library on the display: the runner plays each element's script there (the
+// roof editors open their companions) and hands the dialogs left over to a person, who confirms
+// each with Return. The results and the dialogs shown are those of the headless run that ends each
+// dialog with OK.
 TEST_F(RunnerOnADisplay, EveryElementOfTheLibraryEndsWithReturn)
 {
-    // The limits only end a runner that hangs; with some sixty dialogs a loaded machine takes minutes.
+    // The limits only end a runner that hangs; with some seventy dialogs a loaded machine takes minutes.
     char folder[] = "/tmp/hvdlg-host-all-XXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr);
     const std::string out = folder;
@@ -108,32 +125,54 @@ TEST_F(RunnerOnADisplay, EveryElementOfTheLibraryEndsWithReturn)
     const std::vector<std::string> expected = ResultLines(headless.output);
     ASSERT_FALSE(expected.empty()) << headless.output;
 
-    // The person presses Return whenever a window of the runner shows, until the runner ends.
+    // The person presses Return in the newest window of the runner while the runner says the
+    // dialogs are theirs: from its "over to you" to the element's result.
     const std::string on = "DISPLAY=" + display.Name() + " ";
-    std::atomic<bool> done{false};
+    std::atomic<bool> done{false}, turn{false};
     std::thread person([&] {
         while (!done) {
-            if (RunCommand(on + "xdotool search --onlyvisible --name '.' >/dev/null 2>&1").status == 0) {
+            if (turn && RunCommand(on + "xdotool search --onlyvisible --name '.' >/dev/null 2>&1").status == 0) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(300));
                 // Without a window manager nothing gives the next dialog the keyboard: the person
                 // clicks into the newest window first, as one would.
-                [[maybe_unused]] int ignored = std::system(
-                    (on + "sh -c 'w=$(xdotool search --onlyvisible --name . | tail -n 1) && " + on +
-                     "xdotool windowfocus \"$w\" key Return' >/dev/null 2>&1")
-                        .c_str());
+                if (turn) {
+                    [[maybe_unused]] int ignored = std::system(
+                        (on + "sh -c 'w=$(xdotool search --onlyvisible --name . | tail -n 1) && " + on +
+                         "xdotool windowfocus \"$w\" key Return' >/dev/null 2>&1")
+                            .c_str());
+                }
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
         }
     });
-    const CommandRun shown = RunCommand("env -u HALVO_CONFIG_DIR timeout 600 " + std::string(HVDLG_HOST_PROGRAM) +
-                                        " --out " + out + "/shown --show --display " + display.Name() +
-                                        " --all 2>&1");
+    std::string shown;
+    int status = -1;
+    if (FILE* runner = popen(("env -u HALVO_CONFIG_DIR timeout 600 " + std::string(HVDLG_HOST_PROGRAM) + " --out " +
+                              out + "/shown --show --display " + display.Name() + " --play --all 2>&1")
+                                 .c_str(),
+                             "r")) {
+        char line[4096];
+        while (std::fgets(line, sizeof line, runner)) {
+            const std::string text = line;
+            shown += text;
+            if (text.find(": played, over to you") != std::string::npos)
+                turn = true;
+            else if (text.find(": result ") != std::string::npos)
+                turn = false;
+        }
+        const int waited = pclose(runner);
+        status = WIFEXITED(waited) ? WEXITSTATUS(waited) : -1;
+    }
     done = true;
     person.join();
     RunCommand("rm -rf " + out);
-    EXPECT_EQ(shown.status, headless.status) << shown.output;
-    EXPECT_EQ(ResultLines(shown.output), expected) << "on the display:\n" << shown.output << "\nheadless:\n"
-                                                    << headless.output;
+    EXPECT_EQ(status, headless.status) << shown;
+    EXPECT_EQ(ResultLines(shown), expected) << "on the display:\n" << shown << "\nheadless:\n" << headless.output;
+    // The companions the roof editors open from their buttons showed there as they do headless.
+    const std::vector<std::string> pictures = PictureNames(shown);
+    for (const char* companion : {"184.png", "218.png", "280-tab2.png", "198.png", "200.png"})
+        EXPECT_NE(std::find(pictures.begin(), pictures.end(), companion), pictures.end()) << companion << "\n" << shown;
+    EXPECT_EQ(pictures, PictureNames(headless.output));
 }
 
 TEST(RunnerWithoutADisplay, ShowExitsWithThePresentersError)

@@ -568,19 +568,31 @@ TEST(HvDlgRunnerOnTheLibrary, EachFamilyOpensFromTheRunner)
         {"--dormer 6", {"--dormer 6: result 1\n", "--dormer 6: record dormer kind 6"}, {"178-tab1.png", "178.png"}},
         {"--dormer 7", {"--dormer 7: result 1\n", "--dormer 7: record dormer kind 7"}, {"179-tab1.png", "179.png"}},
         {"--dormer 8", {"--dormer 8: result 1\n", "--dormer 8: record dormer kind 8"}, {"180-tab1.png", "180.png"}},
-        // The roof editor of faces (it joins the host link as 127), its quantities and knee-wall
-        // sheet opened from its buttons and confirmed; a roof without faces offers no sheet.
+        // The roof editor of faces (it joins the host link as 127), its quantities with their timber
+        // list and its knee-wall sheet opened from its buttons, each ended as the run ends; a roof
+        // without faces offers no sheet. The first editor, chosen in the general settings, opens
+        // the roof assistant, whose new eaves height asks which eaves follow when confirmed.
         {"--roof 8",
          {"--roof 8: result 1\n", "--roof 8: record roof type 8 faces 4\n"},
          {"127-tab1.png", "127-tab2.png", "127-tab3.png", "127-tab4.png", "127-tab5.png", "127.png", "184.png",
-          "280-tab1.png", "280-tab2.png", "280.png"}},
+          "218.png", "280-tab1.png", "280-tab2.png", "280.png"}},
         {"--cancel --roof 8",
          {"--roof 8: result 0\n", "--roof 8: record roof type 8 faces 4\n"},
          {"127-tab1.png", "127-tab2.png", "127-tab3.png", "127-tab4.png", "127-tab5.png", "127.png", "184.png",
-          "280-tab1.png", "280-tab2.png", "280.png"}},
+          "218.png", "280-tab1.png", "280-tab2.png", "280.png"}},
         {"--roof 13",
          {"--roof 13: result 1\n", "--roof 13: record roof type 13 faces 4\n"},
-         {"127-tab1.png", "127-tab2.png", "127-tab3.png", "127-tab4.png", "127.png", "184.png"}},
+         {"127-tab1.png", "127-tab2.png", "127-tab3.png", "127-tab4.png", "127.png", "184.png", "218.png"}},
+        {"--roof-classic",
+         {"--roof-classic: result 1\n", "--roof-classic: record roof type 8 faces 4\n"},
+         {"127-tab1.png", "127-tab2.png", "127-tab3.png", "127-tab4.png", "127-tab5.png", "127.png",
+          "133-tab1.png", "133-tab2.png", "133-tab3.png", "133-tab4.png", "133-tab5.png", "133.png", "184.png",
+          "198.png", "200.png", "218.png"}},
+        {"--cancel --roof-classic",
+         {"--roof-classic: result 0\n", "--roof-classic: record roof type 8 faces 4\n"},
+         {"127-tab1.png", "127-tab2.png", "127-tab3.png", "127-tab4.png", "127-tab5.png", "127.png",
+          "133-tab1.png", "133-tab2.png", "133-tab3.png", "133-tab4.png", "133-tab5.png", "133.png", "184.png",
+          "198.png", "218.png"}},
         // The window-macro editor on a window and, in door mode, on a door; both tabs written.
         {"--window 3", {"--window 3: result 1\n", "--window 3: record window catalogue 0 roof 0 kind 3"},
          {"278-tab1.png", "278-tab2.png", "278.png"}},
@@ -596,6 +608,7 @@ TEST(HvDlgRunnerOnTheLibrary, EachFamilyOpensFromTheRunner)
         const CommandRun ran = RunCommand("env -u HALVO_CONFIG_DIR " + std::string(HVDLG_HOST_PROGRAM) + " --out " +
                                           out.PosixPath() + " " + c.arguments + " 2>&1");
         EXPECT_EQ(ran.status, 0) << c.arguments << "\n" << ran.output;
+        EXPECT_EQ(ran.output.find(": error: "), std::string::npos) << c.arguments << "\n" << ran.output;
         size_t at = 0;
         for (const std::string& line : c.lines) {
             const size_t found = ran.output.find(line, at);

@@ -27,6 +27,9 @@ public:
     DialogScript& Type(int32_t controlId, std::string text);
     DialogScript& Focus(int32_t controlId);
     DialogScript& Click(int32_t controlId);
+    // Ends the dialog with `button` (IDOK, IDCANCEL) as the run ends dialogs: its button is clicked
+    // or, when it has none, the command is sent as its keys would.
+    DialogScript& End(int button);
     // Picks the entry `item` of a list or combo box.
     DialogScript& Select(int32_t controlId, std::string item);
     DialogScript& Key(int virtualKey);
@@ -65,6 +68,11 @@ struct RunOptions {
     // Ids of dialogs that load no host connection (the door dialog), in the order they show: they
     // name those dialogs' pictures; past them a dialog without an id is "dialog<n>".
     std::vector<int32_t> unlinkedIds;
+    // On a display a person ends the dialogs: when set (and endWith is 0), `handOver` is called once
+    // the script has run, and from then on `waitForPerson` each time the loop has nothing else to
+    // do (it waits a moment for the display's input); dialogs that show meanwhile are captured too.
+    std::function<void()> handOver;
+    std::function<void()> waitForPerson;
 };
 
 struct ExportRun {

@@ -61,9 +61,10 @@ public:
 
     const win::TemporaryFolder& ProgramFolder() const { return m_folder; }
     std::string IniPath() const { return m_folder.Windows("Halvo.ini"); }
-    // HalvoDlgSetStartOptions with the folder, DialogSetzeMassEinheit with `unit`, and the
+    // HalvoDlgSetStartOptions with the product variant and the folder, DialogSetzeMassEinheit with `unit`, and the
     // storey block; the library's answers (1 each) in that order.
-    std::array<int32_t, 2> SetUp(const HvDlgExports& library, int32_t unit, const StoreyBlock& storey) const;
+    std::array<int32_t, 2> SetUp(const HvDlgExports& library, int32_t unit, const StoreyBlock& storey,
+                                 int32_t variant = 0) const;
 
 private:
     win::TemporaryFolder m_folder;
