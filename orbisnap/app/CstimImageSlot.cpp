@@ -4,6 +4,7 @@
 #include "CstimImageStrip.h"
 #include "CstimPage.h"
 #include "CstimPageLoad.h"
+#include "LoadPageButtons.h"
 #include "core/CtvDatabase.h"
 #include "core/CtvNotifier.h"
 #include "core/CtvShot.h"
@@ -22,7 +23,6 @@
 
 namespace {
 
-constexpr int kShotElementType = 1;  // the selection's element type of shots
 constexpr int kShotReleased = 1;
 constexpr int kShotTransformed = 8;
 constexpr int kDatabaseEmptied = 1;
