@@ -194,14 +194,14 @@ CMassSkizze* CDachVarianteDlg::SkizzeLaengs() const
     return m_nVariante >= 0 && m_nVariante < kVarianten ? m_pSkizzeLaengs[m_nVariante] : nullptr;
 }
 
-float CDachVarianteDlg::Faktor(bool zurEinheit)
+double CDachVarianteDlg::Faktor(bool zurEinheit)
 {
     float faktor = 1;
     if (zurEinheit)
         m_umrechner.GetFaktorVonCm(m_nEinheit, faktor);
     else
         m_umrechner.GetFaktorNachCm(m_nEinheit, faktor);
-    return static_cast<float>(HvCommon_PRound(faktor, -6));
+    return HvCommon_PRound(faktor, -6);
 }
 
 // ---- Data exchange ----------------------------------------------------------------------------

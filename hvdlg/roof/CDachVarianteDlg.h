@@ -101,7 +101,8 @@ protected:
     void ZeigeSeite(int32_t index, bool zeigen);
     bool Holen();
     void Zeigen();
-    float Faktor(bool zurEinheit);
+    // The unit's factor rounded to six decimals (to the unit, or back to cm).
+    double Faktor(bool zurEinheit);
 
     // The setters on plan edge e (cm); 1 when the record changed.
     int32_t SetzeUeberstand(int32_t e, double v);

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "hvdlg/core/HvDlgApi.h"
+
 namespace hvdlg::dachvariante {
 
 constexpr int kVarianten = 9;
@@ -45,7 +47,7 @@ struct FeldZeile {
     int32_t seite;  // 0-3; for a wall thickness the section (0 cross, 1 longitudinal)
     double minimum, maximum;
 };
-extern const FeldZeile kFeldTabelle[kFelder];
+extern HVDLG_API const FeldZeile kFeldTabelle[kFelder];
 
 // The roof type's variant and the string of its name (0: no name).
 struct TypZeile {
@@ -63,7 +65,7 @@ struct SkizzenZeile {
     unsigned querBild, laengsBild;
     std::vector<Marke> quer, laengs;
 };
-extern const SkizzenZeile kSkizzen[kVarianten];
+extern HVDLG_API const SkizzenZeile kSkizzen[kVarianten];
 constexpr int kRasterX = 59, kRasterY = 54;
 
 // Whether a variant offers a field (a field it does not offer keeps its value, disabled).
