@@ -65,6 +65,11 @@ public:
     int32_t SetHandle(DACH_Struktur*) override
     {
         calls.push_back("SetHandle");
+        if (!answers.empty()) {
+            const int32_t answer = answers.front();
+            answers.erase(answers.begin());
+            return answer;
+        }
         return setHandle;
     }
     int32_t InitDialogNew(CPreView*, int32_t, HWND*, HWND*) override
@@ -78,6 +83,7 @@ public:
         return 0;
     }
     int32_t setHandle = 1;
+    std::vector<int32_t> answers;  // SetHandle's first answers, then setHandle
     std::vector<std::string> calls;
 };
 
@@ -878,6 +884,37 @@ TEST_F(RoofVariants, ARoofTheHostRefusesOrWithoutFourEdgesOpensNothing)
     triangle->lDachTyp = 2;
     EXPECT_EQ(host.exports.elements.DachEditDialog(nullptr, triangle.Address(), recorder.Roof(), 0, 0), 0);
     EXPECT_TRUE(recorder.Calls().empty()) << "no dialog was shown";
+}
+
+TEST_F(RoofVariants, AHostRefusingTheRoofOnAnEdgeChangeCancelsTheDialog)
+{
+    hvdlg_host::RoofRecord roof = Roof(2);
+    const double overhang = roof->pTraufen[3].dUeberstand;
+    EigenerRueckruf callback;
+    callback.answers = {1, 1};  // the start, and the first field's own edge
+    callback.setHandle = 0;
+    Queue({[&](HWND dialog) {
+        ::SetFocus(::GetDlgItem(dialog, IDC_DV_UE3));  // side 3 stands on another plan edge
+    }});
+    EXPECT_EQ(host.exports.elements.ShowDachEditDialog(nullptr, reinterpret_cast<void**>(roof.Address()), &callback), 0);
+    EXPECT_TRUE(driver.ScriptDone());
+    EXPECT_EQ(roof->pTraufen[3].dUeberstand, overhang) << "the host's roof is untouched";
+}
+
+TEST_F(RoofVariants, DetailedRepresentationStartsClearAndFlipsTheRecordsFlag)
+{
+    hvdlg_host::RoofRecord roof = Roof(2);
+    roof->bDetailliert = 1;
+    Edit(roof, {[&](HWND dialog) {
+                    EXPECT_FALSE(Checked(dialog, IDC_DV_DETAILLIERT));
+                    Press(dialog, IDC_DV_DETAILLIERT);
+                },
+                [&](HWND dialog) {
+                    ASSERT_NE(Shown(), nullptr);
+                    EXPECT_EQ(Shown()->bDetailliert, 0);
+                    Press(dialog, IDOK);
+                }});
+    EXPECT_EQ(roof->bDetailliert, 0);
 }
 
 TEST_F(RoofVariants, WithoutAHostTableTheDialogShowsTheRoofItself)
