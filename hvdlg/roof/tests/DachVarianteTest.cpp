@@ -55,9 +55,15 @@ double Offset(const DACH_Struktur& roof, int e)
 double Eaves(const DACH_Struktur& roof, int e) { return roof.pTraufen[e].pFlaeche[0].dTraufhoehe; }
 double Break(const DACH_Struktur& roof, int e) { return roof.pTraufen[e].pFlaeche[1].dTraufhoehe; }
 
-hvdlg_host::RoofRecord Roof(int32_t type) { return hvdlg_host::RoofRecord(HvRoofTest_MakeRectangularRoof(type, 1000, 800, 35, 250)); }
+// A roof of that type on a 10 m x 8 m plan at 35 degrees, eaves at 250 cm.
+hvdlg_host::RoofRecord VariantRoof(int32_t type)
+{
+    return hvdlg_host::RoofRecord(HvRoofTest_MakeRectangularRoof(type, 1000, 800, 35, 250));
+}
 
 CDachVarianteDlg* Dialog(HWND window) { return dynamic_cast<CDachVarianteDlg*>(CWnd::FromHandlePermanent(window)); }
+
+void** Address(hvdlg_host::RoofRecord& roof) { return reinterpret_cast<void**>(roof.Address()); }
 
 // A host-built callback object that answers SetHandle as told and notes its calls.
 class EigenerRueckruf : public CDachCB {
@@ -184,7 +190,7 @@ TEST_F(RoofVariants, EachRoofTypeOpensItsVariantWithItsNameAndSketches)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
-        hvdlg_host::RoofRecord roof = Roof(c.type);
+        hvdlg_host::RoofRecord roof = VariantRoof(c.type);
         ASSERT_TRUE(roof);
         recorder.Script() = {};
         const int initDialog = Count("InitDialog"), initDialogNew = Count("InitDialogNew");
@@ -261,7 +267,8 @@ void ExpectLetters(std::vector<Buchstabe> letters, std::vector<Marke> marks, HWN
     std::sort(letters.begin(), letters.end(), [](const Buchstabe& a, const Buchstabe& b) {
         return a.x != b.x ? a.x < b.x : a.y < b.y;
     });
-    std::sort(marks.begin(), marks.end(), [](const Marke& a, const Marke& b) { return a.x != b.x ? a.x < b.x : a.y < b.y; });
+    std::sort(marks.begin(), marks.end(),
+              [](const Marke& a, const Marke& b) { return a.x != b.x ? a.x < b.x : a.y < b.y; });
     for (size_t i = 0; i < marks.size(); ++i) {
         const FeldZeile& z = kFeldTabelle[marks[i].feld];
         char marker[16] = "";
@@ -277,7 +284,7 @@ TEST_F(RoofVariants, LettersStandOnTheirCellsBlueAndTheFocusedOneRed)
 {
     for (int32_t type : {6, 2, 3, 5, 11, 7, 12, 14, 1}) {
         SCOPED_TRACE(type);
-        hvdlg_host::RoofRecord roof = Roof(type);
+        hvdlg_host::RoofRecord roof = VariantRoof(type);
         Edit(roof, {[&](HWND dialog) {
             CDachVarianteDlg* d = Dialog(dialog);
             ASSERT_NE(d, nullptr);
@@ -310,7 +317,7 @@ POINT LetterPoint(HWND dialog, CMassSkizze& sketch, int edit)
 
 TEST_F(RoofVariants, ADoubleClickEditsTheLettersValueAndADisabledOneIsGreyAndEditsNothing)
 {
-    hvdlg_host::RoofRecord roof = Roof(6);
+    hvdlg_host::RoofRecord roof = VariantRoof(6);
     std::vector<COLORREF> colours;
     Edit(roof, {[&](HWND dialog) {
         CDachVarianteDlg* d = Dialog(dialog);
@@ -345,7 +352,7 @@ TEST_F(RoofVariants, ADoubleClickEditsTheLettersValueAndADisabledOneIsGreyAndEdi
 
 TEST_F(RoofVariants, TheFocusedFieldSelectsItsSidesPlanEdge)
 {
-    hvdlg_host::RoofRecord roof = Roof(11);
+    hvdlg_host::RoofRecord roof = VariantRoof(11);
     std::vector<int32_t> edges;
     size_t before = 0;
     Edit(roof, {[&](HWND dialog) {
@@ -369,7 +376,7 @@ TEST_F(RoofVariants, TheFocusedFieldSelectsItsSidesPlanEdge)
 
 TEST_F(RoofVariants, LeavingAnUnchangedFieldStillHandsTheRoofOverAndReloads)
 {
-    hvdlg_host::RoofRecord roof = Roof(2);
+    hvdlg_host::RoofRecord roof = VariantRoof(2);
     int handles = 0;
     Edit(roof, {[&](HWND dialog) {
                     handles = Count("SetHandle");
@@ -480,7 +487,7 @@ TEST_F(RoofVariants, EachVariantAppliesOneChangeByItsRules)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        hvdlg_host::RoofRecord roof = Roof(c.type);
+        hvdlg_host::RoofRecord roof = VariantRoof(c.type);
         ASSERT_TRUE(roof);
         DACH_Struktur* before = nullptr;
         int from = 0;
@@ -501,7 +508,7 @@ TEST_F(RoofVariants, EachVariantAppliesOneChangeByItsRules)
 
 TEST_F(RoofVariants, AVerticalShedFaceIsComputedAndShownAt89Point9)
 {
-    hvdlg_host::RoofRecord roof = Roof(6);
+    hvdlg_host::RoofRecord roof = VariantRoof(6);
     roof->pTraufen[0].pFlaeche[0].dNeigung = 90;
     Edit(roof, {[&](HWND dialog) {
         EXPECT_EQ(Text(dialog, IDC_DV_N1), "89.9");
@@ -516,7 +523,7 @@ TEST_F(RoofVariants, AVerticalShedFaceIsComputedAndShownAt89Point9)
 
 TEST_F(RoofVariants, TwoFieldsChangedBeforeOneApplyTheFirstChangeWins)
 {
-    hvdlg_host::RoofRecord roof = Roof(2);
+    hvdlg_host::RoofRecord roof = VariantRoof(2);
     Edit(roof, {[&](HWND dialog) {
                     ::SetFocus(::GetDlgItem(dialog, IDC_DV_UE1));
                     ::SetDlgItemTextA(dialog, IDC_DV_UE1, "70");
@@ -544,7 +551,7 @@ TEST_F(RoofVariants, PlanEdgesOfTheSidesByAlignmentAndMirroring)
                           {IDC_DV_HORIZONTAL, 1, {2, 0, 1, 3}},
                           {IDC_DV_VERTIKAL, 0, {3, 1, 2, 0}},
                           {IDC_DV_VERTIKAL, 1, {1, 3, 0, 2}}};
-    hvdlg_host::RoofRecord roof = Roof(6);
+    hvdlg_host::RoofRecord roof = VariantRoof(6);
     AFX_MANAGE_STATE(roof_test::RoofLibraryState());
     CDachVarianteDlg dialog(nullptr, 1, roof.get(), nullptr, 0, 0);
     for (const Case& c : cases) {
@@ -557,7 +564,7 @@ TEST_F(RoofVariants, PlanEdgesOfTheSidesByAlignmentAndMirroring)
 
 TEST_F(RoofVariants, SwitchingAGableToVerticalWritesEveryValueOntoTheNewEdges)
 {
-    hvdlg_host::RoofRecord roof = Roof(2);
+    hvdlg_host::RoofRecord roof = VariantRoof(2);
     Edit(roof, {[&](HWND dialog) {
                     EXPECT_TRUE(Checked(dialog, IDC_DV_HORIZONTAL));
                     Press(dialog, IDC_DV_VERTIKAL);
@@ -612,7 +619,7 @@ TEST_F(RoofVariants, OkStoresTheSectionsAndHandsTheRoofOverWithoutAskingToClose)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
-        hvdlg_host::RoofRecord roof = Roof(c.type);
+        hvdlg_host::RoofRecord roof = VariantRoof(c.type);
         roof->dSeite1Neigung = -7;
         roof->lAktKante = 2;
         // Mirrored as the record says (the shed's mirror would put its slope on a gable here).
@@ -656,7 +663,7 @@ TEST_F(RoofVariants, DefaultsWriteTheVariantsKeysInOrderThenTellTheHost)
         SCOPED_TRACE(c.type);
         { std::ofstream(folder.Posix("suite.ini")) << "; defaults\n"; }
         GetHvDlgApp()->m_iniPfad = folder.Windows("suite.ini").c_str();
-        hvdlg_host::RoofRecord roof = Roof(c.type);
+        hvdlg_host::RoofRecord roof = VariantRoof(c.type);
         std::string section;
         int standardBefore = 0;
         for (const std::string& kind : NoticeKinds())
@@ -702,7 +709,7 @@ TEST_F(RoofVariants, DefaultsWithoutAnIniFileWriteNothingAndTellNoOne)
 {
     win::TemporaryFolder folder;
     GetHvDlgApp()->m_iniPfad = folder.Windows("missing.ini").c_str();
-    hvdlg_host::RoofRecord roof = Roof(2);
+    hvdlg_host::RoofRecord roof = VariantRoof(2);
     Edit(roof, {[&](HWND dialog) { Press(dialog, IDC_DV_PAR_DEFAUT); },
                 [&](HWND dialog) { Press(dialog, IDCANCEL); }});
     for (const std::string& kind : NoticeKinds())
@@ -713,7 +720,7 @@ TEST_F(RoofVariants, DefaultsWithoutAnIniFileWriteNothingAndTellNoOne)
 
 TEST_F(RoofVariants, HostPagesGrowTheDialogOnceAndTheThirtyThirdIsRefused)
 {
-    hvdlg_host::RoofRecord roof = Roof(2);
+    hvdlg_host::RoofRecord roof = VariantRoof(2);
     Edit(roof, {[&](HWND dialog) {
         void* d = link.OpenDialog(127);
         ASSERT_NE(d, nullptr) << "the dialog joins the host link as the roof editor";
@@ -751,7 +758,7 @@ TEST_F(RoofVariants, HostPagesGrowTheDialogOnceAndTheThirtyThirdIsRefused)
 
 TEST_F(RoofVariants, ACancelTheHostRefusesKeepsTheDialogWithoutItsPages)
 {
-    hvdlg_host::RoofRecord roof = Roof(2);
+    hvdlg_host::RoofRecord roof = VariantRoof(2);
     recorder.Script().canClose = {0, 1};
     size_t endAt = 0;
     EXPECT_EQ(Edit(roof, {[&](HWND dialog) {
@@ -775,7 +782,7 @@ TEST_F(RoofVariants, ExtendedCopiesTheParametersBackOnlyAfterOk)
 {
     for (int endWith : {IDOK, IDCANCEL}) {
         SCOPED_TRACE(endWith == IDOK ? "ok" : "cancel");
-        hvdlg_host::RoofRecord roof = Roof(2);
+        hvdlg_host::RoofRecord roof = VariantRoof(2);
         DACH_GENERELLES before{};
         DACH_GENERELLES after{};
         HWND main = nullptr, parameters = nullptr;
@@ -806,7 +813,7 @@ TEST_F(RoofVariants, ExtendedCopiesTheParametersBackOnlyAfterOk)
 
 TEST_F(RoofVariants, InfosHandsTheRoofOverThenShowsItsProperties)
 {
-    hvdlg_host::RoofRecord roof = Roof(2);
+    hvdlg_host::RoofRecord roof = VariantRoof(2);
     std::string last;
     Edit(roof, {[&](HWND dialog) { Press(dialog, IDC_DV_INFOS); },
                 [&](HWND properties) {
@@ -830,7 +837,7 @@ TEST_F(RoofVariants, LengthsShowInTheDialogUnitAndSlopesStay)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.unit);
         GetHvDlgApp()->m_massEinheit = c.unit;
-        hvdlg_host::RoofRecord roof = Roof(2);
+        hvdlg_host::RoofRecord roof = VariantRoof(2);
         Edit(roof, {[&](HWND dialog) {
             CDachVarianteDlg* d = Dialog(dialog);
             // Opening writes the values onto the edges and back (cm and the unit): a few in 100000 may go.
@@ -853,12 +860,17 @@ TEST_F(RoofVariants, BadInputIsRefusedAndNothingIsApplied)
     const Case cases[] = {{IDC_DV_UE1, "abc"}, {IDC_DV_N1, "81"}, {IDC_DV_N1, "0.04"}, {IDC_DV_H1, "1e400"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        hvdlg_host::RoofRecord roof = Roof(2);
+        hvdlg_host::RoofRecord roof = VariantRoof(2);
         const double overhang = roof->pTraufen[0].dUeberstand, slope = roof->pTraufen[0].pFlaeche[0].dNeigung;
-        Edit(roof, {[&](HWND dialog) { Type(dialog, c.field, c.text); },
+        std::string original;
+        Edit(roof, {[&](HWND dialog) {
+                        original = Text(dialog, c.field);
+                        Type(dialog, c.field, c.text);
+                    },
                     Step::Answer(IDOK),
                     [&](HWND dialog) {
-                        ::SetDlgItemTextA(dialog, c.field, c.field == IDC_DV_H1 ? "252.59" : c.field == IDC_DV_N1 ? "35" : "50");
+                        EXPECT_EQ(::GetDlgCtrlID(::GetFocus()), c.field) << "the focus stays in the field";
+                        ::SetDlgItemTextA(dialog, c.field, original.c_str());
                         Press(dialog, IDOK);
                     }});
         EXPECT_NEAR(roof->pTraufen[0].dUeberstand, overhang, 1e-12);
@@ -869,11 +881,11 @@ TEST_F(RoofVariants, BadInputIsRefusedAndNothingIsApplied)
 TEST_F(RoofVariants, ARoofTheHostRefusesOrWithoutFourEdgesOpensNothing)
 {
     // Without a host table: the library's own preview, and a host object that refuses the roof.
-    hvdlg_host::RoofRecord roof = Roof(2);
+    hvdlg_host::RoofRecord roof = VariantRoof(2);
     EigenerRueckruf callback;
     callback.setHandle = 0;
     const DACH_Struktur* held = roof.get();
-    EXPECT_EQ(host.exports.elements.ShowDachEditDialog(nullptr, reinterpret_cast<void**>(roof.Address()), &callback), 0);
+    EXPECT_EQ(host.exports.elements.ShowDachEditDialog(nullptr, Address(roof), &callback), 0);
     EXPECT_EQ(roof.get(), held);
     ASSERT_FALSE(callback.calls.empty());
     EXPECT_EQ(callback.calls.front(), "InitDialogNew");
@@ -888,7 +900,7 @@ TEST_F(RoofVariants, ARoofTheHostRefusesOrWithoutFourEdgesOpensNothing)
 
 TEST_F(RoofVariants, AHostRefusingTheRoofOnAnEdgeChangeCancelsTheDialog)
 {
-    hvdlg_host::RoofRecord roof = Roof(2);
+    hvdlg_host::RoofRecord roof = VariantRoof(2);
     const double overhang = roof->pTraufen[3].dUeberstand;
     EigenerRueckruf callback;
     callback.answers = {1, 1};  // the start, and the first field's own edge
@@ -896,14 +908,14 @@ TEST_F(RoofVariants, AHostRefusingTheRoofOnAnEdgeChangeCancelsTheDialog)
     Queue({[&](HWND dialog) {
         ::SetFocus(::GetDlgItem(dialog, IDC_DV_UE3));  // side 3 stands on another plan edge
     }});
-    EXPECT_EQ(host.exports.elements.ShowDachEditDialog(nullptr, reinterpret_cast<void**>(roof.Address()), &callback), 0);
+    EXPECT_EQ(host.exports.elements.ShowDachEditDialog(nullptr, Address(roof), &callback), 0);
     EXPECT_TRUE(driver.ScriptDone());
     EXPECT_EQ(roof->pTraufen[3].dUeberstand, overhang) << "the host's roof is untouched";
 }
 
 TEST_F(RoofVariants, DetailedRepresentationStartsClearAndFlipsTheRecordsFlag)
 {
-    hvdlg_host::RoofRecord roof = Roof(2);
+    hvdlg_host::RoofRecord roof = VariantRoof(2);
     roof->bDetailliert = 1;
     Edit(roof, {[&](HWND dialog) {
                     EXPECT_FALSE(Checked(dialog, IDC_DV_DETAILLIERT));
@@ -919,13 +931,13 @@ TEST_F(RoofVariants, DetailedRepresentationStartsClearAndFlipsTheRecordsFlag)
 
 TEST_F(RoofVariants, WithoutAHostTableTheDialogShowsTheRoofItself)
 {
-    hvdlg_host::RoofRecord roof = Roof(2);
+    hvdlg_host::RoofRecord roof = VariantRoof(2);
     EigenerRueckruf callback;
     Queue({[&](HWND dialog) {
         EXPECT_NE(Dialog(dialog)->m_pPreView, nullptr);
         Press(dialog, IDOK);
     }});
-    EXPECT_EQ(host.exports.elements.ShowDachEditDialog(nullptr, reinterpret_cast<void**>(roof.Address()), &callback), 1);
+    EXPECT_EQ(host.exports.elements.ShowDachEditDialog(nullptr, Address(roof), &callback), 1);
     EXPECT_TRUE(driver.ScriptDone());
     EXPECT_EQ(callback.calls.front(), "InitDialogNew");
 }
@@ -937,7 +949,7 @@ TEST_F(RoofVariants, EveryVariantIsCapturedAndItsTextsAreThoseOfTheResources)
     for (int32_t type : {6, 2, 3, 5, 11, 7, 12, 14, 1})
         for (int endWith : {IDOK, IDCANCEL}) {
             SCOPED_TRACE(std::to_string(type) + (endWith == IDOK ? " ok" : " cancel"));
-            hvdlg_host::RoofRecord roof = Roof(type);
+            hvdlg_host::RoofRecord roof = VariantRoof(type);
             hvdlg_host::DialogScript script;
             std::vector<std::string> faults;
             script.WaitFor(127).Do("texts", [&](HWND dialog) {
@@ -957,7 +969,8 @@ TEST_F(RoofVariants, EveryVariantIsCapturedAndItsTextsAreThoseOfTheResources)
             const hvdlg_host::ExportRun run = hvdlg_host::RunExport(
                 driver, link,
                 [&] {
-                    return int64_t{host.exports.elements.DachEditDialog(nullptr, roof.Address(), recorder.Roof(), 0, 0)};
+                    return int64_t{
+                        host.exports.elements.DachEditDialog(nullptr, roof.Address(), recorder.Roof(), 0, 0)};
                 },
                 script, options);
             EXPECT_TRUE(run.errors.empty()) << (run.errors.empty() ? "" : run.errors.front());
