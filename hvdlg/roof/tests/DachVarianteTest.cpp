@@ -405,6 +405,7 @@ TEST_F(RoofVariants, EachVariantAppliesOneChangeByItsRules)
         const char* text;
         std::function<void(const DACH_Struktur& before, const DACH_Struktur& after)> check;
         const char* libraryCall;  // a call of the roof library the change makes, or null
+        std::function<void(DACH_Struktur&)> prepare = nullptr;  // the host's roof before the dialog
     };
     const Case cases[] = {
         {"shed: an overhang of 0 is stored as the least overhang", 6, IDC_DV_UE1, "0",
@@ -452,8 +453,19 @@ TEST_F(RoofVariants, EachVariantAppliesOneChangeByItsRules)
              EXPECT_NEAR(Eaves(a, 2), Eaves(a, 0), 1e-6);
              EXPECT_NEAR(Break(a, 0), Break(b, 0) + delta, 0.02);
              EXPECT_NEAR(Break(a, 2), Break(b, 2) + delta, 0.02);
+             for (int e : {1, 3})
+                 EXPECT_EQ(a.pTraufen[e].lAnzahlNeigungen, 1) << "the gable ends get no break";
          },
          "dDach32KnickhoeheFuerHoehe2"},
+        {"mansard: a face without a break gets one 1 cm above its eaves", 11, IDC_DV_N2, "40",
+         [](const DACH_Struktur&, const DACH_Struktur& a) {
+             ASSERT_EQ(a.pTraufen[0].lAnzahlNeigungen, 2);
+             EXPECT_NEAR(a.pTraufen[0].pFlaeche[1].dNeigung, 40, 1e-12);
+             EXPECT_NEAR(Break(a, 0), Eaves(a, 0) + 1, 1e-9);
+             EXPECT_NEAR(a.pTraufen[2].pFlaeche[1].dNeigung, 40, 1e-12);
+         },
+         "Dach32Realloc",
+         [](DACH_Struktur& roof) { roof.pTraufen[0].lAnzahlNeigungen = 1; }},
         {"mansard hipped: the upper slope of both cross sides", 7, IDC_DV_N2, "50",
          [](const DACH_Struktur&, const DACH_Struktur& a) {
              EXPECT_NEAR(a.pTraufen[0].pFlaeche[1].dNeigung, 50, 1e-12);
@@ -489,6 +501,9 @@ TEST_F(RoofVariants, EachVariantAppliesOneChangeByItsRules)
         SCOPED_TRACE(c.name);
         hvdlg_host::RoofRecord roof = VariantRoof(c.type);
         ASSERT_TRUE(roof);
+        if (c.prepare)
+            c.prepare(*roof.get());
+        const int opened = HvRoofTest_CallCount();
         DACH_Struktur* before = nullptr;
         int from = 0;
         Edit(roof, {[&](HWND dialog) {
@@ -501,7 +516,7 @@ TEST_F(RoofVariants, EachVariantAppliesOneChangeByItsRules)
         ASSERT_NE(before, nullptr);
         c.check(*before, *roof.get());
         if (c.libraryCall)
-            EXPECT_FALSE(roof_test::CallsNamed(c.libraryCall, from).empty()) << c.libraryCall;
+            EXPECT_FALSE(roof_test::CallsNamed(c.libraryCall, c.prepare ? opened : from).empty()) << c.libraryCall;
         Dach32FreeHandle(&before);
     }
 }
@@ -610,6 +625,20 @@ TEST_F(RoofVariants, OkStoresTheSectionsAndHandsTheRoofOverWithoutAskingToClose)
         {12, [](const DACH_Struktur& a) {
              EXPECT_EQ(a.dSeite1Neigung, -7) << "the barrel writes no slope";
              EXPECT_EQ(a.dSeite2Ueberstand, a.dSeite1Ueberstand);
+         }},
+        {2, [](const DACH_Struktur& a) {
+             EXPECT_NEAR(a.dSeite2Neigung, 35, 1e-12);
+             EXPECT_EQ(a.dSeite3Neigung, 90);
+             EXPECT_EQ(a.dSeite4Hoehe, 0);
+         }},
+        {11, [](const DACH_Struktur& a) {
+             EXPECT_EQ(a.dSeite2Ueberstand, a.dSeite1Ueberstand);
+             EXPECT_NEAR(a.dSeite2Neigung, 35, 1e-12) << "the upper slope";
+             EXPECT_EQ(a.dSeite4Neigung, 90);
+         }},
+        {14, [](const DACH_Struktur& a) {
+             EXPECT_NEAR(a.dSeite2Hoehe, 30, 0.01) << "the break above the eaves";
+             EXPECT_EQ(a.dSeite3Hoehe, 0);
          }},
         {1, [](const DACH_Struktur& a) {
              EXPECT_EQ(a.dSeite1Neigung, 0.0001);
