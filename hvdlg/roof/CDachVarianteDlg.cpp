@@ -260,25 +260,19 @@ void CDachVarianteDlg::OrdneKantenZu()
         m_nKante[s] = zeile.kante[s];
 }
 
-double CDachVarianteDlg::HoeheOben()
+double CDachVarianteDlg::PultAnstieg()
 {
     if (std::fabs(m_dNeigung[0] - kGiebelNeigung) < 1e-6)
         m_dNeigung[0] -= kSenkrechtPult;
     const DACH_TRAUFE& hoch = Traufe(*m_pDach, m_nKante[2]);
     const DACH_TRAUFE& tief = Traufe(*m_pDach, m_nKante[0]);
     const double spannweite = std::hypot(hoch.dPunktX - tief.dPunktX, hoch.dPunktY - tief.dPunktY);
-    return m_dHoehe[0] + (spannweite - 2 * m_dWanddicke[0]) * std::tan(m_dNeigung[0] * hvdlg::dach::kGradInRad);
+    return (spannweite - 2 * m_dWanddicke[0]) * std::tan(m_dNeigung[0] * hvdlg::dach::kGradInRad);
 }
 
-double CDachVarianteDlg::HoeheUnten()
-{
-    if (std::fabs(m_dNeigung[0] - kGiebelNeigung) < 1e-6)
-        m_dNeigung[0] -= kSenkrechtPult;
-    const DACH_TRAUFE& hoch = Traufe(*m_pDach, m_nKante[2]);
-    const DACH_TRAUFE& tief = Traufe(*m_pDach, m_nKante[0]);
-    const double spannweite = std::hypot(hoch.dPunktX - tief.dPunktX, hoch.dPunktY - tief.dPunktY);
-    return m_dHoehe[1] - (spannweite - 2 * m_dWanddicke[0]) * std::tan(m_dNeigung[0] * hvdlg::dach::kGradInRad);
-}
+double CDachVarianteDlg::HoeheOben() { return m_dHoehe[0] + PultAnstieg(); }
+
+double CDachVarianteDlg::HoeheUnten() { return m_dHoehe[1] - PultAnstieg(); }
 
 void CDachVarianteDlg::LiesDach()
 {
@@ -678,20 +672,8 @@ bool CDachVarianteDlg::InitPreView()
 {
     if (!m_pCallback)
         return true;
-    HWND combo = ::GetDlgItem(m_hWnd, IDC_DV_TEXTUR);
-    HWND knopf = ::GetDlgItem(m_hWnd, IDC_DV_PARCOURIR);
-    if (m_pCallback->IsOldVersion()) {
-        // The host draws into the placeholder itself.
-        HWND platz = ::GetDlgItem(m_hWnd, IDC_DV_VORSCHAU);
-        RECT bereich{};
-        ::GetClientRect(platz, &bereich);
-        ::ShowWindow(platz, SW_SHOW);
-        m_pCallback->InitDialog(platz, &bereich, 1, &combo, &knopf);
-    } else if (m_pPreView && m_pPreView->SubclassDlgItem(IDC_DV_VORSCHAU, this)) {
-        m_pPreView->Initialize();
-        m_pCallback->InitDialogNew(m_pPreView, 1, &combo, &knopf);
-    }
-    if (!m_pCallback->SetHandle(m_pDach)) {
+    if (!ConnectPreview(*m_pCallback, m_pPreView, IDC_DV_VORSCHAU, {::GetDlgItem(m_hWnd, IDC_DV_TEXTUR)},
+                        {::GetDlgItem(m_hWnd, IDC_DV_PARCOURIR)}, m_pDach)) {
         OnCancel();
         return false;
     }
@@ -1003,11 +985,7 @@ void CDachVarianteDlg::ZeigeSeite(int32_t index, bool zeigen)
                 ::ShowWindow(control, zeigen ? SW_SHOW : SW_HIDE);
         return;
     }
-    const int32_t seite = index - m_eigeneTabs;
-    if (seite < 0 || seite >= m_angehaengt || !m_pAngehaengt[seite])
-        return;
-    lmConDlgActivateWnd(this, m_pAngehaengt[seite]->m_hWnd, 0, zeigen ? 1 : 0);
-    ::ShowWindow(m_pAngehaengt[seite]->m_hWnd, zeigen ? SW_SHOW : SW_HIDE);
+    ShowJoinedPage(index, zeigen);
 }
 
 void CDachVarianteDlg::OnTabSelected()

@@ -56,6 +56,8 @@ public:
     // The shed's heights from the span between the plan points of sides 3 and 1 (cm).
     double HoeheOben();
     double HoeheUnten();
+    // The shed's rise over the span inside the walls; a vertical slope is first lowered by 0.1.
+    double PultAnstieg();
 
     CMassSkizze* SkizzeQuer() const;
     CMassSkizze* SkizzeLaengs() const;
