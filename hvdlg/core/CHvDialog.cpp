@@ -266,6 +266,15 @@ void CHvDialog::OnTabSelected()
         ::ShowWindow(m_pAngehaengt[i]->m_hWnd, i + m_eigeneTabs == m_aktuellerTab ? SW_SHOW : SW_HIDE);
 }
 
+void CHvDialog::ShowJoinedPage(int32_t tab, bool show)
+{
+    const int32_t page = tab - m_eigeneTabs;
+    if (page < 0 || page >= m_angehaengt || !m_pAngehaengt[page])
+        return;
+    lmConDlgActivateWnd(this, m_pAngehaengt[page]->m_hWnd, 0, show ? 1 : 0);
+    ::ShowWindow(m_pAngehaengt[page]->m_hWnd, show ? SW_SHOW : SW_HIDE);
+}
+
 void CHvDialog::CleanUpDlg(int32_t result)
 {
     for (int32_t i = 0; i < kMaxJoinedPages; ++i) {

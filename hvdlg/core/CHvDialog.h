@@ -78,11 +78,15 @@ protected:
     // Hands the host's callback object the preview and the texture controls (`combos`, `buttons`,
     // one pair per texture part), then the element. An old host draws into the placeholder
     // `placeholder` itself; a new one gets the preview window, which takes the placeholder over.
+    // Returns the host's answer to the element (SetHandle's result).
     template <class Callback, class Preview, class Element>
-    void ConnectPreview(Callback& callback, Preview* preview, int placeholder, std::vector<HWND> combos,
-                        std::vector<HWND> buttons, Element* element);
+    int32_t ConnectPreview(Callback& callback, Preview* preview, int placeholder, std::vector<HWND> combos,
+                           std::vector<HWND> buttons, Element* element);
     // Run when a joined page's tab was selected: the dialog shows its tab (current tab set).
     virtual void OnTabSelected();
+    // Shows or hides the joined page of that tab, telling the host first; tabs of the dialog's
+    // own pages and tabs without a page are left alone.
+    void ShowJoinedPage(int32_t tab, bool show);
 
     afx_msg void OnHelp();
     afx_msg void OnShowWindow(BOOL show, UINT status);
@@ -93,8 +97,8 @@ private:
 };
 
 template <class Callback, class Preview, class Element>
-void CHvDialog::ConnectPreview(Callback& callback, Preview* preview, int placeholder, std::vector<HWND> combos,
-                               std::vector<HWND> buttons, Element* element)
+int32_t CHvDialog::ConnectPreview(Callback& callback, Preview* preview, int placeholder, std::vector<HWND> combos,
+                                  std::vector<HWND> buttons, Element* element)
 {
     const auto parts = static_cast<int32_t>(combos.size());
     if (callback.IsOldVersion()) {
@@ -107,7 +111,7 @@ void CHvDialog::ConnectPreview(Callback& callback, Preview* preview, int placeho
         preview->Initialize();
         callback.InitDialogNew(preview, parts, combos.data(), buttons.data());
     }
-    callback.SetHandle(element);
+    return callback.SetHandle(element);
 }
 
 namespace hvdlg {

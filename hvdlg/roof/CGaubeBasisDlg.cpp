@@ -534,11 +534,7 @@ void CGaubeBasisDlg::ZeigeSeite(int32_t index, bool zeigen)
                 ::ShowWindow(control, zeigen ? SW_SHOW : SW_HIDE);
         return;
     }
-    const int32_t seite = index - m_eigeneTabs;
-    if (seite < 0 || seite >= m_angehaengt || !m_pAngehaengt[seite])
-        return;
-    lmConDlgActivateWnd(this, m_pAngehaengt[seite]->m_hWnd, 0, zeigen ? 1 : 0);
-    ::ShowWindow(m_pAngehaengt[seite]->m_hWnd, zeigen ? SW_SHOW : SW_HIDE);
+    ShowJoinedPage(index, zeigen);
 }
 
 void CGaubeBasisDlg::OnTabSelected()

@@ -6,7 +6,9 @@
 #include "hvdlg/roof/CDachEditor1Dlg.h"
 #include "hvdlg/roof/CDachEditor2Dlg.h"
 #include "hvdlg/roof/CDachParameterDlg.h"
+#include "hvdlg/roof/CDachVarianteDlg.h"
 #include "hvdlg/roof/DachResources.h"
+#include "hvdlg/roof/DachVarianteResources.h"
 
 namespace hvdlg {
 
@@ -38,6 +40,18 @@ void RegistriereDachDialoge()
         DachDialog result;
         if (!dialog->m_pDach)
             return result;  // the host's roof could not be copied: nothing to edit
+        result.arbeitskopie = &dialog->m_pDach;
+        result.dialog = std::move(dialog);
+        return result;
+    });
+    // Every other roof type: the roof as two sections.
+    RegistriereDachDialog(IDD_DACH_VARIANTE, [](CWnd* parent, int32_t einheit, DACH_Struktur* dach,
+                                                CDachCB* callback, int32_t texturSperre, int32_t verbindung) {
+        auto dialog =
+            std::make_unique<CDachVarianteDlg>(parent, einheit, dach, callback, texturSperre, verbindung);
+        DachDialog result;
+        if (!dialog->m_pDach)
+            return result;  // not copied, or no four plan edges: nothing to edit
         result.arbeitskopie = &dialog->m_pDach;
         result.dialog = std::move(dialog);
         return result;

@@ -11,6 +11,8 @@
 //  - the knee-wall height h and the level-0 reference height E are tied by
 //    E = tCon / cos n + tCov + h - (a + overhang) * tan n  (tCon construction thickness, tCov
 //    covering thickness, a knee-wall distance, n level-0 slope);
+//  - a face's break (its level-1 reference height B) is measured on the same footing: the height
+//    at the break is H = B - (E - h), so B = E - h + H, whatever the knee wall;
 //  - two heights are equal when they differ by less than 0.006 cm.
 //
 // Lengths in cm, angles in degrees unless said otherwise. Results are 32-bit: nonzero is success or
@@ -341,9 +343,10 @@ HVROOF_API int32_t bDach32TraufeUeberGrundrissSeite(const DACH_Struktur* roof, d
 // The four functions that take an edge index give 0 for a roof of fewer than 4 plan edges.
 HVROOF_API double dDach32GetKniestockhoehe(const DACH_Struktur* roof, int32_t face);
 HVROOF_API double dDach32GetTraufhoehe(const DACH_Struktur* roof, int32_t face, double kneeWallHeight);
-// The face's level-1 reference height (0 with one level).
+// The height at the face's break, H = B - (E - h) (0 with one level).
 HVROOF_API double dDach32GetUnterdachHoeheKnick2(int32_t face, const DACH_Struktur* roof);
-// The level-0 reference height for that knee-wall height plus the height above it.
+// The break's reference height B for the height at the break, B = E - h + height; the knee-wall
+// height argument does not enter (E - h depends only on the slope, overhang and roof block).
 HVROOF_API double dDach32KnickhoeheFuerHoehe2(const DACH_Struktur* roof, int32_t face, double kneeWallHeight,
                                               double height);
 

@@ -222,12 +222,14 @@ double dDach32GetTraufhoehe(const DACH_Struktur* roof, int32_t face, double knee
 double dDach32GetUnterdachHoeheKnick2(int32_t face, const DACH_Struktur* roof)
 {
     RoofCall call("dDach32GetUnterdachHoeheKnick2", {static_cast<double>(face), Address(roof)});
-    if (roof && hvroof::UsableFaceCount(roof) < kSectionEdges)
-        return call.Refuse("fewer than 4 plan edges");
+    double offset = 0;
+    const char* reason = nullptr;
+    if (!EavesTerms(roof, face, offset, reason))
+        return call.Refuse(reason);
     const DACH_EBENE* upper = LevelAt(FaceAt(roof, face), 1);
     if (!upper)
         return call.Refuse("no second level");
-    return call.ReturnValue(upper->dTraufhoehe);
+    return call.ReturnValue(upper->dTraufhoehe - offset);
 }
 
 double dDach32KnickhoeheFuerHoehe2(const DACH_Struktur* roof, int32_t face, double kneeWallHeight, double height)
@@ -240,7 +242,8 @@ double dDach32KnickhoeheFuerHoehe2(const DACH_Struktur* roof, int32_t face, doub
         return call.Refuse("non-finite value");
     if (!EavesTerms(roof, face, offset, reason))
         return call.Refuse(reason);
-    return call.ReturnValue(offset + kneeWallHeight + height);
+    // The break's height is measured as the knee wall is: the knee-wall height does not enter.
+    return call.ReturnValue(offset + height);
 }
 
 int32_t Dach32AusmittlungMansarddachVieleck(int32_t mode, DACH_Struktur* roof)

@@ -34,7 +34,9 @@ TEST(HvRoofRules, EavesHeightAndKneeWallHeightConvert)
         EXPECT_NEAR(dDach32GetTraufhoehe(roof.get(), 0, 100), c.eaves, 1e-3) << c.slope;
         roof->pTraufen[0].pFlaeche[0].dTraufhoehe = c.eaves;
         EXPECT_NEAR(dDach32GetKniestockhoehe(roof.get(), 0), 100, 1e-3) << c.slope;
-        EXPECT_NEAR(dDach32KnickhoeheFuerHoehe2(roof.get(), 0, 100, 40), c.eaves + 40, 1e-3) << c.slope;
+        // The break for a height of 140 at the break lies 40 above these eaves, whatever the knee wall.
+        EXPECT_NEAR(dDach32KnickhoeheFuerHoehe2(roof.get(), 0, 100, 140), c.eaves + 40, 1e-3) << c.slope;
+        EXPECT_NEAR(dDach32KnickhoeheFuerHoehe2(roof.get(), 0, 0, 140), c.eaves + 40, 1e-3) << c.slope;
     }
     RoofPtr roof(HvRoofTest_MakeRectangularRoof(2, 1000, 800, 45, 0));
     EXPECT_EQ(dDach32GetKniestockhoehe(roof.get(), 1), 0);  // a gable has no knee wall
@@ -155,7 +157,10 @@ TEST(HvRoofRules, EavesQueryAndPlanEdgeDirection)
 TEST(HvRoofRules, SecondBreakHeight)
 {
     RoofPtr roof(HvRoofTest_MakeRectangularRoof(7, 1000, 800, 30, 250));
-    EXPECT_EQ(dDach32GetUnterdachHoeheKnick2(0, roof.get()), 350);
+    // The break lies 100 above the eaves: the height at the break is the knee wall plus 100.
+    EXPECT_NEAR(dDach32GetUnterdachHoeheKnick2(0, roof.get()), dDach32GetKniestockhoehe(roof.get(), 0) + 100, 1e-9);
+    EXPECT_NEAR(dDach32KnickhoeheFuerHoehe2(roof.get(), 0, 0, dDach32GetUnterdachHoeheKnick2(0, roof.get())), 350,
+                1e-9);
     RoofPtr single(HvRoofTest_MakeRectangularRoof(2, 1000, 800, 30, 250));
     EXPECT_EQ(dDach32GetUnterdachHoeheKnick2(0, single.get()), 0);
     EXPECT_EQ(dDach32GetUnterdachHoeheKnick2(0, nullptr), 0);

@@ -359,6 +359,9 @@ std::vector<Element> AllElements()
             {"--dormer", "6"},    {"--dormer", "7"},    {"--dormer", "8"},
             // The roof editor of faces with its companions, and a roof edited without faces.
             {"--roof", "8"},      {"--roof", "13"},     {"--roof-classic", ""},
+            // The editor of the other roof types, one roof of each of its variants but the gable.
+            {"--roof", "6"},      {"--roof", "3"},      {"--roof", "5"},      {"--roof", "11"},
+            {"--roof", "7"},      {"--roof", "12"},     {"--roof", "14"},     {"--roof", "1"},
             // The window-macro editor, for windows and in door mode.
             {"--window", "3"},    {"--window", "6"}};
 }

@@ -593,6 +593,13 @@ TEST(HvDlgRunnerOnTheLibrary, EachFamilyOpensFromTheRunner)
          {"127-tab1.png", "127-tab2.png", "127-tab3.png", "127-tab4.png", "127-tab5.png", "127.png",
           "133-tab1.png", "133-tab2.png", "133-tab3.png", "133-tab4.png", "133-tab5.png", "133.png", "184.png",
           "198.png", "218.png"}},
+        // The editor of the other roof types (it joins the host link as 127 too), on a gable roof
+        // and on a mansard roof, ended with OK and with Cancel.
+        {"--roof 2", {"--roof 2: result 1\n", "--roof 2: record roof type 2 faces 4\n"}, {"127-tab1.png", "127.png"}},
+        {"--cancel --roof 2", {"--roof 2: result 0\n", "--roof 2: record roof type 2 faces 4\n"},
+         {"127-tab1.png", "127.png"}},
+        {"--roof 11", {"--roof 11: result 1\n", "--roof 11: record roof type 11 faces 4\n"},
+         {"127-tab1.png", "127.png"}},
         // The window-macro editor on a window and, in door mode, on a door; both tabs written.
         {"--window 3", {"--window 3: result 1\n", "--window 3: record window catalogue 0 roof 0 kind 3"},
          {"278-tab1.png", "278-tab2.png", "278.png"}},
