@@ -1,5 +1,6 @@
 #include "hvdlg/core/CHvDialog.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "HvLink/HvLink.h"
@@ -255,6 +256,39 @@ int32_t CHvDialog::JoinTabPage(CTabCtrl& tabs, int32_t ownTabs, HWND window, HIC
     if (m_angehaengt == 1)
         tabs.ShowWindow(SW_SHOW);
     return 1;
+}
+
+int32_t CHvDialog::JoinBesideOwnPage(CTabCtrl& tabs, const std::vector<int>& right, const std::vector<int>& page,
+                                     HWND window, HICON icon, int32_t select, int32_t external)
+{
+    if (!window || m_extern || m_angehaengt >= kMaxJoinedPages || !tabs.m_hWnd)
+        return 0;
+    if (!external && m_angehaengt == 0)
+        MakeRoomForPages(tabs, right, page);
+    return JoinTabPage(tabs, 1, window, icon, select, external);
+}
+
+void CHvDialog::ShowTabPage(int32_t index, bool show, const std::vector<int>& page,
+                            const std::vector<int>& keepHidden)
+{
+    if (index < m_eigeneTabs) {
+        for (int id : page)
+            if (HWND control = ::GetDlgItem(m_hWnd, id);
+                control && std::find(keepHidden.begin(), keepHidden.end(), id) == keepHidden.end())
+                ::ShowWindow(control, show ? SW_SHOW : SW_HIDE);
+        return;
+    }
+    ShowJoinedPage(index, show);
+}
+
+int32_t CHvDialog::SwitchTabPage(CTabCtrl& tabs, int32_t shownTab, const std::vector<int>& page,
+                                 const std::vector<int>& keepHidden)
+{
+    const int32_t selected = tabs.GetCurSel();
+    ShowTabPage(shownTab, false, page, keepHidden);
+    m_aktuellerTab = selected;
+    ShowTabPage(selected, true, page, keepHidden);
+    return selected;
 }
 
 void CHvDialog::OnTabSelected()

@@ -75,6 +75,17 @@ protected:
     // margins of the display area plus 15 units, the controls right of the tabs (`right`) move
     // aside by the growth in width, and the dialog's own page (`page`) moves into the display area.
     void MakeRoomForPages(CTabCtrl& tabs, const std::vector<int>& right, const std::vector<int>& page);
+    // The JoinDialog of a dialog with one tab of its own, whose controls are `page`: nothing joins
+    // before the tab control exists, and the first page joined inside makes room for the pages.
+    int32_t JoinBesideOwnPage(CTabCtrl& tabs, const std::vector<int>& right, const std::vector<int>& page,
+                              HWND window, HICON icon, int32_t select, int32_t external);
+    // Shows or hides the tab `index`: the dialog's own page (the controls `page`, except those in
+    // `keepHidden`, which the dialog keeps hidden) or the host window joined at that tab.
+    void ShowTabPage(int32_t index, bool show, const std::vector<int>& page, const std::vector<int>& keepHidden);
+    // Hides the tab `shownTab`, makes the tab control's selection the current tab and shows it;
+    // returns that tab, the one shown now.
+    int32_t SwitchTabPage(CTabCtrl& tabs, int32_t shownTab, const std::vector<int>& page,
+                          const std::vector<int>& keepHidden);
     // Hands the host's callback object the preview and the texture controls (`combos`, `buttons`,
     // one pair per texture part), then the element. An old host draws into the placeholder
     // `placeholder` itself; a new one gets the preview window, which takes the placeholder over.

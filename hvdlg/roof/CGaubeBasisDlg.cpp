@@ -518,33 +518,11 @@ void CGaubeBasisDlg::OnCancel()
 
 int32_t CGaubeBasisDlg::JoinDialog(HWND window, HICON icon, int32_t select, int32_t external)
 {
-    if (!window || m_extern || m_angehaengt >= kMaxJoinedPages || !m_tabs.m_hWnd)
-        return 0;
-    if (!external && m_angehaengt == 0)
-        MakeRoomForPages(m_tabs, m_beschreibung.rechts, m_seite);
-    return JoinTabPage(m_tabs, 1, window, icon, select, external);
+    return JoinBesideOwnPage(m_tabs, m_beschreibung.rechts, m_seite, window, icon, select, external);
 }
 
-void CGaubeBasisDlg::ZeigeSeite(int32_t index, bool zeigen)
-{
-    if (index < m_eigeneTabs) {
-        // Controls the dialog keeps hidden (the window part, the loggia's textures) stay hidden.
-        for (int id : m_seite)
-            if (HWND control = ::GetDlgItem(m_hWnd, id); control && !Enthaelt(m_versteckt, id))
-                ::ShowWindow(control, zeigen ? SW_SHOW : SW_HIDE);
-        return;
-    }
-    ShowJoinedPage(index, zeigen);
-}
-
-void CGaubeBasisDlg::OnTabSelected()
-{
-    const int32_t jetzt = m_tabs.GetCurSel();
-    ZeigeSeite(m_vorherTab, false);
-    m_vorherTab = jetzt;
-    m_aktuellerTab = jetzt;
-    ZeigeSeite(jetzt, true);
-}
+// Controls the dialog keeps hidden (the window part, the loggia's textures) stay hidden.
+void CGaubeBasisDlg::OnTabSelected() { m_vorherTab = SwitchTabPage(m_tabs, m_vorherTab, m_seite, m_versteckt); }
 
 void CGaubeBasisDlg::OnTabWechsel(NMHDR*, LRESULT* result)
 {

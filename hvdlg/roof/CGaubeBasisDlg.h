@@ -125,7 +125,6 @@ private:
     BOOL Holen();  // UpdateData (TRUE); a refusal's message box does not re-enter the apply
     CMassSkizze* BaueSkizze(const GaubenSkizze& skizze);
     void HostVerbinden();
-    void ZeigeSeite(int32_t index, bool zeigen);
     float FaktorVonCm();
 
     const GaubenBeschreibung& m_beschreibung;

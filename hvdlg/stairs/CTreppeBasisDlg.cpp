@@ -418,35 +418,14 @@ void CTreppeBasisDlg::OnCancel()
 
 int32_t CTreppeBasisDlg::JoinDialog(HWND window, HICON icon, int32_t select, int32_t external)
 {
-    if (!window || m_extern || m_angehaengt >= kMaxJoinedPages || !m_tabs.m_hWnd)
-        return 0;
-    if (!external && m_angehaengt == 0)
-        MakeRoomForPages(m_tabs, m_beschreibung.rechts, m_beschreibung.seite);
-    return JoinTabPage(m_tabs, 1, window, icon, select, external);
+    return JoinBesideOwnPage(m_tabs, m_beschreibung.rechts, m_beschreibung.seite, window, icon, select, external);
 }
 
-void CTreppeBasisDlg::ZeigeSeite(int32_t index, bool zeigen)
-{
-    if (index < m_eigeneTabs) {
-        for (int id : m_beschreibung.seite)
-            if (HWND control = ::GetDlgItem(m_hWnd, id))
-                ::ShowWindow(control, zeigen ? SW_SHOW : SW_HIDE);
-        return;
-    }
-    const int32_t seite = index - m_eigeneTabs;
-    if (seite < 0 || seite >= m_angehaengt || !m_pAngehaengt[seite])
-        return;
-    lmConDlgActivateWnd(this, m_pAngehaengt[seite]->m_hWnd, 0, zeigen ? 1 : 0);
-    ::ShowWindow(m_pAngehaengt[seite]->m_hWnd, zeigen ? SW_SHOW : SW_HIDE);
-}
+void CTreppeBasisDlg::ZeigeSeite(int32_t index, bool zeigen) { ShowTabPage(index, zeigen, m_beschreibung.seite, {}); }
 
 void CTreppeBasisDlg::OnTabSelected()
 {
-    const int32_t jetzt = m_tabs.GetCurSel();
-    ZeigeSeite(m_vorherTab, false);
-    m_vorherTab = jetzt;
-    m_aktuellerTab = jetzt;
-    ZeigeSeite(jetzt, true);
+    m_vorherTab = SwitchTabPage(m_tabs, m_vorherTab, m_beschreibung.seite, {});
 }
 
 void CTreppeBasisDlg::OnTabWechsel(NMHDR*, LRESULT* result)
