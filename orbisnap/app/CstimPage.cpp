@@ -10,6 +10,7 @@
 #include "RegistrySettings.h"
 #include "core/CtvMessageServer.h"
 #include "core/Paths.h"
+#include "framework/CtkApplication.h"
 #include "framework/CtqLauncher.h"
 #include "framework/CtqMessagePrompter.h"
 #include "framework/CtqToolTip.h"
@@ -18,6 +19,7 @@
 #include "framework/CtvWidgetServer.h"
 #include "image/CtvImage.h"
 #include "image/CtvImageLoaderList.h"
+#include "mosaic/CstkKernel.h"
 #include "widgets/CtwButton.h"
 #include "widgets/CtwExtendedStatic.h"
 #include "widgets/CtwModalWidget.h"
@@ -297,6 +299,22 @@ void CstimPage::GotoLoadPage()
     const CstimDoc* document = CstimApp::GetDocument();
     const int type = document ? document->m_projectType : 0;
     GotoPage(type == 1 || type == 2 ? 3 : 2);
+}
+
+void CstimPage::StartAgain(int question)
+{
+    const int answer = Ask(question, CtvMessagePrompter::kYesNoCancel, CtvMessagePrompter::kIconInformation);
+    CstimDoc* document = CstimApp::GetDocument();
+    if (answer == CtvMessagePrompter::kResultYes && document) {
+        CtkBeginWaitCursor();
+        document->GetKernel().Seamer().ResetStitch();
+        document->GetKernel().ClearMarkers();
+        CtkEndWaitCursor();
+        GotoLoadPage();
+    } else if (answer == CtvMessagePrompter::kResultNo && document) {
+        document->GetKernel().EmptyDatabase();
+        GotoFirstPage();
+    }
 }
 
 int CstimPage::PumpMessages()

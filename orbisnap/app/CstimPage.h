@@ -55,6 +55,9 @@ public:
     void GotoFirstPage() { GotoPage(1); }
     // The load page of the document's project type.
     void GotoLoadPage();
+    // "<< New" on the last pages: asks `question`; Yes goes back to the load page with the stitch
+    // undone and the images kept, No empties the project and goes to the first page.
+    void StartAgain(int question);
     // A text of the message table.
     static CtvString MessageText(int id);
     // Shows the message with the icon and buttons (CtvMessagePrompter's); answers the button.

@@ -257,20 +257,8 @@ int CstimPagePublish::OnChildNotify(int id, int code, int x, int y, void* extra)
             SwitchView();
         break;
     case kNewId:
-        if (click) {
-            const int answer = CstimPage::Ask(kReviewRestartQuestion, CtvMessagePrompter::kYesNoCancel, CtvMessagePrompter::kIconInformation);
-            CstimDoc* document = CstimApp::GetDocument();
-            if (answer == CtvMessagePrompter::kResultYes && document) {
-                CtkBeginWaitCursor();
-                document->GetKernel().Seamer().ResetStitch();
-                document->GetKernel().ClearMarkers();
-                CtkEndWaitCursor();
-                GotoLoadPage();
-            } else if (answer == CtvMessagePrompter::kResultNo && document) {
-                document->GetKernel().EmptyDatabase();
-                GotoFirstPage();
-            }
-        }
+        if (click)
+            StartAgain(kReviewRestartQuestion);
         break;
     case kNextId:
         if (click)

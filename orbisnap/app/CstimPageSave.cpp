@@ -270,21 +270,7 @@ int CstimPageSave::OnChildNotify(int id, int code, int x, int y, void* extra)
     if (code == kNotifyClick) {
         switch (id) {
         case kRefreshId: RefreshEstimate(); break;
-        case kNewId: {
-            const int answer = CstimPage::Ask(kOutputRestartQuestion, CtvMessagePrompter::kYesNoCancel, CtvMessagePrompter::kIconInformation);
-            CstimDoc* document = CstimApp::GetDocument();
-            if (answer == CtvMessagePrompter::kResultYes && document) {
-                CtkBeginWaitCursor();
-                document->GetKernel().Seamer().ResetStitch();
-                document->GetKernel().ClearMarkers();
-                CtkEndWaitCursor();
-                GotoLoadPage();
-            } else if (answer == CtvMessagePrompter::kResultNo && document) {
-                document->GetKernel().EmptyDatabase();
-                GotoFirstPage();
-            }
-            break;
-        }
+        case kNewId: StartAgain(kOutputRestartQuestion); break;
         case kSaveId: Save(); break;
         case kExportId: ExportProject(); break;
         default: break;
