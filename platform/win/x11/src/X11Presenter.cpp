@@ -673,7 +673,9 @@ struct PresenterState : detail::DisplayLink {
                 std::memset(s->image->data, 0xFF, static_cast<size_t>(s->image->bytes_per_line) * s->height());
             }
             s->seen = true;
-            if (s->managed && s->title != t->text)
+            // Unmanaged windows carry their text too, so tools that find windows by name see a
+            // dialog without caption.
+            if (s->title != t->text)
                 SetTitle(*s, t->text);
             if (s->managed && (s->bigIcon != t->bigIcon || s->smallIcon != t->smallIcon))
                 SetIcons(*s, t->bigIcon, t->smallIcon);
