@@ -7,7 +7,7 @@
 #include "hvexpldb/CDBFileLookup.h"
 #include "hvexpldb/CRegisteredDB.h"
 #include "hvexpldb/CRegistryAccess.h"
-#include "hvexpldb/CSpecialFolderDBChangedDlg.h"
+#include "hvexpldb/RestartNoticeDlg.h"
 #include "hvexpldb/DBEngine.h"
 #include "hvexpldb/HvExplDBResources.h"
 #include "mfc/CFileDialog.h"

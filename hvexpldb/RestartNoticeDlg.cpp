@@ -1,4 +1,4 @@
-#include "hvexpldb/CSpecialFolderDBChangedDlg.h"
+#include "hvexpldb/RestartNoticeDlg.h"
 
 #include "hvexpldb/HvExplDBResources.h"
 #include "mfc/CString.h"
