@@ -13,6 +13,7 @@
 #include "app/CstimPageLoad.h"
 #include "app/CstimPageLoadMultiBand.h"
 #include "app/CstimPageProgress.h"
+#include "app/CstimPageSave.h"
 #include "core/CtvDatabase.h"
 #include "core/CtvStitch.h"
 #include "core/CtvSubscriber.h"
@@ -274,6 +275,36 @@ TEST_F(StitchRun, TheMosaicsNeighbourLinksDecideWhichShotsJoin)
         CstimApp::GetDocument()->m_projectType = CstimDoc::kPanorama;
     });
     Run();
+}
+
+TEST_F(StitchRun, ACancelledRenderOnTheOutputPageLeavesNoImageAndSaveRearms)
+{
+    LoadOnPanoramaPage(TwoViews());
+    ClickProcess();
+    driver.Then([] {
+        ASSERT_EQ(CurrentPage(), 5);
+        Page(5)->GotoPage(6);
+    });
+    bool clicked = false;
+    Watch([&](const CtvNotifier& notifier) {
+        if (!clicked && CstimApp::GetRenderPhase() == 2 && dynamic_cast<const CtvProgressNotifier*>(&notifier)) {
+            clicked = true;
+            driver.Click(PageButton(6, CstimPageSave::kSaveId));  // it reads "Cancel" meanwhile
+        }
+    });
+    ClickButton([] { return CstimPageSave::kSaveId; });
+    driver.AnswerMessageBox(IDYES, std::string(kCancelQuestion));
+    driver.Then([&] {
+        auto* output = dynamic_cast<CstimPageSave*>(Page(6));
+        EXPECT_EQ(CurrentPage(), 6);
+        EXPECT_EQ(output->GetWebImage(), nullptr);
+        EXPECT_TRUE(output->IsRunning());
+        EXPECT_FALSE(output->IsCancelRequested());
+        EXPECT_EQ(driver.Inspect(PageButton(6, CstimPageSave::kSaveId)).text, "Save");
+    });
+    Run();
+    EXPECT_TRUE(clicked);
+    EXPECT_TRUE(driver.CommonDialogs().empty());  // nothing to save, so no file is asked for
 }
 
 }  // namespace
