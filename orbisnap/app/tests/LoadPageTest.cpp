@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -244,6 +245,19 @@ TEST(MosaicArrangement, ColumnsRowsCentresAndLinksOfTheGrid)
         EXPECT_EQ(arrangement.centreShot2, c.centre2) << c.name;
         EXPECT_EQ(arrangement.links, c.links) << c.name;
     }
+}
+
+TEST_F(LoadPages, AFileThatFailsToLoadIsNamedAndTheOthersLoad)
+{
+    const std::string good = MakeImage("a.jpg");
+    const std::string bad = work.Posix("b.jpg");
+    std::ofstream(bad) << "not a picture";
+    driver.Then([] { Page(1)->GotoPage(2); });
+    ClickButton([] { return CstimPageLoad::kAddId; });
+    driver.AnswerFileDialog({bad, good});
+    driver.AnswerMessageBox(IDOK, std::string("An error occured while loading image file b.jpg"));
+    driver.Then([&] { EXPECT_EQ(ShotFiles(), std::vector<std::string>{"a.jpg"}); });
+    Run();
 }
 
 }  // namespace
