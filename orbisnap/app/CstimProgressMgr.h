@@ -7,7 +7,6 @@
 #include "core/CtvStopWatch.h"
 #include "core/CtvSubscriber.h"
 
-class CtvNotifier;
 class CtvProgressNotifier;
 class CtwWidget;
 

@@ -1,6 +1,6 @@
 // Runs of "Process >" on real photographs that fail or are stopped: the warning for a set that does
-// not assemble, Cancel answered No and Yes, Quit while the stitch runs, and the mosaic's neighbour
-// links reaching the stitch.
+// not assemble, Cancel answered No and Yes, Quit while the stitch runs, the mosaic's neighbour
+// links reaching the stitch, and a render of the output page cancelled.
 #include "WizardFixture.h"
 
 #include <cstdlib>
