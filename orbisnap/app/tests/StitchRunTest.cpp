@@ -307,5 +307,37 @@ TEST_F(StitchRun, ACancelledRenderOnTheOutputPageLeavesNoImageAndSaveRearms)
     EXPECT_TRUE(driver.CommonDialogs().empty());  // nothing to save, so no file is asked for
 }
 
+TEST_F(StitchRun, QuitDuringARenderOfTheOutputPageStopsIt)
+{
+    LoadOnPanoramaPage(TwoViews());
+    ClickProcess();
+    driver.Then([] {
+        ASSERT_EQ(CurrentPage(), 5);
+        Page(5)->GotoPage(6);
+    });
+    bool closed = false;
+    std::vector<bool> continuesAfterQuit;
+    Watch([&](const CtvNotifier& notifier) {
+        const auto* progress = dynamic_cast<const CtvProgressNotifier*>(&notifier);
+        if (!progress || CstimApp::GetRenderPhase() != 2)
+            return;
+        if (closed) {
+            continuesAfterQuit.push_back(progress->GetContinue());
+            return;
+        }
+        closed = true;
+        ::PostMessageA(Wizard()->GetSafeHwnd(), WM_SYSCOMMAND, SC_CLOSE, 0);  // Quit is disabled meanwhile
+        dynamic_cast<CstimPageSave*>(Page(6))->PumpMessages();
+    });
+    ClickButton([] { return CstimPageSave::kSaveId; });
+    driver.AnswerMessageBox(IDYES, std::string(kQuitQuestion));
+    EXPECT_FALSE(app->InitInstance());
+    EXPECT_TRUE(driver.ScriptDone());
+    StopWatching();
+    ASSERT_FALSE(continuesAfterQuit.empty());
+    EXPECT_FALSE(continuesAfterQuit.front());
+    EXPECT_TRUE(driver.CommonDialogs().empty());  // the stopped render is not offered for saving
+}
+
 }  // namespace
 }  // namespace wizard_test
