@@ -216,7 +216,7 @@ bool CstimPageLoad::RunStitch()
                                               ? kLoadScannedDocumentStitchMode
                                               : 0);
     document->m_adjusted = false;
-    const int result = kernel.Mosaic().AutoStitch(stitch, document->m_projectType == CstimDoc::kPanorama);
+    const int result = kernel.Mosaic().AutoStitch(stitch, document->m_projectType == CstimDoc::kPanorama, m_links);
     if (result == kStitchFailed) {
         CtqMessagePrompter().Prompt(CstimPage::MessageText(kLoadNotAssembledMessage), CtvMessagePrompter::kIconWarning,
                                     CtvMessagePrompter::kOk, 1, 0);

@@ -264,8 +264,10 @@ void CstimPageProgress::Tick()
 
 void CstimPageProgress::OnNotify(const CtvNotifier& notifier)
 {
-    if (!IsShown())
+    if (!IsShown()) {
+        StopIfAborted(notifier);
         return;
+    }
     Tick();
     const int family = notifier.GetFamily();
     if (family == kProgressNotifierFamily) {

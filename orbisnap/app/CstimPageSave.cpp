@@ -333,8 +333,10 @@ void CstimPageSave::Render(int kind)
 
 void CstimPageSave::OnNotify(const CtvNotifier& notifier)
 {
-    if (!IsShown())
+    if (!IsShown()) {
+        StopIfAborted(notifier);
         return;
+    }
     Tick();
     if (const auto* progress = dynamic_cast<const CtvProgressNotifier*>(&notifier)) {
         CheckCancel(*progress);

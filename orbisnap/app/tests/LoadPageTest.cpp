@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -244,6 +245,55 @@ TEST(MosaicArrangement, ColumnsRowsCentresAndLinksOfTheGrid)
         EXPECT_EQ(arrangement.centreShot2, c.centre2) << c.name;
         EXPECT_EQ(arrangement.links, c.links) << c.name;
     }
+}
+
+TEST_F(LoadPages, AFileThatFailsToLoadIsNamedAndTheOthersLoad)
+{
+    const std::string good = MakeImage("a.jpg");
+    const std::string bad = work.Posix("b.jpg");
+    std::ofstream(bad) << "not a picture";
+    driver.Then([] { Page(1)->GotoPage(2); });
+    ClickButton([] { return CstimPageLoad::kAddId; });
+    driver.AnswerFileDialog({bad, good});
+    driver.AnswerMessageBox(IDOK, std::string("An error occured while loading image file b.jpg"));
+    driver.Then([&] { EXPECT_EQ(ShotFiles(), std::vector<std::string>{"a.jpg"}); });
+    Run();
+}
+
+TEST_F(LoadPages, AMosaicWithAHoleOrUnusedImagesStaysOnItsPage)
+{
+    const std::vector<std::string> files = {MakeImage("a.jpg"), MakeImage("b.jpg"), MakeImage("c.jpg")};
+    driver.Then([&] {
+        CstimApp::GetDocument()->m_projectType = CstimDoc::kFlatMosaic;
+        Page(1)->GotoLoadPage();
+        ASSERT_EQ(CurrentPage(), 3);
+        auto* page = dynamic_cast<CstimPageLoadMultiBand*>(Page(3));
+        std::vector<CtvString> paths;
+        for (const std::string& file : files)
+            paths.emplace_back(win::ToWindowsPath(file));
+        page->LoadFiles(paths);
+        const std::vector<int> ids = ShotIds();
+        page->SetSlotShot(0, 0, ids[0]);
+        page->SetSlotShot(2, 0, ids[1]);
+        page->UpdateButtons();
+    });
+    ClickButton([] { return CstimPageLoad::kProcessId; });
+    driver.AnswerMessageBox(IDOK, std::string("Please make sure your images define a square or a rectangle."));
+    driver.Then([&] {
+        EXPECT_EQ(CurrentPage(), 3);
+        // The hole filled, the third image is left out: Cancel keeps it and the page.
+        auto* page = dynamic_cast<CstimPageLoadMultiBand*>(Page(3));
+        page->SetSlotShot(2, 0, -1);
+        page->SetSlotShot(1, 0, ShotIds()[1]);
+    });
+    ClickButton([] { return CstimPageLoad::kProcessId; });
+    driver.AnswerMessageBox(IDCANCEL, std::string("Unused images will be removed from project."));
+    driver.Then([&] {
+        EXPECT_EQ(CurrentPage(), 3);
+        EXPECT_EQ(ShotIds().size(), 3u);
+        CstimApp::GetDocument()->m_projectType = CstimDoc::kPanorama;
+    });
+    Run();
 }
 
 }  // namespace

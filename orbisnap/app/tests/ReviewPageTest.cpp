@@ -3,8 +3,10 @@
 #include "WizardFixture.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -12,6 +14,7 @@
 #include "app/CstimPagePublish.h"
 #include "image/CtvColor.h"
 #include "image/CtvImageT.h"
+#include "testsupport/FileSizeLimit.h"
 #include "testsupport/RunTool.h"
 #include "widgets/CtvImage2DView.h"
 #include "win/WinWindow.h"
@@ -211,6 +214,31 @@ TEST_F(ReviewPage, ZoomInHeldDownZoomsEveryTenthOfASecond)
     ASSERT_EQ(zooms.size(), 3u);
     // Each step multiplies the zoom; a held second gives several steps beyond the first click.
     EXPECT_GT(zooms[2], zooms[0] * 1.5);
+}
+
+TEST_F(ReviewPage, AFullDiskKeepsTheHostsOldBitmapAndSaysSo)
+{
+    const std::string bitmap = work.Posix("out.bmp");
+    std::ofstream(bitmap) << "the host's old file";
+    std::optional<test_support::FileSizeLimit> fullDisk;
+    ShowPanorama(300, 100);  // about 90 kB of bitmap
+    driver.Then([&] { fullDisk.emplace(4096); });
+    ClickButton([] { return CstimPagePublish::kSaveId; });
+    driver.AnswerMessageBox(IDYES, std::string("This image already exists. Do you want to overwrite it?"));
+    driver.AnswerMessageBox(IDOK, std::string("Error during file save."));
+    driver.Then([&] {
+        fullDisk.reset();
+        EXPECT_EQ(CurrentPage(), 5);
+    });
+    Quit();
+    Finish();
+    std::ifstream file(bitmap);
+    std::stringstream text;
+    text << file.rdbuf();
+    EXPECT_EQ(text.str(), "the host's old file");
+    // Nothing half-written beside it.
+    for (const auto& entry : std::filesystem::directory_iterator(work.PosixPath()))
+        EXPECT_EQ(entry.path().extension() == ".bmp", entry.path().filename() == "out.bmp") << entry.path();
 }
 
 }  // namespace
