@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/CstimDoc.h"
+#include "app/CstimImageSlot.h"
 #include "app/CstimPageLoadMonoBand.h"
 #include "app/CstimPageLoadMultiBand.h"
 #include "app/RegistrySettings.h"
@@ -117,7 +118,7 @@ TEST_F(LoadPages, RotateTurnsFreeShotsAQuarterAtATimeButNeverSlottedOnes)
         ASSERT_EQ(ids.size(), 2u);
         page->UpdateButtons();
         EXPECT_TRUE(Enabled(3, CstimPageLoad::kRotateId));
-        page->SetSlotShot(0, 0, ids[0]);
+        page->GetSlot(0, 0)->SetShot(ids[0]);
         EXPECT_TRUE(Kernel().GetDatabase().FindShot(ids[0])->IsInSlot());
         EXPECT_TRUE(Enabled(3, CstimPageLoad::kRotateId));  // one image is still outside
     });
@@ -132,9 +133,9 @@ TEST_F(LoadPages, RotateTurnsFreeShotsAQuarterAtATimeButNeverSlottedOnes)
     }
     driver.Then([&] {
         auto* page = dynamic_cast<CstimPageLoadMultiBand*>(Page(3));
-        page->SetSlotShot(1, 0, ShotIds()[1]);
+        page->GetSlot(1, 0)->SetShot(ShotIds()[1]);
         EXPECT_FALSE(Enabled(3, CstimPageLoad::kRotateId));  // every shot placed
-        page->SetSlotShot(1, 0, -1);
+        page->GetSlot(1, 0)->ClearSlot();
         EXPECT_FALSE(Kernel().GetDatabase().FindShot(ShotIds()[1])->IsInSlot());
         CstimApp::GetDocument()->m_projectType = CstimDoc::kPanorama;
     });
