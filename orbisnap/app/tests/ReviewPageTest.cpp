@@ -8,12 +8,13 @@
 #include <sstream>
 #include <string>
 
+#include "app/CstimCylindricalView.h"
 #include "app/CstimDoc.h"
+#include "app/CstimImage2DView.h"
 #include "app/CstimPagePublish.h"
 #include "image/CtvColor.h"
 #include "image/CtvImageT.h"
 #include "testsupport/RunTool.h"
-#include "widgets/CtvImage2DView.h"
 #include "win/WinWindow.h"
 
 namespace wizard_test {
@@ -145,29 +146,65 @@ TEST_F(ReviewPage, FlipTwiceRestoresPictureAndFlag)
     Finish();
 }
 
-TEST_F(ReviewPage, ACroppedPanoramaCoversItsShareOfTheCircle)
+TEST_F(ReviewPage, ACroppedPanoramaCoversItsShareOfTheCircleAndSwings)
 {
-    ShowPanorama(5400, 100, 600);
+    ShowPanorama(5400, 1350, 600);
     driver.Then([] {
-        const CstimPagePublish::Cylinder& cylinder = Review()->GetCylinder();
-        EXPECT_FALSE(cylinder.fullCircle);
-        EXPECT_DOUBLE_EQ(cylinder.panMin, -162);
-        EXPECT_DOUBLE_EQ(cylinder.panMax, 162);
+        CstimCylindricalView* cylinder = Review()->GetView3D();
+        ASSERT_NE(cylinder, nullptr);
+        EXPECT_FALSE(cylinder->IsFullCircle());
+        EXPECT_FLOAT_EQ(cylinder->GetPanMin(), -162);
+        EXPECT_FLOAT_EQ(cylinder->GetPanMax(), 162);
+        // The texture is the panorama padded back to the whole circle's width: 6000 x 1350 covers
+        // 81 degrees upright, and the widest field shows all of it.
         ASSERT_NE(Review()->GetImage3D(), nullptr);
+        EXPECT_EQ(cylinder->GetTexture(), Review()->GetImage3D());
         EXPECT_EQ(Review()->GetImage3D()->GetWidth(), 6000);
-        EXPECT_FALSE(cylinder.spinning);
-        // The first switch to 3D starts the spin; coming back leaves it.
+        EXPECT_FLOAT_EQ(cylinder->GetMaxFov(), 81);
+        EXPECT_FLOAT_EQ(cylinder->GetFov(), 81);
+        EXPECT_FLOAT_EQ(cylinder->GetPan(), 0);
+        EXPECT_FALSE(cylinder->IsSpinning());
+        EXPECT_FALSE(::IsWindowVisible(cylinder->m_hWnd));
+
+        // The first switch to 3D shows the cylinder and starts it turning at 5 degrees a second.
         Review()->OnChildNotify(CstimPagePublish::kSwitchViewId, CtwWidget::kNotifyClick, 0, 0, nullptr);
         EXPECT_TRUE(Review()->Is3D());
-        EXPECT_TRUE(Review()->GetCylinder().spinning);
-        EXPECT_DOUBLE_EQ(Review()->GetCylinder().spinSpeed, 5.0);
+        EXPECT_TRUE(::IsWindowVisible(cylinder->m_hWnd));
+        EXPECT_FALSE(::IsWindowVisible(Review()->GetView2D()->m_hWnd));
+        EXPECT_TRUE(cylinder->IsSpinning());
+        EXPECT_DOUBLE_EQ(cylinder->GetSpin(), 5.0);
+        // Close to the right end, so that a second of turning meets it.
+        const float end = cylinder->GetPanMax() - cylinder->GetHorizontalFov() / 2;
+        cylinder->SetPan(end - 1);
+    });
+    driver.Then([&] { driver.AdvanceTime(1000); });
+    driver.Then([] {
+        CstimCylindricalView* cylinder = Review()->GetView3D();
+        // It met the end and swings back.
+        EXPECT_DOUBLE_EQ(cylinder->GetSpin(), -5.0);
+        EXPECT_LT(cylinder->GetPan(), cylinder->GetPanMax() - cylinder->GetHorizontalFov() / 2);
+        // The zoom buttons act on the cylinder now, and the 2D view keeps its zoom.
+        const double zoom2D = Review()->GetView2D()->GetRequestedZoom();
         Review()->OnChildNotify(CstimPagePublish::kZoomInId, CtwWidget::kNotifyRepeat, 0, 0, nullptr);
-        EXPECT_DOUBLE_EQ(Review()->GetCylinder().fov, CstimPagePublish::kWidestField / 1.1);
+        EXPECT_FLOAT_EQ(cylinder->GetFov(), 81 / 1.1f);
+        Review()->OnChildNotify(CstimPagePublish::kResetZoomId, CtwWidget::kNotifyClick, 0, 0, nullptr);
+        EXPECT_FLOAT_EQ(cylinder->GetFov(), 81);
+        EXPECT_DOUBLE_EQ(Review()->GetView2D()->GetRequestedZoom(), zoom2D);
         Review()->OnChildNotify(CstimPagePublish::kSwitchViewId, CtwWidget::kNotifyClick, 0, 0, nullptr);
         EXPECT_FALSE(Review()->Is3D());
+        EXPECT_TRUE(::IsWindowVisible(Review()->GetView2D()->m_hWnd));
+        // Back in 2D the cylinder keeps its field.
+        Review()->OnChildNotify(CstimPagePublish::kZoomInId, CtwWidget::kNotifyClick, 0, 0, nullptr);
+        EXPECT_FLOAT_EQ(cylinder->GetFov(), 81);
+        EXPECT_GT(Review()->GetView2D()->GetRequestedZoom(), zoom2D);
         // Uncropped: the whole circle.
         Review()->SetPanorama(Picture(600, 100), 0);
-        EXPECT_TRUE(Review()->GetCylinder().fullCircle);
+        EXPECT_TRUE(cylinder->IsFullCircle());
+        EXPECT_EQ(cylinder->GetTexture(), Review()->GetImage3D());
+        // Leaving the page takes the textures away and stops the turning.
+        Page(5)->GotoFirstPage();
+        EXPECT_EQ(cylinder->GetTexture(), nullptr);
+        EXPECT_FALSE(cylinder->IsSpinning());
     });
     Quit();
     Finish();

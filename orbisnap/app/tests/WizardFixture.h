@@ -19,6 +19,7 @@
 #include "app/tests/MessageFile.h"
 #include "mfc/CWinApp.h"
 #include "mfc/CWnd.h"
+#include "scene/tests/support/GlTestSupport.h"
 #include "widgets/CtwWidgetSet.h"
 #include "win/TemporaryFolder.h"
 #include "win/WinFile.h"
@@ -37,6 +38,7 @@ class WizardFixture : public ::testing::Test {
 protected:
     WizardFixture()
     {
+        scenetest::UseSoftwareDriver();  // the review page's cylinder is a GL view
         m_environment.Set("HALVO_CONFIG_DIR", m_config.PosixPath().c_str());
         win::SetProgramPathOverride(program.Posix("orbisnap"));
         char current[4096] = {};
