@@ -13,6 +13,7 @@
 #include "core/CtvDatabase.h"
 #include "core/CtvMessageServer.h"
 #include "core/CtvShot.h"
+#include "core/DatabaseNotifierFamily.h"
 #include "core/Paths.h"
 #include "framework/CtkApplication.h"
 #include "framework/CtqImageBrowser.h"
@@ -21,6 +22,7 @@
 #include "framework/CtvToolEvent.h"
 #include "kernel/CtvStatusNotifier.h"
 #include "kernel/KernelNotifierFamilies.h"
+#include "kernel/ShotNotifierFamilies.h"
 #include "mfc/AfxModuleState.h"
 #include "publish/Ctv2DTexturePrefsChangeNotifier.h"
 #include "publish/CtvPreferences.h"
@@ -38,6 +40,9 @@ constexpr int kLoadRenderingMessage = 20000505;
 constexpr int kLoadScannedDocumentStitchMode = 2;
 constexpr int kLoadFirstCameraDrive = 'Z';
 constexpr int kLoadCameraDriveTries = 22;  // Z: down to E:
+constexpr int kLoadShotsAdded = 0;
+constexpr int kLoadShotsReleased = 1;
+constexpr int kLoadDatabaseEmptied = 1;
 
 
 // Restores the cursor on every way out of the scope.
@@ -56,13 +61,17 @@ int CstimPageLoad::s_keyCounter = 0;
 CstimPageLoad::CstimPageLoad(int width, int height) : CstimPage(width, height)
 {
     CtvSubscriber::Subscribe(kSelectionChangeNotifierFamily);
+    // Shots also come and go without the page's buttons: dropped on the strip, or undone.
+    CtvSubscriber::Subscribe(kShotNotifierFamily, kLoadShotsAdded);
+    CtvSubscriber::Subscribe(kShotNotifierFamily, kLoadShotsReleased);
+    CtvSubscriber::Subscribe(kDatabaseNotifierFamily, kLoadDatabaseEmptied);
 }
 
 CstimPageLoad::~CstimPageLoad() = default;
 
-void CstimPageLoad::Notify(const CtvNotifier& notifier)
+void CstimPageLoad::Notify(const CtvNotifier& /*notifier*/)
 {
-    if (notifier.GetFamily() == kSelectionChangeNotifierFamily && GetSafeHwnd())
+    if (GetSafeHwnd())
         UpdateButtons();
 }
 

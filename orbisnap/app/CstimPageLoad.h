@@ -37,6 +37,7 @@ public:
 
     using CstimPage::OnChildNotify;
     int OnChildNotify(int id, int code, int x, int y, void* extra) override;
+    // The buttons follow the selection and the shots of the project.
     void Notify(const CtvNotifier& notifier) override;
     void OnKeyUp(CtvToolEvent& event) override;
 

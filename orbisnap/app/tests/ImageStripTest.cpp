@@ -27,7 +27,6 @@
 #include "core/CtvShot.h"
 #include "framework/CtvToolEvent.h"
 #include "image/CtvImage.h"
-#include "mfc/CDC.h"
 #include "mfc/COleDataObject.h"
 #include "testsupport/OutputFolder.h"
 #include "widgets/CtvThumbnail.h"
@@ -184,19 +183,6 @@ protected:
     CstimImageStrip* strip = nullptr;
     CstimImageSlot* slots[9] = {};
 };
-
-std::vector<win::DrawingRecord> RecordPaint(CtwWidget* widget)
-{
-    CDC dc;
-    dc.Attach(win::CreateRecordingDC(600, 480));
-    widget->SetDC(&dc);
-    widget->PrepareDraw();
-    widget->Paint(widget->GetDraw());
-    widget->Ctq2DDisplay::SetDC(nullptr);
-    std::vector<win::DrawingRecord> records = win::GetDrawingRecords(dc.m_hDC);
-    ::DeleteDC(dc.Detach());
-    return records;
-}
 
 TEST_F(ImageStrips, ADroppedFolderGivesItsOwnFilesAndUnknownNamesAreSkipped)
 {
