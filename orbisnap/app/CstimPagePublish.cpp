@@ -44,10 +44,12 @@ const CtvColor kReviewTransparent(255, 0, 255);
 
 
 
+constexpr int kReviewWholeBitmap = -1;  // the frame index of a picture that is not a strip
+
 // A picture of the program on magenta, the same in every state but disabled.
 void SetToolPicture(CtwBitmapButton* button, int bitmapId)
 {
-    const CtvBitmapInfo picture(bitmapId, kReviewTransparent, 0, 0);
+    const CtvBitmapInfo picture(bitmapId, kReviewTransparent, 0, kReviewWholeBitmap);
     button->SetBitmaps(picture, picture, picture, picture);
 }
 

@@ -7,14 +7,18 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <tuple>
 
 #include "app/CstimCylindricalView.h"
 #include "app/CstimDoc.h"
 #include "app/CstimImage2DView.h"
+#include "app/CstimPageLayout.h"
 #include "app/CstimPagePublish.h"
 #include "image/CtvColor.h"
 #include "image/CtvImageT.h"
+#include "testsupport/OutputFolder.h"
 #include "testsupport/RunTool.h"
+#include "win/PngWriter.h"
 #include "win/WinWindow.h"
 
 namespace wizard_test {
@@ -248,6 +252,68 @@ TEST_F(ReviewPage, ZoomInHeldDownZoomsEveryTenthOfASecond)
     ASSERT_EQ(zooms.size(), 3u);
     // Each step multiplies the zoom; a held second gives several steps beyond the first click.
     EXPECT_GT(zooms[2], zooms[0] * 1.5);
+}
+
+TEST_F(ReviewPage, PicturesOfThePanoramaIn2DAnd3D)
+{
+    ShowPanorama(1600, 400, 200);
+    driver.Then([&] {
+        const CstimPageLayout& layout = CstimPageLayout::Get();
+        CstimPagePublish* page = Review();
+        // Both views take the place under the title, the cylinder inside its frame's border.
+        RECT view2D, frame, view3D;
+        ::GetWindowRect(page->GetView2D()->m_hWnd, &view2D);
+        ::GetWindowRect(page->FindMappedItem(CstimPagePublish::kView3DFrameId)->m_hWnd, &frame);
+        ::GetWindowRect(page->GetView3D()->m_hWnd, &view3D);
+        EXPECT_EQ(view2D.right - view2D.left, layout.contentWidth);
+        EXPECT_EQ(std::make_tuple(view2D.left, view2D.top, view2D.right, view2D.bottom),
+                  std::make_tuple(frame.left, frame.top, frame.right, frame.bottom));
+        const int border = (frame.right - frame.left - (view3D.right - view3D.left)) / 2;
+        EXPECT_GT(border, 0);
+        EXPECT_EQ(view2D.bottom - view2D.top, 13 + 2 * border + 250);
+        EXPECT_EQ(view3D.bottom - view3D.top, 13 + 250);
+        // The tool buttons in a row under the views, 20 pixels square.
+        RECT zoomIn, zoomOut;
+        ::GetWindowRect(PageButton(5, CstimPagePublish::kZoomInId), &zoomIn);
+        ::GetWindowRect(PageButton(5, CstimPagePublish::kZoomOutId), &zoomOut);
+        EXPECT_EQ(zoomIn.top, view2D.bottom + 4);
+        EXPECT_EQ(zoomIn.right - zoomIn.left, 20);
+        EXPECT_EQ(zoomIn.left - zoomOut.left, 48);
+        // Each tool draws its whole picture.
+        for (int id : {CstimPagePublish::kZoomInId, CstimPagePublish::kResetZoomId, CstimPagePublish::kZoomOutId,
+                       CstimPagePublish::kFlipId, CstimPagePublish::kSwitchViewId}) {
+            bool pictured = false;
+            for (const win::DrawingRecord& record : RecordPaint(page->FindMappedItem(id)))
+                pictured = pictured || (record.call == "BitBlt" && record.arguments.size() >= 4 &&
+                                        record.arguments[2] == 20 && record.arguments[3] == 20);
+            EXPECT_TRUE(pictured) << id;
+        }
+        // The navigation buttons' texts, as drawn.
+        struct Case {
+            int id;
+            const char* text;
+        };
+        const Case cases[] = {{CstimPagePublish::kNextId, "Next >"},
+                              {CstimPagePublish::kSaveId, "Save"},
+                              {CstimPagePublish::kNewId, "<< New"}};
+        for (const Case& c : cases) {
+            bool drawn = false;
+            for (const win::DrawingRecord& record : RecordPaint(page->FindMappedItem(c.id)))
+                drawn = drawn || record.text == c.text;
+            EXPECT_TRUE(drawn) << c.text;
+        }
+        ASSERT_TRUE(win::SavePng(driver.Capture(Wizard()->GetSafeHwnd()),
+                                 test_support::OutputPath("orbisnap-review-page-2d.png")));
+        page->OnChildNotify(CstimPagePublish::kSwitchViewId, CtwWidget::kNotifyClick, 0, 0, nullptr);
+        // A quarter of a turn to the right, still, for the picture.
+        page->GetView3D()->SetSpin(false, 0);
+        page->GetView3D()->SetPan(20);
+        EXPECT_GT(page->GetView3D()->GetListBuilds(), 0);
+        ASSERT_TRUE(win::SavePng(driver.Capture(Wizard()->GetSafeHwnd()),
+                                 test_support::OutputPath("orbisnap-review-page-3d.png")));
+    });
+    Quit();
+    Finish();
 }
 
 }  // namespace
