@@ -141,6 +141,7 @@ TEST_F(ReviewPage, FlipTwiceRestoresPictureAndFlag)
         EXPECT_EQ(pixel(3, 0).r, 0);  // blue on top now, and the columns run backwards
         EXPECT_EQ(pixel(36, 0).b, 3);
         EXPECT_NE(CstimApp::GetDocument()->m_flip, flip);
+        EXPECT_EQ(Review()->GetView3D()->GetTexture(), Review()->GetImage3D());  // the cylinder turns too
         Review()->OnChildNotify(CstimPagePublish::kFlipId, CtwWidget::kNotifyClick, 0, 0, nullptr);
         EXPECT_EQ(pixel(3, 0).r, 255);
         EXPECT_EQ(pixel(3, 19).b, 3);
@@ -257,6 +258,7 @@ TEST_F(ReviewPage, ZoomInHeldDownZoomsEveryTenthOfASecond)
 TEST_F(ReviewPage, PicturesOfThePanoramaIn2DAnd3D)
 {
     ShowPanorama(1600, 400, 200);
+    CtvPoint scroll;
     driver.Then([&] {
         const CstimPageLayout& layout = CstimPageLayout::Get();
         CstimPagePublish* page = Review();
@@ -304,6 +306,14 @@ TEST_F(ReviewPage, PicturesOfThePanoramaIn2DAnd3D)
         }
         ASSERT_TRUE(win::SavePng(driver.Capture(Wizard()->GetSafeHwnd()),
                                  test_support::OutputPath("orbisnap-review-page-2d.png")));
+        // The picture, wider than the view, follows the mouse with the wizard's pan tool.
+        scroll = page->GetView2D()->GetScrollPosition();
+        driver.Drag(page->GetView2D()->m_hWnd, POINT{200, 100}, POINT{150, 100});
+    });
+    driver.Then([&] {
+        CstimPagePublish* page = Review();
+        EXPECT_EQ(page->GetView2D()->GetScrollPosition().x, scroll.x + 50);
+        EXPECT_EQ(page->GetView2D()->GetScrollPosition().y, scroll.y);
         page->OnChildNotify(CstimPagePublish::kSwitchViewId, CtwWidget::kNotifyClick, 0, 0, nullptr);
         // A quarter of a turn to the right, still, for the picture.
         page->GetView3D()->SetSpin(false, 0);
