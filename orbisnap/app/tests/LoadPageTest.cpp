@@ -348,6 +348,24 @@ TEST_F(LoadPages, EachPageLaysOutItsStripAndSetsItsToolWhenShown)
     Run();
 }
 
+TEST_F(LoadPages, TheStripBringsTheFirstLoadedFileIntoView)
+{
+    driver.Then([&] {
+        Page(1)->GotoPage(2);
+        auto* page = dynamic_cast<CstimPageLoad*>(Page(2));
+        const auto all = Views({"view01.jpg", "view02.jpg", "view03.jpg", "view04.jpg", "view05.jpg", "view06.jpg",
+                                "view07.jpg", "view08.jpg", "view09.jpg", "view10.jpg", "view11.jpg", "view12.jpg"});
+        page->LoadFiles(all);
+        page->LoadFiles(all);  // rows enough to scroll
+        Strip(2)->ScrollTo(CtvPoint(0, 100000));
+        EXPECT_GT(Strip(2)->GetScrollPosition().y, 0);
+        // The first shot of that file is at the top.
+        page->LoadFiles(Views({"view01.jpg"}));
+        EXPECT_EQ(Strip(2)->GetScrollPosition().y, 0);
+    });
+    Run();
+}
+
 TEST_F(LoadPages, RemoveTakesTheShotsSelectedInTheStrip)
 {
     driver.Then([&] {

@@ -153,20 +153,20 @@ TEST_F(ReviewPage, FlipTwiceRestoresPictureAndFlag)
 
 TEST_F(ReviewPage, ACroppedPanoramaCoversItsShareOfTheCircleAndSwings)
 {
-    ShowPanorama(5400, 1350, 600);
+    ShowPanorama(5400, 600, 600);
     driver.Then([] {
         CstimCylindricalView* cylinder = Review()->GetView3D();
         ASSERT_NE(cylinder, nullptr);
         EXPECT_FALSE(cylinder->IsFullCircle());
         EXPECT_FLOAT_EQ(cylinder->GetPanMin(), -162);
         EXPECT_FLOAT_EQ(cylinder->GetPanMax(), 162);
-        // The texture is the panorama padded back to the whole circle's width: 6000 x 1350 covers
-        // 81 degrees upright, and the widest field shows all of it.
+        // The texture is the panorama padded back to the whole circle's width: 6000 x 600 covers
+        // 36 degrees upright, and the widest field shows all of it.
         ASSERT_NE(Review()->GetImage3D(), nullptr);
         EXPECT_EQ(cylinder->GetTexture(), Review()->GetImage3D());
         EXPECT_EQ(Review()->GetImage3D()->GetWidth(), 6000);
-        EXPECT_FLOAT_EQ(cylinder->GetMaxFov(), 81);
-        EXPECT_FLOAT_EQ(cylinder->GetFov(), 81);
+        EXPECT_FLOAT_EQ(cylinder->GetMaxFov(), 36);
+        EXPECT_FLOAT_EQ(cylinder->GetFov(), 36);
         EXPECT_FLOAT_EQ(cylinder->GetPan(), 0);
         EXPECT_FALSE(cylinder->IsSpinning());
         EXPECT_FALSE(::IsWindowVisible(cylinder->m_hWnd));
@@ -191,16 +191,16 @@ TEST_F(ReviewPage, ACroppedPanoramaCoversItsShareOfTheCircleAndSwings)
         // The zoom buttons act on the cylinder now, and the 2D view keeps its zoom.
         const double zoom2D = Review()->GetView2D()->GetRequestedZoom();
         Review()->OnChildNotify(CstimPagePublish::kZoomInId, CtwWidget::kNotifyRepeat, 0, 0, nullptr);
-        EXPECT_FLOAT_EQ(cylinder->GetFov(), 81 / 1.1f);
+        EXPECT_FLOAT_EQ(cylinder->GetFov(), 36 / 1.1f);
         Review()->OnChildNotify(CstimPagePublish::kResetZoomId, CtwWidget::kNotifyClick, 0, 0, nullptr);
-        EXPECT_FLOAT_EQ(cylinder->GetFov(), 81);
+        EXPECT_FLOAT_EQ(cylinder->GetFov(), 36);
         EXPECT_DOUBLE_EQ(Review()->GetView2D()->GetRequestedZoom(), zoom2D);
         Review()->OnChildNotify(CstimPagePublish::kSwitchViewId, CtwWidget::kNotifyClick, 0, 0, nullptr);
         EXPECT_FALSE(Review()->Is3D());
         EXPECT_TRUE(::IsWindowVisible(Review()->GetView2D()->m_hWnd));
         // Back in 2D the cylinder keeps its field.
         Review()->OnChildNotify(CstimPagePublish::kZoomInId, CtwWidget::kNotifyClick, 0, 0, nullptr);
-        EXPECT_FLOAT_EQ(cylinder->GetFov(), 81);
+        EXPECT_FLOAT_EQ(cylinder->GetFov(), 36);
         EXPECT_GT(Review()->GetView2D()->GetRequestedZoom(), zoom2D);
         // Uncropped: the whole circle.
         Review()->SetPanorama(Picture(600, 100), 0);
