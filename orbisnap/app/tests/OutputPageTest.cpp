@@ -19,7 +19,9 @@
 #include "mosaic/CmosImageRenderedNotifier.h"
 #include "publish/tests/QTVRMovieInspection.h"
 #include "testsupport/FileSizeLimit.h"
+#include "testsupport/OutputFolder.h"
 #include "testsupport/RunTool.h"
+#include "win/PngWriter.h"
 
 namespace wizard_test {
 namespace {
@@ -242,6 +244,30 @@ TEST_F(OutputPage, AFullDiskKeepsTheOldMovieAndProjectFile)
             files.push_back(entry.path().filename().string());
     std::sort(files.begin(), files.end());
     EXPECT_EQ(files, (std::vector<std::string>{"pano.mov", "pano.tvs"}));
+}
+
+TEST_F(OutputPage, ThePicturesOfItsButtonsShow)
+{
+    driver.Then([&] {
+        Page(1)->GotoPage(6);
+        // Whole pictures: the refresh button's 20 x 20, the resolutions' 64 x 48.
+        struct Case {
+            int id, width, height;
+        };
+        const Case cases[] = {{CstimPageSave::kRefreshId, 20, 20},
+                              {CstimPageSave::kWebId, 64, 48},
+                              {CstimPageSave::kPrintId, 64, 48}};
+        for (const Case& c : cases) {
+            bool pictured = false;
+            for (const win::DrawingRecord& record : RecordPaint(Page(6)->FindMappedItem(c.id)))
+                pictured = pictured || (record.call.find("Blt") != std::string::npos && record.arguments.size() >= 4 &&
+                                        record.arguments[2] == c.width && record.arguments[3] == c.height);
+            EXPECT_TRUE(pictured) << c.id;
+        }
+        ASSERT_TRUE(win::SavePng(driver.Capture(Wizard()->GetSafeHwnd()),
+                                 test_support::OutputPath("orbisnap-output-page.png")));
+    });
+    Finish();
 }
 
 }  // namespace

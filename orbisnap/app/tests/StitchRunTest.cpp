@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/CstimDoc.h"
+#include "app/CstimImageSlot.h"
 #include "app/CstimPageLoad.h"
 #include "app/CstimPageLoadMultiBand.h"
 #include "app/CstimPageProgress.h"
@@ -258,9 +259,9 @@ TEST_F(StitchRun, TheMosaicsNeighbourLinksDecideWhichShotsJoin)
             ids.push_back(shots.GetId());
         ASSERT_EQ(ids.size(), 3u);
         auto* page = dynamic_cast<CstimPageLoadMultiBand*>(Page(3));
-        page->SetSlotShot(0, 0, ids[0]);
-        page->SetSlotShot(1, 0, ids[2]);
-        page->SetSlotShot(2, 0, ids[1]);
+        page->GetSlot(0, 0)->SetShot(ids[0]);
+        page->GetSlot(1, 0)->SetShot(ids[2]);
+        page->GetSlot(2, 0)->SetShot(ids[1]);
         page->UpdateButtons();
     });
     ClickProcess();
