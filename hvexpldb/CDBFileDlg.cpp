@@ -169,6 +169,10 @@ void CDBFileDlg::BuildControls()
         font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
     m_images.Create(kKindImages, 16, 0, RGB(255, 255, 255));
 
+    // The host may open the dialog before the explorer window, which would otherwise have
+    // built the folder trees the database part shows.
+    m_manager.BuildMasterTrees(0);
+
     RECT types = ChildRect(m_hWnd, ::GetDlgItem(m_system, cmb1));
     types.bottom += kBoxExtraHeight;
     m_kindBox.Create(WS_CHILD | WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWNLIST, types, system, IDC_DBOF_KIND);

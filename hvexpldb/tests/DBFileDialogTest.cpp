@@ -102,9 +102,9 @@ TEST_F(DBFileDialog, KindsOfTheTextAndThePreselectedIndex)
         EXPECT_EQ(Shown(dialog, 1), std::vector<std::string>{"Bois"});
         Picture(System(dialog), "db-file-open-textures.png");
         // As a choice in the kind box.
-        dialog.KindBox().SetCurSel(0);
-        dialog.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_DBOF_KIND, CBN_SELCHANGE),
-                           reinterpret_cast<LPARAM>(dialog.KindBox().GetSafeHwnd()));
+        driver.Pick(dialog.KindBox().GetSafeHwnd(), "Bases de données objets");
+    });
+    driver.Then([&] {
         EXPECT_TRUE(IsWindowVisible(dialog.ItemList(0).GetSafeHwnd()));
         driver.Click(GetDlgItem(System(dialog), IDCANCEL));
     });
@@ -158,10 +158,12 @@ TEST_F(DBFileDialog, FoldersOpenInPlaceAndAnItemEndsTheDialog)
         Enter(dialog, "Chaises");
     });
     driver.Then([&] {
-        // As a click on the row: the list takes the focus and the row the selection.
         CListCtrl& list = dialog.ItemList(0);
-        SetFocus(list.GetSafeHwnd());
-        list.SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+        RECT row{};
+        list.GetItemRect(0, &row, LVIR_LABEL);
+        driver.Click(list.GetSafeHwnd(), POINT{row.left + 2, (row.top + row.bottom) / 2});
+    });
+    driver.Then([&] {
         char name[64] = "";
         GetDlgItemTextA(System(dialog), edt1, name, sizeof name);
         EXPECT_STREQ(name, "Tabouret") << "the selection names the item";

@@ -58,7 +58,9 @@ TEST_F(SelectObject, OkWithoutSelectionGivesNothingAndTheUpButtonFollowsTheTree)
         EXPECT_TRUE(driver.Inspect(Button(dialog, IDC_SELECT_UP)).enabled);
         dialog.NavigateTo("Nothing");
         EXPECT_EQ(Selected(dialog), "Meubles") << "an unknown name changes nothing";
-        dialog.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_SELECT_UP, BN_CLICKED), reinterpret_cast<LPARAM>(Button(dialog, IDC_SELECT_UP)));
+        driver.Click(Button(dialog, IDC_SELECT_UP));
+    });
+    driver.Then([&] {
         EXPECT_EQ(Selected(dialog), "Bases de données objets");
         EXPECT_FALSE(driver.Inspect(Button(dialog, IDC_SELECT_UP)).enabled);
         driver.Click(Button(dialog, IDC_SELECT_OK));
@@ -75,8 +77,9 @@ TEST_F(SelectObject, TheNextOpeningShowsTheViewAndFolderOfTheLastAlsoAfterCancel
             EXPECT_FALSE(first.DetailsShown());
             first.NavigateTo("Meubles");
             first.NavigateTo("Chaises");
-            first.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_SELECT_DETAILS, BN_CLICKED),
-                              reinterpret_cast<LPARAM>(Button(first, IDC_SELECT_DETAILS)));
+            driver.Click(Button(first, IDC_SELECT_DETAILS));
+        });
+        driver.Then([&] {
             EXPECT_TRUE(first.DetailsShown());
             driver.Click(Button(first, IDC_SELECT_CANCEL));
         });
