@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "CatalogueFixture.h"
 #include "hvexpldb/CExploreApp.h"
@@ -10,6 +12,7 @@
 #include "hvexpldb/HvExplDBResources.h"
 #include "win/PngWriter.h"
 #include "win/WinCommonControls.h"
+#include "win/WinPath.h"
 #include "win/WinWindow.h"
 #include "win/testing/Driver.h"
 
@@ -114,6 +117,83 @@ TEST_F(SelectObject, SingleColumnFlagGivesOneUntitledColumnWithoutHeader)
     });
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
     ExploreApp().SetRuntimeFlags(0);
+}
+
+TEST_F(SelectObject, MyObjectsFoldersListTheirFilesOpenInPlaceAndAreRemembered)
+{
+    const std::filesystem::path mine = PosixPath("mine");
+    std::filesystem::create_directories(mine / "Salon" / "Coins" / "Fond");
+    std::ofstream(mine / "Salon" / "Sofa.hvo") << "x";
+    std::ofstream(mine / "Salon" / "notes.txt") << "x";
+    ExploreApp().SetMyFolders(WindowsPath("mine").c_str(), nullptr);
+    m_manager->BuildMasterTrees(1);
+    auto children = [](CTreeCtrl& tree, HTREEITEM item) {
+        std::vector<std::string> names;
+        for (HTREEITEM child = tree.GetChildItem(item); child; child = tree.GetNextSiblingItem(child))
+            names.emplace_back(static_cast<const char*>(tree.GetItemText(child)));
+        return names;
+    };
+    auto clickTreeItem = [&](CTreeCtrl& tree, HTREEITEM item) {
+        RECT text{};
+        tree.GetItemRect(item, &text, TRUE);
+        driver.Click(tree.GetSafeHwnd(), POINT{(text.left + text.right) / 2, (text.top + text.bottom) / 2});
+    };
+    auto rowOf = [](CListCtrl& list, const char* label) {
+        for (int row = 0; row < list.GetItemCount(); ++row)
+            if (list.GetItemText(row, 0) == label)
+                return row;
+        return -1;
+    };
+    {
+        CSelectObject dialog(nullptr, nullptr, *m_manager);
+        HTREEITEM branch = nullptr, salon = nullptr;
+        driver.Then([&] {
+            CTreeCtrl& tree = dialog.Tree();
+            for (HTREEITEM top = tree.GetRootItem(); top; top = tree.GetNextSiblingItem(top))
+                if (tree.GetItemText(top) == "Mes objets")
+                    branch = top;
+            ASSERT_NE(branch, nullptr);
+            ASSERT_EQ(children(tree, branch), std::vector<std::string>{"Salon"});
+            salon = tree.GetChildItem(branch);
+            EXPECT_EQ(children(tree, salon), std::vector<std::string>{"Coins"}) << "two levels when the tree is filled";
+            EXPECT_TRUE(children(tree, tree.GetChildItem(salon)).empty());
+            clickTreeItem(tree, branch);
+        });
+        driver.Then([&] {
+            ASSERT_EQ(Selected(dialog), "Mes objets");
+            const int row = rowOf(dialog.List(), "Salon");
+            ASSERT_GE(row, 0) << "the folder is an entry of the list";
+            RECT label{};
+            dialog.List().GetItemRect(row, &label, LVIR_LABEL);
+            driver.DoubleClick(dialog.List().GetSafeHwnd(), POINT{(label.left + label.right) / 2, (label.top + label.bottom) / 2});
+        });
+        driver.Then([&] {
+            EXPECT_EQ(Selected(dialog), "Salon") << "a folder entry opens in the tree";
+            EXPECT_EQ(dialog.DiskPath(salon), WindowsPath("mine") + "\\Salon");
+            dialog.Tree().Expand(salon, TVE_EXPAND);
+            EXPECT_EQ(children(dialog.Tree(), dialog.Tree().GetChildItem(salon)), std::vector<std::string>{"Fond"})
+                << "an expanded folder's subfolders get theirs";
+            EXPECT_EQ(rowOf(dialog.List(), "notes.txt"), -1) << "no factory takes it";
+            const int sofa = dialog.List().GetItemCount() - 1;
+            ASSERT_EQ(dialog.List().GetItemCount(), 2) << "the folder Coins and the object";
+            std::filesystem::create_directories(HVEXPLDB_TEST_PICTURES);
+            EXPECT_TRUE(win::SavePng(driver.Capture(dialog.GetSafeHwnd()), std::string(HVEXPLDB_TEST_PICTURES) + "/select-object-my-objects.png"));
+            RECT label{};
+            dialog.List().GetItemRect(sofa, &label, LVIR_LABEL);
+            driver.Click(dialog.List().GetSafeHwnd(), POINT{(label.left + label.right) / 2, (label.top + label.bottom) / 2});
+            driver.Click(Button(dialog, IDC_SELECT_OK));
+        });
+        EXPECT_EQ(dialog.DoModal(), IDOK);
+        EXPECT_EQ(dialog.Result(), WindowsPath("mine") + "\\Salon\\Sofa.hvo");
+    }
+    CSelectObject again(nullptr, nullptr, *m_manager);
+    driver.Then([&] {
+        EXPECT_EQ(Selected(again), "Salon") << "the disk folder of the last opening";
+        EXPECT_EQ(again.List().GetStyle() & LVS_TYPEMASK, static_cast<DWORD>(LVS_ICON)) << "large icons after a disk folder";
+        driver.Click(Button(again, IDC_SELECT_CANCEL));
+    });
+    EXPECT_EQ(again.DoModal(), IDCANCEL);
+    ExploreApp().SetMyFolders(nullptr, nullptr);
 }
 
 TEST(SelectObjectText, IsTrimmedAndHandedOutWhole)
