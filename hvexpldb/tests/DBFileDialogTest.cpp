@@ -25,7 +25,7 @@ folder HVO 2 1 DE=Chaises
 object 300 DE=Tabouret folder=2
 object 301 DE=Banc folder=1
 folder BMP 1 0 DE=Bois
-texture 5 DE=Chene folder=1 size=4x4 colour=200,120,40
+texture 5 DE=Chene folder=1 size=4x2 colour=200,120,40
 folder MAT 1 0 DE=Pierres
 material 8 DE=Marbre folder=1 picture=bmp:6x3
 )";
@@ -206,7 +206,12 @@ TEST_F(DBFileDialog, TexturesAndMaterialsArePreviewedFromTheirDatabase)
     driver.Then([&] {
         ASSERT_NE(dialog.Picture(), nullptr) << "the texture's picture";
         EXPECT_EQ(dialog.Picture()->Width(), 4);
-        EXPECT_EQ(dialog.Picture()->Height(), 4);
+        EXPECT_EQ(dialog.Picture()->Height(), 2);
+        ASSERT_GE(dialog.Picture()->BitsSize(), 3u);
+        const uint8_t* pixel = dialog.Picture()->Bits();  // blue, green, red
+        EXPECT_EQ(pixel[2], 200);
+        EXPECT_EQ(pixel[1], 120);
+        EXPECT_EQ(pixel[0], 40);
         EXPECT_TRUE(IsWindowVisible(GetDlgItem(dialog.GetSafeHwnd(), IDC_DBOF_PREVIEW)));
         Picture(System(dialog), "db-file-open-texture-preview.png");
         driver.Pick(dialog.KindBox().GetSafeHwnd(), "Bases de données matériaux");
