@@ -196,6 +196,37 @@ TEST_F(SelectObject, MyObjectsFoldersListTheirFilesOpenInPlaceAndAreRemembered)
     ExploreApp().SetMyFolders(nullptr, nullptr);
 }
 
+TEST_F(SelectObject, AClickOnAFoldersTickBoxSwitchesIt)
+{
+    CSelectObject dialog(nullptr, nullptr, *m_manager);
+    HTREEITEM meubles = nullptr;
+    driver.Then([&] {
+        CTreeCtrl& tree = dialog.Tree();
+        tree.Expand(tree.GetRootItem(), TVE_EXPAND);
+        meubles = tree.GetChildItem(tree.GetRootItem());
+        ASSERT_NE(meubles, nullptr);
+        EXPECT_FALSE(CDBManager::IsTicked(tree, meubles));
+        RECT text{};
+        tree.GetItemRect(meubles, &text, TRUE);
+        const int y = (text.top + text.bottom) / 2;
+        for (int x = 0; x < text.left; ++x) {
+            TVHITTESTINFO hit{};
+            hit.pt = POINT{x, y};
+            if (tree.SendMessage(TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)) ==
+                    reinterpret_cast<LRESULT>(meubles) && (hit.flags & TVHT_ONITEMSTATEICON)) {
+                driver.Click(tree.GetSafeHwnd(), hit.pt);
+                return;
+            }
+        }
+        ADD_FAILURE() << "the folder shows no tick box";
+    });
+    driver.Then([&] {
+        EXPECT_TRUE(CDBManager::IsTicked(dialog.Tree(), meubles));
+        driver.Click(Button(dialog, IDC_SELECT_CANCEL));
+    });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+}
+
 TEST(SelectObjectText, IsTrimmedAndHandedOutWhole)
 {
     EXPECT_EQ(CSelectObject::TrimBlanks("  C:\\Objets\\a b.hvo \t"), "C:\\Objets\\a b.hvo");
