@@ -18,6 +18,8 @@
 #include "win/WinCommonControls.h"
 #include "win/WinFile.h"
 #include "win/WinGdiObjects.h"
+#include "win/WinInput.h"
+#include "win/WinWindowTree.h"
 #include "win/WinWindow.h"
 
 namespace {
@@ -651,5 +653,13 @@ BOOL CSelectObject::PreTranslateMessage(MSG* message)
 {
     if (m_tooltips.GetSafeHwnd() && message->message >= WM_MOUSEFIRST && message->message <= WM_MOUSELAST)
         m_tooltips.RelayEvent(message);
+    // The pointer over the dialog brings it back to the front of the program's own windows (they
+    // all live on the one user-interface thread).
+    if (message->message == WM_MOUSEMOVE && m_hWnd &&
+        (message->hwnd == m_hWnd || ::IsChild(m_hWnd, message->hwnd))) {
+        HWND active = ::GetActiveWindow();
+        if (active && active != m_hWnd && ::GetAncestor(active, GA_ROOT) == active)
+            ::SetActiveWindow(m_hWnd);
+    }
     return CSplitterDialog::PreTranslateMessage(message);
 }

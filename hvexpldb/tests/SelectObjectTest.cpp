@@ -227,6 +227,25 @@ TEST_F(SelectObject, AClickOnAFoldersTickBoxSwitchesIt)
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
 }
 
+TEST_F(SelectObject, ThePointerOverTheDialogMakesItActiveAgain)
+{
+    CSelectObject dialog(nullptr, nullptr, *m_manager);
+    HWND other = nullptr;
+    driver.Then([&] {
+        other = CreateWindowExA(0, "STATIC", "Autre", WS_POPUP | WS_VISIBLE, 600, 500, 100, 80, nullptr, nullptr,
+                                nullptr, nullptr);
+        SetActiveWindow(other);
+        ASSERT_EQ(GetActiveWindow(), other);
+        driver.MoveTo(dialog.List().GetSafeHwnd());
+    });
+    driver.Then([&] {
+        EXPECT_EQ(GetActiveWindow(), dialog.GetSafeHwnd());
+        DestroyWindow(other);
+        driver.Click(Button(dialog, IDC_SELECT_CANCEL));
+    });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+}
+
 TEST(SelectObjectText, IsTrimmedAndHandedOutWhole)
 {
     EXPECT_EQ(CSelectObject::TrimBlanks("  C:\\Objets\\a b.hvo \t"), "C:\\Objets\\a b.hvo");
