@@ -284,7 +284,7 @@ void CSelectObject::OnExpanding(const NMTREEVIEWA& change)
     AfxGetApp()->DoWaitCursor(-1);
 }
 
-void CSelectObject::OnTreeClick()
+bool CSelectObject::OnTreeClick()
 {
     const CExploreApp& app = ExploreApp();
     const CatalogHostCallbacks* slots = m_manager.HostCallbacks();
@@ -296,8 +296,10 @@ void CSelectObject::OnTreeClick()
                 AfxGetApp()->WinHelp(m_frame->CurrentHelpContext());
             slots->contextHelp(2);
         }
-        return;
+        return true;
     }
+    if (m_manager.Category() == 7)
+        return false;
     const DWORD at = GetMessagePos();
     CPoint point(GET_X_LPARAM(static_cast<LPARAM>(at)), GET_Y_LPARAM(static_cast<LPARAM>(at)));
     m_tree.ScreenToClient(&point);
@@ -305,6 +307,7 @@ void CSelectObject::OnTreeClick()
     HTREEITEM item = m_tree.HitTest(point, &flags);
     if (item && (flags & TVHT_ONITEMSTATEICON) && CDBManager::ToggleTick(m_tree, item) && m_tree.GetSelectedItem() == item)
         FillList(item);
+    return false;
 }
 
 CExplItem* CSelectObject::ItemOfRow(int row)
@@ -546,9 +549,8 @@ BOOL CSelectObject::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
             return TRUE;
         }
         if (header->code == NM_CLICK) {
-            if (ExploreApp().ContextHelpMode() || m_manager.Category() != 7)
-                OnTreeClick();
-            *result = 0;
+            // In context-help mode the click asks for help instead of acting on the tree.
+            *result = OnTreeClick() ? 1 : 0;
             return TRUE;
         }
     }

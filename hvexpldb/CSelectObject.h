@@ -70,7 +70,8 @@ private:
     void MakeListImages();
     void AddSubfolders(HTREEITEM parent);
     void OnExpanding(const NMTREEVIEWA& change);
-    void OnTreeClick();
+    // True when the click was taken as a request for help.
+    bool OnTreeClick();
     void OnCustomDraw(NMLVCUSTOMDRAW& draw, LRESULT* result);
     CExplItem* ItemOfRow(int row);
     void ToggleView();

@@ -246,6 +246,37 @@ TEST_F(SelectObject, ThePointerOverTheDialogMakesItActiveAgain)
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
 }
 
+std::vector<int32_t> g_helpCalls;
+void RecordContextHelp(int32_t where) { g_helpCalls.push_back(where); }
+
+TEST_F(SelectObject, InContextHelpModeATreeClickAsksForHelp)
+{
+    CatalogHostCallbacks callbacks{};
+    callbacks.contextHelp = RecordContextHelp;
+    m_manager->SetHostCallbacks(&callbacks);
+    ExploreApp().SetContextHelpMode(1);
+    struct Case {
+        uint32_t flags;
+        int32_t slotArgument;
+    };
+    for (const Case c : {Case{0, 2}, Case{0x80, 1}}) {
+        g_helpCalls.clear();
+        ExploreApp().SetRuntimeFlags(c.flags);
+        CSelectObject dialog(nullptr, nullptr, *m_manager);
+        driver.Then([&] {
+            RECT text{};
+            dialog.Tree().GetItemRect(dialog.Tree().GetRootItem(), &text, TRUE);
+            driver.Click(dialog.Tree().GetSafeHwnd(), POINT{(text.left + text.right) / 2, (text.top + text.bottom) / 2});
+        });
+        driver.Then([&] { driver.Click(Button(dialog, IDC_SELECT_CANCEL)); });
+        EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+        EXPECT_EQ(g_helpCalls, std::vector<int32_t>{c.slotArgument}) << c.flags;
+    }
+    ExploreApp().SetContextHelpMode(0);
+    ExploreApp().SetRuntimeFlags(0);
+    m_manager->SetHostCallbacks(nullptr);
+}
+
 TEST(SelectObjectText, IsTrimmedAndHandedOutWhole)
 {
     EXPECT_EQ(CSelectObject::TrimBlanks("  C:\\Objets\\a b.hvo \t"), "C:\\Objets\\a b.hvo");
