@@ -6,6 +6,10 @@
 #include <cstring>
 #include <functional>
 
+#include "com/CComPtr.h"
+#include "dao/ICatObjectReader.h"
+#include "hvexpldb/CBlobStream.h"
+#include "hvexpldb/COpenPage.h"
 #include "hvexpldb/CRegistryAccess.h"
 #include "hvexpldb/CatalogSchema.h"
 #include "hvexpldb/HvExplDBResources.h"
@@ -168,6 +172,10 @@ void CDBFileDlg::BuildControls()
     if (!font)
         font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
     m_images.Create(kKindImages, 16, 0, RGB(255, 255, 255));
+
+    // The host may open the dialog before the explorer window, which would otherwise have
+    // built the folder trees the database part shows.
+    m_manager.BuildMasterTrees(0);
 
     RECT types = ChildRect(m_hWnd, ::GetDlgItem(m_system, cmb1));
     types.bottom += kBoxExtraHeight;
@@ -544,22 +552,58 @@ void CDBFileDlg::ClearPreview()
 void CDBFileDlg::PreviewItem(int position, int row)
 {
     const int objectType = kKinds[position].objectType;
-    const CatalogHostRecord* host = m_manager.HostRecord();
-    if ((objectType != 0 && objectType != 1) || !host || !host->showPreview)
-        return;
     const std::string entry = ListEntry(position, row);
     int databaseId = 0, objectId = 0;
     const size_t tab = entry.rfind('\t');
     if (tab == std::string::npos || std::sscanf(entry.c_str() + tab + 1, "%d,%d", &databaseId, &objectId) != 2)
         return;
-    HWND frame = ::GetDlgItem(m_hWnd, IDC_DBOF_PREVIEW);
-    RECT area = ChildRect(m_hWnd, frame);
-    ::ShowWindow(frame, SW_HIDE);
     const DBItemId item{databaseId, objectId, objectType, 0};
-    if (HWND shown = host->showPreview(&item, m_hWnd, &area, 0)) {
-        m_hostPreview = shown;
-        ::ShowWindow(shown, SW_SHOW);
+    HWND frame = ::GetDlgItem(m_hWnd, IDC_DBOF_PREVIEW);
+    if (objectType == kObjectHVO || objectType == kObjectGroup) {
+        const CatalogHostRecord* host = m_manager.HostRecord();
+        if (!host || !host->showPreview)
+            return;
+        RECT area = ChildRect(m_hWnd, frame);
+        ::ShowWindow(frame, SW_HIDE);
+        if (m_hostPreview && ::IsWindow(m_hostPreview))
+            ::ShowWindow(m_hostPreview, SW_SHOW);
+        if (HWND shown = host->showPreview(&item, m_hWnd, &area, 0)) {
+            m_hostPreview = shown;
+            ::ShowWindow(shown, SW_SHOW);
+        }
+        return;
     }
+    if (objectType != kObjectTexture && objectType != kObjectMaterial)
+        return;  // animations have no preview
+    if (m_hostPreview && ::IsWindow(m_hostPreview))
+        ::ShowWindow(m_hostPreview, SW_HIDE);
+    m_picture.reset();
+    auto picture = std::make_unique<CDIB>();
+    bool read = false;
+    if (objectType == kObjectTexture) {
+        if (lmtextyp* texture = ReadDatabaseTexture(m_manager, item)) {
+            void* image = nullptr;
+            uint32_t size = 0;
+            if (lmTexToDIB(texture, &image, &size) && image)
+                read = picture->ReadBitmap(static_cast<const uint8_t*>(image), size) != FALSE;
+            lmFreeDIBMadeByTexToDIB(&image);
+            lmDelTex(&texture);
+        }
+    } else {
+        CComPtr<ICatObjectReader> reader;
+        reader.Attach(m_manager.GetObjectReader(item));
+        LONG size = 0;
+        if (reader && reader->SelectBlock(ICatObjectReader::kPicture, -1, &size) == S_OK) {
+            CBlobStream stream;
+            stream.FillFromReader(reader);
+            reader->EndBlock();
+            read = picture->ReadBitmap(stream) != FALSE;
+        }
+    }
+    if (read)
+        m_picture = std::move(picture);
+    ::ShowWindow(frame, SW_SHOW);
+    ::InvalidateRect(frame, nullptr, TRUE);
 }
 
 void CDBFileDlg::OnFileNameChange()

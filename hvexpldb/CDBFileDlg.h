@@ -36,6 +36,8 @@ public:
     // The id text of the chosen database item; empty when none was chosen.
     const std::string& ItemIdText() const { return m_itemId; }
     int Mode() const { return m_mode; }
+    // The picture the preview area shows; null when it shows none.
+    const CDIB* Picture() const { return m_picture.get(); }
 
     // The dialog's parts, for the catalogue's tests.
     CComboBox& KindBox() { return m_kindBox; }

@@ -2,6 +2,7 @@
 
 #include "hvexpldb/CBmpName.h"
 #include "hvexpldb/CDIB.h"
+#include "hvexpldb/CSelectObject.h"
 #include "hvexpldb/ExplorerHelpers.h"
 #include "win/AtomicFile.h"
 #include "win/WinFile.h"
@@ -98,6 +99,20 @@ int CDirExplItem::WriteDirDescription(const std::string& descriptionFile, const 
     if (!text.empty())
         bytes += text + kEndMark;
     return win::WriteFileAtomically(posix, bytes) ? 1 : 0;
+}
+
+void CDirExplItem::Open()
+{
+    CSelectObject* dialog = CSelectObject::Current();
+    if (!dialog || m_drive)
+        return;
+    // The dialog's tree holds the folder under its name, below the folder listed now.
+    std::string path = Path();
+    while (!path.empty() && path.back() == '\\')
+        path.pop_back();
+    const size_t slash = path.find_last_of('\\');
+    if (slash != std::string::npos)
+        dialog->NavigateTo(path.c_str() + slash + 1);
 }
 
 void CDirExplItem::OpenAlternate()

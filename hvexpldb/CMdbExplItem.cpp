@@ -10,6 +10,7 @@
 #include "hvexpldb/CDBPropertyPage.h"
 #include "hvexpldb/CDIB.h"
 #include "hvexpldb/CDirExplItem.h"
+#include "hvexpldb/CSelectObject.h"
 #include "hvexpldb/CExplSheet.h"
 #include "hvexpldb/CExploreApp.h"
 #include "hvexpldb/CMatExplItem.h"
@@ -93,8 +94,12 @@ unsigned CMdbExplItem::HelpCommand() const
 
 void CMdbExplItem::Open()
 {
-    if (IsFolder())
-        TheDBManager().SelectVisibleSubfolder(m_objectId);
+    if (IsFolder()) {
+        if (CSelectObject* dialog = CSelectObject::Current())
+            dialog->SelectMatchingFolder(m_objectId);
+        else
+            TheDBManager().SelectVisibleSubfolder(m_objectId);
+    }
     else
         ShowDatabaseProperties(0);
 }

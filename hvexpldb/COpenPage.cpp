@@ -80,16 +80,16 @@ BOOL COpenPage::OnInitDialog()
     return TRUE;
 }
 
-bool WriteDatabaseTexture(const DBItemId& item, const std::string& path)
+lmtextyp* ReadDatabaseTexture(CDBManager& manager, const DBItemId& item, LONG* widthCm, LONG* heightCm)
 {
     CComPtr<ICatObjectReader> reader;
-    reader.Attach(TheDBManager().GetObjectReader(item));
+    reader.Attach(manager.GetObjectReader(item));
     CatTextureInfo texture{};
     if (!reader || FAILED(reader->ReadInfo(nullptr, nullptr, nullptr, -1, &texture)) || texture.blobSize <= 0)
-        return false;
+        return nullptr;
     LONG size = 0;
     if (reader->SelectBlock(1, -1, &size) != S_OK)
-        return false;
+        return nullptr;
     // Room for twice the stored count: a block that fills it is not the one the row describes.
     const size_t capacity = 2 * static_cast<size_t>(texture.blobSize);
     std::vector<uint8_t> block;
@@ -99,13 +99,26 @@ bool WriteDatabaseTexture(const DBItemId& item, const std::string& path)
         block.insert(block.end(), chunk, chunk + std::min<size_t>(static_cast<size_t>(read), capacity - block.size()));
     reader->EndBlock();
     if (block.empty() || block.size() >= capacity)
-        return false;
+        return nullptr;
     lmtextyp* decoded = nullptr;
     if (!UncompressTexture(block.data(), static_cast<int32_t>(block.size()), 0, &decoded) || !decoded)
+        return nullptr;
+    if (widthCm)
+        *widthCm = texture.cx;
+    if (heightCm)
+        *heightCm = texture.cy;
+    return decoded;
+}
+
+bool WriteDatabaseTexture(const DBItemId& item, const std::string& path)
+{
+    LONG widthCm = 0, heightCm = 0;
+    lmtextyp* decoded = ReadDatabaseTexture(TheDBManager(), item, &widthCm, &heightCm);
+    if (!decoded)
         return false;
     // The stored size is in centimetres; a texture without one covers a metre.
-    const float width = texture.cx > 0 ? static_cast<float>(texture.cx) / 100 : 1.0f;
-    const float height = texture.cy > 0 ? static_cast<float>(texture.cy) / 100 : 1.0f;
+    const float width = widthCm > 0 ? static_cast<float>(widthCm) / 100 : 1.0f;
+    const float height = heightCm > 0 ? static_cast<float>(heightCm) / 100 : 1.0f;
     const bool saved = lmSaveTex(decoded, width, height, path.c_str()) != 0;
     lmDelTex(&decoded);
     return saved;

@@ -7,11 +7,16 @@
 
 #include <string>
 
+#include "HvRender/HvRender.h"
 #include "hvexpldb/HvExplDB.h"
 
+class CDBManager;
 class CExplItem;
 struct lmobjtyp;
 
+// The texture of a database entry with its stored size in centimetres (0 when none), freed with
+// lmDelTex; null when the texture has no pixels or they do not read or decode.
+lmtextyp* ReadDatabaseTexture(CDBManager& manager, const DBItemId& item, LONG* widthCm = nullptr, LONG* heightCm = nullptr);
 // Writes the picture of a database texture into a bitmap file (a Windows path); false when the
 // texture has no pixels or they do not read or decode.
 bool WriteDatabaseTexture(const DBItemId& item, const std::string& path);

@@ -5,15 +5,18 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "hvexpldb/CDBManager.h"
 #include "hvexpldb/CFlatButton.h"
+#include "hvexpldb/CExplSearchItem.h"
 #include "hvexpldb/CSplitterDialog.h"
 #include "mfc/CImageList.h"
 #include "mfc/CListCtrl.h"
 #include "mfc/CToolTipCtrl.h"
 #include "mfc/CTreeCtrl.h"
 
+class CExplItem;
 class CMainFrame;
 class VisiblePreviewLoader;
 
@@ -33,8 +36,17 @@ public:
     // What the dialogs remember between openings.
     static void ForgetRemembered();
 
+    // The dialog while it is shown, for entries that open a folder in it; null otherwise.
+    static CSelectObject* Current();
+
     // ".." selects the current folder's parent; any other name its child of exactly that text.
     void NavigateTo(const char* name);
+    // Selects the child of the current folder that stands for the database folder; false when
+    // there is none.
+    bool SelectMatchingFolder(LONG folderId);
+
+    // The disk folder of an item of the "Mes objets" branch (a Windows path); empty for others.
+    std::string DiskPath(HTREEITEM item) const;
 
     CTreeCtrl& Tree() { return m_tree; }
     CListCtrl& List() { return m_list; }
@@ -53,7 +65,15 @@ private:
     void SetUpList();
     void FillTree();
     void FillList(HTREEITEM item);
+    void FillDiskList(const std::string& folder);
     void ClearList();
+    void MakeListImages();
+    void AddSubfolders(HTREEITEM parent);
+    void OnExpanding(const NMTREEVIEWA& change);
+    // True when the click was taken as a request for help.
+    bool OnTreeClick();
+    void OnCustomDraw(NMLVCUSTOMDRAW& draw, LRESULT* result);
+    CExplItem* ItemOfRow(int row);
     void ToggleView();
     void SortList();
     void RestoreFolder();
@@ -72,5 +92,9 @@ private:
     CFlatButton m_buttons[5];
     CToolTipCtrl m_tooltips;
     std::unique_ptr<VisiblePreviewLoader> m_loader;
+    ExplFactories m_factories;
+    std::vector<CExplItem*> m_entries;  // the disk folder's entries, freed with the list
+    CImageList m_large, m_small;  // the list's pictures; image 0 is a database row's while it is drawn
+    HBITMAP m_largeMask = nullptr, m_smallMask = nullptr;
     bool m_filling = false;
 };

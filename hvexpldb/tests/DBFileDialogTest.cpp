@@ -5,6 +5,7 @@
 #include <string>
 
 #include "CatalogueFixture.h"
+#include "TextureFixtures.h"
 #include "hvexpldb/CDBFileDlg.h"
 #include "hvexpldb/CRegistryAccess.h"
 #include "hvexpldb/HvExplDBResources.h"
@@ -15,7 +16,7 @@
 
 namespace {
 
-using hvexpldbtest::CatalogueTest;
+using hvexpldbtest::TextureTest;
 
 constexpr const char* kCatalogue = R"(
 database sept.mdb id=7 name=Sept key=Default-DB
@@ -24,14 +25,16 @@ folder HVO 2 1 DE=Chaises
 object 300 DE=Tabouret folder=2
 object 301 DE=Banc folder=1
 folder BMP 1 0 DE=Bois
-texture 5 DE=Chene folder=1
+texture 5 DE=Chene folder=1 size=4x2 colour=200,120,40
+folder MAT 1 0 DE=Pierres
+material 8 DE=Marbre folder=1 picture=bmp:6x3
 )";
 
-class DBFileDialog : public CatalogueTest {
+class DBFileDialog : public TextureTest {
 protected:
     void SetUp() override
     {
-        CatalogueTest::SetUp();
+        TextureTest::SetUp();
         MakeCatalogues(kCatalogue);
         ASSERT_EQ(Load(), 1);
         m_manager->BuildMasterTrees(1);
@@ -102,9 +105,9 @@ TEST_F(DBFileDialog, KindsOfTheTextAndThePreselectedIndex)
         EXPECT_EQ(Shown(dialog, 1), std::vector<std::string>{"Bois"});
         Picture(System(dialog), "db-file-open-textures.png");
         // As a choice in the kind box.
-        dialog.KindBox().SetCurSel(0);
-        dialog.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_DBOF_KIND, CBN_SELCHANGE),
-                           reinterpret_cast<LPARAM>(dialog.KindBox().GetSafeHwnd()));
+        driver.Pick(dialog.KindBox().GetSafeHwnd(), "Bases de données objets");
+    });
+    driver.Then([&] {
         EXPECT_TRUE(IsWindowVisible(dialog.ItemList(0).GetSafeHwnd()));
         driver.Click(GetDlgItem(System(dialog), IDCANCEL));
     });
@@ -158,10 +161,12 @@ TEST_F(DBFileDialog, FoldersOpenInPlaceAndAnItemEndsTheDialog)
         Enter(dialog, "Chaises");
     });
     driver.Then([&] {
-        // As a click on the row: the list takes the focus and the row the selection.
         CListCtrl& list = dialog.ItemList(0);
-        SetFocus(list.GetSafeHwnd());
-        list.SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+        RECT row{};
+        list.GetItemRect(0, &row, LVIR_LABEL);
+        driver.Click(list.GetSafeHwnd(), POINT{row.left + 2, (row.top + row.bottom) / 2});
+    });
+    driver.Then([&] {
         char name[64] = "";
         GetDlgItemTextA(System(dialog), edt1, name, sizeof name);
         EXPECT_STREQ(name, "Tabouret") << "the selection names the item";
@@ -181,6 +186,63 @@ TEST_F(DBFileDialog, FoldersOpenInPlaceAndAnItemEndsTheDialog)
         driver.Click(GetDlgItem(System(again), IDCANCEL));
     });
     EXPECT_EQ(again.DoModal(), IDCANCEL);
+}
+
+TEST_F(DBFileDialog, TexturesAndMaterialsArePreviewedFromTheirDatabase)
+{
+    WriteMode(1);
+    request.kinds = "BMPMAT";
+    CDBFileDlg dialog(&request, *m_manager);
+    auto clickRow = [&](int position, int row) {
+        RECT label{};
+        dialog.ItemList(position).GetItemRect(row, &label, LVIR_LABEL);
+        driver.Click(dialog.ItemList(position).GetSafeHwnd(), POINT{label.left + 2, (label.top + label.bottom) / 2});
+    };
+    driver.Then([&] { driver.Pick(dialog.FolderBox(1).GetSafeHwnd(), "Bois"); });
+    driver.Then([&] {
+        ASSERT_EQ(Shown(dialog, 1), std::vector<std::string>{"Chene"});
+        clickRow(1, 0);
+    });
+    driver.Then([&] {
+        ASSERT_NE(dialog.Picture(), nullptr) << "the texture's picture";
+        EXPECT_EQ(dialog.Picture()->Width(), 4);
+        EXPECT_EQ(dialog.Picture()->Height(), 2);
+        ASSERT_GE(dialog.Picture()->BitsSize(), 3u);
+        const uint8_t* pixel = dialog.Picture()->Bits();  // blue, green, red
+        EXPECT_EQ(pixel[2], 200);
+        EXPECT_EQ(pixel[1], 120);
+        EXPECT_EQ(pixel[0], 40);
+        EXPECT_TRUE(IsWindowVisible(GetDlgItem(dialog.GetSafeHwnd(), IDC_DBOF_PREVIEW)));
+        Picture(System(dialog), "db-file-open-texture-preview.png");
+        driver.Pick(dialog.KindBox().GetSafeHwnd(), "Bases de données matériaux");
+    });
+    driver.Then([&] {
+        EXPECT_EQ(dialog.Picture(), nullptr) << "another kind clears the preview";
+        driver.Pick(dialog.FolderBox(2).GetSafeHwnd(), "Pierres");
+    });
+    driver.Then([&] { clickRow(2, 0); });
+    driver.Then([&] {
+        ASSERT_NE(dialog.Picture(), nullptr) << "the material's picture";
+        EXPECT_EQ(dialog.Picture()->Width(), 6);
+        EXPECT_EQ(dialog.Picture()->Height(), 3);
+        Picture(System(dialog), "db-file-open-material-preview.png");
+        // Without "Actualiser maintenant" a selection shows nothing until "Aperçu".
+        driver.Click(GetDlgItem(dialog.GetSafeHwnd(), IDC_DBOF_REFRESH));
+    });
+    driver.Then([&] {
+        clickRow(2, 0);
+        dialog.ItemList(2).SetItemState(0, 0, LVIS_SELECTED);
+        clickRow(2, 0);
+    });
+    driver.Then([&] {
+        EXPECT_EQ(dialog.Picture(), nullptr);
+        driver.Click(GetDlgItem(dialog.GetSafeHwnd(), IDC_DBOF_PREVIEW_NOW));
+    });
+    driver.Then([&] {
+        EXPECT_NE(dialog.Picture(), nullptr) << "made on request";
+        driver.Click(GetDlgItem(System(dialog), IDCANCEL));
+    });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
 }
 
 TEST(DBFileOpenResult, AnItemIdIsHandedOutOnlyWhenItFitsWithItsZero)

@@ -212,11 +212,9 @@ TEST_F(DatabaseItems, TexturesArePreviewedThroughTheExchangeFile)
     ASSERT_TRUE(g_heard.exchangeFileRead) << "TMP names the folder, TEMP a missing one";
     EXPECT_EQ(g_heard.width, 4);
     EXPECT_EQ(g_heard.height, 4);
-    // The catalogue tool stores the colour's components in the order of a COLORREF, which the
-    // rendering library's texel words read from the other end.
-    EXPECT_EQ(g_heard.colour[0], 50);
+    EXPECT_EQ(g_heard.colour[0], 150);
     EXPECT_EQ(g_heard.colour[1], 100);
-    EXPECT_EQ(g_heard.colour[2], 150);
+    EXPECT_EQ(g_heard.colour[2], 50);
     EXPECT_FALSE(ExchangeFileExists()) << "the file goes once the host has the object";
 }
 

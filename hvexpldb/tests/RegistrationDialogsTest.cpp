@@ -57,16 +57,23 @@ protected:
         MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
         return r;
     }
-    // Selects the one row (as a click does), or flips its check box.
-    static void ClickRow(CListCtrl& list, int row, bool onBox)
+    // Clicks the row's label (selecting it alone) or its check box.
+    void ClickRow(CListCtrl& list, int row, bool onBox)
     {
         ASSERT_GE(row, 0);
-        if (onBox) {
-            list.SetCheck(row, !list.GetCheck(row));
-            return;
+        RECT bounds{};
+        bounds.left = LVIR_BOUNDS;
+        list.SendMessage(LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&bounds));
+        const UINT wanted = onBox ? LVHT_ONITEMSTATEICON : LVHT_ONITEMLABEL;
+        for (int x = bounds.left; x < bounds.right; ++x) {
+            LVHITTESTINFO hit{};
+            hit.pt = POINT{x, (bounds.top + bounds.bottom) / 2};
+            if (list.SendMessage(LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)) == row && (hit.flags & wanted)) {
+                driver.Click(list.GetSafeHwnd(), hit.pt);
+                return;
+            }
         }
-        list.SetItemState(-1, 0, LVIS_SELECTED);
-        list.SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+        ADD_FAILURE() << "row " << row << " shows no " << (onBox ? "check box" : "label");
     }
     static int RowOf(CListCtrl& list, const std::string& text)
     {
@@ -120,6 +127,8 @@ TEST_F(Registration, SameIdIsRefusedUntilItsEntryIsRemoved)
     driver.Then([&] {
         EXPECT_EQ(dialog.Registered().GetItemCount(), 2) << "the refused file is not listed";
         ClickRow(dialog.Registered(), RowOf(dialog.Registered(), WindowsPath("b.mdb")), false);
+    });
+    driver.Then([&] {
         EXPECT_TRUE(driver.Inspect(GetDlgItem(dialog.GetSafeHwnd(), IDC_REGISTER_REMOVE)).enabled);
         driver.Click(GetDlgItem(dialog.GetSafeHwnd(), IDC_REGISTER_REMOVE));
         driver.Click(GetDlgItem(dialog.GetSafeHwnd(), IDC_REGISTER_ADD));
@@ -145,21 +154,29 @@ TEST_F(Registration, OkRemovesAndAddsUnderTheSmallestFreeNumbers)
     ASSERT_EQ(Load(), 3);
     InitCommonControls();
     CRegisterDBDlg dialog(nullptr, nullptr, nullptr, 0, nullptr, *m_manager);
-    driver.Then([&] {
-        ClickRow(dialog.Registered(), RowOf(dialog.Registered(), WindowsPath("a.mdb")), false);  // the standard one
-        dialog.SendMessage(WM_COMMAND, IDC_REGISTER_REMOVE);
-        ClickRow(dialog.Registered(), RowOf(dialog.Registered(), WindowsPath("b.mdb")), false);
-        dialog.SendMessage(WM_COMMAND, IDC_REGISTER_REMOVE);
-        EXPECT_TRUE(dialog.AddDatabaseFile(WindowsPath("e.mdb")));
-        EXPECT_TRUE(dialog.AddDatabaseFile(WindowsPath("f.mdb")));
-        EXPECT_TRUE(dialog.AddDatabaseFile(WindowsPath("g.mdb")));
-        ClickRow(dialog.Registered(), RowOf(dialog.Registered(), WindowsPath("g.mdb")), false);
-        driver.Click(GetDlgItem(dialog.GetSafeHwnd(), IDC_REGISTER_REMOVE));
-        driver.Click(GetDlgItem(dialog.GetSafeHwnd(), IDOK));
-    });
     std::string lowered = WindowsPath("a.mdb");
     for (char& c : lowered)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    HWND window = nullptr;
+    driver.Then([&] {
+        window = dialog.GetSafeHwnd();
+        ClickRow(dialog.Registered(), RowOf(dialog.Registered(), WindowsPath("a.mdb")), false);  // the standard one
+        driver.Click(GetDlgItem(window, IDC_REGISTER_REMOVE));
+    });
+    driver.Then([&] {
+        ClickRow(dialog.Registered(), RowOf(dialog.Registered(), WindowsPath("b.mdb")), false);
+        driver.Click(GetDlgItem(window, IDC_REGISTER_REMOVE));
+    });
+    for (const char* added : {"e.mdb", "f.mdb", "g.mdb"}) {
+        driver.Then([&] { driver.Click(GetDlgItem(window, IDC_REGISTER_ADD)); });
+        driver.AnswerFileDialog({PosixPath(added)});
+    }
+    driver.Then([&] { ClickRow(dialog.Registered(), RowOf(dialog.Registered(), WindowsPath("g.mdb")), false); });
+    driver.Then([&] {
+        driver.Click(GetDlgItem(window, IDC_REGISTER_REMOVE));
+        driver.Click(GetDlgItem(window, IDOK));
+    });
+    // The standard database is refused when the removals are written.
     driver.AnswerMessageBox(IDOK, "La base de données standard " + lowered + " ne doit pas être supprimée.");
     EXPECT_EQ(dialog.DoModal(), IDOK);
     EXPECT_EQ(Dir("Default-DB"), WindowsPath("a.mdb")) << "the standard database stays";
@@ -242,7 +259,14 @@ TEST_F(ActiveComponents, ListsBothModulesAndTickingBackIsNoChange)
         }
         Picture(dialog.GetSafeHwnd(), "active-components.png");
         ClickRow(dialog.Databases(), 1, true);
+    });
+    driver.Then([&] {
+        EXPECT_FALSE(dialog.Databases().GetCheck(1));
+        driver.AdvanceTime(1000);  // a second click, not a double click
         ClickRow(dialog.Databases(), 1, true);
+    });
+    driver.Then([&] {
+        EXPECT_TRUE(dialog.Databases().GetCheck(1));
         driver.Click(GetDlgItem(dialog.GetSafeHwnd(), IDOK));
     });
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);

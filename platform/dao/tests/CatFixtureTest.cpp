@@ -108,7 +108,9 @@ TEST_F(CatFixtureTest, WritesTablesTheSqliteToolReads)
     ASSERT_TRUE(dao::DecodeTexture(encoded, block));
     ASSERT_TRUE(dao::IsDecodedTextureBlock(block));
     ASSERT_EQ(block.size(), 48u + 4 * 8);
-    EXPECT_EQ(block.substr(block.size() - 4), std::string("\xFF\x10\x01\xFF", 4));
+    EXPECT_EQ(block.substr(block.size() - 4), std::string("\x01\x10\xFF\xFF", 4)) << "blue, green, red";
+    EXPECT_EQ(block[8], 1) << "1 << 1 rows";
+    EXPECT_EQ(block[12], 2) << "1 << 2 columns";
 }
 
 TEST_F(CatFixtureTest, ErrorsNameTheLine)

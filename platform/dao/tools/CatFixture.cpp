@@ -150,8 +150,8 @@ std::string BitmapFile(uint32_t width, uint32_t height)
     return out;
 }
 
-// The decoded texture block of a picture of (1 << a) by (1 << b) pixels of one colour, without a
-// table, then encoded.
+// The decoded texture block of a picture 1 << b pixels wide and 1 << a high in one texel word,
+// without a table, then encoded.
 std::string EncodedTexture(uint32_t a, uint32_t b, uint32_t colour)
 {
     std::string block(48, '\0');
@@ -572,8 +572,10 @@ private:
                     Refuse("colour components are whole numbers from 0 to 255");
                 rgb[c] = static_cast<int64_t>(colour[c]);
             }
-            const uint32_t pixel = static_cast<uint32_t>(rgb[0] | rgb[1] << 8 | rgb[2] << 16) | 0xFF000000u;
-            addBlob("BLOB", EncodedTexture(__builtin_ctz(width), __builtin_ctz(height), pixel), "blobSize", nullptr);
+            // Texel words hold red in bits 16 to 23 and blue in bits 0 to 7, as the rendering
+            // library reads them (the byte order of a 32-bit bitmap row).
+            const uint32_t texel = static_cast<uint32_t>(rgb[2] | rgb[1] << 8 | rgb[0] << 16) | 0xFF000000u;
+            addBlob("BLOB", EncodedTexture(__builtin_ctz(height), __builtin_ctz(width), texel), "blobSize", nullptr);
             const char* const components[] = {"col_r", "col_g", "col_b"};
             for (int c = 0; c < 3; ++c)
                 values.emplace_back(components[c], Integer(rgb[c]));

@@ -381,12 +381,18 @@ ControlState Driver::Inspect(HWND control) const
     return state;
 }
 
-void Driver::Pick(HWND control, std::string_view text)
+void Driver::Pick(HWND control, std::string_view text) { PickEntry(control, text, true); }
+
+void Driver::PickEntry(HWND control, std::string_view text, bool mayOpen)
 {
+    if (!IsWindow(control)) {
+        ADD_FAILURE() << "the test picks \"" << std::string(text) << "\" in a window that does not exist";
+        return;
+    }
     const std::string kind = ClassOf(control);
     if (kind == "COMBOBOXEX32") {
         // The entries are chosen in the combo box it holds.
-        Pick(reinterpret_cast<HWND>(SendMessageA(control, CBEM_GETCOMBOCONTROL, 0, 0)), text);
+        PickEntry(reinterpret_cast<HWND>(SendMessageA(control, CBEM_GETCOMBOCONTROL, 0, 0)), text, mayOpen);
         return;
     }
     HWND list = control;
@@ -394,13 +400,23 @@ void Driver::Pick(HWND control, std::string_view text)
         COMBOBOXINFO info{sizeof info, {}, {}, 0, nullptr, nullptr, nullptr};
         GetComboBoxInfo(control, &info);
         if (!SendMessageA(control, CB_GETDROPPEDSTATE, 0, 0) && info.stateButton != STATE_SYSTEM_INVISIBLE) {
+            // The list opens on one click; a second try would only click again, for ever.
+            if (!mayOpen) {
+                ADD_FAILURE() << Describe(control) << " did not open its list on a click"
+                              << (!IsWindowVisible(control) ? " (it is hidden)"
+                                  : !IsWindowEnabled(control) ? " (it is disabled)" : "");
+                return;
+            }
             Click(control, POINT{(info.rcButton.left + info.rcButton.right) / 2,
                                  (info.rcButton.top + info.rcButton.bottom) / 2});
             if (m_state->idleDepth > 0) {
                 // Inside a step the waiting loop opens the list first; the choice is the next step.
-                m_state->script.push_front(State::Item{[this, control, wanted = std::string(text)] { Pick(control, wanted); }, 0, {}});
+                m_state->script.push_front(
+                    State::Item{[this, control, wanted = std::string(text)] { PickEntry(control, wanted, false); }, 0, {}});
                 return;
             }
+            PickEntry(control, text, false);
+            return;
         }
         list = info.hwndList;
     } else if (kind != "LISTBOX") {

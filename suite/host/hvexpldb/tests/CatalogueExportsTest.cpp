@@ -17,9 +17,12 @@
 #include "tools/CatFixture.h"
 #include "win/ByteOrder.h"
 #include "win/TemporaryFolder.h"
+#include "win/WinCommonControls.h"
+#include "win/WinCommonDialogs.h"
 #include "win/WinHeap.h"
 #include "win/WinModule.h"
 #include "win/WinRegistry.h"
+#include "win/WinWindow.h"
 #include "win/testing/Driver.h"
 #include "win/testing/ScopedEnvironment.h"
 
@@ -633,6 +636,83 @@ TEST_F(CatalogueExports, WritingAChunkTwiceLeavesOneRow)
     const DBItemId animation{99, 5, 4, 0};
     EXPECT_EQ(Exports().WriteChunk(&animation, 33, 5, 1, "first"), 0);
     EXPECT_EQ(Exports().WriteChunk(nullptr, 33, 5, 1, "first"), 0);
+}
+
+// The host may ask for a database item before it creates the explorer window: the dialog then
+// shows the databases' folders all the same. The choice is made as a person makes it.
+TEST_F(CatalogueExports, TheOpenDialogPicksAnItemBeforeTheExplorerExists)
+{
+    Start(R"(
+database sept.mdb id=7 name=Sept key=Default-DB
+folder HVO 1 0 DE=Meubles
+folder HVO 2 1 DE=Chaises
+object 300 DE=Tabouret folder=2
+object 301 DE=Banc folder=1
+write w.mdb id=99
+)");
+    const std::string chosen = "*DBID**00000007*0000012C*00000000*";
+    struct Case {
+        int32_t itemIdSize;
+        int32_t result;
+        std::string itemIdAfter;
+    };
+    const Case cases[] = {
+        {64, 1, chosen},
+        {static_cast<int32_t>(chosen.size()), 0, "old"},  // no room for the zero
+    };
+    for (const Case& c : cases) {
+        char file[MAX_PATH] = "old.hvo";
+        char itemId[64] = "old";
+        char position[256] = {};
+        DBFileOpenRequest request{};
+        request.file.lStructSize = sizeof request.file;
+        request.file.lpstrFile = file;
+        request.file.nMaxFile = sizeof file;
+        request.file.lpstrFilter = "Objets (*.hvo)\0*.hvo\0";
+        request.kinds = "HVOBMP";
+        request.itemId = itemId;
+        request.itemIdSize = c.itemIdSize;
+        request.position = position;
+        HWND dialog = nullptr;
+        HWND list = nullptr;
+        auto enter = [&](const char* text) {
+            HWND name = GetDlgItem(dialog, edt1);
+            SetWindowTextA(name, "");
+            m_driver.Click(name);
+            m_driver.Type(text);
+            m_driver.Click(GetDlgItem(dialog, IDOK));
+        };
+        auto rows = [&] { return m_driver.Inspect(list).items; };
+        m_driver.Then([&] {
+            dialog = m_driver.FindTopLevel("#32770");
+            ASSERT_NE(dialog, nullptr);
+            list = m_driver.FindControl(dialog, 8050);
+            m_driver.Click(m_driver.FindControl(dialog, 4430));  // "&Bases de données"
+        });
+        m_driver.Then([&] { m_driver.Pick(m_driver.FindControl(dialog, 4532), "Meubles"); });
+        m_driver.Then([&] {
+            EXPECT_EQ(rows(), (std::vector<std::string>{"Chaises", "Banc"}));
+            enter("Chaises");
+        });
+        m_driver.Then([&] {
+            ASSERT_EQ(rows(), std::vector<std::string>{"Tabouret"}) << "a folder opens in the dialog";
+            RECT row{};
+            row.left = LVIR_LABEL;
+            SendMessageA(list, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row));
+            m_driver.Click(list, POINT{row.left + 2, (row.top + row.bottom) / 2});
+        });
+        m_driver.Then([&] {
+            char name[64] = "";
+            GetDlgItemTextA(dialog, edt1, name, sizeof name);
+            EXPECT_STREQ(name, "Tabouret");
+            m_driver.Click(GetDlgItem(dialog, IDOK));
+        });
+        EXPECT_EQ(Exports().LaunchDBFileOpenDlg(&request), c.result) << c.itemIdSize;
+        EXPECT_EQ(std::string(itemId), c.itemIdAfter) << c.itemIdSize;
+        EXPECT_STREQ(file, c.result ? "" : "old.hvo") << c.itemIdSize;
+        EXPECT_EQ(std::string(position).rfind("HVO\\7\\", 0), 0u) << position;
+        EXPECT_TRUE(m_driver.ScriptDone());
+    }
 }
 
 }  // namespace

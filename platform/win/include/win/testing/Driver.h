@@ -154,6 +154,8 @@ public:
 
 private:
     void StepClock();
+    // Pick; `mayOpen` false once a click was made to open a combo box's list.
+    void PickEntry(HWND control, std::string_view text, bool mayOpen);
     struct State;
     void AnswerDialog(std::optional<CommonDialogRecord::Kind> kind, bool cancel, const std::vector<std::string>& paths,
                       COLORREF colour);
