@@ -29,6 +29,7 @@
 #include "hvdlg/stairs/CTreppeZusatzmodellDlg.h"
 #include "hvdlg/stairs/PolygonTreppenBeschreibungen.h"
 #include "hvdlg/stairs/PolygonTreppenResources.h"
+#include "hvdlg/stairs/tests/StairTestSupport.h"
 #include "hvdlg_host/CallbackRecorder.h"
 #include "hvdlg_host/DialogScript.h"
 #include "hvdlg_host/HostLink.h"
@@ -53,7 +54,7 @@
 namespace polygon_stairs_test {
 namespace {
 
-AFX_MODULE_STATE* LibraryState() { return AfxModuleStateOf(reinterpret_cast<const void*>(&GetHvDlgApp)); }
+using stair_tests::LibraryState;
 
 std::string RangeText(const std::string& low, const std::string& high)
 {
@@ -95,27 +96,14 @@ private:
 
 // A stair of that kind on the L plan (0,0)-(300,0)-(300,200), and its record in cm as the
 // dispatcher fills it.
-struct Stair {
-    explicit Stair(int32_t kind) : stair(HvFitoutTest_MakeStair(kind)) { Fill(); }
-    ~Stair() { Treppen32FreeHandle(stair); }
-    Stair(const Stair&) = delete;
-    Stair& operator=(const Stair&) = delete;
-
-    // The record again, after the test changed the stair.
-    void Fill()
-    {
-        std::memset(&info, 0, sizeof info);
-        Treppen32EvalInfo(stair, &info, 1);
-    }
+struct Stair : stair_tests::StairRecord {
+    using StairRecord::StairRecord;
     void SetSteps(int32_t steps, float going)
     {
         stair->lAnzahlStufen = steps;
         stair->fAuftritt = going;
         Fill();  // the library computes the object's run length: (steps - 1) x going
     }
-
-    TREPPE* stair;
-    TREPPENINFO info;
 };
 
 void SetPlan(TREPPE& stair, std::vector<std::pair<float, float>> points)
@@ -132,11 +120,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(host.Load()) << host.Error();
-        static const bool started = [] {
-            AFX_MANAGE_STATE(LibraryState());
-            return GetHvDlgApp()->InitInstance() != FALSE;
-        }();
-        ASSERT_TRUE(started);
+        ASSERT_TRUE(stair_tests::StartLinkedLibrary());
         InitCommonControls();
         environment.SetUp(host.exports, EINHEIT_CM, hvdlg_host::MakeStoreyBlock(0, false));
         HvFitoutTest_ClearScript();

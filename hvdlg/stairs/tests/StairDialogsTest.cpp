@@ -138,33 +138,14 @@ private:
     int32_t m_seen = 0;
 };
 
-// A stair record as the dispatcher fills it from a fresh stair of that kind: all in cm.
-struct Stair {
-    explicit Stair(int32_t kind) : stair(HvFitoutTest_MakeStair(kind))
-    {
-        std::memset(&info, 0, sizeof info);
-        Treppen32EvalInfo(stair, &info, 1);
-    }
-    ~Stair() { Treppen32FreeHandle(stair); }
-    Stair(const Stair&) = delete;
-    Stair& operator=(const Stair&) = delete;
-
-    TREPPE* stair;
-    TREPPENINFO info;
-};
+using Stair = stair_tests::StairRecord;
 
 class StairDialogs : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(host.Load()) << host.Error();
-        // Linked into this program, the library was loaded before the host asked for it, so the
-        // loader never started its application object (which registers the dialogs).
-        static const bool started = [] {
-            AFX_MANAGE_STATE(LibraryState());
-            return GetHvDlgApp()->InitInstance() != FALSE;
-        }();
-        ASSERT_TRUE(started);
+        ASSERT_TRUE(stair_tests::StartLinkedLibrary());
         InitCommonControls();
         environment.SetUp(host.exports, EINHEIT_CM, hvdlg_host::MakeStoreyBlock(0, false));
         GetHvDlgApp()->m_iniPfad = m_folder.Windows("suite.ini").c_str();

@@ -1,9 +1,13 @@
-// What the stair dialog tests share: the library's module state, the range message, the INI
-// file's code page and a settings folder of the test's own.
+// What the stair dialog tests share: the library's module state and its start, a stair with its
+// record, the range message, the INI file's code page and a settings folder of the test's own.
 #pragma once
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 
+#include "HvFitout/HvFitout.h"
+#include "HvFitout/HvFitoutTest.h"
 #include "hvdlg/core/CHvDlgApp.h"
 #include "mfc/AfxModuleState.h"
 #include "win/TemporaryFolder.h"
@@ -12,6 +16,42 @@
 namespace stair_tests {
 
 inline AFX_MODULE_STATE* LibraryState() { return AfxModuleStateOf(reinterpret_cast<const void*>(&GetHvDlgApp)); }
+
+// Linked into the test program, the library was loaded before the host asked for it, so the loader
+// never started its application object (which registers the dialogs): started here once, as a
+// first load would. True when it started.
+inline bool StartLinkedLibrary()
+{
+    static const bool started = [] {
+        AFX_MANAGE_STATE(LibraryState());
+        return GetHvDlgApp()->InitInstance() != FALSE;
+    }();
+    return started;
+}
+
+// A fresh stair of a kind (changed by `prepare` first, when given) and its record in cm, as the
+// dispatcher fills it.
+struct StairRecord {
+    explicit StairRecord(int32_t kind, void (*prepare)(TREPPE& stair) = nullptr) : stair(HvFitoutTest_MakeStair(kind))
+    {
+        if (prepare)
+            prepare(*stair);
+        Fill();
+    }
+    ~StairRecord() { Treppen32FreeHandle(stair); }
+    StairRecord(const StairRecord&) = delete;
+    StairRecord& operator=(const StairRecord&) = delete;
+
+    // The record again, after the test changed the stair.
+    void Fill()
+    {
+        std::memset(&info, 0, sizeof info);
+        Treppen32EvalInfo(stair, &info, 1);
+    }
+
+    TREPPE* stair;
+    TREPPENINFO info;
+};
 
 inline std::string RangeText(const std::string& low, const std::string& high)
 {

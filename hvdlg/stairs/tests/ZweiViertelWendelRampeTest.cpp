@@ -99,31 +99,23 @@ private:
     std::vector<char*> m_pointers;
 };
 
-// A stair record as the dispatcher fills it from a fresh stair of that kind: all in cm.
-struct KindRecord {
-    explicit KindRecord(int32_t kind) : stair(HvFitoutTest_MakeStair(kind))
-    {
-        if (kind == 13) {
-            // A ramp with walls of its own, so that every value travels.
-            stair->fLauflaenge = 600;
-            stair->fStartWinkel = 5;
-            stair->fWandLinksStaerke = 20;
-            stair->fWandLinksHoehe = 90;
-            stair->fWandLinksUeberstand = 3;
-            stair->fWandRechtsStaerke = 25;
-            stair->fWandRechtsHoehe = 95;
-            stair->fWandRechtsUeberstand = 4;
-            stair->bWandLinksParallel = 1;
-        }
-        std::memset(&info, 0, sizeof info);
-        Treppen32EvalInfo(stair, &info, 1);
-    }
-    ~KindRecord() { Treppen32FreeHandle(stair); }
-    KindRecord(const KindRecord&) = delete;
-    KindRecord& operator=(const KindRecord&) = delete;
+// A ramp with walls of its own, so that every value travels.
+void RampWithWalls(TREPPE& stair)
+{
+    stair.fLauflaenge = 600;
+    stair.fStartWinkel = 5;
+    stair.fWandLinksStaerke = 20;
+    stair.fWandLinksHoehe = 90;
+    stair.fWandLinksUeberstand = 3;
+    stair.fWandRechtsStaerke = 25;
+    stair.fWandRechtsHoehe = 95;
+    stair.fWandRechtsUeberstand = 4;
+    stair.bWandLinksParallel = 1;
+}
 
-    TREPPE* stair;
-    TREPPENINFO info;
+// A stair record as the dispatcher fills it from a fresh stair of that kind: all in cm.
+struct KindRecord : stair_tests::StairRecord {
+    explicit KindRecord(int32_t kind) : StairRecord(kind, kind == 13 ? RampWithWalls : nullptr) {}
 };
 
 class TurnHelixRampDialogs : public ::testing::Test {
@@ -131,13 +123,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(host.Load()) << host.Error();
-        // Linked into this program, the library was loaded before the host asked for it, so the
-        // loader never started its application object (which registers the dialogs).
-        static const bool started = [] {
-            AFX_MANAGE_STATE(LibraryState());
-            return GetHvDlgApp()->InitInstance() != FALSE;
-        }();
-        ASSERT_TRUE(started);
+        ASSERT_TRUE(stair_tests::StartLinkedLibrary());
         InitCommonControls();
         environment.SetUp(host.exports, EINHEIT_CM, hvdlg_host::MakeStoreyBlock(0, false));
         GetHvDlgApp()->m_iniPfad = m_folder.Windows("suite.ini").c_str();
