@@ -40,34 +40,15 @@ hvdlg_host::RoofRecord EditorRoof(std::vector<double> slopes, std::vector<double
 
 using roof_test::SecondLevel;
 
-class RoofEditor : public roof_test::RoofDialogTest {
+class RoofEditor : public roof_test::RoofEditorTest {
 protected:
     void SetUp() override
     {
-        RoofDialogTest::SetUp();
+        RoofEditorTest::SetUp();
         GetHvDlgApp()->m_dachGenerell = 0;
         HvCommonTest_ClearMessages();
     }
 
-    int64_t Edit(hvdlg_host::RoofRecord& roof, const std::vector<Step>& steps)
-    {
-        Queue(steps);
-        const int64_t result = host.exports.elements.DachEditDialog(nullptr, roof.Address(), recorder.Roof(), 0, 0);
-        EXPECT_TRUE(driver.ScriptDone());
-        return result;
-    }
-    const DACH_Struktur* Shown() const
-    {
-        const auto& records = recorder.Records();
-        return records.empty() ? nullptr : static_cast<const DACH_Struktur*>(records.back().record.get());
-    }
-    int Count(const std::string& operation) const
-    {
-        int n = 0;
-        for (const std::string& op : recorder.Operations(hvdlg_host::Table::Roof))
-            n += op == operation;
-        return n;
-    }
     // A face value typed and left: the click elsewhere moves the focus first, which applies.
     void Type(HWND dialog, int id, const char* text, int clickOn = IDC_DACH_APERCU)
     {
@@ -529,7 +510,7 @@ TEST_F(RoofEditor, TheSketchesWriteTheirLettersAtTheirCells)
 {
     hvdlg_host::RoofRecord roof = EditorRoof({60, 45, 45, 45}, {250, 250, 250, 250});
     SecondLevel(roof.get(), 0, 30, 450);
-    AFX_MANAGE_STATE(roof_test::RoofLibraryState());
+    AFX_MANAGE_STATE(roof_test::LibraryState());
     const hvdlg::DachDialogFabrik* factory = hvdlg::FindeDachDialog(IDD_DACH_EDITOR2);
     ASSERT_NE(factory, nullptr);
     hvdlg::DachDialog built = (*factory)(nullptr, 1, roof.get(), nullptr, 0, 0);

@@ -567,7 +567,7 @@ TEST_F(RoofVariants, PlanEdgesOfTheSidesByAlignmentAndMirroring)
                           {IDC_DV_VERTIKAL, 0, {3, 1, 2, 0}},
                           {IDC_DV_VERTIKAL, 1, {1, 3, 0, 2}}};
     hvdlg_host::RoofRecord roof = VariantRoof(6);
-    AFX_MANAGE_STATE(roof_test::RoofLibraryState());
+    AFX_MANAGE_STATE(roof_test::LibraryState());
     CDachVarianteDlg dialog(nullptr, 1, roof.get(), nullptr, 0, 0);
     for (const Case& c : cases) {
         dialog.m_nAusrichtung = c.ausrichtung;
