@@ -37,7 +37,6 @@
 #include "testsupport/WholeFile.h"
 #include "win/PngWriter.h"
 #include "win/RecordingDC.h"
-#include "win/TemporaryFolder.h"
 #include "win/WinCommonControls.h"
 #include "win/WinDC.h"
 #include "win/WinInput.h"
@@ -48,7 +47,7 @@
 #include "win/WinWindowTree.h"
 #include "win/WinWindowValues.h"
 #include "win/testing/Driver.h"
-#include "win/testing/ScopedEnvironment.h"
+#include "win/testing/OwnSettings.h"
 
 namespace {
 
@@ -135,15 +134,7 @@ void Close(TestDialog& dialog)
     dialog.DestroyWindow();
 }
 
-// A registry of the test's own, so that test programs can run side by side.
-class OwnSettings {
-public:
-    OwnSettings() { m_environment.Set("HALVO_CONFIG_DIR", m_folder.PosixPath().c_str()); }
-
-private:
-    win::TemporaryFolder m_folder;
-    win::testing::ScopedEnvironment m_environment;
-};
+using win::testing::OwnSettings;
 
 // The program links the library for its classes, so the library was there before the host loaded
 // it and its start did not run: the host registers its five connection exports as the start does.

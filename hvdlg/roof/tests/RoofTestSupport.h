@@ -4,8 +4,7 @@
 
 #include "hvdlg/core/CHvDlgApp.h"
 #include "mfc/AfxModuleState.h"
-#include "win/TemporaryFolder.h"
-#include "win/testing/ScopedEnvironment.h"
+#include "win/testing/OwnSettings.h"
 
 namespace roof_test {
 
@@ -23,13 +22,6 @@ inline bool StartLinkedLibrary()
     return started;
 }
 
-class OwnSettings {
-public:
-    OwnSettings() { m_environment.Set("HALVO_CONFIG_DIR", m_folder.PosixPath().c_str()); }
-
-private:
-    win::TemporaryFolder m_folder;
-    win::testing::ScopedEnvironment m_environment;
-};
+using win::testing::OwnSettings;
 
 }  // namespace roof_test

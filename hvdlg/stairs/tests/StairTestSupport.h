@@ -10,8 +10,7 @@
 #include "HvFitout/HvFitoutTest.h"
 #include "hvdlg/core/CHvDlgApp.h"
 #include "mfc/AfxModuleState.h"
-#include "win/TemporaryFolder.h"
-#include "win/testing/ScopedEnvironment.h"
+#include "win/testing/OwnSettings.h"
 
 namespace stair_tests {
 
@@ -72,13 +71,6 @@ inline std::string Latin1(const std::string& utf8)
     return text;
 }
 
-class OwnSettings {
-public:
-    OwnSettings() { m_environment.Set("HALVO_CONFIG_DIR", m_folder.PosixPath().c_str()); }
-
-private:
-    win::TemporaryFolder m_folder;
-    win::testing::ScopedEnvironment m_environment;
-};
+using win::testing::OwnSettings;
 
 }  // namespace stair_tests
