@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "TextureFixtures.h"
 #include "hvexpldb/CDIB.h"
 #include "hvexpldb/CTextureExplItem.h"
 #include "mfc/AfxModuleState.h"
@@ -22,20 +23,6 @@ namespace {
 bool WriteTexIni(const win::TemporaryFolder& folder, const std::string& utf8)
 {
     return win::WriteFileAtomically(folder.Posix("tex.ini"), win::Utf8ToWindows1252(utf8));
-}
-
-// What ImageMagick reads from a file: "%x %y" in pixels per centimetre.
-std::string Identify(const std::string& posix)
-{
-    const std::string command = "identify -units PixelsPerCentimeter -format '%x %y' " + posix;
-    FILE* pipe = popen(command.c_str(), "r");
-    char text[128] = "";
-    if (pipe) {
-        if (!std::fgets(text, sizeof text, pipe))
-            text[0] = '\0';
-        pclose(pipe);
-    }
-    return text;
 }
 
 class TextureItems : public ::testing::Test {
@@ -95,7 +82,7 @@ TEST_F(TextureItems, TheResolutionIsStoredInPixelsPerMetre)
     // 512 pixels over 2 m and 256 over 1 m: 256 pixels per metre both ways.
     ASSERT_TRUE(bitmap.SetResolution(m_folder.Windows("carrelage.bmp").c_str(), 256, 256));
     double x = 0, y = 0;
-    ASSERT_EQ(std::sscanf(Identify(posix).c_str(), "%lf %lf", &x, &y), 2);
+    ASSERT_EQ(std::sscanf(hvexpldbtest::ResolutionPerCm(posix).c_str(), "%lf %lf", &x, &y), 2);
     EXPECT_NEAR(x, 2.56, 1e-9);
     EXPECT_NEAR(y, 2.56, 1e-9);
 }
