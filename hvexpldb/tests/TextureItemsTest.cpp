@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "ReportList.h"
 #include "TextureFixtures.h"
 #include "hvexpldb/CDIB.h"
 #include "hvexpldb/CTextureExplItem.h"
@@ -33,12 +34,9 @@ protected:
 
 TEST_F(TextureItems, ArticleTextsComeFromTexIniInTheirOrder)
 {
-    CWnd parent;
-    parent.CreateEx(0, AfxRegisterWndClass(0), "list", WS_OVERLAPPEDWINDOW, CRect(0, 0, 300, 200), nullptr, 0);
-    CListCtrl list;
-    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT, CRect(0, 0, 300, 200), &parent, 1));
-    for (int column = 0; column < 5; ++column)
-        list.InsertColumn(column, "c", LVCFMT_LEFT, 50);
+    hvexpldbtest::ReportList report;
+    ASSERT_TRUE(report.created);
+    CListCtrl& list = report.list;
 
     struct Case {
         const char* ini;  // null: no tex.ini
@@ -71,7 +69,6 @@ TEST_F(TextureItems, ArticleTextsComeFromTexIniInTheirOrder)
     }
     ASSERT_TRUE(WriteTexIni(m_folder, "[bois]\nInformation=chêne\n"));
     EXPECT_EQ(CTextureExplItem(path).Info().texts[3], "chêne");
-    parent.DestroyWindow();
 }
 
 TEST_F(TextureItems, TheResolutionIsStoredInPixelsPerMetre)
