@@ -14,6 +14,7 @@
 #include "HvRoof/HvRoofTest.h"
 #include "hvdlg/core/CHvDlgApp.h"
 #include "hvdlg/core/DialogFabriken.h"
+#include "hvdlg/core/tests/SkizzenBuchstaben.h"
 #include "hvdlg/roof/CDachEditor2Dlg.h"
 #include "hvdlg/roof/DachResources.h"
 #include "hvdlg_host/DialogScript.h"
@@ -21,7 +22,6 @@
 #include "testsupport/OutputFolder.h"
 #include "mfc/AfxModuleState.h"
 #include "RoofDialogTest.h"
-#include "SkizzenBuchstaben.h"
 #include "ZweiteEbene.h"
 
 namespace {
@@ -39,6 +39,7 @@ hvdlg_host::RoofRecord EditorRoof(std::vector<double> slopes, std::vector<double
 }
 
 using roof_test::SecondLevel;
+using sketch_letters::ExpectLetters;
 
 class RoofEditor : public roof_test::RoofEditorTest {
 protected:
@@ -520,10 +521,10 @@ TEST_F(RoofEditor, TheSketchesWriteTheirLettersAtTheirCells)
         EXPECT_TRUE(Visible(dialog, IDC_DACH_SKIZZE_MANSART)) << "the sketch of the face's type";
         EXPECT_FALSE(Visible(dialog, IDC_DACH_SKIZZE_SIMPLE));
         EXPECT_FALSE(Visible(dialog, IDC_DACH_F_N1_TEXT)) << "the sketch stands in for the labels";
-        roof_test::ExpectLetters(::GetDlgItem(dialog, IDC_DACH_SKIZZE_MANSART), *editor->Skizze(IDC_DACH_TYP_MANSART),
-                                 26, 40, {{"ü", 20, 3}, {"h1", 10, 16}, {"n1", 17, 25}, {"h2", 3, 20}, {"n2", 3, 35}});
-        roof_test::ExpectLetters(::GetDlgItem(dialog, IDC_DACH_SKIZZE_TERRASSE),
-                                 *editor->Skizze(IDC_DACH_TYP_TERRASSE), 26, 40, {{"ü", 20, 3}, {"h1", 10, 22}});
+        ExpectLetters(::GetDlgItem(dialog, IDC_DACH_SKIZZE_MANSART), *editor->Skizze(IDC_DACH_TYP_MANSART), 26, 40,
+                      {{"ü", 20, 3}, {"h1", 10, 16}, {"n1", 17, 25}, {"h2", 3, 20}, {"n2", 3, 35}});
+        ExpectLetters(::GetDlgItem(dialog, IDC_DACH_SKIZZE_TERRASSE), *editor->Skizze(IDC_DACH_TYP_TERRASSE), 26, 40,
+                      {{"ü", 20, 3}, {"h1", 10, 22}});
         Press(dialog, IDC_DACH_SCHEMA);
     },
            [&](HWND dialog) {
