@@ -24,6 +24,7 @@
 #include "hvdlg/core/CHvPropertyPage.h"
 #include "hvdlg/core/CHvPropertySheet.h"
 #include "hvdlg/core/CStartupDlg.h"
+#include "hvdlg/core/tests/LinkedLibrary.h"
 #include "hvdlg_host/DialogScript.h"
 #include "hvdlg_host/HostLink.h"
 #include "hvdlg_host/HvDlgHost.h"
@@ -55,8 +56,7 @@ constexpr int kDialog = 900, kPage = 901;
 constexpr int kLength = 1011, kCount = 1012, kRanged = 1013, kFloat = 1014, kTabs = 1387;
 constexpr const char* kNotAllowed = "Saisie non autorisée.";
 
-// The library's module state, for what the tests make from its own resources.
-AFX_MODULE_STATE* LibraryState() { return AfxModuleStateOf(reinterpret_cast<const void*>(&GetHvDlgApp)); }
+using hvdlg_test::LibraryState;
 
 class TestDialog : public CHvDialog {
 public:

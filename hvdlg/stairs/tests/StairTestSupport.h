@@ -8,25 +8,13 @@
 
 #include "HvFitout/HvFitout.h"
 #include "HvFitout/HvFitoutTest.h"
-#include "hvdlg/core/CHvDlgApp.h"
-#include "mfc/AfxModuleState.h"
+#include "hvdlg/core/tests/LinkedLibrary.h"
 #include "win/testing/OwnSettings.h"
 
 namespace stair_tests {
 
-inline AFX_MODULE_STATE* LibraryState() { return AfxModuleStateOf(reinterpret_cast<const void*>(&GetHvDlgApp)); }
-
-// Linked into the test program, the library was loaded before the host asked for it, so the loader
-// never started its application object (which registers the dialogs): started here once, as a
-// first load would. True when it started.
-inline bool StartLinkedLibrary()
-{
-    static const bool started = [] {
-        AFX_MANAGE_STATE(LibraryState());
-        return GetHvDlgApp()->InitInstance() != FALSE;
-    }();
-    return started;
-}
+using hvdlg_test::LibraryState;
+using hvdlg_test::StartLinkedLibrary;
 
 // A fresh stair of a kind (changed by `prepare` first, when given) and its record in cm, as the
 // dispatcher fills it.

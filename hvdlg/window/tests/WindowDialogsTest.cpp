@@ -25,6 +25,7 @@
 #include "hvdlg/core/CHvDlgApp.h"
 #include "hvdlg/core/CMassSkizze.h"
 #include "hvdlg/core/CMassWertDlg.h"
+#include "hvdlg/core/tests/LinkedLibrary.h"
 #include "hvdlg/window/C2DErsatzDlg.h"
 #include "hvdlg/window/CAnschlagDlg.h"
 #include "hvdlg/window/CDachFensterDlg.h"
@@ -58,9 +59,7 @@
 
 namespace {
 
-// The library's module state: its dialogs are built from its own templates.
-AFX_MODULE_STATE* LibraryState() { return AfxModuleStateOf(reinterpret_cast<const void*>(&GetHvDlgApp)); }
-
+using hvdlg_test::LibraryState;
 using win::testing::OwnSettings;
 
 class WindowDialogs : public ::testing::Test {
