@@ -8,6 +8,7 @@
 
 #include "HvFitout/HvFitout.h"
 #include "HvFitout/HvFitoutTest.h"
+#include "hvdlg/core/tests/Latin1Text.h"
 #include "hvdlg/core/tests/LinkedLibrary.h"
 #include "win/testing/OwnSettings.h"
 
@@ -45,19 +46,7 @@ inline std::string RangeText(const std::string& low, const std::string& high)
     return "La valeur saisie doit être comprise entre " + low + " et " + high + ".";
 }
 
-// The INI file holds the ANSI code page: Latin-1 text from UTF-8 (the texts here need no more).
-inline std::string Latin1(const std::string& utf8)
-{
-    std::string text;
-    for (size_t i = 0; i < utf8.size(); ++i) {
-        const auto c = static_cast<unsigned char>(utf8[i]);
-        if ((c & 0xE0) == 0xC0 && i + 1 < utf8.size())
-            text += static_cast<char>(((c & 0x1F) << 6) | (static_cast<unsigned char>(utf8[++i]) & 0x3F));
-        else
-            text += static_cast<char>(c);
-    }
-    return text;
-}
+using hvdlg_test::Latin1;
 
 using win::testing::OwnSettings;
 
