@@ -45,7 +45,6 @@ namespace {
 
 using stair_tests::Latin1;
 using stair_tests::LibraryState;
-using stair_tests::OwnSettings;
 using stair_tests::RangeText;
 
 // The kinds and dialog ids of the six dialogs.
@@ -118,17 +117,8 @@ struct KindRecord : stair_tests::StairRecord {
     explicit KindRecord(int32_t kind) : StairRecord(kind, kind == 13 ? RampWithWalls : nullptr) {}
 };
 
-class TurnHelixRampDialogs : public ::testing::Test {
+class TurnHelixRampDialogs : public stair_tests::StairDialogTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(host.Load()) << host.Error();
-        ASSERT_TRUE(stair_tests::StartLinkedLibrary());
-        InitCommonControls();
-        environment.SetUp(host.exports, EINHEIT_CM, hvdlg_host::MakeStoreyBlock(0, false));
-        GetHvDlgApp()->m_iniPfad = m_folder.Windows("suite.ini").c_str();
-        HvFitoutTest_ClearScript();
-    }
     void TearDown() override { Close(); }
     // A dialog still open is cancelled, so that its host connection ends as it would.
     void Close()
@@ -221,18 +211,7 @@ protected:
                 ++count;
         return count;
     }
-    std::string Ini() const
-    {
-        std::ifstream in(m_folder.PosixPath() + "/suite.ini");
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    }
 
-    OwnSettings settings;
-    win::TemporaryFolder m_folder;
-    win::testing::Driver driver;
-    hvdlg_host::HostEnvironment environment;
-    hvdlg_host::HostLink link;
-    hvdlg_host::HvDlgHost host;
     Host cb;
     std::unique_ptr<CTreppeBasisDlg> dialog;
 };
