@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "hvexpldb/CBlobStream.h"
+#include "hvexpldb/ExplorerHelpers.h"
 #include "vfw/DrawDib.h"
 #include "win/AtomicFile.h"
 #include "win/ByteOrder.h"
@@ -67,18 +66,6 @@ BITMAPINFOHEADER InfoHeaderAt(const uint8_t* bytes)
     header.biClrUsed = Read32(bytes + 32);
     header.biClrImportant = Read32(bytes + 36);
     return header;
-}
-
-bool ReadWholeFile(const char* path, std::vector<uint8_t>& bytes)
-{
-    std::string posix;
-    if (!path || !*path || !win::ToPosixPath(path, posix))
-        return false;
-    std::ifstream file(posix, std::ios::binary);
-    if (!file)
-        return false;
-    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    return !file.bad();
 }
 
 }  // namespace
@@ -199,10 +186,10 @@ BOOL CDIB::ReadBitmap(const CBlobStream& stream) { return ReadBitmap(stream.Data
 
 BOOL CDIB::ReadFile(const char* path, uint32_t startOffset)
 {
-    std::vector<uint8_t> bytes;
-    if (!ReadWholeFile(path, bytes) || startOffset >= bytes.size())
+    std::string bytes;
+    if (!path || !ReadWholeFile(path, bytes) || startOffset >= bytes.size())
         return FALSE;
-    return ReadBitmap(bytes.data() + startOffset, bytes.size() - startOffset);
+    return ReadBitmap(reinterpret_cast<const uint8_t*>(bytes.data()) + startOffset, bytes.size() - startOffset);
 }
 
 BOOL CDIB::Load(const char* path, uint32_t startOffset, BOOL* readAsBitmap)
@@ -288,15 +275,17 @@ BOOL CDIB::DrawFastRect(HDC dc, int x, int y, int width, int height)
 
 BOOL CDIB::SetResolution(const char* path, LONG xPelsPerMeter, LONG yPelsPerMeter)
 {
-    std::vector<uint8_t> bytes;
+    std::string text;
     std::string posix;
-    if (!ReadWholeFile(path, bytes) || !win::ToPosixPath(path, posix) ||
-        bytes.size() < kFileHeaderSize + kInfoHeaderSize || Read16(bytes.data()) != kBitmapMagic ||
-        Read32(bytes.data() + kFileHeaderSize) != kInfoHeaderSize)
+    if (!path || !ReadWholeFile(path, text) || !win::ToPosixPath(path, posix))
         return FALSE;
-    win::WriteLittleEndian32(bytes.data() + kFileHeaderSize + 24, static_cast<uint32_t>(xPelsPerMeter));
-    win::WriteLittleEndian32(bytes.data() + kFileHeaderSize + 28, static_cast<uint32_t>(yPelsPerMeter));
-    if (!win::WriteFileAtomically(posix, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())))
+    auto* bytes = reinterpret_cast<uint8_t*>(text.data());
+    if (text.size() < kFileHeaderSize + kInfoHeaderSize || Read16(bytes) != kBitmapMagic ||
+        Read32(bytes + kFileHeaderSize) != kInfoHeaderSize)
+        return FALSE;
+    win::WriteLittleEndian32(bytes + kFileHeaderSize + 24, static_cast<uint32_t>(xPelsPerMeter));
+    win::WriteLittleEndian32(bytes + kFileHeaderSize + 28, static_cast<uint32_t>(yPelsPerMeter));
+    if (!win::WriteFileAtomically(posix, text))
         return FALSE;
     auto* header = reinterpret_cast<BITMAPINFOHEADER*>(m_info.data());
     header->biXPelsPerMeter = xPelsPerMeter;

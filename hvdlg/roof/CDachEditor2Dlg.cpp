@@ -15,6 +15,7 @@
 #include "hvdlg/core/DialogFabriken.h"
 #include "hvdlg/roof/DachEditorDienste.h"
 #include "hvdlg/roof/DachFelder.h"
+#include "hvdlg/roof/DachGenerellAustausch.h"
 #include "hvdlg/roof/DachPruefung.h"
 #include "hvdlg/roof/DachResources.h"
 #include "mfc/AfxModuleState.h"
@@ -36,7 +37,6 @@ namespace {
 
 constexpr double kAssistentBetragMin = 0.01;  // cm: a smaller wizard shift is none
 constexpr double kWertGleich = 0.0001;  // a face value this close to the remembered one is unchanged
-constexpr float kEditorLaengeMaxCm = 1000;
 constexpr float kFlaecheMax = 90000;  // face values, in the dialog unit
 constexpr float kOberkanteMax229 = 100000;  // in the dialog unit
 constexpr double kPiDrittel = 1.0471975511965976;  // the preview turns a little past the face's edge
@@ -301,8 +301,6 @@ void CDachEditor2Dlg::DoDataExchange(CDataExchange* exchange)
     DDX_Control(exchange, IDC_DACH_TABS, m_tabs);
     const float f = FaktorVonCm();
     const bool lesen = exchange->m_bSaveAndValidate != FALSE;
-    DachGenerellWerte& w = m_werte;
-    auto length = [&](int id, float& member) { DDX_Float(exchange, id, member, 1); };
     auto ranged = [&](int id, float& member, float minimum, float maximum) {
         DDX_Float(exchange, id, member, 1);
         DDV_MinMaxFloat(exchange, member, minimum, maximum, 1);
@@ -321,14 +319,7 @@ void CDachEditor2Dlg::DoDataExchange(CDataExchange* exchange)
                 ::CheckDlgButton(m_hWnd, t.radio, t.radio == m_typ ? BST_CHECKED : BST_UNCHECKED);
         DDX_Check(exchange, IDC_DACH_SCHEMA, m_schema);
     }
-    DDX_Check(exchange, IDC_DACH_RINNE, w.rinne);
-    DDX_Check(exchange, IDC_DACH_TRAUFE_DETAILLIERT, w.detailliert);
-    DDX_Check(exchange, IDC_DACH_FIRSTZIEGEL, w.firstziegel);
-    if (lesen)
-        w.darstellung = RadioIndex(m_hWnd, kDarstellung, 4);
-    else
-        SetzeRadio(m_hWnd, kDarstellung, 4, w.darstellung);
-    DDX_Check(exchange, IDC_DACH_PFETTENKOEPFE, w.pfettenkoepfe);
+    hvdlg::DetailsAustauschen(*this, exchange, m_werte);
     if (lesen) {
         const int index = RadioIndex(m_hWnd, kPfettenkopfRadios, 3);
         if (index >= 0)
@@ -337,45 +328,15 @@ void CDachEditor2Dlg::DoDataExchange(CDataExchange* exchange)
         for (int id : kPfettenkopfRadios)
             ::CheckDlgButton(m_hWnd, id, id == m_pfettenkopf ? BST_CHECKED : BST_UNCHECKED);
     }
-    length(IDC_DACH_FASE_LAENGE, w.fasenLaenge);
-    length(IDC_DACH_FASE_HOEHE, w.fasenHoehe);
-    length(IDC_DACH_ORTGANG, w.ortgang);
-    DDX_Float(exchange, IDC_DACH_GESIMS_WINKEL, w.gesimsWinkel, 0);
-    DDX_Check(exchange, IDC_DACH_SPARREN, w.sparren);
-    DDX_Check(exchange, IDC_DACH_KEHLBALKEN, w.kehlbalken);
-    DDX_Check(exchange, IDC_DACH_GRATSPARREN, w.gratsparren);
-    DDX_Check(exchange, IDC_DACH_FUSSPFETTEN, w.fusspfetten);
-    DDX_Check(exchange, IDC_DACH_FIRSTPFETTEN, w.firstpfetten);
-    DDX_Check(exchange, IDC_DACH_ZWISCHENPFETTEN, w.zwischenpfetten);
-    DDX_Float(exchange, IDC_DACH_OBERKANTE, w.oberkante, 1);
-    DDV_MinMaxFloat(exchange, w.oberkante, 0, kOberkanteMax229, 1);
-    ranged(IDC_DACH_UNTERKANTE, w.unterkante, 0, kEditorLaengeMaxCm * f);
-    length(IDC_DACH_SPARRENABSTAND, w.sparrenAbstand);
-    length(IDC_DACH_GIEBELABSTAND, w.giebelAbstand);
-    length(IDC_DACH_UEBERSTANDMAX, w.ueberstandMax);
-    length(IDC_DACH_SPARREN_BREITE, w.sparrenBreite);
-    length(IDC_DACH_SPARREN_DICKE, w.sparrenDicke);
-    length(IDC_DACH_KEHLBALKEN_BREITE, w.kehlbalkenBreite);
-    length(IDC_DACH_KEHLBALKEN_DICKE, w.kehlbalkenDicke);
-    length(IDC_DACH_GRAT_BREITE, w.gratBreite);
-    length(IDC_DACH_GRAT_DICKE, w.gratDicke);
-    length(IDC_DACH_FUSSPFETTE_BREITE, w.fussBreite);
-    length(IDC_DACH_FUSSPFETTE_DICKE, w.fussDicke);
-    length(IDC_DACH_FIRSTPFETTE_BREITE, w.firstBreite);
-    length(IDC_DACH_FIRSTPFETTE_DICKE, w.firstDicke);
-    length(IDC_DACH_ZWISCHENPFETTE_BREITE, w.zwischenBreite);
-    length(IDC_DACH_ZWISCHENPFETTE_DICKE, w.zwischenDicke);
-    length(IDC_DACH_KEHLBOHLE_BREITE, w.kehlbohleBreite);
-    length(IDC_DACH_KEHLBOHLE_DICKE, w.kehlbohleDicke);
-    length(IDC_DACH_KONSTRUKTION, w.konstruktion);
-    ranged(IDC_DACH_DECKUNG, w.deckung, kDeckungMinCm * f, kDeckungMaxCm * f);
-    ranged(IDC_DACH_RINNE_DURCHMESSER, w.rinneDurchmesser, 0, kRinneMaxCm * f);
-    DDX_Check(exchange, IDC_DACH_TRANSPARENT, w.transparent);
-    DDX_Check(exchange, IDC_DACH_SCHNITT, w.schnitt);
-    ranged(IDC_DACH_SCHNITTHOEHE, w.schnitthoehe, 0, kEditorLaengeMaxCm * f);
-    ranged(IDC_DACH_VERSCHIEBUNG, m_verschiebung, -kEditorLaengeMaxCm * f, kEditorLaengeMaxCm * f);
+    // This editor takes any construction thickness, a gutter from 0 and a higher top edge.
+    hvdlg::DachGenerellGrenzen grenzen;
+    grenzen.oberkanteMax = kOberkanteMax229;
+    grenzen.konstruktionBegrenzt = false;
+    grenzen.rinneMindestens = false;
+    hvdlg::TragwerkAustauschen(*this, exchange, m_werte, f, grenzen);
+    ranged(IDC_DACH_VERSCHIEBUNG, m_verschiebung, -kLaengeMaxCm * f, kLaengeMaxCm * f);
     DDX_Check(exchange, IDC_DACH_ROTATION, m_rotation);
-    DDX_Check(exchange, IDC_DACH_ALLE_GEBAEUDE, w.alleGebaeude);
+    DDX_Check(exchange, IDC_DACH_ALLE_GEBAEUDE, m_werte.alleGebaeude);
 }
 
 // ---- The record ----------------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "hvdlg/core/DialogCallBacks.h"
 #include "hvdlg/core/DialogFabriken.h"
 #include "hvdlg/roof/DachFelder.h"
+#include "hvdlg/roof/DachGenerellAustausch.h"
 #include "hvdlg/roof/DachPruefung.h"
 #include "hvdlg/roof/DachResources.h"
 #include "mfc/AfxModuleState.h"
@@ -25,7 +26,6 @@ using namespace hvdlg::dach;
 
 namespace {
 
-constexpr float kUeberstandMaxCm = 1000;
 constexpr int32_t kDrempelSheet = 280;
 // Two wall-plate values of the wizard differ when they differ by more than this (cm).
 constexpr double kPfetteUnterschied = 0.01;
@@ -227,60 +227,18 @@ void CDachParameterDlg::DoDataExchange(CDataExchange* exchange)
         SetzeRadio(m_hWnd, kParameterNeigungen, 3, m_neigungWahl);
     DDX_Float(exchange, IDC_DACH_NEIGUNG, m_neigung, 0);
     DDV_MinMaxFloat(exchange, m_neigung, 0, kNeigungMax, 0);
-    ranged(IDC_DACH_UEBERSTAND, m_ueberstand, 0, kUeberstandMaxCm * f);
-    ranged(IDC_DACH_KNIESTOCK, m_kniestock, 0, kUeberstandMaxCm * f);
+    ranged(IDC_DACH_UEBERSTAND, m_ueberstand, 0, kLaengeMaxCm * f);
+    ranged(IDC_DACH_KNIESTOCK, m_kniestock, 0, kLaengeMaxCm * f);
     length(IDC_DACH_TRAUFHOEHE, m_traufhoehe);
     // Détails
-    DDX_Check(exchange, IDC_DACH_RINNE, m_werte.rinne);
-    DDX_Check(exchange, IDC_DACH_TRAUFE_DETAILLIERT, m_werte.detailliert);
-    DDX_Check(exchange, IDC_DACH_FIRSTZIEGEL, m_werte.firstziegel);
-    if (lesen)
-        m_werte.darstellung = RadioIndex(m_hWnd, kDarstellung, 4);
-    else
-        SetzeRadio(m_hWnd, kDarstellung, 4, m_werte.darstellung);
-    DDX_Check(exchange, IDC_DACH_PFETTENKOEPFE, m_werte.pfettenkoepfe);
+    hvdlg::DetailsAustauschen(*this, exchange, m_werte);
     // The purlin-head model is taken by its click handler; the exchange only shows it.
     if (!lesen)
         CheckRadioButton(IDC_DACH_PFETTENKOPF0, IDC_DACH_PFETTENKOPF2, m_pfettenkopf);
-    length(IDC_DACH_FASE_LAENGE, m_werte.fasenLaenge);
-    length(IDC_DACH_FASE_HOEHE, m_werte.fasenHoehe);
-    length(IDC_DACH_ORTGANG, m_werte.ortgang);
-    DDX_Float(exchange, IDC_DACH_GESIMS_WINKEL, m_werte.gesimsWinkel, 0);
-    // Charpente
-    DDX_Check(exchange, IDC_DACH_SPARREN, m_werte.sparren);
-    DDX_Check(exchange, IDC_DACH_KEHLBALKEN, m_werte.kehlbalken);
-    DDX_Check(exchange, IDC_DACH_GRATSPARREN, m_werte.gratsparren);
-    DDX_Check(exchange, IDC_DACH_FUSSPFETTEN, m_werte.fusspfetten);
-    DDX_Check(exchange, IDC_DACH_FIRSTPFETTEN, m_werte.firstpfetten);
-    DDX_Check(exchange, IDC_DACH_ZWISCHENPFETTEN, m_werte.zwischenpfetten);
-    DDX_Float(exchange, IDC_DACH_OBERKANTE, m_werte.oberkante, 1);
-    DDV_MinMaxFloat(exchange, m_werte.oberkante, -kOberkanteMax, kOberkanteMax, 1);
-    ranged(IDC_DACH_UNTERKANTE, m_werte.unterkante, 0, kUeberstandMaxCm * f);
-    length(IDC_DACH_SPARRENABSTAND, m_werte.sparrenAbstand);
-    length(IDC_DACH_GIEBELABSTAND, m_werte.giebelAbstand);
-    length(IDC_DACH_UEBERSTANDMAX, m_werte.ueberstandMax);
-    // Sections pièces de bois
-    length(IDC_DACH_SPARREN_BREITE, m_werte.sparrenBreite);
-    length(IDC_DACH_SPARREN_DICKE, m_werte.sparrenDicke);
-    length(IDC_DACH_KEHLBALKEN_BREITE, m_werte.kehlbalkenBreite);
-    length(IDC_DACH_KEHLBALKEN_DICKE, m_werte.kehlbalkenDicke);
-    length(IDC_DACH_GRAT_BREITE, m_werte.gratBreite);
-    length(IDC_DACH_GRAT_DICKE, m_werte.gratDicke);
-    length(IDC_DACH_FUSSPFETTE_BREITE, m_werte.fussBreite);
-    length(IDC_DACH_FUSSPFETTE_DICKE, m_werte.fussDicke);
-    length(IDC_DACH_FIRSTPFETTE_BREITE, m_werte.firstBreite);
-    length(IDC_DACH_FIRSTPFETTE_DICKE, m_werte.firstDicke);
-    length(IDC_DACH_ZWISCHENPFETTE_BREITE, m_werte.zwischenBreite);
-    length(IDC_DACH_ZWISCHENPFETTE_DICKE, m_werte.zwischenDicke);
-    length(IDC_DACH_KEHLBOHLE_BREITE, m_werte.kehlbohleBreite);
-    length(IDC_DACH_KEHLBOHLE_DICKE, m_werte.kehlbohleDicke);
-    // Généralités
-    ranged(IDC_DACH_KONSTRUKTION, m_werte.konstruktion, 0, kKonstruktionMaxCm * f);
-    ranged(IDC_DACH_DECKUNG, m_werte.deckung, kDeckungMinCm * f, kDeckungMaxCm * f);
-    ranged(IDC_DACH_RINNE_DURCHMESSER, m_werte.rinneDurchmesser, kRinneMinCm * f, kRinneMaxCm * f);
-    DDX_Check(exchange, IDC_DACH_TRANSPARENT, m_werte.transparent);
-    DDX_Check(exchange, IDC_DACH_SCHNITT, m_werte.schnitt);
-    ranged(IDC_DACH_SCHNITTHOEHE, m_werte.schnitthoehe, 0, kUeberstandMaxCm * f);
+    // Charpente, sections, généralités: here the top edge may also be negative.
+    hvdlg::DachGenerellGrenzen grenzen;
+    grenzen.oberkanteMin = -kOberkanteMax;
+    hvdlg::TragwerkAustauschen(*this, exchange, m_werte, f, grenzen);
     // Below the tabs
     DDX_Check(exchange, IDC_DACH_ALLE_GEBAEUDE, m_werte.alleGebaeude);
     DDX_Check(exchange, IDC_DACH_KLASSISCH, m_klassisch);

@@ -11,6 +11,24 @@
 #include "hvdlg/roof/DachVarianteResources.h"
 
 namespace hvdlg {
+namespace {
+
+// Both editors work on a copy of the host's roof; one that could not be copied leaves nothing to
+// edit, and no dialog.
+template <class Editor>
+DachDialog BaueEditor(CWnd* parent, int32_t einheit, DACH_Struktur* dach, CDachCB* callback, int32_t,
+                      int32_t verbindung)
+{
+    auto dialog = std::make_unique<Editor>(parent, einheit, dach, callback, verbindung);
+    DachDialog result;
+    if (!dialog->m_pDach)
+        return result;
+    result.arbeitskopie = &dialog->m_pDach;
+    result.dialog = std::move(dialog);
+    return result;
+}
+
+}  // namespace
 
 void RegistriereDachDialoge()
 {
@@ -24,26 +42,8 @@ void RegistriereDachDialoge()
         result.dialog = std::move(dialog);
         return result;
     });
-    RegistriereDachDialog(IDD_DACH_EDITOR1, [](CWnd* parent, int32_t einheit, DACH_Struktur* dach, CDachCB* callback,
-                                               int32_t, int32_t verbindung) {
-        auto dialog = std::make_unique<CDachEditor1Dlg>(parent, einheit, dach, callback, verbindung);
-        DachDialog result;
-        if (!dialog->m_pDach)
-            return result;  // the host's roof could not be copied: nothing to edit
-        result.arbeitskopie = &dialog->m_pDach;
-        result.dialog = std::move(dialog);
-        return result;
-    });
-    RegistriereDachDialog(IDD_DACH_EDITOR2, [](CWnd* parent, int32_t einheit, DACH_Struktur* dach, CDachCB* callback,
-                                               int32_t, int32_t verbindung) {
-        auto dialog = std::make_unique<CDachEditor2Dlg>(parent, einheit, dach, callback, verbindung);
-        DachDialog result;
-        if (!dialog->m_pDach)
-            return result;  // the host's roof could not be copied: nothing to edit
-        result.arbeitskopie = &dialog->m_pDach;
-        result.dialog = std::move(dialog);
-        return result;
-    });
+    RegistriereDachDialog(IDD_DACH_EDITOR1, BaueEditor<CDachEditor1Dlg>);
+    RegistriereDachDialog(IDD_DACH_EDITOR2, BaueEditor<CDachEditor2Dlg>);
     // Every other roof type: the roof as two sections.
     RegistriereDachDialog(IDD_DACH_VARIANTE, [](CWnd* parent, int32_t einheit, DACH_Struktur* dach,
                                                 CDachCB* callback, int32_t texturSperre, int32_t verbindung) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "hvdlg/roof/DachResources.h"
+#include "win/WinControlStyles.h"
 #include "win/WinDialog.h"
 
 namespace hvdlg::dach {
@@ -13,6 +14,7 @@ constexpr double kGradInRad = 0.017453292519943295;
 constexpr double kNeigungGleich = 0.001;  // degrees: a slope this close is the named one
 constexpr double kHoeheGleich = 0.006;  // cm: two heights this close are one height
 constexpr float kNeigungMax = 179;
+constexpr float kLaengeMaxCm = 1000;  // the longest overhang, shift, purlin edge or section height
 constexpr float kKonstruktionMaxCm = 50;
 constexpr float kDeckungMinCm = 1;
 constexpr float kDeckungMaxCm = 100;

@@ -202,7 +202,7 @@ double EbenenHoeheEinrasten(const DACH_Struktur& dach, int32_t ebene, double x)
 {
     const double hoehe = x - dach.generell.dDeckungsdicke;
     for (int32_t i = 0; i < dach.lAnzahlFlaechen; ++i)
-        if (const DACH_EBENE* e = Ebene(dach, i, ebene); e && std::fabs(e->dTraufhoehe - hoehe) < kHoeheGleich)
+        if (const DACH_EBENE* e = Ebene(dach, i, ebene); e && std::fabs(e->dTraufhoehe - hoehe) < dach::kHoeheGleich)
             return e->dTraufhoehe;
     return hoehe;
 }

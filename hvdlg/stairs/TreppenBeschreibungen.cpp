@@ -1,5 +1,3 @@
-#include <algorithm>
-
 #include "HvFitout/HvFitout.h"
 #include "hvdlg/stairs/StairResources.h"
 #include "hvdlg/stairs/TreppenBausteine.h"
@@ -20,23 +18,16 @@ TreppenBeschreibung Gerade(bool beton)
     d.treppenTyp = beton ? 1 : 0;
     d.texturen = beton ? kBetonTexturen : kHolzTexturen;
     d.standardAbschnitt = beton ? "Escalier droit simple volée (béton)" : "Escalier droit simple volée (bois)";
-    d.austausch = {Laenge(IDC_TR_AUFTRITT, FELD(fAuftritt), kAuftrittMin, kAuftrittMax),
-                   Laenge(IDC_TR_SCHRITTMASS, FELD(fSchrittmass)),
-                   Anzahl(IDC_TR_STUFEN, FELD(lAnzahlStufen)),
-                   Laenge(IDC_TR_STEIGUNG, FELD(fSteigung)),
-                   Laenge(IDC_TR_HOEHE, FELD(fGesamthoehe)),
-                   Laenge(IDC_TR_BREITE, FELD(fLaufbreite), kBreiteMin, kBreiteMax),
-                   kLinks,
-                   kRechts,
+    d.austausch = {Auftritt(kAuftrittMax), kSchrittmass, kStufen, kSteigung, kHoehe, kBreite, kLinks, kRechts,
                    kRund};
     if (beton) {
-        d.austausch.push_back(Laenge(IDC_TR_START_NIVEAU, FELD(fStartNiveau)));
+        d.austausch.push_back(kStartNiveau);
         d.austausch.push_back(Winkel(IDC_TR_START_WINKEL, FELD(fStartWinkel), -kWinkelBeton, kWinkelBeton));
         d.austausch.push_back(Winkel(IDC_TR_END_WINKEL, FELD(fEndWinkel), -kWinkelBeton, kWinkelBeton));
     } else {
         d.austausch.push_back(Winkel(IDC_TR_START_WINKEL, FELD(fStartWinkel)));
         d.austausch.push_back(Winkel(IDC_TR_END_WINKEL, FELD(fEndWinkel)));
-        d.austausch.push_back(Laenge(IDC_TR_START_NIVEAU, FELD(fStartNiveau)));
+        d.austausch.push_back(kStartNiveau);
     }
     d.schreibeInfo = {FELD(fLauflaenge), FELD(fLaufbreite), FELD(fStartNiveau),  FELD(fGesamthoehe),
                       FELD(lAnzahlStufen), FELD(fAuftritt), FELD(fSchrittmass), FELD(fSteigung),
@@ -53,10 +44,9 @@ TreppenBeschreibung Gerade(bool beton)
                     IDC_TR_END_WINKEL, IDC_TR_START_WINKEL, IDC_TR_STUFEN};
     d.gesperrt = {IDC_TR_BREITE,       IDC_TR_STUFEN,    IDC_TR_HOEHE,    IDC_TR_START_NIVEAU,
                   IDC_TR_START_WINKEL, IDC_TR_END_WINKEL, IDC_TR_AUFTRITT, IDC_TR_OPTIMAL};
-    d.seite = {IDC_TR_GRUPPE_GEOMETRIE, IDC_TR_BREITE_TEXT, IDC_TR_BREITE, IDC_TR_BREITE_EINHEIT,
-               IDC_TR_STUFEN_TEXT, IDC_TR_STUFEN, IDC_TR_AUFTRITT_TEXT, IDC_TR_AUFTRITT, IDC_TR_AUFTRITT_EINHEIT,
-               SEITE_HOEHEN, IDC_TR_START_WINKEL_TEXT, IDC_TR_START_WINKEL, IDC_TR_START_WINKEL_GRAD,
-               IDC_TR_END_WINKEL_TEXT, IDC_TR_END_WINKEL, IDC_TR_END_WINKEL_GRAD, SEITE_ENDE};
+    d.seite = {SEITE_KOPF, SEITE_STUFEN, SEITE_AUFTRITT, SEITE_HOEHEN, IDC_TR_START_WINKEL_TEXT,
+               IDC_TR_START_WINKEL, IDC_TR_START_WINKEL_GRAD, IDC_TR_END_WINKEL_TEXT, IDC_TR_END_WINKEL,
+               IDC_TR_END_WINKEL_GRAD, SEITE_ENDE};
     d.rechts = beton ? kRechtsBeton : kRechtsHolz;
     if (!beton) {
         d.hostDaten = true;
@@ -79,19 +69,12 @@ TreppenBeschreibung Radial(bool beton)
     d.texturen = beton ? kBetonTexturen : kHolzTexturen;
     d.standardAbschnitt =
         beton ? "Escalier un quart tournant rayonnant (béton)" : "Escalier un quart tournant rayonnant (bois)";
-    const TreppenFeld radius = Laenge(IDC_TR_AUSSENRADIUS, FELD(fAussenradius), kRadiusMin, kRadiusMax);
     const TreppenFeld bogen = Winkel(IDC_TR_BOGENWINKEL, FELD(fBogenwinkel), kBogenMin, kBogenMax);
-    const TreppenFeld auftritt = Laenge(IDC_TR_AUFTRITT, FELD(fAuftritt), kAuftrittMin, kAuftrittMax);
-    const TreppenFeld schrittmass = Laenge(IDC_TR_SCHRITTMASS, FELD(fSchrittmass));
-    const TreppenFeld steigung = Laenge(IDC_TR_STEIGUNG, FELD(fSteigung));
-    const TreppenFeld hoehe = Laenge(IDC_TR_HOEHE, FELD(fGesamthoehe));
-    const TreppenFeld breite = Laenge(IDC_TR_BREITE, FELD(fLaufbreite), kBreiteMin, kBreiteMax);
     if (beton)
-        d.austausch = {auftritt, schrittmass, steigung, hoehe, breite, radius, bogen};
+        d.austausch = {Auftritt(kAuftrittMax), kSchrittmass, kSteigung, kHoehe, kBreite, kAussenradius, bogen};
     else
-        d.austausch = {auftritt, schrittmass, radius, bogen, steigung, hoehe, breite};
-    d.austausch.insert(d.austausch.end(), {kLinks, kRechts, kRund, Anzahl(IDC_TR_STUFEN, FELD(lAnzahlStufen)),
-                                           Laenge(IDC_TR_START_NIVEAU, FELD(fStartNiveau))});
+        d.austausch = {Auftritt(kAuftrittMax), kSchrittmass, kAussenradius, bogen, kSteigung, kHoehe, kBreite};
+    d.austausch.insert(d.austausch.end(), {kLinks, kRechts, kRund, kStufen, kStartNiveau});
     d.schreibeInfo = {FELD(fGesamthoehe),  FELD(fLaufbreite),   FELD(fAuftritt),    FELD(fAussenradius),
                       FELD(fBogenwinkel),  FELD(lAnzahlStufen), FELD(fStartNiveau), FELD(fSchrittmass)};
     d.zuruecknehmen = {FELD(fAuftritt),    FELD(fAussenradius), FELD(fLaufbreite),
@@ -106,9 +89,7 @@ TreppenBeschreibung Radial(bool beton)
                     IDC_TR_STUFEN, IDC_TR_AUSSENRADIUS, IDC_TR_BOGENWINKEL};
     d.gesperrt = {IDC_TR_BREITE,       IDC_TR_AUFTRITT, IDC_TR_STUFEN,       IDC_TR_START_NIVEAU,
                   IDC_TR_HOEHE,        IDC_TR_AUSSENRADIUS, IDC_TR_BOGENWINKEL, IDC_TR_OPTIMAL};
-    d.seite = {IDC_TR_GRUPPE_GEOMETRIE, IDC_TR_BREITE_TEXT, IDC_TR_BREITE, IDC_TR_BREITE_EINHEIT,
-               IDC_TR_AUFTRITT_TEXT, IDC_TR_AUFTRITT, IDC_TR_AUFTRITT_EINHEIT, IDC_TR_STUFEN_TEXT, IDC_TR_STUFEN,
-               IDC_TR_AUSSENRADIUS_TEXT, IDC_TR_AUSSENRADIUS, IDC_TR_AUSSENRADIUS_EINHEIT, IDC_TR_BOGENWINKEL_TEXT,
+    d.seite = {SEITE_KOPF, SEITE_AUFTRITT, SEITE_STUFEN, SEITE_AUSSENRADIUS, IDC_TR_BOGENWINKEL_TEXT,
                IDC_TR_BOGENWINKEL, IDC_TR_BOGENWINKEL_GRAD, SEITE_HOEHEN, SEITE_ENDE};
     d.rechts = beton ? kRechtsBeton : kRechtsHolz;
     return d;
@@ -126,17 +107,8 @@ TreppenBeschreibung Podest(bool beton)
     d.texturen = beton ? kBetonTexturen : kHolzTexturen;
     d.standardAbschnitt = beton ? "Escalier un quart tournant deux volées (béton)"
                                 : "Escalier un quart tournant deux volées (bois)";
-    d.austausch = {Laenge(IDC_TR_AUFTRITT, FELD(fAuftritt), kAuftrittMin, kAuftrittMax),
-                   Laenge(IDC_TR_SCHRITTMASS, FELD(fSchrittmass)),
-                   Anzahl(IDC_TR_STUFEN, FELD(lAnzahlStufen)),
-                   Anzahl(IDC_TR_STUFEN2, FELD(lAnzahlStufen2)),
-                   Laenge(IDC_TR_STEIGUNG, FELD(fSteigung)),
-                   Laenge(IDC_TR_HOEHE, FELD(fGesamthoehe)),
-                   Laenge(IDC_TR_BREITE, FELD(fLaufbreite), kBreiteMin, kBreiteMax),
-                   kLinks,
-                   kRechts,
-                   kRund,
-                   Laenge(IDC_TR_START_NIVEAU, FELD(fStartNiveau))};
+    d.austausch = {Auftritt(kAuftrittMax), kSchrittmass, kStufen, kStufen2, kSteigung, kHoehe, kBreite, kLinks,
+                   kRechts, kRund, kStartNiveau};
     d.schreibeInfo = {FELD(fLaufbreite),    FELD(fGesamthoehe), FELD(fStartNiveau), FELD(lAnzahlStufen),
                       FELD(lAnzahlStufen2), FELD(fAuftritt),    FELD(fSchrittmass)};
     d.zuruecknehmen = {FELD(fLaufbreite),  FELD(lAnzahlStufen), FELD(lAnzahlStufen2), FELD(fAuftritt),
@@ -148,9 +120,7 @@ TreppenBeschreibung Podest(bool beton)
     d.bearbeitet = {IDC_TR_BREITE, IDC_TR_HOEHE, IDC_TR_START_NIVEAU, IDC_TR_AUFTRITT, IDC_TR_STUFEN2, IDC_TR_STUFEN};
     d.gesperrt = {IDC_TR_BREITE,       IDC_TR_STUFEN, IDC_TR_STUFEN2, IDC_TR_AUFTRITT,
                   IDC_TR_START_NIVEAU, IDC_TR_HOEHE,  IDC_TR_OPTIMAL};
-    d.seite = {IDC_TR_GRUPPE_GEOMETRIE, IDC_TR_BREITE_TEXT, IDC_TR_BREITE, IDC_TR_BREITE_EINHEIT,
-               IDC_TR_STUFEN_TEXT, IDC_TR_STUFEN, IDC_TR_STUFEN2_TEXT, IDC_TR_STUFEN2, IDC_TR_AUFTRITT_TEXT,
-               IDC_TR_AUFTRITT, IDC_TR_AUFTRITT_EINHEIT, SEITE_HOEHEN, SEITE_ENDE};
+    d.seite = {SEITE_KOPF, SEITE_STUFEN, SEITE_STUFEN2, SEITE_AUFTRITT, SEITE_HOEHEN, SEITE_ENDE};
     d.rechts = beton ? kRechtsBeton : kRechtsHolz;
     return d;
 }
@@ -167,18 +137,8 @@ TreppenBeschreibung Gewendelt(bool beton)
     d.texturen = beton ? kBetonTexturen : kHolzTexturen;
     d.standardAbschnitt =
         beton ? "Escalier un quart tournant balancé (béton)" : "Escalier un quart tournant balancé (bois)";
-    d.austausch = {Laenge(IDC_TR_AUFTRITT, FELD(fAuftritt), kAuftrittMin, kAuftrittGewendeltMax),
-                   Laenge(IDC_TR_SCHRITTMASS, FELD(fSchrittmass)),
-                   Laenge(IDC_TR_LAUFLAENGE, FELD(fLauflaenge), kLaengeMin, kLaengeMax),
-                   Laenge(IDC_TR_AUSTRITTSLAENGE, FELD(fAustrittslaenge), kLaengeMin, kLaengeMax),
-                   Laenge(IDC_TR_STEIGUNG, FELD(fSteigung)),
-                   Laenge(IDC_TR_HOEHE, FELD(fGesamthoehe)),
-                   Laenge(IDC_TR_BREITE, FELD(fLaufbreite), kBreiteMin, kBreiteMax),
-                   kLinks,
-                   kRechts,
-                   kRund,
-                   Anzahl(IDC_TR_STUFEN, FELD(lAnzahlStufen)),
-                   Laenge(IDC_TR_START_NIVEAU, FELD(fStartNiveau))};
+    d.austausch = {Auftritt(kAuftrittGewendeltMax), kSchrittmass, kLauflaenge, kAustrittslaenge, kSteigung, kHoehe,
+                   kBreite, kLinks, kRechts, kRund, kStufen, kStartNiveau};
     d.schreibeInfo = {FELD(fGesamthoehe), FELD(fStartNiveau),      FELD(fLaufbreite),   FELD(fAuftritt),
                       FELD(fLauflaenge),  FELD(fAustrittslaenge), FELD(lAnzahlStufen), FELD(fSchrittmass)};
     d.zuruecknehmen = {FELD(fLaufbreite),      FELD(fAuftritt),    FELD(lAnzahlStufen),
@@ -193,10 +153,8 @@ TreppenBeschreibung Gewendelt(bool beton)
                     IDC_TR_STUFEN, IDC_TR_LAUFLAENGE, IDC_TR_AUSTRITTSLAENGE};
     d.gesperrt = {IDC_TR_BREITE, IDC_TR_LAUFLAENGE, IDC_TR_AUSTRITTSLAENGE, IDC_TR_AUFTRITT,
                   IDC_TR_STUFEN, IDC_TR_HOEHE,      IDC_TR_START_NIVEAU,    IDC_TR_OPTIMAL};
-    d.seite = {IDC_TR_GRUPPE_GEOMETRIE, IDC_TR_BREITE_TEXT, IDC_TR_BREITE, IDC_TR_BREITE_EINHEIT,
-               IDC_TR_LAUFLAENGE_TEXT, IDC_TR_LAUFLAENGE, IDC_TR_LAUFLAENGE_EINHEIT, IDC_TR_AUSTRITTSLAENGE_TEXT,
-               IDC_TR_AUSTRITTSLAENGE, IDC_TR_AUSTRITTSLAENGE_EINHEIT, IDC_TR_AUFTRITT_TEXT, IDC_TR_AUFTRITT,
-               IDC_TR_AUFTRITT_EINHEIT, IDC_TR_STUFEN_TEXT, IDC_TR_STUFEN, SEITE_HOEHEN, SEITE_ENDE};
+    d.seite = {SEITE_KOPF, SEITE_LAUFLAENGE, SEITE_AUSTRITTSLAENGE, SEITE_AUFTRITT, SEITE_STUFEN, SEITE_HOEHEN,
+               SEITE_ENDE};
     d.rechts = beton ? kRechtsBeton : kRechtsHolz;
     return d;
 }
@@ -209,21 +167,13 @@ const std::vector<const TreppenBeschreibung*>& TreppenBeschreibungen()
 {
     static const TreppenBeschreibung alle[] = {Gerade(false),    Gerade(true),     Podest(false), Podest(true),
                                                Gewendelt(false), Gewendelt(true), Radial(true),  Radial(false)};
-    static const std::vector<const TreppenBeschreibung*> liste = [] {
-        std::vector<const TreppenBeschreibung*> l;
-        for (const TreppenBeschreibung& d : alle)
-            l.push_back(&d);
-        return l;
-    }();
+    static const std::vector<const TreppenBeschreibung*> liste = bausteine::Zeiger(alle);
     return liste;
 }
 
 const TreppenBeschreibung* TreppenBeschreibungVon(int32_t dialogId)
 {
-    const auto& alle = TreppenBeschreibungen();
-    const auto at = std::find_if(alle.begin(), alle.end(),
-                                 [dialogId](const TreppenBeschreibung* d) { return d->dialogId == dialogId; });
-    return at == alle.end() ? nullptr : *at;
+    return bausteine::BeschreibungVon(TreppenBeschreibungen(), dialogId);
 }
 
 }  // namespace hvdlg

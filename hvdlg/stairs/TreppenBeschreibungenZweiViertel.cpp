@@ -1,7 +1,5 @@
 #include "hvdlg/stairs/TreppenBeschreibungenZweiViertel.h"
 
-#include <algorithm>
-
 #include "HvFitout/HvFitout.h"
 #include "hvdlg/stairs/TreppenBausteine.h"
 #include "hvdlg/stairs/ZweiViertelWendelRampeResources.h"
@@ -40,18 +38,9 @@ TreppenBeschreibung ZweiViertelPodest(bool beton)
     d.texturen = beton ? kBetonTexturen : kHolzTexturen;
     d.standardAbschnitt = beton ? "Escalier deux quarts tournants deux volées (béton)"
                                 : "Escalier deux quarts tournants deux volées (bois)";
-    d.austausch = {Laenge(IDC_TR_AUFTRITT, FELD(fAuftritt), kAuftrittMin, kAuftrittGewendeltMax),
-                   Laenge(IDC_TR_SCHRITTMASS, FELD(fSchrittmass)),
-                   Anzahl(IDC_TR_STUFEN, FELD(lAnzahlStufen)),
-                   Anzahl(IDC_TR_STUFEN2, FELD(lAnzahlStufen2)),
-                   Laenge(IDC_TR_STEIGUNG, FELD(fSteigung)),
-                   Laenge(IDC_TR_HOEHE, FELD(fGesamthoehe)),
-                   Laenge(IDC_TR_BREITE, FELD(fLaufbreite), kBreiteMin, kBreiteMax),
-                   kLinks,
-                   kRechts,
-                   kRund,
-                   Laenge(IDC_TR_PODESTBREITE, FELD(fPodestbreite), 0, kPodestMax),
-                   Laenge(IDC_TR_START_NIVEAU, FELD(fStartNiveau))};
+    d.austausch = {Auftritt(kAuftrittGewendeltMax), kSchrittmass, kStufen, kStufen2, kSteigung, kHoehe, kBreite,
+                   kLinks, kRechts, kRund, Laenge(IDC_TR_PODESTBREITE, FELD(fPodestbreite), 0, kPodestMax),
+                   kStartNiveau};
     // The riser height always comes from the library.
     d.schreibeInfo = {FELD(fLaufbreite),   FELD(fPodestbreite),  FELD(fGesamthoehe), FELD(lAnzahlStufen),
                       FELD(lAnzahlStufen2), FELD(fAuftritt),     FELD(fSchrittmass), FELD(fStartNiveau)};
@@ -67,10 +56,8 @@ TreppenBeschreibung ZweiViertelPodest(bool beton)
                     IDC_TR_STUFEN2, IDC_TR_STUFEN, IDC_TR_PODESTBREITE};
     d.gesperrt = {IDC_TR_BREITE, IDC_TR_STUFEN,       IDC_TR_STUFEN2,      IDC_TR_AUFTRITT,
                   IDC_TR_START_NIVEAU, IDC_TR_HOEHE, IDC_TR_PODESTBREITE, IDC_TR_OPTIMAL};
-    d.seite = {IDC_TR_GRUPPE_GEOMETRIE, IDC_TR_BREITE_TEXT, IDC_TR_BREITE, IDC_TR_BREITE_EINHEIT,
-               IDC_TR_STUFEN_TEXT, IDC_TR_STUFEN, IDC_TR_STUFEN2_TEXT, IDC_TR_STUFEN2, IDC_TR_AUFTRITT_TEXT,
-               IDC_TR_AUFTRITT, IDC_TR_AUFTRITT_EINHEIT, IDC_TR_PODESTBREITE_TEXT, IDC_TR_PODESTBREITE,
-               IDC_TR_PODESTBREITE_EINHEIT, SEITE_HOEHEN, SEITE_ENDE};
+    d.seite = {SEITE_KOPF, SEITE_STUFEN, SEITE_STUFEN2, SEITE_AUFTRITT, IDC_TR_PODESTBREITE_TEXT,
+               IDC_TR_PODESTBREITE, IDC_TR_PODESTBREITE_EINHEIT, SEITE_HOEHEN, SEITE_ENDE};
     d.rechts = beton ? kRechtsBeton : kRechtsHolz;
     d.vorlagenEintraege = Vorlagen(beton);
     return d;
@@ -90,18 +77,8 @@ TreppenBeschreibung ZweiViertelGewendelt(bool beton)
     d.standardAbschnitt = beton ? "Escalier deux quarts tournants balancés (béton)"
                                 : "Escalier deux quarts tournants balancés (bois)";
     d.austausch = {Laenge(IDC_TR_GESAMTBREITE, FELD(fGesamtbreite), kGesamtbreiteMin, kGesamtbreiteMax),
-                   Laenge(IDC_TR_AUFTRITT, FELD(fAuftritt), kAuftrittMin, kAuftrittGewendeltMax),
-                   Laenge(IDC_TR_SCHRITTMASS, FELD(fSchrittmass)),
-                   Laenge(IDC_TR_LAUFLAENGE, FELD(fLauflaenge), kLaengeMin, kLaengeMax),
-                   Laenge(IDC_TR_AUSTRITTSLAENGE, FELD(fAustrittslaenge), kLaengeMin, kLaengeMax),
-                   Laenge(IDC_TR_STEIGUNG, FELD(fSteigung)),
-                   Laenge(IDC_TR_HOEHE, FELD(fGesamthoehe)),
-                   Laenge(IDC_TR_BREITE, FELD(fLaufbreite), kBreiteMin, kBreiteMax),
-                   kLinks,
-                   kRechts,
-                   kRund,
-                   Anzahl(IDC_TR_STUFEN, FELD(lAnzahlStufen)),
-                   Laenge(IDC_TR_START_NIVEAU, FELD(fStartNiveau))};
+                   Auftritt(kAuftrittGewendeltMax), kSchrittmass, kLauflaenge, kAustrittslaenge, kSteigung, kHoehe,
+                   kBreite, kLinks, kRechts, kRund, kStufen, kStartNiveau};
     d.schreibeInfo = {FELD(fGesamthoehe),      FELD(fLaufbreite),   FELD(fGesamtbreite),
                       FELD(fAuftritt),         FELD(fLauflaenge),   FELD(fAustrittslaenge),
                       FELD(lAnzahlStufen),     FELD(fStartNiveau),  FELD(fSchrittmass)};
@@ -117,11 +94,9 @@ TreppenBeschreibung ZweiViertelGewendelt(bool beton)
                     IDC_TR_STUFEN, IDC_TR_LAUFLAENGE, IDC_TR_AUSTRITTSLAENGE, IDC_TR_GESAMTBREITE};
     d.gesperrt = {IDC_TR_BREITE,   IDC_TR_LAUFLAENGE, IDC_TR_AUSTRITTSLAENGE, IDC_TR_GESAMTBREITE, IDC_TR_AUFTRITT,
                   IDC_TR_STUFEN,   IDC_TR_START_NIVEAU, IDC_TR_HOEHE,         IDC_TR_OPTIMAL};
-    d.seite = {IDC_TR_GRUPPE_GEOMETRIE, IDC_TR_BREITE_TEXT, IDC_TR_BREITE, IDC_TR_BREITE_EINHEIT,
-               IDC_TR_LAUFLAENGE_TEXT, IDC_TR_LAUFLAENGE, IDC_TR_LAUFLAENGE_EINHEIT, IDC_TR_GESAMTBREITE_TEXT,
-               IDC_TR_GESAMTBREITE, IDC_TR_GESAMTBREITE_EINHEIT, IDC_TR_AUSTRITTSLAENGE_TEXT,
-               IDC_TR_AUSTRITTSLAENGE, IDC_TR_AUSTRITTSLAENGE_EINHEIT, IDC_TR_AUFTRITT_TEXT, IDC_TR_AUFTRITT,
-               IDC_TR_AUFTRITT_EINHEIT, IDC_TR_STUFEN_TEXT, IDC_TR_STUFEN, SEITE_HOEHEN, SEITE_ENDE};
+    d.seite = {SEITE_KOPF, SEITE_LAUFLAENGE, IDC_TR_GESAMTBREITE_TEXT, IDC_TR_GESAMTBREITE,
+               IDC_TR_GESAMTBREITE_EINHEIT, SEITE_AUSTRITTSLAENGE, SEITE_AUFTRITT, SEITE_STUFEN, SEITE_HOEHEN,
+               SEITE_ENDE};
     d.rechts = beton ? kRechtsBeton : kRechtsHolz;
     d.vorlagenEintraege = Vorlagen(beton);
     return d;
@@ -138,21 +113,21 @@ TreppenBeschreibung Wendeltreppe()
     // A wooden stair that keeps its standard under the concrete stairs' keys.
     d.texturen = kBetonTexturen;
     d.standardAbschnitt = "Escalier hélicoïdal (bois)";
-    d.austausch = {Laenge(IDC_TR_AUFTRITT, FELD(fAuftritt), kAuftrittMin, kAuftrittMax),
-                   Laenge(IDC_TR_SCHRITTMASS, FELD(fSchrittmass)),
-                   Laenge(IDC_TR_AUSSENRADIUS, FELD(fAussenradius), kRadiusMin, kRadiusMax),
+    d.austausch = {Auftritt(kAuftrittMax),
+                   kSchrittmass,
+                   kAussenradius,
                    Winkel(IDC_TR_BOGENWINKEL, FELD(fBogenwinkel), kBogenMin, kVollkreis),
-                   Laenge(IDC_TR_STEIGUNG, FELD(fSteigung)),
-                   Laenge(IDC_TR_HOEHE, FELD(fGesamthoehe)),
-                   Laenge(IDC_TR_BREITE, FELD(fLaufbreite), kBreiteMin, kBreiteMax),
+                   kSteigung,
+                   kHoehe,
+                   kBreite,
                    Winkel(IDC_WT_ANKUNFTSWINKEL, FELD(fStartWinkel), 0, kVollkreis),
                    Laenge(IDC_WT_KERN, FELD(fSpindeldurchmesser), 0, kKernMax),
                    Winkel(IDC_WT_OEFFNUNG, FELD(fOeffnungswinkel), 0, kVollkreis),
                    kRund,
                    // One railing: it stands for the right side's bit, the left one is dropped.
                    {TreppenFeldArt::Rechts, IDC_WT_GELAENDER},
-                   Anzahl(IDC_TR_STUFEN, FELD(lAnzahlStufen)),
-                   Laenge(IDC_TR_START_NIVEAU, FELD(fStartNiveau))};
+                   kStufen,
+                   kStartNiveau};
     d.gelaenderBits = 1;
     d.schreibeInfo = {FELD(fGesamthoehe),  FELD(fLaufbreite),      FELD(fAuftritt),         FELD(fAussenradius),
                       FELD(fBogenwinkel),  FELD(lAnzahlStufen),    FELD(fStartWinkel),      FELD(fOeffnungswinkel),
@@ -171,13 +146,11 @@ TreppenBeschreibung Wendeltreppe()
     // The arrival angles and the core stay editable under the lock.
     d.gesperrt = {IDC_TR_BREITE,       IDC_TR_AUFTRITT,    IDC_TR_STUFEN, IDC_TR_AUSSENRADIUS,
                   IDC_TR_BOGENWINKEL,  IDC_TR_HOEHE,       IDC_TR_START_NIVEAU, IDC_TR_OPTIMAL};
-    d.seite = {IDC_TR_GRUPPE_GEOMETRIE, IDC_TR_BREITE_TEXT, IDC_TR_BREITE, IDC_TR_BREITE_EINHEIT,
-               IDC_TR_AUFTRITT_TEXT, IDC_TR_AUFTRITT, IDC_TR_AUFTRITT_EINHEIT, IDC_TR_STUFEN_TEXT, IDC_TR_STUFEN,
-               IDC_TR_AUSSENRADIUS_TEXT, IDC_TR_AUSSENRADIUS, IDC_TR_AUSSENRADIUS_EINHEIT,
-               IDC_WT_ANKUNFTSWINKEL_TEXT, IDC_WT_ANKUNFTSWINKEL, IDC_WT_ANKUNFTSWINKEL_GRAD,
-               IDC_TR_BOGENWINKEL_TEXT, IDC_TR_BOGENWINKEL, IDC_TR_BOGENWINKEL_GRAD, SEITE_HOEHEN,
-               IDC_TR_AUSGANGSWERTE, IDC_TR_OPTIMAL, IDC_WT_GRUPPE_KERN, IDC_WT_KERN_TEXT, IDC_WT_KERN,
-               IDC_WT_KERN_EINHEIT, IDC_TR_GRUPPE_GELAENDER, IDC_WT_GELAENDER, IDC_TR_RUNDSTAEBE};
+    d.seite = {SEITE_KOPF, SEITE_AUFTRITT, SEITE_STUFEN, SEITE_AUSSENRADIUS, IDC_WT_ANKUNFTSWINKEL_TEXT,
+               IDC_WT_ANKUNFTSWINKEL, IDC_WT_ANKUNFTSWINKEL_GRAD, IDC_TR_BOGENWINKEL_TEXT, IDC_TR_BOGENWINKEL,
+               IDC_TR_BOGENWINKEL_GRAD, SEITE_HOEHEN, IDC_TR_AUSGANGSWERTE, IDC_TR_OPTIMAL, IDC_WT_GRUPPE_KERN,
+               IDC_WT_KERN_TEXT, IDC_WT_KERN, IDC_WT_KERN_EINHEIT, IDC_TR_GRUPPE_GELAENDER, IDC_WT_GELAENDER,
+               IDC_TR_RUNDSTAEBE};
     // The opening's angle sits in the right column and stays in view on every tab.
     d.rechts = {IDC_TR_GRUPPE_TEXTUREN, IDC_TR_HANDLAUF_TEXT, IDC_TR_TEXTUR_HANDLAUF, IDC_TR_SUCHE_HANDLAUF,
                 IDC_TR_STUFE_TEXT, IDC_TR_TEXTUR_STUFE, IDC_TR_SUCHE_STUFE, IDC_TR_STAEBE_TEXT,
@@ -252,13 +225,13 @@ TreppenBeschreibung Rampe()
                IDC_RA_PLATTE_EINHEIT, IDC_RA_PUTZ_TEXT, IDC_RA_PUTZ, IDC_RA_PUTZ_EINHEIT, IDC_RA_START_TEXT,
                IDC_RA_START, IDC_RA_START_EINHEIT, IDC_RA_HOEHE_TEXT, IDC_RA_HOEHE, IDC_RA_HOEHE_EINHEIT,
                IDC_RA_WINKEL_TEXT, IDC_RA_WINKEL, IDC_RA_WINKEL_GRAD, IDC_RA_GRUPPE_MAUERN, IDC_RA_LINKS,
-               IDC_RA_LINKS_PARALLEL, IDC_RA_LINKS_STAERKE_TEXT, IDC_RA_LINKS_STAERKE,
-               IDC_RA_LINKS_STAERKE_EINHEIT, IDC_RA_LINKS_UEBERSTAND_TEXT, IDC_RA_LINKS_UEBERSTAND,
-               IDC_RA_LINKS_UEBERSTAND_EINHEIT, IDC_RA_LINKS_HOEHE_TEXT, IDC_RA_LINKS_HOEHE,
-               IDC_RA_LINKS_HOEHE_EINHEIT, IDC_RA_RECHTS, IDC_RA_RECHTS_PARALLEL, IDC_RA_RECHTS_STAERKE_TEXT,
-               IDC_RA_RECHTS_STAERKE, IDC_RA_RECHTS_STAERKE_EINHEIT, IDC_RA_RECHTS_UEBERSTAND_TEXT,
-               IDC_RA_RECHTS_UEBERSTAND, IDC_RA_RECHTS_UEBERSTAND_EINHEIT, IDC_RA_RECHTS_HOEHE_TEXT,
-               IDC_RA_RECHTS_HOEHE, IDC_RA_RECHTS_HOEHE_EINHEIT, IDC_TR_AUSGANGSWERTE};
+               IDC_RA_LINKS_PARALLEL, IDC_RA_LINKS_STAERKE_TEXT, IDC_RA_LINKS_STAERKE, IDC_RA_LINKS_STAERKE_EINHEIT,
+               IDC_RA_LINKS_UEBERSTAND_TEXT, IDC_RA_LINKS_UEBERSTAND, IDC_RA_LINKS_UEBERSTAND_EINHEIT,
+               IDC_RA_LINKS_HOEHE_TEXT, IDC_RA_LINKS_HOEHE, IDC_RA_LINKS_HOEHE_EINHEIT, IDC_RA_RECHTS,
+               IDC_RA_RECHTS_PARALLEL, IDC_RA_RECHTS_STAERKE_TEXT, IDC_RA_RECHTS_STAERKE,
+               IDC_RA_RECHTS_STAERKE_EINHEIT, IDC_RA_RECHTS_UEBERSTAND_TEXT, IDC_RA_RECHTS_UEBERSTAND,
+               IDC_RA_RECHTS_UEBERSTAND_EINHEIT, IDC_RA_RECHTS_HOEHE_TEXT, IDC_RA_RECHTS_HOEHE,
+               IDC_RA_RECHTS_HOEHE_EINHEIT, IDC_TR_AUSGANGSWERTE};
     d.rechts = {IDC_TR_GRUPPE_TEXTUREN, IDC_RA_PLATTE_TEXTUR_TEXT, IDC_RA_PLATTE_TEXTUR, IDC_RA_PLATTE_SUCHE,
                 IDC_TR_BELAG_TEXT, IDC_TR_TEXTUR_BELAG, IDC_TR_SUCHE_BELAG, IDC_RA_LINKS_TEXTUR_TEXT,
                 IDC_RA_LINKS_TEXTUR, IDC_RA_LINKS_SUCHE, IDC_RA_RECHTS_TEXTUR_TEXT, IDC_RA_RECHTS_TEXTUR,
@@ -294,21 +267,13 @@ const std::vector<const TreppenBeschreibung*>& ZweiViertelWendelRampeBeschreibun
     static const TreppenBeschreibung alle[] = {ZweiViertelPodest(true),     ZweiViertelPodest(false),
                                                ZweiViertelGewendelt(true),  ZweiViertelGewendelt(false),
                                                Wendeltreppe(),              Rampe()};
-    static const std::vector<const TreppenBeschreibung*> liste = [] {
-        std::vector<const TreppenBeschreibung*> l;
-        for (const TreppenBeschreibung& d : alle)
-            l.push_back(&d);
-        return l;
-    }();
+    static const std::vector<const TreppenBeschreibung*> liste = bausteine::Zeiger(alle);
     return liste;
 }
 
 const TreppenBeschreibung* ZweiViertelWendelRampeBeschreibungVon(int32_t dialogId)
 {
-    const auto& alle = ZweiViertelWendelRampeBeschreibungen();
-    const auto at = std::find_if(alle.begin(), alle.end(),
-                                 [dialogId](const TreppenBeschreibung* d) { return d->dialogId == dialogId; });
-    return at == alle.end() ? nullptr : *at;
+    return bausteine::BeschreibungVon(ZweiViertelWendelRampeBeschreibungen(), dialogId);
 }
 
 }  // namespace hvdlg

@@ -198,16 +198,8 @@ void CDachFensterDlg::OnStandard()
     const DACHFENSTER* block = Block();
     if (!block)
         return;
-    char** names = nullptr;
-    int32_t count = 0;
-    int32_t database = 0;
-    if (FensterHoleDBHandle(m_pFenster, &database) && database) {
-        const bool given = m_pCB && m_pCB->GetTextures(&names, &count) && names;
-        if (!DachFensterFestDBSchreibeDefaults(m_pFenster, given ? names : nullptr, given ? count : 0))
-            return;  // nothing stored: the host is not told
-        lmConDlgAsStandard(this);
+    if (StandardInDatenbank(DachFensterFestDBSchreibeDefaults))
         return;
-    }
     // A file beside the model, made when it is missing.
     const CString path = CTuerDlg::StandardDatei(block->pszDatei);
     if (path.IsEmpty())

@@ -152,6 +152,37 @@ void CFensterBasisDlg::HoehenBezugUmschalten(float& sill)
 
 HvMiniFile* CFensterBasisDlg::OeffneStandardIni() { return OeffneSuiteIni(); }
 
+void CFensterBasisDlg::StandardInIni(UINT section,
+                                     const std::function<void(HvMiniFile* file, const char* section)>& schreibe)
+{
+    if (!WerteHolen())
+        return;  // the exchange showed why; nothing was stored, so the host is not told
+    HvMiniFile* file = OeffneStandardIni();
+    if (!file)
+        return;
+    const CString sectionText = LoadHvDlgString(section);
+    schreibe(file, sectionText);
+    if (const FENSTERPARAM* p = Param())
+        mini_write_long(file, sectionText, LoadHvDlgString(IDS_FE_2DFLAGS), p->l2DFlags);
+    mini_close(&file);
+    lmConDlgAsStandard(this);
+}
+
+bool CFensterBasisDlg::StandardInDatenbank(int32_t (*schreibe)(const FENSTERALLG* window, const char* const* names,
+                                                                int32_t count))
+{
+    int32_t database = 0;
+    if (!FensterHoleDBHandle(m_pFenster, &database) || !database)
+        return false;
+    char** names = nullptr;
+    int32_t count = 0;
+    const bool given = m_pCB && m_pCB->GetTextures(&names, &count) && names;
+    if (schreibe(m_pFenster, given ? names : nullptr, given ? count : 0))
+        lmConDlgAsStandard(this);
+    // else nothing was stored: the host is not told
+    return true;
+}
+
 void CFensterBasisDlg::SchreibeTexturen(HvMiniFile* file, const char* section, const std::vector<UINT>& keys)
 {
     char** names = nullptr;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "hvdlg/core/CEinheitUmrechner.h"
@@ -75,6 +76,13 @@ protected:
 
     // The suite's INI file opened for writing, or null (no path, or it does not open).
     static HvMiniFile* OeffneStandardIni();
+    // "Par défaut" into the suite's INI file: once the edits are taken, `schreibe` writes the
+    // dialog's values into the section, the 2D flags follow and the host is told. A refused field or
+    // a file that does not open stores nothing, and the host is not told.
+    void StandardInIni(UINT section, const std::function<void(HvMiniFile* file, const char* section)>& schreibe);
+    // A window kept in a database stores its standard there through `schreibe`, with the host's
+    // texture names, and the host is told once it is stored. False when the window has no database.
+    bool StandardInDatenbank(int32_t (*schreibe)(const FENSTERALLG* window, const char* const* names, int32_t count));
     // The host's texture names under the keys, as many as it gives; the list is the fitout's.
     void SchreibeTexturen(HvMiniFile* file, const char* section, const std::vector<UINT>& keys);
     // The rebate kind, widths and depth of the last applied record, in cm.

@@ -225,29 +225,19 @@ void CFensterEinfachDlg::OnAbOkRohdecke()
 
 void CFensterEinfachDlg::OnStandard()
 {
-    if (!WerteHolen())
-        return;  // the exchange showed why; nothing was stored, so the host is not told
-    HvMiniFile* file = OeffneStandardIni();
-    if (!file)
-        return;
-    const FENSTERPARAM* p = Param();
-    const CString sectionText = LoadHvDlgString(IDS_FE_SECTION);
-    const char* section = sectionText;
-    auto key = [](UINT id) { return LoadHvDlgString(id); };
-    WerteUmrechnen(0);
-    mini_write_double(file, section, key(IDS_FE_LARGEUR), m_breite);
-    mini_write_double(file, section, key(IDS_FE_HAUT), m_hoehe);
-    mini_write_double(file, section, key(IDS_FE_FLECHE_HAUTE), m_stichOben);
-    mini_write_double(file, section, key(IDS_FE_FLECHE_BASSE), m_stichUnten);
-    mini_write_double(file, section, key(IDS_FE_ALLEGE), m_bruestung);
-    WerteUmrechnen(1);
-    mini_write_long(file, section, key(IDS_FE_OUVRANT_INT), m_oeffnung == 0 ? 1 : 0);
-    mini_write_long(file, section, key(IDS_FE_POUSSANT_DROIT), m_bandseite == 0 ? 1 : 0);
-    SchreibeAnschlag(file, section);
-    SchreibeTexturen(file, section,
-                     {IDS_FE_TEXTURE_DORMANT, IDS_FE_TEXTURE_INT, IDS_FE_TEXTURE_EXT, IDS_FE_TEXTURE_FERRURES});
-    if (p)
-        mini_write_long(file, section, key(IDS_FE_2DFLAGS), p->l2DFlags);
-    mini_close(&file);
-    lmConDlgAsStandard(this);
+    StandardInIni(IDS_FE_SECTION, [this](HvMiniFile* file, const char* section) {
+        auto key = [](UINT id) { return LoadHvDlgString(id); };
+        WerteUmrechnen(0);
+        mini_write_double(file, section, key(IDS_FE_LARGEUR), m_breite);
+        mini_write_double(file, section, key(IDS_FE_HAUT), m_hoehe);
+        mini_write_double(file, section, key(IDS_FE_FLECHE_HAUTE), m_stichOben);
+        mini_write_double(file, section, key(IDS_FE_FLECHE_BASSE), m_stichUnten);
+        mini_write_double(file, section, key(IDS_FE_ALLEGE), m_bruestung);
+        WerteUmrechnen(1);
+        mini_write_long(file, section, key(IDS_FE_OUVRANT_INT), m_oeffnung == 0 ? 1 : 0);
+        mini_write_long(file, section, key(IDS_FE_POUSSANT_DROIT), m_bandseite == 0 ? 1 : 0);
+        SchreibeAnschlag(file, section);
+        SchreibeTexturen(file, section,
+                         {IDS_FE_TEXTURE_DORMANT, IDS_FE_TEXTURE_INT, IDS_FE_TEXTURE_EXT, IDS_FE_TEXTURE_FERRURES});
+    });
 }

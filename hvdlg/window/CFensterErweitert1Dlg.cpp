@@ -290,40 +290,30 @@ void CFensterErweitert1Dlg::OnAbOkRohdecke()
 
 void CFensterErweitert1Dlg::OnStandard()
 {
-    if (!WerteHolen())
-        return;  // the exchange showed why; nothing was stored, so the host is not told
-    HvMiniFile* file = OeffneStandardIni();
-    if (!file)
-        return;
-    const FENSTERPARAM* p = Param();
-    const CString sectionText = LoadHvDlgString(IDS_FE1_SECTION);
-    const char* section = sectionText;
-    auto length = [&](UINT key, float value) { mini_write_double(file, section, LoadHvDlgString(key), value); };
-    auto number = [&](UINT key, int32_t value) { mini_write_long(file, section, LoadHvDlgString(key), value); };
-    WerteUmrechnen(0);
-    length(IDS_FE_LARGEUR, m_breite);
-    length(IDS_FE1_HAUTEUR_GAUCHE, m_hoeheLinks);
-    length(IDS_FE1_HAUTEUR_DROITE, m_hoeheRechts);
-    length(IDS_FE_ALLEGE, m_bruestung);
-    length(IDS_FE_FLECHE_HAUTE, m_stichOben);
-    length(IDS_FE1_LARG_DORMANT, m_rahmenBreite);
-    length(IDS_FE1_EPAIS_DORMANT, m_rahmenDicke);
-    number(IDS_FE1_TABLETTES, m_tabletten);
-    number(IDS_FE1_NBR_PETITS_BOIS, m_anzahlV);
-    length(IDS_FE1_LARG_PETITS_BOIS, m_breiteV);
-    number(IDS_FE1_PETITS_BOIS_SYM, m_verteilungV == 0 ? 1 : 0);
-    length(IDS_FE1_INTERVALLE_GAUCHE, m_ersterV);
-    length(IDS_FE1_INTERV_PETITS_BOIS, m_abstandV);
-    number(IDS_FE1_NBR_TRAVERSES, m_anzahlH);
-    length(IDS_FE1_LARG_TRAVERSES, m_breiteH);
-    number(IDS_FE1_TRAVERSES_SYM, m_verteilungH == 0 ? 1 : 0);
-    length(IDS_FE1_INTERVALLE_BAS, m_ersterH);
-    length(IDS_FE1_INTERVALLE_TRAVERSES, m_abstandH);
-    WerteUmrechnen(1);
-    SchreibeAnschlag(file, section);
-    SchreibeTexturen(file, section, {IDS_FE_TEXTURE_DORMANT, IDS_FE_TEXTURE_INT, IDS_FE_TEXTURE_EXT});
-    if (p)
-        number(IDS_FE_2DFLAGS, p->l2DFlags);
-    mini_close(&file);
-    lmConDlgAsStandard(this);
+    StandardInIni(IDS_FE1_SECTION, [this](HvMiniFile* file, const char* section) {
+        auto length = [&](UINT key, float value) { mini_write_double(file, section, LoadHvDlgString(key), value); };
+        auto number = [&](UINT key, int32_t value) { mini_write_long(file, section, LoadHvDlgString(key), value); };
+        WerteUmrechnen(0);
+        length(IDS_FE_LARGEUR, m_breite);
+        length(IDS_FE1_HAUTEUR_GAUCHE, m_hoeheLinks);
+        length(IDS_FE1_HAUTEUR_DROITE, m_hoeheRechts);
+        length(IDS_FE_ALLEGE, m_bruestung);
+        length(IDS_FE_FLECHE_HAUTE, m_stichOben);
+        length(IDS_FE1_LARG_DORMANT, m_rahmenBreite);
+        length(IDS_FE1_EPAIS_DORMANT, m_rahmenDicke);
+        number(IDS_FE1_TABLETTES, m_tabletten);
+        number(IDS_FE1_NBR_PETITS_BOIS, m_anzahlV);
+        length(IDS_FE1_LARG_PETITS_BOIS, m_breiteV);
+        number(IDS_FE1_PETITS_BOIS_SYM, m_verteilungV == 0 ? 1 : 0);
+        length(IDS_FE1_INTERVALLE_GAUCHE, m_ersterV);
+        length(IDS_FE1_INTERV_PETITS_BOIS, m_abstandV);
+        number(IDS_FE1_NBR_TRAVERSES, m_anzahlH);
+        length(IDS_FE1_LARG_TRAVERSES, m_breiteH);
+        number(IDS_FE1_TRAVERSES_SYM, m_verteilungH == 0 ? 1 : 0);
+        length(IDS_FE1_INTERVALLE_BAS, m_ersterH);
+        length(IDS_FE1_INTERVALLE_TRAVERSES, m_abstandH);
+        WerteUmrechnen(1);
+        SchreibeAnschlag(file, section);
+        SchreibeTexturen(file, section, {IDS_FE_TEXTURE_DORMANT, IDS_FE_TEXTURE_INT, IDS_FE_TEXTURE_EXT});
+    });
 }

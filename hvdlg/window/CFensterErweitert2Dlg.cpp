@@ -432,50 +432,41 @@ void CFensterErweitert2Dlg::OnAbOkRohdecke()
 
 void CFensterErweitert2Dlg::OnStandard()
 {
-    if (!WerteHolen())
-        return;  // the exchange showed why; nothing was stored, so the host is not told
-    HvMiniFile* file = OeffneStandardIni();
-    if (!file)
-        return;
-    const CString sectionText = LoadHvDlgString(IDS_FE2_SECTION);
-    const char* section = sectionText;
-    auto length = [&](UINT key, float value) { mini_write_double(file, section, LoadHvDlgString(key), value); };
-    auto number = [&](UINT key, int32_t value) { mini_write_long(file, section, LoadHvDlgString(key), value); };
-    WerteUmrechnen(0);
-    length(IDS_FE_LARGEUR, m_breite);
-    length(IDS_FE_ALLEGE, m_bruestung);
-    length(IDS_FE1_LARG_DORMANT, m_rahmenBreite);
-    length(IDS_FE1_EPAIS_DORMANT, m_rahmenDicke);
-    number(IDS_FE2_AVEC_IMPOSTE, m_oberlicht);
-    length(IDS_FE2_HAUTEUR_OBERLICHT, m_oberlichtHoehe);
-    length(IDS_FE2_FLECHE_OBERLICHT, m_stich);
-    number(IDS_FE2_TYPE_IMPOSTE, m_form);
-    number(IDS_FE2_NBR_H_OBERLICHT, m_anzahl1[kOberlicht]);
-    number(IDS_FE2_NBR_V_OBERLICHT, m_anzahl2[kOberlicht]);
-    length(IDS_FE2_LARG_PB_OBERLICHT, m_sprossenBreite[kOberlicht]);
-    length(IDS_FE2_EPAIS_PB_OBERLICHT, m_sprossenDicke[kOberlicht]);
-    length(IDS_FE2_TRAVERSE_OBERLICHT, m_kaempfer);
-    length(IDS_FE2_HAUTEUR_MITTE, m_mittelHoehe);
-    number(IDS_FE2_NBR_H_MITTE, m_anzahl1[kMitte]);
-    number(IDS_FE2_NBR_V_MITTE, m_anzahl2[kMitte]);
-    length(IDS_FE2_LARG_PB_MITTE, m_sprossenBreite[kMitte]);
-    length(IDS_FE2_EPAIS_PB_MITTE, m_sprossenDicke[kMitte]);
-    number(IDS_FE2_AVEC_SOCKEL, m_sockel);
-    number(IDS_FE2_REMPLISSAGE, m_fuellung);
-    length(IDS_FE2_HAUTEUR_SOCKEL, m_sockelHoehe);
-    number(IDS_FE2_NBR_H_SOCKEL, m_anzahl1[kSockel]);
-    number(IDS_FE2_NBR_V_SOCKEL, m_anzahl2[kSockel]);
-    length(IDS_FE2_LARG_PB_SOCKEL, m_sprossenBreite[kSockel]);
-    length(IDS_FE2_EPAIS_PB_SOCKEL, m_sprossenDicke[kSockel]);
-    length(IDS_FE2_TRAVERSE_SOCKEL, m_sockelKaempfer);
-    number(IDS_FE1_TABLETTES, m_tabletten);
-    SchreibeAnschlag(file, section);
-    WerteUmrechnen(1);
-    SchreibeTexturen(file, section,
-                     {IDS_FE_TEXTURE_DORMANT, IDS_FE_TEXTURE_INT, IDS_FE_TEXTURE_EXT, IDS_FE2_TEXTURE_FUELLUNG_INT,
-                      IDS_FE2_TEXTURE_FUELLUNG_EXT});
-    if (const FENSTERPARAM* p = Param())
-        number(IDS_FE_2DFLAGS, p->l2DFlags);
-    mini_close(&file);
-    lmConDlgAsStandard(this);
+    StandardInIni(IDS_FE2_SECTION, [this](HvMiniFile* file, const char* section) {
+        auto length = [&](UINT key, float value) { mini_write_double(file, section, LoadHvDlgString(key), value); };
+        auto number = [&](UINT key, int32_t value) { mini_write_long(file, section, LoadHvDlgString(key), value); };
+        WerteUmrechnen(0);
+        length(IDS_FE_LARGEUR, m_breite);
+        length(IDS_FE_ALLEGE, m_bruestung);
+        length(IDS_FE1_LARG_DORMANT, m_rahmenBreite);
+        length(IDS_FE1_EPAIS_DORMANT, m_rahmenDicke);
+        number(IDS_FE2_AVEC_IMPOSTE, m_oberlicht);
+        length(IDS_FE2_HAUTEUR_OBERLICHT, m_oberlichtHoehe);
+        length(IDS_FE2_FLECHE_OBERLICHT, m_stich);
+        number(IDS_FE2_TYPE_IMPOSTE, m_form);
+        number(IDS_FE2_NBR_H_OBERLICHT, m_anzahl1[kOberlicht]);
+        number(IDS_FE2_NBR_V_OBERLICHT, m_anzahl2[kOberlicht]);
+        length(IDS_FE2_LARG_PB_OBERLICHT, m_sprossenBreite[kOberlicht]);
+        length(IDS_FE2_EPAIS_PB_OBERLICHT, m_sprossenDicke[kOberlicht]);
+        length(IDS_FE2_TRAVERSE_OBERLICHT, m_kaempfer);
+        length(IDS_FE2_HAUTEUR_MITTE, m_mittelHoehe);
+        number(IDS_FE2_NBR_H_MITTE, m_anzahl1[kMitte]);
+        number(IDS_FE2_NBR_V_MITTE, m_anzahl2[kMitte]);
+        length(IDS_FE2_LARG_PB_MITTE, m_sprossenBreite[kMitte]);
+        length(IDS_FE2_EPAIS_PB_MITTE, m_sprossenDicke[kMitte]);
+        number(IDS_FE2_AVEC_SOCKEL, m_sockel);
+        number(IDS_FE2_REMPLISSAGE, m_fuellung);
+        length(IDS_FE2_HAUTEUR_SOCKEL, m_sockelHoehe);
+        number(IDS_FE2_NBR_H_SOCKEL, m_anzahl1[kSockel]);
+        number(IDS_FE2_NBR_V_SOCKEL, m_anzahl2[kSockel]);
+        length(IDS_FE2_LARG_PB_SOCKEL, m_sprossenBreite[kSockel]);
+        length(IDS_FE2_EPAIS_PB_SOCKEL, m_sprossenDicke[kSockel]);
+        length(IDS_FE2_TRAVERSE_SOCKEL, m_sockelKaempfer);
+        number(IDS_FE1_TABLETTES, m_tabletten);
+        SchreibeAnschlag(file, section);
+        WerteUmrechnen(1);
+        SchreibeTexturen(file, section,
+                         {IDS_FE_TEXTURE_DORMANT, IDS_FE_TEXTURE_INT, IDS_FE_TEXTURE_EXT, IDS_FE2_TEXTURE_FUELLUNG_INT,
+                          IDS_FE2_TEXTURE_FUELLUNG_EXT});
+    });
 }

@@ -322,24 +322,15 @@ void CLichtschachtDlg::OnAbOkRohdecke()
 
 void CLichtschachtDlg::OnStandard()
 {
-    if (!WerteHolen())
-        return;  // the exchange showed why; nothing was stored, so the host is not told
-    HvMiniFile* file = OeffneStandardIni();
-    if (!file)
-        return;
-    const FENSTERPARAM* p = Param();
-    const CString sectionText = LoadHvDlgString(IDS_LS_SECTION);
-    const char* section = sectionText;
-    WerteUmrechnen(0);
-    const char* size = p && p->schacht.pszFenster ? p->schacht.pszFenster : "";
-    const char* well = p && p->schacht.pszSchacht ? p->schacht.pszSchacht : "";
-    mini_write_string(file, section, LoadHvDlgString(IDS_LS_FENETRE), size);
-    mini_write_double(file, section, LoadHvDlgString(IDS_LS_ALLEGE), m_bruestung);
-    mini_write_string(file, section, LoadHvDlgString(IDS_LS_SOUPIRAIL), well);
-    mini_write_double(file, section, LoadHvDlgString(IDS_LS_DECALAGE), m_versatz);
-    WerteUmrechnen(1);
-    if (p)
-        mini_write_long(file, section, LoadHvDlgString(IDS_FE_2DFLAGS), p->l2DFlags);
-    mini_close(&file);
-    lmConDlgAsStandard(this);
+    StandardInIni(IDS_LS_SECTION, [this](HvMiniFile* file, const char* section) {
+        const FENSTERPARAM* p = Param();
+        WerteUmrechnen(0);
+        const char* size = p && p->schacht.pszFenster ? p->schacht.pszFenster : "";
+        const char* well = p && p->schacht.pszSchacht ? p->schacht.pszSchacht : "";
+        mini_write_string(file, section, LoadHvDlgString(IDS_LS_FENETRE), size);
+        mini_write_double(file, section, LoadHvDlgString(IDS_LS_ALLEGE), m_bruestung);
+        mini_write_string(file, section, LoadHvDlgString(IDS_LS_SOUPIRAIL), well);
+        mini_write_double(file, section, LoadHvDlgString(IDS_LS_DECALAGE), m_versatz);
+        WerteUmrechnen(1);
+    });
 }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "ReportList.h"
 #include "hvexpldb/C3DSExplItem.h"
 #include "hvexpldb/CDirExplItem.h"
 #include "hvexpldb/CExplSearchItem.h"
@@ -118,12 +119,9 @@ TEST_F(Items, FullPathAddsOneBackslash)
 
 TEST_F(Items, DefaultColumnsAreUnknownThenThePath)
 {
-    CWnd parent;
-    parent.CreateEx(0, AfxRegisterWndClass(0), "list", WS_OVERLAPPEDWINDOW, CRect(0, 0, 300, 200), nullptr, 0);
-    CListCtrl list;
-    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT, CRect(0, 0, 300, 200), &parent, 1));
-    for (int column = 0; column < 5; ++column)
-        list.InsertColumn(column, "c", LVCFMT_LEFT, 50);
+    hvexpldbtest::ReportList report;
+    ASSERT_TRUE(report.created);
+    CListCtrl& list = report.list;
     struct Case {
         const char* path;
         const char* fileColumn;
@@ -136,7 +134,6 @@ TEST_F(Items, DefaultColumnsAreUnknownThenThePath)
             EXPECT_EQ(std::string(list.GetItemText(row, column)), kUnknownColumn) << c.path << " column " << column;
         EXPECT_EQ(std::string(list.GetItemText(row, 4)), c.fileColumn);
     }
-    parent.DestroyWindow();
 }
 
 TEST_F(Items, PicturesFallBackOrLeaveTheItemOut)

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "HvRender/SampleObjects.h"
+#include "ReportList.h"
 #include "hvexpldb/CObjExplItem.h"
 #include "mfc/AfxModuleState.h"
 #include "mfc/CListCtrl.h"
@@ -20,12 +21,9 @@ TEST(ObjectItems, ArticleTextsFillMakerOrderNumberAndPrice)
 {
     AFX_MAINTAIN_STATE2 state(AfxGetStaticModuleState());
     win::TemporaryFolder folder;
-    CWnd parent;
-    parent.CreateEx(0, AfxRegisterWndClass(0), "list", WS_OVERLAPPEDWINDOW, CRect(0, 0, 300, 200), nullptr, 0);
-    CListCtrl list;
-    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT, CRect(0, 0, 300, 200), &parent, 1));
-    for (int column = 0; column < 5; ++column)
-        list.InsertColumn(column, "c", LVCFMT_LEFT, 50);
+    hvexpldbtest::ReportList report;
+    ASSERT_TRUE(report.created);
+    CListCtrl& list = report.list;
 
     struct Case {
         std::vector<std::string> texts;  // empty: no chunk 1001
@@ -66,7 +64,6 @@ TEST(ObjectItems, ArticleTextsFillMakerOrderNumberAndPrice)
     EXPECT_FALSE(broken.ThumbnailsMade());
     EXPECT_EQ(broken.GetDisplayName(), "casse");
     EXPECT_TRUE(broken.Record().Texts().empty());
-    parent.DestroyWindow();
 }
 
 }  // namespace

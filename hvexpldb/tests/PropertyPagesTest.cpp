@@ -8,6 +8,7 @@
 
 #include "HvRender/HvRender.h"
 #include "HvRender/SampleObjects.h"
+#include "TextureFixtures.h"
 #include "hvexpldb/CExplSheet.h"
 #include "hvexpldb/CExploreApp.h"
 #include "hvexpldb/CGroupExplItem.h"
@@ -43,18 +44,6 @@ void ObjectPreview(void* object, const float*, HWND, const RECT*, int32_t, void*
 {
     if (object)
         ++g_heard.objectPreviews;
-}
-
-std::string Identify(const std::string& posix)
-{
-    FILE* pipe = popen(("identify -units PixelsPerCentimeter -format '%x %y' " + posix).c_str(), "r");
-    char text[128] = "";
-    if (pipe) {
-        if (!std::fgets(text, sizeof text, pipe))
-            text[0] = '\0';
-        pclose(pipe);
-    }
-    return text;
 }
 
 class PropertyPages : public ::testing::Test {
@@ -108,7 +97,7 @@ TEST_F(PropertyPages, TheTextureSizeIsStoredAsPixelsPerMetre)
     EXPECT_EQ(item.ShowProperties(1, 0), 1);
     ASSERT_EQ(m_driver.MessageBoxes().size(), 1u) << "the note on textures already in use";
     double x = 0, y = 0;
-    ASSERT_EQ(std::sscanf(Identify(posix).c_str(), "%lf %lf", &x, &y), 2);
+    ASSERT_EQ(std::sscanf(hvexpldbtest::ResolutionPerCm(posix).c_str(), "%lf %lf", &x, &y), 2);
     EXPECT_NEAR(x, 2.56, 1e-9) << "256 pixels per metre";
     EXPECT_NEAR(y, 2.56, 1e-9);
     EXPECT_EQ(CTexSettingsPage::Resolution(512, 0.00005), 0) << "a width below 0.0001 m";

@@ -1,5 +1,6 @@
 #include "TextureFixtures.h"
 
+#include <cstdio>
 #include <vector>
 
 #include "hvexpldb/TextureCompression.h"
@@ -51,6 +52,19 @@ void TextureTest::TearDown()
 {
     SetTexCodec(nullptr);
     CatalogueTest::TearDown();
+}
+
+std::string ResolutionPerCm(const std::string& posix)
+{
+    const std::string command = "identify -units PixelsPerCentimeter -format '%x %y' " + posix;
+    FILE* pipe = popen(command.c_str(), "r");
+    char text[128] = "";
+    if (pipe) {
+        if (!std::fgets(text, sizeof text, pipe))
+            text[0] = '\0';
+        pclose(pipe);
+    }
+    return text;
 }
 
 }  // namespace hvexpldbtest

@@ -16,6 +16,9 @@ uint32_t PatternTexel(int x, int y);
 lmtextyp* PatternTexture(int width, int height);
 // The pixel block of a texture, as bytes.
 std::string PixelBlock(const lmtextyp* texture);
+// The resolution ImageMagick reads from a picture file: "%x %y" in pixels per centimetre, empty
+// when it cannot say.
+std::string ResolutionPerCm(const std::string& posix);
 
 // The catalogue's fixture with the engine's texture codec in place.
 class TextureTest : public CatalogueTest {

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "ReportList.h"
+#include "TextureFixtures.h"
 #include "hvexpldb/CDIB.h"
 #include "hvexpldb/CTextureExplItem.h"
 #include "mfc/AfxModuleState.h"
@@ -24,20 +26,6 @@ bool WriteTexIni(const win::TemporaryFolder& folder, const std::string& utf8)
     return win::WriteFileAtomically(folder.Posix("tex.ini"), win::Utf8ToWindows1252(utf8));
 }
 
-// What ImageMagick reads from a file: "%x %y" in pixels per centimetre.
-std::string Identify(const std::string& posix)
-{
-    const std::string command = "identify -units PixelsPerCentimeter -format '%x %y' " + posix;
-    FILE* pipe = popen(command.c_str(), "r");
-    char text[128] = "";
-    if (pipe) {
-        if (!std::fgets(text, sizeof text, pipe))
-            text[0] = '\0';
-        pclose(pipe);
-    }
-    return text;
-}
-
 class TextureItems : public ::testing::Test {
 protected:
     AFX_MAINTAIN_STATE2 m_state{AfxGetStaticModuleState()};
@@ -46,12 +34,9 @@ protected:
 
 TEST_F(TextureItems, ArticleTextsComeFromTexIniInTheirOrder)
 {
-    CWnd parent;
-    parent.CreateEx(0, AfxRegisterWndClass(0), "list", WS_OVERLAPPEDWINDOW, CRect(0, 0, 300, 200), nullptr, 0);
-    CListCtrl list;
-    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT, CRect(0, 0, 300, 200), &parent, 1));
-    for (int column = 0; column < 5; ++column)
-        list.InsertColumn(column, "c", LVCFMT_LEFT, 50);
+    hvexpldbtest::ReportList report;
+    ASSERT_TRUE(report.created);
+    CListCtrl& list = report.list;
 
     struct Case {
         const char* ini;  // null: no tex.ini
@@ -84,7 +69,6 @@ TEST_F(TextureItems, ArticleTextsComeFromTexIniInTheirOrder)
     }
     ASSERT_TRUE(WriteTexIni(m_folder, "[bois]\nInformation=chêne\n"));
     EXPECT_EQ(CTextureExplItem(path).Info().texts[3], "chêne");
-    parent.DestroyWindow();
 }
 
 TEST_F(TextureItems, TheResolutionIsStoredInPixelsPerMetre)
@@ -95,7 +79,7 @@ TEST_F(TextureItems, TheResolutionIsStoredInPixelsPerMetre)
     // 512 pixels over 2 m and 256 over 1 m: 256 pixels per metre both ways.
     ASSERT_TRUE(bitmap.SetResolution(m_folder.Windows("carrelage.bmp").c_str(), 256, 256));
     double x = 0, y = 0;
-    ASSERT_EQ(std::sscanf(Identify(posix).c_str(), "%lf %lf", &x, &y), 2);
+    ASSERT_EQ(std::sscanf(hvexpldbtest::ResolutionPerCm(posix).c_str(), "%lf %lf", &x, &y), 2);
     EXPECT_NEAR(x, 2.56, 1e-9);
     EXPECT_NEAR(y, 2.56, 1e-9);
 }

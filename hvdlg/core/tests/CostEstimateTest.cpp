@@ -14,17 +14,15 @@
 #include "hvdlg_host/DialogScript.h"
 #include "hvdlg_host/HostLink.h"
 #include "hvdlg_host/HvDlgHost.h"
-#include "OwnSettings.h"
 #include "testsupport/OutputFolder.h"
 #include "testsupport/WholeFile.h"
 #include "win/ByteOrder.h"
-#include "win/TemporaryFolder.h"
 #include "win/WinControlStyles.h"
 #include "win/WinText.h"
 #include "win/WinWindow.h"
 #include "win/WinWindowValues.h"
 #include "win/testing/Driver.h"
-#include "win/testing/ScopedEnvironment.h"
+#include "win/testing/OwnSettings.h"
 
 namespace {
 
@@ -97,7 +95,7 @@ protected:
             script, options);
     }
 
-    OwnSettings settings;
+    win::testing::OwnSettings settings;
     win::testing::Driver driver;
     hvdlg_host::HostEnvironment environment;
     hvdlg_host::HostLink link;

@@ -26,11 +26,10 @@
 #include "mfc/AfxModuleState.h"
 #include "mfc/CDialog.h"
 #include "mfc/CUserException.h"
-#include "win/TemporaryFolder.h"
 #include "win/WinMessage.h"
 #include "win/WinWindow.h"
 #include "win/testing/Driver.h"
-#include "win/testing/ScopedEnvironment.h"
+#include "win/testing/OwnSettings.h"
 
 namespace {
 
@@ -181,14 +180,7 @@ void ForgetPlaceholders()
     hvdlg::VergissDialog(197);
 }
 
-class OwnSettings {
-public:
-    OwnSettings() { m_environment.Set("HALVO_CONFIG_DIR", m_folder.PosixPath().c_str()); }
-
-private:
-    win::TemporaryFolder m_folder;
-    win::testing::ScopedEnvironment m_environment;
-};
+using win::testing::OwnSettings;
 
 // The program links the library for its registry, so the library's start did not run: nothing is
 // registered but the placeholders.

@@ -24,6 +24,7 @@
 #include "hvdlg/core/CHvPropertyPage.h"
 #include "hvdlg/core/CHvPropertySheet.h"
 #include "hvdlg/core/CStartupDlg.h"
+#include "hvdlg/core/tests/LinkedLibrary.h"
 #include "hvdlg_host/DialogScript.h"
 #include "hvdlg_host/HostLink.h"
 #include "hvdlg_host/HvDlgHost.h"
@@ -37,7 +38,6 @@
 #include "testsupport/WholeFile.h"
 #include "win/PngWriter.h"
 #include "win/RecordingDC.h"
-#include "win/TemporaryFolder.h"
 #include "win/WinCommonControls.h"
 #include "win/WinDC.h"
 #include "win/WinInput.h"
@@ -48,7 +48,7 @@
 #include "win/WinWindowTree.h"
 #include "win/WinWindowValues.h"
 #include "win/testing/Driver.h"
-#include "win/testing/ScopedEnvironment.h"
+#include "win/testing/OwnSettings.h"
 
 namespace {
 
@@ -56,8 +56,7 @@ constexpr int kDialog = 900, kPage = 901;
 constexpr int kLength = 1011, kCount = 1012, kRanged = 1013, kFloat = 1014, kTabs = 1387;
 constexpr const char* kNotAllowed = "Saisie non autorisée.";
 
-// The library's module state, for what the tests make from its own resources.
-AFX_MODULE_STATE* LibraryState() { return AfxModuleStateOf(reinterpret_cast<const void*>(&GetHvDlgApp)); }
+using hvdlg_test::LibraryState;
 
 class TestDialog : public CHvDialog {
 public:
@@ -135,15 +134,7 @@ void Close(TestDialog& dialog)
     dialog.DestroyWindow();
 }
 
-// A registry of the test's own, so that test programs can run side by side.
-class OwnSettings {
-public:
-    OwnSettings() { m_environment.Set("HALVO_CONFIG_DIR", m_folder.PosixPath().c_str()); }
-
-private:
-    win::TemporaryFolder m_folder;
-    win::testing::ScopedEnvironment m_environment;
-};
+using win::testing::OwnSettings;
 
 // The program links the library for its classes, so the library was there before the host loaded
 // it and its start did not run: the host registers its five connection exports as the start does.

@@ -37,7 +37,7 @@
 #include "win/WinWindowClass.h"
 #include "win/WinWindowValues.h"
 #include "win/testing/Driver.h"
-#include "win/testing/ScopedEnvironment.h"
+#include "win/testing/OwnSettings.h"
 
 namespace {
 
@@ -65,15 +65,7 @@ std::vector<std::string> RoofCalls()
     return names;
 }
 
-// A registry of the test's own, so that test programs can run side by side.
-class OwnSettings {
-public:
-    OwnSettings() { m_environment.Set("HALVO_CONFIG_DIR", m_folder.PosixPath().c_str()); }
-
-private:
-    win::TemporaryFolder m_folder;
-    win::testing::ScopedEnvironment m_environment;
-};
+using win::testing::OwnSettings;
 
 // The host with the library loaded, before any set-up call.
 class Frame : public ::testing::Test {

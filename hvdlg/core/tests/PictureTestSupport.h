@@ -10,8 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "hvdlg/core/CHvDlgApp.h"
-#include "mfc/AfxModuleState.h"
+#include "hvdlg/core/tests/LinkedLibrary.h"
 #include "win/WinBitmap.h"
 #include "win/WinDC.h"
 #include "win/WinGdiObjects.h"
@@ -19,7 +18,7 @@
 
 namespace picture_test {
 
-inline AFX_MODULE_STATE* LibraryState() { return AfxModuleStateOf(reinterpret_cast<const void*>(&GetHvDlgApp)); }
+using hvdlg_test::LibraryState;
 
 // The command's standard output; an empty text when it failed.
 inline std::string Run(const std::string& command)

@@ -18,7 +18,6 @@
 #include "hvdlg_host/DialogScript.h"
 #include "hvdlg_host/HostLink.h"
 #include "hvdlg_host/HvDlgHost.h"
-#include "OwnSettings.h"
 #include "testsupport/OutputFolder.h"
 #include "testsupport/RunTool.h"
 #include "testsupport/WholeFile.h"
@@ -29,7 +28,7 @@
 #include "win/WinWindow.h"
 #include "win/WinWindowGeometry.h"
 #include "win/testing/Driver.h"
-#include "win/testing/ScopedEnvironment.h"
+#include "win/testing/OwnSettings.h"
 
 namespace {
 
@@ -120,7 +119,7 @@ protected:
         return path;
     }
 
-    OwnSettings settings;
+    win::testing::OwnSettings settings;
     win::testing::Driver driver;
     hvdlg_host::HostEnvironment environment;
     hvdlg_host::HostLink link;

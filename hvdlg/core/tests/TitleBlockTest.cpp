@@ -24,7 +24,6 @@
 #include "win/PngWriter.h"
 #include "win/RecordingDC.h"
 #include "win/Surface.h"
-#include "win/TemporaryFolder.h"
 #include "win/WinDC.h"
 #include "win/WinFont.h"
 #include "win/WinMessageBox.h"
@@ -36,7 +35,7 @@
 #include "win/WinWindowTree.h"
 #include "win/WinWindowValues.h"
 #include "win/testing/Driver.h"
-#include "win/testing/ScopedEnvironment.h"
+#include "win/testing/OwnSettings.h"
 
 namespace {
 
@@ -55,15 +54,7 @@ constexpr int32_t kShaded = 1290, kLabels = 1291;
 // 2026-03-14 10:00 UTC: the day the tests' title blocks are made on.
 constexpr int64_t kFixedDay = 1773482400LL * 1000000000LL;
 
-// A registry of the test's own, so that test programs can run side by side.
-class OwnSettings {
-public:
-    OwnSettings() { m_environment.Set("HALVO_CONFIG_DIR", m_folder.PosixPath().c_str()); }
-
-private:
-    win::TemporaryFolder m_folder;
-    win::testing::ScopedEnvironment m_environment;
-};
+using win::testing::OwnSettings;
 
 void WriteFile(const std::string& posixPath, const std::string& bytes)
 {

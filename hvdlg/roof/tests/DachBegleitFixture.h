@@ -13,6 +13,7 @@
 #include "HvRoof/HvRoof.h"
 #include "HvRoof/HvRoofTest.h"
 #include "hvdlg/core/CHvDlgApp.h"
+#include "hvdlg/roof/tests/RoofTestSupport.h"
 #include "hvdlg_host/HvDlgHost.h"
 #include "mfc/AfxModuleState.h"
 #include "mfc/CDialog.h"
@@ -28,20 +29,6 @@
 #include "win/testing/ScopedEnvironment.h"
 
 namespace roof_test {
-
-inline AFX_MODULE_STATE* LibraryState()
-{
-    return AfxModuleStateOf(reinterpret_cast<const void*>(&GetHvDlgApp));
-}
-
-class OwnSettings {
-public:
-    OwnSettings() { m_environment.Set("HALVO_CONFIG_DIR", m_folder.PosixPath().c_str()); }
-
-private:
-    win::TemporaryFolder m_folder;
-    win::testing::ScopedEnvironment m_environment;
-};
 
 // A roof of the library, freed at the end.
 class Roof {
@@ -76,14 +63,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(host.Load()) << host.Error();
-        // Linked into this program, the library was loaded before the host asked for it, so the
-        // loader never started its application object (which registers the dialogs): start it
-        // once, as a first load would.
-        static const bool started = [] {
-            AFX_MANAGE_STATE(LibraryState());
-            return GetHvDlgApp()->InitInstance() != FALSE;
-        }();
-        ASSERT_TRUE(started);
+        ASSERT_TRUE(StartLinkedLibrary());
         HvRoofTest_ClearScript();
         HvRoofTest_ClearLog();
         GetHvDlgApp()->m_halvoTyp = 0;

@@ -41,11 +41,11 @@ public:
     float betrag;
 };
 
-class RoofEditorFirstForm : public roof_test::RoofDialogTest {
+class RoofEditorFirstForm : public roof_test::RoofEditorTest {
 protected:
     void SetUp() override
     {
-        RoofDialogTest::SetUp();
+        RoofEditorTest::SetUp();
         GetHvDlgApp()->m_dachGenerell = 1;
         HvCommonTest_ClearMessages();
     }
@@ -53,30 +53,9 @@ protected:
     {
         GetHvDlgApp()->m_dachGenerell = 0;
         hvdlg::VergissDialog(198);
-        RoofDialogTest::TearDown();
+        RoofEditorTest::TearDown();
     }
 
-    // The roof export with the recording table; the steps work the editor and end it.
-    int64_t Edit(hvdlg_host::RoofRecord& roof, const std::vector<Step>& steps)
-    {
-        Queue(steps);
-        const int64_t result = host.exports.elements.DachEditDialog(nullptr, roof.Address(), recorder.Roof(), 0, 0);
-        EXPECT_TRUE(driver.ScriptDone());
-        return result;
-    }
-    // The record the host was shown at its last SetHandle.
-    const DACH_Struktur* Shown() const
-    {
-        const auto& records = recorder.Records();
-        return records.empty() ? nullptr : static_cast<const DACH_Struktur*>(records.back().record.get());
-    }
-    int Count(const std::string& operation) const
-    {
-        int n = 0;
-        for (const std::string& op : recorder.Operations(hvdlg_host::Table::Roof))
-            n += op == operation;
-        return n;
-    }
     static double Level(const DACH_Struktur* roof, int face, int level)
     {
         return roof->pTraufen[face].pFlaeche[level].dTraufhoehe;

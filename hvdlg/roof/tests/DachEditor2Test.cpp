@@ -14,6 +14,7 @@
 #include "HvRoof/HvRoofTest.h"
 #include "hvdlg/core/CHvDlgApp.h"
 #include "hvdlg/core/DialogFabriken.h"
+#include "hvdlg/core/tests/SkizzenBuchstaben.h"
 #include "hvdlg/roof/CDachEditor2Dlg.h"
 #include "hvdlg/roof/DachResources.h"
 #include "hvdlg_host/DialogScript.h"
@@ -21,7 +22,6 @@
 #include "testsupport/OutputFolder.h"
 #include "mfc/AfxModuleState.h"
 #include "RoofDialogTest.h"
-#include "SkizzenBuchstaben.h"
 #include "ZweiteEbene.h"
 
 namespace {
@@ -39,35 +39,17 @@ hvdlg_host::RoofRecord EditorRoof(std::vector<double> slopes, std::vector<double
 }
 
 using roof_test::SecondLevel;
+using sketch_letters::ExpectLetters;
 
-class RoofEditor : public roof_test::RoofDialogTest {
+class RoofEditor : public roof_test::RoofEditorTest {
 protected:
     void SetUp() override
     {
-        RoofDialogTest::SetUp();
+        RoofEditorTest::SetUp();
         GetHvDlgApp()->m_dachGenerell = 0;
         HvCommonTest_ClearMessages();
     }
 
-    int64_t Edit(hvdlg_host::RoofRecord& roof, const std::vector<Step>& steps)
-    {
-        Queue(steps);
-        const int64_t result = host.exports.elements.DachEditDialog(nullptr, roof.Address(), recorder.Roof(), 0, 0);
-        EXPECT_TRUE(driver.ScriptDone());
-        return result;
-    }
-    const DACH_Struktur* Shown() const
-    {
-        const auto& records = recorder.Records();
-        return records.empty() ? nullptr : static_cast<const DACH_Struktur*>(records.back().record.get());
-    }
-    int Count(const std::string& operation) const
-    {
-        int n = 0;
-        for (const std::string& op : recorder.Operations(hvdlg_host::Table::Roof))
-            n += op == operation;
-        return n;
-    }
     // A face value typed and left: the click elsewhere moves the focus first, which applies.
     void Type(HWND dialog, int id, const char* text, int clickOn = IDC_DACH_APERCU)
     {
@@ -529,7 +511,7 @@ TEST_F(RoofEditor, TheSketchesWriteTheirLettersAtTheirCells)
 {
     hvdlg_host::RoofRecord roof = EditorRoof({60, 45, 45, 45}, {250, 250, 250, 250});
     SecondLevel(roof.get(), 0, 30, 450);
-    AFX_MANAGE_STATE(roof_test::RoofLibraryState());
+    AFX_MANAGE_STATE(roof_test::LibraryState());
     const hvdlg::DachDialogFabrik* factory = hvdlg::FindeDachDialog(IDD_DACH_EDITOR2);
     ASSERT_NE(factory, nullptr);
     hvdlg::DachDialog built = (*factory)(nullptr, 1, roof.get(), nullptr, 0, 0);
@@ -539,10 +521,10 @@ TEST_F(RoofEditor, TheSketchesWriteTheirLettersAtTheirCells)
         EXPECT_TRUE(Visible(dialog, IDC_DACH_SKIZZE_MANSART)) << "the sketch of the face's type";
         EXPECT_FALSE(Visible(dialog, IDC_DACH_SKIZZE_SIMPLE));
         EXPECT_FALSE(Visible(dialog, IDC_DACH_F_N1_TEXT)) << "the sketch stands in for the labels";
-        roof_test::ExpectLetters(::GetDlgItem(dialog, IDC_DACH_SKIZZE_MANSART), *editor->Skizze(IDC_DACH_TYP_MANSART),
-                                 26, 40, {{"ü", 20, 3}, {"h1", 10, 16}, {"n1", 17, 25}, {"h2", 3, 20}, {"n2", 3, 35}});
-        roof_test::ExpectLetters(::GetDlgItem(dialog, IDC_DACH_SKIZZE_TERRASSE),
-                                 *editor->Skizze(IDC_DACH_TYP_TERRASSE), 26, 40, {{"ü", 20, 3}, {"h1", 10, 22}});
+        ExpectLetters(::GetDlgItem(dialog, IDC_DACH_SKIZZE_MANSART), *editor->Skizze(IDC_DACH_TYP_MANSART), 26, 40,
+                      {{"ü", 20, 3}, {"h1", 10, 16}, {"n1", 17, 25}, {"h2", 3, 20}, {"n2", 3, 35}});
+        ExpectLetters(::GetDlgItem(dialog, IDC_DACH_SKIZZE_TERRASSE), *editor->Skizze(IDC_DACH_TYP_TERRASSE), 26, 40,
+                      {{"ü", 20, 3}, {"h1", 10, 22}});
         Press(dialog, IDC_DACH_SCHEMA);
     },
            [&](HWND dialog) {

@@ -25,6 +25,7 @@
 #include "hvdlg/core/CMassSkizze.h"
 #include "hvdlg/core/CMassWertDlg.h"
 #include "hvdlg/core/DialogFabriken.h"
+#include "hvdlg/core/tests/Latin1Text.h"
 #include "hvdlg/roof/CDachVarianteDlg.h"
 #include "hvdlg/roof/DachVarianteResources.h"
 #include "hvdlg_host/DialogScript.h"
@@ -93,20 +94,7 @@ public:
     std::vector<std::string> calls;
 };
 
-// UTF-8 text as the INI file holds it (Windows-1252; the keys need only Latin-1).
-std::string Latin1(const std::string& text)
-{
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c >= 0xC0 && i + 1 < text.size()) {
-            out += static_cast<char>(((c & 0x1F) << 6) | (static_cast<unsigned char>(text[++i]) & 0x3F));
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out;
-}
+using hvdlg_test::Latin1;
 
 // A click on the tab, taken at once.
 void SelectVariantTab(HWND dialog, int index)
@@ -567,7 +555,7 @@ TEST_F(RoofVariants, PlanEdgesOfTheSidesByAlignmentAndMirroring)
                           {IDC_DV_VERTIKAL, 0, {3, 1, 2, 0}},
                           {IDC_DV_VERTIKAL, 1, {1, 3, 0, 2}}};
     hvdlg_host::RoofRecord roof = VariantRoof(6);
-    AFX_MANAGE_STATE(roof_test::RoofLibraryState());
+    AFX_MANAGE_STATE(roof_test::LibraryState());
     CDachVarianteDlg dialog(nullptr, 1, roof.get(), nullptr, 0, 0);
     for (const Case& c : cases) {
         dialog.m_nAusrichtung = c.ausrichtung;

@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "DachBegleitFixture.h"
-#include "SkizzenBuchstaben.h"
 #include "hvdlg/core/DialogFabriken.h"
 #include "hvdlg/core/CMassSkizze.h"
+#include "hvdlg/core/tests/SkizzenBuchstaben.h"
 #include "hvdlg/roof/CDachAssistentDlg.h"
 #include "hvdlg/roof/CDrempelPage1.h"
 #include "hvdlg/roof/CDrempelPage2.h"
@@ -19,6 +19,9 @@
 #include "win/WinPropertySheet.h"
 
 namespace roof_test {
+
+using sketch_letters::ExpectLetters;
+
 namespace {
 
 constexpr double kRadians = 3.14159265358979323846 / 180;

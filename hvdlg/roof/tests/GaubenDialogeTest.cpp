@@ -20,6 +20,7 @@
 #include "hvdlg/roof/CGaubeBasisDlg.h"
 #include "hvdlg/roof/GaubenBeschreibung.h"
 #include "hvdlg/roof/GaubenResources.h"
+#include "hvdlg/roof/tests/RoofTestSupport.h"
 #include "hvdlg_host/CallbackRecorder.h"
 #include "hvdlg_host/DialogScript.h"
 #include "hvdlg_host/HostLink.h"
@@ -42,19 +43,11 @@
 
 namespace {
 
-AFX_MODULE_STATE* LibraryState() { return AfxModuleStateOf(reinterpret_cast<const void*>(&GetHvDlgApp)); }
+using roof_test::LibraryState;
+using roof_test::OwnSettings;
 
 const std::vector<const GaubenBeschreibung*>& All() { return hvdlg::GaubenBeschreibungen(); }
 const GaubenBeschreibung& Of(int32_t id) { return *hvdlg::GaubenBeschreibungVon(id); }
-
-class OwnSettings {
-public:
-    OwnSettings() { m_environment.Set("HALVO_CONFIG_DIR", m_folder.PosixPath().c_str()); }
-
-private:
-    win::TemporaryFolder m_folder;
-    win::testing::ScopedEnvironment m_environment;
-};
 
 // The object form of the host: its own CGaubeCB, keeping the record as it stood at each SetHandle.
 class DormerHost : public CGaubeCB {
@@ -140,13 +133,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(host.Load()) << host.Error();
-        // Linked into this program, the library was loaded before the host asked for it, so the
-        // loader never started its application object (which registers the dialogs).
-        static const bool started = [] {
-            AFX_MANAGE_STATE(LibraryState());
-            return GetHvDlgApp()->InitInstance() != FALSE;
-        }();
-        ASSERT_TRUE(started);
+        ASSERT_TRUE(roof_test::StartLinkedLibrary());
         InitCommonControls();
         environment.SetUp(host.exports, EINHEIT_CM, hvdlg_host::MakeStoreyBlock(0, false));
         HvRoofTest_ClearScript();

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -14,9 +15,11 @@
 #include "hvdlg/core/DialogCallBacks.h"
 #include "hvdlg/core/DialogFabriken.h"
 #include "hvdlg/roof/DachResources.h"
+#include "hvdlg/roof/tests/RoofTestSupport.h"
 #include "hvdlg_host/CallbackRecorder.h"
 #include "hvdlg_host/HostLink.h"
 #include "hvdlg_host/HvDlgHost.h"
+#include "hvdlg_host/RecordBuilders.h"
 #include "mfc/AfxModuleState.h"
 #include "win/TemporaryFolder.h"
 #include "win/WinCommonControls.h"
@@ -29,17 +32,6 @@
 #include "win/testing/ScopedEnvironment.h"
 
 namespace roof_test {
-
-inline AFX_MODULE_STATE* RoofLibraryState() { return AfxModuleStateOf(reinterpret_cast<const void*>(&GetHvDlgApp)); }
-
-class RoofTestSettings {
-public:
-    RoofTestSettings() { m_environment.Set("HALVO_CONFIG_DIR", m_folder.PosixPath().c_str()); }
-
-private:
-    win::TemporaryFolder m_folder;
-    win::testing::ScopedEnvironment m_environment;
-};
 
 inline DACH_GENERELLES Defaults()
 {
@@ -74,7 +66,7 @@ protected:
         // loader never started its application object (which registers the dialogs and the host
         // link's table); the host's unloading at the end of a test ends it again.
         {
-            AFX_MANAGE_STATE(RoofLibraryState());
+            AFX_MANAGE_STATE(LibraryState());
             ASSERT_TRUE(GetHvDlgApp()->InitInstance());
         }
         InitCommonControls();
@@ -119,7 +111,7 @@ protected:
     Run Open(const DACH_GENERELLES& block, int32_t unit, const tDachGenerellCallBacks* table,
              const std::vector<Step>& steps)
     {
-        AFX_MANAGE_STATE(RoofLibraryState());
+        AFX_MANAGE_STATE(LibraryState());
         const hvdlg::GenerellDialogFabrik* factory = hvdlg::FindeGenerellDialog(IDD_DACH_PARAMETER);
         EXPECT_NE(factory, nullptr);
         if (!factory)
@@ -197,12 +189,39 @@ protected:
     // A click, taken when the step returns.
     void Press(HWND dialog, int id) { driver.Click(::GetDlgItem(dialog, id)); }
 
-    RoofTestSettings settings;
+    OwnSettings settings;
     win::testing::Driver driver;
     hvdlg_host::HostEnvironment environment;
     hvdlg_host::HostLink link;
     hvdlg_host::HvDlgHost host;
     hvdlg_host::CallbackRecorder recorder;
+};
+
+// The roof editors' tests: the roof export run with the recording table, and what the host saw.
+class RoofEditorTest : public RoofDialogTest {
+protected:
+    // The steps work the editor and end it.
+    int64_t Edit(hvdlg_host::RoofRecord& roof, const std::vector<Step>& steps)
+    {
+        Queue(steps);
+        const int64_t result = host.exports.elements.DachEditDialog(nullptr, roof.Address(), recorder.Roof(), 0, 0);
+        EXPECT_TRUE(driver.ScriptDone());
+        return result;
+    }
+    // The record the host was shown at its last SetHandle.
+    const DACH_Struktur* Shown() const
+    {
+        const auto& records = recorder.Records();
+        return records.empty() ? nullptr : static_cast<const DACH_Struktur*>(records.back().record.get());
+    }
+    // How often the editor called the host's roof operation.
+    int Count(const std::string& operation) const
+    {
+        int n = 0;
+        for (const std::string& op : recorder.Operations(hvdlg_host::Table::Roof))
+            n += op == operation;
+        return n;
+    }
 };
 
 }  // namespace roof_test

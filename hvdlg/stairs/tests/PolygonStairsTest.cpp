@@ -22,6 +22,7 @@
 #include "hvdlg/core/CPfostenObjekt.h"
 #include "hvdlg/core/CTreppeCB.h"
 #include "hvdlg/core/DialogFabriken.h"
+#include "hvdlg/core/tests/SkizzenBuchstaben.h"
 #include "hvdlg/stairs/CGelaenderDlg.h"
 #include "hvdlg/stairs/CHandlaufDlg.h"
 #include "hvdlg/stairs/CLaengenAenderungDlg.h"
@@ -29,6 +30,7 @@
 #include "hvdlg/stairs/CTreppeZusatzmodellDlg.h"
 #include "hvdlg/stairs/PolygonTreppenBeschreibungen.h"
 #include "hvdlg/stairs/PolygonTreppenResources.h"
+#include "hvdlg/stairs/tests/StairTestSupport.h"
 #include "hvdlg_host/CallbackRecorder.h"
 #include "hvdlg_host/DialogScript.h"
 #include "hvdlg_host/HostLink.h"
@@ -53,7 +55,7 @@
 namespace polygon_stairs_test {
 namespace {
 
-AFX_MODULE_STATE* LibraryState() { return AfxModuleStateOf(reinterpret_cast<const void*>(&GetHvDlgApp)); }
+using stair_tests::LibraryState;
 
 std::string RangeText(const std::string& low, const std::string& high)
 {
@@ -95,27 +97,14 @@ private:
 
 // A stair of that kind on the L plan (0,0)-(300,0)-(300,200), and its record in cm as the
 // dispatcher fills it.
-struct Stair {
-    explicit Stair(int32_t kind) : stair(HvFitoutTest_MakeStair(kind)) { Fill(); }
-    ~Stair() { Treppen32FreeHandle(stair); }
-    Stair(const Stair&) = delete;
-    Stair& operator=(const Stair&) = delete;
-
-    // The record again, after the test changed the stair.
-    void Fill()
-    {
-        std::memset(&info, 0, sizeof info);
-        Treppen32EvalInfo(stair, &info, 1);
-    }
+struct Stair : stair_tests::StairRecord {
+    using StairRecord::StairRecord;
     void SetSteps(int32_t steps, float going)
     {
         stair->lAnzahlStufen = steps;
         stair->fAuftritt = going;
         Fill();  // the library computes the object's run length: (steps - 1) x going
     }
-
-    TREPPE* stair;
-    TREPPENINFO info;
 };
 
 void SetPlan(TREPPE& stair, std::vector<std::pair<float, float>> points)
@@ -132,11 +121,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(host.Load()) << host.Error();
-        static const bool started = [] {
-            AFX_MANAGE_STATE(LibraryState());
-            return GetHvDlgApp()->InitInstance() != FALSE;
-        }();
-        ASSERT_TRUE(started);
+        ASSERT_TRUE(stair_tests::StartLinkedLibrary());
         InitCommonControls();
         environment.SetUp(host.exports, EINHEIT_CM, hvdlg_host::MakeStoreyBlock(0, false));
         HvFitoutTest_ClearScript();
@@ -264,49 +249,7 @@ protected:
     std::unique_ptr<CTreppePolygonBasisDlg> dialog;
 };
 
-// The letters a sketch writes, through a recording DC in place of its own: text and the point it
-// stands on (bottom centre).
-std::vector<std::pair<std::string, POINT>> RecordLetters(CMassSkizze& sketch)
-{
-    const HDC own = sketch.m_pClientDC->Detach();
-    const HDC recording = win::CreateRecordingDC(800, 800);
-    ::SetTextAlign(recording, TA_BOTTOM | TA_CENTER);
-    sketch.m_pClientDC->Attach(recording);
-    sketch.MarkiereAlle();
-    std::vector<std::pair<std::string, POINT>> letters;
-    for (const win::DrawingRecord& r : win::GetDrawingRecords(recording)) {
-        if (r.call != "ExtTextOut")
-            continue;
-        SIZE size{};
-        ::GetTextExtentPoint32A(recording, r.text.c_str(), static_cast<int>(r.text.size()), &size);
-        letters.push_back({r.text, POINT{static_cast<LONG>(r.arguments[0] + size.cx / 2),
-                                         static_cast<LONG>(r.arguments[1] + size.cy)}});
-    }
-    sketch.m_pClientDC->Detach();
-    sketch.m_pClientDC->Attach(own);
-    ::DeleteDC(recording);
-    return letters;
-}
-
-struct Letter {
-    const char* text;
-    int x, y;  // cell from the bottom left
-};
-
-void ExpectLetters(HWND placeholder, CMassSkizze& sketch, int cellsX, int cellsY, const std::vector<Letter>& expected)
-{
-    RECT area{};
-    ::GetClientRect(placeholder, &area);
-    const auto letters = RecordLetters(sketch);
-    ASSERT_EQ(letters.size(), expected.size());
-    const float cw = float(area.right) / float(cellsX), ch = float(area.bottom) / float(cellsY);
-    for (size_t i = 0; i < expected.size(); ++i) {
-        SCOPED_TRACE(expected[i].text);
-        EXPECT_EQ(letters[i].first, expected[i].text);
-        EXPECT_NEAR(letters[i].second.x, static_cast<int>(float(expected[i].x) * cw), 1);
-        EXPECT_EQ(letters[i].second.y, area.bottom - static_cast<int>(float(expected[i].y) * ch));
-    }
-}
+using sketch_letters::ExpectLetters;
 
 // ---- Length change ----------------------------------------------------------------------------------
 

@@ -50,7 +50,6 @@ namespace {
 
 using stair_tests::Latin1;
 using stair_tests::LibraryState;
-using stair_tests::OwnSettings;
 using stair_tests::RangeText;
 
 // The object form of the host: its own CTreppeCB, logging each call in one line with the stair
@@ -138,38 +137,10 @@ private:
     int32_t m_seen = 0;
 };
 
-// A stair record as the dispatcher fills it from a fresh stair of that kind: all in cm.
-struct Stair {
-    explicit Stair(int32_t kind) : stair(HvFitoutTest_MakeStair(kind))
-    {
-        std::memset(&info, 0, sizeof info);
-        Treppen32EvalInfo(stair, &info, 1);
-    }
-    ~Stair() { Treppen32FreeHandle(stair); }
-    Stair(const Stair&) = delete;
-    Stair& operator=(const Stair&) = delete;
+using Stair = stair_tests::StairRecord;
 
-    TREPPE* stair;
-    TREPPENINFO info;
-};
-
-class StairDialogs : public ::testing::Test {
+class StairDialogs : public stair_tests::StairDialogTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(host.Load()) << host.Error();
-        // Linked into this program, the library was loaded before the host asked for it, so the
-        // loader never started its application object (which registers the dialogs).
-        static const bool started = [] {
-            AFX_MANAGE_STATE(LibraryState());
-            return GetHvDlgApp()->InitInstance() != FALSE;
-        }();
-        ASSERT_TRUE(started);
-        InitCommonControls();
-        environment.SetUp(host.exports, EINHEIT_CM, hvdlg_host::MakeStoreyBlock(0, false));
-        GetHvDlgApp()->m_iniPfad = m_folder.Windows("suite.ini").c_str();
-        HvFitoutTest_ClearScript();
-    }
     void TearDown() override
     {
         Close();
@@ -250,18 +221,7 @@ protected:
                                                   [&](const hvdlg_host::LinkNotice& n) { return n.kind == kind; }));
     }
     std::string IniFile() const { return m_folder.PosixPath() + "/suite.ini"; }
-    std::string Ini() const
-    {
-        std::ifstream in(IniFile());
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    }
 
-    OwnSettings settings;
-    win::TemporaryFolder m_folder;
-    win::testing::Driver driver;
-    hvdlg_host::HostEnvironment environment;
-    hvdlg_host::HostLink link;
-    hvdlg_host::HvDlgHost host;
     StairHost cb;
     std::unique_ptr<CTreppeBasisDlg> dialog;
 };

@@ -321,11 +321,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(host.Load()) << host.Error();
-        static const bool started = [] {
-            AFX_MANAGE_STATE(LibraryState());
-            return GetHvDlgApp()->InitInstance() != FALSE;
-        }();
-        ASSERT_TRUE(started);
+        ASSERT_TRUE(stair_tests::StartLinkedLibrary());
         InitCommonControls();
         environment.SetUp(host.exports, EINHEIT_CM, hvdlg_host::MakeStoreyBlock(0, false));
         GetHvDlgApp()->m_iniPfad = environment.ProgramFolder().Windows("suite.ini").c_str();

@@ -45,7 +45,6 @@ namespace {
 
 using stair_tests::Latin1;
 using stair_tests::LibraryState;
-using stair_tests::OwnSettings;
 using stair_tests::RangeText;
 
 // The kinds and dialog ids of the six dialogs.
@@ -99,50 +98,27 @@ private:
     std::vector<char*> m_pointers;
 };
 
-// A stair record as the dispatcher fills it from a fresh stair of that kind: all in cm.
-struct KindRecord {
-    explicit KindRecord(int32_t kind) : stair(HvFitoutTest_MakeStair(kind))
-    {
-        if (kind == 13) {
-            // A ramp with walls of its own, so that every value travels.
-            stair->fLauflaenge = 600;
-            stair->fStartWinkel = 5;
-            stair->fWandLinksStaerke = 20;
-            stair->fWandLinksHoehe = 90;
-            stair->fWandLinksUeberstand = 3;
-            stair->fWandRechtsStaerke = 25;
-            stair->fWandRechtsHoehe = 95;
-            stair->fWandRechtsUeberstand = 4;
-            stair->bWandLinksParallel = 1;
-        }
-        std::memset(&info, 0, sizeof info);
-        Treppen32EvalInfo(stair, &info, 1);
-    }
-    ~KindRecord() { Treppen32FreeHandle(stair); }
-    KindRecord(const KindRecord&) = delete;
-    KindRecord& operator=(const KindRecord&) = delete;
+// A ramp with walls of its own, so that every value travels.
+void RampWithWalls(TREPPE& stair)
+{
+    stair.fLauflaenge = 600;
+    stair.fStartWinkel = 5;
+    stair.fWandLinksStaerke = 20;
+    stair.fWandLinksHoehe = 90;
+    stair.fWandLinksUeberstand = 3;
+    stair.fWandRechtsStaerke = 25;
+    stair.fWandRechtsHoehe = 95;
+    stair.fWandRechtsUeberstand = 4;
+    stair.bWandLinksParallel = 1;
+}
 
-    TREPPE* stair;
-    TREPPENINFO info;
+// A stair record as the dispatcher fills it from a fresh stair of that kind: all in cm.
+struct KindRecord : stair_tests::StairRecord {
+    explicit KindRecord(int32_t kind) : StairRecord(kind, kind == 13 ? RampWithWalls : nullptr) {}
 };
 
-class TurnHelixRampDialogs : public ::testing::Test {
+class TurnHelixRampDialogs : public stair_tests::StairDialogTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(host.Load()) << host.Error();
-        // Linked into this program, the library was loaded before the host asked for it, so the
-        // loader never started its application object (which registers the dialogs).
-        static const bool started = [] {
-            AFX_MANAGE_STATE(LibraryState());
-            return GetHvDlgApp()->InitInstance() != FALSE;
-        }();
-        ASSERT_TRUE(started);
-        InitCommonControls();
-        environment.SetUp(host.exports, EINHEIT_CM, hvdlg_host::MakeStoreyBlock(0, false));
-        GetHvDlgApp()->m_iniPfad = m_folder.Windows("suite.ini").c_str();
-        HvFitoutTest_ClearScript();
-    }
     void TearDown() override { Close(); }
     // A dialog still open is cancelled, so that its host connection ends as it would.
     void Close()
@@ -235,18 +211,7 @@ protected:
                 ++count;
         return count;
     }
-    std::string Ini() const
-    {
-        std::ifstream in(m_folder.PosixPath() + "/suite.ini");
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    }
 
-    OwnSettings settings;
-    win::TemporaryFolder m_folder;
-    win::testing::Driver driver;
-    hvdlg_host::HostEnvironment environment;
-    hvdlg_host::HostLink link;
-    hvdlg_host::HvDlgHost host;
     Host cb;
     std::unique_ptr<CTreppeBasisDlg> dialog;
 };

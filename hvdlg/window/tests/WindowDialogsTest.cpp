@@ -25,6 +25,8 @@
 #include "hvdlg/core/CHvDlgApp.h"
 #include "hvdlg/core/CMassSkizze.h"
 #include "hvdlg/core/CMassWertDlg.h"
+#include "hvdlg/core/tests/Latin1Text.h"
+#include "hvdlg/core/tests/LinkedLibrary.h"
 #include "hvdlg/window/C2DErsatzDlg.h"
 #include "hvdlg/window/CAnschlagDlg.h"
 #include "hvdlg/window/CDachFensterDlg.h"
@@ -54,21 +56,13 @@
 #include "win/WinWindowTree.h"
 #include "win/WinWindowValues.h"
 #include "win/testing/Driver.h"
-#include "win/testing/ScopedEnvironment.h"
+#include "win/testing/OwnSettings.h"
 
 namespace {
 
-// The library's module state: its dialogs are built from its own templates.
-AFX_MODULE_STATE* LibraryState() { return AfxModuleStateOf(reinterpret_cast<const void*>(&GetHvDlgApp)); }
-
-class OwnSettings {
-public:
-    OwnSettings() { m_environment.Set("HALVO_CONFIG_DIR", m_folder.PosixPath().c_str()); }
-
-private:
-    win::TemporaryFolder m_folder;
-    win::testing::ScopedEnvironment m_environment;
-};
+using hvdlg_test::Latin1;
+using hvdlg_test::LibraryState;
+using win::testing::OwnSettings;
 
 class WindowDialogs : public ::testing::Test {
 protected:
@@ -678,19 +672,6 @@ protected:
         ::GetWindowRect(window, &box);
         return box;
     }
-    // The INI file holds the ANSI code page: Latin-1 text from UTF-8.
-    static std::string Ansi(const std::string& utf8)
-    {
-        std::string text;
-        for (size_t i = 0; i < utf8.size(); ++i) {
-            const auto c = static_cast<unsigned char>(utf8[i]);
-            if ((c & 0xE0) == 0xC0 && i + 1 < utf8.size())
-                text += static_cast<char>(((c & 0x1F) << 6) | (static_cast<unsigned char>(utf8[++i]) & 0x3F));
-            else
-                text += static_cast<char>(c);
-        }
-        return text;
-    }
 
     HvLinkDialogCallbacks table{};
 };
@@ -924,7 +905,7 @@ TEST_F(SimpleWindowDialog, DefaultsStoreTheTypedValuesAndTheLastAppliedRecord)
 {
     win::TemporaryFolder folder;
     const std::string ini = folder.PosixPath() + "/suite.ini";
-    std::ofstream(ini) << Ansi("[Fenêtre standard]\nÉditeur de calepinage : texture extérieure=ancienne\n");
+    std::ofstream(ini) << Latin1("[Fenêtre standard]\nÉditeur de calepinage : texture extérieure=ancienne\n");
     GetHvDlgApp()->m_iniPfad = folder.Windows("suite.ini").c_str();
     SimpleWindow record;
     WindowHost cb;
@@ -974,7 +955,7 @@ TEST_F(SimpleWindowDialog, DefaultsStoreTheTypedValuesAndTheLastAppliedRecord)
                             "Ouvrant vers l'intérieur=", "Poussant droit=", "Étiquette mur=",
                             "Larg. feuillure (gauche)=", "Larg. feuillure (bas)=", "Profondeur feuillure=",
                             "Texture de dormant=", "2DFlags="}) {
-        const size_t found = written.find(Ansi(key), at);
+        const size_t found = written.find(Latin1(key), at);
         EXPECT_NE(found, std::string::npos) << key << "\n" << written;
         if (found != std::string::npos)
             at = found;
@@ -1182,7 +1163,7 @@ TEST_F(SimpleWindowDialog, TheExtendedWindowServesTheHostAndStoresItsDefaults)
     Press(dialog, IDC_PAR_DEFAUT);
     std::ifstream in(ini);
     const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    size_t at = written.find(Ansi("[Fenêtre]"));
+    size_t at = written.find(Latin1("[Fenêtre]"));
     ASSERT_NE(at, std::string::npos) << written;
     for (const char* line : {"Larg.=100", "Hauteur gauche=120", "Hauteur droite=160", "Hauteur d'allège=90",
                              "Flèche haute=0", "Larg. dormant=6", "Épais. dormant=8", "Tablettes=1",
@@ -1192,7 +1173,7 @@ TEST_F(SimpleWindowDialog, TheExtendedWindowServesTheHostAndStoresItsDefaults)
                              "Intervalle traverses=0", "Étiquette mur=0", "Profondeur feuillure=0",
                              "Texture de dormant=a",
                              "Éditeur de calepinage : texture extérieure=c", "2DFlags=0"}) {
-        const size_t found = written.find(Ansi(line), at);
+        const size_t found = written.find(Latin1(line), at);
         EXPECT_NE(found, std::string::npos) << line << "\n" << written;
         if (found != std::string::npos)
             at = found;
@@ -1555,7 +1536,7 @@ TEST_F(StackedWindowDialog, DefaultsWriteTheSectionsInTheirOrder)
 
     std::ifstream in(ini);
     const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    size_t at = written.find(Ansi("[Fenêtre n°2]"));
+    size_t at = written.find(Latin1("[Fenêtre n°2]"));
     ASSERT_NE(at, std::string::npos) << written;
     for (const char* key :
          {"Larg.=", "Hauteur d'allège=", "Larg. dormant=", "Épais. dormant=", "Avec imposte=", "Hauteur (imposte)=",
@@ -1569,7 +1550,7 @@ TEST_F(StackedWindowDialog, DefaultsWriteTheSectionsInTheirOrder)
           "Épais. petits bois (élémt. de base)=", "Largeur de traverse (élémt. de base)=", "Tablettes=",
           "Étiquette mur=", "Profondeur feuillure=", "Texture de dormant=", "Texture remplissage int.=",
           "Texture remplissage ext.=", "2DFlags="}) {
-        const size_t found = written.find(Ansi(key), at);
+        const size_t found = written.find(Latin1(key), at);
         EXPECT_NE(found, std::string::npos) << key << "\n" << written;
         if (found != std::string::npos)
             at = found;
@@ -1761,9 +1742,9 @@ TEST_F(SimpleWindowDialog, RoofWindowDefaultsGoToTheCatalogueOrBesideTheModel)
     EXPECT_EQ(Notices("standard"), 1);
     const std::string written = program.Read("Modeles/DF78.ini");
     ExpectInOrder(written, 0,
-                  {"[Standard]", "Larg.=", "Haut=", Ansi("Hauteur d'allège="), "Angle haut=90", "Angle bas=45",
+                  {"[Standard]", "Larg.=", "Haut=", Latin1("Hauteur d'allège="), "Angle haut=90", "Angle bas=45",
                    "Angle gauche=80", "Angle droit=85", "Angle absolu haut=0", "WinkelAbsolutUnten=0",
-                   Ansi("Réfléchie=0"), Ansi("Inversée=1"), "Texture de dormant=Pin"});
+                   Latin1("Réfléchie=0"), Latin1("Inversée=1"), "Texture de dormant=Pin"});
     HvMiniFile* file = mini_open(nullptr, program.folder.Posix("Modeles/DF78.ini").c_str(), HVCOMMON_MINI_READ_ONLY);
     ASSERT_TRUE(file);
     for (const auto& [key, expected] : {std::pair<const char*, float>{"Larg.", 0.78f}, {"Hauteur d'allège", 0.5f}}) {
@@ -1905,8 +1886,8 @@ TEST_F(SimpleWindowDialog, FixedWindowDefaultsWriteTheModelAndItsObjects)
     EXPECT_EQ(Notices("standard"), 1);
     const std::string written = program.Read("F100.ini");
     ExpectInOrder(written, 0,
-                  {"[Standard]", "Larg.=1", "Haut=", Ansi("Hauteur d'allège="), Ansi("Réfléchie=0"),
-                   Ansi("Inversée=1"), Ansi("Tablette intérieure=0"), Ansi("Tablette extérieure=0"),
+                  {"[Standard]", "Larg.=1", "Haut=", Latin1("Hauteur d'allège="), Latin1("Réfléchie=0"),
+                   Latin1("Inversée=1"), Latin1("Tablette intérieure=0"), Latin1("Tablette extérieure=0"),
                    "Texture de dormant=Chene", "FBInnenVorObjekt=0", "FBInnenZVersatz=0", "AnzahlZusatzObjekte=2",
                    "[Object001]", "WindowRefPoint=0", "ObjectRefPoint=1", "dX=0", "dPsi=0", "SizeX=1",
                    "ScaleTypeZ=0", "ScalingZ=1", "FileName=Volet01.hvo", "[Object002]", "dPhi=12.5",
@@ -2068,8 +2049,8 @@ TEST_F(SimpleWindowDialog, TheLightWellShowsTheSillFromTheReferenceAndRecalculat
     Press(dialog, IDC_PAR_DEFAUT);
     EXPECT_EQ(Notices("standard"), 1);
     ExpectInOrder(program.Read("suite.ini"), 0,
-                  {"[Soupirail Helmark]", Ansi("Fenêtre=>kf 100x60"), Ansi("Hauteur d'allège=80"),
-                   "Soupirail=>LS 125", Ansi("Décalage=7.5"), "2DFlags="});
+                  {"[Soupirail Helmark]", Latin1("Fenêtre=>kf 100x60"), Latin1("Hauteur d'allège=80"),
+                   "Soupirail=>LS 125", Latin1("Décalage=7.5"), "2DFlags="});
     // An INI file that does not open: nothing, and no notice.
     GetHvDlgApp()->m_iniPfad = program.folder.Windows("absent\\suite.ini").c_str();
     Press(dialog, IDC_PAR_DEFAUT);

@@ -26,7 +26,7 @@
 #include "win/TemporaryFolder.h"
 #include "win/WinWindowGeometry.h"
 #include "win/testing/Driver.h"
-#include "win/testing/ScopedEnvironment.h"
+#include "win/testing/OwnSettings.h"
 
 namespace hvdlg_host {
 namespace {
@@ -46,16 +46,7 @@ std::string TestName() { return ::testing::UnitTest::GetInstance()->current_test
 
 std::string FileBytes(const std::string& path);
 
-// A registry of the test's own: the control's registration is written as the host loads it, and
-// test programs run side by side.
-class OwnSettings {
-public:
-    OwnSettings() { m_environment.Set("HALVO_CONFIG_DIR", m_folder.PosixPath().c_str()); }
-
-private:
-    win::TemporaryFolder m_folder;
-    win::testing::ScopedEnvironment m_environment;
-};
+using win::testing::OwnSettings;
 
 // The host with the probe in the place of the library.
 class Host : public ::testing::Test {

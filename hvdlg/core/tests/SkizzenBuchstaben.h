@@ -13,13 +13,16 @@
 #include "win/WinGdi.h"
 #include "win/WinWindow.h"
 
-namespace roof_test {
+namespace sketch_letters {
+
+// Larger than any dialog's sketch placeholder, in pixels.
+constexpr int kRecordingSize = 800;
 
 // The letters a sketch writes on its placeholder, through a recording DC in place of its own.
 inline std::vector<std::pair<std::string, POINT>> RecordLetters(CMassSkizze& sketch)
 {
     const HDC own = sketch.m_pClientDC->Detach();
-    const HDC recording = win::CreateRecordingDC(400, 400);
+    const HDC recording = win::CreateRecordingDC(kRecordingSize, kRecordingSize);
     ::SetTextAlign(recording, TA_BOTTOM | TA_CENTER);
     sketch.m_pClientDC->Attach(recording);
     sketch.MarkiereAlle();
@@ -59,4 +62,4 @@ inline void ExpectLetters(HWND placeholder, CMassSkizze& sketch, int cellsX, int
     }
 }
 
-}  // namespace roof_test
+}  // namespace sketch_letters

@@ -1,0 +1,19 @@
+// A registry and settings folder of the test's own, so that test programs can run side by side:
+// the settings folder variable points at a temporary folder for the object's life.
+#pragma once
+
+#include "win/TemporaryFolder.h"
+#include "win/testing/ScopedEnvironment.h"
+
+namespace win::testing {
+
+class OwnSettings {
+public:
+    OwnSettings() { m_environment.Set("HALVO_CONFIG_DIR", m_folder.PosixPath().c_str()); }
+
+private:
+    TemporaryFolder m_folder;
+    ScopedEnvironment m_environment;
+};
+
+}  // namespace win::testing
