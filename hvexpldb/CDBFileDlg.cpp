@@ -760,6 +760,18 @@ bool CDBFileDlg::OnSystemMessage(UINT message, WPARAM wParam, LPARAM lParam, LRE
         SwitchPart(1);
         return true;
     }
+    if (message == WM_HELP) {
+        // Help on the database part's own controls; the system dialog's controls keep theirs.
+        const auto* help = reinterpret_cast<const HELPINFO*>(lParam);
+        const int id = help && help->iContextType == HELPINFO_WINDOW ? help->iCtrlId : 0;
+        if (id == IDC_DBOF_PREVIEW || id == IDC_DBOF_PREVIEW_NOW || id == IDC_DBOF_REFRESH ||
+            id == IDC_DBOF_DATABASES || id == IDC_DBOF_FILES) {
+            AfxGetApp()->WinHelp(kHelpContext, HELP_CONTEXT);
+            result = TRUE;
+            return true;
+        }
+        return false;
+    }
     if (message == WM_DESTROY) {
         ClearPreview();
         if (m_hostPreview)

@@ -25,6 +25,7 @@ public:
     static constexpr int kKindCount = 5;
     // The private message that switches to the database part once the dialog is ready.
     static constexpr UINT kMsgShowDatabases = 3246;
+    static constexpr DWORD kHelpContext = 141372;  // help on the database part's controls
 
     explicit CDBFileDlg(DBFileOpenRequest* request, CDBManager& manager = TheDBManager());
     ~CDBFileDlg() override;

@@ -3,12 +3,14 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "CatalogueFixture.h"
 #include "TextureFixtures.h"
 #include "hvexpldb/CDBFileDlg.h"
 #include "hvexpldb/CRegistryAccess.h"
 #include "hvexpldb/HvExplDBResources.h"
+#include "mfc/AfxHelp.h"
 #include "win/PngWriter.h"
 #include "win/WinCommonControls.h"
 #include "win/WinWindow.h"
@@ -135,6 +137,32 @@ TEST_F(DBFileDialog, WithoutKindsTheFilePartOpensAlone)
         driver.Click(GetDlgItem(System(dialog), IDCANCEL));
     });
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+}
+
+TEST_F(DBFileDialog, F1OnTheDatabasePartsControlsOpensItsHelp)
+{
+    std::vector<DWORD_PTR> helps;
+    mfc::SetHelpObserver([](const mfc::HelpRequest& help, void* heard) {
+        static_cast<std::vector<DWORD_PTR>*>(heard)->push_back(help.data);
+    }, &helps);
+    request.kinds = "hvo";
+    CDBFileDlg dialog(&request, *m_manager);
+    driver.Then([&] {
+        ::SetFocus(GetDlgItem(dialog.GetSafeHwnd(), IDC_DBOF_DATABASES));
+        driver.PressKey(VK_F1);
+    });
+    driver.Then([&] {
+        EXPECT_EQ(helps, std::vector<DWORD_PTR>{CDBFileDlg::kHelpContext});
+        // The file name field belongs to the system dialog, not to the database part.
+        ::SetFocus(GetDlgItem(System(dialog), edt1));
+        driver.PressKey(VK_F1);
+    });
+    driver.Then([&] {
+        EXPECT_EQ(helps.size(), 1u);
+        driver.Click(GetDlgItem(System(dialog), IDCANCEL));
+    });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    mfc::SetHelpObserver(nullptr, nullptr);
 }
 
 TEST_F(DBFileDialog, FoldersOpenInPlaceAndAnItemEndsTheDialog)

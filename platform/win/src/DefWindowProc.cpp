@@ -181,6 +181,20 @@ LRESULT DefWindowProcA(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
         if ((w->style & WS_CHILD) && w->parent)
             Send(*w->parent, WM_CONTEXTMENU, wParam, lParam);
         return 0;
+    case WM_KEYF1: {
+        HELPINFO help{};
+        help.cbSize = sizeof help;
+        help.iContextType = HELPINFO_WINDOW;
+        help.iCtrlId = static_cast<int>(w->id);
+        help.hItemHandle = handle;
+        GetCursorPos(&help.MousePos);
+        Send(*w, WM_HELP, 0, reinterpret_cast<LPARAM>(&help));
+        return 0;
+    }
+    case WM_HELP:
+        if ((w->style & WS_CHILD) && w->parent)
+            return Send(*w->parent, WM_HELP, wParam, lParam);
+        return 0;
     case WM_NCLBUTTONDOWN:
     case WM_NCLBUTTONDBLCLK:
         if (wParam == HTCLOSE && message == WM_NCLBUTTONDOWN)

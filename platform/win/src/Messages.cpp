@@ -369,6 +369,12 @@ BOOL TranslateMessage(const MSG* message)
     const State& state = Manager();
     const bool shift = (state.keyState[VK_SHIFT] & 0x80) != 0;
     const bool control = (state.keyState[VK_CONTROL] & 0x80) != 0 && !(state.keyState[VK_MENU] & 0x80);
+    // Plain F1 asks for help; Shift+F1 is left to the program's accelerators (context help mode).
+    if (m == WM_KEYDOWN && message->wParam == VK_F1 && !shift && !(state.keyState[VK_CONTROL] & 0x80) &&
+        !(state.keyState[VK_MENU] & 0x80)) {
+        Post(MSG{message->hwnd, WM_KEYF1, 0, 0, message->time, message->pt}, true);
+        return TRUE;
+    }
     const bool caps = (state.keyState[VK_CAPITAL] & 0x01) != 0;
     const char c = CharacterOfKey(static_cast<int>(message->wParam), shift, caps, control);
     if (c == 0 && !(message->wParam == VK_TAB && !control))

@@ -307,6 +307,24 @@ TEST_F(InputTest, AKeyboardHookMaySwallowKeys)
     UnhookWindowsHookEx(hook);
 }
 
+TEST_F(InputTest, F1AsksForHelpFromTheFocusUpToItsParents)
+{
+    std::vector<HELPINFO> heard;
+    log.handler = [&](HWND window, UINT message, WPARAM, LPARAM lParam) -> std::optional<LRESULT> {
+        if (message == WM_HELP && window == main)
+            heard.push_back(*reinterpret_cast<const HELPINFO*>(lParam));
+        return std::nullopt;
+    };
+    SetFocus(b);
+    driver.PressKey(VK_F1);
+    driver.PressKey(VK_F1, win::testing::kShift);  // context help mode is the program's own
+    log.handler = nullptr;
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0].iContextType, HELPINFO_WINDOW);
+    EXPECT_EQ(heard[0].iCtrlId, 2);
+    EXPECT_EQ(heard[0].hItemHandle, b);
+}
+
 TEST(Keyboard, VkKeyScanFollowsAUsLayout)
 {
     struct Case {

@@ -149,6 +149,22 @@ struct COPYDATASTRUCT {
     void* lpData;
 };
 using PCOPYDATASTRUCT = COPYDATASTRUCT*;
+
+// F1: the key becomes WM_KEYF1 in TranslateMessage, which the window with the keyboard turns into
+// WM_HELP on itself; a child passes WM_HELP up to its parent until a window answers it.
+constexpr UINT WM_KEYF1 = 0x004D;
+constexpr UINT WM_HELP = 0x0053;
+constexpr int HELPINFO_WINDOW = 0x0001;
+constexpr int HELPINFO_MENUITEM = 0x0002;
+struct HELPINFO {
+    UINT cbSize;
+    int iContextType;  // HELPINFO_WINDOW or HELPINFO_MENUITEM
+    int iCtrlId;  // the control's (or menu item's) id
+    HANDLE hItemHandle;  // the control's window
+    DWORD_PTR dwContextId;
+    POINT MousePos;  // on the screen, when the key was pressed
+};
+using LPHELPINFO = HELPINFO*;
 constexpr UINT WM_APP = 0x8000;
 
 // WM_ACTIVATE states.
