@@ -453,10 +453,10 @@ void CstimDoc::PrepareRender(int height, int mode, bool full, CtvSeamerRenderPar
             m_orientation = ShotOrientation(code, firstStitched);
     } else {
         m_orientation = ShotOrientation(code, firstStitched);
-        if (m_projectType == kPanorama) {
+        if (m_projectType == kPanorama || m_projectType == kFullSphere) {
             // Every full render looks along the levelled horizon, a closed circle too: the first
-            // shot's own camera is tilted as the photograph was, and a cylinder unrolled around a
-            // tilted axis shows the horizon as a wave.
+            // shot's own camera is tilted as the photograph was, and a cylinder or sphere unrolled
+            // around a tilted axis shows the horizon as a wave.
             CtvMatrix33 levelled;
             if (full && m_kernel.Mosaic().LevelHorizon(stitch, levelled))
                 m_orientation = codeMatrix * levelled;

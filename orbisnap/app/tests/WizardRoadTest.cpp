@@ -19,12 +19,20 @@
 #include "core/CtvDatabase.h"
 #include "core/CtvShot.h"
 #include "core/CtvSubscriber.h"
+#include "framework/CtvApplication.h"
+#include "image/CtvColor.h"
+#include "image/CtvImageT.h"
+#include "image/CtvJPGSaver.h"
+#include "mosaic/CmosImageRenderedNotifier.h"
 #include "kernel/KernelNotifierFamilies.h"
 #include "mosaic/MosaicNotifierFamilies.h"
+#include "stitch/tests/support/PanoramaScene.h"
+#include "stitch/tests/support/ReferenceProjector.h"
 #include "testsupport/OutputFolder.h"
 #include "testsupport/RunTool.h"
 #include "widgets/CtwStaticString.h"
 #include "win/PngWriter.h"
+#include "win/WinPath.h"
 
 namespace wizard_test {
 namespace {
@@ -80,25 +88,102 @@ private:
     bool m_captured = false;
 };
 
-// The middle row of an image as ImageMagick reads it: red, green, blue bytes.
-std::vector<unsigned char> MiddleRow(const std::string& path, int width, int height)
+// An image as ImageMagick reads it.
+std::unique_ptr<CtvImageT<CtvColor>> ReadImage(const std::string& path)
 {
-    const std::string row = path + ".row.rgb";
-    test_support::RunTool("convert '" + path + "' -crop " + std::to_string(width) + "x1+0+" + std::to_string(height / 2) +
-                          " +repage -depth 8 'rgb:" + row + "'");
-    std::ifstream file(row, std::ios::binary);
-    return std::vector<unsigned char>(std::istreambuf_iterator<char>(file), {});
+    int width = 0, height = 0;
+    if (std::sscanf(test_support::RunTool("identify -format '%w %h' '" + path + "'").c_str(), "%d %d", &width,
+                    &height) != 2 || width <= 0 || height <= 0)
+        return nullptr;
+    const std::string raw = path + ".rgb";
+    test_support::RunTool("convert '" + path + "' -depth 8 'rgb:" + raw + "'");
+    std::ifstream file(raw, std::ios::binary);
+    const std::vector<unsigned char> rgb(std::istreambuf_iterator<char>(file), {});
+    if (rgb.size() != size_t(width) * height * 3)
+        return nullptr;
+    auto image = std::make_unique<CtvImageT<CtvColor>>(width, height, true);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const unsigned char* p = &rgb[(size_t(y) * width + x) * 3];
+            image->Row(y)[x] = CtvColor(p[0], p[1], p[2]);
+        }
+    return image;
 }
 
-// The longest run of pixels that nothing was rendered on (black), in pixels.
-int LongestBackgroundRun(const std::vector<unsigned char>& rgb)
+// The longest run of pixels of a row that nothing was rendered on (black).
+int LongestBackgroundRun(const CtvImageT<CtvColor>& image, int y)
 {
     int longest = 0, run = 0;
-    for (size_t i = 0; i + 2 < rgb.size(); i += 3) {
-        run = rgb[i] == 0 && rgb[i + 1] == 0 && rgb[i + 2] == 0 ? run + 1 : 0;
+    for (int x = 0; x < image.GetWidth(); ++x) {
+        const CtvColor& c = image.Row(y)[x];
+        run = c.r == 0 && c.g == 0 && c.b == 0 ? run + 1 : 0;
         longest = std::max(longest, run);
     }
     return longest;
+}
+
+// The last render a kernel published, copied.
+class Renders : public CtvSubscriber {
+public:
+    using Image = CtvImageT<CtvColor>;
+    Renders() { Subscribe(kRenderNotifierFamily); }
+    void Notify(const CtvNotifier& notifier) override
+    {
+        if (const auto* rendered = dynamic_cast<const CmosImageRenderedNotifier*>(&notifier)) {
+            if (const auto* image = dynamic_cast<const Image*>(rendered->GetImage()))
+                last = std::make_unique<Image>(*image);
+        }
+    }
+    std::unique_ptr<Image> last;
+};
+
+constexpr int kHorizonHalfWidth = 3;  // rows of the texture either side of its horizon
+// The horizon's colour as it comes out of the renders, and a wider net for what else in the
+// panorama might pass for it.
+bool IsHorizonColour(const CtvColor& c) { return c.r > 200 && c.g < 60 && c.b > 200; }
+bool LooksLikeHorizon(const CtvColor& c) { return std::min(c.r, c.b) > 110 && std::min(c.r, c.b) - c.g > 50; }
+
+// The standard scene's panorama with its horizon drawn across it in a colour found nowhere else.
+CtvImageT<CtvColor> MarkedPanorama()
+{
+    CtvImageT<CtvColor> panorama(stitch_test::PanoramaScene::StandardTexture());
+    const int middle = panorama.GetHeight() / 2;
+    for (int y = 0; y < panorama.GetHeight(); ++y)
+        for (int x = 0; x < panorama.GetWidth(); ++x) {
+            CtvColor& c = panorama.Row(y)[x];
+            if (std::abs(y - middle) <= kHorizonHalfWidth)
+                c = CtvColor(255, 0, 255);
+            else if (LooksLikeHorizon(c))
+                c = CtvColor(128, 128, 128);
+        }
+    return panorama;
+}
+
+// How far the marked horizon's row moves across an image, as a fraction of its height: per column
+// the middle of its one run of horizon pixels, then the spread of those middles. Columns where it
+// is not seen once (uncovered, or a seam) do not count; nearly all must see it.
+double HorizonSpread(const CtvImageT<CtvColor>& image, const char* what)
+{
+    std::vector<double> rows;
+    for (int x = 0; x < image.GetWidth(); ++x) {
+        int runs = 0, first = -1, last = -1;
+        for (int y = 0; y < image.GetHeight(); ++y) {
+            if (!IsHorizonColour(image.Row(y)[x]))
+                continue;
+            if (y != last + 1 || first < 0) {
+                ++runs;
+                first = y;
+            }
+            last = y;
+        }
+        if (runs == 1)
+            rows.push_back((first + last) / 2.0);
+    }
+    EXPECT_GT(rows.size(), size_t(image.GetWidth()) * 9 / 10) << what << ": the horizon is not seen across";
+    if (rows.empty())
+        return 1;
+    const auto [low, high] = std::minmax_element(rows.begin(), rows.end());
+    return (*high - *low) / image.GetHeight();
 }
 
 class WizardRoad : public WizardFixture {
@@ -172,19 +257,78 @@ TEST_F(WizardRoad, HostsRoadSavesAFullCircleAndEnds)
     ExpectStatusRoad();
 
     const std::string out = work.Posix("out.bmp");
-    int width = 0, height = 0;
-    char format[16] = {};
-    ASSERT_EQ(std::sscanf(test_support::RunTool("identify -format '%m %w %h' '" + out + "'").c_str(), "%15s %d %d",
-                          format, &width, &height),
-              3);
-    EXPECT_TRUE(std::string(format).starts_with("BMP")) << format;  // ImageMagick says BMP3 for version 3
+    EXPECT_TRUE(test_support::RunTool("identify -format '%m' '" + out + "'").starts_with("BMP"));
+    const std::unique_ptr<CtvImageT<CtvColor>> saved = ReadImage(out);
+    ASSERT_TRUE(saved);
+    const int width = saved->GetWidth(), height = saved->GetHeight();
     EXPECT_LE(width, CstimPagePublish::kLargestWidth);
     EXPECT_LE(height, CstimPagePublish::kLargestHeight);
     EXPECT_GE(width, 3 * height) << width << " x " << height;
     // A full circle: the middle row is covered all the way round.
-    const std::vector<unsigned char> row = MiddleRow(out, width, height);
-    ASSERT_EQ(row.size(), size_t(width) * 3);
-    EXPECT_LE(LongestBackgroundRun(row), width / 50);
+    EXPECT_LE(LongestBackgroundRun(*saved, height / 2), width / 50);
+}
+
+// Photographs with pitch and roll, stitched and published through the wizard's render camera as a
+// cylinder, a sphere and the side faces of a cube: the horizon of each runs level.
+TEST_F(WizardRoad, PublishedHorizonsAreLevel)
+{
+    const CtvImageT<CtvColor> panorama = MarkedPanorama();
+    std::vector<std::string> files;
+    int number = 0;
+    for (stitch_test::ReferenceView view : stitch_test::PanoramaScene::Views(512, 384, 443.4, kViewCount)) {
+        // Tilted further than the standard views: up a little all round, rolled twice as much.
+        view.pitch += 0.06;
+        view.roll *= 2;
+        const std::unique_ptr<CtvImageT<CtvColor>> cut = stitch_test::CutView(panorama, view);
+        const std::string path = work.Posix(ViewName(++number));
+        CtvJPGSaver saver;
+        saver.quality = 95;
+        ASSERT_TRUE(saver.Save(cut.get(), CtvString(win::ToWindowsPath(path)))) << path;
+        files.push_back(path);
+    }
+    Renders renders;
+    win::SetDriveRoot('D', work.PosixPath());
+    ClickButton([] { return CstimPageWelcome::kNextId; });
+    ClickButton([] { return CstimPageLoad::kAddId; });
+    driver.AnswerFileDialog(files);
+    ClickButton([] { return CstimPageLoad::kProcessId; });
+    driver.Then([&] {
+        ASSERT_EQ(CurrentPage(), 5);
+        ASSERT_TRUE(renders.last);
+        EXPECT_LT(HorizonSpread(*renders.last, "cylinder"), 0.01);
+        win::SavePng(driver.Capture(Page(5)->GetSafeHwnd()), test_support::OutputPath("wizard-level-cylinder.png"));
+
+        // The side faces of a cube, published by the top kernel with the camera the wizard set.
+        CstimDoc* document = CstimApp::GetDocument();
+        CtvSeamerRenderParams& settings = document->GetKernel().GetDatabase().GetRenderParams();
+        settings.outputFolder = CtvString("D:\\");
+        settings.outputFileName = CtvString("level");
+        settings.publishFormat = 6;
+        settings.imageFormat = 2;
+        settings.width = 400;
+        document->GetKernel().Mosaic().ApplyPublishFormat(settings, false);
+        CtvApplication::Instance()->SendValue(5000079, 0);
+        ASSERT_TRUE(document->GetKernel().Mosaic().IsRenderPrepared());
+        CtvApplication::Instance()->SendValue(5000082, 0);
+        for (const char* name : {"level_f.jpg", "level_r.jpg", "level_b.jpg", "level_l.jpg"}) {
+            const std::unique_ptr<CtvImageT<CtvColor>> face = ReadImage(work.Posix(name));
+            ASSERT_TRUE(face) << name;
+            EXPECT_LT(HorizonSpread(*face, name), 0.01);
+        }
+
+        // The whole sphere.
+        renders.last.reset();
+        document->m_projectType = CstimDoc::kFullSphere;
+        ASSERT_TRUE(document->Render(document->GetRenderHeight(), 1, true));
+        ASSERT_TRUE(renders.last);
+        EXPECT_LT(HorizonSpread(*renders.last, "sphere"), 0.01);
+        document->m_projectType = CstimDoc::kPanorama;
+        Page(5)->GotoFirstPage();
+    });
+    QuitWizard();
+    EXPECT_FALSE(app->InitInstance());
+    EXPECT_TRUE(driver.ScriptDone());
+    win::SetDriveRoot('D', "");
 }
 
 }  // namespace
