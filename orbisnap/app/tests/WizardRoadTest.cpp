@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -15,7 +16,9 @@
 #include "app/CstimPageLoad.h"
 #include "app/CstimPageProgress.h"
 #include "app/CstimPagePublish.h"
+#include "app/CstimPageSave.h"
 #include "app/CstimPageWelcome.h"
+#include "core/CtvDataControl.h"
 #include "core/CtvDatabase.h"
 #include "core/CtvShot.h"
 #include "core/CtvSubscriber.h"
@@ -26,6 +29,7 @@
 #include "mosaic/CmosImageRenderedNotifier.h"
 #include "kernel/KernelNotifierFamilies.h"
 #include "mosaic/MosaicNotifierFamilies.h"
+#include "publish/tests/QTVRMovieInspection.h"
 #include "stitch/tests/support/PanoramaScene.h"
 #include "stitch/tests/support/ReferenceProjector.h"
 #include "testsupport/OutputFolder.h"
@@ -266,6 +270,89 @@ TEST_F(WizardRoad, HostsRoadSavesAFullCircleAndEnds)
     EXPECT_GE(width, 3 * height) << width << " x " << height;
     // A full circle: the middle row is covered all the way round.
     EXPECT_LE(LongestBackgroundRun(*saved, height / 2), width / 50);
+}
+
+TEST_F(WizardRoad, PublishingRoadWritesWebPrintMovieProjectAndVrml)
+{
+    constexpr char kSaved[] = "File saved successfully.";
+    const std::string web = work.Posix("web.jpg"), movie = work.Posix("pano.mov"), print = work.Posix("print.jpg"),
+                      project = work.Posix("pano.tvs");
+    int estimate = -1;
+    size_t projectShots = 0;
+    win::SetDriveRoot('D', work.PosixPath());
+    LoadAndProcess();
+    ClickButton([] { return CstimPagePublish::kNextId; });
+    driver.Then([&] {
+        ASSERT_EQ(CurrentPage(), 6);
+        Capture(6, "wizard-6-output.png");
+        EXPECT_EQ(CstimApp::GetDocument()->m_jpegQuality, 50);
+    });
+    // Web: the render, then the JPEG where the save dialog says.
+    ClickButton([] { return CstimPageSave::kSaveId; });
+    driver.AnswerFileDialog({web});
+    driver.AnswerMessageBox(IDOK, std::string(kSaved));
+    driver.Then([&] { estimate = CstimApp::GetDocument()->GetEstimatedSize(); });
+    // A QuickTime movie of the same render.
+    ClickButton([] { return CstimPageSave::kQuickTimeId; });
+    ClickButton([] { return CstimPageSave::kSaveId; });
+    driver.AnswerFileDialog({movie});
+    driver.AnswerMessageBox(IDOK, std::string(kSaved));
+    // Print at 50 %: a render of its own.
+    driver.Then([] {
+        CstimDoc* document = CstimApp::GetDocument();
+        EXPECT_TRUE(document->m_outputQuickTime);
+        document->SetRenderResolution(CstimDoc::kPrint);
+        CtvDataControl scale;
+        scale.SetData(CstimDoc::kPrintScaleId, 0, 0, 0);
+        scale.SetInt(2);
+        document->GetKernel().Submit(&scale);
+        EXPECT_EQ(document->m_printScale, 2);
+    });
+    ClickButton([] { return CstimPageSave::kSaveId; });
+    driver.AnswerMessageBox(IDYES);  // render the print now?
+    driver.AnswerFileDialog({print});
+    driver.AnswerMessageBox(IDOK, std::string(kSaved));
+    ClickButton([] { return CstimPageSave::kExportId; });
+    driver.AnswerFileDialog({project});
+    driver.AnswerMessageBox(IDOK, std::string(kSaved));
+    driver.Then([&] {
+        // No page offers VRML: the top kernel publishes it through its data ids.
+        CstkKernel& kernel = CstimApp::GetDocument()->GetKernel();
+        CtvSeamerRenderParams& settings = kernel.GetDatabase().GetRenderParams();
+        settings.outputFolder = CtvString("D:\\");
+        settings.outputFileName = CtvString("hall");
+        settings.publishFormat = 4;
+        settings.imageFormat = 2;
+        settings.width = 256;
+        kernel.Mosaic().ApplyPublishFormat(settings, false);
+        CtvApplication::Instance()->SendValue(5000079, 0);
+        ASSERT_TRUE(kernel.Mosaic().IsRenderPrepared());
+        CtvApplication::Instance()->SendValue(5000082, 0);
+        // The project file loads back with its photographs.
+        kernel.EmptyDatabase();
+        ASSERT_TRUE(kernel.Document().Open(CtvString(win::ToWindowsPath(project))));
+        for (auto shots = kernel.GetDatabase().GetShotIterator(); !shots.IsAtEnd(); shots.Next())
+            ++projectShots;
+    });
+    QuitWizard();
+    EXPECT_FALSE(app->InitInstance());
+    EXPECT_TRUE(driver.ScriptDone());
+    win::SetDriveRoot('D', "");
+
+    EXPECT_EQ(test_support::RunTool("identify -format '%m %Q' '" + web + "'"), "JPEG 50");
+    EXPECT_EQ(estimate, static_cast<int>(std::filesystem::file_size(web) / 1024));
+    qtvr_test::QTVRMovie read(movie);
+    EXPECT_TRUE(read.IsRead()) << read.Error();
+    EXPECT_EQ(test_support::RunCommand("ffprobe -v error '" + movie + "' 2>&1").status, 0);
+    EXPECT_TRUE(test_support::RunTool("identify -format '%m' '" + print + "'").starts_with("JPEG"));
+    EXPECT_EQ(test_support::RunCommand("xmllint --noout '" + project + "' 2>&1").status, 0);
+    EXPECT_EQ(projectShots, size_t(kViewCount));
+    std::ifstream scene(work.Posix("hall.wrl"));
+    const std::string vrml((std::istreambuf_iterator<char>(scene)), {});
+    for (const char* face : {"hall_f.jpg", "hall_r.jpg", "hall_b.jpg", "hall_l.jpg", "hall_u.jpg", "hall_d.jpg"}) {
+        EXPECT_NE(vrml.find(face), std::string::npos) << face;
+        EXPECT_TRUE(test_support::RunTool("identify -format '%m' '" + work.Posix(face) + "'").starts_with("JPEG"));
+    }
 }
 
 // Photographs with pitch and roll, stitched and published through the wizard's render camera as a
