@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -26,8 +27,8 @@
 #include "image/CtvColor.h"
 #include "image/CtvImageT.h"
 #include "image/CtvJPGSaver.h"
-#include "mosaic/CmosImageRenderedNotifier.h"
 #include "kernel/KernelNotifierFamilies.h"
+#include "mosaic/CmosImageRenderedNotifier.h"
 #include "mosaic/MosaicNotifierFamilies.h"
 #include "publish/tests/QTVRMovieInspection.h"
 #include "stitch/tests/support/PanoramaScene.h"
