@@ -5,21 +5,28 @@
 
 #include "CstimApp.h"
 #include "CstimDoc.h"
+#include "CstimImageStrip.h"
 #include "CstimPrefsDlg.h"
+#include "CstimToolSelect.h"
 #include "LoadPageButtons.h"
 #include "RegistrySettings.h"
 #include "core/CtvDatabase.h"
 #include "core/CtvMessageServer.h"
 #include "core/CtvShot.h"
+#include "core/DatabaseNotifierFamily.h"
 #include "core/Paths.h"
 #include "framework/CtkApplication.h"
-#include "framework/CtqFileDialog.h"
+#include "framework/CtqImageBrowser.h"
 #include "framework/CtqMessagePrompter.h"
 #include "framework/CtvApplication.h"
 #include "framework/CtvToolEvent.h"
 #include "kernel/CtvStatusNotifier.h"
 #include "kernel/KernelNotifierFamilies.h"
+#include "kernel/ShotNotifierFamilies.h"
 #include "mfc/AfxModuleState.h"
+#include "publish/Ctv2DTexturePrefsChangeNotifier.h"
+#include "publish/CtvPreferences.h"
+#include "publish/CtvPreferencesKernel.h"
 #include "win/WinFile.h"
 #include "win/WinWindow.h"
 
@@ -33,6 +40,9 @@ constexpr int kLoadRenderingMessage = 20000505;
 constexpr int kLoadScannedDocumentStitchMode = 2;
 constexpr int kLoadFirstCameraDrive = 'Z';
 constexpr int kLoadCameraDriveTries = 22;  // Z: down to E:
+constexpr int kLoadShotsAdded = 0;
+constexpr int kLoadShotsReleased = 1;
+constexpr int kLoadDatabaseEmptied = 1;
 
 
 // Restores the cursor on every way out of the scope.
@@ -51,13 +61,17 @@ int CstimPageLoad::s_keyCounter = 0;
 CstimPageLoad::CstimPageLoad(int width, int height) : CstimPage(width, height)
 {
     CtvSubscriber::Subscribe(kSelectionChangeNotifierFamily);
+    // Shots also come and go without the page's buttons: dropped on the strip, or undone.
+    CtvSubscriber::Subscribe(kShotNotifierFamily, kLoadShotsAdded);
+    CtvSubscriber::Subscribe(kShotNotifierFamily, kLoadShotsReleased);
+    CtvSubscriber::Subscribe(kDatabaseNotifierFamily, kLoadDatabaseEmptied);
 }
 
 CstimPageLoad::~CstimPageLoad() = default;
 
-void CstimPageLoad::Notify(const CtvNotifier& notifier)
+void CstimPageLoad::Notify(const CtvNotifier& /*notifier*/)
 {
-    if (notifier.GetFamily() == kSelectionChangeNotifierFamily && GetSafeHwnd())
+    if (GetSafeHwnd())
         UpdateButtons();
 }
 
@@ -108,19 +122,19 @@ CtvString CstimPageLoad::GetStartFolder()
 void CstimPageLoad::AddImages()
 {
     CstimDoc* document = CstimApp::GetDocument();
-    CtqFileDialog dialog;
-    dialog.SetMultipleSelection(true);
-    dialog.SetTitle(CstimPage::MessageText(kLoadLoadImagesTitle));
-    dialog.SetInitialFolder(GetStartFolder());
-    dialog.AddFilter(CstimPage::MessageText(kLoadLoadImagesTitle), "*.jpg;*.jpeg;*.tif;*.tiff;*.png;*.bmp");
-    dialog.AddDefaultFilter();
-    const bool chosen = dialog.Run(true);
+    // Several single images at once. The preview always shows, without its switch, except for a
+    // scanned document, where the person switches the preview and the image details.
+    CtqImageBrowser browser(true);
+    browser.SetInfoHidden(!document || document->m_projectType != CstimDoc::kScannedDocument);
+    browser.SetTitle(CstimPage::MessageText(kLoadLoadImagesTitle));
+    browser.SetInitialFolder(GetStartFolder());
+    const bool chosen = browser.RunOpen();
     if (CWnd* main = AfxGetMainWnd())
         ::SetActiveWindow(main->GetSafeHwnd());
     if (!chosen || !document)
         return;
     std::vector<CtvString> files;
-    dialog.GetPathNames(files);
+    browser.GetPathNames(files);
     LoadFiles(files);
 }
 
@@ -132,8 +146,30 @@ void CstimPageLoad::LoadFiles(std::vector<CtvString> files)
     // The order of the shots is the order of their paths, whatever order they were chosen in.
     std::stable_sort(files.begin(), files.end());
     WriteRegistryString(RegistryValue::kPreviousImagePath, GetDirectory(files.front()));
-    WaitCursor wait;
-    document->GetKernel().Seamer().LoadImages(files, 0, false);
+    {
+        WaitCursor wait;
+        document->GetKernel().Seamer().LoadImages(files, 0, false);
+    }
+    if (!m_strip)
+        return;
+    for (auto shots = document->GetKernel().GetDatabase().GetShotIterator(); !shots.IsAtEnd(); shots.Next())
+        if (shots.Get()->GetImageFile() == files.front()) {
+            m_strip->ScrollToShot(shots.GetId());
+            break;
+        }
+}
+
+void CstimPageLoad::PrepareStrip(int thumbnailSize, bool allowDrag)
+{
+    if (CstimDoc* document = CstimApp::GetDocument())
+        if (auto* select = dynamic_cast<CstimToolSelect*>(
+                document->GetToolController().FindTool(typeid(CstimToolSelect))))
+            select->SetAllowDrag(allowDrag);
+    CtvPreferencesKernel& preferences = GetPreferencesKernel();
+    if (thumbnailSize <= 0 || preferences.GetPreferences().GetThumbnailSize() == thumbnailSize)
+        return;
+    preferences.GetPreferences().SetThumbnailSize(thumbnailSize);
+    CtvPublisher::Publish(Ctv2DTexturePrefsChangeNotifier());
 }
 
 void CstimPageLoad::Remove()
@@ -216,7 +252,7 @@ bool CstimPageLoad::RunStitch()
                                               ? kLoadScannedDocumentStitchMode
                                               : 0);
     document->m_adjusted = false;
-    const int result = kernel.Mosaic().AutoStitch(stitch, document->m_projectType == CstimDoc::kPanorama);
+    const int result = kernel.Mosaic().AutoStitch(stitch, document->m_projectType == CstimDoc::kPanorama, m_links);
     if (result == kStitchFailed) {
         CtqMessagePrompter().Prompt(CstimPage::MessageText(kLoadNotAssembledMessage), CtvMessagePrompter::kIconWarning,
                                     CtvMessagePrompter::kOk, 1, 0);

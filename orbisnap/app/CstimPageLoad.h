@@ -37,6 +37,7 @@ public:
 
     using CstimPage::OnChildNotify;
     int OnChildNotify(int id, int code, int x, int y, void* extra) override;
+    // The buttons follow the selection and the shots of the project.
     void Notify(const CtvNotifier& notifier) override;
     void OnKeyUp(CtvToolEvent& event) override;
 
@@ -48,9 +49,10 @@ public:
     virtual bool RunStitch();
     virtual bool AfterStitch() { return true; }
 
-    // The Add button: the images chosen in the file dialog.
+    // The Add button: the images chosen in the image browser.
     void AddImages();
-    // Loads the files sorted by path; the folder of the first becomes the next start folder.
+    // Loads the files sorted by path; the folder of the first becomes the next start folder, and
+    // the strip brings the first one into view.
     void LoadFiles(std::vector<CtvString> files);
     // Where the file dialog opens: the folder of the last images added, else the first camera
     // card (DCIM) from Z: down to E:, else C:.
@@ -67,6 +69,10 @@ public:
     static int GetKeyCounter() { return s_keyCounter; }
 
 protected:
+    // What a shown page sets for its strip: the thumbnail edge (every strip is told when it
+    // changes, so the thumbnails are rebuilt at the page's size) and whether the select tool may
+    // drag thumbnails out of the strip.
+    void PrepareStrip(int thumbnailSize, bool allowDrag);
     void Remove();
     void Rotate();
     void EmptyProject();

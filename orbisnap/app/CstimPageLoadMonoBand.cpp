@@ -2,15 +2,15 @@
 
 #include "CstimApp.h"
 #include "CstimDoc.h"
+#include "CstimImageStrip.h"
 #include "CstimPageLayout.h"
 #include "LoadPageButtons.h"
 #include "core/CtvDatabase.h"
-#include "publish/CtvPreferences.h"
-#include "publish/CtvPreferencesKernel.h"
 
 namespace {
 
 constexpr int kRowThumbnailSize = 96;
+constexpr int kRowButtonHeight = 23;  // look-and-feel metric 35
 
 }  // namespace
 
@@ -18,14 +18,22 @@ void CstimPageLoadMonoBand::CreateContent()
 {
     CstimPage::CreateContent();
     AddTitle(kLoadTitleMessage);
-    // The strip takes the content area above the buttons.
+    // The strip takes the content area above the buttons; every thumbnail keeps its own width.
+    const CstimPageLayout& layout = CstimPageLayout::Get();
+    m_strip = new CstimImageStrip(false, true);
+    m_strip->ModifyFlags(0, kStyleSunken);
+    m_strip->Create(this, "",
+                    CtvRect(layout.contentLeft, layout.contentTop, layout.contentLeft + layout.contentWidth,
+                            layout.contentTop + layout.contentHeight - kRowButtonHeight - 4),
+                    kStripId);
     AddLoadButtons(*this, false);
     UpdateButtons();
 }
 
 void CstimPageLoadMonoBand::OnShow()
 {
-    GetPreferencesKernel().GetPreferences().SetThumbnailSize(kRowThumbnailSize);
+    // The row keeps its order: thumbnails are not moved by dragging.
+    PrepareStrip(kRowThumbnailSize, false);
     CstimPageLoad::OnShow();
 }
 

@@ -6,42 +6,58 @@
 
 #include "CstimApp.h"
 #include "CstimDoc.h"
+#include "CstimImageSlot.h"
+#include "CstimImageStrip.h"
 #include "CstimPageLayout.h"
 #include "LoadPageButtons.h"
 #include "core/CtvDatabase.h"
 #include "core/CtvMessageServer.h"
 #include "core/CtvShot.h"
+#include "framework/ClfLookAndFeel.h"
 #include "framework/CtqMessagePrompter.h"
 #include "widgets/CtwSeparator.h"
 
 namespace {
 
 constexpr int kMosaicButtonHeight = 23;  // look-and-feel metric 35
+constexpr int kMosaicThinScrollBarMetric = 1;
+constexpr int kMosaicThinScrollBar = 13;  // its value in the classic look
+constexpr int kMosaicSlotGap = 2;
 constexpr int kMosaicNotRectangleMessage = 20000034;  // "Please make sure your images define a square or a rectangle."
 constexpr int kMosaicUnusedImagesMessage = 20000027;  // "Unused images will be removed from project."
 
 
-CtvShot* FindShot(int id)
-{
-    CstimDoc* document = CstimApp::GetDocument();
-    return document && id >= 0 ? document->GetKernel().GetDatabase().FindShot(id) : nullptr;
-}
-
 }  // namespace
 
-CstimPageLoadMultiBand::CstimPageLoadMultiBand(int width, int height) : CstimPageLoad(width, height)
-{
-    for (auto& column : m_grid)
-        column.fill(-1);
-}
+CstimPageLoadMultiBand::CstimPageLoadMultiBand(int width, int height) : CstimPageLoad(width, height) {}
+
+CstimPageLoadMultiBand::~CstimPageLoadMultiBand() = default;
 
 void CstimPageLoadMultiBand::CreateContent()
 {
     CstimPage::CreateContent();
     AddTitle(kLoadTitleMessage);
     const CstimPageLayout& layout = CstimPageLayout::Get();
+    const int slotWidth = (layout.contentWidth - kStripWidth - 8) / kGridSize;
     const int slotHeight = (layout.contentHeight - kMosaicButtonHeight - 8) / kGridSize;
-    // The slots fill the content's left part; the strip stands at the right, behind a separator.
+    // The strip hides the shots placed in slots and centres its thumbnails in square cells. It is
+    // made before the slots, which take their pictures from it.
+    m_strip = new CstimImageStrip(true, false);
+    for (int c = 0; c < kGridSize; ++c)
+        for (int r = 0; r < kGridSize; ++r) {
+            auto* slot = new CstimImageSlot(this, c, r);
+            const int left = layout.contentLeft + c * (slotWidth + kMosaicSlotGap);
+            const int top = layout.contentTop + r * (slotHeight + kMosaicSlotGap);
+            slot->Create(this, "", CtvRect(left, top, left + slotWidth, top + slotHeight),
+                         kFirstSlotId + c + kGridSize * r);
+            m_slots[c][r] = slot;
+        }
+    // The strip stands at the right, behind a separator.
+    m_strip->ModifyFlags(0, kStyleSunken);
+    m_strip->Create(this, "",
+                    CtvRect(layout.pageWidth - kStripWidth - 4, layout.contentTop, layout.pageWidth - 4,
+                            layout.contentTop + 3 * slotHeight + 4),
+                    kStripId);
     auto* separator = new CtwSeparator;
     separator->Create(this, "",
                       CtvRect(layout.pageWidth - kStripWidth - 8, layout.contentTop - 2,
@@ -51,20 +67,39 @@ void CstimPageLoadMultiBand::CreateContent()
     UpdateButtons();
 }
 
-void CstimPageLoadMultiBand::OnShow() { CstimPageLoad::OnShow(); }
+void CstimPageLoadMultiBand::OnShow()
+{
+    // One thumbnail across the strip's short side, inside its margins and beside its thin scroll
+    // bar: the strip stands upright here, so that side is its width.
+    int thumbnailSize = 0;
+    if (m_strip) {
+        CtvRect client;
+        m_strip->GetClientRect(client);
+        int scrollBar = kMosaicThinScrollBar;
+        ClfLookAndFeel::GetMetric(kMosaicThinScrollBarMetric, scrollBar);
+        thumbnailSize = std::min(client.Width(), client.Height()) - 2 * m_strip->GetMargin() - scrollBar;
+    }
+    // Thumbnails are dragged from the strip into the slots.
+    PrepareStrip(thumbnailSize, true);
+    CstimPageLoad::OnShow();
+}
 
-void CstimPageLoadMultiBand::SetSlotShot(int column, int row, int shotId)
+CstimImageSlot* CstimPageLoadMultiBand::GetSlot(int column, int row) const
 {
     if (column < 0 || column >= kGridSize || row < 0 || row >= kGridSize)
-        return;
-    if (CtvShot* previous = FindShot(m_grid[column][row]))
-        previous->SetInSlot(false);
-    CtvShot* shot = FindShot(shotId);
-    if (shot)
-        shot->SetInSlot(true);
-    m_grid[column][row] = shot ? shotId : -1;
-    if (GetSafeHwnd())
-        UpdateButtons();
+        return nullptr;
+    return m_slots[column][row];
+}
+
+CstimPageLoadMultiBand::Grid CstimPageLoadMultiBand::GetGrid() const
+{
+    Grid grid;
+    for (int c = 0; c < kGridSize; ++c)
+        for (int r = 0; r < kGridSize; ++r) {
+            const CstimImageSlot* slot = m_slots[c][r];
+            grid[c][r] = slot && slot->GetShot() ? slot->GetShotId() : -1;
+        }
+    return grid;
 }
 
 void CstimPageLoadMultiBand::UpdateButtons()
@@ -76,9 +111,9 @@ void CstimPageLoadMultiBand::UpdateButtons()
         selection = document->GetKernel().GetSelection(kShotElementType).GetCount() > 0;
         for (auto shots = document->GetKernel().GetDatabase().GetShotIterator(); !shots.IsAtEnd(); shots.Next())
             anyFree = anyFree || !shots.Get()->IsInSlot();
-        for (const auto& column : m_grid)
+        for (const auto& column : GetGrid())
             for (int id : column)
-                filled += FindShot(id) ? 1 : 0;
+                filled += id >= 0 ? 1 : 0;
     }
     EnableButton(*this, kRemoveId, selection);
     EnableButton(*this, kRotateId, anyFree);
@@ -149,12 +184,7 @@ bool CstimPageLoadMultiBand::PrepareStitch()
     document->m_rows = 0;
     document->m_rotate = false;
     m_links.clear();
-    // A slot whose shot went (removed, project emptied) counts as empty.
-    Grid grid = m_grid;
-    for (auto& column : grid)
-        for (int& id : column)
-            if (!FindShot(id))
-                id = -1;
+    const Grid grid = GetGrid();
     Arrangement arrangement;
     if (!Arrange(grid, arrangement)) {
         CtqMessagePrompter().Prompt(CstimPage::MessageText(kMosaicNotRectangleMessage), CtvMessagePrompter::kIconWarning,

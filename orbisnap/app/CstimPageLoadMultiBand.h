@@ -6,6 +6,8 @@
 
 #include "CstimPageLoad.h"
 
+class CstimImageSlot;
+
 class CstimPageLoadMultiBand : public CstimPageLoad {
 public:
     static constexpr int kGridSize = 3;
@@ -23,6 +25,7 @@ public:
     };
 
     CstimPageLoadMultiBand(int width, int height);
+    ~CstimPageLoadMultiBand() override;
 
     void CreateContent() override;
     void OnShow() override;
@@ -36,10 +39,13 @@ public:
     // False when a slot inside the filled slots' bounding box is empty.
     static bool Arrange(const Grid& grid, Arrangement& arrangement);
 
-    // What each slot holds: a slot shows its shot and marks it, a cleared slot unmarks it.
-    void SetSlotShot(int column, int row, int shotId);
-    int GetSlotShot(int column, int row) const { return m_grid[column][row]; }
+    // The image slot at (column, row), column 0 at the left and row 0 at the top; null outside
+    // the grid or before the page is laid out.
+    CstimImageSlot* GetSlot(int column, int row) const;
+    // The shot ids the slots hold now.
+    Grid GetGrid() const;
 
 private:
-    Grid m_grid;
+    // Children of the page, by [column][row].
+    std::array<std::array<CstimImageSlot*, kGridSize>, kGridSize> m_slots{};
 };

@@ -7,6 +7,7 @@
 
 #include "CstimApp.h"
 #include "CstimDoc.h"
+#include "CstimImage2DView.h"
 #include "CstimPageLayout.h"
 #include "PageViews.h"
 #include "RegistrySettings.h"
@@ -136,7 +137,7 @@ void CstimPageProgress::CreateContent()
     m_status = new CtwStaticString;
     m_status->Create(this, "", CtvRect(left, top, left + width / 3, top + 16), NextChildId());
 
-    m_preview = NewFlatView();
+    m_preview = NewFlatView(false);
     m_preview->ModifyFlags(kStyleHorizontalBar | kStyleVerticalBar, kStyleSunken);
     m_preview->Create(this, "", CtvRect(left, top + 20, left + width, top + 20 + previewBox), NextChildId());
     m_preview->SetEnabled(false);
@@ -146,7 +147,7 @@ void CstimPageProgress::CreateContent()
     m_bar->Create(this, "", CtvRect(width / 3 + 4, top, width / 3 + (2 * width) / 3 + 1, top + 16), NextChildId());
     m_bar->SetPosition(0);
 
-    m_sampleView = NewFlatView();
+    m_sampleView = NewFlatView(false);
     m_sampleView->ModifyFlags(kStyleHorizontalBar | kStyleVerticalBar | kStyleSunken, 0);
     m_sampleView->Create(this, "",
                          CtvRect(width / 4, top + previewBox + 28, width / 4 + width / 2, top + previewBox + 38),
@@ -264,8 +265,10 @@ void CstimPageProgress::Tick()
 
 void CstimPageProgress::OnNotify(const CtvNotifier& notifier)
 {
-    if (!IsShown())
+    if (!IsShown()) {
+        StopIfAborted(notifier);
         return;
+    }
     Tick();
     const int family = notifier.GetFamily();
     if (family == kProgressNotifierFamily) {

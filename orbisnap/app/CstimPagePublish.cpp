@@ -5,8 +5,10 @@
 #include <string>
 
 #include "CstimApp.h"
+#include "CstimCylindricalView.h"
 #include "CstimDlg.h"
 #include "CstimDoc.h"
+#include "CstimImage2DView.h"
 #include "CstimPageLayout.h"
 #include "PageViews.h"
 #include "RenderedPanorama.h"
@@ -22,7 +24,6 @@
 #include "mosaic/CmosImageRenderedNotifier.h"
 #include "mosaic/MosaicNotifierFamilies.h"
 #include "resource.h"
-#include "widgets/CtvImage2DView.h"
 #include "widgets/CtwBitmapButton.h"
 #include "win/WinPath.h"
 
@@ -38,14 +39,17 @@ constexpr int kReviewSaveFailedMessage = 20000020;  // "Error during file save."
 constexpr int kReviewToolSize = 20;
 constexpr int kReviewZoomRepeatMilliseconds = 100;
 constexpr int kReviewFlipCode = 7;  // the orientation transform that turns an image by 180 degrees
+constexpr float kReviewZoomStep = 1.1f;
 const CtvColor kReviewTransparent(255, 0, 255);
 
 
 
+constexpr int kReviewWholeBitmap = -1;  // the frame index of a picture that is not a strip
+
 // A picture of the program on magenta, the same in every state but disabled.
 void SetToolPicture(CtwBitmapButton* button, int bitmapId)
 {
-    const CtvBitmapInfo picture(bitmapId, kReviewTransparent, 0, 0);
+    const CtvBitmapInfo picture(bitmapId, kReviewTransparent, 0, kReviewWholeBitmap);
     button->SetBitmaps(picture, picture, picture, picture);
 }
 
@@ -82,7 +86,7 @@ void CstimPagePublish::CreateContent()
     const CtvRect viewRect(layout.contentLeft, layout.contentTop, layout.contentLeft + layout.contentWidth,
                            layout.contentTop + viewHeight);
 
-    m_view2D = NewFlatView();
+    m_view2D = NewFlatView(true);
     m_view2D->ModifyFlags(0, kStyleSunken);
     m_view2D->Create(this, "", viewRect, kView2DId);
     m_view2D->SetShown(!m_is3D);
@@ -91,8 +95,7 @@ void CstimPagePublish::CreateContent()
     m_view3DFrame->ModifyFlags(0, kStyleSunken);
     m_view3DFrame->SetDoubleBuffered(false);
     m_view3DFrame->Create(this, "", viewRect, kView3DFrameId);
-    // The cylinder's place inside the frame; the spinning view takes it.
-    m_view3D = new CtwWidget;
+    m_view3D = new CstimCylindricalView;
     m_view3D->Create(m_view3DFrame, "", CtvRect(0, 0, layout.contentWidth - 2 * border, viewHeight - 2 * border),
                      kView3DId);
     m_view3DFrame->SetShown(m_is3D);
@@ -151,6 +154,9 @@ void CstimPagePublish::OnShow()
 
 void CstimPagePublish::OnHide()
 {
+    // The next visit spins again on its first switch to 3D; until then the view stays still.
+    if (m_view3D)
+        m_view3D->SetSpin(false, m_view3D->GetSpin());
     ClearPanorama();
     if (m_view2D)
         m_view2D->SetShown(true);
@@ -193,42 +199,37 @@ void CstimPagePublish::SetPanorama(CtvImage* image, int croppedWidth)
     if (!image || (document && document->m_projectType == CstimDoc::kScannedDocument))
         return;
     if (croppedWidth > 0) {
+        // The crop's share of the circle stays black on both sides of the picture.
         const int width = image->GetWidth() + croppedWidth;
         m_image3D = PadPanorama(*image, croppedWidth);
         const double covered = 360.0 / width * image->GetWidth();
-        m_cylinder.fullCircle = false;
-        m_cylinder.panMin = -covered / 2;
-        m_cylinder.panMax = covered / 2;
+        if (m_view3D)
+            m_view3D->SetPanRange(static_cast<float>(-covered / 2), static_cast<float>(covered / 2));
     } else {
         m_image3D = static_cast<CtvImage*>(image->Clone());
-        m_cylinder.fullCircle = true;
-        m_cylinder.panMin = -180;
-        m_cylinder.panMax = 180;
+        if (m_view3D)
+            m_view3D->SetFullCircle();
     }
-    m_cylinder.texture = m_image3D;
-    m_cylinder.tilt = 0;
-    m_cylinder.pan = 0;
-    m_cylinder.fov = kWidestField;
-    ApplyCylinder();
+    if (m_view3D) {
+        m_view3D->SetTexture(m_image3D);
+        m_view3D->SetTilt(0);
+        m_view3D->SetPan(0);
+        m_view3D->SetFov(kWidestField);
+        m_view3D->Refresh(true);
+    }
 }
 
 void CstimPagePublish::ClearPanorama()
 {
     if (m_view2D)
         m_view2D->SetImage(nullptr);
-    m_cylinder.texture = nullptr;
-    ApplyCylinder();
+    if (m_view3D)
+        m_view3D->SetTexture(nullptr);
     if (m_image3D != m_image)
         delete m_image3D;
     delete m_image;
     m_image = nullptr;
     m_image3D = nullptr;
-}
-
-void CstimPagePublish::ApplyCylinder()
-{
-    if (m_view3DFrame)
-        m_view3DFrame->Refresh(true);
 }
 
 int CstimPagePublish::OnChildNotify(int id, int code, int x, int y, void* extra)
@@ -238,11 +239,11 @@ int CstimPagePublish::OnChildNotify(int id, int code, int x, int y, void* extra)
     switch (id) {
     case kZoomInId:
         if (clickOrRepeat)
-            Zoom(1 / 1.1, true);
+            Zoom(1 / kReviewZoomStep, true);
         break;
     case kZoomOutId:
         if (clickOrRepeat)
-            Zoom(1.1, false);
+            Zoom(kReviewZoomStep, false);
         break;
     case kResetZoomId:
         if (click)
@@ -274,11 +275,11 @@ int CstimPagePublish::OnChildNotify(int id, int code, int x, int y, void* extra)
     return CstimPage::OnChildNotify(id, code, x, y, extra);
 }
 
-void CstimPagePublish::Zoom(double fovFactor, bool in)
+void CstimPagePublish::Zoom(float fovFactor, bool in)
 {
     if (m_is3D) {
-        m_cylinder.fov *= fovFactor;
-        ApplyCylinder();
+        if (m_view3D)
+            m_view3D->SetFov(m_view3D->GetFov() * fovFactor);
     } else if (m_view2D) {
         if (in)
             m_view2D->ZoomIn();
@@ -291,8 +292,8 @@ void CstimPagePublish::Zoom(double fovFactor, bool in)
 void CstimPagePublish::ResetZoom()
 {
     if (m_is3D) {
-        m_cylinder.fov = kWidestField;
-        ApplyCylinder();
+        if (m_view3D)
+            m_view3D->SetFov(kWidestField);
     } else if (m_view2D) {
         m_view2D->ZoomToFitHeight();
         m_view2D->CenterImage();
@@ -319,8 +320,10 @@ void CstimPagePublish::Flip()
             delete m_image3D;
             m_image3D = turned3D;
         }
-        m_cylinder.texture = m_image3D;
-        ApplyCylinder();
+        if (m_view3D) {
+            m_view3D->SetTexture(m_image3D);
+            m_view3D->Refresh(true);
+        }
         if (m_view2D)
             m_view2D->Refresh(true);
         if (CstimDoc* document = CstimApp::GetDocument())
@@ -344,10 +347,9 @@ void CstimPagePublish::SwitchView()
             m_view3DFrame->SetShown(true);
         SetSwitchPicture(IDB_VIEW_3D);
         if (m_firstSpin) {
-            m_cylinder.spinning = true;
-            m_cylinder.spinSpeed = kSpinSpeed;
+            if (m_view3D)
+                m_view3D->SetSpin(true, kSpinSpeed);
             m_firstSpin = false;
-            ApplyCylinder();
         }
     }
     m_is3D = !m_is3D;

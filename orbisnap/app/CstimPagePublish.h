@@ -8,8 +8,9 @@
 #include "CstimPage.h"
 #include "core/CtvSubscriber.h"
 
+class CstimCylindricalView;
+class CstimImage2DView;
 class CtvImage;
-class CtvImage2DView;
 class CtwBitmapButton;
 
 class CstimPagePublish : public CstimPage, public CtvSubscriber {
@@ -27,19 +28,8 @@ public:
     static constexpr int kSaveId = 4014;
     static constexpr int kLargestWidth = 4096;  // the host's bitmap is never larger
     static constexpr int kLargestHeight = 3072;
-    static constexpr double kWidestField = 1000000;  // the cylinder limits it to what it can show
+    static constexpr float kWidestField = 1000000;  // the cylinder limits it to what it can show
     static constexpr double kSpinSpeed = 5.0;  // degrees per second on first showing
-
-    // What the cylinder is told: its texture, the angle it covers and how it is looked at.
-    struct Cylinder {
-        const CtvImage* texture = nullptr;
-        bool fullCircle = true;
-        double panMin = -180, panMax = 180;
-        double pan = 0, tilt = 0;
-        double fov = kWidestField;
-        bool spinning = false;
-        double spinSpeed = 0;
-    };
 
     CstimPagePublish(int width, int height);
     ~CstimPagePublish() override;
@@ -62,26 +52,23 @@ public:
 
     CtvImage* GetImage() const { return m_image; }
     CtvImage* GetImage3D() const { return m_image3D; }
-    const Cylinder& GetCylinder() const { return m_cylinder; }
-    CtvImage2DView* GetView2D() const { return m_view2D; }
+    CstimImage2DView* GetView2D() const { return m_view2D; }
+    CstimCylindricalView* GetView3D() const { return m_view3D; }
     bool Is3D() const { return m_is3D; }
 
 private:
     void Flip();
     void SwitchView();
-    void Zoom(double fovFactor, bool in);
+    void Zoom(float fovFactor, bool in);
     void ResetZoom();
-    // Hands the cylinder's settings to the 3D view.
-    void ApplyCylinder();
     void SetSwitchPicture(int bitmapId);
 
     CtvImage* m_image = nullptr;  // owned
     CtvImage* m_image3D = nullptr;  // owned unless it is m_image
     bool m_is3D = false;
     bool m_firstSpin = true;
-    CtvImage2DView* m_view2D = nullptr;  // children of the page
+    CstimImage2DView* m_view2D = nullptr;  // children of the page
     CtwWidget* m_view3DFrame = nullptr;
-    CtwWidget* m_view3D = nullptr;
+    CstimCylindricalView* m_view3D = nullptr;  // a child of the frame
     CtwBitmapButton* m_switchButton = nullptr;
-    Cylinder m_cylinder;
 };

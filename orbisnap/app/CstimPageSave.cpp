@@ -55,6 +55,7 @@ constexpr int kOutputPrintQuality = 100;
 constexpr int kOutputPictureWidth = 64;  // the resolution buttons' pictures, 64 x 48
 constexpr int kOutputPictureHeight = 48;
 const CtvColor kOutputTransparent(255, 0, 255);
+constexpr int kOutputWholeBitmap = -1;  // the frame index of a picture that is not a strip
 
 
 
@@ -210,8 +211,8 @@ void CstimPageSave::CreateQualityControls()
 
     const int refreshLeft = static_cast<int>(0.55 * w);
     auto* refresh = new CtwBitmapButton;
-    const CtvBitmapInfo normal(IDB_REFRESH, kOutputTransparent, 0, 0);
-    const CtvBitmapInfo pressed(IDB_REFRESH_PRESSED, kOutputTransparent, 0, 0);
+    const CtvBitmapInfo normal(IDB_REFRESH, kOutputTransparent, 0, kOutputWholeBitmap);
+    const CtvBitmapInfo pressed(IDB_REFRESH_PRESSED, kOutputTransparent, 0, kOutputWholeBitmap);
     refresh->SetBitmaps(normal, normal, pressed, pressed);
     refresh->Create(this, "", CtvRect(refreshLeft, 302, refreshLeft + 20, 322), kRefreshId);
     auto* hint = new CtwStaticString;
@@ -333,8 +334,10 @@ void CstimPageSave::Render(int kind)
 
 void CstimPageSave::OnNotify(const CtvNotifier& notifier)
 {
-    if (!IsShown())
+    if (!IsShown()) {
+        StopIfAborted(notifier);
         return;
+    }
     Tick();
     if (const auto* progress = dynamic_cast<const CtvProgressNotifier*>(&notifier)) {
         CheckCancel(*progress);

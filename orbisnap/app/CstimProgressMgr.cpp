@@ -77,6 +77,13 @@ void CstimProgressMgr::AbortWithoutAsking()
     m_running = false;
 }
 
+void CstimProgressMgr::StopIfAborted(const CtvNotifier& notifier) const
+{
+    const auto* progress = dynamic_cast<const CtvProgressNotifier*>(&notifier);
+    if (progress && m_cancelRequested && !m_running)
+        progress->SetContinue(false);
+}
+
 void CstimProgressMgr::CheckCancel(const CtvProgressNotifier& notifier)
 {
     if (!m_cancelRequested)

@@ -35,6 +35,9 @@ public:
     void CheckCancel(const CtvProgressNotifier& notifier);
     // Stops the work at the next progress notifier without asking.
     void AbortWithoutAsking();
+    // What a page no longer shown still owes its work: a quit confirmed while the work runs hides
+    // the wizard at once, before the work has unwound, and the stop must reach it all the same.
+    void StopIfAborted(const CtvNotifier& notifier) const;
     void SetCancelButton(CtwWidget* button) { m_cancelButton = button; }
 
     bool IsCancelRequested() const { return m_cancelRequested; }

@@ -1,5 +1,10 @@
 #include "PageViews.h"
 
-#include "widgets/CtvImage2DView.h"
+#include "CstimImage2DView.h"
 
-CtvImage2DView* NewFlatView() { return new CtvImage2DView; }
+CstimImage2DView* NewFlatView(bool interactive)
+{
+    auto* view = new CstimImage2DView;
+    view->SetInteractive(interactive);
+    return view;
+}

@@ -187,7 +187,10 @@ public:
     // stores the feature points, closes the remaining links and adjusts every camera. 1 stopped,
     // 2 failed (nothing to measure, or no shot placed); otherwise the run's own code. The run's
     // hooks update the project at once and publish the notifiers of family 5000006.
-    int AutoStitch(CtvStitch* stitch, bool closeLoop);
+    // `links` names the neighbours of a grid laid out by hand (smaller id first): when not empty,
+    // only those pairs are tried, so shots that merely look alike are never matched; empty (a
+    // panorama row) tries every pair.
+    int AutoStitch(CtvStitch* stitch, bool closeLoop, const CstShotPairList& links = {});
     void ShotPrepared(int32_t shot) override;
     void ShotPlaced(int32_t shot, const CtvCameraParameters& camera) override;
     void AdjustStitch(const CstCameraMap& cameras, bool closed) override;

@@ -73,7 +73,7 @@ int CmosKernel::CountLinksToClose(CtvStitch* stitch)
     return static_cast<int>(std::min<int64_t>(counter, INT32_MAX));
 }
 
-int CmosKernel::AutoStitch(CtvStitch* stitch, bool closeLoop)
+int CmosKernel::AutoStitch(CtvStitch* stitch, bool closeLoop, const CstShotPairList& links)
 {
     if (!stitch)
         return 2;
@@ -125,7 +125,7 @@ int CmosKernel::AutoStitch(CtvStitch* stitch, bool closeLoop)
     Publish(CmosAutoEngineStartNotifier(static_cast<int32_t>(toPlace.size())));
     CtvShotPointMaps coarse;
     CtvShotPointMaps fine;
-    const int result = CstStitchingComputationAuto::AutoStitch(mosaic, toPlace, coarse, fine, {}, closeLoop,
+    const int result = CstStitchingComputationAuto::AutoStitch(mosaic, toPlace, coarse, fine, links, closeLoop,
         &focal, &distortion);
     if (result == 1 || result == 2) {
         endReduction();
@@ -181,8 +181,8 @@ int CmosKernel::AutoStitch(CtvStitch* stitch, bool closeLoop)
     if (!placed)
         return 2;
 
-    const int links = CountLinksToClose(stitch);
-    Publish(CmosAutoCompleteStitchNotifier(static_cast<int32_t>((links + 1) * 1.1)));
+    const int linksToClose = CountLinksToClose(stitch);
+    Publish(CmosAutoCompleteStitchNotifier(static_cast<int32_t>((linksToClose + 1) * 1.1)));
 
     for (const auto& [id, points] : coarse) {
         const auto found = fine.find(id);

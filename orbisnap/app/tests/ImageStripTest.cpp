@@ -3,6 +3,7 @@
 // the project, and the select tool's drags between the strip and the slots.
 #include "WizardFixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -18,7 +19,7 @@
 #include "app/CstimDropTarget.h"
 #include "app/CstimImageSlot.h"
 #include "app/CstimImageStrip.h"
-#include "app/CstimPageLoad.h"
+#include "app/CstimPageLoadMultiBand.h"
 #include "app/CstimToolSelect.h"
 #include "com/ComObject.h"
 #include "core/CtvDatabase.h"
@@ -26,7 +27,6 @@
 #include "core/CtvShot.h"
 #include "framework/CtvToolEvent.h"
 #include "image/CtvImage.h"
-#include "mfc/CDC.h"
 #include "mfc/COleDataObject.h"
 #include "testsupport/OutputFolder.h"
 #include "widgets/CtvThumbnail.h"
@@ -42,7 +42,6 @@ namespace wizard_test {
 namespace {
 
 constexpr int kMosaicPage = 3;
-constexpr int kSlotSide = 90;
 
 // Data of a drag that holds text only, as a text editor offers it.
 class TextData final : public com::ComObject<IDataObject> {
@@ -82,42 +81,39 @@ protected:
     {
         for (auto& step : steps)
             driver.Then(std::move(step));
-        driver.Then([this] {
-            for (CstimImageSlot*& slot : slots)
-                delete std::exchange(slot, nullptr);
-            delete std::exchange(strip, nullptr);
-            if (Page(kMosaicPage))
-                MosaicPage()->SetStrip(nullptr);
-        });
         QuitWizard();
         EXPECT_FALSE(app->InitInstance());
         EXPECT_TRUE(driver.ScriptDone());
     }
 
-    static CstimPageLoad* MosaicPage() { return dynamic_cast<CstimPageLoad*>(Page(kMosaicPage)); }
+    static CstimPageLoadMultiBand* MosaicPage() { return dynamic_cast<CstimPageLoadMultiBand*>(Page(kMosaicPage)); }
     static CstkKernel& Kernel() { return CstimApp::GetDocument()->GetKernel(); }
     static CtvDatabase& Database() { return Kernel().GetDatabase(); }
 
-    // Shows the mosaic page with the strip (hiding placed shots, thumbnails in square cells) and
-    // the slots over it.
+    // Shows the mosaic page with its strip (hiding placed shots, thumbnails in square cells) and
+    // its grid of slots.
     void ShowMosaicPage()
     {
         ASSERT_TRUE(Root()->GetPages()->ShowPage(kMosaicPage));
-        CstimPageLoad* page = MosaicPage();
+        CstimPageLoadMultiBand* page = MosaicPage();
         ASSERT_NE(page, nullptr);
-        strip = new CstimImageStrip(true, false);
-        ASSERT_TRUE(strip->Create(kChildVisible, page, "", CtvRect(4, 140, 300, 440), 2001));
-        page->SetStrip(strip);
-        for (int row = 0; row < 3; ++row) {
-            for (int column = 0; column < 3; ++column) {
-                auto* slot = new CstimImageSlot(page, column, row);
-                const int left = 310 + column * (kSlotSide + 5), top = 140 + row * (kSlotSide + 5);
-                EXPECT_TRUE(slot->Create(kChildVisible, page, "", CtvRect(left, top, left + kSlotSide, top + kSlotSide),
-                                         2100 + row * 3 + column));
-                slots[row * 3 + column] = slot;
-            }
-        }
+        strip = page->GetStrip();
+        ASSERT_NE(strip, nullptr);
+        for (int row = 0; row < 3; ++row)
+            for (int column = 0; column < 3; ++column)
+                slots[row * 3 + column] = page->GetSlot(column, row);
     }
+    // A point of the page under the grid of slots, where neither a slot nor the strip is.
+    static POINT BelowTheSlots(CtwWidget* slot)
+    {
+        RECT rect;
+        ::GetWindowRect(slot->m_hWnd, &rect);
+        POINT point{rect.left + 10, rect.bottom + 3};
+        ::ScreenToClient(Page(kMosaicPage)->m_hWnd, &point);
+        return point;
+    }
+    // The top left corner of the strip, inside its margin: no thumbnail is there.
+    static constexpr POINT kEmptyStrip{3, 3};
 
     // JPEGs of the given sizes, named a.jpg, b.jpg... in the folder, made by ImageMagick.
     std::vector<std::string> MakeJpegs(const std::string& folder, const std::vector<std::string>& sizes)
@@ -188,19 +184,6 @@ protected:
     CstimImageSlot* slots[9] = {};
 };
 
-std::vector<win::DrawingRecord> RecordPaint(CtwWidget* widget)
-{
-    CDC dc;
-    dc.Attach(win::CreateRecordingDC(600, 480));
-    widget->SetDC(&dc);
-    widget->PrepareDraw();
-    widget->Paint(widget->GetDraw());
-    widget->Ctq2DDisplay::SetDC(nullptr);
-    std::vector<win::DrawingRecord> records = win::GetDrawingRecords(dc.m_hDC);
-    ::DeleteDC(dc.Detach());
-    return records;
-}
-
 TEST_F(ImageStrips, ADroppedFolderGivesItsOwnFilesAndUnknownNamesAreSkipped)
 {
     const auto inFolder = MakeJpegs("drop", {"40x30", "40x30", "40x30"});
@@ -270,8 +253,11 @@ TEST_F(ImageStrips, ASlotShowsItsShotWhichLeavesTheStripUntilItIsTakenOut)
         EXPECT_EQ(slots[0]->GetImage()->GetHeight(), thumbnail->GetHeight());
         CtvRect client;
         slots[0]->GetClientRect(client);
-        const double fit = std::trunc(20.0 * client.Width() / thumbnail->GetWidth()) / 20;
-        EXPECT_NEAR(slots[0]->GetZoom(), fit - 0.05, 1e-9);
+        // Below the zoom that fits, so that the picture keeps a margin inside the cell.
+        const double fit = std::min(static_cast<double>(client.Width()) / thumbnail->GetWidth(),
+                                    static_cast<double>(client.Height()) / thumbnail->GetHeight());
+        EXPECT_LT(slots[0]->GetZoom(), fit - 0.01);
+        EXPECT_GT(slots[0]->GetZoom(), fit - 0.15);
 
         // Another shot in the same slot gives the first back to the strip.
         slots[0]->SetShot(ids[1]);
@@ -397,7 +383,7 @@ TEST_F(ImageStrips, TheSelectToolDragsShotsBetweenStripAndSlots)
         [&] {
             EXPECT_EQ(Selection(), std::set<int>{ids[2]});
             // A click on empty strip clears the selection.
-            driver.Click(strip->m_hWnd, POINT{280, 280});
+            driver.Click(strip->m_hWnd, kEmptyStrip);
         },
         [&] {
             EXPECT_TRUE(Selection().empty());
@@ -416,7 +402,7 @@ TEST_F(ImageStrips, TheSelectToolDragsShotsBetweenStripAndSlots)
             EXPECT_EQ(slots[5]->GetShotId(), ids[0]);
             // An empty slot dragged onto another changes nothing; so does a release over the page.
             driver.Drag(slots[1]->m_hWnd, Centre(slots[1]), Across(slots[1], slots[5], Centre(slots[5])));
-            driver.Drag(slots[5]->m_hWnd, Centre(slots[5]), Across(slots[5], Page(kMosaicPage), POINT{305, 300}));
+            driver.Drag(slots[5]->m_hWnd, Centre(slots[5]), Across(slots[5], Page(kMosaicPage), BelowTheSlots(slots[6])));
         },
         [&] {
             EXPECT_EQ(slots[1]->GetShot(), nullptr);
@@ -458,7 +444,7 @@ TEST_F(ImageStrips, TheCursorOfADragSaysWhetherThePlaceTakesTheShot)
             {"thumbnail over the page", strip, [&] { return POINT{-2, -30}; }, 804},
             {"thumbnail over a thumbnail", strip, [&] { return ThumbnailCentre(ids[1]); }, 804},
             {"slot over a thumbnail", slots[0], [&] { return Across(slots[0], strip, ThumbnailCentre(ids[1])); }, 10021},
-            {"slot over empty strip", slots[0], [&] { return Across(slots[0], strip, POINT{280, 280}); }, 804},
+            {"slot over empty strip", slots[0], [&] { return Across(slots[0], strip, kEmptyStrip); }, 804},
         };
         for (const Case& c : cases) {
             const POINT start = c.from == strip ? ThumbnailCentre(ids[1]) : Centre(c.from);

@@ -2,18 +2,35 @@
 // sequence, the buttons, and the arrangement of the mosaic grid.
 #include "WizardFixture.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "app/CstimDoc.h"
+#include "app/CstimImageSlot.h"
+#include "app/CstimImageStrip.h"
+#include "app/CstimPageLayout.h"
 #include "app/CstimPageLoadMonoBand.h"
 #include "app/CstimPageLoadMultiBand.h"
+#include "app/CstimToolSelect.h"
 #include "app/RegistrySettings.h"
 #include "core/CtvDatabase.h"
 #include "core/CtvShot.h"
+#include "framework/CtqImageBrowser.h"
 #include "framework/CtvToolEvent.h"
+#include "image/CtvImage.h"
+#include "publish/CtvPreferences.h"
+#include "publish/CtvPreferencesKernel.h"
+#include "testsupport/OutputFolder.h"
+#include "widgets/CtvThumbnail.h"
+#include "win/PngWriter.h"
+#include "win/RecordingDC.h"
+#include "win/WinCommonDialogs.h"
 #include "win/WinInput.h"
 #include "win/WinPath.h"
 #include "win/WinWindow.h"
@@ -61,7 +78,63 @@ protected:
         return ids;
     }
     static bool Enabled(int page, int id) { return ::IsWindowEnabled(PageButton(page, id)) != FALSE; }
+    static CstimImageStrip* Strip(int page) { return dynamic_cast<CstimPageLoad*>(Page(page))->GetStrip(); }
+    static CstimPageLoadMultiBand* Mosaic() { return dynamic_cast<CstimPageLoadMultiBand*>(Page(3)); }
+    static CstimToolSelect* SelectTool()
+    {
+        return dynamic_cast<CstimToolSelect*>(
+            CstimApp::GetDocument()->GetToolController().FindTool(typeid(CstimToolSelect)));
+    }
+    // The place of a child of a page, in the page's client coordinates, as "left,top,right,bottom".
+    static std::string PlaceOf(int page, CtwWidget* child)
+    {
+        RECT rect;
+        ::GetWindowRect(child->m_hWnd, &rect);
+        POINT corners[2] = {{rect.left, rect.top}, {rect.right, rect.bottom}};
+        ::MapWindowPoints(nullptr, Page(page)->m_hWnd, corners, 2);
+        return Corners(corners[0].x, corners[0].y, corners[1].x, corners[1].y);
+    }
+    static std::string Corners(int left, int top, int right, int bottom)
+    {
+        return std::to_string(left) + "," + std::to_string(top) + "," + std::to_string(right) + "," +
+               std::to_string(bottom);
+    }
+    // The shots' thumbnails in the strip from left to right, then top to bottom, by file name.
+    static std::vector<std::string> StripOrder(int page)
+    {
+        std::vector<std::pair<std::pair<int, int>, std::string>> placed;
+        for (auto shots = Kernel().GetDatabase().GetShotIterator(); !shots.IsAtEnd(); shots.Next()) {
+            CtvRect rect;
+            if (!Strip(page)->GetThumbnailRect(shots.GetId(), rect))
+                continue;
+            const std::string file = shots.Get()->GetImageFile().ToStdString();
+            placed.push_back({{rect.top, rect.left}, file.substr(file.find_last_of('\\') + 1)});
+        }
+        std::sort(placed.begin(), placed.end());
+        std::vector<std::string> names;
+        for (const auto& entry : placed)
+            names.push_back(entry.second);
+        return names;
+    }
+    // Photographs of the test views, as Windows paths.
+    static std::vector<CtvString> Views(std::initializer_list<const char*> names)
+    {
+        std::vector<CtvString> paths;
+        for (const char* name : names)
+            paths.emplace_back(win::ToWindowsPath(std::string(std::getenv("SUITE_TEST_SOURCE_DIR")) +
+                                                  "/testdata/orbisnap/views/" + name)
+                                   .c_str());
+        return paths;
+    }
 };
+
+int CountPictures(const std::vector<win::DrawingRecord>& records)
+{
+    int pictures = 0;
+    for (const win::DrawingRecord& record : records)
+        pictures += record.call.find("Blt") != std::string::npos || record.call.find("DIBits") != std::string::npos;
+    return pictures;
+}
 
 TEST_F(LoadPages, ChosenImagesLoadInPathOrderAndRememberTheirFolder)
 {
@@ -77,14 +150,23 @@ TEST_F(LoadPages, ChosenImagesLoadInPathOrderAndRememberTheirFolder)
         EXPECT_EQ(std::filesystem::path(folder), std::filesystem::path(work.Posix("")));
         // The next Add opens there.
         EXPECT_EQ(CstimPageLoad::GetStartFolder(), ReadRegistryString(RegistryValue::kPreviousImagePath, ""));
+        // The strip shows them in that order.
+        EXPECT_EQ(StripOrder(2), (std::vector<std::string>{"a.jpg", "b.jpg", "c.jpg"}));
         // Sorting is by the whole path, the shorter prefix first, and stable.
         dynamic_cast<CstimPageLoad*>(Page(2))->LoadFiles(
             {CtvString(win::ToWindowsPath(work.Posix("ab.jpg"))), CtvString(win::ToWindowsPath(work.Posix("a.jpg")))});
         EXPECT_EQ(ShotFiles(), (std::vector<std::string>{"a.jpg", "b.jpg", "c.jpg", "a.jpg", "ab.jpg"}));
     });
     Run();
+    // The image browser: several files, its panel with the preview always on.
     ASSERT_FALSE(driver.CommonDialogs().empty());
-    EXPECT_EQ(driver.CommonDialogs()[0].title, "Load Images");
+    const win::CommonDialogRecord& browser = driver.CommonDialogs()[0];
+    EXPECT_EQ(browser.title, "Load Images");
+    EXPECT_TRUE(browser.flags & OFN_ALLOWMULTISELECT);
+    EXPECT_TRUE(browser.flags & OFN_ENABLETEMPLATE);
+    ASSERT_FALSE(browser.filters.empty());
+    EXPECT_EQ(browser.filters[0].first, "All supported image formats");
+    EXPECT_TRUE(CtqImageBrowser::GetShowInfoAndPreview());
 }
 
 TEST_F(LoadPages, WithoutAStoredFolderTheFirstCameraCardOrElseDriveC)
@@ -100,8 +182,18 @@ TEST_F(LoadPages, WithoutAStoredFolderTheFirstCameraCardOrElseDriveC)
         EXPECT_EQ(CstimPageLoad::GetStartFolder(), CtvString("C:\\"));
         ASSERT_TRUE(win::SetDriveRoot('F', card.PosixPath()));
         EXPECT_EQ(CstimPageLoad::GetStartFolder(), CtvString("F:\\DCIM\\"));
+        Page(1)->GotoPage(2);
     });
+    // The browser opens there.
+    ClickButton([] { return CstimPageLoad::kAddId; });
+    driver.CancelCommonDialog();
+    driver.Then([&] { win::SetDriveRoot('F', ""); });
+    ClickButton([] { return CstimPageLoad::kAddId; });
+    driver.CancelCommonDialog();
     Run();
+    ASSERT_EQ(driver.CommonDialogs().size(), 2u);
+    EXPECT_TRUE(std::filesystem::equivalent(driver.CommonDialogs()[0].initialFolder, card.Posix("DCIM")));
+    EXPECT_TRUE(std::filesystem::equivalent(driver.CommonDialogs()[1].initialFolder, plain.PosixPath()));
 }
 
 TEST_F(LoadPages, RotateTurnsFreeShotsAQuarterAtATimeButNeverSlottedOnes)
@@ -117,7 +209,7 @@ TEST_F(LoadPages, RotateTurnsFreeShotsAQuarterAtATimeButNeverSlottedOnes)
         ASSERT_EQ(ids.size(), 2u);
         page->UpdateButtons();
         EXPECT_TRUE(Enabled(3, CstimPageLoad::kRotateId));
-        page->SetSlotShot(0, 0, ids[0]);
+        page->GetSlot(0, 0)->SetShot(ids[0]);
         EXPECT_TRUE(Kernel().GetDatabase().FindShot(ids[0])->IsInSlot());
         EXPECT_TRUE(Enabled(3, CstimPageLoad::kRotateId));  // one image is still outside
     });
@@ -132,9 +224,9 @@ TEST_F(LoadPages, RotateTurnsFreeShotsAQuarterAtATimeButNeverSlottedOnes)
     }
     driver.Then([&] {
         auto* page = dynamic_cast<CstimPageLoadMultiBand*>(Page(3));
-        page->SetSlotShot(1, 0, ShotIds()[1]);
+        page->GetSlot(1, 0)->SetShot(ShotIds()[1]);
         EXPECT_FALSE(Enabled(3, CstimPageLoad::kRotateId));  // every shot placed
-        page->SetSlotShot(1, 0, -1);
+        page->GetSlot(1, 0)->ClearSlot();
         EXPECT_FALSE(Kernel().GetDatabase().FindShot(ShotIds()[1])->IsInSlot());
         CstimApp::GetDocument()->m_projectType = CstimDoc::kPanorama;
     });
@@ -203,6 +295,196 @@ TEST_F(LoadPages, ProcessNeedsTwoImages)
     Run();
 }
 
+TEST_F(LoadPages, EachPageLaysOutItsStripAndSetsItsToolWhenShown)
+{
+    driver.Then([&] {
+        const CstimPageLayout& layout = CstimPageLayout::Get();
+        // The panorama page: a row of thumbnails of their own widths, not dragged.
+        Page(1)->GotoPage(2);
+        CstimImageStrip* row = Strip(2);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(Page(2)->FindMappedItem(CstimPageLoad::kStripId), row);
+        EXPECT_EQ(PlaceOf(2, row), Corners(layout.contentLeft, layout.contentTop, layout.contentLeft + layout.contentWidth,
+                                           layout.contentTop + layout.contentHeight - 23 - 4));
+        EXPECT_FALSE(row->HidesPlaced());
+        EXPECT_TRUE(row->IsNaturalSize());
+        EXPECT_FALSE(SelectTool()->GetAllowDrag());
+        EXPECT_EQ(GetPreferencesKernel().GetPreferences().GetThumbnailSize(), 96);
+        dynamic_cast<CstimPageLoad*>(Page(2))->LoadFiles(Views({"view01.jpg", "view02.jpg"}));
+        for (int id : ShotIds())
+            EXPECT_EQ(row->GetThumbnail(id)->GetImage()->GetWidth(), 96);
+
+        // The mosaic page: nine slots by column and row, an upright strip of square cells that
+        // hides placed shots, thumbnails dragged into the slots.
+        CstimApp::GetDocument()->m_projectType = CstimDoc::kFlatMosaic;
+        Page(2)->GotoLoadPage();
+        ASSERT_EQ(CurrentPage(), 3);
+        CstimImageStrip* column = Strip(3);
+        ASSERT_NE(column, nullptr);
+        EXPECT_TRUE(column->HidesPlaced());
+        EXPECT_FALSE(column->IsNaturalSize());
+        EXPECT_TRUE(SelectTool()->GetAllowDrag());
+        const int w = (layout.contentWidth - 226) / 3, h = (layout.contentHeight - 23 - 8) / 3;
+        for (int c = 0; c < 3; ++c)
+            for (int r = 0; r < 3; ++r) {
+                CstimImageSlot* slot = Mosaic()->GetSlot(c, r);
+                ASSERT_NE(slot, nullptr);
+                EXPECT_EQ(Page(3)->FindMappedItem(2009 + c + 3 * r), slot);
+                const int left = layout.contentLeft + c * (w + 2), top = layout.contentTop + r * (h + 2);
+                EXPECT_EQ(PlaceOf(3, slot), Corners(left, top, left + w, top + h)) << c << ", " << r;
+            }
+        EXPECT_EQ(Mosaic()->GetSlot(3, 0), nullptr);
+        EXPECT_EQ(PlaceOf(3, column), Corners(layout.pageWidth - 218 - 4, layout.contentTop, layout.pageWidth - 4,
+                                              layout.contentTop + 3 * h + 4));
+        // One thumbnail across the strip beside its scroll bar; the shots loaded on the other
+        // page are shown at that size too.
+        CtvRect client;
+        column->GetClientRect(client);
+        const int edge = GetPreferencesKernel().GetPreferences().GetThumbnailSize();
+        EXPECT_EQ(edge, client.Width() - 2 * column->GetMargin() - 13);
+        for (int id : ShotIds())
+            EXPECT_EQ(column->GetThumbnail(id)->GetImage()->GetWidth(), edge);
+        CstimApp::GetDocument()->m_projectType = CstimDoc::kPanorama;
+    });
+    Run();
+}
+
+TEST_F(LoadPages, TheStripBringsTheFirstLoadedFileIntoView)
+{
+    driver.Then([&] {
+        Page(1)->GotoPage(2);
+        auto* page = dynamic_cast<CstimPageLoad*>(Page(2));
+        const auto all = Views({"view01.jpg", "view02.jpg", "view03.jpg", "view04.jpg", "view05.jpg", "view06.jpg",
+                                "view07.jpg", "view08.jpg", "view09.jpg", "view10.jpg", "view11.jpg", "view12.jpg"});
+        page->LoadFiles(all);
+        page->LoadFiles(all);  // rows enough to scroll
+        Strip(2)->ScrollTo(CtvPoint(0, 100000));
+        EXPECT_GT(Strip(2)->GetScrollPosition().y, 0);
+        // The first shot of that file is at the top.
+        page->LoadFiles(Views({"view01.jpg"}));
+        EXPECT_EQ(Strip(2)->GetScrollPosition().y, 0);
+    });
+    Run();
+}
+
+TEST_F(LoadPages, RemoveTakesTheShotsSelectedInTheStrip)
+{
+    driver.Then([&] {
+        Page(1)->GotoPage(2);
+        dynamic_cast<CstimPageLoad*>(Page(2))->LoadFiles(Views({"view03.jpg", "view01.jpg", "view02.jpg"}));
+        EXPECT_FALSE(Enabled(2, CstimPageLoad::kRemoveId));
+        CtvRect rect;
+        ASSERT_TRUE(Strip(2)->GetThumbnailRect(ShotIds()[1], rect));
+        const CtvPoint centre = Strip(2)->ContentToClient(CtvPoint((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2));
+        driver.Click(Strip(2)->m_hWnd, POINT{centre.x, centre.y});
+    });
+    driver.Then([&] { EXPECT_TRUE(Enabled(2, CstimPageLoad::kRemoveId)); });
+    ClickButton([] { return CstimPageLoad::kRemoveId; });
+    driver.Then([&] {
+        EXPECT_EQ(ShotFiles(), (std::vector<std::string>{"view01.jpg", "view03.jpg"}));
+        EXPECT_EQ(StripOrder(2), (std::vector<std::string>{"view01.jpg", "view03.jpg"}));
+        EXPECT_FALSE(Enabled(2, CstimPageLoad::kRemoveId));
+    });
+    Run();
+}
+
+TEST_F(LoadPages, TheMosaicIsArrangedFromItsSlots)
+{
+    const std::string kNotRectangle = "Please make sure your images define a square or a rectangle.";
+    std::vector<int> ids;
+    auto place = [](std::initializer_list<std::tuple<int, int, int>> filled) {
+        for (int c = 0; c < 3; ++c)
+            for (int r = 0; r < 3; ++r)
+                Mosaic()->GetSlot(c, r)->ClearSlot();
+        for (const auto& [c, r, id] : filled)
+            Mosaic()->GetSlot(c, r)->SetShot(id);
+    };
+    driver.Then([&] {
+        CstimApp::GetDocument()->m_projectType = CstimDoc::kFlatMosaic;
+        Page(1)->GotoLoadPage();
+        Mosaic()->LoadFiles(Views({"view01.jpg", "view02.jpg", "view03.jpg", "view04.jpg"}));
+        ids = ShotIds();
+        ASSERT_EQ(ids.size(), 4u);
+        EXPECT_FALSE(Enabled(3, CstimPageLoad::kProcessId));
+        place({{0, 0, ids[0]}, {1, 0, ids[1]}, {0, 1, ids[2]}, {1, 1, ids[3]}});
+        EXPECT_TRUE(Enabled(3, CstimPageLoad::kProcessId));
+        EXPECT_FALSE(Enabled(3, CstimPageLoad::kRotateId));  // every shot placed
+        EXPECT_EQ(CountPictures(RecordPaint(Strip(3))), 0);  // the strip shows no placed shot
+        ASSERT_TRUE(Mosaic()->PrepareStitch());
+        const CstimDoc* document = CstimApp::GetDocument();
+        EXPECT_EQ(document->m_columns, 2);
+        EXPECT_EQ(document->m_rows, 2);
+        EXPECT_EQ(document->m_centreShot1, ids[0]);
+        EXPECT_EQ(document->m_centreShot2, ids[3]);
+        EXPECT_EQ(Mosaic()->GetLinks(), (CstimPageLoad::Links{{ids[0], ids[1]}, {ids[0], ids[2]}, {ids[0], ids[3]},
+                                                              {ids[1], ids[2]}, {ids[1], ids[3]}, {ids[2], ids[3]}}));
+        // A hole between two slots.
+        place({{0, 0, ids[0]}, {2, 0, ids[1]}});
+        EXPECT_TRUE(Enabled(3, CstimPageLoad::kRotateId));
+        EXPECT_FALSE(Mosaic()->PrepareStitch());
+    });
+    driver.AnswerMessageBox(IDOK, kNotRectangle);
+    driver.Then([&] {
+        EXPECT_EQ(ShotIds().size(), 4u);
+        // Three in a row: the middle one is the centre; the shot left out goes, once agreed.
+        place({{0, 1, ids[0]}, {1, 1, ids[1]}, {2, 1, ids[2]}});
+        EXPECT_TRUE(Mosaic()->PrepareStitch());
+    });
+    driver.AnswerMessageBox(IDOK, std::string("Unused images will be removed from project."));
+    driver.Then([&] {
+        const CstimDoc* document = CstimApp::GetDocument();
+        EXPECT_EQ(document->m_columns, 3);
+        EXPECT_EQ(document->m_rows, 1);
+        EXPECT_EQ(document->m_centreShot1, ids[1]);
+        EXPECT_EQ(document->m_centreShot2, ids[1]);
+        EXPECT_EQ(ShotIds(), (std::vector<int>{ids[0], ids[1], ids[2]}));
+        CstimApp::GetDocument()->m_projectType = CstimDoc::kPanorama;
+    });
+    Run();
+}
+
+TEST_F(LoadPages, PicturesOfThePanoramaPageWithItsPhotographs)
+{
+    driver.Then([&] {
+        Page(1)->GotoPage(2);
+        EXPECT_FALSE(Enabled(2, CstimPageLoad::kProcessId));
+        // Dropped from a file manager; the button follows.
+        std::vector<std::string> dropped;
+        for (const CtvString& view : Views({"view01.jpg", "view02.jpg", "view03.jpg", "view04.jpg", "view05.jpg"})) {
+            std::string posix;
+            ASSERT_TRUE(win::ToPosixPath(view.ToStdString(), posix));
+            dropped.push_back(posix);
+        }
+        driver.DropFiles(Strip(2)->m_hWnd, dropped);
+    });
+    driver.Then([&] {
+        EXPECT_TRUE(Enabled(2, CstimPageLoad::kProcessId));
+        EXPECT_EQ(StripOrder(2), (std::vector<std::string>{"view01.jpg", "view02.jpg", "view03.jpg", "view04.jpg",
+                                                           "view05.jpg"}));
+        EXPECT_EQ(CountPictures(RecordPaint(Strip(2))), 5);
+        // The buttons' texts, as drawn.
+        struct Case {
+            int id;
+            const char* text;
+        };
+        const Case cases[] = {{CstimPageLoad::kAddId, "Add"},
+                              {CstimPageLoad::kRemoveId, "Remove"},
+                              {CstimPageLoad::kProcessId, "Process >"},
+                              {CstimPageLoad::kResetId, "Reset"},
+                              {CstimPageLoad::kNewId, "<< New"}};
+        for (const Case& c : cases) {
+            bool drawn = false;
+            for (const win::DrawingRecord& record : RecordPaint(Page(2)->FindMappedItem(c.id)))
+                drawn = drawn || record.text == c.text;
+            EXPECT_TRUE(drawn) << c.text;
+        }
+        EXPECT_EQ(Page(2)->FindMappedItem(CstimPageLoad::kRotateId), nullptr);
+        ASSERT_TRUE(win::SavePng(driver.Capture(Wizard()->GetSafeHwnd()),
+                                 test_support::OutputPath("orbisnap-panorama-load-page.png")));
+    });
+    Run();
+}
+
 TEST(MosaicArrangement, ColumnsRowsCentresAndLinksOfTheGrid)
 {
     auto grid = [](std::initializer_list<std::tuple<int, int, int>> filled) {
@@ -244,6 +526,55 @@ TEST(MosaicArrangement, ColumnsRowsCentresAndLinksOfTheGrid)
         EXPECT_EQ(arrangement.centreShot2, c.centre2) << c.name;
         EXPECT_EQ(arrangement.links, c.links) << c.name;
     }
+}
+
+TEST_F(LoadPages, AFileThatFailsToLoadIsNamedAndTheOthersLoad)
+{
+    const std::string good = MakeImage("a.jpg");
+    const std::string bad = work.Posix("b.jpg");
+    std::ofstream(bad) << "not a picture";
+    driver.Then([] { Page(1)->GotoPage(2); });
+    ClickButton([] { return CstimPageLoad::kAddId; });
+    driver.AnswerFileDialog({bad, good});
+    driver.AnswerMessageBox(IDOK, std::string("An error occured while loading image file b.jpg"));
+    driver.Then([&] { EXPECT_EQ(ShotFiles(), std::vector<std::string>{"a.jpg"}); });
+    Run();
+}
+
+TEST_F(LoadPages, AMosaicWithAHoleOrUnusedImagesStaysOnItsPage)
+{
+    const std::vector<std::string> files = {MakeImage("a.jpg"), MakeImage("b.jpg"), MakeImage("c.jpg")};
+    driver.Then([&] {
+        CstimApp::GetDocument()->m_projectType = CstimDoc::kFlatMosaic;
+        Page(1)->GotoLoadPage();
+        ASSERT_EQ(CurrentPage(), 3);
+        auto* page = dynamic_cast<CstimPageLoadMultiBand*>(Page(3));
+        std::vector<CtvString> paths;
+        for (const std::string& file : files)
+            paths.emplace_back(win::ToWindowsPath(file));
+        page->LoadFiles(paths);
+        const std::vector<int> ids = ShotIds();
+        page->GetSlot(0, 0)->SetShot(ids[0]);
+        page->GetSlot(2, 0)->SetShot(ids[1]);
+        page->UpdateButtons();
+    });
+    ClickButton([] { return CstimPageLoad::kProcessId; });
+    driver.AnswerMessageBox(IDOK, std::string("Please make sure your images define a square or a rectangle."));
+    driver.Then([&] {
+        EXPECT_EQ(CurrentPage(), 3);
+        // The hole filled, the third image is left out: Cancel keeps it and the page.
+        auto* page = dynamic_cast<CstimPageLoadMultiBand*>(Page(3));
+        page->GetSlot(2, 0)->ClearSlot();
+        page->GetSlot(1, 0)->SetShot(ShotIds()[1]);
+    });
+    ClickButton([] { return CstimPageLoad::kProcessId; });
+    driver.AnswerMessageBox(IDCANCEL, std::string("Unused images will be removed from project."));
+    driver.Then([&] {
+        EXPECT_EQ(CurrentPage(), 3);
+        EXPECT_EQ(ShotIds().size(), 3u);
+        CstimApp::GetDocument()->m_projectType = CstimDoc::kPanorama;
+    });
+    Run();
 }
 
 }  // namespace

@@ -2,11 +2,13 @@
 // and what a cancelled or failed render or write leaves.
 #include "WizardFixture.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/CstimDoc.h"
 #include "app/CstimPageSave.h"
@@ -17,7 +19,9 @@
 #include "mosaic/CmosImageRenderedNotifier.h"
 #include "publish/tests/QTVRMovieInspection.h"
 #include "testsupport/FileSizeLimit.h"
+#include "testsupport/OutputFolder.h"
 #include "testsupport/RunTool.h"
+#include "win/PngWriter.h"
 
 namespace wizard_test {
 namespace {
@@ -196,6 +200,74 @@ TEST_F(OutputPage, ExportWritesAProjectFile)
     driver.AnswerMessageBox(IDOK, std::string("File saved successfully."));
     Finish();
     EXPECT_EQ(test_support::RunCommand("xmllint --noout '" + project + "'").status, 0);
+}
+
+TEST_F(OutputPage, AFullDiskKeepsTheOldMovieAndProjectFile)
+{
+    const std::string movie = work.Posix("pano.mov");
+    const std::string project = work.Posix("pano.tvs");
+    std::ofstream(movie) << "the person's old movie";
+    std::ofstream(project) << "the person's old project";
+    std::optional<test_support::FileSizeLimit> fullDisk;
+    // The disk fills while the person confirms the replacement: the file chosen is the old one.
+    auto replaceOnAFullDisk = [&](std::optional<std::string> kernelsMessage) {
+        driver.Then([&] { fullDisk.emplace(100); });  // even an empty project needs more
+        driver.AnswerMessageBox(IDYES);
+        if (kernelsMessage)
+            driver.AnswerMessageBox(IDOK, kernelsMessage);
+        driver.AnswerMessageBox(IDOK, std::string("Error during file save."));
+        driver.Then([&] {
+            fullDisk.reset();
+            EXPECT_EQ(CurrentPage(), 6);
+        });
+    };
+    driver.Then([&] {
+        Document()->m_autoCrop = false;
+        Document()->m_outputQuickTime = true;
+        Page(1)->GotoPage(6);
+        Rendered(1800, 200);
+    });
+    ClickButton([] { return CstimPageSave::kSaveId; });
+    driver.AnswerFileDialog({movie});
+    replaceOnAFullDisk(std::nullopt);
+    ClickButton([] { return CstimPageSave::kExportId; });
+    driver.AnswerFileDialog({project});
+    // The project's own writer says first that it could not write there.
+    replaceOnAFullDisk("pano.tvs: This file exists with Read Only attributes. Please use another file name.");
+    driver.Then([&] { Document()->m_outputQuickTime = false; });
+    Finish();
+    EXPECT_EQ(Contents(movie), "the person's old movie");
+    EXPECT_EQ(Contents(project), "the person's old project");
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(work.PosixPath()))
+        if (entry.path().extension() == ".mov" || entry.path().extension() == ".tvs")
+            files.push_back(entry.path().filename().string());
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"pano.mov", "pano.tvs"}));
+}
+
+TEST_F(OutputPage, ThePicturesOfItsButtonsShow)
+{
+    driver.Then([&] {
+        Page(1)->GotoPage(6);
+        // Whole pictures: the refresh button's 20 x 20, the resolutions' 64 x 48.
+        struct Case {
+            int id, width, height;
+        };
+        const Case cases[] = {{CstimPageSave::kRefreshId, 20, 20},
+                              {CstimPageSave::kWebId, 64, 48},
+                              {CstimPageSave::kPrintId, 64, 48}};
+        for (const Case& c : cases) {
+            bool pictured = false;
+            for (const win::DrawingRecord& record : RecordPaint(Page(6)->FindMappedItem(c.id)))
+                pictured = pictured || (record.call.find("Blt") != std::string::npos && record.arguments.size() >= 4 &&
+                                        record.arguments[2] == c.width && record.arguments[3] == c.height);
+            EXPECT_TRUE(pictured) << c.id;
+        }
+        ASSERT_TRUE(win::SavePng(driver.Capture(Wizard()->GetSafeHwnd()),
+                                 test_support::OutputPath("orbisnap-output-page.png")));
+    });
+    Finish();
 }
 
 }  // namespace

@@ -17,10 +17,13 @@
 #include "app/CstimModalWidget.h"
 #include "app/CstimPage.h"
 #include "app/tests/MessageFile.h"
+#include "mfc/CDC.h"
 #include "mfc/CWinApp.h"
 #include "mfc/CWnd.h"
+#include "scene/tests/support/GlTestSupport.h"
 #include "widgets/CtwWidgetSet.h"
 #include "win/TemporaryFolder.h"
+#include "win/RecordingDC.h"
 #include "win/WinFile.h"
 #include "win/testing/Driver.h"
 #include "win/testing/ScopedEnvironment.h"
@@ -33,10 +36,25 @@ inline constexpr char kQuitQuestion[] = "Are you sure you want to quit?";
 // The style of the views a test adds to a page.
 inline constexpr unsigned kChildVisible = CtwWidget::kStyleChild | CtwWidget::kStyleVisible;
 
+// What a widget paints, recorded through the recording context: texts and pictures, not pixels.
+inline std::vector<win::DrawingRecord> RecordPaint(CtwWidget* widget)
+{
+    CDC dc;
+    dc.Attach(win::CreateRecordingDC(800, 600));
+    widget->SetDC(&dc);
+    widget->PrepareDraw();
+    widget->Paint(widget->GetDraw());
+    widget->Ctq2DDisplay::SetDC(nullptr);
+    std::vector<win::DrawingRecord> records = win::GetDrawingRecords(dc.m_hDC);
+    ::DeleteDC(dc.Detach());
+    return records;
+}
+
 class WizardFixture : public ::testing::Test {
 protected:
     WizardFixture()
     {
+        scenetest::UseSoftwareDriver();  // the review page's cylinder is a GL view
         m_environment.Set("HALVO_CONFIG_DIR", m_config.PosixPath().c_str());
         win::SetProgramPathOverride(program.Posix("orbisnap"));
         char current[4096] = {};

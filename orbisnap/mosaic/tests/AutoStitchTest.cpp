@@ -292,4 +292,52 @@ TEST_F(AutoStitchReduction, AFirstShotWithoutAnImageFailsWithNothingChanged)
     EXPECT_EQ(kernel.Seamer().GetCurrentStitch()->GetShotCount(), 0);
 }
 
+// Three neighbouring views of the kernel set without closing the loop: a link list keeps the run
+// to the pairs it names, in the order it names them.
+TEST(AutoStitchLinks, OnlyTheNamedPairsJoinTheStitch)
+{
+    DefaultMessagesInServer messages;
+    win::VirtualClock clock;  // the view's animation advances it instead of waiting
+    win::SetMonotonicClock(&clock);
+    TestPreferencesKernel preferences;
+    const std::vector<CtvString>& all = KernelSet::Get().Files();
+    const std::vector<CtvString> files(all.begin(), all.begin() + 3);
+    struct Case {
+        const char* name;
+        // Positions in the three views' ids.
+        std::vector<std::pair<int, int>> links;
+        int expectedResult;  // 2: failed, -1: any code of a stitch that placed shots
+        std::vector<bool> members;
+    };
+    const Case cases[] = {
+        {"no list: every pair may join", {}, -1, {true, true, true}},
+        {"the first two alone", {{0, 1}}, -1, {true, true, false}},
+        {"larger id first names no pair that is rated", {{1, 0}, {2, 1}}, 2, {false, false, false}},
+    };
+    for (const Case& c : cases) {
+        CstkKernel kernel(&preferences);
+        kernel.EmptyDatabase();
+        kernel.LoadImages(files, 0, false);
+        std::vector<int> ids;
+        for (auto it = kernel.GetDatabase().GetShotIterator(); !it.IsAtEnd(); it.Next())
+            ids.push_back(it.GetId());
+        ASSERT_EQ(ids.size(), 3u);
+        CstShotPairList links;
+        for (const auto& [a, b] : c.links)
+            links.emplace_back(ids[a], ids[b]);
+        CtvStitch* stitch = kernel.Seamer().GetCurrentStitch();
+        kernel.Mosaic().SetStitchMode(stitch, 0);
+        const int result = kernel.Mosaic().AutoStitch(stitch, false, links);
+        if (c.expectedResult == 2) {
+            EXPECT_EQ(result, 2) << c.name;
+        } else {
+            EXPECT_NE(result, 1) << c.name;
+            EXPECT_NE(result, 2) << c.name;
+        }
+        for (size_t i = 0; i < ids.size(); ++i)
+            EXPECT_EQ(stitch->shots.contains(ids[i]), c.members[i]) << c.name << ", view " << i + 1;
+    }
+    win::SetMonotonicClock(nullptr);
+}
+
 }  // namespace

@@ -1,0 +1,344 @@
+// Runs of "Process >" on real photographs that fail or are stopped: the warning for a set that does
+// not assemble, Cancel answered No and Yes, Quit while the stitch runs, the mosaic's neighbour
+// links reaching the stitch, and a render of the output page cancelled.
+#include "WizardFixture.h"
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/CstimDoc.h"
+#include "app/CstimImageSlot.h"
+#include "app/CstimPageLoad.h"
+#include "app/CstimPageLoadMultiBand.h"
+#include "app/CstimPageProgress.h"
+#include "app/CstimPageSave.h"
+#include "core/CtvDatabase.h"
+#include "core/CtvStitch.h"
+#include "core/CtvSubscriber.h"
+#include "kernel/CtvProgressNotifier.h"
+#include "kernel/KernelNotifierFamilies.h"
+#include "mosaic/MosaicNotifierFamilies.h"
+#include "win/WinPath.h"
+#include "win/WinWindow.h"
+
+namespace wizard_test {
+namespace {
+
+constexpr char kNotAssembled[] =
+    "This panorama could not be assembled. Please check that you have loaded the images in the right order.";
+constexpr char kCancelQuestion[] = "Are you sure you want to cancel the current process?";
+
+// Hears what a run publishes, after the wizard's pages have: the oldest subscriber hears first,
+// so it subscribes once the wizard is up.
+class RunWatcher : public CtvSubscriber {
+public:
+    RunWatcher()
+    {
+        Subscribe(kAutoStitchNotifierFamily);
+        Subscribe(kProgressNotifierFamily);
+    }
+    void Notify(const CtvNotifier& notifier) override
+    {
+        if (notifier.GetFamily() == kAutoStitchNotifierFamily)
+            codes.push_back(notifier.GetCode());
+        if (onNotify)
+            onNotify(notifier);
+    }
+    std::vector<int> codes;  // of the automatic stitch, in order
+    std::function<void(const CtvNotifier&)> onNotify;
+};
+
+class StitchRun : public WizardFixture {
+protected:
+    // Starts watching the run inside the wizard.
+    void Watch(std::function<void(const CtvNotifier&)> onNotify)
+    {
+        driver.Then([this, onNotify] {
+            watcher = std::make_unique<RunWatcher>();
+            watcher->onNotify = onNotify;
+        });
+    }
+    const std::vector<int>& Codes() const { return codes; }
+
+    static CstkKernel& Kernel() { return CstimApp::GetDocument()->GetKernel(); }
+    static CstimPageProgress* Progress() { return dynamic_cast<CstimPageProgress*>(Page(4)); }
+    static bool CancelEnabled() { return ::IsWindowEnabled(PageButton(4, CstimPageProgress::kCancelId)) != FALSE; }
+    static int ShotCount() { return Kernel().GetDatabase().GetShotIterator().GetCount(); }
+    static int StitchedCount() { return Kernel().Seamer().GetCurrentStitch()->GetShotCount(); }
+    // Two neighbouring views of the committed test photographs: the smallest set that assembles.
+    static std::vector<std::string> TwoViews() { return {View(1), View(2)}; }
+    // The committed test photographs: 60 degrees across, 30 degrees of yaw apart.
+    static std::string View(int number)
+    {
+        const std::string name = (number < 10 ? "view0" : "view") + std::to_string(number) + ".jpg";
+        return std::string(std::getenv("SUITE_TEST_SOURCE_DIR")) + "/testdata/orbisnap/views/" + name;
+    }
+    static void Load(int page, const std::vector<std::string>& files)
+    {
+        std::vector<CtvString> paths;
+        for (const std::string& file : files)
+            paths.emplace_back(win::ToWindowsPath(file));
+        dynamic_cast<CstimPageLoad*>(Page(page))->LoadFiles(paths);
+    }
+    // Loads the views on the panorama page; the next step clicks "Process >".
+    void LoadOnPanoramaPage(const std::vector<std::string>& files)
+    {
+        driver.Then([files] {
+            Page(1)->GotoPage(2);
+            Load(2, files);
+            dynamic_cast<CstimPageLoad*>(Page(2))->UpdateButtons();
+        });
+    }
+    void ClickProcess() { ClickButton([] { return CstimPageLoad::kProcessId; }); }
+    void Run()
+    {
+        QuitWizard();
+        EXPECT_FALSE(app->InitInstance());
+        EXPECT_TRUE(driver.ScriptDone());
+        StopWatching();
+    }
+    // The watcher's steps see the test's locals: it stops hearing before they go.
+    void StopWatching()
+    {
+        if (watcher)
+            codes = watcher->codes;
+        watcher.reset();
+    }
+    std::unique_ptr<RunWatcher> watcher;
+    std::vector<int> codes;  // what the watcher heard of the automatic stitch
+
+    std::string MakePicture(const std::string& name, const std::string& content)
+    {
+        const std::string path = work.Posix(name);
+        const std::string command = "convert -size 512x384 " + content + " '" + path + "'";
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        return path;
+    }
+    // The message boxes shown from `first` on, by text.
+    std::vector<std::string> BoxesFrom(size_t first) const
+    {
+        std::vector<std::string> texts;
+        for (size_t i = first; i < driver.MessageBoxes().size(); ++i)
+            texts.push_back(driver.MessageBoxes()[i].text);
+        return texts;
+    }
+};
+
+TEST_F(StitchRun, AnUnrelatedSetWarnsAndReturnsToTheLoadPageWithItsImages)
+{
+    const std::vector<std::string> files = {MakePicture("a.jpg", "-seed 1 plasma:"),
+                                            MakePicture("b.jpg", "-seed 2 plasma:black-white")};
+    LoadOnPanoramaPage(files);
+    ClickProcess();
+    driver.AnswerMessageBox(IDOK, std::string(kNotAssembled));
+    driver.Then([&] {
+        EXPECT_EQ(CurrentPage(), 2);
+        EXPECT_EQ(ShotCount(), 2);
+        EXPECT_EQ(StitchedCount(), 0);
+        EXPECT_FALSE(Progress()->IsShown());
+    });
+    Run();
+}
+
+TEST_F(StitchRun, CancelAnsweredNoGoesOnToTheReviewPage)
+{
+    bool clicked = false;
+    std::vector<bool> enabledAfterNo;
+    Watch([&](const CtvNotifier& notifier) {
+        if (notifier.GetFamily() != kAutoStitchNotifierFamily)
+            return;
+        if (!clicked) {
+            clicked = true;
+            driver.Click(PageButton(4, CstimPageProgress::kCancelId));
+            EXPECT_FALSE(CancelEnabled());  // pressed once, it waits for the question
+        } else if (!Progress()->IsCancelRequested()) {
+            enabledAfterNo.push_back(CancelEnabled());
+        }
+    });
+    LoadOnPanoramaPage(TwoViews());
+    ClickProcess();
+    driver.AnswerMessageBox(IDNO, std::string(kCancelQuestion));
+    size_t boxes = 0;
+    driver.Then([&] {
+        boxes = driver.MessageBoxes().size();
+        EXPECT_EQ(CurrentPage(), 5);
+        EXPECT_EQ(StitchedCount(), 2);
+    });
+    Run();
+    ASSERT_FALSE(enabledAfterNo.empty());
+    for (bool enabled : enabledAfterNo)
+        EXPECT_TRUE(enabled);
+    // The stitch ran to its end.
+    ASSERT_FALSE(Codes().empty());
+    EXPECT_EQ(Codes().back(), 8);
+    EXPECT_EQ(BoxesFrom(boxes - 1), (std::vector<std::string>{kCancelQuestion, kQuitQuestion}));
+}
+
+TEST_F(StitchRun, CancelAnsweredYesReturnsSilentlyUnstitched)
+{
+    bool clicked = false;
+    Watch([&](const CtvNotifier& notifier) {
+        if (!clicked && notifier.GetFamily() == kAutoStitchNotifierFamily) {
+            clicked = true;
+            driver.Click(PageButton(4, CstimPageProgress::kCancelId));
+        }
+    });
+    LoadOnPanoramaPage(TwoViews());
+    ClickProcess();
+    driver.AnswerMessageBox(IDYES, std::string(kCancelQuestion));
+    driver.Then([&] {
+        EXPECT_EQ(CurrentPage(), 2);
+        EXPECT_EQ(ShotCount(), 2);
+        EXPECT_EQ(StitchedCount(), 0);
+        // The next run may go on: the stop is not left pending.
+        EXPECT_TRUE(Kernel().Progress().ShouldContinue());
+    });
+    Run();
+    EXPECT_EQ(BoxesFrom(0), (std::vector<std::string>{kCancelQuestion, kQuitQuestion}));
+    ASSERT_FALSE(Codes().empty());
+    EXPECT_NE(Codes().back(), 8);
+}
+
+TEST_F(StitchRun, QuitDuringTheRunStopsItBeforeTheWizardEnds)
+{
+    bool closed = false;
+    bool quitAnswered = false;
+    std::vector<bool> continuesAfterQuit;
+    bool wizardThereWhileUnwinding = false;
+    HWND wizard = nullptr;
+    Watch([&](const CtvNotifier& notifier) {
+        if (!closed && notifier.GetFamily() == kAutoStitchNotifierFamily) {
+            closed = true;
+            wizard = Wizard()->GetSafeHwnd();
+            // The window's close box (Quit is disabled on the progress page), pressed while the
+            // run is between two questions whether it may go on.
+            ::PostMessageA(wizard, WM_SYSCOMMAND, SC_CLOSE, 0);
+            Progress()->PumpMessages();
+            EXPECT_TRUE(Progress()->IsCancelRequested());
+            EXPECT_TRUE(::IsWindow(wizard));
+            quitAnswered = true;
+            return;
+        }
+        if (quitAnswered)
+            if (const auto* progress = dynamic_cast<const CtvProgressNotifier*>(&notifier)) {
+                continuesAfterQuit.push_back(progress->GetContinue());
+                wizardThereWhileUnwinding = wizardThereWhileUnwinding || ::IsWindow(wizard);
+            }
+    });
+    LoadOnPanoramaPage(TwoViews());
+    ClickProcess();
+    driver.AnswerMessageBox(IDYES, std::string(kQuitQuestion));
+    EXPECT_FALSE(app->InitInstance());
+    EXPECT_TRUE(driver.ScriptDone());
+    StopWatching();
+    EXPECT_TRUE(quitAnswered);
+    // The first progress notifier after the answer stops the run, without a second question.
+    ASSERT_FALSE(continuesAfterQuit.empty());
+    EXPECT_FALSE(continuesAfterQuit.front());
+    EXPECT_TRUE(wizardThereWhileUnwinding);
+    EXPECT_EQ(BoxesFrom(0), std::vector<std::string>{kQuitQuestion});
+    ASSERT_FALSE(Codes().empty());
+    EXPECT_NE(Codes().back(), 8);
+}
+
+TEST_F(StitchRun, TheMosaicsNeighbourLinksDecideWhichShotsJoin)
+{
+    // Views 1 and 3 only touch; the grid puts them side by side and view 2 beside view 3, so the
+    // links name (1, 3) and (2, 3): view 1 has no neighbour it overlaps and stays out, where a run
+    // free to pair any shots would place it beside view 2.
+    std::vector<int> ids;
+    driver.Then([&] {
+        CstimApp::GetDocument()->m_projectType = CstimDoc::kFlatMosaic;
+        Page(1)->GotoLoadPage();
+        ASSERT_EQ(CurrentPage(), 3);
+        Load(3, {View(1), View(2), View(3)});
+        for (auto shots = Kernel().GetDatabase().GetShotIterator(); !shots.IsAtEnd(); shots.Next())
+            ids.push_back(shots.GetId());
+        ASSERT_EQ(ids.size(), 3u);
+        auto* page = dynamic_cast<CstimPageLoadMultiBand*>(Page(3));
+        page->GetSlot(0, 0)->SetShot(ids[0]);
+        page->GetSlot(1, 0)->SetShot(ids[2]);
+        page->GetSlot(2, 0)->SetShot(ids[1]);
+        page->UpdateButtons();
+    });
+    ClickProcess();
+    driver.Then([&] {
+        EXPECT_EQ(CurrentPage(), 5);
+        const CtvStitch* stitch = Kernel().Seamer().GetCurrentStitch();
+        EXPECT_EQ(dynamic_cast<CstimPageLoad*>(Page(3))->GetLinks(),
+                  (CstimPageLoad::Links{{ids[0], ids[2]}, {ids[1], ids[2]}}));
+        EXPECT_FALSE(stitch->shots.contains(ids[0]));
+        EXPECT_TRUE(stitch->shots.contains(ids[1]));
+        EXPECT_TRUE(stitch->shots.contains(ids[2]));
+        CstimApp::GetDocument()->m_projectType = CstimDoc::kPanorama;
+    });
+    Run();
+}
+
+TEST_F(StitchRun, ACancelledRenderOnTheOutputPageLeavesNoImageAndSaveRearms)
+{
+    LoadOnPanoramaPage(TwoViews());
+    ClickProcess();
+    driver.Then([] {
+        ASSERT_EQ(CurrentPage(), 5);
+        Page(5)->GotoPage(6);
+    });
+    bool clicked = false;
+    Watch([&](const CtvNotifier& notifier) {
+        if (!clicked && CstimApp::GetRenderPhase() == 2 && dynamic_cast<const CtvProgressNotifier*>(&notifier)) {
+            clicked = true;
+            driver.Click(PageButton(6, CstimPageSave::kSaveId));  // it reads "Cancel" meanwhile
+        }
+    });
+    ClickButton([] { return CstimPageSave::kSaveId; });
+    driver.AnswerMessageBox(IDYES, std::string(kCancelQuestion));
+    driver.Then([&] {
+        auto* output = dynamic_cast<CstimPageSave*>(Page(6));
+        EXPECT_EQ(CurrentPage(), 6);
+        EXPECT_EQ(output->GetWebImage(), nullptr);
+        EXPECT_TRUE(output->IsRunning());
+        EXPECT_FALSE(output->IsCancelRequested());
+        EXPECT_EQ(driver.Inspect(PageButton(6, CstimPageSave::kSaveId)).text, "Save");
+    });
+    Run();
+    EXPECT_TRUE(clicked);
+    EXPECT_TRUE(driver.CommonDialogs().empty());  // nothing to save, so no file is asked for
+}
+
+TEST_F(StitchRun, QuitDuringARenderOfTheOutputPageStopsIt)
+{
+    LoadOnPanoramaPage(TwoViews());
+    ClickProcess();
+    driver.Then([] {
+        ASSERT_EQ(CurrentPage(), 5);
+        Page(5)->GotoPage(6);
+    });
+    bool closed = false;
+    std::vector<bool> continuesAfterQuit;
+    Watch([&](const CtvNotifier& notifier) {
+        const auto* progress = dynamic_cast<const CtvProgressNotifier*>(&notifier);
+        if (!progress || CstimApp::GetRenderPhase() != 2)
+            return;
+        if (closed) {
+            continuesAfterQuit.push_back(progress->GetContinue());
+            return;
+        }
+        closed = true;
+        ::PostMessageA(Wizard()->GetSafeHwnd(), WM_SYSCOMMAND, SC_CLOSE, 0);  // Quit is disabled meanwhile
+        dynamic_cast<CstimPageSave*>(Page(6))->PumpMessages();
+    });
+    ClickButton([] { return CstimPageSave::kSaveId; });
+    driver.AnswerMessageBox(IDYES, std::string(kQuitQuestion));
+    EXPECT_FALSE(app->InitInstance());
+    EXPECT_TRUE(driver.ScriptDone());
+    StopWatching();
+    ASSERT_FALSE(continuesAfterQuit.empty());
+    EXPECT_FALSE(continuesAfterQuit.front());
+    EXPECT_TRUE(driver.CommonDialogs().empty());  // the stopped render is not offered for saving
+}
+
+}  // namespace
+}  // namespace wizard_test
