@@ -11,15 +11,18 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/CstimDoc.h"
+#include "app/CstimImageStrip.h"
 #include "app/CstimPageLoad.h"
 #include "app/CstimPageProgress.h"
 #include "app/CstimPagePublish.h"
 #include "app/CstimPageSave.h"
 #include "app/CstimPageWelcome.h"
 #include "core/CtvDataControl.h"
+#include "core/CtvRect.h"
 #include "core/CtvDatabase.h"
 #include "core/CtvShot.h"
 #include "core/CtvSubscriber.h"
@@ -208,16 +211,24 @@ protected:
         driver.AnswerFileDialog(ShuffledViews());
         driver.Then([this] {
             EXPECT_EQ(CurrentPage(), 2);
-            std::vector<std::string> names;
+            // The strip shows the thumbnails in the order of the names, along its rows.
+            CstimImageStrip* strip = dynamic_cast<CstimPageLoad*>(Page(2))->GetStrip();
+            ASSERT_NE(strip, nullptr);
+            std::vector<std::pair<std::pair<int, int>, std::string>> placed;
             for (auto shots = CstimApp::GetDocument()->GetKernel().GetDatabase().GetShotIterator(); !shots.IsAtEnd();
                  shots.Next()) {
+                CtvRect rect;
                 const std::string file = shots.Get()->GetImageFile().ToStdString();
-                names.push_back(file.substr(file.find_last_of('\\') + 1));
+                if (strip->GetThumbnailRect(shots.GetId(), rect))
+                    placed.push_back({{rect.top, rect.left}, file.substr(file.find_last_of('\\') + 1)});
             }
-            std::vector<std::string> sorted;
+            std::sort(placed.begin(), placed.end());
+            std::vector<std::string> shown, sorted;
+            for (const auto& entry : placed)
+                shown.push_back(entry.second);
             for (int i = 1; i <= kViewCount; ++i)
                 sorted.push_back(ViewName(i));
-            EXPECT_EQ(names, sorted);
+            EXPECT_EQ(shown, sorted);
             Capture(2, "wizard-2-panorama-load.png");
             // The mosaic page, for a person to see beside it; the road goes on from page 2.
             Page(2)->GotoPage(3);
