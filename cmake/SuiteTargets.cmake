@@ -191,6 +191,7 @@ set(SUITE_LONG_TESTS
   "^(ShellServer|DibToBitmap)[.]"
   "^(ObjectReaders|ProjectReaders|FolderReader)[.]CutFiles"
   "^DesktopThumbnailer[.]"
+  "^WizardRoad[.]"
   CACHE INTERNAL "")
 
 # The cases that need a process of their own, because they count on its fresh state (the current

@@ -453,9 +453,12 @@ void CstimDoc::PrepareRender(int height, int mode, bool full, CtvSeamerRenderPar
             m_orientation = ShotOrientation(code, firstStitched);
     } else {
         m_orientation = ShotOrientation(code, firstStitched);
-        if (m_projectType == kPanorama) {
+        if (m_projectType == kPanorama || m_projectType == kFullSphere) {
+            // Every full render looks along the levelled horizon, a closed circle too: the first
+            // shot's own camera is tilted as the photograph was, and a cylinder or sphere unrolled
+            // around a tilted axis shows the horizon as a wave.
             CtvMatrix33 levelled;
-            if (full && !m_adjusted && m_kernel.Mosaic().LevelHorizon(stitch, levelled))
+            if (full && m_kernel.Mosaic().LevelHorizon(stitch, levelled))
                 m_orientation = codeMatrix * levelled;
         } else if (grid && stitch->shots.contains(m_centreShot1) && stitch->shots.contains(m_centreShot2)) {
             if (m_centreShot1 == m_centreShot2) {
@@ -479,7 +482,10 @@ void CstimDoc::PrepareRender(int height, int mode, bool full, CtvSeamerRenderPar
     if (m_projectType == kPanorama) {
         double angles[3] = {0, 0, 0};
         m_orientation.GetAnglesZYX(angles[0], angles[1], angles[2]);
-        const double tilt = std::fabs(m_rotate ? angles[1] : angles[0]);
+        // The angles come in one of two equivalent sets, the second turned a half turn about each
+        // axis: a view turned round to look backwards reads a tilt of almost pi in the first set.
+        // The tilt out of the horizon is the same in both sets only up to a half turn.
+        const double tilt = std::fabs(std::remainder(m_rotate ? angles[1] : angles[0], kPi));
         if (tilt > kLevelTolerance) {
             // A view tilted out of the horizon needs a taller band to hold the panorama.
             const double s = tilt / kLevelTolerance;
