@@ -123,6 +123,18 @@ function(suite_library_optimisation name)
   endif()
 endfunction()
 
+# suite_hot_sources(<target> <source>...): the sources of a library left at -O0 (above) whose code
+# the tests still run long enough for optimisation to pay, compiled alone at the build's -O1 under
+# the sanitizers: outside the unity batches and the precompiled header, both made at -O0 for the
+# rest of the library. Elsewhere they build as the library's other sources.
+function(suite_hot_sources target)
+  if(NOT (SUITE_SANITIZE AND CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo"))
+    return()
+  endif()
+  set_source_files_properties(${ARGN} TARGET_DIRECTORY ${target} PROPERTIES
+    COMPILE_OPTIONS -O1 SKIP_UNITY_BUILD_INCLUSION ON SKIP_PRECOMPILE_HEADERS ON)
+endfunction()
+
 # suite_tests(<name> SOURCES ... [DEPENDS ...] [LIBRARY <library>]): the test executable of library
 # <name>. LIBRARY names the library it links instead, when the folder's tests test one built on it.
 function(suite_tests name)

@@ -620,8 +620,13 @@ TEST(HvDlgRunnerOnTheLibrary, EachFamilyOpensFromTheRunner)
                 written.push_back(entry.path().filename().string());
         std::sort(written.begin(), written.end());
         EXPECT_EQ(written, c.pictures) << c.arguments;
+        // One reader for all the run's pictures (each start costs a tenth of a second); it fails
+        // when any of them is no picture, and its output names the one.
+        std::string pictures;
         for (const std::string& picture : c.pictures)
-            EXPECT_EQ(test_support::RunCommand("identify " + out.Posix(picture)).status, 0) << picture;
+            pictures += " '" + out.Posix(picture) + "'";
+        const CommandRun read = test_support::RunCommand("identify" + pictures + " 2>&1");
+        EXPECT_EQ(read.status, 0) << c.arguments << "\n" << read.output;
     }
 }
 
