@@ -656,13 +656,7 @@ void CExListView::OnCustomDraw(NMHDR* header, LRESULT* result)
         auto* entry = static_cast<CMdbExplItem*>(item);
         if ((entry->Flags() & kEntryHasPicture) && !entry->HasPictures() && !(entry->Flags() & kEntryPictureFetched) && m_loader)
             m_loader->Queue(entry, row);
-        // Database rows share image 0, which shows the row's own picture while it is drawn.
-        HBITMAP large = nullptr, small = nullptr;
-        BOOL masked = FALSE;
-        if (entry->GetBitmaps(&large, &small, &masked)) {
-            ImageList_Replace(m_large, 0, large, m_largeMask);
-            ImageList_Replace(m_small, 0, small, m_smallMask);
-        }
+        entry->PutInRowImage(m_large, m_small, m_largeMask, m_smallMask);
         break;
     }
     case CDDS_POSTPAINT:

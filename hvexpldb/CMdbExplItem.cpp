@@ -1,5 +1,7 @@
 #include "hvexpldb/CMdbExplItem.h"
 
+#include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "com/CComPtr.h"
@@ -19,8 +21,11 @@
 #include "hvexpldb/CatalogSchema.h"
 #include "hvexpldb/TextureCompression.h"
 #include "mfc/CWnd.h"
+#include "win/WinBitmap.h"
+#include "win/WinCommonControls.h"
 #include "win/WinMemory.h"
 #include "win/WinMenu.h"
+#include "win/WinPaint.h"
 
 namespace {
 
@@ -234,6 +239,61 @@ int CMdbExplItem::GetBitmaps(HBITMAP* large, HBITMAP* small, BOOL* masked)
         return 1;
     }
     return (IsFolder() ? CDirExplItem::Pictures() : FallbackItemPictures()).Hand(large, small) ? 1 : 0;
+}
+
+namespace {
+
+// A mask in which the pixels of the picture's top-left colour are transparent (bit set).
+HBITMAP MaskOfCornerColour(HBITMAP picture)
+{
+    BITMAP info{};
+    if (!picture || !GetObjectA(picture, sizeof info, &info) || info.bmWidth <= 0 || info.bmHeight == 0)
+        return nullptr;
+    const int width = info.bmWidth, height = std::abs(info.bmHeight);
+    BITMAPINFO header{};
+    header.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    header.bmiHeader.biWidth = width;
+    header.bmiHeader.biHeight = -height;
+    header.bmiHeader.biPlanes = 1;
+    header.bmiHeader.biBitCount = 32;
+    header.bmiHeader.biCompression = BI_RGB;
+    std::vector<uint32_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
+    HDC screen = GetDC(nullptr);
+    const int rows = GetDIBits(screen, picture, 0, static_cast<UINT>(height), pixels.data(), &header, DIB_RGB_COLORS);
+    ReleaseDC(nullptr, screen);
+    if (rows != height)
+        return nullptr;
+    const uint32_t corner = pixels[0] & 0xFFFFFF;
+    const int stride = (width + 15) / 16 * 2;  // rows of a monochrome bitmap end on a word
+    std::vector<BYTE> bits(static_cast<size_t>(stride) * static_cast<size_t>(height), 0);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if ((pixels[static_cast<size_t>(y) * width + x] & 0xFFFFFF) == corner)
+                bits[static_cast<size_t>(y) * stride + x / 8] |= static_cast<BYTE>(0x80 >> (x % 8));
+    return CreateBitmap(width, height, 1, 1, bits.data());
+}
+
+}  // namespace
+
+void CMdbExplItem::PutInRowImage(HIMAGELIST large, HIMAGELIST small, HBITMAP largeMask, HBITMAP smallMask)
+{
+    HBITMAP largePicture = nullptr, smallPicture = nullptr;
+    BOOL masked = FALSE;
+    if (!GetBitmaps(&largePicture, &smallPicture, &masked))
+        return;
+    if (HasPictures() || !ExploreApp().HasRuntimeFlag(kRuntimeMaskedPictures)) {
+        ImageList_Replace(large, 0, largePicture, largeMask);
+        ImageList_Replace(small, 0, smallPicture, smallMask);
+        return;
+    }
+    // Replaced, not added: every database row shows image 0, so an added picture would never show
+    // and the lists would grow with every row drawn.
+    for (auto [list, picture] : {std::pair{large, largePicture}, std::pair{small, smallPicture}}) {
+        HBITMAP mask = MaskOfCornerColour(picture);
+        ImageList_Replace(list, 0, picture, mask);
+        if (mask)
+            DeleteObject(mask);
+    }
 }
 
 HBITMAP CMdbExplItem::GetLargeBitmap()

@@ -64,6 +64,10 @@ public:
     // texture codec); the entry counts as fetched either way. False when they cannot be made.
     bool SetPictureBytes(const void* bytes, int32_t size);
     bool HasPictures() const { return m_thumbnailsMade != 0; }
+    // Database rows share image 0 of their list; before a row is drawn its pictures take that
+    // place: its own with the lists' masks, the kind's stand-ins with the same masks or, with
+    // masked pictures on, keyed on the colour of their top-left pixel.
+    void PutInRowImage(HIMAGELIST large, HIMAGELIST small, HBITMAP largeMask, HBITMAP smallMask);
     void DropPictures() { FreeThumbnails(); m_flags &= ~kEntryPictureFetched; }
 
     ICatDatabase* Database() const { return m_database; }

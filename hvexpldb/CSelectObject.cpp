@@ -634,12 +634,7 @@ void CSelectObject::OnCustomDraw(NMLVCUSTOMDRAW& draw, LRESULT* result)
         auto* entry = static_cast<CMdbExplItem*>(item);
         if ((entry->Flags() & kEntryHasPicture) && !entry->HasPictures() && !(entry->Flags() & kEntryPictureFetched) && m_loader)
             m_loader->Queue(entry, row);
-        HBITMAP large = nullptr, small = nullptr;
-        BOOL masked = FALSE;
-        if (entry->GetBitmaps(&large, &small, &masked)) {
-            ImageList_Replace(m_large, 0, large, m_largeMask);
-            ImageList_Replace(m_small, 0, small, m_smallMask);
-        }
+        entry->PutInRowImage(m_large, m_small, m_largeMask, m_smallMask);
         break;
     }
     case CDDS_POSTPAINT:

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -23,9 +24,11 @@
 #include "win/AtomicFile.h"
 #include "win/PngWriter.h"
 #include "win/TemporaryFolder.h"
+#include "win/WinBitmap.h"
 #include "win/WinCommonControls.h"
 #include "win/WinDialog.h"
 #include "win/WinPropertySheet.h"
+#include "win/WinPaint.h"
 #include "win/WinPath.h"
 #include "win/WinWindow.h"
 #include "win/testing/Driver.h"
@@ -194,6 +197,58 @@ TEST_F(DatabaseItems, ObjectsShowPreviewTheirDescriptionAndTheDatabasesPages)
         });
         EXPECT_EQ(entry.ShowDatabaseProperties(0), 1) << c.id;
     }
+}
+
+TEST_F(DatabaseItems, WithMaskedPicturesARowsStandInsAreKeyedOnTheirCornerColour)
+{
+    // The entry has read no picture of its own yet: the list shows its kind's stand-ins.
+    CMdbExplItem entry(m_furniture, 7, 0, 5, 3, kEntryHasPicture);
+    ASSERT_FALSE(entry.HasPictures());
+    const std::vector<BYTE> zeros(64 * 8, 0);
+    HBITMAP largeMask = CreateBitmap(64, 64, 1, 1, zeros.data()), smallMask = CreateBitmap(24, 24, 1, 1, zeros.data());
+    HIMAGELIST large = ImageList_Create(64, 64, ILC_COLOR32 | ILC_MASK, 1, 1);
+    HIMAGELIST small = ImageList_Create(24, 24, ILC_COLOR32 | ILC_MASK, 1, 1);
+    HBITMAP blankLarge = CreateBitmap(64, 64, 1, 32, nullptr), blankSmall = CreateBitmap(24, 24, 1, 32, nullptr);
+    ImageList_Add(large, blankLarge, largeMask);
+    ImageList_Add(small, blankSmall, smallMask);
+    // Transparent pixels of image 0's mask: the corner, and how many there are.
+    auto transparency = [](HIMAGELIST list, int side) {
+        IMAGEINFO info{};
+        EXPECT_TRUE(ImageList_GetImageInfo(list, 0, &info));
+        BITMAPINFO header{};
+        header.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+        header.bmiHeader.biWidth = side;
+        header.bmiHeader.biHeight = -side;
+        header.bmiHeader.biPlanes = 1;
+        header.bmiHeader.biBitCount = 32;
+        std::vector<uint32_t> pixels(static_cast<size_t>(side * side));
+        HDC screen = GetDC(nullptr);
+        GetDIBits(screen, info.hbmMask, 0, static_cast<UINT>(side), pixels.data(), &header, DIB_RGB_COLORS);
+        ReleaseDC(nullptr, screen);
+        const auto count = std::count_if(pixels.begin(), pixels.end(), [](uint32_t p) { return (p & 0xFFFFFF) != 0; });
+        return std::pair{(pixels[0] & 0xFFFFFF) != 0, static_cast<int>(count)};
+    };
+    for (uint32_t flags : {0u, kRuntimeMaskedPictures}) {
+        ExploreApp().SetRuntimeFlags(flags);
+        entry.PutInRowImage(large, small, largeMask, smallMask);
+        EXPECT_EQ(ImageList_GetImageCount(large), 1) << "replaced, never added";
+        EXPECT_EQ(ImageList_GetImageCount(small), 1);
+        for (auto [list, side] : {std::pair{large, 64}, std::pair{small, 24}}) {
+            const auto [corner, count] = transparency(list, side);
+            EXPECT_EQ(corner, flags != 0) << side;
+            if (flags)
+                EXPECT_LT(count, side * side) << "the picture itself stays";
+            else
+                EXPECT_EQ(count, 0) << side;
+        }
+    }
+    ExploreApp().SetRuntimeFlags(0);
+    ImageList_Destroy(large);
+    ImageList_Destroy(small);
+    DeleteObject(blankLarge);
+    DeleteObject(blankSmall);
+    DeleteObject(largeMask);
+    DeleteObject(smallMask);
 }
 
 TEST_F(DatabaseItems, TexturesArePreviewedThroughTheExchangeFile)
