@@ -206,30 +206,10 @@ void CExListView::BuildRows()
 {
     EnsureImageLists();
     CListCtrl& list = GetListCtrl();
-    const bool byColour = ExploreApp().HasRuntimeFlag(kRuntimeMaskedPictures);
     const int first = list.GetItemCount();
     int next = first;
     for (CExplItem* item : m_items) {
-        HBITMAP large = nullptr, small = nullptr;
-        BOOL masked = FALSE;
-        if (!item->GetBitmaps(&large, &small, &masked))
-            continue;
-        int image = -1;
-        if (masked && byColour) {
-            image = ImageList_AddMasked(m_large, large, 0xFFFFFF);
-            ImageList_AddMasked(m_small, small, 0xFFFFFF);
-        } else {
-            image = ImageList_Add(m_large, large, m_largeMask);
-            ImageList_Add(m_small, small, m_smallMask);
-        }
-        LVITEMA row{};
-        row.mask = LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM;
-        row.iItem = next;
-        const std::string label = item->GetDisplayName();
-        row.pszText = item->HasColumnTexts() ? LPSTR_TEXTCALLBACKA : const_cast<char*>(label.c_str());
-        row.iImage = image;
-        row.lParam = reinterpret_cast<LPARAM>(item);
-        const int index = list.InsertItem(&row);
+        const int index = item->InsertRow(list, next, m_large, m_small, m_largeMask, m_smallMask, false);
         if (index >= 0) {
             item->FillColumns(list, index, kListColumns);
             ++next;

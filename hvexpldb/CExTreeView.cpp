@@ -106,18 +106,10 @@ void CExTreeView::SetParentWindow(CWnd* parent) { ::SetParent(GetSafeHwnd(), par
 void CExTreeView::FillLevel(HTREEITEM parent, const std::string& folder, DWORD_PTR data)
 {
     CTreeCtrl& tree = GetTreeCtrl();
-    WIN32_FIND_DATAA entry{};
-    HANDLE find = FindFirstFileA(JoinedPath(folder, "*").c_str(), &entry);
-    if (find == INVALID_HANDLE_VALUE)
-        return;
-    do {
-        const std::string name = entry.cFileName;
-        if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || name == "." || name == "..")
-            continue;
+    for (const std::string& name : SubfolderNames(folder)) {
         HTREEITEM child = tree.InsertItem(name.c_str(), kImageFolder, kImageFolder, parent, TVI_SORT);
         tree.SetItemData(child, data);
-    } while (FindNextFileA(find, &entry));
-    FindClose(find);
+    }
 }
 
 HTREEITEM CExTreeView::InsertComputer(DWORD_PTR mark)

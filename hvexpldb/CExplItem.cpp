@@ -14,6 +14,7 @@
 #include "mfc/CWinApp.h"
 #include "mfc/CWnd.h"
 #include "win/WinBitmap.h"
+#include "win/WinCommonControls.h"
 #include "win/WinDC.h"
 #include "win/WinGdi.h"
 #include "win/WinGdiObjects.h"
@@ -253,6 +254,33 @@ bool CExplItem::SquarePictures(CDIB& bitmap, HDC dc, HBITMAP largeOverlay, HBITM
     *large = madeLarge;
     *small = madeSmall;
     return true;
+}
+
+int CExplItem::InsertRow(CListCtrl& list, int at, HIMAGELIST large, HIMAGELIST small, HBITMAP largeMask,
+                         HBITMAP smallMask, bool withoutPictures)
+{
+    HBITMAP largePicture = nullptr, smallPicture = nullptr;
+    BOOL masked = FALSE;
+    int image = -1;
+    if (GetBitmaps(&largePicture, &smallPicture, &masked)) {
+        if (masked && ExploreApp().HasRuntimeFlag(kRuntimeMaskedPictures)) {
+            image = ImageList_AddMasked(large, largePicture, 0xFFFFFF);
+            ImageList_AddMasked(small, smallPicture, 0xFFFFFF);
+        } else {
+            image = ImageList_Add(large, largePicture, largeMask);
+            ImageList_Add(small, smallPicture, smallMask);
+        }
+    } else if (!withoutPictures) {
+        return -1;
+    }
+    LVITEMA row{};
+    row.mask = LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM;
+    row.iItem = at;
+    const std::string label = GetDisplayName();
+    row.pszText = HasColumnTexts() ? LPSTR_TEXTCALLBACKA : const_cast<char*>(label.c_str());
+    row.iImage = image;
+    row.lParam = reinterpret_cast<LPARAM>(this);
+    return list.InsertItem(&row);
 }
 
 void CExplItem::DrawTransparent(HDC dc, HBITMAP bitmap, int x, int y, COLORREF transparent)

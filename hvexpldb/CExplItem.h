@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "win/WinCommonControls.h"  // HIMAGELIST
 #include "win/WinTypes.h"
 
 class CDIB;
@@ -90,6 +91,12 @@ public:
     int MakeThumbnails(const char* path, uint32_t offset, HDC dc, HBITMAP largeOverlay, HBITMAP smallOverlay);
     int MakeThumbnailsFromDIB(CDIB& bitmap, HDC dc, HBITMAP largeOverlay, HBITMAP smallOverlay);
     void FreeThumbnails();
+    // Adds the item's pictures to a list's image lists (with the black masks, or keyed on white
+    // when the item says masked and masked pictures are on) and inserts its row at `at`: its label
+    // or the text callback, the new image, the item as row data. The row's index, -1 when the item
+    // has no pictures (`withoutPictures` false: no row) or the list refused the row.
+    int InsertRow(CListCtrl& list, int at, HIMAGELIST large, HIMAGELIST small, HBITMAP largeMask, HBITMAP smallMask,
+                  bool withoutPictures);
 
     // Adds the information page when the item has an information file beside it.
     void AddDescriptionPage(CExplSheet& sheet);

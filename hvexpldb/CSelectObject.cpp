@@ -12,6 +12,7 @@
 #include "hvexpldb/CMdbExplItem.h"
 #include "hvexpldb/HvExplDBResources.h"
 #include "hvexpldb/CatalogSchema.h"
+#include "hvexpldb/ExplorerHelpers.h"
 #include "hvexpldb/VisiblePreviewLoader.h"
 #include "mfc/CString.h"
 #include "mfc/CWinApp.h"
@@ -253,18 +254,10 @@ void CSelectObject::AddSubfolders(HTREEITEM parent)
     const std::string folder = DiskPath(parent);
     if (folder.empty())
         return;
-    WIN32_FIND_DATAA entry{};
-    HANDLE find = FindFirstFileA(CExplSearchItem::FullPath(folder, "*").c_str(), &entry);
-    if (find == INVALID_HANDLE_VALUE)
-        return;
-    do {
-        const std::string name = entry.cFileName;
-        if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || name == "." || name == "..")
-            continue;
+    for (const std::string& name : SubfolderNames(folder)) {
         HTREEITEM child = m_tree.InsertItem(name.c_str(), kDiskFolderImage, kDiskFolderImage, parent, TVI_SORT);
         m_tree.SetItemData(child, kDiskFolderBit);
-    } while (FindNextFileA(find, &entry));
-    FindClose(find);
+    }
 }
 
 void CSelectObject::OnExpanding(const NMTREEVIEWA& change)
@@ -320,29 +313,9 @@ void CSelectObject::FillDiskList(const std::string& folder)
     m_entries = ListFolderItems(folder, m_factories);
     // Filled in details view; the icon view shows large icons once a disk folder was listed.
     m_list.ModifyStyle(LVS_TYPEMASK, LVS_REPORT);
-    const bool byColour = ExploreApp().HasRuntimeFlag(kRuntimeMaskedPictures);
     int next = 0;
     for (CExplItem* item : m_entries) {
-        HBITMAP large = nullptr, small = nullptr;
-        BOOL masked = FALSE;
-        int image = -1;
-        if (item->GetBitmaps(&large, &small, &masked)) {
-            if (masked && byColour) {
-                image = ImageList_AddMasked(m_large, large, 0xFFFFFF);
-                ImageList_AddMasked(m_small, small, 0xFFFFFF);
-            } else {
-                image = ImageList_Add(m_large, large, m_largeMask);
-                ImageList_Add(m_small, small, m_smallMask);
-            }
-        }
-        LVITEMA row{};
-        row.mask = LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM;
-        row.iItem = next;
-        const std::string label = item->GetDisplayName();
-        row.pszText = item->HasColumnTexts() ? LPSTR_TEXTCALLBACKA : const_cast<char*>(label.c_str());
-        row.iImage = image;
-        row.lParam = reinterpret_cast<LPARAM>(item);
-        const int index = m_list.InsertItem(&row);
+        const int index = item->InsertRow(m_list, next, m_large, m_small, m_largeMask, m_smallMask, true);
         if (index >= 0) {
             item->FillColumns(m_list, index, (ExploreApp().RuntimeFlags() & kSingleColumnFlag) ? 1 : kColumnCount);
             ++next;

@@ -84,6 +84,25 @@ std::string MakeDBItemPreviewFile()
     return {};
 }
 
+std::vector<std::string> SubfolderNames(const std::string& folder)
+{
+    std::vector<std::string> names;
+    std::string pattern = folder;
+    if (!pattern.empty() && pattern.back() != '\\')
+        pattern += '\\';
+    WIN32_FIND_DATAA entry{};
+    HANDLE find = FindFirstFileA((pattern + "*").c_str(), &entry);
+    if (find == INVALID_HANDLE_VALUE)
+        return names;
+    do {
+        const std::string name = entry.cFileName;
+        if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && name != "." && name != "..")
+            names.push_back(name);
+    } while (FindNextFileA(find, &entry));
+    FindClose(find);
+    return names;
+}
+
 bool ReadWholeFile(const std::string& path, std::string& bytes)
 {
     std::string posix;

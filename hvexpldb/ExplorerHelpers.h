@@ -10,6 +10,8 @@ class CWnd;
 
 // The bytes of a file (Windows or POSIX path); false when it cannot be read.
 bool ReadWholeFile(const std::string& path, std::string& bytes);
+// The names of the folders in `folder` (a Windows path), without "." and "..", as the disk gives them.
+std::vector<std::string> SubfolderNames(const std::string& folder);
 // A string of the current resource module's table; empty when it has none.
 std::string ResourceText(UINT id);
 // The roots ("C:\") of the drives that exist and can be entered (a drive without a medium cannot).
