@@ -40,7 +40,6 @@ std::string Outline(CTreeCtrl& tree)
 
 CatalogueTest::CatalogueTest()
 {
-    m_environment.Set("HALVO_CONFIG_DIR", m_config.PosixPath().c_str());
     win::SetModuleSearchPath({VQDB_FOLDER, HVSTYLES_FOLDER, CAT_TEST_MODULE_FOLDER});
 }
 

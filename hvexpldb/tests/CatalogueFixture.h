@@ -12,7 +12,7 @@
 #include "mfc/CTreeCtrl.h"
 #include "mfc/CWnd.h"
 #include "win/TemporaryFolder.h"
-#include "win/testing/ScopedEnvironment.h"
+#include "win/testing/OwnSettings.h"
 
 namespace hvexpldbtest {
 
@@ -53,14 +53,14 @@ protected:
     HTREEITEM ViewItem(const char* text);
     std::string ViewOutline() { return Outline(m_view); }
 
-    win::TemporaryFolder m_config, m_files;
+    win::TemporaryFolder m_files;
     std::unique_ptr<CDBManager> m_manager;
     CDBManager* m_active = nullptr;  // the manager the helpers use: m_manager or the process's
     CWnd m_viewParent;
     CTreeCtrl m_view;
 
 private:
-    win::testing::ScopedEnvironment m_environment;
+    win::testing::OwnSettings m_settings;
 };
 
 }  // namespace hvexpldbtest

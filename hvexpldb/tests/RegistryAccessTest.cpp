@@ -4,9 +4,8 @@
 #include <string>
 
 #include "hvexpldb/CRegistryAccess.h"
-#include "win/TemporaryFolder.h"
+#include "win/testing/OwnSettings.h"
 #include "win/testing/RegistryDump.h"
-#include "win/testing/ScopedEnvironment.h"
 
 namespace {
 
@@ -14,13 +13,10 @@ constexpr const char* kKey = "Software\\Ternwick\\RegistryTest";
 
 class RegistryAccess : public ::testing::Test {
 protected:
-    RegistryAccess() { m_environment.Set("HALVO_CONFIG_DIR", m_config.PosixPath().c_str()); }
-
     CRegistryAccess m_registry;
-    win::TemporaryFolder m_config;
 
 private:
-    win::testing::ScopedEnvironment m_environment;
+    win::testing::OwnSettings m_settings;
 };
 
 TEST_F(RegistryAccess, ValuesReadBackWithTheirSizeAndType)

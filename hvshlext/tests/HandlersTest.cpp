@@ -22,7 +22,7 @@
 #include "win/WinModule.h"
 #include "win/WinRegistry.h"
 #include "win/WinResource.h"
-#include "win/testing/ScopedEnvironment.h"
+#include "win/testing/OwnSettings.h"
 
 namespace {
 
@@ -68,7 +68,6 @@ Pixels IconPixels(HICON icon)
 
 class ShellHandlers : public ::testing::Test {
 protected:
-    ShellHandlers() { m_environment.Set("HALVO_CONFIG_DIR", m_config.PosixPath().c_str()); }
     ~ShellHandlers() override { Stop(); }
 
     // Loads and registers the server; settings stored before are what it reads.
@@ -176,9 +175,8 @@ protected:
     HMODULE server = nullptr;
 
 private:
-    win::TemporaryFolder m_config;
     win::TemporaryFolder m_files;
-    win::testing::ScopedEnvironment m_environment;
+    win::testing::OwnSettings m_settings;
     std::ostringstream m_report;
     std::optional<shell_host::ShellHost> m_host;
 };

@@ -20,8 +20,8 @@
 #include "win/WinResource.h"
 #include "win/WinShell.h"
 #include "win/WinVersion.h"
+#include "win/testing/OwnSettings.h"
 #include "win/testing/RegistryDump.h"
-#include "win/testing/ScopedEnvironment.h"
 
 namespace {
 
@@ -33,7 +33,6 @@ using OpenFolderEntry = void (*)(HWND, HINSTANCE, LPSTR, int);
 // length, and the shell's change notices heard.
 class ShellServer : public ::testing::Test {
 protected:
-    ShellServer() { m_environment.Set("HALVO_CONFIG_DIR", m_config.PosixPath().c_str()); }
     void SetUp() override
     {
         ASSERT_EQ(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED), S_OK);
@@ -104,8 +103,7 @@ protected:
     HMODULE m_server = nullptr;
 
 private:
-    win::TemporaryFolder m_config;
-    win::testing::ScopedEnvironment m_environment;
+    win::testing::OwnSettings m_settings;
 };
 
 TEST_F(ShellServer, RegistrationWritesTheGoldenKeysAndUnregistrationLeavesTheKeptOnes)

@@ -4,12 +4,11 @@
 #include <vector>
 
 #include "hvshlext/HvShlExtSettings.h"
-#include "win/TemporaryFolder.h"
 #include "win/WinMessageBox.h"
 #include "win/WinRegistry.h"
 #include "win/WinShell.h"
 #include "win/testing/Driver.h"
-#include "win/testing/ScopedEnvironment.h"
+#include "win/testing/OwnSettings.h"
 
 namespace {
 
@@ -19,7 +18,6 @@ constexpr const char* kKey = "Software\\Ternwick\\Shell Extensions";
 // the defaults back at its end.
 class ShellSettings : public ::testing::Test {
 protected:
-    ShellSettings() { m_environment.Set("HALVO_CONFIG_DIR", m_config.PosixPath().c_str()); }
     ~ShellSettings() override
     {
         HvShlExtSetShowPreviews(1);
@@ -47,8 +45,7 @@ protected:
     }
 
 private:
-    win::TemporaryFolder m_config;
-    win::testing::ScopedEnvironment m_environment;
+    win::testing::OwnSettings m_settings;
 };
 
 TEST_F(ShellSettings, MissingKeyReadsOneEveryTimeAndTheFirstSetterCreatesIt)

@@ -12,13 +12,12 @@
 #include "shell_host/ShellHost.h"
 #include "testsupport/WholeFile.h"
 #include "win/TemporaryFolder.h"
-#include "win/testing/ScopedEnvironment.h"
+#include "win/testing/OwnSettings.h"
 
 namespace shell_fixtures {
 
 class ShellHostFixture : public ::testing::Test {
 protected:
-    ShellHostFixture() { m_environment.Set("HALVO_CONFIG_DIR", m_config.PosixPath().c_str()); }
     void SetUp() override
     {
         host = std::make_unique<shell_host::ShellHost>(report);
@@ -44,8 +43,7 @@ protected:
     win::TemporaryFolder files;
 
 private:
-    win::TemporaryFolder m_config;
-    win::testing::ScopedEnvironment m_environment;
+    win::testing::OwnSettings m_settings;
 };
 
 }  // namespace shell_fixtures

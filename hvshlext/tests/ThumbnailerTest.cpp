@@ -19,6 +19,7 @@
 #include "testsupport/WholeFile.h"
 #include "win/TemporaryFolder.h"
 #include "win/WinPath.h"
+#include "win/testing/OwnSettings.h"
 #include "win/testing/ScopedEnvironment.h"
 
 namespace {
@@ -106,9 +107,7 @@ protected:
     // The thumbnail the shell host makes of the same file, with a registry of its own.
     std::string HostThumbnailPixels(const std::string& path, int size)
     {
-        win::TemporaryFolder registry;
-        win::testing::ScopedEnvironment environment;
-        environment.Set("HALVO_CONFIG_DIR", registry.PosixPath().c_str());
+        const win::testing::OwnSettings settings;
         const std::string png = m_root.Posix("host.png");
         std::ostringstream report;
         {

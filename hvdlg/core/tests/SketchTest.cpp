@@ -19,7 +19,6 @@
 #include "testsupport/OutputFolder.h"
 #include "win/PngWriter.h"
 #include "win/RecordingDC.h"
-#include "win/TemporaryFolder.h"
 #include "win/WinControlStyles.h"
 #include "win/WinDC.h"
 #include "win/WinDecoration.h"
@@ -33,7 +32,7 @@
 #include "win/WinWindowTree.h"
 #include "win/WinWindowValues.h"
 #include "win/testing/Driver.h"
-#include "win/testing/ScopedEnvironment.h"
+#include "win/testing/OwnSettings.h"
 
 namespace {
 
@@ -101,15 +100,6 @@ public:
     std::unique_ptr<CMassSkizze> sketch;
 };
 
-class SketchSettings {
-public:
-    SketchSettings() { m_environment.Set("HALVO_CONFIG_DIR", m_folder.PosixPath().c_str()); }
-
-private:
-    win::TemporaryFolder m_folder;
-    win::testing::ScopedEnvironment m_environment;
-};
-
 class Sketch : public ::testing::Test {
 protected:
     void SetUp() override
@@ -135,7 +125,7 @@ protected:
         return {static_cast<int>(float(c.x) * cw), area.bottom - static_cast<int>(float(c.y) * ch)};
     }
 
-    SketchSettings settings;
+    win::testing::OwnSettings settings;
     win::testing::Driver driver;
     hvdlg_host::HostEnvironment environment;
     hvdlg_host::HostLink link;

@@ -44,7 +44,7 @@
 #include "win/WinWindowTree.h"
 #include "com/ComRuntime.h"
 #include "win/testing/Driver.h"
-#include "win/testing/ScopedEnvironment.h"
+#include "win/testing/OwnSettings.h"
 
 namespace {
 
@@ -253,10 +253,7 @@ protected:
         EXPECT_TRUE(win::SavePng(driver.Capture(dialog.m_hWnd), test_support::OutputPath(name)));
     }
 
-    FensterMakro() { settings.Set("HALVO_CONFIG_DIR", settingsFolder.PosixPath().c_str()); }
-
-    win::TemporaryFolder settingsFolder;
-    win::testing::ScopedEnvironment settings;
+    win::testing::OwnSettings settings;
     win::testing::Driver driver;
     hvdlg_host::HostEnvironment environment;
     hvdlg_host::HostLink link;
@@ -282,9 +279,7 @@ TEST_F(FensterMakro, TheControlIsRegisteredFromTheInstallFolderUnlessTheRegistry
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        win::TemporaryFolder registry;
-        win::testing::ScopedEnvironment own;
-        own.Set("HALVO_CONFIG_DIR", registry.PosixPath().c_str());
+        const win::testing::OwnSettings own;
         if (c.before)
             SetRegisteredServer(*c.before);
         char buffer[256] = "";
@@ -310,9 +305,7 @@ TEST_F(FensterMakro, TheControlIsRegisteredFromTheInstallFolderUnlessTheRegistry
 
 TEST_F(FensterMakro, AFailingRegistrationIsReportedAndTheEditorStillWorks)
 {
-    win::TemporaryFolder registry;
-    win::testing::ScopedEnvironment own;
-    own.Set("HALVO_CONFIG_DIR", registry.PosixPath().c_str());
+    const win::testing::OwnSettings own;
     struct InstallFolder {
         explicit InstallFolder(const char* folder) : before(GetHvDlgApp()->m_installPfad)
         {

@@ -26,7 +26,7 @@
 #include "win/RecordingDC.h"
 #include "win/WinFile.h"
 #include "win/testing/Driver.h"
-#include "win/testing/ScopedEnvironment.h"
+#include "win/testing/OwnSettings.h"
 
 namespace wizard_test {
 
@@ -55,7 +55,6 @@ protected:
     WizardFixture()
     {
         scenetest::UseSoftwareDriver();  // the review page's cylinder is a GL view
-        m_environment.Set("HALVO_CONFIG_DIR", m_config.PosixPath().c_str());
         win::SetProgramPathOverride(program.Posix("orbisnap"));
         char current[4096] = {};
         if (::getcwd(current, sizeof(current)))
@@ -138,8 +137,7 @@ protected:
     std::unique_ptr<CstimApp> app;
 
 private:
-    win::TemporaryFolder m_config;
-    win::testing::ScopedEnvironment m_environment;
+    win::testing::OwnSettings m_settings;
     std::string m_previousFolder;
 };
 

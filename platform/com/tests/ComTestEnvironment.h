@@ -7,11 +7,10 @@
 #include <string>
 
 #include "com/ComRuntime.h"
-#include "win/TemporaryFolder.h"
 #include "win/WinModule.h"
 #include "win/WinRegistry.h"
+#include "win/testing/OwnSettings.h"
 #include "win/testing/RegistryDump.h"
-#include "win/testing/ScopedEnvironment.h"
 
 namespace comtest {
 
@@ -21,7 +20,6 @@ inline std::string Dump(HKEY root) { return win::testing::DumpRegistry(root); }
 // A fresh registry folder and an initialised thread for one test.
 class ComTest : public ::testing::Test {
 protected:
-    ComTest() { m_environment.Set("HALVO_CONFIG_DIR", m_config.PosixPath().c_str()); }
     void SetUp() override { ASSERT_EQ(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED), S_OK); }
     void TearDown() override { CoUninitialize(); }
 
@@ -39,8 +37,7 @@ protected:
     }
 
 private:
-    win::TemporaryFolder m_config;
-    win::testing::ScopedEnvironment m_environment;
+    win::testing::OwnSettings m_settings;
 };
 
 }  // namespace comtest

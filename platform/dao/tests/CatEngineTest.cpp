@@ -27,8 +27,8 @@
 #include "win/WinRegistry.h"
 #include "win/WinResource.h"
 #include "win/WinWindow.h"
+#include "win/testing/OwnSettings.h"
 #include "win/testing/RegistryDump.h"
-#include "win/testing/ScopedEnvironment.h"
 
 namespace {
 
@@ -70,7 +70,6 @@ INSERT INTO tblHierHVO VALUES (11, 1), (12, 2), (10, 3);
 
 class CatEngine : public ::testing::Test {
 protected:
-    CatEngine() { m_environment.Set("HALVO_CONFIG_DIR", m_config.PosixPath().c_str()); }
     void SetUp() override
     {
         ASSERT_EQ(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED), S_OK);
@@ -112,10 +111,10 @@ protected:
         return text;
     }
 
-    win::TemporaryFolder m_config, m_files;
+    win::TemporaryFolder m_files;
 
 private:
-    win::testing::ScopedEnvironment m_environment;
+    win::testing::OwnSettings m_settings;
 };
 
 TEST(CatEngineKinds, TypeTextsAndClasses)

@@ -12,7 +12,7 @@
 #include "win/WinError.h"
 #include "win/WinPath.h"
 #include "win/WinRegistry.h"
-#include "win/testing/ScopedEnvironment.h"
+#include "win/testing/OwnSettings.h"
 
 namespace {
 
@@ -42,14 +42,12 @@ newobj 7 11 1 0 5
 
 class CatFixtureTest : public ::testing::Test {
 protected:
-    CatFixtureTest() { m_environment.Set("HALVO_CONFIG_DIR", m_config.PosixPath().c_str()); }
-
     std::string Sql(const std::string& file, const std::string& sql) { return daotest::RunSqlite(m_files.Posix(file), sql); }
 
-    win::TemporaryFolder m_config, m_files;
+    win::TemporaryFolder m_files;
 
 private:
-    win::testing::ScopedEnvironment m_environment;
+    win::testing::OwnSettings m_settings;
 };
 
 TEST_F(CatFixtureTest, WritesTablesTheSqliteToolReads)

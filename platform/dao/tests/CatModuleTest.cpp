@@ -15,7 +15,7 @@
 #include "dao/IDBExchange.h"
 #include "win/TemporaryFolder.h"
 #include "win/WinModule.h"
-#include "win/testing/ScopedEnvironment.h"
+#include "win/testing/OwnSettings.h"
 
 #include "SqliteTool.h"
 
@@ -34,7 +34,6 @@ HRESULT Call(const char* module, const char* entry)
 
 class CatModule : public ::testing::Test {
 protected:
-    CatModule() { m_environment.Set("HALVO_CONFIG_DIR", m_config.PosixPath().c_str()); }
     void SetUp() override
     {
         ASSERT_EQ(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED), S_OK);
@@ -58,11 +57,11 @@ protected:
         return extension;
     }
 
-    win::TemporaryFolder m_config, m_files;
+    win::TemporaryFolder m_files;
     CComPtr<ICatRoot> m_root;
 
 private:
-    win::testing::ScopedEnvironment m_environment;
+    win::testing::OwnSettings m_settings;
 };
 
 TEST_F(CatModule, RootEnumeratesTheRegisteredModule)

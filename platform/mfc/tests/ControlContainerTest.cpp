@@ -16,10 +16,9 @@
 #include "resources/resource.h"
 #include "testsupport/OutputFolder.h"
 #include "win/PngWriter.h"
-#include "win/TemporaryFolder.h"
 #include "win/WinModule.h"
 #include "win/testing/Driver.h"
-#include "win/testing/ScopedEnvironment.h"
+#include "win/testing/OwnSettings.h"
 
 namespace {
 
@@ -71,7 +70,6 @@ END_EVENTSINK_MAP()
 
 class ControlContainer : public ::testing::Test {
 protected:
-    ControlContainer() { m_environment.Set("HALVO_CONFIG_DIR", m_config.PosixPath().c_str()); }
     void SetUp() override
     {
         ASSERT_EQ(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED), S_OK);
@@ -97,8 +95,7 @@ protected:
         return result;
     }
 
-    win::TemporaryFolder m_config;
-    win::testing::ScopedEnvironment m_environment;
+    win::testing::OwnSettings m_settings;
     win::testing::Driver driver;
     TestApp app;
 };

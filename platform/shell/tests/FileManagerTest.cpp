@@ -6,7 +6,7 @@
 #include "shell/FileManager.h"
 #include "win/TemporaryFolder.h"
 #include "win/WinRegistry.h"
-#include "win/testing/ScopedEnvironment.h"
+#include "win/testing/OwnSettings.h"
 
 namespace {
 
@@ -24,13 +24,10 @@ void SetText(const std::string& path, const std::string& text)
 
 class FileManager : public ::testing::Test {
 protected:
-    FileManager() { m_environment.Set("HALVO_CONFIG_DIR", m_config.PosixPath().c_str()); }
-
-    win::TemporaryFolder m_config;
     win::TemporaryFolder m_files;
 
 private:
-    win::testing::ScopedEnvironment m_environment;
+    win::testing::OwnSettings m_settings;
 };
 
 constexpr const char* kA = "{11111111-2222-3333-4444-555555555555}";

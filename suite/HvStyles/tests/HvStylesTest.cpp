@@ -11,13 +11,12 @@
 #include "dao/ICatHierarchy.h"
 #include "dao/ICatRoot.h"
 #include "testsupport/FileSizeLimit.h"
-#include "win/TemporaryFolder.h"
 #include "win/WinFile.h"
 #include "win/WinModule.h"
 #include "win/WinPath.h"
 #include "win/WinRegistry.h"
+#include "win/testing/OwnSettings.h"
 #include "win/testing/RegistryDump.h"
-#include "win/testing/ScopedEnvironment.h"
 
 namespace {
 
@@ -53,18 +52,12 @@ std::string Registry() { return win::testing::DumpRegistry(HKEY_CLASSES_ROOT); }
 // A registry of its own for each test, the catalogue's engine at hand and the thread initialised.
 class HvStylesTest : public ::testing::Test {
 protected:
-    HvStylesTest()
-    {
-        m_environment.Set("HALVO_CONFIG_DIR", m_config.PosixPath().c_str());
-        win::SetModuleSearchPath({VQDB_FOLDER});
-    }
+    HvStylesTest() { win::SetModuleSearchPath({VQDB_FOLDER}); }
     void SetUp() override { ASSERT_EQ(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED), S_OK); }
     void TearDown() override { CoUninitialize(); }
 
-    win::TemporaryFolder m_config;
-
 private:
-    win::testing::ScopedEnvironment m_environment;
+    win::testing::OwnSettings m_settings;
 };
 
 TEST_F(HvStylesTest, RegistrationWritesItsThreeEntriesAndUnregistrationTakesThemBack)
@@ -170,13 +163,11 @@ TEST_F(HvStylesTest, ARefusedRegistryWriteLeavesTheRegistryAsItWas)
     // The size of the registry file once everything is written, in a registry of its own.
     std::string hive;
     {
-        win::TemporaryFolder sizing;
-        win::testing::ScopedEnvironment environment;
-        environment.Set("HALVO_CONFIG_DIR", sizing.PosixPath().c_str());
+        const win::testing::OwnSettings sizing;
         ASSERT_EQ(CallServer("VQDB.dll", "DllRegisterServer"), S_OK);
         ASSERT_EQ(CallServer("HvStyles.dll", "DllRegisterServer"), S_OK);
         struct stat status {};
-        ASSERT_EQ(stat(sizing.Posix("HKEY_CLASSES_ROOT.hive").c_str(), &status), 0);
+        ASSERT_EQ(stat(sizing.Folder().Posix("HKEY_CLASSES_ROOT.hive").c_str(), &status), 0);
         hive = std::to_string(status.st_size);
     }
     ASSERT_EQ(CallServer("VQDB.dll", "DllRegisterServer"), S_OK);

@@ -14,23 +14,20 @@
 #include "com/ComRuntime.h"
 #include "com/ControlWindow.h"
 #include "com/EventSink.h"
-#include "win/TemporaryFolder.h"
 #include "win/WinWindow.h"
 #include "win/WinWindowClass.h"
 #include "win/testing/Driver.h"
-#include "win/testing/ScopedEnvironment.h"
+#include "win/testing/OwnSettings.h"
 
 namespace windrawctl_test {
 
 // The registry and thread of one test, and the control's host window class.
 class RegistryTest : public ::testing::Test {
 protected:
-    RegistryTest() { m_environment.Set("HALVO_CONFIG_DIR", m_config.PosixPath().c_str()); }
     void SetUp() override { ASSERT_EQ(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED), S_OK); }
     void TearDown() override { CoUninitialize(); }
 
-    win::TemporaryFolder m_config;
-    win::testing::ScopedEnvironment m_environment;
+    win::testing::OwnSettings m_settings;
 };
 
 class HostedControl : public RegistryTest {

@@ -5,9 +5,11 @@
 #include "WinDrawFixture.h"
 #include "com/Dispatch.h"
 #include "win/AtomicFile.h"
+#include "win/TemporaryFolder.h"
 #include "win/WinFile.h"
 #include "win/WinModule.h"
 #include "win/WinRegistry.h"
+#include "win/testing/ScopedEnvironment.h"
 
 namespace {
 
@@ -68,7 +70,8 @@ TEST_F(RegistryTest, RegistrationIntoARegistryThatCannotBeWrittenFails)
     // The registry's folder lies below a plain file, so no key can be written.
     win::TemporaryFolder folder;
     ASSERT_TRUE(win::WriteFileAtomically(folder.Posix("file"), "not a folder"));
-    m_environment.Set("HALVO_CONFIG_DIR", folder.Posix("file/registry").c_str());
+    win::testing::ScopedEnvironment unwritable;
+    unwritable.Set("HALVO_CONFIG_DIR", folder.Posix("file/registry").c_str());
     const HRESULT result = DllRegisterServer();
     EXPECT_TRUE(FAILED(result)) << std::hex << result;
 }

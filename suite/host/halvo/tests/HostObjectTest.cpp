@@ -34,6 +34,7 @@
 #include "win/WinWindowValues.h"
 #include "win/WinPath.h"
 #include "win/testing/Driver.h"
+#include "win/testing/OwnSettings.h"
 #include "win/testing/ScopedEnvironment.h"
 
 namespace {
@@ -55,7 +56,6 @@ HRESULT CallServer(const char* entry)
 
 class HalvoHost : public ::testing::Test {
 protected:
-    HalvoHost() { m_environment.Set("HALVO_CONFIG_DIR", m_config.PosixPath().c_str()); }
     void SetUp() override
     {
         ASSERT_EQ(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED), S_OK);
@@ -82,8 +82,8 @@ protected:
     CComPtr<IHalvoHostTest> test;
 
 private:
-    win::TemporaryFolder m_config, m_output;
-    win::testing::ScopedEnvironment m_environment;
+    win::TemporaryFolder m_output;
+    win::testing::OwnSettings m_settings;
 };
 
 // A late-bound call as a client that does not tell methods from properties makes it.
@@ -1026,9 +1026,9 @@ std::string RegistryFiles(const std::string& folder)
 
 TEST(HalvoHostTool, RegistersUnregistersCleanlyAndChecksScenarios)
 {
-    win::TemporaryFolder config, scenarios;
-    win::testing::ScopedEnvironment environment;
-    environment.Set("HALVO_CONFIG_DIR", config.PosixPath().c_str());
+    const win::testing::OwnSettings settings;
+    const win::TemporaryFolder& config = settings.Folder();
+    win::TemporaryFolder scenarios;
     {
         // Another server is registered already, as on any machine.
         HKEY key = nullptr;

@@ -24,7 +24,7 @@
 #include "win/WinRegistry.h"
 #include "win/WinWindow.h"
 #include "win/testing/Driver.h"
-#include "win/testing/ScopedEnvironment.h"
+#include "win/testing/OwnSettings.h"
 
 namespace hvexpldb_host {
 namespace {
@@ -79,7 +79,6 @@ class CatalogueExports : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_environment.Set("HALVO_CONFIG_DIR", m_config.PosixPath().c_str());
         win::SetModuleSearchPath({VQDB_FOLDER, CAT_TEST_MODULE_FOLDER});
         ASSERT_EQ(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED), S_OK);
         ASSERT_EQ(CallServer("VQDB.dll", "DllRegisterServer"), S_OK);
@@ -107,8 +106,8 @@ protected:
     const HvExplDBExports& Exports() const { return host.Exports(); }
 
     win::testing::Driver m_driver;
-    win::TemporaryFolder m_config, m_files;
-    win::testing::ScopedEnvironment m_environment;
+    win::TemporaryFolder m_files;
+    win::testing::OwnSettings m_settings;
     HvExplDBHost host;
 };
 

@@ -16,7 +16,7 @@
 #include "win/WinWindow.h"
 #include "win/WinWindowGeometry.h"
 #include "win/testing/Driver.h"
-#include "win/testing/ScopedEnvironment.h"
+#include "win/testing/OwnSettings.h"
 
 namespace hvexpldb_host {
 namespace {
@@ -53,7 +53,6 @@ class WindowExports : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_environment.Set("HALVO_CONFIG_DIR", m_config.PosixPath().c_str());
         win::SetModuleSearchPath({VQDB_FOLDER, CAT_TEST_MODULE_FOLDER});
         ASSERT_EQ(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED), S_OK);
         ASSERT_EQ(CallWindowServer("VQDB.dll", "DllRegisterServer"), S_OK);
@@ -74,8 +73,8 @@ protected:
     const HvExplDBExports& Exports() const { return host.Exports(); }
 
     win::testing::Driver m_driver;
-    win::TemporaryFolder m_config, m_files;
-    win::testing::ScopedEnvironment m_environment;
+    win::TemporaryFolder m_files;
+    win::testing::OwnSettings m_settings;
     HvExplDBHost host;
 };
 

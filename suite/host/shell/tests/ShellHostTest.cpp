@@ -11,7 +11,7 @@
 #include "win/WinError.h"
 #include "win/WinModule.h"
 #include "win/WinShell.h"
-#include "win/testing/ScopedEnvironment.h"
+#include "win/testing/OwnSettings.h"
 
 namespace {
 
@@ -50,7 +50,6 @@ class ShellHostRun : public ::testing::Test {
 protected:
     ShellHostRun()
     {
-        m_environment.Set("HALVO_CONFIG_DIR", m_config.PosixPath().c_str());
         const std::string folder = m_programs.PosixPath() + "/Halvo Programme";
         std::filesystem::create_directories(folder);
         std::filesystem::copy_file(std::string(HVSHLEXT_FOLDER) + "/libHvShlExt.so", folder + "/libHvShlExt.so");
@@ -58,12 +57,9 @@ protected:
     }
     ~ShellHostRun() override { win::SetModuleSearchPath({}); }
 
-    win::TemporaryFolder m_config;
+    win::testing::OwnSettings m_settings;
     win::TemporaryFolder m_programs;
     win::TemporaryFolder m_files;
-
-private:
-    win::testing::ScopedEnvironment m_environment;
 };
 
 TEST_F(ShellHostRun, RegisteredFolderCommandOpensTheFolderBesideTheFileInEitherForm)
@@ -95,7 +91,7 @@ TEST_F(ShellHostRun, RegisteredFolderCommandOpensTheFolderBesideTheFileInEitherF
 TEST_F(ShellHostRun, ProgramRegistersDumpsFindsAndUnregisters)
 {
     const std::string program = std::string(SHELL_HOST_PROGRAM) + " ";
-    const std::string environment = "HALVO_CONFIG_DIR='" + m_config.PosixPath() + "' ";
+    const std::string environment = "HALVO_CONFIG_DIR='" + m_settings.Folder().PosixPath() + "' ";
     auto run = [&](const std::string& arguments) { return test_support::RunTool(environment + program + arguments); };
     EXPECT_EQ(run("register"), "DllRegisterServer 0x00000000\nDllCanUnloadNow 0x00000000\n");
     EXPECT_EQ(run("dump HKCR .hvo"), ".hvo\n.hvo :  = 1 HvoObject\n");

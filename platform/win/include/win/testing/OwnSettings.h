@@ -11,6 +11,9 @@ class OwnSettings {
 public:
     OwnSettings() { m_environment.Set("HALVO_CONFIG_DIR", m_folder.PosixPath().c_str()); }
 
+    // For a test that hands the folder to another program or looks at the files written there.
+    const TemporaryFolder& Folder() const { return m_folder; }
+
 private:
     TemporaryFolder m_folder;
     ScopedEnvironment m_environment;
