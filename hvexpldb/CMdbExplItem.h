@@ -64,6 +64,11 @@ public:
     // texture codec); the entry counts as fetched either way. False when they cannot be made.
     bool SetPictureBytes(const void* bytes, int32_t size);
     bool HasPictures() const { return m_thumbnailsMade != 0; }
+    // A picture to read that has not been read, nor tried: the list's preview loader fetches it.
+    bool WaitsForPicture() const
+    {
+        return (m_flags & kEntryHasPicture) && !HasPictures() && !(m_flags & kEntryPictureFetched);
+    }
     // Database rows share image 0 of their list; before a row is drawn its pictures take that
     // place: its own with the lists' masks, the kind's stand-ins with the same masks or, with
     // masked pictures on, keyed on the colour of their top-left pixel.

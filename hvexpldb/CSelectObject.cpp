@@ -605,7 +605,7 @@ void CSelectObject::OnCustomDraw(NMLVCUSTOMDRAW& draw, LRESULT* result)
         if (!common.IntersectRect(&rect, &client))
             break;
         auto* entry = static_cast<CMdbExplItem*>(item);
-        if ((entry->Flags() & kEntryHasPicture) && !entry->HasPictures() && !(entry->Flags() & kEntryPictureFetched) && m_loader)
+        if (m_loader && entry->WaitsForPicture())
             m_loader->Queue(entry, row);
         entry->PutInRowImage(m_large, m_small, m_largeMask, m_smallMask);
         break;
