@@ -1,0 +1,221 @@
+#include "ThumbnailService.h"
+
+#include <dbus/dbus.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <thread>
+
+#include "testsupport/WholeFile.h"
+
+namespace shell_fixtures {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* kThumbnailer = "org.freedesktop.thumbnails.Thumbnailer1";
+constexpr const char* kThumbnailerPath = "/org/freedesktop/thumbnails/Thumbnailer1";
+
+int MillisecondsUntil(Clock::time_point until)
+{
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
+    return static_cast<int>(std::clamp<long long>(left, 1, 24 * 3600 * 1000));
+}
+
+std::vector<std::string> Strings(DBusMessageIter& array)
+{
+    std::vector<std::string> strings;
+    DBusMessageIter item;
+    dbus_message_iter_recurse(&array, &item);
+    while (dbus_message_iter_get_arg_type(&item) == DBUS_TYPE_STRING) {
+        const char* value = nullptr;
+        dbus_message_iter_get_basic(&item, &value);
+        strings.emplace_back(value);
+        dbus_message_iter_next(&item);
+    }
+    return strings;
+}
+
+// Ready (handle, uris), Error (handle, uris, code, message) and Finished (handle) of the request.
+void Take(DBusMessage* signal, dbus_uint32_t handle, ThumbnailAnswer& answer)
+{
+    DBusMessageIter arguments;
+    dbus_uint32_t of = 0;
+    if (dbus_message_get_type(signal) != DBUS_MESSAGE_TYPE_SIGNAL || !dbus_message_iter_init(signal, &arguments) ||
+        dbus_message_iter_get_arg_type(&arguments) != DBUS_TYPE_UINT32)
+        return;
+    dbus_message_iter_get_basic(&arguments, &of);
+    if (of != handle)
+        return;
+    const std::string member = dbus_message_get_member(signal);
+    if (member == "Finished") {
+        answer.finished = true;
+        return;
+    }
+    if (!dbus_message_iter_next(&arguments) || dbus_message_iter_get_arg_type(&arguments) != DBUS_TYPE_ARRAY)
+        return;
+    const std::vector<std::string> uris = Strings(arguments);
+    std::string message;
+    if (member == "Error" && dbus_message_iter_next(&arguments) && dbus_message_iter_next(&arguments) &&
+        dbus_message_iter_get_arg_type(&arguments) == DBUS_TYPE_STRING) {
+        const char* text = nullptr;
+        dbus_message_iter_get_basic(&arguments, &text);
+        message = text;
+    }
+    for (const std::string& uri : uris) {
+        if (member == "Ready")
+            answer.ready.insert(uri);
+        else if (member == "Error")
+            answer.errors[uri] = message;
+    }
+}
+
+// Whether the process still runs (a zombie waiting for its new parent does not).
+bool Running(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/stat");
+    std::string fields;
+    std::getline(status, fields);
+    const size_t name = fields.rfind(')');
+    return status && name != std::string::npos && name + 2 < fields.size() && fields[name + 2] != 'Z';
+}
+
+}  // namespace
+
+ThumbnailService::ThumbnailService(const std::vector<std::string>& environment, const std::string& folder)
+    : m_address("unix:path=" + folder + "/bus"), m_log(folder + "/bus.log")
+{
+    std::vector<std::string> arguments = {"dbus-daemon", "--session", "--nofork", "--address=" + m_address};
+    std::vector<std::string> variables = environment;
+    std::vector<char*> argv, envp;
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    for (std::string& variable : variables)
+        envp.push_back(variable.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, m_log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    if (posix_spawnp(&m_daemon, "dbus-daemon", &actions, nullptr, argv.data(), envp.data()) != 0)
+        m_daemon = 0;
+    posix_spawn_file_actions_destroy(&actions);
+    // The bus takes connections once its socket is there.
+    for (const auto until = Clock::now() + std::chrono::seconds(20); m_daemon && !m_bus && Clock::now() < until;) {
+        DBusError error;
+        dbus_error_init(&error);
+        m_bus = dbus_connection_open_private(m_address.c_str(), &error);
+        if (m_bus && !dbus_bus_register(m_bus, &error))
+            Close();
+        dbus_error_free(&error);
+        if (!m_bus)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+ThumbnailService::~ThumbnailService()
+{
+    const pid_t service = ServiceProcess();
+    Close();
+    if (m_daemon) {
+        kill(m_daemon, SIGTERM);
+        waitpid(m_daemon, nullptr, 0);
+    }
+    // tumbler ends when its bus goes; one that lingers is ended here.
+    for (const auto until = Clock::now() + std::chrono::seconds(5); service > 0 && Running(service);) {
+        if (Clock::now() > until) {
+            kill(service, SIGKILL);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+std::string ThumbnailService::Log() const { return test_support::ReadWholeFile(m_log); }
+
+ThumbnailAnswer ThumbnailService::Thumbnails(const std::vector<std::string>& uris,
+                                             const std::vector<std::string>& types, std::chrono::seconds limit)
+{
+    ThumbnailAnswer answer;
+    if (!m_bus)
+        return answer;
+    const auto until = Clock::now() + limit;
+    DBusError error;
+    dbus_error_init(&error);
+    // tumbler sends its signals to the requester alone.
+    dbus_bus_add_match(m_bus, "type='signal',interface='org.freedesktop.thumbnails.Thumbnailer1'", nullptr);
+    DBusMessage* call = dbus_message_new_method_call(kThumbnailer, kThumbnailerPath, kThumbnailer, "Queue");
+    DBusMessageIter arguments;
+    dbus_message_iter_init_append(call, &arguments);
+    for (const std::vector<std::string>* list : {&uris, &types}) {
+        DBusMessageIter array;
+        dbus_message_iter_open_container(&arguments, DBUS_TYPE_ARRAY, "s", &array);
+        for (const std::string& text : *list) {
+            const char* value = text.c_str();
+            dbus_message_iter_append_basic(&array, DBUS_TYPE_STRING, &value);
+        }
+        dbus_message_iter_close_container(&arguments, &array);
+    }
+    const char* flavor = "normal";
+    const char* scheduler = "default";
+    const dbus_uint32_t nothingToUnqueue = 0;
+    dbus_message_iter_append_basic(&arguments, DBUS_TYPE_STRING, &flavor);
+    dbus_message_iter_append_basic(&arguments, DBUS_TYPE_STRING, &scheduler);
+    dbus_message_iter_append_basic(&arguments, DBUS_TYPE_UINT32, &nothingToUnqueue);
+    DBusMessage* reply = dbus_connection_send_with_reply_and_block(m_bus, call, MillisecondsUntil(until), &error);
+    dbus_message_unref(call);
+    dbus_uint32_t handle = 0;
+    const bool queued = reply && dbus_message_get_args(reply, &error, DBUS_TYPE_UINT32, &handle, DBUS_TYPE_INVALID);
+    EXPECT_TRUE(queued) << (dbus_error_is_set(&error) ? error.message : "") << "\n" << Log();
+    dbus_error_free(&error);
+    if (reply)
+        dbus_message_unref(reply);
+    while (queued && !answer.finished && Clock::now() < until &&
+           dbus_connection_read_write(m_bus, MillisecondsUntil(until)))
+        while (DBusMessage* signal = dbus_connection_pop_message(m_bus)) {
+            Take(signal, handle, answer);
+            dbus_message_unref(signal);
+        }
+    return answer;
+}
+
+// The process that owns the thumbnailer's name on the bus, if one does.
+pid_t ThumbnailService::ServiceProcess() const
+{
+    if (!m_bus)
+        return 0;
+    DBusMessage* call = dbus_message_new_method_call("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                     "org.freedesktop.DBus", "GetConnectionUnixProcessID");
+    const char* name = kThumbnailer;
+    dbus_message_append_args(call, DBUS_TYPE_STRING, &name, DBUS_TYPE_INVALID);
+    DBusError error;
+    dbus_error_init(&error);
+    DBusMessage* reply = dbus_connection_send_with_reply_and_block(m_bus, call, 5000, &error);
+    dbus_message_unref(call);
+    dbus_uint32_t pid = 0;
+    if (reply && !dbus_message_get_args(reply, &error, DBUS_TYPE_UINT32, &pid, DBUS_TYPE_INVALID))
+        pid = 0;
+    dbus_error_free(&error);
+    if (reply)
+        dbus_message_unref(reply);
+    return static_cast<pid_t>(pid);
+}
+
+void ThumbnailService::Close()
+{
+    if (m_bus) {
+        dbus_connection_close(m_bus);
+        dbus_connection_unref(m_bus);
+        m_bus = nullptr;
+    }
+}
+
+}  // namespace shell_fixtures
