@@ -7,25 +7,21 @@
 // damaged files of 30 MB refused (the readers' part within 10 ms), a 2 MB project's thumbnail
 // made (the whole run within 100 ms), and the program's start alone, which every run pays.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "PrivateUser.h"
 #include "ShellFixtures.h"
 #include "hvshlext/HvShlExtReaders.h"
 #include "win/TemporaryFolder.h"
 #include "win/WinGdiObjects.h"
 #include "win/WinPath.h"
-
-extern char** environ;
 
 namespace {
 
@@ -155,57 +151,22 @@ void DamagedFileRefusedByTheReaders(benchmark::State& state)
 }
 BENCHMARK(DamagedFileRefusedByTheReaders)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
-// The thumbnailer installed for a user whose home and XDG folders are temporary, as after
-// `hvshlext-thumbnailer --install`.
+// The thumbnailer installed, as after `hvshlext-thumbnailer --install`, for a user whose home and
+// XDG folders are temporary.
 class InstalledThumbnailer {
 public:
-    InstalledThumbnailer()
-    {
-        for (const char* folder : {"config", "data", "cache"})
-            std::filesystem::create_directories(m_home.Posix(folder));
-        for (char** variable = environ; *variable; ++variable) {
-            const std::string text = *variable;
-            const std::string name = text.substr(0, text.find('='));
-            if (name != "HOME" && name.rfind("XDG_", 0) != 0 && name != "HALVO_CONFIG_DIR" && name != "DISPLAY")
-                m_environment.push_back(text);
-        }
-        m_environment.push_back("HOME=" + m_home.PosixPath());
-        m_environment.push_back("XDG_CONFIG_HOME=" + m_home.Posix("config"));
-        m_environment.push_back("XDG_DATA_HOME=" + m_home.Posix("data"));
-        m_environment.push_back("XDG_CACHE_HOME=" + m_home.Posix("cache"));
-        m_installed = Run({"--install"}) == 0;
-    }
+    InstalledThumbnailer() { m_installed = Run({"--install"}) == 0; }
 
     bool Installed() const { return m_installed; }
-
     // The program's exit status.
     int Run(std::vector<std::string> arguments) const
     {
         arguments.insert(arguments.begin(), THUMBNAILER_PROGRAM);
-        std::vector<char*> argv;
-        for (std::string& argument : arguments)
-            argv.push_back(argument.data());
-        argv.push_back(nullptr);
-        std::vector<std::string> environment = m_environment;
-        std::vector<char*> envp;
-        for (std::string& variable : environment)
-            envp.push_back(variable.data());
-        envp.push_back(nullptr);
-        posix_spawn_file_actions_t quiet;
-        posix_spawn_file_actions_init(&quiet);
-        posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&quiet, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-        pid_t child = 0;
-        int status = -1;
-        if (posix_spawn(&child, argv[0], &quiet, nullptr, argv.data(), envp.data()) == 0)
-            waitpid(child, &status, 0);
-        posix_spawn_file_actions_destroy(&quiet);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return m_user.Run(std::move(arguments));
     }
 
 private:
-    win::TemporaryFolder m_home;
-    std::vector<std::string> m_environment;
+    shell_fixtures::PrivateUser m_user;
     bool m_installed = false;
 };
 

@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <fstream>
+#include <filesystem>
 #include <thread>
 
 #include "testsupport/WholeFile.h"
@@ -77,15 +77,8 @@ void Take(DBusMessage* signal, dbus_uint32_t handle, ThumbnailAnswer& answer)
     }
 }
 
-// Whether the process still runs (a zombie waiting for its new parent does not).
-bool Running(pid_t pid)
-{
-    std::ifstream status("/proc/" + std::to_string(pid) + "/stat");
-    std::string fields;
-    std::getline(status, fields);
-    const size_t name = fields.rfind(')');
-    return status && name != std::string::npos && name + 2 < fields.size() && fields[name + 2] != 'Z';
-}
+// Whether the process is still there, ended but not yet collected by its parent included.
+bool Present(pid_t pid) { return std::filesystem::exists("/proc/" + std::to_string(pid)); }
 
 }  // namespace
 
@@ -123,19 +116,21 @@ ThumbnailService::ThumbnailService(const std::vector<std::string>& environment, 
 
 ThumbnailService::~ThumbnailService()
 {
+    // tumbler is ended first, so that the bus, its parent, collects it; ended after the bus, it
+    // would be left to a parent that may never collect it.
     const pid_t service = ServiceProcess();
     Close();
+    if (service > 0) {
+        kill(service, SIGTERM);
+        const auto until = Clock::now() + std::chrono::seconds(5);
+        while (Present(service) && Clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (Present(service))
+            kill(service, SIGKILL);
+    }
     if (m_daemon) {
         kill(m_daemon, SIGTERM);
         waitpid(m_daemon, nullptr, 0);
-    }
-    // tumbler ends when its bus goes; one that lingers is ended here.
-    for (const auto until = Clock::now() + std::chrono::seconds(5); service > 0 && Running(service);) {
-        if (Clock::now() > until) {
-            kill(service, SIGKILL);
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
 }
 

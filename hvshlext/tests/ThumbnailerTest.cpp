@@ -7,7 +7,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "PrivateUser.h"
 #include "ShellFixtures.h"
 #include "ThumbnailService.h"
 #include "shell/FileManager.h"
@@ -27,8 +27,6 @@
 #include "win/WinPath.h"
 #include "win/testing/OwnSettings.h"
 #include "win/testing/ScopedEnvironment.h"
-
-extern char** environ;
 
 namespace {
 
@@ -78,60 +76,20 @@ std::vector<Fixture> Fixtures()
     };
 }
 
-// A user of its own for the program: HOME and the XDG folders in a temporary folder, no display,
-// no configuration folder and no session bus of the tests.
+// The program run as a user of its own (PrivateUser), with a folder for its files beside that
+// user's home.
 class DesktopThumbnailer : public ::testing::Test {
 protected:
-    DesktopThumbnailer()
-    {
-        for (const std::string& folder : {ConfigHome(), DataHome(), CacheHome(), Work()})
-            fs::create_directories(folder);
-    }
+    DesktopThumbnailer() { fs::create_directories(Work()); }
 
-    std::string Home() const { return m_root.Posix("home"); }
+    std::string Home() const { return m_user.Home(); }
     std::string Work() const { return m_root.Posix("work"); }
-    std::string DataHome() const { return Home() + "/.local/share"; }
-    std::string CacheHome() const { return Home() + "/.cache"; }
-    std::string ConfigHome() const { return m_configHome.empty() ? Home() + "/.config" : m_configHome; }
-    void UseConfigHome(const std::string& folder) { m_configHome = folder; }
+    std::string DataHome() const { return m_user.DataHome(); }
+    std::string CacheHome() const { return m_user.CacheHome(); }
+    std::string ConfigHome() const { return m_user.ConfigHome(); }
+    void UseConfigHome(const std::string& folder) { m_user.UseConfigHome(folder); }
+    std::string Environment() const { return m_user.ShellPrefix(); }
 
-    // The user's variables, and those of the tests that the user's programs must not see.
-    std::map<std::string, std::string> Variables() const
-    {
-        return {{"HOME", Home()},
-                {"XDG_CONFIG_HOME", ConfigHome()},
-                {"XDG_DATA_HOME", DataHome()},
-                {"XDG_CACHE_HOME", CacheHome()}};
-    }
-    static constexpr const char* kHidden[] = {"DISPLAY", "WAYLAND_DISPLAY", "HALVO_CONFIG_DIR",
-                                              "DBUS_SESSION_BUS_ADDRESS"};
-
-    // The start of a shell command that runs a program as the user.
-    std::string Environment() const
-    {
-        std::string prefix = "env";
-        for (const char* hidden : kHidden)
-            prefix += std::string(" -u ") + hidden;
-        for (const auto& [name, value] : Variables())
-            prefix += " " + name + "=" + ShellQuoted(value);
-        return prefix + " ";
-    }
-    // The whole environment of a program started as the user, NAME=value each.
-    std::vector<std::string> EnvironmentList() const
-    {
-        const auto variables = Variables();
-        std::vector<std::string> list;
-        for (char** variable = environ; *variable; ++variable) {
-            const std::string text = *variable;
-            const std::string name = text.substr(0, text.find('='));
-            const bool hidden = std::find(std::begin(kHidden), std::end(kHidden), name) != std::end(kHidden);
-            if (!variables.contains(name) && !hidden)
-                list.push_back(text);
-        }
-        for (const auto& [name, value] : variables)
-            list.push_back(name + "=" + value);
-        return list;
-    }
     test_support::CommandRun Run(const std::string& program, const std::string& arguments) const
     {
         return test_support::RunCommand(Environment() + ShellQuoted(program) + " " + arguments + " 2>&1");
@@ -182,9 +140,7 @@ protected:
     }
 
     win::TemporaryFolder m_root;
-
-private:
-    std::string m_configHome;
+    shell_fixtures::PrivateUser m_user;
 };
 
 TEST_F(DesktopThumbnailer, MakesEachFamilysPngAsTheShellHostShowsIt)
@@ -518,7 +474,7 @@ TEST_F(DesktopThumbnailer, TumblerCachesEachReadableSampleAndRefusesTheDamaged)
     };
 
     fs::create_directories(m_root.Posix("bus"));
-    shell_fixtures::ThumbnailService tumbler(EnvironmentList(), m_root.Posix("bus"));
+    shell_fixtures::ThumbnailService tumbler(m_user.Environment(), m_root.Posix("bus"));
     ASSERT_TRUE(tumbler.Connected()) << tumbler.Log();
     // Under the sanitizers one run of the thumbnailer takes about a second.
     const shell_fixtures::ThumbnailAnswer answer = tumbler.Thumbnails(uris, types, std::chrono::seconds(240));
