@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <iterator>
+#include <utility>
 
 #include "testsupport/RunTool.h"
 
@@ -61,7 +62,7 @@ std::vector<std::string> PrivateUser::Environment() const
     return environment;
 }
 
-int PrivateUser::Run(std::vector<std::string> command) const
+pid_t PrivateUser::Start(std::vector<std::string> command, const std::string& log) const
 {
     std::vector<std::string> environment = Environment();
     std::vector<char*> argv, envp;
@@ -71,16 +72,24 @@ int PrivateUser::Run(std::vector<std::string> command) const
     for (std::string& variable : environment)
         envp.push_back(variable.data());
     envp.push_back(nullptr);
-    posix_spawn_file_actions_t quiet;
-    posix_spawn_file_actions_init(&quiet);
-    posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&quiet, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_t output;
+    posix_spawn_file_actions_init(&output);
+    posix_spawn_file_actions_addopen(&output, STDOUT_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    posix_spawn_file_actions_adddup2(&output, STDOUT_FILENO, STDERR_FILENO);
     pid_t child = 0;
-    int status = -1;
-    if (!command.empty() && posix_spawn(&child, argv[0], &quiet, nullptr, argv.data(), envp.data()) == 0)
-        waitpid(child, &status, 0);
-    posix_spawn_file_actions_destroy(&quiet);
-    return status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (command.empty() || posix_spawnp(&child, argv[0], &output, nullptr, argv.data(), envp.data()) != 0)
+        child = 0;
+    posix_spawn_file_actions_destroy(&output);
+    return child;
+}
+
+int PrivateUser::Run(std::vector<std::string> command) const
+{
+    const pid_t child = Start(std::move(command));
+    int status = 0;
+    if (child == 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
 }
 
 }  // namespace shell_fixtures

@@ -2,6 +2,8 @@
 // temporary folder, and none of the display, settings folder or session bus of whoever runs it.
 #pragma once
 
+#include <sys/types.h>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -23,14 +25,16 @@ public:
 
     // The start of a shell command line that runs a program as the user: "env -u ... HOME=... ".
     std::string ShellPrefix() const;
-    // The whole environment of a program started as the user, NAME=value each.
-    std::vector<std::string> Environment() const;
-    // Runs the program (argument 0, a path) as the user with its output thrown away; its exit
-    // status, -1 when it could not start or did not exit.
+    // Starts the program (argument 0, a path or a name looked up in PATH) as the user, its output
+    // added to the file `log`, or thrown away; the child's id, 0 when it could not start.
+    pid_t Start(std::vector<std::string> command, const std::string& log = "/dev/null") const;
+    // Runs the program to its end; its exit status, -1 when it could not start or did not exit.
     int Run(std::vector<std::string> command) const;
 
 private:
     std::map<std::string, std::string> Variables() const;
+    // The whole environment of a program started as the user, NAME=value each.
+    std::vector<std::string> Environment() const;
 
     win::TemporaryFolder m_root;
     std::string m_configHome;

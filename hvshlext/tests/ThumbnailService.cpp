@@ -1,10 +1,8 @@
 #include "ThumbnailService.h"
 
 #include <dbus/dbus.h>
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +10,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "PrivateUser.h"
 #include "testsupport/WholeFile.h"
 
 namespace shell_fixtures {
@@ -82,25 +81,10 @@ bool Present(pid_t pid) { return std::filesystem::exists("/proc/" + std::to_stri
 
 }  // namespace
 
-ThumbnailService::ThumbnailService(const std::vector<std::string>& environment, const std::string& folder)
+ThumbnailService::ThumbnailService(const PrivateUser& user, const std::string& folder)
     : m_address("unix:path=" + folder + "/bus"), m_log(folder + "/bus.log")
 {
-    std::vector<std::string> arguments = {"dbus-daemon", "--session", "--nofork", "--address=" + m_address};
-    std::vector<std::string> variables = environment;
-    std::vector<char*> argv, envp;
-    for (std::string& argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    for (std::string& variable : variables)
-        envp.push_back(variable.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, m_log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    if (posix_spawnp(&m_daemon, "dbus-daemon", &actions, nullptr, argv.data(), envp.data()) != 0)
-        m_daemon = 0;
-    posix_spawn_file_actions_destroy(&actions);
+    m_daemon = user.Start({"dbus-daemon", "--session", "--nofork", "--address=" + m_address}, m_log);
     // The bus takes connections once its socket is there.
     for (const auto until = Clock::now() + std::chrono::seconds(20); m_daemon && !m_bus && Clock::now() < until;) {
         DBusError error;

@@ -15,6 +15,8 @@ struct DBusConnection;
 
 namespace shell_fixtures {
 
+class PrivateUser;
+
 // What tumbler answered to one request, by file address.
 struct ThumbnailAnswer {
     std::set<std::string> ready;
@@ -24,9 +26,9 @@ struct ThumbnailAnswer {
 
 class ThumbnailService {
 public:
-    // Starts dbus-daemon with `environment` (NAME=value each), which the services it starts, and
-    // the thumbnailers tumbler runs, inherit; its socket and log go to `folder`.
-    ThumbnailService(const std::vector<std::string>& environment, const std::string& folder);
+    // Starts dbus-daemon as the user; the services it starts, and the thumbnailers tumbler runs,
+    // inherit that environment. Its socket and log go to `folder`.
+    ThumbnailService(const PrivateUser& user, const std::string& folder);
     // Ends the bus, and tumbler with it.
     ~ThumbnailService();
     ThumbnailService(const ThumbnailService&) = delete;

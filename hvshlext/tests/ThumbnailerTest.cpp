@@ -474,7 +474,7 @@ TEST_F(DesktopThumbnailer, TumblerCachesEachReadableSampleAndRefusesTheDamaged)
     };
 
     fs::create_directories(m_root.Posix("bus"));
-    shell_fixtures::ThumbnailService tumbler(m_user.Environment(), m_root.Posix("bus"));
+    shell_fixtures::ThumbnailService tumbler(m_user, m_root.Posix("bus"));
     ASSERT_TRUE(tumbler.Connected()) << tumbler.Log();
     // Under the sanitizers one run of the thumbnailer takes about a second.
     const shell_fixtures::ThumbnailAnswer answer = tumbler.Thumbnails(uris, types, std::chrono::seconds(240));
