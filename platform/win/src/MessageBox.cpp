@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 
+#include "SystemText.h"
 #include "WindowManager.h"
 #include "win/WinControlStyles.h"
 #include "win/WinError.h"
@@ -29,7 +30,7 @@ constexpr int kMargin = 11;
 
 struct Button {
     int id;
-    const char* text;
+    SystemText text;
 };
 
 struct Box {
@@ -59,18 +60,19 @@ Observers& TheObservers()
 
 bool ButtonsOf(UINT type, std::vector<Button>& buttons)
 {
+    using T = SystemText;
     switch (type & MB_TYPEMASK) {
-    case MB_OK: buttons = {{IDOK, "OK"}}; break;
-    case MB_OKCANCEL: buttons = {{IDOK, "OK"}, {IDCANCEL, "Cancel"}}; break;
-    case MB_ABORTRETRYIGNORE: buttons = {{IDABORT, "&Abort"}, {IDRETRY, "&Retry"}, {IDIGNORE, "&Ignore"}}; break;
-    case MB_YESNOCANCEL: buttons = {{IDYES, "&Yes"}, {IDNO, "&No"}, {IDCANCEL, "Cancel"}}; break;
-    case MB_YESNO: buttons = {{IDYES, "&Yes"}, {IDNO, "&No"}}; break;
-    case MB_RETRYCANCEL: buttons = {{IDRETRY, "&Retry"}, {IDCANCEL, "Cancel"}}; break;
-    case MB_CANCELTRYCONTINUE: buttons = {{IDCANCEL, "Cancel"}, {IDTRYAGAIN, "&Try Again"}, {IDCONTINUE, "&Continue"}}; break;
+    case MB_OK: buttons = {{IDOK, T::Ok}}; break;
+    case MB_OKCANCEL: buttons = {{IDOK, T::Ok}, {IDCANCEL, T::Cancel}}; break;
+    case MB_ABORTRETRYIGNORE: buttons = {{IDABORT, T::Abort}, {IDRETRY, T::Retry}, {IDIGNORE, T::Ignore}}; break;
+    case MB_YESNOCANCEL: buttons = {{IDYES, T::Yes}, {IDNO, T::No}, {IDCANCEL, T::Cancel}}; break;
+    case MB_YESNO: buttons = {{IDYES, T::Yes}, {IDNO, T::No}}; break;
+    case MB_RETRYCANCEL: buttons = {{IDRETRY, T::Retry}, {IDCANCEL, T::Cancel}}; break;
+    case MB_CANCELTRYCONTINUE: buttons = {{IDCANCEL, T::Cancel}, {IDTRYAGAIN, T::TryAgain}, {IDCONTINUE, T::Continue}}; break;
     default: return false;
     }
     if (type & MB_HELP)
-        buttons.push_back({IDHELP, "Help"});
+        buttons.push_back({IDHELP, T::Help});
     return true;
 }
 
@@ -216,7 +218,7 @@ int MessageBoxA(HWND owner, LPCSTR textIn, LPCSTR captionIn, UINT type)
         ownerTop = TopLevelOf(*o)->handle;
     }
     const std::string text = textIn ? textIn : "";
-    const std::string caption = captionIn ? captionIn : "Error";
+    const std::string caption = captionIn ? captionIn : win::Text(win::SystemText::Error);
     size_t defaultIndex = (type & MB_DEFMASK) >> 8;
     if (defaultIndex >= buttons.size())
         defaultIndex = 0;
@@ -272,7 +274,7 @@ int MessageBoxA(HWND owner, LPCSTR textIn, LPCSTR captionIn, UINT type)
     for (size_t i = 0; i < buttons.size(); ++i) {
         const DWORD buttonStyle =
             WS_CHILD | WS_VISIBLE | WS_TABSTOP | (i == defaultIndex ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
-        CreateWindowExA(0, "Button", buttons[i].text, buttonStyle, buttonLeft, buttonsTop, kButtonWidth, kButtonHeight,
+        CreateWindowExA(0, "Button", Text(buttons[i].text), buttonStyle, buttonLeft, buttonsTop, kButtonWidth, kButtonHeight,
                         box, reinterpret_cast<HMENU>(static_cast<intptr_t>(buttons[i].id)), nullptr, nullptr);
         buttonLeft += kButtonWidth + 6;
     }

@@ -7,6 +7,7 @@
 #include "win/WinMessage.h"
 #include "win/WinMessageBox.h"
 #include "win/testing/Driver.h"
+#include "win/testing/ScopedEnvironment.h"
 
 namespace {
 
@@ -119,3 +120,69 @@ TEST(MessageBoxes, AnOwnerDestroyedUnderTheBoxEndsIt)
 }
 
 }  // namespace
+
+namespace {
+
+// The buttons of a box of `type` opened while the environment holds `variables`.
+std::vector<std::string> ButtonsUnderLocale(const std::vector<std::pair<const char*, const char*>>& variables, UINT type)
+{
+    win::testing::ScopedEnvironment environment;
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"})
+        environment.Set(name, nullptr);
+    for (const auto& [name, value] : variables)
+        environment.Set(name, value);
+    win::testing::Driver driver;
+    driver.UseLanguageOfEnvironment();
+    Counts seen;
+    driver.Then([&] { seen = CountControls(driver.FindTopLevel("#32770")); });
+    // The first button of each kind of box answers it.
+    const UINT kind = type & MB_TYPEMASK;
+    driver.AnswerMessageBox(kind == MB_ABORTRETRYIGNORE ? IDABORT
+                            : kind == MB_RETRYCANCEL    ? IDRETRY
+                            : (kind == MB_YESNO || kind == MB_YESNOCANCEL) ? IDYES
+                                                                            : IDOK);
+    MessageBoxA(nullptr, "Texte", "Titre", type);
+    return seen.buttonTexts;
+}
+
+}  // namespace
+
+TEST(MessageBoxes, ButtonsSpeakTheLanguageOfTheLocale)
+{
+    using Buttons = std::vector<std::string>;
+    struct Case {
+        std::vector<std::pair<const char*, const char*>> variables;
+        UINT type;
+        Buttons expected;
+    };
+    const Case cases[] = {
+        {{{"LANG", "fr_FR.UTF-8"}}, MB_ABORTRETRYIGNORE, Buttons{"&Abandonner", "&Recommencer", "&Ignorer"}},
+        {{{"LANG", "fr_CH"}}, MB_YESNOCANCEL | MB_HELP, Buttons{"&Oui", "&Non", "Annuler", "Aide"}},
+        {{{"LANG", "de_DE.UTF-8"}}, MB_OKCANCEL, Buttons{"OK", "Abbrechen"}},
+        {{{"LANG", "C"}}, MB_ABORTRETRYIGNORE, Buttons{"&Abort", "&Retry", "&Ignore"}},
+        {{}, MB_YESNO, Buttons{"&Yes", "&No"}},  // no locale at all
+        {{{"LANG", "xx_YY.UTF-8"}}, MB_RETRYCANCEL, Buttons{"&Retry", "Cancel"}},  // unknown: English
+        // POSIX's order: LC_ALL before LC_MESSAGES before LANG; an empty one does not count.
+        {{{"LANG", "de_DE.UTF-8"}, {"LC_MESSAGES", "fr_FR.UTF-8"}}, MB_OKCANCEL, Buttons{"OK", "Annuler"}},
+        {{{"LC_MESSAGES", "fr_FR.UTF-8"}, {"LC_ALL", "C.UTF-8"}}, MB_OKCANCEL, Buttons{"OK", "Cancel"}},
+        {{{"LC_ALL", ""}, {"LANG", "fr_FR.UTF-8"}}, MB_OKCANCEL, Buttons{"OK", "Annuler"}},
+    };
+    for (const Case& c : cases) {
+        std::string what;
+        for (const auto& [name, value] : c.variables)
+            what += std::string(name) + "=" + value + " ";
+        EXPECT_EQ(ButtonsUnderLocale(c.variables, c.type), c.expected) << what;
+    }
+}
+
+TEST(MessageBoxes, TheDriverKeepsTheLayersTextsEnglishWhateverTheLocale)
+{
+    win::testing::ScopedEnvironment environment;
+    environment.Set("LC_ALL", "fr_FR.UTF-8");
+    win::testing::Driver driver;
+    Counts seen;
+    driver.Then([&] { seen = CountControls(driver.FindTopLevel("#32770")); });
+    driver.AnswerMessageBox(IDOK);
+    MessageBoxA(nullptr, "Text", "Title", MB_OKCANCEL);
+    EXPECT_EQ(seen.buttonTexts, (std::vector<std::string>{"OK", "Cancel"}));
+}
