@@ -87,16 +87,37 @@ LPCSTR IconOf(UINT type)
     }
 }
 
-// The extent of the text in the dialog font, as its "Static" will draw it.
-SIZE TextExtent(const std::string& text)
+// The extent of the text in the dialog font, as its "Static" will draw it: wrapped at `width`,
+// or with 0 on its own line breaks only.
+SIZE TextExtent(const std::string& text, int width)
 {
     HDC dc = GetDC(nullptr);
     HGDIOBJ oldFont = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
-    RECT r{0, 0, 0, 0};
-    DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &r, DT_CALCRECT | DT_NOPREFIX | DT_EXPANDTABS);
+    RECT r{0, 0, width, 0};
+    DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &r,
+              DT_CALCRECT | DT_NOPREFIX | DT_EXPANDTABS | (width > 0 ? DT_WORDBREAK : 0));
     SelectObject(dc, oldFont);
     ReleaseDC(nullptr, dc);
     return SIZE{r.right - r.left, r.bottom - r.top};
+}
+
+// The text's size in the box. Its lines keep their own length up to five eighths of the screen's
+// width; longer ones wrap there, or at three quarters or seven eighths when the box would
+// otherwise be taller than the screen. `chrome` is the height the box adds to the text's.
+SIZE WrappedText(const std::string& text, int chrome)
+{
+    const SIZE screen = win::ScreenSize();
+    const SIZE natural = TextExtent(text, 0);
+    SIZE size = natural;
+    for (const int eighths : {5, 6, 7}) {
+        const int limit = screen.cx * eighths / 8;
+        if (natural.cx <= limit)
+            return natural;
+        size = TextExtent(text, limit);
+        if (size.cy + chrome <= screen.cy)
+            break;
+    }
+    return size;
 }
 
 void Answer(HWND box, int id)
@@ -225,8 +246,9 @@ int MessageBoxA(HWND owner, LPCSTR textIn, LPCSTR captionIn, UINT type)
     LPCSTR iconName = IconOf(type);
 
     // Layout in client coordinates.
-    const SIZE textSize = TextExtent(text);
     const int iconSize = GetSystemMetrics(SM_CXICON);
+    const int captionAndFrame = GetSystemMetrics(SM_CYCAPTION) + 2 * GetSystemMetrics(SM_CYDLGFRAME);
+    const SIZE textSize = WrappedText(text, captionAndFrame + 3 * kMargin + kButtonHeight);
     const int textLeft = kMargin + (iconName ? iconSize + kMargin : 0);
     const int textTop = kMargin + (iconName && textSize.cy < iconSize ? (iconSize - textSize.cy) / 2 : 0);
     const int buttonsWidth = static_cast<int>(buttons.size()) * kButtonWidth + (static_cast<int>(buttons.size()) - 1) * 6;
@@ -241,11 +263,13 @@ int MessageBoxA(HWND owner, LPCSTR textIn, LPCSTR captionIn, UINT type)
     AdjustWindowRectEx(&frame, style, FALSE, exStyle);
     const int width = frame.right - frame.left;
     const int height = frame.bottom - frame.top;
-    RECT around{0, 0, win::ScreenSize().cx, win::ScreenSize().cy};
+    // Centred on the owner (on the screen without one), and kept on the screen.
+    const SIZE screen = win::ScreenSize();
+    RECT around{0, 0, screen.cx, screen.cy};
     if (ownerTop)
         GetWindowRect(ownerTop, &around);
-    const int x = std::max(0, around.left + ((around.right - around.left) - width) / 2);
-    const int y = std::max(0, around.top + ((around.bottom - around.top) - height) / 2);
+    const int x = std::max(0, std::min<int>(screen.cx - width, around.left + ((around.right - around.left) - width) / 2));
+    const int y = std::max(0, std::min<int>(screen.cy - height, around.top + ((around.bottom - around.top) - height) / 2));
 
     HWND box = CreateWindowExA(exStyle, "#32770", caption.c_str(), style, x, y, width, height, ownerTop, nullptr,
                                nullptr, nullptr);
