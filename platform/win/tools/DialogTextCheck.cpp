@@ -2,13 +2,17 @@
 // the dialog's own font, and reports each text of a static, push button, check box or radio button
 // that does not fit its control as the control draws it.
 //
-//   dialog-text-check [-I FOLDER]... [--allow SCRIPT:DIALOG:ID]... SCRIPT.rc...
+//   dialog-text-check [-I FOLDER]... [--allow SCRIPT:DIALOG:ID]... [--face FACE] SCRIPT.rc...
 //
+// --face names the face a program gives its dialogs' controls in place of the template's (at the
+// template's size), for the scripts after it; --face "" goes back to the template's.
 // Prints one line per cut text ("script: dialog NAME, control ID "text": ink to W x H, room w x h")
 // and exits 1 when there is one that --allow does not name, 2 when a script does not compile.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <utility>
 #include <set>
 #include <string>
 #include <vector>
@@ -165,7 +169,22 @@ bool LabelRoom(HWND control, const std::string& className, SIZE& room, UINT& for
     }
 }
 
-void CheckDialog(const std::string& name, HWND dialog, std::vector<Cut>& cuts)
+// The control's font with another face, made once per font and face.
+HFONT WithFace(HFONT font, const std::string& face)
+{
+    static std::map<std::pair<HFONT, std::string>, HFONT> made;
+    auto& slot = made[{font, face}];
+    if (!slot) {
+        LOGFONTA logical{};
+        GetObjectA(font ? static_cast<HGDIOBJ>(font) : GetStockObject(SYSTEM_FONT), sizeof logical, &logical);
+        std::memset(logical.lfFaceName, 0, sizeof logical.lfFaceName);
+        std::strncpy(logical.lfFaceName, face.c_str(), sizeof logical.lfFaceName - 1);
+        slot = CreateFontIndirectA(&logical);
+    }
+    return slot;
+}
+
+void CheckDialog(const std::string& name, HWND dialog, const std::string& face, std::vector<Cut>& cuts)
 {
     HDC screen = GetDC(nullptr);
     for (HWND control = GetWindow(dialog, GW_CHILD); control; control = GetWindow(control, GW_HWNDNEXT)) {
@@ -179,6 +198,8 @@ void CheckDialog(const std::string& name, HWND dialog, std::vector<Cut>& cuts)
         if (text.empty() || !LabelRoom(control, className, room, format))
             continue;
         HFONT font = reinterpret_cast<HFONT>(SendMessageA(control, WM_GETFONT, 0, 0));
+        if (!face.empty())
+            font = WithFace(font, face);
         const Ink ink = InkOf(screen, font, text, std::max<int>(room.cx, 1), format);
         // One line is centred in a button's room, and stands at the top of a static's.
         const bool centred = className == "BUTTON" && (format & DT_SINGLELINE);
@@ -202,25 +223,31 @@ std::string OneLine(std::string text)
 
 int main(int argc, char** argv)
 {
-    std::vector<std::string> includeDirs, scripts;
+    std::vector<std::string> includeDirs;
+    std::vector<std::pair<std::string, std::string>> scripts;  // and the face for their controls
+    std::string face;
     std::set<std::string> allowed;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
-        if ((argument == "-I" || argument == "--allow") && i + 1 < argc)
-            (argument == "-I" ? includeDirs.push_back(argv[++i]) : static_cast<void>(allowed.insert(argv[++i])));
+        if (argument == "-I" && i + 1 < argc)
+            includeDirs.push_back(argv[++i]);
+        else if (argument == "--allow" && i + 1 < argc)
+            allowed.insert(argv[++i]);
+        else if (argument == "--face" && i + 1 < argc)
+            face = argv[++i];
         else if (argument.rfind("-I", 0) == 0 && argument.size() > 2)
             includeDirs.push_back(argument.substr(2));
         else
-            scripts.push_back(argument);
+            scripts.emplace_back(argument, face);
     }
     if (scripts.empty()) {
-        std::fprintf(stderr, "usage: dialog-text-check [-I FOLDER]... [--allow SCRIPT:DIALOG:ID]... SCRIPT.rc...\n");
+        std::fprintf(stderr, "usage: dialog-text-check [-I FOLDER]... [--allow SCRIPT:DIALOG:ID]... [--face FACE] SCRIPT.rc...\n");
         return 2;
     }
     // Templates of child dialogs (property pages, parts of other windows) need a parent.
     HWND parent = CreateWindowExA(0, "#32770", "", WS_POPUP, 0, 0, 800, 600, nullptr, nullptr, nullptr, nullptr);
     int dialogs = 0, labels = 0, unexpected = 0;
-    for (const std::string& path : scripts) {
+    for (const auto& [path, scriptFace] : scripts) {
         rc::ResourceScript script;
         if (!script.Compile(path, includeDirs)) {
             std::fprintf(stderr, "%s: %s\n", path.c_str(), script.Error().c_str());
@@ -248,7 +275,7 @@ int main(int argc, char** argv)
             }
             ++dialogs;
             std::vector<Cut> cuts;
-            CheckDialog(NameOf(resource), dialog, cuts);
+            CheckDialog(NameOf(resource), dialog, scriptFace, cuts);
             for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
                 ++labels;
             for (const Cut& cut : cuts) {
