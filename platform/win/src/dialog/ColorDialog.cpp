@@ -133,10 +133,11 @@ INT_PTR Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
             Make(window, "Edit", "", WS_BORDER | ES_NUMBER | WS_TABSTOP, kRedId + i, fullLeft + 54, 97 + i * 28, 50, 22);
             SendDlgItemMessageA(window, kRedId + i, EM_LIMITTEXT, 3, 0);
         }
+        // Wide enough for the French "Ajouter aux couleurs personnalisées".
         Make(window, "Button", Text(SystemText::AddToCustomColors), BS_PUSHBUTTON | WS_TABSTOP, kAddCustomId, fullLeft, buttonsTop + 30,
-             150, 23);
+             180, 23);
         const bool full = (d->choose->Flags & CC_FULLOPEN) != 0;
-        const int clientWidth = full ? fullLeft + 170 : fullLeft - 8;
+        const int clientWidth = full ? fullLeft + 190 : fullLeft - 8;
         if (!full)
             for (int id : {kRedId, kGreenId, kBlueId, kAddCustomId, kCurrentId, kRedId + 0x10, kGreenId + 0x10, kBlueId + 0x10})
                 ShowWindow(GetDlgItem(window, id), SW_HIDE);
