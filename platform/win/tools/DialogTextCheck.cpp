@@ -47,6 +47,7 @@ struct Cut {
     std::string text;
     SIZE ink{};  // to where the text is inked
     SIZE room{};
+    int coveredBy = 0;  // the id of a later control drawn over the text, if that is what cuts it
 };
 
 INT_PTR QuietDialog(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
@@ -71,7 +72,7 @@ std::string TextOf(HWND control)
 // line breaks, as they do on the screen; the blank columns after a line's last letter and the
 // rows of the cell above and below the letters need no room.
 struct Ink {
-    int right = 0;  // one past the rightmost inked column
+    int left = 0, right = 0;  // inked columns, right exclusive
     int top = 0, bottom = 0;  // inked rows, bottom exclusive
     int lineHeight = 0;
 };
@@ -105,16 +106,18 @@ Ink InkOf(HDC screen, HFONT font, const std::string& text, int width, UINT forma
     Ink ink;
     ink.lineHeight = metrics.tmHeight;
     ink.top = canvasHeight;
+    ink.left = canvasWidth;
     const auto* pixels = static_cast<const uint32_t*>(bits);
     for (int y = 0; bits && y < canvasHeight; ++y)
         for (int x = 0; x < canvasWidth; ++x)
             if ((pixels[static_cast<size_t>(y) * canvasWidth + x] & 0xFFFFFF) != 0xFFFFFF) {
+                ink.left = std::min(ink.left, x);
                 ink.right = std::max(ink.right, x + 1);
                 ink.top = std::min(ink.top, y);
                 ink.bottom = std::max(ink.bottom, y + 1);
             }
     if (ink.bottom == 0)
-        ink.top = 0;
+        ink.top = ink.left = 0;
     SelectObject(dc, oldBitmap);
     DeleteObject(canvas);
     SelectObject(dc, oldFont);
@@ -184,6 +187,31 @@ HFONT WithFace(HFONT font, const std::string& face)
     return slot;
 }
 
+// A visible control made after this one (so drawn over it) that covers part of its text; group
+// boxes draw only their frame and title and are left out.
+HWND CoveringSibling(HWND dialog, HWND control, const Ink& ink, int shift)
+{
+    RECT box{};
+    GetWindowRect(control, &box);
+    const RECT inked{box.left + ink.left, box.top + ink.top + shift, box.left + ink.right, box.top + ink.bottom + shift};
+    for (HWND later = GetWindow(control, GW_HWNDNEXT); later; later = GetWindow(later, GW_HWNDNEXT)) {
+        const DWORD style = static_cast<DWORD>(GetWindowLongA(later, GWL_STYLE));
+        if (!(style & WS_VISIBLE) || GetParent(later) != dialog)
+            continue;
+        if (ClassOf(later) == "BUTTON" && (style & BS_TYPEMASK) == BS_GROUPBOX)
+            continue;
+        if (ClassOf(later) == "STATIC" && ((style & SS_TYPEMASK) == SS_ETCHEDFRAME || (style & SS_TYPEMASK) == SS_BLACKFRAME ||
+                                           (style & SS_TYPEMASK) == SS_GRAYFRAME || (style & SS_TYPEMASK) == SS_WHITEFRAME ||
+                                           (style & SS_TYPEMASK) == SS_ETCHEDHORZ || (style & SS_TYPEMASK) == SS_ETCHEDVERT))
+            continue;  // frames draw lines only
+        RECT other{};
+        GetWindowRect(later, &other);
+        if (other.left < inked.right && inked.left < other.right && other.top < inked.bottom && inked.top < other.bottom)
+            return later;
+    }
+    return nullptr;
+}
+
 void CheckDialog(const std::string& name, HWND dialog, const std::string& face, std::vector<Cut>& cuts)
 {
     HDC screen = GetDC(nullptr);
@@ -206,6 +234,9 @@ void CheckDialog(const std::string& name, HWND dialog, const std::string& face, 
         const int shift = centred ? (room.cy - ink.lineHeight) / 2 : 0;
         if (ink.right > room.cx || ink.top + shift < 0 || ink.bottom + shift > room.cy)
             cuts.push_back(Cut{name, GetDlgCtrlID(control), text, SIZE{ink.right, ink.bottom + shift}, room});
+        else if (HWND over = CoveringSibling(dialog, control, ink, shift))
+            cuts.push_back(Cut{name, GetDlgCtrlID(control), text, SIZE{ink.right, ink.bottom + shift}, room,
+                               GetDlgCtrlID(over)});
     }
     ReleaseDC(nullptr, screen);
 }
@@ -282,10 +313,11 @@ int main(int argc, char** argv)
                 const std::string key = file + ":" + cut.dialog + ":" + std::to_string(cut.id);
                 const bool allow = allowed.count(key) != 0;
                 unexpected += allow ? 0 : 1;
-                std::printf("%s: dialog %s, control %d \"%s\": ink to %d x %d, room %d x %d%s\n", file.c_str(),
+                const std::string covered = cut.coveredBy ? ", covered by control " + std::to_string(cut.coveredBy) : "";
+                std::printf("%s: dialog %s, control %d \"%s\": ink to %d x %d, room %d x %d%s%s\n", file.c_str(),
                             cut.dialog.c_str(), cut.id, OneLine(cut.text).c_str(), static_cast<int>(cut.ink.cx),
                             static_cast<int>(cut.ink.cy), static_cast<int>(cut.room.cx), static_cast<int>(cut.room.cy),
-                            allow ? " (allowed)" : "");
+                            covered.c_str(), allow ? " (allowed)" : "");
             }
             DestroyWindow(dialog);
         }
