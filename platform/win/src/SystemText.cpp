@@ -70,10 +70,11 @@ constexpr Entry kTexts[] = {
     {SystemText::Blue, "Bl&ue:", "Ble&u :", "&Blau:"},
 };
 
-bool StartsWith(const char* text, const char* prefix)
+// A locale name such as "fr_FR.UTF-8" names the language whose code it starts with.
+bool LocaleOfLanguage(const char* locale, const char* languageCode)
 {
-    for (; *prefix; ++text, ++prefix)
-        if (*text != *prefix)
+    for (; *languageCode; ++locale, ++languageCode)
+        if (*locale != *languageCode)
             return false;
     return true;
 }
@@ -106,9 +107,9 @@ SystemLanguage CurrentSystemLanguage()
     }
     if (!locale)
         return SystemLanguage::English;
-    if (StartsWith(locale, "fr"))
+    if (LocaleOfLanguage(locale, "fr"))
         return SystemLanguage::French;
-    if (StartsWith(locale, "de"))
+    if (LocaleOfLanguage(locale, "de"))
         return SystemLanguage::German;
     return SystemLanguage::English;
 }
