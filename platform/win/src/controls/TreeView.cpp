@@ -809,7 +809,9 @@ LRESULT TreeViewProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lPara
     switch (message) {
     case WM_PAINT:
     case WM_PRINTCLIENT:
-        TreeViewUpdateScrollBars(*w, s);
+        // A picture printed into another context leaves the window's own bars as they are.
+        if (message == WM_PAINT)
+            TreeViewUpdateScrollBars(*w, s);
         return PaintControl(*w, wParam, [&](HDC dc) { PaintTree(*w, dc); });
     case WM_HSCROLL: {
         const int width = std::max<int>(1, ClientArea(*w).right);
