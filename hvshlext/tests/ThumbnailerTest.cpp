@@ -432,6 +432,9 @@ TEST_F(DesktopThumbnailer, InstallForgetsTheFailuresOfTheSuitesLocalFilesOnly)
         WriteFailureRecord(record.path, record.uri, record.type);
     test_support::WriteWholeFile(gnome + "9.png", "not a picture");
     test_support::RunTool("convert -size 1x1 xc:white " + ShellQuoted(gnome + "10.png"));  // no address
+    // Neither a file where a service's folder would be nor a folder where a record would be.
+    WriteFailureRecord(CacheHome() + "/thumbnails/fail/11.png", "file:///home/a/chaise.hvo", "");
+    fs::create_directories(gnome + "12.png");
 
     const auto install = Run("--install");
     ASSERT_EQ(install.status, 0) << install.output;
@@ -443,6 +446,8 @@ TEST_F(DesktopThumbnailer, InstallForgetsTheFailuresOfTheSuitesLocalFilesOnly)
     }
     EXPECT_TRUE(fs::exists(gnome + "9.png"));
     EXPECT_TRUE(fs::exists(gnome + "10.png"));
+    EXPECT_TRUE(fs::exists(CacheHome() + "/thumbnails/fail/11.png"));
+    EXPECT_TRUE(fs::is_directory(gnome + "12.png"));
 }
 
 TEST_F(DesktopThumbnailer, TumblerCachesEachReadableSampleAndRefusesTheDamaged)

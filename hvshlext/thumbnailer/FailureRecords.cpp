@@ -73,27 +73,32 @@ bool RecordsFileOfTypes(const std::string& uri, const std::string& mimeType, con
 bool ForgetFailures(const std::filesystem::path& failFolder, const FileTypes& types, std::vector<std::string>& removed,
                     std::string& error)
 {
+    // Iterated with error codes throughout: a folder that cannot be read is skipped, never thrown.
     std::error_code failed;
-    for (const auto& service : std::filesystem::directory_iterator(failFolder, failed)) {
-        if (!service.is_directory(failed))
+    const std::filesystem::directory_iterator end;
+    for (std::filesystem::directory_iterator service(failFolder, failed); !failed && service != end;
+         service.increment(failed)) {
+        std::error_code unreadable;
+        if (!service->is_directory(unreadable))
             continue;
-        for (const auto& record : std::filesystem::directory_iterator(service.path(), failed)) {
-            if (!record.is_regular_file(failed) || record.file_size(failed) > kLargestRecord ||
-                record.path().extension() != ".png")
+        for (std::filesystem::directory_iterator record(service->path(), unreadable); !unreadable && record != end;
+             record.increment(unreadable)) {
+            std::error_code entry;
+            if (!record->is_regular_file(entry) || record->file_size(entry) > kLargestRecord ||
+                record->path().extension() != ".png")
                 continue;
-            const auto text = win::ReadPngText(ReadRecord(record.path()));
+            const auto text = win::ReadPngText(ReadRecord(record->path()));
             if (!text || !text->contains("Thumb::URI"))
                 continue;
             const std::string& uri = text->at("Thumb::URI");
             const auto type = text->find("Thumb::Mimetype");
             if (!RecordsFileOfTypes(uri, type == text->end() ? "" : type->second, types))
                 continue;
-            std::filesystem::remove(record.path(), failed);
-            if (failed) {
-                error = "cannot remove " + record.path().string() + ": " + failed.message();
+            if (std::filesystem::remove(record->path(), entry); entry) {
+                error = "cannot remove " + record->path().string() + ": " + entry.message();
                 return false;
             }
-            removed.push_back("removed " + record.path().string() + " (" + uri + ")");
+            removed.push_back("removed " + record->path().string() + " (" + uri + ")");
         }
     }
     return true;
