@@ -42,24 +42,25 @@ std::vector<std::string> Strings(DBusMessageIter& array)
     return strings;
 }
 
-// Ready (handle, uris), Error (handle, uris, code, message) and Finished (handle) of the request.
-void Take(DBusMessage* signal, dbus_uint32_t handle, ThumbnailAnswer& answer)
+// Ready (handle, uris), Error (handle, uris, code, message) and Finished (handle) of the request;
+// whether the signal was one of the request's.
+bool Take(DBusMessage* signal, dbus_uint32_t handle, ThumbnailAnswer& answer)
 {
     DBusMessageIter arguments;
     dbus_uint32_t of = 0;
     if (dbus_message_get_type(signal) != DBUS_MESSAGE_TYPE_SIGNAL || !dbus_message_iter_init(signal, &arguments) ||
         dbus_message_iter_get_arg_type(&arguments) != DBUS_TYPE_UINT32)
-        return;
+        return false;
     dbus_message_iter_get_basic(&arguments, &of);
     if (of != handle)
-        return;
+        return false;
     const std::string member = dbus_message_get_member(signal);
     if (member == "Finished") {
         answer.finished = true;
-        return;
+        return true;
     }
     if (!dbus_message_iter_next(&arguments) || dbus_message_iter_get_arg_type(&arguments) != DBUS_TYPE_ARRAY)
-        return;
+        return true;
     const std::vector<std::string> uris = Strings(arguments);
     std::string message;
     if (member == "Error" && dbus_message_iter_next(&arguments) && dbus_message_iter_next(&arguments) &&
@@ -74,6 +75,7 @@ void Take(DBusMessage* signal, dbus_uint32_t handle, ThumbnailAnswer& answer)
         else if (member == "Error")
             answer.errors[uri] = message;
     }
+    return true;
 }
 
 // Whether the process is still there, ended but not yet collected by its parent included.
@@ -126,7 +128,7 @@ ThumbnailAnswer ThumbnailService::Thumbnails(const std::vector<std::string>& uri
     ThumbnailAnswer answer;
     if (!m_bus)
         return answer;
-    const auto until = Clock::now() + limit;
+    auto until = Clock::now() + limit;
     DBusError error;
     dbus_error_init(&error);
     // tumbler sends its signals to the requester alone.
@@ -160,7 +162,9 @@ ThumbnailAnswer ThumbnailService::Thumbnails(const std::vector<std::string>& uri
     while (queued && !answer.finished && Clock::now() < until &&
            dbus_connection_read_write(m_bus, MillisecondsUntil(until)))
         while (DBusMessage* signal = dbus_connection_pop_message(m_bus)) {
-            Take(signal, handle, answer);
+            // A loaded machine makes tumbler slow, not silent: each answer gives it time again.
+            if (Take(signal, handle, answer))
+                until = Clock::now() + limit;
             dbus_message_unref(signal);
         }
     return answer;

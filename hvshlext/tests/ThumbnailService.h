@@ -39,7 +39,8 @@ public:
     std::string Log() const;
 
     // Queues normal-size (128 pixel) thumbnails of the files, given by address and MIME type, and
-    // collects tumbler's signals of that request until it is finished or `limit` has passed.
+    // collects tumbler's signals of that request until it is finished or tumbler has been silent
+    // on it for `limit`.
     ThumbnailAnswer Thumbnails(const std::vector<std::string>& uris, const std::vector<std::string>& types,
                                std::chrono::seconds limit);
 

@@ -481,8 +481,9 @@ TEST_F(DesktopThumbnailer, TumblerCachesEachReadableSampleAndRefusesTheDamaged)
     fs::create_directories(m_root.Posix("bus"));
     shell_fixtures::ThumbnailService tumbler(m_user, m_root.Posix("bus"));
     ASSERT_TRUE(tumbler.Connected()) << tumbler.Log();
-    // Under the sanitizers one run of the thumbnailer takes about a second.
-    const shell_fixtures::ThumbnailAnswer answer = tumbler.Thumbnails(uris, types, std::chrono::seconds(240));
+    // Under the sanitizers one run of the thumbnailer takes about a second, far more on a loaded
+    // machine; a hang is a minute without an answer.
+    const shell_fixtures::ThumbnailAnswer answer = tumbler.Thumbnails(uris, types, std::chrono::seconds(60));
     ASSERT_TRUE(answer.finished) << tumbler.Log();
     for (const shell_fixtures::SampleFile& sample : readable) {
         const GioFile& file = files[sample.name];
