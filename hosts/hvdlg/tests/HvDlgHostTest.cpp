@@ -14,6 +14,7 @@
 #include "hvdlg_host/CallbackRecorder.h"
 #include "hvdlg_host/DialogScript.h"
 #include "hvdlg_host/HostLink.h"
+#include "hvdlg_host/HostPreview.h"
 #include "hvdlg_host/HvDlgHost.h"
 #include "hvdlg_host/RecordBuilders.h"
 #include "win/WinCommonControls.h"
@@ -289,6 +290,30 @@ TEST_F(Host, UnloadingTakesTheLibraryOutOfTheProcess)
     EXPECT_NE(GetModuleHandleA("HvDlg.dll"), nullptr);
     EXPECT_TRUE(host.Unload());
     EXPECT_EQ(GetModuleHandleA("HvDlg.dll"), nullptr);
+}
+
+// The dialog's placeholder paints nothing inside: a caption that changes (the stair's kind after a
+// recalculation) must not leave the old one under the new.
+TEST(HostPreview, ANewCaptionReplacesTheOldOne)
+{
+    win::testing::Driver driver;
+    auto picture = [&](const std::vector<std::string>& captions) {
+        HWND parent = CreateWindowExA(0, "Static", "", WS_POPUP | WS_VISIBLE, 0, 0, 200, 150, nullptr, nullptr,
+                                      nullptr, nullptr);
+        HWND frame = CreateWindowExA(0, "Static", "", WS_CHILD | WS_VISIBLE | SS_ETCHEDFRAME, 10, 10, 160, 120, parent,
+                                     nullptr, nullptr, nullptr);
+        const RECT inside{0, 0, 160, 120};
+        AttachHostPreview(frame, inside, captions.front());
+        for (const std::string& caption : captions) {
+            SetHostPreviewText(frame, caption);
+            driver.RunUntilIdle();
+        }
+        const win::Surface shown = driver.Capture(frame);
+        DetachHostPreview(frame);
+        DestroyWindow(parent);
+        return std::vector<uint32_t>(shown.Row(0), shown.Row(0) + shown.Width() * shown.Height());
+    };
+    EXPECT_TRUE(picture({"Treppe 16", "Treppe 0"}) == picture({"Treppe 0"}));
 }
 
 TEST(HostLoad, AMissingLibraryNamesTheFoldersSearched)
