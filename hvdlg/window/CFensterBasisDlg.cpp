@@ -136,7 +136,7 @@ int32_t CFensterBasisDlg::ApplyChanges()
     return 1;
 }
 
-void CFensterBasisDlg::HoehenBezugUmschalten(float& sill)
+void CFensterBasisDlg::HoehenBezugUmschalten(float& sill, int& box)
 {
     // Only the reference of the shown value moves; the record keeps its sill.
     WerteUmrechnen(0);
@@ -144,6 +144,7 @@ void CFensterBasisDlg::HoehenBezugUmschalten(float& sill)
     m_hoehenBezug = m_hoehenBezug ? 0 : 1;
     int32_t& flags = GetHvDlgApp()->m_geschossInfo.lFlags;
     flags = m_hoehenBezug ? (flags | kGeschossAbOKRohdecke) : (flags & ~kGeschossAbOKRohdecke);
+    box = m_hoehenBezug;
     WerteUmrechnen(1);
     const int32_t pending = m_geaendert;
     UpdateData(FALSE);

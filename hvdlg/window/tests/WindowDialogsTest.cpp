@@ -1867,6 +1867,54 @@ TEST_F(SimpleWindowDialog, TheFixedWindowStoresMetresFromTheChosenReference)
     dialog.DestroyWindow();
 }
 
+// The reference's check box says which reference the shown sill counts from: after the first
+// click, after the second, and in the next dialog opened.
+TEST_F(SimpleWindowDialog, TheReferenceBoxShowsTheReferenceInUse)
+{
+    GetHvDlgApp()->m_geschossInfo.fFussbodenaufbau = 0.12f;
+    SimpleWindow simple;
+    SlopedWindow sloped(0, 0);
+    StackedWindow stacked;
+    FixedWindow fixed;
+    WindowHost cb;
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<CDialog>()> make;
+        UINT id;
+    };
+    const Case cases[] = {
+        {"137", [&] { return std::make_unique<CFensterEinfachDlg>(nullptr, EINHEIT_CM, &simple.window, &cb, 0); },
+         IDD_FENSTER_EINFACH},
+        {"139", [&] { return std::make_unique<CFensterErweitert1Dlg>(nullptr, EINHEIT_CM, &sloped.window, &cb, 0); },
+         IDD_FENSTER_ERWEITERT1},
+        {"185", [&] { return std::make_unique<CFensterErweitert2Dlg>(nullptr, EINHEIT_CM, &stacked.window, &cb, 0); },
+         IDD_FENSTER_ERWEITERT2},
+        {"143", [&] { return std::make_unique<CFensterFestDlg>(nullptr, EINHEIT_CM, fixed.window, &cb, 0); },
+         IDD_FENSTER_FEST},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GetHvDlgApp()->m_geschossInfo.lFlags = 0;
+        std::unique_ptr<CDialog> dialog = c.make();
+        Open(*dialog, c.id);
+        EXPECT_EQ(Text(*dialog, IDC_FE_BRUESTUNG), "90");
+        EXPECT_FALSE(Checked(*dialog, IDC_FE_AB_ROHDECKE));
+        Press(*dialog, IDC_FE_AB_ROHDECKE);
+        EXPECT_EQ(Text(*dialog, IDC_FE_BRUESTUNG), "102") << "from the raw slab, 12 below the floor";
+        EXPECT_TRUE(Checked(*dialog, IDC_FE_AB_ROHDECKE));
+        dialog->DestroyWindow();
+
+        std::unique_ptr<CDialog> again = c.make();
+        Open(*again, c.id);
+        EXPECT_EQ(Text(*again, IDC_FE_BRUESTUNG), "102");
+        EXPECT_TRUE(Checked(*again, IDC_FE_AB_ROHDECKE));
+        Press(*again, IDC_FE_AB_ROHDECKE);
+        EXPECT_EQ(Text(*again, IDC_FE_BRUESTUNG), "90");
+        EXPECT_FALSE(Checked(*again, IDC_FE_AB_ROHDECKE));
+        again->DestroyWindow();
+    }
+}
+
 TEST_F(SimpleWindowDialog, FixedWindowDefaultsWriteTheModelAndItsObjects)
 {
     ProgramFolder program;
