@@ -1103,13 +1103,9 @@ void CFeMakro::OnKillfocusEditControl()
 {
     m_skizzeTiefe.SetTextColor(kSkizzeText);
     m_skizzeUeberschlag.SetTextColor(kSkizzeText);
+    // A field left for OK or Cancel applies too; once Cancel was accepted nothing does.
     if (s_abbruch || m_imAustausch || !s_geaendert || !m_bereit)
         return;
-    // Leaving a field for OK or Cancel applies nothing here: OK applies once, Cancel nothing.
-    const HWND focus = ::GetFocus();
-    for (int button : {IDOK, IDCANCEL})
-        if (focus && focus == ::GetDlgItem(m_hWnd, button))
-            return;
     ApplyChanges();
 }
 

@@ -344,14 +344,10 @@ void CFensterBasisDlg::OnFeldGeaendert() { m_geaendert = 1; }
 
 void CFensterBasisDlg::OnFeldVerlassen()
 {
-    // Leaving a field for OK or Cancel applies nothing here: the button decides (OK applies once,
-    // Cancel nothing).
+    // A field left for any control applies, OK and Cancel too (the host redraws before the
+    // dialog ends); once Cancel was accepted, the leaving as the dialog goes applies nothing.
     if (m_abbruch || m_imAustausch || !IsWindowVisible() || !m_geaendert)
         return;
-    const HWND focus = ::GetFocus();
-    for (int button : {IDOK, IDCANCEL})
-        if (const CWnd* control = GetDlgItem(button); control && focus == control->m_hWnd)
-            return;
     ApplyChanges();
 }
 

@@ -587,6 +587,26 @@ TEST_F(FensterMakro, AnApplyWritesTheRecordRefillsItsMacroAndAFailedComputationR
     ::SendMessageA(editor->m_hWnd, WM_COMMAND, IDCANCEL, 0);
 }
 
+// A typed field left for OK or Cancel is applied before the dialog ends, so the host redraws it.
+TEST_F(FensterMakro, AFieldLeftForOkOrCancelIsAppliedBeforeTheEnd)
+{
+    for (int end : {IDOK, IDCANCEL}) {
+        SCOPED_TRACE(end);
+        hvdlg_host::CallbackRecorder recorder;
+        CFensterTabelleCB callback(reinterpret_cast<const tFensterDialogCallBacks*>(recorder.Window()));
+        hvdlg_host::WindowRecord window = hvdlg_host::MakeWindow(3);
+        std::unique_ptr<CFeMakro> editor = Open(window.get(), 0, &callback);
+        driver.Click(Control(*editor, IDC_FM_BREITE));
+        ::SendMessageA(Control(*editor, IDC_FM_BREITE), EM_SETSEL, 0, -1);
+        driver.Type("140");
+        recorder.Clear();
+        Press(*editor, end);
+        EXPECT_DOUBLE_EQ(window->pParam->makro.dOeffnungBreite, 140);
+        EXPECT_EQ(recorder.Operations(hvdlg_host::Table::Window),
+                  (std::vector<std::string>{"SetHandle", "CanClose", "ExitDialog"}));
+    }
+}
+
 TEST_F(FensterMakro, TheSillRemembersItsThicknessWhileSwitchedOff)
 {
     hvdlg_host::WindowRecord window = hvdlg_host::MakeWindow(3);

@@ -476,19 +476,30 @@ TEST_F(WindowDialogs, TheDoorRefusesWidthsOutOfRangeInTheDialogsUnit)
     }
 }
 
-TEST_F(WindowDialogs, CancellingTheDoorAppliesNoChangedField)
+// A field left for the Cancel button applies before the click; Cancel from the keyboard leaves
+// the field to the closing dialog, which applies nothing.
+TEST_F(WindowDialogs, CancellingTheDoorAppliesOnlyAFieldLeftForTheButton)
 {
-    DoorRecord record;
-    DoorHost cb;
-    CTuerDlg dialog(nullptr, EINHEIT_CM, &record.door, &cb);
-    Open(dialog, IDD_TUER);
-    driver.Click(::GetDlgItem(dialog.m_hWnd, IDC_TUER_BREITE));
-    ::SetDlgItemTextA(dialog.m_hWnd, IDC_TUER_BREITE, "150");
-    cb.calls.clear();
-    Press(dialog, IDCANCEL);
-    EXPECT_EQ(record.param.fBreite, 0.9f);
-    EXPECT_EQ(cb.calls, (std::vector<std::string>{"ExitDialog 0"}));
-    dialog.DestroyWindow();
+    for (bool mouse : {true, false}) {
+        SCOPED_TRACE(mouse ? "mouse" : "keys");
+        DoorRecord record;
+        DoorHost cb;
+        CTuerDlg dialog(nullptr, EINHEIT_CM, &record.door, &cb);
+        Open(dialog, IDD_TUER);
+        driver.Click(::GetDlgItem(dialog.m_hWnd, IDC_TUER_BREITE));
+        ::SetDlgItemTextA(dialog.m_hWnd, IDC_TUER_BREITE, "150");
+        cb.calls.clear();
+        if (mouse)
+            Press(dialog, IDCANCEL);
+        else
+            ::SendMessageA(dialog.m_hWnd, WM_COMMAND, IDCANCEL, 0);  // what Escape sends
+        driver.RunUntilIdle();
+        EXPECT_FALSE(::IsWindowVisible(dialog.m_hWnd));
+        EXPECT_EQ(record.param.fBreite, mouse ? 1.5f : 0.9f);
+        EXPECT_EQ(cb.calls, mouse ? (std::vector<std::string>{"SetHandle 150 1 0", "ExitDialog 0"})
+                                  : (std::vector<std::string>{"ExitDialog 0"}));
+        dialog.DestroyWindow();
+    }
 }
 
 TEST_F(WindowDialogs, DoorDefaultsGoBesideTheModelFile)
@@ -976,7 +987,7 @@ TEST_F(SimpleWindowDialog, DefaultsStoreTheTypedValuesAndTheLastAppliedRecord)
     dialog.DestroyWindow();
 }
 
-TEST_F(SimpleWindowDialog, CancelAsksTheHostAndAppliesNothingPending)
+TEST_F(SimpleWindowDialog, CancelAsksTheHostAndAppliesOnlyAFieldLeftForTheButton)
 {
     SimpleWindow record;
     WindowHost cb;
@@ -987,10 +998,15 @@ TEST_F(SimpleWindowDialog, CancelAsksTheHostAndAppliesNothingPending)
     cb.calls.clear();
     Press(dialog, IDCANCEL);
     EXPECT_TRUE(::IsWindowVisible(dialog.m_hWnd)) << "the host may keep the dialog open";
+    EXPECT_EQ(cb.calls, (std::vector<std::string>{"SetHandle 150 90 3"})) << "the field was left for the button";
+    // A value typed and cancelled from the keyboard is not applied on the way out.
     cb.canClose = 1;
-    Press(dialog, IDCANCEL);
+    Type(dialog, IDC_FE_BREITE, "160");
+    cb.calls.clear();
+    ::SendMessageA(dialog.m_hWnd, WM_COMMAND, IDCANCEL, 0);  // what Escape sends
+    driver.RunUntilIdle();
     EXPECT_FALSE(::IsWindowVisible(dialog.m_hWnd));
-    EXPECT_EQ(record.param.kopf0.dBreite, 100);
+    EXPECT_EQ(record.param.kopf0.dBreite, 150);
     EXPECT_EQ(cb.calls, (std::vector<std::string>{"ExitDialog 0"}));
     dialog.DestroyWindow();
 }
