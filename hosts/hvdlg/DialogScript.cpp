@@ -399,10 +399,12 @@ DialogScript& DialogScript::Key(int virtualKey)
     return *this;
 }
 
-DialogScript& DialogScript::AnswerMessageBox(int button, std::string text)
+DialogScript& DialogScript::AnswerMessageBox(int button, std::optional<std::string> text)
 {
     // Answers stand in the driver's queue between the steps, where the script puts them.
-    m_steps.push_back({std::move(text), 0, 0, nullptr, false, button});
+    Step step{"answer a message box with " + std::to_string(button), 0, 0, nullptr, false, button};
+    step.boxText = std::move(text);
+    m_steps.push_back(std::move(step));
     return *this;
 }
 
@@ -439,7 +441,7 @@ ExportRun RunExport(win::testing::Driver& driver, HostLink& link, const std::fun
     for (size_t i = 0; i < steps.size(); ++i) {
         const DialogScript::Step& step = steps[i];
         if (step.answer) {
-            driver.AnswerMessageBox(step.answer, step.name);
+            driver.AnswerMessageBox(step.answer, step.boxText);
             continue;
         }
         if (step.fileAnswer) {

@@ -665,8 +665,9 @@ void CDachParameterDlg::OnStandard()
     const BOOL gelesen = UpdateData(TRUE);
     --m_imAustausch;
     if (!gelesen) {
-        // A refused field: nothing was written, so the host has no new defaults to hear of.
+        // A refused field: nothing is written, but the host stores its own part all the same.
         mini_close(&file);
+        lmConDlgAsStandard(this);
         return;
     }
     EinheitenUmrechnen(0);

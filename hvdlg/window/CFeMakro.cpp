@@ -1218,18 +1218,17 @@ void CFeMakro::On2DErsatz()
 void CFeMakro::OnStandard()
 {
     AFX_MANAGE_STATE(Bibliothek());
-    // The host hears of new defaults only when they were written.
-    if (!HoleWerte())
+    // A refused field stores nothing, but the host is told all the same: it stores its own part.
+    if (!HoleWerte()) {
+        lmConDlgAsStandard(this);
         return;
+    }
     SchreibeStandard();
 }
 
 void CFeMakro::SchreibeStandard()
 {
-    const CString ini = GetHvDlgApp()->m_iniPfad;
-    const int cut = ini.ReverseFind('\\');
-    HvMiniFile* file = mini_open(cut < 0 ? nullptr : static_cast<const char*>(ini.Left(cut)),
-                                 cut < 0 ? ini : ini.Mid(cut + 1), HVCOMMON_MINI_READ_WRITE);
+    HvMiniFile* file = OeffneSuiteIni();
     if (!file)
         return;
     const CString section = LoadHvDlgString(m_tuerModus ? IDS_FM_TUER_SECTION : IDS_FM_TITEL);

@@ -156,8 +156,11 @@ HvMiniFile* CFensterBasisDlg::OeffneStandardIni() { return OeffneSuiteIni(); }
 void CFensterBasisDlg::StandardInIni(UINT section,
                                      const std::function<void(HvMiniFile* file, const char* section)>& schreibe)
 {
-    if (!WerteHolen())
-        return;  // the exchange showed why; nothing was stored, so the host is not told
+    if (!WerteHolen()) {
+        // The exchange showed why and nothing is stored, but the host stores its own part.
+        lmConDlgAsStandard(this);
+        return;
+    }
     HvMiniFile* file = OeffneStandardIni();
     if (!file)
         return;

@@ -392,7 +392,7 @@ TEST_F(RoofParameters, EveryTabIsCapturedAndItsTextsAreThoseOfTheResources)
 
 // ---- Defaults file -------------------------------------------------------------------------------
 
-TEST_F(RoofParameters, ParDefautWritesTheDefaultsAndTellsTheHostOnlyAfterWriting)
+TEST_F(RoofParameters, ParDefautWritesTheDefaultsAndTellsTheHostAlsoAfterARefusedField)
 {
     win::TemporaryFolder folder;
     const std::string ini = folder.Posix("Halvo.ini");
@@ -409,18 +409,18 @@ TEST_F(RoofParameters, ParDefautWritesTheDefaultsAndTellsTheHostOnlyAfterWriting
     block.lGesimsTyp = 203;
     const Run run = Open(block, EINHEIT_M, Table(),
                          {[&](HWND dialog) {
-                              // A refused field: nothing is written and the host hears nothing.
+                              // A refused field: nothing is written, but the host stores its own part.
                               ::SetDlgItemTextA(dialog, IDC_DACH_DECKUNG, "0.001");
                               Press(dialog, IDC_DACH_PAR_DEFAUT);
                           },
                           Step::Answer(IDOK),
                           [&](HWND dialog) {
-                              EXPECT_EQ(standards(), 0);
+                              EXPECT_EQ(standards(), 1);
                               ::SetDlgItemTextA(dialog, IDC_DACH_DECKUNG, "0.05");
                               Press(dialog, IDC_DACH_PAR_DEFAUT);
                           },
                           [&](HWND dialog) {
-                              EXPECT_EQ(standards(), 1);
+                              EXPECT_EQ(standards(), 2);
                               Press(dialog, IDCANCEL);
                           }});
     EXPECT_EQ(run.result, IDCANCEL);

@@ -722,7 +722,9 @@ TEST_F(RoofVariants, DefaultsWriteTheVariantsKeysInOrderThenTellTheHost)
     }
 }
 
-TEST_F(RoofVariants, DefaultsWithoutAnIniFileWriteNothingAndTellNoOne)
+// Without an INI file nothing is written and no one is told; a refused field writes nothing
+// either, but the host hears of it (it stores its own part of the defaults).
+TEST_F(RoofVariants, DefaultsWithoutAnIniFileOrFromARefusedField)
 {
     win::TemporaryFolder folder;
     GetHvDlgApp()->m_iniPfad = folder.Windows("missing.ini").c_str();
@@ -731,6 +733,26 @@ TEST_F(RoofVariants, DefaultsWithoutAnIniFileWriteNothingAndTellNoOne)
                 [&](HWND dialog) { Press(dialog, IDCANCEL); }});
     for (const std::string& kind : NoticeKinds())
         EXPECT_NE(kind, "standard");
+
+    { std::ofstream(folder.Posix("suite.ini")) << "; defaults\n"; }
+    GetHvDlgApp()->m_iniPfad = folder.Windows("suite.ini").c_str();
+    Edit(roof, {[&](HWND dialog) {
+                    ::SetFocus(::GetDlgItem(dialog, IDC_DV_PAR_DEFAUT));  // the field is read, not left
+                    ::SetDlgItemTextA(dialog, IDC_DV_UE1, "abc");
+                    Press(dialog, IDC_DV_PAR_DEFAUT);
+                },
+                Step::Answer(IDOK),
+                [&](HWND dialog) {
+                    ::SetDlgItemTextA(dialog, IDC_DV_UE1, "50");
+                    Press(dialog, IDCANCEL);
+                }});
+    int standard = 0;
+    for (const std::string& kind : NoticeKinds())
+        standard += kind == "standard";
+    EXPECT_EQ(standard, 1);
+    std::stringstream text;
+    text << std::ifstream(folder.Posix("suite.ini")).rdbuf();
+    EXPECT_EQ(text.str(), "; defaults\n");
 }
 
 // ---- Host pages, help, companions ----------------------------------------------------------------

@@ -807,16 +807,19 @@ TEST_F(FensterMakro, HandlersEndInCentimetresWhateverTheDialogUnit)
     ::SendMessageA(editor->m_hWnd, WM_COMMAND, IDCANCEL, 0);
 }
 
-TEST_F(FensterMakro, DefaultsThatCannotBeTakenAreNeitherWrittenNorAnnounced)
+// A refused field writes no defaults, but the host hears of "Par défaut" all the same: it stores
+// its own part of them.
+TEST_F(FensterMakro, DefaultsThatCannotBeTakenAreNotWrittenButAnnounced)
 {
     hvdlg_host::WindowRecord window = hvdlg_host::MakeWindow(3);
     std::unique_ptr<CFeMakro> editor = Open(window.get());
+    ::SetFocus(Control(*editor, IDC_PAR_DEFAUT));  // the field is not left: the button reads it
     ::SetDlgItemTextA(editor->m_hWnd, IDC_FM_BREITE, "abc");
     driver.AnswerMessageBox(IDOK, "Saisie non autoris\xC3\xA9" "e.");
     Press(*editor, IDC_PAR_DEFAUT);
     EXPECT_EQ(driver.MessageBoxes().size(), 1u);
-    for (const auto& notice : link.Notices())
-        EXPECT_NE(notice.kind, "standard");
+    const auto& notices = link.Notices();
+    EXPECT_EQ(std::count_if(notices.begin(), notices.end(), [](const auto& n) { return n.kind == "standard"; }), 1);
     EXPECT_EQ(ReadFile(Program("Halvo.ini")).find("MitGehrung"), std::string::npos);
     ::SetDlgItemTextA(editor->m_hWnd, IDC_FM_BREITE, "100");
     ::SendMessageA(editor->m_hWnd, WM_COMMAND, IDCANCEL, 0);

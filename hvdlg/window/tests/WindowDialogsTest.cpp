@@ -972,16 +972,18 @@ TEST_F(SimpleWindowDialog, DefaultsStoreTheTypedValuesAndTheLastAppliedRecord)
             at = found;
     }
 
-    // A refused entry, or no INI file, writes nothing and tells the host nothing.
+    // A refused entry writes nothing but tells the host, which stores its own part of the
+    // defaults; no INI file writes nothing and tells nothing.
     ::SetDlgItemTextA(dialog.m_hWnd, IDC_FE_BREITE, "5");
     driver.AnswerMessageBox(IDOK);
     Press(dialog, IDC_PAR_DEFAUT);
+    EXPECT_EQ(Notices("standard"), 2);
     ::SetDlgItemTextA(dialog.m_hWnd, IDC_FE_BREITE, "100");
     GetHvDlgApp()->m_iniPfad = folder.Windows("absent\\suite.ini").c_str();
     Press(dialog, IDC_PAR_DEFAUT);
     GetHvDlgApp()->m_iniPfad = "";
     Press(dialog, IDC_PAR_DEFAUT);
-    EXPECT_EQ(Notices("standard"), 1);
+    EXPECT_EQ(Notices("standard"), 2);
     std::ifstream again(ini);
     EXPECT_EQ(std::string((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>()), written);
     dialog.DestroyWindow();
@@ -1574,12 +1576,12 @@ TEST_F(StackedWindowDialog, DefaultsWriteTheSectionsInTheirOrder)
     EXPECT_EQ(written.find("=f"), std::string::npos) << "five textures at most";
     EXPECT_EQ(written.find("Onglet"), std::string::npos);
 
-    // A refused entry writes nothing and tells the host nothing.
+    // A refused entry writes nothing but tells the host all the same.
     ::SetDlgItemTextA(dialog.m_hWnd, IDC_FE2_KAEMPFER, "2001");
     driver.AnswerMessageBox(IDOK, "La valeur saisie doit être comprise entre 0 et 2000.");
     Press(dialog, IDC_PAR_DEFAUT);
     EXPECT_TRUE(driver.ScriptDone());
-    EXPECT_EQ(Notices("standard"), 1);
+    EXPECT_EQ(Notices("standard"), 2);
     dialog.DestroyWindow();
 }
 
@@ -1770,15 +1772,17 @@ TEST_F(SimpleWindowDialog, RoofWindowDefaultsGoToTheCatalogueOrBesideTheModel)
     }
     mini_close(&file);
 
-    // A refused entry, or a model without a path, writes nothing and tells the host nothing.
+    // A refused entry writes nothing but tells the host; a model without a path writes nothing
+    // and tells nothing.
     ::SetDlgItemTextA(dialog.m_hWnd, IDC_FE_HOEHE, "9");
     driver.AnswerMessageBox(IDOK);
     Press(dialog, IDC_PAR_DEFAUT);
+    EXPECT_EQ(Notices("standard"), 2);
     ::SetDlgItemTextA(dialog.m_hWnd, IDC_FE_HOEHE, "118");
     record.model.clear();
     record.block.pszDatei = record.model.data();
     Press(dialog, IDC_PAR_DEFAUT);
-    EXPECT_EQ(Notices("standard"), 1);
+    EXPECT_EQ(Notices("standard"), 2);
     EXPECT_EQ(program.Read("Modeles/DF78.ini"), written);
     dialog.DestroyWindow();
 
@@ -1791,7 +1795,7 @@ TEST_F(SimpleWindowDialog, RoofWindowDefaultsGoToTheCatalogueOrBesideTheModel)
     Open(fromCatalogue, IDD_DACHFENSTER);
     HvFitoutTest_ClearLog();
     Press(fromCatalogue, IDC_PAR_DEFAUT);
-    EXPECT_EQ(Notices("standard"), 2);
+    EXPECT_EQ(Notices("standard"), 3);
     bool stored = false;
     for (int32_t i = 0; i < HvFitoutTest_CallCount(); ++i)
         stored |= std::string(HvFitoutTest_CallName(i)) == "DachFensterFestDBSchreibeDefaults" &&
@@ -1957,10 +1961,18 @@ TEST_F(SimpleWindowDialog, FixedWindowDefaultsWriteTheModelAndItsObjects)
                    "ScaleTypeZ=0", "ScalingZ=1", "FileName=Volet01.hvo", "[Object002]", "dPhi=12.5",
                    "FileName=Volet02.hvo"});
 
+    // A refused entry writes nothing but tells the host all the same.
+    ::SetDlgItemTextA(dialog.m_hWnd, IDC_FE_BREITE, "abc");
+    driver.AnswerMessageBox(IDOK, "Saisie non autorisée.");
+    Press(dialog, IDC_PAR_DEFAUT);
+    EXPECT_EQ(Notices("standard"), 2);
+    EXPECT_EQ(program.Read("F100.ini"), written);
+    ::SetDlgItemTextA(dialog.m_hWnd, IDC_FE_BREITE, "100");
+
     // Without a defaults file nothing is written and the host is not told.
     std::filesystem::remove(program.folder.Posix("F100.ini"));
     Press(dialog, IDC_PAR_DEFAUT);
-    EXPECT_EQ(Notices("standard"), 1);
+    EXPECT_EQ(Notices("standard"), 2);
     EXPECT_FALSE(std::filesystem::exists(program.folder.Posix("F100.ini")));
     dialog.DestroyWindow();
 
@@ -1973,7 +1985,7 @@ TEST_F(SimpleWindowDialog, FixedWindowDefaultsWriteTheModelAndItsObjects)
     Open(fromCatalogue, IDD_FENSTER_FEST);
     HvFitoutTest_ClearLog();
     Press(fromCatalogue, IDC_PAR_DEFAUT);
-    EXPECT_EQ(Notices("standard"), 2);
+    EXPECT_EQ(Notices("standard"), 3);
     int32_t stored = 0;
     for (int32_t i = 0; i < HvFitoutTest_CallCount(); ++i)
         if (std::string(HvFitoutTest_CallName(i)) == "FensterFestDBSchreibeDefaults") {
