@@ -103,6 +103,12 @@ void CFensterBasisDlg::InitTabs(const std::vector<int>& ownPage, const std::vect
     m_aussen = outside;
 }
 
+void CFensterBasisDlg::TexturVorlagen(const std::vector<int>& combos)
+{
+    for (size_t i = 0; i < combos.size(); ++i)
+        SendDlgItemMessage(combos[i], CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(i == 0 ? "" : "<Aucun>"));
+}
+
 BOOL CFensterBasisDlg::WerteHolen()
 {
     // A refusal's message takes the focus from the field; that leaving must not check again.

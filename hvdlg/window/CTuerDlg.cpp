@@ -117,6 +117,9 @@ BOOL CTuerDlg::OnInitDialog()
     WerteUmrechnen(1);
     UpdateData(FALSE);
     m_geaendert = 0;  // filling the fields changed nothing
+    // The leaves' lists hold "<Aucun>" before the host puts its texture names behind it.
+    for (CComboBox* leaf : {&m_linksTextur, &m_rechtsTextur})
+        leaf->AddString("<Aucun>");
     InitPreView();
     return TRUE;
 }

@@ -1887,32 +1887,65 @@ TEST_F(SimpleWindowDialog, TheFixedWindowStoresMetresFromTheChosenReference)
     dialog.DestroyWindow();
 }
 
+// The four window dialogs with a sill, each on a window of its kind with its sill at 90.
+struct SillWindows {
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<CDialog>()> make;
+        UINT id;
+        std::vector<int> textureLists;
+    };
+    SimpleWindow simple;
+    SlopedWindow sloped{0, 0};
+    StackedWindow stacked;
+    FixedWindow fixed;
+    WindowHost cb;
+    std::vector<Case> cases{
+        {"137", [this] { return std::make_unique<CFensterEinfachDlg>(nullptr, EINHEIT_CM, &simple.window, &cb, 0); },
+         IDD_FENSTER_EINFACH, {IDC_FE_TEXTUR_RAHMEN, IDC_FE_TEXTUR_INNEN, IDC_FE_TEXTUR_AUSSEN}},
+        {"139", [this] { return std::make_unique<CFensterErweitert1Dlg>(nullptr, EINHEIT_CM, &sloped.window, &cb, 0); },
+         IDD_FENSTER_ERWEITERT1, {IDC_FE_TEXTUR_RAHMEN, IDC_FE_TEXTUR_INNEN, IDC_FE_TEXTUR_AUSSEN}},
+        {"185", [this] { return std::make_unique<CFensterErweitert2Dlg>(nullptr, EINHEIT_CM, &stacked.window, &cb, 0); },
+         IDD_FENSTER_ERWEITERT2,
+         {IDC_FE_TEXTUR_RAHMEN, IDC_FE_TEXTUR_INNEN, IDC_FE_TEXTUR_AUSSEN, IDC_FE2_FUELLUNG_INNEN,
+          IDC_FE2_FUELLUNG_AUSSEN}},
+        {"143", [this] { return std::make_unique<CFensterFestDlg>(nullptr, EINHEIT_CM, fixed.window, &cb, 0); },
+         IDD_FENSTER_FEST, {IDC_FE_TEXTUR_RAHMEN, IDC_FE_TEXTUR_INNEN, IDC_FE_TEXTUR_AUSSEN}},
+    };
+};
+
+// Before the host puts its texture names in, the frame's list holds one empty entry and the
+// others "<Aucun>", as their templates have them; the door's leaves hold "<Aucun>" too.
+TEST_F(SimpleWindowDialog, TheTextureListsStartWithTheirTemplatesEntries)
+{
+    SillWindows windows;
+    for (const SillWindows::Case& c : windows.cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<CDialog> dialog = c.make();
+        Open(*dialog, c.id);
+        for (size_t i = 0; i < c.textureLists.size(); ++i)
+            EXPECT_EQ(driver.Inspect(::GetDlgItem(dialog->m_hWnd, c.textureLists[i])).items,
+                      std::vector<std::string>{i == 0 ? "" : "<Aucun>"})
+                << c.textureLists[i];
+        dialog->DestroyWindow();
+    }
+    DoorRecord record;
+    DoorHost cb;
+    CTuerDlg door(nullptr, EINHEIT_CM, &record.door, &cb);
+    Open(door, IDD_TUER);
+    EXPECT_TRUE(driver.Inspect(::GetDlgItem(door.m_hWnd, IDC_TUER_TEXTUR_RAHMEN)).items.empty());
+    for (int id : {IDC_TUER_TEXTUR_LINKS, IDC_TUER_TEXTUR_RECHTS})
+        EXPECT_EQ(driver.Inspect(::GetDlgItem(door.m_hWnd, id)).items, std::vector<std::string>{"<Aucun>"}) << id;
+    door.DestroyWindow();
+}
+
 // The reference's check box says which reference the shown sill counts from: after the first
 // click, after the second, and in the next dialog opened.
 TEST_F(SimpleWindowDialog, TheReferenceBoxShowsTheReferenceInUse)
 {
     GetHvDlgApp()->m_geschossInfo.fFussbodenaufbau = 0.12f;
-    SimpleWindow simple;
-    SlopedWindow sloped(0, 0);
-    StackedWindow stacked;
-    FixedWindow fixed;
-    WindowHost cb;
-    struct Case {
-        const char* name;
-        std::function<std::unique_ptr<CDialog>()> make;
-        UINT id;
-    };
-    const Case cases[] = {
-        {"137", [&] { return std::make_unique<CFensterEinfachDlg>(nullptr, EINHEIT_CM, &simple.window, &cb, 0); },
-         IDD_FENSTER_EINFACH},
-        {"139", [&] { return std::make_unique<CFensterErweitert1Dlg>(nullptr, EINHEIT_CM, &sloped.window, &cb, 0); },
-         IDD_FENSTER_ERWEITERT1},
-        {"185", [&] { return std::make_unique<CFensterErweitert2Dlg>(nullptr, EINHEIT_CM, &stacked.window, &cb, 0); },
-         IDD_FENSTER_ERWEITERT2},
-        {"143", [&] { return std::make_unique<CFensterFestDlg>(nullptr, EINHEIT_CM, fixed.window, &cb, 0); },
-         IDD_FENSTER_FEST},
-    };
-    for (const Case& c : cases) {
+    SillWindows windows;
+    for (const SillWindows::Case& c : windows.cases) {
         SCOPED_TRACE(c.name);
         GetHvDlgApp()->m_geschossInfo.lFlags = 0;
         std::unique_ptr<CDialog> dialog = c.make();
