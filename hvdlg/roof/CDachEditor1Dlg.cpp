@@ -360,7 +360,12 @@ void CDachEditor1Dlg::OnTabWechsel(NMHDR*, LRESULT* result)
 
 int32_t CDachEditor1Dlg::JoinDialog(HWND window, HICON icon, int32_t select, int32_t external)
 {
-    if (!m_tabs.m_hWnd || !JoinTabPage(m_tabs, m_eigeneTabs, window, icon, 0, external))
+    // Every page's controls, the hidden underside texture included, move down when the page takes
+    // another row of tabs.
+    std::vector<int> seiten{1086, IDC_DACH_TEXTUR_UNTERSICHT, IDC_DACH_SUCHE_UNTERSICHT_EDITOR};
+    for (int32_t seite = 0; seite < 5; ++seite)
+        seiten.insert(seiten.end(), Seite(seite).begin(), Seite(seite).end());
+    if (!JoinTabPageInRows(m_tabs, m_eigeneTabs, window, icon, external, seiten))
         return 0;
     if (select && !external) {
         m_tabs.SetCurSel(m_eigeneTabs + m_angehaengt - 1);

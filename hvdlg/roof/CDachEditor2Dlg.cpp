@@ -945,7 +945,14 @@ void CDachEditor2Dlg::OnTabWechsel(NMHDR*, LRESULT* result)
 
 int32_t CDachEditor2Dlg::JoinDialog(HWND window, HICON icon, int32_t select, int32_t external)
 {
-    if (!m_tabs.m_hWnd || !JoinTabPage(m_tabs, m_eigeneTabs, window, icon, 0, external))
+    // Every page's controls, the face sketches and the hidden underside texture included, move
+    // down when the page takes another row of tabs.
+    std::vector<int> seiten{1086, IDC_DACH_TEXTUR_UNTERSICHT, IDC_DACH_SUCHE_UNTERSICHT_EDITOR};
+    for (Seitenart art : {kVersant, kDetails, kCharpente, kSections, kGeneral, kHolzTextur})
+        seiten.insert(seiten.end(), Seite(art).begin(), Seite(art).end());
+    for (const TypZeile& t : kTypTabelle)
+        seiten.push_back(t.skizze);
+    if (!JoinTabPageInRows(m_tabs, m_eigeneTabs, window, icon, external, seiten))
         return 0;
     if (select && !external) {
         m_tabs.SetCurSel(m_eigeneTabs + m_angehaengt - 1);

@@ -386,48 +386,14 @@ void CDachParameterDlg::OnTabWechsel(NMHDR*, LRESULT* result)
 
 int32_t CDachParameterDlg::JoinDialog(HWND window, HICON icon, int32_t select, int32_t external)
 {
-    if (!m_tabs.m_hWnd)
-        return 0;
-    const int rowsBefore = m_tabs.GetRowCount();
-    RECT before{};
-    ::GetClientRect(m_tabs.m_hWnd, &before);
-    m_tabs.AdjustRect(FALSE, &before);
+    std::vector<int> verschoben = Unterhalb();
+    for (int32_t seite = 0; seite < 5; ++seite)
+        verschoben.insert(verschoben.end(), Seite(seite).begin(), Seite(seite).end());
     // The selection waits until the layout is right; the tab change runs below in any case.
-    if (!JoinTabPage(m_tabs, m_eigeneTabs, window, icon, 0, external))
+    if (!JoinTabPageInRows(m_tabs, m_eigeneTabs, window, icon, external, verschoben))
         return 0;
     if (external)
         return 1;
-    RECT after{};
-    ::GetClientRect(m_tabs.m_hWnd, &after);
-    m_tabs.AdjustRect(FALSE, &after);
-    if (m_tabs.GetRowCount() != rowsBefore) {
-        const int dx = after.left - before.left;
-        const int dy = after.top - before.top;
-        auto move = [](HWND control, int x, int y, int w, int h) {
-            RECT box{};
-            ::GetWindowRect(control, &box);
-            POINT corner{box.left, box.top};
-            if (HWND parent = ::GetParent(control); parent && (::GetWindowLongA(control, GWL_STYLE) & WS_CHILD))
-                ::ScreenToClient(parent, &corner);
-            ::SetWindowPos(control, nullptr, corner.x + x, corner.y + y, box.right - box.left + w,
-                           box.bottom - box.top + h, SWP_NOZORDER | SWP_NOACTIVATE);
-        };
-        move(m_tabs.m_hWnd, 0, 0, dx, dy);
-        move(m_hWnd, 0, 0, dx, dy);
-        for (int id : Unterhalb())
-            if (HWND control = ::GetDlgItem(m_hWnd, id))
-                move(control, dx, dy, 0, 0);
-        for (int seite = 0; seite < 5; ++seite)
-            for (int id : Seite(seite))
-                if (HWND control = ::GetDlgItem(m_hWnd, id))
-                    move(control, dx, dy, 0, 0);
-        ::InvalidateRect(m_hWnd, nullptr, TRUE);
-        ::GetClientRect(m_tabs.m_hWnd, &after);
-        m_tabs.AdjustRect(FALSE, &after);
-        for (int32_t i = 0; i < m_angehaengt; ++i)
-            ::SetWindowPos(m_pAngehaengt[i]->m_hWnd, nullptr, after.left, after.top, after.right - after.left,
-                           after.bottom - after.top, SWP_NOZORDER | SWP_NOACTIVATE);
-    }
     if (select)
         m_tabs.SetCurSel(m_eigeneTabs + m_angehaengt - 1);
     OnTabWechsel(nullptr, nullptr);

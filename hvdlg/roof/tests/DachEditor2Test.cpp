@@ -536,6 +536,52 @@ TEST_F(RoofEditor, TheSketchesWriteTheirLettersAtTheirCells)
     EXPECT_TRUE(driver.ScriptDone());
 }
 
+// Host pages join as further tabs; the one that needs a second row of tabs makes the tab control
+// and the dialog grow by that row and moves the pages' controls down by it, in both editors.
+TEST_F(RoofEditor, APageNeedingASecondTabRowGrowsTheEditor)
+{
+    for (int32_t generell : {0, 1}) {
+        SCOPED_TRACE(generell ? "first form" : "editor of faces");
+        GetHvDlgApp()->m_dachGenerell = generell;
+        hvdlg_host::RoofRecord roof = EditorRoof({45, 40, 35, 30}, {250, 250, 250, 250});
+        Edit(roof, {[&](HWND dialog) {
+            HWND tabs = ::GetDlgItem(dialog, IDC_DACH_TABS);
+            auto box = [](HWND window) {
+                RECT r{};
+                ::GetWindowRect(window, &r);
+                return r;
+            };
+            auto rows = [tabs] { return static_cast<int>(::SendMessageA(tabs, TCM_GETROWCOUNT, 0, 0)); };
+            const int rowsBefore = rows();
+            const RECT dialogBefore = box(dialog), tabsBefore = box(tabs);
+            const RECT pageBefore = box(::GetDlgItem(dialog, 1092)), okBefore = box(::GetDlgItem(dialog, IDOK));
+            HWND page = nullptr;
+            for (int i = 1; i <= 8 && rows() == rowsBefore; ++i) {
+                page = link.MakePage("Page de l'hôte n° " + std::to_string(i));
+                ASSERT_EQ(link.Join(link.OpenDialog(127), page, false), 1);
+                if (rows() == rowsBefore)
+                    EXPECT_EQ(box(dialog).bottom, dialogBefore.bottom) << "one row still holds every tab";
+            }
+            ASSERT_GT(rows(), rowsBefore);
+            const int dy = box(tabs).bottom - tabsBefore.bottom;
+            EXPECT_GT(dy, 0);
+            EXPECT_EQ(box(dialog).bottom - dialogBefore.bottom, dy);
+            EXPECT_EQ(box(::GetDlgItem(dialog, 1092)).top - pageBefore.top, dy) << "the pages' controls move down";
+            EXPECT_EQ(box(::GetDlgItem(dialog, IDOK)).top, okBefore.top) << "what lies beside the tabs stays";
+            RECT area{};
+            ::GetClientRect(tabs, &area);
+            ::SendMessageA(tabs, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&area));
+            RECT placed{};
+            ::GetWindowRect(page, &placed);
+            POINT corner{placed.left, placed.top};
+            ::ScreenToClient(tabs, &corner);
+            EXPECT_EQ(corner.y, area.top) << "the page lies in the new display area";
+            Press(dialog, IDCANCEL);
+        }});
+    }
+    GetHvDlgApp()->m_dachGenerell = 0;
+}
+
 TEST_F(RoofEditor, EveryTabIsCapturedAndItsTextsAreThoseOfTheResources)
 {
     struct Case {
