@@ -40,7 +40,6 @@ constexpr double kWertGleich = 0.0001;  // a face value this close to the rememb
 constexpr float kFlaecheMax = 90000;  // face values, in the dialog unit
 constexpr float kOberkanteMax229 = 100000;  // in the dialog unit
 constexpr double kPiDrittel = 1.0471975511965976;  // the preview turns a little past the face's edge
-constexpr int32_t kDrempelSheetId = 280;  // the knee-wall sheet
 constexpr int32_t kHilfeId = IDD_DACH_EDITOR1;  // the editor shares the first form's help and host id
 constexpr int32_t kDachOhneFlaechen = 13;
 constexpr int kSkizzeRasterX = 26, kSkizzeRasterY = 40;
@@ -1171,24 +1170,17 @@ void CDachEditor2Dlg::OnAssistent()
         if (m_korrigiert)
             Anzeigen();
     }
-    const hvdlg::DrempelSheetFabrik* fabrik = hvdlg::FindeDrempelSheet(kDrempelSheetId);
-    hvdlg::DrempelSheetDialog sheet;
-    if (fabrik)
-        sheet = (*fabrik)(LoadHvDlgString(IDS_DACH_ASSISTENT), this, 0, m_einheit, m_pDach);
-    if (!sheet.sheet) {
-        HvCommon_Message("no knee-wall sheet is registered under id 280", 0, 0, "CDachEditor2Dlg.cpp", __LINE__);
+    const std::optional<hvdlg::AssistentAntwort> antwort =
+        hvdlg::AssistentOeffnen(hvdlg::Assistent::nachProduktvariante, this, m_einheit, m_pDach, 1, true,
+                                "CDachEditor2Dlg.cpp", __LINE__);
+    if (!antwort)
         return;
-    }
-    sheet.sheet->m_psh.dwFlags |= PSH_NOAPPLYNOW;
-    if (sheet.sheet->DoModal() != IDOK)
-        return;
-    const hvdlg::DachAssistentErgebnis& ergebnis = sheet.ergebnis;
-    if (ergebnis.drempelAbstand && std::isfinite(*ergebnis.drempelAbstand))
-        m_pDach->generell.dDrempelAbstand = *ergebnis.drempelAbstand;
+    if (std::isfinite(antwort->drempelAbstand))
+        m_pDach->generell.dDrempelAbstand = antwort->drempelAbstand;
     if (!WerteHolen())
         return;
-    const int32_t aktion = ergebnis.auswahl ? *ergebnis.auswahl : 0;
-    const double x = ergebnis.verschiebung ? *ergebnis.verschiebung : 0;
+    const int32_t aktion = antwort->auswahl;
+    const double x = antwort->verschiebung;
     s_geaendert = 0;
     if (!std::isfinite(x))
         return;

@@ -21,6 +21,8 @@
 #include "hvdlg_host/RecordBuilders.h"
 #include "testsupport/OutputFolder.h"
 #include "mfc/AfxModuleState.h"
+#include "mfc/CDialog.h"
+#include "mfc/CPropertySheet.h"
 #include "RoofDialogTest.h"
 #include "ZweiteEbene.h"
 
@@ -580,6 +582,56 @@ TEST_F(RoofEditor, APageNeedingASecondTabRowGrowsTheEditor)
         }});
     }
     GetHvDlgApp()->m_dachGenerell = 0;
+}
+
+// "Assistant..." opens the knee-wall sheet in the fuller product variant and the roof wizard in the
+// others, in the editor of faces and in the roof parameters; the first editor always opens the
+// wizard. Stand-ins of both answer OK at once with no shift.
+TEST_F(RoofEditor, TheProductVariantChoosesTheAssistant)
+{
+    struct Confirmed : CDialog {
+        INT_PTR DoModal() override { return IDOK; }
+    };
+    struct ConfirmedSheet : CPropertySheet {
+        INT_PTR DoModal() override { return IDOK; }
+    };
+    std::vector<std::string> opened;
+    hvdlg::RegistriereDachAssistentDialog(198, [&](CWnd* parent, int32_t, DACH_Struktur*, int32_t ask) {
+        opened.push_back("wizard " + std::to_string(ask) + (parent ? " with a parent" : ""));
+        return hvdlg::DachAssistentDialog{std::make_unique<Confirmed>(), {}};
+    });
+    hvdlg::RegistriereDrempelSheet(280, [&](const char* title, CWnd*, uint32_t, int32_t, DACH_Struktur*) {
+        opened.push_back(std::string("sheet ") + title);
+        return hvdlg::DrempelSheetDialog{std::make_unique<ConfirmedSheet>(), {}};
+    });
+    struct Case {
+        const char* caller;
+        uint16_t variant;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"229", 1, "sheet Assistant de toiture"}, {"229", 0, "wizard 1"}, {"229", 2, "wizard 1"},
+        {"127", 1, "wizard 1"},                   {"133", 1, "sheet Assistant de toiture"}, {"133", 0, "wizard 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.caller) + " in variant " + std::to_string(c.variant));
+        opened.clear();
+        GetHvDlgApp()->m_halvoTyp = c.variant;
+        if (std::string(c.caller) == "133") {
+            Open(roof_test::Defaults(), EINHEIT_CM, Table(),
+                 {[&](HWND dialog) { Press(dialog, IDC_DACH_PARAMETER_ASSISTENT); },
+                  [&](HWND dialog) { Press(dialog, IDCANCEL); }});
+        } else {
+            GetHvDlgApp()->m_dachGenerell = std::string(c.caller) == "127";
+            hvdlg_host::RoofRecord roof = EditorRoof({45, 40, 35, 30}, {250, 250, 250, 250});
+            Edit(roof, {[&](HWND dialog) { Press(dialog, IDC_DACH_ASSISTENT); },
+                        [&](HWND dialog) { Press(dialog, IDCANCEL); }});
+        }
+        EXPECT_EQ(opened, std::vector<std::string>{c.expected});
+    }
+    GetHvDlgApp()->m_dachGenerell = 0;
+    hvdlg::VergissDialog(198);
+    hvdlg::VergissDialog(280);
 }
 
 TEST_F(RoofEditor, EveryTabIsCapturedAndItsTextsAreThoseOfTheResources)

@@ -464,6 +464,7 @@ TEST_F(RoofParameters, ParDefautWritesTheDefaultsAndTellsTheHostAlsoAfterARefuse
 
 TEST_F(RoofParameters, TheWizardTakesTheSheetsCentimetresIntoTheBlockUnconverted)
 {
+    GetHvDlgApp()->m_halvoTyp = 1;  // the fuller variant opens the knee-wall sheet
     struct Case {
         double width;  // the second page's wall-plate width, cm
         bool taken;
@@ -503,10 +504,12 @@ TEST_F(RoofParameters, TheWizardTakesTheSheetsCentimetresIntoTheBlockUnconverted
         EXPECT_EQ(run.block.dFusspfetteDickeSenkrecht, c.taken ? 6 : block.dFusspfetteDickeSenkrecht);
         EXPECT_EQ(run.block.dFusspfetteAbstand, c.taken ? 12 : block.dFusspfetteAbstand);
     }
+    GetHvDlgApp()->m_halvoTyp = 0;
 }
 
 TEST_F(RoofParameters, AWizardThatCannotBuildItsRoofChangesNothing)
 {
+    GetHvDlgApp()->m_halvoTyp = 1;
     HvRoofTest_ScriptAnswer("Dach32ErzeugePultDach", 0);
     int sheets = 0;
     hvdlg::RegistriereDrempelSheet(280, [&](const char*, CWnd*, uint32_t, int32_t, DACH_Struktur*) {
@@ -519,6 +522,7 @@ TEST_F(RoofParameters, AWizardThatCannotBuildItsRoofChangesNothing)
                          {[&](HWND dialog) { Press(dialog, IDC_DACH_PARAMETER_ASSISTENT); },
                           [&](HWND dialog) { Press(dialog, IDOK); }});
     hvdlg::VergissDialog(280);
+    GetHvDlgApp()->m_halvoTyp = 0;
     EXPECT_EQ(sheets, 0);
     EXPECT_EQ(run.block.dStandardHoehe, block.dStandardHoehe);
     EXPECT_EQ(run.block.dFusspfetteBreite, block.dFusspfetteBreite);
