@@ -469,6 +469,14 @@ TEST_F(RoofVariants, EachVariantAppliesOneChangeByItsRules)
              EXPECT_NEAR(a.pTraufen[3].dUeberstand, b.pTraufen[3].dUeberstand, 1e-12);
          },
          nullptr},
+        {"kicked eaves: the first knee wall typed is applied and the gables get no break", 14, IDC_DV_H1, "120",
+         [](const DACH_Struktur&, const DACH_Struktur& a) {
+             EXPECT_NEAR(Eaves(a, 0), Offset(a, 0) + 120, 1e-6);
+             EXPECT_NEAR(Eaves(a, 2), Eaves(a, 0), 1e-6);
+             for (int e : {1, 3})
+                 EXPECT_EQ(a.pTraufen[e].lAnzahlNeigungen, 1) << e;
+         },
+         nullptr},
         {"kicked eaves: the break counts from the eaves", 14, IDC_DV_H2, "45",
          [](const DACH_Struktur&, const DACH_Struktur& a) {
              EXPECT_NEAR(Break(a, 0), Eaves(a, 0) + 45, 1e-6);
