@@ -41,6 +41,7 @@ struct RunState {
     RunOptions options;
     ExportRun run;
     std::map<HWND, std::string> seen;  // dialogs captured, with their names
+    std::map<std::string, int> shown;  // how often a dialog of that name showed
     std::deque<int32_t> pendingIds;  // ids loaded whose dialogs were not seen yet
     HWND current = nullptr;
     int unnamed = 0;
@@ -158,6 +159,10 @@ void LookForDialogs(RunState& s)
             name = std::to_string(s.pendingIds.front());
             s.pendingIds.pop_front();
         }
+        // A dialog that shows again in the run (another window of the same number) gets a picture of
+        // its own: "<name>-2", "<name>-3"...
+        if (const int again = ++s.shown[name]; again > 1)
+            name += "-" + std::to_string(again);
         s.seen[*window] = name;
         s.current = *window;
         Save(s, *window, name);
@@ -194,7 +199,8 @@ void WaitFor(RunState& s, size_t number, const DialogScript::Step& step)
     for (uint64_t waited = 0;; waited += kWaitTick) {
         LookForDialogs(s);
         for (auto& [window, name] : s.seen) {
-            if (name == wanted && IsWindow(window) && IsWindowVisible(window)) {
+            const bool again = name.rfind(wanted + "-", 0) == 0;  // the dialog shown once more
+            if ((name == wanted || again) && IsWindow(window) && IsWindowVisible(window)) {
                 s.current = window;
                 return;
             }
@@ -429,8 +435,8 @@ DialogScript& DialogScript::Do(std::string name, std::function<void(HWND dialog)
 ExportRun RunExport(win::testing::Driver& driver, HostLink& link, const std::function<int64_t()>& call,
                     const DialogScript& script, const RunOptions& options)
 {
-    auto state =
-        std::make_shared<RunState>(RunState{driver, link, options, {}, {}, {}, nullptr, 0, 0, false, false, false});
+    auto state = std::make_shared<RunState>(
+        RunState{driver, link, options, {}, {}, {}, {}, nullptr, 0, 0, false, false, false});
     link.TakeLoadedIds();  // dialogs of earlier runs
     // A run whose export showed nothing leaves its steps queued: they must not act in the next run.
     driver.Then([state] {

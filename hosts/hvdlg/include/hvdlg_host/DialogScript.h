@@ -50,9 +50,9 @@ public:
         std::function<void(win::testing::Driver&, HWND dialog, HWND control)> action;
         bool needsControl = false;
         int answer = 0;  // AnswerMessageBox: the button, and the text in `boxText`
-        std::optional<std::string> boxText;
+        std::optional<std::string> boxText = std::nullopt;
         bool fileAnswer = false;  // AnswerFileDialog (`files`) or CancelFileDialog (no files)
-        std::vector<std::string> files;
+        std::vector<std::string> files = {};
     };
     const std::vector<Step>& Steps() const { return m_steps; }
 
