@@ -599,6 +599,18 @@ TEST_F(StufWerk, TheClassChoosesTheHandrailControlsAndTheStepTextures)
     EXPECT_EQ(setzstufen.top, bolzen.top);
     EXPECT_TRUE(Sichtbar(IDC_SW_TEXTUREN) && !Sichtbar(IDC_SW_STUFEN_TEXTUREN));
     EXPECT_EQ(Eintraege(IDC_SW_TEXTUREN), std::vector<std::string>{"Granit"});
+    // Moved into the row of the model radios, the section radios and the rounded corners stay inside
+    // the handrail group, each clear of the next.
+    RECT gruppe{};
+    ::GetWindowRect(Item(IDC_SW_GRUPPE_HANDLAUF), &gruppe);
+    RECT vorher{gruppe.left, 0, gruppe.left, 0};
+    for (int id : {IDC_SW_RECHTECKIG, IDC_SW_GEBOGEN, IDC_SW_GRIFF, IDC_SW_ABGERUNDET}) {
+        RECT r{};
+        ::GetWindowRect(Item(id), &r);
+        EXPECT_GE(r.left, vorher.right) << id;
+        EXPECT_LT(r.right, gruppe.right) << id;
+        vorher = r;
+    }
     dialog->DestroyWindow();
 
     Grundriss("GEN 1");
