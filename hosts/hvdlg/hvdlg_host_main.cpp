@@ -60,6 +60,7 @@ using namespace hvdlg_host;
 
 constexpr int kUsageError = 64;
 constexpr int32_t kDoorDialog = 197;
+constexpr int32_t kPolygonDialog = 130;
 constexpr int32_t kCatalogueNote = 274;
 constexpr int32_t kCatalogueDialog = 219;
 constexpr int32_t kPlanModelPicker = 220;
@@ -361,7 +362,8 @@ std::optional<Call> MakeCall(const Element& e, HvDlgHost& host, const CallbackRe
                                       static_cast<int>(s.polygon.record.anzahl), s.polygon.record.dicke,
                                       s.polygon.record.neigung);
                         return std::vector<std::string>{text};
-                    }};
+                    },
+                    {kPolygonDialog}};
     if (e.option == "--door") {
         s.door = MakeDoor("Standard\\Portes\\porte.hvo");
         return Call{[&] { return int64_t{x.elements.ShowTuerenDialog(nullptr, s.door.Address(), &s.doorCallback)}; },
