@@ -87,16 +87,18 @@ void Ctq2DWnd::PaintWindow()
     m_draw.SetOrigin(0, 0);
     m_draw.SetScrollPosition(GetScrollPosition());
 
+    // The frame may paint the whole client area; the content paints inside the frame and the
+    // scroll bars (the pane's client rectangle), and must leave them alone.
+    CtvRect whole;
+    CtqWnd::GetClientRect(whole);
+    CtvRegion limit = GetPaintRegion(ConvertRect(whole));
     CtvRect client;
-    CtqWnd::GetClientRect(client);
-    CtvRect paint = ConvertRect(client);
-    CtvRegion limit = GetPaintRegion(paint);
+    GetClientRect(client);
+    const CtvRect paint = ConvertRect(client);
 
     int border = GetFrameWidth();
-    if (HasFrame()) {
+    if (HasFrame())
         border = DrawFrame(&m_draw);
-        paint = CtvRect(paint.left + border, paint.top + border, paint.right + border, paint.bottom + border);
-    }
     const bool horizontalBar = HasScrollBar(kHorizontal);
     const bool verticalBar = HasScrollBar(kVertical);
     if (horizontalBar && verticalBar) {
