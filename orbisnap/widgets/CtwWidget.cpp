@@ -11,6 +11,7 @@
 #include "mfc/CDialog.h"
 #include "widgets/Ctw2DWidget.h"
 #include "widgets/CtwAreaWidget.h"
+#include "widgets/CtwEdit.h"
 #include "widgets/CtwLayout.h"
 #include "widgets/CtwPopup.h"
 #include "widgets/CtwScrollArea.h"
@@ -544,8 +545,8 @@ void CtwWidget::MoveFocus(bool forward)
     if (!target)
         return;
     // An edit field tabbed into selects its whole text; tabbing round to the same field keeps
-    // the focus there, so it commits what was typed first.
-    if (target == this && CommitsOnFocusLoss())
+    // the focus there, so no focus change commits what was typed: the field commits it first.
+    if (target == this && dynamic_cast<CtwEdit*>(this))
         CommitValue();
     target->SelectContents();
     target->TakeFocus();
@@ -571,6 +572,12 @@ void CtwWidget::MoveBy(int dx, int dy, bool redraw)
 {
     const CtvPoint position = GetPosition();
     MoveTo(position.x + dx, position.y + dy, redraw);
+}
+
+void CtwWidget::RedrawWithChildren()
+{
+    if (m_hWnd)
+        ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
 }
 
 void CtwWidget::Resize(int width, int height, bool redraw)
