@@ -284,8 +284,8 @@ void CtwWidget::OnGotFocus(CtvPane* /*previous*/) { InvalidateAll(); }
 
 void CtwWidget::OnLostFocus(CtvPane* next)
 {
-    if (CtvWidget* widget = dynamic_cast<CtvWidget*>(next))
-        ApplyGroupOnLeave(widget);
+    // A window that is not a widget, or none, is outside every group.
+    ApplyGroupOnLeave(dynamic_cast<CtvWidget*>(next));
     InvalidateAll();
 }
 
