@@ -378,9 +378,13 @@ CtvRegion CtwWidget::GetPaintRegion(const CtvRect& rect)
         for (const auto& [id, child] : *m_children) {
             if (!child->IsShown())
                 continue;
-            CtvRect childRect;
-            child->GetRectInParent(childRect);
-            region = region.Subtract(CtvRegion(childRect, CtvRegion::kRectangle));
+            // The child's whole window, its frame too: its pane's client rectangle lies inside
+            // the frame, and a frame painted over by its parent stays lost until the child paints.
+            RECT window{};
+            ::GetWindowRect(child->m_hWnd, &window);
+            CtvRect childRect(window.left, window.top, window.right, window.bottom);
+            CtvPane::ScreenToClient(childRect);
+            region = region.Subtract(CtvRegion(ConvertRect(childRect), CtvRegion::kRectangle));
         }
     }
     m_draw.SetClipRegion(region);

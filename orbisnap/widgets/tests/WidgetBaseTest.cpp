@@ -457,5 +457,24 @@ TEST_F(WidgetBase, TheFocusLeavingAMarkedGroupAppliesIt)
     app.SetDataServer(nullptr);
 }
 
+// A parent that paints after a child (the child's own paint came first) leaves the child whole,
+// its frame too: a frame painted over stays lost until the child paints again.
+TEST_F(WidgetBase, AParentPaintingAfterItsChildLeavesTheChildsFrame)
+{
+    CtwWidget* root = Make();
+    ASSERT_TRUE(root->Create(CtwWidget::kStyleVisible, &host, "", CtvRect(0, 0, 200, 100), 1));
+    CtwWidget* child = MakeChild(root, kChildVisible | CtwWidget::kStyleSunken, CtvRect(10, 10, 60, 40), 1);
+    const win::Surface before = driver.Capture(host.m_hWnd);
+    ::InvalidateRect(root->m_hWnd, nullptr, TRUE);
+    ::UpdateWindow(child->m_hWnd);
+    ::UpdateWindow(root->m_hWnd);
+    const win::Surface after = driver.Capture(host.m_hWnd);
+    int changed = 0;
+    for (int y = 10; y < 40; ++y)
+        for (int x = 10; x < 60; ++x)
+            changed += (before.Row(y)[x] & 0xFFFFFF) != (after.Row(y)[x] & 0xFFFFFF);
+    EXPECT_EQ(changed, 0);
+}
+
 }  // namespace
 }  // namespace widget_test
