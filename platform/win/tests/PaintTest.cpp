@@ -122,6 +122,28 @@ TEST_F(PaintTest, TheClassBackgroundAndChildrenLandOnTheTopLevelSurface)
     EXPECT_EQ(screen.Row(25)[30], Pixel(GetSysColor(COLOR_BTNFACE)));
 }
 
+// A child painted at once (UpdateWindow, a redraw) while its parent waits to be painted over it:
+// the parent paints first, as in the queue's order, so its background does not cover the child
+// that had already painted (a parent without WS_CLIPCHILDREN paints where its children are).
+TEST_F(PaintTest, AChildPaintedAtOnceWaitsForItsPendingParent)
+{
+    HWND w = Make("w", WS_POPUP | WS_VISIBLE, 20, 20, 60, 40);
+    WNDCLASSA c{};
+    c.lpfnWndProc = DefWindowProcA;
+    c.lpszClassName = "FaceChildFirst";
+    c.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<intptr_t>(COLOR_BTNFACE + 1));
+    RegisterClassA(&c);
+    HWND child = CreateWindowExA(0, "FaceChildFirst", "", WS_CHILD | WS_VISIBLE, 10, 5, 20, 10, w, nullptr, nullptr, nullptr);
+    ASSERT_NE(child, nullptr);
+    driver.RunUntilIdle();
+    InvalidateRect(w, nullptr, TRUE);  // the child's area too
+    UpdateWindow(child);
+    UpdateWindow(w);
+    const win::Surface picture = driver.Capture(w);
+    EXPECT_EQ(picture.Row(5)[10], Pixel(GetSysColor(COLOR_BTNFACE)));
+    EXPECT_EQ(picture.Row(0)[0], Pixel(GetSysColor(COLOR_WINDOW)));
+}
+
 TEST_F(PaintTest, FramesArePaintedInTheClassicColours)
 {
     HWND w = Make("w", WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, 0, 0, 120, 80);
