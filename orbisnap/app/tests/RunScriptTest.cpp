@@ -346,14 +346,16 @@ TEST_F(RunScript, TheProgressPageShowsAndMovesWhileTheWizardStitches)
     }
     ASSERT_TRUE(closed) << "the file dialog stayed open";
 
-    // The Quit button's caption: black where it works, grey (disabled) on the progress page.
-    auto quitEnabled = [](const Photographer::Photo& photo, int width) {
+    // A button of the bottom row works when its caption is black (grey when disabled).
+    auto captionBlack = [](const Photographer::Photo& photo, int width, int left, int right) {
         int black = 0;
         for (int y = 460; y < 472; ++y)
-            for (int x = 20; x < 58; ++x)
+            for (int x = left; x < right; ++x)
                 black += photo.pixels[static_cast<size_t>(y) * width + x] == 0;
         return black > 10;
     };
+    // Quit works everywhere but on the progress page.
+    auto quitEnabled = [&](const Photographer::Photo& photo, int width) { return captionBlack(photo, width, 20, 58); };
     bool seenProgress = false;
     Photographer photographer(m_display.Name(), std::stoul(wizard), std::chrono::milliseconds(300),
                               [&](const Photographer::Photo& photo, int width) {
@@ -362,14 +364,8 @@ TEST_F(RunScript, TheProgressPageShowsAndMovesWhileTheWizardStitches)
                                   return seenProgress && quitEnabled(photo, width);  // the review page
                               });
     ASSERT_GE(photographer.Height(), 478);
-    // The photographs are loaded once "Process >" works: its caption turns black.
-    auto processEnabled = [](const Photographer::Photo& photo, int width) {
-        int black = 0;
-        for (int y = 460; y < 472; ++y)
-            for (int x = 540; x < 590; ++x)
-                black += photo.pixels[static_cast<size_t>(y) * width + x] == 0;
-        return black > 10;
-    };
+    // The photographs are loaded once "Process >" works.
+    auto processEnabled = [&](const Photographer::Photo& photo, int width) { return captionBlack(photo, width, 540, 590); };
     std::this_thread::sleep_for(std::chrono::milliseconds(700));  // photographs of the wizard alone
     bool loaded = false;
     for (int i = 0; i < 300 && !loaded; ++i) {

@@ -39,6 +39,17 @@ bool Holds(HRGN region, std::initializer_list<RECT> rects)
     return same;
 }
 
+// A 20 x 10 child at (10, 5) of a class with a button-face background.
+HWND MakeFaceChild(HWND parent)
+{
+    WNDCLASSA c{};
+    c.lpfnWndProc = DefWindowProcA;
+    c.lpszClassName = "FaceChild";
+    c.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<intptr_t>(COLOR_BTNFACE + 1));
+    RegisterClassA(&c);  // once; the second registration finds it there
+    return CreateWindowExA(0, "FaceChild", "", WS_CHILD | WS_VISIBLE, 10, 5, 20, 10, parent, nullptr, nullptr, nullptr);
+}
+
 class PaintTest : public ::testing::Test {
 protected:
     void SetUp() override { testwindows::CurrentLog() = &log; }
@@ -98,12 +109,7 @@ TEST_F(PaintTest, TheClassBackgroundAndChildrenLandOnTheTopLevelSurface)
 {
     HWND w = Make("w", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 20, 20, 60, 40);
     // A child of a class with a button-face background, drawn into its parent's pixels.
-    WNDCLASSA c{};
-    c.lpfnWndProc = DefWindowProcA;
-    c.lpszClassName = "FaceChild";
-    c.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<intptr_t>(COLOR_BTNFACE + 1));
-    RegisterClassA(&c);
-    HWND child = CreateWindowExA(0, "FaceChild", "", WS_CHILD | WS_VISIBLE, 10, 5, 20, 10, w, nullptr, nullptr, nullptr);
+    HWND child = MakeFaceChild(w);
     ASSERT_NE(child, nullptr);
     const win::Surface picture = driver.Capture(w);
     ASSERT_EQ(picture.Width(), 60);
@@ -128,12 +134,7 @@ TEST_F(PaintTest, TheClassBackgroundAndChildrenLandOnTheTopLevelSurface)
 TEST_F(PaintTest, AChildPaintedAtOnceWaitsForItsPendingParent)
 {
     HWND w = Make("w", WS_POPUP | WS_VISIBLE, 20, 20, 60, 40);
-    WNDCLASSA c{};
-    c.lpfnWndProc = DefWindowProcA;
-    c.lpszClassName = "FaceChildFirst";
-    c.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<intptr_t>(COLOR_BTNFACE + 1));
-    RegisterClassA(&c);
-    HWND child = CreateWindowExA(0, "FaceChildFirst", "", WS_CHILD | WS_VISIBLE, 10, 5, 20, 10, w, nullptr, nullptr, nullptr);
+    HWND child = MakeFaceChild(w);
     ASSERT_NE(child, nullptr);
     driver.RunUntilIdle();
     InvalidateRect(w, nullptr, TRUE);  // the child's area too
