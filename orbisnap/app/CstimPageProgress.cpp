@@ -49,6 +49,11 @@ constexpr int kProgressFirstCreditMessage = 20007000;
 constexpr int kProgressFirstSampleResource = 158;
 constexpr int kProgressMaxDots = 5;
 constexpr int kSampleGap = 2;  // pixels between the sample photograph's lines and their neighbours
+// The photograph stands centred on its line, raised by 11 pixels; its credit line 4 pixels under
+// where it would end unraised, raised by 13.
+constexpr int kSampleRaise = 11;
+constexpr int kCreditBelow = 4;
+constexpr int kCreditRaise = 13;
 
 
 CtvString PreparingText(int current, int total)
@@ -205,8 +210,9 @@ void CstimPageProgress::ShowSamplePhotograph()
     // The photograph and its credit line stay between the preview and the separator: a picture
     // too tall for the room is shown smaller, in its proportions.
     const int creditHeight = m_credit ? m_credit->GetClientSize().height : 0;
-    const int room = std::min(2 * (m_sampleCentreY - 11 - kSampleGap - m_previewBottom),
-                              2 * (layout.SeparatorTop() - kSampleGap + 9 - creditHeight - m_sampleCentreY));
+    const int room =
+        std::min(2 * (m_sampleCentreY - kSampleRaise - kSampleGap - m_previewBottom),
+                 2 * (layout.SeparatorTop() - kSampleGap - kCreditBelow + kCreditRaise - creditHeight - m_sampleCentreY));
     if (height > room && room > 0) {
         width = static_cast<int>(static_cast<double>(width) * room / height);
         height = room;
@@ -214,14 +220,14 @@ void CstimPageProgress::ShowSamplePhotograph()
     m_sampleView->SetImage(nullptr);
     m_sampleImage = std::move(image);
     const int x = layout.contentWidth / 4 + (layout.contentWidth / 2 - width) / 2;
-    const int y = m_sampleCentreY - height / 2 - 11;
+    const int y = m_sampleCentreY - height / 2 - kSampleRaise;
     m_sampleView->Resize(width, height, true);
     m_sampleView->MoveTo(x, y, true);
     m_sampleView->SetImage(m_sampleImage.get());
     m_sampleView->ZoomToFit();
     m_sampleView->Redraw(nullptr);
     if (m_credit) {
-        m_credit->MoveTo(x, m_sampleCentreY + height / 2 + 4 - 13, true);
+        m_credit->MoveTo(x, m_sampleCentreY + height / 2 + kCreditBelow - kCreditRaise, true);
         m_credit->Redraw(nullptr);
     }
 }
