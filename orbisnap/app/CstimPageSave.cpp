@@ -325,8 +325,13 @@ void CstimPageSave::SetRendering(bool rendering)
         save->SetText(CstimPage::MessageText(rendering ? kOutputCancelMessage : kOutputSaveMessage));
         save->SetEnabled(true);
     }
-    // The controls take their states from the document again, then show them.
-    CstimPage::Refresh(true);
+    // After a render the controls take their states from the document again (the print scale
+    // stays off for the web), then show them. They are bound in the wizard dialog's group, which
+    // a refresh of the page alone does not reach.
+    CtvWidgetServer* server = GetWidgetServer();
+    if (!rendering && server && GetChildren())
+        for (const auto& [id, child] : *GetChildren())
+            server->RefreshWidget(child, 0xFFFF);
     RedrawWithChildren();
 }
 

@@ -194,6 +194,11 @@ TEST_F(OutputPage, WithoutARenderSaveOnlyRearms)
         EXPECT_EQ(Output()->GetWebImage(), nullptr);
         EXPECT_TRUE(Output()->IsRunning());
         EXPECT_FALSE(Output()->IsCancelRequested());
+        // What the render disabled takes its state from the document again: the print scale
+        // stays off for the web.
+        EXPECT_FALSE(Output()->FindMappedItem(CstimPageSave::kPrintScaleId)->IsWindowEnabled());
+        EXPECT_TRUE(Output()->FindMappedItem(CstimPageSave::kQuickTimeId)->IsWindowEnabled());
+        EXPECT_TRUE(Output()->FindMappedItem(CstimPageSave::kWebId)->IsWindowEnabled());
     });
     Finish();
     EXPECT_TRUE(driver.CommonDialogs().empty());
