@@ -196,6 +196,65 @@ void WorkerPool::Run(int count, const std::function<void(int)>& work)
         std::rethrow_exception(job.error);
 }
 
+void WorkerPool::RunPolling(int count, const std::function<void(int)>& work, const std::function<void()>& poll,
+                            std::chrono::milliseconds every)
+{
+    if (count <= 0)
+        return;
+    CurrentFor current(this);
+    if (m_threadCount == 1) {
+        for (int i = 0; i < count; ++i) {
+            work(i);
+            poll();
+        }
+        return;
+    }
+    Job job;
+    job.work = &work;
+    job.count = count;
+    std::unique_lock<std::mutex> lock(m_lock);
+    const bool gather = !m_helpersGathered;
+    if (gather) {
+        m_helpersGathered = true;
+        m_helpers = m_threadCount - 1;
+    }
+    m_jobs.push_back(&job);
+    ++m_posted;
+    lock.unlock();
+    m_wake.notify_all();
+    if (gather)
+        GatherHelpers(m_threadCount - 1);
+
+    lock.lock();
+    auto polled = std::chrono::steady_clock::now();
+    while (job.HasPieces() || job.running > 0) {
+        if (job.HasPieces() && m_helpers == 0) {
+            // No helper came (none could be started): the caller works, polling between pieces.
+            const int piece = job.next++;
+            ++job.running;
+            lock.unlock();
+            std::exception_ptr error = Perform(work, piece);
+            lock.lock();
+            EndPiece(job, std::move(error));
+        } else {
+            m_pieceEnded.wait_until(lock, polled + every);
+        }
+        if (std::chrono::steady_clock::now() < polled + every)
+            continue;
+        lock.unlock();
+        std::exception_ptr error = Perform([&poll](int) { poll(); }, 0);
+        polled = std::chrono::steady_clock::now();
+        lock.lock();
+        if (error) {
+            ++job.running;  // ended at once, to carry the exception as a piece's would be
+            EndPiece(job, std::move(error));
+        }
+    }
+    m_jobs.erase(std::find(m_jobs.begin(), m_jobs.end(), &job));
+    if (job.error)
+        std::rethrow_exception(job.error);
+}
+
 void WorkerPool::GatherHelpers(int count)
 {
     HelperStock& stock = Stock();
