@@ -161,29 +161,12 @@ void WorkerPool::Run(int count, const std::function<void(int)>& work)
     Job job;
     job.work = &work;
     job.count = count;
-    std::unique_lock<std::mutex> lock(m_lock);
-    const bool gather = !m_helpersGathered;
-    if (gather) {
-        m_helpersGathered = true;
-        m_helpers = m_threadCount - 1;
-    }
-    m_jobs.push_back(&job);
-    ++m_posted;
-    lock.unlock();
-    m_wake.notify_all();
-    if (gather)
-        GatherHelpers(m_threadCount - 1);
+    Post(job);
 
     // Only pieces of its own job: the caller is free again as soon as its job is done.
-    lock.lock();
-    while (job.HasPieces()) {
-        const int piece = job.next++;
-        ++job.running;
-        lock.unlock();
-        std::exception_ptr error = Perform(work, piece);
-        lock.lock();
-        EndPiece(job, std::move(error));
-    }
+    std::unique_lock<std::mutex> lock(m_lock);
+    while (job.HasPieces())
+        PerformNextPiece(job, lock);
     m_jobs.erase(std::find(m_jobs.begin(), m_jobs.end(), &job));
     // Helpers may still be inside pieces of the job, which refer to it and to the caller's data.
     if (job.running > 0) {
@@ -212,30 +195,14 @@ void WorkerPool::RunPolling(int count, const std::function<void(int)>& work, con
     Job job;
     job.work = &work;
     job.count = count;
-    std::unique_lock<std::mutex> lock(m_lock);
-    const bool gather = !m_helpersGathered;
-    if (gather) {
-        m_helpersGathered = true;
-        m_helpers = m_threadCount - 1;
-    }
-    m_jobs.push_back(&job);
-    ++m_posted;
-    lock.unlock();
-    m_wake.notify_all();
-    if (gather)
-        GatherHelpers(m_threadCount - 1);
+    Post(job);
 
-    lock.lock();
+    std::unique_lock<std::mutex> lock(m_lock);
     auto polled = std::chrono::steady_clock::now();
     while (job.HasPieces() || job.running > 0) {
         if (job.HasPieces() && m_helpers == 0) {
             // No helper came (none could be started): the caller works, polling between pieces.
-            const int piece = job.next++;
-            ++job.running;
-            lock.unlock();
-            std::exception_ptr error = Perform(work, piece);
-            lock.lock();
-            EndPiece(job, std::move(error));
+            PerformNextPiece(job, lock);
         } else {
             m_pieceEnded.wait_until(lock, polled + every);
         }
@@ -253,6 +220,32 @@ void WorkerPool::RunPolling(int count, const std::function<void(int)>& work, con
     m_jobs.erase(std::find(m_jobs.begin(), m_jobs.end(), &job));
     if (job.error)
         std::rethrow_exception(job.error);
+}
+
+void WorkerPool::Post(Job& job)
+{
+    std::unique_lock<std::mutex> lock(m_lock);
+    const bool gather = !m_helpersGathered;
+    if (gather) {
+        m_helpersGathered = true;
+        m_helpers = m_threadCount - 1;
+    }
+    m_jobs.push_back(&job);
+    ++m_posted;
+    lock.unlock();
+    m_wake.notify_all();
+    if (gather)
+        GatherHelpers(m_threadCount - 1);
+}
+
+void WorkerPool::PerformNextPiece(Job& job, std::unique_lock<std::mutex>& lock)
+{
+    const int piece = job.next++;
+    ++job.running;
+    lock.unlock();
+    std::exception_ptr error = Perform(*job.work, piece);
+    lock.lock();
+    EndPiece(job, std::move(error));
 }
 
 void WorkerPool::GatherHelpers(int count)

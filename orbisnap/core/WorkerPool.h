@@ -75,6 +75,10 @@ private:
     void Serve();
     Job* NewestJobWithPieces() const;
     void EndPiece(Job& job, std::exception_ptr error);
+    // Hands the job to the pool's helpers (gathered at its first job); without m_lock held.
+    void Post(Job& job);
+    // Runs the job's next piece on the calling thread; with m_lock held, let go meanwhile.
+    void PerformNextPiece(Job& job, std::unique_lock<std::mutex>& lock);
 
     const int m_threadCount;
     bool m_helpersGathered = false;
