@@ -1,5 +1,7 @@
 #include "Ctq2DWnd.h"
 
+#include <algorithm>
+
 #include "ClfLookAndFeel.h"
 #include "CtvTool.h"
 #include "mfc/CPaintDC.h"
@@ -92,13 +94,15 @@ void Ctq2DWnd::PaintWindow()
     CtvRect whole;
     CtqWnd::GetClientRect(whole);
     CtvRegion limit = GetPaintRegion(ConvertRect(whole));
-    CtvRect client;
-    GetClientRect(client);
-    const CtvRect paint = ConvertRect(client);
-
     int border = GetFrameWidth();
     if (HasFrame())
         border = DrawFrame(&m_draw);
+    // A pane that counts its frame into its client rectangle still paints inside the frame.
+    CtvRect client;
+    GetClientRect(client);
+    client = CtvRect(std::max(client.left, whole.left + border), std::max(client.top, whole.top + border),
+                     std::min(client.right, whole.right - border), std::min(client.bottom, whole.bottom - border));
+    const CtvRect paint = ConvertRect(client);
     const bool horizontalBar = HasScrollBar(kHorizontal);
     const bool verticalBar = HasScrollBar(kVertical);
     if (horizontalBar && verticalBar) {
