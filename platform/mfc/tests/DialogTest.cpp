@@ -112,6 +112,56 @@ TEST(ModalDialogs, NestedDialogsEndedFromAClickHandlerEachReturnTheirOwnCode)
     owner.DestroyWindow();
 }
 
+TEST(ModalDialogs, AfterASubDialogTheParentHasItsControlAndKeysBackAtOnce)
+{
+    // The button that opened the sub-dialog has the focus again however the sub-dialog ends, and
+    // Tab and Return work in the parent without a click first.
+    win::testing::Driver driver;
+    TestApp app;
+    struct Case {
+        const char* ending;
+        std::function<void(CDialog&)> end;
+    };
+    const Case cases[] = {
+        {"OK clicked", [&](CDialog& inner) { driver.Click(inner.GetDlgItem(IDOK)->m_hWnd); }},
+        {"Return", [&](CDialog&) { driver.PressKey(VK_RETURN); }},
+        {"Escape", [&](CDialog&) { driver.PressKey(VK_ESCAPE); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ending);
+        ApplyDialog outer;
+        HWND apply = nullptr;
+        // Steps run in the order given: those for the parent come once the sub-dialog's is given.
+        auto thenInTheParent = [&] {
+            driver.Then([&] {
+                EXPECT_EQ(::GetActiveWindow(), outer.m_hWnd);
+                EXPECT_EQ(::GetFocus(), apply);
+                driver.PressKey(VK_TAB);
+            });
+            driver.Then([&] {
+                EXPECT_EQ(::GetFocus(), outer.GetDlgItem(IDC_REFLECTED)->m_hWnd);
+                driver.PressKey(VK_TAB);
+            });
+            driver.Then([&] {
+                EXPECT_EQ(::GetFocus(), outer.GetDlgItem(IDC_EDIT)->m_hWnd);
+                driver.PressKey(VK_RETURN);  // the default button: OK
+            });
+        };
+        outer.onApply = [&](ApplyDialog& self) {
+            CDialog inner(IDD_SIMPLE, &self);
+            driver.Then([&] { c.end(inner); });
+            thenInTheParent();
+            inner.DoModal();
+        };
+        driver.Then([&] {
+            apply = outer.GetDlgItem(IDC_APPLY)->m_hWnd;
+            driver.Click(apply);
+        });
+        EXPECT_EQ(outer.DoModal(), IDOK);
+        EXPECT_TRUE(driver.ScriptDone());
+    }
+}
+
 // A modeless dialog that deletes itself when its window goes, and opens a modal one as it does.
 class SelfEndingDialog : public ApplyDialog {
 public:
