@@ -136,12 +136,14 @@ int32_t CFensterBasisDlg::ApplyChanges()
     return 1;
 }
 
-void CFensterBasisDlg::HoehenBezugUmschalten(float& sill)
+void CFensterBasisDlg::HoehenBezugUmschalten(float& sill, int& box)
 {
-    // Only the reference of the shown value moves; the record keeps its sill.
+    // Only the reference of the shown value moves; the record keeps its sill. The check box
+    // shows the new reference when the controls are filled.
     WerteUmrechnen(0);
     sill = m_hoehenBezug ? sill - m_aufbau : sill + m_aufbau;
     m_hoehenBezug = m_hoehenBezug ? 0 : 1;
+    box = m_hoehenBezug;
     int32_t& flags = GetHvDlgApp()->m_geschossInfo.lFlags;
     flags = m_hoehenBezug ? (flags | kGeschossAbOKRohdecke) : (flags & ~kGeschossAbOKRohdecke);
     WerteUmrechnen(1);

@@ -65,8 +65,9 @@ protected:
     void Beginne();
     // The texture parts towards the host: the callback set-up over the preview, then SetHandle.
     void InitPreView(const std::vector<int>& combos, const std::vector<int>& buttons);
-    // Flips the height reference: the shown sill (dialog unit) moves by the build-up.
-    void HoehenBezugUmschalten(float& sill);
+    // Flips the height reference: the shown sill (dialog unit) moves by the build-up, the check
+    // box's member `box` takes the new reference, and the controls are filled.
+    void HoehenBezugUmschalten(float& sill, int& box);
     // The unit name into each label, when the unit has one.
     void SetzeEinheitNamen(const std::vector<int>& labels);
     // Tab 0 of the tab control and the two control lists the joined pages move.

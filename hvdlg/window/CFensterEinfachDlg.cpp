@@ -219,8 +219,7 @@ int32_t CFensterEinfachDlg::DatenAustausch(uint32_t controlId, DlgTransferVarian
 
 void CFensterEinfachDlg::OnAbOkRohdecke()
 {
-    HoehenBezugUmschalten(m_bruestung);
-    m_abRohdecke = m_hoehenBezug;
+    HoehenBezugUmschalten(m_bruestung, m_abRohdecke);
 }
 
 void CFensterEinfachDlg::OnStandard()

@@ -284,8 +284,7 @@ int32_t CFensterErweitert1Dlg::DatenAustausch(uint32_t controlId, DlgTransferVar
 
 void CFensterErweitert1Dlg::OnAbOkRohdecke()
 {
-    HoehenBezugUmschalten(m_bruestung);
-    m_abRohdecke = m_hoehenBezug;
+    HoehenBezugUmschalten(m_bruestung, m_abRohdecke);
 }
 
 void CFensterErweitert1Dlg::OnStandard()

@@ -426,8 +426,7 @@ void CFensterErweitert2Dlg::OnSprossen(UINT id)
 
 void CFensterErweitert2Dlg::OnAbOkRohdecke()
 {
-    HoehenBezugUmschalten(m_bruestung);
-    m_abRohdecke = m_hoehenBezug;
+    HoehenBezugUmschalten(m_bruestung, m_abRohdecke);
 }
 
 void CFensterErweitert2Dlg::OnStandard()

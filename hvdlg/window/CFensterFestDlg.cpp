@@ -172,8 +172,7 @@ int32_t CFensterFestDlg::DatenAustausch(uint32_t controlId, DlgTransferVariant* 
 
 void CFensterFestDlg::OnAbOkRohdecke()
 {
-    HoehenBezugUmschalten(m_bruestung);
-    m_abRohdecke = m_hoehenBezug;
+    HoehenBezugUmschalten(m_bruestung, m_abRohdecke);
     m_geaendert = 1;
 }
 
