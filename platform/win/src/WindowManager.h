@@ -130,7 +130,10 @@ struct InputEvent {
     int virtualKey = 0;
     UINT character = 0;
     int repeat = 1;
+    // When the person did it (GetTickCount's clock): given by a display that stamps its events, so
+    // that clicks queued while the program was busy keep their own timing; else when it arrived.
     DWORD time = 0;
+    bool timed = false;
     // Of a modifier key: the side's own key (VK_LSHIFT, VK_RCONTROL...), kept in the key state
     // beside the generic one that the message names.
     int sideKey = 0;
