@@ -231,7 +231,7 @@ BOOL PositionWindow(HWND handle, HWND insertAfter, int x, int y, int cx, int cy,
 
     // What the window covered in its parent is repainted when it moves, shrinks or hides.
     if (w->parent && visibleBefore && ((moved || sized) || (flags & SWP_HIDEWINDOW)) && !(flags & SWP_NOREDRAW))
-        InvalidateClient(*w->parent, &oldRect, true, false);
+        InvalidateUncovered(*w->parent, oldRect, w.get());
 
     w->rect = newRect;
     if (sized || (flags & SWP_FRAMECHANGED)) {
@@ -664,7 +664,7 @@ int SetWindowRgn(HWND window, HRGN region, BOOL redraw)
     }
     // What the old shape covered in the parent shows again.
     if (redraw && w->parent && IsVisibleInTree(*w))
-        InvalidateClient(*w->parent, &w->rect, true, false);
+        InvalidateUncovered(*w->parent, w->rect, w.get());
     if (w->region && w->region != region)
         DeleteObject(w->region);
     w->region = region;

@@ -290,6 +290,9 @@ void InvalidateClient(Window& window, const RECT* rect, bool erase, bool childre
 // window that shows pixels it never drew (shown, or moved within its parent).
 void InvalidateClientTree(Window& window);
 void InvalidateClientRegion(Window& window, const gdi::PixelRegion& area, bool erase, bool children);
+// What a child window covered in its parent (`area`, parent client coordinates) shows again: the
+// parent's part and the siblings' parts under it.
+void InvalidateUncovered(Window& parent, const RECT& area, const Window* uncovering);
 void InvalidateFrame(Window& window);
 void ValidateClient(Window& window, const RECT* rect);
 void ValidateClientRegion(Window& window, const gdi::PixelRegion& area);
