@@ -1,5 +1,6 @@
-// The program as a person starts it: scripts/run-orbisnap on an X server of the test's own, the
-// pointer and keys given by xdotool, screenshots by ImageMagick, the window's icon read by xprop.
+// The program as a person starts it: scripts/run-orbisnap on an X server of the test's own, bare
+// and under a window manager, the pointer and keys given by xdotool, screenshots by ImageMagick,
+// the window's icon read by xprop.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -8,6 +9,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <map>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -18,20 +21,28 @@
 
 namespace {
 
+using x11test::Desktop;
 using x11test::VirtualDisplay;
 
 std::string Script() { return std::string(std::getenv("SUITE_TEST_SOURCE_DIR")) + "/scripts/run-orbisnap"; }
 
-class RunScript : public ::testing::Test {
+// On the bare server and under a window manager, one server of each kind for the program.
+class RunScript : public ::testing::TestWithParam<Desktop> {
 protected:
+    static void TearDownTestSuite() { s_displays.clear(); }
+
     void SetUp() override
     {
-        if (!VirtualDisplay::Installed())
-            GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs it)";
+        if (!VirtualDisplay::Installed(GetParam()))
+            GTEST_SKIP() << "Xvfb or openbox is not installed (scripts/setup installs them)";
         for (const char* tool : {"xdotool", "xprop", "import"})
             if (!x11test::HasProgram(tool))
                 GTEST_SKIP() << tool << " is not installed (scripts/setup installs it)";
-        ASSERT_TRUE(m_display.Running()) << "Xvfb did not start";
+        auto& display = s_displays[GetParam()];
+        if (!display)
+            display = std::make_unique<VirtualDisplay>(GetParam());
+        ASSERT_TRUE(display->Running()) << "Xvfb (" << x11test::NameOf(GetParam()) << ") did not start";
+        m_display = display.get();
     }
     void TearDown() override
     {
@@ -47,7 +58,7 @@ protected:
         m_script = ::fork();
         ASSERT_GE(m_script, 0);
         if (m_script == 0) {
-            ::setenv("DISPLAY", m_display.Name().c_str(), 1);
+            ::setenv("DISPLAY", m_display->Name().c_str(), 1);
             ::setenv("ORBISNAP_PROGRAM", ORBISNAP_TEST_PROGRAM, 1);
             ::setenv("HALVO_CONFIG_DIR", m_config.PosixPath().c_str(), 1);
             ::execl("/bin/bash", "bash", Script().c_str(), output.c_str(), static_cast<char*>(nullptr));
@@ -69,7 +80,7 @@ protected:
     }
     test_support::CommandRun X(const std::string& command)
     {
-        return test_support::RunCommand("DISPLAY=" + m_display.Name() + " " + command);
+        return test_support::RunCommand("DISPLAY=" + m_display->Name() + " " + command);
     }
     // The X window of that title once it is shown; empty after the wait.
     std::string WaitForWindow(const std::string& title, int seconds = 60)
@@ -104,19 +115,23 @@ protected:
     }
     void Screenshot(const std::string& name)
     {
-        const std::string png = test_support::OutputPath("run-orbisnap-" + name + ".png");
+        const std::string png =
+            test_support::OutputPath("run-orbisnap-" + name + "-" + x11test::NameOf(GetParam()) + ".png");
         // ImageMagick reads the pixels as the server holds them; xwd leaves windows of one visual
         // black when it reads several.
         EXPECT_EQ(X("import -window root '" + png + "'").status, 0) << name;
     }
 
-    VirtualDisplay m_display;
+    static std::map<Desktop, std::unique_ptr<VirtualDisplay>> s_displays;
+    const VirtualDisplay* m_display = nullptr;
     win::TemporaryFolder m_config;
     win::TemporaryFolder m_work;
     pid_t m_script = -1;
 };
 
-TEST_F(RunScript, TheWizardShowsItsPagesAndMenuAndEndsOnQuit)
+std::map<Desktop, std::unique_ptr<VirtualDisplay>> RunScript::s_displays;
+
+TEST_P(RunScript, TheWizardShowsItsPagesAndMenuAndEndsOnQuit)
 {
     Start(m_work.Posix("out.bmp"));
     const std::string wizard = WaitForWindow("Orbisnap");
@@ -156,7 +171,10 @@ TEST_F(RunScript, TheWizardShowsItsPagesAndMenuAndEndsOnQuit)
     EXPECT_EQ(WaitForScript(30), 0);
 }
 
-TEST_F(RunScript, WithoutADisplayItSaysSo)
+INSTANTIATE_TEST_SUITE_P(On, RunScript, ::testing::Values(Desktop::Bare, Desktop::Openbox),
+                         [](const auto& info) { return std::string(x11test::NameOf(info.param)); });
+
+TEST(RunScriptWithoutADisplay, ItSaysSo)
 {
     const test_support::CommandRun run =
         test_support::RunCommand("env -u DISPLAY bash '" + Script() + "' /tmp/never.bmp 2>&1");
