@@ -468,6 +468,8 @@ BOOL EnableWindow(HWND handle, BOOL enable)
         // under a modal one still knows its control when it is activated again.
         if (state.focus == handle)
             SetFocus(nullptr);
+        if (!w->parent)
+            PopTooltipsOver(handle);
         if (state.capture && (state.capture == handle || IsChild(handle, state.capture)))
             ReleaseCapture();
     }

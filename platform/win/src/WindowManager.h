@@ -356,6 +356,9 @@ LRESULT ComboListProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lPar
 LRESULT ScrollBarProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT ScrollTrackerProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT MenuWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// The tips shown over a top-level window that is about to wait disabled under a modal one go, its
+// own ones and those of no window.
+void PopTooltipsOver(HWND topLevel);
 
 // The non-client scroll bars of WS_HSCROLL/WS_VSCROLL windows: drawn with the frame, and tracked
 // when pressed (HTHSCROLL, HTVSCROLL at a screen point).

@@ -16,6 +16,7 @@
 #include "win/WinPaint.h"
 #include "win/WinShapes.h"
 #include "win/WinMessage.h"
+#include "win/WinMessageBox.h"
 #include "win/WinSysColor.h"
 #include "win/WinWindow.h"
 #include "win/WinWindowClass.h"
@@ -1259,6 +1260,35 @@ TEST(Tooltip, SubclassedToolsHearThePointerWithoutRelaying)
     driver.MoveTo(button);
     driver.AdvanceTime(600);
     EXPECT_FALSE(IsWindowVisible(tip));
+    DestroyWindow(tip);
+}
+
+TEST(Tooltip, ATipGoesWhenAModalBoxOpensOverItsWindow)
+{
+    // The tip shown while a key opens a modal box does not stay over the box.
+    win::testing::Driver driver;
+    InitCommonControls();
+    Host host;
+    HWND button = host.Make("Button", BS_PUSHBUTTON, 20, 20, 80, 24, 32, "Save");
+    HWND tip = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0, host.window,
+                               nullptr, nullptr, nullptr);
+    TTTOOLINFOA tool{};
+    tool.cbSize = sizeof tool;
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.hwnd = host.window;
+    tool.uId = reinterpret_cast<UINT_PTR>(button);
+    tool.lpszText = const_cast<LPSTR>("Save the plan");
+    ASSERT_TRUE(SendMessageA(tip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool)));
+    driver.MoveTo(button);
+    driver.AdvanceTime(600);
+    ASSERT_TRUE(IsWindowVisible(tip));
+    bool shownMeanwhile = true;
+    driver.Then([&] {
+        shownMeanwhile = IsWindowVisible(tip) != FALSE;
+        driver.PressKey(VK_RETURN);
+    });
+    MessageBoxA(host.window, "Saved.", "Plan", MB_OK);
+    EXPECT_FALSE(shownMeanwhile);
     DestroyWindow(tip);
 }
 
