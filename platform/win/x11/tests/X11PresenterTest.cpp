@@ -439,6 +439,59 @@ TEST_P(Presenter, PointerAndWheelReachTheWindowsAsMessages)
     EXPECT_EQ(deltas, (std::vector<int>{120, -120}));
 }
 
+// The pixels of a screen rectangle.
+std::vector<uint32_t> ScreenPixels(const Picture& screen, const RECT& r)
+{
+    std::vector<uint32_t> pixels;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x)
+            pixels.push_back(screen.At(x, y));
+    return pixels;
+}
+
+TEST_P(Presenter, ControlsShowAgainOnTheScreenAfterWhatCoveredThemGoes)
+{
+    // A box put over a button while work runs, then taken away; a bar whose button changes under
+    // the lists and the button placed on it: the screen shows the controls as before.
+    InitCommonControls();
+    HWND frame = MakeFrame(100, 100, 420, 240);
+    HWND save = CreateWindowExA(0, "Button", "Save", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 20, 150, 90, 26, frame,
+                                nullptr, nullptr, nullptr);
+    HWND bar = CreateWindowExA(0, TOOLBARCLASSNAMEA, "", WS_CHILD | WS_VISIBLE | TBSTYLE_FLAT, 0, 0, 0, 0, frame, nullptr,
+                               nullptr, nullptr);
+    const TBBUTTON buttons[] = {{0, 101, TBSTATE_ENABLED, BTNS_CHECK, {}, 0, 0}};
+    SendMessageA(bar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
+    SendMessageA(bar, TB_ADDBUTTONSA, 1, reinterpret_cast<LPARAM>(buttons));
+    SendMessageA(bar, TB_AUTOSIZE, 0, 0);
+    HWND list = CreateWindowExA(0, "ComboBox", "", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, 60, 1, 140, 100, bar,
+                                nullptr, nullptr, nullptr);
+    SendMessageA(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("<All makers>"));
+    SendMessageA(list, CB_SETCURSEL, 0, 0);
+    HWND ok = CreateWindowExA(0, "Button", "OK", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 210, 1, 40, 22, bar, nullptr,
+                              nullptr, nullptr);
+    ASSERT_TRUE(Pump([] { return true; }));
+    auto onScreen = [](HWND window) {
+        RECT r{};
+        GetWindowRect(window, &r);
+        return r;
+    };
+    const RECT saveRect = onScreen(save), listRect = onScreen(list), okRect = onScreen(ok);
+    const Picture before = Screenshot();
+
+    HWND box = CreateWindowExA(0, "Static", "", WS_CHILD | WS_VISIBLE | SS_BLACKRECT, 10, 140, 120, 50, frame, nullptr,
+                               nullptr, nullptr);
+    SetWindowPos(box, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    ASSERT_TRUE(Pump([] { return true; }));
+    ASSERT_TRUE(ScreenPixels(Screenshot(), saveRect) != ScreenPixels(before, saveRect)) << "the box covers the button";
+    DestroyWindow(box);
+    SendMessageA(bar, TB_CHECKBUTTON, 101, TRUE);
+    ASSERT_TRUE(Pump([] { return true; }));
+    const Picture after = Screenshot();
+    EXPECT_TRUE(ScreenPixels(after, saveRect) == ScreenPixels(before, saveRect)) << "the button is not drawn again";
+    EXPECT_TRUE(ScreenPixels(after, listRect) == ScreenPixels(before, listRect)) << "the list on the bar was drawn over";
+    EXPECT_TRUE(ScreenPixels(after, okRect) == ScreenPixels(before, okRect)) << "the button on the bar was drawn over";
+}
+
 TEST_P(Presenter, ClicksKeepTheTimingThePersonGaveThem)
 {
     HWND frame = MakeFrame();
