@@ -9,8 +9,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
-#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -38,7 +36,7 @@ struct ShownRun {
 // program.
 class RunnerOnADisplay : public ::testing::TestWithParam<Desktop> {
 protected:
-    static void TearDownTestSuite() { s_displays.clear(); }
+    static void TearDownTestSuite() { VirtualDisplay::StopShared(); }
 
     void SetUp() override
     {
@@ -48,11 +46,8 @@ protected:
         for (const char* tool : {"xdotool", "xwd", "convert"})
             if (!x11test::HasProgram(tool))
                 GTEST_SKIP() << tool << " is not installed (scripts/setup installs it)";
-        auto& display = s_displays[GetParam()];
-        if (!display)
-            display = std::make_unique<VirtualDisplay>(GetParam());
-        ASSERT_TRUE(display->Running()) << "Xvfb (" << x11test::NameOf(GetParam()) << ") did not start";
-        m_display = display.get();
+        m_display = &VirtualDisplay::Shared(GetParam());
+        ASSERT_TRUE(m_display->Running()) << "Xvfb (" << x11test::NameOf(GetParam()) << ") did not start";
     }
 
     const VirtualDisplay& Display() const { return *m_display; }
@@ -88,11 +83,8 @@ protected:
         return shown;
     }
 
-    static std::map<Desktop, std::unique_ptr<VirtualDisplay>> s_displays;
     const VirtualDisplay* m_display = nullptr;
 };
-
-std::map<Desktop, std::unique_ptr<VirtualDisplay>> RunnerOnADisplay::s_displays;
 
 TEST_P(RunnerOnADisplay, ReturnConfirmsTheTypedValueAndEscapeCancels)
 {
@@ -172,21 +164,25 @@ TEST_P(RunnerOnADisplay, EveryElementOfTheLibraryEndsWithReturn)
     const std::vector<std::string> expected = ResultLines(headless.output);
     ASSERT_FALSE(expected.empty()) << headless.output;
 
-    // The person presses Return in the newest window of the runner while the runner says the
-    // dialogs are theirs: from its "over to you" to the element's result.
+    // The person presses Return while the runner says the dialogs are theirs: from its "over to
+    // you" to the element's result.
     const std::string on = "DISPLAY=" + Display().Name() + " ";
     std::atomic<bool> done{false}, turn{false};
     std::thread person([&] {
+        // The newest window the person pressed Return in, and when: a window still on the screen
+        // after it (its program busy with the next one) is not answered again until a while later.
+        std::string answered;
+        auto answeredAt = std::chrono::steady_clock::now();
         while (!done) {
-            if (turn && RunCommand(on + "xdotool search --onlyvisible --name '.' >/dev/null 2>&1").status == 0) {
+            const CommandRun visible = RunCommand(on + "xdotool search --onlyvisible --name '.' 2>/dev/null | tail -n 1");
+            const bool again = std::chrono::steady_clock::now() - answeredAt > std::chrono::seconds(5);
+            if (turn && visible.status == 0 && !visible.output.empty() && (visible.output != answered || again)) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(300));
-                // Without a window manager nothing gives the next dialog the keyboard: the person
-                // clicks into the newest window first, as one would.
+                // The dialog the runner opened has the keyboard, with a window manager or without.
                 if (turn) {
-                    [[maybe_unused]] int ignored = std::system(
-                        (on + "sh -c 'w=$(xdotool search --onlyvisible --name . | tail -n 1) && " + on +
-                         "xdotool windowfocus \"$w\" key Return' >/dev/null 2>&1")
-                            .c_str());
+                    [[maybe_unused]] int ignored = std::system((on + "xdotool key Return >/dev/null 2>&1").c_str());
+                    answered = visible.output;
+                    answeredAt = std::chrono::steady_clock::now();
                 }
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(300));

@@ -866,7 +866,10 @@ struct PresenterState : detail::DisplayLink {
             XWindow focus = 0;
             int revert = 0;
             XGetInputFocus(display, &focus, &revert);
-            if (!FindShown(focus) && detail::Manager().active) {
+            // The keyboard fell back to the screen when a window of ours went away: no other program
+            // took it, and the window the program activates next gets it.
+            const bool fellBack = focus == 0 || focus == PointerRoot || focus == root;
+            if (!fellBack && !FindShown(focus) && detail::Manager().active) {
                 // Another program has the keyboard: the program's pop-ups close, its windows go inactive.
                 detail::DeactivateApplication();
                 focusedByDisplay = nullptr;
