@@ -6,8 +6,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
-#include <memory>
 #include <regex>
 #include <string>
 #include <thread>
@@ -27,7 +25,7 @@ constexpr int kTexturesCommand = 40020;
 // On the bare server and under a window manager, one server of each kind for the program.
 class HostOnADisplay : public ::testing::TestWithParam<Desktop> {
 protected:
-    static void TearDownTestSuite() { s_displays.clear(); }
+    static void TearDownTestSuite() { VirtualDisplay::StopShared(); }
 
     void SetUp() override
     {
@@ -37,11 +35,8 @@ protected:
         for (const char* tool : {"xdotool", "xwd", "convert", "compare"})
             if (!x11test::HasProgram(tool))
                 GTEST_SKIP() << tool << " is not installed (scripts/setup installs it)";
-        auto& display = s_displays[GetParam()];
-        if (!display)
-            display = std::make_unique<VirtualDisplay>(GetParam());
-        ASSERT_TRUE(display->Running()) << "Xvfb (" << x11test::NameOf(GetParam()) << ") did not start";
-        m_display = display.get();
+        m_display = &VirtualDisplay::Shared(GetParam());
+        ASSERT_TRUE(m_display->Running()) << "Xvfb (" << x11test::NameOf(GetParam()) << ") did not start";
     }
 
     const VirtualDisplay& Display() const { return *m_display; }
@@ -57,11 +52,8 @@ protected:
         return false;
     }
 
-    static std::map<Desktop, std::unique_ptr<VirtualDisplay>> s_displays;
     const VirtualDisplay* m_display = nullptr;
 };
-
-std::map<Desktop, std::unique_ptr<VirtualDisplay>> HostOnADisplay::s_displays;
 
 TEST_P(HostOnADisplay, ExplorerLooksAsHeadlessAndAClickSwitchesTheCategory)
 {

@@ -9,8 +9,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <map>
-#include <memory>
 #include <string>
 #include <thread>
 
@@ -29,7 +27,7 @@ std::string Script() { return std::string(std::getenv("SUITE_TEST_SOURCE_DIR")) 
 // On the bare server and under a window manager, one server of each kind for the program.
 class RunScript : public ::testing::TestWithParam<Desktop> {
 protected:
-    static void TearDownTestSuite() { s_displays.clear(); }
+    static void TearDownTestSuite() { VirtualDisplay::StopShared(); }
 
     void SetUp() override
     {
@@ -38,11 +36,8 @@ protected:
         for (const char* tool : {"xdotool", "xprop", "import"})
             if (!x11test::HasProgram(tool))
                 GTEST_SKIP() << tool << " is not installed (scripts/setup installs it)";
-        auto& display = s_displays[GetParam()];
-        if (!display)
-            display = std::make_unique<VirtualDisplay>(GetParam());
-        ASSERT_TRUE(display->Running()) << "Xvfb (" << x11test::NameOf(GetParam()) << ") did not start";
-        m_display = display.get();
+        m_display = &VirtualDisplay::Shared(GetParam());
+        ASSERT_TRUE(m_display->Running()) << "Xvfb (" << x11test::NameOf(GetParam()) << ") did not start";
     }
     void TearDown() override
     {
@@ -122,14 +117,11 @@ protected:
         EXPECT_EQ(X("import -window root '" + png + "'").status, 0) << name;
     }
 
-    static std::map<Desktop, std::unique_ptr<VirtualDisplay>> s_displays;
     const VirtualDisplay* m_display = nullptr;
     win::TemporaryFolder m_config;
     win::TemporaryFolder m_work;
     pid_t m_script = -1;
 };
-
-std::map<Desktop, std::unique_ptr<VirtualDisplay>> RunScript::s_displays;
 
 TEST_P(RunScript, TheWizardShowsItsPagesAndMenuAndEndsOnQuit)
 {

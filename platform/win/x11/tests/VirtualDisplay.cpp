@@ -2,11 +2,14 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <map>
+#include <memory>
 #include <thread>
 
 // Last: Xlib's macros (None, Bool, Status) would rename names in the headers above.
@@ -50,6 +53,26 @@ int IgnoreError(Display*, XErrorEvent*) { return 0; }  // the manager's window m
 
 const char* NameOf(Desktop desktop) { return desktop == Desktop::Openbox ? "openbox" : "bare"; }
 
+namespace {
+
+std::map<Desktop, std::unique_ptr<VirtualDisplay>>& SharedDisplays()
+{
+    static std::map<Desktop, std::unique_ptr<VirtualDisplay>> displays;
+    return displays;
+}
+
+}  // namespace
+
+VirtualDisplay& VirtualDisplay::Shared(Desktop desktop)
+{
+    auto& display = SharedDisplays()[desktop];
+    if (!display)
+        display = std::make_unique<VirtualDisplay>(desktop);
+    return *display;
+}
+
+void VirtualDisplay::StopShared() { SharedDisplays().clear(); }
+
 bool VirtualDisplay::Installed() { return access(kXvfb, X_OK) == 0; }
 
 bool VirtualDisplay::Installed(Desktop desktop)
@@ -71,6 +94,8 @@ VirtualDisplay::VirtualDisplay(Desktop desktop) : m_desktop(desktop)
         return;
     m_pid = fork();
     if (m_pid == 0) {
+        // A test program killed by its time limit takes its server with it.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
         close(fds[0]);
         const std::string fd = std::to_string(fds[1]);
         execl(kXvfb, "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
@@ -94,6 +119,7 @@ bool VirtualDisplay::StartWindowManager()
 {
     m_windowManager = fork();
     if (m_windowManager == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
         // Its messages about a theme or menu it lacks are no concern of the tests.
         const int quiet = open("/dev/null", O_WRONLY);
         if (quiet >= 0) {

@@ -21,6 +21,11 @@ public:
     VirtualDisplay(const VirtualDisplay&) = delete;
     VirtualDisplay& operator=(const VirtualDisplay&) = delete;
 
+    // One server of each kind for the whole test program, started when first asked for and stopped
+    // by StopShared (a test suite's TearDownTestSuite) or at the program's end.
+    static VirtualDisplay& Shared(Desktop desktop);
+    static void StopShared();
+
     static bool Installed();
     // Whether the desktop's programs are there (Xvfb, and openbox for Desktop::Openbox).
     static bool Installed(Desktop desktop);

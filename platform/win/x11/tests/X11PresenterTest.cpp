@@ -15,7 +15,6 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -193,15 +192,7 @@ Picture ReadPicture(const std::string& ppmFile)
 // program, started when first needed.
 class Presenter : public ::testing::TestWithParam<x11test::Desktop> {
 protected:
-    static void TearDownTestSuite() { s_displays.clear(); }
-
-    static VirtualDisplay* DisplayFor(x11test::Desktop desktop)
-    {
-        auto& display = s_displays[desktop];
-        if (!display)
-            display = std::make_unique<VirtualDisplay>(desktop);
-        return display.get();
-    }
+    static void TearDownTestSuite() { VirtualDisplay::StopShared(); }
 
     void SetUp() override
     {
@@ -212,7 +203,7 @@ protected:
         for (const char* tool : {"xdotool", "xclip", "import", "convert"})
             if (!x11test::HasProgram(tool))
                 GTEST_SKIP() << tool << " is not installed (scripts/setup installs it)";
-        s_display = DisplayFor(GetParam());
+        s_display = &VirtualDisplay::Shared(GetParam());
         ASSERT_TRUE(s_display->Running()) << "Xvfb (" << x11test::NameOf(GetParam()) << ") did not start";
         m_driver = std::make_unique<win::testing::Driver>();
         // A person's loop: real time, and waiting is no fault.
@@ -351,13 +342,11 @@ protected:
 
     std::string At(POINT p) { return std::to_string(p.x) + " " + std::to_string(p.y); }
 
-    static std::map<x11test::Desktop, std::unique_ptr<VirtualDisplay>> s_displays;
     static VirtualDisplay* s_display;  // the one of the running test
     std::unique_ptr<win::testing::Driver> m_driver;
     win::X11Presenter m_presenter;
 };
 
-std::map<x11test::Desktop, std::unique_ptr<VirtualDisplay>> Presenter::s_displays;
 VirtualDisplay* Presenter::s_display = nullptr;
 
 TEST_P(Presenter, WindowsAppearWithTheirOwnPixelsAndFollowTheDisplay)
@@ -850,6 +839,8 @@ struct ShownBox {
 };
 ShownBox g_box;
 win::testing::Driver* g_boxDriver = nullptr;
+// The person took the screenshot: what the window system drew until then is what it shows.
+std::atomic<bool> g_shotTaken{false};
 
 RECT ScreenRectOf(HWND window)
 {
@@ -873,9 +864,14 @@ void RecordWindow(HWND window)
     g_box.clientInWindow = POINT{origin.x - frame.left, origin.y - frame.top};
 }
 
+// Timers that record a window's picture again and again until the screenshot is taken, so that the
+// last picture is the one the screen showed, however long the window took to be drawn.
 void RecordBox(HWND, UINT, UINT_PTR id, DWORD)
 {
-    KillTimer(nullptr, id);
+    if (g_shotTaken) {
+        KillTimer(nullptr, id);
+        return;
+    }
     HWND box = FindWindowA("#32770", "Presenter test");
     if (!box)
         return;
@@ -886,7 +882,10 @@ void RecordBox(HWND, UINT, UINT_PTR id, DWORD)
 
 void RecordFileDialog(HWND, UINT, UINT_PTR id, DWORD)
 {
-    KillTimer(nullptr, id);
+    if (g_shotTaken) {
+        KillTimer(nullptr, id);
+        return;
+    }
     RecordWindow(FindWindowA("#32770", "Open on the display"));
 }
 
@@ -896,7 +895,7 @@ INT_PTR AskingDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM)
     switch (message) {
     case WM_INITDIALOG: PostMessageA(dialog, WM_APP, 0, 0); return TRUE;
     case WM_APP:
-        SetTimer(nullptr, 0, 400, RecordBox);
+        SetTimer(nullptr, 0, 100, RecordBox);
         answer = MessageBoxA(dialog, "Replace the file?", "Presenter test", MB_YESNO | MB_ICONQUESTION);
         SetWindowTextA(dialog, answer == IDYES ? "Answered yes" : "Answered no");
         SetFocus(GetDlgItem(dialog, IDCANCEL));
@@ -934,11 +933,13 @@ TEST_P(Presenter, AModalDialogWithAMessageBoxIsDrivenToItsEnd)
     const std::string pixels = Temporary("modal.ppm");
     g_box = ShownBox{};
     g_boxDriver = m_driver.get();
+    g_shotTaken = false;
     std::thread person([&] {
         // A person looks, answers the box with its default button, then closes the dialog.
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
         const std::string display = "DISPLAY=" + s_display->Name() + " ";
         [[maybe_unused]] int ignored = std::system((display + ScreenshotCommand(pixels)).c_str());
+        g_shotTaken = true;
         ignored = std::system(("mkdir -p " + artefacts + " && convert ppm:" + pixels + " png:" + shot).c_str());
         ignored = std::system((display + "xdotool key Return").c_str());
         std::this_thread::sleep_for(std::chrono::milliseconds(700));
@@ -1337,12 +1338,14 @@ TEST_P(Presenter, AFileDialogShowsAsItIsDrawn)
     const std::string pixels = Temporary("file-dialog.ppm");
     g_box = ShownBox{};
     g_boxDriver = m_driver.get();
-    SetTimer(nullptr, 0, 600, RecordFileDialog);
+    g_shotTaken = false;
+    SetTimer(nullptr, 0, 100, RecordFileDialog);
     std::thread person([&] {
         // A person looks at the dialog, then cancels it.
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
         const std::string display = "DISPLAY=" + s_display->Name() + " ";
         [[maybe_unused]] int ignored = std::system((display + ScreenshotCommand(pixels)).c_str());
+        g_shotTaken = true;
         ignored = std::system((display + "xdotool key Escape").c_str());
     });
     const BOOL chosen = GetOpenFileNameA(&ofn);
