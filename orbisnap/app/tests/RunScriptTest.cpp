@@ -88,12 +88,13 @@ protected:
         }
         return {};
     }
+    static size_t Count(const std::string& lines) { return static_cast<size_t>(std::count(lines.begin(), lines.end(), '\n')); }
     // Waits until that many visible windows carry a name matching the pattern; false after the wait.
     bool WaitForWindows(const std::string& pattern, size_t count, int seconds = 30)
     {
         for (int i = 0; i < seconds * 5; ++i) {
             const std::string found = X("xdotool search --onlyvisible --name '" + pattern + "' 2>/dev/null").output;
-            if (static_cast<size_t>(std::count(found.begin(), found.end(), '\n')) >= count)
+            if (Count(found) >= count)
                 return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
         }
@@ -107,6 +108,15 @@ protected:
                       .status,
                   0);
         std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    }
+    // The colour of a point of the window's client area, as ImageMagick prints it ("#D4D0C8").
+    std::string PixelAt(const std::string& window, int x, int y)
+    {
+        const test_support::CommandRun run = X("import -window " + window + " -crop 1x1+" + std::to_string(x) + "+" +
+                                               std::to_string(y) + " -depth 8 txt:- 2>/dev/null");
+        // "# ImageMagick pixel enumeration: ...", then "0,0: (212,208,200)  #D4D0C8  srgb(...)".
+        const size_t hash = run.output.find(" #");
+        return hash == std::string::npos ? run.output : run.output.substr(hash + 1, 7);
     }
     void Screenshot(const std::string& name)
     {
@@ -152,9 +162,18 @@ TEST_P(RunScript, TheWizardShowsItsPagesAndMenuAndEndsOnQuit)
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
 
-    // Next >: the load page.
+    // Quit, then No: the wizard stays, and its Next > takes the click at once: the load page with
+    // its grey list replaces the welcome text.
+    const int inListX = 300, inListY = 250;
+    const std::string welcome = PixelAt(wizard, inListX, inListY);
+    Click(wizard, 39, 464);
+    EXPECT_TRUE(WaitForWindows("^Orbisnap$", 2)) << "no question about quitting";
+    EXPECT_EQ(X("xdotool key n").status, 0);
+    for (int i = 0; i < 50 && Count(X("xdotool search --onlyvisible --name '^Orbisnap$'").output) > 1; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
     Click(wizard, 561, 464);
     Screenshot("load-page");
+    EXPECT_NE(PixelAt(wizard, inListX, inListY), welcome) << "Next > did not react after the question closed";
 
     // Quit, then Yes in the question: the script ends well.
     Click(wizard, 39, 464);
