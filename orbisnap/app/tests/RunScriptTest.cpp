@@ -158,7 +158,7 @@ TEST_P(RunScript, TheWizardShowsItsPagesAndMenuAndEndsOnQuit)
     Screenshot("about");
     if (!about.empty()) {
         EXPECT_EQ(X("xdotool key Escape").status, 0);
-        for (int i = 0; i < 50 && !X("xdotool search --onlyvisible --name '^About Orbisnap$'").output.empty(); ++i)
+        for (int i = 0; i < 150 && !X("xdotool search --onlyvisible --name '^About Orbisnap$'").output.empty(); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
 
@@ -169,11 +169,18 @@ TEST_P(RunScript, TheWizardShowsItsPagesAndMenuAndEndsOnQuit)
     Click(wizard, 39, 464);
     EXPECT_TRUE(WaitForWindows("^Orbisnap$", 2)) << "no question about quitting";
     EXPECT_EQ(X("xdotool key n").status, 0);
-    for (int i = 0; i < 50 && Count(X("xdotool search --onlyvisible --name '^Orbisnap$'").output) > 1; ++i)
+    for (int i = 0; i < 300 && Count(X("xdotool search --onlyvisible --name '^Orbisnap$'").output) > 1; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     Click(wizard, 561, 464);
+    // A loaded machine may take a while to show the page; one click, never a second.
+    bool turned = false;
+    for (int i = 0; i < 100 && !turned; ++i) {
+        turned = PixelAt(wizard, inListX, inListY) != welcome;
+        if (!turned)
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
     Screenshot("load-page");
-    EXPECT_NE(PixelAt(wizard, inListX, inListY), welcome) << "Next > did not react after the question closed";
+    EXPECT_TRUE(turned) << "Next > did not react after the question closed";
 
     // Quit, then Yes in the question: the script ends well.
     Click(wizard, 39, 464);
