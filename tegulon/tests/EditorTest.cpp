@@ -1,7 +1,9 @@
 // The editor opened on a picked element: its bars, the modes the engine's pointer reports drive,
 // the engine's events and requests, the catalogue in its combos and its closing decisions.
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <vector>
 
 #include "FormDoubles.h"
 #include "TegulonFixture.h"
@@ -15,6 +17,7 @@
 #include "testsupport/OutputFolder.h"
 #include "tools/TileCatalogue.h"
 #include "win/PngWriter.h"
+#include "win/Surface.h"
 #include "win/WinMessageBox.h"
 #include "win/WinWindowTree.h"
 #include "zudedor_host/TileWindowActions.h"
@@ -288,6 +291,56 @@ TEST_F(EditorTest, WithOnlyGuideLinesTheSaveButtonIsOffWhileTheMenuSaves)
     ASSERT_EQ(Zudedor().fwDeleteSelectedObjects(), 1);
     Command(ID_FILE_SAVE_PLAN);
     EXPECT_EQ(driver.CommonDialogs().size(), 1u);
+}
+
+TEST_F(EditorTest, TheCatalogueSelectorsAndOkStayDrawnWhenTheBarChanges)
+{
+    // The two catalogue lists and OK stand on the tool bar: a bar button pressed by the mouse, a
+    // mode chosen and the grid toggled draw the bar again, and must not draw over them.
+    FSpiegel& editor = StartAndOpen();
+    const HWND frame = editor.GetSafeHwnd();
+    auto rectOf = [frame](HWND control) {
+        RECT r{}, f{};
+        GetWindowRect(control, &r);
+        GetWindowRect(frame, &f);
+        return RECT{r.left - f.left, r.top - f.top, r.right - f.left, r.bottom - f.top};
+    };
+    auto pixels = [](const win::Surface& picture, const RECT& r) {
+        std::vector<uint32_t> out;
+        for (int y = r.top; y < r.bottom; ++y)
+            out.insert(out.end(), picture.Row(y) + r.left, picture.Row(y) + r.right);
+        return out;
+    };
+    const struct {
+        const char* name;
+        HWND window;
+    } controls[] = {{"manufacturers", editor.cmbHersteller.GetSafeHwnd()},
+                    {"series", editor.cmbSerie.GetSafeHwnd()},
+                    {"OK", editor.Command1.GetSafeHwnd()}};
+    const win::Surface shown = driver.Capture(frame);
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } changes[] = {
+        {"a bar button clicked",
+         [&] {
+             const CRect button = editor.ButtonRect("HLSenkrecht");
+             POINT at = button.CenterPoint();
+             MapWindowPoints(frame, editor.tbToolBar.GetSafeHwnd(), &at, 1);
+             driver.Click(editor.tbToolBar.GetSafeHwnd(), at);
+         }},
+        {"the selection mode", [&] { Command(ID_MODE_SELECT); }},
+        {"the grid shown", [] { HandleEngineRequest(19, 1); }},
+        {"the grid hidden", [] { HandleEngineRequest(19, 0); }},
+    };
+    for (const auto& c : changes) {
+        c.change();
+        driver.RunUntilIdle();
+        const win::Surface after = driver.Capture(frame);
+        for (const auto& control : controls)
+            EXPECT_TRUE(pixels(after, rectOf(control.window)) == pixels(shown, rectOf(control.window)))
+                << control.name << " drawn over after " << c.what;
+    }
 }
 
 TEST_F(EditorTest, EngineEventsAndRequestsReachTheEditor)

@@ -1,5 +1,6 @@
-// The host tool on an X server of the test's own: the explorer shown on the display looks as its
-// headless picture does, and a click on a category button by xdotool switches the category.
+// The host tool on an X server of the test's own, bare and under a window manager: the explorer
+// shown on the display looks as its headless picture does, and a click on a category button by
+// xdotool switches the category.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -16,21 +17,29 @@ namespace {
 
 using test_support::CommandRun;
 using test_support::RunCommand;
+using x11test::Desktop;
 using x11test::VirtualDisplay;
 
 constexpr int kTexturesCommand = 40020;
 
-class HostOnADisplay : public ::testing::Test {
+// On the bare server and under a window manager, one server of each kind for the program.
+class HostOnADisplay : public ::testing::TestWithParam<Desktop> {
 protected:
+    static void TearDownTestSuite() { VirtualDisplay::StopShared(); }
+
     void SetUp() override
     {
-        if (!VirtualDisplay::Installed())
-            GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb): the explorer's display test needs an X server";
+        if (!VirtualDisplay::Installed(GetParam()))
+            GTEST_SKIP() << "Xvfb or openbox is not installed (scripts/setup installs them): the explorer's display "
+                            "test needs an X server";
         for (const char* tool : {"xdotool", "xwd", "convert", "compare"})
             if (!x11test::HasProgram(tool))
                 GTEST_SKIP() << tool << " is not installed (scripts/setup installs it)";
-        ASSERT_TRUE(display.Running()) << "Xvfb did not start";
+        m_display = &VirtualDisplay::Shared(GetParam());
+        ASSERT_TRUE(m_display->Running()) << "Xvfb (" << x11test::NameOf(GetParam()) << ") did not start";
     }
+
+    const VirtualDisplay& Display() const { return *m_display; }
 
     // Waits until `path` exists, at most `seconds`.
     static bool WaitForFile(const std::string& path, int seconds)
@@ -43,16 +52,17 @@ protected:
         return false;
     }
 
-    VirtualDisplay display;
+    const VirtualDisplay* m_display = nullptr;
 };
 
-TEST_F(HostOnADisplay, ExplorerLooksAsHeadlessAndAClickSwitchesTheCategory)
+TEST_P(HostOnADisplay, ExplorerLooksAsHeadlessAndAClickSwitchesTheCategory)
 {
-    const std::string output = std::string(CAPTURE_FOLDER) + "/display-sample";
-    const std::string shot = std::string(CAPTURE_FOLDER) + "/hvexpldb-host-on-display.png";
+    const std::string desktop = x11test::NameOf(GetParam());
+    const std::string output = std::string(CAPTURE_FOLDER) + "/display-sample-" + desktop;
+    const std::string shot = std::string(CAPTURE_FOLDER) + "/hvexpldb-host-on-display-" + desktop + ".png";
     std::filesystem::remove_all(output);
     std::filesystem::remove(shot);
-    const std::string on = "DISPLAY=" + display.Name() + " ";
+    const std::string on = "DISPLAY=" + Display().Name() + " ";
     const std::string buttons = output + "-said.txt";  // what the tool writes
 
     CommandRun ran;
@@ -102,5 +112,8 @@ TEST_F(HostOnADisplay, ExplorerLooksAsHeadlessAndAClickSwitchesTheCategory)
     const double pixels = std::atof(differing.output.c_str());
     EXPECT_LT(pixels, 100.0) << "pixels that differ: " << differing.output;
 }
+
+INSTANTIATE_TEST_SUITE_P(On, HostOnADisplay, ::testing::Values(Desktop::Bare, Desktop::Openbox),
+                         [](const auto& info) { return std::string(x11test::NameOf(info.param)); });
 
 }  // namespace

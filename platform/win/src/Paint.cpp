@@ -108,6 +108,23 @@ void InvalidateClientRegion(Window& window, const gdi::PixelRegion& area, bool e
     Invalidate(window, area, erase, children ? Children::Unclipped : Children::None);
 }
 
+void InvalidateUncovered(Window& parent, const RECT& area, const Window* uncovering)
+{
+    Invalidate(parent, RegionOf(area), true, Children::None);
+    // The controls that lay under it show again too, also in a parent that clips its children.
+    for (Window* sibling : parent.children) {
+        if (sibling == uncovering || !(sibling->style & WS_VISIBLE))
+            continue;
+        const RECT overlap = Intersect(area, sibling->rect);
+        if (IsEmpty(overlap))
+            continue;
+        InvalidateFrame(*sibling);
+        RECT inClient = Offset(overlap, -(sibling->rect.left + sibling->client.left),
+                               -(sibling->rect.top + sibling->client.top));
+        Invalidate(*sibling, &inClient, true, Children::Unclipped);
+    }
+}
+
 void InvalidateFrame(Window& window)
 {
     if (!IsVisibleInTree(window))

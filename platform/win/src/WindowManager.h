@@ -130,7 +130,10 @@ struct InputEvent {
     int virtualKey = 0;
     UINT character = 0;
     int repeat = 1;
+    // When the person did it (GetTickCount's clock): given by a display that stamps its events, so
+    // that clicks queued while the program was busy keep their own timing; else when it arrived.
     DWORD time = 0;
+    bool timed = false;
     // Of a modifier key: the side's own key (VK_LSHIFT, VK_RCONTROL...), kept in the key state
     // beside the generic one that the message names.
     int sideKey = 0;
@@ -287,6 +290,9 @@ void InvalidateClient(Window& window, const RECT* rect, bool erase, bool childre
 // window that shows pixels it never drew (shown, or moved within its parent).
 void InvalidateClientTree(Window& window);
 void InvalidateClientRegion(Window& window, const gdi::PixelRegion& area, bool erase, bool children);
+// What a child window covered in its parent (`area`, parent client coordinates) shows again: the
+// parent's part and the siblings' parts under it.
+void InvalidateUncovered(Window& parent, const RECT& area, const Window* uncovering);
 void InvalidateFrame(Window& window);
 void ValidateClient(Window& window, const RECT* rect);
 void ValidateClientRegion(Window& window, const gdi::PixelRegion& area);
@@ -350,6 +356,9 @@ LRESULT ComboListProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lPar
 LRESULT ScrollBarProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT ScrollTrackerProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT MenuWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// The tips shown over a top-level window that is about to wait disabled under a modal one go, its
+// own ones and those of no window.
+void PopTooltipsOver(HWND topLevel);
 
 // The non-client scroll bars of WS_HSCROLL/WS_VSCROLL windows: drawn with the frame, and tracked
 // when pressed (HTHSCROLL, HTVSCROLL at a screen point).

@@ -18,6 +18,7 @@
 #include "win/WinPaint.h"
 #include "win/WinShapes.h"
 #include "win/WinMessage.h"
+#include "win/WinMessageBox.h"
 #include "win/WinSysColor.h"
 #include "win/WinWindow.h"
 #include "win/WinWindowClass.h"
@@ -1233,21 +1234,29 @@ TEST(ComboBoxEx, EntriesKeepImagesIndentsAndValuesAndChoicesReachTheParent)
 }
 
 
+// A tip that is always shown, for a button of the host that is a tool of its own (TTF_SUBCLASS).
+HWND TipOfButton(Host& host, HWND button, const char* text, TTTOOLINFOA& tool)
+{
+    HWND tip = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0, host.window,
+                               nullptr, nullptr, nullptr);
+    tool = TTTOOLINFOA{};
+    tool.cbSize = sizeof tool;
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.hwnd = host.window;
+    tool.uId = reinterpret_cast<UINT_PTR>(button);
+    tool.lpszText = const_cast<LPSTR>(text);
+    EXPECT_TRUE(SendMessageA(tip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool)));
+    return tip;
+}
+
 TEST(Tooltip, SubclassedToolsHearThePointerWithoutRelaying)
 {
     win::testing::Driver driver;
     InitCommonControls();
     Host host;  // relays nothing itself
     HWND button = host.Make("Button", BS_PUSHBUTTON, 20, 20, 80, 24, 31, "Zoom");
-    HWND tip = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0, host.window,
-                               nullptr, nullptr, nullptr);
     TTTOOLINFOA tool{};
-    tool.cbSize = sizeof tool;
-    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-    tool.hwnd = host.window;
-    tool.uId = reinterpret_cast<UINT_PTR>(button);
-    tool.lpszText = const_cast<LPSTR>("Zoom in");
-    ASSERT_TRUE(SendMessageA(tip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool)));
+    HWND tip = TipOfButton(host, button, "Zoom in", tool);
     driver.MoveTo(button);
     driver.AdvanceTime(600);
     EXPECT_TRUE(IsWindowVisible(tip));
@@ -1261,6 +1270,28 @@ TEST(Tooltip, SubclassedToolsHearThePointerWithoutRelaying)
     driver.MoveTo(button);
     driver.AdvanceTime(600);
     EXPECT_FALSE(IsWindowVisible(tip));
+    DestroyWindow(tip);
+}
+
+TEST(Tooltip, ATipGoesWhenAModalBoxOpensOverItsWindow)
+{
+    // The tip shown while a key opens a modal box does not stay over the box.
+    win::testing::Driver driver;
+    InitCommonControls();
+    Host host;
+    HWND button = host.Make("Button", BS_PUSHBUTTON, 20, 20, 80, 24, 32, "Save");
+    TTTOOLINFOA tool{};
+    HWND tip = TipOfButton(host, button, "Save the plan", tool);
+    driver.MoveTo(button);
+    driver.AdvanceTime(600);
+    ASSERT_TRUE(IsWindowVisible(tip));
+    bool shownMeanwhile = true;
+    driver.Then([&] {
+        shownMeanwhile = IsWindowVisible(tip) != FALSE;
+        driver.PressKey(VK_RETURN);
+    });
+    MessageBoxA(host.window, "Saved.", "Plan", MB_OK);
+    EXPECT_FALSE(shownMeanwhile);
     DestroyWindow(tip);
 }
 
