@@ -143,7 +143,11 @@ void CDBManager::FillFolderList(CTreeCtrl& view, HTREEITEM viewItem, CListCtrl& 
         return;
     }
     for (size_t pair = 0; pair + 1 < values.size(); pair += 2) {
-        const ViewFolder folder = FolderOfViewItem(view, reinterpret_cast<HTREEITEM>(values[pair + 1]), folderKind);
+        // A category's top item stands for the root folders of each of its databases: the pair
+        // names the database, whose folder 0 is listed (not the first database's, once per pair).
+        const auto viewFolder = reinterpret_cast<HTREEITEM>(values[pair + 1]);
+        const ViewFolder folder = viewFolder ? FolderOfViewItem(view, viewFolder, folderKind)
+                                             : ViewFolder{static_cast<LONG>(values[pair]), 0, folderKind};
         if (folder.database < 0)
             continue;
         ListDatabaseFolder(listing, static_cast<size_t>(folder.database & 0xFFFF), folder.database, folder.folderId,

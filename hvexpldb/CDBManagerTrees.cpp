@@ -15,6 +15,7 @@
 #include "hvexpldb/CDBManager.h"
 #include "hvexpldb/CExploreApp.h"
 #include "hvexpldb/CRegisteredDB.h"
+#include "hvexpldb/ExplorerHelpers.h"
 #include "hvexpldb/HvExplDBResources.h"
 #include "hvexpldb/ProgressReporter.h"
 #include "mfc/CString.h"
@@ -342,8 +343,12 @@ int CDBManager::CopyMasterTree(CTreeCtrl& view, const char* word, int image, int
     for (HTREEITEM top = master.GetRootItem(); top; top = master.GetNextSiblingItem(top)) {
         const DWORD_PTR data = master.GetItemData(top);
         if ((kind == 3 && data == kMyObjectsData) || (kind == 5 && data == kMyTexturesData)) {
-            // The files of the personal folders are listed by the explorer's tree itself.
-            InsertCopy(treeIndex, view, top, nullptr, image, image, data);
+            // A personal folder shows its folders on disk; its files are the list's.
+            const HTREEITEM personal = InsertCopy(treeIndex, view, top, nullptr, image, image, data);
+            const CExploreApp& app = ExploreApp();
+            const std::string& folder = kind == 3 ? app.MyObjectsFolder() : app.MyTexturesFolder();
+            if (personal && FolderExists(folder))
+                InsertFolderLevel(view, personal, folder, data, true);
             continue;
         }
         const HTREEITEM copiedTop = InsertCopy(treeIndex, view, top, nullptr, image, image, 0);

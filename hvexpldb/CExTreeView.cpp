@@ -93,6 +93,13 @@ int CExTreeView::OnCreate(LPCREATESTRUCT create)
     return 0;
 }
 
+void CExTreeView::OnInitialUpdate()
+{
+    CTreeView::OnInitialUpdate();
+    if (TheDBManager().Loaded())
+        TheDBManager().ShowCategoryCommand();
+}
+
 void CExTreeView::ShareImages(const CExTreeView& from)
 {
     GetTreeCtrl().SendMessage(TVM_SETIMAGELIST, TVSIL_NORMAL, reinterpret_cast<LPARAM>(from.m_images.m_hImageList));
@@ -105,11 +112,26 @@ void CExTreeView::SetParentWindow(CWnd* parent) { ::SetParent(GetSafeHwnd(), par
 
 void CExTreeView::FillLevel(HTREEITEM parent, const std::string& folder, DWORD_PTR data)
 {
+    InsertFolderLevel(GetTreeCtrl(), parent, folder, data, false);
+}
+
+void CExTreeView::FillChildLevels(HTREEITEM item)
+{
     CTreeCtrl& tree = GetTreeCtrl();
-    for (const std::string& name : SubfolderNames(folder)) {
-        HTREEITEM child = tree.InsertItem(name.c_str(), kImageFolder, kImageFolder, parent, TVI_SORT);
-        tree.SetItemData(child, data);
+    int image = -1, selected = -1;
+    // Database folders (pictures from 8 up) are whole already; folders on disk come a level ahead.
+    if (!tree.GetItemImage(item, image, selected) || image >= kImageCommands || !tree.GetChildItem(item))
+        return;
+    AfxGetApp()->DoWaitCursor(1);
+    const std::string base = PathOf(item);
+    for (HTREEITEM child = tree.GetChildItem(item); child; child = tree.GetNextSiblingItem(child)) {
+        if (!tree.GetItemImage(child, image, selected) || image != kImageFolder || tree.GetChildItem(child))
+            continue;
+        const SpecialRoot* special = SpecialRootOf(child);
+        const std::string folder = special ? special->path : JoinedPath(base, static_cast<LPCSTR>(tree.GetItemText(child)));
+        FillLevel(child, folder, tree.GetItemData(child));
     }
+    AfxGetApp()->DoWaitCursor(-1);
 }
 
 HTREEITEM CExTreeView::InsertComputer(DWORD_PTR mark)
@@ -135,6 +157,7 @@ void CExTreeView::InsertDrives(HTREEITEM computer)
     for (const std::string& root : EnterableDrives()) {
         HTREEITEM item = tree.InsertItem(root.substr(0, 2).c_str(), kImageDrive, kImageDrive, computer, TVI_SORT);
         tree.SetItemData(item, tree.GetItemData(computer));
+        FillLevel(item, root, tree.GetItemData(computer));
     }
     m_computerFilled = true;
 }
@@ -376,8 +399,17 @@ void CExTreeView::OnExpanding(NMHDR* header, LRESULT* result)
         return;
     }
     const auto* change = reinterpret_cast<NMTREEVIEWA*>(header);
-    if (change->itemNew.hItem == m_computer && !m_computerFilled && change->action == TVE_EXPAND)
-        InsertDrives(m_computer);
+    if (change->action != TVE_EXPAND)
+        return;
+    if (change->itemNew.hItem == m_computer) {
+        if (!m_computerFilled)
+            InsertDrives(m_computer);
+        return;
+    }
+    // The first opening of a folder on disk reads its subfolders' own subfolders, so that each
+    // shows whether it can be opened in turn.
+    if (!(change->itemNew.state & TVIS_EXPANDEDONCE))
+        FillChildLevels(change->itemNew.hItem);
 }
 
 void CExTreeView::OnExpanded(NMHDR* header, LRESULT* result)

@@ -63,6 +63,8 @@ protected:
     // whoever's code dispatches them.
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     BOOL PreCreateWindow(CREATESTRUCTA& create) override;
+    // The pane opens on the current category: its command is posted to the frame.
+    void OnInitialUpdate() override;
     afx_msg int OnCreate(LPCREATESTRUCT create);
     afx_msg BOOL OnEraseBkgnd(CDC* dc);
     afx_msg void OnSelectionChanged(NMHDR* header, LRESULT* result);
@@ -83,6 +85,8 @@ private:
     };
     // Adds the subfolders of `folder` under `parent` (sorted), each with `data`.
     void FillLevel(HTREEITEM parent, const std::string& folder, DWORD_PTR data);
+    // The first level of each folder child of `item` that has none yet, read from disk.
+    void FillChildLevels(HTREEITEM item);
     void InsertDrives(HTREEITEM computer);
     HTREEITEM InsertComputer(DWORD_PTR mark);
     const SpecialRoot* SpecialRootOf(HTREEITEM item) const;

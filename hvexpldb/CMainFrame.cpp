@@ -219,6 +219,9 @@ void CMainFrame::CreateToolBar()
             m_toolBar.GetToolBarCtrl().DeleteButton(index);
     }
     AddFolderButtons();
+    // A tool bar made after a category was shown (embedded mode makes it on request) shows it.
+    if (m_checkedCommand)
+        m_toolBar.GetToolBarCtrl().CheckButton(static_cast<int>(m_checkedCommand), TRUE);
     m_parentFolderEnabled = false;
 }
 
@@ -286,6 +289,8 @@ BOOL CMainFrame::OnCreateClient(LPCREATESTRUCTA, CCreateContext* context)
         if (!tree)
             return FALSE;
     TheDBManager().SetExplorerViews(&m_fileSystemTree->GetTreeCtrl(), m_list->GetSafeHwnd());
+    // The tree's first update posts the current category's command to this frame.
+    TheDBManager().SetFrame(GetSafeHwnd());
     // Both panes get their first update now: the list its columns and pictures.
     m_list->SendMessage(WM_INITIALUPDATE);
     m_fileSystemTree->SendMessage(WM_INITIALUPDATE);
@@ -794,13 +799,31 @@ void CMainFrame::OnAbout()
     dialog.DoModal();
 }
 
-void CMainFrame::OnDefineFilter()
+void CMainFrame::OnDefineFilter() { DefineFilter(this); }
+
+bool CMainFrame::DefineFilter(CWnd* parent)
 {
     const int category = TheDBManager().Category();
     if (category < 1 || category > 5)
-        return;
-    CDBFilterDlg dialog(static_cast<int16_t>(CDBManager::CategoryItemKind(category)), this);
+        return false;
+    CDBFilterDlg dialog(static_cast<int16_t>(CDBManager::CategoryItemKind(category)), parent);
     dialog.DoModal();
+    if (!dialog.Applied())
+        return false;
+    // What was just defined shows at once: the window is drawn again and the filter switched on
+    // anew, which copies the category trees through it and lists the folder again.
+    RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    CDBManager& manager = TheDBManager();
+    manager.EnableFilter(false);
+    if (manager.FilterSlot(kDefaultFilterSlot)) {
+        SendMessage(WM_COMMAND, kCmdFilter);
+    } else {
+        // No filter chosen: the trees show every folder again.
+        AfxGetApp()->DoWaitCursor(1);
+        RefillCategoryTrees(false);
+        AfxGetApp()->DoWaitCursor(-1);
+    }
+    return true;
 }
 
 void CMainFrame::OnUpdateDefineFilter(CCmdUI* state) { state->Enable(CategoryHasFilter()); }

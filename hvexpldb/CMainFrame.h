@@ -75,6 +75,10 @@ public:
     // Switches the category filter on or off and refills the category trees; false when no
     // filter is set or it already was in that state.
     bool ApplyFilter(bool on);
+    // The filter dialog of the current category over `parent`; after OK the filter is switched
+    // on anew with what was chosen. False when the category has no filter or the dialog was
+    // cancelled.
+    bool DefineFilter(CWnd* parent);
     // The four database category trees copied anew from rebuilt master trees; the shown tree keeps
     // its folder when it still has it, else its first item (or, with `selectLeaf`, its first leaf).
     void RefillCategoryTrees(bool selectLeaf);

@@ -7,6 +7,7 @@
 #include "hvexpldb/CExListView.h"
 #include "hvexpldb/CExploreApp.h"
 #include "hvexpldb/CMainFrame.h"
+#include "mfc/CTreeCtrl.h"
 #include "mfc/CWinApp.h"
 #include "mfc/CString.h"
 #include "win/WinFile.h"
@@ -101,6 +102,23 @@ std::vector<std::string> SubfolderNames(const std::string& folder)
     } while (FindNextFileA(find, &entry));
     FindClose(find);
     return names;
+}
+
+int InsertFolderLevel(CTreeCtrl& tree, HTREEITEM parent, const std::string& folder, DWORD_PTR data, bool childLevels)
+{
+    constexpr int kFolderPicture = 0;
+    int inserted = 0;
+    for (const std::string& name : SubfolderNames(folder)) {
+        HTREEITEM child = tree.InsertItem(name.c_str(), kFolderPicture, kFolderPicture, parent, TVI_SORT);
+        if (!child)
+            continue;
+        tree.SetItemData(child, data);
+        ++inserted;
+        if (childLevels)
+            InsertFolderLevel(tree, child, folder.empty() || folder.back() == '\\' ? folder + name : folder + "\\" + name,
+                              data, false);
+    }
+    return inserted;
 }
 
 bool ReadWholeFile(const std::string& path, std::string& bytes)

@@ -4,14 +4,20 @@
 #include <string>
 #include <vector>
 
+#include "win/WinCommonControls.h"
 #include "win/WinTypes.h"
 
+class CTreeCtrl;
 class CWnd;
 
 // The bytes of a file (Windows or POSIX path); false when it cannot be read.
 bool ReadWholeFile(const std::string& path, std::string& bytes);
 // The names of the folders in `folder` (a Windows path), without "." and "..", as the disk gives them.
 std::vector<std::string> SubfolderNames(const std::string& folder);
+// Inserts the subfolders of `folder` (a Windows path) under `parent`, sorted, with the folder
+// picture and `data`; with `childLevels` each one's own subfolders too, so that the tree offers
+// to open those that hold any. Answers how many were inserted under `parent`.
+int InsertFolderLevel(CTreeCtrl& tree, HTREEITEM parent, const std::string& folder, DWORD_PTR data, bool childLevels);
 // A string of the current resource module's table; empty when it has none.
 std::string ResourceText(UINT id);
 // The roots ("C:\") of the drives that exist and can be entered (a drive without a medium cannot).

@@ -27,6 +27,7 @@ constexpr int kHostWidth = 960, kHostHeight = 600;
 constexpr int kExplorerLeft = 240;  // the host's own area on the left, where list items are dropped
 constexpr uint32_t kAnimations = 0x04, kLoadedTextures = 0x08, kEmbedded = 0x80;
 constexpr int32_t kDetailsAndToolBar = 3;
+constexpr int32_t kTreeAndList = 3;
 constexpr UINT_PTR kAnswerTimer = 0x4E58;
 constexpr UINT kAnswerDelay = 50;  // milliseconds between looks for the dialog a step waits for
 
@@ -301,9 +302,9 @@ public:
         return Outcome::Done;
     }
 
-    // Selects the first child of the first root of the tree shown, as a click on it does.
-    // Opens the first folder under the first root of the shown tree that holds one.
-    Outcome OpenFirstFolder(std::ostream& notes)
+    // Opens the first folder under the first root of the shown tree that holds one, or, given a
+    // name, the first folder of that name under a root when there is one, as a click does.
+    Outcome OpenFirstFolder(std::ostream& notes, const std::string& name = std::string())
     {
         HWND tree = ShownTree(m_host.Explorer());
         if (!tree)
@@ -315,6 +316,8 @@ public:
             SendMessageA(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(root));
             m_host.Pump();
             HTREEITEM folder = NextItem(tree, TVGN_CHILD, root);
+            while (folder && !name.empty() && TreeText(tree, folder) != name)
+                folder = NextItem(tree, TVGN_NEXT, folder);
             if (!folder)
                 continue;
             SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(folder));
@@ -322,34 +325,39 @@ public:
             notes << "folder: " << TreeText(tree, root) << " > " << TreeText(tree, folder) << "\n";
             return Outcome::Done;
         }
+        // A library whose tree lacks that folder (the stand-in's) opens its first one.
+        if (!name.empty())
+            return OpenFirstFolder(notes);
         return Fail("no root of the tree holds a folder, the first is \"" + TreeText(tree, first) + "\"");
     }
 
-    // With the filter on, lists the items of every subfolder of the first folder of the shown
-    // tree (the database's folders) as "item:" lines, then selects that folder again.
+    // With the filter just defined (the dialog's OK switched it on), lists the items of every
+    // folder without subfolders in the shown tree as "item:" lines, then selects the first root.
     Outcome ListFilteredItems(std::ostream& notes)
     {
-        // Off and on again, so that the tree and the list follow the filter just chosen.
-        m_host.Exports().ApplyFilter(0);
-        notes << "ApplyFilter: " << m_host.Exports().ApplyFilter(1) << "\n";
         HWND tree = ShownTree(m_host.Explorer());
         HWND list = m_host.Exports().GetListControlHandle();
         if (!tree || !list)
             return Fail("the explorer shows no tree or list");
-        HTREEITEM folder = nullptr;
-        for (HTREEITEM root = NextItem(tree, TVGN_ROOT, nullptr); root && !folder; root = NextItem(tree, TVGN_NEXT, root))
-            folder = NextItem(tree, TVGN_CHILD, root);
-        if (!folder)
-            return Fail("no root of the tree holds a folder");
-        SendMessageA(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(folder));
+        std::vector<HTREEITEM> leaves;
+        const std::function<void(HTREEITEM)> walk = [&](HTREEITEM item) {
+            for (; item; item = NextItem(tree, TVGN_NEXT, item)) {
+                SendMessageA(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(item));
+                if (HTREEITEM child = NextItem(tree, TVGN_CHILD, item))
+                    walk(child);
+                else if (NextItem(tree, TVGN_PARENT, item))
+                    leaves.push_back(item);
+            }
+        };
+        walk(NextItem(tree, TVGN_ROOT, nullptr));
         m_host.Pump();
-        for (HTREEITEM sub = NextItem(tree, TVGN_CHILD, folder); sub; sub = NextItem(tree, TVGN_NEXT, sub)) {
-            SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(sub));
+        for (HTREEITEM leaf : leaves) {
+            SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(leaf));
             m_host.Pump();
             for (const std::string& row : ListTexts(list))
                 notes << "item: " << row << "\n";
         }
-        SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(folder));
+        SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(NextItem(tree, TVGN_ROOT, nullptr)));
         m_host.Pump();
         return Outcome::Done;
     }
@@ -423,6 +431,8 @@ bool RunSampleSteps(HvExplDBHost& host, const SampleCatalogue& sample, const std
                 return run.Fail("InitCatalog made no explorer window");
             MoveWindow(explorer, kExplorerLeft, 0, kHostWidth - kExplorerLeft, kHostHeight, TRUE);
             library.SetViewOptions(kDetailsAndToolBar);
+            // The tree starts closed; the host opens it beside the list, as its own layout has it.
+            library.ChangeVisibleViews(kTreeAndList);
             notes << "FensterAnzeigen: " << host.Show(true) << "\n";
             if (!IsWindowVisible(explorer))
                 return run.Fail("the explorer window did not show itself");
@@ -440,7 +450,7 @@ bool RunSampleSteps(HvExplDBHost& host, const SampleCatalogue& sample, const std
 
     if (!run.Step("database-folder", [&](std::ostream& notes) {
             library.SwitchToCategory(0);
-            return run.OpenFirstFolder(notes);
+            return run.OpenFirstFolder(notes, "Mobilier");
         }))
         return false;
 
@@ -531,7 +541,7 @@ bool RunSampleSteps(HvExplDBHost& host, const SampleCatalogue& sample, const std
             library.SwitchToCategory(0);
             // A library without database folders (the stand-in) lists no chairs: nothing to open.
             const HWND list = library.GetListControlHandle();
-            if (run.OpenFirstFolder(notes) != Outcome::Done || !list)
+            if (run.OpenFirstFolder(notes, "Mobilier") != Outcome::Done || !list)
                 return Outcome::Skipped;
             const std::vector<std::string> rows = ListTexts(list);
             if (std::find(rows.begin(), rows.end(), "Chaises") == rows.end())

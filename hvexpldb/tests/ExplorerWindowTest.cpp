@@ -128,6 +128,9 @@ protected:
         EXPECT_TRUE(frame->CreateExplorer(&app.m_hostWrapper));
         frame->SetWindowPos(nullptr, 0, 0, 600, 400, SWP_NOZORDER | SWP_SHOWWINDOW);
         m_driver.RunUntilIdle();
+        // What the window told the host while it opened is the start test's; the others start
+        // from here.
+        g_heard = Heard{};
         return *frame;
     }
     static bool MenuHas(HWND window, UINT command)
@@ -170,6 +173,61 @@ object 2 folder=11 DE=Hocker picture=bmp:16x16
 folder BMP 20 0 DE=Holz
 write w.mdb id=99
 )";
+
+// Two databases, each with folders of objects, textures and materials at its top level.
+constexpr const char* kTwoDatabases = R"(
+database a.mdb id=1
+folder HVO 10 0 DE=Mobilier
+folder HVO 11 10 DE=Chaises
+folder BMP 20 0 DE=Bois
+folder MAT 30 0 DE=Metaux
+database b.mdb id=2
+folder HVO 10 0 DE=Cuisine
+folder BMP 20 0 DE=Carrelage
+folder MAT 30 0 DE=Plastiques
+write w.mdb id=99
+)";
+
+TEST_F(ExplorerWindow, OpensOnTheCurrentCategoryAndTopLevelsListEveryDatabaseOnce)
+{
+    MakeCatalogues(kTwoDatabases);
+    // The host's order: the window, its tool bar and tree opened, shown; the category is the
+    // window's own (objects), posted by the tree's first update.
+    TheDBManager().ReadRegisteredDatabases(0);
+    CExploreApp& app = ExploreApp();
+    app.SetHostCallbacks(&m_callbacks);
+    app.SetRuntimeFlags(kRuntimeEmbedded);
+    app.SetHostWindow(m_host.GetSafeHwnd());
+    app.StoreFolders(CatalogFolders{});
+    auto* frame = new CMainFrame(0);
+    ASSERT_TRUE(frame->CreateExplorer(&app.m_hostWrapper));
+    frame->SetViewOptions(1);
+    frame->SetWindowPos(nullptr, 0, 0, 600, 400, SWP_NOZORDER | SWP_SHOWWINDOW);
+    frame->ChangeVisibleViews(3);
+    m_driver.RunUntilIdle();
+    EXPECT_EQ(g_heard.categories, std::vector<int32_t>{0});
+    EXPECT_EQ(frame->CheckedCommand(), kCmdObjects);
+    EXPECT_TRUE(frame->ToolBar().GetToolBarCtrl().IsButtonChecked(kCmdObjects)) << "its button looks pressed";
+    CTreeCtrl& tree = frame->ShownTree()->GetTreeCtrl();
+    ASSERT_NE(tree.GetRootItem(), nullptr);
+    EXPECT_EQ(tree.GetSelectedItem(), tree.GetRootItem());
+    EXPECT_EQ(tree.GetNextItem(nullptr, TVGN_FIRSTVISIBLE), tree.GetRootItem()) << "the tree is not scrolled";
+    Picture(*frame, "start");
+
+    struct Case {
+        int32_t category;
+        std::vector<std::string> rows;
+    };
+    const Case cases[] = {
+        {0, {"Cuisine", "Mobilier"}}, {1, {"Bois", "Carrelage"}}, {2, {"Metaux", "Plastiques"}}};
+    for (const Case& c : cases) {
+        frame->SwitchToCategory(c.category);
+        m_driver.RunUntilIdle();
+        std::vector<std::string> rows = Labels(*frame->ListView());
+        std::sort(rows.begin(), rows.end());
+        EXPECT_EQ(rows, c.rows) << "category " << c.category;
+    }
+}
 
 TEST_F(ExplorerWindow, EmbeddedModeHasNoMenuAndNoToolBarUntilAsked)
 {

@@ -6,7 +6,8 @@ status, that every step left a picture an independent reader takes, and that the
 what the sample holds: the database's folders, the objects of a file folder by their stored
 names, the drag into the host and the file the drop wrote. The name search and the length filter
 are answered in the filter dialog and applied, and the items they leave are checked; the file-open
-step opens folders of the database part until it chooses the first chair, whose item id it lists.
+step opens folders of the database part until it chooses the first item (the kitchen's sink), whose
+item id it lists. The window opens on the objects with the top folder of every database, once.
 Last, a database folder's entry is entered and an object of it opens its sheet, whose picture
 stays beside the steps' pictures.
 """
@@ -56,6 +57,9 @@ def main():
         if not kind.startswith('PNG 960'):
             fail('step %s left no picture of the host window: %s' % (stem, kind))
     expectations = {
+        '1-start': ['list: Cuisine', 'list: Mobilier', 'host: categoryShown category=0'],
+        '3-textures': ['list: Bois', 'list: Carrelage'],
+        '4-materials': ['list: Métaux', 'list: Plastiques'],
         '6-loaded-textures': ["list: Texture d'effacement"],
         '9-database-folder': ['folder: Bases de données objets > Mobilier', 'list: Chaises', 'list: Lampes',
                               'list: Tables'],
@@ -65,7 +69,7 @@ def main():
         '13-drag-out': ['host: listDragStart path=', 'chaise-bois.hvo', 'host: listDragMove point=',
                         'host: listDragDrop point=', 'left=1'],
         '14-drop-in': ['DropOk: 1', 'DropIt: 1', 'toDatabase=0', 'list: Salon'],
-        '15-file-open': ['result: 1', 'item: *DBID**00000001*00000001*00000000*'],
+        '15-file-open': ['result: 1', 'item: *DBID**00000003*0000003D*00000000*'],
         '16-object-properties': ['ok', 'opened: Chaises', 'opened: Chaise en bois', 'sheet: Chaise en bois',
                                  'host: record.showPreview', 'host: removePreview'],
     }
@@ -74,10 +78,11 @@ def main():
         for line in lines:
             if line not in part:
                 fail('step %s lacks "%s":\n%s' % (stem, line, part))
-    # The name search "Ch*" keeps exactly the chairs; the length filter "> 100" cm only the round table.
+    # The name search "Ch*" keeps exactly the chairs; the length filter "> 100" cm the round table
+    # and the kitchen's sink.
     filtered = {
         '10-name-search': ['Chaise en bois', 'Chaise en métal'],
-        '11-dimension-filter': ['Table ronde'],
+        '11-dimension-filter': ['Table ronde', 'Évier'],
     }
     for stem, names in filtered.items():
         items = [line[len('item: '):] for line in section(text, stem).splitlines() if line.startswith('item: ')]
@@ -86,6 +91,10 @@ def main():
     sheet = kinds.get('object-properties-sheet.png', 'none')
     if not sheet.startswith('PNG'):
         fail('the object\'s sheet left no picture: %s' % sheet)
+    for stem in ['1-start', '2-objects', '3-textures', '4-materials']:
+        rows = [line for line in section(text, stem).splitlines() if line.startswith('list: ')]
+        if len(rows) != len(set(rows)):
+            fail('step %s lists a folder twice: %s' % (stem, rows))
     if 'list: Salon' in section(text, '12-file-folder'):
         fail('the dropped group was listed before the drop')
     if 'UninitializeDBManager: 1' not in result.stdout:
