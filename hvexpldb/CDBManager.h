@@ -225,6 +225,7 @@ public:
     const CatalogHostCallbacks* HostCallbacks() const { return m_hostCallbacks; }
     void SetHostCallbacks(const CatalogHostCallbacks* callbacks) { m_hostCallbacks = callbacks; }
     void SetFrame(HWND frame) { m_frame = frame; }
+    HWND Frame() const { return m_frame; }
     void SetExplorerViews(CTreeCtrl* tree, HWND list)
     {
         m_treeView = tree;

@@ -164,10 +164,11 @@ void CDBManager::EnsureMasterParent()
 {
     if (m_masterTrees[0].GetSafeHwnd())
         return;
-    HWND parent = m_frame;
+    HWND parent = m_frame && ::IsWindow(m_frame) ? m_frame : nullptr;
     if (!parent) {
         // Until the explorer's frame exists the trees live in a hidden window of their own.
-        m_masterParent.CreateEx(0, "STATIC", "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr);
+        if (!m_masterParent.GetSafeHwnd())
+            m_masterParent.CreateEx(0, "STATIC", "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr);
         parent = m_masterParent.GetSafeHwnd();
     }
     CWnd* parentWindow = CWnd::FromHandle(parent);

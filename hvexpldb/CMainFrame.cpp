@@ -749,6 +749,11 @@ BOOL CMainFrame::OnEraseBkgnd(CDC*) { return TRUE; }
 void CMainFrame::OnDestroy()
 {
     CFrameWnd::OnDestroy();
+    // The manager's hidden trees and posts went to this window: they go elsewhere from now on.
+    if (TheDBManager().Frame() == GetSafeHwnd()) {
+        TheDBManager().SetFrame(nullptr);
+        TheDBManager().SetExplorerViews(nullptr, nullptr);
+    }
     if (DestroyedHook())
         DestroyedHook()();
 }

@@ -10,6 +10,8 @@
 
 #include "CatalogueFixture.h"
 #include "hvexpldb/CDBDefaultFilter.h"
+#include "hvexpldb/CDBFilterDlg.h"
+#include "hvexpldb/HvExplDBResources.h"
 #include "hvexpldb/CDirExplItem.h"
 #include "hvexpldb/CExListView.h"
 #include "hvexpldb/CExTreeView.h"
@@ -100,6 +102,7 @@ protected:
         m_host.DestroyWindow();
         ExploreApp().SetHostCallbacks(nullptr);
         ExploreApp().SetContextHelpMode(0);
+        TheDBManager().EnableFilter(false);
         CMainFrame::SetDestroyedHook(nullptr);
         CatalogueTest::TearDown();
     }
@@ -507,6 +510,66 @@ TEST_F(ExplorerWindow, FilterSwitchesOnAndOffAndKeepsTheFolder)
     EXPECT_FALSE(TheDBManager().FilterEnabled());
     EXPECT_EQ(Labels(*frame.ListView()), (std::vector<std::string>{"Hocker", "Stuhl"}));
     EXPECT_EQ(TheDBManager().Category(), 1);
+}
+
+TEST_F(ExplorerWindow, AFilterDefinedInTheDialogActsAtOnceAndTheDialogShowsItAgain)
+{
+    MakeCatalogues(R"(
+database a.mdb id=1
+folder HVO 10 0 DE=Mobilier
+object 1 folder=10 DE="Table ronde"
+object 2 folder=10 DE="Table basse"
+object 3 folder=10 DE=Chaise
+write w.mdb id=99
+)");
+    CDBFilterDlg::Last() = {};
+    CMainFrame& frame = Open(kRuntimeEmbedded);
+    frame.SetViewOptions(3);
+    frame.SwitchToCategory(0);
+    CTreeCtrl& tree = frame.ShownTree()->GetTreeCtrl();
+    HTREEITEM furniture = tree.GetChildItem(tree.GetRootItem());
+    ASSERT_TRUE(furniture);
+    tree.SelectItem(furniture);
+    EXPECT_EQ(Labels(*frame.ListView()).size(), 3u);
+    auto idle = [] {
+        for (LONG count = 0; ExploreApp().OnIdle(count); ++count) {
+        }
+    };
+    idle();
+    CToolBarCtrl& buttons = frame.ToolBar().GetToolBarCtrl();
+    EXPECT_FALSE(buttons.IsButtonChecked(kCmdFilter)) << "the funnel is up while no filter is on";
+    EXPECT_TRUE(buttons.IsButtonChecked(kCmdDetails)) << "the list shows details";
+
+    // The person types a name in the filter's page and presses OK.
+    m_driver.Then([&] {
+        HWND dialog = GetActiveWindow();
+        HWND name = m_driver.FindControl(dialog, IDC_FILTER_NAME);
+        ASSERT_TRUE(name);
+        SetWindowTextA(name, "Table r*");
+        PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+    });
+    EXPECT_TRUE(frame.DefineFilter(&m_host));
+    EXPECT_TRUE(TheDBManager().FilterEnabled());
+    EXPECT_EQ(tree.GetItemText(tree.GetSelectedItem()), "Mobilier") << "the same folder";
+    EXPECT_EQ(Labels(*frame.ListView()), std::vector<std::string>{"Table ronde"}) << "right after OK";
+    idle();
+    EXPECT_TRUE(buttons.IsButtonChecked(kCmdFilter)) << "the funnel is down";
+    frame.SetViewOptions(1);
+    idle();
+    EXPECT_FALSE(buttons.IsButtonChecked(kCmdDetails));
+    frame.ChangeVisibleViews(3);
+    Picture(frame, "filter-defined");
+
+    // The menu's command opens the dialog again on the name kept; Cancel changes nothing.
+    std::string shown;
+    m_driver.Then([&] {
+        HWND dialog = GetActiveWindow();
+        shown = m_driver.Inspect(m_driver.FindControl(dialog, IDC_FILTER_NAME)).text;
+        PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    });
+    frame.SendMessage(WM_COMMAND, kCmdDefineFilter);
+    EXPECT_EQ(shown, "Table r*");
+    EXPECT_EQ(Labels(*frame.ListView()), std::vector<std::string>{"Table ronde"});
 }
 
 TEST_F(ExplorerWindow, ReloadEmptiesTheTreesAndRebuildsBarAndMenuOnce)
