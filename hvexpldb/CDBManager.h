@@ -202,6 +202,18 @@ public:
     // The items of a master tree's folder as lines "name\tdatabase id,object id", without
     // pictures; "GRP" gives every group of the write database. Answers the number of lines.
     int FillFolderEntryList(CListBox& box, int tree, HTREEITEM masterItem, const char* word);
+    // Fills `list` (emptied by the caller) with one folder of the database at `databaseIndex`, as
+    // the file-system tree shows a database file opened in it: hierarchy `position`, `folderId`
+    // and `folderKind` (1: the top folders of every category, 2, 4, 6, 8: a folder of objects,
+    // textures, materials, animations).
+    void FillDatabaseFolderList(size_t databaseIndex, int position, LONG folderId, int folderKind, CListCtrl& list,
+                                VisiblePreviewLoader& loader);
+    // Copies the folders of the database at `databaseIndex` under `parent` of `view`: per category
+    // its trees, each folder with the picture of its category (objects 14, textures 15, materials
+    // 16, animations 18) and the data `folderData` gives for (hierarchy position, folder id,
+    // folder kind). Answers how many top folders were copied.
+    int CopyDatabaseFolders(size_t databaseIndex, CTreeCtrl& view, HTREEITEM parent,
+                            const std::function<DWORD_PTR(int, LONG, int)>& folderData);
     // The entry of a database texture of the loaded-texture list ("*database id,object id"), with
     // its name and picture; null when the key does not read or the texture is not found. The
     // entry names its own database: the registered one of that id, or the write database.

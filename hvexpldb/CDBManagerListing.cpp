@@ -155,6 +155,15 @@ void CDBManager::FillFolderList(CTreeCtrl& view, HTREEITEM viewItem, CListCtrl& 
     }
 }
 
+void CDBManager::FillDatabaseFolderList(size_t databaseIndex, int position, LONG folderId, int folderKind,
+                                        CListCtrl& list, VisiblePreviewLoader& loader)
+{
+    Listing listing{list, loader, {}};
+    loader.SetManager(this);
+    const LONG indexValue = static_cast<LONG>(static_cast<DWORD>(position) << 16 | static_cast<DWORD>(databaseIndex));
+    ListDatabaseFolder(listing, databaseIndex, indexValue, folderId, folderKind);
+}
+
 int CDBManager::ListDatabaseFolder(Listing& listing, size_t databaseIndex, LONG indexValue, LONG folderId,
                                    int folderKind)
 {

@@ -393,6 +393,37 @@ int CDBManager::CopyMasterTree(CTreeCtrl& view, const char* word, int image, int
     return treeIndex;
 }
 
+int CDBManager::CopyDatabaseFolders(size_t databaseIndex, CTreeCtrl& view, HTREEITEM parent,
+                                    const std::function<DWORD_PTR(int, LONG, int)>& folderData)
+{
+    // The category trees of objects, textures, materials and animations: their pictures and folder kinds.
+    static constexpr int kImages[] = {14, 15, 16, 18};
+    static constexpr int kFolderKinds[] = {2, 4, 6, 8};
+    BuildMasterTrees(0);
+    int copied = 0;
+    for (int tree = 0; tree < 4; ++tree) {
+        CTreeCtrl& master = m_masterTrees[tree];
+        const std::function<void(HTREEITEM, HTREEITEM, int)> copy = [&](HTREEITEM from, HTREEITEM under, int position) {
+            const LONG folderId = static_cast<LONG>(master.GetItemData(from));
+            const HTREEITEM item = view.InsertItem(master.GetItemText(from), kImages[tree], kImages[tree], under, TVI_LAST);
+            if (!item)
+                return;
+            view.SetItemData(item, folderData(position, folderId, kFolderKinds[tree]));
+            for (HTREEITEM child = master.GetChildItem(from); child; child = master.GetNextSiblingItem(child))
+                copy(child, item, position);
+        };
+        const HTREEITEM top = master.GetRootItem();
+        for (HTREEITEM root = top ? master.GetChildItem(top) : nullptr; root; root = master.GetNextSiblingItem(root)) {
+            const auto mapped = m_treeMaps[tree].find(root);
+            if (mapped == m_treeMaps[tree].end() || (mapped->second & 0xFFFF) != databaseIndex)
+                continue;
+            copy(root, parent, static_cast<int>(mapped->second >> 16));
+            ++copied;
+        }
+    }
+    return copied;
+}
+
 LONG CDBManager::DatabaseOfMasterItem(int tree, HTREEITEM item) const
 {
     if (tree < 0 || tree >= kMasterTreeCount || !item)

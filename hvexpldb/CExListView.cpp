@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 #include "hvexpldb/CDBManager.h"
 #include "hvexpldb/CDirExplItem.h"
@@ -228,16 +229,30 @@ void CExListView::ShowFolder(const std::string& folder)
 
 void CExListView::ShowDatabaseFolder(CTreeCtrl& tree, HTREEITEM item)
 {
+    FillFromDatabase([&](CListCtrl& list, VisiblePreviewLoader& loader) {
+        TheDBManager().FillFolderList(tree, item, list, loader);
+    });
+}
+
+void CExListView::FillFromDatabase(const std::function<void(CListCtrl&, VisiblePreviewLoader&)>& fill)
+{
     SendMessage(WM_SETREDRAW, FALSE);
     Clear();
     EnsureImageLists();
     if (!m_loader)
         m_loader = std::make_unique<VisiblePreviewLoader>(GetListCtrl());
-    TheDBManager().FillFolderList(tree, item, GetListCtrl(), *m_loader);
+    fill(GetListCtrl(), *m_loader);
     if (GetListCtrl().GetItemCount() > 0)
         GetListCtrl().EnsureVisible(0, FALSE);
     SendMessage(WM_SETREDRAW, TRUE);
     Invalidate();
+}
+
+void CExListView::ShowDatabaseFileFolder(size_t databaseIndex, int position, LONG folderId, int folderKind)
+{
+    FillFromDatabase([&](CListCtrl& list, VisiblePreviewLoader& loader) {
+        TheDBManager().FillDatabaseFolderList(databaseIndex, position, folderId, folderKind, list, loader);
+    });
 }
 
 void CExListView::ShowDrives()

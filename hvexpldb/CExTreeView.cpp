@@ -1,6 +1,7 @@
 #include "hvexpldb/CExTreeView.h"
 
 #include <algorithm>
+#include <strings.h>
 
 #include "hvexpldb/CDBManager.h"
 #include "hvexpldb/CExListView.h"
@@ -65,6 +66,7 @@ BEGIN_MESSAGE_MAP(CExTreeView, CTreeView)
     ON_NOTIFY_REFLECT(TVN_SELCHANGEDA, OnSelectionChanged)
     ON_NOTIFY_REFLECT(TVN_ITEMEXPANDINGA, OnExpanding)
     ON_NOTIFY_REFLECT(TVN_ITEMEXPANDEDA, OnExpanded)
+    ON_NOTIFY_REFLECT(TVN_DELETEITEMA, OnDeleteItem)
     ON_NOTIFY_REFLECT(NM_CLICK, OnClick)
     ON_NOTIFY_REFLECT(NM_DBLCLK, OnDoubleClick)
     ON_COMMAND(kCommandRefreshTree, OnRefresh)
@@ -342,6 +344,14 @@ void CExTreeView::ApplySelection()
     }
     if (databaseCategory && !diskFolderOfCategory)
         return;
+    // A database file opened in the tree: its top folders, or the folder selected inside it.
+    if (HTREEITEM node = DatabaseNodeOf(item)) {
+        const bool inside = item != node && data < m_databaseFolders.size();
+        const DatabaseFolder folder = inside ? m_databaseFolders[data] : DatabaseFolder{0, 0, 1};
+        m_list->ShowDatabaseFileFolder(m_databaseNodes.at(node), folder.position, folder.folderId, folder.folderKind);
+        m_list->Sort();
+        return;
+    }
     // A folder on disk.
     const bool wasIcons = m_list->IconView();
     if (wasIcons)
@@ -584,6 +594,104 @@ void CExTreeView::SelectLastVisited(int32_t listMode)
     HTREEITEM item = m_lastVisited[listMode] ? m_lastVisited[listMode] : m_computer;
     if (item)
         GetTreeCtrl().SelectItem(item);
+}
+
+bool CExTreeView::SelectDrive(const std::string& text)
+{
+    CTreeCtrl& tree = GetTreeCtrl();
+    if (!m_computer)
+        return false;
+    if (!m_computerFilled)
+        InsertDrives(m_computer);
+    for (HTREEITEM drive = tree.GetChildItem(m_computer); drive; drive = tree.GetNextSiblingItem(drive))
+        if (text == static_cast<LPCSTR>(tree.GetItemText(drive)))
+            return tree.SelectItem(drive) != FALSE;
+    return false;
+}
+
+bool CExTreeView::SelectFolderPath(const std::string& path)
+{
+    std::string wanted = path;
+    while (!wanted.empty() && wanted.back() == '\\')
+        wanted.pop_back();
+    for (const SpecialRoot& root : m_specialRoots)
+        if (strcasecmp(root.path.c_str(), wanted.c_str()) == 0)
+            return GetTreeCtrl().SelectItem(root.item) != FALSE;
+    return false;
+}
+
+bool CExTreeView::SelectNamedChild(const std::string& name)
+{
+    CTreeCtrl& tree = GetTreeCtrl();
+    HTREEITEM current = tree.GetSelectedItem();
+    if (!current || name.empty())
+        return false;
+    for (HTREEITEM child = tree.GetChildItem(current); child; child = tree.GetNextSiblingItem(child))
+        if (name == static_cast<LPCSTR>(tree.GetItemText(child)))
+            return tree.SelectItem(child) != FALSE;
+    // A folder made on disk since the level was read.
+    const std::string folder = current == m_computer ? std::string() : JoinedPath(PathOf(current), name);
+    if (!IsFolderPath(folder))
+        return false;
+    HTREEITEM added = tree.InsertItem(name.c_str(), kImageFolder, kImageFolder, current, TVI_SORT);
+    if (!added)
+        return false;
+    tree.SetItemData(added, 0);
+    return tree.SelectItem(added) != FALSE;
+}
+
+bool CExTreeView::OpenDatabaseFile(size_t databaseIndex, const std::string& name)
+{
+    CTreeCtrl& tree = GetTreeCtrl();
+    HTREEITEM folder = tree.GetSelectedItem();
+    if (!folder)
+        return false;
+    for (HTREEITEM child = tree.GetChildItem(folder); child; child = tree.GetNextSiblingItem(child)) {
+        const auto node = m_databaseNodes.find(child);
+        if (node != m_databaseNodes.end() && node->second == databaseIndex)
+            return tree.SelectItem(child) != FALSE;
+    }
+    HTREEITEM node = tree.InsertItem(name.c_str(), kImageDatabase, kImageDatabase, folder, TVI_LAST);
+    if (!node)
+        return false;
+    m_databaseNodes[node] = databaseIndex;
+    TheDBManager().CopyDatabaseFolders(databaseIndex, tree, node, [this](int position, LONG folderId, int folderKind) {
+        m_databaseFolders.push_back({position, folderId, folderKind});
+        return static_cast<DWORD_PTR>(m_databaseFolders.size() - 1);
+    });
+    return tree.SelectItem(node) != FALSE;
+}
+
+bool CExTreeView::SelectDatabaseFolder(LONG folderId, int folderKind)
+{
+    CTreeCtrl& tree = GetTreeCtrl();
+    HTREEITEM current = tree.GetSelectedItem();
+    if (!current || !DatabaseNodeOf(current))
+        return false;
+    for (HTREEITEM child = tree.GetChildItem(current); child; child = tree.GetNextSiblingItem(child)) {
+        const DWORD_PTR data = tree.GetItemData(child);
+        if (data < m_databaseFolders.size() && m_databaseFolders[data].folderId == folderId &&
+            m_databaseFolders[data].folderKind == folderKind)
+            return tree.SelectItem(child) != FALSE;
+    }
+    return false;
+}
+
+HTREEITEM CExTreeView::DatabaseNodeOf(HTREEITEM item) const
+{
+    const CTreeCtrl& tree = GetTreeCtrl();
+    for (; item; item = tree.GetParentItem(item))
+        if (m_databaseNodes.count(item))
+            return item;
+    return nullptr;
+}
+
+void CExTreeView::OnDeleteItem(NMHDR* header, LRESULT* result)
+{
+    *result = 0;
+    m_databaseNodes.erase(reinterpret_cast<NMTREEVIEWA*>(header)->itemOld.hItem);
+    if (m_databaseNodes.empty())
+        m_databaseFolders.clear();
 }
 
 HTREEITEM CExTreeView::FindByData(DWORD_PTR data, HTREEITEM from) const

@@ -17,12 +17,14 @@
 #include "hvexpldb/CExTreeView.h"
 #include "hvexpldb/CExploreApp.h"
 #include "hvexpldb/CMainFrame.h"
+#include "hvexpldb/CMdbExplItem.h"
 #include "hvexpldb/CTextureExplItem.h"
 #include "mfc/AfxModuleState.h"
 #include "hvexpldb/CRegistryAccess.h"
 #include "mfc/CToolBarCtrl.h"
 #include "win/AtomicFile.h"
 #include "win/PngWriter.h"
+#include "win/Surface.h"
 #include "win/WinFile.h"
 #include "win/WinInput.h"
 #include "win/WinMenu.h"
@@ -925,6 +927,120 @@ TEST_F(ExplorerWindow, FileSystemRootsFollowTheFoldersAndTheAnimationsFlag)
     ExploreApp().StoreFolders(partial);
     tree.BuildFileSystemTree();
     EXPECT_EQ(TopItems(tree), (Texts{"Poste de travail"}));
+}
+
+TEST_F(ExplorerWindow, FoldersOnDiskOpenLevelByLevelAndFromTheList)
+{
+    for (const char* folder : {"objets/Chaises/Bois/Anciennes/Louis", "objets/Tables"})
+        std::filesystem::create_directories(m_files.Posix(folder));
+    MakeCatalogues(kCatalogue);
+    CMainFrame& frame = Open(0);
+    frame.ChangeVisibleViews(3);
+    frame.SwitchToCategory(5);
+    m_driver.RunUntilIdle();
+    CExTreeView& view = *frame.FileSystemTree();
+    CTreeCtrl& tree = view.GetTreeCtrl();
+    auto child = [&](HTREEITEM parent, const char* text) -> HTREEITEM {
+        for (HTREEITEM item = tree.GetChildItem(parent); item; item = tree.GetNextSiblingItem(item))
+            if (tree.GetItemText(item) == text)
+                return item;
+        return nullptr;
+    };
+    auto expanded = [&](HTREEITEM item) { return (tree.GetItemState(item, TVIS_EXPANDED) & TVIS_EXPANDED) != 0; };
+    HTREEITEM objects = view.Root(kListObjects);
+    ASSERT_EQ(tree.GetSelectedItem(), objects);
+    HTREEITEM chairs = child(objects, "Chaises");
+    ASSERT_TRUE(chairs);
+    EXPECT_TRUE(tree.ItemHasChildren(chairs)) << "a folder shows that it opens before it is opened";
+
+    // Three levels down by the keys and a double click, as a person opens them.
+    tree.SelectItem(chairs);
+    ::SetFocus(tree.GetSafeHwnd());
+    m_driver.PressKey(VK_ADD);
+    HTREEITEM wood = child(chairs, "Bois");
+    ASSERT_TRUE(wood && expanded(chairs));
+    EXPECT_TRUE(tree.ItemHasChildren(wood));
+    tree.SelectItem(wood);
+    m_driver.PressKey(VK_RIGHT);
+    HTREEITEM old = child(wood, "Anciennes");
+    ASSERT_TRUE(old && expanded(wood));
+    RECT label{};
+    tree.GetItemRect(old, &label, TRUE);
+    m_driver.DoubleClick(tree.GetSafeHwnd(), POINT{(label.left + label.right) / 2, (label.top + label.bottom) / 2});
+    EXPECT_TRUE(expanded(old));
+    EXPECT_TRUE(child(old, "Louis")) << "the third level below the root";
+    Picture(frame, "folders-opened");
+
+    // A double click on a folder of the list opens it in the tree.
+    tree.SelectItem(chairs);
+    EXPECT_EQ(Labels(*frame.ListView()), std::vector<std::string>{"Bois"});
+    CListCtrl& list = frame.ListView()->GetListCtrl();
+    RECT row{};
+    list.GetItemRect(0, &row, LVIR_LABEL);
+    m_driver.DoubleClick(list.GetSafeHwnd(), POINT{(row.left + row.right) / 2, (row.top + row.bottom) / 2});
+    EXPECT_EQ(tree.GetSelectedItem(), wood);
+    EXPECT_EQ(Labels(*frame.ListView()), std::vector<std::string>{"Anciennes"});
+
+    // The computer's drives open, each with its folders.
+    tree.SelectItem(view.ComputerRoot());
+    HTREEITEM system = child(view.ComputerRoot(), "Z:");
+    ASSERT_TRUE(system);
+    EXPECT_TRUE(tree.ItemHasChildren(system));
+    EXPECT_TRUE(tree.Expand(system, TVE_EXPAND));
+    EXPECT_TRUE(child(system, "tmp")) << "the root of the file system holds /tmp";
+    const std::vector<std::string> drives = Labels(*frame.ListView());
+    EXPECT_NE(std::find(drives.begin(), drives.end(), "Z:\\"), drives.end());
+}
+
+TEST_F(ExplorerWindow, ARegisteredDatabaseOnDiskShowsItsPictureAndOpensItsFolders)
+{
+    std::filesystem::create_directories(m_files.Posix("objets"));
+    MakeCatalogues(R"(
+database objets/meubles.mdb id=1 name="Meubles" picture=bmp:16x16
+folder HVO 10 0 DE=Moebel
+folder HVO 11 10 DE=Stuehle
+object 1 folder=11 DE=Stuhl picture=bmp:16x16
+folder BMP 20 0 DE=Holz
+write w.mdb id=99
+)");
+    CMainFrame& frame = Open(0);
+    frame.SwitchToCategory(5);
+    m_driver.RunUntilIdle();
+    CExListView& list = *frame.ListView();
+    const std::vector<std::string> rows = Labels(list);
+    const auto at = std::find(rows.begin(), rows.end(), "Meubles");
+    ASSERT_NE(at, rows.end()) << "the database file, named by the database";
+    const int databaseRow = static_cast<int>(at - rows.begin());
+    auto* database = dynamic_cast<CMdbExplItem*>(list.ItemOfRow(databaseRow));
+    ASSERT_TRUE(database);
+    EXPECT_EQ(database->GetKind(), 1006);
+    // Its row shows the database's own picture, not the database stand-in (blue-grey in the middle).
+    RECT icon{};
+    list.GetListCtrl().GetItemRect(databaseRow, &icon, LVIR_ICON);
+    const win::Surface shot = m_driver.Capture(list.GetListCtrl().GetSafeHwnd());
+    const uint32_t middle = shot.Row((icon.top + icon.bottom) / 2)[(icon.left + icon.right) / 2] & 0xFFFFFF;
+    EXPECT_NE(middle, 0x6060A0u) << "the stand-in";
+    EXPECT_NE(middle, 0xFFFFFFu) << "no picture";
+
+    auto open = [&](const char* label) {
+        const std::vector<std::string> shown = Labels(list);
+        const auto found = std::find(shown.begin(), shown.end(), label);
+        ASSERT_NE(found, shown.end()) << label;
+        RECT row{};
+        list.GetListCtrl().GetItemRect(static_cast<int>(found - shown.begin()), &row, LVIR_LABEL);
+        m_driver.DoubleClick(list.GetListCtrl().GetSafeHwnd(),
+                             POINT{(row.left + row.right) / 2, (row.top + row.bottom) / 2});
+    };
+    open("Meubles");
+    CTreeCtrl& tree = frame.FileSystemTree()->GetTreeCtrl();
+    EXPECT_EQ(tree.GetItemText(tree.GetSelectedItem()), "Meubles") << "opened below its folder";
+    EXPECT_EQ(Labels(list), (std::vector<std::string>{"Holz", "Moebel"})) << "the top folders of each category";
+    open("Moebel");
+    EXPECT_EQ(tree.GetItemText(tree.GetSelectedItem()), "Moebel");
+    open("Stuehle");
+    EXPECT_EQ(Labels(list), std::vector<std::string>{"Stuhl"});
+    frame.ChangeVisibleViews(3);
+    Picture(frame, "database-on-disk");
 }
 
 TEST_F(ExplorerWindow, LoadedTexturesRefuseExpanding)
