@@ -338,6 +338,8 @@ void CExTreeView::ApplySelection()
     const bool databaseCategory = category >= 1 && category <= 5;
     const bool diskFolderOfCategory = category >= 1 && category <= 3 && data == kMarks[category];
     if (databaseCategory && !diskFolderOfCategory && !(data & 0x80000000u)) {
+        // A ticked folder lists every item below it, flat; the manager notes which.
+        TheDBManager().RefineByTreeFilter(tree, item);
         m_list->ShowDatabaseFolder(tree, item);
         m_list->Sort();
         return;

@@ -1043,6 +1043,41 @@ write w.mdb id=99
     Picture(frame, "database-on-disk");
 }
 
+TEST_F(ExplorerWindow, AClickOnAFoldersBoxTicksItAndListsEverythingBelow)
+{
+    MakeCatalogues(kCatalogue);
+    CMainFrame& frame = Open(0);
+    frame.ChangeVisibleViews(3);
+    frame.SwitchToCategory(0);
+    m_driver.RunUntilIdle();
+    CTreeCtrl& tree = frame.ShownTree()->GetTreeCtrl();
+    HTREEITEM furniture = tree.GetChildItem(tree.GetRootItem());
+    ASSERT_TRUE(furniture);
+    tree.Expand(tree.GetRootItem(), TVE_EXPAND);
+    auto clickBox = [&](HTREEITEM item) {
+        RECT label{};
+        ASSERT_TRUE(tree.GetItemRect(item, &label, TRUE));
+        // The box stands left of the item's picture and label: where the tree says it is.
+        POINT at{label.left, (label.top + label.bottom) / 2};
+        UINT flags = 0;
+        while (at.x > 0 && !(tree.HitTest(at, &flags) == item && (flags & TVHT_ONITEMSTATEICON)))
+            --at.x;
+        ASSERT_GT(at.x, 0) << "no box";
+        m_driver.Click(tree.GetSafeHwnd(), at);
+    };
+    EXPECT_FALSE(CDBManager::IsTicked(tree, furniture));
+    clickBox(furniture);
+    EXPECT_TRUE(CDBManager::IsTicked(tree, furniture)) << "ticked";
+    EXPECT_EQ(tree.GetSelectedItem(), furniture);
+    EXPECT_TRUE(TheDBManager().TreeFilterOn());
+    EXPECT_EQ(Labels(*frame.ListView()), (std::vector<std::string>{"Hocker", "Stuhl"})) << "every item below it, flat";
+    Picture(frame, "ticked");
+    m_driver.AdvanceTime(1000);  // a second click, not a double click
+    clickBox(furniture);
+    EXPECT_FALSE(CDBManager::IsTicked(tree, furniture)) << "ticked off again";
+    EXPECT_EQ(Labels(*frame.ListView()), std::vector<std::string>{"Stuehle"});
+}
+
 TEST_F(ExplorerWindow, LoadedTexturesRefuseExpanding)
 {
     MakeCatalogues(kCatalogue);

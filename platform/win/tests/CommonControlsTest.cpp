@@ -1092,6 +1092,16 @@ TEST(Toolbar, ButtonsCheckGroupsAndTooltips)
     EXPECT_TRUE(host.commands.empty());
     EXPECT_EQ(SendMessageA(bar, TB_GETSTATE, 999, 0), -1);
     EXPECT_EQ(SendMessageA(bar, TB_COMMANDTOINDEX, 104, 0), 4);
+    // Setting a state a button has already draws nothing (idle updates set them all the time);
+    // a change draws the bar again.
+    ValidateRect(bar, nullptr);
+    RECT pending{};
+    SendMessageA(bar, TB_CHECKBUTTON, 103, TRUE);
+    SendMessageA(bar, TB_ENABLEBUTTON, 101, TRUE);
+    EXPECT_FALSE(GetUpdateRect(bar, &pending, FALSE));
+    SendMessageA(bar, TB_CHECKBUTTON, 102, TRUE);
+    EXPECT_TRUE(GetUpdateRect(bar, &pending, FALSE));
+    EXPECT_FALSE(checked(103)) << "its group's check moved";
 
     // Resting on a button, its text comes from the frame after the delay.
     HWND tip = reinterpret_cast<HWND>(SendMessageA(bar, TB_GETTOOLTIPS, 0, 0));
