@@ -140,6 +140,9 @@ public:
     // `idText` is replaced by the new item's id text when a new material was made (at least 64 bytes).
     int WriteMaterial(const void* data64, char* idText, const char* name, const char* pictureFile, const char* testTexture);
     int EditVariant(const DBItemId& item);
+    // A variant module's Modify of `data` (in/out, with its size), with the context of the host's
+    // record and callbacks and the host's window (GetParentWndForExtModules) as parent.
+    HRESULT ModifyVariantData(ICatExtModule* module, void** data, LONG* size) const;
     int WriteVariant(const DBItemId& item, ICatExtModule* module, const void* data, LONG length);
     LONG WriteNameRow(const char* name, LONG id, const char* table);
     // Gives an entry of the write database a new name in the language column of the name table

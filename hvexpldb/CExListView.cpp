@@ -9,6 +9,7 @@
 #include "hvexpldb/CExploreApp.h"
 #include "hvexpldb/ExplorerHelpers.h"
 #include "hvexpldb/CLoadedTexExplItem.h"
+#include "hvexpldb/CMainFrame.h"
 #include "hvexpldb/CMdbExplItem.h"
 #include "hvexpldb/CTextureExplItem.h"
 #include "hvexpldb/VisiblePreviewLoader.h"
@@ -30,6 +31,7 @@ namespace {
 constexpr DWORD kListStyles = LVS_SINGLESEL | LVS_AUTOARRANGE | LVS_EDITLABELS;  // 0x304
 constexpr DWORD_PTR kListHelpContext = 0x19C56;
 constexpr UINT kListMenu = 10286;
+constexpr UINT kCommandListHelp = 40022;  // the list's own help; its menu's "Aide" is the window's command
 constexpr int kSortTextSize = 256;
 
 struct Column {
@@ -100,6 +102,8 @@ BEGIN_MESSAGE_MAP(CExListView, CListView)
     ON_COMMAND(kCommandRefresh, OnRefresh)
     ON_COMMAND(kCommandRename, OnRename)
     ON_COMMAND(kCommandDelete, OnDelete)
+    ON_COMMAND(kCmdWindowHelp, OnHelp)
+    ON_COMMAND(kCommandListHelp, OnHelp)
 END_MESSAGE_MAP()
 
 CExListView::CExListView() : m_factories(MakeListFactories()) {}
@@ -690,6 +694,8 @@ void CExListView::OnRename()
 }
 
 void CExListView::OnDelete() { DeleteSelected(); }
+
+void CExListView::OnHelp() { AfxGetApp()->WinHelp(kListHelpContext); }
 
 void CExListView::DeleteSelected()
 {

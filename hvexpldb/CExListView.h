@@ -114,6 +114,7 @@ protected:
     afx_msg void OnRefresh();
     afx_msg void OnRename();
     afx_msg void OnDelete();
+    afx_msg void OnHelp();
 
 private:
     void EnsureImageLists();

@@ -29,7 +29,6 @@ constexpr UINT kCommandRefreshTree = 15205;
 // images 9 to 12). Only renaming acts; the other entries have nothing behind them.
 constexpr UINT kCommandsMenu = 10133, kLinkMenu = 10134;
 constexpr UINT kCommandRenameLink = 32777;
-constexpr UINT kCommandHelp = 57670;
 constexpr int kImageCommands = 8, kImageFirstLink = 9, kImageLastLink = 12;
 constexpr int kCategoryLoadedTextures = 7;
 constexpr int kCategoryFileSystem = 6;
@@ -71,7 +70,7 @@ BEGIN_MESSAGE_MAP(CExTreeView, CTreeView)
     ON_NOTIFY_REFLECT(NM_DBLCLK, OnDoubleClick)
     ON_COMMAND(kCommandRefreshTree, OnRefresh)
     ON_COMMAND(kCommandRenameLink, OnRename)
-    ON_COMMAND(kCommandHelp, OnHelp)
+    ON_COMMAND(kCmdWindowHelp, OnHelp)
 END_MESSAGE_MAP()
 
 CExTreeView::CExTreeView() = default;

@@ -12,6 +12,7 @@
 #include "hvexpldb/CExTreeView.h"
 #include "hvexpldb/CExploreApp.h"
 #include "hvexpldb/ExplorerHelpers.h"
+#include "mfc/AfxHelp.h"
 #include "mfc/AfxModuleState.h"
 #include "mfc/CCmdUI.h"
 #include "mfc/CDC.h"
@@ -29,6 +30,8 @@ namespace {
 constexpr UINT kMenuId = 10250;
 constexpr UINT kToolBarId = 10288;
 constexpr UINT kTitleText = 57344;
+constexpr UINT kIconId = 10251;
+constexpr UINT kHelpCursor = 15003;
 constexpr UINT kEraserText = 61226;
 constexpr UINT kReadOnlyFolderText = 61217;
 constexpr DWORD kSplitterStyle = 0x50800000;
@@ -124,6 +127,13 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     ON_COMMAND(kCmdComponents, OnComponents)
     ON_COMMAND(kCmdAbout, OnAbout)
     ON_MESSAGE(WM_ENTERMENULOOP, OnEnterMenuLoop)
+    ON_WM_SETCURSOR()
+    ON_COMMAND_RANGE(kCmdLastObjectsFolder, kCmdLastTexturesFolder, OnLastVisitedFolder)
+    ON_COMMAND_RANGE(kCmdLastMaterialsFolder, kCmdLastMaterialsFolder, OnLastVisitedFolder)
+    ON_COMMAND_RANGE(kCmdLastAnimationsFolder, kCmdLastAnimationsFolder, OnLastVisitedFolder)
+    ON_COMMAND_RANGE(kCmdServiceHelp, kCmdPartnerHelp, OnHelpFile)
+    ON_COMMAND_RANGE(kCmdHelpContents, kCmdHelpContents, OnHelpFile)
+    ON_COMMAND(kCmdWindowHelp, OnWindowHelp)
 END_MESSAGE_MAP()
 
 void CMainFrame::SetDestroyedHook(std::function<void()> hook) { DestroyedHook() = std::move(hook); }
@@ -176,6 +186,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT create)
         return -1;
     SetWindowPos(nullptr, 0, 0, kStartWidth, kStartHeight, SWP_NOMOVE | SWP_HIDEWINDOW | SWP_NOACTIVATE | SWP_NOZORDER);
     SetWindowText(ResourceText(kTitleText).c_str());
+    SetIcon(LoadIconA(AfxGetResourceHandle(), MAKEINTRESOURCEA(kIconId)), TRUE);
     if (ExploreApp().HasRuntimeFlag(kRuntimeEmbedded)) {
         m_parentFolderEnabled = true;
         return 0;
@@ -720,7 +731,63 @@ void CMainFrame::OnSize(UINT type, int cx, int cy)
     if (const CatalogHostCallbacks* slots = HostSlots(); slots && slots->windowSized)
         slots->windowSized(static_cast<int32_t>(type), cx, cy);
     CFrameWnd::OnSize(type, cx, cy);
+    // A tool bar the window no longer holds whole moves to the side where it fits: the left edge
+    // for one that sticks out to the right, else the top edge for one that sticks out below.
+    if (!m_toolBar.GetSafeHwnd() || !m_toolBar.IsWindowVisible() || m_toolBar.IsFloating())
+        return;
+    // The buttons' extent, not the bar's window, which its dock bar cuts to the window's size.
+    CToolBarCtrl& control = m_toolBar.GetToolBarCtrl();
+    CRect bar;
+    m_toolBar.GetWindowRect(&bar);
+    for (int index = 0; index < control.GetButtonCount(); ++index) {
+        CRect button;
+        if (control.GetItemRect(index, &button)) {
+            m_toolBar.ClientToScreen(&button);
+            bar.UnionRect(&bar, &button);
+        }
+    }
+    ScreenToClient(&bar);
+    CRect client;
+    GetClientRect(&client);
+    if (bar.right > client.right)
+        DockControlBar(&m_toolBar, AFX_IDW_DOCKBAR_LEFT);
+    else if (bar.bottom > client.bottom)
+        DockControlBar(&m_toolBar, AFX_IDW_DOCKBAR_TOP);
 }
+
+BOOL CMainFrame::OnSetCursor(CWnd* window, UINT hitTest, UINT message)
+{
+    // In context-help mode the pointer asks which help is wanted.
+    if (ExploreApp().ContextHelpMode()) {
+        ::SetCursor(LoadCursorA(AfxGetResourceHandle(), MAKEINTRESOURCEA(kHelpCursor)));
+        return TRUE;
+    }
+    return CFrameWnd::OnSetCursor(window, hitTest, message);
+}
+
+void CMainFrame::OnLastVisitedFolder(UINT command)
+{
+    // The last folder visited on disk of a list mode, in the file-system tree.
+    int32_t mode = kListObjects;
+    switch (command) {
+    case kCmdLastTexturesFolder: mode = kListTextures; break;
+    case kCmdLastMaterialsFolder: mode = kListMaterials; break;
+    case kCmdLastAnimationsFolder: mode = kListAnimations; break;
+    default: break;
+    }
+    if (m_shownTree != m_fileSystemTree)
+        OnCategory(kCmdFileSystem);
+    m_fileSystemTree->SelectLastVisited(mode);
+}
+
+void CMainFrame::OnHelpFile(UINT command)
+{
+    const char* file = command == kCmdServiceHelp ? "Service.hlp" : command == kCmdPartnerHelp ? "Partner.hlp" : "Halvo.hlp";
+    const std::string& folder = ExploreApp().HostFolder();
+    mfc::RecordHelpRequest(mfc::HelpRequest{folder.empty() ? file : folder + "\\" + file, HELP_CONTENTS, 0});
+}
+
+void CMainFrame::OnWindowHelp() { AfxGetApp()->WinHelp(kFrameHelpContext); }
 
 LRESULT CMainFrame::OnEnterSizeMove(WPARAM, LPARAM)
 {

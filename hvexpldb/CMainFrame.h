@@ -38,6 +38,14 @@ enum ExplorerCommand : UINT {
     kCmdComponents = 5006,
     kCmdFirstUserButton = 17000,
     kCmdLastUserButton = 17099,
+    kCmdLastObjectsFolder = 40005,
+    kCmdLastTexturesFolder = 40006,
+    kCmdLastMaterialsFolder = 40008,
+    kCmdLastAnimationsFolder = 61243,
+    kCmdServiceHelp = 40011,
+    kCmdPartnerHelp = 40012,
+    kCmdHelpContents = 57666,
+    kCmdWindowHelp = 57670,
 };
 // Help for the window as a whole.
 constexpr DWORD_PTR kFrameHelpContext = 0x20000 + 10250;
@@ -149,6 +157,10 @@ protected:
     afx_msg void OnDatabases();
     afx_msg void OnComponents();
     afx_msg LRESULT OnEnterMenuLoop(WPARAM wParam, LPARAM lParam);
+    afx_msg BOOL OnSetCursor(CWnd* window, UINT hitTest, UINT message);
+    afx_msg void OnLastVisitedFolder(UINT command);
+    afx_msg void OnHelpFile(UINT command);
+    afx_msg void OnWindowHelp();
 
 private:
     void CreateToolBar();

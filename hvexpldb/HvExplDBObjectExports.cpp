@@ -372,16 +372,9 @@ int32_t ModifyVariant_Blob(const void* data, int32_t size, void** newData, int32
         module.Attach(ModuleOf(clsid));
         if (!module)
             return 0;
-        CDBManager& manager = TheDBManager();
-        // The context the modules get: the host's word and the host's remove-preview callback.
-        struct VariantContext {
-            int32_t hostWord;
-            void (*removePreview)();
-        } context{manager.HostRecord() ? manager.HostRecord()->variantContext : 0,
-                  manager.HostCallbacks() ? manager.HostCallbacks()->removePreview : nullptr};
         void* modified = const_cast<void*>(data);
         LONG modifiedSize = size;
-        const HRESULT answer = module->Modify(nullptr, &context, &modified, &modifiedSize);
+        const HRESULT answer = TheDBManager().ModifyVariantData(module, &modified, &modifiedSize);
         if (FAILED(answer))
             return 0;
         if (answer == S_OK) {

@@ -19,6 +19,7 @@
 #include "hvexpldb/CMainFrame.h"
 #include "hvexpldb/CMdbExplItem.h"
 #include "hvexpldb/CTextureExplItem.h"
+#include "mfc/AfxHelp.h"
 #include "mfc/AfxModuleState.h"
 #include "hvexpldb/CRegistryAccess.h"
 #include "mfc/CToolBarCtrl.h"
@@ -1065,9 +1066,29 @@ TEST_F(ExplorerWindow, AClickOnAFoldersBoxTicksItAndListsEverythingBelow)
         ASSERT_GT(at.x, 0) << "no box";
         m_driver.Click(tree.GetSafeHwnd(), at);
     };
+    // The box as drawn: the tick's stroke crosses its middle row, black, where the open box is white.
+    auto tickDrawn = [&](HTREEITEM item) {
+        RECT label{};
+        tree.GetItemRect(item, &label, TRUE);
+        POINT at{label.left, (label.top + label.bottom) / 2};
+        UINT flags = 0;
+        while (at.x > 0 && !(tree.HitTest(at, &flags) == item && (flags & TVHT_ONITEMSTATEICON)))
+            --at.x;
+        const int right = at.x;
+        while (at.x > 0 && tree.HitTest(POINT{at.x - 1, at.y}, &flags) == item && (flags & TVHT_ONITEMSTATEICON))
+            --at.x;
+        const win::Surface shot = m_driver.Capture(tree.GetSafeHwnd());
+        const int middle = label.top + (label.bottom - label.top) * 10 / 16;  // the stroke's rows of the box
+        int black = 0;
+        for (int x = at.x; x <= right; ++x)
+            black += (shot.Row(middle)[x] & 0xFFFFFF) == 0;
+        return black > 2;  // more than the box's two sides
+    };
     EXPECT_FALSE(CDBManager::IsTicked(tree, furniture));
+    EXPECT_FALSE(tickDrawn(furniture));
     clickBox(furniture);
     EXPECT_TRUE(CDBManager::IsTicked(tree, furniture)) << "ticked";
+    EXPECT_TRUE(tickDrawn(furniture)) << "and drawn so";
     EXPECT_EQ(tree.GetSelectedItem(), furniture);
     EXPECT_TRUE(TheDBManager().TreeFilterOn());
     EXPECT_EQ(Labels(*frame.ListView()), (std::vector<std::string>{"Hocker", "Stuhl"})) << "every item below it, flat";
@@ -1076,6 +1097,62 @@ TEST_F(ExplorerWindow, AClickOnAFoldersBoxTicksItAndListsEverythingBelow)
     clickBox(furniture);
     EXPECT_FALSE(CDBManager::IsTicked(tree, furniture)) << "ticked off again";
     EXPECT_EQ(Labels(*frame.ListView()), std::vector<std::string>{"Stuehle"});
+}
+
+void KeepHelp(const mfc::HelpRequest& request, void* requests)
+{
+    static_cast<std::vector<mfc::HelpRequest>*>(requests)->push_back(request);
+}
+
+TEST_F(ExplorerWindow, CommandsForHelpAndTheLastFoldersAndTheWindowsLooks)
+{
+    std::filesystem::create_directories(m_files.Posix("textures/Bois"));
+    MakeCatalogues(kCatalogue);
+    CMainFrame& frame = Open(0);
+    EXPECT_TRUE(frame.SendMessage(WM_GETICON, ICON_BIG, 0)) << "the window's icon";
+
+    std::vector<mfc::HelpRequest> helps;
+    mfc::SetHelpObserver(KeepHelp, &helps);
+    for (UINT command : {kCmdServiceHelp, kCmdPartnerHelp, kCmdHelpContents, kCmdWindowHelp})
+        frame.SendMessage(WM_COMMAND, command);
+    frame.ListView()->SendMessage(WM_COMMAND, 40022);
+    mfc::SetHelpObserver(nullptr, nullptr);
+    ASSERT_EQ(helps.size(), 5u);
+    auto endsWith = [](const std::string& text, const std::string& end) {
+        return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+    };
+    EXPECT_TRUE(endsWith(helps[0].helpFile, "\\Service.hlp")) << helps[0].helpFile;
+    EXPECT_TRUE(endsWith(helps[1].helpFile, "\\Partner.hlp")) << helps[1].helpFile;
+    EXPECT_TRUE(endsWith(helps[2].helpFile, "\\Halvo.hlp")) << helps[2].helpFile;
+    EXPECT_EQ(helps[2].command, HELP_CONTENTS);
+    EXPECT_EQ(helps[3].data, 0x2280Au) << "the window's help";
+    EXPECT_EQ(helps[4].data, 0x19C56u) << "the list's help";
+
+    // The last textures folder visited comes back from another category.
+    frame.SwitchToCategory(5);
+    CExTreeView& files = *frame.FileSystemTree();
+    HTREEITEM wood = files.GetTreeCtrl().GetChildItem(files.Root(kListTextures));
+    ASSERT_TRUE(wood);
+    files.GetTreeCtrl().SelectItem(wood);
+    frame.SwitchToCategory(0);
+    frame.SendMessage(WM_COMMAND, kCmdLastTexturesFolder);
+    EXPECT_EQ(frame.ShownTree(), &files);
+    EXPECT_EQ(files.GetTreeCtrl().GetSelectedItem(), wood);
+    EXPECT_EQ(frame.ListView()->ListMode(), kListTextures);
+
+    // In context-help mode the pointer is the help cursor.
+    ExploreApp().SetContextHelpMode(1);
+    frame.SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(frame.GetSafeHwnd()), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    EXPECT_EQ(GetCursor(), LoadCursorA(AfxGetResourceHandle(), MAKEINTRESOURCEA(15003)));
+    ExploreApp().SetContextHelpMode(0);
+
+    // A window too low for the tool bar down its left side takes it along its top.
+    CRect bar;
+    frame.ToolBar().GetWindowRect(&bar);
+    ASSERT_GT(bar.Height(), bar.Width()) << "down the left side";
+    frame.SetWindowPos(nullptr, 0, 0, 600, 150, SWP_NOMOVE | SWP_NOZORDER);
+    frame.ToolBar().GetWindowRect(&bar);
+    EXPECT_GT(bar.Width(), bar.Height()) << "along the top";
 }
 
 TEST_F(ExplorerWindow, LoadedTexturesRefuseExpanding)

@@ -611,8 +611,10 @@ void PaintTree(Window& w, HDC dc)
             SelectObject(dc, oldPen);
         }
         const UINT stateImage = (n.state & TVIS_STATEIMAGEMASK) >> 12;
+        // A tree's state value is the index into its state list, whose image 0 is never shown (a
+        // list view's value is one more than its index).
         if (s.images[TVSIL_STATE] && stateImage > 0) {
-            ImageList_Draw(s.images[TVSIL_STATE], static_cast<int>(stateImage) - 1, dc, parts.state.left, parts.state.top,
+            ImageList_Draw(s.images[TVSIL_STATE], static_cast<int>(stateImage), dc, parts.state.left, parts.state.top,
                            ILD_TRANSPARENT);
         } else if (w.style & TVS_CHECKBOXES) {
             RECT box{parts.state.left + 2, parts.state.top + 2, parts.state.right - 2, parts.state.bottom - 2};
