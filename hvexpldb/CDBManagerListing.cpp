@@ -16,6 +16,7 @@
 #include "hvexpldb/CMdbExplItem.h"
 #include "hvexpldb/CRegisteredDB.h"
 #include "hvexpldb/CatalogSchema.h"
+#include "hvexpldb/ProgressReporter.h"
 #include "hvexpldb/VisiblePreviewLoader.h"
 #include "mfc/CListBox.h"
 #include "mfc/CListCtrl.h"
@@ -24,6 +25,8 @@
 namespace {
 
 constexpr int kNameSize = 260;
+constexpr unsigned kReadingText = 15002;  // "Lecture de la base de données..."
+
 
 // One entry of a hierarchy walk; the picture only when asked for.
 struct WalkEntry {
@@ -235,8 +238,19 @@ int CDBManager::ListFolderContents(Listing& listing, ICatDatabase* database, ICa
         const HRESULT walk = ids ? hierarchy->ListIds(ids->data(), static_cast<LONG>(ids->size()), word)
                                  : hierarchy->ListItems(folderId, word);
         if (SUCCEEDED(walk)) {
+            // A long folder shows its progress to the host, over the items the folder holds.
+            LONG expected = ids ? static_cast<LONG>(ids->size()) : 0;
+            if (!ids) {
+                char count[160];
+                std::snprintf(count, sizeof count, "SELECT COUNT (*) FROM tblHier%s WHERE HierID=%d;", word,
+                              static_cast<int>(folderId));
+                expected = QueryFirstLong(count, database);
+            }
+            ProgressReporter progress;
+            progress.Begin(kReadingText, 0, expected);
             // Pictures are read in the walk only while the list is short; the loader reads the rest.
             while (NextEntry(hierarchy, entry, listing.WantsPicture())) {
+                progress.StepNext();
                 if (!PassesActiveFilter(databaseId, entry.id, folderKind + 1))
                     continue;
                 auto* item = new CMdbExplItem(database, databaseId, indexValue, entry.id, folderKind + 1, kEntryHasPicture);
@@ -254,6 +268,7 @@ int CDBManager::ListFolderContents(Listing& listing, ICatDatabase* database, ICa
                 if (listing.AppendNamed(item, entry) >= 0)
                     ++added;
             }
+            progress.End(true);
         }
         ListRedirectedItems(listing, word);
         if (folderId != 0)
@@ -403,12 +418,16 @@ void CDBManager::ListAllOfKind(Listing& listing, size_t databaseIndex, int listK
         (!columns.empty() && FAILED(rows->Bind(columns.data(), static_cast<LONG>(columns.size())))))
         return;
     const int objectType = ObjectTypeOfListKind(listKind);
+    ProgressReporter progress;
+    progress.Begin(kReadingText, 0, static_cast<int32_t>(m_allowedIds.size()));
     listing.list.SendMessage(WM_SETREDRAW, FALSE);
     LONG position = -1;
     for (HRESULT moved = rows->MoveFirst(&position); moved == S_OK && position >= 0; moved = rows->MoveNext(&position)) {
         LONG id = 0;
-        if (!ReadLongValue(rows, 1, position, id) || (m_treeFilterMode != kTreeFilterAll && !m_allowedIds.count(id)) ||
-            !PassesActiveFilter(databaseId, id, listKind))
+        if (!ReadLongValue(rows, 1, position, id) || (m_treeFilterMode != kTreeFilterAll && !m_allowedIds.count(id)))
+            continue;
+        progress.StepNext();
+        if (!PassesActiveFilter(databaseId, id, listKind))
             continue;
         std::string name;
         if (!ReadTextValue(rows, 2, position, name))
@@ -432,6 +451,7 @@ void CDBManager::ListAllOfKind(Listing& listing, size_t databaseIndex, int listK
             listing.loader.MarkLoaded(row);
     }
     rows.Release();
+    progress.End(true);
     ListRedirectedItems(listing, WordOfListKind(listKind));
     ListNewObjectItems(listing, databaseId, 0, objectType);
     listing.list.SendMessage(WM_SETREDRAW, TRUE);

@@ -6,6 +6,7 @@
 
 #include "hvexpldb/CDBManager.h"
 #include "hvexpldb/CDirExplItem.h"
+#include "hvexpldb/CExTreeView.h"
 #include "hvexpldb/CExploreApp.h"
 #include "hvexpldb/ExplorerHelpers.h"
 #include "hvexpldb/CLoadedTexExplItem.h"
@@ -23,6 +24,7 @@
 #include "win/WinInput.h"
 #include "win/WinMenu.h"
 #include "win/WinMessageBox.h"
+#include "win/WinPath.h"
 #include "win/WinShell.h"
 #include "win/WinVolume.h"
 
@@ -625,7 +627,9 @@ void CExListView::OnItemChanged(NMHDR* header, LRESULT* result)
         DBItemId id{};
         std::string pathText;
         SelectionValues(selected, path, item, id, pathText);
-        slots->selectionChanged(1, 1, selected, path, item);
+        const CMainFrame* frame = ExploreApp().LiveFrame();
+        const int32_t notRoot = frame && frame->ShownTree() ? frame->ShownTree()->SelectionNotRoot() : 0;
+        slots->selectionChanged(notRoot, notRoot, selected, path, item);
     }
     RouteToUser(0x44, header, result);
 }
@@ -721,8 +725,12 @@ void CExListView::DeleteSelected()
     const DWORD attributes = GetFileAttributesA(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_SYSTEM))
         return;
+    // The question names the file: two rows may show the same name, a file is one.
+    std::string shown;
+    if (!win::ToPosixPath(path, shown))
+        shown = path;
     CString question;
-    AfxFormatString1(question, (attributes & FILE_ATTRIBUTE_READONLY) ? kMsgDeleteReadOnly : kMsgDeleteFile, label.c_str());
+    AfxFormatString1(question, (attributes & FILE_ATTRIBUTE_READONLY) ? kMsgDeleteReadOnly : kMsgDeleteFile, shown.c_str());
     if (AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
     std::string from = path;

@@ -330,6 +330,16 @@ void CExTreeView::ApplySelection()
     if (!m_list || !item)
         return;
     const int category = TheDBManager().Category();
+    // Whether the selection stands below the root the host knows: in the file-system category the
+    // root of the list mode, in the others the top level. Outside embedded mode it also decides
+    // whether there is a parent folder to go to.
+    const int32_t mode = m_list->ListMode();
+    const bool root = category == kCategoryFileSystem ? (mode != kListLoaded && item == Root(mode))
+                                                      : tree.GetParentItem(item) == nullptr;
+    m_selectionNotRoot = root ? 0 : 1;
+    if (!ExploreApp().HasRuntimeFlag(kRuntimeEmbedded))
+        if (CMainFrame* frame = ExploreApp().LiveFrame())
+            frame->SetParentFolderEnabled(tree.GetParentItem(item) != nullptr);
     if (category == kCategoryLoadedTextures)
         return;
     static constexpr DWORD_PTR kMarks[] = {0, kObjectsFolderMark, kTexturesFolderMark, kMaterialsFolderMark};
@@ -387,8 +397,10 @@ void CExTreeView::OnSelectionChanged(NMHDR* header, LRESULT* result)
     if (m_refilling)
         return;
     ApplySelection();
-    if (const CatalogHostCallbacks* slots = HostSlots(); slots && slots->selectionChanged && m_list) {
-        const int32_t notRoot = GetTreeCtrl().GetParentItem(GetTreeCtrl().GetSelectedItem()) ? 1 : 0;
+    // The host that embeds the explorer hears where the selection stands and what the list selects.
+    const CatalogHostCallbacks* slots = HostSlots();
+    if (slots && slots->selectionChanged && m_list && ExploreApp().HasRuntimeFlag(kRuntimeEmbedded)) {
+        const int32_t notRoot = m_selectionNotRoot;
         int32_t selected = 0;
         const char* path = nullptr;
         const DBItemId* entry = nullptr;

@@ -63,6 +63,9 @@ public:
     bool SelectionIsDatabaseItem() const;
     HTREEITEM Root(int32_t listMode) const;
     HTREEITEM ComputerRoot() const { return m_computer; }
+    // 1 when the selection stands below the root the host knows (host slot +0x64): in the
+    // file-system category the root of the list mode, in the others the top level.
+    int32_t SelectionNotRoot() const { return m_selectionNotRoot; }
 
     void SetUserEvents(TreeAndListEvents* events) { m_userEvents = events; }
     TreeAndListEvents* UserEvents() const { return m_userEvents; }
@@ -129,6 +132,7 @@ private:
     HTREEITEM m_lastVisited[5] = {};
     TreeAndListEvents* m_userEvents = nullptr;
     bool m_refilling = false;
+    int32_t m_selectionNotRoot = 0;
     CExListView* m_list = nullptr;
     DECLARE_MESSAGE_MAP()
 };

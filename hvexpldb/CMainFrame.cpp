@@ -663,6 +663,25 @@ BOOL CMainFrame::OnToolTipText(NMHDR* header, LRESULT* result)
     return TRUE;
 }
 
+void CMainFrame::ShowAnimationsAgain()
+{
+    constexpr int kAnimationsCategory = 4;  // the manager's number
+    if (TheDBManager().Category() != kAnimationsCategory) {
+        SendMessage(WM_COMMAND, kCmdAnimations);
+        return;
+    }
+    const CategoryCommand& animations = *CategoryOfCommand(kCmdAnimations);
+    CExTreeView* tree = m_categoryTrees[animations.tree];
+    CTreeCtrl& control = tree->GetTreeCtrl();
+    tree->SetRefilling(true);
+    TheDBManager().CopyMasterTree(control, animations.word, animations.image, -1);
+    tree->SetRefilling(false);
+    if (HTREEITEM first = control.GetRootItem())
+        control.SelectItem(first);
+    if (tree == m_shownTree)
+        tree->ApplySelection();
+}
+
 void CMainFrame::OnToolBarRightClick(UINT command)
 {
     if (command == kCmdFilter) {

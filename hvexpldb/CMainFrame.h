@@ -93,6 +93,9 @@ public:
     // After databases were registered: the manager reads them again, the category trees are
     // emptied, the category of objects is asked for, and tool bar and menu are made anew.
     void ReloadDatabases();
+    // After an animation was written: the animations' tree is filled again when it is shown,
+    // else the animations are shown.
+    void ShowAnimationsAgain();
     // A right click on a tool-bar button.
     void OnToolBarRightClick(UINT command);
     bool AddTexture(const std::string& path);
@@ -113,6 +116,7 @@ public:
     UINT CheckedCommand() const { return m_checkedCommand; }
     int SavedTreeSize() const { return m_savedSize; }
     bool ParentFolderEnabled() const { return m_parentFolderEnabled; }
+    void SetParentFolderEnabled(bool enabled) { m_parentFolderEnabled = enabled; }
 
     // The status-line text of a command: a user button's menu text, else the class library's.
     void GetMessageString(UINT id, CString& message) const override;

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "CatalogueFixture.h"
+#include "HvRender/ObjectFile.h"
+#include "HvRender/SampleObjects.h"
 #include "hvexpldb/CDBDefaultFilter.h"
 #include "hvexpldb/CDBFilterDlg.h"
 #include "hvexpldb/HvExplDBResources.h"
@@ -47,6 +49,7 @@ struct Heard {
     std::vector<std::string> dragStarts;
     std::vector<int32_t> buttonRightClicks;
     std::vector<int32_t> helps;
+    std::vector<int32_t> notRoot;  // of each selection change the host heard
 };
 Heard g_heard;
 
@@ -72,6 +75,11 @@ std::vector<std::string> Labels(CExListView& list)
 }
 
 void ButtonRightClick(int32_t category) { g_heard.buttonRightClicks.push_back(category); }
+void SelectionChanged(int32_t notRoot, int32_t again, int32_t, const char*, const DBItemId*)
+{
+    EXPECT_EQ(notRoot, again);
+    g_heard.notRoot.push_back(notRoot);
+}
 void ContextHelp(int32_t where) { g_heard.helps.push_back(where); }
 
 class ExplorerWindow : public CatalogueTest {
@@ -674,7 +682,7 @@ TEST_F(ExplorerWindow, ListDragReportsMovesAndTheDropOutsideTheWindow)
 {
     MakeCatalogues(kCatalogue);
     CMainFrame& frame = Open(0);
-    ASSERT_TRUE(win::WriteFileAtomically(m_files.Posix("objets/Chaises/salon.hvo"), "not an object file"));
+    ASSERT_TRUE(hvrender::WriteObjectFile(m_files.Posix("objets/Chaises/salon.hvo"), hvrender::SampleBox(2, 1, 1)));
     frame.SwitchToCategory(5);
     frame.FileSystemTree()->GetTreeCtrl().SelectItem(frame.FileSystemTree()->Root(kListObjects));
     CExListView& list = *frame.ListView();
@@ -772,8 +780,11 @@ TEST_F(ExplorerWindow, ListSortsFoldersFirstDeletesIntoTheTrashAndKeepsCtrlRight
     environment.Set("XDG_DATA_HOME", data.PosixPath().c_str());
     CMainFrame& frame = Open(0);
     std::filesystem::create_directories(m_files.Posix("objets/Chaises/Sous"));
-    for (const char* name : {"b.hvo", "a.hvo", "c.hvo"})
-        ASSERT_TRUE(win::WriteFileAtomically(m_files.Posix(std::string("objets/Chaises/") + name), "objet"));
+    for (const char* name : {"b", "a", "c"}) {
+        hvrender::ObjectFileContent content = hvrender::SampleBox(0.5f, 0.5f, 1);
+        content.name = name;
+        ASSERT_TRUE(hvrender::WriteObjectFile(m_files.Posix(std::string("objets/Chaises/") + name + ".hvo"), content));
+    }
     ASSERT_EQ(chmod(m_files.Posix("objets/Chaises/c.hvo").c_str(), 0444), 0);
     CExListView& list = *frame.ListView();
     list.SetIconView(false);
@@ -797,12 +808,14 @@ TEST_F(ExplorerWindow, ListSortsFoldersFirstDeletesIntoTheTrashAndKeepsCtrlRight
     SendMessageA(window, WM_RBUTTONUP, 0, MAKELPARAM(300, 300));
     EXPECT_EQ(m_driver.PopupMenus().size(), 1u);
 
-    // Delete on the read-only file asks with its warning; on Yes the file goes to the trash.
+    // Delete on the read-only file asks with its warning, naming the file; on Yes the file goes to
+    // the trash.
     list.GetListCtrl().SetItemState(3, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-    m_driver.AnswerMessageBox(IDYES, std::string("AVERTISSEMENT : Ce fichier est protégé en écriture.\nLe fichier <c> doit "
+    m_driver.AnswerMessageBox(IDYES, "AVERTISSEMENT : Ce fichier est protégé en écriture.\nLe fichier <" +
+                                         m_files.Posix("objets/Chaises/c.hvo") + "> doit "
                                                  "être protégé en écriture : souhaitez-vous vraiment le supprimer ?\n"
                                                  "Attention : en supprimant un fichier du système, vous risquez de perdre "
-                                                 "toutes les informations de votre projet."));
+                                                 "toutes les informations de votre projet.");
     SendMessageA(window, WM_KEYDOWN, VK_DELETE, 0);
     ASSERT_EQ(m_driver.MessageBoxes().size(), 1u);
     EXPECT_EQ(Labels(list), (Order{"Sous", "a", "b"}));
@@ -1153,6 +1166,50 @@ TEST_F(ExplorerWindow, CommandsForHelpAndTheLastFoldersAndTheWindowsLooks)
     frame.SetWindowPos(nullptr, 0, 0, 600, 150, SWP_NOMOVE | SWP_NOZORDER);
     frame.ToolBar().GetWindowRect(&bar);
     EXPECT_GT(bar.Width(), bar.Height()) << "along the top";
+}
+
+TEST_F(ExplorerWindow, TheEmbeddingHostHearsWhetherTheSelectionStandsBelowItsRoot)
+{
+    std::filesystem::create_directories(m_files.Posix("objets/Chaises"));
+    MakeCatalogues(kCatalogue);
+    m_callbacks.selectionChanged = SelectionChanged;
+    CMainFrame& frame = Open(kRuntimeEmbedded);
+    struct Case {
+        const char* what;
+        int32_t category;
+        bool below;  // select a child of the root
+        int32_t notRoot;
+    };
+    const Case cases[] = {
+        {"the objects' root of the disk", 5, false, 0},
+        {"a folder below it", 5, true, 1},
+        {"a category's top item", 0, false, 0},
+        {"a database folder", 0, true, 1},
+    };
+    for (const Case& c : cases) {
+        frame.SwitchToCategory(c.category);
+        CExTreeView& view = *frame.ShownTree();
+        CTreeCtrl& tree = view.GetTreeCtrl();
+        HTREEITEM root = c.category == 5 ? view.Root(kListObjects) : tree.GetRootItem();
+        ASSERT_TRUE(root) << c.what;
+        tree.SelectItem(root);
+        if (c.below)
+            tree.SelectItem(tree.GetChildItem(root));
+        g_heard.notRoot.clear();
+        view.ApplySelection();
+        tree.SelectItem(nullptr);
+        tree.SelectItem(c.below ? tree.GetChildItem(root) : root);
+        ASSERT_FALSE(g_heard.notRoot.empty()) << c.what;
+        EXPECT_EQ(g_heard.notRoot.back(), c.notRoot) << c.what;
+        // A row of the list selected tells the same.
+        CListCtrl& list = frame.ListView()->GetListCtrl();
+        if (list.GetItemCount() > 0) {
+            g_heard.notRoot.clear();
+            list.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+            ASSERT_FALSE(g_heard.notRoot.empty()) << c.what;
+            EXPECT_EQ(g_heard.notRoot.back(), c.notRoot) << c.what << ", from the list";
+        }
+    }
 }
 
 TEST_F(ExplorerWindow, LoadedTexturesRefuseExpanding)

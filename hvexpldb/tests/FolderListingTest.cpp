@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -7,6 +8,7 @@
 
 #include "CatalogueFixture.h"
 #include "dao/QueryLog.h"
+#include "hvexpldb/CExploreApp.h"
 #include "hvexpldb/CMdbExplItem.h"
 #include "hvexpldb/VisiblePreviewLoader.h"
 #include "mfc/CListBox.h"
@@ -87,6 +89,34 @@ TEST_F(FolderListing, FolderListsSubfoldersItemsCopiesAndAdditionsInOrder)
     EXPECT_TRUE(Entry(last)->Flags() & kEntryOfWriteDatabase);
     EXPECT_EQ(Entry(1)->ItemId().databaseId, 1);
     EXPECT_EQ(Entry(1)->GetKind(), 1000);
+}
+
+// What the host heard of a long reading.
+std::vector<std::string> g_progress;
+void ProgressStart(const char* text) { g_progress.push_back(std::string("start ") + text); }
+void ProgressPercent(int32_t percent) { g_progress.push_back(std::to_string(percent)); }
+void ProgressEnd() { g_progress.push_back("end"); }
+
+TEST_F(FolderListing, ReadingAFolderShowsItsProgressOverTheItemsItHolds)
+{
+    CatalogHostCallbacks callbacks{};
+    callbacks.progressStart = ProgressStart;
+    callbacks.progressPosition = ProgressPercent;
+    callbacks.progressEnd = ProgressEnd;
+    ExploreApp().SetHostCallbacks(&callbacks);
+    g_progress.clear();
+    dao::QueryLog::Instance().Clear();
+    Fill("Grand");
+    ExploreApp().SetHostCallbacks(nullptr);
+    const std::vector<std::string> queries = dao::QueryLog::Instance().Texts();
+    EXPECT_NE(std::find(queries.begin(), queries.end(), "SELECT COUNT (*) FROM tblHierHVO WHERE HierID=10;"),
+              queries.end())
+        << "the count the progress goes over";
+    ASSERT_GE(g_progress.size(), 3u);
+    EXPECT_EQ(g_progress.front(), "start Lecture de la base de données...");
+    EXPECT_EQ(g_progress[g_progress.size() - 2], "100");
+    EXPECT_EQ(g_progress.back(), "end");
+    EXPECT_NE(std::find(g_progress.begin(), g_progress.end(), "50"), g_progress.end()) << "half way";
 }
 
 TEST_F(FolderListing, OnlyTheFirstHundredGetPicturesThenVisibleRowsInOneQuery)
