@@ -31,7 +31,7 @@ bool AskYesNo(UINT id, const std::string& argument);
 // Shows string `id` as an error message.
 void ShowErrorText(UINT id);
 // The temporary file "~DBItemPreview.tmp", which the host and the database engine exchange
-// item pictures through, in the folder of TEMP, else TMP (the first naming an existing folder):
-// a stale file is removed and the file made anew, empty, so that nobody else's file is used.
-// Empty when neither names a folder or the file cannot be made.
+// item pictures through, in the folder of TEMP, else TMP (the first naming an existing folder),
+// else the system's folder of temporary files: a stale file is removed and the file made anew,
+// empty, so that nobody else's file is used. Empty when the file cannot be made.
 std::string MakeDBItemPreviewFile();
