@@ -18,7 +18,7 @@ public:
         if (m_current != INT32_MAX)
             Step(m_current + 1, nullptr);
     }
-    // `complete` reports 100 per cent first.
+    // `complete` reports 100 per cent first; nothing after a Begin that did not start.
     void End(bool complete);
 
 private:
