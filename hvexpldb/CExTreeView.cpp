@@ -330,12 +330,13 @@ void CExTreeView::ApplySelection()
     if (!m_list || !item)
         return;
     const int category = TheDBManager().Category();
-    // Whether the selection stands below the root the host knows: in the file-system category the
-    // root of the list mode, in the others the top level. Outside embedded mode it also decides
-    // whether there is a parent folder to go to.
-    const int32_t mode = m_list->ListMode();
-    const bool root = category == kCategoryFileSystem ? (mode != kListLoaded && item == Root(mode))
-                                                      : tree.GetParentItem(item) == nullptr;
+    // Whether the selection stands below the root the host knows: in the file-system category a
+    // root of the objects, materials, textures or animations (whichever the list showed before),
+    // in the others the top level. Outside embedded mode it also decides whether there is a
+    // parent folder to go to.
+    const bool root = category == kCategoryFileSystem
+                          ? std::find(std::begin(m_roots), std::end(m_roots), item) != std::end(m_roots)
+                          : tree.GetParentItem(item) == nullptr;
     m_selectionNotRoot = root ? 0 : 1;
     if (!ExploreApp().HasRuntimeFlag(kRuntimeEmbedded))
         if (CMainFrame* frame = ExploreApp().LiveFrame())

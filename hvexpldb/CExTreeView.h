@@ -64,7 +64,8 @@ public:
     HTREEITEM Root(int32_t listMode) const;
     HTREEITEM ComputerRoot() const { return m_computer; }
     // 1 when the selection stands below the root the host knows (host slot +0x64): in the
-    // file-system category the root of the list mode, in the others the top level.
+    // file-system category a root of the objects, materials, textures or animations, in the
+    // others the top level.
     int32_t SelectionNotRoot() const { return m_selectionNotRoot; }
 
     void SetUserEvents(TreeAndListEvents* events) { m_userEvents = events; }

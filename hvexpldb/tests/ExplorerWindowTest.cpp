@@ -1177,22 +1177,29 @@ TEST_F(ExplorerWindow, TheEmbeddingHostHearsWhetherTheSelectionStandsBelowItsRoo
     struct Case {
         const char* what;
         int32_t category;
-        bool below;  // select a child of the root
+        int32_t listMode;  // of the disk's root, in the file-system category
+        bool below;        // select a child of the root
         int32_t notRoot;
     };
     const Case cases[] = {
-        {"the objects' root of the disk", 5, false, 0},
-        {"a folder below it", 5, true, 1},
-        {"a category's top item", 0, false, 0},
-        {"a database folder", 0, true, 1},
+        {"the objects' root of the disk", 5, kListObjects, false, 0},
+        {"a folder below it", 5, kListObjects, true, 1},
+        {"the textures' root, the list showing objects before", 5, kListTextures, false, 0},
+        {"a category's top item", 0, kListObjects, false, 0},
+        {"a database folder", 0, kListObjects, true, 1},
     };
     for (const Case& c : cases) {
         frame.SwitchToCategory(c.category);
         CExTreeView& view = *frame.ShownTree();
         CTreeCtrl& tree = view.GetTreeCtrl();
-        HTREEITEM root = c.category == 5 ? view.Root(kListObjects) : tree.GetRootItem();
+        HTREEITEM root = c.category == 5 ? view.Root(c.listMode) : tree.GetRootItem();
         ASSERT_TRUE(root) << c.what;
+        g_heard.notRoot.clear();
         tree.SelectItem(root);
+        if (!c.below && !g_heard.notRoot.empty()) {
+            // Told at once (when the selection moved), whatever the list showed before.
+            EXPECT_EQ(g_heard.notRoot.front(), c.notRoot) << c.what << ", at once";
+        }
         if (c.below)
             tree.SelectItem(tree.GetChildItem(root));
         g_heard.notRoot.clear();
