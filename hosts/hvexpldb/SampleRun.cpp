@@ -12,6 +12,7 @@
 #include "win/WinMessage.h"
 #include "win/WinMessageBox.h"
 #include "win/WinPath.h"
+#include "win/WinPropertySheet.h"
 #include "win/WinTimer.h"
 #include "win/WinWindow.h"
 #include "win/WinWindowClass.h"
@@ -25,7 +26,10 @@ namespace {
 
 constexpr int kHostWidth = 960, kHostHeight = 600;
 constexpr int kExplorerLeft = 240;  // the host's own area on the left, where list items are dropped
-constexpr uint32_t kAnimations = 0x04, kLoadedTextures = 0x08, kEmbedded = 0x80;
+// Materials may be edited, the settings pages are offered, animations and the loaded components'
+// item are shown, and the explorer is embedded in the host's window.
+constexpr uint32_t kEditMaterials = 0x02, kAnimations = 0x04, kLoadedTextures = 0x08, kSettingsPages = 0x10,
+                   kEmbedded = 0x80;
 constexpr int32_t kDetailsAndToolBar = 3;
 constexpr int32_t kTreeAndList = 3;
 constexpr UINT_PTR kAnswerTimer = 0x4E58;
@@ -51,6 +55,7 @@ struct DialogAnswer {
     // tick while the dialog stays open (folders open in place until an item ends it).
     int enterFirstRowOf = 0;
     std::string treeItem;                             // a tree item picked first, by its text's start
+    int page = -1;                                    // a property sheet's page shown first, by its index
     std::string picture;                              // where a picture of the dialog goes, if anywhere
     std::string caption;                              // the dialog's caption, as it was answered
     bool answered = false;
@@ -162,6 +167,8 @@ void AnswerDialog(HWND timerWindow, UINT, UINT_PTR id, DWORD)
         state.stateMask = state.state = LVIS_SELECTED | LVIS_FOCUSED;
         SendMessageA(list, LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&state));
     }
+    if (answer.page >= 0)
+        SendMessageA(dialog, PSM_SETCURSEL, static_cast<WPARAM>(answer.page), 0);
     char caption[256] = "";
     GetWindowTextA(dialog, caption, sizeof caption);
     answer.caption = caption;
@@ -386,6 +393,31 @@ public:
         return Outcome::Done;
     }
 
+    // Selects the top item of the shown tree named `root`, then opens the row `label` of the list
+    // by a double click; the sheet it opens shows its page `page` and is kept as `picture`, then
+    // closed with OK. Skipped when the tree or the list lacks them (a library without them).
+    Outcome OpenSheetOfRow(const std::string& root, const std::string& label, int page, const std::string& picture,
+                           std::ostream& notes)
+    {
+        HWND tree = ShownTree(m_host.Explorer());
+        HTREEITEM item = tree ? NextItem(tree, TVGN_ROOT, nullptr) : nullptr;
+        while (item && TreeText(tree, item) != root)
+            item = NextItem(tree, TVGN_NEXT, item);
+        if (!item)
+            return Outcome::Skipped;
+        SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
+        m_host.Pump();
+        const std::vector<std::string> rows = ListTexts(m_host.Exports().GetListControlHandle());
+        if (std::find(rows.begin(), rows.end(), label) == rows.end())
+            return Outcome::Skipped;
+        DialogAnswer answer;
+        answer.page = page;
+        answer.picture = picture;
+        const Outcome shown = WithDialog(answer, [&] { return OpenRow(label, notes) == Outcome::Done ? 1 : 0; }, notes);
+        notes << "sheet: " << answer.caption << "\n";
+        return shown;
+    }
+
     void ExpectBox(const char* text) { m_expectedBox = text; }
 
 private:
@@ -425,8 +457,9 @@ bool RunSampleSteps(HvExplDBHost& host, const SampleCatalogue& sample, const std
                 return run.Fail("cannot make the host window");
             notes << "InitializeDBManager: " << host.InitializeDBManager("FR", sample.catalogueKey,
                                                                           sample.folders.help) << "\n";
-            HWND explorer = host.InitCatalog(sample.folders, kAnimations | kLoadedTextures | kEmbedded, 0,
-                                             RGB(255, 255, 255));
+            HWND explorer = host.InitCatalog(
+                sample.folders, kEditMaterials | kAnimations | kLoadedTextures | kSettingsPages | kEmbedded, 0,
+                RGB(255, 255, 255));
             if (!explorer)
                 return run.Fail("InitCatalog made no explorer window");
             MoveWindow(explorer, kExplorerLeft, 0, kHostWidth - kExplorerLeft, kHostHeight, TRUE);
@@ -554,6 +587,39 @@ bool RunSampleSteps(HvExplDBHost& host, const SampleCatalogue& sample, const std
                 answer, [&] { return run.OpenRow("Chaise en bois", notes) == Outcome::Done ? 1 : 0; }, notes);
             notes << "sheet: " << answer.caption << "\n";
             return shown;
+        }))
+        return false;
+
+    // A texture of a database: its folder lists it with its colour, and its preview shows it.
+    if (!run.Step("database-texture", [&](std::ostream& notes) {
+            library.SwitchToCategory(1);
+            if (run.OpenFirstFolder(notes, "Bois") != Outcome::Done)
+                return Outcome::Skipped;
+            DialogAnswer answer;
+            answer.picture = output + "/database-texture-page.png";
+            const std::vector<std::string> rows = ListTexts(library.GetListControlHandle());
+            if (std::find(rows.begin(), rows.end(), "Chêne") == rows.end())
+                return Outcome::Skipped;
+            const Outcome shown = run.WithDialog(
+                answer, [&] { return run.OpenRow("Chêne", notes) == Outcome::Done ? 1 : 0; }, notes);
+            notes << "sheet: " << answer.caption << "\n";
+            return shown;
+        }))
+        return false;
+
+    // On disk, a material opens its page with its sphere; a texture its preview and its size.
+    library.SwitchToCategory(5);
+    host.Pump();
+    if (!run.Step("material-page", [&](std::ostream& notes) {
+            return run.OpenSheetOfRow("Matériaux", "Acier", 0, output + "/material-page.png", notes);
+        }))
+        return false;
+    if (!run.Step("texture-preview", [&](std::ostream& notes) {
+            return run.OpenSheetOfRow("Textures", "chene", 0, output + "/texture-preview-page.png", notes);
+        }))
+        return false;
+    if (!run.Step("texture-size", [&](std::ostream& notes) {
+            return run.OpenSheetOfRow("Textures", "chene", 1, output + "/texture-size-page.png", notes);
         }))
         return false;
     return true;

@@ -9,18 +9,20 @@ are answered in the filter dialog and applied, and the items they leave are chec
 step opens folders of the database part until it chooses the first item (the kitchen's sink), whose
 item id it lists. The window opens on the objects with the top folder of every database, once.
 Last, a database folder's entry is entered and an object of it opens its sheet, whose picture
-stays beside the steps' pictures.
+stays beside the steps' pictures. Then a database texture, a material and a texture on disk open
+their sheets by double clicks: the texture's colours, the material's lit sphere and the texture's
+size page.
 """
 import os
 import shutil
 import subprocess
 import sys
 
-from sample_pictures import picture_kinds
+from sample_pictures import picture_kinds, read_rgb
 
 STEPS = ['start', 'objects', 'textures', 'materials', 'animations', 'loaded-textures', 'file-system', 'groups',
          'database-folder', 'name-search', 'dimension-filter', 'file-folder', 'drag-out', 'drop-in', 'file-open',
-         'object-properties']
+         'object-properties', 'database-texture', 'material-page', 'texture-preview', 'texture-size']
 
 
 def fail(message):
@@ -34,6 +36,43 @@ def section(text, stem):
         fail('the listing does not name step ' + stem)
     end = text.find('\n== ', start + 1)
     return text[start:] if end < 0 else text[start:end]
+
+
+def coloured(pixel):
+    """Whether a pixel has a colour of its own: the sample's textures are browns, the empty preview grey."""
+    red, _, blue = pixel
+    return red - blue > 20
+
+
+def check_pages(output, kinds):
+    """The sheets opened from items show what they stand for: a lit sphere for the material, the
+    texture's colours on its square for a texture of a database and one on disk."""
+    for name in ['material-page.png', 'database-texture-page.png', 'texture-preview-page.png', 'texture-size-page.png']:
+        if not kinds.get(name, 'none').startswith('PNG'):
+            fail('the sheet %s left no picture' % name)
+    width, height, rows = read_rgb(os.path.join(output, 'material-page.png'))
+    # The sphere's preview: a dark grey ground (the dialog's own greys are light), the sphere
+    # lighter and shaded at its middle.
+    greys = {}
+    for row in rows:
+        for pixel in row:
+            if pixel[0] == pixel[1] == pixel[2] and 40 <= pixel[0] <= 110:
+                greys[pixel] = greys.get(pixel, 0) + 1
+    ground = max(greys, key=greys.get) if greys else None
+    if not ground or greys[ground] < 5000:
+        fail('the material page shows no preview ground: %s' % greys)
+    # The preview's box: the columns and rows that are mostly ground.
+    columns = [x for x in range(width) if sum(rows[y][x] == ground for y in range(height)) > 50]
+    lines = [y for y in range(height) if sum(rows[y][x] == ground for x in range(width)) > 50]
+    left, right, top, bottom = columns[0], columns[-1], lines[0], lines[-1]
+    middle = rows[(top + bottom) // 2][(left + right) // 2]
+    shades = {rows[y][x] for y in range(top, bottom + 1) for x in range(left, right + 1)}
+    if middle[0] <= ground[0] + 10 or len(shades) < 10:
+        fail('the material page shows no lit sphere: middle %s, %d shades' % (middle, len(shades)))
+    for name in ['database-texture-page.png', 'texture-preview-page.png']:
+        width, height, rows = read_rgb(os.path.join(output, name))
+        if not coloured(rows[height // 2][width // 2]):
+            fail('the preview of %s is not the texture: %s' % (name, rows[height // 2][width // 2]))
 
 
 def main():
@@ -72,6 +111,11 @@ def main():
         '15-file-open': ['result: 1', 'item: *DBID**00000003*0000003D*00000000*'],
         '16-object-properties': ['ok', 'opened: Chaises', 'opened: Chaise en bois', 'sheet: Chaise en bois',
                                  'host: record.showPreview', 'host: removePreview'],
+        '17-database-texture': ['ok', 'folder: Bases de données textures > Bois', 'opened: Chêne', 'sheet: Chêne',
+                                'host: showObjectPreview'],
+        '18-material-page': ['ok', 'opened: Acier', 'acier.mat', 'host: showObjectPreview', 'host: removePreview'],
+        '19-texture-preview': ['ok', 'opened: chene', 'chene.bmp', 'host: showObjectPreview'],
+        '20-texture-size': ['ok', 'opened: chene', 'sheet: Texture'],
     }
     for stem, lines in expectations.items():
         part = section(text, stem)
@@ -95,6 +139,7 @@ def main():
         rows = [line for line in section(text, stem).splitlines() if line.startswith('list: ')]
         if len(rows) != len(set(rows)):
             fail('step %s lists a folder twice: %s' % (stem, rows))
+    check_pages(output, kinds)
     if 'list: Salon' in section(text, '12-file-folder'):
         fail('the dropped group was listed before the drop')
     if 'UninitializeDBManager: 1' not in result.stdout:
