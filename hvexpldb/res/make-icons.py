@@ -11,7 +11,6 @@ Run: python3 make-icons.py
 """
 import importlib.util
 import os
-import struct
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 WRITER = os.path.join(HERE, "..", "..", "fliesen", "resources", "make-cursors.py")
@@ -49,17 +48,8 @@ def help_arrow(p, c, w):
     p.dot(22, 25, c, w + 1)
 
 
-def icon_file(draw):
-    picture = cursors.Picture()
-    draw(picture)
-    # Planes 1 and 32 bits a pixel stand where a cursor keeps its hot spot.
-    data = bytearray(cursors.cursor_file(picture, (1, 32)))
-    data[2:4] = struct.pack("<H", 1)
-    return bytes(data)
-
-
 if __name__ == "__main__":
     with open(os.path.join(HERE, "icon-10251.ico"), "wb") as out:
-        out.write(icon_file(catalogue))
+        out.write(cursors.icon_file(catalogue))
     with open(os.path.join(HERE, "cursor-15003.cur"), "wb") as out:
         out.write(cursors.cursor_file(cursors.stroked(help_arrow), (2, 2)))
