@@ -248,6 +248,15 @@ bool CMdbExplItem::SetPictureBytes(const void* bytes, int32_t size)
                 GlobalFree(decoded);
         }
     }
+    if (!read) {
+        // A texture's own stored bytes: its small picture is made of the texture itself.
+        lmtextyp* texture = nullptr;
+        if (UncompressTexture(bytes, size, 0, &texture) && texture) {
+            std::vector<uint8_t> small(kLmMiniDibSize, 0);
+            read = lmTexToMiniDib(texture, small.data()) && bitmap.ReadBitmap(small.data(), small.size());
+            lmDelTex(&texture);
+        }
+    }
     if (!read)
         return false;
     if (!IsFolder() || IsDatabaseFile())

@@ -10,6 +10,7 @@
 #include "dao/QueryLog.h"
 #include "hvexpldb/CExploreApp.h"
 #include "hvexpldb/CMdbExplItem.h"
+#include "hvexpldb/TextureCompression.h"
 #include "hvexpldb/VisiblePreviewLoader.h"
 #include "mfc/CListBox.h"
 #include "mfc/CListCtrl.h"
@@ -257,6 +258,53 @@ variant 8 DE=Variation module={11111111-2222-3333-4444-555555555555}
     EXPECT_EQ(Rows(), (std::vector<std::string>{"Meine 99 -1 11 12", "Essgruppe 1 0 11 02", "Sitzgruppe 1 0 11 02",
                                                 "Bueroecke 2 1 11 02", "Variation 99 -1 13 12", "Variation 1 0 13 02"}));
     EXPECT_TRUE(Entry(1)->HasPictures());
+}
+
+TEST_F(CatalogueLists, DatabaseTexturesAndMaterialsShowTheirOwnPictures)
+{
+    MakeCatalogues(R"(
+database a.mdb id=1
+folder BMP 20 0 DE=Holz
+texture 30 folder=20 DE=Rot size=4x4 colour=200,30,30
+folder MAT 40 0 DE=Metalle
+material 50 folder=40 DE=Stahl picture=bmp:8x8
+)");
+    ASSERT_EQ(Load(), 1);
+    ASSERT_TRUE(CreateTexCodec()) << "made by the catalogue's start";
+    struct CodecRelease {
+        ~CodecRelease() { SetTexCodec(nullptr); }
+    } release;
+    m_manager->BuildMasterTrees(1);
+    struct Case {
+        const char* word;
+        int category;
+        const char* folder;
+    };
+    // The texture last: its row stays for the look at its picture.
+    for (const Case& c : {Case{"MAT", 3, "Metalle"}, Case{"BMP", 2, "Holz"}}) {
+        for (int row = 0; row < m_list.GetItemCount(); ++row)
+            delete Entry(row);
+        m_list.DeleteAllItems();
+        m_manager->SetCategory(c.category);
+        CTreeCtrl& view = ShowTree(c.word, c.category);
+        HTREEITEM folder = ViewItem(c.folder);
+        ASSERT_TRUE(folder) << ViewOutline();
+        m_manager->FillFolderList(view, folder, m_list, m_loader);
+        ASSERT_EQ(m_list.GetItemCount(), 1) << c.folder;
+        ASSERT_TRUE(Entry(0)->HasPictures()) << c.folder << ": a picture of its own, not the stand-in";
+    }
+    // The texture's picture is the texture: its colour fills the middle.
+    HBITMAP large = nullptr, small = nullptr;
+    ASSERT_EQ(Entry(0)->GetBitmaps(&large, &small, nullptr), 1);
+    BITMAP info{};
+    ASSERT_TRUE(GetObjectA(large, sizeof info, &info));
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, large);
+    const COLORREF middle = GetPixel(dc, info.bmWidth / 2, info.bmHeight / 2);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    EXPECT_GT(GetRValue(middle), 150) << std::hex << middle;
+    EXPECT_LT(GetGValue(middle), 80) << std::hex << middle;
 }
 
 TEST_F(CatalogueLists, TreeFilterListsEveryAllowedItemOfEachDatabaseOnce)
