@@ -21,6 +21,8 @@ using x11test::Desktop;
 using x11test::VirtualDisplay;
 
 constexpr int kTexturesCommand = 40020;
+// The picture of the sample's last step: the window stays as it shows until the person ends it.
+constexpr const char* kLastStep = "20-texture-size.png";
 
 // On the bare server and under a window manager, one server of each kind for the program.
 class HostOnADisplay : public ::testing::TestWithParam<Desktop> {
@@ -69,11 +71,11 @@ TEST_P(HostOnADisplay, ExplorerLooksAsHeadlessAndAClickSwitchesTheCategory)
     std::thread tool([&] {
         // The tool keeps its registry in its output folder; a person's click ends what a minute
         // and a half would end otherwise.
-        ran = RunCommand(on + "env -u HALVO_CONFIG_DIR timeout 90 " + HVEXPLDB_HOST_PROGRAM + " --sample " + output +
+        ran = RunCommand(on + "env -u HALVO_CONFIG_DIR timeout 120 " + HVEXPLDB_HOST_PROGRAM + " --sample " + output +
                          " --stay >" + buttons + " 2>&1");
     });
     // The steps done, the tool names its buttons and waits for the person.
-    const bool staying = WaitForFile(output + "/16-object-properties.png", 80);
+    const bool staying = WaitForFile(output + "/" + kLastStep, 110);
     std::this_thread::sleep_for(std::chrono::seconds(2));
     const CommandRun window = RunCommand(on + "xdotool search --name '^Halvo$' 2>&1");
     std::string id = window.output.substr(0, window.output.find('\n'));
@@ -102,7 +104,7 @@ TEST_P(HostOnADisplay, ExplorerLooksAsHeadlessAndAClickSwitchesTheCategory)
 
     // The display shows what the headless run drew: the same raster, so at most a few pixels of
     // difference (a list of another folder differs in about a thousand).
-    const std::string headless = output + "/16-object-properties.png";
+    const std::string headless = output + "/" + kLastStep;
     const CommandRun sizes = RunCommand("identify -format '%w %h\\n' " + shot + " " + headless);
     const size_t lineEnd = sizes.output.find('\n');
     ASSERT_EQ(sizes.status, 0) << sizes.output;

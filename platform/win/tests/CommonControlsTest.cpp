@@ -771,6 +771,30 @@ TEST(TreeView, InsertsWalksSortsAndRefusesBadHandles)
     host.answer = nullptr;
 }
 
+TEST(TreeView, GrowingShowsRowsScrolledOutWhileItHadNoHeightAndTheWheelScrolls)
+{
+    win::testing::Driver driver;
+    Host host;
+    // Made without height, as a pane that opens later: selecting the last row scrolls it to the top.
+    HWND tree = host.Make(WC_TREEVIEWA, TVS_HASBUTTONS, 10, 10, 200, 0, 3);
+    HTREEITEM first = AddNode(tree, TVI_ROOT, "first");
+    HTREEITEM last = first;
+    for (int i = 0; i < 30; ++i)
+        last = AddNode(tree, TVI_ROOT, ("row " + std::to_string(i)).c_str());
+    SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(last));
+    EXPECT_EQ(Next(tree, nullptr, TVGN_FIRSTVISIBLE), last);
+    // Tall enough for every row: none stays scrolled out.
+    SetWindowPos(tree, nullptr, 0, 0, 200, 2000, SWP_NOMOVE | SWP_NOZORDER);
+    EXPECT_EQ(Next(tree, nullptr, TVGN_FIRSTVISIBLE), first);
+    // Shorter again: a wheel notch down scrolls three rows, up back.
+    SetWindowPos(tree, nullptr, 0, 0, 200, 100, SWP_NOMOVE | SWP_NOZORDER);
+    SetFocus(tree);
+    driver.Wheel(tree, -WHEEL_DELTA);
+    EXPECT_EQ(NodeText(tree, Next(tree, nullptr, TVGN_FIRSTVISIBLE)), "row 2");
+    driver.Wheel(tree, WHEEL_DELTA);
+    EXPECT_EQ(Next(tree, nullptr, TVGN_FIRSTVISIBLE), first);
+}
+
 TEST(TreeView, SelectionAndExpansionAskFirstAndChildrenComeByCallback)
 {
     win::testing::Driver driver;
@@ -1071,6 +1095,16 @@ TEST(Toolbar, ButtonsCheckGroupsAndTooltips)
     EXPECT_TRUE(host.commands.empty());
     EXPECT_EQ(SendMessageA(bar, TB_GETSTATE, 999, 0), -1);
     EXPECT_EQ(SendMessageA(bar, TB_COMMANDTOINDEX, 104, 0), 4);
+    // Setting a state a button has already draws nothing (idle updates set them all the time);
+    // a change draws the bar again.
+    ValidateRect(bar, nullptr);
+    RECT pending{};
+    SendMessageA(bar, TB_CHECKBUTTON, 103, TRUE);
+    SendMessageA(bar, TB_ENABLEBUTTON, 101, TRUE);
+    EXPECT_FALSE(GetUpdateRect(bar, &pending, FALSE));
+    SendMessageA(bar, TB_CHECKBUTTON, 102, TRUE);
+    EXPECT_TRUE(GetUpdateRect(bar, &pending, FALSE));
+    EXPECT_FALSE(checked(103)) << "its group's check moved";
 
     // Resting on a button, its text comes from the frame after the delay.
     HWND tip = reinterpret_cast<HWND>(SendMessageA(bar, TB_GETTOOLTIPS, 0, 0));

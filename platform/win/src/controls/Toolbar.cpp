@@ -417,6 +417,9 @@ LRESULT ToolbarProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lParam
         if (at < 0)
             return FALSE;
         TBBUTTON& b = s.buttons[static_cast<size_t>(at)];
+        std::vector<BYTE> before;  // a check may release the group's other button
+        for (const TBBUTTON& each : s.buttons)
+            before.push_back(each.fsState);
         const bool on = LOWORD(static_cast<DWORD_PTR>(lParam)) != 0;
         auto set = [&](BYTE flag) { b.fsState = on ? (b.fsState | flag) : (b.fsState & ~flag); };
         switch (message) {
@@ -429,7 +432,12 @@ LRESULT ToolbarProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lParam
         }
         if (message == TB_HIDEBUTTON)
             SyncTools(*w, s);
-        InvalidateClient(*w, nullptr, true, true);
+        // Only a change is drawn: the idle updates set every button's state again and again.
+        bool changed = false;
+        for (size_t i = 0; i < s.buttons.size(); ++i)
+            changed = changed || s.buttons[i].fsState != before[i];
+        if (changed)
+            InvalidateClient(*w, nullptr, true, true);
         return TRUE;
     }
     case TB_GETSTATE: {
