@@ -128,11 +128,12 @@ TEST_F(EditorTest, MissingCatalogueIsReportedAndTheEditorOpensWithAnEmptyList)
 {
     std::filesystem::remove(Folder("Fliesen.mdb"));
     ASSERT_TRUE(Start());
-    // The engine's table has no text for its message 104: only the error's description shows.
+    // The reason, then the engine's own message.
     driver.AnswerMessageBox(IDOK);
+    driver.AnswerMessageBox(IDOK, kNoDatabaseText);
     FSpiegel* editor = OpenOnWall();
     ASSERT_NE(editor, nullptr);
-    ASSERT_EQ(driver.MessageBoxes().size(), 1u);
+    ASSERT_EQ(driver.MessageBoxes().size(), 2u);
     EXPECT_NE(driver.MessageBoxes()[0].text.find("Fliesen.mdb"), std::string::npos) << driver.MessageBoxes()[0].text;
     EXPECT_EQ(Zudedor().GetAnzFliesenInList(), 0);
     EXPECT_TRUE(driver.Inspect(editor->cmbHersteller.GetSafeHwnd()).items.empty());

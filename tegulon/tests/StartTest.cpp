@@ -118,7 +118,9 @@ TEST_F(TegulonTest, EngineSettingsSetTheChangePolicy)
 TEST_F(TegulonTest, WithoutCatalogueSettingStartGoesOnWithoutChangePolicy)
 {
     WriteEngineSettings("[Settings]\n[Letzte Einstellungen]\nNotifyFlag=1\n");
+    driver.AnswerMessageBox(IDOK, kNoDatabaseText);
     ASSERT_TRUE(Start());
+    EXPECT_EQ(driver.MessageBoxes().size(), 1u);
     EXPECT_EQ(Program().sDatabaseName, "");
     EXPECT_EQ(Program().lNotifyFlag, kNotifyIgnore);
     ASSERT_TRUE(Host());
