@@ -279,9 +279,15 @@ void FSpiegel::Load()
         LoadSerieTiles(true, CatalogueCombos{&cmbHersteller, &cmbSerie});
         Zudedor().FPInitialize(program.lStartBereichID);
     } catch (const TegulonError& error) {
-        // The editor cannot work without its tile window: the program ends as after any error
-        // it does not trap.
-        ReportUntrappedError(error);
+        // The editor cannot work without its tile window: it closes, and the person may pick the
+        // element again.
+        ReportError(error);
+        try {
+            Zudedor().FPWindowClosed();
+        } catch (const TegulonError&) {
+            // No engine, nothing of it to let go.
+        }
+        DestroyWindow();
         return;
     }
     m_loaded = true;
@@ -318,6 +324,18 @@ void FSpiegel::RestoreLastSettings()
         HandleEngineRequest(kLastTileList, value);
     } catch (const TegulonError& error) {
         ShowMessage(error.Description());
+    }
+}
+
+LRESULT FSpiegel::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    // Every procedure of the form traps its errors: the person reads why, and the editor goes on
+    // with the plan as it was.
+    try {
+        return CFrameWnd::WindowProc(message, wParam, lParam);
+    } catch (const TegulonError& error) {
+        ReportError(error);
+        return 0;
     }
 }
 
@@ -980,11 +998,7 @@ void FSpiegel::OnActivate(UINT state, CWnd* other, BOOL minimized)
     CFrameWnd::OnActivate(state, other, minimized);
     if (!m_loaded || ProgramEnded())
         return;
-    try {
-        CancelCurrentAction();
-    } catch (const TegulonError& error) {
-        ReportUntrappedError(error);
-    }
+    CancelCurrentAction();
 }
 
 void FSpiegel::Discard()
@@ -1019,14 +1033,8 @@ void FSpiegel::OnClose()
         DestroyWindow();
         return;
     }
-    bool close = false;
-    try {
-        close = QueryUnload();
-    } catch (const TegulonError& error) {
-        ReportUntrappedError(error);
-        return;
-    }
-    if (close)
+    // An error while deciding leaves the editor open (the form's procedure reports it).
+    if (QueryUnload())
         DestroyWindow();
 }
 
@@ -1062,10 +1070,11 @@ bool FSpiegel::QueryUnload()
 void FSpiegel::OnDestroy()
 {
     if (m_loaded && !ProgramEnded()) {
+        // The window goes whatever the engine or the host answer.
         try {
             Unload();
         } catch (const TegulonError& error) {
-            ReportUntrappedError(error);
+            ReportError(error);
         }
     }
     m_loaded = false;

@@ -95,6 +95,7 @@ protected:
     FSpiegel();
     ~FSpiegel() override;
 
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     BOOL PreTranslateMessage(MSG* message) override;
     afx_msg int OnCreate(LPCREATESTRUCT create);
     afx_msg void OnClose();

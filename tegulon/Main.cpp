@@ -296,10 +296,11 @@ void Main::Handle(DISPID id, void (Main::*handler)(const com::DispatchArguments&
     m_sink->On(id, [this, handler](const com::DispatchArguments& arguments) {
         if (ProgramEnded())
             return;
+        // An event's error is told and the program goes on listening to the host.
         try {
             (this->*handler)(arguments);
         } catch (const TegulonError& error) {
-            ReportUntrappedError(error);
+            ReportError(error);
         }
     });
 }

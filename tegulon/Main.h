@@ -60,7 +60,7 @@ private:
     void RegisterEngineCallbacks();
     bool ConnectHostLibraries();
     void ListenToHost();
-    // Runs an event's handler; an error it does not trap ends the program.
+    // Runs an event's handler; an error it does not trap is reported and the program goes on.
     void Handle(DISPID id, void (Main::*handler)(const com::DispatchArguments&));
 
     void OnButtonChange(const com::DispatchArguments& arguments);

@@ -732,6 +732,9 @@ const com::DispatchTable& HalvoApplication::DispatchMembers()
              IHalvoObjectList* objects = nullptr;
              BSTR* directory = a[0].vt == (VT_BYREF | VT_BSTR) ? a[0].pbstrVal : &a[0].pvarVal->bstrVal;
              HRESULT result = self.ImportDrawing(directory, &unit, &x, &y, &layers, &objects);
+             // The host's own words for a file it cannot read, which the caller shows.
+             if (result == E_FAIL)
+                 return call.Raise("The drawing " + com::Utf8FromBstr(*directory) + " cannot be read.", result, "Halvo");
              if (FAILED(result))
                  return result;
              Store(call.Result(), objects);

@@ -1,6 +1,7 @@
 // The editor opened on a picked element: its bars, the modes the engine's pointer reports drive,
 // the engine's events and requests, the catalogue in its combos and its closing decisions.
 #include <filesystem>
+#include <fstream>
 #include <map>
 
 #include "FormDoubles.h"
@@ -11,6 +12,7 @@
 #include "tegulon/FliesenProc.h"
 #include "tegulon/Points.h"
 #include "tegulon/Program.h"
+#include "tegulon/TegulonError.h"
 #include "tegulon/ZudedorBinding.h"
 #include "testsupport/OutputFolder.h"
 #include "tools/TileCatalogue.h"
@@ -434,6 +436,31 @@ TEST_F(EditorTest, SavingToAFileKeepsTheEditorOpenAndAsksAgain)
     EXPECT_EQ(Editor(), nullptr);  // discarded
     EXPECT_EQ(Forms().askSaveCalls, 3);
     EXPECT_TRUE(Host()->Record().surfaces.empty());
+}
+
+TEST_F(EditorTest, ErrorsOfCommandsAndHostEventsAreToldAndTheEditorGoesOn)
+{
+    WriteEngineSettings(DefaultEngineSettings() + "[Letzte Einstellungen]\nNotifyFlag=2\n");
+    FSpiegel* editor = &StartAndOpen();
+    // A drawing the host cannot read.
+    std::ofstream(Folder("broken.dxf"), std::ios::binary) << std::string("\x01\x02PK\x00garbage", 12);
+    driver.AnswerFileDialog({Folder("broken.dxf")});
+    driver.AnswerMessageBox(IDOK);
+    Command(ID_FILE_IMPORT);
+    ASSERT_EQ(driver.MessageBoxes().size(), 1u);
+    EXPECT_NE(driver.MessageBoxes()[0].text.find("broken.dxf"), std::string::npos) << driver.MessageBoxes()[0].text;
+
+    // A change notification of an object that carries no id.
+    driver.AnswerMessageBox(IDOK);
+    Raise(halvo_host::kChangeNotify, {CComVariant(main->Halvo.Object("View2D").Get()), LONG{0x8}});
+    ASSERT_EQ(driver.MessageBoxes().size(), 2u);
+    EXPECT_FALSE(Program().bChangePending);
+
+    // The editor and the program go on: a drawing mode still works.
+    EXPECT_FALSE(ProgramEnded());
+    EXPECT_EQ(Editor(), editor);
+    Command(ID_MODE_BEREICH);
+    EXPECT_EQ(Mode(), kModeRectFirst);
 }
 
 TEST_F(EditorTest, ShortcutsRunTheirMenuCommands)
