@@ -2,6 +2,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "mfc/AfxModuleState.h"
 #include "mfc/CFileDialog.h"
@@ -16,7 +19,10 @@
 #include "tegulon/Util.h"
 #include "tegulon/ZudedorBinding.h"
 #include "tegulon/db.h"
+#include "win/TemporaryFolder.h"
 #include "win/WinInput.h"
+#include "win/WinMessageBox.h"
+#include "win/WinPath.h"
 #include "win/WinWindowGeometry.h"
 
 namespace tegulon {
@@ -83,6 +89,7 @@ constexpr int kComboWidth = 110, kComboDropHeight = 200, kCommand1Width = 24;
 constexpr int kStatusPicWidth = 190, kStatusPicHeight = 18;
 constexpr int kCoordinatesPaneWidth = 170;
 
+constexpr const char* kPlanExtension = "hfp";
 constexpr const char* kOpenFilter = "Calepinages Halvos (*.hfp)|*.hfp|Tous les fichiers (*.*)|*.*||";
 constexpr const char* kSaveFilter = "Plans dallés Halvos (*.hfp)|*.hfp|Tous les fichiers (*.*)|*.*||";
 constexpr DWORD kOpenFlags = 0x201004, kSaveFlags = 0x280806;
@@ -101,6 +108,33 @@ std::string FormatValue(float value)
     char text[32];
     std::snprintf(text, sizeof text, "%.3f", static_cast<double>(value));
     return text;
+}
+
+// A plan file's bytes, empty when it does not read.
+std::string ReadWindowsFile(const std::string& windowsPath)
+{
+    std::string posix;
+    if (!win::ToPosixPath(windowsPath, posix))
+        return {};
+    std::ifstream file(posix, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// A name the save dialog gave without an extension takes the plans' own, so that the open
+// dialog, which lists plans by it, shows the file; a plan of that name is replaced only when the
+// person says so (the dialog asked only about the name without it). False: save nothing.
+bool ConfirmPlanFileName(std::string& windowsPath)
+{
+    const std::string named = WithPlanExtension(windowsPath);
+    if (named == windowsPath)
+        return true;
+    windowsPath = named;
+    std::string posix;
+    if (!win::ToPosixPath(windowsPath, posix) || !std::filesystem::exists(posix))
+        return true;
+    const std::string name = windowsPath.substr(windowsPath.find_last_of('\\') + 1);
+    return MessageBoxA(Program().hEditorWnd, (name + " existe déjà.\nVoulez-vous le remplacer ?").c_str(), kMessageCaption,
+                       MB_YESNO | MB_ICONWARNING) == IDYES;
 }
 
 // The hourglass while a file is read or written.
@@ -768,10 +802,19 @@ void FSpiegel::MenuFileSave_Click()
         try {
             if (Zudedor().GetAnzBereiche() == 0 && Zudedor().GetAnzHilfslinien() == 0)
                 return;
-            CFileDialog dialog(FALSE, nullptr, nullptr, kSaveFlags, kSaveFilter, this);
-            const std::string path = dialog.DoModal() == IDOK ? static_cast<const char*>(dialog.GetPathName()) : "";
+            // The dialog gives a name typed without an extension the plans' own.
+            CFileDialog dialog(FALSE, kPlanExtension, nullptr, kSaveFlags, kSaveFilter, this);
+            if (dialog.DoModal() != IDOK) {
+                // The engine's refusal of an empty name, as with any name it cannot write.
+                Zudedor().fwSaveFliesenplan("");
+                return;
+            }
+            std::string path = static_cast<const char*>(dialog.GetPathName());
+            if (!ConfirmPlanFileName(path))
+                return;
             WaitCursor wait;
-            Zudedor().fwSaveFliesenplan(path.c_str());
+            if (Zudedor().fwSaveFliesenplan(path.c_str()))
+                m_savedPlan = ReadWindowsFile(path);
         } catch (const TegulonError&) {
             // The file stays unwritten.
         }
@@ -1044,7 +1087,10 @@ bool FSpiegel::QueryUnload()
     m_decision = kDiscard;
     bool close = true;
     if (Zudedor().IsDirty() || program.bChangePending) {
-        m_decision = m_closeWithoutAsking ? kApply : RunAskSave(m_hWnd);
+        // A plan saved to a file and not changed since is no unsaved change: the building takes
+        // it, as with the prompt's default answer, without a question that says it is not saved.
+        const bool saved = !program.bChangePending && !m_savedPlan.empty() && CurrentPlanBytes() == m_savedPlan;
+        m_decision = m_closeWithoutAsking || saved ? kApply : RunAskSave(m_hWnd);
         switch (m_decision) {
         case kApply:
             Zudedor().UpdateFP(program.bChangePending ? 1 : 0);
@@ -1054,8 +1100,8 @@ bool FSpiegel::QueryUnload()
             break;
         case kSaveToFile:
             MenuFileSave_Click();
-            // Saving a plan file leaves the plan changed for the building: the person is asked
-            // again on the next close.
+            // Saving a plan file leaves the plan changed for the building: the editor stays open,
+            // and the next close applies the saved plan unless it changed again.
             if (Zudedor().IsDirty())
                 close = false;
             break;
@@ -1065,6 +1111,18 @@ bool FSpiegel::QueryUnload()
     }
     m_closeWithoutAsking = false;
     return close;
+}
+
+std::string FSpiegel::CurrentPlanBytes() const
+{
+    try {
+        win::TemporaryFolder folder;
+        const std::string path = folder.Windows("plan.hfp");
+        return Zudedor().fwSaveFliesenplan(path.c_str()) ? ReadWindowsFile(path) : std::string();
+    } catch (const std::runtime_error&) {
+        // No temporary folder, or no engine: the plan cannot be compared.
+        return {};
+    }
 }
 
 void FSpiegel::OnDestroy()

@@ -126,6 +126,8 @@ private:
     void FinishOrCancelAction();
     // Closing: the decision, false when the form stays open.
     bool QueryUnload();
+    // The element's plan as a plan file would hold it, empty when it cannot be written.
+    std::string CurrentPlanBytes() const;
     void Unload();
     // The tile window's rectangle in the client area.
     CRect TileArea() const;
@@ -145,6 +147,7 @@ private:
     int16_t m_decision = kDiscard;
     std::map<UINT, ButtonState> m_buttons;  // the wanted states, by command
     std::string m_coordinates = "x = 0, y = 0";
+    std::string m_savedPlan;  // the plan as last saved to a file, empty when none was
 };
 
 // The open editor, null while it is closed.

@@ -1,7 +1,9 @@
 // The editor opened on a picked element: its bars, the modes the engine's pointer reports drive,
 // the engine's events and requests, the catalogue in its combos and its closing decisions.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 
 #include "FormDoubles.h"
@@ -17,6 +19,7 @@
 #include "testsupport/OutputFolder.h"
 #include "tools/TileCatalogue.h"
 #include "win/PngWriter.h"
+#include "win/WinCommonDialogs.h"
 #include "win/WinMessageBox.h"
 #include "win/WinWindowTree.h"
 #include "zudedor_host/TileWindowActions.h"
@@ -81,6 +84,27 @@ protected:
         return live;
     }
     void Close() { Command(ID_FILE_QUIT); }
+    static std::string ReadBytes(const std::string& path)
+    {
+        std::ifstream file(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }
+    // The element's plan as the engine writes it into a file.
+    std::string PlanBytes()
+    {
+        std::filesystem::remove(Folder("now.hfp"));
+        Zudedor().fwSaveFliesenplan(WindowsFolder("now.hfp").c_str());
+        return ReadBytes(Folder("now.hfp"));
+    }
+    // A free guide line from (0.5, 0.5) to (1, 1), as the pointer draws it.
+    void DrawGuideLine()
+    {
+        Command(ID_MODE_HILFSLINIE);
+        Report(7, 0.5f, 0.5f);
+        Report(3, 1.0f, 1.0f);
+        Report(7, 1.0f, 1.0f);
+        Command(ID_MODE_SELECT);
+    }
 
     static constexpr const char* kWall = "storey 1 height 2.5\nwall 10 0 0 4 0\nwindow 11 at 1 width 0.4 height 1 sill 1\n";
 };
@@ -420,22 +444,62 @@ TEST_F(EditorTest, DroppedTileIsAppliedToTheBuildingOnClosing)
     EXPECT_EQ(Host()->Record().surfaces.size(), 4u);
 }
 
-TEST_F(EditorTest, SavingToAFileKeepsTheEditorOpenAndAsksAgain)
+TEST_F(EditorTest, PlanSavedUnderANameIsListedByOpenAndClosingAfterTheSaveAsksNothing)
+{
+    StartAndOpen();
+    ASSERT_TRUE(zudedor_host::DragTile(Editor()->GetSafeHwnd(), TileWindow(), 0, Middle()));
+    driver.RunUntilIdle();
+    // Saved under a name typed without an extension.
+    driver.AnswerFileDialog({Folder("mur-salon")});
+    Command(ID_FILE_SAVE_PLAN);
+    EXPECT_TRUE(std::filesystem::exists(Folder("mur-salon.hfp")));
+    EXPECT_FALSE(std::filesystem::exists(Folder("mur-salon")));
+
+    // The other article laid, then the saved plan chosen by its name in the open dialog's list.
+    const std::string saved = ReadBytes(Folder("mur-salon.hfp"));
+    ASSERT_TRUE(zudedor_host::DragTile(Editor()->GetSafeHwnd(), TileWindow(), 1, Middle()));
+    driver.RunUntilIdle();
+    ASSERT_NE(PlanBytes(), saved);
+    Rows listed;
+    driver.Then([&] {
+        HWND dialog = driver.FindTopLevel("#32770");
+        ASSERT_NE(dialog, nullptr);
+        listed = driver.Inspect(driver.FindControl(dialog, lst1)).items;
+    });
+    driver.AnswerFileDialog({Folder("mur-salon.hfp")});
+    Command(ID_FILE_OPEN_PLAN);
+    EXPECT_NE(std::find(listed.begin(), listed.end(), "mur-salon.hfp"), listed.end()) << ::testing::PrintToString(listed);
+    EXPECT_EQ(PlanBytes(), saved);
+
+    // The plan is the saved one: closing asks nothing and the building takes it.
+    Close();
+    EXPECT_EQ(Editor(), nullptr);
+    EXPECT_EQ(Forms().askSaveCalls, 0);
+    EXPECT_EQ(LiveSurfaces(), 2u);
+
+    // Changed after a save, it is asked about again.
+    ASSERT_NE(OpenOnWall(), nullptr);
+    DrawGuideLine();
+    Forms().askSave = {kDiscard};
+    Close();
+    EXPECT_EQ(Editor(), nullptr);
+    EXPECT_EQ(Forms().askSaveCalls, 1);
+}
+
+TEST_F(EditorTest, SavingFromTheClosePromptKeepsTheEditorOpenAndTheNextCloseApplies)
 {
     FSpiegel* editor = &StartAndOpen();
     ASSERT_TRUE(zudedor_host::DragTile(editor->GetSafeHwnd(), TileWindow(), 0, Middle()));
     driver.RunUntilIdle();
-    Forms().askSave = {kSaveToFile, kKeepWorking, kDiscard};
+    Forms().askSave = {kSaveToFile};
     driver.AnswerFileDialog({Folder("wall.hfp")});
     Close();
     EXPECT_TRUE(std::filesystem::exists(Folder("wall.hfp")));
     EXPECT_EQ(Editor(), editor);
     Close();
-    EXPECT_EQ(Editor(), editor);  // keep working
-    Close();
-    EXPECT_EQ(Editor(), nullptr);  // discarded
-    EXPECT_EQ(Forms().askSaveCalls, 3);
-    EXPECT_TRUE(Host()->Record().surfaces.empty());
+    EXPECT_EQ(Editor(), nullptr);
+    EXPECT_EQ(Forms().askSaveCalls, 1);
+    EXPECT_EQ(LiveSurfaces(), 2u);
 }
 
 TEST_F(EditorTest, ErrorsOfCommandsAndHostEventsAreToldAndTheEditorGoesOn)
