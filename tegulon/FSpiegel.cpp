@@ -232,7 +232,7 @@ int FSpiegel::OnCreate(LPCREATESTRUCT create)
 
 bool FSpiegel::CreateBars()
 {
-    if (!tbToolBar.CreateEx(this, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_TOOLTIPS) ||
+    if (!tbToolBar.CreateEx(this, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | CBRS_TOP | CBRS_TOOLTIPS) ||
         !tbToolBar.LoadBitmap(IDB_TOOLBAR))
         return false;
     // The buttons, then room for the two combos and Command1.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 
@@ -525,6 +526,65 @@ TEST_F(EditorTest, ErrorsOfCommandsAndHostEventsAreToldAndTheEditorGoesOn)
     EXPECT_EQ(Editor(), editor);
     Command(ID_MODE_BEREICH);
     EXPECT_EQ(Mode(), kModeRectFirst);
+}
+
+TEST_F(EditorTest, ToolBarControlsStayPaintedWhateverTheEditorDoes)
+{
+    FSpiegel& editor = StartAndOpen();
+    // The pixels of the manufacturer and series lists and of the OK button, as the window shows them.
+    auto controls = [&] {
+        RECT frame, first, last;
+        editor.GetWindowRect(&frame);
+        ::GetWindowRect(editor.cmbHersteller.GetSafeHwnd(), &first);
+        ::GetWindowRect(editor.Command1.GetSafeHwnd(), &last);
+        const win::Surface picture = driver.Capture(editor.GetSafeHwnd());
+        std::vector<uint32_t> pixels;
+        for (int y = first.top; y < std::max(first.bottom, last.bottom) && y - frame.top < picture.Height(); ++y)
+            for (int x = first.left; x < last.right && x - frame.left < picture.Width(); ++x)
+                pixels.push_back(picture.Row(y - frame.top)[x - frame.left]);
+        return pixels;
+    };
+    const std::vector<uint32_t> opened = controls();
+    ASSERT_FALSE(opened.empty());
+    // The OK button's label and the lists' frames are there to lose.
+    ASSERT_GT(std::count(opened.begin(), opened.end(), 0u), 20);
+
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+    };
+    const Case cases[] = {
+        {"the tile list shown", [&] { Command(ID_VIEW_FLIESENLISTE); }},
+        {"the tile list hidden", [&] { Command(ID_VIEW_FLIESENLISTE); }},
+        {"a file dialog cancelled",
+         [&] {
+             driver.CancelCommonDialog();
+             Command(ID_FILE_OPEN_PLAN);
+         }},
+        {"a message box answered",
+         [&] {
+             driver.AnswerMessageBox(IDOK);
+             editor.FliesenEvent(10);
+         }},
+        {"a rectangle drawn",
+         [&] {
+             Command(ID_MODE_BEREICH);
+             HWND tiles = TileWindow();
+             ASSERT_TRUE(zudedor_host::Pointer(tiles, "down", POINT{100, 100}));
+             ASSERT_TRUE(zudedor_host::Pointer(tiles, "up", POINT{100, 100}));
+             ASSERT_TRUE(zudedor_host::Pointer(tiles, "move", POINT{200, 160}));
+             ASSERT_TRUE(zudedor_host::Pointer(tiles, "down", POINT{200, 160}));
+             ASSERT_TRUE(zudedor_host::Pointer(tiles, "up", POINT{200, 160}));
+         }},
+    };
+    for (const Case& c : cases) {
+        c.act();
+        driver.RunUntilIdle();
+        EXPECT_EQ(controls(), opened) << c.what;
+        win::SavePng(driver.Capture(editor.GetSafeHwnd()),
+                     test_support::OutputPath(std::string("tegulon-toolbar-") +
+                                              std::to_string(&c - cases) + ".png"));
+    }
 }
 
 TEST_F(EditorTest, ShortcutsRunTheirMenuCommands)
