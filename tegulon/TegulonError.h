@@ -14,6 +14,8 @@ constexpr LONG kErrorFileNotFound = 53;          // the engine library is missin
 constexpr LONG kErrorEntryPointMissing = 453;    // an engine export is missing
 constexpr LONG kErrorAutomation = 440;           // a host call failed
 constexpr LONG kErrorObjectRequired = 424;       // a host object was Nothing where one is needed
+constexpr LONG kErrorTypeMismatch = 13;          // a value that is no number where one is needed
+constexpr LONG kErrorDivisionByZero = 11;
 
 class TegulonError : public std::runtime_error {
 public:
