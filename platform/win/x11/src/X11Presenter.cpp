@@ -343,9 +343,11 @@ struct PresenterState : detail::DisplayLink {
     bool Placement(const detail::Window& w, bool managed, RECT& area, POINT& origin) const
     {
         if (managed) {
-            origin = POINT{w.client.left, w.client.top};
-            area = RECT{w.rect.left + w.client.left, w.rect.top + w.client.top, w.rect.left + w.client.right,
-                        w.rect.top + w.client.bottom};
+            // The manager's frame holds the client area and the menu bar above it.
+            const RECT framed = detail::FramedPart(w);
+            origin = POINT{framed.left, framed.top};
+            area = RECT{w.rect.left + framed.left, w.rect.top + framed.top, w.rect.left + framed.right,
+                        w.rect.top + framed.bottom};
             area.right = std::min<LONG>(area.right, area.left + kLargestWindowSide);
             area.bottom = std::min<LONG>(area.bottom, area.top + kLargestWindowSide);
         } else {
@@ -445,8 +447,9 @@ struct PresenterState : detail::DisplayLink {
             hints->x = s.area.left;
             hints->y = s.area.top;
             const MINMAXINFO limits = detail::QueryMinMaxInfo(w);
-            const int frameWidth = (w.rect.right - w.rect.left) - (w.client.right - w.client.left);
-            const int frameHeight = (w.rect.bottom - w.rect.top) - (w.client.bottom - w.client.top);
+            const RECT framed = detail::FramedPart(w);
+            const int frameWidth = (w.rect.right - w.rect.left) - (framed.right - framed.left);
+            const int frameHeight = (w.rect.bottom - w.rect.top) - (framed.bottom - framed.top);
             hints->min_width = std::max(1, static_cast<int>(limits.ptMinTrackSize.x) - frameWidth);
             hints->min_height = std::max(1, static_cast<int>(limits.ptMinTrackSize.y) - frameHeight);
             hints->max_width = std::clamp(static_cast<int>(limits.ptMaxTrackSize.x) - frameWidth, hints->min_width, kLargestWindowSide);
@@ -887,8 +890,9 @@ struct PresenterState : detail::DisplayLink {
         if (!w)
             return;
         // The window manager moved or sized the client area; the frame goes around it.
-        const RECT frame{w->client.left, w->client.top, (w->rect.right - w->rect.left) - w->client.right,
-                         (w->rect.bottom - w->rect.top) - w->client.bottom};
+        const RECT framed = detail::FramedPart(*w);
+        const RECT frame{framed.left, framed.top, (w->rect.right - w->rect.left) - framed.right,
+                         (w->rect.bottom - w->rect.top) - framed.bottom};
         SetWindowPos(s.window, nullptr, area.left - frame.left, area.top - frame.top,
                      c.width + frame.left + frame.right, c.height + frame.top + frame.bottom,
                      SWP_NOZORDER | SWP_NOACTIVATE);

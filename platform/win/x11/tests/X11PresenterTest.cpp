@@ -910,6 +910,54 @@ TEST_F(Presenter, APopUpMenuShowsWhereItIsPlacedAndTakesTheClick)
     ExpectShows(screen, g_menu.picture, g_menu.frame, POINT{0, 0});
 }
 
+TEST_F(Presenter, AMenuBarShowsAboveTheClientAreaAndItsItemsOpenTheirMenus)
+{
+    HWND frame = MakeFrame();
+    HMENU bar = CreateMenu();
+    HMENU file = CreatePopupMenu();
+    AppendMenuA(file, MF_STRING, 100, "&Open");
+    AppendMenuA(file, MF_STRING, 101, "&Save");
+    AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), "&File");
+    AppendMenuA(bar, MF_STRING, 102, "&Help");
+    ASSERT_TRUE(SetMenu(frame, bar));
+    m_driver->UseMenuWindows();
+    RECT window{}, first{}, last{};
+    GetWindowRect(frame, &window);
+    ASSERT_TRUE(GetMenuItemRect(frame, bar, 0, &first));
+    ASSERT_TRUE(GetMenuItemRect(frame, bar, 1, &last));
+
+    // The desktop's frame holds the bar with the client area: its items show as the window drew them.
+    const win::Surface picture = m_driver->Capture(frame);
+    const Picture screen = Screenshot();
+    ExpectShows(screen, picture, RECT{first.left, first.top, last.right, last.bottom},
+                POINT{first.left - window.left, first.top - window.top});
+
+    // A person clicks "File", then "Save" in the menu that opens below it.
+    g_trackedMenu = file;
+    g_boxDriver = m_driver.get();
+    g_menu.recorded = false;
+    const POINT fileItem{(first.left + first.right) / 2, (first.top + first.bottom) / 2};
+    std::thread person([&] {
+        const std::string display = "DISPLAY=" + s_display->Name() + " ";
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        [[maybe_unused]] int ignored = std::system((display + "xdotool mousemove " + At(fileItem) + " click 1").c_str());
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        const std::string act = g_menu.recorded ? "xdotool mousemove " + At(g_menu.save) + " click 1" : "xdotool key Escape";
+        ignored = std::system((display + act).c_str());
+    });
+    SetTimer(nullptr, 0, 1000, RecordMenu);
+    const bool commanded = Pump([&] { return Find(WM_COMMAND, frame) != nullptr; }, 8000);
+    person.join();
+    g_boxDriver = nullptr;
+    SetMenu(frame, nullptr);
+    DestroyMenu(bar);
+    ASSERT_TRUE(g_menu.recorded) << "no menu opened from the bar";
+    EXPECT_EQ(g_menu.frame.top, first.bottom);
+    EXPECT_EQ(g_menu.frame.left, first.left);
+    ASSERT_TRUE(commanded);
+    EXPECT_EQ(Find(WM_COMMAND, frame)->wParam, MAKEWPARAM(101, 0));
+}
+
 TEST_F(Presenter, AFileDialogShowsAsItIsDrawn)
 {
     HWND frame = MakeFrame();
