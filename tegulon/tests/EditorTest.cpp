@@ -21,6 +21,7 @@
 #include "tools/TileCatalogue.h"
 #include "win/PngWriter.h"
 #include "win/WinCommonDialogs.h"
+#include "win/WinMenu.h"
 #include "win/WinMessageBox.h"
 #include "win/WinWindowTree.h"
 #include "zudedor_host/TileWindowActions.h"
@@ -585,6 +586,43 @@ TEST_F(EditorTest, ToolBarControlsStayPaintedWhateverTheEditorDoes)
                      test_support::OutputPath(std::string("tegulon-toolbar-") +
                                               std::to_string(&c - cases) + ".png"));
     }
+}
+
+TEST_F(EditorTest, MenuBarShowsTheMenusAndRunsTheirCommands)
+{
+    FSpiegel& editor = StartAndOpen();
+    HMENU bar = ::GetMenu(editor.GetSafeHwnd());
+    ASSERT_NE(bar, nullptr);
+    const auto text = [](HMENU menu, UINT position) {
+        char buffer[128] = {};
+        GetMenuStringA(menu, position, buffer, sizeof buffer, MF_BYPOSITION);
+        return std::string(buffer);
+    };
+    const Rows titles = {"&Fichier", "&Mode de Travail", "A&ffichage", "&Options", "&Aide"};
+    ASSERT_EQ(GetMenuItemCount(bar), static_cast<int>(titles.size()));
+    RECT window{}, item{};
+    editor.GetWindowRect(&window);
+    for (UINT i = 0; i < titles.size(); ++i) {
+        EXPECT_EQ(text(bar, i), titles[i]);
+        // Each on the bar, inside the window, above the tool bar.
+        ASSERT_TRUE(GetMenuItemRect(editor.GetSafeHwnd(), bar, i, &item)) << titles[i];
+        EXPECT_GT(item.right, item.left) << titles[i];
+        EXPECT_LE(item.right, window.right) << titles[i];
+    }
+    EXPECT_EQ(text(GetSubMenu(bar, 0), 0), "&Ouvrir...\tCtrl+O");
+    EXPECT_EQ(text(GetSubMenu(bar, 2), 2), "&Grille\tCtrl+R");
+
+    // A press on "A&ffichage" and its "&Grille": the grid shows.
+    ASSERT_TRUE(GetMenuItemRect(editor.GetSafeHwnd(), bar, 2, &item));
+    POINT press{(item.left + item.right) / 2, (item.top + item.bottom) / 2};
+    editor.ScreenToClient(&press);
+    ASSERT_FALSE(Program().bGridShown);
+    driver.ChooseMenuItem(ID_VIEW_RASTER);
+    driver.Click(editor.GetSafeHwnd(), press);
+    driver.RunUntilIdle();
+    EXPECT_TRUE(Program().bGridShown);
+    EXPECT_TRUE(editor.IsMenuItemChecked(ID_VIEW_RASTER));
+    win::SavePng(driver.Capture(editor.GetSafeHwnd()), test_support::OutputPath("tegulon-editor-menu-bar.png"));
 }
 
 TEST_F(EditorTest, ShortcutsRunTheirMenuCommands)
