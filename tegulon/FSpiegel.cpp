@@ -1059,6 +1059,12 @@ void FSpiegel::Discard()
     DestroyWindow();
 }
 
+void FSpiegel::CloseWithoutApplying()
+{
+    m_decision = kDiscard;
+    DestroyWindow();
+}
+
 void FSpiegel::Command1_Click()
 {
     if (GetKeyState(VK_CONTROL) < 0)

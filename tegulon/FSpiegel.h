@@ -30,6 +30,9 @@ public:
     static FSpiegel* Open(CWnd* owner);
     // Closes the window without asking, applying or writing the settings (the program ends).
     void Discard();
+    // Closes the window without asking or applying; the view's settings are kept for the next
+    // opening (the host's project closed).
+    void CloseWithoutApplying();
 
     // The form's interface, also run by the engine's events.
     void Command1_Click();

@@ -36,6 +36,8 @@ public:
     // The one-shot timer that opens the editor (or brings it forward) once the host's event that
     // asked for it has returned.
     void StartTimer();
+    // Whether the timer that opens the editor is waiting to fire.
+    bool EditorTimerStarted() const { return m_editorTimerStarted; }
 
     // The form's interface.
     HostObject Halvo;
@@ -88,6 +90,7 @@ private:
     void OnSaveBuilding(const com::DispatchArguments& arguments);
 
     bool m_loaded = false;
+    bool m_editorTimerStarted = false;
     intptr_t lLastLoadedPlan = 0;  // the plan image the engine loaded with the building
     bool bLibrariesConnected = false;
     bool m_connected = false;

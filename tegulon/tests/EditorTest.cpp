@@ -625,6 +625,21 @@ TEST_F(EditorTest, MenuBarShowsTheMenusAndRunsTheirCommands)
     win::SavePng(driver.Capture(editor.GetSafeHwnd()), test_support::OutputPath("tegulon-editor-menu-bar.png"));
 }
 
+TEST_F(EditorTest, ClosedProjectClosesTheEditorWithoutAskingAndTheProgramGoesOn)
+{
+    StartAndOpen();
+    ASSERT_TRUE(zudedor_host::DragTile(Editor()->GetSafeHwnd(), TileWindow(), 0, Middle()));
+    driver.RunUntilIdle();
+    Raise(halvo_host::kProjectClosed, {});
+    EXPECT_EQ(Editor(), nullptr);
+    EXPECT_EQ(Program().hEditorWnd, nullptr);
+    EXPECT_EQ(Forms().askSaveCalls, 0);
+    EXPECT_TRUE(Host()->Record().surfaces.empty());  // nothing applied to a building that is gone
+    EXPECT_FALSE(ProgramEnded());
+    // The next project's element opens as before.
+    ASSERT_NE(OpenOnWall(), nullptr);
+}
+
 TEST_F(EditorTest, ShortcutsRunTheirMenuCommands)
 {
     FSpiegel& editor = StartAndOpen();

@@ -16,7 +16,6 @@
 #include "win/WinPath.h"
 #include "win/PngWriter.h"
 #include "testsupport/OutputFolder.h"
-#include "win/WinTimer.h"
 
 namespace tegulon::testing {
 namespace {
@@ -181,7 +180,7 @@ TEST_F(SurfacesTest, ChangePolicyAdaptsOrLeavesTheTiling)
         EXPECT_EQ(LiveSurfaces(), 4u);  // the old ones went
         // A yes keeps the notification pending until the editor it opened closes.
         EXPECT_EQ(Program().bChangePending, c.editorAsked);
-        EXPECT_EQ(win::MillisecondsToNextTimer() >= 0, c.editorAsked);
+        EXPECT_EQ(main->EditorTimerStarted(), c.editorAsked);
         if (c.editorAsked) {
             EXPECT_EQ(Program().lCurrentElementID, 7);
             EXPECT_EQ(Program().lCurrentElementKey, kKeyWallSide);
@@ -232,7 +231,7 @@ TEST_F(SurfacesTest, DoubleClickOnATiledSurfaceTakesItsElement)
     Raise(halvo_host::kGraphics2DDoubleClick, {CComVariant(outline.Get())});
     EXPECT_EQ(Program().lCurrentElementID, 7);
     EXPECT_NE(Program().lStartBereichID, 0);  // the area to select
-    EXPECT_GE(win::MillisecondsToNextTimer(), 0);  // the editor is on its way
+    EXPECT_TRUE(main->EditorTimerStarted());  // the editor is on its way
     EXPECT_TRUE(driver.MessageBoxes().empty());
 }
 
