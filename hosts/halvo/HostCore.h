@@ -245,6 +245,7 @@ IHalvoLine* MakeLine(const CorePtr& core, LONG code);
 IHalvoSurfaceStyle* MakeSurfaceStyle(const CorePtr& core);
 IHalvoSurface3D* MakeSurface3D(const CorePtr& core, LONG kind, double angle);
 IHalvoView2D* MakeView2D(const CorePtr& core);
+IDispatch* MakeObject3D(const CorePtr& core, int surface);  // the 3D object of a surface made
 
 // Text of a BSTR for records.
 std::string Quoted(BSTR text);
