@@ -26,7 +26,7 @@ namespace {
 
 constexpr int kItemPadding = 6;  // pixels left and right of an item's text
 
-std::string ItemText(HMENU menu, int position)
+std::string BarItemText(HMENU menu, int position)
 {
     char text[256] = {};
     GetMenuStringA(menu, static_cast<UINT>(position), text, sizeof text, MF_BYPOSITION);
@@ -57,7 +57,7 @@ std::vector<RECT> MenuBarItems(const Window& w)
     HGDIOBJ oldFont = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
     int left = band.left;
     for (int i = 0; i < count; ++i) {
-        const std::string text = ItemText(w.menu, i);
+        const std::string text = BarItemText(w.menu, i);
         RECT measure{0, 0, 0, 0};
         DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &measure, DT_CALCRECT | DT_SINGLELINE);
         const int width = (measure.right - measure.left) + 2 * kItemPadding;
@@ -92,7 +92,7 @@ void PaintMenuBar(Window& w, HDC windowDC)
             DrawEdge(windowDC, &r, BDR_SUNKENOUTER, BF_RECT);
         const int shift = open ? 1 : 0;
         const RECT text{r.left, r.top + shift, r.right, r.bottom + shift};
-        DrawMenuItemText(windowDC, ItemText(w.menu, static_cast<int>(i)), r.left + kItemPadding + shift, text, 0,
+        DrawMenuItemText(windowDC, BarItemText(w.menu, static_cast<int>(i)), r.left + kItemPadding + shift, text, 0,
                          greyed ? COLOR_GRAYTEXT : COLOR_MENUTEXT, greyed);
     }
     SetBkMode(windowDC, oldMode);
@@ -114,7 +114,7 @@ int MenuBarItemOfKey(const Window& w, UINT character)
         return -1;
     const std::string typed = FoldCase(Utf16ToUtf8(std::u16string(1, static_cast<char16_t>(character))));
     for (int i = 0, n = GetMenuItemCount(w.menu); i < n; ++i) {
-        const std::u16string mnemonic = MenuMnemonic(ItemText(w.menu, i));
+        const std::u16string mnemonic = MenuMnemonic(BarItemText(w.menu, i));
         if (!mnemonic.empty() && FoldCase(Utf16ToUtf8(mnemonic)) == typed)
             return i;
     }
