@@ -98,22 +98,31 @@ protected:
         }
     }
 
-    // The window of that name on the display, waited for at most 20 s; its X id, "" for none.
+    // The window of that name on the display, waited for at most 20 s; its X id, "" for none. A
+    // search that meets a window going away fails, so it is asked again rather than with --sync.
     std::string WindowNamed(const std::string& pattern)
     {
-        const test_support::CommandRun found =
-            RunCommand(m_on + "timeout 20 xdotool search --sync --onlyvisible --name '" + pattern + "' 2>/dev/null");
-        return found.output.substr(0, found.output.find('\n'));
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        do {
+            const test_support::CommandRun found =
+                RunCommand(m_on + "xdotool search --onlyvisible --name '" + pattern + "' 2>/dev/null");
+            if (const std::string first = found.output.substr(0, found.output.find('\n')); !first.empty())
+                return first;
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        } while (std::chrono::steady_clock::now() < until);
+        return "";
     }
-    // A window's place and size on the screen: X, Y, WIDTH, HEIGHT.
+    // A window's place and size on the screen: X, Y, WIDTH, HEIGHT. xwininfo's absolute corner is
+    // the client area's; xdotool's geometry is off by the window manager's frame.
     std::vector<int> Geometry(const std::string& window)
     {
-        std::istringstream shell(RunCommand(m_on + "xdotool getwindowgeometry --shell " + window).output);
+        std::istringstream info(RunCommand(m_on + "xwininfo -id " + window).output);
         std::map<std::string, int> values;
-        for (std::string line; std::getline(shell, line);)
-            if (const size_t equals = line.find('='); equals != std::string::npos)
-                values[line.substr(0, equals)] = std::atoi(line.c_str() + equals + 1);
-        return {values["X"], values["Y"], values["WIDTH"], values["HEIGHT"]};
+        for (std::string line; std::getline(info, line);)
+            if (const size_t colon = line.find(':'); colon != std::string::npos)
+                values[line.substr(line.find_first_not_of(' '), colon - line.find_first_not_of(' '))] =
+                    std::atoi(line.c_str() + colon + 1);
+        return {values["Absolute upper-left X"], values["Absolute upper-left Y"], values["Width"], values["Height"]};
     }
     void Click(int x, int y)
     {
@@ -159,23 +168,32 @@ TEST_F(EditorOnADisplay, AWallPickedByHandOpensTheEditorWithItsMenuBar)
     Click(at[0] + 2 + 2 * 26 + 12, at[1] + 14);
     // The room's first wall, the lowest band of wall grey in the plan, a fifth along it (its
     // window lies in its middle).
-    const Screen screen = Screenshot(m_run.Posix("host.png"));
     constexpr uint32_t kWallGrey = 0x5A5A5A;
     int wallY = -1, wallLeft = -1, wallRight = -1;
-    for (int y = at[1] + at[3] - 1; y > at[1] && wallY < 0; --y)
-        for (int x = at[0]; x < at[0] + at[2]; ++x)
-            if (y < screen.height && x < screen.width && screen.At(x, y) == kWallGrey) {
-                if (wallY < 0)
-                    wallY = y - 6;
-                if (wallLeft < 0)
-                    wallLeft = x;
-                wallRight = x;
-            }
+    for (int attempt = 0; attempt < 20 && wallY < 0; ++attempt) {  // the host paints its plan in its own time
+        if (attempt > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        const Screen screen = Screenshot(m_run.Posix("host.png"));
+        for (int y = at[1] + at[3] - 1; y > at[1] && wallY < 0; --y)
+            for (int x = at[0]; x < at[0] + at[2]; ++x)
+                if (y < screen.height && x < screen.width && screen.At(x, y) == kWallGrey) {
+                    if (wallY < 0)
+                        wallY = y - 6;
+                    if (wallLeft < 0)
+                        wallLeft = x;
+                    wallRight = x;
+                }
+    }
     ASSERT_GE(wallY, 0) << "no wall on the screen";
     Click(wallLeft + (wallRight - wallLeft) / 5, wallY);
 
     const std::string editor = WindowNamed("^Miroir Dalles$");
-    ASSERT_FALSE(editor.empty()) << "the picked wall opened no editor";
+    if (editor.empty()) {
+        const std::string missed = test_support::OutputPath("tegulon-on-display-no-editor.png");
+        Screenshot(missed);
+        FAIL() << "the picked wall opened no editor; see " << missed << " and "
+               << RunCommand("cat " + m_run.Posix("out/output.txt")).output;
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(800));
     const std::vector<int> frame = Geometry(editor);
     const std::string shot = test_support::OutputPath("tegulon-on-display.png");
