@@ -860,17 +860,29 @@ struct ShownMenu {
 ShownMenu g_menu;
 HMENU g_trackedMenu = nullptr;
 
+// Asked again by its timer until the menu is up: on a busy machine the person's click that opens
+// it may come late.
 void RecordMenu(HWND, UINT, UINT_PTR id, DWORD)
 {
-    KillTimer(nullptr, id);
     HWND window = FindWindowA("#32768", nullptr);
     RECT item{};
     if (!window || !g_boxDriver || !GetMenuItemRect(nullptr, g_trackedMenu, 1, &item))
         return;
+    KillTimer(nullptr, id);
     g_menu.picture = g_boxDriver->Capture(window);
     g_menu.frame = ScreenRectOf(window);
     g_menu.save = POINT{(item.left + item.right) / 2, (item.top + item.bottom) / 2};
     g_menu.recorded = true;
+}
+
+// The person's side: waits until the menu was recorded (at most 10 s), then a moment for the
+// display to show it.
+void WaitForRecordedMenu()
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!g_menu.recorded && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
 }
 
 TEST_F(Presenter, APopUpMenuShowsWhereItIsPlacedAndTakesTheClick)
@@ -888,16 +900,17 @@ TEST_F(Presenter, APopUpMenuShowsWhereItIsPlacedAndTakesTheClick)
     const std::string pixels = Temporary("menu.ppm");
     std::thread person([&] {
         // A person looks at the menu, then clicks "Save" (or, were it not up, presses Escape).
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        WaitForRecordedMenu();
         const std::string display = "DISPLAY=" + s_display->Name() + " ";
         [[maybe_unused]] int ignored = std::system((display + ScreenshotCommand(pixels)).c_str());
         const std::string act = g_menu.recorded ? "xdotool mousemove " + At(g_menu.save) + " click 1" : "xdotool key Escape";
         ignored = std::system((display + act).c_str());
     });
-    SetTimer(nullptr, 0, 400, RecordMenu);
+    const UINT_PTR recorder = SetTimer(nullptr, 0, 100, RecordMenu);
     const POINT at = OnScreen(frame, POINT{60, 40});
     const int chosen = TrackPopupMenuEx(menu, TPM_RETURNCMD, at.x, at.y, frame, nullptr);
     person.join();
+    KillTimer(nullptr, recorder);
     g_boxDriver = nullptr;
     DestroyMenu(menu);
     EXPECT_EQ(chosen, 101);
@@ -941,13 +954,14 @@ TEST_F(Presenter, AMenuBarShowsAboveTheClientAreaAndItsItemsOpenTheirMenus)
         const std::string display = "DISPLAY=" + s_display->Name() + " ";
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         [[maybe_unused]] int ignored = std::system((display + "xdotool mousemove " + At(fileItem) + " click 1").c_str());
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        WaitForRecordedMenu();
         const std::string act = g_menu.recorded ? "xdotool mousemove " + At(g_menu.save) + " click 1" : "xdotool key Escape";
         ignored = std::system((display + act).c_str());
     });
-    SetTimer(nullptr, 0, 1000, RecordMenu);
-    const bool commanded = Pump([&] { return Find(WM_COMMAND, frame) != nullptr; }, 8000);
+    const UINT_PTR recorder = SetTimer(nullptr, 0, 100, RecordMenu);
+    const bool commanded = Pump([&] { return Find(WM_COMMAND, frame) != nullptr; }, 20000);
     person.join();
+    KillTimer(nullptr, recorder);
     g_boxDriver = nullptr;
     SetMenu(frame, nullptr);
     DestroyMenu(bar);
