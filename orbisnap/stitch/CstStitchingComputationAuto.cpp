@@ -3,7 +3,9 @@
 #include "CstStitchingComputationAuto.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <vector>
@@ -26,6 +28,9 @@ using Gray = CtvImageT<CtvGrayT<unsigned char>>;
 // The kernel's flat-document mode sets a focal length at least this large (999999.0 x 0.1): such
 // a stitch is never closed or adjusted.
 constexpr double kFlatFocalLength = 99999.9;
+// How often the calling thread reports progress while helpers prepare shots: often enough for a
+// progress window to follow within a frame or two.
+constexpr std::chrono::milliseconds kReportEvery{40};
 constexpr double kSmoothingAlpha = 0.7;
 // Harris point sets of the preparation: sparse and dense targets, tolerance (%), bounds.
 constexpr int kSparseTarget = 200;
@@ -315,7 +320,15 @@ void CstStitchingComputationAuto::PrepareShots(CstAutoStitchDataMap& data)
         return ids;
     }();
     WorkerPoolScope workers(GetAnalysisThreadCount());
-    const size_t batchSize = static_cast<size_t>(workers.GetThreadCount());
+    // The calling thread reports progress while the helpers prepare a batch, one shot each; alone
+    // it prepares the shots itself.
+    const size_t batchSize = static_cast<size_t>(std::max(1, workers.GetThreadCount() - 1));
+    auto runReporting = [&](int count, const std::function<void(int)>& work) {
+        bool stopped = false;
+        workers.Pool().RunPolling(count, work, [&] { stopped = stopped || !Continue(); }, kReportEvery);
+        if (stopped)
+            throw WorkCancelled();
+    };
     int32_t pointCounter = 0;
     for (size_t first = 0; first < shots.size(); first += batchSize) {
         const size_t count = std::min(batchSize, shots.size() - first);
@@ -334,14 +347,14 @@ void CstStitchingComputationAuto::PrepareShots(CstAutoStitchDataMap& data)
                     ComputeAutoLevelCounts(batch[i].image->GetWidth(), batch[i].image->GetHeight(), fineLevelCount,
                         levelCount);
             }
-            workers.Run(static_cast<int>(count), [&](int i) {
+            runReporting(static_cast<int>(count), [&](int i) {
                 if (batch[i].image)
                     BuildSmoothedPyramid(*batch[i].image, batch[i]);
             });
         }
         for (size_t i = 0; i < count; ++i)
             CheckStop();
-        workers.Run(static_cast<int>(count), [&](int i) { FindPointsAndCorners(batch[i]); });
+        runReporting(static_cast<int>(count), [&](int i) { FindPointsAndCorners(batch[i]); });
 
         for (size_t i = 0; i < count; ++i) {
             const int32_t shot = shots[first + i];
