@@ -232,7 +232,7 @@ Window* NextWindowToPaint()
 }
 
 // Paints the frame of a window in the classic style: its edges, the caption with its text, the
-// menu bar's ground and the scroll bars' ground (the bars draw themselves).
+// menu bar and the scroll bars' ground (the bars draw themselves).
 void PaintFrame(Window& window)
 {
     HDC dc = GetWindowContext(window, false, nullptr, true);
@@ -270,10 +270,8 @@ void PaintFrame(Window& window)
         r.top += caption;
     }
     if (window.menu && !(style & WS_CHILD)) {
-        const int menu = GetSystemMetrics(SM_CYMENU);
-        const RECT bar{r.left, r.top, r.right, r.top + menu};
-        FillRect(dc, &bar, GetSysColorBrush(COLOR_MENU));
-        r.top += menu;
+        PaintMenuBar(window, dc);
+        r.top += GetSystemMetrics(SM_CYMENU);
     }
     if (ex & WS_EX_CLIENTEDGE)
         DrawEdge(dc, &r, EDGE_SUNKEN, BF_RECT | BF_ADJUST);

@@ -65,6 +65,7 @@ struct Window {
     LONG_PTR userData = 0;
     std::vector<BYTE> extra;
     HMENU menu = nullptr;  // menu bar of a non-child window
+    int menuBarOpenItem = -1;  // the item of the menu bar whose menu is open, -1 for none
     std::map<std::string, HANDLE> properties;
 
     Window* parent = nullptr;  // null for top-level windows
@@ -283,6 +284,21 @@ void UpdateClientRect(Window& window, WINDOWPOS* pos = nullptr, const RECT* oldR
 MINMAXINFO QueryMinMaxInfo(Window& window);
 // The frame of a style, as AdjustWindowRectEx adds it.
 RECT FrameInsets(DWORD style, DWORD exStyle, bool menu);
+
+// The menu bar (MenuBar.cpp): its band below the caption and its items, in window coordinates;
+// the item at a point or with an access key (-1 for none); its painting into the window's frame;
+// opening an item's menu, whose command is posted to the window.
+bool MenuBarBand(const Window& w, RECT& band);
+std::vector<RECT> MenuBarItems(const Window& w);
+int MenuBarItemAt(const Window& w, POINT windowPoint);
+int MenuBarItemOfKey(const Window& w, UINT character);
+void PaintMenuBar(Window& w, HDC windowDC);
+void TrackMenuBar(Window& w, int item);
+// The screen rectangle of an item of a window's menu bar (GetMenuItemRect).
+bool MenuBarItemRect(HWND window, HMENU menu, UINT position, RECT& rect);
+// The part of a top-level window that a window manager's frame holds: the client area with the
+// menu bar above it (window coordinates).
+RECT FramedPart(const Window& w);
 
 // Painting.
 void InvalidateClient(Window& window, const RECT* rect, bool erase, bool children);

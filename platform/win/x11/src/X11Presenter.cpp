@@ -358,8 +358,9 @@ struct PresenterState : detail::DisplayLink {
     bool Placement(const detail::Window& w, x11::DesktopRole role, RECT& area, POINT& origin) const
     {
         if (role != x11::DesktopRole::PopUp) {
-            // In a frame of the manager's the client area shows; without one the whole window.
-            const RECT shown = role == x11::DesktopRole::Framed ? w.client
+            // In a frame of the manager's the client area and the menu bar above it show; without
+            // one the whole window.
+            const RECT shown = role == x11::DesktopRole::Framed ? detail::FramedPart(w)
                                                                  : RECT{0, 0, w.rect.right - w.rect.left, w.rect.bottom - w.rect.top};
             origin = POINT{shown.left, shown.top};
             area = RECT{w.rect.left + shown.left, w.rect.top + shown.top, w.rect.left + shown.right,
@@ -476,8 +477,9 @@ struct PresenterState : detail::DisplayLink {
             hints->y = s.area.top;
             const MINMAXINFO limits = detail::QueryMinMaxInfo(w);
             const bool framed = s.role == x11::DesktopRole::Framed;
-            const int frameWidth = framed ? (w.rect.right - w.rect.left) - (w.client.right - w.client.left) : 0;
-            const int frameHeight = framed ? (w.rect.bottom - w.rect.top) - (w.client.bottom - w.client.top) : 0;
+            const RECT shown = framed ? detail::FramedPart(w) : RECT{};
+            const int frameWidth = framed ? (w.rect.right - w.rect.left) - (shown.right - shown.left) : 0;
+            const int frameHeight = framed ? (w.rect.bottom - w.rect.top) - (shown.bottom - shown.top) : 0;
             hints->min_width = std::max(1, static_cast<int>(limits.ptMinTrackSize.x) - frameWidth);
             hints->min_height = std::max(1, static_cast<int>(limits.ptMinTrackSize.y) - frameHeight);
             hints->max_width = std::clamp(static_cast<int>(limits.ptMaxTrackSize.x) - frameWidth, hints->min_width, kLargestWindowSide);
@@ -1008,9 +1010,10 @@ struct PresenterState : detail::DisplayLink {
         if (!w)
             return;
         // The window manager moved or sized the part shown; the rest of the frame goes around it.
+        const RECT shown = detail::FramedPart(*w);
         const RECT frame = s.role == x11::DesktopRole::Framed
-                               ? RECT{w->client.left, w->client.top, (w->rect.right - w->rect.left) - w->client.right,
-                                      (w->rect.bottom - w->rect.top) - w->client.bottom}
+                               ? RECT{shown.left, shown.top, (w->rect.right - w->rect.left) - shown.right,
+                                      (w->rect.bottom - w->rect.top) - shown.bottom}
                                : RECT{0, 0, 0, 0};
         SetWindowPos(s.window, nullptr, area.left - frame.left, area.top - frame.top,
                      c.width + frame.left + frame.right, c.height + frame.top + frame.bottom,

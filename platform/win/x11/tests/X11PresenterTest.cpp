@@ -1290,17 +1290,29 @@ struct ShownMenu {
 ShownMenu g_menu;
 HMENU g_trackedMenu = nullptr;
 
+// Asked again by its timer until the menu is up: on a busy machine the person's click that opens
+// it may come late.
 void RecordMenu(HWND, UINT, UINT_PTR id, DWORD)
 {
-    KillTimer(nullptr, id);
     HWND window = FindWindowA("#32768", nullptr);
     RECT item{};
     if (!window || !g_boxDriver || !GetMenuItemRect(nullptr, g_trackedMenu, 1, &item))
         return;
+    KillTimer(nullptr, id);
     g_menu.picture = g_boxDriver->Capture(window);
     g_menu.frame = ScreenRectOf(window);
     g_menu.save = POINT{(item.left + item.right) / 2, (item.top + item.bottom) / 2};
     g_menu.recorded = true;
+}
+
+// The person's side: waits until the menu was recorded (at most 10 s), then a moment for the
+// display to show it.
+void WaitForRecordedMenu()
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!g_menu.recorded && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
 }
 
 TEST_P(Presenter, APopUpMenuShowsWhereItIsPlacedAndTakesTheClick)
@@ -1318,16 +1330,17 @@ TEST_P(Presenter, APopUpMenuShowsWhereItIsPlacedAndTakesTheClick)
     const std::string pixels = Temporary("menu.ppm");
     std::thread person([&] {
         // A person looks at the menu, then clicks "Save" (or, were it not up, presses Escape).
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        WaitForRecordedMenu();
         const std::string display = "DISPLAY=" + s_display->Name() + " ";
         [[maybe_unused]] int ignored = std::system((display + ScreenshotCommand(pixels)).c_str());
         const std::string act = g_menu.recorded ? "xdotool mousemove " + At(g_menu.save) + " click 1" : "xdotool key Escape";
         ignored = std::system((display + act).c_str());
     });
-    SetTimer(nullptr, 0, 400, RecordMenu);
+    const UINT_PTR recorder = SetTimer(nullptr, 0, 100, RecordMenu);
     const POINT at = OnScreen(frame, POINT{60, 40});
     const int chosen = TrackPopupMenuEx(menu, TPM_RETURNCMD, at.x, at.y, frame, nullptr);
     person.join();
+    KillTimer(nullptr, recorder);
     g_boxDriver = nullptr;
     DestroyMenu(menu);
     EXPECT_EQ(chosen, 101);
@@ -1338,6 +1351,55 @@ TEST_P(Presenter, APopUpMenuShowsWhereItIsPlacedAndTakesTheClick)
     const Picture screen = ReadPicture(pixels);
     std::remove(pixels.c_str());
     ExpectShows(screen, g_menu.picture, g_menu.frame, POINT{0, 0});
+}
+
+TEST_P(Presenter, AMenuBarShowsAboveTheClientAreaAndItsItemsOpenTheirMenus)
+{
+    HWND frame = MakeFrame();
+    HMENU bar = CreateMenu();
+    HMENU file = CreatePopupMenu();
+    AppendMenuA(file, MF_STRING, 100, "&Open");
+    AppendMenuA(file, MF_STRING, 101, "&Save");
+    AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), "&File");
+    AppendMenuA(bar, MF_STRING, 102, "&Help");
+    ASSERT_TRUE(SetMenu(frame, bar));
+    m_driver->UseMenuWindows();
+    RECT window{}, first{}, last{};
+    GetWindowRect(frame, &window);
+    ASSERT_TRUE(GetMenuItemRect(frame, bar, 0, &first));
+    ASSERT_TRUE(GetMenuItemRect(frame, bar, 1, &last));
+
+    // The desktop's frame holds the bar with the client area: its items show as the window drew them.
+    const win::Surface picture = m_driver->Capture(frame);
+    const Picture screen = Screenshot();
+    ExpectShows(screen, picture, RECT{first.left, first.top, last.right, last.bottom},
+                POINT{first.left - window.left, first.top - window.top});
+
+    // A person clicks "File", then "Save" in the menu that opens below it.
+    g_trackedMenu = file;
+    g_boxDriver = m_driver.get();
+    g_menu.recorded = false;
+    const POINT fileItem{(first.left + first.right) / 2, (first.top + first.bottom) / 2};
+    std::thread person([&] {
+        const std::string display = "DISPLAY=" + s_display->Name() + " ";
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        [[maybe_unused]] int ignored = std::system((display + "xdotool mousemove " + At(fileItem) + " click 1").c_str());
+        WaitForRecordedMenu();
+        const std::string act = g_menu.recorded ? "xdotool mousemove " + At(g_menu.save) + " click 1" : "xdotool key Escape";
+        ignored = std::system((display + act).c_str());
+    });
+    const UINT_PTR recorder = SetTimer(nullptr, 0, 100, RecordMenu);
+    const bool commanded = Pump([&] { return Find(WM_COMMAND, frame) != nullptr; }, 20000);
+    person.join();
+    KillTimer(nullptr, recorder);
+    g_boxDriver = nullptr;
+    SetMenu(frame, nullptr);
+    DestroyMenu(bar);
+    ASSERT_TRUE(g_menu.recorded) << "no menu opened from the bar";
+    EXPECT_EQ(g_menu.frame.top, first.bottom);
+    EXPECT_EQ(g_menu.frame.left, first.left);
+    ASSERT_TRUE(commanded);
+    EXPECT_EQ(Find(WM_COMMAND, frame)->wParam, MAKEWPARAM(101, 0));
 }
 
 TEST_P(Presenter, AFileDialogShowsAsItIsDrawn)
