@@ -105,6 +105,11 @@ TEST_P(HostOnADisplay, ExplorerLooksAsHeadlessAndAClickSwitchesTheCategory)
     // The display shows what the headless run drew: the same raster, so at most a few pixels of
     // difference (a list of another folder differs in about a thousand).
     const std::string headless = output + "/" + kLastStep;
+    // The window on the display also holds the menu bar above the client area the headless
+    // picture shows: the client area is its bottom part.
+    const CommandRun client = RunCommand("identify -format '%wx%h' " + headless);
+    ASSERT_EQ(client.status, 0) << client.output;
+    RunCommand("convert " + shot + " -gravity South -crop " + client.output + "+0+0 +repage " + shot);
     const CommandRun sizes = RunCommand("identify -format '%w %h\\n' " + shot + " " + headless);
     const size_t lineEnd = sizes.output.find('\n');
     ASSERT_EQ(sizes.status, 0) << sizes.output;
