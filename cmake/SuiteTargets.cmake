@@ -208,12 +208,15 @@ set(SUITE_LONG_TESTS
 
 # The cases that need a process of their own, because they count on its fresh state (the current
 # folder, which a file dialog of an earlier case moves into a folder since removed; a library's
-# sticky error), in the same form. Each runs alone, as a test of its own.
+# sticky error; the GL driver's dynamic thread storage, which the leak checker's scan at exit
+# misreads in a process that ran many threaded cases after it), in the same form. Each runs alone,
+# as a test of its own.
 set(SUITE_SEPARATE_TESTS
   "^CFileDialog[.]"
   "^FileDialog[.]"
   "^MovieFiles[.]"
   "^TileDefinition[.]"
+  "^GLWidgets[.]"
   CACHE INTERNAL "")
 
 # How many cases one ctest test runs, in whole suites, in one process (cmake/SuiteAddTests.cmake).
