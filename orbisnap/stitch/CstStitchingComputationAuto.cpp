@@ -201,16 +201,22 @@ int CstStitchingComputationAuto::AutoStitch(CtvMosaic& mosaic, const CstInputSho
     newShotScale = 0.75;
     adjusted = false;
     tiePoints.clear();
+    forcedLinks.clear();
+    m_lastVerdict = Verdict::kTrusted;
+    m_gridBlocks = 0;
 
     // The run works on the input shots alone: shots of the caller's mosaic outside the input are
-    // neither stitched, linked, adjusted nor counted as the chain's members.
+    // neither stitched, linked, adjusted nor counted as the chain's members. An input shot the
+    // caller holds unplaced stays out as well until a placement adds it: with the camera it came
+    // with (often the straight-ahead one of a shot just loaded), it would seem to overlap the first
+    // shots placed, and registering them with it would tie pictures of other directions together.
     CtvMosaic work;
     int32_t outsideGroups = 0;
     for (auto it = mosaic.Begin(); it != mosaic.End(); ++it) {
-        if (inputShotMap.contains(it->first))
-            CopyShot(mosaic, work, it->first, 0);
-        else
+        if (!inputShotMap.contains(it->first))
             outsideGroups = std::max(outsideGroups, it->second->group);
+        else if (it->second->group > 0)
+            CopyShot(mosaic, work, it->first, 0);
     }
     CopyLinks(mosaic, work, inputShotMap);
 
@@ -375,6 +381,23 @@ int CstStitchingComputationAuto::RunStitch(CtvMosaic& mosaic, CstAutoStitchDataM
     if (ComputePairProbabilities(table, data, allowedPairs, focal, distortion, levelCount - 1, closeLoop) != 0)
         throw WorkCancelled();
 
+    // Registrations do not depend on the focal length, placements do: the pairs are registered
+    // first, and the focal length they show is the one the shots are placed with. The corners'
+    // hypotheses were made with the starting focal length: once it is found, the pairs are rated
+    // and registered again with it, so that where the stitch started makes no difference to where
+    // it ends. A flat document has no lens to find.
+    if (kFlatFocalLength > *focal && RegisterPairsAndFindFocal(data, table, closeLoop)) {
+        for (auto& [shot, shotData] : data) {
+            shotData->hypotheses.clear();
+            shotData->registrations.clear();
+            shotData->registrationFailed.clear();
+        }
+        table.clear();
+        if (ComputePairProbabilities(table, data, allowedPairs, focal, distortion, levelCount - 1, closeLoop) != 0)
+            throw WorkCancelled();
+        RegisterPairsAndFindFocal(data, table, closeLoop);
+    }
+
     // The loop may be closed before the end only with a pair rated at least as the entry at
     // position k of the table, k being five entries per shot.
     const int64_t inputCount = static_cast<int64_t>(inputShots->size());
@@ -438,8 +461,32 @@ int CstStitchingComputationAuto::RunStitch(CtvMosaic& mosaic, CstAutoStitchDataM
             ReportAdjustedCameras(mosaic, false);
         CheckStop();
         TakeFocalFromMosaic(mosaic);
+        if (status != kStitchCancelled && RelinkFromCameras(mosaic, data)) {
+            if (AutoAdjust(mosaic, true, true, tiePoints, adjusted) == kStitchSucceeded)
+                ReportAdjustedCameras(mosaic, closed);
+            CheckStop();
+            TakeFocalFromMosaic(mosaic);
+        }
+        m_lastVerdict = VerifyStitch(mosaic, closeLoop);
+        if (m_lastVerdict != Verdict::kTrusted)
+            return kStitchFailed;
     }
     return closed ? kLoopClosed : kNotClosed;
+}
+
+bool CstStitchingComputationAuto::RegisterPairsAndFindFocal(CstAutoStitchDataMap& data,
+    const CstPairProbabilityTable& table, bool closeLoop)
+{
+    // Round a turn the pairs of neighbours overlap: searching their rotations over every lens is
+    // worth its cost, which the chance pairs of an open set, rated from corners, are not.
+    const std::vector<CstShotPair> ahead = PairsToRegisterAhead(data, table, closeLoop);
+    RegisterPairsAhead(data, ahead, 0, closeLoop);
+    if (!EstimateFocalFromRegistrations(data, ahead, closeLoop))
+        return false;
+    // A pair that nothing registered may be, with its rotation searched under that focal length.
+    RegisterPairsAhead(data, ahead, *focal, false);
+    EstimateFocalFromRegistrations(data, ahead, closeLoop);
+    return true;
 }
 
 bool CstStitchingComputationAuto::IsLoopLinked(const CtvMosaic& mosaic) const
