@@ -92,7 +92,7 @@ public:
         const Clock::time_point engine = std::max(engineEnd, last);
         std::fprintf(stderr,
             "phase preparation: %.3f s\nphase rating: %.3f s\nphase pairs: %.3f s\n"
-            "phase closing+adjustment: %.3f s\nphase kernel closing: %.3f s\n",
+            "phase closing+adjustment: %.3f s\nphase link-closing: %.3f s\n",
             Seconds(start, prepared), Seconds(prepared, rated), Seconds(rated, last), Seconds(last, engine),
             Seconds(engine, end));
     }

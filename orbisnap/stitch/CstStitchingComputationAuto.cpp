@@ -26,6 +26,11 @@ using Gray = CtvImageT<CtvGrayT<unsigned char>>;
 // The kernel's flat-document mode sets a focal length at least this large (999999.0 x 0.1): such
 // a stitch is never closed or adjusted.
 constexpr double kFlatFocalLength = 99999.9;
+// The lens the pairs are first rated with, as its field of view across the first shot (degrees),
+// and how far (natural logarithm of the ratio) the lens found may be from it before the pairs are
+// rated again: the corners' hypotheses hold some way off the right focal length.
+constexpr double kCommonLensField = 50.0;
+constexpr double kHypothesisFocalRange = 0.3;
 constexpr double kSmoothingAlpha = 0.7;
 // Harris point sets of the preparation: sparse and dense targets, tolerance (%), bounds.
 constexpr int kSparseTarget = 200;
@@ -377,25 +382,37 @@ int CstStitchingComputationAuto::RunStitch(CtvMosaic& mosaic, CstAutoStitchDataM
 {
     PrepareShots(data);
 
+    // Registrations do not depend on the focal length, placements do: the pairs are registered
+    // first, and the focal length they show is the one the shots are placed with. The corners'
+    // hypotheses of the pairs need a focal length near the lens's: they are made with one of a
+    // common lens, whatever the caller started from, so that the start makes no difference to the
+    // stitch; when the lens found is far from it, the pairs are rated and registered again with
+    // it. The caller's focal length stays when the images do not tell the lens, and a flat
+    // document has none to find.
+    const double start = *focal;
+    const bool lens = kFlatFocalLength > start;
+    if (lens)
+        *focal = CommonLensFocal(data);
     CstPairProbabilityTable table;
     if (ComputePairProbabilities(table, data, allowedPairs, focal, distortion, levelCount - 1, closeLoop) != 0)
         throw WorkCancelled();
-
-    // Registrations do not depend on the focal length, placements do: the pairs are registered
-    // first, and the focal length they show is the one the shots are placed with. The corners'
-    // hypotheses were made with the starting focal length: once it is found, the pairs are rated
-    // and registered again with it, so that where the stitch started makes no difference to where
-    // it ends. A flat document has no lens to find.
-    if (kFlatFocalLength > *focal && RegisterPairsAndFindFocal(data, table, closeLoop)) {
-        for (auto& [shot, shotData] : data) {
-            shotData->hypotheses.clear();
-            shotData->registrations.clear();
-            shotData->registrationFailed.clear();
+    if (lens) {
+        const double common = *focal;
+        const bool found = RegisterPairsAndFindFocal(data, table, closeLoop);
+        if (!found)
+            *focal = start;
+        if (!found || std::fabs(std::log(*focal / common)) > kHypothesisFocalRange) {
+            for (auto& [shot, shotData] : data) {
+                shotData->hypotheses.clear();
+                shotData->registrations.clear();
+                shotData->registrationFailed.clear();
+            }
+            table.clear();
+            if (ComputePairProbabilities(table, data, allowedPairs, focal, distortion, levelCount - 1, closeLoop) != 0)
+                throw WorkCancelled();
+            if (found)
+                RegisterPairsAndFindFocal(data, table, closeLoop);
         }
-        table.clear();
-        if (ComputePairProbabilities(table, data, allowedPairs, focal, distortion, levelCount - 1, closeLoop) != 0)
-            throw WorkCancelled();
-        RegisterPairsAndFindFocal(data, table, closeLoop);
     }
 
     // The loop may be closed before the end only with a pair rated at least as the entry at
@@ -472,6 +489,15 @@ int CstStitchingComputationAuto::RunStitch(CtvMosaic& mosaic, CstAutoStitchDataM
             return kStitchFailed;
     }
     return closed ? kLoopClosed : kNotClosed;
+}
+
+double CstStitchingComputationAuto::CommonLensFocal(const CstAutoStitchDataMap& data) const
+{
+    for (const auto& [shot, shotData] : data)
+        if (shotData->smoothedPyramid)
+            return shotData->smoothedPyramid->GetLevel(0)->GetWidth() / 2.0
+                / std::tan(kCommonLensField * 3.14159265358979323846 / 360);
+    return *focal;
 }
 
 bool CstStitchingComputationAuto::RegisterPairsAndFindFocal(CstAutoStitchDataMap& data,

@@ -189,6 +189,8 @@ public:
     // The run's focal length from the registrations found ahead: the pairs' rotations about the
     // optical centre explain their matches best, and round a turn compose to none, only under
     // the lens's own focal length. Left as it is when the registrations do not tell it.
+    // The focal length of a common lens for the run's images (the run's own without an image).
+    double CommonLensFocal(const CstAutoStitchDataMap& data) const;
     // The pairs to register ahead registered, the focal length estimated from them, the pairs that
     // failed tried again with it and the focal length estimated once more; false, with the focal
     // length as it was, when the registrations do not tell it.
