@@ -79,7 +79,9 @@ constexpr int32_t kOriginX = 28, kOriginY = 30, kAngle = 32;
 constexpr int32_t kLastMode = 17, kLastGrid = 19, kLastContour = 13, kLastTileList = 15, kLastHersteller = 23,
                   kLastSerie = 24, kReloadTileList = 25;
 
-constexpr int kComboWidth = 110, kComboDropHeight = 200, kCommand1Width = 24;
+// The selectors show their "all" rows ("<Tous les fabricants>", "<Toutes les séries>") whole,
+// beside the arrow button.
+constexpr int kHerstellerWidth = 126, kSerieWidth = 118, kComboDropHeight = 200, kCommand1Width = 24;
 constexpr int kStatusPicWidth = 190, kStatusPicHeight = 18;
 constexpr int kCoordinatesPaneWidth = 170;
 
@@ -216,7 +218,7 @@ bool FSpiegel::CreateBars()
     const struct {
         UINT id;
         int width;
-    } placed[] = {{IDC_CMBHERSTELLER, kComboWidth}, {IDC_CMBSERIE, kComboWidth}, {IDC_COMMAND1, kCommand1Width}};
+    } placed[] = {{IDC_CMBHERSTELLER, kHerstellerWidth}, {IDC_CMBSERIE, kSerieWidth}, {IDC_COMMAND1, kCommand1Width}};
     for (int i = 0; i < 3; ++i)
         tbToolBar.SetButtonInfo(kButtonCount + 1 + i, placed[i].id, TBBS_SEPARATOR, placed[i].width);
     CRect rect;

@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 
+#include "SystemText.h"
 #include "WindowManager.h"
 #include "win/WinControlStyles.h"
 #include "win/WinError.h"
@@ -29,7 +30,7 @@ constexpr int kMargin = 11;
 
 struct Button {
     int id;
-    const char* text;
+    SystemText text;
 };
 
 struct Box {
@@ -59,18 +60,19 @@ Observers& TheObservers()
 
 bool ButtonsOf(UINT type, std::vector<Button>& buttons)
 {
+    using T = SystemText;
     switch (type & MB_TYPEMASK) {
-    case MB_OK: buttons = {{IDOK, "OK"}}; break;
-    case MB_OKCANCEL: buttons = {{IDOK, "OK"}, {IDCANCEL, "Cancel"}}; break;
-    case MB_ABORTRETRYIGNORE: buttons = {{IDABORT, "&Abort"}, {IDRETRY, "&Retry"}, {IDIGNORE, "&Ignore"}}; break;
-    case MB_YESNOCANCEL: buttons = {{IDYES, "&Yes"}, {IDNO, "&No"}, {IDCANCEL, "Cancel"}}; break;
-    case MB_YESNO: buttons = {{IDYES, "&Yes"}, {IDNO, "&No"}}; break;
-    case MB_RETRYCANCEL: buttons = {{IDRETRY, "&Retry"}, {IDCANCEL, "Cancel"}}; break;
-    case MB_CANCELTRYCONTINUE: buttons = {{IDCANCEL, "Cancel"}, {IDTRYAGAIN, "&Try Again"}, {IDCONTINUE, "&Continue"}}; break;
+    case MB_OK: buttons = {{IDOK, T::Ok}}; break;
+    case MB_OKCANCEL: buttons = {{IDOK, T::Ok}, {IDCANCEL, T::Cancel}}; break;
+    case MB_ABORTRETRYIGNORE: buttons = {{IDABORT, T::Abort}, {IDRETRY, T::Retry}, {IDIGNORE, T::Ignore}}; break;
+    case MB_YESNOCANCEL: buttons = {{IDYES, T::Yes}, {IDNO, T::No}, {IDCANCEL, T::Cancel}}; break;
+    case MB_YESNO: buttons = {{IDYES, T::Yes}, {IDNO, T::No}}; break;
+    case MB_RETRYCANCEL: buttons = {{IDRETRY, T::Retry}, {IDCANCEL, T::Cancel}}; break;
+    case MB_CANCELTRYCONTINUE: buttons = {{IDCANCEL, T::Cancel}, {IDTRYAGAIN, T::TryAgain}, {IDCONTINUE, T::Continue}}; break;
     default: return false;
     }
     if (type & MB_HELP)
-        buttons.push_back({IDHELP, "Help"});
+        buttons.push_back({IDHELP, T::Help});
     return true;
 }
 
@@ -85,16 +87,37 @@ LPCSTR IconOf(UINT type)
     }
 }
 
-// The extent of the text in the dialog font, as its "Static" will draw it.
-SIZE TextExtent(const std::string& text)
+// The extent of the text in the dialog font, as its "Static" will draw it: wrapped at `width`,
+// or with 0 on its own line breaks only.
+SIZE TextExtent(const std::string& text, int width)
 {
     HDC dc = GetDC(nullptr);
     HGDIOBJ oldFont = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
-    RECT r{0, 0, 0, 0};
-    DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &r, DT_CALCRECT | DT_NOPREFIX | DT_EXPANDTABS);
+    RECT r{0, 0, width, 0};
+    DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &r,
+              DT_CALCRECT | DT_NOPREFIX | DT_EXPANDTABS | (width > 0 ? DT_WORDBREAK : 0));
     SelectObject(dc, oldFont);
     ReleaseDC(nullptr, dc);
     return SIZE{r.right - r.left, r.bottom - r.top};
+}
+
+// The text's size in the box. Its lines keep their own length up to five eighths of the screen's
+// width; longer ones wrap there, or at three quarters or seven eighths when the box would
+// otherwise be taller than the screen. `chrome` is the height the box adds to the text's.
+SIZE WrappedText(const std::string& text, int chrome)
+{
+    const SIZE screen = win::ScreenSize();
+    const SIZE natural = TextExtent(text, 0);
+    SIZE size = natural;
+    for (const int eighths : {5, 6, 7}) {
+        const int limit = screen.cx * eighths / 8;
+        if (natural.cx <= limit)
+            return natural;
+        size = TextExtent(text, limit);
+        if (size.cy + chrome <= screen.cy)
+            break;
+    }
+    return size;
 }
 
 void Answer(HWND box, int id)
@@ -216,15 +239,16 @@ int MessageBoxA(HWND owner, LPCSTR textIn, LPCSTR captionIn, UINT type)
         ownerTop = TopLevelOf(*o)->handle;
     }
     const std::string text = textIn ? textIn : "";
-    const std::string caption = captionIn ? captionIn : "Error";
+    const std::string caption = captionIn ? captionIn : win::Text(win::SystemText::Error);
     size_t defaultIndex = (type & MB_DEFMASK) >> 8;
     if (defaultIndex >= buttons.size())
         defaultIndex = 0;
     LPCSTR iconName = IconOf(type);
 
     // Layout in client coordinates.
-    const SIZE textSize = TextExtent(text);
     const int iconSize = GetSystemMetrics(SM_CXICON);
+    const int captionAndFrame = GetSystemMetrics(SM_CYCAPTION) + 2 * GetSystemMetrics(SM_CYDLGFRAME);
+    const SIZE textSize = WrappedText(text, captionAndFrame + 3 * kMargin + kButtonHeight);
     const int textLeft = kMargin + (iconName ? iconSize + kMargin : 0);
     const int textTop = kMargin + (iconName && textSize.cy < iconSize ? (iconSize - textSize.cy) / 2 : 0);
     const int buttonsWidth = static_cast<int>(buttons.size()) * kButtonWidth + (static_cast<int>(buttons.size()) - 1) * 6;
@@ -239,11 +263,13 @@ int MessageBoxA(HWND owner, LPCSTR textIn, LPCSTR captionIn, UINT type)
     AdjustWindowRectEx(&frame, style, FALSE, exStyle);
     const int width = frame.right - frame.left;
     const int height = frame.bottom - frame.top;
-    RECT around{0, 0, win::ScreenSize().cx, win::ScreenSize().cy};
+    // Centred on the owner (on the screen without one), and kept on the screen.
+    const SIZE screen = win::ScreenSize();
+    RECT around{0, 0, screen.cx, screen.cy};
     if (ownerTop)
         GetWindowRect(ownerTop, &around);
-    const int x = std::max(0, around.left + ((around.right - around.left) - width) / 2);
-    const int y = std::max(0, around.top + ((around.bottom - around.top) - height) / 2);
+    const int x = std::max(0, std::min<int>(screen.cx - width, around.left + ((around.right - around.left) - width) / 2));
+    const int y = std::max(0, std::min<int>(screen.cy - height, around.top + ((around.bottom - around.top) - height) / 2));
 
     HWND box = CreateWindowExA(exStyle, "#32770", caption.c_str(), style, x, y, width, height, ownerTop, nullptr,
                                nullptr, nullptr);
@@ -272,7 +298,7 @@ int MessageBoxA(HWND owner, LPCSTR textIn, LPCSTR captionIn, UINT type)
     for (size_t i = 0; i < buttons.size(); ++i) {
         const DWORD buttonStyle =
             WS_CHILD | WS_VISIBLE | WS_TABSTOP | (i == defaultIndex ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
-        CreateWindowExA(0, "Button", buttons[i].text, buttonStyle, buttonLeft, buttonsTop, kButtonWidth, kButtonHeight,
+        CreateWindowExA(0, "Button", Text(buttons[i].text), buttonStyle, buttonLeft, buttonsTop, kButtonWidth, kButtonHeight,
                         box, reinterpret_cast<HMENU>(static_cast<intptr_t>(buttons[i].id)), nullptr, nullptr);
         buttonLeft += kButtonWidth + 6;
     }

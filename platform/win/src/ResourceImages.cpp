@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <tuple>
@@ -253,21 +254,71 @@ IconPicture StandardPicture(int id, bool cursor, POINT& hotSpot)
         }
         return picture;
     }
-    uint32_t colour = 0x008080u;
-    switch (id) {
-    case 32513: colour = 0xFF0000u; break;  // hand (error): red
-    case 32514: colour = 0x0000FFu; break;  // question: blue
-    case 32515: colour = 0xFFFF00u; break;  // exclamation: yellow
-    case 32516: colour = 0xFFFFFFu; break;  // asterisk (information): white
-    default: break;
-    }
-    for (int y = 0; y < kSize; ++y)
-        for (int x = 0; x < kSize; ++x) {
-            const int dx = x - 15, dy = y - 15;
-            const int d2 = dx * dx + dy * dy;
-            if (d2 <= 15 * 15)
-                put(x, y, d2 >= 14 * 14 ? 0x000000u : colour);
+    // The message box icons: a red disc with a white cross (error), white speech balloons with a
+    // blue question mark or "i" (question, information), a yellow triangle with a black "!"
+    // (warning); colours as 0xRRGGBB.
+    constexpr uint32_t kBlack = 0x000000u, kWhite = 0xFFFFFFu, kRed = 0xFF0000u, kBlue = 0x0000FFu,
+                       kYellow = 0xFFFF00u;
+    auto disc = [&](int cx, int cy, int radius, uint32_t fill) {
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x) {
+                const int d2 = (x - cx) * (x - cx) + (y - cy) * (y - cy);
+                if (d2 <= radius * radius)
+                    put(x, y, d2 >= (radius - 1) * (radius - 1) ? kBlack : fill);
+            }
+    };
+    // A symbol drawn from rows of '#' with its top left corner at (left, top).
+    auto symbol = [&](int left, int top, std::initializer_list<const char*> rows, uint32_t colour) {
+        int y = top;
+        for (const char* row : rows) {
+            for (int x = 0; row[x]; ++x)
+                if (row[x] == '#')
+                    put(left + x, y, colour);
+            ++y;
         }
+    };
+    auto balloon = [&]() {
+        // The tail first, so that the disc's outline closes over its top.
+        for (int y = 22; y <= 29; ++y) {
+            const int from = 7 - (y - 22) / 2, to = 13 - (y - 22);
+            for (int x = from; x <= std::max(from, to); ++x)
+                put(x, y, x == from || x == std::max(from, to) || y == 29 ? kBlack : kWhite);
+        }
+        disc(16, 13, 13, kWhite);
+    };
+    switch (id) {
+    case 32513:  // hand (error)
+        disc(15, 15, 15, kRed);
+        for (int i = 0; i < 12; ++i)
+            for (int w = -1; w <= 1; ++w) {
+                put(10 + i + w, 10 + i, kWhite);
+                put(21 - i + w, 10 + i, kWhite);
+            }
+        break;
+    case 32514:  // question
+        balloon();
+        symbol(12, 5, {"..####..", ".######.", "##....##", "......##", ".....##.", "....##..", "...##...",
+                       "...##...", "........", "...##...", "...##..."},
+               kBlue);
+        break;
+    case 32515:  // exclamation (warning)
+        for (int y = 1; y <= 29; ++y) {
+            const int half = (y - 1) / 2;
+            for (int x = 15 - half; x <= 16 + half; ++x)
+                put(x, y, x <= 15 - half + 1 || x >= 16 + half - 1 || y >= 28 ? kBlack : kYellow);
+        }
+        symbol(14, 9, {".##.", "####", "####", "####", ".##.", ".##.", ".##.", ".##.", "....", ".##.", "####",
+                       ".##."},
+               kBlack);
+        break;
+    case 32516:  // asterisk (information)
+        balloon();
+        symbol(13, 4, {".###.", ".###.", ".....", "####.", ".###.", ".###.", ".###.", ".###.", ".###.", ".###.",
+                       "#####"},
+               kBlue);
+        break;
+    default: disc(15, 15, 15, 0x008080u); break;
+    }
     return picture;
 }
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "testsupport/OutputFolder.h"
+#include "win/PngWriter.h"
 #include "win/WinBitmap.h"
 #include "win/WinCommonControls.h"
 #include "win/WinDC.h"
@@ -1443,3 +1445,187 @@ TEST(TreeView, LabelsAreRenamedUnlessRefused)
 }
 
 }  // namespace
+
+namespace {
+
+HTREEITEM AddTreeItem(HWND tree, HTREEITEM parent, const char* text)
+{
+    TVINSERTSTRUCTA insert{};
+    insert.hParent = parent;
+    insert.hInsertAfter = TVI_LAST;
+    insert.item.mask = TVIF_TEXT;
+    insert.item.pszText = const_cast<LPSTR>(text);
+    return reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&insert)));
+}
+
+UINT StateImageOf(HWND tree, HTREEITEM item)
+{
+    return static_cast<UINT>(SendMessageA(tree, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(item), TVIS_STATEIMAGEMASK)) >> 12;
+}
+
+RECT TreeItemRect(HWND tree, HTREEITEM item)
+{
+    RECT r{};
+    *reinterpret_cast<HTREEITEM*>(&r) = item;
+    SendMessageA(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&r));
+    return r;
+}
+
+// Pixels of a colour in a column or row of a window's capture.
+int CountInColumn(const win::Surface& picture, int x, int top, int bottom, uint32_t colour)
+{
+    int count = 0;
+    for (int y = top; y < bottom; ++y)
+        count += (picture.Row(y)[x] & 0xFFFFFF) == colour ? 1 : 0;
+    return count;
+}
+
+}  // namespace
+
+TEST(TreeView, LinesJoinItemsAndCheckBoxesTickOnClickAndSpace)
+{
+    win::testing::Driver driver;
+    Host host;
+    HWND tree = host.Make(WC_TREEVIEWA, WS_BORDER | TVS_HASLINES | TVS_HASBUTTONS | TVS_LINESATROOT | TVS_CHECKBOXES, 10,
+                          10, 220, 200, 70);
+    HTREEITEM doors = AddTreeItem(tree, TVI_ROOT, "Portes");
+    HTREEITEM inner = AddTreeItem(tree, doors, "Porte int\xC3\xA9rieure");
+    HTREEITEM outer = AddTreeItem(tree, doors, "Porte d'entr\xC3\xA9" "e");
+    HTREEITEM windows = AddTreeItem(tree, TVI_ROOT, "Fen\xC3\xAAtres");
+    SendMessageA(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(doors));
+    for (HTREEITEM item : {doors, inner, outer, windows})
+        EXPECT_EQ(StateImageOf(tree, item), 1u) << "a new item's box is unticked";
+
+    // The lines: dotted, in the grey of disabled text, down the root column past "Portes" to
+    // "Fenêtres" and down the children's column from "Porte intérieure" to "Porte d'entrée".
+    const win::Surface picture = driver.Capture(tree);
+    const uint32_t grey = GetSysColor(COLOR_GRAYTEXT) & 0xFFFFFF;
+    const uint32_t line = ((grey & 0xFF) << 16) | (grey & 0xFF00) | (grey >> 16);  // COLORREF to 0xRRGGBB
+    const int indent = static_cast<int>(SendMessageA(tree, TVM_GETINDENT, 0, 0));
+    RECT frame{}, client{};
+    GetWindowRect(tree, &frame);
+    POINT origin{0, 0};
+    ClientToScreen(tree, &origin);
+    const int dx = origin.x - frame.left, dy = origin.y - frame.top;
+    const RECT first = TreeItemRect(tree, doors), last = TreeItemRect(tree, windows);
+    const int rootColumn = dx + indent / 2, kidsColumn = dx + indent + indent / 2;
+    EXPECT_GE(CountInColumn(picture, rootColumn, dy + first.bottom, dy + last.top, line), (last.top - first.bottom) / 2 - 1)
+        << "the root line passes the children";
+    const RECT kid1 = TreeItemRect(tree, inner), kid2 = TreeItemRect(tree, outer);
+    EXPECT_GE(CountInColumn(picture, kidsColumn, dy + kid1.top, dy + kid2.top, line), (kid2.top - kid1.top) / 2 - 1);
+    const int kid2Middle = (kid2.top + kid2.bottom) / 2;
+    EXPECT_EQ(CountInColumn(picture, kidsColumn, dy + kid2Middle + 1, dy + kid2.bottom, line), 0)
+        << "no line below the last child";
+    win::SavePng(picture, test_support::OutputPath("tree-lines-and-check-boxes.png"));
+
+    // A click on the box: NM_CLICK first, with the box as it was, then the tick; again to untick.
+    GetClientRect(tree, &client);
+    const RECT label = TreeItemRect(tree, inner);
+    TVHITTESTINFO hit{};
+    UINT stateSeenAtClick = 99;
+    host.answer = [&](NMHDR* h) -> LRESULT {
+        if (h->code == NM_CLICK)
+            stateSeenAtClick = StateImageOf(tree, inner);
+        return 0;
+    };
+    // The box sits just before the label.
+    const POINT box{label.left - 8, (label.top + label.bottom) / 2};
+    hit.pt = box;
+    SendMessageA(tree, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit));
+    ASSERT_EQ(hit.flags, TVHT_ONITEMSTATEICON);
+    ASSERT_EQ(hit.hItem, inner);
+    host.notices.clear();
+    driver.Click(tree, box);
+    EXPECT_EQ(stateSeenAtClick, 1u);
+    EXPECT_EQ(StateImageOf(tree, inner), 2u);
+    EXPECT_NE(std::find(host.notices.begin(), host.notices.end(), static_cast<UINT>(NM_CLICK)), host.notices.end());
+    EXPECT_NE(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CARET, 0), reinterpret_cast<LRESULT>(inner))
+        << "a click on the box does not select";
+    driver.Click(tree, box);
+    EXPECT_EQ(StateImageOf(tree, inner), 1u);
+    // A press on the box released elsewhere ticks nothing.
+    driver.Press(tree, box);
+    driver.Release(tree, POINT{label.right + 30, box.y});
+    EXPECT_EQ(StateImageOf(tree, inner), 1u);
+    host.answer = nullptr;
+
+    // Space ticks the selected item's box, after TVN_KEYDOWN.
+    SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(outer));
+    host.notices.clear();
+    driver.PressKey(VK_SPACE);
+    EXPECT_EQ(StateImageOf(tree, outer), 2u);
+    EXPECT_NE(std::find(host.notices.begin(), host.notices.end(), static_cast<UINT>(TVN_KEYDOWN)), host.notices.end());
+    const win::Surface ticked = driver.Capture(tree);
+    win::SavePng(ticked, test_support::OutputPath("tree-check-box-ticked.png"));
+}
+
+TEST(TreeView, NamesWiderThanTheTreeGetAHorizontalScrollBar)
+{
+    win::testing::Driver driver;
+    Host host;
+    HWND tree = host.Make(WC_TREEVIEWA, WS_BORDER | TVS_HASLINES | TVS_LINESATROOT, 10, 10, 120, 200, 71);
+    HTREEITEM shortName = AddTreeItem(tree, TVI_ROOT, "Bois");
+    driver.RunUntilIdle();
+    UpdateWindow(tree);
+    EXPECT_FALSE(GetWindowLongA(tree, GWL_STYLE) & WS_HSCROLL) << "short names need none";
+    HTREEITEM longName = AddTreeItem(tree, TVI_ROOT, "Carrelage mural en gr\xC3\xA8s c\xC3\xA9rame \xC3\xA9maill\xC3\xA9");
+    InvalidateRect(tree, nullptr, TRUE);
+    UpdateWindow(tree);
+    ASSERT_TRUE(GetWindowLongA(tree, GWL_STYLE) & WS_HSCROLL);
+    SCROLLINFO info{sizeof info, SIF_ALL, 0, 0, 0, 0, 0};
+    ASSERT_TRUE(GetScrollInfo(tree, SB_HORZ, &info));
+    const RECT name = TreeItemRect(tree, longName);
+    RECT client{};
+    GetClientRect(tree, &client);
+    EXPECT_EQ(static_cast<int>(info.nPage), client.right);
+    EXPECT_GE(info.nMax + 1, name.right) << "the range reaches the end of the longest name";
+    // Scrolling moves the items left; the end moves into view.
+    SendMessageA(tree, WM_HSCROLL, SB_RIGHT, 0);
+    const RECT scrolled = TreeItemRect(tree, longName);
+    EXPECT_LT(scrolled.left, name.left);
+    EXPECT_LE(scrolled.right, client.right + 4);
+    EXPECT_EQ(TreeItemRect(tree, shortName).left, scrolled.left) << "every row moves alike";
+    SendMessageA(tree, WM_HSCROLL, SB_LEFT, 0);
+    EXPECT_EQ(TreeItemRect(tree, longName).left, name.left);
+    // Without the long name the bar goes again.
+    SendMessageA(tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(longName));
+    InvalidateRect(tree, nullptr, TRUE);
+    UpdateWindow(tree);
+    EXPECT_FALSE(GetWindowLongA(tree, GWL_STYLE) & WS_HSCROLL);
+}
+
+TEST(TabControl, TheSelectedTabStandsOutAndJoinsItsPage)
+{
+    win::testing::Driver driver;
+    Host host;
+    HWND tabs = MakeTabs(host, 0, {"General", "Layout", "Colours"});
+    const win::Surface picture = driver.Capture(tabs);
+    win::SavePng(picture, test_support::OutputPath("tab-control-selected.png"));
+    RECT frame{}, selected{}, other{}, page{};
+    GetWindowRect(tabs, &frame);
+    POINT origin{0, 0};
+    ClientToScreen(tabs, &origin);
+    const int dx = origin.x - frame.left, dy = origin.y - frame.top;
+    SendMessageA(tabs, TCM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&selected));
+    SendMessageA(tabs, TCM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&other));
+    GetClientRect(tabs, &page);
+    SendMessageA(tabs, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&page));
+    const uint32_t highlight = 0xFFFFFF;
+    // The tops: the selected tab's highlight line is above the others'.
+    auto topLine = [&](const RECT& tab) {
+        const int x = dx + (tab.left + tab.right) / 2;
+        for (int y = 0; y < picture.Height(); ++y)
+            if ((picture.Row(y)[x] & 0xFFFFFF) == highlight)
+                return y;
+        return -1;
+    };
+    EXPECT_LT(topLine(selected), topLine(other));
+    // The page's top edge (a highlight line below the tabs) runs under the other tabs but not
+    // under the selected one, which is open into its page.
+    const int otherX = dx + (other.left + other.right) / 2;
+    int edge = topLine(other) + 1;
+    while (edge < picture.Height() && (picture.Row(edge)[otherX] & 0xFFFFFF) != highlight)
+        ++edge;
+    ASSERT_LT(edge, dy + page.top) << "no page edge under the other tab";
+    EXPECT_NE(picture.Row(edge)[dx + (selected.left + selected.right) / 2] & 0xFFFFFF, highlight);
+}

@@ -24,6 +24,7 @@
 #include "win/WinWindowGeometry.h"
 #include "win/WinWindowValues.h"
 #include "win/testing/Driver.h"
+#include "win/testing/ScopedEnvironment.h"
 
 namespace {
 
@@ -298,10 +299,21 @@ POINT ItemCentre(const win::testing::Driver& driver, HWND list, const std::strin
     return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
 }
 
-// Puts the current folder back when a test is done.
+// Puts the current folder back when a test is done. An earlier dialog may have left the process
+// in a temporary folder that is gone since; the test then starts from the temporary folder's parent.
 struct KeptCurrentFolder {
-    std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::path before = Current();
     ~KeptCurrentFolder() { std::filesystem::current_path(before); }
+    static std::filesystem::path Current()
+    {
+        std::error_code error;
+        std::filesystem::path here = std::filesystem::current_path(error);
+        if (error) {
+            here = std::filesystem::temp_directory_path();
+            std::filesystem::current_path(here);
+        }
+        return here;
+    }
 };
 
 TEST(FileDialog, ListViewAndFolderBoxAreWorkedByThePointer)
@@ -618,3 +630,131 @@ TEST(ColorDialog, HookGivesTheDialogItsTitle)
 }
 
 }  // namespace
+
+TEST(FileDialog, ANameWithoutExtensionTakesTheDefaultOrTheTypesBeforeTheReplaceQuestion)
+{
+    win::testing::Driver driver;
+    win::TemporaryFolder folder;
+    Touch(folder.Posix("taken.hfp"));
+    struct Case {
+        const char* filter;  // one type per pair, zero-separated
+        DWORD filterIndex;
+        const char* defaultExtension;
+        const char* typed;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"Plans\0*.hfp\0", 1, "hfp", "plan", "plan.hfp"},
+        {"Plans\0*.hfp\0All\0*.*\0", 1, nullptr, "plan", "plan.hfp"},  // the type's when no default
+        {"JPEG\0*.jpg;*.jpeg\0", 1, nullptr, "field-web", "field-web.jpg"},
+        {"JPEG\0*.jpg;*.jpeg\0", 1, "jpeg", "field-web", "field-web.jpeg"},  // the default is a type's own
+        {"JPEG\0*.jpg\0PNG\0*.png\0", 2, "jpg", "field-web", "field-web.png"},  // another type was chosen
+        {"All\0*.*\0", 1, nullptr, "notes", "notes"},
+        {"All\0*.*\0", 1, "txt", "notes", "notes.txt"},
+        {"Plans\0*.hfp\0", 1, "hfp", "plan.v2", "plan.v2"},  // it has one
+    };
+    for (const Case& c : cases) {
+        OpenRequest request(c.filter, OFN_OVERWRITEPROMPT);
+        request.ofn.nFilterIndex = c.filterIndex;
+        request.ofn.lpstrDefExt = c.defaultExtension;
+        driver.AnswerFileDialog({folder.Posix(c.typed)});
+        ASSERT_TRUE(GetSaveFileNameA(&request.ofn)) << CommDlgExtendedError();
+        EXPECT_EQ(std::string(request.file.data()), folder.Windows(c.expected)) << c.typed << " with " << c.filter;
+    }
+    // The question names the file that would be replaced, extension and all.
+    OpenRequest request("Plans\0*.hfp\0", OFN_OVERWRITEPROMPT);
+    request.ofn.lpstrDefExt = "hfp";
+    driver.AnswerFileDialog({folder.Posix("taken")});
+    driver.AnswerMessageBox(IDYES, "taken.hfp already exists.\nDo you want to replace it?");
+    ASSERT_TRUE(GetSaveFileNameA(&request.ofn));
+    EXPECT_EQ(std::string(request.file.data()), folder.Windows("taken.hfp"));
+}
+
+TEST(FileDialog, ControlAChoosesEveryFileOfAMultipleSelection)
+{
+    win::testing::Driver driver;
+    Pictures pictures;
+    for (const DWORD flags : {DWORD{OFN_ALLOWMULTISELECT}, DWORD{0}}) {
+        OpenRequest request("Pictures\0*.png;*.jpg\0", flags);
+        const std::string initial = pictures.folder.WindowsPath();
+        request.ofn.lpstrInitialDir = initial.c_str();
+        std::string field;
+        driver.Then([&] {
+            HWND dialog = driver.FindTopLevel("#32770", "Open");
+            driver.Click(GetDlgItem(dialog, lst1), ItemCentre(driver, GetDlgItem(dialog, lst1), "a.png"));
+            driver.PressKey('A', win::testing::kControl);
+        });
+        driver.Then([&] {
+            HWND dialog = driver.FindTopLevel("#32770", "Open");
+            field = driver.Inspect(GetDlgItem(dialog, edt1)).text;
+            driver.Click(GetDlgItem(dialog, IDOK));
+        });
+        ASSERT_TRUE(GetOpenFileNameA(&request.ofn)) << CommDlgExtendedError();
+        if (flags & OFN_ALLOWMULTISELECT) {
+            EXPECT_EQ(field, "\"a.png\" \"b.jpg\" \"c.png\"") << "files only, not the folder";
+            EXPECT_EQ(SplitZeros(request.file.data()),
+                      (std::vector<std::string>{pictures.folder.WindowsPath(), "a.png", "b.jpg", "c.png"}));
+        } else {
+            EXPECT_EQ(field, "a.png");
+            EXPECT_EQ(std::string(request.file.data()), pictures.folder.Windows("a.png"));
+        }
+    }
+}
+
+TEST(FileDialog, OpensInTheCurrentFolderOnlyWhenItHoldsFilesOfItsTypes)
+{
+    // Without a path, an initial folder or an earlier choice, the dialog opens in the current
+    // folder when that holds files of its types, else in the documents folder.
+    win::testing::Driver driver;
+    Pictures pictures;
+    KeptCurrentFolder kept;
+    win::TemporaryFolder home;
+    win::testing::ScopedEnvironment environment;
+    environment.Set("HOME", home.PosixPath().c_str());
+    environment.Set("XDG_CONFIG_HOME", home.Posix("config").c_str());
+    std::filesystem::current_path(pictures.folder.PosixPath());
+    struct Case {
+        const char* filter;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"Pictures\0*.png\0", pictures.folder.PosixPath()},
+        {"Plans\0*.hfp\0", home.PosixPath()},
+    };
+    for (const Case& c : cases) {
+        OpenRequest request(c.filter, 0);
+        driver.CancelCommonDialog();
+        EXPECT_FALSE(GetOpenFileNameA(&request.ofn));
+        ASSERT_FALSE(driver.CommonDialogs().empty());
+        EXPECT_EQ(std::filesystem::path(driver.CommonDialogs().back().initialFolder), std::filesystem::path(c.expected))
+            << c.filter;
+    }
+}
+
+TEST(FileDialog, SpeaksTheLanguageOfTheLocale)
+{
+    win::testing::ScopedEnvironment environment;
+    environment.Set("LC_ALL", nullptr);
+    environment.Set("LC_MESSAGES", nullptr);
+    environment.Set("LANG", "fr_FR.UTF-8");
+    win::testing::Driver driver;
+    driver.UseLanguageOfEnvironment();
+    Pictures pictures;
+    OpenRequest request("Images\0*.png\0", OFN_OVERWRITEPROMPT);
+    std::vector<std::string> texts;
+    driver.Then([&] {
+        HWND dialog = driver.FindTopLevel("#32770", "Enregistrer sous");
+        ASSERT_NE(dialog, nullptr);
+        for (int id : {stc4, stc3, stc2, IDOK, IDCANCEL})
+            texts.push_back(driver.Inspect(GetDlgItem(dialog, id)).text);
+        SetDlgItemTextA(dialog, edt1, "a.png");
+        driver.Click(GetDlgItem(dialog, IDOK));
+    });
+    driver.AnswerMessageBox(IDNO, "a.png existe d\xC3\xA9j\xC3\xA0.\nVoulez-vous le remplacer ?");
+    driver.Then([&] { driver.Click(GetDlgItem(driver.FindTopLevel("#32770", "Enregistrer sous"), IDCANCEL)); });
+    const std::string initial = pictures.folder.WindowsPath();
+    request.ofn.lpstrInitialDir = initial.c_str();
+    EXPECT_FALSE(GetSaveFileNameA(&request.ofn));
+    EXPECT_EQ(texts, (std::vector<std::string>{"&Enregistrer dans :", "&Nom du fichier :", "&Type :", "&Enregistrer",
+                                               "Annuler"}));
+}

@@ -164,10 +164,12 @@ TEST(EditMargins, SetAndReadBackAsWindowsDocumentsThem)
 {
     // EM_SETMARGINS -> EM_GETMARGINS, in order on one edit: only the sides named change;
     // EC_USEFONTINFO is 0 without a font and half the font's average character width with one,
-    // which WM_SETFONT also sets; the formatting rectangle follows.
+    // which WM_SETFONT also sets; the formatting rectangle follows. (The stock GUI font is the
+    // bitmap face "MS Sans Serif", whose margins stay as they are, so an outline font is made.)
     win::testing::Driver driver;
     EditHost host;
-    HFONT font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    HFONT font = CreateFontA(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
+                             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, VARIABLE_PITCH | FF_SWISS, "Arial");
     const EditFontMetrics f = MeasureEditFont(font);
     ASSERT_TRUE(f.outline);
     const int fromFont = f.averageWidth / 2;
@@ -213,6 +215,7 @@ TEST(EditMargins, SetAndReadBackAsWindowsDocumentsThem)
     SendMessageA(narrow, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     EXPECT_EQ(SendMessageA(narrow, EM_GETMARGINS, 0, 0), MAKELONG(1, 0));
     DestroyWindow(narrow);
+    DeleteObject(font);
 }
 
 TEST(EditMargins, TheTextStartsAtTheFormattingRectangle)

@@ -1,12 +1,23 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
 #include "TestWindows.h"
+#include "testsupport/OutputFolder.h"
+#include "win/PngWriter.h"
+#include "win/WinDC.h"
+#include "win/WinFont.h"
+#include "win/WinPaint.h"
+#include "win/WinWindowGeometry.h"
 #include "win/WinControlStyles.h"
 #include "win/WinInput.h"
 #include "win/WinMessage.h"
 #include "win/WinMessageBox.h"
 #include "win/testing/Driver.h"
+#include "win/testing/ScopedEnvironment.h"
 
 namespace {
 
@@ -119,3 +130,171 @@ TEST(MessageBoxes, AnOwnerDestroyedUnderTheBoxEndsIt)
 }
 
 }  // namespace
+
+namespace {
+
+// The buttons of a box of `type` opened while the environment holds `variables`.
+std::vector<std::string> ButtonsUnderLocale(const std::vector<std::pair<const char*, const char*>>& variables, UINT type)
+{
+    win::testing::ScopedEnvironment environment;
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"})
+        environment.Set(name, nullptr);
+    for (const auto& [name, value] : variables)
+        environment.Set(name, value);
+    win::testing::Driver driver;
+    driver.UseLanguageOfEnvironment();
+    Counts seen;
+    driver.Then([&] { seen = CountControls(driver.FindTopLevel("#32770")); });
+    // The first button of each kind of box answers it.
+    const UINT kind = type & MB_TYPEMASK;
+    driver.AnswerMessageBox(kind == MB_ABORTRETRYIGNORE ? IDABORT
+                            : kind == MB_RETRYCANCEL    ? IDRETRY
+                            : (kind == MB_YESNO || kind == MB_YESNOCANCEL) ? IDYES
+                                                                            : IDOK);
+    MessageBoxA(nullptr, "Texte", "Titre", type);
+    return seen.buttonTexts;
+}
+
+}  // namespace
+
+TEST(MessageBoxes, ButtonsSpeakTheLanguageOfTheLocale)
+{
+    using Buttons = std::vector<std::string>;
+    struct Case {
+        std::vector<std::pair<const char*, const char*>> variables;
+        UINT type;
+        Buttons expected;
+    };
+    const Case cases[] = {
+        {{{"LANG", "fr_FR.UTF-8"}}, MB_ABORTRETRYIGNORE, Buttons{"&Abandonner", "&Recommencer", "&Ignorer"}},
+        {{{"LANG", "fr_CH"}}, MB_YESNOCANCEL | MB_HELP, Buttons{"&Oui", "&Non", "Annuler", "Aide"}},
+        {{{"LANG", "de_DE.UTF-8"}}, MB_OKCANCEL, Buttons{"OK", "Abbrechen"}},
+        {{{"LANG", "C"}}, MB_ABORTRETRYIGNORE, Buttons{"&Abort", "&Retry", "&Ignore"}},
+        {{}, MB_YESNO, Buttons{"&Yes", "&No"}},  // no locale at all
+        {{{"LANG", "xx_YY.UTF-8"}}, MB_RETRYCANCEL, Buttons{"&Retry", "Cancel"}},  // unknown: English
+        // POSIX's order: LC_ALL before LC_MESSAGES before LANG; an empty one does not count.
+        {{{"LANG", "de_DE.UTF-8"}, {"LC_MESSAGES", "fr_FR.UTF-8"}}, MB_OKCANCEL, Buttons{"OK", "Annuler"}},
+        {{{"LC_MESSAGES", "fr_FR.UTF-8"}, {"LC_ALL", "C.UTF-8"}}, MB_OKCANCEL, Buttons{"OK", "Cancel"}},
+        {{{"LC_ALL", ""}, {"LANG", "fr_FR.UTF-8"}}, MB_OKCANCEL, Buttons{"OK", "Annuler"}},
+    };
+    for (const Case& c : cases) {
+        std::string what;
+        for (const auto& [name, value] : c.variables)
+            what += std::string(name) + "=" + value + " ";
+        EXPECT_EQ(ButtonsUnderLocale(c.variables, c.type), c.expected) << what;
+    }
+}
+
+TEST(MessageBoxes, TheDriverKeepsTheLayersTextsEnglishWhateverTheLocale)
+{
+    win::testing::ScopedEnvironment environment;
+    environment.Set("LC_ALL", "fr_FR.UTF-8");
+    win::testing::Driver driver;
+    Counts seen;
+    driver.Then([&] { seen = CountControls(driver.FindTopLevel("#32770")); });
+    driver.AnswerMessageBox(IDOK);
+    MessageBoxA(nullptr, "Text", "Title", MB_OKCANCEL);
+    EXPECT_EQ(seen.buttonTexts, (std::vector<std::string>{"OK", "Cancel"}));
+}
+
+namespace {
+
+// Counts the pixels of each colour (0xRRGGBB) in a rectangle of a picture.
+int CountColour(const win::Surface& picture, const RECT& r, uint32_t colour)
+{
+    int count = 0;
+    for (int y = std::max<int>(r.top, 0); y < std::min<int>(r.bottom, picture.Height()); ++y)
+        for (int x = std::max<int>(r.left, 0); x < std::min<int>(r.right, picture.Width()); ++x)
+            count += (picture.Row(y)[x] & 0xFFFFFF) == colour ? 1 : 0;
+    return count;
+}
+
+}  // namespace
+
+TEST(MessageBoxes, ALongTextWrapsAtFiveEighthsOfTheScreenCentredOnItsOwner)
+{
+    win::testing::Driver driver(1024, 768);
+    HWND owner = Make("owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 300, 200, 500, 300);
+    std::string text;
+    while (text.size() < 300)
+        text += "Le fichier ne peut pas \xC3\xAAtre enregistr\xC3\xA9 dans ce dossier. ";
+    text.resize(300);
+    RECT box{}, textRect{};
+    int lines = 0;
+    driver.Then([&] {
+        HWND shown = driver.FindTopLevel("#32770");
+        ASSERT_NE(shown, nullptr);
+        GetWindowRect(shown, &box);
+        HWND label = GetDlgItem(shown, 0xFFFF);
+        GetWindowRect(label, &textRect);
+        HDC dc = GetDC(label);
+        TEXTMETRICA metrics{};
+        SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(label, WM_GETFONT, 0, 0)));
+        GetTextMetricsA(dc, &metrics);
+        ReleaseDC(label, dc);
+        lines = (textRect.bottom - textRect.top) / metrics.tmHeight;
+        win::SavePng(driver.Capture(shown), test_support::OutputPath("message-box-long-text.png"));
+    });
+    driver.AnswerMessageBox(IDOK);
+    MessageBoxA(owner, text.c_str(), "Orbisnap", MB_OK | MB_ICONEXCLAMATION);
+    EXPECT_LE(textRect.right - textRect.left, 1024 * 5 / 8);
+    EXPECT_GE(lines, 2);
+    EXPECT_GE(box.left, 0);
+    EXPECT_GE(box.top, 0);
+    EXPECT_LE(box.right, 1024);
+    EXPECT_LE(box.bottom, 768);
+    // Centred on the owner, give or take the halving.
+    EXPECT_LE(std::abs((box.left + box.right) - (300 + 800)), 1);
+    EXPECT_LE(std::abs((box.top + box.bottom) - (200 + 500)), 1);
+}
+
+TEST(MessageBoxes, AnOwnerNearTheEdgeLeavesTheBoxOnTheScreen)
+{
+    win::testing::Driver driver(800, 600);
+    HWND owner = Make("owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 700, 500, 200, 150);
+    RECT box{};
+    driver.Then([&] { GetWindowRect(driver.FindTopLevel("#32770"), &box); });
+    driver.AnswerMessageBox(IDOK);
+    MessageBoxA(owner, "Le dessin a \xC3\xA9t\xC3\xA9 enregistr\xC3\xA9.", "Tegulon", MB_OK);
+    EXPECT_LE(box.right, 800);
+    EXPECT_LE(box.bottom, 600);
+    EXPECT_GE(box.left, 0);
+}
+
+TEST(MessageBoxes, TheFourIconsShowTheirSymbolsInTheirColours)
+{
+    win::testing::Driver driver;
+    struct Case {
+        UINT icon;
+        const char* name;
+        uint32_t ground, symbol;  // the shape's colour and its symbol's
+    };
+    const Case cases[] = {
+        {MB_ICONHAND, "stop", 0xFF0000, 0xFFFFFF},
+        {MB_ICONQUESTION, "question", 0xFFFFFF, 0x0000FF},
+        {MB_ICONEXCLAMATION, "exclamation", 0xFFFF00, 0x000000},
+        {MB_ICONASTERISK, "information", 0xFFFFFF, 0x0000FF},
+    };
+    for (const Case& c : cases) {
+        win::Surface picture;
+        RECT icon{};
+        driver.Then([&] {
+            HWND shown = driver.FindTopLevel("#32770");
+            picture = driver.Capture(shown);
+            HWND iconControl = GetDlgItem(shown, 0x14);
+            GetWindowRect(iconControl, &icon);
+            RECT frame{};
+            GetWindowRect(shown, &frame);
+            icon = RECT{icon.left - frame.left, icon.top - frame.top, icon.right - frame.left, icon.bottom - frame.top};
+            win::SavePng(picture, test_support::OutputPath(std::string("message-box-icon-") + c.name + ".png"));
+        });
+        driver.AnswerMessageBox(IDOK);
+        MessageBoxA(nullptr, "Voulez-vous vraiment supprimer cet \xC3\xA9l\xC3\xA9ment ?", "Catalogue", MB_OK | c.icon);
+        ASSERT_EQ(icon.right - icon.left, 32) << c.name;
+        // The shape fills much of the icon; the symbol stands in its middle, in its own colour.
+        EXPECT_GT(CountColour(picture, icon, c.ground), 200) << c.name;
+        const RECT middle{icon.left + 10, icon.top + 6, icon.right - 10, icon.bottom - 8};
+        EXPECT_GT(CountColour(picture, middle, c.symbol), 20) << c.name;
+        EXPECT_GT(CountColour(picture, middle, c.ground), 20) << c.name << ": the symbol stands on the shape";
+    }
+}

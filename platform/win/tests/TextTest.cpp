@@ -7,10 +7,12 @@
 #include "GdiCanvas.h"
 #include "TestWindows.h"
 #include "win/RecordingDC.h"
+#include "win/TemporaryFolder.h"
 #include "win/WinDC.h"
 #include "win/WinFont.h"
 #include "win/WinGdiObjects.h"
 #include "win/WinShapes.h"
+#include "win/WinSystem.h"
 
 namespace {
 
@@ -474,3 +476,70 @@ TEST(Text, BadInputFailsCleanly)
 }
 
 }  // namespace
+
+namespace {
+
+struct FaceMeasure {
+    TEXTMETRICA metrics{};
+    int lettersWidth = 0;  // of the 52 letters, from which dialogs take their horizontal unit
+};
+
+FaceMeasure MeasureFace(const char* face, int height, int weight = FW_NORMAL)
+{
+    FaceMeasure m;
+    HDC dc = CreateCompatibleDC(nullptr);
+    FontInUse font(dc, CreateFontA(height, 0, 0, 0, weight, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, VARIABLE_PITCH | FF_SWISS, face));
+    GetTextMetricsA(dc, &m.metrics);
+    static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    SIZE size{};
+    GetTextExtentPoint32A(dc, kLetters, 52, &size);
+    m.lettersWidth = size.cx;
+    DeleteDC(dc);
+    return m;
+}
+
+}  // namespace
+
+TEST(ClassicFaces, HaveTheCellsAndUnitsDialogsWereLaidOutWith)
+{
+    // 8-point "MS Sans Serif" and "Tahoma" at 96 dpi: a 13-pixel cell with an ascent of 11, and
+    // dialog units of 6 pixels across; the bitmap face's larger sizes have their own cells.
+    struct Case {
+        const char* face;
+        int height, weight;
+        int cell, ascent, horizontalUnit;
+    };
+    const Case cases[] = {
+        {"MS Sans Serif", -11, FW_NORMAL, 13, 11, 6},
+        {"MS Sans Serif", 13, FW_NORMAL, 13, 11, 6},
+        {"MS Sans Serif", -11, FW_BOLD, 13, 11, 7},
+        {"MS Sans Serif", -13, FW_NORMAL, 16, 13, 0},  // (its unit not checked)
+        {"Tahoma", -11, FW_NORMAL, 13, 11, 6},
+        {"Tahoma", -11, FW_BOLD, 13, 11, 7},
+    };
+    for (const Case& c : cases) {
+        const FaceMeasure m = MeasureFace(c.face, c.height, c.weight);
+        const std::string what = std::string(c.face) + " " + std::to_string(c.height) + " weight " + std::to_string(c.weight);
+        EXPECT_EQ(m.metrics.tmHeight, c.cell) << what;
+        EXPECT_EQ(m.metrics.tmAscent, c.ascent) << what;
+        if (c.horizontalUnit)
+            EXPECT_EQ((m.lettersWidth / 26 + 1) / 2, c.horizontalUnit) << what << ": letters " << m.lettersWidth;
+    }
+}
+
+TEST(ClassicFaces, AMissingFaceFallsBackAndSaysSoOnce)
+{
+    win::TemporaryFolder empty;
+    std::string heard;
+    win::SetDebugOutputHook([&](const std::string& text) { heard += text; });
+    win::SetClassicFontFolder(empty.PosixPath());
+    const FaceMeasure m = MeasureFace("Tahoma", -11);
+    MeasureFace("Tahoma", -13);
+    win::SetClassicFontFolder("");
+    win::SetDebugOutputHook({});
+    EXPECT_GT(m.metrics.tmHeight, 0) << "still measured, with a substitute";
+    EXPECT_NE(heard.find("\"Tahoma\" is not installed"), std::string::npos) << heard;
+    EXPECT_NE(heard.find("fonts-wine"), std::string::npos) << heard;
+    EXPECT_EQ(heard.find("Tahoma"), heard.rfind("\"Tahoma\"") + 1) << "one line: " << heard;
+    EXPECT_EQ(MeasureFace("Tahoma", -11).metrics.tmHeight, 13) << "the face's own file again";
+}

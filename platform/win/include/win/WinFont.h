@@ -7,6 +7,8 @@
 // without anti-aliasing. The face kFixedMetricTestFace has exact metrics on every machine.
 #pragma once
 
+#include <string>
+
 #include "win/WinGdiObjects.h"
 #include "win/WinTypes.h"
 
@@ -184,5 +186,10 @@ namespace win {
 // character is drawn as a box from one row below the ascent down to the baseline, one column
 // narrower than its advance; '.' and ',' only as the box's bottom row; spaces as nothing.
 inline constexpr const char* kFixedMetricTestFace = "Fixed Metric Test";
+
+// The folder of the files that give "MS Sans Serif" and "Tahoma" their own widths (where Debian's
+// fonts-wine puts them unless set; empty sets that folder again). Fonts made afterwards look there; when a file is missing, the
+// face is drawn with a substitute and the debug output says so once.
+void SetClassicFontFolder(const std::string& posixFolder);
 
 }  // namespace win

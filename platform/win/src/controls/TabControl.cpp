@@ -138,12 +138,21 @@ void PaintTabs(Window& w, HDC dc)
     DrawEdge(dc, &page, EDGE_RAISED, BF_RECT);
     HGDIOBJ oldFont = SelectObject(dc, ControlFont(w));
     SetBkMode(dc, TRANSPARENT);
-    for (size_t i = 0; i < s.tabs.size(); ++i) {
+    // The other tabs stand on the page's edge; the selected one, drawn last over its neighbours,
+    // stands out above and beside them and runs over that edge into the page.
+    std::vector<size_t> order;
+    for (size_t i = 0; i < s.tabs.size(); ++i)
+        if (static_cast<int>(i) != s.selected)
+            order.push_back(i);
+    if (s.selected >= 0 && static_cast<size_t>(s.selected) < s.tabs.size())
+        order.push_back(static_cast<size_t>(s.selected));
+    for (const size_t i : order) {
         const Tab& t = s.tabs[i];
         RECT r = t.rect;
         const bool selected = static_cast<int>(i) == s.selected;
+        r.bottom = std::min(r.bottom, page.top);
         if (selected)
-            r = RECT{r.left - kRaise, r.top - kRaise, r.right + kRaise, r.bottom + 1};
+            r = RECT{r.left - kRaise, r.top - kRaise, r.right + kRaise, page.top + 2};
         FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
         DrawEdge(dc, &r, EDGE_RAISED, BF_LEFT | BF_TOP | BF_RIGHT | BF_SOFT);
         RECT label = r;

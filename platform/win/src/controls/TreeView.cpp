@@ -46,12 +46,15 @@ struct TreeState : ClassState {
     Id selected = 0;
     Id dropHighlight = 0;
     int top = 0;  // first visible row
+    int left = 0;  // pixels scrolled out on the left
+    int contentWidth = -1;  // of the widest shown row, in pixels; -1 when it must be measured again
     int indent = 19;
     int itemHeight = 0;  // 0: from the font and images
     HIMAGELIST images[3] = {nullptr, nullptr, nullptr};
     COLORREF background = CLR_DEFAULT;
     COLORREF text = CLR_DEFAULT;
     Id pressed = 0;
+    Id pressedBox = 0;  // the item whose check box the button went down on
     POINT pressedAt{0, 0};
     bool dragStarted = false;
     bool askItems = false;
@@ -170,7 +173,7 @@ TreeViewParts TreeViewPartsOf(Window& w, TreeState& s, Id id, int row)
     const int height = TreeViewRowHeight(w, s);
     const int y = (row - s.top) * height;
     p.row = RECT{0, y, ClientArea(w).right, y + height};
-    int x = IndentOf(w, s, id);
+    int x = IndentOf(w, s, id) - s.left;
     p.button = RECT{x - s.indent, y, x, y + height};
     if (s.images[TVSIL_STATE] || (w.style & TVS_CHECKBOXES)) {
         p.state = RECT{x, y, x + height, y + height};
@@ -293,6 +296,7 @@ bool Expand(HWND handle, Id id, UINT code)
     if (!s.nodes.count(id) || id == 0)
         return false;
     const bool expanded = (s.nodes.at(id).state & TVIS_EXPANDED) != 0;
+    s.contentWidth = -1;
     const UINT action = code & TVE_TOGGLE;
     const bool expand = action == TVE_EXPAND || (action == TVE_TOGGLE && !expanded);
     if (expand == expanded && !(code & TVE_COLLAPSERESET))
@@ -360,6 +364,9 @@ HTREEITEM TreeViewInsert(Window& w, TreeState& s, const TVINSERTSTRUCTA& in)
     Node n;
     TreeViewCopyIn(n, in.item);
     n.state &= ~TVIS_SELECTED;
+    // A tree with check boxes gives each new item the unticked box (state image 1).
+    if ((w.style & TVS_CHECKBOXES) && !(n.state & TVIS_STATEIMAGEMASK))
+        n.state |= INDEXTOSTATEIMAGEMASK(1);
     n.parent = parent;
     std::vector<Id>& kids = s.nodes.at(parent).kids;
     size_t at = kids.size();
@@ -450,6 +457,109 @@ Id TreeViewHitTest(Window& w, TreeState& s, POINT p, UINT& flags)
     return id;
 }
 
+Id NextSibling(const TreeState& s, Id id)
+{
+    const std::vector<Id>& kids = s.nodes.at(s.nodes.at(id).parent).kids;
+    const auto it = std::find(kids.begin(), kids.end(), id);
+    return it != kids.end() && it + 1 != kids.end() ? *(it + 1) : 0;
+}
+
+// A horizontal or vertical line of every other pixel, on the pixels whose coordinates add up to
+// an even number, so that the dots of neighbouring rows and levels meet.
+void DottedLine(HDC dc, int x0, int y0, int x1, int y1, COLORREF colour)
+{
+    if (y0 == y1) {
+        for (int x = std::min(x0, x1); x < std::max(x0, x1); ++x)
+            if (((x + y0) & 1) == 0)
+                SetPixel(dc, x, y0, colour);
+    } else {
+        for (int y = std::min(y0, y1); y < std::max(y0, y1); ++y)
+            if (((x0 + y) & 1) == 0)
+                SetPixel(dc, x0, y, colour);
+    }
+}
+
+// TVS_HASLINES: the item joined to its parent and siblings through the middle of its button
+// column, and the lines of its ancestors that carry on past it to their later siblings. Root
+// items are joined only with TVS_LINESATROOT.
+void PaintLines(Window& w, TreeState& s, HDC dc, Id id, const TreeViewParts& parts)
+{
+    const bool atRoot = (w.style & TVS_LINESATROOT) != 0;
+    const Node& n = s.nodes.at(id);
+    if (n.parent == 0 && !atRoot)
+        return;
+    const COLORREF colour = GetSysColor(COLOR_GRAYTEXT);
+    const int cx = (parts.button.left + parts.button.right) / 2, cy = (parts.row.top + parts.row.bottom) / 2;
+    DottedLine(dc, cx, cy, parts.button.right, cy, colour);
+    const bool firstOfAll = n.parent == 0 && s.nodes.at(0).kids.front() == id;
+    DottedLine(dc, cx, firstOfAll ? cy : parts.row.top, cx, NextSibling(s, id) ? parts.row.bottom : cy + 1, colour);
+    int x = cx;
+    for (Id a = n.parent; a != 0; a = s.nodes.at(a).parent) {
+        x -= s.indent;
+        if (s.nodes.at(a).parent == 0 && !atRoot)
+            break;
+        if (NextSibling(s, a))
+            DottedLine(dc, x, parts.row.top, x, parts.row.bottom, colour);
+    }
+}
+
+// The width of the widest shown row, from the tree's left edge to the end of its label.
+int MeasureContentWidth(Window& w, TreeState& s)
+{
+    const std::vector<Id> rows = VisibleItems(s);
+    if (rows.empty())
+        return 0;
+    const int height = TreeViewRowHeight(w, s);
+    int before = 0;  // the state and item images in front of every label
+    if (s.images[TVSIL_STATE] || (w.style & TVS_CHECKBOXES))
+        before += height;
+    if (s.images[TVSIL_NORMAL]) {
+        int cx = 0, cy = 0;
+        ImageList_GetIconSize(s.images[TVSIL_NORMAL], &cx, &cy);
+        before += cx + 2;
+    }
+    HDC dc = GetDC(w.handle);
+    HGDIOBJ old = SelectObject(dc, ControlFont(w));
+    int widest = 0;
+    for (Id id : rows) {
+        const std::string text = TreeViewTextOf(w, s, id);
+        SIZE size{};
+        GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
+        widest = std::max(widest, IndentOf(w, s, id) + before + static_cast<int>(size.cx) + 4);
+    }
+    SelectObject(dc, old);
+    ReleaseDC(w.handle, dc);
+    return widest;
+}
+
+// Scroll bars for the rows below the client area and for names wider than it.
+void TreeViewUpdateScrollBars(Window& w, TreeState& s)
+{
+    if (w.style & TVS_NOSCROLL)
+        return;
+    const int rows = static_cast<int>(VisibleItems(s).size());
+    const RECT client = ClientArea(w);
+    const int page = std::max(1, static_cast<int>(client.bottom) / TreeViewRowHeight(w, s));
+    SCROLLINFO vertical{sizeof vertical, SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(0, rows - 1), static_cast<UINT>(page), s.top, 0};
+    SetScrollInfo(w.handle, SB_VERT, &vertical, TRUE);
+    if (s.contentWidth < 0)
+        s.contentWidth = MeasureContentWidth(w, s);
+    const RECT after = ClientArea(w);  // without the vertical bar, if it came
+    s.left = std::clamp(s.left, 0, std::max(0, s.contentWidth - static_cast<int>(after.right)));
+    SCROLLINFO horizontal{sizeof horizontal, SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(0, s.contentWidth - 1),
+                          static_cast<UINT>(std::max<LONG>(after.right, 1)), s.left, 0};
+    SetScrollInfo(w.handle, SB_HORZ, &horizontal, TRUE);
+}
+
+// Ticks or unticks an item's check box (state image 2 or 1).
+void ToggleCheckBox(Window& w, TreeState& s, Id id)
+{
+    Node& n = s.nodes.at(id);
+    const bool checked = ((n.state & TVIS_STATEIMAGEMASK) >> 12) == 2;
+    n.state = (n.state & ~TVIS_STATEIMAGEMASK) | INDEXTOSTATEIMAGEMASK(checked ? 1u : 2u);
+    InvalidateClient(w, nullptr, true, false);
+}
+
 void PaintTree(Window& w, HDC dc)
 {
     TreeState& s = ControlState<TreeState>(w);
@@ -483,6 +593,8 @@ void PaintTree(Window& w, HDC dc)
         const LRESULT itemAnswer = s.askItems ? SendNotify(w, item.nmcd.hdr, NM_CUSTOMDRAW) : CDRF_DODEFAULT;
         if (itemAnswer & CDRF_SKIPDEFAULT)
             continue;
+        if (w.style & TVS_HASLINES)
+            PaintLines(w, s, dc, id, parts);
         if ((w.style & TVS_HASBUTTONS) && HasChildren(w, s, id) && (n.parent != 0 || (w.style & TVS_LINESATROOT))) {
             const int cx = (parts.button.left + parts.button.right) / 2, cy = (parts.button.top + parts.button.bottom) / 2;
             RECT box{cx - 4, cy - 4, cx + 5, cy + 5};
@@ -569,6 +681,7 @@ HWND TreeViewEditLabel(HWND handle, Id id)
             return;
         Node& n = s.nodes.at(id);
         n.text = buffer;
+        s.contentWidth = -1;
         n.textCallback = false;
         InvalidateClient(*w, nullptr, true, false);
     });
@@ -616,12 +729,8 @@ void TreeViewKeyDown(HWND handle, int key)
     case VK_ADD: if (at) Expand(handle, at, TVE_EXPAND); return;
     case VK_SUBTRACT: if (at) Expand(handle, at, TVE_COLLAPSE); return;
     case VK_SPACE:
-        if (at && (w->style & TVS_CHECKBOXES)) {
-            Node& n = s.nodes.at(at);
-            const UINT checked = ((n.state & TVIS_STATEIMAGEMASK) >> 12) == 2;
-            n.state = (n.state & ~TVIS_STATEIMAGEMASK) | ((checked ? 1u : 2u) << 12);
-            InvalidateClient(*w, nullptr, true, false);
-        }
+        if (at && (w->style & TVS_CHECKBOXES))
+            ToggleCheckBox(*w, s, at);
         return;
     default: return;
     }
@@ -648,10 +757,11 @@ void TreeViewMouseDown(HWND handle, POINT p, bool right, bool doubleClick)
     if (id && flags == TVHT_ONITEMBUTTON && !right && !doubleClick) {
         Expand(handle, id, TVE_TOGGLE);
     } else if (id && flags == TVHT_ONITEMSTATEICON && (w->style & TVS_CHECKBOXES) && !right) {
-        Node& n = s.nodes.at(id);
-        const UINT checked = ((n.state & TVIS_STATEIMAGEMASK) >> 12) == 2;
-        n.state = (n.state & ~TVIS_STATEIMAGEMASK) | ((checked ? 1u : 2u) << 12);
-        InvalidateClient(*w, nullptr, true, false);
+        // A click ticks the box once the button is released on it, after NM_CLICK (whose
+        // receiver still reads the state before the click); the second click of a double one
+        // ticks it again at once.
+        if (doubleClick)
+            ToggleCheckBox(*w, s, id);
     } else if (id && !right && (flags & (TVHT_ONITEM | TVHT_ONITEMRIGHT))) {
         if (!(flags & TVHT_ONITEMRIGHT) || (w->style & TVS_FULLROWSELECT))
             TreeViewSelect(handle, id, TVC_BYMOUSE);
@@ -665,6 +775,7 @@ void TreeViewMouseDown(HWND handle, POINT p, bool right, bool doubleClick)
         return;
     }
     s.pressed = (flags & TVHT_ONITEM) ? id : 0;
+    s.pressedBox = id && flags == TVHT_ONITEMSTATEICON && (w->style & TVS_CHECKBOXES) && !right ? id : 0;
     s.pressedAt = p;
     s.dragStarted = false;
     SetCapture(handle);
@@ -678,13 +789,49 @@ LRESULT TreeViewProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lPara
     if (!w)
         return 0;
     LRESULT result = 0;
+    TreeState& s = ControlState<TreeState>(*w);
+    switch (message) {
+    // What may change the rows' widths.
+    case WM_SETFONT:
+    case TVM_INSERTITEMA:
+    case TVM_DELETEITEM:
+    case TVM_SETITEMA:
+    case TVM_SETINDENT:
+    case TVM_SETIMAGELIST:
+    case TVM_SETITEMHEIGHT:
+    case TVM_SORTCHILDREN:
+    case TVM_SORTCHILDRENCB: s.contentWidth = -1; break;
+    default: break;
+    }
     if (HandleFontMessage(*w, message, wParam, lParam, result))
         return result;
-    TreeState& s = ControlState<TreeState>(*w);
     Id id = 0;
     switch (message) {
     case WM_PAINT:
-    case WM_PRINTCLIENT: return PaintControl(*w, wParam, [&](HDC dc) { PaintTree(*w, dc); });
+    case WM_PRINTCLIENT:
+        // A picture printed into another context leaves the window's own bars as they are.
+        if (message == WM_PAINT)
+            TreeViewUpdateScrollBars(*w, s);
+        return PaintControl(*w, wParam, [&](HDC dc) { PaintTree(*w, dc); });
+    case WM_HSCROLL: {
+        const int width = std::max<int>(1, ClientArea(*w).right);
+        constexpr int kLine = 8;  // pixels
+        int left = s.left;
+        switch (LOWORD(wParam)) {
+        case SB_LINELEFT: left -= kLine; break;
+        case SB_LINERIGHT: left += kLine; break;
+        case SB_PAGELEFT: left -= width; break;
+        case SB_PAGERIGHT: left += width; break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION: left = static_cast<SHORT>(HIWORD(wParam)); break;
+        case SB_LEFT: left = 0; break;
+        case SB_RIGHT: left = s.contentWidth; break;
+        default: return 0;
+        }
+        s.left = std::clamp(left, 0, std::max(0, s.contentWidth - width));
+        InvalidateClient(*w, nullptr, true, false);
+        return 0;
+    }
     case WM_ERASEBKGND: return 1;
     case WM_SETFOCUS:
     case WM_KILLFOCUS: InvalidateClient(*w, nullptr, true, false); return 0;
@@ -719,11 +866,19 @@ LRESULT TreeViewProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lPara
         const bool wasHeld = GetCapture() == handle;
         if (wasHeld)
             ReleaseCapture();
+        const Id box = std::exchange(s.pressedBox, Id{0});
         if (wasHeld && !s.dragStarted) {
             NMHDR click{};
             SendNotify(*w, click, message == WM_RBUTTONUP ? NM_RCLICK : NM_CLICK);
-            if (Find(handle) && s.editPending && message == WM_LBUTTONUP)
+            if (!Find(handle))
+                return 0;
+            if (s.editPending && message == WM_LBUTTONUP)
                 SetTimer(handle, kTreeViewEditTimer, GetDoubleClickTime(), nullptr);
+            UINT flags = 0;
+            if (box && message == WM_LBUTTONUP && s.nodes.count(box) &&
+                TreeViewHitTest(*w, s, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, flags) == box &&
+                flags == TVHT_ONITEMSTATEICON)
+                ToggleCheckBox(*w, s, box);
         }
         s.pressed = 0;
         return 0;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "CommonDialogs.h"
+#include "SystemText.h"
 #include "win/WinCommonDialogs.h"
 #include "win/WinControlStyles.h"
 #include "win/WinDecoration.h"
@@ -109,33 +110,34 @@ INT_PTR Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         d->window = window;
         Dialogs()[window] = d;
         const int left = 8;
-        Make(window, "Static", "&Basic colors:", SS_LEFT, -1, left, 8, 200, 16);
+        Make(window, "Static", Text(SystemText::BasicColors), SS_LEFT, -1, left, 8, 200, 16);
         for (int i = 0; i < 48; ++i)
             Make(window, "Button", "", BS_OWNERDRAW | WS_TABSTOP, kBasicFirst + i, left + (i % 8) * (kSwatch + kGap),
                  28 + (i / 8) * (kSwatch + kGap), kSwatch, kSwatch);
         const int customTop = 28 + 6 * (kSwatch + kGap) + 8;
-        Make(window, "Static", "&Custom colors:", SS_LEFT, -1, left, customTop, 200, 16);
+        Make(window, "Static", Text(SystemText::CustomColors), SS_LEFT, -1, left, customTop, 200, 16);
         for (int i = 0; i < 16; ++i)
             Make(window, "Button", "", BS_OWNERDRAW | WS_TABSTOP, kCustomFirst + i, left + (i % 8) * (kSwatch + kGap),
                  customTop + 20 + (i / 8) * (kSwatch + kGap), kSwatch, kSwatch);
         const int buttonsTop = customTop + 20 + 2 * (kSwatch + kGap) + 8;
-        Make(window, "Button", "&Define Custom Colors >>", BS_PUSHBUTTON | WS_TABSTOP, kDefineId, left, buttonsTop,
+        Make(window, "Button", Text(SystemText::DefineCustomColors), BS_PUSHBUTTON | WS_TABSTOP, kDefineId, left, buttonsTop,
              8 * (kSwatch + kGap) - kGap, 23);
-        Make(window, "Button", "OK", BS_DEFPUSHBUTTON | WS_TABSTOP, IDOK, left, buttonsTop + 30, 70, 23);
-        Make(window, "Button", "Cancel", BS_PUSHBUTTON | WS_TABSTOP, IDCANCEL, left + 80, buttonsTop + 30, 70, 23);
+        Make(window, "Button", Text(SystemText::Ok), BS_DEFPUSHBUTTON | WS_TABSTOP, IDOK, left, buttonsTop + 30, 70, 23);
+        Make(window, "Button", Text(SystemText::Cancel), BS_PUSHBUTTON | WS_TABSTOP, IDCANCEL, left + 80, buttonsTop + 30, 70, 23);
         // The full part, right of the swatches.
         const int fullLeft = left + 8 * (kSwatch + kGap) + 16;
         Make(window, "Static", "", SS_BLACKFRAME, kCurrentId, fullLeft, 28, 120, 60);
-        const char* labels[3] = {"&Red:", "&Green:", "Bl&ue:"};
+        const char* labels[3] = {Text(SystemText::Red), Text(SystemText::Green), Text(SystemText::Blue)};
         for (int i = 0; i < 3; ++i) {
             Make(window, "Static", labels[i], SS_LEFT, kRedId + 0x10 + i, fullLeft, 100 + i * 28, 50, 16);
             Make(window, "Edit", "", WS_BORDER | ES_NUMBER | WS_TABSTOP, kRedId + i, fullLeft + 54, 97 + i * 28, 50, 22);
             SendDlgItemMessageA(window, kRedId + i, EM_LIMITTEXT, 3, 0);
         }
-        Make(window, "Button", "&Add to Custom Colors", BS_PUSHBUTTON | WS_TABSTOP, kAddCustomId, fullLeft, buttonsTop + 30,
-             150, 23);
+        // Wide enough for the French "Ajouter aux couleurs personnalisées".
+        Make(window, "Button", Text(SystemText::AddToCustomColors), BS_PUSHBUTTON | WS_TABSTOP, kAddCustomId, fullLeft, buttonsTop + 30,
+             180, 23);
         const bool full = (d->choose->Flags & CC_FULLOPEN) != 0;
-        const int clientWidth = full ? fullLeft + 170 : fullLeft - 8;
+        const int clientWidth = full ? fullLeft + 190 : fullLeft - 8;
         if (!full)
             for (int id : {kRedId, kGreenId, kBlueId, kAddCustomId, kCurrentId, kRedId + 0x10, kGreenId + 0x10, kBlueId + 0x10})
                 ShowWindow(GetDlgItem(window, id), SW_HIDE);
@@ -243,7 +245,7 @@ BOOL ChooseColorA(LPCHOOSECOLORA choose)
         return FALSE;
     ColourDialog d;
     d.choose = choose;
-    const EmptyDialogTemplate frame(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_3DLOOK, 100, 100, "Color");
+    const EmptyDialogTemplate frame(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_3DLOOK, 100, 100, win::Text(win::SystemText::ColorTitle));
     const INT_PTR result = DialogBoxIndirectParamA(nullptr, frame.Get(),
                                                    choose->hwndOwner, Procedure, reinterpret_cast<LPARAM>(&d));
     return result == IDOK ? TRUE : FALSE;

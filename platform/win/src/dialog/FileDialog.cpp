@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "CommonDialogs.h"
+#include "SystemText.h"
+#include "UserFolders.h"
 #include "win/WinBitmap.h"
 #include "win/WinCommonControls.h"
 #include "win/WinCommonDialogs.h"
@@ -43,7 +45,7 @@ constexpr int kWidth = 560;  // the standard part, in pixels
 constexpr int kHeight = 330;
 constexpr int kFileDialogMargin = 8;
 constexpr int kRow = 24;
-constexpr int kLabelWidth = 90;
+constexpr int kLabelWidth = 100;  // "Fichiers de type :" whole
 constexpr int kFileDialogButtonWidth = 80;
 constexpr size_t kMaxFilterText = 1 << 16;  // a filter list without its final zeros stops here
 
@@ -388,6 +390,26 @@ void FillList(FileDialog& d)
     InvalidateRect(list, nullptr, TRUE);
 }
 
+bool HoldsFilesOfType(const FileDialog& d, const std::string& folder)
+{
+    std::vector<std::string> patterns;
+    for (const Filter& f : d.filters)
+        patterns.insert(patterns.end(), f.patterns.begin(), f.patterns.end());
+    if (patterns.empty())
+        patterns.push_back("*.*");
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        std::error_code typeError;
+        if (it->is_directory(typeError))
+            continue;
+        const std::string name = it->path().filename().string();
+        for (const std::string& p : patterns)
+            if (Matches(name, p))
+                return true;
+    }
+    return false;
+}
+
 void OpenFolder(FileDialog& d, const std::string& posix)
 {
     d.folder = posix;
@@ -455,16 +477,36 @@ void SelectionChanged(FileDialog& d)
     FileDialogNotify(d, CDN_SELCHANGE);
 }
 
+// The extension given to a name typed without one: the chosen type's own ("*.hfp") when it
+// names one and the default extension is not among its patterns, else the default extension.
+std::string AppendedExtension(const FileDialog& d)
+{
+    std::string fromType;
+    bool typeHasDefault = false;
+    if (d.filterIndex < d.filters.size()) {
+        for (const std::string& pattern : d.filters[d.filterIndex].patterns) {
+            if (pattern.size() < 3 || pattern.compare(0, 2, "*.") != 0 || HasWildcard(pattern.substr(2)))
+                continue;
+            if (fromType.empty())
+                fromType = pattern.substr(2);
+            typeHasDefault = typeHasDefault || Lower(pattern.substr(2)) == Lower(d.defaultExtension);
+        }
+    }
+    if (d.defaultExtension.empty() || typeHasDefault || fromType.empty())
+        return d.defaultExtension.empty() ? fromType : d.defaultExtension;
+    return fromType;
+}
+
 std::string WithDefaultExtension(const FileDialog& d, const std::string& posix)
 {
     const std::string name = NameOf(posix);
-    if (d.defaultExtension.empty() || name.find('.') != std::string::npos)
+    const std::string extension = AppendedExtension(d);
+    if (extension.empty() || name.find('.') != std::string::npos)
         return posix;
-    const std::string extended = posix + "." + d.defaultExtension;
     // An open dialog takes the name as it is when that file is there.
     if (!d.save && Exists(posix))
         return posix;
-    return extended;
+    return posix + "." + extension;
 }
 
 int Ask(FileDialog& d, const std::string& text, UINT type) { return MessageBoxA(d.window, text.c_str(), d.title.c_str(), type); }
@@ -507,7 +549,7 @@ void Accept(FileDialog& d)
             d.typedPattern = split == std::string::npos ? name : name.substr(split + 1);
             const std::string folder = split == std::string::npos ? d.folder : FileDialogResolve(d, name.substr(0, split + 1));
             if (folder.empty() || !IsFolder(folder)) {
-                Ask(d, name + "\nPath does not exist.\nCheck the path and try again.", MB_OK | MB_ICONWARNING);
+                Ask(d, TextWith(SystemText::PathMissing, name), MB_OK | MB_ICONWARNING);
                 return;
             }
             SetDlgItemTextA(d.window, edt1, d.typedPattern.c_str());
@@ -530,29 +572,28 @@ void Accept(FileDialog& d)
     for (const std::string& name : names) {
         std::string posix = FileDialogResolve(d, name);
         if (posix.empty() || NameOf(posix).empty()) {
-            Ask(d, name + "\nThe file name is not valid.", MB_OK | MB_ICONWARNING);
+            Ask(d, TextWith(SystemText::NameNotValid, name), MB_OK | MB_ICONWARNING);
             return;
         }
         posix = WithDefaultExtension(d, posix);
         if (!paths.empty() && FolderOf(posix) != FolderOf(paths[0])) {
-            Ask(d, name + "\nThe files of one choice must be in one folder.", MB_OK | MB_ICONWARNING);
+            Ask(d, TextWith(SystemText::OneFolderOnly, name), MB_OK | MB_ICONWARNING);
             return;
         }
         const bool exists = Exists(posix);
         if ((d.ofn->Flags & (OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST)) && !IsFolder(FolderOf(posix))) {
-            Ask(d, FolderOf(posix) + "\nPath does not exist.\nCheck the path and try again.", MB_OK | MB_ICONWARNING);
+            Ask(d, TextWith(SystemText::PathMissing, FolderOf(posix)), MB_OK | MB_ICONWARNING);
             return;
         }
         if ((d.ofn->Flags & OFN_FILEMUSTEXIST) && !exists) {
-            Ask(d, NameOf(posix) + "\nFile not found.\nCheck the file name and try again.", MB_OK | MB_ICONWARNING);
+            Ask(d, TextWith(SystemText::FileMissing, NameOf(posix)), MB_OK | MB_ICONWARNING);
             return;
         }
         if (d.save && exists && (d.ofn->Flags & OFN_OVERWRITEPROMPT) &&
-            Ask(d, NameOf(posix) + " already exists.\nDo you want to replace it?", MB_YESNO | MB_ICONWARNING) != IDYES)
+            Ask(d, TextWith(SystemText::ReplaceQuestion, NameOf(posix)), MB_YESNO | MB_ICONWARNING) != IDYES)
             return;
         if (!exists && (d.ofn->Flags & OFN_CREATEPROMPT) &&
-            Ask(d, NameOf(posix) + "\nThis file does not exist.\nDo you want to create it?", MB_YESNO | MB_ICONQUESTION) !=
-                IDYES)
+            Ask(d, TextWith(SystemText::CreateQuestion, NameOf(posix)), MB_YESNO | MB_ICONQUESTION) != IDYES)
             return;
         paths.push_back(posix);
     }
@@ -734,28 +775,28 @@ void Initialise(FileDialog& d)
 {
     OPENFILENAMEA& ofn = *d.ofn;
     SetWindowTextA(d.window, d.title.c_str());
-    MakeControl(d.window, "Static", "Look &in:", SS_LEFT, stc4);
+    MakeControl(d.window, "Static", Text(d.save ? SystemText::SaveIn : SystemText::LookIn), SS_LEFT, stc4);
     MakeControl(d.window, "ComboBox", "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP | WS_GROUP, cmb2);
-    MakeControl(d.window, "Button", "Up", BS_PUSHBUTTON | WS_TABSTOP, kFileDialogUpButton);
+    MakeControl(d.window, "Button", Text(SystemText::UpOneLevel), BS_PUSHBUTTON | WS_TABSTOP, kFileDialogUpButton);
     InitCommonControls();
     const DWORD single = (ofn.Flags & OFN_ALLOWMULTISELECT) ? 0 : LVS_SINGLESEL;
     HWND list =
         MakeControl(d.window, WC_LISTVIEWA, "", WS_BORDER | WS_TABSTOP | LVS_LIST | LVS_SHOWSELALWAYS | single, lst1);
     d.icons = MakeEntryIcons();
     SendMessageA(list, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(d.icons));
-    MakeControl(d.window, "Static", "File &name:", SS_LEFT, stc3);
+    MakeControl(d.window, "Static", Text(SystemText::FileName), SS_LEFT, stc3);
     MakeControl(d.window, "Edit", d.initialName.c_str(), WS_BORDER | ES_AUTOHSCROLL | WS_TABSTOP, edt1);
-    MakeControl(d.window, "Button", d.save ? "&Save" : "&Open", BS_DEFPUSHBUTTON | WS_TABSTOP, IDOK);
-    MakeControl(d.window, "Static", d.save ? "Save as &type:" : "Files of &type:", SS_LEFT, stc2);
+    MakeControl(d.window, "Button", Text(d.save ? SystemText::SaveButton : SystemText::OpenButton), BS_DEFPUSHBUTTON | WS_TABSTOP, IDOK);
+    MakeControl(d.window, "Static", Text(d.save ? SystemText::SaveAsType : SystemText::FilesOfType), SS_LEFT, stc2);
     MakeControl(d.window, "ComboBox", "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, cmb1);
-    MakeControl(d.window, "Button", "Cancel", BS_PUSHBUTTON | WS_TABSTOP, IDCANCEL);
-    HWND readOnly = MakeControl(d.window, "Button", "Open as &read-only", BS_AUTOCHECKBOX | WS_TABSTOP, chx1);
+    MakeControl(d.window, "Button", Text(SystemText::Cancel), BS_PUSHBUTTON | WS_TABSTOP, IDCANCEL);
+    HWND readOnly = MakeControl(d.window, "Button", Text(SystemText::ReadOnly), BS_AUTOCHECKBOX | WS_TABSTOP, chx1);
     if (ofn.Flags & OFN_HIDEREADONLY)
         ShowWindow(readOnly, SW_HIDE);
     else if (ofn.Flags & OFN_READONLY)
         CheckDlgButton(d.window, chx1, BST_CHECKED);
     if (ofn.Flags & OFN_SHOWHELP)
-        MakeControl(d.window, "Button", "&Help", BS_PUSHBUTTON | WS_TABSTOP, pshHelp);
+        MakeControl(d.window, "Button", Text(SystemText::HelpButton), BS_PUSHBUTTON | WS_TABSTOP, pshHelp);
     HFONT font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
     for (int id : {stc4, cmb2, kFileDialogUpButton, lst1, stc3, edt1, IDOK, stc2, cmb1, IDCANCEL, chx1, pshHelp})
         if (HWND c = GetDlgItem(d.window, id))
@@ -857,6 +898,19 @@ INT_PTR DialogProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
             }
             return answer(0);
         }
+        if (header->code == LVN_KEYDOWN) {
+            // Ctrl+A chooses every file of a list that takes several.
+            const auto* key = reinterpret_cast<const NMLVKEYDOWN*>(lParam);
+            if (key->wVKey == 'A' && (GetKeyState(VK_CONTROL) & 0x8000) && (d->ofn->Flags & OFN_ALLOWMULTISELECT)) {
+                std::vector<std::string> files;
+                for (const std::string& e : d->entries)
+                    if (e.back() != '/')
+                        files.push_back(e);
+                SelectEntries(*d, files);
+                SelectionChanged(*d);
+            }
+            return answer(0);
+        }
         if (header->code == LVN_ITEMACTIVATE) {
             // A double click or Enter on the list: a folder opens, files are chosen.
             const std::vector<std::string> chosen = SelectedEntries(*d);
@@ -934,7 +988,7 @@ BOOL RunFileDialog(LPOPENFILENAMEA ofn, bool save)
     d.filters = ParseFilters(ofn->lpstrFilter);
     d.filterIndex = ofn->nFilterIndex > 0 && ofn->nFilterIndex <= d.filters.size() ? ofn->nFilterIndex - 1 : 0;
     d.defaultExtension = ofn->lpstrDefExt ? ofn->lpstrDefExt : "";
-    d.title = ofn->lpstrTitle ? ofn->lpstrTitle : (save ? "Save As" : "Open");
+    d.title = ofn->lpstrTitle ? ofn->lpstrTitle : Text(save ? SystemText::SaveTitle : SystemText::OpenTitle);
     // Where it opens: the folder of a path in lpstrFile, else the initial folder, else the last one.
     const std::string given = BoundedText(ofn->lpstrFile, ofn->nMaxFile);
     std::string posix;
@@ -950,8 +1004,14 @@ BOOL RunFileDialog(LPOPENFILENAMEA ofn, bool save)
         d.folder = fs::path(posix).lexically_normal().string();
     if (d.folder.empty() && IsFolder(LastFolder()))
         d.folder = LastFolder();
-    if (d.folder.empty())
-        d.folder = fs::current_path(error).string();
+    // Then the current folder when it holds files of the dialog's types, else the documents.
+    if (d.folder.empty()) {
+        const std::string current = fs::current_path(error).string();
+        if (!current.empty() && HoldsFilesOfType(d, current))
+            d.folder = current;
+    }
+    if (d.folder.empty() && IsFolder(DocumentsFolder()))
+        d.folder = DocumentsFolder();
     if (d.folder.empty())
         d.folder = "/";
     if (d.folder.size() > 1 && d.folder.back() == '/')

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "CommonDialogs.h"
+#include "SystemText.h"
 #include "win/WinCommonDialogs.h"
 #include "win/WinControlStyles.h"
 #include "win/WinDialog.h"
@@ -180,12 +181,12 @@ INT_PTR FolderBrowserProcedure(HWND window, UINT message, WPARAM wParam, LPARAM 
         }
         FolderBrowserMake(window, "Edit", "", WS_BORDER | ES_AUTOHSCROLL | WS_TABSTOP | ((info.ulFlags & BIF_EDITBOX) ? 0 : ES_READONLY),
              kPathId, 8, y, kFolderBrowserWidth - 86, 22);
-        FolderBrowserMake(window, "Button", "Up", BS_PUSHBUTTON | WS_TABSTOP, kUpId, kFolderBrowserWidth - 72, y, 64, 22);
+        FolderBrowserMake(window, "Button", Text(SystemText::UpOneLevel), BS_PUSHBUTTON | WS_TABSTOP, kUpId, kFolderBrowserWidth - 72, y, 64, 22);
         y += 28;
         FolderBrowserMake(window, "ListBox", "", WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT, kFolderBrowserListId, 8, y,
              kFolderBrowserWidth - 16, kFolderBrowserHeight - y - 44);
-        FolderBrowserMake(window, "Button", "OK", BS_DEFPUSHBUTTON | WS_TABSTOP, IDOK, kFolderBrowserWidth - 176, kFolderBrowserHeight - 32, 80, 23);
-        FolderBrowserMake(window, "Button", "Cancel", BS_PUSHBUTTON | WS_TABSTOP, IDCANCEL, kFolderBrowserWidth - 88, kFolderBrowserHeight - 32, 80, 23);
+        FolderBrowserMake(window, "Button", Text(SystemText::Ok), BS_DEFPUSHBUTTON | WS_TABSTOP, IDOK, kFolderBrowserWidth - 176, kFolderBrowserHeight - 32, 80, 23);
+        FolderBrowserMake(window, "Button", Text(SystemText::Cancel), BS_PUSHBUTTON | WS_TABSTOP, IDCANCEL, kFolderBrowserWidth - 88, kFolderBrowserHeight - 32, 80, 23);
         RECT frame{0, 0, kFolderBrowserWidth, kFolderBrowserHeight};
         AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongA(window, GWL_STYLE)), FALSE,
                            static_cast<DWORD>(GetWindowLongA(window, GWL_EXSTYLE)));
@@ -289,7 +290,7 @@ PIDLIST_ABSOLUTE SHBrowseForFolderA(LPBROWSEINFOA info)
         return nullptr;
     Browser b;
     b.info = info;
-    const EmptyDialogTemplate frame(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_3DLOOK, 100, 100, "Browse For Folder");
+    const EmptyDialogTemplate frame(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_3DLOOK, 100, 100, win::Text(win::SystemText::BrowseForFolder));
     const INT_PTR result = DialogBoxIndirectParamA(nullptr, frame.Get(),
                                                    info->hwndOwner, FolderBrowserProcedure, reinterpret_cast<LPARAM>(&b));
     if (result != IDOK || b.selected.empty())

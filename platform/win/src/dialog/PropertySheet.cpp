@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "PageDialog.h"
+#include "SystemText.h"
 #include "win/HandleTable.h"
 #include "win/WinControlStyles.h"
 #include "win/WinError.h"
@@ -132,7 +133,7 @@ std::string TextOrString(HINSTANCE instance, LPCSTR text)
 
 std::string CaptionOf(const std::string& text, bool propertiesTitle)
 {
-    return propertiesTitle ? text + " Properties" : text;
+    return propertiesTitle ? TextWith(SystemText::PropertiesTitle, text) : text;
 }
 
 LRESULT PropertySheetNotify(Sheet& sheet, HWND page, UINT code, LPARAM lParam = 0)
@@ -377,10 +378,10 @@ void Build(Sheet& sheet)
     // (a sheet may show it later) but shown only for PSH_HASHELP.
     const bool help = (sheet.flags & PSH_HASHELP) != 0;
     const bool apply = !(sheet.flags & PSH_NOAPPLYNOW);
-    std::vector<std::pair<int, const char*>> buttons{{IDOK, "OK"}, {IDCANCEL, "Cancel"}};
+    std::vector<std::pair<int, const char*>> buttons{{IDOK, Text(SystemText::Ok)}, {IDCANCEL, Text(SystemText::Cancel)}};
     if (apply)
-        buttons.emplace_back(ID_APPLY_NOW, "&Apply");
-    buttons.emplace_back(IDHELP, "Help");
+        buttons.emplace_back(ID_APPLY_NOW, Text(SystemText::Apply));
+    buttons.emplace_back(IDHELP, Text(SystemText::Help));
     const int shown = static_cast<int>(buttons.size()) - (help ? 0 : 1);
     const int top = tabRect.bottom + kPropertySheetMargin;
     int x = tabRect.right - shown * kPropertySheetButtonWidth - (shown - 1) * kButtonGap;
@@ -477,7 +478,7 @@ INT_PTR SheetMessage(HWND window, Sheet& sheet, UINT message, WPARAM wParam, LPA
         if (HWND cancel = PropertySheetButton(sheet, IDCANCEL))
             EnableWindow(cancel, FALSE);
         if (HWND ok = PropertySheetButton(sheet, IDOK))
-            SetWindowTextA(ok, "Close");
+            SetWindowTextA(ok, Text(SystemText::Close));
         return PropertySheetAnswer(window, 0);
     case PSM_QUERYSIBLINGS: {
         std::vector<HWND> made;

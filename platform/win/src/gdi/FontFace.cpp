@@ -13,9 +13,12 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <set>
+#include <sys/stat.h>
 #include <unordered_map>
 
 #include "DrawingObjects.h"
+#include "win/WinSystem.h"
 
 namespace win::gdi {
 
@@ -24,31 +27,94 @@ namespace {
 // lfHeight 0 asks for the device's default size.
 constexpr int kDefaultCharacterHeight = 12;
 
+// Where Debian's fonts-wine puts the faces drawn to the classic faces' widths.
+constexpr const char* kDefaultClassicFontFolder = "/usr/share/wine/fonts/";
+
+std::mutex& FaceMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+// Guarded by FaceMutex.
+std::string& ClassicFontFolder()
+{
+    static std::string folder = kDefaultClassicFontFolder;
+    return folder;
+}
+
+std::map<std::string, std::weak_ptr<FontFace>>& RealizedFaces()
+{
+    static std::map<std::string, std::weak_ptr<FontFace>> faces;
+    return faces;
+}
+
+std::set<std::string>& ReportedFaces()
+{
+    static std::set<std::string> reported;
+    return reported;
+}
+
 struct Substitute {
     const char* face;
+    // Files of kClassicFontFolder with the face's own advance widths (regular, bold), else null.
+    const char* regularFile;
+    const char* boldFile;
+    // The installed families tried, best match first, when those files are not there (or, for a
+    // bitmap face, not at the size asked for).
     const char* families[4];
 };
 
-// The classic faces the system's code names (and those of the stock fonts), and the installed
-// families that stand in for them, best match first (metric-compatible families where a machine
-// has them).
+// The classic faces the system's code names (and those of the stock fonts), and what stands in
+// for them: files with the same widths where the machine has them, metric-compatible families
+// next (Liberation for the Monotype faces), then what any machine has.
 const Substitute kSubstitutes[] = {
-    {"MS Sans Serif", {"Liberation Sans", "Arimo", "DejaVu Sans", "sans-serif"}},
-    {"Tahoma", {"DejaVu Sans", "Liberation Sans", "Arimo", "sans-serif"}},
-    {"Arial", {"Liberation Sans", "Arimo", "DejaVu Sans", "sans-serif"}},
-    {"Small Fonts", {"DejaVu Sans Condensed", "DejaVu Sans", "Liberation Sans", "sans-serif"}},
-    {"System", {"DejaVu Sans", "Liberation Sans", "Arimo", "sans-serif"}},
-    {"Courier New", {"Liberation Mono", "Cousine", "DejaVu Sans Mono", "monospace"}},
-    {"Courier", {"Liberation Mono", "Cousine", "DejaVu Sans Mono", "monospace"}},
-    {"Fixedsys", {"DejaVu Sans Mono", "Liberation Mono", "Cousine", "monospace"}},
-    {"Terminal", {"DejaVu Sans Mono", "Liberation Mono", "Cousine", "monospace"}},
-    {"Times New Roman", {"Liberation Serif", "Tinos", "DejaVu Serif", "serif"}},
+    {"MS Sans Serif", "ms_sans_serif.ttf", nullptr, {"Liberation Sans", "Arimo", "DejaVu Sans", "sans-serif"}},
+    {"Tahoma", "tahoma.ttf", "tahomabd.ttf", {"DejaVu Sans", "Liberation Sans", "Arimo", "sans-serif"}},
+    {"Arial", nullptr, nullptr, {"Liberation Sans", "Arimo", "DejaVu Sans", "sans-serif"}},
+    {"Small Fonts", nullptr, nullptr, {"DejaVu Sans Condensed", "DejaVu Sans", "Liberation Sans", "sans-serif"}},
+    {"System", nullptr, nullptr, {"DejaVu Sans", "Liberation Sans", "Arimo", "sans-serif"}},
+    {"Courier New", nullptr, nullptr, {"Liberation Mono", "Cousine", "DejaVu Sans Mono", "monospace"}},
+    {"Courier", nullptr, nullptr, {"Liberation Mono", "Cousine", "DejaVu Sans Mono", "monospace"}},
+    {"Fixedsys", nullptr, nullptr, {"DejaVu Sans Mono", "Liberation Mono", "Cousine", "monospace"}},
+    {"Terminal", nullptr, nullptr, {"DejaVu Sans Mono", "Liberation Mono", "Cousine", "monospace"}},
+    {"Times New Roman", nullptr, nullptr, {"Liberation Serif", "Tinos", "DejaVu Serif", "serif"}},
 };
+
+// A bitmap face's sizes: the character height a font asks for (-lfHeight) and the cell height
+// (lfHeight > 0) of each strike, as the classic bitmap faces have them at 96 dpi.
+struct BitmapSize {
+    int characterHeight;
+    int cellHeight;
+};
+constexpr BitmapSize kBitmapSizes[] = {{11, 13}, {13, 16}, {16, 20}};
+
+const Substitute* SubstituteOf(const std::string& faceName);
+
+// Says once per face, in the program's debug output, that its own file is missing.
+// Called with FaceMutex held.
+void ReportMissingFace(const Substitute& substitute, const std::string& family)
+{
+    if (!ReportedFaces().insert(substitute.face).second)
+        return;
+    const std::string line = std::string("fonts: \"") + substitute.face + "\" is not installed (" + ClassicFontFolder() +
+                             substitute.regularFile + ", Debian package fonts-wine); text in it is drawn with " +
+                             (family.empty() ? "the built-in face" : family) + " and is wider\n";
+    OutputDebugStringA(line.c_str());
+}
 
 bool SameName(const std::string& a, const char* b)
 {
     return a.size() == std::strlen(b) &&
            std::equal(a.begin(), a.end(), b, [](char x, char y) { return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y)); });
+}
+
+const Substitute* SubstituteOf(const std::string& faceName)
+{
+    for (const Substitute& s : kSubstitutes)
+        if (SameName(faceName, s.face))
+            return &s;
+    return nullptr;
 }
 
 int CharacterHeight(const LOGFONTA& font)
@@ -165,27 +231,33 @@ class FreeTypeFace : public FontFace {
 public:
     static std::shared_ptr<FreeTypeFace> Open(const LOGFONTA& font)
     {
+        if (!Library())
+            return nullptr;
         const bool bold = font.lfWeight >= FW_SEMIBOLD;
         const bool italic = font.lfItalic != 0;
-        FoundFont found;
         const std::string name(font.lfFaceName, strnlen(font.lfFaceName, LF_FACESIZE));
-        if (!Library() || !FindFont(SubstituteFamilies(name, font.lfPitchAndFamily), bold, italic, found))
+        const Substitute* substitute = SubstituteOf(name);
+        bool classicMissing = false;
+        if (substitute && substitute->regularFile) {
+            const bool boldFile = bold && substitute->boldFile;
+            FoundFont classic;
+            classic.file = ClassicFontFolder() + (boldFile ? substitute->boldFile : substitute->regularFile);
+            classic.weight = boldFile ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR;
+            classic.family = substitute->face;
+            struct stat status {};
+            classicMissing = stat(classic.file.c_str(), &status) != 0;
+            if (!classicMissing) {
+                // A bitmap face has only some sizes; the others come from the families below.
+                if (auto made = FromFile(classic, font))
+                    return made;
+            }
+        }
+        FoundFont found;
+        if (!FindFont(SubstituteFamilies(name, font.lfPitchAndFamily), bold, italic, found))
             return nullptr;
-        FT_Face face = nullptr;
-        if (FT_New_Face(Library(), found.file.c_str(), found.index, &face) != 0)
-            return nullptr;
-        auto made = std::shared_ptr<FreeTypeFace>(new FreeTypeFace(face));
-        made->m_emboldenBy = bold && found.weight < FC_WEIGHT_DEMIBOLD ? 1 : 0;
-        made->m_slant = italic && found.slant == FC_SLANT_ROMAN;
-        if (!made->SetSize(font))
-            return nullptr;
-        FontMetrics& m = made->m_metrics;
-        m.weight = font.lfWeight == 0 ? FW_NORMAL : font.lfWeight;
-        m.italic = italic;
-        m.underline = font.lfUnderline != 0;
-        m.strikeOut = font.lfStrikeOut != 0;
-        m.family = found.family;
-        return made;
+        if (classicMissing)
+            ReportMissingFace(*substitute, found.family);
+        return FromFile(found, font);
     }
 
     ~FreeTypeFace() override { FT_Done_Face(m_face); }
@@ -201,6 +273,54 @@ private:
     };
 
     explicit FreeTypeFace(FT_Face face) : m_face(face) {}
+
+    static std::shared_ptr<FreeTypeFace> FromFile(const FoundFont& found, const LOGFONTA& font)
+    {
+        FT_Face face = nullptr;
+        if (FT_New_Face(Library(), found.file.c_str(), found.index, &face) != 0)
+            return nullptr;
+        auto made = std::shared_ptr<FreeTypeFace>(new FreeTypeFace(face));
+        const bool italic = font.lfItalic != 0;
+        made->m_emboldenBy = font.lfWeight >= FW_SEMIBOLD && found.weight < FC_WEIGHT_DEMIBOLD ? 1 : 0;
+        made->m_slant = italic && found.slant == FC_SLANT_ROMAN;
+        if (!(FT_IS_SCALABLE(face) ? made->SetSize(font) : made->SelectStrike(font)))
+            return nullptr;
+        FontMetrics& m = made->m_metrics;
+        m.weight = font.lfWeight == 0 ? FW_NORMAL : font.lfWeight;
+        m.italic = italic;
+        m.underline = font.lfUnderline != 0;
+        m.strikeOut = font.lfStrikeOut != 0;
+        m.family = found.family;
+        return made;
+    }
+
+    // A face of bitmaps only: the strike of the size asked for, if it has one.
+    bool SelectStrike(const LOGFONTA& font)
+    {
+        for (const BitmapSize& size : kBitmapSizes) {
+            const bool asked = font.lfHeight < 0 ? -font.lfHeight == size.characterHeight : font.lfHeight == size.cellHeight;
+            if (!asked)
+                continue;
+            for (int i = 0; i < m_face->num_fixed_sizes; ++i) {
+                if (m_face->available_sizes[i].height != size.cellHeight || FT_Select_Size(m_face, i) != 0)
+                    continue;
+                FontMetrics& m = m_metrics;
+                m.ascent = static_cast<int>((m_face->size->metrics.ascender + 32) >> 6);
+                m.descent = size.cellHeight - m.ascent;
+                m.internalLeading = size.cellHeight - size.characterHeight;
+                m.externalLeading = 0;
+                m.averageWidth = Advance('x');
+                m.maxWidth = Advance('W') + m_emboldenBy;
+                m.fixedPitch = FT_IS_FIXED_WIDTH(m_face);
+                m.outline = false;
+                m.underlinePosition = std::max(1, m.descent / 2);
+                m.underlineThickness = 1;
+                m.strikeOutPosition = std::max(1, (m.ascent - m.internalLeading) / 2);
+                return true;
+            }
+        }
+        return false;
+    }
 
     bool SetSize(const LOGFONTA& font)
     {
@@ -263,16 +383,22 @@ private:
             return entry;
         const FT_Bitmap& bitmap = slot->bitmap;
         GlyphImage& image = entry.image;
-        image.width = static_cast<int>(bitmap.width);
+        // A face of bitmaps is made bold by drawing each glyph again one pixel to the right.
+        const int widen = slot->format == FT_GLYPH_FORMAT_BITMAP ? m_emboldenBy : 0;
+        const int sourceWidth = static_cast<int>(bitmap.width);
+        image.width = sourceWidth + widen;
         image.height = static_cast<int>(bitmap.rows);
         image.left = slot->bitmap_left;
         image.top = slot->bitmap_top;
         image.pixels.assign(static_cast<size_t>(image.width) * image.height, 0);
         for (int y = 0; y < image.height; ++y) {
             const uint8_t* row = bitmap.buffer + static_cast<ptrdiff_t>(bitmap.pitch) * y;
-            for (int x = 0; x < image.width; ++x) {
+            for (int x = 0; x < sourceWidth; ++x) {
                 const bool on = bitmap.pixel_mode == FT_PIXEL_MODE_MONO ? ((row[x >> 3] >> (7 - (x & 7))) & 1) : row[x] >= 128;
-                image.pixels[static_cast<size_t>(y) * image.width + x] = on ? 1 : 0;
+                if (!on)
+                    continue;
+                for (int d = 0; d <= widen; ++d)
+                    image.pixels[static_cast<size_t>(y) * image.width + x + d] = 1;
             }
         }
         return entry;
@@ -300,10 +426,8 @@ std::string FaceKey(const LOGFONTA& font)
 
 std::vector<std::string> SubstituteFamilies(const std::string& faceName, BYTE pitchAndFamily)
 {
-    for (const Substitute& s : kSubstitutes) {
-        if (SameName(faceName, s.face))
-            return std::vector<std::string>(std::begin(s.families), std::end(s.families));
-    }
+    if (const Substitute* s = SubstituteOf(faceName))
+        return std::vector<std::string>(std::begin(s->families), std::end(s->families));
     std::vector<std::string> families;
     if (!faceName.empty())
         families.push_back(faceName);
@@ -319,11 +443,9 @@ std::vector<std::string> SubstituteFamilies(const std::string& faceName, BYTE pi
 
 std::shared_ptr<FontFace> RealizeFont(const LOGFONTA& font)
 {
-    static std::mutex mutex;
-    static std::map<std::string, std::weak_ptr<FontFace>> faces;
     const std::string key = FaceKey(font);
-    std::lock_guard lock(mutex);
-    if (auto existing = faces[key].lock())
+    std::lock_guard lock(FaceMutex());
+    if (auto existing = RealizedFaces()[key].lock())
         return existing;
     std::shared_ptr<FontFace> face;
     if (SameName(std::string(font.lfFaceName, strnlen(font.lfFaceName, LF_FACESIZE)), kFixedMetricTestFace))
@@ -336,7 +458,7 @@ std::shared_ptr<FontFace> RealizeFont(const LOGFONTA& font)
         std::strncpy(fallback.lfFaceName, kFixedMetricTestFace, LF_FACESIZE - 1);
         face = std::make_shared<FixedMetricFace>(fallback);
     }
-    faces[key] = face;
+    RealizedFaces()[key] = face;
     return face;
 }
 
@@ -348,3 +470,19 @@ std::shared_ptr<FontFace> Font::Face()
 }
 
 }  // namespace win::gdi
+
+namespace win {
+
+void SetClassicFontFolder(const std::string& posixFolder)
+{
+    std::lock_guard lock(gdi::FaceMutex());
+    if (posixFolder.empty())
+        gdi::ClassicFontFolder() = gdi::kDefaultClassicFontFolder;
+    else
+        gdi::ClassicFontFolder() = posixFolder.back() == '/' ? posixFolder : posixFolder + "/";
+    // Faces already realized keep drawing the fonts that hold them; new ones look again.
+    gdi::RealizedFaces().clear();
+    gdi::ReportedFaces().clear();
+}
+
+}  // namespace win

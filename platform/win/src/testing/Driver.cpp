@@ -5,6 +5,7 @@
 #include <deque>
 #include <stdexcept>
 
+#include "../SystemText.h"
 #include "../WindowManager.h"
 #include "../dialog/CommonDialogs.h"
 #include "win/FileDrag.h"
@@ -152,6 +153,8 @@ void Driver::AnswerDialog(std::optional<CommonDialogRecord::Kind> kind, bool can
 Driver::Driver(int screenWidth, int screenHeight) : m_state(std::make_unique<State>()), m_clock(1000u * 1000000u)
 {
     m_state->driver = this;
+    constexpr SystemLanguage kEnglish = SystemLanguage::English;
+    PinSystemLanguage(&kEnglish);
     SetMonotonicClock(&m_clock);
     detail::ResetWindowManager();
     SetScreenSize(screenWidth, screenHeight);
@@ -252,7 +255,10 @@ Driver::~Driver()
     SetMenuChooser(nullptr, nullptr);
     detail::ResetWindowManager();
     SetMonotonicClock(nullptr);
+    PinSystemLanguage(nullptr);
 }
+
+void Driver::UseLanguageOfEnvironment() { PinSystemLanguage(nullptr); }
 
 HWND Driver::FindTopLevel(const char* className, const char* text) const
 {

@@ -149,6 +149,11 @@ public:
     Surface Capture(HWND window);
     Surface CaptureScreen();
 
+    // The layer's own texts (message box and property sheet buttons, the common dialogs) are
+    // English while a driver runs, whatever the machine's locale; after this call they follow
+    // LC_ALL, LC_MESSAGES and LANG as in a program.
+    void UseLanguageOfEnvironment();
+
     // The exit code of a WM_QUIT the loop met, if any.
     std::optional<int> QuitCode() const;
 

@@ -444,6 +444,9 @@ int main(int argc, char** argv)
     auto driver = std::make_unique<win::testing::Driver>();
     win::X11Presenter presenter;
     if (show) {
+        // A person sees the system's own texts in the language of their locale; headless runs keep
+        // the driver's English, which the scripts' answers are written against.
+        driver->UseLanguageOfEnvironment();
         if (!play)
             win::SetIdleHandler(nullptr, nullptr);
         win::SetMonotonicClock(nullptr);
