@@ -40,21 +40,6 @@ double FocalFor(double fieldDegrees, int width)
     return width / 2.0 / std::tan(fieldDegrees * kLensDegree / 2);
 }
 
-// A view of the scene's kind turned by `yaw` degrees, slightly tilted and rolled.
-ReferenceView View(double yaw, double focal, int width, int height, int index)
-{
-    ReferenceView view;
-    view.yaw = yaw * kLensDegree;
-    view.pitch = 2 * std::sin(index * 1.3) * kLensDegree;
-    view.roll = 1.5 * std::cos(index * 0.7) * kLensDegree;
-    view.focal = focal;
-    view.width = width;
-    view.height = height;
-    view.ppx = width / 2.0;
-    view.ppy = height / 2.0;
-    return view;
-}
-
 // The pixels of `a` on a grid and where the same directions land in `b`.
 CstPairCorrespondences Correspond(const ReferenceView& a, const ReferenceView& b, double noise, std::mt19937& random)
 {
@@ -90,9 +75,7 @@ TEST(FocalLengthEstimate, PairsAndAFullTurnTellTheLens)
     std::mt19937 random(7);
     for (const Case& c : cases) {
         const double focal = FocalFor(c.field, 640);
-        std::vector<ReferenceView> views;
-        for (int i = 0; i < c.views; ++i)
-            views.push_back(View(i * 360.0 / c.views, focal, 640, 480, i));
+        const std::vector<ReferenceView> views = PanoramaScene::Views(640, 480, focal, c.views);
         std::vector<CstPairCorrespondences> pairs;
         for (int i = 0; i < c.views; ++i)
             pairs.push_back(Correspond(views[i], views[(i + 1) % c.views], 0.3, random));
@@ -111,7 +94,7 @@ TEST(FocalLengthEstimate, PairsAndAFullTurnTellTheLens)
     }
 
     // One picture twice says nothing of the lens, round a turn or not.
-    const ReferenceView same = View(0, FocalFor(60, 640), 640, 480, 0);
+    const ReferenceView same = PanoramaScene::Views(640, 480, FocalFor(60, 640), 1).front();
     const std::vector<CstPairCorrespondences> twice(3, Correspond(same, same, 0.3, random));
     EXPECT_FALSE(EstimateFocalLength(twice, true, 640, CtvVect2<double>(320, 240), 0, 150, 5).found);
 }
@@ -119,9 +102,9 @@ TEST(FocalLengthEstimate, PairsAndAFullTurnTellTheLens)
 TEST(CstBundleAdjustment, MovesEveryCameraAndTheLensTogetherAndLeavesOutWhatMisses)
 {
     const double focal = FocalFor(70, 640);
-    std::vector<ReferenceView> views;
-    for (int i = 0; i < 5; ++i)
-        views.push_back(View(i * 35.0, focal, 640, 480, i));
+    // Five views of a turn of ten, 36 degrees apart.
+    std::vector<ReferenceView> views = PanoramaScene::Views(640, 480, focal, 10);
+    views.resize(5);
     // The correspondences of neighbours, a few of them wrong by far.
     std::mt19937 random(3);
     CtvShotPointMaps links;
@@ -171,68 +154,56 @@ TEST(CstBundleAdjustment, MovesEveryCameraAndTheLensTogetherAndLeavesOutWhatMiss
 
 TEST(VerifyStitch, StackedShotsAndLinksTheirMatchesDenyFail)
 {
-    const double focal = FocalFor(60, 640);
+    const std::vector<ReferenceView> views = PanoramaScene::Views(640, 480, FocalFor(60, 640), 12);
     std::mt19937 random(5);
     AutoStitchingEngine engine;
-    auto place = [&](CtvMosaic& mosaic, int id, const ReferenceView& view) {
-        mosaic.AddShot(CtvVect2<double>(640, 480), id, 0, 1, nullptr, 1.0f, 1, view.Parameters());
-    };
-    auto link = [&](CtvMosaic& mosaic, int a, const ReferenceView& va, int b, const ReferenceView& vb) {
-        const CstPairCorrespondences pair = Correspond(va, vb, 0.2, random);
-        for (size_t k = 0; k < pair.first.size(); ++k) {
-            const int32_t id = a * 100000 + b * 1000 + static_cast<int32_t>(k);
-            engine.tiePoints[a][id] = pair.first[k];
-            engine.tiePoints[b][id] = pair.second[k];
+    // The first `count` views with their true cameras, each linked to the next by correspondences
+    // of their images (and the last to the first with `closed`).
+    auto chain = [&](CtvMosaic& mosaic, int count, bool closed) {
+        engine.tiePoints.clear();
+        engine.forcedLinks.clear();
+        for (int i = 0; i < count; ++i)
+            mosaic.AddShot(CtvVect2<double>(640, 480), i + 1, 0, 1, nullptr, 1.0f, 1, views[i].Parameters());
+        for (int i = 0; i < (closed ? count : count - 1); ++i) {
+            const int next = (i + 1) % count;
+            const CstPairCorrespondences pair = Correspond(views[i], views[next], 0.2, random);
+            for (size_t k = 0; k < pair.first.size(); ++k) {
+                const int32_t id = i * 1000 + static_cast<int32_t>(k);
+                engine.tiePoints[i + 1][id] = pair.first[k];
+                engine.tiePoints[next + 1][id] = pair.second[k];
+            }
+            mosaic.LinkShots(i + 1, next + 1);
         }
-        mosaic.LinkShots(a, b);
     };
-    const ReferenceView v1 = View(0, focal, 640, 480, 0), v2 = View(30, focal, 640, 480, 1),
-                        v3 = View(60, focal, 640, 480, 2);
     {
         CtvMosaic mosaic;
-        place(mosaic, 1, v1);
-        place(mosaic, 2, v2);
-        place(mosaic, 3, v3);
-        link(mosaic, 1, v1, 2, v2);
-        link(mosaic, 2, v2, 3, v3);
+        chain(mosaic, 3, false);
         EXPECT_EQ(engine.VerifyStitch(mosaic, false), Verdict::kTrusted);
         // Shot 3 put where shot 2 is.
-        mosaic.GetShotCamera(3).rotation = v2.Parameters().rotation;
+        mosaic.GetShotCamera(3).rotation = views[1].Parameters().rotation;
         EXPECT_EQ(engine.VerifyStitch(mosaic, false), Verdict::kStackedShots);
         // Shot 3 four degrees off where its matches with shot 2 put it.
-        ReferenceView off = v3;
+        ReferenceView off = views[2];
         off.yaw += 4 * kLensDegree;
         mosaic.GetShotCamera(3).rotation = off.Parameters().rotation;
         EXPECT_EQ(engine.VerifyStitch(mosaic, false), Verdict::kLinkDisagrees);
     }
     {
         // Shot 3 held to the others by correspondences its camera made up only.
-        engine.tiePoints.clear();
         CtvMosaic mosaic;
-        place(mosaic, 1, v1);
-        place(mosaic, 2, v2);
-        place(mosaic, 3, v3);
-        link(mosaic, 1, v1, 2, v2);
-        link(mosaic, 2, v2, 3, v3);
+        chain(mosaic, 3, false);
         engine.forcedLinks.insert(CstShotPair(2, 3));
         EXPECT_EQ(engine.VerifyStitch(mosaic, false), Verdict::kUnmatchedShots);
-        engine.forcedLinks.clear();
     }
     {
-        // A full turn of 12 views whose last pair no image links: the turn is open.
-        engine.tiePoints.clear();
-        CtvMosaic mosaic;
-        std::vector<ReferenceView> views;
-        for (int i = 0; i < 12; ++i) {
-            views.push_back(View(i * 30.0, focal, 640, 480, i));
-            place(mosaic, i + 1, views.back());
-        }
-        for (int i = 0; i + 1 < 12; ++i)
-            link(mosaic, i + 1, views[i], i + 2, views[i + 1]);
-        EXPECT_EQ(engine.VerifyStitch(mosaic, true), Verdict::kOpenLoop);
-        EXPECT_EQ(engine.VerifyStitch(mosaic, false), Verdict::kTrusted) << "an open set need not close";
-        link(mosaic, 12, views[11], 1, views[0]);
-        EXPECT_EQ(engine.VerifyStitch(mosaic, true), Verdict::kTrusted);
+        // A full turn whose last pair no image links is open; an open set need not close.
+        CtvMosaic open;
+        chain(open, 12, false);
+        EXPECT_EQ(engine.VerifyStitch(open, true), Verdict::kOpenLoop);
+        EXPECT_EQ(engine.VerifyStitch(open, false), Verdict::kTrusted);
+        CtvMosaic closed;
+        chain(closed, 12, true);
+        EXPECT_EQ(engine.VerifyStitch(closed, true), Verdict::kTrusted);
     }
 }
 
