@@ -20,10 +20,10 @@ constexpr int kMaximumIterations = 100;
 constexpr int kMaximumDampingSteps = 12;
 constexpr double kLeastRelativeGain = 1e-10;
 // Plausible results.
-constexpr double kShortestFocal = 10.0;
-constexpr double kLongestFocal = 1e6;
-constexpr double kLowestCoefficient = -1.0;
-constexpr double kHighestCoefficient = 5.0;
+constexpr double kShortestAdjustedFocal = 10.0;
+constexpr double kLongestAdjustedFocal = 1e6;
+constexpr double kLowestAdjustedCoefficient = -1.0;
+constexpr double kHighestAdjustedCoefficient = 5.0;
 
 struct Observation {
     int first, second;  // indices of the shots
@@ -282,8 +282,8 @@ bool CstBundleAdjustment::Run(bool adjustFocal, bool adjustDistortion)
     if (kept.size() < observations.size())
         Minimise(kept, state, shots, adjustFocal, adjustDistortion);
 
-    if (!(state.focal > kShortestFocal && state.focal < kLongestFocal)
-        || !(state.coefficient > kLowestCoefficient && state.coefficient < kHighestCoefficient))
+    if (!(state.focal > kShortestAdjustedFocal && state.focal < kLongestAdjustedFocal)
+        || !(state.coefficient > kLowestAdjustedCoefficient && state.coefficient < kHighestAdjustedCoefficient))
         return false;
     for (size_t i = 0; i < state.toWorld.size(); ++i)
         if (!std::isfinite(state.toWorld[i].m00))

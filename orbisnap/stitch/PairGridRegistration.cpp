@@ -19,7 +19,7 @@ constexpr double kLeastContrast = 3.0;
 // the fitted one; both correlate windows of 2 x 5 + 1 pixels and need this correlation.
 constexpr int32_t kWideRadius = 10;
 constexpr int32_t kNarrowRadius = 3;
-constexpr int32_t kHalfWindow = 5;
+constexpr int32_t kGridHalfWindow = 5;
 constexpr float kLeastScore = 0.75f;
 // The fit: samples, outliers beyond 2 pixels; it holds with so many agreeing matches, being at
 // least this part of all.
@@ -35,7 +35,7 @@ CtvPointMap GridPoints(const GridGray& image, int32_t firstId)
 {
     CtvPointMap points;
     int32_t id = firstId;
-    const int radius = kHalfWindow;
+    const int radius = kGridHalfWindow;
     for (int y = kGridMargin; y + kGridMargin < image.GetHeight(); y += kGridStep) {
         for (int x = kGridMargin; x + kGridMargin < image.GetWidth(); x += kGridStep) {
             double sum = 0, squares = 0;
@@ -71,7 +71,7 @@ std::optional<CstGridRegistration> RegisterPairByGrid(const GridGray& first, con
     CtvPointMap matched;
     for (const int32_t radius : {kWideRadius, kNarrowRadius}) {
         matched.clear();
-        MatchPointSetFloat(points, h, *a, *b, CorrelationParams{radius, kHalfWindow, kLeastScore}, matched);
+        MatchPointSetFloat(points, h, *a, *b, CorrelationParams{radius, kGridHalfWindow, kLeastScore}, matched);
         const size_t found = matched.size();
         if (static_cast<int32_t>(found) < kLeastInliers)
             return std::nullopt;

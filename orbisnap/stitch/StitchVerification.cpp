@@ -32,7 +32,7 @@ constexpr size_t kLeastCorrespondences = 8;
 // this part of the vertical field of view.
 constexpr double kOneRow = 0.5;
 
-CtvVect3<double> OpticalAxis(const CtvCameraParameters& camera)
+CtvVect3<double> CameraAxis(const CtvCameraParameters& camera)
 {
     // The camera's third row is its optical axis in world coordinates (world to camera rotation).
     return CtvVect3<double>(camera.rotation.m20, camera.rotation.m21, camera.rotation.m22);
@@ -97,7 +97,7 @@ CstStitchingComputationAuto::Verdict CstStitchingComputationAuto::VerifyStitch(c
 
     for (size_t i = 0; i < shots.size(); ++i)
         for (size_t j = i + 1; j < shots.size(); ++j)
-            if (AngleBetweenAxes(OpticalAxis(mosaic.GetShotCamera(shots[i])), OpticalAxis(mosaic.GetShotCamera(shots[j])))
+            if (AngleBetweenAxes(CameraAxis(mosaic.GetShotCamera(shots[i])), CameraAxis(mosaic.GetShotCamera(shots[j])))
                 < kStackedShare * fieldAcross)
                 return Verdict::kStackedShots;
 
@@ -137,7 +137,7 @@ CstStitchingComputationAuto::Verdict CstStitchingComputationAuto::VerifyStitch(c
         std::vector<Place> places;
         for (const int32_t shot : shots) {
             // The world's vertical is the reference shot's: y up in its image.
-            const CtvVect3<double> axis = reference.rotation * OpticalAxis(mosaic.GetShotCamera(shot));
+            const CtvVect3<double> axis = reference.rotation * CameraAxis(mosaic.GetShotCamera(shot));
             places.push_back({shot, std::atan2(axis.x, axis.z), std::asin(std::clamp(-axis.y, -1.0, 1.0))});
         }
         std::sort(places.begin(), places.end(), [](const Place& x, const Place& y) { return x.longitude < y.longitude; });
