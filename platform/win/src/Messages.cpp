@@ -343,8 +343,11 @@ BOOL PeekMessageA(LPMSG message, HWND window, UINT filterMin, UINT filterMax, UI
     const bool remove = (removeFlags & PM_REMOVE) != 0;
     if (Retrieve(*message, window, filterMin, filterMax, remove))
         return TRUE;
-    // On a display, what the person did since is input too.
+    // On a display, what the person did since is input too. A loop that works and peeks between
+    // steps never waits for messages: with nothing left to handle or paint, its windows are shown
+    // as they are now, once a frame, or the screen keeps what it showed before the work began.
     if (DisplayLink* display = Manager().display) {
+        PresentWhileBusy();
         display->Wait(0);
         return Retrieve(*message, window, filterMin, filterMax, remove) ? TRUE : FALSE;
     }
