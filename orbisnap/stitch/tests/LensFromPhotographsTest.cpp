@@ -245,6 +245,44 @@ TEST(AutoStitchLens, NarrowAndWideLensesArePlacedFromTheWizardsStart)
     }
 }
 
+// The starting focal length only starts the search: a phone's lens round a full turn gives the
+// same cameras from a zoom's start as from a wide lens's.
+TEST(AutoStitchLens, TheStartingFocalLengthDoesNotDecideTheCameras)
+{
+    constexpr int kWidth = 320, kHeight = 240, kViews = 11;
+    const double focal = FocalFor(65, kWidth);
+    const PanoramaScene scene(2048, 1024, kWidth, kHeight, focal, kViews, 1);
+    struct Run {
+        CtvMosaic mosaic;
+        double focal = 0;
+    };
+    std::vector<std::unique_ptr<Run>> runs;
+    for (const double start : {25.0, 110.0}) {
+        AutoStitchingEngine engine;
+        scene.LendTo(engine);
+        CstInputShotMap input;
+        for (const auto& shot : scene.Shots())
+            input[shot.id] = 0;
+        auto& run = *runs.emplace_back(std::make_unique<Run>());
+        CtvShotPointMaps coarse, fine;
+        double k = 0;
+        run.focal = FocalFor(start, kWidth);
+        EXPECT_EQ(engine.AutoStitch(run.mosaic, input, coarse, fine, {}, true, &run.focal, &k),
+            CstStitchingComputationAuto::kLoopClosed)
+            << start;
+        ASSERT_EQ(run.mosaic.CountStitchedShots(), kViews) << start;
+        EXPECT_NEAR(run.focal, focal, 0.01 * focal) << start;
+    }
+    for (size_t r = 1; r < runs.size(); ++r) {
+        EXPECT_NEAR(runs[r]->focal, runs[0]->focal, 0.001 * focal) << r;
+        for (int id = 2; id <= kViews; ++id)
+            EXPECT_LT(RelativeAngle(runs[r]->mosaic.GetShotCamera(1).rotation, runs[r]->mosaic.GetShotCamera(id).rotation,
+                          runs[0]->mosaic.GetShotCamera(1).rotation, runs[0]->mosaic.GetShotCamera(id).rotation),
+                0.05)
+                << "start " << r << ", shot " << id;
+    }
+}
+
 // What cannot make a panorama ends without one: the same picture twice, pictures of nothing,
 // pictures that do not overlap, and a turn one view of which belongs elsewhere.
 TEST(AutoStitchTrust, WhatCannotMakeAPanoramaEndsWithoutOne)
