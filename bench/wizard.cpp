@@ -1,16 +1,22 @@
-// The panorama wizard's stitch run, driven on the headless screen as a person drives it: twelve
-// views of 1024 x 768 from the stitching tests' scene, added on the panorama load page, then
-// "Process >" until the review page shows the result. Reports the whole run, the time outside
-// the kernels (before their first report and after their last: page changes, the review page's
-// crop, sharpening and cylinder) and the longest gap between two turns of the message queue, which
-// is what a person feels as a frozen window.
+// The panorama wizard's stitch run, driven as a person drives it: twelve views of 1024 x 768 from
+// the stitching tests' scene, added on the panorama load page, then "Process >" until the review
+// page shows the result. Reports the whole run, the time outside the kernels (before their first
+// report and after their last: page changes, the review page's crop, sharpening and cylinder) and
+// the longest gap between two turns of the message queue, which is what a person feels as a frozen
+// window.
+//
+//   wizard [--display] [Google Benchmark options]
+//
+// Headless by default. With --display the wizard shows through the X11 presenter on an Xvfb the
+// program starts itself, and the run also reports the longest time between two frames reaching the
+// X server (the display brought up to date). Both runs go by the real clock.
 //
 //   wizard DIR
-// runs the wizard once the same way on the images of a folder (in name order, as the load page
-// sorts them) and prints what stitchtool prints of a stitch: "result 0" when the review page
-// showed the panorama, "result 2" when the wizard said it could not be assembled, then one line per
-// image with its camera as the wizard's project holds it (angles in degrees, focal length in
-// pixels of the image, rotation row by row) or "unplaced". The time of the run and of the
+// runs the wizard once, headless, the same way on the images of a folder (in name order, as the
+// load page sorts them) and prints what stitchtool prints of a stitch: "result 0" when the review
+// page showed the panorama, "result 2" when the wizard said it could not be assembled, then one
+// line per image with its camera as the wizard's project holds it (angles in degrees, focal length
+// in pixels of the image, rotation row by row) or "unplaced". The time of the run and of the
 // automatic stitch inside it go to standard error.
 #include <benchmark/benchmark.h>
 
@@ -18,11 +24,15 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unistd.h>
 #include <vector>
+
+#include "VirtualDisplay.h"
 
 #include "app/CstimApp.h"
 #include "app/CstimDlg.h"
@@ -50,7 +60,9 @@
 #include "win/WinFile.h"
 #include "win/WinPath.h"
 #include "win/WinWindow.h"
+#include "win/WinTime.h"
 #include "win/WinWindowClass.h"
+#include "win/X11Presenter.h"
 #include "win/testing/Driver.h"
 #include "win/testing/ScopedEnvironment.h"
 
@@ -62,6 +74,47 @@ constexpr int kViews = 12;
 constexpr int kViewWidth = 1024, kViewHeight = 768;
 constexpr double kViewFocal = 886.8;  // 60 degrees across, as the standard scene's views
 constexpr UINT kQueueMarker = WM_USER + 85;
+
+bool g_onDisplay = false;  // --display
+
+// The X server of the display run and the presenter on it, for the program's life.
+struct OwnDisplay {
+    x11test::VirtualDisplay server;
+    win::X11Presenter presenter;
+    std::string error;
+    OwnDisplay()
+    {
+        if (!server.Running())
+            error = "Xvfb could not be started";
+        else if (!presenter.Open(server.Name().c_str()))
+            error = presenter.Error();
+    }
+};
+
+// The times the display was brought up to date, as the presenter reports them.
+class Frames {
+public:
+    void Start()
+    {
+        m_longest = {};
+        m_count = 0;
+        m_last = Clock::now();
+    }
+    void Sent()
+    {
+        const Clock::time_point now = Clock::now();
+        m_longest = std::max(m_longest, now - m_last);
+        m_last = now;
+        ++m_count;
+    }
+    Clock::duration Longest() const { return m_longest; }
+    int Count() const { return m_count; }
+
+private:
+    Clock::time_point m_last;
+    Clock::duration m_longest{};
+    int m_count = 0;
+};
 
 // Turns of the message queue, seen through a marker message: each kernel report posts one when
 // the last was taken, and whoever pumps the queue next takes it.
@@ -151,6 +204,19 @@ void Click(win::testing::Driver& driver, int id)
 void WizardProcess(benchmark::State& state)
 {
     win::testing::Driver driver;
+    // A person's time: the driver's virtual clock would let every wait and timer pass at once.
+    win::SetMonotonicClock(nullptr);
+    static std::unique_ptr<OwnDisplay> display;  // started once, stopped as the program ends
+    Frames frames;
+    if (g_onDisplay) {
+        if (!display)
+            display = std::make_unique<OwnDisplay>();
+        if (!display->error.empty()) {
+            state.SkipWithError(display->error.c_str());
+            return;
+        }
+        display->presenter.SetFrameObserver([&frames] { frames.Sent(); });
+    }
     win::TemporaryFolder program, config, work;
     win::testing::ScopedEnvironment environment;
     environment.Set("HALVO_CONFIG_DIR", config.PosixPath().c_str());
@@ -174,7 +240,7 @@ void WizardProcess(benchmark::State& state)
     }
 
     QueueTurns turns;
-    double outside = 0, longestGap = 0;
+    double outside = 0, longestGap = 0, longestFrameGap = 0;
     bool reached = true;
     for (auto _ : state) {
         CstimApp app;
@@ -186,13 +252,17 @@ void WizardProcess(benchmark::State& state)
         driver.AnswerFileDialog(files);
         driver.Then([&] {
             turns.Start();
+            frames.Start();
             start = Clock::now();
             Click(driver, CstimPageLoad::kProcessId);
         });
-        // The review page, painted once the wizard's loop turns idle.
+        // The review page, painted once the wizard's loop turns idle (and, on the display, shown).
         driver.Then([&] {
+            if (g_onDisplay)
+                display->presenter.Present();
             shown = Clock::now();
             reached = reached && CurrentPage() == 5;
+            longestFrameGap = std::max(longestFrameGap, std::chrono::duration<double>(frames.Longest()).count());
         });
         driver.Then([&] { Click(driver, Page(CurrentPage())->GetQuitButtonId()); });
         driver.AnswerMessageBox(IDYES);
@@ -210,6 +280,10 @@ void WizardProcess(benchmark::State& state)
         state.SkipWithError("the run did not reach the review page");
     state.counters["outside_kernels_ms"] = benchmark::Counter(outside * 1000 / state.iterations());
     state.counters["longest_queue_gap_ms"] = benchmark::Counter(longestGap * 1000);
+    if (g_onDisplay) {
+        state.counters["longest_frame_gap_ms"] = benchmark::Counter(longestFrameGap * 1000);
+        display->presenter.SetFrameObserver(nullptr);
+    }
 }
 
 BENCHMARK(WizardProcess)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -336,8 +410,17 @@ int main(int argc, char** argv)
 {
     if (argc == 2 && argv[1][0] != '-')
         return RunFolder(argv[1]);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    // --display is the program's own; the rest go to Google Benchmark.
+    std::vector<char*> arguments;
+    for (int i = 0; i < argc; ++i) {
+        if (i > 0 && std::strcmp(argv[i], "--display") == 0)
+            g_onDisplay = true;
+        else
+            arguments.push_back(argv[i]);
+    }
+    int count = static_cast<int>(arguments.size());
+    benchmark::Initialize(&count, arguments.data());
+    if (benchmark::ReportUnrecognizedArguments(count, arguments.data()))
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -21,6 +21,7 @@ constexpr UINT kHvStringProject = 138;      // "Projet"
 constexpr UINT kHvStringArchitect = 139;    // "Maître d'oeuvre"
 constexpr UINT kHvStringClient = 140;       // "Maître d'ouvrage"
 constexpr UINT kHvStringSize = 142;         // "Taille"
+constexpr UINT kHvStringUnreadable = 150;   // "Le fichier n'a pas pu être lu."
 
 // String `id` of the module, at most `maxCharacters` characters (whole UTF-8 characters); empty
 // when there is none.

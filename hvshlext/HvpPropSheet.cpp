@@ -106,8 +106,12 @@ void HvpPropSheet::SetUp()
     CheckDlgButton(page, kPreviews, previews ? BST_CHECKED : BST_UNCHECKED);
     EnableWindow(GetDlgItem(page, kFurnishingView), previews);
     EnableWindow(GetDlgItem(page, kConstructionView), previews);
+    // A file that cannot be read keeps the template's texts, which alone would pass for an empty
+    // project: the list says why they stand.
     if (HvShlExtReadProjectInfo(Files().front().c_str(), &m_project))
         ShowProject();
+    else
+        FillList(kProjectData, {HvShlExtLoadString(kHvStringUnreadable)});
 }
 
 void HvpPropSheet::ShowProject()

@@ -41,6 +41,7 @@ struct RunState {
     RunOptions options;
     ExportRun run;
     std::map<HWND, std::string> seen;  // dialogs captured, with their names
+    std::map<std::string, int> shown;  // how often a dialog of that name showed
     std::deque<int32_t> pendingIds;  // ids loaded whose dialogs were not seen yet
     HWND current = nullptr;
     int unnamed = 0;
@@ -158,6 +159,10 @@ void LookForDialogs(RunState& s)
             name = std::to_string(s.pendingIds.front());
             s.pendingIds.pop_front();
         }
+        // A dialog that shows again in the run (another window of the same number) gets a picture of
+        // its own: "<name>-2", "<name>-3"...
+        if (const int again = ++s.shown[name]; again > 1)
+            name += "-" + std::to_string(again);
         s.seen[*window] = name;
         s.current = *window;
         Save(s, *window, name);
@@ -194,7 +199,8 @@ void WaitFor(RunState& s, size_t number, const DialogScript::Step& step)
     for (uint64_t waited = 0;; waited += kWaitTick) {
         LookForDialogs(s);
         for (auto& [window, name] : s.seen) {
-            if (name == wanted && IsWindow(window) && IsWindowVisible(window)) {
+            const bool again = name.rfind(wanted + "-", 0) == 0;  // the dialog shown once more
+            if ((name == wanted || again) && IsWindow(window) && IsWindowVisible(window)) {
                 s.current = window;
                 return;
             }
@@ -399,10 +405,12 @@ DialogScript& DialogScript::Key(int virtualKey)
     return *this;
 }
 
-DialogScript& DialogScript::AnswerMessageBox(int button, std::string text)
+DialogScript& DialogScript::AnswerMessageBox(int button, std::optional<std::string> text)
 {
     // Answers stand in the driver's queue between the steps, where the script puts them.
-    m_steps.push_back({std::move(text), 0, 0, nullptr, false, button});
+    Step step{"answer a message box with " + std::to_string(button), 0, 0, nullptr, false, button};
+    step.boxText = std::move(text);
+    m_steps.push_back(std::move(step));
     return *this;
 }
 
@@ -427,8 +435,8 @@ DialogScript& DialogScript::Do(std::string name, std::function<void(HWND dialog)
 ExportRun RunExport(win::testing::Driver& driver, HostLink& link, const std::function<int64_t()>& call,
                     const DialogScript& script, const RunOptions& options)
 {
-    auto state =
-        std::make_shared<RunState>(RunState{driver, link, options, {}, {}, {}, nullptr, 0, 0, false, false, false});
+    auto state = std::make_shared<RunState>(
+        RunState{driver, link, options, {}, {}, {}, {}, nullptr, 0, 0, false, false, false});
     link.TakeLoadedIds();  // dialogs of earlier runs
     // A run whose export showed nothing leaves its steps queued: they must not act in the next run.
     driver.Then([state] {
@@ -439,7 +447,7 @@ ExportRun RunExport(win::testing::Driver& driver, HostLink& link, const std::fun
     for (size_t i = 0; i < steps.size(); ++i) {
         const DialogScript::Step& step = steps[i];
         if (step.answer) {
-            driver.AnswerMessageBox(step.answer, step.name);
+            driver.AnswerMessageBox(step.answer, step.boxText);
             continue;
         }
         if (step.fileAnswer) {

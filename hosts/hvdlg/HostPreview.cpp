@@ -8,6 +8,7 @@
 #include "win/WinMessage.h"
 #include "win/WinPaint.h"
 #include "win/WinShapes.h"
+#include "win/WinSysColor.h"
 #include "win/WinWindow.h"
 #include "win/WinWindowValues.h"
 
@@ -36,6 +37,8 @@ void DrawPreview(HWND window, const Preview& preview)
     const HGDIOBJ oldPen = SelectObject(dc, pen);
     const HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
     const RECT& r = preview.rect;
+    // The placeholder paints no inside of its own: an earlier caption would show through the new.
+    FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
     Rectangle(dc, r.left, r.top, r.right, r.bottom);
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, kFrame);

@@ -1,7 +1,6 @@
 #include "hvdlg_host/RecordBuilders.h"
 
 #include <cstring>
-#include <sstream>
 
 #include "HvFitout/HvFitoutTest.h"
 #include "HvRoof/HvRoofTest.h"
@@ -76,56 +75,6 @@ ProjectRecord::ProjectRecord(const std::vector<std::string>& entries, int32_t va
     m_record->value40 = value40;
     m_record->value44 = value44;
     m_record->value1780 = value1780;
-}
-
-std::string DescribeWindow(const FENSTERALLG* window)
-{
-    if (!window)
-        return "no window";
-    std::ostringstream text;
-    text << "window catalogue " << window->bKatalog << " roof " << window->bDachfenster << " kind " << window->lArt;
-    if (window->pParam)
-        text << " sill " << window->pParam->dBruestung;
-    return text.str();
-}
-
-std::string DescribeDoor(const TUER* door)
-{
-    if (!door)
-        return "no door";
-    std::ostringstream text;
-    text << "door catalogue " << door->bKatalog;
-    if (door->pParam)
-        text << " width " << door->pParam->fBreite << " height " << door->pParam->fHoehe;
-    return text.str();
-}
-
-std::string DescribeRoof(const DACH_Struktur* roof)
-{
-    if (!roof)
-        return "no roof";
-    std::ostringstream text;
-    text << "roof type " << roof->lDachTyp << " faces " << roof->lAnzahlFlaechen;
-    return text.str();
-}
-
-std::string DescribeDormer(const GAUBE* dormer)
-{
-    if (!dormer)
-        return "no dormer";
-    std::ostringstream text;
-    text << "dormer kind " << dormer->lGaubenArt << " height " << dormer->dHoehe;
-    return text.str();
-}
-
-std::string DescribeStair(const TREPPE* stair)
-{
-    if (!stair)
-        return "no stair";
-    std::ostringstream text;
-    text << "stair kind " << stair->lTreppenTyp << " height " << stair->fGesamthoehe << " steps "
-         << stair->lAnzahlStufen;
-    return text.str();
 }
 
 }  // namespace hvdlg_host

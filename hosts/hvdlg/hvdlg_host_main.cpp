@@ -8,8 +8,13 @@
 // chosen in the general settings before and undone after), --dormer KIND (1-8), --stair KIND (0-18),
 // --titleblock, --cost, --polygon, or --all (one sample
 // of every kind in turn). The door opens through the object-form export with the host's own
-// callback object; the others through the table forms. Headless, each dialog is ended with OK (or Cancel) and every dialog and
-// tab shown is written to DIR (the current folder) as <dialog id>[-tab<n>].png. With --show the
+// callback object; the others through the table forms. Headless, each dialog is ended with OK (or
+// Cancel) and every dialog and tab shown is written to DIR (the current folder) as
+// <element>-<dialog id>[-<n>][-tab<n>].png: the element as given ("stair-16", "roof-classic"), the
+// number the dialog joined the host link with (or its own for the few that join none), and a count
+// for a dialog that shows again. Each element's result and every field of the record it handed back
+// are printed, and at the end how many pictures were written. The catalogue stairs (16, 17) type a
+// start level and a height and pick another plan model before they end. With --show the
 // dialogs appear on the X display for a person to work; the runner goes on when each ends. With
 // --play as well, the runner first plays each element's script there as it does headless (the roof
 // editors open their companion dialogs), says "<element>: played, over to you" and leaves the
@@ -23,6 +28,7 @@
 #include <cstdlib>
 #include <functional>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -40,6 +46,7 @@
 #include "hvdlg_host/HvDlgHost.h"
 #include "hvdlg_host/RecordBuilders.h"
 #include "hvdlg_host/StairCatalogueSample.h"
+#include "RecordDescriptions.h"
 #include "win/WinInput.h"
 #include "win/WinMessage.h"
 #include "win/WinMessageBox.h"
@@ -53,8 +60,14 @@ using namespace hvdlg_host;
 
 constexpr int kUsageError = 64;
 constexpr int32_t kDoorDialog = 197;
+constexpr int32_t kPolygonDialog = 130;
 constexpr int32_t kCatalogueNote = 274;
 constexpr int32_t kCatalogueDialog = 219;
+constexpr int32_t kPlanModelPicker = 220;
+constexpr int32_t kCatalogueStartLevel = 1013;
+constexpr int32_t kCatalogueHeight = 1014;
+constexpr int32_t kCataloguePick = 1007;  // "Sélectionner..."
+constexpr int32_t kPickedModel = 1025;
 constexpr int kNoDisplay = 69;
 constexpr int32_t kFullVariant = 1;
 constexpr int kPersonTick = 20;  // milliseconds the played run waits for the display at a time
@@ -70,11 +83,11 @@ struct Element {
     std::string kind;  // the number or name given with it, "" when it takes none
 };
 
-// The export of one element, called with a sample record; answers the result and a line saying
+// The export of one element, called with a sample record; answers the result and the lines saying
 // what the record holds afterwards.
 struct Call {
     std::function<int64_t()> run;
-    std::function<std::string()> describe;
+    std::function<std::vector<std::string>()> describe;
     std::vector<int32_t> unlinkedIds = {};  // dialogs it opens that load no host connection
     DialogScript script = {};  // what the runner does in its dialogs before it ends them
 };
@@ -197,6 +210,16 @@ Call ClassicRoofCall(const HvDlgExports& x, const CallbackRecorder& recorder, Sa
     return call;
 }
 
+// The element as the names of its pictures begin: "--stair 16" gives "stair-16"; an element given
+// again in the same run counts on ("stair-16-2").
+std::string PictureName(const Element& e, std::map<std::string, int>& given)
+{
+    std::string name = e.option.substr(2) + (e.kind.empty() ? "" : "-" + e.kind);
+    if (const int again = ++given[name]; again > 1)
+        name += "-" + std::to_string(again);
+    return name;
+}
+
 bool Number(const std::string& text, int low, int high, int& value)
 {
     char* end = nullptr;
@@ -247,13 +270,13 @@ std::optional<Call> MakeCall(const Element& e, HvDlgHost& host, const CallbackRe
                     [] {
                         DACH_GENERELLES block{};
                         if (!Dach32HoleGenerelles(&block))
-                            return std::string("roof settings unreadable");
+                            return std::vector<std::string>{"roof settings unreadable"};
                         char text[160];
                         std::snprintf(text, sizeof text,
                                       "roof settings slope %g overhang %g knee wall %g covering %g classic %d",
                                       block.dStandardNeigung, block.dUeberstand, block.dStandardHoehe,
                                       block.dDeckungsdicke, static_cast<int>(block.bKlassischerDialog));
-                        return std::string(text);
+                        return std::vector<std::string>{text};
                     }};
     }
     if (e.option == "--dormer") {
@@ -269,9 +292,21 @@ std::optional<Call> MakeCall(const Element& e, HvDlgHost& host, const CallbackRe
         s.stair = MakeStair(kind);
         Call call{[&] { return x.elements.TreppenPromptDialog(nullptr, s.stair.get(), recorder.Stair(), 0, 0); },
                   [&] { return DescribeStair(s.stair.get()); }};
-        // The catalogue stairs open after their note, and neither loads a host connection.
-        if (kind == 16 || kind == 17)
-            call.unlinkedIds = {kCatalogueNote, kCatalogueDialog};
+        // The catalogue stairs open after their note, and neither loads a host connection. A start
+        // level and a height are typed, and another plan model is picked in the plan-model picker.
+        if (kind == 16 || kind == 17) {
+            call.unlinkedIds = {kCatalogueNote, kCatalogueDialog, kPlanModelPicker};
+            call.script.WaitFor(kCatalogueNote)
+                .Click(IDOK)
+                .WaitFor(kCatalogueDialog)
+                .Type(kCatalogueStartLevel, "12")
+                .Type(kCatalogueHeight, "295")
+                .Click(kCataloguePick)
+                .WaitFor(kPlanModelPicker)
+                .Type(kPickedModel, "GEN Droit")
+                .Click(IDOK)
+                .WaitFor(kCatalogueDialog);
+        }
         return call;
     }
     if (e.option == "--titleblock") {
@@ -287,12 +322,17 @@ std::optional<Call> MakeCall(const Element& e, HvDlgHost& host, const CallbackRe
                         return result;
                     },
                     [&] {
+                        // The host keeps the block as its stored form, and reads it back from there.
                         int32_t height = 0, width = 0, size = 0;
-                        if (s.document)
-                            x.titleBlock.GroesseSchriftfeld(s.document, &height, &width, &size);
+                        std::vector<uint8_t> stored;
+                        if (s.document && x.titleBlock.GroesseSchriftfeld(s.document, &height, &width, &size) &&
+                            size > 0) {
+                            stored.resize(static_cast<size_t>(size));
+                            if (!x.titleBlock.SpeichereSchriftfeld(s.document, stored.data(), size))
+                                stored.clear();
+                        }
                         x.titleBlock.VernichteSchriftfeld(&s.document);
-                        return "title block visible " + std::to_string(s.visible) + " size " + std::to_string(width) +
-                               " x " + std::to_string(height) + " stored " + std::to_string(size) + " bytes";
+                        return DescribeTitleBlock(stored, width, height, s.visible);
                     }};
     }
     if (e.option == "--cost") {
@@ -303,19 +343,12 @@ std::optional<Call> MakeCall(const Element& e, HvDlgHost& host, const CallbackRe
                             s.document, &s.costProject, reinterpret_cast<void**>(&s.costResult), 0)};
                     },
                     [&] {
-                        std::string text = "cost estimate result record none";
-                        if (s.costResult) {
-                            char totals[160];
-                            std::snprintf(totals, sizeof totals,
-                                          "cost estimate result record handed back, totals %.0f / %.0f / %.0f %s",
-                                          s.costResult->summeMin, s.costResult->summeMittel, s.costResult->summeMax,
-                                          s.costResult->waehrung);
-                            text = totals;
+                        std::vector<std::string> lines = DescribeCostResult(s.costResult);
+                        if (s.costResult)
                             x.costEstimate.VernichteErgebnisdaten(s.document, reinterpret_cast<void**>(&s.costResult));
-                        }
                         if (s.document)
                             x.costEstimate.VernichteKostenschaetzung(&s.document);
-                        return text;
+                        return lines;
                     }};
     }
     if (e.option == "--polygon")
@@ -328,8 +361,9 @@ std::optional<Call> MakeCall(const Element& e, HvDlgHost& host, const CallbackRe
                         std::snprintf(text, sizeof text, "polygon %d points, %.2f m thick, slope %.1f",
                                       static_cast<int>(s.polygon.record.anzahl), s.polygon.record.dicke,
                                       s.polygon.record.neigung);
-                        return std::string(text);
-                    }};
+                        return std::vector<std::string>{text};
+                    },
+                    {kPolygonDialog}};
     if (e.option == "--door") {
         s.door = MakeDoor("Standard\\Portes\\porte.hvo");
         return Call{[&] { return int64_t{x.elements.ShowTuerenDialog(nullptr, s.door.Address(), &s.doorCallback)}; },
@@ -479,6 +513,8 @@ int main(int argc, char** argv)
         std::cerr << "hvdlg-host: the sample stair catalogue could not be written\n";
 
     int status = 0;
+    size_t pictures = 0;
+    std::map<std::string, int> given;
     for (const Element& element : elements) {
         const std::string label = element.option + (element.kind.empty() ? "" : " " + element.kind);
         Samples samples;
@@ -499,6 +535,7 @@ int main(int argc, char** argv)
         } else {
             RunOptions options;
             options.folder = folder;
+            options.prefix = PictureName(element, given);
             options.endWith = endWith;
             options.unlinkedIds = call->unlinkedIds;
             if (play) {
@@ -523,17 +560,20 @@ int main(int argc, char** argv)
         }
         std::cout << label << ": result " << run.result << "\n";
         // Describing may call exports too (the title block's size); a missing one is no crash.
-        std::string record;
+        std::vector<std::string> record;
         try {
             record = call->describe();
         } catch (const MissingExport& missing) {
-            record = std::string("not described: ") + missing.what();
+            record = {std::string("not described: ") + missing.what()};
             status = 1;
         }
-        std::cout << label << ": record " << record << "\n";
+        for (const std::string& line : record)
+            std::cout << label << ": record " << line << "\n";
         for (const std::string& file : run.captures)
             std::cout << label << ": picture " << file << "\n";
+        pictures += run.captures.size();
         std::cout << std::flush;  // a person following the run on a display reads each element's end
     }
+    std::cout << pictures << (pictures == 1 ? " picture" : " pictures") << " written to " << folder << "\n";
     return status;
 }

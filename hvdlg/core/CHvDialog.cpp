@@ -258,6 +258,51 @@ int32_t CHvDialog::JoinTabPage(CTabCtrl& tabs, int32_t ownTabs, HWND window, HIC
     return 1;
 }
 
+int32_t CHvDialog::JoinTabPageInRows(CTabCtrl& tabs, int32_t ownTabs, HWND window, HICON icon, int32_t external,
+                                     const std::vector<int>& moved)
+{
+    if (!tabs.m_hWnd)
+        return 0;
+    auto displayArea = [&tabs] {
+        RECT area{};
+        ::GetClientRect(tabs.m_hWnd, &area);
+        tabs.AdjustRect(FALSE, &area);
+        return area;
+    };
+    const int rowsBefore = tabs.GetRowCount();
+    const RECT before = displayArea();
+    if (!JoinTabPage(tabs, ownTabs, window, icon, 0, external))
+        return 0;
+    if (external || tabs.GetRowCount() == rowsBefore)
+        return 1;
+    RECT after = displayArea();
+    const int dx = after.left - before.left;
+    const int dy = after.top - before.top;
+    auto shift = [](HWND control, int x, int y, int w, int h) {
+        RECT box{};
+        ::GetWindowRect(control, &box);
+        POINT corner{box.left, box.top};
+        if (HWND parent = ::GetParent(control); parent && (::GetWindowLongA(control, GWL_STYLE) & WS_CHILD))
+            ::ScreenToClient(parent, &corner);
+        ::SetWindowPos(control, nullptr, corner.x + x, corner.y + y, box.right - box.left + w, box.bottom - box.top + h,
+                       SWP_NOZORDER | SWP_NOACTIVATE);
+    };
+    shift(tabs.m_hWnd, 0, 0, dx, dy);
+    shift(m_hWnd, 0, 0, dx, dy);
+    std::vector<int> once = moved;  // a control named twice moves once
+    std::sort(once.begin(), once.end());
+    once.erase(std::unique(once.begin(), once.end()), once.end());
+    for (int id : once)
+        if (HWND control = ::GetDlgItem(m_hWnd, id))
+            shift(control, dx, dy, 0, 0);
+    ::InvalidateRect(m_hWnd, nullptr, TRUE);
+    after = displayArea();
+    for (int32_t i = 0; i < m_angehaengt; ++i)
+        ::SetWindowPos(m_pAngehaengt[i]->m_hWnd, nullptr, after.left, after.top, after.right - after.left,
+                       after.bottom - after.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    return 1;
+}
+
 int32_t CHvDialog::JoinBesideOwnPage(CTabCtrl& tabs, const std::vector<int>& right, const std::vector<int>& page,
                                      HWND window, HICON icon, int32_t select, int32_t external)
 {

@@ -71,6 +71,12 @@ protected:
     // The common JoinDialog of a dialog with a tab control: the page goes in after the dialog's
     // own tabs. Derived dialogs call it from their JoinDialog override.
     int32_t JoinTabPage(CTabCtrl& tabs, int32_t ownTabs, HWND window, HICON icon, int32_t select, int32_t external);
+    // JoinTabPage for a tab control that shows the dialog's own tabs from the start; the page is not
+    // selected. When it needs another row of tabs, the tab control and the dialog grow by the move
+    // of the display area, the controls `moved` (the own pages' and those under the tabs) move by
+    // it and the pages joined before are fitted into the new display area.
+    int32_t JoinTabPageInRows(CTabCtrl& tabs, int32_t ownTabs, HWND window, HICON icon, int32_t external,
+                              const std::vector<int>& moved);
     // Room for the first joined page, made once: the tab control and the dialog grow by the
     // margins of the display area plus 15 units, the controls right of the tabs (`right`) move
     // aside by the growth in width, and the dialog's own page (`page`) moves into the display area.

@@ -67,12 +67,8 @@ BOOL CHvDlgApp::InitInstance()
     AfxEnableControlContainer();
     InitCommonControls();
 
-    // The suite's folder is the host program's.
-    char program[kProgramPathLength] = "";
-    GetModuleFileNameA(nullptr, program, kProgramPathLength);
-    const CString path(program);
-    const int slash = path.ReverseFind('\\');
-    m_installPfad = slash >= 0 ? path.Left(slash) : CString();
+    // The suite's folder is the host program's until the host names another.
+    m_installPfad = ProgrammOrdner();
 
     SetzeHilfePfad(InFolder(m_installPfad, "Halvo.hlp"));
     SetzeIniPfad(InFolder(m_installPfad, "Halvo.ini"));
@@ -301,15 +297,22 @@ CString LoadHvDlgString(UINT id)
     return text;
 }
 
-HvMiniFile* OeffneSuiteIni()
+CString ProgrammOrdner()
+{
+    char program[kProgramPathLength] = "";
+    GetModuleFileNameA(nullptr, program, kProgramPathLength);
+    const CString path(program);
+    const int slash = path.ReverseFind('\\');
+    return slash >= 0 ? path.Left(slash) : CString();
+}
+
+HvMiniFile* OeffneSuiteIni(int32_t mode)
 {
     const CString path = GetHvDlgApp()->m_iniPfad;
     if (path.IsEmpty())
         return nullptr;
     const int cut = path.ReverseFind('\\');
-    if (cut < 0)
-        return mini_open(nullptr, path, HVCOMMON_MINI_READ_WRITE);
-    return mini_open(path.Left(cut), path.Mid(cut + 1), HVCOMMON_MINI_READ_WRITE);
+    return mini_open(cut < 0 ? "" : static_cast<const char*>(path.Left(cut)), path.Mid(cut + 1), mode);
 }
 
 // ---- Element dispatchers -------------------------------------------------------------------------

@@ -103,7 +103,12 @@ HVDLG_API CHvDlgApp* GetHvDlgApp();
 // A text of the library's own string table, whichever module is current ("" when it has none).
 CString LoadHvDlgString(UINT id);
 
+// The folder of the host's program file, without a trailing backslash; unlike the install folder
+// the host cannot name another.
+CString ProgrammOrdner();
+
 struct HvMiniFile;
-// The suite's INI file opened for writing (the defaults of the dialogs), or null when its path is
-// not set or it does not open.
-HvMiniFile* OeffneSuiteIni();
+// The suite's INI file, split at its last backslash for mini_open (a path without one is a file
+// name in an empty folder), opened for writing (mode 0: the defaults of the dialogs) or reading
+// (4); null when its path is not set or it does not open.
+HvMiniFile* OeffneSuiteIni(int32_t mode = 0);

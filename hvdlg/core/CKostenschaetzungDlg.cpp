@@ -118,13 +118,9 @@ CKostenschaetzungDlg::CKostenschaetzungDlg() : CHvDialog(IDD_KOSTENSCHAETZUNG, n
         m_preisEinheiten[g] = Text(kubik[g] ? IDS_KS_EURO_M3 : IDS_KS_EURO_M2);
     }
 
-    char programm[MAX_PATH] = "";
-    const DWORD length = GetModuleFileNameA(nullptr, programm, sizeof programm);
-    if (length > 0 && length < sizeof programm) {
-        CString pfad = programm;
-        pfad = pfad.Left(pfad.ReverseFind('\\') + 1) + Text(IDS_KS_KOSTENDATEI);
-        SplitAtLastBackslash(pfad, m_kostenOrdner, m_kostenDateiName);
-    }
+    const CString programm = ProgrammOrdner();
+    if (!programm.IsEmpty())
+        SplitAtLastBackslash(programm + "\\" + Text(IDS_KS_KOSTENDATEI), m_kostenOrdner, m_kostenDateiName);
     LeseStandard();
 }
 
@@ -132,12 +128,7 @@ CKostenschaetzungDlg::~CKostenschaetzungDlg() { SchliesseKostenDatei(); }
 
 void CKostenschaetzungDlg::LeseStandard()
 {
-    const CString ini = GetHvDlgApp()->m_iniPfad;
-    if (ini.IsEmpty())
-        return;
-    CString ordner, name;
-    SplitAtLastBackslash(ini, ordner, name);
-    HvMiniFile* datei = mini_open(ordner, name, HVCOMMON_MINI_READ_ONLY);
+    HvMiniFile* datei = OeffneSuiteIni(HVCOMMON_MINI_READ_ONLY);
     if (!datei)
         return;
     const CString section = Text(IDS_KS_SECTION);
@@ -589,14 +580,15 @@ void CKostenschaetzungDlg::OnKillfocusMenge(UINT) { OnPreisGeaendert(0); }
 
 void CKostenschaetzungDlg::OnStandard()
 {
-    const CString ini = GetHvDlgApp()->m_iniPfad;
-    if (ini.IsEmpty())
+    if (GetHvDlgApp()->m_iniPfad.IsEmpty())
         return;
-    CString ordner, name;
-    SplitAtLastBackslash(ini, ordner, name);
-    HvMiniFile* datei = mini_open(ordner, name, HVCOMMON_MINI_READ_WRITE);
-    if (!datei)
-        return;  // nothing was written, so the host has nothing to hear
+    // A file that does not open takes nothing, but the host is told all the same: it stores its
+    // own part of the defaults.
+    HvMiniFile* datei = OeffneSuiteIni(HVCOMMON_MINI_READ_WRITE);
+    if (!datei) {
+        lmConDlgAsStandard(this);
+        return;
+    }
     const CString section = Text(IDS_KS_SECTION);
     mini_write_string(datei, section, Text(IDS_KS_TABELLE), m_tabellenName);
     mini_write_long(datei, section, Text(IDS_KS_PREISART), m_preisArt);

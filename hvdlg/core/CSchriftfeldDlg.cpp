@@ -93,16 +93,6 @@ void GibEintraegeFrei(char* (&entries)[N])
     }
 }
 
-// The suite INI file as mini_open takes it: folder and file name, split at the last backslash.
-HvMiniFile* OeffneIni(int32_t mode)
-{
-    const CString path = GetHvDlgApp()->m_iniPfad;
-    const int slash = path.ReverseFind('\\');
-    if (path.IsEmpty() || slash < 0)
-        return nullptr;
-    return mini_open(path.Left(slash), path.Mid(slash + 1), mode);
-}
-
 bool IstDatei(const CString& path)
 {
     const DWORD attributes = GetFileAttributesA(path);
@@ -188,7 +178,7 @@ void CSchriftfeldDlg::Freigeben()
 
 void CSchriftfeldDlg::LeseIniVorgaben()
 {
-    HvMiniFile* ini = OeffneIni(HVCOMMON_MINI_READ_ONLY);
+    HvMiniFile* ini = OeffneSuiteIni(HVCOMMON_MINI_READ_ONLY);
     if (!ini)
         return;
     const CString section = LoadHvDlgString(IDS_SF_SECTION);
@@ -233,13 +223,13 @@ void CSchriftfeldDlg::LeseIniVorgaben()
     text(LoadHvDlgString(IDS_SF_KEY_KLAUSEL), m_bezeichnungTexte[kKlauselText]);
     CString editor;
     if (text(LoadHvDlgString(IDS_SF_KEY_EDITOR), editor))
-        m_editorPfad = GetHvDlgApp()->m_installPfad + "\\" + editor;
+        m_editorPfad = ProgrammOrdner() + "\\" + editor;
     mini_close(&ini);
 }
 
 CString CSchriftfeldDlg::LogoOrdner() const
 {
-    return GetHvDlgApp()->m_installPfad + "\\" + LoadHvDlgString(IDS_SF_LOGO_ORDNER);
+    return ProgrammOrdner() + "\\" + LoadHvDlgString(IDS_SF_LOGO_ORDNER);
 }
 
 void CSchriftfeldDlg::LadeLogos()
@@ -809,11 +799,13 @@ void CSchriftfeldDlg::OnProjektdaten()
 
 void CSchriftfeldDlg::OnStandard()
 {
-    // Nothing is written from values that did not pass their checks, and the host hears of
-    // defaults only once they are stored.
-    if (!UpdateData(TRUE))
+    // Values that did not pass their checks are not written, but the host is told all the same:
+    // it stores its own part of the defaults.
+    if (!UpdateData(TRUE)) {
+        lmConDlgAsStandard(static_cast<CHvDialog*>(this));
         return;
-    HvMiniFile* ini = OeffneIni(HVCOMMON_MINI_READ_WRITE);
+    }
+    HvMiniFile* ini = OeffneSuiteIni(HVCOMMON_MINI_READ_WRITE);
     if (!ini)
         return;
     const CString section = LoadHvDlgString(IDS_SF_SECTION);
@@ -843,7 +835,7 @@ void CSchriftfeldDlg::OnStandard()
     text(IDS_SF_KEY_TEXT, freeText);
     text(IDS_SF_KEY_MAKRO, m_art == kMakroArt ? m_makroDatei : CString());
     mini_close(&ini);
-    if (failures == 0)
+    if (failures == 0)  // defaults that could not be written are not announced
         lmConDlgAsStandard(static_cast<CHvDialog*>(this));
 }
 

@@ -123,10 +123,11 @@ void CDachAssistentRechner::Oeffne(CWnd* owner, UINT templateId, DACH_Struktur* 
     m_ht0 = m_ht;
     m_a = block ? static_cast<float>(EndlichOderNull(block->dDrempelAbstand)) : 0;
     m_S = static_cast<float>(rafters / c + m_basis);
+    // The heights that follow are rounded where the person reads them: in the dialog unit.
+    VonCm();
     m_ha = F(m_ov);
     m_hs = m_ha - m_S;
     m_hk = F(m_ov + m_a) - m_K;
-    VonCm();
 
     m_pSkizze->SetzeWertFloat(IDC_DA_HA, &m_ha);
     m_pSkizze->SetzeWertFloat(IDC_DA_HK, &m_hk);

@@ -40,7 +40,8 @@ public:
     // Multiplies the ten length members by the unit's factor.
     void NachCm();
     void VonCm();
-    // f(x): the roof reference plane at horizontal distance x from the eaves line (cm).
+    // f(x): the roof reference plane at horizontal distance x from the eaves line, rounded, in the
+    // unit the members are in.
     float F(float x) const;
 
     // The rule of the field left (its control id), as on losing the focus: gives false when the

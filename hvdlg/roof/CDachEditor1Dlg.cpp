@@ -30,7 +30,6 @@ namespace {
 
 constexpr double kBetragMin = 0.01;  // cm: a smaller wizard shift is none
 constexpr float kKniestockMaxCm = 1000000;
-constexpr int32_t kDachAssistent = 198;
 
 constexpr int kEditorNeigungen[4] = {IDC_DACH_GIEBEL, IDC_DACH_NEIGUNG_38, IDC_DACH_NEIGUNG_45,
                                      IDC_DACH_NEIGUNG_FREI};
@@ -360,7 +359,12 @@ void CDachEditor1Dlg::OnTabWechsel(NMHDR*, LRESULT* result)
 
 int32_t CDachEditor1Dlg::JoinDialog(HWND window, HICON icon, int32_t select, int32_t external)
 {
-    if (!m_tabs.m_hWnd || !JoinTabPage(m_tabs, m_eigeneTabs, window, icon, 0, external))
+    // Every page's controls, the hidden underside texture included, move down when the page takes
+    // another row of tabs.
+    std::vector<int> seiten{1086, IDC_DACH_TEXTUR_UNTERSICHT, IDC_DACH_SUCHE_UNTERSICHT_EDITOR};
+    for (int32_t seite = 0; seite < 5; ++seite)
+        seiten.insert(seiten.end(), Seite(seite).begin(), Seite(seite).end());
+    if (!JoinTabPageInRows(m_tabs, m_eigeneTabs, window, icon, external, seiten))
         return 0;
     if (select && !external) {
         m_tabs.SetCurSel(m_eigeneTabs + m_angehaengt - 1);
@@ -579,21 +583,15 @@ void CDachEditor1Dlg::OnAssistent()
         if (m_korrigiert)
             UpdateData(FALSE);
     }
-    const hvdlg::DachAssistentDialogFabrik* fabrik = hvdlg::FindeDachAssistentDialog(kDachAssistent);
-    if (!fabrik) {
-        HvCommon_Message("no roof wizard is registered under id 198", 0, 0, "CDachEditor1Dlg.cpp", __LINE__);
+    const std::optional<hvdlg::AssistentAntwort> antwort = hvdlg::AssistentOeffnen(
+        hvdlg::Assistent::dialog, nullptr, m_einheit, m_pDach, 1, false, "CDachEditor1Dlg.cpp", __LINE__);
+    if (!antwort)
         return;
-    }
-    hvdlg::DachAssistentDialog assistent = (*fabrik)(nullptr, m_einheit, m_pDach, 1);
-    if (!assistent.dialog || assistent.dialog->DoModal() != IDOK)
-        return;
-    const hvdlg::DachAssistentErgebnis& ergebnis = assistent.ergebnis;
-    if (ergebnis.drempelAbstand)
-        m_pDach->generell.dDrempelAbstand = *ergebnis.drempelAbstand;
+    m_pDach->generell.dDrempelAbstand = antwort->drempelAbstand;
     if (!WerteHolen())
         return;
-    const int32_t aktion = ergebnis.auswahl ? *ergebnis.auswahl : 0;
-    const double x = ergebnis.verschiebung ? *ergebnis.verschiebung : 0;
+    const int32_t aktion = antwort->auswahl;
+    const double x = antwort->verschiebung;
     float vonCm = 1;
     m_umrechner.GetFaktorVonCm(m_einheit, vonCm);
     if (aktion == 3) {

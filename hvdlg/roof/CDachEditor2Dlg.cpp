@@ -40,7 +40,6 @@ constexpr double kWertGleich = 0.0001;  // a face value this close to the rememb
 constexpr float kFlaecheMax = 90000;  // face values, in the dialog unit
 constexpr float kOberkanteMax229 = 100000;  // in the dialog unit
 constexpr double kPiDrittel = 1.0471975511965976;  // the preview turns a little past the face's edge
-constexpr int32_t kDrempelSheetId = 280;  // the knee-wall sheet
 constexpr int32_t kHilfeId = IDD_DACH_EDITOR1;  // the editor shares the first form's help and host id
 constexpr int32_t kDachOhneFlaechen = 13;
 constexpr int kSkizzeRasterX = 26, kSkizzeRasterY = 40;
@@ -945,7 +944,14 @@ void CDachEditor2Dlg::OnTabWechsel(NMHDR*, LRESULT* result)
 
 int32_t CDachEditor2Dlg::JoinDialog(HWND window, HICON icon, int32_t select, int32_t external)
 {
-    if (!m_tabs.m_hWnd || !JoinTabPage(m_tabs, m_eigeneTabs, window, icon, 0, external))
+    // Every page's controls, the face sketches and the hidden underside texture included, move
+    // down when the page takes another row of tabs.
+    std::vector<int> seiten{1086, IDC_DACH_TEXTUR_UNTERSICHT, IDC_DACH_SUCHE_UNTERSICHT_EDITOR};
+    for (Seitenart art : {kVersant, kDetails, kCharpente, kSections, kGeneral, kHolzTextur})
+        seiten.insert(seiten.end(), Seite(art).begin(), Seite(art).end());
+    for (const TypZeile& t : kTypTabelle)
+        seiten.push_back(t.skizze);
+    if (!JoinTabPageInRows(m_tabs, m_eigeneTabs, window, icon, external, seiten))
         return 0;
     if (select && !external) {
         m_tabs.SetCurSel(m_eigeneTabs + m_angehaengt - 1);
@@ -1164,24 +1170,17 @@ void CDachEditor2Dlg::OnAssistent()
         if (m_korrigiert)
             Anzeigen();
     }
-    const hvdlg::DrempelSheetFabrik* fabrik = hvdlg::FindeDrempelSheet(kDrempelSheetId);
-    hvdlg::DrempelSheetDialog sheet;
-    if (fabrik)
-        sheet = (*fabrik)(LoadHvDlgString(IDS_DACH_ASSISTENT), this, 0, m_einheit, m_pDach);
-    if (!sheet.sheet) {
-        HvCommon_Message("no knee-wall sheet is registered under id 280", 0, 0, "CDachEditor2Dlg.cpp", __LINE__);
+    const std::optional<hvdlg::AssistentAntwort> antwort =
+        hvdlg::AssistentOeffnen(hvdlg::Assistent::nachProduktvariante, this, m_einheit, m_pDach, 1, true,
+                                "CDachEditor2Dlg.cpp", __LINE__);
+    if (!antwort)
         return;
-    }
-    sheet.sheet->m_psh.dwFlags |= PSH_NOAPPLYNOW;
-    if (sheet.sheet->DoModal() != IDOK)
-        return;
-    const hvdlg::DachAssistentErgebnis& ergebnis = sheet.ergebnis;
-    if (ergebnis.drempelAbstand && std::isfinite(*ergebnis.drempelAbstand))
-        m_pDach->generell.dDrempelAbstand = *ergebnis.drempelAbstand;
+    if (std::isfinite(antwort->drempelAbstand))
+        m_pDach->generell.dDrempelAbstand = antwort->drempelAbstand;
     if (!WerteHolen())
         return;
-    const int32_t aktion = ergebnis.auswahl ? *ergebnis.auswahl : 0;
-    const double x = ergebnis.verschiebung ? *ergebnis.verschiebung : 0;
+    const int32_t aktion = antwort->auswahl;
+    const double x = antwort->verschiebung;
     s_geaendert = 0;
     if (!std::isfinite(x))
         return;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "HvCommon/HvCommon.h"
 #include "HvLink/HvLink.h"
@@ -9,6 +10,7 @@
 #include "hvdlg/core/DialogCallBacks.h"
 #include "hvdlg/core/DialogFabriken.h"
 #include "hvdlg/roof/DachFelder.h"
+#include "hvdlg/roof/DachEditorDienste.h"
 #include "hvdlg/roof/DachGenerellAustausch.h"
 #include "hvdlg/roof/DachPruefung.h"
 #include "hvdlg/roof/DachResources.h"
@@ -26,30 +28,9 @@ using namespace hvdlg::dach;
 
 namespace {
 
-constexpr int32_t kDrempelSheet = 280;
 // Two wall-plate values of the wizard differ when they differ by more than this (cm).
 constexpr double kPfetteUnterschied = 0.01;
 
-// What the knee-wall sheet hands back after IDOK, in cm: its first page's distance, wall-top and
-// eaves-line heights, and its wall-plate page's values (0 when that page was never shown).
-struct DrempelSheetWerte {
-    float seite1Abstand = 0, seite1Wandhoehe = 0, seite1Traufhoehe = 0;
-    double seite2Abstand = 0, seite2DickeSenkrecht = 0, seite2Breite = 0, seite2Dicke = 0;
-};
-
-DrempelSheetWerte WerteAus(const hvdlg::DrempelSheetDialog& sheet)
-{
-    const auto lies = [](const auto* wert) { return wert ? *wert : 0; };
-    DrempelSheetWerte werte;
-    werte.seite1Abstand = lies(sheet.ergebnis.drempelAbstand);
-    werte.seite1Wandhoehe = lies(sheet.ergebnis.arase);
-    werte.seite1Traufhoehe = lies(sheet.ergebnis.traufhoehe);
-    werte.seite2Abstand = lies(sheet.pfetteAbstand);
-    werte.seite2DickeSenkrecht = lies(sheet.pfetteSenkrecht);
-    werte.seite2Breite = lies(sheet.pfetteBreite);
-    werte.seite2Dicke = lies(sheet.pfetteDicke);
-    return werte;
-}
 // Extra room below the texture group when the dialog is cut off above it, pixels.
 constexpr int kRandUnten = 5;
 
@@ -386,48 +367,14 @@ void CDachParameterDlg::OnTabWechsel(NMHDR*, LRESULT* result)
 
 int32_t CDachParameterDlg::JoinDialog(HWND window, HICON icon, int32_t select, int32_t external)
 {
-    if (!m_tabs.m_hWnd)
-        return 0;
-    const int rowsBefore = m_tabs.GetRowCount();
-    RECT before{};
-    ::GetClientRect(m_tabs.m_hWnd, &before);
-    m_tabs.AdjustRect(FALSE, &before);
+    std::vector<int> verschoben = Unterhalb();
+    for (int32_t seite = 0; seite < 5; ++seite)
+        verschoben.insert(verschoben.end(), Seite(seite).begin(), Seite(seite).end());
     // The selection waits until the layout is right; the tab change runs below in any case.
-    if (!JoinTabPage(m_tabs, m_eigeneTabs, window, icon, 0, external))
+    if (!JoinTabPageInRows(m_tabs, m_eigeneTabs, window, icon, external, verschoben))
         return 0;
     if (external)
         return 1;
-    RECT after{};
-    ::GetClientRect(m_tabs.m_hWnd, &after);
-    m_tabs.AdjustRect(FALSE, &after);
-    if (m_tabs.GetRowCount() != rowsBefore) {
-        const int dx = after.left - before.left;
-        const int dy = after.top - before.top;
-        auto move = [](HWND control, int x, int y, int w, int h) {
-            RECT box{};
-            ::GetWindowRect(control, &box);
-            POINT corner{box.left, box.top};
-            if (HWND parent = ::GetParent(control); parent && (::GetWindowLongA(control, GWL_STYLE) & WS_CHILD))
-                ::ScreenToClient(parent, &corner);
-            ::SetWindowPos(control, nullptr, corner.x + x, corner.y + y, box.right - box.left + w,
-                           box.bottom - box.top + h, SWP_NOZORDER | SWP_NOACTIVATE);
-        };
-        move(m_tabs.m_hWnd, 0, 0, dx, dy);
-        move(m_hWnd, 0, 0, dx, dy);
-        for (int id : Unterhalb())
-            if (HWND control = ::GetDlgItem(m_hWnd, id))
-                move(control, dx, dy, 0, 0);
-        for (int seite = 0; seite < 5; ++seite)
-            for (int id : Seite(seite))
-                if (HWND control = ::GetDlgItem(m_hWnd, id))
-                    move(control, dx, dy, 0, 0);
-        ::InvalidateRect(m_hWnd, nullptr, TRUE);
-        ::GetClientRect(m_tabs.m_hWnd, &after);
-        m_tabs.AdjustRect(FALSE, &after);
-        for (int32_t i = 0; i < m_angehaengt; ++i)
-            ::SetWindowPos(m_pAngehaengt[i]->m_hWnd, nullptr, after.left, after.top, after.right - after.left,
-                           after.bottom - after.top, SWP_NOZORDER | SWP_NOACTIVATE);
-    }
     if (select)
         m_tabs.SetCurSel(m_eigeneTabs + m_angehaengt - 1);
     OnTabWechsel(nullptr, nullptr);
@@ -549,32 +496,28 @@ void CDachParameterDlg::OnAssistent()
     DACH_Struktur dach{};
     if (Dach32ErzeugePultDach(m_neigung, m_traufhoehe - m_werte.deckung, m_ueberstand, &m_block, &dach)) {
         dach.generell.dDrempelAbstand = m_drempelAbstand;
-        const hvdlg::DrempelSheetFabrik* fabrik = hvdlg::FindeDrempelSheet(kDrempelSheet);
-        hvdlg::DrempelSheetDialog sheet;
-        if (fabrik)
-            sheet = (*fabrik)(LoadHvDlgString(IDS_DACH_ASSISTENT), this, 0, m_einheit, &dach);
-        if (!sheet.sheet) {
-            HvCommon_Message("no knee-wall sheet is registered under id 280", 0, 0, "CDachParameterDlg.cpp",
-                             __LINE__);
-        } else if (sheet.sheet->DoModal() == IDOK) {
-            const DrempelSheetWerte werte = WerteAus(sheet);
-            m_drempelAbstand = werte.seite1Abstand;
-            m_kniestock = werte.seite1Wandhoehe;
-            m_traufhoehe = werte.seite1Traufhoehe;
+        // The assistant works on the roof made for it and asks nothing when it closes.
+        const std::optional<hvdlg::AssistentAntwort> werte =
+            hvdlg::AssistentOeffnen(hvdlg::Assistent::nachProduktvariante, this, m_einheit, &dach, 0, false,
+                                    "CDachParameterDlg.cpp", __LINE__);
+        if (werte) {
+            m_drempelAbstand = werte->drempelAbstand;
+            m_kniestock = werte->arase;
+            m_traufhoehe = werte->traufhoehe;
             // The sheet's wall plate is taken only when it has one and it differs from the block's:
             // the second page holds its values in cm after OK, as the block does.
             const auto anders = [](double a, double b) { return std::fabs(a - b) > kPfetteUnterschied; };
-            if (werte.seite2Breite > kPfetteUnterschied &&
-                (anders(werte.seite2Breite, m_block.dFusspfetteBreite) ||
-                 anders(werte.seite2Dicke, m_block.dFusspfetteDicke) ||
-                 anders(werte.seite2DickeSenkrecht, m_block.dFusspfetteDickeSenkrecht) ||
-                 anders(werte.seite2Abstand, m_block.dFusspfetteAbstand))) {
-                m_block.dFusspfetteBreite = werte.seite2Breite;
-                m_block.dFusspfetteDicke = werte.seite2Dicke;
-                m_block.dFusspfetteDickeSenkrecht = werte.seite2DickeSenkrecht;
-                m_block.dFusspfetteAbstand = werte.seite2Abstand;
-                m_werte.fussBreite = static_cast<float>(werte.seite2Breite);
-                m_werte.fussDicke = static_cast<float>(werte.seite2Dicke);
+            if (werte->pfetteBreite > kPfetteUnterschied &&
+                (anders(werte->pfetteBreite, m_block.dFusspfetteBreite) ||
+                 anders(werte->pfetteDicke, m_block.dFusspfetteDicke) ||
+                 anders(werte->pfetteSenkrecht, m_block.dFusspfetteDickeSenkrecht) ||
+                 anders(werte->pfetteAbstand, m_block.dFusspfetteAbstand))) {
+                m_block.dFusspfetteBreite = werte->pfetteBreite;
+                m_block.dFusspfetteDicke = werte->pfetteDicke;
+                m_block.dFusspfetteDickeSenkrecht = werte->pfetteSenkrecht;
+                m_block.dFusspfetteAbstand = werte->pfetteAbstand;
+                m_werte.fussBreite = static_cast<float>(werte->pfetteBreite);
+                m_werte.fussDicke = static_cast<float>(werte->pfetteDicke);
             }
         }
         Dach32HeapFreeAll(&dach);
@@ -665,8 +608,9 @@ void CDachParameterDlg::OnStandard()
     const BOOL gelesen = UpdateData(TRUE);
     --m_imAustausch;
     if (!gelesen) {
-        // A refused field: nothing was written, so the host has no new defaults to hear of.
+        // A refused field: nothing is written, but the host stores its own part all the same.
         mini_close(&file);
+        lmConDlgAsStandard(this);
         return;
     }
     EinheitenUmrechnen(0);

@@ -907,9 +907,13 @@ void CDachVarianteDlg::SchreibeStandard(HvMiniFile* file)
 
 void CDachVarianteDlg::OnAlsStandard()
 {
-    // A refused field stores nothing, and a file that cannot be opened neither: the host then
-    // has no new defaults to hear of.
-    if (!Holen() || m_nVariante < 0 || m_nVariante >= kVarianten)
+    // A refused field stores nothing, but the host is told all the same (it stores its own part
+    // of the defaults); a file that cannot be opened stores nothing and tells nothing.
+    if (!Holen()) {
+        lmConDlgAsStandard(this);
+        return;
+    }
+    if (m_nVariante < 0 || m_nVariante >= kVarianten)
         return;
     HvMiniFile* file = OeffneSuiteIni();
     if (!file)

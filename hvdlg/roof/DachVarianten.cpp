@@ -229,7 +229,9 @@ std::vector<Schritt> MansardSchritte(bool giebel)
         {Z2::Ueberstand, 2, kUe3},                    {Z2::Ueberstand, 3, kUe4},
         {Z2::Neigung, 2, kN3, F::AuchPartner, 3},
     };
-    // The gable ends take no upper slope: giving them one would turn them into faces with a break.
+    // The gable ends take no upper slope. Giving them one would turn them into faces with a break
+    // (which the change of alignment takes away again), and that change, reported as the step's
+    // own, would stop the chain before the knee wall or break typed next: the typed value lost.
     if (!giebel)
         s.push_back({Z2::Neigung2, 2, kN4, F::AuchPartner, 3});
     s.push_back({Z2::Wanddicke, 2, kD2, F::Halt, 3});
@@ -281,6 +283,7 @@ const Anwendung kAnwenden[kVarianten] = {
         // The second gable's own overhang: its field is offered, so what is typed there is applied.
         {Z2::Ueberstand, 3, kUe4},
         {Z2::Neigung, 2, kN3, F::AuchPartner, 3},
+        // No upper slope for the gable ends, for the reason the mansard with gables has none.
         {Z2::Wanddicke, 2, kD2, F::Halt, 3},
         {Z2::Kniestock, 0, kH1, F::AufschieblingKniestock},
         {Z2::Knickhoehe, 0, kH2, F::AuchPartner, 1},

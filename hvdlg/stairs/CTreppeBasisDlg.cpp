@@ -308,15 +308,12 @@ void CTreppeBasisDlg::OnAusgangswerte()
 
 void CTreppeBasisDlg::OnAlsStandard()
 {
-    // A refused field stores nothing, so the host is not told of a standard either.
-    if (!Holen())
+    // A refused field stores nothing, but the host is told all the same: it stores its own part.
+    if (!Holen()) {
+        lmConDlgAsStandard(this);
         return;
-    const CString pfad = GetHvDlgApp()->m_iniPfad;
-    if (pfad.IsEmpty())
-        return;
-    const int schnitt = pfad.ReverseFind('\\');
-    HvMiniFile* datei = schnitt < 0 ? mini_open(nullptr, pfad, HVCOMMON_MINI_READ_WRITE)
-                                    : mini_open(pfad.Left(schnitt), pfad.Mid(schnitt + 1), HVCOMMON_MINI_READ_WRITE);
+    }
+    HvMiniFile* datei = OeffneSuiteIni();
     if (!datei)
         return;
     const char* abschnitt = m_beschreibung.standardAbschnitt;

@@ -193,8 +193,11 @@ void CDachFensterDlg::OnWinkelArt(UINT id)
 
 void CDachFensterDlg::OnStandard()
 {
-    if (!WerteHolen())
-        return;  // the exchange showed why; nothing was stored, so the host is not told
+    if (!WerteHolen()) {
+        // The exchange showed why and nothing is stored, but the host stores its own part.
+        lmConDlgAsStandard(this);
+        return;
+    }
     const DACHFENSTER* block = Block();
     if (!block)
         return;

@@ -1103,13 +1103,9 @@ void CFeMakro::OnKillfocusEditControl()
 {
     m_skizzeTiefe.SetTextColor(kSkizzeText);
     m_skizzeUeberschlag.SetTextColor(kSkizzeText);
+    // A field left for OK or Cancel applies too; once Cancel was accepted nothing does.
     if (s_abbruch || m_imAustausch || !s_geaendert || !m_bereit)
         return;
-    // Leaving a field for OK or Cancel applies nothing here: OK applies once, Cancel nothing.
-    const HWND focus = ::GetFocus();
-    for (int button : {IDOK, IDCANCEL})
-        if (focus && focus == ::GetDlgItem(m_hWnd, button))
-            return;
     ApplyChanges();
 }
 
@@ -1222,18 +1218,17 @@ void CFeMakro::On2DErsatz()
 void CFeMakro::OnStandard()
 {
     AFX_MANAGE_STATE(Bibliothek());
-    // The host hears of new defaults only when they were written.
-    if (!HoleWerte())
+    // A refused field stores nothing, but the host is told all the same: it stores its own part.
+    if (!HoleWerte()) {
+        lmConDlgAsStandard(this);
         return;
+    }
     SchreibeStandard();
 }
 
 void CFeMakro::SchreibeStandard()
 {
-    const CString ini = GetHvDlgApp()->m_iniPfad;
-    const int cut = ini.ReverseFind('\\');
-    HvMiniFile* file = mini_open(cut < 0 ? nullptr : static_cast<const char*>(ini.Left(cut)),
-                                 cut < 0 ? ini : ini.Mid(cut + 1), HVCOMMON_MINI_READ_WRITE);
+    HvMiniFile* file = OeffneSuiteIni();
     if (!file)
         return;
     const CString section = LoadHvDlgString(m_tuerModus ? IDS_FM_TUER_SECTION : IDS_FM_TITEL);

@@ -103,6 +103,12 @@ void CFensterBasisDlg::InitTabs(const std::vector<int>& ownPage, const std::vect
     m_aussen = outside;
 }
 
+void CFensterBasisDlg::TexturVorlagen(const std::vector<int>& combos)
+{
+    for (size_t i = 0; i < combos.size(); ++i)
+        SendDlgItemMessage(combos[i], CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(i == 0 ? "" : "<Aucun>"));
+}
+
 BOOL CFensterBasisDlg::WerteHolen()
 {
     // A refusal's message takes the focus from the field; that leaving must not check again.
@@ -136,7 +142,7 @@ int32_t CFensterBasisDlg::ApplyChanges()
     return 1;
 }
 
-void CFensterBasisDlg::HoehenBezugUmschalten(float& sill)
+void CFensterBasisDlg::HoehenBezugUmschalten(float& sill, int& box)
 {
     // Only the reference of the shown value moves; the record keeps its sill.
     WerteUmrechnen(0);
@@ -144,6 +150,7 @@ void CFensterBasisDlg::HoehenBezugUmschalten(float& sill)
     m_hoehenBezug = m_hoehenBezug ? 0 : 1;
     int32_t& flags = GetHvDlgApp()->m_geschossInfo.lFlags;
     flags = m_hoehenBezug ? (flags | kGeschossAbOKRohdecke) : (flags & ~kGeschossAbOKRohdecke);
+    box = m_hoehenBezug;
     WerteUmrechnen(1);
     const int32_t pending = m_geaendert;
     UpdateData(FALSE);
@@ -155,8 +162,11 @@ HvMiniFile* CFensterBasisDlg::OeffneStandardIni() { return OeffneSuiteIni(); }
 void CFensterBasisDlg::StandardInIni(UINT section,
                                      const std::function<void(HvMiniFile* file, const char* section)>& schreibe)
 {
-    if (!WerteHolen())
-        return;  // the exchange showed why; nothing was stored, so the host is not told
+    if (!WerteHolen()) {
+        // The exchange showed why and nothing is stored, but the host stores its own part.
+        lmConDlgAsStandard(this);
+        return;
+    }
     HvMiniFile* file = OeffneStandardIni();
     if (!file)
         return;
@@ -343,14 +353,10 @@ void CFensterBasisDlg::OnFeldGeaendert() { m_geaendert = 1; }
 
 void CFensterBasisDlg::OnFeldVerlassen()
 {
-    // Leaving a field for OK or Cancel applies nothing here: the button decides (OK applies once,
-    // Cancel nothing).
+    // A field left for any control applies, OK and Cancel too (the host redraws before the
+    // dialog ends); once Cancel was accepted, the leaving as the dialog goes applies nothing.
     if (m_abbruch || m_imAustausch || !IsWindowVisible() || !m_geaendert)
         return;
-    const HWND focus = ::GetFocus();
-    for (int button : {IDOK, IDCANCEL})
-        if (const CWnd* control = GetDlgItem(button); control && focus == control->m_hWnd)
-            return;
     ApplyChanges();
 }
 

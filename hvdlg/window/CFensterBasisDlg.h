@@ -65,8 +65,12 @@ protected:
     void Beginne();
     // The texture parts towards the host: the callback set-up over the preview, then SetHandle.
     void InitPreView(const std::vector<int>& combos, const std::vector<int>& buttons);
-    // Flips the height reference: the shown sill (dialog unit) moves by the build-up.
-    void HoehenBezugUmschalten(float& sill);
+    // The entries the template's texture lists hold before the host puts its names behind them:
+    // an empty one in the frame's list (the first), "<Aucun>" in the others.
+    void TexturVorlagen(const std::vector<int>& combos);
+    // Flips the height reference: the shown sill (dialog unit) moves by the build-up and the
+    // reference's check box shows the reference now in use.
+    void HoehenBezugUmschalten(float& sill, int& box);
     // The unit name into each label, when the unit has one.
     void SetzeEinheitNamen(const std::vector<int>& labels);
     // Tab 0 of the tab control and the two control lists the joined pages move.

@@ -142,6 +142,7 @@ BOOL CFensterEinfachDlg::OnInitDialog()
     OeffnungAnzeigen();
     CenterWindow();
     UpdateData(FALSE);
+    TexturVorlagen({IDC_FE_TEXTUR_RAHMEN, IDC_FE_TEXTUR_INNEN, IDC_FE_TEXTUR_AUSSEN});
     InitPreView({IDC_FE_TEXTUR_RAHMEN, IDC_FE_TEXTUR_INNEN, IDC_FE_TEXTUR_AUSSEN},
                 {IDC_FE_SUCHE_RAHMEN, IDC_FE_SUCHE_INNEN, IDC_FE_SUCHE_AUSSEN});
     if (m_stichUnten > 0) {
@@ -219,8 +220,7 @@ int32_t CFensterEinfachDlg::DatenAustausch(uint32_t controlId, DlgTransferVarian
 
 void CFensterEinfachDlg::OnAbOkRohdecke()
 {
-    HoehenBezugUmschalten(m_bruestung);
-    m_abRohdecke = m_hoehenBezug;
+    HoehenBezugUmschalten(m_bruestung, m_abRohdecke);
 }
 
 void CFensterEinfachDlg::OnStandard()

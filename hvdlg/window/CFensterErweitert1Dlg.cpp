@@ -187,6 +187,7 @@ BOOL CFensterErweitert1Dlg::OnInitDialog()
     CenterWindow();
     WerteUmrechnen(1);
     UpdateData(FALSE);
+    TexturVorlagen({IDC_FE_TEXTUR_RAHMEN, IDC_FE_TEXTUR_INNEN, IDC_FE_TEXTUR_AUSSEN});
     InitPreView({IDC_FE_TEXTUR_RAHMEN, IDC_FE_TEXTUR_INNEN, IDC_FE_TEXTUR_AUSSEN},
                 {IDC_FE_SUCHE_RAHMEN, IDC_FE_SUCHE_INNEN, IDC_FE_SUCHE_AUSSEN});
     Regeln();
@@ -284,8 +285,7 @@ int32_t CFensterErweitert1Dlg::DatenAustausch(uint32_t controlId, DlgTransferVar
 
 void CFensterErweitert1Dlg::OnAbOkRohdecke()
 {
-    HoehenBezugUmschalten(m_bruestung);
-    m_abRohdecke = m_hoehenBezug;
+    HoehenBezugUmschalten(m_bruestung, m_abRohdecke);
 }
 
 void CFensterErweitert1Dlg::OnStandard()

@@ -266,6 +266,8 @@ BOOL CFensterErweitert2Dlg::OnInitDialog()
         m_bruestung += m_aufbau;
     WerteUmrechnen(1);
     UpdateData(FALSE);
+    TexturVorlagen({IDC_FE_TEXTUR_RAHMEN, IDC_FE_TEXTUR_INNEN, IDC_FE_TEXTUR_AUSSEN, IDC_FE2_FUELLUNG_INNEN,
+                    IDC_FE2_FUELLUNG_AUSSEN});
     InitPreView({IDC_FE_TEXTUR_RAHMEN, IDC_FE_TEXTUR_INNEN, IDC_FE_TEXTUR_AUSSEN, IDC_FE2_FUELLUNG_INNEN,
                  IDC_FE2_FUELLUNG_AUSSEN},
                 {IDC_FE_SUCHE_RAHMEN, IDC_FE_SUCHE_INNEN, IDC_FE_SUCHE_AUSSEN, IDC_FE2_SUCHE_FUELLUNG_INNEN,
@@ -426,8 +428,7 @@ void CFensterErweitert2Dlg::OnSprossen(UINT id)
 
 void CFensterErweitert2Dlg::OnAbOkRohdecke()
 {
-    HoehenBezugUmschalten(m_bruestung);
-    m_abRohdecke = m_hoehenBezug;
+    HoehenBezugUmschalten(m_bruestung, m_abRohdecke);
 }
 
 void CFensterErweitert2Dlg::OnStandard()

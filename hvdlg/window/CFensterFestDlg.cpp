@@ -114,6 +114,7 @@ BOOL CFensterFestDlg::OnInitDialog()
     CenterWindow();
     WerteUmrechnen(1);
     UpdateData(FALSE);
+    TexturVorlagen({IDC_FE_TEXTUR_RAHMEN, IDC_FE_TEXTUR_INNEN, IDC_FE_TEXTUR_AUSSEN});
     InitPreView({IDC_FE_TEXTUR_RAHMEN, IDC_FE_TEXTUR_INNEN, IDC_FE_TEXTUR_AUSSEN},
                 {IDC_FE_SUCHE_RAHMEN, IDC_FE_SUCHE_INNEN, IDC_FE_SUCHE_AUSSEN});
     for (int id : kObjektSteuerungen)
@@ -172,15 +173,17 @@ int32_t CFensterFestDlg::DatenAustausch(uint32_t controlId, DlgTransferVariant* 
 
 void CFensterFestDlg::OnAbOkRohdecke()
 {
-    HoehenBezugUmschalten(m_bruestung);
-    m_abRohdecke = m_hoehenBezug;
+    HoehenBezugUmschalten(m_bruestung, m_abRohdecke);
     m_geaendert = 1;
 }
 
 void CFensterFestDlg::OnStandard()
 {
-    if (!WerteHolen())
-        return;  // the exchange showed why; nothing was stored, so the host is not told
+    if (!WerteHolen()) {
+        // The exchange showed why and nothing is stored, but the host stores its own part.
+        lmConDlgAsStandard(this);
+        return;
+    }
     const FENSTERFEST* block = Block();
     if (!block)
         return;

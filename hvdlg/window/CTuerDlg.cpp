@@ -117,6 +117,9 @@ BOOL CTuerDlg::OnInitDialog()
     WerteUmrechnen(1);
     UpdateData(FALSE);
     m_geaendert = 0;  // filling the fields changed nothing
+    // The leaves' lists hold "<Aucun>" before the host puts its texture names behind it.
+    for (CComboBox* leaf : {&m_linksTextur, &m_rechtsTextur})
+        leaf->AddString("<Aucun>");
     InitPreView();
     return TRUE;
 }
@@ -164,14 +167,10 @@ void CTuerDlg::OnFeldGeaendert() { m_geaendert = 1; }
 
 void CTuerDlg::OnFeldVerlassen()
 {
-    // Leaving a field for OK or Cancel applies nothing here: pressing the button moves the focus
-    // before the click, and the button decides (OK applies once, Cancel nothing).
+    // A field left for any control applies, OK and Cancel too: the button takes the focus before
+    // its click. Once Cancel was accepted, the leaving as the dialog goes applies nothing.
     if (s_abbruchGedrueckt || m_imAustausch || !IsWindowVisible())
         return;  // cancelled, already checking, or the dialog is going
-    const HWND focus = ::GetFocus();
-    for (int button : {IDOK, IDCANCEL})
-        if (const CWnd* control = GetDlgItem(button); control && focus == control->m_hWnd)
-            return;
     ApplyChanges();
 }
 

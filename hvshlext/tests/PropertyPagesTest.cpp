@@ -341,6 +341,30 @@ TEST_F(PropertyPages, ProjectWithoutDataKeepsTheTemplateTexts)
     EXPECT_TRUE(driver.Inspect(Control(227)).enabled);
 }
 
+TEST_F(PropertyPages, UnreadableProjectOrSceneSaysSoUnderTheTemplateTexts)
+{
+    const std::string project = shell_fixtures::ProjectFile({.text = "Maison", .projectData = true});
+    shell_fixtures::ProjectContent scene;
+    scene.scene = true;
+    scene.text = "Salon";
+    const std::pair<const char*, std::string> unreadable[] = {
+        {"cut.hvp", project.substr(0, 120)},  // its chunk directory runs past the end
+        {"foreign.hvp", "%PDF-1.4"},
+        {"empty.wds", ""},
+        {"cut.wds", shell_fixtures::ProjectFile(scene).substr(0, 110)},
+    };
+    for (const auto& [name, bytes] : unreadable) {
+        Open(Write(name, bytes));
+        EXPECT_EQ(Text(202), "Sans nom") << name;
+        EXPECT_EQ(driver.Inspect(Control(234)).items, std::vector<std::string>{"Le fichier n'a pas pu \u00EAtre lu."})
+            << name;
+        if (std::string(name).ends_with(".hvp"))
+            EXPECT_EQ(Text(231), "Aucune date") << name;
+        DestroyWindow(sheet);
+        sheet = nullptr;
+    }
+}
+
 TEST_F(PropertyPages, ScenePageListsTheDescriptionOpensTheFileAndShowsAbout)
 {
     shell_fixtures::ProjectContent scene;

@@ -54,6 +54,17 @@ void PutTime(std::string& bytes, size_t offset, const SYSTEMTIME& time)
 std::string MakeBmpPicture(int bitsPerPixel, int width, int height, bool coreHeader);
 std::string MakeJpegPicture(int width, int height, bool progressive);
 
+// ImageMagick's arguments for a sample's picture: a plasma seeded by the label, the label on it.
+std::string Labelled(const std::string& label)
+{
+    unsigned seed = 7;
+    for (char c : label)
+        seed = seed * 31 + static_cast<unsigned char>(c);
+    return "-seed " + std::to_string(seed % 10000) + " -size 160x100 plasma:fractal -gravity center " +
+           "-font DejaVu-Sans-Bold -pointsize 15 -fill white -stroke black -strokewidth 1 -annotate 0 " +
+           test_support::ShellQuoted(label);
+}
+
 }  // namespace
 
 std::string BmpPicture(int bitsPerPixel, int width, int height, bool coreHeader)
@@ -94,6 +105,17 @@ std::string MakeJpegPicture(int width, int height, bool progressive)
 }
 
 }  // namespace
+
+std::string LabelledBmpPicture(int bitsPerPixel, const std::string& label)
+{
+    const std::string colours = bitsPerPixel == 24 ? "-type TrueColor" : "-colors 200 -type Palette";
+    return test_support::RunTool("convert " + Labelled(label) + " " + colours + " -compress none BMP3:- 2>/dev/null");
+}
+
+std::string LabelledJpegPicture(const std::string& label)
+{
+    return test_support::RunTool("convert " + Labelled(label) + " ppm:- | cjpeg -quality 85");
+}
 
 std::string ObjectFile(const ObjectContent& content)
 {
@@ -201,5 +223,73 @@ std::string ProjectFile(const ProjectContent& content)
 }
 
 std::string DirFile(const std::string& bmp, const std::string& text) { return bmp + text; }
+
+std::vector<SampleFile> SampleFiles()
+{
+    std::vector<SampleFile> samples;
+    const auto add = [&](const std::string& name, const std::string& bytes) { samples.push_back({name, bytes}); };
+
+    ObjectContent armchair;
+    armchair.name = "Fauteuil";
+    armchair.extents[0] = 0.8f, armchair.extents[1] = 0.75f, armchair.extents[2] = 0.9f;
+    armchair.points = 8, armchair.surfaces = 6;
+    armchair.thumbnail = LabelledBmpPicture(8, "fauteuil.hvo");
+    const std::string armchairFile = ObjectFile(armchair);
+    add("fauteuil.hvo", armchairFile);
+    armchair.lmo = true;
+    armchair.thumbnail = LabelledBmpPicture(24, "\u00E9tage #2.lmo");
+    add("\u00E9tage #2.lmo", ObjectFile(armchair));  // a name that URIs must escape
+    ObjectContent lamp;
+    lamp.name = "Lampe";
+    lamp.thumbnail = LabelledBmpPicture(24, "LAMPE.HVO");
+    add("LAMPE.HVO", ObjectFile(lamp));
+
+    Q3dContent table;
+    table.name = "Table";
+    table.thumbnail = LabelledJpegPicture("table.q3d");
+    const std::string tableFile = Q3dFile(table);
+    add("table.q3d", tableFile);
+    Q3dContent sideboard;
+    sideboard.compression = 0;
+    sideboard.name = "Buffet";
+    sideboard.thumbnail = LabelledJpegPicture("buffet.q3d");
+    add("buffet.q3d", Q3dFile(sideboard));
+
+    ProjectContent house;
+    house.text = "Maison Dupont";
+    house.picture1 = LabelledBmpPicture(8, "maison.hvp (construction)");
+    house.picture2 = LabelledBmpPicture(24, "maison.hvp");
+    house.projectData = true;
+    house.strings[0] = "Maison Dupont";
+    house.created = SYSTEMTIME{2024, 3, 2, 5, 9, 42, 7, 0};
+    add("maison.hvp", ProjectFile(house));
+    ProjectContent garage;
+    garage.picture1 = LabelledBmpPicture(8, "garage.hvp");
+    add("garage.hvp", ProjectFile(garage));
+    ProjectContent named;
+    named.picture2 = LabelledBmpPicture(24, "Mon projet \u00E9t\u00E9.hvp");
+    add("Mon projet \u00E9t\u00E9.hvp", ProjectFile(named));
+    ProjectContent scene;
+    scene.scene = true;
+    scene.text = "Salon";
+    scene.picture1 = LabelledBmpPicture(24, "salon.wds");
+    add("salon.wds", ProjectFile(scene));
+
+    add("cuisine.dir", DirFile(LabelledBmpPicture(8, "cuisine.dir"), "Cuisine"));
+    add("bain.dir", DirFile(LabelledBmpPicture(24, "bain.dir"), "Salle de bain"));
+
+    // Damaged: an object and a compressed object cut short, random bytes, nothing.
+    std::string noise(4096, '\0');
+    uint32_t state = 2463534242u;
+    for (char& c : noise) {
+        state ^= state << 13, state ^= state >> 17, state ^= state << 5;
+        c = static_cast<char>(state);
+    }
+    samples.push_back({"coup\u00E9.hvo", armchairFile.substr(0, armchairFile.size() / 2), true});
+    samples.push_back({"coup\u00E9e.q3d", tableFile.substr(0, tableFile.size() / 2), true});
+    samples.push_back({"hasard.hvp", noise, true});
+    samples.push_back({"vide.wds", "", true});
+    return samples;
+}
 
 }  // namespace shell_fixtures

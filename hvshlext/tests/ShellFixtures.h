@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "win/WinTypes.h"
 
@@ -16,6 +17,10 @@ namespace shell_fixtures {
 std::string BmpPicture(int bitsPerPixel, int width, int height, bool coreHeader = false);
 // A JPEG of a plasma pattern, baseline or progressive (cjpeg).
 std::string JpegPicture(int width, int height, bool progressive);
+// A 160 x 100 plasma of its own with `label` written across it, so that a person tells the
+// thumbnails apart: a BMP at 8 or 24 bits per pixel, or a JPEG.
+std::string LabelledBmpPicture(int bitsPerPixel, const std::string& label);
+std::string LabelledJpegPicture(const std::string& label);
 
 // An .hvo (or .lmo) file through HvRender's writer: name, extents x, y, z, counts and thumbnail.
 struct ObjectContent {
@@ -71,5 +76,15 @@ std::string ProjectFile(const ProjectContent& content);
 
 // A folder-description file: the BMP file image, then the description.
 std::string DirFile(const std::string& bmp, const std::string& text);
+
+// The sample folder a person shows in a file manager: every kind of file the shell extension
+// reads, each with a picture that bears its name, and damaged files (cut short, random, empty)
+// that must get no thumbnail.
+struct SampleFile {
+    std::string name;
+    std::string bytes;
+    bool damaged = false;
+};
+std::vector<SampleFile> SampleFiles();
 
 }  // namespace shell_fixtures

@@ -2,19 +2,25 @@
 // with HOME and the XDG folders in a temporary folder and no display.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <fnmatch.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "PrivateUser.h"
 #include "ShellFixtures.h"
+#include "ThumbnailService.h"
 #include "shell/FileManager.h"
 #include "shell_host/ShellHost.h"
+#include "testsupport/FileSizeLimit.h"
 #include "testsupport/RunTool.h"
 #include "testsupport/WholeFile.h"
 #include "win/TemporaryFolder.h"
@@ -25,18 +31,19 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Quoted(const std::string& text)
-{
-    std::string quoted = "'";
-    for (char c : text)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
+using test_support::ShellQuoted;
 
 // The pixels of a PNG as ImageMagick decodes them.
-std::string PngPixels(const std::string& path) { return test_support::RunTool("convert " + Quoted(path) + " rgba:-"); }
-std::string PngSize(const std::string& path) { return test_support::RunTool("identify -format '%w x %h' " + Quoted(path)); }
+std::string PngPixels(const std::string& path)
+{
+    return test_support::RunTool("convert " + ShellQuoted(path) + " rgba:-");
+}
+// ImageMagick's text of a PNG by its -format escapes: "%w x %h", "%[Thumb::URI]".
+std::string Identify(const std::string& path, const std::string& format)
+{
+    return test_support::RunTool("identify -format " + ShellQuoted(format) + " " + ShellQuoted(path));
+}
+std::string PngSize(const std::string& path) { return Identify(path, "%w x %h"); }
 
 struct Fixture {
     std::string name;
@@ -69,33 +76,45 @@ std::vector<Fixture> Fixtures()
     };
 }
 
-// A home of its own for the program: HOME, XDG_CONFIG_HOME and XDG_DATA_HOME in a temporary
-// folder, no display and no configuration folder of the tests.
+// The program run as a user of its own (PrivateUser), with a folder for its files beside that
+// user's home.
 class DesktopThumbnailer : public ::testing::Test {
 protected:
-    DesktopThumbnailer()
-    {
-        fs::create_directories(Home() + "/.config");
-        fs::create_directories(Home() + "/.local/share");
-        fs::create_directories(Work());
-    }
+    DesktopThumbnailer() { fs::create_directories(Work()); }
 
-    std::string Home() const { return m_root.Posix("home"); }
+    std::string Home() const { return m_user.Home(); }
     std::string Work() const { return m_root.Posix("work"); }
-    std::string DataHome() const { return Home() + "/.local/share"; }
-    std::string ConfigHome() const { return m_configHome.empty() ? Home() + "/.config" : m_configHome; }
-    void UseConfigHome(const std::string& folder) { m_configHome = folder; }
+    std::string DataHome() const { return m_user.DataHome(); }
+    std::string CacheHome() const { return m_user.CacheHome(); }
+    std::string ConfigHome() const { return m_user.ConfigHome(); }
+    void UseConfigHome(const std::string& folder) { m_user.UseConfigHome(folder); }
+    std::string Environment() const { return m_user.ShellPrefix(); }
 
-    std::string Environment() const
-    {
-        return "env -u DISPLAY -u WAYLAND_DISPLAY -u HALVO_CONFIG_DIR HOME=" + Quoted(Home()) +
-               " XDG_CONFIG_HOME=" + Quoted(ConfigHome()) + " XDG_DATA_HOME=" + Quoted(DataHome()) + " ";
-    }
     test_support::CommandRun Run(const std::string& program, const std::string& arguments) const
     {
-        return test_support::RunCommand(Environment() + Quoted(program) + " " + arguments + " 2>&1");
+        return test_support::RunCommand(Environment() + ShellQuoted(program) + " " + arguments + " 2>&1");
     }
     test_support::CommandRun Run(const std::string& arguments) const { return Run(THUMBNAILER_PROGRAM, arguments); }
+
+    // A file's address and MIME type as GIO, and so the file managers built on it, give them, with
+    // the user's MIME database.
+    struct GioFile {
+        std::string uri;
+        std::string type;
+    };
+    GioFile Gio(const std::string& path) const
+    {
+        std::istringstream lines(
+            test_support::RunTool(Environment() + "gio info -a standard::content-type " + ShellQuoted(path)));
+        GioFile file;
+        for (std::string line; std::getline(lines, line);) {
+            if (line.rfind("uri: ", 0) == 0)
+                file.uri = line.substr(5);
+            else if (line.find("standard::content-type: ") != std::string::npos)
+                file.type = line.substr(line.find(": ") + 2);
+        }
+        return file;
+    }
 
     std::string Write(const Fixture& fixture) const
     {
@@ -121,9 +140,7 @@ protected:
     }
 
     win::TemporaryFolder m_root;
-
-private:
-    std::string m_configHome;
+    shell_fixtures::PrivateUser m_user;
 };
 
 TEST_F(DesktopThumbnailer, MakesEachFamilysPngAsTheShellHostShowsIt)
@@ -132,7 +149,7 @@ TEST_F(DesktopThumbnailer, MakesEachFamilysPngAsTheShellHostShowsIt)
         const std::string input = Write(fixture);
         const std::string output = Work() + "/out.png";
         fs::remove(output);
-        const auto run = Run("-s 128 " + Quoted(input) + " " + Quoted(output));
+        const auto run = Run("-s 128 " + ShellQuoted(input) + " " + ShellQuoted(output));
         ASSERT_EQ(run.status, 0) << fixture.name << ": " << run.output;
         EXPECT_EQ(PngSize(output), "128 x 128") << fixture.name;
         EXPECT_TRUE(PngPixels(output) == HostThumbnailPixels(input, 128)) << fixture.name;
@@ -153,16 +170,70 @@ TEST_F(DesktopThumbnailer, RefusesFilesItCannotShowAndWritesNothing)
     const std::string output = Work() + "/out.png";
     for (const Fixture& fixture : refused) {
         fs::remove(output);
-        const auto run = Run("-s 128 " + Quoted(Write(fixture)) + " " + Quoted(output));
+        const auto run = Run("-s 128 " + ShellQuoted(Write(fixture)) + " " + ShellQuoted(output));
         EXPECT_NE(run.status, 0) << fixture.name;
         EXPECT_NE(run.output.find(fixture.name), std::string::npos) << "names the file: " << run.output;
         EXPECT_FALSE(fs::exists(output)) << fixture.name;
     }
     for (const char* size : {"0", "-5", "12x", "99999"})
-        EXPECT_NE(Run(std::string("-s ") + size + " " + Quoted(Write(Fixtures()[1])) + " " + Quoted(output)).status, 0)
+        EXPECT_NE(Run(std::string("-s ") + size + " " + ShellQuoted(Write(Fixtures()[1])) + " " + ShellQuoted(output)).status, 0)
             << size;
     EXPECT_EQ(Run("").status, 2);
     EXPECT_FALSE(fs::exists(output));
+}
+
+TEST_F(DesktopThumbnailer, WritesWholeIntoTheFileTheServiceHoldsOpen)
+{
+    // A name that addresses escape, with a blank, a '#' and letters outside ASCII.
+    const std::string input = Write({"Mon salon #2 \u00E9t\u00E9.hvo", Fixtures()[1].bytes});
+    // The service's file, made before the run and read back through the descriptor it keeps,
+    // holding older bytes than any thumbnail is long.
+    const std::string output = Work() + "/tumbler-XXXXXX.png";
+    test_support::WriteWholeFile(output, std::string(300000, 'x'));
+    const int held = open(output.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    const auto run = Run("-s 128 " + ShellQuoted(input) + " " + ShellQuoted(output));
+    std::string bytes(400000, '\0');
+    const ssize_t read = pread(held, bytes.data(), bytes.size(), 0);
+    close(held);
+    ASSERT_EQ(run.status, 0) << run.output;
+    ASSERT_GT(read, 0);
+    bytes.resize(static_cast<size_t>(read));
+    EXPECT_EQ(bytes.size(), fs::file_size(output)) << "cut to the picture's length";
+    const std::string readBack = Work() + "/read-back.png";
+    test_support::WriteWholeFile(readBack, bytes);
+    EXPECT_EQ(PngPixels(readBack).size(), 128u * 128u * 4u);
+    // The keys of a cache entry, as the cache's other users compare them.
+    struct stat file{};
+    ASSERT_EQ(stat(input.c_str(), &file), 0);
+    EXPECT_EQ(Identify(readBack, "%[Thumb::URI]|%[Thumb::MTime]"),
+              Gio(input).uri + "|" + std::to_string(file.st_mtime));
+}
+
+TEST_F(DesktopThumbnailer, AWriteCutShortFailsAndLeavesNoPicture)
+{
+    ASSERT_EQ(Run("--install").status, 0);  // the registry is written before the disk is "full"
+    const std::string input = Write(Fixtures()[1]);
+    const std::string held = Work() + "/held.png";
+    const std::string fresh = Work() + "/fresh.png";
+    test_support::WriteWholeFile(held, "");
+    test_support::CommandRun intoHeld, intoFresh;
+    {
+        const test_support::FileSizeLimit full(1000);  // a thumbnail is some 40 KB
+        intoHeld = Run("-s 128 " + ShellQuoted(input) + " " + ShellQuoted(held));
+        intoFresh = Run("-s 128 " + ShellQuoted(input) + " " + ShellQuoted(fresh));
+    }
+    for (const auto* run : {&intoHeld, &intoFresh}) {
+        EXPECT_NE(run->status, 0);
+        EXPECT_NE(run->output.find("File too large"), std::string::npos) << run->output;
+    }
+    EXPECT_EQ(fs::file_size(held), 0u) << "the service's own file is left empty";
+    EXPECT_FALSE(fs::exists(fresh)) << "a file made by the run is removed again";
+
+    // A damaged file leaves the service's file as it was.
+    const auto refused = Run("-s 128 " + ShellQuoted(Write({"cut.hvp", "Halvo - Projekt"})) + " " + ShellQuoted(held));
+    EXPECT_NE(refused.status, 0);
+    EXPECT_EQ(fs::file_size(held), 0u);
 }
 
 TEST_F(DesktopThumbnailer, EmptyReadOnlyConfigurationStaysUntouched)
@@ -172,7 +243,7 @@ TEST_F(DesktopThumbnailer, EmptyReadOnlyConfigurationStaysUntouched)
     chmod(config.c_str(), 0555);
     UseConfigHome(config);
     const std::string output = Work() + "/out.png";
-    const auto run = Run("-s 96 " + Quoted(Write(Fixtures()[0])) + " " + Quoted(output));
+    const auto run = Run("-s 96 " + ShellQuoted(Write(Fixtures()[0])) + " " + ShellQuoted(output));
     chmod(config.c_str(), 0755);
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(PngSize(output), "96 x 96");
@@ -271,7 +342,13 @@ TEST_F(DesktopThumbnailer, InstallServesTheDesktopAndUninstallTakesItAllBack)
     const std::string packagePath = DataHome() + "/mime/packages/hvshlext.xml";
     ASSERT_TRUE(fs::exists(entryPath));
     ASSERT_TRUE(fs::exists(packagePath));
-    test_support::RunTool("xmllint --noout " + Quoted(packagePath));
+    // It says what it wrote and where; the build's program is out of the sandbox's sight.
+    const std::string hives = ConfigHome() + "/halvo-suite";
+    for (const std::string& line : {"registered the shell extension in the registry in " + hives, "wrote " + entryPath,
+                                    "wrote " + packagePath, "updated the MIME database in " + DataHome() + "/mime"})
+        EXPECT_NE(install.output.find(line + "\n"), std::string::npos) << line << "\n" << install.output;
+    EXPECT_NE(install.output.find("sandbox that shows only /usr"), std::string::npos) << install.output;
+    test_support::RunTool("xmllint --noout " + ShellQuoted(packagePath));
 
     const std::string globs2 = test_support::ReadWholeFile(DataHome() + "/mime/globs2");
     const std::pair<const char*, const char*> types[] = {
@@ -298,17 +375,19 @@ TEST_F(DesktopThumbnailer, InstallServesTheDesktopAndUninstallTakesItAllBack)
         const std::string output = Work() + "/thumb " + size + ".png";
         std::string command;
         for (const std::string& argument : ExecArguments(EntryKey(entry, "Exec"), size, input, output))
-            command += Quoted(argument) + " ";
+            command += ShellQuoted(argument) + " ";
         const auto run = test_support::RunCommand(Environment() + command + "2>&1");
         ASSERT_EQ(run.status, 0) << command << ": " << run.output;
         EXPECT_EQ(PngSize(output), std::string(size) + " x " + size);
     }
     win::testing::ScopedEnvironment registry;
-    registry.Set("HALVO_CONFIG_DIR", (ConfigHome() + "/halvo-suite").c_str());
+    registry.Set("HALVO_CONFIG_DIR", hives.c_str());
     EXPECT_TRUE(shell::FindHandler(win::ToWindowsPath(input), shell::HandlerService::Thumbnail)) << "registered";
 
     const auto uninstall = Run("--uninstall");
     ASSERT_EQ(uninstall.status, 0) << uninstall.output;
+    for (const std::string& line : {"removed " + entryPath, "removed " + packagePath})
+        EXPECT_NE(uninstall.output.find(line + "\n"), std::string::npos) << line << "\n" << uninstall.output;
     EXPECT_FALSE(fs::exists(entryPath));
     EXPECT_FALSE(fs::exists(packagePath));
     EXPECT_EQ(MimeTypeOf(test_support::ReadWholeFile(DataHome() + "/mime/globs2"), "a.hvo"), "");
@@ -316,16 +395,138 @@ TEST_F(DesktopThumbnailer, InstallServesTheDesktopAndUninstallTakesItAllBack)
         EXPECT_FALSE(shell::FindHandler("C:\\" + std::string(name), shell::HandlerService::Thumbnail)) << name;
 }
 
+// A failure record as GNOME's thumbnail factory writes one: a 1 x 1 PNG with the file's address
+// and, from some services, its type (ImageMagick writes the text after the image data).
+void WriteFailureRecord(const std::string& path, const std::string& uri, const std::string& type)
+{
+    fs::create_directories(fs::path(path).parent_path());
+    std::string escaped;  // -set expands '%'
+    for (char c : uri)
+        escaped += c == '%' ? std::string("%%") : std::string(1, c);
+    test_support::RunTool("convert -size 1x1 xc:white -set Thumb::URI " + ShellQuoted(escaped) +
+                          (type.empty() ? "" : " -set Thumb::Mimetype " + ShellQuoted(type)) +
+                          " -set Thumb::MTime 1700000000 " + ShellQuoted(path));
+}
+
+TEST_F(DesktopThumbnailer, InstallForgetsTheFailuresOfTheSuitesLocalFilesOnly)
+{
+    const std::string gnome = CacheHome() + "/thumbnails/fail/gnome-thumbnail-factory/";
+    const std::string other = CacheHome() + "/thumbnails/fail/other-1.0/";
+    struct Record {
+        std::string path;
+        std::string uri;
+        std::string type;
+        bool forgotten;
+    };
+    const Record records[] = {
+        {gnome + "1.png", "file:///home/a/chaise.hvo", "", true},
+        {gnome + "2.png", "file:///home/a/Mon%20plan%20%C3%A9t%C3%A9.HVP", "", true},  // escaped, upper case
+        {gnome + "3.png", "file:///home/a/salon.dir", "", true},
+        {other + "4.png", "file:///home/a/scene.bin", "application/x-halvo-scene", true},  // by its type
+        {gnome + "5.png", "file:///home/a/photo.jpg", "", false},
+        {gnome + "6.png", "file:///home/a/chaise.hvo.txt", "", false},
+        {gnome + "7.png", "file:///home/hvo", "", false},
+        {gnome + "8.png", "sftp://host/home/a/chaise.hvo", "", false},  // no thumbnailer takes another machine's files
+    };
+    for (const Record& record : records)
+        WriteFailureRecord(record.path, record.uri, record.type);
+    test_support::WriteWholeFile(gnome + "9.png", "not a picture");
+    test_support::RunTool("convert -size 1x1 xc:white " + ShellQuoted(gnome + "10.png"));  // no address
+    // Neither a file where a service's folder would be nor a folder where a record would be.
+    WriteFailureRecord(CacheHome() + "/thumbnails/fail/11.png", "file:///home/a/chaise.hvo", "");
+    fs::create_directories(gnome + "12.png");
+
+    const auto install = Run("--install");
+    ASSERT_EQ(install.status, 0) << install.output;
+    for (const Record& record : records) {
+        EXPECT_EQ(fs::exists(record.path), !record.forgotten) << record.uri;
+        EXPECT_EQ(install.output.find("removed " + record.path + " (" + record.uri + ")\n") != std::string::npos,
+                  record.forgotten)
+            << record.uri << "\n" << install.output;
+    }
+    EXPECT_TRUE(fs::exists(gnome + "9.png"));
+    EXPECT_TRUE(fs::exists(gnome + "10.png"));
+    EXPECT_TRUE(fs::exists(CacheHome() + "/thumbnails/fail/11.png"));
+    EXPECT_TRUE(fs::is_directory(gnome + "12.png"));
+}
+
+TEST_F(DesktopThumbnailer, TumblerCachesEachReadableSampleAndRefusesTheDamaged)
+{
+    ASSERT_EQ(Run("--install").status, 0);
+    std::vector<shell_fixtures::SampleFile> readable, damaged;
+    for (shell_fixtures::SampleFile& sample : shell_fixtures::SampleFiles()) {
+        test_support::WriteWholeFile(Work() + "/" + sample.name, sample.bytes);
+        (sample.damaged ? damaged : readable).push_back(std::move(sample));
+    }
+    // Each file as Thunar hands it to tumbler: GIO's address and type.
+    std::map<std::string, GioFile> files;
+    const auto request = [&](const std::vector<shell_fixtures::SampleFile>& samples, std::vector<std::string>& uris,
+                             std::vector<std::string>& types) {
+        for (const shell_fixtures::SampleFile& sample : samples) {
+            const GioFile& file = files[sample.name] = Gio(Work() + "/" + sample.name);
+            uris.push_back(file.uri);
+            types.push_back(file.type);
+        }
+    };
+    std::vector<std::string> uris, types, damagedUris, damagedTypes;
+    request(readable, uris, types);
+    request(damaged, damagedUris, damagedTypes);
+    uris.insert(uris.end(), damagedUris.begin(), damagedUris.end());
+    types.insert(types.end(), damagedTypes.begin(), damagedTypes.end());
+    const auto normalThumbnail = [&](const std::string& uri) {
+        const std::string digest = test_support::RunTool("printf '%s' " + ShellQuoted(uri) + " | md5sum");
+        return CacheHome() + "/thumbnails/normal/" + digest.substr(0, 32) + ".png";
+    };
+
+    fs::create_directories(m_root.Posix("bus"));
+    shell_fixtures::ThumbnailService tumbler(m_user, m_root.Posix("bus"));
+    ASSERT_TRUE(tumbler.Connected()) << tumbler.Log();
+    // Under the sanitizers one run of the thumbnailer takes about a second, far more on a loaded
+    // machine; a hang is a minute without an answer.
+    const shell_fixtures::ThumbnailAnswer answer = tumbler.Thumbnails(uris, types, std::chrono::seconds(60));
+    ASSERT_TRUE(answer.finished) << tumbler.Log();
+    for (const shell_fixtures::SampleFile& sample : readable) {
+        const GioFile& file = files[sample.name];
+        const auto error = answer.errors.find(file.uri);
+        EXPECT_TRUE(answer.ready.contains(file.uri))
+            << sample.name << " (" << file.type << "): " << (error == answer.errors.end() ? "" : error->second);
+        const std::string cached = normalThumbnail(file.uri);
+        ASSERT_TRUE(fs::exists(cached)) << sample.name;
+        EXPECT_EQ(Identify(cached, "%w x %h|%[Thumb::URI]"), "128 x 128|" + file.uri) << sample.name;
+        // The whole picture the thumbnailer makes of the file.
+        const std::string direct = Work() + "/direct.png";
+        fs::remove(direct);
+        ASSERT_EQ(Run("-s 128 " + ShellQuoted(Work() + "/" + sample.name) + " " + ShellQuoted(direct)).status, 0);
+        EXPECT_TRUE(PngPixels(cached) == PngPixels(direct)) << sample.name;
+    }
+    for (const shell_fixtures::SampleFile& sample : damaged) {
+        const GioFile& file = files[sample.name];
+        EXPECT_TRUE(answer.errors.contains(file.uri)) << sample.name;
+        EXPECT_FALSE(answer.ready.contains(file.uri)) << sample.name;
+        EXPECT_FALSE(fs::exists(normalThumbnail(file.uri))) << sample.name;
+    }
+
+    // Damaged files alone: each refused at once, the request ends, nothing hangs.
+    const auto started = std::chrono::steady_clock::now();
+    const shell_fixtures::ThumbnailAnswer refusal =
+        tumbler.Thumbnails(damagedUris, damagedTypes, std::chrono::seconds(60));
+    EXPECT_TRUE(refusal.finished);
+    EXPECT_EQ(refusal.errors.size(), damaged.size());
+    EXPECT_TRUE(refusal.ready.empty());
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20)) << "under the sanitizers";
+}
+
 TEST_F(DesktopThumbnailer, CmakeInstallPutsEverythingUnderThePrefix)
 {
     const std::string prefix = m_root.Posix("prefix with blank");
-    const std::string log = test_support::RunTool("cmake --install " + Quoted(SUITE_BUILD_DIR) +
-                                                  " --component thumbnailer --prefix " + Quoted(prefix) + " 2>&1");
+    const std::string log = test_support::RunTool("cmake --install " + ShellQuoted(SUITE_BUILD_DIR) +
+                                                  " --component thumbnailer --prefix " + ShellQuoted(prefix) + " 2>&1");
     const std::string program = prefix + "/lib/hvshlext/hvshlext-thumbnailer";
     for (const std::string& file : {program, prefix + "/lib/hvshlext/libHvShlExt.so",
                                     prefix + "/share/thumbnailers/hvshlext.thumbnailer",
                                     prefix + "/share/mime/packages/hvshlext.xml", prefix + "/share/mime/globs2"})
         EXPECT_TRUE(fs::exists(file)) << file << "\n" << log;
+    EXPECT_NE(log.find("run " + program + " --install"), std::string::npos) << log;
     const std::string entry = test_support::ReadWholeFile(prefix + "/share/thumbnailers/hvshlext.thumbnailer");
     EXPECT_EQ(EntryKey(entry, "TryExec"), program);
     EXPECT_EQ(ExecArguments(EntryKey(entry, "Exec"), "64", "in", "out"),
@@ -333,9 +534,9 @@ TEST_F(DesktopThumbnailer, CmakeInstallPutsEverythingUnderThePrefix)
 
     const std::string input = Write(Fixtures()[1]);
     const std::string installed = Work() + "/installed.png", built = Work() + "/built.png";
-    const auto run = Run(program, "-s 128 " + Quoted(input) + " " + Quoted(installed));
+    const auto run = Run(program, "-s 128 " + ShellQuoted(input) + " " + ShellQuoted(installed));
     ASSERT_EQ(run.status, 0) << run.output;
-    ASSERT_EQ(Run("-s 128 " + Quoted(input) + " " + Quoted(built)).status, 0);
+    ASSERT_EQ(Run("-s 128 " + ShellQuoted(input) + " " + ShellQuoted(built)).status, 0);
     EXPECT_TRUE(PngPixels(installed) == PngPixels(built));
 }
 

@@ -4,14 +4,17 @@
 #include <sys/wait.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <vector>
 
+#include "FailureRecords.h"
 #include "win/AtomicFile.h"
 #include "win/WinModule.h"
 #include "win/WinPath.h"
+#include "win/WinRegistry.h"
 #include "win/WinResource.h"
 #include "win/WinShell.h"
 
@@ -80,7 +83,17 @@ std::string DataHome(std::string& error)
     return posix;
 }
 
-bool WriteFile(const std::filesystem::path& path, const std::string& text, std::string& error)
+// $XDG_CACHE_HOME, else ~/.cache; empty when neither is known.
+std::filesystem::path CacheHome()
+{
+    const char* cache = std::getenv("XDG_CACHE_HOME");
+    if (cache && cache[0] == '/')
+        return cache;
+    const char* home = std::getenv("HOME");
+    return home && home[0] == '/' ? std::filesystem::path(home) / ".cache" : std::filesystem::path();
+}
+
+bool WriteFile(const std::filesystem::path& path, const std::string& text, Report& done, std::string& error)
 {
     std::error_code made;
     std::filesystem::create_directories(path.parent_path(), made);
@@ -88,19 +101,21 @@ bool WriteFile(const std::filesystem::path& path, const std::string& text, std::
         error = "cannot write " + path.string() + ": " + (made ? made.message() : std::strerror(errno));
         return false;
     }
+    done.push_back("wrote " + path.string());
     return true;
 }
 
-bool RemoveFile(const std::filesystem::path& path, std::string& error)
+bool RemoveFile(const std::filesystem::path& path, Report& done, std::string& error)
 {
-    std::error_code removed;
-    std::filesystem::remove(path, removed);
-    if (removed)
-        error = "cannot remove " + path.string() + ": " + removed.message();
-    return !removed;
+    std::error_code failed;
+    if (std::filesystem::remove(path, failed))
+        done.push_back("removed " + path.string());
+    if (failed)
+        error = "cannot remove " + path.string() + ": " + failed.message();
+    return !failed;
 }
 
-bool UpdateMimeDatabase(const std::filesystem::path& mimeFolder, std::string& error)
+bool UpdateMimeDatabase(const std::filesystem::path& mimeFolder, Report& done, std::string& error)
 {
     std::string program = "update-mime-database";
     std::string folder = mimeFolder.string();
@@ -112,11 +127,13 @@ bool UpdateMimeDatabase(const std::filesystem::path& mimeFolder, std::string& er
         error = "update-mime-database " + folder + " failed (is shared-mime-info installed?)";
         return false;
     }
+    done.push_back("updated the MIME database in " + folder);
     return true;
 }
 
-// Runs one of the shell extension's registration entries in the registry the program sees.
-bool RunServerEntry(const char* name, std::string& error)
+// Runs one of the shell extension's registration entries in the registry the program sees; `done`
+// tells what that did ("registered the shell extension in").
+bool RunServerEntry(const char* name, const std::string& deed, Report& done, std::string& error)
 {
     HMODULE server = LoadLibraryA("HvShlExt.dll");
     const auto entry = server ? reinterpret_cast<Entry>(GetProcAddress(server, name)) : nullptr;
@@ -127,7 +144,21 @@ bool RunServerEntry(const char* name, std::string& error)
         error = "the shell extension HvShlExt.dll (libHvShlExt.so) is not beside the program";
     else if (FAILED(result))
         error = std::string(name) + " failed";
+    if (server && SUCCEEDED(result))
+        done.push_back(deed + " the registry in " + win::RegistryFolder());
     return server && SUCCEEDED(result);
+}
+
+// The failure records that thumbnail services made of the suite's files before the thumbnailer
+// was there.
+bool ForgetSuiteFailures(Report& done, std::string& error)
+{
+    const std::filesystem::path cache = CacheHome();
+    if (cache.empty()) {
+        done.push_back("the user's cache folder is not known: failure records of thumbnail services stay");
+        return true;
+    }
+    return ForgetFailures(cache / "thumbnails" / "fail", TypesOfMimePackage(ResourceText(kMimePackage)), done, error);
 }
 
 }  // namespace
@@ -140,25 +171,36 @@ std::string ThumbnailerEntry(const std::string& programPath)
     return entry;
 }
 
-bool InstallForUser(const std::string& programPath, std::string& error)
+std::string SandboxNote(const std::string& programPath)
 {
-    const std::filesystem::path data = DataHome(error);
-    return !data.empty() && RunServerEntry("DllRegisterServer", error) &&
-           WriteFile(data / "thumbnailers" / kEntryName, ThumbnailerEntry(programPath), error) &&
-           WriteFile(data / "mime" / "packages" / kPackageName, ResourceText(kMimePackage), error) &&
-           UpdateMimeDatabase(data / "mime", error);
+    if (programPath.rfind("/usr/", 0) == 0)
+        return {};
+    return "note: GNOME Files and the other programs on GNOME's thumbnail factory run thumbnailers in a sandbox "
+           "that shows only /usr, where " + programPath + " is not: they show no thumbnails of the suite's files. "
+           "For them, install it under /usr (sudo cmake --install build/release --component thumbnailer), then run "
+           "the installed program with --install as each user.";
 }
 
-bool UninstallForUser(std::string& error)
+bool InstallForUser(const std::string& programPath, Report& done, std::string& error)
 {
     const std::filesystem::path data = DataHome(error);
-    if (data.empty() || !RemoveFile(data / "thumbnailers" / kEntryName, error) ||
-        !RemoveFile(data / "mime" / "packages" / kPackageName, error))
+    return !data.empty() && RunServerEntry("DllRegisterServer", "registered the shell extension in", done, error) &&
+           WriteFile(data / "thumbnailers" / kEntryName, ThumbnailerEntry(programPath), done, error) &&
+           WriteFile(data / "mime" / "packages" / kPackageName, ResourceText(kMimePackage), done, error) &&
+           UpdateMimeDatabase(data / "mime", done, error) && ForgetSuiteFailures(done, error);
+}
+
+bool UninstallForUser(Report& done, std::string& error)
+{
+    const std::filesystem::path data = DataHome(error);
+    if (data.empty() || !RemoveFile(data / "thumbnailers" / kEntryName, done, error) ||
+        !RemoveFile(data / "mime" / "packages" / kPackageName, done, error))
         return false;
     std::error_code ignored;
-    if (std::filesystem::is_directory(data / "mime" / "packages", ignored) && !UpdateMimeDatabase(data / "mime", error))
+    if (std::filesystem::is_directory(data / "mime" / "packages", ignored) &&
+        !UpdateMimeDatabase(data / "mime", done, error))
         return false;
-    return RunServerEntry("DllUnregisterServer", error);
+    return RunServerEntry("DllUnregisterServer", "unregistered the shell extension from", done, error);
 }
 
 }  // namespace thumbnailer

@@ -21,3 +21,8 @@ execute_process(COMMAND update-mime-database "${root}/share/mime" RESULT_VARIABL
 if(NOT updated EQUAL 0)
   message(WARNING "update-mime-database ${root}/share/mime failed (${updated}): file managers will not know the types")
 endif()
+# A user who installed the thumbnailer for themselves before keeps an entry that may point at a
+# program sandboxed thumbnail services cannot start, and the failures they recorded meanwhile.
+message(STATUS "Each user who installed the thumbnailer for themselves before: run ${program} --install "
+               "once, which points their entry at this program and forgets the failures thumbnail services "
+               "recorded for the suite's files")

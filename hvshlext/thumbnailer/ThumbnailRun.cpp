@@ -1,7 +1,13 @@
 #include "ThumbnailRun.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <system_error>
@@ -11,6 +17,7 @@
 #include "hvshlext/HvShlExtReaders.h"
 #include "shell/FileManager.h"
 #include "shell/ShellExtensions.h"
+#include "win/FileUriList.h"
 #include "win/PngWriter.h"
 #include "win/TemporaryFolder.h"
 #include "win/WinGdiObjects.h"
@@ -84,6 +91,65 @@ std::string Hex(HRESULT result)
     return text;
 }
 
+// The thumbnail as a cache entry: a PNG that names its file and that file's modification time, by
+// which every consumer of the cache tells whether it is still the file's. A consumer that keeps the
+// thumbnailer's file as its cache entry (pcmanfm's library) adds neither; the others save the
+// picture again with their own and drop these.
+std::string CacheEntryPng(HBITMAP bitmap, const std::filesystem::path& input, std::string& error)
+{
+    struct stat file{};
+    if (stat(input.c_str(), &file) != 0) {
+        error = input.string() + ": " + std::strerror(errno);
+        return {};
+    }
+    const std::string png = win::EncodeBitmapPng(bitmap, {{"Thumb::URI", win::FileUriOfPosixPath(input.string())},
+                                                          {"Thumb::MTime", std::to_string(file.st_mtime)}});
+    if (png.empty())
+        error = input.string() + ": the thumbnail could not be encoded";
+    return png;
+}
+
+// Writes the whole PNG into the file at `path` itself, never through a file renamed over it: a
+// thumbnail service may have made that file and read it back through the descriptor it keeps open,
+// which a rename would leave on its old, empty content. The bytes are complete before the file is
+// touched, written from its start and the file cut to their length; when that fails, a file made
+// here is removed again and one that was there is left empty, which consumers take for a failure,
+// as they do the failing exit status that follows.
+bool WriteInPlace(const std::string& path, const std::string& bytes, std::string& error)
+{
+    bool made = true;
+    int file = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);  // thumbnails are private
+    if (file < 0 && errno == EEXIST) {
+        made = false;
+        file = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    }
+    if (file < 0) {
+        error = "cannot write " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    errno = 0;
+    size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t step = pwrite(file, bytes.data() + written, bytes.size() - written, static_cast<off_t>(written));
+        if (step < 0 && errno == EINTR)
+            continue;
+        if (step <= 0)
+            break;
+        written += static_cast<size_t>(step);
+    }
+    bool whole = written == bytes.size() && ftruncate(file, static_cast<off_t>(bytes.size())) == 0;
+    const int failure = whole || errno == 0 ? EIO : errno;
+    if (close(file) != 0 && whole) {
+        whole = false;
+        error = "cannot write " + path + ": " + std::strerror(errno);
+    } else if (!whole) {
+        error = "cannot write " + path + ": " + std::strerror(failure);
+    }
+    if (!whole && (made ? unlink(path.c_str()) : truncate(path.c_str(), 0)) != 0)
+        error += " (and it could not be " + std::string(made ? "removed" : "emptied") + ")";
+    return whole;
+}
+
 }  // namespace
 
 bool MakeThumbnail(const std::string& inputPath, const std::string& outputPath, int size, std::string& error)
@@ -136,11 +202,9 @@ bool MakeThumbnail(const std::string& inputPath, const std::string& outputPath, 
         error = inputPath + ": the thumbnail handler gave no picture, " + Hex(result);
         return false;
     }
-    const bool written = win::SaveBitmapPng(bitmap, outputPath);
+    const std::string png = CacheEntryPng(bitmap, input, error);
     DeleteObject(bitmap);
-    if (!written)
-        error = "cannot write " + outputPath;
-    return written;
+    return !png.empty() && WriteInPlace(outputPath, png, error);
 }
 
 }  // namespace thumbnailer

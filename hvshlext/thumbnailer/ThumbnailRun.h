@@ -7,10 +7,12 @@
 
 namespace thumbnailer {
 
-// Writes the thumbnail of `inputPath` (POSIX), `size` x `size` pixels, to `outputPath` as PNG.
-// False with the reason in `error` when the shell extension's readers find no picture in the file
-// (a file of another type, damaged, or without one), it has no handler or the picture cannot be
-// written; nothing is written then.
+// Writes the thumbnail of `inputPath` (POSIX), `size` x `size` pixels, into `outputPath` as PNG,
+// with the file's URI and modification time (Thumb::URI, Thumb::MTime) as every thumbnail cache
+// entry has them. False with the reason in `error` when the shell extension's readers find no
+// picture in the file (a file of another type, damaged, or without one), it has no handler or the
+// picture cannot be written; `outputPath` is then left as it was, or empty when writing into it
+// failed part-way.
 //
 // The handler is looked up in the registry the program sees. When no handler is registered there
 // (first use, or a sandbox that hides the user's configuration folder), the shell extension is

@@ -2,8 +2,8 @@
 // folder-description files, made by the shell extension's own thumbnail handlers.
 //
 //   hvshlext-thumbnailer -s SIZE INPUT OUTPUT   writes INPUT's thumbnail, SIZE x SIZE, as PNG
-//   hvshlext-thumbnailer --install              registers it for the user's desktop
-//   hvshlext-thumbnailer --uninstall            removes that again
+//   hvshlext-thumbnailer --install              registers it for the user's desktop, says what it wrote
+//   hvshlext-thumbnailer --uninstall            removes that again, says what it removed
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -43,9 +43,16 @@ int main(int argc, char** argv)
         const std::string program = std::filesystem::read_symlink("/proc/self/exe", unknown).string();
         if (unknown)
             return Fail("the program's own path is not known: " + unknown.message());
-        const bool done = command == "--install" ? thumbnailer::InstallForUser(program, error)
-                                                 : thumbnailer::UninstallForUser(error);
-        return done ? 0 : Fail(error);
+        thumbnailer::Report done;
+        const bool installing = command == "--install";
+        const bool whole = installing ? thumbnailer::InstallForUser(program, done, error)
+                                      : thumbnailer::UninstallForUser(done, error);
+        if (whole && installing && !thumbnailer::SandboxNote(program).empty())
+            done.push_back(thumbnailer::SandboxNote(program));
+        for (const std::string& line : done)
+            std::printf("%s\n", line.c_str());
+        std::fflush(stdout);
+        return whole ? 0 : Fail(error);
     }
     if (argc != 5 || command != "-s")
         return Usage();

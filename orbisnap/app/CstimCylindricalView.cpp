@@ -26,7 +26,11 @@ void CstimCylindricalView::SetTexture(CtvImage* image)
     m_texture = image;
     if (image)
         m_maxFov = static_cast<float>(static_cast<double>(image->GetHeight()) / image->GetWidth() * 360.0);
-    RebuildDisplayList();
+    // Cutting and uploading the texture takes a while: a hidden view (the review page shows its
+    // picture flat first) does it when it is first painted.
+    m_listStale = !m_hWnd || !::IsWindowVisible(m_hWnd);
+    if (!m_listStale)
+        RebuildDisplayList();
     SetFov(m_fov);
 }
 
@@ -161,6 +165,10 @@ bool CstimCylindricalView::RebuildDisplayList()
 
 void CstimCylindricalView::DrawContents()
 {
+    if (m_listStale) {
+        m_listStale = false;
+        RebuildDisplayList();
+    }
     if (!m_texture || m_list == -1)
         return;
     glViewport(0, 0, m_width, m_height);

@@ -66,4 +66,5 @@ private:
     double m_spin = 5.0;
     bool m_spinning = false;
     int m_listBuilds = 0;
+    bool m_listStale = false;  // the texture changed while the view was hidden
 };

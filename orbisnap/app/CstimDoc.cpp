@@ -282,11 +282,9 @@ void CstimDoc::GetValue(CtvDataControl* control)
         break;
     case kPrintSizeId: {
         CtvString text;
-        if (m_printWidth >= 0 && m_printHeight >= 0) {
-            const double s = PrintScale();
-            CtvString::Format(text, " (~ %d x %d pixels)", Truncate(s * m_printWidth * 0.1 + 0.5) * 10,
-                              Truncate(s * m_printHeight * 0.1 + 0.5) * 10);
-        }
+        int width = 0, height = 0;
+        if (GetAnnouncedPrintSize(width, height))
+            CtvString::Format(text, " (~ %d x %d pixels)", width, height);
         request.SetString(text);
         request.SetEnabled(print);
         break;
@@ -412,17 +410,40 @@ bool CstimDoc::ComputePrintSize()
         return false;
     CtvSeamerRenderParams settings;
     int width = 0, height = 0;
-    PrepareRender(1000, 2, true, settings, width, height);
+    PrepareRender(kPrintRenderHeight, 2, true, settings, width, height);
     const double s = PrintScale();
-    m_printWidth = Truncate(width * m_printFactorX / s);
-    m_printHeight = Truncate(height * m_printFactorY / s);
+    // A size the kernel's crop gave is the print's own; otherwise the print is cropped as the
+    // review's render was.
+    const double factorX = m_renderSizeCropped ? 1.0 : m_printFactorX;
+    const double factorY = m_renderSizeCropped ? 1.0 : m_printFactorY;
+    m_printWidth = Truncate(width * factorX / s);
+    m_printHeight = Truncate(height * factorY / s);
     RefreshIds({kPrintSizeId});
     return true;
+}
+
+bool CstimDoc::GetAnnouncedPrintSize(int& width, int& height) const
+{
+    if (m_printWidth < 0 || m_printHeight < 0)
+        return false;
+    const double s = PrintScale();
+    width = Truncate(s * m_printWidth * 0.1 + 0.5) * 10;
+    height = Truncate(s * m_printHeight * 0.1 + 0.5) * 10;
+    return true;
+}
+
+void CstimDoc::SetPrintSize(int width, int height)
+{
+    const double s = PrintScale();
+    m_printWidth = Truncate(width / s + 0.5);
+    m_printHeight = Truncate(height / s + 0.5);
+    RefreshIds({kPrintSizeId});
 }
 
 void CstimDoc::PrepareRender(int height, int mode, bool full, CtvSeamerRenderParams& params, int& width,
                              int& outHeight)
 {
+    m_renderSizeCropped = false;
     CtvStitch* stitch = m_kernel.Seamer().GetCurrentStitch();
     const CtvShot* firstShot = m_kernel.GetDatabase().FindShot(-1);
     if (!stitch || stitch->GetShotCount() == 0 || !firstShot || firstShot->GetWidth() <= 0 ||
@@ -527,6 +548,7 @@ void CstimDoc::PrepareRender(int height, int mode, bool full, CtvSeamerRenderPar
             const double s = PrintScale();
             across = s * cropWidth;
             base = s * cropHeight;
+            m_renderSizeCropped = true;
         }
     }
     width = Truncate(across);
@@ -563,6 +585,10 @@ bool CstimDoc::Render(int height, int mode, bool full)
     int width = 0, outHeight = 0;
     PrepareRender(height, mode, full, settings, width, outHeight);
     m_kernel.Mosaic().SetFullRender(mode != 0);
+    // The pages sharpen what they show themselves, and crop a full render to what its coverage
+    // mask marks as covered: the kernel neither sharpens nor leaves out the mask.
+    m_kernel.Mosaic().SetDefaultSharpening(0);
+    m_kernel.Mosaic().SetAllocateMask(mode != 0);
     m_kernel.Mosaic().PrepareRender(settings.publishFormat, width, mode == 0);
     if (!m_kernel.Mosaic().IsRenderPrepared()) {
         restore();

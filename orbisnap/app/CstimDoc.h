@@ -71,6 +71,12 @@ public:
     int GetEstimatedSize() const { return m_estimatedSize; }
     // The full print size of the current stitch; false without a stitch of shots.
     bool ComputePrintSize();
+    // The size of a print at the chosen scale, as the output page announces it (to ten pixels);
+    // false while the print size is unknown. A print is rendered at kPrintRenderHeight.
+    bool GetAnnouncedPrintSize(int& width, int& height) const;
+    // A print of that size at the chosen scale is what the page announces from now on.
+    void SetPrintSize(int width, int height);
+    static constexpr int kPrintRenderHeight = 1000;
     // The output size and render settings of the current stitch at `height` (mode 0 preview,
     // 1 review, 2 print), with the orientation handed to the mosaic kernel.
     void PrepareRender(int height, int mode, bool full, CtvSeamerRenderParams& params, int& width, int& outHeight);
@@ -83,7 +89,6 @@ public:
 
     // Settings of the wizard, written by the pages.
     int m_bandwidth = 56;  // kbit/s: 28, 56, 128, 512 or 1024
-    bool m_adjusted = false;  // the automatic stitch reported its final adjustment
     int m_projectType = kPanorama;
     double m_defaultFocal = 40.0;  // millimetres; through SetDefaultFocal, which tells the kernel
     int m_columns = 0;  // the mosaic grid of the multi-band load page
@@ -122,4 +127,5 @@ private:
     bool m_highDefinition = false;
     int m_renderResolution = kWeb;
     CtvImage* m_renderedImage = nullptr;
+    bool m_renderSizeCropped = false;  // the last PrepareRender's size is that of the kernel's crop
 };

@@ -114,7 +114,7 @@ void CstimPage::SetBanner(CtvImage* image)
     }
     if (m_bannerPicture) {
         m_bannerPicture->SetImage(m_banner.get());
-        m_bannerPicture->Refresh(true);
+        m_bannerPicture->Redraw(nullptr);
     }
 }
 
@@ -166,8 +166,8 @@ void CstimPage::CreateContent()
     const int bottom = layout.pageHeight;
     auto* separator = new CtwSeparator;
     separator->Create(this, "",
-                      CtvRect(layout.contentLeft, bottom - kButtonHeight - 12, layout.contentLeft + layout.contentWidth,
-                              bottom - kButtonHeight - 6),
+                      CtvRect(layout.contentLeft, layout.SeparatorTop(), layout.contentLeft + layout.contentWidth,
+                              layout.SeparatorTop() + 6),
                       NextChildId());
 
     const int top = bottom - kButtonHeight - 4;
@@ -292,6 +292,7 @@ void CstimPage::GotoPage(int n)
         return;
     set->ShowPage(n);
     set->Refresh(true);
+    set->RedrawWithChildren();
 }
 
 void CstimPage::GotoLoadPage()

@@ -12,6 +12,10 @@ struct CstimPageLayout {
     int bottomBand = 0;  // the band of the bottom row of buttons
     bool filled = false;
 
+    // The top of the separator above the bottom row of buttons (the row's buttons are 14 pixels
+    // lower than the band's top; the separator starts 2 below it).
+    int SeparatorTop() const { return pageHeight - bottomBand + 2; }
+
     static CstimPageLayout& Get();
     // A new wizard starts a new record; its first page fills it again.
     static void Reset() { Get() = CstimPageLayout(); }

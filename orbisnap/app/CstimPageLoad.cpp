@@ -251,7 +251,6 @@ bool CstimPageLoad::RunStitch()
     kernel.Mosaic().SetStitchMode(stitch, document->m_projectType == CstimDoc::kScannedDocument
                                               ? kLoadScannedDocumentStitchMode
                                               : 0);
-    document->m_adjusted = false;
     const int result = kernel.Mosaic().AutoStitch(stitch, document->m_projectType == CstimDoc::kPanorama, m_links);
     if (result == kStitchFailed) {
         CtqMessagePrompter().Prompt(CstimPage::MessageText(kLoadNotAssembledMessage), CtvMessagePrompter::kIconWarning,

@@ -23,7 +23,6 @@
 #include "image/CtvImageT.h"
 #include "kernel/CtvProgressNotifier.h"
 #include "kernel/CtvStatusNotifier.h"
-#include "mosaic/CmosAutoAdjustStitchNotifier.h"
 #include "mosaic/CmosAutoCompleteStitchNotifier.h"
 #include "mosaic/CmosAutoEngineStartNotifier.h"
 #include "mosaic/CmosAutoLinksClosedNotifier.h"
@@ -49,6 +48,12 @@ constexpr int kProgressNotAssembledMessage = 20000017;
 constexpr int kProgressFirstCreditMessage = 20007000;
 constexpr int kProgressFirstSampleResource = 158;
 constexpr int kProgressMaxDots = 5;
+constexpr int kSampleGap = 2;  // pixels between the sample photograph's lines and their neighbours
+// The photograph stands centred on its line, raised by 11 pixels; its credit line 4 pixels under
+// where it would end unraised, raised by 13.
+constexpr int kSampleRaise = 11;
+constexpr int kCreditBelow = 4;
+constexpr int kCreditRaise = 13;
 
 
 CtvString PreparingText(int current, int total)
@@ -159,6 +164,7 @@ void CstimPageProgress::CreateContent()
                      NextChildId());
 
     m_sampleCentreY = (layout.pageHeight + top + previewBox - layout.bottomBand + 16) / 2;
+    m_previewBottom = top + 20 + previewBox;
 
     AddNavButton(kCancelId, kProgressCancelMessage, 1, -1);
     SetCancelButton(FindMappedItem(kCancelId));
@@ -195,22 +201,34 @@ void CstimPageProgress::ShowSamplePhotograph()
     if (!image || image->GetWidth() <= 0 || !m_sampleView)
         return;
     const CstimPageLayout& layout = CstimPageLayout::Get();
-    const int width = layout.contentWidth / 2;
-    const int height = static_cast<int>(static_cast<double>(image->GetHeight()) / image->GetWidth() * width);
-    m_sampleView->SetImage(nullptr);
-    m_sampleImage = std::move(image);
-    const int x = layout.contentWidth / 4;
-    const int y = m_sampleCentreY - height / 2 - 11;
-    m_sampleView->Resize(width, height, false);
-    m_sampleView->MoveTo(x, y, false);
-    m_sampleView->SetImage(m_sampleImage.get());
-    m_sampleView->ZoomToFit();
-    m_sampleView->Refresh(true);
+    int width = layout.contentWidth / 2;
+    int height = static_cast<int>(static_cast<double>(image->GetHeight()) / image->GetWidth() * width);
     if (m_credit) {
         m_credit->SetText(CstimPage::MessageText(kProgressFirstCreditMessage + n));
         m_credit->FitToContent();
-        m_credit->MoveTo(x, m_sampleCentreY + height / 2 + 4 - 13, false);
-        m_credit->Refresh(true);
+    }
+    // The photograph and its credit line stay between the preview and the separator: a picture
+    // too tall for the room is shown smaller, in its proportions.
+    const int creditHeight = m_credit ? m_credit->GetClientSize().height : 0;
+    const int room =
+        std::min(2 * (m_sampleCentreY - kSampleRaise - kSampleGap - m_previewBottom),
+                 2 * (layout.SeparatorTop() - kSampleGap - kCreditBelow + kCreditRaise - creditHeight - m_sampleCentreY));
+    if (height > room && room > 0) {
+        width = static_cast<int>(static_cast<double>(width) * room / height);
+        height = room;
+    }
+    m_sampleView->SetImage(nullptr);
+    m_sampleImage = std::move(image);
+    const int x = layout.contentWidth / 4 + (layout.contentWidth / 2 - width) / 2;
+    const int y = m_sampleCentreY - height / 2 - kSampleRaise;
+    m_sampleView->Resize(width, height, true);
+    m_sampleView->MoveTo(x, y, true);
+    m_sampleView->SetImage(m_sampleImage.get());
+    m_sampleView->ZoomToFit();
+    m_sampleView->Redraw(nullptr);
+    if (m_credit) {
+        m_credit->MoveTo(x, m_sampleCentreY + height / 2 + kCreditBelow - kCreditRaise, true);
+        m_credit->Redraw(nullptr);
     }
 }
 
@@ -222,14 +240,14 @@ void CstimPageProgress::SetPreviewImage(CtvImage* image)
     m_preview->SetImage(taken.get());
     m_previewImage = std::move(taken);
     m_preview->ZoomToFit();
-    m_preview->Refresh(true);
+    m_preview->Redraw(nullptr);
 }
 
 void CstimPageProgress::ClearPreviewImage()
 {
     if (m_preview) {
         m_preview->SetImage(nullptr);
-        m_preview->Refresh(true);
+        m_preview->Redraw(nullptr);
     }
     m_previewImage.reset();
 }
@@ -239,7 +257,7 @@ void CstimPageProgress::SetStatus(const CtvString& text)
     if (!m_status)
         return;
     m_status->SetText(text);
-    m_status->Refresh(true);
+    m_status->Redraw(nullptr);
 }
 
 void CstimPageProgress::StepBar()
@@ -247,7 +265,7 @@ void CstimPageProgress::StepBar()
     m_step = (m_step + 1) % kBarSteps;
     if (m_bar) {
         m_bar->SetPosition(m_step);
-        m_bar->Refresh(true);
+        m_bar->Redraw(nullptr);
     }
 }
 
@@ -280,6 +298,7 @@ void CstimPageProgress::OnNotify(const CtvNotifier& notifier)
             if (status->IsCancelDisabled() && m_cancelButton)
                 m_cancelButton->SetEnabled(false);
             Refresh(true);
+            RedrawWithChildren();
         }
     } else if (family == kAutoStitchNotifierFamily) {
         OnAutoStitch(notifier);
@@ -292,7 +311,6 @@ void CstimPageProgress::OnNotify(const CtvNotifier& notifier)
 
 void CstimPageProgress::OnAutoStitch(const CtvNotifier& notifier)
 {
-    CstimDoc* document = CstimApp::GetDocument();
     switch (notifier.GetCode()) {
     case 0:
         if (const auto* start = dynamic_cast<const CmosAutoEngineStartNotifier*>(&notifier))
@@ -315,8 +333,6 @@ void CstimPageProgress::OnAutoStitch(const CtvNotifier& notifier)
         OnShotPlaced();
         break;
     case 3:
-        if (const auto* adjusted = dynamic_cast<const CmosAutoAdjustStitchNotifier*>(&notifier); adjusted && document)
-            document->m_adjusted = adjusted->closed != 0;
         RenderPreview(true);
         break;
     case 4:
@@ -424,5 +440,5 @@ void CstimPageProgress::ShowFineTuning()
     for (int y = 0; y < rows; ++y)
         std::copy_n(grey->Row(y), columns, preview->Row(y));
     if (m_preview)
-        m_preview->Refresh(true);
+        m_preview->Redraw(nullptr);
 }

@@ -44,6 +44,8 @@ public:
     CtwStaticString* GetStatus() const { return m_status; }
     CtwProgressCtrl* GetBar() const { return m_bar; }
     CtwStaticString* GetCredit() const { return m_credit; }
+    CtvImage2DView* GetPreview() const { return m_preview; }
+    CtvImage2DView* GetSampleView() const { return m_sampleView; }
     CtvImage* GetSampleImage() const { return m_sampleImage.get(); }
     CtvImage* GetPreviewImage() const { return m_previewImage.get(); }
     int GetDots() const { return m_dots; }
@@ -67,6 +69,7 @@ private:
     std::unique_ptr<CtvImage> m_renderImage;  // the last preview render, in colour
     std::unique_ptr<CtvImage> m_sampleImage;
     int m_sampleCentreY = 0;
+    int m_previewBottom = 0;
     int m_total = 0;
     int m_current = 0;
     int m_dots = -1;  // -1: the dots of "Stitching shots" are off

@@ -139,7 +139,7 @@ void CstimPagePublish::SetSwitchPicture(int bitmapId)
     if (!m_switchButton)
         return;
     SetToolPicture(m_switchButton, bitmapId);
-    m_switchButton->Refresh(true);
+    m_switchButton->Redraw(nullptr);
 }
 
 void CstimPagePublish::OnShow()
@@ -193,7 +193,7 @@ void CstimPagePublish::SetPanorama(CtvImage* image, int croppedWidth)
         m_view2D->SetImage(m_image);
         m_view2D->ZoomToFitHeight();
         m_view2D->CenterImage();
-        m_view2D->Refresh(true);
+        m_view2D->Redraw(nullptr);
     }
     const CstimDoc* document = CstimApp::GetDocument();
     if (!image || (document && document->m_projectType == CstimDoc::kScannedDocument))
@@ -215,7 +215,7 @@ void CstimPagePublish::SetPanorama(CtvImage* image, int croppedWidth)
         m_view3D->SetTilt(0);
         m_view3D->SetPan(0);
         m_view3D->SetFov(kWidestField);
-        m_view3D->Refresh(true);
+        m_view3D->Redraw(nullptr);
     }
 }
 
@@ -285,7 +285,7 @@ void CstimPagePublish::Zoom(float fovFactor, bool in)
             m_view2D->ZoomIn();
         else
             m_view2D->ZoomOut();
-        m_view2D->Refresh(true);
+        m_view2D->Redraw(nullptr);
     }
 }
 
@@ -297,7 +297,7 @@ void CstimPagePublish::ResetZoom()
     } else if (m_view2D) {
         m_view2D->ZoomToFitHeight();
         m_view2D->CenterImage();
-        m_view2D->Refresh(true);
+        m_view2D->Redraw(nullptr);
     }
 }
 
@@ -322,10 +322,10 @@ void CstimPagePublish::Flip()
         }
         if (m_view3D) {
             m_view3D->SetTexture(m_image3D);
-            m_view3D->Refresh(true);
+            m_view3D->Redraw(nullptr);
         }
         if (m_view2D)
-            m_view2D->Refresh(true);
+            m_view2D->Redraw(nullptr);
         if (CstimDoc* document = CstimApp::GetDocument())
             document->m_flip = !document->m_flip;
     }

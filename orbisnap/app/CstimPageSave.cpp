@@ -1,6 +1,7 @@
 #include "CstimPageSave.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -30,6 +31,7 @@
 #include "widgets/CtwCheckBox.h"
 #include "widgets/CtwComboBox.h"
 #include "widgets/CtwEditInteger.h"
+#include "widgets/CtwExtendedStatic.h"
 #include "widgets/CtwProgressCtrl.h"
 #include "widgets/CtwSeparator.h"
 #include "widgets/CtwSlider.h"
@@ -56,6 +58,7 @@ constexpr int kOutputPictureWidth = 64;  // the resolution buttons' pictures, 64
 constexpr int kOutputPictureHeight = 48;
 const CtvColor kOutputTransparent(255, 0, 255);
 constexpr int kOutputWholeBitmap = -1;  // the frame index of a picture that is not a strip
+constexpr double kPrintShapeTolerance = 0.02;  // a print's sides scaled alike within this share
 
 
 
@@ -159,17 +162,23 @@ void CstimPageSave::CreateOutputChoices()
     auto* quickTime = new CtwCheckBox;
     quickTime->Create(this, CstimPage::MessageText(20006022).GetMultiByte(), CtvRect(cw / 4, 210, cw / 4 + 1, 226), kQuickTimeId);
     quickTime->FitToContent();
+    // Centred under the globe, but never out of the page at the wizard's fonts.
     const CtvRect box = RectOf(quickTime);
-    quickTime->MoveTo(box.left - (box.right - box.left) / 2, box.top, false);
+    quickTime->MoveTo(std::max(layout.contentLeft, box.left - (box.right - box.left) / 2), box.top, false);
     quickTime->BindData(CstimDoc::kOutputQuickTimeId, -1);
 
     const int scaleLeft = 3 * cw / 4 - (kOutputPictureWidth + 4);
     auto* scale = new CtwComboBox;
     scale->Create(this, "", CtvRect(scaleLeft, 210, scaleLeft + 80, 230), kPrintScaleId);
     scale->Bind(CstimDoc::kPrintScaleId, CstimDoc::kPrintScaleNamesId, -1);
-    AddText(this, "", scaleLeft + 84, 212, NextChildId(), 150, 14)->BindData(CstimDoc::kPrintSizeId, -1);
+    const int sizeLeft = scaleLeft + 84;
+    const int sizeWidth = std::min(150, layout.contentLeft + cw - sizeLeft);  // within the page
+    AddText(this, "", sizeLeft, 212, NextChildId(), sizeWidth, 14)->BindData(CstimDoc::kPrintSizeId, -1);
 
-    (new CtwSeparator)->Create(this, "", CtvRect(w / 2, 118, w / 2 + 6, 228), NextChildId());
+    // The separator between the two choices ends above a check box that reaches past the middle.
+    const CtvRect checkBox = RectOf(quickTime);
+    const int separatorBottom = checkBox.right > w / 2 ? checkBox.top - 4 : 228;
+    (new CtwSeparator)->Create(this, "", CtvRect(w / 2, 118, w / 2 + 6, separatorBottom), NextChildId());
     (new CtwSeparator)->Create(this, "", CtvRect(layout.contentLeft, 236, layout.contentLeft + cw, 242), NextChildId());
 }
 
@@ -182,6 +191,8 @@ void CstimPageSave::CreateQualityControls()
     CtwStaticString* quality = AddText(this, CstimPage::MessageText(20006003), w / 12, 262, NextChildId());
     const int editLeft = RectOf(quality).right + 4;
     auto* edit = new CtwEditInteger;
+    edit->SetRange(0, 10);
+    edit->SetCommitOnChange(true);
     edit->Create(this, "", CtvRect(editLeft, 260, editLeft + 40, 280), kQualityEditId);
     edit->BindData(CstimDoc::kJpegQualityTenthId, -1);
     auto* level = new CtwComboBox;
@@ -215,9 +226,11 @@ void CstimPageSave::CreateQualityControls()
     const CtvBitmapInfo pressed(IDB_REFRESH_PRESSED, kOutputTransparent, 0, kOutputWholeBitmap);
     refresh->SetBitmaps(normal, normal, pressed, pressed);
     refresh->Create(this, "", CtvRect(refreshLeft, 302, refreshLeft + 20, 322), kRefreshId);
-    auto* hint = new CtwStaticString;
+    // Two lines beside the button: the text flows onto the second where the first is full.
+    auto* hint = new CtwExtendedStatic;
     hint->ModifyFlags(0xA10, 0);
     hint->Create(this, CstimPage::MessageText(20006018).GetMultiByte(), CtvRect(refreshLeft + 28, 302, cw - 8, 332), kRefreshTextId);
+    hint->SetMargin(0);
     hint->BindData(CstimDoc::kRefreshEstimateId, -1);
     (new CtwSeparator)->Create(this, "", CtvRect(layout.contentLeft, 342, layout.contentLeft + cw, 348), NextChildId());
 }
@@ -312,7 +325,14 @@ void CstimPageSave::SetRendering(bool rendering)
         save->SetText(CstimPage::MessageText(rendering ? kOutputCancelMessage : kOutputSaveMessage));
         save->SetEnabled(true);
     }
-    CstimPage::Refresh(true);
+    // After a render the controls take their states from the document again (the print scale
+    // stays off for the web), then show them. They are bound in the wizard dialog's group, which
+    // a refresh of the page alone does not reach.
+    CtvWidgetServer* server = GetWidgetServer();
+    if (!rendering && server && GetChildren())
+        for (const auto& [id, child] : *GetChildren())
+            server->RefreshWidget(child, 0xFFFF);
+    RedrawWithChildren();
 }
 
 void CstimPageSave::Render(int kind)
@@ -324,7 +344,10 @@ void CstimPageSave::Render(int kind)
     document->GetKernel().Progress().Reset();
     SetRendering(true);
     CstimApp::SetRenderPhase(2);
-    document->Render(document->GetRenderHeight() * std::max(document->m_rows, 1), kind, true);
+    // A print is rendered at the height its announced size was computed for.
+    const int height = kind == kPrintRender ? CstimDoc::kPrintRenderHeight
+                                            : document->GetRenderHeight() * std::max(document->m_rows, 1);
+    document->Render(height, kind, true);
     CstimApp::SetRenderPhase(0);
     document->GetKernel().Progress().ClearStopRequest();
     m_cancelRequested = false;
@@ -356,10 +379,44 @@ void CstimPageSave::OnNotify(const CtvNotifier& notifier)
     if (document->GetRenderResolution() == CstimDoc::kPrint) {
         m_printImage = std::move(image);
         m_printImageScale = ScaleOfIndex(document->m_printScale);
+        FitPrintToAnnouncedSize(m_printImageScale);
     } else {
         m_webImage = std::move(image);
         document->m_wrapWidth = croppedWidth;
     }
+}
+
+void CstimPageSave::FitPrintToAnnouncedSize(double renderedScale)
+{
+    CstimDoc* document = CstimApp::GetDocument();
+    if (!m_printImage || !document)
+        return;
+    const double scale = ScaleOfIndex(document->m_printScale);
+    int width = 0, height = 0;
+    if (!document->GetAnnouncedPrintSize(width, height) || width <= 0 || height <= 0) {
+        // Nothing announced: the scale alone.
+        if (renderedScale == scale)
+            return;
+        width = static_cast<int>(m_printImage->GetWidth() * scale / renderedScale);
+        height = static_cast<int>(m_printImage->GetHeight() * scale / renderedScale);
+    } else {
+        // The announcement comes before the render, from a small trial of its crop, and rounds to
+        // ten pixels: a print of its shape is resampled to it (a few pixels, or a smaller scale).
+        // A print of another shape (auto crop switched off) makes the page announce the print.
+        const double across = static_cast<double>(width) / m_printImage->GetWidth();
+        const double down = static_cast<double>(height) / m_printImage->GetHeight();
+        if (std::abs(across - down) > kPrintShapeTolerance * std::max(across, down)) {
+            const double factor = scale / renderedScale;
+            document->SetPrintSize(static_cast<int>(m_printImage->GetWidth() * factor),
+                                   static_cast<int>(m_printImage->GetHeight() * factor));
+            document->GetAnnouncedPrintSize(width, height);
+        }
+    }
+    m_printImageScale = scale;
+    if (width <= 0 || height <= 0 || (m_printImage->GetWidth() == width && m_printImage->GetHeight() == height))
+        return;
+    if (CtvImage* resampled = m_printImage->Resize(width, height))
+        m_printImage.reset(resampled);
 }
 
 void CstimPageSave::Save()
@@ -386,13 +443,7 @@ void CstimPageSave::Save()
             Render(kPrintRender);
         } else if (scale < m_printImageScale) {
             // A smaller print needs no render: the larger one is resampled.
-            const int width = static_cast<int>(m_printImage->GetWidth() * scale / m_printImageScale);
-            const int height = static_cast<int>(m_printImage->GetHeight() * scale / m_printImageScale);
-            if (width > 0 && height > 0)
-                if (CtvImage* resampled = m_printImage->Resize(width, height)) {
-                    m_printImage.reset(resampled);
-                    m_printImageScale = scale;
-                }
+            FitPrintToAnnouncedSize(m_printImageScale);
         }
     } else if (!m_webImage) {
         Render(kWebRender);

@@ -60,6 +60,9 @@ private:
     void CreateOutputChoices();
     void CreateQualityControls();
     void SetRendering(bool rendering);
+    // Resamples the print, rendered or last resampled at `renderedScale`, to the size the page
+    // announces for the chosen scale, or by the scales when nothing is announced.
+    void FitPrintToAnnouncedSize(double renderedScale);
     // Writes the movie beside its final name first, so that a failed write leaves an existing
     // movie of that name as it was.
     bool WriteMovie(const CtvImage& image, const CtvString& path);

@@ -32,7 +32,7 @@ void CstimProgressMgr::EnableCancel(bool enabled)
 {
     if (m_cancelButton) {
         m_cancelButton->SetEnabled(enabled);
-        m_cancelButton->Refresh(true);
+        m_cancelButton->Redraw(nullptr);
     }
 }
 

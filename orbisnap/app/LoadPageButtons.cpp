@@ -42,6 +42,6 @@ void EnableButton(CstimPageLoad& page, int id, bool enabled)
 {
     if (CtwWidget* button = page.FindMappedItem(id)) {
         button->SetEnabled(enabled);
-        button->Refresh(true);
+        button->Redraw(nullptr);
     }
 }

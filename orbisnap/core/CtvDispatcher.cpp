@@ -40,6 +40,16 @@ bool CtvDispatcher::IsSubscribed(const CtvSubscriber* subscriber, int family, in
            std::find(entry->second.begin(), entry->second.end(), subscriber) != entry->second.end();
 }
 
+bool CtvDispatcher::HasSubscribers(int family, int code) const
+{
+    for (const Key& key : {Key(family, -1), Key(family, code)}) {
+        auto entry = m_subscriptions.find(key);
+        if (entry != m_subscriptions.end() && !entry->second.empty())
+            return true;
+    }
+    return false;
+}
+
 bool CtvDispatcher::UnsubscribeAll(CtvSubscriber* subscriber)
 {
     bool removed = false;

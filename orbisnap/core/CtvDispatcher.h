@@ -30,6 +30,9 @@ public:
     bool Subscribe(CtvSubscriber* subscriber, int family, int code);
     bool Unsubscribe(CtvSubscriber* subscriber, int family, int code);
     bool IsSubscribed(const CtvSubscriber* subscriber, int family, int code) const;
+    // Whether a notifier of (family, code) would reach anyone: a subscriber of that code or of
+    // the whole family.
+    bool HasSubscribers(int family, int code) const;
     bool UnsubscribeAll(CtvSubscriber* subscriber);
     // A Notify that throws stops the publish: the deliveries of this notifier still pending are
     // dropped before the exception leaves, so none reaches the notifier once it is gone.

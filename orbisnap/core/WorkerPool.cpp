@@ -161,6 +161,69 @@ void WorkerPool::Run(int count, const std::function<void(int)>& work)
     Job job;
     job.work = &work;
     job.count = count;
+    Post(job);
+
+    // Only pieces of its own job: the caller is free again as soon as its job is done.
+    std::unique_lock<std::mutex> lock(m_lock);
+    while (job.HasPieces())
+        PerformNextPiece(job, lock);
+    m_jobs.erase(std::find(m_jobs.begin(), m_jobs.end(), &job));
+    // Helpers may still be inside pieces of the job, which refer to it and to the caller's data.
+    if (job.running > 0) {
+        lock.unlock();
+        SpinUntil([&job] { return job.running == 0; });
+        lock.lock();  // the last piece's end is complete once its lock is let go
+    }
+    m_pieceEnded.wait(lock, [&job] { return job.running == 0; });
+    if (job.error)
+        std::rethrow_exception(job.error);
+}
+
+void WorkerPool::RunPolling(int count, const std::function<void(int)>& work, const std::function<void()>& poll,
+                            std::chrono::milliseconds every)
+{
+    if (count <= 0)
+        return;
+    CurrentFor current(this);
+    if (m_threadCount == 1) {
+        for (int i = 0; i < count; ++i) {
+            work(i);
+            poll();
+        }
+        return;
+    }
+    Job job;
+    job.work = &work;
+    job.count = count;
+    Post(job);
+
+    std::unique_lock<std::mutex> lock(m_lock);
+    auto polled = std::chrono::steady_clock::now();
+    while (job.HasPieces() || job.running > 0) {
+        if (job.HasPieces() && m_helpers == 0) {
+            // No helper came (none could be started): the caller works, polling between pieces.
+            PerformNextPiece(job, lock);
+        } else {
+            m_pieceEnded.wait_until(lock, polled + every);
+        }
+        if (std::chrono::steady_clock::now() < polled + every)
+            continue;
+        lock.unlock();
+        std::exception_ptr error = Perform([&poll](int) { poll(); }, 0);
+        polled = std::chrono::steady_clock::now();
+        lock.lock();
+        if (error) {
+            ++job.running;  // ended at once, to carry the exception as a piece's would be
+            EndPiece(job, std::move(error));
+        }
+    }
+    m_jobs.erase(std::find(m_jobs.begin(), m_jobs.end(), &job));
+    if (job.error)
+        std::rethrow_exception(job.error);
+}
+
+void WorkerPool::Post(Job& job)
+{
     std::unique_lock<std::mutex> lock(m_lock);
     const bool gather = !m_helpersGathered;
     if (gather) {
@@ -173,27 +236,16 @@ void WorkerPool::Run(int count, const std::function<void(int)>& work)
     m_wake.notify_all();
     if (gather)
         GatherHelpers(m_threadCount - 1);
+}
 
-    // Only pieces of its own job: the caller is free again as soon as its job is done.
+void WorkerPool::PerformNextPiece(Job& job, std::unique_lock<std::mutex>& lock)
+{
+    const int piece = job.next++;
+    ++job.running;
+    lock.unlock();
+    std::exception_ptr error = Perform(*job.work, piece);
     lock.lock();
-    while (job.HasPieces()) {
-        const int piece = job.next++;
-        ++job.running;
-        lock.unlock();
-        std::exception_ptr error = Perform(work, piece);
-        lock.lock();
-        EndPiece(job, std::move(error));
-    }
-    m_jobs.erase(std::find(m_jobs.begin(), m_jobs.end(), &job));
-    // Helpers may still be inside pieces of the job, which refer to it and to the caller's data.
-    if (job.running > 0) {
-        lock.unlock();
-        SpinUntil([&job] { return job.running == 0; });
-        lock.lock();  // the last piece's end is complete once its lock is let go
-    }
-    m_pieceEnded.wait(lock, [&job] { return job.running == 0; });
-    if (job.error)
-        std::rethrow_exception(job.error);
+    EndPiece(job, std::move(error));
 }
 
 void WorkerPool::GatherHelpers(int count)

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
@@ -45,6 +46,12 @@ public:
     // exception is thrown here once the pieces under way have ended: an exception of a helper
     // reaches the caller as it was thrown.
     void Run(int count, const std::function<void(int)>& work);
+    // As Run, but the calling thread stays free for `poll`, called on it about every `every`
+    // while the helpers work (a window's progress and Cancel stay alive during long work). The
+    // caller takes pieces only when the pool has no helper. What `poll` throws stops the pieces
+    // not yet begun and is thrown here once those under way have ended.
+    void RunPolling(int count, const std::function<void(int)>& work, const std::function<void()>& poll,
+                    std::chrono::milliseconds every);
 
 private:
     friend class WorkerPoolScope;
@@ -68,6 +75,10 @@ private:
     void Serve();
     Job* NewestJobWithPieces() const;
     void EndPiece(Job& job, std::exception_ptr error);
+    // Hands the job to the pool's helpers (gathered at its first job); without m_lock held.
+    void Post(Job& job);
+    // Runs the job's next piece on the calling thread; with m_lock held, let go meanwhile.
+    void PerformNextPiece(Job& job, std::unique_lock<std::mutex>& lock);
 
     const int m_threadCount;
     bool m_helpersGathered = false;

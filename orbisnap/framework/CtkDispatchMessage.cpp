@@ -1,5 +1,6 @@
 #include "CtkDispatchMessage.h"
 
+#include "CtkPopupWindow_Itf.h"
 #include "CtkTranslateMenu.h"
 #include "CtvPane.h"
 #include "CtvTool.h"
@@ -15,6 +16,7 @@
 #include "win/WinModule.h"
 #include "win/WinResource.h"
 #include "win/WinWindowTree.h"
+#include "win/WinWindowValues.h"
 
 namespace {
 
@@ -49,9 +51,20 @@ UINT ButtonDownOf(UINT buttonUp)
 }
 
 // The other window of a focus message as a pane; none when it is not one.
+// The pane of the other window of a focus change; a window inside a pop-up stands for the widget
+// whose pop-up it is.
 CtvPane* PaneOfWindow(WPARAM window)
 {
-    return dynamic_cast<CtvPane*>(CWnd::FromHandlePermanent(reinterpret_cast<HWND>(window)));
+    HWND handle = reinterpret_cast<HWND>(window);
+    for (HWND at = handle; at; at = ::GetParent(at)) {
+        if (auto* popup = dynamic_cast<CtkPopupWindow_Itf*>(CWnd::FromHandlePermanent(at))) {
+            handle = popup->GetPopupOwner();
+            break;
+        }
+        if (!(::GetWindowLongA(at, GWL_STYLE) & WS_CHILD))
+            break;
+    }
+    return dynamic_cast<CtvPane*>(CWnd::FromHandlePermanent(handle));
 }
 
 // Hit-test codes over which the tool chooses the cursor: client area, caption, menus, scroll bars,

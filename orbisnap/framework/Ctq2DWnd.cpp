@@ -1,5 +1,7 @@
 #include "Ctq2DWnd.h"
 
+#include <algorithm>
+
 #include "ClfLookAndFeel.h"
 #include "CtvTool.h"
 #include "mfc/CPaintDC.h"
@@ -87,16 +89,20 @@ void Ctq2DWnd::PaintWindow()
     m_draw.SetOrigin(0, 0);
     m_draw.SetScrollPosition(GetScrollPosition());
 
-    CtvRect client;
-    CtqWnd::GetClientRect(client);
-    CtvRect paint = ConvertRect(client);
-    CtvRegion limit = GetPaintRegion(paint);
-
+    // The frame may paint the whole client area; the content paints inside the frame and the
+    // scroll bars (the pane's client rectangle), and must leave them alone.
+    CtvRect whole;
+    CtqWnd::GetClientRect(whole);
+    CtvRegion limit = GetPaintRegion(ConvertRect(whole));
     int border = GetFrameWidth();
-    if (HasFrame()) {
+    if (HasFrame())
         border = DrawFrame(&m_draw);
-        paint = CtvRect(paint.left + border, paint.top + border, paint.right + border, paint.bottom + border);
-    }
+    // A pane that counts its frame into its client rectangle still paints inside the frame.
+    CtvRect client;
+    GetClientRect(client);
+    client = CtvRect(std::max(client.left, whole.left + border), std::max(client.top, whole.top + border),
+                     std::min(client.right, whole.right - border), std::min(client.bottom, whole.bottom - border));
+    const CtvRect paint = ConvertRect(client);
     const bool horizontalBar = HasScrollBar(kHorizontal);
     const bool verticalBar = HasScrollBar(kVertical);
     if (horizontalBar && verticalBar) {

@@ -161,6 +161,11 @@ CtvImage* Decode(FILE* file, const PixelRectangle* region, uint64_t pixelLimit, 
         jpeg_abort_decompress(&info);
     }
     jpeg_destroy_decompress(&info);
+    if (errors.damage[0] != '\0') {
+        delete image;
+        why = std::string("JPEG: the file is damaged (") + errors.damage + ")";
+        return nullptr;
+    }
     return image;
 }
 

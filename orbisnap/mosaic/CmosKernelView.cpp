@@ -8,6 +8,7 @@
 #include "CmosStitchNotifier.h"
 #include "core/CtvDataControl.h"
 #include "core/CtvDatabase.h"
+#include "core/CtvDispatcher.h"
 #include "core/CtvSeamerRenderParams.h"
 #include "core/CtvShot.h"
 #include "core/CtvStitch.h"
@@ -185,6 +186,9 @@ void CmosKernel::AnimateReferenceRotation(CtvStitch* stitch, const CtvMatrix33& 
     watch.Reset();
     watch.Start();
     double theta[3] = {0, 0, 0};
+    // Frames are paced for the views that show them; with none, the turn costs no time (the
+    // wizard shows no reference camera, and would wait half a second for every shot placed).
+    const bool watched = CtvDispatcher::GetInstance().HasSubscribers(kStitchNotifierFamily, CmosStitchNotifier().GetCode());
     for (int frame = 0; frame < kAnimationFrames;) {
         CtvMatrix33 turn;
         turn.SetFromAnglesZYX(theta[0], theta[1], theta[2]);
@@ -195,7 +199,7 @@ void CmosKernel::AnimateReferenceRotation(CtvStitch* stitch, const CtvMatrix33& 
         const double elapsed = watch.GetElapsed();
         if (elapsed > kFrameMilliseconds * frame)
             frame = static_cast<int>(elapsed * kFramesPerMillisecond);  // drop frames to catch up
-        else
+        else if (watched)
             Sleep(static_cast<DWORD>(kFrameMilliseconds * frame - elapsed));
         ++frame;
     }

@@ -3,7 +3,9 @@
 #include "CstStitchingComputationAuto.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <vector>
@@ -31,6 +33,9 @@ constexpr double kFlatFocalLength = 99999.9;
 // rated again: the corners' hypotheses hold some way off the right focal length.
 constexpr double kCommonLensField = 50.0;
 constexpr double kHypothesisFocalRange = 0.3;
+// How often the calling thread reports progress while helpers prepare shots: often enough for a
+// progress window to follow within a frame or two.
+constexpr std::chrono::milliseconds kReportEvery{40};
 constexpr double kSmoothingAlpha = 0.7;
 // Harris point sets of the preparation: sparse and dense targets, tolerance (%), bounds.
 constexpr int kSparseTarget = 200;
@@ -326,7 +331,15 @@ void CstStitchingComputationAuto::PrepareShots(CstAutoStitchDataMap& data)
         return ids;
     }();
     WorkerPoolScope workers(GetAnalysisThreadCount());
-    const size_t batchSize = static_cast<size_t>(workers.GetThreadCount());
+    // The calling thread reports progress while the helpers prepare a batch, one shot each; alone
+    // it prepares the shots itself.
+    const size_t batchSize = static_cast<size_t>(std::max(1, workers.GetThreadCount() - 1));
+    auto runReporting = [&](int count, const std::function<void(int)>& work) {
+        bool stopped = false;
+        workers.Pool().RunPolling(count, work, [&] { stopped = stopped || !Continue(); }, kReportEvery);
+        if (stopped)
+            throw WorkCancelled();
+    };
     int32_t pointCounter = 0;
     for (size_t first = 0; first < shots.size(); first += batchSize) {
         const size_t count = std::min(batchSize, shots.size() - first);
@@ -345,14 +358,14 @@ void CstStitchingComputationAuto::PrepareShots(CstAutoStitchDataMap& data)
                     ComputeAutoLevelCounts(batch[i].image->GetWidth(), batch[i].image->GetHeight(), fineLevelCount,
                         levelCount);
             }
-            workers.Run(static_cast<int>(count), [&](int i) {
+            runReporting(static_cast<int>(count), [&](int i) {
                 if (batch[i].image)
                     BuildSmoothedPyramid(*batch[i].image, batch[i]);
             });
         }
         for (size_t i = 0; i < count; ++i)
             CheckStop();
-        workers.Run(static_cast<int>(count), [&](int i) { FindPointsAndCorners(batch[i]); });
+        runReporting(static_cast<int>(count), [&](int i) { FindPointsAndCorners(batch[i]); });
 
         for (size_t i = 0; i < count; ++i) {
             const int32_t shot = shots[first + i];

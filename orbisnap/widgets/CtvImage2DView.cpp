@@ -287,8 +287,8 @@ void CtvImage2DView::EraseBackground(const CtvRect& rect)
     Ctv2DDraw* draw = GetDraw();
     const CtvPoint origin = draw->GetOrigin();
     const CtvRect area(rect.left + origin.x, rect.top + origin.y, rect.right + origin.x, rect.bottom + origin.y);
-    const int border = GetFrameWidth();
-    const CtvRect image(border, border, zoomed.width + border, zoomed.height + border);
+    // The drawing origin already stands inside the frame: the image lies at the origin there.
+    const CtvRect image(origin.x, origin.y, origin.x + zoomed.width, origin.y + zoomed.height);
     // Only the area around the image is filled, so that the image does not flicker: the bands
     // above and below it, then those beside it.
     const CtvColor fill = draw->GetFillColor();

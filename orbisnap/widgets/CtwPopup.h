@@ -3,13 +3,14 @@
 // Escape, and gives the widget back to its previous parent, hidden.
 #pragma once
 
+#include "framework/CtkPopupWindow_Itf.h"
 #include "mfc/CMiniFrameWnd.h"
 
 class CtwWidget;
 
 // The object lives from Open until its window is destroyed, then deletes itself; when Open answers
 // false it is gone already.
-class CtwPopup : public CMiniFrameWnd {
+class CtwPopup : public CMiniFrameWnd, public CtkPopupWindow_Itf {
     DECLARE_DYNAMIC(CtwPopup)
 public:
     static constexpr DWORD kWindowStyle = 0x80000100;  // WS_POPUP | MFS_SYNCACTIVE
@@ -31,6 +32,8 @@ public:
     void Close();
 
     CtwWidget* GetWidget() const { return m_widget; }
+    // The widget's own parent, whose pop-up this is.
+    HWND GetPopupOwner() const override { return m_previousParent; }
     bool IsClosed() const { return m_closed; }
 
     // Where a pop-up of size (w, h) stands next to the anchor rectangle (screen coordinates) with

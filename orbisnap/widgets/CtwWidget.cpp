@@ -11,6 +11,7 @@
 #include "mfc/CDialog.h"
 #include "widgets/Ctw2DWidget.h"
 #include "widgets/CtwAreaWidget.h"
+#include "widgets/CtwEdit.h"
 #include "widgets/CtwLayout.h"
 #include "widgets/CtwPopup.h"
 #include "widgets/CtwScrollArea.h"
@@ -283,8 +284,8 @@ void CtwWidget::OnGotFocus(CtvPane* /*previous*/) { InvalidateAll(); }
 
 void CtwWidget::OnLostFocus(CtvPane* next)
 {
-    if (CtvWidget* widget = dynamic_cast<CtvWidget*>(next))
-        ApplyGroupOnLeave(widget);
+    // A window that is not a widget, or none, is outside every group.
+    ApplyGroupOnLeave(dynamic_cast<CtvWidget*>(next));
     InvalidateAll();
 }
 
@@ -377,9 +378,13 @@ CtvRegion CtwWidget::GetPaintRegion(const CtvRect& rect)
         for (const auto& [id, child] : *m_children) {
             if (!child->IsShown())
                 continue;
-            CtvRect childRect;
-            child->GetRectInParent(childRect);
-            region = region.Subtract(CtvRegion(childRect, CtvRegion::kRectangle));
+            // The child's whole window, its frame too: its pane's client rectangle lies inside
+            // the frame, and a frame painted over by its parent stays lost until the child paints.
+            RECT window{};
+            ::GetWindowRect(child->m_hWnd, &window);
+            CtvRect childRect(window.left, window.top, window.right, window.bottom);
+            CtvPane::ScreenToClient(childRect);
+            region = region.Subtract(CtvRegion(ConvertRect(childRect), CtvRegion::kRectangle));
         }
     }
     m_draw.SetClipRegion(region);
@@ -544,8 +549,8 @@ void CtwWidget::MoveFocus(bool forward)
     if (!target)
         return;
     // An edit field tabbed into selects its whole text; tabbing round to the same field keeps
-    // the focus there, so it commits what was typed first.
-    if (target == this && CommitsOnFocusLoss())
+    // the focus there, so no focus change commits what was typed: the field commits it first.
+    if (target == this && dynamic_cast<CtwEdit*>(this))
         CommitValue();
     target->SelectContents();
     target->TakeFocus();
@@ -571,6 +576,12 @@ void CtwWidget::MoveBy(int dx, int dy, bool redraw)
 {
     const CtvPoint position = GetPosition();
     MoveTo(position.x + dx, position.y + dy, redraw);
+}
+
+void CtwWidget::RedrawWithChildren()
+{
+    if (m_hWnd)
+        ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
 }
 
 void CtwWidget::Resize(int width, int height, bool redraw)

@@ -226,6 +226,8 @@ public:
     int GetOuterMargin() const { return 0; }
     void GetLayoutSize(CtvSize& size);
     void MoveBy(int dx, int dy, bool redraw);
+    // Paints the widget and every widget inside it now (Redraw paints the widget's own window).
+    void RedrawWithChildren();
     using Ctq2DArea::Resize;
     void Resize(int width, int height, bool redraw);
     void Resize(const CtvSize& size, bool redraw) { Resize(size.width, size.height, redraw); }

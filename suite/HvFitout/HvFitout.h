@@ -14,6 +14,10 @@
 // balusters, and: 0/1, 14/15 and 18 run length and both angles, 2/3 the second flight's steps,
 // 6/7 start and end lengths, 8/9 outer radius and arc angle); the other kinds take the whole
 // record.
+// Catalogue stairs (16, 17) keep their kind, steps and going, which the maker's model fixes, and
+// take start level and height; the height is kept at byte 192 as well, where the dialogs' host
+// interface reads it. After Treppen32StufwerkInvalidiere the next record applied brings the
+// height alone: the stair already holds everything else it was edited to.
 #pragma once
 
 #include <cstddef>
@@ -108,8 +112,9 @@ struct TREPPE_POLYGON {             // kinds 14, 15 and 18
 };
 
 struct TREPPE_KATALOG {             // kinds 16 and 17
-    int32_t lModellNummer;          // 192  the catalogue model the dialog picked
-    uint8_t reserviert196[20];      // 196
+    float fGesamthoehe;             // 192  the stair's total height, kept by every recalculation
+    int32_t bNurHoehe;              // 196  set by Treppen32StufwerkInvalidiere
+    uint8_t reserviert200[16];      // 200
     int32_t bPfostenAmAustritt;     // 216
     char szGrundrissform[16];       // 220
     char szStabTyp[16];             // 236

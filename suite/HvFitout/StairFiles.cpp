@@ -130,7 +130,10 @@ int32_t Treppen32StufwerkInvalidiere(TREPPE* stair)
         return static_cast<int32_t>(scripted);
     if (!stair)
         return call.Refuse("null stair");
-    // A catalogue stair keeps no generated geometry; its derived values are brought up to date.
+    // A catalogue stair keeps no generated geometry; its derived values are brought up to date,
+    // and the record applied next brings only the height it is rebuilt with.
+    if (hvfitout::IsCatalogueKind(stair->lTreppenTyp))
+        stair->katalog.bNurHoehe = 1;
     hvfitout::Recompute(*stair);
     return static_cast<int32_t>(call.Return(1));
 }

@@ -45,7 +45,7 @@ static_assert(offsetof(TREPPE, fPaneelAbstandLinks) == 76 && offsetof(TREPPE, fW
 static_assert(offsetof(TREPPE, poly.fPolyX) == 196 && offsetof(TREPPE, poly.fPolyY) == 316 &&
               offsetof(TREPPE, poly.lObjStufen) == 444 && offsetof(TREPPE, poly.fObjAuftritt) == 448 &&
               offsetof(TREPPE, poly.fObjSteigung) == 452 && offsetof(TREPPE, poly.fObjLauflaenge) == 468);
-static_assert(offsetof(TREPPE, katalog.bPfostenAmAustritt) == 216 &&
+static_assert(offsetof(TREPPE, katalog.fGesamthoehe) == 192 && offsetof(TREPPE, katalog.bPfostenAmAustritt) == 216 &&
               offsetof(TREPPE, katalog.szGrundrissform) == 220 && offsetof(TREPPE, katalog.szStabTyp) == 236 &&
               offsetof(TREPPE, katalog.szPfostenTyp) == 252 && offsetof(TREPPE, katalog.szBolzenTyp) == 268 &&
               offsetof(TREPPE, katalog.lLaufrichtung) == 284 && offsetof(TREPPE, katalog.lModellKlasse) == 324 &&
@@ -155,6 +155,13 @@ bool ApplyKindParameters(const TREPPENINFO& info, TREPPE& stair)
         stair.bWandLinksParallel = info.bWandLinksParallel;
         stair.bWandRechtsParallel = info.bWandRechtsParallel;
         stair.lGelaenderSeiten = info.lGelaenderSeiten;
+        return true;
+    case 16:
+    case 17:  // the maker's model fixes steps and going; once invalidated only the height is new
+        if (!stair.katalog.bNurHoehe)
+            stair.fStartNiveau = info.fStartNiveau;
+        stair.fGesamthoehe = info.fGesamthoehe;
+        stair.katalog.bNurHoehe = 0;
         return true;
     default:
         return false;
@@ -358,7 +365,6 @@ TREPPE* HvFitoutTest_MakeStair(int32_t kind)
         std::memcpy(stair->poly.fPolyX, xs, sizeof xs);
         std::memcpy(stair->poly.fPolyY, ys, sizeof ys);
     } else if (kind == 16 || kind == 17) {
-        stair->katalog.lModellNummer = 1;
         CopyText(stair->katalog.szGrundrissform, sizeof stair->katalog.szGrundrissform, "Quart_Tournant");
         CopyText(stair->katalog.szStabTyp, sizeof stair->katalog.szStabTyp, "Rond");
         CopyText(stair->katalog.szPfostenTyp, sizeof stair->katalog.szPfostenTyp, "Carre");

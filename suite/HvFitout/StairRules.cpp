@@ -26,6 +26,8 @@ StairMeasures MeasuresOf(float height, int32_t steps, float going)
 
 bool IsPolygonKind(int32_t kind) { return kind == 14 || kind == 15 || kind == 18; }
 
+bool IsCatalogueKind(int32_t kind) { return kind == 16 || kind == 17; }
+
 int32_t PolygonPoints(const TREPPE& stair)
 {
     return std::clamp(stair.poly.lPolyPunkte, 0, kTreppePolyPunkte);
@@ -45,6 +47,8 @@ void Recompute(TREPPE& stair)
     const StairMeasures measures = MeasuresOf(stair.fGesamthoehe, stair.lAnzahlStufen, stair.fAuftritt);
     stair.fSteigung = measures.riser;
     stair.fSchrittmass = measures.stepMeasure;
+    if (IsCatalogueKind(stair.lTreppenTyp))
+        stair.katalog.fGesamthoehe = stair.fGesamthoehe;
     if (!IsPolygonKind(stair.lTreppenTyp))
         return;
     stair.poly.lPolyPunkte = PolygonPoints(stair);

@@ -74,7 +74,7 @@ TEST_F(RunnerOnADisplay, ReturnConfirmsTheTypedValueAndEscapeCancels)
     const CommandRun typed = Show({"type --delay 40 75", "key Return"}, shot);
     EXPECT_EQ(typed.status, 0) << typed.output;
     EXPECT_NE(typed.output.find("--window 0: result 1\n"), std::string::npos) << typed.output;
-    EXPECT_NE(typed.output.find("sill 75\n"), std::string::npos) << typed.output;
+    EXPECT_NE(typed.output.find("--window 0: record window sill: height 75 cm,"), std::string::npos) << typed.output;
     EXPECT_EQ(RunCommand("identify " + shot).status, 0) << "no screenshot at " << shot;
 
     const CommandRun escaped = Show({"key Escape"}, "");
@@ -170,7 +170,8 @@ TEST_F(RunnerOnADisplay, EveryElementOfTheLibraryEndsWithReturn)
     EXPECT_EQ(ResultLines(shown), expected) << "on the display:\n" << shown << "\nheadless:\n" << headless.output;
     // The companions the roof editors open from their buttons showed there as they do headless.
     const std::vector<std::string> pictures = PictureNames(shown);
-    for (const char* companion : {"184.png", "218.png", "280-tab2.png", "198.png", "200.png"})
+    for (const char* companion : {"roof-8-184.png", "roof-8-218.png", "roof-8-280-tab2.png", "roof-classic-198.png",
+                                  "roof-classic-200.png"})
         EXPECT_NE(std::find(pictures.begin(), pictures.end(), companion), pictures.end()) << companion << "\n" << shown;
     EXPECT_EQ(pictures, PictureNames(headless.output));
 }

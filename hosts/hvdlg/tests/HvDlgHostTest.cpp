@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include "hvdlg_host/CallbackRecorder.h"
 #include "hvdlg_host/DialogScript.h"
 #include "hvdlg_host/HostLink.h"
+#include "hvdlg_host/HostPreview.h"
 #include "hvdlg_host/HvDlgHost.h"
 #include "hvdlg_host/RecordBuilders.h"
 #include "win/WinCommonControls.h"
@@ -291,6 +293,30 @@ TEST_F(Host, UnloadingTakesTheLibraryOutOfTheProcess)
     EXPECT_EQ(GetModuleHandleA("HvDlg.dll"), nullptr);
 }
 
+// The dialog's placeholder paints nothing inside: a caption that changes (the stair's kind after a
+// recalculation) must not leave the old one under the new.
+TEST(HostPreview, ANewCaptionReplacesTheOldOne)
+{
+    win::testing::Driver driver;
+    auto picture = [&](const std::vector<std::string>& captions) {
+        HWND parent = CreateWindowExA(0, "Static", "", WS_POPUP | WS_VISIBLE, 0, 0, 200, 150, nullptr, nullptr,
+                                      nullptr, nullptr);
+        HWND frame = CreateWindowExA(0, "Static", "", WS_CHILD | WS_VISIBLE | SS_ETCHEDFRAME, 10, 10, 160, 120, parent,
+                                     nullptr, nullptr, nullptr);
+        const RECT inside{0, 0, 160, 120};
+        AttachHostPreview(frame, inside, captions.front());
+        for (const std::string& caption : captions) {
+            SetHostPreviewText(frame, caption);
+            driver.RunUntilIdle();
+        }
+        const win::Surface shown = driver.Capture(frame);
+        DetachHostPreview(frame);
+        DestroyWindow(parent);
+        return std::vector<uint32_t>(shown.Row(0), shown.Row(0) + shown.Width() * shown.Height());
+    };
+    EXPECT_TRUE(picture({"Treppe 16", "Treppe 0"}) == picture({"Treppe 0"}));
+}
+
 TEST(HostLoad, AMissingLibraryNamesTheFoldersSearched)
 {
     const OwnSettings settings;
@@ -421,13 +447,18 @@ TEST_F(HvDlgRunner, EndsTheDialogAndWritesThePicturesRunExportWrites)
     const CommandRun ok = RunRunner("--ok --out " + out.PosixPath() + " --window 0");
     EXPECT_EQ(ok.status, 0) << ok.output;
     EXPECT_NE(ok.output.find("--window 0: result 1\n"), std::string::npos) << ok.output;
-    EXPECT_NE(ok.output.find("--window 0: record window catalogue 0 roof 0 kind 0 sill 0\n"), std::string::npos)
+    EXPECT_NE(ok.output.find("--window 0: record window catalogue 0 roof 0 kind 0\n"
+                             "--window 0: record window shape: width "),
+              std::string::npos)
         << ok.output;
+    EXPECT_NE(ok.output.find("--window 0: record window sill: height 0 cm,"), std::string::npos) << ok.output;
+    // The runner's pictures are named after the element; each is the one RunExport writes.
     for (const char* name : {"137.png", "137-tab1.png", "137-tab2.png"}) {
-        const std::string picture = FileBytes(out.Posix(name));
+        const std::string picture = FileBytes(out.Posix(std::string("window-0-") + name));
         EXPECT_FALSE(picture.empty()) << name;
         EXPECT_TRUE(picture == FileBytes(here.Posix(name))) << name << " differs from RunExport's";
     }
+    EXPECT_NE(ok.output.find("\n3 pictures written to " + out.PosixPath() + "\n"), std::string::npos) << ok.output;
 
     const CommandRun cancel = RunRunner("--cancel --out " + out.PosixPath() + " --window 0");
     EXPECT_EQ(cancel.status, 0) << cancel.output;
@@ -473,160 +504,178 @@ TEST(HvDlgRunnerCommandLine, BadOptionsAndOutputFolders)
     }
 }
 
-// The runner on the library itself: one line per element family whose dialogs have landed, each
-// with what the runner prints and the pictures it writes.
+// The runner on the library itself, in one run ending every dialog with OK and one ending them with
+// Cancel: for each element, the lines it prints in this order (each found after the one before)
+// and the pictures named after it. Every picture counted is written once, and is a picture.
 TEST(HvDlgRunnerOnTheLibrary, EachFamilyOpensFromTheRunner)
 {
     if (HvDlgBuildFolder().empty())
         GTEST_SKIP() << "HvDlg is not built yet";
     struct Case {
-        std::string arguments;
-        std::vector<std::string> lines;  // in this order, each whole
-        std::vector<std::string> pictures;
+        std::string element;
+        std::vector<std::string> lines;  // after "<element>: ", in this order
+        std::vector<std::string> pictures;  // after "<element as named>-", sorted
     };
-    const std::string door = "--door: record door catalogue 1 width 0.9 height 2.15\n";
-    const Case cases[] = {
-        // The door dialog, ended headless with OK, and with Cancel.
-        {"--door", {"--door: result 1\n", door}, {"197.png"}},
-        {"--cancel --door", {"--door: result 0\n", door}, {"197.png"}},
-        // The simple parametric window, ended with OK and with Cancel.
-        {"--window 0", {"--window 0: result 1\n", "--window 0: record window catalogue 0 roof 0 kind 0 sill 90\n"},
-         {"137-tab1.png", "137.png"}},
-        {"--cancel --window 0", {"--window 0: result 0\n"}, {"137-tab1.png", "137.png"}},
-        {"--window 1", {"--window 1: result 1\n", "--window 1: record window catalogue 0 roof 0 kind 1"},
-         {"139-tab1.png", "139.png"}},
-        // The window dialogs of the window folder: each ended with OK, and one with Cancel.
-        {"--window 2", {"--window 2: result 1\n", "--window 2: record window catalogue 0 roof 0 kind 2"},
-         {"185-tab1.png", "185.png"}},
-        {"--cancel --window 2", {"--window 2: result 0\n"}, {"185-tab1.png", "185.png"}},
-        {"--window 4", {"--window 4: result 1\n", "--window 4: record window catalogue 0 roof 0 kind 4"},
-         {"299-tab1.png", "299.png"}},
-        {"--cancel --window 4", {"--window 4: result 0\n"}, {"299-tab1.png", "299.png"}},
-        {"--window 5", {"--window 5: result 1\n", "--window 5: record window catalogue 0 roof 0 kind 5"},
-         {"143-tab1.png", "143.png"}},
-        {"--catalogue-window fixed",
-         {"--catalogue-window fixed: result 1\n", "--catalogue-window fixed: record window catalogue 1 roof 0"},
-         {"143-tab1.png", "143.png"}},
-        {"--cancel --catalogue-window fixed", {"--catalogue-window fixed: result 0\n"}, {"143-tab1.png", "143.png"}},
-        {"--catalogue-window roof",
-         {"--catalogue-window roof: result 1\n", "--catalogue-window roof: record window catalogue 1 roof 1"},
-         {"151-tab1.png", "151.png"}},
-        {"--cancel --catalogue-window roof", {"--catalogue-window roof: result 0\n"}, {"151-tab1.png", "151.png"}},
-        // The general roof settings, with and without storing them; every tab is written.
+    auto tabs = [](const std::string& dialog, int count) {
+        std::vector<std::string> names;
+        for (int i = 1; i <= count; ++i)
+            names.push_back(dialog + "-tab" + std::to_string(i) + ".png");
+        names.push_back(dialog + ".png");
+        return names;
+    };
+    auto join = [](std::vector<std::string> a, const std::vector<std::string>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        std::sort(a.begin(), a.end());
+        return a;
+    };
+    const std::string door = "record door: model \"Standard\\Portes\\porte.hvo\", width 0.9 m, height 2.15 m";
+    const std::vector<Case> ok = {
+        {"--door", {"result 1", "record door catalogue 1", door}, {"197.png"}},
+        // The window dialogs: the record's shape and sill, in cm, whatever the kind.
+        {"--window 0", {"result 1", "record window catalogue 0 roof 0 kind 0", "record window shape: width 100 cm",
+                        "record window sill: height 90 cm"}, tabs("137", 1)},
+        {"--window 1", {"result 1", "record window catalogue 0 roof 0 kind 1", "record window bars: vertical"},
+         tabs("139", 1)},
+        {"--window 2", {"result 1", "record window catalogue 0 roof 0 kind 2", "record window top light: on"},
+         tabs("185", 1)},
+        {"--window 4", {"result 1", "record window catalogue 0 roof 0 kind 4", "record light well: window \">"},
+         tabs("299", 1)},
+        {"--window 5", {"result 1", "record window catalogue 0 roof 0 kind 5"}, tabs("143", 1)},
+        {"--catalogue-window fixed", {"result 1", "record window catalogue 1 roof 0", "record catalogue window: model"},
+         tabs("143", 1)},
+        {"--catalogue-window roof", {"result 1", "record window catalogue 1 roof 1", "record roof window angles: top"},
+         tabs("151", 1)},
+        // The general roof settings, every tab written.
         {"--roof-general",
-         {"--roof-general: result 1\n",
-          "--roof-general: record roof settings slope 45 overhang 50 knee wall 250 covering 8 classic 0\n"},
-         {"133-tab1.png", "133-tab2.png", "133-tab3.png", "133-tab4.png", "133-tab5.png", "133.png"}},
-        {"--cancel --roof-general", {"--roof-general: result 0\n"},
-         {"133-tab1.png", "133-tab2.png", "133-tab3.png", "133-tab4.png", "133-tab5.png", "133.png"}},
-        // The straight wooden stair, ended with OK and with Cancel.
-        {"--stair 0", {"--stair 0: result 1\n", "--stair 0: record stair kind 0 height 280 steps 16\n"},
-         {"101-tab1.png", "101.png"}},
-        {"--cancel --stair 0", {"--stair 0: result 0\n"}, {"101-tab1.png", "101.png"}},
-        // The two-quarter-turn stairs, the helical stair and the ramp, which the host's dialog
-        // service knows by the straight concrete stair's number.
-        {"--stair 4", {"--stair 4: result 1\n", "--stair 4: record stair kind 4 height 280 steps 16\n"},
-         {"113-tab1.png", "113.png"}},
-        {"--cancel --stair 5", {"--stair 5: result 0\n"}, {"112-tab1.png", "112.png"}},
-        {"--stair 10", {"--stair 10: result 1\n", "--stair 10: record stair kind 10"}, {"150-tab1.png", "150.png"}},
-        {"--cancel --stair 11", {"--stair 11: result 0\n"}, {"149-tab1.png", "149.png"}},
-        {"--stair 12", {"--stair 12: result 1\n", "--stair 12: record stair kind 12"}, {"156-tab1.png", "156.png"}},
-        {"--cancel --stair 13", {"--stair 13: result 0\n"}, {"105-tab1.png", "105.png"}},
-        {"--stair 13", {"--stair 13: result 1\n", "--stair 13: record stair kind 13 height 280"},
-         {"105-tab1.png", "105.png"}},
-        // The stairs on a plan polygon and the extra stair model, ended with OK and with Cancel.
-        {"--stair 15", {"--stair 15: result 1\n", "--stair 15: record stair kind 15 height 280 steps 16\n"},
-         {"215-tab1.png", "215.png"}},
-        {"--cancel --stair 15", {"--stair 15: result 0\n"}, {"215-tab1.png", "215.png"}},
-        {"--stair 14", {"--stair 14: result 1\n", "--stair 14: record stair kind 14 height 280 steps 16\n"},
-         {"217-tab1.png", "217.png"}},
-        {"--cancel --stair 14", {"--stair 14: result 0\n"}, {"217-tab1.png", "217.png"}},
-        {"--stair 18", {"--stair 18: result 1\n", "--stair 18: record stair kind 18 height 280 steps 16\n"},
-         {"275-tab1.png", "275.png"}},
-        {"--cancel --stair 18", {"--stair 18: result 0\n"}, {"275-tab1.png", "275.png"}},
-        // The maker's catalogue stairs after their note, over the runner's sample catalogue.
-        {"--stair 16", {"--stair 16: result 1\n", "--stair 16: record stair kind 16"}, {"219.png", "274.png"}},
-        {"--cancel --stair 16", {"--stair 16: result 0\n"}, {"219.png", "274.png"}},
-        {"--stair 17", {"--stair 17: result 1\n", "--stair 17: record stair kind 17"}, {"219.png", "274.png"}},
-        {"--cancel --stair 17", {"--stair 17: result 0\n"}, {"219.png", "274.png"}},
-        // The dormer dialogs, one per kind, ended with OK; the gable dormer also with Cancel.
-        {"--dormer 1", {"--dormer 1: result 1\n", "--dormer 1: record dormer kind 1"}, {"173-tab1.png", "173.png"}},
-        {"--dormer 2", {"--dormer 2: result 1\n", "--dormer 2: record dormer kind 2"}, {"175-tab1.png", "175.png"}},
-        {"--cancel --dormer 2", {"--dormer 2: result 0\n"}, {"175-tab1.png", "175.png"}},
-        {"--dormer 3", {"--dormer 3: result 1\n", "--dormer 3: record dormer kind 3"}, {"177-tab1.png", "177.png"}},
-        {"--dormer 4", {"--dormer 4: result 1\n", "--dormer 4: record dormer kind 4"}, {"174-tab1.png", "174.png"}},
-        {"--dormer 5", {"--dormer 5: result 1\n", "--dormer 5: record dormer kind 5"}, {"176-tab1.png", "176.png"}},
-        {"--dormer 6", {"--dormer 6: result 1\n", "--dormer 6: record dormer kind 6"}, {"178-tab1.png", "178.png"}},
-        {"--dormer 7", {"--dormer 7: result 1\n", "--dormer 7: record dormer kind 7"}, {"179-tab1.png", "179.png"}},
-        {"--dormer 8", {"--dormer 8: result 1\n", "--dormer 8: record dormer kind 8"}, {"180-tab1.png", "180.png"}},
-        // The roof editor of faces (it joins the host link as 127), its quantities with their timber
-        // list and its knee-wall sheet opened from its buttons, each ended as the run ends; a roof
-        // without faces offers no sheet. The first editor, chosen in the general settings, opens
-        // the roof assistant, whose new eaves height asks which eaves follow when confirmed.
-        {"--roof 8",
-         {"--roof 8: result 1\n", "--roof 8: record roof type 8 faces 4\n"},
-         {"127-tab1.png", "127-tab2.png", "127-tab3.png", "127-tab4.png", "127-tab5.png", "127.png", "184.png",
-          "218.png", "280-tab1.png", "280-tab2.png", "280.png"}},
-        {"--cancel --roof 8",
-         {"--roof 8: result 0\n", "--roof 8: record roof type 8 faces 4\n"},
-         {"127-tab1.png", "127-tab2.png", "127-tab3.png", "127-tab4.png", "127-tab5.png", "127.png", "184.png",
-          "218.png", "280-tab1.png", "280-tab2.png", "280.png"}},
-        {"--roof 13",
-         {"--roof 13: result 1\n", "--roof 13: record roof type 13 faces 4\n"},
-         {"127-tab1.png", "127-tab2.png", "127-tab3.png", "127-tab4.png", "127.png", "184.png", "218.png"}},
-        {"--roof-classic",
-         {"--roof-classic: result 1\n", "--roof-classic: record roof type 8 faces 4\n"},
-         {"127-tab1.png", "127-tab2.png", "127-tab3.png", "127-tab4.png", "127-tab5.png", "127.png",
-          "133-tab1.png", "133-tab2.png", "133-tab3.png", "133-tab4.png", "133-tab5.png", "133.png", "184.png",
-          "198.png", "200.png", "218.png"}},
-        {"--cancel --roof-classic",
-         {"--roof-classic: result 0\n", "--roof-classic: record roof type 8 faces 4\n"},
-         {"127-tab1.png", "127-tab2.png", "127-tab3.png", "127-tab4.png", "127-tab5.png", "127.png",
-          "133-tab1.png", "133-tab2.png", "133-tab3.png", "133-tab4.png", "133-tab5.png", "133.png", "184.png",
-          "198.png", "218.png"}},
-        // The editor of the other roof types (it joins the host link as 127 too), on a gable roof
-        // and on a mansard roof, ended with OK and with Cancel.
-        {"--roof 2", {"--roof 2: result 1\n", "--roof 2: record roof type 2 faces 4\n"}, {"127-tab1.png", "127.png"}},
-        {"--cancel --roof 2", {"--roof 2: result 0\n", "--roof 2: record roof type 2 faces 4\n"},
-         {"127-tab1.png", "127.png"}},
-        {"--roof 11", {"--roof 11: result 1\n", "--roof 11: record roof type 11 faces 4\n"},
-         {"127-tab1.png", "127.png"}},
+         {"result 1", "record roof settings slope 45 overhang 50 knee wall 250 covering 8 classic 0"}, tabs("133", 5)},
+        // The stair dialogs; the two-quarter-turn stairs, the helical stair and the ramp join the host
+        // link with the straight concrete stair's number.
+        {"--stair 0", {"result 1", "record stair kind 0 height 280 steps 16",
+                       "record stair: width 90 cm, start level 0 cm, height 280 cm, going 28 cm, riser 17.5 cm"},
+         tabs("101", 1)},
+        {"--stair 4", {"result 1", "record stair kind 4 height 280 steps 16"}, tabs("113", 1)},
+        {"--stair 10", {"result 1", "record stair kind 10"}, tabs("150", 1)},
+        {"--stair 12", {"result 1", "record stair kind 12"}, tabs("156", 1)},
+        {"--stair 13", {"result 1", "record stair kind 13 height 280", "record ramp: slab"}, tabs("105", 1)},
+        {"--stair 14", {"result 1", "record stair kind 14 height 280 steps 16", "record stair polygon: points 3"},
+         tabs("217", 1)},
+        {"--stair 15", {"result 1", "record stair kind 15 height 280 steps 16"}, tabs("215", 1)},
+        {"--stair 18", {"result 1", "record stair kind 18 height 280 steps 16"}, tabs("275", 1)},
+        // The catalogue stairs after their note: the height and start level typed, the model picked.
+        {"--stair 16", {"result 1", "record stair kind 16 height 295 steps 16",
+                        "record stair: width 90 cm, start level 12 cm, height 295 cm, going 28 cm, riser 18.4375 cm",
+                        "record stair catalogue: model \"GEN Droit\", class 6"},
+         {"219.png", "220.png", "274.png"}},
+        {"--stair 17", {"result 1", "record stair kind 17 height 295 steps 16",
+                        "record stair catalogue: model \"GEN Droit\""},
+         {"219.png", "220.png", "274.png"}},
+        // The dormers: every kind prints all its fields.
+        {"--dormer 1", {"result 1", "record dormer kind 1", "record dormer: face 0"}, tabs("173", 1)},
+        {"--dormer 2", {"result 1", "record dormer kind 2", "record dormer windows: count"}, tabs("175", 1)},
+        {"--dormer 3", {"result 1", "record dormer kind 3"}, tabs("177", 1)},
+        {"--dormer 4", {"result 1", "record dormer kind 4"}, tabs("174", 1)},
+        {"--dormer 5", {"result 1", "record dormer kind 5"}, tabs("176", 1)},
+        {"--dormer 6", {"result 1", "record dormer kind 6"}, tabs("178", 1)},
+        {"--dormer 7", {"result 1", "record dormer kind 7"}, tabs("179", 1)},
+        {"--dormer 8", {"result 1", "record dormer kind 8"}, tabs("180", 1)},
+        // The roof editor of faces (it joins the host link as 127) with its quantities, timber list
+        // and knee-wall sheet; a roof without faces offers no sheet. The first editor, chosen in the
+        // general settings (shown before and after it), opens the roof assistant, whose new eaves
+        // height asks which eaves follow.
+        {"--roof 8", {"result 1", "record roof type 8 faces 4", "record roof face 3: overhang 50 cm"},
+         join(tabs("127", 5), join({"184.png", "218.png"}, tabs("280", 2)))},
+        {"--roof 13", {"result 1", "record roof type 13 faces 4"}, join(tabs("127", 4), {"184.png", "218.png"})},
+        {"--roof-classic", {"result 1", "record roof type 8 faces 4"},
+         join(join(tabs("127", 5), tabs("133", 5)),
+              join(tabs("133-2", 5), {"184.png", "198.png", "200.png", "218.png"}))},
+        // The editor of the other roof types (it joins the host link as 127 too).
+        {"--roof 2", {"result 1", "record roof type 2 faces 4", "record roof sections: overhang 1 50 cm"},
+         tabs("127", 1)},
+        {"--roof 11", {"result 1", "record roof type 11 faces 4"}, tabs("127", 1)},
         // The window-macro editor on a window and, in door mode, on a door; both tabs written.
-        {"--window 3", {"--window 3: result 1\n", "--window 3: record window catalogue 0 roof 0 kind 3"},
-         {"278-tab1.png", "278-tab2.png", "278.png"}},
-        {"--cancel --window 3", {"--window 3: result 0\n"}, {"278-tab1.png", "278-tab2.png", "278.png"}},
-        {"--window 6", {"--window 6: result 1\n", "--window 6: record window catalogue 0 roof 0 kind 6"},
-         {"278-tab1.png", "278-tab2.png", "278.png"}},
-        {"--cancel --window 6", {"--window 6: result 0\n"}, {"278-tab1.png", "278-tab2.png", "278.png"}},
+        {"--window 3", {"result 1", "record window catalogue 0 roof 0 kind 3", "record window macro: bytes"},
+         tabs("278", 2)},
+        {"--window 6", {"result 1", "record window catalogue 0 roof 0 kind 6"}, tabs("278", 2)},
     };
-    for (const Case& c : cases) {
+    const std::vector<Case> cancel = {
+        {"--door", {"result 0", "record door catalogue 1", door}, {"197.png"}},
+        {"--window 0", {"result 0"}, tabs("137", 1)},
+        {"--window 2", {"result 0"}, tabs("185", 1)},
+        {"--window 4", {"result 0"}, tabs("299", 1)},
+        {"--catalogue-window fixed", {"result 0"}, tabs("143", 1)},
+        {"--catalogue-window roof", {"result 0"}, tabs("151", 1)},
+        {"--roof-general", {"result 0"}, tabs("133", 5)},
+        {"--stair 0", {"result 0"}, tabs("101", 1)},
+        {"--stair 5", {"result 0"}, tabs("112", 1)},
+        {"--stair 11", {"result 0"}, tabs("149", 1)},
+        {"--stair 13", {"result 0"}, tabs("105", 1)},
+        {"--stair 14", {"result 0"}, tabs("217", 1)},
+        {"--stair 15", {"result 0"}, tabs("215", 1)},
+        {"--stair 18", {"result 0"}, tabs("275", 1)},
+        // Cancelled, the catalogue stair hands back nothing: the host's record stays as it was.
+        {"--stair 16", {"result 0", "record stair kind 16 height 280 steps 16",
+                        "record stair catalogue: model \"Quart_Tournant\""},
+         {"219.png", "220.png", "274.png"}},
+        {"--stair 17", {"result 0"}, {"219.png", "220.png", "274.png"}},
+        {"--dormer 2", {"result 0"}, tabs("175", 1)},
+        {"--roof 8", {"result 0", "record roof type 8 faces 4"},
+         join(tabs("127", 5), join({"184.png", "218.png"}, tabs("280", 2)))},
+        {"--roof-classic", {"result 0", "record roof type 8 faces 4"},
+         join(join(tabs("127", 5), tabs("133", 5)), join(tabs("133-2", 5), {"184.png", "198.png", "218.png"}))},
+        {"--roof 2", {"result 0", "record roof type 2 faces 4"}, tabs("127", 1)},
+        {"--window 3", {"result 0"}, tabs("278", 2)},
+        {"--window 6", {"result 0"}, tabs("278", 2)},
+    };
+    for (const auto& [end, cases] : {std::pair{std::string("--ok"), ok}, std::pair{std::string("--cancel"), cancel}}) {
+        SCOPED_TRACE(end);
         win::TemporaryFolder out;
-        // Each run keeps its settings (the control's registration) in its own folder: runs of
+        std::string arguments;
+        for (const Case& c : cases)
+            arguments += " " + c.element;
+        // The run keeps its settings (the control's registration) in a folder of its own: runs of
         // other tests at the same time would otherwise register into the same one.
-        const CommandRun ran = RunCommand("env -u HALVO_CONFIG_DIR " + std::string(HVDLG_HOST_PROGRAM) + " --out " +
-                                          out.PosixPath() + " " + c.arguments + " 2>&1");
-        EXPECT_EQ(ran.status, 0) << c.arguments << "\n" << ran.output;
-        EXPECT_EQ(ran.output.find(": error: "), std::string::npos) << c.arguments << "\n" << ran.output;
-        size_t at = 0;
-        for (const std::string& line : c.lines) {
-            const size_t found = ran.output.find(line, at);
-            EXPECT_NE(found, std::string::npos) << c.arguments << ": no line '" << line << "'\n" << ran.output;
-            if (found != std::string::npos)
-                at = found + line.size();
-        }
+        const CommandRun ran = RunCommand("env -u HALVO_CONFIG_DIR " + std::string(HVDLG_HOST_PROGRAM) + " " + end +
+                                          " --out " + out.PosixPath() + arguments + " 2>&1");
+        EXPECT_EQ(ran.status, 0) << ran.output;
+        EXPECT_EQ(ran.output.find(": error: "), std::string::npos) << ran.output;
         std::vector<std::string> written;
         for (const auto& entry : std::filesystem::directory_iterator(out.PosixPath()))
             if (entry.path().extension() == ".png")
                 written.push_back(entry.path().filename().string());
         std::sort(written.begin(), written.end());
-        EXPECT_EQ(written, c.pictures) << c.arguments;
+        size_t expectedPictures = 0;
+        for (const Case& c : cases) {
+            size_t at = 0;
+            for (const std::string& line : c.lines) {
+                const std::string whole = c.element + ": " + line;
+                const size_t found = ran.output.find(whole, at);
+                EXPECT_NE(found, std::string::npos) << "no line '" << whole << "'\n" << ran.output;
+                if (found != std::string::npos)
+                    at = found + whole.size();
+            }
+            std::string name = c.element.substr(2);
+            std::replace(name.begin(), name.end(), ' ', '-');
+            std::vector<std::string> mine;
+            for (const std::string& file : written)
+                if (file.rfind(name + "-", 0) == 0 &&
+                    std::isdigit(static_cast<unsigned char>(file[name.size() + 1])))  // not "roof-8" of "roof-80"
+                    mine.push_back(file.substr(name.size() + 1));
+            std::vector<std::string> expected = c.pictures;
+            std::sort(expected.begin(), expected.end());
+            EXPECT_EQ(mine, expected) << c.element;
+            expectedPictures += expected.size();
+        }
+        EXPECT_EQ(written.size(), expectedPictures) << "no picture of another name";
+        EXPECT_NE(ran.output.find(std::to_string(written.size()) + " pictures written to " + out.PosixPath()),
+                  std::string::npos)
+            << ran.output;
         // One reader for all the run's pictures (each start costs a tenth of a second); it fails
         // when any of them is no picture, and its output names the one.
         std::string pictures;
-        for (const std::string& picture : c.pictures)
+        for (const std::string& picture : written)
             pictures += " '" + out.Posix(picture) + "'";
         const CommandRun read = test_support::RunCommand("identify" + pictures + " 2>&1");
-        EXPECT_EQ(read.status, 0) << c.arguments << "\n" << read.output;
+        EXPECT_EQ(read.status, 0) << read.output;
     }
 }
 

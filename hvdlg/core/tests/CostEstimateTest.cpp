@@ -401,6 +401,8 @@ TEST_F(CostEstimate, AJoinedPageTakesATabAndHidesTheCostSheet)
     x().VernichteErgebnisdaten(document, reinterpret_cast<void**>(&result));
 }
 
+// The defaults are written before the host hears of them; a file that does not open takes none,
+// but the host is told all the same (it stores its own part of the defaults).
 TEST_F(CostEstimate, DefaultsAreWrittenBeforeTheHostHearsOfThem)
 {
     void* document = New();
@@ -418,10 +420,9 @@ TEST_F(CostEstimate, DefaultsAreWrittenBeforeTheHostHearsOfThem)
     EXPECT_NE(ini.find("Prix unitaire mini/maxi/moyen=1"), std::string::npos) << ini;
     EXPECT_NE(ini.find("Reprise des dimensions=24"), std::string::npos) << ini;
 
-    // Without the file nothing is written, and the host hears nothing.
     std::filesystem::remove(environment.ProgramFolder().Posix("Halvo.ini"));
     RunDialog(document, project, result, script);
-    EXPECT_EQ(standardNotices(), 1);
+    EXPECT_EQ(standardNotices(), 2);
     EXPECT_FALSE(std::filesystem::exists(environment.ProgramFolder().Posix("Halvo.ini")));
 }
 

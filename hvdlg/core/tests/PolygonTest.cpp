@@ -388,8 +388,11 @@ TEST(DocumentRunner, OpensTheCostEstimateAndThePolygonWithOkAndCancel)
     for (const char* line : {"--cost: result 1\n", "--cost: record cost estimate result record handed back",
                              "--polygon: result 1\n", "--polygon: record polygon 5 points, 0.20 m thick"})
         EXPECT_NE(ok.output.find(line), std::string::npos) << line << " in\n" << ok.output;
-    for (const char* picture : {"181.png", "181-tab1.png", "dialog1.png"})
-        EXPECT_GT(std::filesystem::file_size(out.Posix(picture)), 0u) << picture;
+    // Each picture is named by its element and dialog.
+    for (const char* picture : {"cost-181.png", "cost-181-tab1.png", "polygon-130.png"})
+        EXPECT_TRUE(std::filesystem::exists(out.Posix(picture)) && std::filesystem::file_size(out.Posix(picture)) > 0)
+            << picture << " in\n" << ok.output;
+    EXPECT_NE(ok.output.find("\n3 pictures written to "), std::string::npos) << ok.output;
 
     const test_support::CommandRun cancel =
         test_support::RunCommand(program + " --cancel --out " + out.PosixPath() + " --cost --polygon 2>&1");

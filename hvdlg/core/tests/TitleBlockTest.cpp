@@ -20,6 +20,7 @@
 #include "hvdlg_host/HvDlgHost.h"
 #include "hvdlg_host/RecordBuilders.h"
 #include "testsupport/OutputFolder.h"
+#include "testsupport/WholeFile.h"
 #include "win/ByteOrder.h"
 #include "win/PngWriter.h"
 #include "win/RecordingDC.h"
@@ -394,6 +395,53 @@ TEST_F(TitleBlock, SettingsFileDefaults)
     EXPECT_EQ(win::ReadLittleEndian32(stored.data() + 14), 0u);  // shaded
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(stored.data() + 54)), "01/02/03");
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(stored.data() + 63)), "un\r\ndeux");
+}
+
+// A settings path without a backslash is a file name in an empty folder (the profile functions
+// look for it in the settings folder): its defaults are read and written all the same. The logos
+// stay below the host program's folder when the host names another install folder.
+TEST_F(TitleBlock, DefaultsFromASettingsNameAloneAndLogosBesideTheProgram)
+{
+    win::TemporaryFolder install;
+    host.exports.setup.HalvoDlgSetStartOptions(0, install.WindowsPath().c_str(), "", nullptr);
+    ASSERT_EQ(std::string(host.exports.setup.GetIniPath()), "Halvo.ini");
+    WriteFile(settings.Folder().Posix("Halvo.ini"), "[Cartouche]\r\nMod\xE8le=2\r\n");
+    void* block = Make();
+    EXPECT_EQ(win::ReadLittleEndian32(Store(block).data() + 10), 2u) << "the kind of the defaults";
+
+    void* standard = OfKind(0);
+    WriteFile(logos + "/Logo.bmp", "not a picture");  // handed over as it is, never read here
+    CallbackRecorder recorder;
+    ASSERT_EQ(x().ExportiereSchriftfeld(standard, &recorder, recorder.TitleExport()), 1);
+    const std::vector<std::string> calls = ExportCalls(recorder);
+    EXPECT_TRUE(Has(calls, "Picture(0,104,3,144,83)|" + environment.ProgramFolder().Windows("Standard\\logos\\Logo.bmp")));
+    std::filesystem::remove(logos + "/Logo.bmp");
+
+    // "Par défaut" writes there too; a refused field writes nothing but tells the host all the same.
+    int32_t visible = 1;
+    DialogScript script;
+    script.WaitFor(kDialog)
+        .Click(kShaded)
+        .Click(kDefaults)
+        .Do("eleven characters, past the limit a person could type",
+            [&](HWND dialog) {
+                SendDlgItemMessageA(dialog, kDateEdit, EM_LIMITTEXT, 20, 0);
+                SetDlgItemTextA(dialog, kDateEdit, "01/02/20201");
+            })
+        .Click(kDefaults)
+        .AnswerMessageBox(IDOK)  // the class library's text on the ten characters
+        .Do("ten again", [&](HWND dialog) { SetDlgItemTextA(dialog, kDateEdit, "01/02/2020"); });
+    link.TakeLoadedIds();
+    hvlink::ClearCallLog();
+    const hvdlg_host::ExportRun run = RunDialog(block, script, IDCANCEL, recorder, visible, "");
+    EXPECT_TRUE(run.errors.empty()) << run.errors.front();
+    int standards = 0;
+    for (const hvlink::Call& call : hvlink::GetCallLog())
+        standards += call.function == "lmConDlgAsStandard";
+    EXPECT_EQ(standards, 2);
+    const std::string written = test_support::ReadWholeFile(settings.Folder().Posix("Halvo.ini"));
+    EXPECT_NE(written.find("Ombr\xE9=0"), std::string::npos) << written;
+    EXPECT_EQ(written.find("01/02/20201"), std::string::npos) << written;
 }
 
 TEST_F(TitleBlock, EachKindDrawsItsFramesLinesAndShadowWhereItsLayoutSays)

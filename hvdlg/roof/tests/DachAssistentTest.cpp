@@ -102,6 +102,32 @@ TEST_F(Assistant, HeightsFollowFromTheStoredFaceAt30And45Degrees)
     }
 }
 
+// The eaves height and the roof's thickness are rounded in cm as read; the heights that follow
+// from them are rounded in the dialog unit, where the person reads them.
+TEST_F(Assistant, OpeningHeightsAreRoundedInTheDialogUnit)
+{
+    struct Case {
+        int32_t unit;
+        double factor;  // cm to the unit
+        double tolerance;
+    };
+    const Case cases[] = {{2, 0.01, 1e-5}, {0, 10, 0.01}};  // metres, millimetres: as shown
+    for (const Case& u : cases) {
+        SCOPED_TRACE(u.unit);
+        const Eaves e;
+        const double c = std::cos(e.slope * kPi / 180), t = std::tan(e.slope * kPi / 180);
+        const double ht = Round(e.height + e.base, 2) * u.factor, K = Round(e.thickness / c + e.base, 2) * u.factor;
+        const double ov = e.overhang * u.factor, a = e.kneeWallDistance * u.factor;
+        const double ha = Round(t * ov + ht, 2);
+        const Expected expected{ha, ha - (e.rafters / c + e.base) * u.factor, Round(t * (ov + a) + ht, 2) - K, ht, a};
+        Roof roof(MakeRoof(2, e));
+        Open(roof.get(), u.unit, 0, {[&](HWND dialog) {
+                 ExpectNear(Shown(dialog), expected, u.tolerance);
+                 Press(dialog, IDCANCEL);
+             }});
+    }
+}
+
 TEST_F(Assistant, EachFieldRuleMovesExactlyTheFieldsOfItsRow)
 {
     Eaves e;

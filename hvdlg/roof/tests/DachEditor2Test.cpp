@@ -21,6 +21,8 @@
 #include "hvdlg_host/RecordBuilders.h"
 #include "testsupport/OutputFolder.h"
 #include "mfc/AfxModuleState.h"
+#include "mfc/CDialog.h"
+#include "mfc/CPropertySheet.h"
 #include "RoofDialogTest.h"
 #include "ZweiteEbene.h"
 
@@ -534,6 +536,102 @@ TEST_F(RoofEditor, TheSketchesWriteTheirLettersAtTheirCells)
            }});
     EXPECT_EQ(built.dialog->DoModal(), IDCANCEL);
     EXPECT_TRUE(driver.ScriptDone());
+}
+
+// Host pages join as further tabs; the one that needs a second row of tabs makes the tab control
+// and the dialog grow by that row and moves the pages' controls down by it, in both editors.
+TEST_F(RoofEditor, APageNeedingASecondTabRowGrowsTheEditor)
+{
+    for (int32_t generell : {0, 1}) {
+        SCOPED_TRACE(generell ? "first form" : "editor of faces");
+        GetHvDlgApp()->m_dachGenerell = generell;
+        hvdlg_host::RoofRecord roof = EditorRoof({45, 40, 35, 30}, {250, 250, 250, 250});
+        Edit(roof, {[&](HWND dialog) {
+            HWND tabs = ::GetDlgItem(dialog, IDC_DACH_TABS);
+            auto box = [](HWND window) {
+                RECT r{};
+                ::GetWindowRect(window, &r);
+                return r;
+            };
+            auto rows = [tabs] { return static_cast<int>(::SendMessageA(tabs, TCM_GETROWCOUNT, 0, 0)); };
+            const int rowsBefore = rows();
+            const RECT dialogBefore = box(dialog), tabsBefore = box(tabs);
+            const RECT pageBefore = box(::GetDlgItem(dialog, 1092)), okBefore = box(::GetDlgItem(dialog, IDOK));
+            HWND page = nullptr;
+            for (int i = 1; i <= 8 && rows() == rowsBefore; ++i) {
+                page = link.MakePage("Page de l'hôte n° " + std::to_string(i));
+                ASSERT_EQ(link.Join(link.OpenDialog(127), page, false), 1);
+                if (rows() == rowsBefore)
+                    EXPECT_EQ(box(dialog).bottom, dialogBefore.bottom) << "one row still holds every tab";
+            }
+            ASSERT_GT(rows(), rowsBefore);
+            const int dy = box(tabs).bottom - tabsBefore.bottom;
+            EXPECT_GT(dy, 0);
+            EXPECT_EQ(box(dialog).bottom - dialogBefore.bottom, dy);
+            EXPECT_EQ(box(::GetDlgItem(dialog, 1092)).top - pageBefore.top, dy) << "the pages' controls move down";
+            EXPECT_EQ(box(::GetDlgItem(dialog, IDOK)).top, okBefore.top) << "what lies beside the tabs stays";
+            RECT area{};
+            ::GetClientRect(tabs, &area);
+            ::SendMessageA(tabs, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&area));
+            RECT placed{};
+            ::GetWindowRect(page, &placed);
+            POINT corner{placed.left, placed.top};
+            ::ScreenToClient(tabs, &corner);
+            EXPECT_EQ(corner.y, area.top) << "the page lies in the new display area";
+            Press(dialog, IDCANCEL);
+        }});
+    }
+    GetHvDlgApp()->m_dachGenerell = 0;
+}
+
+// "Assistant..." opens the knee-wall sheet in the fuller product variant and the roof wizard in the
+// others, in the editor of faces and in the roof parameters; the first editor always opens the
+// wizard. Stand-ins of both answer OK at once with no shift.
+TEST_F(RoofEditor, TheProductVariantChoosesTheAssistant)
+{
+    struct Confirmed : CDialog {
+        INT_PTR DoModal() override { return IDOK; }
+    };
+    struct ConfirmedSheet : CPropertySheet {
+        INT_PTR DoModal() override { return IDOK; }
+    };
+    std::vector<std::string> opened;
+    hvdlg::RegistriereDachAssistentDialog(198, [&](CWnd* parent, int32_t, DACH_Struktur*, int32_t ask) {
+        opened.push_back("wizard " + std::to_string(ask) + (parent ? " with a parent" : ""));
+        return hvdlg::DachAssistentDialog{std::make_unique<Confirmed>(), {}};
+    });
+    hvdlg::RegistriereDrempelSheet(280, [&](const char* title, CWnd*, uint32_t, int32_t, DACH_Struktur*) {
+        opened.push_back(std::string("sheet ") + title);
+        return hvdlg::DrempelSheetDialog{std::make_unique<ConfirmedSheet>(), {}};
+    });
+    struct Case {
+        const char* caller;
+        uint16_t variant;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"229", 1, "sheet Assistant de toiture"}, {"229", 0, "wizard 1"}, {"229", 2, "wizard 1"},
+        {"127", 1, "wizard 1"},                   {"133", 1, "sheet Assistant de toiture"}, {"133", 0, "wizard 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.caller) + " in variant " + std::to_string(c.variant));
+        opened.clear();
+        GetHvDlgApp()->m_halvoTyp = c.variant;
+        if (std::string(c.caller) == "133") {
+            Open(roof_test::Defaults(), EINHEIT_CM, Table(),
+                 {[&](HWND dialog) { Press(dialog, IDC_DACH_PARAMETER_ASSISTENT); },
+                  [&](HWND dialog) { Press(dialog, IDCANCEL); }});
+        } else {
+            GetHvDlgApp()->m_dachGenerell = std::string(c.caller) == "127";
+            hvdlg_host::RoofRecord roof = EditorRoof({45, 40, 35, 30}, {250, 250, 250, 250});
+            Edit(roof, {[&](HWND dialog) { Press(dialog, IDC_DACH_ASSISTENT); },
+                        [&](HWND dialog) { Press(dialog, IDCANCEL); }});
+        }
+        EXPECT_EQ(opened, std::vector<std::string>{c.expected});
+    }
+    GetHvDlgApp()->m_dachGenerell = 0;
+    hvdlg::VergissDialog(198);
+    hvdlg::VergissDialog(280);
 }
 
 TEST_F(RoofEditor, EveryTabIsCapturedAndItsTextsAreThoseOfTheResources)

@@ -392,7 +392,7 @@ TEST_F(RoofParameters, EveryTabIsCapturedAndItsTextsAreThoseOfTheResources)
 
 // ---- Defaults file -------------------------------------------------------------------------------
 
-TEST_F(RoofParameters, ParDefautWritesTheDefaultsAndTellsTheHostOnlyAfterWriting)
+TEST_F(RoofParameters, ParDefautWritesTheDefaultsAndTellsTheHostAlsoAfterARefusedField)
 {
     win::TemporaryFolder folder;
     const std::string ini = folder.Posix("Halvo.ini");
@@ -409,18 +409,18 @@ TEST_F(RoofParameters, ParDefautWritesTheDefaultsAndTellsTheHostOnlyAfterWriting
     block.lGesimsTyp = 203;
     const Run run = Open(block, EINHEIT_M, Table(),
                          {[&](HWND dialog) {
-                              // A refused field: nothing is written and the host hears nothing.
+                              // A refused field: nothing is written, but the host stores its own part.
                               ::SetDlgItemTextA(dialog, IDC_DACH_DECKUNG, "0.001");
                               Press(dialog, IDC_DACH_PAR_DEFAUT);
                           },
                           Step::Answer(IDOK),
                           [&](HWND dialog) {
-                              EXPECT_EQ(standards(), 0);
+                              EXPECT_EQ(standards(), 1);
                               ::SetDlgItemTextA(dialog, IDC_DACH_DECKUNG, "0.05");
                               Press(dialog, IDC_DACH_PAR_DEFAUT);
                           },
                           [&](HWND dialog) {
-                              EXPECT_EQ(standards(), 1);
+                              EXPECT_EQ(standards(), 2);
                               Press(dialog, IDCANCEL);
                           }});
     EXPECT_EQ(run.result, IDCANCEL);
@@ -464,6 +464,7 @@ TEST_F(RoofParameters, ParDefautWritesTheDefaultsAndTellsTheHostOnlyAfterWriting
 
 TEST_F(RoofParameters, TheWizardTakesTheSheetsCentimetresIntoTheBlockUnconverted)
 {
+    GetHvDlgApp()->m_halvoTyp = 1;  // the fuller variant opens the knee-wall sheet
     struct Case {
         double width;  // the second page's wall-plate width, cm
         bool taken;
@@ -503,10 +504,12 @@ TEST_F(RoofParameters, TheWizardTakesTheSheetsCentimetresIntoTheBlockUnconverted
         EXPECT_EQ(run.block.dFusspfetteDickeSenkrecht, c.taken ? 6 : block.dFusspfetteDickeSenkrecht);
         EXPECT_EQ(run.block.dFusspfetteAbstand, c.taken ? 12 : block.dFusspfetteAbstand);
     }
+    GetHvDlgApp()->m_halvoTyp = 0;
 }
 
 TEST_F(RoofParameters, AWizardThatCannotBuildItsRoofChangesNothing)
 {
+    GetHvDlgApp()->m_halvoTyp = 1;
     HvRoofTest_ScriptAnswer("Dach32ErzeugePultDach", 0);
     int sheets = 0;
     hvdlg::RegistriereDrempelSheet(280, [&](const char*, CWnd*, uint32_t, int32_t, DACH_Struktur*) {
@@ -519,6 +522,7 @@ TEST_F(RoofParameters, AWizardThatCannotBuildItsRoofChangesNothing)
                          {[&](HWND dialog) { Press(dialog, IDC_DACH_PARAMETER_ASSISTENT); },
                           [&](HWND dialog) { Press(dialog, IDOK); }});
     hvdlg::VergissDialog(280);
+    GetHvDlgApp()->m_halvoTyp = 0;
     EXPECT_EQ(sheets, 0);
     EXPECT_EQ(run.block.dStandardHoehe, block.dStandardHoehe);
     EXPECT_EQ(run.block.dFusspfetteBreite, block.dFusspfetteBreite);

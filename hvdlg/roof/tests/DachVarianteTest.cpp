@@ -469,6 +469,14 @@ TEST_F(RoofVariants, EachVariantAppliesOneChangeByItsRules)
              EXPECT_NEAR(a.pTraufen[3].dUeberstand, b.pTraufen[3].dUeberstand, 1e-12);
          },
          nullptr},
+        {"kicked eaves: the first knee wall typed is applied and the gables get no break", 14, IDC_DV_H1, "120",
+         [](const DACH_Struktur&, const DACH_Struktur& a) {
+             EXPECT_NEAR(Eaves(a, 0), Offset(a, 0) + 120, 1e-6);
+             EXPECT_NEAR(Eaves(a, 2), Eaves(a, 0), 1e-6);
+             for (int e : {1, 3})
+                 EXPECT_EQ(a.pTraufen[e].lAnzahlNeigungen, 1) << e;
+         },
+         nullptr},
         {"kicked eaves: the break counts from the eaves", 14, IDC_DV_H2, "45",
          [](const DACH_Struktur&, const DACH_Struktur& a) {
              EXPECT_NEAR(Break(a, 0), Eaves(a, 0) + 45, 1e-6);
@@ -722,7 +730,9 @@ TEST_F(RoofVariants, DefaultsWriteTheVariantsKeysInOrderThenTellTheHost)
     }
 }
 
-TEST_F(RoofVariants, DefaultsWithoutAnIniFileWriteNothingAndTellNoOne)
+// Without an INI file nothing is written and no one is told; a refused field writes nothing
+// either, but the host hears of it (it stores its own part of the defaults).
+TEST_F(RoofVariants, DefaultsWithoutAnIniFileOrFromARefusedField)
 {
     win::TemporaryFolder folder;
     GetHvDlgApp()->m_iniPfad = folder.Windows("missing.ini").c_str();
@@ -731,6 +741,26 @@ TEST_F(RoofVariants, DefaultsWithoutAnIniFileWriteNothingAndTellNoOne)
                 [&](HWND dialog) { Press(dialog, IDCANCEL); }});
     for (const std::string& kind : NoticeKinds())
         EXPECT_NE(kind, "standard");
+
+    { std::ofstream(folder.Posix("suite.ini")) << "; defaults\n"; }
+    GetHvDlgApp()->m_iniPfad = folder.Windows("suite.ini").c_str();
+    Edit(roof, {[&](HWND dialog) {
+                    ::SetFocus(::GetDlgItem(dialog, IDC_DV_PAR_DEFAUT));  // the field is read, not left
+                    ::SetDlgItemTextA(dialog, IDC_DV_UE1, "abc");
+                    Press(dialog, IDC_DV_PAR_DEFAUT);
+                },
+                Step::Answer(IDOK),
+                [&](HWND dialog) {
+                    ::SetDlgItemTextA(dialog, IDC_DV_UE1, "50");
+                    Press(dialog, IDCANCEL);
+                }});
+    int standard = 0;
+    for (const std::string& kind : NoticeKinds())
+        standard += kind == "standard";
+    EXPECT_EQ(standard, 1);
+    std::stringstream text;
+    text << std::ifstream(folder.Posix("suite.ini")).rdbuf();
+    EXPECT_EQ(text.str(), "; defaults\n");
 }
 
 // ---- Host pages, help, companions ----------------------------------------------------------------

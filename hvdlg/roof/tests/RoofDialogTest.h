@@ -77,7 +77,11 @@ protected:
         Dach32SetTexture(textures, 4);
     }
 
-    void TearDown() override { HvRoofTest_ClearScript(); }
+    void TearDown() override
+    {
+        HvRoofTest_ClearScript();
+        GetHvDlgApp()->m_halvoTyp = 0;  // a test that chose a product variant leaves none behind
+    }
 
     // One step of a person at the running dialog: an action, or the answer to the message box that
     // the step before brings up. Input a step sends is taken when the step has returned.

@@ -1041,7 +1041,10 @@ TEST_F(PolygonStairs, EachKindOpensItsDialogThroughTheExport)
             script.WaitFor(id)
                 .Do("texts",
                     [&](HWND window) {
-                        faults = hvdlg_host::CheckTexts(driver, window, std::to_string(id), texts);
+                        // The concrete twin calls its balusters bars.
+                        std::map<int32_t, std::string> own = texts;
+                        own[IDC_TR_STAEBE_TEXT] = id == IDD_TREPPE_POLYGON_BETON ? "Barreaux :" : "Balustres :";
+                        faults = hvdlg_host::CheckTexts(driver, window, std::to_string(id), own);
                         char text[128] = "";
                         ::GetWindowTextA(window, text, sizeof text);
                         caption = text;

@@ -567,7 +567,9 @@ TEST_F(StairDialogs, ParDefautWritesTheSectionAndTheKeysOfTheKind)
     }
 }
 
-TEST_F(StairDialogs, ARefusedFieldStoresNoStandardAndTellsTheHostNothing)
+// A refused field stores nothing, but the host hears of "Par défaut" all the same: it stores its
+// own part of the defaults. Without an INI file to open nothing is written and nothing is said.
+TEST_F(StairDialogs, ARefusedFieldStoresNoStandardButTellsTheHost)
 {
     { std::ofstream(IniFile()) << "[Autre]\nx=1\n"; }
     Stair record(0);
@@ -576,17 +578,16 @@ TEST_F(StairDialogs, ARefusedFieldStoresNoStandardAndTellsTheHostNothing)
     const int32_t told = Notices("standard");
     driver.AnswerMessageBox(IDOK, RangeText("30", "1000"));
     Press(IDC_TR_PAR_DEFAUT);
-    EXPECT_EQ(Notices("standard"), told) << "the host would keep defaults that were never written";
+    EXPECT_EQ(Notices("standard"), told + 1);
     EXPECT_EQ(Ini().find("Escalier"), std::string::npos);
 
-    // Without an INI file to open, nothing is written and nothing is said.
     Type(IDC_TR_BREITE, "100");
     for (const char* path : {"", "absent\\suite.ini"}) {
         GetHvDlgApp()->m_iniPfad = path[0] ? m_folder.Windows(path).c_str() : "";
         const size_t boxes = driver.MessageBoxes().size();
         Press(IDC_TR_PAR_DEFAUT);
         EXPECT_EQ(driver.MessageBoxes().size(), boxes) << path;
-        EXPECT_EQ(Notices("standard"), told) << path;
+        EXPECT_EQ(Notices("standard"), told + 1) << path;
     }
     EXPECT_FALSE(std::ifstream(m_folder.PosixPath() + "/absent/suite.ini").good());
 }

@@ -599,6 +599,18 @@ TEST_F(StufWerk, TheClassChoosesTheHandrailControlsAndTheStepTextures)
     EXPECT_EQ(setzstufen.top, bolzen.top);
     EXPECT_TRUE(Sichtbar(IDC_SW_TEXTUREN) && !Sichtbar(IDC_SW_STUFEN_TEXTUREN));
     EXPECT_EQ(Eintraege(IDC_SW_TEXTUREN), std::vector<std::string>{"Granit"});
+    // Moved into the row of the model radios, the section radios and the rounded corners stay inside
+    // the handrail group, each clear of the next.
+    RECT gruppe{};
+    ::GetWindowRect(Item(IDC_SW_GRUPPE_HANDLAUF), &gruppe);
+    RECT vorher{gruppe.left, 0, gruppe.left, 0};
+    for (int id : {IDC_SW_RECHTECKIG, IDC_SW_GEBOGEN, IDC_SW_GRIFF, IDC_SW_ABGERUNDET}) {
+        RECT r{};
+        ::GetWindowRect(Item(id), &r);
+        EXPECT_GE(r.left, vorher.right) << id;
+        EXPECT_LT(r.right, gruppe.right) << id;
+        vorher = r;
+    }
     dialog->DestroyWindow();
 
     Grundriss("GEN 1");
@@ -841,28 +853,49 @@ TEST_F(StufWerk, ThePickerChoosesAPlanFormOfTheList)
     EXPECT_EQ(Text(IDC_SW_GRUNDRISS), "W Wange");
 }
 
-TEST_F(StufWerk, TheCatalogueStairRunsThroughTheExportAfterItsNote)
+// A person types a start level and a height, picks another plan model and confirms: the host's
+// record holds all of it, in centimetres, and keeps its kind; Cancel leaves it as it was.
+TEST_F(StufWerk, TheCatalogueStairComesBackWholeThroughTheExportAfterItsNote)
 {
     std::filesystem::create_directories(test_support::OutputFolder());
     hvdlg_host::CallbackRecorder recorder;
     for (int ende : {IDOK, IDCANCEL}) {
         hvdlg_host::StairRecord stair = hvdlg_host::MakeStair(16);
-        stair->katalog.lModellNummer = 0x43870000;  // 270.0f as the library leaves it
+        TREPPE* const record = stair.get();
         hvdlg_host::DialogScript script;
         std::vector<std::string> fehler;
-        script.WaitFor(274).Click(IDOK).WaitFor(IDD_TR_STUFWERK).Do("texts", [&](HWND window) {
-            fehler = hvdlg_host::CheckTexts(driver, window, "219",
-                                            {{IDC_SW_AUSWAHL, "Sélectionner..."},
-                                             {IDC_SW_AUSGANGSWERTE, "Valeurs d´origine"},
-                                             {IDC_SW_PAR_DEFAUT, "Par défaut"},
-                                             {IDC_SW_ENDPFOSTEN, "Poteaux terminaison"},
-                                             {IDC_SW_GEBOGEN, "Cintrée"}});
-        });
+        std::string steigung, schrittmass;
+        script.WaitFor(274)
+            .Click(IDOK)
+            .WaitFor(IDD_TR_STUFWERK)
+            .Do("texts",
+                [&](HWND window) {
+                    fehler = hvdlg_host::CheckTexts(driver, window, "219",
+                                                    {{IDC_SW_AUSWAHL, "Sélectionner..."},
+                                                     {IDC_SW_AUSGANGSWERTE, "Valeurs d´origine"},
+                                                     {IDC_SW_PAR_DEFAUT, "Par défaut"},
+                                                     {IDC_SW_ENDPFOSTEN, "Poteaux terminaison"},
+                                                     {IDC_SW_GEBOGEN, "Cintrée"}});
+                })
+            .Type(IDC_SW_START_NIVEAU, "15")
+            .Type(IDC_SW_HOEHE, "275")
+            .Click(IDC_SW_AUSWAHL)
+            .WaitFor(IDD_PLANMODELL_AUSWAHL)
+            .Type(IDC_PM_MODELL, "GEN 1")
+            .Click(IDOK)
+            .WaitFor(IDD_TR_STUFWERK)
+            .Do("read the results", [&](HWND window) {
+                char text[64] = "";
+                ::GetDlgItemTextA(window, IDC_SW_STEIGUNG, text, sizeof text);
+                steigung = text;
+                ::GetDlgItemTextA(window, IDC_SW_SCHRITTMASS, text, sizeof text);
+                schrittmass = text;
+            });
         hvdlg_host::RunOptions options;
         options.folder = test_support::OutputFolder().string();
         options.endWith = ende;
         options.prefix = ende == IDOK ? "stufwerk-ok" : "stufwerk-cancel";
-        options.unlinkedIds = {274, IDD_TR_STUFWERK};
+        options.unlinkedIds = {274, IDD_TR_STUFWERK, IDD_PLANMODELL_AUSWAHL};
         const hvdlg_host::ExportRun run = hvdlg_host::RunExport(
             driver, link,
             [&] { return host.exports.elements.TreppenPromptDialog(nullptr, stair.get(), recorder.Stair(), 0, 0); },
@@ -870,9 +903,27 @@ TEST_F(StufWerk, TheCatalogueStairRunsThroughTheExportAfterItsNote)
         EXPECT_EQ(run.errors, std::vector<std::string>{});
         EXPECT_EQ(run.result, ende == IDOK ? 1 : 0);
         EXPECT_EQ(fehler, std::vector<std::string>{});
-        EXPECT_EQ(run.captures.size(), 2u);
-        if (ende == IDOK)
-            EXPECT_EQ(stair->fGesamthoehe, 270.0f);
+        // After the model change the dialog shows the riser and step measure of the typed height.
+        EXPECT_EQ(steigung, "17.1875");
+        EXPECT_EQ(schrittmass, "62.375");
+
+        ASSERT_EQ(stair.get(), record) << "the host's record stays where it was";
+        const bool ok = ende == IDOK;
+        EXPECT_EQ(record->lTreppenTyp, 16);
+        EXPECT_EQ(record->fStartNiveau, ok ? 15 : 0);
+        EXPECT_EQ(record->fGesamthoehe, ok ? 275 : 280);
+        EXPECT_EQ(record->katalog.fGesamthoehe, ok ? 275 : 280);
+        EXPECT_EQ(record->lAnzahlStufen, 16);
+        EXPECT_EQ(record->fAuftritt, 28);
+        EXPECT_FLOAT_EQ(record->fSteigung, ok ? 275.0f / 16 : 17.5f);
+        EXPECT_FLOAT_EQ(record->fSchrittmass, ok ? 2 * 275.0f / 16 + 28 : 63);
+        EXPECT_STREQ(record->katalog.szGrundrissform, ok ? "GEN 1" : "Quart_Tournant");
+        EXPECT_EQ(record->katalog.lModellKlasse, 6);  // GEN: the steel cord; the sample was one too
+        EXPECT_EQ(record->Gelaender2.lHandlaufTyp, ok ? 4 : 0);
+        EXPECT_STREQ(record->katalog.szStabTyp, ok ? "Rund" : "Rond");
+        EXPECT_STREQ(record->katalog.szPfostenTyp, ok ? "P40" : "Carre");
+        EXPECT_STREQ(record->katalog.szBolzenTyp, ok ? "B12" : "M12");
+        EXPECT_EQ(record->lFlags, 4);
     }
 }
 

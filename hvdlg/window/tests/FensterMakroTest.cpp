@@ -587,6 +587,26 @@ TEST_F(FensterMakro, AnApplyWritesTheRecordRefillsItsMacroAndAFailedComputationR
     ::SendMessageA(editor->m_hWnd, WM_COMMAND, IDCANCEL, 0);
 }
 
+// A typed field left for OK or Cancel is applied before the dialog ends, so the host redraws it.
+TEST_F(FensterMakro, AFieldLeftForOkOrCancelIsAppliedBeforeTheEnd)
+{
+    for (int end : {IDOK, IDCANCEL}) {
+        SCOPED_TRACE(end);
+        hvdlg_host::CallbackRecorder recorder;
+        CFensterTabelleCB callback(reinterpret_cast<const tFensterDialogCallBacks*>(recorder.Window()));
+        hvdlg_host::WindowRecord window = hvdlg_host::MakeWindow(3);
+        std::unique_ptr<CFeMakro> editor = Open(window.get(), 0, &callback);
+        driver.Click(Control(*editor, IDC_FM_BREITE));
+        ::SendMessageA(Control(*editor, IDC_FM_BREITE), EM_SETSEL, 0, -1);
+        driver.Type("140");
+        recorder.Clear();
+        Press(*editor, end);
+        EXPECT_DOUBLE_EQ(window->pParam->makro.dOeffnungBreite, 140);
+        EXPECT_EQ(recorder.Operations(hvdlg_host::Table::Window),
+                  (std::vector<std::string>{"SetHandle", "CanClose", "ExitDialog"}));
+    }
+}
+
 TEST_F(FensterMakro, TheSillRemembersItsThicknessWhileSwitchedOff)
 {
     hvdlg_host::WindowRecord window = hvdlg_host::MakeWindow(3);
@@ -787,16 +807,19 @@ TEST_F(FensterMakro, HandlersEndInCentimetresWhateverTheDialogUnit)
     ::SendMessageA(editor->m_hWnd, WM_COMMAND, IDCANCEL, 0);
 }
 
-TEST_F(FensterMakro, DefaultsThatCannotBeTakenAreNeitherWrittenNorAnnounced)
+// A refused field writes no defaults, but the host hears of "Par défaut" all the same: it stores
+// its own part of them.
+TEST_F(FensterMakro, DefaultsThatCannotBeTakenAreNotWrittenButAnnounced)
 {
     hvdlg_host::WindowRecord window = hvdlg_host::MakeWindow(3);
     std::unique_ptr<CFeMakro> editor = Open(window.get());
+    ::SetFocus(Control(*editor, IDC_PAR_DEFAUT));  // the field is not left: the button reads it
     ::SetDlgItemTextA(editor->m_hWnd, IDC_FM_BREITE, "abc");
     driver.AnswerMessageBox(IDOK, "Saisie non autoris\xC3\xA9" "e.");
     Press(*editor, IDC_PAR_DEFAUT);
     EXPECT_EQ(driver.MessageBoxes().size(), 1u);
-    for (const auto& notice : link.Notices())
-        EXPECT_NE(notice.kind, "standard");
+    const auto& notices = link.Notices();
+    EXPECT_EQ(std::count_if(notices.begin(), notices.end(), [](const auto& n) { return n.kind == "standard"; }), 1);
     EXPECT_EQ(ReadFile(Program("Halvo.ini")).find("MitGehrung"), std::string::npos);
     ::SetDlgItemTextA(editor->m_hWnd, IDC_FM_BREITE, "100");
     ::SendMessageA(editor->m_hWnd, WM_COMMAND, IDCANCEL, 0);

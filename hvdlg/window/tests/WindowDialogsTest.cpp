@@ -476,19 +476,30 @@ TEST_F(WindowDialogs, TheDoorRefusesWidthsOutOfRangeInTheDialogsUnit)
     }
 }
 
-TEST_F(WindowDialogs, CancellingTheDoorAppliesNoChangedField)
+// A field left for the Cancel button applies before the click; Cancel from the keyboard leaves
+// the field to the closing dialog, which applies nothing.
+TEST_F(WindowDialogs, CancellingTheDoorAppliesOnlyAFieldLeftForTheButton)
 {
-    DoorRecord record;
-    DoorHost cb;
-    CTuerDlg dialog(nullptr, EINHEIT_CM, &record.door, &cb);
-    Open(dialog, IDD_TUER);
-    driver.Click(::GetDlgItem(dialog.m_hWnd, IDC_TUER_BREITE));
-    ::SetDlgItemTextA(dialog.m_hWnd, IDC_TUER_BREITE, "150");
-    cb.calls.clear();
-    Press(dialog, IDCANCEL);
-    EXPECT_EQ(record.param.fBreite, 0.9f);
-    EXPECT_EQ(cb.calls, (std::vector<std::string>{"ExitDialog 0"}));
-    dialog.DestroyWindow();
+    for (bool mouse : {true, false}) {
+        SCOPED_TRACE(mouse ? "mouse" : "keys");
+        DoorRecord record;
+        DoorHost cb;
+        CTuerDlg dialog(nullptr, EINHEIT_CM, &record.door, &cb);
+        Open(dialog, IDD_TUER);
+        driver.Click(::GetDlgItem(dialog.m_hWnd, IDC_TUER_BREITE));
+        ::SetDlgItemTextA(dialog.m_hWnd, IDC_TUER_BREITE, "150");
+        cb.calls.clear();
+        if (mouse)
+            Press(dialog, IDCANCEL);
+        else
+            ::SendMessageA(dialog.m_hWnd, WM_COMMAND, IDCANCEL, 0);  // what Escape sends
+        driver.RunUntilIdle();
+        EXPECT_FALSE(::IsWindowVisible(dialog.m_hWnd));
+        EXPECT_EQ(record.param.fBreite, mouse ? 1.5f : 0.9f);
+        EXPECT_EQ(cb.calls, mouse ? (std::vector<std::string>{"SetHandle 150 1 0", "ExitDialog 0"})
+                                  : (std::vector<std::string>{"ExitDialog 0"}));
+        dialog.DestroyWindow();
+    }
 }
 
 TEST_F(WindowDialogs, DoorDefaultsGoBesideTheModelFile)
@@ -961,22 +972,24 @@ TEST_F(SimpleWindowDialog, DefaultsStoreTheTypedValuesAndTheLastAppliedRecord)
             at = found;
     }
 
-    // A refused entry, or no INI file, writes nothing and tells the host nothing.
+    // A refused entry writes nothing but tells the host, which stores its own part of the
+    // defaults; no INI file writes nothing and tells nothing.
     ::SetDlgItemTextA(dialog.m_hWnd, IDC_FE_BREITE, "5");
     driver.AnswerMessageBox(IDOK);
     Press(dialog, IDC_PAR_DEFAUT);
+    EXPECT_EQ(Notices("standard"), 2);
     ::SetDlgItemTextA(dialog.m_hWnd, IDC_FE_BREITE, "100");
     GetHvDlgApp()->m_iniPfad = folder.Windows("absent\\suite.ini").c_str();
     Press(dialog, IDC_PAR_DEFAUT);
     GetHvDlgApp()->m_iniPfad = "";
     Press(dialog, IDC_PAR_DEFAUT);
-    EXPECT_EQ(Notices("standard"), 1);
+    EXPECT_EQ(Notices("standard"), 2);
     std::ifstream again(ini);
     EXPECT_EQ(std::string((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>()), written);
     dialog.DestroyWindow();
 }
 
-TEST_F(SimpleWindowDialog, CancelAsksTheHostAndAppliesNothingPending)
+TEST_F(SimpleWindowDialog, CancelAsksTheHostAndAppliesOnlyAFieldLeftForTheButton)
 {
     SimpleWindow record;
     WindowHost cb;
@@ -987,10 +1000,15 @@ TEST_F(SimpleWindowDialog, CancelAsksTheHostAndAppliesNothingPending)
     cb.calls.clear();
     Press(dialog, IDCANCEL);
     EXPECT_TRUE(::IsWindowVisible(dialog.m_hWnd)) << "the host may keep the dialog open";
+    EXPECT_EQ(cb.calls, (std::vector<std::string>{"SetHandle 150 90 3"})) << "the field was left for the button";
+    // A value typed and cancelled from the keyboard is not applied on the way out.
     cb.canClose = 1;
-    Press(dialog, IDCANCEL);
+    Type(dialog, IDC_FE_BREITE, "160");
+    cb.calls.clear();
+    ::SendMessageA(dialog.m_hWnd, WM_COMMAND, IDCANCEL, 0);  // what Escape sends
+    driver.RunUntilIdle();
     EXPECT_FALSE(::IsWindowVisible(dialog.m_hWnd));
-    EXPECT_EQ(record.param.kopf0.dBreite, 100);
+    EXPECT_EQ(record.param.kopf0.dBreite, 150);
     EXPECT_EQ(cb.calls, (std::vector<std::string>{"ExitDialog 0"}));
     dialog.DestroyWindow();
 }
@@ -1558,12 +1576,12 @@ TEST_F(StackedWindowDialog, DefaultsWriteTheSectionsInTheirOrder)
     EXPECT_EQ(written.find("=f"), std::string::npos) << "five textures at most";
     EXPECT_EQ(written.find("Onglet"), std::string::npos);
 
-    // A refused entry writes nothing and tells the host nothing.
+    // A refused entry writes nothing but tells the host all the same.
     ::SetDlgItemTextA(dialog.m_hWnd, IDC_FE2_KAEMPFER, "2001");
     driver.AnswerMessageBox(IDOK, "La valeur saisie doit être comprise entre 0 et 2000.");
     Press(dialog, IDC_PAR_DEFAUT);
     EXPECT_TRUE(driver.ScriptDone());
-    EXPECT_EQ(Notices("standard"), 1);
+    EXPECT_EQ(Notices("standard"), 2);
     dialog.DestroyWindow();
 }
 
@@ -1754,15 +1772,17 @@ TEST_F(SimpleWindowDialog, RoofWindowDefaultsGoToTheCatalogueOrBesideTheModel)
     }
     mini_close(&file);
 
-    // A refused entry, or a model without a path, writes nothing and tells the host nothing.
+    // A refused entry writes nothing but tells the host; a model without a path writes nothing
+    // and tells nothing.
     ::SetDlgItemTextA(dialog.m_hWnd, IDC_FE_HOEHE, "9");
     driver.AnswerMessageBox(IDOK);
     Press(dialog, IDC_PAR_DEFAUT);
+    EXPECT_EQ(Notices("standard"), 2);
     ::SetDlgItemTextA(dialog.m_hWnd, IDC_FE_HOEHE, "118");
     record.model.clear();
     record.block.pszDatei = record.model.data();
     Press(dialog, IDC_PAR_DEFAUT);
-    EXPECT_EQ(Notices("standard"), 1);
+    EXPECT_EQ(Notices("standard"), 2);
     EXPECT_EQ(program.Read("Modeles/DF78.ini"), written);
     dialog.DestroyWindow();
 
@@ -1775,7 +1795,7 @@ TEST_F(SimpleWindowDialog, RoofWindowDefaultsGoToTheCatalogueOrBesideTheModel)
     Open(fromCatalogue, IDD_DACHFENSTER);
     HvFitoutTest_ClearLog();
     Press(fromCatalogue, IDC_PAR_DEFAUT);
-    EXPECT_EQ(Notices("standard"), 2);
+    EXPECT_EQ(Notices("standard"), 3);
     bool stored = false;
     for (int32_t i = 0; i < HvFitoutTest_CallCount(); ++i)
         stored |= std::string(HvFitoutTest_CallName(i)) == "DachFensterFestDBSchreibeDefaults" &&
@@ -1867,6 +1887,87 @@ TEST_F(SimpleWindowDialog, TheFixedWindowStoresMetresFromTheChosenReference)
     dialog.DestroyWindow();
 }
 
+// The four window dialogs with a sill, each on a window of its kind with its sill at 90.
+struct SillWindows {
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<CDialog>()> make;
+        UINT id;
+        std::vector<int> textureLists;
+    };
+    SimpleWindow simple;
+    SlopedWindow sloped{0, 0};
+    StackedWindow stacked;
+    FixedWindow fixed;
+    WindowHost cb;
+    std::vector<Case> cases{
+        {"137", [this] { return std::make_unique<CFensterEinfachDlg>(nullptr, EINHEIT_CM, &simple.window, &cb, 0); },
+         IDD_FENSTER_EINFACH, {IDC_FE_TEXTUR_RAHMEN, IDC_FE_TEXTUR_INNEN, IDC_FE_TEXTUR_AUSSEN}},
+        {"139", [this] { return std::make_unique<CFensterErweitert1Dlg>(nullptr, EINHEIT_CM, &sloped.window, &cb, 0); },
+         IDD_FENSTER_ERWEITERT1, {IDC_FE_TEXTUR_RAHMEN, IDC_FE_TEXTUR_INNEN, IDC_FE_TEXTUR_AUSSEN}},
+        {"185", [this] { return std::make_unique<CFensterErweitert2Dlg>(nullptr, EINHEIT_CM, &stacked.window, &cb, 0); },
+         IDD_FENSTER_ERWEITERT2,
+         {IDC_FE_TEXTUR_RAHMEN, IDC_FE_TEXTUR_INNEN, IDC_FE_TEXTUR_AUSSEN, IDC_FE2_FUELLUNG_INNEN,
+          IDC_FE2_FUELLUNG_AUSSEN}},
+        {"143", [this] { return std::make_unique<CFensterFestDlg>(nullptr, EINHEIT_CM, fixed.window, &cb, 0); },
+         IDD_FENSTER_FEST, {IDC_FE_TEXTUR_RAHMEN, IDC_FE_TEXTUR_INNEN, IDC_FE_TEXTUR_AUSSEN}},
+    };
+};
+
+// Before the host puts its texture names in, the frame's list holds one empty entry and the
+// others "<Aucun>", as their templates have them; the door's leaves hold "<Aucun>" too.
+TEST_F(SimpleWindowDialog, TheTextureListsStartWithTheirTemplatesEntries)
+{
+    SillWindows windows;
+    for (const SillWindows::Case& c : windows.cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<CDialog> dialog = c.make();
+        Open(*dialog, c.id);
+        for (size_t i = 0; i < c.textureLists.size(); ++i)
+            EXPECT_EQ(driver.Inspect(::GetDlgItem(dialog->m_hWnd, c.textureLists[i])).items,
+                      std::vector<std::string>{i == 0 ? "" : "<Aucun>"})
+                << c.textureLists[i];
+        dialog->DestroyWindow();
+    }
+    DoorRecord record;
+    DoorHost cb;
+    CTuerDlg door(nullptr, EINHEIT_CM, &record.door, &cb);
+    Open(door, IDD_TUER);
+    EXPECT_TRUE(driver.Inspect(::GetDlgItem(door.m_hWnd, IDC_TUER_TEXTUR_RAHMEN)).items.empty());
+    for (int id : {IDC_TUER_TEXTUR_LINKS, IDC_TUER_TEXTUR_RECHTS})
+        EXPECT_EQ(driver.Inspect(::GetDlgItem(door.m_hWnd, id)).items, std::vector<std::string>{"<Aucun>"}) << id;
+    door.DestroyWindow();
+}
+
+// The reference's check box says which reference the shown sill counts from: after the first
+// click, after the second, and in the next dialog opened.
+TEST_F(SimpleWindowDialog, TheReferenceBoxShowsTheReferenceInUse)
+{
+    GetHvDlgApp()->m_geschossInfo.fFussbodenaufbau = 0.12f;
+    SillWindows windows;
+    for (const SillWindows::Case& c : windows.cases) {
+        SCOPED_TRACE(c.name);
+        GetHvDlgApp()->m_geschossInfo.lFlags = 0;
+        std::unique_ptr<CDialog> dialog = c.make();
+        Open(*dialog, c.id);
+        EXPECT_EQ(Text(*dialog, IDC_FE_BRUESTUNG), "90");
+        EXPECT_FALSE(Checked(*dialog, IDC_FE_AB_ROHDECKE));
+        Press(*dialog, IDC_FE_AB_ROHDECKE);
+        EXPECT_EQ(Text(*dialog, IDC_FE_BRUESTUNG), "102") << "from the raw slab, 12 below the floor";
+        EXPECT_TRUE(Checked(*dialog, IDC_FE_AB_ROHDECKE));
+        dialog->DestroyWindow();
+
+        std::unique_ptr<CDialog> again = c.make();
+        Open(*again, c.id);
+        EXPECT_EQ(Text(*again, IDC_FE_BRUESTUNG), "102");
+        EXPECT_TRUE(Checked(*again, IDC_FE_AB_ROHDECKE));
+        Press(*again, IDC_FE_AB_ROHDECKE);
+        EXPECT_EQ(Text(*again, IDC_FE_BRUESTUNG), "90");
+        EXPECT_FALSE(Checked(*again, IDC_FE_AB_ROHDECKE));
+        again->DestroyWindow();
+    }
+}
+
 TEST_F(SimpleWindowDialog, FixedWindowDefaultsWriteTheModelAndItsObjects)
 {
     ProgramFolder program;
@@ -1893,10 +1994,18 @@ TEST_F(SimpleWindowDialog, FixedWindowDefaultsWriteTheModelAndItsObjects)
                    "ScaleTypeZ=0", "ScalingZ=1", "FileName=Volet01.hvo", "[Object002]", "dPhi=12.5",
                    "FileName=Volet02.hvo"});
 
+    // A refused entry writes nothing but tells the host all the same.
+    ::SetDlgItemTextA(dialog.m_hWnd, IDC_FE_BREITE, "abc");
+    driver.AnswerMessageBox(IDOK, "Saisie non autorisée.");
+    Press(dialog, IDC_PAR_DEFAUT);
+    EXPECT_EQ(Notices("standard"), 2);
+    EXPECT_EQ(program.Read("F100.ini"), written);
+    ::SetDlgItemTextA(dialog.m_hWnd, IDC_FE_BREITE, "100");
+
     // Without a defaults file nothing is written and the host is not told.
     std::filesystem::remove(program.folder.Posix("F100.ini"));
     Press(dialog, IDC_PAR_DEFAUT);
-    EXPECT_EQ(Notices("standard"), 1);
+    EXPECT_EQ(Notices("standard"), 2);
     EXPECT_FALSE(std::filesystem::exists(program.folder.Posix("F100.ini")));
     dialog.DestroyWindow();
 
@@ -1909,7 +2018,7 @@ TEST_F(SimpleWindowDialog, FixedWindowDefaultsWriteTheModelAndItsObjects)
     Open(fromCatalogue, IDD_FENSTER_FEST);
     HvFitoutTest_ClearLog();
     Press(fromCatalogue, IDC_PAR_DEFAUT);
-    EXPECT_EQ(Notices("standard"), 2);
+    EXPECT_EQ(Notices("standard"), 3);
     int32_t stored = 0;
     for (int32_t i = 0; i < HvFitoutTest_CallCount(); ++i)
         if (std::string(HvFitoutTest_CallName(i)) == "FensterFestDBSchreibeDefaults") {

@@ -29,9 +29,11 @@ convert -size 640x120 gradient:'#9cc8ee'-'#2b5d95' \
     -fill '#e8f0f8' -font DejaVu-Sans -pointsize 14 -annotate +26+74 'Panorama wizard' \
     -colors 256 -type Palette -compress none BMP3:banner-129.bmp
 
+# Pictures on magenta are drawn without anti-aliasing: a pixel blended with the magenta would be
+# no longer transparent, and show as a pink fringe.
 # Tool buttons on magenta (transparent): zoom out, zoom in, flip, 2D, 3D, (unused 135), reset zoom.
 tool() {
-    convert -size 20x20 xc:magenta -fill '#303030' -stroke '#303030' "$@" -type TrueColor BMP3:"$name"
+    convert -size 20x20 xc:magenta +antialias -fill '#303030' -stroke '#303030' "$@" -type TrueColor BMP3:"$name"
 }
 name=tool-130.bmp tool -fill none -strokewidth 2 -draw 'circle 8,8 8,3' -draw 'line 12,12 17,17' -draw 'line 6,8 10,8'
 name=tool-131.bmp tool -fill none -strokewidth 2 -draw 'circle 8,8 8,3' -draw 'line 12,12 17,17' -draw 'line 6,8 10,8' -draw 'line 8,6 8,10'
@@ -42,14 +44,14 @@ name=tool-135.bmp tool -fill none -draw 'rectangle 4,4 15,15'
 name=tool-136.bmp tool -fill none -strokewidth 2 -draw 'circle 8,8 8,3' -draw 'line 12,12 17,17' -draw 'point 8,8'
 
 # Resolution buttons, 64 x 48: a globe for the web, a printer for print; masks white where opaque.
-convert -size 64x48 xc:magenta -fill '#2f6fb0' -draw 'circle 32,24 32,4' \
+convert -size 64x48 xc:magenta +antialias -fill '#2f6fb0' -draw 'circle 32,24 32,4' \
     -fill none -stroke '#9cc8ee' -draw 'ellipse 32,24 8,20 0,360' -draw 'line 12,24 52,24' -type TrueColor BMP3:resolution-146.bmp
-convert -size 64x48 xc:magenta -fill '#505050' -draw 'rectangle 10,16 54,36' -fill white -draw 'rectangle 18,4 46,18' \
+convert -size 64x48 xc:magenta +antialias -fill '#505050' -draw 'rectangle 10,16 54,36' -fill white -draw 'rectangle 18,4 46,18' \
     -draw 'rectangle 18,30 46,44' -type TrueColor BMP3:resolution-145.bmp
 for n in 145 146; do
     convert resolution-$n.bmp -fill black -opaque magenta -fill white +opaque black -type TrueColor BMP3:mask-$((n + 10)).bmp
 done
-convert -size 20x20 xc:magenta -fill none -stroke '#2f6fb0' -strokewidth 2 -draw 'arc 3,3 17,17 30,330' \
+convert -size 20x20 xc:magenta +antialias -fill none -stroke '#2f6fb0' -strokewidth 2 -draw 'arc 3,3 17,17 30,330' \
     -fill '#2f6fb0' -stroke none -draw 'polygon 17,3 17,10 11,9' -type TrueColor BMP3:refresh-147.bmp
 convert refresh-147.bmp -fill '#c0c0c0' -opaque magenta -type TrueColor BMP3:refresh-148.bmp
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -528,15 +529,26 @@ TEST(MosaicArrangement, ColumnsRowsCentresAndLinksOfTheGrid)
     }
 }
 
+// Files that are no picture, and JPEGs damaged as copies get damaged (cut short, a marker broken
+// in the image data): each is named and left out, the others load.
 TEST_F(LoadPages, AFileThatFailsToLoadIsNamedAndTheOthersLoad)
 {
     const std::string good = MakeImage("a.jpg");
     const std::string bad = work.Posix("b.jpg");
     std::ofstream(bad) << "not a picture";
+    const std::string photograph = std::string(std::getenv("SUITE_TEST_SOURCE_DIR")) + "/testdata/orbisnap/views/view01.jpg";
+    std::ifstream source(photograph, std::ios::binary);
+    const std::string whole((std::istreambuf_iterator<char>(source)), {});
+    ASSERT_GT(whole.size(), 1000u);
+    std::ofstream(work.Posix("c.jpg"), std::ios::binary) << whole.substr(0, whole.size() / 2);
+    std::string broken = whole;
+    broken.replace(broken.find("\xFF\xDA") + (broken.size() - broken.find("\xFF\xDA")) / 2, 2, "\xFF\xD3");
+    std::ofstream(work.Posix("d.jpg"), std::ios::binary) << broken;
     driver.Then([] { Page(1)->GotoPage(2); });
     ClickButton([] { return CstimPageLoad::kAddId; });
-    driver.AnswerFileDialog({bad, good});
-    driver.AnswerMessageBox(IDOK, std::string("An error occured while loading image file b.jpg"));
+    driver.AnswerFileDialog({bad, good, work.Posix("c.jpg"), work.Posix("d.jpg")});
+    for (const char* name : {"b.jpg", "c.jpg", "d.jpg"})
+        driver.AnswerMessageBox(IDOK, std::string("An error occured while loading image file ") + name);
     driver.Then([&] { EXPECT_EQ(ShotFiles(), std::vector<std::string>{"a.jpg"}); });
     Run();
 }

@@ -5,12 +5,15 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/CstimDoc.h"
+#include "app/CstimPageLayout.h"
 #include "app/CstimPageSave.h"
 #include "core/CtvDataControl.h"
 #include "core/CtvPublisher.h"
@@ -21,7 +24,12 @@
 #include "testsupport/FileSizeLimit.h"
 #include "testsupport/OutputFolder.h"
 #include "testsupport/RunTool.h"
+#include "widgets/CtwCheckBox.h"
+#include "widgets/CtwComboBox.h"
+#include "widgets/CtwComboBoxListCtrl.h"
+#include "widgets/CtwExtendedStatic.h"
 #include "win/PngWriter.h"
+#include "win/WinInput.h"
 
 namespace wizard_test {
 namespace {
@@ -186,6 +194,11 @@ TEST_F(OutputPage, WithoutARenderSaveOnlyRearms)
         EXPECT_EQ(Output()->GetWebImage(), nullptr);
         EXPECT_TRUE(Output()->IsRunning());
         EXPECT_FALSE(Output()->IsCancelRequested());
+        // What the render disabled takes its state from the document again: the print scale
+        // stays off for the web.
+        EXPECT_FALSE(Output()->FindMappedItem(CstimPageSave::kPrintScaleId)->IsWindowEnabled());
+        EXPECT_TRUE(Output()->FindMappedItem(CstimPageSave::kQuickTimeId)->IsWindowEnabled());
+        EXPECT_TRUE(Output()->FindMappedItem(CstimPageSave::kWebId)->IsWindowEnabled());
     });
     Finish();
     EXPECT_TRUE(driver.CommonDialogs().empty());
@@ -244,6 +257,128 @@ TEST_F(OutputPage, AFullDiskKeepsTheOldMovieAndProjectFile)
             files.push_back(entry.path().filename().string());
     std::sort(files.begin(), files.end());
     EXPECT_EQ(files, (std::vector<std::string>{"pano.mov", "pano.tvs"}));
+}
+
+// Every control of the page as a person works it, with clicks and keys: the resolution pictures,
+// the quality field, slider and list, the print scale and the connection speed.
+TEST_F(OutputPage, ItsControlsAreWorkedByClicks)
+{
+    auto control = [](int id) { return Page(6)->FindMappedItem(id); };
+    // Each action is a step of the wizard's loop: the input it makes is taken before the next.
+    auto clickAt = [&](std::function<CtwWidget*()> widget, std::function<POINT(CtwWidget*)> at) {
+        driver.Then([this, widget, at] {
+            CtwWidget* w = widget();
+            ASSERT_NE(w, nullptr);
+            driver.MoveTo(w->m_hWnd, at(w));
+            Wizard()->TrackHoverView();
+            driver.Click(w->m_hWnd, at(w));
+        });
+    };
+    auto centre = [](CtwWidget* widget) {
+        const CtvSize size = widget->GetClientSize();
+        return POINT{size.width / 2, size.height / 2};
+    };
+    auto check = [&](std::function<void()> expectations) { driver.Then(expectations); };
+    // Opens a combo box's list with a click and clicks its row.
+    auto choose = [&](std::function<CtwComboBox*()> combo, int row) {
+        clickAt([combo] { return combo(); }, [](CtwWidget*) { return POINT{10, 10}; });
+        clickAt([combo] { return combo()->GetList(); }, [row](CtwWidget* list) {
+            CtvRect inner;
+            list->GetClientRect(inner);
+            return POINT{inner.left + 5, inner.top + row * static_cast<CtwComboBoxListCtrl*>(list)->GetRowHeight() + 6};
+        });
+    };
+    auto combo = [control](int id) { return [control, id] { return dynamic_cast<CtwComboBox*>(control(id)); }; };
+    auto speeds = [] {
+        for (const auto& [id, child] : *Page(6)->GetChildren())
+            if (child->GetDataId() == CstimDoc::kBandwidthId)
+                return dynamic_cast<CtwComboBox*>(child);
+        return static_cast<CtwComboBox*>(nullptr);
+    };
+    driver.Then([&] {
+        Document()->m_autoCrop = false;
+        Page(1)->GotoPage(6);
+        Rendered(400, 200);
+        Document()->SetRenderedImage(Output()->GetWebImage());  // the speeds need an estimate
+    });
+    clickAt([control] { return control(CstimPageSave::kPrintId); }, centre);
+    check([&] { EXPECT_EQ(Document()->GetRenderResolution(), CstimDoc::kPrint); });
+    choose(combo(CstimPageSave::kPrintScaleId), 2);
+    check([&] { EXPECT_EQ(Document()->m_printScale, 2); });  // 50 %
+    clickAt([control] { return control(CstimPageSave::kWebId); }, centre);
+    check([&] { EXPECT_EQ(Document()->GetRenderResolution(), CstimDoc::kWeb); });
+
+    // The quality field holds tenths from 0 to 10.
+    clickAt([control] { return control(CstimPageSave::kQualityEditId); }, [](CtwWidget*) { return POINT{6, 6}; });
+    driver.Then([&] { driver.PressKey(VK_PRIOR); });  // Page Up: the top of the field's range
+    check([&] { EXPECT_EQ(Document()->m_jpegQuality, 100); });
+    driver.Then([&] { driver.PressKey(VK_NEXT); });  // Page Down: its bottom
+    check([&] { EXPECT_EQ(Document()->m_jpegQuality, 0); });
+    choose(combo(CstimPageSave::kQualityLevelId), 2);  // "High"
+    check([&] { EXPECT_EQ(Document()->m_jpegQuality, 70); });
+    // On the slider's track left of the thumb: a page down.
+    clickAt([control] { return control(CstimPageSave::kQualitySliderId); },
+            [centre](CtwWidget* slider) { return POINT{3, centre(slider).y}; });
+    check([&] {
+        EXPECT_LT(Document()->m_jpegQuality, 70);
+        EXPECT_GE(Document()->m_jpegQuality, 0);
+    });
+    choose(speeds, 3);
+    check([&] { EXPECT_EQ(Document()->m_bandwidth, 512); });
+    Finish();
+}
+
+// The page's own controls at the wizard's fonts: each lies inside the page, beside the others,
+// and shows its whole text; and no picture shows its magenta, which stands for transparent.
+TEST_F(OutputPage, ItsTextsFitAndItsPicturesHaveNoMagenta)
+{
+    driver.Then([&] {
+        Page(1)->GotoPage(6);
+        CstimPage* page = Page(6);
+        const CtvSize pageSize = page->GetClientSize();
+        std::vector<std::pair<CtvRect, std::string>> placed;
+        for (const auto& [id, child] : *page->GetChildren()) {
+            if (!child->IsShown() || child->IsScrollBarChild())
+                continue;
+            CtvRect rect;
+            child->GetRectInParent(rect);
+            const std::string what = std::to_string(id) + " \"" + child->GetText().ToStdString() + "\"";
+            EXPECT_GE(rect.left, 0) << what;
+            EXPECT_LE(rect.right, pageSize.width) << what;
+            if (rect.top < CstimPageLayout::Get().contentTop)
+                continue;  // the banner and the title's band, across the page
+            for (const auto& [other, otherWhat] : placed)
+                EXPECT_FALSE(rect.left < other.right && other.left < rect.right && rect.top < other.bottom &&
+                             other.top < rect.bottom)
+                    << what << " lies over " << otherWhat;
+            placed.emplace_back(rect, what);
+            // Flowing texts are checked below; fitted check boxes hold their text; pictures have none.
+            if (dynamic_cast<CtwExtendedStatic*>(child) || dynamic_cast<CtwCheckBox*>(child) || child->GetText().IsEmpty())
+                continue;
+            CtvSize text;
+            child->MeasureText(text);
+            CtvRect client;
+            child->GetClientRect(client);
+            EXPECT_LE(text.width, client.Width()) << what;
+        }
+        // The refresh hint flows on its lines and ends within its place.
+        auto* hint = dynamic_cast<CtwExtendedStatic*>(page->FindMappedItem(CstimPageSave::kRefreshTextId));
+        ASSERT_NE(hint, nullptr);
+        CtvRect hintClient;
+        hint->GetClientRect(hintClient);
+        EXPECT_LE(hint->GetScrollExtent().height, hintClient.Height());
+
+        const win::Surface shown = driver.Capture(page->GetSafeHwnd());
+        int magenta = 0;
+        for (int y = 0; y < shown.Height(); ++y)
+            for (int x = 0; x < shown.Width(); ++x) {
+                const uint32_t p = shown.Row(y)[x];
+                const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+                magenta += r > 120 && b > 120 && g < r - 60 && g < b - 60;
+            }
+        EXPECT_EQ(magenta, 0) << "pinkish pixels on the output page";
+    });
+    Finish();
 }
 
 TEST_F(OutputPage, ThePicturesOfItsButtonsShow)

@@ -10,7 +10,9 @@
 #include "app/CstimPageWelcome.h"
 #include "app/RegistrySettings.h"
 #include "core/SystemCapabilities.h"
+#include "image/CtvColor.h"
 #include "image/CtvImage.h"
+#include "image/CtvImageT.h"
 #include "framework/Ctq2DDisplay.h"
 #include "testsupport/OutputFolder.h"
 #include "mfc/CDC.h"
@@ -261,12 +263,49 @@ TEST_F(Pages, TheFrameDrawsTheBannerAndTheBoldTitle)
     });
 }
 
+// The welcome page as a person sees it, kept for a person to look at: the banner across the top
+// pixel for pixel, the bold title and the two lines of the welcome text under it, and the
+// captions of Quit, Help and "Next >" in the bottom row.
 TEST_F(Pages, TheWelcomePagePicture)
 {
     std::string path;
     RunWizard([&] {
+        CstimPage* page = Page(1);
+        const win::Surface picture = driver.Capture(page->GetSafeHwnd());
         path = test_support::OutputPath("orbisnap-welcome-page.png");
         ASSERT_TRUE(win::SavePng(driver.Capture(Wizard()->GetSafeHwnd()), path));
+        ExpectShownAsPainted(driver, page->GetSafeHwnd(), "the welcome page");
+
+        const CtvImageT<CtvColor> banner(*page->GetBanner());
+        int wrong = 0;
+        for (int y = 0; y < banner.GetHeight(); ++y)
+            for (int x = 0; x < banner.GetWidth(); ++x) {
+                const CtvColor& c = banner.Row(y)[x];
+                wrong += (picture.Row(y)[x] & 0xFFFFFF) != (uint32_t{c.r} << 16 | uint32_t{c.g} << 8 | c.b);
+            }
+        EXPECT_EQ(wrong, 0) << "banner pixels that are not the banner's";
+
+        // Dark pixels of text along a band of the page.
+        auto textIn = [&](int left, int top, int right, int bottom) {
+            int dark = 0;
+            for (int y = top; y < bottom; ++y)
+                for (int x = left; x < right; ++x) {
+                    const uint32_t p = picture.Row(y)[x];
+                    dark += ((p >> 16) & 0xFF) < 80 && ((p >> 8) & 0xFF) < 80 && (p & 0xFF) < 80;
+                }
+            return dark;
+        };
+        const CstimPageLayout& layout = CstimPageLayout::Get();
+        const int below = page->GetBannerHeight();
+        EXPECT_GT(textIn(layout.contentLeft, below + 4, layout.contentLeft + 200, below + 20), 20) << "no title";
+        // The welcome text's two lines, each with its own ink.
+        EXPECT_GT(textIn(layout.contentLeft, layout.contentTop, layout.contentLeft + 300, layout.contentTop + 12), 20);
+        EXPECT_GT(textIn(layout.contentLeft, layout.contentTop + 14, layout.contentLeft + 300, layout.contentTop + 28), 20);
+        for (const int id : {page->GetQuitButtonId(), page->GetHelpButtonId(), int(CstimPageWelcome::kNextId)}) {
+            CtvRect button;
+            page->FindMappedItem(id)->GetRectInParent(button);
+            EXPECT_GT(textIn(button.left + 4, button.top + 4, button.right - 4, button.bottom - 4), 10) << "button " << id;
+        }
     });
     std::printf("welcome page written to %s\n", path.c_str());
 }

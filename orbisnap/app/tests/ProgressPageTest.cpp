@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/CstimDoc.h"
+#include "app/CstimPageLayout.h"
 #include "app/CstimPageProgress.h"
 #include "app/RegistrySettings.h"
 #include "core/CtvPublisher.h"
@@ -18,6 +19,7 @@
 #include "mosaic/CmosAutoShotPreparedNotifier.h"
 #include "mosaic/CmosHarrisExtractedNotifier.h"
 #include "mosaic/CmosImageRenderedNotifier.h"
+#include "widgets/CtvImage2DView.h"
 #include "widgets/CtwProgressCtrl.h"
 #include "widgets/CtwStaticString.h"
 #include "win/WinWindow.h"
@@ -83,6 +85,38 @@ TEST_F(ProgressPage, PreparingCountsThenDotsEveryHalfSecond)
                                                "Stitching shots....", "Stitching shots.....", "Stitching shots",
                                                "Stitching shots."};
     EXPECT_EQ(dots, expected);
+}
+
+// What the page shows as it changes, pixel for pixel: each step's text and the bar as they are
+// now, and the sample photograph with its credit line between the preview and the separator of
+// the bottom row, for each of the eight photographs.
+TEST_F(ProgressPage, ItsStepsShowAsTheyChangeAndTheSampleFitsAboveTheSeparator)
+{
+    driver.Then([&] {
+        for (int n = 0; n < CstimPageProgress::kSampleCount; ++n) {
+            WriteRegistryDword(RegistryValue::kSampleId, n);
+            Page(1)->GotoPage(4);
+            const std::string which = "sample " + std::to_string(n);
+            ExpectShownAsPainted(driver, Page(4)->GetSafeHwnd(), "the page shown with " + which);
+            CtvRect preview, sample, credit;
+            Progress()->GetPreview()->GetRectInParent(preview);
+            Progress()->GetSampleView()->GetRectInParent(sample);
+            Progress()->GetCredit()->GetRectInParent(credit);
+            EXPECT_GT(sample.top, preview.bottom) << which;
+            EXPECT_GE(credit.top, sample.bottom) << which;  // the line under the picture
+            EXPECT_LE(credit.bottom, CstimPageLayout::Get().SeparatorTop()) << which;
+            CtvSize text;
+            Progress()->GetCredit()->MeasureText(text);
+            EXPECT_LE(text.width, Progress()->GetCredit()->GetClientSize().width) << which;
+            Page(4)->GotoFirstPage();
+        }
+        Page(1)->GotoPage(4);
+        CtvPublisher::Publish(CmosAutoEngineStartNotifier(3));
+        ExpectShownAsPainted(driver, Page(4)->GetSafeHwnd(), "the first step");
+        CtvPublisher::Publish(CmosAutoShotPreparedNotifier(1));
+        ExpectShownAsPainted(driver, Page(4)->GetSafeHwnd(), "the next step and the bar");
+    });
+    Run();
 }
 
 TEST_F(ProgressPage, SamplePhotographsCycleThroughTheEight)

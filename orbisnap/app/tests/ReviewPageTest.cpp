@@ -346,9 +346,10 @@ TEST_F(ReviewPage, PicturesOfThePanoramaIn2DAnd3D)
         // A quarter of a turn to the right, still, for the picture.
         page->GetView3D()->SetSpin(false, 0);
         page->GetView3D()->SetPan(20);
-        EXPECT_GT(page->GetView3D()->GetListBuilds(), 0);
         ASSERT_TRUE(win::SavePng(driver.Capture(Wizard()->GetSafeHwnd()),
                                  test_support::OutputPath("orbisnap-review-page-3d.png")));
+        // Shown, the cylinder built its pieces of the picture (hidden, it waited).
+        EXPECT_GT(page->GetView3D()->GetListBuilds(), 0);
     });
     Quit();
     Finish();

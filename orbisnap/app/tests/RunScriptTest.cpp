@@ -2,23 +2,162 @@
 // pointer and keys given by xdotool, screenshots by ImageMagick, the window's icon read by xprop.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <fstream>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "VirtualDisplay.h"
 #include "testsupport/OutputFolder.h"
 #include "testsupport/RunTool.h"
+#include "win/PngWriter.h"
+#include "win/Surface.h"
 #include "win/TemporaryFolder.h"
+
+// Last: Xlib's macros (None, Bool, Status) would rename names in the headers above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace {
 
 using x11test::VirtualDisplay;
+using Clock = std::chrono::steady_clock;
+
+// The desktop's window manager (openbox), on the test's display, ended by its process id.
+class WindowManager {
+public:
+    explicit WindowManager(const std::string& display)
+    {
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::setenv("DISPLAY", display.c_str(), 1);
+            ::execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        // It has taken the screen when it names itself on the root window.
+        for (int i = 0; i < 100; ++i) {
+            if (test_support::RunCommand("DISPLAY=" + display + " xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null")
+                    .output.find("window id") != std::string::npos) {
+                m_running = true;
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+    ~WindowManager()
+    {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGTERM);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+    }
+    bool Running() const { return m_running; }
+
+private:
+    pid_t m_pid = -1;
+    bool m_running = false;
+};
+
+// Pictures of one X window taken every `period` on a connection of the test's own, as a person
+// would see them, with the time each was taken, until `done` says so of the last one.
+class Photographer {
+public:
+    struct Photo {
+        Clock::time_point taken;
+        std::vector<uint32_t> pixels;  // 0xRRGGBB, row by row
+    };
+    Photographer(const std::string& display, unsigned long window, std::chrono::milliseconds period,
+                 std::function<bool(const Photo&, int width)> done)
+        : m_display(XOpenDisplay(display.c_str())), m_window(window)
+    {
+        if (!m_display)
+            return;
+        XWindowAttributes attributes{};
+        XGetWindowAttributes(m_display, m_window, &attributes);
+        m_width = attributes.width;
+        m_height = attributes.height;
+        m_thread = std::thread([this, period, done] {
+            while (!m_stop) {
+                const Clock::time_point due = Clock::now() + period;
+                if (Take() && m_started && done(m_photos.back(), m_width))
+                    m_done = true;
+                std::this_thread::sleep_until(due);
+            }
+        });
+    }
+    ~Photographer() { Stop(); }
+    // From now on `done` is asked of each photograph.
+    void Start() { m_started = true; }
+    // Waits until `done` held, at most that long; whether it did.
+    bool WaitUntilDone(std::chrono::seconds longest)
+    {
+        const Clock::time_point end = Clock::now() + longest;
+        while (!m_done && Clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return m_done;
+    }
+    void Stop()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+        if (m_display)
+            XCloseDisplay(m_display);
+        m_display = nullptr;
+    }
+    int Width() const { return m_width; }
+    int Height() const { return m_height; }
+    const std::vector<Photo>& Photos() const { return m_photos; }  // after Stop
+    // A copy of the last photograph taken (none before the first).
+    std::optional<Photo> Latest()
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_photos.empty())
+            return std::nullopt;
+        return m_photos.back();
+    }
+
+private:
+    bool Take()
+    {
+        XImage* image = XGetImage(m_display, m_window, 0, 0, static_cast<unsigned>(m_width),
+                                  static_cast<unsigned>(m_height), AllPlanes, ZPixmap);
+        if (!image)
+            return false;
+        Photo photo{Clock::now(), std::vector<uint32_t>(static_cast<size_t>(m_width) * m_height)};
+        for (int y = 0; y < m_height; ++y)
+            for (int x = 0; x < m_width; ++x)
+                photo.pixels[static_cast<size_t>(y) * m_width + x] = static_cast<uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFF;
+        XDestroyImage(image);
+        std::lock_guard lock(m_mutex);
+        m_photos.push_back(std::move(photo));
+        return true;
+    }
+
+    Display* m_display;
+    unsigned long m_window;
+    int m_width = 0, m_height = 0;
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_started{false};
+    std::atomic<bool> m_done{false};
+    std::mutex m_mutex;
+    std::thread m_thread;
+    std::vector<Photo> m_photos;
+};
 
 std::string Script() { return std::string(std::getenv("SUITE_TEST_SOURCE_DIR")) + "/scripts/run-orbisnap"; }
 
@@ -41,16 +180,21 @@ protected:
         }
     }
 
-    // The script in the background, as from a person's terminal on that display.
-    void Start(const std::string& output)
+    // The script in the background, as from a person's terminal on that display: the checkout's
+    // with the tests' build of the program, or an installed one with its own. `path` goes before
+    // the system's programs.
+    void Start(const std::string& output, const std::string& script = Script(), const std::string& path = "")
     {
         m_script = ::fork();
         ASSERT_GE(m_script, 0);
         if (m_script == 0) {
             ::setenv("DISPLAY", m_display.Name().c_str(), 1);
-            ::setenv("ORBISNAP_PROGRAM", ORBISNAP_TEST_PROGRAM, 1);
+            if (script == Script())
+                ::setenv("ORBISNAP_PROGRAM", ORBISNAP_TEST_PROGRAM, 1);
             ::setenv("HALVO_CONFIG_DIR", m_config.PosixPath().c_str(), 1);
-            ::execl("/bin/bash", "bash", Script().c_str(), output.c_str(), static_cast<char*>(nullptr));
+            if (!path.empty())
+                ::setenv("PATH", (path + ":" + std::getenv("PATH")).c_str(), 1);
+            ::execl("/bin/bash", "bash", script.c_str(), output.c_str(), static_cast<char*>(nullptr));
             ::_exit(127);
         }
     }
@@ -135,7 +279,7 @@ TEST_F(RunScript, TheWizardShowsItsPagesAndMenuAndEndsOnQuit)
     EXPECT_TRUE(WaitForWindows("^$", 1)) << "no menu opened";
     Screenshot("help-menu");
     const std::string menu = X("xdotool search --onlyvisible --class Suite 2>/dev/null").output;
-    EXPECT_EQ(X("xdotool key Down Return").status, 0);
+    EXPECT_EQ(X("xdotool key Down Down Return").status, 0);  // below Contents
     const std::string about = WaitForWindow("About Orbisnap", 20);
     EXPECT_FALSE(about.empty()) << "Help > About... showed no about box; windows: " << menu;
     Screenshot("about");
@@ -151,6 +295,157 @@ TEST_F(RunScript, TheWizardShowsItsPagesAndMenuAndEndsOnQuit)
 
     // Quit, then Yes in the question: the script ends well.
     Click(wizard, 39, 464);
+    EXPECT_TRUE(WaitForWindows("^Orbisnap$", 2)) << "no question about quitting";
+    EXPECT_EQ(X("xdotool key Return").status, 0);
+    EXPECT_EQ(WaitForScript(30), 0);
+}
+
+// Photographs chosen in the file dialog, then "Process >" while the wizard is
+// photographed every 300 ms as a person sees it, on a desktop with its window manager: the
+// progress page is on screen within half a second of the click, and it moves (its step, bar or
+// preview) at least once a second until the review page shows.
+TEST_F(RunScript, TheProgressPageShowsAndMovesWhileTheWizardStitches)
+{
+    if (!x11test::HasProgram("openbox"))
+        GTEST_SKIP() << "openbox is not installed (scripts/setup installs it)";
+    WindowManager manager(m_display.Name());
+    ASSERT_TRUE(manager.Running()) << "openbox did not take the display";
+    // Six photographs, half the circle: a short stitch that still has every step.
+    std::vector<std::string> names;
+    for (int i = 1; i <= 6; ++i) {
+        const std::string name = std::string("view") + (i < 10 ? "0" : "") + std::to_string(i) + ".jpg";
+        std::filesystem::copy_file(std::string(std::getenv("SUITE_TEST_SOURCE_DIR")) + "/testdata/orbisnap/views/" + name,
+                                   m_work.Posix(name));
+        names.push_back(name);
+    }
+    Start(m_work.Posix("out.bmp"));
+    const std::string wizard = WaitForWindow("Orbisnap");
+    ASSERT_FALSE(wizard.empty()) << "the wizard's window did not appear";
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    Click(wizard, 561, 464);  // Next >
+    Click(wizard, 561, 432);  // Add
+    const std::string dialog = WaitForWindow("Load Images", 30);
+    ASSERT_FALSE(dialog.empty()) << "no file dialog";
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    // In the file name field: the folder first, then its photographs.
+    Click(dialog, 280, 271);
+    EXPECT_EQ(X("xdotool type --delay 20 '" + m_work.PosixPath() + "'").status, 0);
+    EXPECT_EQ(X("xdotool key Return").status, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    std::string list;
+    for (const std::string& name : names)
+        list += "\"" + name + "\" ";
+    EXPECT_EQ(X("xdotool type --delay 20 '" + list + "'").status, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    Screenshot("file-dialog");
+    EXPECT_EQ(X("xdotool key Return").status, 0);
+    bool closed = false;
+    for (int i = 0; i < 150 && !closed; ++i) {
+        closed = X("xdotool search --onlyvisible --name '^Load Images$'").output.empty();
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    ASSERT_TRUE(closed) << "the file dialog stayed open";
+
+    // A button of the bottom row works when its caption is black (grey when disabled).
+    auto captionBlack = [](const Photographer::Photo& photo, int width, int left, int right) {
+        int black = 0;
+        for (int y = 460; y < 472; ++y)
+            for (int x = left; x < right; ++x)
+                black += photo.pixels[static_cast<size_t>(y) * width + x] == 0;
+        return black > 10;
+    };
+    // Quit works everywhere but on the progress page.
+    auto quitEnabled = [&](const Photographer::Photo& photo, int width) { return captionBlack(photo, width, 20, 58); };
+    bool seenProgress = false;
+    Photographer photographer(m_display.Name(), std::stoul(wizard), std::chrono::milliseconds(300),
+                              [&](const Photographer::Photo& photo, int width) {
+                                  if (!quitEnabled(photo, width))
+                                      seenProgress = true;
+                                  return seenProgress && quitEnabled(photo, width);  // the review page
+                              });
+    ASSERT_GE(photographer.Height(), 478);
+    // The photographs are loaded once "Process >" works.
+    auto processEnabled = [&](const Photographer::Photo& photo, int width) { return captionBlack(photo, width, 540, 590); };
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));  // photographs of the wizard alone
+    bool loaded = false;
+    for (int i = 0; i < 300 && !loaded; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const std::optional<Photographer::Photo> latest = photographer.Latest();
+        loaded = latest && processEnabled(*latest, photographer.Width());
+    }
+    ASSERT_TRUE(loaded) << "the photographs were not loaded";
+    EXPECT_EQ(X("xdotool mousemove --window " + wizard + " 561 464 sleep 0.2").status, 0);
+    photographer.Start();
+    const Clock::time_point clicked = Clock::now();
+    EXPECT_EQ(X("xdotool click 1").status, 0);  // Process >
+    EXPECT_TRUE(photographer.WaitUntilDone(std::chrono::seconds(180))) << "no review page after the progress page";
+    photographer.Stop();
+
+    const auto& photos = photographer.Photos();
+    const int width = photographer.Width();
+    auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
+    // The first photograph after half a second shows the progress page.
+    size_t first = 0;
+    while (first < photos.size() && photos[first].taken < clicked + std::chrono::milliseconds(500))
+        ++first;
+    ASSERT_LT(first, photos.size());
+    EXPECT_FALSE(quitEnabled(photos[first], width))
+        << "the progress page was not on screen " << seconds(photos[first].taken - clicked) << " s after the click";
+    // Then, on the progress page, no second (and a photograph's period) without a change.
+    size_t last = first;
+    Clock::time_point changed = photos[first].taken;
+    double stillest = 0;
+    for (size_t i = first + 1; i < photos.size() && !quitEnabled(photos[i], width); ++i) {
+        if (photos[i].pixels != photos[i - 1].pixels)
+            changed = photos[i].taken;
+        stillest = std::max(stillest, seconds(photos[i].taken - changed));
+        last = i;
+    }
+    EXPECT_LE(stillest, 1.3) << "the progress page stood still that long";
+    // For a person to look at: the page as it began and as it ended.
+    for (const auto& [index, name] : {std::pair{first, "progress-first"}, std::pair{last, "progress-last"}}) {
+        win::Surface picture(width, photographer.Height());
+        for (int y = 0; y < picture.Height(); ++y)
+            for (int x = 0; x < width; ++x)
+                picture.Row(y)[x] = photos[index].pixels[static_cast<size_t>(y) * width + x];
+        EXPECT_TRUE(win::SavePng(picture, test_support::OutputPath(std::string("run-orbisnap-") + name + ".png")));
+    }
+}
+
+// Installed as a person installs it and started from its menu entry's command: Help offers
+// Contents, which opens the user guide installed with the program through the desktop's opener.
+TEST_F(RunScript, TheInstalledProgramsHelpContentsOpensItsGuide)
+{
+    win::TemporaryFolder prefix, opener;
+    const test_support::CommandRun install = test_support::RunCommand(
+        "cmake --install '" + std::string(ORBISNAP_TEST_BUILD) + "' --component orbisnap --prefix '" + prefix.PosixPath() +
+        "' 2>&1");
+    ASSERT_EQ(install.status, 0) << install.output;
+    const std::string guide = prefix.Posix("share/doc/orbisnap/guide.html");
+    EXPECT_EQ(test_support::RunCommand("xmllint --html --noout '" + guide + "' 2>&1").status, 0) << guide;
+    // The desktop's opener, as a script that notes what it was asked to open.
+    const std::string opened = opener.Posix("opened");
+    {
+        std::ofstream script(opener.Posix("xdg-open"));
+        script << "#!/bin/sh\necho \"$@\" >> '" << opened << "'\n";
+    }
+    ASSERT_EQ(::chmod(opener.Posix("xdg-open").c_str(), 0755), 0);
+    Start(m_work.Posix("out.bmp"), prefix.Posix("bin/run-orbisnap"), opener.PosixPath());
+    const std::string wizard = WaitForWindow("Orbisnap");
+    ASSERT_FALSE(wizard.empty()) << "the installed wizard did not appear";
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    Click(wizard, 113, 464);  // Help
+    EXPECT_TRUE(WaitForWindows("^$", 1)) << "no menu opened";
+    Screenshot("help-contents");
+    EXPECT_EQ(X("xdotool key Down Return").status, 0);  // Contents, the first entry
+    std::string asked;
+    for (int i = 0; i < 100 && asked.empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::ifstream in(opened);
+        std::getline(in, asked);
+    }
+    EXPECT_EQ(asked, std::filesystem::canonical(guide).string());
+    Click(wizard, 39, 464);  // Quit
     EXPECT_TRUE(WaitForWindows("^Orbisnap$", 2)) << "no question about quitting";
     EXPECT_EQ(X("xdotool key Return").status, 0);
     EXPECT_EQ(WaitForScript(30), 0);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -25,6 +26,7 @@
 #include "win/TemporaryFolder.h"
 #include "win/RecordingDC.h"
 #include "win/WinFile.h"
+#include "win/WinPaint.h"
 #include "win/testing/Driver.h"
 #include "win/testing/OwnSettings.h"
 
@@ -48,6 +50,27 @@ inline std::vector<win::DrawingRecord> RecordPaint(CtwWidget* widget)
     std::vector<win::DrawingRecord> records = win::GetDrawingRecords(dc.m_hDC);
     ::DeleteDC(dc.Detach());
     return records;
+}
+
+// Whether the window shows what a fresh paint of it and its children shows: a control that changed
+// and was never repainted keeps its old picture. `what` names it in a failure.
+inline void ExpectShownAsPainted(win::testing::Driver& driver, HWND window, const std::string& what)
+{
+    const win::Surface shown = driver.Capture(window);
+    ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    const win::Surface painted = driver.Capture(window);
+    ASSERT_EQ(shown.Width(), painted.Width()) << what;
+    int differing = 0;
+    RECT bounds{shown.Width(), shown.Height(), 0, 0};
+    for (int y = 0; y < shown.Height(); ++y)
+        for (int x = 0; x < shown.Width(); ++x)
+            if ((shown.Row(y)[x] & 0xFFFFFF) != (painted.Row(y)[x] & 0xFFFFFF)) {
+                ++differing;
+                bounds = RECT{std::min<LONG>(bounds.left, x), std::min<LONG>(bounds.top, y),
+                              std::max<LONG>(bounds.right, x + 1), std::max<LONG>(bounds.bottom, y + 1)};
+            }
+    EXPECT_EQ(differing, 0) << what << ": pixels not repainted within " << bounds.left << "," << bounds.top << " - "
+                            << bounds.right << "," << bounds.bottom;
 }
 
 class WizardFixture : public ::testing::Test {

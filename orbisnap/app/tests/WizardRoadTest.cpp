@@ -130,6 +130,37 @@ int LongestBackgroundRun(const CtvImageT<CtvColor>& image, int y)
     return longest;
 }
 
+// Lines along the picture's edges (rows at the top and bottom, or columns at the left and right)
+// that are mostly black: nothing was rendered there, and a crop that did not crop leaves them.
+int BlackBorderLines(const CtvImageT<CtvColor>& image, bool rows)
+{
+    const int lines = rows ? image.GetHeight() : image.GetWidth();
+    const int length = rows ? image.GetWidth() : image.GetHeight();
+    auto blackLine = [&](int line) {
+        int black = 0;
+        for (int i = 0; i < length; ++i) {
+            const CtvColor& c = rows ? image.Row(line)[i] : image.Row(i)[line];
+            black += c.r < 16 && c.g < 16 && c.b < 16;  // black, give or take the JPEG's noise
+        }
+        return black * 2 > length;
+    };
+    int border = 0;
+    for (int line = 0; line < lines && blackLine(line); ++line)
+        ++border;
+    for (int line = lines - 1; line >= border && blackLine(line); --line)
+        ++border;
+    return border;
+}
+
+// A saved panorama is cropped to what was rendered: at most 1% of its rows or columns black.
+void ExpectCropped(const std::string& path)
+{
+    const std::unique_ptr<CtvImageT<CtvColor>> image = ReadImage(path);
+    ASSERT_TRUE(image) << path;
+    EXPECT_LE(BlackBorderLines(*image, true), image->GetHeight() / 100) << path << ": black rows";
+    EXPECT_LE(BlackBorderLines(*image, false), image->GetWidth() / 100) << path << ": black columns";
+}
+
 // The last render a kernel published, copied.
 class Renders : public CtvSubscriber {
 public:
@@ -282,6 +313,32 @@ TEST_F(WizardRoad, HostsRoadSavesAFullCircleAndEnds)
     EXPECT_GE(width, 3 * height) << width << " x " << height;
     // A full circle: the middle row is covered all the way round.
     EXPECT_LE(LongestBackgroundRun(*saved, height / 2), width / 50);
+    ExpectCropped(out);
+}
+
+// Half a circle of photographs, stitched and saved for the host: cropped to its covered band too.
+TEST_F(WizardRoad, APartialSetIsSavedCropped)
+{
+    std::vector<std::string> files;
+    const std::vector<stitch_test::ReferenceView> views = stitch_test::PanoramaScene::Views(512, 384, 443.4, kViewCount);
+    for (int i = 0; i < kViewCount / 2; ++i) {
+        const std::unique_ptr<CtvImageT<CtvColor>> cut =
+            stitch_test::CutView(stitch_test::PanoramaScene::StandardTexture(), views[i]);
+        const std::string path = work.Posix(ViewName(i + 1));
+        CtvJPGSaver saver;
+        saver.quality = 95;
+        ASSERT_TRUE(saver.Save(cut.get(), CtvString(win::ToWindowsPath(path)))) << path;
+        files.push_back(path);
+    }
+    ClickButton([] { return CstimPageWelcome::kNextId; });
+    ClickButton([] { return CstimPageLoad::kAddId; });
+    driver.AnswerFileDialog(files);
+    ClickButton([] { return CstimPageLoad::kProcessId; });
+    driver.Then([] { ASSERT_EQ(CurrentPage(), 5); });
+    ClickButton([] { return CstimPagePublish::kSaveId; });
+    EXPECT_FALSE(app->InitInstance());
+    EXPECT_TRUE(driver.ScriptDone());
+    ExpectCropped(work.Posix("out.bmp"));
 }
 
 TEST_F(WizardRoad, PublishingRoadWritesWebPrintMovieProjectAndVrml)
@@ -290,6 +347,7 @@ TEST_F(WizardRoad, PublishingRoadWritesWebPrintMovieProjectAndVrml)
     const std::string web = work.Posix("web.jpg"), movie = work.Posix("pano.mov"), print = work.Posix("print.jpg"),
                       project = work.Posix("pano.tvs");
     int estimate = -1;
+    int announcedWidth = 0, announcedHeight = 0;
     size_t projectShots = 0;
     win::SetDriveRoot('D', work.PosixPath());
     LoadAndProcess();
@@ -303,9 +361,14 @@ TEST_F(WizardRoad, PublishingRoadWritesWebPrintMovieProjectAndVrml)
     ClickButton([] { return CstimPageSave::kSaveId; });
     driver.AnswerFileDialog({web});
     driver.AnswerMessageBox(IDOK, std::string(kSaved));
-    driver.Then([&] { estimate = CstimApp::GetDocument()->GetEstimatedSize(); });
+    driver.Then([&] {
+        estimate = CstimApp::GetDocument()->GetEstimatedSize();
+        // The render and the box are over: Save reads Save again, every control as it is now.
+        ExpectShownAsPainted(driver, Page(6)->GetSafeHwnd(), "the output page after the web render and its box");
+    });
     // A QuickTime movie of the same render.
     ClickButton([] { return CstimPageSave::kQuickTimeId; });
+    driver.Then([&] { ExpectShownAsPainted(driver, Page(6)->GetSafeHwnd(), "the output page with QuickTime ticked"); });
     ClickButton([] { return CstimPageSave::kSaveId; });
     driver.AnswerFileDialog({movie});
     driver.AnswerMessageBox(IDOK, std::string(kSaved));
@@ -324,6 +387,13 @@ TEST_F(WizardRoad, PublishingRoadWritesWebPrintMovieProjectAndVrml)
     driver.AnswerMessageBox(IDYES);  // render the print now?
     driver.AnswerFileDialog({print});
     driver.AnswerMessageBox(IDOK, std::string(kSaved));
+    driver.Then([&] {
+        // What the page says the print is, as it says it.
+        const CtvString said = CtvApplication::Instance()->QueryControl(CstimDoc::kPrintSizeId, -1).GetString();
+        EXPECT_EQ(std::sscanf(said.ToStdString().c_str(), " (~ %d x %d pixels)", &announcedWidth, &announcedHeight), 2)
+            << said.ToStdString();
+        ExpectShownAsPainted(driver, Page(6)->GetSafeHwnd(), "the output page after the print");
+    });
     ClickButton([] { return CstimPageSave::kExportId; });
     driver.AnswerFileDialog({project});
     driver.AnswerMessageBox(IDOK, std::string(kSaved));
@@ -356,7 +426,10 @@ TEST_F(WizardRoad, PublishingRoadWritesWebPrintMovieProjectAndVrml)
     qtvr_test::QTVRMovie read(movie);
     EXPECT_TRUE(read.IsRead()) << read.Error();
     EXPECT_EQ(test_support::RunCommand("ffprobe -v error '" + movie + "' 2>&1").status, 0);
-    EXPECT_TRUE(test_support::RunTool("identify -format '%m' '" + print + "'").starts_with("JPEG"));
+    EXPECT_EQ(test_support::RunTool("identify -format '%m %wx%h' '" + print + "'"),
+              "JPEG " + std::to_string(announcedWidth) + "x" + std::to_string(announcedHeight));
+    ExpectCropped(web);
+    ExpectCropped(print);
     EXPECT_EQ(test_support::RunCommand("xmllint --noout '" + project + "' 2>&1").status, 0);
     EXPECT_EQ(projectShots, size_t(kViewCount));
     std::ifstream scene(work.Posix("hall.wrl"));

@@ -133,6 +133,60 @@ TEST(WorkerPool, AHelpersExceptionReachesTheCallerAndSkipsThePiecesNotBegun)
     EXPECT_EQ(done, 100);
 }
 
+// Long pieces on the helpers; the caller polls between, on its own thread, and runs no piece
+// while it has helpers. Alone, it runs the pieces itself and polls after each.
+TEST(WorkerPool, RunPollingKeepsTheCallerFreeToPollWhileHelpersWork)
+{
+    using namespace std::chrono_literals;
+    for (const int threads : {1, 4}) {
+        WorkerPool pool(threads);
+        const std::thread::id caller = std::this_thread::get_id();
+        std::vector<std::atomic<int>> runs(6);
+        std::atomic<int> onCaller{0};
+        int polls = 0;
+        bool pollOffCaller = false;
+        const auto start = std::chrono::steady_clock::now();
+        pool.RunPolling(static_cast<int>(runs.size()),
+            [&](int i) {
+                ++runs[size_t(i)];
+                onCaller += std::this_thread::get_id() == caller;
+                std::this_thread::sleep_for(100ms);
+            },
+            [&] {
+                ++polls;
+                pollOffCaller = pollOffCaller || std::this_thread::get_id() != caller;
+            },
+            10ms);
+        const auto took = std::chrono::steady_clock::now() - start;
+        for (const auto& count : runs)
+            EXPECT_EQ(count, 1) << threads << " threads";
+        EXPECT_FALSE(pollOffCaller);
+        if (threads == 1) {
+            EXPECT_EQ(onCaller, 6);
+            EXPECT_EQ(polls, 6);
+        } else {
+            EXPECT_EQ(onCaller, 0);
+            EXPECT_GE(polls, static_cast<int>(took / 10ms) / 3) << "polled too seldom";
+        }
+    }
+
+    // What the poll throws stops the pieces not yet begun and reaches the caller after the others.
+    struct PollFailure {};
+    WorkerPool pool(3);
+    std::atomic<int> begun{0}, ended{0};
+    EXPECT_THROW(pool.RunPolling(
+                     200,
+                     [&](int) {
+                         ++begun;
+                         std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                         ++ended;
+                     },
+                     [] { throw PollFailure(); }, std::chrono::milliseconds(1)),
+        PollFailure);
+    EXPECT_LT(begun, 200);
+    EXPECT_EQ(begun, ended);
+}
+
 TEST(WorkerPoolScope, AnOperationInsideAnotherSharesItsPool)
 {
     // Outside any pool, work stays on the calling thread.

@@ -242,13 +242,14 @@ TEST(AreaWindow, ABorderMovesTheEraseRectangleAndTheDrawingOrigin)
     window.PaintOn(&context.dc);
     ASSERT_EQ(window.erased.size(), 1u);
     const CtvRect& erased = window.erased[0];
-    EXPECT_EQ((std::vector<int>{erased.left, erased.top, erased.right, erased.bottom}), (std::vector<int>{0, 0, 40, 30}));
+    // Inside the 2-pixel frame of the 40 x 30 window: the frame stays the frame's.
+    EXPECT_EQ((std::vector<int>{erased.left, erased.top, erased.right, erased.bottom}), (std::vector<int>{0, 0, 36, 26}));
 
     // The content's pixel at drawing (0, 0) is the first one inside the border.
     const Log calls = context.Calls();
     ASSERT_EQ(calls.size(), 2u);
     // ExtTextOut's opaque rectangle: (2, 2) is the first device pixel inside the border.
-    EXPECT_EQ(calls[0], "ExtTextOut(0,0,2,2,2,42,32,\"\")");
+    EXPECT_EQ(calls[0], "ExtTextOut(0,0,2,2,2,38,28,\"\")");
     EXPECT_EQ(calls[1], "ExtTextOut(0,0,2,2,2,3,3,\"\")");
 }
 

@@ -459,9 +459,12 @@ TEST(ClfSkinLAF, GalleryIsWritten)
     ASSERT_TRUE(dc.Attach(win::CreateSurfaceDC(surface, POINT{0, 0}, {RECT{0, 0, kGalleryWidth, kHeight}})));
     Ctq2DDraw draw;
     draw.SetDC(&dc);
-    EXPECT_GT(DrawLookAndFeelGallery(*ClfLookAndFeel::Current(), draw, 0), 0);
+    std::vector<GalleryCell> cells;
+    EXPECT_GT(DrawLookAndFeelGallery(*ClfLookAndFeel::Current(), draw, 0, &cells), 0);
     draw.SetDC(nullptr);
     DeleteDC(dc.Detach());
+    // Every operation shows, and its states apart.
+    EXPECT_EQ(GalleryFaults(*surface, cells, AllGalleryPairs()), std::vector<std::string>{});
 
     const std::string path = test_support::OutputPath("skin-gallery.png");
     std::remove(path.c_str());

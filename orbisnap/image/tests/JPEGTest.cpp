@@ -75,21 +75,46 @@ TEST_F(JpegFiles, LoadsAsDjpegDecodes)
     EXPECT_TRUE(SamePixels(static_cast<CtvImageT<CtvColor>&>(*baseline), static_cast<CtvImageT<CtvColor>&>(*progressive)));
 }
 
-TEST_F(JpegFiles, CmykFilesGiveNullAndCutFilesStillLoad)
+TEST_F(JpegFiles, CmykAndDamagedFilesGiveNullWithTheirReason)
 {
     Convert("'" + folder.Posix("base.ppm") + "' -colorspace cmyk '" + folder.Posix("cmyk.jpg") + "'");
     ASSERT_NE(RunTool("identify -format %[colorspace] '" + folder.Posix("cmyk.jpg") + "'").find("CMYK"),
               std::string::npos);
     EXPECT_EQ(LoadImageFile(folder.Windows("cmyk.jpg")), nullptr);
 
-    // The library ends a file cut short with grey rows and a warning, which is ignored.
+    // The library completes a damaged file with grey or repeated blocks and a warning: such a
+    // picture is not the photograph, and is refused with djpeg's own word for the damage.
     const std::string whole = ReadWholeFile(folder.Posix("baseline.jpg"));
-    WriteWholeFile(folder.Posix("half.jpg"), whole.substr(0, whole.size() / 2));
+    const size_t scan = whole.find("\xFF\xDA");
+    ASSERT_NE(scan, std::string::npos);
+    const size_t middle = scan + (whole.size() - scan) / 2;
+    std::string brokenMarker = whole;
+    brokenMarker.replace(middle, 2, "\xFF\xD3");  // a restart marker where none may come
+    std::string extraneous = whole;
+    extraneous.insert(whole.size() - 2, "\x00\x00\x00");  // bytes before the end marker: whole pixels
+    const struct {
+        const char* name;
+        std::string bytes;
+        bool loads;
+    } cases[] = {
+        {"cut short", whole.substr(0, whole.size() / 2), false},
+        {"a broken marker", brokenMarker, false},
+        {"bytes before the end", extraneous, true},
+    };
     StderrCapture errors;
-    const auto half = LoadImageFile(folder.Windows("half.jpg"));
-    ASSERT_NE(half, nullptr);
-    EXPECT_EQ(half->GetWidth(), kWidth);
-    EXPECT_EQ(half->GetHeight(), kHeight);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteWholeFile(folder.Posix("damaged.jpg"), c.bytes);
+        const std::string said = RunCommand("djpeg -outfile /dev/null '" + folder.Posix("damaged.jpg") + "' 2>&1");
+        CtvImageLoaderList loaders;
+        const std::unique_ptr<CtvImage> loaded(loaders.LoadImage(CtvString(folder.Windows("damaged.jpg"))));
+        EXPECT_EQ(loaded != nullptr, c.loads);
+        if (!c.loads) {
+            ASSERT_FALSE(said.empty());
+            EXPECT_NE(loaders.GetError().find(said.substr(0, said.find('\n'))), std::string::npos)
+                << loaders.GetError() << " / djpeg: " << said;
+        }
+    }
     EXPECT_EQ(errors.Text(), "");
 }
 

@@ -163,6 +163,12 @@ TEST_F(View, TheAnimationMakes25FramesAndDropsFramesWhenDrawingFallsBehind)
         // Each frame stands one 25th further; the first at the start.
         EXPECT_NEAR(AngleBetween(stitch->referenceCamera.rotation, CtvMatrix33()), (count - 1) * 2.0, 1e-6);
     }
+    // Nobody shows the frames: the same turn, without waiting for them.
+    stitch->referenceCamera.rotation = CtvMatrix33();
+    const uint64_t before = clock.NowNanoseconds();
+    kernel.Mosaic().AnimateReferenceRotation(stitch, Yaw(50));
+    EXPECT_EQ(clock.NowNanoseconds(), before);
+    EXPECT_NEAR(AngleBetween(stitch->referenceCamera.rotation, CtvMatrix33()), 24 * 2.0, 1e-6);
     win::SetMonotonicClock(nullptr);
 }
 

@@ -8,6 +8,8 @@ pictures are blended through masks, white keeping the picture and black showing 
 - bitmap-10035.bmp (horizontal) and bitmap-10034.bmp (vertical): the collapse button, three 8 x 8
   cells (normal, disabled, hot) of a double chevron pointing back; bitmap-10045.bmp and
   bitmap-10046.bmp their masks.
+- bitmap-814.bmp: the expand button of a multi-choice button's palette, three 16 x 16 frames
+  (normal, disabled, hot) of a double chevron pointing on, and bitmap-10044.bmp its mask.
 
 Run: python3 make-control-resources.py
 """
@@ -47,6 +49,16 @@ def chevrons(vertical):
     return cells
 
 
+def expand_cells():
+    """A double chevron in a 16 x 16 frame pointing right, two pixels thick."""
+    cells = set()
+    for start in (3, 8):
+        for d in range(-4, 5):
+            for thick in (0, 1):
+                cells.add((start + 4 - abs(d) + thick, 7 + d))
+    return cells
+
+
 def strip(cells, size, colours, background):
     width, height = size * len(colours), size
     pixels = [[background] * width for _ in range(height)]
@@ -66,6 +78,9 @@ if __name__ == "__main__":
     for picture, mask, colour in ((10043, 10036, NORMAL), (10038, 10041, DISABLED), (10040, 10042, HOT)):
         write(f"bitmap-{picture}.bmp", strip(screen, 24, [colour] * 8, WHITE))
         write(f"bitmap-{mask}.bmp", strip(screen, 24, [WHITE] * 8, BLACK))
+    expand = expand_cells()
+    write("bitmap-814.bmp", strip(expand, 16, [NORMAL, DISABLED, HOT], WHITE))
+    write("bitmap-10044.bmp", strip(expand, 16, [WHITE] * 3, BLACK))
     for picture, mask, vertical in ((10035, 10045, False), (10034, 10046, True)):
         cells = chevrons(vertical)
         write(f"bitmap-{picture}.bmp", strip(cells, 8, [NORMAL, DISABLED, HOT], WHITE))

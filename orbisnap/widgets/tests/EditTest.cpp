@@ -227,6 +227,21 @@ TEST_F(Edits, EnterCommitsThenSelectsAllAndAgainSendsNothing)
     EXPECT_EQ(part.texts.size(), 1u);
 }
 
+// Tab that finds no other field comes back to this one: the focus stays, so nothing else commits
+// what was typed.
+TEST_F(Edits, TabBackToTheSameFieldCommitsItAndSelectsAll)
+{
+    number->SetTabStop(false);
+    text->SetTabStop(true);
+    FocusAtEnd(text);
+    driver.Type("d");
+    driver.PressKey(VK_TAB);
+    EXPECT_EQ(::GetFocus(), text->m_hWnd);
+    EXPECT_EQ(part.texts, (std::vector<std::string>{"abcd"}));
+    EXPECT_EQ(text->GetSelectionAnchor(), 0);
+    EXPECT_EQ(text->GetSelectionEnd(), 4);
+}
+
 TEST_F(Edits, CommitOnChangeSendsEveryChange)
 {
     text->SetCommitOnChange(true);

@@ -4,11 +4,16 @@
 
 #include "WidgetTestHost.h"
 #include "image/CtvColor.h"
+#include "framework/ClfLookAndFeel.h"
 #include "framework/CtvToolEvent.h"
 #include "image/CtvImageT.h"
 #include "mfc/CDC.h"
 #include "widgets/CtvImage2DView.h"
 #include "win/RecordingDC.h"
+#include "win/WinDC.h"
+#include "win/WinGdiObjects.h"
+#include "win/WinPaint.h"
+#include "win/WinShapes.h"
 
 namespace image_view_test {
 namespace {
@@ -176,6 +181,79 @@ TEST_F(ImageViews, ZoomToRectKeepsItsCentreAndIgnoresAnEmptyRectangle)
     view->OnRectTracked(CtvRect(500, 500, 400, 400), event);
     EXPECT_DOUBLE_EQ(view->GetZoom(), 2.0);
     EXPECT_EQ(view->ClientToContent(CtvPoint(100, 100)), CtvPoint(900, 900));
+}
+
+// A view in a sunken border, painted as the window system paints it: the border as an empty view
+// of the same size has it, the image centred inside, and every other inner pixel the fill colour
+// (a band left unerased keeps what the window showed before). With scroll bars the inner part
+// ends before them.
+TEST_F(ImageViews, ABorderedViewErasesAllAroundTheCentredImage)
+{
+    struct Case {
+        unsigned bars;
+        int zoomOuts;  // from actual size
+    };
+    const CtvColor red(255, 0, 0);
+    CtvImageT<CtvColor> image(100, 50);
+    for (int y = 0; y < image.GetHeight(); ++y)
+        for (int x = 0; x < image.GetWidth(); ++x)
+            image.Row(y)[x] = red;
+    for (const Case c : {Case{0, 0}, Case{CtwWidget::kStyleHorizontalBar | CtwWidget::kStyleVerticalBar, 10}}) {
+        SCOPED_TRACE(c.bars ? "with scroll bars, zoomed out" : "without scroll bars");
+        auto make = [&](int id, int left) {
+            auto* view = Make<CtvImage2DView>();
+            view->ModifyFlags(CtwWidget::kStyleHorizontalBar | CtwWidget::kStyleVerticalBar,
+                              CtwWidget::kStyleSunken | c.bars);
+            EXPECT_TRUE(view->Create(kChildVisible, &host, "", CtvRect(left, 10, left + 180, 130), id));
+            return view;
+        };
+        CtvImage2DView* empty = make(1, 0);
+        CtvImage2DView* view = make(2, 200);
+        // What the window showed before, to be covered by the paint.
+        HDC screen = ::GetDC(host.m_hWnd);
+        const RECT all{0, 0, 400, 300};
+        HBRUSH stale = ::CreateSolidBrush(RGB(1, 250, 3));
+        ::FillRect(screen, &all, stale);
+        ::DeleteObject(stale);
+        ::ReleaseDC(host.m_hWnd, screen);
+        view->SetImage(&image);
+        for (int i = 0; i < c.zoomOuts; ++i)
+            view->ZoomOut();
+        view->CenterImage();
+        ::RedrawWindow(host.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        const win::Surface picture = driver.Capture(host.m_hWnd);
+        const int border = view->GetFrameWidth();
+        ASSERT_GT(border, 0);
+        CtvRect inner;
+        view->GetClientRect(inner);  // the inside of the border, less the bars
+        const CtvSize zoomed = view->GetZoomedSize();
+        const int imageLeft = border + (inner.Width() - zoomed.width) / 2;
+        const int imageTop = border + (inner.Height() - zoomed.height) / 2;
+        const CtvColor background = ClfLookAndFeel::GetColour(12);  // what widgets are erased with
+        const uint32_t fill = uint32_t{background.r} << 16 | uint32_t{background.g} << 8 | background.b;
+        int wrong = 0;
+        for (int y = 0; y < 120; ++y)
+            for (int x = 0; x < 180; ++x) {
+                const uint32_t shown = picture.Row(10 + y)[200 + x] & 0xFFFFFF;
+                const bool inside = x >= border && y >= border && x < border + inner.Width() && y < border + inner.Height();
+                uint32_t expected = picture.Row(10 + y)[x] & 0xFFFFFF;  // the empty view's border and bars
+                if (inside)
+                    expected = x >= imageLeft && x < imageLeft + zoomed.width && y >= imageTop && y < imageTop + zoomed.height
+                                   ? 0xFF0000u
+                                   : fill;
+                if (shown != expected && wrong++ < 3)
+                    ADD_FAILURE() << "pixel " << x << "," << y << " is " << std::hex << shown << ", not " << expected;
+            }
+        EXPECT_EQ(wrong, 0);
+        // The frame runs all round: its outer line is of neither the fill nor what was there.
+        for (const CtvPoint side : {CtvPoint(0, 60), CtvPoint(90, 0), CtvPoint(179, 60), CtvPoint(90, 119)}) {
+            const uint32_t shown = picture.Row(10 + side.y)[200 + side.x] & 0xFFFFFF;
+            EXPECT_NE(shown, fill) << side.x << "," << side.y;
+            EXPECT_NE(shown, 0x01FA03u) << side.x << "," << side.y;
+        }
+        view->SetImage(nullptr);
+        owned.clear();
+    }
 }
 
 TEST_F(ImageViews, TheViewsCommandsZoomToFitAndToActualSize)

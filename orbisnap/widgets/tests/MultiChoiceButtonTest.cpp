@@ -323,21 +323,47 @@ TEST_F(MultiChoice, ABitmapButtonShowsAndExpandsIntoFourPictureChoices)
     EXPECT_EQ(bar->GetCommand(42), 640);
 }
 
+// Pixels of exactly that colour in a window, as the window system composed it.
+int CountColour(win::testing::Driver& driver, HWND window, uint32_t rgb)
+{
+    const win::Surface picture = driver.Capture(window);
+    int count = 0;
+    for (int y = 0; y < picture.Height(); ++y)
+        for (int x = 0; x < picture.Width(); ++x)
+            count += (picture.Row(y)[x] & 0xFFFFFF) == rgb;
+    return count;
+}
+
 // The bar with the button, its open palette and the bar expanded, one above the other, in the
-// test's build folder for a person to look at.
+// test's build folder for a person to look at. What each must show: the button the arrow of its
+// palette (black, not hot), the palette's expand button its double chevron, and the expanded bar
+// the collapse button's chevrons.
 TEST_F(MultiChoice, Gallery)
 {
+    constexpr uint32_t kBlack = 0x000000;
+    constexpr int kExpandPixels = 2 * 9 * 2 - 4;  // two chevrons of nine rows, two pixels thick, less overlaps
     ShowValue(5);
     std::vector<win::Surface> pictures;
     pictures.push_back(driver.Capture(bar->m_hWnd));
+    EXPECT_GT(CountColour(driver, button->m_hWnd, kBlack), 0) << "no arrow on the button";
     PointAt(*button, {29, 29});
     driver.Press(button->m_hWnd, POINT{29, 29});
     driver.Release(button->m_hWnd, POINT{29, 29});
     ASSERT_TRUE(PaletteOpen());
     pictures.push_back(driver.Capture(button->GetPalette()->m_hWnd));
+    CtwToolBarCtrl* palette = button->GetPalette();
+    CtwWidget* expand = nullptr;
+    for (const auto& [id, child] : *palette->GetChildren())
+        if (palette->GetCommand(id) == CtwToolBarCtrl::kExpandCommand)
+            expand = child;
+    ASSERT_NE(expand, nullptr);
+    EXPECT_GE(CountColour(driver, expand->m_hWnd, kBlack), kExpandPixels) << "the expand button shows no chevrons";
     button->GetPalette()->ClosePopup();
     button->Expand();
     pictures.push_back(driver.Capture(bar->m_hWnd));
+    CtwWidget* collapse = bar->FindMappedItem(kButtonId + 2 + 3);
+    ASSERT_NE(collapse, nullptr);
+    EXPECT_GT(CountColour(driver, collapse->m_hWnd, kBlack), 0) << "the collapse button shows no chevrons";
 
     int width = 0, height = 0;
     for (const win::Surface& picture : pictures) {

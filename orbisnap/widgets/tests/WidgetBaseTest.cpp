@@ -2,6 +2,8 @@
 // the children, group binding and refreshes, and the tiled background.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <string>
 
 #include "WidgetTestHost.h"
@@ -422,13 +424,56 @@ TEST_F(WidgetBase, TheFocusLeavingAMarkedGroupAppliesIt)
     CtwWidget* outside = MakeChild(root, kChildVisible, CtvRect(40, 0, 50, 10), 3);
     outside->BindData(302, -1);
 
-    ASSERT_TRUE(first->TakeFocus());
-    first->CommitValue();
-    second->TakeFocus();  // within the group: nothing yet
-    EXPECT_TRUE(kernel.applied.empty());
-    outside->TakeFocus();
-    EXPECT_EQ(kernel.applied, std::vector<int>{40});
+    // A window that is not a widget, and no window at all.
+    CWnd plain;
+    ASSERT_TRUE(plain.CreateEx(0, AfxRegisterWndClass(0), "", WS_CHILD | WS_VISIBLE, 60, 0, 10, 10, host.m_hWnd, nullptr));
+    // A pop-up that `second` opens: the focus that moves into it stays the widget's own.
+    CtwWidget* content = MakeChild(second, CtwWidget::kStyleChild, CtvRect(0, 0, 40, 40), 7);
+
+    struct Case {
+        const char* where;
+        std::function<void()> focus;
+        bool applied;
+    };
+    const Case cases[] = {
+        {"a widget of the same group", [&] { second->TakeFocus(); }, false},
+        {"a widget of another group", [&] { outside->TakeFocus(); }, true},
+        {"a window that is not a widget", [&] { plain.SetFocus(); }, true},
+        {"no window", [&] { ::SetFocus(nullptr); }, true},
+        {"the pop-up of a widget of the group", [&] {
+             ASSERT_TRUE(content->OpenPopup(second, 0, false));
+             content->TakeFocus();
+         }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        ASSERT_TRUE(first->TakeFocus());
+        first->CommitValue();
+        kernel.applied.clear();
+        c.focus();
+        EXPECT_EQ(kernel.applied, c.applied ? std::vector<int>{40} : std::vector<int>{});
+        content->ClosePopup();
+    }
     app.SetDataServer(nullptr);
+}
+
+// A parent that paints after a child (the child's own paint came first) leaves the child whole,
+// its frame too: a frame painted over stays lost until the child paints again.
+TEST_F(WidgetBase, AParentPaintingAfterItsChildLeavesTheChildsFrame)
+{
+    CtwWidget* root = Make();
+    ASSERT_TRUE(root->Create(CtwWidget::kStyleVisible, &host, "", CtvRect(0, 0, 200, 100), 1));
+    CtwWidget* child = MakeChild(root, kChildVisible | CtwWidget::kStyleSunken, CtvRect(10, 10, 60, 40), 1);
+    const win::Surface before = driver.Capture(host.m_hWnd);
+    ::InvalidateRect(root->m_hWnd, nullptr, TRUE);
+    ::UpdateWindow(child->m_hWnd);
+    ::UpdateWindow(root->m_hWnd);
+    const win::Surface after = driver.Capture(host.m_hWnd);
+    int changed = 0;
+    for (int y = 10; y < 40; ++y)
+        for (int x = 10; x < 60; ++x)
+            changed += (before.Row(y)[x] & 0xFFFFFF) != (after.Row(y)[x] & 0xFFFFFF);
+    EXPECT_EQ(changed, 0);
 }
 
 }  // namespace

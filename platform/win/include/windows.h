@@ -52,13 +52,15 @@
 #include "win/WinWindowValues.h"
 
 // The layer's own services beside the API (namespace win): handles, files written atomically,
-// byte order, dragged files, numbers as text, PNG pictures, profile files, recording device
-// contexts, rich text, surfaces and temporary folders.
+// byte order, dragged files and file URIs, numbers as text, PNG pictures and their text, profile
+// files, recording device contexts, rich text, surfaces and temporary folders.
 #include "win/AtomicFile.h"
 #include "win/ByteOrder.h"
 #include "win/FileDrag.h"
+#include "win/FileUriList.h"
 #include "win/HandleTable.h"
 #include "win/NumberText.h"
+#include "win/PngText.h"
 #include "win/PngWriter.h"
 #include "win/ProfileFile.h"
 #include "win/RecordingDC.h"

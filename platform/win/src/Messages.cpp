@@ -89,7 +89,8 @@ bool Retrieve(MSG& message, HWND filter, UINT filterMin, UINT filterMax, bool re
     return true;
 }
 
-// A loop kept busy by a stream of input still shows its windows once a frame.
+// A loop kept busy by a stream of input, or by work of its own between peeks, still shows its
+// windows once a frame.
 void PresentWhileBusy()
 {
     State& state = Manager();
@@ -343,13 +344,14 @@ BOOL PeekMessageA(LPMSG message, HWND window, UINT filterMin, UINT filterMax, UI
     const bool remove = (removeFlags & PM_REMOVE) != 0;
     if (Retrieve(*message, window, filterMin, filterMax, remove))
         return TRUE;
-    // On a display, what the person did since is input too. A loop that works and peeks between
-    // steps never waits for messages: with nothing left to handle or paint, its windows are shown
-    // as they are now, once a frame, or the screen keeps what it showed before the work began.
+    // On a display, what the person did since is input too.
     if (DisplayLink* display = Manager().display) {
-        PresentWhileBusy();
         display->Wait(0);
-        return Retrieve(*message, window, filterMin, filterMax, remove) ? TRUE : FALSE;
+        if (Retrieve(*message, window, filterMin, filterMax, remove))
+            return TRUE;
+        // A loop that only peeks (long work pumping between its steps) never waits, and would
+        // never show what it painted: the queue ran dry, so its pixels go to the display now.
+        PresentWhileBusy();
     }
     return FALSE;
 }

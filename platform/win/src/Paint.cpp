@@ -328,13 +328,27 @@ void EraseNow(Window& window)
 void PaintNow(Window& window, bool children)
 {
     const HWND handle = window.handle;
-    if ((window.hasUpdate || window.framePending) && IsVisibleInTree(window)) {
-        if (window.hasUpdate)
-            Send(window, WM_PAINT, 0, 0);
+    if (window.hasUpdate && IsVisibleInTree(window)) {
+        // Parents paint before their children, as in the queue's order: a parent that waits to be
+        // painted, painted afterwards, would cover a child that it does not clip.
+        std::vector<HWND> waiting;
+        for (Window* a = window.parent; a; a = a->parent)
+            if (a->hasUpdate)
+                waiting.push_back(a->handle);
+        for (auto it = waiting.rbegin(); it != waiting.rend(); ++it)
+            if (auto a = Find(*it); a && a->hasUpdate && IsVisibleInTree(*a))
+                Send(*a, WM_PAINT, 0, 0);
+    }
+    const auto self = Find(handle);  // the parents' paint may have ended it
+    if (!self)
+        return;
+    if ((self->hasUpdate || self->framePending) && IsVisibleInTree(*self)) {
+        if (self->hasUpdate)
+            Send(*self, WM_PAINT, 0, 0);
         else {
-            window.framePending = false;
-            Send(window, WM_NCPAINT, 1, 0);
-            RefreshPaintFlag(window);
+            self->framePending = false;
+            Send(*self, WM_NCPAINT, 1, 0);
+            RefreshPaintFlag(*self);
         }
     }
     auto keep = Find(handle);

@@ -1,6 +1,7 @@
 #include "win/Surface.h"
 
 #include <algorithm>
+#include <new>
 
 #include "DeviceContext.h"
 #include "win/WinError.h"
@@ -11,10 +12,13 @@ void Surface::Resize(int width, int height)
 {
     width = std::max(width, 0);
     height = std::max(height, 0);
-    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height, 0);
+    const size_t count = std::max<size_t>(static_cast<size_t>(width) * height, 1);
+    std::unique_ptr<uint32_t[], FreePixels> pixels(static_cast<uint32_t*>(std::calloc(count, sizeof(uint32_t))));
+    if (!pixels)
+        throw std::bad_alloc();
     const int keepWidth = std::min(width, m_width);
     for (int y = 0; y < std::min(height, m_height); ++y)
-        std::copy_n(Row(y), keepWidth, pixels.data() + static_cast<size_t>(y) * width);
+        std::copy_n(Row(y), keepWidth, pixels.get() + static_cast<size_t>(y) * width);
     m_pixels = std::move(pixels);
     m_width = width;
     m_height = height;

@@ -526,6 +526,8 @@ LONG RegQueryInfoKeyA(HKEY key, LPSTR keyClass, LPDWORD classLength, LPDWORD res
 
 namespace win {
 
+std::string RegistryFolder() { return SuiteConfigFolder(); }
+
 RegistryTreeLock::RegistryTreeLock()
 {
     // The lock is taken on the hives' folder itself: it is never replaced, and no file is left

@@ -39,6 +39,17 @@ bool Holds(HRGN region, std::initializer_list<RECT> rects)
     return same;
 }
 
+// A 20 x 10 child at (10, 5) of a class with a button-face background.
+HWND MakeFaceChild(HWND parent)
+{
+    WNDCLASSA c{};
+    c.lpfnWndProc = DefWindowProcA;
+    c.lpszClassName = "FaceChild";
+    c.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<intptr_t>(COLOR_BTNFACE + 1));
+    RegisterClassA(&c);  // once; the second registration finds it there
+    return CreateWindowExA(0, "FaceChild", "", WS_CHILD | WS_VISIBLE, 10, 5, 20, 10, parent, nullptr, nullptr, nullptr);
+}
+
 class PaintTest : public ::testing::Test {
 protected:
     void SetUp() override { testwindows::CurrentLog() = &log; }
@@ -98,12 +109,7 @@ TEST_F(PaintTest, TheClassBackgroundAndChildrenLandOnTheTopLevelSurface)
 {
     HWND w = Make("w", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 20, 20, 60, 40);
     // A child of a class with a button-face background, drawn into its parent's pixels.
-    WNDCLASSA c{};
-    c.lpfnWndProc = DefWindowProcA;
-    c.lpszClassName = "FaceChild";
-    c.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<intptr_t>(COLOR_BTNFACE + 1));
-    RegisterClassA(&c);
-    HWND child = CreateWindowExA(0, "FaceChild", "", WS_CHILD | WS_VISIBLE, 10, 5, 20, 10, w, nullptr, nullptr, nullptr);
+    HWND child = MakeFaceChild(w);
     ASSERT_NE(child, nullptr);
     const win::Surface picture = driver.Capture(w);
     ASSERT_EQ(picture.Width(), 60);
@@ -120,6 +126,23 @@ TEST_F(PaintTest, TheClassBackgroundAndChildrenLandOnTheTopLevelSurface)
     const win::Surface screen = driver.CaptureScreen();
     EXPECT_EQ(screen.Row(0)[0], Pixel(GetSysColor(COLOR_BACKGROUND)));
     EXPECT_EQ(screen.Row(25)[30], Pixel(GetSysColor(COLOR_BTNFACE)));
+}
+
+// A child painted at once (UpdateWindow, a redraw) while its parent waits to be painted over it:
+// the parent paints first, as in the queue's order, so its background does not cover the child
+// that had already painted (a parent without WS_CLIPCHILDREN paints where its children are).
+TEST_F(PaintTest, AChildPaintedAtOnceWaitsForItsPendingParent)
+{
+    HWND w = Make("w", WS_POPUP | WS_VISIBLE, 20, 20, 60, 40);
+    HWND child = MakeFaceChild(w);
+    ASSERT_NE(child, nullptr);
+    driver.RunUntilIdle();
+    InvalidateRect(w, nullptr, TRUE);  // the child's area too
+    UpdateWindow(child);
+    UpdateWindow(w);
+    const win::Surface picture = driver.Capture(w);
+    EXPECT_EQ(picture.Row(5)[10], Pixel(GetSysColor(COLOR_BTNFACE)));
+    EXPECT_EQ(picture.Row(0)[0], Pixel(GetSysColor(COLOR_WINDOW)));
 }
 
 TEST_F(PaintTest, FramesArePaintedInTheClassicColours)

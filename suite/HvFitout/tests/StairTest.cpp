@@ -383,3 +383,38 @@ TEST(HvFitoutStairs, AZeroedRecordChangesOnlyTheParametersOfTheStairsKind)
     EXPECT_EQ(info.lGelaenderSeiten, 1);
     EXPECT_EQ(info.lAnzahlStufen, 16);
 }
+
+// The catalogue dialog applies a zeroed record holding only start level, height, going, riser and
+// step measure; the host interface then reads the height at byte 192, invalidates the host's
+// stair and applies the record it filled at opening with that height.
+TEST(HvFitoutStairs, ACatalogueStairKeepsItsModelAndTakesStartLevelAndHeight)
+{
+    for (int32_t kind : {16, 17}) {
+        StairPtr stair = MakeStair(kind);
+        TREPPENINFO opening{};
+        ASSERT_EQ(Treppen32EvalInfo(stair.get(), &opening, 1), 1);
+
+        TREPPENINFO edit{};
+        edit.fStartNiveau = 12;
+        edit.fGesamthoehe = 304;
+        ASSERT_EQ(Treppen32EvalInfo(stair.get(), &edit, 0), 1);
+        EXPECT_EQ(stair->lTreppenTyp, kind) << "the zeroed record's kind 0 is not taken";
+        EXPECT_EQ(stair->lAnzahlStufen, 16);
+        EXPECT_EQ(stair->fAuftritt, 28);
+        EXPECT_EQ(stair->fStartNiveau, 12);
+        EXPECT_FLOAT_EQ(stair->fSteigung, 19);
+        EXPECT_FLOAT_EQ(stair->fSchrittmass, 66);
+        float atByte192 = 0;
+        std::memcpy(&atByte192, reinterpret_cast<const char*>(stair.get()) + 192, sizeof atByte192);
+        EXPECT_EQ(atByte192, 304);
+
+        ASSERT_EQ(Treppen32StufwerkInvalidiere(stair.get()), 1);
+        opening.fGesamthoehe = atByte192;
+        ASSERT_EQ(Treppen32EvalInfo(stair.get(), &opening, 0), 1);
+        EXPECT_EQ(stair->fStartNiveau, 12) << "the opening's start level does not come back";
+        EXPECT_EQ(stair->fGesamthoehe, 304);
+        edit.fStartNiveau = 3;
+        ASSERT_EQ(Treppen32EvalInfo(stair.get(), &edit, 0), 1);
+        EXPECT_EQ(stair->fStartNiveau, 3) << "only the one record after invalidating is cut short";
+    }
+}

@@ -18,21 +18,13 @@ std::string ToolPath()
     return std::string(source ? source : ".") + "/suite/HvLayers/tests/dxf_tool.py";
 }
 
-std::string Quoted(const std::string& text)
-{
-    std::string quoted = "'";
-    for (char c : text)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
 }  // namespace
 
 std::string RunDxfTool(const std::vector<std::string>& arguments)
 {
-    std::string command = std::string(kPython) + " " + Quoted(ToolPath());
+    std::string command = std::string(kPython) + " " + test_support::ShellQuoted(ToolPath());
     for (const std::string& argument : arguments)
-        command += " " + Quoted(argument);
+        command += " " + test_support::ShellQuoted(argument);
     return test_support::RunTool(command + " 2>&1");
 }
 

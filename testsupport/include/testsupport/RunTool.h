@@ -16,4 +16,7 @@ struct CommandRun {
 };
 CommandRun RunCommand(const std::string& command);
 
+// `text` as one word of a shell command line: in single quotes, a quote inside written '\''.
+std::string ShellQuoted(const std::string& text);
+
 }  // namespace test_support

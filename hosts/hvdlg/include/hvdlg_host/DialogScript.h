@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,8 +34,9 @@ public:
     // Picks the entry `item` of a list or combo box.
     DialogScript& Select(int32_t controlId, std::string item);
     DialogScript& Key(int virtualKey);
-    // Answers the next message box with `button`, checking that it shows `text`.
-    DialogScript& AnswerMessageBox(int button, std::string text);
+    // Answers the next message box with `button`, checking that it shows `text` (any text when none
+    // is given).
+    DialogScript& AnswerMessageBox(int button, std::optional<std::string> text = std::nullopt);
     // Answers the next open or save dialog with these files (POSIX paths), or cancels it.
     DialogScript& AnswerFileDialog(std::vector<std::string> posixPaths);
     DialogScript& CancelFileDialog();
@@ -47,9 +49,10 @@ public:
         int32_t controlId = 0;
         std::function<void(win::testing::Driver&, HWND dialog, HWND control)> action;
         bool needsControl = false;
-        int answer = 0;  // AnswerMessageBox: the button, and the text in `name`
+        int answer = 0;  // AnswerMessageBox: the button, and the text in `boxText`
+        std::optional<std::string> boxText = std::nullopt;
         bool fileAnswer = false;  // AnswerFileDialog (`files`) or CancelFileDialog (no files)
-        std::vector<std::string> files;
+        std::vector<std::string> files = {};
     };
     const std::vector<Step>& Steps() const { return m_steps; }
 

@@ -99,11 +99,4 @@ private:
     std::unique_ptr<RB_Projektdaten_TYP> m_record;
 };
 
-// A line of text saying what the record holds, for the runner's report.
-std::string DescribeWindow(const FENSTERALLG* window);
-std::string DescribeDoor(const TUER* door);
-std::string DescribeRoof(const DACH_Struktur* roof);
-std::string DescribeDormer(const GAUBE* dormer);
-std::string DescribeStair(const TREPPE* stair);
-
 }  // namespace hvdlg_host

@@ -1,5 +1,6 @@
 #include "LookAndFeelGallery.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "framework/ClfWindowsLAF.h"
 #include "framework/Ctv2DDraw.h"
 #include "widgets/CtwSliderDrawInfo.h"
+#include "win/Surface.h"
 
 namespace {
 
@@ -18,7 +20,8 @@ constexpr int kRow = 44;
 // One row: a name, then cells of kCell x kRow pixels, each drawn with the origin at its corner.
 class Row {
 public:
-    Row(Ctv2DDraw& draw, int top, const char* name) : m_draw(draw), m_top(top)
+    Row(Ctv2DDraw& draw, int top, const char* name, std::vector<GalleryCell>* cells)
+        : m_draw(draw), m_top(top), m_name(name), m_cells(cells)
     {
         m_draw.SetOrigin(0, 0);
         m_draw.SetTextColor(CtvColor(0, 0, 0));
@@ -29,6 +32,11 @@ public:
     {
         m_draw.SetOrigin(kLabelWidth + m_column * kCell, m_top);
         paint();
+        if (m_cells) {
+            const int left = kLabelWidth + m_column * kCell;
+            m_cells->push_back(GalleryCell{m_name, m_index, CtvRect(left, m_top, left + cells * kCell, m_top + kRow)});
+        }
+        ++m_index;
         m_column += cells;
         m_draw.SetOrigin(0, 0);
     }
@@ -36,7 +44,10 @@ public:
 private:
     Ctv2DDraw& m_draw;
     int m_top;
+    std::string m_name;
+    std::vector<GalleryCell>* m_cells;
     int m_column = 0;
+    int m_index = 0;
 };
 
 CtwSliderDrawInfo Info(int orientation)
@@ -52,7 +63,7 @@ CtwSliderDrawInfo Info(int orientation)
 
 }  // namespace
 
-int DrawLookAndFeelGallery(ClfLookAndFeel& painter, Ctv2DDraw& draw, int top)
+int DrawLookAndFeelGallery(ClfLookAndFeel& painter, Ctv2DDraw& draw, int top, std::vector<GalleryCell>* cells)
 {
     const int on = ClfStateEnabled | ClfStateVisible;
     draw.SetFont(CtvFont("Tahoma", 8, 0));
@@ -61,7 +72,7 @@ int DrawLookAndFeelGallery(ClfLookAndFeel& painter, Ctv2DDraw& draw, int top)
     const CtvRect button(4, 8, 60, 34);
 
     {
-        Row row(draw, y, "push");
+        Row row(draw, y, "push", cells);
         for (int state : {on | ClfStateUp, on | ClfStateUp | ClfStateDefault | ClfStateFocused, on | ClfStateDown,
                           on | ClfStateChecked, on | ClfStateUp | ClfStateHot, ClfStateUp})
             row.Cell([&] { painter.DrawButton(&draw, button, "OK", state, 0, nullptr, 4, 0, false); });
@@ -70,14 +81,14 @@ int DrawLookAndFeelGallery(ClfLookAndFeel& painter, Ctv2DDraw& draw, int top)
     }
     y += kRow;
     {
-        Row row(draw, y, "flat");
+        Row row(draw, y, "flat", cells);
         for (int state : {on | ClfStateUp, on | ClfStateHot, on | ClfStateHot | ClfStateDown, on | ClfStateChecked,
                           on | ClfStateChecked | ClfStateHot, ClfStateUp})
             row.Cell([&] { painter.DrawButton(&draw, button, "Tool", state, 0, nullptr, 4, 0, true); });
     }
     y += kRow;
     {
-        Row row(draw, y, "check, radio");
+        Row row(draw, y, "check, radio", cells);
         const CtvRect box(2, 10, 62, 32);
         for (int kind : {4, 8})
             for (int state : {on, on | ClfStateChecked, on | ClfStateDown, ClfStateChecked,
@@ -86,7 +97,7 @@ int DrawLookAndFeelGallery(ClfLookAndFeel& painter, Ctv2DDraw& draw, int top)
     }
     y += kRow;
     {
-        Row row(draw, y, "scroll bar");
+        Row row(draw, y, "scroll bar", cells);
         for (int direction = 0; direction < 4; ++direction)
             row.Cell([&] { painter.DrawScrollArrow(&draw, CtvRect(4, 8, 20, 24), direction, on); });
         row.Cell([&] { painter.DrawScrollArrow(&draw, CtvRect(4, 8, 20, 24), 3, on | ClfStateDown); });
@@ -101,7 +112,7 @@ int DrawLookAndFeelGallery(ClfLookAndFeel& painter, Ctv2DDraw& draw, int top)
     }
     y += kRow;
     {
-        Row row(draw, y, "slider");
+        Row row(draw, y, "slider", cells);
         row.Cell([&] { painter.DrawSliderChannel(&draw, 0, 4, 120, 36, on | ClfStateFocused, Info(1)); }, 2);
         row.Cell([&] { painter.DrawSliderChannel(&draw, 16, 0, 28, 44, on, Info(0)); });
         for (int state : {on | ClfStateUp, on | ClfStateHot, on | ClfStateDown, on | ClfStateFocused, ClfStateUp})
@@ -109,14 +120,14 @@ int DrawLookAndFeelGallery(ClfLookAndFeel& painter, Ctv2DDraw& draw, int top)
     }
     y += kRow;
     {
-        Row row(draw, y, "progress");
+        Row row(draw, y, "progress", cells);
         for (double value : {0.0, 35.0, 100.0, 150.0})
             row.Cell([&] { painter.DrawProgress(&draw, CtvRect(0, 12, 120, 32), on, value, 0, 100, 1, 0); }, 2);
         row.Cell([&] { painter.DrawProgress(&draw, CtvRect(20, 0, 40, 44), on, 60, 0, 100, 0, 0); });
     }
     y += kRow;
     {
-        Row row(draw, y, "borders");
+        Row row(draw, y, "borders", cells);
         for (int state : {on | ClfStateSunken, on | ClfStateRaised, on | ClfStateFlat, on | ClfStateCaption,
                           ClfStateSunken | ClfStateReadOnly})
             row.Cell([&] { painter.DrawBorder(&draw, 4, 6, 56, 32, state); });
@@ -128,7 +139,7 @@ int DrawLookAndFeelGallery(ClfLookAndFeel& painter, Ctv2DDraw& draw, int top)
     }
     y += kRow;
     {
-        Row row(draw, y, "tabs");
+        Row row(draw, y, "tabs", cells);
         for (int side = 0; side < 4; ++side)
             row.Cell([&] { painter.DrawTab(&draw, CtvRect(4, 8, 60, 36), on, "Tab", nullptr, 4, 0, side); });
         row.Cell([&] { painter.DrawTab(&draw, CtvRect(4, 8, 60, 36), on | ClfStateSelected, "Sel", nullptr, 4, 0, 1); });
@@ -138,7 +149,7 @@ int DrawLookAndFeelGallery(ClfLookAndFeel& painter, Ctv2DDraw& draw, int top)
     }
     y += kRow;
     {
-        Row row(draw, y, "trees, combo");
+        Row row(draw, y, "trees, combo", cells);
         row.Cell([&] { painter.DrawTreeGlyph(&draw, 0, 0, 32, 44, true); painter.DrawTreeGlyph(&draw, 32, 0, 32, 44, false); });
         row.Cell([&] { painter.DrawTreeLines(&draw, 8, 4, 40, 30, true); });
         row.Cell([&] { painter.DrawTreeLines(&draw, 8, 4, 40, 30, false); });
@@ -149,7 +160,7 @@ int DrawLookAndFeelGallery(ClfLookAndFeel& painter, Ctv2DDraw& draw, int top)
     }
     y += kRow;
     {
-        Row row(draw, y, "texts, items");
+        Row row(draw, y, "texts, items", cells);
         row.Cell([&] { painter.DrawLabel(&draw, CtvRect(0, 0, 64, 44), "Label", on, nullptr, 4, CtvColor(0, 0, 128)); });
         row.Cell([&] { painter.DrawLabel(&draw, CtvRect(0, 0, 64, 44), "Label", 0, nullptr, 4, CtvColor(0, 0, 128)); });
         row.Cell([&] {
@@ -164,4 +175,42 @@ int DrawLookAndFeelGallery(ClfLookAndFeel& painter, Ctv2DDraw& draw, int top)
     y += kRow;
     draw.SetOrigin(0, 0);
     return y - top;
+}
+
+const std::vector<GalleryPair>& AllGalleryPairs()
+{
+    static const std::vector<GalleryPair> pairs = {
+        {"push", 0, 2},         {"push", 0, 5},     {"check, radio", 0, 1}, {"check, radio", 5, 6},
+        {"progress", 0, 1},     {"borders", 0, 1},  {"tabs", 1, 4},         {"texts, items", 0, 1},
+    };
+    return pairs;
+}
+
+std::vector<std::string> GalleryFaults(const win::Surface& surface, const std::vector<GalleryCell>& cells,
+                                       const std::vector<GalleryPair>& pairs)
+{
+    auto find = [&](const std::string& row, int index) -> const GalleryCell* {
+        for (const GalleryCell& cell : cells)
+            if (cell.row == row && cell.index == index)
+                return &cell;
+        return nullptr;
+    };
+    std::vector<std::string> faults;
+    for (const GalleryPair& p : pairs) {
+        const std::string what = std::string(p.row) + " " + std::to_string(p.first) + " and " + std::to_string(p.second);
+        const GalleryCell* a = find(p.row, p.first);
+        const GalleryCell* b = find(p.row, p.second);
+        if (!a || !b) {
+            faults.push_back(what + ": no such cells");
+            continue;
+        }
+        bool differ = false;
+        for (int y = 0; y < a->rect.Height() && !differ; ++y)
+            for (int x = 0; x < std::min(a->rect.Width(), b->rect.Width()) && !differ; ++x)
+                differ = (surface.Row(a->rect.top + y)[a->rect.left + x] & 0xFFFFFF) !=
+                         (surface.Row(b->rect.top + y)[b->rect.left + x] & 0xFFFFFF);
+        if (!differ)
+            faults.push_back(what + " look the same");
+    }
+    return faults;
 }

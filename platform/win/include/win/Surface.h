@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -24,13 +25,20 @@ public:
     void Resize(int width, int height);
     int Width() const { return m_width; }
     int Height() const { return m_height; }
-    uint32_t* Row(int y) { return m_pixels.data() + static_cast<size_t>(y) * m_width; }
-    const uint32_t* Row(int y) const { return m_pixels.data() + static_cast<size_t>(y) * m_width; }
+    uint32_t* Row(int y) { return m_pixels.get() + static_cast<size_t>(y) * m_width; }
+    const uint32_t* Row(int y) const { return m_pixels.get() + static_cast<size_t>(y) * m_width; }
 
 private:
+    struct FreePixels {
+        void operator()(uint32_t* pixels) const { std::free(pixels); }
+    };
+
     int m_width = 0;
     int m_height = 0;
-    std::vector<uint32_t> m_pixels;
+    // From calloc: a large block comes as fresh zeroed pages of the system, touched only where
+    // something draws, so that a surface nothing draws on (the desktop's, behind a screen context
+    // that only makes compatible bitmaps) costs neither time nor memory.
+    std::unique_ptr<uint32_t[], FreePixels> m_pixels;
 };
 
 // A device context drawing into a surface: `origin` is where the context's (0,0) lies on the

@@ -17,6 +17,8 @@
 // kept: classes read as empty, times as zero. Results are the Windows error codes of win/WinError.h.
 #pragma once
 
+#include <string>
+
 #include "win/WinTypes.h"
 
 struct SECURITY_ATTRIBUTES;
@@ -91,6 +93,10 @@ LONG RegQueryInfoKeyA(HKEY key, LPSTR keyClass, LPDWORD classLength, LPDWORD res
                       LPDWORD maxValueLength, LPDWORD securityDescriptorSize, FILETIME* lastWriteTime);
 
 namespace win {
+
+// The folder the hive files live in for this process now, for messages that tell a person where a
+// registration went.
+std::string RegistryFolder();
 
 // Holds other processes' registrations back while one program writes a tree of keys that belongs
 // together (a server's class keys, say): every single call is atomic on its own, but a tree written

@@ -2,8 +2,8 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
-#include <cstdio>
 #include <vector>
 
 #include "Bitmap.h"
@@ -15,8 +15,29 @@ namespace win {
 
 namespace {
 
-// Writes 8-bit RGB rows; false on any libpng error. Only plain data lives across setjmp.
-bool WriteRgb(FILE* file, int width, int height, const std::vector<png_bytep>& rows)
+constexpr size_t kLongestKeyword = 79;
+
+bool ValidEntry(const PngTextEntry& entry)
+{
+    const auto printable = [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return (byte >= 32 && byte <= 126) || byte >= 161;
+    };
+    return !entry.keyword.empty() && entry.keyword.size() <= kLongestKeyword &&
+           std::all_of(entry.keyword.begin(), entry.keyword.end(), printable) && entry.keyword.front() != ' ' &&
+           entry.keyword.back() != ' ' && entry.text.find('\0') == std::string::npos;
+}
+
+void AppendBytes(png_structp png, png_bytep data, png_size_t length)
+{
+    static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), length);
+}
+
+void NoFlush(png_structp) {}
+
+// Encodes 8-bit RGB rows with the text chunks before them; false on any libpng error. Only plain
+// data lives across setjmp.
+bool EncodeRgb(std::string& out, int width, int height, const std::vector<png_bytep>& rows, std::vector<png_text>& text)
 {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (!png)
@@ -26,9 +47,11 @@ bool WriteRgb(FILE* file, int width, int height, const std::vector<png_bytep>& r
         png_destroy_write_struct(&png, info ? &info : nullptr);
         return false;
     }
-    png_init_io(png, file);
+    png_set_write_fn(png, &out, AppendBytes, NoFlush);
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (!text.empty())
+        png_set_text(png, info, text.data(), static_cast<int>(text.size()));
     png_write_info(png, info);
     png_write_image(png, const_cast<png_bytepp>(rows.data()));
     png_write_end(png, nullptr);
@@ -36,10 +59,10 @@ bool WriteRgb(FILE* file, int width, int height, const std::vector<png_bytep>& r
     return true;
 }
 
-bool Save(const gdi::PixelBuffer& pixels, const std::string& posixPath)
+std::string Encode(const gdi::PixelBuffer& pixels, const std::vector<PngTextEntry>& entries)
 {
-    if (!pixels.Valid())
-        return false;
+    if (!pixels.Valid() || !std::all_of(entries.begin(), entries.end(), ValidEntry))
+        return {};
     std::vector<png_byte> data(static_cast<size_t>(pixels.width) * pixels.height * 3);
     std::vector<png_bytep> rows(static_cast<size_t>(pixels.height));
     for (int y = 0; y < pixels.height; ++y) {
@@ -52,7 +75,21 @@ bool Save(const gdi::PixelBuffer& pixels, const std::string& posixPath)
             row[3 * x + 2] = GetBValue(c);
         }
     }
-    return WriteFileAtomically(posixPath, [&](FILE* file) { return WriteRgb(file, pixels.width, pixels.height, rows); });
+    std::vector<png_text> text(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) {
+        text[i].compression = PNG_TEXT_COMPRESSION_NONE;
+        text[i].key = const_cast<png_charp>(entries[i].keyword.c_str());
+        text[i].text = const_cast<png_charp>(entries[i].text.c_str());
+        text[i].text_length = entries[i].text.size();
+    }
+    std::string out;
+    return EncodeRgb(out, pixels.width, pixels.height, rows, text) ? out : std::string();
+}
+
+bool Save(const gdi::PixelBuffer& pixels, const std::string& posixPath)
+{
+    const std::string bytes = Encode(pixels, {});
+    return !bytes.empty() && WriteFileAtomically(posixPath, bytes);
 }
 
 }  // namespace
@@ -78,6 +115,12 @@ bool SaveDCPng(HDC dc, const std::string& posixPath)
 {
     auto context = LookupDeviceContext(dc);
     return context && Save(context->Target(), posixPath);
+}
+
+std::string EncodeBitmapPng(HBITMAP bitmap, const std::vector<PngTextEntry>& text)
+{
+    auto found = gdi::LookupObject<gdi::Bitmap>(bitmap);
+    return found ? Encode(found->Pixels(), text) : std::string();
 }
 
 }  // namespace win

@@ -9,8 +9,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "WindowManager.h"
@@ -148,6 +150,8 @@ struct PresenterState : detail::DisplayLink {
     bool ownsClipboard = false;
     Time lastEventTime = CurrentTime;
     Drag drag;
+    std::function<void()> frameObserver;
+    bool pixelsSent = false;  // since the last frame
 
     ~PresenterState() override { Close(); }
 
@@ -406,6 +410,7 @@ struct PresenterState : detail::DisplayLink {
 
     void PutPixels(Shown& s, int x, int y, int width, int height)
     {
+        pixelsSent = true;
         if (s.shm.shmaddr && s.image->data == s.shm.shmaddr)
             XShmPutImage(display, s.x, DefaultGC(display, screen), s.image, x, y, x, y, static_cast<unsigned>(width),
                          static_cast<unsigned>(height), False);
@@ -733,10 +738,15 @@ struct PresenterState : detail::DisplayLink {
             if (s || !state.active)
                 focusedByDisplay = state.active;  // else once its window is shown
         }
-        if (useShm)
-            XSync(display, False);  // the server has read the shared images before they change again
+        // The server reads shared images after this call: a frame that sent some waits until it
+        // has, before they change again; one that sent nothing only flushes.
+        if (useShm && pixelsSent)
+            XSync(display, False);
         else
             XFlush(display);
+        pixelsSent = false;
+        if (frameObserver && !lost)
+            frameObserver();
         Lose();
     }
 
@@ -1264,6 +1274,7 @@ bool X11Presenter::IsOpen() const { return m_impl->state.display != nullptr; }
 const std::string& X11Presenter::Error() const { return m_impl->state.error; }
 bool X11Presenter::DisplayLost() const { return m_impl->state.lost; }
 void X11Presenter::Present() { m_impl->state.Present(); }
+void X11Presenter::SetFrameObserver(std::function<void()> observer) { m_impl->state.frameObserver = std::move(observer); }
 void X11Presenter::ProcessEvents(int milliseconds) { m_impl->state.Wait(milliseconds); }
 Surface X11Presenter::CaptureScreen(const RECT& area) { return m_impl->state.CaptureScreen(area); }
 void* X11Presenter::Connection() const { return m_impl->state.display; }

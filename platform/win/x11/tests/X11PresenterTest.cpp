@@ -440,6 +440,29 @@ TEST_F(Presenter, WhatABusyLoopPaintsShowsWhileItWorks)
     }
 }
 
+// Long work that pumps its queue between steps with PeekMessage (it never waits, so the loop never
+// runs dry the way GetMessage sees it) still shows what it paints, without a call of its own.
+TEST_F(Presenter, WorkThatOnlyPeeksItsQueueStillShowsWhatItPaints)
+{
+    HWND busy = CreateWindowExA(0, "PresenterTestWindow", "", WS_POPUP | WS_VISIBLE, 300, 200, 160, 120, nullptr,
+                                nullptr, nullptr, nullptr);
+    ASSERT_TRUE(Pump([&] { return m_presenter.XWindowOf(busy) != 0; }));
+    const RECT patch{40, 30, 100, 90};
+    for (const COLORREF colour : {RGB(200, 30, 40), RGB(20, 160, 60)}) {
+        // A step of the work, then the paint it asks for and its pump.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        HDC dc = GetDC(busy);
+        HBRUSH brush = CreateSolidBrush(colour);
+        FillRect(dc, &patch, brush);
+        DeleteObject(brush);
+        ReleaseDC(busy, dc);
+        DispatchAll();
+        const win::Surface shown = m_presenter.CaptureScreen(RECT{340, 230, 400, 290});
+        const uint32_t expected = uint32_t{GetRValue(colour)} << 16 | uint32_t{GetGValue(colour)} << 8 | GetBValue(colour);
+        EXPECT_EQ(shown.Row(30)[30] & 0xFFFFFF, expected) << std::hex << "the display shows " << shown.Row(30)[30];
+    }
+}
+
 TEST_F(Presenter, PointerAndWheelReachTheWindowsAsMessages)
 {
     HWND frame = MakeFrame();

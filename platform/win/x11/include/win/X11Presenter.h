@@ -9,6 +9,7 @@
 // stays headless.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -36,6 +37,9 @@ public:
 
     // Shows what changed now, rather than when the loop next waits.
     void Present();
+    // Called each time the display was brought up to date (the windows' pixels sent and taken by
+    // the server), whoever asked: for measuring how often a busy program shows itself.
+    void SetFrameObserver(std::function<void()> observer);
     // Waits up to `milliseconds` for the display's events and turns them into input.
     void ProcessEvents(int milliseconds);
 

@@ -30,4 +30,25 @@ TEST(FileUriList, KeepsLocalFilesInOrderAndSkipsTheRest)
         EXPECT_EQ(win::PosixPathsOfUriList(c.list), c.paths) << c.list;
 }
 
+TEST(FileUriList, FileUrisOfPathsComeBackToThePath)
+{
+    struct Case {
+        const char* path;
+        const char* uri;
+    };
+    const Case cases[] = {
+        {"/home/a/b.hvo", "file:///home/a/b.hvo"},
+        {"/a b/c#d%e?.hvp", "file:///a%20b/c%23d%25e%3F.hvp"},
+        {"/!$&'()*+,-.:=@_~", "file:///!$&'()*+,-.:=@_~"},  // kept as they are
+        {"/;[]^`{|}\"<>\\", "file:///%3B%5B%5D%5E%60%7B%7C%7D%22%3C%3E%5C"},
+        {"/\xC3\xA9t\xC3\xA9\x01\x7F", "file:///%C3%A9t%C3%A9%01%7F"},  // bytes outside ASCII's printables
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(win::FileUriOfPosixPath(c.path), c.uri) << c.path;
+        EXPECT_EQ(win::PosixPathOfFileUri(c.uri), c.path) << c.uri;
+    }
+    EXPECT_EQ(win::PosixPathOfFileUri("file:///nul%00byte"), std::nullopt);
+    EXPECT_EQ(win::PosixPathOfFileUri("sftp://host/a.hvo"), std::nullopt);
+}
+
 }  // namespace

@@ -47,6 +47,32 @@ std::optional<std::string> PathOfUri(std::string_view uri)
 
 }  // namespace
 
+std::optional<std::string> PosixPathOfFileUri(std::string_view uri)
+{
+    // A "%00" would cut the name short wherever it is passed on as a C string: no such file.
+    auto path = PathOfUri(uri);
+    return path && path->find('\0') == std::string::npos ? path : std::nullopt;
+}
+
+std::string FileUriOfPosixPath(std::string_view path)
+{
+    constexpr std::string_view kKept = "-._~!$&'()*+,=:@/";
+    constexpr char kHex[] = "0123456789ABCDEF";
+    std::string uri = "file://";
+    for (const char c : path) {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool alphanumeric = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        if (alphanumeric || kKept.find(c) != std::string_view::npos) {
+            uri.push_back(c);
+        } else {
+            uri.push_back('%');
+            uri.push_back(kHex[byte >> 4]);
+            uri.push_back(kHex[byte & 0xF]);
+        }
+    }
+    return uri;
+}
+
 std::vector<std::string> PosixPathsOfUriList(std::string_view list)
 {
     std::vector<std::string> paths;
@@ -58,8 +84,7 @@ std::vector<std::string> PosixPathsOfUriList(std::string_view list)
             line.remove_suffix(1);
         if (line.empty() || line.front() == '#')
             continue;
-        // A "%00" would cut the name short wherever it is passed on as a C string: no such file.
-        if (auto path = PathOfUri(line); path && path->find('\0') == std::string::npos)
+        if (auto path = PosixPathOfFileUri(line))
             paths.push_back(std::move(*path));
     }
     return paths;
