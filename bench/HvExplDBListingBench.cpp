@@ -1,5 +1,8 @@
 // The explorer's listing of a database folder of 10,000 objects with pictures:
 // - filling the list (the first 100 rows with their pictures, the rest without); target <= 1 s;
+// - a folder of 1,000 objects until its first screen is painted, as the explorer shows it: filled
+//   with redrawing off, then painted once (the rows in view already carry their pictures; those
+//   further down are read after the paint); target <= 100 ms;
 // - a scroll to the middle: the rows that come into view and a page around them get their
 //   pictures in one query, the others none (counted).
 // The catalogue is written by the fixture builder into a temporary folder and registered, with the
@@ -24,11 +27,12 @@
 #include "win/TemporaryFolder.h"
 #include "win/WinCommonControls.h"
 #include "win/WinModule.h"
+#include "win/WinPaint.h"
 
 namespace {
 
 constexpr int kObjects = 10000;
-constexpr const char* kCatalogueKey = "Software\\Ternwick\\ListingBench";
+constexpr int kFirstScreenObjects = 1000;
 
 void Require(bool ok, const std::string& what)
 {
@@ -36,13 +40,14 @@ void Require(bool ok, const std::string& what)
         throw std::runtime_error(what);
 }
 
-// One folder of 10,000 objects, the manager on it, the explorer's tree view and list.
+// One folder of `objects` objects, the manager on it, the explorer's tree view and list.
 class Listing {
 public:
-    static Listing& Instance()
+    static Listing& Instance(int objects)
     {
-        static Listing listing;
-        return listing;
+        static Listing large(kObjects, "Software\\Ternwick\\ListingBench");
+        static Listing small(kFirstScreenObjects, "Software\\Ternwick\\ListingBenchSmall");
+        return objects == kObjects ? large : small;
     }
 
     void Fill()
@@ -52,6 +57,17 @@ public:
         list.DeleteAllItems();
         loader.Reset(true);
         manager->FillFolderList(view, view.GetChildItem(view.GetRootItem()), list, loader);
+    }
+
+    // As the explorer shows a folder: filled without redrawing, scrolled to the top, painted.
+    void FillAndPaint()
+    {
+        list.SendMessage(WM_SETREDRAW, FALSE);
+        Fill();
+        list.EnsureVisible(0, FALSE);
+        list.SendMessage(WM_SETREDRAW, TRUE);
+        list.Invalidate();
+        UpdateWindow(list.GetSafeHwnd());
     }
 
     int WithPictures() const
@@ -69,28 +85,22 @@ public:
     VisiblePreviewLoader loader{list};
 
 private:
-    Listing()
+    Listing(int objects, const char* catalogueKey)
     {
-        setenv("HALVO_CONFIG_DIR", m_config.PosixPath().c_str(), 1);
-        win::SetModuleSearchPath({VQDB_FOLDER});
-        Require(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED) == S_OK, "CoInitializeEx");
-        HMODULE engine = LoadLibraryA("VQDB.dll");
-        Require(engine != nullptr, "VQDB.dll does not load");
-        const auto registerServer = reinterpret_cast<HRESULT (*)()>(GetProcAddress(engine, "DllRegisterServer"));
-        Require(registerServer && registerServer() == S_OK, "DllRegisterServer");
+        RegisterEngine();
         std::string description = "database objets.mdb id=1\nfolder HVO 10 0 DE=Tout\n";
-        for (int object = 1; object <= kObjects; ++object)
+        for (int object = 1; object <= objects; ++object)
             description += "object " + std::to_string(object) + " folder=10 DE=Objet" + std::to_string(object) +
                            " picture=bmp:16x16\n";
         dao::CatFixture fixture;
         std::string error;
         Require(fixture.Parse(description, error) && fixture.Write(m_files.PosixPath(), error) &&
-                    fixture.Register(kCatalogueKey, error),
+                    fixture.Register(catalogueKey, error),
                 error);
         manager = std::make_unique<CDBManager>();
         DBManagerConfig config{};
         config.languageCode = "DE";
-        config.catalogueKey = kCatalogueKey;
+        config.catalogueKey = catalogueKey;
         manager->ConfigureEngine(config);
         manager->SetSetupCheck([] { return 1; });
         Require(manager->ReadRegisteredDatabases(0) == 1, "the catalogue opens");
@@ -104,12 +114,29 @@ private:
         manager->SetExplorerViews(&view, nullptr);
     }
 
-    win::TemporaryFolder m_config, m_files;
+    // Once per process: the temporary registry and the engine registered in it.
+    static void RegisterEngine()
+    {
+        static win::TemporaryFolder config;
+        static const bool registered = [] {
+            setenv("HALVO_CONFIG_DIR", config.PosixPath().c_str(), 1);
+            win::SetModuleSearchPath({VQDB_FOLDER});
+            Require(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED) == S_OK, "CoInitializeEx");
+            HMODULE engine = LoadLibraryA("VQDB.dll");
+            Require(engine != nullptr, "VQDB.dll does not load");
+            const auto registerServer = reinterpret_cast<HRESULT (*)()>(GetProcAddress(engine, "DllRegisterServer"));
+            Require(registerServer && registerServer() == S_OK, "DllRegisterServer");
+            return true;
+        }();
+        (void)registered;
+    }
+
+    win::TemporaryFolder m_files;
 };
 
 void BM_ListFolderOf10000(benchmark::State& state)
 {
-    Listing& listing = Listing::Instance();
+    Listing& listing = Listing::Instance(kObjects);
     for (auto _ : state)
         listing.Fill();
     Require(listing.list.GetItemCount() == kObjects, "every object is listed");
@@ -120,7 +147,7 @@ BENCHMARK(BM_ListFolderOf10000)->Unit(benchmark::kMillisecond);
 
 void BM_ScrollLoadsOnlyVisiblePictures(benchmark::State& state)
 {
-    Listing& listing = Listing::Instance();
+    Listing& listing = Listing::Instance(kObjects);
     int loaded = 0;
     uint64_t queries = 0;
     for (auto _ : state) {
@@ -140,6 +167,21 @@ void BM_ScrollLoadsOnlyVisiblePictures(benchmark::State& state)
     state.counters["queries"] = static_cast<double>(queries);
 }
 BENCHMARK(BM_ScrollLoadsOnlyVisiblePictures)->Unit(benchmark::kMillisecond);
+
+void BM_FirstScreenOfFolderOf1000(benchmark::State& state)
+{
+    Listing& listing = Listing::Instance(kFirstScreenObjects);
+    for (auto _ : state)
+        listing.FillAndPaint();
+    const HWND list = listing.list.GetSafeHwnd();
+    Require(listing.list.GetItemCount() == kFirstScreenObjects, "every object is listed");
+    Require(!GetUpdateRect(list, nullptr, FALSE), "the first screen is painted");
+    const int page = listing.list.GetCountPerPage();
+    Require(page > 0 && page < kPicturesWhileListing, "the first screen shows rows that have their pictures");
+    Require(listing.WithPictures() == kPicturesWhileListing, "only the first rows get pictures at once");
+    state.counters["rows_in_view"] = page;
+}
+BENCHMARK(BM_FirstScreenOfFolderOf1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

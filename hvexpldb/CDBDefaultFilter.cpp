@@ -7,6 +7,7 @@
 #include "dao/ICatDatabase.h"
 #include "dao/ICatRecordset.h"
 #include "hvexpldb/CDBManager.h"
+#include "hvexpldb/CSpinCalcEdit.h"
 #include "hvexpldb/CatalogSchema.h"
 #include "hvexpldb/HostNumbers.h"
 #include "hvexpldb/HvExplDBResources.h"
@@ -23,6 +24,7 @@
 namespace {
 
 constexpr size_t kLongestText = 259;
+constexpr double kLargestBound = 1000000.0;  // centimetres
 constexpr DWORD kHelpDimensions = 141290;
 constexpr DWORD kHelpProperties = 141291;
 const char* const kComparisons[CDBDefaultFilter::kBoundCount] = {"tblHVOBulk.dx>", "tblHVOBulk.dx<", "tblHVOBulk.dy>",
@@ -337,7 +339,7 @@ LRESULT CDBDefaultFilter::PropertiesPageProc(LPARAM value, HWND page, UINT messa
     return 0;
 }
 
-LRESULT CDBDefaultFilter::DimensionsPageProc(LPARAM value, HWND page, UINT message, WPARAM wParam, LPARAM,
+LRESULT CDBDefaultFilter::DimensionsPageProc(LPARAM value, HWND page, UINT message, WPARAM wParam, LPARAM lParam,
                                              BOOL* handled)
 {
     auto* filter = reinterpret_cast<CDBDefaultFilter*>(value);
@@ -348,6 +350,21 @@ LRESULT CDBDefaultFilter::DimensionsPageProc(LPARAM value, HWND page, UINT messa
             const std::string text = filter->ReadText(BoundName(filter->m_current, bound), kLongestText);
             if (!text.empty())
                 SetDlgItemTextA(page, IDC_FILTER_FIRST_BOUND + bound, text.c_str());
+            // Each bound is a number field stepped by its up-down control; it goes with the page.
+            auto* field = new CSpinCalcEdit(TRUE);
+            if (!field->SubclassWindow(GetDlgItem(page, IDC_FILTER_FIRST_BOUND + bound))) {
+                delete field;
+                continue;
+            }
+            field->SetRange(0.0, kLargestBound);
+        }
+    } else if (message == WM_NOTIFY) {
+        // An up-down control steps its bound; it does not change its own position.
+        LRESULT stepped = 0;
+        if (CSpinCalcEdit::StepNotification(lParam, &stepped)) {
+            if (handled)
+                *handled = TRUE;
+            return stepped;
         }
     } else if (message == WM_COMMAND && LOWORD(wParam) == IDOK) {
         filter->StoreDimensions(page);
@@ -357,8 +374,5 @@ LRESULT CDBDefaultFilter::DimensionsPageProc(LPARAM value, HWND page, UINT messa
     } else if (message == WM_COMMAND && LOWORD(wParam) == IDCANCEL) {
         filter->StoreDimensions(page);
     }
-    // The spin steps of the bounds belong to the number fields; the up-down controls change
-    // nothing themselves.
-    (void)handled;
     return 0;
 }

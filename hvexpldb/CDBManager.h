@@ -140,6 +140,9 @@ public:
     // `idText` is replaced by the new item's id text when a new material was made (at least 64 bytes).
     int WriteMaterial(const void* data64, char* idText, const char* name, const char* pictureFile, const char* testTexture);
     int EditVariant(const DBItemId& item);
+    // A variant module's Modify of `data` (in/out, with its size), with the context of the host's
+    // record and callbacks and the host's window (GetParentWndForExtModules) as parent.
+    HRESULT ModifyVariantData(ICatExtModule* module, void** data, LONG* size) const;
     int WriteVariant(const DBItemId& item, ICatExtModule* module, const void* data, LONG length);
     LONG WriteNameRow(const char* name, LONG id, const char* table);
     // Gives an entry of the write database a new name in the language column of the name table
@@ -202,6 +205,18 @@ public:
     // The items of a master tree's folder as lines "name\tdatabase id,object id", without
     // pictures; "GRP" gives every group of the write database. Answers the number of lines.
     int FillFolderEntryList(CListBox& box, int tree, HTREEITEM masterItem, const char* word);
+    // Fills `list` (emptied by the caller) with one folder of the database at `databaseIndex`, as
+    // the file-system tree shows a database file opened in it: hierarchy `position`, `folderId`
+    // and `folderKind` (1: the top folders of every category, 2, 4, 6, 8: a folder of objects,
+    // textures, materials, animations).
+    void FillDatabaseFolderList(size_t databaseIndex, int position, LONG folderId, int folderKind, CListCtrl& list,
+                                VisiblePreviewLoader& loader);
+    // Copies the folders of the database at `databaseIndex` under `parent` of `view`: per category
+    // its trees, each folder with the picture of its category (objects 14, textures 15, materials
+    // 16, animations 18) and the data `folderData` gives for (hierarchy position, folder id,
+    // folder kind). Answers how many top folders were copied.
+    int CopyDatabaseFolders(size_t databaseIndex, CTreeCtrl& view, HTREEITEM parent,
+                            const std::function<DWORD_PTR(int, LONG, int)>& folderData);
     // The entry of a database texture of the loaded-texture list ("*database id,object id"), with
     // its name and picture; null when the key does not read or the texture is not found. The
     // entry names its own database: the registered one of that id, or the write database.
@@ -225,6 +240,7 @@ public:
     const CatalogHostCallbacks* HostCallbacks() const { return m_hostCallbacks; }
     void SetHostCallbacks(const CatalogHostCallbacks* callbacks) { m_hostCallbacks = callbacks; }
     void SetFrame(HWND frame) { m_frame = frame; }
+    HWND Frame() const { return m_frame; }
     void SetExplorerViews(CTreeCtrl* tree, HWND list)
     {
         m_treeView = tree;

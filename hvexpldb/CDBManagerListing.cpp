@@ -16,6 +16,7 @@
 #include "hvexpldb/CMdbExplItem.h"
 #include "hvexpldb/CRegisteredDB.h"
 #include "hvexpldb/CatalogSchema.h"
+#include "hvexpldb/ProgressReporter.h"
 #include "hvexpldb/VisiblePreviewLoader.h"
 #include "mfc/CListBox.h"
 #include "mfc/CListCtrl.h"
@@ -24,6 +25,8 @@
 namespace {
 
 constexpr int kNameSize = 260;
+constexpr unsigned kReadingText = 15002;  // "Lecture de la base de données..."
+
 
 // One entry of a hierarchy walk; the picture only when asked for.
 struct WalkEntry {
@@ -143,12 +146,25 @@ void CDBManager::FillFolderList(CTreeCtrl& view, HTREEITEM viewItem, CListCtrl& 
         return;
     }
     for (size_t pair = 0; pair + 1 < values.size(); pair += 2) {
-        const ViewFolder folder = FolderOfViewItem(view, reinterpret_cast<HTREEITEM>(values[pair + 1]), folderKind);
+        // A category's top item stands for the root folders of each of its databases: the pair
+        // names the database, whose folder 0 is listed (not the first database's, once per pair).
+        const auto viewFolder = reinterpret_cast<HTREEITEM>(values[pair + 1]);
+        const ViewFolder folder = viewFolder ? FolderOfViewItem(view, viewFolder, folderKind)
+                                             : ViewFolder{static_cast<LONG>(values[pair]), 0, folderKind};
         if (folder.database < 0)
             continue;
         ListDatabaseFolder(listing, static_cast<size_t>(folder.database & 0xFFFF), folder.database, folder.folderId,
                            folder.folderKind);
     }
+}
+
+void CDBManager::FillDatabaseFolderList(size_t databaseIndex, int position, LONG folderId, int folderKind,
+                                        CListCtrl& list, VisiblePreviewLoader& loader)
+{
+    Listing listing{list, loader, {}};
+    loader.SetManager(this);
+    const LONG indexValue = static_cast<LONG>(static_cast<DWORD>(position) << 16 | static_cast<DWORD>(databaseIndex));
+    ListDatabaseFolder(listing, databaseIndex, indexValue, folderId, folderKind);
 }
 
 int CDBManager::ListDatabaseFolder(Listing& listing, size_t databaseIndex, LONG indexValue, LONG folderId,
@@ -222,8 +238,19 @@ int CDBManager::ListFolderContents(Listing& listing, ICatDatabase* database, ICa
         const HRESULT walk = ids ? hierarchy->ListIds(ids->data(), static_cast<LONG>(ids->size()), word)
                                  : hierarchy->ListItems(folderId, word);
         if (SUCCEEDED(walk)) {
+            // A long folder shows its progress to the host, over the items the folder holds.
+            LONG expected = ids ? static_cast<LONG>(ids->size()) : 0;
+            if (!ids) {
+                char count[160];
+                std::snprintf(count, sizeof count, "SELECT COUNT (*) FROM tblHier%s WHERE HierID=%d;", word,
+                              static_cast<int>(folderId));
+                expected = QueryFirstLong(count, database);
+            }
+            ProgressReporter progress;
+            progress.Begin(kReadingText, 0, expected);
             // Pictures are read in the walk only while the list is short; the loader reads the rest.
             while (NextEntry(hierarchy, entry, listing.WantsPicture())) {
+                progress.StepNext();
                 if (!PassesActiveFilter(databaseId, entry.id, folderKind + 1))
                     continue;
                 auto* item = new CMdbExplItem(database, databaseId, indexValue, entry.id, folderKind + 1, kEntryHasPicture);
@@ -241,6 +268,7 @@ int CDBManager::ListFolderContents(Listing& listing, ICatDatabase* database, ICa
                 if (listing.AppendNamed(item, entry) >= 0)
                     ++added;
             }
+            progress.End(true);
         }
         ListRedirectedItems(listing, word);
         if (folderId != 0)
@@ -390,12 +418,16 @@ void CDBManager::ListAllOfKind(Listing& listing, size_t databaseIndex, int listK
         (!columns.empty() && FAILED(rows->Bind(columns.data(), static_cast<LONG>(columns.size())))))
         return;
     const int objectType = ObjectTypeOfListKind(listKind);
+    ProgressReporter progress;
+    progress.Begin(kReadingText, 0, static_cast<int32_t>(m_allowedIds.size()));
     listing.list.SendMessage(WM_SETREDRAW, FALSE);
     LONG position = -1;
     for (HRESULT moved = rows->MoveFirst(&position); moved == S_OK && position >= 0; moved = rows->MoveNext(&position)) {
         LONG id = 0;
-        if (!ReadLongValue(rows, 1, position, id) || (m_treeFilterMode != kTreeFilterAll && !m_allowedIds.count(id)) ||
-            !PassesActiveFilter(databaseId, id, listKind))
+        if (!ReadLongValue(rows, 1, position, id) || (m_treeFilterMode != kTreeFilterAll && !m_allowedIds.count(id)))
+            continue;
+        progress.StepNext();
+        if (!PassesActiveFilter(databaseId, id, listKind))
             continue;
         std::string name;
         if (!ReadTextValue(rows, 2, position, name))
@@ -419,6 +451,7 @@ void CDBManager::ListAllOfKind(Listing& listing, size_t databaseIndex, int listK
             listing.loader.MarkLoaded(row);
     }
     rows.Release();
+    progress.End(true);
     ListRedirectedItems(listing, WordOfListKind(listKind));
     ListNewObjectItems(listing, databaseId, 0, objectType);
     listing.list.SendMessage(WM_SETREDRAW, TRUE);

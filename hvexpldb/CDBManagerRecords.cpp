@@ -11,6 +11,7 @@
 #include "dao/ICatObjectReader.h"
 #include "dao/ICatRecordset.h"
 #include "hvexpldb/CDBManager.h"
+#include "hvexpldb/CExploreApp.h"
 #include "hvexpldb/CRegisteredDB.h"
 #include "hvexpldb/CatalogSchema.h"
 #include "hvexpldb/WriteTableRow.h"
@@ -399,14 +400,9 @@ int CDBManager::EditVariant(const DBItemId& item)
     void* block = ReadBlobToHeap(row, 3, position, &length);
     if (!block)
         return 0;
-    // The context the modules get: the host's word and the host's remove-preview callback.
-    struct VariantContext {
-        int32_t hostWord;
-        void (*removePreview)();
-    } context{m_hostRecord ? m_hostRecord->variantContext : 0, m_hostCallbacks ? m_hostCallbacks->removePreview : nullptr};
     void* data = block;
     LONG size = length;
-    const HRESULT modified = module->Modify(m_frame, &context, &data, &size);
+    const HRESULT modified = ModifyVariantData(module, &data, &size);
     int result = 0;
     if (modified == S_OK) {
         result = WriteVariant(item, module, data, size);
@@ -497,4 +493,15 @@ int CDBManager::FindObjectByGuid(DBItemId& item, const char* guidText)
         }
     }
     return 0;
+}
+
+HRESULT CDBManager::ModifyVariantData(ICatExtModule* module, void** data, LONG* size) const
+{
+    // The context the modules get: the host's word and the host's remove-preview callback; their
+    // windows stand over the host's window.
+    struct VariantContext {
+        int32_t hostWord;
+        void (*removePreview)();
+    } context{m_hostRecord ? m_hostRecord->variantContext : 0, m_hostCallbacks ? m_hostCallbacks->removePreview : nullptr};
+    return module ? module->Modify(ExploreApp().HostWindow(), &context, data, size) : E_POINTER;
 }

@@ -15,6 +15,7 @@
 #include "hvexpldb/CDBManager.h"
 #include "hvexpldb/CExploreApp.h"
 #include "hvexpldb/CRegisteredDB.h"
+#include "hvexpldb/ExplorerHelpers.h"
 #include "hvexpldb/HvExplDBResources.h"
 #include "hvexpldb/ProgressReporter.h"
 #include "mfc/CString.h"
@@ -163,10 +164,11 @@ void CDBManager::EnsureMasterParent()
 {
     if (m_masterTrees[0].GetSafeHwnd())
         return;
-    HWND parent = m_frame;
+    HWND parent = m_frame && ::IsWindow(m_frame) ? m_frame : nullptr;
     if (!parent) {
         // Until the explorer's frame exists the trees live in a hidden window of their own.
-        m_masterParent.CreateEx(0, "STATIC", "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr);
+        if (!m_masterParent.GetSafeHwnd())
+            m_masterParent.CreateEx(0, "STATIC", "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr);
         parent = m_masterParent.GetSafeHwnd();
     }
     CWnd* parentWindow = CWnd::FromHandle(parent);
@@ -342,8 +344,12 @@ int CDBManager::CopyMasterTree(CTreeCtrl& view, const char* word, int image, int
     for (HTREEITEM top = master.GetRootItem(); top; top = master.GetNextSiblingItem(top)) {
         const DWORD_PTR data = master.GetItemData(top);
         if ((kind == 3 && data == kMyObjectsData) || (kind == 5 && data == kMyTexturesData)) {
-            // The files of the personal folders are listed by the explorer's tree itself.
-            InsertCopy(treeIndex, view, top, nullptr, image, image, data);
+            // A personal folder shows its folders on disk; its files are the list's.
+            const HTREEITEM personal = InsertCopy(treeIndex, view, top, nullptr, image, image, data);
+            const CExploreApp& app = ExploreApp();
+            const std::string& folder = kind == 3 ? app.MyObjectsFolder() : app.MyTexturesFolder();
+            if (personal && FolderExists(folder))
+                InsertFolderLevel(view, personal, folder, data, true);
             continue;
         }
         const HTREEITEM copiedTop = InsertCopy(treeIndex, view, top, nullptr, image, image, 0);
@@ -385,6 +391,37 @@ int CDBManager::CopyMasterTree(CTreeCtrl& view, const char* word, int image, int
     view.SendMessage(WM_SETREDRAW, TRUE, 0);
     view.Invalidate();
     return treeIndex;
+}
+
+int CDBManager::CopyDatabaseFolders(size_t databaseIndex, CTreeCtrl& view, HTREEITEM parent,
+                                    const std::function<DWORD_PTR(int, LONG, int)>& folderData)
+{
+    // The category trees of objects, textures, materials and animations: their pictures and folder kinds.
+    static constexpr int kImages[] = {14, 15, 16, 18};
+    static constexpr int kFolderKinds[] = {2, 4, 6, 8};
+    BuildMasterTrees(0);
+    int copied = 0;
+    for (int tree = 0; tree < 4; ++tree) {
+        CTreeCtrl& master = m_masterTrees[tree];
+        const std::function<void(HTREEITEM, HTREEITEM, int)> copy = [&](HTREEITEM from, HTREEITEM under, int position) {
+            const LONG folderId = static_cast<LONG>(master.GetItemData(from));
+            const HTREEITEM item = view.InsertItem(master.GetItemText(from), kImages[tree], kImages[tree], under, TVI_LAST);
+            if (!item)
+                return;
+            view.SetItemData(item, folderData(position, folderId, kFolderKinds[tree]));
+            for (HTREEITEM child = master.GetChildItem(from); child; child = master.GetNextSiblingItem(child))
+                copy(child, item, position);
+        };
+        const HTREEITEM top = master.GetRootItem();
+        for (HTREEITEM root = top ? master.GetChildItem(top) : nullptr; root; root = master.GetNextSiblingItem(root)) {
+            const auto mapped = m_treeMaps[tree].find(root);
+            if (mapped == m_treeMaps[tree].end() || (mapped->second & 0xFFFF) != databaseIndex)
+                continue;
+            copy(root, parent, static_cast<int>(mapped->second >> 16));
+            ++copied;
+        }
+    }
+    return copied;
 }
 
 LONG CDBManager::DatabaseOfMasterItem(int tree, HTREEITEM item) const

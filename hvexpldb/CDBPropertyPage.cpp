@@ -30,6 +30,16 @@ LRESULT CDBPropertyPage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     return handled ? own : result;
 }
 
+BOOL CDBPropertyPage::OnInitDialog()
+{
+    const BOOL result = CPropertyPage::OnInitDialog();
+    if (!m_procedure || !m_hWnd)
+        return result;
+    BOOL handled = FALSE;
+    const LRESULT own = m_procedure(m_value, m_hWnd, WM_INITDIALOG, 0, reinterpret_cast<LPARAM>(&m_psp), &handled);
+    return handled ? static_cast<BOOL>(own) : result;
+}
+
 void CDBPropertyPage::SendCommand(WPARAM command)
 {
     if (!m_procedure || !m_hWnd)

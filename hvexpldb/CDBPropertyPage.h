@@ -21,6 +21,9 @@ public:
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // The page's start reaches the class library through the dialog procedure, not the window
+    // procedure: the page procedure is given it here, so that it fills its fields.
+    BOOL OnInitDialog() override;
 
 private:
     CatPageProc m_procedure;

@@ -2,6 +2,9 @@
 
 #include "hvexpldb/CBmpName.h"
 #include "hvexpldb/CDIB.h"
+#include "hvexpldb/CExTreeView.h"
+#include "hvexpldb/CExploreApp.h"
+#include "hvexpldb/CMainFrame.h"
 #include "hvexpldb/CSelectObject.h"
 #include "hvexpldb/ExplorerHelpers.h"
 #include "win/AtomicFile.h"
@@ -103,16 +106,27 @@ int CDirExplItem::WriteDirDescription(const std::string& descriptionFile, const 
 
 void CDirExplItem::Open()
 {
-    CSelectObject* dialog = CSelectObject::Current();
-    if (!dialog || m_drive)
-        return;
-    // The dialog's tree holds the folder under its name, below the folder listed now.
     std::string path = Path();
     while (!path.empty() && path.back() == '\\')
         path.pop_back();
     const size_t slash = path.find_last_of('\\');
-    if (slash != std::string::npos)
-        dialog->NavigateTo(path.c_str() + slash + 1);
+    // The tree holds the folder under its name, below the folder listed now.
+    const std::string name = slash == std::string::npos ? std::string() : path.substr(slash + 1);
+    if (CSelectObject* dialog = CSelectObject::Current()) {
+        if (!m_drive && !name.empty())
+            dialog->NavigateTo(name.c_str());
+        return;
+    }
+    const CMainFrame* frame = ExploreApp().LiveFrame();
+    CExTreeView* tree = frame ? frame->ShownTree() : nullptr;
+    if (!tree)
+        return;
+    if (m_drive) {
+        tree->SelectDrive(path.substr(0, 2));
+        return;
+    }
+    if (!tree->SelectFolderPath(path) && !name.empty())
+        tree->SelectNamedChild(name);
 }
 
 void CDirExplItem::OpenAlternate()

@@ -15,7 +15,8 @@ public:
     std::string GetDisplayName() override;
     int SortsFirst() override { return 1; }
     uint16_t GetKind() override { return kItemFolder; }
-    // In the object selection dialog: opens the folder in its tree.
+    // Opens the folder (or drive) in the tree of the object selection dialog when it is shown,
+    // else in the explorer's tree.
     void Open() override;
     // Edits a folder's description text; drives have none.
     void OpenAlternate() override;

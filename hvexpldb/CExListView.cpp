@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 #include "hvexpldb/CDBManager.h"
 #include "hvexpldb/CDirExplItem.h"
+#include "hvexpldb/CExTreeView.h"
 #include "hvexpldb/CExploreApp.h"
 #include "hvexpldb/ExplorerHelpers.h"
 #include "hvexpldb/CLoadedTexExplItem.h"
+#include "hvexpldb/CMainFrame.h"
 #include "hvexpldb/CMdbExplItem.h"
 #include "hvexpldb/CTextureExplItem.h"
 #include "hvexpldb/VisiblePreviewLoader.h"
@@ -21,6 +24,7 @@
 #include "win/WinInput.h"
 #include "win/WinMenu.h"
 #include "win/WinMessageBox.h"
+#include "win/WinPath.h"
 #include "win/WinShell.h"
 #include "win/WinVolume.h"
 
@@ -29,6 +33,7 @@ namespace {
 constexpr DWORD kListStyles = LVS_SINGLESEL | LVS_AUTOARRANGE | LVS_EDITLABELS;  // 0x304
 constexpr DWORD_PTR kListHelpContext = 0x19C56;
 constexpr UINT kListMenu = 10286;
+constexpr UINT kCommandListHelp = 40022;  // the list's own help; its menu's "Aide" is the window's command
 constexpr int kSortTextSize = 256;
 
 struct Column {
@@ -99,6 +104,8 @@ BEGIN_MESSAGE_MAP(CExListView, CListView)
     ON_COMMAND(kCommandRefresh, OnRefresh)
     ON_COMMAND(kCommandRename, OnRename)
     ON_COMMAND(kCommandDelete, OnDelete)
+    ON_COMMAND(kCmdWindowHelp, OnHelp)
+    ON_COMMAND(kCommandListHelp, OnHelp)
 END_MESSAGE_MAP()
 
 CExListView::CExListView() : m_factories(MakeListFactories()) {}
@@ -228,16 +235,30 @@ void CExListView::ShowFolder(const std::string& folder)
 
 void CExListView::ShowDatabaseFolder(CTreeCtrl& tree, HTREEITEM item)
 {
+    FillFromDatabase([&](CListCtrl& list, VisiblePreviewLoader& loader) {
+        TheDBManager().FillFolderList(tree, item, list, loader);
+    });
+}
+
+void CExListView::FillFromDatabase(const std::function<void(CListCtrl&, VisiblePreviewLoader&)>& fill)
+{
     SendMessage(WM_SETREDRAW, FALSE);
     Clear();
     EnsureImageLists();
     if (!m_loader)
         m_loader = std::make_unique<VisiblePreviewLoader>(GetListCtrl());
-    TheDBManager().FillFolderList(tree, item, GetListCtrl(), *m_loader);
+    fill(GetListCtrl(), *m_loader);
     if (GetListCtrl().GetItemCount() > 0)
         GetListCtrl().EnsureVisible(0, FALSE);
     SendMessage(WM_SETREDRAW, TRUE);
     Invalidate();
+}
+
+void CExListView::ShowDatabaseFileFolder(size_t databaseIndex, int position, LONG folderId, int folderKind)
+{
+    FillFromDatabase([&](CListCtrl& list, VisiblePreviewLoader& loader) {
+        TheDBManager().FillDatabaseFolderList(databaseIndex, position, folderId, folderKind, list, loader);
+    });
 }
 
 void CExListView::ShowDrives()
@@ -606,7 +627,9 @@ void CExListView::OnItemChanged(NMHDR* header, LRESULT* result)
         DBItemId id{};
         std::string pathText;
         SelectionValues(selected, path, item, id, pathText);
-        slots->selectionChanged(1, 1, selected, path, item);
+        const CMainFrame* frame = ExploreApp().LiveFrame();
+        const int32_t notRoot = frame && frame->ShownTree() ? frame->ShownTree()->SelectionNotRoot() : 0;
+        slots->selectionChanged(notRoot, notRoot, selected, path, item);
     }
     RouteToUser(0x44, header, result);
 }
@@ -676,6 +699,8 @@ void CExListView::OnRename()
 
 void CExListView::OnDelete() { DeleteSelected(); }
 
+void CExListView::OnHelp() { AfxGetApp()->WinHelp(kListHelpContext); }
+
 void CExListView::DeleteSelected()
 {
     CListCtrl& list = GetListCtrl();
@@ -700,8 +725,12 @@ void CExListView::DeleteSelected()
     const DWORD attributes = GetFileAttributesA(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_SYSTEM))
         return;
+    // The question names the file: two rows may show the same name, a file is one.
+    std::string shown;
+    if (!win::ToPosixPath(path, shown))
+        shown = path;
     CString question;
-    AfxFormatString1(question, (attributes & FILE_ATTRIBUTE_READONLY) ? kMsgDeleteReadOnly : kMsgDeleteFile, label.c_str());
+    AfxFormatString1(question, (attributes & FILE_ATTRIBUTE_READONLY) ? kMsgDeleteReadOnly : kMsgDeleteFile, shown.c_str());
     if (AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
     std::string from = path;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "mfc/CListView.h"
 
 class CExplItem;
+class CListCtrl;
 class CTreeCtrl;
 class VisiblePreviewLoader;
 
@@ -41,6 +43,9 @@ public:
     void ShowFolder(const std::string& folder);
     // Lists the database folder a tree item stands for.
     void ShowDatabaseFolder(CTreeCtrl& tree, HTREEITEM item);
+    // A folder of the database at `databaseIndex` opened in the file-system tree (folder kind 1:
+    // its top folders of every category).
+    void ShowDatabaseFileFolder(size_t databaseIndex, int position, LONG folderId, int folderKind);
     // One folder item per drive that can be entered.
     void ShowDrives();
     // The loaded-texture list; false when it is empty.
@@ -109,9 +114,12 @@ protected:
     afx_msg void OnRefresh();
     afx_msg void OnRename();
     afx_msg void OnDelete();
+    afx_msg void OnHelp();
 
 private:
     void EnsureImageLists();
+    // Empties the list, lets `fill` put database rows into it with drawing off, and shows them.
+    void FillFromDatabase(const std::function<void(CListCtrl&, VisiblePreviewLoader&)>& fill);
     // Routes a notification to the user category's handler at a slot offset; false without one.
     bool RouteToUser(uint32_t slot, NMHDR* header, LRESULT* result);
     void EndDrag(CPoint point, bool drop);

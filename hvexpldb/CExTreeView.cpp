@@ -1,6 +1,7 @@
 #include "hvexpldb/CExTreeView.h"
 
 #include <algorithm>
+#include <strings.h>
 
 #include "hvexpldb/CDBManager.h"
 #include "hvexpldb/CExListView.h"
@@ -28,7 +29,6 @@ constexpr UINT kCommandRefreshTree = 15205;
 // images 9 to 12). Only renaming acts; the other entries have nothing behind them.
 constexpr UINT kCommandsMenu = 10133, kLinkMenu = 10134;
 constexpr UINT kCommandRenameLink = 32777;
-constexpr UINT kCommandHelp = 57670;
 constexpr int kImageCommands = 8, kImageFirstLink = 9, kImageLastLink = 12;
 constexpr int kCategoryLoadedTextures = 7;
 constexpr int kCategoryFileSystem = 6;
@@ -65,11 +65,12 @@ BEGIN_MESSAGE_MAP(CExTreeView, CTreeView)
     ON_NOTIFY_REFLECT(TVN_SELCHANGEDA, OnSelectionChanged)
     ON_NOTIFY_REFLECT(TVN_ITEMEXPANDINGA, OnExpanding)
     ON_NOTIFY_REFLECT(TVN_ITEMEXPANDEDA, OnExpanded)
+    ON_NOTIFY_REFLECT(TVN_DELETEITEMA, OnDeleteItem)
     ON_NOTIFY_REFLECT(NM_CLICK, OnClick)
     ON_NOTIFY_REFLECT(NM_DBLCLK, OnDoubleClick)
     ON_COMMAND(kCommandRefreshTree, OnRefresh)
     ON_COMMAND(kCommandRenameLink, OnRename)
-    ON_COMMAND(kCommandHelp, OnHelp)
+    ON_COMMAND(kCmdWindowHelp, OnHelp)
 END_MESSAGE_MAP()
 
 CExTreeView::CExTreeView() = default;
@@ -93,6 +94,13 @@ int CExTreeView::OnCreate(LPCREATESTRUCT create)
     return 0;
 }
 
+void CExTreeView::OnInitialUpdate()
+{
+    CTreeView::OnInitialUpdate();
+    if (TheDBManager().Loaded())
+        TheDBManager().ShowCategoryCommand();
+}
+
 void CExTreeView::ShareImages(const CExTreeView& from)
 {
     GetTreeCtrl().SendMessage(TVM_SETIMAGELIST, TVSIL_NORMAL, reinterpret_cast<LPARAM>(from.m_images.m_hImageList));
@@ -105,11 +113,26 @@ void CExTreeView::SetParentWindow(CWnd* parent) { ::SetParent(GetSafeHwnd(), par
 
 void CExTreeView::FillLevel(HTREEITEM parent, const std::string& folder, DWORD_PTR data)
 {
+    InsertFolderLevel(GetTreeCtrl(), parent, folder, data, false);
+}
+
+void CExTreeView::FillChildLevels(HTREEITEM item)
+{
     CTreeCtrl& tree = GetTreeCtrl();
-    for (const std::string& name : SubfolderNames(folder)) {
-        HTREEITEM child = tree.InsertItem(name.c_str(), kImageFolder, kImageFolder, parent, TVI_SORT);
-        tree.SetItemData(child, data);
+    int image = -1, selected = -1;
+    // Database folders (pictures from 8 up) are whole already; folders on disk come a level ahead.
+    if (!tree.GetItemImage(item, image, selected) || image >= kImageCommands || !tree.GetChildItem(item))
+        return;
+    AfxGetApp()->DoWaitCursor(1);
+    const std::string base = PathOf(item);
+    for (HTREEITEM child = tree.GetChildItem(item); child; child = tree.GetNextSiblingItem(child)) {
+        if (!tree.GetItemImage(child, image, selected) || image != kImageFolder || tree.GetChildItem(child))
+            continue;
+        const SpecialRoot* special = SpecialRootOf(child);
+        const std::string folder = special ? special->path : JoinedPath(base, static_cast<LPCSTR>(tree.GetItemText(child)));
+        FillLevel(child, folder, tree.GetItemData(child));
     }
+    AfxGetApp()->DoWaitCursor(-1);
 }
 
 HTREEITEM CExTreeView::InsertComputer(DWORD_PTR mark)
@@ -135,6 +158,7 @@ void CExTreeView::InsertDrives(HTREEITEM computer)
     for (const std::string& root : EnterableDrives()) {
         HTREEITEM item = tree.InsertItem(root.substr(0, 2).c_str(), kImageDrive, kImageDrive, computer, TVI_SORT);
         tree.SetItemData(item, tree.GetItemData(computer));
+        FillLevel(item, root, tree.GetItemData(computer));
     }
     m_computerFilled = true;
 }
@@ -306,6 +330,17 @@ void CExTreeView::ApplySelection()
     if (!m_list || !item)
         return;
     const int category = TheDBManager().Category();
+    // Whether the selection stands below the root the host knows: in the file-system category a
+    // root of the objects, materials, textures or animations (whichever the list showed before),
+    // in the others the top level. Outside embedded mode it also decides whether there is a
+    // parent folder to go to.
+    const bool root = category == kCategoryFileSystem
+                          ? std::find(std::begin(m_roots), std::end(m_roots), item) != std::end(m_roots)
+                          : tree.GetParentItem(item) == nullptr;
+    m_selectionNotRoot = root ? 0 : 1;
+    if (!ExploreApp().HasRuntimeFlag(kRuntimeEmbedded))
+        if (CMainFrame* frame = ExploreApp().LiveFrame())
+            frame->SetParentFolderEnabled(tree.GetParentItem(item) != nullptr);
     if (category == kCategoryLoadedTextures)
         return;
     static constexpr DWORD_PTR kMarks[] = {0, kObjectsFolderMark, kTexturesFolderMark, kMaterialsFolderMark};
@@ -313,12 +348,22 @@ void CExTreeView::ApplySelection()
     const bool databaseCategory = category >= 1 && category <= 5;
     const bool diskFolderOfCategory = category >= 1 && category <= 3 && data == kMarks[category];
     if (databaseCategory && !diskFolderOfCategory && !(data & 0x80000000u)) {
+        // A ticked folder lists every item below it, flat; the manager notes which.
+        TheDBManager().RefineByTreeFilter(tree, item);
         m_list->ShowDatabaseFolder(tree, item);
         m_list->Sort();
         return;
     }
     if (databaseCategory && !diskFolderOfCategory)
         return;
+    // A database file opened in the tree: its top folders, or the folder selected inside it.
+    if (HTREEITEM node = DatabaseNodeOf(item)) {
+        const bool inside = item != node && data < m_databaseFolders.size();
+        const DatabaseFolder folder = inside ? m_databaseFolders[data] : DatabaseFolder{0, 0, 1};
+        m_list->ShowDatabaseFileFolder(m_databaseNodes.at(node), folder.position, folder.folderId, folder.folderKind);
+        m_list->Sort();
+        return;
+    }
     // A folder on disk.
     const bool wasIcons = m_list->IconView();
     if (wasIcons)
@@ -353,8 +398,10 @@ void CExTreeView::OnSelectionChanged(NMHDR* header, LRESULT* result)
     if (m_refilling)
         return;
     ApplySelection();
-    if (const CatalogHostCallbacks* slots = HostSlots(); slots && slots->selectionChanged && m_list) {
-        const int32_t notRoot = GetTreeCtrl().GetParentItem(GetTreeCtrl().GetSelectedItem()) ? 1 : 0;
+    // The host that embeds the explorer hears where the selection stands and what the list selects.
+    const CatalogHostCallbacks* slots = HostSlots();
+    if (slots && slots->selectionChanged && m_list && ExploreApp().HasRuntimeFlag(kRuntimeEmbedded)) {
+        const int32_t notRoot = m_selectionNotRoot;
         int32_t selected = 0;
         const char* path = nullptr;
         const DBItemId* entry = nullptr;
@@ -376,8 +423,17 @@ void CExTreeView::OnExpanding(NMHDR* header, LRESULT* result)
         return;
     }
     const auto* change = reinterpret_cast<NMTREEVIEWA*>(header);
-    if (change->itemNew.hItem == m_computer && !m_computerFilled && change->action == TVE_EXPAND)
-        InsertDrives(m_computer);
+    if (change->action != TVE_EXPAND)
+        return;
+    if (change->itemNew.hItem == m_computer) {
+        if (!m_computerFilled)
+            InsertDrives(m_computer);
+        return;
+    }
+    // The first opening of a folder on disk reads its subfolders' own subfolders, so that each
+    // shows whether it can be opened in turn.
+    if (!(change->itemNew.state & TVIS_EXPANDEDONCE))
+        FillChildLevels(change->itemNew.hItem);
 }
 
 void CExTreeView::OnExpanded(NMHDR* header, LRESULT* result)
@@ -552,6 +608,104 @@ void CExTreeView::SelectLastVisited(int32_t listMode)
     HTREEITEM item = m_lastVisited[listMode] ? m_lastVisited[listMode] : m_computer;
     if (item)
         GetTreeCtrl().SelectItem(item);
+}
+
+bool CExTreeView::SelectDrive(const std::string& text)
+{
+    CTreeCtrl& tree = GetTreeCtrl();
+    if (!m_computer)
+        return false;
+    if (!m_computerFilled)
+        InsertDrives(m_computer);
+    for (HTREEITEM drive = tree.GetChildItem(m_computer); drive; drive = tree.GetNextSiblingItem(drive))
+        if (text == static_cast<LPCSTR>(tree.GetItemText(drive)))
+            return tree.SelectItem(drive) != FALSE;
+    return false;
+}
+
+bool CExTreeView::SelectFolderPath(const std::string& path)
+{
+    std::string wanted = path;
+    while (!wanted.empty() && wanted.back() == '\\')
+        wanted.pop_back();
+    for (const SpecialRoot& root : m_specialRoots)
+        if (strcasecmp(root.path.c_str(), wanted.c_str()) == 0)
+            return GetTreeCtrl().SelectItem(root.item) != FALSE;
+    return false;
+}
+
+bool CExTreeView::SelectNamedChild(const std::string& name)
+{
+    CTreeCtrl& tree = GetTreeCtrl();
+    HTREEITEM current = tree.GetSelectedItem();
+    if (!current || name.empty())
+        return false;
+    for (HTREEITEM child = tree.GetChildItem(current); child; child = tree.GetNextSiblingItem(child))
+        if (name == static_cast<LPCSTR>(tree.GetItemText(child)))
+            return tree.SelectItem(child) != FALSE;
+    // A folder made on disk since the level was read.
+    const std::string folder = current == m_computer ? std::string() : JoinedPath(PathOf(current), name);
+    if (!IsFolderPath(folder))
+        return false;
+    HTREEITEM added = tree.InsertItem(name.c_str(), kImageFolder, kImageFolder, current, TVI_SORT);
+    if (!added)
+        return false;
+    tree.SetItemData(added, 0);
+    return tree.SelectItem(added) != FALSE;
+}
+
+bool CExTreeView::OpenDatabaseFile(size_t databaseIndex, const std::string& name)
+{
+    CTreeCtrl& tree = GetTreeCtrl();
+    HTREEITEM folder = tree.GetSelectedItem();
+    if (!folder)
+        return false;
+    for (HTREEITEM child = tree.GetChildItem(folder); child; child = tree.GetNextSiblingItem(child)) {
+        const auto node = m_databaseNodes.find(child);
+        if (node != m_databaseNodes.end() && node->second == databaseIndex)
+            return tree.SelectItem(child) != FALSE;
+    }
+    HTREEITEM node = tree.InsertItem(name.c_str(), kImageDatabase, kImageDatabase, folder, TVI_LAST);
+    if (!node)
+        return false;
+    m_databaseNodes[node] = databaseIndex;
+    TheDBManager().CopyDatabaseFolders(databaseIndex, tree, node, [this](int position, LONG folderId, int folderKind) {
+        m_databaseFolders.push_back({position, folderId, folderKind});
+        return static_cast<DWORD_PTR>(m_databaseFolders.size() - 1);
+    });
+    return tree.SelectItem(node) != FALSE;
+}
+
+bool CExTreeView::SelectDatabaseFolder(LONG folderId, int folderKind)
+{
+    CTreeCtrl& tree = GetTreeCtrl();
+    HTREEITEM current = tree.GetSelectedItem();
+    if (!current || !DatabaseNodeOf(current))
+        return false;
+    for (HTREEITEM child = tree.GetChildItem(current); child; child = tree.GetNextSiblingItem(child)) {
+        const DWORD_PTR data = tree.GetItemData(child);
+        if (data < m_databaseFolders.size() && m_databaseFolders[data].folderId == folderId &&
+            m_databaseFolders[data].folderKind == folderKind)
+            return tree.SelectItem(child) != FALSE;
+    }
+    return false;
+}
+
+HTREEITEM CExTreeView::DatabaseNodeOf(HTREEITEM item) const
+{
+    const CTreeCtrl& tree = GetTreeCtrl();
+    for (; item; item = tree.GetParentItem(item))
+        if (m_databaseNodes.count(item))
+            return item;
+    return nullptr;
+}
+
+void CExTreeView::OnDeleteItem(NMHDR* header, LRESULT* result)
+{
+    *result = 0;
+    m_databaseNodes.erase(reinterpret_cast<NMTREEVIEWA*>(header)->itemOld.hItem);
+    if (m_databaseNodes.empty())
+        m_databaseFolders.clear();
 }
 
 HTREEITEM CExTreeView::FindByData(DWORD_PTR data, HTREEITEM from) const

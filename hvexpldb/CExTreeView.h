@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,8 @@ class CExListView;
 
 // Item images of the trees.
 enum TreeImage : int { kImageFolder = 0, kImageRoot = 1, kImageDrive = 2, kImageObjectsRoot = 3,
-                       kImageMaterialsRoot = 4, kImageAnimationsRoot = 5, kImageTexturesRoot = 7 };
+                       kImageMaterialsRoot = 4, kImageAnimationsRoot = 5, kImageTexturesRoot = 7,
+                       kImageDatabase = 13 };
 // Item data of the file-folder roots of the objects, textures and materials category trees.
 constexpr DWORD_PTR kObjectsFolderMark = 0x80000002;
 constexpr DWORD_PTR kTexturesFolderMark = 0x80000003;
@@ -45,10 +47,26 @@ public:
     // Selects the last visited folder of a list mode (the computer root when none).
     void SelectLastVisited(int32_t listMode);
     HTREEITEM FindByData(DWORD_PTR data, HTREEITEM from = nullptr) const;
+    // Opens a folder of the list: a drive by its text ("C:"), a folder recorded as a special root
+    // by its path, else the child of the selected item with its name (found on disk and added
+    // when the tree lacks it). False when there is nothing to select.
+    bool SelectDrive(const std::string& text);
+    bool SelectFolderPath(const std::string& path);
+    bool SelectNamedChild(const std::string& name);
+    // A registered database file listed in the folder selected: opened below that folder with its
+    // folders (once; opening it again selects it) and selected, so that the list shows its top
+    // folders. False when the database has nothing to show or the tree cannot take it.
+    bool OpenDatabaseFile(size_t databaseIndex, const std::string& name);
+    // Inside an opened database: selects the child of the selected item that stands for the folder.
+    bool SelectDatabaseFolder(LONG folderId, int folderKind);
     // Whether the selected item's data has bit 31 clear (a database folder, or any plain item).
     bool SelectionIsDatabaseItem() const;
     HTREEITEM Root(int32_t listMode) const;
     HTREEITEM ComputerRoot() const { return m_computer; }
+    // 1 when the selection stands below the root the host knows (host slot +0x64): in the
+    // file-system category a root of the objects, materials, textures or animations, in the
+    // others the top level.
+    int32_t SelectionNotRoot() const { return m_selectionNotRoot; }
 
     void SetUserEvents(TreeAndListEvents* events) { m_userEvents = events; }
     TreeAndListEvents* UserEvents() const { return m_userEvents; }
@@ -63,11 +81,14 @@ protected:
     // whoever's code dispatches them.
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     BOOL PreCreateWindow(CREATESTRUCTA& create) override;
+    // The pane opens on the current category: its command is posted to the frame.
+    void OnInitialUpdate() override;
     afx_msg int OnCreate(LPCREATESTRUCT create);
     afx_msg BOOL OnEraseBkgnd(CDC* dc);
     afx_msg void OnSelectionChanged(NMHDR* header, LRESULT* result);
     afx_msg void OnExpanding(NMHDR* header, LRESULT* result);
     afx_msg void OnExpanded(NMHDR* header, LRESULT* result);
+    afx_msg void OnDeleteItem(NMHDR* header, LRESULT* result);
     afx_msg void OnClick(NMHDR* header, LRESULT* result);
     afx_msg void OnDoubleClick(NMHDR* header, LRESULT* result);
     afx_msg void OnRButtonDown(UINT flags, CPoint point);
@@ -81,8 +102,18 @@ private:
         std::string path;
         HTREEITEM item;
     };
+    // A folder of a database opened in the tree; its index in m_databaseFolders is its item's data.
+    struct DatabaseFolder {
+        int position;  // the hierarchy: 0 the database's own, k its k-th extension
+        LONG folderId;
+        int folderKind;  // 2, 4, 6, 8: objects, textures, materials, animations
+    };
+    // The node of the database an item lies in (the item itself or an ancestor), or null.
+    HTREEITEM DatabaseNodeOf(HTREEITEM item) const;
     // Adds the subfolders of `folder` under `parent` (sorted), each with `data`.
     void FillLevel(HTREEITEM parent, const std::string& folder, DWORD_PTR data);
+    // The first level of each folder child of `item` that has none yet, read from disk.
+    void FillChildLevels(HTREEITEM item);
     void InsertDrives(HTREEITEM computer);
     HTREEITEM InsertComputer(DWORD_PTR mark);
     const SpecialRoot* SpecialRootOf(HTREEITEM item) const;
@@ -93,6 +124,8 @@ private:
 
     CImageList m_images, m_states;
     std::vector<SpecialRoot> m_specialRoots;
+    std::map<HTREEITEM, size_t> m_databaseNodes;  // database files opened in the tree, to their index
+    std::vector<DatabaseFolder> m_databaseFolders;
     HTREEITEM m_roots[5] = {};  // by list mode; kListLoaded has none
     std::string m_rootPaths[5];
     HTREEITEM m_computer = nullptr;
@@ -100,6 +133,7 @@ private:
     HTREEITEM m_lastVisited[5] = {};
     TreeAndListEvents* m_userEvents = nullptr;
     bool m_refilling = false;
+    int32_t m_selectionNotRoot = 0;
     CExListView* m_list = nullptr;
     DECLARE_MESSAGE_MAP()
 };

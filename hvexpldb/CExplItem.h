@@ -164,6 +164,9 @@ constexpr unsigned IDB_ITEM_LARGE = 10296, IDB_ITEM_SMALL = 5004;
 constexpr unsigned IDB_3DS_LARGE = 10275, IDB_3DS_SMALL = 10276;
 constexpr unsigned IDB_ERASER_LARGE = 10263, IDB_ERASER_SMALL = 10264;
 constexpr unsigned IDB_FOLDER_MARK_LARGE = 10293, IDB_FOLDER_MARK_SMALL = 10295;
+constexpr unsigned IDB_WEB_MARK_LARGE = 10300, IDB_WEB_MARK_SMALL = 10299;
+constexpr unsigned IDB_DATABASE_LARGE = 15005;
+constexpr unsigned IDB_VIEWER_LARGE = 3006, IDB_VIEWER_SMALL = 3007;
 
 // The plain document pictures of file items whose own picture cannot be read.
 SharedItemPictures& FallbackItemPictures();

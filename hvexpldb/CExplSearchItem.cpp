@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <vector>
 
 #include "HvRender/HvRender.h"
 #include "dao/ICatDatabase.h"
@@ -126,13 +127,20 @@ CExplItem* CExplSearchMdb::MakeItem(const std::string& folder, const WIN32_FIND_
         const CRegisteredDB* record = manager.Database(index);
         if (!record->database || Upper(record->dir) != Upper(path))
             continue;
-        auto* item = new CMdbExplItem(record->database, record->id, static_cast<int32_t>(index), 0, 0, 0);
+        // The database file itself: named and pictured by the database's own information.
+        auto* item = new CMdbExplItem(record->database, record->id, static_cast<int32_t>(index), 0, kListKindDatabaseFile, 0);
         char name[260] = {};
         LONG ignored = 0;
         if (FAILED(record->database->GetInfo(name, sizeof name, &ignored)) || !name[0])
             item->SetName(FileNameOf(path, true));
         else
             item->SetName(name);
+        LONG size = 0;
+        if (record->database->GetPicture(nullptr, &size) == S_OK && size > 0) {
+            std::vector<char> picture(static_cast<size_t>(size));
+            if (record->database->GetPicture(picture.data(), &size) == S_OK)
+                item->SetPictureBytes(picture.data(), size);
+        }
         return item;
     }
     return nullptr;

@@ -1,8 +1,14 @@
 #include "hvexpldb/CExplSheet.h"
 
 #include "hvexpldb/CExploreApp.h"
+#include "mfc/AfxHelp.h"
 #include "mfc/CPropertyPage.h"
 #include "win/WinDialog.h"
+#include "win/WinMessage.h"
+
+namespace {
+constexpr UINT kHelpCommand = 9;  // the sheet's help button
+}  // namespace
 
 IMPLEMENT_DYNAMIC(CExplSheet, CPropertySheet)
 
@@ -29,4 +35,14 @@ BOOL CExplSheet::OnCommand(WPARAM wParam, LPARAM lParam)
             return TRUE;
     }
     return CPropertySheet::OnCommand(wParam, lParam);
+}
+
+LRESULT CExplSheet::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const bool helpAsked = message == WM_HELP || message == WM_COMMANDHELP ||
+                           (message == WM_COMMAND && LOWORD(wParam) == kHelpCommand);
+    if (helpAsked)
+        if (CPropertyPage* page = GetActivePage(); page && page->SendMessage(WM_COMMANDHELP, 0, 0))
+            return TRUE;
+    return CPropertySheet::WindowProc(message, wParam, lParam);
 }

@@ -1,5 +1,6 @@
 // The property sheet in which catalogue items show their pages. It owns the pages added through
-// it, and lets the host veto a cancel (host slot +0x40 answering 0 keeps the sheet open).
+// it, lets the host veto a cancel (host slot +0x40 answering 0 keeps the sheet open), and asks
+// the page shown for the help of F1 and of its help button.
 #pragma once
 
 #include <vector>
@@ -19,6 +20,7 @@ public:
 
 protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
     std::vector<CPropertyPage*> m_ownedPages;

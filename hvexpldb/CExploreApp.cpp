@@ -147,4 +147,6 @@ CMainFrame* CExploreApp::LiveFrame() const
     return m_frame && ::IsWindow(m_frame->GetSafeHwnd()) ? m_frame : nullptr;
 }
 
+CWnd* CExploreApp::GetMainWnd() { return LiveFrame(); }
+
 CExploreApp& ExploreApp() { return theApp; }

@@ -92,6 +92,10 @@ public:
     void SetFrame(CMainFrame* frame) { m_frame = frame; }
     // The frame while its window exists, else null: exports that act on the window test it.
     CMainFrame* LiveFrame() const;
+    // The explorer's frame is the window whose tool bar and menus the idle updates set (checked
+    // category, filter and details buttons). It is not the application's recorded main window,
+    // whose end would end the host's message loop.
+    CWnd* GetMainWnd() override;
 
     // The host window's wrapper, parent of the explorer.
     CWnd m_hostWrapper;

@@ -12,6 +12,7 @@
 #include "hvexpldb/CExTreeView.h"
 #include "hvexpldb/CExploreApp.h"
 #include "hvexpldb/ExplorerHelpers.h"
+#include "mfc/AfxHelp.h"
 #include "mfc/AfxModuleState.h"
 #include "mfc/CCmdUI.h"
 #include "mfc/CDC.h"
@@ -29,6 +30,8 @@ namespace {
 constexpr UINT kMenuId = 10250;
 constexpr UINT kToolBarId = 10288;
 constexpr UINT kTitleText = 57344;
+constexpr UINT kIconId = 10251;
+constexpr UINT kHelpCursor = 15003;
 constexpr UINT kEraserText = 61226;
 constexpr UINT kReadOnlyFolderText = 61217;
 constexpr DWORD kSplitterStyle = 0x50800000;
@@ -124,6 +127,13 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     ON_COMMAND(kCmdComponents, OnComponents)
     ON_COMMAND(kCmdAbout, OnAbout)
     ON_MESSAGE(WM_ENTERMENULOOP, OnEnterMenuLoop)
+    ON_WM_SETCURSOR()
+    ON_COMMAND_RANGE(kCmdLastObjectsFolder, kCmdLastTexturesFolder, OnLastVisitedFolder)
+    ON_COMMAND_RANGE(kCmdLastMaterialsFolder, kCmdLastMaterialsFolder, OnLastVisitedFolder)
+    ON_COMMAND_RANGE(kCmdLastAnimationsFolder, kCmdLastAnimationsFolder, OnLastVisitedFolder)
+    ON_COMMAND_RANGE(kCmdServiceHelp, kCmdPartnerHelp, OnHelpFile)
+    ON_COMMAND_RANGE(kCmdHelpContents, kCmdHelpContents, OnHelpFile)
+    ON_COMMAND(kCmdWindowHelp, OnWindowHelp)
 END_MESSAGE_MAP()
 
 void CMainFrame::SetDestroyedHook(std::function<void()> hook) { DestroyedHook() = std::move(hook); }
@@ -176,6 +186,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT create)
         return -1;
     SetWindowPos(nullptr, 0, 0, kStartWidth, kStartHeight, SWP_NOMOVE | SWP_HIDEWINDOW | SWP_NOACTIVATE | SWP_NOZORDER);
     SetWindowText(ResourceText(kTitleText).c_str());
+    SetIcon(LoadIconA(AfxGetResourceHandle(), MAKEINTRESOURCEA(kIconId)), TRUE);
     if (ExploreApp().HasRuntimeFlag(kRuntimeEmbedded)) {
         m_parentFolderEnabled = true;
         return 0;
@@ -219,6 +230,9 @@ void CMainFrame::CreateToolBar()
             m_toolBar.GetToolBarCtrl().DeleteButton(index);
     }
     AddFolderButtons();
+    // A tool bar made after a category was shown (embedded mode makes it on request) shows it.
+    if (m_checkedCommand)
+        m_toolBar.GetToolBarCtrl().CheckButton(static_cast<int>(m_checkedCommand), TRUE);
     m_parentFolderEnabled = false;
 }
 
@@ -286,6 +300,8 @@ BOOL CMainFrame::OnCreateClient(LPCREATESTRUCTA, CCreateContext* context)
         if (!tree)
             return FALSE;
     TheDBManager().SetExplorerViews(&m_fileSystemTree->GetTreeCtrl(), m_list->GetSafeHwnd());
+    // The tree's first update posts the current category's command to this frame.
+    TheDBManager().SetFrame(GetSafeHwnd());
     // Both panes get their first update now: the list its columns and pictures.
     m_list->SendMessage(WM_INITIALUPDATE);
     m_fileSystemTree->SendMessage(WM_INITIALUPDATE);
@@ -647,6 +663,25 @@ BOOL CMainFrame::OnToolTipText(NMHDR* header, LRESULT* result)
     return TRUE;
 }
 
+void CMainFrame::ShowAnimationsAgain()
+{
+    constexpr int kAnimationsCategory = 4;  // the manager's number
+    if (TheDBManager().Category() != kAnimationsCategory) {
+        SendMessage(WM_COMMAND, kCmdAnimations);
+        return;
+    }
+    const CategoryCommand& animations = *CategoryOfCommand(kCmdAnimations);
+    CExTreeView* tree = m_categoryTrees[animations.tree];
+    CTreeCtrl& control = tree->GetTreeCtrl();
+    tree->SetRefilling(true);
+    TheDBManager().CopyMasterTree(control, animations.word, animations.image, -1);
+    tree->SetRefilling(false);
+    if (HTREEITEM first = control.GetRootItem())
+        control.SelectItem(first);
+    if (tree == m_shownTree)
+        tree->ApplySelection();
+}
+
 void CMainFrame::OnToolBarRightClick(UINT command)
 {
     if (command == kCmdFilter) {
@@ -715,7 +750,63 @@ void CMainFrame::OnSize(UINT type, int cx, int cy)
     if (const CatalogHostCallbacks* slots = HostSlots(); slots && slots->windowSized)
         slots->windowSized(static_cast<int32_t>(type), cx, cy);
     CFrameWnd::OnSize(type, cx, cy);
+    // A tool bar the window no longer holds whole moves to the side where it fits: the left edge
+    // for one that sticks out to the right, else the top edge for one that sticks out below.
+    if (!m_toolBar.GetSafeHwnd() || !m_toolBar.IsWindowVisible() || m_toolBar.IsFloating())
+        return;
+    // The buttons' extent, not the bar's window, which its dock bar cuts to the window's size.
+    CToolBarCtrl& control = m_toolBar.GetToolBarCtrl();
+    CRect bar;
+    m_toolBar.GetWindowRect(&bar);
+    for (int index = 0; index < control.GetButtonCount(); ++index) {
+        CRect button;
+        if (control.GetItemRect(index, &button)) {
+            m_toolBar.ClientToScreen(&button);
+            bar.UnionRect(&bar, &button);
+        }
+    }
+    ScreenToClient(&bar);
+    CRect client;
+    GetClientRect(&client);
+    if (bar.right > client.right)
+        DockControlBar(&m_toolBar, AFX_IDW_DOCKBAR_LEFT);
+    else if (bar.bottom > client.bottom)
+        DockControlBar(&m_toolBar, AFX_IDW_DOCKBAR_TOP);
 }
+
+BOOL CMainFrame::OnSetCursor(CWnd* window, UINT hitTest, UINT message)
+{
+    // In context-help mode the pointer asks which help is wanted.
+    if (ExploreApp().ContextHelpMode()) {
+        ::SetCursor(LoadCursorA(AfxGetResourceHandle(), MAKEINTRESOURCEA(kHelpCursor)));
+        return TRUE;
+    }
+    return CFrameWnd::OnSetCursor(window, hitTest, message);
+}
+
+void CMainFrame::OnLastVisitedFolder(UINT command)
+{
+    // The last folder visited on disk of a list mode, in the file-system tree.
+    int32_t mode = kListObjects;
+    switch (command) {
+    case kCmdLastTexturesFolder: mode = kListTextures; break;
+    case kCmdLastMaterialsFolder: mode = kListMaterials; break;
+    case kCmdLastAnimationsFolder: mode = kListAnimations; break;
+    default: break;
+    }
+    if (m_shownTree != m_fileSystemTree)
+        OnCategory(kCmdFileSystem);
+    m_fileSystemTree->SelectLastVisited(mode);
+}
+
+void CMainFrame::OnHelpFile(UINT command)
+{
+    const char* file = command == kCmdServiceHelp ? "Service.hlp" : command == kCmdPartnerHelp ? "Partner.hlp" : "Halvo.hlp";
+    const std::string& folder = ExploreApp().HostFolder();
+    mfc::RecordHelpRequest(mfc::HelpRequest{folder.empty() ? file : folder + "\\" + file, HELP_CONTENTS, 0});
+}
+
+void CMainFrame::OnWindowHelp() { AfxGetApp()->WinHelp(kFrameHelpContext); }
 
 LRESULT CMainFrame::OnEnterSizeMove(WPARAM, LPARAM)
 {
@@ -744,6 +835,11 @@ BOOL CMainFrame::OnEraseBkgnd(CDC*) { return TRUE; }
 void CMainFrame::OnDestroy()
 {
     CFrameWnd::OnDestroy();
+    // The manager's hidden trees and posts went to this window: they go elsewhere from now on.
+    if (TheDBManager().Frame() == GetSafeHwnd()) {
+        TheDBManager().SetFrame(nullptr);
+        TheDBManager().SetExplorerViews(nullptr, nullptr);
+    }
     if (DestroyedHook())
         DestroyedHook()();
 }
@@ -794,13 +890,31 @@ void CMainFrame::OnAbout()
     dialog.DoModal();
 }
 
-void CMainFrame::OnDefineFilter()
+void CMainFrame::OnDefineFilter() { DefineFilter(this); }
+
+bool CMainFrame::DefineFilter(CWnd* parent)
 {
     const int category = TheDBManager().Category();
     if (category < 1 || category > 5)
-        return;
-    CDBFilterDlg dialog(static_cast<int16_t>(CDBManager::CategoryItemKind(category)), this);
+        return false;
+    CDBFilterDlg dialog(static_cast<int16_t>(CDBManager::CategoryItemKind(category)), parent);
     dialog.DoModal();
+    if (!dialog.Applied())
+        return false;
+    // What was just defined shows at once: the window is drawn again and the filter switched on
+    // anew, which copies the category trees through it and lists the folder again.
+    RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    CDBManager& manager = TheDBManager();
+    manager.EnableFilter(false);
+    if (manager.FilterSlot(kDefaultFilterSlot)) {
+        SendMessage(WM_COMMAND, kCmdFilter);
+    } else {
+        // No filter chosen: the trees show every folder again.
+        AfxGetApp()->DoWaitCursor(1);
+        RefillCategoryTrees(false);
+        AfxGetApp()->DoWaitCursor(-1);
+    }
+    return true;
 }
 
 void CMainFrame::OnUpdateDefineFilter(CCmdUI* state) { state->Enable(CategoryHasFilter()); }

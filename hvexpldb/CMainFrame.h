@@ -38,6 +38,14 @@ enum ExplorerCommand : UINT {
     kCmdComponents = 5006,
     kCmdFirstUserButton = 17000,
     kCmdLastUserButton = 17099,
+    kCmdLastObjectsFolder = 40005,
+    kCmdLastTexturesFolder = 40006,
+    kCmdLastMaterialsFolder = 40008,
+    kCmdLastAnimationsFolder = 61243,
+    kCmdServiceHelp = 40011,
+    kCmdPartnerHelp = 40012,
+    kCmdHelpContents = 57666,
+    kCmdWindowHelp = 57670,
 };
 // Help for the window as a whole.
 constexpr DWORD_PTR kFrameHelpContext = 0x20000 + 10250;
@@ -75,12 +83,19 @@ public:
     // Switches the category filter on or off and refills the category trees; false when no
     // filter is set or it already was in that state.
     bool ApplyFilter(bool on);
+    // The filter dialog of the current category over `parent`; after OK the filter is switched
+    // on anew with what was chosen. False when the category has no filter or the dialog was
+    // cancelled.
+    bool DefineFilter(CWnd* parent);
     // The four database category trees copied anew from rebuilt master trees; the shown tree keeps
     // its folder when it still has it, else its first item (or, with `selectLeaf`, its first leaf).
     void RefillCategoryTrees(bool selectLeaf);
     // After databases were registered: the manager reads them again, the category trees are
     // emptied, the category of objects is asked for, and tool bar and menu are made anew.
     void ReloadDatabases();
+    // After an animation was written: the animations' tree is filled again when it is shown,
+    // else the animations are shown.
+    void ShowAnimationsAgain();
     // A right click on a tool-bar button.
     void OnToolBarRightClick(UINT command);
     bool AddTexture(const std::string& path);
@@ -101,6 +116,7 @@ public:
     UINT CheckedCommand() const { return m_checkedCommand; }
     int SavedTreeSize() const { return m_savedSize; }
     bool ParentFolderEnabled() const { return m_parentFolderEnabled; }
+    void SetParentFolderEnabled(bool enabled) { m_parentFolderEnabled = enabled; }
 
     // The status-line text of a command: a user button's menu text, else the class library's.
     void GetMessageString(UINT id, CString& message) const override;
@@ -145,6 +161,10 @@ protected:
     afx_msg void OnDatabases();
     afx_msg void OnComponents();
     afx_msg LRESULT OnEnterMenuLoop(WPARAM wParam, LPARAM lParam);
+    afx_msg BOOL OnSetCursor(CWnd* window, UINT hitTest, UINT message);
+    afx_msg void OnLastVisitedFolder(UINT command);
+    afx_msg void OnHelpFile(UINT command);
+    afx_msg void OnWindowHelp();
 
 private:
     void CreateToolBar();

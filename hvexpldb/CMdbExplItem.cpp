@@ -14,7 +14,9 @@
 #include "hvexpldb/CDirExplItem.h"
 #include "hvexpldb/CSelectObject.h"
 #include "hvexpldb/CExplSheet.h"
+#include "hvexpldb/CExTreeView.h"
 #include "hvexpldb/CExploreApp.h"
+#include "hvexpldb/CMainFrame.h"
 #include "hvexpldb/CMatExplItem.h"
 #include "hvexpldb/COpenPage.h"
 #include "hvexpldb/CRtfPage.h"
@@ -79,10 +81,19 @@ CMdbExplItem::CMdbExplItem(ICatDatabase* database, int32_t databaseId, int32_t l
     : CExplItem(std::string(), 0), m_database(database), m_databaseId(databaseId), m_listContext(listContext), m_objectId(objectId),
       m_listKind(listKind), m_flags(flags)
 {
-    (IsFolder() ? CDirExplItem::Pictures() : FallbackItemPictures()).Acquire();
+    StandIns().Acquire();
 }
 
-CMdbExplItem::~CMdbExplItem() { (IsFolder() ? CDirExplItem::Pictures() : FallbackItemPictures()).Release(); }
+CMdbExplItem::~CMdbExplItem() { StandIns().Release(); }
+
+SharedItemPictures& CMdbExplItem::StandIns() const
+{
+    // A database file shows the database picture (its small one the folder's) until its own is read.
+    static SharedItemPictures databases(IDB_DATABASE_LARGE, IDB_FOLDER_SMALL);
+    if (IsDatabaseFile())
+        return databases;
+    return IsFolder() ? CDirExplItem::Pictures() : FallbackItemPictures();
+}
 
 unsigned CMdbExplItem::HelpCommand() const
 {
@@ -99,14 +110,25 @@ unsigned CMdbExplItem::HelpCommand() const
 
 void CMdbExplItem::Open()
 {
-    if (IsFolder()) {
-        if (CSelectObject* dialog = CSelectObject::Current())
-            dialog->SelectMatchingFolder(m_objectId);
-        else
-            TheDBManager().SelectVisibleSubfolder(m_objectId);
-    }
-    else
+    if (!IsFolder() && !IsDatabaseFile()) {
         ShowDatabaseProperties(0);
+        return;
+    }
+    if (CSelectObject* dialog = CSelectObject::Current()) {
+        if (!IsDatabaseFile())
+            dialog->SelectMatchingFolder(m_objectId);
+        return;
+    }
+    // A database file opens in the file-system tree; a folder is entered in the tree that lists it.
+    const CMainFrame* frame = ExploreApp().LiveFrame();
+    CExTreeView* tree = frame ? frame->ShownTree() : nullptr;
+    if (IsDatabaseFile()) {
+        if (tree && m_listContext >= 0)
+            tree->OpenDatabaseFile(static_cast<size_t>(m_listContext & 0xFFFF), m_name);
+        return;
+    }
+    if (!tree || !tree->SelectDatabaseFolder(m_objectId, m_listKind))
+        TheDBManager().SelectVisibleSubfolder(m_objectId);
 }
 
 int CMdbExplItem::OnItemCommand(int command, CWnd* parent)
@@ -226,7 +248,28 @@ bool CMdbExplItem::SetPictureBytes(const void* bytes, int32_t size)
                 GlobalFree(decoded);
         }
     }
-    return read && MakeThumbnailsFromDIB(bitmap, nullptr, nullptr, nullptr);
+    if (!read) {
+        // A texture's own stored bytes: its small picture is made of the texture itself.
+        lmtextyp* texture = nullptr;
+        if (UncompressTexture(bytes, size, 0, &texture) && texture) {
+            std::vector<uint8_t> small(kLmMiniDibSize, 0);
+            read = lmTexToMiniDib(texture, small.data()) && bitmap.ReadBitmap(small.data(), small.size());
+            lmDelTex(&texture);
+        }
+    }
+    if (!read)
+        return false;
+    if (!IsFolder() || IsDatabaseFile())
+        return MakeThumbnailsFromDIB(bitmap, nullptr, nullptr, nullptr) != 0;
+    // A folder's picture carries the folder mark, another one in a web database.
+    const bool web = m_listContext >= 0 && TheDBManager().IsWebDatabase(m_listContext & 0xFFFF);
+    static SharedItemPictures folderMarks(IDB_FOLDER_MARK_LARGE, IDB_FOLDER_MARK_SMALL);
+    static SharedItemPictures webMarks(IDB_WEB_MARK_LARGE, IDB_WEB_MARK_SMALL);
+    SharedItemPictures& marks = web ? webMarks : folderMarks;
+    marks.Acquire();
+    const int made = MakeThumbnailsFromDIB(bitmap, nullptr, marks.Large(), marks.Small());
+    marks.Release();
+    return made != 0;
 }
 
 int CMdbExplItem::GetBitmaps(HBITMAP* large, HBITMAP* small, BOOL* masked)
@@ -238,7 +281,7 @@ int CMdbExplItem::GetBitmaps(HBITMAP* large, HBITMAP* small, BOOL* masked)
         *small = m_small;
         return 1;
     }
-    return (IsFolder() ? CDirExplItem::Pictures() : FallbackItemPictures()).Hand(large, small) ? 1 : 0;
+    return StandIns().Hand(large, small) ? 1 : 0;
 }
 
 namespace {

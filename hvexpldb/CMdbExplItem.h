@@ -25,7 +25,8 @@ constexpr uint32_t kEntryRedirected = 0x08;  // name and picture come from the c
 constexpr uint32_t kEntryPictureFetched = 0x20;  // the picture was fetched, or could not be
 
 // List-item kinds: subfolders 2, 4, 6, 8 (objects, textures, materials, animations) and the
-// items of a folder kind + 1; groups 11, variants 13.
+// items of a folder kind + 1; groups 11, variants 13; 1 a database file listed on disk.
+constexpr int kListKindDatabaseFile = 1;
 int ObjectTypeOfListKind(int listKind);
 // "HVO", "BMP", "MAT", "ANI", "GRP", "VAR" of an item's list-item kind; null for others.
 const char* WordOfListKind(int listKind);
@@ -83,6 +84,8 @@ public:
     uint32_t Flags() const { return m_flags; }
     void SetFlags(uint32_t flags) { m_flags = flags; }
     bool IsFolder() const { return (m_listKind & 1) == 0; }
+    // The database file itself, as a folder listing of the disk shows it.
+    bool IsDatabaseFile() const { return m_listKind == kListKindDatabaseFile; }
     // The entry's identity: its database's id, its object id and object type.
     DBItemId ItemId() const;
 
@@ -94,6 +97,8 @@ private:
     int m_listKind;
     // The help command of the entry's kind; 0 for kinds without help.
     unsigned HelpCommand() const;
+    // The kind's pictures shown while the entry has none of its own.
+    SharedItemPictures& StandIns() const;
     bool ShowMaterialSheet(ICatObjectReader* reader);
 
     uint32_t m_flags;

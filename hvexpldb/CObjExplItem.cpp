@@ -27,8 +27,10 @@ int CObjExplItem::GetBitmaps(HBITMAP* large, HBITMAP* small, BOOL* masked)
         *small = m_small;
         return 1;
     }
-    // A file without a readable picture, or not readable at all, is listed with the plain
-    // document pictures, so that it can still be moved or deleted.
+    // A file whose record does not read is no object the catalogue can use: it is not listed. An
+    // object without a stored picture is listed with the plain document pictures.
+    if (!m_record.read)
+        return 0;
     return FallbackItemPictures().Hand(large, small) ? 1 : 0;
 }
 

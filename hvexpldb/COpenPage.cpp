@@ -18,7 +18,6 @@
 #include "win/WinFile.h"
 
 namespace {
-constexpr UINT WM_COMMANDHELP = 0x0365;
 constexpr DWORD kHelpContextBase = 0x20000;
 }  // namespace
 

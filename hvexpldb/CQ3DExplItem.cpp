@@ -2,13 +2,16 @@
 
 #include "hvexpldb/CDIB.h"
 #include "hvexpldb/CExploreApp.h"
+#include "mfc/AfxModuleState.h"
 #include "win/WinBitmap.h"
+#include "win/WinResource.h"
 #include "win/WinDC.h"
 #include "win/WinGdi.h"
 #include "win/WinGdiObjects.h"
 
 namespace {
 constexpr int kHostNameSize = 256;
+constexpr const char* kUnknownName = "?";
 
 // A square copy of a picture, `edge` pixels wide.
 HBITMAP SquareCopy(HBITMAP picture, int edge)
@@ -43,26 +46,27 @@ void CQ3DExplItem::AskHost()
     if (m_asked)
         return;
     m_asked = true;
+    // The host describes the files of its viewer; a file it does not describe is named "?".
+    m_name = kUnknownName;
     const CatalogHostCallbacks* slots = HostSlots();
-    if (!slots || !slots->describeViewerFile)
-        return;
     char name[kHostNameSize] = {};
     HBITMAP picture = nullptr;
     char further[kHostNameSize] = {};
-    if (!slots->describeViewerFile(m_path.c_str(), name, &picture, further)) {
-        if (picture)
-            DeleteObject(picture);
-        return;
+    if (slots && slots->describeViewerFile && slots->describeViewerFile(m_path.c_str(), name, &picture, further)) {
+        name[kHostNameSize - 1] = 0;
+        m_name = name;
     }
-    name[kHostNameSize - 1] = 0;
-    m_name = name;
     if (picture) {
         // The host's picture is squared like any other; its bitmap is ours to free.
         m_large = SquareCopy(picture, kLargePicture);
         m_small = SquareCopy(picture, kSmallPicture);
         DeleteObject(picture);
-        m_thumbnailsMade = m_large && m_small ? 1 : 0;
+    } else {
+        HINSTANCE module = AfxGetResourceHandle();
+        m_large = LoadBitmapA(module, MAKEINTRESOURCEA(IDB_VIEWER_LARGE));
+        m_small = LoadBitmapA(module, MAKEINTRESOURCEA(IDB_VIEWER_SMALL));
     }
+    m_thumbnailsMade = m_large && m_small ? 1 : 0;
 }
 
 int CQ3DExplItem::GetBitmaps(HBITMAP* large, HBITMAP* small, BOOL* masked)
@@ -80,7 +84,7 @@ int CQ3DExplItem::GetBitmaps(HBITMAP* large, HBITMAP* small, BOOL* masked)
 std::string CQ3DExplItem::GetDisplayName()
 {
     AskHost();
-    return m_name.empty() ? FileNameOf(m_path, true) : m_name;
+    return m_name;
 }
 
 int CQ3DExplItem::OnItemCommand(int command, CWnd* parent)

@@ -1,5 +1,6 @@
 // A file of the 3D viewer format (.q3d), listed with run-time flag 0x40 when the host accepts
-// it: the host supplies its name and its (masked) picture.
+// it: the host supplies its name and its (masked) picture; a file it does not describe is named
+// "?" and shows the viewer-file pictures.
 #pragma once
 
 #include "hvexpldb/CExplItem.h"

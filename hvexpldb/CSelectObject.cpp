@@ -31,7 +31,6 @@ constexpr UINT kTickImages = 10291;
 constexpr uint32_t kSingleColumnFlag = 0x80;
 constexpr int kCategoryObjects = 1;
 constexpr DWORD_PTR kDiskFolderBit = 0x80000000;  // an item of the "Mes objets" branch
-constexpr int kDiskFolderImage = 0;  // below the images of the manager's items (14 and up)
 constexpr int kFirstManagerImage = 8;
 constexpr int kListImagesGrowth = 20;
 constexpr int kColumnCount = 5;
@@ -177,16 +176,9 @@ void CSelectObject::FillTree()
     m_filling = true;
     m_tree.DeleteAllItems();
     m_manager.SetCategory(kCategoryObjects);
-    m_manager.CopyMasterTree(m_tree, "HVO", 14, -1);
-    // The "Mes objets" branch gets its folders and their subfolders now, so that each folder
+    // The "Mes objets" branch comes with its folders and their subfolders, so that each folder
     // shows whether it can be opened; deeper levels follow as folders are expanded.
-    for (HTREEITEM top = m_tree.GetRootItem(); top; top = m_tree.GetNextSiblingItem(top)) {
-        if (m_tree.GetItemData(top) != kMyObjectsData)
-            continue;
-        AddSubfolders(top);
-        for (HTREEITEM child = m_tree.GetChildItem(top); child; child = m_tree.GetNextSiblingItem(child))
-            AddSubfolders(child);
-    }
+    m_manager.CopyMasterTree(m_tree, "HVO", 14, -1);
     m_filling = false;
     if (HTREEITEM first = m_tree.GetRootItem())
         m_tree.SelectItem(first);
@@ -252,12 +244,8 @@ std::string CSelectObject::DiskPath(HTREEITEM item) const
 void CSelectObject::AddSubfolders(HTREEITEM parent)
 {
     const std::string folder = DiskPath(parent);
-    if (folder.empty())
-        return;
-    for (const std::string& name : SubfolderNames(folder)) {
-        HTREEITEM child = m_tree.InsertItem(name.c_str(), kDiskFolderImage, kDiskFolderImage, parent, TVI_SORT);
-        m_tree.SetItemData(child, kDiskFolderBit);
-    }
+    if (!folder.empty())
+        InsertFolderLevel(m_tree, parent, folder, kDiskFolderBit, false);
 }
 
 void CSelectObject::OnExpanding(const NMTREEVIEWA& change)
@@ -268,7 +256,7 @@ void CSelectObject::OnExpanding(const NMTREEVIEWA& change)
     int image = 0, selected = 0;
     m_tree.GetItemImage(item, image, selected);
     // The manager's folders and the branch's root are complete already.
-    if (image >= kFirstManagerImage || IsBranchMark(m_tree.GetItemData(item)))
+    if (image >= kFirstManagerImage || (!m_tree.GetParentItem(item) && IsBranchMark(m_tree.GetItemData(item))))
         return;
     AfxGetApp()->DoWaitCursor(1);
     for (HTREEITEM child = m_tree.GetChildItem(item); child; child = m_tree.GetNextSiblingItem(child))

@@ -29,6 +29,12 @@ BOOL CSpinCalcEdit::StepBuddy(HWND spin, int delta)
     auto* field = static_cast<CSpinCalcEdit*>(CWnd::FromHandlePermanent(buddy));
     if (!field)
         return FALSE;
+    // An up-down control whose range was never set runs from 100 down to 0, and its upper arrow
+    // gives a negative delta: the arrow, not the control's range, says which way the value goes.
+    int32_t lower = 0, upper = 0;
+    ::SendMessageA(spin, UDM_GETRANGE32, reinterpret_cast<WPARAM>(&lower), reinterpret_cast<LPARAM>(&upper));
+    if (lower > upper)
+        delta = -delta;
     const double sign = delta > 0 ? 1.0 : -1.0;
     const double factor = HostRepeatFactor(delta > 0 ? 1 : 0);
     int start = 0, end = 0;

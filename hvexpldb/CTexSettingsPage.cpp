@@ -48,6 +48,7 @@ BOOL CTexSettingsPage::OnInitDialog()
         m_pixelWidth = m_pixelWidth == 0 ? 1 : m_pixelWidth;
         m_pixelHeight = m_pixelHeight == 0 ? 1 : m_pixelHeight;
         const double x = header.biXPelsPerMeter, y = header.biYPelsPerMeter;
+        m_storedResolution = {header.biXPelsPerMeter, header.biYPelsPerMeter};
         m_widthMetres = x >= kSmallestSize ? m_pixelWidth / x : 0;
         m_heightMetres = y >= kSmallestSize ? m_pixelHeight / y : 0;
     }
@@ -100,8 +101,13 @@ void CTexSettingsPage::OnOK()
     if (!m_modified || !m_bitmapFile)
         return;
     UpdateData(TRUE);
-    if (m_bitmap->SetResolution(m_path.c_str(), Resolution(m_pixelWidth, m_widthMetres),
-                                Resolution(m_pixelHeight, m_heightMetres)))
-        MessageBoxA(GetSafeHwnd(), kRestartNote, "Texture", MB_OK | MB_ICONINFORMATION);
     m_modified = false;
+    // A field written again as it was (leaving it formats its text) changes nothing in the file.
+    const std::pair<LONG, LONG> resolution{Resolution(m_pixelWidth, m_widthMetres), Resolution(m_pixelHeight, m_heightMetres)};
+    if (resolution == m_storedResolution)
+        return;
+    if (m_bitmap->SetResolution(m_path.c_str(), resolution.first, resolution.second)) {
+        m_storedResolution = resolution;
+        MessageBoxA(GetSafeHwnd(), kRestartNote, "Texture", MB_OK | MB_ICONINFORMATION);
+    }
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "hvexpldb/CSpinCalcEdit.h"
 #include "mfc/CPropertyPage.h"
@@ -26,6 +27,7 @@ public:
 
     double m_widthMetres = 0, m_heightMetres = 0;
     int32_t m_pixelWidth = 0, m_pixelHeight = 0;
+    std::pair<LONG, LONG> m_storedResolution{0, 0};  // pixels per metre, as the file holds them
     bool m_modified = false;
     bool m_bitmapFile = false;  // read as a Windows bitmap file: its resolution can be written
 

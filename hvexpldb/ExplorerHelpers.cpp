@@ -7,6 +7,7 @@
 #include "hvexpldb/CExListView.h"
 #include "hvexpldb/CExploreApp.h"
 #include "hvexpldb/CMainFrame.h"
+#include "mfc/CTreeCtrl.h"
 #include "mfc/CWinApp.h"
 #include "mfc/CString.h"
 #include "win/WinFile.h"
@@ -62,26 +63,36 @@ void ShowErrorText(UINT id) { AfxMessageBox(ResourceText(id).c_str(), MB_OK | MB
 
 std::string MakeDBItemPreviewFile()
 {
+    std::string folder;
     for (const char* variable : {"TEMP", "TMP"}) {
         const char* value = std::getenv(variable);
         if (!value || !*value)
             continue;
         // The variable may hold a POSIX folder or a Windows one.
-        std::string folder = value[0] == '/' ? win::ToWindowsPath(value) : std::string(value);
-        const DWORD attributes = GetFileAttributesA(folder.c_str());
-        if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY))
-            continue;
-        if (folder.back() != '\\')
-            folder += '\\';
-        const std::string path = folder + "~DBItemPreview.tmp";
-        DeleteFileA(path.c_str());
-        HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file == INVALID_HANDLE_VALUE)
-            return {};
-        CloseHandle(file);
-        return path;
+        std::string named = value[0] == '/' ? win::ToWindowsPath(value) : std::string(value);
+        const DWORD attributes = GetFileAttributesA(named.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+            folder = named;
+            break;
+        }
     }
-    return {};
+    // Neither names a folder, as usual here: the system's folder of temporary files.
+    if (folder.empty()) {
+        char temporary[MAX_PATH] = {};
+        const DWORD length = GetTempPathA(sizeof temporary, temporary);
+        if (length == 0 || length >= sizeof temporary)
+            return {};
+        folder = temporary;
+    }
+    if (folder.back() != '\\')
+        folder += '\\';
+    const std::string path = folder + "~DBItemPreview.tmp";
+    DeleteFileA(path.c_str());
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return {};
+    CloseHandle(file);
+    return path;
 }
 
 std::vector<std::string> SubfolderNames(const std::string& folder)
@@ -101,6 +112,23 @@ std::vector<std::string> SubfolderNames(const std::string& folder)
     } while (FindNextFileA(find, &entry));
     FindClose(find);
     return names;
+}
+
+int InsertFolderLevel(CTreeCtrl& tree, HTREEITEM parent, const std::string& folder, DWORD_PTR data, bool childLevels)
+{
+    constexpr int kFolderPicture = 0;
+    int inserted = 0;
+    for (const std::string& name : SubfolderNames(folder)) {
+        HTREEITEM child = tree.InsertItem(name.c_str(), kFolderPicture, kFolderPicture, parent, TVI_SORT);
+        if (!child)
+            continue;
+        tree.SetItemData(child, data);
+        ++inserted;
+        if (childLevels)
+            InsertFolderLevel(tree, child, folder.empty() || folder.back() == '\\' ? folder + name : folder + "\\" + name,
+                              data, false);
+    }
+    return inserted;
 }
 
 bool ReadWholeFile(const std::string& path, std::string& bytes)

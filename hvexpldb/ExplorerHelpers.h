@@ -4,14 +4,20 @@
 #include <string>
 #include <vector>
 
+#include "win/WinCommonControls.h"
 #include "win/WinTypes.h"
 
+class CTreeCtrl;
 class CWnd;
 
 // The bytes of a file (Windows or POSIX path); false when it cannot be read.
 bool ReadWholeFile(const std::string& path, std::string& bytes);
 // The names of the folders in `folder` (a Windows path), without "." and "..", as the disk gives them.
 std::vector<std::string> SubfolderNames(const std::string& folder);
+// Inserts the subfolders of `folder` (a Windows path) under `parent`, sorted, with the folder
+// picture and `data`; with `childLevels` each one's own subfolders too, so that the tree offers
+// to open those that hold any. Answers how many were inserted under `parent`.
+int InsertFolderLevel(CTreeCtrl& tree, HTREEITEM parent, const std::string& folder, DWORD_PTR data, bool childLevels);
 // A string of the current resource module's table; empty when it has none.
 std::string ResourceText(UINT id);
 // The roots ("C:\") of the drives that exist and can be entered (a drive without a medium cannot).
@@ -25,7 +31,7 @@ bool AskYesNo(UINT id, const std::string& argument);
 // Shows string `id` as an error message.
 void ShowErrorText(UINT id);
 // The temporary file "~DBItemPreview.tmp", which the host and the database engine exchange
-// item pictures through, in the folder of TEMP, else TMP (the first naming an existing folder):
-// a stale file is removed and the file made anew, empty, so that nobody else's file is used.
-// Empty when neither names a folder or the file cannot be made.
+// item pictures through, in the folder of TEMP, else TMP (the first naming an existing folder),
+// else the system's folder of temporary files: a stale file is removed and the file made anew,
+// empty, so that nobody else's file is used. Empty when the file cannot be made.
 std::string MakeDBItemPreviewFile();

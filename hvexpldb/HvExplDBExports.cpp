@@ -340,9 +340,20 @@ int32_t LaunchSpecDBFilterDlg(int32_t category)
         const int16_t slot = static_cast<int16_t>(category & 0xFFFF);
         if (slot < kFirstSpecialCategory || slot > kLastSpecialCategory)
             return 0;
-        CDBFilterDlg dialog(slot, nullptr);
+        CMainFrame* frame = ExploreApp().LiveFrame();
+        CDBFilterDlg dialog(slot, frame);
         dialog.DoModal();
-        return dialog.Applied() ? 1 : 0;
+        CDBManager& manager = TheDBManager();
+        IVQDBFilter* chosen = manager.FilterSlot(slot);
+        if (!dialog.Applied() || !chosen)
+            return 0;
+        // The choice is kept for the next session, where BuildLastSpecDBFilter finds it again.
+        GUID classId{};
+        if (FAILED(chosen->GetClassId(&classId)))
+            return 0;
+        const std::string key = manager.CatalogueKey() + "\\Filter";
+        const std::string value = "FltObj" + std::to_string(slot);
+        return CRegistryAccess().WriteBinary(HKEY_CURRENT_USER, key.c_str(), value.c_str(), &classId, sizeof classId);
     });
 }
 

@@ -15,6 +15,8 @@
 #include "dao/ICatObjectReader.h"
 #include "hvexpldb/CBlobStream.h"
 #include "hvexpldb/CDBManager.h"
+#include "hvexpldb/CExploreApp.h"
+#include "hvexpldb/CMainFrame.h"
 #include "hvexpldb/CObjInfoBatch.h"
 #include "hvexpldb/CatalogSchema.h"
 #include "hvexpldb/ChunkNames.h"
@@ -324,8 +326,12 @@ int32_t WriteAnimationInfo(DBItemId* item, const char* name, const void* data, i
     return GuardedExport<int32_t>(0, [&] {
         if (!item || (!data && size > 0) || (!picture && pictureSize > 0) || size < 0 || pictureSize < 0)
             return 0;
-        // The explorer window shows the new state once it exists; without it there is nothing to show.
-        return TheDBManager().WriteAnimation(*item, name, data, size, picture, pictureSize);
+        if (!TheDBManager().WriteAnimation(*item, name, data, size, picture, pictureSize))
+            return 0;
+        // The explorer shows the animations with the new one; without the window there is nothing to show.
+        if (CMainFrame* frame = ExploreApp().LiveFrame())
+            frame->ShowAnimationsAgain();
+        return 1;
     });
 }
 
@@ -372,16 +378,9 @@ int32_t ModifyVariant_Blob(const void* data, int32_t size, void** newData, int32
         module.Attach(ModuleOf(clsid));
         if (!module)
             return 0;
-        CDBManager& manager = TheDBManager();
-        // The context the modules get: the host's word and the host's remove-preview callback.
-        struct VariantContext {
-            int32_t hostWord;
-            void (*removePreview)();
-        } context{manager.HostRecord() ? manager.HostRecord()->variantContext : 0,
-                  manager.HostCallbacks() ? manager.HostCallbacks()->removePreview : nullptr};
         void* modified = const_cast<void*>(data);
         LONG modifiedSize = size;
-        const HRESULT answer = module->Modify(nullptr, &context, &modified, &modifiedSize);
+        const HRESULT answer = TheDBManager().ModifyVariantData(module, &modified, &modifiedSize);
         if (FAILED(answer))
             return 0;
         if (answer == S_OK) {

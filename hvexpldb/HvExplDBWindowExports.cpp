@@ -11,7 +11,6 @@
 #include "com/CComPtr.h"
 #include "dao/ICatDatabase.h"
 #include "dao/ICatRecordset.h"
-#include "hvexpldb/CDBFilterDlg.h"
 #include "hvexpldb/CDBManager.h"
 #include "hvexpldb/CDlgDBActiveComponents.h"
 #include "hvexpldb/CSelectObject.h"
@@ -495,12 +494,8 @@ int32_t GetSpecialRootFolder(int32_t databaseId, int32_t index)
 int32_t LaunchFilterEditDlg(HWND parent)
 {
     return GuardedExport<int32_t>(0, [&] {
-        const int category = TheDBManager().Category();
-        if (category < 1 || category > 5)
-            return 0;
-        CDBFilterDlg dialog(static_cast<int16_t>(CDBManager::CategoryItemKind(category)), CWnd::FromHandle(parent));
-        dialog.DoModal();
-        return dialog.Applied() ? 1 : 0;
+        CMainFrame* frame = Frame();
+        return frame && frame->DefineFilter(CWnd::FromHandle(parent)) ? 1 : 0;
     });
 }
 

@@ -57,7 +57,8 @@ void ProgressReporter::Step(int32_t value, const char* text)
 void ProgressReporter::End(bool complete)
 {
     const CatalogHostCallbacks* slots = HostSlots();
-    if (!slots)
+    // An operation too short to start (an empty range) has nothing to end for the host.
+    if (!slots || m_minimum > m_maximum)
         return;
     if (complete)
         Step(m_maximum, nullptr);

@@ -12,8 +12,13 @@ public:
     // A value of the range reports its percentage (when it changed) and the text (when given);
     // outside the range only the text is reported, as a status text.
     void Step(int32_t value, const char* text);
-    void StepNext() { Step(m_current + 1, nullptr); }
-    // `complete` reports 100 per cent first.
+    // The next value; nothing before a Begin that started (the value would leave the range).
+    void StepNext()
+    {
+        if (m_current != INT32_MAX)
+            Step(m_current + 1, nullptr);
+    }
+    // `complete` reports 100 per cent first; nothing after a Begin that did not start.
     void End(bool complete);
 
 private:

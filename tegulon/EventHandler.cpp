@@ -17,8 +17,8 @@ constexpr int32_t kEventCallback = 2;
 constexpr int32_t kSurfaceRemovalCallback = 3;
 constexpr int32_t kPlanLoadedCallback = 4;
 
-// The engine's callbacks are C frames: an error that the procedure does not trap ends the
-// program here instead of unwinding through the engine.
+// The engine's callbacks are C frames: an error that the procedure does not trap is reported
+// here instead of unwinding through the engine, which goes on with its gesture.
 template <class Body>
 void AtCallbackBoundary(Body body)
 {
@@ -27,7 +27,7 @@ void AtCallbackBoundary(Body body)
     try {
         body();
     } catch (const TegulonError& error) {
-        ReportUntrappedError(error);
+        ReportError(error);
     }
 }
 

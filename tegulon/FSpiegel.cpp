@@ -2,6 +2,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "mfc/AfxModuleState.h"
 #include "mfc/CFileDialog.h"
@@ -16,7 +19,10 @@
 #include "tegulon/Util.h"
 #include "tegulon/ZudedorBinding.h"
 #include "tegulon/db.h"
+#include "win/TemporaryFolder.h"
 #include "win/WinInput.h"
+#include "win/WinMessageBox.h"
+#include "win/WinPath.h"
 #include "win/WinWindowGeometry.h"
 
 namespace tegulon {
@@ -85,6 +91,7 @@ constexpr int kHerstellerWidth = 126, kSerieWidth = 118, kComboDropHeight = 200,
 constexpr int kStatusPicWidth = 190, kStatusPicHeight = 18;
 constexpr int kCoordinatesPaneWidth = 170;
 
+constexpr const char* kPlanExtension = "hfp";
 constexpr const char* kOpenFilter = "Calepinages Halvos (*.hfp)|*.hfp|Tous les fichiers (*.*)|*.*||";
 constexpr const char* kSaveFilter = "Plans dallés Halvos (*.hfp)|*.hfp|Tous les fichiers (*.*)|*.*||";
 constexpr DWORD kOpenFlags = 0x201004, kSaveFlags = 0x280806;
@@ -103,6 +110,33 @@ std::string FormatValue(float value)
     char text[32];
     std::snprintf(text, sizeof text, "%.3f", static_cast<double>(value));
     return text;
+}
+
+// A plan file's bytes, empty when it does not read.
+std::string ReadWindowsFile(const std::string& windowsPath)
+{
+    std::string posix;
+    if (!win::ToPosixPath(windowsPath, posix))
+        return {};
+    std::ifstream file(posix, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// A name the save dialog gave without an extension takes the plans' own, so that the open
+// dialog, which lists plans by it, shows the file; a plan of that name is replaced only when the
+// person says so (the dialog asked only about the name without it). False: save nothing.
+bool ConfirmPlanFileName(std::string& windowsPath)
+{
+    const std::string named = WithPlanExtension(windowsPath);
+    if (named == windowsPath)
+        return true;
+    windowsPath = named;
+    std::string posix;
+    if (!win::ToPosixPath(windowsPath, posix) || !std::filesystem::exists(posix))
+        return true;
+    const std::string name = windowsPath.substr(windowsPath.find_last_of('\\') + 1);
+    return MessageBoxA(Program().hEditorWnd, (name + " existe déjà.\nVoulez-vous le remplacer ?").c_str(), kMessageCaption,
+                       MB_YESNO | MB_ICONWARNING) == IDYES;
 }
 
 // The hourglass while a file is read or written.
@@ -200,7 +234,7 @@ int FSpiegel::OnCreate(LPCREATESTRUCT create)
 
 bool FSpiegel::CreateBars()
 {
-    if (!tbToolBar.CreateEx(this, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_TOOLTIPS) ||
+    if (!tbToolBar.CreateEx(this, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | CBRS_TOP | CBRS_TOOLTIPS) ||
         !tbToolBar.LoadBitmap(IDB_TOOLBAR))
         return false;
     // The buttons, then room for the two combos and Command1.
@@ -281,9 +315,15 @@ void FSpiegel::Load()
         LoadSerieTiles(true, CatalogueCombos{&cmbHersteller, &cmbSerie});
         Zudedor().FPInitialize(program.lStartBereichID);
     } catch (const TegulonError& error) {
-        // The editor cannot work without its tile window: the program ends as after any error
-        // it does not trap.
-        ReportUntrappedError(error);
+        // The editor cannot work without its tile window: it closes, and the person may pick the
+        // element again.
+        ReportError(error);
+        try {
+            Zudedor().FPWindowClosed();
+        } catch (const TegulonError&) {
+            // No engine, nothing of it to let go.
+        }
+        DestroyWindow();
         return;
     }
     m_loaded = true;
@@ -320,6 +360,18 @@ void FSpiegel::RestoreLastSettings()
         HandleEngineRequest(kLastTileList, value);
     } catch (const TegulonError& error) {
         ShowMessage(error.Description());
+    }
+}
+
+LRESULT FSpiegel::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    // Every procedure of the form traps its errors: the person reads why, and the editor goes on
+    // with the plan as it was.
+    try {
+        return CFrameWnd::WindowProc(message, wParam, lParam);
+    } catch (const TegulonError& error) {
+        ReportError(error);
+        return 0;
     }
 }
 
@@ -752,10 +804,19 @@ void FSpiegel::MenuFileSave_Click()
         try {
             if (Zudedor().GetAnzBereiche() == 0 && Zudedor().GetAnzHilfslinien() == 0)
                 return;
-            CFileDialog dialog(FALSE, nullptr, nullptr, kSaveFlags, kSaveFilter, this);
-            const std::string path = dialog.DoModal() == IDOK ? static_cast<const char*>(dialog.GetPathName()) : "";
+            // The dialog gives a name typed without an extension the plans' own.
+            CFileDialog dialog(FALSE, kPlanExtension, nullptr, kSaveFlags, kSaveFilter, this);
+            if (dialog.DoModal() != IDOK) {
+                // The engine's refusal of an empty name, as with any name it cannot write.
+                Zudedor().fwSaveFliesenplan("");
+                return;
+            }
+            std::string path = static_cast<const char*>(dialog.GetPathName());
+            if (!ConfirmPlanFileName(path))
+                return;
             WaitCursor wait;
-            Zudedor().fwSaveFliesenplan(path.c_str());
+            if (Zudedor().fwSaveFliesenplan(path.c_str()))
+                m_savedPlan = ReadWindowsFile(path);
         } catch (const TegulonError&) {
             // The file stays unwritten.
         }
@@ -982,11 +1043,7 @@ void FSpiegel::OnActivate(UINT state, CWnd* other, BOOL minimized)
     CFrameWnd::OnActivate(state, other, minimized);
     if (!m_loaded || ProgramEnded())
         return;
-    try {
-        CancelCurrentAction();
-    } catch (const TegulonError& error) {
-        ReportUntrappedError(error);
-    }
+    CancelCurrentAction();
 }
 
 void FSpiegel::Discard()
@@ -1001,6 +1058,12 @@ void FSpiegel::Discard()
         }
     }
     Program().hEditorWnd = nullptr;
+    DestroyWindow();
+}
+
+void FSpiegel::CloseWithoutApplying()
+{
+    m_decision = kDiscard;
     DestroyWindow();
 }
 
@@ -1021,14 +1084,8 @@ void FSpiegel::OnClose()
         DestroyWindow();
         return;
     }
-    bool close = false;
-    try {
-        close = QueryUnload();
-    } catch (const TegulonError& error) {
-        ReportUntrappedError(error);
-        return;
-    }
-    if (close)
+    // An error while deciding leaves the editor open (the form's procedure reports it).
+    if (QueryUnload())
         DestroyWindow();
 }
 
@@ -1038,7 +1095,10 @@ bool FSpiegel::QueryUnload()
     m_decision = kDiscard;
     bool close = true;
     if (Zudedor().IsDirty() || program.bChangePending) {
-        m_decision = m_closeWithoutAsking ? kApply : RunAskSave(m_hWnd);
+        // A plan saved to a file and not changed since is no unsaved change: the building takes
+        // it, as with the prompt's default answer, without a question that says it is not saved.
+        const bool saved = !program.bChangePending && !m_savedPlan.empty() && CurrentPlanBytes() == m_savedPlan;
+        m_decision = m_closeWithoutAsking || saved ? kApply : RunAskSave(m_hWnd);
         switch (m_decision) {
         case kApply:
             Zudedor().UpdateFP(program.bChangePending ? 1 : 0);
@@ -1048,8 +1108,8 @@ bool FSpiegel::QueryUnload()
             break;
         case kSaveToFile:
             MenuFileSave_Click();
-            // Saving a plan file leaves the plan changed for the building: the person is asked
-            // again on the next close.
+            // Saving a plan file leaves the plan changed for the building: the editor stays open,
+            // and the next close applies the saved plan unless it changed again.
             if (Zudedor().IsDirty())
                 close = false;
             break;
@@ -1061,13 +1121,26 @@ bool FSpiegel::QueryUnload()
     return close;
 }
 
+std::string FSpiegel::CurrentPlanBytes() const
+{
+    try {
+        win::TemporaryFolder folder;
+        const std::string path = folder.Windows("plan.hfp");
+        return Zudedor().fwSaveFliesenplan(path.c_str()) ? ReadWindowsFile(path) : std::string();
+    } catch (const std::runtime_error&) {
+        // No temporary folder, or no engine: the plan cannot be compared.
+        return {};
+    }
+}
+
 void FSpiegel::OnDestroy()
 {
     if (m_loaded && !ProgramEnded()) {
+        // The window goes whatever the engine or the host answer.
         try {
             Unload();
         } catch (const TegulonError& error) {
-            ReportUntrappedError(error);
+            ReportError(error);
         }
     }
     m_loaded = false;

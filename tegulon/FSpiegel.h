@@ -30,6 +30,9 @@ public:
     static FSpiegel* Open(CWnd* owner);
     // Closes the window without asking, applying or writing the settings (the program ends).
     void Discard();
+    // Closes the window without asking or applying; the view's settings are kept for the next
+    // opening (the host's project closed).
+    void CloseWithoutApplying();
 
     // The form's interface, also run by the engine's events.
     void Command1_Click();
@@ -95,6 +98,7 @@ protected:
     FSpiegel();
     ~FSpiegel() override;
 
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     BOOL PreTranslateMessage(MSG* message) override;
     afx_msg int OnCreate(LPCREATESTRUCT create);
     afx_msg void OnClose();
@@ -125,6 +129,8 @@ private:
     void FinishOrCancelAction();
     // Closing: the decision, false when the form stays open.
     bool QueryUnload();
+    // The element's plan as a plan file would hold it, empty when it cannot be written.
+    std::string CurrentPlanBytes() const;
     void Unload();
     // The tile window's rectangle in the client area.
     CRect TileArea() const;
@@ -144,6 +150,7 @@ private:
     int16_t m_decision = kDiscard;
     std::map<UINT, ButtonState> m_buttons;  // the wanted states, by command
     std::string m_coordinates = "x = 0, y = 0";
+    std::string m_savedPlan;  // the plan as last saved to a file, empty when none was
 };
 
 // The open editor, null while it is closed.

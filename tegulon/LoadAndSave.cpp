@@ -125,7 +125,7 @@ bool RecreateAllPlans(const void* plan)
             }
         }
     } catch (const TegulonError& error) {
-        MessageBoxA(nullptr, error.Description().c_str(), "Tegulon", MB_OK);
+        ShowErrorMessage(error.Description());
         done = false;
     }
     SetCursor(previous);

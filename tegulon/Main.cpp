@@ -37,6 +37,9 @@ constexpr LONG kToolGroupStyle = 0x20004;
 constexpr LONG kToolButtonStyle = 4;
 constexpr COLORREF kGrey = RGB(192, 192, 192);
 constexpr UINT_PTR kEditorTimer = 1;
+// The host's main window is looked at this often (milliseconds): once it is gone, so is the host.
+constexpr UINT_PTR kHostWatchTimer = 2;
+constexpr UINT kHostWatchInterval = 250;
 // The host's two room dialogs, which take the room's tiling page.
 constexpr LONG kRoomDialog = 4373, kRoomPropertiesDialog = 4111;
 
@@ -136,6 +139,9 @@ bool Main::Start()
     if (!ConnectHostLibraries())
         return false;
     ShowWindow(Zudedor().ShowDisconnectWnd() ? SW_SHOW : SW_HIDE);
+    // A host that ends without telling (its window closed, its process gone) takes the program
+    // with it instead of leaving it behind without a window.
+    SetTimer(kHostWatchTimer, kHostWatchInterval, nullptr);
     return true;
 }
 
@@ -274,13 +280,24 @@ void Main::Release()
 
 void Main::OnFinito() { EndProgram(); }
 
-void Main::StartTimer() { SetTimer(kEditorTimer, 1, nullptr); }
+void Main::StartTimer() { m_editorTimerStarted = SetTimer(kEditorTimer, 1, nullptr) != 0; }
 
 void Main::OnTimer(UINT_PTR id)
 {
+    if (id == kHostWatchTimer) {
+        const HWND host = Program().hHostMainWnd;
+        if (host && !::IsWindow(host) && !ProgramEnded()) {
+            KillTimer(kHostWatchTimer);
+            // Nothing can reach the building any more: the editor goes without asking.
+            Unload();
+            EndProgram();
+        }
+        return;
+    }
     if (id != kEditorTimer)
         return;
     KillTimer(kEditorTimer);
+    m_editorTimerStarted = false;
     // Errors are ignored: the person asks again.
     try {
         if (HWND editor = Program().hEditorWnd)
@@ -296,10 +313,11 @@ void Main::Handle(DISPID id, void (Main::*handler)(const com::DispatchArguments&
     m_sink->On(id, [this, handler](const com::DispatchArguments& arguments) {
         if (ProgramEnded())
             return;
+        // An event's error is told and the program goes on listening to the host.
         try {
             (this->*handler)(arguments);
         } catch (const TegulonError& error) {
-            ReportUntrappedError(error);
+            ReportError(error);
         }
     });
 }
@@ -511,7 +529,13 @@ void Main::OnNewCurrentProject(const com::DispatchArguments&)
     PrjScale = static_cast<float>(HostObject::Double(Halvo.Object("CurrentProject").Property("Scale")));
 }
 
-void Main::OnProjectClosed(const com::DispatchArguments&) { Zudedor().OnHalvoProjectClose(); }
+void Main::OnProjectClosed(const com::DispatchArguments&)
+{
+    // The project's elements are gone with it: an open editor closes without asking or applying.
+    if (FSpiegel* editor = Editor())
+        editor->CloseWithoutApplying();
+    Zudedor().OnHalvoProjectClose();
+}
 
 void Main::OnProgramExit(const com::DispatchArguments&)
 {

@@ -36,6 +36,8 @@ public:
     // The one-shot timer that opens the editor (or brings it forward) once the host's event that
     // asked for it has returned.
     void StartTimer();
+    // Whether the timer that opens the editor is waiting to fire.
+    bool EditorTimerStarted() const { return m_editorTimerStarted; }
 
     // The form's interface.
     HostObject Halvo;
@@ -60,7 +62,7 @@ private:
     void RegisterEngineCallbacks();
     bool ConnectHostLibraries();
     void ListenToHost();
-    // Runs an event's handler; an error it does not trap ends the program.
+    // Runs an event's handler; an error it does not trap is reported and the program goes on.
     void Handle(DISPID id, void (Main::*handler)(const com::DispatchArguments&));
 
     void OnButtonChange(const com::DispatchArguments& arguments);
@@ -88,6 +90,7 @@ private:
     void OnSaveBuilding(const com::DispatchArguments& arguments);
 
     bool m_loaded = false;
+    bool m_editorTimerStarted = false;
     intptr_t lLastLoadedPlan = 0;  // the plan image the engine loaded with the building
     bool bLibrariesConnected = false;
     bool m_connected = false;

@@ -11,9 +11,11 @@ bool g_ended = false;
 
 }  // namespace
 
+void ReportError(const TegulonError& error) { MessageBoxA(nullptr, error.Description().c_str(), "Tegulon", MB_OK | MB_ICONHAND); }
+
 void ReportUntrappedError(const TegulonError& error)
 {
-    MessageBoxA(nullptr, error.Description().c_str(), "Tegulon", MB_OK | MB_ICONHAND);
+    ReportError(error);
     EndProgram();
 }
 

@@ -14,6 +14,8 @@ constexpr LONG kErrorFileNotFound = 53;          // the engine library is missin
 constexpr LONG kErrorEntryPointMissing = 453;    // an engine export is missing
 constexpr LONG kErrorAutomation = 440;           // a host call failed
 constexpr LONG kErrorObjectRequired = 424;       // a host object was Nothing where one is needed
+constexpr LONG kErrorTypeMismatch = 13;          // a value that is no number where one is needed
+constexpr LONG kErrorDivisionByZero = 11;
 
 class TegulonError : public std::runtime_error {
 public:
@@ -26,8 +28,10 @@ private:
     LONG m_number;
 };
 
-// What a procedure that traps nothing ends with: an error box with the description, then the
-// end of the program.
+// What an event, a command or an engine callback that traps nothing ends with: an error box with
+// the description; the program goes on, so that the person keeps the building and the plan.
+void ReportError(const TegulonError& error);
+// The same where the program cannot go on (its start failed): the box, then the program's end.
 void ReportUntrappedError(const TegulonError& error);
 
 // Ends the program at once: no unload handler runs; the message loop is asked to quit.

@@ -79,6 +79,15 @@ void RememberImportDirectory()
         directory.resize(static_cast<size_t>(length));
 }
 
+std::string WithPlanExtension(const std::string& windowsPath)
+{
+    const size_t name = windowsPath.find_last_of("\\/");
+    const size_t dot = windowsPath.rfind('.');
+    if (windowsPath.empty() || (dot != std::string::npos && (name == std::string::npos || dot > name)))
+        return windowsPath;
+    return windowsPath + ".hfp";
+}
+
 int32_t CheckValueOf(int16_t flag) { return flag ? 1 : 0; }
 
 }  // namespace tegulon

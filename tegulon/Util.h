@@ -39,6 +39,9 @@ double PointSegmentDistance(double px, double py, double ax, double ay, double b
 void ShowHelp(int32_t context);
 // Replaces the import directory by its directory part, unless the engine finds none.
 void RememberImportDirectory();
+// A Windows path whose file name has no extension with ".hfp", the plan files' own; any other as
+// it is.
+std::string WithPlanExtension(const std::string& windowsPath);
 // 1 for a nonzero flag, else 0.
 int32_t CheckValueOf(int16_t flag);
 

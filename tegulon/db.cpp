@@ -158,7 +158,7 @@ void LoadSerieTiles(bool refill, const CatalogueCombos& combos)
             FillHerstellerCombo(*combos.hersteller);
         }
     } catch (const TegulonError& error) {
-        MessageBoxA(nullptr, error.Description().c_str(), "Tegulon", MB_OK);
+        ShowErrorMessage(error.Description());
         ResMsgBox(kMessageNoDatabase, 0);
         Zudedor().fwAddFliesenMetaData(nullptr, kStartTextureLoader, 0, 0, nullptr);
     }

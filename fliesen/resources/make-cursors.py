@@ -141,6 +141,16 @@ def cursor_file(picture, hot):
     return directory + image
 
 
+def icon_file(draw):
+    """An icon file of what `draw` draws: a cursor file whose type is 1, and whose two hot-spot
+    fields hold the planes (1) and the bits a pixel (32)."""
+    picture = Picture()
+    draw(picture)
+    data = bytearray(cursor_file(picture, (1, 32)))
+    data[2:4] = struct.pack("<H", 1)
+    return bytes(data)
+
+
 if __name__ == "__main__":
     folder = os.path.dirname(os.path.abspath(__file__))
     for number, (draw, hot) in CURSORS.items():

@@ -642,4 +642,6 @@ IHalvoSurface3D* MakeSurface3D(const CorePtr& core, LONG, double)
 
 IHalvoView2D* MakeView2D(const CorePtr& core) { return NewHostObject<View2D>(core); }
 
+IDispatch* MakeObject3D(const CorePtr& core, int surface) { return NewHostObject<Object3D>(core, surface); }
+
 }  // namespace halvo_host

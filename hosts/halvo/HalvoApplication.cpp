@@ -75,6 +75,10 @@ HRESULT HalvoApplication::FinalConstruct()
     m_core->outputFolder = std::filesystem::current_path(error).string();
     if (const char* out = std::getenv("HALVO_FAKEHOST_OUT"); out && *out)
         m_core->outputFolder = out;
+    // Under halvo-host --run the client is the host program's child: the host lives as long as
+    // that process does.
+    if (const char* process = std::getenv("HALVO_FAKEHOST_PROCESS"); process && *process)
+        m_core->hostProcess = std::atoi(process);
     std::string scenario;
     if (const char* named = std::getenv("HALVO_FAKEHOST_SCENARIO"); named && *named)
         scenario = named;
@@ -106,6 +110,7 @@ HRESULT HalvoApplication::Connect(LONG_PTR window, BSTR text, VARIANT_BOOL* conn
     Core().clientWindow = window;
     Core().record.connected = true;
     *connected = VARIANT_TRUE;
+    Core().View().WatchHostProcess();
     if (m_startStepsOnConnect) {
         m_startStepsOnConnect = false;
         Core().View().StartSteps();
@@ -132,10 +137,13 @@ HRESULT HalvoApplication::get_SuiteDirectory(BSTR* directory)
     Core().Rec("Application", "SuiteDirectory");
     if (!directory)
         return E_POINTER;
+    // By default the folder of the program the host runs in, where its libraries lie.
     std::string folder = Core().scenario.directory;
     if (folder.empty()) {
         std::error_code error;
-        folder = std::filesystem::current_path(error).string();
+        folder = std::filesystem::read_symlink("/proc/self/exe", error).parent_path().string();
+        if (error)
+            folder = std::filesystem::current_path(error).string();
     }
     *directory = com::BstrFromUtf8(win::ToWindowsPath(folder));
     return S_OK;
@@ -732,6 +740,9 @@ const com::DispatchTable& HalvoApplication::DispatchMembers()
              IHalvoObjectList* objects = nullptr;
              BSTR* directory = a[0].vt == (VT_BYREF | VT_BSTR) ? a[0].pbstrVal : &a[0].pvarVal->bstrVal;
              HRESULT result = self.ImportDrawing(directory, &unit, &x, &y, &layers, &objects);
+             // The host's own words for a file it cannot read, which the caller shows.
+             if (result == E_FAIL)
+                 return call.Raise("The drawing " + com::Utf8FromBstr(*directory) + " cannot be read.", result, "Halvo");
              if (FAILED(result))
                  return result;
              Store(call.Result(), objects);

@@ -148,6 +148,10 @@ public:
     LONG activeButton = 0;  // the tool-bar button pressed last
     LONG_PTR clientWindow = 0;
     std::string outputFolder;
+    // The process of the host program the client runs under (halvo-host --run), 0 for none; once
+    // it has ended the host is gone: its window goes and every call fails.
+    int hostProcess = 0;
+    bool gone = false;
     std::unique_ptr<PlanView> planView;
     std::vector<RoomDialog*> openDialogs;  // innermost last
     // Runs a room dialog on a room; its result, -1 when it cannot open.
@@ -163,6 +167,9 @@ private:
 
 using CorePtr = std::shared_ptr<HostCore>;
 
+// What a call to a host whose program has ended answers (RPC_E_DISCONNECTED).
+constexpr HRESULT kHostGone = static_cast<HRESULT>(0x80010108);
+
 // The base of every object of the host: its dispatch members from a table, a member that a test
 // made fail, and the core.
 template <class Derived, class Interface>
@@ -172,6 +179,12 @@ public:
                    EXCEPINFO* exception, UINT* argumentError) override
     {
         const std::string* name = Derived::DispatchMembers().NameOf(id);
+        if (m_core->gone) {
+            VARIANT ignored;
+            VariantInit(&ignored);
+            com::DispatchCall call({}, ignored, exception);
+            return call.Raise("The host program has ended.", kHostGone, "Halvo");
+        }
         if (name && m_core->MemberFails(*name)) {
             VARIANT ignored;
             VariantInit(&ignored);
@@ -232,6 +245,7 @@ IHalvoLine* MakeLine(const CorePtr& core, LONG code);
 IHalvoSurfaceStyle* MakeSurfaceStyle(const CorePtr& core);
 IHalvoSurface3D* MakeSurface3D(const CorePtr& core, LONG kind, double angle);
 IHalvoView2D* MakeView2D(const CorePtr& core);
+IDispatch* MakeObject3D(const CorePtr& core, int surface);  // the 3D object of a surface made
 
 // Text of a BSTR for records.
 std::string Quoted(BSTR text);

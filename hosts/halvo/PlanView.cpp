@@ -4,11 +4,15 @@
 #include <cfloat>
 #include <cmath>
 
+#include <unistd.h>
+
 #include "HostCore.h"
 #include "HvMacroUtil/IHalvoPicture.h"
 #include "RoomDialog.h"
 #include "StepRunner.h"
+#include "com/CComPtr.h"
 #include "com/CComVariant.h"
+#include "com/ConnectionPoint.h"
 #include "win/WinBitmap.h"
 #include "win/WinDC.h"
 #include "win/WinFont.h"
@@ -31,6 +35,8 @@ namespace {
 constexpr char kPlanClass[] = "HalvoPlan";
 constexpr int kPlanWidth = 800, kPlanHeight = 600;
 constexpr int kMargin = 20;  // pixels around the storey
+constexpr UINT_PTR kProcessWatchTimer = 0x4857;
+constexpr UINT kProcessWatchMilliseconds = 100;
 
 LRESULT PlanProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -231,10 +237,39 @@ LRESULT PlanView::Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam
     case WM_TIMER:
         if (m_steps && wParam == StepRunner::kTimerId)
             m_steps->Tick();
+        if (wParam == kProcessWatchTimer && m_core.hostProcess && getppid() != m_core.hostProcess) {
+            // The host program's process ended (the client was its child and has a new parent
+            // now): a host that is gone raises nothing more, and its window goes with it.
+            KillTimer(window, kProcessWatchTimer);
+            m_core.gone = true;
+            m_steps.reset();
+            DestroyWindow(window);
+        }
+        return 0;
+    case WM_CLOSE:
+        Close(window);
         return 0;
     default:
         return DefWindowProcA(window, message, wParam, lParam);
     }
+}
+
+void PlanView::WatchHostProcess()
+{
+    if (m_core.hostProcess)
+        SetTimer(Window(), kProcessWatchTimer, kProcessWatchMilliseconds, nullptr);
+}
+
+void PlanView::Close(HWND window)
+{
+    // A client may let the host's last reference go while it hears ProgramExit: the application
+    // object, and this view with it, stay until the window is gone.
+    CComPtr<IConnectionPointContainer> host;
+    if (m_core.events)
+        m_core.events->GetConnectionPointContainer(&host);
+    m_steps.reset();
+    m_core.Fire(kProgramExit, {});
+    DestroyWindow(window);
 }
 
 void PlanView::Press(POINT point)

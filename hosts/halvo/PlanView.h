@@ -35,6 +35,8 @@ public:
     void Invalidate();
     // Starts the steps on the window's timer; false without steps.
     bool StartSteps();
+    // Watches the host program's process (HostCore::hostProcess) on the window's timer.
+    void WatchHostProcess();
     StepRunner* Steps() { return m_steps.get(); }
 
     // What the window procedure calls.
@@ -46,6 +48,8 @@ private:
     void PaintToolBar(HDC dc);
     void Press(POINT point);
     void DoubleClick(POINT point);
+    // The host program ends: its clients hear ProgramExit, then the window goes.
+    void Close(HWND window);
 
     HostCore& m_core;
     HWND m_window = nullptr;

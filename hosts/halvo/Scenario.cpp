@@ -1,6 +1,5 @@
 #include "halvo_host/Scenario.h"
 
-#include <charconv>
 #include <cmath>
 #include <fstream>
 #include <istream>
@@ -8,66 +7,14 @@
 #include <set>
 #include <sstream>
 
+#include "StatementWords.h"
+
 namespace halvo_host {
 
 namespace {
 
 // Two points closer than this meet.
 constexpr float kMeetTolerance = 1e-3f;
-
-struct ScenarioFault {
-    std::string reason;
-};
-
-[[noreturn]] void Fail(const std::string& reason) { throw ScenarioFault{reason}; }
-
-// The words of a line; a double-quoted word may hold blanks.
-std::vector<std::string> SplitWords(const std::string& text)
-{
-    std::vector<std::string> words;
-    size_t i = 0;
-    while (i < text.size()) {
-        if (text[i] == ' ' || text[i] == '\t' || text[i] == '\r') {
-            ++i;
-            continue;
-        }
-        std::string word;
-        if (text[i] == '"') {
-            const size_t close = text.find('"', i + 1);
-            if (close == std::string::npos)
-                Fail("a quote is not closed");
-            word = text.substr(i + 1, close - i - 1);
-            i = close + 1;
-        } else {
-            while (i < text.size() && text[i] != ' ' && text[i] != '\t' && text[i] != '\r')
-                word += text[i++];
-        }
-        words.push_back(word);
-    }
-    return words;
-}
-
-float ReadFloat(const std::string& word)
-{
-    float value = 0;
-    const char* end = word.data() + word.size();
-    const auto [stop, error] = std::from_chars(word.data(), end, value);
-    if (error != std::errc() || stop != end || !std::isfinite(value))
-        Fail("'" + word + "' is not a number");
-    return value;
-}
-
-int32_t ReadId(const std::string& word)
-{
-    int32_t value = 0;
-    const char* end = word.data() + word.size();
-    const auto [stop, error] = std::from_chars(word.data(), end, value);
-    if (error != std::errc() || stop != end)
-        Fail("'" + word + "' is not a whole number");
-    if (value <= 0)
-        Fail("ids are above 0, not " + word);
-    return value;
-}
 
 // Reads the words of a statement: the positional values first, then "key value..." options.
 class Words {
@@ -134,8 +81,10 @@ float Length(const WallData& wall) { return std::hypot(wall.end.x - wall.start.x
 const std::map<std::string, std::pair<size_t, size_t>>& StepCommands()
 {
     static const std::map<std::string, std::pair<size_t, size_t>> commands{
-        {"wait", {1, 2}}, {"button", {2, 2}}, {"hover", {1, 3}}, {"pick", {1, 3}},  {"editor", {2, 4}},
-        {"answer", {2, 2}}, {"save", {1, 1}}, {"load", {1, 1}},  {"png", {2, 2}},   {"record", {1, 1}},
+        {"wait", {1, 2}},     {"closed", {1, 2}},   {"button", {2, 2}},       {"hover", {1, 3}},
+        {"pick", {1, 3}},     {"editor", {2, 4}},   {"answer", {2, 2}},       {"save", {1, 1}},
+        {"load", {1, 1}},     {"png", {2, 2}},      {"record", {1, 1}},       {"change", {2, 2}},
+        {"texture", {1, 2}},  {"open3d", {1, 1}},   {"newproject", {0, 0}},   {"closeproject", {0, 0}},
         {"exit", {0, 0}},
     };
     return commands;
@@ -153,8 +102,15 @@ void CheckStep(const ScenarioStep& step, const std::set<int32_t>& elementIds)
         if (name.empty() || name.find("..") != std::string::npos || name[0] == '/')
             Fail("'" + name + "' is not a file name of the output folder");
     };
-    if (step.command == "wait" && w.size() == 2 && ReadFloat(w[1]) <= 0)
+    if ((step.command == "wait" || step.command == "closed") && w.size() == 2 && ReadFloat(w[1]) <= 0)
         Fail("a wait lasts more than 0 seconds");
+    if (step.command == "change") {
+        if (!elementIds.count(ReadId(w[0])))
+            Fail("no element has the id " + w[0]);
+        ReadId(w[1]);
+    }
+    if (step.command == "texture" || step.command == "open3d")
+        ReadId(w[0]);
     if (step.command == "button") {
         ReadId(w[0]);
         ReadId(w[1]);
@@ -531,7 +487,7 @@ bool ParseScenario(std::istream& text, Scenario& scenario, std::string& error)
             parser.Statement(words);
         }
         parser.Finish();
-    } catch (const ScenarioFault& fault) {
+    } catch (const StatementFault& fault) {
         error = "line " + std::to_string(parser.m_line) + ": " + fault.reason;
         scenario = Scenario{};
         return false;

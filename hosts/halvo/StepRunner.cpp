@@ -145,8 +145,8 @@ void StepRunner::Tick()
     const size_t index = m_next;
     const ScenarioStep step = m_steps[index];
     if (!m_waiting) {
-        const double seconds = step.command == "wait" && step.words.size() == 2 ? std::stod(step.words[1])
-                                                                                 : kDefaultWaitSeconds;
+        const bool waits = step.command == "wait" || step.command == "closed";
+        const double seconds = waits && step.words.size() == 2 ? std::stod(step.words[1]) : kDefaultWaitSeconds;
         m_deadline = GetTickCount() + static_cast<DWORD>(seconds * 1000);
     }
     m_waiting = false;
@@ -163,8 +163,10 @@ void StepRunner::Tick()
     }
     if (!finished) {
         if (static_cast<int32_t>(GetTickCount() - m_deadline) >= 0) {
-            Write(index, "failed: no window '" + step.words[0] + "' came");
-            std::cerr << "halvo host: line " << step.line << ": no window '" << step.words[0] << "' came\n";
+            const std::string why = "window '" + step.words[0] + (step.command == "closed" ? "' stayed" : "' came");
+            Write(index, "failed: " + std::string(step.command == "closed" ? "the " : "no ") + why);
+            std::cerr << "halvo host: line " << step.line << ": " << (step.command == "closed" ? "the " : "no ") << why
+                      << "\n";
             m_failed = true;
             Stop();
             m_core.Fire(kProgramExit, {});
@@ -188,6 +190,76 @@ bool StepRunner::Run(const ScenarioStep& step, std::string& result, std::string&
         if (!FindTopLevel(w[0]))
             return false;
         result = "found";
+        return true;
+    }
+    if (command == "closed") {
+        if (FindTopLevel(w[0]))
+            return false;
+        result = "gone";
+        return true;
+    }
+    if (command == "change") {
+        const CComVariant arguments[] = {m_core.Element(std::stoi(w[0])), static_cast<LONG>(std::stol(w[1]))};
+        m_core.Fire(kChangeNotify, arguments);
+        result = "ChangeNotify";
+        return true;
+    }
+    if (command == "texture") {
+        // The building's 2D object of that place, with the 3D object linked to it (if any).
+        const std::vector<CComPtr<IDispatch>> drawing = ListItemsOf(m_core.drawing2D);
+        const size_t index = std::stoul(w[0]);
+        if (index > drawing.size()) {
+            error = "the building has no 2D object " + w[0];
+            return true;
+        }
+        CComPtr<IDispatch> object2D = drawing[index - 1], object3D;
+        DrawingSnapshot snapshot;
+        if (IHostObject* host = HostObjectOf(object2D); host && host->Drawing(snapshot))
+            for (const SurfaceRecord& surface : m_core.record.surfaces)
+                if (!surface.removed && surface.made3D && surface.outline == snapshot.serial) {
+                    object3D.Attach(MakeObject3D(m_core.self.lock(), surface.serial));
+                    break;
+                }
+        VARIANT_BOOL redraw = VARIANT_TRUE, redrawAll = VARIANT_TRUE, exchange = VARIANT_TRUE;
+        CComVariant outputs[3];
+        VARIANT_BOOL* flags[3] = {&redraw, &redrawAll, &exchange};
+        for (int i = 0; i < 3; ++i) {
+            outputs[i].vt = VT_BYREF | VT_BOOL;
+            outputs[i].pboolVal = flags[i];
+        }
+        const CComVariant given[] = {object2D.p, object3D.p, LONG{0}, static_cast<IDispatch*>(nullptr),
+                                     w.size() == 2 ? w[1].c_str() : "texture.bmp"};
+        const VARIANT arguments[] = {given[0], given[1], given[2], given[3], given[4], outputs[0], outputs[1], outputs[2]};
+        m_core.Fire(kTextureDropped, arguments);
+        result = exchange ? "the host takes the texture" : "the host leaves the surface as it is";
+        m_core.Note("texture dropped on 2D object " + w[0] + ": " + result);
+        return true;
+    }
+    if (command == "open3d") {
+        // The 3D object made that many live ones before, and the 2D object linked to it.
+        int n = std::stoi(w[0]);
+        for (const SurfaceRecord& surface : m_core.record.surfaces) {
+            if (surface.removed || !surface.made3D || --n > 0)
+                continue;
+            CComPtr<IDispatch> object3D, object2D;
+            object3D.Attach(MakeObject3D(m_core.self.lock(), surface.serial));
+            for (const CComPtr<IDispatch>& object : ListItemsOf(m_core.drawing2D)) {
+                DrawingSnapshot snapshot;
+                IHostObject* host = HostObjectOf(object);
+                if (host && host->Drawing(snapshot) && snapshot.serial == surface.outline)
+                    object2D = object;
+            }
+            const CComVariant arguments[] = {object3D.p, object2D.p, true, false};
+            m_core.Fire(kObject3DDoubleClicked, arguments);
+            result = "Object3DDoubleClicked #" + std::to_string(surface.serial);
+            return true;
+        }
+        error = "the building has no 3D object " + w[0];
+        return true;
+    }
+    if (command == "newproject" || command == "closeproject") {
+        m_core.Fire(command == "newproject" ? kNewCurrentProject : kProjectClosed, {});
+        result = command == "newproject" ? "NewCurrentProject" : "ProjectClosed";
         return true;
     }
     if (command == "button") {

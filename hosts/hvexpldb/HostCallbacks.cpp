@@ -135,7 +135,8 @@ void OnShowObjectPreview(void* object, const float* values, HWND window, const R
     RemovePreview();
     if (object && rect && ParentOf(window))
         TheRecord().preview = CreateObjectPreview(ParentOf(window), *rect, static_cast<const lmobjtyp*>(object),
-                                                  reinterpret_cast<const lmobjextenttyp*>(values));
+                                                  reinterpret_cast<const lmobjextenttyp*>(values),
+                                                  static_cast<const float*>(view));
 }
 
 void OnReplacePreviewObject(void* object, const float* values)

@@ -6,6 +6,7 @@
 #include "host_common/HostLibrary.h"
 #include "win/WinCommonControls.h"
 #include "win/WinInput.h"
+#include "win/WinMenu.h"
 #include "win/WinMessage.h"
 #include "win/WinModule.h"
 #include "win/WinPaint.h"
@@ -13,6 +14,7 @@
 #include "win/WinWindow.h"
 #include "win/WinWindowClass.h"
 #include "win/WinWindowGeometry.h"
+#include "win/WinWindowValues.h"
 
 namespace hvexpldb_host {
 
@@ -21,13 +23,51 @@ namespace {
 const char kHostClass[] = "HvExplDBHostWindow";
 constexpr int32_t kDragSteps = 4;  // moves between the press and the release
 
+enum HostMenuCommand : UINT {
+    kMenuDatabases = 100,
+    kMenuComponents,
+    kMenuDefineFilter,
+    kMenuUseFilter,
+    kMenuDoorFilter,
+    kMenuWindowFilter,
+    kMenuRoofWindowFilter,
+    kMenuSelectObject,
+};
+
 LRESULT HostProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_DESTROY) {
         PostQuitMessage(0);
         return 0;
     }
+    if (message == WM_COMMAND && HIWORD(wParam) == 0) {
+        if (auto* host = reinterpret_cast<HvExplDBHost*>(GetWindowLongPtrA(window, GWLP_USERDATA)))
+            host->RunMenuCommand(LOWORD(wParam));
+        return 0;
+    }
+    if (message == WM_RBUTTONUP) {
+        // The host's own area offers the same menu where it is clicked, as the menu bar may not
+        // show on every display.
+        POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        ClientToScreen(window, &at);
+        if (HMENU bar = GetMenu(window))
+            TrackPopupMenu(GetSubMenu(bar, 0), TPM_LEFTALIGN | TPM_RIGHTBUTTON, at.x, at.y, 0, window, nullptr);
+        return 0;
+    }
     return DefWindowProcA(window, message, wParam, lParam);
+}
+
+HMENU MakeHostMenu()
+{
+    HMENU bar = CreateMenu();
+    HMENU catalogue = CreatePopupMenu();
+    for (const HostMenuItem& item : HostMenu()) {
+        if (item.command == kMenuDoorFilter || item.command == kMenuSelectObject)
+            AppendMenuA(catalogue, MF_SEPARATOR, 0, nullptr);
+        AppendMenuA(catalogue, MF_STRING, item.command, item.text);
+    }
+    AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(catalogue), "&Catalogue");
+    return bar;
 }
 
 const char* OrNull(const std::string& text) { return text.empty() ? nullptr : text.c_str(); }
@@ -35,6 +75,60 @@ const char* OrNull(const std::string& text) { return text.empty() ? nullptr : te
 }  // namespace
 
 std::string HvExplDBBuildFolder() { return HVEXPLDB_FOLDER; }
+
+const std::vector<HostMenuItem>& HostMenu()
+{
+    static const std::vector<HostMenuItem> items = {
+        {kMenuDatabases, "&Bases de données..."},
+        {kMenuComponents, "&Éléments chargés..."},
+        {kMenuDefineFilter, "Définir &filtre..."},
+        {kMenuUseFilter, "&Utiliser filtre"},
+        {kMenuDoorFilter, "Filtre des &portes..."},
+        {kMenuWindowFilter, "Filtre des f&enêtres..."},
+        {kMenuRoofWindowFilter, "Filtre des fenêtres de &toit..."},
+        {kMenuSelectObject, "&Choisir un objet..."},
+    };
+    return items;
+}
+
+void HvExplDBHost::RunMenuCommand(UINT command)
+{
+    const auto item = std::find_if(HostMenu().begin(), HostMenu().end(),
+                                   [&](const HostMenuItem& entry) { return entry.command == command; });
+    if (!m_library || item == HostMenu().end())
+        return;
+    int32_t result = 0;
+    std::string chosen;
+    switch (command) {
+    case kMenuDatabases: result = m_exports.RegisterMissingDB(nullptr, nullptr, nullptr, 0, 0); break;
+    case kMenuComponents: result = m_exports.LaunchLoadedComponentesDlg(m_window); break;
+    case kMenuDefineFilter: result = m_exports.LaunchFilterEditDlg(m_window); break;
+    case kMenuUseFilter:
+        // On when it is off, else off.
+        result = m_exports.ApplyFilter(1);
+        if (!result)
+            result = m_exports.ApplyFilter(0) ? 2 : 0;
+        break;
+    case kMenuDoorFilter: result = m_exports.LaunchSpecDBFilterDlg(100); break;
+    case kMenuWindowFilter: result = m_exports.LaunchSpecDBFilterDlg(101); break;
+    case kMenuRoofWindowFilter: result = m_exports.LaunchSpecDBFilterDlg(102); break;
+    case kMenuSelectObject: {
+        char* text = nullptr;
+        result = m_exports.ShowSelectObjectDialog(&text);
+        chosen = text ? text : "";
+        break;
+    }
+    default: return;
+    }
+    HostCall call;
+    call.slot = "menu";
+    std::string text = item->text;
+    text.erase(std::remove(text.begin(), text.end(), '&'), text.end());
+    call.arguments = "\"" + text + "\" result=" + std::to_string(result) + (chosen.empty() ? "" : " chosen=\"" + chosen + "\"");
+    call.texts = {text, chosen};
+    call.numbers = {result};
+    Record().calls.push_back(call);
+}
 
 std::vector<std::string> ListTexts(HWND list)
 {
@@ -91,9 +185,12 @@ HWND HvExplDBHost::CreateHostWindow(int width, int height)
     if (!registered)
         return nullptr;
     RECT outer{0, 0, width, height};
-    AdjustWindowRectEx(&outer, WS_OVERLAPPEDWINDOW, FALSE, 0);
+    AdjustWindowRectEx(&outer, WS_OVERLAPPEDWINDOW, TRUE, 0);
     m_window = CreateWindowExA(0, kHostClass, "Halvo", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_VISIBLE, 0, 0,
-                               outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr, nullptr, nullptr);
+                               outer.right - outer.left, outer.bottom - outer.top, nullptr, MakeHostMenu(), nullptr,
+                               nullptr);
+    if (m_window)
+        SetWindowLongPtrA(m_window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     Record().previewParent = m_window;
     return m_window;
 }

@@ -30,6 +30,10 @@ bool IsDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; 
 
 std::string Format(double value, int32_t significantDigits, int32_t fewestDecimals)
 {
+    // Code 0 asks for no particular precision: the value's own digits (30 stays 30, not 3e+01).
+    constexpr int32_t kOwnDigits = 15;
+    if (significantDigits <= 0)
+        significantDigits = kOwnDigits;
     std::string text = win::FormatReal(value, std::clamp(significantDigits, 1, 17));
     if (text.find_first_of("eE") != std::string::npos || fewestDecimals <= 0)
         return text;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "win/WinBitmap.h"
 #include "win/WinPaint.h"
@@ -26,31 +27,86 @@ struct Preview {
     lmobjtyp* loaded = nullptr;  // the object read from a file, owned here
     lmobjextenttyp extent{};
     bool traced = false;  // handed over by the catalogue, rather than read from a file
+    bool viewed = false;  // the caller's view record gives the scene box and the direction
+    float view[9] = {};
     lmworldhandle* scene = nullptr;
+    std::vector<lmtextyp*> textures;  // the object's, by its texture names; read at the first picture
+    bool texturesRead = false;
 
     ~Preview()
     {
+        FreeTextures();
         if (loaded)
             lmDelObj(&loaded);
         if (scene)
             lmDelWorld(&scene);
+    }
+    void FreeTextures()
+    {
+        for (lmtextyp*& texture : textures)
+            if (texture)
+                lmDelTex(&texture);
+        textures.clear();
+        texturesRead = false;
+    }
+    // The textures the object names (a texture square, a material's test texture), read once; a
+    // name that does not read leaves its place empty.
+    void ReadTextures()
+    {
+        if (texturesRead || !object)
+            return;
+        texturesRead = true;
+        constexpr size_t kNamesSize = 1024;
+        int32_t count = 0;
+        char names[kNamesSize] = {};
+        if (lmGetObjTexNames(object, &count, names) != 1)
+            return;
+        const char* name = names;
+        for (int32_t i = 0; i < count && name < names + kNamesSize && *name; ++i, name += std::strlen(name) + 1) {
+            lmtextyp* texture = nullptr;
+            int32_t width = 0, height = 0;
+            if (lmLoadTex(name, 0, &texture, &width, &height, nullptr) != 1)
+                texture = nullptr;
+            textures.push_back(texture);
+        }
     }
 };
 
 Preview* Of(HWND window) { return reinterpret_cast<Preview*>(GetWindowLongPtrA(window, GWLP_USERDATA)); }
 
 // A camera above and in front of the object, looking at its centre, its window the object's
-// sphere at the picture's aspect.
-lmworldtyp Camera(const lmobjextenttyp& extent, int32_t width, int32_t height)
+// sphere at the picture's aspect; with a view record, looking at its scene box along its direction.
+lmworldtyp Camera(const Preview& preview, int32_t width, int32_t height)
 {
+    lmobjextenttyp extent = preview.extent;
+    double direction[3] = {0, 0, 0};
+    if (preview.viewed) {
+        const float* box = preview.view;
+        float radius = 0;
+        for (int i = 0; i < 3; ++i) {
+            extent.centre[i] = (box[i] + box[3 + i]) / 2;
+            radius += (box[3 + i] - box[i]) * (box[3 + i] - box[i]) / 4;
+            direction[i] = box[6 + i];
+        }
+        extent.radius = std::sqrt(radius);
+    }
+    const double length = std::sqrt(direction[0] * direction[0] + direction[1] * direction[1] + direction[2] * direction[2]);
+    if (length < 1e-6) {
+        // Above and in front of the object.
+        const double azimuth = -M_PI / 3, elevation = M_PI / 6;
+        direction[0] = -std::cos(elevation) * std::cos(azimuth);
+        direction[1] = -std::cos(elevation) * std::sin(azimuth);
+        direction[2] = -std::sin(elevation);
+    } else {
+        for (double& d : direction)
+            d /= length;
+    }
     const float radius = std::max(extent.radius, 0.01f);
-    const double azimuth = -M_PI / 3, elevation = M_PI / 6;
     lmworldtyp world{};
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 3; ++i) {
         world.target[i] = extent.centre[i];
-    world.eye[0] = extent.centre[0] + static_cast<float>(4 * radius * std::cos(elevation) * std::cos(azimuth));
-    world.eye[1] = extent.centre[1] + static_cast<float>(4 * radius * std::cos(elevation) * std::sin(azimuth));
-    world.eye[2] = extent.centre[2] + static_cast<float>(4 * radius * std::sin(elevation));
+        world.eye[i] = extent.centre[i] - static_cast<float>(4 * radius * direction[i]);
+    }
     world.up[2] = 1;
     const float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
     const float half = radius * 1.1f;
@@ -69,7 +125,7 @@ bool Picture(Preview& preview, int32_t width, int32_t height, std::vector<uint32
 {
     if (!preview.object || width <= 0 || height <= 0)
         return false;
-    const lmworldtyp camera = Camera(preview.extent, width, height);
+    const lmworldtyp camera = Camera(preview, width, height);
     if (preview.scene)
         lmChangeWorld(&camera, preview.scene);
     else
@@ -82,7 +138,9 @@ bool Picture(Preview& preview, int32_t width, int32_t height, std::vector<uint32
     pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
     bool drawn = false;
     if (preview.traced) {
-        drawn = lmRayTraceObj(preview.object, nullptr, nullptr, 0, &camera, width, height, pixels.data(), nullptr) == 1;
+        preview.ReadTextures();
+        drawn = lmRayTraceObj(preview.object, nullptr, preview.textures.data(), static_cast<int32_t>(preview.textures.size()),
+                              &camera, width, height, pixels.data(), nullptr) == 1;
     } else {
         lmzbuffertyp* image = nullptr;
         lmiobjtyp* instance = nullptr;
@@ -184,13 +242,20 @@ HWND CreateFilePreview(HWND parent, const RECT& rect, const std::string& path)
     return CreatePreview(parent, rect, preview);
 }
 
-HWND CreateObjectPreview(HWND parent, const RECT& rect, const lmobjtyp* object, const lmobjextenttyp* extent)
+HWND CreateObjectPreview(HWND parent, const RECT& rect, const lmobjtyp* object, const lmobjextenttyp* extent,
+                         const float* view)
 {
     auto* preview = new Preview;
     preview->object = object;
     preview->traced = true;
     if (extent)
         preview->extent = *extent;
+    if (view) {
+        std::copy(view, view + 9, preview->view);
+        preview->viewed = true;
+    }
+    // The catalogue may remove a texture file as soon as the object is shown: read them now.
+    preview->ReadTextures();
     return CreatePreview(parent, rect, preview);
 }
 
@@ -201,10 +266,12 @@ void ReplacePreviewObject(HWND preview, const lmobjtyp* object, const lmobjexten
         return;
     if (shown->loaded)
         lmDelObj(&shown->loaded);
+    shown->FreeTextures();
     shown->object = object;
     shown->traced = true;
     if (extent)
         shown->extent = *extent;
+    shown->ReadTextures();
     InvalidateRect(preview, nullptr, TRUE);
     UpdateWindow(preview);
 }
@@ -215,7 +282,7 @@ lmworldhandle* PreviewScene(HWND preview)
     if (!shown)
         return nullptr;
     if (!shown->scene) {
-        const lmworldtyp camera = Camera(shown->extent, kPictureSize, kPictureSize);
+        const lmworldtyp camera = Camera(*shown, kPictureSize, kPictureSize);
         lmNewWorld(&camera, &shown->scene);
     }
     return shown->scene;

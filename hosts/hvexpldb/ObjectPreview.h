@@ -14,8 +14,11 @@ namespace hvexpldb_host {
 // A child of `parent` covering `rect` that draws the object of `path` (an object file; another
 // file or one that does not read shows an empty preview). Null when the window cannot be made.
 HWND CreateFilePreview(HWND parent, const RECT& rect, const std::string& path);
-// The same for an object the caller keeps; `extent` (min, max, centre, radius) frames it.
-HWND CreateObjectPreview(HWND parent, const RECT& rect, const lmobjtyp* object, const lmobjextenttyp* extent);
+// The same for an object the caller keeps; `extent` (min, max, centre, radius) frames it, or,
+// when the caller gives its view record (nine floats: the scene box's minimum and maximum, then
+// the direction the camera looks in), the camera looks at that box along that direction.
+HWND CreateObjectPreview(HWND parent, const RECT& rect, const lmobjtyp* object, const lmobjextenttyp* extent,
+                         const float* view = nullptr);
 // Shows another object in the preview and redraws it.
 void ReplacePreviewObject(HWND preview, const lmobjtyp* object, const lmobjextenttyp* extent);
 // The scene the preview draws its object in (valid while the preview lives), or null.

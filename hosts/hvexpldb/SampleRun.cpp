@@ -12,6 +12,7 @@
 #include "win/WinMessage.h"
 #include "win/WinMessageBox.h"
 #include "win/WinPath.h"
+#include "win/WinPropertySheet.h"
 #include "win/WinTimer.h"
 #include "win/WinWindow.h"
 #include "win/WinWindowClass.h"
@@ -25,8 +26,12 @@ namespace {
 
 constexpr int kHostWidth = 960, kHostHeight = 600;
 constexpr int kExplorerLeft = 240;  // the host's own area on the left, where list items are dropped
-constexpr uint32_t kAnimations = 0x04, kLoadedTextures = 0x08, kEmbedded = 0x80;
+// Materials may be edited, the settings pages are offered, animations and the loaded components'
+// item are shown, and the explorer is embedded in the host's window.
+constexpr uint32_t kEditMaterials = 0x02, kAnimations = 0x04, kLoadedTextures = 0x08, kSettingsPages = 0x10,
+                   kEmbedded = 0x80;
 constexpr int32_t kDetailsAndToolBar = 3;
+constexpr int32_t kTreeAndList = 3;
 constexpr UINT_PTR kAnswerTimer = 0x4E58;
 constexpr UINT kAnswerDelay = 50;  // milliseconds between looks for the dialog a step waits for
 
@@ -50,6 +55,7 @@ struct DialogAnswer {
     // tick while the dialog stays open (folders open in place until an item ends it).
     int enterFirstRowOf = 0;
     std::string treeItem;                             // a tree item picked first, by its text's start
+    int page = -1;                                    // a property sheet's page shown first, by its index
     std::string picture;                              // where a picture of the dialog goes, if anywhere
     std::string caption;                              // the dialog's caption, as it was answered
     bool answered = false;
@@ -161,6 +167,8 @@ void AnswerDialog(HWND timerWindow, UINT, UINT_PTR id, DWORD)
         state.stateMask = state.state = LVIS_SELECTED | LVIS_FOCUSED;
         SendMessageA(list, LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&state));
     }
+    if (answer.page >= 0)
+        SendMessageA(dialog, PSM_SETCURSEL, static_cast<WPARAM>(answer.page), 0);
     char caption[256] = "";
     GetWindowTextA(dialog, caption, sizeof caption);
     answer.caption = caption;
@@ -301,9 +309,9 @@ public:
         return Outcome::Done;
     }
 
-    // Selects the first child of the first root of the tree shown, as a click on it does.
-    // Opens the first folder under the first root of the shown tree that holds one.
-    Outcome OpenFirstFolder(std::ostream& notes)
+    // Opens the first folder under the first root of the shown tree that holds one, or, given a
+    // name, the first folder of that name under a root when there is one, as a click does.
+    Outcome OpenFirstFolder(std::ostream& notes, const std::string& name = std::string())
     {
         HWND tree = ShownTree(m_host.Explorer());
         if (!tree)
@@ -315,6 +323,8 @@ public:
             SendMessageA(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(root));
             m_host.Pump();
             HTREEITEM folder = NextItem(tree, TVGN_CHILD, root);
+            while (folder && !name.empty() && TreeText(tree, folder) != name)
+                folder = NextItem(tree, TVGN_NEXT, folder);
             if (!folder)
                 continue;
             SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(folder));
@@ -322,34 +332,39 @@ public:
             notes << "folder: " << TreeText(tree, root) << " > " << TreeText(tree, folder) << "\n";
             return Outcome::Done;
         }
+        // A library whose tree lacks that folder (the stand-in's) opens its first one.
+        if (!name.empty())
+            return OpenFirstFolder(notes);
         return Fail("no root of the tree holds a folder, the first is \"" + TreeText(tree, first) + "\"");
     }
 
-    // With the filter on, lists the items of every subfolder of the first folder of the shown
-    // tree (the database's folders) as "item:" lines, then selects that folder again.
+    // With the filter just defined (the dialog's OK switched it on), lists the items of every
+    // folder without subfolders in the shown tree as "item:" lines, then selects the first root.
     Outcome ListFilteredItems(std::ostream& notes)
     {
-        // Off and on again, so that the tree and the list follow the filter just chosen.
-        m_host.Exports().ApplyFilter(0);
-        notes << "ApplyFilter: " << m_host.Exports().ApplyFilter(1) << "\n";
         HWND tree = ShownTree(m_host.Explorer());
         HWND list = m_host.Exports().GetListControlHandle();
         if (!tree || !list)
             return Fail("the explorer shows no tree or list");
-        HTREEITEM folder = nullptr;
-        for (HTREEITEM root = NextItem(tree, TVGN_ROOT, nullptr); root && !folder; root = NextItem(tree, TVGN_NEXT, root))
-            folder = NextItem(tree, TVGN_CHILD, root);
-        if (!folder)
-            return Fail("no root of the tree holds a folder");
-        SendMessageA(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(folder));
+        std::vector<HTREEITEM> leaves;
+        const std::function<void(HTREEITEM)> walk = [&](HTREEITEM item) {
+            for (; item; item = NextItem(tree, TVGN_NEXT, item)) {
+                SendMessageA(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(item));
+                if (HTREEITEM child = NextItem(tree, TVGN_CHILD, item))
+                    walk(child);
+                else if (NextItem(tree, TVGN_PARENT, item))
+                    leaves.push_back(item);
+            }
+        };
+        walk(NextItem(tree, TVGN_ROOT, nullptr));
         m_host.Pump();
-        for (HTREEITEM sub = NextItem(tree, TVGN_CHILD, folder); sub; sub = NextItem(tree, TVGN_NEXT, sub)) {
-            SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(sub));
+        for (HTREEITEM leaf : leaves) {
+            SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(leaf));
             m_host.Pump();
             for (const std::string& row : ListTexts(list))
                 notes << "item: " << row << "\n";
         }
-        SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(folder));
+        SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(NextItem(tree, TVGN_ROOT, nullptr)));
         m_host.Pump();
         return Outcome::Done;
     }
@@ -376,6 +391,31 @@ public:
         m_host.Pump();
         notes << "opened: " << label << "\n";
         return Outcome::Done;
+    }
+
+    // Selects the top item of the shown tree named `root`, then opens the row `label` of the list
+    // by a double click; the sheet it opens shows its page `page` and is kept as `picture`, then
+    // closed with OK. Skipped when the tree or the list lacks them (a library without them).
+    Outcome OpenSheetOfRow(const std::string& root, const std::string& label, int page, const std::string& picture,
+                           std::ostream& notes)
+    {
+        HWND tree = ShownTree(m_host.Explorer());
+        HTREEITEM item = tree ? NextItem(tree, TVGN_ROOT, nullptr) : nullptr;
+        while (item && TreeText(tree, item) != root)
+            item = NextItem(tree, TVGN_NEXT, item);
+        if (!item)
+            return Outcome::Skipped;
+        SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
+        m_host.Pump();
+        const std::vector<std::string> rows = ListTexts(m_host.Exports().GetListControlHandle());
+        if (std::find(rows.begin(), rows.end(), label) == rows.end())
+            return Outcome::Skipped;
+        DialogAnswer answer;
+        answer.page = page;
+        answer.picture = picture;
+        const Outcome shown = WithDialog(answer, [&] { return OpenRow(label, notes) == Outcome::Done ? 1 : 0; }, notes);
+        notes << "sheet: " << answer.caption << "\n";
+        return shown;
     }
 
     void ExpectBox(const char* text) { m_expectedBox = text; }
@@ -417,12 +457,15 @@ bool RunSampleSteps(HvExplDBHost& host, const SampleCatalogue& sample, const std
                 return run.Fail("cannot make the host window");
             notes << "InitializeDBManager: " << host.InitializeDBManager("FR", sample.catalogueKey,
                                                                           sample.folders.help) << "\n";
-            HWND explorer = host.InitCatalog(sample.folders, kAnimations | kLoadedTextures | kEmbedded, 0,
-                                             RGB(255, 255, 255));
+            HWND explorer = host.InitCatalog(
+                sample.folders, kEditMaterials | kAnimations | kLoadedTextures | kSettingsPages | kEmbedded, 0,
+                RGB(255, 255, 255));
             if (!explorer)
                 return run.Fail("InitCatalog made no explorer window");
             MoveWindow(explorer, kExplorerLeft, 0, kHostWidth - kExplorerLeft, kHostHeight, TRUE);
             library.SetViewOptions(kDetailsAndToolBar);
+            // The tree starts closed; the host opens it beside the list, as its own layout has it.
+            library.ChangeVisibleViews(kTreeAndList);
             notes << "FensterAnzeigen: " << host.Show(true) << "\n";
             if (!IsWindowVisible(explorer))
                 return run.Fail("the explorer window did not show itself");
@@ -440,7 +483,7 @@ bool RunSampleSteps(HvExplDBHost& host, const SampleCatalogue& sample, const std
 
     if (!run.Step("database-folder", [&](std::ostream& notes) {
             library.SwitchToCategory(0);
-            return run.OpenFirstFolder(notes);
+            return run.OpenFirstFolder(notes, "Mobilier");
         }))
         return false;
 
@@ -531,7 +574,7 @@ bool RunSampleSteps(HvExplDBHost& host, const SampleCatalogue& sample, const std
             library.SwitchToCategory(0);
             // A library without database folders (the stand-in) lists no chairs: nothing to open.
             const HWND list = library.GetListControlHandle();
-            if (run.OpenFirstFolder(notes) != Outcome::Done || !list)
+            if (run.OpenFirstFolder(notes, "Mobilier") != Outcome::Done || !list)
                 return Outcome::Skipped;
             const std::vector<std::string> rows = ListTexts(list);
             if (std::find(rows.begin(), rows.end(), "Chaises") == rows.end())
@@ -544,6 +587,39 @@ bool RunSampleSteps(HvExplDBHost& host, const SampleCatalogue& sample, const std
                 answer, [&] { return run.OpenRow("Chaise en bois", notes) == Outcome::Done ? 1 : 0; }, notes);
             notes << "sheet: " << answer.caption << "\n";
             return shown;
+        }))
+        return false;
+
+    // A texture of a database: its folder lists it with its colour, and its preview shows it.
+    if (!run.Step("database-texture", [&](std::ostream& notes) {
+            library.SwitchToCategory(1);
+            if (run.OpenFirstFolder(notes, "Bois") != Outcome::Done)
+                return Outcome::Skipped;
+            DialogAnswer answer;
+            answer.picture = output + "/database-texture-page.png";
+            const std::vector<std::string> rows = ListTexts(library.GetListControlHandle());
+            if (std::find(rows.begin(), rows.end(), "Chêne") == rows.end())
+                return Outcome::Skipped;
+            const Outcome shown = run.WithDialog(
+                answer, [&] { return run.OpenRow("Chêne", notes) == Outcome::Done ? 1 : 0; }, notes);
+            notes << "sheet: " << answer.caption << "\n";
+            return shown;
+        }))
+        return false;
+
+    // On disk, a material opens its page with its sphere; a texture its preview and its size.
+    library.SwitchToCategory(5);
+    host.Pump();
+    if (!run.Step("material-page", [&](std::ostream& notes) {
+            return run.OpenSheetOfRow("Matériaux", "Acier", 0, output + "/material-page.png", notes);
+        }))
+        return false;
+    if (!run.Step("texture-preview", [&](std::ostream& notes) {
+            return run.OpenSheetOfRow("Textures", "chene", 0, output + "/texture-preview-page.png", notes);
+        }))
+        return false;
+    if (!run.Step("texture-size", [&](std::ostream& notes) {
+            return run.OpenSheetOfRow("Textures", "chene", 1, output + "/texture-size-page.png", notes);
         }))
         return false;
     return true;

@@ -6,8 +6,9 @@
 // --library, another library with its exports), opens the explorer and runs the sample's steps,
 // each kept as OUT/<n>-<step>.png and in OUT/listing.txt. With a display the windows are shown
 // there, and --stay leaves the explorer open until its host window is closed: it names where the
-// explorer's tool-bar buttons are on the screen, and afterwards what the explorer told the host
-// meanwhile.
+// explorer's tool-bar buttons are on the screen and the items of the host's menu "Catalogue"
+// that open the catalogue's dialogs, and afterwards what the explorer told the host meanwhile.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -98,6 +99,16 @@ int main(int argc, char** argv)
         return 1;
     if (stay && presenter.IsOpen()) {
         PrintToolBarButtons(host.HostWindow());
+        // The dialogs of the catalogue, as the host's menu offers them (also on a right click in
+        // the host's own area, left of the explorer).
+        for (const hvexpldb_host::HostMenuItem& item : hvexpldb_host::HostMenu()) {
+            std::string text = item.text;
+            text.erase(std::remove(text.begin(), text.end(), '&'), text.end());
+            std::cout << "menu Catalogue > " << text << "\n";
+        }
+        POINT hostArea{60, 300};  // left of the explorer
+        ClientToScreen(host.HostWindow(), &hostArea);
+        std::cout << "menu Catalogue at " << hostArea.x << "," << hostArea.y << " (right button)\n";
         std::cout << "the explorer stays open; close its window to end" << std::endl;
         const size_t before = hvexpldb_host::Record().calls.size();
         host.Run();

@@ -2,8 +2,10 @@
 """Writes the catalogue's resource pictures (24-bit BMP files) into this folder.
 
 Run: python3 make-pictures.py. The pictures are plain line art: folders, documents, a cube for
-3D Studio files, an eraser, and the glyphs of the tree and the tool bar. White (255, 255, 255)
-is the transparent colour of the tree and tool-bar strips.
+3D Studio files, an eraser, a database, a question mark for 3D viewer files the host does not
+describe, the marks of folders (and of web databases' folders), and the glyphs of the tree and the
+tool bar. White (255, 255, 255) is the transparent colour of the tree and tool-bar strips and of
+the marks.
 """
 import os
 import struct
@@ -79,6 +81,10 @@ DRIVE = [('fill', GREY, (1, 6, 15, 11)), ('fill', GREEN, (12, 8, 14, 9))]
 GROUP = [('fill', BLUE, (1, 7, 7, 13)), ('fill', GREEN, (9, 3, 15, 9))]
 LINK = [('fill', BLUE, (2, 2, 14, 14)), ('fill', WHITE, (4, 7, 12, 9))]
 DATABASE = [('fill', (96, 96, 160), (3, 2, 13, 14)), ('fill', (160, 160, 224), (3, 2, 13, 4))]
+QUESTION = [('fill', PAPER, (3, 1, 13, 15)), ('frame', GREY, (3, 1, 13, 15)), ('fill', BLUE, (5, 3, 11, 5)),
+            ('fill', BLUE, (9, 5, 11, 8)), ('fill', BLUE, (7, 7, 9, 10)), ('fill', BLUE, (7, 11, 9, 13))]
+WEB = [('fill', WHITE, (0, 0, 16, 16)), ('fill', BLUE, (1, 1, 15, 15)), ('fill', GREEN, (3, 4, 8, 9)),
+       ('fill', GREEN, (9, 8, 13, 12)), ('frame', WHITE, (1, 7, 15, 9)), ('frame', WHITE, (7, 1, 9, 15))]
 PARENT = [('fill', YELLOW, (1, 5, 15, 14)), ('fill', BLACK, (7, 3, 9, 11)), ('fill', BLACK, (5, 5, 11, 6))]
 DETAILS = [('fill', BLACK, (2, 3, 14, 4)), ('fill', BLACK, (2, 7, 14, 8)), ('fill', BLACK, (2, 11, 14, 12))]
 FILTER = [('fill', BLACK, (2, 2, 14, 4)), ('fill', BLACK, (5, 4, 11, 8)), ('fill', BLACK, (7, 8, 9, 14))]
@@ -112,11 +118,15 @@ def main():
         scaled(size, DOCUMENT).save('item-%s.bmp' % stem)
         scaled(size, CUBE).save('3ds-%s.bmp' % stem)
         scaled(size, ERASER).save('eraser-%s.bmp' % stem)
-    # The folder marks drawn over database folder pictures, at their lower left.
-    big = Picture(13, 13)
-    big.paste(scaled(13, OVERLAY), 0, 0)
-    big.save('folder-mark-large.bmp')
+        scaled(size, QUESTION).save('viewer-%s.bmp' % stem)
+    # The large picture of a database's entries that are not items (the database file itself).
+    scaled(64, DATABASE).save('database-large.bmp')
+    # The folder marks drawn over database folder pictures, at their lower left, and those of the
+    # folders of web databases.
+    scaled(13, OVERLAY).save('folder-mark-large.bmp')
     scaled(7, OVERLAY).save('folder-mark-small.bmp')
+    scaled(13, WEB).save('web-mark-large.bmp')
+    scaled(7, WEB).save('web-mark-small.bmp')
     # The picture of the about box.
     about = Picture(96, 96)
     about.paste(scaled(96, CUBE), 0, 0)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <fstream>
 #include <string>
 
 #include "CatalogueFixture.h"
@@ -70,6 +71,34 @@ write trash.mdb id=99
     EXPECT_EQ(m_registry.ReadValue(HKEY_CURRENT_USER, Explorer("DB 4").c_str(), "Active", &active, sizeof active), 4);
     EXPECT_EQ(active, 1u);
     m_manager->SetDatabaseActive(9, 0);  // out of range: nothing
+}
+
+TEST_F(DBManager, ADamagedOrEmptiedDatabaseFileIsSkippedAndTheOthersLoad)
+{
+    MakeCatalogues(R"(
+database a.mdb id=1
+folder HVO 10 0 DE=Erste
+database b.mdb id=2
+folder HVO 20 0 DE=Zweite
+database c.mdb id=3
+folder HVO 30 0 DE=Dritte
+database d.mdb id=4
+folder HVO 40 0 DE=Vierte
+)");
+    // One file overwritten with text, one cut to nothing.
+    {
+        std::ofstream damaged(PosixPath("b.mdb"), std::ios::binary | std::ios::trunc);
+        damaged << "not a catalogue at all, only some text standing where its pages were";
+    }
+    std::ofstream(PosixPath("d.mdb"), std::ios::binary | std::ios::trunc).close();
+    ASSERT_EQ(Load(), 2);
+    EXPECT_EQ(m_manager->Database(0)->id, 1);
+    EXPECT_EQ(m_manager->Database(1)->id, 3);
+    m_manager->BuildMasterTrees(1);
+    ShowTree("HVO", 1);
+    EXPECT_TRUE(ViewItem("Erste")) << ViewOutline();
+    EXPECT_TRUE(ViewItem("Dritte")) << ViewOutline();
+    EXPECT_FALSE(ViewItem("Zweite")) << ViewOutline();
 }
 
 TEST_F(DBManager, OneIdLoadsOnceAndOnlyTheSameFileIsReported)

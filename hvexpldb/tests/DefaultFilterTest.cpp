@@ -13,6 +13,7 @@
 #include "win/WinDC.h"
 #include "win/WinGdiObjects.h"
 #include "hvexpldb/CRegistryAccess.h"
+#include "hvexpldb/CCalcEdit.h"
 #include "hvexpldb/HvExplDBResources.h"
 #include "mfc/AfxModuleState.h"
 #include "win/PngWriter.h"
@@ -307,6 +308,49 @@ TEST_F(DefaultFilter, TheFilterDialogChoosesAFilterAndKeepsItsPlace)
         EXPECT_EQ(dialog.DoModal(), IDCANCEL);
     }
     m_manager->SetFilterSlot(nullptr, 101);
+}
+
+TEST_F(DefaultFilter, DimensionBoundsAreNumberFieldsSteppedByTheirUpDownControls)
+{
+    AFX_MAINTAIN_STATE2 state(AfxGetStaticModuleState());
+    win::testing::Driver driver;
+    WriteText("3Mass0", "100");
+    CDBFilterDlg::Last() = {nullptr, 0, CDBDefaultFilter::kDimensionsPage};
+    CDBFilterDlg dialog(3, nullptr, *m_manager);
+    HWND page = nullptr;
+    LRESULT before = 0;
+    auto clickArrow = [&](int spinId, bool up) {
+        HWND spin = GetDlgItem(page, spinId);
+        RECT area{};
+        GetClientRect(spin, &area);
+        driver.Click(spin, POINT{area.right / 2, up ? area.bottom / 4 : area.bottom * 3 / 4});
+    };
+    driver.Then([&] {
+        page = dialog.CurrentPage()->GetSafeHwnd();
+        HWND longer = GetDlgItem(page, IDC_FILTER_FIRST_BOUND);
+        EXPECT_EQ(SendMessageA(longer, kMsgIdentifyField, 23, 23), 17) << "a number field";
+        before = SendMessageA(GetDlgItem(page, 15404), UDM_GETPOS, 0, 0);
+        SetFocus(longer);
+        SendMessageA(longer, EM_SETSEL, 0, 0);  // the caret on the hundreds
+        clickArrow(15404, true);
+    });
+    driver.Then([&] {
+        HWND longer = GetDlgItem(page, IDC_FILTER_FIRST_BOUND);
+        EXPECT_EQ(driver.Inspect(longer).text, "200.0") << "the upper arrow adds";
+        EXPECT_EQ(SendMessageA(GetDlgItem(page, 15404), UDM_GETPOS, 0, 0), before)
+            << "the up-down control keeps its own position";
+        HWND narrower = GetDlgItem(page, IDC_FILTER_FIRST_BOUND + 3);
+        SetWindowTextA(narrower, "0.0");
+        SetFocus(narrower);
+        SendMessageA(narrower, EM_SETSEL, 0, 0);
+        clickArrow(15407, false);
+    });
+    driver.Then([&] {
+        EXPECT_EQ(driver.Inspect(GetDlgItem(page, IDC_FILTER_FIRST_BOUND + 3)).text, "0.0") << "not below 0 cm";
+        PostMessageA(dialog.GetSafeHwnd(), WM_COMMAND, IDCANCEL, 0);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_TRUE(driver.ScriptDone());
 }
 
 }  // namespace hvexpldbtest

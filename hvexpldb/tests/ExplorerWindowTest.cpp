@@ -9,18 +9,25 @@
 #include <vector>
 
 #include "CatalogueFixture.h"
+#include "HvRender/ObjectFile.h"
+#include "HvRender/SampleObjects.h"
 #include "hvexpldb/CDBDefaultFilter.h"
+#include "hvexpldb/CDBFilterDlg.h"
+#include "hvexpldb/HvExplDBResources.h"
 #include "hvexpldb/CDirExplItem.h"
 #include "hvexpldb/CExListView.h"
 #include "hvexpldb/CExTreeView.h"
 #include "hvexpldb/CExploreApp.h"
 #include "hvexpldb/CMainFrame.h"
+#include "hvexpldb/CMdbExplItem.h"
 #include "hvexpldb/CTextureExplItem.h"
+#include "mfc/AfxHelp.h"
 #include "mfc/AfxModuleState.h"
 #include "hvexpldb/CRegistryAccess.h"
 #include "mfc/CToolBarCtrl.h"
 #include "win/AtomicFile.h"
 #include "win/PngWriter.h"
+#include "win/Surface.h"
 #include "win/WinFile.h"
 #include "win/WinInput.h"
 #include "win/WinMenu.h"
@@ -42,6 +49,7 @@ struct Heard {
     std::vector<std::string> dragStarts;
     std::vector<int32_t> buttonRightClicks;
     std::vector<int32_t> helps;
+    std::vector<int32_t> notRoot;  // of each selection change the host heard
 };
 Heard g_heard;
 
@@ -67,6 +75,11 @@ std::vector<std::string> Labels(CExListView& list)
 }
 
 void ButtonRightClick(int32_t category) { g_heard.buttonRightClicks.push_back(category); }
+void SelectionChanged(int32_t notRoot, int32_t again, int32_t, const char*, const DBItemId*)
+{
+    EXPECT_EQ(notRoot, again);
+    g_heard.notRoot.push_back(notRoot);
+}
 void ContextHelp(int32_t where) { g_heard.helps.push_back(where); }
 
 class ExplorerWindow : public CatalogueTest {
@@ -100,6 +113,7 @@ protected:
         m_host.DestroyWindow();
         ExploreApp().SetHostCallbacks(nullptr);
         ExploreApp().SetContextHelpMode(0);
+        TheDBManager().EnableFilter(false);
         CMainFrame::SetDestroyedHook(nullptr);
         CatalogueTest::TearDown();
     }
@@ -128,6 +142,9 @@ protected:
         EXPECT_TRUE(frame->CreateExplorer(&app.m_hostWrapper));
         frame->SetWindowPos(nullptr, 0, 0, 600, 400, SWP_NOZORDER | SWP_SHOWWINDOW);
         m_driver.RunUntilIdle();
+        // What the window told the host while it opened is the start test's; the others start
+        // from here.
+        g_heard = Heard{};
         return *frame;
     }
     static bool MenuHas(HWND window, UINT command)
@@ -170,6 +187,61 @@ object 2 folder=11 DE=Hocker picture=bmp:16x16
 folder BMP 20 0 DE=Holz
 write w.mdb id=99
 )";
+
+// Two databases, each with folders of objects, textures and materials at its top level.
+constexpr const char* kTwoDatabases = R"(
+database a.mdb id=1
+folder HVO 10 0 DE=Mobilier
+folder HVO 11 10 DE=Chaises
+folder BMP 20 0 DE=Bois
+folder MAT 30 0 DE=Metaux
+database b.mdb id=2
+folder HVO 10 0 DE=Cuisine
+folder BMP 20 0 DE=Carrelage
+folder MAT 30 0 DE=Plastiques
+write w.mdb id=99
+)";
+
+TEST_F(ExplorerWindow, OpensOnTheCurrentCategoryAndTopLevelsListEveryDatabaseOnce)
+{
+    MakeCatalogues(kTwoDatabases);
+    // The host's order: the window, its tool bar and tree opened, shown; the category is the
+    // window's own (objects), posted by the tree's first update.
+    TheDBManager().ReadRegisteredDatabases(0);
+    CExploreApp& app = ExploreApp();
+    app.SetHostCallbacks(&m_callbacks);
+    app.SetRuntimeFlags(kRuntimeEmbedded);
+    app.SetHostWindow(m_host.GetSafeHwnd());
+    app.StoreFolders(CatalogFolders{});
+    auto* frame = new CMainFrame(0);
+    ASSERT_TRUE(frame->CreateExplorer(&app.m_hostWrapper));
+    frame->SetViewOptions(1);
+    frame->SetWindowPos(nullptr, 0, 0, 600, 400, SWP_NOZORDER | SWP_SHOWWINDOW);
+    frame->ChangeVisibleViews(3);
+    m_driver.RunUntilIdle();
+    EXPECT_EQ(g_heard.categories, std::vector<int32_t>{0});
+    EXPECT_EQ(frame->CheckedCommand(), kCmdObjects);
+    EXPECT_TRUE(frame->ToolBar().GetToolBarCtrl().IsButtonChecked(kCmdObjects)) << "its button looks pressed";
+    CTreeCtrl& tree = frame->ShownTree()->GetTreeCtrl();
+    ASSERT_NE(tree.GetRootItem(), nullptr);
+    EXPECT_EQ(tree.GetSelectedItem(), tree.GetRootItem());
+    EXPECT_EQ(tree.GetNextItem(nullptr, TVGN_FIRSTVISIBLE), tree.GetRootItem()) << "the tree is not scrolled";
+    Picture(*frame, "start");
+
+    struct Case {
+        int32_t category;
+        std::vector<std::string> rows;
+    };
+    const Case cases[] = {
+        {0, {"Cuisine", "Mobilier"}}, {1, {"Bois", "Carrelage"}}, {2, {"Metaux", "Plastiques"}}};
+    for (const Case& c : cases) {
+        frame->SwitchToCategory(c.category);
+        m_driver.RunUntilIdle();
+        std::vector<std::string> rows = Labels(*frame->ListView());
+        std::sort(rows.begin(), rows.end());
+        EXPECT_EQ(rows, c.rows) << "category " << c.category;
+    }
+}
 
 TEST_F(ExplorerWindow, EmbeddedModeHasNoMenuAndNoToolBarUntilAsked)
 {
@@ -451,6 +523,66 @@ TEST_F(ExplorerWindow, FilterSwitchesOnAndOffAndKeepsTheFolder)
     EXPECT_EQ(TheDBManager().Category(), 1);
 }
 
+TEST_F(ExplorerWindow, AFilterDefinedInTheDialogActsAtOnceAndTheDialogShowsItAgain)
+{
+    MakeCatalogues(R"(
+database a.mdb id=1
+folder HVO 10 0 DE=Mobilier
+object 1 folder=10 DE="Table ronde"
+object 2 folder=10 DE="Table basse"
+object 3 folder=10 DE=Chaise
+write w.mdb id=99
+)");
+    CDBFilterDlg::Last() = {};
+    CMainFrame& frame = Open(kRuntimeEmbedded);
+    frame.SetViewOptions(3);
+    frame.SwitchToCategory(0);
+    CTreeCtrl& tree = frame.ShownTree()->GetTreeCtrl();
+    HTREEITEM furniture = tree.GetChildItem(tree.GetRootItem());
+    ASSERT_TRUE(furniture);
+    tree.SelectItem(furniture);
+    EXPECT_EQ(Labels(*frame.ListView()).size(), 3u);
+    auto idle = [] {
+        for (LONG count = 0; ExploreApp().OnIdle(count); ++count) {
+        }
+    };
+    idle();
+    CToolBarCtrl& buttons = frame.ToolBar().GetToolBarCtrl();
+    EXPECT_FALSE(buttons.IsButtonChecked(kCmdFilter)) << "the funnel is up while no filter is on";
+    EXPECT_TRUE(buttons.IsButtonChecked(kCmdDetails)) << "the list shows details";
+
+    // The person types a name in the filter's page and presses OK.
+    m_driver.Then([&] {
+        HWND dialog = GetActiveWindow();
+        HWND name = m_driver.FindControl(dialog, IDC_FILTER_NAME);
+        ASSERT_TRUE(name);
+        SetWindowTextA(name, "Table r*");
+        PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+    });
+    EXPECT_TRUE(frame.DefineFilter(&m_host));
+    EXPECT_TRUE(TheDBManager().FilterEnabled());
+    EXPECT_EQ(tree.GetItemText(tree.GetSelectedItem()), "Mobilier") << "the same folder";
+    EXPECT_EQ(Labels(*frame.ListView()), std::vector<std::string>{"Table ronde"}) << "right after OK";
+    idle();
+    EXPECT_TRUE(buttons.IsButtonChecked(kCmdFilter)) << "the funnel is down";
+    frame.SetViewOptions(1);
+    idle();
+    EXPECT_FALSE(buttons.IsButtonChecked(kCmdDetails));
+    frame.ChangeVisibleViews(3);
+    Picture(frame, "filter-defined");
+
+    // The menu's command opens the dialog again on the name kept; Cancel changes nothing.
+    std::string shown;
+    m_driver.Then([&] {
+        HWND dialog = GetActiveWindow();
+        shown = m_driver.Inspect(m_driver.FindControl(dialog, IDC_FILTER_NAME)).text;
+        PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    });
+    frame.SendMessage(WM_COMMAND, kCmdDefineFilter);
+    EXPECT_EQ(shown, "Table r*");
+    EXPECT_EQ(Labels(*frame.ListView()), std::vector<std::string>{"Table ronde"});
+}
+
 TEST_F(ExplorerWindow, ReloadEmptiesTheTreesAndRebuildsBarAndMenuOnce)
 {
     MakeCatalogues(kCatalogue);
@@ -550,7 +682,7 @@ TEST_F(ExplorerWindow, ListDragReportsMovesAndTheDropOutsideTheWindow)
 {
     MakeCatalogues(kCatalogue);
     CMainFrame& frame = Open(0);
-    ASSERT_TRUE(win::WriteFileAtomically(m_files.Posix("objets/Chaises/salon.hvo"), "not an object file"));
+    ASSERT_TRUE(hvrender::WriteObjectFile(m_files.Posix("objets/Chaises/salon.hvo"), hvrender::SampleBox(2, 1, 1)));
     frame.SwitchToCategory(5);
     frame.FileSystemTree()->GetTreeCtrl().SelectItem(frame.FileSystemTree()->Root(kListObjects));
     CExListView& list = *frame.ListView();
@@ -648,8 +780,11 @@ TEST_F(ExplorerWindow, ListSortsFoldersFirstDeletesIntoTheTrashAndKeepsCtrlRight
     environment.Set("XDG_DATA_HOME", data.PosixPath().c_str());
     CMainFrame& frame = Open(0);
     std::filesystem::create_directories(m_files.Posix("objets/Chaises/Sous"));
-    for (const char* name : {"b.hvo", "a.hvo", "c.hvo"})
-        ASSERT_TRUE(win::WriteFileAtomically(m_files.Posix(std::string("objets/Chaises/") + name), "objet"));
+    for (const char* name : {"b", "a", "c"}) {
+        hvrender::ObjectFileContent content = hvrender::SampleBox(0.5f, 0.5f, 1);
+        content.name = name;
+        ASSERT_TRUE(hvrender::WriteObjectFile(m_files.Posix(std::string("objets/Chaises/") + name + ".hvo"), content));
+    }
     ASSERT_EQ(chmod(m_files.Posix("objets/Chaises/c.hvo").c_str(), 0444), 0);
     CExListView& list = *frame.ListView();
     list.SetIconView(false);
@@ -673,12 +808,14 @@ TEST_F(ExplorerWindow, ListSortsFoldersFirstDeletesIntoTheTrashAndKeepsCtrlRight
     SendMessageA(window, WM_RBUTTONUP, 0, MAKELPARAM(300, 300));
     EXPECT_EQ(m_driver.PopupMenus().size(), 1u);
 
-    // Delete on the read-only file asks with its warning; on Yes the file goes to the trash.
+    // Delete on the read-only file asks with its warning, naming the file; on Yes the file goes to
+    // the trash.
     list.GetListCtrl().SetItemState(3, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-    m_driver.AnswerMessageBox(IDYES, std::string("AVERTISSEMENT : Ce fichier est protégé en écriture.\nLe fichier <c> doit "
+    m_driver.AnswerMessageBox(IDYES, "AVERTISSEMENT : Ce fichier est protégé en écriture.\nLe fichier <" +
+                                         m_files.Posix("objets/Chaises/c.hvo") + "> doit "
                                                  "être protégé en écriture : souhaitez-vous vraiment le supprimer ?\n"
                                                  "Attention : en supprimant un fichier du système, vous risquez de perdre "
-                                                 "toutes les informations de votre projet."));
+                                                 "toutes les informations de votre projet.");
     SendMessageA(window, WM_KEYDOWN, VK_DELETE, 0);
     ASSERT_EQ(m_driver.MessageBoxes().size(), 1u);
     EXPECT_EQ(Labels(list), (Order{"Sous", "a", "b"}));
@@ -804,6 +941,282 @@ TEST_F(ExplorerWindow, FileSystemRootsFollowTheFoldersAndTheAnimationsFlag)
     ExploreApp().StoreFolders(partial);
     tree.BuildFileSystemTree();
     EXPECT_EQ(TopItems(tree), (Texts{"Poste de travail"}));
+}
+
+TEST_F(ExplorerWindow, FoldersOnDiskOpenLevelByLevelAndFromTheList)
+{
+    for (const char* folder : {"objets/Chaises/Bois/Anciennes/Louis", "objets/Tables"})
+        std::filesystem::create_directories(m_files.Posix(folder));
+    MakeCatalogues(kCatalogue);
+    CMainFrame& frame = Open(0);
+    frame.ChangeVisibleViews(3);
+    frame.SwitchToCategory(5);
+    m_driver.RunUntilIdle();
+    CExTreeView& view = *frame.FileSystemTree();
+    CTreeCtrl& tree = view.GetTreeCtrl();
+    auto child = [&](HTREEITEM parent, const char* text) -> HTREEITEM {
+        for (HTREEITEM item = tree.GetChildItem(parent); item; item = tree.GetNextSiblingItem(item))
+            if (tree.GetItemText(item) == text)
+                return item;
+        return nullptr;
+    };
+    auto expanded = [&](HTREEITEM item) { return (tree.GetItemState(item, TVIS_EXPANDED) & TVIS_EXPANDED) != 0; };
+    HTREEITEM objects = view.Root(kListObjects);
+    ASSERT_EQ(tree.GetSelectedItem(), objects);
+    HTREEITEM chairs = child(objects, "Chaises");
+    ASSERT_TRUE(chairs);
+    EXPECT_TRUE(tree.ItemHasChildren(chairs)) << "a folder shows that it opens before it is opened";
+
+    // Three levels down by the keys and a double click, as a person opens them.
+    tree.SelectItem(chairs);
+    ::SetFocus(tree.GetSafeHwnd());
+    m_driver.PressKey(VK_ADD);
+    HTREEITEM wood = child(chairs, "Bois");
+    ASSERT_TRUE(wood && expanded(chairs));
+    EXPECT_TRUE(tree.ItemHasChildren(wood));
+    tree.SelectItem(wood);
+    m_driver.PressKey(VK_RIGHT);
+    HTREEITEM old = child(wood, "Anciennes");
+    ASSERT_TRUE(old && expanded(wood));
+    RECT label{};
+    tree.GetItemRect(old, &label, TRUE);
+    m_driver.DoubleClick(tree.GetSafeHwnd(), POINT{(label.left + label.right) / 2, (label.top + label.bottom) / 2});
+    EXPECT_TRUE(expanded(old));
+    EXPECT_TRUE(child(old, "Louis")) << "the third level below the root";
+    Picture(frame, "folders-opened");
+
+    // A double click on a folder of the list opens it in the tree.
+    tree.SelectItem(chairs);
+    EXPECT_EQ(Labels(*frame.ListView()), std::vector<std::string>{"Bois"});
+    CListCtrl& list = frame.ListView()->GetListCtrl();
+    RECT row{};
+    list.GetItemRect(0, &row, LVIR_LABEL);
+    m_driver.DoubleClick(list.GetSafeHwnd(), POINT{(row.left + row.right) / 2, (row.top + row.bottom) / 2});
+    EXPECT_EQ(tree.GetSelectedItem(), wood);
+    EXPECT_EQ(Labels(*frame.ListView()), std::vector<std::string>{"Anciennes"});
+
+    // The computer's drives open, each with its folders.
+    tree.SelectItem(view.ComputerRoot());
+    HTREEITEM system = child(view.ComputerRoot(), "Z:");
+    ASSERT_TRUE(system);
+    EXPECT_TRUE(tree.ItemHasChildren(system));
+    EXPECT_TRUE(tree.Expand(system, TVE_EXPAND));
+    EXPECT_TRUE(child(system, "tmp")) << "the root of the file system holds /tmp";
+    const std::vector<std::string> drives = Labels(*frame.ListView());
+    EXPECT_NE(std::find(drives.begin(), drives.end(), "Z:\\"), drives.end());
+}
+
+TEST_F(ExplorerWindow, ARegisteredDatabaseOnDiskShowsItsPictureAndOpensItsFolders)
+{
+    std::filesystem::create_directories(m_files.Posix("objets"));
+    MakeCatalogues(R"(
+database objets/meubles.mdb id=1 name="Meubles" picture=bmp:16x16
+folder HVO 10 0 DE=Moebel
+folder HVO 11 10 DE=Stuehle
+object 1 folder=11 DE=Stuhl picture=bmp:16x16
+folder BMP 20 0 DE=Holz
+write w.mdb id=99
+)");
+    CMainFrame& frame = Open(0);
+    frame.SwitchToCategory(5);
+    m_driver.RunUntilIdle();
+    CExListView& list = *frame.ListView();
+    const std::vector<std::string> rows = Labels(list);
+    const auto at = std::find(rows.begin(), rows.end(), "Meubles");
+    ASSERT_NE(at, rows.end()) << "the database file, named by the database";
+    const int databaseRow = static_cast<int>(at - rows.begin());
+    auto* database = dynamic_cast<CMdbExplItem*>(list.ItemOfRow(databaseRow));
+    ASSERT_TRUE(database);
+    EXPECT_EQ(database->GetKind(), 1006);
+    // Its row shows the database's own picture, not the database stand-in (blue-grey in the middle).
+    RECT icon{};
+    list.GetListCtrl().GetItemRect(databaseRow, &icon, LVIR_ICON);
+    const win::Surface shot = m_driver.Capture(list.GetListCtrl().GetSafeHwnd());
+    const uint32_t middle = shot.Row((icon.top + icon.bottom) / 2)[(icon.left + icon.right) / 2] & 0xFFFFFF;
+    EXPECT_NE(middle, 0x6060A0u) << "the stand-in";
+    EXPECT_NE(middle, 0xFFFFFFu) << "no picture";
+
+    auto open = [&](const char* label) {
+        const std::vector<std::string> shown = Labels(list);
+        const auto found = std::find(shown.begin(), shown.end(), label);
+        ASSERT_NE(found, shown.end()) << label;
+        RECT row{};
+        list.GetListCtrl().GetItemRect(static_cast<int>(found - shown.begin()), &row, LVIR_LABEL);
+        m_driver.DoubleClick(list.GetListCtrl().GetSafeHwnd(),
+                             POINT{(row.left + row.right) / 2, (row.top + row.bottom) / 2});
+    };
+    open("Meubles");
+    CTreeCtrl& tree = frame.FileSystemTree()->GetTreeCtrl();
+    EXPECT_EQ(tree.GetItemText(tree.GetSelectedItem()), "Meubles") << "opened below its folder";
+    EXPECT_EQ(Labels(list), (std::vector<std::string>{"Holz", "Moebel"})) << "the top folders of each category";
+    open("Moebel");
+    EXPECT_EQ(tree.GetItemText(tree.GetSelectedItem()), "Moebel");
+    open("Stuehle");
+    EXPECT_EQ(Labels(list), std::vector<std::string>{"Stuhl"});
+    frame.ChangeVisibleViews(3);
+    Picture(frame, "database-on-disk");
+}
+
+TEST_F(ExplorerWindow, AClickOnAFoldersBoxTicksItAndListsEverythingBelow)
+{
+    MakeCatalogues(kCatalogue);
+    CMainFrame& frame = Open(0);
+    frame.ChangeVisibleViews(3);
+    frame.SwitchToCategory(0);
+    m_driver.RunUntilIdle();
+    CTreeCtrl& tree = frame.ShownTree()->GetTreeCtrl();
+    HTREEITEM furniture = tree.GetChildItem(tree.GetRootItem());
+    ASSERT_TRUE(furniture);
+    tree.Expand(tree.GetRootItem(), TVE_EXPAND);
+    auto clickBox = [&](HTREEITEM item) {
+        RECT label{};
+        ASSERT_TRUE(tree.GetItemRect(item, &label, TRUE));
+        // The box stands left of the item's picture and label: where the tree says it is.
+        POINT at{label.left, (label.top + label.bottom) / 2};
+        UINT flags = 0;
+        while (at.x > 0 && !(tree.HitTest(at, &flags) == item && (flags & TVHT_ONITEMSTATEICON)))
+            --at.x;
+        ASSERT_GT(at.x, 0) << "no box";
+        m_driver.Click(tree.GetSafeHwnd(), at);
+    };
+    // The box as drawn: the tick's stroke crosses its middle row, black, where the open box is white.
+    auto tickDrawn = [&](HTREEITEM item) {
+        RECT label{};
+        tree.GetItemRect(item, &label, TRUE);
+        POINT at{label.left, (label.top + label.bottom) / 2};
+        UINT flags = 0;
+        while (at.x > 0 && !(tree.HitTest(at, &flags) == item && (flags & TVHT_ONITEMSTATEICON)))
+            --at.x;
+        const int right = at.x;
+        while (at.x > 0 && tree.HitTest(POINT{at.x - 1, at.y}, &flags) == item && (flags & TVHT_ONITEMSTATEICON))
+            --at.x;
+        const win::Surface shot = m_driver.Capture(tree.GetSafeHwnd());
+        const int middle = label.top + (label.bottom - label.top) * 10 / 16;  // the stroke's rows of the box
+        int black = 0;
+        for (int x = at.x; x <= right; ++x)
+            black += (shot.Row(middle)[x] & 0xFFFFFF) == 0;
+        return black > 2;  // more than the box's two sides
+    };
+    EXPECT_FALSE(CDBManager::IsTicked(tree, furniture));
+    EXPECT_FALSE(tickDrawn(furniture));
+    clickBox(furniture);
+    EXPECT_TRUE(CDBManager::IsTicked(tree, furniture)) << "ticked";
+    EXPECT_TRUE(tickDrawn(furniture)) << "and drawn so";
+    EXPECT_EQ(tree.GetSelectedItem(), furniture);
+    EXPECT_TRUE(TheDBManager().TreeFilterOn());
+    EXPECT_EQ(Labels(*frame.ListView()), (std::vector<std::string>{"Hocker", "Stuhl"})) << "every item below it, flat";
+    Picture(frame, "ticked");
+    m_driver.AdvanceTime(1000);  // a second click, not a double click
+    clickBox(furniture);
+    EXPECT_FALSE(CDBManager::IsTicked(tree, furniture)) << "ticked off again";
+    EXPECT_EQ(Labels(*frame.ListView()), std::vector<std::string>{"Stuehle"});
+}
+
+void KeepHelp(const mfc::HelpRequest& request, void* requests)
+{
+    static_cast<std::vector<mfc::HelpRequest>*>(requests)->push_back(request);
+}
+
+TEST_F(ExplorerWindow, CommandsForHelpAndTheLastFoldersAndTheWindowsLooks)
+{
+    std::filesystem::create_directories(m_files.Posix("textures/Bois"));
+    MakeCatalogues(kCatalogue);
+    CMainFrame& frame = Open(0);
+    EXPECT_TRUE(frame.SendMessage(WM_GETICON, ICON_BIG, 0)) << "the window's icon";
+
+    std::vector<mfc::HelpRequest> helps;
+    mfc::SetHelpObserver(KeepHelp, &helps);
+    for (UINT command : {kCmdServiceHelp, kCmdPartnerHelp, kCmdHelpContents, kCmdWindowHelp})
+        frame.SendMessage(WM_COMMAND, command);
+    frame.ListView()->SendMessage(WM_COMMAND, 40022);
+    mfc::SetHelpObserver(nullptr, nullptr);
+    ASSERT_EQ(helps.size(), 5u);
+    auto endsWith = [](const std::string& text, const std::string& end) {
+        return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+    };
+    EXPECT_TRUE(endsWith(helps[0].helpFile, "\\Service.hlp")) << helps[0].helpFile;
+    EXPECT_TRUE(endsWith(helps[1].helpFile, "\\Partner.hlp")) << helps[1].helpFile;
+    EXPECT_TRUE(endsWith(helps[2].helpFile, "\\Halvo.hlp")) << helps[2].helpFile;
+    EXPECT_EQ(helps[2].command, HELP_CONTENTS);
+    EXPECT_EQ(helps[3].data, 0x2280Au) << "the window's help";
+    EXPECT_EQ(helps[4].data, 0x19C56u) << "the list's help";
+
+    // The last textures folder visited comes back from another category.
+    frame.SwitchToCategory(5);
+    CExTreeView& files = *frame.FileSystemTree();
+    HTREEITEM wood = files.GetTreeCtrl().GetChildItem(files.Root(kListTextures));
+    ASSERT_TRUE(wood);
+    files.GetTreeCtrl().SelectItem(wood);
+    frame.SwitchToCategory(0);
+    frame.SendMessage(WM_COMMAND, kCmdLastTexturesFolder);
+    EXPECT_EQ(frame.ShownTree(), &files);
+    EXPECT_EQ(files.GetTreeCtrl().GetSelectedItem(), wood);
+    EXPECT_EQ(frame.ListView()->ListMode(), kListTextures);
+
+    // In context-help mode the pointer is the help cursor.
+    ExploreApp().SetContextHelpMode(1);
+    frame.SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(frame.GetSafeHwnd()), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    EXPECT_EQ(GetCursor(), LoadCursorA(AfxGetResourceHandle(), MAKEINTRESOURCEA(15003)));
+    ExploreApp().SetContextHelpMode(0);
+
+    // A window too low for the tool bar down its left side takes it along its top.
+    CRect bar;
+    frame.ToolBar().GetWindowRect(&bar);
+    ASSERT_GT(bar.Height(), bar.Width()) << "down the left side";
+    frame.SetWindowPos(nullptr, 0, 0, 600, 150, SWP_NOMOVE | SWP_NOZORDER);
+    frame.ToolBar().GetWindowRect(&bar);
+    EXPECT_GT(bar.Width(), bar.Height()) << "along the top";
+}
+
+TEST_F(ExplorerWindow, TheEmbeddingHostHearsWhetherTheSelectionStandsBelowItsRoot)
+{
+    std::filesystem::create_directories(m_files.Posix("objets/Chaises"));
+    MakeCatalogues(kCatalogue);
+    m_callbacks.selectionChanged = SelectionChanged;
+    CMainFrame& frame = Open(kRuntimeEmbedded);
+    struct Case {
+        const char* what;
+        int32_t category;
+        int32_t listMode;  // of the disk's root, in the file-system category
+        bool below;        // select a child of the root
+        int32_t notRoot;
+    };
+    const Case cases[] = {
+        {"the objects' root of the disk", 5, kListObjects, false, 0},
+        {"a folder below it", 5, kListObjects, true, 1},
+        {"the textures' root, the list showing objects before", 5, kListTextures, false, 0},
+        {"a category's top item", 0, kListObjects, false, 0},
+        {"a database folder", 0, kListObjects, true, 1},
+    };
+    for (const Case& c : cases) {
+        frame.SwitchToCategory(c.category);
+        CExTreeView& view = *frame.ShownTree();
+        CTreeCtrl& tree = view.GetTreeCtrl();
+        HTREEITEM root = c.category == 5 ? view.Root(c.listMode) : tree.GetRootItem();
+        ASSERT_TRUE(root) << c.what;
+        g_heard.notRoot.clear();
+        tree.SelectItem(root);
+        if (!c.below && !g_heard.notRoot.empty()) {
+            // Told at once (when the selection moved), whatever the list showed before.
+            EXPECT_EQ(g_heard.notRoot.front(), c.notRoot) << c.what << ", at once";
+        }
+        if (c.below)
+            tree.SelectItem(tree.GetChildItem(root));
+        g_heard.notRoot.clear();
+        view.ApplySelection();
+        tree.SelectItem(nullptr);
+        tree.SelectItem(c.below ? tree.GetChildItem(root) : root);
+        ASSERT_FALSE(g_heard.notRoot.empty()) << c.what;
+        EXPECT_EQ(g_heard.notRoot.back(), c.notRoot) << c.what;
+        // A row of the list selected tells the same.
+        CListCtrl& list = frame.ListView()->GetListCtrl();
+        if (list.GetItemCount() > 0) {
+            g_heard.notRoot.clear();
+            list.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+            ASSERT_FALSE(g_heard.notRoot.empty()) << c.what;
+            EXPECT_EQ(g_heard.notRoot.back(), c.notRoot) << c.what << ", from the list";
+        }
+    }
 }
 
 TEST_F(ExplorerWindow, LoadedTexturesRefuseExpanding)

@@ -7,6 +7,7 @@
 #include "hvexpldb/CExploreApp.h"
 #include "hvexpldb/CFlatButton.h"
 #include "hvexpldb/HvExplDBResources.h"
+#include "mfc/AfxHelp.h"
 #include "mfc/AfxModuleState.h"
 #include "mfc/CPropertyPage.h"
 #include "win/RecordingDC.h"
@@ -133,6 +134,49 @@ TEST(ExplSheet, TheHostMayKeepTheSheetOpenAndOwnedPagesGoWithIt)
     }
     EXPECT_EQ(g_pagesDeleted, 1) << "only the page added through the sheet";
     ExploreApp().SetHostCallbacks(nullptr);
+}
+
+// A page that gives its own help when asked, or leaves it to the sheet.
+struct HelpingPage : CPropertyPage {
+    explicit HelpingPage(bool gives) : CPropertyPage(IDD_FILTER_PROPERTIES), gives(gives) {}
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_COMMANDHELP) {
+            ++asked;
+            return gives ? 1 : 0;
+        }
+        return CPropertyPage::WindowProc(message, wParam, lParam);
+    }
+    bool gives;
+    int asked = 0;
+};
+
+void CountHelp(const mfc::HelpRequest&, void* count) { ++*static_cast<int*>(count); }
+
+TEST(ExplSheet, F1AndTheHelpButtonAskTheShownPageFirst)
+{
+    AFX_MAINTAIN_STATE2 state(AfxGetStaticModuleState());
+    win::testing::Driver driver;
+    int sheetHelps = 0;
+    mfc::SetHelpObserver(CountHelp, &sheetHelps);
+    for (const bool gives : {true, false}) {
+        sheetHelps = 0;
+        HelpingPage page(gives);
+        CExplSheet sheet("Objet", nullptr, 0);
+        sheet.AddPage(&page);
+        driver.Then([&] {
+            SendMessageA(sheet.GetSafeHwnd(), WM_COMMAND, 9, 0);  // the help button
+            SendMessageA(sheet.GetSafeHwnd(), WM_HELP, 0, 0);  // F1
+            PostMessageA(sheet.GetSafeHwnd(), WM_COMMAND, IDCANCEL, 0);
+        });
+        sheet.DoModal();
+        EXPECT_EQ(page.asked, 2) << (gives ? "a page with help" : "a page without");
+        if (gives)
+            EXPECT_EQ(sheetHelps, 0) << "the page's help only";
+        else
+            EXPECT_GE(sheetHelps, 1) << "a page without help leaves it to the sheet";
+    }
+    mfc::SetHelpObserver(nullptr, nullptr);
 }
 
 }  // namespace

@@ -174,7 +174,8 @@ TEST_F(FolderItems, ProgressReportsEachPercentageOnce)
     ProgressReporter progress;
     progress.Begin(0, 10, 10);
     progress.Step(10, "x");
-    EXPECT_EQ(g_calls, std::vector<std::string>{"status x"}) << "an empty range starts nothing";
+    progress.End(true);
+    EXPECT_EQ(g_calls, std::vector<std::string>{"status x"}) << "an empty range starts and ends nothing";
 
     g_calls.clear();
     progress.Begin(15004, 10, 20);

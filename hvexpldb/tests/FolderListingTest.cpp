@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -7,7 +8,9 @@
 
 #include "CatalogueFixture.h"
 #include "dao/QueryLog.h"
+#include "hvexpldb/CExploreApp.h"
 #include "hvexpldb/CMdbExplItem.h"
+#include "hvexpldb/TextureCompression.h"
 #include "hvexpldb/VisiblePreviewLoader.h"
 #include "mfc/CListBox.h"
 #include "mfc/CListCtrl.h"
@@ -87,6 +90,34 @@ TEST_F(FolderListing, FolderListsSubfoldersItemsCopiesAndAdditionsInOrder)
     EXPECT_TRUE(Entry(last)->Flags() & kEntryOfWriteDatabase);
     EXPECT_EQ(Entry(1)->ItemId().databaseId, 1);
     EXPECT_EQ(Entry(1)->GetKind(), 1000);
+}
+
+// What the host heard of a long reading.
+std::vector<std::string> g_progress;
+void ProgressStart(const char* text) { g_progress.push_back(std::string("start ") + text); }
+void ProgressPercent(int32_t percent) { g_progress.push_back(std::to_string(percent)); }
+void ProgressEnd() { g_progress.push_back("end"); }
+
+TEST_F(FolderListing, ReadingAFolderShowsItsProgressOverTheItemsItHolds)
+{
+    CatalogHostCallbacks callbacks{};
+    callbacks.progressStart = ProgressStart;
+    callbacks.progressPosition = ProgressPercent;
+    callbacks.progressEnd = ProgressEnd;
+    ExploreApp().SetHostCallbacks(&callbacks);
+    g_progress.clear();
+    dao::QueryLog::Instance().Clear();
+    Fill("Grand");
+    ExploreApp().SetHostCallbacks(nullptr);
+    const std::vector<std::string> queries = dao::QueryLog::Instance().Texts();
+    EXPECT_NE(std::find(queries.begin(), queries.end(), "SELECT COUNT (*) FROM tblHierHVO WHERE HierID=10;"),
+              queries.end())
+        << "the count the progress goes over";
+    ASSERT_GE(g_progress.size(), 3u);
+    EXPECT_EQ(g_progress.front(), "start Lecture de la base de données...");
+    EXPECT_EQ(g_progress[g_progress.size() - 2], "100");
+    EXPECT_EQ(g_progress.back(), "end");
+    EXPECT_NE(std::find(g_progress.begin(), g_progress.end(), "50"), g_progress.end()) << "half way";
 }
 
 TEST_F(FolderListing, OnlyTheFirstHundredGetPicturesThenVisibleRowsInOneQuery)
@@ -227,6 +258,53 @@ variant 8 DE=Variation module={11111111-2222-3333-4444-555555555555}
     EXPECT_EQ(Rows(), (std::vector<std::string>{"Meine 99 -1 11 12", "Essgruppe 1 0 11 02", "Sitzgruppe 1 0 11 02",
                                                 "Bueroecke 2 1 11 02", "Variation 99 -1 13 12", "Variation 1 0 13 02"}));
     EXPECT_TRUE(Entry(1)->HasPictures());
+}
+
+TEST_F(CatalogueLists, DatabaseTexturesAndMaterialsShowTheirOwnPictures)
+{
+    MakeCatalogues(R"(
+database a.mdb id=1
+folder BMP 20 0 DE=Holz
+texture 30 folder=20 DE=Rot size=4x4 colour=200,30,30
+folder MAT 40 0 DE=Metalle
+material 50 folder=40 DE=Stahl picture=bmp:8x8
+)");
+    ASSERT_EQ(Load(), 1);
+    ASSERT_TRUE(CreateTexCodec()) << "made by the catalogue's start";
+    struct CodecRelease {
+        ~CodecRelease() { SetTexCodec(nullptr); }
+    } release;
+    m_manager->BuildMasterTrees(1);
+    struct Case {
+        const char* word;
+        int category;
+        const char* folder;
+    };
+    // The texture last: its row stays for the look at its picture.
+    for (const Case& c : {Case{"MAT", 3, "Metalle"}, Case{"BMP", 2, "Holz"}}) {
+        for (int row = 0; row < m_list.GetItemCount(); ++row)
+            delete Entry(row);
+        m_list.DeleteAllItems();
+        m_manager->SetCategory(c.category);
+        CTreeCtrl& view = ShowTree(c.word, c.category);
+        HTREEITEM folder = ViewItem(c.folder);
+        ASSERT_TRUE(folder) << ViewOutline();
+        m_manager->FillFolderList(view, folder, m_list, m_loader);
+        ASSERT_EQ(m_list.GetItemCount(), 1) << c.folder;
+        ASSERT_TRUE(Entry(0)->HasPictures()) << c.folder << ": a picture of its own, not the stand-in";
+    }
+    // The texture's picture is the texture: its colour fills the middle.
+    HBITMAP large = nullptr, small = nullptr;
+    ASSERT_EQ(Entry(0)->GetBitmaps(&large, &small, nullptr), 1);
+    BITMAP info{};
+    ASSERT_TRUE(GetObjectA(large, sizeof info, &info));
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, large);
+    const COLORREF middle = GetPixel(dc, info.bmWidth / 2, info.bmHeight / 2);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    EXPECT_GT(GetRValue(middle), 150) << std::hex << middle;
+    EXPECT_LT(GetGValue(middle), 80) << std::hex << middle;
 }
 
 TEST_F(CatalogueLists, TreeFilterListsEveryAllowedItemOfEachDatabaseOnce)

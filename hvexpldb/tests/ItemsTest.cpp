@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ReportList.h"
 #include "hvexpldb/C3DSExplItem.h"
@@ -10,12 +11,17 @@
 #include "hvexpldb/CExplSearchItem.h"
 #include "hvexpldb/CExploreApp.h"
 #include "hvexpldb/CMatExplItem.h"
+#include "hvexpldb/CQ3DExplItem.h"
 #include "hvexpldb/CTextureExplItem.h"
 #include "mfc/AfxModuleState.h"
 #include "mfc/CListCtrl.h"
 #include "win/AtomicFile.h"
 #include "win/TemporaryFolder.h"
+#include "win/WinBitmap.h"
 #include "win/WinCommonControls.h"
+#include "win/WinDC.h"
+#include "win/WinShapes.h"
+#include "win/WinGdiObjects.h"
 #include "win/WinPath.h"
 
 namespace {
@@ -109,6 +115,45 @@ TEST_F(Items, FactoriesTakeEachEntryByAttributesExtensionAndFlags)
         if (c.kind != kItemViewerFile)
             EXPECT_EQ(made[0]->GetDisplayName(), c.label) << what;
     }
+}
+
+// The host's description of its viewer files: a name and a red picture of 10 x 10, or none.
+bool g_describes = false;
+int32_t DescribeViewer(const char*, char* name, HBITMAP* picture, void*)
+{
+    if (!g_describes)
+        return 0;
+    std::strcpy(name, "Cuisine 3D");
+    std::vector<uint32_t> red(100, 0xFF0000);
+    *picture = CreateBitmap(10, 10, 1, 32, red.data());
+    return 1;
+}
+
+TEST_F(Items, ViewerFilesTakeTheHostsNameAndPictureOrAQuestionMark)
+{
+    m_callbacks.describeViewerFile = DescribeViewer;
+    for (const bool describes : {true, false}) {
+        g_describes = describes;
+        CQ3DExplItem item("C:\\Scenes\\cuisine.q3d");
+        HBITMAP large = nullptr, small = nullptr;
+        BOOL masked = FALSE;
+        ASSERT_EQ(item.GetBitmaps(&large, &small, &masked), 1) << "listed either way";
+        EXPECT_TRUE(masked);
+        EXPECT_EQ(item.GetDisplayName(), describes ? "Cuisine 3D" : "?");
+        BITMAP info{};
+        ASSERT_TRUE(GetObjectA(large, sizeof info, &info));
+        EXPECT_EQ(info.bmWidth, 64);
+        ASSERT_TRUE(GetObjectA(small, sizeof info, &info));
+        EXPECT_EQ(info.bmWidth, 24);
+        // The host's red picture, or the viewer files' own (not red in its middle).
+        HDC dc = CreateCompatibleDC(nullptr);
+        HGDIOBJ old = SelectObject(dc, large);
+        const COLORREF middle = GetPixel(dc, 32, 32);
+        SelectObject(dc, old);
+        DeleteDC(dc);
+        EXPECT_EQ(middle == RGB(255, 0, 0), describes);
+    }
+    m_callbacks.describeViewerFile = nullptr;
 }
 
 TEST_F(Items, FullPathAddsOneBackslash)

@@ -42,6 +42,7 @@ protected:
         m_spin = CreateWindowExA(0, UPDOWN_CLASSA, "", WS_CHILD | WS_VISIBLE | UDS_ALIGNRIGHT, 0, 0, 10, 20,
                                  m_parent.GetSafeHwnd(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(id + 1)), nullptr, nullptr);
         SendMessageA(m_spin, UDM_SETBUDDY, reinterpret_cast<WPARAM>(edit.GetSafeHwnd()), 0);
+        SendMessageA(m_spin, UDM_SETRANGE32, 0, 100);  // upward: a positive delta is the upper arrow
         EXPECT_EQ(reinterpret_cast<HWND>(SendMessageA(m_spin, UDM_GETBUDDY, 0, 0)), edit.GetSafeHwnd());
         return edit.GetSafeHwnd();
     }
@@ -184,6 +185,14 @@ TEST_F(NumberFields, SpinStepsOnlyNumberFieldsAndSwallowsTheNextSelection)
     for (int step = 0; step < 3; ++step)
         ASSERT_TRUE(CSpinCalcEdit::StepBuddy(m_spin, 1));
     EXPECT_EQ(Text(edit), "50.0") << "kept within the field's range";
+
+    // A control whose range was never set runs downward: its upper arrow's negative delta still
+    // raises the value.
+    SendMessageA(m_spin, UDM_SETRANGE32, 100, 0);
+    SetWindowTextA(edit, "12.5");
+    SendMessageA(edit, EM_SETSEL, 0, 0);
+    ASSERT_TRUE(CSpinCalcEdit::StepBuddy(m_spin, -1));
+    EXPECT_EQ(Text(edit), "22.5");
 }
 
 TEST_F(NumberFields, SpinFieldMadeAtRunTimeGoesWithItsWindow)

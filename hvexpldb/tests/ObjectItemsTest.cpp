@@ -56,11 +56,12 @@ TEST(ObjectItems, ArticleTextsFillMakerOrderNumberAndPrice)
         EXPECT_EQ(std::string(list.GetItemText(row, 4)), folder.Windows(name));
     }
 
-    // A file whose directory does not read is named by its file, without texts or picture.
+    // A file whose directory does not read has no record: named by its file, without texts, and
+    // not listed (no pictures).
     ASSERT_TRUE(win::WriteFileAtomically(folder.Posix("casse.hvo"), std::string(100, 'x')));
     CObjExplItem broken(folder.Windows("casse.hvo"));
     HBITMAP large = nullptr, small = nullptr;
-    EXPECT_EQ(broken.GetBitmaps(&large, &small, nullptr), 1);
+    EXPECT_EQ(broken.GetBitmaps(&large, &small, nullptr), 0);
     EXPECT_FALSE(broken.ThumbnailsMade());
     EXPECT_EQ(broken.GetDisplayName(), "casse");
     EXPECT_TRUE(broken.Record().Texts().empty());

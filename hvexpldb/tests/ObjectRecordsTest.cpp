@@ -6,6 +6,7 @@
 
 #include "CatTestModule.h"
 #include "CatalogueFixture.h"
+#include "hvexpldb/CExploreApp.h"
 #include "SqliteTool.h"
 #include "com/CComPtr.h"
 #include "com/Guid.h"
@@ -17,6 +18,7 @@
 #include "hvexpldb/CMdbExplItem.h"
 #include "hvexpldb/CatalogSchema.h"
 #include "hvexpldb/WriteTableRow.h"
+#include "mfc/CWinApp.h"
 #include "win/WinHeap.h"
 #include "win/WinModule.h"
 
@@ -244,7 +246,17 @@ TEST_F(ObjectRecords, VariantOfTheWriteDatabaseIsEditedByItsModule)
         reinterpret_cast<daotest::SetAnswersEntry>(GetProcAddress(LoadLibraryA("CatTestModule.dll"), "CatTestModuleSetAnswers"));
     ASSERT_NE(setAnswers, nullptr);
     setAnswers(S_OK, S_OK);
+    // The module's windows stand over the host's window.
+    CWnd host;
+    host.CreateEx(0, AfxRegisterWndClass(0), "host", WS_OVERLAPPEDWINDOW, CRect(0, 0, 200, 100), nullptr, 0);
+    ExploreApp().SetHostWindow(host.GetSafeHwnd());
     ASSERT_EQ(m_manager->EditVariant({99, 3, kObjectVariant, 0}), 1);
+    const auto parent = reinterpret_cast<daotest::ModifyParentEntry>(
+        GetProcAddress(GetModuleHandleA("CatTestModule.dll"), "CatTestModuleModifyParent"));
+    ASSERT_NE(parent, nullptr);
+    EXPECT_EQ(parent(), host.GetSafeHwnd());
+    ExploreApp().SetHostWindow(nullptr);
+    host.DestroyWindow();
     EXPECT_EQ(Trash("SELECT ID, BLOB, BlobSize, GUIDModule FROM tblVAR;"), "3|cba|3|{4F7C2B19-6E35-4D8A-91C2-3A5E0B77D462}\n");
     EXPECT_EQ(Trash("SELECT DE FROM tblLogNamesVAR WHERE ID=3;"), "Variation\n");
 

@@ -103,6 +103,27 @@ TEST_F(PropertyPages, TheTextureSizeIsStoredAsPixelsPerMetre)
     EXPECT_EQ(CTexSettingsPage::Resolution(512, 0.00005), 0) << "a width below 0.0001 m";
 }
 
+TEST_F(PropertyPages, OkWithTheSizeUnchangedLeavesTheBitmapAlone)
+{
+    const std::string posix = m_folder.Posix("carrelage.bmp");
+    ASSERT_EQ(std::system(("convert -size 500x500 xc:gray -units PixelsPerCentimeter -density 10 BMP3:" + posix).c_str()), 0);
+    const auto written = std::filesystem::last_write_time(posix);
+    CTextureExplItem item(m_folder.Windows("carrelage.bmp"));
+    ExploreApp().SetRuntimeFlags(kRuntimeSettingsPages);
+    m_driver.Then([&] {
+        HWND sheet = GetActiveWindow();
+        HWND width = m_driver.FindControl(sheet, IDC_TEXTURE_WIDTH);
+        ASSERT_NE(width, nullptr);
+        // The person writes the width again as it stands: the page counts as changed.
+        const std::string shown = Text(GetParent(width), IDC_TEXTURE_WIDTH);
+        SetDlgItemTextA(GetParent(width), IDC_TEXTURE_WIDTH, shown.c_str());
+        PostMessageA(sheet, WM_COMMAND, IDOK, 0);
+    });
+    EXPECT_EQ(item.ShowProperties(1, 0), 1);
+    EXPECT_TRUE(m_driver.MessageBoxes().empty()) << "no note of a restart for a size that did not change";
+    EXPECT_EQ(std::filesystem::last_write_time(posix), written) << "the file is not written again";
+}
+
 TEST_F(PropertyPages, AJpegTextureHasReadOnlyMetreFields)
 {
     ASSERT_EQ(std::system(("convert -size 64x32 xc:orange " + m_folder.Posix("bois.jpg")).c_str()), 0);

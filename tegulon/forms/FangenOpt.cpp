@@ -9,6 +9,7 @@
 #include "tegulon/Util.h"
 #include "tegulon/ZudedorBinding.h"
 #include "tegulon/resource.h"
+#include "win/WinCommonControls.h"
 
 namespace tegulon {
 
@@ -19,6 +20,7 @@ constexpr int kSnappingHelp = 10100;
 constexpr int32_t kSnapDistance = 45;
 constexpr int32_t kSnapFlags = 47;
 constexpr int32_t kSnapActive = 0x1000;
+constexpr int kMaxSnapDistance = 100;  // pixels the up-down goes to; a typed value may be larger
 
 // The targets' check boxes and their flags.
 struct Target {
@@ -45,6 +47,7 @@ BOOL FangenOpt::OnInitDialog()
     char text[32];
     std::snprintf(text, sizeof text, "%d", static_cast<int>(pixel));
     SetDlgItemText(IDC_FANG_PIXEL, text);
+    SendDlgItemMessage(IDC_FANG_SPIN, UDM_SETRANGE32, 0, kMaxSnapDistance);
     int32_t flags = 0;
     Zudedor().ExchangeLongValue(kSnapFlags, &flags);
     CheckDlgButton(IDC_FANG_ACTIVE, (flags & kSnapActive) ? BST_CHECKED : BST_UNCHECKED);
@@ -60,6 +63,7 @@ void FangenOpt::EnableTargets()
     for (const Target& target : kTargets)
         GetDlgItem(target.box)->EnableWindow(active);
     GetDlgItem(IDC_FANG_PIXEL)->EnableWindow(active);
+    GetDlgItem(IDC_FANG_SPIN)->EnableWindow(active);
 }
 
 void FangenOpt::OnActive() { EnableTargets(); }

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "mfc/CString.h"
 #include "tegulon/Forms.h"
+#include "tegulon/TegulonError.h"
 #include "tegulon/Util.h"
 #include "tegulon/ZudedorBinding.h"
 #include "tegulon/forms/ColourSwatch.h"
@@ -20,6 +22,7 @@ constexpr int kImportHelp = 10700;
 // The engine's sizes, metres: the working area's bounding box and the imported sheet's.
 constexpr int32_t kElementWidth = 49, kElementHeight = 50, kSheetWidth = 51, kSheetHeight = 52;
 constexpr double kMaxFactor = 1e12;
+const std::string kInputError = "Erreur d'entrée : ";
 
 double EngineCentimetres(int32_t id)
 {
@@ -88,8 +91,14 @@ void frmDXFFaktor::ShowReducedSheet(double factor)
 
 void frmDXFFaktor::OnScaleChange()
 {
+    // A factor that does not read, or cannot divide the sheet, is told with its error number; the
+    // reduced sheet keeps showing the last good one.
     double factor = 0;
-    if (vqctrl::GetDoubleValue(GetDlgItem(IDC_DXF_SCALE)->GetSafeHwnd(), factor))
+    if (!vqctrl::GetDoubleValue(GetDlgItem(IDC_DXF_SCALE)->GetSafeHwnd(), factor))
+        ShowMessage(kInputError + std::to_string(kErrorTypeMismatch));
+    else if (!(factor > 0))
+        ShowMessage(kInputError + std::to_string(kErrorDivisionByZero));
+    else
         ShowReducedSheet(factor);
 }
 

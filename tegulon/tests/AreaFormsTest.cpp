@@ -222,6 +222,14 @@ TEST_F(ImportScaleTest, ALargeSheetShowsItsMinimumFactorAndTheReducedSheet)
     });
     driver.AnswerMessageBox(IDOK, "Entrez une échelle au moins égale à la réduction minimale nécessaire.");
     driver.Then([&] {
+        // A change the field reports while its text reads as no factor is told with its number.
+        const HWND field = driver.FindControl(Form(), IDC_DXF_SCALE);
+        SetWindowTextA(field, "abc");
+        SendMessageA(Form(), WM_COMMAND, MAKEWPARAM(IDC_DXF_SCALE, vqctrl::DUEN_VALUECHANGED),
+                     reinterpret_cast<LPARAM>(field));
+    });
+    driver.AnswerMessageBox(IDOK, "Erreur d'entrée : 13");
+    driver.Then([&] {
         ASSERT_NE(Form(), nullptr);
         EXPECT_EQ(Text(IDC_DXF_REDUCED_W), "150.000") << "the reduced sheet shows the last valid factor";
         SetWindowTextA(driver.FindControl(Form(), IDC_DXF_SCALE), "2,5");

@@ -119,9 +119,11 @@ TEST_F(CatalogueTest, MissingCatalogueIsReportedAndLeavesAnEmptyList)
     std::filesystem::remove(Folder("Fliesen.mdb"));
     ASSERT_TRUE(Start());
     MakeCombos();
+    // The reason, then the engine's own message.
     driver.AnswerMessageBox(IDOK);
+    driver.AnswerMessageBox(IDOK, kNoDatabaseText);
     LoadSerieTiles(true, {&hersteller, &serie});
-    ASSERT_EQ(driver.MessageBoxes().size(), 1u);
+    ASSERT_EQ(driver.MessageBoxes().size(), 2u);
     EXPECT_NE(driver.MessageBoxes()[0].text.find("Fliesen.mdb"), std::string::npos) << driver.MessageBoxes()[0].text;
     EXPECT_EQ(Zudedor().GetAnzFliesenInList(), 0);
     EXPECT_TRUE(Listed(hersteller).empty());

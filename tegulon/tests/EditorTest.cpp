@@ -1,7 +1,12 @@
 // The editor opened on a picked element: its bars, the modes the engine's pointer reports drive,
 // the engine's events and requests, the catalogue in its combos and its closing decisions.
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <map>
+#include <vector>
 
 #include "FormDoubles.h"
 #include "TegulonFixture.h"
@@ -11,10 +16,14 @@
 #include "tegulon/FliesenProc.h"
 #include "tegulon/Points.h"
 #include "tegulon/Program.h"
+#include "tegulon/TegulonError.h"
 #include "tegulon/ZudedorBinding.h"
 #include "testsupport/OutputFolder.h"
 #include "tools/TileCatalogue.h"
 #include "win/PngWriter.h"
+#include "win/Surface.h"
+#include "win/WinCommonDialogs.h"
+#include "win/WinMenu.h"
 #include "win/WinMessageBox.h"
 #include "win/WinWindowTree.h"
 #include "zudedor_host/TileWindowActions.h"
@@ -79,6 +88,27 @@ protected:
         return live;
     }
     void Close() { Command(ID_FILE_QUIT); }
+    static std::string ReadBytes(const std::string& path)
+    {
+        std::ifstream file(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }
+    // The element's plan as the engine writes it into a file.
+    std::string PlanBytes()
+    {
+        std::filesystem::remove(Folder("now.hfp"));
+        Zudedor().fwSaveFliesenplan(WindowsFolder("now.hfp").c_str());
+        return ReadBytes(Folder("now.hfp"));
+    }
+    // A free guide line from (0.5, 0.5) to (1, 1), as the pointer draws it.
+    void DrawGuideLine()
+    {
+        Command(ID_MODE_HILFSLINIE);
+        Report(7, 0.5f, 0.5f);
+        Report(3, 1.0f, 1.0f);
+        Report(7, 1.0f, 1.0f);
+        Command(ID_MODE_SELECT);
+    }
 
     static constexpr const char* kWall = "storey 1 height 2.5\nwall 10 0 0 4 0\nwindow 11 at 1 width 0.4 height 1 sill 1\n";
 };
@@ -128,11 +158,12 @@ TEST_F(EditorTest, MissingCatalogueIsReportedAndTheEditorOpensWithAnEmptyList)
 {
     std::filesystem::remove(Folder("Fliesen.mdb"));
     ASSERT_TRUE(Start());
-    // The engine's table has no text for its message 104: only the error's description shows.
+    // The reason, then the engine's own message.
     driver.AnswerMessageBox(IDOK);
+    driver.AnswerMessageBox(IDOK, kNoDatabaseText);
     FSpiegel* editor = OpenOnWall();
     ASSERT_NE(editor, nullptr);
-    ASSERT_EQ(driver.MessageBoxes().size(), 1u);
+    ASSERT_EQ(driver.MessageBoxes().size(), 2u);
     EXPECT_NE(driver.MessageBoxes()[0].text.find("Fliesen.mdb"), std::string::npos) << driver.MessageBoxes()[0].text;
     EXPECT_EQ(Zudedor().GetAnzFliesenInList(), 0);
     EXPECT_TRUE(driver.Inspect(editor->cmbHersteller.GetSafeHwnd()).items.empty());
@@ -290,6 +321,56 @@ TEST_F(EditorTest, WithOnlyGuideLinesTheSaveButtonIsOffWhileTheMenuSaves)
     EXPECT_EQ(driver.CommonDialogs().size(), 1u);
 }
 
+TEST_F(EditorTest, TheCatalogueSelectorsAndOkStayDrawnWhenTheBarChanges)
+{
+    // The two catalogue lists and OK stand on the tool bar: a bar button pressed by the mouse, a
+    // mode chosen and the grid toggled draw the bar again, and must not draw over them.
+    FSpiegel& editor = StartAndOpen();
+    const HWND frame = editor.GetSafeHwnd();
+    auto rectOf = [frame](HWND control) {
+        RECT r{}, f{};
+        GetWindowRect(control, &r);
+        GetWindowRect(frame, &f);
+        return RECT{r.left - f.left, r.top - f.top, r.right - f.left, r.bottom - f.top};
+    };
+    auto pixels = [](const win::Surface& picture, const RECT& r) {
+        std::vector<uint32_t> out;
+        for (int y = r.top; y < r.bottom; ++y)
+            out.insert(out.end(), picture.Row(y) + r.left, picture.Row(y) + r.right);
+        return out;
+    };
+    const struct {
+        const char* name;
+        HWND window;
+    } controls[] = {{"manufacturers", editor.cmbHersteller.GetSafeHwnd()},
+                    {"series", editor.cmbSerie.GetSafeHwnd()},
+                    {"OK", editor.Command1.GetSafeHwnd()}};
+    const win::Surface shown = driver.Capture(frame);
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } changes[] = {
+        {"a bar button clicked",
+         [&] {
+             const CRect button = editor.ButtonRect("HLSenkrecht");
+             POINT at = button.CenterPoint();
+             MapWindowPoints(frame, editor.tbToolBar.GetSafeHwnd(), &at, 1);
+             driver.Click(editor.tbToolBar.GetSafeHwnd(), at);
+         }},
+        {"the selection mode", [&] { Command(ID_MODE_SELECT); }},
+        {"the grid shown", [] { HandleEngineRequest(19, 1); }},
+        {"the grid hidden", [] { HandleEngineRequest(19, 0); }},
+    };
+    for (const auto& c : changes) {
+        c.change();
+        driver.RunUntilIdle();
+        const win::Surface after = driver.Capture(frame);
+        for (const auto& control : controls)
+            EXPECT_TRUE(pixels(after, rectOf(control.window)) == pixels(shown, rectOf(control.window)))
+                << control.name << " drawn over after " << c.what;
+    }
+}
+
 TEST_F(EditorTest, EngineEventsAndRequestsReachTheEditor)
 {
     FSpiegel& editor = StartAndOpen();
@@ -417,22 +498,198 @@ TEST_F(EditorTest, DroppedTileIsAppliedToTheBuildingOnClosing)
     EXPECT_EQ(Host()->Record().surfaces.size(), 4u);
 }
 
-TEST_F(EditorTest, SavingToAFileKeepsTheEditorOpenAndAsksAgain)
+TEST_F(EditorTest, PlanSavedUnderANameIsListedByOpenAndClosingAfterTheSaveAsksNothing)
+{
+    StartAndOpen();
+    ASSERT_TRUE(zudedor_host::DragTile(Editor()->GetSafeHwnd(), TileWindow(), 0, Middle()));
+    driver.RunUntilIdle();
+    // Saved under a name typed without an extension.
+    driver.AnswerFileDialog({Folder("mur-salon")});
+    Command(ID_FILE_SAVE_PLAN);
+    EXPECT_TRUE(std::filesystem::exists(Folder("mur-salon.hfp")));
+    EXPECT_FALSE(std::filesystem::exists(Folder("mur-salon")));
+
+    // The other article laid, then the saved plan chosen by its name in the open dialog's list.
+    const std::string saved = ReadBytes(Folder("mur-salon.hfp"));
+    ASSERT_TRUE(zudedor_host::DragTile(Editor()->GetSafeHwnd(), TileWindow(), 1, Middle()));
+    driver.RunUntilIdle();
+    ASSERT_NE(PlanBytes(), saved);
+    Rows listed;
+    driver.Then([&] {
+        HWND dialog = driver.FindTopLevel("#32770");
+        ASSERT_NE(dialog, nullptr);
+        listed = driver.Inspect(driver.FindControl(dialog, lst1)).items;
+    });
+    driver.AnswerFileDialog({Folder("mur-salon.hfp")});
+    Command(ID_FILE_OPEN_PLAN);
+    EXPECT_NE(std::find(listed.begin(), listed.end(), "mur-salon.hfp"), listed.end()) << ::testing::PrintToString(listed);
+    EXPECT_EQ(PlanBytes(), saved);
+
+    // The plan is the saved one: closing asks nothing and the building takes it.
+    Close();
+    EXPECT_EQ(Editor(), nullptr);
+    EXPECT_EQ(Forms().askSaveCalls, 0);
+    EXPECT_EQ(LiveSurfaces(), 2u);
+
+    // Changed after a save, it is asked about again.
+    ASSERT_NE(OpenOnWall(), nullptr);
+    DrawGuideLine();
+    Forms().askSave = {kDiscard};
+    Close();
+    EXPECT_EQ(Editor(), nullptr);
+    EXPECT_EQ(Forms().askSaveCalls, 1);
+}
+
+TEST_F(EditorTest, SavingFromTheClosePromptKeepsTheEditorOpenAndTheNextCloseApplies)
 {
     FSpiegel* editor = &StartAndOpen();
     ASSERT_TRUE(zudedor_host::DragTile(editor->GetSafeHwnd(), TileWindow(), 0, Middle()));
     driver.RunUntilIdle();
-    Forms().askSave = {kSaveToFile, kKeepWorking, kDiscard};
+    Forms().askSave = {kSaveToFile};
     driver.AnswerFileDialog({Folder("wall.hfp")});
     Close();
     EXPECT_TRUE(std::filesystem::exists(Folder("wall.hfp")));
     EXPECT_EQ(Editor(), editor);
     Close();
-    EXPECT_EQ(Editor(), editor);  // keep working
-    Close();
-    EXPECT_EQ(Editor(), nullptr);  // discarded
-    EXPECT_EQ(Forms().askSaveCalls, 3);
-    EXPECT_TRUE(Host()->Record().surfaces.empty());
+    EXPECT_EQ(Editor(), nullptr);
+    EXPECT_EQ(Forms().askSaveCalls, 1);
+    EXPECT_EQ(LiveSurfaces(), 2u);
+}
+
+TEST_F(EditorTest, ErrorsOfCommandsAndHostEventsAreToldAndTheEditorGoesOn)
+{
+    WriteEngineSettings(DefaultEngineSettings() + "[Letzte Einstellungen]\nNotifyFlag=2\n");
+    FSpiegel* editor = &StartAndOpen();
+    // A drawing the host cannot read.
+    std::ofstream(Folder("broken.dxf"), std::ios::binary) << std::string("\x01\x02PK\x00garbage", 12);
+    driver.AnswerFileDialog({Folder("broken.dxf")});
+    driver.AnswerMessageBox(IDOK);
+    Command(ID_FILE_IMPORT);
+    ASSERT_EQ(driver.MessageBoxes().size(), 1u);
+    EXPECT_NE(driver.MessageBoxes()[0].text.find("broken.dxf"), std::string::npos) << driver.MessageBoxes()[0].text;
+
+    // A change notification of an object that carries no id.
+    driver.AnswerMessageBox(IDOK);
+    Raise(halvo_host::kChangeNotify, {CComVariant(main->Halvo.Object("View2D").Get()), LONG{0x8}});
+    ASSERT_EQ(driver.MessageBoxes().size(), 2u);
+    EXPECT_FALSE(Program().bChangePending);
+
+    // The editor and the program go on: a drawing mode still works.
+    EXPECT_FALSE(ProgramEnded());
+    EXPECT_EQ(Editor(), editor);
+    Command(ID_MODE_BEREICH);
+    EXPECT_EQ(Mode(), kModeRectFirst);
+}
+
+TEST_F(EditorTest, ToolBarControlsStayPaintedWhateverTheEditorDoes)
+{
+    FSpiegel& editor = StartAndOpen();
+    // The pixels of the manufacturer and series lists and of the OK button, as the window shows them.
+    auto controls = [&] {
+        RECT frame, first, last;
+        editor.GetWindowRect(&frame);
+        ::GetWindowRect(editor.cmbHersteller.GetSafeHwnd(), &first);
+        ::GetWindowRect(editor.Command1.GetSafeHwnd(), &last);
+        const win::Surface picture = driver.Capture(editor.GetSafeHwnd());
+        std::vector<uint32_t> pixels;
+        for (int y = first.top; y < std::max(first.bottom, last.bottom) && y - frame.top < picture.Height(); ++y)
+            for (int x = first.left; x < last.right && x - frame.left < picture.Width(); ++x)
+                pixels.push_back(picture.Row(y - frame.top)[x - frame.left]);
+        return pixels;
+    };
+    const std::vector<uint32_t> opened = controls();
+    ASSERT_FALSE(opened.empty());
+    // The OK button's label and the lists' frames are there to lose.
+    ASSERT_GT(std::count(opened.begin(), opened.end(), 0u), 20);
+
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+    };
+    const Case cases[] = {
+        {"the tile list shown", [&] { Command(ID_VIEW_FLIESENLISTE); }},
+        {"the tile list hidden", [&] { Command(ID_VIEW_FLIESENLISTE); }},
+        {"a file dialog cancelled",
+         [&] {
+             driver.CancelCommonDialog();
+             Command(ID_FILE_OPEN_PLAN);
+         }},
+        {"a message box answered",
+         [&] {
+             driver.AnswerMessageBox(IDOK);
+             editor.FliesenEvent(10);
+         }},
+        {"a rectangle drawn",
+         [&] {
+             Command(ID_MODE_BEREICH);
+             HWND tiles = TileWindow();
+             ASSERT_TRUE(zudedor_host::Pointer(tiles, "down", POINT{100, 100}));
+             ASSERT_TRUE(zudedor_host::Pointer(tiles, "up", POINT{100, 100}));
+             ASSERT_TRUE(zudedor_host::Pointer(tiles, "move", POINT{200, 160}));
+             ASSERT_TRUE(zudedor_host::Pointer(tiles, "down", POINT{200, 160}));
+             ASSERT_TRUE(zudedor_host::Pointer(tiles, "up", POINT{200, 160}));
+         }},
+    };
+    for (const Case& c : cases) {
+        c.act();
+        driver.RunUntilIdle();
+        EXPECT_EQ(controls(), opened) << c.what;
+        win::SavePng(driver.Capture(editor.GetSafeHwnd()),
+                     test_support::OutputPath(std::string("tegulon-toolbar-") +
+                                              std::to_string(&c - cases) + ".png"));
+    }
+}
+
+TEST_F(EditorTest, MenuBarShowsTheMenusAndRunsTheirCommands)
+{
+    FSpiegel& editor = StartAndOpen();
+    HMENU bar = ::GetMenu(editor.GetSafeHwnd());
+    ASSERT_NE(bar, nullptr);
+    const auto text = [](HMENU menu, UINT position) {
+        char buffer[128] = {};
+        GetMenuStringA(menu, position, buffer, sizeof buffer, MF_BYPOSITION);
+        return std::string(buffer);
+    };
+    const Rows titles = {"&Fichier", "&Mode de Travail", "A&ffichage", "&Options", "&Aide"};
+    ASSERT_EQ(GetMenuItemCount(bar), static_cast<int>(titles.size()));
+    RECT window{}, item{};
+    editor.GetWindowRect(&window);
+    for (UINT i = 0; i < titles.size(); ++i) {
+        EXPECT_EQ(text(bar, i), titles[i]);
+        // Each on the bar, inside the window, above the tool bar.
+        ASSERT_TRUE(GetMenuItemRect(editor.GetSafeHwnd(), bar, i, &item)) << titles[i];
+        EXPECT_GT(item.right, item.left) << titles[i];
+        EXPECT_LE(item.right, window.right) << titles[i];
+    }
+    EXPECT_EQ(text(GetSubMenu(bar, 0), 0), "&Ouvrir...\tCtrl+O");
+    EXPECT_EQ(text(GetSubMenu(bar, 2), 2), "&Grille\tCtrl+R");
+
+    // A press on "A&ffichage" and its "&Grille": the grid shows.
+    ASSERT_TRUE(GetMenuItemRect(editor.GetSafeHwnd(), bar, 2, &item));
+    POINT press{(item.left + item.right) / 2, (item.top + item.bottom) / 2};
+    editor.ScreenToClient(&press);
+    ASSERT_FALSE(Program().bGridShown);
+    driver.ChooseMenuItem(ID_VIEW_RASTER);
+    driver.Click(editor.GetSafeHwnd(), press);
+    driver.RunUntilIdle();
+    EXPECT_TRUE(Program().bGridShown);
+    EXPECT_TRUE(editor.IsMenuItemChecked(ID_VIEW_RASTER));
+    win::SavePng(driver.Capture(editor.GetSafeHwnd()), test_support::OutputPath("tegulon-editor-menu-bar.png"));
+}
+
+TEST_F(EditorTest, ClosedProjectClosesTheEditorWithoutAskingAndTheProgramGoesOn)
+{
+    StartAndOpen();
+    ASSERT_TRUE(zudedor_host::DragTile(Editor()->GetSafeHwnd(), TileWindow(), 0, Middle()));
+    driver.RunUntilIdle();
+    Raise(halvo_host::kProjectClosed, {});
+    EXPECT_EQ(Editor(), nullptr);
+    EXPECT_EQ(Program().hEditorWnd, nullptr);
+    EXPECT_EQ(Forms().askSaveCalls, 0);
+    EXPECT_TRUE(Host()->Record().surfaces.empty());  // nothing applied to a building that is gone
+    EXPECT_FALSE(ProgramEnded());
+    // The next project's element opens as before.
+    ASSERT_NE(OpenOnWall(), nullptr);
 }
 
 TEST_F(EditorTest, ShortcutsRunTheirMenuCommands)

@@ -210,11 +210,20 @@ TEST_F(SnappingTest, ShowsTheEngineSettingsAndTurningItOffKeepsTheTargets)
         for (const auto& box : expected)
             EXPECT_EQ(driver.Inspect(driver.FindControl(form, box[0])).check, box[1]) << box[0];
         win::SavePng(driver.Capture(form), test_support::OutputPath("tegulon-fangenopt.png"));
+        // The up-down beside the distance: its upper arrow adds a pixel.
+        const HWND spin = driver.FindControl(form, IDC_FANG_SPIN);
+        RECT arrows;
+        GetClientRect(spin, &arrows);
+        driver.Click(spin, POINT{arrows.right / 2, arrows.bottom / 4});
+    });
+    driver.Then([&] {
+        const HWND form = driver.FindTopLevel(nullptr, kSnappingCaption);
+        EXPECT_EQ(driver.Inspect(driver.FindControl(form, IDC_FANG_PIXEL)).text, "8");
         driver.Click(driver.FindControl(form, IDC_FANG_ACTIVE));
     });
     driver.Then([&] {
         const HWND form = driver.FindTopLevel(nullptr, kSnappingCaption);
-        for (const int id : {IDC_FANG_HL, IDC_FANG_BEREICH, IDC_FANG_GRID, IDC_FANG_AREA, IDC_FANG_PIXEL})
+        for (const int id : {IDC_FANG_HL, IDC_FANG_BEREICH, IDC_FANG_GRID, IDC_FANG_AREA, IDC_FANG_PIXEL, IDC_FANG_SPIN})
             EXPECT_FALSE(driver.Inspect(driver.FindControl(form, id)).enabled) << id;
         driver.Click(driver.FindControl(form, IDC_FANG_BEREICH));  // disabled: no effect
         driver.Click(driver.FindControl(form, IDOK));
@@ -222,7 +231,7 @@ TEST_F(SnappingTest, ShowsTheEngineSettingsAndTurningItOffKeepsTheTargets)
     RunFangenOpt(nullptr);
     EXPECT_TRUE(driver.ScriptDone());
     EXPECT_EQ(Read(47), 0x1 | 0x8);
-    EXPECT_EQ(Read(45), 7);
+    EXPECT_EQ(Read(45), 8);
 
     // On again, with another target and distance.
     driver.Then([&] {

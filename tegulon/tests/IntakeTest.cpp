@@ -13,7 +13,6 @@
 #include "tegulon/ZudedorBinding.h"
 #include "testsupport/RunTool.h"
 #include "win/WinMessageBox.h"
-#include "win/WinTimer.h"
 
 namespace tegulon::testing {
 namespace {
@@ -63,7 +62,7 @@ protected:
             vertices.insert({std::round(std::stod((*it)[1]) * 1000) / 1000, std::round(std::stod((*it)[2]) * 1000) / 1000});
         return vertices;
     }
-    static bool EditorTimerRuns() { return win::MillisecondsToNextTimer() >= 0; }
+    bool EditorTimerRuns() const { return main->EditorTimerStarted(); }
 };
 
 TEST_F(IntakeTest, WallWithWindowBecomesItsRectangleWithTheWindowInPlace)

@@ -118,7 +118,9 @@ TEST_F(TegulonTest, EngineSettingsSetTheChangePolicy)
 TEST_F(TegulonTest, WithoutCatalogueSettingStartGoesOnWithoutChangePolicy)
 {
     WriteEngineSettings("[Settings]\n[Letzte Einstellungen]\nNotifyFlag=1\n");
+    driver.AnswerMessageBox(IDOK, kNoDatabaseText);
     ASSERT_TRUE(Start());
+    EXPECT_EQ(driver.MessageBoxes().size(), 1u);
     EXPECT_EQ(Program().sDatabaseName, "");
     EXPECT_EQ(Program().lNotifyFlag, kNotifyIgnore);
     ASSERT_TRUE(Host());
@@ -185,6 +187,34 @@ TEST_F(TegulonTest, ProgramExitGivesTheEngineBackAndEnds)
     EXPECT_TRUE(ProgramEnded());
     EXPECT_EQ(MainForm(), nullptr);
     EXPECT_EQ(Zudedor().IncrFPRefCount(0), 0);
+}
+
+TEST_F(TegulonTest, ProgramEndsWithTheHostsWindow)
+{
+    // Closed by the person: the host says ProgramExit as it ends.
+    ASSERT_TRUE(Start());
+    HWND host = Host()->PlanView();
+    ASSERT_TRUE(IsWindow(host));
+    SendMessageA(host, WM_CLOSE, 0, 0);
+    driver.RunUntilIdle();
+    EXPECT_TRUE(ProgramEnded());
+    EXPECT_EQ(MainForm(), nullptr);
+    EXPECT_FALSE(IsWindow(host));
+    main.reset();
+    UnloadZudedor();
+    ResetProgramEnded();
+    ResetProgram();
+
+    // Gone without a word, as when its program dies: the program notices within a second.
+    ASSERT_TRUE(Start());
+    host = Host()->PlanView();
+    DestroyWindow(host);
+    driver.AdvanceTime(100);
+    EXPECT_FALSE(ProgramEnded());
+    driver.AdvanceTime(900);
+    EXPECT_TRUE(ProgramEnded());
+    EXPECT_EQ(MainForm(), nullptr);
+    EXPECT_EQ(Zudedor().IncrFPRefCount(0), 0);  // the engine given back
 }
 
 TEST_F(TegulonTest, FinitoEndsAtOnce)

@@ -16,7 +16,6 @@
 #include "win/WinPath.h"
 #include "win/PngWriter.h"
 #include "testsupport/OutputFolder.h"
-#include "win/WinTimer.h"
 
 namespace tegulon::testing {
 namespace {
@@ -153,27 +152,39 @@ TEST_F(SurfacesTest, ChangePolicyAdaptsOrLeavesTheTiling)
     struct Case {
         const char* policy;
         LONG events;
-        bool adapted;
+        int answer;  // to the engine's question whether to adapt the element, 0 when none is asked
+        bool adapted, editorAsked;
     };
     const Case cases[] = {
-        {"2", 0x8, true},    // adapt without the editor
-        {"1", 0x4, true},    // moved: adapt under either policy
-        {"1", 0x10, false},  // asked; not answered yes
-        {"0", 0x8, false},   // ignored
+        {"2", 0x8, 0, true, false},        // adapt without the editor
+        {"1", 0x4, 0, true, false},        // moved: adapt under either policy
+        {"1", 0x10, IDNO, false, false},   // asked; the tiling stays as it was
+        {"1", 0x8, IDYES, false, true},    // asked; the editor opens on the element
+        {"0", 0x8, 0, false, false},       // ignored
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("policy ") + c.policy + ", events " + std::to_string(c.events));
         WriteEngineSettings(DefaultEngineSettings() + "[Letzte Einstellungen]\nNotifyFlag=" + c.policy + "\n");
         ASSERT_TRUE(Start());
         LoadBuilding(BuildingWithPlan());
         ASSERT_EQ(LiveSurfaces(), 4u);
         HostObject wall = main->Halvo.Object("CurrentStorey").Object("WallGroups");
         wall = HostObject::From(HostObject::From(wall.Call("Item", {LONG{1}})).Call("Item", {LONG{1}}));
+        const size_t boxes = driver.MessageBoxes().size();
+        if (c.answer)
+            driver.AnswerMessageBox(c.answer, kAdaptQuestion);
         Raise(halvo_host::kChangeNotify, {CComVariant(wall.Get()), c.events});
+        EXPECT_EQ(driver.MessageBoxes().size(), boxes + (c.answer ? 1 : 0));
         const size_t made = Host()->Record().surfaces.size();
-        EXPECT_EQ(made, c.adapted ? 8u : 4u) << c.policy << " " << c.events;
-        EXPECT_EQ(LiveSurfaces(), 4u) << c.policy << " " << c.events;  // the old ones went
-        EXPECT_FALSE(Program().bChangePending);
-        EXPECT_LT(win::MillisecondsToNextTimer(), 0);  // no editor was asked for
+        EXPECT_EQ(made, c.adapted ? 8u : 4u);
+        EXPECT_EQ(LiveSurfaces(), 4u);  // the old ones went
+        // A yes keeps the notification pending until the editor it opened closes.
+        EXPECT_EQ(Program().bChangePending, c.editorAsked);
+        EXPECT_EQ(main->EditorTimerStarted(), c.editorAsked);
+        if (c.editorAsked) {
+            EXPECT_EQ(Program().lCurrentElementID, 7);
+            EXPECT_EQ(Program().lCurrentElementKey, kKeyWallSide);
+        }
         main.reset();
         UnloadZudedor();
         ResetProgram();
@@ -220,7 +231,7 @@ TEST_F(SurfacesTest, DoubleClickOnATiledSurfaceTakesItsElement)
     Raise(halvo_host::kGraphics2DDoubleClick, {CComVariant(outline.Get())});
     EXPECT_EQ(Program().lCurrentElementID, 7);
     EXPECT_NE(Program().lStartBereichID, 0);  // the area to select
-    EXPECT_GE(win::MillisecondsToNextTimer(), 0);  // the editor is on its way
+    EXPECT_TRUE(main->EditorTimerStarted());  // the editor is on its way
     EXPECT_TRUE(driver.MessageBoxes().empty());
 }
 

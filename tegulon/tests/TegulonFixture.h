@@ -17,6 +17,13 @@
 
 namespace tegulon::testing {
 
+// The engine's messages the editor shows: the tile database is missing or unreadable (104), and
+// whether to adapt a changed tiled element in the editor (108).
+constexpr const char* kNoDatabaseText =
+    "La base de données des dalles n'a pas pu être ouverte ou contient des données erronées.";
+constexpr const char* kAdaptQuestion =
+    "L'élément modifié porte un plan dallé. Voulez-vous l'adapter dans l'éditeur de calepinage ?";
+
 // A committed tile record (testdata/zudedor/<name>.rec) naming its committed texture by its full
 // path, as the engine finds textures.
 std::string RecordWithTexture(const std::string& name);

@@ -39,5 +39,23 @@ TEST(Util, PointSegmentDistanceMeasuresFromTheNearestPartOfTheSegment)
             << c.px << "," << c.py;
 }
 
+TEST(Util, PlanFileNamesWithoutExtensionTakeTheirs)
+{
+    struct Case {
+        const char* path;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"Z:\\tmp\\mur-salon", "Z:\\tmp\\mur-salon.hfp"},
+        {"Z:\\tmp\\mur-salon.hfp", "Z:\\tmp\\mur-salon.hfp"},
+        {"Z:\\tmp\\mur.txt", "Z:\\tmp\\mur.txt"},                 // the person's own extension
+        {"Z:\\plans.v2\\mur", "Z:\\plans.v2\\mur.hfp"},         // a dot in a folder is no extension
+        {"mur", "mur.hfp"},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(WithPlanExtension(c.path), c.expected) << c.path;
+}
+
 }  // namespace
 }  // namespace tegulon

@@ -79,6 +79,9 @@ TEST(HalvoScenario, FaultsNameTheLineAndTheReason)
         {storey + "steps\nfly away\n", 3, "unknown step"},
         {storey + "steps\nsave ../outside\n", 3, "not a file name"},
         {storey + "steps\neditor pointer down 1.5 0\n", 3, "fraction"},
+        {storey + "wall 11 0 0 4 0\nsteps\nchange 12 8\n", 4, "no element has the id 12"},
+        {storey + "steps\ntexture 0\n", 3, "ids are above 0"},
+        {storey + "steps\nclosed \"Miroir Dalles\" 0\n", 3, "more than 0 seconds"},
     };
     for (const Case& c : cases) {
         Scenario scenario;

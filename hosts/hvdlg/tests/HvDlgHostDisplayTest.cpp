@@ -1,5 +1,5 @@
-// The runner on an X server of the test's own: a person types into the probe's dialog and ends it
-// with Return or Escape, as xdotool does here.
+// The runner on an X server of the test's own, bare and under a window manager: a person types into
+// the dialogs and ends them with Return or Escape, as xdotool does here.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -19,36 +19,56 @@
 
 namespace {
 
+using x11test::Desktop;
 using x11test::VirtualDisplay;
 
 using test_support::CommandRun;
 using test_support::RunCommand;
 
-class RunnerOnADisplay : public ::testing::Test {
+// What a run on the display gave: the runner's output and status, and the exit status of each of
+// the person's actions.
+struct ShownRun {
+    CommandRun ran;
+    std::vector<int> actions;
+};
+
+// Every test runs on the bare server and under a window manager, one server of each kind for the
+// program.
+class RunnerOnADisplay : public ::testing::TestWithParam<Desktop> {
 protected:
+    static void TearDownTestSuite() { VirtualDisplay::StopShared(); }
+
     void SetUp() override
     {
-        if (!VirtualDisplay::Installed())
-            GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb): the runner's display test needs an X server";
+        if (!VirtualDisplay::Installed(GetParam()))
+            GTEST_SKIP() << "Xvfb or openbox is not installed (scripts/setup installs them): the runner's display test "
+                            "needs an X server";
         for (const char* tool : {"xdotool", "xwd", "convert"})
             if (!x11test::HasProgram(tool))
                 GTEST_SKIP() << tool << " is not installed (scripts/setup installs it)";
-        ASSERT_TRUE(display.Running()) << "Xvfb did not start";
+        m_display = &VirtualDisplay::Shared(GetParam());
+        ASSERT_TRUE(m_display->Running()) << "Xvfb (" << x11test::NameOf(GetParam()) << ") did not start";
     }
 
-    // Runs the runner on the display while a person waits for the dialog and presses `keys`.
-    CommandRun Show(const std::vector<std::string>& actions, const std::string& screenshot)
+    const VirtualDisplay& Display() const { return *m_display; }
+
+    // Runs the runner with `arguments` on the display while a person waits for the dialog whose
+    // title matches `title` and does `actions` (xdotool commands).
+    ShownRun Show(const std::string& arguments, const std::string& title, const std::vector<std::string>& actions,
+                  const std::string& screenshot)
     {
-        const std::string on = "DISPLAY=" + display.Name() + " ";
+        const std::string on = "DISPLAY=" + Display().Name() + " ";
+        ShownRun shown;
         std::thread person([&] {
             // The dialog shows once the library is loaded; then the person types and ends it.
             [[maybe_unused]] int ignored =
-                std::system((on + "timeout 60 xdotool search --sync --name 'param' >/dev/null").c_str());
+                std::system((on + "timeout 60 xdotool search --sync --name '" + title + "' >/dev/null").c_str());
             std::this_thread::sleep_for(std::chrono::milliseconds(500));
             if (!screenshot.empty())
                 ignored = std::system((on + "xwd -root -silent | convert xwd:- png:" + screenshot).c_str());
             for (const std::string& action : actions) {
-                ignored = std::system((on + "xdotool " + action).c_str());
+                const int status = std::system((on + "timeout 30 xdotool " + action + " >/dev/null").c_str());
+                shown.actions.push_back(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
                 std::this_thread::sleep_for(std::chrono::milliseconds(300));
             }
         });
@@ -56,30 +76,49 @@ protected:
         // The runner keeps its registry in its output folder, apart from the tests that run beside.
         char folder[] = "/tmp/hvdlg-host-show-XXXXXX";
         const std::string out = mkdtemp(folder) ? folder : testing::TempDir();
-        const CommandRun ran = RunCommand("env -u HALVO_CONFIG_DIR timeout 90 " + std::string(HVDLG_HOST_PROGRAM) +
-                                          " --library " + PROBE_FOLDER + " --out " + out + " --show --display " +
-                                          display.Name() + " --window 0 2>&1");
+        shown.ran = RunCommand("env -u HALVO_CONFIG_DIR timeout 90 " + std::string(HVDLG_HOST_PROGRAM) + " --out " + out +
+                               " --show --display " + Display().Name() + " " + arguments + " 2>&1");
         RunCommand("rm -rf " + out);
         person.join();
-        return ran;
+        return shown;
     }
 
-    VirtualDisplay display;
+    const VirtualDisplay* m_display = nullptr;
 };
 
-TEST_F(RunnerOnADisplay, ReturnConfirmsTheTypedValueAndEscapeCancels)
+TEST_P(RunnerOnADisplay, ReturnConfirmsTheTypedValueAndEscapeCancels)
 {
     // Kept beside the headless pictures of the host's tests for a person to compare.
-    const std::string shot = std::string(CAPTURE_FOLDER) + "/hvdlg-host-show-137.png";
-    const CommandRun typed = Show({"type --delay 40 75", "key Return"}, shot);
-    EXPECT_EQ(typed.status, 0) << typed.output;
-    EXPECT_NE(typed.output.find("--window 0: result 1\n"), std::string::npos) << typed.output;
-    EXPECT_NE(typed.output.find("--window 0: record window sill: height 75 cm,"), std::string::npos) << typed.output;
+    const std::string shot =
+        std::string(CAPTURE_FOLDER) + "/hvdlg-host-show-137-" + x11test::NameOf(GetParam()) + ".png";
+    const std::string probe = std::string("--library ") + PROBE_FOLDER + " --window 0";
+    const ShownRun typed = Show(probe, "param", {"type --delay 40 75", "key Return"}, shot);
+    EXPECT_EQ(typed.ran.status, 0) << typed.ran.output;
+    EXPECT_NE(typed.ran.output.find("--window 0: result 1\n"), std::string::npos) << typed.ran.output;
+    EXPECT_NE(typed.ran.output.find("--window 0: record window sill: height 75 cm,"), std::string::npos) << typed.ran.output;
     EXPECT_EQ(RunCommand("identify " + shot).status, 0) << "no screenshot at " << shot;
 
-    const CommandRun escaped = Show({"key Escape"}, "");
-    EXPECT_EQ(escaped.status, 0) << escaped.output;
-    EXPECT_NE(escaped.output.find("--window 0: result 0\n"), std::string::npos) << escaped.output;
+    const ShownRun escaped = Show(probe, "param", {"key Escape"}, "");
+    EXPECT_EQ(escaped.ran.status, 0) << escaped.ran.output;
+    EXPECT_NE(escaped.ran.output.find("--window 0: result 0\n"), std::string::npos) << escaped.ran.output;
+}
+
+TEST_P(RunnerOnADisplay, TheRoofVariantDialogWithoutCaptionTakesTheKeys)
+{
+    // The dialog has no caption. A slope out of range, typed after Tab, is refused with a message
+    // box when Tab leaves it: Return closes the box, Escape the dialog. Then Return confirms it.
+    const ShownRun refused = Show("--roof 3", "Toiture",
+                                  {"key Tab", "type --delay 40 95", "key Tab",
+                                   "search --sync --onlyvisible --name 'HvDlg.dll'", "key Return", "key Escape"},
+                                  "");
+    EXPECT_EQ(refused.ran.status, 0) << refused.ran.output;
+    ASSERT_EQ(refused.actions.size(), 6u);
+    EXPECT_EQ(refused.actions[3], 0) << "no message box refused the slope";
+    EXPECT_NE(refused.ran.output.find("--roof 3: result 0\n"), std::string::npos) << refused.ran.output;
+
+    const ShownRun confirmed = Show("--roof 3", "Toiture", {"key Tab", "type --delay 40 40", "key Tab", "key Return"}, "");
+    EXPECT_EQ(confirmed.ran.status, 0) << confirmed.ran.output;
+    EXPECT_NE(confirmed.ran.output.find("--roof 3: result 1\n"), std::string::npos) << confirmed.ran.output;
 }
 
 // The lines "<element>: result <n>" of a run, in order.
@@ -114,7 +153,7 @@ std::vector<std::string> PictureNames(const std::string& output)
 // roof editors open their companions) and hands the dialogs left over to a person, who confirms
 // each with Return. The results and the dialogs shown are those of the headless run that ends each
 // dialog with OK.
-TEST_F(RunnerOnADisplay, EveryElementOfTheLibraryEndsWithReturn)
+TEST_P(RunnerOnADisplay, EveryElementOfTheLibraryEndsWithReturn)
 {
     // The limits only end a runner that hangs; with some seventy dialogs a loaded machine takes minutes.
     char folder[] = "/tmp/hvdlg-host-all-XXXXXX";
@@ -125,21 +164,25 @@ TEST_F(RunnerOnADisplay, EveryElementOfTheLibraryEndsWithReturn)
     const std::vector<std::string> expected = ResultLines(headless.output);
     ASSERT_FALSE(expected.empty()) << headless.output;
 
-    // The person presses Return in the newest window of the runner while the runner says the
-    // dialogs are theirs: from its "over to you" to the element's result.
-    const std::string on = "DISPLAY=" + display.Name() + " ";
+    // The person presses Return while the runner says the dialogs are theirs: from its "over to
+    // you" to the element's result.
+    const std::string on = "DISPLAY=" + Display().Name() + " ";
     std::atomic<bool> done{false}, turn{false};
     std::thread person([&] {
+        // The newest window the person pressed Return in, and when: a window still on the screen
+        // after it (its program busy with the next one) is not answered again until a while later.
+        std::string answered;
+        auto answeredAt = std::chrono::steady_clock::now();
         while (!done) {
-            if (turn && RunCommand(on + "xdotool search --onlyvisible --name '.' >/dev/null 2>&1").status == 0) {
+            const CommandRun visible = RunCommand(on + "xdotool search --onlyvisible --name '.' 2>/dev/null | tail -n 1");
+            const bool again = std::chrono::steady_clock::now() - answeredAt > std::chrono::seconds(5);
+            if (turn && visible.status == 0 && !visible.output.empty() && (visible.output != answered || again)) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(300));
-                // Without a window manager nothing gives the next dialog the keyboard: the person
-                // clicks into the newest window first, as one would.
+                // The dialog the runner opened has the keyboard, with a window manager or without.
                 if (turn) {
-                    [[maybe_unused]] int ignored = std::system(
-                        (on + "sh -c 'w=$(xdotool search --onlyvisible --name . | tail -n 1) && " + on +
-                         "xdotool windowfocus \"$w\" key Return' >/dev/null 2>&1")
-                            .c_str());
+                    [[maybe_unused]] int ignored = std::system((on + "xdotool key Return >/dev/null 2>&1").c_str());
+                    answered = visible.output;
+                    answeredAt = std::chrono::steady_clock::now();
                 }
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -148,7 +191,7 @@ TEST_F(RunnerOnADisplay, EveryElementOfTheLibraryEndsWithReturn)
     std::string shown;
     int status = -1;
     if (FILE* runner = popen(("env -u HALVO_CONFIG_DIR timeout 600 " + std::string(HVDLG_HOST_PROGRAM) + " --out " +
-                              out + "/shown --show --display " + display.Name() + " --play --all 2>&1")
+                              out + "/shown --show --display " + Display().Name() + " --play --all 2>&1")
                                  .c_str(),
                              "r")) {
         char line[4096];
@@ -175,6 +218,9 @@ TEST_F(RunnerOnADisplay, EveryElementOfTheLibraryEndsWithReturn)
         EXPECT_NE(std::find(pictures.begin(), pictures.end(), companion), pictures.end()) << companion << "\n" << shown;
     EXPECT_EQ(pictures, PictureNames(headless.output));
 }
+
+INSTANTIATE_TEST_SUITE_P(On, RunnerOnADisplay, ::testing::Values(Desktop::Bare, Desktop::Openbox),
+                         [](const auto& info) { return std::string(x11test::NameOf(info.param)); });
 
 TEST(RunnerWithoutADisplay, ShowExitsWithThePresentersError)
 {

@@ -20,6 +20,7 @@
 #include "win/WinCommonControls.h"
 #include "win/WinCommonDialogs.h"
 #include "win/WinHeap.h"
+#include "win/WinInput.h"
 #include "win/WinModule.h"
 #include "win/WinRegistry.h"
 #include "win/WinWindow.h"
@@ -43,27 +44,16 @@ HRESULT CallServer(const char* module, const char* entry)
 
 // Values of the catalogue's settings as the user's registry holds them.
 struct UserRegistry {
-    bool Write(const std::string& key, const char* name, DWORD type, const void* data, DWORD size)
+    bool Read(const std::string& key, const char* name, void* data, DWORD size)
     {
         HKEY opened = nullptr;
-        if (RegCreateKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &opened, nullptr) !=
-            ERROR_SUCCESS)
+        if (RegOpenKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, KEY_READ, &opened) != ERROR_SUCCESS)
             return false;
-        const bool written = RegSetValueExA(opened, name, 0, type, static_cast<const BYTE*>(data), size) == ERROR_SUCCESS;
+        DWORD type = 0;
+        const bool read = RegQueryValueExA(opened, name, nullptr, &type, static_cast<BYTE*>(data), &size) == ERROR_SUCCESS &&
+                          type == REG_BINARY;
         RegCloseKey(opened);
-        return written;
-    }
-    bool Binary(const std::string& key, const char* name, const void* data, DWORD size)
-    {
-        return Write(key, name, REG_BINARY, data, size);
-    }
-    bool Text(const std::string& key, const char* name, const char* text)
-    {
-        return Write(key, name, REG_SZ, text, static_cast<DWORD>(std::strlen(text) + 1));
-    }
-    bool Dword(const std::string& key, const char* name, DWORD value)
-    {
-        return Write(key, name, REG_DWORD, &value, sizeof value);
+        return read;
     }
 };
 
@@ -508,13 +498,33 @@ TEST_F(CatalogueExports, TheLastSpecialFilterIsBuiltAgainFromTheRegistry)
 {
     Start("database a.mdb id=1 key=Default-DB\nobject 1 extent=0.9,0.1,2.1\nobject 2 extent=3,0.1,2.1\n"
           "write w.mdb id=99\n");
+    // The person chooses the catalogue's own filter for doors in the dialog: its Dimensions page,
+    // a length below 250 cm.
+    m_driver.Then([&] {
+        HWND dialog = GetActiveWindow();
+        HWND tree = m_driver.FindControl(dialog, 4460);
+        ASSERT_TRUE(tree);
+        HTREEITEM item = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+        item = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(item)));
+        SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
+    });
+    m_driver.Then([&] {
+        HWND dialog = GetActiveWindow();
+        ASSERT_TRUE(m_driver.FindControl(dialog, 4301)) << "the Dimensions page";
+        SetWindowTextA(m_driver.FindControl(dialog, 4301), "250");
+        PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+    });
+    ASSERT_EQ(Exports().LaunchSpecDBFilterDlg(100), 1);
     UserRegistry registry;
     const std::string filterKey = "Software\\Ternwick\\Catalogue\\DB\\Filter";
-    // The catalogue's own filter, chosen for doors, with a length below 250 cm.
     const GUID defaultFilter{0xA82AE979, 0x043D, 0x4C4B, {0xB7, 0x19, 0x32, 0x5D, 0x62, 0x62, 0xE8, 0xA8}};
-    ASSERT_TRUE(registry.Binary(filterKey, "FltObj100", &defaultFilter, sizeof defaultFilter));
-    ASSERT_TRUE(registry.Text(filterKey, "100Mass1", "250"));
-    ASSERT_TRUE(registry.Dword(filterKey, "ActivePage", 1));
+    GUID stored{};
+    ASSERT_TRUE(registry.Read(filterKey, "FltObj100", &stored, sizeof stored));
+    EXPECT_EQ(std::memcmp(&stored, &defaultFilter, sizeof stored), 0) << "the choice is kept for the next session";
+
+    // The next session builds it again from what was kept.
+    ASSERT_EQ(Exports().UninitializeDBManager(), 1);
+    ASSERT_EQ(host.InitializeDBManager("DE", kCatalogueKey, ""), 1);
     ASSERT_EQ(Exports().BuildLastSpecDBFilter(100), 1);
     ASSERT_EQ(Exports().BuildLastSpecDBFilter(100), 1) << "kept";
     const DBItemId door{1, 1, 0, 100}, wide{1, 2, 0, 100};

@@ -1,5 +1,6 @@
-// The host tool on an X server of the test's own: the explorer shown on the display looks as its
-// headless picture does, and a click on a category button by xdotool switches the category.
+// The host tool on an X server of the test's own, bare and under a window manager: the explorer
+// shown on the display looks as its headless picture does, and a click on a category button by
+// xdotool switches the category.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -16,21 +17,31 @@ namespace {
 
 using test_support::CommandRun;
 using test_support::RunCommand;
+using x11test::Desktop;
 using x11test::VirtualDisplay;
 
 constexpr int kTexturesCommand = 40020;
+// The picture of the sample's last step: the window stays as it shows until the person ends it.
+constexpr const char* kLastStep = "20-texture-size.png";
 
-class HostOnADisplay : public ::testing::Test {
+// On the bare server and under a window manager, one server of each kind for the program.
+class HostOnADisplay : public ::testing::TestWithParam<Desktop> {
 protected:
+    static void TearDownTestSuite() { VirtualDisplay::StopShared(); }
+
     void SetUp() override
     {
-        if (!VirtualDisplay::Installed())
-            GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb): the explorer's display test needs an X server";
+        if (!VirtualDisplay::Installed(GetParam()))
+            GTEST_SKIP() << "Xvfb or openbox is not installed (scripts/setup installs them): the explorer's display "
+                            "test needs an X server";
         for (const char* tool : {"xdotool", "xwd", "convert", "compare"})
             if (!x11test::HasProgram(tool))
                 GTEST_SKIP() << tool << " is not installed (scripts/setup installs it)";
-        ASSERT_TRUE(display.Running()) << "Xvfb did not start";
+        m_display = &VirtualDisplay::Shared(GetParam());
+        ASSERT_TRUE(m_display->Running()) << "Xvfb (" << x11test::NameOf(GetParam()) << ") did not start";
     }
+
+    const VirtualDisplay& Display() const { return *m_display; }
 
     // Waits until `path` exists, at most `seconds`.
     static bool WaitForFile(const std::string& path, int seconds)
@@ -43,27 +54,28 @@ protected:
         return false;
     }
 
-    VirtualDisplay display;
+    const VirtualDisplay* m_display = nullptr;
 };
 
-TEST_F(HostOnADisplay, ExplorerLooksAsHeadlessAndAClickSwitchesTheCategory)
+TEST_P(HostOnADisplay, ExplorerLooksAsHeadlessAndAClickSwitchesTheCategory)
 {
-    const std::string output = std::string(CAPTURE_FOLDER) + "/display-sample";
-    const std::string shot = std::string(CAPTURE_FOLDER) + "/hvexpldb-host-on-display.png";
+    const std::string desktop = x11test::NameOf(GetParam());
+    const std::string output = std::string(CAPTURE_FOLDER) + "/display-sample-" + desktop;
+    const std::string shot = std::string(CAPTURE_FOLDER) + "/hvexpldb-host-on-display-" + desktop + ".png";
     std::filesystem::remove_all(output);
     std::filesystem::remove(shot);
-    const std::string on = "DISPLAY=" + display.Name() + " ";
+    const std::string on = "DISPLAY=" + Display().Name() + " ";
     const std::string buttons = output + "-said.txt";  // what the tool writes
 
     CommandRun ran;
     std::thread tool([&] {
         // The tool keeps its registry in its output folder; a person's click ends what a minute
         // and a half would end otherwise.
-        ran = RunCommand(on + "env -u HALVO_CONFIG_DIR timeout 90 " + HVEXPLDB_HOST_PROGRAM + " --sample " + output +
+        ran = RunCommand(on + "env -u HALVO_CONFIG_DIR timeout 120 " + HVEXPLDB_HOST_PROGRAM + " --sample " + output +
                          " --stay >" + buttons + " 2>&1");
     });
     // The steps done, the tool names its buttons and waits for the person.
-    const bool staying = WaitForFile(output + "/16-object-properties.png", 80);
+    const bool staying = WaitForFile(output + "/" + kLastStep, 110);
     std::this_thread::sleep_for(std::chrono::seconds(2));
     const CommandRun window = RunCommand(on + "xdotool search --name '^Halvo$' 2>&1");
     std::string id = window.output.substr(0, window.output.find('\n'));
@@ -92,7 +104,12 @@ TEST_F(HostOnADisplay, ExplorerLooksAsHeadlessAndAClickSwitchesTheCategory)
 
     // The display shows what the headless run drew: the same raster, so at most a few pixels of
     // difference (a list of another folder differs in about a thousand).
-    const std::string headless = output + "/16-object-properties.png";
+    const std::string headless = output + "/" + kLastStep;
+    // The window on the display also holds the menu bar above the client area the headless
+    // picture shows: the client area is its bottom part.
+    const CommandRun client = RunCommand("identify -format '%wx%h' " + headless);
+    ASSERT_EQ(client.status, 0) << client.output;
+    RunCommand("convert " + shot + " -gravity South -crop " + client.output + "+0+0 +repage " + shot);
     const CommandRun sizes = RunCommand("identify -format '%w %h\\n' " + shot + " " + headless);
     const size_t lineEnd = sizes.output.find('\n');
     ASSERT_EQ(sizes.status, 0) << sizes.output;
@@ -102,5 +119,8 @@ TEST_F(HostOnADisplay, ExplorerLooksAsHeadlessAndAClickSwitchesTheCategory)
     const double pixels = std::atof(differing.output.c_str());
     EXPECT_LT(pixels, 100.0) << "pixels that differ: " << differing.output;
 }
+
+INSTANTIATE_TEST_SUITE_P(On, HostOnADisplay, ::testing::Values(Desktop::Bare, Desktop::Openbox),
+                         [](const auto& info) { return std::string(x11test::NameOf(info.param)); });
 
 }  // namespace

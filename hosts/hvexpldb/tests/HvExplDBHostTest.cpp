@@ -12,6 +12,7 @@
 #include "win/Surface.h"
 #include "win/TemporaryFolder.h"
 #include "win/WinCommonControls.h"
+#include "win/WinMenu.h"
 #include "win/WinModule.h"
 #include "win/WinPath.h"
 #include "win/WinWindow.h"
@@ -127,6 +128,46 @@ TEST_F(Host, RecordsArriveWhereTheLibraryReadsThem)
                        "colour=0x030201\n"),
               std::string::npos)
         << log;
+}
+
+TEST_F(Host, TheMenuOfTheHostWindowReachesEveryDialogOfTheCatalogue)
+{
+    ASSERT_TRUE(host.Load(STANDIN_LIBRARY, kStandInExports)) << host.Error();
+    HWND window = host.CreateHostWindow(640, 400);
+    ASSERT_TRUE(window);
+    RECT client{};
+    GetClientRect(window, &client);
+    EXPECT_EQ(client.bottom, 400) << "the menu bar leaves the client its size";
+    HMENU catalogue = GetSubMenu(GetMenu(window), 0);
+    ASSERT_TRUE(catalogue);
+    struct Case {
+        const char* item;
+        const char* call;
+    };
+    const Case cases[] = {
+        {"&Bases de données...", "\nRegisterMissingDB count=0 silent=0"},
+        {"&Éléments chargés...", "\nLaunchLoadedComponentesDlg"},
+        {"Définir &filtre...", "\nLaunchFilterEditDlg"},
+        {"&Utiliser filtre", "\nApplyFilter 1"},
+        {"Filtre des &portes...", "\nLaunchSpecDBFilterDlg 100"},
+        {"Filtre des f&enêtres...", "\nLaunchSpecDBFilterDlg 101"},
+        {"Filtre des fenêtres de &toit...", "\nLaunchSpecDBFilterDlg 102"},
+        {"&Choisir un objet...", "\nShowSelectObjectDialog"},
+    };
+    ASSERT_EQ(HostMenu().size(), std::size(cases));
+    for (const Case& c : cases) {
+        UINT command = 0;
+        for (int position = 0; position < GetMenuItemCount(catalogue); ++position) {
+            char text[64] = "";
+            GetMenuStringA(catalogue, static_cast<UINT>(position), text, sizeof text, MF_BYPOSITION);
+            if (std::string(text) == c.item)
+                command = GetMenuItemID(catalogue, position);
+        }
+        ASSERT_NE(command, 0u) << c.item;
+        SendMessageA(window, WM_COMMAND, command, 0);
+        EXPECT_NE(StandInLog().find(c.call), std::string::npos) << c.item << StandInLog();
+    }
+    EXPECT_EQ(Record().Calls("menu").size(), std::size(cases));
 }
 
 TEST_F(Host, EverySlotIsCalledBackWithItsArguments)

@@ -54,7 +54,7 @@ TEST(HostNumberFunctions, WriteWithThePrecisionCodesInTheCLocale)
     const Case cases[] = {
         {12.5, 7, 1, "12.5"},     {14, 7, 1, "14.0"},        {0.1 + 0.2, 7, 1, "0.3"},
         {1234567.8, 7, 1, "1234568.0"}, {2.0 / 3, 7, 1, "0.6666667"}, {-45.25, 5, 1, "-45.25"},
-        {100, 6, 0, "100"},
+        {100, 6, 0, "100"},       {30, 0, 1, "30.0"},       {6.4, 0, 1, "6.4"},  // code 0: the value's own digits
     };
     for (const Case& c : cases) {
         char buffer[256] = {};

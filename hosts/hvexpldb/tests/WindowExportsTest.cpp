@@ -2,7 +2,9 @@
 // it, and after it is gone; and the database queries the host makes for its own trees.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 #include <string>
 
 #include "com/ComRuntime.h"
@@ -143,6 +145,33 @@ TEST_F(WindowExports, TheWindowShowsWhenItsMessageArrivesAndAnswersUntilItIsGone
     EXPECT_EQ(e.SwitchToCategory(0), 0) << "the window is gone";
     EXPECT_EQ(e.GetListControlHandle(), nullptr);
     EXPECT_EQ(e.FensterAnzeigen(1), 0);
+}
+
+TEST_F(WindowExports, AnAnimationWrittenByTheHostShowsAtOnce)
+{
+    host.End();
+    ASSERT_TRUE(host.Load("", kManagerExports | kWindowExports | kObjectExports)) << host.Error();
+    win::SetModuleSearchPath({VQDB_FOLDER, CAT_TEST_MODULE_FOLDER});
+    ASSERT_TRUE(host.CreateHostWindow(800, 500));
+    ASSERT_EQ(host.InitializeDBManager("DE", kWindowCatalogueKey, ""), 1);
+    ASSERT_TRUE(host.InitCatalog(CatalogFolders{}, 0x80 | 0x04, 0, RGB(255, 255, 255)));
+    host.Show(true);
+    const HvExplDBExports& e = Exports();
+    ASSERT_EQ(e.SwitchToCategory(0), 1);
+    const char data[] = "animation";
+    DBItemId walk{0, 0, 4, 0};
+    ASSERT_EQ(e.WriteAnimationInfo(&walk, "Marche", data, sizeof data, nullptr, 0), 1);
+    host.Pump();
+    ASSERT_FALSE(Record().Calls("categoryShown").empty());
+    EXPECT_EQ(Record().Calls("categoryShown").back()->numbers.at(0), 3) << "the animations are shown";
+    EXPECT_EQ(ListTexts(e.GetListControlHandle()), std::vector<std::string>{"Marche"});
+    // With the animations shown, their tree is filled again and lists the next one too.
+    DBItemId run{0, 0, 4, 0};
+    ASSERT_EQ(e.WriteAnimationInfo(&run, "Course", data, sizeof data, nullptr, 0), 1);
+    host.Pump();
+    std::vector<std::string> rows = ListTexts(e.GetListControlHandle());
+    std::sort(rows.begin(), rows.end());
+    EXPECT_EQ(rows, (std::vector<std::string>{"Course", "Marche"}));
 }
 
 TEST_F(WindowExports, FolderEntriesAndTreeItemsOfADatabase)

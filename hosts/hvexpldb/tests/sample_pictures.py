@@ -15,3 +15,14 @@ def picture_kinds(output):
         name, _, kind = line.partition(' ')
         found[name] = kind
     return found
+
+
+def read_rgb(path):
+    """Width, height and the rows of (r, g, b) of a picture, decoded by ImageMagick."""
+    size = subprocess.run(['identify', '-format', '%w %h', path], stdout=subprocess.PIPE, text=True, check=True)
+    width, height = (int(value) for value in size.stdout.split())
+    raw = subprocess.run(['convert', path, '-depth', '8', 'rgb:-'], stdout=subprocess.PIPE, check=True).stdout
+    if len(raw) != width * height * 3:
+        raise ValueError('%s decodes to %d bytes, not %dx%d pixels' % (path, len(raw), width, height))
+    rows = [[tuple(raw[3 * (y * width + x):3 * (y * width + x) + 3]) for x in range(width)] for y in range(height)]
+    return width, height, rows

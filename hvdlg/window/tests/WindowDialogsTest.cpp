@@ -839,9 +839,13 @@ TEST_F(SimpleWindowDialog, TheSillShowsFromTheChosenReference)
     cb.calls.clear();
     Press(dialog, IDC_FE_AB_ROHDECKE);
     EXPECT_EQ(Text(dialog, IDC_FE_BRUESTUNG), "110");
+    EXPECT_FALSE(Checked(dialog, IDC_FE_AB_ROHDECKE)) << "the box shows the reference the value is shown from";
     EXPECT_EQ(record.param.dBruestung, 110);
     EXPECT_EQ(GetHvDlgApp()->m_geschossInfo.lFlags & kGeschossAbOKRohdecke, 0);
     EXPECT_EQ(cb.Count("SetHandle"), 0);
+    Press(dialog, IDC_FE_AB_ROHDECKE);
+    EXPECT_EQ(Text(dialog, IDC_FE_BRUESTUNG), "120");
+    EXPECT_TRUE(Checked(dialog, IDC_FE_AB_ROHDECKE));
     dialog.DestroyWindow();
 }
 

@@ -29,7 +29,9 @@
 #include "widgets/CtwComboBoxListCtrl.h"
 #include "widgets/CtwExtendedStatic.h"
 #include "win/PngWriter.h"
+#include "win/Surface.h"
 #include "win/WinInput.h"
+#include "win/WinWindowGeometry.h"
 
 namespace wizard_test {
 namespace {
@@ -377,6 +379,41 @@ TEST_F(OutputPage, ItsTextsFitAndItsPicturesHaveNoMagenta)
                 magenta += r > 120 && b > 120 && g < r - 60 && g < b - 60;
             }
         EXPECT_EQ(magenta, 0) << "pinkish pixels on the output page";
+    });
+    Finish();
+}
+
+TEST_F(OutputPage, ItsButtonsShowAgainOnceARenderEnds)
+{
+    // The estimate's question closes and a render runs with its progress bar, then ends: Save,
+    // Export and New are drawn as they were before.
+    auto rectOf = [](int id) {
+        RECT r{}, wizard{};
+        GetWindowRect(PageButton(6, id), &r);
+        GetWindowRect(Wizard()->GetSafeHwnd(), &wizard);
+        return RECT{r.left - wizard.left, r.top - wizard.top, r.right - wizard.left, r.bottom - wizard.top};
+    };
+    auto pixels = [](const win::Surface& picture, const RECT& r) {
+        std::vector<uint32_t> out;
+        for (int y = r.top; y < r.bottom; ++y)
+            out.insert(out.end(), picture.Row(y) + r.left, picture.Row(y) + r.right);
+        return out;
+    };
+    const int buttons[] = {CstimPageSave::kSaveId, CstimPageSave::kExportId, CstimPageSave::kNewId};
+    std::vector<std::vector<uint32_t>> before;
+    driver.Then([&] {
+        Page(1)->GotoPage(6);
+        const win::Surface shown = driver.Capture(Wizard()->GetSafeHwnd());
+        for (int id : buttons)
+            before.push_back(pixels(shown, rectOf(id)));
+    });
+    ClickButton([] { return CstimPageSave::kRefreshId; });
+    driver.AnswerMessageBox(IDYES);
+    driver.Then([&] {
+        EXPECT_EQ(Output()->GetRenderCount(), 1);
+        const win::Surface shown = driver.Capture(Wizard()->GetSafeHwnd());
+        for (size_t i = 0; i < std::size(buttons); ++i)
+            EXPECT_TRUE(pixels(shown, rectOf(buttons[i])) == before[i]) << "button " << buttons[i] << " not drawn again";
     });
     Finish();
 }

@@ -1,5 +1,6 @@
-// The program as a person starts it: scripts/run-orbisnap on an X server of the test's own, the
-// pointer and keys given by xdotool, screenshots by ImageMagick, the window's icon read by xprop.
+// The program as a person starts it: scripts/run-orbisnap on an X server of the test's own, bare
+// and under a window manager, the pointer and keys given by xdotool, screenshots by ImageMagick,
+// the window's icon read by xprop.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -34,43 +35,9 @@
 
 namespace {
 
+using x11test::Desktop;
 using x11test::VirtualDisplay;
 using Clock = std::chrono::steady_clock;
-
-// The desktop's window manager (openbox), on the test's display, ended by its process id.
-class WindowManager {
-public:
-    explicit WindowManager(const std::string& display)
-    {
-        m_pid = ::fork();
-        if (m_pid == 0) {
-            ::setenv("DISPLAY", display.c_str(), 1);
-            ::execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        // It has taken the screen when it names itself on the root window.
-        for (int i = 0; i < 100; ++i) {
-            if (test_support::RunCommand("DISPLAY=" + display + " xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null")
-                    .output.find("window id") != std::string::npos) {
-                m_running = true;
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-    }
-    ~WindowManager()
-    {
-        if (m_pid > 0) {
-            ::kill(m_pid, SIGTERM);
-            ::waitpid(m_pid, nullptr, 0);
-        }
-    }
-    bool Running() const { return m_running; }
-
-private:
-    pid_t m_pid = -1;
-    bool m_running = false;
-};
 
 // Pictures of one X window taken every `period` on a connection of the test's own, as a person
 // would see them, with the time each was taken, until `done` says so of the last one.
@@ -161,16 +128,20 @@ private:
 
 std::string Script() { return std::string(std::getenv("SUITE_TEST_SOURCE_DIR")) + "/scripts/run-orbisnap"; }
 
-class RunScript : public ::testing::Test {
+// On the bare server and under a window manager, one server of each kind for the program.
+class RunScript : public ::testing::TestWithParam<Desktop> {
 protected:
+    static void TearDownTestSuite() { VirtualDisplay::StopShared(); }
+
     void SetUp() override
     {
-        if (!VirtualDisplay::Installed())
-            GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs it)";
+        if (!VirtualDisplay::Installed(GetParam()))
+            GTEST_SKIP() << "Xvfb or openbox is not installed (scripts/setup installs them)";
         for (const char* tool : {"xdotool", "xprop", "import"})
             if (!x11test::HasProgram(tool))
                 GTEST_SKIP() << tool << " is not installed (scripts/setup installs it)";
-        ASSERT_TRUE(m_display.Running()) << "Xvfb did not start";
+        m_display = &VirtualDisplay::Shared(GetParam());
+        ASSERT_TRUE(m_display->Running()) << "Xvfb (" << x11test::NameOf(GetParam()) << ") did not start";
     }
     void TearDown() override
     {
@@ -188,7 +159,7 @@ protected:
         m_script = ::fork();
         ASSERT_GE(m_script, 0);
         if (m_script == 0) {
-            ::setenv("DISPLAY", m_display.Name().c_str(), 1);
+            ::setenv("DISPLAY", m_display->Name().c_str(), 1);
             if (script == Script())
                 ::setenv("ORBISNAP_PROGRAM", ORBISNAP_TEST_PROGRAM, 1);
             ::setenv("HALVO_CONFIG_DIR", m_config.PosixPath().c_str(), 1);
@@ -213,7 +184,7 @@ protected:
     }
     test_support::CommandRun X(const std::string& command)
     {
-        return test_support::RunCommand("DISPLAY=" + m_display.Name() + " " + command);
+        return test_support::RunCommand("DISPLAY=" + m_display->Name() + " " + command);
     }
     // The X window of that title once it is shown; empty after the wait.
     std::string WaitForWindow(const std::string& title, int seconds = 60)
@@ -226,12 +197,13 @@ protected:
         }
         return {};
     }
+    static size_t Count(const std::string& lines) { return static_cast<size_t>(std::count(lines.begin(), lines.end(), '\n')); }
     // Waits until that many visible windows carry a name matching the pattern; false after the wait.
     bool WaitForWindows(const std::string& pattern, size_t count, int seconds = 30)
     {
         for (int i = 0; i < seconds * 5; ++i) {
             const std::string found = X("xdotool search --onlyvisible --name '" + pattern + "' 2>/dev/null").output;
-            if (static_cast<size_t>(std::count(found.begin(), found.end(), '\n')) >= count)
+            if (Count(found) >= count)
                 return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
         }
@@ -246,21 +218,31 @@ protected:
                   0);
         std::this_thread::sleep_for(std::chrono::milliseconds(700));
     }
+    // The colour of a point of the window's client area, as ImageMagick prints it ("#D4D0C8").
+    std::string PixelAt(const std::string& window, int x, int y)
+    {
+        const test_support::CommandRun run = X("import -window " + window + " -crop 1x1+" + std::to_string(x) + "+" +
+                                               std::to_string(y) + " -depth 8 txt:- 2>/dev/null");
+        // "# ImageMagick pixel enumeration: ...", then "0,0: (212,208,200)  #D4D0C8  srgb(...)".
+        const size_t hash = run.output.find(" #");
+        return hash == std::string::npos ? run.output : run.output.substr(hash + 1, 7);
+    }
     void Screenshot(const std::string& name)
     {
-        const std::string png = test_support::OutputPath("run-orbisnap-" + name + ".png");
+        const std::string png =
+            test_support::OutputPath("run-orbisnap-" + name + "-" + x11test::NameOf(GetParam()) + ".png");
         // ImageMagick reads the pixels as the server holds them; xwd leaves windows of one visual
         // black when it reads several.
         EXPECT_EQ(X("import -window root '" + png + "'").status, 0) << name;
     }
 
-    VirtualDisplay m_display;
+    const VirtualDisplay* m_display = nullptr;
     win::TemporaryFolder m_config;
     win::TemporaryFolder m_work;
     pid_t m_script = -1;
 };
 
-TEST_F(RunScript, TheWizardShowsItsPagesAndMenuAndEndsOnQuit)
+TEST_P(RunScript, TheWizardShowsItsPagesAndMenuAndEndsOnQuit)
 {
     Start(m_work.Posix("out.bmp"));
     const std::string wizard = WaitForWindow("Orbisnap");
@@ -285,13 +267,29 @@ TEST_F(RunScript, TheWizardShowsItsPagesAndMenuAndEndsOnQuit)
     Screenshot("about");
     if (!about.empty()) {
         EXPECT_EQ(X("xdotool key Escape").status, 0);
-        for (int i = 0; i < 50 && !X("xdotool search --onlyvisible --name '^About Orbisnap$'").output.empty(); ++i)
+        for (int i = 0; i < 150 && !X("xdotool search --onlyvisible --name '^About Orbisnap$'").output.empty(); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
 
-    // Next >: the load page.
+    // Quit, then No: the wizard stays, and its Next > takes the click at once: the load page with
+    // its grey list replaces the welcome text.
+    const int inListX = 300, inListY = 250;
+    const std::string welcome = PixelAt(wizard, inListX, inListY);
+    Click(wizard, 39, 464);
+    EXPECT_TRUE(WaitForWindows("^Orbisnap$", 2)) << "no question about quitting";
+    EXPECT_EQ(X("xdotool key n").status, 0);
+    for (int i = 0; i < 300 && Count(X("xdotool search --onlyvisible --name '^Orbisnap$'").output) > 1; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
     Click(wizard, 561, 464);
+    // A loaded machine may take a while to show the page; one click, never a second.
+    bool turned = false;
+    for (int i = 0; i < 100 && !turned; ++i) {
+        turned = PixelAt(wizard, inListX, inListY) != welcome;
+        if (!turned)
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
     Screenshot("load-page");
+    EXPECT_TRUE(turned) << "Next > did not react after the question closed";
 
     // Quit, then Yes in the question: the script ends well.
     Click(wizard, 39, 464);
@@ -304,12 +302,10 @@ TEST_F(RunScript, TheWizardShowsItsPagesAndMenuAndEndsOnQuit)
 // photographed every 300 ms as a person sees it, on a desktop with its window manager: the
 // progress page is on screen within half a second of the click, and it moves (its step, bar or
 // preview) at least once a second until the review page shows.
-TEST_F(RunScript, TheProgressPageShowsAndMovesWhileTheWizardStitches)
+TEST_P(RunScript, TheProgressPageShowsAndMovesWhileTheWizardStitches)
 {
-    if (!x11test::HasProgram("openbox"))
-        GTEST_SKIP() << "openbox is not installed (scripts/setup installs it)";
-    WindowManager manager(m_display.Name());
-    ASSERT_TRUE(manager.Running()) << "openbox did not take the display";
+    if (GetParam() != Desktop::Openbox)
+        GTEST_SKIP() << "watched on the desktop with its window manager";
     // Six photographs, half the circle: a short stitch that still has every step.
     std::vector<std::string> names;
     for (int i = 1; i <= 6; ++i) {
@@ -357,7 +353,7 @@ TEST_F(RunScript, TheProgressPageShowsAndMovesWhileTheWizardStitches)
     // Quit works everywhere but on the progress page.
     auto quitEnabled = [&](const Photographer::Photo& photo, int width) { return captionBlack(photo, width, 20, 58); };
     bool seenProgress = false;
-    Photographer photographer(m_display.Name(), std::stoul(wizard), std::chrono::milliseconds(300),
+    Photographer photographer(m_display->Name(), std::stoul(wizard), std::chrono::milliseconds(300),
                               [&](const Photographer::Photo& photo, int width) {
                                   if (!quitEnabled(photo, width))
                                       seenProgress = true;
@@ -414,7 +410,7 @@ TEST_F(RunScript, TheProgressPageShowsAndMovesWhileTheWizardStitches)
 
 // Installed as a person installs it and started from its menu entry's command: Help offers
 // Contents, which opens the user guide installed with the program through the desktop's opener.
-TEST_F(RunScript, TheInstalledProgramsHelpContentsOpensItsGuide)
+TEST_P(RunScript, TheInstalledProgramsHelpContentsOpensItsGuide)
 {
     win::TemporaryFolder prefix, opener;
     const test_support::CommandRun install = test_support::RunCommand(
@@ -451,7 +447,10 @@ TEST_F(RunScript, TheInstalledProgramsHelpContentsOpensItsGuide)
     EXPECT_EQ(WaitForScript(30), 0);
 }
 
-TEST_F(RunScript, WithoutADisplayItSaysSo)
+INSTANTIATE_TEST_SUITE_P(On, RunScript, ::testing::Values(Desktop::Bare, Desktop::Openbox),
+                         [](const auto& info) { return std::string(x11test::NameOf(info.param)); });
+
+TEST(RunScriptWithoutADisplay, ItSaysSo)
 {
     const test_support::CommandRun run =
         test_support::RunCommand("env -u DISPLAY bash '" + Script() + "' /tmp/never.bmp 2>&1");

@@ -10,7 +10,6 @@ only in its type and in the two fields that hold a cursor's hot spot). Run: pyth
 """
 import importlib.util
 import os
-import struct
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 WRITER = os.path.join(HERE, "..", "..", "..", "fliesen", "resources", "make-cursors.py")
@@ -39,16 +38,7 @@ def pushed(p):
     p.dot(9, 9, DARK, 2)
 
 
-def icon_file(draw):
-    picture = cursors.Picture()
-    draw(picture)
-    # Planes 1 and 32 bits a pixel stand where a cursor keeps its hot spot.
-    data = bytearray(cursors.cursor_file(picture, (1, 32)))
-    data[2:4] = struct.pack("<H", 1)
-    return bytes(data)
-
-
 if __name__ == "__main__":
     for number, draw in {10007: lying, 10008: pushed}.items():
         with open(os.path.join(HERE, f"icon-{number}.ico"), "wb") as out:
-            out.write(icon_file(draw))
+            out.write(cursors.icon_file(draw))

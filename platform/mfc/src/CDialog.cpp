@@ -6,6 +6,7 @@
 #include "win/WinCommonControls.h"
 #include "win/WinMemory.h"
 #include "win/WinResource.h"
+#include "win/WinWindowTree.h"
 
 IMPLEMENT_DYNAMIC(CDialog, CWnd)
 
@@ -13,6 +14,28 @@ BEGIN_MESSAGE_MAP(CDialog, CWnd)
     ON_COMMAND(IDOK, OnOK)
     ON_COMMAND(IDCANCEL, OnCancel)
 END_MESSAGE_MAP()
+
+namespace {
+
+// A modal dialog its initialisation left where its template put it appears centred on its owner
+// (on the screen without one); a dialog that placed itself, a visible one and a modeless one
+// beside an enabled owner stay where they are.
+void CenterUnplacedModalDialog(HWND dialog, const RECT& before, DWORD styleBefore)
+{
+    if ((styleBefore & WS_VISIBLE) || !::IsWindow(dialog) || (::GetWindowLongA(dialog, GWL_STYLE) & (WS_VISIBLE | WS_CHILD)))
+        return;
+    RECT after{};
+    ::GetWindowRect(dialog, &after);
+    if (after.left != before.left || after.top != before.top)
+        return;
+    HWND owner = ::GetWindow(dialog, GW_OWNER);
+    if (owner && ::IsWindowEnabled(owner))
+        return;
+    if (CWnd* window = CWnd::FromHandlePermanent(dialog))
+        window->CenterWindow();
+}
+
+}  // namespace
 
 INT_PTR AfxDlgProc(HWND dialog, UINT message, WPARAM, LPARAM)
 {
@@ -23,7 +46,12 @@ INT_PTR AfxDlgProc(HWND dialog, UINT message, WPARAM, LPARAM)
         return TRUE;
     if (mfc::detail::g_connectDialogControls)
         mfc::detail::g_connectDialogControls(object);
-    return object->OnInitDialog();
+    RECT before{};
+    ::GetWindowRect(dialog, &before);
+    const DWORD styleBefore = static_cast<DWORD>(::GetWindowLongA(dialog, GWL_STYLE));
+    const BOOL focusSet = object->OnInitDialog();
+    CenterUnplacedModalDialog(dialog, before, styleBefore);
+    return focusSet;
 }
 
 CDialog::CDialog(UINT templateId, CWnd* parent)
@@ -109,12 +137,17 @@ BOOL CDialog::CreateDlgIndirect(LPCDLGTEMPLATEA dialogTemplate, CWnd* parent, HI
 HWND CDialog::PreModal()
 {
     HWND owner = m_pParentWnd ? m_pParentWnd->m_hWnd : nullptr;
-    if (!owner) {
+    const bool given = owner != nullptr;
+    if (!given) {
         CWnd* main = AfxGetMainWnd();
         owner = main ? main->m_hWnd : ::GetActiveWindow();
     }
     if (owner)
         owner = ::GetAncestor(owner, GA_ROOT);
+    // Without a parent the dialog belongs to the window of the main window's family the person
+    // worked in last: over a modal dialog, that dialog, which is then disabled in its turn.
+    if (owner && !given)
+        owner = ::GetLastActivePopup(owner);
     return owner;
 }
 

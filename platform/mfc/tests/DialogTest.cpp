@@ -1,6 +1,8 @@
 // Dialogs of the class library: modal from a resource or from memory, nested to any depth,
 // modeless ones that end themselves, and the idle protocol of the modal loop.
+#include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -110,6 +112,141 @@ TEST(ModalDialogs, NestedDialogsEndedFromAClickHandlerEachReturnTheirOwnCode)
     EXPECT_TRUE(driver.ScriptDone());
     app.m_pMainWnd = nullptr;
     owner.DestroyWindow();
+}
+
+TEST(ModalDialogs, AfterASubDialogTheParentHasItsControlAndKeysBackAtOnce)
+{
+    // The button that opened the sub-dialog has the focus again however the sub-dialog ends, and
+    // Tab and Return work in the parent without a click first.
+    win::testing::Driver driver;
+    TestApp app;
+    struct Case {
+        const char* ending;
+        std::function<void(CDialog&)> end;
+    };
+    const Case cases[] = {
+        {"OK clicked", [&](CDialog& inner) { driver.Click(inner.GetDlgItem(IDOK)->m_hWnd); }},
+        {"Return", [&](CDialog&) { driver.PressKey(VK_RETURN); }},
+        {"Escape", [&](CDialog&) { driver.PressKey(VK_ESCAPE); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ending);
+        ApplyDialog outer;
+        HWND apply = nullptr;
+        // Steps run in the order given: those for the parent come once the sub-dialog's is given.
+        auto thenInTheParent = [&] {
+            driver.Then([&] {
+                EXPECT_EQ(::GetActiveWindow(), outer.m_hWnd);
+                EXPECT_EQ(::GetFocus(), apply);
+                driver.PressKey(VK_TAB);
+            });
+            driver.Then([&] {
+                EXPECT_EQ(::GetFocus(), outer.GetDlgItem(IDC_REFLECTED)->m_hWnd);
+                driver.PressKey(VK_TAB);
+            });
+            driver.Then([&] {
+                EXPECT_EQ(::GetFocus(), outer.GetDlgItem(IDC_EDIT)->m_hWnd);
+                driver.PressKey(VK_RETURN);  // the default button: OK
+            });
+        };
+        outer.onApply = [&](ApplyDialog& self) {
+            CDialog inner(IDD_SIMPLE, &self);
+            driver.Then([&] { c.end(inner); });
+            thenInTheParent();
+            inner.DoModal();
+        };
+        driver.Then([&] {
+            apply = outer.GetDlgItem(IDC_APPLY)->m_hWnd;
+            driver.Click(apply);
+        });
+        EXPECT_EQ(outer.DoModal(), IDOK);
+        EXPECT_TRUE(driver.ScriptDone());
+    }
+}
+
+// A dialog of IDD_SIMPLE (template position 0, 0) that may place itself in OnInitDialog.
+class PlacedDialog : public CDialog {
+public:
+    explicit PlacedDialog(CWnd* parent, std::optional<POINT> place = {}) : CDialog(IDD_SIMPLE, parent), m_place(place) {}
+    BOOL OnInitDialog() override
+    {
+        CDialog::OnInitDialog();
+        if (m_place)
+            SetWindowPos(nullptr, m_place->x, m_place->y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        return TRUE;
+    }
+    std::optional<POINT> m_place;
+};
+
+TEST(ModalDialogs, AnUnplacedModalDialogIsCentredOnItsOwner)
+{
+    win::testing::Driver driver(1024, 768);
+    TestApp app;
+    CWnd owner;
+    ASSERT_TRUE(owner.CreateEx(0, "Static", "owner", WS_POPUP | WS_VISIBLE, 300, 200, 400, 300, nullptr, 0));
+    struct Case {
+        const char* what;
+        CWnd* parent;
+        std::optional<POINT> place;
+        POINT centre;  // of the dialog as it shows
+    };
+    const Case cases[] = {
+        {"owned: centred on the owner", &owner, {}, {500, 350}},
+        {"no owner: centred on the screen", nullptr, {}, {512, 384}},
+        {"placed by itself: stays", &owner, POINT{40, 30}, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        // Without a parent the dialog would belong to the active window: none is.
+        owner.ShowWindow(c.parent ? SW_SHOW : SW_HIDE);
+        PlacedDialog dialog(c.parent, c.place);
+        RECT shown{};
+        driver.Then([&] {
+            dialog.GetWindowRect(&shown);
+            driver.PressKey(VK_ESCAPE);
+        });
+        EXPECT_EQ(dialog.DoModal(), IDCANCEL) << c.what;
+        if (c.place) {
+            EXPECT_EQ(shown.left, c.place->x) << c.what;
+            EXPECT_EQ(shown.top, c.place->y) << c.what;
+        } else {
+            EXPECT_LE(std::abs((shown.left + shown.right) / 2 - c.centre.x), 1) << c.what;
+            EXPECT_LE(std::abs((shown.top + shown.bottom) / 2 - c.centre.y), 1) << c.what;
+        }
+    }
+    owner.DestroyWindow();
+}
+
+TEST(ModalDialogs, WithoutAParentTheDialogBelongsToTheModalDialogUp)
+{
+    // The main window's modal dialog opens another without naming a parent: the new one is owned
+    // by the dialog up, which waits disabled, not by the main window.
+    win::testing::Driver driver;
+    TestApp app;
+    CWnd main;
+    ASSERT_TRUE(main.CreateEx(0, "Static", "main", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, 0));
+    app.m_pMainWnd = &main;
+    ApplyDialog outer(&main);
+    HWND innerOwner = nullptr, outerWindow = nullptr;
+    bool outerEnabled = true;
+    outer.onApply = [&](ApplyDialog&) {
+        CDialog inner(IDD_SIMPLE);
+        driver.Then([&] {
+            innerOwner = ::GetWindow(inner.m_hWnd, GW_OWNER);
+            outerEnabled = outer.IsWindowEnabled();
+            driver.PressKey(VK_ESCAPE);
+            driver.Then([&] { driver.PressKey(VK_ESCAPE); });  // then the outer one
+        });
+        inner.DoModal();
+    };
+    driver.Then([&] {
+        outerWindow = outer.m_hWnd;
+        driver.Click(outer.GetDlgItem(IDC_APPLY)->m_hWnd);
+    });
+    EXPECT_EQ(outer.DoModal(), IDCANCEL);
+    EXPECT_EQ(innerOwner, outerWindow);
+    EXPECT_FALSE(outerEnabled);
+    app.m_pMainWnd = nullptr;
+    main.DestroyWindow();
 }
 
 // A modeless dialog that deletes itself when its window goes, and opens a modal one as it does.

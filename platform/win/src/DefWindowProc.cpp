@@ -5,6 +5,7 @@
 #include "win/WinInput.h"
 #include "win/WinMenu.h"
 #include "win/WinMessage.h"
+#include "win/WinMessageBox.h"
 #include "win/WinMetrics.h"
 #include "win/WinPaint.h"
 #include "win/WinRegion.h"
@@ -197,16 +198,36 @@ LRESULT DefWindowProcA(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_NCLBUTTONDOWN:
     case WM_NCLBUTTONDBLCLK:
-        if (wParam == HTCLOSE && message == WM_NCLBUTTONDOWN)
+        if (wParam == HTCLOSE && message == WM_NCLBUTTONDOWN) {
             Send(*w, WM_SYSCOMMAND, SC_CLOSE, lParam);
+        } else if (wParam == HTMENU) {
+            const RECT r = WindowRectOnScreen(*w);
+            TrackMenuBar(*w, MenuBarItemAt(*w, POINT{GET_X_LPARAM(lParam) - r.left, GET_Y_LPARAM(lParam) - r.top}));
+        }
         else if (wParam == HTHSCROLL || wParam == HTVSCROLL)
             TrackWindowScrollBar(*w, static_cast<int>(wParam), POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
         return 0;
     case WM_SYSKEYDOWN:
-        // Alt+F4 closes the top-level window, whichever of its children has the keyboard.
-        if (wParam == VK_F4 && (lParam & (1 << 29)))
+        // Alt+F4 closes the top-level window, whichever of its children has the keyboard; F10
+        // opens the first menu of its menu bar.
+        if (wParam == VK_F4 && (lParam & (1 << 29))) {
             if (HWND root = GetAncestor(handle, GA_ROOT))
                 PostMessageA(root, WM_SYSCOMMAND, SC_CLOSE, 0);
+        } else if (wParam == VK_F10) {
+            if (auto root = Find(GetAncestor(handle, GA_ROOT)))
+                TrackMenuBar(*root, 0);
+        }
+        return 0;
+    case WM_SYSCHAR:
+        // Alt and an access key open that menu of the top-level window's menu bar.
+        if (lParam & (1 << 29))
+            if (auto root = Find(GetAncestor(handle, GA_ROOT))) {
+                const int item = MenuBarItemOfKey(*root, static_cast<UINT>(wParam));
+                if (item >= 0)
+                    TrackMenuBar(*root, item);
+                else if (root->menu)
+                    MessageBeep(MB_OK);
+            }
         return 0;
     case WM_SYSCOMMAND:
         // A disabled window is not closed, minimized or maximized by a system command.

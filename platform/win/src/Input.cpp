@@ -357,7 +357,8 @@ void PushInput(const InputEvent& event)
 {
     State& state = Manager();
     InputEvent e = event;
-    e.time = GetTickCount();
+    if (!e.timed)
+        e.time = GetTickCount();
     switch (e.kind) {
     case InputEvent::MouseMove:
         if (e.screen.x == state.cursor.x && e.screen.y == state.cursor.y)

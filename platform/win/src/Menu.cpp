@@ -481,7 +481,10 @@ BOOL GetMenuItemRect(HWND window, HMENU menu, UINT position, LPRECT rect)
 {
     if (!rect || !FindMenu(menu))
         return FALSE;
-    return win::detail::OpenMenuItemRect(window, menu, position, *rect) ? TRUE : FALSE;
+    return win::detail::MenuBarItemRect(window, menu, position, *rect) ||
+                   win::detail::OpenMenuItemRect(window, menu, position, *rect)
+               ? TRUE
+               : FALSE;
 }
 
 namespace win {

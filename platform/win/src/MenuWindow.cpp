@@ -57,23 +57,6 @@ struct MenuLevel {
     int shortcutLeft = 0;  // where the shortcut column starts
 };
 
-// The character an item's text marks with '&' ("&&" is a plain ampersand).
-std::u16string MnemonicOf(const std::string& label)
-{
-    const std::u16string text = Utf8ToUtf16(label);
-    for (size_t i = 0; i + 1 < text.size(); ++i) {
-        if (text[i] != u'&')
-            continue;
-        if (text[i + 1] == u'&') {
-            ++i;
-            continue;
-        }
-        const bool pair = text[i + 1] >= 0xD800 && text[i + 1] < 0xDC00 && i + 2 < text.size();
-        return text.substr(i + 1, pair ? 2 : 1);
-    }
-    return std::u16string();
-}
-
 // Draws a menu glyph (DFC_MENU) in a colour, or embossed for a greyed item.
 BOOL DrawMenuGlyphContent(HDC dc, LPARAM glyph, WPARAM, int cx, int cy)
 {
@@ -217,7 +200,7 @@ private:
             entry.label = text.substr(0, tab);
             if (tab != std::string::npos)
                 entry.shortcut = text.substr(tab + 1);
-            entry.mnemonic = MnemonicOf(entry.label);
+            entry.mnemonic = MenuMnemonic(entry.label);
             level.entries.push_back(std::move(entry));
         }
     }
@@ -638,29 +621,12 @@ private:
                 const int left = r.right - column + (column - glyph) / 2;
                 DrawMenuGlyph(dc, RECT{left, glyphTop, left + glyph, glyphTop + glyph}, DFCS_MENUARROW, colour, embossed);
             }
-            DrawItemText(dc, e.label, r.left + column, r, 0, colour, embossed);
+            DrawMenuItemText(dc, e.label, r.left + column, r, 0, colour, embossed);
             if (!e.shortcut.empty())
-                DrawItemText(dc, e.shortcut, level.shortcutLeft, r, DT_NOPREFIX, colour, embossed);
+                DrawMenuItemText(dc, e.shortcut, level.shortcutLeft, r, DT_NOPREFIX, colour, embossed);
         }
         SetBkMode(dc, oldMode);
         SelectObject(dc, oldFont);
-    }
-
-    static void DrawItemText(HDC dc, const std::string& text, int left, const RECT& item, UINT format, int colour,
-                             bool embossed)
-    {
-        RECT measure{0, 0, 0, 0};
-        DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &measure, DT_CALCRECT | DT_SINGLELINE | format);
-        const int top = (item.top + item.bottom - (measure.bottom - measure.top)) / 2;
-        if (embossed) {
-            DrawStateA(dc, nullptr, nullptr, reinterpret_cast<LPARAM>(text.c_str()), text.size(), left, top, 0, 0,
-                       ((format & DT_NOPREFIX) ? DST_TEXT : DST_PREFIXTEXT) | DSS_DISABLED);
-            return;
-        }
-        const COLORREF old = SetTextColor(dc, GetSysColor(colour));
-        RECT r{left, top, item.right, top + (measure.bottom - measure.top)};
-        DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &r, DT_SINGLELINE | DT_LEFT | format);
-        SetTextColor(dc, old);
     }
 
     UINT m_flags;
@@ -681,6 +647,38 @@ MenuTracker*& ActiveMenuTracker()
 }
 
 }  // namespace
+
+std::u16string MenuMnemonic(const std::string& label)
+{
+    const std::u16string text = Utf8ToUtf16(label);
+    for (size_t i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != u'&')
+            continue;
+        if (text[i + 1] == u'&') {
+            ++i;
+            continue;
+        }
+        const bool pair = text[i + 1] >= 0xD800 && text[i + 1] < 0xDC00 && i + 2 < text.size();
+        return text.substr(i + 1, pair ? 2 : 1);
+    }
+    return std::u16string();
+}
+
+void DrawMenuItemText(HDC dc, const std::string& text, int left, const RECT& item, UINT format, int colour, bool embossed)
+{
+    RECT measure{0, 0, 0, 0};
+    DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &measure, DT_CALCRECT | DT_SINGLELINE | format);
+    const int top = (item.top + item.bottom - (measure.bottom - measure.top)) / 2;
+    if (embossed) {
+        DrawStateA(dc, nullptr, nullptr, reinterpret_cast<LPARAM>(text.c_str()), text.size(), left, top, 0, 0,
+                   ((format & DT_NOPREFIX) ? DST_TEXT : DST_PREFIXTEXT) | DSS_DISABLED);
+        return;
+    }
+    const COLORREF old = SetTextColor(dc, GetSysColor(colour));
+    RECT r{left, top, item.right, top + (measure.bottom - measure.top)};
+    DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &r, DT_SINGLELINE | DT_LEFT | format);
+    SetTextColor(dc, old);
+}
 
 bool MenuWindowTracking() { return ActiveMenuTracker() != nullptr; }
 

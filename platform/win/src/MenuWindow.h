@@ -1,6 +1,8 @@
 // The window a tracked pop-up menu opens in when a person picks from it. Private to the layer.
 #pragma once
 
+#include <string>
+
 #include "win/WinTypes.h"
 
 namespace win::detail {
@@ -17,5 +19,11 @@ UINT TrackMenuWindow(HMENU menu, UINT flags, POINT at, HWND owner);
 
 // The screen rectangle of an item of a menu that is open now (win/WinMenu.h GetMenuItemRect).
 bool OpenMenuItemRect(HWND window, HMENU menu, UINT position, RECT& rect);
+
+// The character an item's text marks with '&' ("&&" is a plain ampersand), empty for none.
+std::u16string MenuMnemonic(const std::string& label);
+// An item's text from `left`, centred in the height of `item`, in a system colour, or embossed for
+// a greyed item; DT_NOPREFIX in `format` shows '&' as it is.
+void DrawMenuItemText(HDC dc, const std::string& text, int left, const RECT& item, UINT format, int colour, bool embossed);
 
 }  // namespace win::detail

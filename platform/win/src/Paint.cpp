@@ -108,6 +108,23 @@ void InvalidateClientRegion(Window& window, const gdi::PixelRegion& area, bool e
     Invalidate(window, area, erase, children ? Children::Unclipped : Children::None);
 }
 
+void InvalidateUncovered(Window& parent, const RECT& area, const Window* uncovering)
+{
+    Invalidate(parent, RegionOf(area), true, Children::None);
+    // The controls that lay under it show again too, also in a parent that clips its children.
+    for (Window* sibling : parent.children) {
+        if (sibling == uncovering || !(sibling->style & WS_VISIBLE))
+            continue;
+        const RECT overlap = Intersect(area, sibling->rect);
+        if (IsEmpty(overlap))
+            continue;
+        InvalidateFrame(*sibling);
+        RECT inClient = Offset(overlap, -(sibling->rect.left + sibling->client.left),
+                               -(sibling->rect.top + sibling->client.top));
+        Invalidate(*sibling, &inClient, true, Children::Unclipped);
+    }
+}
+
 void InvalidateFrame(Window& window)
 {
     if (!IsVisibleInTree(window))
@@ -215,7 +232,7 @@ Window* NextWindowToPaint()
 }
 
 // Paints the frame of a window in the classic style: its edges, the caption with its text, the
-// menu bar's ground and the scroll bars' ground (the bars draw themselves).
+// menu bar and the scroll bars' ground (the bars draw themselves).
 void PaintFrame(Window& window)
 {
     HDC dc = GetWindowContext(window, false, nullptr, true);
@@ -253,10 +270,8 @@ void PaintFrame(Window& window)
         r.top += caption;
     }
     if (window.menu && !(style & WS_CHILD)) {
-        const int menu = GetSystemMetrics(SM_CYMENU);
-        const RECT bar{r.left, r.top, r.right, r.top + menu};
-        FillRect(dc, &bar, GetSysColorBrush(COLOR_MENU));
-        r.top += menu;
+        PaintMenuBar(window, dc);
+        r.top += GetSystemMetrics(SM_CYMENU);
     }
     if (ex & WS_EX_CLIENTEDGE)
         DrawEdge(dc, &r, EDGE_SUNKEN, BF_RECT | BF_ADJUST);

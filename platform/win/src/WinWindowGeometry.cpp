@@ -231,7 +231,7 @@ BOOL PositionWindow(HWND handle, HWND insertAfter, int x, int y, int cx, int cy,
 
     // What the window covered in its parent is repainted when it moves, shrinks or hides.
     if (w->parent && visibleBefore && ((moved || sized) || (flags & SWP_HIDEWINDOW)) && !(flags & SWP_NOREDRAW))
-        InvalidateClient(*w->parent, &oldRect, true, false);
+        InvalidateUncovered(*w->parent, oldRect, w.get());
 
     w->rect = newRect;
     if (sized || (flags & SWP_FRAMECHANGED)) {
@@ -280,12 +280,13 @@ BOOL PositionWindow(HWND handle, HWND insertAfter, int x, int y, int cx, int cy,
     if (newOrigin.x == oldOrigin.x && newOrigin.y == oldOrigin.y)
         pos.flags |= SWP_NOCLIENTMOVE;
     Send(*w, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
-    // A hidden window gives up the focus and, once hidden, the activation.
+    // A hidden window gives up the focus and, once hidden, the activation, unless SWP_NOACTIVATE
+    // keeps it: a modal dialog is hidden so, then its owner enabled and activated in its place.
     if ((flags & SWP_HIDEWINDOW) && Find(handle)) {
         State& state = Manager();
         if (state.focus && (state.focus == handle || IsChild(handle, state.focus)) && w->parent)
             SetFocus(w->parent->handle);
-        if (wasActive && state.active == handle)
+        if (wasActive && state.active == handle && !(flags & SWP_NOACTIVATE))
             ActivateWindow(nullptr, false);
     }
     return Find(handle) ? TRUE : FALSE;
@@ -424,7 +425,8 @@ BOOL ShowWindow(HWND handle, int command)
     if (showing && wasVisible && !(flags & SWP_NOACTIVATE) && !(w->style & WS_CHILD) && Find(handle) &&
         Manager().active != handle)
         ActivateWindow(w.get(), false);
-    if ((command == SW_MINIMIZE || command == SW_FORCEMINIMIZE) && Find(handle) && Manager().active == handle)
+    if ((command == SW_MINIMIZE || command == SW_FORCEMINIMIZE || command == SW_HIDE) && Find(handle) &&
+        Manager().active == handle)
         ActivateWindow(nullptr, false);
     return wasVisible ? TRUE : FALSE;
 }
@@ -462,8 +464,12 @@ BOOL EnableWindow(HWND handle, BOOL enable)
         w->style &= ~WS_DISABLED;
     } else {
         w->style |= WS_DISABLED;
-        if (state.focus && (state.focus == handle || IsChild(handle, state.focus)))
+        // The window itself loses the focus; a control of it keeps it, so that a dialog disabled
+        // under a modal one still knows its control when it is activated again.
+        if (state.focus == handle)
             SetFocus(nullptr);
+        if (!w->parent)
+            PopTooltipsOver(handle);
         if (state.capture && (state.capture == handle || IsChild(handle, state.capture)))
             ReleaseCapture();
     }
@@ -660,7 +666,7 @@ int SetWindowRgn(HWND window, HRGN region, BOOL redraw)
     }
     // What the old shape covered in the parent shows again.
     if (redraw && w->parent && IsVisibleInTree(*w))
-        InvalidateClient(*w->parent, &w->rect, true, false);
+        InvalidateUncovered(*w->parent, w->rect, w.get());
     if (w->region && w->region != region)
         DeleteObject(w->region);
     w->region = region;

@@ -309,7 +309,7 @@ HWND SetParent(HWND window, HWND newParentHandle)
     }
     const HWND oldParent = w->parent ? w->parent->handle : GetDesktopWindow();
     if (IsVisibleInTree(*w) && w->parent)
-        InvalidateClient(*w->parent, &w->rect, true, true);
+        InvalidateUncovered(*w->parent, w->rect, w.get());
     RemoveFromTree(*w);
     w->parent = newParent.get();
     // Only top-level windows have owners: a window put inside another no longer goes with its owner.

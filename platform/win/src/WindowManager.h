@@ -65,6 +65,7 @@ struct Window {
     LONG_PTR userData = 0;
     std::vector<BYTE> extra;
     HMENU menu = nullptr;  // menu bar of a non-child window
+    int menuBarOpenItem = -1;  // the item of the menu bar whose menu is open, -1 for none
     std::map<std::string, HANDLE> properties;
 
     Window* parent = nullptr;  // null for top-level windows
@@ -130,7 +131,10 @@ struct InputEvent {
     int virtualKey = 0;
     UINT character = 0;
     int repeat = 1;
+    // When the person did it (GetTickCount's clock): given by a display that stamps its events, so
+    // that clicks queued while the program was busy keep their own timing; else when it arrived.
     DWORD time = 0;
+    bool timed = false;
     // Of a modifier key: the side's own key (VK_LSHIFT, VK_RCONTROL...), kept in the key state
     // beside the generic one that the message names.
     int sideKey = 0;
@@ -281,12 +285,30 @@ MINMAXINFO QueryMinMaxInfo(Window& window);
 // The frame of a style, as AdjustWindowRectEx adds it.
 RECT FrameInsets(DWORD style, DWORD exStyle, bool menu);
 
+// The menu bar (MenuBar.cpp): its band below the caption and its items, in window coordinates;
+// the item at a point or with an access key (-1 for none); its painting into the window's frame;
+// opening an item's menu, whose command is posted to the window.
+bool MenuBarBand(const Window& w, RECT& band);
+std::vector<RECT> MenuBarItems(const Window& w);
+int MenuBarItemAt(const Window& w, POINT windowPoint);
+int MenuBarItemOfKey(const Window& w, UINT character);
+void PaintMenuBar(Window& w, HDC windowDC);
+void TrackMenuBar(Window& w, int item);
+// The screen rectangle of an item of a window's menu bar (GetMenuItemRect).
+bool MenuBarItemRect(HWND window, HMENU menu, UINT position, RECT& rect);
+// The part of a top-level window that a window manager's frame holds: the client area with the
+// menu bar above it (window coordinates).
+RECT FramedPart(const Window& w);
+
 // Painting.
 void InvalidateClient(Window& window, const RECT* rect, bool erase, bool children);
 // The client area and every descendant's, also those a WS_CLIPCHILDREN window keeps out: for a
 // window that shows pixels it never drew (shown, or moved within its parent).
 void InvalidateClientTree(Window& window);
 void InvalidateClientRegion(Window& window, const gdi::PixelRegion& area, bool erase, bool children);
+// What a child window covered in its parent (`area`, parent client coordinates) shows again: the
+// parent's part and the siblings' parts under it.
+void InvalidateUncovered(Window& parent, const RECT& area, const Window* uncovering);
 void InvalidateFrame(Window& window);
 void ValidateClient(Window& window, const RECT* rect);
 void ValidateClientRegion(Window& window, const gdi::PixelRegion& area);
@@ -350,6 +372,9 @@ LRESULT ComboListProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lPar
 LRESULT ScrollBarProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT ScrollTrackerProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT MenuWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// The tips shown over a top-level window that is about to wait disabled under a modal one go, its
+// own ones and those of no window.
+void PopTooltipsOver(HWND topLevel);
 
 // The non-client scroll bars of WS_HSCROLL/WS_VSCROLL windows: drawn with the frame, and tracked
 // when pressed (HTHSCROLL, HTVSCROLL at a screen point).

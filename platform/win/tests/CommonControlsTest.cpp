@@ -18,6 +18,7 @@
 #include "win/WinPaint.h"
 #include "win/WinShapes.h"
 #include "win/WinMessage.h"
+#include "win/WinMessageBox.h"
 #include "win/WinSysColor.h"
 #include "win/WinWindow.h"
 #include "win/WinWindowClass.h"
@@ -770,6 +771,30 @@ TEST(TreeView, InsertsWalksSortsAndRefusesBadHandles)
     host.answer = nullptr;
 }
 
+TEST(TreeView, GrowingShowsRowsScrolledOutWhileItHadNoHeightAndTheWheelScrolls)
+{
+    win::testing::Driver driver;
+    Host host;
+    // Made without height, as a pane that opens later: selecting the last row scrolls it to the top.
+    HWND tree = host.Make(WC_TREEVIEWA, TVS_HASBUTTONS, 10, 10, 200, 0, 3);
+    HTREEITEM first = AddNode(tree, TVI_ROOT, "first");
+    HTREEITEM last = first;
+    for (int i = 0; i < 30; ++i)
+        last = AddNode(tree, TVI_ROOT, ("row " + std::to_string(i)).c_str());
+    SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(last));
+    EXPECT_EQ(Next(tree, nullptr, TVGN_FIRSTVISIBLE), last);
+    // Tall enough for every row: none stays scrolled out.
+    SetWindowPos(tree, nullptr, 0, 0, 200, 2000, SWP_NOMOVE | SWP_NOZORDER);
+    EXPECT_EQ(Next(tree, nullptr, TVGN_FIRSTVISIBLE), first);
+    // Shorter again: a wheel notch down scrolls three rows, up back.
+    SetWindowPos(tree, nullptr, 0, 0, 200, 100, SWP_NOMOVE | SWP_NOZORDER);
+    SetFocus(tree);
+    driver.Wheel(tree, -WHEEL_DELTA);
+    EXPECT_EQ(NodeText(tree, Next(tree, nullptr, TVGN_FIRSTVISIBLE)), "row 2");
+    driver.Wheel(tree, WHEEL_DELTA);
+    EXPECT_EQ(Next(tree, nullptr, TVGN_FIRSTVISIBLE), first);
+}
+
 TEST(TreeView, SelectionAndExpansionAskFirstAndChildrenComeByCallback)
 {
     win::testing::Driver driver;
@@ -1070,6 +1095,16 @@ TEST(Toolbar, ButtonsCheckGroupsAndTooltips)
     EXPECT_TRUE(host.commands.empty());
     EXPECT_EQ(SendMessageA(bar, TB_GETSTATE, 999, 0), -1);
     EXPECT_EQ(SendMessageA(bar, TB_COMMANDTOINDEX, 104, 0), 4);
+    // Setting a state a button has already draws nothing (idle updates set them all the time);
+    // a change draws the bar again.
+    ValidateRect(bar, nullptr);
+    RECT pending{};
+    SendMessageA(bar, TB_CHECKBUTTON, 103, TRUE);
+    SendMessageA(bar, TB_ENABLEBUTTON, 101, TRUE);
+    EXPECT_FALSE(GetUpdateRect(bar, &pending, FALSE));
+    SendMessageA(bar, TB_CHECKBUTTON, 102, TRUE);
+    EXPECT_TRUE(GetUpdateRect(bar, &pending, FALSE));
+    EXPECT_FALSE(checked(103)) << "its group's check moved";
 
     // Resting on a button, its text comes from the frame after the delay.
     HWND tip = reinterpret_cast<HWND>(SendMessageA(bar, TB_GETTOOLTIPS, 0, 0));
@@ -1233,21 +1268,29 @@ TEST(ComboBoxEx, EntriesKeepImagesIndentsAndValuesAndChoicesReachTheParent)
 }
 
 
+// A tip that is always shown, for a button of the host that is a tool of its own (TTF_SUBCLASS).
+HWND TipOfButton(Host& host, HWND button, const char* text, TTTOOLINFOA& tool)
+{
+    HWND tip = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0, host.window,
+                               nullptr, nullptr, nullptr);
+    tool = TTTOOLINFOA{};
+    tool.cbSize = sizeof tool;
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.hwnd = host.window;
+    tool.uId = reinterpret_cast<UINT_PTR>(button);
+    tool.lpszText = const_cast<LPSTR>(text);
+    EXPECT_TRUE(SendMessageA(tip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool)));
+    return tip;
+}
+
 TEST(Tooltip, SubclassedToolsHearThePointerWithoutRelaying)
 {
     win::testing::Driver driver;
     InitCommonControls();
     Host host;  // relays nothing itself
     HWND button = host.Make("Button", BS_PUSHBUTTON, 20, 20, 80, 24, 31, "Zoom");
-    HWND tip = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0, host.window,
-                               nullptr, nullptr, nullptr);
     TTTOOLINFOA tool{};
-    tool.cbSize = sizeof tool;
-    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-    tool.hwnd = host.window;
-    tool.uId = reinterpret_cast<UINT_PTR>(button);
-    tool.lpszText = const_cast<LPSTR>("Zoom in");
-    ASSERT_TRUE(SendMessageA(tip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool)));
+    HWND tip = TipOfButton(host, button, "Zoom in", tool);
     driver.MoveTo(button);
     driver.AdvanceTime(600);
     EXPECT_TRUE(IsWindowVisible(tip));
@@ -1261,6 +1304,28 @@ TEST(Tooltip, SubclassedToolsHearThePointerWithoutRelaying)
     driver.MoveTo(button);
     driver.AdvanceTime(600);
     EXPECT_FALSE(IsWindowVisible(tip));
+    DestroyWindow(tip);
+}
+
+TEST(Tooltip, ATipGoesWhenAModalBoxOpensOverItsWindow)
+{
+    // The tip shown while a key opens a modal box does not stay over the box.
+    win::testing::Driver driver;
+    InitCommonControls();
+    Host host;
+    HWND button = host.Make("Button", BS_PUSHBUTTON, 20, 20, 80, 24, 32, "Save");
+    TTTOOLINFOA tool{};
+    HWND tip = TipOfButton(host, button, "Save the plan", tool);
+    driver.MoveTo(button);
+    driver.AdvanceTime(600);
+    ASSERT_TRUE(IsWindowVisible(tip));
+    bool shownMeanwhile = true;
+    driver.Then([&] {
+        shownMeanwhile = IsWindowVisible(tip) != FALSE;
+        driver.PressKey(VK_RETURN);
+    });
+    MessageBoxA(host.window, "Saved.", "Plan", MB_OK);
+    EXPECT_FALSE(shownMeanwhile);
     DestroyWindow(tip);
 }
 

@@ -211,6 +211,58 @@ TEST(DialogManager, WMActivateGivesTheFocusBackWithoutSelecting)
     DestroyWindow(dialog);
 }
 
+TEST(DialogManager, AfterAModalSubDialogTheOwnersButtonHasTheFocusAndTheKeys)
+{
+    // A button of a dialog opens a modal one (DialogBox); however that ends, the button has the
+    // focus again and Tab moves it on at once.
+    enum { kOpen = 31, kNext = 32 };
+    win::testing::Driver driver;
+    DialogTemplateBuilder owner(false, WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 10, 10, 160, 60, "Owner");
+    owner.Item(0x80, "", "Open", kOpen, kManagedChild | WS_TABSTOP, 5, 5, 50, 14)
+        .Item(0x80, "", "Next", kNext, kManagedChild | WS_TABSTOP, 60, 5, 50, 14);
+    DialogTemplateBuilder sub(false, WS_POPUP | WS_CAPTION | DS_MODALFRAME, 0, 30, 30, 100, 40, "Sub");
+    sub.Item(0x80, "", "OK", IDOK, kManagedChild | WS_TABSTOP | BS_DEFPUSHBUTTON, 5, 20, 40, 14)
+        .Item(0x80, "", "Cancel", IDCANCEL, kManagedChild | WS_TABSTOP, 50, 20, 40, 14);
+    TemplateInMemory ownerMemory(owner.Bytes()), subMemory(sub.Bytes());
+    ManagedProcedure subProcedure;
+    subProcedure.handle = [](HWND d, UINT message, WPARAM wParam, LPARAM) -> INT_PTR {
+        if (message == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL))
+            return EndDialog(d, LOWORD(wParam));
+        return message == WM_INITDIALOG;
+    };
+    ManagedProcedure ownerProcedure;
+    ownerProcedure.handle = [&](HWND d, UINT message, WPARAM wParam, LPARAM) -> INT_PTR {
+        if (message == WM_COMMAND && LOWORD(wParam) == kOpen)
+            DialogBoxIndirectParamA(nullptr, subMemory.As<DLGTEMPLATE>(), d, ManagedProcedure::Dispatch,
+                                    reinterpret_cast<LPARAM>(&subProcedure));
+        if (message == WM_COMMAND && LOWORD(wParam) == IDCANCEL)
+            return EndDialog(d, IDCANCEL);
+        return message == WM_INITDIALOG;
+    };
+    for (int key : {VK_RETURN, VK_ESCAPE}) {
+        SCOPED_TRACE(key == VK_RETURN ? "OK by Return" : "Cancel by Escape");
+        HWND dialog = nullptr;
+        driver.Then([&] {
+            dialog = driver.FindTopLevel("#32770", "Owner");
+            driver.Click(GetDlgItem(dialog, kOpen));
+        });
+        driver.Then([&driver, key] { driver.PressKey(key); });  // in the sub-dialog
+        driver.Then([&] {
+            EXPECT_EQ(GetActiveWindow(), dialog);
+            EXPECT_EQ(GetFocus(), GetDlgItem(dialog, kOpen));
+            driver.PressKey(VK_TAB);
+        });
+        driver.Then([&] {
+            EXPECT_EQ(GetFocus(), GetDlgItem(dialog, kNext));
+            driver.PressKey(VK_ESCAPE);
+        });
+        EXPECT_EQ(DialogBoxIndirectParamA(nullptr, ownerMemory.As<DLGTEMPLATE>(), nullptr, ManagedProcedure::Dispatch,
+                                          reinterpret_cast<LPARAM>(&ownerProcedure)),
+                  IDCANCEL);
+        EXPECT_TRUE(driver.ScriptDone());
+    }
+}
+
 // The dialog of the keyboard tests: a multi-line edit with ES_WANTRETURN, one without, a
 // single-line edit and a default button.
 enum { kWantReturn = 21, kMultiLine = 22, kSingleLine = 23 };

@@ -413,6 +413,98 @@ TEST_F(MenuWindowTest, OpenMenuLooksLikeTheSystemsAndIsKeptAsPng)
     EXPECT_EQ(at(separator.left + 10, middle), rgb(COLOR_3DHILIGHT));
 }
 
+TEST_F(MenuWindowTest, MenuBarShowsItsItemsAndOpensEachMenuBelowIt)
+{
+    HMENU bar = CreateMenu();
+    HMENU view = CreatePopupMenu();
+    AppendMenuA(view, MF_STRING, 300, "&Grille");
+    AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(menu), "&Fichier");
+    AppendMenuA(bar, MF_POPUP | MF_GRAYED, reinterpret_cast<UINT_PTR>(view), "&Vue");
+    AppendMenuA(bar, MF_STRING, 301, "&Aide");
+    ASSERT_TRUE(SetMenu(owner, bar));
+    driver.RunUntilIdle();
+
+    // The items lie side by side in the band between the caption and the client area.
+    RECT window{}, client{}, items[3]{};
+    GetWindowRect(owner, &window);
+    GetClientRect(owner, &client);
+    MapWindowPoints(owner, nullptr, reinterpret_cast<POINT*>(&client), 2);
+    for (UINT i = 0; i < 3; ++i) {
+        ASSERT_TRUE(GetMenuItemRect(owner, bar, i, &items[i])) << i;
+        EXPECT_EQ(items[i].bottom, client.top) << i;
+        EXPECT_EQ(items[i].bottom - items[i].top, GetSystemMetrics(SM_CYMENU)) << i;
+        EXPECT_GT(items[i].right, items[i].left) << i;
+        if (i > 0)
+            EXPECT_EQ(items[i].left, items[i - 1].right) << i;
+    }
+    RECT none{};
+    EXPECT_FALSE(GetMenuItemRect(owner, bar, 3, &none));
+
+    // Their texts show: dark for the items a person may open, grey for the greyed one.
+    const win::Surface picture = driver.Capture(owner);
+    const auto rgb = [](int index) {
+        const COLORREF c = GetSysColor(index);
+        return static_cast<uint32_t>(GetRValue(c)) << 16 | GetGValue(c) << 8 | GetBValue(c);
+    };
+    const auto count = [&](const RECT& item, int colour) {
+        int n = 0;
+        for (int y = item.top; y < item.bottom; ++y)
+            for (int x = item.left; x < item.right; ++x)
+                n += (picture.Row(y - window.top)[x - window.left] & 0xFFFFFF) == rgb(colour);
+        return n;
+    };
+    EXPECT_GT(count(items[0], COLOR_MENUTEXT), 20);
+    EXPECT_EQ(count(items[1], COLOR_MENUTEXT), 0);
+    EXPECT_GT(count(items[1], COLOR_GRAYTEXT), 10);
+    EXPECT_TRUE(win::SavePng(picture, test_support::OutputPath("menu-bar.png")));
+
+    // A press on "&Fichier" opens its menu below it, and the item picked there is the window's
+    // command.
+    const auto inClient = [&](const RECT& item) {
+        return POINT{(item.left + item.right) / 2 - client.left, (item.top + item.bottom) / 2 - client.top};
+    };
+    RECT opened{};
+    driver.Then([&] {
+        EXPECT_TRUE(GetMenuItemRect(nullptr, menu, 0, &opened));
+        driver.ClickMenuItem(menu, 5);
+    });
+    log.Clear();
+    driver.Click(owner, inClient(items[0]));
+    driver.RunUntilIdle();
+    EXPECT_TRUE(driver.ScriptDone());
+    EXPECT_GE(opened.top, items[0].bottom);
+    EXPECT_LT(opened.top, items[0].bottom + 8);
+    EXPECT_NEAR(opened.left, items[0].left, 8);
+    const auto commands = [&] {
+        std::vector<WPARAM> heard;
+        for (const MSG& m : log.messages)
+            if (m.hwnd == owner && m.message == WM_COMMAND)
+                heard.push_back(m.wParam);
+        return heard;
+    };
+    EXPECT_EQ(commands(), std::vector<WPARAM>{MAKEWPARAM(103, 0)});
+
+    // Alt and the access key open it too; the greyed item opens nothing; an item without a menu
+    // is a command itself.
+    log.Clear();
+    driver.Then([&] {
+        EXPECT_TRUE(GetMenuItemRect(nullptr, menu, 0, &opened));
+        driver.PressKey(VK_ESCAPE);
+    });
+    driver.PressKey('F', win::testing::kAlt);
+    driver.RunUntilIdle();
+    EXPECT_TRUE(driver.ScriptDone());
+    driver.Click(owner, inClient(items[1]));
+    EXPECT_FALSE(GetMenuItemRect(nullptr, view, 0, &opened));
+    driver.Click(owner, inClient(items[2]));
+    driver.RunUntilIdle();
+    EXPECT_EQ(commands(), std::vector<WPARAM>{MAKEWPARAM(301, 0)});
+
+    SetMenu(owner, nullptr);
+    RemoveMenu(bar, 0, MF_BYPOSITION);  // the fixture's menu stays the fixture's
+    DestroyMenu(bar);
+}
+
 TEST_F(MenuWindowTest, MenusThatCannotStayUpEndWithNothing)
 {
     // An empty menu shows nothing: no loop waits for a step.

@@ -1,13 +1,17 @@
 // Drawing on windows: their device contexts, class brushes, shapes and frames.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "TestWindows.h"
 #include "win/HandleTable.h"
 #include "win/Surface.h"
 #include "win/WinBitmap.h"
+#include "win/WinCommonControls.h"
+#include "win/WinControlStyles.h"
 #include "win/WinDC.h"
 #include "win/WinGdiObjects.h"
 #include "win/WinIcon.h"
@@ -296,6 +300,94 @@ TEST(WindowShapes, AShapeClipsDrawingAndHitTesting)
     DestroyWindow(round);
     EXPECT_EQ(GetObjectType(square), 0u);
     DeleteObject(copy);
+}
+
+// The pixels of a rectangle (window coordinates) of a picture, row by row.
+std::vector<uint32_t> PixelsOf(const win::Surface& picture, const RECT& area)
+{
+    std::vector<uint32_t> pixels;
+    for (int y = area.top; y < area.bottom; ++y)
+        pixels.insert(pixels.end(), picture.Row(y) + area.left, picture.Row(y) + area.right);
+    return pixels;
+}
+
+RECT RectInParent(HWND window)
+{
+    RECT r{};
+    GetWindowRect(window, &r);
+    MapWindowPoints(nullptr, GetParent(window), reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+TEST(WindowRepaint, ControlsUnderAWindowThatGoesShowAgain)
+{
+    // A box over a button is hidden, moved away or destroyed: the button under it is drawn again,
+    // whether the parent clips its children or not.
+    struct Case {
+        const char* what;
+        DWORD parentStyle;
+        std::function<void(HWND)> uncover;
+    };
+    const Case cases[] = {
+        {"hidden", 0, [](HWND box) { ShowWindow(box, SW_HIDE); }},
+        {"hidden, parent clipping its children", WS_CLIPCHILDREN, [](HWND box) { ShowWindow(box, SW_HIDE); }},
+        {"moved away", 0, [](HWND box) { SetWindowPos(box, nullptr, 200, 100, 0, 0, SWP_NOSIZE | SWP_NOZORDER); }},
+        {"destroyed", WS_CLIPCHILDREN, [](HWND box) { DestroyWindow(box); }},
+    };
+    for (const Case& c : cases) {
+        win::testing::Driver driver;
+        HWND parent = Make("parent", WS_OVERLAPPEDWINDOW | WS_VISIBLE | c.parentStyle, 0, 0, 320, 200);
+        HWND button = CreateWindowExA(0, "Button", "Save", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 20, 20, 90, 26, parent,
+                                      nullptr, nullptr, nullptr);
+        driver.RunUntilIdle();
+        RECT r = RectInParent(button);
+        POINT origin{0, 0};
+        ClientToScreen(parent, &origin);
+        RECT frame{};
+        GetWindowRect(parent, &frame);
+        r = RECT{r.left + origin.x - frame.left, r.top + origin.y - frame.top, r.right + origin.x - frame.left,
+                 r.bottom + origin.y - frame.top};
+        const std::vector<uint32_t> shown = PixelsOf(driver.Capture(parent), r);
+        // A box above it in z-order: a progress bar over the button while work runs.
+        HWND box = MakeWithBackground("RepaintBox", CreateSolidBrush(RGB(200, 0, 0)), WS_CHILD | WS_VISIBLE, 10, 10,
+                                      120, 50, parent);
+        SetWindowPos(box, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        driver.RunUntilIdle();
+        ASSERT_TRUE(PixelsOf(driver.Capture(parent), r) != shown) << c.what << ": the box covers the button";
+        c.uncover(box);
+        driver.RunUntilIdle();
+        EXPECT_TRUE(PixelsOf(driver.Capture(parent), r) == shown) << c.what << ": the button is not drawn again";
+    }
+}
+
+TEST(WindowRepaint, AToolBarDrawnAgainKeepsTheControlsOnIt)
+{
+    // Lists and buttons placed on a tool bar stay when the bar draws itself again (a button
+    // checked).
+    win::testing::Driver driver;
+    InitCommonControls();
+    HWND frame = Make("frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 200);
+    HWND bar = CreateWindowExA(0, TOOLBARCLASSNAMEA, "", WS_CHILD | WS_VISIBLE | TBSTYLE_FLAT, 0, 0, 0, 0, frame, nullptr,
+                               nullptr, nullptr);
+    const TBBUTTON buttons[] = {{0, 101, TBSTATE_ENABLED, BTNS_CHECK, {}, 0, 0},
+                                {0, 0, 0, BTNS_SEP, {}, 0, 0}};
+    SendMessageA(bar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
+    SendMessageA(bar, TB_ADDBUTTONSA, 2, reinterpret_cast<LPARAM>(buttons));
+    SendMessageA(bar, TB_AUTOSIZE, 0, 0);
+    HWND ok = CreateWindowExA(0, "Button", "OK", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 200, 1, 40, 22, bar, nullptr,
+                              nullptr, nullptr);
+    HWND list = CreateWindowExA(0, "ComboBox", "", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, 60, 1, 130, 100, bar,
+                                nullptr, nullptr, nullptr);
+    SendMessageA(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("<All makers>"));
+    SendMessageA(list, CB_SETCURSEL, 0, 0);
+    driver.RunUntilIdle();
+    const RECT listRect = RectInParent(list), okRect = RectInParent(ok);
+    const RECT controls{listRect.left, std::min(listRect.top, okRect.top), okRect.right,
+                        std::max(listRect.bottom, okRect.bottom)};
+    const std::vector<uint32_t> shown = PixelsOf(driver.Capture(bar), controls);
+    SendMessageA(bar, TB_CHECKBUTTON, 101, TRUE);
+    driver.RunUntilIdle();
+    EXPECT_TRUE(PixelsOf(driver.Capture(bar), controls) == shown) << "the controls on the bar were drawn over";
 }
 
 TEST(WindowFrames, CaptionsShowTheirTextInTheCaptionColour)

@@ -28,11 +28,12 @@
 //                                       a four-corner element
 //   start storey <id> | start storey none | start scale <s> | start directory <folder>
 //                                       the current storey (the first by default), the project's
-//                                       scale (1), the suite's directory (the current folder)
+//                                       scale (1), the suite's directory (the running program's folder)
 //   steps                               the remaining lines are steps
 //
 // Steps, run one at a time by the plan view (see StepRunner.h):
 //   wait <window class or caption> [seconds]     until such a top-level window exists (10 s)
+//   closed <window class or caption> [seconds]   until no such window is shown (10 s)
 //   button <group> <index>              a click on a tool-bar button: the group's id and the
 //                                       button's place in it, from 1
 //   hover <element id> [x y]            the pointer over the element (its middle by default)
@@ -46,6 +47,14 @@
 //   save <file> | load <file>           saves or loads a building file of the output folder
 //   png plan|editor <file>              a picture of the plan view or of the editor
 //   record <file>                       what the host recorded, as text
+//   change <element id> <events>        ChangeNotify of the element, with the host's event flags
+//                                       (4 moved, 8 and 16 changed in shape)
+//   texture <n> [name]                  TextureDropped on the n-th 2D object of the building (from
+//                                       1), with the 3D object linked to it; steps.txt says whether
+//                                       the client let the host exchange the texture
+//   open3d <n>                          Object3DDoubleClicked on the n-th live 3D object clients
+//                                       made (from 1), with its linked 2D object
+//   newproject | closeproject           NewCurrentProject, ProjectClosed
 //   exit                                ProgramExit
 // Captions with blanks are written in double quotes.
 //

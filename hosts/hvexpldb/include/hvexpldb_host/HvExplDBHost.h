@@ -42,7 +42,8 @@ public:
     const std::string& Error() const { return m_error; }
     const HvExplDBExports& Exports() const { return m_exports; }
 
-    // The host's own top-level window, `width` x `height` client pixels, shown.
+    // The host's own top-level window, `width` x `height` client pixels, shown, with the menu
+    // "Catalogue" through which a person reaches the catalogue's dialogs (HostMenu).
     HWND CreateHostWindow(int width, int height);
     HWND HostWindow() const { return m_window; }
 
@@ -85,6 +86,9 @@ public:
     // UninitializeDBManager's result, or 0 when nothing was loaded.
     int32_t End();
 
+    // The menu's command `command`, as a person's choice of it does.
+    void RunMenuCommand(UINT command);
+
 private:
     HMODULE m_library = nullptr;
     HvExplDBExports m_exports;
@@ -98,6 +102,15 @@ private:
     CatalogHostCallbacks m_callbacks{};
     CatalogHostRecord m_hostRecord{};
 };
+
+// An item of the host window's menu "Catalogue": its command and text; choosing it calls the
+// export that opens that dialog of the catalogue (or switches the filter), and the call is
+// recorded as a call of the slot "menu" with the item's text and the export's result.
+struct HostMenuItem {
+    UINT command;
+    const char* text;
+};
+const std::vector<HostMenuItem>& HostMenu();
 
 // The folder the catalogue library is built in.
 std::string HvExplDBBuildFolder();

@@ -1,9 +1,9 @@
 // The number functions a host program exports for the catalogue's number fields: reading a field
 // (a formula is allowed), writing one, and the spin step of the digit at the caret.
 //
-// Precision codes of the writers: the first is the number of significant digits, the second the
-// fewest digits shown after the decimal point ("14" with 7 and 1 is "14.0"). Texts are in the C
-// locale: a point before the fraction, no grouping.
+// Precision codes of the writers: the first is the number of significant digits (0: the value's
+// own digits), the second the fewest digits shown after the decimal point ("14" with 7 and 1 is
+// "14.0"). Texts are in the C locale: a point before the fraction, no grouping.
 #pragma once
 
 #include <cstdint>

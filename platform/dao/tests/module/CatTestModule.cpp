@@ -20,6 +20,7 @@ CComModule g_module;
 HRESULT g_modifyAnswer = S_OK;
 HRESULT g_applyAnswer = S_OK;
 std::string g_helpPath;
+HWND g_modifyParent = nullptr;
 
 constexpr unsigned kScript = 1;
 
@@ -48,8 +49,9 @@ public:
         return S_OK;
     }
     // S_OK: the data reversed, in new task memory.
-    HRESULT Modify(HWND, const void*, void** data, LONG* size) override
+    HRESULT Modify(HWND parent, const void*, void** data, LONG* size) override
     {
+        g_modifyParent = parent;
         if (!data || !size || *size < 0 || (!*data && *size > 0))
             return E_POINTER;
         if (g_modifyAnswer != S_OK)
@@ -271,5 +273,7 @@ __attribute__((visibility("default"))) void CatTestModuleSetAnswers(HRESULT modi
 }
 
 __attribute__((visibility("default"))) const char* CatTestModuleHelpPath() { return g_helpPath.c_str(); }
+
+__attribute__((visibility("default"))) HWND CatTestModuleModifyParent() { return g_modifyParent; }
 
 }  // extern "C"

@@ -14,5 +14,7 @@ inline constexpr CLSID kTestModuleClass{0x4F7C2B19, 0x6E35, 0x4D8A, {0x91, 0xC2,
 using SetAnswersEntry = void (*)(HRESULT modify, HRESULT apply);
 // Exported "CatTestModuleHelpPath": the last path IExtHelpPath was given.
 using HelpPathEntry = const char* (*)();
+// Exported "CatTestModuleModifyParent": the parent window the last Modify was given.
+using ModifyParentEntry = HWND (*)();
 
 }  // namespace daotest

@@ -14,6 +14,9 @@ constexpr UINT HELP_HELPONHELP = 0x0004;
 constexpr UINT HELP_CONTEXTPOPUP = 0x0008;
 constexpr UINT HELP_FINDER = 0x000B;
 constexpr DWORD HID_BASE_COMMAND = 0x00010000;
+// The class library's request to the active window (a property sheet's page) for its help; a
+// nonzero answer says it was given.
+constexpr UINT WM_COMMANDHELP = 0x0365;
 constexpr DWORD HID_BASE_RESOURCE = 0x00020000;
 
 namespace mfc {

@@ -44,7 +44,7 @@ bool IsCheck(DWORD type)
 }
 bool IsRadio(DWORD type) { return type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON; }
 
-void Redraw(Window& w) { InvalidateClient(w, nullptr, true, false); }
+void Redraw(Window& w) { InvalidateClient(w, nullptr, true, true); }
 
 // The siblings that form the radio group of `w`.
 std::vector<HWND> GroupOf(Window& w)

@@ -107,7 +107,7 @@ void SetSelection(Window& w, ComboState& state, int index)
         SetWindowTextA(state.edit, text.c_str());
         SendMessageA(state.edit, EM_SETSEL, 0, -1);
     }
-    InvalidateClient(w, nullptr, true, false);
+    InvalidateClient(w, nullptr, true, true);
 }
 
 // A choice of the user: the selection moves and the parent hears CBN_SELCHANGE.
@@ -152,7 +152,7 @@ void Drop(Window& w, ComboState& state)
         if (auto* ls = dynamic_cast<ListState*>(list->classState.get()))
             ls->armed = false;
     SetCapture(state.list);
-    InvalidateClient(w, nullptr, true, false);
+    InvalidateClient(w, nullptr, true, true);
 }
 
 void CloseUp(Window& w, ComboState& state, bool picked)
@@ -165,7 +165,7 @@ void CloseUp(Window& w, ComboState& state, bool picked)
     if (GetCapture() == state.list)
         ReleaseCapture();
     ShowWindow(state.list, SW_HIDE);
-    InvalidateClient(w, nullptr, true, false);
+    InvalidateClient(w, nullptr, true, true);
     if (picked) {
         const int index = static_cast<int>(ToList(state, LB_GETCURSEL, 0, 0));
         if (index >= 0 && index != state.selection) {
@@ -326,7 +326,7 @@ LRESULT ComboBoxProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lPara
                 SendMessageA(child, WM_SETFONT, wParam, lParam);
         Layout(*w, state);
         if (LOWORD(static_cast<DWORD_PTR>(lParam)))
-            InvalidateClient(*w, nullptr, true, false);
+            InvalidateClient(*w, nullptr, true, true);
         return 0;
     case WM_GETFONT: return reinterpret_cast<LRESULT>(w->font);
     case WM_DESTROY:
@@ -339,7 +339,7 @@ LRESULT ComboBoxProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lPara
             EnableWindow(state.edit, wParam ? TRUE : FALSE);
         if (!wParam)
             CloseUp(*w, state, false);
-        InvalidateClient(*w, nullptr, true, false);
+        InvalidateClient(*w, nullptr, true, true);
         return 0;
     case WM_ERASEBKGND: return 1;
     case WM_PAINT:
@@ -370,7 +370,7 @@ LRESULT ComboBoxProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lPara
             return 0;
         }
         state.focused = true;
-        InvalidateClient(*w, nullptr, true, false);
+        InvalidateClient(*w, nullptr, true, true);
         Notify(*w, CBN_SETFOCUS);
         return 0;
     case WM_KILLFOCUS:
@@ -378,7 +378,7 @@ LRESULT ComboBoxProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lPara
             return 0;
         state.focused = false;
         CloseUp(*w, state, false);
-        InvalidateClient(*w, nullptr, true, false);
+        InvalidateClient(*w, nullptr, true, true);
         if (Find(handle))
             Notify(*w, CBN_KILLFOCUS);
         return 0;
@@ -590,7 +590,7 @@ LRESULT ComboListProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lPar
             const LRESULT at = ListMessage(*w, state, LB_ITEMFROMPOINT, 0, lParam);
             if (!HIWORD(static_cast<DWORD_PTR>(at)) && static_cast<int>(LOWORD(static_cast<DWORD_PTR>(at))) != state.current) {
                 state.current = state.caret = LOWORD(static_cast<DWORD_PTR>(at));
-                InvalidateClient(*w, nullptr, true, false);
+                InvalidateClient(*w, nullptr, true, true);
             }
         }
         return 0;

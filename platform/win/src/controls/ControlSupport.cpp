@@ -91,7 +91,7 @@ bool HandleFontMessage(Window& window, UINT message, WPARAM wParam, LPARAM lPara
     if (message == WM_SETFONT) {
         window.font = reinterpret_cast<HFONT>(wParam);
         if (LOWORD(static_cast<DWORD_PTR>(lParam)))
-            InvalidateClient(window, nullptr, true, false);
+            InvalidateClient(window, nullptr, true, true);
         result = 0;
         return true;
     }

@@ -106,7 +106,7 @@ HANDLE SetImage(Window& w, UINT type, HANDLE image)
     const HANDLE old = state.image;
     state.image = image;
     state.imageType = type;
-    InvalidateClient(w, nullptr, true, false);
+    InvalidateClient(w, nullptr, true, true);
     return old;
 }
 
@@ -131,10 +131,10 @@ LRESULT StaticProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
     }
     case WM_SETTEXT: {
         const LRESULT stored = DefWindowProcA(handle, message, wParam, lParam);
-        InvalidateClient(*w, nullptr, true, false);
+        InvalidateClient(*w, nullptr, true, true);
         return stored;
     }
-    case WM_ENABLE: InvalidateClient(*w, nullptr, true, false); return 0;
+    case WM_ENABLE: InvalidateClient(*w, nullptr, true, true); return 0;
     case WM_ERASEBKGND: return 1;  // painted with the colours of WM_CTLCOLORSTATIC
     case WM_PAINT:
     case WM_PRINTCLIENT: return PaintControl(*w, wParam, [&](HDC dc) { PaintStatic(*w, dc); });

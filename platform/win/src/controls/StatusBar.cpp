@@ -128,7 +128,7 @@ LRESULT StatusBarProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lPar
     case WM_SETTEXT:
         DefWindowProcA(handle, message, wParam, lParam);
         s.parts[0].text = lParam ? reinterpret_cast<LPCSTR>(lParam) : "";
-        InvalidateClient(*w, nullptr, true, false);
+        InvalidateClient(*w, nullptr, true, true);
         return TRUE;
     case SB_SETTEXTA: {
         const UINT part = static_cast<UINT>(wParam) & 0xFF;
@@ -140,7 +140,7 @@ LRESULT StatusBarProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lPar
             target->text.assign(reinterpret_cast<const char*>(&lParam), sizeof lParam);  // the caller's value
         else
             target->text = lParam ? reinterpret_cast<LPCSTR>(lParam) : "";
-        InvalidateClient(*w, nullptr, true, false);
+        InvalidateClient(*w, nullptr, true, true);
         return TRUE;
     }
     case SB_GETTEXTA:
@@ -161,7 +161,7 @@ LRESULT StatusBarProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lPar
         s.parts.resize(wParam);
         for (size_t i = 0; i < wParam; ++i)
             s.parts[i].right = edges[i];
-        InvalidateClient(*w, nullptr, true, false);
+        InvalidateClient(*w, nullptr, true, true);
         return TRUE;
     }
     case SB_GETPARTS: {
@@ -191,7 +191,7 @@ LRESULT StatusBarProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lPar
         return 0;
     case SB_SIMPLE:
         s.isSimple = wParam != 0;
-        InvalidateClient(*w, nullptr, true, false);
+        InvalidateClient(*w, nullptr, true, true);
         return 0;
     case SB_ISSIMPLE: return s.isSimple ? TRUE : FALSE;
     default: return DefWindowProcA(handle, message, wParam, lParam);

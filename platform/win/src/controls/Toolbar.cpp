@@ -206,7 +206,7 @@ void ToolbarClick(HWND handle, size_t index)
         const bool group = (b.fsStyle & BTNS_CHECKGROUP) == BTNS_CHECKGROUP;
         // A group keeps one button checked: a click on the checked one leaves it so.
         Check(s, index, group ? true : !(b.fsState & TBSTATE_CHECKED));
-        InvalidateClient(*w, nullptr, true, false);
+        InvalidateClient(*w, nullptr, true, true);
     }
     const int command = b.idCommand;
     if (w->parent)
@@ -259,7 +259,7 @@ LRESULT ToolbarProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lParam
             const BYTE state = inside ? (b.fsState | TBSTATE_PRESSED) : (b.fsState & ~TBSTATE_PRESSED);
             if (state != b.fsState) {
                 b.fsState = state;
-                InvalidateClient(*w, nullptr, true, false);
+                InvalidateClient(*w, nullptr, true, true);
             }
         }
         return 0;
@@ -288,7 +288,7 @@ LRESULT ToolbarProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lParam
         }
         s.pressed = at;
         b.fsState |= TBSTATE_PRESSED;
-        InvalidateClient(*w, nullptr, true, false);
+        InvalidateClient(*w, nullptr, true, true);
         SetCapture(handle);
         return 0;
     }
@@ -302,7 +302,7 @@ LRESULT ToolbarProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lParam
         TBBUTTON& b = s.buttons[static_cast<size_t>(pressed)];
         const bool inside = ButtonAt(*w, s, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}) == pressed;
         b.fsState &= ~TBSTATE_PRESSED;
-        InvalidateClient(*w, nullptr, true, false);
+        InvalidateClient(*w, nullptr, true, true);
         if (inside)
             ToolbarClick(handle, static_cast<size_t>(pressed));
         return 0;
@@ -318,7 +318,7 @@ LRESULT ToolbarProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lParam
         const size_t at = message == TB_ADDBUTTONSA ? s.buttons.size() : std::min<size_t>(wParam, s.buttons.size());
         s.buttons.insert(s.buttons.begin() + static_cast<long>(at), given, given + count);
         SyncTools(*w, s);
-        InvalidateClient(*w, nullptr, true, false);
+        InvalidateClient(*w, nullptr, true, true);
         return TRUE;
     }
     case TB_DELETEBUTTON:
@@ -333,7 +333,7 @@ LRESULT ToolbarProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lParam
         }
         s.buttons.erase(s.buttons.begin() + static_cast<long>(wParam));
         SyncTools(*w, s);
-        InvalidateClient(*w, nullptr, true, false);
+        InvalidateClient(*w, nullptr, true, true);
         return TRUE;
     case TB_GETBUTTON:
         if (wParam >= s.buttons.size() || !lParam)
@@ -392,7 +392,7 @@ LRESULT ToolbarProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lParam
         int cx = 0, cy = 0;
         if (s.images && ImageList_GetIconSize(s.images, &cx, &cy))
             s.bitmap = SIZE{cx, cy};
-        InvalidateClient(*w, nullptr, true, false);
+        InvalidateClient(*w, nullptr, true, true);
         return reinterpret_cast<LRESULT>(old);
     }
     case TB_GETIMAGELIST: return reinterpret_cast<LRESULT>(s.images);
@@ -417,6 +417,9 @@ LRESULT ToolbarProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lParam
         if (at < 0)
             return FALSE;
         TBBUTTON& b = s.buttons[static_cast<size_t>(at)];
+        std::vector<BYTE> before;  // a check may release the group's other button
+        for (const TBBUTTON& each : s.buttons)
+            before.push_back(each.fsState);
         const bool on = LOWORD(static_cast<DWORD_PTR>(lParam)) != 0;
         auto set = [&](BYTE flag) { b.fsState = on ? (b.fsState | flag) : (b.fsState & ~flag); };
         switch (message) {
@@ -429,7 +432,12 @@ LRESULT ToolbarProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lParam
         }
         if (message == TB_HIDEBUTTON)
             SyncTools(*w, s);
-        InvalidateClient(*w, nullptr, true, false);
+        // Only a change is drawn: the idle updates set every button's state again and again.
+        bool changed = false;
+        for (size_t i = 0; i < s.buttons.size(); ++i)
+            changed = changed || s.buttons[i].fsState != before[i];
+        if (changed)
+            InvalidateClient(*w, nullptr, true, true);
         return TRUE;
     }
     case TB_GETSTATE: {

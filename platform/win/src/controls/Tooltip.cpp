@@ -379,4 +379,15 @@ LRESULT TooltipProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lParam
     }
 }
 
+void PopTooltipsOver(HWND topLevel)
+{
+    std::vector<HWND> tips;
+    for (Window* t : Manager().topLevels)
+        if (t->windowClass && t->windowClass->procedure == TooltipProcedure && (t->style & WS_VISIBLE) &&
+            (!t->owner || t->owner == topLevel))
+            tips.push_back(t->handle);
+    for (HWND tip : tips)
+        SendMessageA(tip, TTM_POP, 0, 0);
+}
+
 }  // namespace win::detail

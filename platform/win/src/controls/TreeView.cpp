@@ -1,5 +1,6 @@
 // "SysTreeView32": items under items, shown expanded or collapsed, with one item selected.
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 #include <cstring>
 #include <map>
@@ -610,8 +611,10 @@ void PaintTree(Window& w, HDC dc)
             SelectObject(dc, oldPen);
         }
         const UINT stateImage = (n.state & TVIS_STATEIMAGEMASK) >> 12;
+        // A tree's state value is the index into its state list, whose image 0 is never shown (a
+        // list view's value is one more than its index).
         if (s.images[TVSIL_STATE] && stateImage > 0) {
-            ImageList_Draw(s.images[TVSIL_STATE], static_cast<int>(stateImage) - 1, dc, parts.state.left, parts.state.top,
+            ImageList_Draw(s.images[TVSIL_STATE], static_cast<int>(stateImage), dc, parts.state.left, parts.state.top,
                            ILD_TRANSPARENT);
         } else if (w.style & TVS_CHECKBOXES) {
             RECT box{parts.state.left + 2, parts.state.top + 2, parts.state.right - 2, parts.state.bottom - 2};
@@ -914,6 +917,22 @@ LRESULT TreeViewProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lPara
         }
         s.top = std::clamp(top, 0, std::max(0, rows - page));
         InvalidateClient(*w, nullptr, true, false);
+        return 0;
+    }
+    case WM_MOUSEWHEEL: {
+        // Three rows a notch, as the system's wheel setting has it by default.
+        constexpr int kRowsPerNotch = 3;
+        const int notches = static_cast<SHORT>(HIWORD(wParam)) / WHEEL_DELTA;
+        for (int step = 0; step < std::abs(notches) * kRowsPerNotch; ++step)
+            SendMessageA(handle, WM_VSCROLL, notches > 0 ? SB_LINEUP : SB_LINEDOWN, 0);
+        return 0;
+    }
+    case WM_SIZE: {
+        // A window grown taller shows again the rows scrolled out above rather than space below
+        // (a tree that selected an item while it had no height scrolled that item to the top).
+        const int rows = static_cast<int>(VisibleItems(s).size());
+        const int page = std::max(1, static_cast<int>(HIWORD(lParam)) / TreeViewRowHeight(*w, s));
+        s.top = std::clamp(s.top, 0, std::max(0, rows - page));
         return 0;
     }
     case TVM_INSERTITEMA:

@@ -570,8 +570,14 @@ BOOL EndDialog(HWND dialog, INT_PTR result)
         SetFocus(dialog);
     SetWindowPos(dialog, nullptr, 0, 0, 0, 0,
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_HIDEWINDOW);
-    if (wasActive && owner && IsWindowEnabled(owner))
-        SetActiveWindow(owner);
+    // The activation goes back to the owner; an owner still disabled (by the caller's own modal
+    // loop) is activated by the caller once it enables it, the hidden dialog active until then.
+    if (wasActive && GetActiveWindow() == dialog) {
+        if (!owner)
+            ActivateWindow(nullptr, false);
+        else if (IsWindowEnabled(owner))
+            SetActiveWindow(owner);
+    }
     win::EndModalLoop(dialog, result);
     return TRUE;
 }

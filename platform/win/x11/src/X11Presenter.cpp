@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "DesktopRole.h"
 #include "WindowManager.h"
 #include "XKeyMap.h"
 #include "wgl/WinGL.h"
@@ -31,6 +32,7 @@
 #include "win/WinResource.h"
 #include "win/WinShapes.h"
 #include "win/WinText.h"
+#include "win/WinTime.h"
 #include "win/WinWindow.h"
 #include "win/WinWindowGeometry.h"
 #include "win/WinWindowTree.h"
@@ -88,15 +90,15 @@ int IgnoreXError(Display*, XErrorEvent*) { return 0; }  // a window that went me
 struct Atoms {
     Atom wmProtocols, wmDeleteWindow, netWmName, utf8String, netWmPid, netWorkArea, clipboard, targets, text,
         clipboardData, xdndAware, xdndEnter, xdndPosition, xdndStatus, xdndLeave, xdndDrop, xdndFinished,
-        xdndSelection, xdndTypeList, xdndActionCopy, uriList, xdndData, netWmWindowType, netWmWindowTypeDialog,
-        incr, netWmIcon;
+        xdndSelection, xdndTypeList, xdndActionCopy, uriList, xdndData, netWmWindowType, incr, netWmIcon,
+        wmTakeFocus, netActiveWindow, motifWmHints;
 };
 
 // One top-level window on the display.
 struct Shown {
     HWND window = nullptr;
     XWindow x = 0;
-    bool managed = false;
+    x11::DesktopRole role = x11::DesktopRole::Framed;
     RECT area{};  // the part shown, on the screen
     POINT origin{};  // where that part starts on the window's surface
     bool mapped = false;
@@ -104,7 +106,12 @@ struct Shown {
     HICON bigIcon = nullptr;  // the icons last given to the window manager
     HICON smallIcon = nullptr;
     HWND owner = nullptr;
+    unsigned long functions = 0, decorations = 0;  // the _MOTIF_WM_HINTS last given
     bool seen = false;
+    // The program gave it the keyboard before the display showed it: it takes the keyboard once
+    // it can.
+    bool keyboardWanted = false;
+    bool managed() const { return role != x11::DesktopRole::PopUp; }
     // The pixels last sent: an image in shared memory when the server offers it.
     XImage* image = nullptr;
     XShmSegmentInfo shm{};
@@ -149,6 +156,10 @@ struct PresenterState : detail::DisplayLink {
     bool checkFocus = false;
     bool ownsClipboard = false;
     Time lastEventTime = CurrentTime;
+    // The display's clock against GetTickCount's: the least difference seen, the one of an event
+    // handled as soon as it was made.
+    DWORD tickOffset = 0;
+    bool tickOffsetKnown = false;
     Drag drag;
     std::function<void()> frameObserver;
     bool pixelsSent = false;  // since the last frame
@@ -270,6 +281,7 @@ struct PresenterState : detail::DisplayLink {
         ownsClipboard = false;
         focusedByDisplay = nullptr;
         cursorShape = nullptr;
+        tickOffsetKnown = false;
         drag = Drag{};
     }
 
@@ -281,7 +293,8 @@ struct PresenterState : detail::DisplayLink {
                                "XdndPosition",   "XdndStatus",       "XdndLeave",       "XdndDrop",
                                "XdndFinished",   "XdndSelection",    "XdndTypeList",    "XdndActionCopy",
                                "text/uri-list",  "SUITE_XDND_DATA",  "_NET_WM_WINDOW_TYPE",
-                               "_NET_WM_WINDOW_TYPE_DIALOG", "INCR", "_NET_WM_ICON"};
+                               "INCR",           "_NET_WM_ICON",     "WM_TAKE_FOCUS",   "_NET_ACTIVE_WINDOW",
+                               "_MOTIF_WM_HINTS"};
         constexpr int count = sizeof names / sizeof names[0];
         static_assert(sizeof(Atoms) == count * sizeof(Atom));
         Atom values[count];
@@ -336,20 +349,22 @@ struct PresenterState : detail::DisplayLink {
         return nullptr;
     }
 
-    static bool IsManaged(const detail::Window& w)
+    static x11::DesktopRole RoleOf(const detail::Window& w)
     {
-        if (!(w.style & WS_POPUP))
-            return true;  // an overlapped window always has its caption
-        return (w.style & WS_CAPTION) == WS_CAPTION || (w.style & WS_THICKFRAME);
+        return x11::RoleOf(w.style, w.exStyle, w.windowClass ? w.windowClass->name : std::string());
     }
 
     // The part of a window the display shows, and where it starts on the window's surface.
-    bool Placement(const detail::Window& w, bool managed, RECT& area, POINT& origin) const
+    bool Placement(const detail::Window& w, x11::DesktopRole role, RECT& area, POINT& origin) const
     {
-        if (managed) {
-            origin = POINT{w.client.left, w.client.top};
-            area = RECT{w.rect.left + w.client.left, w.rect.top + w.client.top, w.rect.left + w.client.right,
-                        w.rect.top + w.client.bottom};
+        if (role != x11::DesktopRole::PopUp) {
+            // In a frame of the manager's the client area and the menu bar above it show; without
+            // one the whole window.
+            const RECT shown = role == x11::DesktopRole::Framed ? detail::FramedPart(w)
+                                                                 : RECT{0, 0, w.rect.right - w.rect.left, w.rect.bottom - w.rect.top};
+            origin = POINT{shown.left, shown.top};
+            area = RECT{w.rect.left + shown.left, w.rect.top + shown.top, w.rect.left + shown.right,
+                        w.rect.top + shown.bottom};
             area.right = std::min<LONG>(area.right, area.left + kLargestWindowSide);
             area.bottom = std::min<LONG>(area.bottom, area.top + kLargestWindowSide);
         } else {
@@ -422,9 +437,10 @@ struct PresenterState : detail::DisplayLink {
     void Create(Shown& s, detail::Window& w)
     {
         XSetWindowAttributes a{};
-        a.override_redirect = s.managed ? False : True;
+        a.override_redirect = s.managed() ? False : True;
         a.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask |
-                       KeyReleaseMask | EnterWindowMask | LeaveWindowMask | FocusChangeMask | StructureNotifyMask;
+                       KeyReleaseMask | EnterWindowMask | LeaveWindowMask | FocusChangeMask | StructureNotifyMask |
+                       VisibilityChangeMask;
         a.background_pixmap = 0;  // None: what was there stays until our pixels come
         a.bit_gravity = NorthWestGravity;
         a.colormap = colormap;
@@ -434,24 +450,36 @@ struct PresenterState : detail::DisplayLink {
                             CWOverrideRedirect | CWEventMask | CWBackPixmap | CWBitGravity | CWColormap | CWBorderPixel,
                             &a);
         AllocatePixels(s);
-        if (s.managed) {
-            Atom protocols[] = {atoms.wmDeleteWindow};
-            XSetWMProtocols(display, s.x, protocols, 1);
+        if (s.managed()) {
+            // The manager gives it the keyboard, and tells it so: a window disabled under a modal
+            // dialog hands the keyboard on to the dialog.
+            Atom protocols[] = {atoms.wmDeleteWindow, atoms.wmTakeFocus};
+            XSetWMProtocols(display, s.x, protocols, 2);
+            XWMHints* wmHints = XAllocWMHints();
+            wmHints->flags = InputHint | StateHint;
+            wmHints->input = True;
+            wmHints->initial_state = NormalState;
+            XSetWMHints(display, s.x, wmHints);
+            XFree(wmHints);
             const long pid = getpid();
             XChangeProperty(display, s.x, atoms.netWmPid, XA_CARDINAL, 32, PropModeReplace,
                             reinterpret_cast<const unsigned char*>(&pid), 1);
             const long version = kXdndVersion;
             XChangeProperty(display, s.x, atoms.xdndAware, XA_ATOM, 32, PropModeReplace,
                             reinterpret_cast<const unsigned char*>(&version), 1);
-            // The window manager places it where the program did, and keeps its size within the
-            // program's limits (the frame is the manager's, so the limits are of the client area).
+            // The window manager places it where the program did, its frame around the part shown,
+            // and keeps its size within the program's limits (the frame is the manager's, so the
+            // limits are of the client area).
             XSizeHints* hints = XAllocSizeHints();
-            hints->flags = USPosition | PPosition | PMinSize | PMaxSize;
+            hints->flags = USPosition | PPosition | PMinSize | PMaxSize | PWinGravity;
+            hints->win_gravity = StaticGravity;
             hints->x = s.area.left;
             hints->y = s.area.top;
             const MINMAXINFO limits = detail::QueryMinMaxInfo(w);
-            const int frameWidth = (w.rect.right - w.rect.left) - (w.client.right - w.client.left);
-            const int frameHeight = (w.rect.bottom - w.rect.top) - (w.client.bottom - w.client.top);
+            const bool framed = s.role == x11::DesktopRole::Framed;
+            const RECT shown = framed ? detail::FramedPart(w) : RECT{};
+            const int frameWidth = framed ? (w.rect.right - w.rect.left) - (shown.right - shown.left) : 0;
+            const int frameHeight = framed ? (w.rect.bottom - w.rect.top) - (shown.bottom - shown.top) : 0;
             hints->min_width = std::max(1, static_cast<int>(limits.ptMinTrackSize.x) - frameWidth);
             hints->min_height = std::max(1, static_cast<int>(limits.ptMinTrackSize.y) - frameHeight);
             hints->max_width = std::clamp(static_cast<int>(limits.ptMaxTrackSize.x) - frameWidth, hints->min_width, kLargestWindowSide);
@@ -464,16 +492,76 @@ struct PresenterState : detail::DisplayLink {
             XFree(hints);
             XClassHint classHint{const_cast<char*>("suite"), const_cast<char*>("Suite")};
             XSetClassHint(display, s.x, &classHint);
-            if (w.owner)
-                XChangeProperty(display, s.x, atoms.netWmWindowType, XA_ATOM, 32, PropModeReplace,
-                                reinterpret_cast<const unsigned char*>(&atoms.netWmWindowTypeDialog), 1);
+            SetMotifHints(s, w.style);
         }
+        const std::string className = w.windowClass ? w.windowClass->name : std::string();
+        const Atom type = XInternAtom(display, x11::WindowTypeOf(s.role, w.owner != nullptr, className), False);
+        XChangeProperty(display, s.x, atoms.netWmWindowType, XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&type), 1);
         if (inputMethod) {
             XIC context = XCreateIC(inputMethod, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow, s.x,
                                     XNFocusWindow, s.x, nullptr);
             if (context)
                 inputContexts[s.x] = context;
         }
+    }
+
+    // Decorations and functions from the window's styles, given again when they change.
+    void SetMotifHints(Shown& s, DWORD style)
+    {
+        const x11::MotifHints hints = x11::MotifHintsOf(style, s.role);
+        if (s.functions == hints.functions && s.decorations == hints.decorations && s.mapped)
+            return;
+        s.functions = hints.functions;
+        s.decorations = hints.decorations;
+        const long data[5] = {static_cast<long>(hints.flags), static_cast<long>(hints.functions),
+                              static_cast<long>(hints.decorations), hints.inputMode, static_cast<long>(hints.status)};
+        XChangeProperty(display, s.x, atoms.motifWmHints, atoms.motifWmHints, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(data), 5);
+    }
+
+    // Gives a managed window the keyboard, and asks the window manager to show it active; a window
+    // not on the screen yet takes it once it is.
+    void GiveKeyboard(Shown& s)
+    {
+        if (!s.managed())
+            return;
+        XWindowAttributes attributes{};
+        if (!XGetWindowAttributes(display, s.x, &attributes) || attributes.map_state != IsViewable) {
+            s.keyboardWanted = true;
+            return;
+        }
+        s.keyboardWanted = false;
+        XSetInputFocus(display, s.x, RevertToParent, CurrentTime);
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.display = display;
+        e.xclient.window = s.x;
+        e.xclient.message_type = atoms.netActiveWindow;
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = 1;  // asked by an application
+        e.xclient.data.l[1] = static_cast<long>(lastEventTime);
+        XSendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    }
+
+    // The window that takes the keyboard for a window of the program: itself, or when it is
+    // disabled (under a modal dialog) the window of its family last active, as a click on it does
+    // on Windows. Null when none can.
+    HWND KeyboardTaker(HWND window)
+    {
+        auto w = detail::Find(window);
+        if (!w)
+            return nullptr;
+        if (!(w->style & WS_DISABLED))
+            return window;
+        auto root = w;
+        while (auto owner = detail::Find(root->owner))
+            root = owner;
+        const HWND popup = GetLastActivePopup(root->handle);
+        auto p = detail::Find(popup);
+        if (!p || popup == window || (p->style & WS_DISABLED) || !(p->style & WS_VISIBLE))
+            return nullptr;
+        return popup;
     }
 
     void Destroy(Shown& s)
@@ -644,13 +732,13 @@ struct PresenterState : detail::DisplayLink {
         for (detail::Window* t : state.topLevels) {
             if (t->desktop || t->destroying || !(t->style & WS_VISIBLE) || t->minimized || !t->surface)
                 continue;
-            const bool managed = IsManaged(*t);
+            const x11::DesktopRole role = RoleOf(*t);
             RECT area{};
             POINT origin{};
-            if (!Placement(*t, managed, area, origin))
+            if (!Placement(*t, role, area, origin))
                 continue;
             Shown* s = FindShown(t->handle);
-            if (s && s->managed != managed) {
+            if (s && s->role != role) {
                 Destroy(*s);
                 shown.erase(std::find_if(shown.begin(), shown.end(), [&](auto& p) { return p.get() == s; }));
                 s = nullptr;
@@ -659,7 +747,7 @@ struct PresenterState : detail::DisplayLink {
                 shown.push_back(std::make_unique<Shown>());
                 s = shown.back().get();
                 s->window = t->handle;
-                s->managed = managed;
+                s->role = role;
                 s->area = area;
                 s->origin = origin;
                 Create(*s, *t);
@@ -682,8 +770,10 @@ struct PresenterState : detail::DisplayLink {
             // dialog without caption.
             if (s->title != t->text)
                 SetTitle(*s, t->text);
-            if (s->managed && (s->bigIcon != t->bigIcon || s->smallIcon != t->smallIcon))
+            if (s->managed() && (s->bigIcon != t->bigIcon || s->smallIcon != t->smallIcon))
                 SetIcons(*s, t->bigIcon, t->smallIcon);
+            if (s->managed())
+                SetMotifHints(*s, t->style);
             if (s->owner != t->owner) {
                 s->owner = t->owner;
                 Shown* owner = FindShown(t->owner);
@@ -733,8 +823,8 @@ struct PresenterState : detail::DisplayLink {
         // The program activated a window itself: the display's keyboard follows.
         if (state.active != focusedByDisplay) {
             Shown* s = FindShown(state.active);
-            if (s && s->managed)
-                XSetInputFocus(display, s->x, RevertToParent, CurrentTime);
+            if (s)
+                GiveKeyboard(*s);
             if (s || !state.active)
                 focusedByDisplay = state.active;  // else once its window is shown
         }
@@ -788,7 +878,10 @@ struct PresenterState : detail::DisplayLink {
             XWindow focus = 0;
             int revert = 0;
             XGetInputFocus(display, &focus, &revert);
-            if (!FindShown(focus) && detail::Manager().active) {
+            // The keyboard fell back to the screen when a window of ours went away: no other program
+            // took it, and the window the program activates next gets it.
+            const bool fellBack = focus == 0 || focus == PointerRoot || focus == root;
+            if (!fellBack && !FindShown(focus) && detail::Manager().active) {
                 // Another program has the keyboard: the program's pop-ups close, its windows go inactive.
                 detail::DeactivateApplication();
                 focusedByDisplay = nullptr;
@@ -799,13 +892,33 @@ struct PresenterState : detail::DisplayLink {
 
     // ---- events ----
 
-    void Push(detail::InputEvent::Kind kind, int rootX, int rootY, int button = 0)
+    // When a pointer event of the display was made, on GetTickCount's clock: clicks the program
+    // takes late, having been busy, keep the time between them that decides a double click.
+    DWORD TickOf(Time time)
+    {
+        const DWORD now = GetTickCount();
+        const DWORD stamp = static_cast<DWORD>(time);  // both clocks are milliseconds that wrap at 32 bits
+        if (!tickOffsetKnown || static_cast<int32_t>(now - stamp - tickOffset) < 0) {
+            tickOffset = now - stamp;
+            tickOffsetKnown = true;
+        }
+        return stamp + tickOffset;
+    }
+
+    void Push(detail::InputEvent e, Time time)
+    {
+        e.time = TickOf(time);
+        e.timed = true;
+        detail::PushInput(e);
+    }
+
+    void Push(detail::InputEvent::Kind kind, int rootX, int rootY, Time time, int button = 0)
     {
         detail::InputEvent e;
         e.kind = kind;
         e.screen = POINT{rootX, rootY};
         e.button = button;
-        detail::PushInput(e);
+        Push(e, time);
     }
 
     void PushText(const std::string& utf8)
@@ -885,7 +998,7 @@ struct PresenterState : detail::DisplayLink {
 
     void HandleConfigure(Shown& s, const XConfigureEvent& c)
     {
-        if (!s.managed)
+        if (!s.managed())
             return;  // pop-ups go where the program puts them
         int rootX = 0, rootY = 0;
         XWindow child = 0;
@@ -896,9 +1009,12 @@ struct PresenterState : detail::DisplayLink {
         auto w = detail::Find(s.window);
         if (!w)
             return;
-        // The window manager moved or sized the client area; the frame goes around it.
-        const RECT frame{w->client.left, w->client.top, (w->rect.right - w->rect.left) - w->client.right,
-                         (w->rect.bottom - w->rect.top) - w->client.bottom};
+        // The window manager moved or sized the part shown; the rest of the frame goes around it.
+        const RECT shown = detail::FramedPart(*w);
+        const RECT frame = s.role == x11::DesktopRole::Framed
+                               ? RECT{shown.left, shown.top, (w->rect.right - w->rect.left) - shown.right,
+                                      (w->rect.bottom - w->rect.top) - shown.bottom}
+                               : RECT{0, 0, 0, 0};
         SetWindowPos(s.window, nullptr, area.left - frame.left, area.top - frame.top,
                      c.width + frame.left + frame.right, c.height + frame.top + frame.bottom,
                      SWP_NOZORDER | SWP_NOACTIVATE);
@@ -921,31 +1037,31 @@ struct PresenterState : detail::DisplayLink {
                 break;
             if (b.button == Button4 || b.button == Button5) {
                 if (event.type == ButtonPress) {
-                    Push(detail::InputEvent::MouseMove, b.x_root, b.y_root);
+                    Push(detail::InputEvent::MouseMove, b.x_root, b.y_root, b.time);
                     detail::InputEvent e;
                     e.kind = detail::InputEvent::Wheel;
                     e.screen = POINT{b.x_root, b.y_root};
                     e.wheelDelta = b.button == Button4 ? WHEEL_DELTA : -WHEEL_DELTA;
-                    detail::PushInput(e);
+                    Push(e, b.time);
                 }
                 break;
             }
             if (b.button > Button3)
                 break;  // sideways wheels and extra buttons mean nothing to the program
             const int button = b.button == Button1 ? 0 : b.button == Button3 ? 1 : 2;
-            Push(detail::InputEvent::MouseMove, b.x_root, b.y_root);
+            Push(detail::InputEvent::MouseMove, b.x_root, b.y_root, b.time);
             Push(event.type == ButtonPress ? detail::InputEvent::ButtonDown : detail::InputEvent::ButtonUp, b.x_root,
-                 b.y_root, button);
+                 b.y_root, b.time, button);
             break;
         }
         case MotionNotify:
             lastEventTime = event.xmotion.time;
-            Push(detail::InputEvent::MouseMove, event.xmotion.x_root, event.xmotion.y_root);
+            Push(detail::InputEvent::MouseMove, event.xmotion.x_root, event.xmotion.y_root, event.xmotion.time);
             break;
         case EnterNotify:
         case LeaveNotify:
             if (event.xcrossing.mode == NotifyNormal)
-                Push(detail::InputEvent::MouseMove, event.xcrossing.x_root, event.xcrossing.y_root);
+                Push(detail::InputEvent::MouseMove, event.xcrossing.x_root, event.xcrossing.y_root, event.xcrossing.time);
             break;
         case KeyPress:
         case KeyRelease:
@@ -963,11 +1079,21 @@ struct PresenterState : detail::DisplayLink {
                 unsigned mask = 0;
                 XQueryPointer(display, root, &rootAgain, &child, &rx, &ry, &wx, &wy, &mask);
                 SyncModifiers(mask);
-                if (auto w = detail::Find(s->window); w && detail::Manager().active != s->window &&
-                                                      !(w->style & WS_DISABLED))
+                // A window under a modal dialog passes the activation on to the dialog; the display
+                // knows this window has the keyboard, so the next Present hands it on to the window
+                // the program made active when that is another.
+                const HWND taker = KeyboardTaker(s->window);
+                if (auto w = detail::Find(taker); w && detail::Manager().active != taker)
                     detail::ActivateWindow(w.get(), false);
-                focusedByDisplay = detail::Manager().active;
+                focusedByDisplay = s->window;
             }
+            break;
+        case MapNotify:
+        case VisibilityNotify:
+            // On the screen at last: the window the program made active takes the keyboard.
+            if (Shown* s = FindShown(event.xany.window);
+                s && s->keyboardWanted && detail::Manager().active == s->window)
+                GiveKeyboard(*s);
             break;
         case FocusOut:
             if (event.xfocus.mode != NotifyGrab && event.xfocus.mode != NotifyUngrab)
@@ -1157,6 +1283,12 @@ struct PresenterState : detail::DisplayLink {
         const XWindow source = static_cast<XWindow>(m.data.l[0]);
         if (m.message_type == atoms.wmProtocols && static_cast<Atom>(m.data.l[0]) == atoms.wmDeleteWindow) {
             PostMessageA(s->window, WM_SYSCOMMAND, SC_CLOSE, 0);
+        } else if (m.message_type == atoms.wmProtocols && static_cast<Atom>(m.data.l[0]) == atoms.wmTakeFocus) {
+            Shown* taker = FindShown(KeyboardTaker(s->window));
+            if (taker == s)
+                XSetInputFocus(display, s->x, RevertToParent, static_cast<Time>(m.data.l[1]));
+            else if (taker)
+                GiveKeyboard(*taker);
         } else if (m.message_type == atoms.xdndEnter) {
             const int version = static_cast<int>(static_cast<unsigned long>(m.data.l[1]) >> 24);
             if (!source || version < 3)

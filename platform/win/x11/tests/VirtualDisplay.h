@@ -1,5 +1,6 @@
 // An X server of a test's own (Xvfb, 1280 x 1024 x 24 with GLX), started on a free display number
-// and stopped by its process id, and the X tools the tests drive it with.
+// and stopped by its process id, optionally with a window manager (openbox) on it, and the X tools
+// the tests drive it with.
 #pragma once
 
 #include <sys/types.h>
@@ -8,22 +9,43 @@
 
 namespace x11test {
 
+enum class Desktop {
+    Bare,  // the server alone: no window manager frames, places or focuses anything
+    Openbox,  // a window manager as a person's desktop has one
+};
+
 class VirtualDisplay {
 public:
-    VirtualDisplay();
+    explicit VirtualDisplay(Desktop desktop = Desktop::Bare);
     ~VirtualDisplay();
     VirtualDisplay(const VirtualDisplay&) = delete;
     VirtualDisplay& operator=(const VirtualDisplay&) = delete;
 
+    // One server of each kind for the whole test program, started when first asked for and stopped
+    // by StopShared (a test suite's TearDownTestSuite) or at the program's end.
+    static VirtualDisplay& Shared(Desktop desktop);
+    static void StopShared();
+
     static bool Installed();
+    // Whether the desktop's programs are there (Xvfb, and openbox for Desktop::Openbox).
+    static bool Installed(Desktop desktop);
+    // The server runs and, when one was asked for, its window manager manages the screen.
     bool Running() const { return !m_name.empty(); }
     const std::string& Name() const { return m_name; }  // ":N"
+    Desktop Kind() const { return m_desktop; }
     void Stop();
 
 private:
+    bool StartWindowManager();
+
+    Desktop m_desktop;
     pid_t m_pid = -1;
+    pid_t m_windowManager = -1;
     std::string m_name;
 };
+
+// "bare" or "openbox", for the names of parameterised tests.
+const char* NameOf(Desktop desktop);
 
 // Whether a program is on PATH.
 bool HasProgram(const char* name);

@@ -189,27 +189,23 @@ Picture ReadPicture(const std::string& ppmFile)
     return picture;
 }
 
-class Presenter : public ::testing::Test {
+// Every test runs on the bare server and under a window manager: one server of each kind for the
+// program, started when first needed.
+class Presenter : public ::testing::TestWithParam<x11test::Desktop> {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (VirtualDisplay::Installed())
-            s_display = new VirtualDisplay;
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_display;
-        s_display = nullptr;
-    }
+    static void TearDownTestSuite() { VirtualDisplay::StopShared(); }
 
     void SetUp() override
     {
         if (!VirtualDisplay::Installed())
             GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb): the presenter's tests need an X server";
+        if (!VirtualDisplay::Installed(GetParam()))
+            GTEST_SKIP() << "openbox is not installed (scripts/setup installs it)";
         for (const char* tool : {"xdotool", "xclip", "import", "convert"})
             if (!x11test::HasProgram(tool))
                 GTEST_SKIP() << tool << " is not installed (scripts/setup installs it)";
-        ASSERT_TRUE(s_display && s_display->Running()) << "Xvfb did not start";
+        s_display = &VirtualDisplay::Shared(GetParam());
+        ASSERT_TRUE(s_display->Running()) << "Xvfb (" << x11test::NameOf(GetParam()) << ") did not start";
         m_driver = std::make_unique<win::testing::Driver>();
         // A person's loop: real time, and waiting is no fault.
         win::SetIdleHandler(nullptr, nullptr);
@@ -348,14 +344,14 @@ protected:
 
     std::string At(POINT p) { return std::to_string(p.x) + " " + std::to_string(p.y); }
 
-    static VirtualDisplay* s_display;
+    static VirtualDisplay* s_display;  // the one of the running test
     std::unique_ptr<win::testing::Driver> m_driver;
     win::X11Presenter m_presenter;
 };
 
 VirtualDisplay* Presenter::s_display = nullptr;
 
-TEST_F(Presenter, WindowsAppearWithTheirOwnPixelsAndFollowTheDisplay)
+TEST_P(Presenter, WindowsAppearWithTheirOwnPixelsAndFollowTheDisplay)
 {
     HWND frame = MakeFrame();
     HWND popup = CreateWindowExA(WS_EX_TOOLWINDOW, "PresenterTestWindow", "", WS_POPUP | WS_BORDER | WS_VISIBLE, 500,
@@ -442,7 +438,7 @@ TEST_F(Presenter, WhatABusyLoopPaintsShowsWhileItWorks)
 
 // Long work that pumps its queue between steps with PeekMessage (it never waits, so the loop never
 // runs dry the way GetMessage sees it) still shows what it paints, without a call of its own.
-TEST_F(Presenter, WorkThatOnlyPeeksItsQueueStillShowsWhatItPaints)
+TEST_P(Presenter, WorkThatOnlyPeeksItsQueueStillShowsWhatItPaints)
 {
     HWND busy = CreateWindowExA(0, "PresenterTestWindow", "", WS_POPUP | WS_VISIBLE, 300, 200, 160, 120, nullptr,
                                 nullptr, nullptr, nullptr);
@@ -463,7 +459,7 @@ TEST_F(Presenter, WorkThatOnlyPeeksItsQueueStillShowsWhatItPaints)
     }
 }
 
-TEST_F(Presenter, PointerAndWheelReachTheWindowsAsMessages)
+TEST_P(Presenter, PointerAndWheelReachTheWindowsAsMessages)
 {
     HWND frame = MakeFrame();
     HWND child = CreateWindowExA(0, "PresenterTestWindow", "", WS_CHILD | WS_VISIBLE, 10, 10, 100, 50, frame, nullptr,
@@ -501,7 +497,112 @@ TEST_F(Presenter, PointerAndWheelReachTheWindowsAsMessages)
     EXPECT_EQ(deltas, (std::vector<int>{120, -120}));
 }
 
-TEST_F(Presenter, ADragWithCaptureKeepsItsMovesOutsideTheWindow)
+// The pixels of a screen rectangle.
+std::vector<uint32_t> ScreenPixels(const Picture& screen, const RECT& r)
+{
+    std::vector<uint32_t> pixels;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x)
+            pixels.push_back(screen.At(x, y));
+    return pixels;
+}
+
+TEST_P(Presenter, ControlsShowAgainOnTheScreenAfterWhatCoveredThemGoes)
+{
+    // A box put over a button while work runs, then taken away; a bar whose button changes under
+    // the lists and the button placed on it: the screen shows the controls as before.
+    InitCommonControls();
+    HWND frame = MakeFrame(100, 100, 420, 240);
+    HWND save = CreateWindowExA(0, "Button", "Save", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 20, 150, 90, 26, frame,
+                                nullptr, nullptr, nullptr);
+    HWND bar = CreateWindowExA(0, TOOLBARCLASSNAMEA, "", WS_CHILD | WS_VISIBLE | TBSTYLE_FLAT, 0, 0, 0, 0, frame, nullptr,
+                               nullptr, nullptr);
+    const TBBUTTON buttons[] = {{0, 101, TBSTATE_ENABLED, BTNS_CHECK, {}, 0, 0}};
+    SendMessageA(bar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
+    SendMessageA(bar, TB_ADDBUTTONSA, 1, reinterpret_cast<LPARAM>(buttons));
+    SendMessageA(bar, TB_AUTOSIZE, 0, 0);
+    HWND list = CreateWindowExA(0, "ComboBox", "", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, 60, 1, 140, 100, bar,
+                                nullptr, nullptr, nullptr);
+    SendMessageA(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("<All makers>"));
+    SendMessageA(list, CB_SETCURSEL, 0, 0);
+    HWND ok = CreateWindowExA(0, "Button", "OK", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 210, 1, 40, 22, bar, nullptr,
+                              nullptr, nullptr);
+    ASSERT_TRUE(Pump([] { return true; }));
+    auto onScreen = [](HWND window) {
+        RECT r{};
+        GetWindowRect(window, &r);
+        return r;
+    };
+    const RECT saveRect = onScreen(save), listRect = onScreen(list), okRect = onScreen(ok);
+    const Picture before = Screenshot();
+
+    HWND box = CreateWindowExA(0, "Static", "", WS_CHILD | WS_VISIBLE | SS_BLACKRECT, 10, 140, 120, 50, frame, nullptr,
+                               nullptr, nullptr);
+    SetWindowPos(box, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    ASSERT_TRUE(Pump([] { return true; }));
+    ASSERT_TRUE(ScreenPixels(Screenshot(), saveRect) != ScreenPixels(before, saveRect)) << "the box covers the button";
+    DestroyWindow(box);
+    SendMessageA(bar, TB_CHECKBUTTON, 101, TRUE);
+    ASSERT_TRUE(Pump([] { return true; }));
+    const Picture after = Screenshot();
+    EXPECT_TRUE(ScreenPixels(after, saveRect) == ScreenPixels(before, saveRect)) << "the button is not drawn again";
+    EXPECT_TRUE(ScreenPixels(after, listRect) == ScreenPixels(before, listRect)) << "the list on the bar was drawn over";
+    EXPECT_TRUE(ScreenPixels(after, okRect) == ScreenPixels(before, okRect)) << "the button on the bar was drawn over";
+}
+
+TEST_P(Presenter, ClicksKeepTheTimingThePersonGaveThem)
+{
+    HWND frame = MakeFrame();
+    HWND box = CreateWindowExA(0, "Button", "Box", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 20, 20, 120, 20,
+                               frame, reinterpret_cast<HMENU>(8), nullptr, nullptr);
+    HWND child = CreateWindowExA(0, "PresenterTestWindow", "", WS_CHILD | WS_VISIBLE, 20, 60, 100, 50, frame, nullptr,
+                                 nullptr, nullptr);
+    ASSERT_TRUE(Pump([] { return true; }));
+    auto clicks = [&] {
+        int n = 0;
+        for (const Record& r : g_records)
+            n += r.window == frame && r.message == WM_COMMAND && r.wParam == MAKEWPARAM(8, BN_CLICKED);
+        return n;
+    };
+
+    // A press and a release with one time stamp are a click: the box ticks, on the screen too.
+    for (const int expected : {BST_CHECKED, BST_UNCHECKED}) {
+        g_records.clear();
+        ASSERT_EQ(Run("xdotool mousemove " + At(OnScreen(box, POINT{8, 10})) + " mousedown 1 mouseup 1"), 0);
+        ASSERT_TRUE(Pump([&] { return clicks() == 1; })) << "no click";
+        EXPECT_EQ(SendMessageA(box, BM_GETCHECK, 0, 0), expected);
+        RECT frameRect{}, boxRect{};
+        GetWindowRect(frame, &frameRect);
+        GetWindowRect(box, &boxRect);
+        const win::Surface picture = m_driver->Capture(frame);
+        ExpectShows(Screenshot(), picture, boxRect, POINT{boxRect.left - frameRect.left, boxRect.top - frameRect.top});
+    }
+
+    // Clicks made while the program is busy are taken later, together; their own times decide
+    // whether they are a double click.
+    struct Case {
+        const char* what;
+        int delay;  // milliseconds between the clicks
+        int doubleClicks;
+    };
+    const Case cases[] = {{"quick clicks", 80, 1}, {"slow clicks", 700, 0}};
+    const std::string on = "DISPLAY=" + s_display->Name() + " ";
+    for (const Case& c : cases) {
+        g_records.clear();
+        const std::string at = At(OnScreen(child, POINT{30, 20}));
+        // Not pumped meanwhile: the program is busy while the person clicks.
+        ASSERT_EQ(std::system((on + "xdotool mousemove " + at + " click 1 sleep " + std::to_string(c.delay / 1000.0) +
+                               " click 1")
+                                  .c_str()),
+                  0);
+        ASSERT_TRUE(Pump([&] { return Count(WM_LBUTTONUP, child) == 2; })) << c.what;
+        EXPECT_EQ(Count(WM_LBUTTONDBLCLK, child), c.doubleClicks) << c.what;
+        EXPECT_EQ(Count(WM_LBUTTONDOWN, child), 2 - c.doubleClicks) << c.what;
+        Pump([] { return false; }, 800);  // the next case's first click is a click of its own
+    }
+}
+
+TEST_P(Presenter, ADragWithCaptureKeepsItsMovesOutsideTheWindow)
 {
     HWND frame = MakeFrame();
     g_captureOnPress = true;
@@ -516,7 +617,7 @@ TEST_F(Presenter, ADragWithCaptureKeepsItsMovesOutsideTheWindow)
     EXPECT_EQ(GetCapture(), nullptr);
 }
 
-TEST_F(Presenter, KeysTypeCharactersRepeatAndCarryTheirModifiers)
+TEST_P(Presenter, KeysTypeCharactersRepeatAndCarryTheirModifiers)
 {
     HWND frame = MakeFrame();
     SetFocus(frame);
@@ -555,7 +656,7 @@ TEST_F(Presenter, KeysTypeCharactersRepeatAndCarryTheirModifiers)
     EXPECT_TRUE(tabWithShift) << "GetKeyState did not report Shift held with Tab";
 }
 
-TEST_F(Presenter, ClipboardTextGoesBothWays)
+TEST_P(Presenter, ClipboardTextGoesBothWays)
 {
     HWND frame = MakeFrame();
     const std::string ours = "copied in the suite \xC3\xA9";
@@ -652,7 +753,7 @@ private:
     Window m_window;
 };
 
-TEST_F(Presenter, FilesDraggedFromAnotherProgramArriveThroughTheDropPath)
+TEST_P(Presenter, FilesDraggedFromAnotherProgramArriveThroughTheDropPath)
 {
     HWND frame = MakeFrame();
     DragAcceptFiles(frame, TRUE);
@@ -702,7 +803,7 @@ void KeepGlDriversLoaded()
         nullptr);
 }
 
-TEST_F(Presenter, AGlWindowDrawsThroughGlxIntoThePresentedPixels)
+TEST_P(Presenter, AGlWindowDrawsThroughGlxIntoThePresentedPixels)
 {
     WNDCLASSA c{};
     c.style = CS_OWNDC;
@@ -743,7 +844,7 @@ TEST_F(Presenter, AGlWindowDrawsThroughGlxIntoThePresentedPixels)
 
 INT_PTR QuietPage(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG; }
 
-TEST_F(Presenter, PopUpsAndSheetsShowAsTheyAreDrawn)
+TEST_P(Presenter, PopUpsAndSheetsShowAsTheyAreDrawn)
 {
     HWND frame = MakeFrame(100, 100, 420, 300);
 
@@ -807,6 +908,8 @@ struct ShownBox {
 };
 ShownBox g_box;
 win::testing::Driver* g_boxDriver = nullptr;
+// The person took the screenshot: what the window system drew until then is what it shows.
+std::atomic<bool> g_shotTaken{false};
 
 RECT ScreenRectOf(HWND window)
 {
@@ -830,9 +933,14 @@ void RecordWindow(HWND window)
     g_box.clientInWindow = POINT{origin.x - frame.left, origin.y - frame.top};
 }
 
+// Timers that record a window's picture again and again until the screenshot is taken, so that the
+// last picture is the one the screen showed, however long the window took to be drawn.
 void RecordBox(HWND, UINT, UINT_PTR id, DWORD)
 {
-    KillTimer(nullptr, id);
+    if (g_shotTaken) {
+        KillTimer(nullptr, id);
+        return;
+    }
     HWND box = FindWindowA("#32770", "Presenter test");
     if (!box)
         return;
@@ -843,7 +951,10 @@ void RecordBox(HWND, UINT, UINT_PTR id, DWORD)
 
 void RecordFileDialog(HWND, UINT, UINT_PTR id, DWORD)
 {
-    KillTimer(nullptr, id);
+    if (g_shotTaken) {
+        KillTimer(nullptr, id);
+        return;
+    }
     RecordWindow(FindWindowA("#32770", "Open on the display"));
 }
 
@@ -853,7 +964,7 @@ INT_PTR AskingDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM)
     switch (message) {
     case WM_INITDIALOG: PostMessageA(dialog, WM_APP, 0, 0); return TRUE;
     case WM_APP:
-        SetTimer(nullptr, 0, 400, RecordBox);
+        SetTimer(nullptr, 0, 100, RecordBox);
         answer = MessageBoxA(dialog, "Replace the file?", "Presenter test", MB_YESNO | MB_ICONQUESTION);
         SetWindowTextA(dialog, answer == IDYES ? "Answered yes" : "Answered no");
         SetFocus(GetDlgItem(dialog, IDCANCEL));
@@ -879,7 +990,7 @@ int CountColour(const Picture& screen, const RECT& r, uint32_t colour)
     return n;
 }
 
-TEST_F(Presenter, AModalDialogWithAMessageBoxIsDrivenToItsEnd)
+TEST_P(Presenter, AModalDialogWithAMessageBoxIsDrivenToItsEnd)
 {
     HWND frame = MakeFrame();
     testdialogs::DialogTemplateBuilder dialog(false, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | WS_VISIBLE, 0,
@@ -891,11 +1002,13 @@ TEST_F(Presenter, AModalDialogWithAMessageBoxIsDrivenToItsEnd)
     const std::string pixels = Temporary("modal.ppm");
     g_box = ShownBox{};
     g_boxDriver = m_driver.get();
+    g_shotTaken = false;
     std::thread person([&] {
         // A person looks, answers the box with its default button, then closes the dialog.
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
         const std::string display = "DISPLAY=" + s_display->Name() + " ";
         [[maybe_unused]] int ignored = std::system((display + ScreenshotCommand(pixels)).c_str());
+        g_shotTaken = true;
         ignored = std::system(("mkdir -p " + artefacts + " && convert ppm:" + pixels + " png:" + shot).c_str());
         ignored = std::system((display + "xdotool key Return").c_str());
         std::this_thread::sleep_for(std::chrono::milliseconds(700));
@@ -919,6 +1032,300 @@ TEST_F(Presenter, AModalDialogWithAMessageBoxIsDrivenToItsEnd)
     EXPECT_GT(CountColour(screen, g_box.yes, rgb(ink)), 10) << "no caption of the Yes button on the screen";
 }
 
+// ---- the keyboard under a window manager ----
+
+enum { kOpenSub = 40, kNextButton = 41, kTyped = 42 };
+
+// What the dialogs of the keyboard tests did, for the person's thread to read.
+struct KeyboardDialogs {
+    std::atomic<HWND> dialog{nullptr};
+    std::atomic<int> okX{0}, okY{0};  // the centre of the sub-dialog's OK, on the screen
+    std::atomic<bool> subUp{false};
+    std::vector<BYTE> subTemplate;
+    std::string typed;
+};
+KeyboardDialogs g_keyboard;
+
+INT_PTR SubDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM)
+{
+    switch (message) {
+    case WM_INITDIALOG: {
+        RECT ok{};
+        GetWindowRect(GetDlgItem(dialog, IDOK), &ok);
+        g_keyboard.okX = (ok.left + ok.right) / 2;
+        g_keyboard.okY = (ok.top + ok.bottom) / 2;
+        g_keyboard.subUp = true;
+        return TRUE;
+    }
+    case WM_COMMAND:
+        if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {
+            g_keyboard.subUp = false;
+            EndDialog(dialog, LOWORD(wParam));
+        }
+        return TRUE;
+    default: return FALSE;
+    }
+}
+
+// A dialog with a button that opens a modal sub-dialog, a second button, an edit and OK.
+INT_PTR KeyboardDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM)
+{
+    switch (message) {
+    case WM_INITDIALOG: g_keyboard.dialog = dialog; return TRUE;
+    case WM_COMMAND:
+        switch (LOWORD(wParam)) {
+        case kOpenSub: {
+            testdialogs::TemplateInMemory memory(g_keyboard.subTemplate);
+            DialogBoxIndirectParamA(nullptr, memory.As<DLGTEMPLATE>(), dialog, SubDialog, 0);
+            return TRUE;
+        }
+        case IDOK:
+        case IDCANCEL: {
+            char text[32] = "";
+            GetDlgItemTextA(dialog, kTyped, text, sizeof text);
+            g_keyboard.typed = text;
+            EndDialog(dialog, LOWORD(wParam));
+            return TRUE;
+        }
+        default: return FALSE;
+        }
+    default: return FALSE;
+    }
+}
+
+// A dialog no key reaches would wait for good: it ends as given up (-2) after a while.
+constexpr INT_PTR kGivenUp = -2;
+void GiveUpOnTheKeyboardDialog(HWND, UINT, UINT_PTR id, DWORD)
+{
+    KillTimer(nullptr, id);
+    if (HWND sub = FindWindowA("#32770", "Sub"))
+        EndDialog(sub, IDCANCEL);
+    if (g_keyboard.dialog)
+        EndDialog(g_keyboard.dialog, kGivenUp);
+}
+
+std::vector<BYTE> KeyboardDialogTemplate(DWORD style, short x, short y)
+{
+    testdialogs::DialogTemplateBuilder b(false, style, 0, x, y, 200, 80, "Keyboard");
+    b.Item(0x80, "", "Open...", kOpenSub, WS_CHILD | WS_VISIBLE | WS_TABSTOP, 10, 10, 60, 14)
+        .Item(0x80, "", "Next", kNextButton, WS_CHILD | WS_VISIBLE | WS_TABSTOP, 80, 10, 60, 14)
+        .Item(0x81, "", "", kTyped, WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 10, 35, 100, 12)
+        .Item(0x80, "", "OK", IDOK, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 140, 60, 50, 14)
+        .Item(0x80, "", "Cancel", IDCANCEL, WS_CHILD | WS_VISIBLE | WS_TABSTOP, 80, 60, 50, 14);
+    return b.Bytes();
+}
+
+// How the display holds a window of the program: read from inside a modal loop by a timer.
+struct HeldWindow {
+    bool seen = false;
+    bool overrideRedirect = true;
+    unsigned long transientFor = 0;
+    std::vector<long> motifHints;
+    win::Surface picture;  // the whole window
+    RECT frame{};
+};
+HeldWindow g_held;
+win::X11Presenter* g_heldPresenter = nullptr;
+
+void LookAtTheKeyboardDialog(HWND, UINT, UINT_PTR id, DWORD)
+{
+    KillTimer(nullptr, id);
+    HWND dialog = g_keyboard.dialog;
+    if (!dialog || !g_heldPresenter || !g_boxDriver)
+        return;
+    auto* display = static_cast<Display*>(g_heldPresenter->Connection());
+    const unsigned long x = g_heldPresenter->XWindowOf(dialog);
+    XWindowAttributes attributes{};
+    if (!x || !XGetWindowAttributes(display, x, &attributes))
+        return;
+    g_held.seen = true;
+    g_held.overrideRedirect = attributes.override_redirect;
+    ::Window owner = 0;
+    if (XGetTransientForHint(display, x, &owner))
+        g_held.transientFor = owner;
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    const Atom hints = XInternAtom(display, "_MOTIF_WM_HINTS", False);
+    if (XGetWindowProperty(display, x, hints, 0, 5, False, hints, &type, &format, &items, &after, &data) == Success &&
+        data && format == 32)
+        g_held.motifHints.assign(reinterpret_cast<const long*>(data), reinterpret_cast<const long*>(data) + items);
+    if (data)
+        XFree(data);
+    g_held.picture = g_boxDriver->Capture(dialog);
+    GetWindowRect(dialog, &g_held.frame);
+}
+
+TEST_P(Presenter, ADialogWithoutCaptionIsTheManagersAndTakesTheKeyboard)
+{
+    // A dialog without caption is no pop-up: the window manager has it (transient for its owner,
+    // without decorations, its own frame shown), and typing, Tab, Return and Escape reach it, also
+    // when no other window of the program is there to hold the keyboard.
+    HWND frame = MakeFrame();
+    struct Case {
+        const char* what;
+        bool owned;
+        const char* keys;  // what the person does once the dialog is up
+        INT_PTR result;
+        const char* typed;
+    };
+    const Case cases[] = {
+        {"owned; typed, then Return", true, "key Tab Tab type 42", IDOK, "42"},
+        {"alone; typed, then Escape", false, "key Tab Tab type 7", IDCANCEL, "7"},
+    };
+    const std::vector<BYTE> bytes = KeyboardDialogTemplate(WS_POPUP | WS_SYSMENU | DS_MODALFRAME, 30, 30);
+    const std::string pixels = Temporary("captionless.ppm");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testdialogs::TemplateInMemory memory(bytes);
+        g_keyboard.dialog = nullptr;
+        g_keyboard.typed.clear();
+        g_held = HeldWindow{};
+        g_heldPresenter = &m_presenter;
+        g_boxDriver = m_driver.get();
+        std::thread person([&] {
+            const std::string on = "DISPLAY=" + s_display->Name() + " ";
+            for (int i = 0; i < 100 && !g_keyboard.dialog; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            std::this_thread::sleep_for(std::chrono::milliseconds(800));
+            [[maybe_unused]] int ignored = std::system((on + ScreenshotCommand(pixels)).c_str());
+            ignored = std::system((on + "xdotool " + c.keys).c_str());
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            ignored = std::system((on + "xdotool key " + (c.result == IDOK ? "Return" : "Escape")).c_str());
+        });
+        if (!c.owned)
+            ShowWindow(frame, SW_HIDE);
+        SetTimer(nullptr, 0, 500, LookAtTheKeyboardDialog);
+        const UINT_PTR guard = SetTimer(nullptr, 0, 15000, GiveUpOnTheKeyboardDialog);
+        const INT_PTR result =
+            DialogBoxIndirectParamA(nullptr, memory.As<DLGTEMPLATE>(), c.owned ? frame : nullptr, KeyboardDialog, 0);
+        KillTimer(nullptr, guard);
+        person.join();
+        g_heldPresenter = nullptr;
+        g_boxDriver = nullptr;
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(g_keyboard.typed, c.typed);
+        ASSERT_TRUE(g_held.seen) << "the dialog was not on the display while its loop ran";
+        EXPECT_FALSE(g_held.overrideRedirect);
+        EXPECT_EQ(g_held.transientFor, c.owned ? m_presenter.XWindowOf(frame) : 0);
+        EXPECT_EQ(g_held.motifHints.size(), 5u) << "no _MOTIF_WM_HINTS";
+        if (g_held.motifHints.size() == 5)
+            EXPECT_EQ(g_held.motifHints[2], 0) << "no decorations of the manager's";
+        // All of the window shows, its own frame with it, where the program put it.
+        const Picture screen = ReadPicture(pixels);
+        std::remove(pixels.c_str());
+        ExpectShows(screen, g_held.picture, g_held.frame, POINT{0, 0});
+    }
+}
+
+std::atomic<bool> g_ownerClicked{false};
+std::atomic<unsigned long> g_focusAfterClick{0}, g_dialogWindow{0};
+
+void LookAtTheKeyboardAfterTheClick(HWND, UINT, UINT_PTR id, DWORD)
+{
+    if (!g_ownerClicked || !g_heldPresenter)
+        return;
+    KillTimer(nullptr, id);
+    g_heldPresenter->ProcessEvents(0);  // what the window manager did on the click
+    ::Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(static_cast<Display*>(g_heldPresenter->Connection()), &focus, &revert);
+    g_focusAfterClick = focus;
+    g_dialogWindow = g_heldPresenter->XWindowOf(g_keyboard.dialog);
+}
+
+TEST_P(Presenter, AClickOnTheOwnerOfAModalDialogGivesTheDialogTheKeyboard)
+{
+    // As on Windows, the disabled owner passes the activation on: the dialog keeps the keyboard.
+    HWND frame = MakeFrame(100, 100, 700, 500);
+    testdialogs::TemplateInMemory memory(
+        KeyboardDialogTemplate(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 20, 20));
+    g_keyboard.dialog = nullptr;
+    g_keyboard.typed.clear();
+    g_ownerClicked = false;
+    g_focusAfterClick = 0;
+    g_heldPresenter = &m_presenter;
+    const POINT ownerPoint = OnScreen(frame, POINT{600, 400});  // clear of the dialog
+    std::thread person([&] {
+        const std::string on = "DISPLAY=" + s_display->Name() + " ";
+        for (int i = 0; i < 100 && !g_keyboard.dialog; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        [[maybe_unused]] int ignored = std::system((on + "xdotool mousemove " + At(ownerPoint) + " click 1").c_str());
+        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        g_ownerClicked = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        ignored = std::system((on + "xdotool key Tab Tab type 9").c_str());
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ignored = std::system((on + "xdotool key Return").c_str());
+    });
+    SetTimer(nullptr, 0, 100, LookAtTheKeyboardAfterTheClick);
+    const UINT_PTR guard = SetTimer(nullptr, 0, 15000, GiveUpOnTheKeyboardDialog);
+    const INT_PTR result = DialogBoxIndirectParamA(nullptr, memory.As<DLGTEMPLATE>(), frame, KeyboardDialog, 0);
+    KillTimer(nullptr, guard);
+    person.join();
+    g_heldPresenter = nullptr;
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(g_keyboard.typed, "9");
+    EXPECT_NE(g_dialogWindow, 0u) << "not looked at";
+    EXPECT_EQ(g_focusAfterClick, g_dialogWindow) << "the owner " << m_presenter.XWindowOf(frame);
+}
+
+TEST_P(Presenter, AfterASubDialogTheParentAnswersTabAndReturnAtOnce)
+{
+    // The parent's button opens a sub-dialog; however that ends, Tab and Return work in the parent
+    // without a click: the person tabs to the edit, types and confirms with Return.
+    HWND frame = MakeFrame();
+    testdialogs::DialogTemplateBuilder sub(false, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 0, 20, 20, 120, 40,
+                                           "Sub");
+    sub.Item(0x80, "", "OK", IDOK, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 10, 20, 45, 14)
+        .Item(0x80, "", "Cancel", IDCANCEL, WS_CHILD | WS_VISIBLE | WS_TABSTOP, 65, 20, 45, 14);
+    g_keyboard.subTemplate = sub.Bytes();
+    const std::vector<BYTE> bytes = KeyboardDialogTemplate(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 20, 20);
+    struct Case {
+        const char* what;
+        bool click;  // the sub-dialog's OK clicked, else the key
+        const char* key;
+    };
+    const Case cases[] = {{"OK by Return", false, "Return"}, {"Cancel by Escape", false, "Escape"}, {"OK clicked", true, ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testdialogs::TemplateInMemory memory(bytes);
+        g_keyboard.dialog = nullptr;
+        g_keyboard.subUp = false;
+        g_keyboard.typed.clear();
+        std::thread person([&] {
+            const std::string on = "DISPLAY=" + s_display->Name() + " ";
+            auto wait = [](const std::atomic<bool>& up, bool value) {
+                for (int i = 0; i < 100 && up != value; ++i)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            };
+            for (int i = 0; i < 100 && !g_keyboard.dialog; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            // "Open..." has the focus: Space presses it.
+            [[maybe_unused]] int ignored = std::system((on + "xdotool key space").c_str());
+            wait(g_keyboard.subUp, true);
+            const std::string end = c.click ? "mousemove " + std::to_string(g_keyboard.okX) + " " +
+                                                  std::to_string(g_keyboard.okY) + " click 1"
+                                            : std::string("key ") + c.key;
+            ignored = std::system((on + "xdotool " + end).c_str());
+            wait(g_keyboard.subUp, false);
+            ignored = std::system((on + "xdotool key Tab Tab type 5").c_str());
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            ignored = std::system((on + "xdotool key Return").c_str());
+        });
+        const UINT_PTR guard = SetTimer(nullptr, 0, 20000, GiveUpOnTheKeyboardDialog);
+        const INT_PTR result = DialogBoxIndirectParamA(nullptr, memory.As<DLGTEMPLATE>(), frame, KeyboardDialog, 0);
+        KillTimer(nullptr, guard);
+        person.join();
+        EXPECT_EQ(result, IDOK);
+        EXPECT_EQ(g_keyboard.typed, "5");
+    }
+}
+
 // A pop-up menu as the window system drew it, recorded from inside the menu's own loop.
 struct ShownMenu {
     win::Surface picture;
@@ -929,20 +1336,32 @@ struct ShownMenu {
 ShownMenu g_menu;
 HMENU g_trackedMenu = nullptr;
 
+// Asked again by its timer until the menu is up: on a busy machine the person's click that opens
+// it may come late.
 void RecordMenu(HWND, UINT, UINT_PTR id, DWORD)
 {
-    KillTimer(nullptr, id);
     HWND window = FindWindowA("#32768", nullptr);
     RECT item{};
     if (!window || !g_boxDriver || !GetMenuItemRect(nullptr, g_trackedMenu, 1, &item))
         return;
+    KillTimer(nullptr, id);
     g_menu.picture = g_boxDriver->Capture(window);
     g_menu.frame = ScreenRectOf(window);
     g_menu.save = POINT{(item.left + item.right) / 2, (item.top + item.bottom) / 2};
     g_menu.recorded = true;
 }
 
-TEST_F(Presenter, APopUpMenuShowsWhereItIsPlacedAndTakesTheClick)
+// The person's side: waits until the menu was recorded (at most 10 s), then a moment for the
+// display to show it.
+void WaitForRecordedMenu()
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!g_menu.recorded && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+}
+
+TEST_P(Presenter, APopUpMenuShowsWhereItIsPlacedAndTakesTheClick)
 {
     HWND frame = MakeFrame();
     HMENU menu = CreatePopupMenu();
@@ -957,16 +1376,17 @@ TEST_F(Presenter, APopUpMenuShowsWhereItIsPlacedAndTakesTheClick)
     const std::string pixels = Temporary("menu.ppm");
     std::thread person([&] {
         // A person looks at the menu, then clicks "Save" (or, were it not up, presses Escape).
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        WaitForRecordedMenu();
         const std::string display = "DISPLAY=" + s_display->Name() + " ";
         [[maybe_unused]] int ignored = std::system((display + ScreenshotCommand(pixels)).c_str());
         const std::string act = g_menu.recorded ? "xdotool mousemove " + At(g_menu.save) + " click 1" : "xdotool key Escape";
         ignored = std::system((display + act).c_str());
     });
-    SetTimer(nullptr, 0, 400, RecordMenu);
+    const UINT_PTR recorder = SetTimer(nullptr, 0, 100, RecordMenu);
     const POINT at = OnScreen(frame, POINT{60, 40});
     const int chosen = TrackPopupMenuEx(menu, TPM_RETURNCMD, at.x, at.y, frame, nullptr);
     person.join();
+    KillTimer(nullptr, recorder);
     g_boxDriver = nullptr;
     DestroyMenu(menu);
     EXPECT_EQ(chosen, 101);
@@ -979,7 +1399,56 @@ TEST_F(Presenter, APopUpMenuShowsWhereItIsPlacedAndTakesTheClick)
     ExpectShows(screen, g_menu.picture, g_menu.frame, POINT{0, 0});
 }
 
-TEST_F(Presenter, AFileDialogShowsAsItIsDrawn)
+TEST_P(Presenter, AMenuBarShowsAboveTheClientAreaAndItsItemsOpenTheirMenus)
+{
+    HWND frame = MakeFrame();
+    HMENU bar = CreateMenu();
+    HMENU file = CreatePopupMenu();
+    AppendMenuA(file, MF_STRING, 100, "&Open");
+    AppendMenuA(file, MF_STRING, 101, "&Save");
+    AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), "&File");
+    AppendMenuA(bar, MF_STRING, 102, "&Help");
+    ASSERT_TRUE(SetMenu(frame, bar));
+    m_driver->UseMenuWindows();
+    RECT window{}, first{}, last{};
+    GetWindowRect(frame, &window);
+    ASSERT_TRUE(GetMenuItemRect(frame, bar, 0, &first));
+    ASSERT_TRUE(GetMenuItemRect(frame, bar, 1, &last));
+
+    // The desktop's frame holds the bar with the client area: its items show as the window drew them.
+    const win::Surface picture = m_driver->Capture(frame);
+    const Picture screen = Screenshot();
+    ExpectShows(screen, picture, RECT{first.left, first.top, last.right, last.bottom},
+                POINT{first.left - window.left, first.top - window.top});
+
+    // A person clicks "File", then "Save" in the menu that opens below it.
+    g_trackedMenu = file;
+    g_boxDriver = m_driver.get();
+    g_menu.recorded = false;
+    const POINT fileItem{(first.left + first.right) / 2, (first.top + first.bottom) / 2};
+    std::thread person([&] {
+        const std::string display = "DISPLAY=" + s_display->Name() + " ";
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        [[maybe_unused]] int ignored = std::system((display + "xdotool mousemove " + At(fileItem) + " click 1").c_str());
+        WaitForRecordedMenu();
+        const std::string act = g_menu.recorded ? "xdotool mousemove " + At(g_menu.save) + " click 1" : "xdotool key Escape";
+        ignored = std::system((display + act).c_str());
+    });
+    const UINT_PTR recorder = SetTimer(nullptr, 0, 100, RecordMenu);
+    const bool commanded = Pump([&] { return Find(WM_COMMAND, frame) != nullptr; }, 20000);
+    person.join();
+    KillTimer(nullptr, recorder);
+    g_boxDriver = nullptr;
+    SetMenu(frame, nullptr);
+    DestroyMenu(bar);
+    ASSERT_TRUE(g_menu.recorded) << "no menu opened from the bar";
+    EXPECT_EQ(g_menu.frame.top, first.bottom);
+    EXPECT_EQ(g_menu.frame.left, first.left);
+    ASSERT_TRUE(commanded);
+    EXPECT_EQ(Find(WM_COMMAND, frame)->wParam, MAKEWPARAM(101, 0));
+}
+
+TEST_P(Presenter, AFileDialogShowsAsItIsDrawn)
 {
     HWND frame = MakeFrame();
     char file[MAX_PATH] = "";
@@ -1000,12 +1469,14 @@ TEST_F(Presenter, AFileDialogShowsAsItIsDrawn)
     const std::string pixels = Temporary("file-dialog.ppm");
     g_box = ShownBox{};
     g_boxDriver = m_driver.get();
-    SetTimer(nullptr, 0, 600, RecordFileDialog);
+    g_shotTaken = false;
+    SetTimer(nullptr, 0, 100, RecordFileDialog);
     std::thread person([&] {
         // A person looks at the dialog, then cancels it.
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
         const std::string display = "DISPLAY=" + s_display->Name() + " ";
         [[maybe_unused]] int ignored = std::system((display + ScreenshotCommand(pixels)).c_str());
+        g_shotTaken = true;
         ignored = std::system((display + "xdotool key Escape").c_str());
     });
     const BOOL chosen = GetOpenFileNameA(&ofn);
@@ -1018,10 +1489,10 @@ TEST_F(Presenter, AFileDialogShowsAsItIsDrawn)
     ExpectShows(screen, g_box.picture, g_box.client, g_box.clientInWindow);
 }
 
-TEST_F(Presenter, ADisplayThatGoesAwayEndsTheLoopCleanly)
+TEST_P(Presenter, ADisplayThatGoesAwayEndsTheLoopCleanly)
 {
     m_presenter.Close();
-    VirtualDisplay own;
+    VirtualDisplay own(GetParam());
     ASSERT_TRUE(own.Running());
     win::X11Presenter presenter;
     ASSERT_TRUE(presenter.Open(own.Name().c_str())) << presenter.Error();
@@ -1046,6 +1517,9 @@ TEST_F(Presenter, ADisplayThatGoesAwayEndsTheLoopCleanly)
     EXPECT_TRUE(presenter.DisplayLost());
     EXPECT_FALSE(presenter.IsOpen());
 }
+
+INSTANTIATE_TEST_SUITE_P(On, Presenter, ::testing::Values(x11test::Desktop::Bare, x11test::Desktop::Openbox),
+                         [](const auto& info) { return std::string(x11test::NameOf(info.param)); });
 
 TEST(PresenterOpen, WithoutADisplayItSaysWhyAndStaysHeadless)
 {

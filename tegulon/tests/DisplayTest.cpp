@@ -1,0 +1,224 @@
+// The README's run on an X server of the test's own (Xvfb, under openbox when it is installed):
+// the sample catalogue written by halvo-tiles, the editor under halvo-host --run on the living
+// room, and a person who presses the wall button in the host's tool bar and clicks a wall with
+// xdotool. The editor opens on the wall with its menu bar above the tool bar; the host's end ends
+// it. The screenshot stays in the build folder.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "VirtualDisplay.h"
+#include "testsupport/OutputFolder.h"
+#include "testsupport/RunTool.h"
+#include "win/TemporaryFolder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::RunCommand;
+
+// A screenshot as ImageMagick reads it: 8-bit RGB rows.
+struct Screen {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgb;
+    uint32_t At(int x, int y) const
+    {
+        const unsigned char* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
+        return static_cast<uint32_t>(p[0]) << 16 | p[1] << 8 | p[2];
+    }
+};
+
+pid_t Start(const std::string& command)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    return child;
+}
+
+// Waits for a process of ours to end, at most `seconds`; false when it did not.
+bool Ended(pid_t process, double seconds)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < until) {
+        if (waitpid(process, nullptr, WNOHANG) == process)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+class EditorOnADisplay : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!x11test::VirtualDisplay::Installed())
+            GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb): the editor's display test needs an X server";
+        for (const char* tool : {"xdotool", "import"})
+            if (!x11test::HasProgram(tool))
+                GTEST_SKIP() << tool << " is not installed (scripts/setup installs it)";
+        ASSERT_TRUE(m_display.Running()) << "Xvfb did not start";
+        m_on = "DISPLAY=" + m_display.Name() + " ";
+        if (x11test::HasProgram("openbox"))
+            m_manager = Start("exec env " + m_on + "openbox");
+        for (const char* sub : {"config", "runtime", "out"})
+            fs::create_directories(m_run.Posix(sub));
+        for (const fs::directory_entry& entry : fs::directory_iterator(TEGULON_PROGRAM_FOLDER)) {
+            const std::string name = entry.path().filename().string();
+            if (entry.is_regular_file() && (name == "tegulon" || entry.path().extension() == ".so"))
+                fs::copy_file(entry.path(), m_run.Posix(name));
+        }
+        std::ofstream(m_run.Posix("fp.ini")) << "[Settings]\nTmpTexturDir=" << m_run.Windows("out") << "\\\n";
+        test_support::RunTool(std::string(HALVO_TILES_PROGRAM) + " " + SOURCE_DIR + "/testdata/tegulon/carrelages.txt " +
+                              m_run.PosixPath() + " > /dev/null");
+    }
+
+    void TearDown() override
+    {
+        if (m_manager > 0) {
+            kill(m_manager, SIGTERM);
+            waitpid(m_manager, nullptr, 0);
+        }
+    }
+
+    // The window of that name on the display, waited for at most 20 s; its X id, "" for none. A
+    // search that meets a window going away fails, so it is asked again rather than with --sync.
+    std::string WindowNamed(const std::string& pattern)
+    {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        do {
+            const test_support::CommandRun found =
+                RunCommand(m_on + "xdotool search --onlyvisible --name '" + pattern + "' 2>/dev/null");
+            if (const std::string first = found.output.substr(0, found.output.find('\n')); !first.empty())
+                return first;
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        } while (std::chrono::steady_clock::now() < until);
+        return "";
+    }
+    // A window's place and size on the screen: X, Y, WIDTH, HEIGHT. xwininfo's absolute corner is
+    // the client area's; xdotool's geometry is off by the window manager's frame.
+    std::vector<int> Geometry(const std::string& window)
+    {
+        std::istringstream info(RunCommand(m_on + "xwininfo -id " + window).output);
+        std::map<std::string, int> values;
+        for (std::string line; std::getline(info, line);)
+            if (const size_t colon = line.find(':'); colon != std::string::npos)
+                values[line.substr(line.find_first_not_of(' '), colon - line.find_first_not_of(' '))] =
+                    std::atoi(line.c_str() + colon + 1);
+        return {values["Absolute upper-left X"], values["Absolute upper-left Y"], values["Width"], values["Height"]};
+    }
+    void Click(int x, int y)
+    {
+        RunCommand(m_on + "xdotool mousemove " + std::to_string(x - 6) + " " + std::to_string(y) + " sleep 0.2 mousemove " +
+                   std::to_string(x) + " " + std::to_string(y) + " sleep 0.3 mousedown 1 sleep 0.1 mouseup 1");
+    }
+    Screen Screenshot(const std::string& png)
+    {
+        RunCommand(m_on + "import -window root " + png);
+        const std::string ppm = m_run.Posix("screen.ppm");
+        RunCommand("convert " + png + " -depth 8 ppm:" + ppm);
+        Screen screen;
+        std::ifstream in(ppm, std::ios::binary);
+        std::string magic;
+        int maximum = 0;
+        in >> magic >> screen.width >> screen.height >> maximum;
+        in.get();
+        screen.rgb.resize(static_cast<size_t>(std::max(screen.width, 0)) * std::max(screen.height, 0) * 3);
+        in.read(reinterpret_cast<char*>(screen.rgb.data()), static_cast<std::streamsize>(screen.rgb.size()));
+        return screen;
+    }
+
+    x11test::VirtualDisplay m_display;
+    std::string m_on;
+    pid_t m_manager = -1;
+    win::TemporaryFolder m_run;
+};
+
+TEST_F(EditorOnADisplay, AWallPickedByHandOpensTheEditorWithItsMenuBar)
+{
+    ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);  // the editor comes back here when the host goes
+    const pid_t host = Start("cd " + m_run.PosixPath() + " && exec env " + m_on + "HALVO_CONFIG_DIR=" + m_run.Posix("config") +
+                             " XDG_RUNTIME_DIR=" + m_run.Posix("runtime") + " HALVO_FAKEHOST_OUT=" + m_run.Posix("out") +
+                             " " + HALVO_HOST_PROGRAM + " --run " + SOURCE_DIR +
+                             "/testdata/tegulon/salon.txt ./tegulon > " + m_run.Posix("out/output.txt") + " 2>&1");
+    ASSERT_GT(host, 0);
+    const std::string plan = WindowNamed("^Halvo$");
+    ASSERT_FALSE(plan.empty()) << "no host window; " << RunCommand("cat " + m_run.Posix("out/output.txt")).output;
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const std::vector<int> at = Geometry(plan);
+
+    // The wall button: the third picture of the host's tool bar (24-pixel buttons, 2 apart).
+    Click(at[0] + 2 + 2 * 26 + 12, at[1] + 14);
+    // The room's first wall, the lowest band of wall grey in the plan, a fifth along it (its
+    // window lies in its middle).
+    constexpr uint32_t kWallGrey = 0x5A5A5A;
+    int wallY = -1, wallLeft = -1, wallRight = -1;
+    for (int attempt = 0; attempt < 20 && wallY < 0; ++attempt) {  // the host paints its plan in its own time
+        if (attempt > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        const Screen screen = Screenshot(m_run.Posix("host.png"));
+        for (int y = at[1] + at[3] - 1; y > at[1] && wallY < 0; --y)
+            for (int x = at[0]; x < at[0] + at[2]; ++x)
+                if (y < screen.height && x < screen.width && screen.At(x, y) == kWallGrey) {
+                    if (wallY < 0)
+                        wallY = y - 6;
+                    if (wallLeft < 0)
+                        wallLeft = x;
+                    wallRight = x;
+                }
+    }
+    ASSERT_GE(wallY, 0) << "no wall on the screen";
+    Click(wallLeft + (wallRight - wallLeft) / 5, wallY);
+
+    const std::string editor = WindowNamed("^Miroir Dalles$");
+    if (editor.empty()) {
+        const std::string missed = test_support::OutputPath("tegulon-on-display-no-editor.png");
+        Screenshot(missed);
+        FAIL() << "the picked wall opened no editor; see " << missed << " and "
+               << RunCommand("cat " + m_run.Posix("out/output.txt")).output;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    const std::vector<int> frame = Geometry(editor);
+    const std::string shot = test_support::OutputPath("tegulon-on-display.png");
+    const Screen shown = Screenshot(shot);
+    // The menu bar heads the window: its band of menu ground holds dark text ("Fichier"...).
+    int ink = 0;
+    for (int y = frame[1] + 2; y < frame[1] + 17 && y < shown.height; ++y)
+        for (int x = frame[0] + 4; x < frame[0] + 60 && x < shown.width; ++x)
+            ink += shown.At(x, y) == 0x000000 ? 1 : 0;
+    EXPECT_GT(ink, 15) << "no menu bar at the top of the editor; see " << shot;
+
+    // The host's program ends: the editor goes with it.
+    std::ifstream children("/proc/" + std::to_string(host) + "/task/" + std::to_string(host) + "/children");
+    pid_t program = 0;
+    children >> program;
+    ASSERT_GT(program, 0);
+    kill(host, SIGTERM);
+    waitpid(host, nullptr, 0);
+    const bool gone = Ended(program, 2);
+    if (!gone) {
+        kill(program, SIGKILL);
+        waitpid(program, nullptr, 0);
+    }
+    prctl(PR_SET_CHILD_SUBREAPER, 0);
+    EXPECT_TRUE(gone) << "the editor outlived its host";
+}
+
+}  // namespace
