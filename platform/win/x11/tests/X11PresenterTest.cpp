@@ -395,7 +395,7 @@ TEST_P(Presenter, WindowsAppearWithTheirOwnPixelsAndFollowTheDisplay)
 // A long computation on the program's thread peeks at its messages between steps (so that its
 // progress bar moves and its Cancel button works) and never waits for one: what it paints must
 // still reach the screen while it works.
-TEST_F(Presenter, WhatABusyLoopPaintsShowsWhileItWorks)
+TEST_P(Presenter, WhatABusyLoopPaintsShowsWhileItWorks)
 {
     HWND frame = MakeFrame();
     const POINT patch = OnScreen(frame, POINT{60, 50});
