@@ -1,11 +1,13 @@
 // A developer's tool to try the automatic stitch on real photographs:
 //   stitchtool [--360] [--fov DEG | --focal PX] [--width PX] IMAGEDIR OUT.jpg
-// loads the folder's images in name order, stitches them, equalises every shot, renders a sphere
+// loads the folder's images in name order into the program's kernels, stitches them as the
+// wizard does (the mosaic kernel's automatic stitch, on images reduced to about 640 x 480, from a
+// starting field of view of 50 degrees unless told), equalises every shot, renders a sphere
 // (--360) or a cylinder in tiles with sharpening and writes the JPEG. A set that is not a full turn
-// is rendered only where its shots reach. Standard output: "result N", then one line per input
-// image in input order with its camera (angles in degrees, focal length in pixels of the input
-// image, rotation row by row), or "unplaced". Progress and the time of each phase ("phase NAME: S
-// s") go to standard error. Exit status 0 when the panorama was written.
+// is rendered only where its shots reach. Standard output: "result N" (the kernel's: 2 failed),
+// then one line per input image in input order with its camera (angles in degrees, focal length in
+// pixels of the input image, rotation row by row), or "unplaced". Progress and the time of each
+// phase ("phase NAME: S s") go to standard error. Exit status 0 when the panorama was written.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -18,18 +20,24 @@
 #include <string>
 #include <vector>
 
-#include "stitch/CstRenderingData.h"
-#include "stitch/CstStitchingComputationAuto.h"
-#include "image/CtvImage.h"
-#include "image/CtvImageLoaderList.h"
-#include "image/CtvJPGSaver.h"
-#include "stitch/CtvMosaic.h"
-#include "numeric/CtvDisto1Camera.h"
+#include "core/CtvDatabase.h"
+#include "core/CtvNotifier.h"
+#include "core/CtvShot.h"
+#include "core/CtvStitch.h"
 #include "core/CtvString.h"
+#include "core/CtvSubscriber.h"
 #include "core/ProcessAllocator.h"
-#include "core/WorkerPool.h"
 #include "core/WorkerPoolScope.h"
+#include "image/CtvImage.h"
+#include "image/CtvJPGSaver.h"
+#include "mosaic/CstkKernel.h"
+#include "mosaic/MosaicNotifierFamilies.h"
+#include "numeric/CtvDisto1Camera.h"
+#include "publish/CtvPreferencesKernel.h"
+#include "stitch/CstRenderingData.h"
+#include "stitch/CtvMosaic.h"
 #include "win/WinPath.h"
+#include "win/WinTime.h"
 
 namespace {
 
@@ -52,57 +60,47 @@ double ProcessCpuSeconds()
     return double(t.tv_sec) + t.tv_nsec * 1e-9;
 }
 
-// The phases of the automatic stitch as its hooks show them: preparation ends with the last shot
-// prepared, the pair rating with the first image asked for after it (the first pair's matching
-// points), the pair stitching with the last shot placed; what follows is closing and adjustment.
-struct StitchPhases {
-    Clock::time_point start, prepared, rated, placed;
-    size_t preparedShots = 0;
-
+// The phases of the automatic stitch as the mosaic kernel's notifiers show them: preparation ends
+// with the last shot prepared, the rating and the registration of pairs with the first shot
+// placed, the pair stitching with the last; the engine's closing and adjustment end when the kernel
+// takes the cameras over, and the kernel's own closing of links and final adjustment follow.
+class StitchPhases : public CtvSubscriber {
+public:
+    StitchPhases() { Subscribe(kAutoStitchNotifierFamily); }
+    void Notify(const CtvNotifier& notifier) override
+    {
+        const Clock::time_point now = Clock::now();
+        switch (notifier.GetCode()) {
+        case 0: start = prepared = placed = engineEnd = now; break;
+        case 1:
+            prepared = now;
+            std::fprintf(stderr, "prepared shot %d\n", ++preparedShots);
+            break;
+        case 2:
+            if (firstPlaced == Clock::time_point())
+                firstPlaced = now;
+            placed = now;
+            break;
+        case 5: engineEnd = now; break;
+        default: break;
+        }
+    }
     void Print(Clock::time_point end) const
     {
-        const Clock::time_point r = rated == Clock::time_point() ? prepared : rated;
-        const Clock::time_point p = placed < r ? r : placed;
-        auto seconds = [](Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); };
-        std::fprintf(stderr, "phase preparation: %.3f s\nphase rating: %.3f s\nphase pairs: %.3f s\n"
-                             "phase closing+adjustment: %.3f s\n",
-            seconds(start, prepared), seconds(prepared, r), seconds(r, p), seconds(p, end));
+        const Clock::time_point rated = firstPlaced == Clock::time_point() ? prepared : firstPlaced;
+        const Clock::time_point last = std::max(placed, rated);
+        const Clock::time_point engine = std::max(engineEnd, last);
+        std::fprintf(stderr,
+            "phase preparation: %.3f s\nphase rating: %.3f s\nphase pairs: %.3f s\n"
+            "phase closing+adjustment: %.3f s\nphase link-closing: %.3f s\n",
+            Seconds(start, prepared), Seconds(prepared, rated), Seconds(rated, last), Seconds(last, engine),
+            Seconds(engine, end));
     }
-};
 
-class ToolEngine : public CstStitchingComputationAuto {
-public:
-    std::vector<std::unique_ptr<CtvImage>> images;  // by shot id - 1
-    StitchPhases phases;
-
-    bool Continue() override { return true; }
-    void Advance(int) override {}
-    void BeginPhase(int) override {}
-    void EndPhase() override {}
-    CtvImage* GetShotImage(int shot, int) override
-    {
-        if (phases.preparedShots == images.size() && phases.rated == Clock::time_point())
-            phases.rated = Clock::now();
-        return shot >= 1 && shot <= static_cast<int>(images.size()) ? images[shot - 1].get() : nullptr;
-    }
-    void ReleaseShotImage(CtvImage*) override {}
-    CtvImage* GetShotMaskImage(int, int) override { return nullptr; }
-    void ReleaseShotMaskImage(CtvImage*) override {}
-    void ShotPrepared(int32_t shot) override
-    {
-        phases.prepared = Clock::now();
-        ++phases.preparedShots;
-        std::fprintf(stderr, "prepared shot %d\n", shot);
-    }
-    void ShotPlaced(int32_t shot, const CtvCameraParameters&) override
-    {
-        phases.placed = Clock::now();
-        std::fprintf(stderr, "placed shot %d\n", shot);
-    }
-    void AdjustStitch(const CstCameraMap&, bool closed) override
-    {
-        std::fprintf(stderr, "cameras adjusted%s\n", closed ? ", loop closed" : "");
-    }
+private:
+    static double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+    Clock::time_point start, prepared, firstPlaced, placed, engineEnd;
+    int preparedShots = 0;
 };
 
 int Usage(const char* reason)
@@ -182,6 +180,20 @@ void CropToShots(const CtvMosaic& mosaic, CstRenderingData& settings)
     settings.cropHeight = y1 - y0;
 }
 
+const char* DescribeVerdict(CstStitchingComputationAuto::Verdict verdict)
+{
+    using Verdict = CstStitchingComputationAuto::Verdict;
+    switch (verdict) {
+    case Verdict::kTrusted: return "";
+    case Verdict::kImplausibleLens: return ": the focal length found is no lens's";
+    case Verdict::kStackedShots: return ": two shots came out on one rotation (the same picture twice?)";
+    case Verdict::kLinkDisagrees: return ": a pair's own matches disagree with the cameras";
+    case Verdict::kUnmatchedShots: return ": some shots hold to the others only where no image matched";
+    case Verdict::kOpenLoop: return ": the shots go round a full turn, but the images do not close it";
+    }
+    return "";
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -225,52 +237,53 @@ int main(int argc, char** argv)
     std::sort(files.begin(), files.end());
 
     const Clock::time_point loading = Clock::now();
-    ToolEngine engine;
-    std::vector<std::string> names;
-    // The files are decoded side by side, each with loaders of its own.
-    std::vector<std::unique_ptr<CtvImage>> loaded(files.size());
-    WorkerPool(WorkerPool::AutomaticThreadCount()).Run(static_cast<int>(files.size()), [&](int i) {
-        CtvImageLoaderList loaders;
-        loaded[i].reset(loaders.LoadImage(CtvString(win::ToWindowsPath(files[i].string()))));
-    });
-    for (size_t i = 0; i < files.size(); ++i) {
-        if (!loaded[i]) {
-            std::fprintf(stderr, "not an image: %s\n", files[i].c_str());
-            continue;
-        }
-        engine.images.push_back(std::move(loaded[i]));
-        names.push_back(files[i].filename().string());
-    }
-    if (engine.images.empty()) {
+    CstkKernel kernel(&GetPreferencesKernel());
+    kernel.EmptyDatabase();
+    std::vector<CtvString> paths;
+    for (const auto& file : files)
+        paths.emplace_back(win::ToWindowsPath(std::filesystem::absolute(file).string()));
+    kernel.LoadImages(paths, 0, false);
+    CtvDatabase& database = kernel.GetDatabase();
+    CtvStitch* stitch = kernel.Seamer().GetCurrentStitch();
+    CtvShot* first = database.FindShot(-1);
+    if (!stitch || !first) {
         std::fprintf(stderr, "stitchtool: no image in %s\n", positional[0].c_str());
         return 1;
     }
     std::fprintf(stderr, "phase loading: %.3f s\n", Since(loading));
 
-    const int imageWidth = engine.images.front()->GetWidth();
+    // The starting focal length, in pixels of the images.
+    const int imageWidth = first->GetWidth();
+    const double imageHeight = first->GetHeight();
     if (focal <= 0)
         focal = (imageWidth / 2.0) / std::tan((fov > 0 ? fov : kDefaultFieldOfView) * kPi / 360);
-    CstInputShotMap input;
-    for (size_t i = 0; i < engine.images.size(); ++i)
-        input[static_cast<int32_t>(i + 1)] = 0;
+    CmosKernel& engine = kernel.Mosaic();
+    engine.SetStitchMode(stitch, 0);
+    engine.SetStitchFocalDisto(stitch, focal, 0);
+    for (auto it = database.GetShotIterator(); !it.IsAtEnd(); it.Next())
+        it.Get()->GetCamera().SetFocal(focal, -1);
 
     const Clock::time_point stitching = Clock::now();
-    engine.phases.start = stitching;
-    CtvMosaic mosaic;
-    CtvShotPointMaps coarse, fine;
-    double distortion = 0;
-    const int result = engine.AutoStitch(mosaic, input, coarse, fine, {}, full, &focal, &distortion);
-    engine.phases.Print(Clock::now());
+    StitchPhases phases;
+    // The kernel turns the view towards each shot it places, an animation for the eye: here it
+    // runs on a clock of its own and costs no time.
+    win::VirtualClock animation;
+    win::SetMonotonicClock(&animation);
+    const int result = engine.AutoStitch(stitch, full);
+    win::SetMonotonicClock(nullptr);
+    phases.Print(Clock::now());
     std::fprintf(stderr, "stitching: %.3f s\n", Since(stitching));
 
     std::printf("result %d\n", result);
-    for (const auto& [shot, angle] : input) {
-        const std::string& name = names[static_cast<size_t>(shot - 1)];
-        if (!mosaic.IsShotStitched(shot)) {
+    for (auto it = database.GetShotIterator(); !it.IsAtEnd(); it.Next()) {
+        const std::string file = it.Get()->GetImageFile().ToStdString();
+        const std::string name = file.substr(file.find_last_of("\\/") + 1);
+        CtvCameraParameters camera;
+        if (!stitch->shots.contains(it.GetId()) || it.Get()->GetMark() == 0
+            || !it.Get()->GetCamera().GetParameters(camera, -1)) {
             std::printf("shot %s unplaced\n", name.c_str());
             continue;
         }
-        const CtvCameraParameters& camera = mosaic.GetShotCamera(shot);
         const CtvMatrix33& r = camera.rotation;
         // Heading about the vertical axis, then elevation, then roll about the view: the angles of
         // the camera-to-world rotation.
@@ -283,16 +296,17 @@ int main(int argc, char** argv)
             camera.radialDistortion, r.m00, r.m01, r.m02, r.m10, r.m11, r.m12, r.m20, r.m21, r.m22);
     }
     std::fflush(stdout);
-    if (result != CstStitchingComputationAuto::kLoopClosed && result != CstStitchingComputationAuto::kNotClosed) {
-        std::fprintf(stderr, "stitchtool: the stitch failed with result %d\n", result);
+    if (result == 1 || result == 2) {
+        std::fprintf(stderr, "stitchtool: the stitch failed with result %d%s\n", result,
+            DescribeVerdict(engine.GetLastVerdict()));
         return 1;
     }
 
     const Clock::time_point equalising = Clock::now();
-    for (auto it = mosaic.Begin(); it != mosaic.End(); ++it)
-        if (mosaic.IsShotStitched(it->first))
-            engine.EqualizeShot(mosaic, it->first, -1, 0, 0);
+    engine.RequestEqualize(stitch);
     std::fprintf(stderr, "phase equalisation: %.3f s\n", Since(equalising));
+    CtvMosaic mosaic;
+    engine.BuildMosaic(stitch, mosaic);
 
     // The render and its sharpening share one set of threads, as when RenderTiled sharpens.
     WorkerPoolScope renderThreads(engine.CstWarperSphere::GetThreadCount());
@@ -304,9 +318,9 @@ int main(int argc, char** argv)
     engine.AutoAlign(mosaic, settings.outputCamera.rotation, 0, false);
     // A first size of the right shape, which the full resolution scales: a sphere spans twice
     // its height, a cylinder the turn over the height of the images at the focal length.
-    const double imageHeight = engine.images.front()->GetHeight();
     settings.width = 2000;
-    settings.height = full ? 1000 : std::max(1, static_cast<int32_t>(2000 * imageHeight / focal / (2 * kPi)));
+    settings.height =
+        full ? 1000 : std::max(1, static_cast<int32_t>(2000 * imageHeight / stitch->GetFocalLength() / (2 * kPi)));
     int32_t fullWidth = 0, fullHeight = 0;
     if (!engine.GetFullResolutionSize(mosaic, settings, fullWidth, fullHeight) || fullWidth <= 0 || fullHeight <= 0) {
         std::fprintf(stderr, "stitchtool: the panorama has no size\n");

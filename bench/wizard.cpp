@@ -10,12 +10,24 @@
 // Headless by default. With --display the wizard shows through the X11 presenter on an Xvfb the
 // program starts itself, and the run also reports the longest time between two frames reaching the
 // X server (the display brought up to date). Both runs go by the real clock.
+//
+//   wizard DIR
+// runs the wizard once, headless, the same way on the images of a folder (in name order, as the
+// load page sorts them) and prints what stitchtool prints of a stitch: "result 0" when the review
+// page showed the panorama, "result 2" when the wizard said it could not be assembled, then one
+// line per image with its camera as the wizard's project holds it (angles in degrees, focal length
+// in pixels of the image, rotation row by row) or "unplaced". The time of the run and of the
+// automatic stitch inside it go to standard error.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -24,12 +36,19 @@
 
 #include "app/CstimApp.h"
 #include "app/CstimDlg.h"
+#include "app/CstimDoc.h"
 #include "app/CstimModalWidget.h"
 #include "app/CstimPage.h"
 #include "app/CstimPageLoad.h"
 #include "app/CstimPageWelcome.h"
 #include "app/tests/MessageFile.h"
+#include "core/CtvDatabase.h"
+#include "core/CtvShot.h"
+#include "core/CtvStitch.h"
+#include "core/CtvNotifier.h"
 #include "core/CtvSubscriber.h"
+#include "image/CtvImageLoaderList.h"
+#include "mosaic/CstkKernel.h"
 #include "image/CtvJPGSaver.h"
 #include "kernel/KernelNotifierFamilies.h"
 #include "mfc/CWinApp.h"
@@ -267,12 +286,130 @@ void WizardProcess(benchmark::State& state)
     }
 }
 
-}  // namespace
-
 BENCHMARK(WizardProcess)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+constexpr char kNotAssembled[] =
+    "This panorama could not be assembled. Please check that you have loaded the images in the right order.";
+
+// When the automatic stitch starts and ends, as its notifiers say.
+class StitchWatch : public CtvSubscriber {
+public:
+    StitchWatch() { Subscribe(kAutoStitchNotifierFamily); }
+    void Notify(const CtvNotifier& notifier) override
+    {
+        if (notifier.GetCode() == 0)
+            start = Clock::now();
+        end = Clock::now();
+    }
+    Clock::time_point start, end;
+};
+
+// One line of a shot as stitchtool prints it.
+void PrintShot(const std::string& name, const CtvCameraParameters& camera)
+{
+    constexpr double kDegree = 180 / 3.14159265358979323846;
+    const CtvMatrix33& r = camera.rotation;
+    CtvVect3<double> angles;
+    r.Transpose().GetAngles(5, angles);  // Ry(yaw) Rx(pitch) Rz(roll)
+    std::printf("shot %s yaw %.6f pitch %.6f roll %.6f focal %.6f k %.9f rot %.9f %.9f %.9f %.9f %.9f %.9f %.9f "
+                "%.9f %.9f\n",
+        name.c_str(), angles.y * kDegree, angles.x * kDegree, angles.z * kDegree, camera.focal,
+        camera.radialDistortion, r.m00, r.m01, r.m02, r.m10, r.m11, r.m12, r.m20, r.m21, r.m22);
+}
+
+int RunFolder(const std::string& folder)
+{
+    std::vector<std::string> files;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+        if (entry.is_regular_file()) {
+            CtvImageLoaderList loaders;
+            const std::string path = std::filesystem::absolute(entry.path()).string();
+            if (std::unique_ptr<CtvImage>(loaders.LoadImage(CtvString(win::ToWindowsPath(path)))))
+                files.push_back(path);
+        }
+    if (error || files.empty()) {
+        std::fprintf(stderr, "wizard: no image in %s\n", folder.c_str());
+        return 1;
+    }
+    std::sort(files.begin(), files.end());
+
+    win::testing::Driver driver;
+    win::TemporaryFolder program, config, work;
+    win::testing::ScopedEnvironment environment;
+    environment.Set("HALVO_CONFIG_DIR", config.PosixPath().c_str());
+    win::SetProgramPathOverride(program.Posix("orbisnap"));
+    if (::chdir(work.PosixPath().c_str()) != 0)
+        return 1;
+    wizard_test::WriteMessageFile(program.Posix("Orbisnap.strings"));
+
+    CstimApp app;
+    app.InitApplication();
+    mfc::SetCommandLine({program.Posix("orbisnap"), "-hwnd", "12", work.Posix("out.bmp")});
+    StitchWatch watch;
+    Clock::time_point start, shown;
+    bool assembled = false;
+    std::vector<std::pair<std::string, std::optional<CtvCameraParameters>>> shots;
+    driver.Then([&] { Click(driver, CstimPageWelcome::kNextId); });
+    driver.Then([&] { Click(driver, CstimPageLoad::kAddId); });
+    driver.AnswerFileDialog(files);
+    driver.Then([&] {
+        start = Clock::now();
+        Click(driver, CstimPageLoad::kProcessId);
+    });
+    // Either the review page, or the warning over the load page.
+    driver.Then([&] {
+        shown = Clock::now();
+        const auto& boxes = driver.MessageBoxes();
+        if (!boxes.empty() && boxes.back().answer == 0) {
+            driver.AnswerMessageBox(IDOK, std::string(kNotAssembled));
+            return;
+        }
+        assembled = CurrentPage() == 5;
+        CtvDatabase& database = CstimApp::GetDocument()->GetKernel().GetDatabase();
+        CtvStitch* stitch = CstimApp::GetDocument()->GetKernel().Seamer().GetCurrentStitch();
+        for (auto it = database.GetShotIterator(); !it.IsAtEnd(); it.Next()) {
+            // The Windows path's last part: the file's name.
+            const std::string file = it.Get()->GetImageFile().ToStdString();
+            const std::string name = file.substr(file.find_last_of("\\/") + 1);
+            CtvCameraParameters camera;
+            if (stitch && stitch->shots.contains(it.GetId()) && it.Get()->GetMark() != 0
+                && it.Get()->GetCamera().GetParameters(camera, -1))
+                shots.emplace_back(name, camera);
+            else
+                shots.emplace_back(name, std::nullopt);
+        }
+    });
+    driver.Then([&] { Click(driver, Page(CurrentPage())->GetQuitButtonId()); });
+    driver.AnswerMessageBox(IDYES);
+    app.InitInstance();
+    CWnd* frame = app.m_pMainWnd;
+    app.m_pMainWnd = nullptr;
+    if (frame && frame->GetSafeHwnd())
+        frame->DestroyWindow();
+
+    std::printf("result %d\n", assembled ? 0 : 2);
+    if (shots.empty())
+        for (const std::string& file : files)
+            shots.emplace_back(std::filesystem::path(file).filename(), std::nullopt);
+    for (const auto& [name, camera] : shots) {
+        if (camera)
+            PrintShot(name, *camera);
+        else
+            std::printf("shot %s unplaced\n", name.c_str());
+    }
+    std::fprintf(stderr, "run: %.3f s (Process to the review page)\nstitch: %.3f s (automatic stitch)\n",
+        std::chrono::duration<double>(shown - start).count(),
+        std::chrono::duration<double>(watch.end - watch.start).count());
+    return assembled ? 0 : 1;
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && argv[1][0] != '-')
+        return RunFolder(argv[1]);
     // --display is the program's own; the rest go to Google Benchmark.
     std::vector<char*> arguments;
     for (int i = 0; i < argc; ++i) {

@@ -15,6 +15,15 @@
 #include "CtvPointMap.h"
 #include "framework/CtvPyramid.h"
 
+// A pair's registration: the homography from the first shot's pixels to the second's and the
+// correspondences it found, positions in each shot at full size under shared ids. The ids are
+// negative, apart from the ids of the matching points, since they join the tie points.
+struct CstPairRegistration {
+    size_t hypothesis = 0;  // the first hypothesis not tried for it
+    CtvMatrix33 homography;
+    CtvPointMap first, second;
+};
+
 struct CstAutoStitchData {
     virtual ~CstAutoStitchData();
 
@@ -40,6 +49,9 @@ struct CstAutoStitchData {
     // reads only what preparation and rating fixed (pyramids, points, hypotheses), so trying the
     // pair again, as a closing attempt does after the pass that tried it, would fail again.
     std::set<int32_t> registrationFailed;
+    // Other shot id -> the registration towards it found before any shot was placed, which the
+    // pair's stitch starts from.
+    std::map<int32_t, CstPairRegistration> registrations;
     // Fine matching points at or above this id were added by stitching; -1 until a placement needs
     // fresh ids.
     int32_t firstMatchPointId = -1;

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
+#include "CstBundleAdjustment.h"
 #include "CstStitchingComputationBasic.h"
 #include "CtvMosaic.h"
 #include "StitchResultCodes.h"
@@ -229,7 +231,25 @@ int CstStitchingComputationBasic::AutoAdjust(CtvMosaic& mosaic, bool adjustFocal
     search.xtol = kAutoAdjustTolerance;
     search.adjustFocal = adjustFocal;
     search.adjustDistortion = adjustDistortion;
-    const int result = search.Run(done);
+    int result = search.Run(done);
+    // From where the search left them, every rotation moves together with the shared focal length
+    // and coefficient: pairs' disagreements spread evenly round a closed loop. A focal length
+    // raised to the 10 mm equivalent stays.
+    const bool raised = result == kStitchFocalTooSmall;
+    std::vector<std::pair<int32_t, CtvCameraParameters>> before;
+    for (auto it = mosaic.Begin(); it != mosaic.End(); ++it)
+        before.emplace_back(it->first, it->second->camera);
+    CstBundleAdjustment adjustment(mosaic, links);
+    if (adjustment.Run(adjustFocal && !raised, adjustDistortion && !raised)) {
+        const int32_t first = mosaic.Begin()->first;
+        const double side = std::min(mosaic.GetShotWidth(first), mosaic.GetShotHeight(first));
+        if (mosaic.GetShotCamera(first).focal * kFrameShortSideMm / side < kShortestFocalMm) {
+            for (const auto& [id, camera] : before)
+                mosaic.SetShotCamera(id, camera);
+        } else if (result == kStitchFailed) {
+            result = kStitchSucceeded;
+        }
+    }
     if (result == kStitchSucceeded)
         done = true;
     return result;

@@ -28,6 +28,11 @@ using Gray = CtvImageT<CtvGrayT<unsigned char>>;
 // The kernel's flat-document mode sets a focal length at least this large (999999.0 x 0.1): such
 // a stitch is never closed or adjusted.
 constexpr double kFlatFocalLength = 99999.9;
+// The lens the pairs are first rated with, as its field of view across the first shot (degrees),
+// and how far (natural logarithm of the ratio) the lens found may be from it before the pairs are
+// rated again: the corners' hypotheses hold some way off the right focal length.
+constexpr double kCommonLensField = 50.0;
+constexpr double kHypothesisFocalRange = 0.3;
 // How often the calling thread reports progress while helpers prepare shots: often enough for a
 // progress window to follow within a frame or two.
 constexpr std::chrono::milliseconds kReportEvery{40};
@@ -206,16 +211,22 @@ int CstStitchingComputationAuto::AutoStitch(CtvMosaic& mosaic, const CstInputSho
     newShotScale = 0.75;
     adjusted = false;
     tiePoints.clear();
+    forcedLinks.clear();
+    m_lastVerdict = Verdict::kTrusted;
+    m_gridBlocks = 0;
 
     // The run works on the input shots alone: shots of the caller's mosaic outside the input are
-    // neither stitched, linked, adjusted nor counted as the chain's members.
+    // neither stitched, linked, adjusted nor counted as the chain's members. An input shot the
+    // caller holds unplaced stays out as well until a placement adds it: with the camera it came
+    // with (often the straight-ahead one of a shot just loaded), it would seem to overlap the first
+    // shots placed, and registering them with it would tie pictures of other directions together.
     CtvMosaic work;
     int32_t outsideGroups = 0;
     for (auto it = mosaic.Begin(); it != mosaic.End(); ++it) {
-        if (inputShotMap.contains(it->first))
-            CopyShot(mosaic, work, it->first, 0);
-        else
+        if (!inputShotMap.contains(it->first))
             outsideGroups = std::max(outsideGroups, it->second->group);
+        else if (it->second->group > 0)
+            CopyShot(mosaic, work, it->first, 0);
     }
     CopyLinks(mosaic, work, inputShotMap);
 
@@ -384,9 +395,38 @@ int CstStitchingComputationAuto::RunStitch(CtvMosaic& mosaic, CstAutoStitchDataM
 {
     PrepareShots(data);
 
+    // Registrations do not depend on the focal length, placements do: the pairs are registered
+    // first, and the focal length they show is the one the shots are placed with. The corners'
+    // hypotheses of the pairs need a focal length near the lens's: they are made with one of a
+    // common lens, whatever the caller started from, so that the start makes no difference to the
+    // stitch; when the lens found is far from it, the pairs are rated and registered again with
+    // it. The caller's focal length stays when the images do not tell the lens, and a flat
+    // document has none to find.
+    const double start = *focal;
+    const bool lens = kFlatFocalLength > start;
+    if (lens)
+        *focal = CommonLensFocal(data);
     CstPairProbabilityTable table;
     if (ComputePairProbabilities(table, data, allowedPairs, focal, distortion, levelCount - 1, closeLoop) != 0)
         throw WorkCancelled();
+    if (lens) {
+        const double common = *focal;
+        const bool found = RegisterPairsAndFindFocal(data, table, closeLoop);
+        if (!found)
+            *focal = start;
+        if (!found || std::fabs(std::log(*focal / common)) > kHypothesisFocalRange) {
+            for (auto& [shot, shotData] : data) {
+                shotData->hypotheses.clear();
+                shotData->registrations.clear();
+                shotData->registrationFailed.clear();
+            }
+            table.clear();
+            if (ComputePairProbabilities(table, data, allowedPairs, focal, distortion, levelCount - 1, closeLoop) != 0)
+                throw WorkCancelled();
+            if (found)
+                RegisterPairsAndFindFocal(data, table, closeLoop);
+        }
+    }
 
     // The loop may be closed before the end only with a pair rated at least as the entry at
     // position k of the table, k being five entries per shot.
@@ -451,8 +491,41 @@ int CstStitchingComputationAuto::RunStitch(CtvMosaic& mosaic, CstAutoStitchDataM
             ReportAdjustedCameras(mosaic, false);
         CheckStop();
         TakeFocalFromMosaic(mosaic);
+        if (status != kStitchCancelled && RelinkFromCameras(mosaic, data)) {
+            if (AutoAdjust(mosaic, true, true, tiePoints, adjusted) == kStitchSucceeded)
+                ReportAdjustedCameras(mosaic, closed);
+            CheckStop();
+            TakeFocalFromMosaic(mosaic);
+        }
+        m_lastVerdict = VerifyStitch(mosaic, closeLoop);
+        if (m_lastVerdict != Verdict::kTrusted)
+            return kStitchFailed;
     }
     return closed ? kLoopClosed : kNotClosed;
+}
+
+double CstStitchingComputationAuto::CommonLensFocal(const CstAutoStitchDataMap& data) const
+{
+    for (const auto& [shot, shotData] : data)
+        if (shotData->smoothedPyramid)
+            return shotData->smoothedPyramid->GetLevel(0)->GetWidth() / 2.0
+                / std::tan(kCommonLensField * 3.14159265358979323846 / 360);
+    return *focal;
+}
+
+bool CstStitchingComputationAuto::RegisterPairsAndFindFocal(CstAutoStitchDataMap& data,
+    const CstPairProbabilityTable& table, bool closeLoop)
+{
+    // Round a turn the pairs of neighbours overlap: searching their rotations over every lens is
+    // worth its cost, which the chance pairs of an open set, rated from corners, are not.
+    const std::vector<CstShotPair> ahead = PairsToRegisterAhead(data, table, closeLoop);
+    RegisterPairsAhead(data, ahead, 0, closeLoop);
+    if (!EstimateFocalFromRegistrations(data, ahead, closeLoop))
+        return false;
+    // A pair that nothing registered may be, with its rotation searched under that focal length.
+    RegisterPairsAhead(data, ahead, *focal, false);
+    EstimateFocalFromRegistrations(data, ahead, closeLoop);
+    return true;
 }
 
 bool CstStitchingComputationAuto::IsLoopLinked(const CtvMosaic& mosaic) const

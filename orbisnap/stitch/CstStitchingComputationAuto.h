@@ -12,6 +12,8 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -35,13 +37,27 @@ using CstCameraMap = std::map<int32_t, CtvCameraParameters>;
 
 class CstStitchingComputationAuto : public virtual CstStitchingComputationBasic {
 public:
-    // AutoStitch results besides 1 (cancelled) and 2 (nothing to stitch or bad focal length).
+    // Why the cameras a stitch ends with are not to be trusted.
+    enum class Verdict {
+        kTrusted,
+        kImplausibleLens,  // the focal length found gives no lens a camera has
+        kStackedShots,  // two shots on one rotation (the same picture twice)
+        kLinkDisagrees,  // a link's own correspondences ask for another rotation
+        kUnmatchedShots,  // shots hold to the others only where no image matched
+        kOpenLoop,  // the shots go round a full turn, but the turn is not closed by images
+    };
+
+    // AutoStitch results besides 1 (cancelled) and 2 (nothing to stitch, a bad focal length, or
+    // cameras that cannot be trusted).
     static constexpr int kLoopClosed = 8;
     static constexpr int kNotClosed = 9;
 
     // Every correspondence a successful stitch or closing produced, entered for each shot that
     // sees it: the links of the global adjustment. Cleared at the start of each run.
     CtvShotPointMaps tiePoints;
+    // Pairs (smaller id first) linked by correspondences their cameras made up, not their images:
+    // forced placements. Cleared at the start of each run.
+    std::set<CstShotPair> forcedLinks;
     // Meaningful during a run only.
     const CstInputShotMap* inputShots = nullptr;
     int fineLevelCount = -1;  // levels of the source pyramids
@@ -101,6 +117,19 @@ public:
     // registration succeeds and fits well enough; outside a run nothing changes.
     void AlignShotsOnCylinder(int32_t a, int32_t b, double& p, double& q, double& alpha);
 
+    // What the run's tie points say of the link between two shots under their cameras.
+    enum class LinkState {
+        kUnmeasured,  // not linked, linked by a forced placement, or too few correspondences
+        kAgrees,
+        kDisagrees,  // the correspondences ask for another relative rotation, or miss
+    };
+    LinkState MeasureLink(const CtvMosaic& mosaic, int32_t a, int32_t b) const;
+    // Whether the stitched shots of the mosaic, as the run's tie points link them, make a panorama
+    // to trust (see Verdict); `closeLoop` for a 360-degree project, whose full turn must close.
+    Verdict VerifyStitch(const CtvMosaic& mosaic, bool closeLoop) const;
+    // The verdict on the last run's cameras (kTrusted until a run ends).
+    Verdict GetLastVerdict() const { return m_lastVerdict; }
+
     // ---- Chain geometry (also used on a whole stitch) ----
 
     // The mean Euler angles of the relative rotations of consecutive linked shots (the last shot's
@@ -147,6 +176,27 @@ public:
     // Places one shot of the pair next to the other from the best hypothesis that survives the
     // image registration. True when a shot was placed or moved.
     bool StitchPair(CtvMosaic& mosaic, const CstShotPair& pair, CstAutoStitchDataMap& data);
+    // The pairs whose registration is looked for before any shot is placed: every rated pair of a
+    // turn, else the best rated pairs until each shot is in two.
+    std::vector<CstShotPair> PairsToRegisterAhead(const CstAutoStitchDataMap& data,
+        const CstPairProbabilityTable& table, bool closeLoop) const;
+    // Registers the pairs side by side and keeps what each finds for its stitch; a pair that no
+    // hypothesis registers is marked so, after a search of its rotation over every lens when
+    // `searchAnyLens`. With `knownFocal` (pixels), only the pairs not registered yet are tried
+    // again, from a search of their rotation under that focal length.
+    void RegisterPairsAhead(CstAutoStitchDataMap& data, const std::vector<CstShotPair>& pairs, double knownFocal,
+        bool searchAnyLens);
+    // The run's focal length from the registrations found ahead: the pairs' rotations about the
+    // optical centre explain their matches best, and round a turn compose to none, only under
+    // the lens's own focal length. Left as it is when the registrations do not tell it.
+    // The focal length of a common lens for the run's images (the run's own without an image).
+    double CommonLensFocal(const CstAutoStitchDataMap& data) const;
+    // The pairs to register ahead registered, the focal length estimated from them, the pairs that
+    // failed tried again with it and the focal length estimated once more; false, with the focal
+    // length as it was, when the registrations do not tell it.
+    bool RegisterPairsAndFindFocal(CstAutoStitchDataMap& data, const CstPairProbabilityTable& table, bool closeLoop);
+    bool EstimateFocalFromRegistrations(const CstAutoStitchDataMap& data, const std::vector<CstShotPair>& pairs,
+        bool closeLoop);
     static bool MoreThanFiveMatched(PointMatchStats stats, double userValue);
     // Marks each point of the range with a cross of 255 (for looking at points while debugging).
     static void DrawPointCrosses(CtvImageT<CtvGrayT<unsigned char>>& image, CtvPointMap::const_iterator begin,
@@ -181,9 +231,27 @@ private:
         const std::map<int32_t, CstCornerModel>& cornersB, int32_t angleA, int32_t angleB,
         const CtvImageT<CtvGrayT<unsigned char>>& maskB, const CtvPointMap& maskPointsA,
         const CtvDisto1Camera& pairCamera, std::vector<CtvMatrix33>& hypotheses, bool poll);
+    // The shot of the pair its registration starts from (0 when neither can be registered).
+    static int32_t PairSource(const CstShotPair& pair, const CstAutoStitchDataMap& data);
+    // The solves of the hypotheses from `firstHypothesis` on, until one registers the pair; the
+    // matches carry over from one hypothesis to the next. `report` on the calling thread (the
+    // progress is asked as the solves go); otherwise nothing is asked and nothing of this object
+    // changes.
+    std::optional<CstPairRegistration> FindPairRegistration(const CstAutoStitchData& fromData,
+        const CstAutoStitchData& toData, const std::vector<CtvMatrix33>& hypotheses, size_t firstHypothesis,
+        CtvPointMap& matches, bool report, const CorrelationParams& firstSolve);
     // Places one shot of the pair next to the other from the matches of a solved hypothesis.
-    bool PlacePair(CtvMosaic& mosaic, int32_t from, int32_t to, const CtvPointMap& matches,
+    bool PlacePair(CtvMosaic& mosaic, int32_t from, int32_t to, const CstPairRegistration& registration,
         CstAutoStitchDataMap& data);
+    // After the cameras are adjusted: every pair of clearly overlapping shots that no image link
+    // measures, or whose link misses, registered again from the homography of its cameras. True
+    // when a link was added.
+    bool RelinkFromCameras(CtvMosaic& mosaic, const CstAutoStitchDataMap& data);
+    // Removes from b's tie points the correspondences with a that miss under their cameras.
+    void DropMissingCorrespondences(const CtvMosaic& mosaic, int32_t a, int32_t b);
+    // Links the two shots of a registered pair by the pair's own matches, the one not stitched
+    // joining the other's group; false, with nothing changed, when there are too few.
+    bool LinkByPairMatches(CtvMosaic& mosaic, int32_t from, int32_t to, const CstPairRegistration& registration);
     // Stitches one more shot by its cameras (StitchShot) and records its points and tie points.
     int StitchShotFromCameras(CtvMosaic& mosaic, int32_t shot, CstAutoStitchData& shotData);
     // Links a shot to its overlapping neighbours by registering its images with theirs, starting
@@ -205,4 +273,6 @@ private:
         bool closeLoop);
 
     int m_analysisThreads = 0;
+    Verdict m_lastVerdict = Verdict::kTrusted;
+    int m_gridBlocks = 0;  // blocks of tie point ids the run's grid registrations took
 };

@@ -247,6 +247,9 @@ int CstStitchingComputationAuto::StitchShotFromCameras(CtvMosaic& mosaic, int32_
     for (const auto& [id, position] : points)
         shotData.fineMatchingPoints[id] = position;
     AddTiePoints(shot, shotData, perShot);
+    for (const auto& [neighbour, matched] : perShot)
+        if (neighbour != shot)
+            forcedLinks.insert(CstShotPair(std::min(shot, neighbour), std::max(shot, neighbour)));
     return kStitchSucceeded;
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -14,6 +15,10 @@
 #include "numeric/CtvImageLMSCam.h"
 #include "image/CtvImageT.h"
 #include "CtvMosaic.h"
+#include "FocalLengthEstimate.h"
+#include "PairGridRegistration.h"
+#include "PairRotationSearch.h"
+#include "ShotOverlap.h"
 #include "framework/CtvPyramid.h"
 #include "numeric/HarrisPoints.h"
 #include "StitchResultCodes.h"
@@ -39,10 +44,44 @@ constexpr int kHistogramBins = 20;
 // Registration of a pair: the first solve from the sparse points, the second from the dense ones.
 constexpr CorrelationParams kFirstSolve = {15, 5, 0.8f};
 constexpr CorrelationParams kSecondSolve = {5, 5, 0.8f};
+// A pair's own correspondences link its shots when at least so many, and a rotation explains them
+// this well (root mean square, pixels).
+constexpr size_t kLeastPairMatches = 20;
+constexpr double kLeastPairRotationFit = 1.5;
+// A hypothesis from the search of a pair's rotation is only near: its first solve looks further.
+constexpr CorrelationParams kSearchedFirstSolve = {40, 5, 0.8f};
+// Tie point ids of pair registrations: a dense point's id, negated less one; a grid window's, from
+// this id down, a block of ids per pair.
+constexpr int32_t kGridTieIds = -(1 << 30);
+constexpr int32_t kGridIdsPerPair = 1 << 16;
+
+// The first id of a grid registration's block.
+int32_t GridTieIds(int block)
+{
+    return kGridTieIds - block * kGridIdsPerPair;
+}
+
+int32_t DensePointTieId(int32_t id)
+{
+    return -1 - id;
+}
+int32_t DensePointId(int32_t tieId)
+{
+    return -1 - tieId;
+}
 constexpr double kAcceptUserValue = 0.4;
 constexpr double kMinimumSolveScore = 0.7;
 constexpr int32_t kMinimumMatched = 5;
 constexpr int kCrossArm = 5;
+// The steps, in natural logarithm, of the focal length a run works with until its final adjustment.
+constexpr double kFocalStep = 0.01;
+// Lenses looked for: from a fisheye's half turn across to a long telephoto's few degrees.
+constexpr double kWidestField = 150.0;
+constexpr double kNarrowestField = 5.0;
+// The search of a pair's rotation covers the lenses of most photographs: a search wider still
+// finds chance strips of overlap at the ends of its range.
+constexpr double kWidestSearch = 130.0;
+constexpr double kNarrowestSearch = 20.0;
 
 bool HasHypotheses(const CstAutoStitchData& data, int32_t other)
 {
@@ -149,9 +188,10 @@ int CstStitchingComputationAuto::ComputePairProbabilities(CstPairProbabilityTabl
 
     auto rate = [&](Step& step, bool poll) {
         const auto [first, second] = step.pair;
-        const PairStitchingGray& base = *data.at(first)->smoothedPyramid->GetLevel(0);
-        const CtvDisto1Camera pairCamera(CtvVect3<double>(0.0), CtvMatrix33(), *focalLength, 1.0,
-            base.GetWidth() / 2, base.GetHeight() / 2, *distortionK);
+        // The corners are at the coarsest level: so is the camera they are fitted with.
+        const PairStitchingGray& base = *data.at(first)->smoothedPyramid->GetLevel(levelIndex);
+        const CtvDisto1Camera pairCamera(CtvVect3<double>(0.0), CtvMatrix33(), std::ldexp(*focalLength, -levelIndex),
+            1.0, base.GetWidth() / 2, base.GetHeight() / 2, *distortionK);
         step.probability = RateCornerPairs(data.at(first)->corners, data.at(second)->corners,
             inputShots ? inputShots->at(first) : 0, inputShots ? inputShots->at(second) : 0, *masks.at(second),
             maskPoints.at(first), pairCamera, *step.hypotheses, poll);
@@ -266,32 +306,30 @@ double CstStitchingComputationAuto::RateCornerPairs(const std::map<int32_t, CstC
         * Centrality(meanB.x, halfW);
 }
 
-bool CstStitchingComputationAuto::StitchPair(CtvMosaic& mosaic, const CstShotPair& pair, CstAutoStitchDataMap& data)
+// The first shot of a pair to register from: the one with a registration found ahead towards the
+// other, else the one with hypotheses towards it (the pair's first shot when both have some); 0
+// when neither has any.
+int32_t CstStitchingComputationAuto::PairSource(const CstShotPair& pair, const CstAutoStitchDataMap& data)
 {
     const auto [p, q] = pair;
     if (p == q || !data.contains(p) || !data.contains(q))
-        return false;
-    int32_t from, to;
-    if (HasHypotheses(*data.at(p), q)) {
-        from = p;
-        to = q;
-    } else if (HasHypotheses(*data.at(q), p)) {
-        from = q;
-        to = p;
-    } else {
-        return false;
-    }
-    CstAutoStitchData& fromData = *data.at(from);
-    CstAutoStitchData& toData = *data.at(to);
-    if (!fromData.smoothedPyramid || !toData.smoothedPyramid || !fromData.sourcePyramid || !toData.sourcePyramid)
-        return false;
+        return 0;
+    if (data.at(p)->registrations.contains(q))
+        return p;
+    if (data.at(q)->registrations.contains(p))
+        return q;
+    if (HasHypotheses(*data.at(p), q))
+        return p;
+    if (HasHypotheses(*data.at(q), p))
+        return q;
+    return 0;
+}
 
-    if (fromData.registrationFailed.contains(to))
-        return false;
-
+std::optional<CstPairRegistration> CstStitchingComputationAuto::FindPairRegistration(
+    const CstAutoStitchData& fromData, const CstAutoStitchData& toData, const std::vector<CtvMatrix33>& hypotheses,
+    size_t firstHypothesis, CtvPointMap& matches, bool report, const CorrelationParams& firstSolve)
+{
     const double s = std::ldexp(1.0, levelCount - 1);  // coarsest level to level 0
-    const std::vector<CtvMatrix33>& hypotheses = fromData.hypotheses.at(to);
-    CtvPointMap matches;
     // The first solve of a hypothesis reads the pyramids, the sparse points and the matches only.
     // The first hypothesis is solved alone, as it mostly holds; after it, as many as there are
     // threads are solved side by side ahead of their turn, and their outcomes are taken over in
@@ -303,16 +341,15 @@ bool CstStitchingComputationAuto::StitchPair(CtvMosaic& mosaic, const CstShotPai
         SolveOutcome outcome;
     };
     std::vector<FirstSolve> ahead;
-    size_t aheadFrom = 0;
+    size_t aheadFrom = firstHypothesis;
     auto solveFirst = [&](size_t k, FirstSolve& solve) {
         solve.h = hypotheses[k];
         CtvPointMap startMatches = matches;  // not changed: the first solve returns no matches
         solve.outcome = SolvePyramidAlone(solve.h, *fromData.smoothedPyramid, *toData.smoothedPyramid,
-            fromData.sparsePoints, startMatches, &kFirstSolve, MoreThanFiveMatched, kAcceptUserValue, 2, false,
+            fromData.sparsePoints, startMatches, &firstSolve, MoreThanFiveMatched, kAcceptUserValue, 2, false,
             levelCount);
     };
-    bool placementTried = false;
-    for (size_t k = 0; k < hypotheses.size(); ++k) {
+    for (size_t k = firstHypothesis; k < hypotheses.size(); ++k) {
         if (k < aheadFrom || k >= aheadFrom + ahead.size()) {
             const size_t threads = static_cast<size_t>(workers.GetThreadCount());
             const size_t count = k == 0 ? 1 : std::min(hypotheses.size() - k, threads);
@@ -326,7 +363,7 @@ bool CstStitchingComputationAuto::StitchPair(CtvMosaic& mosaic, const CstShotPai
         }
         const FirstSolve& first = ahead[k - aheadFrom];
         CtvMatrix33 h = first.h;
-        double score = TakeSolveOutcome(first.outcome);
+        double score = report ? TakeSolveOutcome(first.outcome) : first.outcome.score;
         if (!(score > kMinimumSolveScore))
             continue;
         // The second solve may change the matches the solves ahead started from.
@@ -336,44 +373,254 @@ bool CstStitchingComputationAuto::StitchPair(CtvMosaic& mosaic, const CstShotPai
         h.m12 /= s;
         h.m20 *= s;
         h.m21 *= s;
-        score = SolvePyramid(h, *fromData.smoothedPyramid, *toData.smoothedPyramid, fromData.densePoints, matches,
-            &kSecondSolve, MoreThanFiveMatched, kAcceptUserValue, 1, true, levelCount);
-        if (!(score > kMinimumSolveScore))
+        SolveOutcome second = SolvePyramidAlone(h, *fromData.smoothedPyramid, *toData.smoothedPyramid,
+            fromData.densePoints, matches, &kSecondSolve, MoreThanFiveMatched, kAcceptUserValue, 1, true, levelCount);
+        score = report ? TakeSolveOutcome(second) : second.score;
+        if (score > kMinimumSolveScore) {
+            CstPairRegistration registration;
+            registration.hypothesis = k + 1;
+            registration.homography = h;
+            for (const auto& [id, position] : matches) {
+                const auto own = fromData.densePoints.find(id);
+                if (own == fromData.densePoints.end())
+                    continue;
+                registration.first.emplace(DensePointTieId(id), own->second * s);
+                registration.second.emplace(DensePointTieId(id), position);
+            }
+            return registration;
+        }
+    }
+    return std::nullopt;
+}
+
+std::vector<CstShotPair> CstStitchingComputationAuto::PairsToRegisterAhead(const CstAutoStitchDataMap& data,
+    const CstPairProbabilityTable& table, bool closeLoop) const
+{
+    std::vector<CstShotPair> pairs;
+    // Round a turn every shot with the next, the last with the first.
+    if (closeLoop) {
+        for (auto it = data.begin(); it != data.end(); ++it) {
+            const auto next = std::next(it) != data.end() ? std::next(it) : data.begin();
+            if (next != it && (data.size() > 2 || it == data.begin()))
+                pairs.emplace_back(it->first, next->first);
+        }
+        return pairs;
+    }
+    // Otherwise the best rated pairs, until every shot is in two (a shot between two others) or
+    // the table ends.
+    constexpr int kPairsPerShot = 2;
+    std::map<int32_t, int> taken;
+    for (auto it = table.rbegin(); it != table.rend(); ++it) {
+        const auto [a, b] = it->second;
+        if (!(it->first > 0) || PairSource(it->second, data) == 0
+            || (taken[a] >= kPairsPerShot && taken[b] >= kPairsPerShot))
             continue;
+        ++taken[a];
+        ++taken[b];
+        pairs.push_back(it->second);
+    }
+    return pairs;
+}
+
+void CstStitchingComputationAuto::RegisterPairsAhead(CstAutoStitchDataMap& data, const std::vector<CstShotPair>& pairs,
+    double knownFocal, bool searchAnyLens)
+{
+    // The pairs are registered side by side, each as its stitch would register it; a pair whose
+    // hypotheses all fail gets one more from a search of the rotation between its images. What
+    // they find is kept for their stitch. The progress is asked on this thread between batches.
+    struct Outcome {
+        int32_t from = 0, to = 0;
+        std::vector<CtvMatrix33> searched;  // the hypotheses the search added
+        std::optional<CstPairRegistration> registration;
+    };
+    WorkerPoolScope workers(GetAnalysisThreadCount());
+    const size_t batchSize = static_cast<size_t>(workers.GetThreadCount());
+    for (size_t first = 0; first < pairs.size(); first += batchSize) {
+        const size_t count = std::min(batchSize, pairs.size() - first);
+        std::vector<Outcome> outcomes(count);
+        const int blocks = m_gridBlocks;
+        m_gridBlocks += static_cast<int>(count);
+        workers.Run(static_cast<int>(count), [&](int i) {
+            const CstShotPair& pair = pairs[first + static_cast<size_t>(i)];
+            Outcome& outcome = outcomes[static_cast<size_t>(i)];
+            outcome.from = PairSource(pair, data);
+            if (outcome.from == 0)
+                outcome.from = pair.first;
+            outcome.to = outcome.from == pair.first ? pair.second : pair.first;
+            const CstAutoStitchData& fromData = *data.at(outcome.from);
+            const CstAutoStitchData& toData = *data.at(outcome.to);
+            if (!fromData.smoothedPyramid || !toData.smoothedPyramid)
+                return;
+            std::vector<CtvMatrix33> hypotheses;
+            if (const auto listed = fromData.hypotheses.find(outcome.to); listed != fromData.hypotheses.end())
+                hypotheses = listed->second;
+            CtvPointMap matches;
+            if (knownFocal > 0) {
+                if (fromData.registrations.contains(outcome.to))
+                    return;
+            } else {
+                outcome.registration =
+                    FindPairRegistration(fromData, toData, hypotheses, 0, matches, false, kFirstSolve);
+                if (outcome.registration || !searchAnyLens)
+                    return;
+            }
+            const CtvPyramid::Level* a = fromData.smoothedPyramid->GetLevel(levelCount - 1);
+            const CtvPyramid::Level* b = toData.smoothedPyramid->GetLevel(levelCount - 1);
+            double widest = kWidestSearch, narrowest = kNarrowestSearch;
+            if (knownFocal > 0) {
+                const double coarseFocal = std::ldexp(knownFocal, 1 - levelCount);
+                widest = narrowest = 2 * std::atan(a->GetWidth() / 2.0 / coarseFocal) / kPairStitchingPi * 180;
+            }
+            // The searched rotations, best first, are solved as hypotheses, looking further than for
+            // the corners' hypotheses since they are only near; where the images have too little
+            // texture for the solves, the grid registration works from them at full size.
+            const std::vector<CstRotationGuess> guesses = SearchPairRotation(*a, *b, widest, narrowest);
+            for (const CstRotationGuess& guess : guesses)
+                outcome.searched.push_back(guess.homography);
+            std::vector<CtvMatrix33> searched = outcome.searched;
+            outcome.registration = FindPairRegistration(fromData, toData, searched, 0, matches, false, kSearchedFirstSolve);
+            if (outcome.registration) {
+                outcome.registration->hypothesis += hypotheses.size();
+                return;
+            }
+            const double scale = std::ldexp(1.0, levelCount - 1);
+            for (const CstRotationGuess& guess : guesses) {
+                CtvMatrix33 near = guess.homography;
+                near.m02 *= scale;
+                near.m12 *= scale;
+                near.m20 /= scale;
+                near.m21 /= scale;
+                const int32_t firstId = GridTieIds(blocks + i);
+                if (auto grid = RegisterPairByGrid(*fromData.smoothedPyramid->GetLevel(0),
+                        *toData.smoothedPyramid->GetLevel(0), near, firstId)) {
+                    CstPairRegistration registration;
+                    registration.hypothesis = hypotheses.size() + searched.size();
+                    registration.homography = grid->homography;
+                    registration.first = std::move(grid->first);
+                    registration.second = std::move(grid->second);
+                    outcome.registration = std::move(registration);
+                    break;
+                }
+            }
+        });
+        for (Outcome& outcome : outcomes) {
+            if (outcome.from == 0 || data.at(outcome.from)->registrations.contains(outcome.to))
+                continue;
+            CstAutoStitchData& fromData = *data.at(outcome.from);
+            if (!outcome.searched.empty()) {
+                std::vector<CtvMatrix33>& list = fromData.hypotheses[outcome.to];
+                list.insert(list.end(), outcome.searched.begin(), outcome.searched.end());
+            }
+            if (outcome.registration) {
+                fromData.registrations[outcome.to] = std::move(*outcome.registration);
+                fromData.registrationFailed.erase(outcome.to);
+            } else {
+                fromData.registrationFailed.insert(outcome.to);
+            }
+            CheckStop();
+        }
+    }
+}
+
+bool CstStitchingComputationAuto::EstimateFocalFromRegistrations(const CstAutoStitchDataMap& data,
+    const std::vector<CstShotPair>& pairs, bool closeLoop)
+{
+    const CtvPyramid::Level* size = nullptr;
+    // Round a turn the pairs go in input order, each from a shot to the next.
+    std::vector<CstPairCorrespondences> correspondences;
+    for (const auto& [a, b] : pairs) {
+        CstPairCorrespondences pair;
+        for (const auto& [from, to] : {CstShotPair(a, b), CstShotPair(b, a)}) {
+            const auto found = data.at(from)->registrations.find(to);
+            if (found == data.at(from)->registrations.end())
+                continue;
+            for (const auto& [id, position] : found->second.first) {
+                (from == a ? pair.first : pair.second).push_back(position);
+                (from == a ? pair.second : pair.first).push_back(found->second.second.at(id));
+            }
+            if (!size)
+                size = data.at(from)->smoothedPyramid->GetLevel(0);
+            break;
+        }
+        if (!pair.first.empty())
+            correspondences.push_back(std::move(pair));
+    }
+    if (!size || correspondences.empty())
+        return false;
+    const bool loop = closeLoop && correspondences.size() == inputShots->size() && correspondences.size() >= 3;
+    const CstFocalEstimate estimate = EstimateFocalLength(correspondences, loop, size->GetWidth(),
+        CtvVect2<double>(size->GetWidth() / 2.0, size->GetHeight() / 2.0), *distortion, kWidestField,
+        kNarrowestField);
+    // Kept to whole steps of a ratio: the pairs are rated and registered with it, and estimates
+    // from different starting focal lengths, which differ in their last digits, then give the very
+    // same hypotheses and so the same stitch. The final adjustment finds the exact value.
+    if (estimate.found)
+        *focal = std::exp(std::round(std::log(estimate.focal) / kFocalStep) * kFocalStep);
+    return estimate.found;
+}
+
+bool CstStitchingComputationAuto::StitchPair(CtvMosaic& mosaic, const CstShotPair& pair, CstAutoStitchDataMap& data)
+{
+    const int32_t from = PairSource(pair, data);
+    if (from == 0)
+        return false;
+    const int32_t to = from == pair.first ? pair.second : pair.first;
+    CstAutoStitchData& fromData = *data.at(from);
+    CstAutoStitchData& toData = *data.at(to);
+    if (!fromData.smoothedPyramid || !toData.smoothedPyramid || !fromData.sourcePyramid || !toData.sourcePyramid)
+        return false;
+
+    if (fromData.registrationFailed.contains(to))
+        return false;
+
+    static const std::vector<CtvMatrix33> kNoHypotheses;
+    const auto listed = fromData.hypotheses.find(to);
+    const std::vector<CtvMatrix33>& hypotheses = listed != fromData.hypotheses.end() ? listed->second : kNoHypotheses;
+    CtvPointMap matches;
+    size_t next = 0;
+    bool placementTried = false;
+    // A registration found ahead is the one the solves would find first.
+    if (const auto found = fromData.registrations.find(to); found != fromData.registrations.end()) {
+        placementTried = true;
+        if (PlacePair(mosaic, from, to, found->second, data))
+            return true;
+        for (const auto& [id, position] : found->second.second)
+            matches.emplace(DensePointId(id), position);
+        next = found->second.hypothesis;
+    }
+    while (const auto registration =
+               FindPairRegistration(fromData, toData, hypotheses, next, matches, true, kFirstSolve)) {
         // The placement depends on the mosaic as well: a pair that reached it may fare otherwise
         // later.
         placementTried = true;
-        if (PlacePair(mosaic, from, to, matches, data))
+        if (PlacePair(mosaic, from, to, *registration, data))
             return true;
+        next = registration->hypothesis;
     }
     if (!placementTried)
         fromData.registrationFailed.insert(to);
     return false;
 }
 
-bool CstStitchingComputationAuto::PlacePair(CtvMosaic& mosaic, int32_t from, int32_t to, const CtvPointMap& matches,
-    CstAutoStitchDataMap& data)
+bool CstStitchingComputationAuto::PlacePair(CtvMosaic& mosaic, int32_t from, int32_t to,
+    const CstPairRegistration& registration, CstAutoStitchDataMap& data)
 {
     const CtvPyramid::Level& base = *data.at(from)->sourcePyramid->GetLevel(0);
     const int32_t w = base.GetWidth(), h = base.GetHeight();
     const CtvVect2<double> size(w, h);
     const int level = GetSizeLevel(w, h);
-    const double s = std::ldexp(1.0, levelCount - 1);
 
     // The rotation between the two alone, the anchor looking straight ahead.
     CtvMosaic pairMosaic;
     pairMosaic.AddShot(size, from, 0, 1, nullptr, 1.0f, level, NewCamera(w, h, CtvMatrix33()));
     pairMosaic.AddShot(size, to, 0, 1, nullptr, 1.0f, level, NewCamera(w, h, CtvMatrix33()));
     pairMosaic.LinkShots(from, to);
-    CtvPointMap fromPoints;
-    for (const auto& [id, position] : data.at(from)->densePoints)
-        fromPoints.emplace_hint(fromPoints.end(), id, CtvVect2<double>(position.x * s, position.y * s));
     const bool fromStitched = mosaic.IsShotStitched(from);
     const int32_t c = fromStitched ? to : from;  // the shot placed
     const int32_t d = fromStitched ? from : to;  // the anchor
     CtvShotPointMaps anchorPoints;
-    anchorPoints[d] = fromStitched ? fromPoints : matches;
-    if (!ComputeShotRotation(pairMosaic, c, fromStitched ? matches : fromPoints, anchorPoints))
+    anchorPoints[d] = fromStitched ? registration.first : registration.second;
+    if (!ComputeShotRotation(pairMosaic, c, fromStitched ? registration.second : registration.first, anchorPoints))
         return false;
 
     bool anchorAdded = false, shotAdded = false;
@@ -397,8 +644,13 @@ bool CstStitchingComputationAuto::PlacePair(CtvMosaic& mosaic, int32_t from, int
     CtvShotPointMaps perShot;
     const int status = AdjustShotFromMatches(mosaic, c, false, true, shotData.coarseMatchingPoints,
         shotData.fineMatchingPoints, perShot, nullptr, true);
+    if (status != kStitchSucceeded && status != kStitchCancelled && LinkByPairMatches(mosaic, from, to, registration)) {
+        if (anchorAdded)
+            ShotPlaced(d, mosaic.GetShotCamera(d));
+        ShotPlaced(c, mosaic.GetShotCamera(c));
+        return true;
+    }
     if (status != kStitchSucceeded) {
-        TraceStitchResult(status);
         // Nothing of the attempt stays: shots it added go, a shot it moved goes back.
         if (shotAdded)
             mosaic.RemoveShot(c);
@@ -414,6 +666,101 @@ bool CstStitchingComputationAuto::PlacePair(CtvMosaic& mosaic, int32_t from, int
     AddTiePoints(c, shotData, perShot);
     ShotPlaced(c, mosaic.GetShotCamera(c));
     return true;
+}
+
+bool CstStitchingComputationAuto::LinkByPairMatches(CtvMosaic& mosaic, int32_t from, int32_t to,
+    const CstPairRegistration& registration)
+{
+    // The registration of the shot with its neighbours found too few points to trust on its own
+    // (little texture: most windows see noise), but the pair's registration holds: its
+    // correspondences link the two.
+    if (registration.first.size() < kLeastPairMatches)
+        return false;
+    // A homography can be fitted to a chance agreement of two unrelated pictures; a rotation about
+    // the optical centre under the run's focal length is far harder to fit: the pair's matches
+    // must show one.
+    CstPairCorrespondences pair;
+    for (const auto& [id, position] : registration.first) {
+        pair.first.push_back(position);
+        pair.second.push_back(registration.second.at(id));
+    }
+    if (!(PairRotationResidual(pair, *focal, mosaic.GetShotCamera(from).principalPoint, *distortion)
+            <= kLeastPairRotationFit))
+        return false;
+    for (const auto& [id, position] : registration.first)
+        tiePoints[from][id] = position;
+    for (const auto& [id, position] : registration.second)
+        tiePoints[to][id] = position;
+    const int32_t placed = mosaic.IsShotStitched(from) ? to : from;
+    mosaic.LinkShots(from, to);
+    MergeShotGroups(mosaic, {from == placed ? to : from}, placed);
+    CentrePrincipalPoint(mosaic, placed);
+    return true;
+}
+
+bool CstStitchingComputationAuto::RelinkFromCameras(CtvMosaic& mosaic, const CstAutoStitchDataMap& data)
+{
+    // Once every camera is adjusted, the homography between two overlapping shots is known to a
+    // pixel or two: a pair that no image link measures, or whose link the adjustment could not
+    // follow, is registered again from there, on a grid of windows, which finds its partners even
+    // where feature points could not.
+    constexpr double kClearOverlap = 0.6;  // optical axes closer than this part of the field of view
+    std::vector<int32_t> shots;
+    for (const auto& [shot, shotData] : data)
+        if (mosaic.IsShotStitched(shot) && shotData->smoothedPyramid)
+            shots.push_back(shot);
+    bool changed = false;
+    for (size_t i = 0; i < shots.size(); ++i) {
+        for (size_t j = i + 1; j < shots.size(); ++j) {
+            const int32_t a = shots[i], b = shots[j];
+            const CtvCameraParameters& cameraA = mosaic.GetShotCamera(a);
+            const CtvCameraParameters& cameraB = mosaic.GetShotCamera(b);
+            const double field = 2 * std::atan(mosaic.GetShotWidth(a) / 2.0 / cameraA.focal);
+            const CtvVect3<double> axisA(cameraA.rotation.m20, cameraA.rotation.m21, cameraA.rotation.m22);
+            const CtvVect3<double> axisB(cameraB.rotation.m20, cameraB.rotation.m21, cameraB.rotation.m22);
+            if (!(std::acos(std::clamp(axisA.Dot(axisB), -1.0, 1.0)) < kClearOverlap * field))
+                continue;
+            const LinkState state = MeasureLink(mosaic, a, b);
+            if (state == LinkState::kAgrees)
+                continue;
+            if (state == LinkState::kDisagrees)
+                DropMissingCorrespondences(mosaic, a, b);
+            const auto grid = RegisterPairByGrid(*data.at(a)->smoothedPyramid->GetLevel(0),
+                *data.at(b)->smoothedPyramid->GetLevel(0), HomographyBetweenCameras(cameraA, cameraB),
+                GridTieIds(m_gridBlocks++));
+            if (!grid)
+                continue;
+            for (const auto& [id, position] : grid->first)
+                tiePoints[a][id] = position;
+            for (const auto& [id, position] : grid->second)
+                tiePoints[b][id] = position;
+            mosaic.LinkShots(a, b);
+            forcedLinks.erase(CstShotPair(a, b));
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+void CstStitchingComputationAuto::DropMissingCorrespondences(const CtvMosaic& mosaic, int32_t a, int32_t b)
+{
+    constexpr double kMissing = 3.0;  // pixels
+    const CtvCameraParameters& cameraA = mosaic.GetShotCamera(a);
+    const CtvDisto1Camera ca = cameraA.GetDisto1Camera(), cb = mosaic.GetShotCamera(b).GetDisto1Camera();
+    CtvPointMap& pointsA = tiePoints[a];
+    CtvPointMap& pointsB = tiePoints[b];
+    for (auto it = pointsB.begin(); it != pointsB.end();) {
+        const auto own = pointsA.find(it->first);
+        if (own != pointsA.end()) {
+            const CtvVect3<double> d =
+                CtvDisto1Camera::UnprojectToWorld(ca, own->second) - CtvDisto1Camera::UnprojectToWorld(cb, it->second);
+            if (cameraA.focal * std::sqrt(d.Dot(d)) > kMissing) {
+                it = pointsB.erase(it);
+                continue;
+            }
+        }
+        ++it;
+    }
 }
 
 void CstStitchingComputationAuto::AddTiePoints(int32_t shot, CstAutoStitchData& shotData,

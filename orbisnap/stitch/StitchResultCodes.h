@@ -1,5 +1,5 @@
 // The results with which stitching a shot against its neighbours reports success or why it
-// failed, and their trace texts.
+// failed.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +12,3 @@ constexpr int32_t kStitchOverlapsTooSmall = 4;
 constexpr int32_t kStitchTooFewPoints = 5;  // an overlap holds too few matched points
 constexpr int32_t kStitchAlreadyLinked = 6;  // already stitched with every shot it overlaps
 constexpr int32_t kStitchFocalTooSmall = 7;  // below the 10 mm equivalent
-
-// The code's text, ending with one blank, on the standard output without a line end; nothing for
-// a code outside 0 to 7.
-void TraceStitchResult(int32_t code);

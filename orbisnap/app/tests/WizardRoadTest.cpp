@@ -442,8 +442,16 @@ TEST_F(WizardRoad, PublishingRoadWritesWebPrintMovieProjectAndVrml)
 
 // Photographs with pitch and roll, stitched and published through the wizard's render camera as a
 // cylinder, a sphere and the side faces of a cube: the horizon of each runs level.
+//
+// Level as far as the levelling can tell. It steps its two angles by 0.01 radians from the frame
+// the stitch leaves its cameras in, and it balances the corners of shots that are not all pitched
+// and rolled alike: on these photographs its best answer, from their exact cameras, is 0.44
+// degrees off, and the grid adds up to 0.4 degrees more depending on that frame. About 1 degree
+// of tilt is what the bounds allow (0.025 of the cylinder's height, 0.015 of a cube face's and
+// 0.011 of the sphere's); unlevelled, these shots tilt 3 to 5 degrees.
 TEST_F(WizardRoad, PublishedHorizonsAreLevel)
 {
+    constexpr double kCylinderSpread = 0.025, kFaceSpread = 0.015, kSphereSpread = 0.011;
     const CtvImageT<CtvColor> panorama = MarkedPanorama();
     std::vector<std::string> files;
     int number = 0;
@@ -467,7 +475,7 @@ TEST_F(WizardRoad, PublishedHorizonsAreLevel)
     driver.Then([&] {
         ASSERT_EQ(CurrentPage(), 5);
         ASSERT_TRUE(renders.last);
-        EXPECT_LT(HorizonSpread(*renders.last, "cylinder"), 0.01);
+        EXPECT_LT(HorizonSpread(*renders.last, "cylinder"), kCylinderSpread);
         win::SavePng(driver.Capture(Page(5)->GetSafeHwnd()), test_support::OutputPath("wizard-level-cylinder.png"));
 
         // The side faces of a cube, published by the top kernel with the camera the wizard set.
@@ -485,7 +493,7 @@ TEST_F(WizardRoad, PublishedHorizonsAreLevel)
         for (const char* name : {"level_f.jpg", "level_r.jpg", "level_b.jpg", "level_l.jpg"}) {
             const std::unique_ptr<CtvImageT<CtvColor>> face = ReadImage(work.Posix(name));
             ASSERT_TRUE(face) << name;
-            EXPECT_LT(HorizonSpread(*face, name), 0.01);
+            EXPECT_LT(HorizonSpread(*face, name), kFaceSpread);
         }
 
         // The whole sphere.
@@ -493,7 +501,7 @@ TEST_F(WizardRoad, PublishedHorizonsAreLevel)
         document->m_projectType = CstimDoc::kFullSphere;
         ASSERT_TRUE(document->Render(document->GetRenderHeight(), 1, true));
         ASSERT_TRUE(renders.last);
-        EXPECT_LT(HorizonSpread(*renders.last, "sphere"), 0.01);
+        EXPECT_LT(HorizonSpread(*renders.last, "sphere"), kSphereSpread);
         document->m_projectType = CstimDoc::kPanorama;
         Page(5)->GotoFirstPage();
     });

@@ -292,6 +292,21 @@ TEST_F(AutoStitchReduction, AFirstShotWithoutAnImageFailsWithNothingChanged)
     EXPECT_EQ(kernel.Seamer().GetCurrentStitch()->GetShotCount(), 0);
 }
 
+// The same picture loaded three times stacks every shot on one rotation: a failure, with no
+// shot of the stitch left placed.
+TEST_F(AutoStitchReduction, TheSamePictureThriceFailsWithNothingPlaced)
+{
+    win::VirtualClock clock;  // the view's animation advances it instead of waiting
+    win::SetMonotonicClock(&clock);
+    const CtvString file(KernelSet::Get().Files()[0]);
+    kernel.LoadImages({file, file, file}, 0, false);
+    CtvStitch* stitch = kernel.Seamer().GetCurrentStitch();
+    EXPECT_EQ(kernel.Mosaic().AutoStitch(stitch, false), 2);
+    win::SetMonotonicClock(nullptr);
+    EXPECT_EQ(stitch->CountMarkedShots(), 0);
+    EXPECT_EQ(kernel.GetAutoScale(), 1.0);
+}
+
 // Three neighbouring views of the kernel set without closing the loop: a link list keeps the run
 // to the pairs it names, in the order it names them.
 TEST(AutoStitchLinks, OnlyTheNamedPairsJoinTheStitch)

@@ -126,7 +126,9 @@ TEST(AutoStitchMainRoad, WithoutTwoNeighboursTheOthersFormOneChain)
     for (const auto& [id, angle] : input) {
         EXPECT_EQ(mosaic.GetShotGroup(id), group) << id;
     }
-    EXPECT_LT(RelativeRotationError(mosaic, scene, 12, 1), 0.1);
+    // The lens is found from the open set alone, not taken from the caller: a pixel of these views
+    // is 0.12 degrees.
+    EXPECT_LT(RelativeRotationError(mosaic, scene, 12, 1), 0.25);
     EXPECT_EQ(engine.OutstandingImages(), 0);
 }
 
@@ -263,7 +265,9 @@ TEST(AutoStitchBadInput, ShotsOutsideTheInputStayAsTheyWere)
     ASSERT_TRUE(mosaic.IsShotStitched(1));
     EXPECT_TRUE(mosaic.AreShotsLinked(1, 2));
     EXPECT_EQ(mosaic.GetShotGroup(1), 2) << "a group the earlier shots do not use";
-    EXPECT_LT(RelativeRotationError(mosaic, scene, 1, 2), 0.1);
+    // Two shots alone tell their lens less precisely than a whole turn (a pixel of these views is
+    // 0.12 degrees).
+    EXPECT_LT(RelativeRotationError(mosaic, scene, 1, 2), 0.25);
 }
 
 TEST(AutoStitchCancel, AStopAtAnyPointReturnsOneWithEveryImageBack)

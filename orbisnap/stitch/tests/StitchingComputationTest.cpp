@@ -241,25 +241,4 @@ TEST(CstStitchingComputationManual, BothRolesShareOneComputationWarpersAndInterf
     EXPECT_EQ(both.AdvancedAmount(), 4);
 }
 
-TEST(TraceStitchResult, WritesTheCodesTextWithItsBlankAndNothingForOtherCodes)
-{
-    const std::pair<int32_t, std::string> cases[] = {
-        {0, "SUCCESS "},
-        {1, "ABORTED "},
-        {2, "UNSPECIFIED FAILURE "},
-        {3, "NO OVERLAPPING SHOTS "},
-        {4, "ALL OVERLAPS TOO SMALL "},
-        {5, "TOO FEW POINTS IN OVERLAP "},
-        {6, "ALREADY STITCHED WITH ALL OVERLAPS "},
-        {7, "FOCAL LENGTH TOO SMALL "},
-        {8, ""},
-        {-1, ""},
-    };
-    for (const auto& [code, text] : cases) {
-        testing::internal::CaptureStdout();
-        TraceStitchResult(code);
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), text) << code;
-    }
-}
-
 }  // namespace

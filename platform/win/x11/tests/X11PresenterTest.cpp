@@ -72,6 +72,7 @@ struct Record {
     bool shiftDown;  // GetKeyState(VK_SHIFT) as the message was handled
 };
 std::vector<Record> g_records;
+COLORREF g_patch = kPatch;  // the colour the test window paints its patch in
 std::vector<std::string> g_dropped;
 bool g_captureOnPress = false;
 
@@ -83,7 +84,7 @@ LRESULT Recording(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         HDC dc = BeginPaint(window, &ps);
         RECT client;
         GetClientRect(window, &client);
-        HBRUSH background = CreateSolidBrush(kBackground), patch = CreateSolidBrush(kPatch);
+        HBRUSH background = CreateSolidBrush(kBackground), patch = CreateSolidBrush(g_patch);
         FillRect(dc, &client, background);
         RECT box{20, 20, 120, 80};
         FillRect(dc, &box, patch);
@@ -213,6 +214,7 @@ protected:
         g_records.clear();
         g_dropped.clear();
         g_captureOnPress = false;
+        g_patch = kPatch;
         RegisterRecordingClass();
     }
 
@@ -388,6 +390,50 @@ TEST_P(Presenter, WindowsAppearWithTheirOwnPixelsAndFollowTheDisplay)
     GetWindowRect(frame, &window);
     const win::Surface sized = m_driver->Capture(frame);
     ExpectShows(Screenshot(), sized, RECT{200, 220, 450, 370}, POINT{200 - window.left, 220 - window.top});
+}
+
+// A long computation on the program's thread peeks at its messages between steps (so that its
+// progress bar moves and its Cancel button works) and never waits for one: what it paints must
+// still reach the screen while it works.
+TEST_P(Presenter, WhatABusyLoopPaintsShowsWhileItWorks)
+{
+    HWND frame = MakeFrame();
+    const POINT patch = OnScreen(frame, POINT{60, 50});
+    auto screenPixel = [&](bool present) {
+        // Taken without the test presenting anything itself when `present` is false.
+        if (present)
+            return Screenshot().At(patch.x, patch.y);
+        const std::string file = Temporary("busy.ppm");
+        const pid_t child = fork();
+        if (child == 0) {
+            setenv("DISPLAY", s_display->Name().c_str(), 1);
+            execl("/bin/sh", "sh", "-c", ScreenshotCommand(file).c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        int status = -1;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        const uint32_t pixel = ReadPicture(file).At(patch.x, patch.y);
+        std::remove(file.c_str());
+        return pixel;
+    };
+    auto rgb = [](COLORREF c) { return uint32_t(GetRValue(c)) << 16 | uint32_t(GetGValue(c)) << 8 | GetBValue(c); };
+    ASSERT_EQ(screenPixel(true), rgb(kPatch));
+
+    for (const COLORREF step : {RGB(30, 200, 60), RGB(200, 30, 90)}) {
+        g_patch = step;
+        InvalidateRect(frame, nullptr, FALSE);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+        while (std::chrono::steady_clock::now() < end) {
+            MSG message;
+            while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+                TranslateMessage(&message);
+                DispatchMessageA(&message);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));  // a step of the work
+        }
+        EXPECT_EQ(screenPixel(false), rgb(step)) << std::hex << "the screen still shows an earlier patch";
+    }
 }
 
 // Long work that pumps its queue between steps with PeekMessage (it never waits, so the loop never

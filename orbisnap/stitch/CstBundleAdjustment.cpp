@@ -1,0 +1,317 @@
+#include "CstBundleAdjustment.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "CtvMosaic.h"
+#include "numeric/CtvDisto1Camera.h"
+#include "numeric/CtvQuaternion.h"
+
+namespace {
+
+// Correspondences further off than this (pixels) weigh less, in proportion (Huber's loss).
+constexpr double kHuberThreshold = 2.0;
+// After a first adjustment, correspondences further off than this many robust deviations of all,
+// and at least this many pixels, are left out and the adjustment runs again.
+constexpr double kOutlierDeviations = 5.0;
+constexpr double kLeastOutlierDistance = 4.0;
+constexpr int kMaximumIterations = 100;
+constexpr int kMaximumDampingSteps = 12;
+constexpr double kLeastRelativeGain = 1e-10;
+// Plausible results.
+constexpr double kShortestAdjustedFocal = 10.0;
+constexpr double kLongestAdjustedFocal = 1e6;
+constexpr double kLowestAdjustedCoefficient = -1.0;
+constexpr double kHighestAdjustedCoefficient = 5.0;
+
+struct Observation {
+    int first, second;  // indices of the shots
+    CtvVect2<double> p, q;  // pixels in each
+    int32_t firstId, secondId;
+};
+
+struct State {
+    std::vector<CtvMatrix33> toWorld;  // camera-to-world rotation of each shot
+    double focal = 0;
+    double coefficient = 0;
+};
+
+struct ShotIntrinsics {
+    CtvVect2<double> principalPoint;
+    double ratio = 1;
+};
+
+// f times the difference of the two world directions.
+CtvVect3<double> Residual(const Observation& o, const State& s, const std::vector<ShotIntrinsics>& shots, double f,
+    double k)
+{
+    const CtvVect3<double> a =
+        s.toWorld[size_t(o.first)] * UnprojectPixel(shots[size_t(o.first)].principalPoint, shots[size_t(o.first)].ratio, f, k, o.p);
+    const CtvVect3<double> b = s.toWorld[size_t(o.second)]
+        * UnprojectPixel(shots[size_t(o.second)].principalPoint, shots[size_t(o.second)].ratio, f, k, o.q);
+    return (a - b) * f;
+}
+
+double HuberCost(double squared)
+{
+    const double norm = std::sqrt(squared);
+    return norm <= kHuberThreshold ? squared : 2 * kHuberThreshold * norm - kHuberThreshold * kHuberThreshold;
+}
+
+double Cost(const std::vector<Observation>& observations, const State& s, const std::vector<ShotIntrinsics>& shots)
+{
+    double sum = 0;
+    for (const Observation& o : observations) {
+        const CtvVect3<double> e = Residual(o, s, shots, s.focal, s.coefficient);
+        sum += HuberCost(e.Dot(e));
+    }
+    return sum;
+}
+
+// Solves the symmetric positive definite system A x = b in place by Cholesky; false when A is not
+// positive definite.
+bool SolveSymmetric(std::vector<double> a, std::vector<double>& b, size_t n)
+{
+    for (size_t j = 0; j < n; ++j) {
+        double d = a[j * n + j];
+        for (size_t k = 0; k < j; ++k)
+            d -= a[j * n + k] * a[j * n + k];
+        if (!(d > 0))
+            return false;
+        d = std::sqrt(d);
+        a[j * n + j] = d;
+        for (size_t i = j + 1; i < n; ++i) {
+            double v = a[i * n + j];
+            for (size_t k = 0; k < j; ++k)
+                v -= a[i * n + k] * a[j * n + k];
+            a[i * n + j] = v / d;
+        }
+    }
+    for (size_t i = 0; i < n; ++i) {
+        double v = b[i];
+        for (size_t k = 0; k < i; ++k)
+            v -= a[i * n + k] * b[k];
+        b[i] = v / a[i * n + i];
+    }
+    for (size_t i = n; i-- > 0;) {
+        double v = b[i];
+        for (size_t k = i + 1; k < n; ++k)
+            v -= a[k * n + i] * b[k];
+        b[i] = v / a[i * n + i];
+    }
+    return true;
+}
+
+// Levenberg-Marquardt from `s`, which it updates; the rotation of shot 0 stays.
+void Minimise(const std::vector<Observation>& observations, State& s, const std::vector<ShotIntrinsics>& shots,
+    bool adjustFocal, bool adjustDistortion)
+{
+    const size_t rotations = 3 * (s.toWorld.size() - 1);
+    const size_t focalIndex = rotations;
+    const size_t coefficientIndex = rotations + (adjustFocal ? 1 : 0);
+    const size_t n = coefficientIndex + (adjustDistortion ? 1 : 0);
+    if (n == 0 || observations.empty())
+        return;
+    double cost = Cost(observations, s, shots);
+    double damping = 1e-3;
+    for (int iteration = 0; iteration < kMaximumIterations; ++iteration) {
+        std::vector<double> h(n * n, 0.0), g(n, 0.0);
+        for (const Observation& o : observations) {
+            const CtvVect3<double> e = Residual(o, s, shots, s.focal, s.coefficient);
+            const double norm = std::sqrt(e.Dot(e));
+            const double weight = norm <= kHuberThreshold ? 1.0 : kHuberThreshold / norm;
+            // Columns of the Jacobian this observation touches: its two shots' rotations (the
+            // world direction d turned by a small ω becomes d + ω × d), then f and k.
+            struct Column {
+                size_t index;
+                CtvVect3<double> derivative;
+            };
+            Column columns[8];
+            int count = 0;
+            const CtvVect3<double> a = s.toWorld[size_t(o.first)]
+                * UnprojectPixel(shots[size_t(o.first)].principalPoint, shots[size_t(o.first)].ratio, s.focal, s.coefficient, o.p);
+            const CtvVect3<double> b = s.toWorld[size_t(o.second)]
+                * UnprojectPixel(shots[size_t(o.second)].principalPoint, shots[size_t(o.second)].ratio, s.focal, s.coefficient, o.q);
+            for (int side = 0; side < 2; ++side) {
+                const int shot = side == 0 ? o.first : o.second;
+                if (shot == 0)
+                    continue;
+                // e = f (a - b), and a small turn ω of a shot moves its direction d to d + ω × d:
+                // column k is f (e_k × a) for the first shot, -f (e_k × b) for the second.
+                const CtvVect3<double>& d = side == 0 ? a : b;
+                const double sign = side == 0 ? 1.0 : -1.0;
+                for (int axis = 0; axis < 3; ++axis) {
+                    const CtvVect3<double> unit(axis == 0 ? 1 : 0, axis == 1 ? 1 : 0, axis == 2 ? 1 : 0);
+                    columns[count++] = {3 * size_t(shot - 1) + size_t(axis), unit.Cross(d) * (sign * s.focal)};
+                }
+            }
+            if (adjustFocal) {
+                const double step = 1e-4 * s.focal;
+                columns[count++] = {focalIndex,
+                    (Residual(o, s, shots, s.focal + step, s.coefficient) - Residual(o, s, shots, s.focal - step, s.coefficient))
+                        / (2 * step)};
+            }
+            if (adjustDistortion) {
+                constexpr double step = 1e-5;
+                columns[count++] = {coefficientIndex,
+                    (Residual(o, s, shots, s.focal, s.coefficient + step) - Residual(o, s, shots, s.focal, s.coefficient - step))
+                        / (2 * step)};
+            }
+            for (int x = 0; x < count; ++x) {
+                g[columns[x].index] += weight * columns[x].derivative.Dot(e);
+                for (int y = 0; y < count; ++y)
+                    h[columns[x].index * n + columns[y].index] += weight * columns[x].derivative.Dot(columns[y].derivative);
+            }
+        }
+
+        bool improved = false;
+        double gain = 0;
+        for (int step = 0; step < kMaximumDampingSteps; ++step) {
+            std::vector<double> damped = h;
+            for (size_t i = 0; i < n; ++i)
+                damped[i * n + i] += damping * (h[i * n + i] > 0 ? h[i * n + i] : 1.0);
+            std::vector<double> delta(n);
+            for (size_t i = 0; i < n; ++i)
+                delta[i] = -g[i];
+            if (!SolveSymmetric(damped, delta, n)) {
+                damping *= 4;
+                continue;
+            }
+            State next = s;
+            for (size_t shot = 1; shot < s.toWorld.size(); ++shot) {
+                CtvQuaternion turn;
+                turn.SetFromRotationVector(
+                    CtvVect3<double>(delta[3 * (shot - 1)], delta[3 * (shot - 1) + 1], delta[3 * (shot - 1) + 2]));
+                next.toWorld[shot] = turn.ToMatrix() * s.toWorld[shot];
+            }
+            if (adjustFocal)
+                next.focal = s.focal + delta[focalIndex];
+            if (adjustDistortion)
+                next.coefficient = s.coefficient + delta[coefficientIndex];
+            const double nextCost = next.focal > 0 ? Cost(observations, next, shots) : cost;
+            if (nextCost < cost) {
+                gain = (cost - nextCost) / cost;
+                s = next;
+                cost = nextCost;
+                damping = std::max(damping / 3, 1e-12);
+                improved = true;
+                break;
+            }
+            damping *= 4;
+        }
+        if (!improved || gain < kLeastRelativeGain)
+            return;
+    }
+}
+
+}  // namespace
+
+CstBundleAdjustment::CstBundleAdjustment(CtvMosaic& mosaic, const CtvShotPointMaps& links)
+    : m_mosaic(mosaic), m_links(links)
+{
+}
+
+bool CstBundleAdjustment::Run(bool adjustFocal, bool adjustDistortion)
+{
+    m_pairs.clear();
+    m_rms = 0;
+    std::vector<int32_t> ids;
+    for (auto it = m_mosaic.Begin(); it != m_mosaic.End(); ++it)
+        if (m_mosaic.IsShotStitched(it->first))
+            ids.push_back(it->first);
+    if (ids.empty())
+        return false;
+    std::map<int32_t, int> indexOf;
+    State state;
+    std::vector<ShotIntrinsics> shots;
+    for (size_t i = 0; i < ids.size(); ++i) {
+        indexOf[ids[i]] = static_cast<int>(i);
+        const CtvCameraParameters& camera = m_mosaic.GetShotCamera(ids[i]);
+        state.toWorld.push_back(camera.rotation.Transpose());
+        shots.push_back({camera.principalPoint, camera.pixelRatio});
+    }
+    state.focal = m_mosaic.GetShotCamera(ids.front()).focal;
+    state.coefficient = m_mosaic.GetShotCamera(ids.front()).radialDistortion;
+    if (!(state.focal > 0))
+        return false;
+
+    // The correspondences of every linked pair: one merge walk of the two point maps.
+    std::vector<Observation> observations;
+    for (size_t i = 0; i < ids.size(); ++i) {
+        const auto first = m_links.find(ids[i]);
+        if (first == m_links.end())
+            continue;
+        for (size_t j = i + 1; j < ids.size(); ++j) {
+            const auto second = m_links.find(ids[j]);
+            if (second == m_links.end() || !m_mosaic.AreShotsLinked(ids[i], ids[j]))
+                continue;
+            auto a = first->second.begin(), b = second->second.begin();
+            while (a != first->second.end() && b != second->second.end()) {
+                if (a->first < b->first) {
+                    ++a;
+                } else if (b->first < a->first) {
+                    ++b;
+                } else {
+                    observations.push_back({int(i), int(j), a->second, b->second, ids[i], ids[j]});
+                    ++a;
+                    ++b;
+                }
+            }
+        }
+    }
+    if (observations.empty())
+        return false;
+
+    Minimise(observations, state, shots, adjustFocal, adjustDistortion);
+    // Correspondences far off the agreement of all are left out, and the adjustment runs again.
+    std::vector<double> distances;
+    for (const Observation& o : observations) {
+        const CtvVect3<double> e = Residual(o, state, shots, state.focal, state.coefficient);
+        distances.push_back(std::sqrt(e.Dot(e)));
+    }
+    std::vector<double> sorted = distances;
+    std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
+    const double limit = std::max(kLeastOutlierDistance, kOutlierDeviations * 1.4826 * sorted[sorted.size() / 2]);
+    std::vector<Observation> kept;
+    for (size_t i = 0; i < observations.size(); ++i)
+        if (distances[i] <= limit)
+            kept.push_back(observations[i]);
+    if (kept.empty())
+        return false;
+    if (kept.size() < observations.size())
+        Minimise(kept, state, shots, adjustFocal, adjustDistortion);
+
+    if (!(state.focal > kShortestAdjustedFocal && state.focal < kLongestAdjustedFocal)
+        || !(state.coefficient > kLowestAdjustedCoefficient && state.coefficient < kHighestAdjustedCoefficient))
+        return false;
+    for (size_t i = 0; i < state.toWorld.size(); ++i)
+        if (!std::isfinite(state.toWorld[i].m00))
+            return false;
+
+    // Applied: every shot shares the focal length and the coefficient.
+    for (size_t i = 0; i < ids.size(); ++i)
+        m_mosaic.GetShotCamera(ids[i]).rotation = state.toWorld[i].Transpose();
+    for (auto it = m_mosaic.Begin(); it != m_mosaic.End(); ++it) {
+        m_mosaic.GetShotCamera(it->first).focal = state.focal;
+        m_mosaic.GetShotCamera(it->first).radialDistortion = state.coefficient;
+    }
+
+    std::map<std::pair<int32_t, int32_t>, PairResidual> pairs;
+    double sum = 0;
+    for (const Observation& o : kept) {
+        const CtvVect3<double> e = Residual(o, state, shots, state.focal, state.coefficient);
+        PairResidual& pair = pairs[{o.firstId, o.secondId}];
+        pair.first = o.firstId;
+        pair.second = o.secondId;
+        ++pair.count;
+        pair.rms += e.Dot(e);
+        sum += e.Dot(e);
+    }
+    for (auto& [key, pair] : pairs) {
+        pair.rms = std::sqrt(pair.rms / pair.count);
+        m_pairs.push_back(pair);
+    }
+    m_rms = std::sqrt(sum / double(kept.size()));
+    return true;
+}

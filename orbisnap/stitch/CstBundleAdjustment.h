@@ -1,0 +1,44 @@
+// The joint adjustment of every stitched shot's rotation and of the focal length and distortion
+// coefficient the shots share, from the correspondences of linked pairs: each correspondence asks
+// that the world directions of its two pixels agree, measured in pixels of the focal length.
+// Levenberg-Marquardt on all parameters together, with correspondences far off their pair's
+// agreement weighed down, then left out. The first stitched shot keeps its rotation.
+//
+// Where the focal length search moves focal length and distortion and solves the rotations again
+// for each candidate, this moves everything at once, so that a loop closes evenly round and the
+// focal length follows what every pair says.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "CtvPointMap.h"
+
+class CtvMosaic;
+
+class CstBundleAdjustment {
+public:
+    // What one linked pair's correspondences say after an adjustment.
+    struct PairResidual {
+        int32_t first = 0, second = 0;
+        int32_t count = 0;  // correspondences kept
+        double rms = 0;  // pixels of the focal length
+    };
+
+    CstBundleAdjustment(CtvMosaic& mosaic, const CtvShotPointMaps& links);
+
+    // Adjusts the rotations of the stitched shots and, as asked, the focal length and distortion
+    // they share. True, with the result applied, when it ended at a plausible focal length and
+    // coefficient with some correspondences; false leaves the mosaic as it was.
+    bool Run(bool adjustFocal, bool adjustDistortion);
+
+    // After Run: the residuals of every linked pair that has correspondences, and of all of them.
+    const std::vector<PairResidual>& GetPairResiduals() const { return m_pairs; }
+    double GetRms() const { return m_rms; }
+
+private:
+    CtvMosaic& m_mosaic;
+    const CtvShotPointMaps& m_links;
+    std::vector<PairResidual> m_pairs;
+    double m_rms = 0;
+};

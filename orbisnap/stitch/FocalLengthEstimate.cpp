@@ -1,0 +1,189 @@
+#include "FocalLengthEstimate.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+
+#include "ComputeRotationFromDirections.h"
+#include "numeric/CtvDisto1Camera.h"
+#include "numeric/CtvMatrix33.h"
+
+namespace {
+
+constexpr double kEstimateDegree = 3.14159265358979323846 / 180;
+// Focal lengths tried on a geometric grid before the best is narrowed down.
+constexpr int kGridSteps = 64;
+constexpr int kNarrowingSteps = 40;
+// A pair's best focal length counts only when a focal length 20% away either side explains its
+// correspondences clearly worse: with little overlap or a narrow lens the residual hardly changes
+// with the focal length, and its minimum says nothing.
+constexpr double kClearStep = 1.2;
+constexpr double kClearRise = 1.15;
+// Estimates of pairs agree within this ratio of the median.
+constexpr double kAgreement = 0.05;
+// A turn closes when the rotations of its pairs compose to within this angle of the identity, and
+// their angles add up to about one turn (not none, as repeated pictures would).
+constexpr double kLoopClosure = 2.0 * kEstimateDegree;
+constexpr double kLeastTurn = 300 * kEstimateDegree;
+constexpr double kMostTurn = 420 * kEstimateDegree;
+
+double NoFit()
+{
+    return std::numeric_limits<double>::infinity();
+}
+
+std::optional<CtvMatrix33> SolvePairRotation(const CstPairCorrespondences& pair, double focal,
+    const CtvVect2<double>& principalPoint, double distortion, std::vector<CtvVect3<double>>& a,
+    std::vector<CtvVect3<double>>& b)
+{
+    const size_t n = std::min(pair.first.size(), pair.second.size());
+    a.resize(n);
+    b.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        a[i] = UnprojectPixel(principalPoint, 1.0, focal, distortion, pair.first[i]);
+        b[i] = UnprojectPixel(principalPoint, 1.0, focal, distortion, pair.second[i]);
+    }
+    CtvMatrix33 r;
+    if (n < 3 || !ComputeRotationFromDirections(a.data(), a.data() + n, b.data(), r))
+        return std::nullopt;
+    return r;
+}
+
+double AngleOfRotation(const CtvMatrix33& r)
+{
+    const double c = std::clamp((r.m00 + r.m11 + r.m22 - 1) / 2, -1.0, 1.0);
+    return std::acos(c);
+}
+
+// The minimum of a function of the focal length over a geometric grid, narrowed by golden section
+// between the grid neighbours of the best point. `atEnd` when the best grid point is an end.
+template <class F>
+double MinimiseOverFocal(const F& cost, double low, double high, double& best, bool& atEnd)
+{
+    const double ratio = std::pow(high / low, 1.0 / (kGridSteps - 1));
+    int bestIndex = 0;
+    double bestCost = NoFit();
+    for (int i = 0; i < kGridSteps; ++i) {
+        const double c = cost(low * std::pow(ratio, i));
+        if (c < bestCost) {
+            bestCost = c;
+            bestIndex = i;
+        }
+    }
+    atEnd = bestIndex == 0 || bestIndex == kGridSteps - 1;
+    double a = std::log(low * std::pow(ratio, std::max(0, bestIndex - 1)));
+    double d = std::log(low * std::pow(ratio, std::min(kGridSteps - 1, bestIndex + 1)));
+    const double g = (std::sqrt(5.0) - 1) / 2;
+    double b = d - g * (d - a), c = a + g * (d - a);
+    double cb = cost(std::exp(b)), cc = cost(std::exp(c));
+    for (int i = 0; i < kNarrowingSteps; ++i) {
+        if (cb < cc) {
+            d = c;
+            c = b;
+            cc = cb;
+            b = d - g * (d - a);
+            cb = cost(std::exp(b));
+        } else {
+            a = b;
+            b = c;
+            cb = cc;
+            c = a + g * (d - a);
+            cc = cost(std::exp(c));
+        }
+    }
+    best = std::exp((a + d) / 2);
+    const double found = cost(best);
+    if (!(found <= bestCost)) {
+        best = low * std::pow(ratio, bestIndex);
+        return bestCost;
+    }
+    return found;
+}
+
+}  // namespace
+
+double PairRotationResidual(const CstPairCorrespondences& pair, double focal, const CtvVect2<double>& principalPoint,
+    double distortion)
+{
+    std::vector<CtvVect3<double>> a, b;
+    const std::optional<CtvMatrix33> r = SolvePairRotation(pair, focal, principalPoint, distortion, a, b);
+    if (!r || a.empty())
+        return NoFit();
+    double sum = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        const CtvVect3<double> q = *r * a[i];
+        if (q.z <= 0 || b[i].z <= 0)
+            return NoFit();
+        const double dx = q.x / q.z - b[i].x / b[i].z, dy = q.y / q.z - b[i].y / b[i].z;
+        sum += dx * dx + dy * dy;
+    }
+    return focal * std::sqrt(sum / double(a.size()));
+}
+
+CstFocalEstimate EstimateFocalLength(const std::vector<CstPairCorrespondences>& pairs, bool loop, double width,
+    const CtvVect2<double>& principalPoint, double distortion, double widestDegrees, double narrowestDegrees)
+{
+    CstFocalEstimate estimate;
+    if (pairs.empty() || !(width > 0) || !(widestDegrees > narrowestDegrees) || !(narrowestDegrees > 0)
+        || !(widestDegrees < 180))
+        return estimate;
+    const double low = width / 2 / std::tan(widestDegrees * kEstimateDegree / 2);
+    const double high = width / 2 / std::tan(narrowestDegrees * kEstimateDegree / 2);
+
+    // Each pair's own best focal length, where it shows one.
+    std::vector<double> clear;
+    for (const CstPairCorrespondences& pair : pairs) {
+        auto cost = [&](double f) { return PairRotationResidual(pair, f, principalPoint, distortion); };
+        double best = 0;
+        bool atEnd = false;
+        const double lowest = MinimiseOverFocal(cost, low, high, best, atEnd);
+        if (atEnd || !std::isfinite(lowest))
+            continue;
+        const double rise = std::min(cost(best / kClearStep), cost(best * kClearStep));
+        if (rise > lowest * kClearRise)
+            clear.push_back(best);
+    }
+    double median = 0;
+    if (!clear.empty()) {
+        std::vector<double> sorted = clear;
+        std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
+        median = sorted[sorted.size() / 2];
+        for (double f : clear)
+            estimate.pairsAgreeing += std::fabs(f / median - 1) <= kAgreement ? 1 : 0;
+        estimate.found = true;
+        estimate.focal = median;
+    }
+
+    // Round a full turn the pairs' rotations must compose to the identity.
+    if (loop && pairs.size() >= 3) {
+        std::vector<CtvVect3<double>> a, b;
+        auto closure = [&](double f, double& turn) {
+            CtvMatrix33 total;
+            turn = 0;
+            for (const CstPairCorrespondences& pair : pairs) {
+                const std::optional<CtvMatrix33> r = SolvePairRotation(pair, f, principalPoint, distortion, a, b);
+                if (!r)
+                    return NoFit();
+                turn += AngleOfRotation(*r);
+                total = *r * total;
+            }
+            return AngleOfRotation(total);
+        };
+        // Only focal lengths at which the pairs turn about once round count.
+        auto cost = [&](double f) {
+            double turn = 0;
+            const double angle = closure(f, turn);
+            return turn >= kLeastTurn && turn <= kMostTurn ? angle : NoFit();
+        };
+        double best = 0;
+        bool atEnd = false;
+        const double angle = MinimiseOverFocal(cost, low, high, best, atEnd);
+        if (!atEnd && angle <= kLoopClosure) {
+            estimate.found = true;
+            estimate.fromLoop = true;
+            estimate.focal = best;
+        }
+    }
+    return estimate;
+}

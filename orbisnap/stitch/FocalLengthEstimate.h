@@ -1,0 +1,36 @@
+// The focal length of a lens found from the photographs alone. Shots taken from one point relate
+// by rotations about the optical centre, and only under the true focal length does one rotation
+// carry every correspondence of a pair onto its partner; round a full turn, only under the true
+// focal length do the rotations of the pairs compose to the identity. Lens distortion is taken as
+// it is given.
+#pragma once
+
+#include <vector>
+
+#include "core/CtvVect2.h"
+
+// The correspondences of one pair of shots, positions in pixels of each image.
+struct CstPairCorrespondences {
+    std::vector<CtvVect2<double>> first, second;
+};
+
+struct CstFocalEstimate {
+    bool found = false;
+    double focal = 0;  // pixels
+    int pairsAgreeing = 0;  // pairs whose own best focal length lies near it
+    bool fromLoop = false;  // the closing of the turn decided it
+};
+
+// `pairs` in the order of a chain of shots; with `loop`, the last pair joins the last shot of the
+// chain to the first and the chain is a full turn. Focal lengths are looked for between the fields
+// of view `widestDegrees` and `narrowestDegrees` across `width` pixels; every shot has its
+// principal point at `principalPoint` and distortion coefficient `distortion`. Not found when no
+// pair shows a clear best focal length and no loop closes.
+CstFocalEstimate EstimateFocalLength(const std::vector<CstPairCorrespondences>& pairs, bool loop, double width,
+    const CtvVect2<double>& principalPoint, double distortion, double widestDegrees, double narrowestDegrees);
+
+// The root mean square, in pixels of the second image, of the pair's correspondences under the
+// rotation that best carries the first image's rays onto the second's with this focal length;
+// infinite when no rotation can be solved.
+double PairRotationResidual(const CstPairCorrespondences& pair, double focal, const CtvVect2<double>& principalPoint,
+    double distortion);

@@ -1,0 +1,335 @@
+#include "PairRotationSearch.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
+#include "image/CtvImageT.h"
+
+namespace {
+
+using SearchGray = CtvImageT<CtvGrayT<unsigned char>>;
+
+constexpr double kSearchDegree = 3.14159265358979323846 / 180;
+// The small copies are about this wide; their shading is removed over this radius.
+constexpr int kSearchWidth = 112;
+constexpr int kShadingRadius = 3;
+// Contrast (gray levels) below which a neighbourhood counts as flat: its noise is not raised.
+constexpr double kFlatContrast = 2.0;
+// Samples of the first copy every this many pixels.
+constexpr int kSampleStep = 2;
+// The rotation must make a fifth of the first image fall on the second; below half of it, the
+// correlation counts for less, since a narrow strip correlates well by chance more often.
+constexpr double kLeastOverlap = 0.2;
+constexpr double kFullOverlap = 0.5;
+// Grid of the search: focal lengths this ratio apart; turns about the vertical axis of this many
+// pixels at the centre of the copy, up to this angle; the best few go on to be refined.
+constexpr double kFocalRatio = 1.25;
+constexpr double kTurnStepPixels = 1.5;
+constexpr double kLargestTurn = 100 * kSearchDegree;
+constexpr int kRefined = 6;
+// The refined rotations handed back, best first.
+constexpr int kGuesses = 3;
+// Tilts and rolls of the grid (degrees): a photograph held by hand is seldom level.
+constexpr double kGridTilts[] = {-3, 0, 3};
+constexpr double kGridRolls[] = {-4, 0, 4};
+// Evaluations of the refinement of a seed, whose first steps are this many pixels of the copy.
+constexpr int kSimplexEvaluations = 160;
+constexpr double kSimplexStepPixels = 2;
+// The correlation the best rotation must reach to be taken.
+constexpr double kLeastCorrelation = 0.35;
+
+struct SearchImage {
+    int width = 0, height = 0;
+    int factor = 1;  // pixels of the original per pixel of the copy, along each side
+    std::vector<float> values;
+    float At(int x, int y) const { return values[size_t(y) * size_t(width) + size_t(x)]; }
+};
+
+// The image averaged over blocks of factor x factor pixels, less its local mean.
+SearchImage ReduceForSearch(const SearchGray& image, int factor, int shadingRadius)
+{
+    SearchImage small;
+    small.factor = factor;
+    small.width = image.GetWidth() / small.factor;
+    small.height = image.GetHeight() / small.factor;
+    if (small.width < 8 || small.height < 8)
+        return SearchImage();
+    std::vector<double> plain(size_t(small.width) * size_t(small.height), 0.0);
+    const double area = double(small.factor) * small.factor;
+    for (int y = 0; y < small.height * small.factor; ++y) {
+        const auto* row = image.Row(y);
+        double* out = &plain[size_t(y / small.factor) * size_t(small.width)];
+        for (int x = 0; x < small.width * small.factor; ++x)
+            out[x / small.factor] += row[x].value / area;
+    }
+    // Local means and contrasts through summed-area tables: every pixel less its neighbourhood's
+    // mean, over its neighbourhood's contrast, so that one strong edge (a horizon) does not
+    // outweigh the texture that fixes the turn.
+    const int w = small.width, h = small.height;
+    auto summed = [&](auto value) {
+        std::vector<double> sums(size_t(w + 1) * size_t(h + 1), 0.0);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                sums[size_t(y + 1) * size_t(w + 1) + size_t(x + 1)] = value(plain[size_t(y) * size_t(w) + size_t(x)])
+                    + sums[size_t(y) * size_t(w + 1) + size_t(x + 1)] + sums[size_t(y + 1) * size_t(w + 1) + size_t(x)]
+                    - sums[size_t(y) * size_t(w + 1) + size_t(x)];
+        return sums;
+    };
+    const std::vector<double> sums = summed([](double v) { return v; });
+    const std::vector<double> squares = summed([](double v) { return v * v; });
+    auto box = [&](const std::vector<double>& table, int x0, int y0, int x1, int y1) {
+        return table[size_t(y1) * size_t(w + 1) + size_t(x1)] - table[size_t(y0) * size_t(w + 1) + size_t(x1)]
+            - table[size_t(y1) * size_t(w + 1) + size_t(x0)] + table[size_t(y0) * size_t(w + 1) + size_t(x0)];
+    };
+    small.values.resize(plain.size());
+    for (int y = 0; y < h; ++y) {
+        const int y0 = std::max(0, y - shadingRadius), y1 = std::min(h, y + shadingRadius + 1);
+        for (int x = 0; x < w; ++x) {
+            const int x0 = std::max(0, x - shadingRadius), x1 = std::min(w, x + shadingRadius + 1);
+            const double n = double(y1 - y0) * double(x1 - x0);
+            const double mean = box(sums, x0, y0, x1, y1) / n;
+            const double variance = std::max(0.0, box(squares, x0, y0, x1, y1) / n - mean * mean);
+            small.values[size_t(y) * size_t(w) + size_t(x)] =
+                static_cast<float>((plain[size_t(y) * size_t(w) + size_t(x)] - mean) / (std::sqrt(variance) + kFlatContrast));
+        }
+    }
+    return small;
+}
+
+struct SearchRotation {
+    double focal = 0;  // pixels of the given images
+    double turn = 0, tilt = 0, roll = 0;  // radians
+};
+
+// K·R·K⁻¹ on copies reduced by `factor`, with R = Rx(tilt)·Ry(turn)·Rz(roll) and the principal
+// point at the centre of the copies.
+CtvMatrix33 SearchHomography(const SearchRotation& r, const SearchImage& image)
+{
+    const double f = r.focal / image.factor, cx = image.width / 2.0, cy = image.height / 2.0;
+    const double ct = std::cos(r.turn), st = std::sin(r.turn);
+    const double cp = std::cos(r.tilt), sp = std::sin(r.tilt);
+    const double cr = std::cos(r.roll), sr = std::sin(r.roll);
+    const CtvMatrix33 ry(ct, 0, st, 0, 1, 0, -st, 0, ct);
+    const CtvMatrix33 rx(1, 0, 0, 0, cp, -sp, 0, sp, cp);
+    const CtvMatrix33 rz(cr, -sr, 0, sr, cr, 0, 0, 0, 1);
+    const CtvMatrix33 k(f, 0, cx, 0, f, cy, 0, 0, 1);
+    const CtvMatrix33 inverse(1 / f, 0, -cx / f, 0, 1 / f, -cy / f, 0, 0, 1);
+    return k * (rx * ry * rz) * inverse;
+}
+
+// The normalised correlation of the first copy's samples with the second copy where the homography
+// carries them; -2 when fewer than the least overlap land on it.
+double SearchCorrelation(const SearchImage& a, const SearchImage& b, const CtvMatrix33& h)
+{
+    double n = 0, sa = 0, sb = 0, saa = 0, sbb = 0, sab = 0;
+    int total = 0;
+    for (int y = 0; y < a.height; y += kSampleStep) {
+        for (int x = 0; x < a.width; x += kSampleStep) {
+            ++total;
+            const double w = h.m20 * x + h.m21 * y + h.m22;
+            if (!(w > 0))
+                continue;
+            const double u = (h.m00 * x + h.m01 * y + h.m02) / w;
+            const double v = (h.m10 * x + h.m11 * y + h.m12) / w;
+            if (!(u >= 0 && v >= 0 && u < b.width - 1 && v < b.height - 1))
+                continue;
+            const int iu = static_cast<int>(u), iv = static_cast<int>(v);
+            const double fu = u - iu, fv = v - iv;
+            const double top = b.At(iu, iv) + fu * (b.At(iu + 1, iv) - b.At(iu, iv));
+            const double bottom = b.At(iu, iv + 1) + fu * (b.At(iu + 1, iv + 1) - b.At(iu, iv + 1));
+            const double vb = top + fv * (bottom - top);
+            const double va = a.At(x, y);
+            n += 1;
+            sa += va;
+            sb += vb;
+            saa += va * va;
+            sbb += vb * vb;
+            sab += va * vb;
+        }
+    }
+    if (total == 0 || n < kLeastOverlap * total)
+        return -2;
+    const double varA = saa - sa * sa / n, varB = sbb - sb * sb / n;
+    if (!(varA > 0 && varB > 0))
+        return -2;
+    const double weight = std::sqrt(std::min(1.0, n / total / kFullOverlap));
+    return weight * (sab - sa * sb / n) / std::sqrt(varA * varB);
+}
+
+// The downhill simplex of Nelder and Mead: the point of lowest cost found within the given number
+// of evaluations, from a simplex spanned by the steps along each axis.
+template <class Cost>
+std::array<double, 4> MinimiseBySimplex(const Cost& cost, const std::array<double, 4>& start,
+    const std::array<double, 4>& steps, int evaluations)
+{
+    constexpr int n = 4;
+    std::array<std::array<double, n>, n + 1> points;
+    std::array<double, n + 1> values;
+    for (int i = 0; i <= n; ++i) {
+        points[i] = start;
+        if (i > 0)
+            points[i][i - 1] += steps[i - 1];
+        values[i] = cost(points[i]);
+    }
+    int used = n + 1;
+    auto along = [&](const std::array<double, n>& centre, const std::array<double, n>& worst, double t) {
+        std::array<double, n> p;
+        for (int k = 0; k < n; ++k)
+            p[k] = centre[k] + t * (worst[k] - centre[k]);
+        return p;
+    };
+    while (used < evaluations) {
+        std::array<int, n + 1> order;
+        for (int i = 0; i <= n; ++i)
+            order[i] = i;
+        std::sort(order.begin(), order.end(), [&](int a, int b) { return values[a] < values[b]; });
+        const int best = order[0], worst = order[n], second = order[n - 1];
+        std::array<double, n> centre{};
+        for (int i = 0; i <= n; ++i)
+            if (i != worst)
+                for (int k = 0; k < n; ++k)
+                    centre[k] += points[i][k] / n;
+        const std::array<double, n> reflected = along(centre, points[worst], -1);
+        const double r = cost(reflected);
+        ++used;
+        if (r < values[best]) {
+            const std::array<double, n> expanded = along(centre, points[worst], -2);
+            const double e = cost(expanded);
+            ++used;
+            if (e < r) {
+                points[worst] = expanded;
+                values[worst] = e;
+            } else {
+                points[worst] = reflected;
+                values[worst] = r;
+            }
+        } else if (r < values[second]) {
+            points[worst] = reflected;
+            values[worst] = r;
+        } else {
+            const std::array<double, n> contracted = along(centre, points[worst], r < values[worst] ? -0.5 : 0.5);
+            const double c = cost(contracted);
+            ++used;
+            if (c < std::min(r, values[worst])) {
+                points[worst] = contracted;
+                values[worst] = c;
+            } else {
+                for (int i = 0; i <= n; ++i) {
+                    if (i == best)
+                        continue;
+                    for (int k = 0; k < n; ++k)
+                        points[i][k] = points[best][k] + 0.5 * (points[i][k] - points[best][k]);
+                    values[i] = cost(points[i]);
+                    ++used;
+                }
+            }
+        }
+    }
+    int best = 0;
+    for (int i = 1; i <= n; ++i)
+        if (values[i] < values[best])
+            best = i;
+    return points[best];
+}
+
+}  // namespace
+
+std::vector<CstRotationGuess> SearchPairRotation(const SearchGray& first, const SearchGray& second,
+    double widestDegrees, double narrowestDegrees)
+{
+    std::vector<CstRotationGuess> guesses;
+    if (!(widestDegrees >= narrowestDegrees) || !(narrowestDegrees > 0) || !(widestDegrees < 180))
+        return guesses;
+    const int factor = std::max(1, static_cast<int>(std::lround(double(first.GetWidth()) / kSearchWidth)));
+    const SearchImage a = ReduceForSearch(first, factor, kShadingRadius);
+    const SearchImage b = ReduceForSearch(second, factor, kShadingRadius);
+    if (a.values.empty() || b.values.empty())
+        return guesses;
+    auto score = [&](const SearchRotation& r) { return SearchCorrelation(a, b, SearchHomography(r, a)); };
+    const double cx = first.GetWidth() / 2.0;
+    const double lowest = cx / std::tan(widestDegrees * kSearchDegree / 2);
+    const double highest = cx / std::tan(narrowestDegrees * kSearchDegree / 2);
+
+    // The grid: every focal length, turn, tilt and roll.
+    struct Candidate {
+        SearchRotation rotation;
+        double correlation;
+    };
+    std::vector<Candidate> best;
+    for (double f = lowest; f <= highest * 1.0001; f *= kFocalRatio) {
+        const double field = 2 * std::atan(cx / f);
+        const double largest = std::min(kLargestTurn, field);
+        const double step = kTurnStepPixels * factor / f;
+        for (double turn = -largest; turn <= largest; turn += step) {
+            for (double tilt : kGridTilts) {
+                for (double roll : kGridRolls) {
+                    SearchRotation r;
+                    r.focal = f;
+                    r.turn = turn;
+                    r.tilt = tilt * kSearchDegree;
+                    r.roll = roll * kSearchDegree;
+                    const double c = score(r);
+                    if (c > -1)
+                        best.push_back({r, c});
+                }
+            }
+        }
+    }
+    // The best few of distinct turns go on.
+    std::sort(best.begin(), best.end(), [](const Candidate& x, const Candidate& y) { return x.correlation > y.correlation; });
+    std::vector<Candidate> seeds;
+    for (const Candidate& c : best) {
+        bool near = false;
+        for (const Candidate& s : seeds)
+            near = near || std::fabs(s.rotation.turn - c.rotation.turn) * s.rotation.focal < 3 * kTurnStepPixels * factor;
+        if (!near)
+            seeds.push_back(c);
+        if (static_cast<int>(seeds.size()) == kRefined)
+            break;
+    }
+
+    // Each seed is refined by a downhill simplex over the turn, the tilt, the roll and the focal
+    // length together: along the overlap they trade off against each other, which a search one
+    // parameter at a time follows only slowly.
+    std::vector<Candidate> climbed;
+    for (const Candidate& seed : seeds) {
+        const double pixel = factor / seed.rotation.focal;  // the turn of a pixel of the copy
+        auto rotationOf = [&](const std::array<double, 4>& x) {
+            SearchRotation r;
+            r.turn = x[0];
+            r.tilt = x[1];
+            r.roll = x[2];
+            r.focal = std::clamp(std::exp(x[3]), lowest, highest);  // a fixed one when they are equal
+            return r;
+        };
+        auto cost = [&](const std::array<double, 4>& x) { return -score(rotationOf(x)); };
+        const std::array<double, 4> start = {
+            seed.rotation.turn, seed.rotation.tilt, seed.rotation.roll, std::log(seed.rotation.focal)};
+        const double step = kSimplexStepPixels * pixel;
+        const std::array<double, 4> x = MinimiseBySimplex(cost, start, {step, step, step, 2 * step}, kSimplexEvaluations);
+        Candidate c{rotationOf(x), -cost(x)};
+        if (c.correlation < seed.correlation)
+            c = seed;
+        if (c.correlation >= kLeastCorrelation)
+            climbed.push_back(c);
+    }
+    std::sort(climbed.begin(), climbed.end(),
+        [](const Candidate& x, const Candidate& y) { return x.correlation > y.correlation; });
+
+    // The homographies between the given images.
+    SearchImage whole;
+    whole.width = first.GetWidth();
+    whole.height = first.GetHeight();
+    for (const Candidate& c : climbed) {
+        if (static_cast<int>(guesses.size()) == kGuesses)
+            break;
+        CstRotationGuess guess;
+        guess.focal = c.rotation.focal;
+        guess.homography = SearchHomography(c.rotation, whole);
+        guess.correlation = c.correlation;
+        guesses.push_back(guess);
+    }
+    return guesses;
+}

@@ -1,0 +1,166 @@
+// Whether the cameras an automatic stitch ends with can be trusted: a panorama whose shots are
+// stacked on one another, whose lens is implausible, whose links disagree with their own matches,
+// whose parts hold together only where no image matched, or whose full turn does not close, is a
+// failed stitch rather than a picture to show.
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+#include <vector>
+
+#include "ComputeRotationFromDirections.h"
+#include "CstStitchingComputationAuto.h"
+#include "CtvMosaic.h"
+#include "detail/CorrespondenceRays.h"
+#include "numeric/CtvDisto1Camera.h"
+
+namespace {
+
+constexpr double kVerificationDegree = 3.14159265358979323846 / 180;
+// Lenses a stitch may end with, as fields of view across the image width (degrees).
+constexpr double kWidestLens = 150.0;
+constexpr double kNarrowestLens = 5.0;
+// Two shots whose optical axes are closer than this part of the field of view are one view twice.
+constexpr double kStackedShare = 0.05;
+// A link whose own correspondences ask for a relative rotation this far (degrees) from the one
+// the cameras have, or that they miss by this much on average (pixels), does not hold.
+constexpr double kLinkDisagreement = 2.0;
+constexpr double kLinkResidual = 3.0;
+// Correspondences a link needs for its own rotation to mean something.
+constexpr size_t kLeastCorrespondences = 8;
+// Shots next to each other round a turn are in one row when their elevations differ by less than
+// this part of the vertical field of view.
+constexpr double kOneRow = 0.5;
+
+CtvVect3<double> CameraAxis(const CtvCameraParameters& camera)
+{
+    // The camera's third row is its optical axis in world coordinates (world to camera rotation).
+    return CtvVect3<double>(camera.rotation.m20, camera.rotation.m21, camera.rotation.m22);
+}
+
+double AngleBetweenAxes(const CtvVect3<double>& a, const CtvVect3<double>& b)
+{
+    return std::atan2(std::sqrt(a.Cross(b).Dot(a.Cross(b))), a.Dot(b));
+}
+
+}  // namespace
+
+CstStitchingComputationAuto::LinkState CstStitchingComputationAuto::MeasureLink(const CtvMosaic& mosaic, int32_t a,
+    int32_t b) const
+{
+    if (!mosaic.AreShotsLinked(a, b) || forcedLinks.contains(CstShotPair(std::min(a, b), std::max(a, b))))
+        return LinkState::kUnmeasured;
+    static const CtvPointMap kNone;
+    auto pointsOf = [&](int32_t shot) -> const CtvPointMap& {
+        const auto found = tiePoints.find(shot);
+        return found != tiePoints.end() ? found->second : kNone;
+    };
+    std::vector<CtvVect3<double>> raysA, raysB;
+    const CtvDisto1Camera cameraA = mosaic.GetShotCamera(a).GetDisto1Camera();
+    const CtvDisto1Camera cameraB = mosaic.GetShotCamera(b).GetDisto1Camera();
+    CollectCorrespondenceRays(pointsOf(a), cameraA, pointsOf(b), cameraB, raysA, raysB);
+    if (raysA.size() < kLeastCorrespondences)
+        return LinkState::kUnmeasured;
+    CtvMatrix33 own;
+    if (!ComputeRotationFromDirections(raysA.data(), raysA.data() + raysA.size(), raysB.data(), own))
+        return LinkState::kDisagrees;
+    // The cameras' relative rotation, carrying rays of a onto rays of b.
+    const CtvMatrix33 cameras = mosaic.GetShotCamera(b).rotation * mosaic.GetShotCamera(a).rotation.Transpose();
+    const CtvMatrix33 difference = own * cameras.Transpose();
+    const double angle = std::acos(std::clamp((difference.m00 + difference.m11 + difference.m22 - 1) / 2, -1.0, 1.0));
+    double squares = 0;
+    for (size_t k = 0; k < raysA.size(); ++k) {
+        const CtvVect3<double> d = cameras * raysA[k] - raysB[k];
+        squares += d.Dot(d);
+    }
+    const double residual = mosaic.GetShotCamera(a).focal * std::sqrt(squares / double(raysA.size()));
+    return angle > kLinkDisagreement * kVerificationDegree || residual > kLinkResidual ? LinkState::kDisagrees
+                                                                                       : LinkState::kAgrees;
+}
+
+CstStitchingComputationAuto::Verdict CstStitchingComputationAuto::VerifyStitch(const CtvMosaic& mosaic,
+    bool closeLoop) const
+{
+    std::vector<int32_t> shots;
+    for (auto it = mosaic.Begin(); it != mosaic.End(); ++it)
+        if (mosaic.IsShotStitched(it->first))
+            shots.push_back(it->first);
+    if (shots.size() < 2)
+        return Verdict::kTrusted;
+    const CtvCameraParameters& reference = mosaic.GetShotCamera(shots.front());
+    const double width = mosaic.GetShotWidth(shots.front()), height = mosaic.GetShotHeight(shots.front());
+    const double fieldAcross = 2 * std::atan(width / 2 / reference.focal);
+    const double fieldUp = 2 * std::atan(height / 2 / reference.focal);
+    if (!(reference.focal > 0) || !(fieldAcross < kWidestLens * kVerificationDegree)
+        || !(fieldAcross > kNarrowestLens * kVerificationDegree))
+        return Verdict::kImplausibleLens;
+
+    for (size_t i = 0; i < shots.size(); ++i)
+        for (size_t j = i + 1; j < shots.size(); ++j)
+            if (AngleBetweenAxes(CameraAxis(mosaic.GetShotCamera(shots[i])), CameraAxis(mosaic.GetShotCamera(shots[j])))
+                < kStackedShare * fieldAcross)
+                return Verdict::kStackedShots;
+
+    // The links that images measured, each against its own correspondences.
+    std::map<int32_t, std::set<int32_t>> measured;
+    for (size_t i = 0; i < shots.size(); ++i) {
+        for (size_t j = i + 1; j < shots.size(); ++j) {
+            const LinkState state = MeasureLink(mosaic, shots[i], shots[j]);
+            if (state == LinkState::kDisagrees)
+                return Verdict::kLinkDisagrees;
+            if (state == LinkState::kAgrees) {
+                measured[shots[i]].insert(shots[j]);
+                measured[shots[j]].insert(shots[i]);
+            }
+        }
+    }
+
+    // Every shot reached from the first through measured links.
+    std::set<int32_t> reached{shots.front()};
+    std::vector<int32_t> work{shots.front()};
+    while (!work.empty()) {
+        const int32_t shot = work.back();
+        work.pop_back();
+        for (const int32_t next : measured[shot])
+            if (reached.insert(next).second)
+                work.push_back(next);
+    }
+    if (reached.size() != shots.size())
+        return Verdict::kUnmatchedShots;
+
+    // Round a full turn, every shot is measured against the next one in its row.
+    if (closeLoop && shots.size() >= 3) {
+        struct Place {
+            int32_t shot;
+            double longitude, elevation;
+        };
+        std::vector<Place> places;
+        for (const int32_t shot : shots) {
+            // The world's vertical is the reference shot's: y up in its image.
+            const CtvVect3<double> axis = reference.rotation * CameraAxis(mosaic.GetShotCamera(shot));
+            places.push_back({shot, std::atan2(axis.x, axis.z), std::asin(std::clamp(-axis.y, -1.0, 1.0))});
+        }
+        std::sort(places.begin(), places.end(), [](const Place& x, const Place& y) { return x.longitude < y.longitude; });
+        double largestGap = 0;
+        for (size_t i = 0; i < places.size(); ++i) {
+            const Place& p = places[i];
+            const Place& q = places[(i + 1) % places.size()];
+            double gap = q.longitude - p.longitude;
+            if (i + 1 == places.size())
+                gap += 2 * 3.14159265358979323846;
+            largestGap = std::max(largestGap, gap);
+        }
+        // No gap wider than a shot: the shots go round.
+        if (largestGap < fieldAcross) {
+            for (size_t i = 0; i < places.size(); ++i) {
+                const Place& p = places[i];
+                const Place& q = places[(i + 1) % places.size()];
+                if (std::fabs(p.elevation - q.elevation) >= kOneRow * fieldUp)
+                    continue;
+                if (!measured[p.shot].contains(q.shot))
+                    return Verdict::kOpenLoop;
+            }
+        }
+    }
+    return Verdict::kTrusted;
+}

@@ -1,0 +1,332 @@
+// The automatic stitch finding the lens from the photographs, and refusing what it cannot trust:
+// the focal length estimate from pairs and from a full turn, the joint adjustment of every camera,
+// the verdict on a stitch, and whole runs on the synthetic panorama from the wizard's starting
+// focal length (40 mm on a 36 mm wide frame) for lenses far from it.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "image/CtvImageT.h"
+#include "numeric/CtvDisto1Camera.h"
+#include "stitch/CstBundleAdjustment.h"
+#include "stitch/CtvMosaic.h"
+#include "stitch/FocalLengthEstimate.h"
+#include "stitch/tests/support/AutoStitchingEngine.h"
+#include "stitch/tests/support/EquirectangularTexture.h"
+#include "stitch/tests/support/PanoramaScene.h"
+#include "stitch/tests/support/ReferenceProjector.h"
+
+using stitch_test::AutoStitchingEngine;
+using stitch_test::PanoramaScene;
+using stitch_test::ReferenceView;
+
+namespace {
+
+constexpr double kLensDegree = 3.14159265358979323846 / 180;
+using Verdict = CstStitchingComputationAuto::Verdict;
+
+// The wizard's starting focal length for an image this wide: 40 mm on a 36 mm frame.
+double WizardStart(int width)
+{
+    return width * 40.0 / 36.0;
+}
+
+double FocalFor(double fieldDegrees, int width)
+{
+    return width / 2.0 / std::tan(fieldDegrees * kLensDegree / 2);
+}
+
+// The pixels of `a` on a grid and where the same directions land in `b`.
+CstPairCorrespondences Correspond(const ReferenceView& a, const ReferenceView& b, double noise, std::mt19937& random)
+{
+    std::normal_distribution<double> jitter(0.0, noise);
+    CstPairCorrespondences pair;
+    for (int y = 10; y < a.height; y += 23)
+        for (int x = 10; x < a.width; x += 23) {
+            double direction[3], px, py;
+            a.PixelToDirection(x, y, direction);
+            if (!b.DirectionToPixel(direction, px, py) || px < 0 || py < 0 || px >= b.width || py >= b.height)
+                continue;
+            pair.first.emplace_back(x + jitter(random), y + jitter(random));
+            pair.second.emplace_back(px + jitter(random), py + jitter(random));
+        }
+    return pair;
+}
+
+double RelativeAngle(const CtvMatrix33& a1, const CtvMatrix33& b1, const CtvMatrix33& a2, const CtvMatrix33& b2)
+{
+    const CtvMatrix33 d = (b1 * a1.Transpose()) * (b2 * a2.Transpose()).Transpose();
+    return std::acos(std::clamp((d.m00 + d.m11 + d.m22 - 1) / 2, -1.0, 1.0)) / kLensDegree;
+}
+
+}  // namespace
+
+TEST(FocalLengthEstimate, PairsAndAFullTurnTellTheLens)
+{
+    struct Case {
+        double field;  // degrees across
+        int views;  // round the turn
+    };
+    const Case cases[] = {{35, 20}, {60, 12}, {90, 8}};
+    std::mt19937 random(7);
+    for (const Case& c : cases) {
+        const double focal = FocalFor(c.field, 640);
+        const std::vector<ReferenceView> views = PanoramaScene::Views(640, 480, focal, c.views);
+        std::vector<CstPairCorrespondences> pairs;
+        for (int i = 0; i < c.views; ++i)
+            pairs.push_back(Correspond(views[i], views[(i + 1) % c.views], 0.3, random));
+        const CtvVect2<double> centre(320, 240);
+        const CstFocalEstimate open = EstimateFocalLength(pairs, false, 640, centre, 0, 150, 5);
+        const CstFocalEstimate turn = EstimateFocalLength(pairs, true, 640, centre, 0, 150, 5);
+        ASSERT_TRUE(turn.found) << c.field;
+        EXPECT_TRUE(turn.fromLoop) << c.field;
+        EXPECT_NEAR(turn.focal, focal, 0.002 * focal) << c.field;
+        // A wide lens bends its pairs' matches enough for each pair to tell it.
+        if (c.field >= 60) {
+            ASSERT_TRUE(open.found) << c.field;
+            EXPECT_FALSE(open.fromLoop);
+            EXPECT_NEAR(open.focal, focal, 0.02 * focal) << c.field;
+        }
+    }
+
+    // One picture twice says nothing of the lens, round a turn or not.
+    const ReferenceView same = PanoramaScene::Views(640, 480, FocalFor(60, 640), 1).front();
+    const std::vector<CstPairCorrespondences> twice(3, Correspond(same, same, 0.3, random));
+    EXPECT_FALSE(EstimateFocalLength(twice, true, 640, CtvVect2<double>(320, 240), 0, 150, 5).found);
+}
+
+TEST(CstBundleAdjustment, MovesEveryCameraAndTheLensTogetherAndLeavesOutWhatMisses)
+{
+    const double focal = FocalFor(70, 640);
+    // Five views of a turn of ten, 36 degrees apart.
+    std::vector<ReferenceView> views = PanoramaScene::Views(640, 480, focal, 10);
+    views.resize(5);
+    // The correspondences of neighbours, a few of them wrong by far.
+    std::mt19937 random(3);
+    CtvShotPointMaps links;
+    int32_t id = 0;
+    for (int i = 0; i + 1 < 5; ++i) {
+        const CstPairCorrespondences pair = Correspond(views[i], views[i + 1], 0.2, random);
+        for (size_t k = 0; k < pair.first.size(); ++k, ++id) {
+            links[i + 1][id] = pair.first[k];
+            links[i + 2][id] = pair.second[k] + (k % 17 == 0 ? CtvVect2<double>(40, -25) : CtvVect2<double>(0, 0));
+        }
+    }
+    // Cameras a degree off, under a focal length 6% off.
+    CtvMosaic mosaic;
+    for (int i = 0; i < 5; ++i) {
+        ReferenceView start = views[i];
+        if (i > 0) {
+            start.yaw += std::sin(i) * kLensDegree;
+            start.pitch += std::cos(i) * kLensDegree;
+        }
+        CtvCameraParameters camera = start.Parameters();
+        camera.focal = focal * 1.06;
+        mosaic.AddShot(CtvVect2<double>(640, 480), i + 1, 0, 1, nullptr, 1.0f, 1, camera);
+        if (i > 0)
+            mosaic.LinkShots(i, i + 1);
+    }
+    CstBundleAdjustment adjustment(mosaic, links);
+    ASSERT_TRUE(adjustment.Run(true, true));
+    EXPECT_NEAR(mosaic.GetShotCamera(3).focal, focal, 0.003 * focal);
+    EXPECT_NEAR(mosaic.GetShotCamera(3).radialDistortion, 0.0, 0.01);
+    for (int i = 1; i < 5; ++i)
+        EXPECT_LT(RelativeAngle(mosaic.GetShotCamera(i).rotation, mosaic.GetShotCamera(i + 1).rotation,
+                      views[i - 1].Parameters().rotation, views[i].Parameters().rotation),
+            0.03)
+            << i;
+    ASSERT_EQ(adjustment.GetPairResiduals().size(), 4u);
+    for (const auto& pair : adjustment.GetPairResiduals())
+        EXPECT_LT(pair.rms, 0.6) << pair.first << "-" << pair.second;
+    EXPECT_LT(adjustment.GetRms(), 0.5);
+
+    // Without a link there is nothing to adjust, and nothing changes.
+    CtvMosaic alone;
+    alone.AddShot(CtvVect2<double>(640, 480), 1, 0, 1, nullptr, 1.0f, 1, views[0].Parameters());
+    CstBundleAdjustment none(alone, links);
+    EXPECT_FALSE(none.Run(true, true));
+    EXPECT_TRUE(alone.GetShotCamera(1) == views[0].Parameters());
+}
+
+TEST(VerifyStitch, StackedShotsAndLinksTheirMatchesDenyFail)
+{
+    const std::vector<ReferenceView> views = PanoramaScene::Views(640, 480, FocalFor(60, 640), 12);
+    std::mt19937 random(5);
+    AutoStitchingEngine engine;
+    // The first `count` views with their true cameras, each linked to the next by correspondences
+    // of their images (and the last to the first with `closed`).
+    auto chain = [&](CtvMosaic& mosaic, int count, bool closed) {
+        engine.tiePoints.clear();
+        engine.forcedLinks.clear();
+        for (int i = 0; i < count; ++i)
+            mosaic.AddShot(CtvVect2<double>(640, 480), i + 1, 0, 1, nullptr, 1.0f, 1, views[i].Parameters());
+        for (int i = 0; i < (closed ? count : count - 1); ++i) {
+            const int next = (i + 1) % count;
+            const CstPairCorrespondences pair = Correspond(views[i], views[next], 0.2, random);
+            for (size_t k = 0; k < pair.first.size(); ++k) {
+                const int32_t id = i * 1000 + static_cast<int32_t>(k);
+                engine.tiePoints[i + 1][id] = pair.first[k];
+                engine.tiePoints[next + 1][id] = pair.second[k];
+            }
+            mosaic.LinkShots(i + 1, next + 1);
+        }
+    };
+    {
+        CtvMosaic mosaic;
+        chain(mosaic, 3, false);
+        EXPECT_EQ(engine.VerifyStitch(mosaic, false), Verdict::kTrusted);
+        // Shot 3 put where shot 2 is.
+        mosaic.GetShotCamera(3).rotation = views[1].Parameters().rotation;
+        EXPECT_EQ(engine.VerifyStitch(mosaic, false), Verdict::kStackedShots);
+        // Shot 3 four degrees off where its matches with shot 2 put it.
+        ReferenceView off = views[2];
+        off.yaw += 4 * kLensDegree;
+        mosaic.GetShotCamera(3).rotation = off.Parameters().rotation;
+        EXPECT_EQ(engine.VerifyStitch(mosaic, false), Verdict::kLinkDisagrees);
+    }
+    {
+        // Shot 3 held to the others by correspondences its camera made up only.
+        CtvMosaic mosaic;
+        chain(mosaic, 3, false);
+        engine.forcedLinks.insert(CstShotPair(2, 3));
+        EXPECT_EQ(engine.VerifyStitch(mosaic, false), Verdict::kUnmatchedShots);
+    }
+    {
+        // A full turn whose last pair no image links is open; an open set need not close.
+        CtvMosaic open;
+        chain(open, 12, false);
+        EXPECT_EQ(engine.VerifyStitch(open, true), Verdict::kOpenLoop);
+        EXPECT_EQ(engine.VerifyStitch(open, false), Verdict::kTrusted);
+        CtvMosaic closed;
+        chain(closed, 12, true);
+        EXPECT_EQ(engine.VerifyStitch(closed, true), Verdict::kTrusted);
+    }
+}
+
+// Lenses far from the wizard's start, on cheap views of the synthetic panorama: a narrow one round
+// a full turn and a wide one.
+TEST(AutoStitchLens, NarrowAndWideLensesArePlacedFromTheWizardsStart)
+{
+    struct Case {
+        double field;
+        int views;
+    };
+    for (const Case c : {Case{35, 20}, Case{90, 8}}) {
+        constexpr int kWidth = 320, kHeight = 240;
+        const double focal = FocalFor(c.field, kWidth);
+        const PanoramaScene scene(2048, 1024, kWidth, kHeight, focal, c.views, 1);
+        AutoStitchingEngine engine;
+        scene.LendTo(engine);
+        CstInputShotMap input;
+        for (const auto& shot : scene.Shots())
+            input[shot.id] = 0;
+        CtvMosaic mosaic;
+        CtvShotPointMaps coarse, fine;
+        double found = WizardStart(kWidth), k = 0;
+        const int result = engine.AutoStitch(mosaic, input, coarse, fine, {}, true, &found, &k);
+        EXPECT_EQ(result, CstStitchingComputationAuto::kLoopClosed) << c.field;
+        EXPECT_EQ(mosaic.CountStitchedShots(), c.views) << c.field;
+        EXPECT_NEAR(found, focal, 0.01 * focal) << c.field;
+        for (int id = 1; id <= c.views; ++id) {
+            const int next = id % c.views + 1;
+            if (!mosaic.IsShotStitched(id) || !mosaic.IsShotStitched(next))
+                continue;
+            EXPECT_LT(RelativeAngle(mosaic.GetShotCamera(id).rotation, mosaic.GetShotCamera(next).rotation,
+                          scene.ShotById(id).view.Parameters().rotation,
+                          scene.ShotById(next).view.Parameters().rotation),
+                0.25)
+                << c.field << ": " << id << " -> " << next;
+        }
+        EXPECT_EQ(engine.OutstandingImages(), 0);
+    }
+}
+
+// The starting focal length only starts the search: a phone's lens round a full turn gives the
+// same cameras from a zoom's start as from a wide lens's.
+TEST(AutoStitchLens, TheStartingFocalLengthDoesNotDecideTheCameras)
+{
+    constexpr int kWidth = 320, kHeight = 240, kViews = 11;
+    const double focal = FocalFor(65, kWidth);
+    const PanoramaScene scene(2048, 1024, kWidth, kHeight, focal, kViews, 1);
+    struct Run {
+        CtvMosaic mosaic;
+        double focal = 0;
+    };
+    std::vector<std::unique_ptr<Run>> runs;
+    for (const double start : {25.0, 110.0}) {
+        AutoStitchingEngine engine;
+        scene.LendTo(engine);
+        CstInputShotMap input;
+        for (const auto& shot : scene.Shots())
+            input[shot.id] = 0;
+        auto& run = *runs.emplace_back(std::make_unique<Run>());
+        CtvShotPointMaps coarse, fine;
+        double k = 0;
+        run.focal = FocalFor(start, kWidth);
+        EXPECT_EQ(engine.AutoStitch(run.mosaic, input, coarse, fine, {}, true, &run.focal, &k),
+            CstStitchingComputationAuto::kLoopClosed)
+            << start;
+        ASSERT_EQ(run.mosaic.CountStitchedShots(), kViews) << start;
+        EXPECT_NEAR(run.focal, focal, 0.01 * focal) << start;
+    }
+    for (size_t r = 1; r < runs.size(); ++r) {
+        EXPECT_NEAR(runs[r]->focal, runs[0]->focal, 0.001 * focal) << r;
+        for (int id = 2; id <= kViews; ++id)
+            EXPECT_LT(RelativeAngle(runs[r]->mosaic.GetShotCamera(1).rotation, runs[r]->mosaic.GetShotCamera(id).rotation,
+                          runs[0]->mosaic.GetShotCamera(1).rotation, runs[0]->mosaic.GetShotCamera(id).rotation),
+                0.05)
+                << "start " << r << ", shot " << id;
+    }
+}
+
+// What cannot make a panorama ends without one: the same picture twice, pictures of nothing,
+// pictures that do not overlap, and a turn one view of which belongs elsewhere.
+TEST(AutoStitchTrust, WhatCannotMakeAPanoramaEndsWithoutOne)
+{
+    const PanoramaScene& scene = PanoramaScene::Small();
+    const int width = scene.Shots().front().view.width, height = scene.Shots().front().view.height;
+    const auto flat = std::make_unique<CtvImageT<CtvColor>>(width, height, true);
+    for (int y = 0; y < height; ++y)
+        for (CtvColor* pixel = flat->Row(y); pixel != flat->Row(y) + width; ++pixel)
+            *pixel = CtvColor(90 + y / 8, 130 + y / 8, 200);
+    const std::unique_ptr<CtvImageT<CtvColor>> elsewhere =
+        stitch_test::CutView(*stitch_test::MakeEquirectangularTexture(1024, 512, 9), scene.ShotById(3).view);
+
+    struct Case {
+        const char* what;
+        std::vector<const CtvImage*> images;
+        bool closeLoop;
+    };
+    const CtvImage* one = scene.ShotById(1).image.get();
+    std::vector<const CtvImage*> turn;
+    for (const auto& shot : scene.Shots())
+        turn.push_back(shot.image.get());
+    turn[5] = elsewhere.get();
+    const Case cases[] = {
+        {"the same picture three times", {one, one, one}, false},
+        {"one picture", {one}, true},
+        {"a clear sky", {flat.get(), flat.get()}, true},
+        {"opposite views", {one, scene.ShotById(7).image.get()}, false},
+        {"a turn with a view of elsewhere", turn, true},
+    };
+    for (const Case& c : cases) {
+        AutoStitchingEngine engine;
+        CstInputShotMap input;
+        for (size_t i = 0; i < c.images.size(); ++i) {
+            engine.SetShotImage(static_cast<int>(i) + 1, const_cast<CtvImage*>(c.images[i]));
+            input[static_cast<int32_t>(i) + 1] = 0;
+        }
+        CtvMosaic mosaic;
+        CtvShotPointMaps coarse, fine;
+        double focal = WizardStart(width), k = 0;
+        const int result = engine.AutoStitch(mosaic, input, coarse, fine, {}, c.closeLoop, &focal, &k);
+        // A failure, or nothing placed (which the kernel reports as a failure).
+        EXPECT_TRUE(result == 2 || mosaic.CountStitchedShots() == 0)
+            << c.what << ": result " << result << ", " << mosaic.CountStitchedShots() << " placed";
+        EXPECT_EQ(engine.OutstandingImages(), 0) << c.what;
+    }
+}
