@@ -596,9 +596,11 @@ bool CstimDoc::Render(int height, int mode, bool full)
         return false;
     }
     // The render's own estimate of its work becomes the job, so that what it advances moves the
-    // bars bound to the progress (a job reset to no total would show nothing).
+    // bars bound to the progress (a job reset to no total would show nothing). The small previews
+    // during a stitch show no bar of theirs and skip the estimate, which costs as much as they do.
     std::vector<int32_t> steps;
-    m_kernel.Mosaic().ComputeRenderSteps(steps);
+    if (mode != 0)
+        m_kernel.Mosaic().ComputeRenderSteps(steps);
     m_kernel.Progress().BeginJobWithSteps(steps, true);
     m_kernel.Mosaic().Render(true, false);
     restore();
