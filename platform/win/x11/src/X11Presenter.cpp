@@ -170,8 +170,10 @@ struct PresenterState : detail::DisplayLink {
     std::function<void()> frameObserver;
     bool pixelsSent = false;  // since the last frame
     std::chrono::steady_clock::time_point lastRead;  // of the connection, by Wait
-    // The thread that waits on the display: it cannot be inside a Wait while it wakes one.
+    // The thread that waits on the display: it cannot be inside a Wait while it wakes one, but it
+    // may post between looking at its queue and waiting, so its next Wait must not block.
     std::atomic<std::thread::id> waiter;
+    bool wokenByWaiter = false;  // touched by the waiting thread only
 
     ~PresenterState() override { Close(); }
 
@@ -856,6 +858,8 @@ struct PresenterState : detail::DisplayLink {
         if (!Usable())
             return;
         waiter.store(std::this_thread::get_id(), std::memory_order_relaxed);
+        if (std::exchange(wokenByWaiter, false))
+            milliseconds = 0;
         const auto now = std::chrono::steady_clock::now();
         if (milliseconds == 0 && now - lastRead < kLookInterval && XEventsQueued(display, QueuedAlready) == 0)
             return;
@@ -874,8 +878,13 @@ struct PresenterState : detail::DisplayLink {
 
     void Wake() override
     {
-        // A post from the thread that waits (its own timers and messages) needs no wake-up.
-        if (wakeFd >= 0 && waiter.load(std::memory_order_relaxed) != std::this_thread::get_id()) {
+        // A post from the thread that waits (its own timers and messages) needs no wake-up call,
+        // only its next Wait kept from blocking.
+        if (waiter.load(std::memory_order_relaxed) == std::this_thread::get_id()) {
+            wokenByWaiter = true;
+            return;
+        }
+        if (wakeFd >= 0) {
             const uint64_t one = 1;
             [[maybe_unused]] const ssize_t put = write(wakeFd, &one, sizeof one);
         }
