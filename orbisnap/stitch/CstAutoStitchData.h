@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <tuple>
 #include <vector>
 
 #include "CstCornerModel.h"
@@ -23,6 +24,10 @@ struct CstPairRegistration {
     CtvMatrix33 homography;
     CtvPointMap first, second;
 };
+
+// A search of the rotation towards another shot: that shot's id and the widest and narrowest
+// fields of view searched (degrees).
+using CstSearchedLenses = std::tuple<int32_t, double, double>;
 
 struct CstAutoStitchData {
     virtual ~CstAutoStitchData();
@@ -52,6 +57,10 @@ struct CstAutoStitchData {
     // Other shot id -> the registration towards it found before any shot was placed, which the
     // pair's stitch starts from.
     std::map<int32_t, CstPairRegistration> registrations;
+    // The rotations a search found towards another shot, best first, as homographies between the
+    // coarsest levels. The search reads the images alone, so when the pairs are rated and
+    // registered again under another focal length it finds the same: it is not made twice.
+    std::map<CstSearchedLenses, std::vector<CtvMatrix33>> searchedRotations;
     // Fine matching points at or above this id were added by stitching; -1 until a placement needs
     // fresh ids.
     int32_t firstMatchPointId = -1;

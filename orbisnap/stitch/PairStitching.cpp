@@ -433,6 +433,7 @@ void CstStitchingComputationAuto::RegisterPairsAhead(CstAutoStitchDataMap& data,
     struct Outcome {
         int32_t from = 0, to = 0;
         std::vector<CtvMatrix33> searched;  // the hypotheses the search added
+        std::optional<CstSearchedLenses> searchedLenses;  // the lenses of a search made now
         std::optional<CstPairRegistration> registration;
     };
     WorkerPoolScope workers(GetAnalysisThreadCount());
@@ -474,9 +475,14 @@ void CstStitchingComputationAuto::RegisterPairsAhead(CstAutoStitchDataMap& data,
         // The searched rotations, best first, are solved as hypotheses, looking further than for
         // the corners' hypotheses since they are only near; where the images have too little
         // texture for the solves, the grid registration works from them at full size.
-        const std::vector<CstRotationGuess> guesses = SearchPairRotation(*a, *b, widest, narrowest);
-        for (const CstRotationGuess& guess : guesses)
-            outcome.searched.push_back(guess.homography);
+        const CstSearchedLenses lenses{outcome.to, widest, narrowest};
+        if (const auto known = fromData.searchedRotations.find(lenses); known != fromData.searchedRotations.end()) {
+            outcome.searched = known->second;
+        } else {
+            for (const CstRotationGuess& guess : SearchPairRotation(*a, *b, widest, narrowest))
+                outcome.searched.push_back(guess.homography);
+            outcome.searchedLenses = lenses;
+        }
         std::vector<CtvMatrix33> searched = outcome.searched;
         outcome.registration = FindPairRegistration(fromData, toData, searched, 0, matches, false, kSearchedFirstSolve);
         if (outcome.registration) {
@@ -484,8 +490,8 @@ void CstStitchingComputationAuto::RegisterPairsAhead(CstAutoStitchDataMap& data,
             return;
         }
         const double scale = std::ldexp(1.0, levelCount - 1);
-        for (const CstRotationGuess& guess : guesses) {
-            CtvMatrix33 near = guess.homography;
+        for (const CtvMatrix33& guess : outcome.searched) {
+            CtvMatrix33 near = guess;
             near.m02 *= scale;
             near.m12 *= scale;
             near.m20 /= scale;
@@ -504,6 +510,8 @@ void CstStitchingComputationAuto::RegisterPairsAhead(CstAutoStitchDataMap& data,
         }
     });
     for (Outcome& outcome : outcomes) {
+        if (outcome.searchedLenses)
+            data.at(outcome.from)->searchedRotations.emplace(*outcome.searchedLenses, outcome.searched);
         if (outcome.from == 0 || data.at(outcome.from)->registrations.contains(outcome.to))
             continue;
         CstAutoStitchData& fromData = *data.at(outcome.from);
