@@ -196,10 +196,13 @@ int CstStitchingComputationAuto::ComputePairProbabilities(CstPairProbabilityTabl
             inputShots ? inputShots->at(first) : 0, inputShots ? inputShots->at(second) : 0, *masks.at(second),
             maskPoints.at(first), pairCamera, *step.hypotheses, poll);
     };
-    // As many pairs rated at a time as there are threads, each into its own hypothesis list; the
-    // table is filled and the progress asked on this thread, in order. One thread rates as it
-    // enters, asking the progress between the steps of a rating as well.
-    const size_t batchSize = static_cast<size_t>(workers.GetThreadCount());
+    // Four pairs a thread rated at a time, each into its own hypothesis list; the table is filled
+    // and the progress asked on this thread, in order. A pair's rating costs from nothing to tens
+    // of milliseconds: with one pair a thread, most threads waited for the slowest of each batch.
+    // One thread rates as it enters, asking the progress between the steps of a rating as well.
+    constexpr size_t kPairsPerThread = 4;
+    const size_t threads = static_cast<size_t>(workers.GetThreadCount());
+    const size_t batchSize = threads == 1 ? 1 : kPairsPerThread * threads;
     for (size_t done = 0; done < steps.size();) {
         std::vector<Step*> rated;
         size_t end = done;
