@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <tuple>
 #include <vector>
@@ -43,6 +44,16 @@ struct CstAutoStitchData {
     std::unique_ptr<CtvPyramid> smoothedPyramid;
     // A gray copy of the shot image as lent, built on first need; null until then.
     std::unique_ptr<CtvPyramid> sourcePyramid;
+    // The source pyramid and matching points found side by side with other shots' while the shots
+    // were prepared, and the units of progress their finding is to report: taken over when they
+    // are first asked for, as if they were found then. Empty once taken, or when not looked for.
+    struct PreparedMatching {
+        int fineLevels = 0;
+        std::unique_ptr<CtvPyramid> sourcePyramid;
+        CtvPointMap coarse, fine;
+        int progress = 0;
+    };
+    std::optional<PreparedMatching> preparedMatching;
     // A corner model per sparse point, expressed at the coarsest level.
     std::map<int32_t, CstCornerModel> corners;
     // Other shot id -> whether the pair has been tried in the current pass.
