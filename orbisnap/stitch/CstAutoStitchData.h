@@ -30,6 +30,15 @@ struct CstPairRegistration {
 // fields of view searched (degrees).
 using CstSearchedLenses = std::tuple<int32_t, double, double>;
 
+// A shot's source pyramid of `fineLevels` levels and its matching points, found ahead of need,
+// and the units of progress their finding is to report when they are taken over.
+struct CstPreparedMatching {
+    int fineLevels = 0;
+    std::unique_ptr<CtvPyramid> sourcePyramid;
+    CtvPointMap coarse, fine;
+    int progress = 0;
+};
+
 struct CstAutoStitchData {
     virtual ~CstAutoStitchData();
 
@@ -45,15 +54,9 @@ struct CstAutoStitchData {
     // A gray copy of the shot image as lent, built on first need; null until then.
     std::unique_ptr<CtvPyramid> sourcePyramid;
     // The source pyramid and matching points found side by side with other shots' while the shots
-    // were prepared, and the units of progress their finding is to report: taken over when they
-    // are first asked for, as if they were found then. Empty once taken, or when not looked for.
-    struct PreparedMatching {
-        int fineLevels = 0;
-        std::unique_ptr<CtvPyramid> sourcePyramid;
-        CtvPointMap coarse, fine;
-        int progress = 0;
-    };
-    std::optional<PreparedMatching> preparedMatching;
+    // were prepared: taken over when they are first asked for, as if they were found then. Empty
+    // once taken, or when not looked for.
+    std::optional<CstPreparedMatching> preparedMatching;
     // A corner model per sparse point, expressed at the coarsest level.
     std::map<int32_t, CstCornerModel> corners;
     // Other shot id -> whether the pair has been tried in the current pass.

@@ -150,7 +150,7 @@ void CstStitchingComputationAuto::BeginPairAttempt(
 void CstStitchingComputationAuto::PrepareMatchingPoints(CstAutoStitchData& data, int32_t shot, int fineLevels)
 {
     if (data.preparedMatching) {
-        CstAutoStitchData::PreparedMatching prepared = std::move(*data.preparedMatching);
+        CstPreparedMatching prepared = std::move(*data.preparedMatching);
         data.preparedMatching.reset();
         if (!data.sourcePyramid && prepared.sourcePyramid && prepared.fineLevels == fineLevels
             && data.coarseMatchingPoints.empty() && data.fineMatchingPoints.empty()) {
@@ -290,7 +290,7 @@ struct CstStitchingComputationAuto::PreparedShot {
     int32_t pointCount = 0;
     std::map<int32_t, CstCornerModel> corners;
     // The shot's source pyramid and matching points, as PrepareMatchingPoints finds them.
-    std::optional<CstAutoStitchData::PreparedMatching> matching;
+    std::optional<CstPreparedMatching> matching;
 };
 
 int CstStitchingComputationAuto::GetAnalysisThreadCount() const
@@ -338,7 +338,7 @@ void CstStitchingComputationAuto::FindMatchingPoints(int32_t shot, PreparedShot&
     // As PrepareMatchingPoints would at the shot's first pair, which then takes them over.
     if (!prepared.matching)
         return;
-    CstAutoStitchData::PreparedMatching& matching = *prepared.matching;
+    CstPreparedMatching& matching = *prepared.matching;
     const Gray& gray = *matching.sourcePyramid->GetLevel(0);
     int32_t counter = static_cast<int32_t>(GetInputIndex(shot) * kPointIdsPerShot);
     int32_t secondCounter = counter;

@@ -362,6 +362,15 @@ TEST(CtvMultiDimArray, GrowthPastAPoolLimitLeavesTheArrayAsItWas)
     ASSERT_TRUE(array.Insert(-7, 9, 9, 9, 9));
     reference.emplace(Keys{9, 9, 9, 9}, -7);
     ASSERT_NO_FATAL_FAILURE(CheckStructure(array, reference));
+
+    // A list with room for its first item only takes none of it.
+    ASSERT_TRUE(array.Remove(Keys{9, 9, 9, 9}));
+    reference.erase(Keys{9, 9, 9, 9});
+    const std::vector<int> items{-8, -9};
+    const std::vector<int> keys{8, 8, 8, 8, 8, 8, 8, 9};
+    EXPECT_THROW(array.InsertAbsent(items, keys), std::bad_alloc);
+    ASSERT_NO_FATAL_FAILURE(CheckStructure(array, reference));
+    EXPECT_FALSE(array.Contains(8, 8, 8, 8));
 }
 
 // Many items at once give the very array that inserting them one by one gives: the same items at
@@ -396,30 +405,6 @@ TEST(CtvMultiDimArray, InsertingAListAtOnceEqualsInsertingOneByOne)
         }
     }
     EXPECT_THROW(all.InsertAbsent(items, std::vector<int>(3)), std::invalid_argument);
-}
-
-// An array that cannot grow for the whole list takes none of it.
-TEST(CtvMultiDimArray, ListThatDoesNotFitLeavesTheArrayAsItWas)
-{
-    std::vector<char> memory(1 << 20);
-    CtvPoolHeap pool;
-    ASSERT_TRUE(pool.UseRegion(memory.data(), 16 * 1024));
-    Array array(D, 16, 16, &pool);
-    Reference reference;
-    for (int i = 0; i < 10; ++i) {
-        ASSERT_TRUE(array.Insert(i, 0, 0, 0, i));
-        reference.emplace(Keys{0, 0, 0, i}, i);
-    }
-    std::vector<int> items;
-    std::vector<int> keys;
-    for (int i = 0; i < 100000; ++i) {
-        items.push_back(-i);
-        keys.insert(keys.end(), {1, 0, 0, i});
-    }
-    EXPECT_THROW(array.InsertAbsent(items, keys), std::bad_alloc);
-    ASSERT_NO_FATAL_FAILURE(CheckStructure(array, reference));
-    EXPECT_TRUE(array.Contains(0, 0, 0, 9));
-    EXPECT_FALSE(array.Contains(1, 0, 0, 0));
 }
 
 TEST(CtvMultiDimArray, MisuseIsRefused)
