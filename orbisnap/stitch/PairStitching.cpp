@@ -82,6 +82,9 @@ constexpr double kNarrowestField = 5.0;
 // finds chance strips of overlap at the ends of its range.
 constexpr double kWidestSearch = 130.0;
 constexpr double kNarrowestSearch = 20.0;
+// Pairs rated or registered side by side take from nothing to a tenth of a second each: a thread
+// takes this many at a time between two progress checks, so that few threads wait for the slowest.
+constexpr size_t kPairsPerThread = 4;
 
 bool HasHypotheses(const CstAutoStitchData& data, int32_t other)
 {
@@ -200,7 +203,6 @@ int CstStitchingComputationAuto::ComputePairProbabilities(CstPairProbabilityTabl
     // and the progress asked on this thread, in order. A pair's rating costs from nothing to tens
     // of milliseconds: with one pair a thread, most threads waited for the slowest of each batch.
     // One thread rates as it enters, asking the progress between the steps of a rating as well.
-    constexpr size_t kPairsPerThread = 4;
     const size_t threads = static_cast<size_t>(workers.GetThreadCount());
     const size_t batchSize = threads == 1 ? 1 : kPairsPerThread * threads;
     for (size_t done = 0; done < steps.size();) {
@@ -430,9 +432,9 @@ void CstStitchingComputationAuto::RegisterPairsAhead(CstAutoStitchDataMap& data,
 {
     // The pairs are registered side by side, each as its stitch would register it; a pair whose
     // hypotheses all fail gets one more from a search of the rotation between its images. What
-    // they find is kept for their stitch, taken over in pair order. All pairs make one job: their
-    // costs differ tenfold (a search or none), and batches of one pair a thread left most threads
-    // waiting for the slowest pair of each. The progress is asked on this thread afterwards.
+    // they find is kept for their stitch, taken over in pair order. Four pairs a thread go at a
+    // time, as their costs differ tenfold (a search or none): with one pair a thread most threads
+    // waited for the slowest of each batch. The progress is asked on this thread between batches.
     struct Outcome {
         int32_t from = 0, to = 0;
         std::vector<CtvMatrix33> searched;  // the hypotheses the search added
@@ -440,95 +442,99 @@ void CstStitchingComputationAuto::RegisterPairsAhead(CstAutoStitchDataMap& data,
         std::optional<CstPairRegistration> registration;
     };
     WorkerPoolScope workers(GetAnalysisThreadCount());
-    const size_t count = pairs.size();
-    std::vector<Outcome> outcomes(count);
-    const int blocks = m_gridBlocks;
-    m_gridBlocks += static_cast<int>(count);
-    workers.Run(static_cast<int>(count), [&](int i) {
-        const CstShotPair& pair = pairs[static_cast<size_t>(i)];
-        Outcome& outcome = outcomes[static_cast<size_t>(i)];
-        outcome.from = PairSource(pair, data);
-        if (outcome.from == 0)
-            outcome.from = pair.first;
-        outcome.to = outcome.from == pair.first ? pair.second : pair.first;
-        const CstAutoStitchData& fromData = *data.at(outcome.from);
-        const CstAutoStitchData& toData = *data.at(outcome.to);
-        if (!fromData.smoothedPyramid || !toData.smoothedPyramid)
-            return;
-        std::vector<CtvMatrix33> hypotheses;
-        if (const auto listed = fromData.hypotheses.find(outcome.to); listed != fromData.hypotheses.end())
-            hypotheses = listed->second;
-        CtvPointMap matches;
-        if (knownFocal > 0) {
-            if (fromData.registrations.contains(outcome.to))
+    const size_t threads = static_cast<size_t>(workers.GetThreadCount());
+    const size_t batchSize = threads == 1 ? 1 : kPairsPerThread * threads;
+    for (size_t first = 0; first < pairs.size(); first += batchSize) {
+        const size_t count = std::min(batchSize, pairs.size() - first);
+        std::vector<Outcome> outcomes(count);
+        const int blocks = m_gridBlocks;
+        m_gridBlocks += static_cast<int>(count);
+        workers.Run(static_cast<int>(count), [&](int i) {
+            const CstShotPair& pair = pairs[first + static_cast<size_t>(i)];
+            Outcome& outcome = outcomes[static_cast<size_t>(i)];
+            outcome.from = PairSource(pair, data);
+            if (outcome.from == 0)
+                outcome.from = pair.first;
+            outcome.to = outcome.from == pair.first ? pair.second : pair.first;
+            const CstAutoStitchData& fromData = *data.at(outcome.from);
+            const CstAutoStitchData& toData = *data.at(outcome.to);
+            if (!fromData.smoothedPyramid || !toData.smoothedPyramid)
                 return;
-        } else {
-            outcome.registration =
-                FindPairRegistration(fromData, toData, hypotheses, 0, matches, false, kFirstSolve);
-            if (outcome.registration || !searchAnyLens)
-                return;
-        }
-        const CtvPyramid::Level* a = fromData.smoothedPyramid->GetLevel(levelCount - 1);
-        const CtvPyramid::Level* b = toData.smoothedPyramid->GetLevel(levelCount - 1);
-        double widest = kWidestSearch, narrowest = kNarrowestSearch;
-        if (knownFocal > 0) {
-            const double coarseFocal = std::ldexp(knownFocal, 1 - levelCount);
-            widest = narrowest = 2 * std::atan(a->GetWidth() / 2.0 / coarseFocal) / kPairStitchingPi * 180;
-        }
-        // The searched rotations, best first, are solved as hypotheses, looking further than for
-        // the corners' hypotheses since they are only near; where the images have too little
-        // texture for the solves, the grid registration works from them at full size.
-        const CstSearchedLenses lenses{outcome.to, widest, narrowest};
-        if (const auto known = fromData.searchedRotations.find(lenses); known != fromData.searchedRotations.end()) {
-            outcome.searched = known->second;
-        } else {
-            for (const CstRotationGuess& guess : SearchPairRotation(*a, *b, widest, narrowest))
-                outcome.searched.push_back(guess.homography);
-            outcome.searchedLenses = lenses;
-        }
-        std::vector<CtvMatrix33> searched = outcome.searched;
-        outcome.registration = FindPairRegistration(fromData, toData, searched, 0, matches, false, kSearchedFirstSolve);
-        if (outcome.registration) {
-            outcome.registration->hypothesis += hypotheses.size();
-            return;
-        }
-        const double scale = std::ldexp(1.0, levelCount - 1);
-        for (const CtvMatrix33& guess : outcome.searched) {
-            CtvMatrix33 near = guess;
-            near.m02 *= scale;
-            near.m12 *= scale;
-            near.m20 /= scale;
-            near.m21 /= scale;
-            const int32_t firstId = GridTieIds(blocks + i);
-            if (auto grid = RegisterPairByGrid(*fromData.smoothedPyramid->GetLevel(0),
-                    *toData.smoothedPyramid->GetLevel(0), near, firstId)) {
-                CstPairRegistration registration;
-                registration.hypothesis = hypotheses.size() + searched.size();
-                registration.homography = grid->homography;
-                registration.first = std::move(grid->first);
-                registration.second = std::move(grid->second);
-                outcome.registration = std::move(registration);
-                break;
+            std::vector<CtvMatrix33> hypotheses;
+            if (const auto listed = fromData.hypotheses.find(outcome.to); listed != fromData.hypotheses.end())
+                hypotheses = listed->second;
+            CtvPointMap matches;
+            if (knownFocal > 0) {
+                if (fromData.registrations.contains(outcome.to))
+                    return;
+            } else {
+                outcome.registration =
+                    FindPairRegistration(fromData, toData, hypotheses, 0, matches, false, kFirstSolve);
+                if (outcome.registration || !searchAnyLens)
+                    return;
             }
+            const CtvPyramid::Level* a = fromData.smoothedPyramid->GetLevel(levelCount - 1);
+            const CtvPyramid::Level* b = toData.smoothedPyramid->GetLevel(levelCount - 1);
+            double widest = kWidestSearch, narrowest = kNarrowestSearch;
+            if (knownFocal > 0) {
+                const double coarseFocal = std::ldexp(knownFocal, 1 - levelCount);
+                widest = narrowest = 2 * std::atan(a->GetWidth() / 2.0 / coarseFocal) / kPairStitchingPi * 180;
+            }
+            // The searched rotations, best first, are solved as hypotheses, looking further than for
+            // the corners' hypotheses since they are only near; where the images have too little
+            // texture for the solves, the grid registration works from them at full size.
+            const CstSearchedLenses lenses{outcome.to, widest, narrowest};
+            if (const auto known = fromData.searchedRotations.find(lenses); known != fromData.searchedRotations.end()) {
+                outcome.searched = known->second;
+            } else {
+                for (const CstRotationGuess& guess : SearchPairRotation(*a, *b, widest, narrowest))
+                    outcome.searched.push_back(guess.homography);
+                outcome.searchedLenses = lenses;
+            }
+            std::vector<CtvMatrix33> searched = outcome.searched;
+            outcome.registration = FindPairRegistration(fromData, toData, searched, 0, matches, false, kSearchedFirstSolve);
+            if (outcome.registration) {
+                outcome.registration->hypothesis += hypotheses.size();
+                return;
+            }
+            const double scale = std::ldexp(1.0, levelCount - 1);
+            for (const CtvMatrix33& guess : outcome.searched) {
+                CtvMatrix33 near = guess;
+                near.m02 *= scale;
+                near.m12 *= scale;
+                near.m20 /= scale;
+                near.m21 /= scale;
+                const int32_t firstId = GridTieIds(blocks + i);
+                if (auto grid = RegisterPairByGrid(*fromData.smoothedPyramid->GetLevel(0),
+                        *toData.smoothedPyramid->GetLevel(0), near, firstId)) {
+                    CstPairRegistration registration;
+                    registration.hypothesis = hypotheses.size() + searched.size();
+                    registration.homography = grid->homography;
+                    registration.first = std::move(grid->first);
+                    registration.second = std::move(grid->second);
+                    outcome.registration = std::move(registration);
+                    break;
+                }
+            }
+        });
+        for (Outcome& outcome : outcomes) {
+            if (outcome.searchedLenses)
+                data.at(outcome.from)->searchedRotations.emplace(*outcome.searchedLenses, outcome.searched);
+            if (outcome.from == 0 || data.at(outcome.from)->registrations.contains(outcome.to))
+                continue;
+            CstAutoStitchData& fromData = *data.at(outcome.from);
+            if (!outcome.searched.empty()) {
+                std::vector<CtvMatrix33>& list = fromData.hypotheses[outcome.to];
+                list.insert(list.end(), outcome.searched.begin(), outcome.searched.end());
+            }
+            if (outcome.registration) {
+                fromData.registrations[outcome.to] = std::move(*outcome.registration);
+                fromData.registrationFailed.erase(outcome.to);
+            } else {
+                fromData.registrationFailed.insert(outcome.to);
+            }
+            CheckStop();
         }
-    });
-    for (Outcome& outcome : outcomes) {
-        if (outcome.searchedLenses)
-            data.at(outcome.from)->searchedRotations.emplace(*outcome.searchedLenses, outcome.searched);
-        if (outcome.from == 0 || data.at(outcome.from)->registrations.contains(outcome.to))
-            continue;
-        CstAutoStitchData& fromData = *data.at(outcome.from);
-        if (!outcome.searched.empty()) {
-            std::vector<CtvMatrix33>& list = fromData.hypotheses[outcome.to];
-            list.insert(list.end(), outcome.searched.begin(), outcome.searched.end());
-        }
-        if (outcome.registration) {
-            fromData.registrations[outcome.to] = std::move(*outcome.registration);
-            fromData.registrationFailed.erase(outcome.to);
-        } else {
-            fromData.registrationFailed.insert(outcome.to);
-        }
-        CheckStop();
     }
 }
 
