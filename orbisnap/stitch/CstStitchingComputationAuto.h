@@ -209,7 +209,9 @@ public:
         const CstPairProbabilityTable& table, double threshold);
     // Stitches the pair, adjusts every camera and reports them as closed.
     bool ClosePair(CtvMosaic& mosaic, const CstShotPair& pair, CstAutoStitchDataMap& data);
-    // One pass of forced placement over the table; true when it placed a shot.
+    // One pass of forced placement over the table, ending at the first shot it places: the
+    // shots next to it may then be placed from their own matches rather than forced as well.
+    // True when it placed a shot.
     bool ForcePlacement(CtvMosaic& mosaic, CstAutoStitchDataMap& data, const CstPairProbabilityTable& table);
     // Closes the loop between the two ends of the chain; true when it did.
     bool CloseByChainEnds(CtvMosaic& mosaic, CstAutoStitchDataMap& data);
