@@ -207,6 +207,35 @@ TEST(VerifyStitch, StackedShotsAndLinksTheirMatchesDenyFail)
     }
 }
 
+// Matches of a link crowded into a narrow strip (a horizon, the edge of a field) hardly tell a
+// turn about an axis through them: their own rotation may lie degrees from the cameras' true one
+// and fit them no better. Such a link holds; a camera a few degrees off still fails it.
+TEST(VerifyStitch, MatchesInANarrowStripDenyOnlyWhatTheyTell)
+{
+    const std::vector<ReferenceView> views = PanoramaScene::Views(640, 480, FocalFor(60, 640), 12);
+    std::mt19937 random(3);
+    std::normal_distribution<double> jitter(0.0, 0.5);
+    AutoStitchingEngine engine;
+    CtvMosaic mosaic;
+    for (int i = 0; i < 2; ++i)
+        mosaic.AddShot(CtvVect2<double>(640, 480), i + 1, 0, 1, nullptr, 1.0f, 1, views[i].Parameters());
+    // A dozen matches along 12 pixels of one row of the overlap.
+    int32_t id = 0;
+    for (int x = 450; x < 462; ++x) {
+        double direction[3], px, py;
+        views[0].PixelToDirection(x, 200, direction);
+        ASSERT_TRUE(views[1].DirectionToPixel(direction, px, py));
+        engine.tiePoints[1][id] = CtvVect2<double>(x + jitter(random), 200 + jitter(random));
+        engine.tiePoints[2][id++] = CtvVect2<double>(px + jitter(random), py + jitter(random));
+    }
+    mosaic.LinkShots(1, 2);
+    EXPECT_EQ(engine.VerifyStitch(mosaic, false), Verdict::kTrusted);
+    ReferenceView off = views[1];
+    off.yaw += 3 * kLensDegree;
+    mosaic.GetShotCamera(2).rotation = off.Parameters().rotation;
+    EXPECT_EQ(engine.VerifyStitch(mosaic, false), Verdict::kLinkDisagrees);
+}
+
 // Lenses far from the wizard's start, on cheap views of the synthetic panorama: a narrow one round
 // a full turn and a wide one.
 TEST(AutoStitchLens, NarrowAndWideLensesArePlacedFromTheWizardsStart)
