@@ -12,7 +12,7 @@ namespace {
 
 // Windows every this many pixels, this far from the image's edges, whose contrast (standard
 // deviation, gray levels) is at least this.
-constexpr int kGridStep = 20;
+constexpr int kGridStep = 10;
 constexpr int kGridMargin = 16;
 constexpr double kLeastContrast = 3.0;
 // The wide matching looks this far around the near homography, the narrow one this far around

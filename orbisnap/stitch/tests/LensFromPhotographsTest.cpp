@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/CtvPyramid.h"
 #include "image/CtvImageT.h"
 #include "numeric/CtvDisto1Camera.h"
 #include "stitch/CstBundleAdjustment.h"
@@ -234,6 +235,42 @@ TEST(VerifyStitch, MatchesInANarrowStripDenyOnlyWhatTheyTell)
     off.yaw += 3 * kLensDegree;
     mosaic.GetShotCamera(2).rotation = off.Parameters().rotation;
     EXPECT_EQ(engine.VerifyStitch(mosaic, false), Verdict::kLinkDisagrees);
+}
+
+// A registration on repeating stripes pairs windows a stripe apart as readily as the right ones:
+// no rotation about the optical centre carries such matches onto each other, and once the lens is
+// known the registration is forgotten, to be searched again; a true one stays.
+TEST(AutoStitchLens, RegistrationsNoRotationExplainsAreForgotten)
+{
+    const double focal = FocalFor(60, 640);
+    const std::vector<ReferenceView> views = PanoramaScene::Views(640, 480, focal, 12);
+    std::mt19937 random(8);
+    AutoStitchingEngine engine;
+    double runFocal = focal, k = 0;
+    engine.focal = &runFocal;
+    engine.distortion = &k;
+    CstAutoStitchDataMap data;
+    for (int id = 1; id <= 3; ++id) {
+        data[id] = std::make_unique<CstAutoStitchData>();
+        data[id]->smoothedPyramid =
+            std::make_unique<CtvPyramid>(new CtvImageT<CtvGrayT<unsigned char>>(640, 480, true), 1, true);
+    }
+    auto registration = [&](int a, int b, double stripe) {
+        const CstPairCorrespondences pair = Correspond(views[a - 1], views[b - 1], 0.3, random);
+        CstPairRegistration r;
+        for (size_t i = 0; i < pair.first.size(); ++i) {
+            const int32_t id = static_cast<int32_t>(i);
+            r.first[id] = pair.first[i];
+            // Every other match one stripe along.
+            r.second[id] = pair.second[i] + CtvVect2<double>(i % 2 ? stripe : 0.0, 0.0);
+        }
+        data[a]->registrations[b] = r;
+    };
+    registration(1, 2, 0);
+    registration(2, 3, 12);
+    engine.DropUnexplainedRegistrations(data, {CstShotPair(1, 2), CstShotPair(2, 3)});
+    EXPECT_TRUE(data[1]->registrations.contains(2));
+    EXPECT_FALSE(data[2]->registrations.contains(3));
 }
 
 // Lenses far from the wizard's start, on cheap views of the synthetic panorama: a narrow one round
