@@ -16,6 +16,7 @@
 #include "stitch/CstBundleAdjustment.h"
 #include "stitch/CtvMosaic.h"
 #include "stitch/FocalLengthEstimate.h"
+#include "stitch/PairRotationSearch.h"
 #include "stitch/tests/support/AutoStitchingEngine.h"
 #include "stitch/tests/support/EquirectangularTexture.h"
 #include "stitch/tests/support/PanoramaScene.h"
@@ -271,6 +272,55 @@ TEST(AutoStitchLens, RegistrationsNoRotationExplainsAreForgotten)
     engine.DropUnexplainedRegistrations(data, {CstShotPair(1, 2), CstShotPair(2, 3)});
     EXPECT_TRUE(data[1]->registrations.contains(2));
     EXPECT_FALSE(data[2]->registrations.contains(3));
+}
+
+// A field under a plain sky seen through a narrow lens: the small copies of two neighbours laid
+// on each other correlate well (sky on sky, furrows on furrows), the overlap that holds only at the
+// right tilt. With the lens known, the search's best rotation is the true one.
+TEST(AutoStitchLens, ALowTexturePairIsTurnedRightOnceTheLensIsKnown)
+{
+    constexpr int kPanoramaWidth = 1024, kPanoramaHeight = 512;
+    auto field = std::make_unique<CtvImageT<CtvColor>>(kPanoramaWidth, kPanoramaHeight, true);
+    std::mt19937 random(21);
+    std::uniform_int_distribution<int> grain(-2, 2);
+    for (int y = 0; y < kPanoramaHeight; ++y)
+        for (int x = 0; x < kPanoramaWidth; ++x) {
+            const double horizon = kPanoramaHeight / 2 + 5 * std::sin(6 * kLensDegree * 180 / kPanoramaWidth * x);
+            int r, g, b;
+            if (y < horizon) {
+                r = 110 + y / 8, g = 150 + y / 8, b = 205;
+            } else {
+                const double furrow = 7 * std::sin(0.35 * x + 0.9 * y);
+                r = static_cast<int>(125 + furrow), g = static_cast<int>(112 + furrow), b = static_cast<int>(80 + furrow);
+            }
+            const int n = grain(random);
+            field->Row(y)[x] = CtvColor(static_cast<unsigned char>(r + n), static_cast<unsigned char>(g + n),
+                static_cast<unsigned char>(b + n));
+        }
+    ReferenceView a, b;
+    for (ReferenceView* view : {&a, &b}) {
+        view->width = 160;
+        view->height = 120;
+        view->ppx = 80;
+        view->ppy = 60;
+        view->focal = FocalFor(35, 160);
+    }
+    a.pitch = -3 * kLensDegree;
+    b.yaw = 17.3 * kLensDegree;
+    b.pitch = 1 * kLensDegree;
+    b.roll = 2 * kLensDegree;
+    using Gray = CtvImageT<CtvGrayT<unsigned char>>;
+    const Gray first(*stitch_test::CutView(*field, a)), second(*stitch_test::CutView(*field, b));
+    const std::vector<CstRotationGuess> guesses = SearchPairRotation(first, second, 35, 35);
+    ASSERT_FALSE(guesses.empty());
+    // Where the centre of the first lands in the second, by the best guess and by the cameras.
+    double direction[3], px, py;
+    a.PixelToDirection(80, 60, direction);
+    ASSERT_TRUE(b.DirectionToPixel(direction, px, py));
+    CtvVect2<double> mapped;
+    ASSERT_TRUE(CtvMatrix33::ApplyHomography(guesses.front().homography, CtvVect2<double>(80, 60), mapped));
+    EXPECT_NEAR(mapped.x, px, 3);
+    EXPECT_NEAR(mapped.y, py, 3);
 }
 
 // Lenses far from the wizard's start, on cheap views of the synthetic panorama: a narrow one round
