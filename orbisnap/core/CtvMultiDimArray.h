@@ -89,6 +89,12 @@ public:
     // Adds the item without sorting; duplicate key tuples are accepted. False, with nothing
     // changed, when the arrays cannot grow.
     virtual bool Append(const T& item, std::span<const int> keys);
+    // Inserts items[i] under keys[i * D] .. keys[i * D + D - 1] for every i whose tuple no item
+    // has and no item before it in the list has: as Insert called for each in turn, but sorted
+    // once by the next search instead of moving the arrays at every insertion (thousands of
+    // markers into thousands). Returns how many went in. std::invalid_argument when keys does not
+    // hold D keys an item; std::bad_alloc, with the array as it was, when it cannot grow.
+    int InsertAbsent(std::span<const T> items, std::span<const int> keys);
 
     template <class... K>
         requires CtvKeyList<K...>
@@ -758,6 +764,40 @@ bool CtvMultiDimArray<T>::Append(const T& item, std::span<const int> keys)
     m_count = N + 1;
     m_sorted = false;
     return true;
+}
+
+template <class T>
+int CtvMultiDimArray<T>::InsertAbsent(std::span<const T> items, std::span<const int> keys)
+{
+    const size_t D = static_cast<size_t>(m_dimensionCount);
+    if (keys.size() != items.size() * D)
+        throw std::invalid_argument("CtvMultiDimArray: D keys an item");
+    auto tuple = [&](size_t i) { return keys.subspan(i * D, D); };
+    // The first of the items of one tuple, found by sorting their indices by tuple and list order.
+    std::vector<size_t> order(items.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        return std::lexicographical_compare(tuple(a).begin(), tuple(a).end(), tuple(b).begin(), tuple(b).end());
+    });
+    std::vector<bool> first(items.size(), false);
+    for (size_t k = 0; k < order.size(); ++k)
+        first[order[k]] = k == 0 || !std::equal(tuple(order[k]).begin(), tuple(order[k]).end(), tuple(order[k - 1]).begin());
+    // Looked up while the array is still sorted, before anything is appended.
+    std::vector<size_t> absent;
+    for (size_t i = 0; i < items.size(); ++i)
+        if (first[i] && !Contains(tuple(i)))
+            absent.push_back(i);
+    const int count = m_count;
+    const bool sorted = m_sorted;
+    for (size_t i : absent) {
+        if (!Append(items[i], tuple(i))) {
+            m_count = count;
+            m_sorted = sorted;
+            throw BadAllocation();
+        }
+    }
+    return static_cast<int>(absent.size());
 }
 
 // ---- sorting ----

@@ -5,7 +5,9 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "CmosAutoAdjustStitchNotifier.h"
 #include "CmosAutoCompleteStitchNotifier.h"
@@ -309,15 +311,19 @@ int CmosKernel::CloseLinks(CtvStitch* stitch)
     std::map<int32_t, int> renumbered;  // the engine's id of a new point -> its marker number
     for (const auto& [shot, points] : newPoints)
         renumbered.merge(AddForcedMarkers(shot, points));
+    // Thousands of correspondences go in at once: one at a time, each moved the whole database.
+    std::vector<CtvMarker> added;
+    std::vector<int> keys;
     for (const auto& [shot, points] : correspondences) {
         for (const auto& [id, position] : points) {
             const auto found = renumbered.find(id);
-            CtvMarker marker;
+            CtvMarker& marker = added.emplace_back();
             marker.x = position.x;
             marker.y = position.y;
-            markers.Insert(marker, kFineMarker, 0, shot, found != renumbered.end() ? found->second : id);
+            keys.insert(keys.end(), {kFineMarker, 0, shot, found != renumbered.end() ? found->second : id});
         }
     }
+    markers.InsertAbsent(std::span<const CtvMarker>(added), keys);
     database.SetModified(true);
     PublishStitchChanged();
     return result;

@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
+#include <tuple>
 #include <vector>
 
 #include "CstCornerModel.h"
@@ -24,6 +26,19 @@ struct CstPairRegistration {
     CtvPointMap first, second;
 };
 
+// A search of the rotation towards another shot: that shot's id and the widest and narrowest
+// fields of view searched (degrees).
+using CstSearchedLenses = std::tuple<int32_t, double, double>;
+
+// A shot's source pyramid of `fineLevels` levels and its matching points, found ahead of need,
+// and the units of progress their finding is to report when they are taken over.
+struct CstPreparedMatching {
+    int fineLevels = 0;
+    std::unique_ptr<CtvPyramid> sourcePyramid;
+    CtvPointMap coarse, fine;
+    int progress = 0;
+};
+
 struct CstAutoStitchData {
     virtual ~CstAutoStitchData();
 
@@ -38,6 +53,10 @@ struct CstAutoStitchData {
     std::unique_ptr<CtvPyramid> smoothedPyramid;
     // A gray copy of the shot image as lent, built on first need; null until then.
     std::unique_ptr<CtvPyramid> sourcePyramid;
+    // The source pyramid and matching points found side by side with other shots' while the shots
+    // were prepared: taken over when they are first asked for, as if they were found then. Empty
+    // once taken, or when not looked for.
+    std::optional<CstPreparedMatching> preparedMatching;
     // A corner model per sparse point, expressed at the coarsest level.
     std::map<int32_t, CstCornerModel> corners;
     // Other shot id -> whether the pair has been tried in the current pass.
@@ -52,6 +71,10 @@ struct CstAutoStitchData {
     // Other shot id -> the registration towards it found before any shot was placed, which the
     // pair's stitch starts from.
     std::map<int32_t, CstPairRegistration> registrations;
+    // The rotations a search found towards another shot, best first, as homographies between the
+    // coarsest levels. The search reads the images alone, so when the pairs are rated and
+    // registered again under another focal length it finds the same: it is not made twice.
+    std::map<CstSearchedLenses, std::vector<CtvMatrix33>> searchedRotations;
     // Fine matching points at or above this id were added by stitching; -1 until a placement needs
     // fresh ids.
     int32_t firstMatchPointId = -1;

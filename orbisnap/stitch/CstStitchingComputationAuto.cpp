@@ -149,6 +149,20 @@ void CstStitchingComputationAuto::BeginPairAttempt(
 
 void CstStitchingComputationAuto::PrepareMatchingPoints(CstAutoStitchData& data, int32_t shot, int fineLevels)
 {
+    if (data.preparedMatching) {
+        CstPreparedMatching prepared = std::move(*data.preparedMatching);
+        data.preparedMatching.reset();
+        if (!data.sourcePyramid && prepared.sourcePyramid && prepared.fineLevels == fineLevels
+            && data.coarseMatchingPoints.empty() && data.fineMatchingPoints.empty()) {
+            // Found with the shot's preparation: only the progress is still to be told.
+            data.sourcePyramid = std::move(prepared.sourcePyramid);
+            data.coarseMatchingPoints = std::move(prepared.coarse);
+            data.fineMatchingPoints = std::move(prepared.fine);
+            for (int i = 0; i < prepared.progress; ++i)
+                Advance(1);
+            return;
+        }
+    }
     if (!data.sourcePyramid) {
         if (fineLevels < 1)
             return;
@@ -275,6 +289,8 @@ struct CstStitchingComputationAuto::PreparedShot {
     CtvHarrisPointMap sparse, dense;
     int32_t pointCount = 0;
     std::map<int32_t, CstCornerModel> corners;
+    // The shot's source pyramid and matching points, as PrepareMatchingPoints finds them.
+    std::optional<CstPreparedMatching> matching;
 };
 
 int CstStitchingComputationAuto::GetAnalysisThreadCount() const
@@ -315,6 +331,19 @@ void CstStitchingComputationAuto::FindPointsAndCorners(PreparedShot& prepared) c
         corner.ComputeBisectorPoint();
         prepared.corners.emplace_hint(prepared.corners.end(), id, corner);
     }
+}
+
+void CstStitchingComputationAuto::FindMatchingPoints(int32_t shot, PreparedShot& prepared)
+{
+    // As PrepareMatchingPoints would at the shot's first pair, which then takes them over.
+    if (!prepared.matching)
+        return;
+    CstPreparedMatching& matching = *prepared.matching;
+    const Gray& gray = *matching.sourcePyramid->GetLevel(0);
+    int32_t counter = static_cast<int32_t>(GetInputIndex(shot) * kPointIdsPerShot);
+    int32_t secondCounter = counter;
+    ExtractShotPoints(gray, shot, GetSizeLevel(gray.GetWidth(), gray.GetHeight()), matching.coarse, matching.fine,
+        &counter, &secondCounter, &matching.progress);
 }
 
 void CstStitchingComputationAuto::PrepareShots(CstAutoStitchDataMap& data)
@@ -359,19 +388,30 @@ void CstStitchingComputationAuto::PrepareShots(CstAutoStitchDataMap& data)
                         levelCount);
             }
             runReporting(static_cast<int>(count), [&](int i) {
-                if (batch[i].image)
-                    BuildSmoothedPyramid(*batch[i].image, batch[i]);
+                if (!batch[i].image)
+                    return;
+                BuildSmoothedPyramid(*batch[i].image, batch[i]);
+                if (fineLevelCount >= 1) {
+                    batch[i].matching.emplace();
+                    batch[i].matching->fineLevels = fineLevelCount;
+                    batch[i].matching->sourcePyramid =
+                        std::make_unique<CtvPyramid>(new Gray(*batch[i].image), fineLevelCount, true);
+                }
             });
         }
         for (size_t i = 0; i < count; ++i)
             CheckStop();
-        runReporting(static_cast<int>(count), [&](int i) { FindPointsAndCorners(batch[i]); });
+        runReporting(static_cast<int>(count), [&](int i) {
+            FindPointsAndCorners(batch[i]);
+            FindMatchingPoints(shots[first + static_cast<size_t>(i)], batch[i]);
+        });
 
         for (size_t i = 0; i < count; ++i) {
             const int32_t shot = shots[first + i];
             PreparedShot& prepared = batch[i];
             CstAutoStitchData& shotData = *data.at(shot);
             shotData.smoothedPyramid = std::move(prepared.smoothedPyramid);
+            shotData.preparedMatching = std::move(prepared.matching);
             CheckStop();
             for (const auto& [id, point] : prepared.sparse)
                 shotData.sparsePoints.emplace_hint(shotData.sparsePoints.end(), pointCounter + id,

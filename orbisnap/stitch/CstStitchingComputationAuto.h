@@ -230,6 +230,8 @@ private:
     void BuildSmoothedPyramid(const CtvImage& image, PreparedShot& prepared) const;
     // Harris point sets and corner models of a shot, with point ids from 0.
     void FindPointsAndCorners(PreparedShot& prepared) const;
+    // The shot's matching points from its source pyramid, their progress kept to be reported.
+    void FindMatchingPoints(int32_t shot, PreparedShot& prepared);
     // ComputePairProbability, asking the progress service between steps only when `poll` is set
     // (never away from the calling thread).
     double RateCornerPairs(const std::map<int32_t, CstCornerModel>& cornersA,

@@ -92,10 +92,16 @@ int CstStitchingComputationBasic::GetSizeLevel(int32_t width, int32_t height)
 }
 
 bool CstStitchingComputationBasic::ExtractShotPoints(const CtvImageT<CtvGrayT<unsigned char>>& gray, int32_t,
-    int sizeLevel, CtvPointMap& coarse, CtvPointMap& fine, int32_t* counter, int32_t* secondCounter)
+    int sizeLevel, CtvPointMap& coarse, CtvPointMap& fine, int32_t* counter, int32_t* secondCounter, int* progressOut)
 {
     if (sizeLevel < 1 || sizeLevel > kLargestSizeLevel)
         return false;
+    auto report = [this, progressOut] {
+        if (progressOut)
+            ++*progressOut;
+        else
+            Advance(1);
+    };
     WorkerPoolScope workers(GetRegistrationThreadCount());
     const int32_t k = 1 << (sizeLevel - 1);
     const int32_t width = gray.GetWidth(), height = gray.GetHeight();
@@ -124,7 +130,7 @@ bool CstStitchingComputationBasic::ExtractShotPoints(const CtvImageT<CtvGrayT<un
                 *counter = id;
         }
     }
-    Advance(1);
+    report();
 
     // Fine points, at full resolution.
     if (fine.empty()) {
@@ -157,7 +163,7 @@ bool CstStitchingComputationBasic::ExtractShotPoints(const CtvImageT<CtvGrayT<un
         if (fineCounter)
             *fineCounter = id;
     }
-    Advance(1);
-    Advance(1);
+    report();
+    report();
     return true;
 }

@@ -85,9 +85,11 @@ public:
     // when it has 1,920,000 pixels or more). A map that is not empty is left alone; when the
     // coarse detection finds fewer than 200 points, the coarse map takes the fine points scaled
     // down under the same ids. Ids come from the counters, which receive the next free id. Reports
-    // 3 units of progress. False when a reduced image cannot be made or the level is outside 1..6.
+    // 3 units of progress, or with `progressOut` adds them there instead, so that the points can be
+    // found on another thread and the progress reported later. False when a reduced image cannot
+    // be made or the level is outside 1..6.
     bool ExtractShotPoints(const CtvImageT<CtvGrayT<unsigned char>>& gray, int32_t shot, int sizeLevel,
-        CtvPointMap& coarse, CtvPointMap& fine, int32_t* counter, int32_t* secondCounter);
+        CtvPointMap& coarse, CtvPointMap& fine, int32_t* counter, int32_t* secondCounter, int* progressOut = nullptr);
 
     // ---- Registration of a shot against its neighbours (StitchResultCodes.h) ----
 

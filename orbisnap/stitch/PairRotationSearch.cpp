@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 #include <span>
 #include <vector>
 
+#include "core/WorkerPool.h"
 #include "image/CtvImageT.h"
 
 namespace {
@@ -261,19 +263,26 @@ std::vector<CstRotationGuess> SearchPairRotation(const SearchGray& first, const 
     const double lowest = cx / std::tan(widestDegrees * kSearchDegree / 2);
     const double highest = cx / std::tan(narrowestDegrees * kSearchDegree / 2);
 
-    // The grid: every focal length, turn, tilt and roll.
+    // The grid: every focal length, turn, tilt and roll. The focal lengths are searched side by
+    // side on the calling thread's pool, each into a list of its own, and the lists joined in
+    // their order: the outcome is the same as one after the other, on any number of threads.
     struct Candidate {
         SearchRotation rotation;
         double correlation;
     };
-    std::vector<Candidate> best;
     const bool oneLens = widestDegrees == narrowestDegrees;
     const std::span<const double> tilts = oneLens ? std::span<const double>(kFineGridTilts) : kGridTilts;
     const std::span<const double> rolls = oneLens ? std::span<const double>(kFineGridRolls) : kGridRolls;
-    for (double f = lowest; f <= highest * 1.0001; f *= kFocalRatio) {
+    std::vector<double> focals;
+    for (double f = lowest; f <= highest * 1.0001; f *= kFocalRatio)
+        focals.push_back(f);
+    std::vector<std::vector<Candidate>> perFocal(focals.size());
+    WorkerPool::RunOnCurrent(static_cast<int>(focals.size()), [&](int i) {
+        const double f = focals[static_cast<size_t>(i)];
         const double field = 2 * std::atan(cx / f);
         const double largest = std::min(kLargestTurn, field);
         const double step = kTurnStepPixels * factor / f;
+        std::vector<Candidate>& found = perFocal[static_cast<size_t>(i)];
         for (double turn = -largest; turn <= largest; turn += step) {
             for (double tilt : tilts) {
                 for (double roll : rolls) {
@@ -284,11 +293,14 @@ std::vector<CstRotationGuess> SearchPairRotation(const SearchGray& first, const 
                     r.roll = roll * kSearchDegree;
                     const double c = score(r);
                     if (c > -1)
-                        best.push_back({r, c});
+                        found.push_back({r, c});
                 }
             }
         }
-    }
+    });
+    std::vector<Candidate> best;
+    for (const std::vector<Candidate>& found : perFocal)
+        best.insert(best.end(), found.begin(), found.end());
     // The best few of distinct turns go on.
     std::sort(best.begin(), best.end(), [](const Candidate& x, const Candidate& y) { return x.correlation > y.correlation; });
     std::vector<Candidate> seeds;
@@ -305,8 +317,10 @@ std::vector<CstRotationGuess> SearchPairRotation(const SearchGray& first, const 
     // Each seed is refined by a downhill simplex over the turn, the tilt, the roll and the focal
     // length together: along the overlap they trade off against each other, which a search one
     // parameter at a time follows only slowly.
-    std::vector<Candidate> climbed;
-    for (const Candidate& seed : seeds) {
+    // The seeds are refined side by side, each into its own place, and taken in their order.
+    std::vector<std::optional<Candidate>> refined(seeds.size());
+    WorkerPool::RunOnCurrent(static_cast<int>(seeds.size()), [&](int i) {
+        const Candidate& seed = seeds[static_cast<size_t>(i)];
         const double pixel = factor / seed.rotation.focal;  // the turn of a pixel of the copy
         auto rotationOf = [&](const std::array<double, 4>& x) {
             SearchRotation r;
@@ -325,8 +339,12 @@ std::vector<CstRotationGuess> SearchPairRotation(const SearchGray& first, const 
         if (c.correlation < seed.correlation)
             c = seed;
         if (c.correlation >= kLeastCorrelation)
-            climbed.push_back(c);
-    }
+            refined[static_cast<size_t>(i)] = c;
+    });
+    std::vector<Candidate> climbed;
+    for (const std::optional<Candidate>& c : refined)
+        if (c)
+            climbed.push_back(*c);
     std::sort(climbed.begin(), climbed.end(),
         [](const Candidate& x, const Candidate& y) { return x.correlation > y.correlation; });
 

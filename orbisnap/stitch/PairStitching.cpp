@@ -100,6 +100,9 @@ constexpr double kNarrowestField = 5.0;
 // finds chance strips of overlap at the ends of its range.
 constexpr double kWidestSearch = 130.0;
 constexpr double kNarrowestSearch = 20.0;
+// Pairs rated or registered side by side take from nothing to a tenth of a second each: a thread
+// takes this many at a time between two progress checks, so that few threads wait for the slowest.
+constexpr size_t kPairsPerThread = 4;
 
 bool HasHypotheses(const CstAutoStitchData& data, int32_t other)
 {
@@ -214,10 +217,12 @@ int CstStitchingComputationAuto::ComputePairProbabilities(CstPairProbabilityTabl
             inputShots ? inputShots->at(first) : 0, inputShots ? inputShots->at(second) : 0, *masks.at(second),
             maskPoints.at(first), pairCamera, *step.hypotheses, poll);
     };
-    // As many pairs rated at a time as there are threads, each into its own hypothesis list; the
-    // table is filled and the progress asked on this thread, in order. One thread rates as it
-    // enters, asking the progress between the steps of a rating as well.
-    const size_t batchSize = static_cast<size_t>(workers.GetThreadCount());
+    // Four pairs a thread rated at a time, each into its own hypothesis list; the table is filled
+    // and the progress asked on this thread, in order. A pair's rating costs from nothing to tens
+    // of milliseconds: with one pair a thread, most threads waited for the slowest of each batch.
+    // One thread rates as it enters, asking the progress between the steps of a rating as well.
+    const size_t threads = static_cast<size_t>(workers.GetThreadCount());
+    const size_t batchSize = threads == 1 ? 1 : kPairsPerThread * threads;
     for (size_t done = 0; done < steps.size();) {
         std::vector<Step*> rated;
         size_t end = done;
@@ -445,14 +450,18 @@ void CstStitchingComputationAuto::RegisterPairsAhead(CstAutoStitchDataMap& data,
 {
     // The pairs are registered side by side, each as its stitch would register it; a pair whose
     // hypotheses all fail gets one more from a search of the rotation between its images. What
-    // they find is kept for their stitch. The progress is asked on this thread between batches.
+    // they find is kept for their stitch, taken over in pair order. Four pairs a thread go at a
+    // time, as their costs differ tenfold (a search or none): with one pair a thread most threads
+    // waited for the slowest of each batch. The progress is asked on this thread between batches.
     struct Outcome {
         int32_t from = 0, to = 0;
         std::vector<CtvMatrix33> searched;  // the hypotheses the search added
+        std::optional<CstSearchedLenses> searchedLenses;  // the lenses of a search made now
         std::optional<CstPairRegistration> registration;
     };
     WorkerPoolScope workers(GetAnalysisThreadCount());
-    const size_t batchSize = static_cast<size_t>(workers.GetThreadCount());
+    const size_t threads = static_cast<size_t>(workers.GetThreadCount());
+    const size_t batchSize = threads == 1 ? 1 : kPairsPerThread * threads;
     for (size_t first = 0; first < pairs.size(); first += batchSize) {
         const size_t count = std::min(batchSize, pairs.size() - first);
         std::vector<Outcome> outcomes(count);
@@ -492,9 +501,14 @@ void CstStitchingComputationAuto::RegisterPairsAhead(CstAutoStitchDataMap& data,
             // The searched rotations, best first, are solved as hypotheses, looking further than for
             // the corners' hypotheses since they are only near; where the images have too little
             // texture for the solves, the grid registration works from them at full size.
-            const std::vector<CstRotationGuess> guesses = SearchPairRotation(*a, *b, widest, narrowest);
-            for (const CstRotationGuess& guess : guesses)
-                outcome.searched.push_back(guess.homography);
+            const CstSearchedLenses lenses{outcome.to, widest, narrowest};
+            if (const auto known = fromData.searchedRotations.find(lenses); known != fromData.searchedRotations.end()) {
+                outcome.searched = known->second;
+            } else {
+                for (const CstRotationGuess& guess : SearchPairRotation(*a, *b, widest, narrowest))
+                    outcome.searched.push_back(guess.homography);
+                outcome.searchedLenses = lenses;
+            }
             std::vector<CtvMatrix33> searched = outcome.searched;
             outcome.registration = FindPairRegistration(fromData, toData, searched, 0, matches, false, kSearchedFirstSolve);
             // With the lens known, a registration must be a rotation under it: else the solve
@@ -507,8 +521,8 @@ void CstStitchingComputationAuto::RegisterPairsAhead(CstAutoStitchDataMap& data,
                 return;
             }
             const double scale = std::ldexp(1.0, levelCount - 1);
-            for (const CstRotationGuess& guess : guesses) {
-                CtvMatrix33 near = guess.homography;
+            for (const CtvMatrix33& guess : outcome.searched) {
+                CtvMatrix33 near = guess;
                 near.m02 *= scale;
                 near.m12 *= scale;
                 near.m20 /= scale;
@@ -529,6 +543,8 @@ void CstStitchingComputationAuto::RegisterPairsAhead(CstAutoStitchDataMap& data,
             }
         });
         for (Outcome& outcome : outcomes) {
+            if (outcome.searchedLenses)
+                data.at(outcome.from)->searchedRotations.emplace(*outcome.searchedLenses, outcome.searched);
             if (outcome.from == 0 || data.at(outcome.from)->registrations.contains(outcome.to))
                 continue;
             CstAutoStitchData& fromData = *data.at(outcome.from);

@@ -362,6 +362,49 @@ TEST(CtvMultiDimArray, GrowthPastAPoolLimitLeavesTheArrayAsItWas)
     ASSERT_TRUE(array.Insert(-7, 9, 9, 9, 9));
     reference.emplace(Keys{9, 9, 9, 9}, -7);
     ASSERT_NO_FATAL_FAILURE(CheckStructure(array, reference));
+
+    // A list with room for its first item only takes none of it.
+    ASSERT_TRUE(array.Remove(Keys{9, 9, 9, 9}));
+    reference.erase(Keys{9, 9, 9, 9});
+    const std::vector<int> items{-8, -9};
+    const std::vector<int> keys{8, 8, 8, 8, 8, 8, 8, 9};
+    EXPECT_THROW(array.InsertAbsent(items, keys), std::bad_alloc);
+    ASSERT_NO_FATAL_FAILURE(CheckStructure(array, reference));
+    EXPECT_FALSE(array.Contains(8, 8, 8, 8));
+}
+
+// Many items at once give the very array that inserting them one by one gives: the same items at
+// the same positions of every line order, the first of a repeated tuple kept, a present one left.
+TEST(CtvMultiDimArray, InsertingAListAtOnceEqualsInsertingOneByOne)
+{
+    std::mt19937 random(56);
+    std::uniform_int_distribution<int> keyValue(-1, 2);
+    Array one(D, 4, 4, nullptr), all(D, 4, 4, nullptr);
+    std::vector<int> items;
+    std::vector<int> keys;
+    int inserted = 0;
+    for (int i = 0; i < 600; ++i) {
+        const Keys k{keyValue(random), keyValue(random), keyValue(random), keyValue(random)};
+        if (i < 100) {  // present before the list goes in
+            ASSERT_EQ(one.Insert(i, k), all.Insert(i, k));
+            continue;
+        }
+        inserted += one.Insert(i, k) ? 1 : 0;
+        items.push_back(i);
+        keys.insert(keys.end(), k.begin(), k.end());
+    }
+    ASSERT_GT(inserted, 0);
+    ASSERT_LT(inserted, 500);  // repeated and present tuples were met
+    EXPECT_EQ(all.InsertAbsent(items, keys), inserted);
+    ASSERT_EQ(all.GetCount(), one.GetCount());
+    for (int d = 0; d < D; ++d) {
+        for (int p = 0; p < one.GetCount(); ++p) {
+            const Keys k = TupleAt(one, d, p);
+            ASSERT_EQ(TupleAt(all, d, p), k) << "line order " << d << " at " << p;
+            ASSERT_EQ(all.Find(k), one.Find(k));
+        }
+    }
+    EXPECT_THROW(all.InsertAbsent(items, std::vector<int>(3)), std::invalid_argument);
 }
 
 TEST(CtvMultiDimArray, MisuseIsRefused)
