@@ -624,7 +624,9 @@ TEST_P(Presenter, KeysTypeCharactersRepeatAndCarryTheirModifiers)
     ASSERT_TRUE(Pump([] { return true; }));
     // xdotool types a character missing from the keymap by mapping a spare key for the moment of
     // its press; on a busy machine the old mapping can be back before the press is looked up, and
-    // that character is lost on the way. Such a run is typed again.
+    // that character is lost on the way. So the accented letter gets a key of its own first (as a
+    // French keyboard has one); should that fail, a lost run is typed again.
+    Run("xmodmap -e 'keycode 248 = eacute Eacute' 2>/dev/null");
     std::vector<WPARAM> characters;
     for (int attempt = 0; attempt < 3 && characters.size() < 3; ++attempt) {
         g_records.clear();
