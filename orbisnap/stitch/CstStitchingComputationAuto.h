@@ -195,6 +195,9 @@ public:
     // failed tried again with it and the focal length estimated once more; false, with the focal
     // length as it was, when the registrations do not tell it.
     bool RegisterPairsAndFindFocal(CstAutoStitchDataMap& data, const CstPairProbabilityTable& table, bool closeLoop);
+    // Keeps the registrations found ahead that one rotation under the run's focal length explains,
+    // to be stitched from again once the pairs are rated under it, and drops the others.
+    void KeepRegistrationsOfLens(CstAutoStitchDataMap& data);
     bool EstimateFocalFromRegistrations(const CstAutoStitchDataMap& data, const std::vector<CstShotPair>& pairs,
         bool closeLoop);
     static bool MoreThanFiveMatched(PointMatchStats stats, double userValue);
