@@ -565,7 +565,10 @@ bool CstStitchingComputationAuto::RegisterPairsAndFindFocal(CstAutoStitchDataMap
     RegisterPairsAhead(data, ahead, 0, closeLoop);
     if (!EstimateFocalFromRegistrations(data, ahead, closeLoop))
         return false;
-    // A pair that nothing registered may be, with its rotation searched under that focal length.
+    // A registration that no rotation under that focal length explains was a chance agreement;
+    // such a pair, and a pair that nothing registered, may be registered with its rotation
+    // searched under that focal length.
+    DropUnexplainedRegistrations(data, ahead);
     RegisterPairsAhead(data, ahead, *focal, false);
     EstimateFocalFromRegistrations(data, ahead, closeLoop);
     return true;

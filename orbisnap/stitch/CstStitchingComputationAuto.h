@@ -212,10 +212,15 @@ public:
         const CstPairProbabilityTable& table, double threshold);
     // Stitches the pair, adjusts every camera and reports them as closed.
     bool ClosePair(CtvMosaic& mosaic, const CstShotPair& pair, CstAutoStitchDataMap& data);
-    // One pass of forced placement over the table; true when it placed a shot.
+    // One pass of forced placement over the table, ending at the first shot it places: the
+    // shots next to it may then be placed from their own matches rather than forced as well.
+    // True when it placed a shot.
     bool ForcePlacement(CtvMosaic& mosaic, CstAutoStitchDataMap& data, const CstPairProbabilityTable& table);
     // Closes the loop between the two ends of the chain; true when it did.
     bool CloseByChainEnds(CtvMosaic& mosaic, CstAutoStitchDataMap& data);
+    // Forgets the registrations of the pairs that no rotation under the run's focal length
+    // explains.
+    void DropUnexplainedRegistrations(CstAutoStitchDataMap& data, const std::vector<CstShotPair>& pairs);
 
 protected:
     // Throws WorkCancelled when the progress interface says stop; AutoStitch turns it into
@@ -249,11 +254,19 @@ private:
     bool PlacePair(CtvMosaic& mosaic, int32_t from, int32_t to, const CstPairRegistration& registration,
         CstAutoStitchDataMap& data);
     // After the cameras are adjusted: every pair of clearly overlapping shots that no image link
-    // measures, or whose link misses, registered again from the homography of its cameras. True
-    // when a link was added.
+    // measures, or whose link misses (its matches then dropped whole and the cameras adjusted
+    // without them), registered again from the homography of its cameras or of its own explained
+    // registration. True when a link was added.
     bool RelinkFromCameras(CtvMosaic& mosaic, const CstAutoStitchDataMap& data);
-    // Removes from b's tie points the correspondences with a that miss under their cameras.
-    void DropMissingCorrespondences(const CtvMosaic& mosaic, int32_t a, int32_t b);
+    // Whether a rotation under `knownFocal` explains a registration's matches.
+    bool IsRegistrationExplained(const CstAutoStitchData& fromData, const CstPairRegistration& registration,
+        double knownFocal) const;
+    // The registration of a and b, from a's pixels to b's, when a rotation under the run's focal
+    // length explains its matches.
+    std::optional<CstPairRegistration> ExplainedRegistration(const CstAutoStitchDataMap& data, int32_t a,
+        int32_t b) const;
+    // Removes from b's tie points every correspondence with a.
+    void DropLinkCorrespondences(int32_t a, int32_t b);
     // Links the two shots of a registered pair by the pair's own matches, the one not stitched
     // joining the other's group; false, with nothing changed, when there are too few.
     bool LinkByPairMatches(CtvMosaic& mosaic, int32_t from, int32_t to, const CstPairRegistration& registration);

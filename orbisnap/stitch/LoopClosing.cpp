@@ -314,6 +314,7 @@ bool CstStitchingComputationAuto::ForcePlacement(CtvMosaic& mosaic, CstAutoStitc
         }
         ShotPlaced(c, mosaic.GetShotCamera(c));
         placed = true;
+        break;
     }
     return placed;
 }

@@ -11,8 +11,13 @@
 namespace {
 
 // Windows every this many pixels, this far from the image's edges, whose contrast (standard
-// deviation, gray levels) is at least this.
+// deviation, gray levels) is at least this. An image with fewer windows than this that show some
+// contrast (a grass field: too few of them in a narrow overlap) gets windows twice as dense, as
+// long as their ids stay within the caller's block.
 constexpr int kGridStep = 20;
+constexpr int kDenseGridStep = 10;
+constexpr size_t kDenseGridBelow = 200;
+constexpr int64_t kMostGridIds = int64_t(1) << 16;
 constexpr int kGridMargin = 16;
 constexpr double kLeastContrast = 3.0;
 // The wide matching looks this far around the near homography, the narrow one this far around
@@ -31,13 +36,13 @@ constexpr double kLeastInlierShare = 0.5;
 
 using GridGray = CtvImageT<CtvGrayT<unsigned char>>;
 
-CtvPointMap GridPoints(const GridGray& image, int32_t firstId)
+CtvPointMap GridPoints(const GridGray& image, int32_t firstId, int step)
 {
     CtvPointMap points;
     int32_t id = firstId;
     const int radius = kGridHalfWindow;
-    for (int y = kGridMargin; y + kGridMargin < image.GetHeight(); y += kGridStep) {
-        for (int x = kGridMargin; x + kGridMargin < image.GetWidth(); x += kGridStep) {
+    for (int y = kGridMargin; y + kGridMargin < image.GetHeight(); y += step) {
+        for (int x = kGridMargin; x + kGridMargin < image.GetWidth(); x += step) {
             double sum = 0, squares = 0;
             int n = 0;
             for (int j = -radius; j <= radius; ++j) {
@@ -55,6 +60,16 @@ CtvPointMap GridPoints(const GridGray& image, int32_t firstId)
             --id;
         }
     }
+    return points;
+}
+
+CtvPointMap GridPoints(const GridGray& image, int32_t firstId)
+{
+    CtvPointMap points = GridPoints(image, firstId, kGridStep);
+    const int64_t denseIds = int64_t((image.GetWidth() - 2 * kGridMargin) / kDenseGridStep + 1)
+        * ((image.GetHeight() - 2 * kGridMargin) / kDenseGridStep + 1);
+    if (points.size() < kDenseGridBelow && denseIds <= kMostGridIds)
+        points = GridPoints(image, firstId, kDenseGridStep);
     return points;
 }
 

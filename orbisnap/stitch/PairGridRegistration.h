@@ -23,6 +23,7 @@ struct CstGridRegistration {
 };
 
 // `near` maps the first image's pixels to the second's within a few pixels. None when too few
-// windows match, or too few of them agree on one homography. Ids run down from `firstId`.
+// windows match, or too few of them agree on one homography. Ids run down from `firstId`, 65,536
+// of them at most.
 std::optional<CstGridRegistration> RegisterPairByGrid(const CtvImageT<CtvGrayT<unsigned char>>& first,
     const CtvImageT<CtvGrayT<unsigned char>>& second, const CtvMatrix33& near, int32_t firstId);

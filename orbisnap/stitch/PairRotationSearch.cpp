@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "core/WorkerPool.h"
@@ -31,11 +32,19 @@ constexpr double kFocalRatio = 1.25;
 constexpr double kTurnStepPixels = 1.5;
 constexpr double kLargestTurn = 100 * kSearchDegree;
 constexpr int kRefined = 6;
+// Seeds of the refinement are turns at least this part of the image width apart: on little
+// texture one broad peak (often the two images laid on each other) would otherwise take every
+// seed, and the overlap that holds would never be refined.
+constexpr double kSeedApart = 0.1;
 // The refined rotations handed back, best first.
 constexpr int kGuesses = 3;
 // Tilts and rolls of the grid (degrees): a photograph held by hand is seldom level.
 constexpr double kGridTilts[] = {-3, 0, 3};
 constexpr double kGridRolls[] = {-4, 0, 4};
+// With the lens known the grid has one focal length instead of a dozen and can afford finer
+// tilts and rolls: a horizon a few pixels off in the copy no longer correlates at all.
+constexpr double kFineGridTilts[] = {-4.5, -3, -1.5, 0, 1.5, 3, 4.5};
+constexpr double kFineGridRolls[] = {-4, -2, 0, 2, 4};
 // Evaluations of the refinement of a seed, whose first steps are this many pixels of the copy.
 constexpr int kSimplexEvaluations = 160;
 constexpr double kSimplexStepPixels = 2;
@@ -316,6 +325,9 @@ std::vector<CstRotationGuess> SearchPairRotation(const SearchGray& first, const 
         SearchRotation rotation;
         double correlation;
     };
+    const bool oneLens = widestDegrees == narrowestDegrees;
+    const std::span<const double> tilts = oneLens ? std::span<const double>(kFineGridTilts) : kGridTilts;
+    const std::span<const double> rolls = oneLens ? std::span<const double>(kFineGridRolls) : kGridRolls;
     std::vector<double> focals;
     for (double f = lowest; f <= highest * 1.0001; f *= kFocalRatio)
         focals.push_back(f);
@@ -327,8 +339,8 @@ std::vector<CstRotationGuess> SearchPairRotation(const SearchGray& first, const 
         const double step = kTurnStepPixels * factor / f;
         std::vector<Candidate>& found = perFocal[static_cast<size_t>(i)];
         for (double turn = -largest; turn <= largest; turn += step) {
-            for (double tilt : kGridTilts) {
-                for (double roll : kGridRolls) {
+            for (double tilt : tilts) {
+                for (double roll : rolls) {
                     SearchRotation r;
                     r.focal = f;
                     r.turn = turn;
@@ -350,7 +362,7 @@ std::vector<CstRotationGuess> SearchPairRotation(const SearchGray& first, const 
     for (const Candidate& c : best) {
         bool near = false;
         for (const Candidate& s : seeds)
-            near = near || std::fabs(s.rotation.turn - c.rotation.turn) * s.rotation.focal < 3 * kTurnStepPixels * factor;
+            near = near || std::fabs(s.rotation.turn - c.rotation.turn) * s.rotation.focal < kSeedApart * first.GetWidth();
         if (!near)
             seeds.push_back(c);
         if (static_cast<int>(seeds.size()) == kRefined)

@@ -22,6 +22,7 @@
 #include "framework/CtvPyramid.h"
 #include "numeric/HarrisPoints.h"
 #include "StitchResultCodes.h"
+#include "core/WorkCancelled.h"
 #include "core/WorkerPoolScope.h"
 
 namespace {
@@ -48,12 +49,29 @@ constexpr CorrelationParams kSecondSolve = {5, 5, 0.8f};
 // this well (root mean square, pixels).
 constexpr size_t kLeastPairMatches = 20;
 constexpr double kLeastPairRotationFit = 1.5;
+// A registration found before the lens was known holds only when a rotation under the lens found
+// explains its matches this well (root mean square, pixels): on repeating stripes a homography
+// fits matches one stripe off, which no rotation about the optical centre does.
+constexpr double kLeastRegistrationFit = 2.0;
+// Matches a pair's registration needs to measure its link on its own.
+constexpr size_t kLeastLinkMatches = 8;
 // A hypothesis from the search of a pair's rotation is only near: its first solve looks further.
 constexpr CorrelationParams kSearchedFirstSolve = {40, 5, 0.8f};
 // Tie point ids of pair registrations: a dense point's id, negated less one; a grid window's, from
 // this id down, a block of ids per pair.
 constexpr int32_t kGridTieIds = -(1 << 30);
 constexpr int32_t kGridIdsPerPair = 1 << 16;
+
+// A pair registration's matches as the positions in each image, pair by pair.
+CstPairCorrespondences RegistrationCorrespondences(const CstPairRegistration& registration)
+{
+    CstPairCorrespondences pair;
+    for (const auto& [id, position] : registration.first) {
+        pair.first.push_back(position);
+        pair.second.push_back(registration.second.at(id));
+    }
+    return pair;
+}
 
 // The first id of a grid registration's block.
 int32_t GridTieIds(int block)
@@ -496,6 +514,11 @@ void CstStitchingComputationAuto::RegisterPairsAhead(CstAutoStitchDataMap& data,
             }
             std::vector<CtvMatrix33> searched = outcome.searched;
             outcome.registration = FindPairRegistration(fromData, toData, searched, 0, matches, false, kSearchedFirstSolve);
+            // With the lens known, a registration must be a rotation under it: else the solve
+            // went astray from a guess and the grid may still find the pair from the guesses.
+            if (outcome.registration && knownFocal > 0
+                && !IsRegistrationExplained(fromData, *outcome.registration, knownFocal))
+                outcome.registration.reset();
             if (outcome.registration) {
                 outcome.registration->hypothesis += hypotheses.size();
                 return;
@@ -515,6 +538,8 @@ void CstStitchingComputationAuto::RegisterPairsAhead(CstAutoStitchDataMap& data,
                     registration.homography = grid->homography;
                     registration.first = std::move(grid->first);
                     registration.second = std::move(grid->second);
+                    if (knownFocal > 0 && !IsRegistrationExplained(fromData, registration, knownFocal))
+                        continue;
                     outcome.registration = std::move(registration);
                     break;
                 }
@@ -549,15 +574,8 @@ void CstStitchingComputationAuto::KeepRegistrationsOfLens(CstAutoStitchDataMap& 
         const CtvPyramid::Level* size = shotData->smoothedPyramid->GetLevel(0);
         const CtvVect2<double> centre(size->GetWidth() / 2.0, size->GetHeight() / 2.0);
         for (auto it = shotData->registrations.begin(); it != shotData->registrations.end();) {
-            CstPairCorrespondences pair;
-            for (const auto& [id, position] : it->second.first) {
-                const auto partner = it->second.second.find(id);
-                if (partner == it->second.second.end())
-                    continue;
-                pair.first.push_back(position);
-                pair.second.push_back(partner->second);
-            }
-            const double residual = PairRotationResidual(pair, *focal, centre, *distortion);
+            const double residual =
+                PairRotationResidual(RegistrationCorrespondences(it->second), *focal, centre, *distortion);
             if (residual <= kRegistrationResidual) {
                 // The hypotheses it was solved from are made again under the new lens.
                 it->second.hypothesis = 0;
@@ -604,6 +622,52 @@ bool CstStitchingComputationAuto::EstimateFocalFromRegistrations(const CstAutoSt
     if (estimate.found)
         *focal = std::exp(std::round(std::log(estimate.focal) / kFocalStep) * kFocalStep);
     return estimate.found;
+}
+
+bool CstStitchingComputationAuto::IsRegistrationExplained(const CstAutoStitchData& fromData,
+    const CstPairRegistration& registration, double knownFocal) const
+{
+    const CtvPyramid::Level& size = *fromData.smoothedPyramid->GetLevel(0);
+    const double residual = PairRotationResidual(RegistrationCorrespondences(registration), knownFocal,
+        CtvVect2<double>(size.GetWidth() / 2.0, size.GetHeight() / 2.0), *distortion);
+    return residual <= kLeastRegistrationFit;
+}
+
+std::optional<CstPairRegistration> CstStitchingComputationAuto::ExplainedRegistration(
+    const CstAutoStitchDataMap& data, int32_t a, int32_t b) const
+{
+    for (const auto& [from, to] : {CstShotPair(a, b), CstShotPair(b, a)}) {
+        const CstAutoStitchData& fromData = *data.at(from);
+        const auto found = fromData.registrations.find(to);
+        if (found == fromData.registrations.end() || found->second.first.size() < kLeastLinkMatches
+            || !IsRegistrationExplained(fromData, found->second, *focal))
+            continue;
+        if (from == a)
+            return found->second;
+        // Turned round: from b's pixels to a's.
+        CstPairRegistration turned = found->second;
+        std::swap(turned.first, turned.second);
+        if (!(std::fabs(turned.homography.Determinant()) > 0))
+            continue;
+        turned.homography = turned.homography.Inverse();
+        return turned;
+    }
+    return std::nullopt;
+}
+
+void CstStitchingComputationAuto::DropUnexplainedRegistrations(CstAutoStitchDataMap& data,
+    const std::vector<CstShotPair>& pairs)
+{
+    for (const auto& [a, b] : pairs) {
+        for (const auto& [from, to] : {CstShotPair(a, b), CstShotPair(b, a)}) {
+            CstAutoStitchData& fromData = *data.at(from);
+            const auto found = fromData.registrations.find(to);
+            if (found == fromData.registrations.end() || !fromData.smoothedPyramid)
+                continue;
+            if (!IsRegistrationExplained(fromData, found->second, *focal))
+                fromData.registrations.erase(found);
+        }
+    }
 }
 
 bool CstStitchingComputationAuto::StitchPair(CtvMosaic& mosaic, const CstShotPair& pair, CstAutoStitchDataMap& data)
@@ -726,12 +790,8 @@ bool CstStitchingComputationAuto::LinkByPairMatches(CtvMosaic& mosaic, int32_t f
     // A homography can be fitted to a chance agreement of two unrelated pictures; a rotation about
     // the optical centre under the run's focal length is far harder to fit: the pair's matches
     // must show one.
-    CstPairCorrespondences pair;
-    for (const auto& [id, position] : registration.first) {
-        pair.first.push_back(position);
-        pair.second.push_back(registration.second.at(id));
-    }
-    if (!(PairRotationResidual(pair, *focal, mosaic.GetShotCamera(from).principalPoint, *distortion)
+    if (!(PairRotationResidual(RegistrationCorrespondences(registration), *focal,
+              mosaic.GetShotCamera(from).principalPoint, *distortion)
             <= kLeastPairRotationFit))
         return false;
     for (const auto& [id, position] : registration.first)
@@ -756,7 +816,7 @@ bool CstStitchingComputationAuto::RelinkFromCameras(CtvMosaic& mosaic, const Cst
     for (const auto& [shot, shotData] : data)
         if (mosaic.IsShotStitched(shot) && shotData->smoothedPyramid)
             shots.push_back(shot);
-    bool changed = false;
+    std::vector<CstShotPair> relink;
     for (size_t i = 0; i < shots.size(); ++i) {
         for (size_t j = i + 1; j < shots.size(); ++j) {
             const int32_t a = shots[i], b = shots[j];
@@ -770,44 +830,61 @@ bool CstStitchingComputationAuto::RelinkFromCameras(CtvMosaic& mosaic, const Cst
             const LinkState state = MeasureLink(mosaic, a, b);
             if (state == LinkState::kAgrees)
                 continue;
+            // Matches the cameras disagree with came from a wrong registration (repeating
+            // stripes, a chance agreement of noise): none of them is kept, since those that
+            // happen to lie near the cameras would still pull the link its way.
             if (state == LinkState::kDisagrees)
-                DropMissingCorrespondences(mosaic, a, b);
-            const auto grid = RegisterPairByGrid(*data.at(a)->smoothedPyramid->GetLevel(0),
-                *data.at(b)->smoothedPyramid->GetLevel(0), HomographyBetweenCameras(cameraA, cameraB),
-                GridTieIds(m_gridBlocks++));
-            if (!grid)
-                continue;
+                DropLinkCorrespondences(a, b);
+            relink.emplace_back(a, b);
+        }
+    }
+    if (relink.empty())
+        return false;
+    // The cameras again without the dropped matches, for the homographies the grid starts from.
+    if (std::any_of(relink.begin(), relink.end(), [&](const CstShotPair& pair) {
+            return mosaic.AreShotsLinked(pair.first, pair.second);
+        })) {
+        if (AutoAdjust(mosaic, true, true, tiePoints, adjusted) == kStitchCancelled)
+            throw WorkCancelled();
+        TakeFocalFromMosaic(mosaic);
+    }
+    bool changed = false;
+    for (const auto& [a, b] : relink) {
+        // Where the cameras are still off (a turn that the link alone would close), the pair's
+        // own registration, when a rotation explains it, is the nearer start, and failing the
+        // grid its matches measure the link.
+        const std::optional<CstPairRegistration> own = ExplainedRegistration(data, a, b);
+        std::optional<CstGridRegistration> grid = RegisterPairByGrid(*data.at(a)->smoothedPyramid->GetLevel(0),
+            *data.at(b)->smoothedPyramid->GetLevel(0),
+            HomographyBetweenCameras(mosaic.GetShotCamera(a), mosaic.GetShotCamera(b)), GridTieIds(m_gridBlocks++));
+        if (!grid && own)
+            grid = RegisterPairByGrid(*data.at(a)->smoothedPyramid->GetLevel(0),
+                *data.at(b)->smoothedPyramid->GetLevel(0), own->homography, GridTieIds(m_gridBlocks++));
+        if (grid) {
             for (const auto& [id, position] : grid->first)
                 tiePoints[a][id] = position;
             for (const auto& [id, position] : grid->second)
                 tiePoints[b][id] = position;
-            mosaic.LinkShots(a, b);
-            forcedLinks.erase(CstShotPair(a, b));
-            changed = true;
+        } else if (own) {
+            for (const auto& [id, position] : own->first)
+                tiePoints[a][id] = position;
+            for (const auto& [id, position] : own->second)
+                tiePoints[b][id] = position;
+        } else {
+            continue;
         }
+        mosaic.LinkShots(a, b);
+        forcedLinks.erase(CstShotPair(a, b));
+        changed = true;
     }
     return changed;
 }
 
-void CstStitchingComputationAuto::DropMissingCorrespondences(const CtvMosaic& mosaic, int32_t a, int32_t b)
+void CstStitchingComputationAuto::DropLinkCorrespondences(int32_t a, int32_t b)
 {
-    constexpr double kMissing = 3.0;  // pixels
-    const CtvCameraParameters& cameraA = mosaic.GetShotCamera(a);
-    const CtvDisto1Camera ca = cameraA.GetDisto1Camera(), cb = mosaic.GetShotCamera(b).GetDisto1Camera();
     CtvPointMap& pointsA = tiePoints[a];
     CtvPointMap& pointsB = tiePoints[b];
-    for (auto it = pointsB.begin(); it != pointsB.end();) {
-        const auto own = pointsA.find(it->first);
-        if (own != pointsA.end()) {
-            const CtvVect3<double> d =
-                CtvDisto1Camera::UnprojectToWorld(ca, own->second) - CtvDisto1Camera::UnprojectToWorld(cb, it->second);
-            if (cameraA.focal * std::sqrt(d.Dot(d)) > kMissing) {
-                it = pointsB.erase(it);
-                continue;
-            }
-        }
-        ++it;
-    }
+    std::erase_if(pointsB, [&](const auto& entry) { return pointsA.contains(entry.first); });
 }
 
 void CstStitchingComputationAuto::AddTiePoints(int32_t shot, CstAutoStitchData& shotData,

@@ -26,6 +26,9 @@ constexpr double kStackedShare = 0.05;
 // the cameras have, or that they miss by this much on average (pixels), does not hold.
 constexpr double kLinkDisagreement = 2.0;
 constexpr double kLinkResidual = 3.0;
+// How much better (pixels) a link's own rotation must fit its correspondences than the cameras'
+// for the angle between the two to count.
+constexpr double kTellingMiss = 0.5;
 // Correspondences a link needs for its own rotation to mean something.
 constexpr size_t kLeastCorrespondences = 8;
 // Shots next to each other round a turn are in one row when their elevations differ by less than
@@ -68,14 +71,24 @@ CstStitchingComputationAuto::LinkState CstStitchingComputationAuto::MeasureLink(
     const CtvMatrix33 cameras = mosaic.GetShotCamera(b).rotation * mosaic.GetShotCamera(a).rotation.Transpose();
     const CtvMatrix33 difference = own * cameras.Transpose();
     const double angle = std::acos(std::clamp((difference.m00 + difference.m11 + difference.m22 - 1) / 2, -1.0, 1.0));
-    double squares = 0;
-    for (size_t k = 0; k < raysA.size(); ++k) {
-        const CtvVect3<double> d = cameras * raysA[k] - raysB[k];
-        squares += d.Dot(d);
-    }
-    const double residual = mosaic.GetShotCamera(a).focal * std::sqrt(squares / double(raysA.size()));
-    return angle > kLinkDisagreement * kVerificationDegree || residual > kLinkResidual ? LinkState::kDisagrees
-                                                                                       : LinkState::kAgrees;
+    // How far each rotation carries the rays of a from those of b, in pixels (root mean square).
+    const double focal = mosaic.GetShotCamera(a).focal;
+    auto missBy = [&](const CtvMatrix33& rotation) {
+        double squares = 0;
+        for (size_t k = 0; k < raysA.size(); ++k) {
+            const CtvVect3<double> d = rotation * raysA[k] - raysB[k];
+            squares += d.Dot(d);
+        }
+        return focal * std::sqrt(squares / double(raysA.size()));
+    };
+    const double residual = missBy(cameras);
+    // Matches in a narrow band of the overlap (a horizon, one field's edge) hardly tell a turn
+    // about an axis through them: their own rotation may lie degrees from the cameras' and fit
+    // them no better. The angle counts only when the cameras miss the matches clearly more.
+    const bool telling = residual - missBy(own) > kTellingMiss;
+    return (telling && angle > kLinkDisagreement * kVerificationDegree) || residual > kLinkResidual
+        ? LinkState::kDisagrees
+        : LinkState::kAgrees;
 }
 
 CstStitchingComputationAuto::Verdict CstStitchingComputationAuto::VerifyStitch(const CtvMosaic& mosaic,

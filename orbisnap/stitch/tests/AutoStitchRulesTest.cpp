@@ -389,3 +389,32 @@ TEST(AutoStitchChain, TheFirstInputShotIsForcedFromItsSuccessor)
     EXPECT_TRUE(data[1]->attempted[2]);
     EXPECT_TRUE(data[2]->attempted[1]);
 }
+
+TEST(AutoStitchChain, AForcedPassPlacesOneShotAndLeavesItsNeighboursToTheirPairs)
+{
+    // Shots 1 and 4 could both be forced next to the chain 2-3; once shot 1 is in, the pass
+    // ends, so that the pairs of the shots around it are tried before another shot is forced.
+    AutoStitchingEngine engine;
+    CtvMosaic mosaic;
+    AddShots(mosaic, {{2, 60}, {3, 120}});
+    mosaic.LinkShots(2, 3);
+    const CstInputShotMap input{{1, 0}, {2, 0}, {3, 0}, {4, 0}};
+    engine.inputShots = &input;
+    engine.fineLevelCount = 1;
+    double focal = kFocal, k = 0;
+    engine.focal = &focal;
+    engine.distortion = &k;
+    CstAutoStitchDataMap data = MakeData({1, 2, 3, 4});
+    CstPairProbabilityTable table;
+    table.emplace(0.5, CstShotPair(1, 2));
+    table.emplace(0.0, CstShotPair(3, 4));
+
+    EXPECT_TRUE(engine.ForcePlacement(mosaic, data, table));
+    EXPECT_TRUE(mosaic.IsShotStitched(1));
+    EXPECT_FALSE(mosaic.IsShotStitched(4));
+    EXPECT_EQ(engine.events, std::vector<std::string>{"placed 1"});
+    EXPECT_FALSE(data[3]->attempted[4]) << "the pair after the placement is left for the next pass";
+    // The next pass forces shot 4.
+    EXPECT_TRUE(engine.ForcePlacement(mosaic, data, table));
+    EXPECT_TRUE(mosaic.IsShotStitched(4));
+}

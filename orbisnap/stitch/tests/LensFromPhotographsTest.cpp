@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/CtvPyramid.h"
 #include "image/CtvImageT.h"
 #include "numeric/CtvDisto1Camera.h"
 #include "stitch/CstBundleAdjustment.h"
@@ -207,6 +208,120 @@ TEST(VerifyStitch, StackedShotsAndLinksTheirMatchesDenyFail)
         chain(closed, 12, true);
         EXPECT_EQ(engine.VerifyStitch(closed, true), Verdict::kTrusted);
     }
+}
+
+// Matches of a link crowded into a narrow strip (a horizon, the edge of a field) hardly tell a
+// turn about an axis through them: their own rotation may lie degrees from the cameras' true one
+// and fit them no better. Such a link holds; a camera a few degrees off still fails it.
+TEST(VerifyStitch, MatchesInANarrowStripDenyOnlyWhatTheyTell)
+{
+    const std::vector<ReferenceView> views = PanoramaScene::Views(640, 480, FocalFor(60, 640), 12);
+    std::mt19937 random(3);
+    std::normal_distribution<double> jitter(0.0, 0.5);
+    AutoStitchingEngine engine;
+    CtvMosaic mosaic;
+    for (int i = 0; i < 2; ++i)
+        mosaic.AddShot(CtvVect2<double>(640, 480), i + 1, 0, 1, nullptr, 1.0f, 1, views[i].Parameters());
+    // A dozen matches along 12 pixels of one row of the overlap.
+    int32_t id = 0;
+    for (int x = 450; x < 462; ++x) {
+        double direction[3], px, py;
+        views[0].PixelToDirection(x, 200, direction);
+        ASSERT_TRUE(views[1].DirectionToPixel(direction, px, py));
+        engine.tiePoints[1][id] = CtvVect2<double>(x + jitter(random), 200 + jitter(random));
+        engine.tiePoints[2][id++] = CtvVect2<double>(px + jitter(random), py + jitter(random));
+    }
+    mosaic.LinkShots(1, 2);
+    EXPECT_EQ(engine.VerifyStitch(mosaic, false), Verdict::kTrusted);
+    ReferenceView off = views[1];
+    off.yaw += 3 * kLensDegree;
+    mosaic.GetShotCamera(2).rotation = off.Parameters().rotation;
+    EXPECT_EQ(engine.VerifyStitch(mosaic, false), Verdict::kLinkDisagrees);
+}
+
+// A registration on repeating stripes pairs windows a stripe apart as readily as the right ones:
+// no rotation about the optical centre carries such matches onto each other, and once the lens is
+// known the registration is forgotten, to be searched again; a true one stays.
+TEST(AutoStitchLens, RegistrationsNoRotationExplainsAreForgotten)
+{
+    const double focal = FocalFor(60, 640);
+    const std::vector<ReferenceView> views = PanoramaScene::Views(640, 480, focal, 12);
+    std::mt19937 random(8);
+    AutoStitchingEngine engine;
+    double runFocal = focal, k = 0;
+    engine.focal = &runFocal;
+    engine.distortion = &k;
+    CstAutoStitchDataMap data;
+    for (int id = 1; id <= 3; ++id) {
+        data[id] = std::make_unique<CstAutoStitchData>();
+        data[id]->smoothedPyramid =
+            std::make_unique<CtvPyramid>(new CtvImageT<CtvGrayT<unsigned char>>(640, 480, true), 1, true);
+    }
+    auto registration = [&](int a, int b, double stripe) {
+        const CstPairCorrespondences pair = Correspond(views[a - 1], views[b - 1], 0.3, random);
+        CstPairRegistration r;
+        for (size_t i = 0; i < pair.first.size(); ++i) {
+            const int32_t id = static_cast<int32_t>(i);
+            r.first[id] = pair.first[i];
+            // Every other match one stripe along.
+            r.second[id] = pair.second[i] + CtvVect2<double>(i % 2 ? stripe : 0.0, 0.0);
+        }
+        data[a]->registrations[b] = r;
+    };
+    registration(1, 2, 0);
+    registration(2, 3, 12);
+    engine.DropUnexplainedRegistrations(data, {CstShotPair(1, 2), CstShotPair(2, 3)});
+    EXPECT_TRUE(data[1]->registrations.contains(2));
+    EXPECT_FALSE(data[2]->registrations.contains(3));
+}
+
+// A field under a plain sky seen through a narrow lens: the small copies of two neighbours laid
+// on each other correlate well (sky on sky, furrows on furrows), the overlap that holds only at the
+// right tilt. With the lens known, the search's best rotation is the true one.
+TEST(AutoStitchLens, ALowTexturePairIsTurnedRightOnceTheLensIsKnown)
+{
+    constexpr int kPanoramaWidth = 1024, kPanoramaHeight = 512;
+    auto field = std::make_unique<CtvImageT<CtvColor>>(kPanoramaWidth, kPanoramaHeight, true);
+    std::mt19937 random(21);
+    std::uniform_int_distribution<int> grain(-2, 2);
+    for (int y = 0; y < kPanoramaHeight; ++y)
+        for (int x = 0; x < kPanoramaWidth; ++x) {
+            const double horizon = kPanoramaHeight / 2 + 5 * std::sin(6 * kLensDegree * 180 / kPanoramaWidth * x);
+            int r, g, b;
+            if (y < horizon) {
+                r = 110 + y / 8, g = 150 + y / 8, b = 205;
+            } else {
+                const double furrow = 7 * std::sin(0.35 * x + 0.9 * y);
+                r = static_cast<int>(125 + furrow), g = static_cast<int>(112 + furrow), b = static_cast<int>(80 + furrow);
+            }
+            const int n = grain(random);
+            field->Row(y)[x] = CtvColor(static_cast<unsigned char>(r + n), static_cast<unsigned char>(g + n),
+                static_cast<unsigned char>(b + n));
+        }
+    ReferenceView a, b;
+    for (ReferenceView* view : {&a, &b}) {
+        view->width = 160;
+        view->height = 120;
+        view->ppx = 80;
+        view->ppy = 60;
+        view->focal = FocalFor(35, 160);
+    }
+    a.pitch = -3 * kLensDegree;
+    b.yaw = 17.3 * kLensDegree;
+    b.pitch = 1 * kLensDegree;
+    b.roll = 2 * kLensDegree;
+    using Gray = CtvImageT<CtvGrayT<unsigned char>>;
+    const Gray first(*stitch_test::CutView(*field, a)), second(*stitch_test::CutView(*field, b));
+    const std::vector<CstRotationGuess> guesses = SearchPairRotation(first, second, 35, 35);
+    ASSERT_FALSE(guesses.empty());
+    // Where the centre of the first lands in the second, by the best guess and by the cameras.
+    double direction[3], px, py;
+    a.PixelToDirection(80, 60, direction);
+    ASSERT_TRUE(b.DirectionToPixel(direction, px, py));
+    CtvVect2<double> mapped;
+    ASSERT_TRUE(CtvMatrix33::ApplyHomography(guesses.front().homography, CtvVect2<double>(80, 60), mapped));
+    EXPECT_NEAR(mapped.x, px, 3);
+    EXPECT_NEAR(mapped.y, py, 3);
 }
 
 // Lenses far from the wizard's start, on cheap views of the synthetic panorama: a narrow one round
