@@ -457,9 +457,12 @@ int CstStitchingComputationAuto::RunStitch(CtvMosaic& mosaic, CstAutoStitchDataM
         if (!found || std::fabs(std::log(*focal / common)) > kHypothesisFocalRange) {
             for (auto& [shot, shotData] : data) {
                 shotData->hypotheses.clear();
-                shotData->registrations.clear();
                 shotData->registrationFailed.clear();
+                if (!found)
+                    shotData->registrations.clear();
             }
+            if (found)
+                KeepRegistrationsOfLens(data);
             table.clear();
             if (ComputePairProbabilities(table, data, allowedPairs, focal, distortion, levelCount - 1, closeLoop) != 0)
                 throw WorkCancelled();

@@ -180,10 +180,10 @@ public:
     // turn, else the best rated pairs until each shot is in two.
     std::vector<CstShotPair> PairsToRegisterAhead(const CstAutoStitchDataMap& data,
         const CstPairProbabilityTable& table, bool closeLoop) const;
-    // Registers the pairs side by side and keeps what each finds for its stitch; a pair that no
-    // hypothesis registers is marked so, after a search of its rotation over every lens when
-    // `searchAnyLens`. With `knownFocal` (pixels), only the pairs not registered yet are tried
-    // again, from a search of their rotation under that focal length.
+    // Registers the pairs not registered yet side by side and keeps what each finds for its
+    // stitch; a pair that no hypothesis registers is marked so, after a search of its rotation over
+    // every lens when `searchAnyLens`. With `knownFocal` (pixels), they are tried from a search of
+    // their rotation under that focal length.
     void RegisterPairsAhead(CstAutoStitchDataMap& data, const std::vector<CstShotPair>& pairs, double knownFocal,
         bool searchAnyLens);
     // The run's focal length from the registrations found ahead: the pairs' rotations about the
@@ -195,6 +195,9 @@ public:
     // failed tried again with it and the focal length estimated once more; false, with the focal
     // length as it was, when the registrations do not tell it.
     bool RegisterPairsAndFindFocal(CstAutoStitchDataMap& data, const CstPairProbabilityTable& table, bool closeLoop);
+    // Keeps the registrations found ahead that one rotation under the run's focal length explains,
+    // to be stitched from again once the pairs are rated under it, and drops the others.
+    void KeepRegistrationsOfLens(CstAutoStitchDataMap& data);
     bool EstimateFocalFromRegistrations(const CstAutoStitchDataMap& data, const std::vector<CstShotPair>& pairs,
         bool closeLoop);
     static bool MoreThanFiveMatched(PointMatchStats stats, double userValue);

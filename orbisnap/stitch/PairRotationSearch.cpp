@@ -130,15 +130,70 @@ CtvMatrix33 SearchHomography(const SearchRotation& r, const SearchImage& image)
     return k * (rx * ry * rz) * inverse;
 }
 
+// Narrows [lo, hi] to the x where a·x + b >= 0 may hold, given the scale of the terms that make a
+// and b: a sample that rounding could still let in stays in.
+void KeepWhereNotNegative(double a, double b, double scale, double& lo, double& hi)
+{
+    const double slack = 1e-9 * scale;
+    if (a > 0)
+        lo = std::max(lo, (-b - slack) / a - 1);
+    else if (a < 0)
+        hi = std::min(hi, (-b - slack) / a + 1);
+    else if (b + slack < 0)
+        hi = lo - 1;
+}
+
+// The first and last sample column of row y of the first copy that the homography may carry onto
+// the second copy: where w > 0, 0 <= u < width - 1 and 0 <= v < height - 1 may hold, each a
+// linear condition along the row. last < first when none may.
+void SampleColumnsOnSecond(const SearchImage& a, const SearchImage& b, const CtvMatrix33& h, int y, int& first,
+    int& last)
+{
+    const double x1 = a.width - 1;
+    double lo = 0, hi = x1;
+    const double w1 = h.m20, w0 = h.m21 * y + h.m22;
+    const double wScale = std::fabs(w1) * x1 + std::fabs(h.m21 * y) + std::fabs(h.m22);
+    KeepWhereNotNegative(w1, w0, wScale, lo, hi);
+    const double u1 = h.m00, u0 = h.m01 * y + h.m02;
+    const double uScale = std::fabs(u1) * x1 + std::fabs(h.m01 * y) + std::fabs(h.m02);
+    const double v1 = h.m10, v0 = h.m11 * y + h.m12;
+    const double vScale = std::fabs(v1) * x1 + std::fabs(h.m11 * y) + std::fabs(h.m12);
+    const double uMax = b.width - 1, vMax = b.height - 1;
+    KeepWhereNotNegative(u1, u0, uScale, lo, hi);
+    KeepWhereNotNegative(uMax * w1 - u1, uMax * w0 - u0, uMax * wScale + uScale, lo, hi);
+    KeepWhereNotNegative(v1, v0, vScale, lo, hi);
+    KeepWhereNotNegative(vMax * w1 - v1, vMax * w0 - v0, vMax * wScale + vScale, lo, hi);
+    if (!(lo <= hi)) {
+        first = 0;
+        last = -1;
+        return;
+    }
+    first = static_cast<int>(std::ceil(std::max(0.0, lo) / kSampleStep));
+    last = static_cast<int>(std::floor(std::min(x1, hi) / kSampleStep));
+}
+
 // The normalised correlation of the first copy's samples with the second copy where the homography
-// carries them; -2 when fewer than the least overlap land on it.
+// carries them; -2 when fewer than the least overlap land on it. The grid holds many rotations that
+// carry most samples off the second copy: the columns each row may reach are found first, and a
+// rotation whose rows cannot reach the least overlap is dropped before any sample is read.
 double SearchCorrelation(const SearchImage& a, const SearchImage& b, const CtvMatrix33& h)
 {
-    double n = 0, sa = 0, sb = 0, saa = 0, sbb = 0, sab = 0;
-    int total = 0;
+    const int columns = (a.width + kSampleStep - 1) / kSampleStep;
+    const int rows = (a.height + kSampleStep - 1) / kSampleStep;
+    const int total = columns * rows;
+    int reachable = 0;
     for (int y = 0; y < a.height; y += kSampleStep) {
-        for (int x = 0; x < a.width; x += kSampleStep) {
-            ++total;
+        int first = 0, last = -1;
+        SampleColumnsOnSecond(a, b, h, y, first, last);
+        reachable += std::max(0, last - first + 1);
+    }
+    if (total == 0 || reachable < kLeastOverlap * total)
+        return -2;
+    double n = 0, sa = 0, sb = 0, saa = 0, sbb = 0, sab = 0;
+    for (int y = 0; y < a.height; y += kSampleStep) {
+        int first = 0, last = -1;
+        SampleColumnsOnSecond(a, b, h, y, first, last);
+        for (int x = first * kSampleStep; x <= last * kSampleStep; x += kSampleStep) {
             const double w = h.m20 * x + h.m21 * y + h.m22;
             if (!(w > 0))
                 continue;

@@ -103,6 +103,10 @@ constexpr double kNarrowestSearch = 20.0;
 // Pairs rated or registered side by side take from nothing to a tenth of a second each: a thread
 // takes this many at a time between two progress checks, so that few threads wait for the slowest.
 constexpr size_t kPairsPerThread = 4;
+// A registration found under another lens is kept when one rotation under the lens found carries
+// its correspondences to within this many pixels (root mean square): a sound registration does
+// not depend on the lens its hypotheses were made with.
+constexpr double kRegistrationResidual = 0.5;
 
 bool HasHypotheses(const CstAutoStitchData& data, int32_t other)
 {
@@ -482,10 +486,9 @@ void CstStitchingComputationAuto::RegisterPairsAhead(CstAutoStitchDataMap& data,
             if (const auto listed = fromData.hypotheses.find(outcome.to); listed != fromData.hypotheses.end())
                 hypotheses = listed->second;
             CtvPointMap matches;
-            if (knownFocal > 0) {
-                if (fromData.registrations.contains(outcome.to))
-                    return;
-            } else {
+            if (fromData.registrations.contains(outcome.to))
+                return;
+            if (knownFocal == 0) {
                 outcome.registration =
                     FindPairRegistration(fromData, toData, hypotheses, 0, matches, false, kFirstSolve);
                 if (outcome.registration || !searchAnyLens)
@@ -559,6 +562,27 @@ void CstStitchingComputationAuto::RegisterPairsAhead(CstAutoStitchDataMap& data,
                 fromData.registrationFailed.insert(outcome.to);
             }
             CheckStop();
+        }
+    }
+}
+
+void CstStitchingComputationAuto::KeepRegistrationsOfLens(CstAutoStitchDataMap& data)
+{
+    for (auto& [shot, shotData] : data) {
+        if (!shotData->smoothedPyramid)
+            continue;
+        const CtvPyramid::Level* size = shotData->smoothedPyramid->GetLevel(0);
+        const CtvVect2<double> centre(size->GetWidth() / 2.0, size->GetHeight() / 2.0);
+        for (auto it = shotData->registrations.begin(); it != shotData->registrations.end();) {
+            const double residual =
+                PairRotationResidual(RegistrationCorrespondences(it->second), *focal, centre, *distortion);
+            if (residual <= kRegistrationResidual) {
+                // The hypotheses it was solved from are made again under the new lens.
+                it->second.hypothesis = 0;
+                ++it;
+            } else {
+                it = shotData->registrations.erase(it);
+            }
         }
     }
 }

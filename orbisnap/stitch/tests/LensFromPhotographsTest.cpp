@@ -17,6 +17,7 @@
 #include "stitch/CtvMosaic.h"
 #include "stitch/FocalLengthEstimate.h"
 #include "stitch/PairRotationSearch.h"
+#include "framework/CtvPyramid.h"
 #include "stitch/tests/support/AutoStitchingEngine.h"
 #include "stitch/tests/support/EquirectangularTexture.h"
 #include "stitch/tests/support/PanoramaScene.h"
@@ -445,4 +446,78 @@ TEST(AutoStitchTrust, WhatCannotMakeAPanoramaEndsWithoutOne)
             << c.what << ": result " << result << ", " << mosaic.CountStitchedShots() << " placed";
         EXPECT_EQ(engine.OutstandingImages(), 0) << c.what;
     }
+}
+
+// Neighbours of a turn, from half a view's overlap down to a third: the search over every lens
+// finds where the first view's centre lands on the second and the lens near its own. Rotations
+// that leave too little overlap are dropped before they are sampled; one that keeps enough must
+// still be found.
+TEST(PairRotationSearch, FindsTheTurnBetweenNeighboursOfAnyOverlap)
+{
+    struct Case {
+        double field;
+        int views;  // round the turn: the yaw step is 360 / views
+    };
+    for (const Case c : {Case{60, 12}, Case{60, 9}, Case{90, 8}}) {
+        constexpr int kWidth = 320, kHeight = 240;
+        const double focal = FocalFor(c.field, kWidth);
+        const PanoramaScene scene(2048, 1024, kWidth, kHeight, focal, c.views, 3);
+        const PanoramaScene::Shot& a = scene.ShotById(1);
+        const PanoramaScene::Shot& b = scene.ShotById(2);
+        const CtvImageT<CtvGrayT<unsigned char>> first(static_cast<const CtvImage&>(*a.image));
+        const CtvImageT<CtvGrayT<unsigned char>> second(static_cast<const CtvImage&>(*b.image));
+        const std::vector<CstRotationGuess> guesses = SearchPairRotation(first, second, 130, 20);
+        ASSERT_FALSE(guesses.empty()) << c.field << " " << c.views;
+        double direction[3], px = 0, py = 0;
+        a.view.PixelToDirection(kWidth / 2.0, kHeight / 2.0, direction);
+        ASSERT_TRUE(b.view.DirectionToPixel(direction, px, py));
+        const CtvMatrix33& h = guesses.front().homography;
+        const double w = h.m20 * kWidth / 2.0 + h.m21 * kHeight / 2.0 + h.m22;
+        const double u = (h.m00 * kWidth / 2.0 + h.m01 * kHeight / 2.0 + h.m02) / w;
+        const double v = (h.m10 * kWidth / 2.0 + h.m11 * kHeight / 2.0 + h.m12) / w;
+        EXPECT_NEAR(u, px, 6) << c.field << " " << c.views;
+        EXPECT_NEAR(v, py, 6) << c.field << " " << c.views;
+        EXPECT_NEAR(guesses.front().focal, focal, 0.1 * focal) << c.field << " " << c.views;
+    }
+}
+
+// When the lens found is far from the one the pairs were first registered under, a registration
+// that one rotation under the found lens explains is kept, to be stitched from again; one made of
+// matches that no rotation under it explains is dropped to be found again.
+TEST(AutoStitchLens, RegistrationsTheFoundLensExplainsAreKept)
+{
+    constexpr int kWidth = 640, kHeight = 480;
+    const double focal = FocalFor(35, kWidth);
+    const std::vector<ReferenceView> narrow = PanoramaScene::Views(kWidth, kHeight, focal, 20);
+    const std::vector<ReferenceView> wide = PanoramaScene::Views(kWidth, kHeight, FocalFor(70, kWidth), 10);
+    std::mt19937 random(11);
+    AutoStitchingEngine engine;
+    double found = focal, k = 0;
+    engine.focal = &found;
+    engine.distortion = &k;
+    CstAutoStitchDataMap data;
+    auto add = [&](int32_t shot) {
+        auto& shotData = data[shot] = std::make_unique<CstAutoStitchData>();
+        shotData->smoothedPyramid =
+            std::make_unique<CtvPyramid>(new CtvImageT<CtvGrayT<unsigned char>>(kWidth, kHeight), 1, true);
+        return shotData.get();
+    };
+    auto registration = [&](const ReferenceView& a, const ReferenceView& b) {
+        const CstPairCorrespondences pair = Correspond(a, b, 0.2, random);
+        CstPairRegistration r;
+        r.hypothesis = 4;
+        for (size_t i = 0; i < pair.first.size(); ++i) {
+            r.first.emplace(-1 - static_cast<int32_t>(i), pair.first[i]);
+            r.second.emplace(-1 - static_cast<int32_t>(i), pair.second[i]);
+        }
+        return r;
+    };
+    add(1)->registrations[2] = registration(narrow[0], narrow[1]);
+    add(2)->registrations[3] = registration(wide[0], wide[1]);
+    add(3);
+    engine.KeepRegistrationsOfLens(data);
+    ASSERT_TRUE(data.at(1)->registrations.contains(2));
+    // Its hypotheses are made again under the found lens: all of them are still to be tried.
+    EXPECT_EQ(data.at(1)->registrations.at(2).hypothesis, 0u);
+    EXPECT_FALSE(data.at(2)->registrations.contains(3));
 }
