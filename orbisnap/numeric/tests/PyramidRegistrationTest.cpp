@@ -178,7 +178,9 @@ TEST_F(SolvePyramid, SixScoredPointsFailAfterRefiningH)
         points[k] = CtvVect2<double>(xs[k], ys[k]);
     points[6] = CtvVect2<double>(2, 300);  // too near the border to be matched or scored
     points[7] = CtvVect2<double>(400, 597);
-    const CtvMatrix33 start = CornersOff(s_pair->h, 800, 600, 1.5);
+    // Far enough off that the fit is plainly better: six points tie every four-point sample at a
+    // median error of 0, so which one is kept decides how well H does between them.
+    const CtvMatrix33 start = CornersOff(s_pair->h, 800, 600, 4);
     CtvMatrix33 h = start;
     CtvImageAlgoMCM_Impl matcher;
     CtvPointMap matches;
@@ -186,6 +188,39 @@ TEST_F(SolvePyramid, SixScoredPointsFailAfterRefiningH)
     CtvPointMap scored(points.begin(), points.find(6));
     EXPECT_LT(MeanError(h, s_pair->h, scored), MeanError(start, s_pair->h, scored));
     EXPECT_EQ(matches.size(), 6u);
+}
+
+// Cameras with a focal length a few tenths of a percent off predict every point within half a
+// pixel: the full-size fit must still move to where the points are, not stay where it started.
+TEST(SolvePyramidSubPixel, AHomographyWithinHalfAPixelIsMovedToTheTruth)
+{
+    const int width = 400, height = 300;
+    // B is A scaled by 1.002 about its centre and moved by (0.3, -0.2): at most 0.8 pixels apart.
+    const CtvMatrix33 truth(1.002, 0, 0.3 - 0.002 * width / 2, 0, 1.002, -0.2 - 0.002 * height / 2, 0, 0, 1);
+    auto a = RenderGray(width, height, Texture);
+    auto b = RenderGray(width, height, [&](double x, double y) {
+        return Texture((x - truth.m02) / truth.m00, (y - truth.m12) / truth.m11);
+    });
+    CtvPointMap points;
+    for (int y = 20; y < height - 20; y += 9)
+        for (int x = 20; x < width - 20; x += 9)
+            points[static_cast<int32_t>(points.size())] = CtvVect2<double>(x, y);
+    CtvPyramid pa(a.get(), 1, false);
+    CtvPyramid pb(b.get(), 1, false);
+    CtvMatrix33 h;  // the identity
+    const double start = MeanError(h, truth, points);
+    ASSERT_GT(start, 0.3);
+    CtvImageAlgoMCM_Impl matcher;
+    CtvPointMap matches;
+    EXPECT_GT(matcher.SolvePyramid(h, pa, pb, points, matches, nullptr, nullptr, 0.0, 1, true, 1), 0.9);
+    EXPECT_LT(MeanError(h, truth, points), 0.1) << "from " << start;
+    double sum = 0.0;
+    for (const auto& [id, m] : matches) {
+        const CtvVect2<double> t = Apply(truth, points.at(id));
+        sum += std::hypot(m.x - t.x, m.y - t.y);
+    }
+    ASSERT_GT(matches.size(), points.size() * 9 / 10);
+    EXPECT_LT(sum / matches.size(), 0.2);
 }
 
 TEST(SolvePyramidSettings, CoarsestLevelSettingsAndOutlierThreshold)
