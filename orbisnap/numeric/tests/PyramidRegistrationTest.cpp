@@ -178,9 +178,7 @@ TEST_F(SolvePyramid, SixScoredPointsFailAfterRefiningH)
         points[k] = CtvVect2<double>(xs[k], ys[k]);
     points[6] = CtvVect2<double>(2, 300);  // too near the border to be matched or scored
     points[7] = CtvVect2<double>(400, 597);
-    // Far enough off that the fit is plainly better: six points tie every four-point sample at a
-    // median error of 0, so which one is kept decides how well H does between them.
-    const CtvMatrix33 start = CornersOff(s_pair->h, 800, 600, 4);
+    const CtvMatrix33 start = CornersOff(s_pair->h, 800, 600, 1.5);
     CtvMatrix33 h = start;
     CtvImageAlgoMCM_Impl matcher;
     CtvPointMap matches;
@@ -212,7 +210,11 @@ TEST(SolvePyramidSubPixel, AHomographyWithinHalfAPixelIsMovedToTheTruth)
     ASSERT_GT(start, 0.3);
     CtvImageAlgoMCM_Impl matcher;
     CtvPointMap matches;
-    EXPECT_GT(matcher.SolvePyramid(h, pa, pb, points, matches, nullptr, nullptr, 0.0, 1, true, 1), 0.9);
+    CtvMatrix33 whole = h;
+    EXPECT_GT(matcher.SolvePyramid(whole, pa, pb, points, matches, nullptr, nullptr, 0.0, 1, true, 1), 0.9);
+    EXPECT_GT(MeanError(whole, truth, points), 0.3) << "whole pixels stay where they start";
+    const CorrelationParams refined{5, 5, 0.7f, true};
+    EXPECT_GT(matcher.SolvePyramid(h, pa, pb, points, matches, &refined, nullptr, 0.0, 1, true, 1), 0.9);
     EXPECT_LT(MeanError(h, truth, points), 0.1) << "from " << start;
     double sum = 0.0;
     for (const auto& [id, m] : matches) {
