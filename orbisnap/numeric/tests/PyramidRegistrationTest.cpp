@@ -214,6 +214,7 @@ TEST(SolvePyramidSubPixel, AHomographyWithinHalfAPixelIsMovedToTheTruth)
     EXPECT_GT(matcher.SolvePyramid(whole, pa, pb, points, matches, nullptr, nullptr, 0.0, 1, true, 1), 0.9);
     EXPECT_GT(MeanError(whole, truth, points), 0.3) << "whole pixels stay where they start";
     const CorrelationParams refined{5, 5, 0.7f, true};
+    matches.clear();  // four or more would be taken as the first matches
     EXPECT_GT(matcher.SolvePyramid(h, pa, pb, points, matches, &refined, nullptr, 0.0, 1, true, 1), 0.9);
     EXPECT_LT(MeanError(h, truth, points), 0.1) << "from " << start;
     double sum = 0.0;
