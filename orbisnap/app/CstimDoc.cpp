@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "RegistrySettings.h"
 #include "RenderedPanorama.h"
@@ -594,7 +595,13 @@ bool CstimDoc::Render(int height, int mode, bool full)
         restore();
         return false;
     }
-    m_kernel.Progress().Reset();
+    // The render's own estimate of its work becomes the job, so that what it advances moves the
+    // bars bound to the progress (a job reset to no total would show nothing). The small previews
+    // during a stitch show no bar of theirs and skip the estimate, which costs as much as they do.
+    std::vector<int32_t> steps;
+    if (mode != 0)
+        m_kernel.Mosaic().ComputeRenderSteps(steps);
+    m_kernel.Progress().BeginJobWithSteps(steps, true);
     m_kernel.Mosaic().Render(true, false);
     restore();
     return m_kernel.Mosaic().IsRenderPrepared();

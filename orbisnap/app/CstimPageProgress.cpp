@@ -1,8 +1,10 @@
 #include "CstimPageProgress.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "CstimApp.h"
@@ -15,6 +17,7 @@
 #include "core/CtvStitch.h"
 #include "core/CtvShot.h"
 #include "core/Paths.h"
+#include "core/WorkerPoolScope.h"
 #include "framework/ClfLookAndFeel.h"
 #include "framework/CtqMessagePrompter.h"
 #include "image/CtvColor.h"
@@ -47,6 +50,8 @@ constexpr int kProgressForceCloseQuestion = 20000016;
 constexpr int kProgressNotAssembledMessage = 20000017;
 constexpr int kProgressFirstCreditMessage = 20007000;
 constexpr int kProgressFirstSampleResource = 158;
+// How often the page is kept drawn while a helper prepares its preview.
+constexpr std::chrono::milliseconds kPumpWhileBusyEvery{20};
 constexpr int kProgressMaxDots = 5;
 constexpr int kSampleGap = 2;  // pixels between the sample photograph's lines and their neighbours
 // The photograph stands centred on its line, raised by 11 pixels; its credit line 4 pixels under
@@ -412,10 +417,19 @@ void CstimPageProgress::RenderPreview(bool full)
 
 void CstimPageProgress::OnRendered(const CtvImage& image)
 {
-    m_renderImage.reset(static_cast<CtvImage*>(image.Clone()));
-    std::unique_ptr<CtvImageT<CtvColor>> grey = GreyColourCopy(image);
-    CtvImageFilterer_Impl<CtvColor> filterer;
-    SetPreviewImage(filterer.Smooth(*grey, 1.0f));
+    // The render of a whole circle is a large picture to copy, turn grey and smooth (tens of
+    // milliseconds): a helper does it while this thread keeps the page drawn.
+    std::unique_ptr<CtvImage> copy;
+    std::unique_ptr<CtvImage> smoothed;
+    WorkerPoolScope workers(2);
+    workers.Pool().RunPolling(1, [&](int) {
+        copy.reset(static_cast<CtvImage*>(image.Clone()));
+        const std::unique_ptr<CtvImageT<CtvColor>> grey = GreyColourCopy(image);
+        CtvImageFilterer_Impl<CtvColor> filterer;
+        smoothed.reset(filterer.Smooth(*grey, 1.0f));
+    }, [this] { Tick(); }, kPumpWhileBusyEvery);
+    m_renderImage = std::move(copy);
+    SetPreviewImage(smoothed.release());
 }
 
 void CstimPageProgress::ShowFineTuning()

@@ -329,6 +329,9 @@ void CstimPageSave::SetRendering(bool rendering)
     // stays off for the web), then show them. They are bound in the wizard dialog's group, which
     // a refresh of the page alone does not reach.
     CtvWidgetServer* server = GetWidgetServer();
+    // A new render's bar starts from the progress as it is now, not where the last one ended.
+    if (CtwWidget* bar = FindMappedItem(kProgressBarId); rendering && server && bar)
+        server->RefreshWidget(bar, 0xFFFF);
     if (!rendering && server && GetChildren())
         for (const auto& [id, child] : *GetChildren())
             server->RefreshWidget(child, 0xFFFF);

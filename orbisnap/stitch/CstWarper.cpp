@@ -1,6 +1,8 @@
 #include "CstWarper.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <deque>
@@ -70,6 +72,9 @@ constexpr int kPixelColumnsPerTask = 32;
 constexpr int kPixelRowsPerTask = 128;
 constexpr int kWriteBlock = 64;
 constexpr size_t kSumsAlignment = WorkingMemory::kAlignment;
+// While the helpers warp a region, the calling thread asks whether to go on about this often, so
+// that a progress window keeps being drawn during a long region.
+constexpr std::chrono::milliseconds kAskWhileWarpingEvery{25};
 constexpr double kFarAway = 1000000000.0;  // a squared distance no shot's centre is beyond
 
 // Progress units fit the interface's int by reporting them in slices.
@@ -986,8 +991,31 @@ bool CstWarper::WarpShots(const std::vector<int32_t>& shots, const CtvMosaic& mo
         std::vector<int> order(size_t(strips) * size_t(parts));
         for (size_t task = 0; task < order.size(); ++task)
             order[task] = static_cast<int>(task);
+        // The questions whether to go on are asked column by column once the region is warped
+        // (below), in an order no thread count changes. While the helpers work, the calling
+        // thread may ask some of them early: only questions of outcomes already final (a first
+        // run with every image at hand, or the second run), each then left out of the replay in
+        // its turn, so that the questions and amounts reported stay the same whatever the timing.
+        // A stop answered early takes effect where its question stood.
+        std::atomic<int64_t> earned{0};
+        int64_t askedEarly = 0;
+        bool refusedEarly = false;
+        bool mayAskEarly = false;
+        auto lastAsked = std::chrono::steady_clock::now();
+        auto askEarly = [&] {
+            const auto now = std::chrono::steady_clock::now();
+            if (!mayAskEarly || refusedEarly || now - lastAsked < kAskWhileWarpingEvery ||
+                askedEarly >= earned.load(std::memory_order_acquire))
+                return;
+            ++askedEarly;
+            refusedEarly = !Continue();
+            lastAsked = std::chrono::steady_clock::now();
+        };
         auto run = [&](bool again) {
-            workers.Run(strips * parts, [&](int taken) {
+            mayAskEarly = !counting && (again || std::all_of(warps.begin(), warps.end(), [](const auto& warp) {
+                return warp->Source().image != nullptr;
+            }));
+            workers.Pool().RunPolling(strips * parts, [&](int taken) {
                 const int task = order[size_t(taken)];
                 const int strip = task / parts, part = task % parts;
                 const int32_t y0 = region.y0 + part * rowsPerTask;
@@ -1009,6 +1037,7 @@ bool CstWarper::WarpShots(const std::vector<int32_t>& shots, const CtvMosaic& mo
                 }
                 // Whether a column of the block stopped for a shot's image in the first run.
                 bool waited = false;
+                int64_t questions = 0;  // of the outcomes worked here
                 for (int i = strip * perTask; i < std::min(columns, (strip + 1) * perTask); ++i) {
                     const int32_t x = region.x0 + i * step;
                     for (size_t w = 0; w < warps.size(); ++w) {
@@ -1020,10 +1049,13 @@ bool CstWarper::WarpShots(const std::vector<int32_t>& shots, const CtvMosaic& mo
                         }
                         outcome = cells ? warps[w]->CellColumn(x, y0, y1, area, target)
                                         : warps[w]->PixelColumn(x, y0, y1, area, target);
+                        questions += outcome.progress.continues;
                         if (!again)
                             waited = waited || outcome.needsImage;
                     }
                 }
+                if (mayAskEarly)
+                    earned.fetch_add(questions, std::memory_order_release);
                 // The sums are final after the first run where no column waited, else after the
                 // second.
                 if (blocks && blocks->finish && waited == again) {
@@ -1034,7 +1066,7 @@ bool CstWarper::WarpShots(const std::vector<int32_t>& shots, const CtvMosaic& mo
                     std::lock_guard<std::mutex> guard(stockLock);
                     stock.push_back(std::move(own));
                 }
-            });
+            }, askEarly, kAskWhileWarpingEvery);
         };
         // First without the images; the columns that reach a shot are worked again with its image.
         run(false);
@@ -1079,8 +1111,14 @@ bool CstWarper::WarpShots(const std::vector<int32_t>& shots, const CtvMosaic& mo
                 if (counting)
                     AddSaturating(counter, outcome.counted);
                 ReportAdvance(*this, outcome.progress.advance);
-                for (int32_t k = 0; k < outcome.progress.continues; ++k)
+                for (int32_t k = 0; k < outcome.progress.continues; ++k) {
+                    if (askedEarly > 0) {
+                        if (--askedEarly == 0 && refusedEarly)
+                            throw WorkCancelled();
+                        continue;
+                    }
                     AskToGoOn(*this);
+                }
             }
         }
         return true;

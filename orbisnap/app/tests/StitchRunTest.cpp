@@ -3,9 +3,11 @@
 // links reaching the stitch, and a render of the output page cancelled.
 #include "WizardFixture.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,7 @@
 #include "kernel/CtvProgressNotifier.h"
 #include "kernel/KernelNotifierFamilies.h"
 #include "mosaic/MosaicNotifierFamilies.h"
+#include "widgets/CtwProgressCtrl.h"
 #include "win/WinPath.h"
 #include "win/WinWindow.h"
 
@@ -306,6 +309,36 @@ TEST_F(StitchRun, ACancelledRenderOnTheOutputPageLeavesNoImageAndSaveRearms)
     Run();
     EXPECT_TRUE(clicked);
     EXPECT_TRUE(driver.CommonDialogs().empty());  // nothing to save, so no file is asked for
+}
+
+TEST_F(StitchRun, TheRenderingBarFollowsTheRenderOfTheOutputPage)
+{
+    LoadOnPanoramaPage(TwoViews());
+    ClickProcess();
+    driver.Then([] {
+        ASSERT_EQ(CurrentPage(), 5);
+        Page(5)->GotoPage(6);
+    });
+    // What the bar shows at every report of the render.
+    std::vector<double> shown;
+    Watch([&](const CtvNotifier& notifier) {
+        if (CstimApp::GetRenderPhase() != 2 || !dynamic_cast<const CtvProgressNotifier*>(&notifier))
+            return;
+        auto* bar = dynamic_cast<CtwProgressCtrl*>(Page(6)->FindMappedItem(CstimPageSave::kProgressBarId));
+        ASSERT_NE(bar, nullptr);
+        shown.push_back(bar->GetProgress());
+    });
+    ClickButton([] { return CstimPageSave::kSaveId; });
+    driver.AnswerFileDialog({work.Posix("web.jpg")});
+    driver.AnswerMessageBox(IDOK, std::string("File saved successfully."));
+    driver.Then([] { EXPECT_NE(dynamic_cast<CstimPageSave*>(Page(6))->GetWebImage(), nullptr); });
+    Run();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
+    EXPECT_LT(shown.front(), 20);
+    EXPECT_GT(shown.back(), 80);
+    // It moves in steps a person sees, not in one jump at the end.
+    EXPECT_GE(std::set<double>(shown.begin(), shown.end()).size(), 5u);
 }
 
 TEST_F(StitchRun, QuitDuringARenderOfTheOutputPageStopsIt)

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -488,6 +489,23 @@ TEST(FileDialog, HookRefusalKeepsTheDialogOpen)
     EXPECT_FALSE(GetOpenFileNameA(&request.ofn));
     EXPECT_EQ(std::count(log.notices.begin(), log.notices.end(), CDN_FILEOK), 1);
     HookLog::Current() = nullptr;
+}
+
+TEST(FileDialog, AFailureThrownWhileItWaitsTakesTheDialogAlong)
+{
+    // The driver throws when a dialog waits for input the test did not script; the dialog's
+    // data lives in the frame the exception leaves, so the window must not outlive it.
+    win::testing::Driver driver;
+    HWND owner = CreateWindowExA(0, "Static", "Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100, nullptr,
+                                 nullptr, nullptr, nullptr);
+    ASSERT_NE(owner, nullptr);
+    OpenRequest request("All\0*.*\0", OFN_OVERWRITEPROMPT);
+    request.ofn.hwndOwner = owner;
+    request.ofn.lpstrTitle = "Unscripted";
+    EXPECT_THROW(GetSaveFileNameA(&request.ofn), std::runtime_error);
+    EXPECT_EQ(driver.FindTopLevel("#32770", "Unscripted"), nullptr);
+    EXPECT_TRUE(IsWindowEnabled(owner));
+    DestroyWindow(owner);
 }
 
 TEST(FileDialog, ChildTemplateSitsBelowTheStandardControls)

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <limits>
 
 #include "../controls/ControlSupport.h"
@@ -371,6 +372,24 @@ INT_PTR RunDialogBox(HINSTANCE instance, const void* bytes, size_t size, HWND ow
         return -1;
     }
     INT_PTR result = -1;
+    // A failure thrown out of the loop (a test driver's) must not leave the dialog behind: its
+    // procedure reads data in the caller's frame, which the unwinding is about to release.
+    struct Unwinding {
+        HWND dialog;
+        const std::shared_ptr<DialogState>& state;
+        const int exceptions = std::uncaught_exceptions();
+        ~Unwinding()
+        {
+            if (std::uncaught_exceptions() <= exceptions)
+                return;
+            if (state->disabledOwner) {
+                EnableWindow(state->disabledOwner, TRUE);
+                state->disabledOwner = nullptr;
+            }
+            if (IsWindow(dialog))
+                DestroyWindow(dialog);
+        }
+    } unwinding{dialog, state};
     if (!state->ended) {
         // The dialog appears, whatever its template's WS_VISIBLE, once the messages its
         // initialisation posted are handled: the first time the queue is empty.

@@ -7,11 +7,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <functional>
 #include <map>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -55,6 +57,10 @@ constexpr int kXdndVersion = 5;
 constexpr int kClipboardTimeoutMilliseconds = 1000;
 constexpr int kLargestWindowSide = 16384;  // X's limit is 32767; no screen is near either
 constexpr int kLargestIconSide = 256;  // icons larger than any desktop shows are left out
+// A loop that only looks at its queue (long work pumping between its steps) may look a hundred
+// times a millisecond: the connection is read at most this often then, events already read are
+// taken at every look. Far below what a person can notice.
+constexpr std::chrono::microseconds kLookInterval{1000};
 
 using XWindow = ::Window;
 
@@ -163,6 +169,11 @@ struct PresenterState : detail::DisplayLink {
     Drag drag;
     std::function<void()> frameObserver;
     bool pixelsSent = false;  // since the last frame
+    std::chrono::steady_clock::time_point lastRead;  // of the connection, by Wait
+    // The thread that waits on the display: it cannot be inside a Wait while it wakes one, but it
+    // may post between looking at its queue and waiting, so its next Wait must not block.
+    std::atomic<std::thread::id> waiter;
+    bool wokenByWaiter = false;  // touched by the waiting thread only
 
     ~PresenterState() override { Close(); }
 
@@ -846,6 +857,13 @@ struct PresenterState : detail::DisplayLink {
     {
         if (!Usable())
             return;
+        waiter.store(std::this_thread::get_id(), std::memory_order_relaxed);
+        if (std::exchange(wokenByWaiter, false))
+            milliseconds = 0;
+        const auto now = std::chrono::steady_clock::now();
+        if (milliseconds == 0 && now - lastRead < kLookInterval && XEventsQueued(display, QueuedAlready) == 0)
+            return;
+        lastRead = now;
         if (XPending(display) == 0 && milliseconds != 0) {
             pollfd fds[2] = {{ConnectionNumber(display), POLLIN, 0}, {wakeFd, POLLIN, 0}};
             const int timeout = milliseconds < 0 ? -1 : static_cast<int>(std::min<int64_t>(milliseconds, 1 << 30));
@@ -860,6 +878,12 @@ struct PresenterState : detail::DisplayLink {
 
     void Wake() override
     {
+        // A post from the thread that waits (its own timers and messages) needs no wake-up call,
+        // only its next Wait kept from blocking.
+        if (waiter.load(std::memory_order_relaxed) == std::this_thread::get_id()) {
+            wokenByWaiter = true;
+            return;
+        }
         if (wakeFd >= 0) {
             const uint64_t one = 1;
             [[maybe_unused]] const ssize_t put = write(wakeFd, &one, sizeof one);
