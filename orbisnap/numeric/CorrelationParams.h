@@ -7,6 +7,9 @@ struct CorrelationParams {
     int32_t searchRadius;  // S: offsets -S .. S pixels are tried in both directions, in A's frame
     int32_t halfWindow;  // n: the correlation window is (2n + 1) x (2n + 1) pixels
     float minScore;  // a point matches only when its best correlation is strictly greater
+    // The best offset refined below a pixel by a quadratic through its neighbours' scores (see
+    // RefinedOffset); whole pixels otherwise.
+    bool subPixel = false;
 };
 
 struct PointMatchStats {

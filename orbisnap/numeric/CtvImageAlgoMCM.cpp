@@ -115,6 +115,8 @@ CtvImageAlgoMCM::SolveOutcome CtvImageAlgoMCM::SolvePyramidAlone(CtvMatrix33& h,
         };
         CorrelationParams s =
             settings && level == levelCount - 1 ? CoarsestLevelSettings(*settings, levelCount) : kFinerLevelSettings;
+        // Only at full size, and when the caller asks: its matches are refined below a pixel.
+        s.subPixel = level == 0 && settings && settings->subPixel;
         if (m.size() < 4 && !levelAccepted(match(s), s))
             return outcome;
         ++outcome.continueCalls;

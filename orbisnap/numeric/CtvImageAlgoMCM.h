@@ -31,7 +31,8 @@ public:
     // to 0. Points are positions in the first image at the coarsest level; matches, their partners
     // in the second, when some are known (four or more skip the matching of mode 0). settings, when
     // given, apply to the coarsest level, their search radius divided by 2^(levelCount - 1); other
-    // levels match with {5, 5, 0.7}.
+    // levels match with {5, 5, 0.7}. Their subPixel refines the matches of level 0 below a pixel
+    // (whole pixels leave an H that starts within half a pixel of the truth where it started).
     //   mode 0: matches once, then only fits and scales them up;
     //   mode 1: after each level's first fit, matches again and fits again;
     //   mode 2: as mode 1 on the coarsest level only, then scales the result to level 0.

@@ -172,8 +172,11 @@ int MatchPointByCorrelation(const CtvVect2<double>& point, const CtvMatrix33& h,
     const int s = params.searchRadius;
     FillWarpCache(cache, imageB, window.x0 - s, window.y0 - s, window.x0 + 2 * n + s, window.y0 + 2 * n + s, h, s);
     const CorrelationResult found = CorrelateWindow(imageA, cache, window, params);
-    if (found.matched)
-        position = Map(h, point.x + found.bx - s, point.y + found.by - s);
+    if (found.matched) {
+        double x = 0.0, y = 0.0;
+        RefinedOffset(imageA, cache, window, params, found, x, y);
+        position = Map(h, point.x + x - s, point.y + y - s);
+    }
     score = static_cast<float>(found.best);
     return found.matched ? kMatched : kLowScore;
 }
@@ -233,8 +236,11 @@ PointMatchStats MatchPointSetFloat(const CtvPointMap& points, const CtvMatrix33&
                 const CorrelationResult found = CorrelateWindow(imageA, cache, windows[k], params);
                 result.status = found.matched ? kMatched : kLowScore;
                 result.score = static_cast<float>(found.best);
-                if (found.matched)
-                    result.position = Map(h, p.x + found.bx - s, p.y + found.by - s);
+                if (found.matched) {
+                    double x = 0.0, y = 0.0;
+                    RefinedOffset(imageA, cache, windows[k], params, found, x, y);
+                    result.position = Map(h, p.x + x - s, p.y + y - s);
+                }
             }
         });
     }

@@ -325,3 +325,65 @@ CorrelationResult CorrelateWindow(const WindowCorrelationImage& imageA, const Wi
         }
     return result;
 }
+
+namespace {
+
+// Where the parabola through (-1, below), (0, peak), (1, above) has its top; 0 when it does not
+// bend down. A peak that is the best of the three lands within half a pixel.
+double ParabolaTop(double below, double peak, double above)
+{
+    const double bend = below - 2.0 * peak + above;
+    if (!(bend < 0.0))
+        return 0.0;
+    return std::clamp(0.5 * (below - above) / bend, -0.5, 0.5);
+}
+
+}  // namespace
+
+void RefinedOffset(const WindowCorrelationImage& imageA, const WindowCorrelationImage& cache,
+    const CorrelationWindow& window, const CorrelationParams& params, const CorrelationResult& found, double& x,
+    double& y)
+{
+    x = found.bx;
+    y = found.by;
+    if (!params.subPixel || !found.matched)
+        return;
+    const int side = 2 * params.halfWindow + 1;
+    const int last = 2 * params.searchRadius;
+    const double inverseCount = 1.0 / (double(side) * side);
+    CentredWindow a;
+    CentreWindow(imageA, window, side, inverseCount, a);
+    // The scores of the 3 x 3 offsets around the best one, f[1][1] the best; known[j][i] false
+    // where an offset lies outside the search or is skipped.
+    double f[3][3] = {};
+    bool known[3][3] = {};
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) {
+            const int dx = found.bx + i - 1, dy = found.by + j - 1;
+            known[j][i] = dx >= 0 && dy >= 0 && dx <= last && dy <= last
+                && ExactScore(cache, window, dx, dy, side, inverseCount, a, f[j][i]);
+        }
+    f[1][1] = found.best;
+    known[1][1] = true;
+    bool all = true;
+    for (const auto& row : known)
+        for (bool k : row)
+            all = all && k;
+    if (all) {
+        // The quadratic through the nine scores by least squares: its slopes, bends and twist. A
+        // peak stretched across the axes needs the twist, which parabolas along each axis miss.
+        const double gx = (f[1][2] - f[1][0]) / 2.0, gy = (f[2][1] - f[0][1]) / 2.0;
+        const double xx = f[1][2] - 2.0 * f[1][1] + f[1][0], yy = f[2][1] - 2.0 * f[1][1] + f[0][1];
+        const double xy = (f[2][2] - f[2][0] - f[0][2] + f[0][0]) / 4.0;
+        const double determinant = xx * yy - xy * xy;
+        if (xx < 0.0 && determinant > 0.0) {
+            x += std::clamp((xy * gy - yy * gx) / determinant, -0.5, 0.5);
+            y += std::clamp((xy * gx - xx * gy) / determinant, -0.5, 0.5);
+            return;
+        }
+    }
+    if (known[1][0] && known[1][2])
+        x += ParabolaTop(f[1][0], f[1][1], f[1][2]);
+    if (known[0][1] && known[2][1])
+        y += ParabolaTop(f[0][1], f[1][1], f[2][1]);
+}

@@ -34,3 +34,12 @@ CorrelationResult CorrelateWindowExhaustive(const CtvImageT<CtvGrayT<float>>& im
 // The same answer, screening the offsets first.
 CorrelationResult CorrelateWindow(const CtvImageT<CtvGrayT<float>>& imageA, const CtvImageT<CtvGrayT<float>>& cache,
     const CorrelationWindow& window, const CorrelationParams& params);
+
+// The matched offset of `found` with params.subPixel refined below a pixel: the top of the
+// quadratic through the scores of the best offset and its eight neighbours, or, where some of
+// them lie outside the search or are skipped, of the parabola along each axis that has both its
+// neighbours; within half a pixel of the best offset. An axis stays whole where the scores do not
+// bend down. Without subPixel, or unmatched, (bx, by) as they are.
+void RefinedOffset(const CtvImageT<CtvGrayT<float>>& imageA, const CtvImageT<CtvGrayT<float>>& cache,
+    const CorrelationWindow& window, const CorrelationParams& params, const CorrelationResult& found, double& x,
+    double& y);

@@ -31,6 +31,9 @@ constexpr int kNarrowWindowDivisor = 20;
 constexpr int kTestWindowDivisor = 80;
 constexpr int32_t kHalfWindow = 6;
 constexpr float kMinimumScore = 0.6f;
+// The final re-match from the shot's points: the correlation's peaks refined below a pixel, so
+// that the cameras' adjustment sees where the points lie and not where the cameras put them.
+constexpr CorrelationParams kRefinedMatch{5, 5, 0.7f, true};
 // A test registration answers yes above this correlation.
 constexpr double kTestScore = 0.4;
 constexpr double kFailedScore = -2.0;
@@ -126,7 +129,7 @@ bool RegisterPair(CtvImageAlgoMCM& matcher, const CtvMosaic& mosaic, int32_t sho
 
     matches.clear();
     const double refined = matcher.SolvePyramid(h, shotPyramid, otherPyramid, RoundedPoints(points), matches,
-        nullptr, AcceptStrict, ratio, 1, true, 1);
+        &kRefinedMatch, AcceptStrict, ratio, 1, true, 1);
     matcher.Continue();
     if (refined == kFailedScore)
         return false;

@@ -363,7 +363,8 @@ TEST_F(StitchRequests, FlyingToTheSelectedShotEndsLookingAtIt)
     double looked[3][3], rotation[3][3];
     ToArray(stitch->referenceCamera.rotation, looked);
     ToArray(Camera(database(), shots[1]).rotation, rotation);
-    EXPECT_NEAR(RelativeAngle(looked, rotation), 0, 1e-6);
+    // The angle comes from an arccosine near 1, where one rounding of the trace is 1.2e-6 degrees.
+    EXPECT_NEAR(RelativeAngle(looked, rotation), 0, 1e-5);
 }
 
 TEST_F(StitchRequests, RequestsWithoutACurrentStitchDoNothing)

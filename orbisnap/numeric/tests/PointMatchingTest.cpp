@@ -115,6 +115,41 @@ TEST(MatchPointSet, TruePositionsAreFoundWithinTheSearchRadiusAndOffsetsTouching
     }
 }
 
+TEST(MatchPointSet, SubPixelPeaksFindFractionalShiftsThatWholePixelsRoundAway)
+{
+    // B is A moved by a shift with a fractional part: whole-pixel matching leaves every point off
+    // by that fraction, the refined peak lands within a tenth of a pixel.
+    const auto a = ToFloat(*RenderGray(120, 100, Texture));
+    struct Case {
+        double dx, dy;
+    };
+    const Case cases[] = {{0.3, -0.4}, {-0.45, 0.2}, {2.3, 1.7}, {0.0, 0.0}};
+    for (const Case& c : cases) {
+        const auto b =
+            ToFloat(*RenderGray(120, 100, [&c](double x, double y) { return Texture(x - c.dx, y - c.dy); }));
+        CtvPointMap points;
+        for (int y = 20; y <= 80; y += 10)
+            for (int x = 20; x <= 100; x += 10)
+                points[static_cast<int32_t>(points.size())] = CtvVect2<double>(x, y);
+        for (bool subPixel : {false, true}) {
+            CtvPointMap matched;
+            const CorrelationParams params{5, 5, 0.7f, subPixel};
+            MatchPointSetFloat(points, kPointMatchingIdentity, *a, *b, params, matched);
+            ASSERT_EQ(matched.size(), points.size()) << c.dx << ", " << c.dy;
+            double sum = 0.0;
+            for (const auto& [id, p] : points)
+                sum += Distance(matched.at(id), p + CtvVect2<double>(c.dx, c.dy));
+            const double mean = sum / points.size();
+            const double wholeError = std::hypot(c.dx - std::round(c.dx), c.dy - std::round(c.dy));
+            if (subPixel) {
+                EXPECT_LT(mean, 0.15) << c.dx << ", " << c.dy;
+            } else {
+                EXPECT_GE(mean, 0.9 * wholeError) << c.dx << ", " << c.dy;
+            }
+        }
+    }
+}
+
 TEST(MatchPointSet, MirroringHomographyRejectsEveryPoint)
 {
     const auto a = ToFloat(*RenderGray(80, 60, Texture));

@@ -188,6 +188,44 @@ TEST_F(SolvePyramid, SixScoredPointsFailAfterRefiningH)
     EXPECT_EQ(matches.size(), 6u);
 }
 
+// Cameras with a focal length a few tenths of a percent off predict every point within half a
+// pixel: the full-size fit must still move to where the points are, not stay where it started.
+TEST(SolvePyramidSubPixel, AHomographyWithinHalfAPixelIsMovedToTheTruth)
+{
+    const int width = 400, height = 300;
+    // B is A scaled by 1.002 about its centre and moved by (0.3, -0.2): at most 0.8 pixels apart.
+    const CtvMatrix33 truth(1.002, 0, 0.3 - 0.002 * width / 2, 0, 1.002, -0.2 - 0.002 * height / 2, 0, 0, 1);
+    auto a = RenderGray(width, height, Texture);
+    auto b = RenderGray(width, height, [&](double x, double y) {
+        return Texture((x - truth.m02) / truth.m00, (y - truth.m12) / truth.m11);
+    });
+    CtvPointMap points;
+    for (int y = 20; y < height - 20; y += 9)
+        for (int x = 20; x < width - 20; x += 9)
+            points[static_cast<int32_t>(points.size())] = CtvVect2<double>(x, y);
+    CtvPyramid pa(a.get(), 1, false);
+    CtvPyramid pb(b.get(), 1, false);
+    CtvMatrix33 h;  // the identity
+    const double start = MeanError(h, truth, points);
+    ASSERT_GT(start, 0.3);
+    CtvImageAlgoMCM_Impl matcher;
+    CtvPointMap matches;
+    CtvMatrix33 whole = h;
+    EXPECT_GT(matcher.SolvePyramid(whole, pa, pb, points, matches, nullptr, nullptr, 0.0, 1, true, 1), 0.9);
+    EXPECT_GT(MeanError(whole, truth, points), 0.3) << "whole pixels stay where they start";
+    const CorrelationParams refined{5, 5, 0.7f, true};
+    matches.clear();  // four or more would be taken as the first matches
+    EXPECT_GT(matcher.SolvePyramid(h, pa, pb, points, matches, &refined, nullptr, 0.0, 1, true, 1), 0.9);
+    EXPECT_LT(MeanError(h, truth, points), 0.1) << "from " << start;
+    double sum = 0.0;
+    for (const auto& [id, m] : matches) {
+        const CtvVect2<double> t = Apply(truth, points.at(id));
+        sum += std::hypot(m.x - t.x, m.y - t.y);
+    }
+    ASSERT_GT(matches.size(), points.size() * 9 / 10);
+    EXPECT_LT(sum / matches.size(), 0.2);
+}
+
 TEST(SolvePyramidSettings, CoarsestLevelSettingsAndOutlierThreshold)
 {
     struct Case {

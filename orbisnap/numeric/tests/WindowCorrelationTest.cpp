@@ -106,4 +106,38 @@ TEST(CorrelateWindow, FindsTheShiftOfATexturedWindow)
     EXPECT_GT(found.best, 0.999);
 }
 
+// The refined offset moves the best one by the cache's fraction of a pixel, but never past an
+// offset the search did not cover, and not at all unless asked.
+TEST(RefinedOffset, FindsTheFractionInsideTheSearchAndStaysWholeAtItsBorder)
+{
+    constexpr int kRadius = 4;
+    // Spots rather than stripes: a peak that is sharp across both axes.
+    const auto spots = [](double x, double y) {
+        return 128 + 60 * std::sin(0.5 * x + 0.2) * std::cos(0.45 * y - 0.3) + 30 * std::sin(0.21 * x + 0.27 * y);
+    };
+    const FloatImage a = Fill([&](int x, int y) { return static_cast<float>(spots(x, y)); });
+    struct Case {
+        const char* what;
+        double shiftX, shiftY;  // A's content lies this far into the cache, from the search's start
+        bool subPixel;
+        double x, y, tolerance;  // the expected offset
+    };
+    const Case cases[] = {
+        {"inside", kRadius + 0.3, kRadius - 0.4, true, kRadius + 0.3, kRadius - 0.4, 0.08},
+        {"whole pixels unless asked", kRadius + 0.3, kRadius - 0.4, false, kRadius, kRadius, 0.0},
+        {"at the right border", 2 * kRadius + 0.3, kRadius + 0.2, true, 2 * kRadius, kRadius + 0.2, 0.08},
+    };
+    for (const Case& c : cases) {
+        const FloatImage cache =
+            Fill([&](int x, int y) { return static_cast<float>(spots(x - c.shiftX, y - c.shiftY)); });
+        const CorrelationParams params{kRadius, 5, 0.5f, c.subPixel};
+        const CorrelationResult found = CorrelateWindow(a, cache, kWindow, params);
+        ASSERT_TRUE(found.matched) << c.what;
+        double x = -1.0, y = -1.0;
+        RefinedOffset(a, cache, kWindow, params, found, x, y);
+        EXPECT_NEAR(x, c.x, c.tolerance) << c.what;
+        EXPECT_NEAR(y, c.y, c.tolerance) << c.what;
+    }
+}
+
 }  // namespace
