@@ -1,7 +1,8 @@
 // Cost of the image analysis before shots are placed: the Harris response and its non-maximum
 // suppression on a large photograph, the search for a suppression radius that gives 400 points,
 // correlation matching of 400 points, and one coarse-to-fine registration of a pair. Each runs on a
-// pool of one thread per processor, as the engine's operations do with their default setting.
+// pool of one thread per processor, as the engine's operations do with their default setting. The
+// correlation of one window over its search, what the matching does per point, runs on one thread.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include "framework/CtvPyramid.h"
 #include "numeric/HarrisPoints.h"
 #include "numeric/PointMatching.h"
+#include "numeric/WindowCorrelation.h"
 #include "core/WorkerPoolScope.h"
 
 namespace {
@@ -129,6 +131,33 @@ void BM_MatchPointSet400(benchmark::State& state)
     state.counters["points"] = static_cast<double>(points.size());
 }
 BENCHMARK(BM_MatchPointSet400)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Windows of 11 x 11 over searches of 5 and 10 pixels (the registrations' narrow and wide ones),
+// every window of a textured pair shifted by a few pixels.
+void BM_CorrelateWindow(benchmark::State& state)
+{
+    const int radius = static_cast<int>(state.range(0));
+    const CorrelationParams params{radius, 5, 0.7f};
+    const auto a = NoiseImage(256, 256, 4);
+    const auto b = Warped(*a, CtvMatrix33(1, 0, 3, 0, 1, -2, 0, 0, 1));
+    CtvImageT<CtvGrayT<float>> imageA(a->GetWidth(), a->GetHeight(), false);
+    CtvImageT<CtvGrayT<float>> cache(b->GetWidth(), b->GetHeight(), false);
+    for (int y = 0; y < a->GetHeight(); ++y)
+        for (int x = 0; x < a->GetWidth(); ++x) {
+            imageA.Row(y)[x].value = a->Row(y)[x].value;
+            cache.Row(y)[x].value = b->Row(y)[x].value;
+        }
+    std::vector<CorrelationWindow> windows;
+    const int reach = 2 * radius + 2 * params.halfWindow + 1;
+    for (int y = 0; y + reach < a->GetHeight(); y += 7)
+        for (int x = 0; x + reach < a->GetWidth(); x += 7)
+            windows.push_back({x, y});
+    for (auto _ : state)
+        for (const CorrelationWindow& window : windows)
+            benchmark::DoNotOptimize(CorrelateWindow(imageA, cache, window, params).best);
+    state.counters["windows"] = static_cast<double>(windows.size());
+}
+BENCHMARK(BM_CorrelateWindow)->Arg(5)->Arg(10)->Unit(benchmark::kMillisecond);
 
 void BM_SolvePyramidThreeLevels(benchmark::State& state)
 {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "image/CtvImageT.h"
@@ -89,12 +90,21 @@ struct ScreeningScratch {
     std::vector<double> columnSums, columnSquares;  // per row offset and region column
     std::vector<unsigned char> columnOutside;
     std::vector<double> cross;  // per offset, padded rows
+    std::vector<double> windowSums, windowSquares;  // per offset of a row
+    std::vector<unsigned char> windowOutside;
     std::vector<double> upper;  // per offset: a bound above its score
     std::vector<unsigned char> state;  // per offset
 };
 
-// Offsets whose cross sums are kept in registers together.
-constexpr int kCrossBlock = 4;
+// The cross sums are kept in registers for a block of this many neighbouring offsets of a row,
+// over kCrossRows rows of offsets at a time: enough independent sums to keep the processor's
+// adders busy, few enough to stay in its registers.
+constexpr int kLanes = 4;
+constexpr int kCrossVectors = 2;
+constexpr int kCrossBlock = kLanes * kCrossVectors;
+constexpr int kCrossRows = 2;
+// Four offsets' sums side by side: one register with AVX2, two without.
+using CrossLanes = double __attribute__((vector_size(kLanes * sizeof(double))));
 constexpr float kLargestFloat = 3.4028234663852886e38f;  // the largest finite float
 
 enum OffsetState : unsigned char { kSkipped, kBounded, kUnknown };
@@ -163,8 +173,14 @@ CorrelationResult CorrelateWindowExhaustive(const WindowCorrelationImage& imageA
     return result;
 }
 
-CorrelationResult CorrelateWindow(const WindowCorrelationImage& imageA, const WindowCorrelationImage& cache,
-    const CorrelationWindow& window, const CorrelationParams& params)
+namespace {
+
+// The fast form's work, written once and compiled for any x86-64 processor and for those with AVX2,
+// whose wider registers take more offsets' sums at once. Its scores are the plain form's either way:
+// the sums that choose are computed in the plain order, without fused multiply-adds.
+[[gnu::always_inline]] inline CorrelationResult ScreenAndCorrelate(const WindowCorrelationImage& imageA,
+    const WindowCorrelationImage& cache, const CorrelationWindow& window, const CorrelationParams& params,
+    ScreeningScratch& scratch)
 {
     const int n = params.halfWindow;
     const int s = params.searchRadius;
@@ -173,16 +189,16 @@ CorrelationResult CorrelateWindow(const WindowCorrelationImage& imageA, const Wi
     const int span = side + 2 * s;  // the region's side
     const double count = double(side) * side;
     const double inverseCount = 1.0 / count;
-    // Scratch kept per thread: the pair loops call this for every point.
-    thread_local ScreeningScratch scratch;
     CentredWindow& a = scratch.a;
     CentreWindow(imageA, window, side, inverseCount, a);
 
     // The region as doubles, its outside markers and its largest magnitude; a value that is not a
     // finite number leaves no bound to screen by. Rows are padded with zeros for the cross sums,
-    // which read a few columns past the region.
+    // which read a few columns past the region, and rows of zeros follow for their last block of
+    // rows.
     const int regionStride = span + kCrossBlock;
-    const size_t regionSize = static_cast<size_t>(span) * regionStride;
+    const int regionRows = span + kCrossRows - 1;
+    const size_t regionSize = static_cast<size_t>(regionRows) * regionStride;
     scratch.region.resize(regionSize);
     scratch.regionOutside.resize(regionSize);
     double largest = 0.0;
@@ -208,6 +224,7 @@ CorrelationResult CorrelateWindow(const WindowCorrelationImage& imageA, const Wi
     }
     if (!finite)
         return CorrelateWindowExhaustive(imageA, cache, window, params);
+    std::fill(scratch.region.begin() + static_cast<std::ptrdiff_t>(span) * regionStride, scratch.region.end(), 0.0);
 
     // Sums over the window at every offset, columns first: of the values, of their squares, and
     // whether an outside marker lies in it.
@@ -215,40 +232,50 @@ CorrelationResult CorrelateWindow(const WindowCorrelationImage& imageA, const Wi
     scratch.columnSums.assign(columns, 0.0);
     scratch.columnSquares.assign(columns, 0.0);
     scratch.columnOutside.assign(columns, 0);
+    // The markers apart from the sums, so that each loop runs on whole registers of its type.
     for (int dy = 0; dy < offsets; ++dy) {
-        double* sums = scratch.columnSums.data() + static_cast<size_t>(dy) * span;
-        double* squares = scratch.columnSquares.data() + static_cast<size_t>(dy) * span;
-        unsigned char* outside = scratch.columnOutside.data() + static_cast<size_t>(dy) * span;
+        double* __restrict sums = scratch.columnSums.data() + static_cast<size_t>(dy) * span;
+        double* __restrict squares = scratch.columnSquares.data() + static_cast<size_t>(dy) * span;
+        unsigned char* __restrict outside = scratch.columnOutside.data() + static_cast<size_t>(dy) * span;
         for (int r = 0; r < side; ++r) {
-            const double* values = scratch.region.data() + static_cast<size_t>(dy + r) * regionStride;
-            const unsigned char* marks = scratch.regionOutside.data() + static_cast<size_t>(dy + r) * regionStride;
+            const double* __restrict values = scratch.region.data() + static_cast<size_t>(dy + r) * regionStride;
             for (int c = 0; c < span; ++c) {
                 sums[c] += values[c];
                 squares[c] += values[c] * values[c];
-                outside[c] |= marks[c];
             }
+        }
+        for (int r = 0; r < side; ++r) {
+            const unsigned char* __restrict marks =
+                scratch.regionOutside.data() + static_cast<size_t>(dy + r) * regionStride;
+            for (int c = 0; c < span; ++c)
+                outside[c] |= marks[c];
         }
     }
 
     // The cross sums of A's centred window with the raw region, kCrossBlock neighbouring offsets of
-    // a row at a time in registers.
+    // kCrossRows rows at a time in registers.
     const int stride = (offsets + kCrossBlock - 1) / kCrossBlock * kCrossBlock;
-    scratch.cross.resize(static_cast<size_t>(offsets) * stride);
-    for (int dy = 0; dy < offsets; ++dy) {
-        double* cross = scratch.cross.data() + static_cast<size_t>(dy) * stride;
+    const int crossRows = (offsets + kCrossRows - 1) / kCrossRows * kCrossRows;
+    scratch.cross.resize(static_cast<size_t>(crossRows) * stride);
+    for (int dy = 0; dy < offsets; dy += kCrossRows) {
         for (int dx0 = 0; dx0 < offsets; dx0 += kCrossBlock) {
-            double sums[kCrossBlock] = {};
+            CrossLanes sums[kCrossRows][kCrossVectors] = {};
             for (int r = 0; r < side; ++r) {
                 const double* centred = a.values.data() + static_cast<size_t>(r) * side;
                 const double* values = scratch.region.data() + static_cast<size_t>(dy + r) * regionStride + dx0;
                 for (int c = 0; c < side; ++c) {
-                    const double factor = centred[c];
-                    for (int k = 0; k < kCrossBlock; ++k)
-                        sums[k] += factor * values[c + k];
+                    const CrossLanes factor = CrossLanes{} + centred[c];
+                    for (int j = 0; j < kCrossRows; ++j)
+                        for (int v = 0; v < kCrossVectors; ++v) {
+                            CrossLanes lanes;
+                            std::memcpy(&lanes, values + static_cast<size_t>(j) * regionStride + c + v * kLanes,
+                                sizeof lanes);
+                            sums[j][v] += factor * lanes;
+                        }
                 }
             }
-            for (int k = 0; k < kCrossBlock; ++k)
-                cross[dx0 + k] = sums[k];
+            for (int j = 0; j < kCrossRows; ++j)
+                std::memcpy(scratch.cross.data() + static_cast<size_t>(dy + j) * stride + dx0, sums[j], sizeof sums[j]);
         }
     }
 
@@ -261,25 +288,39 @@ CorrelationResult CorrelateWindow(const WindowCorrelationImage& imageA, const Wi
     const size_t offsetCount = static_cast<size_t>(offsets) * offsets;
     scratch.upper.resize(offsetCount);
     scratch.state.resize(offsetCount);
+    scratch.windowSums.resize(static_cast<size_t>(offsets));
+    scratch.windowSquares.resize(static_cast<size_t>(offsets));
+    scratch.windowOutside.resize(static_cast<size_t>(offsets));
     double lowestBest = -HUGE_VAL;  // the best score is at least this
     for (int dy = 0; dy < offsets; ++dy) {
         const double* sums = scratch.columnSums.data() + static_cast<size_t>(dy) * span;
         const double* squares = scratch.columnSquares.data() + static_cast<size_t>(dy) * span;
         const unsigned char* outside = scratch.columnOutside.data() + static_cast<size_t>(dy) * span;
         const double* cross = scratch.cross.data() + static_cast<size_t>(dy) * stride;
+        // The window sums of the row's offsets side by side, each over its columns in order.
+        double* __restrict windowSums = scratch.windowSums.data();
+        double* __restrict windowSquares = scratch.windowSquares.data();
+        unsigned char* __restrict windowOutside = scratch.windowOutside.data();
+        for (int dx = 0; dx < offsets; ++dx) {
+            windowSums[dx] = 0.0;
+            windowSquares[dx] = 0.0;
+            windowOutside[dx] = 0;
+        }
+        for (int c = 0; c < side; ++c)
+            for (int dx = 0; dx < offsets; ++dx) {
+                windowSums[dx] += sums[dx + c];
+                windowSquares[dx] += squares[dx + c];
+            }
+        for (int c = 0; c < side; ++c)
+            for (int dx = 0; dx < offsets; ++dx)
+                windowOutside[dx] |= outside[dx + c];
         for (int dx = 0; dx < offsets; ++dx) {
             const size_t i = static_cast<size_t>(dy) * offsets + dx;
-            bool marked = false;
-            double sum = 0.0, squareSum = 0.0;
-            for (int c = 0; c < side; ++c) {
-                marked = marked || outside[dx + c];
-                sum += sums[dx + c];
-                squareSum += squares[dx + c];
-            }
-            if (marked) {
+            if (windowOutside[dx]) {
                 scratch.state[i] = kSkipped;  // as the plain form skips it
                 continue;
             }
+            const double sum = windowSums[dx], squareSum = windowSquares[dx];
             const double mean = sum / count;
             const double variance = squareSum - sum * mean;
             const double centredCross = cross[dx] - mean * a.sum;
@@ -291,11 +332,14 @@ CorrelationResult CorrelateWindow(const WindowCorrelationImage& imageA, const Wi
             const double highVariance = variance + varianceError;
             const double highCross = centredCross + crossError, lowCross = centredCross - crossError;
             double upper = highCross / (a.deviation * std::sqrt(highCross > 0 ? lowVariance : highVariance));
-            double lower = lowCross / (a.deviation * std::sqrt(lowCross > 0 ? highVariance : lowVariance));
             upper += 1e-9 * (1.0 + std::fabs(upper));
-            lower -= 1e-9 * (1.0 + std::fabs(lower));
             scratch.upper[i] = upper;
             scratch.state[i] = kBounded;
+            // The lower bound is below the upper one: it cannot raise a best it does not exceed.
+            if (!(upper > lowestBest))
+                continue;
+            double lower = lowCross / (a.deviation * std::sqrt(lowCross > 0 ? highVariance : lowVariance));
+            lower -= 1e-9 * (1.0 + std::fabs(lower));
             if (lower > lowestBest)
                 lowestBest = lower;
         }
@@ -324,6 +368,30 @@ CorrelationResult CorrelateWindow(const WindowCorrelationImage& imageA, const Wi
             }
         }
     return result;
+}
+
+#if defined(__x86_64__)
+[[gnu::target("avx2")]] CorrelationResult ScreenAndCorrelateWide(const WindowCorrelationImage& imageA,
+    const WindowCorrelationImage& cache, const CorrelationWindow& window, const CorrelationParams& params,
+    ScreeningScratch& scratch)
+{
+    return ScreenAndCorrelate(imageA, cache, window, params, scratch);
+}
+#endif
+
+}  // namespace
+
+CorrelationResult CorrelateWindow(const WindowCorrelationImage& imageA, const WindowCorrelationImage& cache,
+    const CorrelationWindow& window, const CorrelationParams& params)
+{
+    // Scratch kept per thread: the pair loops call this for every point.
+    thread_local ScreeningScratch scratch;
+#if defined(__x86_64__)
+    static const bool wide = __builtin_cpu_supports("avx2");
+    if (wide)
+        return ScreenAndCorrelateWide(imageA, cache, window, params, scratch);
+#endif
+    return ScreenAndCorrelate(imageA, cache, window, params, scratch);
 }
 
 namespace {
