@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <span>
 #include <vector>
@@ -172,41 +173,97 @@ void SampleColumnsOnSecond(const SearchImage& a, const SearchImage& b, const Ctv
     last = static_cast<int>(std::floor(std::min(x1, hi) / kSampleStep));
 }
 
+// Where the homography carries one row's samples, four at a time: u, v and w as the one-sample
+// expressions give them, bit for bit (the same products and sums in the same order, then the
+// divisions), with whole registers of divisions instead of one at a time.
+using SampleLanes = double __attribute__((vector_size(4 * sizeof(double))));
+constexpr int kSampleLanes = 4;
+
+struct RowSamples {
+    std::vector<double> u, v, w;
+    std::vector<double> firstValues, secondValues;  // of the samples that land on the second copy
+    std::vector<int> first, last;  // per row of samples
+};
+
+// The row's buffers hold a whole row of samples, padded to whole registers.
+[[gnu::always_inline]] inline void CarryRow(const CtvMatrix33& h, int y, int first, int last, RowSamples& out)
+{
+    const int count = last - first + 1;
+    const size_t padded = static_cast<size_t>(count + kSampleLanes - 1) / kSampleLanes * kSampleLanes;
+    const double uy = h.m01 * y, vy = h.m11 * y, wy = h.m21 * y;
+    for (size_t k = 0; k < padded; k += kSampleLanes) {
+        const int x0 = (first + static_cast<int>(k)) * kSampleStep;
+        const SampleLanes x = {double(x0), double(x0 + kSampleStep), double(x0 + 2 * kSampleStep),
+            double(x0 + 3 * kSampleStep)};
+        const SampleLanes w = (h.m20 * x + wy) + h.m22;
+        const SampleLanes u = ((h.m00 * x + uy) + h.m02) / w;
+        const SampleLanes v = ((h.m10 * x + vy) + h.m12) / w;
+        std::memcpy(out.u.data() + k, &u, sizeof u);
+        std::memcpy(out.v.data() + k, &v, sizeof v);
+        std::memcpy(out.w.data() + k, &w, sizeof w);
+    }
+}
+
 // The normalised correlation of the first copy's samples with the second copy where the homography
 // carries them; -2 when fewer than the least overlap land on it. The grid holds many rotations that
 // carry most samples off the second copy: the columns each row may reach are found first, and a
 // rotation whose rows cannot reach the least overlap is dropped before any sample is read.
-double SearchCorrelation(const SearchImage& a, const SearchImage& b, const CtvMatrix33& h)
+[[gnu::always_inline]] inline double CorrelateSamples(
+    const SearchImage& a, const SearchImage& b, const CtvMatrix33& h, RowSamples& rows)
 {
     const int columns = (a.width + kSampleStep - 1) / kSampleStep;
-    const int rows = (a.height + kSampleStep - 1) / kSampleStep;
-    const int total = columns * rows;
+    const int rowCount = (a.height + kSampleStep - 1) / kSampleStep;
+    const int total = columns * rowCount;
+    rows.first.resize(static_cast<size_t>(rowCount));
+    rows.last.resize(static_cast<size_t>(rowCount));
+    const size_t padded = static_cast<size_t>(columns + kSampleLanes - 1) / kSampleLanes * kSampleLanes;
+    rows.u.resize(padded);
+    rows.v.resize(padded);
+    rows.w.resize(padded);
+    rows.firstValues.resize(padded);
+    rows.secondValues.resize(padded);
     int reachable = 0;
-    for (int y = 0; y < a.height; y += kSampleStep) {
-        int first = 0, last = -1;
-        SampleColumnsOnSecond(a, b, h, y, first, last);
-        reachable += std::max(0, last - first + 1);
+    for (int j = 0; j < rowCount; ++j) {
+        SampleColumnsOnSecond(a, b, h, j * kSampleStep, rows.first[static_cast<size_t>(j)],
+            rows.last[static_cast<size_t>(j)]);
+        reachable += std::max(0, rows.last[static_cast<size_t>(j)] - rows.first[static_cast<size_t>(j)] + 1);
     }
     if (total == 0 || reachable < kLeastOverlap * total)
         return -2;
+    const int lastColumn = b.width - 1, lastRow = b.height - 1;
+    const float* second = b.values.data();
     double n = 0, sa = 0, sb = 0, saa = 0, sbb = 0, sab = 0;
-    for (int y = 0; y < a.height; y += kSampleStep) {
-        int first = 0, last = -1;
-        SampleColumnsOnSecond(a, b, h, y, first, last);
-        for (int x = first * kSampleStep; x <= last * kSampleStep; x += kSampleStep) {
-            const double w = h.m20 * x + h.m21 * y + h.m22;
-            if (!(w > 0))
+    for (int j = 0; j < rowCount; ++j) {
+        const int y = j * kSampleStep;
+        const int first = rows.first[static_cast<size_t>(j)], last = rows.last[static_cast<size_t>(j)];
+        if (last < first)
+            continue;
+        CarryRow(h, y, first, last, rows);
+        const float* firstRow = a.values.data() + size_t(y) * size_t(a.width);
+        // The samples that land on the second copy first, then their sums in the same order: the
+        // sums' loop then keeps them in registers.
+        int landed = 0;
+        double* __restrict firstValues = rows.firstValues.data();
+        double* __restrict secondValues = rows.secondValues.data();
+        for (int k = 0; k <= last - first; ++k) {
+            const int x = (first + k) * kSampleStep;
+            if (!(rows.w[static_cast<size_t>(k)] > 0))
                 continue;
-            const double u = (h.m00 * x + h.m01 * y + h.m02) / w;
-            const double v = (h.m10 * x + h.m11 * y + h.m12) / w;
-            if (!(u >= 0 && v >= 0 && u < b.width - 1 && v < b.height - 1))
+            const double u = rows.u[static_cast<size_t>(k)], v = rows.v[static_cast<size_t>(k)];
+            if (!(u >= 0 && v >= 0 && u < lastColumn && v < lastRow))
                 continue;
             const int iu = static_cast<int>(u), iv = static_cast<int>(v);
             const double fu = u - iu, fv = v - iv;
-            const double top = b.At(iu, iv) + fu * (b.At(iu + 1, iv) - b.At(iu, iv));
-            const double bottom = b.At(iu, iv + 1) + fu * (b.At(iu + 1, iv + 1) - b.At(iu, iv + 1));
-            const double vb = top + fv * (bottom - top);
-            const double va = a.At(x, y);
+            const float* above = second + size_t(iv) * size_t(b.width) + size_t(iu);
+            const float* below = above + b.width;
+            const double top = above[0] + fu * (above[1] - above[0]);
+            const double bottom = below[0] + fu * (below[1] - below[0]);
+            secondValues[landed] = top + fv * (bottom - top);
+            firstValues[landed] = firstRow[x];
+            ++landed;
+        }
+        for (int k = 0; k < landed; ++k) {
+            const double va = firstValues[k], vb = secondValues[k];
             n += 1;
             sa += va;
             sb += vb;
@@ -222,6 +279,26 @@ double SearchCorrelation(const SearchImage& a, const SearchImage& b, const CtvMa
         return -2;
     const double weight = std::sqrt(std::min(1.0, n / total / kFullOverlap));
     return weight * (sab - sa * sb / n) / std::sqrt(varA * varB);
+}
+
+#if defined(__x86_64__)
+[[gnu::target("avx2")]] double CorrelateSamplesWide(
+    const SearchImage& a, const SearchImage& b, const CtvMatrix33& h, RowSamples& rows)
+{
+    return CorrelateSamples(a, b, h, rows);
+}
+#endif
+
+double SearchCorrelation(const SearchImage& a, const SearchImage& b, const CtvMatrix33& h)
+{
+    // Per thread: the grid calls this thousands of times a pair.
+    thread_local RowSamples rows;
+#if defined(__x86_64__)
+    static const bool wide = __builtin_cpu_supports("avx2");
+    if (wide)
+        return CorrelateSamplesWide(a, b, h, rows);
+#endif
+    return CorrelateSamples(a, b, h, rows);
 }
 
 // The downhill simplex of Nelder and Mead: the point of lowest cost found within the given number
