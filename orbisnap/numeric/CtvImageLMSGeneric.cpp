@@ -152,28 +152,40 @@ bool CtvImageLMSGeneric<T>::Compute(const PointMap& first, PointMap& second, boo
     // fitter; the choice below reads the scores in sample order either way.
     const std::size_t rank = std::size_t(n / quantileDivisor);
     std::vector<double> scores(std::size_t(table.storedCount), DBL_MAX);
+    // A sample whose score cannot fall below that of an earlier sample of its piece is never the
+    // one chosen: its points stop once too few are left for more than `rank` errors below it.
     auto score = [&](CtvImageLMSGeneric& fitter, int32_t from, int32_t to) {
         std::vector<CtvVect2<double>> ownP(k), ownQ(k);
         std::vector<double> errors;
         errors.reserve(std::size_t(n));
+        double pieceBest = DBL_MAX;
         for (int32_t s = from; s < to; ++s) {
             gather(s, ownP, ownQ);
             if (!fitter.Fit(ownP, ownQ, false))
                 continue;
             errors.clear();
+            std::size_t below = 0;  // errors under the piece's best so far
+            bool beaten = false;
             for (int32_t i = 0; i < n; ++i) {
+                if (below + std::size_t(n - i) <= rank) {
+                    beaten = true;
+                    break;
+                }
                 CtvVect2<double> mapped;
                 if (!fitter.Apply(p[i], mapped, false))
                     continue;
                 const double dx = mapped.x - q[i].x, dy = mapped.y - q[i].y;
                 const double e = dx * dx + dy * dy;
                 // A value that is not a number has no rank; it counts as a point without an image.
-                if (!std::isnan(e))
+                if (!std::isnan(e)) {
                     errors.push_back(e);
+                    below += e < pieceBest ? 1 : 0;
+                }
             }
-            if (rank < errors.size()) {
+            if (!beaten && rank < errors.size()) {
                 std::nth_element(errors.begin(), errors.begin() + std::ptrdiff_t(rank), errors.end());
                 scores[std::size_t(s)] = errors[rank];
+                pieceBest = std::min(pieceBest, errors[rank]);
             }
         }
     };

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <map>
 #include <random>
@@ -200,6 +202,72 @@ TEST(CtvImageLMSHomog, FindsTheHomographyAmongGrossOutliersAndErasesExactlyThem)
         EXPECT_EQ(second.count(id), outliers.count(id) ? 0u : 1u) << id;
     EXPECT_EQ(lms.inlierCount, 140);
     EXPECT_EQ(lms.outlierCount, 60);
+}
+
+// Samples stop being scored once they cannot beat an earlier one; the fit chosen must still be the
+// one that scoring every sample in full chooses (the least median error, the earlier on ties), on
+// noisy points with outliers, with few samples (one piece of scoring) and many (several).
+TEST(CtvImageLMSHomog, ChoosesTheSampleThatScoringEverySampleInFullChooses)
+{
+    for (const int32_t samples : {60, 1000})
+        for (unsigned seed = 1; seed <= 4; ++seed) {
+            std::mt19937 random(seed);
+            std::uniform_real_distribution<double> coordinate(0, 640), noise(-1.5, 1.5), jump(20, 150);
+            PointMap first, second;
+            std::vector<Vect2> p, q;
+            for (int32_t id = 0; id < 40; ++id) {
+                const Vect2 a(coordinate(random), coordinate(random));
+                Vect2 b = Map(kHomography, a) + Vect2(noise(random), noise(random));
+                if (id % 5 == 0)
+                    b = b + Vect2(jump(random), -jump(random));
+                first[id] = a;
+                second[id] = b;
+                p.push_back(a);
+                q.push_back(b);
+            }
+            CtvImageLMSHomog lms(samples, 9, 2);
+            ASSERT_TRUE(lms.Compute(first, second, false));
+            CtvMatrix33 chosen;
+            lms.GetResult(chosen);
+
+            CtvImageLMSHomog full(samples, 9, 2);
+            CtvImageLMSSampleTable table;
+            table.sampleSize = 4;
+            full.GenerateSamples(samples, table, 40);
+            double best = DBL_MAX;
+            CtvMatrix33 expected;
+            for (const std::vector<int32_t>& sample : Samples(table)) {
+                std::vector<Vect2> sp, sq;
+                for (int32_t index : sample) {
+                    sp.push_back(p[size_t(index)]);
+                    sq.push_back(q[size_t(index)]);
+                }
+                if (!full.Fit(sp, sq, false))
+                    continue;
+                std::vector<double> errors;
+                for (size_t i = 0; i < p.size(); ++i) {
+                    Vect2 mapped;
+                    if (!full.Apply(p[i], mapped, false))
+                        continue;
+                    const double e = (mapped.x - q[i].x) * (mapped.x - q[i].x) + (mapped.y - q[i].y) * (mapped.y - q[i].y);
+                    if (!std::isnan(e))
+                        errors.push_back(e);
+                }
+                if (errors.size() <= 20)
+                    continue;
+                std::nth_element(errors.begin(), errors.begin() + 20, errors.end());
+                if (errors[20] < best) {
+                    best = errors[20];
+                    full.Fit(sp, sq, true);
+                    full.GetResult(expected);
+                }
+            }
+            ASSERT_LT(best, DBL_MAX);
+            const auto entries = [](const CtvMatrix33& m) {
+                return std::vector<double>{m.m00, m.m01, m.m02, m.m10, m.m11, m.m12, m.m20, m.m21, m.m22};
+            };
+            EXPECT_EQ(entries(chosen), entries(expected)) << "samples " << samples << ", seed " << seed;
+        }
 }
 
 TEST(CtvImageLMSCam, RecoversTheRotationBetweenTwoViewsOfOneCamera)
