@@ -75,6 +75,12 @@ struct CstAutoStitchData {
     // coarsest levels. The search reads the images alone, so when the pairs are rated and
     // registered again under another focal length it finds the same: it is not made twice.
     std::map<CstSearchedLenses, std::vector<CtvMatrix33>> searchedRotations;
+    // The corners of one level of the smoothed pyramid marked on an image of that level, and their
+    // positions, as the rating of pairs judges hypotheses by them: they depend on the image alone,
+    // so when the pairs are rated again under another focal length they are not found twice.
+    int cornerMaskLevel = -1;  // the level they were found on; -1 until found
+    std::unique_ptr<CtvPyramid::Level> cornerMask;
+    CtvPointMap cornerMaskPoints;
     // Fine matching points at or above this id were added by stitching; -1 until a placement needs
     // fresh ids.
     int32_t firstMatchPointId = -1;

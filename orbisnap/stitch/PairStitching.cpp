@@ -161,22 +161,31 @@ int CstStitchingComputationAuto::ComputePairProbabilities(CstPairProbabilityTabl
 {
     WorkerPoolScope workers(GetAnalysisThreadCount());
     // The masks mark every corner of a shot's coarsest level; a hypothesis is judged by how many of
-    // the first shot's corners it carries onto the second shot's marks.
-    std::map<int32_t, std::unique_ptr<PairStitchingGray>> masks;
-    std::map<int32_t, CtvPointMap> maskPoints;
-    std::vector<std::pair<const PairStitchingGray*, int32_t>> levels;
+    // the first shot's corners it carries onto the second shot's marks. Each shot's are found once
+    // a level and kept with it.
+    std::map<int32_t, const PairStitchingGray*> masks;
+    std::map<int32_t, const CtvPointMap*> maskPoints;
+    std::vector<std::pair<const PairStitchingGray*, CstAutoStitchData*>> levels;
     for (const auto& [shot, shotData] : data) {
         const PairStitchingGray* level = shotData->smoothedPyramid ? shotData->smoothedPyramid->GetLevel(levelIndex) : nullptr;
         if (!level)
             continue;
-        masks[shot] = std::make_unique<PairStitchingGray>(level->GetWidth(), level->GetHeight(), true);
-        maskPoints[shot];
-        levels.emplace_back(level, shot);
+        if (shotData->cornerMaskLevel != levelIndex || !shotData->cornerMask) {
+            shotData->cornerMaskLevel = -1;
+            shotData->cornerMask = std::make_unique<PairStitchingGray>(level->GetWidth(), level->GetHeight(), true);
+            shotData->cornerMaskPoints.clear();
+            levels.emplace_back(level, shotData.get());
+        }
+        masks[shot] = shotData->cornerMask.get();
+        maskPoints[shot] = &shotData->cornerMaskPoints;
     }
     workers.Run(static_cast<int>(levels.size()), [&](int i) {
-        const auto [level, shot] = levels[static_cast<size_t>(i)];
-        ExtractHarrisPointsAndMark(*level, maskPoints.at(shot), kMaskRadius, *masks.at(shot));
+        const auto [level, shotData] = levels[static_cast<size_t>(i)];
+        ExtractHarrisPointsAndMark(*level, shotData->cornerMaskPoints, kMaskRadius, *shotData->cornerMask);
     });
+    // Kept only once whole: a stop before leaves them to be found again.
+    for (const auto& [level, shotData] : levels)
+        shotData->cornerMaskLevel = levelIndex;
     if (!Continue())
         return 1;
 
@@ -219,7 +228,7 @@ int CstStitchingComputationAuto::ComputePairProbabilities(CstPairProbabilityTabl
             1.0, base.GetWidth() / 2, base.GetHeight() / 2, *distortionK);
         step.probability = RateCornerPairs(data.at(first)->corners, data.at(second)->corners,
             inputShots ? inputShots->at(first) : 0, inputShots ? inputShots->at(second) : 0, *masks.at(second),
-            maskPoints.at(first), pairCamera, *step.hypotheses, poll);
+            *maskPoints.at(first), pairCamera, *step.hypotheses, poll);
     };
     // Four pairs a thread rated at a time, each into its own hypothesis list; the table is filled
     // and the progress asked on this thread, in order. A pair's rating costs from nothing to tens
