@@ -556,8 +556,10 @@ bool SearchRadius(LocalMaxima& maxima, int target, int tolerancePercent, int min
 template <class Map>
 void CountMapped(const Map& points, const CtvImageT<Gray8>& mask, const CtvMatrix33& h, int& inside, int& hits)
 {
-    inside = 0;
-    hits = 0;
+    // Counted in registers, not through the references, which the mask's bytes might alias; and a
+    // hit without a branch, since whether a mapped point lands on a mark is a toss-up.
+    int landed = 0, marked = 0;
+    const int width = mask.GetWidth(), height = mask.GetHeight();
     for (const auto& entry : points) {
         const double x = entry.second.x;
         const double y = entry.second.y;
@@ -568,12 +570,13 @@ void CountMapped(const Map& points, const CtvImageT<Gray8>& mask, const CtvMatri
             continue;
         const int u = TruncToInt(qx);
         const int v = TruncToInt(qy);
-        if (u < 0 || u >= mask.GetWidth() || v < 0 || v >= mask.GetHeight())
+        if (u < 0 || u >= width || v < 0 || v >= height)
             continue;
-        ++inside;
-        if (mask.Row(v)[u].value != 0)
-            ++hits;
+        ++landed;
+        marked += mask.Row(v)[u].value != 0 ? 1 : 0;
     }
+    inside = landed;
+    hits = marked;
 }
 
 }  // namespace
