@@ -245,12 +245,12 @@ CtvImage* CstkKernel::GetImage(int shot)
     if (caching) {
         const auto entry = m_imageTable.find(shot);
         if (entry != m_imageTable.end()) {
-            CtvCachedObject* object = entry->second >= 0 ? m_cacheManager->GetObject(entry->second) : nullptr;
-            if (auto* image = dynamic_cast<CtvImage*>(object)) {
-                m_cacheManager->Lock(entry->second);
+            CtvCachedObject* object = entry->second >= 0 ? m_cacheManager->LockObject(entry->second) : nullptr;
+            if (auto* image = dynamic_cast<CtvImage*>(object))
                 return image;
-            }
-            if (!object)
+            if (object)
+                m_cacheManager->Unlock(entry->second);
+            else
                 m_imageTable.erase(entry);
         }
     }
@@ -261,9 +261,7 @@ CtvImage* CstkKernel::GetImage(int shot)
     if (!result)
         return nullptr;
     if (caching) {
-        const int key = m_cacheManager->Register(result);
-        m_imageTable[shot] = key;
-        m_cacheManager->Lock(key);
+        m_imageTable[shot] = m_cacheManager->RegisterLocked(result);
     }
     return result;
 }
@@ -272,11 +270,13 @@ CtvImage* CstkKernel::GetMask(int shot)
 {
     if (IsMaskCached(shot)) {
         const int key = m_maskTable.at(shot);
-        auto* mask = dynamic_cast<CtvImage*>(m_cacheManager->GetObject(key));
-        if (!mask || mask->GetPixelType() != CtvImage::kGray8)
-            return nullptr;
-        m_cacheManager->Lock(key);
-        return mask;
+        CtvCachedObject* object = m_cacheManager->LockObject(key);
+        auto* mask = dynamic_cast<CtvImage*>(object);
+        if (mask && mask->GetPixelType() == CtvImage::kGray8)
+            return mask;
+        if (object)
+            m_cacheManager->Unlock(key);
+        return nullptr;
     }
     m_maskTable.erase(shot);
     CtvShot* found = GetDatabase().FindShot(shot);
@@ -304,9 +304,7 @@ CtvImage* CstkKernel::GetMask(int shot)
         }
     }
     CtvImageApplyMaskPolygons(*mask, 0, kMaskFeatherSigma, polygons);
-    const int key = m_cacheManager->Register(mask);
-    m_maskTable[shot] = key;
-    m_cacheManager->Lock(key);
+    m_maskTable[shot] = m_cacheManager->RegisterLocked(mask);
     return mask;
 }
 
