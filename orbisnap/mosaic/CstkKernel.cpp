@@ -12,6 +12,8 @@
 #include "core/CtvShot.h"
 #include "core/CtvStitch.h"
 #include "core/ElementIds.h"
+#include "core/WorkerPool.h"
+#include "core/WorkerPoolScope.h"
 #include "image/CtvImage.h"
 #include "image/CtvImageSequence.h"
 #include "image/CtvImageT.h"
@@ -208,7 +210,6 @@ bool CstkKernel::IsImageAvailable(int shot, int)
 
 CtvImage* CstkKernel::PrepareImage(CtvShot& shot)
 {
-    CSingleLock lock(&m_imageMutex, true);
     CtvImage* image = shot.GetImage(-1);
     if (!image || image->GetWidth() <= 0 || image->GetHeight() <= 0)
         return nullptr;
@@ -225,7 +226,10 @@ CtvImage* CstkKernel::PrepareImage(CtvShot& shot)
         newWidth = static_cast<int>(width / GetAutoScale());
         newHeight = static_cast<int>(height / GetAutoScale());
     }
-    ++m_preparedImages;
+    {
+        CSingleLock lock(&m_imageMutex, true);
+        ++m_preparedImages;
+    }
     std::unique_ptr<CtvImage> scaled;
     if (newWidth != width || newHeight != height)
         scaled.reset(image->Resize(std::max(newWidth, 1), std::max(newHeight, 1)));
@@ -237,6 +241,31 @@ CtvImage* CstkKernel::PrepareImage(CtvShot& shot)
         return scaled.release();
     // The cache owns what it holds: it gets a copy, never the shot's own image.
     return caching ? static_cast<CtvImage*>(image->Clone()) : image;
+}
+
+void CstkKernel::PrepareShotImagesAhead(const std::vector<int32_t>& shots)
+{
+    if (!IsImageCachingOn())
+        return;
+    std::vector<int32_t> ids;
+    std::vector<CtvShot*> toPrepare;
+    for (const int32_t id : shots) {
+        const auto entry = m_imageTable.find(id);
+        if (entry != m_imageTable.end() && m_cacheManager->GetObject(entry->second))
+            continue;
+        if (CtvShot* found = GetDatabase().FindShot(id)) {
+            ids.push_back(id);
+            toPrepare.push_back(found);
+        }
+    }
+    // Each piece reads a shot of its own; the cache takes them in order afterwards.
+    std::vector<std::unique_ptr<CtvImage>> prepared(toPrepare.size());
+    WorkerPoolScope workers(WorkerPool::AutomaticThreadCount());
+    workers.Run(static_cast<int>(toPrepare.size()),
+        [&](int i) { prepared[static_cast<size_t>(i)].reset(PrepareImage(*toPrepare[static_cast<size_t>(i)])); });
+    for (size_t i = 0; i < prepared.size(); ++i)
+        if (prepared[i])
+            m_imageTable[ids[i]] = m_cacheManager->Register(prepared[i].release());
 }
 
 CtvImage* CstkKernel::GetImage(int shot)
