@@ -1,6 +1,8 @@
 #include "CstkKernel.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -26,6 +28,7 @@ namespace {
 constexpr double kKernelWorkingArea = 307200;  // 640 x 480 pixels
 constexpr double kMaskFeatherSigma = 20.0;  // pixels
 constexpr double kKernelNoCoefficient = -1.0;
+constexpr std::chrono::milliseconds kPollEvery{40};  // the progress asked while images are prepared
 
 using Gray8 = CtvImageT<CtvGrayT<unsigned char>>;
 using Color8 = CtvImageT<CtvColor>;
@@ -258,11 +261,22 @@ void CstkKernel::PrepareShotImagesAhead(const std::vector<int32_t>& shots)
             toPrepare.push_back(found);
         }
     }
-    // Each piece reads a shot of its own; the cache takes them in order afterwards.
+    // Each piece reads a shot of its own; the cache takes them in order afterwards. This thread
+    // keeps the window alive meanwhile; after a stop the shots not begun are left for later.
     std::vector<std::unique_ptr<CtvImage>> prepared(toPrepare.size());
+    std::atomic<bool> stopped{false};
     WorkerPoolScope workers(WorkerPool::AutomaticThreadCount());
-    workers.Run(static_cast<int>(toPrepare.size()),
-        [&](int i) { prepared[static_cast<size_t>(i)].reset(PrepareImage(*toPrepare[static_cast<size_t>(i)])); });
+    workers.Pool().RunPolling(
+        static_cast<int>(toPrepare.size()),
+        [&](int i) {
+            if (!stopped)
+                prepared[static_cast<size_t>(i)].reset(PrepareImage(*toPrepare[static_cast<size_t>(i)]));
+        },
+        [&] {
+            if (!Continue())
+                stopped = true;
+        },
+        kPollEvery);
     for (size_t i = 0; i < prepared.size(); ++i)
         if (prepared[i])
             m_imageTable[ids[i]] = m_cacheManager->Register(prepared[i].release());
