@@ -35,6 +35,7 @@
 class CtvMatrix33;
 class CtvMosaic;
 class CtvPyramid;
+class PairRegistrations;
 
 // Shot id -> the part of a shot's area that another shot overlaps.
 using CstOverlapMap = std::map<int32_t, double>;
@@ -216,6 +217,14 @@ protected:
 private:
     // Threads of the warper of the settings' render type, which the tiles and the sharpening share.
     int RenderThreadCount(const CstRenderingData& settings) const;
+    // Registers ahead, side by side, the pairs that AdjustShotFromMatches will register for the
+    // shots of `order` from `from` on (unstitched ones only, each assumed to register), as many
+    // as keep the threads busy, into `ahead`. Returns the index in `order` after the last shot
+    // looked at; with one thread it registers nothing and returns the end of `order`.
+    size_t RegisterAhead(const CtvMosaic& mosaic, const std::vector<int32_t>& order, size_t from,
+        const CtvShotPointMaps& seeds, const CtvShotPointMaps& points, PairRegistrations& ahead);
 
     int m_registrationThreadCount = 0;
+    // While StitchAll runs, the registrations it made ahead (ShotRegistration.cpp).
+    const PairRegistrations* m_pairRegistrations = nullptr;
 };
