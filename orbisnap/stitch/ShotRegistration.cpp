@@ -1,6 +1,7 @@
 // Stitching one shot by image content: registration against the shots that overlap it, linking
 // and recording the pairs that register, and the shot's rotation from its correspondences.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <memory>
 #include <set>
@@ -434,7 +435,9 @@ size_t CstStitchingComputationBasic::RegisterAhead(const CtvMosaic& mosaic, cons
     // registration made for nothing, never a different result.
     struct Job {
         int32_t shot = 0, other = 0;
+        size_t index = 0;  // of the shot in `order`
         double ratio = 0;
+        bool done = false;
         PairRegistrations::Result result;
     };
     std::vector<Job> jobs;
@@ -459,7 +462,7 @@ size_t CstStitchingComputationBasic::RegisterAhead(const CtvMosaic& mosaic, cons
             if (mosaic.AreShotsLinked(shot, other) || linked.contains(std::minmax(shot, other)))
                 continue;
             if (!ahead.Contains(shot, other))
-                jobs.push_back({shot, other, ratio, {}});
+                jobs.push_back({shot, other, next, ratio, false, {}});
             linked.insert(std::minmax(shot, other));
             stitched.insert(other);
             registers = true;
@@ -489,19 +492,36 @@ size_t CstStitchingComputationBasic::RegisterAhead(const CtvMosaic& mosaic, cons
     auto pyramidOf = [&](int32_t shot) {
         return pyramids[size_t(std::lower_bound(shots.begin(), shots.end(), shot) - shots.begin())].get();
     };
+    std::atomic<size_t> firstFailure{order.size()};
     workers.Run(static_cast<int>(jobs.size()), [&](int k) {
         Job& job = jobs[size_t(k)];
+        // Past a shot whose pair failed, the guess may be wrong: what has not started is left.
+        if (job.index > firstFailure.load(std::memory_order_relaxed))
+            return;
+        job.done = true;
         CtvPyramid* shotPyramid = pyramidOf(job.shot);
         CtvPyramid* otherPyramid = pyramidOf(job.other);
         // A shot without image fails its pairs.
         if (shotPyramid && otherPyramid)
             job.result.registered = RegisterPairOnWorker(mosaic, job.shot, job.other, *shotPyramid, *otherPyramid,
                 job.ratio, 1, pointsOf(seeds, job.shot), pointsOf(points, job.shot), false, job.result.recorded);
+        if (!job.result.registered) {
+            size_t failure = firstFailure.load(std::memory_order_relaxed);
+            while (job.index < failure && !firstFailure.compare_exchange_weak(failure, job.index))
+                ;
+        }
     });
     pyramids.clear();
     loans.clear();
-    for (Job& job : jobs)
+    // A pair that failed leaves its neighbour unstitched, against the guess: the shots after it
+    // are guessed again from what really happened.
+    if (firstFailure.load() < next)
+        next = firstFailure.load() + 1;
+    for (Job& job : jobs) {
+        if (!job.done)
+            continue;
         ahead.Add(job.shot, job.other, mosaic.GetShotCamera(job.shot), mosaic.GetShotCamera(job.other), job.ratio,
             std::move(job.result));
+    }
     return next;
 }
