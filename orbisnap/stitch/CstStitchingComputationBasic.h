@@ -219,8 +219,9 @@ private:
     int RenderThreadCount(const CstRenderingData& settings) const;
     // Registers ahead, side by side, the pairs that AdjustShotFromMatches will register for the
     // shots of `order` from `from` on (unstitched ones only, each assumed to register), as many
-    // as keep the threads busy, into `ahead`. Returns the index in `order` after the last shot
-    // looked at; with one thread it registers nothing and returns the end of `order`.
+    // as keep the threads busy, into `ahead`. Returns the index in `order` up to which the guess
+    // holds: after the last shot looked at, or after the first shot whose pair failed; with one
+    // thread it registers nothing and returns the end of `order`.
     size_t RegisterAhead(const CtvMosaic& mosaic, const std::vector<int32_t>& order, size_t from,
         const CtvShotPointMaps& seeds, const CtvShotPointMaps& points, PairRegistrations& ahead);
 
