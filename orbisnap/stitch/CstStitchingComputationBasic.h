@@ -105,7 +105,7 @@ public:
     int AdjustShotFromMatches(CtvMosaic& mosaic, int32_t shot, bool test, bool rotation, const CtvPointMap& seeds,
         const CtvPointMap& points, CtvShotPointMaps& perShot, const CtvShotPointMaps* focalData, bool relaxed);
     // Threads of the feature points, of the registrations of one shot with its neighbours (side by
-    // side) and of StitchAll, with the same result as on one; 0 (the default) leaves it to the
+    // side), of StitchAll and of AutoAdjust's joint adjustment, with the same result as on one; 0 (the default) leaves it to the
     // machine. Called inside another operation's work (AutoStitch), they share its threads.
     void SetRegistrationThreadCount(int count);
     int GetRegistrationThreadCount() const;
