@@ -105,8 +105,9 @@ public:
     int AdjustShotFromMatches(CtvMosaic& mosaic, int32_t shot, bool test, bool rotation, const CtvPointMap& seeds,
         const CtvPointMap& points, CtvShotPointMaps& perShot, const CtvShotPointMaps* focalData, bool relaxed);
     // Threads of the feature points, of the registrations of one shot with its neighbours (side by
-    // side), of StitchAll and of AutoAdjust's joint adjustment, with the same result as on one; 0 (the default) leaves it to the
-    // machine. Called inside another operation's work (AutoStitch), they share its threads.
+    // side), of StitchAll and of AutoAdjust's joint adjustment, with the same result as on one; 0
+    // (the default) leaves it to the machine. Called inside another operation's work
+    // (AutoStitch), they share its threads.
     void SetRegistrationThreadCount(int count);
     int GetRegistrationThreadCount() const;
     // Refines the cameras' homography between two shots over their pyramids (pass 1 from the seed
