@@ -128,7 +128,9 @@ public:
     // Finds the shot's feature points from its image, unless it has them already. False when the
     // shot has no points afterwards (no such shot, no image).
     bool ExtractShotMarkers(int shotId);
-    void StoreShotMarkers(int shotId, const CtvPointMap& coarse, const CtvPointMap& fine);
+    // Adds the shot's points as its markers. Without `sort`, the caller sorts the markers once
+    // it has stored every shot's (one sort of the whole database per shot is what costs).
+    void StoreShotMarkers(int shotId, const CtvPointMap& coarse, const CtvPointMap& fine, bool sort = true);
     void DeleteShotMarkers(int shotId);
     int CollectShotPoints(int shotId, int kind, bool ignoreForced, CtvPointMap& table);
     void GetShotPoints(int shotId, int kind, bool ignoreForced, CtvPointMap& table);
