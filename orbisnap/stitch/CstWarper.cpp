@@ -480,7 +480,7 @@ public:
 
     bool MayCover(const CtvVect2<double>& size) const
     {
-        return m_warper.MayCoverRegion(size, m_outputCamera, m_shotCamera, m_region);
+        return m_warper.MayCoverRegion(size, m_outputCamera, m_shotCamera, m_settings, m_region);
     }
 
     // Rows y0 to y1 (excluded) of a column of pixels, or of cells whose origins lie there; the
