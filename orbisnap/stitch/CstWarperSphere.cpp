@@ -17,7 +17,7 @@ void CstWarperSphere::GetOutputFrame(CtvMatrix33& frame, const CstRenderingData&
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kDoublePrecisionPi = 3.14159265358979323846;  // the bounds are angles on the true sphere
 
 // The largest cosine between the unit direction of polar angle `polarA` and longitude
 // `longitudeA` and the directions whose polar angle lies in [p0, p1] (within [0, π]) and whose
@@ -27,10 +27,10 @@ constexpr double kPi = 3.14159265358979323846;
 double LargestCosine(double polarA, double longitudeA, double l0, double l1, double p0, double p1)
 {
     double nearest = 1;  // cos(λ − λa) at the best longitude
-    if (l1 - l0 < 2 * kPi) {
-        double turned = std::fmod(longitudeA - l0, 2 * kPi);
+    if (l1 - l0 < 2 * kDoublePrecisionPi) {
+        double turned = std::fmod(longitudeA - l0, 2 * kDoublePrecisionPi);
         if (turned < 0)
-            turned += 2 * kPi;
+            turned += 2 * kDoublePrecisionPi;
         if (l0 + turned > l1)
             nearest = std::max(std::cos(l0 - longitudeA), std::cos(l1 - longitudeA));
     }
@@ -119,11 +119,11 @@ bool CstWarperSphere::MayCoverRegion(const CtvVect2<double>& shotSize, const Ctv
     // Below the sphere's bottom the polar angle goes past π: those directions are the ones at
     // 2π − p on the opposite longitudes.
     double largest = -1;
-    if (p0 <= kPi)
-        largest = LargestCosine(polarA, longitudeA, l0, l1, std::max(p0, 0.0), std::min(p1, kPi));
-    if (p1 > kPi)
+    if (p0 <= kDoublePrecisionPi)
+        largest = LargestCosine(polarA, longitudeA, l0, l1, std::max(p0, 0.0), std::min(p1, kDoublePrecisionPi));
+    if (p1 > kDoublePrecisionPi)
         largest = std::max(
-            largest, LargestCosine(polarA, longitudeA, l0 + kPi, l1 + kPi, std::max(2 * kPi - p1, 0.0), kPi));
+            largest, LargestCosine(polarA, longitudeA, l0 + kDoublePrecisionPi, l1 + kDoublePrecisionPi, std::max(2 * kDoublePrecisionPi - p1, 0.0), kDoublePrecisionPi));
     constexpr double kMargin = 1e-9;  // far above the rounding of the directions
     return !(largest < cone - kMargin);
 }
