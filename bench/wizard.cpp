@@ -17,7 +17,7 @@
 // page showed the panorama, "result 2" when the wizard said it could not be assembled, then one
 // line per image with its camera as the wizard's project holds it (angles in degrees, focal length
 // in pixels of the image, rotation row by row) or "unplaced". The time of the run and of the
-// automatic stitch inside it go to standard error.
+// automatic stitch inside it, and of the images' loading before it, go to standard error.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -347,11 +347,14 @@ int RunFolder(const std::string& folder)
     app.InitApplication();
     mfc::SetCommandLine({program.Posix("orbisnap"), "-hwnd", "12", work.Posix("out.bmp")});
     StitchWatch watch;
-    Clock::time_point start, shown;
+    Clock::time_point adding, start, shown;
     bool assembled = false;
     std::vector<std::pair<std::string, std::optional<CtvCameraParameters>>> shots;
     driver.Then([&] { Click(driver, CstimPageWelcome::kNextId); });
-    driver.Then([&] { Click(driver, CstimPageLoad::kAddId); });
+    driver.Then([&] {
+        adding = Clock::now();
+        Click(driver, CstimPageLoad::kAddId);
+    });
     driver.AnswerFileDialog(files);
     driver.Then([&] {
         start = Clock::now();
@@ -398,8 +401,10 @@ int RunFolder(const std::string& folder)
         else
             std::printf("shot %s unplaced\n", name.c_str());
     }
-    std::fprintf(stderr, "run: %.3f s (Process to the review page)\nstitch: %.3f s (automatic stitch)\n",
-        std::chrono::duration<double>(shown - start).count(),
+    std::fprintf(stderr,
+        "load: %.3f s (Add to the images on the load page)\nrun: %.3f s (Process to the review page)\n"
+        "stitch: %.3f s (automatic stitch)\n",
+        std::chrono::duration<double>(start - adding).count(), std::chrono::duration<double>(shown - start).count(),
         std::chrono::duration<double>(watch.end - watch.start).count());
     return assembled ? 0 : 1;
 }

@@ -21,6 +21,7 @@ CtvCacheManager::~CtvCacheManager()
 
 int CtvCacheManager::Register(CtvCachedObject* object)
 {
+    const Guard guard(m_mutex);
     if (!object)
         return -1;
     const auto held = m_keys.find(object);
@@ -41,6 +42,7 @@ int CtvCacheManager::Register(CtvCachedObject* object)
 
 bool CtvCacheManager::Unregister(int key)
 {
+    const Guard guard(m_mutex);
     const auto held = m_objects.find(key);
     if (held == m_objects.end())
         return false;
@@ -53,6 +55,7 @@ bool CtvCacheManager::Unregister(int key)
 
 bool CtvCacheManager::UnregisterObject(CtvCachedObject* object)
 {
+    const Guard guard(m_mutex);
     const auto held = m_keys.find(object);
     if (!object || held == m_keys.end())
         return false;
@@ -61,6 +64,7 @@ bool CtvCacheManager::UnregisterObject(CtvCachedObject* object)
 
 CtvCachedObject* CtvCacheManager::TakeBack(int key)
 {
+    const Guard guard(m_mutex);
     const auto held = m_objects.find(key);
     if (held == m_objects.end() || IsLocked(key))
         return nullptr;
@@ -72,8 +76,27 @@ CtvCachedObject* CtvCacheManager::TakeBack(int key)
     return object;
 }
 
+int CtvCacheManager::RegisterLocked(CtvCachedObject* object)
+{
+    const Guard guard(m_mutex);
+    const int key = Register(object);
+    if (key >= 0)
+        Lock(key);
+    return key;
+}
+
+CtvCachedObject* CtvCacheManager::LockObject(int key)
+{
+    const Guard guard(m_mutex);
+    CtvCachedObject* object = GetObject(key);
+    if (object)
+        Lock(key);
+    return object;
+}
+
 CtvCachedObject* CtvCacheManager::GetObject(int key)
 {
+    const Guard guard(m_mutex);
     const auto held = m_objects.find(key);
     if (held == m_objects.end())
         return nullptr;
@@ -83,12 +106,14 @@ CtvCachedObject* CtvCacheManager::GetObject(int key)
 
 int CtvCacheManager::GetKey(const CtvCachedObject* object) const
 {
+    const Guard guard(m_mutex);
     const auto held = m_keys.find(const_cast<CtvCachedObject*>(object));
     return held == m_keys.end() ? -1 : held->second;
 }
 
 bool CtvCacheManager::Purge()
 {
+    const Guard guard(m_mutex);
     for (auto it = m_recency.begin(); it != m_recency.end();) {
         if (IsLocked(*it)) {
             ++it;
@@ -103,6 +128,7 @@ bool CtvCacheManager::Purge()
 
 void CtvCacheManager::Evict()
 {
+    const Guard guard(m_mutex);
     if (m_total <= m_budget)
         return;
     // From the least recent on; the walk stops only below the budget, so a total brought exactly
@@ -119,6 +145,7 @@ void CtvCacheManager::Evict()
 
 bool CtvCacheManager::SetBudgetPercent(int percent)
 {
+    const Guard guard(m_mutex);
     m_percent = percent;
     MEMORYSTATUSEX status{};
     status.dwLength = sizeof status;
@@ -130,6 +157,7 @@ bool CtvCacheManager::SetBudgetPercent(int percent)
 
 bool CtvCacheManager::Lock(int key)
 {
+    const Guard guard(m_mutex);
     if (!m_objects.count(key))
         return false;
     ++m_locks[key];
@@ -138,12 +166,43 @@ bool CtvCacheManager::Lock(int key)
 
 bool CtvCacheManager::Unlock(int key)
 {
+    const Guard guard(m_mutex);
     const auto lock = m_locks.find(key);
     if (lock == m_locks.end())
         return false;
     if (--lock->second == 0)
         m_locks.erase(lock);
     return true;
+}
+
+bool CtvCacheManager::IsLocked(int key) const
+{
+    const Guard guard(m_mutex);
+    return m_locks.count(key) != 0;
+}
+
+int CtvCacheManager::GetBudgetPercent() const
+{
+    const Guard guard(m_mutex);
+    return m_percent;
+}
+
+int64_t CtvCacheManager::GetBudget() const
+{
+    const Guard guard(m_mutex);
+    return m_budget;
+}
+
+int64_t CtvCacheManager::GetTotal() const
+{
+    const Guard guard(m_mutex);
+    return m_total;
+}
+
+size_t CtvCacheManager::GetObjectCount() const
+{
+    const Guard guard(m_mutex);
+    return m_objects.size();
 }
 
 int CtvCacheManager::TakeNextKey()

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <list>
 #include <map>
+#include <mutex>
 
 class CtvCachedObject;
 
@@ -16,7 +17,10 @@ class CtvCachedObject;
 // evicts, so a registration never removes its own object; holders of an object they are still
 // using lock its key and unlock it when done.
 //
-// Used from the user-interface thread only; no locking.
+// Every call may come from any thread: images are decoded and reduced side by side. An object
+// that GetObject or Register hands back unlocked can be evicted by another thread's registration
+// at any moment; a holder that goes on using it takes it locked at once, with RegisterLocked or
+// LockObject, and unlocks it when done.
 class CtvCacheManager {
 public:
     static constexpr int kDefaultPercent = 40;
@@ -32,6 +36,9 @@ public:
     // The object's key: a new one, or the one it has when held already (then it only becomes
     // the most recent). -1 for null.
     int Register(CtvCachedObject* object);
+    // As Register, and the key stays locked once more for the caller (no other thread can evict
+    // the object in between); -1, with nothing locked, for null.
+    int RegisterLocked(CtvCachedObject* object);
     // Deletes the object. False for a key not held; true, keeping the object, for a locked key.
     bool Unregister(int key);
     bool UnregisterObject(CtvCachedObject* object);  // false for null or an object not held
@@ -40,6 +47,8 @@ public:
     CtvCachedObject* TakeBack(int key);
     // The object, made the most recent; null for a key not held.
     CtvCachedObject* GetObject(int key);
+    // As GetObject, and the key locked once more when held.
+    CtvCachedObject* LockObject(int key);
     // The key the object is held under, -1 when it is not held; the order of use stays.
     int GetKey(const CtvCachedObject* object) const;
     bool Purge();  // deletes every object whose key is not locked; true
@@ -52,19 +61,23 @@ public:
     // Locks are counted: each Lock needs its Unlock. False for a key not held, or not locked.
     bool Lock(int key);
     bool Unlock(int key);
-    bool IsLocked(int key) const { return m_locks.count(key) != 0; }
+    bool IsLocked(int key) const;
 
-    int GetBudgetPercent() const { return m_percent; }
-    int64_t GetBudget() const { return m_budget; }
-    int64_t GetTotal() const { return m_total; }
-    size_t GetObjectCount() const { return m_objects.size(); }
+    int GetBudgetPercent() const;
+    int64_t GetBudget() const;
+    int64_t GetTotal() const;
+    size_t GetObjectCount() const;
 
 private:
+    using Guard = std::lock_guard<std::recursive_mutex>;
+
     int TakeNextKey();
     void MakeMostRecent(int key);
     // Takes the object out of the tables and the total, then deletes it.
     void Remove(int key, CtvCachedObject* object);
 
+    // Every member below; recursive, as the public calls use one another.
+    mutable std::recursive_mutex m_mutex;
     int32_t m_percent = kDefaultPercent;
     int64_t m_budget = 0;
     int64_t m_total = 0;

@@ -27,10 +27,11 @@ namespace {
 
 constexpr size_t kFrameNameBuffer = 2048;  // bytes of a formatted name, its terminating zero included
 
-// One loader list serves every sequence; the loaders keep no state between loads.
+// A loader list serves one load at a time, and sequences decode on several threads at once (the
+// shots of a folder are read side by side): every thread has a list of its own.
 CtvImageLoaderList& SequenceLoaders()
 {
-    static CtvImageLoaderList loaders;
+    thread_local CtvImageLoaderList loaders;
     return loaders;
 }
 
@@ -110,7 +111,7 @@ CtvImage* CtvImageSequence::CachedFrame(int frame)
     const auto entry = frameKeys.find(frame);
     if (entry == frameKeys.end())
         return nullptr;
-    if (CtvCachedObject* object = cache->GetObject(entry->second))
+    if (CtvCachedObject* object = cache->LockObject(entry->second))
         return static_cast<CtvImage*>(object);
     frameKeys.erase(entry);  // evicted since
     return nullptr;
@@ -127,7 +128,7 @@ CtvImage* CtvImageSequence::GetFrame(int frame)
     if (!IsFrameOfRange(frame))
         return nullptr;
     if (CtvImage* cached = CachedFrame(frame)) {
-        Hold(frameKeys[frame]);
+        TakeOverHold(frameKeys[frame]);
         return cached;
     }
     CtvImage* decoded = isAvi ? DecodeAviFrame(frame) : SequenceLoaders().LoadImage(GetFrameName(frame));
@@ -136,7 +137,7 @@ CtvImage* CtvImageSequence::GetFrame(int frame)
     if (!image)
         return nullptr;
     frameKeys[frame] = key;
-    Hold(key);
+    TakeOverHold(key);
     return image;
 }
 
@@ -163,7 +164,7 @@ CtvImage* CtvImageSequence::GetFrameRegion(int frame, int x, int y, int regionWi
     int key = -1;
     region = Settle(region, mode, &key);
     if (region)
-        Hold(key);
+        TakeOverHold(key);
     return region;
 }
 
@@ -178,7 +179,7 @@ CtvImage* CtvImageSequence::Settle(CtvImage* image, int mode, int* key)
         return nullptr;
     }
     ApplyFieldMode(image, mode);
-    *key = cache->Register(image);
+    *key = cache->RegisterLocked(image);
     return image;
 }
 
@@ -225,11 +226,12 @@ CtvImage* CtvImageSequence::DecodeAviFrame(int frame)
     return image;
 }
 
-void CtvImageSequence::Hold(int key)
+void CtvImageSequence::TakeOverHold(int key)
 {
-    if (key == heldKey)
+    if (key == heldKey) {
+        cache->Unlock(key);  // held already: one lock of ours is enough
         return;
-    cache->Lock(key);
+    }
     ReleaseHold();
     heldKey = key;
 }

@@ -98,12 +98,15 @@ private:
     struct AviHandles;
 
     bool IsFrameOfRange(int frame) const;
-    CtvImage* CachedFrame(int frame);  // the frame's image while the cache holds it
+    // The frame's image while the cache holds it, locked for the caller to hold.
+    CtvImage* CachedFrame(int frame);
     CtvImage* DecodeAviFrame(int frame);
-    // Converts, applies the field mode and registers a new image; null (the image deleted) when
-    // the conversion fails.
+    // Converts, applies the field mode and registers a new image, locked for the caller to hold;
+    // null (the image deleted) when the conversion fails.
     CtvImage* Settle(CtvImage* image, int mode, int* key);
-    void Hold(int key);  // locks the key, unlocking the one held before
+    // Holds the key, whose lock the caller took, unlocking the one held before. A sequence may
+    // be used by one thread at a time; the cache it shares with others may be used by many.
+    void TakeOverHold(int key);
     void ReleaseHold();
     void CloseAvi();
     void FailOpen();

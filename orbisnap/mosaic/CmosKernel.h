@@ -128,7 +128,9 @@ public:
     // Finds the shot's feature points from its image, unless it has them already. False when the
     // shot has no points afterwards (no such shot, no image).
     bool ExtractShotMarkers(int shotId);
-    void StoreShotMarkers(int shotId, const CtvPointMap& coarse, const CtvPointMap& fine);
+    // Adds the shot's points as its markers. Without `sort`, the caller sorts the markers once
+    // it has stored every shot's (one sort of the whole database per shot is what costs).
+    void StoreShotMarkers(int shotId, const CtvPointMap& coarse, const CtvPointMap& fine, bool sort = true);
     void DeleteShotMarkers(int shotId);
     int CollectShotPoints(int shotId, int kind, bool ignoreForced, CtvPointMap& table);
     void GetShotPoints(int shotId, int kind, bool ignoreForced, CtvPointMap& table);
@@ -160,6 +162,9 @@ public:
     void RefreshAfterDistortionChange(CtvStitch* stitch);
     // Releases the cached images that are not in use.
     virtual void ReleaseImageCache();
+    // Makes the shots' images for the computations ahead of their use, side by side, where the
+    // kernel keeps them in a cache; a kernel that keeps none prepares each when it is lent.
+    virtual void PrepareShotImagesAhead(const std::vector<int32_t>& shots) { (void)shots; }
 
     // The view of the result: the reference camera's rotation and viewing angle, and the horizon.
     void RequestSetHorizon(const CtvMatrix33& newReference, const CtvMatrix33& newHorizon,

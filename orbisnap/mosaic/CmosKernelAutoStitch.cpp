@@ -26,6 +26,7 @@
 #include "core/CtvStitch.h"
 #include "core/Paths.h"
 #include "image/CtvImage.h"
+#include "mfc/CSingleLock.h"
 #include "stitch/CtvMosaic.h"
 #include "win/WinPath.h"
 
@@ -125,6 +126,14 @@ int CmosKernel::AutoStitch(CtvStitch* stitch, bool closeLoop, const CstShotPairL
     };
 
     Publish(CmosAutoEngineStartNotifier(static_cast<int32_t>(toPlace.size())));
+    // The engine borrows the reduced images one after the other; made ahead, side by side, they
+    // are at hand when it asks.
+    if (reduced) {
+        std::vector<int32_t> shots;
+        for (const auto& [id, angle] : toPlace)
+            shots.push_back(id);
+        PrepareShotImagesAhead(shots);
+    }
     CtvShotPointMaps coarse;
     CtvShotPointMaps fine;
     const int result = CstStitchingComputationAuto::AutoStitch(mosaic, toPlace, coarse, fine, links, closeLoop,
@@ -186,12 +195,22 @@ int CmosKernel::AutoStitch(CtvStitch* stitch, bool closeLoop, const CstShotPairL
     const int linksToClose = CountLinksToClose(stitch);
     Publish(CmosAutoCompleteStitchNotifier(static_cast<int32_t>((linksToClose + 1) * 1.1)));
 
+    // The points the engine found replace the shots' markers: every shot's old ones go first,
+    // then the new ones go in, sorted once at the end.
+    for (const auto& [id, points] : coarse)
+        if (fine.contains(id))
+            DeleteShotMarkers(id);
+    bool stored = false;
     for (const auto& [id, points] : coarse) {
         const auto found = fine.find(id);
         if (found == fine.end())
             continue;
-        DeleteShotMarkers(id);
-        StoreShotMarkers(id, points, found->second);
+        StoreShotMarkers(id, points, found->second, false);
+        stored = true;
+    }
+    if (stored) {
+        CSingleLock lock(&m_stitchingLock, TRUE);
+        database.GetMarkerDatabase().Sort();
     }
     for (const auto& [id, shot] : stitch->shots) {
         ExtractShotMarkers(id);

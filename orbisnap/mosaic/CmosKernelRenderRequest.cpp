@@ -128,8 +128,7 @@ void CmosKernel::RegisterOutputWithCache()
     if (!m_renderSettings.output)
         return;
     CtvCacheManager& cache = CtvCacheManager::GetInstance();
-    m_cacheKey = cache.Register(m_renderSettings.output);
-    cache.Lock(m_cacheKey);
+    m_cacheKey = cache.RegisterLocked(m_renderSettings.output);
 }
 
 void CmosKernel::ReleaseOutputFromCache()

@@ -168,7 +168,7 @@ bool CmosKernel::ExtractShotMarkers(int shotId)
     return GetDatabase().GetMarkerDatabase().GetNumberRange(shotId, first, last);
 }
 
-void CmosKernel::StoreShotMarkers(int shotId, const CtvPointMap& coarse, const CtvPointMap& fine)
+void CmosKernel::StoreShotMarkers(int shotId, const CtvPointMap& coarse, const CtvPointMap& fine, bool sort)
 {
     CSingleLock lock(&m_stitchingLock, TRUE);
     CtvDatabase& database = GetDatabase();
@@ -189,7 +189,8 @@ void CmosKernel::StoreShotMarkers(int shotId, const CtvPointMap& coarse, const C
         add(entry.second, kKernelStitchCoarseMarker);
     for (const auto& entry : fine)
         add(entry.second, kKernelStitchFineMarker);
-    database.GetMarkerDatabase().Sort();
+    if (sort)
+        database.GetMarkerDatabase().Sort();
     if (first >= 0)
         database.GetMarkerDatabase().SetNumberRange(shotId, first, last);
     database.SetModified(true);

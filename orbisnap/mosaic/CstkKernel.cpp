@@ -1,6 +1,8 @@
 #include "CstkKernel.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -12,6 +14,8 @@
 #include "core/CtvShot.h"
 #include "core/CtvStitch.h"
 #include "core/ElementIds.h"
+#include "core/WorkerPool.h"
+#include "core/WorkerPoolScope.h"
 #include "image/CtvImage.h"
 #include "image/CtvImageSequence.h"
 #include "image/CtvImageT.h"
@@ -24,6 +28,7 @@ namespace {
 constexpr double kKernelWorkingArea = 307200;  // 640 x 480 pixels
 constexpr double kMaskFeatherSigma = 20.0;  // pixels
 constexpr double kKernelNoCoefficient = -1.0;
+constexpr std::chrono::milliseconds kPollEvery{40};  // the progress asked while images are prepared
 
 using Gray8 = CtvImageT<CtvGrayT<unsigned char>>;
 using Color8 = CtvImageT<CtvColor>;
@@ -208,7 +213,6 @@ bool CstkKernel::IsImageAvailable(int shot, int)
 
 CtvImage* CstkKernel::PrepareImage(CtvShot& shot)
 {
-    CSingleLock lock(&m_imageMutex, true);
     CtvImage* image = shot.GetImage(-1);
     if (!image || image->GetWidth() <= 0 || image->GetHeight() <= 0)
         return nullptr;
@@ -225,7 +229,10 @@ CtvImage* CstkKernel::PrepareImage(CtvShot& shot)
         newWidth = static_cast<int>(width / GetAutoScale());
         newHeight = static_cast<int>(height / GetAutoScale());
     }
-    ++m_preparedImages;
+    {
+        CSingleLock lock(&m_imageMutex, true);
+        ++m_preparedImages;
+    }
     std::unique_ptr<CtvImage> scaled;
     if (newWidth != width || newHeight != height)
         scaled.reset(image->Resize(std::max(newWidth, 1), std::max(newHeight, 1)));
@@ -239,18 +246,54 @@ CtvImage* CstkKernel::PrepareImage(CtvShot& shot)
     return caching ? static_cast<CtvImage*>(image->Clone()) : image;
 }
 
+void CstkKernel::PrepareShotImagesAhead(const std::vector<int32_t>& shots)
+{
+    if (!IsImageCachingOn())
+        return;
+    std::vector<int32_t> ids;
+    std::vector<CtvShot*> toPrepare;
+    for (const int32_t id : shots) {
+        const auto entry = m_imageTable.find(id);
+        if (entry != m_imageTable.end() && m_cacheManager->GetObject(entry->second))
+            continue;
+        if (CtvShot* found = GetDatabase().FindShot(id)) {
+            ids.push_back(id);
+            toPrepare.push_back(found);
+        }
+    }
+    // Each piece reads a shot of its own; the cache takes them in order afterwards. This thread
+    // keeps the window alive meanwhile; after a stop the shots not begun are left for later.
+    std::vector<std::unique_ptr<CtvImage>> prepared(toPrepare.size());
+    std::atomic<bool> stopped{false};
+    WorkerPoolScope workers(WorkerPool::AutomaticThreadCount());
+    workers.Pool().RunPolling(
+        static_cast<int>(toPrepare.size()),
+        [&](int i) {
+            if (!stopped)
+                prepared[static_cast<size_t>(i)].reset(PrepareImage(*toPrepare[static_cast<size_t>(i)]));
+        },
+        [&] {
+            if (!Continue())
+                stopped = true;
+        },
+        kPollEvery);
+    for (size_t i = 0; i < prepared.size(); ++i)
+        if (prepared[i])
+            m_imageTable[ids[i]] = m_cacheManager->Register(prepared[i].release());
+}
+
 CtvImage* CstkKernel::GetImage(int shot)
 {
     const bool caching = IsImageCachingOn();
     if (caching) {
         const auto entry = m_imageTable.find(shot);
         if (entry != m_imageTable.end()) {
-            CtvCachedObject* object = entry->second >= 0 ? m_cacheManager->GetObject(entry->second) : nullptr;
-            if (auto* image = dynamic_cast<CtvImage*>(object)) {
-                m_cacheManager->Lock(entry->second);
+            CtvCachedObject* object = entry->second >= 0 ? m_cacheManager->LockObject(entry->second) : nullptr;
+            if (auto* image = dynamic_cast<CtvImage*>(object))
                 return image;
-            }
-            if (!object)
+            if (object)
+                m_cacheManager->Unlock(entry->second);
+            else
                 m_imageTable.erase(entry);
         }
     }
@@ -261,9 +304,7 @@ CtvImage* CstkKernel::GetImage(int shot)
     if (!result)
         return nullptr;
     if (caching) {
-        const int key = m_cacheManager->Register(result);
-        m_imageTable[shot] = key;
-        m_cacheManager->Lock(key);
+        m_imageTable[shot] = m_cacheManager->RegisterLocked(result);
     }
     return result;
 }
@@ -272,11 +313,13 @@ CtvImage* CstkKernel::GetMask(int shot)
 {
     if (IsMaskCached(shot)) {
         const int key = m_maskTable.at(shot);
-        auto* mask = dynamic_cast<CtvImage*>(m_cacheManager->GetObject(key));
-        if (!mask || mask->GetPixelType() != CtvImage::kGray8)
-            return nullptr;
-        m_cacheManager->Lock(key);
-        return mask;
+        CtvCachedObject* object = m_cacheManager->LockObject(key);
+        auto* mask = dynamic_cast<CtvImage*>(object);
+        if (mask && mask->GetPixelType() == CtvImage::kGray8)
+            return mask;
+        if (object)
+            m_cacheManager->Unlock(key);
+        return nullptr;
     }
     m_maskTable.erase(shot);
     CtvShot* found = GetDatabase().FindShot(shot);
@@ -304,9 +347,7 @@ CtvImage* CstkKernel::GetMask(int shot)
         }
     }
     CtvImageApplyMaskPolygons(*mask, 0, kMaskFeatherSigma, polygons);
-    const int key = m_cacheManager->Register(mask);
-    m_maskTable[shot] = key;
-    m_cacheManager->Lock(key);
+    m_maskTable[shot] = m_cacheManager->RegisterLocked(mask);
     return mask;
 }
 

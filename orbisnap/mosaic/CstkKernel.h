@@ -56,6 +56,9 @@ public:
     bool IsSixteenBitProject() override { return CstkSeamerKernel::IsSixteenBitProject(); }
     bool IsSixteenBitOutput() override { return CstkSeamerKernel::IsSixteenBitProject(); }
     void ReleaseImageCache() override { ReleaseImageCaches(); }
+    // With caching on, the images of the shots not in the cache are prepared side by side and
+    // kept there for GetImage.
+    void PrepareShotImagesAhead(const std::vector<int32_t>& shots) override;
 
     // Edits of mask polygons drop the masks they change from the cache first.
     void CreateShotContour(int shot, int frame, CtvPolygon2D* polygon) override;
@@ -101,14 +104,15 @@ public:
 
 private:
     // A new image: the shot's image at the working size, corrected for the calibrated distortion.
+    // Several threads may prepare different shots at once.
     CtvImage* PrepareImage(CtvShot& shot);
     double CalibratedCoefficient();  // of the current stitch; -1 without one
 
     CtvCacheManager* m_cacheManager;  // the program's, not owned
     std::map<int, int> m_imageTable;  // shot id -> cache key of its prepared image
     std::map<int, int> m_maskTable;  // shot id -> cache key of its mask
-    CMutex m_imageMutex;  // held while a shot image is prepared
+    CMutex m_imageMutex;  // held while the count of prepared images changes
     // Prepares every image at about 640 x 480 pixels; the program has no way to set it.
     const bool m_automaticDriver = false;
-    int64_t m_preparedImages = 0;
+    int64_t m_preparedImages = 0;  // under m_imageMutex
 };

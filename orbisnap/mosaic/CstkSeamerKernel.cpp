@@ -1,5 +1,6 @@
 #include "CstkSeamerKernel.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "CmosKernel.h"
@@ -11,7 +12,10 @@
 #include "core/CtvStitch.h"
 #include "core/ElementIds.h"
 #include "core/Paths.h"
+#include "core/WorkerPool.h"
+#include "core/WorkerPoolScope.h"
 #include "image/CtvImage.h"
+#include "image/CtvImageSequence.h"
 #include "kernel/CatalogueMessage.h"
 #include "kernel/CshotKernel.h"
 #include "kernel/CtvKernel.h"
@@ -80,25 +84,66 @@ void CstkSeamerKernel::LoadImages(const std::vector<CtvString>& files, int frame
         EndActionGroup();
         return;
     }
+    // Decoding is most of a load: the files are read side by side, one a thread, a batch at a
+    // time, and then added one after the other in their order, so that the messages, refusals and
+    // a stop come where they would if each file were read at its turn. Films are read at their
+    // turn: their layer is not for several threads.
+    WorkerPoolScope readers(WorkerPool::AutomaticThreadCount());
+    const int batchSize = readers.GetThreadCount();
     std::vector<int32_t> added;
-    for (int i = 0; i < count; ++i) {
-        BeginPhase(i + 1);
-        const int code = AddImage(files[i], frame, asOverlay);
-        if (code < 0) {
-            if (code != -1)
-                added.push_back(-code);
-            AbortActionGroup();
-            Publish(CstkLoadAbortedNotifier(std::move(added)));
-            return;
+    for (int first = 0; first < count; first += batchSize) {
+        const int size = std::min(batchSize, count - first);
+        std::vector<std::unique_ptr<CtvShot>> shots;
+        std::vector<char> read(static_cast<size_t>(size), 0);
+        for (int i = 0; i < size; ++i)
+            shots.push_back(NewShot(asOverlay));
+        readers.Run(size, [&](int i) {
+            const CtvString& path = files[static_cast<size_t>(first + i)];
+            if (!CtvImageSequence::IsAviFile(path))
+                read[static_cast<size_t>(i)] = shots[static_cast<size_t>(i)]->SetImage(path, 1) ? 1 : 0;
+        });
+        for (int i = 0; i < size; ++i) {
+            const CtvString& path = files[static_cast<size_t>(first + i)];
+            CtvShot& shot = *shots[static_cast<size_t>(i)];
+            const bool isRead = read[static_cast<size_t>(i)] != 0 ||
+                                (CtvImageSequence::IsAviFile(path) && shot.SetImage(path, 1));
+            BeginPhase(first + i + 1);
+            const int code = AddReadShot(path, std::move(shots[static_cast<size_t>(i)]), isRead, asOverlay);
+            if (code < 0) {
+                if (code != -1)
+                    added.push_back(-code);
+                AbortActionGroup();
+                Publish(CstkLoadAbortedNotifier(std::move(added)));
+                return;
+            }
+            if (code > 0)
+                added.push_back(code);
+            EndPhase();
         }
-        if (code > 0)
-            added.push_back(code);
-        EndPhase();
     }
     EndActionGroup();
 }
 
+std::unique_ptr<CtvShot> CstkSeamerKernel::NewShot(bool asOverlay)
+{
+    auto shot = std::make_unique<CtvShot>();
+    shot->SetOverlayMode(asOverlay ? 2 : 0);
+    // 8- and 16-bit gray and colour images keep their depth: a project is of one depth.
+    shot->SetPixelTypeChoice(kEightAndSixteenBitTypes);
+    InitNewShot(shot.get());
+    return shot;
+}
+
 int CstkSeamerKernel::AddImage(const CtvString& path, int frame, bool asOverlay)
+{
+    // Shots hold their image from frame 0; a later frame is the image sequence's to show.
+    (void)frame;
+    std::unique_ptr<CtvShot> shot = NewShot(asOverlay);
+    const bool read = shot->SetImage(path, 1);
+    return AddReadShot(path, std::move(shot), read, asOverlay);
+}
+
+int CstkSeamerKernel::AddReadShot(const CtvString& path, std::unique_ptr<CtvShot> shot, bool read, bool asOverlay)
 {
     const CtvString name = GetFileName(path);
     CtvStatusNotifier status;
@@ -108,21 +153,13 @@ int CstkSeamerKernel::AddImage(const CtvString& path, int frame, bool asOverlay)
     Publish(status);
 
     BeginTransaction();
-    auto shot = std::make_unique<CtvShot>();
     // A refusal deletes the shot not yet handed over and undoes what the transaction did.
     auto rollback = [this, &shot](int code) {
         shot.reset();
         RollbackTransaction();
         return code;
     };
-    shot->SetOverlayMode(asOverlay ? 2 : 0);
-    // 8- and 16-bit gray and colour images keep their depth: a project is of one depth.
-    shot->SetPixelTypeChoice(kEightAndSixteenBitTypes);
-    InitNewShot(shot.get());
-    // Shots hold their image from frame 0; a later frame is the image sequence's to show.
-    (void)frame;
-
-    if (!shot->SetImage(path, 1)) {
+    if (!read) {
         PromptInformation(kMessageLoadError, name);
         return rollback(0);
     }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "core/CtvString.h"
@@ -112,6 +113,10 @@ protected:
     bool MakeLevelCountsAgree();
 
 private:
+    // A shot ready to read its image, on any thread; made on the kernel's.
+    std::unique_ptr<CtvShot> NewShot(bool asOverlay);
+    // AddImage of a shot whose image was read already (`read`: whether that succeeded).
+    int AddReadShot(const CtvString& path, std::unique_ptr<CtvShot> shot, bool read, bool asOverlay);
     CtvShot* FirstShot();
     CtvCameraDevice* FirstShotDevice();
     // Pixels per millimetre times the focal length a first shot assumes; 0 without a device.

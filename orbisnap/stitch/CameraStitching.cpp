@@ -12,6 +12,7 @@
 #include "CtvMosaic.h"
 #include "detail/SaturatingCount.h"
 #include "ShotOverlap.h"
+#include "detail/PairRegistrations.h"
 #include "StitchResultCodes.h"
 #include "numeric/TruncToInt.h"
 #include "core/WorkerPoolScope.h"
@@ -134,6 +135,15 @@ int CstStitchingComputationBasic::StitchAll(CtvMosaic& mosaic, const CtvShotPoin
             perShot, nullptr, false);
     };
 
+    // The registrations of the unstitched shots do not move any camera, so the pairs the next
+    // shots will ask for are registered ahead, side by side, and taken over in the usual order.
+    PairRegistrations ahead;
+    m_pairRegistrations = &ahead;
+    struct EndRegistrationsAhead {
+        const PairRegistrations*& current;
+        ~EndRegistrationsAhead() { current = nullptr; }
+    } endAhead{m_pairRegistrations};
+
     for (;;) {
         // Registration of the unstitched shots, as long as it stitches some.
         bool stitchedSome = false;
@@ -143,7 +153,11 @@ int CstStitchingComputationBasic::StitchAll(CtvMosaic& mosaic, const CtvShotPoin
             for (auto it = mosaic.Begin(); it != mosaic.End(); ++it)
                 if (it->second->group <= 0)
                     unstitched.push_back(it->first);
-            for (int32_t shot : unstitched) {
+            size_t registeredUpTo = 0;
+            for (size_t k = 0; k < unstitched.size(); ++k) {
+                const int32_t shot = unstitched[k];
+                if (k == registeredUpTo)
+                    registeredUpTo = RegisterAhead(mosaic, unstitched, k, seeds, points, ahead);
                 if (mosaic.IsShotStitched(shot))
                     continue;
                 if (registerShot(shot) == kStitchSucceeded)

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 
 #include "CtvMosaic.h"
 #include "numeric/CtvDisto1Camera.h"
 #include "numeric/CtvQuaternion.h"
+#include "core/WorkerPoolScope.h"
 
 namespace {
 
@@ -59,15 +61,53 @@ double HuberCost(double squared)
     return norm <= kHuberThreshold ? squared : 2 * kHuberThreshold * norm - kHuberThreshold * kHuberThreshold;
 }
 
-double Cost(const std::vector<Observation>& observations, const State& s, const std::vector<ShotIntrinsics>& shots)
+// Observations a piece of work takes: large enough that a piece outweighs handing it out.
+constexpr size_t kObservationsPerPiece = 256;
+
+// Runs work(first, end) over the observations in pieces, side by side.
+void ForEachPiece(WorkerPoolScope& workers, size_t count, const std::function<void(size_t, size_t)>& work)
 {
-    double sum = 0;
-    for (const Observation& o : observations) {
-        const CtvVect3<double> e = Residual(o, s, shots, s.focal, s.coefficient);
-        sum += HuberCost(e.Dot(e));
+    const size_t pieces = (count + kObservationsPerPiece - 1) / kObservationsPerPiece;
+    if (pieces <= 1 || workers.GetThreadCount() < 2) {
+        work(0, count);
+        return;
     }
+    workers.Run(static_cast<int>(pieces), [&](int piece) {
+        const size_t first = size_t(piece) * kObservationsPerPiece;
+        work(first, std::min(count, first + kObservationsPerPiece));
+    });
+}
+
+// The terms are found side by side and summed in observation order, so that the cost is the same
+// to the last bit on any number of threads.
+double Cost(WorkerPoolScope& workers, const std::vector<Observation>& observations, const State& s,
+    const std::vector<ShotIntrinsics>& shots, std::vector<double>& terms)
+{
+    terms.resize(observations.size());
+    ForEachPiece(workers, observations.size(), [&](size_t first, size_t end) {
+        for (size_t i = first; i < end; ++i) {
+            const CtvVect3<double> e = Residual(observations[i], s, shots, s.focal, s.coefficient);
+            terms[i] = HuberCost(e.Dot(e));
+        }
+    });
+    double sum = 0;
+    for (double term : terms)
+        sum += term;
     return sum;
 }
+
+// What one observation adds to the normal equations: its residual, its weight and the columns of
+// the Jacobian it touches (its two shots' rotations, then f and k).
+struct Linearised {
+    struct Column {
+        size_t index;
+        CtvVect3<double> derivative;
+    };
+    CtvVect3<double> e;
+    double weight = 0;
+    int count = 0;
+    Column columns[8];
+};
 
 // Solves the symmetric positive definite system A x = b in place by Cholesky; false when A is not
 // positive definite.
@@ -103,9 +143,53 @@ bool SolveSymmetric(std::vector<double> a, std::vector<double>& b, size_t n)
     return true;
 }
 
+// The observation's residual, weight and Jacobian columns at `s`.
+void Linearise(const Observation& o, const State& s, const std::vector<ShotIntrinsics>& shots, size_t focalIndex,
+    size_t coefficientIndex, bool adjustFocal, bool adjustDistortion, Linearised& l)
+{
+    const CtvVect3<double> e = Residual(o, s, shots, s.focal, s.coefficient);
+    const double norm = std::sqrt(e.Dot(e));
+    l.e = e;
+    l.weight = norm <= kHuberThreshold ? 1.0 : kHuberThreshold / norm;
+    // Columns of the Jacobian this observation touches: its two shots' rotations (the
+    // world direction d turned by a small ω becomes d + ω × d), then f and k.
+    Linearised::Column* columns = l.columns;
+    int count = 0;
+    const CtvVect3<double> a = s.toWorld[size_t(o.first)]
+        * UnprojectPixel(shots[size_t(o.first)].principalPoint, shots[size_t(o.first)].ratio, s.focal, s.coefficient, o.p);
+    const CtvVect3<double> b = s.toWorld[size_t(o.second)]
+        * UnprojectPixel(shots[size_t(o.second)].principalPoint, shots[size_t(o.second)].ratio, s.focal, s.coefficient, o.q);
+    for (int side = 0; side < 2; ++side) {
+        const int shot = side == 0 ? o.first : o.second;
+        if (shot == 0)
+            continue;
+        // e = f (a - b), and a small turn ω of a shot moves its direction d to d + ω × d:
+        // column k is f (e_k × a) for the first shot, -f (e_k × b) for the second.
+        const CtvVect3<double>& d = side == 0 ? a : b;
+        const double sign = side == 0 ? 1.0 : -1.0;
+        for (int axis = 0; axis < 3; ++axis) {
+            const CtvVect3<double> unit(axis == 0 ? 1 : 0, axis == 1 ? 1 : 0, axis == 2 ? 1 : 0);
+            columns[count++] = {3 * size_t(shot - 1) + size_t(axis), unit.Cross(d) * (sign * s.focal)};
+        }
+    }
+    if (adjustFocal) {
+        const double step = 1e-4 * s.focal;
+        columns[count++] = {focalIndex,
+            (Residual(o, s, shots, s.focal + step, s.coefficient) - Residual(o, s, shots, s.focal - step, s.coefficient))
+                / (2 * step)};
+    }
+    if (adjustDistortion) {
+        constexpr double step = 1e-5;
+        columns[count++] = {coefficientIndex,
+            (Residual(o, s, shots, s.focal, s.coefficient + step) - Residual(o, s, shots, s.focal, s.coefficient - step))
+                / (2 * step)};
+    }
+    l.count = count;
+}
+
 // Levenberg-Marquardt from `s`, which it updates; the rotation of shot 0 stays.
 void Minimise(const std::vector<Observation>& observations, State& s, const std::vector<ShotIntrinsics>& shots,
-    bool adjustFocal, bool adjustDistortion)
+    bool adjustFocal, bool adjustDistortion, int threadCount)
 {
     const size_t rotations = 3 * (s.toWorld.size() - 1);
     const size_t focalIndex = rotations;
@@ -113,57 +197,34 @@ void Minimise(const std::vector<Observation>& observations, State& s, const std:
     const size_t n = coefficientIndex + (adjustDistortion ? 1 : 0);
     if (n == 0 || observations.empty())
         return;
-    double cost = Cost(observations, s, shots);
+    WorkerPoolScope workers(threadCount);
+    std::vector<double> terms;
+    std::vector<Linearised> linearised(observations.size());
+    double cost = Cost(workers, observations, s, shots, terms);
     double damping = 1e-3;
     for (int iteration = 0; iteration < kMaximumIterations; ++iteration) {
+        ForEachPiece(workers, observations.size(), [&](size_t first, size_t end) {
+            for (size_t i = first; i < end; ++i)
+                Linearise(observations[i], s, shots, focalIndex, coefficientIndex, adjustFocal, adjustDistortion,
+                    linearised[i]);
+        });
+        // Each part sums the rows of the normal equations it owns over every observation in
+        // order: every sum is made in the order of one thread, so the step is the same on any.
         std::vector<double> h(n * n, 0.0), g(n, 0.0);
-        for (const Observation& o : observations) {
-            const CtvVect3<double> e = Residual(o, s, shots, s.focal, s.coefficient);
-            const double norm = std::sqrt(e.Dot(e));
-            const double weight = norm <= kHuberThreshold ? 1.0 : kHuberThreshold / norm;
-            // Columns of the Jacobian this observation touches: its two shots' rotations (the
-            // world direction d turned by a small ω becomes d + ω × d), then f and k.
-            struct Column {
-                size_t index;
-                CtvVect3<double> derivative;
-            };
-            Column columns[8];
-            int count = 0;
-            const CtvVect3<double> a = s.toWorld[size_t(o.first)]
-                * UnprojectPixel(shots[size_t(o.first)].principalPoint, shots[size_t(o.first)].ratio, s.focal, s.coefficient, o.p);
-            const CtvVect3<double> b = s.toWorld[size_t(o.second)]
-                * UnprojectPixel(shots[size_t(o.second)].principalPoint, shots[size_t(o.second)].ratio, s.focal, s.coefficient, o.q);
-            for (int side = 0; side < 2; ++side) {
-                const int shot = side == 0 ? o.first : o.second;
-                if (shot == 0)
-                    continue;
-                // e = f (a - b), and a small turn ω of a shot moves its direction d to d + ω × d:
-                // column k is f (e_k × a) for the first shot, -f (e_k × b) for the second.
-                const CtvVect3<double>& d = side == 0 ? a : b;
-                const double sign = side == 0 ? 1.0 : -1.0;
-                for (int axis = 0; axis < 3; ++axis) {
-                    const CtvVect3<double> unit(axis == 0 ? 1 : 0, axis == 1 ? 1 : 0, axis == 2 ? 1 : 0);
-                    columns[count++] = {3 * size_t(shot - 1) + size_t(axis), unit.Cross(d) * (sign * s.focal)};
+        const size_t parts = std::min(n, size_t(workers.GetThreadCount()));
+        workers.Run(static_cast<int>(parts), [&](int part) {
+            const size_t from = n * size_t(part) / parts, to = n * size_t(part + 1) / parts;
+            for (const Linearised& l : linearised) {
+                for (int x = 0; x < l.count; ++x) {
+                    const size_t row = l.columns[x].index;
+                    if (row < from || row >= to)
+                        continue;
+                    g[row] += l.weight * l.columns[x].derivative.Dot(l.e);
+                    for (int y = 0; y < l.count; ++y)
+                        h[row * n + l.columns[y].index] += l.weight * l.columns[x].derivative.Dot(l.columns[y].derivative);
                 }
             }
-            if (adjustFocal) {
-                const double step = 1e-4 * s.focal;
-                columns[count++] = {focalIndex,
-                    (Residual(o, s, shots, s.focal + step, s.coefficient) - Residual(o, s, shots, s.focal - step, s.coefficient))
-                        / (2 * step)};
-            }
-            if (adjustDistortion) {
-                constexpr double step = 1e-5;
-                columns[count++] = {coefficientIndex,
-                    (Residual(o, s, shots, s.focal, s.coefficient + step) - Residual(o, s, shots, s.focal, s.coefficient - step))
-                        / (2 * step)};
-            }
-            for (int x = 0; x < count; ++x) {
-                g[columns[x].index] += weight * columns[x].derivative.Dot(e);
-                for (int y = 0; y < count; ++y)
-                    h[columns[x].index * n + columns[y].index] += weight * columns[x].derivative.Dot(columns[y].derivative);
-            }
-        }
+        });
 
         bool improved = false;
         double gain = 0;
@@ -189,7 +250,7 @@ void Minimise(const std::vector<Observation>& observations, State& s, const std:
                 next.focal = s.focal + delta[focalIndex];
             if (adjustDistortion)
                 next.coefficient = s.coefficient + delta[coefficientIndex];
-            const double nextCost = next.focal > 0 ? Cost(observations, next, shots) : cost;
+            const double nextCost = next.focal > 0 ? Cost(workers, observations, next, shots, terms) : cost;
             if (nextCost < cost) {
                 gain = (cost - nextCost) / cost;
                 s = next;
@@ -207,8 +268,8 @@ void Minimise(const std::vector<Observation>& observations, State& s, const std:
 
 }  // namespace
 
-CstBundleAdjustment::CstBundleAdjustment(CtvMosaic& mosaic, const CtvShotPointMaps& links)
-    : m_mosaic(mosaic), m_links(links)
+CstBundleAdjustment::CstBundleAdjustment(CtvMosaic& mosaic, const CtvShotPointMaps& links, int threadCount)
+    : m_mosaic(mosaic), m_links(links), m_threadCount(threadCount)
 {
 }
 
@@ -263,7 +324,7 @@ bool CstBundleAdjustment::Run(bool adjustFocal, bool adjustDistortion)
     if (observations.empty())
         return false;
 
-    Minimise(observations, state, shots, adjustFocal, adjustDistortion);
+    Minimise(observations, state, shots, adjustFocal, adjustDistortion, m_threadCount);
     // Correspondences far off the agreement of all are left out, and the adjustment runs again.
     std::vector<double> distances;
     for (const Observation& o : observations) {
@@ -280,7 +341,7 @@ bool CstBundleAdjustment::Run(bool adjustFocal, bool adjustDistortion)
     if (kept.empty())
         return false;
     if (kept.size() < observations.size())
-        Minimise(kept, state, shots, adjustFocal, adjustDistortion);
+        Minimise(kept, state, shots, adjustFocal, adjustDistortion, m_threadCount);
 
     if (!(state.focal > kShortestAdjustedFocal && state.focal < kLongestAdjustedFocal)
         || !(state.coefficient > kLowestAdjustedCoefficient && state.coefficient < kHighestAdjustedCoefficient))

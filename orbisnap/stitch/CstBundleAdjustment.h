@@ -25,7 +25,8 @@ public:
         double rms = 0;  // pixels of the focal length
     };
 
-    CstBundleAdjustment(CtvMosaic& mosaic, const CtvShotPointMaps& links);
+    // On `threadCount` threads (0: as many as the machine has), with the same result as on one.
+    CstBundleAdjustment(CtvMosaic& mosaic, const CtvShotPointMaps& links, int threadCount = 1);
 
     // Adjusts the rotations of the stitched shots and, as asked, the focal length and distortion
     // they share. True, with the result applied, when it ended at a plausible focal length and
@@ -39,6 +40,7 @@ public:
 private:
     CtvMosaic& m_mosaic;
     const CtvShotPointMaps& m_links;
+    int m_threadCount;
     std::vector<PairResidual> m_pairs;
     double m_rms = 0;
 };

@@ -239,7 +239,7 @@ int CstStitchingComputationBasic::AutoAdjust(CtvMosaic& mosaic, bool adjustFocal
     std::vector<std::pair<int32_t, CtvCameraParameters>> before;
     for (auto it = mosaic.Begin(); it != mosaic.End(); ++it)
         before.emplace_back(it->first, it->second->camera);
-    CstBundleAdjustment adjustment(mosaic, links);
+    CstBundleAdjustment adjustment(mosaic, links, GetRegistrationThreadCount());
     if (adjustment.Run(adjustFocal && !raised, adjustDistortion && !raised)) {
         const int32_t first = mosaic.Begin()->first;
         const double side = std::min(mosaic.GetShotWidth(first), mosaic.GetShotHeight(first));

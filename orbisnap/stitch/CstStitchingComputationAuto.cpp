@@ -3,6 +3,7 @@
 #include "CstStitchingComputationAuto.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <functional>
@@ -298,9 +299,16 @@ int CstStitchingComputationAuto::GetAnalysisThreadCount() const
     return m_analysisThreads > 0 ? m_analysisThreads : WorkerPool::AutomaticThreadCount();
 }
 
-void CstStitchingComputationAuto::BuildSmoothedPyramid(const CtvImage& image, PreparedShot& prepared) const
+void CstStitchingComputationAuto::BuildPyramids(const CtvImage& image, PreparedShot& prepared) const
 {
+    // The image is made gray once: the smoothed pyramid smooths a copy of it, the matching points'
+    // pyramid takes the other.
     auto gray = std::make_unique<Gray>(image);
+    if (fineLevelCount >= 1) {
+        prepared.matching.emplace();
+        prepared.matching->fineLevels = fineLevelCount;
+        prepared.matching->sourcePyramid = std::make_unique<CtvPyramid>(new Gray(*gray), fineLevelCount, true);
+    }
     SmoothGrayInPlace(*gray);
     prepared.smoothedPyramid = std::make_unique<CtvPyramid>(gray.release(), levelCount, true);
 }
@@ -348,86 +356,84 @@ void CstStitchingComputationAuto::FindMatchingPoints(int32_t shot, PreparedShot&
 
 void CstStitchingComputationAuto::PrepareShots(CstAutoStitchDataMap& data)
 {
-    // As many shots at a time as there are threads; the images are lent and handed back, the
-    // progress asked and the hooks called on this thread, in input order, as if one shot were
-    // prepared after the other. Point ids run on across shots, in input order.
+    // Every shot is one piece of one job on the run's threads, its image lent for the whole job.
+    // The images are lent and handed back, the progress asked and the hooks called on this
+    // thread, in input order, as if one shot were prepared after the other: while the helpers
+    // work, each shot whose pieces before it are done is taken over. Point ids run on across
+    // shots, in input order.
     if (!inputShots)
         return;
-    const std::vector<int32_t> shots = [this] {
-        std::vector<int32_t> ids;
-        for (const auto& entry : *inputShots)
-            ids.push_back(entry.first);
-        return ids;
-    }();
-    WorkerPoolScope workers(GetAnalysisThreadCount());
-    // The calling thread reports progress while the helpers prepare a batch, one shot each; alone
-    // it prepares the shots itself.
-    const size_t batchSize = static_cast<size_t>(std::max(1, workers.GetThreadCount() - 1));
-    auto runReporting = [&](int count, const std::function<void(int)>& work) {
-        bool stopped = false;
-        workers.Pool().RunPolling(count, work, [&] { stopped = stopped || !Continue(); }, kReportEvery);
-        if (stopped)
-            throw WorkCancelled();
-    };
-    int32_t pointCounter = 0;
-    for (size_t first = 0; first < shots.size(); first += batchSize) {
-        const size_t count = std::min(batchSize, shots.size() - first);
-        std::vector<PreparedShot> batch(count);
-        {
-            std::vector<std::unique_ptr<ShotImageLoan>> loans;
-            for (size_t i = 0; i < count; ++i) {
-                const int32_t shot = shots[first + i];
-                data[shot] = std::make_unique<CstAutoStitchData>();
-                loans.push_back(std::make_unique<ShotImageLoan>(*this));
-                if (!loans.back()->Borrow(shot))
-                    continue;
-                batch[i].image = loans.back()->Image();
-                // The level counts of the whole run come from the first shot that has an image.
-                if (levelCount < 0)
-                    ComputeAutoLevelCounts(batch[i].image->GetWidth(), batch[i].image->GetHeight(), fineLevelCount,
-                        levelCount);
-            }
-            runReporting(static_cast<int>(count), [&](int i) {
-                if (!batch[i].image)
-                    return;
-                BuildSmoothedPyramid(*batch[i].image, batch[i]);
-                if (fineLevelCount >= 1) {
-                    batch[i].matching.emplace();
-                    batch[i].matching->fineLevels = fineLevelCount;
-                    batch[i].matching->sourcePyramid =
-                        std::make_unique<CtvPyramid>(new Gray(*batch[i].image), fineLevelCount, true);
-                }
-            });
-        }
-        for (size_t i = 0; i < count; ++i)
-            CheckStop();
-        runReporting(static_cast<int>(count), [&](int i) {
-            FindPointsAndCorners(batch[i]);
-            FindMatchingPoints(shots[first + static_cast<size_t>(i)], batch[i]);
-        });
+    std::vector<int32_t> shots;
+    for (const auto& entry : *inputShots)
+        shots.push_back(entry.first);
+    const size_t count = shots.size();
+    std::vector<PreparedShot> prepared(count);
+    std::vector<std::unique_ptr<ShotImageLoan>> loans;
+    for (size_t i = 0; i < count; ++i) {
+        data[shots[i]] = std::make_unique<CstAutoStitchData>();
+        loans.push_back(std::make_unique<ShotImageLoan>(*this));
+        if (!loans.back()->Borrow(shots[i]))
+            continue;
+        prepared[i].image = loans.back()->Image();
+        // The level counts of the whole run come from the first shot that has an image.
+        if (levelCount < 0)
+            ComputeAutoLevelCounts(prepared[i].image->GetWidth(), prepared[i].image->GetHeight(), fineLevelCount,
+                levelCount);
+        CheckStop();
+    }
 
-        for (size_t i = 0; i < count; ++i) {
-            const int32_t shot = shots[first + i];
-            PreparedShot& prepared = batch[i];
+    std::unique_ptr<std::atomic<bool>[]> done(new std::atomic<bool>[count]);
+    for (size_t i = 0; i < count; ++i)
+        done[i] = false;
+    size_t taken = 0;
+    int32_t pointCounter = 0;
+    // Takes over, in input order, the shots prepared so far.
+    auto takeOver = [&] {
+        for (; taken < count && done[taken].load(std::memory_order_acquire); ++taken) {
+            const int32_t shot = shots[taken];
+            PreparedShot& result = prepared[taken];
             CstAutoStitchData& shotData = *data.at(shot);
-            shotData.smoothedPyramid = std::move(prepared.smoothedPyramid);
-            shotData.preparedMatching = std::move(prepared.matching);
+            shotData.smoothedPyramid = std::move(result.smoothedPyramid);
+            shotData.preparedMatching = std::move(result.matching);
             CheckStop();
-            for (const auto& [id, point] : prepared.sparse)
+            for (const auto& [id, point] : result.sparse)
                 shotData.sparsePoints.emplace_hint(shotData.sparsePoints.end(), pointCounter + id,
                     CtvVect2<double>(point.x * 0.5, point.y * 0.5));
-            for (const auto& [id, corner] : prepared.corners)
+            for (const auto& [id, corner] : result.corners)
                 shotData.corners.emplace_hint(shotData.corners.end(), pointCounter + id, corner);
-            for (const auto& [id, point] : prepared.dense)
+            for (const auto& [id, point] : result.dense)
                 shotData.densePoints.emplace_hint(shotData.densePoints.end(), pointCounter + id,
                     CtvVect2<double>(point.x * 0.5, point.y * 0.5));
-            pointCounter += prepared.pointCount;
+            pointCounter += result.pointCount;
             for (const auto& other : shots)
                 shotData.attempted[other] = false;
             ShotPrepared(shot);
             CheckStop();
         }
-    }
+    };
+    WorkerPoolScope workers(GetAnalysisThreadCount());
+    bool stopped = false;
+    workers.Pool().RunPolling(
+        static_cast<int>(count),
+        [&](int i) {
+            PreparedShot& shot = prepared[static_cast<size_t>(i)];
+            if (shot.image) {
+                BuildPyramids(*shot.image, shot);
+                FindPointsAndCorners(shot);
+                FindMatchingPoints(shots[static_cast<size_t>(i)], shot);
+            }
+            done[static_cast<size_t>(i)].store(true, std::memory_order_release);
+        },
+        [&] {
+            stopped = stopped || !Continue();
+            if (!stopped)
+                takeOver();
+        },
+        kReportEvery);
+    if (stopped)
+        throw WorkCancelled();
+    loans.clear();
+    takeOver();
 }
 
 int CstStitchingComputationAuto::RunStitch(CtvMosaic& mosaic, CstAutoStitchDataMap& data,

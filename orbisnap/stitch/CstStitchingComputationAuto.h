@@ -229,8 +229,8 @@ protected:
 
 private:
     struct PreparedShot;
-    // Gray copy, smoothing and pyramid of a shot whose image is lent.
-    void BuildSmoothedPyramid(const CtvImage& image, PreparedShot& prepared) const;
+    // The smoothed pyramid of a shot whose image is lent, and its matching points' source pyramid.
+    void BuildPyramids(const CtvImage& image, PreparedShot& prepared) const;
     // Harris point sets and corner models of a shot, with point ids from 0.
     void FindPointsAndCorners(PreparedShot& prepared) const;
     // The shot's matching points from its source pyramid, their progress kept to be reported.

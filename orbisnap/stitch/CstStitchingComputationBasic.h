@@ -35,6 +35,7 @@
 class CtvMatrix33;
 class CtvMosaic;
 class CtvPyramid;
+class PairRegistrations;
 
 // Shot id -> the part of a shot's area that another shot overlaps.
 using CstOverlapMap = std::map<int32_t, double>;
@@ -104,8 +105,9 @@ public:
     int AdjustShotFromMatches(CtvMosaic& mosaic, int32_t shot, bool test, bool rotation, const CtvPointMap& seeds,
         const CtvPointMap& points, CtvShotPointMaps& perShot, const CtvShotPointMaps* focalData, bool relaxed);
     // Threads of the feature points, of the registrations of one shot with its neighbours (side by
-    // side) and of StitchAll, with the same result as on one; 0 (the default) leaves it to the
-    // machine. Called inside another operation's work (AutoStitch), they share its threads.
+    // side), of StitchAll and of AutoAdjust's joint adjustment, with the same result as on one; 0
+    // (the default) leaves it to the machine. Called inside another operation's work
+    // (AutoStitch), they share its threads.
     void SetRegistrationThreadCount(int count);
     int GetRegistrationThreadCount() const;
     // Refines the cameras' homography between two shots over their pyramids (pass 1 from the seed
@@ -216,6 +218,15 @@ protected:
 private:
     // Threads of the warper of the settings' render type, which the tiles and the sharpening share.
     int RenderThreadCount(const CstRenderingData& settings) const;
+    // Registers ahead, side by side, the pairs that AdjustShotFromMatches will register for the
+    // shots of `order` from `from` on (unstitched ones only, each assumed to register), as many
+    // as keep the threads busy, into `ahead`. Returns the index in `order` up to which the guess
+    // holds: after the last shot looked at, or after the first shot whose pair failed; with one
+    // thread it registers nothing and returns the end of `order`.
+    size_t RegisterAhead(const CtvMosaic& mosaic, const std::vector<int32_t>& order, size_t from,
+        const CtvShotPointMaps& seeds, const CtvShotPointMaps& points, PairRegistrations& ahead);
 
     int m_registrationThreadCount = 0;
+    // While StitchAll runs, the registrations it made ahead (ShotRegistration.cpp).
+    const PairRegistrations* m_pairRegistrations = nullptr;
 };

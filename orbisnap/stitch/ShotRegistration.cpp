@@ -1,6 +1,7 @@
 // Stitching one shot by image content: registration against the shots that overlap it, linking
 // and recording the pairs that register, and the shot's rotation from its correspondences.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <memory>
 #include <set>
@@ -8,6 +9,7 @@
 
 #include "ComputeRotationFromDirections.h"
 #include "detail/CorrespondenceRays.h"
+#include "detail/PairRegistrations.h"
 #include "CstStitchingComputationBasic.h"
 #include "numeric/CtvDisto1Camera.h"
 #include "numeric/CtvImageAlgoMCM_Impl.h"
@@ -149,6 +151,22 @@ bool RegisterPair(CtvImageAlgoMCM& matcher, const CtvMosaic& mosaic, int32_t sho
     return true;
 }
 
+// A registration as AdjustShotFromMatches makes it on a worker: the wide window, then the narrow
+// one, each with a matching object of its own.
+bool RegisterPairOnWorker(const CtvMosaic& mosaic, int32_t shot, int32_t other, CtvPyramid& shotPyramid,
+    CtvPyramid& otherPyramid, double ratio, int mode, const CtvPointMap& seeds, const CtvPointMap& points,
+    bool relaxed, CtvPointMap& recorded)
+{
+    for (int divisor : {kWideWindowDivisor, kNarrowWindowDivisor}) {
+        CtvImageAlgoMCM_Impl matcher;
+        recorded.clear();
+        if (RegisterPair(matcher, mosaic, shot, other, shotPyramid, otherPyramid, ratio, mode, false, divisor, seeds,
+                points, relaxed, recorded))
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 void CstStitchingComputationBasic::SetRegistrationThreadCount(int count)
@@ -203,13 +221,42 @@ int CstStitchingComputationBasic::AdjustShotFromMatches(CtvMosaic& mosaic, int32
     if (best < 0)
         return kStitchFailed;
 
+    std::set<int32_t> matched;
+    bool success = false;
+    // The neighbours still to register: the best one first, then the others in id order.
+    std::vector<int32_t> neighbours;
+    if (!mosaic.AreShotsLinked(shot, best))
+        neighbours.push_back(best);
+    for (const auto& entry : overlaps)
+        if (entry.first != best && !mosaic.AreShotsLinked(shot, entry.first))
+            neighbours.push_back(entry.first);
+    // Pairs registered ahead for this very question are taken over as they are; a registration
+    // reads only the cameras, which linking leaves alone, so the others come out the same.
+    if (m_pairRegistrations && !test && !relaxed) {
+        std::erase_if(neighbours, [&](int32_t other) {
+            const PairRegistrations::Result* ahead = m_pairRegistrations->Find(shot, other,
+                mosaic.GetShotCamera(shot), mosaic.GetShotCamera(other), overlaps[other]);
+            if (!ahead)
+                return false;
+            if (ahead->registered) {
+                CtvPointMap& inOther = perShot[other];
+                for (const auto& [id, position] : ahead->recorded)
+                    inOther[id] = position;
+                mosaic.LinkShots(shot, other);
+                matched.insert(other);
+                success = true;
+            }
+            return true;
+        });
+    }
+
     WorkerPoolScope workers(GetRegistrationThreadCount());
     // A pyramid whose level 0 is a lent gray image must go before the image is handed back, so
     // each loan is declared before its pyramid.
     const int32_t levels = mosaic.GetShotLevelCount(shot);
     ShotImageLoan shotLoan(*this);
     std::unique_ptr<CtvPyramid> shotPyramid;
-    if (shotLoan.Borrow(shot))
+    if ((test || !neighbours.empty()) && shotLoan.Borrow(shot))
         shotPyramid = std::make_unique<CtvPyramid>(shotLoan.Image(), levels, false);
     // Registers the shot with a neighbour whose image is lent, wide window first; a shot without
     // image fails every pair.
@@ -226,7 +273,6 @@ int CstStitchingComputationBasic::AdjustShotFromMatches(CtvMosaic& mosaic, int32
     };
 
     const int mode = test ? 2 : 1;
-    bool success = false;
     if (!mosaic.AreShotsLinked(shot, best)) {
         if (test) {
             ShotImageLoan loan(*this);
@@ -238,15 +284,6 @@ int CstStitchingComputationBasic::AdjustShotFromMatches(CtvMosaic& mosaic, int32
             return success ? kStitchSucceeded : kStitchFailed;
         }
     }
-    std::set<int32_t> matched;
-    // The neighbours still to register: the best one first, then the others in id order.
-    std::vector<int32_t> neighbours;
-    if (!mosaic.AreShotsLinked(shot, best))
-        neighbours.push_back(best);
-    for (const auto& entry : overlaps)
-        if (entry.first != best && !mosaic.AreShotsLinked(shot, entry.first))
-            neighbours.push_back(entry.first);
-
     if (!test && shotPyramid && workers.GetThreadCount() > 1 && neighbours.size() > 1) {
         // Registrations with different neighbours read the same cameras and maps and write apart,
         // so they may run side by side: the images are lent here, on the calling thread, each
@@ -269,16 +306,8 @@ int CstStitchingComputationBasic::AdjustShotFromMatches(CtvMosaic& mosaic, int32
             if (!pair.loan->Image())
                 return;  // a neighbour without image fails its pair
             CtvPyramid pyramid(pair.loan->Image(), mosaic.GetShotLevelCount(pair.other), false);
-            const double ratio = overlaps.at(pair.other);
-            for (int divisor : {kWideWindowDivisor, kNarrowWindowDivisor}) {
-                CtvImageAlgoMCM_Impl matcher;
-                pair.recorded.clear();
-                if (RegisterPair(matcher, mosaic, shot, pair.other, *shotPyramid, pyramid, ratio, mode, false,
-                        divisor, seeds, points, relaxed, pair.recorded)) {
-                    pair.registered = true;
-                    break;
-                }
-            }
+            pair.registered = RegisterPairOnWorker(mosaic, shot, pair.other, *shotPyramid, pyramid,
+                overlaps.at(pair.other), mode, seeds, points, relaxed, pair.recorded);
         });
         std::sort(pairs.begin(), pairs.end(), [](const Pair& a, const Pair& b) { return a.other < b.other; });
         for (Pair& pair : pairs) {
@@ -295,9 +324,10 @@ int CstStitchingComputationBasic::AdjustShotFromMatches(CtvMosaic& mosaic, int32
         }
     } else {
         if (!neighbours.empty() && neighbours.front() == best) {
-            success = registerWith(best, 1);
-            if (success)
+            if (registerWith(best, 1)) {
                 matched.insert(best);
+                success = true;
+            }
         }
         Continue();  // a chance for the display to follow; the answer is not used here
         for (int32_t other : neighbours) {
@@ -385,4 +415,113 @@ bool CstStitchingComputationBasic::ComputeShotRotation(CtvMosaic& mosaic, int32_
         return false;
     mosaic.GetShotCamera(shot).rotation = mean.MeanRotation();
     return true;
+}
+
+size_t CstStitchingComputationBasic::RegisterAhead(const CtvMosaic& mosaic, const std::vector<int32_t>& order,
+    size_t from, const CtvShotPointMaps& seeds, const CtvShotPointMaps& points, PairRegistrations& ahead)
+{
+    WorkerPoolScope workers(GetRegistrationThreadCount());
+    const size_t threads = static_cast<size_t>(workers.GetThreadCount());
+    if (threads < 2)
+        return order.size();
+    static const CtvPointMap kNoPoints;
+    auto pointsOf = [](const CtvShotPointMaps& maps, int32_t shot) -> const CtvPointMap& {
+        const auto found = maps.find(shot);
+        return found != maps.end() ? found->second : kNoPoints;
+    };
+
+    // Which pairs the shots will ask for, as if every registration succeeded: a shot that
+    // registers links its neighbours and stitches them with it. A guess that fails costs a
+    // registration made for nothing, never a different result.
+    struct Job {
+        int32_t shot = 0, other = 0;
+        size_t index = 0;  // of the shot in `order`
+        double ratio = 0;
+        bool done = false;
+        PairRegistrations::Result result;
+    };
+    std::vector<Job> jobs;
+    std::set<int32_t> stitched;
+    std::set<std::pair<int32_t, int32_t>> linked;
+    for (auto it = mosaic.Begin(); it != mosaic.End(); ++it)
+        if (mosaic.IsShotStitched(it->first))
+            stitched.insert(it->first);
+    // Two pairs a thread at most, so that a batch keeps every thread busy and lends few images.
+    const size_t batch = 2 * threads;
+    size_t next = from;
+    for (; next < order.size() && jobs.size() < batch; ++next) {
+        const int32_t shot = order[next];
+        if (stitched.contains(shot))
+            continue;
+        CstOverlapMap overlaps;
+        int32_t count = 0;
+        if (FindOverlappingShots(mosaic, shot, kRegistrationRatio, overlaps, count) < 0)
+            continue;
+        bool registers = false;
+        for (const auto& [other, ratio] : overlaps) {
+            if (mosaic.AreShotsLinked(shot, other) || linked.contains(std::minmax(shot, other)))
+                continue;
+            if (!ahead.Contains(shot, other))
+                jobs.push_back({shot, other, next, ratio, false, {}});
+            linked.insert(std::minmax(shot, other));
+            stitched.insert(other);
+            registers = true;
+        }
+        if (registers)
+            stitched.insert(shot);
+    }
+    if (jobs.empty())
+        return next;
+
+    // Every image once, lent here on the calling thread; the pyramids are built side by side.
+    std::vector<int32_t> shots;
+    for (const Job& job : jobs)
+        shots.insert(shots.end(), {job.shot, job.other});
+    std::sort(shots.begin(), shots.end());
+    shots.erase(std::unique(shots.begin(), shots.end()), shots.end());
+    std::vector<std::unique_ptr<ShotImageLoan>> loans;
+    for (int32_t shot : shots) {
+        loans.push_back(std::make_unique<ShotImageLoan>(*this));
+        loans.back()->Borrow(shot);
+    }
+    std::vector<std::unique_ptr<CtvPyramid>> pyramids(shots.size());
+    workers.Run(static_cast<int>(shots.size()), [&](int k) {
+        if (CtvImage* image = loans[size_t(k)]->Image())
+            pyramids[size_t(k)] = std::make_unique<CtvPyramid>(image, mosaic.GetShotLevelCount(shots[size_t(k)]), false);
+    });
+    auto pyramidOf = [&](int32_t shot) {
+        return pyramids[size_t(std::lower_bound(shots.begin(), shots.end(), shot) - shots.begin())].get();
+    };
+    std::atomic<size_t> firstFailure{order.size()};
+    workers.Run(static_cast<int>(jobs.size()), [&](int k) {
+        Job& job = jobs[size_t(k)];
+        // Past a shot whose pair failed, the guess may be wrong: what has not started is left.
+        if (job.index > firstFailure.load(std::memory_order_relaxed))
+            return;
+        job.done = true;
+        CtvPyramid* shotPyramid = pyramidOf(job.shot);
+        CtvPyramid* otherPyramid = pyramidOf(job.other);
+        // A shot without image fails its pairs.
+        if (shotPyramid && otherPyramid)
+            job.result.registered = RegisterPairOnWorker(mosaic, job.shot, job.other, *shotPyramid, *otherPyramid,
+                job.ratio, 1, pointsOf(seeds, job.shot), pointsOf(points, job.shot), false, job.result.recorded);
+        if (!job.result.registered) {
+            size_t failure = firstFailure.load(std::memory_order_relaxed);
+            while (job.index < failure && !firstFailure.compare_exchange_weak(failure, job.index))
+                ;
+        }
+    });
+    pyramids.clear();
+    loans.clear();
+    // A pair that failed leaves its neighbour unstitched, against the guess: the shots after it
+    // are guessed again from what really happened.
+    if (firstFailure.load() < next)
+        next = firstFailure.load() + 1;
+    for (Job& job : jobs) {
+        if (!job.done)
+            continue;
+        ahead.Add(job.shot, job.other, mosaic.GetShotCamera(job.shot), mosaic.GetShotCamera(job.other), job.ratio,
+            std::move(job.result));
+    }
+    return next;
 }

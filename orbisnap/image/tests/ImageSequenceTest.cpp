@@ -4,6 +4,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "core/CtvCacheManager.h"
 #include "image/CtvImageSequence.h"
@@ -247,6 +249,43 @@ TEST_F(ImageSequenceTest, TheLatestFrameStaysWhileOtherSequencesFillTheCache)
     ASSERT_NE(other.GetFrame(6), nullptr);
     EXPECT_EQ(other.Close(), 0);
     EXPECT_EQ(cache.GetObjectCount(), 0u);
+}
+
+// Many threads decode frames at once into a cache that holds about two of them, so that every
+// registration evicts what another thread registered a moment before: each thread's latest frame
+// must stay alive and right while it reads it (ASan), and the cache's count must end where it began.
+TEST_F(ImageSequenceTest, SequencesOnManyThreadsShareTheCache)
+{
+    CtvCacheManager& cache = CtvCacheManager::GetInstance();
+    const size_t before = cache.GetObjectCount();
+    int64_t frameBytes = 0;
+    {
+        CtvImageSequence probe(Pattern("img_###.png"), 0, 9, 1, 0, CtvImage::kRGB8);
+        ASSERT_NE(probe.GetFrame(0), nullptr);
+        frameBytes = probe.GetFrame(0)->GetMemorySize();
+    }
+    SmallProgramCache small(static_cast<uint64_t>(2 * frameBytes));
+
+    constexpr int kThreads = 8;
+    constexpr int kRounds = 30;
+    std::vector<int> wrong(kThreads, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            CtvImageSequence sequence(Pattern("img_###.png"), 0, 9, 1, 0, CtvImage::kRGB8);
+            for (int round = 0; round < kRounds; ++round) {
+                const int k = (t + round) % 10;
+                // A frame just decoded, and one that may be found in the cache.
+                for (const int frame : {k, k, (k + 1) % 10})
+                    if (!HasColour(sequence.GetFrame(frame), FrameColour(frame)))
+                        ++wrong[t];
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (int t = 0; t < kThreads; ++t)
+        EXPECT_EQ(wrong[t], 0) << "thread " << t;
+    EXPECT_EQ(cache.GetObjectCount(), before);
 }
 
 // Films made by ffmpeg, read through the AVI layer.

@@ -196,6 +196,27 @@ TEST_F(SeamerKernel, FilesOfAnotherSizeOrDepthAreRefusedWithOneWarningEach)
     EXPECT_EQ(ShotCount(), 2);
 }
 
+TEST_F(SeamerKernel, FilesReadSideBySideAreAddedInTheirOrder)
+{
+    // More files than a batch of one a thread, with refusals in the first and in a later batch.
+    std::ofstream(folder.Posix("text.jpg")) << "not an image";
+    const CtvString bad(folder.Windows("text.jpg"));
+    std::vector<CtvString> files = KernelSet::Get().Files();
+    files.insert(files.begin() + 11, bad);
+    files.insert(files.begin() + 2, bad);
+    kernel.LoadImages(files, 0, false);
+
+    std::vector<std::string> loaded;
+    for (auto it = Database().GetShotIterator(); !it.IsAtEnd(); it.Next())
+        loaded.push_back(it.Get()->GetImageFile().ToStdString());
+    std::vector<std::string> expected;
+    for (const CtvString& file : KernelSet::Get().Files())
+        expected.push_back(file.ToStdString());
+    EXPECT_EQ(loaded, expected);
+    EXPECT_EQ(notifiers.prompts, std::vector<std::string>(2, "An error occured while loading image file text.jpg"));
+    EXPECT_EQ(kernel.steps.size(), files.size());
+}
+
 TEST_F(SeamerKernel, AReferenceShotWhoseImageIsGoneStillGivesTheSize)
 {
     kernel.LoadImages(KernelFiles(1), 0, false);

@@ -174,24 +174,41 @@ void ExpectSamePointMaps(const CtvShotPointMaps& found, const CtvShotPointMaps& 
     }
 }
 
+// Several threads register pairs ahead, guessing which ones the shots will ask for; the joint
+// adjustment sums its equations on them. Neither may change a bit of the result, also when a
+// pair fails against the guess (a shot whose image cannot be lent).
 TEST(StitchingRoad, RegistrationsOnSeveralThreadsStitchAsOneThreadDoes)
 {
-    RoughMosaic one(1.0, 0.0), several(1.0, 0.0);
-    several.engine.SetRegistrationThreadCount(4);
-    for (RoughMosaic* rough : {&one, &several})
-        ASSERT_EQ(rough->engine.StitchAll(rough->mosaic, rough->seeds, rough->points, rough->synthetic,
-                      rough->perShot, nullptr),
+    for (const int32_t withheld : {0, 3}) {
+        SCOPED_TRACE(withheld == 0 ? "every image lent" : "shot 3 without image");
+        RoughMosaic one(1.0, 0.0), several(1.0, 0.0);
+        several.engine.SetRegistrationThreadCount(4);
+        for (RoughMosaic* rough : {&one, &several}) {
+            if (withheld != 0)
+                rough->engine.SetShotImage(withheld, nullptr);
+            ASSERT_EQ(rough->engine.StitchAll(rough->mosaic, rough->seeds, rough->points, rough->synthetic,
+                          rough->perShot, nullptr),
+                kStitchSucceeded);
+        }
+        ExpectSamePointMaps(several.perShot, one.perShot);
+        ExpectSamePointMaps(several.synthetic, one.synthetic);
+        for (auto a = one.mosaic.Begin(); a != one.mosaic.End(); ++a) {
+            EXPECT_EQ(several.mosaic.GetShotCamera(a->first), a->second->camera) << a->first;
+            EXPECT_EQ(several.mosaic.GetShotGroup(a->first), a->second->group) << a->first;
+            for (auto b = one.mosaic.Begin(); b != one.mosaic.End(); ++b)
+                EXPECT_EQ(several.mosaic.AreShotsLinked(a->first, b->first),
+                    one.mosaic.AreShotsLinked(a->first, b->first));
+        }
+        EXPECT_EQ(several.engine.OutstandingImages(), 0);
+        EXPECT_EQ(several.engine.BadReleases(), 0);
+
+        bool doneOne = false, doneSeveral = false;
+        ASSERT_EQ(one.engine.AutoAdjust(one.mosaic, true, true, one.Links(), doneOne), kStitchSucceeded);
+        ASSERT_EQ(several.engine.AutoAdjust(several.mosaic, true, true, several.Links(), doneSeveral),
             kStitchSucceeded);
-    ExpectSamePointMaps(several.perShot, one.perShot);
-    ExpectSamePointMaps(several.synthetic, one.synthetic);
-    for (auto a = one.mosaic.Begin(); a != one.mosaic.End(); ++a) {
-        EXPECT_EQ(several.mosaic.GetShotCamera(a->first), a->second->camera) << a->first;
-        EXPECT_EQ(several.mosaic.GetShotGroup(a->first), a->second->group) << a->first;
-        for (auto b = one.mosaic.Begin(); b != one.mosaic.End(); ++b)
-            EXPECT_EQ(several.mosaic.AreShotsLinked(a->first, b->first), one.mosaic.AreShotsLinked(a->first, b->first));
+        for (auto a = one.mosaic.Begin(); a != one.mosaic.End(); ++a)
+            EXPECT_EQ(several.mosaic.GetShotCamera(a->first), a->second->camera) << a->first;
     }
-    EXPECT_EQ(several.engine.OutstandingImages(), 0);
-    EXPECT_EQ(several.engine.BadReleases(), 0);
 }
 
 TEST(StitchingRoad, TheSearchFindsTheFocalLengthFromTenPercentOff)
