@@ -1,10 +1,16 @@
 #include "CtvJPGSaver.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <new>
+#include <string>
+#include <vector>
 
 #include "CtvImageT.h"
+#include "core/WorkerPool.h"
+#include "core/WorkerPoolScope.h"
 #include "detail/JpegErrorManager.h"
 
 #include <jerror.h>
@@ -66,8 +72,22 @@ J_COLOR_SPACE ColorSpaceOf(CtvJPGSaver::Layout layout, int& components)
     }
 }
 
-// Writes the rows. Holds only trivial objects: a library error jumps back into this frame.
-bool Encode(const CtvJPGSaver::PixelRows& rows, bool grey, const CtvJPGSaver& settings, Destination destination)
+// A buffer the library grows as it writes (it is freed with free()).
+struct GrowingDestination {
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+};
+
+void InstallGrowing(jpeg_compress_struct& info, void* destination)
+{
+    auto* growing = static_cast<GrowingDestination*>(destination);
+    jpeg_mem_dest(&info, &growing->buffer, &growing->size);
+}
+
+// Writes the rows, with a restart marker after every `restartRows` rows of blocks when that is
+// above 0. Holds only trivial objects: a library error jumps back into this frame.
+bool Encode(const CtvJPGSaver::PixelRows& rows, bool grey, const CtvJPGSaver& settings, Destination destination,
+    int restartRows = 0)
 {
     jpeg_compress_struct info;
     JpegErrorManager errors;
@@ -93,6 +113,7 @@ bool Encode(const CtvJPGSaver::PixelRows& rows, bool grey, const CtvJPGSaver& se
         info.smoothing_factor = std::min(settings.smoothing, 100);
     if (settings.progressive)
         jpeg_simple_progression(&info);
+    info.restart_in_rows = restartRows;
     jpeg_start_compress(&info, TRUE);
     while (info.next_scanline < info.image_height) {
         const ptrdiff_t r = static_cast<ptrdiff_t>(info.next_scanline);
@@ -101,6 +122,139 @@ bool Encode(const CtvJPGSaver::PixelRows& rows, bool grey, const CtvJPGSaver& se
     }
     jpeg_finish_compress(&info);
     jpeg_destroy_compress(&info);
+    return true;
+}
+
+// Large pictures are encoded in bands of rows side by side on the worker threads, each band
+// after a restart marker (which resets what the coding of a band carries over from the one
+// before), and joined into one file: the blocks, their coefficients and so the decoded pixels are
+// those of one pass over the whole picture. A band of black rows codes to the same bytes wherever
+// it lies, so it is coded once; a panorama's uncovered parts cost next to nothing. The input
+// smoothing reads rows across a band's edges, and progressive and optimised files code the
+// picture as a whole: those stay one pass.
+constexpr int kBandRows = 32;  // a whole number of block rows for grey (8) and colour (16)
+constexpr int64_t kBandedPixels = int64_t(1) << 22;
+
+bool CodesInBands(const CtvJPGSaver::PixelRows& rows, const CtvJPGSaver& settings)
+{
+    return !settings.progressive && !settings.optimize && settings.smoothing <= 0 && rows.height > kBandRows &&
+           int64_t(rows.width) * rows.height >= kBandedPixels;
+}
+
+// The rows of band `band`: kBandRows of them, fewer in the last band.
+CtvJPGSaver::PixelRows Band(const CtvJPGSaver::PixelRows& rows, int band)
+{
+    const int first = band * kBandRows;
+    return {rows.firstRow + static_cast<ptrdiff_t>(first) * rows.rowBytes, rows.rowBytes, rows.width,
+        std::min(kBandRows, rows.height - first), rows.layout};
+}
+
+bool IsBlackBand(const CtvJPGSaver::PixelRows& band, int components)
+{
+    const size_t bytes = size_t(band.width) * size_t(components);
+    for (int r = 0; r < band.height; ++r) {
+        const unsigned char* row = band.firstRow + static_cast<ptrdiff_t>(r) * band.rowBytes;
+        unsigned char any = 0;
+        for (size_t i = 0; i < bytes; ++i)
+            any |= row[i];
+        if (any != 0)
+            return false;
+    }
+    return true;
+}
+
+// A whole file of one band: where its scan's coded data begins and ends (before the end marker).
+struct CodedBand {
+    std::string bytes;
+    size_t dataBegin = 0;
+    size_t dataEnd = 0;
+    size_t heightAt = 0;  // of the frame header's picture height
+};
+
+// Codes the band into a file of its own and finds its parts; false when the library fails or the
+// file is not laid out as its own encoder writes it.
+bool CodeBand(const CtvJPGSaver::PixelRows& band, bool grey, const CtvJPGSaver& settings, int restartRows,
+    CodedBand& coded)
+{
+    GrowingDestination growing;
+    const bool encoded = Encode(band, grey, settings, Destination{InstallGrowing, &growing}, restartRows);
+    if (growing.buffer) {
+        coded.bytes.assign(reinterpret_cast<const char*>(growing.buffer), growing.size);
+        std::free(growing.buffer);
+    }
+    if (!encoded)
+        return false;
+    const auto byte = [&](size_t at) { return static_cast<unsigned char>(coded.bytes[at]); };
+    const size_t size = coded.bytes.size();
+    if (size < 4 || byte(0) != 0xFF || byte(1) != 0xD8 || byte(size - 2) != 0xFF || byte(size - 1) != 0xD9)
+        return false;
+    // Marker segments up to the start of scan, each with its length.
+    for (size_t at = 2; at + 4 <= size && byte(at) == 0xFF;) {
+        const unsigned char marker = byte(at + 1);
+        const size_t length = size_t(byte(at + 2)) << 8 | byte(at + 3);
+        if (length < 2 || at + 2 + length > size)
+            return false;
+        if (marker == 0xC0 && length >= 7)
+            coded.heightAt = at + 5;
+        if (marker == 0xDA) {
+            coded.dataBegin = at + 2 + length;
+            coded.dataEnd = size - 2;
+            return coded.heightAt != 0 && coded.dataBegin <= coded.dataEnd;
+        }
+        at += 2 + length;
+    }
+    return false;
+}
+
+// Codes the rows band by band and writes the joined file.
+bool EncodeInBands(const CtvJPGSaver::PixelRows& rows, const CtvJPGSaver& settings, FILE* out)
+{
+    int components = 0;
+    ColorSpaceOf(rows.layout, components);
+    // The library's default sampling: grey blocks of 8 rows, colour with half-height chroma in
+    // blocks of 16. One restart interval per band.
+    const int restartRows = kBandRows / (components == 1 ? 8 : 16);
+    const int bands = (rows.height + kBandRows - 1) / kBandRows;
+    std::vector<CodedBand> coded(static_cast<size_t>(bands));
+    std::vector<char> black(static_cast<size_t>(bands), 0), codedWell(static_cast<size_t>(bands), 0);
+    {
+        WorkerPoolScope workers(WorkerPool::AutomaticThreadCount());
+        workers.Run(bands, [&](int b) {
+            // The last band may be shorter: it is coded as it is.
+            black[size_t(b)] = b + 1 < bands && IsBlackBand(Band(rows, b), components);
+            if (!black[size_t(b)])
+                codedWell[size_t(b)] = CodeBand(Band(rows, b), false, settings, restartRows, coded[size_t(b)]);
+        });
+    }
+    for (int b = 0; b < bands; ++b)
+        if (!black[size_t(b)] && !codedWell[size_t(b)])
+            return false;
+    CodedBand blackBand;
+    if (std::find(black.begin(), black.end(), 1) != black.end()) {
+        const std::vector<unsigned char> zeros(size_t(rows.width) * size_t(components) * kBandRows, 0);
+        const CtvJPGSaver::PixelRows zeroRows{
+            zeros.data(), static_cast<ptrdiff_t>(size_t(rows.width) * size_t(components)), rows.width, kBandRows,
+            rows.layout};
+        if (!CodeBand(zeroRows, false, settings, restartRows, blackBand))
+            return false;
+    }
+    const CodedBand& first = black[0] ? blackBand : coded[0];
+    // The first band's headers, with the whole picture's height, then every band's coded data, a
+    // restart marker between two bands.
+    std::string header = first.bytes.substr(0, first.dataBegin);
+    header[first.heightAt] = static_cast<char>(rows.height >> 8);
+    header[first.heightAt + 1] = static_cast<char>(rows.height & 0xFF);
+    if (std::fwrite(header.data(), 1, header.size(), out) != header.size())
+        return false;
+    for (int b = 0; b < bands; ++b) {
+        const CodedBand& band = black[size_t(b)] ? blackBand : coded[size_t(b)];
+        const size_t length = band.dataEnd - band.dataBegin;
+        if (std::fwrite(band.bytes.data() + band.dataBegin, 1, length, out) != length)
+            return false;
+        const unsigned char marker[2] = {0xFF, static_cast<unsigned char>(b + 1 < bands ? 0xD0 + b % 8 : 0xD9)};
+        if (std::fwrite(marker, 1, 2, out) != 2)
+            return false;
+    }
     return true;
 }
 
@@ -124,8 +278,11 @@ bool CtvJPGSaver::Save(const CtvImage* image, const CtvString& fileName)
     try {
         std::unique_ptr<CtvImage> converted;
         const CtvImage* source = AsEightBit(*image, Alpha::kDrop, converted);
+        const PixelRows rows = RowsOf(*source);
         return WriteImageFile(fileName, [&](FILE* out) {
-            return Encode(RowsOf(*source), false, *this, Destination{InstallFile, out});
+            if (CodesInBands(rows, *this))
+                return EncodeInBands(rows, *this, out);
+            return Encode(rows, false, *this, Destination{InstallFile, out});
         });
     } catch (const std::bad_alloc&) {
         return false;

@@ -103,6 +103,25 @@ int MaskValueAt(const CtvImage* mask, double x, double y)
     return static_cast<const CtvImageT<CtvGrayT<unsigned char>>*>(mask)->GetInterpolatedPixel(x, y).value;
 }
 
+// Whether a mask is 8-bit gray and 0 everywhere: every position then reads 0 from it, as from no
+// mask, and the warp need not interpolate it pixel by pixel.
+bool HidesNothing(const CtvImage* mask)
+{
+    if (!mask || mask->GetPixelType() != CtvImage::kGray8)
+        return false;
+    const auto& gray = static_cast<const CtvImageT<CtvGrayT<unsigned char>>&>(*mask);
+    const size_t width = size_t(std::max(gray.GetWidth(), 0));
+    for (int32_t y = 0; y < gray.GetHeight(); ++y) {
+        const auto* row = reinterpret_cast<const unsigned char*>(gray.Row(y));
+        unsigned char any = 0;
+        for (size_t x = 0; x < width; ++x)
+            any |= row[x];
+        if (any != 0)
+            return false;
+    }
+    return true;
+}
+
 // Mask, weight and accumulation of one shot position; the pixel is passed over where the mask
 // hides it wholly.
 void Blend(CstWarper& warper, double sx, double sy, int32_t outX, int32_t outY, const CstShotSource& shot,
@@ -480,7 +499,7 @@ public:
 
     bool MayCover(const CtvVect2<double>& size) const
     {
-        return m_warper.MayCoverRegion(size, m_outputCamera, m_shotCamera, m_region);
+        return m_warper.MayCoverRegion(size, m_outputCamera, m_shotCamera, m_settings, m_region);
     }
 
     // Rows y0 to y1 (excluded) of a column of pixels, or of cells whose origins lie there; the
@@ -960,7 +979,7 @@ bool CstWarper::WarpShots(const std::vector<int32_t>& shots, const CtvMosaic& mo
             warps[w]->Source().image = loan.Image();
             warps[w]->Source().imageType = loan.Image()->GetPixelType();
             warps[w]->Source().imageBits = loan.Image()->GetBitsPerChannel();
-            warps[w]->Source().mask = loan.Mask();
+            warps[w]->Source().mask = HidesNothing(loan.Mask()) ? nullptr : loan.Mask();
             return true;
         };
         if (!counting)

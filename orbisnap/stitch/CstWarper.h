@@ -109,9 +109,11 @@ public:
 
     // The 3x3 frame that turns output-camera directions into world directions.
     virtual void GetOutputFrame(CtvMatrix33& frame, const CstRenderingData& settings) const = 0;
-    // False when the shot cannot see any of the region (output pixels); true when it may.
+    // False when the shot cannot see any of the region (output pixels of the settings' output),
+    // nor any position the warp maps for it (cell corners and centres up to a cell beyond its
+    // right and bottom edges); true when it may.
     virtual bool MayCoverRegion(const CtvVect2<double>& shotSize, const CtvDisto1Camera& outputCamera,
-        const CtvDisto1Camera& shotCamera, const CstRegion& region) const = 0;
+        const CtvDisto1Camera& shotCamera, const CstRenderingData& settings, const CstRegion& region) const = 0;
     // The shot pixel that output position (u, v) = (x / width, y / height) sees; false, with `out`
     // untouched, when it lies behind the shot camera. No test against the shot's bounds is made;
     // but given the shot's size, a position that surely lies off the shot (see DirectionToShot)

@@ -15,7 +15,7 @@ void CstWarperPlane::GetOutputFrame(CtvMatrix33& frame, const CstRenderingData&)
 }
 
 bool CstWarperPlane::MayCoverRegion(const CtvVect2<double>& shotSize, const CtvDisto1Camera& outputCamera,
-    const CtvDisto1Camera& shotCamera, const CstRegion& region) const
+    const CtvDisto1Camera& shotCamera, const CstRenderingData&, const CstRegion& region) const
 {
     const CtvMatrix33 h = CtvDisto1Camera::TransferToCamera(outputCamera, shotCamera);
     double area = 0;

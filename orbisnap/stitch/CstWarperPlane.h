@@ -13,7 +13,7 @@ public:
     // Whether any of the region, carried into the shot by the homography between the two cameras,
     // lies in front of the shot camera.
     bool MayCoverRegion(const CtvVect2<double>& shotSize, const CtvDisto1Camera& outputCamera,
-        const CtvDisto1Camera& shotCamera, const CstRegion& region) const override;
+        const CtvDisto1Camera& shotCamera, const CstRenderingData& settings, const CstRegion& region) const override;
     bool MapOutputToShot(double u, double v, const CtvDisto1Camera& shotCamera, const CtvDisto1Camera& outputCamera,
         const CstRenderingData& settings, const CtvMatrix33& frame, CtvVect2<double>& out,
         const CtvVect2<double>* shotSize = nullptr) const override;

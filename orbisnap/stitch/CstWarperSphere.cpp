@@ -1,5 +1,6 @@
 #include "CstWarperSphere.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -14,10 +15,117 @@ void CstWarperSphere::GetOutputFrame(CtvMatrix33& frame, const CstRenderingData&
     frame = settings.outputCamera.rotation.Transpose();
 }
 
-bool CstWarperSphere::MayCoverRegion(const CtvVect2<double>&, const CtvDisto1Camera&, const CtvDisto1Camera&,
-    const CstRegion&) const
+namespace {
+
+constexpr double kDoublePrecisionPi = 3.14159265358979323846;  // the bounds are angles on the true sphere
+
+// The largest cosine between the unit direction of polar angle `polarA` and longitude
+// `longitudeA` and the directions whose polar angle lies in [p0, p1] (within [0, π]) and whose
+// longitude lies in [l0, l1]. With d·a = sin pa·sin p·cos(λ − λa) + cos pa·cos p and sin p ≥ 0,
+// the longitude nearest λa is best at every polar angle; along the polar angle the dot product is
+// ρ·cos(p − φ), largest at φ or else at an end of the range.
+double LargestCosine(double polarA, double longitudeA, double l0, double l1, double p0, double p1)
 {
-    return true;
+    double nearest = 1;  // cos(λ − λa) at the best longitude
+    if (l1 - l0 < 2 * kDoublePrecisionPi) {
+        double turned = std::fmod(longitudeA - l0, 2 * kDoublePrecisionPi);
+        if (turned < 0)
+            turned += 2 * kDoublePrecisionPi;
+        if (l0 + turned > l1)
+            nearest = std::max(std::cos(l0 - longitudeA), std::cos(l1 - longitudeA));
+    }
+    const double a = std::sin(polarA) * nearest, b = std::cos(polarA);
+    const double phi = std::atan2(a, b);
+    if (p0 <= phi && phi <= p1)
+        return std::hypot(a, b);
+    return std::max(a * std::sin(p0) + b * std::cos(p0), a * std::sin(p1) + b * std::cos(p1));
+}
+
+// The cosine of the largest angle between the shot camera's axis and a direction that lands on
+// the shot; false where no such bound is safe. The distortion moves a point along its ray from
+// the principal point to the radius s that solves k·s³ + s = r (r undistorted, both at unit
+// focal length): an on-shot point has s at most the largest radius of the shot's corners, and r
+// then at most s + k·s³ for k > 0, at most s for k < 0 (below the largest radius the model
+// reaches, where the root taken is the smallest positive one, and beyond it the root is negative
+// and at least twice as far from the centre as the model's turning point: off a shot that lies
+// well inside that).
+bool ConeCosine(const CtvDisto1Camera& camera, const CtvVect2<double>& size, double& cosine)
+{
+    const CtvVect2<double> centre = camera.GetDistortionCenter();
+    if (centre.x != 0 || centre.y != 0)
+        return false;
+    const CtvMatrix23& k = camera.intrinsics;
+    const double determinant = k.k00 * k.k11 - k.k01 * k.k10;
+    if (!std::isfinite(determinant) || determinant == 0)
+        return false;
+    double largest = 0;  // squared radius of the farthest corner
+    for (const double x : {0.0, size.x})
+        for (const double y : {0.0, size.y}) {
+            const double dx = x - k.k02, dy = y - k.k12;
+            const double u = (k.k11 * dx - k.k01 * dy) / determinant, v = (k.k00 * dy - k.k10 * dx) / determinant;
+            largest = std::max(largest, u * u + v * v);
+        }
+    const double s = std::sqrt(largest), kappa = camera.distortion;
+    if (!std::isfinite(s) || !std::isfinite(kappa))
+        return false;
+    double r = s;
+    if (kappa > 0)
+        r = s + kappa * s * s * s;
+    else if (kappa < 0 && !(s * std::sqrt(-3 * kappa) < 1.9))  // twice the turning point, less a margin
+        return false;
+    r *= 1 + 1e-6;  // well above the rounding of the projection
+    cosine = 1 / std::sqrt(1 + r * r);
+    return std::isfinite(cosine);
+}
+
+// The polar angle (0 straight up) of the direction at output row position v: the sphere's
+// latitude, or the angle of the cylinder's direction (sin λ, t, cos λ) from the vertical, which
+// grows with t.
+double PolarAngle(double v, const CstRenderingData& settings)
+{
+    if (settings.renderType == 4)
+        return v * kSinglePrecisionPi;
+    const double t = 2 * kSinglePrecisionPi * (v - 0.5) * settings.height / settings.width;
+    return std::atan2(1.0, -t);
+}
+
+}  // namespace
+
+bool CstWarperSphere::MayCoverRegion(const CtvVect2<double>& shotSize, const CtvDisto1Camera&,
+    const CtvDisto1Camera& shotCamera, const CstRenderingData& settings, const CstRegion& region) const
+{
+    if ((settings.renderType != 2 && settings.renderType != 4) || settings.width <= 0 || settings.height <= 0)
+        return true;
+    double cone = 0;
+    if (!ConeCosine(shotCamera, shotSize, cone))
+        return true;
+    // The shot's axis in the output camera's frame, as polar angle and longitude.
+    CtvMatrix33 frame;
+    GetOutputFrame(frame, settings);
+    const CtvMatrix33 toWorld = shotCamera.GetCameraToWorld().GetRotation();
+    const CtvVect3<double> axis = frame.TransposeTimes(CtvVect3<double>(toWorld.m02, toWorld.m12, toWorld.m22));
+    const double length = std::sqrt(axis.x * axis.x + axis.y * axis.y + axis.z * axis.z);
+    if (!std::isfinite(length) || length == 0)
+        return true;
+    const double polarA = std::acos(std::clamp(-axis.y / length, -1.0, 1.0));
+    const double longitudeA = std::atan2(axis.x, axis.z);
+    // The positions mapped for the region: its pixels and its cells' corners and centres, which
+    // reach a cell beyond its right and bottom edges.
+    const double x0 = region.x0, x1 = double(region.x1) + kWarpCellSize;
+    const double y0 = region.y0, y1 = double(region.y1) + kWarpCellSize;
+    const double l0 = (2 * x0 / settings.width - 1) * kSinglePrecisionPi;
+    const double l1 = (2 * x1 / settings.width - 1) * kSinglePrecisionPi;
+    const double p0 = PolarAngle(y0 / settings.height, settings), p1 = PolarAngle(y1 / settings.height, settings);
+    // Below the sphere's bottom the polar angle goes past π: those directions are the ones at
+    // 2π − p on the opposite longitudes.
+    double largest = -1;
+    if (p0 <= kDoublePrecisionPi)
+        largest = LargestCosine(polarA, longitudeA, l0, l1, std::max(p0, 0.0), std::min(p1, kDoublePrecisionPi));
+    if (p1 > kDoublePrecisionPi)
+        largest = std::max(
+            largest, LargestCosine(polarA, longitudeA, l0 + kDoublePrecisionPi, l1 + kDoublePrecisionPi, std::max(2 * kDoublePrecisionPi - p1, 0.0), kDoublePrecisionPi));
+    constexpr double kMargin = 1e-9;  // far above the rounding of the directions
+    return !(largest < cone - kMargin);
 }
 
 namespace {

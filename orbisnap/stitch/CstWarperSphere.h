@@ -14,9 +14,11 @@ public:
 
     // The transpose of the output camera's rotation: output-camera directions to world ones.
     void GetOutputFrame(CtvMatrix33& frame, const CstRenderingData& settings) const override;
-    // Any shot may see any part of a sphere or cylinder.
+    // Bounds the shot by the cone round its axis that holds every direction landing on it (the
+    // lens distortion included) and the region by the longitudes and latitudes its positions
+    // span: false only when the two cannot meet.
     bool MayCoverRegion(const CtvVect2<double>& shotSize, const CtvDisto1Camera& outputCamera,
-        const CtvDisto1Camera& shotCamera, const CstRegion& region) const override;
+        const CtvDisto1Camera& shotCamera, const CstRenderingData& settings, const CstRegion& region) const override;
     // Render type 4 is the sphere, 2 the cylinder; other types map nothing.
     bool MapOutputToShot(double u, double v, const CtvDisto1Camera& shotCamera, const CtvDisto1Camera& outputCamera,
         const CstRenderingData& settings, const CtvMatrix33& frame, CtvVect2<double>& out,

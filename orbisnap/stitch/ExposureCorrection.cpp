@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "CtvComputationProgress_Itf.h"
+#include "core/WorkerPool.h"
 #include "image/CtvImageT.h"
 #include "framework/CtvIntTable.h"
 #include "framework/CtvIntTableMap.h"
@@ -33,7 +34,7 @@ inline double Luminance(uint32_t packedColour)
 
 int LevelOf(const CtvColor& pixel)
 {
-    return std::clamp(TruncToInt(GetLuminance(Pack(pixel))), 0, kLevels - 1);
+    return std::clamp(TruncToInt(Luminance(Pack(pixel))), 0, kLevels - 1);
 }
 
 // The cumulative histogram scaled to 0..l, its last entry l exactly.
@@ -149,28 +150,54 @@ int CompareExposure(const CtvImageT<CtvColor>& shot, const CtvImageT<CtvColor>& 
     marginX = std::max(0, marginX);
     marginY = std::max(0, marginY);
 
+    // The sampled rows in runs, worked side by side on the current pool into histograms of their
+    // own and added in the runs' order (counts: any order adds to the same). The question whether
+    // to go on comes once per row once they are done.
+    constexpr int64_t kRowsPerRun = 16;
+    const int64_t sampledRows = height - marginY > marginY ? (height - marginY - marginY + step - 1) / step : 0;
+    const int runs = static_cast<int>((sampledRows + kRowsPerRun - 1) / kRowsPerRun);
+    struct Counts {
+        std::vector<int64_t> shot, neighbour;
+        int64_t samples = 0;
+    };
+    std::vector<Counts> counts(static_cast<size_t>(runs));
+    WorkerPool::RunOnCurrent(runs, [&](int run) {
+        Counts& c = counts[size_t(run)];
+        c.shot.assign(kLevels, 0);
+        c.neighbour.assign(kLevels, 0);
+        const int64_t first = marginY + run * kRowsPerRun * step;
+        const int64_t end = std::min<int64_t>(height - marginY, first + kRowsPerRun * step);
+        for (int64_t y = first; y < end; y += step) {
+            // The homography's sums advance along the row; the division is made per sample.
+            double sx = h.m00 * marginX + h.m01 * double(y) + h.m02;
+            double sy = h.m10 * marginX + h.m11 * double(y) + h.m12;
+            double sw = h.m20 * marginX + h.m21 * double(y) + h.m22;
+            const CtvColor* neighbourRow = neighbour.Row(static_cast<int>(y));
+            for (int64_t x = marginX; x < width - marginX; x += step) {
+                const double xs = sx / sw, ys = sy / sw;
+                if (marginX < xs && xs < width - marginX && marginY < ys && ys < height - marginY) {
+                    ++c.neighbour[LevelOf(neighbourRow[x])];
+                    ++c.shot[LevelOf(shot.Row(static_cast<int>(ys))[static_cast<int>(xs)])];
+                    ++c.samples;
+                }
+                sx += step * h.m00;
+                sy += step * h.m10;
+                sw += step * h.m20;
+            }
+        }
+    });
     std::vector<int64_t> shotHistogram(kLevels), neighbourHistogram(kLevels);
     int64_t samples = 0;
-    for (int64_t y = marginY; y < height - marginY; y += step) {
-        // The homography's sums advance along the row; the division is made per sample.
-        double sx = h.m00 * marginX + h.m01 * double(y) + h.m02;
-        double sy = h.m10 * marginX + h.m11 * double(y) + h.m12;
-        double sw = h.m20 * marginX + h.m21 * double(y) + h.m22;
-        const CtvColor* neighbourRow = neighbour.Row(static_cast<int>(y));
-        for (int64_t x = marginX; x < width - marginX; x += step) {
-            const double xs = sx / sw, ys = sy / sw;
-            if (marginX < xs && xs < width - marginX && marginY < ys && ys < height - marginY) {
-                ++neighbourHistogram[LevelOf(neighbourRow[x])];
-                ++shotHistogram[LevelOf(shot.Row(static_cast<int>(ys))[static_cast<int>(xs)])];
-                ++samples;
-            }
-            sx += step * h.m00;
-            sy += step * h.m10;
-            sw += step * h.m20;
+    for (const Counts& c : counts) {
+        for (int level = 0; level < kLevels; ++level) {
+            shotHistogram[size_t(level)] += c.shot[size_t(level)];
+            neighbourHistogram[size_t(level)] += c.neighbour[size_t(level)];
         }
+        samples += c.samples;
+    }
+    for (int64_t row = 0; row < sampledRows; ++row)
         if (!progress.Continue())
             return kExposureCancelled;
-    }
 
     // Too few samples at too many levels: the curve stays as it came.
     if (CountSparseLevels(neighbourHistogram) <= kLevels / 2 && CountSparseLevels(shotHistogram) <= kLevels / 2) {

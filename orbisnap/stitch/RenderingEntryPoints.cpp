@@ -273,6 +273,8 @@ bool CstStitchingComputationBasic::EqualizeShot(CtvMosaic& mosaic, int32_t shot,
 
     CtvIntTableMap tables;
     bool cancelled = false;
+    // The comparisons share the rows of a pair among the render's threads.
+    WorkerPoolScope workers(CstWarperSphere::GetThreadCount());
     for (const auto& entry : overlaps) {
         const int32_t other = entry.first;
         const int32_t otherOverlay = mosaic.GetShotOverlayMode(other);

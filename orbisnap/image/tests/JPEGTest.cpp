@@ -313,4 +313,47 @@ TEST_F(JpegSaving, RowsInMemoryEncodeAsTheImageWould)
     EXPECT_EQ(Djpeg(folder, "grey.jpg").substr(0, 2), "P5");
 }
 
+TEST_F(JpegSaving, LargePicturesDecodeAsTheirOnePassEncoding)
+{
+    // Pictures of several million pixels are coded in bands side by side, the black ones once:
+    // the file must decode to the same pixels as the one pass over the picture does. Black bands
+    // above, between and below the picture, a dark row in a black band, and sizes that are no
+    // whole number of bands or blocks.
+    constexpr int kLargeWidth = 2053, kLargeHeight = 2047;
+    CtvImageT<CtvColor> colour(kLargeWidth, kLargeHeight, true);
+    for (int y = 0; y < kLargeHeight; ++y) {
+        const bool band = (y >= 300 && y < 900) || (y >= 1500 && y < 1800) || y == 1000;
+        for (int x = 0; band && x < kLargeWidth; ++x)
+            colour.Row(y)[x] = CtvColor(static_cast<unsigned char>(x * 7 + y), static_cast<unsigned char>(x ^ y),
+                                        static_cast<unsigned char>(y == 1000 ? 1 : 200 - x % 150));
+    }
+    CtvImageT<Gray8> grey(colour);
+    const struct {
+        const CtvImage* picture;
+        const void* top;  // rows are stored bottom-up
+        CtvJPGSaver::Layout layout;
+    } cases[] = {
+        {&colour, colour.Row(0), CtvJPGSaver::Layout::kBGR},
+        {&grey, grey.Row(0), CtvJPGSaver::Layout::kGray},
+    };
+    for (const auto& c : cases) {
+        const CtvImage* picture = c.picture;
+        CtvJPGSaver saver;
+        saver.quality = 90;
+        const std::string banded = Save(saver, *picture, "banded.jpg");
+        // The one pass: the same rows encoded into memory.
+        const CtvJPGSaver::PixelRows rows{static_cast<const unsigned char*>(c.top),
+                                          -static_cast<ptrdiff_t>(picture->GetRowBytes()), kLargeWidth, kLargeHeight,
+                                          c.layout};
+        std::vector<unsigned char> buffer(size_t(kLargeWidth) * kLargeHeight * 3);
+        const size_t used = saver.EncodeToMemory(rows, false, buffer.data(), buffer.size());
+        ASSERT_GT(used, 0u);
+        WriteWholeFile(folder.Posix("whole.jpg"), std::string(buffer.begin(), buffer.begin() + static_cast<ptrdiff_t>(used)));
+        EXPECT_NE(banded, ReadWholeFile(folder.Posix("whole.jpg"))) << "the banded road was not taken";
+        const std::string decoded = Djpeg(folder, "banded.jpg");
+        ASSERT_FALSE(decoded.empty());
+        EXPECT_TRUE(decoded == Djpeg(folder, "whole.jpg")) << picture->GetPixelType();
+    }
+}
+
 }  // namespace

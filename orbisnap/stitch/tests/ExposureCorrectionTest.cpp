@@ -4,6 +4,7 @@
 #include <cmath>
 #include <random>
 
+#include "core/WorkerPoolScope.h"
 #include "image/CtvImageT.h"
 #include "framework/CtvIntTable.h"
 #include "framework/CtvIntTableMap.h"
@@ -125,6 +126,41 @@ TEST(CompareExposure, CancelStopsBeforeTheAxis)
         EXPECT_EQ(CompareExposure(ramp, ramp, Translation(10, 0), table, 1, 0, 0, progress), kExposureCancelled);
         EXPECT_EQ(table.segmentLength, -1) << cancelAt;
     }
+}
+
+TEST(CompareExposure, ThreadsGiveTheSameTableAndQuestions)
+{
+    // A rotated, scaled neighbour, so that each row samples a different part of the overlap;
+    // steps and margins that leave a short last run of rows.
+    const RgbImage shot = Texture(331, 217, 0, 0);
+    const RgbImage neighbour = Texture(331, 217, 57, 25);
+    const CtvMatrix33 h(0.98, -0.05, 60, 0.04, 1.01, -7, 0.00002, 0, 1);
+    struct Case {
+        int step, marginX, marginY;
+    };
+    const Case cases[] = {{1, 0, 0}, {3, 5, 11}, {2, 0, 100}, {1, 200, 0}};
+    for (const Case& c : cases) {
+        CtvIntTable alone(256, true), shared(256, true);
+        FakeProgress aloneProgress, sharedProgress;
+        const int aloneResult = CompareExposure(shot, neighbour, h, alone, c.step, c.marginX, c.marginY, aloneProgress);
+        {
+            WorkerPoolScope workers(4);
+            EXPECT_EQ(CompareExposure(shot, neighbour, h, shared, c.step, c.marginX, c.marginY, sharedProgress),
+                aloneResult);
+        }
+        for (int u = 0; u < 256; ++u)
+            ASSERT_EQ(shared.values[u], alone.values[u]) << "step " << c.step << ", level " << u;
+        EXPECT_EQ(shared.segmentLength, alone.segmentLength);
+        EXPECT_EQ(sharedProgress.ContinueCalls(), aloneProgress.ContinueCalls()) << "step " << c.step;
+    }
+    // The curve moved: the comparison had samples to work with.
+    CtvIntTable table(256, true);
+    FakeProgress progress;
+    ASSERT_EQ(CompareExposure(shot, neighbour, h, table, 1, 0, 0, progress), kExposureCompared);
+    int moved = 0;
+    for (int u = 0; u < 256; ++u)
+        moved += table.values[u] != u;
+    EXPECT_GT(moved, 50);
 }
 
 TEST(ExposureCorrection, DarkerNeighbourPullsTheShotDownAcrossTheSeam)

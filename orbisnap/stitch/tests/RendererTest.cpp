@@ -332,6 +332,34 @@ TEST_F(Renderers, ThreadsChangeNeitherTheBytesNorTheProgress)
     }
 }
 
+TEST_F(Renderers, AMaskOfZerosRendersAsNoMaskAndOneHiddenBlockDoesNot)
+{
+    // The same shots without masks, with masks that hide nothing, and with such masks but for one
+    // block hidden in each: the first two give the same bytes, the third does not.
+    std::vector<std::unique_ptr<RendererGray8>> masks;
+    for (const PanoramaScene::Shot& shot : scene.Shots())
+        masks.push_back(std::make_unique<RendererGray8>(shot.view.width, shot.view.height));
+    std::unique_ptr<CtvImage> outputs[3];
+    for (int run = 0; run < 3; ++run) {
+        if (run == 2)
+            for (auto& mask : masks)
+                for (int y = mask->GetHeight() / 3; y < mask->GetHeight() / 2; ++y)
+                    for (int x = mask->GetWidth() / 3; x < mask->GetWidth() / 2; ++x)
+                        mask->Row(y)[x].value = 255;
+        RenderEngine engine(3);
+        scene.LendTo(engine);
+        for (size_t i = 0; run > 0 && i < scene.Shots().size(); ++i)
+            engine.SetShotMask(scene.Shots()[i].id, masks[i].get());
+        CstRenderingData settings;
+        Configure(settings, 4, 256, 128);
+        ASSERT_TRUE(engine.Render(mosaic, settings));
+        outputs[run].reset(settings.output->GetSubImage(0, 0, 256, 128));
+        ExpectNothingOnLoan(engine, "masks");
+    }
+    EXPECT_TRUE(SameBytes(*outputs[0], *outputs[1]));
+    EXPECT_FALSE(SameBytes(*outputs[0], *outputs[2]));
+}
+
 TEST_F(Renderers, AnOutputWithoutAMaskGetsTheSameBytes)
 {
     // Without a mask, each block is written into the output as soon as its sums are final; with

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 
 #include "stitch/CstRenderingData.h"
@@ -103,6 +105,91 @@ TEST(CstWarperSphere, CylinderKeepsOnePixelEqualAcrossAndUp)
     EXPECT_FALSE(engine.CstWarperSphere::MapOutputToShot(0.5, 0.5, shot, CtvDisto1Camera(), settings, frame, p));
 }
 
+TEST(CstWarperSphere, RegionsOutsideAShotsReachAreTheOnlyOnesLeftOut)
+{
+    // Shots through several lenses, turned every way, against regions of a sphere and of a
+    // cylinder: half of them near the direction of one of the shot's corners, where the bound is
+    // tight, half anywhere. A region left out must not have one position the warp maps (its pixels
+    // and its cells' corners, up to a cell beyond it) landing on the shot.
+    struct Lens {
+        double width, height, ppx, ppy, focal, ratio, k;
+        const char* what;
+    };
+    const Lens lenses[] = {
+        {800, 600, 400, 300, 1269, 1, 0, "35 degrees"},
+        {640, 480, 330, 250, 300, 1.05, -0.05, "wide, barrel"},
+        {512, 384, 256, 192, 443, 1, 0.08, "pincushion"},
+        {640, 480, 20, 470, 500, 1, 0, "principal point in a corner"},
+        {640, 480, 320, 240, 300, 1, -1.0, "a barrel past the model's turning point: never left out"},
+    };
+    struct Output {
+        int renderType, width, height;
+    };
+    const Output outputs[] = {{4, 720, 360}, {2, 720, 200}};
+    std::srand(7);
+    const auto uniform = [](double low, double high) { return low + (high - low) * (std::rand() / double(RAND_MAX)); };
+    RenderEngine engine;
+    for (const Output& output : outputs) {
+        CstRenderingData settings;
+        settings.renderType = output.renderType;
+        settings.width = output.width;
+        settings.height = output.height;
+        for (const Lens& lens : lenses) {
+            int leftOut = 0, kept = 0;
+            for (int trial = 0; trial < 80; ++trial) {
+                CtvMatrix33 rotation;
+                rotation.SetFromAnglesZYX(uniform(-60, 60) * kWarperDegree, uniform(-180, 180) * kWarperDegree,
+                    uniform(-30, 30) * kWarperDegree);
+                CtvCameraParameters parameters(lens.ppx, lens.ppy, lens.focal, lens.k, rotation);
+                parameters.pixelRatio = lens.ratio;
+                const CtvDisto1Camera shot = parameters.GetDisto1Camera();
+                settings.outputCamera.rotation = Turned(uniform(-20, 20) * kWarperDegree, uniform(-10, 10) * kWarperDegree);
+                CtvMatrix33 frame;
+                engine.CstWarperSphere::GetOutputFrame(frame, settings);
+                // Where a corner of the shot lies in the output.
+                const CtvVect2<double> corner((trial & 1) * lens.width, (trial & 2) / 2 * lens.height);
+                const CtvVect3<double> d = frame.TransposeTimes(CtvDisto1Camera::UnprojectToWorld(shot, corner));
+                double cornerX = (std::atan2(d.x, d.z) / kSinglePrecisionPi + 1) / 2 * output.width;
+                double cornerY = output.renderType == 4
+                    ? std::acos(-d.y) / kSinglePrecisionPi * output.height
+                    : d.y / std::hypot(d.x, d.z) * output.width / (2 * kSinglePrecisionPi) + 0.5 * output.height;
+                const int w = static_cast<int>(uniform(8, 48)), h = static_cast<int>(uniform(8, 48));
+                if (trial % 4 >= 2 || !std::isfinite(cornerY)) {
+                    cornerX = uniform(0, output.width);
+                    cornerY = uniform(0, output.height);
+                }
+                // Near a corner, the region's own corner lies within a few pixels of it.
+                const double reach = trial % 4 >= 2 ? 0 : 4;
+                const int x0 =
+                    std::clamp(static_cast<int>(cornerX + uniform(-w - kWarpCellSize - reach, reach)), 0, output.width - 1);
+                const int y0 =
+                    std::clamp(static_cast<int>(cornerY + uniform(-h - kWarpCellSize - reach, reach)), 0, output.height - 1);
+                const CstRegion region{x0, y0, std::min(x0 + w, output.width), std::min(y0 + h, output.height)};
+                const CtvVect2<double> size(lens.width, lens.height);
+                if (engine.CstWarperSphere::MayCoverRegion(size, CtvDisto1Camera(), shot, settings, region)) {
+                    ++kept;
+                    continue;
+                }
+                ++leftOut;
+                for (int x = region.x0; x <= region.x1 + kWarpCellSize; ++x)
+                    for (int y = region.y0; y <= region.y1 + kWarpCellSize; ++y) {
+                        CtvVect2<double> p;
+                        const bool mapped = engine.CstWarperSphere::MapOutputToShot(double(x) / output.width,
+                            double(y) / output.height, shot, CtvDisto1Camera(), settings, frame, p);
+                        ASSERT_FALSE(mapped && 0 <= p.x && p.x < lens.width && 0 <= p.y && p.y < lens.height)
+                            << lens.what << ", output " << output.renderType << ", trial " << trial << " at " << x
+                            << ", " << y;
+                    }
+            }
+            EXPECT_GT(kept, 0) << lens.what;
+            if (lens.k > -0.5)
+                EXPECT_GT(leftOut, 5) << lens.what << ", output " << output.renderType;
+            else
+                EXPECT_EQ(leftOut, 0) << lens.what;
+        }
+    }
+}
+
 TEST(CstWarperPlane, OutputWithAShotsOwnCameraMapsPixelsToThemselves)
 {
     RenderEngine engine;
@@ -124,11 +211,11 @@ TEST(CstWarperPlane, OutputWithAShotsOwnCameraMapsPixelsToThemselves)
             EXPECT_NEAR(p.x, x, 1e-6);
             EXPECT_NEAR(p.y, y, 1e-6);
         }
-    EXPECT_TRUE(engine.CstWarperPlane::MayCoverRegion(CtvVect2<double>(640, 480), output, shot, {0, 0, 20, 20}));
+    EXPECT_TRUE(engine.CstWarperPlane::MayCoverRegion(CtvVect2<double>(640, 480), output, shot, settings, {0, 0, 20, 20}));
     // A shot looking the other way sees nothing of the output.
     const CtvDisto1Camera behind =
         CtvCameraParameters(330, 250, 500, 0, Turned(205 * kWarperDegree, 5 * kWarperDegree)).GetDisto1Camera();
-    EXPECT_FALSE(engine.CstWarperPlane::MayCoverRegion(CtvVect2<double>(640, 480), output, behind, {0, 0, 640, 480}));
+    EXPECT_FALSE(engine.CstWarperPlane::MayCoverRegion(CtvVect2<double>(640, 480), output, behind, settings, {0, 0, 640, 480}));
 }
 
 TEST(CstWarper, FullResolutionFollowsTheMostCentralShotAndTheLowerIdOnTies)
