@@ -6,12 +6,12 @@
 #include <optional>
 
 #include "ComputeRotationFromDirections.h"
+#include "numeric/Angles.h"
 #include "numeric/CtvDisto1Camera.h"
 #include "numeric/CtvMatrix33.h"
 
 namespace {
 
-constexpr double kEstimateDegree = 3.14159265358979323846 / 180;
 // Focal lengths tried on a geometric grid before the best is narrowed down.
 constexpr int kGridSteps = 64;
 constexpr int kNarrowingSteps = 40;
@@ -24,9 +24,9 @@ constexpr double kClearRise = 1.15;
 constexpr double kAgreement = 0.05;
 // A turn closes when the rotations of its pairs compose to within this angle of the identity, and
 // their angles add up to about one turn (not none, as repeated pictures would).
-constexpr double kLoopClosure = 2.0 * kEstimateDegree;
-constexpr double kLeastTurn = 300 * kEstimateDegree;
-constexpr double kMostTurn = 420 * kEstimateDegree;
+constexpr double kLoopClosure = 2.0 * kRadiansPerDegree;
+constexpr double kLeastTurn = 300 * kRadiansPerDegree;
+constexpr double kMostTurn = 420 * kRadiansPerDegree;
 
 double NoFit()
 {
@@ -128,8 +128,8 @@ CstFocalEstimate EstimateFocalLength(const std::vector<CstPairCorrespondences>& 
     if (pairs.empty() || !(width > 0) || !(widestDegrees > narrowestDegrees) || !(narrowestDegrees > 0)
         || !(widestDegrees < 180))
         return estimate;
-    const double low = width / 2 / std::tan(widestDegrees * kEstimateDegree / 2);
-    const double high = width / 2 / std::tan(narrowestDegrees * kEstimateDegree / 2);
+    const double low = width / 2 / std::tan(widestDegrees * kRadiansPerDegree / 2);
+    const double high = width / 2 / std::tan(narrowestDegrees * kRadiansPerDegree / 2);
 
     // Each pair's own best focal length, where it shows one.
     std::vector<double> clear;

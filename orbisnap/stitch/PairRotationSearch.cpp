@@ -10,12 +10,12 @@
 
 #include "core/WorkerPool.h"
 #include "image/CtvImageT.h"
+#include "numeric/Angles.h"
 
 namespace {
 
 using SearchGray = CtvImageT<CtvGrayT<unsigned char>>;
 
-constexpr double kSearchDegree = 3.14159265358979323846 / 180;
 // The small copies are about this wide; their shading is removed over this radius.
 constexpr int kSearchWidth = 112;
 constexpr int kShadingRadius = 3;
@@ -31,7 +31,7 @@ constexpr double kFullOverlap = 0.5;
 // pixels at the centre of the copy, up to this angle; the best few go on to be refined.
 constexpr double kFocalRatio = 1.25;
 constexpr double kTurnStepPixels = 1.5;
-constexpr double kLargestTurn = 100 * kSearchDegree;
+constexpr double kLargestTurn = 100 * kRadiansPerDegree;
 constexpr int kRefined = 6;
 // Seeds of the refinement are turns at least this part of the image width apart: on little
 // texture one broad peak (often the two images laid on each other) would otherwise take every
@@ -392,8 +392,8 @@ std::vector<CstRotationGuess> SearchPairRotation(const SearchGray& first, const 
         return guesses;
     auto score = [&](const SearchRotation& r) { return SearchCorrelation(a, b, SearchHomography(r, a)); };
     const double cx = first.GetWidth() / 2.0;
-    const double lowest = cx / std::tan(widestDegrees * kSearchDegree / 2);
-    const double highest = cx / std::tan(narrowestDegrees * kSearchDegree / 2);
+    const double lowest = cx / std::tan(widestDegrees * kRadiansPerDegree / 2);
+    const double highest = cx / std::tan(narrowestDegrees * kRadiansPerDegree / 2);
 
     // The grid: every focal length, turn, tilt and roll. The focal lengths are searched side by
     // side on the calling thread's pool, each into a list of its own, and the lists joined in
@@ -421,8 +421,8 @@ std::vector<CstRotationGuess> SearchPairRotation(const SearchGray& first, const 
                     SearchRotation r;
                     r.focal = f;
                     r.turn = turn;
-                    r.tilt = tilt * kSearchDegree;
-                    r.roll = roll * kSearchDegree;
+                    r.tilt = tilt * kRadiansPerDegree;
+                    r.roll = roll * kRadiansPerDegree;
                     const double c = score(r);
                     if (c > -1)
                         found.push_back({r, c});

@@ -12,11 +12,11 @@
 #include "CstStitchingComputationAuto.h"
 #include "CtvMosaic.h"
 #include "detail/CorrespondenceRays.h"
+#include "numeric/Angles.h"
 #include "numeric/CtvDisto1Camera.h"
 
 namespace {
 
-constexpr double kVerificationDegree = 3.14159265358979323846 / 180;
 // Lenses a stitch may end with, as fields of view across the image width (degrees).
 constexpr double kWidestLens = 150.0;
 constexpr double kNarrowestLens = 5.0;
@@ -86,7 +86,7 @@ CstStitchingComputationAuto::LinkState CstStitchingComputationAuto::MeasureLink(
     // about an axis through them: their own rotation may lie degrees from the cameras' and fit
     // them no better. The angle counts only when the cameras miss the matches clearly more.
     const bool telling = residual - missBy(own) > kTellingMiss;
-    return (telling && angle > kLinkDisagreement * kVerificationDegree) || residual > kLinkResidual
+    return (telling && angle > kLinkDisagreement * kRadiansPerDegree) || residual > kLinkResidual
         ? LinkState::kDisagrees
         : LinkState::kAgrees;
 }
@@ -104,8 +104,8 @@ CstStitchingComputationAuto::Verdict CstStitchingComputationAuto::VerifyStitch(c
     const double width = mosaic.GetShotWidth(shots.front()), height = mosaic.GetShotHeight(shots.front());
     const double fieldAcross = 2 * std::atan(width / 2 / reference.focal);
     const double fieldUp = 2 * std::atan(height / 2 / reference.focal);
-    if (!(reference.focal > 0) || !(fieldAcross < kWidestLens * kVerificationDegree)
-        || !(fieldAcross > kNarrowestLens * kVerificationDegree))
+    if (!(reference.focal > 0) || !(fieldAcross < kWidestLens * kRadiansPerDegree)
+        || !(fieldAcross > kNarrowestLens * kRadiansPerDegree))
         return Verdict::kImplausibleLens;
 
     for (size_t i = 0; i < shots.size(); ++i)

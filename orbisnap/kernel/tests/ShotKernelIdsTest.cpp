@@ -18,6 +18,7 @@
 #include "kernel/CtvShotNotifier.h"
 #include "kernel/tests/KernelTestSupport.h"
 #include "kernel/tests/support/TestTopKernel.h"
+#include "numeric/Angles.h"
 #include "win/TemporaryFolder.h"
 
 namespace {
@@ -201,9 +202,8 @@ TEST(ShotKernelIds, FocalInMillimetresAndRotationAngles)
     }
 
     // A camera whose axes are those of Rz(30°)·Ry(20°)·Rx(10°), as the user reads them.
-    const double degrees = 3.14159265358979323846 / 180;
     CtvMatrix33 axes;
-    axes.SetFromAnglesZYX(10 * degrees, 20 * degrees, 30 * degrees);
+    axes.SetFromAnglesZYX(10 * kRadiansPerDegree, 20 * kRadiansPerDegree, 30 * kRadiansPerDegree);
     const CtvMatrix33 flip(1, 0, 0, 0, -1, 0, 0, 0, -1);
     const CtvMatrix33 rotation = flip * axes.Transpose();
     kernel.GetDatabase().FindShot(kernel.GetDatabase().GetSelection(kShotElement).Get())->GetCamera().SetRotation(rotation, 0);

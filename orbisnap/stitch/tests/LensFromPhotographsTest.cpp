@@ -12,6 +12,7 @@
 
 #include "framework/CtvPyramid.h"
 #include "image/CtvImageT.h"
+#include "numeric/Angles.h"
 #include "numeric/CtvDisto1Camera.h"
 #include "stitch/CstBundleAdjustment.h"
 #include "stitch/CtvMosaic.h"
@@ -29,7 +30,6 @@ using stitch_test::ReferenceView;
 
 namespace {
 
-constexpr double kLensDegree = 3.14159265358979323846 / 180;
 using Verdict = CstStitchingComputationAuto::Verdict;
 
 // The wizard's starting focal length for an image this wide: 40 mm on a 36 mm frame.
@@ -40,7 +40,7 @@ double WizardStart(int width)
 
 double FocalFor(double fieldDegrees, int width)
 {
-    return width / 2.0 / std::tan(fieldDegrees * kLensDegree / 2);
+    return width / 2.0 / std::tan(fieldDegrees * kRadiansPerDegree / 2);
 }
 
 // The pixels of `a` on a grid and where the same directions land in `b`.
@@ -63,7 +63,7 @@ CstPairCorrespondences Correspond(const ReferenceView& a, const ReferenceView& b
 double RelativeAngle(const CtvMatrix33& a1, const CtvMatrix33& b1, const CtvMatrix33& a2, const CtvMatrix33& b2)
 {
     const CtvMatrix33 d = (b1 * a1.Transpose()) * (b2 * a2.Transpose()).Transpose();
-    return std::acos(std::clamp((d.m00 + d.m11 + d.m22 - 1) / 2, -1.0, 1.0)) / kLensDegree;
+    return std::acos(std::clamp((d.m00 + d.m11 + d.m22 - 1) / 2, -1.0, 1.0)) / kRadiansPerDegree;
 }
 
 }  // namespace
@@ -124,8 +124,8 @@ TEST(CstBundleAdjustment, MovesEveryCameraAndTheLensTogetherAndLeavesOutWhatMiss
     for (int i = 0; i < 5; ++i) {
         ReferenceView start = views[i];
         if (i > 0) {
-            start.yaw += std::sin(i) * kLensDegree;
-            start.pitch += std::cos(i) * kLensDegree;
+            start.yaw += std::sin(i) * kRadiansPerDegree;
+            start.pitch += std::cos(i) * kRadiansPerDegree;
         }
         CtvCameraParameters camera = start.Parameters();
         camera.focal = focal * 1.06;
@@ -187,7 +187,7 @@ TEST(VerifyStitch, StackedShotsAndLinksTheirMatchesDenyFail)
         EXPECT_EQ(engine.VerifyStitch(mosaic, false), Verdict::kStackedShots);
         // Shot 3 four degrees off where its matches with shot 2 put it.
         ReferenceView off = views[2];
-        off.yaw += 4 * kLensDegree;
+        off.yaw += 4 * kRadiansPerDegree;
         mosaic.GetShotCamera(3).rotation = off.Parameters().rotation;
         EXPECT_EQ(engine.VerifyStitch(mosaic, false), Verdict::kLinkDisagrees);
     }
@@ -234,7 +234,7 @@ TEST(VerifyStitch, MatchesInANarrowStripDenyOnlyWhatTheyTell)
     mosaic.LinkShots(1, 2);
     EXPECT_EQ(engine.VerifyStitch(mosaic, false), Verdict::kTrusted);
     ReferenceView off = views[1];
-    off.yaw += 3 * kLensDegree;
+    off.yaw += 3 * kRadiansPerDegree;
     mosaic.GetShotCamera(2).rotation = off.Parameters().rotation;
     EXPECT_EQ(engine.VerifyStitch(mosaic, false), Verdict::kLinkDisagrees);
 }
@@ -286,7 +286,7 @@ TEST(AutoStitchLens, ALowTexturePairIsTurnedRightOnceTheLensIsKnown)
     std::uniform_int_distribution<int> grain(-2, 2);
     for (int y = 0; y < kPanoramaHeight; ++y)
         for (int x = 0; x < kPanoramaWidth; ++x) {
-            const double horizon = kPanoramaHeight / 2 + 5 * std::sin(6 * kLensDegree * 180 / kPanoramaWidth * x);
+            const double horizon = kPanoramaHeight / 2 + 5 * std::sin(6 * kRadiansPerDegree * 180 / kPanoramaWidth * x);
             int r, g, b;
             if (y < horizon) {
                 r = 110 + y / 8, g = 150 + y / 8, b = 205;
@@ -306,10 +306,10 @@ TEST(AutoStitchLens, ALowTexturePairIsTurnedRightOnceTheLensIsKnown)
         view->ppy = 60;
         view->focal = FocalFor(35, 160);
     }
-    a.pitch = -3 * kLensDegree;
-    b.yaw = 17.3 * kLensDegree;
-    b.pitch = 1 * kLensDegree;
-    b.roll = 2 * kLensDegree;
+    a.pitch = -3 * kRadiansPerDegree;
+    b.yaw = 17.3 * kRadiansPerDegree;
+    b.pitch = 1 * kRadiansPerDegree;
+    b.roll = 2 * kRadiansPerDegree;
     using Gray = CtvImageT<CtvGrayT<unsigned char>>;
     const Gray first(*stitch_test::CutView(*field, a)), second(*stitch_test::CutView(*field, b));
     const std::vector<CstRotationGuess> guesses = SearchPairRotation(first, second, 35, 35);

@@ -8,6 +8,7 @@
 #include <limits>
 #include <vector>
 
+#include "numeric/Angles.h"
 #include "stitch/CstFocalDistortionSearch.h"
 #include "stitch/CtvMosaic.h"
 #include "numeric/CtvQuaternion.h"
@@ -17,14 +18,12 @@
 namespace {
 
 using stitch_test::StitchingEngine;
-
-constexpr double kStitchingAdjustmentDegree = 3.14159265358979323846 / 180;
 constexpr double kStitchingAdjustmentFocal = 443.4;
 
 CtvMatrix33 Turn(double yawDegrees, double pitchDegrees = 0)
 {
     CtvMatrix33 r;
-    r.SetFromAnglesZYX(pitchDegrees * kStitchingAdjustmentDegree, yawDegrees * kStitchingAdjustmentDegree, 0);
+    r.SetFromAnglesZYX(pitchDegrees * kRadiansPerDegree, yawDegrees * kRadiansPerDegree, 0);
     return r;
 }
 
@@ -32,7 +31,7 @@ double AngleBetween(const CtvMatrix33& a, const CtvMatrix33& b)
 {
     CtvQuaternion q;
     q.SetFromMatrix(a * b.Transpose());
-    return 2 * std::acos(std::min(1.0, std::fabs(q.w) / q.Norm())) / kStitchingAdjustmentDegree;
+    return 2 * std::acos(std::min(1.0, std::fabs(q.w) / q.Norm())) / kRadiansPerDegree;
 }
 
 CtvCameraParameters Camera(const CtvMatrix33& rotation, double focal = kStitchingAdjustmentFocal, int width = 512, int height = 384)

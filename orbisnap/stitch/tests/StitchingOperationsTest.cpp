@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "numeric/Angles.h"
 #include "stitch/CstRenderingData.h"
 #include "image/CtvImageT.h"
 #include "framework/CtvIntTableMap.h"
@@ -30,12 +31,10 @@ using Gray = CtvImageT<CtvGrayT<unsigned char>>;
 using stitch_test::PanoramaScene;
 using stitch_test::StitchingEngine;
 
-constexpr double kStitchingOperationsDegree = 3.14159265358979323846 / 180;
-
 CtvMatrix33 StitchingOperationsYaw(double degrees)
 {
     CtvMatrix33 r;
-    r.SetFromAnglesZYX(0, degrees * kStitchingOperationsDegree, 0);
+    r.SetFromAnglesZYX(0, degrees * kRadiansPerDegree, 0);
     return r;
 }
 
@@ -613,7 +612,7 @@ TEST(CalibrateDistortion, FindsTheAngleOfTheLensTwoOverlappingShotsWereTakenWith
     CtvPointMap coarse, points;
     for (int32_t id : {1, 2}) {
         stitch_test::ReferenceView view;
-        view.yaw = (id - 1) * 15 * kStitchingOperationsDegree;
+        view.yaw = (id - 1) * 15 * kRadiansPerDegree;
         view.width = kWidth;
         view.height = kHeight;
         view.ppx = kWidth / 2.0;

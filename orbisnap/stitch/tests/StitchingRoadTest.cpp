@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "image/CtvImageT.h"
+#include "numeric/Angles.h"
 #include "stitch/CtvMosaic.h"
 #include "numeric/CtvQuaternion.h"
 #include "stitch/tests/support/PanoramaScene.h"
@@ -24,8 +25,6 @@ using Gray = CtvImageT<CtvGrayT<unsigned char>>;
 using stitch_test::PanoramaScene;
 using stitch_test::ReferenceView;
 using stitch_test::StitchingEngine;
-
-constexpr double kStitchingRoadDegree = 3.14159265358979323846 / 180;
 // Points are detected at this size level and the shots registered over as many pyramid levels,
 // so that the seed points lie on the coarsest level (64 pixels across on the scene's small views).
 constexpr int kLevels = 3;
@@ -35,7 +34,7 @@ double StitchingRoadAngleBetween(const CtvMatrix33& a, const CtvMatrix33& b)
 {
     CtvQuaternion q;
     q.SetFromMatrix(a * b.Transpose());
-    return 2 * std::acos(std::min(1.0, std::fabs(q.w) / q.Norm())) / kStitchingRoadDegree;
+    return 2 * std::acos(std::min(1.0, std::fabs(q.w) / q.Norm())) / kRadiansPerDegree;
 }
 
 // A mosaic of views cut from the scene's panorama with their cameras turned off the truth by up
@@ -54,7 +53,7 @@ struct RoughMosaic {
         uint32_t state = 17;
         auto within3Degrees = [&state, amplitude] {
             state = state * 1103515245u + 12345u;
-            return (double((state >> 8) % 2001) / 1000.0 - 1.0) * amplitude * kStitchingRoadDegree;
+            return (double((state >> 8) % 2001) / 1000.0 - 1.0) * amplitude * kRadiansPerDegree;
         };
         int32_t counter = 0;
         for (const PanoramaScene::Shot& shot : scene.Shots()) {

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "numeric/Angles.h"
 #include "stitch/CstRenderingData.h"
 #include "numeric/CtvCameraParameters.h"
 #include "numeric/CtvDisto1Camera.h"
@@ -13,8 +14,6 @@
 namespace {
 
 using stitch_test::RenderEngine;
-
-constexpr double kRadiansPerDegree = 3.14159265358979323846 / 180;
 
 bool Inside(const CtvVect2<double>& p, const CtvVect2<double>& size)
 {

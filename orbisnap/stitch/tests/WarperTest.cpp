@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "numeric/Angles.h"
 #include "stitch/CstRenderingData.h"
 #include "numeric/CtvDisto1Camera.h"
 #include "image/CtvImageFloat.h"
@@ -15,8 +16,6 @@
 namespace {
 
 using stitch_test::RenderEngine;
-
-constexpr double kWarperDegree = 3.14159265358979323846 / 180;
 
 CtvMatrix33 Turned(double yaw, double pitch)
 {
@@ -48,7 +47,7 @@ TEST(CstWarperSphere, CentreOfTheOutputLooksAlongTheOutputCamerasAxis)
     settings.renderType = 4;
     settings.width = 2000;
     settings.height = 1000;
-    settings.outputCamera.rotation = Turned(40 * kWarperDegree, 10 * kWarperDegree);
+    settings.outputCamera.rotation = Turned(40 * kRadiansPerDegree, 10 * kRadiansPerDegree);
     const CtvDisto1Camera shot =
         CtvCameraParameters(256, 192, 443.4, 0, settings.outputCamera.rotation).GetDisto1Camera();
     CtvMatrix33 frame;
@@ -61,8 +60,8 @@ TEST(CstWarperSphere, CentreOfTheOutputLooksAlongTheOutputCamerasAxis)
 
     // The top and bottom rows are the poles: every longitude gives one direction.
     // World y points down: a camera turned by -90 degrees about x looks up.
-    const CtvDisto1Camera up = CtvCameraParameters(100, 100, 300, 0, Turned(0, -90 * kWarperDegree)).GetDisto1Camera();
-    const CtvDisto1Camera down = CtvCameraParameters(100, 100, 300, 0, Turned(0, 90 * kWarperDegree)).GetDisto1Camera();
+    const CtvDisto1Camera up = CtvCameraParameters(100, 100, 300, 0, Turned(0, -90 * kRadiansPerDegree)).GetDisto1Camera();
+    const CtvDisto1Camera down = CtvCameraParameters(100, 100, 300, 0, Turned(0, 90 * kRadiansPerDegree)).GetDisto1Camera();
     settings.outputCamera.rotation = CtvMatrix33();
     engine.CstWarperSphere::GetOutputFrame(frame, settings);
     for (double u : {0.0, 0.3, 0.77, 1.0}) {
@@ -138,12 +137,12 @@ TEST(CstWarperSphere, RegionsOutsideAShotsReachAreTheOnlyOnesLeftOut)
             int leftOut = 0, kept = 0;
             for (int trial = 0; trial < 80; ++trial) {
                 CtvMatrix33 rotation;
-                rotation.SetFromAnglesZYX(uniform(-60, 60) * kWarperDegree, uniform(-180, 180) * kWarperDegree,
-                    uniform(-30, 30) * kWarperDegree);
+                rotation.SetFromAnglesZYX(uniform(-60, 60) * kRadiansPerDegree, uniform(-180, 180) * kRadiansPerDegree,
+                    uniform(-30, 30) * kRadiansPerDegree);
                 CtvCameraParameters parameters(lens.ppx, lens.ppy, lens.focal, lens.k, rotation);
                 parameters.pixelRatio = lens.ratio;
                 const CtvDisto1Camera shot = parameters.GetDisto1Camera();
-                settings.outputCamera.rotation = Turned(uniform(-20, 20) * kWarperDegree, uniform(-10, 10) * kWarperDegree);
+                settings.outputCamera.rotation = Turned(uniform(-20, 20) * kRadiansPerDegree, uniform(-10, 10) * kRadiansPerDegree);
                 CtvMatrix33 frame;
                 engine.CstWarperSphere::GetOutputFrame(frame, settings);
                 // Where a corner of the shot lies in the output.
@@ -197,7 +196,7 @@ TEST(CstWarperPlane, OutputWithAShotsOwnCameraMapsPixelsToThemselves)
     settings.renderType = 1;
     settings.width = 640;
     settings.height = 480;
-    CtvCameraParameters camera(330, 250, 500, -0.08, Turned(25 * kWarperDegree, -5 * kWarperDegree));
+    CtvCameraParameters camera(330, 250, 500, -0.08, Turned(25 * kRadiansPerDegree, -5 * kRadiansPerDegree));
     camera.pixelRatio = 1.05;
     settings.outputCamera = camera;
     const CtvDisto1Camera shot = camera.GetDisto1Camera();
@@ -214,7 +213,7 @@ TEST(CstWarperPlane, OutputWithAShotsOwnCameraMapsPixelsToThemselves)
     EXPECT_TRUE(engine.CstWarperPlane::MayCoverRegion(CtvVect2<double>(640, 480), output, shot, settings, {0, 0, 20, 20}));
     // A shot looking the other way sees nothing of the output.
     const CtvDisto1Camera behind =
-        CtvCameraParameters(330, 250, 500, 0, Turned(205 * kWarperDegree, 5 * kWarperDegree)).GetDisto1Camera();
+        CtvCameraParameters(330, 250, 500, 0, Turned(205 * kRadiansPerDegree, 5 * kRadiansPerDegree)).GetDisto1Camera();
     EXPECT_FALSE(engine.CstWarperPlane::MayCoverRegion(CtvVect2<double>(640, 480), output, behind, settings, {0, 0, 640, 480}));
 }
 
@@ -222,7 +221,7 @@ TEST(CstWarper, FullResolutionFollowsTheMostCentralShotAndTheLowerIdOnTies)
 {
     // Both shots see the output's centre 10 degrees off their own, on their middle row; the taller
     // pixels of the second make one output pixel span more of it.
-    CtvCameraParameters ordinary(320, 240, 500, 0, Turned(10 * kWarperDegree, 0));
+    CtvCameraParameters ordinary(320, 240, 500, 0, Turned(10 * kRadiansPerDegree, 0));
     CtvCameraParameters tall = ordinary;
     tall.pixelRatio = 2;
     RenderEngine engine;
@@ -239,14 +238,14 @@ TEST(CstWarper, FullResolutionFollowsTheMostCentralShotAndTheLowerIdOnTies)
         ASSERT_TRUE(engine.CstWarperPlane::GetFullResolutionSize(mosaic, settings, width[tallFirst], height[tallFirst]));
     }
     // Shot pixels per output pixel: 500 / 622.222 across, over cos^1.5 of the 10 degrees.
-    EXPECT_NEAR(width[0], 2000 * 500 / 622.222 / std::pow(std::cos(10 * kWarperDegree), 1.5), 2);
+    EXPECT_NEAR(width[0], 2000 * 500 / 622.222 / std::pow(std::cos(10 * kRadiansPerDegree), 1.5), 2);
     EXPECT_EQ(height[0], width[0] / 2);
     EXPECT_NEAR(width[1], width[0] * std::sqrt(2.0), 2);
 
     // No shot sees the centre: nothing is written.
     CtvMosaic away;
     away.AddShot(CtvVect2<double>(640, 480), 1, 0, 1, nullptr, 1, 1,
-        CtvCameraParameters(320, 240, 500, 0, Turned(180 * kWarperDegree, 0)));
+        CtvCameraParameters(320, 240, 500, 0, Turned(180 * kRadiansPerDegree, 0)));
     int32_t w = -1, h = -1;
     EXPECT_FALSE(engine.CstWarperPlane::GetFullResolutionSize(away, settings, w, h));
     EXPECT_EQ(w, -1);

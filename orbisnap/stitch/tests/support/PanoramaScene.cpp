@@ -2,17 +2,12 @@
 
 #include <cmath>
 
+#include "numeric/Angles.h"
 #include "stitch/CtvMosaic.h"
 #include "EquirectangularTexture.h"
 #include "FakeImageLender.h"
 
 namespace stitch_test {
-
-namespace {
-
-constexpr double kDegree = 3.14159265358979323846 / 180;
-
-}  // namespace
 
 PanoramaScene::PanoramaScene(int textureWidth, int textureHeight, int shotWidth, int shotHeight, double focal,
     int count, uint32_t seed)
@@ -28,9 +23,9 @@ std::vector<ReferenceView> PanoramaScene::Views(int shotWidth, int shotHeight, d
     std::vector<ReferenceView> views;
     for (int i = 0; i < count; ++i) {
         ReferenceView view;
-        view.yaw = i * 360.0 / count * kDegree;
-        view.pitch = 2 * std::sin(i * 1.3) * kDegree;
-        view.roll = 1.5 * std::cos(i * 0.7) * kDegree;
+        view.yaw = i * 360.0 / count * kRadiansPerDegree;
+        view.pitch = 2 * std::sin(i * 1.3) * kRadiansPerDegree;
+        view.roll = 1.5 * std::cos(i * 0.7) * kRadiansPerDegree;
         view.focal = focal;
         view.width = shotWidth;
         view.height = shotHeight;
