@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "AllZero.h"
 #include "core/WorkerPool.h"
 #include "detail/PixelTraits.h"
 
@@ -26,18 +27,6 @@ typename PixelTraits<T>::Sample ToSample(double v)
     using S = typename PixelTraits<T>::Sample;
     const double clamped = std::min(std::max(v, 0.0), LargestSample<T>());
     return static_cast<S>(static_cast<int32_t>(clamped));
-}
-
-// Whether every sample of a run is 0. Empty parts of a panorama are black: the smoothing of a line
-// of zeros is zeros (every term of the recursion is +0 or -0, and both store as the sample 0), so
-// such lines are left as they are instead of filtered.
-template <class S>
-bool AllZero(const S* samples, size_t count)
-{
-    S any = 0;
-    for (size_t i = 0; i < count; ++i)
-        any |= samples[i];
-    return any == 0;
 }
 
 // The coefficients of the recursion, widened to double as every step computes with them.
@@ -183,7 +172,8 @@ CtvImageT<T>* CtvImageFilterer<T>::Smooth(const CtvImageT<T>& image, float alpha
     for (int r0 = 0; r0 < height; r0 += kRowBlock) {
         const int rows = std::min(kRowBlock, height - r0);
         const int lanes = rows * channels;
-        // A block of black rows stays black, as the smoothed image already is.
+        // A block of black rows stays black, as the smoothed image already is: the smoothing of a
+        // line of zeros is zeros (every term of the recursion is +0 or -0, both stored as 0).
         bool black = true;
         for (int i = 0; i < rows && black; ++i)
             black = AllZero(SampleRow(image, r0 + i), rowSamples);

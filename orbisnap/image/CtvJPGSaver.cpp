@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "AllZero.h"
 #include "CtvImageT.h"
 #include "core/WorkerPool.h"
 #include "core/WorkerPoolScope.h"
@@ -153,11 +154,7 @@ bool IsBlackBand(const CtvJPGSaver::PixelRows& band, int components)
 {
     const size_t bytes = size_t(band.width) * size_t(components);
     for (int r = 0; r < band.height; ++r) {
-        const unsigned char* row = band.firstRow + static_cast<ptrdiff_t>(r) * band.rowBytes;
-        unsigned char any = 0;
-        for (size_t i = 0; i < bytes; ++i)
-            any |= row[i];
-        if (any != 0)
+        if (!AllZero(band.firstRow + static_cast<ptrdiff_t>(r) * band.rowBytes, bytes))
             return false;
     }
     return true;

@@ -15,6 +15,7 @@
 
 #include "CstRenderingData.h"
 #include "numeric/CtvDisto1Camera.h"
+#include "image/AllZero.h"
 #include "image/ColorInterpolation.h"
 #include "image/CtvImageFloat.h"
 #include "image/CtvImageT.h"
@@ -112,11 +113,7 @@ bool HidesNothing(const CtvImage* mask)
     const auto& gray = static_cast<const CtvImageT<CtvGrayT<unsigned char>>&>(*mask);
     const size_t width = size_t(std::max(gray.GetWidth(), 0));
     for (int32_t y = 0; y < gray.GetHeight(); ++y) {
-        const auto* row = reinterpret_cast<const unsigned char*>(gray.Row(y));
-        unsigned char any = 0;
-        for (size_t x = 0; x < width; ++x)
-            any |= row[x];
-        if (any != 0)
+        if (!AllZero(reinterpret_cast<const unsigned char*>(gray.Row(y)), width))
             return false;
     }
     return true;

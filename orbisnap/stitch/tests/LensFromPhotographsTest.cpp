@@ -66,6 +66,15 @@ double RelativeAngle(const CtvMatrix33& a1, const CtvMatrix33& b1, const CtvMatr
     return std::acos(std::clamp((d.m00 + d.m11 + d.m22 - 1) / 2, -1.0, 1.0)) / kRadiansPerDegree;
 }
 
+// A shot the engine can hold registrations of: its data with a blank smoothed image of the size.
+CstAutoStitchData* AddBlankShot(CstAutoStitchDataMap& data, int32_t shot, int width, int height)
+{
+    auto& shotData = data[shot] = std::make_unique<CstAutoStitchData>();
+    shotData->smoothedPyramid =
+        std::make_unique<CtvPyramid>(new CtvImageT<CtvGrayT<unsigned char>>(width, height, true), 1, true);
+    return shotData.get();
+}
+
 }  // namespace
 
 TEST(FocalLengthEstimate, PairsAndAFullTurnTellTheLens)
@@ -252,11 +261,8 @@ TEST(AutoStitchLens, RegistrationsNoRotationExplainsAreForgotten)
     engine.focal = &runFocal;
     engine.distortion = &k;
     CstAutoStitchDataMap data;
-    for (int id = 1; id <= 3; ++id) {
-        data[id] = std::make_unique<CstAutoStitchData>();
-        data[id]->smoothedPyramid =
-            std::make_unique<CtvPyramid>(new CtvImageT<CtvGrayT<unsigned char>>(640, 480, true), 1, true);
-    }
+    for (int id = 1; id <= 3; ++id)
+        AddBlankShot(data, id, 640, 480);
     auto registration = [&](int a, int b, double stripe) {
         const CstPairCorrespondences pair = Correspond(views[a - 1], views[b - 1], 0.3, random);
         CstPairRegistration r;
@@ -496,12 +502,7 @@ TEST(AutoStitchLens, RegistrationsTheFoundLensExplainsAreKept)
     engine.focal = &found;
     engine.distortion = &k;
     CstAutoStitchDataMap data;
-    auto add = [&](int32_t shot) {
-        auto& shotData = data[shot] = std::make_unique<CstAutoStitchData>();
-        shotData->smoothedPyramid =
-            std::make_unique<CtvPyramid>(new CtvImageT<CtvGrayT<unsigned char>>(kWidth, kHeight), 1, true);
-        return shotData.get();
-    };
+    auto add = [&](int32_t shot) { return AddBlankShot(data, shot, kWidth, kHeight); };
     auto registration = [&](const ReferenceView& a, const ReferenceView& b) {
         const CstPairCorrespondences pair = Correspond(a, b, 0.2, random);
         CstPairRegistration r;
