@@ -458,7 +458,7 @@ std::vector<CstShotPair> CstStitchingComputationAuto::PairsToRegisterAhead(const
     return pairs;
 }
 
-void CstStitchingComputationAuto::RegisterPairsAhead(CstAutoStitchDataMap& data, const std::vector<CstShotPair>& pairs,
+size_t CstStitchingComputationAuto::RegisterPairsAhead(CstAutoStitchDataMap& data, const std::vector<CstShotPair>& pairs,
     double knownFocal, bool searchAnyLens)
 {
     // The pairs are registered side by side, each as its stitch would register it; a pair whose
@@ -475,6 +475,7 @@ void CstStitchingComputationAuto::RegisterPairsAhead(CstAutoStitchDataMap& data,
     WorkerPoolScope workers(GetAnalysisThreadCount());
     const size_t threads = static_cast<size_t>(workers.GetThreadCount());
     const size_t batchSize = threads == 1 ? 1 : kPairsPerThread * threads;
+    size_t registered = 0;
     for (size_t first = 0; first < pairs.size(); first += batchSize) {
         const size_t count = std::min(batchSize, pairs.size() - first);
         std::vector<Outcome> outcomes(count);
@@ -567,12 +568,14 @@ void CstStitchingComputationAuto::RegisterPairsAhead(CstAutoStitchDataMap& data,
             if (outcome.registration) {
                 fromData.registrations[outcome.to] = std::move(*outcome.registration);
                 fromData.registrationFailed.erase(outcome.to);
+                ++registered;
             } else {
                 fromData.registrationFailed.insert(outcome.to);
             }
             CheckStop();
         }
     }
+    return registered;
 }
 
 void CstStitchingComputationAuto::KeepRegistrationsOfLens(CstAutoStitchDataMap& data)
@@ -664,19 +667,23 @@ std::optional<CstPairRegistration> CstStitchingComputationAuto::ExplainedRegistr
     return std::nullopt;
 }
 
-void CstStitchingComputationAuto::DropUnexplainedRegistrations(CstAutoStitchDataMap& data,
+bool CstStitchingComputationAuto::DropUnexplainedRegistrations(CstAutoStitchDataMap& data,
     const std::vector<CstShotPair>& pairs)
 {
+    bool dropped = false;
     for (const auto& [a, b] : pairs) {
         for (const auto& [from, to] : {CstShotPair(a, b), CstShotPair(b, a)}) {
             CstAutoStitchData& fromData = *data.at(from);
             const auto found = fromData.registrations.find(to);
             if (found == fromData.registrations.end() || !fromData.smoothedPyramid)
                 continue;
-            if (!IsRegistrationExplained(fromData, found->second, *focal))
+            if (!IsRegistrationExplained(fromData, found->second, *focal)) {
                 fromData.registrations.erase(found);
+                dropped = true;
+            }
         }
     }
+    return dropped;
 }
 
 bool CstStitchingComputationAuto::StitchPair(CtvMosaic& mosaic, const CstShotPair& pair, CstAutoStitchDataMap& data)
