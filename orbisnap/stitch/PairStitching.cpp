@@ -23,6 +23,7 @@
 #include "numeric/HarrisPoints.h"
 #include "StitchResultCodes.h"
 #include "core/WorkCancelled.h"
+#include "core/WorkerPool.h"
 #include "core/WorkerPoolScope.h"
 
 namespace {
@@ -42,6 +43,8 @@ constexpr int32_t kLmsThreshold = 5;
 // the mask image as on marks.
 constexpr int kMinimumHits = 4;
 constexpr int kHistogramBins = 20;
+// Corners of the first shot of a pair rated as one piece of work on a thread.
+constexpr size_t kCornersPerPiece = 8;
 // Registration of a pair: the first solve from the sparse points, the second from the dense ones.
 constexpr CorrelationParams kFirstSolve = {15, 5, 0.8f};
 constexpr CorrelationParams kSecondSolve = {5, 5, 0.8f};
@@ -272,42 +275,74 @@ double CstStitchingComputationAuto::RateCornerPairs(const std::map<int32_t, CstC
     const CtvVect2<double> centre(w / 2, h / 2);
     const int32_t turn = std::abs(angleA - angleB);
 
-    for (const auto& [idA, a] : cornersA) {
-        for (const auto& [idB, b] : cornersB) {
-            if (std::fabs(a.openingAngle - b.openingAngle) > kOpeningTolerance)
-                continue;
-            // One-sided bounds: a pair whose directions differ by less than the turn passes.
-            const double d = std::fabs(a.bisectorAngle - b.bisectorAngle);
-            if (angleA == angleB) {
-                if (d > kDirectionTolerance)
+    // The hypotheses of a few corners of the first shot with every corner of the second; false
+    // when stopped.
+    auto rateCorners = [&](std::map<int32_t, CstCornerModel>::const_iterator begin,
+                           std::map<int32_t, CstCornerModel>::const_iterator end, std::vector<CtvMatrix33>& found) {
+        for (auto corner = begin; corner != end; ++corner) {
+            const CstCornerModel& a = corner->second;
+            for (const auto& [idB, b] : cornersB) {
+                if (std::fabs(a.openingAngle - b.openingAngle) > kOpeningTolerance)
                     continue;
-            } else if (turn == 180) {
-                if (d - kPairStitchingPi > kDirectionTolerance)
+                // One-sided bounds: a pair whose directions differ by less than the turn passes.
+                const double d = std::fabs(a.bisectorAngle - b.bisectorAngle);
+                if (angleA == angleB) {
+                    if (d > kDirectionTolerance)
+                        continue;
+                } else if (turn == 180) {
+                    if (d - kPairStitchingPi > kDirectionTolerance)
+                        continue;
+                } else if (d - kPairStitchingPi / 2 > kDirectionTolerance) {
                     continue;
-            } else if (d - kPairStitchingPi / 2 > kDirectionTolerance) {
-                continue;
+                }
+                CtvImageLMSCam::PointMap first{{0, CtvVect2<double>(a.apexX, a.apexY)},
+                    {1, CtvVect2<double>(a.bisectorX, a.bisectorY)}};
+                CtvImageLMSCam::PointMap second{{0, CtvVect2<double>(b.apexX, b.apexY)},
+                    {1, CtvVect2<double>(b.bisectorX, b.bisectorY)}};
+                CtvImageLMSCam fit(kLmsSamples, kLmsThreshold, pairCamera);
+                if (!fit.Compute(first, second, false))
+                    continue;
+                CtvDisto1Camera solved;
+                fit.GetResult(solved);
+                const CtvMatrix33 m = CtvDisto1Camera::TransferToCamera(pairCamera, solved);
+                int inside = 0, hits = 0;
+                CountPointsInMask(maskPointsA, maskB, m, inside, hits);
+                if (hits < kMinimumHits || inside > 2 * hits)
+                    continue;
+                found.push_back(m);
+                if (poll && !Continue())
+                    return false;
             }
-            CtvImageLMSCam::PointMap first{{0, CtvVect2<double>(a.apexX, a.apexY)},
-                {1, CtvVect2<double>(a.bisectorX, a.bisectorY)}};
-            CtvImageLMSCam::PointMap second{{0, CtvVect2<double>(b.apexX, b.apexY)},
-                {1, CtvVect2<double>(b.bisectorX, b.bisectorY)}};
-            CtvImageLMSCam fit(kLmsSamples, kLmsThreshold, pairCamera);
-            if (!fit.Compute(first, second, false))
-                continue;
-            CtvDisto1Camera solved;
-            fit.GetResult(solved);
-            const CtvMatrix33 m = CtvDisto1Camera::TransferToCamera(pairCamera, solved);
-            int inside = 0, hits = 0;
-            CountPointsInMask(maskPointsA, maskB, m, inside, hits);
-            if (hits < kMinimumHits || inside > 2 * hits)
-                continue;
-            hypotheses.push_back(m);
-            CtvVect2<double> mapped;
-            if (CtvMatrix33::ApplyHomography(m, centre, mapped))
-                votes.Add(mapped.x, mapped.y);
-            if (poll && !Continue())
-                return 0.0;
         }
+        return true;
+    };
+    const size_t firstHypothesis = hypotheses.size();
+    if (poll) {
+        // Asking the progress between steps: on the calling thread, one corner after the other.
+        if (!rateCorners(cornersA.begin(), cornersA.end(), hypotheses))
+            return 0.0;
+    } else {
+        // The first shot's corners a few at a time side by side, each piece into a list of its own,
+        // the lists joined in their order: a pair's rating costs up to tens of milliseconds, and
+        // the pairs rated side by side waited for the slowest.
+        std::vector<std::map<int32_t, CstCornerModel>::const_iterator> bounds;
+        size_t index = 0;
+        for (auto it = cornersA.begin(); it != cornersA.end(); ++it, ++index)
+            if (index % kCornersPerPiece == 0)
+                bounds.push_back(it);
+        bounds.push_back(cornersA.end());
+        std::vector<std::vector<CtvMatrix33>> pieces(bounds.size() - 1);
+        WorkerPool::RunOnCurrent(static_cast<int>(pieces.size()), [&](int i) {
+            const size_t k = static_cast<size_t>(i);
+            rateCorners(bounds[k], bounds[k + 1], pieces[k]);
+        });
+        for (const std::vector<CtvMatrix33>& piece : pieces)
+            hypotheses.insert(hypotheses.end(), piece.begin(), piece.end());
+    }
+    for (size_t i = firstHypothesis; i < hypotheses.size(); ++i) {
+        CtvVect2<double> mapped;
+        if (CtvMatrix33::ApplyHomography(hypotheses[i], centre, mapped))
+            votes.Add(mapped.x, mapped.y);
     }
 
     int count = 0;
