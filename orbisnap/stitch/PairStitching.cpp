@@ -106,6 +106,9 @@ constexpr double kNarrowestSearch = 20.0;
 // Pairs rated or registered side by side take from nothing to a tenth of a second each: a thread
 // takes this many at a time between two progress checks, so that few threads wait for the slowest.
 constexpr size_t kPairsPerThread = 4;
+// A pair registered ahead whose first so many hypotheses fail has its rotation searched beside the
+// others (before the lens is known).
+constexpr size_t kHypothesesBeforeSearch = 9;
 // A registration found under another lens is kept when one rotation under the lens found carries
 // its correspondences to within this many pixels (root mean square): a sound registration does
 // not depend on the lens its hypotheses were made with.
@@ -505,6 +508,8 @@ size_t CstStitchingComputationAuto::RegisterPairsAhead(CstAutoStitchDataMap& dat
         int32_t from = 0, to = 0;
         std::vector<CtvMatrix33> searched;  // the hypotheses the search added
         std::optional<CstSearchedLenses> searchedLenses;  // the lenses of a search made now
+        // The rotations of a search made beside hypotheses of which one held: kept for later only.
+        std::optional<std::vector<CtvMatrix33>> searchedBeside;
         std::optional<CstPairRegistration> registration;
     };
     WorkerPoolScope workers(GetAnalysisThreadCount());
@@ -533,14 +538,41 @@ size_t CstStitchingComputationAuto::RegisterPairsAhead(CstAutoStitchDataMap& dat
             CtvPointMap matches;
             if (fromData.registrations.contains(outcome.to))
                 return;
+            const CtvPyramid::Level* a = fromData.smoothedPyramid->GetLevel(levelCount - 1);
+            const CtvPyramid::Level* b = toData.smoothedPyramid->GetLevel(levelCount - 1);
+            const CstSearchedLenses anyLens{outcome.to, kWidestSearch, kNarrowestSearch};
             if (knownFocal == 0) {
-                outcome.registration =
-                    FindPairRegistration(fromData, toData, hypotheses, 0, matches, false, kFirstSolve);
+                // A pair whose first hypotheses fail mostly fails them all, a few hundred on little
+                // texture: its search over every lens then goes beside the rest of them, and is kept
+                // for a later search when one of them holds after all. The hypotheses are solved
+                // in the same order either way.
+                const bool searchBeside = searchAnyLens && hypotheses.size() > kHypothesesBeforeSearch
+                    && !fromData.searchedRotations.contains(anyLens);
+                const std::vector<CtvMatrix33> firstOnes(hypotheses.begin(),
+                    hypotheses.begin() + static_cast<std::ptrdiff_t>(searchBeside ? kHypothesesBeforeSearch : 0));
+                outcome.registration = FindPairRegistration(
+                    fromData, toData, searchBeside ? firstOnes : hypotheses, 0, matches, false, kFirstSolve);
+                if (!outcome.registration && searchBeside) {
+                    std::vector<CtvMatrix33> found;
+                    WorkerPool::RunOnCurrent(2, [&](int piece) {
+                        if (piece == 0) {
+                            outcome.registration = FindPairRegistration(
+                                fromData, toData, hypotheses, kHypothesesBeforeSearch, matches, false, kFirstSolve);
+                        } else {
+                            for (const CstRotationGuess& guess :
+                                SearchPairRotation(*a, *b, kWidestSearch, kNarrowestSearch))
+                                found.push_back(guess.homography);
+                        }
+                    });
+                    if (outcome.registration)
+                        outcome.searchedBeside = std::move(found);
+                    else
+                        outcome.searched = std::move(found);
+                    outcome.searchedLenses = anyLens;
+                }
                 if (outcome.registration || !searchAnyLens)
                     return;
             }
-            const CtvPyramid::Level* a = fromData.smoothedPyramid->GetLevel(levelCount - 1);
-            const CtvPyramid::Level* b = toData.smoothedPyramid->GetLevel(levelCount - 1);
             double widest = kWidestSearch, narrowest = kNarrowestSearch;
             if (knownFocal > 0) {
                 const double coarseFocal = std::ldexp(knownFocal, 1 - levelCount);
@@ -550,7 +582,10 @@ size_t CstStitchingComputationAuto::RegisterPairsAhead(CstAutoStitchDataMap& dat
             // the corners' hypotheses since they are only near; where the images have too little
             // texture for the solves, the grid registration works from them at full size.
             const CstSearchedLenses lenses{outcome.to, widest, narrowest};
-            if (const auto known = fromData.searchedRotations.find(lenses); known != fromData.searchedRotations.end()) {
+            if (outcome.searchedLenses) {
+                // Searched beside the hypotheses already.
+            } else if (const auto known = fromData.searchedRotations.find(lenses);
+                       known != fromData.searchedRotations.end()) {
                 outcome.searched = known->second;
             } else {
                 for (const CstRotationGuess& guess : SearchPairRotation(*a, *b, widest, narrowest))
@@ -592,7 +627,8 @@ size_t CstStitchingComputationAuto::RegisterPairsAhead(CstAutoStitchDataMap& dat
         });
         for (Outcome& outcome : outcomes) {
             if (outcome.searchedLenses)
-                data.at(outcome.from)->searchedRotations.emplace(*outcome.searchedLenses, outcome.searched);
+                data.at(outcome.from)->searchedRotations.emplace(
+                    *outcome.searchedLenses, outcome.searchedBeside ? *outcome.searchedBeside : outcome.searched);
             if (outcome.from == 0 || data.at(outcome.from)->registrations.contains(outcome.to))
                 continue;
             CstAutoStitchData& fromData = *data.at(outcome.from);
