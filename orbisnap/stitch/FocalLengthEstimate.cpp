@@ -119,7 +119,8 @@ double NarrowGridMinimum(const F& cost, const std::vector<double>& gridCosts, do
 double PairRotationResidual(const CstPairCorrespondences& pair, double focal, const CtvVect2<double>& principalPoint,
     double distortion)
 {
-    std::vector<CtvVect3<double>> a, b;
+    // Per thread: the focal length estimate calls this thousands of times a run, side by side.
+    thread_local std::vector<CtvVect3<double>> a, b;
     const std::optional<CtvMatrix33> r = SolvePairRotation(pair, focal, principalPoint, distortion, a, b);
     if (!r || a.empty())
         return NoFit();
@@ -152,7 +153,7 @@ CstFocalEstimate EstimateFocalLength(const std::vector<CstPairCorrespondences>& 
     auto pairCost = [&](size_t k, double f) { return PairRotationResidual(pairs[k], f, principalPoint, distortion); };
     // The rotations of the pairs composed round the turn, and the angles they turn by added up.
     auto closure = [&](double f, double& turn) {
-        std::vector<CtvVect3<double>> a, b;
+        thread_local std::vector<CtvVect3<double>> a, b;
         CtvMatrix33 total;
         turn = 0;
         for (const CstPairCorrespondences& pair : pairs) {
