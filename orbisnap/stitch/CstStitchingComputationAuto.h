@@ -240,7 +240,7 @@ private:
     // (never away from the calling thread).
     double RateCornerPairs(const std::map<int32_t, CstCornerModel>& cornersA,
         const std::map<int32_t, CstCornerModel>& cornersB, int32_t angleA, int32_t angleB,
-        const CtvImageT<CtvGrayT<unsigned char>>& maskB, const CtvPointMap& maskPointsA,
+        const CtvImageT<CtvGrayT<unsigned char>>& maskB, const std::vector<CtvVect2<double>>& maskPointsA,
         const CtvDisto1Camera& pairCamera, std::vector<CtvMatrix33>& hypotheses, bool poll);
     // The shot of the pair its registration starts from (0 when neither can be registered).
     static int32_t PairSource(const CstShotPair& pair, const CstAutoStitchDataMap& data);

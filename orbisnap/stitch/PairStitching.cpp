@@ -130,6 +130,16 @@ CtvVect2<double> MeanApex(const std::map<int32_t, CstCornerModel>& corners)
     return CtvVect2<double>(x / corners.size(), y / corners.size());
 }
 
+// The points' positions in id order.
+std::vector<CtvVect2<double>> PointPositions(const CtvPointMap& points)
+{
+    std::vector<CtvVect2<double>> positions;
+    positions.reserve(points.size());
+    for (const auto& [id, position] : points)
+        positions.push_back(position);
+    return positions;
+}
+
 // 1 at the centre of a side's range, falling to 0 at its ends.
 double Centrality(double value, double half)
 {
@@ -170,7 +180,7 @@ int CstStitchingComputationAuto::ComputePairProbabilities(CstPairProbabilityTabl
     // the first shot's corners it carries onto the second shot's marks. Each shot's are found once
     // a level and kept with it.
     std::map<int32_t, const PairStitchingGray*> masks;
-    std::map<int32_t, const CtvPointMap*> maskPoints;
+    std::map<int32_t, std::vector<CtvVect2<double>>> maskPoints;
     std::vector<std::pair<const PairStitchingGray*, CstAutoStitchData*>> levels;
     for (const auto& [shot, shotData] : data) {
         const PairStitchingGray* level = shotData->smoothedPyramid ? shotData->smoothedPyramid->GetLevel(levelIndex) : nullptr;
@@ -183,7 +193,6 @@ int CstStitchingComputationAuto::ComputePairProbabilities(CstPairProbabilityTabl
             levels.emplace_back(level, shotData.get());
         }
         masks[shot] = shotData->cornerMask.get();
-        maskPoints[shot] = &shotData->cornerMaskPoints;
     }
     workers.Run(static_cast<int>(levels.size()), [&](int i) {
         const auto [level, shotData] = levels[static_cast<size_t>(i)];
@@ -194,6 +203,9 @@ int CstStitchingComputationAuto::ComputePairProbabilities(CstPairProbabilityTabl
         shotData->cornerMaskLevel = levelIndex;
     if (!Continue())
         return 1;
+    // Each pair counts a shot's corners under many hypotheses: read from an array, in id order.
+    for (const auto& [shot, mask] : masks)
+        maskPoints[shot] = PointPositions(data.at(shot)->cornerMaskPoints);
 
     // Every pair looked at, in the order the table is filled in; each is followed by a stop check.
     struct Step {
@@ -234,7 +246,7 @@ int CstStitchingComputationAuto::ComputePairProbabilities(CstPairProbabilityTabl
             1.0, base.GetWidth() / 2, base.GetHeight() / 2, *distortionK);
         step.probability = RateCornerPairs(data.at(first)->corners, data.at(second)->corners,
             inputShots ? inputShots->at(first) : 0, inputShots ? inputShots->at(second) : 0, *masks.at(second),
-            *maskPoints.at(first), pairCamera, *step.hypotheses, poll);
+            maskPoints.at(first), pairCamera, *step.hypotheses, poll);
     };
     // Four pairs a thread rated at a time, each into its own hypothesis list; the table is filled
     // and the progress asked on this thread, in order. A pair's rating costs from nothing to tens
@@ -266,12 +278,14 @@ double CstStitchingComputationAuto::ComputePairProbability(const std::map<int32_
     const std::map<int32_t, CstCornerModel>& cornersB, int32_t angleA, int32_t angleB, const PairStitchingGray& maskB,
     const CtvPointMap& maskPointsA, const CtvDisto1Camera& pairCamera, std::vector<CtvMatrix33>& hypotheses)
 {
-    return RateCornerPairs(cornersA, cornersB, angleA, angleB, maskB, maskPointsA, pairCamera, hypotheses, true);
+    return RateCornerPairs(
+        cornersA, cornersB, angleA, angleB, maskB, PointPositions(maskPointsA), pairCamera, hypotheses, true);
 }
 
 double CstStitchingComputationAuto::RateCornerPairs(const std::map<int32_t, CstCornerModel>& cornersA,
     const std::map<int32_t, CstCornerModel>& cornersB, int32_t angleA, int32_t angleB, const PairStitchingGray& maskB,
-    const CtvPointMap& maskPointsA, const CtvDisto1Camera& pairCamera, std::vector<CtvMatrix33>& hypotheses, bool poll)
+    const std::vector<CtvVect2<double>>& maskPointsA, const CtvDisto1Camera& pairCamera,
+    std::vector<CtvMatrix33>& hypotheses, bool poll)
 {
     const int w = maskB.GetWidth(), h = maskB.GetHeight();
     CtvHistogram2D votes(-(w / 2), (3 * w) / 2, kHistogramBins, -(h / 2), (3 * h) / 2, kHistogramBins);
