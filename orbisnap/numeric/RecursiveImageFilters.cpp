@@ -71,22 +71,41 @@ void FilterLines(float* x, float* y1, float* y2, int length, int lanes, const Si
 }
 
 // The work buffers of one piece of a pass: the lines as read (then as filtered) and the two
-// recursions, each `length` steps of `lanes` interleaved lines.
-struct LaneBuffers {
-    LaneBuffers(int length, int lanes) : storage(3 * static_cast<size_t>(length) * static_cast<size_t>(lanes))
+// recursions, each `length` steps of `lanes` interleaved lines. They are the thread's own and kept
+// from one piece for the next (every sample is written before it is read): fresh memory would cost
+// a page fault a page, more than the filtering of it. A piece runs no other work meanwhile, so a
+// thread never uses them twice at once; beyond kKeptFloats they go back after the piece.
+class LaneBuffers {
+public:
+    LaneBuffers(int length, int lanes) : m_storage(Storage())
     {
         const size_t one = static_cast<size_t>(length) * static_cast<size_t>(lanes);
-        x = storage.data();
+        if (m_storage.size() < 3 * one)
+            m_storage.resize(3 * one);
+        x = m_storage.data();
         y1 = x + one;
         y2 = y1 + one;
     }
-    LaneBuffers(const LaneBuffers&) = delete;  // the pointers point into its own storage
+    ~LaneBuffers()
+    {
+        if (m_storage.size() > kKeptFloats)
+            std::vector<float>().swap(m_storage);
+    }
+    LaneBuffers(const LaneBuffers&) = delete;
     LaneBuffers& operator=(const LaneBuffers&) = delete;
 
-    std::vector<float> storage;
     float* x;
     float* y1;
     float* y2;
+
+private:
+    static constexpr size_t kKeptFloats = size_t{1} << 20;  // 4 MiB a thread
+    static std::vector<float>& Storage()
+    {
+        thread_local std::vector<float> storage;
+        return storage;
+    }
+    std::vector<float>& m_storage;
 };
 
 template <class P>
