@@ -156,14 +156,26 @@ CtvImageT<P>* CtvImageT<P>::Resize(int newWidth, int newHeight, CtvPoolHeap* hea
         const S* lower = SampleRow(*this, yi + dy);
         S* out = SampleRow(*result, j);
         if constexpr (std::is_same_v<P, CtvColor>) {
-            // A weight of 0 takes nothing from the pixel beside, so whole positions need no
-            // branch of their own: the mix gives the pixel itself.
+            // A weight of 0 takes nothing from the pixel beside: whole positions need no branch of
+            // their own, the mix gives the pixel itself. A row at a whole position mixes across
+            // only, and a pixel at whole positions both ways is a copy.
             const int wy = ColorMixWeight(fy);
-            for (const ResampledColumn& column : columns) {
-                const S* p00 = upper + column.offset;
-                const S* p10 = lower + column.offset;
-                MixColorSamples(column.weight, wy, p00, p00 + column.next, p10, p10 + column.next, out);
-                out += kChannels;
+            if (wy == 0) {
+                for (const ResampledColumn& column : columns) {
+                    const S* p00 = upper + column.offset;
+                    if (column.weight == 0)
+                        std::memcpy(out, p00, sizeof(P));
+                    else
+                        MixColorSamples(column.weight, 0, p00, p00 + column.next, p00, p00 + column.next, out);
+                    out += kChannels;
+                }
+            } else {
+                for (const ResampledColumn& column : columns) {
+                    const S* p00 = upper + column.offset;
+                    const S* p10 = lower + column.offset;
+                    MixColorSamples(column.weight, wy, p00, p00 + column.next, p10, p10 + column.next, out);
+                    out += kChannels;
+                }
             }
         } else {
             for (const ResampledColumn& column : columns) {
