@@ -142,13 +142,15 @@ void CstkSeamerKernel::LoadImages(const std::vector<CtvString>& files, int frame
                     done[i].store(true, std::memory_order_release);
                 },
                 [&] {
-                    if (!addRead()) {
+                    // Asked again while the pieces under way end: once ended, nothing more is added.
+                    if (!aborted && !addRead()) {
                         aborted = true;
                         throw LoadStopped();
                     }
                 },
                 kAddReadEvery);
-            aborted = !addRead();
+            if (!aborted)
+                aborted = !addRead();
         } catch (const LoadStopped&) {
         }
         if (aborted) {
