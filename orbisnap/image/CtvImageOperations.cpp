@@ -64,7 +64,7 @@ std::vector<ResampledColumn> ResampledColumnsOf(int sourceWidth, int resultWidth
     std::vector<ResampledColumn> columns(static_cast<size_t>(resultWidth));
     int xi = 0;
     double fx = 0;
-    int dx = 1;
+    int dx = sourceWidth == 1 ? 0 : 1;  // a pixel beside is read even at a weight of 0
     for (ResampledColumn& column : columns) {
         column = {xi * kChannels, dx * kChannels, fx, ColorMixWeight(fx)};
         fx += step;
