@@ -36,6 +36,18 @@ void ResizeRgb8ToHalf(benchmark::State& state)
 }
 BENCHMARK(ResizeRgb8ToHalf)->Unit(benchmark::kMillisecond);
 
+// A ratio that mixes at almost every pixel: 800 x 600 photographs to the stitch's 640 x 480.
+void ResizeRgb8ToFourFifths(benchmark::State& state)
+{
+    const auto source = Patterned<CtvColor>(8000, 4000);
+    for (auto _ : state) {
+        std::unique_ptr<CtvImageT<CtvColor>> reduced(source->Resize(6400, 3200));
+        benchmark::DoNotOptimize(reduced->GetBits());
+    }
+    state.SetItemsProcessed(state.iterations() * 6400 * 3200);
+}
+BENCHMARK(ResizeRgb8ToFourFifths)->Unit(benchmark::kMillisecond);
+
 void ConvertRgb16ToGray8(benchmark::State& state)
 {
     const auto source = Patterned<CtvColor16>(kFiftyMegapixelWidth, kFiftyMegapixelHeight);

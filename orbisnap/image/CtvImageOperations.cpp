@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <type_traits>
+#include <vector>
 
 #include "ColorInterpolation.h"
 #include "CtvImageT.h"
@@ -45,6 +47,38 @@ struct BilinearMix<CtvColor> {
     int wx;
     int wy;
 };
+
+// Where result column l of a resampling reads its source row: the sample offset of its left
+// pixel, the step to the pixel beside it (0 at the last column), the fraction between the two and
+// its fixed-point weight.
+struct ResampledColumn {
+    int offset;
+    int next;
+    double fraction;
+    int weight;
+};
+
+template <int kChannels>
+std::vector<ResampledColumn> ResampledColumnsOf(int sourceWidth, int resultWidth, float step)
+{
+    std::vector<ResampledColumn> columns(static_cast<size_t>(resultWidth));
+    int xi = 0;
+    double fx = 0;
+    int dx = sourceWidth == 1 ? 0 : 1;  // a pixel beside is read even at a weight of 0
+    for (ResampledColumn& column : columns) {
+        column = {xi * kChannels, dx * kChannels, fx, ColorMixWeight(fx)};
+        fx += step;
+        while (fx >= 1) {
+            fx -= 1;
+            ++xi;
+        }
+        if (xi >= sourceWidth - 1) {
+            xi = sourceWidth - 1;
+            dx = 0;
+        }
+    }
+    return columns;
+}
 
 // Source pixel (sx, sy) for result pixel (c, r) of the quarter turns and diagonal mirrors, whose
 // result is H wide and W high: sx runs with the result row, sy with the result column.
@@ -109,9 +143,11 @@ CtvImageT<P>* CtvImageT<P>::Resize(int newWidth, int newHeight, CtvPoolHeap* hea
     if (result->width == 0)
         return result.release();
 
-    // The steps are single-precision values; the running fractions are kept in double.
+    // The steps are single-precision values; the running fractions are kept in double. Every row
+    // steps through the same columns, so they are stepped through once.
     const float stepX = static_cast<float>(static_cast<double>(width) / result->width);
     const float stepY = static_cast<float>(static_cast<double>(height) / result->height);
+    const std::vector<ResampledColumn> columns = ResampledColumnsOf<kChannels>(width, result->width, stepX);
     int yi = 0;
     double fy = 0;
     int dy = height == 1 ? 0 : 1;
@@ -119,27 +155,41 @@ CtvImageT<P>* CtvImageT<P>::Resize(int newWidth, int newHeight, CtvPoolHeap* hea
         const S* upper = SampleRow(*this, yi);
         const S* lower = SampleRow(*this, yi + dy);
         S* out = SampleRow(*result, j);
-        int xi = 0;
-        double fx = 0;
-        int dx = 1;
-        for (int l = 0; l < result->width; ++l, out += kChannels) {
-            const S* p00 = upper + xi * kChannels;
-            if (fx == 0 && fy == 0) {
-                std::memcpy(out, p00, sizeof(P));
+        if constexpr (std::is_same_v<P, CtvColor>) {
+            // A weight of 0 takes nothing from the pixel beside: whole positions need no branch of
+            // their own, the mix gives the pixel itself. A row at a whole position mixes across
+            // only, and a pixel at whole positions both ways is a copy.
+            const int wy = ColorMixWeight(fy);
+            if (wy == 0) {
+                for (const ResampledColumn& column : columns) {
+                    const S* p00 = upper + column.offset;
+                    if (column.weight == 0)
+                        std::memcpy(out, p00, sizeof(P));
+                    else
+                        MixColorSamples(column.weight, 0, p00, p00 + column.next, p00, p00 + column.next, out);
+                    out += kChannels;
+                }
             } else {
-                const S* p01 = fx == 0 ? p00 : p00 + dx * kChannels;
-                const S* p10 = fy == 0 ? p00 : lower + xi * kChannels;
-                const S* p11 = fy == 0 ? p01 : fx == 0 ? p10 : p10 + dx * kChannels;
-                BilinearMix<P>(fx, fy)(p00, p01, p10, p11, out);
+                for (const ResampledColumn& column : columns) {
+                    const S* p00 = upper + column.offset;
+                    const S* p10 = lower + column.offset;
+                    MixColorSamples(column.weight, wy, p00, p00 + column.next, p10, p10 + column.next, out);
+                    out += kChannels;
+                }
             }
-            fx += stepX;
-            while (fx >= 1) {
-                fx -= 1;
-                ++xi;
-            }
-            if (xi >= width - 1) {
-                xi = width - 1;
-                dx = 0;
+        } else {
+            for (const ResampledColumn& column : columns) {
+                const S* p00 = upper + column.offset;
+                const double fx = column.fraction;
+                if (fx == 0 && fy == 0) {
+                    std::memcpy(out, p00, sizeof(P));
+                } else {
+                    const S* p01 = fx == 0 ? p00 : p00 + column.next;
+                    const S* p10 = fy == 0 ? p00 : lower + column.offset;
+                    const S* p11 = fy == 0 ? p01 : fx == 0 ? p10 : p10 + column.next;
+                    BilinearMix<P>(fx, fy)(p00, p01, p10, p11, out);
+                }
+                out += kChannels;
             }
         }
         fy += stepY;

@@ -1,6 +1,8 @@
 #include "CstkSeamerKernel.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <memory>
 
 #include "CmosKernel.h"
@@ -40,6 +42,10 @@ constexpr int kMessageRevertingToEmpty = 1000007;
 constexpr double kLandscapeFilmWidth = 36.0;
 constexpr double kPortraitFilmWidth = 24.0;
 constexpr int kEightAndSixteenBitTypes = 9;  // the shot's pixel-type choice: gray and RGB, 8 and 16 bits
+// Files read ahead of the adding, per reading thread, and how often the adding thread looks for
+// files read meanwhile.
+constexpr int kFilesReadAheadPerThread = 4;
+constexpr std::chrono::milliseconds kAddReadEvery{2};
 
 bool SeamerKernelIsOverlay(const CtvShot& shot) { return shot.GetOverlayMode() == 2 || shot.GetOverlayMode() == 3; }
 
@@ -84,41 +90,73 @@ void CstkSeamerKernel::LoadImages(const std::vector<CtvString>& files, int frame
         EndActionGroup();
         return;
     }
-    // Decoding is most of a load: the files are read side by side, one a thread, a batch at a
-    // time, and then added one after the other in their order, so that the messages, refusals and
-    // a stop come where they would if each file were read at its turn. Films are read at their
-    // turn: their layer is not for several threads.
+    // Decoding is most of a load: the files are read side by side, one a thread, and added one
+    // after the other in their order, each as soon as it and the ones before it are read (this
+    // thread adds while the helpers read on), so that the messages, refusals and a stop come where
+    // they would if each file were read at its turn. At most a window of files is read ahead of
+    // the adding, which bounds the images held twice. Films are read at their turn: their layer
+    // is not for several threads.
     WorkerPoolScope readers(WorkerPool::AutomaticThreadCount());
-    const int batchSize = readers.GetThreadCount();
+    const int window = kFilesReadAheadPerThread * readers.GetThreadCount();
     std::vector<int32_t> added;
-    for (int first = 0; first < count; first += batchSize) {
-        const int size = std::min(batchSize, count - first);
+    struct LoadStopped {};  // a refusal or a stop while the rest of the window is read
+    for (int first = 0; first < count; first += window) {
+        const int size = std::min(window, count - first);
         std::vector<std::unique_ptr<CtvShot>> shots;
-        std::vector<char> read(static_cast<size_t>(size), 0);
-        for (int i = 0; i < size; ++i)
-            shots.push_back(NewShot(asOverlay));
-        readers.Run(size, [&](int i) {
-            const CtvString& path = files[static_cast<size_t>(first + i)];
-            if (!CtvImageSequence::IsAviFile(path))
-                read[static_cast<size_t>(i)] = shots[static_cast<size_t>(i)]->SetImage(path, 1) ? 1 : 0;
-        });
+        std::unique_ptr<std::atomic<bool>[]> read(new std::atomic<bool>[static_cast<size_t>(size)]);
+        std::unique_ptr<std::atomic<bool>[]> done(new std::atomic<bool>[static_cast<size_t>(size)]);
         for (int i = 0; i < size; ++i) {
-            const CtvString& path = files[static_cast<size_t>(first + i)];
-            CtvShot& shot = *shots[static_cast<size_t>(i)];
-            const bool isRead = read[static_cast<size_t>(i)] != 0 ||
-                                (CtvImageSequence::IsAviFile(path) && shot.SetImage(path, 1));
-            BeginPhase(first + i + 1);
-            const int code = AddReadShot(path, std::move(shots[static_cast<size_t>(i)]), isRead, asOverlay);
-            if (code < 0) {
-                if (code != -1)
-                    added.push_back(-code);
-                AbortActionGroup();
-                Publish(CstkLoadAbortedNotifier(std::move(added)));
-                return;
+            shots.push_back(NewShot(asOverlay));
+            read[i] = false;
+            done[i] = false;
+        }
+        int taken = 0;
+        bool aborted = false;
+        // Adds, in their order, the files read so far; false once the load is to end.
+        auto addRead = [&] {
+            for (; taken < size && done[taken].load(std::memory_order_acquire); ++taken) {
+                const CtvString& path = files[static_cast<size_t>(first + taken)];
+                CtvShot& shot = *shots[static_cast<size_t>(taken)];
+                const bool isRead = read[taken].load(std::memory_order_relaxed) ||
+                                    (CtvImageSequence::IsAviFile(path) && shot.SetImage(path, 1));
+                BeginPhase(first + taken + 1);
+                const int code = AddReadShot(path, std::move(shots[static_cast<size_t>(taken)]), isRead, asOverlay);
+                if (code < 0) {
+                    if (code != -1)
+                        added.push_back(-code);
+                    return false;
+                }
+                if (code > 0)
+                    added.push_back(code);
+                EndPhase();
             }
-            if (code > 0)
-                added.push_back(code);
-            EndPhase();
+            return true;
+        };
+        try {
+            readers.Pool().RunPolling(
+                size,
+                [&](int i) {
+                    const CtvString& path = files[static_cast<size_t>(first + i)];
+                    if (!CtvImageSequence::IsAviFile(path))
+                        read[i].store(shots[static_cast<size_t>(i)]->SetImage(path, 1), std::memory_order_relaxed);
+                    done[i].store(true, std::memory_order_release);
+                },
+                [&] {
+                    // Asked again while the pieces under way end: once ended, nothing more is added.
+                    if (!aborted && !addRead()) {
+                        aborted = true;
+                        throw LoadStopped();
+                    }
+                },
+                kAddReadEvery);
+            if (!aborted)
+                aborted = !addRead();
+        } catch (const LoadStopped&) {
+        }
+        if (aborted) {
+            AbortActionGroup();
+            Publish(CstkLoadAbortedNotifier(std::move(added)));
+            return;
         }
     }
     EndActionGroup();

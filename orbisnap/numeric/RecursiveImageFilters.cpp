@@ -2,7 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#include <xmmintrin.h>
+#endif
 
 #include "image/CtvImageT.h"
 #include "core/WorkerPool.h"
@@ -71,23 +78,133 @@ void FilterLines(float* x, float* y1, float* y2, int length, int lanes, const Si
 }
 
 // The work buffers of one piece of a pass: the lines as read (then as filtered) and the two
-// recursions, each `length` steps of `lanes` interleaved lines.
-struct LaneBuffers {
-    LaneBuffers(int length, int lanes) : storage(3 * static_cast<size_t>(length) * static_cast<size_t>(lanes))
+// recursions, each `length` steps of `lanes` interleaved lines. They are the thread's own and kept
+// from one piece for the next (every sample is written before it is read): fresh memory would cost
+// a page fault a page, more than the filtering of it. A piece runs no other work meanwhile, so a
+// thread never uses them twice at once; beyond kKeptFloats they go back after the piece.
+class LaneBuffers {
+public:
+    LaneBuffers(int length, int lanes) : m_storage(Storage())
     {
         const size_t one = static_cast<size_t>(length) * static_cast<size_t>(lanes);
-        x = storage.data();
+        if (m_storage.size() < 3 * one)
+            m_storage.resize(3 * one);
+        x = m_storage.data();
         y1 = x + one;
         y2 = y1 + one;
     }
-    LaneBuffers(const LaneBuffers&) = delete;  // the pointers point into its own storage
+    ~LaneBuffers()
+    {
+        if (m_storage.size() > kKeptFloats)
+            std::vector<float>().swap(m_storage);
+    }
+    LaneBuffers(const LaneBuffers&) = delete;
     LaneBuffers& operator=(const LaneBuffers&) = delete;
 
-    std::vector<float> storage;
     float* x;
     float* y1;
     float* y2;
+
+private:
+    static constexpr size_t kKeptFloats = size_t{1} << 20;  // 4 MiB a thread
+    static std::vector<float>& Storage()
+    {
+        thread_local std::vector<float> storage;
+        return storage;
+    }
+    std::vector<float>& m_storage;
 };
+
+#if defined(__SSE2__)
+// Four samples from p on as floats.
+inline __m128 LoadFour(const CtvGrayT<float>* p)
+{
+    return _mm_loadu_ps(&p->value);
+}
+inline __m128 LoadFour(const CtvGrayT<unsigned char>* p)
+{
+    int32_t bytes;
+    std::memcpy(&bytes, p, sizeof bytes);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i words = _mm_unpacklo_epi8(_mm_cvtsi32_si128(bytes), zero);
+    return _mm_cvtepi32_ps(_mm_unpacklo_epi16(words, zero));
+}
+inline __m128 LoadFour(const CtvGrayT<unsigned short>* p)
+{
+    const __m128i words = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+    return _mm_cvtepi32_ps(_mm_unpacklo_epi16(words, _mm_setzero_si128()));
+}
+#endif
+
+// Rows r0 .. r0 + lanes - 1 of the source as floats, interleaved as lanes: sample n of row
+// r0 + l at x[n * lanes + l]. Squares of four rows by four samples are turned in registers; the
+// values are those of the plain conversion.
+template <class P>
+void InterleaveRows(const CtvImageT<P>& source, int r0, int lanes, float* x)
+{
+    const int width = source.GetWidth();
+    int l0 = 0;
+#if defined(__SSE2__)
+    for (; l0 + 4 <= lanes; l0 += 4) {
+        const P* in0 = source.Row(r0 + l0);
+        const P* in1 = source.Row(r0 + l0 + 1);
+        const P* in2 = source.Row(r0 + l0 + 2);
+        const P* in3 = source.Row(r0 + l0 + 3);
+        int n = 0;
+        for (; n + 4 <= width; n += 4) {
+            __m128 a = LoadFour(in0 + n), b = LoadFour(in1 + n), c = LoadFour(in2 + n), d = LoadFour(in3 + n);
+            _MM_TRANSPOSE4_PS(a, b, c, d);
+            float* at = x + static_cast<size_t>(n) * lanes + l0;
+            _mm_storeu_ps(at, a);
+            _mm_storeu_ps(at + lanes, b);
+            _mm_storeu_ps(at + 2 * lanes, c);
+            _mm_storeu_ps(at + 3 * lanes, d);
+        }
+        for (; n < width; ++n)
+            for (int l = l0; l < l0 + 4; ++l)
+                x[static_cast<size_t>(n) * lanes + l] = static_cast<float>(source.Row(r0 + l)[n].value);
+    }
+#endif
+    for (int l = l0; l < lanes; ++l) {
+        const P* in = source.Row(r0 + l);
+        for (int n = 0; n < width; ++n)
+            x[static_cast<size_t>(n) * lanes + l] = static_cast<float>(in[n].value);
+    }
+}
+
+// The lanes back into rows r0 .. r0 + lanes - 1 of the destination.
+void SeparateRows(const float* x, int lanes, CtvImageT<CtvGrayT<float>>& destination, int r0)
+{
+    const int width = destination.GetWidth();
+    int l0 = 0;
+#if defined(__SSE2__)
+    for (; l0 + 4 <= lanes; l0 += 4) {
+        float* out0 = &destination.Row(r0 + l0)->value;
+        float* out1 = &destination.Row(r0 + l0 + 1)->value;
+        float* out2 = &destination.Row(r0 + l0 + 2)->value;
+        float* out3 = &destination.Row(r0 + l0 + 3)->value;
+        int n = 0;
+        for (; n + 4 <= width; n += 4) {
+            const float* at = x + static_cast<size_t>(n) * lanes + l0;
+            __m128 a = _mm_loadu_ps(at), b = _mm_loadu_ps(at + lanes), c = _mm_loadu_ps(at + 2 * lanes),
+                   d = _mm_loadu_ps(at + 3 * lanes);
+            _MM_TRANSPOSE4_PS(a, b, c, d);
+            _mm_storeu_ps(out0 + n, a);
+            _mm_storeu_ps(out1 + n, b);
+            _mm_storeu_ps(out2 + n, c);
+            _mm_storeu_ps(out3 + n, d);
+        }
+        for (; n < width; ++n)
+            for (int l = l0; l < l0 + 4; ++l)
+                destination.Row(r0 + l)[n].value = x[static_cast<size_t>(n) * lanes + l];
+    }
+#endif
+    for (int l = l0; l < lanes; ++l) {
+        CtvGrayT<float>* out = destination.Row(r0 + l);
+        for (int n = 0; n < width; ++n)
+            out[n].value = x[static_cast<size_t>(n) * lanes + l];
+    }
+}
 
 template <class P>
 void RunFilterPass(const CtvImageT<P>& source, int order, int direction, CtvImageT<CtvGrayT<float>>& destination,
@@ -120,17 +237,9 @@ void RunFilterPass(const CtvImageT<P>& source, int order, int direction, CtvImag
             const int endRow = std::min(height, firstRow + kRowBlocksPerPiece * kRowBlock);
             for (int r0 = firstRow; r0 < endRow; r0 += kRowBlock) {
                 const int lanes = std::min(kRowBlock, height - r0);
-                for (int l = 0; l < lanes; ++l) {
-                    const P* in = source.Row(r0 + l);
-                    for (int n = 0; n < width; ++n)
-                        x[static_cast<size_t>(n) * lanes + l] = static_cast<float>(in[n].value);
-                }
+                InterleaveRows(source, r0, lanes, x);
                 FilterLines(x, buffers.y1, buffers.y2, width, lanes, c);
-                for (int l = 0; l < lanes; ++l) {
-                    CtvGrayT<float>* out = destination.Row(r0 + l);
-                    for (int n = 0; n < width; ++n)
-                        out[n].value = x[static_cast<size_t>(n) * lanes + l];
-                }
+                SeparateRows(x, lanes, destination, r0);
             }
         });
         return;

@@ -160,6 +160,14 @@ TYPED_TEST(ImageOperations, ResizeSamplesFromTheTopLeftInStepsOfTheRatio)
     EXPECT_TRUE(SamePixel(twice->Row(1)[1], Mixed(p.Row(0)[0], p.Row(0)[1], p.Row(1)[0], p.Row(1)[1], 0.5, 0.5)));
     EXPECT_TRUE(SamePixel(twice->Row(3)[2], p.Row(1)[1]));  // and so does the last row
 
+    // A single column is stretched both ways without reading beside it (the sanitizers check).
+    Owned<TypeParam> column(RandomImage<TypeParam>(1, 2, 11));
+    Owned<TypeParam> wide(column->Resize(4, 4));
+    for (int x = 0; x < 4; ++x) {
+        EXPECT_TRUE(SamePixel(wide->Row(0)[x], column->Row(0)[0])) << x;
+        EXPECT_TRUE(SamePixel(wide->Row(3)[x], column->Row(1)[0])) << x;  // the last row repeats
+    }
+
     Owned<TypeParam> none(two->Resize(0, 4));
     EXPECT_EQ(none->GetWidth(), 0);
     CtvImageT<TypeParam> empty(0, 0);

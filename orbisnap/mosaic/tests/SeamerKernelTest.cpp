@@ -198,7 +198,7 @@ TEST_F(SeamerKernel, FilesOfAnotherSizeOrDepthAreRefusedWithOneWarningEach)
 
 TEST_F(SeamerKernel, FilesReadSideBySideAreAddedInTheirOrder)
 {
-    // More files than a batch of one a thread, with refusals in the first and in a later batch.
+    // Files read ahead of the adding, with refusals among the first and among later ones.
     std::ofstream(folder.Posix("text.jpg")) << "not an image";
     const CtvString bad(folder.Windows("text.jpg"));
     std::vector<CtvString> files = KernelSet::Get().Files();

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <numeric>
+#include <thread>
 #include <vector>
 
 #include "image/CtvImageT.h"
@@ -93,6 +94,34 @@ TEST(RecursiveImageFilters, InPlaceFloatPassEqualsTheOutOfPlaceOne)
                 for (int c = 0; c < 37; ++c)
                     ASSERT_EQ(inPlace.Row(r)[c].value, outOfPlace.Row(r)[c].value)
                         << "order " << order << " direction " << direction;
+        }
+    }
+}
+
+TEST(RecursiveImageFilters, WhatAnEarlierPassLeftInTheWorkBuffersChangesNothing)
+{
+    // A thread keeps its work buffers from one pass for the next: a pass after one over a larger
+    // image of NaNs must give what a thread that never filtered gives.
+    FloatImage source(37, 23, false);
+    for (int r = 0; r < 23; ++r)
+        for (int c = 0; c < 37; ++c)
+            source.Row(r)[c].value = static_cast<float>((r * 13 + c * 29) % 41);
+    FloatImage poison(90, 70, false);
+    for (int r = 0; r < 70; ++r)
+        for (int c = 0; c < 90; ++c)
+            poison.Row(r)[c].value = std::nanf("");
+    for (int direction : {0, 1}) {
+        for (int order : {0, 1, 2}) {
+            FloatImage fresh(37, 23, true);
+            std::thread([&] { RecursiveFilterFloat(source, order, direction, fresh, 0.7); }).join();
+            FloatImage scratch(90, 70, true);
+            RecursiveFilterFloat(poison, order, direction, scratch, 0.7);
+            FloatImage after(37, 23, true);
+            RecursiveFilterFloat(source, order, direction, after, 0.7);
+            for (int r = 0; r < 23; ++r)
+                for (int c = 0; c < 37; ++c)
+                    ASSERT_EQ(after.Row(r)[c].value, fresh.Row(r)[c].value)
+                        << "order " << order << " direction " << direction << " at " << c << ", " << r;
         }
     }
 }
