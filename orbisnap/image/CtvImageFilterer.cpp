@@ -11,6 +11,10 @@
 #include "core/WorkerPool.h"
 #include "detail/PixelTraits.h"
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace {
 
 template <class T>
@@ -89,14 +93,115 @@ template <class T>
 }
 
 #if defined(__x86_64__)
-// The same on processors with 256-bit vectors: four lanes a step instead of two. No fused
-// multiply-add is allowed, so every value is bit for bit the one of the plain version.
+// FilterLanes on processors with 256-bit vectors: the lanes of a step four at a time in one
+// register, each lane's value the double-precision expression of a lone lane, stored in single
+// precision; the lanes past the last four one by one. No fused multiply-add is allowed, so every
+// value is bit for bit the one of the plain version.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256d LoadFour(const unsigned char* samples)
+{
+    int32_t four;
+    std::memcpy(&four, samples, sizeof four);
+    return _mm256_cvtepi32_pd(_mm_cvtepu8_epi32(_mm_cvtsi32_si128(four)));
+}
+
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256d LoadFour(const unsigned short* samples)
+{
+    return _mm256_cvtepi32_pd(_mm_cvtepu16_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(samples))));
+}
+
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256d LoadFour(const float* values)
+{
+    return _mm256_cvtps_pd(_mm_loadu_ps(values));
+}
+
+// ToSample of four values, which are finite: the same clamp and truncation.
+[[gnu::target("avx2"), gnu::always_inline]] inline void StoreFour(unsigned char* samples, __m256d v)
+{
+    const __m256d clamped = _mm256_min_pd(_mm256_max_pd(v, _mm256_setzero_pd()), _mm256_set1_pd(255.0));
+    const __m128i words = _mm_packus_epi32(_mm256_cvttpd_epi32(clamped), _mm_setzero_si128());
+    const int32_t four = _mm_cvtsi128_si32(_mm_packus_epi16(words, _mm_setzero_si128()));
+    std::memcpy(samples, &four, sizeof four);
+}
+
+[[gnu::target("avx2"), gnu::always_inline]] inline void StoreFour(unsigned short* samples, __m256d v)
+{
+    const __m256d clamped = _mm256_min_pd(_mm256_max_pd(v, _mm256_setzero_pd()), _mm256_set1_pd(65535.0));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(samples),
+        _mm_packus_epi32(_mm256_cvttpd_epi32(clamped), _mm_setzero_si128()));
+}
+
+// p·x + q·xNext − b1·y − b2·yNext for four lanes, left to right as the plain version adds.
+template <class S>
+[[gnu::target("avx2"), gnu::always_inline]] inline void StepFour(float* out, __m256d p, const S* x, __m256d q,
+    const S* xNext, __m256d b1, const float* y, __m256d b2, const float* yNext)
+{
+    const __m256d sum = _mm256_sub_pd(
+        _mm256_sub_pd(_mm256_add_pd(_mm256_mul_pd(p, LoadFour(x)), _mm256_mul_pd(q, LoadFour(xNext))),
+            _mm256_mul_pd(b1, LoadFour(y))),
+        _mm256_mul_pd(b2, LoadFour(yNext)));
+    _mm_storeu_ps(out, _mm256_cvtpd_ps(sum));
+}
+
 template <class T>
 [[gnu::target("avx2")]] void FilterLanesWide(const typename PixelTraits<T>::Sample* source,
     typename PixelTraits<T>::Sample* target, ptrdiff_t stride, int n, int lanes, float* causal, float* anticausal,
     const RecursionWeights& c)
 {
-    FilterLanes<T>(source, target, stride, n, lanes, causal, anticausal, c);
+    using S = typename PixelTraits<T>::Sample;
+    const S* in = source;
+    float* y1 = causal;
+    float* y2 = anticausal;
+    const double a0 = c.a0, a1 = c.a1, a2 = c.a2, a3 = c.a3, b1 = c.b1, b2 = c.b2;
+    const __m256d va0 = _mm256_set1_pd(a0), va1 = _mm256_set1_pd(a1), va2 = _mm256_set1_pd(a2),
+                  va3 = _mm256_set1_pd(a3), vb1 = _mm256_set1_pd(b1), vb2 = _mm256_set1_pd(b2);
+    const int vectorLanes = lanes - lanes % 4;
+    // Causal pass, with zeros before the line.
+    for (int k = 0; k < lanes; ++k) {
+        y1[k] = static_cast<float>(a0 * in[k]);
+        y1[lanes + k] = static_cast<float>(a0 * in[stride + k] + a1 * in[k] - b1 * static_cast<double>(y1[k]));
+    }
+    for (int i = 2; i < n; ++i) {
+        const S* x = in + i * stride;
+        const S* xBefore = x - stride;
+        float* y = y1 + static_cast<ptrdiff_t>(i) * lanes;
+        const float* yBefore = y - lanes;
+        const float* yTwoBefore = yBefore - lanes;
+        int k = 0;
+        for (; k < vectorLanes; k += 4)
+            StepFour(y + k, va0, x + k, va1, xBefore + k, vb1, yBefore + k, vb2, yTwoBefore + k);
+        for (; k < lanes; ++k)
+            y[k] = static_cast<float>(a0 * x[k] + a1 * xBefore[k] - b1 * static_cast<double>(yBefore[k]) -
+                                      b2 * static_cast<double>(yTwoBefore[k]));
+    }
+    // Anticausal pass, with zeros after the line.
+    for (int k = 0; k < lanes; ++k) {
+        y2[static_cast<ptrdiff_t>(n - 1) * lanes + k] = 0;
+        y2[static_cast<ptrdiff_t>(n - 2) * lanes + k] = static_cast<float>(a2 * in[(n - 1) * stride + k]);
+    }
+    for (int i = n - 3; i >= 0; --i) {
+        const S* xAfter = in + (i + 1) * stride;
+        const S* xTwoAfter = xAfter + stride;
+        float* y = y2 + static_cast<ptrdiff_t>(i) * lanes;
+        const float* yAfter = y + lanes;
+        const float* yTwoAfter = yAfter + lanes;
+        int k = 0;
+        for (; k < vectorLanes; k += 4)
+            StepFour(y + k, va2, xAfter + k, va3, xTwoAfter + k, vb1, yAfter + k, vb2, yTwoAfter + k);
+        for (; k < lanes; ++k)
+            y[k] = static_cast<float>(a2 * xAfter[k] + a3 * xTwoAfter[k] - b1 * static_cast<double>(yAfter[k]) -
+                                      b2 * static_cast<double>(yTwoAfter[k]));
+    }
+    // Every sample is read; now the line may be overwritten.
+    for (int i = 0; i < n; ++i) {
+        S* o = target + i * stride;
+        const float* u = y1 + static_cast<ptrdiff_t>(i) * lanes;
+        const float* v = y2 + static_cast<ptrdiff_t>(i) * lanes;
+        int k = 0;
+        for (; k < vectorLanes; k += 4)
+            StoreFour(o + k, _mm256_add_pd(LoadFour(u + k), LoadFour(v + k)));
+        for (; k < lanes; ++k)
+            o[k] = ToSample<T>(static_cast<double>(u[k]) + static_cast<double>(v[k]));
+    }
 }
 #endif
 
