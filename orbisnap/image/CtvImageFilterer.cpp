@@ -38,8 +38,23 @@ struct RecursionWeights {
     double a0, a1, a2, a3, b1, b2;
 };
 
-// The recursions of FilterLine over a line of at least 2 positions.
-template <class T>
+// The lanes of a step that FilterLanes leaves to vector registers: none.
+struct LaneByLane {
+    template <class S>
+    static int Recursion(float*, double, const S*, double, const S*, double, const float*, double, const float*, int)
+    {
+        return 0;
+    }
+    template <class T>
+    static int Sum(typename PixelTraits<T>::Sample*, const float*, const float*, int)
+    {
+        return 0;
+    }
+};
+
+// The recursions of FilterLine over a line of at least 2 positions. `Vectors` works the first
+// lanes of each step in vector registers and says how many; the others go one by one here.
+template <class T, class Vectors = LaneByLane>
 [[gnu::always_inline]] inline void FilterLanes(const typename PixelTraits<T>::Sample* source,
     typename PixelTraits<T>::Sample* target, ptrdiff_t stride, int n, int lanes, float* causal, float* anticausal,
     const RecursionWeights& c)
@@ -63,7 +78,7 @@ template <class T>
         float* y = y1 + static_cast<ptrdiff_t>(i) * lanes;
         const float* yBefore = y - lanes;
         const float* yTwoBefore = yBefore - lanes;
-        for (int k = 0; k < lanes; ++k)
+        for (int k = Vectors::Recursion(y, a0, x, a1, xBefore, b1, yBefore, b2, yTwoBefore, lanes); k < lanes; ++k)
             y[k] = static_cast<float>(a0 * x[k] + a1 * xBefore[k] - b1 * static_cast<double>(yBefore[k]) -
                                       b2 * static_cast<double>(yTwoBefore[k]));
     }
@@ -78,7 +93,7 @@ template <class T>
         float* y = y2 + static_cast<ptrdiff_t>(i) * lanes;
         const float* yAfter = y + lanes;
         const float* yTwoAfter = yAfter + lanes;
-        for (int k = 0; k < lanes; ++k)
+        for (int k = Vectors::Recursion(y, a2, xAfter, a3, xTwoAfter, b1, yAfter, b2, yTwoAfter, lanes); k < lanes; ++k)
             y[k] = static_cast<float>(a2 * xAfter[k] + a3 * xTwoAfter[k] - b1 * static_cast<double>(yAfter[k]) -
                                       b2 * static_cast<double>(yTwoAfter[k]));
     }
@@ -87,16 +102,15 @@ template <class T>
         S* __restrict o = target + i * stride;
         const float* __restrict u = y1 + static_cast<ptrdiff_t>(i) * lanes;
         const float* __restrict v = y2 + static_cast<ptrdiff_t>(i) * lanes;
-        for (int k = 0; k < lanes; ++k)
+        for (int k = Vectors::template Sum<T>(o, u, v, lanes); k < lanes; ++k)
             o[k] = ToSample<T>(static_cast<double>(u[k]) + static_cast<double>(v[k]));
     }
 }
 
 #if defined(__x86_64__)
-// FilterLanes on processors with 256-bit vectors: the lanes of a step four at a time in one
-// register, each lane's value the double-precision expression of a lone lane, stored in single
-// precision; the lanes past the last four one by one. No fused multiply-add is allowed, so every
-// value is bit for bit the one of the plain version.
+// The lanes of a step four at a time in a register of 256 bits, each lane's value the
+// double-precision expression of a lone lane, stored in single precision: no fused multiply-add
+// is allowed, so every value is bit for bit the one of a lone lane.
 [[gnu::target("avx2"), gnu::always_inline]] inline __m256d LoadFour(const unsigned char* samples)
 {
     int32_t four;
@@ -130,78 +144,43 @@ template <class T>
         _mm_packus_epi32(_mm256_cvttpd_epi32(clamped), _mm_setzero_si128()));
 }
 
-// p·x + q·xNext − b1·y − b2·yNext for four lanes, left to right as the plain version adds.
-template <class S>
-[[gnu::target("avx2"), gnu::always_inline]] inline void StepFour(float* out, __m256d p, const S* x, __m256d q,
-    const S* xNext, __m256d b1, const float* y, __m256d b2, const float* yNext)
-{
-    const __m256d sum = _mm256_sub_pd(
-        _mm256_sub_pd(_mm256_add_pd(_mm256_mul_pd(p, LoadFour(x)), _mm256_mul_pd(q, LoadFour(xNext))),
-            _mm256_mul_pd(b1, LoadFour(y))),
-        _mm256_mul_pd(b2, LoadFour(yNext)));
-    _mm_storeu_ps(out, _mm256_cvtpd_ps(sum));
-}
+// Not forced inline: only FilterLanesWide, itself compiled for these vectors, can take them in.
+struct FourLanes {
+    // p·x + q·xNext − b1·y − b2·yNext, left to right as a lone lane adds.
+    template <class S>
+    [[gnu::target("avx2")]] static int Recursion(float* out, double p, const S* x, double q, const S* xNext,
+        double b1, const float* y, double b2, const float* yNext, int lanes)
+    {
+        const __m256d vp = _mm256_set1_pd(p), vq = _mm256_set1_pd(q), vb1 = _mm256_set1_pd(b1),
+                      vb2 = _mm256_set1_pd(b2);
+        const int vectorLanes = lanes - lanes % 4;
+        for (int k = 0; k < vectorLanes; k += 4) {
+            const __m256d sum = _mm256_sub_pd(_mm256_sub_pd(_mm256_add_pd(_mm256_mul_pd(vp, LoadFour(x + k)),
+                                                                _mm256_mul_pd(vq, LoadFour(xNext + k))),
+                                                  _mm256_mul_pd(vb1, LoadFour(y + k))),
+                _mm256_mul_pd(vb2, LoadFour(yNext + k)));
+            _mm_storeu_ps(out + k, _mm256_cvtpd_ps(sum));
+        }
+        return vectorLanes;
+    }
+    template <class T>
+    [[gnu::target("avx2")]] static int Sum(
+        typename PixelTraits<T>::Sample* out, const float* u, const float* v, int lanes)
+    {
+        const int vectorLanes = lanes - lanes % 4;
+        for (int k = 0; k < vectorLanes; k += 4)
+            StoreFour(out + k, _mm256_add_pd(LoadFour(u + k), LoadFour(v + k)));
+        return vectorLanes;
+    }
+};
 
+// FilterLanes on processors with 256-bit vectors.
 template <class T>
 [[gnu::target("avx2")]] void FilterLanesWide(const typename PixelTraits<T>::Sample* source,
     typename PixelTraits<T>::Sample* target, ptrdiff_t stride, int n, int lanes, float* causal, float* anticausal,
     const RecursionWeights& c)
 {
-    using S = typename PixelTraits<T>::Sample;
-    const S* in = source;
-    float* y1 = causal;
-    float* y2 = anticausal;
-    const double a0 = c.a0, a1 = c.a1, a2 = c.a2, a3 = c.a3, b1 = c.b1, b2 = c.b2;
-    const __m256d va0 = _mm256_set1_pd(a0), va1 = _mm256_set1_pd(a1), va2 = _mm256_set1_pd(a2),
-                  va3 = _mm256_set1_pd(a3), vb1 = _mm256_set1_pd(b1), vb2 = _mm256_set1_pd(b2);
-    const int vectorLanes = lanes - lanes % 4;
-    // Causal pass, with zeros before the line.
-    for (int k = 0; k < lanes; ++k) {
-        y1[k] = static_cast<float>(a0 * in[k]);
-        y1[lanes + k] = static_cast<float>(a0 * in[stride + k] + a1 * in[k] - b1 * static_cast<double>(y1[k]));
-    }
-    for (int i = 2; i < n; ++i) {
-        const S* x = in + i * stride;
-        const S* xBefore = x - stride;
-        float* y = y1 + static_cast<ptrdiff_t>(i) * lanes;
-        const float* yBefore = y - lanes;
-        const float* yTwoBefore = yBefore - lanes;
-        int k = 0;
-        for (; k < vectorLanes; k += 4)
-            StepFour(y + k, va0, x + k, va1, xBefore + k, vb1, yBefore + k, vb2, yTwoBefore + k);
-        for (; k < lanes; ++k)
-            y[k] = static_cast<float>(a0 * x[k] + a1 * xBefore[k] - b1 * static_cast<double>(yBefore[k]) -
-                                      b2 * static_cast<double>(yTwoBefore[k]));
-    }
-    // Anticausal pass, with zeros after the line.
-    for (int k = 0; k < lanes; ++k) {
-        y2[static_cast<ptrdiff_t>(n - 1) * lanes + k] = 0;
-        y2[static_cast<ptrdiff_t>(n - 2) * lanes + k] = static_cast<float>(a2 * in[(n - 1) * stride + k]);
-    }
-    for (int i = n - 3; i >= 0; --i) {
-        const S* xAfter = in + (i + 1) * stride;
-        const S* xTwoAfter = xAfter + stride;
-        float* y = y2 + static_cast<ptrdiff_t>(i) * lanes;
-        const float* yAfter = y + lanes;
-        const float* yTwoAfter = yAfter + lanes;
-        int k = 0;
-        for (; k < vectorLanes; k += 4)
-            StepFour(y + k, va2, xAfter + k, va3, xTwoAfter + k, vb1, yAfter + k, vb2, yTwoAfter + k);
-        for (; k < lanes; ++k)
-            y[k] = static_cast<float>(a2 * xAfter[k] + a3 * xTwoAfter[k] - b1 * static_cast<double>(yAfter[k]) -
-                                      b2 * static_cast<double>(yTwoAfter[k]));
-    }
-    // Every sample is read; now the line may be overwritten.
-    for (int i = 0; i < n; ++i) {
-        S* o = target + i * stride;
-        const float* u = y1 + static_cast<ptrdiff_t>(i) * lanes;
-        const float* v = y2 + static_cast<ptrdiff_t>(i) * lanes;
-        int k = 0;
-        for (; k < vectorLanes; k += 4)
-            StoreFour(o + k, _mm256_add_pd(LoadFour(u + k), LoadFour(v + k)));
-        for (; k < lanes; ++k)
-            o[k] = ToSample<T>(static_cast<double>(u[k]) + static_cast<double>(v[k]));
-    }
+    FilterLanes<T, FourLanes>(source, target, stride, n, lanes, causal, anticausal, c);
 }
 #endif
 
