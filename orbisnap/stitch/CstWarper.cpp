@@ -1150,20 +1150,6 @@ bool CstWarper::WritesOnlyWhatChanges(const CstRenderingData& settings)
     return IsAsRendered(settings) && !settings.mask;
 }
 
-bool CstWarper::MayReachRows(const CtvMosaic& mosaic, const CstRenderingData& settings, int32_t y0, int32_t y1) const
-{
-    const CstRegion rows{0, y0, settings.width, y1};
-    const CtvDisto1Camera outputCamera = settings.outputCamera.GetDisto1Camera();
-    for (auto it = mosaic.Begin(); it != mosaic.End(); ++it) {
-        if (!CanSee(it->second->camera))
-            continue;
-        if (MayCoverRegion(mosaic.GetShotSize(it->first), outputCamera, it->second->camera.GetDisto1Camera(),
-                settings, rows))
-            return true;
-    }
-    return false;
-}
-
 bool CstWarper::RenderShots(const CtvMosaic& mosaic, CstRenderingData& settings, int64_t* counter)
 {
     if (settings.warpMode != 0 && settings.warpMode != 1)

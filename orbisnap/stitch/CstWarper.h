@@ -140,9 +140,6 @@ public:
     // Whether RenderShots, given these settings, leaves the output's blocks that no shot reaches
     // untouched where they are black already (else it writes every pixel of the region).
     static bool WritesOnlyWhatChanges(const CstRenderingData& settings);
-    // False when no shot of the mosaic can reach panorama rows y0 to y1 (excluded) across the
-    // whole width, as MayCoverRegion bounds it; true when one may.
-    bool MayReachRows(const CtvMosaic& mosaic, const CstRenderingData& settings, int32_t y0, int32_t y1) const;
     // Warps one shot into the sums (or, with a counter, counts); false when cancelled or given
     // neither. Any other exception (exhausted memory, in a helper thread as well) reaches the
     // caller. The shot's image and mask are handed back before it returns, on every path.

@@ -60,14 +60,6 @@ CstRenderer* RendererFor(CstStitchingComputationBasic& computation, int32_t rend
     }
 }
 
-// The warper that renders the type: the cylinder and sphere share one, the plane and cube another.
-const CstWarper& WarperFor(const CstStitchingComputationBasic& computation, int32_t renderType)
-{
-    if (renderType == kRenderCylinder || renderType == kRenderSphere)
-        return static_cast<const CstWarperSphere&>(computation);
-    return static_cast<const CstWarperPlane&>(computation);
-}
-
 // To the nearest multiple of the unit (a remainder above half goes up); nothing becomes one unit.
 int32_t RoundTileSide(int32_t side)
 {
@@ -108,36 +100,24 @@ const CtvImageT<CtvColor>& AsColor(const CtvImage& image, std::unique_ptr<CtvIma
     return *copy;
 }
 
-// Faults in the image's pages side by side (of rows `first` to `end` excluded, or of all), each
-// read and written back unchanged. Fresh image memory is faulted in a large page at a time, which
-// the first tiles' threads would otherwise wait for one after the other wherever their blocks
-// share a page.
-void TouchPages(CtvImage* image, WorkerPoolScope& workers, int32_t first = 0, int32_t end = -1)
+// Faults in the image's pages side by side, each read and written back unchanged. Fresh image
+// memory is faulted in a large page at a time, which the first tiles' threads would otherwise
+// wait for one after the other wherever their blocks share a page.
+void TouchPages(CtvImage* image, WorkerPoolScope& workers)
 {
     constexpr size_t kChunk = size_t(2) << 20;  // a large page
     constexpr size_t kPage = 4096;
     if (!image || !image->GetBits())
         return;
-    if (end < 0 || end > image->GetHeight())
-        end = image->GetHeight();
-    first = std::max(first, 0);
-    if (first >= end)
-        return;
-    // Rows lie in one block, in either order.
-    auto* const* rows = static_cast<unsigned char* const*>(image->GetRows());
-    if (!rows)
-        return;
-    unsigned char* const low = std::min(rows[first], rows[end - 1]);
-    auto* bytes = static_cast<volatile unsigned char*>(low);
-    const size_t size = size_t(std::max(rows[first], rows[end - 1]) - low) + image->GetRowBytes();
+    auto* bytes = static_cast<volatile unsigned char*>(image->GetBits());
+    const size_t size = image->GetRowBytes() * size_t(std::max(image->GetHeight(), 0));
     const size_t chunks = (size + kChunk - 1) / kChunk;
     if (chunks > size_t(std::numeric_limits<int>::max()))
         return;
     workers.Run(static_cast<int>(chunks), [&](int chunk) {
-        const size_t last = std::min(size, (size_t(chunk) + 1) * kChunk) - 1;
-        for (size_t at = size_t(chunk) * kChunk; at < last; at += kPage)
+        const size_t end = std::min(size, (size_t(chunk) + 1) * kChunk);
+        for (size_t at = size_t(chunk) * kChunk; at < end; at += kPage)
             bytes[at] = bytes[at];
-        bytes[last] = bytes[last];  // the last page, where the range does not start on a page
     });
 }
 
@@ -197,23 +177,11 @@ bool CstStitchingComputationBasic::RenderTiled(const CtvMosaic& mosaic, CstRende
     const int64_t down = areaHeight > 0 ? (areaHeight + th - 1) / th : 0;
     const int64_t tiles = across * down;
     // An output the render writes every pixel of is faulted in first. One whose black blocks the
-    // render leaves alone only in the rows of tiles some shot may reach: a fresh one is black, and
-    // the pages no shot reaches (the sky's corners of a sphere, often most of it) are then never
-    // written, nor faulted in but to be read.
+    // render leaves alone is not: a fresh one is black, and the pages no shot reaches (the sky's
+    // corners of a sphere, often most of it) are then never written, nor faulted in but to be read.
     if (!counter) {
-        if (!CstWarper::WritesOnlyWhatChanges(settings)) {
+        if (!CstWarper::WritesOnlyWhatChanges(settings))
             TouchPages(settings.output, workers);
-        } else {
-            const CstWarper& warper = WarperFor(*this, settings.renderType);
-            const int64_t originY = settings.cropEnabled ? settings.cropY : 0;
-            for (int64_t y = 0; y < areaHeight; y += th) {
-                // The tiles' rows start on the cell before the crop's top: a cell more each way.
-                const int64_t end = std::min(areaHeight, y + th);
-                if (warper.MayReachRows(mosaic, settings, static_cast<int32_t>(originY + y - kTileUnit),
-                        static_cast<int32_t>(originY + end + kTileUnit)))
-                    TouchPages(settings.output, workers, static_cast<int32_t>(y), static_cast<int32_t>(end));
-            }
-        }
         TouchPages(settings.mask, workers);
     }
 
