@@ -33,15 +33,14 @@
 // What the warp's threads do with each block of the region besides warping the shots into it,
 // on the thread that warps the block: `clear` before any shot reaches it, `finish` once its sums
 // are final, given the sums it was warped into and their area (the region's, or the block's own
-// when the block was warped whole on the thread; `clear` then has nothing to do), saying whether
-// it changed anything. WarpShots lays the blocks out and notes which ones were finished, and which
-// of those changed: a block whose shots' images could not be had may be left unfinished.
+// when the block was warped whole on the thread; `clear` then has nothing to do). WarpShots lays
+// the blocks out and notes which ones were finished: a block whose shots' images could not be had
+// may be left unfinished.
 struct CstWarpBlockWork {
     std::function<void(const CstRegion&)> clear;
-    std::function<bool(const CstRegion& block, const CstWarpSums& sums, const CstRegion& area)> finish;
+    std::function<void(const CstRegion& block, const CstWarpSums& sums, const CstRegion& area)> finish;
     std::vector<CstRegion> areas;  // by task
     std::vector<char> finished;  // by task
-    std::vector<char> changed;  // by task
 };
 
 namespace {
@@ -966,7 +965,6 @@ bool CstWarper::WarpShots(const std::vector<int32_t>& shots, const CtvMosaic& mo
         if (blocks) {
             blocks->areas.resize(size_t(strips) * size_t(parts));
             blocks->finished.assign(size_t(strips) * size_t(parts), 0);
-            blocks->changed.assign(size_t(strips) * size_t(parts), 0);
         }
         // A shot whose image is in memory already is borrowed now: its columns are then worked whole
         // in the first run, and a region whose shots are all at hand needs no second one.
@@ -1077,7 +1075,7 @@ bool CstWarper::WarpShots(const std::vector<int32_t>& shots, const CtvMosaic& mo
                 // The sums are final after the first run where no column waited, else after the
                 // second.
                 if (blocks && blocks->finish && waited == again) {
-                    blocks->changed[size_t(task)] = blocks->finish(block, *target, area);
+                    blocks->finish(block, *target, area);
                     blocks->finished[size_t(task)] = 1;
                 }
                 if (own) {
@@ -1145,11 +1143,6 @@ bool CstWarper::WarpShots(const std::vector<int32_t>& shots, const CtvMosaic& mo
     }
 }
 
-bool CstWarper::WritesOnlyWhatChanges(const CstRenderingData& settings)
-{
-    return IsAsRendered(settings) && !settings.mask;
-}
-
 bool CstWarper::RenderShots(const CtvMosaic& mosaic, CstRenderingData& settings, int64_t* counter)
 {
     if (settings.warpMode != 0 && settings.warpMode != 1)
@@ -1175,7 +1168,7 @@ bool CstWarper::RenderShots(const CtvMosaic& mosaic, CstRenderingData& settings,
     WorkerPoolScope workers(GetThreadCount());
     // An output as rendered without a mask is written block by block (see below); what it held
     // is kept aside in `kept`, pixels of `pixelBytes` bytes.
-    const bool early = !counter && WritesOnlyWhatChanges(settings);
+    const bool early = !counter && IsAsRendered(settings) && !settings.mask;
     unsigned char* kept = nullptr;
     size_t pixelBytes = 0;
     if (!counter) {
@@ -1236,49 +1229,17 @@ bool CstWarper::RenderShots(const CtvMosaic& mosaic, CstRenderingData& settings,
             }
         });
     };
-    // Whether no pixel of the block was reached, in sums whose origin is the corner of `area`.
-    static_assert(CstWarpSums::kNone == 0, "a state of 0 is a pixel no shot reached");
-    auto noneReached = [](const CstRegion& block, const CstWarpSums& blockSums, const CstRegion& area) {
-        for (int32_t y = block.y0; y < block.y1; ++y) {
-            const auto* states = &blockSums.states->Row(y - area.y0)[block.x0 - area.x0];
-            if (!AllZero(reinterpret_cast<const unsigned char*>(states), size_t(block.x1 - block.x0)))
-                return false;
-        }
-        return true;
-    };
-    // Whether the block's part of the output is all zero.
-    auto outputIsBlack = [&](const CstRegion& block) {
-        bool black = true;
-        WithOutputType(output, [&](auto& typedOutput) {
-            const int32_t xs = std::max(block.x0, originX);
-            const int32_t xe =
-                static_cast<int32_t>(std::min<int64_t>(block.x1, int64_t(originX) + typedOutput.GetWidth()));
-            for (int32_t y = block.y0; y < block.y1 && xs < xe && black; ++y) {
-                const int32_t row = y - originY;
-                if (row >= 0 && row < typedOutput.GetHeight())
-                    black = AllZero(reinterpret_cast<const unsigned char*>(&typedOutput.Row(row)[xs - originX]),
-                        size_t(xe - xs) * pixelBytes);
-            }
-        });
-        return black;
-    };
     auto putBack = [&] {
         for (size_t task = 0; task < blocks.finished.size(); ++task)
-            if (blocks.finished[task] && blocks.changed[task])
+            if (blocks.finished[task])
                 exchange(blocks.areas[task], true);
     };
     if (early) {
         blocks.finish = [&](const CstRegion& block, const CstWarpSums& blockSums, const CstRegion& area) {
-            // A block no shot reached is black: where the output is black already (a fresh
-            // output, the sky's corners of a sphere) it is left as it is, and its pages are not
-            // written, which spares a fresh output the first touch of every page no shot reaches.
-            if (noneReached(block, blockSums, area) && outputIsBlack(block))
-                return false;
             exchange(block, false);
             WithOutputType(output, [&](auto& typedOutput) {
                 WriteBlock(block.x0, block.x1, block.y0, block.y1, area, blockSums, settings, typedOutput, nullptr);
             });
-            return true;
         };
     }
 

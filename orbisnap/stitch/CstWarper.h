@@ -137,9 +137,6 @@ public:
     // mode is unknown; the output is then untouched, but for a cancel during the final writing.
     // Exhausted memory is no cancel: it reaches the caller as thrown.
     bool RenderShots(const CtvMosaic& mosaic, CstRenderingData& settings, int64_t* counter);
-    // Whether RenderShots, given these settings, leaves the output's blocks that no shot reaches
-    // untouched where they are black already (else it writes every pixel of the region).
-    static bool WritesOnlyWhatChanges(const CstRenderingData& settings);
     // Warps one shot into the sums (or, with a counter, counts); false when cancelled or given
     // neither. Any other exception (exhausted memory, in a helper thread as well) reaches the
     // caller. The shot's image and mask are handed back before it returns, on every path.

@@ -176,12 +176,8 @@ bool CstStitchingComputationBasic::RenderTiled(const CtvMosaic& mosaic, CstRende
     const int64_t across = areaWidth > 0 ? (areaWidth + tw - 1) / tw : 0;
     const int64_t down = areaHeight > 0 ? (areaHeight + th - 1) / th : 0;
     const int64_t tiles = across * down;
-    // An output the render writes every pixel of is faulted in first. One whose black blocks the
-    // render leaves alone is not: a fresh one is black, and the pages no shot reaches (the sky's
-    // corners of a sphere, often most of it) are then never written, nor faulted in but to be read.
     if (!counter) {
-        if (!CstWarper::WritesOnlyWhatChanges(settings))
-            TouchPages(settings.output, workers);
+        TouchPages(settings.output, workers);
         TouchPages(settings.mask, workers);
     }
 

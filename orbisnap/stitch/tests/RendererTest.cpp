@@ -364,9 +364,7 @@ TEST_F(Renderers, AnOutputWithoutAMaskGetsTheSameBytes)
 {
     // Without a mask, each block is written into the output as soon as its sums are final; with
     // one, the output is written from the sums at the end. Whole and cropped, with a shot
-    // whose image cannot be had and with none to be had at all, on one thread and on three; into
-    // an output that held something, and into a black one, whose black blocks are left alone.
-    for (const int fill : {77, 0})
+    // whose image cannot be had and with none to be had at all, on one thread and on three.
     for (const int lent : {0, 1, 2}) {
         for (int renderType : {4, 1}) {
             for (int warpMode : {0, 1}) {
@@ -392,7 +390,7 @@ TEST_F(Renderers, AnOutputWithoutAMaskGetsTheSameBytes)
                                 settings.cropHeight = 91;
                             }
                             settings.AllocateOutput(withMask);
-                            std::memset(settings.output->GetBits(), fill,
+                            std::memset(settings.output->GetBits(), 77,
                                 settings.output->GetRowBytes() * settings.output->GetHeight());
                             ASSERT_TRUE(engine.Render(mosaic, settings));
                             outputs[withMask ? 0 : 1].reset(settings.output->GetSubImage(0, 0,
@@ -400,8 +398,7 @@ TEST_F(Renderers, AnOutputWithoutAMaskGetsTheSameBytes)
                             ExpectNothingOnLoan(engine, "with and without a mask");
                         }
                         EXPECT_TRUE(SameBytes(*outputs[0], *outputs[1]))
-                            << fill << " " << lent << " " << renderType << " " << warpMode << " " << cropped << " "
-                            << threads;
+                            << lent << " " << renderType << " " << warpMode << " " << cropped << " " << threads;
                     }
                 }
             }
@@ -412,10 +409,8 @@ TEST_F(Renderers, AnOutputWithoutAMaskGetsTheSameBytes)
 TEST_F(Renderers, AStoppedRenderLeavesAnOutputWithoutAMaskAsItWas)
 {
     // Without a mask, blocks are written while the shots are still being warped: a stop before
-    // the last questions of the writing, or running out of memory, must leave every byte: of an
-    // output that held something, and of a black one, whose black blocks are never written.
+    // the last questions of the writing, or running out of memory, must leave every byte.
     constexpr int kWidth = 256, kHeight = 128;
-    for (const unsigned char fill : {77, 0})
     for (int warpMode : {0, 1}) {
         for (const int threads : {1, 3}) {
             CstRenderingData probe;
@@ -442,13 +437,13 @@ TEST_F(Renderers, AStoppedRenderLeavesAnOutputWithoutAMaskAsItWas)
                 settings.AllocateOutput(false);
                 auto* bytes = static_cast<unsigned char*>(settings.output->GetBits());
                 const size_t size = settings.output->GetRowBytes() * settings.output->GetHeight();
-                std::memset(bytes, fill, size);
+                std::memset(bytes, 77, size);
                 if (at == 0)
                     EXPECT_THROW(engine.Render(mosaic, settings), std::bad_alloc);
                 else
                     EXPECT_FALSE(engine.Render(mosaic, settings)) << at;
-                EXPECT_TRUE(std::all_of(bytes, bytes + size, [fill](unsigned char b) { return b == fill; }))
-                    << int(fill) << " " << warpMode << " " << threads << " " << at;
+                EXPECT_TRUE(std::all_of(bytes, bytes + size, [](unsigned char b) { return b == 77; }))
+                    << warpMode << " " << threads << " " << at;
                 ExpectNothingOnLoan(engine, "stopped");
             }
         }
