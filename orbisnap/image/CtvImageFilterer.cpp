@@ -11,6 +11,10 @@
 #include "core/WorkerPool.h"
 #include "detail/PixelTraits.h"
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace {
 
 template <class T>
@@ -34,8 +38,23 @@ struct RecursionWeights {
     double a0, a1, a2, a3, b1, b2;
 };
 
-// The recursions of FilterLine over a line of at least 2 positions.
-template <class T>
+// The lanes of a step that FilterLanes leaves to vector registers: none.
+struct LaneByLane {
+    template <class S>
+    static int Recursion(float*, double, const S*, double, const S*, double, const float*, double, const float*, int)
+    {
+        return 0;
+    }
+    template <class T>
+    static int Sum(typename PixelTraits<T>::Sample*, const float*, const float*, int)
+    {
+        return 0;
+    }
+};
+
+// The recursions of FilterLine over a line of at least 2 positions. `Vectors` works the first
+// lanes of each step in vector registers and says how many; the others go one by one here.
+template <class T, class Vectors = LaneByLane>
 [[gnu::always_inline]] inline void FilterLanes(const typename PixelTraits<T>::Sample* source,
     typename PixelTraits<T>::Sample* target, ptrdiff_t stride, int n, int lanes, float* causal, float* anticausal,
     const RecursionWeights& c)
@@ -59,7 +78,7 @@ template <class T>
         float* y = y1 + static_cast<ptrdiff_t>(i) * lanes;
         const float* yBefore = y - lanes;
         const float* yTwoBefore = yBefore - lanes;
-        for (int k = 0; k < lanes; ++k)
+        for (int k = Vectors::Recursion(y, a0, x, a1, xBefore, b1, yBefore, b2, yTwoBefore, lanes); k < lanes; ++k)
             y[k] = static_cast<float>(a0 * x[k] + a1 * xBefore[k] - b1 * static_cast<double>(yBefore[k]) -
                                       b2 * static_cast<double>(yTwoBefore[k]));
     }
@@ -74,7 +93,7 @@ template <class T>
         float* y = y2 + static_cast<ptrdiff_t>(i) * lanes;
         const float* yAfter = y + lanes;
         const float* yTwoAfter = yAfter + lanes;
-        for (int k = 0; k < lanes; ++k)
+        for (int k = Vectors::Recursion(y, a2, xAfter, a3, xTwoAfter, b1, yAfter, b2, yTwoAfter, lanes); k < lanes; ++k)
             y[k] = static_cast<float>(a2 * xAfter[k] + a3 * xTwoAfter[k] - b1 * static_cast<double>(yAfter[k]) -
                                       b2 * static_cast<double>(yTwoAfter[k]));
     }
@@ -83,20 +102,85 @@ template <class T>
         S* __restrict o = target + i * stride;
         const float* __restrict u = y1 + static_cast<ptrdiff_t>(i) * lanes;
         const float* __restrict v = y2 + static_cast<ptrdiff_t>(i) * lanes;
-        for (int k = 0; k < lanes; ++k)
+        for (int k = Vectors::template Sum<T>(o, u, v, lanes); k < lanes; ++k)
             o[k] = ToSample<T>(static_cast<double>(u[k]) + static_cast<double>(v[k]));
     }
 }
 
 #if defined(__x86_64__)
-// The same on processors with 256-bit vectors: four lanes a step instead of two. No fused
-// multiply-add is allowed, so every value is bit for bit the one of the plain version.
+// The lanes of a step four at a time in a register of 256 bits, each lane's value the
+// double-precision expression of a lone lane, stored in single precision: no fused multiply-add
+// is allowed, so every value is bit for bit the one of a lone lane.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256d LoadFour(const unsigned char* samples)
+{
+    int32_t four;
+    std::memcpy(&four, samples, sizeof four);
+    return _mm256_cvtepi32_pd(_mm_cvtepu8_epi32(_mm_cvtsi32_si128(four)));
+}
+
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256d LoadFour(const unsigned short* samples)
+{
+    return _mm256_cvtepi32_pd(_mm_cvtepu16_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(samples))));
+}
+
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256d LoadFour(const float* values)
+{
+    return _mm256_cvtps_pd(_mm_loadu_ps(values));
+}
+
+// ToSample of four values, which are finite: the same clamp and truncation.
+[[gnu::target("avx2"), gnu::always_inline]] inline void StoreFour(unsigned char* samples, __m256d v)
+{
+    const __m256d clamped = _mm256_min_pd(_mm256_max_pd(v, _mm256_setzero_pd()), _mm256_set1_pd(255.0));
+    const __m128i words = _mm_packus_epi32(_mm256_cvttpd_epi32(clamped), _mm_setzero_si128());
+    const int32_t four = _mm_cvtsi128_si32(_mm_packus_epi16(words, _mm_setzero_si128()));
+    std::memcpy(samples, &four, sizeof four);
+}
+
+[[gnu::target("avx2"), gnu::always_inline]] inline void StoreFour(unsigned short* samples, __m256d v)
+{
+    const __m256d clamped = _mm256_min_pd(_mm256_max_pd(v, _mm256_setzero_pd()), _mm256_set1_pd(65535.0));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(samples),
+        _mm_packus_epi32(_mm256_cvttpd_epi32(clamped), _mm_setzero_si128()));
+}
+
+// Not forced inline: only FilterLanesWide, itself compiled for these vectors, can take them in.
+struct FourLanes {
+    // p·x + q·xNext − b1·y − b2·yNext, left to right as a lone lane adds.
+    template <class S>
+    [[gnu::target("avx2")]] static int Recursion(float* out, double p, const S* x, double q, const S* xNext,
+        double b1, const float* y, double b2, const float* yNext, int lanes)
+    {
+        const __m256d vp = _mm256_set1_pd(p), vq = _mm256_set1_pd(q), vb1 = _mm256_set1_pd(b1),
+                      vb2 = _mm256_set1_pd(b2);
+        const int vectorLanes = lanes - lanes % 4;
+        for (int k = 0; k < vectorLanes; k += 4) {
+            const __m256d sum = _mm256_sub_pd(_mm256_sub_pd(_mm256_add_pd(_mm256_mul_pd(vp, LoadFour(x + k)),
+                                                                _mm256_mul_pd(vq, LoadFour(xNext + k))),
+                                                  _mm256_mul_pd(vb1, LoadFour(y + k))),
+                _mm256_mul_pd(vb2, LoadFour(yNext + k)));
+            _mm_storeu_ps(out + k, _mm256_cvtpd_ps(sum));
+        }
+        return vectorLanes;
+    }
+    template <class T>
+    [[gnu::target("avx2")]] static int Sum(
+        typename PixelTraits<T>::Sample* out, const float* u, const float* v, int lanes)
+    {
+        const int vectorLanes = lanes - lanes % 4;
+        for (int k = 0; k < vectorLanes; k += 4)
+            StoreFour(out + k, _mm256_add_pd(LoadFour(u + k), LoadFour(v + k)));
+        return vectorLanes;
+    }
+};
+
+// FilterLanes on processors with 256-bit vectors.
 template <class T>
 [[gnu::target("avx2")]] void FilterLanesWide(const typename PixelTraits<T>::Sample* source,
     typename PixelTraits<T>::Sample* target, ptrdiff_t stride, int n, int lanes, float* causal, float* anticausal,
     const RecursionWeights& c)
 {
-    FilterLanes<T>(source, target, stride, n, lanes, causal, anticausal, c);
+    FilterLanes<T, FourLanes>(source, target, stride, n, lanes, causal, anticausal, c);
 }
 #endif
 

@@ -1143,6 +1143,17 @@ bool CstWarper::WarpShots(const std::vector<int32_t>& shots, const CtvMosaic& mo
     }
 }
 
+bool CstWarper::AnyShotMayCover(const CtvMosaic& mosaic, const CstRenderingData& settings, const CstRegion& region) const
+{
+    const CtvDisto1Camera outputCamera = settings.outputCamera.GetDisto1Camera();
+    for (auto it = mosaic.Begin(); it != mosaic.End(); ++it)
+        if (CanSee(it->second->camera) &&
+            MayCoverRegion(mosaic.GetShotSize(it->first), outputCamera, it->second->camera.GetDisto1Camera(), settings,
+                region))
+            return true;
+    return false;
+}
+
 bool CstWarper::RenderShots(const CtvMosaic& mosaic, CstRenderingData& settings, int64_t* counter)
 {
     if (settings.warpMode != 0 && settings.warpMode != 1)
@@ -1154,6 +1165,31 @@ bool CstWarper::RenderShots(const CtvMosaic& mosaic, CstRenderingData& settings,
     if (region.x1 <= region.x0)
         return true;
     const int32_t regionWidth = region.x1 - region.x0, regionHeight = region.y1 - region.y0;
+    // A region no shot may reach (a tile of a sphere's sky) is black, written as the warp would
+    // write it (as rendered, without a mask) after the same questions whether to go on, without
+    // the warp's threads and working images.
+    if (!counter && IsAsRendered(settings) && !settings.mask && !AnyShotMayCover(mosaic, settings, region)) {
+        try {
+            AskToGoOn(*this);
+            WithOutputType(output, [&](auto& typedOutput) {
+                const int32_t originX = settings.cropEnabled ? settings.cropX : 0;
+                const int32_t originY = settings.cropEnabled ? settings.cropY : 0;
+                const int32_t xs = std::max(region.x0, originX);
+                const int32_t xe =
+                    static_cast<int32_t>(std::min<int64_t>(region.x1, int64_t(originX) + typedOutput.GetWidth()));
+                for (int32_t y = region.y0; y < region.y1 && xs < xe; ++y) {
+                    const int32_t row = y - originY;
+                    if (row >= 0 && row < typedOutput.GetHeight())
+                        std::memset(&typedOutput.Row(row)[xs - originX], 0, sizeof(typedOutput.Row(row)[0]) * (xe - xs));
+                }
+            });
+            for (int32_t x = region.x0; x < region.x1; ++x)
+                AskToGoOn(*this);
+        } catch (const WorkCancelled&) {
+            return false;
+        }
+        return true;
+    }
 
     CstWarpSums sums;
     // The channel and weight sums and the output's part kept aside, in one block.

@@ -171,6 +171,8 @@ private:
     // sums are final, on that thread (see CstWarpBlockWork in CstWarper.cpp).
     bool WarpShots(const std::vector<int32_t>& shots, const CtvMosaic& mosaic, const CstRenderingData& settings,
         CstWarpSums* sums, const CstRegion& region, int64_t* counter, CstWarpBlockWork* blocks = nullptr);
+    // Whether a shot of the mosaic that the warp takes may reach the region (MayCoverRegion).
+    bool AnyShotMayCover(const CtvMosaic& mosaic, const CstRenderingData& settings, const CstRegion& region) const;
 
     int m_threadCount = 0;
     std::mutex m_meshLock;  // the triangulations keep visit marks while they locate a point

@@ -130,94 +130,56 @@ bool CstWarperSphere::MayCoverRegion(const CtvVect2<double>& shotSize, const Ctv
 
 namespace {
 
-// The direction of output position (u, v) in the output camera's frame, before the frame turns it:
-// u = 0.5, v = 0.5 looks along the output camera's axis; u grows to the right, v downwards.
-CtvVect3<double> OutputDirection(double u, double v, int32_t renderType, int32_t width, int32_t height)
-{
-    const double longitude = (2 * u - 1) * kSinglePrecisionPi;
-    if (renderType == 4) {
-        const double polar = v * kSinglePrecisionPi;  // 0 straight up
-        return CtvVect3<double>(std::sin(polar) * std::sin(longitude), -std::cos(polar),
-            std::sin(polar) * std::cos(longitude));
-    }
-    // One output pixel spans the same angle across and up the cylinder.
-    return CtvVect3<double>(std::sin(longitude), 2 * kSinglePrecisionPi * (v - 0.5) * height / width,
-        std::cos(longitude));
-}
-
-// The sines and cosines of the cylinder's last two longitudes on a thread. The corners of a
-// column of cells lie on two longitudes, and the warp maps a column's corners to one shot after
-// another: nearly every direction of the cylinder finds its sine and cosine here. An entry holds
-// the longitude it was computed from, so a hit is the computed value itself.
-class LongitudeMemo {
+// The sines and cosines of the angles a thread computed last, by the output position they come
+// from: the longitude of a direction depends on its column alone, the sphere's polar angle on its
+// row alone, and the warp maps the same columns and rows for every shot in turn (the corners of the
+// cells of a column, the pixels of a cell that lies on a shot's border), so nearly every angle is
+// found here instead of by a sine and a cosine. An entry holds the position it was computed from,
+// so a hit is the computed value itself.
+class AngleMemo {
 public:
-    void Get(double longitude, double& sine, double& cosine)
+    // The sine and cosine of angle(position).
+    template <class Angle>
+    void Get(double position, Angle&& angle, double& sine, double& cosine)
     {
         uint64_t bits;
-        std::memcpy(&bits, &longitude, sizeof bits);
-        for (Entry& entry : m_entries)
-            if (entry.known && entry.bits == bits) {
-                sine = entry.sine;
-                cosine = entry.cosine;
-                return;
-            }
-        Entry& entry = m_entries[m_next];
-        m_next ^= 1;
-        entry = Entry{true, bits, std::sin(longitude), std::cos(longitude)};
+        std::memcpy(&bits, &position, sizeof bits);
+        Entry& entry = m_entries[(bits * 0x9E3779B97F4A7C15ull) >> (64 - kEntryBits)];
+        if (!entry.known || entry.bits != bits) {
+            const double a = angle(position);
+            entry = Entry{true, bits, std::sin(a), std::cos(a)};
+        }
         sine = entry.sine;
         cosine = entry.cosine;
     }
 
 private:
+    // More than the columns or rows of a render tile with its cells' last corners.
+    static constexpr int kEntryBits = 11;
     struct Entry {
         bool known = false;
-        uint64_t bits = 0;  // the longitude as stored, so that -0.0 and 0.0 stay apart
+        uint64_t bits = 0;  // the position as stored, so that -0.0 and 0.0 stay apart
         double sine = 0, cosine = 0;
     };
-    Entry m_entries[2];
-    int m_next = 0;
+    Entry m_entries[size_t(1) << kEntryBits];
 };
 
-// OutputDirection of the cylinder, through the thread's longitude memo: the same values.
-CtvVect3<double> CylinderDirection(double u, double v, int32_t width, int32_t height)
+// The direction of output position (u, v) in the output camera's frame, before the frame turns it:
+// u = 0.5, v = 0.5 looks along the output camera's axis; u grows to the right, v downwards. Its
+// angles' sines and cosines come through the thread's memos.
+CtvVect3<double> OutputDirection(double u, double v, int32_t renderType, int32_t width, int32_t height)
 {
-    thread_local LongitudeMemo memo;
-    const double longitude = (2 * u - 1) * kSinglePrecisionPi;
-    double sine, cosine;
-    memo.Get(longitude, sine, cosine);
-    return CtvVect3<double>(sine, 2 * kSinglePrecisionPi * (v - 0.5) * height / width, cosine);
-}
-
-// The directions a thread computed last, by position. The warp maps the same output positions for
-// every shot in turn (the corners of the cells of a column, the pixels of a cell that lies on a
-// shot's border), so most sphere directions are found here instead of by two sines and two
-// cosines. An entry holds everything the direction depends on, so a hit is the computed value
-// itself.
-class DirectionMemo {
-public:
-    const CtvVect3<double>& Get(double u, double v, int32_t renderType, int32_t width, int32_t height)
-    {
-        uint64_t uBits, vBits;
-        std::memcpy(&uBits, &u, sizeof u);
-        std::memcpy(&vBits, &v, sizeof v);
-        Entry& entry = m_entries[((uBits * 0x9E3779B97F4A7C15ull) ^ (vBits * 0xC2B2AE3D27D4EB4Full)) >> 56];
-        if (!entry.known || entry.uBits != uBits || entry.vBits != vBits || entry.renderType != renderType ||
-            entry.width != width || entry.height != height) {
-            entry = Entry{true, uBits, vBits, renderType, width, height,
-                OutputDirection(u, v, renderType, width, height)};
-        }
-        return entry.direction;
+    thread_local AngleMemo longitudes, polarAngles;
+    double sineLongitude, cosineLongitude;
+    longitudes.Get(u, [](double x) { return (2 * x - 1) * kSinglePrecisionPi; }, sineLongitude, cosineLongitude);
+    if (renderType == 4) {
+        double sinePolar, cosinePolar;  // of the polar angle, 0 straight up
+        polarAngles.Get(v, [](double y) { return y * kSinglePrecisionPi; }, sinePolar, cosinePolar);
+        return CtvVect3<double>(sinePolar * sineLongitude, -cosinePolar, sinePolar * cosineLongitude);
     }
-
-private:
-    struct Entry {
-        bool known = false;
-        uint64_t uBits = 0, vBits = 0;  // u and v as stored, so that -0.0 and 0.0 stay apart
-        int32_t renderType = 0, width = 0, height = 0;
-        CtvVect3<double> direction;
-    };
-    Entry m_entries[256];
-};
+    // One output pixel spans the same angle across and up the cylinder.
+    return CtvVect3<double>(sineLongitude, 2 * kSinglePrecisionPi * (v - 0.5) * height / width, cosineLongitude);
+}
 
 }  // namespace
 
@@ -225,14 +187,10 @@ bool CstWarperSphere::MapOutputToShot(double u, double v, const CtvDisto1Camera&
     const CtvDisto1Camera&, const CstRenderingData& settings, const CtvMatrix33& frame, CtvVect2<double>& out,
     const CtvVect2<double>* shotSize) const
 {
-    if (settings.renderType == 2)
-        return DirectionToShot(
-            frame * CylinderDirection(u, v, settings.width, settings.height), shotCamera, out, shotSize);
-    if (settings.renderType != 4)
+    if (settings.renderType != 2 && settings.renderType != 4)
         return false;
-    thread_local DirectionMemo memo;
-    const CtvVect3<double>& e = memo.Get(u, v, settings.renderType, settings.width, settings.height);
-    return DirectionToShot(frame * e, shotCamera, out, shotSize);
+    return DirectionToShot(
+        frame * OutputDirection(u, v, settings.renderType, settings.width, settings.height), shotCamera, out, shotSize);
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "core/WorkerPoolScope.h"
@@ -142,6 +143,38 @@ TYPED_TEST(FiltererOfEveryType, AmountZeroRewritesEverySampleWithItself)
     const std::unique_ptr<CtvImageT<TypeParam>> copy(new CtvImageT<TypeParam>(*image));
     EXPECT_TRUE(filterer.Sharpen(*image, 0.8f, 0.0f, 37 * 8));
     EXPECT_TRUE(SamePixels(*image, *copy));
+}
+
+// FilterLine's steps in the open: each lane of a line alone, as every lane of it side by side.
+template <class P>
+class LaneFilter : public CtvImageFilterer_Impl<P> {
+public:
+    using Sample = Samples<P>;
+    static void Filter(const Sample* source, Sample* target, ptrdiff_t stride, int length, int lanes)
+    {
+        std::vector<float> causal(static_cast<size_t>(length) * lanes), anticausal(causal.size());
+        LaneFilter::FilterLine(source, target, stride, length, lanes, causal.data(), anticausal.data(),
+            LaneFilter::ComputeSmoothingCoefficients(0.8f));
+    }
+};
+
+TYPED_TEST(FiltererOfEveryType, LanesSideBySideFilterAsEachLaneAlone)
+{
+    using Sample = Samples<TypeParam>;
+    const int largest = sizeof(Sample) == 1 ? 255 : 65535;
+    std::mt19937 random(23);
+    // Lanes in vectors of four, with and without some left over; lines of the shortest length too.
+    for (const int lanes : {1, 3, 4, 5, 8, 11, 24, 27})
+        for (const int length : {2, 3, 19}) {
+            std::vector<Sample> line(static_cast<size_t>(lanes) * length);
+            for (Sample& sample : line)  // the extremes often, so that the results reach both ends
+                sample = static_cast<Sample>(random() % 3 == 0 ? (random() % 2) * largest : random() % (largest + 1));
+            std::vector<Sample> together(line.size()), alone(line.size());
+            LaneFilter<TypeParam>::Filter(line.data(), together.data(), lanes, length, lanes);
+            for (int k = 0; k < lanes; ++k)
+                LaneFilter<TypeParam>::Filter(line.data() + k, alone.data() + k, lanes, length, 1);
+            EXPECT_EQ(together, alone) << lanes << " lanes of " << length;
+        }
 }
 
 TEST(CtvImageFilterer, AlphaIsSharpenedLikeAColour)

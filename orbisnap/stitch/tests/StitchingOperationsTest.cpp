@@ -477,6 +477,36 @@ TEST_F(RenderingEntries, ASphereRenderedInTilesEqualsOneWholeRender)
     ExpectNothingOnLoan(engine);
 }
 
+TEST_F(RenderingEntries, TilesNoShotReachesAreWrittenBlackWithTheSameQuestions)
+{
+    // Tiles of a sphere that no shot may reach are written black without the warp: the same bytes
+    // and the same questions whether to go on as when the warp writes them (as it does for an
+    // output with a mask), over an output that held something.
+    std::unique_ptr<CtvImage> outputs[2];
+    int questions[2] = {0, 0};
+    for (const bool withMask : {true, false}) {
+        StitchingEngine counting;
+        scene.LendTo(counting);
+        CstRenderingData settings;
+        Configure(settings, 4, 400, 200);
+        settings.AllocateOutput(withMask);
+        std::memset(settings.output->GetBits(), 77, settings.output->GetRowBytes() * settings.output->GetHeight());
+        ASSERT_TRUE(counting.RenderTiled(mosaic, settings, 100, 60, nullptr, false));
+        questions[withMask] = counting.ContinueCalls();
+        outputs[withMask].reset(settings.output->GetSubImage(0, 0, 400, 200));
+        ExpectNothingOnLoan(counting);
+    }
+    EXPECT_TRUE(SameBytes(*outputs[0], *outputs[1]));
+    EXPECT_EQ(questions[0], questions[1]);
+    // The top row of tiles is the sky, which no shot reaches: black, no longer 77.
+    const auto& output = static_cast<const CtvImageT<CtvColor>&>(*outputs[0]);
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 400; ++x) {
+            const CtvColor p = output.Row(y)[x];
+            ASSERT_TRUE(p.r == 0 && p.g == 0 && p.b == 0) << x << ", " << y;
+        }
+}
+
 TEST_F(RenderingEntries, SharpeningLevelsOutsideTheTableAreRefusedUntouched)
 {
     CstRenderingData settings;

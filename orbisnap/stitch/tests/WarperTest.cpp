@@ -76,6 +76,51 @@ TEST(CstWarperSphere, CentreOfTheOutputLooksAlongTheOutputCamerasAxis)
     }
 }
 
+TEST(CstWarperSphere, PositionsMappedAgainGiveTheirOwnPixelsToTheLastBit)
+{
+    // Two passes over more rows and columns than a thread keeps the angles of, in an order that
+    // comes back to each one from far away: every pixel must be that of the direction worked out
+    // here, whatever was mapped before it.
+    RenderEngine engine;
+    const CtvDisto1Camera shot =
+        CtvCameraParameters(800, 600, 500, -0.01, Turned(20 * kRadiansPerDegree, -5 * kRadiansPerDegree))
+            .GetDisto1Camera();
+    const CtvMatrix33 toWorld = shot.GetCameraToWorld().GetRotation();
+    for (const int32_t renderType : {4, 2}) {
+        CstRenderingData settings;
+        settings.renderType = renderType;
+        settings.width = 7000;
+        settings.height = 3500;
+        settings.outputCamera.rotation = Turned(10 * kRadiansPerDegree, 3 * kRadiansPerDegree);
+        CtvMatrix33 frame;
+        engine.CstWarperSphere::GetOutputFrame(frame, settings);
+        int checked = 0;
+        for (int pass = 0; pass < 2; ++pass)
+            for (int i = 0; i < 6000; ++i) {
+                const int x = 3000 + (i * 7 + pass) % 1700, y = 1200 + (i * 13 + pass) % 1100;
+                const double u = double(x) / settings.width, v = double(y) / settings.height;
+                const double longitude = (2 * u - 1) * kSinglePrecisionPi, polar = v * kSinglePrecisionPi;
+                const CtvVect3<double> direction = renderType == 4
+                    ? CtvVect3<double>(std::sin(polar) * std::sin(longitude), -std::cos(polar),
+                          std::sin(polar) * std::cos(longitude))
+                    : CtvVect3<double>(std::sin(longitude),
+                          2 * kSinglePrecisionPi * (v - 0.5) * settings.height / settings.width, std::cos(longitude));
+                const CtvVect3<double> d = frame * direction;
+                const bool ahead = d.x * toWorld.m02 + d.y * toWorld.m12 + d.z * toWorld.m22 >= 0;
+                CtvVect2<double> p;
+                ASSERT_EQ(engine.CstWarperSphere::MapOutputToShot(u, v, shot, CtvDisto1Camera(), settings, frame, p),
+                    ahead) << x << ", " << y;
+                if (!ahead)
+                    continue;
+                const CtvVect2<double> expected = shot.Project(toWorld.TransposeTimes(d));
+                ASSERT_EQ(p.x, expected.x) << renderType << ": " << x << ", " << y;
+                ASSERT_EQ(p.y, expected.y) << renderType << ": " << x << ", " << y;
+                ++checked;
+            }
+        EXPECT_GT(checked, 6000) << renderType;
+    }
+}
+
 TEST(CstWarperSphere, CylinderKeepsOnePixelEqualAcrossAndUp)
 {
     RenderEngine engine;
