@@ -209,6 +209,11 @@ public:
     static int32_t AutomaticEqualizationStep(double area, const CstOverlapMap& overlaps);
 
 protected:
+    // A pyramid of the shot's image with at least `levels` levels that the caller keeps anyway,
+    // made as a registration makes its own (gray level 0, each level halved), or null. A
+    // registration reads it in place of lending the image and building the pyramid again; it may
+    // be read from several threads at once. Null here.
+    virtual CtvPyramid* HeldShotPyramid(int32_t shot, int levels);
     // The shot becomes the one the others are placed against: optical centre at the origin,
     // principal point at the image centre, group 1.
     static void MakeReference(CtvMosaic& mosaic, int32_t shot);

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -181,6 +182,11 @@ int CstStitchingComputationBasic::GetRegistrationThreadCount() const
     return WorkerPool::AutomaticThreadCount();
 }
 
+CtvPyramid* CstStitchingComputationBasic::HeldShotPyramid(int32_t, int)
+{
+    return nullptr;
+}
+
 void CstStitchingComputationBasic::MakeReference(CtvMosaic& mosaic, int32_t shot)
 {
     CtvCameraParameters& camera = mosaic.GetShotCamera(shot);
@@ -252,23 +258,34 @@ int CstStitchingComputationBasic::AdjustShotFromMatches(CtvMosaic& mosaic, int32
 
     WorkerPoolScope workers(GetRegistrationThreadCount());
     // A pyramid whose level 0 is a lent gray image must go before the image is handed back, so
-    // each loan is declared before its pyramid.
-    const int32_t levels = mosaic.GetShotLevelCount(shot);
+    // each loan is declared before its pyramid. A pyramid the caller holds is read in place of
+    // both.
+    auto pyramidOf = [this, &mosaic](int32_t of, ShotImageLoan& loan, std::unique_ptr<CtvPyramid>& own) {
+        const int levels = mosaic.GetShotLevelCount(of);
+        if (CtvPyramid* held = HeldShotPyramid(of, levels))
+            return held;
+        if (!loan.Borrow(of))
+            return static_cast<CtvPyramid*>(nullptr);
+        own = std::make_unique<CtvPyramid>(loan.Image(), levels, false);
+        return own.get();
+    };
     ShotImageLoan shotLoan(*this);
-    std::unique_ptr<CtvPyramid> shotPyramid;
-    if ((test || !neighbours.empty()) && shotLoan.Borrow(shot))
-        shotPyramid = std::make_unique<CtvPyramid>(shotLoan.Image(), levels, false);
+    std::unique_ptr<CtvPyramid> ownShotPyramid;
+    CtvPyramid* shotPyramid = test || !neighbours.empty() ? pyramidOf(shot, shotLoan, ownShotPyramid) : nullptr;
     // Registers the shot with a neighbour whose image is lent, wide window first; a shot without
     // image fails every pair.
     auto registerWith = [&](int32_t other, int mode) {
-        ShotImageLoan loan(*this);
-        if (!shotPyramid || !loan.Borrow(other))
+        if (!shotPyramid)
             return false;
-        CtvPyramid pyramid(loan.Image(), mosaic.GetShotLevelCount(other), false);
+        ShotImageLoan loan(*this);
+        std::unique_ptr<CtvPyramid> own;
+        CtvPyramid* pyramid = pyramidOf(other, loan, own);
+        if (!pyramid)
+            return false;
         const double ratio = overlaps[other];
-        return RegisterShotPair(mosaic, shot, other, *shotPyramid, pyramid, ratio, mode, false, kWideWindowDivisor,
+        return RegisterShotPair(mosaic, shot, other, *shotPyramid, *pyramid, ratio, mode, false, kWideWindowDivisor,
                    seeds, points, perShot, relaxed) ||
-            RegisterShotPair(mosaic, shot, other, *shotPyramid, pyramid, ratio, mode, false, kNarrowWindowDivisor,
+            RegisterShotPair(mosaic, shot, other, *shotPyramid, *pyramid, ratio, mode, false, kNarrowWindowDivisor,
                 seeds, points, perShot, relaxed);
     };
 
@@ -276,11 +293,11 @@ int CstStitchingComputationBasic::AdjustShotFromMatches(CtvMosaic& mosaic, int32
     if (!mosaic.AreShotsLinked(shot, best)) {
         if (test) {
             ShotImageLoan loan(*this);
-            if (shotPyramid && loan.Borrow(best)) {
-                CtvPyramid pyramid(loan.Image(), mosaic.GetShotLevelCount(best), false);
-                success = RegisterShotPair(mosaic, shot, best, *shotPyramid, pyramid, overlaps[best], 2, true,
+            std::unique_ptr<CtvPyramid> own;
+            CtvPyramid* pyramid = shotPyramid ? pyramidOf(best, loan, own) : nullptr;
+            if (pyramid)
+                success = RegisterShotPair(mosaic, shot, best, *shotPyramid, *pyramid, overlaps[best], 2, true,
                     kTestWindowDivisor, seeds, points, perShot, relaxed);
-            }
             return success ? kStitchSucceeded : kStitchFailed;
         }
     }
@@ -292,6 +309,7 @@ int CstStitchingComputationBasic::AdjustShotFromMatches(CtvMosaic& mosaic, int32
         struct Pair {
             int32_t other = 0;
             std::unique_ptr<ShotImageLoan> loan;
+            CtvPyramid* held = nullptr;
             bool registered = false;
             CtvPointMap recorded;
         };
@@ -299,15 +317,20 @@ int CstStitchingComputationBasic::AdjustShotFromMatches(CtvMosaic& mosaic, int32
         for (size_t k = 0; k < neighbours.size(); ++k) {
             pairs[k].other = neighbours[k];
             pairs[k].loan = std::make_unique<ShotImageLoan>(*this);
-            pairs[k].loan->Borrow(neighbours[k]);
+            pairs[k].held = HeldShotPyramid(neighbours[k], mosaic.GetShotLevelCount(neighbours[k]));
+            if (!pairs[k].held)
+                pairs[k].loan->Borrow(neighbours[k]);
         }
         workers.Run(static_cast<int>(pairs.size()), [&](int k) {
             Pair& pair = pairs[size_t(k)];
-            if (!pair.loan->Image())
-                return;  // a neighbour without image fails its pair
-            CtvPyramid pyramid(pair.loan->Image(), mosaic.GetShotLevelCount(pair.other), false);
-            pair.registered = RegisterPairOnWorker(mosaic, shot, pair.other, *shotPyramid, pyramid,
-                overlaps.at(pair.other), mode, seeds, points, relaxed, pair.recorded);
+            std::optional<CtvPyramid> own;
+            if (!pair.held) {
+                if (!pair.loan->Image())
+                    return;  // a neighbour without image fails its pair
+                own.emplace(pair.loan->Image(), mosaic.GetShotLevelCount(pair.other), false);
+            }
+            pair.registered = RegisterPairOnWorker(mosaic, shot, pair.other, *shotPyramid,
+                pair.held ? *pair.held : *own, overlaps.at(pair.other), mode, seeds, points, relaxed, pair.recorded);
         });
         std::sort(pairs.begin(), pairs.end(), [](const Pair& a, const Pair& b) { return a.other < b.other; });
         for (Pair& pair : pairs) {
@@ -342,7 +365,7 @@ int CstStitchingComputationBasic::AdjustShotFromMatches(CtvMosaic& mosaic, int32
             Continue();
         }
     }
-    shotPyramid.reset();
+    ownShotPyramid.reset();
     shotLoan.GiveBack();
     if (!success)
         return kStitchFailed;
