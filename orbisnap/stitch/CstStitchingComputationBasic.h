@@ -224,10 +224,11 @@ private:
     // Threads of the warper of the settings' render type, which the tiles and the sharpening share.
     int RenderThreadCount(const CstRenderingData& settings) const;
     // Registers ahead, side by side, the pairs that AdjustShotFromMatches will register for the
-    // shots of `order` from `from` on (unstitched ones only, each assumed to register), as many
-    // as keep the threads busy, into `ahead`. Returns the index in `order` up to which the guess
-    // holds: after the last shot looked at, or after the first shot whose pair failed; with one
-    // thread it registers nothing and returns the end of `order`.
+    // shots of `order` from `from` on (unstitched ones only, each pair assumed to register until
+    // it fails, the pairs after it then guessed again), as many as keep the threads busy, into
+    // `ahead`. Returns the index in `order` of the first shot that will ask for a pair not
+    // registered yet (after `from`); with one thread it registers nothing and returns the end
+    // of `order`.
     size_t RegisterAhead(const CtvMosaic& mosaic, const std::vector<int32_t>& order, size_t from,
         const CtvShotPointMaps& seeds, const CtvShotPointMaps& points, PairRegistrations& ahead);
 
