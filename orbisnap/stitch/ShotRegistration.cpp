@@ -535,8 +535,12 @@ size_t CstStitchingComputationBasic::RegisterAhead(const CtvMosaic& mosaic, cons
     };
     auto anyPair = [](int32_t, int32_t) { return true; };
 
-    // Two pairs a thread at most, so that a batch keeps every thread busy and lends few images.
-    const Guess first = guess(order.size(), 2 * threads, knownAhead, anyPair);
+    // Two pairs a thread at most, so that a batch keeps every thread busy and lends few images;
+    // fewer than one more a thread left over join the batch rather than make one of their own,
+    // which would leave threads idle.
+    Guess first = guess(order.size(), 3 * threads, knownAhead, anyPair);
+    if (first.end < order.size())
+        first = guess(order.size(), 2 * threads, knownAhead, anyPair);
     if (first.asked.empty())
         return first.end;
 
