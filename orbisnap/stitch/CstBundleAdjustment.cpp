@@ -91,27 +91,6 @@ Directions DirectionsAt(const Observation& o, const State& s, const std::vector<
             * UnprojectPixel(shots[size_t(o.second)].principalPoint, shots[size_t(o.second)].ratio, s.focal, s.coefficient, o.q)};
 }
 
-// The terms are found side by side and summed in observation order, so that the cost is the same
-// to the last bit on any number of threads. The directions found on the way are kept for the
-// linearisation at the same state.
-double Cost(WorkerPoolScope& workers, const std::vector<Observation>& observations, const State& s,
-    const std::vector<ShotIntrinsics>& shots, std::vector<double>& terms, std::vector<Directions>& directions)
-{
-    terms.resize(observations.size());
-    directions.resize(observations.size());
-    ForEachPiece(workers, observations.size(), [&](size_t first, size_t end) {
-        for (size_t i = first; i < end; ++i) {
-            directions[i] = DirectionsAt(observations[i], s, shots);
-            const CtvVect3<double> e = (directions[i].a - directions[i].b) * s.focal;
-            terms[i] = HuberCost(e.Dot(e));
-        }
-    });
-    double sum = 0;
-    for (double term : terms)
-        sum += term;
-    return sum;
-}
-
 // What one observation adds to the normal equations: its residual, its weight and the columns of
 // the Jacobian it touches (its two shots' rotations, then f and k).
 struct Linearised {
@@ -213,18 +192,30 @@ void Minimise(const std::vector<Observation>& observations, State& s, const std:
     if (n == 0 || observations.empty())
         return;
     WorkerPoolScope workers(threadCount);
-    std::vector<double> terms;
-    // The directions at `s`, and at the step tried.
-    std::vector<Directions> directions, tried;
-    std::vector<Linearised> linearised(observations.size());
-    double cost = Cost(workers, observations, s, shots, terms, directions);
+    // Every observation linearised at a state, and the cost there: the terms are found side by
+    // side and summed in observation order, so that the cost is the same to the last bit on any
+    // number of threads. A step is linearised as its cost is found, since nearly every step
+    // tried is taken.
+    std::vector<double> terms(observations.size());
+    auto linearisedCost = [&](const State& at, std::vector<Linearised>& linearised) {
+        ForEachPiece(workers, observations.size(), [&](size_t first, size_t end) {
+            for (size_t i = first; i < end; ++i) {
+                Linearised& l = linearised[i];
+                Linearise(observations[i], at, shots, DirectionsAt(observations[i], at, shots), focalIndex,
+                    coefficientIndex, adjustFocal, adjustDistortion, l);
+                terms[i] = HuberCost(l.e.Dot(l.e));
+            }
+        });
+        double sum = 0;
+        for (double term : terms)
+            sum += term;
+        return sum;
+    };
+    // At `s`, and at the step tried.
+    std::vector<Linearised> linearised(observations.size()), tried(observations.size());
+    double cost = linearisedCost(s, linearised);
     double damping = 1e-3;
     for (int iteration = 0; iteration < kMaximumIterations; ++iteration) {
-        ForEachPiece(workers, observations.size(), [&](size_t first, size_t end) {
-            for (size_t i = first; i < end; ++i)
-                Linearise(observations[i], s, shots, directions[i], focalIndex, coefficientIndex, adjustFocal,
-                    adjustDistortion, linearised[i]);
-        });
         // Each part sums the rows of the normal equations it owns over every observation in
         // order: every sum is made in the order of one thread, so the step is the same on any.
         std::vector<double> h(n * n, 0.0), g(n, 0.0);
@@ -267,11 +258,11 @@ void Minimise(const std::vector<Observation>& observations, State& s, const std:
                 next.focal = s.focal + delta[focalIndex];
             if (adjustDistortion)
                 next.coefficient = s.coefficient + delta[coefficientIndex];
-            const double nextCost = next.focal > 0 ? Cost(workers, observations, next, shots, terms, tried) : cost;
+            const double nextCost = next.focal > 0 ? linearisedCost(next, tried) : cost;
             if (nextCost < cost) {
                 gain = (cost - nextCost) / cost;
                 s = next;
-                directions.swap(tried);
+                linearised.swap(tried);
                 cost = nextCost;
                 damping = std::max(damping / 3, 1e-12);
                 improved = true;
