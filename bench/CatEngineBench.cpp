@@ -20,6 +20,8 @@
 #include "win/TemporaryFolder.h"
 #include "win/WinModule.h"
 
+#include "RegisterCatalogueEngine.h"
+
 namespace {
 
 constexpr int kObjects = 50000;
@@ -46,13 +48,7 @@ public:
 private:
     Catalogue()
     {
-        setenv("HALVO_CONFIG_DIR", m_config.PosixPath().c_str(), 1);
-        win::SetModuleSearchPath({VQDB_FOLDER});
-        Require(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED) == S_OK, "CoInitializeEx");
-        HMODULE engine = LoadLibraryA("VQDB.dll");
-        Require(engine != nullptr, "VQDB.dll does not load");
-        const auto registerServer = reinterpret_cast<HRESULT (*)()>(GetProcAddress(engine, "DllRegisterServer"));
-        Require(registerServer && registerServer() == S_OK, "DllRegisterServer");
+        RegisterCatalogueEngine(m_config, VQDB_FOLDER);
 
         std::string description = "database objects.mdb id=1 name=Objects\n";
         for (int id = 1; id <= kObjects; ++id)

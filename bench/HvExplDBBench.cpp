@@ -26,6 +26,8 @@
 #include "win/TemporaryFolder.h"
 #include "win/WinModule.h"
 
+#include "RegisterCatalogueEngine.h"
+
 namespace {
 
 constexpr int kDatabases = 20;
@@ -51,13 +53,7 @@ public:
 private:
     Catalogues()
     {
-        setenv("HALVO_CONFIG_DIR", m_config.PosixPath().c_str(), 1);
-        win::SetModuleSearchPath({VQDB_FOLDER});
-        Require(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED) == S_OK, "CoInitializeEx");
-        HMODULE engine = LoadLibraryA("VQDB.dll");
-        Require(engine != nullptr, "VQDB.dll does not load");
-        const auto registerServer = reinterpret_cast<HRESULT (*)()>(GetProcAddress(engine, "DllRegisterServer"));
-        Require(registerServer && registerServer() == S_OK, "DllRegisterServer");
+        RegisterCatalogueEngine(m_config, VQDB_FOLDER);
 
         std::string description;
         for (int database = 1; database <= kDatabases; ++database) {

@@ -29,6 +29,8 @@
 #include "win/WinModule.h"
 #include "win/WinPaint.h"
 
+#include "RegisterCatalogueEngine.h"
+
 namespace {
 
 constexpr int kObjects = 10000;
@@ -119,13 +121,7 @@ private:
     {
         static win::TemporaryFolder config;
         static const bool registered = [] {
-            setenv("HALVO_CONFIG_DIR", config.PosixPath().c_str(), 1);
-            win::SetModuleSearchPath({VQDB_FOLDER});
-            Require(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED) == S_OK, "CoInitializeEx");
-            HMODULE engine = LoadLibraryA("VQDB.dll");
-            Require(engine != nullptr, "VQDB.dll does not load");
-            const auto registerServer = reinterpret_cast<HRESULT (*)()>(GetProcAddress(engine, "DllRegisterServer"));
-            Require(registerServer && registerServer() == S_OK, "DllRegisterServer");
+            RegisterCatalogueEngine(config, VQDB_FOLDER);
             return true;
         }();
         (void)registered;
