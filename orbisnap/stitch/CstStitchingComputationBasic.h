@@ -226,7 +226,8 @@ private:
     // Registers ahead, side by side, the pairs that AdjustShotFromMatches will register for the
     // shots of `order` from `from` on (unstitched ones only, each pair assumed to register until
     // it fails, the pairs after it then guessed again), as many as keep the threads busy, into
-    // `ahead`. Returns the index in `order` of the first shot that will ask for a pair not
+    // `ahead`. The calling thread asks Continue after each pair it registers and starts none once
+    // told to stop. Returns the index in `order` of the first shot that will ask for a pair not
     // registered yet (after `from`); with one thread it registers nothing and returns the end
     // of `order`.
     size_t RegisterAhead(const CtvMosaic& mosaic, const std::vector<int32_t>& order, size_t from,

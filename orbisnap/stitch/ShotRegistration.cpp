@@ -8,6 +8,7 @@
 #include <mutex>
 #include <optional>
 #include <set>
+#include <thread>
 #include <vector>
 
 #include "ComputeRotationFromDirections.h"
@@ -578,7 +579,8 @@ size_t CstStitchingComputationBasic::RegisterAhead(const CtvMosaic& mosaic, cons
 
     // The threads take the guessed pairs in order. A pair that fails proves the guess wrong after
     // its shot: the pairs not started yet are guessed again from what is known, up to the last
-    // shot whose neighbours' images are lent.
+    // shot whose neighbours' images are lent. The calling thread asks whether to go on after each
+    // pair it registers (a window stays alive); told to stop, no pair is started any more.
     struct Job {
         Asked pair;
         bool done = false;
@@ -588,6 +590,8 @@ size_t CstStitchingComputationBasic::RegisterAhead(const CtvMosaic& mosaic, cons
     std::map<std::pair<int32_t, int32_t>, Job> jobs;
     std::vector<Asked> queue = first.asked;
     size_t nextInQueue = 0;
+    const std::thread::id caller = std::this_thread::get_id();
+    bool stopped = false;
     auto outcomeOf = [&](int32_t shot, int32_t other) {
         const Outcome known = knownAhead(shot, other);
         if (known != Outcome::kUnknown)
@@ -604,7 +608,7 @@ size_t CstStitchingComputationBasic::RegisterAhead(const CtvMosaic& mosaic, cons
                 std::lock_guard<std::mutex> held(lock);
                 while (nextInQueue < queue.size() && jobs.contains({queue[nextInQueue].shot, queue[nextInQueue].other}))
                     ++nextInQueue;
-                if (nextInQueue == queue.size())
+                if (stopped || nextInQueue == queue.size())
                     return;
                 const Asked& pair = queue[nextInQueue++];
                 job = &jobs[{pair.shot, pair.other}];
@@ -618,9 +622,11 @@ size_t CstStitchingComputationBasic::RegisterAhead(const CtvMosaic& mosaic, cons
             if (shotPyramid && otherPyramid)
                 result.registered = RegisterPairOnWorker(mosaic, pair.shot, pair.other, *shotPyramid, *otherPyramid,
                     pair.ratio, 1, pointsOf(seeds, pair.shot), pointsOf(points, pair.shot), false, result.recorded);
+            const bool goOn = std::this_thread::get_id() != caller || Continue();
             std::lock_guard<std::mutex> held(lock);
             job->result = std::move(result);
             job->done = true;
+            stopped = stopped || !goOn;
             if (!job->result.registered) {
                 queue = guess(last, order.size(), outcomeOf, lent).asked;
                 nextInQueue = 0;
