@@ -553,16 +553,27 @@ bool SearchRadius(LocalMaxima& maxima, int target, int tolerancePercent, int min
     return deviation(countAt(chosen)) <= tolerancePercent;
 }
 
-template <class Map>
-void CountMapped(const Map& points, const CtvImageT<Gray8>& mask, const CtvMatrix33& h, int& inside, int& hits)
+// A point's position, from a map's entry or as it is.
+template <class Entry>
+const auto& PositionOf(const Entry& entry)
+{
+    return entry.second;
+}
+const CtvVect2<double>& PositionOf(const CtvVect2<double>& position)
+{
+    return position;
+}
+
+template <class Points>
+void CountMapped(const Points& points, const CtvImageT<Gray8>& mask, const CtvMatrix33& h, int& inside, int& hits)
 {
     // Counted in registers, not through the references, which the mask's bytes might alias; and a
     // hit without a branch, since whether a mapped point lands on a mark is a toss-up.
     int landed = 0, marked = 0;
     const int width = mask.GetWidth(), height = mask.GetHeight();
     for (const auto& entry : points) {
-        const double x = entry.second.x;
-        const double y = entry.second.y;
+        const double x = PositionOf(entry).x;
+        const double y = PositionOf(entry).y;
         const double w = h.m20 * x + h.m21 * y + h.m22;
         const double qx = (h.m00 * x + h.m01 * y + h.m02) / w;
         const double qy = (h.m10 * x + h.m11 * y + h.m12) / w;
@@ -687,6 +698,12 @@ void CountPointsInMask(const CtvHarrisPointMap& points, const CtvImageT<Gray8>& 
 
 void CountPointsInMask(const CtvPointMap& points, const CtvImageT<Gray8>& mask, const CtvMatrix33& h, int& inside,
     int& hits)
+{
+    CountMapped(points, mask, h, inside, hits);
+}
+
+void CountPointsInMask(const std::vector<CtvVect2<double>>& points, const CtvImageT<Gray8>& mask,
+    const CtvMatrix33& h, int& inside, int& hits)
 {
     CountMapped(points, mask, h, inside, hits);
 }

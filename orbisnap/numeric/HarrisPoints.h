@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "image/CtvGrayT.h"
 #include "CtvHarrisPoint.h"
@@ -70,4 +71,7 @@ bool ExtractHarrisPointsAndMark(const CtvImage& image, CtvPointMap& positions, i
 void CountPointsInMask(const CtvHarrisPointMap& points, const CtvImageT<CtvGrayT<unsigned char>>& mask,
     const CtvMatrix33& h, int& inside, int& hits);
 void CountPointsInMask(const CtvPointMap& points, const CtvImageT<CtvGrayT<unsigned char>>& mask,
+    const CtvMatrix33& h, int& inside, int& hits);
+// The same for points in an array, which a caller counting under many homographies reads faster.
+void CountPointsInMask(const std::vector<CtvVect2<double>>& points, const CtvImageT<CtvGrayT<unsigned char>>& mask,
     const CtvMatrix33& h, int& inside, int& hits);

@@ -588,9 +588,10 @@ bool CstStitchingComputationAuto::RegisterPairsAndFindFocal(CstAutoStitchDataMap
     // A registration that no rotation under that focal length explains was a chance agreement;
     // such a pair, and a pair that nothing registered, may be registered with its rotation
     // searched under that focal length.
-    DropUnexplainedRegistrations(data, ahead);
-    RegisterPairsAhead(data, ahead, *focal, false);
-    EstimateFocalFromRegistrations(data, ahead, closeLoop);
+    // The estimate reads the registrations alone: when none was dropped or found it stays.
+    const bool dropped = DropUnexplainedRegistrations(data, ahead);
+    if (RegisterPairsAhead(data, ahead, *focal, false) > 0 || dropped)
+        EstimateFocalFromRegistrations(data, ahead, closeLoop);
     return true;
 }
 

@@ -184,7 +184,8 @@ public:
     // stitch; a pair that no hypothesis registers is marked so, after a search of its rotation over
     // every lens when `searchAnyLens`. With `knownFocal` (pixels), they are tried from a search of
     // their rotation under that focal length.
-    void RegisterPairsAhead(CstAutoStitchDataMap& data, const std::vector<CstShotPair>& pairs, double knownFocal,
+    // Returns how many pairs it registered.
+    size_t RegisterPairsAhead(CstAutoStitchDataMap& data, const std::vector<CstShotPair>& pairs, double knownFocal,
         bool searchAnyLens);
     // The run's focal length from the registrations found ahead: the pairs' rotations about the
     // optical centre explain their matches best, and round a turn compose to none, only under
@@ -219,8 +220,8 @@ public:
     // Closes the loop between the two ends of the chain; true when it did.
     bool CloseByChainEnds(CtvMosaic& mosaic, CstAutoStitchDataMap& data);
     // Forgets the registrations of the pairs that no rotation under the run's focal length
-    // explains.
-    void DropUnexplainedRegistrations(CstAutoStitchDataMap& data, const std::vector<CstShotPair>& pairs);
+    // explains; true when it forgot one.
+    bool DropUnexplainedRegistrations(CstAutoStitchDataMap& data, const std::vector<CstShotPair>& pairs);
 
 protected:
     // Throws WorkCancelled when the progress interface says stop; AutoStitch turns it into
@@ -241,7 +242,7 @@ private:
     // (never away from the calling thread).
     double RateCornerPairs(const std::map<int32_t, CstCornerModel>& cornersA,
         const std::map<int32_t, CstCornerModel>& cornersB, int32_t angleA, int32_t angleB,
-        const CtvImageT<CtvGrayT<unsigned char>>& maskB, const CtvPointMap& maskPointsA,
+        const CtvImageT<CtvGrayT<unsigned char>>& maskB, const std::vector<CtvVect2<double>>& maskPointsA,
         const CtvDisto1Camera& pairCamera, std::vector<CtvMatrix33>& hypotheses, bool poll);
     // The shot of the pair its registration starts from (0 when neither can be registered).
     static int32_t PairSource(const CstShotPair& pair, const CstAutoStitchDataMap& data);

@@ -4,16 +4,21 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <vector>
 
 #include "ComputeRotationFromDirections.h"
+#include "core/WorkerPool.h"
 #include "numeric/Angles.h"
 #include "numeric/CtvDisto1Camera.h"
 #include "numeric/CtvMatrix33.h"
 
 namespace {
 
-// Focal lengths tried on a geometric grid before the best is narrowed down.
+// Focal lengths tried on a geometric grid before the best is narrowed down; a piece of work on a
+// thread takes this many of them.
 constexpr int kGridSteps = 64;
+constexpr int kGridPiece = 8;
+static_assert(kGridSteps % kGridPiece == 0);
 constexpr int kNarrowingSteps = 40;
 // A pair's best focal length counts only when a focal length 20% away either side explains its
 // correspondences clearly worse: with little overlap or a narrow lens the residual hardly changes
@@ -56,24 +61,32 @@ double AngleOfRotation(const CtvMatrix33& r)
     return std::acos(c);
 }
 
-// The minimum of a function of the focal length over a geometric grid, narrowed by golden section
-// between the grid neighbours of the best point. `atEnd` when the best grid point is an end.
-template <class F>
-double MinimiseOverFocal(const F& cost, double low, double high, double& best, bool& atEnd)
+// The focal lengths of the geometric grid from `low` to `high`.
+double GridFocal(double low, double high, int i)
 {
     const double ratio = std::pow(high / low, 1.0 / (kGridSteps - 1));
+    return low * std::pow(ratio, i);
+}
+
+// The minimum of a function of the focal length over a geometric grid, whose costs are given,
+// narrowed by golden section between the grid neighbours of the best point. `atEnd` when the best
+// grid point is an end.
+template <class F>
+double NarrowGridMinimum(const F& cost, const std::vector<double>& gridCosts, double low, double high, double& best,
+    bool& atEnd)
+{
     int bestIndex = 0;
     double bestCost = NoFit();
     for (int i = 0; i < kGridSteps; ++i) {
-        const double c = cost(low * std::pow(ratio, i));
+        const double c = gridCosts[static_cast<size_t>(i)];
         if (c < bestCost) {
             bestCost = c;
             bestIndex = i;
         }
     }
     atEnd = bestIndex == 0 || bestIndex == kGridSteps - 1;
-    double a = std::log(low * std::pow(ratio, std::max(0, bestIndex - 1)));
-    double d = std::log(low * std::pow(ratio, std::min(kGridSteps - 1, bestIndex + 1)));
+    double a = std::log(GridFocal(low, high, std::max(0, bestIndex - 1)));
+    double d = std::log(GridFocal(low, high, std::min(kGridSteps - 1, bestIndex + 1)));
     const double g = (std::sqrt(5.0) - 1) / 2;
     double b = d - g * (d - a), c = a + g * (d - a);
     double cb = cost(std::exp(b)), cc = cost(std::exp(c));
@@ -95,7 +108,7 @@ double MinimiseOverFocal(const F& cost, double low, double high, double& best, b
     best = std::exp((a + d) / 2);
     const double found = cost(best);
     if (!(found <= bestCost)) {
-        best = low * std::pow(ratio, bestIndex);
+        best = GridFocal(low, high, bestIndex);
         return bestCost;
     }
     return found;
@@ -106,7 +119,8 @@ double MinimiseOverFocal(const F& cost, double low, double high, double& best, b
 double PairRotationResidual(const CstPairCorrespondences& pair, double focal, const CtvVect2<double>& principalPoint,
     double distortion)
 {
-    std::vector<CtvVect3<double>> a, b;
+    // Per thread: the focal length estimate calls this thousands of times a run, side by side.
+    thread_local std::vector<CtvVect3<double>> a, b;
     const std::optional<CtvMatrix33> r = SolvePairRotation(pair, focal, principalPoint, distortion, a, b);
     if (!r || a.empty())
         return NoFit();
@@ -131,19 +145,70 @@ CstFocalEstimate EstimateFocalLength(const std::vector<CstPairCorrespondences>& 
     const double low = width / 2 / std::tan(widestDegrees * kRadiansPerDegree / 2);
     const double high = width / 2 / std::tan(narrowestDegrees * kRadiansPerDegree / 2);
 
-    // Each pair's own best focal length, where it shows one.
-    std::vector<double> clear;
-    for (const CstPairCorrespondences& pair : pairs) {
-        auto cost = [&](double f) { return PairRotationResidual(pair, f, principalPoint, distortion); };
+    // Each pair's own best focal length, where it shows one, and round a full turn the focal
+    // length that closes the turn: each a minimum over the grid of focal lengths, narrowed down.
+    // The grid's points and then the narrowing of each minimum go side by side on the calling
+    // thread's pool, each into a place of its own, as they read nothing but the correspondences:
+    // the outcome is that of one after the other.
+    auto pairCost = [&](size_t k, double f) { return PairRotationResidual(pairs[k], f, principalPoint, distortion); };
+    // The rotations of the pairs composed round the turn, and the angles they turn by added up.
+    auto closure = [&](double f, double& turn) {
+        thread_local std::vector<CtvVect3<double>> a, b;
+        CtvMatrix33 total;
+        turn = 0;
+        for (const CstPairCorrespondences& pair : pairs) {
+            const std::optional<CtvMatrix33> r = SolvePairRotation(pair, f, principalPoint, distortion, a, b);
+            if (!r)
+                return NoFit();
+            turn += AngleOfRotation(*r);
+            total = *r * total;
+        }
+        return AngleOfRotation(total);
+    };
+    // Only focal lengths at which the pairs turn about once round count.
+    auto closureCost = [&](double f) {
+        double turn = 0;
+        const double angle = closure(f, turn);
+        return turn >= kLeastTurn && turn <= kMostTurn ? angle : NoFit();
+    };
+    const size_t n = pairs.size();
+    const bool turnCloses = loop && n >= 3;
+    // A row of the grid per pair, and one for the closing of the turn after them.
+    const size_t rows = n + (turnCloses ? 1 : 0);
+    std::vector<std::vector<double>> grid(rows, std::vector<double>(kGridSteps));
+    constexpr int kPiecesPerRow = kGridSteps / kGridPiece;
+    WorkerPool::RunOnCurrent(static_cast<int>(rows) * kPiecesPerRow, [&](int i) {
+        const size_t row = static_cast<size_t>(i / kPiecesPerRow);
+        const int first = i % kPiecesPerRow * kGridPiece;
+        for (int j = first; j < first + kGridPiece; ++j) {
+            const double f = GridFocal(low, high, j);
+            grid[row][static_cast<size_t>(j)] = row < n ? pairCost(row, f) : closureCost(f);
+        }
+    });
+    std::vector<double> pairBest(n, 0.0);
+    double closingFocal = 0, closingAngle = NoFit();
+    bool closingAtEnd = true;
+    // The closing of the turn, the longest to narrow down, goes first.
+    WorkerPool::RunOnCurrent(static_cast<int>(rows), [&](int i) {
+        if (turnCloses && i == 0) {
+            closingAngle = NarrowGridMinimum(closureCost, grid[n], low, high, closingFocal, closingAtEnd);
+            return;
+        }
+        const size_t k = static_cast<size_t>(turnCloses ? i - 1 : i);
+        auto cost = [&](double f) { return pairCost(k, f); };
         double best = 0;
         bool atEnd = false;
-        const double lowest = MinimiseOverFocal(cost, low, high, best, atEnd);
+        const double lowest = NarrowGridMinimum(cost, grid[k], low, high, best, atEnd);
         if (atEnd || !std::isfinite(lowest))
-            continue;
+            return;
         const double rise = std::min(cost(best / kClearStep), cost(best * kClearStep));
         if (rise > lowest * kClearRise)
+            pairBest[k] = best;
+    });
+    std::vector<double> clear;
+    for (double best : pairBest)
+        if (best > 0)
             clear.push_back(best);
-    }
     double median = 0;
     if (!clear.empty()) {
         std::vector<double> sorted = clear;
@@ -156,34 +221,10 @@ CstFocalEstimate EstimateFocalLength(const std::vector<CstPairCorrespondences>& 
     }
 
     // Round a full turn the pairs' rotations must compose to the identity.
-    if (loop && pairs.size() >= 3) {
-        std::vector<CtvVect3<double>> a, b;
-        auto closure = [&](double f, double& turn) {
-            CtvMatrix33 total;
-            turn = 0;
-            for (const CstPairCorrespondences& pair : pairs) {
-                const std::optional<CtvMatrix33> r = SolvePairRotation(pair, f, principalPoint, distortion, a, b);
-                if (!r)
-                    return NoFit();
-                turn += AngleOfRotation(*r);
-                total = *r * total;
-            }
-            return AngleOfRotation(total);
-        };
-        // Only focal lengths at which the pairs turn about once round count.
-        auto cost = [&](double f) {
-            double turn = 0;
-            const double angle = closure(f, turn);
-            return turn >= kLeastTurn && turn <= kMostTurn ? angle : NoFit();
-        };
-        double best = 0;
-        bool atEnd = false;
-        const double angle = MinimiseOverFocal(cost, low, high, best, atEnd);
-        if (!atEnd && angle <= kLoopClosure) {
-            estimate.found = true;
-            estimate.fromLoop = true;
-            estimate.focal = best;
-        }
+    if (turnCloses && !closingAtEnd && closingAngle <= kLoopClosure) {
+        estimate.found = true;
+        estimate.fromLoop = true;
+        estimate.focal = closingFocal;
     }
     return estimate;
 }

@@ -33,6 +33,8 @@ constexpr double kFocalRatio = 1.25;
 constexpr double kTurnStepPixels = 1.5;
 constexpr double kLargestTurn = 100 * kRadiansPerDegree;
 constexpr int kRefined = 6;
+// Turns of one focal length searched as one piece of work on a thread.
+constexpr size_t kTurnsPerPiece = 8;
 // Seeds of the refinement are turns at least this part of the image width apart: on little
 // texture one broad peak (often the two images laid on each other) would otherwise take every
 // seed, and the overlap that holds would never be refined.
@@ -395,9 +397,11 @@ std::vector<CstRotationGuess> SearchPairRotation(const SearchGray& first, const 
     const double lowest = cx / std::tan(widestDegrees * kRadiansPerDegree / 2);
     const double highest = cx / std::tan(narrowestDegrees * kRadiansPerDegree / 2);
 
-    // The grid: every focal length, turn, tilt and roll. The focal lengths are searched side by
-    // side on the calling thread's pool, each into a list of its own, and the lists joined in
-    // their order: the outcome is the same as one after the other, on any number of threads.
+    // The grid: every focal length, turn, tilt and roll. A few turns of one focal length at a time
+    // are searched side by side on the calling thread's pool, each piece into a list of its own,
+    // and the lists joined in their order: the outcome is the same as one after the other, on any
+    // number of threads. Pieces smaller than a focal length keep the threads busy to the end,
+    // also when the lens is known and there is one focal length only.
     struct Candidate {
         SearchRotation rotation;
         double correlation;
@@ -408,31 +412,42 @@ std::vector<CstRotationGuess> SearchPairRotation(const SearchGray& first, const 
     std::vector<double> focals;
     for (double f = lowest; f <= highest * 1.0001; f *= kFocalRatio)
         focals.push_back(f);
-    std::vector<std::vector<Candidate>> perFocal(focals.size());
-    WorkerPool::RunOnCurrent(static_cast<int>(focals.size()), [&](int i) {
-        const double f = focals[static_cast<size_t>(i)];
+    struct Piece {
+        double focal;
+        std::vector<double> turns;
+        std::vector<Candidate> found;
+    };
+    std::vector<Piece> pieces;
+    for (const double f : focals) {
         const double field = 2 * std::atan(cx / f);
         const double largest = std::min(kLargestTurn, field);
         const double step = kTurnStepPixels * factor / f;
-        std::vector<Candidate>& found = perFocal[static_cast<size_t>(i)];
         for (double turn = -largest; turn <= largest; turn += step) {
+            if (pieces.empty() || pieces.back().focal != f || pieces.back().turns.size() == kTurnsPerPiece)
+                pieces.push_back({f, {}, {}});
+            pieces.back().turns.push_back(turn);
+        }
+    }
+    WorkerPool::RunOnCurrent(static_cast<int>(pieces.size()), [&](int i) {
+        Piece& piece = pieces[static_cast<size_t>(i)];
+        for (const double turn : piece.turns) {
             for (double tilt : tilts) {
                 for (double roll : rolls) {
                     SearchRotation r;
-                    r.focal = f;
+                    r.focal = piece.focal;
                     r.turn = turn;
                     r.tilt = tilt * kRadiansPerDegree;
                     r.roll = roll * kRadiansPerDegree;
                     const double c = score(r);
                     if (c > -1)
-                        found.push_back({r, c});
+                        piece.found.push_back({r, c});
                 }
             }
         }
     });
     std::vector<Candidate> best;
-    for (const std::vector<Candidate>& found : perFocal)
-        best.insert(best.end(), found.begin(), found.end());
+    for (const Piece& piece : pieces)
+        best.insert(best.end(), piece.found.begin(), piece.found.end());
     // The best few of distinct turns go on.
     std::sort(best.begin(), best.end(), [](const Candidate& x, const Candidate& y) { return x.correlation > y.correlation; });
     std::vector<Candidate> seeds;

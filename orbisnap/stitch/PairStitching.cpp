@@ -23,6 +23,7 @@
 #include "numeric/HarrisPoints.h"
 #include "StitchResultCodes.h"
 #include "core/WorkCancelled.h"
+#include "core/WorkerPool.h"
 #include "core/WorkerPoolScope.h"
 
 namespace {
@@ -42,6 +43,8 @@ constexpr int32_t kLmsThreshold = 5;
 // the mask image as on marks.
 constexpr int kMinimumHits = 4;
 constexpr int kHistogramBins = 20;
+// Corners of the first shot of a pair rated as one piece of work on a thread.
+constexpr size_t kCornersPerPiece = 8;
 // Registration of a pair: the first solve from the sparse points, the second from the dense ones.
 constexpr CorrelationParams kFirstSolve = {15, 5, 0.8f};
 constexpr CorrelationParams kSecondSolve = {5, 5, 0.8f};
@@ -103,6 +106,9 @@ constexpr double kNarrowestSearch = 20.0;
 // Pairs rated or registered side by side take from nothing to a tenth of a second each: a thread
 // takes this many at a time between two progress checks, so that few threads wait for the slowest.
 constexpr size_t kPairsPerThread = 4;
+// A pair registered ahead whose first so many hypotheses fail has its rotation searched beside the
+// others (before the lens is known).
+constexpr size_t kHypothesesBeforeSearch = 9;
 // A registration found under another lens is kept when one rotation under the lens found carries
 // its correspondences to within this many pixels (root mean square): a sound registration does
 // not depend on the lens its hypotheses were made with.
@@ -122,6 +128,16 @@ CtvVect2<double> MeanApex(const std::map<int32_t, CstCornerModel>& corners)
         y += entry.second.apexY;
     }
     return CtvVect2<double>(x / corners.size(), y / corners.size());
+}
+
+// The points' positions in id order.
+std::vector<CtvVect2<double>> PointPositions(const CtvPointMap& points)
+{
+    std::vector<CtvVect2<double>> positions;
+    positions.reserve(points.size());
+    for (const auto& [id, position] : points)
+        positions.push_back(position);
+    return positions;
 }
 
 // 1 at the centre of a side's range, falling to 0 at its ends.
@@ -164,7 +180,7 @@ int CstStitchingComputationAuto::ComputePairProbabilities(CstPairProbabilityTabl
     // the first shot's corners it carries onto the second shot's marks. Each shot's are found once
     // a level and kept with it.
     std::map<int32_t, const PairStitchingGray*> masks;
-    std::map<int32_t, const CtvPointMap*> maskPoints;
+    std::map<int32_t, std::vector<CtvVect2<double>>> maskPoints;
     std::vector<std::pair<const PairStitchingGray*, CstAutoStitchData*>> levels;
     for (const auto& [shot, shotData] : data) {
         const PairStitchingGray* level = shotData->smoothedPyramid ? shotData->smoothedPyramid->GetLevel(levelIndex) : nullptr;
@@ -177,7 +193,6 @@ int CstStitchingComputationAuto::ComputePairProbabilities(CstPairProbabilityTabl
             levels.emplace_back(level, shotData.get());
         }
         masks[shot] = shotData->cornerMask.get();
-        maskPoints[shot] = &shotData->cornerMaskPoints;
     }
     workers.Run(static_cast<int>(levels.size()), [&](int i) {
         const auto [level, shotData] = levels[static_cast<size_t>(i)];
@@ -188,6 +203,9 @@ int CstStitchingComputationAuto::ComputePairProbabilities(CstPairProbabilityTabl
         shotData->cornerMaskLevel = levelIndex;
     if (!Continue())
         return 1;
+    // Each pair counts a shot's corners under many hypotheses: read from an array, in id order.
+    for (const auto& [shot, mask] : masks)
+        maskPoints[shot] = PointPositions(data.at(shot)->cornerMaskPoints);
 
     // Every pair looked at, in the order the table is filled in; each is followed by a stop check.
     struct Step {
@@ -228,7 +246,7 @@ int CstStitchingComputationAuto::ComputePairProbabilities(CstPairProbabilityTabl
             1.0, base.GetWidth() / 2, base.GetHeight() / 2, *distortionK);
         step.probability = RateCornerPairs(data.at(first)->corners, data.at(second)->corners,
             inputShots ? inputShots->at(first) : 0, inputShots ? inputShots->at(second) : 0, *masks.at(second),
-            *maskPoints.at(first), pairCamera, *step.hypotheses, poll);
+            maskPoints.at(first), pairCamera, *step.hypotheses, poll);
     };
     // Four pairs a thread rated at a time, each into its own hypothesis list; the table is filled
     // and the progress asked on this thread, in order. A pair's rating costs from nothing to tens
@@ -260,54 +278,88 @@ double CstStitchingComputationAuto::ComputePairProbability(const std::map<int32_
     const std::map<int32_t, CstCornerModel>& cornersB, int32_t angleA, int32_t angleB, const PairStitchingGray& maskB,
     const CtvPointMap& maskPointsA, const CtvDisto1Camera& pairCamera, std::vector<CtvMatrix33>& hypotheses)
 {
-    return RateCornerPairs(cornersA, cornersB, angleA, angleB, maskB, maskPointsA, pairCamera, hypotheses, true);
+    return RateCornerPairs(
+        cornersA, cornersB, angleA, angleB, maskB, PointPositions(maskPointsA), pairCamera, hypotheses, true);
 }
 
 double CstStitchingComputationAuto::RateCornerPairs(const std::map<int32_t, CstCornerModel>& cornersA,
     const std::map<int32_t, CstCornerModel>& cornersB, int32_t angleA, int32_t angleB, const PairStitchingGray& maskB,
-    const CtvPointMap& maskPointsA, const CtvDisto1Camera& pairCamera, std::vector<CtvMatrix33>& hypotheses, bool poll)
+    const std::vector<CtvVect2<double>>& maskPointsA, const CtvDisto1Camera& pairCamera,
+    std::vector<CtvMatrix33>& hypotheses, bool poll)
 {
     const int w = maskB.GetWidth(), h = maskB.GetHeight();
     CtvHistogram2D votes(-(w / 2), (3 * w) / 2, kHistogramBins, -(h / 2), (3 * h) / 2, kHistogramBins);
     const CtvVect2<double> centre(w / 2, h / 2);
     const int32_t turn = std::abs(angleA - angleB);
 
-    for (const auto& [idA, a] : cornersA) {
-        for (const auto& [idB, b] : cornersB) {
-            if (std::fabs(a.openingAngle - b.openingAngle) > kOpeningTolerance)
-                continue;
-            // One-sided bounds: a pair whose directions differ by less than the turn passes.
-            const double d = std::fabs(a.bisectorAngle - b.bisectorAngle);
-            if (angleA == angleB) {
-                if (d > kDirectionTolerance)
+    // The hypotheses of a few corners of the first shot with every corner of the second; false
+    // when stopped.
+    auto rateCorners = [&](std::map<int32_t, CstCornerModel>::const_iterator begin,
+                           std::map<int32_t, CstCornerModel>::const_iterator end, std::vector<CtvMatrix33>& found) {
+        for (auto corner = begin; corner != end; ++corner) {
+            const CstCornerModel& a = corner->second;
+            for (const auto& [idB, b] : cornersB) {
+                if (std::fabs(a.openingAngle - b.openingAngle) > kOpeningTolerance)
                     continue;
-            } else if (turn == 180) {
-                if (d - kPairStitchingPi > kDirectionTolerance)
+                // One-sided bounds: a pair whose directions differ by less than the turn passes.
+                const double d = std::fabs(a.bisectorAngle - b.bisectorAngle);
+                if (angleA == angleB) {
+                    if (d > kDirectionTolerance)
+                        continue;
+                } else if (turn == 180) {
+                    if (d - kPairStitchingPi > kDirectionTolerance)
+                        continue;
+                } else if (d - kPairStitchingPi / 2 > kDirectionTolerance) {
                     continue;
-            } else if (d - kPairStitchingPi / 2 > kDirectionTolerance) {
-                continue;
+                }
+                CtvImageLMSCam::PointMap first{{0, CtvVect2<double>(a.apexX, a.apexY)},
+                    {1, CtvVect2<double>(a.bisectorX, a.bisectorY)}};
+                CtvImageLMSCam::PointMap second{{0, CtvVect2<double>(b.apexX, b.apexY)},
+                    {1, CtvVect2<double>(b.bisectorX, b.bisectorY)}};
+                CtvImageLMSCam fit(kLmsSamples, kLmsThreshold, pairCamera);
+                if (!fit.Compute(first, second, false))
+                    continue;
+                CtvDisto1Camera solved;
+                fit.GetResult(solved);
+                const CtvMatrix33 m = CtvDisto1Camera::TransferToCamera(pairCamera, solved);
+                int inside = 0, hits = 0;
+                CountPointsInMask(maskPointsA, maskB, m, inside, hits);
+                if (hits < kMinimumHits || inside > 2 * hits)
+                    continue;
+                found.push_back(m);
+                if (poll && !Continue())
+                    return false;
             }
-            CtvImageLMSCam::PointMap first{{0, CtvVect2<double>(a.apexX, a.apexY)},
-                {1, CtvVect2<double>(a.bisectorX, a.bisectorY)}};
-            CtvImageLMSCam::PointMap second{{0, CtvVect2<double>(b.apexX, b.apexY)},
-                {1, CtvVect2<double>(b.bisectorX, b.bisectorY)}};
-            CtvImageLMSCam fit(kLmsSamples, kLmsThreshold, pairCamera);
-            if (!fit.Compute(first, second, false))
-                continue;
-            CtvDisto1Camera solved;
-            fit.GetResult(solved);
-            const CtvMatrix33 m = CtvDisto1Camera::TransferToCamera(pairCamera, solved);
-            int inside = 0, hits = 0;
-            CountPointsInMask(maskPointsA, maskB, m, inside, hits);
-            if (hits < kMinimumHits || inside > 2 * hits)
-                continue;
-            hypotheses.push_back(m);
-            CtvVect2<double> mapped;
-            if (CtvMatrix33::ApplyHomography(m, centre, mapped))
-                votes.Add(mapped.x, mapped.y);
-            if (poll && !Continue())
-                return 0.0;
         }
+        return true;
+    };
+    const size_t firstHypothesis = hypotheses.size();
+    if (poll) {
+        // Asking the progress between steps: on the calling thread, one corner after the other.
+        if (!rateCorners(cornersA.begin(), cornersA.end(), hypotheses))
+            return 0.0;
+    } else {
+        // The first shot's corners a few at a time side by side, each piece into a list of its own,
+        // the lists joined in their order: a pair's rating costs up to tens of milliseconds, and
+        // the pairs rated side by side waited for the slowest.
+        std::vector<std::map<int32_t, CstCornerModel>::const_iterator> bounds;
+        size_t index = 0;
+        for (auto it = cornersA.begin(); it != cornersA.end(); ++it, ++index)
+            if (index % kCornersPerPiece == 0)
+                bounds.push_back(it);
+        bounds.push_back(cornersA.end());
+        std::vector<std::vector<CtvMatrix33>> pieces(bounds.size() - 1);
+        WorkerPool::RunOnCurrent(static_cast<int>(pieces.size()), [&](int i) {
+            const size_t k = static_cast<size_t>(i);
+            rateCorners(bounds[k], bounds[k + 1], pieces[k]);
+        });
+        for (const std::vector<CtvMatrix33>& piece : pieces)
+            hypotheses.insert(hypotheses.end(), piece.begin(), piece.end());
+    }
+    for (size_t i = firstHypothesis; i < hypotheses.size(); ++i) {
+        CtvVect2<double> mapped;
+        if (CtvMatrix33::ApplyHomography(hypotheses[i], centre, mapped))
+            votes.Add(mapped.x, mapped.y);
     }
 
     int count = 0;
@@ -458,7 +510,7 @@ std::vector<CstShotPair> CstStitchingComputationAuto::PairsToRegisterAhead(const
     return pairs;
 }
 
-void CstStitchingComputationAuto::RegisterPairsAhead(CstAutoStitchDataMap& data, const std::vector<CstShotPair>& pairs,
+size_t CstStitchingComputationAuto::RegisterPairsAhead(CstAutoStitchDataMap& data, const std::vector<CstShotPair>& pairs,
     double knownFocal, bool searchAnyLens)
 {
     // The pairs are registered side by side, each as its stitch would register it; a pair whose
@@ -470,11 +522,14 @@ void CstStitchingComputationAuto::RegisterPairsAhead(CstAutoStitchDataMap& data,
         int32_t from = 0, to = 0;
         std::vector<CtvMatrix33> searched;  // the hypotheses the search added
         std::optional<CstSearchedLenses> searchedLenses;  // the lenses of a search made now
+        // The rotations of a search made beside hypotheses of which one held: kept for later only.
+        std::optional<std::vector<CtvMatrix33>> searchedBeside;
         std::optional<CstPairRegistration> registration;
     };
     WorkerPoolScope workers(GetAnalysisThreadCount());
     const size_t threads = static_cast<size_t>(workers.GetThreadCount());
     const size_t batchSize = threads == 1 ? 1 : kPairsPerThread * threads;
+    size_t registered = 0;
     for (size_t first = 0; first < pairs.size(); first += batchSize) {
         const size_t count = std::min(batchSize, pairs.size() - first);
         std::vector<Outcome> outcomes(count);
@@ -497,14 +552,41 @@ void CstStitchingComputationAuto::RegisterPairsAhead(CstAutoStitchDataMap& data,
             CtvPointMap matches;
             if (fromData.registrations.contains(outcome.to))
                 return;
+            const CtvPyramid::Level* a = fromData.smoothedPyramid->GetLevel(levelCount - 1);
+            const CtvPyramid::Level* b = toData.smoothedPyramid->GetLevel(levelCount - 1);
+            const CstSearchedLenses anyLens{outcome.to, kWidestSearch, kNarrowestSearch};
             if (knownFocal == 0) {
-                outcome.registration =
-                    FindPairRegistration(fromData, toData, hypotheses, 0, matches, false, kFirstSolve);
+                // A pair whose first hypotheses fail mostly fails them all, a few hundred on little
+                // texture: its search over every lens then goes beside the rest of them, and is kept
+                // for a later search when one of them holds after all. The hypotheses are solved
+                // in the same order either way.
+                const bool searchBeside = searchAnyLens && hypotheses.size() > kHypothesesBeforeSearch
+                    && !fromData.searchedRotations.contains(anyLens);
+                const std::vector<CtvMatrix33> firstOnes(hypotheses.begin(),
+                    hypotheses.begin() + static_cast<std::ptrdiff_t>(searchBeside ? kHypothesesBeforeSearch : 0));
+                outcome.registration = FindPairRegistration(
+                    fromData, toData, searchBeside ? firstOnes : hypotheses, 0, matches, false, kFirstSolve);
+                if (!outcome.registration && searchBeside) {
+                    std::vector<CtvMatrix33> found;
+                    WorkerPool::RunOnCurrent(2, [&](int piece) {
+                        if (piece == 0) {
+                            outcome.registration = FindPairRegistration(
+                                fromData, toData, hypotheses, kHypothesesBeforeSearch, matches, false, kFirstSolve);
+                        } else {
+                            for (const CstRotationGuess& guess :
+                                SearchPairRotation(*a, *b, kWidestSearch, kNarrowestSearch))
+                                found.push_back(guess.homography);
+                        }
+                    });
+                    if (outcome.registration)
+                        outcome.searchedBeside = std::move(found);
+                    else
+                        outcome.searched = std::move(found);
+                    outcome.searchedLenses = anyLens;
+                }
                 if (outcome.registration || !searchAnyLens)
                     return;
             }
-            const CtvPyramid::Level* a = fromData.smoothedPyramid->GetLevel(levelCount - 1);
-            const CtvPyramid::Level* b = toData.smoothedPyramid->GetLevel(levelCount - 1);
             double widest = kWidestSearch, narrowest = kNarrowestSearch;
             if (knownFocal > 0) {
                 const double coarseFocal = std::ldexp(knownFocal, 1 - levelCount);
@@ -514,7 +596,10 @@ void CstStitchingComputationAuto::RegisterPairsAhead(CstAutoStitchDataMap& data,
             // the corners' hypotheses since they are only near; where the images have too little
             // texture for the solves, the grid registration works from them at full size.
             const CstSearchedLenses lenses{outcome.to, widest, narrowest};
-            if (const auto known = fromData.searchedRotations.find(lenses); known != fromData.searchedRotations.end()) {
+            if (outcome.searchedLenses) {
+                // Searched beside the hypotheses already.
+            } else if (const auto known = fromData.searchedRotations.find(lenses);
+                       known != fromData.searchedRotations.end()) {
                 outcome.searched = known->second;
             } else {
                 for (const CstRotationGuess& guess : SearchPairRotation(*a, *b, widest, narrowest))
@@ -556,7 +641,8 @@ void CstStitchingComputationAuto::RegisterPairsAhead(CstAutoStitchDataMap& data,
         });
         for (Outcome& outcome : outcomes) {
             if (outcome.searchedLenses)
-                data.at(outcome.from)->searchedRotations.emplace(*outcome.searchedLenses, outcome.searched);
+                data.at(outcome.from)->searchedRotations.emplace(
+                    *outcome.searchedLenses, outcome.searchedBeside ? *outcome.searchedBeside : outcome.searched);
             if (outcome.from == 0 || data.at(outcome.from)->registrations.contains(outcome.to))
                 continue;
             CstAutoStitchData& fromData = *data.at(outcome.from);
@@ -567,12 +653,14 @@ void CstStitchingComputationAuto::RegisterPairsAhead(CstAutoStitchDataMap& data,
             if (outcome.registration) {
                 fromData.registrations[outcome.to] = std::move(*outcome.registration);
                 fromData.registrationFailed.erase(outcome.to);
+                ++registered;
             } else {
                 fromData.registrationFailed.insert(outcome.to);
             }
             CheckStop();
         }
     }
+    return registered;
 }
 
 void CstStitchingComputationAuto::KeepRegistrationsOfLens(CstAutoStitchDataMap& data)
@@ -664,19 +752,23 @@ std::optional<CstPairRegistration> CstStitchingComputationAuto::ExplainedRegistr
     return std::nullopt;
 }
 
-void CstStitchingComputationAuto::DropUnexplainedRegistrations(CstAutoStitchDataMap& data,
+bool CstStitchingComputationAuto::DropUnexplainedRegistrations(CstAutoStitchDataMap& data,
     const std::vector<CstShotPair>& pairs)
 {
+    bool dropped = false;
     for (const auto& [a, b] : pairs) {
         for (const auto& [from, to] : {CstShotPair(a, b), CstShotPair(b, a)}) {
             CstAutoStitchData& fromData = *data.at(from);
             const auto found = fromData.registrations.find(to);
             if (found == fromData.registrations.end() || !fromData.smoothedPyramid)
                 continue;
-            if (!IsRegistrationExplained(fromData, found->second, *focal))
+            if (!IsRegistrationExplained(fromData, found->second, *focal)) {
                 fromData.registrations.erase(found);
+                dropped = true;
+            }
         }
     }
+    return dropped;
 }
 
 bool CstStitchingComputationAuto::StitchPair(CtvMosaic& mosaic, const CstShotPair& pair, CstAutoStitchDataMap& data)

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/WorkerPoolScope.h"
 #include "framework/CtvPyramid.h"
 #include "image/CtvImageT.h"
 #include "numeric/Angles.h"
@@ -484,6 +485,62 @@ TEST(PairRotationSearch, FindsTheTurnBetweenNeighboursOfAnyOverlap)
         EXPECT_NEAR(u, px, 6) << c.field << " " << c.views;
         EXPECT_NEAR(v, py, 6) << c.field << " " << c.views;
         EXPECT_NEAR(guesses.front().focal, focal, 0.1 * focal) << c.field << " " << c.views;
+    }
+}
+
+// The focal length estimate and the rotation search share their work among the calling thread's
+// pool: on several threads they find to the last bit what one thread finds, over every lens and
+// with the lens known (one focal length, its turns shared out).
+TEST(AutoStitchLens, EstimateAndSearchFindOnSeveralThreadsWhatOneFinds)
+{
+    constexpr int kWidth = 320, kHeight = 240;
+    const double focal = FocalFor(35, kWidth);
+    const PanoramaScene scene(2048, 1024, kWidth, kHeight, focal, 20, 3);
+    std::mt19937 random(11);
+    std::vector<CstPairCorrespondences> pairs;
+    for (int i = 0; i < 20; ++i)
+        pairs.push_back(Correspond(scene.Shots()[i].view, scene.Shots()[(i + 1) % 20].view, 0.3, random));
+    const CtvImageT<CtvGrayT<unsigned char>> first(static_cast<const CtvImage&>(*scene.ShotById(1).image));
+    const CtvImageT<CtvGrayT<unsigned char>> second(static_cast<const CtvImage&>(*scene.ShotById(2).image));
+    struct Found {
+        CstFocalEstimate open, turn;
+        std::vector<CstRotationGuess> anyLens, knownLens;
+    };
+    auto find = [&] {
+        Found found;
+        const CtvVect2<double> centre(kWidth / 2.0, kHeight / 2.0);
+        found.open = EstimateFocalLength(pairs, false, kWidth, centre, 0, 150, 5);
+        found.turn = EstimateFocalLength(pairs, true, kWidth, centre, 0, 150, 5);
+        found.anyLens = SearchPairRotation(first, second, 130, 20);
+        found.knownLens = SearchPairRotation(first, second, 35, 35);
+        return found;
+    };
+    const Found alone = find();
+    ASSERT_TRUE(alone.turn.found);
+    EXPECT_NEAR(alone.turn.focal, focal, 0.002 * focal);
+    ASSERT_FALSE(alone.anyLens.empty());
+    ASSERT_FALSE(alone.knownLens.empty());
+    for (const int threads : {2, 8}) {
+        SCOPED_TRACE(::testing::Message() << threads << " threads");
+        WorkerPoolScope pool(threads);
+        const Found shared = find();
+        for (const auto& [a, b] : {std::pair(alone.open, shared.open), std::pair(alone.turn, shared.turn)}) {
+            EXPECT_EQ(a.found, b.found);
+            EXPECT_EQ(a.focal, b.focal);
+            EXPECT_EQ(a.pairsAgreeing, b.pairsAgreeing);
+            EXPECT_EQ(a.fromLoop, b.fromLoop);
+        }
+        for (const auto& [a, b] : {std::pair(&alone.anyLens, &shared.anyLens), std::pair(&alone.knownLens, &shared.knownLens)}) {
+            ASSERT_EQ(a->size(), b->size());
+            for (size_t i = 0; i < a->size(); ++i) {
+                EXPECT_EQ((*a)[i].focal, (*b)[i].focal) << i;
+                EXPECT_EQ((*a)[i].correlation, (*b)[i].correlation) << i;
+                const CtvMatrix33 &g = (*a)[i].homography, &h = (*b)[i].homography;
+                EXPECT_TRUE(g.m00 == h.m00 && g.m01 == h.m01 && g.m02 == h.m02 && g.m10 == h.m10 && g.m11 == h.m11
+                    && g.m12 == h.m12 && g.m20 == h.m20 && g.m21 == h.m21 && g.m22 == h.m22)
+                    << i;
+            }
+        }
     }
 }
 
