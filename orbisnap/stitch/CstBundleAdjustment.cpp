@@ -78,22 +78,17 @@ void ForEachPiece(WorkerPoolScope& workers, size_t count, const std::function<vo
     });
 }
 
-// The terms are found side by side and summed in observation order, so that the cost is the same
-// to the last bit on any number of threads.
-double Cost(WorkerPoolScope& workers, const std::vector<Observation>& observations, const State& s,
-    const std::vector<ShotIntrinsics>& shots, std::vector<double>& terms)
+// The world directions of an observation's two pixels at a state, as Residual finds them.
+struct Directions {
+    CtvVect3<double> a, b;
+};
+
+Directions DirectionsAt(const Observation& o, const State& s, const std::vector<ShotIntrinsics>& shots)
 {
-    terms.resize(observations.size());
-    ForEachPiece(workers, observations.size(), [&](size_t first, size_t end) {
-        for (size_t i = first; i < end; ++i) {
-            const CtvVect3<double> e = Residual(observations[i], s, shots, s.focal, s.coefficient);
-            terms[i] = HuberCost(e.Dot(e));
-        }
-    });
-    double sum = 0;
-    for (double term : terms)
-        sum += term;
-    return sum;
+    return {s.toWorld[size_t(o.first)]
+            * UnprojectPixel(shots[size_t(o.first)].principalPoint, shots[size_t(o.first)].ratio, s.focal, s.coefficient, o.p),
+        s.toWorld[size_t(o.second)]
+            * UnprojectPixel(shots[size_t(o.second)].principalPoint, shots[size_t(o.second)].ratio, s.focal, s.coefficient, o.q)};
 }
 
 // What one observation adds to the normal equations: its residual, its weight and the columns of
@@ -143,11 +138,14 @@ bool SolveSymmetric(std::vector<double> a, std::vector<double>& b, size_t n)
     return true;
 }
 
-// The observation's residual, weight and Jacobian columns at `s`.
-void Linearise(const Observation& o, const State& s, const std::vector<ShotIntrinsics>& shots, size_t focalIndex,
-    size_t coefficientIndex, bool adjustFocal, bool adjustDistortion, Linearised& l)
+// The observation's residual, weight and Jacobian columns at `s`, where its pixels have the world
+// directions `d`.
+void Linearise(const Observation& o, const State& s, const std::vector<ShotIntrinsics>& shots, const Directions& d,
+    size_t focalIndex, size_t coefficientIndex, bool adjustFocal, bool adjustDistortion, Linearised& l)
 {
-    const CtvVect3<double> e = Residual(o, s, shots, s.focal, s.coefficient);
+    const CtvVect3<double>& a = d.a;
+    const CtvVect3<double>& b = d.b;
+    const CtvVect3<double> e = (a - b) * s.focal;
     const double norm = std::sqrt(e.Dot(e));
     l.e = e;
     l.weight = norm <= kHuberThreshold ? 1.0 : kHuberThreshold / norm;
@@ -155,21 +153,17 @@ void Linearise(const Observation& o, const State& s, const std::vector<ShotIntri
     // world direction d turned by a small ω becomes d + ω × d), then f and k.
     Linearised::Column* columns = l.columns;
     int count = 0;
-    const CtvVect3<double> a = s.toWorld[size_t(o.first)]
-        * UnprojectPixel(shots[size_t(o.first)].principalPoint, shots[size_t(o.first)].ratio, s.focal, s.coefficient, o.p);
-    const CtvVect3<double> b = s.toWorld[size_t(o.second)]
-        * UnprojectPixel(shots[size_t(o.second)].principalPoint, shots[size_t(o.second)].ratio, s.focal, s.coefficient, o.q);
     for (int side = 0; side < 2; ++side) {
         const int shot = side == 0 ? o.first : o.second;
         if (shot == 0)
             continue;
         // e = f (a - b), and a small turn ω of a shot moves its direction d to d + ω × d:
         // column k is f (e_k × a) for the first shot, -f (e_k × b) for the second.
-        const CtvVect3<double>& d = side == 0 ? a : b;
+        const CtvVect3<double>& direction = side == 0 ? a : b;
         const double sign = side == 0 ? 1.0 : -1.0;
         for (int axis = 0; axis < 3; ++axis) {
             const CtvVect3<double> unit(axis == 0 ? 1 : 0, axis == 1 ? 1 : 0, axis == 2 ? 1 : 0);
-            columns[count++] = {3 * size_t(shot - 1) + size_t(axis), unit.Cross(d) * (sign * s.focal)};
+            columns[count++] = {3 * size_t(shot - 1) + size_t(axis), unit.Cross(direction) * (sign * s.focal)};
         }
     }
     if (adjustFocal) {
@@ -198,16 +192,30 @@ void Minimise(const std::vector<Observation>& observations, State& s, const std:
     if (n == 0 || observations.empty())
         return;
     WorkerPoolScope workers(threadCount);
-    std::vector<double> terms;
-    std::vector<Linearised> linearised(observations.size());
-    double cost = Cost(workers, observations, s, shots, terms);
+    // Every observation linearised at a state, and the cost there: the terms are found side by
+    // side and summed in observation order, so that the cost is the same to the last bit on any
+    // number of threads. A step is linearised as its cost is found, since nearly every step
+    // tried is taken.
+    std::vector<double> terms(observations.size());
+    auto linearisedCost = [&](const State& at, std::vector<Linearised>& linearised) {
+        ForEachPiece(workers, observations.size(), [&](size_t first, size_t end) {
+            for (size_t i = first; i < end; ++i) {
+                Linearised& l = linearised[i];
+                Linearise(observations[i], at, shots, DirectionsAt(observations[i], at, shots), focalIndex,
+                    coefficientIndex, adjustFocal, adjustDistortion, l);
+                terms[i] = HuberCost(l.e.Dot(l.e));
+            }
+        });
+        double sum = 0;
+        for (double term : terms)
+            sum += term;
+        return sum;
+    };
+    // At `s`, and at the step tried.
+    std::vector<Linearised> linearised(observations.size()), tried(observations.size());
+    double cost = linearisedCost(s, linearised);
     double damping = 1e-3;
     for (int iteration = 0; iteration < kMaximumIterations; ++iteration) {
-        ForEachPiece(workers, observations.size(), [&](size_t first, size_t end) {
-            for (size_t i = first; i < end; ++i)
-                Linearise(observations[i], s, shots, focalIndex, coefficientIndex, adjustFocal, adjustDistortion,
-                    linearised[i]);
-        });
         // Each part sums the rows of the normal equations it owns over every observation in
         // order: every sum is made in the order of one thread, so the step is the same on any.
         std::vector<double> h(n * n, 0.0), g(n, 0.0);
@@ -250,10 +258,11 @@ void Minimise(const std::vector<Observation>& observations, State& s, const std:
                 next.focal = s.focal + delta[focalIndex];
             if (adjustDistortion)
                 next.coefficient = s.coefficient + delta[coefficientIndex];
-            const double nextCost = next.focal > 0 ? Cost(workers, observations, next, shots, terms) : cost;
+            const double nextCost = next.focal > 0 ? linearisedCost(next, tried) : cost;
             if (nextCost < cost) {
                 gain = (cost - nextCost) / cost;
                 s = next;
+                linearised.swap(tried);
                 cost = nextCost;
                 damping = std::max(damping / 3, 1e-12);
                 improved = true;

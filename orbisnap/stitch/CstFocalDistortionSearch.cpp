@@ -10,6 +10,7 @@
 #include "CtvMosaic.h"
 #include "StitchResultCodes.h"
 #include "numeric/miniMinpack.h"
+#include "core/WorkerPoolScope.h"
 
 namespace {
 
@@ -227,6 +228,9 @@ int CstStitchingComputationBasic::AutoAdjust(CtvMosaic& mosaic, bool adjustFocal
 {
     if (!adjustFocal && !adjustDistortion)
         return kStitchFailed;
+    // The search measures the pairs side by side, and the joint adjustment sums its equations, on
+    // one pool.
+    WorkerPoolScope workers(GetRegistrationThreadCount());
     CstFocalDistortionSearch search(*this, mosaic, links);
     search.xtol = kAutoAdjustTolerance;
     search.adjustFocal = adjustFocal;

@@ -221,6 +221,7 @@ int CstStitchingComputationAuto::AutoStitch(CtvMosaic& mosaic, const CstInputSho
     OnFailure forgetRun([this] {
         inputShots = nullptr;
         focal = distortion = nullptr;
+        m_runData = nullptr;
     });
     fineLevelCount = levelCount = -1;
     newShotScale = 0.75;
@@ -246,6 +247,7 @@ int CstStitchingComputationAuto::AutoStitch(CtvMosaic& mosaic, const CstInputSho
     CopyLinks(mosaic, work, inputShotMap);
 
     CstAutoStitchDataMap data;
+    m_runData = &data;
     int result;
     {
         // One pool for the whole run: everything inside shares its threads.
@@ -279,7 +281,19 @@ int CstStitchingComputationAuto::AutoStitch(CtvMosaic& mosaic, const CstInputSho
     }
     inputShots = nullptr;
     focal = distortion = nullptr;
+    m_runData = nullptr;
     return result;
+}
+
+CtvPyramid* CstStitchingComputationAuto::HeldShotPyramid(int32_t shot, int levels)
+{
+    if (!m_runData)
+        return nullptr;
+    const auto found = m_runData->find(shot);
+    if (found == m_runData->end())
+        return nullptr;
+    CtvPyramid* pyramid = found->second->sourcePyramid.get();
+    return pyramid && pyramid->GetLevelCount() >= levels ? pyramid : nullptr;
 }
 
 // What the preparation finds for one shot before the run numbers its points.

@@ -227,6 +227,8 @@ protected:
     // Throws WorkCancelled when the progress interface says stop; AutoStitch turns it into
     // result 1.
     void CheckStop();
+    // During a run, the source pyramid the shot's matching points came from.
+    CtvPyramid* HeldShotPyramid(int32_t shot, int levels) override;
 
 private:
     struct PreparedShot;
@@ -292,6 +294,7 @@ private:
         bool closeLoop);
 
     int m_analysisThreads = 0;
+    const CstAutoStitchDataMap* m_runData = nullptr;  // the shots' data while a run lasts
     Verdict m_lastVerdict = Verdict::kTrusted;
     int m_gridBlocks = 0;  // blocks of tie point ids the run's grid registrations took
 };

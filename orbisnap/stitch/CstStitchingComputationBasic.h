@@ -209,6 +209,11 @@ public:
     static int32_t AutomaticEqualizationStep(double area, const CstOverlapMap& overlaps);
 
 protected:
+    // A pyramid of the shot's image with at least `levels` levels that the caller keeps anyway,
+    // made as a registration makes its own (gray level 0, each level halved), or null. A
+    // registration reads it in place of lending the image and building the pyramid again; it may
+    // be read from several threads at once. Null here.
+    virtual CtvPyramid* HeldShotPyramid(int32_t shot, int levels);
     // The shot becomes the one the others are placed against: optical centre at the origin,
     // principal point at the image centre, group 1.
     static void MakeReference(CtvMosaic& mosaic, int32_t shot);
@@ -219,10 +224,12 @@ private:
     // Threads of the warper of the settings' render type, which the tiles and the sharpening share.
     int RenderThreadCount(const CstRenderingData& settings) const;
     // Registers ahead, side by side, the pairs that AdjustShotFromMatches will register for the
-    // shots of `order` from `from` on (unstitched ones only, each assumed to register), as many
-    // as keep the threads busy, into `ahead`. Returns the index in `order` up to which the guess
-    // holds: after the last shot looked at, or after the first shot whose pair failed; with one
-    // thread it registers nothing and returns the end of `order`.
+    // shots of `order` from `from` on (unstitched ones only, each pair assumed to register until
+    // it fails, the pairs after it then guessed again), as many as keep the threads busy, into
+    // `ahead`. The calling thread asks Continue after each pair it registers and starts none once
+    // told to stop. Returns the index in `order` of the first shot that will ask for a pair not
+    // registered yet (after `from`); with one thread it registers nothing and returns the end
+    // of `order`.
     size_t RegisterAhead(const CtvMosaic& mosaic, const std::vector<int32_t>& order, size_t from,
         const CtvShotPointMaps& seeds, const CtvShotPointMaps& points, PairRegistrations& ahead);
 

@@ -211,6 +211,15 @@ double CstStitchingComputationBasic::ComputeResiduals(const CtvMosaic& mosaic, d
     const size_t n = ids.size();
     std::fill(residuals, residuals + n, 0.0);
 
+    // The distances of each linked pair are found side by side, then summed into the shots'
+    // residuals in pair order, so that every sum is the one of one thread.
+    struct Pair {
+        size_t i = 0, j = 0;
+        const CtvPointMap* pointsI = nullptr;
+        const CtvPointMap* pointsJ = nullptr;
+        std::vector<double> distances;
+    };
+    std::vector<Pair> pairs;
     for (size_t i = 0; i < n; ++i) {
         const auto pointsI = links.find(ids[i]);
         if (pointsI == links.end())
@@ -219,26 +228,33 @@ double CstStitchingComputationBasic::ComputeResiduals(const CtvMosaic& mosaic, d
             if (!mosaic.AreShotsLinked(ids[i], ids[j]))
                 continue;
             const auto pointsJ = links.find(ids[j]);
-            if (pointsJ == links.end())
-                continue;
-            // One merge walk over the two ordered maps.
-            auto a = pointsI->second.begin();
-            auto b = pointsJ->second.begin();
-            while (a != pointsI->second.end() && b != pointsJ->second.end()) {
-                if (a->first < b->first) {
-                    ++a;
-                } else if (b->first < a->first) {
-                    ++b;
-                } else {
-                    const CtvVect3<double> d = CtvDisto1Camera::UnprojectToWorld(cameras[i], a->second) -
-                        CtvDisto1Camera::UnprojectToWorld(cameras[j], b->second);
-                    const double distance = std::sqrt(d.Dot(d));
-                    residuals[i] += distance;
-                    residuals[j] += distance;
-                    ++a;
-                    ++b;
-                }
+            if (pointsJ != links.end())
+                pairs.push_back({i, j, &pointsI->second, &pointsJ->second, {}});
+        }
+    }
+    WorkerPool::RunOnCurrent(static_cast<int>(pairs.size()), [&](int k) {
+        Pair& pair = pairs[size_t(k)];
+        // One merge walk over the two ordered maps.
+        auto a = pair.pointsI->begin();
+        auto b = pair.pointsJ->begin();
+        while (a != pair.pointsI->end() && b != pair.pointsJ->end()) {
+            if (a->first < b->first) {
+                ++a;
+            } else if (b->first < a->first) {
+                ++b;
+            } else {
+                const CtvVect3<double> d = CtvDisto1Camera::UnprojectToWorld(cameras[pair.i], a->second) -
+                    CtvDisto1Camera::UnprojectToWorld(cameras[pair.j], b->second);
+                pair.distances.push_back(std::sqrt(d.Dot(d)));
+                ++a;
+                ++b;
             }
+        }
+    });
+    for (const Pair& pair : pairs) {
+        for (const double distance : pair.distances) {
+            residuals[pair.i] += distance;
+            residuals[pair.j] += distance;
         }
     }
 

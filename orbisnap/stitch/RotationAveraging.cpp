@@ -12,6 +12,7 @@
 #include "numeric/CtvDisto1Camera.h"
 #include "CtvMosaic.h"
 #include "detail/QuaternionMean.h"
+#include "core/WorkerPool.h"
 
 namespace {
 
@@ -59,29 +60,33 @@ bool CstStitchingComputationBasic::AverageGroupRotations(CtvMosaic& mosaic, cons
     };
 
     // Measured pairs: count c(i, j) and R(i, j), which carries directions of i onto those of j. A
-    // pair whose rotation cannot be solved counts as unmeasured, so it weighs nothing.
+    // pair whose rotation cannot be solved counts as unmeasured, so it weighs nothing. Each pair
+    // is measured on its own, side by side, into cells of its own.
     const int far = static_cast<int>(n);
     PairTable<int> count(n, 0);
     PairTable<CtvMatrix33> relative(n, CtvMatrix33());
     PairTable<int> distance(n, far);
-    std::vector<CtvVect3<double>> raysI, raysJ;
+    std::vector<std::pair<size_t, size_t>> linked;
     for (size_t i = 0; i < n; ++i) {
         distance(i, i) = 0;
-        for (size_t j = i + 1; j < n; ++j) {
-            if (!mosaic.AreShotsLinked(members[i], members[j]))
-                continue;
-            CollectCorrespondenceRays(pointsOf(i), cameras[i], pointsOf(j), cameras[j], raysI, raysJ);
-            if (raysI.size() < kMinimumCorrespondences)
-                continue;
-            CtvMatrix33 r;
-            if (!ComputeRotationFromDirections(raysI.data(), raysI.data() + raysI.size(), raysJ.data(), r))
-                continue;
-            count(i, j) = count(j, i) = static_cast<int>(raysI.size());
-            relative(i, j) = r;
-            relative(j, i) = r.Transpose();
-            distance(i, j) = distance(j, i) = 1;
-        }
+        for (size_t j = i + 1; j < n; ++j)
+            if (mosaic.AreShotsLinked(members[i], members[j]))
+                linked.emplace_back(i, j);
     }
+    WorkerPool::RunOnCurrent(static_cast<int>(linked.size()), [&](int k) {
+        const auto [i, j] = linked[size_t(k)];
+        std::vector<CtvVect3<double>> raysI, raysJ;
+        CollectCorrespondenceRays(pointsOf(i), cameras[i], pointsOf(j), cameras[j], raysI, raysJ);
+        if (raysI.size() < kMinimumCorrespondences)
+            return;
+        CtvMatrix33 r;
+        if (!ComputeRotationFromDirections(raysI.data(), raysI.data() + raysI.size(), raysJ.data(), r))
+            return;
+        count(i, j) = count(j, i) = static_cast<int>(raysI.size());
+        relative(i, j) = r;
+        relative(j, i) = r.Transpose();
+        distance(i, j) = distance(j, i) = 1;
+    });
     for (size_t k = 0; k < n; ++k)
         for (size_t i = 0; i < n; ++i)
             for (size_t j = 0; j < n; ++j)

@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <set>
+#include <thread>
 #include <vector>
 
 #include "ComputeRotationFromDirections.h"
@@ -181,6 +185,11 @@ int CstStitchingComputationBasic::GetRegistrationThreadCount() const
     return WorkerPool::AutomaticThreadCount();
 }
 
+CtvPyramid* CstStitchingComputationBasic::HeldShotPyramid(int32_t, int)
+{
+    return nullptr;
+}
+
 void CstStitchingComputationBasic::MakeReference(CtvMosaic& mosaic, int32_t shot)
 {
     CtvCameraParameters& camera = mosaic.GetShotCamera(shot);
@@ -252,23 +261,34 @@ int CstStitchingComputationBasic::AdjustShotFromMatches(CtvMosaic& mosaic, int32
 
     WorkerPoolScope workers(GetRegistrationThreadCount());
     // A pyramid whose level 0 is a lent gray image must go before the image is handed back, so
-    // each loan is declared before its pyramid.
-    const int32_t levels = mosaic.GetShotLevelCount(shot);
+    // each loan is declared before its pyramid. A pyramid the caller holds is read in place of
+    // both.
+    auto pyramidOf = [this, &mosaic](int32_t of, ShotImageLoan& loan, std::unique_ptr<CtvPyramid>& own) {
+        const int levels = mosaic.GetShotLevelCount(of);
+        if (CtvPyramid* held = HeldShotPyramid(of, levels))
+            return held;
+        if (!loan.Borrow(of))
+            return static_cast<CtvPyramid*>(nullptr);
+        own = std::make_unique<CtvPyramid>(loan.Image(), levels, false);
+        return own.get();
+    };
     ShotImageLoan shotLoan(*this);
-    std::unique_ptr<CtvPyramid> shotPyramid;
-    if ((test || !neighbours.empty()) && shotLoan.Borrow(shot))
-        shotPyramid = std::make_unique<CtvPyramid>(shotLoan.Image(), levels, false);
+    std::unique_ptr<CtvPyramid> ownShotPyramid;
+    CtvPyramid* shotPyramid = test || !neighbours.empty() ? pyramidOf(shot, shotLoan, ownShotPyramid) : nullptr;
     // Registers the shot with a neighbour whose image is lent, wide window first; a shot without
     // image fails every pair.
     auto registerWith = [&](int32_t other, int mode) {
-        ShotImageLoan loan(*this);
-        if (!shotPyramid || !loan.Borrow(other))
+        if (!shotPyramid)
             return false;
-        CtvPyramid pyramid(loan.Image(), mosaic.GetShotLevelCount(other), false);
+        ShotImageLoan loan(*this);
+        std::unique_ptr<CtvPyramid> own;
+        CtvPyramid* pyramid = pyramidOf(other, loan, own);
+        if (!pyramid)
+            return false;
         const double ratio = overlaps[other];
-        return RegisterShotPair(mosaic, shot, other, *shotPyramid, pyramid, ratio, mode, false, kWideWindowDivisor,
+        return RegisterShotPair(mosaic, shot, other, *shotPyramid, *pyramid, ratio, mode, false, kWideWindowDivisor,
                    seeds, points, perShot, relaxed) ||
-            RegisterShotPair(mosaic, shot, other, *shotPyramid, pyramid, ratio, mode, false, kNarrowWindowDivisor,
+            RegisterShotPair(mosaic, shot, other, *shotPyramid, *pyramid, ratio, mode, false, kNarrowWindowDivisor,
                 seeds, points, perShot, relaxed);
     };
 
@@ -276,11 +296,11 @@ int CstStitchingComputationBasic::AdjustShotFromMatches(CtvMosaic& mosaic, int32
     if (!mosaic.AreShotsLinked(shot, best)) {
         if (test) {
             ShotImageLoan loan(*this);
-            if (shotPyramid && loan.Borrow(best)) {
-                CtvPyramid pyramid(loan.Image(), mosaic.GetShotLevelCount(best), false);
-                success = RegisterShotPair(mosaic, shot, best, *shotPyramid, pyramid, overlaps[best], 2, true,
+            std::unique_ptr<CtvPyramid> own;
+            CtvPyramid* pyramid = shotPyramid ? pyramidOf(best, loan, own) : nullptr;
+            if (pyramid)
+                success = RegisterShotPair(mosaic, shot, best, *shotPyramid, *pyramid, overlaps[best], 2, true,
                     kTestWindowDivisor, seeds, points, perShot, relaxed);
-            }
             return success ? kStitchSucceeded : kStitchFailed;
         }
     }
@@ -292,6 +312,7 @@ int CstStitchingComputationBasic::AdjustShotFromMatches(CtvMosaic& mosaic, int32
         struct Pair {
             int32_t other = 0;
             std::unique_ptr<ShotImageLoan> loan;
+            CtvPyramid* held = nullptr;
             bool registered = false;
             CtvPointMap recorded;
         };
@@ -299,15 +320,20 @@ int CstStitchingComputationBasic::AdjustShotFromMatches(CtvMosaic& mosaic, int32
         for (size_t k = 0; k < neighbours.size(); ++k) {
             pairs[k].other = neighbours[k];
             pairs[k].loan = std::make_unique<ShotImageLoan>(*this);
-            pairs[k].loan->Borrow(neighbours[k]);
+            pairs[k].held = HeldShotPyramid(neighbours[k], mosaic.GetShotLevelCount(neighbours[k]));
+            if (!pairs[k].held)
+                pairs[k].loan->Borrow(neighbours[k]);
         }
         workers.Run(static_cast<int>(pairs.size()), [&](int k) {
             Pair& pair = pairs[size_t(k)];
-            if (!pair.loan->Image())
-                return;  // a neighbour without image fails its pair
-            CtvPyramid pyramid(pair.loan->Image(), mosaic.GetShotLevelCount(pair.other), false);
-            pair.registered = RegisterPairOnWorker(mosaic, shot, pair.other, *shotPyramid, pyramid,
-                overlaps.at(pair.other), mode, seeds, points, relaxed, pair.recorded);
+            std::optional<CtvPyramid> own;
+            if (!pair.held) {
+                if (!pair.loan->Image())
+                    return;  // a neighbour without image fails its pair
+                own.emplace(pair.loan->Image(), mosaic.GetShotLevelCount(pair.other), false);
+            }
+            pair.registered = RegisterPairOnWorker(mosaic, shot, pair.other, *shotPyramid,
+                pair.held ? *pair.held : *own, overlaps.at(pair.other), mode, seeds, points, relaxed, pair.recorded);
         });
         std::sort(pairs.begin(), pairs.end(), [](const Pair& a, const Pair& b) { return a.other < b.other; });
         for (Pair& pair : pairs) {
@@ -342,7 +368,7 @@ int CstStitchingComputationBasic::AdjustShotFromMatches(CtvMosaic& mosaic, int32
             Continue();
         }
     }
-    shotPyramid.reset();
+    ownShotPyramid.reset();
     shotLoan.GiveBack();
     if (!success)
         return kStitchFailed;
@@ -430,53 +456,107 @@ size_t CstStitchingComputationBasic::RegisterAhead(const CtvMosaic& mosaic, cons
         return found != maps.end() ? found->second : kNoPoints;
     };
 
-    // Which pairs the shots will ask for, as if every registration succeeded: a shot that
-    // registers links its neighbours and stitches them with it. A guess that fails costs a
+    // The overlaps of the shots looked at, found once; a shot without any has best -1.
+    struct Looked {
+        int32_t best = -1;
+        CstOverlapMap overlaps;
+    };
+    std::vector<Looked> looked;
+    auto overlapsAt = [&](size_t index) -> const Looked& {
+        while (looked.size() <= index - from) {
+            Looked& entry = looked.emplace_back();
+            int32_t count = 0;
+            entry.best = FindOverlappingShots(mosaic, order[from + looked.size() - 1], kRegistrationRatio,
+                entry.overlaps, count);
+        }
+        return looked[index - from];
+    };
+
+    // Which pairs the shots will ask for: a shot that registers links its neighbours and
+    // stitches them with it. A pair whose outcome is not known yet is assumed to register; one
+    // known to fail leaves its neighbour to register itself later. A guess that fails costs a
     // registration made for nothing, never a different result.
-    struct Job {
+    struct Asked {
         int32_t shot = 0, other = 0;
         size_t index = 0;  // of the shot in `order`
         double ratio = 0;
-        bool done = false;
-        PairRegistrations::Result result;
     };
-    std::vector<Job> jobs;
-    std::set<int32_t> stitched;
-    std::set<std::pair<int32_t, int32_t>> linked;
-    for (auto it = mosaic.Begin(); it != mosaic.End(); ++it)
-        if (mosaic.IsShotStitched(it->first))
-            stitched.insert(it->first);
-    // Two pairs a thread at most, so that a batch keeps every thread busy and lends few images.
-    const size_t batch = 2 * threads;
-    size_t next = from;
-    for (; next < order.size() && jobs.size() < batch; ++next) {
-        const int32_t shot = order[next];
-        if (stitched.contains(shot))
-            continue;
-        CstOverlapMap overlaps;
-        int32_t count = 0;
-        if (FindOverlappingShots(mosaic, shot, kRegistrationRatio, overlaps, count) < 0)
-            continue;
-        bool registers = false;
-        for (const auto& [other, ratio] : overlaps) {
-            if (mosaic.AreShotsLinked(shot, other) || linked.contains(std::minmax(shot, other)))
+    enum class Outcome { kUnknown, kRegistered, kFailed };
+    struct Guess {
+        std::vector<Asked> asked;  // in the order the shots will ask
+        size_t end = 0;  // the first shot not looked at
+    };
+    // Walks the shots from `from` up to `last` (excluded), stopping before a shot once `limit`
+    // pairs are asked, or at a shot that would ask for a pair `usable` refuses.
+    auto guess = [&](size_t last, size_t limit, const auto& outcomeOf, const auto& usable) {
+        Guess result;
+        std::set<int32_t> stitched;
+        std::set<std::pair<int32_t, int32_t>> linked;
+        for (auto it = mosaic.Begin(); it != mosaic.End(); ++it)
+            if (mosaic.IsShotStitched(it->first))
+                stitched.insert(it->first);
+        size_t index = from;
+        for (; index < last && result.asked.size() < limit; ++index) {
+            const int32_t shot = order[index];
+            if (stitched.contains(shot))
                 continue;
-            if (!ahead.Contains(shot, other))
-                jobs.push_back({shot, other, next, ratio, false, {}});
-            linked.insert(std::minmax(shot, other));
-            stitched.insert(other);
-            registers = true;
+            const Looked& entry = overlapsAt(index);
+            if (entry.best < 0)
+                continue;
+            bool registers = false, refused = false;
+            std::vector<Asked> pairs;
+            for (const auto& [other, ratio] : entry.overlaps) {
+                if (mosaic.AreShotsLinked(shot, other) || linked.contains(std::minmax(shot, other)))
+                    continue;
+                const Outcome outcome = outcomeOf(shot, other);
+                if (outcome == Outcome::kUnknown) {
+                    refused = refused || !usable(shot, other);
+                    pairs.push_back({shot, other, index, ratio});
+                }
+                if (outcome == Outcome::kFailed)
+                    continue;
+                linked.insert(std::minmax(shot, other));
+                stitched.insert(other);
+                registers = true;
+            }
+            if (refused)
+                break;
+            result.asked.insert(result.asked.end(), pairs.begin(), pairs.end());
+            if (registers)
+                stitched.insert(shot);
         }
-        if (registers)
-            stitched.insert(shot);
-    }
-    if (jobs.empty())
-        return next;
+        result.end = index;
+        return result;
+    };
+    // What earlier calls registered is known (the cameras do not move while the shots register).
+    auto knownAhead = [&](int32_t shot, int32_t other) {
+        if (!ahead.Contains(shot, other))
+            return Outcome::kUnknown;
+        return ahead.Registered(shot, other) ? Outcome::kRegistered : Outcome::kFailed;
+    };
+    auto anyPair = [](int32_t, int32_t) { return true; };
 
-    // Every image once, lent here on the calling thread; the pyramids are built side by side.
+    // Two pairs a thread at most, so that a batch keeps every thread busy and lends few images;
+    // fewer than one more a thread left over join the batch rather than make one of their own,
+    // which would leave threads idle.
+    Guess first = guess(order.size(), 3 * threads, knownAhead, anyPair);
+    if (first.end < order.size())
+        first = guess(order.size(), 2 * threads, knownAhead, anyPair);
+    if (first.asked.empty())
+        return first.end;
+
+    // Every image the batch may need once, lent here on the calling thread: those of the pairs
+    // guessed and of the neighbours of one shot more, for the guess made again after a failure.
+    // The pyramids are built side by side.
+    const size_t last = std::min(first.end + 1, order.size());
     std::vector<int32_t> shots;
-    for (const Job& job : jobs)
-        shots.insert(shots.end(), {job.shot, job.other});
+    for (const Asked& pair : first.asked)
+        shots.insert(shots.end(), {pair.shot, pair.other});
+    for (size_t index = from; index < last; ++index) {
+        shots.push_back(order[index]);
+        for (const auto& [other, ratio] : overlapsAt(index).overlaps)
+            shots.push_back(other);
+    }
     std::sort(shots.begin(), shots.end());
     shots.erase(std::unique(shots.begin(), shots.end()), shots.end());
     std::vector<std::unique_ptr<ShotImageLoan>> loans;
@@ -489,39 +569,77 @@ size_t CstStitchingComputationBasic::RegisterAhead(const CtvMosaic& mosaic, cons
         if (CtvImage* image = loans[size_t(k)]->Image())
             pyramids[size_t(k)] = std::make_unique<CtvPyramid>(image, mosaic.GetShotLevelCount(shots[size_t(k)]), false);
     });
-    auto pyramidOf = [&](int32_t shot) {
-        return pyramids[size_t(std::lower_bound(shots.begin(), shots.end(), shot) - shots.begin())].get();
+    auto pyramidOf = [&](int32_t shot) -> CtvPyramid* {
+        const auto at = std::lower_bound(shots.begin(), shots.end(), shot);
+        return at != shots.end() && *at == shot ? pyramids[size_t(at - shots.begin())].get() : nullptr;
     };
-    std::atomic<size_t> firstFailure{order.size()};
-    workers.Run(static_cast<int>(jobs.size()), [&](int k) {
-        Job& job = jobs[size_t(k)];
-        // Past a shot whose pair failed, the guess may be wrong: what has not started is left.
-        if (job.index > firstFailure.load(std::memory_order_relaxed))
-            return;
-        job.done = true;
-        CtvPyramid* shotPyramid = pyramidOf(job.shot);
-        CtvPyramid* otherPyramid = pyramidOf(job.other);
-        // A shot without image fails its pairs.
-        if (shotPyramid && otherPyramid)
-            job.result.registered = RegisterPairOnWorker(mosaic, job.shot, job.other, *shotPyramid, *otherPyramid,
-                job.ratio, 1, pointsOf(seeds, job.shot), pointsOf(points, job.shot), false, job.result.recorded);
-        if (!job.result.registered) {
-            size_t failure = firstFailure.load(std::memory_order_relaxed);
-            while (job.index < failure && !firstFailure.compare_exchange_weak(failure, job.index))
-                ;
+    auto lent = [&](int32_t shot, int32_t other) {
+        return std::binary_search(shots.begin(), shots.end(), shot) && std::binary_search(shots.begin(), shots.end(), other);
+    };
+
+    // The threads take the guessed pairs in order. A pair that fails proves the guess wrong after
+    // its shot: the pairs not started yet are guessed again from what is known, up to the last
+    // shot whose neighbours' images are lent. The calling thread asks whether to go on after each
+    // pair it registers (a window stays alive); told to stop, no pair is started any more.
+    struct Job {
+        Asked pair;
+        bool done = false;
+        PairRegistrations::Result result;
+    };
+    std::mutex lock;
+    std::map<std::pair<int32_t, int32_t>, Job> jobs;
+    std::vector<Asked> queue = first.asked;
+    size_t nextInQueue = 0;
+    const std::thread::id caller = std::this_thread::get_id();
+    bool stopped = false;
+    auto outcomeOf = [&](int32_t shot, int32_t other) {
+        const Outcome known = knownAhead(shot, other);
+        if (known != Outcome::kUnknown)
+            return known;
+        const auto job = jobs.find({shot, other});
+        if (job == jobs.end() || !job->second.done)
+            return Outcome::kUnknown;
+        return job->second.result.registered ? Outcome::kRegistered : Outcome::kFailed;
+    };
+    workers.Run(static_cast<int>(threads), [&](int) {
+        for (;;) {
+            Job* job = nullptr;
+            {
+                std::lock_guard<std::mutex> held(lock);
+                while (nextInQueue < queue.size() && jobs.contains({queue[nextInQueue].shot, queue[nextInQueue].other}))
+                    ++nextInQueue;
+                if (stopped || nextInQueue == queue.size())
+                    return;
+                const Asked& pair = queue[nextInQueue++];
+                job = &jobs[{pair.shot, pair.other}];
+                job->pair = pair;
+            }
+            const Asked& pair = job->pair;
+            PairRegistrations::Result result;
+            CtvPyramid* shotPyramid = pyramidOf(pair.shot);
+            CtvPyramid* otherPyramid = pyramidOf(pair.other);
+            // A shot without image fails its pairs.
+            if (shotPyramid && otherPyramid)
+                result.registered = RegisterPairOnWorker(mosaic, pair.shot, pair.other, *shotPyramid, *otherPyramid,
+                    pair.ratio, 1, pointsOf(seeds, pair.shot), pointsOf(points, pair.shot), false, result.recorded);
+            const bool goOn = std::this_thread::get_id() != caller || Continue();
+            std::lock_guard<std::mutex> held(lock);
+            job->result = std::move(result);
+            job->done = true;
+            stopped = stopped || !goOn;
+            if (!job->result.registered) {
+                queue = guess(last, order.size(), outcomeOf, lent).asked;
+                nextInQueue = 0;
+            }
         }
     });
     pyramids.clear();
     loans.clear();
-    // A pair that failed leaves its neighbour unstitched, against the guess: the shots after it
-    // are guessed again from what really happened.
-    if (firstFailure.load() < next)
-        next = firstFailure.load() + 1;
-    for (Job& job : jobs) {
-        if (!job.done)
-            continue;
-        ahead.Add(job.shot, job.other, mosaic.GetShotCamera(job.shot), mosaic.GetShotCamera(job.other), job.ratio,
-            std::move(job.result));
-    }
-    return next;
+    for (auto& [key, job] : jobs)
+        ahead.Add(job.pair.shot, job.pair.other, mosaic.GetShotCamera(job.pair.shot),
+            mosaic.GetShotCamera(job.pair.other), job.pair.ratio, std::move(job.result));
+
+    // The guess holds up to the first shot that will ask for a pair nothing registered.
+    const Guess answered = guess(order.size(), 1, knownAhead, anyPair);
+    return std::max(answered.asked.empty() ? answered.end : answered.asked.front().index, from + 1);
 }

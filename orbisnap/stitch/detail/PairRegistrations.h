@@ -38,6 +38,12 @@ public:
     }
 
     bool Contains(int32_t shot, int32_t other) const { return m_entries.contains({shot, other}); }
+    // Whether the registration of `shot` into `other` made ahead held, whatever it was made from.
+    bool Registered(int32_t shot, int32_t other) const
+    {
+        const auto found = m_entries.find({shot, other});
+        return found != m_entries.end() && found->second.result.registered;
+    }
 
 private:
     struct Entry {

@@ -365,6 +365,14 @@ TEST(StitchAll, CancelledAtAnyPointKeepsWhatWasLinkedAndNoLoan)
             EXPECT_EQ(LinksOf(scene.mosaic), LinksOf(whole.mosaic));
         }
     }
+    // With registrations ahead on several threads, the first question comes while they run: the
+    // pairs under way end, no other starts, and every image goes back.
+    SceneMosaic ahead(PanoramaScene::Small(), 2, 1);
+    ahead.engine.SetRegistrationThreadCount(4);
+    EXPECT_EQ(ahead.StitchAll(), kStitchCancelled);
+    ExpectNothingOnLoan(ahead.engine);
+    for (const auto& [a, b] : LinksOf(ahead.mosaic))
+        EXPECT_GT(ahead.mosaic.GetShotGroup(a), 0);
 }
 
 // ---- Rendering, sharpening and equalisation ----
