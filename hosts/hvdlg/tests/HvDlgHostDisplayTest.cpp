@@ -107,9 +107,12 @@ TEST_P(RunnerOnADisplay, TheRoofVariantDialogWithoutCaptionTakesTheKeys)
 {
     // The dialog has no caption. A slope out of range, typed after Tab, is refused with a message
     // box when Tab leaves it: Return closes the box, Escape the dialog. Then Return confirms it.
+    // The person waits until the box has the keyboard, as one looks at it before pressing a key: a
+    // window manager on a busy machine may give it the focus after it shows.
     const ShownRun refused = Show("--roof 3", "Toiture",
                                   {"key Tab", "type --delay 40 95", "key Tab",
-                                   "search --sync --onlyvisible --name 'HvDlg.dll'", "key Return", "key Escape"},
+                                   "search --sync --onlyvisible --name 'HvDlg.dll' windowfocus --sync %1", "key Return",
+                                   "key Escape"},
                                   "");
     EXPECT_EQ(refused.ran.status, 0) << refused.ran.output;
     ASSERT_EQ(refused.actions.size(), 6u);
