@@ -25,28 +25,19 @@ std::unique_ptr<CtvImageT<P>> Patterned(int width, int height)
     return image;
 }
 
-void ResizeRgb8ToHalf(benchmark::State& state)
+// To half the size, and at a ratio that mixes at almost every pixel: 800 x 600 photographs to the
+// stitch's 640 x 480.
+void ResizeRgb8(benchmark::State& state)
 {
     const auto source = Patterned<CtvColor>(8000, 4000);
+    const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
     for (auto _ : state) {
-        std::unique_ptr<CtvImageT<CtvColor>> half(source->Resize(4000, 2000));
-        benchmark::DoNotOptimize(half->GetBits());
-    }
-    state.SetItemsProcessed(state.iterations() * 4000 * 2000);
-}
-BENCHMARK(ResizeRgb8ToHalf)->Unit(benchmark::kMillisecond);
-
-// A ratio that mixes at almost every pixel: 800 x 600 photographs to the stitch's 640 x 480.
-void ResizeRgb8ToFourFifths(benchmark::State& state)
-{
-    const auto source = Patterned<CtvColor>(8000, 4000);
-    for (auto _ : state) {
-        std::unique_ptr<CtvImageT<CtvColor>> reduced(source->Resize(6400, 3200));
+        std::unique_ptr<CtvImageT<CtvColor>> reduced(source->Resize(width, height));
         benchmark::DoNotOptimize(reduced->GetBits());
     }
-    state.SetItemsProcessed(state.iterations() * 6400 * 3200);
+    state.SetItemsProcessed(state.iterations() * width * height);
 }
-BENCHMARK(ResizeRgb8ToFourFifths)->Unit(benchmark::kMillisecond);
+BENCHMARK(ResizeRgb8)->Args({4000, 2000})->Args({6400, 3200})->Unit(benchmark::kMillisecond);
 
 void ConvertRgb16ToGray8(benchmark::State& state)
 {

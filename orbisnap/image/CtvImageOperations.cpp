@@ -48,36 +48,36 @@ struct BilinearMix<CtvColor> {
     int wy;
 };
 
-// Where result column l of a resampling reads its source row: the sample offset of its left
-// pixel, the step to the pixel beside it (0 at the last column), the fraction between the two and
-// its fixed-point weight.
-struct ResampledColumn {
+// Where result position l of a resampling along one side reads its source: the offset of its
+// first pixel (in samples a pixel apart, `kStride` each), the step to the pixel beside it (0 at the
+// last one), the fraction between the two and its fixed-point weight. Columns and rows step alike.
+struct ResampledPosition {
     int offset;
     int next;
     double fraction;
     int weight;
 };
 
-template <int kChannels>
-std::vector<ResampledColumn> ResampledColumnsOf(int sourceWidth, int resultWidth, float step)
+template <int kStride>
+std::vector<ResampledPosition> ResampledPositions(int sourceLength, int resultLength, float step)
 {
-    std::vector<ResampledColumn> columns(static_cast<size_t>(resultWidth));
-    int xi = 0;
-    double fx = 0;
-    int dx = sourceWidth == 1 ? 0 : 1;  // a pixel beside is read even at a weight of 0
-    for (ResampledColumn& column : columns) {
-        column = {xi * kChannels, dx * kChannels, fx, ColorMixWeight(fx)};
-        fx += step;
-        while (fx >= 1) {
-            fx -= 1;
-            ++xi;
+    std::vector<ResampledPosition> positions(static_cast<size_t>(resultLength));
+    int index = 0;
+    double fraction = 0;
+    int beside = sourceLength == 1 ? 0 : 1;  // a pixel beside is read even at a weight of 0
+    for (ResampledPosition& position : positions) {
+        position = {index * kStride, beside * kStride, fraction, ColorMixWeight(fraction)};
+        fraction += step;
+        while (fraction >= 1) {
+            fraction -= 1;
+            ++index;
         }
-        if (xi >= sourceWidth - 1) {
-            xi = sourceWidth - 1;
-            dx = 0;
+        if (index >= sourceLength - 1) {
+            index = sourceLength - 1;
+            beside = 0;
         }
     }
-    return columns;
+    return positions;
 }
 
 // Source pixel (sx, sy) for result pixel (c, r) of the quarter turns and diagonal mirrors, whose
@@ -147,21 +147,21 @@ CtvImageT<P>* CtvImageT<P>::Resize(int newWidth, int newHeight, CtvPoolHeap* hea
     // steps through the same columns, so they are stepped through once.
     const float stepX = static_cast<float>(static_cast<double>(width) / result->width);
     const float stepY = static_cast<float>(static_cast<double>(height) / result->height);
-    const std::vector<ResampledColumn> columns = ResampledColumnsOf<kChannels>(width, result->width, stepX);
-    int yi = 0;
-    double fy = 0;
-    int dy = height == 1 ? 0 : 1;
+    const std::vector<ResampledPosition> columns = ResampledPositions<kChannels>(width, result->width, stepX);
+    const std::vector<ResampledPosition> rows = ResampledPositions<1>(height, result->height, stepY);
     for (int j = 0; j < result->height; ++j) {
-        const S* upper = SampleRow(*this, yi);
-        const S* lower = SampleRow(*this, yi + dy);
+        const ResampledPosition& row = rows[static_cast<size_t>(j)];
+        const S* upper = SampleRow(*this, row.offset);
+        const S* lower = SampleRow(*this, row.offset + row.next);
         S* out = SampleRow(*result, j);
+        const double fy = row.fraction;
         if constexpr (std::is_same_v<P, CtvColor>) {
             // A weight of 0 takes nothing from the pixel beside: whole positions need no branch of
             // their own, the mix gives the pixel itself. A row at a whole position mixes across
             // only, and a pixel at whole positions both ways is a copy.
-            const int wy = ColorMixWeight(fy);
+            const int wy = row.weight;
             if (wy == 0) {
-                for (const ResampledColumn& column : columns) {
+                for (const ResampledPosition& column : columns) {
                     const S* p00 = upper + column.offset;
                     if (column.weight == 0)
                         std::memcpy(out, p00, sizeof(P));
@@ -170,7 +170,7 @@ CtvImageT<P>* CtvImageT<P>::Resize(int newWidth, int newHeight, CtvPoolHeap* hea
                     out += kChannels;
                 }
             } else {
-                for (const ResampledColumn& column : columns) {
+                for (const ResampledPosition& column : columns) {
                     const S* p00 = upper + column.offset;
                     const S* p10 = lower + column.offset;
                     MixColorSamples(column.weight, wy, p00, p00 + column.next, p10, p10 + column.next, out);
@@ -178,7 +178,7 @@ CtvImageT<P>* CtvImageT<P>::Resize(int newWidth, int newHeight, CtvPoolHeap* hea
                 }
             }
         } else {
-            for (const ResampledColumn& column : columns) {
+            for (const ResampledPosition& column : columns) {
                 const S* p00 = upper + column.offset;
                 const double fx = column.fraction;
                 if (fx == 0 && fy == 0) {
@@ -191,15 +191,6 @@ CtvImageT<P>* CtvImageT<P>::Resize(int newWidth, int newHeight, CtvPoolHeap* hea
                 }
                 out += kChannels;
             }
-        }
-        fy += stepY;
-        while (fy >= 1) {
-            fy -= 1;
-            ++yi;
-        }
-        if (yi >= height - 1) {
-            yi = height - 1;
-            dy = 0;
         }
     }
     return result.release();
