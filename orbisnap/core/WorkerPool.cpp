@@ -18,7 +18,9 @@ constexpr int kMaxAutomaticThreads = 16;
 constexpr auto kSpinBeforeSleep = std::chrono::microseconds(200);
 
 // Spins until `done()` holds or the spin time is up; whether it holds. It lets other threads have
-// the processor now and then, so that on a busy machine spinning takes little from them.
+// the processor now and then (about every 20 us: each yield is a system call, dear on a virtual
+// machine when several idle threads spin at once), so that on a busy machine spinning takes
+// little from them.
 template <class Done>
 bool SpinUntil(Done&& done)
 {
@@ -32,7 +34,8 @@ bool SpinUntil(Done&& done)
         if (round % 64 == 0) {
             if (std::chrono::steady_clock::now() >= end)
                 return done();
-            std::this_thread::yield();  // a thread waiting for this processor goes first
+            if (round % 512 == 0)
+                std::this_thread::yield();  // a thread waiting for this processor goes first
         }
     }
 }
@@ -232,8 +235,13 @@ void WorkerPool::Post(Job& job)
     }
     m_jobs.push_back(&job);
     ++m_posted;
+    // Spinning helpers see the job by themselves; of the sleeping ones only as many are woken as
+    // the job has pieces beside the caller's (waking a thread is a system call, and each one woken
+    // for nothing spins and sleeps again).
+    const int wake = std::min(m_sleeping, job.count - 1);
     lock.unlock();
-    m_wake.notify_all();
+    for (int k = 0; k < wake; ++k)
+        m_wake.notify_one();
     if (gather)
         GatherHelpers(m_threadCount - 1);
 }
@@ -341,7 +349,9 @@ void WorkerPool::Serve()
             lock.unlock();
             SpinUntil([&] { return m_posted != posted; });
             lock.lock();
+            ++m_sleeping;
             m_wake.wait(lock, [&] { return m_stopping || (job = NewestJobWithPieces()) != nullptr; });
+            --m_sleeping;
         }
         if (!job)
             break;

@@ -85,6 +85,7 @@ private:
     int m_helpers = 0;  // helpers given to the pool that have not left it yet
     std::mutex m_lock;
     std::condition_variable m_wake;  // helpers: a job came or the pool stops
+    int m_sleeping = 0;  // helpers waiting on m_wake
     std::condition_variable m_pieceEnded;  // callers of Run: a job may have ended
     std::condition_variable m_helperLeft;  // the destructor: m_helpers may have reached 0
     std::vector<Job*> m_jobs;  // jobs whose pieces may not all be taken, oldest first
