@@ -1,5 +1,6 @@
 #include "Bitmap.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -34,12 +35,17 @@ void Bitmap::FreeBits::operator()(uint8_t* bits) const
 std::unique_ptr<uint8_t[], Bitmap::FreeBits> Bitmap::AllocateZeroedBits(size_t bytes)
 {
     // A bitmap of up to a few huge pages takes the heap's memory when the heap holds that much
-    // free: pages the process has touched before, which cost no first touch, cleared by calloc on
-    // one thread. A larger one, or one the heap would mostly have to extend for (fresh pages),
+    // free below its top: pages the process has touched before, which cost no first touch,
+    // cleared by calloc on one thread. (The top may be address space the heap took ahead and
+    // never touched.) A larger one, or one the heap would mostly have to extend for (fresh pages),
     // takes whole huge pages on a huge page boundary, which the system may then fault in 2 MiB at
     // a time instead of 4 KiB (first touches of fresh pages are much of the cost of a large
     // image), and which the caller may fault in on several threads.
-    if (bytes < kHugePage || (bytes <= kHeapBitmapLimit && mallinfo2().fordblks >= bytes))
+    const auto heapFreeBelowTop = [] {
+        const struct mallinfo2 heap = mallinfo2();
+        return heap.fordblks - std::min(heap.keepcost, heap.fordblks);
+    };
+    if (bytes < kHugePage || (bytes <= kHeapBitmapLimit && heapFreeBelowTop() >= bytes))
         return std::unique_ptr<uint8_t[], FreeBits>(static_cast<uint8_t*>(std::calloc(bytes, 1)), FreeBits{0});
     const size_t length = (bytes + kHugePage - 1) / kHugePage * kHugePage;
     void* raw = mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
