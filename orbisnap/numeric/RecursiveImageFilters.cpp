@@ -37,8 +37,10 @@ SingleCoefficients ToSingle(const RecursiveFilterCoefficients& c, int order)
 // Filters `lanes` lines of `length` samples side by side. x holds the lines' samples (sample n of
 // lane l at n * lanes + l) and receives the result; y1 and y2 are work buffers of the same size.
 // Every line is read whole before anything is written back, which is what lets a float pass run
-// in place.
-void FilterLines(float* x, float* y1, float* y2, int length, int lanes, const SingleCoefficients& c)
+// in place. Each step works on the lanes alone, so a wider vector unit does the same arithmetic
+// per lane: the result is the same whichever of the builds below runs.
+[[gnu::always_inline]] inline void FilterLinesOf(
+    float* x, float* y1, float* y2, int length, int lanes, const SingleCoefficients& c)
 {
     if (length <= 0)
         return;
@@ -75,6 +77,32 @@ void FilterLines(float* x, float* y1, float* y2, int length, int lanes, const Si
     else
         for (size_t k = 0; k < count; ++k)
             x[k] = y1[k] + y2[k];
+}
+
+void FilterLinesNarrow(float* x, float* y1, float* y2, int length, int lanes, const SingleCoefficients& c)
+{
+    FilterLinesOf(x, y1, y2, length, lanes, c);
+}
+
+#if defined(__x86_64__)
+// Eight lanes a step instead of four (no fused multiply-add: it would round differently).
+[[gnu::target("avx2")]] void FilterLinesWide(
+    float* x, float* y1, float* y2, int length, int lanes, const SingleCoefficients& c)
+{
+    FilterLinesOf(x, y1, y2, length, lanes, c);
+}
+#endif
+
+void FilterLines(float* x, float* y1, float* y2, int length, int lanes, const SingleCoefficients& c)
+{
+#if defined(__x86_64__)
+    static const bool wide = __builtin_cpu_supports("avx2");
+    if (wide) {
+        FilterLinesWide(x, y1, y2, length, lanes, c);
+        return;
+    }
+#endif
+    FilterLinesNarrow(x, y1, y2, length, lanes, c);
 }
 
 // The work buffers of one piece of a pass: the lines as read (then as filtered) and the two
