@@ -108,6 +108,30 @@ TEST(WorkerPool, ThePoolsHelpersWaitForTheNextPoolInsteadOfEnding)
     EXPECT_GT(ran.Ids().size(), 1u);
 }
 
+TEST(WorkerPool, SleepingHelpersAreWokenForAsManyPiecesAsAJobHas)
+{
+    // Every piece waits until all are under way at once, so a job ends only when every helper
+    // it needs was woken. Between jobs the helpers have spun out and sleep; a job of two pieces
+    // in between wakes one of them, and must leave the others to be woken by the next job.
+    constexpr int kThreads = 4;
+    WorkerPool pool(kThreads);
+    pool.Run(kThreads, [](int) {});
+    for (const int pieces : {kThreads, 2, kThreads, kThreads}) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::atomic<int> begun{0};
+        std::atomic<bool> allTogether{true};
+        pool.Run(pieces, [&](int) {
+            ++begun;
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (begun < pieces && std::chrono::steady_clock::now() < end)
+                std::this_thread::yield();
+            if (begun < pieces)
+                allTogether = false;
+        });
+        EXPECT_TRUE(allTogether) << pieces << " pieces";
+    }
+}
+
 TEST(WorkerPool, AHelpersExceptionReachesTheCallerAndSkipsThePiecesNotBegun)
 {
     struct HelperFailure {};
