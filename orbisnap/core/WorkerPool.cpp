@@ -164,7 +164,7 @@ void WorkerPool::Run(int count, const std::function<void(int)>& work)
     Job job;
     job.work = &work;
     job.count = count;
-    Post(job);
+    Post(job, true);
 
     // Only pieces of its own job: the caller is free again as soon as its job is done.
     std::unique_lock<std::mutex> lock(m_lock);
@@ -198,7 +198,7 @@ void WorkerPool::RunPolling(int count, const std::function<void(int)>& work, con
     Job job;
     job.work = &work;
     job.count = count;
-    Post(job);
+    Post(job, false);
 
     std::unique_lock<std::mutex> lock(m_lock);
     auto polled = std::chrono::steady_clock::now();
@@ -225,7 +225,7 @@ void WorkerPool::RunPolling(int count, const std::function<void(int)>& work, con
         std::rethrow_exception(job.error);
 }
 
-void WorkerPool::Post(Job& job)
+void WorkerPool::Post(Job& job, bool callerWorks)
 {
     std::unique_lock<std::mutex> lock(m_lock);
     const bool gather = !m_helpersGathered;
@@ -236,9 +236,9 @@ void WorkerPool::Post(Job& job)
     m_jobs.push_back(&job);
     ++m_posted;
     // Spinning helpers see the job by themselves; of the sleeping ones only as many are woken as
-    // the job has pieces beside the caller's (waking a thread is a system call, and each one woken
-    // for nothing spins and sleeps again).
-    const int wake = std::min(m_sleeping, job.count - 1);
+    // the job has pieces for them (waking a thread is a system call, and each one woken for
+    // nothing spins and sleeps again).
+    const int wake = std::min(m_sleeping, callerWorks ? job.count - 1 : job.count);
     lock.unlock();
     for (int k = 0; k < wake; ++k)
         m_wake.notify_one();

@@ -76,7 +76,8 @@ private:
     Job* NewestJobWithPieces() const;
     void EndPiece(Job& job, std::exception_ptr error);
     // Hands the job to the pool's helpers (gathered at its first job); without m_lock held.
-    void Post(Job& job);
+    // `callerWorks`: the caller takes pieces of the job too.
+    void Post(Job& job, bool callerWorks);
     // Runs the job's next piece on the calling thread; with m_lock held, let go meanwhile.
     void PerformNextPiece(Job& job, std::unique_lock<std::mutex>& lock);
 

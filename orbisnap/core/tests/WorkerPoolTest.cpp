@@ -6,6 +6,7 @@
 #include <mutex>
 #include <new>
 #include <set>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -129,6 +130,21 @@ TEST(WorkerPool, SleepingHelpersAreWokenForAsManyPiecesAsAJobHas)
                 allTogether = false;
         });
         EXPECT_TRUE(allTogether) << pieces << " pieces";
+    }
+    // A polling caller leaves every piece to the helpers, a single one too.
+    for (const int pieces : {1, kThreads - 1}) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::atomic<int> done{0};
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        EXPECT_NO_THROW(pool.RunPolling(
+            pieces, [&](int) { ++done; },
+            [&] {
+                if (std::chrono::steady_clock::now() > end)
+                    throw std::runtime_error("no helper took the pieces");
+            },
+            std::chrono::milliseconds(1)))
+            << pieces << " pieces";
+        EXPECT_EQ(done, pieces);
     }
 }
 
