@@ -565,7 +565,35 @@ size_t CstStitchingComputationAuto::RegisterPairsAhead(CstAutoStitchDataMap& dat
                     searchedAt = std::min(hypotheses.size(), kHypothesesBeforeSearch);
                 const std::vector<CtvMatrix33> firstOnes(
                     hypotheses.begin(), hypotheses.begin() + static_cast<std::ptrdiff_t>(searchedAt));
-                outcome.registration = FindPairRegistration(fromData, toData, firstOnes, 0, matches, false, kFirstSolve);
+                // A pair that needed a search under another lens mostly needs one again: its search
+                // over every lens goes beside its first hypotheses, and is kept for later when one
+                // of them holds.
+                const CstSearchedLenses anyLens{outcome.to, kWidestSearch, kNarrowestSearch};
+                const auto searchedBefore = fromData.searchedRotations.lower_bound(
+                    CstSearchedLenses{outcome.to, -std::numeric_limits<double>::infinity(), 0.0});
+                if (searchAnyLens && !firstOnes.empty() && searchedBefore != fromData.searchedRotations.end()
+                    && std::get<0>(searchedBefore->first) == outcome.to
+                    && !fromData.searchedRotations.contains(anyLens)) {
+                    std::vector<CtvMatrix33> found;
+                    WorkerPool::RunOnCurrent(2, [&](int piece) {
+                        if (piece == 0) {
+                            outcome.registration =
+                                FindPairRegistration(fromData, toData, firstOnes, 0, matches, false, kFirstSolve);
+                        } else {
+                            for (const CstRotationGuess& guess :
+                                SearchPairRotation(*a, *b, kWidestSearch, kNarrowestSearch))
+                                found.push_back(guess.homography);
+                        }
+                    });
+                    outcome.searchedLenses = anyLens;
+                    if (outcome.registration)
+                        outcome.searchedKept = std::move(found);
+                    else
+                        outcome.searched = std::move(found);
+                } else {
+                    outcome.registration =
+                        FindPairRegistration(fromData, toData, firstOnes, 0, matches, false, kFirstSolve);
+                }
                 if (outcome.registration || !searchAnyLens)
                     return;
             }
@@ -578,7 +606,10 @@ size_t CstStitchingComputationAuto::RegisterPairsAhead(CstAutoStitchDataMap& dat
             // the corners' hypotheses since they are only near; where the images have too little
             // texture for the solves, the grid registration works from them at full size.
             const CstSearchedLenses lenses{outcome.to, widest, narrowest};
-            if (const auto known = fromData.searchedRotations.find(lenses); known != fromData.searchedRotations.end()) {
+            if (outcome.searchedLenses) {
+                // Searched beside the first hypotheses already.
+            } else if (const auto known = fromData.searchedRotations.find(lenses);
+                       known != fromData.searchedRotations.end()) {
                 outcome.searched = known->second;
             } else {
                 for (const CstRotationGuess& guess : SearchPairRotation(*a, *b, widest, narrowest))
