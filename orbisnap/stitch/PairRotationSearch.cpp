@@ -35,10 +35,10 @@ constexpr double kLargestTurn = 100 * kRadiansPerDegree;
 constexpr int kRefined = 6;
 // Turns of one focal length searched as one piece of work on a thread.
 constexpr size_t kTurnsPerPiece = 8;
-// The grid is screened on every other row of samples, which ranks its rotations nearly as every row
-// does at half the cost; the best of it, a part of the grid and at least so many rotations, are
+// The grid is screened on every third row of samples, which ranks its rotations nearly as every row
+// does at a third of the cost; the best of it, a part of the grid and at least so many rotations, are
 // then correlated over every row (so many as one piece of work), and the seeds taken from those.
-constexpr int kScreenRowStep = 2;
+constexpr int kScreenRowStep = 3;
 constexpr size_t kRescoredPart = 8;
 constexpr size_t kLeastRescored = 256;
 constexpr size_t kRescoredPerPiece = 64;
