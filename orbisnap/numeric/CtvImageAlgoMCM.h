@@ -41,9 +41,12 @@ public:
     // acceptTest vetoes a level, or fewer than 7 points score. On a failed level H keeps its last
     // estimate and the caller's matches are left alone; otherwise, with returnMatches, they receive
     // the final matches. Asks Continue between steps without heeding the answer.
+    // A caller that only tells success from failure asks for kPassOrFail: the points are then
+    // scored only until seven have, and the score returned is their mean.
+    enum class FinalScore { kMean, kPassOrFail };
     double SolvePyramid(CtvMatrix33& h, CtvPyramid& pyramidA, CtvPyramid& pyramidB, const CtvPointMap& points,
         CtvPointMap& matches, const CorrelationParams* settings, PointMatchAcceptTest acceptTest, double userValue,
-        int mode, bool returnMatches, int levelCount);
+        int mode, bool returnMatches, int levelCount, FinalScore finalScore = FinalScore::kMean);
 
     // What a registration leaves besides H and the matches: its result, the statistics of its last
     // robust fit and the number of times it asks Continue.
@@ -58,7 +61,8 @@ public:
     // may run side by side on other threads, for a caller that takes their outcomes over in order.
     static SolveOutcome SolvePyramidAlone(CtvMatrix33& h, const CtvPyramid& pyramidA, const CtvPyramid& pyramidB,
         const CtvPointMap& points, CtvPointMap& matches, const CorrelationParams* settings,
-        PointMatchAcceptTest acceptTest, double userValue, int mode, bool returnMatches, int levelCount);
+        PointMatchAcceptTest acceptTest, double userValue, int mode, bool returnMatches, int levelCount,
+        FinalScore finalScore = FinalScore::kMean);
     // Makes a registration's outcome this object's, as if SolvePyramid had found it here: the
     // statistics are set and Continue asked as often. Returns the score.
     double TakeSolveOutcome(const SolveOutcome& outcome);

@@ -125,8 +125,10 @@ bool RegisterPair(CtvImageAlgoMCM& matcher, const CtvMosaic& mosaic, int32_t sho
 
     const CtvPointMap sources = test ? ThinnedSeeds(seeds) : RoundedPoints(seeds);
     CtvPointMap matches;
+    // Outside a test only failure counts, not how well the points scored.
     const double score = matcher.SolvePyramid(h, shotPyramid, otherPyramid, sources, matches, &settings,
-        relaxed ? AcceptRelaxed : AcceptStrict, ratio, mode, false, levels);
+        relaxed ? AcceptRelaxed : AcceptStrict, ratio, mode, false, levels,
+        test ? CtvImageAlgoMCM::FinalScore::kMean : CtvImageAlgoMCM::FinalScore::kPassOrFail);
     matcher.Continue();
     if (test)
         return score > kTestScore;
@@ -135,7 +137,7 @@ bool RegisterPair(CtvImageAlgoMCM& matcher, const CtvMosaic& mosaic, int32_t sho
 
     matches.clear();
     const double refined = matcher.SolvePyramid(h, shotPyramid, otherPyramid, RoundedPoints(points), matches,
-        &kRefinedMatch, AcceptStrict, ratio, 1, true, 1);
+        &kRefinedMatch, AcceptStrict, ratio, 1, true, 1, CtvImageAlgoMCM::FinalScore::kPassOrFail);
     matcher.Continue();
     if (refined == kFailedScore)
         return false;

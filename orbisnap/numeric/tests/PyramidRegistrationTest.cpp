@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "numeric/CtvImageAlgoMCM_Impl.h"
 #include "image/CtvImageT.h"
@@ -186,6 +187,50 @@ TEST_F(SolvePyramid, SixScoredPointsFailAfterRefiningH)
     CtvPointMap scored(points.begin(), points.find(6));
     EXPECT_LT(MeanError(h, s_pair->h, scored), MeanError(start, s_pair->h, scored));
     EXPECT_EQ(matches.size(), 6u);
+}
+
+// A caller that only tells success from failure gets the same fit, matches and verdict with the
+// points scored only until seven have.
+TEST_F(SolvePyramid, PassOrFailScoringKeepsTheFitAndTheVerdict)
+{
+    using Score = CtvImageAlgoMCM::FinalScore;
+    CtvPyramid a(s_pair->a.get(), 2, false);
+    CtvPyramid b(s_pair->b.get(), 2, false);
+    CtvMatrix33 found[2];
+    CtvPointMap matches[2];
+    for (Score score : {Score::kMean, Score::kPassOrFail}) {
+        const int k = score == Score::kMean ? 0 : 1;
+        found[k] = AtLevel(CornersOff(s_pair->h, 800, 600, 6), 1);
+        CtvImageAlgoMCM_Impl matcher;
+        EXPECT_GT(matcher.SolvePyramid(found[k], a, b, AtLevel(*s_points, 1), matches[k], nullptr, nullptr, 0.0, 1,
+                      true, 2, score),
+            0.7);
+    }
+    auto elements = [](const CtvMatrix33& m) {
+        return std::vector<double>{m.m00, m.m01, m.m02, m.m10, m.m11, m.m12, m.m20, m.m21, m.m22};
+    };
+    EXPECT_EQ(elements(found[0]), elements(found[1]));
+    ASSERT_EQ(matches[0].size(), matches[1].size());
+    for (const auto& [id, position] : matches[0]) {
+        ASSERT_TRUE(matches[1].contains(id));
+        EXPECT_EQ(position.x, matches[1].at(id).x);
+        EXPECT_EQ(position.y, matches[1].at(id).y);
+    }
+
+    // Six points that score are too few either way.
+    CtvPyramid fullA(s_pair->a.get(), 1, false);
+    CtvPyramid fullB(s_pair->b.get(), 1, false);
+    CtvPointMap points;
+    const double xs[6] = {200, 600, 400, 250, 550, 400};
+    const double ys[6] = {150, 150, 300, 450, 450, 200};
+    for (int k = 0; k < 6; ++k)
+        points[k] = CtvVect2<double>(xs[k], ys[k]);
+    points[6] = CtvVect2<double>(2, 300);
+    CtvMatrix33 h = CornersOff(s_pair->h, 800, 600, 1.5);
+    CtvImageAlgoMCM_Impl matcher;
+    CtvPointMap none;
+    EXPECT_EQ(matcher.SolvePyramid(h, fullA, fullB, points, none, nullptr, nullptr, 0.0, 0, true, 1, Score::kPassOrFail),
+        kFailed);
 }
 
 // Cameras with a focal length a few tenths of a percent off predict every point within half a
