@@ -123,7 +123,7 @@ CtvImageAlgoMCM::SolveOutcome CtvImageAlgoMCM::SolvePyramidAlone(CtvMatrix33& h,
             return outcome;
         ++outcome.continueCalls;
         const int32_t threshold = OutlierThreshold(levelB.GetWidth(), levelB.GetHeight());
-        if (mode == 1 || mode == 2) {
+        if (mode == 1 || mode == 2 || mode == 3) {
             fit(level, threshold);
             m.clear();
             s.searchRadius = kMinimumSearch;
@@ -133,8 +133,8 @@ CtvImageAlgoMCM::SolveOutcome CtvImageAlgoMCM::SolvePyramidAlone(CtvMatrix33& h,
         }
         ++outcome.continueCalls;
         fit(level, threshold);
-        if (mode == 2) {
-            ScaleUp(h, p, m, std::ldexp(1.0, levelCount - 1));
+        if (mode == 2 || (mode == 3 && level == 1)) {
+            ScaleUp(h, p, m, std::ldexp(1.0, level));
             break;
         }
         if (level > 0)

@@ -35,7 +35,9 @@ public:
     // (whole pixels leave an H that starts within half a pixel of the truth where it started).
     //   mode 0: matches once, then only fits and scales them up;
     //   mode 1: after each level's first fit, matches again and fits again;
-    //   mode 2: as mode 1 on the coarsest level only, then scales the result to level 0.
+    //   mode 2: as mode 1 on the coarsest level only, then scales the result to level 0;
+    //   mode 3: as mode 1 down to level 1 (level 0 with a single level), then scales the result to
+    //           level 0, for a caller that matches at full size itself afterwards.
     // Returns the mean of the non-zero correlation scores of the points under the final H at level
     // 0 (11 x 11 windows), or -2.0 when a level's mean correlation falls below its minimum score,
     // acceptTest vetoes a level, or fewer than 7 points score. On a failed level H keeps its last

@@ -111,11 +111,11 @@ TEST_F(SolvePyramid, ThreeLevelsBringCornersTenPixelsOffToWithinAboutAPixel)
     EXPECT_LT(matcher.rmsResidual, 3.0);
 }
 
-TEST_F(SolvePyramid, ModesZeroAndTwoFollowedByOneLevelConvergeAndOneLevelClassifiesAtOnce)
+TEST_F(SolvePyramid, ModesZeroTwoAndThreeFollowedByOneLevelConvergeAndOneLevelClassifiesAtOnce)
 {
     CtvPyramid a(s_pair->a.get(), 3, false);
     CtvPyramid b(s_pair->b.get(), 3, false);
-    for (int mode : {0, 2}) {
+    for (int mode : {0, 2, 3}) {
         CtvMatrix33 h = AtLevel(CornersOff(s_pair->h, 800, 600, 6), 2);
         CtvImageAlgoMCM_Impl matcher;
         CtvPointMap matches;
@@ -123,8 +123,8 @@ TEST_F(SolvePyramid, ModesZeroAndTwoFollowedByOneLevelConvergeAndOneLevelClassif
             0.7)
             << "mode " << mode;
         EXPECT_TRUE(matches.empty()) << "matches are handed back only when asked";
-        if (mode == 2) {
-            EXPECT_EQ(matcher.inlierCount, 0) << "mode 2 fits only the coarsest level, which does not classify";
+        if (mode != 0) {
+            EXPECT_EQ(matcher.inlierCount, 0) << "mode " << mode << " stops above level 0, which alone classifies";
         }
         EXPECT_LT(MeanError(h, s_pair->h, *s_points), 4.0) << "mode " << mode;
         // One level at full resolution, as the callers follow a coarse-to-fine pass: matched,
