@@ -187,11 +187,17 @@ TEST_F(SolvePyramid, SixScoredPointsFailAfterRefiningH)
     CtvPointMap scored(points.begin(), points.find(6));
     EXPECT_LT(MeanError(h, s_pair->h, scored), MeanError(start, s_pair->h, scored));
     EXPECT_EQ(matches.size(), 6u);
+    // Also when only the verdict is asked for.
+    h = start;
+    matches.clear();
+    EXPECT_EQ(matcher.SolvePyramid(h, a, b, points, matches, nullptr, nullptr, 0.0, 0, true, 1,
+                  CtvImageAlgoMCM::FinalScore::kPassOrFail),
+        kFailed);
 }
 
-// A caller that only tells success from failure gets the same fit, matches and verdict with the
-// points scored only until seven have.
-TEST_F(SolvePyramid, PassOrFailScoringKeepsTheFitAndTheVerdict)
+// A caller that only tells success from failure gets the same fit and matches with the points
+// scored only until seven have.
+TEST_F(SolvePyramid, PassOrFailScoringKeepsTheFitAndTheMatches)
 {
     using Score = CtvImageAlgoMCM::FinalScore;
     CtvPyramid a(s_pair->a.get(), 2, false);
@@ -216,21 +222,6 @@ TEST_F(SolvePyramid, PassOrFailScoringKeepsTheFitAndTheVerdict)
         EXPECT_EQ(position.x, matches[1].at(id).x);
         EXPECT_EQ(position.y, matches[1].at(id).y);
     }
-
-    // Six points that score are too few either way.
-    CtvPyramid fullA(s_pair->a.get(), 1, false);
-    CtvPyramid fullB(s_pair->b.get(), 1, false);
-    CtvPointMap points;
-    const double xs[6] = {200, 600, 400, 250, 550, 400};
-    const double ys[6] = {150, 150, 300, 450, 450, 200};
-    for (int k = 0; k < 6; ++k)
-        points[k] = CtvVect2<double>(xs[k], ys[k]);
-    points[6] = CtvVect2<double>(2, 300);
-    CtvMatrix33 h = CornersOff(s_pair->h, 800, 600, 1.5);
-    CtvImageAlgoMCM_Impl matcher;
-    CtvPointMap none;
-    EXPECT_EQ(matcher.SolvePyramid(h, fullA, fullB, points, none, nullptr, nullptr, 0.0, 0, true, 1, Score::kPassOrFail),
-        kFailed);
 }
 
 // Cameras with a focal length a few tenths of a percent off predict every point within half a
