@@ -127,9 +127,9 @@ bool RegisterPair(CtvImageAlgoMCM& matcher, const CtvMosaic& mosaic, int32_t sho
 
     const CtvPointMap sources = test ? ThinnedSeeds(seeds) : RoundedPoints(seeds);
     CtvPointMap matches;
-    // Outside a test pass 2 matches and fits at full size from what pass 1 found, so pass 1 stops
-    // one level above it (it used to match and fit full size as well, only for pass 2 to start
-    // over), and only failure counts, not how well the points scored.
+    // Outside a test pass 2 matches and fits at full size from the homography pass 1 finds, so
+    // pass 1 stops one level above full size, and only its failure counts, not how well the
+    // points scored.
     const double score = matcher.SolvePyramid(h, shotPyramid, otherPyramid, sources, matches, &settings,
         relaxed ? AcceptRelaxed : AcceptStrict, ratio, test ? mode : kAboveFullSize, false, levels,
         test ? CtvImageAlgoMCM::FinalScore::kMean : CtvImageAlgoMCM::FinalScore::kPassOrFail);
