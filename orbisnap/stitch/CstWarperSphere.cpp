@@ -232,14 +232,16 @@ void BlendPlainColourCell(const CtvVect2<double> positions[4], const CstShotSour
     const ExposureTables* exposure = shot.exposure && !shot.exposure->Empty() ? shot.exposure : nullptr;
     const bool mapCorrects = !shot.exposure && shot.equalization;
     const int32_t x0 = cx - region.x0;
+    // A row's pixels on the shot, sampled, then corrected all at once, then added.
+    CtvColor colours[kWarpCellSize];
+    int32_t sampleX[kWarpCellSize], sampleY[kWarpCellSize], columnOf[kWarpCellSize];
+    float weightOf[kWarpCellSize];
     for (int32_t j = 0; j < rows; ++j) {
         const double t = kCellFractions.values[j];
         const int32_t y = cy + j - region.y0;
         unsigned char* states = &sums.states->Row(y)[x0].value;
         float* weights = &sums.weights->Row(y)[x0].value;
-        float* red = &sums.channels[0]->Row(y)[x0].value;
-        float* green = &sums.channels[1]->Row(y)[x0].value;
-        float* blue = &sums.channels[2]->Row(y)[x0].value;
+        int n = 0;
         for (int32_t k = 0; k < columns; ++k) {
             const double s = kCellFractions.values[k];
             const double a = (1 - s) * (1 - t), b = s * (1 - t), c = s * t, d = (1 - s) * t;
@@ -247,26 +249,39 @@ void BlendPlainColourCell(const CtvVect2<double> positions[4], const CstShotSour
             const double sy = p0.y * a + p1.y * b + p2.y * c + p3.y * d;
             if (!(0 <= sx && sx <= lastX && 0 <= sy && sy <= lastY))
                 continue;
-            // Without a mask a pixel's weight is its distance to the shot's border.
-            const float weight = static_cast<float>(std::min({sx, width - sx, sy, height - sy}));
             // Ordinary shots leave what a foreground shot put there and replace background ones.
             unsigned char& state = states[k];
             if (state == CstWarpSums::kForeground)
                 continue;
             if (state != CstWarpSums::kOrdinary) {
                 weights[k] = 0;
-                red[k] = green[k] = blue[k] = 0;
+                for (int channel = 0; channel < 3; ++channel)
+                    sums.channels[channel]->Row(y)[x0 + k].value = 0;
             }
+            // Without a mask a pixel's weight is its distance to the shot's border.
+            const float weight = static_cast<float>(std::min({sx, width - sx, sy, height - sy}));
             weights[k] += weight;
             state = CstWarpSums::kOrdinary;
-            CtvColor p = InterpolatedColor(image, sx, sy);
-            if (exposure)
-                exposure->Apply(p, shot.scale, TruncToInt(sx), TruncToInt(sy));
-            else if (mapCorrects)
-                ApplyExposureCorrection(shot.equalization, p, shot.scale, TruncToInt(sx), TruncToInt(sy));
-            red[k] += p.r * weight;
-            green[k] += p.g * weight;
-            blue[k] += p.b * weight;
+            colours[n] = InterpolatedColor(image, sx, sy);
+            sampleX[n] = TruncToInt(sx);
+            sampleY[n] = TruncToInt(sy);
+            columnOf[n] = k;
+            weightOf[n] = weight;
+            ++n;
+        }
+        if (exposure)
+            exposure->ApplyEach(colours, sampleX, sampleY, n, shot.scale);
+        else if (mapCorrects)
+            for (int i = 0; i < n; ++i)
+                ApplyExposureCorrection(shot.equalization, colours[i], shot.scale, sampleX[i], sampleY[i]);
+        float* red = &sums.channels[0]->Row(y)[x0].value;
+        float* green = &sums.channels[1]->Row(y)[x0].value;
+        float* blue = &sums.channels[2]->Row(y)[x0].value;
+        for (int i = 0; i < n; ++i) {
+            const int32_t k = columnOf[i];
+            red[k] += colours[i].r * weightOf[i];
+            green[k] += colours[i].g * weightOf[i];
+            blue[k] += colours[i].b * weightOf[i];
         }
     }
 }

@@ -325,6 +325,16 @@ void ExposureTables::Apply(CtvColor& pixel, double strength, int x, int y) const
     Correct(forEach, pixel, strength, x, y);
 }
 
+void ExposureTables::ApplyEach(CtvColor* pixels, const int32_t* x, const int32_t* y, int count, double strength) const
+{
+    auto forEach = [this](auto&& use) {
+        for (const Table& table : m_tables)
+            use(table);
+    };
+    for (int i = 0; i < count; ++i)
+        Correct(forEach, pixels[i], strength, x[i], y[i]);
+}
+
 void ExposureTables::Apply16(CtvColor16& pixel, double strength, int x, int y) const
 {
     Correct16([&](CtvColor& p) { Apply(p, strength, x, y); }, pixel);
