@@ -174,6 +174,20 @@ struct FourLanes {
     }
 };
 
+// The first samples of an unsharp row, four at a time: gain·original + loss·blurred in double
+// precision, clamped and truncated as ToSample does; says how many it wrote.
+template <class S>
+[[gnu::target("avx2")]] int UnsharpWide(S* out, const S* original, const S* blurred, int samples, double gain,
+    double loss)
+{
+    const __m256d vg = _mm256_set1_pd(gain), vl = _mm256_set1_pd(loss);
+    const int vectorSamples = samples - samples % 4;
+    for (int j = 0; j < vectorSamples; j += 4)
+        StoreFour(out + j,
+            _mm256_add_pd(_mm256_mul_pd(vg, LoadFour(original + j)), _mm256_mul_pd(vl, LoadFour(blurred + j))));
+    return vectorSamples;
+}
+
 // FilterLanes on processors with 256-bit vectors.
 template <class T>
 [[gnu::target("avx2")]] void FilterLanesWide(const typename PixelTraits<T>::Sample* source,
@@ -353,7 +367,13 @@ void CtvImageFilterer<T>::SharpenBand(const CtvImageT<T>& image, CtvImageT<T>& b
         const S* __restrict original = SampleRow(image, s + i);
         const S* __restrict blurred = SampleRow(*smooth, m + i) + m * channels;
         S* __restrict out = SampleRow(band, m + i) + m * channels;
-        for (int j = 0; j < samples; ++j)
+        int j = 0;
+#if defined(__x86_64__)
+        static const bool wide = __builtin_cpu_supports("avx2");
+        if (wide)
+            j = UnsharpWide(out, original, blurred, samples, gain, loss);
+#endif
+        for (; j < samples; ++j)
             out[j] = ToSample<T>(gain * original[j] + loss * blurred[j]);
     }
 }
