@@ -277,18 +277,25 @@ CtvImageT<T>* CtvImageFilterer<T>::Smooth(const CtvImageT<T>& image, float alpha
             black = AllZero(SampleRow(image, r0 + i), rowSamples);
         if (black)
             continue;
+        // A pixel at a time, its samples as one piece: the block's pixels of a column lie side by
+        // side in the lanes.
+        constexpr size_t kPixelBytes = sizeof(S) * channels;
+        const S* in[kRowBlock];
+        S* out[kRowBlock];
         for (int i = 0; i < rows; ++i) {
-            const S* in = SampleRow(image, r0 + i);
-            for (int x = 0; x < width; ++x)
-                for (int k = 0; k < channels; ++k)
-                    gathered[static_cast<size_t>(x) * lanes + i * channels + k] = in[x * channels + k];
+            in[i] = SampleRow(image, r0 + i);
+            out[i] = SampleRow(*smoothed, r0 + i);
+        }
+        for (int x = 0; x < width; ++x) {
+            S* lane = gathered.data() + static_cast<size_t>(x) * lanes;
+            for (int i = 0; i < rows; ++i)
+                std::memcpy(lane + i * channels, in[i] + static_cast<size_t>(x) * channels, kPixelBytes);
         }
         FilterLine(gathered.data(), filtered.data(), lanes, width, lanes, causal.get(), anticausal.get(), c);
-        for (int i = 0; i < rows; ++i) {
-            S* out = SampleRow(*smoothed, r0 + i);
-            for (int x = 0; x < width; ++x)
-                for (int k = 0; k < channels; ++k)
-                    out[x * channels + k] = filtered[static_cast<size_t>(x) * lanes + i * channels + k];
+        for (int x = 0; x < width; ++x) {
+            const S* lane = filtered.data() + static_cast<size_t>(x) * lanes;
+            for (int i = 0; i < rows; ++i)
+                std::memcpy(out[i] + static_cast<size_t>(x) * channels, lane + i * channels, kPixelBytes);
         }
     }
     if (height > 0) {
