@@ -174,6 +174,20 @@ struct FourLanes {
     }
 };
 
+// The first samples of an unsharp row, four at a time: gain·original + loss·blurred in double
+// precision, clamped and truncated as ToSample does; says how many it wrote.
+template <class S>
+[[gnu::target("avx2")]] int UnsharpWide(S* out, const S* original, const S* blurred, int samples, double gain,
+    double loss)
+{
+    const __m256d vg = _mm256_set1_pd(gain), vl = _mm256_set1_pd(loss);
+    const int vectorSamples = samples - samples % 4;
+    for (int j = 0; j < vectorSamples; j += 4)
+        StoreFour(out + j,
+            _mm256_add_pd(_mm256_mul_pd(vg, LoadFour(original + j)), _mm256_mul_pd(vl, LoadFour(blurred + j))));
+    return vectorSamples;
+}
+
 // FilterLanes on processors with 256-bit vectors.
 template <class T>
 [[gnu::target("avx2")]] void FilterLanesWide(const typename PixelTraits<T>::Sample* source,
@@ -263,18 +277,25 @@ CtvImageT<T>* CtvImageFilterer<T>::Smooth(const CtvImageT<T>& image, float alpha
             black = AllZero(SampleRow(image, r0 + i), rowSamples);
         if (black)
             continue;
+        // A pixel at a time, its samples as one piece: the block's pixels of a column lie side by
+        // side in the lanes.
+        constexpr size_t kPixelBytes = sizeof(S) * channels;
+        const S* in[kRowBlock];
+        S* out[kRowBlock];
         for (int i = 0; i < rows; ++i) {
-            const S* in = SampleRow(image, r0 + i);
-            for (int x = 0; x < width; ++x)
-                for (int k = 0; k < channels; ++k)
-                    gathered[static_cast<size_t>(x) * lanes + i * channels + k] = in[x * channels + k];
+            in[i] = SampleRow(image, r0 + i);
+            out[i] = SampleRow(*smoothed, r0 + i);
+        }
+        for (int x = 0; x < width; ++x) {
+            S* lane = gathered.data() + static_cast<size_t>(x) * lanes;
+            for (int i = 0; i < rows; ++i)
+                std::memcpy(lane + i * channels, in[i] + static_cast<size_t>(x) * channels, kPixelBytes);
         }
         FilterLine(gathered.data(), filtered.data(), lanes, width, lanes, causal.get(), anticausal.get(), c);
-        for (int i = 0; i < rows; ++i) {
-            S* out = SampleRow(*smoothed, r0 + i);
-            for (int x = 0; x < width; ++x)
-                for (int k = 0; k < channels; ++k)
-                    out[x * channels + k] = filtered[static_cast<size_t>(x) * lanes + i * channels + k];
+        for (int x = 0; x < width; ++x) {
+            const S* lane = filtered.data() + static_cast<size_t>(x) * lanes;
+            for (int i = 0; i < rows; ++i)
+                std::memcpy(out[i] + static_cast<size_t>(x) * channels, lane + i * channels, kPixelBytes);
         }
     }
     if (height > 0) {
@@ -353,7 +374,13 @@ void CtvImageFilterer<T>::SharpenBand(const CtvImageT<T>& image, CtvImageT<T>& b
         const S* __restrict original = SampleRow(image, s + i);
         const S* __restrict blurred = SampleRow(*smooth, m + i) + m * channels;
         S* __restrict out = SampleRow(band, m + i) + m * channels;
-        for (int j = 0; j < samples; ++j)
+        int j = 0;
+#if defined(__x86_64__)
+        static const bool wide = __builtin_cpu_supports("avx2");
+        if (wide)
+            j = UnsharpWide(out, original, blurred, samples, gain, loss);
+#endif
+        for (; j < samples; ++j)
             out[j] = ToSample<T>(gain * original[j] + loss * blurred[j]);
     }
 }

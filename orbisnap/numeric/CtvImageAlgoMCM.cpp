@@ -58,10 +58,11 @@ CorrelationParams CtvImageAlgoMCM::CoarsestLevelSettings(const CorrelationParams
 
 double CtvImageAlgoMCM::SolvePyramid(CtvMatrix33& h, CtvPyramid& pyramidA, CtvPyramid& pyramidB,
     const CtvPointMap& points, CtvPointMap& matches, const CorrelationParams* settings,
-    PointMatchAcceptTest acceptTest, double userValue, int mode, bool returnMatches, int levelCount)
+    PointMatchAcceptTest acceptTest, double userValue, int mode, bool returnMatches, int levelCount,
+    FinalScore finalScore)
 {
     return TakeSolveOutcome(SolvePyramidAlone(h, pyramidA, pyramidB, points, matches, settings, acceptTest, userValue,
-        mode, returnMatches, levelCount));
+        mode, returnMatches, levelCount, finalScore));
 }
 
 double CtvImageAlgoMCM::TakeSolveOutcome(const SolveOutcome& outcome)
@@ -76,7 +77,8 @@ double CtvImageAlgoMCM::TakeSolveOutcome(const SolveOutcome& outcome)
 
 CtvImageAlgoMCM::SolveOutcome CtvImageAlgoMCM::SolvePyramidAlone(CtvMatrix33& h, const CtvPyramid& pyramidA,
     const CtvPyramid& pyramidB, const CtvPointMap& points, CtvPointMap& matches, const CorrelationParams* settings,
-    PointMatchAcceptTest acceptTest, double userValue, int mode, bool returnMatches, int levelCount)
+    PointMatchAcceptTest acceptTest, double userValue, int mode, bool returnMatches, int levelCount,
+    FinalScore finalScore)
 {
     SolveOutcome outcome;
     if (levelCount < 1)
@@ -121,7 +123,7 @@ CtvImageAlgoMCM::SolveOutcome CtvImageAlgoMCM::SolvePyramidAlone(CtvMatrix33& h,
             return outcome;
         ++outcome.continueCalls;
         const int32_t threshold = OutlierThreshold(levelB.GetWidth(), levelB.GetHeight());
-        if (mode == 1 || mode == 2) {
+        if (mode == 1 || mode == 2 || mode == 3) {
             fit(level, threshold);
             m.clear();
             s.searchRadius = kMinimumSearch;
@@ -131,8 +133,8 @@ CtvImageAlgoMCM::SolveOutcome CtvImageAlgoMCM::SolvePyramidAlone(CtvMatrix33& h,
         }
         ++outcome.continueCalls;
         fit(level, threshold);
-        if (mode == 2) {
-            ScaleUp(h, p, m, std::ldexp(1.0, levelCount - 1));
+        if (mode == 2 || (mode == 3 && level == 1)) {
+            ScaleUp(h, p, m, std::ldexp(1.0, level));
             break;
         }
         if (level > 0)
@@ -148,12 +150,20 @@ CtvImageAlgoMCM::SolveOutcome CtvImageAlgoMCM::SolvePyramidAlone(CtvMatrix33& h,
     for (const auto& entry : p)
         positions.push_back(&entry.second);
     std::vector<double> scores(positions.size(), 0.0);
-    const int pieces = static_cast<int>((positions.size() + kScoredPointsPerPiece - 1) / kScoredPointsPerPiece);
-    WorkerPool::RunOnCurrent(pieces, [&](int piece) {
-        const size_t end = std::min(positions.size(), (static_cast<size_t>(piece) + 1) * kScoredPointsPerPiece);
-        for (size_t i = static_cast<size_t>(piece) * kScoredPointsPerPiece; i < end; ++i)
+    if (finalScore == FinalScore::kPassOrFail) {
+        // In point order on this thread, until enough have scored: a piece of work or two.
+        for (size_t i = 0, scored = 0; i < positions.size() && scored < size_t(kMinimumScoredPoints); ++i) {
             scores[i] = ScoreCorrespondence(h, fullA, fullB, *positions[i], kScoreRadius);
-    });
+            scored += scores[i] != 0.0;
+        }
+    } else {
+        const int pieces = static_cast<int>((positions.size() + kScoredPointsPerPiece - 1) / kScoredPointsPerPiece);
+        WorkerPool::RunOnCurrent(pieces, [&](int piece) {
+            const size_t end = std::min(positions.size(), (static_cast<size_t>(piece) + 1) * kScoredPointsPerPiece);
+            for (size_t i = static_cast<size_t>(piece) * kScoredPointsPerPiece; i < end; ++i)
+                scores[i] = ScoreCorrespondence(h, fullA, fullB, *positions[i], kScoreRadius);
+        });
+    }
     double sum = 0.0;
     int counted = 0;
     for (const double v : scores) {

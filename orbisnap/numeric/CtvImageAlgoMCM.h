@@ -35,15 +35,20 @@ public:
     // (whole pixels leave an H that starts within half a pixel of the truth where it started).
     //   mode 0: matches once, then only fits and scales them up;
     //   mode 1: after each level's first fit, matches again and fits again;
-    //   mode 2: as mode 1 on the coarsest level only, then scales the result to level 0.
+    //   mode 2: as mode 1 on the coarsest level only, then scales the result to level 0;
+    //   mode 3: as mode 1 down to level 1 (level 0 with a single level), then scales the result to
+    //           level 0, for a caller that matches at full size itself afterwards.
     // Returns the mean of the non-zero correlation scores of the points under the final H at level
     // 0 (11 x 11 windows), or -2.0 when a level's mean correlation falls below its minimum score,
     // acceptTest vetoes a level, or fewer than 7 points score. On a failed level H keeps its last
     // estimate and the caller's matches are left alone; otherwise, with returnMatches, they receive
     // the final matches. Asks Continue between steps without heeding the answer.
+    // A caller that only tells success from failure asks for kPassOrFail: the points are then
+    // scored only until seven have, and the score returned is their mean.
+    enum class FinalScore { kMean, kPassOrFail };
     double SolvePyramid(CtvMatrix33& h, CtvPyramid& pyramidA, CtvPyramid& pyramidB, const CtvPointMap& points,
         CtvPointMap& matches, const CorrelationParams* settings, PointMatchAcceptTest acceptTest, double userValue,
-        int mode, bool returnMatches, int levelCount);
+        int mode, bool returnMatches, int levelCount, FinalScore finalScore = FinalScore::kMean);
 
     // What a registration leaves besides H and the matches: its result, the statistics of its last
     // robust fit and the number of times it asks Continue.
@@ -58,7 +63,8 @@ public:
     // may run side by side on other threads, for a caller that takes their outcomes over in order.
     static SolveOutcome SolvePyramidAlone(CtvMatrix33& h, const CtvPyramid& pyramidA, const CtvPyramid& pyramidB,
         const CtvPointMap& points, CtvPointMap& matches, const CorrelationParams* settings,
-        PointMatchAcceptTest acceptTest, double userValue, int mode, bool returnMatches, int levelCount);
+        PointMatchAcceptTest acceptTest, double userValue, int mode, bool returnMatches, int levelCount,
+        FinalScore finalScore = FinalScore::kMean);
     // Makes a registration's outcome this object's, as if SolvePyramid had found it here: the
     // statistics are set and Continue asked as often. Returns the score.
     double TakeSolveOutcome(const SolveOutcome& outcome);

@@ -181,9 +181,10 @@ public:
     std::vector<CstShotPair> PairsToRegisterAhead(const CstAutoStitchDataMap& data,
         const CstPairProbabilityTable& table, bool closeLoop) const;
     // Registers the pairs not registered yet side by side and keeps what each finds for its
-    // stitch; a pair that no hypothesis registers is marked so, after a search of its rotation over
-    // every lens when `searchAnyLens`. With `knownFocal` (pixels), they are tried from a search of
-    // their rotation under that focal length.
+    // stitch; a pair that no hypothesis registers is marked so. When `searchAnyLens`, the rotations
+    // of a search over every lens are solved after a pair's first few hypotheses fail, before the
+    // rest of them. With `knownFocal` (pixels), they are tried from a search of their rotation under
+    // that focal length.
     // Returns how many pairs it registered.
     size_t RegisterPairsAhead(CstAutoStitchDataMap& data, const std::vector<CstShotPair>& pairs, double knownFocal,
         bool searchAnyLens);

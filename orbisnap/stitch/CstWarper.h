@@ -103,7 +103,9 @@ public:
         const CstRenderingData& settings, int32_t shot);
     // Adds the shot's pixel at (x, y) (shot pixels), with the given weight, to output pixel
     // (outX, outY) of the sums (relative to their origin, see CstWarpSums), layering foreground and
-    // background shots over ordinary ones and correcting the exposure of ordinary ones.
+    // background shots over ordinary ones and correcting the exposure of ordinary ones. The
+    // sphere's cells add an ordinary 8-bit RGB shot without a mask by the same steps inline,
+    // without calling it.
     virtual void AccumulatePixel(double x, double y, int32_t outX, int32_t outY, const CstShotSource& shot,
         CstWarpSums& sums, float weight);
 

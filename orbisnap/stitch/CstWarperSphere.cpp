@@ -7,6 +7,10 @@
 
 #include "CstRenderingData.h"
 #include "numeric/CtvDisto1Camera.h"
+#include "ExposureCorrection.h"
+#include "image/ColorInterpolation.h"
+#include "image/CtvImageT.h"
+#include "numeric/TruncToInt.h"
 
 CstWarperSphere::~CstWarperSphere() = default;
 
@@ -207,16 +211,100 @@ struct CellFractions {
 };
 constexpr CellFractions kCellFractions;
 
+// Whether a shot blends as a plain photograph: 8-bit RGB, ordinary (neither foreground nor
+// background), without a mask, into 8-bit RGB sums. Such a shot's cells are blended inline (below).
+bool IsPlainColour(const CstShotSource& shot, const CstWarpSums& sums)
+{
+    return shot.image && shot.imageType == CtvImage::kRGB8 && shot.imageBits == 8 && shot.overlayMode != 2 &&
+        shot.overlayMode != 3 && !shot.mask && sums.channelCount == 3 && sums.bitsPerChannel == 8;
+}
+
+// A plain photograph's cell, row by row: the steps of BlendCellPixel, Blend and AccumulatePixel for
+// such a shot, in the same operations and order, so each pixel's sums come out to the same bits.
+// A cell reaches each of its pixels once, so the order of its pixels changes nothing.
+void BlendPlainColourCell(const CtvVect2<double> positions[4], const CstShotSource& shot, CstWarpSums& sums,
+    int32_t cx, int32_t cy, int32_t columns, int32_t rows, const CstRegion& region)
+{
+    const auto& image = static_cast<const CtvImageT<CtvColor>&>(*shot.image);
+    const double lastX = image.GetWidth() - 1, lastY = image.GetHeight() - 1;
+    const double width = shot.width, height = shot.height;
+    const CtvVect2<double>&p0 = positions[0], &p1 = positions[1], &p2 = positions[2], &p3 = positions[3];
+    const ExposureTables* exposure = shot.exposure && !shot.exposure->Empty() ? shot.exposure : nullptr;
+    const bool mapCorrects = !shot.exposure && shot.equalization;
+    const int32_t x0 = cx - region.x0;
+    // A row's pixels on the shot, sampled, then corrected all at once, then added.
+    CtvColor colours[kWarpCellSize];
+    int32_t sampleX[kWarpCellSize], sampleY[kWarpCellSize], columnOf[kWarpCellSize];
+    float weightOf[kWarpCellSize];
+    for (int32_t j = 0; j < rows; ++j) {
+        const double t = kCellFractions.values[j];
+        const int32_t y = cy + j - region.y0;
+        unsigned char* states = &sums.states->Row(y)[x0].value;
+        float* weights = &sums.weights->Row(y)[x0].value;
+        int n = 0;
+        for (int32_t k = 0; k < columns; ++k) {
+            const double s = kCellFractions.values[k];
+            const double a = (1 - s) * (1 - t), b = s * (1 - t), c = s * t, d = (1 - s) * t;
+            const double sx = p0.x * a + p1.x * b + p2.x * c + p3.x * d;
+            const double sy = p0.y * a + p1.y * b + p2.y * c + p3.y * d;
+            if (!(0 <= sx && sx <= lastX && 0 <= sy && sy <= lastY))
+                continue;
+            // Ordinary shots leave what a foreground shot put there and replace background ones.
+            unsigned char& state = states[k];
+            if (state == CstWarpSums::kForeground)
+                continue;
+            if (state != CstWarpSums::kOrdinary) {
+                weights[k] = 0;
+                for (int channel = 0; channel < 3; ++channel)
+                    sums.channels[channel]->Row(y)[x0 + k].value = 0;
+            }
+            // Without a mask a pixel's weight is its distance to the shot's border.
+            const float weight = static_cast<float>(std::min({sx, width - sx, sy, height - sy}));
+            weights[k] += weight;
+            state = CstWarpSums::kOrdinary;
+            colours[n] = InterpolatedColor(image, sx, sy);
+            sampleX[n] = TruncToInt(sx);
+            sampleY[n] = TruncToInt(sy);
+            columnOf[n] = k;
+            weightOf[n] = weight;
+            ++n;
+        }
+        if (exposure)
+            exposure->ApplyEach(colours, sampleX, sampleY, n, shot.scale);
+        else if (mapCorrects)
+            for (int i = 0; i < n; ++i)
+                ApplyExposureCorrection(shot.equalization, colours[i], shot.scale, sampleX[i], sampleY[i]);
+        float* red = &sums.channels[0]->Row(y)[x0].value;
+        float* green = &sums.channels[1]->Row(y)[x0].value;
+        float* blue = &sums.channels[2]->Row(y)[x0].value;
+        for (int i = 0; i < n; ++i) {
+            const int32_t k = columnOf[i];
+            red[k] += colours[i].r * weightOf[i];
+            green[k] += colours[i].g * weightOf[i];
+            blue[k] += colours[i].b * weightOf[i];
+        }
+    }
+}
+
 }  // namespace
 
 bool CstWarperSphere::WarpCell(const CtvVect2<double>[4], const CtvVect2<double> positions[4],
     const CstShotSource& shot, CstWarpSums& sums, int32_t cx, int32_t cy, const CstRegion& region,
     CstWarpProgress& progress)
 {
+    const int32_t columns = std::min(kWarpCellSize, region.x1 - cx), rows = std::min(kWarpCellSize, region.y1 - cy);
+    if (IsPlainColour(shot, sums)) {
+        if (columns > 0 && rows > 0) {
+            BlendPlainColourCell(positions, shot, sums, cx, cy, columns, rows, region);
+            progress.advance += int64_t(columns) * rows;
+        }
+        progress.continues += std::max(columns, 0);
+        return true;
+    }
     const CtvVect2<double>&p0 = positions[0], &p1 = positions[1], &p2 = positions[2], &p3 = positions[3];
-    for (int32_t k = 0; k < kWarpCellSize && cx + k < region.x1; ++k) {
+    for (int32_t k = 0; k < columns; ++k) {
         const double s = kCellFractions.values[k];
-        for (int32_t j = 0; j < kWarpCellSize && cy + j < region.y1; ++j) {
+        for (int32_t j = 0; j < rows; ++j) {
             const double t = kCellFractions.values[j];
             const CtvVect2<double> p =
                 p0 * ((1 - s) * (1 - t)) + p1 * (s * (1 - t)) + p2 * (s * t) + p3 * ((1 - s) * t);

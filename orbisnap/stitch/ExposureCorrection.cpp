@@ -12,6 +12,10 @@
 #include "numeric/CtvMatrix33.h"
 #include "numeric/TruncToInt.h"
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace {
 
 constexpr int kLevels = 256;
@@ -323,6 +327,99 @@ void ExposureTables::Apply(CtvColor& pixel, double strength, int x, int y) const
             use(table);
     };
     Correct(forEach, pixel, strength, x, y);
+}
+
+namespace {
+
+#if defined(__x86_64__)
+// Correct for the first pixels, four at a time in 256-bit registers: each lane computes in double
+// precision what Correct computes for its pixel, in the same order (no fused multiply-add), so
+// each pixel comes out the same. Says how many pixels it corrected.
+[[gnu::target("avx2")]] int CorrectFour(const std::vector<ExposureTables::Table>& tables, CtvColor* pixels,
+    const int32_t* x, const int32_t* y, int count, double strength)
+{
+    const int vectorCount = count - count % 4;
+    const __m256d zero = _mm256_setzero_pd();
+    const __m256d vStrength = _mm256_set1_pd(strength), keep = _mm256_set1_pd(1 - strength);
+    for (int i = 0; i < vectorCount; i += 4) {
+        alignas(16) int32_t channels[3][4];
+        for (int l = 0; l < 4; ++l) {
+            channels[0][l] = pixels[i + l].r;
+            channels[1][l] = pixels[i + l].g;
+            channels[2][l] = pixels[i + l].b;
+        }
+        __m256d colour[3];
+        for (int c = 0; c < 3; ++c)
+            colour[c] = _mm256_cvtepi32_pd(_mm_load_si128(reinterpret_cast<const __m128i*>(channels[c])));
+        const __m256d luminance =
+            _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(_mm256_set1_pd(0.587), colour[1]),
+                              _mm256_mul_pd(_mm256_set1_pd(0.299), colour[0])),
+                _mm256_mul_pd(_mm256_set1_pd(0.114), colour[2]));
+        const __m128i level = _mm256_cvttpd_epi32(luminance);  // 0 to 255
+        const __m256d px = _mm256_cvtepi32_pd(_mm_loadu_si128(reinterpret_cast<const __m128i*>(x + i)));
+        const __m256d py = _mm256_cvtepi32_pd(_mm_loadu_si128(reinterpret_cast<const __m128i*>(y + i)));
+        __m256d weightSum = zero, sum[3] = {zero, zero, zero};
+        for (const ExposureTables::Table& table : tables) {
+            const __m256d t = _mm256_div_pd(
+                _mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(px, _mm256_set1_pd(table.startX)),
+                                  _mm256_set1_pd(table.directionX)),
+                    _mm256_mul_pd(_mm256_sub_pd(py, _mm256_set1_pd(table.startY)), _mm256_set1_pd(table.directionY))),
+                _mm256_set1_pd(table.segmentLength));
+            weightSum = _mm256_add_pd(weightSum, t);
+            const __m128i last = _mm_set1_epi32(table.last);
+            const __m128i index = _mm_min_epi32(_mm_max_epi32(level, _mm_setzero_si128()), last);
+            const __m128i next = _mm_min_epi32(_mm_add_epi32(index, _mm_set1_epi32(1)), last);
+            const __m256d low = _mm256_cvtepi32_pd(_mm_i32gather_epi32(table.values, index, 4));
+            const __m256d high = _mm256_cvtepi32_pd(_mm_i32gather_epi32(table.values, next, 4));
+            const __m256d offset = _mm256_sub_pd(
+                _mm256_add_pd(low, _mm256_mul_pd(_mm256_sub_pd(high, low),
+                                       _mm256_sub_pd(luminance, _mm256_cvtepi32_pd(index)))),
+                luminance);
+            for (int c = 0; c < 3; ++c)
+                sum[c] = _mm256_add_pd(sum[c], _mm256_mul_pd(t, _mm256_add_pd(colour[c], offset)));
+        }
+        // Lanes without a positive weight keep their pixel; RoundToByte of the others: 0 below 0
+        // (and for NaN), 255 above 255, else rounded half up.
+        const int corrected = _mm256_movemask_pd(_mm256_cmp_pd(weightSum, zero, _CMP_GT_OQ));
+        if (corrected == 0)
+            continue;
+        const __m256d inverse = _mm256_div_pd(_mm256_set1_pd(1.0), weightSum);
+        alignas(16) int32_t rounded[3][4];
+        for (int c = 0; c < 3; ++c) {
+            const __m256d v = _mm256_add_pd(
+                _mm256_mul_pd(_mm256_mul_pd(sum[c], vStrength), inverse), _mm256_mul_pd(keep, colour[c]));
+            const __m256d clamped = _mm256_add_pd(_mm256_min_pd(v, _mm256_set1_pd(255.0)), _mm256_set1_pd(0.5));
+            const __m256d taken = _mm256_and_pd(clamped, _mm256_cmp_pd(v, zero, _CMP_GE_OQ));
+            _mm_store_si128(reinterpret_cast<__m128i*>(rounded[c]), _mm256_cvttpd_epi32(taken));
+        }
+        for (int l = 0; l < 4; ++l) {
+            if (!(corrected & (1 << l)))
+                continue;
+            pixels[i + l].r = static_cast<unsigned char>(rounded[0][l]);
+            pixels[i + l].g = static_cast<unsigned char>(rounded[1][l]);
+            pixels[i + l].b = static_cast<unsigned char>(rounded[2][l]);
+        }
+    }
+    return vectorCount;
+}
+#endif
+
+}  // namespace
+
+void ExposureTables::ApplyEach(CtvColor* pixels, const int32_t* x, const int32_t* y, int count, double strength) const
+{
+    auto forEach = [this](auto&& use) {
+        for (const Table& table : m_tables)
+            use(table);
+    };
+    int i = 0;
+#if defined(__x86_64__)
+    static const bool wide = __builtin_cpu_supports("avx2");
+    if (wide)
+        i = CorrectFour(m_tables, pixels, x, y, count, strength);
+#endif
+    for (; i < count; ++i)
+        Correct(forEach, pixels[i], strength, x[i], y[i]);
 }
 
 void ExposureTables::Apply16(CtvColor16& pixel, double strength, int x, int y) const

@@ -63,6 +63,9 @@ public:
 
     bool Empty() const { return m_tables.empty(); }
     void Apply(CtvColor& pixel, double strength, int x, int y) const;
+    // Apply to each of `count` pixels, pixel i at (x[i], y[i]): the same pixels, without a call
+    // per pixel.
+    void ApplyEach(CtvColor* pixels, const int32_t* x, const int32_t* y, int count, double strength) const;
     void Apply16(CtvColor16& pixel, double strength, int x, int y) const;
 
     struct Table {

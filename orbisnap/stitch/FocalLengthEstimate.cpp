@@ -19,7 +19,10 @@ namespace {
 constexpr int kGridSteps = 64;
 constexpr int kGridPiece = 8;
 static_assert(kGridSteps % kGridPiece == 0);
-constexpr int kNarrowingSteps = 40;
+// Golden-section steps of the narrowing: from the two grid steps either side of the best point,
+// 7% each over the widest range looked for, to a millionth of the focal length, far below the
+// steps of a hundredth the stitch rounds its focal length to.
+constexpr int kNarrowingSteps = 26;
 // A pair's best focal length counts only when a focal length 20% away either side explains its
 // correspondences clearly worse: with little overlap or a narrow lens the residual hardly changes
 // with the focal length, and its minimum says nothing.

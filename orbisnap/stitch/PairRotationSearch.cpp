@@ -35,6 +35,13 @@ constexpr double kLargestTurn = 100 * kRadiansPerDegree;
 constexpr int kRefined = 6;
 // Turns of one focal length searched as one piece of work on a thread.
 constexpr size_t kTurnsPerPiece = 8;
+// The grid is screened on every third row of samples, which ranks its rotations nearly as every row
+// does at a third of the cost; the best of it, a part of the grid and at least so many rotations, are
+// then correlated over every row (so many as one piece of work), and the seeds taken from those.
+constexpr int kScreenRowStep = 3;
+constexpr size_t kRescoredPart = 8;
+constexpr size_t kLeastRescored = 256;
+constexpr size_t kRescoredPerPiece = 64;
 // Seeds of the refinement are turns at least this part of the image width apart: on little
 // texture one broad peak (often the two images laid on each other) would otherwise take every
 // seed, and the overlap that holds would never be refined.
@@ -211,10 +218,10 @@ struct RowSamples {
 // carry most samples off the second copy: the columns each row may reach are found first, and a
 // rotation whose rows cannot reach the least overlap is dropped before any sample is read.
 [[gnu::always_inline]] inline double CorrelateSamples(
-    const SearchImage& a, const SearchImage& b, const CtvMatrix33& h, RowSamples& rows)
+    const SearchImage& a, const SearchImage& b, const CtvMatrix33& h, int rowStep, RowSamples& rows)
 {
     const int columns = (a.width + kSampleStep - 1) / kSampleStep;
-    const int rowCount = (a.height + kSampleStep - 1) / kSampleStep;
+    const int rowCount = (a.height + kSampleStep * rowStep - 1) / (kSampleStep * rowStep);
     const int total = columns * rowCount;
     rows.first.resize(static_cast<size_t>(rowCount));
     rows.last.resize(static_cast<size_t>(rowCount));
@@ -226,7 +233,7 @@ struct RowSamples {
     rows.secondValues.resize(padded);
     int reachable = 0;
     for (int j = 0; j < rowCount; ++j) {
-        SampleColumnsOnSecond(a, b, h, j * kSampleStep, rows.first[static_cast<size_t>(j)],
+        SampleColumnsOnSecond(a, b, h, j * kSampleStep * rowStep, rows.first[static_cast<size_t>(j)],
             rows.last[static_cast<size_t>(j)]);
         reachable += std::max(0, rows.last[static_cast<size_t>(j)] - rows.first[static_cast<size_t>(j)] + 1);
     }
@@ -236,7 +243,7 @@ struct RowSamples {
     const float* second = b.values.data();
     double n = 0, sa = 0, sb = 0, saa = 0, sbb = 0, sab = 0;
     for (int j = 0; j < rowCount; ++j) {
-        const int y = j * kSampleStep;
+        const int y = j * kSampleStep * rowStep;
         const int first = rows.first[static_cast<size_t>(j)], last = rows.last[static_cast<size_t>(j)];
         if (last < first)
             continue;
@@ -285,22 +292,23 @@ struct RowSamples {
 
 #if defined(__x86_64__)
 [[gnu::target("avx2")]] double CorrelateSamplesWide(
-    const SearchImage& a, const SearchImage& b, const CtvMatrix33& h, RowSamples& rows)
+    const SearchImage& a, const SearchImage& b, const CtvMatrix33& h, int rowStep, RowSamples& rows)
 {
-    return CorrelateSamples(a, b, h, rows);
+    return CorrelateSamples(a, b, h, rowStep, rows);
 }
 #endif
 
-double SearchCorrelation(const SearchImage& a, const SearchImage& b, const CtvMatrix33& h)
+// Of every `rowStep`th row of samples only.
+double SearchCorrelation(const SearchImage& a, const SearchImage& b, const CtvMatrix33& h, int rowStep = 1)
 {
     // Per thread: the grid calls this thousands of times a pair.
     thread_local RowSamples rows;
 #if defined(__x86_64__)
     static const bool wide = __builtin_cpu_supports("avx2");
     if (wide)
-        return CorrelateSamplesWide(a, b, h, rows);
+        return CorrelateSamplesWide(a, b, h, rowStep, rows);
 #endif
-    return CorrelateSamples(a, b, h, rows);
+    return CorrelateSamples(a, b, h, rowStep, rows);
 }
 
 // The downhill simplex of Nelder and Mead: the point of lowest cost found within the given number
@@ -438,16 +446,40 @@ std::vector<CstRotationGuess> SearchPairRotation(const SearchGray& first, const 
                     r.turn = turn;
                     r.tilt = tilt * kRadiansPerDegree;
                     r.roll = roll * kRadiansPerDegree;
-                    const double c = score(r);
+                    const double c = SearchCorrelation(a, b, SearchHomography(r, a), kScreenRowStep);
                     if (c > -1)
                         piece.found.push_back({r, c});
                 }
             }
         }
     });
-    std::vector<Candidate> best;
+    std::vector<Candidate> screened;
     for (const Piece& piece : pieces)
-        best.insert(best.end(), piece.found.begin(), piece.found.end());
+        screened.insert(screened.end(), piece.found.begin(), piece.found.end());
+    // The best screened rotations, in grid order, are correlated over every row of samples.
+    std::vector<size_t> order(screened.size());
+    for (size_t k = 0; k < order.size(); ++k)
+        order[k] = k;
+    const size_t rescored = std::min(order.size(), std::max(kLeastRescored, order.size() / kRescoredPart));
+    std::stable_sort(order.begin(), order.end(),
+        [&](size_t x, size_t y) { return screened[x].correlation > screened[y].correlation; });
+    order.resize(rescored);
+    std::sort(order.begin(), order.end());
+    std::vector<std::optional<Candidate>> exact(order.size());
+    const int rescorePieces = static_cast<int>((order.size() + kRescoredPerPiece - 1) / kRescoredPerPiece);
+    WorkerPool::RunOnCurrent(rescorePieces, [&](int piece) {
+        const size_t end = std::min(order.size(), (static_cast<size_t>(piece) + 1) * kRescoredPerPiece);
+        for (size_t k = static_cast<size_t>(piece) * kRescoredPerPiece; k < end; ++k) {
+            const SearchRotation& r = screened[order[k]].rotation;
+            const double c = score(r);
+            if (c > -1)
+                exact[k] = Candidate{r, c};
+        }
+    });
+    std::vector<Candidate> best;
+    for (const std::optional<Candidate>& c : exact)
+        if (c)
+            best.push_back(*c);
     // The best few of distinct turns go on.
     std::sort(best.begin(), best.end(), [](const Candidate& x, const Candidate& y) { return x.correlation > y.correlation; });
     std::vector<Candidate> seeds;

@@ -106,8 +106,8 @@ constexpr double kNarrowestSearch = 20.0;
 // Pairs rated or registered side by side take from nothing to a tenth of a second each: a thread
 // takes this many at a time between two progress checks, so that few threads wait for the slowest.
 constexpr size_t kPairsPerThread = 4;
-// A pair registered ahead whose first so many hypotheses fail has its rotation searched beside the
-// others (before the lens is known).
+// A pair registered ahead whose first so many hypotheses fail has its rotation searched (before the
+// lens is known), and the rotations found solved before the rest of its hypotheses.
 constexpr size_t kHypothesesBeforeSearch = 9;
 // A registration found under another lens is kept when one rotation under the lens found carries
 // its correspondences to within this many pixels (root mean square): a sound registration does
@@ -514,16 +514,17 @@ size_t CstStitchingComputationAuto::RegisterPairsAhead(CstAutoStitchDataMap& dat
     double knownFocal, bool searchAnyLens)
 {
     // The pairs are registered side by side, each as its stitch would register it; a pair whose
-    // hypotheses all fail gets one more from a search of the rotation between its images. What
+    // hypotheses fail gets more from a search of the rotation between its images. What
     // they find is kept for their stitch, taken over in pair order. Four pairs a thread go at a
     // time, as their costs differ tenfold (a search or none): with one pair a thread most threads
     // waited for the slowest of each batch. The progress is asked on this thread between batches.
     struct Outcome {
         int32_t from = 0, to = 0;
         std::vector<CtvMatrix33> searched;  // the hypotheses the search added
+        size_t searchedAt = 0;  // where they go in the pair's list
         std::optional<CstSearchedLenses> searchedLenses;  // the lenses of a search made now
-        // The rotations of a search made beside hypotheses of which one held: kept for later only.
-        std::optional<std::vector<CtvMatrix33>> searchedBeside;
+        // The rotations of a search made before hypotheses of which one held: kept for later only.
+        std::optional<std::vector<CtvMatrix33>> searchedKept;
         std::optional<CstPairRegistration> registration;
     };
     WorkerPoolScope workers(GetAnalysisThreadCount());
@@ -554,35 +555,44 @@ size_t CstStitchingComputationAuto::RegisterPairsAhead(CstAutoStitchDataMap& dat
                 return;
             const CtvPyramid::Level* a = fromData.smoothedPyramid->GetLevel(levelCount - 1);
             const CtvPyramid::Level* b = toData.smoothedPyramid->GetLevel(levelCount - 1);
-            const CstSearchedLenses anyLens{outcome.to, kWidestSearch, kNarrowestSearch};
+            // Where the searched rotations go in the pair's list of hypotheses.
+            size_t searchedAt = hypotheses.size();
             if (knownFocal == 0) {
                 // A pair whose first hypotheses fail mostly fails them all, a few hundred on little
-                // texture: its search over every lens then goes beside the rest of them, and is kept
-                // for a later search when one of them holds after all. The hypotheses are solved
-                // in the same order either way.
-                const bool searchBeside = searchAnyLens && hypotheses.size() > kHypothesesBeforeSearch
-                    && !fromData.searchedRotations.contains(anyLens);
-                const std::vector<CtvMatrix33> firstOnes(hypotheses.begin(),
-                    hypotheses.begin() + static_cast<std::ptrdiff_t>(searchBeside ? kHypothesesBeforeSearch : 0));
-                outcome.registration = FindPairRegistration(
-                    fromData, toData, searchBeside ? firstOnes : hypotheses, 0, matches, false, kFirstSolve);
-                if (!outcome.registration && searchBeside) {
+                // texture: the rotations of a search over every lens are solved after the first few,
+                // and the rest of the hypotheses only when none of those holds.
+                if (searchAnyLens)
+                    searchedAt = std::min(hypotheses.size(), kHypothesesBeforeSearch);
+                const std::vector<CtvMatrix33> firstOnes(
+                    hypotheses.begin(), hypotheses.begin() + static_cast<std::ptrdiff_t>(searchedAt));
+                // A pair that needed a search under another lens mostly needs one again: its search
+                // over every lens goes beside its first hypotheses, and is kept for later when one
+                // of them holds.
+                const CstSearchedLenses anyLens{outcome.to, kWidestSearch, kNarrowestSearch};
+                const auto searchedBefore = fromData.searchedRotations.lower_bound(
+                    CstSearchedLenses{outcome.to, -std::numeric_limits<double>::infinity(), 0.0});
+                if (searchAnyLens && !firstOnes.empty() && searchedBefore != fromData.searchedRotations.end()
+                    && std::get<0>(searchedBefore->first) == outcome.to
+                    && !fromData.searchedRotations.contains(anyLens)) {
                     std::vector<CtvMatrix33> found;
                     WorkerPool::RunOnCurrent(2, [&](int piece) {
                         if (piece == 0) {
-                            outcome.registration = FindPairRegistration(
-                                fromData, toData, hypotheses, kHypothesesBeforeSearch, matches, false, kFirstSolve);
+                            outcome.registration =
+                                FindPairRegistration(fromData, toData, firstOnes, 0, matches, false, kFirstSolve);
                         } else {
                             for (const CstRotationGuess& guess :
                                 SearchPairRotation(*a, *b, kWidestSearch, kNarrowestSearch))
                                 found.push_back(guess.homography);
                         }
                     });
+                    outcome.searchedLenses = anyLens;
                     if (outcome.registration)
-                        outcome.searchedBeside = std::move(found);
+                        outcome.searchedKept = std::move(found);
                     else
                         outcome.searched = std::move(found);
-                    outcome.searchedLenses = anyLens;
+                } else {
+                    outcome.registration =
+                        FindPairRegistration(fromData, toData, firstOnes, 0, matches, false, kFirstSolve);
                 }
                 if (outcome.registration || !searchAnyLens)
                     return;
@@ -597,7 +607,7 @@ size_t CstStitchingComputationAuto::RegisterPairsAhead(CstAutoStitchDataMap& dat
             // texture for the solves, the grid registration works from them at full size.
             const CstSearchedLenses lenses{outcome.to, widest, narrowest};
             if (outcome.searchedLenses) {
-                // Searched beside the hypotheses already.
+                // Searched beside the first hypotheses already.
             } else if (const auto known = fromData.searchedRotations.find(lenses);
                        known != fromData.searchedRotations.end()) {
                 outcome.searched = known->second;
@@ -613,8 +623,9 @@ size_t CstStitchingComputationAuto::RegisterPairsAhead(CstAutoStitchDataMap& dat
             if (outcome.registration && knownFocal > 0
                 && !IsRegistrationExplained(fromData, *outcome.registration, knownFocal))
                 outcome.registration.reset();
+            outcome.searchedAt = searchedAt;
             if (outcome.registration) {
-                outcome.registration->hypothesis += hypotheses.size();
+                outcome.registration->hypothesis += searchedAt;
                 return;
             }
             const double scale = std::ldexp(1.0, levelCount - 1);
@@ -628,27 +639,37 @@ size_t CstStitchingComputationAuto::RegisterPairsAhead(CstAutoStitchDataMap& dat
                 if (auto grid = RegisterPairByGrid(*fromData.smoothedPyramid->GetLevel(0),
                         *toData.smoothedPyramid->GetLevel(0), near, firstId)) {
                     CstPairRegistration registration;
-                    registration.hypothesis = hypotheses.size() + searched.size();
+                    registration.hypothesis = searchedAt + searched.size();
                     registration.homography = grid->homography;
                     registration.first = std::move(grid->first);
                     registration.second = std::move(grid->second);
                     if (knownFocal > 0 && !IsRegistrationExplained(fromData, registration, knownFocal))
                         continue;
                     outcome.registration = std::move(registration);
-                    break;
+                    return;
+                }
+            }
+            if (searchedAt < hypotheses.size()) {
+                outcome.registration =
+                    FindPairRegistration(fromData, toData, hypotheses, searchedAt, matches, false, kFirstSolve);
+                if (outcome.registration) {
+                    // The pair's hypotheses stay as they were; the search is kept for a later one.
+                    outcome.searchedKept = std::move(outcome.searched);
+                    outcome.searched.clear();
                 }
             }
         });
         for (Outcome& outcome : outcomes) {
             if (outcome.searchedLenses)
                 data.at(outcome.from)->searchedRotations.emplace(
-                    *outcome.searchedLenses, outcome.searchedBeside ? *outcome.searchedBeside : outcome.searched);
+                    *outcome.searchedLenses, outcome.searchedKept ? *outcome.searchedKept : outcome.searched);
             if (outcome.from == 0 || data.at(outcome.from)->registrations.contains(outcome.to))
                 continue;
             CstAutoStitchData& fromData = *data.at(outcome.from);
             if (!outcome.searched.empty()) {
                 std::vector<CtvMatrix33>& list = fromData.hypotheses[outcome.to];
-                list.insert(list.end(), outcome.searched.begin(), outcome.searched.end());
+                list.insert(list.begin() + static_cast<std::ptrdiff_t>(std::min(outcome.searchedAt, list.size())),
+                    outcome.searched.begin(), outcome.searched.end());
             }
             if (outcome.registration) {
                 fromData.registrations[outcome.to] = std::move(*outcome.registration);

@@ -37,6 +37,8 @@ constexpr int kNarrowWindowDivisor = 20;
 constexpr int kTestWindowDivisor = 80;
 constexpr int32_t kHalfWindow = 6;
 constexpr float kMinimumScore = 0.6f;
+// The matching mode that refines down to the level above full size.
+constexpr int kAboveFullSize = 3;
 // The final re-match from the shot's points: the correlation's peaks refined below a pixel, so
 // that the cameras' adjustment sees where the points lie and not where the cameras put them.
 constexpr CorrelationParams kRefinedMatch{5, 5, 0.7f, true};
@@ -125,8 +127,12 @@ bool RegisterPair(CtvImageAlgoMCM& matcher, const CtvMosaic& mosaic, int32_t sho
 
     const CtvPointMap sources = test ? ThinnedSeeds(seeds) : RoundedPoints(seeds);
     CtvPointMap matches;
+    // Outside a test pass 2 matches and fits at full size from the homography pass 1 finds, so
+    // pass 1 stops one level above full size, and only its failure counts, not how well the
+    // points scored.
     const double score = matcher.SolvePyramid(h, shotPyramid, otherPyramid, sources, matches, &settings,
-        relaxed ? AcceptRelaxed : AcceptStrict, ratio, mode, false, levels);
+        relaxed ? AcceptRelaxed : AcceptStrict, ratio, test ? mode : kAboveFullSize, false, levels,
+        test ? CtvImageAlgoMCM::FinalScore::kMean : CtvImageAlgoMCM::FinalScore::kPassOrFail);
     matcher.Continue();
     if (test)
         return score > kTestScore;
@@ -135,7 +141,7 @@ bool RegisterPair(CtvImageAlgoMCM& matcher, const CtvMosaic& mosaic, int32_t sho
 
     matches.clear();
     const double refined = matcher.SolvePyramid(h, shotPyramid, otherPyramid, RoundedPoints(points), matches,
-        &kRefinedMatch, AcceptStrict, ratio, 1, true, 1);
+        &kRefinedMatch, AcceptStrict, ratio, 1, true, 1, CtvImageAlgoMCM::FinalScore::kPassOrFail);
     matcher.Continue();
     if (refined == kFailedScore)
         return false;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "numeric/CtvImageAlgoMCM_Impl.h"
 #include "image/CtvImageT.h"
@@ -110,11 +111,11 @@ TEST_F(SolvePyramid, ThreeLevelsBringCornersTenPixelsOffToWithinAboutAPixel)
     EXPECT_LT(matcher.rmsResidual, 3.0);
 }
 
-TEST_F(SolvePyramid, ModesZeroAndTwoFollowedByOneLevelConvergeAndOneLevelClassifiesAtOnce)
+TEST_F(SolvePyramid, ModesZeroTwoAndThreeFollowedByOneLevelConvergeAndOneLevelClassifiesAtOnce)
 {
     CtvPyramid a(s_pair->a.get(), 3, false);
     CtvPyramid b(s_pair->b.get(), 3, false);
-    for (int mode : {0, 2}) {
+    for (int mode : {0, 2, 3}) {
         CtvMatrix33 h = AtLevel(CornersOff(s_pair->h, 800, 600, 6), 2);
         CtvImageAlgoMCM_Impl matcher;
         CtvPointMap matches;
@@ -122,8 +123,8 @@ TEST_F(SolvePyramid, ModesZeroAndTwoFollowedByOneLevelConvergeAndOneLevelClassif
             0.7)
             << "mode " << mode;
         EXPECT_TRUE(matches.empty()) << "matches are handed back only when asked";
-        if (mode == 2) {
-            EXPECT_EQ(matcher.inlierCount, 0) << "mode 2 fits only the coarsest level, which does not classify";
+        if (mode != 0) {
+            EXPECT_EQ(matcher.inlierCount, 0) << "mode " << mode << " stops above level 0, which alone classifies";
         }
         EXPECT_LT(MeanError(h, s_pair->h, *s_points), 4.0) << "mode " << mode;
         // One level at full resolution, as the callers follow a coarse-to-fine pass: matched,
@@ -186,6 +187,41 @@ TEST_F(SolvePyramid, SixScoredPointsFailAfterRefiningH)
     CtvPointMap scored(points.begin(), points.find(6));
     EXPECT_LT(MeanError(h, s_pair->h, scored), MeanError(start, s_pair->h, scored));
     EXPECT_EQ(matches.size(), 6u);
+    // Also when only the verdict is asked for.
+    h = start;
+    matches.clear();
+    EXPECT_EQ(matcher.SolvePyramid(h, a, b, points, matches, nullptr, nullptr, 0.0, 0, true, 1,
+                  CtvImageAlgoMCM::FinalScore::kPassOrFail),
+        kFailed);
+}
+
+// A caller that only tells success from failure gets the same fit and matches with the points
+// scored only until seven have.
+TEST_F(SolvePyramid, PassOrFailScoringKeepsTheFitAndTheMatches)
+{
+    using Score = CtvImageAlgoMCM::FinalScore;
+    CtvPyramid a(s_pair->a.get(), 2, false);
+    CtvPyramid b(s_pair->b.get(), 2, false);
+    CtvMatrix33 found[2];
+    CtvPointMap matches[2];
+    for (Score score : {Score::kMean, Score::kPassOrFail}) {
+        const int k = score == Score::kMean ? 0 : 1;
+        found[k] = AtLevel(CornersOff(s_pair->h, 800, 600, 6), 1);
+        CtvImageAlgoMCM_Impl matcher;
+        EXPECT_GT(matcher.SolvePyramid(found[k], a, b, AtLevel(*s_points, 1), matches[k], nullptr, nullptr, 0.0, 1,
+                      true, 2, score),
+            0.7);
+    }
+    auto elements = [](const CtvMatrix33& m) {
+        return std::vector<double>{m.m00, m.m01, m.m02, m.m10, m.m11, m.m12, m.m20, m.m21, m.m22};
+    };
+    EXPECT_EQ(elements(found[0]), elements(found[1]));
+    ASSERT_EQ(matches[0].size(), matches[1].size());
+    for (const auto& [id, position] : matches[0]) {
+        ASSERT_TRUE(matches[1].contains(id));
+        EXPECT_EQ(position.x, matches[1].at(id).x);
+        EXPECT_EQ(position.y, matches[1].at(id).y);
+    }
 }
 
 // Cameras with a focal length a few tenths of a percent off predict every point within half a

@@ -295,6 +295,53 @@ TEST(ExposureCorrection, FlatTablesCorrectExactlyAsTheMap)
     }
 }
 
+// The render corrects a cell row's pixels in one call (four at a time where the processor can):
+// each pixel as a lone correction gives it, over batches of every length to a dozen, with curves
+// that overshoot both ends of a byte, a table shorter than the levels, strengths beyond 1 and
+// places where the weights sum to nothing or below.
+TEST(ExposureCorrection, CorrectingARunGivesEachPixelAsAlone)
+{
+    CtvIntTableMap tables;
+    std::mt19937 random(23);
+    const unsigned counts[] = {256, 256, 100};
+    for (int id = 0; id < 3; ++id) {
+        auto* table = new CtvIntTable(counts[id], true);
+        for (unsigned k = 0; k < counts[id]; ++k)
+            table->values[k] = static_cast<int32_t>(k * (id + 2) / 2) - 60 + static_cast<int32_t>(random() % 9);
+        table->segmentLength = 30 + 7 * id;
+        table->startX = 10 * id;
+        table->startY = 5;
+        table->directionX = id == 1 ? -0.6 : 0.6;
+        table->directionY = 0.8;
+        tables.Set(id, table);
+    }
+    const ExposureTables flat(&tables);
+    std::uniform_int_distribution<int> level(0, 255), place(-40, 90);
+    int corrected = 0, kept = 0;
+    for (int run = 0; run < 400; ++run) {
+        const int count = run % 13;
+        CtvColor pixels[12], alone[12];
+        int32_t x[12], y[12];
+        for (int i = 0; i < count; ++i) {
+            pixels[i] = alone[i] = CtvColor(level(random), level(random), level(random));
+            x[i] = place(random);
+            y[i] = place(random);
+        }
+        const double strength = run % 3 == 0 ? 1.7 : run % 3 == 1 ? 1.0 : 0.6;
+        flat.ApplyEach(pixels, x, y, count, strength);
+        for (int i = 0; i < count; ++i) {
+            const CtvColor before = alone[i];
+            flat.Apply(alone[i], strength, x[i], y[i]);
+            ASSERT_TRUE(pixels[i].r == alone[i].r && pixels[i].g == alone[i].g && pixels[i].b == alone[i].b)
+                << "run " << run << ", pixel " << i;
+            const bool same = alone[i].r == before.r && alone[i].g == before.g && alone[i].b == before.b;
+            (same ? kept : corrected) += 1;
+        }
+    }
+    EXPECT_GT(corrected, 500);
+    EXPECT_GT(kept, 50);
+}
+
 TEST(ExposureCorrection, SixteenBitChannelsMixTheTwoNearestLevelsAndKeepTheTop)
 {
     CtvIntTableMap tables;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "numeric/Angles.h"
@@ -10,6 +11,9 @@
 #include "numeric/CtvDisto1Camera.h"
 #include "image/CtvImageFloat.h"
 #include "image/CtvImageT.h"
+#include "framework/CtvIntTable.h"
+#include "framework/CtvIntTableMap.h"
+#include "stitch/ExposureCorrection.h"
 #include "stitch/CtvMosaic.h"
 #include "support/RenderEngine.h"
 
@@ -364,6 +368,98 @@ TEST(CstWarper, MaskLowersTheWeightAndHidesAtFull)
     ASSERT_TRUE(engine.CstWarperSphere::WarpCell(corners, positions, shot, sums.sums, 0, 0, {0, 0, 20, 20}, progress));
     EXPECT_EQ(sums.weights.Row(0)[1].value, 0);
     EXPECT_EQ(sums.weights.Row(0)[5].value, 40);
+}
+
+// An 8-bit RGB shot without a mask is blended inline by the sphere's cells; the same shot with its
+// pixel type left to be asked of the image goes pixel by pixel through AccumulatePixel. Both must
+// leave the same sums to the last bit, over every state a pixel can be in beforehand, with and
+// without exposure tables, for a cell that runs off the shot and one cut by the region.
+TEST(CstWarper, PlainColourCellsBlendAsPixelByPixel)
+{
+    RenderEngine engine;
+    CtvImageT<CtvColor> image(90, 70);
+    for (int y = 0; y < image.GetHeight(); ++y)
+        for (int x = 0; x < image.GetWidth(); ++x)
+            image.Row(y)[x] = CtvColor(static_cast<unsigned char>(x * 7 + y), static_cast<unsigned char>(x * y),
+                static_cast<unsigned char>(255 - 3 * y));
+    CtvIntTableMap tables;
+    auto* table = new CtvIntTable(256, true);
+    for (unsigned k = 0; k < 256; ++k)
+        table->values[k] = std::min<int32_t>(255, static_cast<int32_t>(k * 11 / 10 + 3));
+    table->segmentLength = 61.5;
+    table->startX = 4.25;
+    table->startY = 3;
+    table->directionX = 0.8;
+    table->directionY = 0.6;
+    tables.Set(7, table);
+    const ExposureTables flat(&tables);
+
+    struct Sums3 {
+        Sums3() : r(20, 20), g(20, 20), b(20, 20), weights(20, 20), states(20, 20)
+        {
+            sums.channels[0] = &r;
+            sums.channels[1] = &g;
+            sums.channels[2] = &b;
+            sums.channelCount = 3;
+            sums.bitsPerChannel = 8;
+            sums.weights = &weights;
+            sums.states = &states;
+            // Every state a pixel may be in, with sums a shot before left there.
+            for (int y = 0; y < 20; ++y)
+                for (int x = 0; x < 20; ++x) {
+                    states.Row(y)[x].value = static_cast<unsigned char>((x + 2 * y) % 4);
+                    for (CtvImageFloat* image : {&r, &g, &b, &weights})
+                        image->Row(y)[x].value = 1000.5f + x - y;
+                }
+        }
+        CtvImageFloat r, g, b, weights;
+        CstWarpSums::StateImage states;
+        CstWarpSums sums;
+    };
+    const CtvVect2<double> corners[4] = {{0, 0}, {20, 0}, {20, 20}, {0, 20}};
+    struct Case {
+        CtvVect2<double> positions[4];
+        CstRegion region;
+        const char* what;
+    };
+    const Case cases[] = {
+        {{{10.3, 5.7}, {41.9, 8.2}, {39.4, 33.1}, {7.6, 30.05}}, {0, 0, 20, 20}, "inside"},
+        {{{70.2, 50.5}, {95.3, 52.0}, {93.1, 75.8}, {68.9, 73.3}}, {0, 0, 20, 20}, "off the right and bottom"},
+        {{{-6.5, -4.25}, {14.0, -3.0}, {13.5, 16.0}, {-5.0, 15.5}}, {0, 0, 13, 9}, "off the top left, cut"},
+    };
+    for (const Case& c : cases)
+        for (const bool corrected : {false, true}) {
+            CstShotSource plain;
+            plain.image = &image;
+            plain.width = 90;
+            plain.height = 70;
+            plain.imageType = CtvImage::kRGB8;
+            plain.imageBits = 8;
+            plain.equalization = corrected ? &tables : nullptr;
+            plain.exposure = corrected ? &flat : nullptr;
+            plain.scale = 0.75f;
+            CstShotSource asked = plain;
+            asked.imageType = -1;
+            Sums3 fast, reference;
+            CstWarpProgress fastProgress, referenceProgress;
+            ASSERT_TRUE(engine.CstWarperSphere::WarpCell(corners, c.positions, plain, fast.sums, 0, 0, c.region,
+                fastProgress));
+            ASSERT_TRUE(engine.CstWarperSphere::WarpCell(corners, c.positions, asked, reference.sums, 0, 0, c.region,
+                referenceProgress));
+            EXPECT_EQ(fastProgress.advance, referenceProgress.advance) << c.what;
+            EXPECT_EQ(fastProgress.continues, referenceProgress.continues) << c.what;
+            int differing = 0, reached = 0;
+            for (int y = 0; y < 20; ++y)
+                for (int x = 0; x < 20; ++x) {
+                    reached += fast.weights.Row(y)[x].value != 1000.5f + x - y;
+                    differing += fast.states.Row(y)[x].value != reference.states.Row(y)[x].value;
+                    for (CtvImageFloat Sums3::*image : {&Sums3::r, &Sums3::g, &Sums3::b, &Sums3::weights})
+                        differing += std::memcmp(&(fast.*image).Row(y)[x], &(reference.*image).Row(y)[x],
+                            sizeof(float)) != 0;
+                }
+            EXPECT_EQ(differing, 0) << c.what << (corrected ? ", corrected" : "");
+            EXPECT_GT(reached, 20) << c.what;
+        }
 }
 
 }  // namespace
