@@ -47,26 +47,30 @@ bool DetectorReads(const CtvImage& image)
     }
 }
 
+// Sxx Syy - Sxy^2 - k (Sxx + Syy)^2 of one pixel's smoothed gradient products.
+inline float HarrisMeasure(float sxx, float syy, float sxy)
+{
+    const float trace = sxx + syy;
+    return sxx * syy - sxy * sxy - kHarrisConstant * (trace * trace);
+}
+
+// The smoothed gradient products of a tile, into three float images of its size: the squared
+// gradients in ix and iy, their product in ixy.
 template <class Gray>
-void HarrisResponseOf(const CtvImageT<Gray>& tile, FloatImage& out)
+void SmoothedGradientProducts(const CtvImageT<Gray>& tile, FloatImage& ix, FloatImage& iy, FloatImage& ixy)
 {
     const int w = tile.GetWidth();
     const int h = tile.GetHeight();
-    if (out.GetWidth() != w || out.GetHeight() != h)
-        return;
     auto firstPass = [&](int order, FloatImage& target) {
         if constexpr (std::is_same_v<Gray, Gray8>)
             RecursiveFilterGray8(tile, order, 0, target, kFilterAlpha);
         else
             RecursiveFilterGray16(tile, order, 0, target, kFilterAlpha);
     };
-    FloatImage ix(w, h, false);
-    FloatImage iy(w, h, false);
     firstPass(1, ix);
     RecursiveFilterFloat(ix, 0, 1, ix, kFilterAlpha);
     firstPass(0, iy);
     RecursiveFilterFloat(iy, 1, 1, iy, kFilterAlpha);
-    FloatImage ixy(w, h, false);
     for (int r = 0; r < h; ++r) {
         CtvGrayT<float>* dx = ix.Row(r);
         CtvGrayT<float>* dy = iy.Row(r);
@@ -81,16 +85,26 @@ void HarrisResponseOf(const CtvImageT<Gray>& tile, FloatImage& out)
         RecursiveFilterFloat(*product, 0, 0, *product, kFilterAlpha);
         RecursiveFilterFloat(*product, 0, 1, *product, kFilterAlpha);
     }
+}
+
+template <class Gray>
+void HarrisResponseOf(const CtvImageT<Gray>& tile, FloatImage& out)
+{
+    const int w = tile.GetWidth();
+    const int h = tile.GetHeight();
+    if (out.GetWidth() != w || out.GetHeight() != h)
+        return;
+    FloatImage ix(w, h, false);
+    FloatImage iy(w, h, false);
+    FloatImage ixy(w, h, false);
+    SmoothedGradientProducts(tile, ix, iy, ixy);
     for (int r = 0; r < h; ++r) {
         const CtvGrayT<float>* sxx = ix.Row(r);
         const CtvGrayT<float>* syy = iy.Row(r);
         const CtvGrayT<float>* sxy = ixy.Row(r);
         CtvGrayT<float>* response = out.Row(r);
-        for (int c = 0; c < w; ++c) {
-            const float trace = sxx[c].value + syy[c].value;
-            response[c].value = sxx[c].value * syy[c].value - sxy[c].value * sxy[c].value
-                - kHarrisConstant * (trace * trace);
-        }
+        for (int c = 0; c < w; ++c)
+            response[c].value = HarrisMeasure(sxx[c].value, syy[c].value, sxy[c].value);
     }
 }
 
@@ -128,15 +142,23 @@ bool BuildHarrisResponse(const CtvImage& image, FloatImage& response)
         std::unique_ptr<CtvImage> gray(GetGrayTile(image, tile.x, tile.y, tile.w, tile.h));
         if (!gray || gray->GetWidth() != tile.w || gray->GetHeight() != tile.h)
             return;
-        FloatImage out(tile.w, tile.h, false);
+        // The measure goes straight into the response's part of the tile interior: no image of
+        // the tile's own holds it (every thread's tile planes are fresh memory on the first shots).
+        FloatImage ix(tile.w, tile.h, false);
+        FloatImage iy(tile.w, tile.h, false);
+        FloatImage ixy(tile.w, tile.h, false);
         if (gray->GetPixelType() == CtvImage::kGray8)
-            ComputeHarrisResponse(static_cast<const CtvImageT<Gray8>&>(*gray), out);
+            SmoothedGradientProducts(static_cast<const CtvImageT<Gray8>&>(*gray), ix, iy, ixy);
         else
-            ComputeHarrisResponse(static_cast<const CtvImageT<Gray16>&>(*gray), out);
+            SmoothedGradientProducts(static_cast<const CtvImageT<Gray16>&>(*gray), ix, iy, ixy);
+        gray.reset();
         for (int r = kTileMargin; r <= tile.h - kTileMargin - 1; ++r) {
-            const CtvGrayT<float>* from = out.Row(r);
+            const CtvGrayT<float>* sxx = ix.Row(r);
+            const CtvGrayT<float>* syy = iy.Row(r);
+            const CtvGrayT<float>* sxy = ixy.Row(r);
             CtvGrayT<float>* to = response.Row(tile.y + r) + tile.x;
-            std::copy(from + kTileMargin, from + tile.w - kTileMargin, to + kTileMargin);
+            for (int c = kTileMargin; c < tile.w - kTileMargin; ++c)
+                to[c].value = HarrisMeasure(sxx[c].value, syy[c].value, sxy[c].value);
         }
     });
     return true;
