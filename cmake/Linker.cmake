@@ -36,3 +36,22 @@ if(suite_linker_missing)
     message(NOTICE "linker: ${missing} not usable here; linking with the compiler's default linker")
   endif()
 endif()
+
+# Release objects keep each function and datum in a section of its own, so that a program linked
+# by suite_lean_program leaves out what its code cannot reach.
+add_compile_options($<$<CONFIG:Release>:-ffunction-sections> $<$<CONFIG:Release>:-fdata-sections>)
+unset(SUITE_LINKER_lld_GC_WORKS CACHE)
+check_linker_flag(CXX "-fuse-ld=lld;LINKER:--gc-sections;LINKER:--as-needed" SUITE_LINKER_lld_GC_WORKS)
+
+# suite_lean_program(<target>): a Release program that starts without the shared libraries only
+# unreached code of its static libraries calls (the kernels' libraries hold the scene's drawing and
+# the project reader beside what a command-line tool runs; at start-up the dynamic loader maps and
+# relocates every library a program names, 67 of them for the stitcher). lld drops the sections
+# nothing live refers to and names only the libraries the rest still calls; mold decides a library
+# is needed per object file, which keeps them all. Other builds link the program as any other.
+function(suite_lean_program target)
+  if(SUITE_LINKER_lld_GC_WORKS)
+    target_link_options(${target} PRIVATE $<$<CONFIG:Release>:-fuse-ld=lld>
+      $<$<CONFIG:Release>:LINKER:--gc-sections> $<$<CONFIG:Release>:LINKER:--as-needed>)
+  endif()
+endfunction()
