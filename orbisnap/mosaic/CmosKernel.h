@@ -162,9 +162,6 @@ public:
     void RefreshAfterDistortionChange(CtvStitch* stitch);
     // Releases the cached images that are not in use.
     virtual void ReleaseImageCache();
-    // Makes the shots' images for the computations ahead of their use, side by side, where the
-    // kernel keeps them in a cache; a kernel that keeps none prepares each when it is lent.
-    virtual void PrepareShotImagesAhead(const std::vector<int32_t>& shots) { (void)shots; }
 
     // The view of the result: the reference camera's rotation and viewing angle, and the horizon.
     void RequestSetHorizon(const CtvMatrix33& newReference, const CtvMatrix33& newHorizon,

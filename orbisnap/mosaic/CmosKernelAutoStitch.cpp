@@ -126,14 +126,6 @@ int CmosKernel::AutoStitch(CtvStitch* stitch, bool closeLoop, const CstShotPairL
     };
 
     Publish(CmosAutoEngineStartNotifier(static_cast<int32_t>(toPlace.size())));
-    // The engine borrows the reduced images one after the other; made ahead, side by side, they
-    // are at hand when it asks.
-    if (reduced) {
-        std::vector<int32_t> shots;
-        for (const auto& [id, angle] : toPlace)
-            shots.push_back(id);
-        PrepareShotImagesAhead(shots);
-    }
     CtvShotPointMaps coarse;
     CtvShotPointMaps fine;
     const int result = CstStitchingComputationAuto::AutoStitch(mosaic, toPlace, coarse, fine, links, closeLoop,

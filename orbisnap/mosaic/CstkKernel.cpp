@@ -1,7 +1,6 @@
 #include "CstkKernel.h"
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -15,7 +14,6 @@
 #include "core/CtvStitch.h"
 #include "core/ElementIds.h"
 #include "core/WorkerPool.h"
-#include "core/WorkerPoolScope.h"
 #include "image/CtvImage.h"
 #include "image/CtvImageSequence.h"
 #include "image/CtvImageT.h"
@@ -28,7 +26,6 @@ namespace {
 constexpr double kKernelWorkingArea = 307200;  // 640 x 480 pixels
 constexpr double kMaskFeatherSigma = 20.0;  // pixels
 constexpr double kKernelNoCoefficient = -1.0;
-constexpr std::chrono::milliseconds kPollEvery{40};  // the progress asked while images are prepared
 
 using Gray8 = CtvImageT<CtvGrayT<unsigned char>>;
 using Color8 = CtvImageT<CtvColor>;
@@ -246,40 +243,13 @@ CtvImage* CstkKernel::PrepareImage(CtvShot& shot)
     return caching ? static_cast<CtvImage*>(image->Clone()) : image;
 }
 
-void CstkKernel::PrepareShotImagesAhead(const std::vector<int32_t>& shots)
+CtvImage* CstkKernel::MakeShotImage(int shot)
 {
-    if (!IsImageCachingOn())
-        return;
-    std::vector<int32_t> ids;
-    std::vector<CtvShot*> toPrepare;
-    for (const int32_t id : shots) {
-        const auto entry = m_imageTable.find(id);
-        if (entry != m_imageTable.end() && m_cacheManager->GetObject(entry->second))
-            continue;
-        if (CtvShot* found = GetDatabase().FindShot(id)) {
-            ids.push_back(id);
-            toPrepare.push_back(found);
-        }
-    }
-    // Each piece reads a shot of its own; the cache takes them in order afterwards. This thread
-    // keeps the window alive meanwhile; after a stop the shots not begun are left for later.
-    std::vector<std::unique_ptr<CtvImage>> prepared(toPrepare.size());
-    std::atomic<bool> stopped{false};
-    WorkerPoolScope workers(WorkerPool::AutomaticThreadCount());
-    workers.Pool().RunPolling(
-        static_cast<int>(toPrepare.size()),
-        [&](int i) {
-            if (!stopped)
-                prepared[static_cast<size_t>(i)].reset(PrepareImage(*toPrepare[static_cast<size_t>(i)]));
-        },
-        [&] {
-            if (!Continue())
-                stopped = true;
-        },
-        kPollEvery);
-    for (size_t i = 0; i < prepared.size(); ++i)
-        if (prepared[i])
-            m_imageTable[ids[i]] = m_cacheManager->Register(prepared[i].release());
+    if (!MakesShotImages())
+        return nullptr;
+    CtvShot* found = GetDatabase().FindShot(shot);
+    // Reduced, the prepared image is always a new one, never the shot's own.
+    return found ? PrepareImage(*found) : nullptr;
 }
 
 CtvImage* CstkKernel::GetImage(int shot)

@@ -56,9 +56,6 @@ public:
     bool IsSixteenBitProject() override { return CstkSeamerKernel::IsSixteenBitProject(); }
     bool IsSixteenBitOutput() override { return CstkSeamerKernel::IsSixteenBitProject(); }
     void ReleaseImageCache() override { ReleaseImageCaches(); }
-    // With caching on, the images of the shots not in the cache are prepared side by side and
-    // kept there for GetImage.
-    void PrepareShotImagesAhead(const std::vector<int32_t>& shots) override;
 
     // Edits of mask polygons drop the masks they change from the cache first.
     void CreateShotContour(int shot, int frame, CtvPolygon2D* polygon) override;
@@ -82,6 +79,10 @@ public:
     void ReleaseShotImage(CtvImage* image) override { ReleaseImage(image); }
     CtvImage* GetShotMaskImage(int shot, int) override { return GetMask(shot); }
     void ReleaseShotMaskImage(CtvImage* image) override { ReleaseImage(image); }
+    // The automatic stitch's reduced images are made for the engine on its threads, outside the
+    // cache: its preparation reads each once, and the cache would hold them all to the end.
+    bool MakesShotImages() override { return IsReducedScaleValid(); }
+    CtvImage* MakeShotImage(int shot) override;
 
     // A new width x height picture of the shot, corrected like the stitch's images; null when the
     // shot has no image. The caller owns it.

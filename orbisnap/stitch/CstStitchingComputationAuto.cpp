@@ -383,12 +383,25 @@ void CstStitchingComputationAuto::PrepareShots(CstAutoStitchDataMap& data)
     const size_t count = shots.size();
     std::vector<PreparedShot> prepared(count);
     std::vector<std::unique_ptr<ShotImageLoan>> loans;
+    // Images made by the lender instead of lent: each is made by its shot's piece (the first
+    // ones here, up to the one the level counts come from) and dropped once its pyramids are
+    // made, so that the later pieces reuse its memory instead of touching fresh memory.
+    const bool made = MakesShotImages();
+    std::vector<std::unique_ptr<CtvImage>> own(made ? count : 0);
     for (size_t i = 0; i < count; ++i) {
         data[shots[i]] = std::make_unique<CstAutoStitchData>();
-        loans.push_back(std::make_unique<ShotImageLoan>(*this));
-        if (!loans.back()->Borrow(shots[i]))
+        if (made) {
+            if (levelCount >= 0)
+                continue;
+            own[i].reset(MakeShotImage(shots[i]));
+            prepared[i].image = own[i].get();
+        } else {
+            loans.push_back(std::make_unique<ShotImageLoan>(*this));
+            if (loans.back()->Borrow(shots[i]))
+                prepared[i].image = loans.back()->Image();
+        }
+        if (!prepared[i].image)
             continue;
-        prepared[i].image = loans.back()->Image();
         // The level counts of the whole run come from the first shot that has an image.
         if (levelCount < 0)
             ComputeAutoLevelCounts(prepared[i].image->GetWidth(), prepared[i].image->GetHeight(), fineLevelCount,
@@ -430,9 +443,17 @@ void CstStitchingComputationAuto::PrepareShots(CstAutoStitchDataMap& data)
     workers.Pool().RunPolling(
         static_cast<int>(count),
         [&](int i) {
-            PreparedShot& shot = prepared[static_cast<size_t>(i)];
+            const size_t k = static_cast<size_t>(i);
+            PreparedShot& shot = prepared[k];
+            if (made && !own[k] && levelCount >= 0) {
+                own[k].reset(MakeShotImage(shots[k]));
+                shot.image = own[k].get();
+            }
             if (shot.image) {
                 BuildPyramids(*shot.image, shot);
+                shot.image = nullptr;
+                if (made)
+                    own[k].reset();
                 FindPointsAndCorners(shot);
                 FindMatchingPoints(shots[static_cast<size_t>(i)], shot);
             }

@@ -22,6 +22,19 @@ public:
     virtual CtvImage* GetShotMaskImage(int shot, int flag) = 0;
     virtual void ReleaseShotMaskImage(CtvImage* image) = 0;
 
+    // Whether MakeShotImage makes the images: work that reads each image once (the automatic
+    // stitch's preparation) then has each made on its own thread and drops it at once, instead of
+    // borrowing them all. An implementation that only lends answers false.
+    virtual bool MakesShotImages() { return false; }
+    // A new image of the shot, the one GetShotImage would lend, owned by the caller; null when the
+    // shot has none. Called on any thread, for different shots at once, while nothing else changes
+    // the shots.
+    virtual CtvImage* MakeShotImage(int shot)
+    {
+        (void)shot;
+        return nullptr;
+    }
+
 protected:
     ~CtvComputationImage_Itf() = default;
 };

@@ -114,38 +114,6 @@ TEST_F(TopKernel, CachedImagesArePreparedOnceAndCountTheirUses)
     EXPECT_EQ(kernel.GetImage(ids[0] + 100), nullptr);
 }
 
-TEST_F(TopKernel, ImagesPreparedAheadAreServedFromTheCacheWithoutPreparingAgain)
-{
-    const std::vector<int> ids = LoadViews(6);
-    kernel.Seamer().GetCurrentStitch()->hdValue = 0.1;
-    ASSERT_TRUE(kernel.IsImageCachingOn());
-    const int64_t before = kernel.GetPreparedImageCount();
-    kernel.PrepareShotImagesAhead(std::vector<int32_t>(ids.begin(), ids.end()));
-    EXPECT_EQ(kernel.GetPreparedImageCount(), before + 6);
-
-    // Each shot gets an image of its own, kept by the cache; asked again, none is prepared twice.
-    std::vector<CtvImage*> served;
-    for (const int id : ids) {
-        CtvImage* image = kernel.GetImage(id);
-        ASSERT_NE(image, nullptr);
-        served.push_back(image);
-        CtvShot* shot = kernel.GetDatabase().FindShot(id);
-        EXPECT_NE(image, shot->GetImage(-1));
-        EXPECT_EQ(image->GetWidth(), shot->GetWidth());
-    }
-    EXPECT_EQ(kernel.GetPreparedImageCount(), before + 6);
-    kernel.PrepareShotImagesAhead(std::vector<int32_t>(ids.begin(), ids.end()));
-    EXPECT_EQ(kernel.GetPreparedImageCount(), before + 6);
-    for (CtvImage* image : served)
-        kernel.ReleaseImage(image);
-
-    // Without caching there is nothing to keep, and nothing is prepared ahead.
-    kernel.Seamer().GetCurrentStitch()->hdValue = -1;
-    kernel.ReleaseImageCaches();
-    kernel.PrepareShotImagesAhead(std::vector<int32_t>(ids.begin(), ids.end()));
-    EXPECT_EQ(kernel.GetPreparedImageCount(), before + 6);
-}
-
 TEST_F(TopKernel, MasksAreFeatheredAndDroppedWhenTheirContoursChange)
 {
     const std::vector<int> ids = LoadViews(2);
