@@ -505,30 +505,26 @@ bool CtvImageFilterer<T>::SharpenBands(const CtvPictureRows<T>& picture, int row
     if (rows < 1 || count <= 0)
         return true;
     const size_t rowBytes = sizeof(T) * static_cast<size_t>(picture.width);
-    WorkerPool* pool = WorkerPool::GetCurrent();
-    const int batch = pool ? std::max(1, pool->GetThreadCount()) : 1;
-    for (int b0 = first; b0 < first + count; b0 += batch) {
-        const int inBatch = std::min(batch, first + count - b0);
-        // The target holds no row a band reads: each band is sharpened straight into it.
-        WorkerPool::RunOnCurrent(inBatch, [&](int i) {
-            const int s = (b0 + i) * rows;
-            if (s >= picture.height)
-                return;
-            const int r = std::min(rows, picture.height - s);
-            if (IsBlack(picture, s - kMargin, s + rows + kMargin)) {
-                for (int k = 0; k < r; ++k)
-                    std::memset(static_cast<void*>(target.Row(s + k - targetFirst)), 0, rowBytes);
-                return;
-            }
-            const std::unique_ptr<CtvImageT<T>> band(PadBand(picture, s, r, kMargin));
-            if (band)
-                SharpenBand(picture, *band, s, kMargin, alpha, amount, &target, targetFirst);
-        });
-        for (int i = 0; i < inBatch; ++i) {
-            Advance(picture.width);
-            if (!Continue())
-                return false;
+    // The target holds no row a band reads: every band is sharpened straight into it, all of them
+    // side by side, and the progress told and asked band by band afterwards.
+    WorkerPool::RunOnCurrent(count, [&](int i) {
+        const int s = (first + i) * rows;
+        if (s >= picture.height)
+            return;
+        const int r = std::min(rows, picture.height - s);
+        if (IsBlack(picture, s - kMargin, s + rows + kMargin)) {
+            for (int k = 0; k < r; ++k)
+                std::memset(static_cast<void*>(target.Row(s + k - targetFirst)), 0, rowBytes);
+            return;
         }
+        const std::unique_ptr<CtvImageT<T>> band(PadBand(picture, s, r, kMargin));
+        if (band)
+            SharpenBand(picture, *band, s, kMargin, alpha, amount, &target, targetFirst);
+    });
+    for (int i = 0; i < count; ++i) {
+        Advance(picture.width);
+        if (!Continue())
+            return false;
     }
     return true;
 }

@@ -51,8 +51,8 @@ public:
     // into bands of `rows` rows (the last cut to the picture), each made from the picture's
     // unsharpened rows of the band and of its margins, into `target`, whose row 0 is the picture's
     // row `targetFirst`: the same pixels as Sharpen gives those rows. The bands are made side by
-    // side on the current pool; progress is told and asked band by band, as Sharpen does. False
-    // when asked to stop, with the bands before the stopping one written.
+    // side on the current pool; then progress is told and asked band by band, as Sharpen does.
+    // False when asked to stop (the target's rows of every band are written all the same).
     bool SharpenBands(const CtvPictureRows<T>& picture, int rows, int first, int count, CtvImageT<T>& target,
         int targetFirst, float alpha, float amount);
 
