@@ -3,7 +3,8 @@
 // loads the folder's images in name order into the program's kernels, stitches them as the
 // wizard does (the mosaic kernel's automatic stitch, on images reduced to about 640 x 480, from a
 // starting field of view of 50 degrees unless told), equalises every shot, renders a sphere
-// (--360) or a cylinder in tiles with sharpening and writes the JPEG. A set that is not a full turn
+// (--360) or a cylinder in tiles with sharpening, band by band of rows coded into the JPEG as they
+// come (the panorama is never whole in memory), and writes the file. A set that is not a full turn
 // is rendered only where its shots reach. Standard output: "result N" (the kernel's: 2 failed),
 // then one line per input image in input order with its camera (angles in degrees, focal length in
 // pixels of the input image, rotation row by row), or "unplaced". Progress and the time of each

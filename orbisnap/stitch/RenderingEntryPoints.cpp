@@ -209,6 +209,7 @@ bool RenderInBands(CstStitchingComputationBasic& computation, CtvImageFilterer<T
     TouchPages(&band, workers);
     TouchPages(&done, workers);
     const size_t rowBytes = sizeof(T) * size_t(width);
+    const bool beyond = int64_t(originX) + width > settings.width || int64_t(originY) + height > settings.height;
 
     KeepOutputFields restore(settings);
     settings.mask = nullptr;
@@ -225,6 +226,9 @@ bool RenderInBands(CstStitchingComputationBasic& computation, CtvImageFilterer<T
         const int32_t a = std::max(0, bandFirst), b = std::min(height, bandFirst + tileHeight);
         settings.cropY = top + k * tileHeight;
         settings.cropHeight = std::min(tileHeight, originY + height - settings.cropY);
+        // The warp writes nothing past the panorama's edges: what an earlier band left there goes.
+        if (beyond)
+            std::memset(band.GetBits(), 0, band.GetRowBytes() * size_t(band.GetHeight()));
         for (int64_t x = 0; x < width; x += tileWidth) {
             settings.tileEnabled = true;
             settings.tileX = static_cast<int32_t>(x);

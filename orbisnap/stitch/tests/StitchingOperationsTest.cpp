@@ -518,28 +518,30 @@ TEST_F(RenderingEntries, ARenderInBandsHandsOnTheTiledRenderSharpened)
     // band before, handed on in groups: the rows of RenderTiled with its sharpening, whatever the
     // geometry, crop, sharpening level, tile height and group size. A wide output makes
     // sharpening bands of 100 rows (of 200,000 pixels), taller than some render bands.
+    // A crop may reach past the panorama, where nothing is rendered: black in every band.
     struct Case {
         int renderType, width, height;
-        bool cropped;
+        int cropX, cropY, cropWidth, cropHeight;  // no crop when 0 wide
         int sharpenLevel, tileHeight, rowsAtOnce;
     };
     const Case cases[] = {
-        {4, 2000, 1000, true, 1, 60, 32},
-        {4, 2000, 1000, true, 3, 200, 7},
-        {2, 2000, 250, false, 2, 40, 32},
-        {1, 600, 400, false, 0, 100, 32},
+        {4, 2000, 1000, 0, 407, 2000, 187, 1, 60, 32},
+        {4, 2000, 1000, 0, 407, 2000, 187, 3, 200, 7},
+        {2, 2000, 250, 0, 0, 0, 0, 2, 40, 32},
+        {1, 600, 400, 0, 0, 0, 0, 0, 100, 32},
+        {2, 600, 100, 50, 0, 600, 150, 1, 40, 32},
     };
     for (const Case& c : cases) {
         CstRenderingData tiled, banded;
         for (CstRenderingData* settings : {&tiled, &banded}) {
             Configure(*settings, c.renderType, c.width, c.height);
             settings->sharpenLevel = c.sharpenLevel;
-            if (c.cropped) {
+            if (c.cropWidth > 0) {
                 settings->cropEnabled = true;
-                settings->cropX = 0;
-                settings->cropY = c.height / 2 - 93;
-                settings->cropWidth = c.width;
-                settings->cropHeight = 187;
+                settings->cropX = c.cropX;
+                settings->cropY = c.cropY;
+                settings->cropWidth = c.cropWidth;
+                settings->cropHeight = c.cropHeight;
             }
             settings->AllocateOutput(false);
         }
@@ -564,8 +566,8 @@ TEST_F(RenderingEntries, ARenderInBandsHandsOnTheTiledRenderSharpened)
         EXPECT_TRUE(rowsSame) << c.renderType << " " << c.tileHeight;
         // The record's output and crop are as they were.
         EXPECT_EQ(banded.output, output);
-        EXPECT_EQ(banded.cropEnabled, c.cropped);
-        EXPECT_EQ(banded.cropY, c.cropped ? c.height / 2 - 93 : 0);
+        EXPECT_EQ(banded.cropEnabled, c.cropWidth > 0);
+        EXPECT_EQ(banded.cropY, c.cropY);
         ExpectNothingOnLoan(engine);
     }
 }
