@@ -40,7 +40,8 @@ public:
     public:
         static constexpr int kBandRows = 32;  // a whole number of block rows for grey (8) and colour (16)
 
-        // For a picture of width by height pixels in that layout, coded with the saver's settings.
+        // For a picture of width by height pixels in that layout, coded with the settings of the
+        // saver, which must outlive the writer.
         BandWriter(const CtvJPGSaver& settings, int width, int height, Layout layout);
         static bool Allows(const CtvJPGSaver& settings);
         // Codes the picture's next rows, the bands side by side on the current pool: a whole
