@@ -3,7 +3,8 @@
 // loads the folder's images in name order into the program's kernels, stitches them as the
 // wizard does (the mosaic kernel's automatic stitch, on images reduced to about 640 x 480, from a
 // starting field of view of 50 degrees unless told), equalises every shot, renders a sphere
-// (--360) or a cylinder in tiles with sharpening and writes the JPEG. A set that is not a full turn
+// (--360) or a cylinder in tiles with sharpening, band by band of rows coded into the JPEG as they
+// come (the panorama is never whole in memory), and writes the file. A set that is not a full turn
 // is rendered only where its shots reach. Standard output: "result N" (the kernel's: 2 failed),
 // then one line per input image in input order with its camera (angles in degrees, focal length in
 // pixels of the input image, rotation row by row), or "unplaced". Progress and the time of each
@@ -29,6 +30,7 @@
 #include "core/ProcessAllocator.h"
 #include "core/WorkerPoolScope.h"
 #include "image/CtvImage.h"
+#include "image/CtvImageT.h"
 #include "image/CtvJPGSaver.h"
 #include "mosaic/CstkKernel.h"
 #include "mosaic/MosaicNotifierFamilies.h"
@@ -330,33 +332,38 @@ int main(int argc, char** argv)
     settings.height = std::max(1, static_cast<int32_t>(std::lround(double(fullHeight) * settings.width / fullWidth)));
     if (!full)
         CropToShots(mosaic, settings);
-    settings.AllocateOutput(false);  // the JPEG has no use for a coverage mask
-    // The warp and the sharpening timed apart: the sharpening is what RenderTiled ends with.
-    settings.sharpenLevel = 0;
+    // The panorama is rendered, sharpened and coded band by band of rows, never whole in memory:
+    // one band's rows are rendered into an image every band reuses, and coded as soon as they are
+    // sharpened. The coding's time is counted apart as the saving.
+    const int32_t outputWidth = settings.cropEnabled ? settings.cropWidth : settings.width;
+    const int32_t outputHeight = settings.cropEnabled ? settings.cropHeight : settings.height;
+    CtvJPGSaver saver;
+    saver.quality = 90;
+    CtvJPGSaver::BandWriter jpeg(saver, outputWidth, outputHeight, CtvJPGSaver::Layout::kBGR);
+    double codingSeconds = 0, codingCpuSeconds = 0;
     const double renderCpu = ProcessCpuSeconds();
-    if (!settings.output || !engine.RenderTiled(mosaic, settings, kTile, kTile, nullptr, false)) {
+    const bool rendered = engine.RenderTiledInBands(mosaic, settings, kTile, kTile, CtvJPGSaver::BandWriter::kBandRows,
+        [&](const CtvImage& rows, int32_t count) {
+            const Clock::time_point coding = Clock::now();
+            const double codingCpu = ProcessCpuSeconds();
+            const auto* top = reinterpret_cast<const unsigned char*>(static_cast<const CtvImageT<CtvColor>&>(rows).Row(0));
+            const bool coded = jpeg.Add({top, -static_cast<ptrdiff_t>(rows.GetRowBytes()), rows.GetWidth(), count,
+                CtvJPGSaver::Layout::kBGR});
+            codingSeconds += Since(coding);
+            codingCpuSeconds += ProcessCpuSeconds() - codingCpu;
+            return coded;
+        });
+    if (!rendered) {
         std::fprintf(stderr, "stitchtool: the panorama could not be rendered\n");
         return 1;
     }
-    const double renderSeconds = Since(rendering), renderCpuSeconds = ProcessCpuSeconds() - renderCpu;
-    std::fprintf(stderr, "phase render: %.3f s (processor time %.3f s)\n", renderSeconds, renderCpuSeconds);
-    const double megapixels = double(settings.output->GetWidth()) * settings.output->GetHeight() / 1e6;
-    std::fprintf(stderr, "render alone: %.1f Mpixel/s (%.2f Mpixel in %.4f s)\n", megapixels / renderSeconds,
-        megapixels, renderSeconds);
-    const Clock::time_point sharpening = Clock::now();
-    const double sharpenCpu = ProcessCpuSeconds();
-    settings.sharpenLevel = 1;
-    if (!engine.Sharpen(settings, nullptr)) {
-        std::fprintf(stderr, "stitchtool: the panorama could not be sharpened\n");
-        return 1;
-    }
-    const double sharpenSeconds = Since(sharpening), sharpenCpuSeconds = ProcessCpuSeconds() - sharpenCpu;
-    std::fprintf(stderr, "phase sharpen: %.3f s (processor time %.3f s)\n", sharpenSeconds, sharpenCpuSeconds);
-    // The render's rate: output pixels over the wall time of the render with its sharpening (what
-    // RenderTiled does in one call), and over the processor time, which says more on a busy machine.
+    const double renderSeconds = Since(rendering) - codingSeconds;
+    const double renderCpuSeconds = ProcessCpuSeconds() - renderCpu - codingCpuSeconds;
+    std::fprintf(stderr, "phase render: %.3f s (processor time %.3f s; with the sharpening)\n", renderSeconds,
+        renderCpuSeconds);
+    const double megapixels = double(outputWidth) * outputHeight / 1e6;
     std::fprintf(stderr, "render rate: %.1f Mpixel/s (%.2f Mpixel in %.3f s; %.1f Mpixel per processor-second)\n",
-        megapixels / (renderSeconds + sharpenSeconds), megapixels, renderSeconds + sharpenSeconds,
-        megapixels / (renderCpuSeconds + sharpenCpuSeconds));
+        megapixels / renderSeconds, megapixels, renderSeconds, megapixels / renderCpuSeconds);
     if (settings.cropEnabled)
         std::fprintf(stderr, "rendered %d x %d of a panorama of %d x %d\n", settings.cropWidth, settings.cropHeight,
             settings.width, settings.height);
@@ -364,12 +371,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "rendered %d x %d\n", settings.width, settings.height);
 
     const Clock::time_point saving = Clock::now();
-    CtvJPGSaver saver;
-    saver.quality = 90;
-    if (!saver.Save(settings.output, CtvString(win::ToWindowsPath(std::filesystem::absolute(positional[1]).string())))) {
+    if (!jpeg.Write(CtvString(win::ToWindowsPath(std::filesystem::absolute(positional[1]).string())))) {
         std::fprintf(stderr, "stitchtool: cannot write %s\n", positional[1].c_str());
         return 1;
     }
-    std::fprintf(stderr, "phase saving: %.3f s\n", Since(saving));
+    std::fprintf(stderr, "phase saving: %.3f s (of which coding band by band %.3f s)\n", codingSeconds + Since(saving),
+        codingSeconds);
     return 0;
 }

@@ -319,31 +319,61 @@ CtvImageT<T>* CtvImageFilterer<T>::Smooth(const CtvImageT<T>& image, float alpha
 template <class T>
 int CtvImageFilterer<T>::GetBandRows(const CtvImageT<T>& image, int minimumRows, int budget) const
 {
+    return GetBandRows(image.GetWidth(), image.GetHeight(), minimumRows, budget);
+}
+
+template <class T>
+int CtvImageFilterer<T>::GetBandRows(int width, int height, int minimumRows, int budget) const
+{
     if (budget == -1)
         budget = kDefaultBandBudget;
-    const int width = image.GetWidth();
     const double rows = width > 0 ? std::trunc(static_cast<double>(budget) / width) : 1.0;
-    int result = rows < 1.0 ? 1 : rows > image.GetHeight() ? image.GetHeight() : static_cast<int>(rows);
+    int result = rows < 1.0 ? 1 : rows > height ? height : static_cast<int>(rows);
     if (result < 1)
         result = 1;
     return std::max(result, minimumRows);
 }
 
+namespace {
+
+// The image's rows as a picture.
+template <class T>
+CtvPictureRows<T> PictureOf(const CtvImageT<T>& image)
+{
+    return {image.GetWidth(), image.GetHeight(),
+        [](const void* holder, int r) -> const T* { return static_cast<const CtvImageT<T>*>(holder)->Row(r); },
+        &image};
+}
+
+template <class T>
+const typename PixelTraits<T>::Sample* SampleRow(const CtvPictureRows<T>& picture, int r)
+{
+    return reinterpret_cast<const typename PixelTraits<T>::Sample*>(picture.Row(r));
+}
+
+}  // namespace
+
 template <class T>
 CtvImageT<T>* CtvImageFilterer<T>::PadBand(const CtvImageT<T>& image, int s, int r, int m)
 {
-    const int width = image.GetWidth();
-    const int height = image.GetHeight();
+    return PadBand(PictureOf(image), s, r, m);
+}
+
+template <class T>
+CtvImageT<T>* CtvImageFilterer<T>::PadBand(const CtvPictureRows<T>& picture, int s, int r, int m)
+{
+    const int width = picture.width;
+    const int height = picture.height;
     if (s > height)
         return nullptr;
     r = std::min(r, height - s);
     auto* band = new CtvImageT<T>(width + 2 * m, r + 2 * m, true);
     const size_t rowBytes = sizeof(T) * static_cast<size_t>(width);
     // Rows near tiny images are kept inside the image.
-    auto imageRow = [&](int row) { return image.Row(std::clamp(row, 0, height - 1)); };
+    auto imageRow = [&](int row) { return picture.Row(std::clamp(row, 0, height - 1)); };
     if (height > 0) {
         for (int i = 0; i < r; ++i)
-            std::memcpy(band->Row(m + i) + m, image.Row(s + i), rowBytes);
+            std::memcpy(band->Row(m + i) + m, picture.Row(s + i), rowBytes);
         for (int j = 0; j < m; ++j)
             std::memcpy(band->Row(j) + m, imageRow(s == 0 ? m - 1 - j : s - m + j), rowBytes);
         for (int j = 0; j < m; ++j)
@@ -360,20 +390,20 @@ CtvImageT<T>* CtvImageFilterer<T>::PadBand(const CtvImageT<T>& image, int s, int
 }
 
 template <class T>
-void CtvImageFilterer<T>::SharpenBand(const CtvImageT<T>& image, CtvImageT<T>& band, int s, int m, float alpha,
-                                      float amount)
+void CtvImageFilterer<T>::SharpenBand(const CtvPictureRows<T>& picture, CtvImageT<T>& band, int s, int m,
+    float alpha, float amount, CtvImageT<T>* target, int targetFirst)
 {
     using S = typename PixelTraits<T>::Sample;
     constexpr int channels = PixelTraits<T>::kChannels;
     const std::unique_ptr<CtvImageT<T>> smooth(Smooth(band, alpha));
     const double gain = static_cast<float>(1.0f + amount);
     const double loss = static_cast<float>(-amount);
-    const int samples = image.GetWidth() * channels;
+    const int samples = picture.width * channels;
     for (int i = 0; i < band.GetHeight() - 2 * m; ++i) {
         // Three images, three rows that never overlap.
-        const S* __restrict original = SampleRow(image, s + i);
+        const S* __restrict original = SampleRow(picture, s + i);
         const S* __restrict blurred = SampleRow(*smooth, m + i) + m * channels;
-        S* __restrict out = SampleRow(band, m + i) + m * channels;
+        S* __restrict out = target ? SampleRow(*target, s + i - targetFirst) : SampleRow(band, m + i) + m * channels;
         int j = 0;
 #if defined(__x86_64__)
         static const bool wide = __builtin_cpu_supports("avx2");
@@ -387,13 +417,13 @@ void CtvImageFilterer<T>::SharpenBand(const CtvImageT<T>& image, CtvImageT<T>& b
 
 namespace {
 
-// Whether rows `from` to `to` - 1 of the image, cut to the image, are all black.
+// Whether rows `from` to `to` - 1 of the picture, cut to the picture, are all black.
 template <class T>
-bool IsBlack(const CtvImageT<T>& image, int from, int to)
+bool IsBlack(const CtvPictureRows<T>& picture, int from, int to)
 {
-    const size_t samples = static_cast<size_t>(image.GetWidth()) * PixelTraits<T>::kChannels;
-    for (int r = std::max(from, 0); r < std::min(to, image.GetHeight()); ++r)
-        if (!AllZero(SampleRow(image, r), samples))
+    const size_t samples = static_cast<size_t>(picture.width) * PixelTraits<T>::kChannels;
+    for (int r = std::max(from, 0); r < std::min(to, picture.height); ++r)
+        if (!AllZero(SampleRow(picture, r), samples))
             return false;
     return true;
 }
@@ -406,6 +436,7 @@ bool CtvImageFilterer<T>::Sharpen(CtvImageT<T>& image, float alpha, float amount
     const int rows = GetBandRows(image, kMinimumBandRows, budget);
     const int bands = image.GetHeight() / rows;
     const size_t rowBytes = sizeof(T) * static_cast<size_t>(image.GetWidth());
+    const CtvPictureRows<T> picture = PictureOf(image);
     // A band is written back only once the next one is made, so that every band's margins come
     // from unsharpened rows (a band is at least as high as a margin). That lets the bands of a
     // batch, as many as the current pool has threads, be made side by side; the progress is told
@@ -427,13 +458,13 @@ bool CtvImageFilterer<T>::Sharpen(CtvImageT<T>& image, float alpha, float amount
         WorkerPool::RunOnCurrent(count, [&](int i) {
             const int first = (b0 + i) * rows;
             // A band whose rows and margins are all black sharpens to black: it is left as it is.
-            if (IsBlack(image, first - kMargin, first + rows + kMargin)) {
+            if (IsBlack(picture, first - kMargin, first + rows + kMargin)) {
                 made[static_cast<size_t>(i)].reset();
                 return;
             }
-            made[static_cast<size_t>(i)].reset(PadBand(image, first, rows, kMargin));
+            made[static_cast<size_t>(i)].reset(PadBand(picture, first, rows, kMargin));
             if (made[static_cast<size_t>(i)])
-                SharpenBand(image, *made[static_cast<size_t>(i)], first, kMargin, alpha, amount);
+                SharpenBand(picture, *made[static_cast<size_t>(i)], first, kMargin, alpha, amount);
         });
         // Band i of the batch is written back when band i + 1 is made: the previous batch's last
         // band and every band of this one but its last, which the next batch's first band still
@@ -464,6 +495,37 @@ bool CtvImageFilterer<T>::Sharpen(CtvImageT<T>& image, float alpha, float amount
     }
     if (previous)
         writeBack(previous, previousFirst);
+    return true;
+}
+
+template <class T>
+bool CtvImageFilterer<T>::SharpenBands(const CtvPictureRows<T>& picture, int rows, int first, int count,
+    CtvImageT<T>& target, int targetFirst, float alpha, float amount)
+{
+    if (rows < 1 || count <= 0)
+        return true;
+    const size_t rowBytes = sizeof(T) * static_cast<size_t>(picture.width);
+    // The target holds no row a band reads: every band is sharpened straight into it, all of them
+    // side by side, and the progress told and asked band by band afterwards.
+    WorkerPool::RunOnCurrent(count, [&](int i) {
+        const int s = (first + i) * rows;
+        if (s >= picture.height)
+            return;
+        const int r = std::min(rows, picture.height - s);
+        if (IsBlack(picture, s - kMargin, s + rows + kMargin)) {
+            for (int k = 0; k < r; ++k)
+                std::memset(static_cast<void*>(target.Row(s + k - targetFirst)), 0, rowBytes);
+            return;
+        }
+        const std::unique_ptr<CtvImageT<T>> band(PadBand(picture, s, r, kMargin));
+        if (band)
+            SharpenBand(picture, *band, s, kMargin, alpha, amount, &target, targetFirst);
+    });
+    for (int i = 0; i < count; ++i) {
+        Advance(picture.width);
+        if (!Continue())
+            return false;
+    }
     return true;
 }
 

@@ -8,6 +8,17 @@
 template <class P>
 class CtvImageT;
 
+// A picture whose rows a caller holds in pieces (a band of a render and the rows kept from the
+// band before it): Row(r) is row r of a picture of `width` by `height`, for the rows a call reads.
+template <class T>
+struct CtvPictureRows {
+    int width = 0;
+    int height = 0;
+    const T* (*rowOf)(const void* holder, int r) = nullptr;
+    const void* holder = nullptr;
+    const T* Row(int r) const { return rowOf(holder, r); }
+};
+
 // Smoothing is a separable recursive exponential filter of parameter alpha, run along every row,
 // then down every column; the filter sees black outside the image. Sharpening is an unsharp mask
 // computed band by band, each band padded with a mirrored margin, so that a large panorama never
@@ -35,6 +46,15 @@ public:
     // Rows of each band: the budget over the width, at least 1 and at most the height, then at
     // least minimumRows (so a short image may get more rows than it has).
     int GetBandRows(const CtvImageT<T>& image, int minimumRows, int budget) const;
+    int GetBandRows(int width, int height, int minimumRows, int budget) const;
+    // The unsharp mask of bands `first` to `first + count - 1` of a picture cut as Sharpen cuts it
+    // into bands of `rows` rows (the last cut to the picture), each made from the picture's
+    // unsharpened rows of the band and of its margins, into `target`, whose row 0 is the picture's
+    // row `targetFirst`: the same pixels as Sharpen gives those rows. The bands are made side by
+    // side on the current pool; then progress is told and asked band by band, as Sharpen does.
+    // False when asked to stop (the target's rows of every band are written all the same).
+    bool SharpenBands(const CtvPictureRows<T>& picture, int rows, int first, int count, CtvImageT<T>& target,
+        int targetFirst, float alpha, float amount);
 
 protected:
     // Single precision, as the recursion stores them: a0, a1 of the causal pass, a2, a3 of the
@@ -55,6 +75,9 @@ protected:
     // rows above and below the band taken from the image, the columns mirrored about the first and
     // last column. Null when s is past the image.
     static CtvImageT<T>* PadBand(const CtvImageT<T>& image, int s, int r, int m);
-    // The unsharp mask of the band's interior rows, written into the band.
-    void SharpenBand(const CtvImageT<T>& image, CtvImageT<T>& band, int s, int m, float alpha, float amount);
+    static CtvImageT<T>* PadBand(const CtvPictureRows<T>& picture, int s, int r, int m);
+    // The unsharp mask of the band's interior rows (rows s and on of the picture), written into
+    // the band, or into `target` (its row 0 the picture's row `targetFirst`) when one is given.
+    void SharpenBand(const CtvPictureRows<T>& picture, CtvImageT<T>& band, int s, int m, float alpha, float amount,
+        CtvImageT<T>* target = nullptr, int targetFirst = 0);
 };

@@ -133,12 +133,12 @@ bool Encode(const CtvJPGSaver::PixelRows& rows, bool grey, const CtvJPGSaver& se
 // it lies, so it is coded once; a panorama's uncovered parts cost next to nothing. The input
 // smoothing reads rows across a band's edges, and progressive and optimised files code the
 // picture as a whole: those stay one pass.
-constexpr int kBandRows = 32;  // a whole number of block rows for grey (8) and colour (16)
+constexpr int kBandRows = CtvJPGSaver::BandWriter::kBandRows;
 constexpr int64_t kBandedPixels = int64_t(1) << 22;
 
 bool CodesInBands(const CtvJPGSaver::PixelRows& rows, const CtvJPGSaver& settings)
 {
-    return !settings.progressive && !settings.optimize && settings.smoothing <= 0 && rows.height > kBandRows &&
+    return CtvJPGSaver::BandWriter::Allows(settings) && rows.height > kBandRows &&
            int64_t(rows.width) * rows.height >= kBandedPixels;
 }
 
@@ -203,56 +203,13 @@ bool CodeBand(const CtvJPGSaver::PixelRows& band, bool grey, const CtvJPGSaver& 
     return false;
 }
 
-// Codes the rows band by band and writes the joined file.
-bool EncodeInBands(const CtvJPGSaver::PixelRows& rows, const CtvJPGSaver& settings, FILE* out)
+// The library's default sampling: grey blocks of 8 rows, colour with half-height chroma in
+// blocks of 16. One restart interval per band.
+int RestartRows(CtvJPGSaver::Layout layout)
 {
     int components = 0;
-    ColorSpaceOf(rows.layout, components);
-    // The library's default sampling: grey blocks of 8 rows, colour with half-height chroma in
-    // blocks of 16. One restart interval per band.
-    const int restartRows = kBandRows / (components == 1 ? 8 : 16);
-    const int bands = (rows.height + kBandRows - 1) / kBandRows;
-    std::vector<CodedBand> coded(static_cast<size_t>(bands));
-    std::vector<char> black(static_cast<size_t>(bands), 0), codedWell(static_cast<size_t>(bands), 0);
-    {
-        WorkerPoolScope workers(WorkerPool::AutomaticThreadCount());
-        workers.Run(bands, [&](int b) {
-            // The last band may be shorter: it is coded as it is.
-            black[size_t(b)] = b + 1 < bands && IsBlackBand(Band(rows, b), components);
-            if (!black[size_t(b)])
-                codedWell[size_t(b)] = CodeBand(Band(rows, b), false, settings, restartRows, coded[size_t(b)]);
-        });
-    }
-    for (int b = 0; b < bands; ++b)
-        if (!black[size_t(b)] && !codedWell[size_t(b)])
-            return false;
-    CodedBand blackBand;
-    if (std::find(black.begin(), black.end(), 1) != black.end()) {
-        const std::vector<unsigned char> zeros(size_t(rows.width) * size_t(components) * kBandRows, 0);
-        const CtvJPGSaver::PixelRows zeroRows{
-            zeros.data(), static_cast<ptrdiff_t>(size_t(rows.width) * size_t(components)), rows.width, kBandRows,
-            rows.layout};
-        if (!CodeBand(zeroRows, false, settings, restartRows, blackBand))
-            return false;
-    }
-    const CodedBand& first = black[0] ? blackBand : coded[0];
-    // The first band's headers, with the whole picture's height, then every band's coded data, a
-    // restart marker between two bands.
-    std::string header = first.bytes.substr(0, first.dataBegin);
-    header[first.heightAt] = static_cast<char>(rows.height >> 8);
-    header[first.heightAt + 1] = static_cast<char>(rows.height & 0xFF);
-    if (std::fwrite(header.data(), 1, header.size(), out) != header.size())
-        return false;
-    for (int b = 0; b < bands; ++b) {
-        const CodedBand& band = black[size_t(b)] ? blackBand : coded[size_t(b)];
-        const size_t length = band.dataEnd - band.dataBegin;
-        if (std::fwrite(band.bytes.data() + band.dataBegin, 1, length, out) != length)
-            return false;
-        const unsigned char marker[2] = {0xFF, static_cast<unsigned char>(b + 1 < bands ? 0xD0 + b % 8 : 0xD9)};
-        if (std::fwrite(marker, 1, 2, out) != 2)
-            return false;
-    }
-    return true;
+    ColorSpaceOf(layout, components);
+    return kBandRows / (components == 1 ? 8 : 16);
 }
 
 // A gray8 or RGB8 image, rows from the top (they are stored bottom-up).
@@ -277,8 +234,11 @@ bool CtvJPGSaver::Save(const CtvImage* image, const CtvString& fileName)
         const CtvImage* source = AsEightBit(*image, Alpha::kDrop, converted);
         const PixelRows rows = RowsOf(*source);
         return WriteImageFile(fileName, [&](FILE* out) {
-            if (CodesInBands(rows, *this))
-                return EncodeInBands(rows, *this, out);
+            if (CodesInBands(rows, *this)) {
+                WorkerPoolScope workers(WorkerPool::AutomaticThreadCount());
+                BandWriter bands(*this, rows.width, rows.height, rows.layout);
+                return bands.Add(rows) && bands.WriteTo(out);
+            }
             return Encode(rows, false, *this, Destination{InstallFile, out});
         });
     } catch (const std::bad_alloc&) {
@@ -293,4 +253,112 @@ size_t CtvJPGSaver::EncodeToMemory(const PixelRows& rows, bool grey, unsigned ch
         return 0;
     MemoryDestination destination{{}, buffer, capacity, 0};
     return Encode(rows, grey, *this, Destination{InstallMemory, &destination}) ? destination.used : 0;
+}
+
+CtvJPGSaver::BandWriter::BandWriter(const CtvJPGSaver& settings, int width, int height, Layout layout)
+    : m_settings(settings), m_width(width), m_height(height), m_layout(layout)
+{
+    m_failed = !Allows(settings) || width <= 0 || height <= 0 || width > JPEG_MAX_DIMENSION ||
+               height > JPEG_MAX_DIMENSION;
+    if (!m_failed) {
+        m_scans.resize(size_t((height + kBandRows - 1) / kBandRows));
+        m_black.assign(m_scans.size(), 0);
+    }
+}
+
+bool CtvJPGSaver::BandWriter::Allows(const CtvJPGSaver& settings)
+{
+    return !settings.progressive && !settings.optimize && settings.smoothing <= 0;
+}
+
+bool CtvJPGSaver::BandWriter::Add(const PixelRows& rows)
+{
+    const bool ends = m_added + int64_t(rows.height) == m_height;
+    if (m_failed || !rows.firstRow || rows.width != m_width || rows.layout != m_layout || rows.height <= 0 ||
+        m_added + int64_t(rows.height) > m_height || (!ends && rows.height % kBandRows != 0)) {
+        m_failed = true;
+        return false;
+    }
+    int components = 0;
+    ColorSpaceOf(m_layout, components);
+    const int restartRows = RestartRows(m_layout);
+    const int first = m_added / kBandRows, count = (rows.height + kBandRows - 1) / kBandRows;
+    const int last = static_cast<int>(m_scans.size()) - 1;
+    std::vector<CodedBand> coded(static_cast<size_t>(count));
+    std::vector<char> codedWell(static_cast<size_t>(count), 0);
+    try {
+        WorkerPool::RunOnCurrent(count, [&](int i) {
+            const PixelRows band = Band(rows, i);
+            // The last band of the picture may be shorter: it is coded as it is.
+            const size_t at = size_t(first + i);
+            m_black[at] = first + i < last && IsBlackBand(band, components);
+            if (!m_black[at])
+                codedWell[size_t(i)] = CodeBand(band, false, m_settings, restartRows, coded[size_t(i)]);
+        });
+        for (int i = 0; i < count; ++i) {
+            const size_t at = size_t(first + i);
+            if (m_black[at])
+                continue;
+            if (!codedWell[size_t(i)]) {
+                m_failed = true;
+                return false;
+            }
+            const CodedBand& band = coded[size_t(i)];
+            if (m_header.empty()) {
+                m_header = band.bytes.substr(0, band.dataBegin);
+                m_heightAt = band.heightAt;
+            }
+            m_scans[at] = band.bytes.substr(band.dataBegin, band.dataEnd - band.dataBegin);
+        }
+        if (m_blackScan.empty() && std::find(m_black.begin() + first, m_black.begin() + first + count, 1) !=
+                                       m_black.begin() + first + count) {
+            const std::vector<unsigned char> zeros(size_t(m_width) * size_t(components) * kBandRows, 0);
+            const PixelRows zeroRows{
+                zeros.data(), static_cast<ptrdiff_t>(size_t(m_width) * size_t(components)), m_width, kBandRows,
+                m_layout};
+            CodedBand band;
+            if (!CodeBand(zeroRows, false, m_settings, restartRows, band)) {
+                m_failed = true;
+                return false;
+            }
+            if (m_header.empty()) {
+                m_header = band.bytes.substr(0, band.dataBegin);
+                m_heightAt = band.heightAt;
+            }
+            m_blackScan = band.bytes.substr(band.dataBegin, band.dataEnd - band.dataBegin);
+        }
+    } catch (const std::bad_alloc&) {
+        m_failed = true;
+        return false;
+    }
+    m_added += rows.height;
+    return true;
+}
+
+bool CtvJPGSaver::BandWriter::WriteTo(FILE* out) const
+{
+    if (!IsComplete())
+        return false;
+    // The first band's headers, with the whole picture's height, then every band's coded data, a
+    // restart marker between two bands.
+    std::string header = m_header;
+    header[m_heightAt] = static_cast<char>(m_height >> 8);
+    header[m_heightAt + 1] = static_cast<char>(m_height & 0xFF);
+    if (std::fwrite(header.data(), 1, header.size(), out) != header.size())
+        return false;
+    const size_t bands = m_scans.size();
+    for (size_t b = 0; b < bands; ++b) {
+        const std::string& scan = m_black[b] ? m_blackScan : m_scans[b];
+        if (std::fwrite(scan.data(), 1, scan.size(), out) != scan.size())
+            return false;
+        const unsigned char marker[2] = {0xFF, static_cast<unsigned char>(b + 1 < bands ? 0xD0 + b % 8 : 0xD9)};
+        if (std::fwrite(marker, 1, 2, out) != 2)
+            return false;
+    }
+    return true;
+}
+
+bool CtvJPGSaver::BandWriter::Write(const CtvString& fileName) const
+{
+    return IsComplete() && WriteImageFile(fileName, [&](FILE* out) { return WriteTo(out); });
 }

@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -197,6 +198,15 @@ public:
     // some tiles are counted and the sum scaled to all of them.
     bool RenderTiled(const CtvMosaic& mosaic, CstRenderingData& settings, int32_t tileWidth, int32_t tileHeight,
         int64_t* counter, bool sample);
+    // What RenderTiled and Sharpen make of the settings, handed on in bands of rows instead of
+    // kept whole: the tiles of each band of rows are rendered into one image of a band's size that
+    // every band reuses, sharpened as the whole output would be, and given to `take` from the top:
+    // its rows 0 to count - 1 are the picture's next rows, a multiple of `rowsAtOnce` of them but
+    // at the end. The settings' output and mask are neither used nor changed. For plane, cylinder
+    // and sphere outputs of colour as rendered (orientation 0); false for others, when asked to
+    // stop, and when `take` refuses.
+    bool RenderTiledInBands(const CtvMosaic& mosaic, CstRenderingData& settings, int32_t tileWidth,
+        int32_t tileHeight, int32_t rowsAtOnce, const std::function<bool(const CtvImage& rows, int32_t count)>& take);
     // The unsharp mask of the settings' level on the output: true at once for level 0; false for
     // another level than 0 to 3 or an output without colour filterer, the image untouched.
     bool Sharpen(CstRenderingData& settings, int64_t* counter);

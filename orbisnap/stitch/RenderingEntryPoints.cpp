@@ -5,6 +5,8 @@
 // of that geometry.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <limits>
 #include <memory>
 
@@ -121,6 +123,164 @@ void TouchPages(CtvImage* image, WorkerPoolScope& workers)
     });
 }
 
+// Where the banded render finds row r of the picture: in the band just rendered from its first
+// row on, and above it among the rows kept from the bands before.
+template <class T>
+struct BandedPicture {
+    const CtvImageT<T>* kept;
+    int keptFirst;  // the picture row of kept's row 0
+    const CtvImageT<T>* band;
+    int bandFirst;  // the picture row of band's row 0 (negative when the band starts above the picture)
+    int rendered;  // the first picture row the band holds
+
+    static const T* RowOf(const void* holder, int r)
+    {
+        const auto* picture = static_cast<const BandedPicture*>(holder);
+        return r < picture->rendered ? picture->kept->Row(r - picture->keptFirst)
+                                     : picture->band->Row(r - picture->bandFirst);
+    }
+};
+
+// Puts back the settings' output, mask, crop and tile fields as they were.
+class KeepOutputFields {
+public:
+    explicit KeepOutputFields(CstRenderingData& settings) : m_settings(settings), m_kept(settings) {}
+    ~KeepOutputFields()
+    {
+        m_settings.output = m_kept.output;
+        m_settings.mask = m_mask;
+        m_settings.cropEnabled = m_kept.cropEnabled;
+        m_settings.cropX = m_kept.cropX;
+        m_settings.cropY = m_kept.cropY;
+        m_settings.cropWidth = m_kept.cropWidth;
+        m_settings.cropHeight = m_kept.cropHeight;
+        m_settings.tileEnabled = m_kept.tileEnabled;
+        m_settings.tileX = m_kept.tileX;
+        m_settings.tileY = m_kept.tileY;
+        m_settings.tileWidth = m_kept.tileWidth;
+        m_settings.tileHeight = m_kept.tileHeight;
+    }
+
+private:
+    struct Fields {
+        explicit Fields(const CstRenderingData& s)
+            : output(s.output), cropEnabled(s.cropEnabled), cropX(s.cropX), cropY(s.cropY), cropWidth(s.cropWidth),
+              cropHeight(s.cropHeight), tileEnabled(s.tileEnabled), tileX(s.tileX), tileY(s.tileY),
+              tileWidth(s.tileWidth), tileHeight(s.tileHeight)
+        {
+        }
+        CtvImage* output;
+        bool cropEnabled;
+        int32_t cropX, cropY, cropWidth, cropHeight;
+        bool tileEnabled;
+        int32_t tileX, tileY, tileWidth, tileHeight;
+    };
+    CstRenderingData& m_settings;
+    Fields m_kept;
+    CtvImage* m_mask = m_settings.mask;
+};
+
+// The banded render of RenderTiledInBands for outputs of pixel type T. The tiles of band k cover
+// the same output pixels as RenderTiled's tiles of row k, through a crop that starts where that
+// row's tiles start (the crop's top rounded down to whole cells, as the warpers round it): the
+// band holds `offset` rows above the picture's first. Sharpening band j needs the picture's rows
+// from j·rows − margin to (j + 1)·rows + margin; the rows of the bands not yet sharpened stay in
+// `kept` when the next render band replaces the current one, and the sharpened rows wait in
+// `done` until `take` has whole groups of them.
+template <class T>
+bool RenderInBands(CstStitchingComputationBasic& computation, CtvImageFilterer<T>& filterer, const CtvMosaic& mosaic,
+    CstRenderingData& settings, int32_t tileWidth, int32_t tileHeight, int32_t rowsAtOnce,
+    const SharpenSetting* sharpen, const std::function<bool(const CtvImage&, int32_t)>& take, WorkerPoolScope& workers)
+{
+    constexpr int margin = CtvImageFilterer<T>::kMargin;
+    const int32_t width = settings.cropEnabled ? settings.cropWidth : settings.width;
+    const int32_t height = settings.cropEnabled ? settings.cropHeight : settings.height;
+    const int32_t originX = settings.cropEnabled ? settings.cropX : 0;
+    const int32_t originY = settings.cropEnabled ? settings.cropY : 0;
+    const int32_t top = originY / kTileUnit * kTileUnit;
+    const int32_t offset = originY - top;
+    const int32_t bandCount = static_cast<int32_t>((int64_t(height) + offset + tileHeight - 1) / tileHeight);
+    const int rows = sharpen ? filterer.GetBandRows(width, height, CtvImageFilterer<T>::kMinimumBandRows, -1) : 0;
+    const int sharpenBands = sharpen ? height / rows + 1 : 0;
+
+    CtvImageT<T> band(width, tileHeight, false);
+    CtvImageT<T> kept(width, sharpen ? rows + 2 * margin : 1, false);
+    CtvImageT<T> done(width, tileHeight + rows + 2 * margin + rowsAtOnce, false);
+    TouchPages(&band, workers);
+    TouchPages(&done, workers);
+    const size_t rowBytes = sizeof(T) * size_t(width);
+    const bool beyond = int64_t(originX) + width > settings.width || int64_t(originY) + height > settings.height;
+
+    KeepOutputFields restore(settings);
+    settings.mask = nullptr;
+    settings.output = &band;
+    settings.cropEnabled = true;
+    settings.cropX = originX;
+    settings.cropWidth = width;
+    int32_t taken = 0;  // rows handed on
+    int32_t waiting = 0;  // sharpened rows in `done`, from picture row `taken`
+    int nextBand = 0;  // the first sharpening band not made
+    int32_t keptFirst = 0;
+    for (int32_t k = 0; k < bandCount; ++k) {
+        const int32_t bandFirst = k * tileHeight - offset;
+        const int32_t a = std::max(0, bandFirst), b = std::min(height, bandFirst + tileHeight);
+        settings.cropY = top + k * tileHeight;
+        settings.cropHeight = std::min(tileHeight, originY + height - settings.cropY);
+        // The warp writes nothing past the panorama's edges: what an earlier band left there goes.
+        if (beyond)
+            std::memset(band.GetBits(), 0, band.GetRowBytes() * size_t(band.GetHeight()));
+        for (int64_t x = 0; x < width; x += tileWidth) {
+            settings.tileEnabled = true;
+            settings.tileX = static_cast<int32_t>(x);
+            settings.tileY = 0;
+            settings.tileWidth = tileWidth;
+            settings.tileHeight = tileHeight;
+            if (!computation.Render(mosaic, settings, nullptr))
+                return false;
+        }
+        if (!sharpen) {
+            for (int32_t r = a; r < b; ++r)
+                std::memcpy(static_cast<void*>(done.Row(waiting++)), band.Row(r - bandFirst), rowBytes);
+        } else {
+            // Every band whose rows and margins the picture has so far.
+            int last = nextBand;
+            while (last < sharpenBands && (b == height || std::min(int64_t(last + 1) * rows + margin, int64_t(height)) <= b))
+                ++last;
+            const BandedPicture<T> view{&kept, keptFirst, &band, bandFirst, a};
+            const CtvPictureRows<T> picture{width, height, &BandedPicture<T>::RowOf, &view};
+            if (last > nextBand) {
+                if (!filterer.SharpenBands(picture, rows, nextBand, last - nextBand, done, taken, sharpen->alpha,
+                        sharpen->amount))
+                    return false;
+                waiting = static_cast<int32_t>(std::min(int64_t(last) * rows, int64_t(height))) - taken;
+                nextBand = last;
+            }
+            // The rows the next bands read above the coming render band.
+            const int32_t keepFirst = std::max(0, nextBand * rows - margin);
+            if (nextBand < sharpenBands && keepFirst < b) {
+                int at = 0;
+                for (int32_t r = keepFirst; r < a; ++r, ++at)
+                    if (at != r - keptFirst)
+                        std::memcpy(static_cast<void*>(kept.Row(at)), kept.Row(r - keptFirst), rowBytes);
+                for (int32_t r = std::max(a, keepFirst); r < b; ++r, ++at)
+                    std::memcpy(static_cast<void*>(kept.Row(at)), band.Row(r - bandFirst), rowBytes);
+                keptFirst = keepFirst;
+            }
+        }
+        const bool end = taken + waiting == height;
+        const int32_t given = end ? waiting : waiting / rowsAtOnce * rowsAtOnce;
+        if (given > 0) {
+            if (!take(done, given))
+                return false;
+            for (int32_t r = given; r < waiting; ++r)
+                std::memcpy(static_cast<void*>(done.Row(r - given)), done.Row(r), rowBytes);
+            taken += given;
+            waiting -= given;
+        }
+    }
+    return taken == height;
+}
+
 }  // namespace
 
 bool CstStitchingComputationBasic::GetFullResolutionSize(const CtvMosaic& mosaic, const CstRenderingData& settings,
@@ -171,8 +331,11 @@ bool CstStitchingComputationBasic::RenderTiled(const CtvMosaic& mosaic, CstRende
     // The tiles share the threads of the warper that renders them.
     WorkerPoolScope workers(RenderThreadCount(settings));
     const int64_t tw = RoundTileSide(tileWidth), th = RoundTileSide(tileHeight);
-    const int64_t areaWidth = settings.cropEnabled ? settings.cropWidth : settings.width;
-    const int64_t areaHeight = settings.cropEnabled ? settings.cropHeight : settings.height;
+    // The tiles start where the warpers start a crop, at its corner rounded down to whole cells:
+    // they reach as far past that corner as the crop's own pixels lie.
+    const int64_t areaWidth = settings.cropEnabled ? settings.cropWidth + settings.cropX % kTileUnit : settings.width;
+    const int64_t areaHeight =
+        settings.cropEnabled ? settings.cropHeight + settings.cropY % kTileUnit : settings.height;
     const int64_t across = areaWidth > 0 ? (areaWidth + tw - 1) / tw : 0;
     const int64_t down = areaHeight > 0 ? (areaHeight + th - 1) / th : 0;
     const int64_t tiles = across * down;
@@ -212,6 +375,42 @@ bool CstStitchingComputationBasic::RenderTiled(const CtvMosaic& mosaic, CstRende
     if (counter && sampled > 0)
         AddSaturating(counter, ScaleCount(sum, tiles, sampled));
     return Sharpen(settings, counter);
+}
+
+bool CstStitchingComputationBasic::RenderTiledInBands(const CtvMosaic& mosaic, CstRenderingData& settings,
+    int32_t tileWidth, int32_t tileHeight, int32_t rowsAtOnce,
+    const std::function<bool(const CtvImage& rows, int32_t count)>& take)
+{
+    const bool asRendered = settings.orientation < 1 || settings.orientation > 8;
+    if (!asRendered || rowsAtOnce < 1 || settings.width <= 0 || settings.height <= 0 ||
+        (settings.renderType != kRenderPlane && settings.renderType != kRenderCylinder &&
+            settings.renderType != kRenderSphere))
+        return false;
+    if (settings.cropEnabled && (settings.cropWidth <= 0 || settings.cropHeight <= 0 || settings.cropX < 0 ||
+                                    settings.cropY < 0))
+        return false;
+    const int32_t level = settings.sharpenLevel;
+    if (level < 0 || level > kLargestSharpenLevel)
+        return false;
+    const SharpenSetting* sharpen = level > 0 ? &kSharpenLevels[level] : nullptr;
+    const int32_t tw = RoundTileSide(tileWidth), th = RoundTileSide(tileHeight);
+    WorkerPoolScope workers(RenderThreadCount(settings));
+    const int32_t type = settings.bitsPerChannel == 8 ? (settings.channels == 3 ? CtvImage::kRGB8
+                                                        : settings.channels == 4 ? CtvImage::kRGBA8 : -1)
+                       : settings.bitsPerChannel == 16 ? (settings.channels == 3 ? CtvImage::kRGB16
+                                                          : settings.channels == 4 ? CtvImage::kRGBA16 : -1)
+                                                       : -1;
+    switch (type) {
+    case CtvImage::kRGB8:
+        return RenderInBands<CtvColor>(*this, *this, mosaic, settings, tw, th, rowsAtOnce, sharpen, take, workers);
+    case CtvImage::kRGB16:
+        return RenderInBands<CtvColor16>(*this, *this, mosaic, settings, tw, th, rowsAtOnce, sharpen, take, workers);
+    case CtvImage::kRGBA8:
+        return RenderInBands<CtvRGBA>(*this, *this, mosaic, settings, tw, th, rowsAtOnce, sharpen, take, workers);
+    case CtvImage::kRGBA16:
+        return RenderInBands<CtvRGBA16>(*this, *this, mosaic, settings, tw, th, rowsAtOnce, sharpen, take, workers);
+    default: return false;
+    }
 }
 
 bool CstStitchingComputationBasic::Sharpen(CstRenderingData& settings, int64_t* counter)

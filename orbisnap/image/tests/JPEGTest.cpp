@@ -356,4 +356,57 @@ TEST_F(JpegSaving, LargePicturesDecodeAsTheirOnePassEncoding)
     }
 }
 
+TEST_F(JpegSaving, RowsCodedAsTheyComeMakeTheFileOfTheWholePicture)
+{
+    // A picture handed over in groups of bands (two black bands among them, a short last band)
+    // gives the file of the picture handed over at once, which decodes as its one pass does.
+    constexpr int kBandWidth = 203, kBandHeight = 211;
+    CtvImageT<CtvColor> colour(kBandWidth, kBandHeight, true);
+    for (int y = 0; y < kBandHeight; ++y)
+        for (int x = 0; (y < 32 || y >= 96) && x < kBandWidth; ++x)
+            colour.Row(y)[x] = CtvColor(static_cast<unsigned char>(x * 5 + y), static_cast<unsigned char>(x ^ y), 90);
+    const auto rowsFrom = [&](int first, int count) {
+        return CtvJPGSaver::PixelRows{reinterpret_cast<const unsigned char*>(colour.Row(first)),
+            -static_cast<ptrdiff_t>(colour.GetRowBytes()), kBandWidth, count, CtvJPGSaver::Layout::kBGR};
+    };
+    CtvJPGSaver saver;
+    saver.quality = 90;
+    CtvJPGSaver::BandWriter atOnce(saver, kBandWidth, kBandHeight, CtvJPGSaver::Layout::kBGR);
+    ASSERT_TRUE(atOnce.Add(rowsFrom(0, kBandHeight)));
+    ASSERT_TRUE(atOnce.Write(CtvString(folder.Windows("once.jpg"))));
+    CtvJPGSaver::BandWriter inGroups(saver, kBandWidth, kBandHeight, CtvJPGSaver::Layout::kBGR);
+    ASSERT_TRUE(inGroups.Add(rowsFrom(0, 64)));
+    EXPECT_FALSE(inGroups.Write(CtvString(folder.Windows("groups.jpg"))));  // not every row yet
+    ASSERT_TRUE(inGroups.Add(rowsFrom(64, 32)));
+    ASSERT_TRUE(inGroups.Add(rowsFrom(96, kBandHeight - 96)));
+    ASSERT_TRUE(inGroups.Write(CtvString(folder.Windows("groups.jpg"))));
+    EXPECT_EQ(ReadWholeFile(folder.Posix("groups.jpg")), ReadWholeFile(folder.Posix("once.jpg")));
+    std::vector<unsigned char> buffer(size_t(kBandWidth) * kBandHeight * 3 + 4096);
+    const size_t used = saver.EncodeToMemory(rowsFrom(0, kBandHeight), false, buffer.data(), buffer.size());
+    ASSERT_GT(used, 0u);
+    WriteWholeFile(folder.Posix("pass.jpg"), std::string(buffer.begin(), buffer.begin() + static_cast<ptrdiff_t>(used)));
+    EXPECT_TRUE(Djpeg(folder, "groups.jpg") == Djpeg(folder, "pass.jpg"));
+
+    // Rows that are no whole band before the end, rows past the picture, other widths, and
+    // settings that code the picture as a whole are refused, and a refused writer writes nothing.
+    struct Case {
+        int first, count, width;
+        bool progressive;
+    };
+    const Case refused[] = {{0, 40, kBandWidth, false}, {0, kBandHeight + 1, kBandWidth, false},
+        {0, 32, kBandWidth - 1, false}, {0, 32, kBandWidth, true}};
+    for (const Case& c : refused) {
+        CtvJPGSaver settings = saver;
+        settings.progressive = c.progressive;
+        CtvJPGSaver::BandWriter writer(settings, kBandWidth, kBandHeight, CtvJPGSaver::Layout::kBGR);
+        CtvJPGSaver::PixelRows rows = rowsFrom(c.first, std::min(c.count, kBandHeight));
+        rows.height = c.count;
+        rows.width = c.width;
+        EXPECT_FALSE(writer.Add(rows)) << c.count << " " << c.width;
+        EXPECT_FALSE(writer.Add(rowsFrom(0, kBandHeight))) << c.count << " " << c.width;
+        EXPECT_FALSE(writer.Write(CtvString(folder.Windows("once.jpg"))));
+        EXPECT_EQ(ReadWholeFile(folder.Posix("once.jpg")), ReadWholeFile(folder.Posix("groups.jpg")));
+    }
+}
+
 }  // namespace

@@ -485,6 +485,120 @@ TEST_F(RenderingEntries, ASphereRenderedInTilesEqualsOneWholeRender)
     ExpectNothingOnLoan(engine);
 }
 
+TEST_F(RenderingEntries, ACropOffTheCellGridRenderedInTilesEqualsOneWholeRender)
+{
+    // The tiles start at the crop's corner rounded down to whole cells, as the warpers start it:
+    // with 7 rows and 13 columns above and left of the crop inside the first tiles, the last
+    // tiles must still reach the crop's last rows and columns.
+    CstRenderingData whole, tiled;
+    for (CstRenderingData* settings : {&whole, &tiled}) {
+        Configure(*settings, 4, 300, 150);
+        settings->cropEnabled = true;
+        settings->cropX = 13;
+        settings->cropY = 27;
+        settings->cropWidth = 200;
+        settings->cropHeight = 60;
+        settings->AllocateOutput(false);
+    }
+    ASSERT_TRUE(engine.Render(mosaic, whole, nullptr));
+    ASSERT_TRUE(engine.RenderTiled(mosaic, tiled, 100, 20, nullptr, false));
+    // The rows the tiles used to leave out hold some of the picture.
+    const auto& output = static_cast<const CtvImageT<CtvColor>&>(*whole.output);
+    bool lit = false;
+    for (int y = 53; y < 60; ++y)
+        for (int x = 0; x < 200; ++x)
+            lit = lit || output.Row(y)[x].g != 0;
+    EXPECT_TRUE(lit);
+    EXPECT_TRUE(SameBytes(*whole.output, *tiled.output));
+}
+
+TEST_F(RenderingEntries, ARenderInBandsHandsOnTheTiledRenderSharpened)
+{
+    // Bands of rows rendered into one band-sized image, sharpened with the rows kept from the
+    // band before, handed on in groups: the rows of RenderTiled with its sharpening, whatever the
+    // geometry, crop, sharpening level, tile height and group size. A wide output makes
+    // sharpening bands of 100 rows (of 200,000 pixels), taller than some render bands.
+    // A crop may reach past the panorama, where nothing is rendered: black in every band.
+    struct Case {
+        int renderType, width, height;
+        int cropX, cropY, cropWidth, cropHeight;  // no crop when 0 wide
+        int sharpenLevel, tileHeight, rowsAtOnce;
+    };
+    const Case cases[] = {
+        {4, 2000, 1000, 0, 407, 2000, 187, 1, 60, 32},
+        {4, 2000, 1000, 0, 407, 2000, 187, 3, 200, 7},
+        {2, 2000, 250, 0, 0, 0, 0, 2, 40, 32},
+        {1, 600, 400, 0, 0, 0, 0, 0, 100, 32},
+        {2, 600, 100, 50, 0, 600, 150, 1, 40, 32},
+    };
+    for (const Case& c : cases) {
+        CstRenderingData tiled, banded;
+        for (CstRenderingData* settings : {&tiled, &banded}) {
+            Configure(*settings, c.renderType, c.width, c.height);
+            settings->sharpenLevel = c.sharpenLevel;
+            if (c.cropWidth > 0) {
+                settings->cropEnabled = true;
+                settings->cropX = c.cropX;
+                settings->cropY = c.cropY;
+                settings->cropWidth = c.cropWidth;
+                settings->cropHeight = c.cropHeight;
+            }
+            settings->AllocateOutput(false);
+        }
+        ASSERT_TRUE(engine.RenderTiled(mosaic, tiled, 500, c.tileHeight, nullptr, false));
+        const auto& expected = static_cast<const CtvImageT<CtvColor>&>(*tiled.output);
+        CtvImage* const output = banded.output;
+        int32_t next = 0;
+        bool groupsWhole = true, rowsSame = true;
+        ASSERT_TRUE(engine.RenderTiledInBands(mosaic, banded, 500, c.tileHeight, c.rowsAtOnce,
+            [&](const CtvImage& rows, int32_t count) {
+                groupsWhole = groupsWhole && (count % c.rowsAtOnce == 0 || next + count == expected.GetHeight());
+                const auto& typed = static_cast<const CtvImageT<CtvColor>&>(rows);
+                for (int32_t r = 0; r < count && next + r < expected.GetHeight(); ++r)
+                    rowsSame = rowsSame && std::memcmp(typed.Row(r), expected.Row(next + r),
+                                               sizeof(CtvColor) * size_t(expected.GetWidth())) == 0;
+                next += count;
+                return true;
+            }))
+            << c.renderType << " " << c.tileHeight;
+        EXPECT_EQ(next, expected.GetHeight()) << c.renderType << " " << c.tileHeight;
+        EXPECT_TRUE(groupsWhole) << c.renderType << " " << c.tileHeight;
+        EXPECT_TRUE(rowsSame) << c.renderType << " " << c.tileHeight;
+        // The record's output and crop are as they were.
+        EXPECT_EQ(banded.output, output);
+        EXPECT_EQ(banded.cropEnabled, c.cropWidth > 0);
+        EXPECT_EQ(banded.cropY, c.cropY);
+        ExpectNothingOnLoan(engine);
+    }
+}
+
+TEST_F(RenderingEntries, ARenderInBandsStopsWhenTheRowsAreRefusedOrItCannotBand)
+{
+    CstRenderingData settings;
+    Configure(settings, 4, 300, 150);
+    settings.sharpenLevel = 1;
+    int calls = 0;
+    const auto refuse = [&](const CtvImage&, int32_t) {
+        ++calls;
+        return false;
+    };
+    EXPECT_FALSE(engine.RenderTiledInBands(mosaic, settings, 100, 60, 32, refuse));
+    EXPECT_EQ(calls, 1);
+    const auto accept = [](const CtvImage&, int32_t) { return true; };
+    struct Case {
+        int renderType, orientation, channels, rowsAtOnce;
+    };
+    const Case refused[] = {{3, 0, 3, 32}, {7, 0, 3, 32}, {4, 2, 3, 32}, {4, 0, 1, 32}, {4, 0, 3, 0}};
+    for (const Case& c : refused) {
+        CstRenderingData odd;
+        Configure(odd, c.renderType, 300, 150);
+        odd.orientation = c.orientation;
+        odd.channels = c.channels;
+        EXPECT_FALSE(engine.RenderTiledInBands(mosaic, odd, 100, 60, c.rowsAtOnce, accept)) << c.renderType;
+    }
+    ExpectNothingOnLoan(engine);
+}
+
 TEST_F(RenderingEntries, TilesNoShotReachesAreWrittenBlackWithTheSameQuestions)
 {
     // Tiles of a sphere that no shot may reach are written black without the warp: the same bytes
