@@ -471,12 +471,13 @@ int CstStitchingComputationAuto::RunStitch(CtvMosaic& mosaic, CstAutoStitchDataM
         throw WorkCancelled();
     if (lens) {
         const double common = *focal;
-        const bool found = RegisterPairsAndFindFocal(data, table, closeLoop);
+        const bool found = RegisterPairsAndFindFocal(data, table, closeLoop, common);
         if (!found)
             *focal = start;
         if (!found || std::fabs(std::log(*focal / common)) > kHypothesisFocalRange) {
             for (auto& [shot, shotData] : data) {
                 shotData->hypotheses.clear();
+                shotData->firstHypothesesFailed.clear();
                 shotData->registrationFailed.clear();
                 if (!found)
                     shotData->registrations.clear();
@@ -487,7 +488,7 @@ int CstStitchingComputationAuto::RunStitch(CtvMosaic& mosaic, CstAutoStitchDataM
             if (ComputePairProbabilities(table, data, allowedPairs, focal, distortion, levelCount - 1, closeLoop) != 0)
                 throw WorkCancelled();
             if (found)
-                RegisterPairsAndFindFocal(data, table, closeLoop);
+                RegisterPairsAndFindFocal(data, table, closeLoop, 0);
         }
     }
 
@@ -577,11 +578,21 @@ double CstStitchingComputationAuto::CommonLensFocal(const CstAutoStitchDataMap& 
 }
 
 bool CstStitchingComputationAuto::RegisterPairsAndFindFocal(CstAutoStitchDataMap& data,
-    const CstPairProbabilityTable& table, bool closeLoop)
+    const CstPairProbabilityTable& table, bool closeLoop, double ratedWith)
 {
+    const std::vector<CstShotPair> ahead = PairsToRegisterAhead(data, table, closeLoop);
+    if (ratedWith > 0) {
+        // The pairs whose first hypotheses hold mostly tell the lens already. When it is one the
+        // pairs must be rated again with, their hypotheses and searches all change: the pairs
+        // that failed are left to that rating rather than searched over every lens now.
+        const double before = *focal;
+        if (RegisterPairsFromFirstHypotheses(data, ahead) > 0 && EstimateFocalFromRegistrations(data, ahead, closeLoop)
+            && std::fabs(std::log(*focal / ratedWith)) > kHypothesisFocalRange)
+            return true;
+        *focal = before;
+    }
     // Round a turn the pairs of neighbours overlap: searching their rotations over every lens is
     // worth its cost, which the chance pairs of an open set, rated from corners, are not.
-    const std::vector<CstShotPair> ahead = PairsToRegisterAhead(data, table, closeLoop);
     RegisterPairsAhead(data, ahead, 0, closeLoop);
     if (!EstimateFocalFromRegistrations(data, ahead, closeLoop))
         return false;

@@ -188,6 +188,10 @@ public:
     // Returns how many pairs it registered.
     size_t RegisterPairsAhead(CstAutoStitchDataMap& data, const std::vector<CstShotPair>& pairs, double knownFocal,
         bool searchAnyLens);
+    // Registers the pairs not registered yet from their first few hypotheses alone, side by side;
+    // the others are marked to go on from there when they are registered ahead. Returns how many
+    // of the pairs are neither registered nor marked failed.
+    size_t RegisterPairsFromFirstHypotheses(CstAutoStitchDataMap& data, const std::vector<CstShotPair>& pairs);
     // The run's focal length from the registrations found ahead: the pairs' rotations about the
     // optical centre explain their matches best, and round a turn compose to none, only under
     // the lens's own focal length. Left as it is when the registrations do not tell it.
@@ -195,8 +199,12 @@ public:
     double CommonLensFocal(const CstAutoStitchDataMap& data) const;
     // The pairs to register ahead registered, the focal length estimated from them, the pairs that
     // failed tried again with it and the focal length estimated once more; false, with the focal
-    // length as it was, when the registrations do not tell it.
-    bool RegisterPairsAndFindFocal(CstAutoStitchDataMap& data, const CstPairProbabilityTable& table, bool closeLoop);
+    // length as it was, when the registrations do not tell it. With `ratedWith`, the focal length
+    // the pairs were rated with (0 for none), the pairs whose first hypotheses hold are
+    // registered first, and when they show a focal length too far from it for the pairs'
+    // hypotheses, that one is taken and the other pairs are left for the pairs' next rating.
+    bool RegisterPairsAndFindFocal(CstAutoStitchDataMap& data, const CstPairProbabilityTable& table, bool closeLoop,
+        double ratedWith);
     // Keeps the registrations found ahead that one rotation under the run's focal length explains,
     // to be stitched from again once the pairs are rated under it, and drops the others.
     void KeepRegistrationsOfLens(CstAutoStitchDataMap& data);

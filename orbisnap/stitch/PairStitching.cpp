@@ -563,6 +563,15 @@ size_t CstStitchingComputationAuto::RegisterPairsAhead(CstAutoStitchDataMap& dat
                 // and the rest of the hypotheses only when none of those holds.
                 if (searchAnyLens)
                     searchedAt = std::min(hypotheses.size(), kHypothesesBeforeSearch);
+                // First hypotheses that failed already: the pair goes on as if it had just tried them.
+                const auto triedFirst = fromData.firstHypothesesFailed.find(outcome.to);
+                const bool firstFailed = triedFirst != fromData.firstHypothesesFailed.end();
+                if (firstFailed) {
+                    matches = triedFirst->second;
+                    if (!searchAnyLens)
+                        outcome.registration = FindPairRegistration(fromData, toData, hypotheses,
+                            std::min(hypotheses.size(), kHypothesesBeforeSearch), matches, false, kFirstSolve);
+                }
                 const std::vector<CtvMatrix33> firstOnes(
                     hypotheses.begin(), hypotheses.begin() + static_cast<std::ptrdiff_t>(searchedAt));
                 // A pair that needed a search under another lens mostly needs one again: its search
@@ -577,8 +586,9 @@ size_t CstStitchingComputationAuto::RegisterPairsAhead(CstAutoStitchDataMap& dat
                     std::vector<CtvMatrix33> found;
                     WorkerPool::RunOnCurrent(2, [&](int piece) {
                         if (piece == 0) {
-                            outcome.registration =
-                                FindPairRegistration(fromData, toData, firstOnes, 0, matches, false, kFirstSolve);
+                            if (!firstFailed)
+                                outcome.registration =
+                                    FindPairRegistration(fromData, toData, firstOnes, 0, matches, false, kFirstSolve);
                         } else {
                             for (const CstRotationGuess& guess :
                                 SearchPairRotation(*a, *b, kWidestSearch, kNarrowestSearch))
@@ -590,7 +600,7 @@ size_t CstStitchingComputationAuto::RegisterPairsAhead(CstAutoStitchDataMap& dat
                         outcome.searchedKept = std::move(found);
                     else
                         outcome.searched = std::move(found);
-                } else {
+                } else if (!firstFailed) {
                     outcome.registration =
                         FindPairRegistration(fromData, toData, firstOnes, 0, matches, false, kFirstSolve);
                 }
@@ -660,6 +670,8 @@ size_t CstStitchingComputationAuto::RegisterPairsAhead(CstAutoStitchDataMap& dat
             }
         });
         for (Outcome& outcome : outcomes) {
+            if (outcome.from != 0)
+                data.at(outcome.from)->firstHypothesesFailed.erase(outcome.to);
             if (outcome.searchedLenses)
                 data.at(outcome.from)->searchedRotations.emplace(
                     *outcome.searchedLenses, outcome.searchedKept ? *outcome.searchedKept : outcome.searched);
@@ -682,6 +694,61 @@ size_t CstStitchingComputationAuto::RegisterPairsAhead(CstAutoStitchDataMap& dat
         }
     }
     return registered;
+}
+
+size_t CstStitchingComputationAuto::RegisterPairsFromFirstHypotheses(CstAutoStitchDataMap& data,
+    const std::vector<CstShotPair>& pairs)
+{
+    // As RegisterPairsAhead solves a pair's first hypotheses, and in the same batches.
+    struct Outcome {
+        int32_t from = 0, to = 0;
+        bool tried = false;
+        CtvPointMap matches;
+        std::optional<CstPairRegistration> registration;
+    };
+    WorkerPoolScope workers(GetAnalysisThreadCount());
+    const size_t threads = static_cast<size_t>(workers.GetThreadCount());
+    const size_t batchSize = threads == 1 ? 1 : kPairsPerThread * threads;
+    size_t failed = 0;
+    for (size_t first = 0; first < pairs.size(); first += batchSize) {
+        const size_t count = std::min(batchSize, pairs.size() - first);
+        std::vector<Outcome> outcomes(count);
+        workers.Run(static_cast<int>(count), [&](int i) {
+            const CstShotPair& pair = pairs[first + static_cast<size_t>(i)];
+            Outcome& outcome = outcomes[static_cast<size_t>(i)];
+            outcome.from = PairSource(pair, data);
+            if (outcome.from == 0)
+                outcome.from = pair.first;
+            outcome.to = outcome.from == pair.first ? pair.second : pair.first;
+            const CstAutoStitchData& fromData = *data.at(outcome.from);
+            const CstAutoStitchData& toData = *data.at(outcome.to);
+            if (!fromData.smoothedPyramid || !toData.smoothedPyramid || fromData.registrations.contains(outcome.to)
+                || fromData.firstHypothesesFailed.contains(outcome.to))
+                return;
+            std::vector<CtvMatrix33> firstOnes;
+            if (const auto listed = fromData.hypotheses.find(outcome.to); listed != fromData.hypotheses.end())
+                firstOnes.assign(listed->second.begin(),
+                    listed->second.begin()
+                        + static_cast<std::ptrdiff_t>(std::min(listed->second.size(), kHypothesesBeforeSearch)));
+            outcome.tried = true;
+            outcome.registration =
+                FindPairRegistration(fromData, toData, firstOnes, 0, outcome.matches, false, kFirstSolve);
+        });
+        for (Outcome& outcome : outcomes) {
+            if (!outcome.tried)
+                continue;
+            CstAutoStitchData& fromData = *data.at(outcome.from);
+            if (outcome.registration) {
+                fromData.registrations[outcome.to] = std::move(*outcome.registration);
+                fromData.registrationFailed.erase(outcome.to);
+            } else {
+                fromData.firstHypothesesFailed[outcome.to] = std::move(outcome.matches);
+                ++failed;
+            }
+        }
+        CheckStop();
+    }
+    return failed;
 }
 
 void CstStitchingComputationAuto::KeepRegistrationsOfLens(CstAutoStitchDataMap& data)
