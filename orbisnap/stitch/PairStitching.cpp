@@ -511,7 +511,7 @@ std::vector<CstShotPair> CstStitchingComputationAuto::PairsToRegisterAhead(const
 }
 
 size_t CstStitchingComputationAuto::RegisterPairsAhead(CstAutoStitchDataMap& data, const std::vector<CstShotPair>& pairs,
-    double knownFocal, bool searchAnyLens)
+    double knownFocal, bool searchAnyLens, double searchFocal)
 {
     // The pairs are registered side by side, each as its stitch would register it; a pair whose
     // hypotheses fail gets more from a search of the rotation between its images. What
@@ -555,6 +555,14 @@ size_t CstStitchingComputationAuto::RegisterPairsAhead(CstAutoStitchDataMap& dat
                 return;
             const CtvPyramid::Level* a = fromData.smoothedPyramid->GetLevel(levelCount - 1);
             const CtvPyramid::Level* b = toData.smoothedPyramid->GetLevel(levelCount - 1);
+            // The lenses a search of the pair's rotation looks under: the known or estimated focal
+            // length's alone, else every lens.
+            double widest = kWidestSearch, narrowest = kNarrowestSearch;
+            if (const double lensFocal = knownFocal > 0 ? knownFocal : searchFocal; lensFocal > 0) {
+                const double coarseFocal = std::ldexp(lensFocal, 1 - levelCount);
+                widest = narrowest = 2 * std::atan(a->GetWidth() / 2.0 / coarseFocal) / kPairStitchingPi * 180;
+            }
+            const CstSearchedLenses lenses{outcome.to, widest, narrowest};
             // Where the searched rotations go in the pair's list of hypotheses.
             size_t searchedAt = hypotheses.size();
             if (knownFocal == 0) {
@@ -575,14 +583,12 @@ size_t CstStitchingComputationAuto::RegisterPairsAhead(CstAutoStitchDataMap& dat
                 const std::vector<CtvMatrix33> firstOnes(
                     hypotheses.begin(), hypotheses.begin() + static_cast<std::ptrdiff_t>(searchedAt));
                 // A pair that needed a search under another lens mostly needs one again: its search
-                // over every lens goes beside its first hypotheses, and is kept for later when one
-                // of them holds.
-                const CstSearchedLenses anyLens{outcome.to, kWidestSearch, kNarrowestSearch};
+                // goes beside its first hypotheses, and is kept for later when one of them holds.
                 const auto searchedBefore = fromData.searchedRotations.lower_bound(
                     CstSearchedLenses{outcome.to, -std::numeric_limits<double>::infinity(), 0.0});
                 if (searchAnyLens && !firstOnes.empty() && searchedBefore != fromData.searchedRotations.end()
                     && std::get<0>(searchedBefore->first) == outcome.to
-                    && !fromData.searchedRotations.contains(anyLens)) {
+                    && !fromData.searchedRotations.contains(lenses)) {
                     std::vector<CtvMatrix33> found;
                     WorkerPool::RunOnCurrent(2, [&](int piece) {
                         if (piece == 0) {
@@ -590,12 +596,11 @@ size_t CstStitchingComputationAuto::RegisterPairsAhead(CstAutoStitchDataMap& dat
                                 outcome.registration =
                                     FindPairRegistration(fromData, toData, firstOnes, 0, matches, false, kFirstSolve);
                         } else {
-                            for (const CstRotationGuess& guess :
-                                SearchPairRotation(*a, *b, kWidestSearch, kNarrowestSearch))
+                            for (const CstRotationGuess& guess : SearchPairRotation(*a, *b, widest, narrowest))
                                 found.push_back(guess.homography);
                         }
                     });
-                    outcome.searchedLenses = anyLens;
+                    outcome.searchedLenses = lenses;
                     if (outcome.registration)
                         outcome.searchedKept = std::move(found);
                     else
@@ -607,15 +612,9 @@ size_t CstStitchingComputationAuto::RegisterPairsAhead(CstAutoStitchDataMap& dat
                 if (outcome.registration || !searchAnyLens)
                     return;
             }
-            double widest = kWidestSearch, narrowest = kNarrowestSearch;
-            if (knownFocal > 0) {
-                const double coarseFocal = std::ldexp(knownFocal, 1 - levelCount);
-                widest = narrowest = 2 * std::atan(a->GetWidth() / 2.0 / coarseFocal) / kPairStitchingPi * 180;
-            }
             // The searched rotations, best first, are solved as hypotheses, looking further than for
             // the corners' hypotheses since they are only near; where the images have too little
             // texture for the solves, the grid registration works from them at full size.
-            const CstSearchedLenses lenses{outcome.to, widest, narrowest};
             if (outcome.searchedLenses) {
                 // Searched beside the first hypotheses already.
             } else if (const auto known = fromData.searchedRotations.find(lenses);
