@@ -71,6 +71,9 @@ struct CstAutoStitchData {
     // Other shot id -> the registration towards it found before any shot was placed, which the
     // pair's stitch starts from.
     std::map<int32_t, CstPairRegistration> registrations;
+    // Other shot id -> the matches left by the pair's first hypotheses, tried ahead before its
+    // other ways of registering and all failed: its registration ahead goes on from there.
+    std::map<int32_t, CtvPointMap> firstHypothesesFailed;
     // The rotations a search found towards another shot, best first, as homographies between the
     // coarsest levels. The search reads the images alone, so when the pairs are rated and
     // registered again under another focal length it finds the same: it is not made twice.

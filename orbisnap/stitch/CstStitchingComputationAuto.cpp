@@ -492,12 +492,13 @@ int CstStitchingComputationAuto::RunStitch(CtvMosaic& mosaic, CstAutoStitchDataM
         throw WorkCancelled();
     if (lens) {
         const double common = *focal;
-        const bool found = RegisterPairsAndFindFocal(data, table, closeLoop);
+        const bool found = RegisterPairsAndFindFocal(data, table, closeLoop, false);
         if (!found)
             *focal = start;
         if (!found || std::fabs(std::log(*focal / common)) > kHypothesisFocalRange) {
             for (auto& [shot, shotData] : data) {
                 shotData->hypotheses.clear();
+                shotData->firstHypothesesFailed.clear();
                 shotData->registrationFailed.clear();
                 if (!found)
                     shotData->registrations.clear();
@@ -508,7 +509,7 @@ int CstStitchingComputationAuto::RunStitch(CtvMosaic& mosaic, CstAutoStitchDataM
             if (ComputePairProbabilities(table, data, allowedPairs, focal, distortion, levelCount - 1, closeLoop) != 0)
                 throw WorkCancelled();
             if (found)
-                RegisterPairsAndFindFocal(data, table, closeLoop);
+                RegisterPairsAndFindFocal(data, table, closeLoop, true);
         }
     }
 
@@ -598,12 +599,22 @@ double CstStitchingComputationAuto::CommonLensFocal(const CstAutoStitchDataMap& 
 }
 
 bool CstStitchingComputationAuto::RegisterPairsAndFindFocal(CstAutoStitchDataMap& data,
-    const CstPairProbabilityTable& table, bool closeLoop)
+    const CstPairProbabilityTable& table, bool closeLoop, bool lensEstimated)
 {
-    // Round a turn the pairs of neighbours overlap: searching their rotations over every lens is
-    // worth its cost, which the chance pairs of an open set, rated from corners, are not.
     const std::vector<CstShotPair> ahead = PairsToRegisterAhead(data, table, closeLoop);
-    RegisterPairsAhead(data, ahead, 0, closeLoop);
+    const double ratedWith = *focal;
+    if (!lensEstimated) {
+        // The pairs whose first hypotheses hold mostly tell the lens already. When it is one the
+        // pairs must be rated again with, their hypotheses and searches all change: the pairs
+        // that failed are left to that rating rather than searched over every lens now.
+        if (RegisterPairsFromFirstHypotheses(data, ahead) > 0 && EstimateFocalFromRegistrations(data, ahead, closeLoop)
+            && std::fabs(std::log(*focal / ratedWith)) > kHypothesisFocalRange)
+            return true;
+        *focal = ratedWith;
+    }
+    // Round a turn the pairs of neighbours overlap: searching their rotations is worth its cost,
+    // which the chance pairs of an open set, rated from corners, are not.
+    RegisterPairsAhead(data, ahead, 0, closeLoop, lensEstimated ? ratedWith : 0);
     if (!EstimateFocalFromRegistrations(data, ahead, closeLoop))
         return false;
     // A registration that no rotation under that focal length explains was a chance agreement;
@@ -611,7 +622,7 @@ bool CstStitchingComputationAuto::RegisterPairsAndFindFocal(CstAutoStitchDataMap
     // searched under that focal length.
     // The estimate reads the registrations alone: when none was dropped or found it stays.
     const bool dropped = DropUnexplainedRegistrations(data, ahead);
-    if (RegisterPairsAhead(data, ahead, *focal, false) > 0 || dropped)
+    if (RegisterPairsAhead(data, ahead, *focal, false, 0) > 0 || dropped)
         EstimateFocalFromRegistrations(data, ahead, closeLoop);
     return true;
 }

@@ -182,12 +182,16 @@ public:
         const CstPairProbabilityTable& table, bool closeLoop) const;
     // Registers the pairs not registered yet side by side and keeps what each finds for its
     // stitch; a pair that no hypothesis registers is marked so. When `searchAnyLens`, the rotations
-    // of a search over every lens are solved after a pair's first few hypotheses fail, before the
-    // rest of them. With `knownFocal` (pixels), they are tried from a search of their rotation under
-    // that focal length.
+    // of a search are solved after a pair's first few hypotheses fail, before the rest of them: a
+    // search over every lens, or under `searchFocal` (pixels) when it is not 0. With `knownFocal`
+    // (pixels), they are tried from a search of their rotation under that focal length.
     // Returns how many pairs it registered.
     size_t RegisterPairsAhead(CstAutoStitchDataMap& data, const std::vector<CstShotPair>& pairs, double knownFocal,
-        bool searchAnyLens);
+        bool searchAnyLens, double searchFocal);
+    // Registers the pairs not registered yet from their first few hypotheses alone, side by side;
+    // the others are marked to go on from there when they are registered ahead. Returns how many
+    // of the pairs are neither registered nor marked failed.
+    size_t RegisterPairsFromFirstHypotheses(CstAutoStitchDataMap& data, const std::vector<CstShotPair>& pairs);
     // The run's focal length from the registrations found ahead: the pairs' rotations about the
     // optical centre explain their matches best, and round a turn compose to none, only under
     // the lens's own focal length. Left as it is when the registrations do not tell it.
@@ -195,8 +199,14 @@ public:
     double CommonLensFocal(const CstAutoStitchDataMap& data) const;
     // The pairs to register ahead registered, the focal length estimated from them, the pairs that
     // failed tried again with it and the focal length estimated once more; false, with the focal
-    // length as it was, when the registrations do not tell it.
-    bool RegisterPairsAndFindFocal(CstAutoStitchDataMap& data, const CstPairProbabilityTable& table, bool closeLoop);
+    // length as it was, when the registrations do not tell it. Unless `lensEstimated`, the pairs
+    // were rated with a common lens's focal length: the pairs whose first hypotheses hold are
+    // registered first, and when they show a focal length too far from it for the pairs'
+    // hypotheses, that one is taken and the other pairs are left for the pairs' next rating. With
+    // `lensEstimated`, the pairs were rated with a focal length found from such registrations,
+    // and their rotations are searched under it.
+    bool RegisterPairsAndFindFocal(CstAutoStitchDataMap& data, const CstPairProbabilityTable& table, bool closeLoop,
+        bool lensEstimated);
     // Keeps the registrations found ahead that one rotation under the run's focal length explains,
     // to be stitched from again once the pairs are rated under it, and drops the others.
     void KeepRegistrationsOfLens(CstAutoStitchDataMap& data);

@@ -117,14 +117,13 @@ double NarrowGridMinimum(const F& cost, const std::vector<double>& gridCosts, do
     return found;
 }
 
-}  // namespace
-
-double PairRotationResidual(const CstPairCorrespondences& pair, double focal, const CtvVect2<double>& principalPoint,
-    double distortion)
+// PairRotationResidual, with the rotation it was measured under (none when it cannot be solved).
+double PairResidual(const CstPairCorrespondences& pair, double focal, const CtvVect2<double>& principalPoint,
+    double distortion, std::optional<CtvMatrix33>& r)
 {
     // Per thread: the focal length estimate calls this thousands of times a run, side by side.
     thread_local std::vector<CtvVect3<double>> a, b;
-    const std::optional<CtvMatrix33> r = SolvePairRotation(pair, focal, principalPoint, distortion, a, b);
+    r = SolvePairRotation(pair, focal, principalPoint, distortion, a, b);
     if (!r || a.empty())
         return NoFit();
     double sum = 0;
@@ -136,6 +135,30 @@ double PairRotationResidual(const CstPairCorrespondences& pair, double focal, co
         sum += dx * dx + dy * dy;
     }
     return focal * std::sqrt(sum / double(a.size()));
+}
+
+// How far the pairs' rotations composed round the turn are from the identity, and the angles they
+// turn by added up; no fit when a rotation is missing.
+double TurnClosure(const std::vector<std::optional<CtvMatrix33>>& rotations, double& turn)
+{
+    CtvMatrix33 total;
+    turn = 0;
+    for (const std::optional<CtvMatrix33>& r : rotations) {
+        if (!r)
+            return NoFit();
+        turn += AngleOfRotation(*r);
+        total = *r * total;
+    }
+    return AngleOfRotation(total);
+}
+
+}  // namespace
+
+double PairRotationResidual(const CstPairCorrespondences& pair, double focal, const CtvVect2<double>& principalPoint,
+    double distortion)
+{
+    std::optional<CtvMatrix33> r;
+    return PairResidual(pair, focal, principalPoint, distortion, r);
 }
 
 CstFocalEstimate EstimateFocalLength(const std::vector<CstPairCorrespondences>& pairs, bool loop, double width,
@@ -154,40 +177,46 @@ CstFocalEstimate EstimateFocalLength(const std::vector<CstPairCorrespondences>& 
     // thread's pool, each into a place of its own, as they read nothing but the correspondences:
     // the outcome is that of one after the other.
     auto pairCost = [&](size_t k, double f) { return PairRotationResidual(pairs[k], f, principalPoint, distortion); };
-    // The rotations of the pairs composed round the turn, and the angles they turn by added up.
-    auto closure = [&](double f, double& turn) {
-        thread_local std::vector<CtvVect3<double>> a, b;
-        CtvMatrix33 total;
-        turn = 0;
-        for (const CstPairCorrespondences& pair : pairs) {
-            const std::optional<CtvMatrix33> r = SolvePairRotation(pair, f, principalPoint, distortion, a, b);
-            if (!r)
-                return NoFit();
-            turn += AngleOfRotation(*r);
-            total = *r * total;
-        }
-        return AngleOfRotation(total);
-    };
+    const size_t n = pairs.size();
     // Only focal lengths at which the pairs turn about once round count.
-    auto closureCost = [&](double f) {
+    auto closureOf = [&](const std::vector<std::optional<CtvMatrix33>>& rotations) {
         double turn = 0;
-        const double angle = closure(f, turn);
+        const double angle = TurnClosure(rotations, turn);
         return turn >= kLeastTurn && turn <= kMostTurn ? angle : NoFit();
     };
-    const size_t n = pairs.size();
+    // While a minimum is narrowed, one focal length after the other: the pairs' rotations side
+    // by side.
+    auto closureCost = [&](double f) {
+        std::vector<std::optional<CtvMatrix33>> rotations(n);
+        WorkerPool::RunOnCurrent(static_cast<int>(n), [&](int k) {
+            thread_local std::vector<CtvVect3<double>> a, b;
+            rotations[static_cast<size_t>(k)] =
+                SolvePairRotation(pairs[static_cast<size_t>(k)], f, principalPoint, distortion, a, b);
+        });
+        return closureOf(rotations);
+    };
     const bool turnCloses = loop && n >= 3;
-    // A row of the grid per pair, and one for the closing of the turn after them.
+    // A row of the grid per pair, and one for the closing of the turn after them, composed from
+    // the rotations the pairs' rows were measured under.
     const size_t rows = n + (turnCloses ? 1 : 0);
     std::vector<std::vector<double>> grid(rows, std::vector<double>(kGridSteps));
+    std::vector<std::vector<std::optional<CtvMatrix33>>> gridRotations(
+        turnCloses ? kGridSteps : 0, std::vector<std::optional<CtvMatrix33>>(n));
     constexpr int kPiecesPerRow = kGridSteps / kGridPiece;
-    WorkerPool::RunOnCurrent(static_cast<int>(rows) * kPiecesPerRow, [&](int i) {
+    WorkerPool::RunOnCurrent(static_cast<int>(n) * kPiecesPerRow, [&](int i) {
         const size_t row = static_cast<size_t>(i / kPiecesPerRow);
         const int first = i % kPiecesPerRow * kGridPiece;
         for (int j = first; j < first + kGridPiece; ++j) {
-            const double f = GridFocal(low, high, j);
-            grid[row][static_cast<size_t>(j)] = row < n ? pairCost(row, f) : closureCost(f);
+            std::optional<CtvMatrix33> r;
+            grid[row][static_cast<size_t>(j)] =
+                PairResidual(pairs[row], GridFocal(low, high, j), principalPoint, distortion, r);
+            if (turnCloses)
+                gridRotations[static_cast<size_t>(j)][row] = r;
         }
     });
+    if (turnCloses)
+        for (size_t j = 0; j < kGridSteps; ++j)
+            grid[n][j] = closureOf(gridRotations[j]);
     std::vector<double> pairBest(n, 0.0);
     double closingFocal = 0, closingAngle = NoFit();
     bool closingAtEnd = true;

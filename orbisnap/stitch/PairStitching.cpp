@@ -511,7 +511,7 @@ std::vector<CstShotPair> CstStitchingComputationAuto::PairsToRegisterAhead(const
 }
 
 size_t CstStitchingComputationAuto::RegisterPairsAhead(CstAutoStitchDataMap& data, const std::vector<CstShotPair>& pairs,
-    double knownFocal, bool searchAnyLens)
+    double knownFocal, bool searchAnyLens, double searchFocal)
 {
     // The pairs are registered side by side, each as its stitch would register it; a pair whose
     // hypotheses fail gets more from a search of the rotation between its images. What
@@ -555,6 +555,14 @@ size_t CstStitchingComputationAuto::RegisterPairsAhead(CstAutoStitchDataMap& dat
                 return;
             const CtvPyramid::Level* a = fromData.smoothedPyramid->GetLevel(levelCount - 1);
             const CtvPyramid::Level* b = toData.smoothedPyramid->GetLevel(levelCount - 1);
+            // The lenses a search of the pair's rotation looks under: the known or estimated focal
+            // length's alone, else every lens.
+            double widest = kWidestSearch, narrowest = kNarrowestSearch;
+            if (const double lensFocal = knownFocal > 0 ? knownFocal : searchFocal; lensFocal > 0) {
+                const double coarseFocal = std::ldexp(lensFocal, 1 - levelCount);
+                widest = narrowest = 2 * std::atan(a->GetWidth() / 2.0 / coarseFocal) / kPairStitchingPi * 180;
+            }
+            const CstSearchedLenses lenses{outcome.to, widest, narrowest};
             // Where the searched rotations go in the pair's list of hypotheses.
             size_t searchedAt = hypotheses.size();
             if (knownFocal == 0) {
@@ -563,49 +571,50 @@ size_t CstStitchingComputationAuto::RegisterPairsAhead(CstAutoStitchDataMap& dat
                 // and the rest of the hypotheses only when none of those holds.
                 if (searchAnyLens)
                     searchedAt = std::min(hypotheses.size(), kHypothesesBeforeSearch);
+                // First hypotheses that failed already: the pair goes on as if it had just tried them.
+                const auto triedFirst = fromData.firstHypothesesFailed.find(outcome.to);
+                const bool firstFailed = triedFirst != fromData.firstHypothesesFailed.end();
+                if (firstFailed) {
+                    matches = triedFirst->second;
+                    if (!searchAnyLens)
+                        outcome.registration = FindPairRegistration(fromData, toData, hypotheses,
+                            std::min(hypotheses.size(), kHypothesesBeforeSearch), matches, false, kFirstSolve);
+                }
                 const std::vector<CtvMatrix33> firstOnes(
                     hypotheses.begin(), hypotheses.begin() + static_cast<std::ptrdiff_t>(searchedAt));
                 // A pair that needed a search under another lens mostly needs one again: its search
-                // over every lens goes beside its first hypotheses, and is kept for later when one
-                // of them holds.
-                const CstSearchedLenses anyLens{outcome.to, kWidestSearch, kNarrowestSearch};
+                // goes beside its first hypotheses, and is kept for later when one of them holds.
                 const auto searchedBefore = fromData.searchedRotations.lower_bound(
                     CstSearchedLenses{outcome.to, -std::numeric_limits<double>::infinity(), 0.0});
                 if (searchAnyLens && !firstOnes.empty() && searchedBefore != fromData.searchedRotations.end()
                     && std::get<0>(searchedBefore->first) == outcome.to
-                    && !fromData.searchedRotations.contains(anyLens)) {
+                    && !fromData.searchedRotations.contains(lenses)) {
                     std::vector<CtvMatrix33> found;
                     WorkerPool::RunOnCurrent(2, [&](int piece) {
                         if (piece == 0) {
-                            outcome.registration =
-                                FindPairRegistration(fromData, toData, firstOnes, 0, matches, false, kFirstSolve);
+                            if (!firstFailed)
+                                outcome.registration =
+                                    FindPairRegistration(fromData, toData, firstOnes, 0, matches, false, kFirstSolve);
                         } else {
-                            for (const CstRotationGuess& guess :
-                                SearchPairRotation(*a, *b, kWidestSearch, kNarrowestSearch))
+                            for (const CstRotationGuess& guess : SearchPairRotation(*a, *b, widest, narrowest))
                                 found.push_back(guess.homography);
                         }
                     });
-                    outcome.searchedLenses = anyLens;
+                    outcome.searchedLenses = lenses;
                     if (outcome.registration)
                         outcome.searchedKept = std::move(found);
                     else
                         outcome.searched = std::move(found);
-                } else {
+                } else if (!firstFailed) {
                     outcome.registration =
                         FindPairRegistration(fromData, toData, firstOnes, 0, matches, false, kFirstSolve);
                 }
                 if (outcome.registration || !searchAnyLens)
                     return;
             }
-            double widest = kWidestSearch, narrowest = kNarrowestSearch;
-            if (knownFocal > 0) {
-                const double coarseFocal = std::ldexp(knownFocal, 1 - levelCount);
-                widest = narrowest = 2 * std::atan(a->GetWidth() / 2.0 / coarseFocal) / kPairStitchingPi * 180;
-            }
             // The searched rotations, best first, are solved as hypotheses, looking further than for
             // the corners' hypotheses since they are only near; where the images have too little
             // texture for the solves, the grid registration works from them at full size.
-            const CstSearchedLenses lenses{outcome.to, widest, narrowest};
             if (outcome.searchedLenses) {
                 // Searched beside the first hypotheses already.
             } else if (const auto known = fromData.searchedRotations.find(lenses);
@@ -660,6 +669,8 @@ size_t CstStitchingComputationAuto::RegisterPairsAhead(CstAutoStitchDataMap& dat
             }
         });
         for (Outcome& outcome : outcomes) {
+            if (outcome.from != 0)
+                data.at(outcome.from)->firstHypothesesFailed.erase(outcome.to);
             if (outcome.searchedLenses)
                 data.at(outcome.from)->searchedRotations.emplace(
                     *outcome.searchedLenses, outcome.searchedKept ? *outcome.searchedKept : outcome.searched);
@@ -682,6 +693,61 @@ size_t CstStitchingComputationAuto::RegisterPairsAhead(CstAutoStitchDataMap& dat
         }
     }
     return registered;
+}
+
+size_t CstStitchingComputationAuto::RegisterPairsFromFirstHypotheses(CstAutoStitchDataMap& data,
+    const std::vector<CstShotPair>& pairs)
+{
+    // As RegisterPairsAhead solves a pair's first hypotheses, and in the same batches.
+    struct Outcome {
+        int32_t from = 0, to = 0;
+        bool tried = false;
+        CtvPointMap matches;
+        std::optional<CstPairRegistration> registration;
+    };
+    WorkerPoolScope workers(GetAnalysisThreadCount());
+    const size_t threads = static_cast<size_t>(workers.GetThreadCount());
+    const size_t batchSize = threads == 1 ? 1 : kPairsPerThread * threads;
+    size_t failed = 0;
+    for (size_t first = 0; first < pairs.size(); first += batchSize) {
+        const size_t count = std::min(batchSize, pairs.size() - first);
+        std::vector<Outcome> outcomes(count);
+        workers.Run(static_cast<int>(count), [&](int i) {
+            const CstShotPair& pair = pairs[first + static_cast<size_t>(i)];
+            Outcome& outcome = outcomes[static_cast<size_t>(i)];
+            outcome.from = PairSource(pair, data);
+            if (outcome.from == 0)
+                outcome.from = pair.first;
+            outcome.to = outcome.from == pair.first ? pair.second : pair.first;
+            const CstAutoStitchData& fromData = *data.at(outcome.from);
+            const CstAutoStitchData& toData = *data.at(outcome.to);
+            if (!fromData.smoothedPyramid || !toData.smoothedPyramid || fromData.registrations.contains(outcome.to)
+                || fromData.firstHypothesesFailed.contains(outcome.to))
+                return;
+            std::vector<CtvMatrix33> firstOnes;
+            if (const auto listed = fromData.hypotheses.find(outcome.to); listed != fromData.hypotheses.end())
+                firstOnes.assign(listed->second.begin(),
+                    listed->second.begin()
+                        + static_cast<std::ptrdiff_t>(std::min(listed->second.size(), kHypothesesBeforeSearch)));
+            outcome.tried = true;
+            outcome.registration =
+                FindPairRegistration(fromData, toData, firstOnes, 0, outcome.matches, false, kFirstSolve);
+        });
+        for (Outcome& outcome : outcomes) {
+            if (!outcome.tried)
+                continue;
+            CstAutoStitchData& fromData = *data.at(outcome.from);
+            if (outcome.registration) {
+                fromData.registrations[outcome.to] = std::move(*outcome.registration);
+                fromData.registrationFailed.erase(outcome.to);
+            } else {
+                fromData.firstHypothesesFailed[outcome.to] = std::move(outcome.matches);
+                ++failed;
+            }
+        }
+        CheckStop();
+    }
+    return failed;
 }
 
 void CstStitchingComputationAuto::KeepRegistrationsOfLens(CstAutoStitchDataMap& data)

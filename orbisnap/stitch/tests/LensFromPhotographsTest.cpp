@@ -579,3 +579,77 @@ TEST(AutoStitchLens, RegistrationsTheFoundLensExplainsAreKept)
     EXPECT_EQ(data.at(1)->registrations.at(2).hypothesis, 0u);
     EXPECT_FALSE(data.at(2)->registrations.contains(3));
 }
+
+// While the lens is not known yet the pairs are first registered from their first hypotheses
+// alone; a pair whose first hypotheses all fail then goes on from where they left it. Registered
+// in those two steps, the pairs end as registered in one: round a turn (a search after the first
+// hypotheses) and in an open set (the rest of the hypotheses).
+TEST(AutoStitchLens, PairsRegisteredFromTheirFirstHypothesesFirstEndAsInOneGo)
+{
+    constexpr int kWidth = 160, kHeight = 120, kViews = 6;
+    const double focal = FocalFor(100, kWidth);
+    const PanoramaScene scene(1024, 512, kWidth, kHeight, focal, kViews, 1);
+    CstInputShotMap input;
+    for (const auto& shot : scene.Shots())
+        input[shot.id] = 0;
+    for (const bool turn : {true, false}) {
+        SCOPED_TRACE(turn ? "turn" : "open set");
+        struct Run {
+            AutoStitchingEngine engine;
+            CstAutoStitchDataMap data;
+            std::vector<CstShotPair> pairs;
+            double focal = 0, k = 0;
+        };
+        Run runs[2];
+        for (Run& run : runs) {
+            scene.LendTo(run.engine);
+            run.engine.inputShots = &input;
+            run.focal = focal;
+            run.engine.focal = &run.focal;
+            run.engine.distortion = &run.k;
+            run.engine.PrepareShots(run.data);
+            CstPairProbabilityTable table;
+            ASSERT_EQ(run.engine.ComputePairProbabilities(
+                          table, run.data, {}, &run.focal, &run.k, run.engine.levelCount - 1, turn),
+                0);
+            run.pairs = run.engine.PairsToRegisterAhead(run.data, table, turn);
+            ASSERT_FALSE(run.pairs.empty());
+            // Nine first hypotheses that carry the first pair's first shot far off the second.
+            CtvMatrix33 off;
+            off.m02 = 1000;
+            std::vector<CtvMatrix33>& list = run.data.at(run.pairs[0].first)->hypotheses[run.pairs[0].second];
+            list.insert(list.begin(), 9, off);
+        }
+        const auto [a, b] = runs[1].pairs[0];
+        EXPECT_GT(runs[1].engine.RegisterPairsFromFirstHypotheses(runs[1].data, runs[1].pairs), 0u);
+        EXPECT_FALSE(runs[1].data.at(a)->registrations.contains(b));
+        EXPECT_FALSE(runs[1].data.at(a)->registrationFailed.contains(b));
+        for (Run& run : runs)
+            run.engine.RegisterPairsAhead(run.data, run.pairs, 0, turn, 0);
+        ASSERT_TRUE(runs[0].data.at(a)->registrations.contains(b));
+        EXPECT_GT(runs[0].data.at(a)->registrations.at(b).hypothesis, 9u);
+        for (const auto& [shot, one] : runs[0].data) {
+            const CstAutoStitchData& two = *runs[1].data.at(shot);
+            EXPECT_TRUE(two.firstHypothesesFailed.empty()) << shot;
+            EXPECT_EQ(one->registrationFailed, two.registrationFailed) << shot;
+            ASSERT_EQ(one->registrations.size(), two.registrations.size()) << shot;
+            for (const auto& [to, r] : one->registrations) {
+                ASSERT_TRUE(two.registrations.contains(to)) << shot << " -> " << to;
+                const CstPairRegistration& s = two.registrations.at(to);
+                EXPECT_EQ(r.hypothesis, s.hypothesis) << shot << " -> " << to;
+                EXPECT_TRUE(r.homography.m00 == s.homography.m00 && r.homography.m02 == s.homography.m02
+                    && r.homography.m12 == s.homography.m12 && r.homography.m21 == s.homography.m21)
+                    << shot << " -> " << to;
+                ASSERT_EQ(r.first.size(), s.first.size()) << shot << " -> " << to;
+                for (const auto& [id, position] : r.first) {
+                    ASSERT_TRUE(s.first.contains(id) && s.second.contains(id)) << shot << " -> " << to;
+                    EXPECT_TRUE(position.x == s.first.at(id).x && position.y == s.first.at(id).y);
+                    EXPECT_TRUE(r.second.at(id).x == s.second.at(id).x && r.second.at(id).y == s.second.at(id).y);
+                }
+            }
+            ASSERT_EQ(one->hypotheses.size(), two.hypotheses.size()) << shot;
+            for (const auto& [to, list] : one->hypotheses)
+                EXPECT_EQ(list.size(), two.hypotheses.at(to).size()) << shot << " -> " << to;
+        }
+    }
+}
