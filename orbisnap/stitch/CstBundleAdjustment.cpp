@@ -212,27 +212,49 @@ void Minimise(const std::vector<Observation>& observations, State& s, const std:
         return sum;
     };
     // At `s`, and at the step tried.
+    // The observations of each adjusted shot, in order, for the rows of its rotation.
+    std::vector<std::vector<size_t>> observationsOfShot(s.toWorld.size() - 1);
+    for (size_t i = 0; i < observations.size(); ++i)
+        for (const int shot : {observations[i].first, observations[i].second})
+            if (shot > 0)
+                observationsOfShot[size_t(shot - 1)].push_back(i);
+    const size_t rowPieces = observationsOfShot.size() + (n > rotations ? 1 : 0);
     std::vector<Linearised> linearised(observations.size()), tried(observations.size());
     double cost = linearisedCost(s, linearised);
     double damping = 1e-3;
     for (int iteration = 0; iteration < kMaximumIterations; ++iteration) {
-        // Each part sums the rows of the normal equations it owns over every observation in
-        // order: every sum is made in the order of one thread, so the step is the same on any.
+        // Each piece sums its rows of the normal equations over the observations that touch them,
+        // in observation order: every sum is made in the order of one thread, so the step is the
+        // same on any.
         std::vector<double> h(n * n, 0.0), g(n, 0.0);
-        const size_t parts = std::min(n, size_t(workers.GetThreadCount()));
-        workers.Run(static_cast<int>(parts), [&](int part) {
-            const size_t from = n * size_t(part) / parts, to = n * size_t(part + 1) / parts;
-            for (const Linearised& l : linearised) {
-                for (int x = 0; x < l.count; ++x) {
-                    const size_t row = l.columns[x].index;
-                    if (row < from || row >= to)
-                        continue;
-                    g[row] += l.weight * l.columns[x].derivative.Dot(l.e);
-                    for (int y = 0; y < l.count; ++y)
-                        h[row * n + l.columns[y].index] += l.weight * l.columns[x].derivative.Dot(l.columns[y].derivative);
-                }
+        auto addRows = [&](const Linearised& l, size_t from, size_t to, size_t firstColumn) {
+            for (int x = 0; x < l.count; ++x) {
+                const size_t row = l.columns[x].index;
+                if (row < from || row >= to)
+                    continue;
+                g[row] += l.weight * l.columns[x].derivative.Dot(l.e);
+                for (int y = 0; y < l.count; ++y)
+                    if (l.columns[y].index >= firstColumn)
+                        h[row * n + l.columns[y].index] +=
+                            l.weight * l.columns[x].derivative.Dot(l.columns[y].derivative);
+            }
+        };
+        workers.Run(static_cast<int>(rowPieces), [&](int piece) {
+            if (size_t(piece) < observationsOfShot.size()) {
+                // A shot's three rows: only its own observations reach them.
+                const size_t from = 3 * size_t(piece);
+                for (const size_t i : observationsOfShot[size_t(piece)])
+                    addRows(linearised[i], from, from + 3, 0);
+            } else {
+                // The focal length's and the coefficient's rows: every observation reaches them;
+                // their rotation columns are the shots' rows' own, mirrored below.
+                for (const Linearised& l : linearised)
+                    addRows(l, rotations, n, rotations);
             }
         });
+        for (size_t row = rotations; row < n; ++row)
+            for (size_t column = 0; column < rotations; ++column)
+                h[row * n + column] = h[column * n + row];
 
         bool improved = false;
         double gain = 0;
