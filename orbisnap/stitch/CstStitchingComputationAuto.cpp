@@ -475,6 +475,10 @@ int CstStitchingComputationAuto::RunStitch(CtvMosaic& mosaic, CstAutoStitchDataM
         const bool found = RegisterPairsAndFindFocal(data, table, closeLoop);
         if (!found)
             *focal = start;
+        // A focal length the pairs' registrations tell is what the focal length search would
+        // start from: the first adjustment goes straight to the joint adjustment, as after an
+        // adjustment (the search still runs when that fails).
+        adjusted = found;
         if (!found || std::fabs(std::log(*focal / common)) > kHypothesisFocalRange) {
             for (auto& [shot, shotData] : data) {
                 shotData->hypotheses.clear();
