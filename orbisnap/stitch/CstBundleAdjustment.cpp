@@ -21,6 +21,11 @@ constexpr double kLeastOutlierDistance = 4.0;
 constexpr int kMaximumIterations = 100;
 constexpr int kMaximumDampingSteps = 12;
 constexpr double kLeastRelativeGain = 1e-10;
+// Steps creep when each of this many in a row gained more than this part of the gain before; a
+// creeping step is then stretched up to this many times.
+constexpr int kCreepingSteps = 3;
+constexpr double kCreepingRatio = 0.7;
+constexpr double kLongestStretch = 1024;
 // Plausible results.
 constexpr double kShortestAdjustedFocal = 10.0;
 constexpr double kLongestAdjustedFocal = 1e6;
@@ -181,8 +186,9 @@ void Linearise(const Observation& o, const State& s, const std::vector<ShotIntri
     l.count = count;
 }
 
-// Levenberg-Marquardt from `s`, which it updates; the rotation of shot 0 stays.
-void Minimise(const std::vector<Observation>& observations, State& s, const std::vector<ShotIntrinsics>& shots,
+// Levenberg-Marquardt from `s`, which it updates; the rotation of shot 0 stays. Returns the
+// steps it took.
+int Minimise(const std::vector<Observation>& observations, State& s, const std::vector<ShotIntrinsics>& shots,
     bool adjustFocal, bool adjustDistortion, int threadCount)
 {
     const size_t rotations = 3 * (s.toWorld.size() - 1);
@@ -190,7 +196,7 @@ void Minimise(const std::vector<Observation>& observations, State& s, const std:
     const size_t coefficientIndex = rotations + (adjustFocal ? 1 : 0);
     const size_t n = coefficientIndex + (adjustDistortion ? 1 : 0);
     if (n == 0 || observations.empty())
-        return;
+        return 0;
     WorkerPoolScope workers(threadCount);
     // Every observation linearised at a state, and the cost there: the terms are found side by
     // side and summed in observation order, so that the cost is the same to the last bit on any
@@ -212,27 +218,73 @@ void Minimise(const std::vector<Observation>& observations, State& s, const std:
         return sum;
     };
     // At `s`, and at the step tried.
+    // The observations of each adjusted shot, in order, for the rows of its rotation.
+    std::vector<std::vector<size_t>> observationsOfShot(s.toWorld.size() - 1);
+    for (size_t i = 0; i < observations.size(); ++i)
+        for (const int shot : {observations[i].first, observations[i].second})
+            if (shot > 0)
+                observationsOfShot[size_t(shot - 1)].push_back(i);
+    const size_t rowPieces = observationsOfShot.size() + (n > rotations ? 1 : 0);
     std::vector<Linearised> linearised(observations.size()), tried(observations.size());
     double cost = linearisedCost(s, linearised);
     double damping = 1e-3;
+    // The state `from` moved by `stretch` times the step `delta`: the shots turned, focal length
+    // and coefficient shifted.
+    auto stepped = [&](const State& from, const std::vector<double>& delta, double stretch) {
+        State next = from;
+        for (size_t shot = 1; shot < from.toWorld.size(); ++shot) {
+            CtvQuaternion turn;
+            const size_t i = 3 * (shot - 1);
+            turn.SetFromRotationVector(stretch == 1.0
+                    ? CtvVect3<double>(delta[i], delta[i + 1], delta[i + 2])
+                    : CtvVect3<double>(delta[i] * stretch, delta[i + 1] * stretch, delta[i + 2] * stretch));
+            next.toWorld[shot] = turn.ToMatrix() * from.toWorld[shot];
+        }
+        if (adjustFocal)
+            next.focal = from.focal + delta[focalIndex] * stretch;
+        if (adjustDistortion)
+            next.coefficient = from.coefficient + delta[coefficientIndex] * stretch;
+        return next;
+    };
+    // How many steps in a row gained nearly what the one before did, and the stretch of a
+    // creeping step tried first.
+    int creepingSteps = 0;
+    double previousGain = 0;
+    double reach = 2;
+    bool stretched = false;
     for (int iteration = 0; iteration < kMaximumIterations; ++iteration) {
-        // Each part sums the rows of the normal equations it owns over every observation in
-        // order: every sum is made in the order of one thread, so the step is the same on any.
+        // Each piece sums its rows of the normal equations over the observations that touch them,
+        // in observation order: every sum is made in the order of one thread, so the step is the
+        // same on any.
         std::vector<double> h(n * n, 0.0), g(n, 0.0);
-        const size_t parts = std::min(n, size_t(workers.GetThreadCount()));
-        workers.Run(static_cast<int>(parts), [&](int part) {
-            const size_t from = n * size_t(part) / parts, to = n * size_t(part + 1) / parts;
-            for (const Linearised& l : linearised) {
-                for (int x = 0; x < l.count; ++x) {
-                    const size_t row = l.columns[x].index;
-                    if (row < from || row >= to)
-                        continue;
-                    g[row] += l.weight * l.columns[x].derivative.Dot(l.e);
-                    for (int y = 0; y < l.count; ++y)
-                        h[row * n + l.columns[y].index] += l.weight * l.columns[x].derivative.Dot(l.columns[y].derivative);
-                }
+        auto addRows = [&](const Linearised& l, size_t from, size_t to, size_t firstColumn) {
+            for (int x = 0; x < l.count; ++x) {
+                const size_t row = l.columns[x].index;
+                if (row < from || row >= to)
+                    continue;
+                g[row] += l.weight * l.columns[x].derivative.Dot(l.e);
+                for (int y = 0; y < l.count; ++y)
+                    if (l.columns[y].index >= firstColumn)
+                        h[row * n + l.columns[y].index] +=
+                            l.weight * l.columns[x].derivative.Dot(l.columns[y].derivative);
+            }
+        };
+        workers.Run(static_cast<int>(rowPieces), [&](int piece) {
+            if (size_t(piece) < observationsOfShot.size()) {
+                // A shot's three rows: only its own observations reach them.
+                const size_t from = 3 * size_t(piece);
+                for (const size_t i : observationsOfShot[size_t(piece)])
+                    addRows(linearised[i], from, from + 3, 0);
+            } else {
+                // The focal length's and the coefficient's rows: every observation reaches them;
+                // their rotation columns are the shots' rows' own, mirrored below.
+                for (const Linearised& l : linearised)
+                    addRows(l, rotations, n, rotations);
             }
         });
+        for (size_t row = rotations; row < n; ++row)
+            for (size_t column = 0; column < rotations; ++column)
+                h[row * n + column] = h[column * n + row];
 
         bool improved = false;
         double gain = 0;
@@ -247,32 +299,50 @@ void Minimise(const std::vector<Observation>& observations, State& s, const std:
                 damping *= 4;
                 continue;
             }
-            State next = s;
-            for (size_t shot = 1; shot < s.toWorld.size(); ++shot) {
-                CtvQuaternion turn;
-                turn.SetFromRotationVector(
-                    CtvVect3<double>(delta[3 * (shot - 1)], delta[3 * (shot - 1) + 1], delta[3 * (shot - 1) + 2]));
-                next.toWorld[shot] = turn.ToMatrix() * s.toWorld[shot];
-            }
-            if (adjustFocal)
-                next.focal = s.focal + delta[focalIndex];
-            if (adjustDistortion)
-                next.coefficient = s.coefficient + delta[coefficientIndex];
+            const State from = s;
+            const State next = stepped(from, delta, 1.0);
             const double nextCost = next.focal > 0 ? linearisedCost(next, tried) : cost;
             if (nextCost < cost) {
-                gain = (cost - nextCost) / cost;
+                const double before = cost;
                 s = next;
                 linearised.swap(tried);
                 cost = nextCost;
                 damping = std::max(damping / 3, 1e-12);
                 improved = true;
+                // Creeping: the steps have stayed short for a while, each gaining nearly what the
+                // one before did, as when correspondences far off their pair (Huber's linear
+                // part, weighed as if curved) pull the cameras along a flat valley. The same
+                // direction is followed further while it keeps lowering the cost.
+                stretched = false;
+                if (creepingSteps >= kCreepingSteps) {
+                    bool longer = false;
+                    for (double stretch = reach; stretch <= kLongestStretch; stretch *= 2) {
+                        const State further = stepped(from, delta, stretch);
+                        const double furtherCost = further.focal > 0 ? linearisedCost(further, tried) : cost;
+                        if (!(furtherCost < cost))
+                            break;
+                        s = further;
+                        linearised.swap(tried);
+                        cost = furtherCost;
+                        reach = stretch;
+                        longer = true;
+                    }
+                    if (!longer)
+                        reach = std::max(2.0, reach / 2);
+                    stretched = longer;
+                }
+                gain = (before - cost) / before;
                 break;
             }
             damping *= 4;
         }
         if (!improved || gain < kLeastRelativeGain)
-            return;
+            return iteration + 1;
+        // A stretched step gains more than the plain one after it: the creep goes on.
+        creepingSteps = stretched || gain > kCreepingRatio * previousGain ? creepingSteps + 1 : 0;
+        previousGain = gain;
     }
+    return kMaximumIterations;
 }
 
 }  // namespace
@@ -286,6 +356,7 @@ bool CstBundleAdjustment::Run(bool adjustFocal, bool adjustDistortion)
 {
     m_pairs.clear();
     m_rms = 0;
+    m_iterations = 0;
     std::vector<int32_t> ids;
     for (auto it = m_mosaic.Begin(); it != m_mosaic.End(); ++it)
         if (m_mosaic.IsShotStitched(it->first))
@@ -333,7 +404,7 @@ bool CstBundleAdjustment::Run(bool adjustFocal, bool adjustDistortion)
     if (observations.empty())
         return false;
 
-    Minimise(observations, state, shots, adjustFocal, adjustDistortion, m_threadCount);
+    m_iterations = Minimise(observations, state, shots, adjustFocal, adjustDistortion, m_threadCount);
     // Correspondences far off the agreement of all are left out, and the adjustment runs again.
     std::vector<double> distances;
     for (const Observation& o : observations) {
@@ -350,7 +421,7 @@ bool CstBundleAdjustment::Run(bool adjustFocal, bool adjustDistortion)
     if (kept.empty())
         return false;
     if (kept.size() < observations.size())
-        Minimise(kept, state, shots, adjustFocal, adjustDistortion, m_threadCount);
+        m_iterations += Minimise(kept, state, shots, adjustFocal, adjustDistortion, m_threadCount);
 
     if (!(state.focal > kShortestAdjustedFocal && state.focal < kLongestAdjustedFocal)
         || !(state.coefficient > kLowestAdjustedCoefficient && state.coefficient < kHighestAdjustedCoefficient))

@@ -36,6 +36,8 @@ public:
     // After Run: the residuals of every linked pair that has correspondences, and of all of them.
     const std::vector<PairResidual>& GetPairResiduals() const { return m_pairs; }
     double GetRms() const { return m_rms; }
+    // After Run: the steps its passes took, each a solve of the normal equations.
+    int GetIterations() const { return m_iterations; }
 
 private:
     CtvMosaic& m_mosaic;
@@ -43,4 +45,5 @@ private:
     int m_threadCount;
     std::vector<PairResidual> m_pairs;
     double m_rms = 0;
+    int m_iterations = 0;
 };

@@ -231,6 +231,32 @@ int CstStitchingComputationBasic::AutoAdjust(CtvMosaic& mosaic, bool adjustFocal
     // The search measures the pairs side by side, and the joint adjustment sums its equations, on
     // one pool.
     WorkerPoolScope workers(GetRegistrationThreadCount());
+    std::vector<std::pair<int32_t, CtvCameraParameters>> before;
+    auto keep = [&] {
+        before.clear();
+        for (auto it = mosaic.Begin(); it != mosaic.End(); ++it)
+            before.emplace_back(it->first, it->second->camera);
+    };
+    auto restore = [&] {
+        for (const auto& [id, camera] : before)
+            mosaic.SetShotCamera(id, camera);
+    };
+    auto focalPlausible = [&] {
+        const int32_t first = mosaic.Begin()->first;
+        const double side = std::min(mosaic.GetShotWidth(first), mosaic.GetShotHeight(first));
+        return mosaic.GetShotCamera(first).focal * kFrameShortSideMm / side >= kShortestFocalMm;
+    };
+    // Cameras an adjustment left already lie near the least cost: the joint adjustment alone
+    // moves them on (it finds what the search would give it to the last few digits), and the
+    // search, which solves every rotation again for each candidate it tries, runs only when that
+    // fails.
+    if (done) {
+        keep();
+        CstBundleAdjustment adjustment(mosaic, links, GetRegistrationThreadCount());
+        if (adjustment.Run(adjustFocal, adjustDistortion) && focalPlausible())
+            return kStitchSucceeded;
+        restore();
+    }
     CstFocalDistortionSearch search(*this, mosaic, links);
     search.xtol = kAutoAdjustTolerance;
     search.adjustFocal = adjustFocal;
@@ -240,19 +266,13 @@ int CstStitchingComputationBasic::AutoAdjust(CtvMosaic& mosaic, bool adjustFocal
     // and coefficient: pairs' disagreements spread evenly round a closed loop. A focal length
     // raised to the 10 mm equivalent stays.
     const bool raised = result == kStitchFocalTooSmall;
-    std::vector<std::pair<int32_t, CtvCameraParameters>> before;
-    for (auto it = mosaic.Begin(); it != mosaic.End(); ++it)
-        before.emplace_back(it->first, it->second->camera);
+    keep();
     CstBundleAdjustment adjustment(mosaic, links, GetRegistrationThreadCount());
     if (adjustment.Run(adjustFocal && !raised, adjustDistortion && !raised)) {
-        const int32_t first = mosaic.Begin()->first;
-        const double side = std::min(mosaic.GetShotWidth(first), mosaic.GetShotHeight(first));
-        if (mosaic.GetShotCamera(first).focal * kFrameShortSideMm / side < kShortestFocalMm) {
-            for (const auto& [id, camera] : before)
-                mosaic.SetShotCamera(id, camera);
-        } else if (result == kStitchFailed) {
+        if (!focalPlausible())
+            restore();
+        else if (result == kStitchFailed)
             result = kStitchSucceeded;
-        }
     }
     if (result == kStitchSucceeded)
         done = true;

@@ -230,6 +230,7 @@ int CstStitchingComputationAuto::AutoStitch(CtvMosaic& mosaic, const CstInputSho
     forcedLinks.clear();
     m_lastVerdict = Verdict::kTrusted;
     m_gridBlocks = 0;
+    m_closingAdjustment.reset();
 
     // The run works on the input shots alone: shots of the caller's mosaic outside the input are
     // neither stitched, linked, adjusted nor counted as the chain's members. An input shot the
@@ -495,6 +496,10 @@ int CstStitchingComputationAuto::RunStitch(CtvMosaic& mosaic, CstAutoStitchDataM
         const bool found = RegisterPairsAndFindFocal(data, table, closeLoop, false);
         if (!found)
             *focal = start;
+        // A focal length the pairs' registrations tell is what the focal length search would
+        // start from: the first adjustment goes straight to the joint adjustment, as after an
+        // adjustment (the search still runs when that fails).
+        adjusted = found;
         if (!found || std::fabs(std::log(*focal / common)) > kHypothesisFocalRange) {
             for (auto& [shot, shotData] : data) {
                 shotData->hypotheses.clear();
@@ -547,6 +552,7 @@ int CstStitchingComputationAuto::RunStitch(CtvMosaic& mosaic, CstAutoStitchDataM
                 ++it;
                 continue;
             }
+            m_closingAdjustment.reset();
             it = table.rbegin();
             if (!closed) {
                 CheckStop();
@@ -559,6 +565,7 @@ int CstStitchingComputationAuto::RunStitch(CtvMosaic& mosaic, CstAutoStitchDataM
         }
         if (!closeLoop || CountStitchedInputShots(mosaic) == inputCount)
             break;
+        m_closingAdjustment.reset();
         if (!ForcePlacement(mosaic, data, table))
             break;
     }
@@ -571,7 +578,8 @@ int CstStitchingComputationAuto::RunStitch(CtvMosaic& mosaic, CstAutoStitchDataM
         if (!closed && closeLoop)
             closed = CloseByChainEnds(mosaic, data);
         CheckStop();
-        const int status = AutoAdjust(mosaic, true, true, tiePoints, adjusted);
+        const int status =
+            m_closingAdjustment ? *m_closingAdjustment : AutoAdjust(mosaic, true, true, tiePoints, adjusted);
         if (!wasClosed && !closed && status == kStitchSucceeded)
             ReportAdjustedCameras(mosaic, false);
         CheckStop();
@@ -646,7 +654,7 @@ bool CstStitchingComputationAuto::CloseLinkedLoop(CtvMosaic& mosaic)
 {
     // The placement linked the last shot to both ends of the chain: the loop is closed as if by
     // a closing pair, and reported so.
-    AutoAdjust(mosaic, true, true, tiePoints, adjusted);
+    m_closingAdjustment = AutoAdjust(mosaic, true, true, tiePoints, adjusted);
     TakeFocalFromMosaic(mosaic);
     ReportAdjustedCameras(mosaic, true);
     return true;

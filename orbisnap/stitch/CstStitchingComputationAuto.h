@@ -308,4 +308,7 @@ private:
     const CstAutoStitchDataMap* m_runData = nullptr;  // the shots' data while a run lasts
     Verdict m_lastVerdict = Verdict::kTrusted;
     int m_gridBlocks = 0;  // blocks of tie point ids the run's grid registrations took
+    // What the adjustment of the last closing returned, while no shot has been placed since: the
+    // run's final adjustment would find the same cameras again.
+    std::optional<int> m_closingAdjustment;
 };

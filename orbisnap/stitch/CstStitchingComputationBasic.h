@@ -157,8 +157,10 @@ public:
     // is absent or has no image; -1 when cancelled. One unit of progress per angle scored.
     double CalibrateDistortion(const CtvMosaic& mosaic, int32_t shotA, int32_t shotB, const CtvPointMap& points);
     // Searches the focal length and/or the distortion coefficient that all shots share
-    // (CstFocalDistortionSearch.h). 0 adjusted (`done` becomes true), 2 nothing to adjust or
-    // failed, 7 focal length raised to the 10 mm equivalent.
+    // (CstFocalDistortionSearch.h), then adjusts them with every rotation together; once `done`
+    // (an earlier call adjusted these cameras), the joint adjustment alone, and the search only
+    // when it fails. 0 adjusted (`done` becomes true), 2 nothing to adjust or failed, 7 focal
+    // length raised to the 10 mm equivalent.
     int AutoAdjust(CtvMosaic& mosaic, bool adjustFocal, bool adjustDistortion, const CtvShotPointMaps& links,
         bool& done);
 

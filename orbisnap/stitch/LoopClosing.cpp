@@ -230,7 +230,7 @@ bool CstStitchingComputationAuto::ClosePair(CtvMosaic& mosaic, const CstShotPair
 {
     if (!StitchPair(mosaic, pair, data))
         return false;
-    AutoAdjust(mosaic, true, true, tiePoints, adjusted);
+    m_closingAdjustment = AutoAdjust(mosaic, true, true, tiePoints, adjusted);
     TakeFocalFromMosaic(mosaic);
     ReportAdjustedCameras(mosaic, true);
     return true;
@@ -371,7 +371,8 @@ bool CstStitchingComputationAuto::CloseByChainEnds(CtvMosaic& mosaic, CstAutoSti
         mosaic.GetShotCamera(c).rotation = previous;
         return false;
     }
-    if (AutoAdjust(mosaic, true, true, tiePoints, adjusted) == kStitchSucceeded) {
+    m_closingAdjustment = AutoAdjust(mosaic, true, true, tiePoints, adjusted);
+    if (m_closingAdjustment == kStitchSucceeded) {
         TakeFocalFromMosaic(mosaic);
         ReportAdjustedCameras(mosaic, true);
     }

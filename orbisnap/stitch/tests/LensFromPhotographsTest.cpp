@@ -165,6 +165,48 @@ TEST(CstBundleAdjustment, MovesEveryCameraAndTheLensTogetherAndLeavesOutWhatMiss
     EXPECT_TRUE(alone.GetShotCamera(1) == views[0].Parameters());
 }
 
+TEST(CstBundleAdjustment, FollowsAClosingLinkThatPullsTwoWaysInFewSteps)
+{
+    // A turn of 20 views of 35 degrees whose closing link has every other match 30 pixels off:
+    // until those are left out, the link pulls two ways from Huber's linear part, the cameras and
+    // the lens sit in a flat valley, and each step gains little more than the one before. The
+    // adjustment follows such steps further instead of creeping for a hundred of them.
+    const double focal = FocalFor(35, 640);
+    const int count = 20;
+    const std::vector<ReferenceView> views = PanoramaScene::Views(640, 480, focal, count);
+    std::mt19937 random(11);
+    CtvShotPointMaps links;
+    int32_t id = 0;
+    for (int i = 0; i < count; ++i) {
+        const bool closing = i + 1 == count;
+        const CstPairCorrespondences pair = Correspond(views[i], views[(i + 1) % count], 0.2, random);
+        for (size_t k = 0; k < pair.first.size(); ++k, ++id) {
+            links[i + 1][id] = pair.first[k];
+            links[(i + 1) % count + 1][id] =
+                pair.second[k] + (closing && k % 2 == 0 ? CtvVect2<double>(30, 0) : CtvVect2<double>(0, 0));
+        }
+    }
+    CtvMosaic mosaic;
+    for (int i = 0; i < count; ++i) {
+        CtvCameraParameters camera = views[i].Parameters();
+        camera.focal = focal * 1.01;
+        mosaic.AddShot(CtvVect2<double>(640, 480), i + 1, 0, 1, nullptr, 1.0f, 1, camera);
+        if (i > 0)
+            mosaic.LinkShots(i, i + 1);
+    }
+    mosaic.LinkShots(count, 1);
+    CstBundleAdjustment adjustment(mosaic, links, 4);
+    ASSERT_TRUE(adjustment.Run(true, true));
+    EXPECT_LT(adjustment.GetIterations(), 70);
+    EXPECT_NEAR(mosaic.GetShotCamera(1).focal, focal, 0.002 * focal);
+    // The closing link's two halves leave it between them; every other link holds.
+    for (int i = 1; i < count; ++i)
+        EXPECT_LT(RelativeAngle(mosaic.GetShotCamera(i).rotation, mosaic.GetShotCamera(i + 1).rotation,
+                      views[i - 1].Parameters().rotation, views[i].Parameters().rotation),
+            0.03)
+            << i;
+}
+
 TEST(VerifyStitch, StackedShotsAndLinksTheirMatchesDenyFail)
 {
     const std::vector<ReferenceView> views = PanoramaScene::Views(640, 480, FocalFor(60, 640), 12);
