@@ -6,7 +6,11 @@ namespace {
 
 constexpr int kMapThreshold = 32 << 20;  // bytes: blocks below it come from the heap and return to it
 constexpr int kTrimThreshold = 1 << 30;  // bytes of free heap top kept rather than given back
-constexpr int kArenas = 1;
+// Two allocation arenas. With one, the threads' many small blocks (the fits' maps and vectors of
+// matches) queue on its lock, and every wait and wake-up is a system call, dear on a virtual
+// machine; with one a thread, each arena starts on fresh pages and the render's buffers no longer
+// reuse what the stitch freed.
+constexpr int kArenas = 2;
 
 }  // namespace
 

@@ -5,7 +5,7 @@
 
 // Freed images stay in the heap for the next ones instead of going back to the system (every new
 // image would otherwise start as fresh pages, each faulted in on its first touch, a third of a
-// stitch on a virtual machine), and all threads share one allocation arena, so that one thread
-// reuses what another freed. Images are few and large, so the threads hardly wait on the arena.
+// stitch on a virtual machine), and the threads share two allocation arenas, so that one thread
+// mostly reuses what another freed without all of them waiting on one lock.
 // Returns false when the C library refused a setting (the others are kept).
 bool ConfigureProcessAllocator();
