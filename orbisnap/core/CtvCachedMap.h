@@ -54,6 +54,16 @@ public:
         return true;
     }
 
+    // The value under key (-1: the smallest key), or null, with the cache left where it was: a
+    // pure read, which threads may make side by side while nothing changes the map.
+    const T* Find(int key) const
+    {
+        if (m_entries.empty())
+            return nullptr;
+        const auto found = key == -1 ? m_entries.begin() : m_entries.find(key);
+        return found == m_entries.end() ? nullptr : &found->second;
+    }
+
     // The value of the cached entry; only meaningful right after a Lookup that returned true.
     // Throws std::out_of_range when the cache holds no entry.
     T& GetCached()

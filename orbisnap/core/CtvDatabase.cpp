@@ -173,10 +173,14 @@ void CtvDatabase::RenameElement(CtvCachedMap<X*>& map, int id, CtvString name)
 
 namespace {
 
+// Finding an element leaves the map's cache alone: the automatic stitch's threads find shots side
+// by side, and a shared cache moved by one thread between another's search and its read handed
+// that one the wrong shot.
 template <class X>
 X* Find(const CtvCachedMap<X*>& map, int id)
 {
-    return map.Lookup(id) ? map.GetCached() : nullptr;
+    X* const* found = map.Find(id);
+    return found ? *found : nullptr;
 }
 
 template <class X>

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/CtvCameraDevice.h"
@@ -144,6 +146,34 @@ TEST(CtvDatabase, FindAndRemoveOfTheFirstOrOfAbsentIds)
     EXPECT_TRUE(database.IsModified());
     EXPECT_FALSE(database.GetNameServer().Contains("b"));
     EXPECT_EQ(database.FindShot(0x01000002), nullptr);
+}
+
+// The automatic stitch's threads find shots side by side, while the program's thread walks them:
+// each finds its own shot every time, and the walk sees every shot once.
+TEST(CtvDatabase, ThreadsFindingShotsSideBySideEachGetTheirOwn)
+{
+    CtvDatabase database(true);
+    std::vector<int> ids;
+    for (int i = 0; i < 8; ++i)
+        ids.push_back(database.AddShot(new CtvShot, false));
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < ids.size(); ++t)
+        threads.emplace_back([&, t] {
+            const CtvDatabase& shared = database;
+            for (int round = 0; round < 20000; ++round) {
+                const int id = ids[(t + static_cast<size_t>(round)) % ids.size()];
+                const CtvShot* found = shared.FindShot(id);
+                wrong += !found || found->GetId() != id;
+            }
+        });
+    int walks = 0;
+    for (int round = 0; round < 200; ++round)
+        walks += Ids(database.GetShotIterator()) == ids;
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(walks, 200);
 }
 
 TEST(CtvDatabase, UniqueNamesGoThroughTheNameServer)
