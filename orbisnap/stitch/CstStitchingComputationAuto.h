@@ -257,6 +257,8 @@ private:
         const CtvDisto1Camera& pairCamera, std::vector<CtvMatrix33>& hypotheses, bool poll);
     // The shot of the pair its registration starts from (0 when neither can be registered).
     static int32_t PairSource(const CstShotPair& pair, const CstAutoStitchDataMap& data);
+    // The pair ordered from the shot its registration ahead starts from to the other.
+    static CstShotPair RegistrationDirection(const CstShotPair& pair, const CstAutoStitchDataMap& data);
     // The solves of the hypotheses from `firstHypothesis` on, until one registers the pair; the
     // matches carry over from one hypothesis to the next. `report` on the calling thread (the
     // progress is asked as the solves go); otherwise nothing is asked and nothing of this object

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 #include "CstStitchingComputationAuto.h"
@@ -394,6 +395,15 @@ double CstStitchingComputationAuto::RateCornerPairs(const std::map<int32_t, CstC
         * Centrality(meanB.x, halfW);
 }
 
+// The pair as a registration ahead takes it: from PairSource's shot, or the pair's first shot when
+// neither has hypotheses, to the other.
+CstShotPair CstStitchingComputationAuto::RegistrationDirection(const CstShotPair& pair, const CstAutoStitchDataMap& data)
+{
+    const int32_t source = PairSource(pair, data);
+    const int32_t from = source == 0 ? pair.first : source;
+    return {from, from == pair.first ? pair.second : pair.first};
+}
+
 // The first shot of a pair to register from: the one with a registration found ahead towards the
 // other, else the one with hypotheses towards it (the pair's first shot when both have some); 0
 // when neither has any.
@@ -539,10 +549,7 @@ size_t CstStitchingComputationAuto::RegisterPairsAhead(CstAutoStitchDataMap& dat
         workers.Run(static_cast<int>(count), [&](int i) {
             const CstShotPair& pair = pairs[first + static_cast<size_t>(i)];
             Outcome& outcome = outcomes[static_cast<size_t>(i)];
-            outcome.from = PairSource(pair, data);
-            if (outcome.from == 0)
-                outcome.from = pair.first;
-            outcome.to = outcome.from == pair.first ? pair.second : pair.first;
+            std::tie(outcome.from, outcome.to) = RegistrationDirection(pair, data);
             const CstAutoStitchData& fromData = *data.at(outcome.from);
             const CstAutoStitchData& toData = *data.at(outcome.to);
             if (!fromData.smoothedPyramid || !toData.smoothedPyramid)
@@ -715,10 +722,7 @@ size_t CstStitchingComputationAuto::RegisterPairsFromFirstHypotheses(CstAutoStit
         workers.Run(static_cast<int>(count), [&](int i) {
             const CstShotPair& pair = pairs[first + static_cast<size_t>(i)];
             Outcome& outcome = outcomes[static_cast<size_t>(i)];
-            outcome.from = PairSource(pair, data);
-            if (outcome.from == 0)
-                outcome.from = pair.first;
-            outcome.to = outcome.from == pair.first ? pair.second : pair.first;
+            std::tie(outcome.from, outcome.to) = RegistrationDirection(pair, data);
             const CstAutoStitchData& fromData = *data.at(outcome.from);
             const CstAutoStitchData& toData = *data.at(outcome.to);
             if (!fromData.smoothedPyramid || !toData.smoothedPyramid || fromData.registrations.contains(outcome.to)
