@@ -147,6 +147,26 @@ double Centrality(double value, double half)
     return 1 - std::fabs(value - half) / half;
 }
 
+// Solves pairs side by side in batches of kPairsPerThread a thread (one at a time on one thread),
+// each into an outcome of its own: `solve(index, outcome)` on the threads, then `take(outcome)` on
+// this one in pair order, and `checkStop()` after each batch.
+template <class Outcome, class Solve, class Take, class Stop>
+void SolveInPairBatches(WorkerPoolScope& workers, size_t pairCount, const Solve& solve, const Take& take,
+    const Stop& checkStop)
+{
+    const size_t threads = static_cast<size_t>(workers.GetThreadCount());
+    const size_t batchSize = threads == 1 ? 1 : kPairsPerThread * threads;
+    for (size_t first = 0; first < pairCount; first += batchSize) {
+        const size_t count = std::min(batchSize, pairCount - first);
+        std::vector<Outcome> outcomes(count);
+        workers.Run(static_cast<int>(count),
+            [&](int i) { solve(first + static_cast<size_t>(i), outcomes[static_cast<size_t>(i)]); });
+        for (Outcome& outcome : outcomes)
+            take(outcome);
+        checkStop();
+    }
+}
+
 }  // namespace
 
 bool CstStitchingComputationAuto::MoreThanFiveMatched(PointMatchStats stats, double)
@@ -538,167 +558,160 @@ size_t CstStitchingComputationAuto::RegisterPairsAhead(CstAutoStitchDataMap& dat
         std::optional<CstPairRegistration> registration;
     };
     WorkerPoolScope workers(GetAnalysisThreadCount());
-    const size_t threads = static_cast<size_t>(workers.GetThreadCount());
-    const size_t batchSize = threads == 1 ? 1 : kPairsPerThread * threads;
     size_t registered = 0;
-    for (size_t first = 0; first < pairs.size(); first += batchSize) {
-        const size_t count = std::min(batchSize, pairs.size() - first);
-        std::vector<Outcome> outcomes(count);
-        const int blocks = m_gridBlocks;
-        m_gridBlocks += static_cast<int>(count);
-        workers.Run(static_cast<int>(count), [&](int i) {
-            const CstShotPair& pair = pairs[first + static_cast<size_t>(i)];
-            Outcome& outcome = outcomes[static_cast<size_t>(i)];
-            std::tie(outcome.from, outcome.to) = RegistrationDirection(pair, data);
-            const CstAutoStitchData& fromData = *data.at(outcome.from);
-            const CstAutoStitchData& toData = *data.at(outcome.to);
-            if (!fromData.smoothedPyramid || !toData.smoothedPyramid)
-                return;
-            std::vector<CtvMatrix33> hypotheses;
-            if (const auto listed = fromData.hypotheses.find(outcome.to); listed != fromData.hypotheses.end())
-                hypotheses = listed->second;
-            CtvPointMap matches;
-            if (fromData.registrations.contains(outcome.to))
-                return;
-            const CtvPyramid::Level* a = fromData.smoothedPyramid->GetLevel(levelCount - 1);
-            const CtvPyramid::Level* b = toData.smoothedPyramid->GetLevel(levelCount - 1);
-            // The lenses a search of the pair's rotation looks under: the known or estimated focal
-            // length's alone, else every lens.
-            double widest = kWidestSearch, narrowest = kNarrowestSearch;
-            if (const double lensFocal = knownFocal > 0 ? knownFocal : searchFocal; lensFocal > 0) {
-                const double coarseFocal = std::ldexp(lensFocal, 1 - levelCount);
-                widest = narrowest = 2 * std::atan(a->GetWidth() / 2.0 / coarseFocal) / kPairStitchingPi * 180;
-            }
-            const CstSearchedLenses lenses{outcome.to, widest, narrowest};
-            // Where the searched rotations go in the pair's list of hypotheses.
-            size_t searchedAt = hypotheses.size();
-            if (knownFocal == 0) {
-                // A pair whose first hypotheses fail mostly fails them all, a few hundred on little
-                // texture: the rotations of a search over every lens are solved after the first few,
-                // and the rest of the hypotheses only when none of those holds.
-                if (searchAnyLens)
-                    searchedAt = std::min(hypotheses.size(), kHypothesesBeforeSearch);
-                // First hypotheses that failed already: the pair goes on as if it had just tried them.
-                const auto triedFirst = fromData.firstHypothesesFailed.find(outcome.to);
-                const bool firstFailed = triedFirst != fromData.firstHypothesesFailed.end();
-                if (firstFailed) {
-                    matches = triedFirst->second;
-                    if (!searchAnyLens)
-                        outcome.registration = FindPairRegistration(fromData, toData, hypotheses,
-                            std::min(hypotheses.size(), kHypothesesBeforeSearch), matches, false, kFirstSolve);
-                }
-                const std::vector<CtvMatrix33> firstOnes(
-                    hypotheses.begin(), hypotheses.begin() + static_cast<std::ptrdiff_t>(searchedAt));
-                // A pair that needed a search under another lens mostly needs one again: its search
-                // goes beside its first hypotheses, and is kept for later when one of them holds.
-                const auto searchedBefore = fromData.searchedRotations.lower_bound(
-                    CstSearchedLenses{outcome.to, -std::numeric_limits<double>::infinity(), 0.0});
-                if (searchAnyLens && !firstOnes.empty() && searchedBefore != fromData.searchedRotations.end()
-                    && std::get<0>(searchedBefore->first) == outcome.to
-                    && !fromData.searchedRotations.contains(lenses)) {
-                    std::vector<CtvMatrix33> found;
-                    WorkerPool::RunOnCurrent(2, [&](int piece) {
-                        if (piece == 0) {
-                            if (!firstFailed)
-                                outcome.registration =
-                                    FindPairRegistration(fromData, toData, firstOnes, 0, matches, false, kFirstSolve);
-                        } else {
-                            for (const CstRotationGuess& guess : SearchPairRotation(*a, *b, widest, narrowest))
-                                found.push_back(guess.homography);
-                        }
-                    });
-                    outcome.searchedLenses = lenses;
-                    if (outcome.registration)
-                        outcome.searchedKept = std::move(found);
-                    else
-                        outcome.searched = std::move(found);
-                } else if (!firstFailed) {
-                    outcome.registration =
-                        FindPairRegistration(fromData, toData, firstOnes, 0, matches, false, kFirstSolve);
-                }
-                if (outcome.registration || !searchAnyLens)
-                    return;
-            }
-            // The searched rotations, best first, are solved as hypotheses, looking further than for
-            // the corners' hypotheses since they are only near; where the images have too little
-            // texture for the solves, the grid registration works from them at full size.
-            if (outcome.searchedLenses) {
-                // Searched beside the first hypotheses already.
-            } else if (const auto known = fromData.searchedRotations.find(lenses);
-                       known != fromData.searchedRotations.end()) {
-                outcome.searched = known->second;
-            } else {
-                for (const CstRotationGuess& guess : SearchPairRotation(*a, *b, widest, narrowest))
-                    outcome.searched.push_back(guess.homography);
-                outcome.searchedLenses = lenses;
-            }
-            std::vector<CtvMatrix33> searched = outcome.searched;
-            outcome.registration = FindPairRegistration(fromData, toData, searched, 0, matches, false, kSearchedFirstSolve);
-            // With the lens known, a registration must be a rotation under it: else the solve
-            // went astray from a guess and the grid may still find the pair from the guesses.
-            if (outcome.registration && knownFocal > 0
-                && !IsRegistrationExplained(fromData, *outcome.registration, knownFocal))
-                outcome.registration.reset();
-            outcome.searchedAt = searchedAt;
-            if (outcome.registration) {
-                outcome.registration->hypothesis += searchedAt;
-                return;
-            }
-            const double scale = std::ldexp(1.0, levelCount - 1);
-            for (const CtvMatrix33& guess : outcome.searched) {
-                CtvMatrix33 near = guess;
-                near.m02 *= scale;
-                near.m12 *= scale;
-                near.m20 /= scale;
-                near.m21 /= scale;
-                const int32_t firstId = GridTieIds(blocks + i);
-                if (auto grid = RegisterPairByGrid(*fromData.smoothedPyramid->GetLevel(0),
-                        *toData.smoothedPyramid->GetLevel(0), near, firstId)) {
-                    CstPairRegistration registration;
-                    registration.hypothesis = searchedAt + searched.size();
-                    registration.homography = grid->homography;
-                    registration.first = std::move(grid->first);
-                    registration.second = std::move(grid->second);
-                    if (knownFocal > 0 && !IsRegistrationExplained(fromData, registration, knownFocal))
-                        continue;
-                    outcome.registration = std::move(registration);
-                    return;
-                }
-            }
-            if (searchedAt < hypotheses.size()) {
-                outcome.registration =
-                    FindPairRegistration(fromData, toData, hypotheses, searchedAt, matches, false, kFirstSolve);
-                if (outcome.registration) {
-                    // The pair's hypotheses stay as they were; the search is kept for a later one.
-                    outcome.searchedKept = std::move(outcome.searched);
-                    outcome.searched.clear();
-                }
-            }
-        });
-        for (Outcome& outcome : outcomes) {
-            if (outcome.from != 0)
-                data.at(outcome.from)->firstHypothesesFailed.erase(outcome.to);
-            if (outcome.searchedLenses)
-                data.at(outcome.from)->searchedRotations.emplace(
-                    *outcome.searchedLenses, outcome.searchedKept ? *outcome.searchedKept : outcome.searched);
-            if (outcome.from == 0 || data.at(outcome.from)->registrations.contains(outcome.to))
-                continue;
-            CstAutoStitchData& fromData = *data.at(outcome.from);
-            if (!outcome.searched.empty()) {
-                std::vector<CtvMatrix33>& list = fromData.hypotheses[outcome.to];
-                list.insert(list.begin() + static_cast<std::ptrdiff_t>(std::min(outcome.searchedAt, list.size())),
-                    outcome.searched.begin(), outcome.searched.end());
-            }
-            if (outcome.registration) {
-                fromData.registrations[outcome.to] = std::move(*outcome.registration);
-                fromData.registrationFailed.erase(outcome.to);
-                ++registered;
-            } else {
-                fromData.registrationFailed.insert(outcome.to);
-            }
-            CheckStop();
+    // Each pair's grid registration numbers its tie points from a block of its own.
+    const int blocks = m_gridBlocks;
+    m_gridBlocks += static_cast<int>(pairs.size());
+    SolveInPairBatches<Outcome>(workers, pairs.size(), [&](size_t index, Outcome& outcome) {
+        const CstShotPair& pair = pairs[index];
+        std::tie(outcome.from, outcome.to) = RegistrationDirection(pair, data);
+        const CstAutoStitchData& fromData = *data.at(outcome.from);
+        const CstAutoStitchData& toData = *data.at(outcome.to);
+        if (!fromData.smoothedPyramid || !toData.smoothedPyramid)
+            return;
+        std::vector<CtvMatrix33> hypotheses;
+        if (const auto listed = fromData.hypotheses.find(outcome.to); listed != fromData.hypotheses.end())
+            hypotheses = listed->second;
+        CtvPointMap matches;
+        if (fromData.registrations.contains(outcome.to))
+            return;
+        const CtvPyramid::Level* a = fromData.smoothedPyramid->GetLevel(levelCount - 1);
+        const CtvPyramid::Level* b = toData.smoothedPyramid->GetLevel(levelCount - 1);
+        // The lenses a search of the pair's rotation looks under: the known or estimated focal
+        // length's alone, else every lens.
+        double widest = kWidestSearch, narrowest = kNarrowestSearch;
+        if (const double lensFocal = knownFocal > 0 ? knownFocal : searchFocal; lensFocal > 0) {
+            const double coarseFocal = std::ldexp(lensFocal, 1 - levelCount);
+            widest = narrowest = 2 * std::atan(a->GetWidth() / 2.0 / coarseFocal) / kPairStitchingPi * 180;
         }
-    }
+        const CstSearchedLenses lenses{outcome.to, widest, narrowest};
+        // Where the searched rotations go in the pair's list of hypotheses.
+        size_t searchedAt = hypotheses.size();
+        if (knownFocal == 0) {
+            // A pair whose first hypotheses fail mostly fails them all, a few hundred on little
+            // texture: the rotations of a search over every lens are solved after the first few,
+            // and the rest of the hypotheses only when none of those holds.
+            if (searchAnyLens)
+                searchedAt = std::min(hypotheses.size(), kHypothesesBeforeSearch);
+            // First hypotheses that failed already: the pair goes on as if it had just tried them.
+            const auto triedFirst = fromData.firstHypothesesFailed.find(outcome.to);
+            const bool firstFailed = triedFirst != fromData.firstHypothesesFailed.end();
+            if (firstFailed) {
+                matches = triedFirst->second;
+                if (!searchAnyLens)
+                    outcome.registration = FindPairRegistration(fromData, toData, hypotheses,
+                        std::min(hypotheses.size(), kHypothesesBeforeSearch), matches, false, kFirstSolve);
+            }
+            const std::vector<CtvMatrix33> firstOnes(
+                hypotheses.begin(), hypotheses.begin() + static_cast<std::ptrdiff_t>(searchedAt));
+            // A pair that needed a search under another lens mostly needs one again: its search
+            // goes beside its first hypotheses, and is kept for later when one of them holds.
+            const auto searchedBefore = fromData.searchedRotations.lower_bound(
+                CstSearchedLenses{outcome.to, -std::numeric_limits<double>::infinity(), 0.0});
+            if (searchAnyLens && !firstOnes.empty() && searchedBefore != fromData.searchedRotations.end()
+                && std::get<0>(searchedBefore->first) == outcome.to
+                && !fromData.searchedRotations.contains(lenses)) {
+                std::vector<CtvMatrix33> found;
+                WorkerPool::RunOnCurrent(2, [&](int piece) {
+                    if (piece == 0) {
+                        if (!firstFailed)
+                            outcome.registration =
+                                FindPairRegistration(fromData, toData, firstOnes, 0, matches, false, kFirstSolve);
+                    } else {
+                        for (const CstRotationGuess& guess : SearchPairRotation(*a, *b, widest, narrowest))
+                            found.push_back(guess.homography);
+                    }
+                });
+                outcome.searchedLenses = lenses;
+                if (outcome.registration)
+                    outcome.searchedKept = std::move(found);
+                else
+                    outcome.searched = std::move(found);
+            } else if (!firstFailed) {
+                outcome.registration =
+                    FindPairRegistration(fromData, toData, firstOnes, 0, matches, false, kFirstSolve);
+            }
+            if (outcome.registration || !searchAnyLens)
+                return;
+        }
+        // The searched rotations, best first, are solved as hypotheses, looking further than for
+        // the corners' hypotheses since they are only near; where the images have too little
+        // texture for the solves, the grid registration works from them at full size.
+        if (outcome.searchedLenses) {
+            // Searched beside the first hypotheses already.
+        } else if (const auto known = fromData.searchedRotations.find(lenses);
+                   known != fromData.searchedRotations.end()) {
+            outcome.searched = known->second;
+        } else {
+            for (const CstRotationGuess& guess : SearchPairRotation(*a, *b, widest, narrowest))
+                outcome.searched.push_back(guess.homography);
+            outcome.searchedLenses = lenses;
+        }
+        std::vector<CtvMatrix33> searched = outcome.searched;
+        outcome.registration = FindPairRegistration(fromData, toData, searched, 0, matches, false, kSearchedFirstSolve);
+        // With the lens known, a registration must be a rotation under it: else the solve
+        // went astray from a guess and the grid may still find the pair from the guesses.
+        if (outcome.registration && knownFocal > 0
+            && !IsRegistrationExplained(fromData, *outcome.registration, knownFocal))
+            outcome.registration.reset();
+        outcome.searchedAt = searchedAt;
+        if (outcome.registration) {
+            outcome.registration->hypothesis += searchedAt;
+            return;
+        }
+        const double scale = std::ldexp(1.0, levelCount - 1);
+        for (const CtvMatrix33& guess : outcome.searched) {
+            CtvMatrix33 near = guess;
+            near.m02 *= scale;
+            near.m12 *= scale;
+            near.m20 /= scale;
+            near.m21 /= scale;
+            const int32_t firstId = GridTieIds(blocks + static_cast<int>(index));
+            if (auto grid = RegisterPairByGrid(*fromData.smoothedPyramid->GetLevel(0),
+                    *toData.smoothedPyramid->GetLevel(0), near, firstId)) {
+                CstPairRegistration registration;
+                registration.hypothesis = searchedAt + searched.size();
+                registration.homography = grid->homography;
+                registration.first = std::move(grid->first);
+                registration.second = std::move(grid->second);
+                if (knownFocal > 0 && !IsRegistrationExplained(fromData, registration, knownFocal))
+                    continue;
+                outcome.registration = std::move(registration);
+                return;
+            }
+        }
+        if (searchedAt < hypotheses.size()) {
+            outcome.registration =
+                FindPairRegistration(fromData, toData, hypotheses, searchedAt, matches, false, kFirstSolve);
+            if (outcome.registration) {
+                // The pair's hypotheses stay as they were; the search is kept for a later one.
+                outcome.searchedKept = std::move(outcome.searched);
+                outcome.searched.clear();
+            }
+        }
+    }, [&](Outcome& outcome) {
+        if (outcome.from != 0)
+            data.at(outcome.from)->firstHypothesesFailed.erase(outcome.to);
+        if (outcome.searchedLenses)
+            data.at(outcome.from)->searchedRotations.emplace(
+                *outcome.searchedLenses, outcome.searchedKept ? *outcome.searchedKept : outcome.searched);
+        if (outcome.from == 0 || data.at(outcome.from)->registrations.contains(outcome.to))
+            return;
+        CstAutoStitchData& fromData = *data.at(outcome.from);
+        if (!outcome.searched.empty()) {
+            std::vector<CtvMatrix33>& list = fromData.hypotheses[outcome.to];
+            list.insert(list.begin() + static_cast<std::ptrdiff_t>(std::min(outcome.searchedAt, list.size())),
+                outcome.searched.begin(), outcome.searched.end());
+        }
+        if (outcome.registration) {
+            fromData.registrations[outcome.to] = std::move(*outcome.registration);
+            fromData.registrationFailed.erase(outcome.to);
+            ++registered;
+        } else {
+            fromData.registrationFailed.insert(outcome.to);
+        }
+        CheckStop();
+    }, [] {});
     return registered;
 }
 
@@ -713,44 +726,35 @@ size_t CstStitchingComputationAuto::RegisterPairsFromFirstHypotheses(CstAutoStit
         std::optional<CstPairRegistration> registration;
     };
     WorkerPoolScope workers(GetAnalysisThreadCount());
-    const size_t threads = static_cast<size_t>(workers.GetThreadCount());
-    const size_t batchSize = threads == 1 ? 1 : kPairsPerThread * threads;
     size_t failed = 0;
-    for (size_t first = 0; first < pairs.size(); first += batchSize) {
-        const size_t count = std::min(batchSize, pairs.size() - first);
-        std::vector<Outcome> outcomes(count);
-        workers.Run(static_cast<int>(count), [&](int i) {
-            const CstShotPair& pair = pairs[first + static_cast<size_t>(i)];
-            Outcome& outcome = outcomes[static_cast<size_t>(i)];
-            std::tie(outcome.from, outcome.to) = RegistrationDirection(pair, data);
-            const CstAutoStitchData& fromData = *data.at(outcome.from);
-            const CstAutoStitchData& toData = *data.at(outcome.to);
-            if (!fromData.smoothedPyramid || !toData.smoothedPyramid || fromData.registrations.contains(outcome.to)
-                || fromData.firstHypothesesFailed.contains(outcome.to))
-                return;
-            std::vector<CtvMatrix33> firstOnes;
-            if (const auto listed = fromData.hypotheses.find(outcome.to); listed != fromData.hypotheses.end())
-                firstOnes.assign(listed->second.begin(),
-                    listed->second.begin()
-                        + static_cast<std::ptrdiff_t>(std::min(listed->second.size(), kHypothesesBeforeSearch)));
-            outcome.tried = true;
-            outcome.registration =
-                FindPairRegistration(fromData, toData, firstOnes, 0, outcome.matches, false, kFirstSolve);
-        });
-        for (Outcome& outcome : outcomes) {
-            if (!outcome.tried)
-                continue;
-            CstAutoStitchData& fromData = *data.at(outcome.from);
-            if (outcome.registration) {
-                fromData.registrations[outcome.to] = std::move(*outcome.registration);
-                fromData.registrationFailed.erase(outcome.to);
-            } else {
-                fromData.firstHypothesesFailed[outcome.to] = std::move(outcome.matches);
-                ++failed;
-            }
+    SolveInPairBatches<Outcome>(workers, pairs.size(), [&](size_t index, Outcome& outcome) {
+        const CstShotPair& pair = pairs[index];
+        std::tie(outcome.from, outcome.to) = RegistrationDirection(pair, data);
+        const CstAutoStitchData& fromData = *data.at(outcome.from);
+        const CstAutoStitchData& toData = *data.at(outcome.to);
+        if (!fromData.smoothedPyramid || !toData.smoothedPyramid || fromData.registrations.contains(outcome.to)
+            || fromData.firstHypothesesFailed.contains(outcome.to))
+            return;
+        std::vector<CtvMatrix33> firstOnes;
+        if (const auto listed = fromData.hypotheses.find(outcome.to); listed != fromData.hypotheses.end())
+            firstOnes.assign(listed->second.begin(),
+                listed->second.begin()
+                    + static_cast<std::ptrdiff_t>(std::min(listed->second.size(), kHypothesesBeforeSearch)));
+        outcome.tried = true;
+        outcome.registration =
+            FindPairRegistration(fromData, toData, firstOnes, 0, outcome.matches, false, kFirstSolve);
+    }, [&](Outcome& outcome) {
+        if (!outcome.tried)
+            return;
+        CstAutoStitchData& fromData = *data.at(outcome.from);
+        if (outcome.registration) {
+            fromData.registrations[outcome.to] = std::move(*outcome.registration);
+            fromData.registrationFailed.erase(outcome.to);
+        } else {
+            fromData.firstHypothesesFailed[outcome.to] = std::move(outcome.matches);
+            ++failed;
         }
-        CheckStop();
-    }
+    }, [this] { CheckStop(); });
     return failed;
 }
 
