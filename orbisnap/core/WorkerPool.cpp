@@ -72,13 +72,27 @@ private:
 struct WorkerPool::Job {
     const std::function<void(int)>* work = nullptr;
     int count = 0;
-    // Guarded by the pool's lock.
-    int next = 0;  // the first piece not taken yet
-    std::atomic<int> running{0};  // pieces taken that have not ended (read without the lock to spin)
-    bool failed = false;
-    std::exception_ptr error;  // the first one
+    // Pieces are claimed without the pool's lock: each thread that works on the job counts itself
+    // in `running` first (a helper under the lock, while the job is listed), then claims piece
+    // after piece from `next`, which runs past `count` once every piece is taken. Taking the lock
+    // for every piece made the threads queue on it, each wait and wake-up a system call.
+    std::atomic<int> next{0};
+    std::atomic<int> running{0};  // threads inside the job's pieces (read without the lock to spin)
+    std::atomic<bool> failed{false};
+    std::exception_ptr error;  // the first one; guarded by the pool's lock
 
-    bool HasPieces() const { return !failed && next < count; }
+    bool HasPieces() const
+    {
+        return !failed.load(std::memory_order_relaxed) && next.load(std::memory_order_relaxed) < count;
+    }
+    // The next piece for a thread counted in `running`; -1 when none is left or a piece failed.
+    int Claim()
+    {
+        if (failed.load(std::memory_order_relaxed))
+            return -1;
+        const int piece = next.fetch_add(1, std::memory_order_relaxed);
+        return piece < count ? piece : -1;
+    }
 };
 
 // A helper thread, between pools in the stock.
@@ -167,9 +181,10 @@ void WorkerPool::Run(int count, const std::function<void(int)>& work)
     Post(job, true);
 
     // Only pieces of its own job: the caller is free again as soon as its job is done.
+    job.running.fetch_add(1);
+    PerformPieces(job, false);
+    job.running.fetch_sub(1);  // only this thread waits for the job to end
     std::unique_lock<std::mutex> lock(m_lock);
-    while (job.HasPieces())
-        PerformNextPiece(job, lock);
     m_jobs.erase(std::find(m_jobs.begin(), m_jobs.end(), &job));
     // Helpers may still be inside pieces of the job, which refer to it and to the caller's data.
     if (job.running > 0) {
@@ -205,7 +220,13 @@ void WorkerPool::RunPolling(int count, const std::function<void(int)>& work, con
     while (job.HasPieces() || job.running > 0) {
         if (job.HasPieces() && m_helpers == 0) {
             // No helper came (none could be started): the caller works, polling between pieces.
-            PerformNextPiece(job, lock);
+            job.running.fetch_add(1);
+            lock.unlock();
+            if (const int piece = job.Claim(); piece >= 0)
+                if (std::exception_ptr error = Perform(*job.work, piece))
+                    Fail(job, std::move(error));
+            lock.lock();
+            job.running.fetch_sub(1);
         } else {
             m_pieceEnded.wait_until(lock, polled + every);
         }
@@ -216,8 +237,9 @@ void WorkerPool::RunPolling(int count, const std::function<void(int)>& work, con
         polled = std::chrono::steady_clock::now();
         lock.lock();
         if (error) {
-            ++job.running;  // ended at once, to carry the exception as a piece's would be
-            EndPiece(job, std::move(error));
+            lock.unlock();
+            Fail(job, std::move(error));
+            lock.lock();
         }
     }
     m_jobs.erase(std::find(m_jobs.begin(), m_jobs.end(), &job));
@@ -246,14 +268,25 @@ void WorkerPool::Post(Job& job, bool callerWorks)
         GatherHelpers(m_threadCount - 1);
 }
 
-void WorkerPool::PerformNextPiece(Job& job, std::unique_lock<std::mutex>& lock)
+void WorkerPool::PerformPieces(Job& job, bool helper)
 {
-    const int piece = job.next++;
-    ++job.running;
-    lock.unlock();
-    std::exception_ptr error = Perform(*job.work, piece);
-    lock.lock();
-    EndPiece(job, std::move(error));
+    const uint64_t posted = m_posted.load(std::memory_order_relaxed);
+    for (int piece = job.Claim(); piece >= 0; piece = job.Claim()) {
+        if (std::exception_ptr error = Perform(*job.work, piece))
+            Fail(job, std::move(error));
+        // A job handed in since (mostly one from inside a piece of this one) goes first, as when
+        // every piece was taken from the newest job.
+        if (helper && m_posted.load(std::memory_order_relaxed) != posted)
+            return;
+    }
+}
+
+void WorkerPool::Fail(Job& job, std::exception_ptr error)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (!job.error)
+        job.error = std::move(error);
+    job.failed = true;
 }
 
 void WorkerPool::GatherHelpers(int count)
@@ -327,15 +360,14 @@ WorkerPool::Job* WorkerPool::NewestJobWithPieces() const
     return nullptr;
 }
 
-void WorkerPool::EndPiece(Job& job, std::exception_ptr error)
+void WorkerPool::EndPieces(Job& job)
 {
-    if (error) {
-        if (!job.error)
-            job.error = std::move(error);
-        job.failed = true;
-    }
-    if (--job.running == 0)
-        m_pieceEnded.notify_all();
+    if (job.running.fetch_sub(1) != 1)
+        return;
+    // The caller checks the count under the lock before it waits: taking the lock once the count
+    // fell keeps the wake-up from coming between its check and its wait.
+    { std::lock_guard<std::mutex> guard(m_lock); }
+    m_pieceEnded.notify_all();
 }
 
 void WorkerPool::Serve()
@@ -355,12 +387,11 @@ void WorkerPool::Serve()
         }
         if (!job)
             break;
-        const int piece = job->next++;
-        ++job->running;
+        job->running.fetch_add(1);
         lock.unlock();
-        std::exception_ptr error = Perform(*job->work, piece);
+        PerformPieces(*job, true);
+        EndPieces(*job);
         lock.lock();
-        EndPiece(*job, std::move(error));
     }
     MakeCurrent(nullptr);
     // The pool may be gone as soon as the lock is let go.

@@ -74,12 +74,18 @@ private:
     // Works on the pool's jobs until it stops.
     void Serve();
     Job* NewestJobWithPieces() const;
-    void EndPiece(Job& job, std::exception_ptr error);
+    // Works on the job's pieces until none is left (a helper: or a job was handed in since); the
+    // calling thread is counted in it.
+    void PerformPieces(Job& job, bool helper);
+    // Records a piece's exception (the first one is kept) and skips the pieces not yet begun;
+    // without m_lock held.
+    void Fail(Job& job, std::exception_ptr error);
+    // A helper stops counting in the job, waking its caller when it was the last; without m_lock
+    // held.
+    void EndPieces(Job& job);
     // Hands the job to the pool's helpers (gathered at its first job); without m_lock held.
     // `callerWorks`: the caller takes pieces of the job too.
     void Post(Job& job, bool callerWorks);
-    // Runs the job's next piece on the calling thread; with m_lock held, let go meanwhile.
-    void PerformNextPiece(Job& job, std::unique_lock<std::mutex>& lock);
 
     const int m_threadCount;
     bool m_helpersGathered = false;
