@@ -4,7 +4,8 @@
 #include <array>
 #include <cfloat>
 #include <cmath>
-#include <set>
+#include <cstdint>
+#include <vector>
 
 #include "CrtRandom.h"
 #include "CtvDisto1Camera.h"
@@ -55,6 +56,42 @@ void AppendAllSubsets(CtvImageLMSSampleTable& table, int32_t n)
     fill(fill, k - 1, n - 1);
 }
 
+// The samples drawn so far, for telling a new one from a repeat: an open-addressed table of the
+// samples' indices packed into one number each (every index is below 2^15), kept by each thread
+// from one fit to the next. The fits draw a sample per point thousands of times a stitch: a
+// tree's node a sample made every thread queue on the allocator's lock.
+class DrawnSamples {
+public:
+    void Reset(int32_t expected)
+    {
+        std::size_t capacity = 16;
+        while (capacity < 2 * std::size_t(expected))
+            capacity *= 2;
+        m_slots.assign(capacity, kEmpty);
+        m_mask = capacity - 1;
+    }
+    // True when the sample was not drawn before; it is then counted as drawn.
+    bool Insert(const std::array<int32_t, kLargestSampleSize>& sample)
+    {
+        uint64_t key = 0;
+        for (const int32_t index : sample)
+            key = key << 16 | uint64_t(uint16_t(index));
+        for (std::size_t slot = std::size_t((key * 0x9E3779B97F4A7C15ull) >> 32) & m_mask;; slot = (slot + 1) & m_mask) {
+            if (m_slots[slot] == kEmpty) {
+                m_slots[slot] = key;
+                return true;
+            }
+            if (m_slots[slot] == key)
+                return false;
+        }
+    }
+
+private:
+    static constexpr uint64_t kEmpty = ~uint64_t(0);  // no sample packs to it: its indices are below 2^15
+    std::vector<uint64_t> m_slots;
+    std::size_t m_mask = 0;
+};
+
 void AppendRandomSubsets(CtvImageLMSSampleTable& table, int32_t count, int32_t n)
 {
     const int32_t k = table.sampleSize;
@@ -63,7 +100,8 @@ void AppendRandomSubsets(CtvImageLMSSampleTable& table, int32_t count, int32_t n
     const int32_t reachable = std::min<int32_t>(n, CrtRandom::kMax + 1);
     const unsigned __int128 available = SubsetCount(reachable, k);
     const int32_t wanted = available < static_cast<unsigned __int128>(count) ? int32_t(available) : count;
-    std::set<std::array<int32_t, kLargestSampleSize>> stored;
+    thread_local DrawnSamples stored;
+    stored.Reset(wanted);
     table.indices.reserve(std::size_t(wanted) * std::size_t(k));
     while (table.storedCount < wanted) {
         std::array<int32_t, kLargestSampleSize> sample{};
@@ -76,7 +114,7 @@ void AppendRandomSubsets(CtvImageLMSSampleTable& table, int32_t count, int32_t n
         for (int32_t j = 1; j < k; ++j)
             for (int32_t i = j; i > 0 && sample[i - 1] > sample[i]; --i)
                 std::swap(sample[i - 1], sample[i]);
-        if (stored.insert(sample).second)
+        if (stored.Insert(sample))
             Append(table, sample.data());
     }
 }
