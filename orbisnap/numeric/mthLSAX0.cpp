@@ -13,6 +13,13 @@
 #include "mthMatTrp.h"
 #include "mthMatVect.h"
 
+namespace {
+
+// Systems up to this many unknowns are solved without the heap.
+constexpr int kSmallSystem = 8;
+
+}  // namespace
+
 double mthSolveAxEqualsZero(MthMatrix a, MthVector* x, bool symmetric)
 {
     if (!a.values) {
@@ -28,21 +35,32 @@ double mthSolveAxEqualsZero(MthMatrix a, MthVector* x, bool symmetric)
         std::fprintf(stderr, "mthSolveAxEqualsZero: bad sizes \n");
         return -1.0;
     }
-    double* eigenvalues = static_cast<double*>(std::malloc(std::size_t(n) * sizeof(double)));
+    // Small systems (the rotations' 4 x 4 ones, solved thousands of times a stitch by as many
+    // threads) work on the stack: from the heap, every thread queued on the allocator's lock.
+    const std::size_t count = mthBlockCount(n, n);
+    const int workCount = 10 * n;
+    const bool small = n <= kSmallSystem;
+    double smallEigenvalues[kSmallSystem], smallZ[kSmallSystem * kSmallSystem] = {}, smallWork[10 * kSmallSystem];
+    double* eigenvalues =
+        small ? smallEigenvalues : static_cast<double*>(std::malloc(std::size_t(n) * sizeof(double)));
     if (!eigenvalues) {
         std::fprintf(stderr, "mthSolveAxEqualsZero: eigenvalues is NULL (maybe memory allocation failed)\n");
         return -1.0;
     }
-    const std::size_t count = mthBlockCount(n, n);
-    double* z = static_cast<double*>(std::calloc(count, sizeof(double)));
+    double* z = small ? smallZ : static_cast<double*>(std::calloc(count, sizeof(double)));
+    auto release = [&]() {
+        if (!small) {
+            std::free(z);
+            std::free(eigenvalues);
+        }
+    };
     if (!z) {
         std::fprintf(stderr, "mthSolveAxEqualsZero: eigenvectors is NULL (maybe memory allocation failed)\n");
-        std::free(eigenvalues);
+        release();
         return -1.0;
     }
     auto fail = [&]() {
-        std::free(z);
-        std::free(eigenvalues);
+        release();
         return -1.0;
     };
     if (symmetric) {
@@ -54,8 +72,7 @@ double mthSolveAxEqualsZero(MthMatrix a, MthVector* x, bool symmetric)
     } else {
         mthSymmetricRankUpdate(a, 1.0, z);
     }
-    const int workCount = 10 * n;
-    double* work = static_cast<double*>(std::malloc(std::size_t(workCount) * sizeof(double)));
+    double* work = small ? smallWork : static_cast<double*>(std::malloc(std::size_t(workCount) * sizeof(double)));
     if (!work) {
         std::fprintf(stderr, "mthSolveAxEqualsZero: work is NULL (maybe memory allocation failed)\n");
         return fail();
@@ -63,7 +80,8 @@ double mthSolveAxEqualsZero(MthMatrix a, MthVector* x, bool symmetric)
     const char jobz = 'V', uplo = 'U';
     int info = 0;
     dsyev_(&jobz, &uplo, &n, z, &n, eigenvalues, work, &workCount, &info, 1, 1);
-    std::free(work);
+    if (!small)
+        std::free(work);
     if (info < 0) {
         std::fprintf(stderr, "mthSolveAxEqualsZero: argument %d incorrect in dsyev_\n", -info);
         return fail();
@@ -97,8 +115,7 @@ double mthSolveAxEqualsZero(MthMatrix a, MthVector* x, bool symmetric)
             second = eigenvalues[i];
     std::memcpy(x->values, z + mthBlockCount(k, n), std::size_t(n) * sizeof(double));
     const double w = std::fabs(eigenvalues[k]);
-    std::free(z);
-    std::free(eigenvalues);
+    release();
     if (w != 0.0)
         return std::fabs(second / w);
     return second != 0.0 ? std::numeric_limits<double>::infinity() : 1.0;

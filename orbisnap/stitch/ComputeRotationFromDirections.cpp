@@ -1,8 +1,8 @@
 #include "ComputeRotationFromDirections.h"
 
 #include "numeric/CtvMatrix33.h"
-#include "numeric/CtvMthMatrix.h"
-#include "numeric/CtvMthVector.h"
+#include "numeric/mthMatrix.h"
+#include "numeric/mthVector.h"
 #include "numeric/CtvQuaternion.h"
 #include "numeric/mthLSAX0.h"
 
@@ -19,11 +19,11 @@ bool ComputeRotationFromDirections(const CtvVect3<double>* first, const CtvVect3
     const long n = last - first;
     if (n < 2)
         return false;
-    CtvMthMatrix m(4, 4);
-    CtvMthVector q(4);
-    if (!m.record.values || !q.record.values)
-        return false;
-    m.Zero();
+    // On the stack: the focal length's search solves thousands of these on every thread.
+    double values[16] = {}, solution[4] = {};
+    const MthMatrix record{4, 4, 0, values};
+    MthVector q = mthVectWrapArray(solution, 4);
+    auto at = [&values](int row, int column) -> double& { return values[row * 4 + column]; };
 
     bool degenerate = true;
     for (long i = 0; i < n; ++i) {
@@ -35,26 +35,26 @@ bool ComputeRotationFromDirections(const CtvVect3<double>* first, const CtvVect3
     // q = (w, x, y, z) turns aᵢ onto bᵢ; only the upper triangle is summed.
     for (long i = 0; i < n; ++i) {
         const CtvVect3<double> d = first2[i] - first[i], s = first2[i] + first[i];
-        m.At(0, 0) += d.x * d.x + d.y * d.y + d.z * d.z;
-        m.At(0, 1) += d.y * s.z - d.z * s.y;
-        m.At(0, 2) += d.z * s.x - d.x * s.z;
-        m.At(0, 3) += d.x * s.y - d.y * s.x;
-        m.At(1, 1) += d.x * d.x + s.y * s.y + s.z * s.z;
-        m.At(1, 2) += d.x * d.y - s.x * s.y;
-        m.At(1, 3) += d.x * d.z - s.x * s.z;
-        m.At(2, 2) += d.y * d.y + s.x * s.x + s.z * s.z;
-        m.At(2, 3) += d.y * d.z - s.y * s.z;
-        m.At(3, 3) += d.z * d.z + s.x * s.x + s.y * s.y;
+        at(0, 0) += d.x * d.x + d.y * d.y + d.z * d.z;
+        at(0, 1) += d.y * s.z - d.z * s.y;
+        at(0, 2) += d.z * s.x - d.x * s.z;
+        at(0, 3) += d.x * s.y - d.y * s.x;
+        at(1, 1) += d.x * d.x + s.y * s.y + s.z * s.z;
+        at(1, 2) += d.x * d.y - s.x * s.y;
+        at(1, 3) += d.x * d.z - s.x * s.z;
+        at(2, 2) += d.y * d.y + s.x * s.x + s.z * s.z;
+        at(2, 3) += d.y * d.z - s.y * s.z;
+        at(3, 3) += d.z * d.z + s.x * s.x + s.y * s.y;
     }
     for (int i = 0; i < 4; ++i)
         for (int j = 0; j < i; ++j)
-            m.At(i, j) = m.At(j, i);
+            at(i, j) = at(j, i);
     if (degenerate)
         return false;
-    if (mthSolveAxEqualsZero(m.record, &q.record, false) < 0.0)
+    if (mthSolveAxEqualsZero(record, &q, false) < 0.0)
         return false;
     // q and -q give the same rotation, so the solver's sign does not matter.
-    const double* v = q.record.values;
+    const double* v = q.values;
     rotation = CtvQuaternion(v[1], v[2], v[3], v[0]).ToMatrix();
     return true;
 }
