@@ -7,7 +7,12 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <span>
 #include <vector>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "image/CtvImageT.h"
 #include "CtvMatrix33.h"
@@ -612,6 +617,57 @@ void CountMapped(const Points& points, const CtvImageT<Gray8>& mask, const CtvMa
     hits = marked;
 }
 
+#if defined(__x86_64__)
+// CountMapped of an array of positions, four points at a time: the same products, sums and
+// divisions in the same order (no fused multiply-add), so every point lands where the one-point
+// form puts it. A point lands when its mapped x and y truncate into the mask: for finite values
+// that is x > -1 and x < width, and a zero w or a value that is not finite fails those tests.
+[[gnu::target("avx2")]] void CountMappedWide(
+    const CtvVect2<double>* points, size_t count, const CtvImageT<Gray8>& mask, const CtvMatrix33& h, int& inside,
+    int& hits)
+{
+    int landed = 0, marked = 0;
+    const int width = mask.GetWidth(), height = mask.GetHeight();
+    const __m256d m00 = _mm256_set1_pd(h.m00), m01 = _mm256_set1_pd(h.m01), m02 = _mm256_set1_pd(h.m02);
+    const __m256d m10 = _mm256_set1_pd(h.m10), m11 = _mm256_set1_pd(h.m11), m12 = _mm256_set1_pd(h.m12);
+    const __m256d m20 = _mm256_set1_pd(h.m20), m21 = _mm256_set1_pd(h.m21), m22 = _mm256_set1_pd(h.m22);
+    const __m256d below = _mm256_set1_pd(-1.0), right = _mm256_set1_pd(width), bottom = _mm256_set1_pd(height);
+    static_assert(sizeof(CtvVect2<double>) == 2 * sizeof(double), "positions are pairs of doubles side by side");
+    const double* values = reinterpret_cast<const double*>(points);
+    size_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        // x0 y0 x1 y1 | x2 y2 x3 y3 into x0 x1 x2 x3 and y0 y1 y2 y3.
+        const __m256d a = _mm256_loadu_pd(values + 2 * i), b = _mm256_loadu_pd(values + 2 * i + 4);
+        const __m256d x = _mm256_permute4x64_pd(_mm256_unpacklo_pd(a, b), 0xD8);
+        const __m256d y = _mm256_permute4x64_pd(_mm256_unpackhi_pd(a, b), 0xD8);
+        const __m256d w = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(m20, x), _mm256_mul_pd(m21, y)), m22);
+        const __m256d qx =
+            _mm256_div_pd(_mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(m00, x), _mm256_mul_pd(m01, y)), m02), w);
+        const __m256d qy =
+            _mm256_div_pd(_mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(m10, x), _mm256_mul_pd(m11, y)), m12), w);
+        const __m256d on = _mm256_and_pd(
+            _mm256_and_pd(_mm256_cmp_pd(qx, below, _CMP_GT_OQ), _mm256_cmp_pd(qx, right, _CMP_LT_OQ)),
+            _mm256_and_pd(_mm256_cmp_pd(qy, below, _CMP_GT_OQ), _mm256_cmp_pd(qy, bottom, _CMP_LT_OQ)));
+        const int lanes = _mm256_movemask_pd(on);
+        if (lanes == 0)
+            continue;
+        alignas(16) int32_t u[4], v[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(u), _mm256_cvttpd_epi32(qx));
+        _mm_store_si128(reinterpret_cast<__m128i*>(v), _mm256_cvttpd_epi32(qy));
+        for (int k = 0; k < 4; ++k) {
+            if (!(lanes >> k & 1))
+                continue;
+            ++landed;
+            marked += mask.Row(v[k])[u[k]].value != 0 ? 1 : 0;
+        }
+    }
+    int restInside = 0, restHits = 0;
+    CountMapped(std::span<const CtvVect2<double>>(points + i, count - i), mask, h, restInside, restHits);
+    inside = landed + restInside;
+    hits = marked + restHits;
+}
+#endif
+
 }  // namespace
 
 CtvImage* GetGrayTile(const CtvImage& image, int x, int y, int w, int h)
@@ -727,5 +783,13 @@ void CountPointsInMask(const CtvPointMap& points, const CtvImageT<Gray8>& mask, 
 void CountPointsInMask(const std::vector<CtvVect2<double>>& points, const CtvImageT<Gray8>& mask,
     const CtvMatrix33& h, int& inside, int& hits)
 {
+    // The pairs' rating maps every corner of a shot under each of thousands of hypotheses.
+#if defined(__x86_64__)
+    static const bool wide = __builtin_cpu_supports("avx2");
+    if (wide) {
+        CountMappedWide(points.data(), points.size(), mask, h, inside, hits);
+        return;
+    }
+#endif
     CountMapped(points, mask, h, inside, hits);
 }

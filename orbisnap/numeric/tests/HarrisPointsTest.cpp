@@ -333,6 +333,43 @@ TEST(HarrisPoints, CountPointsInMaskCountsLandingsAndSkipsPointsWithoutImage)
     EXPECT_EQ(inside, 0);
 }
 
+// The array form counts four points at a time where the processor allows: it must land every
+// point where the one-point form of the maps does, at the mask's edges, where w is 0 and where
+// values are not numbers, whatever the point's place in a group of four.
+TEST(HarrisPoints, CountPointsInMaskOfAnArrayAgreesWithThePointMaps)
+{
+    Gray8Image mask(50, 40, true);
+    for (int r = 0; r < 40; ++r)
+        for (int c = 0; c < 50; ++c)
+            mask.Row(r)[c].value = (r * 7 + c * 3) % 5 == 0 ? 1 : 0;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double infinity = std::numeric_limits<double>::infinity();
+    std::vector<CtvVect2<double>> points;
+    for (const double x : {-11.0, -10.999, -10.5, -10.0, 0.0, 17.25, 39.0, 39.999, 40.0, 45.0, 1e300, nan, infinity})
+        for (const double y : {-6.0, -5.5, -5.0, 12.7, 34.999, 35.0, -infinity})
+            points.emplace_back(x, y);
+    const CtvMatrix33 homographies[] = {
+        CtvMatrix33(1, 0, 10, 0, 1, 5, 0, 0, 1),  // a shift: lands on the edges exactly
+        CtvMatrix33(1, 0, 0, 0, 1, 0, 0.1, 0, -1),  // w = 0 at x = 10
+        CtvMatrix33(0.9, 0.1, 3, -0.05, 1.1, 2, 0.001, -0.002, 1),
+        CtvMatrix33(nan, 0, 0, 0, 1, 0, 0, 0, 1),
+    };
+    for (const CtvMatrix33& h : homographies) {
+        // Every count of points, so that each point also comes in the rest after the groups.
+        for (size_t count = 0; count <= points.size(); count += 5) {
+            const std::vector<CtvVect2<double>> array(points.begin(), points.begin() + std::ptrdiff_t(count));
+            CtvPointMap map;
+            for (size_t i = 0; i < count; ++i)
+                map[static_cast<int32_t>(i)] = points[i];
+            int inside = -1, hits = -1, mapInside = -2, mapHits = -2;
+            CountPointsInMask(array, mask, h, inside, hits);
+            CountPointsInMask(map, mask, h, mapInside, mapHits);
+            EXPECT_EQ(inside, mapInside) << count << " points";
+            EXPECT_EQ(hits, mapHits) << count << " points";
+        }
+    }
+}
+
 TEST(HarrisPoints, RadiusSearchBisectsWhenBothEndsHaveTheSameCount)
 {
     // Nine equal peaks near the middle: every radius that keeps them inside counts 9, short of the
