@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cmath>
 #include <list>
+#include <map>
 #include <optional>
+#include <vector>
 
 #include "CstStitchingComputationAuto.h"
 #include "image/CtvImageT.h"
@@ -94,45 +96,60 @@ double CstStitchingComputationAuto::AngleBetween(const CtvVect3<double>& a, cons
 
 void CstStitchingComputationAuto::ComputeAngularDistances(const CtvMosaic& mosaic, CstAngularDistanceTable& table) const
 {
+    // Worked out in a square array by the shots' places in id order, and written into the table
+    // at the end: the closing asks for it after every pair placed, and the paths' search through
+    // maps of maps was most of that.
     table.clear();
     std::vector<int32_t> ids;
     for (auto it = mosaic.Begin(); it != mosaic.End(); ++it)
         ids.push_back(it->first);
-    for (const int32_t i : ids)
-        for (const int32_t j : ids) {
+    const size_t n = ids.size();
+    std::vector<CtvVect3<double>> axes;
+    axes.reserve(n);
+    for (const int32_t id : ids)
+        axes.push_back(LoopClosingOpticalAxis(mosaic, id));
+    std::vector<double> distances(n * n);
+    auto at = [&distances, n](size_t i, size_t j) -> double& { return distances[i * n + j]; };
+    for (size_t i = 0; i < n; ++i)
+        for (size_t j = 0; j < n; ++j) {
             if (i == j)
-                table[i][i] = 0;
-            else if (mosaic.AreShotsLinked(i, j))
-                table[j][i] = table[i][j] =
-                    AngleBetween(LoopClosingOpticalAxis(mosaic, i), LoopClosingOpticalAxis(mosaic, j)) * kDegreesPerRadian;
+                at(i, i) = 0;
+            else if (mosaic.AreShotsLinked(ids[i], ids[j]))
+                at(j, i) = at(i, j) = AngleBetween(axes[i], axes[j]) * kDegreesPerRadian;
             else
-                table[j][i] = table[i][j] = -1.0;
+                at(j, i) = at(i, j) = -1.0;
         }
 
     // Shortest paths, the table itself giving the lengths: only positive entries are steps, so
-    // two linked shots with the same optical axis count as unlinked.
-    for (const int32_t p : ids) {
-        std::map<int32_t, bool> visited;
-        for (const int32_t q : ids)
-            visited[q] = false;
-        visited[p] = true;
-        std::list<std::pair<int32_t, double>> candidates;
-        for (const int32_t q : ids)
-            if (table[p][q] > 0)
-                candidates.emplace_back(q, table[p][q]);
+    // two linked shots with the same optical axis count as unlinked. Of the candidates at the same
+    // least distance the one listed first is taken.
+    std::vector<char> visited(n);
+    std::vector<std::pair<size_t, double>> candidates;
+    for (size_t p = 0; p < n; ++p) {
+        std::fill(visited.begin(), visited.end(), 0);
+        visited[p] = 1;
+        candidates.clear();
+        for (size_t q = 0; q < n; ++q)
+            if (at(p, q) > 0)
+                candidates.emplace_back(q, at(p, q));
         while (!candidates.empty()) {
             auto nearest = candidates.begin();
             for (auto it = candidates.begin(); it != candidates.end(); ++it)
                 if (it->second < nearest->second)
                     nearest = it;
             const auto [r, d] = *nearest;
-            visited[r] = true;
-            table[r][p] = table[p][r] = d;
-            candidates.remove_if([r = r](const auto& entry) { return entry.first == r; });
-            for (const int32_t e : ids)
-                if (table[r][e] > 0 && !visited[e])
-                    candidates.emplace_back(e, d + table[r][e]);
+            visited[r] = 1;
+            at(r, p) = at(p, r) = d;
+            std::erase_if(candidates, [r = r](const auto& entry) { return entry.first == r; });
+            for (size_t e = 0; e < n; ++e)
+                if (at(r, e) > 0 && !visited[e])
+                    candidates.emplace_back(e, d + at(r, e));
         }
+    }
+    for (size_t i = 0; i < n; ++i) {
+        std::map<int32_t, double>& row = table[ids[i]];
+        for (size_t j = 0; j < n; ++j)
+            row.emplace_hint(row.end(), ids[j], at(i, j));
     }
 }
 
