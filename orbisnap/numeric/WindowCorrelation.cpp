@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "image/CtvImageT.h"
@@ -203,12 +204,14 @@ namespace {
     scratch.regionOutside.resize(regionSize);
     double largest = 0.0;
     bool finite = true;
+    bool anyOutside = false;  // mostly none: the markers' sums are then left out
     for (int r = 0; r < span; ++r) {
         const CtvGrayT<float>* row = cache.Row(window.y0 + r) + window.x0;
         double* values = scratch.region.data() + static_cast<size_t>(r) * regionStride;
         unsigned char* outside = scratch.regionOutside.data() + static_cast<size_t>(r) * regionStride;
         // Per row in registers, so that the loop carries no dependence through memory.
         bool rowFinite = true;
+        bool rowOutside = false;
         float rowLargest = 0.0f;
         for (int c = 0; c < span; ++c) {
             const float value = row[c].value;
@@ -217,7 +220,9 @@ namespace {
             rowLargest = std::max(rowLargest, magnitude);
             values[c] = value;
             outside[c] = value == kWarpCacheOutside;
+            rowOutside |= value == kWarpCacheOutside;
         }
+        anyOutside = anyOutside || rowOutside;
         std::fill(values + span, values + regionStride, 0.0);
         finite = finite && rowFinite;
         largest = std::max(largest, static_cast<double>(rowLargest));
@@ -244,7 +249,7 @@ namespace {
                 squares[c] += values[c] * values[c];
             }
         }
-        for (int r = 0; r < side; ++r) {
+        for (int r = 0; r < side && anyOutside; ++r) {
             const unsigned char* __restrict marks =
                 scratch.regionOutside.data() + static_cast<size_t>(dy + r) * regionStride;
             for (int c = 0; c < span; ++c)
@@ -257,25 +262,34 @@ namespace {
     const int stride = (offsets + kCrossBlock - 1) / kCrossBlock * kCrossBlock;
     const int crossRows = (offsets + kCrossRows - 1) / kCrossRows * kCrossRows;
     scratch.cross.resize(static_cast<size_t>(crossRows) * stride);
+    // A block of `vectors` registers of offsets: the last block of a row takes one register when
+    // one holds the offsets left (11 offsets: 8 + 4 sums instead of 8 + 8).
+    auto crossBlock = [&](int dy, int dx0, auto vectors) {
+        constexpr int kVectors = decltype(vectors)::value;
+        CrossLanes sums[kCrossRows][kVectors] = {};
+        for (int r = 0; r < side; ++r) {
+            const double* centred = a.values.data() + static_cast<size_t>(r) * side;
+            const double* values = scratch.region.data() + static_cast<size_t>(dy + r) * regionStride + dx0;
+            for (int c = 0; c < side; ++c) {
+                const CrossLanes factor = CrossLanes{} + centred[c];
+                for (int j = 0; j < kCrossRows; ++j)
+                    for (int v = 0; v < kVectors; ++v) {
+                        CrossLanes lanes;
+                        std::memcpy(&lanes, values + static_cast<size_t>(j) * regionStride + c + v * kLanes,
+                            sizeof lanes);
+                        sums[j][v] += factor * lanes;
+                    }
+            }
+        }
+        for (int j = 0; j < kCrossRows; ++j)
+            std::memcpy(scratch.cross.data() + static_cast<size_t>(dy + j) * stride + dx0, sums[j], sizeof sums[j]);
+    };
     for (int dy = 0; dy < offsets; dy += kCrossRows) {
         for (int dx0 = 0; dx0 < offsets; dx0 += kCrossBlock) {
-            CrossLanes sums[kCrossRows][kCrossVectors] = {};
-            for (int r = 0; r < side; ++r) {
-                const double* centred = a.values.data() + static_cast<size_t>(r) * side;
-                const double* values = scratch.region.data() + static_cast<size_t>(dy + r) * regionStride + dx0;
-                for (int c = 0; c < side; ++c) {
-                    const CrossLanes factor = CrossLanes{} + centred[c];
-                    for (int j = 0; j < kCrossRows; ++j)
-                        for (int v = 0; v < kCrossVectors; ++v) {
-                            CrossLanes lanes;
-                            std::memcpy(&lanes, values + static_cast<size_t>(j) * regionStride + c + v * kLanes,
-                                sizeof lanes);
-                            sums[j][v] += factor * lanes;
-                        }
-                }
-            }
-            for (int j = 0; j < kCrossRows; ++j)
-                std::memcpy(scratch.cross.data() + static_cast<size_t>(dy + j) * stride + dx0, sums[j], sizeof sums[j]);
+            if (offsets - dx0 <= kLanes)
+                crossBlock(dy, dx0, std::integral_constant<int, 1>());
+            else
+                crossBlock(dy, dx0, std::integral_constant<int, kCrossVectors>());
         }
     }
 
@@ -311,7 +325,7 @@ namespace {
                 windowSums[dx] += sums[dx + c];
                 windowSquares[dx] += squares[dx + c];
             }
-        for (int c = 0; c < side; ++c)
+        for (int c = 0; c < side && anyOutside; ++c)
             for (int dx = 0; dx < offsets; ++dx)
                 windowOutside[dx] |= outside[dx + c];
         for (int dx = 0; dx < offsets; ++dx) {
