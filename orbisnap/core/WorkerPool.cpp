@@ -16,6 +16,9 @@ constexpr int kMaxAutomaticThreads = 16;
 // next tile of a render), or the end of the last pieces a caller waits for, mostly comes within
 // it, and waking a sleeping thread takes 50-200 us on a virtual machine.
 constexpr auto kSpinBeforeSleep = std::chrono::microseconds(200);
+// How often a polling caller looks whether its job's first piece ended, which tells whether it may
+// take pieces itself.
+constexpr auto kFirstPieceWait = std::chrono::microseconds(500);
 
 // Spins until `done()` holds or the spin time is up; whether it holds. It lets other threads have
 // the processor now and then (about every 20 us: each yield is a system call, dear on a virtual
@@ -80,6 +83,10 @@ struct WorkerPool::Job {
     std::atomic<int> running{0};  // threads inside the job's pieces (read without the lock to spin)
     std::atomic<bool> failed{false};
     std::exception_ptr error;  // the first one; guarded by the pool's lock
+    // A polling job times its pieces: its caller takes one only while the longest so far ends
+    // before the next poll is due.
+    bool timed = false;
+    std::atomic<int64_t> longestNanoseconds{0};  // 0 until a piece ended
 
     bool HasPieces() const
     {
@@ -213,20 +220,30 @@ void WorkerPool::RunPolling(int count, const std::function<void(int)>& work, con
     Job job;
     job.work = &work;
     job.count = count;
+    job.timed = true;
     Post(job, false);
 
     std::unique_lock<std::mutex> lock(m_lock);
     auto polled = std::chrono::steady_clock::now();
+    // Whether a piece the caller begins now ends, by the longest piece so far, before the next
+    // poll is due: its processor does a share of the work instead of waiting for the helpers.
+    auto pieceFits = [&] {
+        const int64_t longest = job.longestNanoseconds.load(std::memory_order_relaxed);
+        return longest > 0 && std::chrono::steady_clock::now() + std::chrono::nanoseconds(longest) < polled + every;
+    };
     while (job.HasPieces() || job.running > 0) {
-        if (job.HasPieces() && m_helpers == 0) {
-            // No helper came (none could be started): the caller works, polling between pieces.
+        if (job.HasPieces() && (m_helpers == 0 || pieceFits())) {
+            // No helper came (none could be started), or the piece ends in time: the caller works,
+            // polling between pieces.
             job.running.fetch_add(1);
             lock.unlock();
             if (const int piece = job.Claim(); piece >= 0)
-                if (std::exception_ptr error = Perform(*job.work, piece))
-                    Fail(job, std::move(error));
+                PerformTimed(job, piece);
             lock.lock();
             job.running.fetch_sub(1);
+        } else if (job.HasPieces() && job.longestNanoseconds.load(std::memory_order_relaxed) == 0) {
+            // Until a piece ended, looked at again every so often.
+            m_pieceEnded.wait_until(lock, std::min(polled + every, std::chrono::steady_clock::now() + kFirstPieceWait));
         } else {
             m_pieceEnded.wait_until(lock, polled + every);
         }
@@ -272,12 +289,25 @@ void WorkerPool::PerformPieces(Job& job, bool helper)
 {
     const uint64_t posted = m_posted.load(std::memory_order_relaxed);
     for (int piece = job.Claim(); piece >= 0; piece = job.Claim()) {
-        if (std::exception_ptr error = Perform(*job.work, piece))
-            Fail(job, std::move(error));
+        PerformTimed(job, piece);
         // A job handed in since (mostly one from inside a piece of this one) goes first, as when
         // every piece was taken from the newest job.
         if (helper && m_posted.load(std::memory_order_relaxed) != posted)
             return;
+    }
+}
+
+void WorkerPool::PerformTimed(Job& job, int piece)
+{
+    const auto start = job.timed ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point();
+    if (std::exception_ptr error = Perform(*job.work, piece))
+        Fail(job, std::move(error));
+    if (!job.timed)
+        return;
+    const int64_t took = std::max<int64_t>(1,
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count());
+    int64_t longest = job.longestNanoseconds.load(std::memory_order_relaxed);
+    while (took > longest && !job.longestNanoseconds.compare_exchange_weak(longest, took, std::memory_order_relaxed)) {
     }
 }
 

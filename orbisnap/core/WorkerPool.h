@@ -48,8 +48,9 @@ public:
     void Run(int count, const std::function<void(int)>& work);
     // As Run, but the calling thread stays free for `poll`, called on it about every `every`
     // while the helpers work (a window's progress and Cancel stay alive during long work). The
-    // caller takes pieces only when the pool has no helper. What `poll` throws stops the pieces
-    // not yet begun and is thrown here once those under way have ended.
+    // caller takes a piece only when the pool has no helper, or when the longest piece so far
+    // would end before the next poll is due. What `poll` throws stops the pieces not yet begun
+    // and is thrown here once those under way have ended.
     void RunPolling(int count, const std::function<void(int)>& work, const std::function<void()>& poll,
                     std::chrono::milliseconds every);
 
@@ -77,6 +78,8 @@ private:
     // Works on the job's pieces until none is left (a helper: or a job was handed in since); the
     // calling thread is counted in it.
     void PerformPieces(Job& job, bool helper);
+    // Performs the piece, timing it when the job is timed.
+    void PerformTimed(Job& job, int piece);
     // Records a piece's exception (the first one is kept) and skips the pieces not yet begun;
     // without m_lock held.
     void Fail(Job& job, std::exception_ptr error);

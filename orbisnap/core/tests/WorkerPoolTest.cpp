@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -174,7 +175,8 @@ TEST(WorkerPool, AHelpersExceptionReachesTheCallerAndSkipsThePiecesNotBegun)
 }
 
 // Long pieces on the helpers; the caller polls between, on its own thread, and runs no piece
-// while it has helpers. Alone, it runs the pieces itself and polls after each.
+// that would end after its next poll while it has helpers. Alone, it runs the pieces itself and
+// polls after each.
 TEST(WorkerPool, RunPollingKeepsTheCallerFreeToPollWhileHelpersWork)
 {
     using namespace std::chrono_literals;
@@ -208,6 +210,33 @@ TEST(WorkerPool, RunPollingKeepsTheCallerFreeToPollWhileHelpersWork)
             EXPECT_EQ(onCaller, 0);
             EXPECT_GE(polls, static_cast<int>(took / 10ms) / 3) << "polled too seldom";
         }
+    }
+
+    // Short pieces: the caller works too between its polls, and still polls in time.
+    {
+        WorkerPool pool(4);
+        const std::thread::id caller = std::this_thread::get_id();
+        std::atomic<int> onCaller{0}, done{0};
+        auto lastPoll = std::chrono::steady_clock::now();
+        auto longestGap = std::chrono::steady_clock::duration::zero();
+        pool.RunPolling(
+            300,
+            [&](int) {
+                onCaller += std::this_thread::get_id() == caller;
+                std::this_thread::sleep_for(1ms);
+                ++done;
+            },
+            [&] {
+                const auto now = std::chrono::steady_clock::now();
+                longestGap = std::max(longestGap, now - lastPoll);
+                lastPoll = now;
+            },
+            20ms);
+        EXPECT_EQ(done, 300);
+        EXPECT_GT(onCaller, 0);
+        // A poll is due every 20 ms; a piece the caller begins ends before that, give or take the
+        // scheduler's delays.
+        EXPECT_LT(longestGap, 60ms);
     }
 
     // What the poll throws stops the pieces not yet begun and reaches the caller after the others.
