@@ -1,6 +1,7 @@
 // Exposure equalisation and distortion calibration of the mosaic kernel.
 #include <memory>
 #include <set>
+#include <vector>
 
 #include "CmosCalibDistoAction.h"
 #include "CmosEqualizeStitchAction.h"
@@ -48,6 +49,16 @@ bool CmosKernel::EqualizeStitch(CtvStitch* stitch)
         return false;
     CtvMosaic mosaic;
     BuildMosaic(stitch, mosaic);
+    // The shots' comparisons with their neighbours are made side by side first; each shot then
+    // takes its own over, in order, with its questions whether to go on.
+    std::vector<int32_t> shots;
+    for (const auto& entry : stitch->shots)
+        shots.push_back(entry.first);
+    CompareExposuresAhead(mosaic, shots, -1, 0, 0);
+    struct DropAhead {
+        CmosKernel& kernel;
+        ~DropAhead() { kernel.DropExposureComparisons(); }
+    } dropAhead{*this};
     std::set<int> equalized;
     for (const auto& entry : stitch->shots) {
         BeginPhase(1);

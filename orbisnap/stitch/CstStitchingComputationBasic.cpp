@@ -12,6 +12,7 @@
 #include "numeric/CtvHarrisPoint.h"
 #include "image/CtvImageT.h"
 #include "CtvMosaic.h"
+#include "detail/ExposureComparisons.h"
 #include "numeric/HarrisPoints.h"
 #include "ShotOverlap.h"
 #include "core/WorkerPoolScope.h"
@@ -37,6 +38,8 @@ int64_t TruncateArea(double area)
 }
 
 }  // namespace
+
+CstStitchingComputationBasic::CstStitchingComputationBasic() = default;
 
 CstStitchingComputationBasic::~CstStitchingComputationBasic() = default;
 

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "CstRendererCube.h"
@@ -36,6 +37,7 @@
 class CtvMatrix33;
 class CtvMosaic;
 class CtvPyramid;
+class ExposureComparisons;
 class PairRegistrations;
 
 // Shot id -> the part of a shot's area that another shot overlaps.
@@ -62,7 +64,7 @@ public:
     double maxFocalLength = 6000.0;
     double minFocalLength = 10.0;
 
-    CstStitchingComputationBasic() = default;
+    CstStitchingComputationBasic();
     ~CstStitchingComputationBasic() override;
 
     // Told after each step of StitchAll how many links the step made; nothing here.
@@ -219,6 +221,13 @@ public:
     // The automatic step of EqualizeShot for a shot of `area` pixels: the square root of the
     // smallest overlap area in pixels over 25,600, truncated, at least 1.
     static int32_t AutomaticEqualizationStep(double area, const CstOverlapMap& overlaps);
+    // Compares the exposure of each of the shots with its neighbours side by side, as EqualizeShot
+    // (with the same step and margins) would one after the other, asking nothing; until
+    // DropExposureComparisons, EqualizeShot takes each comparison over while the cameras stay as
+    // they were, asking whether to go on as often as the comparison would have.
+    void CompareExposuresAhead(const CtvMosaic& mosaic, const std::vector<int32_t>& shots, int32_t step,
+        int32_t marginX, int32_t marginY);
+    void DropExposureComparisons();
 
 protected:
     // A pyramid of the shot's image with at least `levels` levels that the caller keeps anyway,
@@ -248,4 +257,6 @@ private:
     int m_registrationThreadCount = 0;
     // While StitchAll runs, the registrations it made ahead (ShotRegistration.cpp).
     const PairRegistrations* m_pairRegistrations = nullptr;
+    // The exposure comparisons made ahead (RenderingEntryPoints.cpp).
+    std::unique_ptr<ExposureComparisons> m_exposureComparisons;
 };

@@ -9,6 +9,8 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <vector>
+#include <map>
 
 #include "CstRenderingData.h"
 #include "CstStitchingComputationBasic.h"
@@ -17,6 +19,7 @@
 #include "framework/CtvIntTableMap.h"
 #include "CtvMosaic.h"
 #include "ExposureCorrection.h"
+#include "detail/ExposureComparisons.h"
 #include "detail/SaturatingCount.h"
 #include "detail/ShotImageLoan.h"
 #include "ShotOverlap.h"
@@ -436,6 +439,108 @@ bool CstStitchingComputationBasic::Sharpen(CstRenderingData& settings, int64_t* 
     }
 }
 
+namespace {
+
+// Answers yes to every question of a comparison made ahead, and counts them.
+class CountedQuestions : public CtvComputationProgress_Itf {
+public:
+    bool Continue() override
+    {
+        ++asked;
+        return true;
+    }
+    void Advance(int) override {}
+    void BeginPhase(int) override {}
+    void EndPhase() override {}
+
+    int64_t asked = 0;
+};
+
+}  // namespace
+
+void CstStitchingComputationBasic::CompareExposuresAhead(const CtvMosaic& mosaic, const std::vector<int32_t>& shots,
+    int32_t step, int32_t marginX, int32_t marginY)
+{
+    m_exposureComparisons = std::make_unique<ExposureComparisons>();
+    if (step == 0 || step < -1)
+        return;
+    // Every image once, lent here on the calling thread, as colour.
+    struct Lent {
+        std::unique_ptr<ShotImageLoan> loan;
+        std::unique_ptr<CtvImageT<CtvColor>> copy;
+        const CtvImageT<CtvColor>* image = nullptr;
+    };
+    std::map<int32_t, Lent> lent;
+    auto imageOf = [&](int32_t id) -> const CtvImageT<CtvColor>* {
+        auto [at, added] = lent.try_emplace(id);
+        if (added) {
+            at->second.loan = std::make_unique<ShotImageLoan>(*this);
+            if (at->second.loan->Borrow(id))
+                at->second.image = &AsColor(*at->second.loan->Image(), at->second.copy);
+        }
+        return at->second.image;
+    };
+    // The pairs as EqualizeShot would compare them.
+    struct Pair {
+        int32_t shot = 0, other = 0;
+        ExposureComparisons::Question question;
+        const CtvImageT<CtvColor>* shotImage = nullptr;
+        const CtvImageT<CtvColor>* otherImage = nullptr;
+        ExposureComparisons::Result result;
+    };
+    std::vector<Pair> pairs;
+    for (const int32_t shot : shots) {
+        if (!mosaic.HasShot(shot))
+            continue;
+        const int32_t overlay = mosaic.GetShotOverlayMode(shot);
+        if (overlay == kForegroundShot || overlay == kBackgroundShot)
+            continue;
+        CstOverlapMap overlaps;
+        int32_t count = 0;
+        FindOverlappingShots(mosaic, shot, kEqualizationRatio, overlaps, count);
+        if (overlaps.empty())
+            continue;
+        const int32_t shotStep = step == -1
+            ? AutomaticEqualizationStep(double(int64_t(mosaic.GetShotWidth(shot)) * mosaic.GetShotHeight(shot)), overlaps)
+            : step;
+        const CtvImageT<CtvColor>* shotImage = imageOf(shot);
+        if (!shotImage)
+            continue;
+        for (const auto& entry : overlaps) {
+            const int32_t other = entry.first;
+            const int32_t otherOverlay = mosaic.GetShotOverlayMode(other);
+            if (otherOverlay == kForegroundShot || otherOverlay == kBackgroundShot)
+                continue;
+            const CtvImageT<CtvColor>* otherImage = imageOf(other);
+            if (!otherImage)
+                continue;
+            Pair& pair = pairs.emplace_back();
+            pair.shot = shot;
+            pair.other = other;
+            pair.question = {HomographyBetweenCameras(mosaic.GetShotCamera(other), mosaic.GetShotCamera(shot)),
+                shotStep, marginX, marginY};
+            pair.shotImage = shotImage;
+            pair.otherImage = otherImage;
+        }
+    }
+    WorkerPoolScope workers(CstWarperSphere::GetThreadCount());
+    workers.Run(static_cast<int>(pairs.size()), [&](int i) {
+        Pair& pair = pairs[size_t(i)];
+        CountedQuestions questions;
+        pair.result.table = std::make_unique<CtvIntTable>(256, true);
+        pair.result.code = CompareExposure(*pair.shotImage, *pair.otherImage, pair.question.homography,
+            *pair.result.table, pair.question.step, pair.question.marginX, pair.question.marginY, questions);
+        pair.result.questions = questions.asked;
+    });
+    for (Pair& pair : pairs)
+        m_exposureComparisons->Add(pair.shot, pair.other, pair.question, std::move(pair.result));
+}
+
+void CstStitchingComputationBasic::DropExposureComparisons()
+{
+    m_exposureComparisons.reset();
+}
+
 int32_t CstStitchingComputationBasic::AutomaticEqualizationStep(double area, const CstOverlapMap& overlaps)
 {
     double smallest = area;
@@ -479,6 +584,22 @@ bool CstStitchingComputationBasic::EqualizeShot(CtvMosaic& mosaic, int32_t shot,
         const int32_t otherOverlay = mosaic.GetShotOverlayMode(other);
         if (otherOverlay == kForegroundShot || otherOverlay == kBackgroundShot)
             continue;
+        // A comparison made ahead for the same question: its questions whether to go on are
+        // asked now, in their number, and the first no cancels as it would have there.
+        ExposureComparisons::Result ahead;
+        if (m_exposureComparisons &&
+            m_exposureComparisons->Take(shot, other,
+                {HomographyBetweenCameras(mosaic.GetShotCamera(other), mosaic.GetShotCamera(shot)), step, marginX,
+                    marginY},
+                ahead)) {
+            for (int64_t k = 0; k < ahead.questions && !cancelled; ++k)
+                cancelled = !Continue();
+            if (cancelled)
+                break;
+            if (ahead.code == kExposureCompared)
+                tables.Set(other, ahead.table.release());
+            continue;
+        }
         ShotImageLoan loan(*this);
         if (!loan.Borrow(other))
             continue;

@@ -16,6 +16,7 @@
 #include "numeric/Angles.h"
 #include "stitch/CstRenderingData.h"
 #include "image/CtvImageT.h"
+#include "framework/CtvIntTable.h"
 #include "framework/CtvIntTableMap.h"
 #include "stitch/CtvMosaic.h"
 #include "framework/CtvPyramid.h"
@@ -690,6 +691,51 @@ TEST_F(RenderingEntries, EqualisationKeepsTheTablesOfEveryComparedNeighbour)
     EXPECT_FALSE(engine.EqualizeShot(mosaic, 99, -1, 0, 0));
     EXPECT_FALSE(engine.EqualizeShot(mosaic, 3, 0, 0, 0));
     ExpectNothingOnLoan(engine);
+}
+
+// The comparisons made ahead, side by side, give every shot the tables it would have made itself,
+// with the same questions whether to go on; a cancel at any of them ends where it would have.
+TEST_F(RenderingEntries, ExposureComparisonsMadeAheadEqualiseAsEachShotAlone)
+{
+    const std::vector<int32_t> shots{1, 2, 3};
+    auto equalise = [&](int cancelAt, bool ahead, std::vector<bool>& results) {
+        StitchingEngine each(cancelAt);
+        each.CstWarperSphere::SetThreadCount(4);  // the comparisons ahead run side by side
+        scene.LendTo(each);
+        CtvMosaic own;
+        scene.FillMosaic(own);
+        if (ahead)
+            each.CompareExposuresAhead(own, shots, -1, 0, 0);
+        ExpectNothingOnLoan(each);
+        results.clear();
+        for (const int32_t shot : shots)
+            results.push_back(each.EqualizeShot(own, shot, -1, 0, 0));
+        each.DropExposureComparisons();
+        // Every table, value by value, with its segment.
+        std::vector<double> tables;
+        for (const int32_t shot : shots) {
+            const CtvIntTableMap* map = own.GetShotEqualization(shot);
+            if (!map)
+                continue;
+            for (const auto& [other, table] : *map) {
+                tables.insert(tables.end(), {double(shot), double(other), table->segmentLength, table->startX,
+                    table->startY, table->directionX, table->directionY});
+                for (unsigned k = 0; k < table->count; ++k)
+                    tables.push_back(table->values[k]);
+            }
+        }
+        return std::make_pair(tables, each.ContinueCalls());
+    };
+    std::vector<bool> alone, withAhead;
+    const auto whole = equalise(0, false, alone);
+    EXPECT_FALSE(whole.first.empty());
+    EXPECT_EQ(equalise(0, true, withAhead), whole);
+    EXPECT_EQ(withAhead, alone);
+    for (const int cancelAt : {1, whole.second / 2, whole.second}) {
+        const auto stopped = equalise(cancelAt, false, alone);
+        EXPECT_EQ(equalise(cancelAt, true, withAhead), stopped) << cancelAt;
+        EXPECT_EQ(withAhead, alone) << cancelAt;
+    }
 }
 
 TEST_F(RenderingEntries, ATiledRenderStoppedAtOnceLeavesEveryByteOfItsOutputs)
