@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
 #include "CstRenderingData.h"
 #include "numeric/CtvDisto1Camera.h"
@@ -173,7 +174,16 @@ private:
 // angles' sines and cosines come through the thread's memos.
 CtvVect3<double> OutputDirection(double u, double v, int32_t renderType, int32_t width, int32_t height)
 {
-    thread_local AngleMemo longitudes, polarAngles;
+    // On the heap, made by the threads that render: as thread-local storage of their own, the
+    // memos' 128 KiB were cleared for every thread the process starts, before it could work.
+    struct Memos {
+        AngleMemo longitudes, polarAngles;
+    };
+    thread_local std::unique_ptr<Memos> memos;
+    if (!memos)
+        memos = std::make_unique<Memos>();
+    AngleMemo& longitudes = memos->longitudes;
+    AngleMemo& polarAngles = memos->polarAngles;
     double sineLongitude, cosineLongitude;
     longitudes.Get(u, [](double x) { return (2 * x - 1) * kSinglePrecisionPi; }, sineLongitude, cosineLongitude);
     if (renderType == 4) {
