@@ -224,7 +224,9 @@ int Minimise(const std::vector<Observation>& observations, State& s, const std::
         for (const int shot : {observations[i].first, observations[i].second})
             if (shot > 0)
                 observationsOfShot[size_t(shot - 1)].push_back(i);
-    const size_t rowPieces = observationsOfShot.size() + (n > rotations ? 1 : 0);
+    // A piece per shot's three rows, and one per row of the focal length and the coefficient,
+    // which every observation reaches: each of those is as long as all the shots' rows together.
+    const size_t rowPieces = observationsOfShot.size() + (n - rotations);
     std::vector<Linearised> linearised(observations.size()), tried(observations.size());
     double cost = linearisedCost(s, linearised);
     double damping = 1e-3;
@@ -269,17 +271,20 @@ int Minimise(const std::vector<Observation>& observations, State& s, const std::
                             l.weight * l.columns[x].derivative.Dot(l.columns[y].derivative);
             }
         };
+        // The longest pieces, the focal length's and the coefficient's rows, go first.
         workers.Run(static_cast<int>(rowPieces), [&](int piece) {
-            if (size_t(piece) < observationsOfShot.size()) {
-                // A shot's three rows: only its own observations reach them.
-                const size_t from = 3 * size_t(piece);
-                for (const size_t i : observationsOfShot[size_t(piece)])
-                    addRows(linearised[i], from, from + 3, 0);
-            } else {
-                // The focal length's and the coefficient's rows: every observation reaches them;
-                // their rotation columns are the shots' rows' own, mirrored below.
+            if (size_t(piece) < n - rotations) {
+                // The focal length's or the coefficient's row: every observation reaches it; its
+                // rotation columns are the shots' rows' own, mirrored below.
+                const size_t row = rotations + size_t(piece);
                 for (const Linearised& l : linearised)
-                    addRows(l, rotations, n, rotations);
+                    addRows(l, row, row + 1, rotations);
+            } else {
+                // A shot's three rows: only its own observations reach them.
+                const size_t shot = size_t(piece) - (n - rotations);
+                const size_t from = 3 * shot;
+                for (const size_t i : observationsOfShot[shot])
+                    addRows(linearised[i], from, from + 3, 0);
             }
         });
         for (size_t row = rotations; row < n; ++row)
