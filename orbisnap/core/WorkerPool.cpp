@@ -14,8 +14,10 @@ namespace {
 constexpr int kMaxAutomaticThreads = 16;
 // A thread with nothing to do spins this long before it sleeps: the next job of an operation (the
 // next tile of a render), or the end of the last pieces a caller waits for, mostly comes within
-// it, and waking a sleeping thread takes 50-200 us on a virtual machine.
-constexpr auto kSpinBeforeSleep = std::chrono::microseconds(200);
+// it, and waking a sleeping thread takes 50-200 us on a virtual machine, on the thread that hands
+// the job in. A stitch's chain of pair registrations leaves gaps of a few hundred microseconds
+// between its jobs, in which helpers spinning 0.2 ms fell asleep.
+constexpr auto kSpinBeforeSleep = std::chrono::microseconds(1000);
 // How often a polling caller looks whether its job's first piece ended, which tells whether it may
 // take pieces itself.
 constexpr auto kFirstPieceWait = std::chrono::microseconds(500);
