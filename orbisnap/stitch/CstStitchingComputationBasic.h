@@ -244,6 +244,11 @@ protected:
 private:
     // Threads of the warper of the settings' render type, which the tiles and the sharpening share.
     int RenderThreadCount(const CstRenderingData& settings) const;
+    // The neighbours EqualizeShot compares the shot with (those overlapping it that are neither in
+    // front nor behind), in id order, with `step` -1 made the automatic one; false when no shot
+    // overlaps it.
+    bool EqualizationNeighbours(const CtvMosaic& mosaic, int32_t shot, int32_t& step,
+        std::vector<int32_t>& neighbours);
     // Registers ahead, side by side, the pairs that AdjustShotFromMatches will register for the
     // shots of `order` from `from` on (unstitched ones only, each pair assumed to register until
     // it fails, the pairs after it then guessed again), as many as keep the threads busy, into

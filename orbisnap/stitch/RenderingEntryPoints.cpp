@@ -8,9 +8,9 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <map>
 #include <memory>
 #include <vector>
-#include <map>
 
 #include "CstRenderingData.h"
 #include "CstStitchingComputationBasic.h"
@@ -45,6 +45,12 @@ constexpr double kEqualizationRatio = 0.15;
 constexpr double kEqualizationSampling = 0.0000390625;
 constexpr int32_t kForegroundShot = 2;
 constexpr int32_t kBackgroundShot = 3;
+
+// Foreground and background shots are neither equalised nor compared with.
+bool IsInFrontOrBehind(int32_t overlayMode)
+{
+    return overlayMode == kForegroundShot || overlayMode == kBackgroundShot;
+}
 
 // The unsharp mask of each sharpening level: smoothing parameter and amount.
 struct SharpenSetting {
@@ -458,6 +464,24 @@ public:
 
 }  // namespace
 
+bool CstStitchingComputationBasic::EqualizationNeighbours(const CtvMosaic& mosaic, int32_t shot, int32_t& step,
+    std::vector<int32_t>& neighbours)
+{
+    CstOverlapMap overlaps;
+    int32_t count = 0;
+    FindOverlappingShots(mosaic, shot, kEqualizationRatio, overlaps, count);
+    if (overlaps.empty())
+        return false;
+    if (step == -1)
+        step = AutomaticEqualizationStep(double(int64_t(mosaic.GetShotWidth(shot)) * mosaic.GetShotHeight(shot)),
+            overlaps);
+    neighbours.clear();
+    for (const auto& entry : overlaps)
+        if (!IsInFrontOrBehind(mosaic.GetShotOverlayMode(entry.first)))
+            neighbours.push_back(entry.first);
+    return true;
+}
+
 void CstStitchingComputationBasic::CompareExposuresAhead(const CtvMosaic& mosaic, const std::vector<int32_t>& shots,
     int32_t step, int32_t marginX, int32_t marginY)
 {
@@ -490,27 +514,16 @@ void CstStitchingComputationBasic::CompareExposuresAhead(const CtvMosaic& mosaic
     };
     std::vector<Pair> pairs;
     for (const int32_t shot : shots) {
-        if (!mosaic.HasShot(shot))
+        if (!mosaic.HasShot(shot) || IsInFrontOrBehind(mosaic.GetShotOverlayMode(shot)))
             continue;
-        const int32_t overlay = mosaic.GetShotOverlayMode(shot);
-        if (overlay == kForegroundShot || overlay == kBackgroundShot)
+        int32_t shotStep = step;
+        std::vector<int32_t> neighbours;
+        if (!EqualizationNeighbours(mosaic, shot, shotStep, neighbours))
             continue;
-        CstOverlapMap overlaps;
-        int32_t count = 0;
-        FindOverlappingShots(mosaic, shot, kEqualizationRatio, overlaps, count);
-        if (overlaps.empty())
-            continue;
-        const int32_t shotStep = step == -1
-            ? AutomaticEqualizationStep(double(int64_t(mosaic.GetShotWidth(shot)) * mosaic.GetShotHeight(shot)), overlaps)
-            : step;
         const CtvImageT<CtvColor>* shotImage = imageOf(shot);
         if (!shotImage)
             continue;
-        for (const auto& entry : overlaps) {
-            const int32_t other = entry.first;
-            const int32_t otherOverlay = mosaic.GetShotOverlayMode(other);
-            if (otherOverlay == kForegroundShot || otherOverlay == kBackgroundShot)
-                continue;
+        for (const int32_t other : neighbours) {
             const CtvImageT<CtvColor>* otherImage = imageOf(other);
             if (!otherImage)
                 continue;
@@ -557,17 +570,11 @@ bool CstStitchingComputationBasic::EqualizeShot(CtvMosaic& mosaic, int32_t shot,
 {
     if (!mosaic.HasShot(shot) || step == 0 || step < -1)
         return false;
-    const int32_t overlay = mosaic.GetShotOverlayMode(shot);
-    if (overlay == kForegroundShot || overlay == kBackgroundShot)
+    if (IsInFrontOrBehind(mosaic.GetShotOverlayMode(shot)))
         return false;
-    CstOverlapMap overlaps;
-    int32_t count = 0;
-    FindOverlappingShots(mosaic, shot, kEqualizationRatio, overlaps, count);
-    if (overlaps.empty())
+    std::vector<int32_t> neighbours;
+    if (!EqualizationNeighbours(mosaic, shot, step, neighbours))
         return true;
-    if (step == -1)
-        step = AutomaticEqualizationStep(double(int64_t(mosaic.GetShotWidth(shot)) * mosaic.GetShotHeight(shot)),
-            overlaps);
 
     ShotImageLoan shotLoan(*this);
     if (!shotLoan.Borrow(shot))
@@ -579,11 +586,7 @@ bool CstStitchingComputationBasic::EqualizeShot(CtvMosaic& mosaic, int32_t shot,
     bool cancelled = false;
     // The comparisons share the rows of a pair among the render's threads.
     WorkerPoolScope workers(CstWarperSphere::GetThreadCount());
-    for (const auto& entry : overlaps) {
-        const int32_t other = entry.first;
-        const int32_t otherOverlay = mosaic.GetShotOverlayMode(other);
-        if (otherOverlay == kForegroundShot || otherOverlay == kBackgroundShot)
-            continue;
+    for (const int32_t other : neighbours) {
         // A comparison made ahead for the same question: its questions whether to go on are
         // asked now, in their number, and the first no cancels as it would have there.
         ExposureComparisons::Result ahead;
