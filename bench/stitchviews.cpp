@@ -4,16 +4,23 @@
 // writes the synthetic 360-degree set of the stitching tests (view01.jpg .. view12.jpg, 512 x 384,
 // cut from a procedural panorama, yaw steps of 30 degrees, small pitch and roll);
 //   stitchviews [--cylinder] [--views N] [--step DEG] [--start DEG] [--size WxH] [--fov DEG]
-//               [--pitch DEG] [--roll DEG] [--exposure F] [--noise SIGMA] [--seed N] PANORAMA OUTDIR
+//               [--pitch DEG] [--roll DEG] [--exposure F] [--noise SIGMA] [--distortion K] [--seed N]
+//               PANORAMA OUTDIR
 // cuts perspective views out of a real panorama image: an equirectangular one (the whole turn
 // across, straight up to straight down), or with --cylinder a cylindrical one (the whole turn
 // across, square pixels, the horizon on the middle row). Views are N (12) of W x H (800 x 600)
 // pixels, FOV (60) degrees across, at yaws START, START + STEP, ... (0, 30 degrees); each gets a
 // random pitch and roll within +-PITCH (3) and +-ROLL (2) degrees, a random exposure factor within
-// 1 +- F (0.15) and Gaussian noise of SIGMA (1.5) levels.
+// 1 +- F (0.15) and Gaussian noise of SIGMA (1.5) levels. With --distortion the views are seen
+// through a lens with one-coefficient radial distortion K (0): a point at radius r_u from the
+// centre of the ideal view, in units of the focal length, appears at r_d = r_u (1 + K r_u^2); a
+// negative K is the barrel distortion of wide lenses.
 // Standard output: "focal F" (pixels), then one line per view, "view NAME rot r00 r01 r02 r10 r11
 // r12 r20 r21 r22 exposure E", its true world-to-camera rotation row by row as stitchtool prints a
-// found one, and the exposure factor applied.
+// found one, and the exposure factor applied; with --distortion also "distortion K" after the focal
+// length, and "equivalent-distortion C": the coefficient of the engine's own model (ideal = observed
+// x (1 + C r^2), r the observed radius in units of the focal length) that fits the lens best over
+// the view, radius by radius out to its corners.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -52,6 +59,7 @@ struct CutOptions {
     double roll = 2;
     double exposure = 0.15;
     double noise = 1.5;
+    double distortion = 0;
     unsigned seed = 1;
 };
 
@@ -60,7 +68,8 @@ int Usage(const char* reason)
     std::fprintf(stderr,
         "stitchviews: %s\nusage: stitchviews OUTDIR\n"
         "       stitchviews [--cylinder] [--views N] [--step DEG] [--start DEG] [--size WxH] [--fov DEG]\n"
-        "                   [--pitch DEG] [--roll DEG] [--exposure F] [--noise SIGMA] [--seed N] PANORAMA OUTDIR\n",
+        "                   [--pitch DEG] [--roll DEG] [--exposure F] [--noise SIGMA] [--distortion K]\n"
+        "                   [--seed N] PANORAMA OUTDIR\n",
         reason);
     return 2;
 }
@@ -164,6 +173,9 @@ int CutViews(const CutOptions& options, const std::filesystem::path& source, con
 
     const double focal = options.width / 2.0 / std::tan(options.fov * kDegree / 2);
     std::printf("focal %.6f\n", focal);
+    if (options.distortion != 0)
+        std::printf("distortion %.6f\nequivalent-distortion %.6f\n", options.distortion,
+            stitch_test::EquivalentDistortion(options.distortion, focal, options.width, options.height));
     std::mt19937 random(options.seed);
     std::uniform_real_distribution<double> unit(-1.0, 1.0);
     std::normal_distribution<double> noise(0.0, options.noise > 0 ? options.noise : 1.0);
@@ -185,7 +197,20 @@ int CutViews(const CutOptions& options, const std::filesystem::path& source, con
         for (int y = 0; y < view.height; ++y)
             for (int x = 0; x < view.width; ++x) {
                 double direction[3], rgb[3];
-                view.PixelToDirection(r, x, y, direction);
+                double px = x, py = y;
+                if (options.distortion != 0) {
+                    const double dx = (x - view.ppx) / focal, dy = (y - view.ppy) / focal;
+                    const double observed = std::hypot(dx, dy);
+                    double ideal = observed;
+                    if (!stitch_test::BarrelLensIdealRadius(observed, options.distortion, ideal)) {
+                        image.Row(y)[x] = CtvColor(0, 0, 0);
+                        continue;
+                    }
+                    const double scale = observed > 0 ? ideal / observed : 1;
+                    px = view.ppx + dx * scale * focal;
+                    py = view.ppy + dy * scale * focal;
+                }
+                view.PixelToDirection(r, px, py, direction);
                 if (options.cylinder)
                     SampleCylinder(panorama, direction, rgb);
                 else
@@ -250,6 +275,8 @@ int main(int argc, char** argv)
             options.exposure = value;
         else if (arg == "--noise" && value >= 0)
             options.noise = value;
+        else if (arg == "--distortion" && value > -1 && value < 1)
+            options.distortion = value;
         else if (arg == "--seed" && value >= 0)
             options.seed = static_cast<unsigned>(value);
         else

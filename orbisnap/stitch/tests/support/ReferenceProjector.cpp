@@ -1,5 +1,6 @@
 #include "ReferenceProjector.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "EquirectangularTexture.h"
@@ -113,6 +114,78 @@ std::unique_ptr<CtvImageT<CtvColor>> CutThroughTheLens(const CtvImageT<CtvColor>
                 static_cast<unsigned char>(rgb[1] + 0.5), static_cast<unsigned char>(rgb[2] + 0.5));
         }
     return image;
+}
+
+bool BarrelLensIdealRadius(double observed, double k, double& ideal)
+{
+    ideal = observed;
+    if (k == 0 || observed == 0)
+        return true;
+    if (k < 0 && observed >= 2 / (3 * std::sqrt(-3 * k)))
+        return false;
+    // Newton's steps on r (1 + k r^2) = observed, from the observed radius.
+    for (int i = 0; i < 50; ++i) {
+        const double slope = 1 + 3 * k * ideal * ideal;
+        if (slope <= 0)
+            return false;
+        const double step = (ideal * (1 + k * ideal * ideal) - observed) / slope;
+        ideal -= step;
+        if (std::fabs(step) < 1e-14 * std::max(1.0, ideal))
+            break;
+    }
+    return ideal > 0;
+}
+
+std::unique_ptr<CtvImageT<CtvColor>> CutThroughBarrelLens(const CtvImageT<CtvColor>& panorama,
+    const ReferenceView& view, double k)
+{
+    ReferenceView ideal = view;
+    ideal.k = 0;
+    double r[3][3];
+    ideal.WorldToCamera(r);
+    auto image = std::make_unique<CtvImageT<CtvColor>>(view.width, view.height, true);
+    for (int y = 0; y < view.height; ++y)
+        for (int x = 0; x < view.width; ++x) {
+            const double dx = (x - view.ppx) / view.focal, dy = (y - view.ppy) / view.focal;
+            const double observed = std::hypot(dx, dy);
+            double radius = 0;
+            if (!BarrelLensIdealRadius(observed, k, radius))
+                continue;
+            const double scale = observed > 0 ? radius / observed : 1.0;
+            double direction[3], rgb[3];
+            ideal.PixelToDirection(r, view.ppx + dx * scale * view.focal, view.ppy + dy * scale * view.focal, direction);
+            SampleEquirectangular(panorama, direction, rgb);
+            image->Row(y)[x] = CtvColor(static_cast<unsigned char>(rgb[0] + 0.5),
+                static_cast<unsigned char>(rgb[1] + 0.5), static_cast<unsigned char>(rgb[2] + 0.5));
+        }
+    return image;
+}
+
+double EquivalentDistortion(double k, double focal, int width, int height)
+{
+    constexpr double kPi = 3.14159265358979323846;
+    constexpr int kSteps = 2000;
+    const double halfWidth = width / 2.0, halfHeight = height / 2.0;
+    const double corner = std::hypot(halfWidth, halfHeight) / focal;
+    double numerator = 0, denominator = 0;
+    for (int i = 1; i <= kSteps; ++i) {
+        const double d = corner * (i - 0.5) / kSteps;
+        double u = 0;
+        if (!BarrelLensIdealRadius(d, k, u))
+            break;
+        // The share of the circle of this radius that lies inside the view.
+        const double pixels = d * focal;
+        double inside = 1;
+        if (pixels > halfWidth)
+            inside -= 2 * std::acos(halfWidth / pixels) / kPi;
+        if (pixels > halfHeight)
+            inside -= 2 * std::acos(halfHeight / pixels) / kPi;
+        const double weight = std::max(0.0, inside) * d;
+        // u / d - 1 = c d^2, in least squares.
+        numerator += weight * (u / d - 1) * d * d;
+        denominator += weight * d * d * d * d;
+    }
+    return denominator > 0 ? numerator / denominator : 0;
 }
 
 }  // namespace stitch_test

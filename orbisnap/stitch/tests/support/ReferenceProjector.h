@@ -43,4 +43,17 @@ std::unique_ptr<CtvImageT<CtvColor>> CutView(const CtvImageT<CtvColor>& panorama
 std::unique_ptr<CtvImageT<CtvColor>> CutThroughTheLens(const CtvImageT<CtvColor>& panorama, const ReferenceView& view,
     double theta);
 
+// A barrel (k < 0) or pincushion (k > 0) lens of one coefficient, the model lens makers give: a
+// direction the ideal view sees at radius r from the centre, in units of the focal length, appears
+// at r (1 + k r^2). The ideal radius of an observed one, false where the lens has folded back
+// before it (a barrel stops growing at r = 1 / sqrt(-3k)).
+bool BarrelLensIdealRadius(double observed, double k, double& ideal);
+// The view as such a lens shows it (pixels past the fold black); the view's own k is not used.
+std::unique_ptr<CtvImageT<CtvColor>> CutThroughBarrelLens(const CtvImageT<CtvColor>& panorama,
+    const ReferenceView& view, double k);
+// The engine's coefficient (ideal = observed (1 + c r^2), r observed) that fits such a lens best
+// over a width x height view of that focal length: least squares over the observed radii out to
+// the corners, each radius weighted by the pixels at it.
+double EquivalentDistortion(double k, double focal, int width, int height);
+
 }  // namespace stitch_test
