@@ -230,6 +230,9 @@ int CstStitchingComputationAuto::AutoStitch(CtvMosaic& mosaic, const CstInputSho
     forcedLinks.clear();
     m_lastVerdict = Verdict::kTrusted;
     m_gridBlocks = 0;
+    m_leftOut.clear();
+    m_rateAroundLeftOut = false;
+    m_neighboursSearched.clear();
     m_closingAdjustment.reset();
 
     // The run works on the input shots alone: shots of the caller's mosaic outside the input are
@@ -518,6 +521,9 @@ int CstStitchingComputationAuto::RunStitch(CtvMosaic& mosaic, CstAutoStitchDataM
         }
     }
 
+    if (lens && closeLoop && LeaveOutUnmatchedShots(data, table, allowedPairs))
+        RegisterPairsAndFindFocal(data, table, closeLoop, true);
+
     // The loop may be closed before the end only with a pair rated at least as the entry at
     // position k of the table, k being five entries per shot.
     const int64_t inputCount = static_cast<int64_t>(inputShots->size());
@@ -563,15 +569,20 @@ int CstStitchingComputationAuto::RunStitch(CtvMosaic& mosaic, CstAutoStitchDataM
                 CheckStop();
             }
         }
-        if (!closeLoop || CountStitchedInputShots(mosaic) == inputCount)
+        if (CountStitchedInputShots(mosaic) == inputCount)
             break;
         m_closingAdjustment.reset();
-        if (!ForcePlacement(mosaic, data, table))
+        if (closeLoop ? !ForcePlacement(mosaic, data, table)
+                      : !(kFlatFocalLength > *focal && RegisterUnplacedNeighbours(mosaic, data, allowedPairs)))
             break;
     }
 
     if (kFlatFocalLength > *focal && CountStitchedInputShots(mosaic) > 0) {
         const bool wasClosed = closed;
+        // A shot left out (a photograph of another place) leaves its neighbours in id order to
+        // meet each other: when they did, the placed shots close the turn.
+        if (!closed && closeLoop && IsLoopLinked(mosaic, true))
+            closed = CloseLinkedLoop(mosaic);
         if (!closed)
             closed = TryClosing(mosaic, data, -1, true, table, closingThreshold);
         CheckStop();
@@ -635,16 +646,85 @@ bool CstStitchingComputationAuto::RegisterPairsAndFindFocal(CstAutoStitchDataMap
     return true;
 }
 
-bool CstStitchingComputationAuto::IsLoopLinked(const CtvMosaic& mosaic) const
+bool CstStitchingComputationAuto::RegisterUnplacedNeighbours(const CtvMosaic& mosaic, CstAutoStitchDataMap& data,
+    const CstShotPairList& allowedPairs)
 {
-    if (inputShots->size() < 3)
-        return false;
+    // Photographs are mostly taken one after the other along the panorama: a shot that no pair's
+    // corners placed is tried with the placed shots next to it by id, their rotation searched
+    // under the run's focal length, as round a turn. With nothing placed yet, any two neighbours
+    // may start the chain.
+    const bool anyPlaced = CountStitchedInputShots(mosaic) > 0;
+    std::vector<CstShotPair> pairs;
     for (auto it = inputShots->begin(); it != inputShots->end(); ++it) {
-        auto next = std::next(it);
-        if (next == inputShots->end())
-            next = inputShots->begin();
-        if (!mosaic.HasShot(it->first) || !mosaic.HasShot(next->first)
-            || !mosaic.AreShotsLinked(it->first, next->first))
+        if (mosaic.IsShotStitched(it->first))
+            continue;
+        for (const auto other : {std::prev(it, it == inputShots->begin() ? 0 : 1), std::next(it)}) {
+            if (other == inputShots->end() || other == it || (anyPlaced && !mosaic.IsShotStitched(other->first)))
+                continue;
+            const CstShotPair pair(std::min(it->first, other->first), std::max(it->first, other->first));
+            if ((allowedPairs.empty() || std::find(allowedPairs.begin(), allowedPairs.end(), pair) != allowedPairs.end())
+                && m_neighboursSearched.insert(pair).second)
+                pairs.push_back(pair);
+        }
+    }
+    return !pairs.empty() && RegisterPairsAhead(data, pairs, *focal, false, 0) > 0;
+}
+
+int32_t CstStitchingComputationAuto::NextInTurn(const CstAutoStitchDataMap& data, int32_t shot) const
+{
+    auto it = data.find(shot);
+    for (size_t step = 0; step < data.size(); ++step) {
+        it = std::next(it) != data.end() ? std::next(it) : data.begin();
+        if (!m_leftOut.contains(it->first))
+            return it->first;
+    }
+    return shot;
+}
+
+bool CstStitchingComputationAuto::LeaveOutUnmatchedShots(CstAutoStitchDataMap& data, CstPairProbabilityTable& table,
+    const CstShotPairList& allowedPairs)
+{
+    auto registered = [&](int32_t a, int32_t b) {
+        return data.at(a)->registrations.contains(b) || data.at(b)->registrations.contains(a);
+    };
+    std::vector<int32_t> shots;
+    for (const auto& entry : data)
+        shots.push_back(entry.first);
+    const size_t n = shots.size();
+    if (n < 4)
+        return false;
+    size_t linked = 0;
+    std::set<int32_t> unmatched;
+    for (size_t i = 0; i < n; ++i) {
+        const int32_t prev = shots[(i + n - 1) % n], shot = shots[i], next = shots[(i + 1) % n];
+        linked += registered(shot, next) ? 1 : 0;
+        if (data.at(shot)->smoothedPyramid && !registered(prev, shot) && !registered(shot, next))
+            unmatched.insert(shot);
+    }
+    // Most of the turn must hold together for a shot to be told apart from it; a turn of shots
+    // that match nothing is left as it is.
+    if (unmatched.empty() || linked * 2 < n || n - unmatched.size() < 3)
+        return false;
+    m_leftOut = std::move(unmatched);
+    m_rateAroundLeftOut = true;
+    const int stopped = ComputePairProbabilities(table, data, allowedPairs, focal, distortion, levelCount - 1, true);
+    m_rateAroundLeftOut = false;
+    if (stopped != 0)
+        throw WorkCancelled();
+    return true;
+}
+
+bool CstStitchingComputationAuto::IsLoopLinked(const CtvMosaic& mosaic, bool placedOnly) const
+{
+    std::vector<int32_t> loop;
+    for (const auto& entry : *inputShots)
+        if (!placedOnly || mosaic.IsShotStitched(entry.first))
+            loop.push_back(entry.first);
+    if (loop.size() < 3)
+        return false;
+    for (size_t i = 0; i < loop.size(); ++i) {
+        const int32_t shot = loop[i], next = loop[(i + 1) % loop.size()];
+        if (!mosaic.HasShot(shot) || !mosaic.HasShot(next) || !mosaic.AreShotsLinked(shot, next))
             return false;
     }
     return true;

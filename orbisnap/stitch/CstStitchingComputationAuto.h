@@ -212,6 +212,19 @@ public:
     void KeepRegistrationsOfLens(CstAutoStitchDataMap& data);
     bool EstimateFocalFromRegistrations(const CstAutoStitchDataMap& data, const std::vector<CstShotPair>& pairs,
         bool closeLoop);
+    // Round a turn, the shots that registered with neither neighbour in id order although the
+    // pairs round them did (a photograph of another place among the turn's) are left out of the
+    // turn's chain: their neighbours become each other's, and their pairs are rated and registered
+    // ahead. True when a shot was left out.
+    bool LeaveOutUnmatchedShots(CstAutoStitchDataMap& data, CstPairProbabilityTable& table,
+        const CstShotPairList& allowedPairs);
+    // In a set that is not a turn, registers ahead the shots that are still unplaced with their
+    // placed neighbours by id (any neighbours while none is placed), each allowed pair once a run,
+    // their rotations searched under the run's focal length. True when a pair was registered.
+    bool RegisterUnplacedNeighbours(const CtvMosaic& mosaic, CstAutoStitchDataMap& data,
+        const CstShotPairList& allowedPairs);
+    // The shot after `shot` in input order round the turn, passing over the shots left out.
+    int32_t NextInTurn(const CstAutoStitchDataMap& data, int32_t shot) const;
     static bool MoreThanFiveMatched(PointMatchStats stats, double userValue);
     // Marks each point of the range with a cross of 255 (for looking at points while debugging).
     static void DrawPointCrosses(CtvImageT<CtvGrayT<unsigned char>>& image, CtvPointMap::const_iterator begin,
@@ -294,8 +307,9 @@ private:
     // Enters the correspondences of a placed shot with its new neighbours into the tie points.
     void AddTiePoints(int32_t shot, CstAutoStitchData& shotData, const CtvShotPointMaps& perShot);
     void ReportAdjustedCameras(const CtvMosaic& mosaic, bool closed);
-    // In a 360-degree project: every input shot linked to the next by id, the last to the first.
-    bool IsLoopLinked(const CtvMosaic& mosaic) const;
+    // In a 360-degree project: every input shot (with `placedOnly`, every one stitched) linked to
+    // the next by id, the last to the first.
+    bool IsLoopLinked(const CtvMosaic& mosaic, bool placedOnly = false) const;
     // A loop a placement closed by linking the last shot to both chain ends: adjusted and
     // reported as a closing.
     bool CloseLinkedLoop(CtvMosaic& mosaic);
@@ -310,6 +324,11 @@ private:
     const CstAutoStitchDataMap* m_runData = nullptr;  // the shots' data while a run lasts
     Verdict m_lastVerdict = Verdict::kTrusted;
     int m_gridBlocks = 0;  // blocks of tie point ids the run's grid registrations took
+    // The input shots of a turn that the turn's chain passes over, and, while their new
+    // neighbours' pairs are rated, that only those pairs are.
+    std::set<int32_t> m_leftOut;
+    bool m_rateAroundLeftOut = false;
+    std::set<CstShotPair> m_neighboursSearched;  // pairs RegisterUnplacedNeighbours tried
     // What the adjustment of the last closing returned, while no shot has been placed since: the
     // run's final adjustment would find the same cameras again.
     std::optional<int> m_closingAdjustment;

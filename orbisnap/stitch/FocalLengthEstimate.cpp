@@ -36,6 +36,23 @@ constexpr double kLoopClosure = 2.0 * kRadiansPerDegree;
 constexpr double kLeastTurn = 300 * kRadiansPerDegree;
 constexpr double kMostTurn = 420 * kRadiansPerDegree;
 
+// The distortion search, in the share by which the distortion moves a point at the middle of an
+// image side (the coefficient times the square of half the width over the focal length): from a
+// little pincushion to the strong barrel of the widest rectilinear lenses, in steps of the scan,
+// then narrowed down to a small part of a step.
+constexpr double kLeastEdgeDistortion = -0.10;
+constexpr double kMostEdgeDistortion = 0.26;
+constexpr double kEdgeDistortionStep = 0.02;
+constexpr int kDistortionNarrowingSteps = 10;
+// The focal length closing the turn under another distortion lies within this ratio of the one
+// without: the turn's angles hardly depend on the distortion.
+constexpr double kClosingFocalRange = 1.25;
+// A distortion is taken only when the pairs' correspondences fit their rotations this much better
+// (root mean square) than under the distortion given, and by this many pixels: the noise of the
+// matches moves the best coefficient a little off a lens without distortion.
+constexpr double kDistortionGain = 0.75;
+constexpr double kDistortionGainPixels = 0.2;
+
 double NoFit()
 {
     return std::numeric_limits<double>::infinity();
@@ -152,6 +169,19 @@ double TurnClosure(const std::vector<std::optional<CtvMatrix33>>& rotations, dou
     return AngleOfRotation(total);
 }
 
+// The pairs' rotations under a focal length and distortion, side by side.
+std::vector<std::optional<CtvMatrix33>> PairRotations(const std::vector<CstPairCorrespondences>& pairs, double focal,
+    const CtvVect2<double>& principalPoint, double distortion)
+{
+    std::vector<std::optional<CtvMatrix33>> rotations(pairs.size());
+    WorkerPool::RunOnCurrent(static_cast<int>(pairs.size()), [&](int k) {
+        thread_local std::vector<CtvVect3<double>> a, b;
+        rotations[static_cast<size_t>(k)] =
+            SolvePairRotation(pairs[static_cast<size_t>(k)], focal, principalPoint, distortion, a, b);
+    });
+    return rotations;
+}
+
 }  // namespace
 
 double PairRotationResidual(const CstPairCorrespondences& pair, double focal, const CtvVect2<double>& principalPoint,
@@ -258,5 +288,111 @@ CstFocalEstimate EstimateFocalLength(const std::vector<CstPairCorrespondences>& 
         estimate.fromLoop = true;
         estimate.focal = closingFocal;
     }
+    return estimate;
+}
+
+CstFocalEstimate EstimateLens(const std::vector<CstPairCorrespondences>& pairs, bool loop, double width,
+    const CtvVect2<double>& principalPoint, double distortion, double widestDegrees, double narrowestDegrees)
+{
+    CstFocalEstimate estimate =
+        EstimateFocalLength(pairs, loop, width, principalPoint, distortion, widestDegrees, narrowestDegrees);
+    estimate.distortion = distortion;
+    if (!estimate.found || !estimate.fromLoop)
+        return estimate;
+
+    // How well one rotation a pair carries its correspondences, over all pairs.
+    auto residual = [&](double focal, double k) {
+        double squares = 0;
+        size_t count = 0;
+        for (const CstPairCorrespondences& pair : pairs) {
+            const double r = PairRotationResidual(pair, focal, principalPoint, k);
+            if (!std::isfinite(r))
+                return NoFit();
+            squares += r * r * double(pair.first.size());
+            count += pair.first.size();
+        }
+        return count > 0 ? std::sqrt(squares / double(count)) : NoFit();
+    };
+    // Under a distortion, the focal length that closes the turn, narrowed by golden section near
+    // the one found without it; no fit when the turn does not close there.
+    auto closingFocal = [&](double k, double& focal) {
+        auto closure = [&](double f) {
+            double turn = 0;
+            const double angle = TurnClosure(PairRotations(pairs, f, principalPoint, k), turn);
+            return turn >= kLeastTurn && turn <= kMostTurn ? angle : NoFit();
+        };
+        double a = std::log(estimate.focal / kClosingFocalRange), d = std::log(estimate.focal * kClosingFocalRange);
+        const double g = (std::sqrt(5.0) - 1) / 2;
+        double b = d - g * (d - a), c = a + g * (d - a);
+        double cb = closure(std::exp(b)), cc = closure(std::exp(c));
+        for (int i = 0; i < kNarrowingSteps; ++i) {
+            if (cb < cc) {
+                d = c;
+                c = b;
+                cc = cb;
+                b = d - g * (d - a);
+                cb = closure(std::exp(b));
+            } else {
+                a = b;
+                b = c;
+                cb = cc;
+                c = a + g * (d - a);
+                cc = closure(std::exp(c));
+            }
+        }
+        focal = std::exp((a + d) / 2);
+        return closure(focal) <= kLoopClosure;
+    };
+    // The coefficient of an edge share under the focal length found without distortion.
+    const double edge = (width / 2 / estimate.focal) * (width / 2 / estimate.focal);
+    struct Candidate {
+        double share = 0, focal = 0, cost = NoFit();
+    };
+    auto evaluate = [&](Candidate& candidate) {
+        double f = 0;
+        if (closingFocal(candidate.share / edge, f)) {
+            candidate.focal = f;
+            candidate.cost = residual(f, candidate.share / edge);
+        }
+    };
+    // The scan, one candidate a piece of work.
+    std::vector<Candidate> scan;
+    for (double share = kLeastEdgeDistortion; share <= kMostEdgeDistortion + 1e-9; share += kEdgeDistortionStep)
+        scan.push_back({share});
+    WorkerPool::RunOnCurrent(static_cast<int>(scan.size()), [&](int i) { evaluate(scan[static_cast<size_t>(i)]); });
+    size_t best = 0;
+    for (size_t i = 1; i < scan.size(); ++i)
+        if (scan[i].cost < scan[best].cost)
+            best = i;
+    if (!std::isfinite(scan[best].cost))
+        return estimate;
+    // Narrowed between the scan's neighbours of the best point.
+    double a = scan[best].share - kEdgeDistortionStep, d = scan[best].share + kEdgeDistortionStep;
+    const double g = (std::sqrt(5.0) - 1) / 2;
+    Candidate b{d - g * (d - a)}, c{a + g * (d - a)};
+    evaluate(b);
+    evaluate(c);
+    for (int i = 0; i < kDistortionNarrowingSteps; ++i) {
+        if (b.cost < c.cost) {
+            d = c.share;
+            c = b;
+            b = {d - g * (d - a)};
+            evaluate(b);
+        } else {
+            a = b.share;
+            b = c;
+            c = {a + g * (d - a)};
+            evaluate(c);
+        }
+    }
+    Candidate found = b.cost < c.cost ? b : c;
+    if (scan[best].cost < found.cost)
+        found = scan[best];
+
+    const double given = residual(estimate.focal, distortion);
+    if (!(found.cost < given * kDistortionGain && found.cost < given - kDistortionGainPixels))
+        return estimate;
+    estimate.focal = found.focal;
+    estimate.distortion = found.share / edge;
     return estimate;
 }

@@ -2,7 +2,9 @@
 // by rotations about the optical centre, and only under the true focal length does one rotation
 // carry every correspondence of a pair onto its partner; round a full turn, only under the true
 // focal length do the rotations of the pairs compose to the identity. Lens distortion is taken as
-// it is given.
+// it is given by EstimateFocalLength; round a full turn EstimateLens also finds it, since only
+// under the true distortion does one rotation carry a pair's correspondences near the image edges
+// as well as near the centre.
 #pragma once
 
 #include <vector>
@@ -19,6 +21,7 @@ struct CstFocalEstimate {
     double focal = 0;  // pixels
     int pairsAgreeing = 0;  // pairs whose own best focal length lies near it
     bool fromLoop = false;  // the closing of the turn decided it
+    double distortion = 0;  // the coefficient it holds under (EstimateLens)
 };
 
 // `pairs` in the order of a chain of shots; with `loop`, the last pair joins the last shot of the
@@ -27,6 +30,13 @@ struct CstFocalEstimate {
 // principal point at `principalPoint` and distortion coefficient `distortion`. Not found when no
 // pair shows a clear best focal length and no loop closes.
 CstFocalEstimate EstimateFocalLength(const std::vector<CstPairCorrespondences>& pairs, bool loop, double width,
+    const CtvVect2<double>& principalPoint, double distortion, double widestDegrees, double narrowestDegrees);
+
+// EstimateFocalLength under `distortion`; when the turn closes, the distortion coefficient is
+// searched as well, each candidate with the focal length that closes the turn under it, and kept
+// when one rotation a pair then carries the pairs' correspondences clearly better than under
+// `distortion` (a lens without distortion keeps it, to the last bit).
+CstFocalEstimate EstimateLens(const std::vector<CstPairCorrespondences>& pairs, bool loop, double width,
     const CtvVect2<double>& principalPoint, double distortion, double widestDegrees, double narrowestDegrees);
 
 // The root mean square, in pixels of the second image, of the pair's correspondences under the

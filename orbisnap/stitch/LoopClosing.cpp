@@ -42,6 +42,28 @@ double Distance(const CstAngularDistanceTable& table, int32_t a, int32_t b)
     return found != row->second.end() ? found->second : -1.0;
 }
 
+// Whether a camera turned by `rotation` would look where a stitched shot already looks: its optical
+// axis closer to that shot's than `angle` (radians).
+bool IsPlaceTaken(const CtvMosaic& mosaic, const CtvMatrix33& rotation, double angle)
+{
+    // The third row of a world-to-camera rotation is the optical axis in the world.
+    const CtvVect3<double> axis(rotation.m20, rotation.m21, rotation.m22);
+    for (auto it = mosaic.Begin(); it != mosaic.End(); ++it) {
+        if (!mosaic.IsShotStitched(it->first))
+            continue;
+        const CtvMatrix33& other = it->second->camera.rotation;
+        const double cosine = std::clamp(axis.Dot(CtvVect3<double>(other.m20, other.m21, other.m22)), -1.0, 1.0);
+        if (std::acos(cosine) < angle)
+            return true;
+    }
+    return false;
+}
+
+double RotationAngle(const CtvMatrix33& r)
+{
+    return std::acos(std::clamp((r.m00 + r.m11 + r.m22 - 1) / 2, -1.0, 1.0));
+}
+
 int32_t NextFreeMatchPointId(const CstAutoStitchData& data)
 {
     return data.fineMatchingPoints.empty() ? 0 : data.fineMatchingPoints.rbegin()->first + 1;
@@ -315,6 +337,11 @@ bool CstStitchingComputationAuto::ForcePlacement(CtvMosaic& mosaic, CstAutoStitc
         } else {
             continue;
         }
+        // A shot forced onto the place of a stitched one, nearer to it than half a step between
+        // neighbours, would be a second picture of that place: a photograph of somewhere else,
+        // put among the turn's by mistake, which no pair could match. It stays out of the stitch.
+        if (IsPlaceTaken(mosaic, rotation, RotationAngle(e) / 2))
+            continue;
 
         CstAutoStitchData& shotData = *data.at(c);
         // A shot whose image could not be lent is never placed.

@@ -240,10 +240,14 @@ int CstStitchingComputationAuto::ComputePairProbabilities(CstPairProbabilityTabl
         const int32_t first = s->first;
         auto following = std::next(s);
         const int32_t next = following != data.end() ? following->first : data.begin()->first;
+        // Round a shot left out of the turn, its neighbours are each other's.
+        const int32_t nextInTurn = closeLoop && !m_leftOut.contains(first) ? NextInTurn(data, first) : next;
         for (const auto& t : data) {
+            if (m_rateAroundLeftOut && (t.first != nextInTurn || nextInTurn == next))
+                continue;
             Step& step = steps.emplace_back();
             step.pair = CstShotPair(first, t.first);
-            if (closeLoop && t.first != next) {
+            if (closeLoop && t.first != next && t.first != nextInTurn) {
                 // In a 360-degree project only neighbours by id can overlap.
                 step.entered = first < t.first;
                 continue;
@@ -517,10 +521,13 @@ std::vector<CstShotPair> CstStitchingComputationAuto::PairsToRegisterAhead(const
     std::vector<CstShotPair> pairs;
     // Round a turn every shot with the next, the last with the first.
     if (closeLoop) {
+        const size_t members = data.size() - m_leftOut.size();
         for (auto it = data.begin(); it != data.end(); ++it) {
-            const auto next = std::next(it) != data.end() ? std::next(it) : data.begin();
-            if (next != it && (data.size() > 2 || it == data.begin()))
-                pairs.emplace_back(it->first, next->first);
+            if (m_leftOut.contains(it->first))
+                continue;
+            const int32_t next = NextInTurn(data, it->first);
+            if (next != it->first && (members > 2 || it->first == data.begin()->first))
+                pairs.emplace_back(it->first, next);
         }
         return pairs;
     }
@@ -804,15 +811,18 @@ bool CstStitchingComputationAuto::EstimateFocalFromRegistrations(const CstAutoSt
     }
     if (!size || correspondences.empty())
         return false;
-    const bool loop = closeLoop && correspondences.size() == inputShots->size() && correspondences.size() >= 3;
-    const CstFocalEstimate estimate = EstimateFocalLength(correspondences, loop, size->GetWidth(),
+    const bool loop = closeLoop && correspondences.size() == inputShots->size() - m_leftOut.size()
+        && correspondences.size() >= 3;
+    const CstFocalEstimate estimate = EstimateLens(correspondences, loop, size->GetWidth(),
         CtvVect2<double>(size->GetWidth() / 2.0, size->GetHeight() / 2.0), *distortion, kWidestField,
         kNarrowestField);
     // Kept to whole steps of a ratio: the pairs are rated and registered with it, and estimates
     // from different starting focal lengths, which differ in their last digits, then give the very
     // same hypotheses and so the same stitch. The final adjustment finds the exact value.
-    if (estimate.found)
+    if (estimate.found) {
         *focal = std::exp(std::round(std::log(estimate.focal) / kFocalStep) * kFocalStep);
+        *distortion = estimate.distortion;
+    }
     return estimate.found;
 }
 

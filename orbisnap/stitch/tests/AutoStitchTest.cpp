@@ -22,7 +22,9 @@
 #include "numeric/CtvDisto1Camera.h"
 #include "numeric/CtvQuaternion.h"
 #include "stitch/StitchResultCodes.h"
+#include "stitch/tests/support/EquirectangularTexture.h"
 #include "stitch/tests/support/ImageComparison.h"
+#include "stitch/tests/support/ReferenceProjector.h"
 #include "stitch/tests/support/PanoramaScene.h"
 
 using stitch_test::AutoStitchingEngine;
@@ -157,6 +159,55 @@ TEST(AutoStitchMainRoad, ANoiseShotStaysOutOfAnOpenSet)
     EXPECT_FALSE(mosaic.HasShot(13));
     EXPECT_EQ(mosaic.CountStitchedShots(), 2);
     EXPECT_EQ(engine.OutstandingImages(), 0);
+}
+
+// A photograph of another place among the twelve views of a turn stays out, and the twelve close
+// the turn without it; one view put in twice is two shots on one rotation, which still fails.
+TEST(AutoStitchMainRoad, APhotographOfElsewhereAmongATurnStaysOut)
+{
+    const PanoramaScene& scene = PanoramaScene::Small();
+    const std::unique_ptr<CtvImageT<CtvColor>> elsewhere =
+        stitch_test::CutView(*stitch_test::MakeEquirectangularTexture(1024, 512, 9), scene.ShotById(3).view);
+    struct Case {
+        const char* what;
+        const CtvImage* extra;
+        int result;
+    };
+    const Case cases[] = {
+        {"a view of elsewhere", elsewhere.get(), kLoopClosed},
+        {"view 6 twice", scene.ShotById(6).image.get(), kStitchFailed},
+    };
+    // Views 1 to 6 are shots 1 to 6, the extra picture shot 7, views 7 to 12 shots 8 to 13.
+    auto shotOf = [](int view) { return view <= 6 ? view : view + 1; };
+    for (const Case& c : cases) {
+        AutoStitchingEngine engine;
+        CstInputShotMap input;
+        for (const auto& shot : scene.Shots()) {
+            engine.SetShotImage(shotOf(shot.id), shot.image.get());
+            input[shotOf(shot.id)] = 0;
+        }
+        engine.SetShotImage(7, const_cast<CtvImage*>(c.extra));
+        input[7] = 0;
+        CtvMosaic mosaic;
+        CtvShotPointMaps coarse, fine;
+        double focal = scene.Shots().front().view.focal * 1.1, k = 0;
+        EXPECT_EQ(engine.AutoStitch(mosaic, input, coarse, fine, {}, true, &focal, &k), c.result) << c.what;
+        EXPECT_EQ(engine.OutstandingImages(), 0) << c.what;
+        if (c.result != kLoopClosed)
+            continue;
+        EXPECT_FALSE(mosaic.IsShotStitched(7));
+        ASSERT_EQ(mosaic.CountStitchedShots(), 12);
+        for (int view = 1; view <= 12; ++view) {
+            const int next = view % 12 + 1;
+            const CtvMatrix33 found = mosaic.GetShotCamera(shotOf(next)).rotation
+                * mosaic.GetShotCamera(shotOf(view)).rotation.Transpose();
+            const CtvMatrix33 truth = scene.ShotById(next).view.Parameters().rotation
+                * scene.ShotById(view).view.Parameters().rotation.Transpose();
+            const CtvMatrix33 d = found * truth.Transpose();
+            EXPECT_LT(std::acos(std::clamp((d.m00 + d.m11 + d.m22 - 1) / 2, -1.0, 1.0)) / kAutoStitchDegree, 0.2)
+                << view << " -> " << next;
+        }
+    }
 }
 
 TEST(AutoStitchBadInput, NoShotOrABadFocalLengthChangesNothing)

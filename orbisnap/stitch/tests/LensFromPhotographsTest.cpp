@@ -112,6 +112,37 @@ TEST(FocalLengthEstimate, PairsAndAFullTurnTellTheLens)
     EXPECT_FALSE(EstimateFocalLength(twice, true, 640, CtvVect2<double>(320, 240), 0, 150, 5).found);
 }
 
+// Round a turn the distortion is found with the focal length: a lens without it keeps the
+// coefficient given to the last bit, a barrel or a pincushion lens is found.
+TEST(FocalLengthEstimate, AFullTurnTellsTheDistortionToo)
+{
+    struct Case {
+        double field, k;
+        int views;
+    };
+    const Case cases[] = {{90, 0, 8}, {90, 0.06, 8}, {75, 0.1, 10}, {60, -0.03, 12}};
+    std::mt19937 random(11);
+    for (const Case& c : cases) {
+        const double focal = FocalFor(c.field, 640);
+        std::vector<ReferenceView> views = PanoramaScene::Views(640, 480, focal, c.views);
+        for (ReferenceView& view : views)
+            view.k = c.k;
+        std::vector<CstPairCorrespondences> pairs;
+        for (int i = 0; i < c.views; ++i)
+            pairs.push_back(Correspond(views[i], views[(i + 1) % c.views], 0.3, random));
+        const CstFocalEstimate found = EstimateLens(pairs, true, 640, CtvVect2<double>(320, 240), 0, 150, 5);
+        ASSERT_TRUE(found.found) << c.k;
+        EXPECT_NEAR(found.focal, focal, 0.005 * focal) << c.k;
+        if (c.k == 0)
+            EXPECT_EQ(found.distortion, 0.0);
+        else
+            EXPECT_NEAR(found.distortion, c.k, 0.05 * std::fabs(c.k)) << c.k;
+        // Without the closing of the turn the pairs alone do not tell the distortion apart from
+        // the focal length: it stays as given.
+        EXPECT_EQ(EstimateLens(pairs, false, 640, CtvVect2<double>(320, 240), 0, 150, 5).distortion, 0.0) << c.k;
+    }
+}
+
 TEST(CstBundleAdjustment, MovesEveryCameraAndTheLensTogetherAndLeavesOutWhatMisses)
 {
     const double focal = FocalFor(70, 640);
@@ -409,6 +440,43 @@ TEST(AutoStitchLens, NarrowAndWideLensesArePlacedFromTheWizardsStart)
         }
         EXPECT_EQ(engine.OutstandingImages(), 0);
     }
+}
+
+// A wide lens with the barrel distortion such lenses have: the joint search of focal length and
+// distortion finds both round the turn from the wizard's start, and every view is placed.
+TEST(AutoStitchLens, AWideLensIsFoundWithItsBarrelDistortion)
+{
+    // The size the kernel reduces photographs to: on smaller images the distortion moves points
+    // too little to stop a stitch that ignores it.
+    constexpr int kWidth = 640, kHeight = 480, kViews = 8;
+    constexpr double kBarrel = -0.05;
+    const double focal = FocalFor(90, kWidth);
+    const std::vector<ReferenceView> views = PanoramaScene::Views(kWidth, kHeight, focal, kViews);
+    std::vector<std::unique_ptr<CtvImageT<CtvColor>>> images;
+    AutoStitchingEngine engine;
+    CstInputShotMap input;
+    for (int id = 1; id <= kViews; ++id) {
+        images.push_back(stitch_test::CutThroughBarrelLens(PanoramaScene::StandardTexture(), views[id - 1], kBarrel));
+        engine.SetShotImage(id, images.back().get());
+        input[id] = 0;
+    }
+    CtvMosaic mosaic;
+    CtvShotPointMaps coarse, fine;
+    double found = WizardStart(kWidth), k = 0;
+    EXPECT_EQ(engine.AutoStitch(mosaic, input, coarse, fine, {}, true, &found, &k),
+        CstStitchingComputationAuto::kLoopClosed);
+    ASSERT_EQ(mosaic.CountStitchedShots(), kViews);
+    EXPECT_NEAR(found, focal, 0.01 * focal);
+    const double truth = stitch_test::EquivalentDistortion(kBarrel, focal, kWidth, kHeight);
+    EXPECT_NEAR(k, truth, 0.1 * truth);
+    for (int id = 1; id <= kViews; ++id) {
+        const int next = id % kViews + 1;
+        EXPECT_LT(RelativeAngle(mosaic.GetShotCamera(id).rotation, mosaic.GetShotCamera(next).rotation,
+                      views[id - 1].Parameters().rotation, views[next - 1].Parameters().rotation),
+            0.25)
+            << id << " -> " << next;
+    }
+    EXPECT_EQ(engine.OutstandingImages(), 0);
 }
 
 // The starting focal length only starts the search: a phone's lens round a full turn gives the
