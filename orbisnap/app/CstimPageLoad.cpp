@@ -6,7 +6,10 @@
 #include "CstimApp.h"
 #include "CstimDoc.h"
 #include "CstimImageStrip.h"
+#include "CstimDlg.h"
+#include "CstimModalWidget.h"
 #include "CstimPrefsDlg.h"
+#include "CstimProgressMgr.h"
 #include "CstimToolSelect.h"
 #include "LoadPageButtons.h"
 #include "RegistrySettings.h"
@@ -265,6 +268,12 @@ bool CstimPageLoad::RunStitch()
     CstimApp::SetRenderPhase(1);
     const bool rendered = document->Render(document->GetRenderHeight(), 2, true);
     CstimApp::SetRenderPhase(0);
+    // Clicks made while the run was busy go to the progress page still shown: a Cancel among them
+    // counts, and none lands on the buttons of the page that follows.
+    CstimDlg* wizard = CstimApp::GetWizard();
+    auto* progress = wizard ? dynamic_cast<CstimProgressMgr*>(wizard->GetModalWidget()->GetPage(4)) : nullptr;
+    if (rendered && progress && progress->TakeLateCancel())
+        return false;
     return rendered;
 }
 

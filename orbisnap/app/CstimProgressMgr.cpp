@@ -84,10 +84,8 @@ void CstimProgressMgr::StopIfAborted(const CtvNotifier& notifier) const
         progress->SetContinue(false);
 }
 
-void CstimProgressMgr::CheckCancel(const CtvProgressNotifier& notifier)
+bool CstimProgressMgr::ConfirmCancel()
 {
-    if (!m_cancelRequested)
-        return;
     if (m_running) {
         const CtvString question = CtvMessageServer::GetInstance()->GetMessage(kManagerCancelQuestion);
         const int answer = CtqMessagePrompter().Prompt(question, CtvMessagePrompter::kIconInformation,
@@ -95,9 +93,21 @@ void CstimProgressMgr::CheckCancel(const CtvProgressNotifier& notifier)
         if (answer != CtvMessagePrompter::kResultYes) {
             m_cancelRequested = false;
             EnableCancel(true);
-            return;
+            return false;
         }
     }
-    notifier.SetContinue(false);
     m_running = false;
+    return true;
+}
+
+void CstimProgressMgr::CheckCancel(const CtvProgressNotifier& notifier)
+{
+    if (m_cancelRequested && ConfirmCancel())
+        notifier.SetContinue(false);
+}
+
+bool CstimProgressMgr::TakeLateCancel()
+{
+    PumpMessages();
+    return m_cancelRequested && ConfirmCancel();
 }

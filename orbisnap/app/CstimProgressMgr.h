@@ -35,6 +35,11 @@ public:
     void CheckCancel(const CtvProgressNotifier& notifier);
     // Stops the work at the next progress notifier without asking.
     void AbortWithoutAsking();
+    // The work has ended: what the person did since its last report (a click on Cancel while it
+    // finished) is taken here, on this page, so that no click lands on the next page's buttons;
+    // a Cancel pressed is asked about as during the work. True when the work is to count as
+    // cancelled.
+    bool TakeLateCancel();
     // What a page no longer shown still owes its work: a quit confirmed while the work runs hides
     // the wizard at once, before the work has unwound, and the stop must reach it all the same.
     void StopIfAborted(const CtvNotifier& notifier) const;
@@ -46,6 +51,9 @@ public:
 protected:
     // True when more than half a second passed since the last tick.
     bool TickDue() const;
+    // A pending cancel while the work runs asks its question; No takes the cancel back. True when
+    // it stands.
+    bool ConfirmCancel();
     void EnableCancel(bool enabled);
     static void RearmProgress();
 

@@ -347,7 +347,9 @@ int CmosKernel::CloseLinksAndAdjust(CtvStitch* stitch)
         return result;
     if (stitch->GetFocalLength() < kFlatFocalThreshold) {
         m_camerasAdjusted = true;
-        return AutoAdjust(stitch) ? 0 : 2;
+        if (AutoAdjust(stitch))
+            return 0;
+        return Continue() ? 2 : 1;
     }
     CmosShotValueTable focals;
     CmosShotValueTable distortions;

@@ -533,7 +533,9 @@ bool CmosKernel::AutoAdjust(CtvStitch* stitch)
     }
     for (auto it = database.GetShotIterator(); !it.IsAtEnd(); it.Next())
         it.Get()->GetCamera().SetParameters(kept[it.GetId()], -1);
-    PromptInformation(m_closingMode ? kMessageFocalFailedClosing : kMessageNoFocalDistortion);
+    // A person who stopped the adjustment is told nothing more.
+    if (code != kStitchCancelled)
+        PromptInformation(m_closingMode ? kMessageFocalFailedClosing : kMessageNoFocalDistortion);
     return false;
 }
 

@@ -8,6 +8,7 @@
 #include "CtvMosaic.h"
 #include "numeric/CtvDisto1Camera.h"
 #include "numeric/CtvQuaternion.h"
+#include "core/WorkCancelled.h"
 #include "core/WorkerPoolScope.h"
 
 namespace {
@@ -187,8 +188,9 @@ void Linearise(const Observation& o, const State& s, const std::vector<ShotIntri
 }
 
 // Levenberg-Marquardt from `s`, which it updates; the rotation of shot 0 stays. Returns the
-// steps it took.
-int Minimise(const std::vector<Observation>& observations, State& s, const std::vector<ShotIntrinsics>& shots,
+// steps it took; throws WorkCancelled when `proceed` answers false before a step.
+int Minimise(const std::function<bool()>& proceed, const std::vector<Observation>& observations, State& s,
+    const std::vector<ShotIntrinsics>& shots,
     bool adjustFocal, bool adjustDistortion, int threadCount)
 {
     const size_t rotations = 3 * (s.toWorld.size() - 1);
@@ -255,6 +257,9 @@ int Minimise(const std::vector<Observation>& observations, State& s, const std::
     double reach = 2;
     bool stretched = false;
     for (int iteration = 0; iteration < kMaximumIterations; ++iteration) {
+        // A step of a large stitch takes tens of milliseconds: the progress is asked before each.
+        if (proceed && !proceed())
+            throw WorkCancelled();
         // Each piece sums its rows of the normal equations over the observations that touch them,
         // in observation order: every sum is made in the order of one thread, so the step is the
         // same on any.
@@ -409,7 +414,7 @@ bool CstBundleAdjustment::Run(bool adjustFocal, bool adjustDistortion)
     if (observations.empty())
         return false;
 
-    m_iterations = Minimise(observations, state, shots, adjustFocal, adjustDistortion, m_threadCount);
+    m_iterations = Minimise(m_proceed, observations, state, shots, adjustFocal, adjustDistortion, m_threadCount);
     // Correspondences far off the agreement of all are left out, and the adjustment runs again.
     std::vector<double> distances;
     for (const Observation& o : observations) {
@@ -426,7 +431,7 @@ bool CstBundleAdjustment::Run(bool adjustFocal, bool adjustDistortion)
     if (kept.empty())
         return false;
     if (kept.size() < observations.size())
-        m_iterations += Minimise(kept, state, shots, adjustFocal, adjustDistortion, m_threadCount);
+        m_iterations += Minimise(m_proceed, kept, state, shots, adjustFocal, adjustDistortion, m_threadCount);
 
     if (!(state.focal > kShortestAdjustedFocal && state.focal < kLongestAdjustedFocal)
         || !(state.coefficient > kLowestAdjustedCoefficient && state.coefficient < kHighestAdjustedCoefficient))

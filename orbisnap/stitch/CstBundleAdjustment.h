@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "CtvPointMap.h"
@@ -32,6 +33,9 @@ public:
     // they share. True, with the result applied, when it ended at a plausible focal length and
     // coefficient with some correspondences; false leaves the mosaic as it was.
     bool Run(bool adjustFocal, bool adjustDistortion);
+    // Asked before every step of Run; when it answers false, Run throws WorkCancelled and leaves
+    // the mosaic as it was.
+    void SetProceed(std::function<bool()> proceed) { m_proceed = std::move(proceed); }
 
     // After Run: the residuals of every linked pair that has correspondences, and of all of them.
     const std::vector<PairResidual>& GetPairResiduals() const { return m_pairs; }
@@ -46,4 +50,5 @@ private:
     std::vector<PairResidual> m_pairs;
     double m_rms = 0;
     int m_iterations = 0;
+    std::function<bool()> m_proceed;
 };

@@ -10,6 +10,7 @@
 #include "CtvMosaic.h"
 #include "StitchResultCodes.h"
 #include "numeric/miniMinpack.h"
+#include "core/WorkCancelled.h"
 #include "core/WorkerPoolScope.h"
 
 namespace {
@@ -111,6 +112,10 @@ void CstFocalDistortionSearch::Apply(double focal, double distortion)
 
 double CstFocalDistortionSearch::Score(double focal, double distortion)
 {
+    // The scan scores hundreds of pairs, each solving every rotation again: the progress is asked
+    // before each.
+    if (!computation.Continue())
+        throw WorkCancelled();
     double p[2];
     const int32_t n = Parameters(focal, distortion, p);
     std::vector<double> residuals(static_cast<size_t>(mosaic.GetShotCount()));
@@ -228,6 +233,22 @@ int CstStitchingComputationBasic::AutoAdjust(CtvMosaic& mosaic, bool adjustFocal
 {
     if (!adjustFocal && !adjustDistortion)
         return kStitchFailed;
+    // Told to stop, the adjustment leaves every camera as it found it.
+    std::vector<std::pair<int32_t, CtvCameraParameters>> entry;
+    for (auto it = mosaic.Begin(); it != mosaic.End(); ++it)
+        entry.emplace_back(it->first, it->second->camera);
+    try {
+        return AdjustFocalDistortion(mosaic, adjustFocal, adjustDistortion, links, done);
+    } catch (const WorkCancelled&) {
+        for (const auto& [id, camera] : entry)
+            mosaic.SetShotCamera(id, camera);
+        return kStitchCancelled;
+    }
+}
+
+int CstStitchingComputationBasic::AdjustFocalDistortion(CtvMosaic& mosaic, bool adjustFocal, bool adjustDistortion,
+    const CtvShotPointMaps& links, bool& done)
+{
     // The search measures the pairs side by side, and the joint adjustment sums its equations, on
     // one pool.
     WorkerPoolScope workers(GetRegistrationThreadCount());
@@ -253,6 +274,7 @@ int CstStitchingComputationBasic::AutoAdjust(CtvMosaic& mosaic, bool adjustFocal
     if (done) {
         keep();
         CstBundleAdjustment adjustment(mosaic, links, GetRegistrationThreadCount());
+        adjustment.SetProceed([this] { return Continue(); });
         if (adjustment.Run(adjustFocal, adjustDistortion) && focalPlausible())
             return kStitchSucceeded;
         restore();
@@ -268,6 +290,7 @@ int CstStitchingComputationBasic::AutoAdjust(CtvMosaic& mosaic, bool adjustFocal
     const bool raised = result == kStitchFocalTooSmall;
     keep();
     CstBundleAdjustment adjustment(mosaic, links, GetRegistrationThreadCount());
+    adjustment.SetProceed([this] { return Continue(); });
     if (adjustment.Run(adjustFocal && !raised, adjustDistortion && !raised)) {
         if (!focalPlausible())
             restore();

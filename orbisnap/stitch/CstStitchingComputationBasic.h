@@ -162,7 +162,7 @@ public:
     // (CstFocalDistortionSearch.h), then adjusts them with every rotation together; once `done`
     // (an earlier call adjusted these cameras), the joint adjustment alone, and the search only
     // when it fails. 0 adjusted (`done` becomes true), 2 nothing to adjust or failed, 7 focal
-    // length raised to the 10 mm equivalent.
+    // length raised to the 10 mm equivalent, 1 told to stop by Continue (every camera as it was).
     int AutoAdjust(CtvMosaic& mosaic, bool adjustFocal, bool adjustDistortion, const CtvShotPointMaps& links,
         bool& done);
 
@@ -242,6 +242,10 @@ protected:
     static void CentrePrincipalPoint(CtvMosaic& mosaic, int32_t shot);
 
 private:
+    // AutoAdjust's work, which throws WorkCancelled when told to stop.
+    int AdjustFocalDistortion(CtvMosaic& mosaic, bool adjustFocal, bool adjustDistortion,
+        const CtvShotPointMaps& links, bool& done);
+
     // Threads of the warper of the settings' render type, which the tiles and the sharpening share.
     int RenderThreadCount(const CstRenderingData& settings) const;
     // The neighbours EqualizeShot compares the shot with (those overlapping it that are neither in

@@ -205,6 +205,32 @@ TEST_F(StitchRun, CancelAnsweredYesReturnsSilentlyUnstitched)
     EXPECT_NE(Codes().back(), 8);
 }
 
+// Cancel pressed once the run made its last report (the panorama rendered): the click belongs to
+// the progress page still shown, and is asked about before the review page would show; Yes
+// returns to the load page, and no click reaches the review page's buttons.
+TEST_F(StitchRun, CancelPressedAsTheRunEndsIsTakenBeforeTheReviewPage)
+{
+    bool clicked = false;
+    driver.Then([&] {
+        watcher = std::make_unique<RunWatcher>();
+        watcher->Subscribe(kRenderNotifierFamily);
+        watcher->onNotify = [&](const CtvNotifier& notifier) {
+            if (!clicked && notifier.GetFamily() == kRenderNotifierFamily && CstimApp::GetRenderPhase() == 1) {
+                clicked = true;
+                driver.Click(PageButton(4, CstimPageProgress::kCancelId));
+            }
+        };
+    });
+    LoadOnPanoramaPage(TwoViews());
+    ClickProcess();
+    driver.AnswerMessageBox(IDYES, std::string(kCancelQuestion));
+    driver.Then([&] { EXPECT_EQ(CurrentPage(), 2); });
+    Run();
+    EXPECT_TRUE(clicked);
+    EXPECT_EQ(BoxesFrom(0), (std::vector<std::string>{kCancelQuestion, kQuitQuestion}));
+    EXPECT_TRUE(driver.CommonDialogs().empty());
+}
+
 TEST_F(StitchRun, QuitDuringTheRunStopsItBeforeTheWizardEnds)
 {
     bool closed = false;

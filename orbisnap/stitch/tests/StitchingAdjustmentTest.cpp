@@ -347,6 +347,35 @@ TEST(AutoAdjust, NothingToSearchOrNoShotFails)
     EXPECT_NEAR(mosaic.GetShotCamera(2).focal, 900, 1);
 }
 
+// The adjustment asks whether it may go on as it works, by the joint adjustment alone (cameras an
+// adjustment left) as by the search: told to stop at any of its questions, it answers 1 and
+// leaves every camera as it found it.
+TEST(AutoAdjust, AStopAtAnyQuestionLeavesTheCamerasAsTheyWere)
+{
+    for (const bool adjustedBefore : {true, false}) {
+        StitchingEngine counting;
+        CtvMosaic probe;
+        CtvShotPointMaps probeLinks;
+        WideMosaic(probe, probeLinks, 900, 1000);
+        bool probeDone = adjustedBefore;
+        ASSERT_EQ(counting.AutoAdjust(probe, true, true, probeLinks, probeDone), kStitchSucceeded);
+        const int questions = counting.ContinueCalls();
+        ASSERT_GT(questions, 0) << adjustedBefore;
+        for (int stop = 1; stop <= questions; ++stop) {
+            StitchingEngine engine;
+            engine.CancelAt(stop);
+            CtvMosaic mosaic;
+            CtvShotPointMaps links;
+            WideMosaic(mosaic, links, 900, 1000);
+            const std::vector<CtvCameraParameters> before = CamerasOf(mosaic);
+            bool done = adjustedBefore;
+            EXPECT_EQ(engine.AutoAdjust(mosaic, true, true, links, done), kStitchCancelled) << stop;
+            EXPECT_EQ(CamerasOf(mosaic), before) << stop;
+            EXPECT_EQ(done, adjustedBefore) << stop;
+        }
+    }
+}
+
 TEST(AutoAdjust, AFocalLengthBelowTenMillimetresIsRaisedToThem)
 {
     // The lens truly has 300 pixels for a short side of 1200: 6 mm.
