@@ -544,11 +544,17 @@ void CstimDoc::PrepareRender(int height, int mode, bool full, CtvSeamerRenderPar
         params.width = Truncate(across);
         params.height = Truncate(base);
         params.outputCamera.principalPoint = CtvVect2<double>(params.width / 2.0, params.height / 2.0);
-        int cropWidth = 0, cropHeight = 0;
-        if (m_kernel.Mosaic().ComputeCrop(stitch, params, cropWidth, cropHeight)) {
+        CtvRect crop;
+        if (m_kernel.Mosaic().ComputeCrop(stitch, params, crop)) {
+            // The render keeps the scale of the whole panorama and covers the crop alone: a set
+            // that covers part of the turn is as sharp as a full turn, not the whole turn squeezed
+            // into the crop's width.
             const double s = PrintScale();
-            across = s * cropWidth;
-            base = s * cropHeight;
+            m_renderFrameWidth = Truncate(s * across);
+            m_renderCrop = CtvRect(Truncate(s * crop.left), Truncate(s * crop.top),
+                Truncate(s * crop.left) + Truncate(s * crop.Width()), Truncate(s * crop.top) + Truncate(s * crop.Height()));
+            across = s * crop.Width();
+            base = s * crop.Height();
             m_renderSizeCropped = true;
         }
     }
@@ -590,7 +596,10 @@ bool CstimDoc::Render(int height, int mode, bool full)
     // mask marks as covered: the kernel neither sharpens nor leaves out the mask.
     m_kernel.Mosaic().SetDefaultSharpening(0);
     m_kernel.Mosaic().SetAllocateMask(mode != 0);
-    m_kernel.Mosaic().PrepareRender(settings.publishFormat, width, mode == 0);
+    if (m_renderSizeCropped)
+        m_kernel.Mosaic().PrepareRender(settings.publishFormat, m_renderFrameWidth, mode == 0, &m_renderCrop);
+    else
+        m_kernel.Mosaic().PrepareRender(settings.publishFormat, width, mode == 0);
     if (!m_kernel.Mosaic().IsRenderPrepared()) {
         restore();
         return false;

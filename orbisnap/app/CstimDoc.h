@@ -128,4 +128,7 @@ private:
     int m_renderResolution = kWeb;
     CtvImage* m_renderedImage = nullptr;
     bool m_renderSizeCropped = false;  // the last PrepareRender's size is that of the kernel's crop
+    // With it, the width of the whole panorama that crop belongs to, and the crop in its pixels.
+    int m_renderFrameWidth = 0;
+    CtvRect m_renderCrop;
 };

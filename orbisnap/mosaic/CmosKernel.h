@@ -9,6 +9,7 @@
 #include <set>
 #include <vector>
 
+#include "core/CtvRect.h"
 #include "core/CtvSeamerRenderParams.h"
 #include "core/CtvString.h"
 #include "kernel/CtvContourEditor.h"
@@ -247,6 +248,8 @@ public:
     // on a small trial render of the coverage and scaled to the settings' size. False when nothing
     // of the stitch is covered.
     bool ComputeCrop(CtvStitch* stitch, const CtvSeamerRenderParams& settings, int& width, int& height);
+    // The same rectangle with its place (left, top, right, bottom in the settings' pixels).
+    bool ComputeCrop(CtvStitch* stitch, const CtvSeamerRenderParams& settings, CtvRect& crop);
     // Whether a render preparation does full-quality work (the mesh alignment): only a full render
     // (not a preview) in high definition does; both flags are set by the program.
     void SetFullRender(bool full) { m_fullRender = full; }
@@ -271,7 +274,9 @@ public:
     // hands it to the subscribers (display) or to the files of the publication. Every file of a
     // publication is written under a staging name and put in place only once the whole render
     // has succeeded. After a render, IsRenderPrepared tells whether it succeeded.
-    void PrepareRender(int publishFormat, int width, bool quick);  // the wizard's preparation
+    // The wizard's preparation; with `crop`, a rectangle of the output `width` wide (its pixels),
+    // only that part is rendered, at the scale of the whole.
+    void PrepareRender(int publishFormat, int width, bool quick, const CtvRect* crop = nullptr);
     void PreparePublish(bool forDisplay);
     void PreparePolarCapsCylinder();
     void PreparePolarCapsCube();

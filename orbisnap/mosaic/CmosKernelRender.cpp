@@ -200,6 +200,16 @@ bool CmosKernel::LevelHorizon(CtvStitch* stitch, CtvMatrix33& rotation)
 
 bool CmosKernel::ComputeCrop(CtvStitch* stitch, const CtvSeamerRenderParams& settings, int& width, int& height)
 {
+    CtvRect crop;
+    if (!ComputeCrop(stitch, settings, crop))
+        return false;
+    width = crop.Width();
+    height = crop.Height();
+    return true;
+}
+
+bool CmosKernel::ComputeCrop(CtvStitch* stitch, const CtvSeamerRenderParams& settings, CtvRect& crop)
+{
     if (!stitch || stitch->GetShotCount() == 0 || settings.width <= 0 || settings.height <= 0)
         return false;
     // The coverage of a render at most kCropTrialWidth wide tells the shape of the crop; the
@@ -224,11 +234,15 @@ bool CmosKernel::ComputeCrop(CtvStitch* stitch, const CtvSeamerRenderParams& set
     BuildMosaic(stitch, mosaic);
     if (!CstStitchingComputationBasic::Render(mosaic, trial, nullptr))
         return false;
-    const CtvRect crop = CstAutoCrop(*trial.mask, CtvPoint(-1, -1));
-    if (crop.Width() <= 0 || crop.Height() <= 0)
+    const CtvRect covered = CstAutoCrop(*trial.mask, CtvPoint(-1, -1));
+    if (covered.Width() <= 0 || covered.Height() <= 0)
         return false;
-    width = static_cast<int>(crop.Width() / scale);
-    height = static_cast<int>(crop.Height() / scale);
+    // Scaled to the settings' size, and kept inside it.
+    const int left = std::min(static_cast<int>(covered.left / scale), settings.width - 1);
+    const int top = std::min(static_cast<int>(covered.top / scale), settings.height - 1);
+    const int width = std::clamp(static_cast<int>(covered.Width() / scale), 1, settings.width - left);
+    const int height = std::clamp(static_cast<int>(covered.Height() / scale), 1, settings.height - top);
+    crop = CtvRect(left, top, left + width, top + height);
     return true;
 }
 

@@ -149,7 +149,7 @@ void CmosKernel::AllocateRenderOutput(CtvSeamerRenderParams& settings, bool with
 
 // --- Preparations ---
 
-void CmosKernel::PrepareRender(int publishFormat, int width, bool quick)
+void CmosKernel::PrepareRender(int publishFormat, int width, bool quick, const CtvRect* crop)
 {
     PublishStatus(kMessagePreparing, nullptr, false);
     ResetRenderCopy();
@@ -175,6 +175,20 @@ void CmosKernel::PrepareRender(int publishFormat, int width, bool quick)
     settings.orientation = 0;
     ApplyPublishFormat(settings, false);
     SetOutputWidth(settings, width, false);
+    if (crop) {
+        // Within the output, which may come out a pixel smaller than the crop was measured on.
+        const int left = std::clamp<int>(crop->left, 0, std::max(0, settings.width - 1));
+        const int top = std::clamp<int>(crop->top, 0, std::max(0, settings.height - 1));
+        const int right = std::clamp<int>(crop->right, left, settings.width);
+        const int bottom = std::clamp<int>(crop->bottom, top, settings.height);
+        if (right > left && bottom > top) {
+            settings.cropEnabled = true;
+            settings.cropX = left;
+            settings.cropY = top;
+            settings.cropWidth = right - left;
+            settings.cropHeight = bottom - top;
+        }
+    }
     SetOutputCamera(settings);
     FinishPreparation();
 }

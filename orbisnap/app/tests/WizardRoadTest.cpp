@@ -341,6 +341,47 @@ TEST_F(WizardRoad, APartialSetIsSavedCropped)
     ExpectCropped(work.Posix("out.bmp"));
 }
 
+// Half a circle of photographs: the review page shows the panorama at the scale of the output
+// page's web render, not the whole turn squeezed into the part the photographs cover.
+TEST_F(WizardRoad, APartialSetIsReviewedAtTheScaleOfTheOutput)
+{
+    std::vector<std::string> files;
+    const std::vector<stitch_test::ReferenceView> views = stitch_test::PanoramaScene::Views(512, 384, 443.4, kViewCount);
+    for (int i = 0; i < kViewCount / 2; ++i) {
+        const std::unique_ptr<CtvImageT<CtvColor>> cut =
+            stitch_test::CutView(stitch_test::PanoramaScene::StandardTexture(), views[i]);
+        const std::string path = work.Posix(ViewName(i + 1));
+        CtvJPGSaver saver;
+        saver.quality = 95;
+        ASSERT_TRUE(saver.Save(cut.get(), CtvString(win::ToWindowsPath(path)))) << path;
+        files.push_back(path);
+    }
+    ClickButton([] { return CstimPageWelcome::kNextId; });
+    ClickButton([] { return CstimPageLoad::kAddId; });
+    driver.AnswerFileDialog(files);
+    ClickButton([] { return CstimPageLoad::kProcessId; });
+    int reviewWidth = 0, reviewHeight = 0, webWidth = 0, webHeight = 0;
+    driver.Then([&] {
+        ASSERT_EQ(CurrentPage(), 5);
+        const CtvImage* reviewed = dynamic_cast<CstimPagePublish*>(Page(5))->GetImage();
+        ASSERT_TRUE(reviewed);
+        reviewWidth = reviewed->GetWidth();
+        reviewHeight = reviewed->GetHeight();
+        Page(5)->GotoPage(6);
+        auto* output = dynamic_cast<CstimPageSave*>(Page(6));
+        output->Render(1);
+        ASSERT_TRUE(output->GetWebImage());
+        webWidth = output->GetWebImage()->GetWidth();
+        webHeight = output->GetWebImage()->GetHeight();
+    });
+    QuitWizard();
+    EXPECT_FALSE(app->InitInstance());
+    EXPECT_TRUE(driver.ScriptDone());
+    ASSERT_GT(webWidth, 0);
+    EXPECT_NEAR(reviewWidth, webWidth, 0.05 * webWidth) << reviewWidth << " x " << reviewHeight;
+    EXPECT_NEAR(reviewHeight, webHeight, 0.05 * webHeight) << webWidth << " x " << webHeight;
+}
+
 TEST_F(WizardRoad, PublishingRoadWritesWebPrintMovieProjectAndVrml)
 {
     constexpr char kSaved[] = "File saved successfully.";
