@@ -192,6 +192,7 @@ const char* DescribeVerdict(CstStitchingComputationAuto::Verdict verdict)
     case Verdict::kLinkDisagrees: return ": a pair's own matches disagree with the cameras";
     case Verdict::kUnmatchedShots: return ": some shots hold to the others only where no image matched";
     case Verdict::kOpenLoop: return ": the shots go round a full turn, but the images do not close it";
+    case Verdict::kNothingMatched: return ": no two of the images matched";
     }
     return "";
 }

@@ -605,6 +605,9 @@ int CstStitchingComputationAuto::RunStitch(CtvMosaic& mosaic, CstAutoStitchDataM
         if (m_lastVerdict != Verdict::kTrusted)
             return kStitchFailed;
     }
+    // Nothing placed: the caller reports a failure, and a person is told why.
+    if (CountStitchedInputShots(mosaic) == 0)
+        m_lastVerdict = Verdict::kNothingMatched;
     return closed ? kLoopClosed : kNotClosed;
 }
 

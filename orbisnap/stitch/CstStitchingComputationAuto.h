@@ -45,6 +45,7 @@ public:
         kLinkDisagrees,  // a link's own correspondences ask for another rotation
         kUnmatchedShots,  // shots hold to the others only where no image matched
         kOpenLoop,  // the shots go round a full turn, but the turn is not closed by images
+        kNothingMatched,  // no two shots' images matched: nothing was placed
     };
 
     // AutoStitch results besides 1 (cancelled) and 2 (nothing to stitch, a bad focal length, or

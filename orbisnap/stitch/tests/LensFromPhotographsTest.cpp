@@ -561,6 +561,11 @@ TEST(AutoStitchTrust, WhatCannotMakeAPanoramaEndsWithoutOne)
         // A failure, or nothing placed (which the kernel reports as a failure).
         EXPECT_TRUE(result == 2 || mosaic.CountStitchedShots() == 0)
             << c.what << ": result " << result << ", " << mosaic.CountStitchedShots() << " placed";
+        // Every failure says why, nothing placed too.
+        if (result != 2)
+            EXPECT_EQ(engine.GetLastVerdict(), Verdict::kNothingMatched) << c.what;
+        else
+            EXPECT_NE(engine.GetLastVerdict(), Verdict::kTrusted) << c.what;
         EXPECT_EQ(engine.OutstandingImages(), 0) << c.what;
     }
 }
