@@ -49,7 +49,8 @@ int32_t CFliesenListe::AddFliese(const void* data, int32_t size, int32_t tileId,
 {
     auto tile = std::make_unique<CFliese>();
     std::string why;
-    if (size < 0 || !ReadTileRecord(data, static_cast<size_t>(size), tile->record, &why)) {
+    if (size < 0 || !ReadTileRecord(data, static_cast<size_t>(size), tile->record, &why) ||
+        !TileRecordFitsPlan(tile->record, &why)) {
         DebugTrace("tile %d not added: %s\n", tileId, why.c_str());
         return 0;
     }
