@@ -278,6 +278,11 @@ void PaintTiles(const CBereich& area, HDC dc, const WorldTransform& transform)
     SelectClipRgn(dc, nullptr);
     if (clip)
         DeleteObject(clip);
+    // A region holds the pixels inside its outline, which leaves out the right and bottom edges
+    // of the outline drawn into the context: the outline is drawn again, whole, over the copy.
+    const HGDIOBJ oldPen = SelectObject(dc, GetStockObject(BLACK_PEN));
+    Polyline(dc, client.data(), static_cast<int>(client.size()));
+    SelectObject(dc, oldPen);
 }
 
 void DrawOriginMarker(const CBereich& area, HDC dc, const WorldTransform& transform)
