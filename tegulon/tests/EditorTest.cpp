@@ -581,6 +581,23 @@ TEST_F(EditorTest, ErrorsOfCommandsAndHostEventsAreToldAndTheEditorGoesOn)
     EXPECT_EQ(Mode(), kModeRectFirst);
 }
 
+// Reopened on the wall it tiled, the editor's tile list shows the article laid there.
+TEST_F(EditorTest, ReopenedOnATiledWallTheTileListShowsTheLaidArticle)
+{
+    FSpiegel* editor = &StartAndOpen();
+    ASSERT_TRUE(zudedor_host::DragTile(editor->GetSafeHwnd(), TileWindow(), 1, Middle()));
+    driver.RunUntilIdle();
+    Forms().askSave = {kApply};
+    Close();
+    ASSERT_EQ(Editor(), nullptr);
+    editor = OpenOnWall();
+    ASSERT_NE(editor, nullptr);
+    const HWND list = ::GetDlgItem(editor->GetSafeHwnd(), 0xFFFF);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(::SendMessageA(list, LB_GETCOUNT, 0, 0), 2);
+    EXPECT_EQ(::SendMessageA(list, LB_GETCURSEL, 0, 0), 1);
+}
+
 TEST_F(EditorTest, ToolBarControlsStayPaintedWhateverTheEditorDoes)
 {
     FSpiegel& editor = StartAndOpen();
