@@ -742,7 +742,7 @@ const com::DispatchTable& HalvoApplication::DispatchMembers()
              HRESULT result = self.ImportDrawing(directory, &unit, &x, &y, &layers, &objects);
              // The host's own words for a file it cannot read, which the caller shows.
              if (result == E_FAIL)
-                 return call.Raise("The drawing " + com::Utf8FromBstr(*directory) + " cannot be read.", result, "Halvo");
+                 return call.Raise("Le dessin " + com::Utf8FromBstr(*directory) + " n'a pas pu être lu.", result, "Halvo");
              if (FAILED(result))
                  return result;
              Store(call.Result(), objects);

@@ -17,6 +17,7 @@
 #include "tegulon/Points.h"
 #include "tegulon/Program.h"
 #include "tegulon/TegulonError.h"
+#include "tegulon/Util.h"
 #include "tegulon/ZudedorBinding.h"
 #include "testsupport/OutputFolder.h"
 #include "tools/TileCatalogue.h"
@@ -563,10 +564,9 @@ TEST_F(EditorTest, ErrorsOfCommandsAndHostEventsAreToldAndTheEditorGoesOn)
     // A drawing the host cannot read.
     std::ofstream(Folder("broken.dxf"), std::ios::binary) << std::string("\x01\x02PK\x00garbage", 12);
     driver.AnswerFileDialog({Folder("broken.dxf")});
-    driver.AnswerMessageBox(IDOK);
+    driver.AnswerMessageBox(IDOK, "L'importation n'a pas pu se terminer correctement.");
     Command(ID_FILE_IMPORT);
     ASSERT_EQ(driver.MessageBoxes().size(), 1u);
-    EXPECT_NE(driver.MessageBoxes()[0].text.find("broken.dxf"), std::string::npos) << driver.MessageBoxes()[0].text;
 
     // A change notification of an object that carries no id.
     driver.AnswerMessageBox(IDOK);
@@ -579,6 +579,53 @@ TEST_F(EditorTest, ErrorsOfCommandsAndHostEventsAreToldAndTheEditorGoesOn)
     EXPECT_EQ(Editor(), editor);
     Command(ID_MODE_BEREICH);
     EXPECT_EQ(Mode(), kModeRectFirst);
+}
+
+// The editor's boxes and file dialogs stand over the editor, wherever it lies on the screen.
+TEST_F(EditorTest, BoxesAndFileDialogsAreCentredOnTheEditor)
+{
+    WriteEngineSettings(DefaultEngineSettings() + "[Letzte Einstellungen]\nNotifyFlag=2\n");
+    FSpiegel* editor = &StartAndOpen();
+    editor->MoveWindow(10, 10, 600, 450);
+    driver.RunUntilIdle();
+    CRect frame;
+    editor->GetWindowRect(&frame);
+    ASSERT_EQ(frame.left, 10);
+    const CPoint centre = frame.CenterPoint();
+    auto centred = [&](HWND window, const char* what) {
+        ASSERT_NE(window, nullptr) << what;
+        RECT r;
+        ::GetWindowRect(window, &r);
+        EXPECT_NEAR((r.left + r.right) / 2, centre.x, 1) << what;
+        EXPECT_NEAR((r.top + r.bottom) / 2, centre.y, 1) << what;
+    };
+    // The editor's message, for a drawing the host cannot read.
+    std::ofstream(Folder("casse.dxf")) << "casse\n";
+    driver.AnswerFileDialog({Folder("casse.dxf")});
+    driver.Then([&] {
+        const HWND box = driver.FindTopLevel("#32770", kMessageCaption);
+        centred(box, "the import's message");
+        driver.Click(driver.FindControl(box, IDOK));
+    });
+    Command(ID_FILE_IMPORT);
+    EXPECT_TRUE(driver.ScriptDone());
+    // An error box: a change notification of an object that carries no id.
+    driver.Then([&] {
+        const HWND box = driver.FindTopLevel("#32770", "Tegulon");
+        centred(box, "an error box");
+        driver.Click(driver.FindControl(box, IDOK));
+    });
+    Raise(halvo_host::kChangeNotify, {CComVariant(main->Halvo.Object("View2D").Get()), LONG{0x8}});
+    EXPECT_TRUE(driver.ScriptDone());
+    // The editor's own file dialog.
+    driver.Then([&] {
+        const HWND dialog = driver.FindTopLevel("#32770");
+        centred(dialog, "the open dialog");
+        driver.Click(driver.FindControl(dialog, IDCANCEL));
+    });
+    Command(ID_FILE_OPEN_PLAN);
+    EXPECT_TRUE(driver.ScriptDone());
+    EXPECT_EQ(driver.MessageBoxes().size(), 2u);
 }
 
 // Reopened on the wall it tiled, the editor's tile list shows the article laid there.
