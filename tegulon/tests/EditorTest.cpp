@@ -1,6 +1,7 @@
 // The editor opened on a picked element: its bars, the modes the engine's pointer reports drive,
 // the engine's events and requests, the catalogue in its combos and its closing decisions.
 #include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -153,6 +154,69 @@ TEST_F(EditorTest, OpensOnceTheHostsEventReturnedWithItsBarsAndTheCatalogue)
     EXPECT_EQ(Editor(), editor);
     EXPECT_TRUE(driver.MessageBoxes().empty());
     win::SavePng(driver.Capture(editor->GetSafeHwnd()), test_support::OutputPath("tegulon-editor.png"));
+}
+
+// Every button of the tool bar shows a picture of its own: one that fills the button (13 pixels
+// one way and 7 the other at least, where a short label is a line of small letters), unlike every
+// other button's.
+TEST_F(EditorTest, ToolBarShowsAPictureOfItsOwnOnEveryButton)
+{
+    FSpiegel& editor = StartAndOpen();
+    const win::Surface bar = driver.Capture(editor.tbToolBar.GetSafeHwnd());
+    win::SavePng(bar, test_support::OutputPath("tegulon-toolbar.png"));
+    const uint32_t face = bar.Row(0)[0] & 0xFFFFFF;
+    // The picture holds the bar's frame too: client points move by the frame's width.
+    CRect frame;
+    editor.tbToolBar.GetWindowRect(&frame);
+    CPoint origin(0, 0);
+    editor.tbToolBar.ClientToScreen(&origin);
+    const CSize border = origin - frame.TopLeft();
+    const char* keys[] = {"Open",      "Save",     "DXF",         "Selektion",   "Hilfslinie", "HLParallel",
+                          "HLSenkrecht", "HLHoriz", "HLVert",      "Bereich",     "PolyBereich", "Offset",
+                          "Drehung",   "SendBack", "BringFront",  "Loeschen",    "Zoom",       "ShowAll",
+                          "Raster",    "ShowHL",   "Farbdarstellung", "FliesenListe"};
+    struct Shown {
+        const char* key;
+        int width = 0, height = 0;
+        std::vector<uint32_t> pixels;  // row by row over the picture's extent
+    };
+    std::vector<Shown> shown;
+    for (const char* key : keys) {
+        const int index = editor.tbToolBar.CommandToIndex(editor.ButtonCommand(key));
+        ASSERT_GE(index, 0) << key;
+        CRect button;
+        editor.tbToolBar.GetItemRect(index, &button);
+        button.OffsetRect(border);
+        // Inside the button's edges: the extent of what is not the bar's face.
+        int left = INT_MAX, top = INT_MAX, right = -1, bottom = -1;
+        for (int y = button.top + 3; y < button.bottom - 3; ++y)
+            for (int x = button.left + 3; x < button.right - 3; ++x)
+                if ((bar.Row(y)[x] & 0xFFFFFF) != face) {
+                    left = std::min(left, x), right = std::max(right, x);
+                    top = std::min(top, y), bottom = std::max(bottom, y);
+                }
+        Shown picture{key};
+        if (right >= 0) {
+            picture.width = right - left + 1;
+            picture.height = bottom - top + 1;
+            for (int y = top; y <= bottom; ++y)
+                for (int x = left; x <= right; ++x)
+                    picture.pixels.push_back(bar.Row(y)[x] & 0xFFFFFF);
+        }
+        EXPECT_GE(std::max(picture.width, picture.height), 13) << key;
+        EXPECT_GE(std::min(picture.width, picture.height), 7) << key;
+        shown.push_back(picture);
+    }
+    for (size_t i = 0; i < shown.size(); ++i)
+        for (size_t j = i + 1; j < shown.size(); ++j) {
+            const Shown &a = shown[i], &b = shown[j];
+            if (a.width != b.width || a.height != b.height)
+                continue;  // of another extent: another picture
+            size_t differing = 0;
+            for (size_t k = 0; k < a.pixels.size(); ++k)
+                differing += a.pixels[k] != b.pixels[k];
+            EXPECT_GE(differing, 10u) << a.key << " and " << b.key << " look alike";
+        }
 }
 
 TEST_F(EditorTest, MissingCatalogueIsReportedAndTheEditorOpensWithAnEmptyList)
