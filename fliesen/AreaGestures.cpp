@@ -6,6 +6,7 @@
 
 #include "fliesen/EngineState.h"
 #include "fliesen/Gestures.h"
+#include "fliesen/PlanBounds.h"
 #include "fliesen/SnapTracker.h"
 #include "fliesen/TileView.h"
 #include "fliesen/XorDrawing.h"
@@ -100,6 +101,15 @@ void DrawMoveOutline(HDC dc, const CBereich& area)
         XorPolygon(dc, g.drawnOutline.data(), static_cast<int>(g.drawnOutline.size()));
 }
 
+// Whether the area moved by (dx, dy), its texture origin with it, stays within what a plan holds.
+bool AreaMoveStaysInPlan(const CBereich& area, float dx, float dy)
+{
+    for (const PointF& p : area.outline)
+        if (!IsPlanPoint(PointF{p.x + dx, p.y + dy}))
+            return false;
+    return IsPlanPoint(PointF{area.layout.originX + dx, area.layout.originY + dy});
+}
+
 void ToggleVertexLines(HDC dc)
 {
     GestureState& g = Engine().gesture;
@@ -120,6 +130,7 @@ int32_t AreaMove(int16_t phase, float x, float y)
     if (g.moveRunning)
         return 1;
     g.moveRunning = true;
+    int32_t result = 1;
     PreviewDC dc;
     if (phase == kPhaseStart) {
         g.reference = g.current = Pixel(PointF{x, y});
@@ -153,7 +164,11 @@ int32_t AreaMove(int16_t phase, float x, float y)
             const float dx = x - from.x, dy = y - from.y;
             EraseMoveOutline(dc.Get());
             const bool copy = !sheetMode && (GetKeyState(VK_CONTROL) & 0x8000);
-            if (copy) {
+            // A move that would carry the area beyond what a plan holds ends as a cancelled one;
+            // the sheet is checked where it places its set.
+            if (!sheetMode && !AreaMoveStaysInPlan(*area, dx, dy)) {
+                result = 0;
+            } else if (copy) {
                 // The copy moves and is selected; the original stays where it was.
                 std::unique_ptr<CBereich> moved = area->CloneMoved(dx, dy, true);
                 CBereich* added = moved.get();
@@ -164,13 +179,17 @@ int32_t AreaMove(int16_t phase, float x, float y)
             } else {
                 area->CloneMoved(dx, dy, false);
             }
-            SetDirty();
+            if (result)
+                SetDirty();
             if (sheetMode) {
                 // The dropped sheet hands its lower-left corner to the imported set; the sheet
                 // goes with the set, so `area` is not used after this.
                 const PointF corner = area->outline.front();
                 area->SetSelected(false);
-                engine.areas.PlaceSheet(FLT_MAX, FLT_MAX, corner.x, corner.y);
+                if (!engine.areas.PlaceSheet(FLT_MAX, FLT_MAX, corner.x, corner.y)) {
+                    engine.areas.ClearImported();
+                    result = 0;
+                }
                 engine.selectedArea = nullptr;
             }
             [[fallthrough]];
@@ -185,7 +204,7 @@ int32_t AreaMove(int16_t phase, float x, float y)
         }
     }
     g.moveRunning = false;
-    return 1;
+    return result;
 }
 
 int32_t VertexDrag(int16_t phase, float x, float y)
@@ -203,7 +222,10 @@ int32_t VertexDrag(int16_t phase, float x, float y)
         ToggleVertexLines(dc.Get());
         return 1;
     }
-    if (phase == kPhaseFinish && g.dragVertex >= 0 && g.dragVertex < area->RealVertexCount()) {
+    int32_t result = 1;
+    if (phase == kPhaseFinish && !IsPlanPoint(PointF{x, y})) {
+        result = 0;  // a vertex beyond what a plan holds: the drag ends as a cancelled one
+    } else if (phase == kPhaseFinish && g.dragVertex >= 0 && g.dragVertex < area->RealVertexCount()) {
         area->Invalidate();
         area->outline[static_cast<size_t>(g.dragVertex)] = PointF{x, y};
         area->outline.back() = area->outline.front();  // stays closed
@@ -218,7 +240,7 @@ int32_t VertexDrag(int16_t phase, float x, float y)
         engine.flags &= ~kFlagVertexDrag;
         UpdateModeCursor(false);
     }
-    return 1;
+    return result;
 }
 
 int32_t CornerDrag(int16_t phase, float x, float y)
@@ -232,7 +254,10 @@ int32_t CornerDrag(int16_t phase, float x, float y)
         DrawRubberBandTo(dc.Get(), PointF{x, y});
         return 1;
     }
-    if (phase == kPhaseFinish && area && !(x == g.opposite.x && y == g.opposite.y)) {
+    int32_t result = 1;
+    if (phase == kPhaseFinish && !IsPlanPoint(PointF{x, y})) {
+        result = 0;  // a corner beyond what a plan holds: the drag ends as a cancelled one
+    } else if (phase == kPhaseFinish && area && !(x == g.opposite.x && y == g.opposite.y)) {
         const PointF o = g.opposite;
         const PointF rectangle[5] = {{x, y}, {o.x, y}, {o.x, o.y}, {x, o.y}, {x, y}};
         area->Invalidate();
@@ -245,7 +270,7 @@ int32_t CornerDrag(int16_t phase, float x, float y)
         EraseRubberBand(dc.Get());
         engine.flags &= ~kFlagCornerDrag;
     }
-    return 1;
+    return result;
 }
 
 }  // namespace
@@ -267,16 +292,22 @@ int32_t fwDrawSelRect(int32_t step, float x, float y)
             DrawRubberBandTo(dc.Get(), PointF{x, y});
         return dc.Release();
     }
+    // A rectangle with a corner beyond what a plan holds makes no area and places no sheet.
+    int32_t result = 1;
     if (phase == kPhaseFinish) {
+        const bool inPlan = IsPlanPoint(g.anchor) && IsPlanPoint(PointF{x, y});
         if (mode == kModeRectDrag) {
             if (CBereich* added = engine.areas.AddRectBereich(g.anchor.x, g.anchor.y, x, y, kKindTiled)) {
                 added->SetFlags(kRectAreaFlags, true);
                 added->RecomputeBoundingBox();
+            } else if (!inPlan) {
+                result = 0;
             }
         } else if (mode == kModeZoomRect) {
             ZoomToRect(g.anchor.x, g.anchor.y, x, y);
         } else if (mode == kModeSheetSecond) {
-            engine.areas.PlaceSheet(g.anchor.x, g.anchor.y, x, y);
+            if (!inPlan || !engine.areas.PlaceSheet(g.anchor.x, g.anchor.y, x, y))
+                result = 0;
         }
     }
     if (phase == kPhaseStart || phase == kPhaseFinish || phase == kPhaseCancel) {
@@ -286,7 +317,8 @@ int32_t fwDrawSelRect(int32_t step, float x, float y)
         if ((mode == kModeSheetFirst || mode == kModeSheetSecond) && phase != kPhaseStart)
             engine.areas.ClearImported();
     }
-    return dc.Release();
+    const int released = dc.Release();
+    return result ? released : 0;
 }
 
 int32_t fwDrawSelPolygon(int32_t step, float x, float y)
@@ -296,6 +328,9 @@ int32_t fwDrawSelPolygon(int32_t step, float x, float y)
     int16_t phase = static_cast<int16_t>(step);
     const POINT p = Pixel(PointF{x, y});
     int32_t result = 1;
+    // A vertex beyond what a plan holds is not taken.
+    if (phase == kPhaseStart && !IsPlanPoint(PointF{x, y}))
+        return 0;
     if (phase == kPhaseStart) {
         if (g.polygon.empty()) {
             g.pointer = g.firstVertex = g.lastVertex = p;

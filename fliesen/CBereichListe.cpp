@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "fliesen/EngineState.h"
+#include "fliesen/PlanBounds.h"
 #include "fliesen/TileLayouter.h"
 #include "win/WinInput.h"
 
@@ -159,7 +160,9 @@ int CBereichListe::Insert(std::unique_ptr<CBereich> object)
 
 CBereich* CBereichListe::AddPolygonBereich(const PointF* points, int count, uint8_t kind, uint16_t flags)
 {
-    if (!points || count <= 0)
+    // Outlines beyond what a plan holds, in place or in number, are not made.
+    if (!points || count <= 0 || static_cast<size_t>(count) >= kPlanLargestPointCount ||
+        !ArePlanPoints(points, static_cast<size_t>(count)))
         return nullptr;
     auto object = std::make_unique<CBereich>(kind, flags);
     object->SetPolygon(points, count);
@@ -171,7 +174,7 @@ CBereich* CBereichListe::AddPolygonBereich(const PointF* points, int count, uint
 
 CBereich* CBereichListe::AddRectBereich(float x1, float y1, float x2, float y2, uint8_t kind)
 {
-    if (x1 == x2 || y1 == y2)
+    if (x1 == x2 || y1 == y2 || !IsPlanPoint(PointF{x1, y1}) || !IsPlanPoint(PointF{x2, y2}))
         return nullptr;
     const float minX = std::min(x1, x2), maxX = std::max(x1, x2), minY = std::min(y1, y2), maxY = std::max(y1, y2);
     const PointF corners[4] = {{minX, minY}, {maxX, minY}, {maxX, maxY}, {minX, maxY}};
@@ -455,16 +458,28 @@ bool CBereichListe::PlaceSheet(float x1, float y1, float x2, float y2)
         f = std::min(width / setWidth, height / setHeight);
         anchor = PointF{std::min(x1, x2), std::min(y1, y2)};
     }
+    auto placedAt = [&](PointF p) { return PointF{(p.x - set.minX) * f + anchor.x, (p.y - set.minY) * f + anchor.y}; };
     std::vector<std::unique_ptr<CBereich>> members = std::move(m_imported);
     m_imported.clear();
     EngineState& engine = Engine();
+    // A set that would land beyond what a plan holds is dropped whole, as a cancelled one is.
+    bool fits = true;
+    for (const auto& member : members)
+        for (const PointF& p : member->outline)
+            fits = fits && (member->HasFlag(kBereichSheet) || IsPlanPoint(placedAt(p)));
+    if (!fits) {
+        for (const auto& member : members)
+            if (engine.selectedArea == member.get())
+                engine.selectedArea = nullptr;
+        return false;
+    }
     for (auto& member : members) {
         if (engine.selectedArea == member.get())
             engine.selectedArea = nullptr;
         if (member->HasFlag(kBereichSheet))
             continue;
         for (PointF& p : member->outline)
-            p = PointF{(p.x - set.minX) * f + anchor.x, (p.y - set.minY) * f + anchor.y};
+            p = placedAt(p);
         member->RecomputeBoundingBox();
         CBereich* placed = member.get();
         Insert(std::move(member));

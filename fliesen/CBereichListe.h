@@ -20,6 +20,7 @@ public:
 
     // Takes ownership; answers the position.
     int Insert(std::unique_ptr<CBereich> object);
+    // Null for an outline a plan cannot hold (a point beyond its bounds, too many points).
     CBereich* AddPolygonBereich(const PointF* points, int count, uint8_t kind, uint16_t flags);
     CBereich* AddRectBereich(float x1, float y1, float x2, float y2, uint8_t kind);
     int DeleteSelected();
@@ -64,7 +65,8 @@ public:
     // Moves the imported polygons (all but the sheet) into the list and empties the set. With a
     // valid (x1, y1) the set is fitted into the rectangle keeping its proportions; with x1 =
     // FLT_MAX it keeps its scale and its lower-left corner lands on (x2, y2). False, with nothing
-    // placed, for an empty set or a rectangle without width or height.
+    // placed, for an empty set or a rectangle without width or height; false too, with the set
+    // dropped, when it would land beyond what a plan holds.
     bool PlaceSheet(float x1, float y1, float x2, float y2);
     bool loading = false;  // set while a stored plan is read: stored layer ids are kept
 

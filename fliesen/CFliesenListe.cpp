@@ -42,6 +42,21 @@ bool Inside(const RECT& rect, POINT p)
     return p.x >= rect.left && p.x < rect.right && p.y >= rect.top && p.y < rect.bottom;
 }
 
+// The article laid on the element: that of the selected area, else that of the topmost tiled
+// area with one; -1 when no area has tiles.
+int32_t LaidTileIndex()
+{
+    const EngineState& engine = Engine();
+    if (engine.selectedArea && engine.selectedArea->layout.tileIndex >= 0)
+        return engine.selectedArea->layout.tileIndex;
+    for (size_t i = 0; i < engine.areas.Size(); ++i) {
+        const CBereich* area = engine.areas.At(i);
+        if (area->IsTiled() && area->layout.tileIndex >= 0)
+            return area->layout.tileIndex;
+    }
+    return -1;
+}
+
 }  // namespace
 
 int32_t CFliesenListe::AddFliese(const void* data, int32_t size, int32_t tileId, int32_t seriesId,
@@ -49,7 +64,8 @@ int32_t CFliesenListe::AddFliese(const void* data, int32_t size, int32_t tileId,
 {
     auto tile = std::make_unique<CFliese>();
     std::string why;
-    if (size < 0 || !ReadTileRecord(data, static_cast<size_t>(size), tile->record, &why)) {
+    if (size < 0 || !ReadTileRecord(data, static_cast<size_t>(size), tile->record, &why) ||
+        !TileRecordFitsPlan(tile->record, &why)) {
         DebugTrace("tile %d not added: %s\n", tileId, why.c_str());
         return 0;
     }
@@ -157,6 +173,10 @@ void CFliesenListe::Reload()
         return;
     SendMessageA(m_window, LB_RESETCONTENT, 0, 0);
     SendMessageA(m_window, WM_SETREDRAW, FALSE, 0);
+    // The article laid on the element is the one a person goes on with: its row is selected when
+    // it is listed, else the first.
+    const int32_t laid = LaidTileIndex();
+    LRESULT selected = 0;
     for (size_t i = 0; i < m_tiles.size(); ++i) {
         const int32_t tileSeries = m_tiles[i]->seriesId;
         const bool listed = manufacturer == -1 || (series == -1 ? m_seriesSet.count(tileSeries) != 0
@@ -166,9 +186,11 @@ void CFliesenListe::Reload()
         const LRESULT row = SendMessageA(m_window, LB_ADDSTRING, 0, static_cast<LPARAM>(i));
         if (row >= 0)
             SendMessageA(m_window, LB_SETITEMDATA, static_cast<WPARAM>(row), static_cast<LPARAM>(i));
+        if (row >= 0 && static_cast<int32_t>(i) == laid)
+            selected = row;
     }
     if (SendMessageA(m_window, LB_GETCOUNT, 0, 0) > 0) {
-        SendMessageA(m_window, LB_SETCURSEL, 0, 0);
+        SendMessageA(m_window, LB_SETCURSEL, static_cast<WPARAM>(selected), 0);
         if (!(engine.flags & kFlagTileList) && (engine.flags & kFlagActiveTile) && engine.tileWindow) {
             RECT client;
             GetClientRect(engine.tileWindow, &client);

@@ -51,7 +51,9 @@ public:
     // Places the list at the right edge of `rect` for code 5; with the list shown, rect.right
     // moves left by its width.
     void Layout(RECT& rect, int32_t code);
-    // Rebuilds the rows of the current series (asking the caller for series and manufacturer).
+    // Rebuilds the rows of the current series (asking the caller for series and manufacturer) and
+    // selects the row of the article laid on the element (the selected area's, else the topmost
+    // tiled area's), or the first row.
     void Reload();
     // WM_MEASUREITEM, WM_DRAWITEM and the list's WM_COMMAND, forwarded by its parent.
     LRESULT OnOwnerDraw(UINT message, WPARAM wParam, LPARAM lParam);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "fliesen/EngineState.h"
+#include "fliesen/PlanBounds.h"
 #include "win/WinDC.h"
 #include "win/WinGdiObjects.h"
 #include "win/WinPaint.h"
@@ -64,6 +65,12 @@ bool ClipToBox(PointF a, PointF b, const BoxF& box, PointF& from, PointF& to)
     return true;
 }
 
+// A plan stores both points of every line, used or not.
+bool InPlan(const HilfslinieRecord& record)
+{
+    return IsPlanPoint(PointF{record.x1, record.y1}) && IsPlanPoint(PointF{record.x2, record.y2});
+}
+
 }  // namespace
 
 GuideLineView CurrentGuideLineView()
@@ -96,6 +103,8 @@ void CHilfslinienListe::DeletePen(CHilfslinie& slot)
 
 int32_t CHilfslinienListe::Create(HilfslinieRecord& record, bool keepPen)
 {
+    if (!InPlan(record))
+        return -1;
     const EngineState& engine = Engine();
     if (!keepPen) {
         record.unbounded = 1;
@@ -118,7 +127,7 @@ int32_t CHilfslinienListe::Create(HilfslinieRecord& record, bool keepPen)
 
 int32_t CHilfslinienListe::Update(const HilfslinieRecord& record)
 {
-    if (!Valid(record.index))
+    if (!Valid(record.index) || !InPlan(record))
         return 0;
     CHilfslinie& slot = m_slots[static_cast<size_t>(record.index)];
     if (slot.IsUsed()) {

@@ -36,10 +36,11 @@ public:
 
     // keepPen false first makes the record an unbounded kind-4 line with the default style and
     // colour. Takes the first free slot (or a new one), writes its index into the record, fills
-    // the slot as Update does; sets the dirty flag. Answers the slot index.
+    // the slot as Update does; sets the dirty flag. Answers the slot index, -1 for a line with a
+    // point beyond what a plan holds.
     int32_t Create(HilfslinieRecord& record, bool keepPen);
-    // 0 for an index outside the table; else erases or invalidates the old line, takes the
-    // record, draws (temporary) or invalidates the new one: 1.
+    // 0 for an index outside the table or a point beyond what a plan holds; else erases or
+    // invalidates the old line, takes the record, draws (temporary) or invalidates the new one: 1.
     int32_t Update(const HilfslinieRecord& record);
     // 0 for an index outside the table; else invalidates, frees the slot and its pen: 1.
     int32_t Delete(int32_t index);

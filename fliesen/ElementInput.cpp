@@ -8,6 +8,7 @@
 #include "com/SafeArray.h"
 #include "fliesen/EngineState.h"
 #include "fliesen/Gestures.h"
+#include "fliesen/PlanBounds.h"
 #include "fliesen/Zudedor.h"
 #include "win/WinInput.h"
 #include "win/WinPaint.h"
@@ -55,8 +56,9 @@ private:
     const void* m_data = nullptr;
 };
 
-// The points of a point list; false for a list the engine cannot read.
-bool ReadPoints(const PointList* list, std::vector<PointF>& points)
+// The points of a point list; false for a list the engine cannot read, and, with the reason traced,
+// for one with a point that a plan cannot hold.
+bool ReadPoints(const PointList* list, std::vector<PointF>& points, const char* caller)
 {
     if (!list)
         return false;
@@ -64,6 +66,11 @@ bool ReadPoints(const PointList* list, std::vector<PointF>& points)
     if (!access.Valid())
         return false;
     const auto* first = static_cast<const PointF*>(access.Data());
+    if (!ArePlanPoints(first, static_cast<size_t>(list->count))) {
+        DebugTrace("%s: refused: a point is not a number or lies beyond %.0f m\n", caller,
+                   static_cast<double>(kPlanLargestValue));
+        return false;
+    }
     points.assign(first, first + list->count);
     return true;
 }
@@ -76,12 +83,15 @@ bool BoxesOverlap(const BoxF& a, const BoxF& b)
 int32_t AddBauteilOutline(const PointList* list, uint8_t kind)
 {
     std::vector<PointF> points;
-    if (!ReadPoints(list, points) || points.empty())
+    if (!ReadPoints(list, points, "opening") || points.empty())
         return 0;
     EngineState& engine = Engine();
     if (engine.workingArea.elementKey == kKeyCeiling && kind == kKindFloorHole)
         for (PointF& p : points)
             p.x = engine.mirrorSum - p.x;
+    // Openings are not stored, but they cut the stored pieces of the areas below them.
+    if (!ArePlanPoints(points.data(), points.size()))
+        return 0;
     CBereich* added = engine.areas.AddPolygonBereich(points.data(), static_cast<int>(points.size()), kind, kOpeningFlags);
     if (!added)
         return 0;
@@ -153,7 +163,9 @@ void StartSheetMove()
 int32_t fwSetWorkingArea(const PointList* pointList, int32_t elementId, int32_t elementKey)
 {
     std::vector<PointF> points;
-    if (!ReadPoints(pointList, points) || points.empty())
+    // The whole-surface area is stored with a copy of this outline.
+    if (!ReadPoints(pointList, points, "fwSetWorkingArea") || points.empty() ||
+        points.size() >= kPlanLargestPointCount)
         return 0;
     float mirrorSum = 0;
     if (elementKey == kKeyCeiling) {
@@ -162,6 +174,9 @@ int32_t fwSetWorkingArea(const PointList* pointList, int32_t elementId, int32_t 
         mirrorSum = low->x + high->x;
         for (PointF& p : points)
             p.x = mirrorSum - p.x;
+        // Rounding may carry a point on the bound a hair beyond it.
+        if (!ArePlanPoints(points.data(), points.size()))
+            return 0;
     }
     if (!SetWorkingAreaOutline(points.data(), static_cast<int>(points.size()), elementId, elementKey))
         return 0;
@@ -184,9 +199,16 @@ int32_t fwSetCorners(int32_t count, SAFEARRAY** cornerArray)
     ArrayAccess access(*cornerArray, count, kCornerSize);
     if (!access.Valid())
         return 0;
+    const auto* bytes = static_cast<const unsigned char*>(access.Data());
+    // The lines are drawn at their positions: one beyond any plan is refused with the array.
+    for (int32_t i = 0; i < count; ++i) {
+        float position;
+        std::memcpy(&position, bytes + i * kCornerSize, sizeof position);
+        if (!IsPlanValue(position))
+            return 0;
+    }
     EngineState& engine = Engine();
     engine.view.cornerLines.clear();
-    const auto* bytes = static_cast<const unsigned char*>(access.Data());
     for (int32_t i = 0; i < count; ++i) {
         float position;
         int16_t vertical;
@@ -216,7 +238,10 @@ int32_t fwImportPolygonFromFile(const PointList* pointList, float scale, int32_t
         return 1;
     case 1: {
         std::vector<PointF> points;
-        if (!pointList || pointList->count > engine.maxPolyPoints || !ReadPoints(pointList, points) || points.empty())
+        // The outline keeps room for its closing point within what a plan's count holds.
+        if (!pointList || pointList->count > engine.maxPolyPoints ||
+            static_cast<size_t>(pointList->count) >= kPlanLargestPointCount ||
+            !ReadPoints(pointList, points, "fwImportPolygonFromFile") || points.empty())
             return 0;
         auto polygon = std::make_unique<CBereich>(kKindTiled, kImportedFlags);
         polygon->SetPolygon(points.data(), static_cast<int>(points.size()));
@@ -230,8 +255,15 @@ int32_t fwImportPolygonFromFile(const PointList* pointList, float scale, int32_t
     case 3:
         if (scale > 0) {
             // Nothing to place: a sheet over an empty set would have no extent.
-            if (areas.ImportedBox().minX > areas.ImportedBox().maxX)
+            const BoxF box = areas.ImportedBox();
+            if (box.minX > box.maxX)
                 return 0;
+            // A scale that blows the set up beyond what a plan holds places nothing.
+            if (!IsPlanValue((box.maxX - box.minX) / scale) || !IsPlanValue((box.maxY - box.minY) / scale)) {
+                DebugTrace("fwImportPolygonFromFile: refused: at the scale %g the drawing exceeds %.0f m\n",
+                           static_cast<double>(scale), static_cast<double>(kPlanLargestValue));
+                return 0;
+            }
             ScaleImportedSet(scale);
             StartSheetMove();
         } else {

@@ -10,6 +10,9 @@ int32_t fwCreateGuideLine(void* record, int32_t keepPen)
         return -1;
     HilfslinieRecord line = ReadGuideLineRecord(record);
     const int32_t index = Engine().guideLines.Create(line, keepPen != 0);
+    // A refused line takes no slot; its record names none, so that the host's later updates of
+    // it touch no other line.
+    line.index = index;
     WriteGuideLineRecord(line, record);
     return index;
 }

@@ -29,11 +29,16 @@ int32_t UpdateFP(int32_t force)
         return 1;
     engine.areas.RecalcZOrder();
     if (engine.workingArea.outline) {
+        const PlanContent element = CurrentElementPlan();
+        // A plan that would not open again is not taken: the building keeps the element's plan
+        // as it was, with its host surfaces, and the changes stay unsaved.
+        if (WriteCheckedPlanImage(element).empty())
+            return 0;
         // The host's surfaces of this element's old plan go with it.
         if (!engine.planImage.empty())
             ReleaseSurfaceObjects(SurfaceRelease::kCurrentElement);
-        const PlanContent element = CurrentElementPlan();
-        ReplaceElementInPlan(element);
+        if (!ReplaceElementInPlan(element))
+            return 0;
         PlanContent plan;
         if (ReadCurrentPlan(plan))
             WriteMengenFile(plan);
@@ -107,7 +112,8 @@ int32_t fwSaveFliesenplan(const char* path)
     const PlanContent element = CurrentElementPlan();
     if (!path || element.elements.empty())
         return 0;
-    return WritePlanFile(path, WritePlanImage(element)) ? 1 : 0;
+    const std::vector<uint8_t> image = WriteCheckedPlanImage(element);
+    return !image.empty() && WritePlanFile(path, image) ? 1 : 0;
 }
 
 int32_t fwOpenFliesenplan(const char* path)

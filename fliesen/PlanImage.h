@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "fliesen/Geometry.h"
+#include "fliesen/PlanBounds.h"
 
 namespace fliesen {
 
@@ -37,10 +38,6 @@ constexpr uint16_t kPlanVersion = 1;
 constexpr uint32_t kPlanHostObjectsAt = 48;  // in an area record: a run-time slot, 0 in files
 constexpr uint16_t kPlanUnboundedLine = 0x8000;  // in a guide line's kind
 constexpr size_t kPlanReserve = 65535;  // reserved before writing, so a typical element never moves
-// The largest magnitude a stored coordinate (metres), angle (degrees), joint width or cell size
-// (cm) may have: a thousand kilometres is beyond any building, and far inside what a float
-// holds exactly enough to draw.
-constexpr float kPlanLargestValue = 1e6f;
 
 struct PlanGuideLine {
     float x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // metres

@@ -15,17 +15,7 @@ namespace {
 constexpr char kPlanMagic[4] = {'V', 'Q', 'F', 'E'};
 constexpr uint64_t kReadsPerByte = 8;
 
-// A stored coordinate, origin or angle the engine can draw: finite and not far beyond any building.
-bool Drawable(float value) { return std::isfinite(value) && std::fabs(value) <= kPlanLargestValue; }
-// A joint width or cell size: drawable and not negative.
-bool DrawableSize(float value) { return Drawable(value) && value >= 0; }
-bool DrawablePoints(const std::vector<PointF>& points)
-{
-    for (const PointF& p : points)
-        if (!Drawable(p.x) || !Drawable(p.y))
-            return false;
-    return true;
-}
+bool DrawablePoints(const std::vector<PointF>& points) { return ArePlanPoints(points.data(), points.size()); }
 
 // A bounds-checked cursor over the image. The first failure is kept; later reads give zeros.
 class Cursor {
@@ -124,9 +114,9 @@ PlanArea ReadArea(Cursor& in, uint32_t at)
         in.Fail("an area has an outline without points");
     else if (!DrawablePoints(area.outline))
         in.Fail("an area's outline has a point that is not a number or lies too far out");
-    else if (!Drawable(area.angle) || !Drawable(area.originX) || !Drawable(area.originY))
+    else if (!IsPlanValue(area.angle) || !IsPlanValue(area.originX) || !IsPlanValue(area.originY))
         in.Fail("an area's texture angle or origin is not a number or lies too far out");
-    else if (!DrawableSize(area.jointWidth) || !DrawableSize(area.cellWidth) || !DrawableSize(area.cellHeight))
+    else if (!IsPlanSize(area.jointWidth) || !IsPlanSize(area.cellWidth) || !IsPlanSize(area.cellHeight))
         in.Fail("an area's joint width or cell size is negative, not a number or too large");
     // Outlines are closed; earlier writers could store one whose first point had been dropped.
     else if (!(area.outline.back() == area.outline.front()))
@@ -144,8 +134,8 @@ PlanElement ReadElement(Cursor& in, uint32_t at)
     element.key = in.U32(at + 4, "");
     element.box = BoxF{in.F32(at + 8, ""), in.F32(at + 12, ""), in.F32(at + 16, ""), in.F32(at + 20, "")};
     const uint32_t guideLinesAt = in.U32(at + 24, "");
-    if (!Drawable(element.box.minX) || !Drawable(element.box.minY) || !Drawable(element.box.maxX) ||
-        !Drawable(element.box.maxY))
+    if (!IsPlanValue(element.box.minX) || !IsPlanValue(element.box.minY) || !IsPlanValue(element.box.maxX) ||
+        !IsPlanValue(element.box.maxY))
         in.Fail("an element's working-area box is not a number or lies too far out");
     const uint16_t areaCount = in.U16(at + 68, "");
     if (!in.Has(at + kPlanElementRecordSize, uint64_t{areaCount} * 4, "the area offsets of an element"))
@@ -168,7 +158,7 @@ PlanElement ReadElement(Cursor& in, uint32_t at)
         const uint16_t kind = in.U16(line + 22, "");
         g.kind = kind & ~kPlanUnboundedLine;
         g.unbounded = (kind & kPlanUnboundedLine) != 0;
-        if (!Drawable(g.x1) || !Drawable(g.y1) || !Drawable(g.x2) || !Drawable(g.y2))
+        if (!IsPlanValue(g.x1) || !IsPlanValue(g.y1) || !IsPlanValue(g.x2) || !IsPlanValue(g.y2))
             in.Fail("a guide line has a point that is not a number or lies too far out");
         else if (g.style > kLargestLineStyle)
             in.Fail("a guide line has an unknown pen style");

@@ -1,5 +1,7 @@
 #include "fliesen/PlanStore.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -14,6 +16,35 @@ namespace fliesen {
 
 namespace {
 
+// Whether the element's areas, texture origins and guide lines moved by (dx, dy) stay within what
+// a plan holds.
+bool ElementMoveStaysInPlan(const PlanElement& element, float dx, float dy)
+{
+    auto moved = [dx, dy](float x, float y) { return IsPlanPoint(PointF{x + dx, y + dy}); };
+    for (const PlanArea& area : element.areas) {
+        if (!moved(area.originX, area.originY))
+            return false;
+        for (const PointF& p : area.outline)
+            if (!moved(p.x, p.y))
+                return false;
+        for (const auto& piece : area.pieces)
+            for (const PointF& p : piece)
+                if (!moved(p.x, p.y))
+                    return false;
+    }
+    for (const PlanGuideLine& g : element.guideLines)
+        if (!moved(g.x1, g.y1) || !moved(g.x2, g.y2))
+            return false;
+    return true;
+}
+
+// A piece's corner computed a rounding step beyond the bound is put back on it.
+PointF WithinPlan(PointF p)
+{
+    auto clamp = [](float v) { return std::isfinite(v) ? std::clamp(v, -kPlanLargestValue, kPlanLargestValue) : 0.0f; };
+    return PointF{clamp(p.x), clamp(p.y)};
+}
+
 PlanArea AreaOf(const CBereich& object, const CFliesenListe& tiles)
 {
     PlanArea area;
@@ -26,6 +57,9 @@ PlanArea AreaOf(const CBereich& object, const CFliesenListe& tiles)
     area.originY = object.layout.originY;
     area.outline = object.outline;
     area.pieces = object.pieces;
+    for (auto& piece : area.pieces)
+        for (PointF& p : piece)
+            p = WithinPlan(p);
     const CFliese* tile = tiles.At(object.layout.tileIndex);
     area.tileIds.push_back(tile ? static_cast<uint32_t>(tile->tileId) : 0);
     if (tile) {
@@ -111,18 +145,35 @@ PlanContent CurrentElementPlan()
     return plan;
 }
 
-void ReplaceElementInPlan(const PlanContent& element)
+std::vector<uint8_t> WriteCheckedPlanImage(const PlanContent& content)
+{
+    std::vector<uint8_t> image = WritePlanImage(content);
+    PlanContent readBack;
+    std::string why;
+    if (!ReadPlanImage(image.data(), image.size(), readBack, &why)) {
+        DebugTrace("a plan that would not open again is not written: %s\n", why.c_str());
+        image.clear();
+    }
+    return image;
+}
+
+bool ReplaceElementInPlan(const PlanContent& element)
 {
     EngineState& engine = Engine();
     if (element.elements.empty())
-        return;
+        return false;
     PlanContent old;
+    std::vector<uint8_t> image;
     if (!ReadCurrentPlan(old)) {
-        engine.planImage = WritePlanImage(element);
-        return;
+        image = WriteCheckedPlanImage(element);
+    } else {
+        const PlanElement& replaced = element.elements.front();
+        image = WriteCheckedPlanImage(MergePlans(std::move(old), element, replaced.id, replaced.key));
     }
-    const PlanElement& replaced = element.elements.front();
-    engine.planImage = WritePlanImage(MergePlans(std::move(old), element, replaced.id, replaced.key));
+    if (image.empty())
+        return false;
+    engine.planImage = std::move(image);
+    return true;
 }
 
 bool ReadCurrentPlan(PlanContent& content)
@@ -158,9 +209,15 @@ bool LoadElementFromPlan(const PlanContent& plan, bool fromCurrentImage)
     for (const PlanElement& element : plan.elements) {
         if (element.id != id || element.key != key)
             continue;
-        // The working area may have moved since the plan was stored: its areas follow it.
-        const float dx = working ? working->boundingBox.minX - element.box.minX : 0;
-        const float dy = working ? working->boundingBox.minY - element.box.minY : 0;
+        // The working area may have moved since the plan was stored: its areas follow it, unless
+        // that would carry them beyond what a plan holds; then they stay where they were stored.
+        float dx = working ? working->boundingBox.minX - element.box.minX : 0;
+        float dy = working ? working->boundingBox.minY - element.box.minY : 0;
+        if (!ElementMoveStaysInPlan(element, dx, dy)) {
+            DebugTrace("element %u: its plan stays where it was stored; following the working area would carry "
+                       "it beyond %.0f m\n", element.id, static_cast<double>(kPlanLargestValue));
+            dx = dy = 0;
+        }
         for (size_t i = element.areas.size(); i-- > 0;) {
             const PlanArea& area = element.areas[i];
             if (fromCurrentImage && (area.layerId >> 16) != 0)

@@ -15,10 +15,15 @@ namespace fliesen {
 // elements without a working area.
 PlanContent CurrentElementPlan();
 
+// The image of `content`, checked by reading it back; empty, with the reason traced, when it would
+// not open again (a value beyond what a plan holds): such an image is never kept or written.
+std::vector<uint8_t> WriteCheckedPlanImage(const PlanContent& content);
+
 // Puts `element` (a single-element plan of the current element) into the current plan image in
 // place of that element's earlier plan, at the end of the element table; it becomes the current
-// image when there is none.
-void ReplaceElementInPlan(const PlanContent& element);
+// image when there is none. False, with the current image as it was, when the new image would
+// not open again.
+bool ReplaceElementInPlan(const PlanContent& element);
 
 // The current plan image read back; false (content untouched) when there is none.
 bool ReadCurrentPlan(PlanContent& content);

@@ -12,6 +12,7 @@
 #include "fliesen/Geometry.h"
 #include "fliesen/HvRenderBinding.h"
 #include "fliesen/Lattice.h"
+#include "fliesen/PlanBounds.h"
 #include "win/WinBitmap.h"
 #include "win/WinDC.h"
 #include "win/WinGdiObjects.h"
@@ -126,7 +127,8 @@ bool BuildTileTextures(TileLayout& layout, int32_t tileIndex, float jointWidth, 
     const TileRecord& record = tile->record;
     const PointF a = Grown(record.latticeA, jointWidth), b = Grown(record.latticeB, jointWidth);
     const PointF cell = LatticePeriods(a, b);
-    if (!(cell.x > 0) || !(cell.y > 0) || record.pointCount == 0)
+    // A cell a plan cannot hold is not laid, so that the area's layout can always be stored.
+    if (!(cell.x > 0) || !(cell.y > 0) || !IsPlanSize(cell.x) || !IsPlanSize(cell.y) || record.pointCount == 0)
         return false;
     layout.cellWidth = cell.x;
     layout.cellHeight = cell.y;
@@ -194,6 +196,9 @@ bool LayoutTiles(CBereich& area, int32_t tileIndex, float angle, float jointWidt
 {
     EngineState& engine = Engine();
     TileLayout& layout = area.layout;
+    // An origin or angle beyond what a plan holds changes nothing.
+    if ((!IsNone(origin) && !IsPlanPoint(origin)) || (angle != kNoValue && !IsPlanValue(angle)))
+        return false;
     if (area.HasFlag(kBereichSelected))
         InvalidateOriginMarker(layout);
     const bool originNone = IsNone(origin);
@@ -273,6 +278,11 @@ void PaintTiles(const CBereich& area, HDC dc, const WorldTransform& transform)
     SelectClipRgn(dc, nullptr);
     if (clip)
         DeleteObject(clip);
+    // A region holds the pixels inside its outline, which leaves out the right and bottom edges
+    // of the outline drawn into the context: the outline is drawn again, whole, over the copy.
+    const HGDIOBJ oldPen = SelectObject(dc, GetStockObject(BLACK_PEN));
+    Polyline(dc, client.data(), static_cast<int>(client.size()));
+    SelectObject(dc, oldPen);
 }
 
 void DrawOriginMarker(const CBereich& area, HDC dc, const WorldTransform& transform)
@@ -305,7 +315,7 @@ void InvalidateOriginMarker(const TileLayout& layout)
 
 int32_t SetUrsprung(CBereich& area, float x, float y, bool notify)
 {
-    if (!area.layout.tileTexture)
+    if (!area.layout.tileTexture || !IsPlanPoint(PointF{x, y}))
         return 0;
     InvalidateOriginMarker(area.layout);
     area.layout.originX = x;
@@ -321,7 +331,7 @@ int32_t SetUrsprung(CBereich& area, float x, float y, bool notify)
 
 int32_t SetWinkel(CBereich& area, float x, float y, bool fromDrag)
 {
-    if (!area.layout.tileTexture)
+    if (!area.layout.tileTexture || (!fromDrag && !IsPlanValue(x)))
         return 0;
     if (fromDrag) {
         area.layout.angle = std::atan2(y - area.layout.originY, area.layout.originX - x) * kRadiansToDegrees;

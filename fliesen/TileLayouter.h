@@ -27,14 +27,15 @@ enum TexturWhich : int {
 // Lays the tile article `tileIndex` on the area: origin none gives the lower left corner of its
 // bounding box, angle none 0; over the hovered edge of this area the rows follow that edge (and
 // the origin, when none, goes to its end nearer to the last pointer position). Builds both
-// textures; answers whether they could be built. The area keeps the values either way.
+// textures; answers whether they could be built. The area keeps the values either way; an origin
+// or angle that a plan cannot hold is refused (false) and changes nothing.
 bool LayoutTiles(CBereich& area, int32_t tileIndex, float angle, float jointWidth, COLORREF jointColour,
                  PointF origin);
 // LayoutTiles with the area's own stored values.
 bool Relayout(CBereich& area);
 // Takes the textures of (tileIndex, jointColour, jointWidth) from the rendered-texture cache or
 // renders the missing ones of `which`, and caches them. False for an invalid tile index, a
-// texture bitmap that cannot be loaded or a cell that cannot be rendered.
+// texture bitmap that cannot be loaded or a cell that cannot be rendered or stored in a plan.
 bool BuildTileTextures(TileLayout& layout, int32_t tileIndex, float jointWidth, COLORREF jointColour, int which);
 
 // Paints the area's tiles (or contours) into `dc` through a clip of its outline.
@@ -45,10 +46,11 @@ void DrawOriginMarker(const CBereich& area, HDC dc, const WorldTransform& transf
 // Invalidates the 96 x 96 pixels around the area's texture origin.
 void InvalidateOriginMarker(const TileLayout& layout);
 
-// Sets the texture origin of an area with a tile texture (event 2010 when `notify`); 1, else 0.
+// Sets the texture origin of an area with a tile texture (event 2010 when `notify`); 1, else 0
+// (also for an origin that a plan cannot hold).
 int32_t SetUrsprung(CBereich& area, float x, float y, bool notify);
 // From a drag point, the angle from the origin to the point (event 2011); otherwise x is the
-// angle itself. Only for an area with a tile texture: 1, else 0.
+// angle itself. Only for an area with a tile texture and an angle a plan holds: 1, else 0.
 int32_t SetWinkel(CBereich& area, float x, float y, bool fromDrag);
 // The XOR preview line from the pointer to the selected area's origin during a rotation drag;
 // the previous line is erased first, and a point of kNoValue only erases.

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "fliesen/Geometry.h"
+#include "fliesen/PlanBounds.h"
 #include "win/ByteOrder.h"
 
 namespace fliesen {
@@ -74,6 +75,21 @@ bool ReadTileRecord(const void* data, size_t size, TileRecord& record, std::stri
     for (int i = 0; i < kTileRecordMaxPoints; ++i)
         read.points[i] = ReadPoint(at + kPointsAt + 8 * static_cast<size_t>(i));
     record = read;
+    return true;
+}
+
+bool TileRecordFitsPlan(const TileRecord& record, std::string* why)
+{
+    const float values[] = {record.texturRotation, record.texturOriginX, record.texturOriginY, record.texturWidth,
+                            record.texturHeight};
+    for (float value : values)
+        if (!IsPlanValue(value))
+            return Refuse(why, "a texture value is not a number or too large");
+    const PointF lattice[2] = {record.latticeA, record.latticeB};
+    if (!ArePlanPoints(lattice, 2))
+        return Refuse(why, "a lattice vector is not a number or too large");
+    if (!ArePlanPoints(record.points, kTileRecordMaxPoints))
+        return Refuse(why, "an outline point is not a number or too large");
     return true;
 }
 

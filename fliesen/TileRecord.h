@@ -55,6 +55,9 @@ struct TileRecord {
 // is shorter than a record, lacks the "VQFE" tag, states a size other than 376, has a version
 // above 1 or more than eight outline points.
 bool ReadTileRecord(const void* data, size_t size, TileRecord& record, std::string* why = nullptr);
+// Whether every length and angle of the record lies within what a plan holds (PlanBounds.h), so
+// that the cells laid from it can be stored; false with the reason in `why` (may be null).
+bool TileRecordFitsPlan(const TileRecord& record, std::string* why = nullptr);
 // Writes the 376 bytes of a record.
 void WriteTileRecord(const TileRecord& record, uint8_t out[kTileRecordSize]);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 #include "fliesen/EngineState.h"
 #include "win/WinControlStyles.h"
@@ -32,6 +33,17 @@ void AfterTransformChange()
     engine.flags &= ~kFlagCornersValid;
     RecomputeSnapDistance();
     RecomputeVisibleRect();
+}
+
+// Whether the plan's extent and the given world points, at `scale` pixels per metre (in either
+// axis), stay within kLargestPlanPixel.
+bool PixelsExact(float scale, std::initializer_list<float> world)
+{
+    const PlanExtent& e = Engine().view.extent;
+    float reach = std::max({std::fabs(e.minX), std::fabs(e.maxX), std::fabs(e.minY), std::fabs(e.maxY)});
+    for (float value : world)
+        reach = std::max(reach, std::fabs(value));
+    return std::fabs(scale) * reach <= kLargestPlanPixel;
 }
 
 }  // namespace
@@ -76,9 +88,13 @@ bool ShowAll()
     const float candidateX = w / worldW, candidateY = h / worldH;
     const float aspect = engine.view.aspect;
     WorldTransform& t = engine.transform;
-    const float scale = std::min(candidateX, aspect * candidateY);
+    float scale = std::min(candidateX, aspect * candidateY);
     if (!(scale > 0))
         return false;  // no client to fit into
+    // A small plan far from world 0 is shown no larger than pixels stay exact there.
+    const float reach = std::max({std::fabs(extent.minX), std::fabs(extent.maxX), std::fabs(extent.minY),
+                                  std::fabs(extent.maxY)});
+    scale = std::min(scale, kLargestPlanPixel / (reach * std::max(1.0f, 1 / aspect)));
     t.scaleX = scale;
     t.scaleY = -scale / aspect;
     // Centred in the client.
@@ -98,6 +114,8 @@ bool SetZoom(float factor, bool aboutSnapPoint)
     if (factor > 1 && t.scaleX * factor > kZoomMaxScale)
         return false;
     if (factor < 1 && t.scaleX * factor < kZoomMinScale)
+        return false;
+    if (factor > 1 && !PixelsExact(std::max(std::fabs(t.scaleX), std::fabs(t.scaleY)) * factor, {}))
         return false;
     POINT fixed;
     if (aboutSnapPoint) {
@@ -130,6 +148,8 @@ void ZoomToRect(float x1, float y1, float x2, float y2)
     if (qx == 0 || qy == 0)
         return;
     const float s = std::min(qx, qy);
+    if (!PixelsExact(s, {x1, y1, x2, y2}))
+        return;
     EngineState& engine = Engine();
     WorldTransform& t = engine.transform;
     t.scaleX = s;

@@ -30,6 +30,11 @@ struct CornerLine {
 
 constexpr int kZoomMaxScale = 1000;  // pixels per metre
 constexpr int kZoomMinScale = 5;
+// The plan's window coordinates, taken from world 0, stay within this magnitude, where a float
+// still tells a pixel from its neighbour both ways (world to window and back): a zoom that would
+// carry the plan further out is refused, as one beyond the scale limits is. Far from world 0 the
+// largest zoom is therefore smaller: about 2 pixels per metre at a thousand kilometres.
+constexpr float kLargestPlanPixel = 1 << 21;
 constexpr float kMinGridPixels = 5;  // grid points closer than this are not drawn
 
 struct TileView {
@@ -52,10 +57,14 @@ struct TileView {
 void RecomputeSnapDistance();
 // The visible world rectangle from the tile window's client rectangle.
 void RecomputeVisibleRect();
-// Fits the working area into the client; false (view unchanged) without an area to fit.
+// Fits the working area into the client (no larger than kLargestPlanPixel allows); false (view
+// unchanged) without an area to fit.
 bool ShowAll();
-// Zooms about the client centre, or about the last snapped point; false when refused.
+// Zooms about the client centre, or about the last snapped point; false when refused (beyond the
+// scale limits, or the plan beyond kLargestPlanPixel).
 bool SetZoom(float factor, bool aboutSnapPoint);
+// Nothing happens for a rectangle narrower or lower than a centimetre, or one whose scale would
+// carry it or the plan beyond kLargestPlanPixel.
 void ZoomToRect(float x1, float y1, float x2, float y2);
 // Moves the view by `pixels` along one axis: positive moves it up or left, as a line up.
 void ScrollView(bool vertical, int pixels);

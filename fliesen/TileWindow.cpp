@@ -15,6 +15,7 @@
 #include "win/WinInput.h"
 #include "win/WinMessage.h"
 #include "win/WinPaint.h"
+#include "win/WinRegion.h"
 #include "win/WinResource.h"
 #include "win/WinShapes.h"
 #include "win/WinWindow.h"
@@ -144,6 +145,33 @@ void PaintMask(HDC dc, const CBereich* mask)
     SelectObject(dc, pen);
 }
 
+// The working area's pixels with its outline. A polygon region holds the pixels inside its
+// outline, which leaves the outline's own right and bottom pixels out: the region is grown by one
+// pixel to the right and downwards to take them in.
+HRGN WorkingAreaWithOutline(const CBereich& working, const WorldTransform& t)
+{
+    std::vector<POINT> pixels;
+    pixels.reserve(working.outline.size());
+    for (const PointF& p : working.outline)
+        pixels.push_back(t.ToPixel(p));
+    HRGN inside = CreatePolygonRgn(pixels.data(), static_cast<int>(pixels.size()), WINDING);
+    HRGN grown = CreateRectRgn(0, 0, 0, 0);
+    HRGN shifted = CreateRectRgn(0, 0, 0, 0);
+    if (inside && grown && shifted) {
+        CombineRgn(grown, inside, nullptr, RGN_COPY);
+        const POINT steps[3] = {{1, 0}, {0, 1}, {1, 1}};
+        for (const POINT& step : steps) {
+            CombineRgn(shifted, inside, nullptr, RGN_COPY);
+            OffsetRgn(shifted, step.x, step.y);
+            CombineRgn(grown, grown, shifted, RGN_OR);
+        }
+    }
+    for (HRGN region : {inside, shifted})
+        if (region)
+            DeleteObject(region);
+    return grown;
+}
+
 void Paint(HWND window)
 {
     EngineState& engine = Engine();
@@ -186,8 +214,14 @@ void Paint(HWND window)
         DrawGrid(memory, updateWorld);
     engine.guideLines.DrawAll(memory, CurrentGuideLineView());
     DrawCornerLines(memory);
+    // The masks cover what lies outside the working area, its outline left as the areas drew it.
+    if (HRGN outlined = WorkingAreaWithOutline(*working, engine.transform)) {
+        ExtSelectClipRgn(memory, outlined, RGN_DIFF);
+        DeleteObject(outlined);
+    }
     PaintMask(memory, engine.workingArea.upperMask.get());
     PaintMask(memory, engine.workingArea.lowerMask.get());
+    SelectClipRgn(memory, nullptr);
     if (!(engine.flags & kFlagTileList) && (engine.flags & kFlagActiveTile))
         engine.tileList.DrawActiveTilePreview(memory, client);
     engine.areas.DrawMarkers(memory, engine.transform);

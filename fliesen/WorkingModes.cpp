@@ -4,6 +4,7 @@
 
 #include "fliesen/EngineState.h"
 #include "fliesen/Gestures.h"
+#include "fliesen/PlanBounds.h"
 #include "fliesen/SnapTracker.h"
 #include "fliesen/TileLayouter.h"
 #include "fliesen/TileView.h"
@@ -325,6 +326,11 @@ int32_t fwExchangeBereichData(void* record, int32_t get)
     std::memcpy(&angle, bytes + 8, 4);
     std::memcpy(&x, bytes + 12, 4);
     std::memcpy(&y, bytes + 16, 4);
+    // Values an area cannot take change nothing: a joint wider than the settings allow, an
+    // angle or origin beyond what a plan holds.
+    if (!IsJointWidth(width) || (angle != kNoValue && !IsPlanValue(angle)) ||
+        (!(x == kNoValue || y == kNoValue) && !IsPlanPoint(PointF{x, y})))
+        return 0;
     LayoutTiles(*area, layout.tileIndex, angle, width, colour, PointF{x, y});
     return 1;
 }

@@ -185,7 +185,7 @@ const float* SurfaceHolderBuffer::Element(int32_t index) const
 {
     const ULONG elements = m_holder.elements->rgsabound[0].cElements;
     if (index < 0 || index >= m_holder.count || static_cast<ULONG>(index) >= elements)
-        throw TegulonError(9, "Subscript out of range");
+        throw TegulonError(9, "L'indice n'appartient pas à la sélection");
     return static_cast<const float*>(m_holder.elements->pvData) + 5 * index;
 }
 

@@ -78,7 +78,7 @@ void RemoveSurfaceObjects(void** object1, void**, void** object3, void**)
 {
     Main* main = MainForm();
     if (!main)
-        throw TegulonError(kErrorObjectRequired, "Object required (Main)");
+        throw TegulonError(kErrorObjectRequired, "Objet requis (Main)");
     HostObject drawing = main->Halvo.Object("Drawing2D");
     HostObject object3D = Referenced(object1);
     if (!object3D.IsNothing())

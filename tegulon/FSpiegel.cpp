@@ -135,7 +135,7 @@ bool ConfirmPlanFileName(std::string& windowsPath)
     if (!win::ToPosixPath(windowsPath, posix) || !std::filesystem::exists(posix))
         return true;
     const std::string name = windowsPath.substr(windowsPath.find_last_of('\\') + 1);
-    return MessageBoxA(Program().hEditorWnd, (name + " existe déjà.\nVoulez-vous le remplacer ?").c_str(), kMessageCaption,
+    return MessageBoxA(MessageOwner(), (name + " existe déjà.\nVoulez-vous le remplacer ?").c_str(), kMessageCaption,
                        MB_YESNO | MB_ICONWARNING) == IDYES;
 }
 
@@ -311,7 +311,7 @@ void FSpiegel::Load()
     try {
         const CRect r = TileArea();
         if (!Zudedor().fwCreateTileWindow(m_hWnd, program.hHostMainWnd, &r))
-            throw TegulonError(kErrorAutomation, "The tile window could not be made");
+            throw TegulonError(kErrorAutomation, "La fenêtre de calepinage n'a pas pu être créée");
         LoadSerieTiles(true, CatalogueCombos{&cmbHersteller, &cmbSerie});
         Zudedor().FPInitialize(program.lStartBereichID);
     } catch (const TegulonError& error) {

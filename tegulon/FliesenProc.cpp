@@ -40,7 +40,7 @@ FSpiegel& OpenEditor()
 {
     FSpiegel* editor = Editor();
     if (!editor)
-        throw TegulonError(kErrorObjectRequired, "Object required (FSpiegel)");
+        throw TegulonError(kErrorObjectRequired, "Objet requis (FSpiegel)");
     return *editor;
 }
 

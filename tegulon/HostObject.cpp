@@ -42,7 +42,7 @@ bool HostObject::SameObject(const HostObject& other) const
 void HostObject::Require(const char* member) const
 {
     if (!m_object)
-        throw TegulonError(kErrorObjectRequired, std::string("Object required (") + member + ")");
+        throw TegulonError(kErrorObjectRequired, std::string("Objet requis (") + member + ")");
 }
 
 void HostObject::Fail(const char* member, HRESULT result) const
@@ -51,7 +51,7 @@ void HostObject::Fail(const char* member, HRESULT result) const
     if (description.empty()) {
         char code[16];
         std::snprintf(code, sizeof code, "%08X", static_cast<unsigned>(result));
-        description = std::string("Method '") + member + "' of object failed (0x" + code + ")";
+        description = std::string("La méthode '") + member + "' de l'objet a échoué (0x" + code + ")";
     }
     throw TegulonError(kErrorAutomation, description);
 }
@@ -132,7 +132,7 @@ CComVariant Converted(const VARIANT& value, VARTYPE type)
 {
     CComVariant converted;
     if (FAILED(converted.ChangeType(type, &value)))
-        throw TegulonError(13, "Type mismatch");
+        throw TegulonError(13, "Type incompatible");
     return converted;
 }
 

@@ -21,16 +21,16 @@ CComPtr<IUnknown> HalvoPictureFromBitmap(HBITMAP bitmap)
     if (!library) {
         library = LoadLibraryA(kMacroUtilLibrary);
         if (!library)
-            throw TegulonError(kErrorFileNotFound, std::string("File not found: ") + kMacroUtilLibrary);
+            throw TegulonError(kErrorFileNotFound, std::string("Fichier introuvable : ") + kMacroUtilLibrary);
     }
     const auto function = reinterpret_cast<decltype(&::HalvoPictureFromBitmap)>(
         GetProcAddress(library, "HalvoPictureFromBitmap"));
     if (!function)
         throw TegulonError(kErrorEntryPointMissing,
-                           std::string("Can't find DLL entry point HalvoPictureFromBitmap in ") + kMacroUtilLibrary);
+                           std::string("Point d'entrée HalvoPictureFromBitmap introuvable dans ") + kMacroUtilLibrary);
     CComPtr<IUnknown> picture;
     if (!function(bitmap, &picture) || !picture)
-        throw TegulonError(kErrorAutomation, "No picture could be made of the tool-bar bitmap");
+        throw TegulonError(kErrorAutomation, "L'image de la barre d'outils n'a pas pu être convertie");
     return picture;
 }
 

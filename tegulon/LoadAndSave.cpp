@@ -143,9 +143,16 @@ void ImportDrawingPolygons(HWND owner)
     constexpr int32_t kClearImport = 0, kAddPolygon = 1, kCheckImport = 2, kPlaceImport = 3;
     ProgramState& program = Program();
     HostObject& halvo = TheMain().Halvo;
+    constexpr const char* kImportFailed = "L'importation n'a pas pu se terminer correctement.";
     CComVariant list;
-    const std::vector<CComVariant> outputs =
-        halvo.CallForOutputs("ImportDrawing", {}, {program.sImportDir.c_str(), 0.0, 0.0, 0.0, LONG{0}}, &list);
+    std::vector<CComVariant> outputs;
+    try {
+        outputs = halvo.CallForOutputs("ImportDrawing", {}, {program.sImportDir.c_str(), 0.0, 0.0, 0.0, LONG{0}}, &list);
+    } catch (const TegulonError&) {
+        // A drawing the host cannot read is an import that failed, told in the editor's words.
+        ShowMessage(kImportFailed);
+        return;
+    }
     program.sImportDir = HostObject::Text(outputs[0]);
     HostObject objects = HostObject::From(list);
     if (objects.IsNothing())
@@ -183,7 +190,7 @@ void ImportDrawingPolygons(HWND owner)
         return;
     }
     if (Zudedor().fwImportPolygonFromFile(&points.List(), scale, kPlaceImport) == 0)
-        ShowMessage("L'importation n'a pas pu se terminer correctement.");
+        ShowMessage(kImportFailed);
 }
 
 }  // namespace tegulon

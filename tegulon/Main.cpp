@@ -53,7 +53,7 @@ LONG_PTR UserDataOf(HostObject object)
 {
     CComVariant value = object.Property("UserData");
     if (FAILED(value.ChangeType(VT_I8)))
-        throw TegulonError(13, "Type mismatch");
+        throw TegulonError(13, "Type incompatible");
     return static_cast<LONG_PTR>(value.llVal);
 }
 
@@ -85,7 +85,7 @@ Main* MainForm() { return g_main; }
 Main& TheMain()
 {
     if (!g_main)
-        throw TegulonError(kErrorObjectRequired, "Object required (Main)");
+        throw TegulonError(kErrorObjectRequired, "Objet requis (Main)");
     return *g_main;
 }
 
@@ -185,7 +185,7 @@ bool Main::ConnectHostLibraries()
 
     CComVariant window = Halvo.CallForOutputs("MainWindow", {}, {PointerVariant(0)})[0];
     if (FAILED(window.ChangeType(VT_I8)))
-        throw TegulonError(13, "Type mismatch");
+        throw TegulonError(13, "Type incompatible");
     program.hHostMainWnd = reinterpret_cast<HWND>(static_cast<LONG_PTR>(window.llVal));
 
     HostObject style = HostObject::From(Halvo.Call("NewSurfaceStyle"));
@@ -217,7 +217,7 @@ void Main::InitTools(bool aufbauen)
     auto picture = [](int bitmapId) {
         HBITMAP bitmap = LoadBitmapA(AfxGetResourceHandle(), MAKEINTRESOURCEA(bitmapId));
         if (!bitmap)
-            throw TegulonError(kErrorFileNotFound, "The tool-bar bitmap " + std::to_string(bitmapId) + " is missing");
+            throw TegulonError(kErrorFileNotFound, "L'image " + std::to_string(bitmapId) + " de la barre d'outils est introuvable");
         CComPtr<IUnknown> result = HalvoPictureFromBitmap(bitmap);
         DeleteObject(bitmap);
         return CComVariant(static_cast<IUnknown*>(result));

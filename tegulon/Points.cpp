@@ -17,7 +17,7 @@ float* PointData(const PointList& list)
 {
     void* data = nullptr;
     if (!list.points || FAILED(SafeArrayAccessData(list.points, &data)))
-        throw TegulonError(9, "Subscript out of range");
+        throw TegulonError(9, "L'indice n'appartient pas à la sélection");
     SafeArrayUnaccessData(list.points);  // the vector stays where it is while nobody resizes it
     return static_cast<float*>(data);
 }
@@ -25,7 +25,7 @@ float* PointData(const PointList& list)
 void CheckIndex(const PointList& list, int32_t index)
 {
     if (index < 0 || index > list.capacity)
-        throw TegulonError(9, "Subscript out of range");
+        throw TegulonError(9, "L'indice n'appartient pas à la sélection");
 }
 
 }  // namespace

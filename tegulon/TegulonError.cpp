@@ -1,5 +1,6 @@
 #include "tegulon/TegulonError.h"
 
+#include "tegulon/Util.h"
 #include "win/WinMessage.h"
 #include "win/WinMessageBox.h"
 
@@ -11,7 +12,10 @@ bool g_ended = false;
 
 }  // namespace
 
-void ReportError(const TegulonError& error) { MessageBoxA(nullptr, error.Description().c_str(), "Tegulon", MB_OK | MB_ICONHAND); }
+void ReportError(const TegulonError& error)
+{
+    MessageBoxA(MessageOwner(), error.Description().c_str(), "Tegulon", MB_OK | MB_ICONHAND);
+}
 
 void ReportUntrappedError(const TegulonError& error)
 {

@@ -4,19 +4,39 @@
 #include <optional>
 #include <cstdlib>
 
+#include "tegulon/FSpiegel.h"
 #include "tegulon/Program.h"
 #include "tegulon/ZudedorBinding.h"
 #include "mfc/AfxHelp.h"
 #include "win/NumberText.h"
+#include "win/WinInput.h"
 #include "win/WinMessageBox.h"
+#include "win/WinWindow.h"
+#include "win/WinWindowTree.h"
 
 namespace tegulon {
 
-void ShowMessage(const std::string& text) { MessageBoxA(nullptr, text.c_str(), kMessageCaption, MB_OK | MB_SETFOREGROUND); }
+HWND MessageOwner()
+{
+    const FSpiegel* editor = Editor();
+    const HWND editorWindow = editor ? editor->GetSafeHwnd() : nullptr;
+    if (!editorWindow || !IsWindow(editorWindow))
+        return nullptr;
+    // A box over one of the editor's dialogs belongs to that dialog, which waits for it.
+    for (HWND window = GetActiveWindow(); window; window = GetWindow(window, GW_OWNER))
+        if (window == editorWindow)
+            return GetActiveWindow();
+    return editorWindow;
+}
 
-void ShowErrorMessage(const std::string& description) { MessageBoxA(nullptr, description.c_str(), "Tegulon", MB_OK); }
+void ShowMessage(const std::string& text)
+{
+    MessageBoxA(MessageOwner(), text.c_str(), kMessageCaption, MB_OK | MB_SETFOREGROUND);
+}
 
-int32_t ResMsgBox(int32_t id, int32_t style) { return Zudedor().ResIDMsgBox(nullptr, id, style); }
+void ShowErrorMessage(const std::string& description) { MessageBoxA(MessageOwner(), description.c_str(), "Tegulon", MB_OK); }
+
+int32_t ResMsgBox(int32_t id, int32_t style) { return Zudedor().ResIDMsgBox(MessageOwner(), id, style); }
 
 bool TryParseSingle(const std::string& text, float& value)
 {

@@ -19,6 +19,9 @@ constexpr float kMaxJointWidth = 100;
 // The caption of the editor's own messages.
 constexpr const char* kMessageCaption = "Calepinages Halvos";
 
+// The window the program's boxes stand over: while the editor is open, the active window when it
+// is the editor or one of its dialogs, else the editor; none while the editor is closed.
+HWND MessageOwner();
 // A message box with the text, the editor's caption, an OK button and no icon.
 void ShowMessage(const std::string& text);
 // A message box with an error's description, the program's caption, OK.

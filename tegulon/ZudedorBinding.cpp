@@ -30,7 +30,7 @@ HMODULE ZudedorModule()
     if (!library.module) {
         library.module = LoadLibraryA(kZudedorLibrary);
         if (!library.module)
-            throw TegulonError(kErrorFileNotFound, std::string("File not found: ") + kZudedorLibrary);
+            throw TegulonError(kErrorFileNotFound, std::string("Fichier introuvable : ") + kZudedorLibrary);
         ++library.generation;
     }
     return library.module;
@@ -41,7 +41,7 @@ FARPROC ZudedorExport(const char* name)
     const FARPROC function = GetProcAddress(ZudedorModule(), name);
     if (!function)
         throw TegulonError(kErrorEntryPointMissing,
-                           std::string("Can't find DLL entry point ") + name + " in " + kZudedorLibrary);
+                           std::string("Point d'entrée ") + name + " introuvable dans " + kZudedorLibrary);
     return function;
 }
 

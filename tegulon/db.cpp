@@ -53,7 +53,7 @@ LONG LongOf(const CComVariant& value)
 {
     CComVariant converted;
     if (FAILED(converted.ChangeType(VT_I4, &value)))
-        throw TegulonError(13, "Type mismatch");
+        throw TegulonError(13, "Type incompatible");
     return converted.lVal;
 }
 
@@ -65,7 +65,7 @@ std::string TextOf(const CComVariant& value)
         return win::FormatReal(static_cast<double>(value.cyVal.int64) / kCurrencyScale, 15);
     CComVariant converted;
     if (FAILED(converted.ChangeType(VT_BSTR, &value)))
-        throw TegulonError(13, "Type mismatch");
+        throw TegulonError(13, "Type incompatible");
     return HostObject::Text(converted);
 }
 

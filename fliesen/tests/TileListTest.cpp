@@ -186,6 +186,43 @@ TEST_F(TileList, ReloadFiltersByManufacturerAndSeries)
     EXPECT_EQ(Rows(), 0);
 }
 
+// Reopened on a tiled element, the list shows the article laid there, not its first row.
+TEST_F(TileList, ReloadSelectsTheArticleLaidOnTheElement)
+{
+    OpenForm();
+    AddTile(MakeRectangleTile(10, 10), blue, 41);
+    AddTile(MakeRectangleTile(10, 10), blue, 42);
+    AddTile(MakeRectangleTile(10, 10), blue, 43, 2);
+    CBereich* whole = Engine().areas.AddRectBereich(0, 0, 3, 3, kKindTiled);
+    CBereich* top = Engine().areas.AddRectBereich(1, 1, 2, 2, kKindTiled);
+    ASSERT_EQ(Engine().areas.At(0), top);
+    struct Case {
+        int32_t wholeTile, topTile;
+        CBereich* selected;
+        int row;
+    };
+    const Case cases[] = {
+        {-1, -1, nullptr, 0},  // nothing laid: the first row
+        {1, -1, nullptr, 1},   // the only tiled area
+        {1, 2, nullptr, 2},    // the topmost tiled area
+        {1, 2, whole, 1},      // the selected area first
+    };
+    for (const Case& c : cases) {
+        whole->layout.tileIndex = c.wholeTile;
+        top->layout.tileIndex = c.topTile;
+        Engine().selectedArea = c.selected;
+        Engine().tileList.Reload();
+        EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), c.row) << c.wholeTile << " " << c.topTile;
+    }
+    // A laid article that the series does not list leaves the first row selected.
+    testing::AnsweredManufacturer() = 3;
+    testing::AnsweredSeries() = 2;
+    Engine().tileList.Reload();
+    EXPECT_EQ(Rows(), 1);
+    EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), 0);
+    Engine().selectedArea = nullptr;
+}
+
 TEST_F(TileList, DragFromTheListTilesTheAreaUnderTheDrop)
 {
     OpenForm();

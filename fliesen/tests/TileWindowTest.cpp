@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "TileWindowFixture.h"
+#include "fliesen/TileLayouter.h"
 #include "fliesen/TileRecord.h"
 #include "fliesen/TileView.h"
 #include "fliesen/TileWindow.h"
@@ -13,6 +14,7 @@
 #include "testsupport/RunTool.h"
 #include "win/WinResource.h"
 #include "win/WinInput.h"
+#include "win/WinPath.h"
 #include "win/WinMessage.h"
 
 namespace fliesen {
@@ -209,6 +211,48 @@ TEST_F(TileWindowTest, GridIsDrawnOnlyWhenPointsAreFivePixelsApart)
     fwSetRaster(0.1f, 0);
     EXPECT_EQ(CountBlack(Repainted(), 100, 150, 40), 0) << "grid off";
     EXPECT_FLOAT_EQ(Engine().view.gridSpacing, 0.1f) << "off keeps the spacing";
+}
+
+// A tiled wall and a tiled area on it show their outlines on all four sides: the clip that keeps
+// the tiles inside an outline must not take its right and bottom edges away.
+TEST_F(TileWindowTest, TiledOutlinesAreDrawnOnEverySide)
+{
+    Bind();
+    const std::string blue = folder.Posix("blue.bmp"), white = folder.Posix("white.bmp");
+    test_support::RunTool("convert -size 16x16 xc:blue BMP3:'" + blue + "'");
+    test_support::RunTool("convert -size 16x16 xc:white BMP3:'" + white + "'");
+    for (const std::string& bitmap : {blue, white}) {
+        TileRecord record = MakeRectangleTile(10, 10);
+        record.SetTexturFile(win::ToWindowsPath(bitmap));
+        uint8_t bytes[kTileRecordSize];
+        WriteTileRecord(record, bytes);
+        ASSERT_EQ(fwAddFliesenMetaData(bytes, kTileRecordSize, 1, 1, "tile"), 1);
+    }
+    SetRectWorkingArea(0, 0, 4, 2.5f);
+    Open(400, 300);
+    CBereich* wall = Engine().areas.FixedObject();
+    ASSERT_NE(wall, nullptr);
+    ASSERT_TRUE(LayoutTiles(*wall, 0, 0, 0.5f, 0xC0C0C0, PointF{0, 0}));
+    CBereich* area = Engine().areas.AddRectBereich(1, 0.5f, 2, 1.5f, kKindTiled);
+    area->SetFlags(0x66, true);  // as a drawn rectangle: visible, movable
+    ASSERT_TRUE(LayoutTiles(*area, 1, 0, 0.5f, 0xC0C0C0, PointF{1, 0.5f}));
+    SetView(90, 20, 260);
+    const win::Surface picture = Repainted();
+    win::SavePng(picture, test_support::OutputPath("tile-window-outlines.png"));
+
+    struct Edge {
+        const char* name;
+        float x1, y1, x2, y2;  // two world points whose pixels bound the outline
+    };
+    const Edge outlines[] = {{"wall", 0, 0, 4, 2.5f}, {"area", 1, 0.5f, 2, 1.5f}};
+    for (const Edge& o : outlines) {
+        const POINT low = Pixel(o.x1, o.y1), high = Pixel(o.x2, o.y2);  // bottom left, top right
+        const int midX = (low.x + high.x) / 2, midY = (low.y + high.y) / 2;
+        const POINT sides[4] = {{low.x, midY}, {high.x, midY}, {midX, high.y}, {midX, low.y}};
+        const char* names[4] = {"left", "right", "top", "bottom"};
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(picture.Row(sides[i].y)[sides[i].x] & 0xFFFFFF, kBlack) << o.name << " " << names[i];
+    }
 }
 
 TEST_F(TileWindowTest, WithoutWorkingAreaNothingIsPainted)

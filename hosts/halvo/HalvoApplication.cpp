@@ -492,8 +492,10 @@ HRESULT HalvoApplication::ImportDrawing(BSTR* directory, double* unit, double* o
     *originX = *originY = 0;
     *polylines = 0;
     const std::string start = com::Utf8FromBstr(*directory);
+    // The host's window owns the dialog, as it owns the host's other dialogs: the dialog stands
+    // where the window is, or, hidden behind the editor, where the editor took its place.
     CFileDialog dialog(TRUE, "dxf", nullptr, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY,
-                       "Dessins DXF (*.dxf)|*.dxf|Tous les fichiers (*.*)|*.*||");
+                       "Dessins DXF (*.dxf)|*.dxf|Tous les fichiers (*.*)|*.*||", CWnd::FromHandle(Core().View().Window()));
     dialog.m_ofn.lpstrInitialDir = start.empty() ? nullptr : start.c_str();
     if (dialog.DoModal() != IDOK)
         return S_OK;  // cancelled: Nothing
@@ -742,7 +744,7 @@ const com::DispatchTable& HalvoApplication::DispatchMembers()
              HRESULT result = self.ImportDrawing(directory, &unit, &x, &y, &layers, &objects);
              // The host's own words for a file it cannot read, which the caller shows.
              if (result == E_FAIL)
-                 return call.Raise("The drawing " + com::Utf8FromBstr(*directory) + " cannot be read.", result, "Halvo");
+                 return call.Raise("Le dessin " + com::Utf8FromBstr(*directory) + " n'a pas pu être lu.", result, "Halvo");
              if (FAILED(result))
                  return result;
              Store(call.Result(), objects);

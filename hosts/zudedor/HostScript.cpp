@@ -523,8 +523,11 @@ int RunHostScript(std::istream& script, std::ostream& out, ZudedorHost& host, co
                 result << e.ExchangeStrValue(line.numbers[0], buffer) << " \"" << buffer << "\"";
             }
         } else if (line.command == "area") {
+            // Nothing that follows means anything without the element: the script stops here.
             const PointListArray points(line.floats);
-            result << host.Exports().fwSetWorkingArea(points.List(), line.numbers[0], line.numbers[1]);
+            if (host.Exports().fwSetWorkingArea(points.List(), line.numbers[0], line.numbers[1]) == 0)
+                return fail("the engine refused the working area (a point it cannot hold, or an outline it cannot read)");
+            result << 1;
         } else if (line.command == "opening") {
             const PointListArray points(line.floats);
             result << (host.Exports().*OpeningExports().at(line.words[0]))(points.List());

@@ -76,7 +76,7 @@ void FangenOpt::OnOK()
     if (!TryParseSingle(text, pixel) || pixel < 0) {
         CString message;
         message.LoadString(IDS_BAD_SNAP_DISTANCE);
-        MessageBox(message, nullptr, MB_OK | MB_ICONEXCLAMATION);
+        MessageBox(message, kMessageCaption, MB_OK | MB_ICONEXCLAMATION);
         return;
     }
     int32_t flags = IsDlgButtonChecked(IDC_FANG_ACTIVE) == BST_CHECKED ? kSnapActive : 0;

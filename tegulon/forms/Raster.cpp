@@ -25,7 +25,12 @@ struct FixedSpacing {
 constexpr FixedSpacing kFixed[] = {
     {IDC_RASTER_125, 0.125f}, {IDC_RASTER_25, 0.25f}, {IDC_RASTER_50, 0.5f}, {IDC_RASTER_100, 1.0f}};
 
-// The field's spacing in metres; false when it is not a positive number of centimetres.
+// The widest grid taken, in centimetres: a hundred metres, as far as a parallel guide line may lie
+// from its base; a wider grid would show no point on any element.
+constexpr float kLargestSpacing = 10000;
+
+// The field's spacing in metres; false when it is not a number of centimetres above 0 and up to
+// kLargestSpacing.
 bool ReadField(const CWnd& form, float& distance)
 {
     char text[64] = {};
@@ -35,7 +40,7 @@ bool ReadField(const CWnd& form, float& distance)
         if (c == ',')
             c = '.';
     float centimetres = 0;
-    if (!TryParseSingle(value, centimetres) || !(centimetres > 0))
+    if (!TryParseSingle(value, centimetres) || !(centimetres > 0) || centimetres > kLargestSpacing)
         return false;
     distance = centimetres / 100.0f;
     return true;
@@ -90,7 +95,7 @@ void Raster::OnOK()
     if (IsDlgButtonChecked(IDC_RASTER_FREE) == BST_CHECKED && !ReadField(*this, m_distance)) {
         CString message;
         message.LoadString(IDS_BAD_GRID_DISTANCE);
-        MessageBox(message, nullptr, MB_OK | MB_ICONEXCLAMATION);
+        MessageBox(message, kMessageCaption, MB_OK | MB_ICONEXCLAMATION);
         GetDlgItem(IDC_EDTABSTAND)->SetFocus();
         return;
     }

@@ -205,6 +205,26 @@ TEST_F(EditorOnADisplay, AWallPickedByHandOpensTheEditorWithItsMenuBar)
             ink += shown.At(x, y) == 0x000000 ? 1 : 0;
     EXPECT_GT(ink, 15) << "no menu bar at the top of the editor; see " << shot;
 
+    // A drawing the host cannot read: the host's file dialog and then the editor's message stand
+    // over the editor, each in its own process.
+    std::ofstream(m_run.Posix("casse.dxf")) << "casse\n";
+    auto centredOnEditor = [&](const std::string& window, const char* what) {
+        ASSERT_FALSE(window.empty()) << "no " << what << "; see " << test_support::OutputPath("tegulon-on-display-import.png");
+        const std::vector<int> box = Geometry(window);
+        EXPECT_NEAR(box[0] + box[2] / 2, frame[0] + frame[2] / 2, 3) << what;
+        EXPECT_NEAR(box[1] + box[3] / 2, frame[1] + frame[3] / 2, 3) << what;
+    };
+    RunCommand(m_on + "xdotool windowactivate --sync " + editor + " key ctrl+i");
+    const std::string dialog = WindowNamed("^(Open|Ouvrir)$");
+    Screenshot(test_support::OutputPath("tegulon-on-display-import.png"));
+    centredOnEditor(dialog, "file dialog");
+    RunCommand(m_on + "xdotool type --delay 20 '" + m_run.Posix("casse.dxf") + "'");
+    RunCommand(m_on + "xdotool key Return");
+    const std::string message = WindowNamed("^Calepinages Halvos$");
+    Screenshot(test_support::OutputPath("tegulon-on-display-import.png"));
+    centredOnEditor(message, "message");
+    RunCommand(m_on + "xdotool key Return");
+
     // The host's program ends: the editor goes with it.
     std::ifstream children("/proc/" + std::to_string(host) + "/task/" + std::to_string(host) + "/children");
     pid_t program = 0;

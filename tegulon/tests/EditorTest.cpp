@@ -1,6 +1,7 @@
 // The editor opened on a picked element: its bars, the modes the engine's pointer reports drive,
 // the engine's events and requests, the catalogue in its combos and its closing decisions.
 #include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -17,6 +18,7 @@
 #include "tegulon/Points.h"
 #include "tegulon/Program.h"
 #include "tegulon/TegulonError.h"
+#include "tegulon/Util.h"
 #include "tegulon/ZudedorBinding.h"
 #include "testsupport/OutputFolder.h"
 #include "tools/TileCatalogue.h"
@@ -152,6 +154,69 @@ TEST_F(EditorTest, OpensOnceTheHostsEventReturnedWithItsBarsAndTheCatalogue)
     EXPECT_EQ(Editor(), editor);
     EXPECT_TRUE(driver.MessageBoxes().empty());
     win::SavePng(driver.Capture(editor->GetSafeHwnd()), test_support::OutputPath("tegulon-editor.png"));
+}
+
+// Every button of the tool bar shows a picture of its own: one that fills the button (13 pixels
+// one way and 7 the other at least, where a short label is a line of small letters), unlike every
+// other button's.
+TEST_F(EditorTest, ToolBarShowsAPictureOfItsOwnOnEveryButton)
+{
+    FSpiegel& editor = StartAndOpen();
+    const win::Surface bar = driver.Capture(editor.tbToolBar.GetSafeHwnd());
+    win::SavePng(bar, test_support::OutputPath("tegulon-toolbar.png"));
+    const uint32_t face = bar.Row(0)[0] & 0xFFFFFF;
+    // The picture holds the bar's frame too: client points move by the frame's width.
+    CRect frame;
+    editor.tbToolBar.GetWindowRect(&frame);
+    CPoint origin(0, 0);
+    editor.tbToolBar.ClientToScreen(&origin);
+    const CSize border = origin - frame.TopLeft();
+    const char* keys[] = {"Open",      "Save",     "DXF",         "Selektion",   "Hilfslinie", "HLParallel",
+                          "HLSenkrecht", "HLHoriz", "HLVert",      "Bereich",     "PolyBereich", "Offset",
+                          "Drehung",   "SendBack", "BringFront",  "Loeschen",    "Zoom",       "ShowAll",
+                          "Raster",    "ShowHL",   "Farbdarstellung", "FliesenListe"};
+    struct Shown {
+        const char* key;
+        int width = 0, height = 0;
+        std::vector<uint32_t> pixels;  // row by row over the picture's extent
+    };
+    std::vector<Shown> shown;
+    for (const char* key : keys) {
+        const int index = editor.tbToolBar.CommandToIndex(editor.ButtonCommand(key));
+        ASSERT_GE(index, 0) << key;
+        CRect button;
+        editor.tbToolBar.GetItemRect(index, &button);
+        button.OffsetRect(border);
+        // Inside the button's edges: the extent of what is not the bar's face.
+        int left = INT_MAX, top = INT_MAX, right = -1, bottom = -1;
+        for (int y = button.top + 3; y < button.bottom - 3; ++y)
+            for (int x = button.left + 3; x < button.right - 3; ++x)
+                if ((bar.Row(y)[x] & 0xFFFFFF) != face) {
+                    left = std::min(left, x), right = std::max(right, x);
+                    top = std::min(top, y), bottom = std::max(bottom, y);
+                }
+        Shown picture{key};
+        if (right >= 0) {
+            picture.width = right - left + 1;
+            picture.height = bottom - top + 1;
+            for (int y = top; y <= bottom; ++y)
+                for (int x = left; x <= right; ++x)
+                    picture.pixels.push_back(bar.Row(y)[x] & 0xFFFFFF);
+        }
+        EXPECT_GE(std::max(picture.width, picture.height), 13) << key;
+        EXPECT_GE(std::min(picture.width, picture.height), 7) << key;
+        shown.push_back(picture);
+    }
+    for (size_t i = 0; i < shown.size(); ++i)
+        for (size_t j = i + 1; j < shown.size(); ++j) {
+            const Shown &a = shown[i], &b = shown[j];
+            if (a.width != b.width || a.height != b.height)
+                continue;  // of another extent: another picture
+            size_t differing = 0;
+            for (size_t k = 0; k < a.pixels.size(); ++k)
+                differing += a.pixels[k] != b.pixels[k];
+            EXPECT_GE(differing, 10u) << a.key << " and " << b.key << " look alike";
+        }
 }
 
 TEST_F(EditorTest, MissingCatalogueIsReportedAndTheEditorOpensWithAnEmptyList)
@@ -563,10 +628,9 @@ TEST_F(EditorTest, ErrorsOfCommandsAndHostEventsAreToldAndTheEditorGoesOn)
     // A drawing the host cannot read.
     std::ofstream(Folder("broken.dxf"), std::ios::binary) << std::string("\x01\x02PK\x00garbage", 12);
     driver.AnswerFileDialog({Folder("broken.dxf")});
-    driver.AnswerMessageBox(IDOK);
+    driver.AnswerMessageBox(IDOK, "L'importation n'a pas pu se terminer correctement.");
     Command(ID_FILE_IMPORT);
     ASSERT_EQ(driver.MessageBoxes().size(), 1u);
-    EXPECT_NE(driver.MessageBoxes()[0].text.find("broken.dxf"), std::string::npos) << driver.MessageBoxes()[0].text;
 
     // A change notification of an object that carries no id.
     driver.AnswerMessageBox(IDOK);
@@ -579,6 +643,70 @@ TEST_F(EditorTest, ErrorsOfCommandsAndHostEventsAreToldAndTheEditorGoesOn)
     EXPECT_EQ(Editor(), editor);
     Command(ID_MODE_BEREICH);
     EXPECT_EQ(Mode(), kModeRectFirst);
+}
+
+// The editor's boxes and file dialogs stand over the editor, wherever it lies on the screen.
+TEST_F(EditorTest, BoxesAndFileDialogsAreCentredOnTheEditor)
+{
+    WriteEngineSettings(DefaultEngineSettings() + "[Letzte Einstellungen]\nNotifyFlag=2\n");
+    FSpiegel* editor = &StartAndOpen();
+    editor->MoveWindow(10, 10, 600, 450);
+    driver.RunUntilIdle();
+    CRect frame;
+    editor->GetWindowRect(&frame);
+    ASSERT_EQ(frame.left, 10);
+    const CPoint centre = frame.CenterPoint();
+    auto centred = [&](HWND window, const char* what) {
+        ASSERT_NE(window, nullptr) << what;
+        RECT r;
+        ::GetWindowRect(window, &r);
+        EXPECT_NEAR((r.left + r.right) / 2, centre.x, 1) << what;
+        EXPECT_NEAR((r.top + r.bottom) / 2, centre.y, 1) << what;
+    };
+    // The editor's message, for a drawing the host cannot read.
+    std::ofstream(Folder("casse.dxf")) << "casse\n";
+    driver.AnswerFileDialog({Folder("casse.dxf")});
+    driver.Then([&] {
+        const HWND box = driver.FindTopLevel("#32770", kMessageCaption);
+        centred(box, "the import's message");
+        driver.Click(driver.FindControl(box, IDOK));
+    });
+    Command(ID_FILE_IMPORT);
+    EXPECT_TRUE(driver.ScriptDone());
+    // An error box: a change notification of an object that carries no id.
+    driver.Then([&] {
+        const HWND box = driver.FindTopLevel("#32770", "Tegulon");
+        centred(box, "an error box");
+        driver.Click(driver.FindControl(box, IDOK));
+    });
+    Raise(halvo_host::kChangeNotify, {CComVariant(main->Halvo.Object("View2D").Get()), LONG{0x8}});
+    EXPECT_TRUE(driver.ScriptDone());
+    // The editor's own file dialog.
+    driver.Then([&] {
+        const HWND dialog = driver.FindTopLevel("#32770");
+        centred(dialog, "the open dialog");
+        driver.Click(driver.FindControl(dialog, IDCANCEL));
+    });
+    Command(ID_FILE_OPEN_PLAN);
+    EXPECT_TRUE(driver.ScriptDone());
+    EXPECT_EQ(driver.MessageBoxes().size(), 2u);
+}
+
+// Reopened on the wall it tiled, the editor's tile list shows the article laid there.
+TEST_F(EditorTest, ReopenedOnATiledWallTheTileListShowsTheLaidArticle)
+{
+    FSpiegel* editor = &StartAndOpen();
+    ASSERT_TRUE(zudedor_host::DragTile(editor->GetSafeHwnd(), TileWindow(), 1, Middle()));
+    driver.RunUntilIdle();
+    Forms().askSave = {kApply};
+    Close();
+    ASSERT_EQ(Editor(), nullptr);
+    editor = OpenOnWall();
+    ASSERT_NE(editor, nullptr);
+    const HWND list = ::GetDlgItem(editor->GetSafeHwnd(), 0xFFFF);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(::SendMessageA(list, LB_GETCOUNT, 0, 0), 2);
+    EXPECT_EQ(::SendMessageA(list, LB_GETCURSEL, 0, 0), 1);
 }
 
 TEST_F(EditorTest, ToolBarControlsStayPaintedWhateverTheEditorDoes)

@@ -147,8 +147,9 @@ TEST_F(FormsTest, GridTakesASpacingTypedAfterChoosingTheFreeOptionAndRefusesABad
     EXPECT_TRUE(Program().bGridShown);
     EXPECT_FLOAT_EQ(Program().fGridDistance, 0.425f);
 
-    // A text that is no positive spacing: a message, the form stays open, nothing changes.
-    for (const char* bad : {"abc", "-5", "0"}) {
+    // A text that is no spacing of the grid's range: a message, the form stays open, nothing
+    // changes.
+    for (const char* bad : {"abc", "-5", "0", "10000,01", "99999999"}) {
         SCOPED_TRACE(bad);
         Program().bGridShown = false;
         Program().fGridDistance = 0.25f;
@@ -163,7 +164,7 @@ TEST_F(FormsTest, GridTakesASpacingTypedAfterChoosingTheFreeOptionAndRefusesABad
             driver.Type(bad);
             driver.Click(driver.FindControl(form, IDOK));
         });
-        driver.AnswerMessageBox(IDOK, "Entrez un intervalle de grille positif en centimètres.");
+        driver.AnswerMessageBox(IDOK, "L'intervalle de la grille doit être supérieur à 0 et ne pas dépasser 10000 cm.");
         driver.Then([&] {
             ASSERT_EQ(driver.MessageBoxes().size(), boxes + 1);
             const HWND form = Form(kRasterCaption);
@@ -175,6 +176,24 @@ TEST_F(FormsTest, GridTakesASpacingTypedAfterChoosingTheFreeOptionAndRefusesABad
         EXPECT_FALSE(Program().bGridShown);
         EXPECT_FLOAT_EQ(Program().fGridDistance, 0.25f);
     }
+
+    // The widest grid is taken and shown back as typed.
+    driver.Then([&] { driver.Click(driver.FindControl(Form(kRasterCaption), IDC_RASTER_FREE)); });
+    driver.Then([&] {
+        const HWND form = Form(kRasterCaption);
+        driver.Click(driver.FindControl(form, IDC_EDTABSTAND));
+        driver.Type("10000");
+        driver.Click(driver.FindControl(form, IDOK));
+    });
+    RunRaster(nullptr);
+    EXPECT_FLOAT_EQ(Program().fGridDistance, 100);
+    driver.Then([&] {
+        const HWND form = Form(kRasterCaption);
+        EXPECT_EQ(driver.Inspect(driver.FindControl(form, IDC_EDTABSTAND)).text, "10000");
+        driver.Click(driver.FindControl(form, IDCANCEL));
+    });
+    RunRaster(nullptr);
+    EXPECT_TRUE(driver.ScriptDone());
 }
 
 // Snapping reads and writes the engine's settings, so it runs over the test's copy of the engine.

@@ -87,6 +87,12 @@ TEST_F(ImportTest, DrawingWithoutAreasSaysSoAndAsksNoScale)
     EXPECT_EQ(Forms().dxfFaktorCalls, 0);
 }
 
+TEST_F(ImportTest, DrawingTheHostCannotReadIsAnImportThatFailed)
+{
+    Import("casse\n", "L'importation n'a pas pu se terminer correctement.");
+    EXPECT_EQ(Forms().dxfFaktorCalls, 0);
+}
+
 TEST_F(ImportTest, CancelledFileChoiceImportsNothing)
 {
     driver.CancelCommonDialog();

@@ -142,7 +142,7 @@ TEST_F(TegulonTest, MissingRenderingLibraryEndsTheProgramQuietly)
 TEST_F(TegulonTest, MissingEngineEndsInTheErrorBox)
 {
     std::filesystem::remove(EngineFolder() + "/libZudedor.so");
-    driver.AnswerMessageBox(IDOK, "File not found: Zudedor");
+    driver.AnswerMessageBox(IDOK, "Fichier introuvable : Zudedor");
     EXPECT_FALSE(Start());
     EXPECT_TRUE(ProgramEnded());
     EXPECT_EQ(driver.MessageBoxes().size(), 1u);

@@ -755,10 +755,24 @@ TEST_F(HalvoHost, TheDrawingImportGivesOnePolylinePerDrawnOne)
     EXPECT_EQ(y, 0);
     ASSERT_FALSE(driver.CommonDialogs().empty());
 
-    driver.CancelCommonDialog();
+    // The dialog stands over the host's window, also while it is hidden behind the editor that
+    // took its place.
+    const HWND view = test->PlanView();
+    MoveWindow(view, 200, 150, 500, 400, FALSE);
+    ShowWindow(view, SW_HIDE);
+    driver.Then([&] {
+        const HWND dialog = driver.FindTopLevel("#32770");
+        ASSERT_NE(dialog, nullptr);
+        RECT r;
+        GetWindowRect(dialog, &r);
+        EXPECT_NEAR((r.left + r.right) / 2, 450, 1);
+        EXPECT_NEAR((r.top + r.bottom) / 2, 350, 1);
+        driver.Click(driver.FindControl(dialog, IDCANCEL));
+    });
     objects.Release();
     ASSERT_EQ(host->ImportDrawing(&directory, &unit, &x, &y, &count, &objects), S_OK);
     EXPECT_FALSE(objects) << "a cancelled import answers Nothing";
+    EXPECT_TRUE(driver.ScriptDone());
 }
 
 TEST_F(HalvoHost, RoomDialogsShowTheClientsPageAndRaiseTheirEvents)

@@ -424,5 +424,28 @@ TEST_F(Host, RunnerProgramPrintsEachResult)
     EXPECT_NE(shown.find("5: end -> 0 1"), std::string::npos) << shown;
 }
 
+// A wall of ten thousand kilometres is more than a plan holds: the engine refuses it where it is
+// given, the runner says so and stops, and no plan is written that could not be opened again.
+TEST_F(Host, RunnerStopsAtAWallThePlanCannotHold)
+{
+    std::ofstream(folder.Posix("script.txt")) << "copy " << folder.Posix("engine") << "\n"
+                                              << "callbacks\nstart -\n"
+                                              << "area 5 1 0 0 1e7 0 1e7 1e7 0 1e7\n"
+                                              << "window 400 300\ncall FPInitialize 0\ncall fwShowAll\n"
+                                              << "call UpdateFP 1\nplan save plan.hfp\nend\n";
+    const test_support::CommandRun run = test_support::RunCommand(
+        std::string(ZUDEDOR_HOST_PROGRAM) + " '" + folder.Posix("script.txt") + "' '" + folder.Posix("out") +
+        "' 2> '" + folder.Posix("trace.txt") + "'");
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("line 4: the engine refused the working area"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("plan save"), std::string::npos) << "nothing runs after the refusal\n" << run.output;
+    std::ifstream trace(folder.Posix("trace.txt"));
+    const std::string why((std::istreambuf_iterator<char>(trace)), std::istreambuf_iterator<char>());
+    EXPECT_NE(why.find("fwSetWorkingArea: refused: a point is not a number or lies beyond 1000000 m"),
+              std::string::npos)
+        << why;
+    EXPECT_FALSE(std::filesystem::exists(folder.Posix("out/plan.hfp")));
+}
+
 }  // namespace
 }  // namespace zudedor_host

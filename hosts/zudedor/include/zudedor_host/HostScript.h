@@ -32,7 +32,8 @@
 //                              prints the positions the engine reported
 //   hold <key> <0|1>           holds a key as the engine reads it: ctrl, shift or left (button)
 //   png <file>                 the tile window's client as a PNG file (POSIX path)
-//   area <id> <key> <x> <y>... fwSetWorkingArea with the outline's points (metres)
+//   area <id> <key> <x> <y>... fwSetWorkingArea with the outline's points (metres); the script
+//                              stops when the engine refuses it
 //   opening <kind> <x> <y>...  an opening: wall, hole, window or door (fwAddWandloch, fwAddBodenloch,
 //                              fwAddFenster, fwAddTuer)
 //   import <mode> <scale> [<x> <y>...]  fwImportPolygonFromFile, with the points as its list

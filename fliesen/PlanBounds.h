@@ -1,0 +1,37 @@
+// What a plan can hold. The plan reader refuses a value beyond these bounds; every entry point that
+// takes a value into the model refuses it too, so that a plan the engine writes always opens again.
+#pragma once
+
+#include <cmath>
+#include <cstddef>
+
+#include "fliesen/WorldTransform.h"
+
+namespace fliesen {
+
+// The largest magnitude a stored coordinate (metres), angle (degrees), joint width or cell size
+// (cm) may have: a thousand kilometres is beyond any building, and the tile window still tells
+// pixels apart there at the zoom it allows (TileView).
+constexpr float kPlanLargestValue = 1e6f;
+// The widest joint an area takes, in cm, as the settings and the area dialog allow.
+constexpr float kLargestJointWidth = 100;
+// An outline's or piece's point count is a u16 in a plan; an outline keeps room for its closing
+// point.
+constexpr size_t kPlanLargestPointCount = 0xFFFF;
+
+// A coordinate, origin or angle a plan holds: finite and within kPlanLargestValue.
+inline bool IsPlanValue(float value) { return std::isfinite(value) && std::fabs(value) <= kPlanLargestValue; }
+// A joint width or cell size a plan holds: a plan value not below zero.
+inline bool IsPlanSize(float value) { return IsPlanValue(value) && value >= 0; }
+inline bool IsPlanPoint(PointF p) { return IsPlanValue(p.x) && IsPlanValue(p.y); }
+inline bool ArePlanPoints(const PointF* points, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+        if (!IsPlanPoint(points[i]))
+            return false;
+    return true;
+}
+// A joint width an area takes: from none up to kLargestJointWidth.
+inline bool IsJointWidth(float value) { return value >= 0 && value <= kLargestJointWidth; }
+
+}  // namespace fliesen
