@@ -24,6 +24,7 @@
 #include "ExposureCorrection.h"
 #include "framework/CtvIntTable.h"
 #include "framework/CtvIntTableMap.h"
+#include "detail/BorderWeight.h"
 #include "detail/SaturatingCount.h"
 #include "detail/ShotImageLoan.h"
 #include "numeric/TruncToInt.h"
@@ -127,7 +128,7 @@ void Blend(CstWarper& warper, double sx, double sy, int32_t outX, int32_t outY, 
     const int m = MaskValueAt(shot.mask, sx, sy);
     if (m == 255)
         return;
-    const double border = std::min({sx, shot.width - sx, sy, shot.height - sy});
+    const double border = BorderWeight(sx, sy, shot.width, shot.height);
     const float weight = static_cast<float>((1.0f - static_cast<float>(m) * kMaskStep) * border);
     warper.AccumulatePixel(sx, sy, outX, outY, shot, sums, weight);
 }

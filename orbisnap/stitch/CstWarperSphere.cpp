@@ -9,6 +9,7 @@
 #include "CstRenderingData.h"
 #include "numeric/CtvDisto1Camera.h"
 #include "ExposureCorrection.h"
+#include "detail/BorderWeight.h"
 #include "image/ColorInterpolation.h"
 #include "image/CtvImageT.h"
 #include "numeric/TruncToInt.h"
@@ -268,8 +269,8 @@ void BlendPlainColourCell(const CtvVect2<double> positions[4], const CstShotSour
                 for (int channel = 0; channel < 3; ++channel)
                     sums.channels[channel]->Row(y)[x0 + k].value = 0;
             }
-            // Without a mask a pixel's weight is its distance to the shot's border.
-            const float weight = static_cast<float>(std::min({sx, width - sx, sy, height - sy}));
+            // Without a mask a pixel's weight is its border weight alone.
+            const float weight = static_cast<float>(BorderWeight(sx, sy, width, height));
             weights[k] += weight;
             state = CstWarpSums::kOrdinary;
             colours[n] = InterpolatedColor(image, sx, sy);

@@ -55,12 +55,6 @@ std::vector<double> ScaledCumulative(const std::vector<int64_t>& histogram, int6
     return cumulative;
 }
 
-int CountSparseLevels(const std::vector<int64_t>& histogram)
-{
-    return static_cast<int>(
-        std::count_if(histogram.begin(), histogram.end(), [](int64_t count) { return count <= kSparseCount; }));
-}
-
 // The curve from the two histograms: rank matching, the top levels kept, then a moving average.
 void MatchHistograms(const std::vector<int64_t>& shotHistogram, const std::vector<int64_t>& neighbourHistogram,
     int64_t samples, int32_t* curve)
@@ -75,6 +69,22 @@ void MatchHistograms(const std::vector<int64_t>& shotHistogram, const std::vecto
         while (v < l && neighbourRanks[v] + kRankTolerance < shotRanks[u])
             ++v;
         levelMap[u] = v;
+    }
+    // Levels the shot never shows have no rank of their own: below its darkest level the ranks
+    // would all send them to the neighbour's level 0, above its brightest to the neighbour's
+    // brightest, and the smoothing would bend the ends of a narrow range (a sky's) far off. They
+    // keep the offset of the nearest level shown.
+    const auto shown = [&](int u) { return shotHistogram[size_t(u)] > 0; };
+    int darkest = 0, brightest = l;
+    while (darkest < l && !shown(darkest))
+        ++darkest;
+    while (brightest > 0 && !shown(brightest))
+        --brightest;
+    if (darkest <= brightest) {
+        for (int u = 0; u < darkest; ++u)
+            levelMap[u] = std::clamp(levelMap[darkest] - (darkest - u), 0, l);
+        for (int u = brightest + 1; u <= l; ++u)
+            levelMap[u] = std::clamp(levelMap[brightest] + (u - brightest), 0, l);
     }
     for (int u = l; u > 0 && u > kTopLevelsFraction * l; --u)
         levelMap[u] = u;
@@ -203,8 +213,11 @@ int CompareExposure(const CtvImageT<CtvColor>& shot, const CtvImageT<CtvColor>& 
         if (!progress.Continue())
             return kExposureCancelled;
 
-    // Too few samples at too many levels: the curve stays as it came.
-    if (CountSparseLevels(neighbourHistogram) <= kLevels / 2 && CountSparseLevels(shotHistogram) <= kLevels / 2) {
+    // An overlap too thin to fill the histograms leaves the curve as it came. It is told by its
+    // samples, fewer than fill half the levels beyond the sparse count: a photograph of a sky and
+    // a field has most levels empty however large the overlap, and counting those would leave
+    // every such pair as it came, unequalised.
+    if (samples >= int64_t(kLevels / 2) * (kSparseCount + 1)) {
         if (!progress.Continue())
             return kExposureCancelled;
         MatchHistograms(shotHistogram, neighbourHistogram, samples, table.values.get());

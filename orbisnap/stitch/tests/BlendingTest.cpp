@@ -89,6 +89,22 @@ TEST(Blending, WeightsFallTowardsEachShotsBorder)
     EXPECT_EQ(scene.engine.OutstandingImages(), 0);
 }
 
+// Two shots of different brightness, one narrower: the narrow one fades out over the same columns
+// next to the shots' top edge as in their middle rows, not within a column or two where the
+// distance to the top is short.
+TEST(Blending, AShotFadesOutAlikeNearItsTopAndInItsMiddle)
+{
+    TinyScene scene;
+    scene.Add(1, Flat<CtvGrayT<unsigned char>>(40, 40, 100));
+    scene.Add(2, Flat<CtvGrayT<unsigned char>>(24, 40, 200));
+    CstRenderingData settings;
+    ASSERT_TRUE(scene.Render(settings, 40, 40));
+    for (int x = 12; x < 24; ++x) {
+        EXPECT_NEAR(GrayAt(settings, x, 1), GrayAt(settings, x, 20), 1) << x;
+        EXPECT_LE(GrayAt(settings, x, 1) - GrayAt(settings, x + 1, 1), 15) << x;
+    }
+}
+
 TEST(Blending, UncoveredPixelsAreBlackAndUnmasked)
 {
     TinyScene scene;

@@ -117,6 +117,30 @@ TEST(CompareExposure, NoKeptSampleLeavesTheIdentity)
     EXPECT_GT(table.segmentLength, 0);
 }
 
+// A sky: a smooth run over forty levels, most of the 256 never seen. A large overlap of it is
+// matched all the same, a sliver of it is too thin and keeps the identity.
+TEST(CompareExposure, AnOverlapOfFewLevelsIsMatchedUnlessItIsASliver)
+{
+    auto sky = [](int darker) {
+        RgbImage image(400, 300);
+        for (int y = 0; y < 300; ++y)
+            for (int x = 0; x < 400; ++x)
+                image.Row(y)[x] = ColourOfLevel(130 + y * 40 / 300 - darker);
+        return image;
+    };
+    const RgbImage shot = sky(0), neighbour = sky(12);
+    FakeProgress progress;
+    CtvIntTable wide(256, true);
+    // The neighbour a quarter of the width to the right: three quarters overlap.
+    ASSERT_EQ(CompareExposure(shot, neighbour, Translation(100, 0), wide, 2, 0, 0, progress), kExposureCompared);
+    for (int u = 140; u <= 160; ++u)
+        EXPECT_NEAR(wide.values[u], u - 12, 2) << u;
+    CtvIntTable sliver(256, true);
+    ASSERT_EQ(CompareExposure(shot, neighbour, Translation(396, 0), sliver, 2, 0, 0, progress), kExposureCompared);
+    for (int u = 0; u < 256; ++u)
+        ASSERT_EQ(sliver.values[u], u) << u;
+}
+
 TEST(CompareExposure, CancelStopsBeforeTheAxis)
 {
     const RgbImage ramp = LevelRamp();

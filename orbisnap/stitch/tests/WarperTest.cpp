@@ -347,8 +347,8 @@ TEST(CstWarper, MaskLowersTheWeightAndHidesAtFull)
         unsigned char state;
     };
     const Case cases[] = {
-        {0, 40, CstWarpSums::kOrdinary},
-        {254, 40 * (1 - 254 * 0.003921569f), CstWarpSums::kOrdinary},
+        {0, 45 * 40, CstWarpSums::kOrdinary},  // 45 from the nearer side, 40 from the nearer end
+        {254, 45 * 40 * (1 - 254 * 0.003921569f), CstWarpSums::kOrdinary},
         {255, 0, CstWarpSums::kNone},
     };
     for (const Case& c : cases) {
@@ -367,7 +367,7 @@ TEST(CstWarper, MaskLowersTheWeightAndHidesAtFull)
     CstWarpProgress progress;
     ASSERT_TRUE(engine.CstWarperSphere::WarpCell(corners, positions, shot, sums.sums, 0, 0, {0, 0, 20, 20}, progress));
     EXPECT_EQ(sums.weights.Row(0)[1].value, 0);
-    EXPECT_EQ(sums.weights.Row(0)[5].value, 40);
+    EXPECT_EQ(sums.weights.Row(0)[5].value, 45 * 40);
 }
 
 // An 8-bit RGB shot without a mask is blended inline by the sphere's cells; the same shot with its
