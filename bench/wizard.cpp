@@ -17,7 +17,8 @@
 // page showed the panorama, "result 2" when the wizard said it could not be assembled, then one
 // line per image with its camera as the wizard's project holds it (angles in degrees, focal length
 // in pixels of the image, rotation row by row) or "unplaced". The time of the run and of the
-// automatic stitch inside it, and of the images' loading before it, go to standard error.
+// automatic stitch inside it, and of the images' loading before it, go to standard error; so
+// does the message a failed run showed, and the exit status is then 1.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -26,6 +27,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -288,9 +290,6 @@ void WizardProcess(benchmark::State& state)
 
 BENCHMARK(WizardProcess)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
-constexpr char kNotAssembled[] =
-    "This panorama could not be assembled. Please check that you have loaded the images in the right order.";
-
 // When the automatic stitch starts and ends, as its notifiers say.
 class StitchWatch : public CtvSubscriber {
 public:
@@ -360,12 +359,25 @@ int RunFolder(const std::string& folder)
         start = Clock::now();
         Click(driver, CstimPageLoad::kProcessId);
     });
-    // Either the review page, or the warning over the load page.
-    driver.Then([&] {
+    // Either the review page, or a message over the load page (the warning that the panorama
+    // could not be assembled, or the kernel's own on the way). The steps after it are scripted
+    // here, once it is known which: a message waits for its answer before anything else.
+    std::string failure;
+    const auto quit = [&] {
+        driver.Then([&] { Click(driver, Page(CurrentPage())->GetQuitButtonId()); });
+        driver.AnswerMessageBox(IDYES);
+    };
+    std::function<void()> look = [&] {
         shown = Clock::now();
         const auto& boxes = driver.MessageBoxes();
         if (!boxes.empty() && boxes.back().answer == 0) {
-            driver.AnswerMessageBox(IDOK, std::string(kNotAssembled));
+            failure = boxes.back().text;
+            driver.AnswerMessageBox(IDOK);
+            driver.Then(look);
+            return;
+        }
+        if (!failure.empty()) {
+            quit();
             return;
         }
         assembled = CurrentPage() == 5;
@@ -382,15 +394,17 @@ int RunFolder(const std::string& folder)
             else
                 shots.emplace_back(name, std::nullopt);
         }
-    });
-    driver.Then([&] { Click(driver, Page(CurrentPage())->GetQuitButtonId()); });
-    driver.AnswerMessageBox(IDYES);
+        quit();
+    };
+    driver.Then(look);
     app.InitInstance();
     CWnd* frame = app.m_pMainWnd;
     app.m_pMainWnd = nullptr;
     if (frame && frame->GetSafeHwnd())
         frame->DestroyWindow();
 
+    if (!failure.empty())
+        std::fprintf(stderr, "wizard: %s\n", failure.c_str());
     std::printf("result %d\n", assembled ? 0 : 2);
     if (shots.empty())
         for (const std::string& file : files)
