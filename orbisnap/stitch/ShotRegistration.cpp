@@ -8,6 +8,7 @@
 #include <mutex>
 #include <optional>
 #include <set>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -44,6 +45,8 @@ constexpr int kAboveFullSize = 3;
 constexpr CorrelationParams kRefinedMatch{5, 5, 0.7f, true};
 // A test registration answers yes above this correlation.
 constexpr double kTestScore = 0.4;
+// How often the calling thread asks whether to go on while registrations run ahead on the others.
+constexpr std::chrono::milliseconds kPollEvery{40};
 constexpr double kFailedScore = -2.0;
 // Correspondences a neighbour needs before its rotation counts.
 constexpr size_t kShotRegistrationMinimumCorrespondences = 4;
@@ -570,11 +573,22 @@ size_t CstStitchingComputationBasic::RegisterAhead(const CtvMosaic& mosaic, cons
         loans.push_back(std::make_unique<ShotImageLoan>(*this));
         loans.back()->Borrow(shot);
     }
+    // The calling thread asks whether to go on every so often while the helpers work: at full
+    // size a registration, or the pyramids of a batch, take a tenth of a second and more, and a
+    // Cancel pressed meanwhile would wait for them.
+    bool stopped = false;
+    std::mutex lock;
+    auto poll = [&] {
+        if (!Continue()) {
+            std::lock_guard<std::mutex> held(lock);
+            stopped = true;
+        }
+    };
     std::vector<std::unique_ptr<CtvPyramid>> pyramids(shots.size());
-    workers.Run(static_cast<int>(shots.size()), [&](int k) {
+    workers.Pool().RunPolling(static_cast<int>(shots.size()), [&](int k) {
         if (CtvImage* image = loans[size_t(k)]->Image())
             pyramids[size_t(k)] = std::make_unique<CtvPyramid>(image, mosaic.GetShotLevelCount(shots[size_t(k)]), false);
-    });
+    }, poll, kPollEvery);
     auto pyramidOf = [&](int32_t shot) -> CtvPyramid* {
         const auto at = std::lower_bound(shots.begin(), shots.end(), shot);
         return at != shots.end() && *at == shot ? pyramids[size_t(at - shots.begin())].get() : nullptr;
@@ -583,21 +597,18 @@ size_t CstStitchingComputationBasic::RegisterAhead(const CtvMosaic& mosaic, cons
         return std::binary_search(shots.begin(), shots.end(), shot) && std::binary_search(shots.begin(), shots.end(), other);
     };
 
-    // The threads take the guessed pairs in order. A pair that fails proves the guess wrong after
+    // The helpers take the guessed pairs in order. A pair that fails proves the guess wrong after
     // its shot: the pairs not started yet are guessed again from what is known, up to the last
-    // shot whose neighbours' images are lent. The calling thread asks whether to go on after each
-    // pair it registers (a window stays alive); told to stop, no pair is started any more.
+    // shot whose neighbours' images are lent. The calling thread asks whether to go on meanwhile
+    // (a window stays alive); told to stop, no pair is started any more.
     struct Job {
         Asked pair;
         bool done = false;
         PairRegistrations::Result result;
     };
-    std::mutex lock;
     std::map<std::pair<int32_t, int32_t>, Job> jobs;
     std::vector<Asked> queue = first.asked;
     size_t nextInQueue = 0;
-    const std::thread::id caller = std::this_thread::get_id();
-    bool stopped = false;
     auto outcomeOf = [&](int32_t shot, int32_t other) {
         const Outcome known = knownAhead(shot, other);
         if (known != Outcome::kUnknown)
@@ -607,7 +618,9 @@ size_t CstStitchingComputationBasic::RegisterAhead(const CtvMosaic& mosaic, cons
             return Outcome::kUnknown;
         return job->second.result.registered ? Outcome::kRegistered : Outcome::kFailed;
     };
-    workers.Run(static_cast<int>(threads), [&](int) {
+    // One worker a helper: each runs until the queue is empty, longer than the calling thread may
+    // go without asking.
+    workers.Pool().RunPolling(static_cast<int>(threads - 1), [&](int) {
         for (;;) {
             Job* job = nullptr;
             {
@@ -628,17 +641,15 @@ size_t CstStitchingComputationBasic::RegisterAhead(const CtvMosaic& mosaic, cons
             if (shotPyramid && otherPyramid)
                 result.registered = RegisterPairOnWorker(mosaic, pair.shot, pair.other, *shotPyramid, *otherPyramid,
                     pair.ratio, 1, pointsOf(seeds, pair.shot), pointsOf(points, pair.shot), false, result.recorded);
-            const bool goOn = std::this_thread::get_id() != caller || Continue();
             std::lock_guard<std::mutex> held(lock);
             job->result = std::move(result);
             job->done = true;
-            stopped = stopped || !goOn;
             if (!job->result.registered) {
                 queue = guess(last, order.size(), outcomeOf, lent).asked;
                 nextInQueue = 0;
             }
         }
-    });
+    }, poll, kPollEvery);
     pyramids.clear();
     loans.clear();
     for (auto& [key, job] : jobs)
