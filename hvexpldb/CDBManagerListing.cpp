@@ -248,10 +248,11 @@ int CDBManager::ListFolderContents(Listing& listing, ICatDatabase* database, ICa
             }
             ProgressReporter progress;
             progress.Begin(kReadingText, 0, expected);
+            const bool filtered = FilterTakesPart(folderKind + 1);
             // Pictures are read in the walk only while the list is short; the loader reads the rest.
             while (NextEntry(hierarchy, entry, listing.WantsPicture())) {
                 progress.StepNext();
-                if (!PassesActiveFilter(databaseId, entry.id, folderKind + 1))
+                if (filtered && !PassesActiveFilter(databaseId, entry.id, folderKind + 1))
                     continue;
                 auto* item = new CMdbExplItem(database, databaseId, indexValue, entry.id, folderKind + 1, kEntryHasPicture);
                 if (FindRedirect(databaseId, entry.id, objectType)) {
@@ -323,6 +324,7 @@ int CDBManager::ListNewObjectItems(Listing& listing, LONG databaseId, LONG folde
     const auto wordAndKind = kWordAndKind.find(objectType);
     if (!m_writeDatabase || wordAndKind == kWordAndKind.end())
         return 0;
+    const bool filtered = FilterTakesPart(wordAndKind->second.second);
     char sql[200];
     if (folderId != 0)
         std::snprintf(sql, sizeof sql, "SELECT objID FROM tblNewObj WHERE dbID=%d AND hierid=%d AND objtype=%d;",
@@ -350,7 +352,7 @@ int CDBManager::ListNewObjectItems(Listing& listing, LONG databaseId, LONG folde
     int added = 0;
     WalkEntry entry;
     while (NextEntry(hierarchy, entry, listing.WantsPicture())) {
-        if (!PassesActiveFilter(m_writeDatabaseId, entry.id, wordAndKind->second.second))
+        if (filtered && !PassesActiveFilter(m_writeDatabaseId, entry.id, wordAndKind->second.second))
             continue;
         auto* item = new CMdbExplItem(m_writeDatabase, m_writeDatabaseId, -1, entry.id, wordAndKind->second.second,
                                       kEntryHasPicture | kEntryOfWriteDatabase);
@@ -363,6 +365,7 @@ int CDBManager::ListNewObjectItems(Listing& listing, LONG databaseId, LONG folde
 void CDBManager::ListTableItems(Listing& listing, int listKind, const char* word)
 {
     const std::string table = std::string("tbl") + word;
+    const bool filtered = FilterTakesPart(listKind);
     auto listOne = [&](ICatDatabase* database, int32_t context, uint32_t flags) {
         LONG databaseId = 0;
         CComPtr<ICatHierarchy> hierarchy;
@@ -371,7 +374,7 @@ void CDBManager::ListTableItems(Listing& listing, int listKind, const char* word
             return;
         WalkEntry entry;
         while (NextEntry(hierarchy, entry, listing.WantsPicture())) {
-            if (!PassesActiveFilter(databaseId, entry.id, listKind))
+            if (filtered && !PassesActiveFilter(databaseId, entry.id, listKind))
                 continue;
             listing.AppendNamed(new CMdbExplItem(database, databaseId, context, entry.id, listKind, flags), entry);
         }
@@ -421,13 +424,14 @@ void CDBManager::ListAllOfKind(Listing& listing, size_t databaseIndex, int listK
     ProgressReporter progress;
     progress.Begin(kReadingText, 0, static_cast<int32_t>(m_allowedIds.size()));
     listing.list.SendMessage(WM_SETREDRAW, FALSE);
+    const bool filtered = FilterTakesPart(listKind);
     LONG position = -1;
     for (HRESULT moved = rows->MoveFirst(&position); moved == S_OK && position >= 0; moved = rows->MoveNext(&position)) {
         LONG id = 0;
         if (!ReadLongValue(rows, 1, position, id) || (m_treeFilterMode != kTreeFilterAll && !m_allowedIds.count(id)))
             continue;
         progress.StepNext();
-        if (!PassesActiveFilter(databaseId, id, listKind))
+        if (filtered && !PassesActiveFilter(databaseId, id, listKind))
             continue;
         std::string name;
         if (!ReadTextValue(rows, 2, position, name))

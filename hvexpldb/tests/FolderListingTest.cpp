@@ -8,8 +8,10 @@
 
 #include "CatalogueFixture.h"
 #include "dao/QueryLog.h"
+#include "hvexpldb/CDBDefaultFilter.h"
 #include "hvexpldb/CExploreApp.h"
 #include "hvexpldb/CMdbExplItem.h"
+#include "hvexpldb/CRegistryAccess.h"
 #include "hvexpldb/TextureCompression.h"
 #include "hvexpldb/VisiblePreviewLoader.h"
 #include "mfc/CListBox.h"
@@ -338,6 +340,62 @@ newobj 1 11 501 0 0
     EXPECT_EQ(Rows(), (std::vector<std::string>{"Stuhl 1 0 3 02", "Tisch 1 0 3 02", "Hocker2 1 0 3 0A", "Neu 99 -1 3 12"}));
     for (int row = 0; row < m_list.GetItemCount(); ++row)
         EXPECT_TRUE(Entry(row)->HasPictures()) << row;
+}
+
+// The list's filter set in the objects: it keeps the objects it passes, and the categories it
+// does not serve (textures, materials, groups) list all their items.
+TEST_F(CatalogueLists, FilterTakesPartOnlyForTheKindsItServes)
+{
+    MakeCatalogues(R"(
+database a.mdb id=1
+folder HVO 10 0 DE=Moebel
+object 1 folder=10 DE=Hocker extent=0.4,0.4,0.45
+object 2 folder=10 DE=Tisch extent=1.6,0.9,0.75
+folder BMP 20 0 DE=Holz
+texture 30 folder=20 DE=Eiche size=4x4
+texture 31 folder=20 DE=Nuss size=4x4
+folder MAT 40 0 DE=Metalle
+material 50 folder=40 DE=Stahl picture=bmp:8x8
+group 3 DE=Sitzgruppe picture=bmp:8x8
+)");
+    ASSERT_EQ(Load(), 1);
+    CRegistryAccess registry;
+    const std::string filterKey = std::string(kCatalogueKey) + "\\Filter";
+    ASSERT_EQ(registry.WriteString(HKEY_CURRENT_USER, filterKey.c_str(), "3Mass1", "50"), 1);  // shorter than 50 cm
+    ASSERT_EQ(registry.WriteDword(HKEY_CURRENT_USER, filterKey.c_str(), "ActivePage", 1), 1);
+    CDBDefaultFilter* filter = com::NewObject<CDBDefaultFilter>(*m_manager);
+    ASSERT_EQ(filter->Build(3), S_OK);
+    m_manager->SetFilterSlot(filter, 3);
+    filter->Release();
+    m_manager->EnableFilter(true);
+    m_manager->BuildMasterTrees(1);
+    struct Case {
+        const char* word;
+        int category;
+        const char* folder;
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        {"HVO", 1, "Moebel", {"Hocker"}},
+        {"BMP", 2, "Holz", {"Eiche", "Nuss"}},
+        {"MAT", 3, "Metalle", {"Stahl"}},
+        {"HVG", 5, nullptr, {"Sitzgruppe"}},
+    };
+    for (const Case& c : cases) {
+        for (int row = 0; row < m_list.GetItemCount(); ++row)
+            delete Entry(row);
+        m_list.DeleteAllItems();
+        CTreeCtrl& view = ShowTree(c.word, c.category);
+        HTREEITEM folder = c.folder ? ViewItem(c.folder) : view.GetRootItem();
+        ASSERT_TRUE(folder) << ViewOutline();
+        m_manager->FillFolderList(view, folder, m_list, m_loader);
+        std::vector<std::string> names;
+        for (int row = 0; row < m_list.GetItemCount(); ++row)
+            names.emplace_back(static_cast<LPCSTR>(m_list.GetItemText(row, 0)));
+        EXPECT_EQ(names, c.names) << c.word;
+    }
+    m_manager->EnableFilter(false);
+    m_manager->SetFilterSlot(nullptr, 3);
 }
 
 TEST_F(CatalogueLists, FolderEntryLinesNameTheirDatabaseAndObject)
