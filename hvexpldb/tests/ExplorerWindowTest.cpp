@@ -33,6 +33,7 @@
 #include "win/WinMenu.h"
 #include "win/WinMessage.h"
 #include "win/WinPath.h"
+#include "win/WinPropertySheet.h"
 #include "win/WinWindow.h"
 #include "win/TemporaryFolder.h"
 #include "win/testing/Driver.h"
@@ -853,6 +854,39 @@ TEST_F(ExplorerWindow, AnItemsMenuCommandGoesToTheItemFirst)
     EXPECT_EQ(m_driver.MessageBoxes().size(), 1u);
     EXPECT_FALSE(std::filesystem::exists(m_files.Posix("objets/Chaises/salon.hvg")));
     EXPECT_FALSE(list.NeedsRefresh()) << "the list was listed again";
+}
+
+TEST_F(ExplorerWindow, AnObjectRenamedOnItsPageIsListedByItsNewName)
+{
+    hvrender::ObjectFileContent content = hvrender::SampleBox(0.5f, 0.5f, 0.8f);
+    content.name = "Chaise";
+    content.thumbnail = hvrender::SampleThumbnail(0x6A5ACD);
+    MakeCatalogues(kCatalogue);
+    CMainFrame& frame = Open(kRuntimeSettingsPages);
+    ASSERT_TRUE(hvrender::WriteObjectFile(m_files.Posix("objets/Chaises/chaise.hvo"), content));
+    frame.SwitchToCategory(5);
+    m_driver.RunUntilIdle();
+    CExTreeView& view = *frame.FileSystemTree();
+    CTreeCtrl& tree = view.GetTreeCtrl();
+    HTREEITEM chairs = tree.GetChildItem(view.Root(kListObjects));
+    ASSERT_TRUE(chairs);
+    ASSERT_EQ(tree.GetItemText(chairs), "Chaises");
+    tree.SelectItem(chairs);
+    CExListView& list = *frame.ListView();
+    ASSERT_EQ(Labels(list), std::vector<std::string>{"Chaise"});
+    m_driver.Then([&] {
+        HWND sheet = GetActiveWindow();
+        SendMessageA(sheet, PSM_SETCURSEL, 1, 0);
+        HWND page = GetParent(m_driver.FindControl(sheet, IDC_OBJECT_NAME));
+        ASSERT_NE(page, nullptr);
+        SetDlgItemTextA(page, IDC_OBJECT_NAME, "Fauteuil");
+        PostMessageA(sheet, WM_COMMAND, IDOK, 0);
+    });
+    CRect row;
+    ASSERT_TRUE(list.GetListCtrl().GetItemRect(0, &row, LVIR_LABEL));
+    m_driver.DoubleClick(list.GetListCtrl().GetSafeHwnd(), row.CenterPoint());
+    EXPECT_TRUE(m_driver.ScriptDone());
+    EXPECT_EQ(Labels(list), std::vector<std::string>{"Fauteuil"});
 }
 
 TEST_F(ExplorerWindow, DropsAreTakenOverTheListOrByTheDatabaseAndRefillOnlyAfterAFolderDrop)
