@@ -599,6 +599,57 @@ TEST(ListView, ReportSortsReportsColumnClicksAndAsksForCallbackTexts)
     EXPECT_EQ(SendMessageA(list, LVM_GETNEXTITEM, 9, LVNI_ALL), -1);
 }
 
+// The list repaints itself alone (a change of focus, of an item), its header is not told: the
+// list's painting leaves the header's place to it.
+TEST(ListView, RepaintingTheListLeavesItsHeaderShown)
+{
+    win::testing::Driver driver;
+    Host host;
+    HWND list = MakeReport(host);
+    HWND header = reinterpret_cast<HWND>(SendMessageA(list, LVM_GETHEADER, 0, 0));
+    ASSERT_TRUE(header);
+    RECT title{};
+    ASSERT_TRUE(SendMessageA(header, HDM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&title)));
+    // A point of the second title's face, right of its text.
+    const POINT face{(title.left + title.right) / 2 + 30, (title.top + title.bottom) / 2};
+    const uint32_t buttonFace = ((GetSysColor(COLOR_BTNFACE) & 0xFF) << 16) | (GetSysColor(COLOR_BTNFACE) & 0xFF00) |
+                                ((GetSysColor(COLOR_BTNFACE) >> 16) & 0xFF);
+    auto faceShown = [&] { return driver.Capture(list).Row(face.y)[face.x] & 0xFFFFFF; };
+    ASSERT_EQ(faceShown(), buttonFace);
+    struct Case {
+        const char* what;
+        std::function<void()> repaint;
+    };
+    const Case cases[] = {
+        {"the list gains the focus", [&] { SetFocus(list); }},
+        {"the list loses it", [&] { SetFocus(host.window); }},
+        {"an item changes", [&] { SendMessageA(list, LVM_DELETEITEM, 3, 0); }},
+    };
+    for (const Case& c : cases) {
+        c.repaint();
+        driver.RunUntilIdle();
+        EXPECT_EQ(faceShown(), buttonFace) << c.what;
+    }
+    // A list whose owner erases its whole client area, as views of lists do.
+    static WNDPROC original = nullptr;
+    original = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(list, GWLP_WNDPROC));
+    SetWindowLongPtrA(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(+[](HWND window, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+        if (message == WM_ERASEBKGND) {
+            RECT client{};
+            GetClientRect(window, &client);
+            FillRect(reinterpret_cast<HDC>(wParam), &client, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+            return 1;
+        }
+        return CallWindowProcA(original, window, message, wParam, lParam);
+    }));
+    for (const Case& c : cases) {
+        c.repaint();
+        driver.RunUntilIdle();
+        EXPECT_EQ(faceShown(), buttonFace) << c.what << ", its owner erasing";
+    }
+    SetWindowLongPtrA(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
+}
+
 TEST(ListView, ClicksAndKeysSelectWithControlAndShift)
 {
     win::testing::Driver driver;

@@ -256,7 +256,7 @@ void InvalidateItem(Window& w, ListViewState& s, int index)
         return;
     RECT r = Bounds(w, s, index);
     r.right = std::max<LONG>(r.right, ClientArea(w).right);
-    InvalidateClient(w, &r, true, false);
+    InvalidateClient(w, &r, true, true);
 }
 
 // Changes an item's state under `mask`, asking the parent first; false when refused.
@@ -321,7 +321,7 @@ void EnsureVisible(Window& w, ListViewState& s, int index)
     else if (line >= s.top + page)
         s.top = line - page + 1;
     if (s.top != before)
-        InvalidateClient(w, nullptr, true, false);
+        InvalidateClient(w, nullptr, true, true);
 }
 
 int ListViewHitTest(Window& w, ListViewState& s, POINT p, UINT& flags)
@@ -624,7 +624,7 @@ int ListViewInsert(Window& w, ListViewState& s, const LVITEMA& in)
         ++s.focus;
     if (s.mark >= static_cast<int>(at))
         ++s.mark;
-    InvalidateClient(w, nullptr, true, false);
+    InvalidateClient(w, nullptr, true, true);
     NotifyItem(w, LVN_INSERTITEM, static_cast<int>(at));
     return static_cast<int>(at);
 }
@@ -648,7 +648,7 @@ bool Delete(HWND handle, int index)
     if (s.mark >= index)
         s.mark = s.mark == index ? -1 : s.mark - 1;
     s.top = std::min(s.top, std::max(0, static_cast<int>(s.items.size()) - 1));
-    InvalidateClient(*w, nullptr, true, false);
+    InvalidateClient(*w, nullptr, true, true);
     return true;
 }
 
@@ -735,7 +735,7 @@ void Sort(Window& w, ListViewState& s, PFNLVCOMPARE compare, LPARAM value, bool 
     s.items = std::move(sorted);
     s.focus = focus;
     s.mark = mark;
-    InvalidateClient(w, nullptr, true, false);
+    InvalidateClient(w, nullptr, true, true);
 }
 
 // Keys: LVN_KEYDOWN first, then moves of the focus and selection.
@@ -923,17 +923,28 @@ LRESULT ListViewProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lPara
         return 0;
     case WM_STYLECHANGED:
         LayoutHeader(*w, s);
-        InvalidateClient(*w, nullptr, true, false);
+        InvalidateClient(*w, nullptr, true, true);
         return 0;
     case WM_PAINT:
     case WM_PRINTCLIENT: {
         ListViewUpdateScrollBar(*w, s);
-        return PaintControl(*w, wParam, [&](HDC dc) { PaintList(*w, dc); });
+        return PaintControl(*w, wParam, [&](HDC dc) {
+            // The header is a child the list's own repaints do not tell: its place is left to it.
+            const int saved = SaveDC(dc);
+            if (s.header && IsWindowVisible(s.header)) {
+                RECT place{};
+                GetWindowRect(s.header, &place);
+                MapWindowPoints(nullptr, handle, reinterpret_cast<POINT*>(&place), 2);
+                ExcludeClipRect(dc, place.left, place.top, place.right, place.bottom);
+            }
+            PaintList(*w, dc);
+            RestoreDC(dc, saved);
+        });
     }
     case WM_ERASEBKGND: return 1;
     case WM_SETFOCUS:
     case WM_KILLFOCUS: {
-        InvalidateClient(*w, nullptr, true, false);
+        InvalidateClient(*w, nullptr, true, true);
         NMHDR notice{};
         SendNotify(*w, notice, message == WM_SETFOCUS ? NM_SETFOCUS : NM_KILLFOCUS);
         return 0;
@@ -1011,7 +1022,7 @@ LRESULT ListViewProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lPara
         top = std::clamp(top, 0, std::max(0, info.nMax - static_cast<int>(info.nPage) + 1));
         if (top != s.top) {
             s.top = top;
-            InvalidateClient(*w, nullptr, true, false);
+            InvalidateClient(*w, nullptr, true, true);
         }
         return 0;
     }
@@ -1030,7 +1041,7 @@ LRESULT ListViewProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lPara
         } else if (header->hdr.code == HDN_ITEMCHANGEDA && header->pitem && (header->pitem->mask & HDI_WIDTH) &&
                    static_cast<size_t>(header->iItem) < s.columns.size()) {
             s.columns[static_cast<size_t>(header->iItem)].width = header->pitem->cxy;
-            InvalidateClient(*w, nullptr, true, false);
+            InvalidateClient(*w, nullptr, true, true);
         }
         return 0;
     }
@@ -1049,7 +1060,7 @@ LRESULT ListViewProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lPara
         s.items.clear();
         s.focus = s.mark = -1;
         s.top = 0;
-        InvalidateClient(*w, nullptr, true, false);
+        InvalidateClient(*w, nullptr, true, true);
         return TRUE;
     }
     case LVM_SETITEMTEXTA: {
@@ -1141,7 +1152,7 @@ LRESULT ListViewProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lPara
     case LVM_GETCOUNTPERPAGE: return VisibleRows(*w, s);
     case LVM_REDRAWITEMS:
     case LVM_UPDATE:
-    case LVM_ARRANGE: InvalidateClient(*w, nullptr, true, false); return TRUE;
+    case LVM_ARRANGE: InvalidateClient(*w, nullptr, true, true); return TRUE;
     case LVM_INSERTCOLUMNA: {
         const auto* in = reinterpret_cast<const LVCOLUMNA*>(lParam);
         if (!in)
@@ -1160,7 +1171,7 @@ LRESULT ListViewProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lPara
                      c.format | HDF_STRING, 0, 0, 0};
         SendMessageA(s.header, HDM_INSERTITEMA, at, reinterpret_cast<LPARAM>(&item));
         LayoutHeader(*w, s);
-        InvalidateClient(*w, nullptr, true, false);
+        InvalidateClient(*w, nullptr, true, true);
         return static_cast<LRESULT>(at);
     }
     case LVM_DELETECOLUMN:
@@ -1168,7 +1179,7 @@ LRESULT ListViewProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lPara
             return FALSE;
         s.columns.erase(s.columns.begin() + static_cast<long>(wParam));
         SendMessageA(s.header, HDM_DELETEITEM, wParam, 0);
-        InvalidateClient(*w, nullptr, true, false);
+        InvalidateClient(*w, nullptr, true, true);
         return TRUE;
     case LVM_GETCOLUMNA:
     case LVM_SETCOLUMNA: {
@@ -1198,7 +1209,7 @@ LRESULT ListViewProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lPara
         HDITEMA item{HDI_WIDTH | HDI_TEXT | HDI_FORMAT, c.width, const_cast<LPSTR>(c.text.c_str()), nullptr, 0,
                      c.format | HDF_STRING, 0, 0, 0};
         SendMessageA(s.header, HDM_SETITEMA, wParam, reinterpret_cast<LPARAM>(&item));
-        InvalidateClient(*w, nullptr, true, false);
+        InvalidateClient(*w, nullptr, true, true);
         return TRUE;
     }
     case LVM_GETCOLUMNWIDTH:
@@ -1221,7 +1232,7 @@ LRESULT ListViewProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lPara
         HIMAGELIST old = s.images[wParam];
         if (message == LVM_SETIMAGELIST) {
             s.images[wParam] = reinterpret_cast<HIMAGELIST>(lParam);
-            InvalidateClient(*w, nullptr, true, false);
+            InvalidateClient(*w, nullptr, true, true);
         }
         return reinterpret_cast<LRESULT>(old);
     }
@@ -1233,7 +1244,7 @@ LRESULT ListViewProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lPara
             for (Item& item : s.items)
                 if (!(item.state & LVIS_STATEIMAGEMASK))
                     item.state |= INDEXTOSTATEIMAGEMASK(1);
-        InvalidateClient(*w, nullptr, true, false);
+        InvalidateClient(*w, nullptr, true, true);
         return static_cast<LRESULT>(old);
     }
     case LVM_GETEXTENDEDLISTVIEWSTYLE: return static_cast<LRESULT>(s.extended);
