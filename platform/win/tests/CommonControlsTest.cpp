@@ -650,6 +650,27 @@ TEST(ListView, RepaintingTheListLeavesItsHeaderShown)
     SetWindowLongPtrA(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
 }
 
+TEST(ListView, IconSpacingSetsTheIconViewsGrid)
+{
+    win::testing::Driver driver;
+    Host host;
+    HWND list = MakeReport(host, LVS_ICON);
+    SetWindowLongA(list, GWL_STYLE, (GetWindowLongA(list, GWL_STYLE) & ~LVS_TYPEMASK) | LVS_ICON);
+    auto iconLeft = [&](int index) {
+        RECT r{};
+        r.left = LVIR_BOUNDS;
+        SendMessageA(list, LVM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r));
+        return r;
+    };
+    const LRESULT standard = SendMessageA(list, LVM_GETITEMSPACING, FALSE, 0);
+    EXPECT_EQ(SendMessageA(list, LVM_SETICONSPACING, 0, MAKELPARAM(130, 110)), standard) << "the grid it had";
+    EXPECT_EQ(SendMessageA(list, LVM_GETITEMSPACING, FALSE, 0), MAKELONG(130, 110));
+    EXPECT_EQ(iconLeft(1).left - iconLeft(0).left, 130);
+    EXPECT_EQ(iconLeft(3).top - iconLeft(0).top, 110) << "three to a row in 400 pixels";
+    SendMessageA(list, LVM_SETICONSPACING, 0, MAKELPARAM(-1, -1));
+    EXPECT_EQ(SendMessageA(list, LVM_GETITEMSPACING, FALSE, 0), standard) << "-1 gives the default back";
+}
+
 TEST(ListView, ClicksAndKeysSelectWithControlAndShift)
 {
     win::testing::Driver driver;

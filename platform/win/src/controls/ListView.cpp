@@ -73,6 +73,7 @@ struct ListViewState : ClassState {
     bool dragStarted = false;
     bool askItems = false;  // the parent asked for NM_CUSTOMDRAW per item in this paint
     int editPending = -1;  // a click on the selected item's label renames it unless a double click follows
+    SIZE iconSpacing{-1, -1};  // the icon view's grid as set; -1 where the default holds
 };
 
 constexpr UINT_PTR kEditTimer = 1;
@@ -104,7 +105,8 @@ SIZE IconCell(Window& w, const ListViewState& s)
     int cx = 32, cy = 32;
     if (s.images[LVSIL_NORMAL])
         ImageList_GetIconSize(s.images[LVSIL_NORMAL], &cx, &cy);
-    return SIZE{std::max(kIconCellWidth, cx + 8), cy + 2 * ControlFontHeight(w) + 10};
+    return SIZE{s.iconSpacing.cx > 0 ? s.iconSpacing.cx : std::max(kIconCellWidth, cx + 8),
+                s.iconSpacing.cy > 0 ? s.iconSpacing.cy : cy + 2 * ControlFontHeight(w) + 10};
 }
 
 int TotalColumnWidth(const ListViewState& s)
@@ -1153,6 +1155,18 @@ LRESULT ListViewProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lPara
     case LVM_REDRAWITEMS:
     case LVM_UPDATE:
     case LVM_ARRANGE: InvalidateClient(*w, nullptr, true, true); return TRUE;
+    case LVM_GETITEMSPACING: {
+        const SIZE cell = wParam ? SIZE{kSmallCellWidth, RowHeight(*w, s)} : IconCell(*w, s);
+        return MAKELONG(cell.cx, cell.cy);
+    }
+    case LVM_SETICONSPACING: {
+        const SIZE before = IconCell(*w, s);
+        const auto cx = static_cast<SHORT>(LOWORD(lParam)), cy = static_cast<SHORT>(HIWORD(lParam));
+        s.iconSpacing = SIZE{cx > 0 ? cx : -1, cy > 0 ? cy : -1};
+        ListViewUpdateScrollBar(*w, s);
+        InvalidateClient(*w, nullptr, true, true);
+        return MAKELONG(before.cx, before.cy);
+    }
     case LVM_INSERTCOLUMNA: {
         const auto* in = reinterpret_cast<const LVCOLUMNA*>(lParam);
         if (!in)
