@@ -1151,6 +1151,40 @@ void KeepHelp(const mfc::HelpRequest& request, void* requests)
     static_cast<std::vector<mfc::HelpRequest>*>(requests)->push_back(request);
 }
 
+TEST_F(ExplorerWindow, TheListSpacesItsPicturesForTheirLabels)
+{
+    MakeCatalogues(kCatalogue);
+    CMainFrame& frame = Open(0);
+    CListCtrl& list = frame.ListView()->GetListCtrl();
+    TEXTMETRICA metrics{};
+    HDC dc = ::GetDC(list.GetSafeHwnd());
+    ASSERT_TRUE(GetTextMetricsA(dc, &metrics));
+    ::ReleaseDC(list.GetSafeHwnd(), dc);
+    const int across = 64 + static_cast<int>(4.4 * metrics.tmMaxCharWidth);
+    const int down = 64 + static_cast<int>(2.25 * metrics.tmHeight);
+    EXPECT_EQ(list.SendMessage(LVM_GETITEMSPACING, FALSE), MAKELONG(across, down));
+    // Two chairs side by side in the icon view, one grid step apart.
+    frame.SwitchToCategory(0);
+    CExTreeView& tree = *frame.ShownTree();
+    HTREEITEM chairs = nullptr;
+    const std::function<void(HTREEITEM)> find = [&](HTREEITEM item) {
+        for (; item && !chairs; item = tree.GetTreeCtrl().GetNextSiblingItem(item)) {
+            if (tree.GetTreeCtrl().GetItemText(item) == "Stuehle")
+                chairs = item;
+            find(tree.GetTreeCtrl().GetChildItem(item));
+        }
+    };
+    find(tree.GetTreeCtrl().GetRootItem());
+    ASSERT_TRUE(chairs);
+    tree.GetTreeCtrl().SelectItem(chairs);
+    ASSERT_EQ(list.GetItemCount(), 2);
+    ASSERT_TRUE(frame.ListView()->IconView());
+    CRect first, second;
+    ASSERT_TRUE(list.GetItemRect(0, &first, LVIR_BOUNDS));
+    ASSERT_TRUE(list.GetItemRect(1, &second, LVIR_BOUNDS));
+    EXPECT_EQ(second.left - first.left, across);
+}
+
 TEST_F(ExplorerWindow, CommandsForHelpAndTheLastFoldersAndTheWindowsLooks)
 {
     std::filesystem::create_directories(m_files.Posix("textures/Bois"));
