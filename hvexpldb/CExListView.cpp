@@ -322,6 +322,13 @@ void CExListView::Sort()
     GetListCtrl().SortItems(CompareListRows, key);
 }
 
+void CExListView::RedrawAllRows()
+{
+    CListCtrl& list = GetListCtrl();
+    if (list.GetItemCount() > 0)
+        list.RedrawItems(0, list.GetItemCount() - 1);
+}
+
 void CExListView::ClickColumn(int column)
 {
     if (column < 0 || column > 30)

@@ -23,6 +23,8 @@
 #include "hvexpldb/CTextureExplItem.h"
 #include "mfc/AfxHelp.h"
 #include "mfc/AfxModuleState.h"
+#include "mfc/CCmdUI.h"
+#include "mfc/CDockBar.h"
 #include "hvexpldb/CRegistryAccess.h"
 #include "mfc/CToolBarCtrl.h"
 #include "win/AtomicFile.h"
@@ -33,6 +35,7 @@
 #include "win/WinMenu.h"
 #include "win/WinMessage.h"
 #include "win/WinPath.h"
+#include "win/WinProfile.h"
 #include "win/WinPropertySheet.h"
 #include "win/WinWindow.h"
 #include "win/TemporaryFolder.h"
@@ -1183,6 +1186,76 @@ TEST_F(ExplorerWindow, TheListSpacesItsPicturesForTheirLabels)
     ASSERT_TRUE(list.GetItemRect(0, &first, LVIR_BOUNDS));
     ASSERT_TRUE(list.GetItemRect(1, &second, LVIR_BOUNDS));
     EXPECT_EQ(second.left - first.left, across);
+}
+
+// The state a command's update handler gives a button or an item.
+struct CheckSeen : CCmdUI {
+    int check = -1;
+    void Enable(BOOL) override {}
+    void SetCheck(int value) override { check = value; }
+};
+
+TEST_F(ExplorerWindow, TheFrameCarriesItsFloatingToolBarThePointerAndThePalette)
+{
+    MakeCatalogues(kCatalogue);
+    const std::string profile = ExploreApp().m_pszProfileName;
+    const std::string ini = win::ToWindowsPath(m_files.Posix("halvo.ini"));
+    ExploreApp().SetProfileName(ini.c_str());
+    CMainFrame& frame = Open(0);
+
+    // A floating tool bar's window shows and hides with the explorer.
+    frame.FloatControlBar(&frame.ToolBar(), CPoint(650, 40));
+    ASSERT_TRUE(frame.ToolBar().IsFloating());
+    CWnd* floating = frame.ToolBar().m_pDockBar->GetParent();
+    ASSERT_TRUE(floating && floating != &frame);
+    ASSERT_TRUE(floating->IsWindowVisible());
+    frame.SendMessage(kMsgShowExplorer, 0);
+    EXPECT_FALSE(frame.IsWindowVisible());
+    EXPECT_FALSE(floating->IsWindowVisible());
+    frame.SendMessage(kMsgShowExplorer, 1);
+    EXPECT_TRUE(frame.IsWindowVisible());
+    EXPECT_TRUE(floating->IsWindowVisible());
+    // The person closing the window keeps the tool bar's state too.
+    std::filesystem::remove(m_files.Posix("halvo.ini"));
+    frame.SendMessage(WM_CLOSE);
+    EXPECT_FALSE(frame.IsWindowVisible());
+    EXPECT_GT(GetPrivateProfileIntA("Toolbar-Summary", "Bars", 0, ini.c_str()), 0);
+    frame.SendMessage(kMsgShowExplorer, 1);
+
+    // The pointer over the explorer makes it active while the host is, but not while a modal
+    // dialog holds it.
+    m_host.SetActiveWindow();
+    ASSERT_EQ(GetActiveWindow(), m_host.GetSafeHwnd());
+    const WPARAM over = reinterpret_cast<WPARAM>(frame.GetSafeHwnd());
+    frame.EnableWindow(FALSE);
+    frame.SendMessage(WM_SETCURSOR, over, MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    EXPECT_EQ(GetActiveWindow(), m_host.GetSafeHwnd()) << "held by a dialog";
+    frame.EnableWindow(TRUE);
+    frame.SendMessage(WM_SETCURSOR, over, MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    EXPECT_EQ(GetActiveWindow(), frame.GetSafeHwnd());
+
+    // A change of the screen's palette draws the rows again.
+    CListCtrl& list = frame.ListView()->GetListCtrl();
+    ASSERT_GT(list.GetItemCount(), 0);
+    for (UINT message : {WM_PALETTECHANGED, WM_QUERYNEWPALETTE}) {
+        list.UpdateWindow();
+        ASSERT_FALSE(::GetUpdateRect(list.GetSafeHwnd(), nullptr, FALSE));
+        frame.SendMessage(message, 0);
+        EXPECT_TRUE(::GetUpdateRect(list.GetSafeHwnd(), nullptr, FALSE)) << message;
+    }
+
+    // The icon views' commands show whether the list shows details, as "Détails" does.
+    for (UINT command : {kCmdLargeIcons, kCmdSmallIcons, kCmdDetails}) {
+        CheckSeen seen;
+        seen.m_nID = command;
+        frame.ListView()->SetIconView(false);
+        seen.DoUpdate(&frame, FALSE);
+        EXPECT_EQ(seen.check, 1) << command;
+        frame.ListView()->SetIconView(true);
+        seen.DoUpdate(&frame, FALSE);
+        EXPECT_EQ(seen.check, 0) << command;
+    }
+    ExploreApp().SetProfileName(profile.c_str());
 }
 
 TEST_F(ExplorerWindow, CommandsForHelpAndTheLastFoldersAndTheWindowsLooks)
