@@ -1043,6 +1043,58 @@ TEST_F(ExplorerWindow, FoldersOnDiskOpenLevelByLevelAndFromTheList)
     EXPECT_NE(std::find(drives.begin(), drives.end(), "Z:\\"), drives.end());
 }
 
+TEST_F(ExplorerWindow, TheComputersRootIsPutInAnewOnItsFirstOpeningAndByF5)
+{
+    std::filesystem::create_directories(m_files.Posix("disque/Un"));
+    ASSERT_TRUE(win::SetDriveRoot('Q', m_files.Posix("disque")));
+    MakeCatalogues(kCatalogue);
+    CMainFrame& frame = Open(0);
+    frame.SwitchToCategory(5);
+    m_driver.RunUntilIdle();
+    CExTreeView& view = *frame.FileSystemTree();
+    CTreeCtrl& tree = view.GetTreeCtrl();
+    auto child = [&](HTREEITEM parent, const char* text) -> HTREEITEM {
+        for (HTREEITEM item = tree.GetChildItem(parent); item; item = tree.GetNextSiblingItem(item))
+            if (tree.GetItemText(item) == text)
+                return item;
+        return nullptr;
+    };
+    auto drives = [&] {
+        const std::vector<std::string> labels = Labels(*frame.ListView());
+        return std::find(labels.begin(), labels.end(), "Q:\\") != labels.end();
+    };
+    const HTREEITEM objects = view.Root(kListObjects);
+    ASSERT_EQ(tree.GetSelectedItem(), objects);
+
+    // Opened by its button, the root is put in again, opened and selected: the list shows the drives.
+    const HTREEITEM first = view.ComputerRoot();
+    tree.Expand(first, TVE_EXPAND);
+    const HTREEITEM computer = view.ComputerRoot();
+    EXPECT_NE(computer, first);
+    EXPECT_EQ(tree.GetItemText(computer), "Poste de travail");
+    EXPECT_EQ(tree.GetSelectedItem(), computer);
+    EXPECT_TRUE(tree.GetItemState(computer, TVIS_EXPANDED) & TVIS_EXPANDED);
+    HTREEITEM drive = child(computer, "Q:");
+    ASSERT_TRUE(drive);
+    EXPECT_TRUE(child(drive, "Un"));
+    EXPECT_TRUE(drives());
+    EXPECT_EQ(view.Root(kListObjects), objects) << "the folder roots stay";
+
+    // F5 puts it in anew with the drives as they are now.
+    std::filesystem::create_directories(m_files.Posix("disque/Deux"));
+    tree.SelectItem(objects);
+    ::SetFocus(tree.GetSafeHwnd());
+    m_driver.PressKey(VK_F5);
+    EXPECT_NE(view.ComputerRoot(), computer);
+    EXPECT_EQ(tree.GetSelectedItem(), view.ComputerRoot());
+    drive = child(view.ComputerRoot(), "Q:");
+    ASSERT_TRUE(drive);
+    EXPECT_TRUE(child(drive, "Deux")) << "a folder made since";
+    EXPECT_TRUE(drives());
+    EXPECT_EQ(view.Root(kListObjects), objects);
+    win::SetDriveRoot('Q', "");
+}
+
 TEST_F(ExplorerWindow, ARegisteredDatabaseOnDiskShowsItsPictureAndOpensItsFolders)
 {
     std::filesystem::create_directories(m_files.Posix("objets"));
