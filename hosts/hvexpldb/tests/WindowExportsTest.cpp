@@ -107,9 +107,56 @@ TEST_F(WindowExports, WithoutTheWindowEveryWindowExportRefusesSafely)
     e.NavigateDirUp();
     e.NavigateToRoot();
     e.ShowDoubleClickDlg();
-    char* selected = reinterpret_cast<char*>(1);
+}
+
+// The object selection needs only the databases: the host may open it before the window.
+TEST_F(WindowExports, TheObjectSelectionOpensWithoutTheWindow)
+{
+    constexpr int kTree = 4460, kList = 15406, kOk = 15408, kCancel = 15409;
+    ASSERT_EQ(host.InitializeDBManager("DE", kWindowCatalogueKey, ""), 1);
+    const HvExplDBExports& e = Exports();
+    auto find = [](HWND tree, HTREEITEM item, const std::string& text, const auto& self) -> HTREEITEM {
+        for (; item; item = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(item)))) {
+            char name[64] = {};
+            TVITEMA record{};
+            record.mask = TVIF_TEXT;
+            record.hItem = item;
+            record.pszText = name;
+            record.cchTextMax = sizeof name;
+            SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&record));
+            if (text == name)
+                return item;
+            HTREEITEM child = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(item)));
+            if (HTREEITEM below = self(tree, child, text, self))
+                return below;
+        }
+        return nullptr;
+    };
+    m_driver.Then([&] {
+        HWND dialog = GetActiveWindow();
+        ASSERT_TRUE(dialog);
+        HWND tree = GetDlgItem(dialog, kTree);
+        HTREEITEM root = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+        HTREEITEM chairs = find(tree, root, "Stuehle", find);
+        ASSERT_TRUE(chairs);
+        SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(chairs));
+        HWND list = GetDlgItem(dialog, kList);
+        ASSERT_EQ(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), 2);
+        LVITEMA state{};
+        state.stateMask = state.state = LVIS_SELECTED | LVIS_FOCUSED;
+        SendMessageA(list, LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&state));
+        PostMessageA(dialog, WM_COMMAND, kOk, 0);
+    });
+    char* selected = nullptr;
+    EXPECT_EQ(e.ShowSelectObjectDialog(&selected), 1);
+    ASSERT_TRUE(selected);
+    EXPECT_EQ(std::string(selected).rfind("*DBID**00000001*", 0), 0u) << selected;
+
+    m_driver.Then([&] { PostMessageA(GetActiveWindow(), WM_COMMAND, kCancel, 0); });
+    selected = reinterpret_cast<char*>(1);
     EXPECT_EQ(e.ShowSelectObjectDialog(&selected), 0);
     EXPECT_EQ(selected, nullptr);
+    EXPECT_TRUE(m_driver.ScriptDone());
 }
 
 TEST_F(WindowExports, TheWindowShowsWhenItsMessageArrivesAndAnswersUntilItIsGone)
