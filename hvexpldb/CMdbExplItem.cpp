@@ -1,5 +1,6 @@
 #include "hvexpldb/CMdbExplItem.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <utility>
 #include <vector>
@@ -385,6 +386,19 @@ uint16_t CMdbExplItem::GetKind()
     case 5: return 1005;
     default: return 1006;
     }
+}
+
+int CMdbExplItem::GetColumnText(int column, char* buffer, int size)
+{
+    if (!buffer || size <= 0)
+        return 1;
+    buffer[0] = '\0';
+    if (column == 0 && !m_name.empty()) {
+        const size_t length = std::min(m_name.size(), static_cast<size_t>(size - 1));
+        m_name.copy(buffer, length);
+        buffer[length] = '\0';
+    }
+    return 1;
 }
 
 void CMdbExplItem::GetPath(std::string& path)

@@ -40,6 +40,9 @@ public:
 
     int GetBitmaps(HBITMAP* large, HBITMAP* small, BOOL* masked) override;
     std::string GetDisplayName() override { return m_name; }
+    // A database entry has no article texts: its columns stay empty, the first holds its name.
+    void FillColumns(CListCtrl&, int, int) override {}
+    int GetColumnText(int column, char* buffer, int size) override;
     // The entry's item id text.
     void GetPath(std::string& path) override;
     int BeginDrag(CListView* list, int row) override;

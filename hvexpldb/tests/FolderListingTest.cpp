@@ -190,6 +190,28 @@ texture 40 DE=Marmor
     }
     for (const char* bad : {"*7,30", "*2,31", "2,30", "*x", ""})
         EXPECT_EQ(m_manager->MakeTextureEntry(bad), nullptr) << bad;
+
+    // In the details view a database entry has its name and no texts of its own in the other
+    // columns, not those of an item whose texts could not be read.
+    CWnd parent;
+    parent.CreateEx(0, "STATIC", "", WS_POPUP, 0, 0, 400, 300, nullptr, nullptr);
+    CListCtrl list;
+    ASSERT_TRUE(list.Create(WS_CHILD | LVS_REPORT, CRect(0, 0, 400, 300), &parent, 1));
+    for (int column = 0; column < 5; ++column)
+        list.InsertColumn(column, "", LVCFMT_LEFT, 60);
+    std::unique_ptr<CMdbExplItem> entry(m_manager->MakeTextureEntry("*2,30"));
+    ASSERT_TRUE(entry);
+    ASSERT_EQ(list.InsertItem(0, "Eiche"), 0);
+    entry->FillColumns(list, 0, 5);
+    for (int column = 1; column < 5; ++column)
+        EXPECT_EQ(std::string(list.GetItemText(0, column)), "") << column;
+    char text[4] = "x";
+    EXPECT_EQ(entry->GetColumnText(0, text, sizeof text), 1);
+    EXPECT_STREQ(text, "Eic") << "the name, cut to the buffer";
+    EXPECT_EQ(entry->GetColumnText(3, text, sizeof text), 1);
+    EXPECT_STREQ(text, "");
+    EXPECT_EQ(entry->HasColumnTexts(), 0);
+    parent.DestroyWindow();
 }
 
 }  // namespace
