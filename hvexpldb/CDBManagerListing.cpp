@@ -444,11 +444,24 @@ void CDBManager::ListAllOfKind(Listing& listing, size_t databaseIndex, int listK
             item->SetFlags(item->Flags() | kEntryRedirected);
             listing.redirected.push_back(item);
         } else if (withPicture) {
+            // The byte count of the stored picture; a texture also has its colour, which is its
+            // picture when it stores no pixels (its size, cx and cy, plays no part in a picture).
+            LONG byteCount = -1;
+            if (listKind != 7 && listKind != 9 && !ReadLongValue(rows, 4, position, byteCount))
+                byteCount = -1;
+            COLORREF colour = 0;
+            LONG red = 0, green = 0, blue = 0;
+            if (listKind == 5 && ReadLongValue(rows, 5, position, red) && ReadLongValue(rows, 6, position, green) &&
+                ReadLongValue(rows, 7, position, blue))
+                colour = RGB(red & 0xFF, green & 0xFF, blue & 0xFF);
             LONG size = 0;
-            if (void* bytes = ReadBlobToHeap(rows, 3, position, &size)) {
+            void* bytes = ReadBlobToHeap(rows, 3, position, &size);
+            if (listKind == 5)
+                item->SetTexturePicture(colour, bytes, bytes ? size : 0, byteCount);
+            else if (bytes)
                 item->SetPictureBytes(bytes, size);
+            if (bytes)
                 HeapFree(GetProcessHeap(), 0, bytes);
-            }
         }
         const int row = listing.Append(item);
         if (row >= 0 && withPicture)

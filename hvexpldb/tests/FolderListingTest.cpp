@@ -7,6 +7,7 @@
 #include <string>
 
 #include "CatalogueFixture.h"
+#include "SqliteTool.h"
 #include "dao/QueryLog.h"
 #include "hvexpldb/CDBDefaultFilter.h"
 #include "hvexpldb/CExploreApp.h"
@@ -418,6 +419,47 @@ group 3 DE=Sitzgruppe picture=bmp:8x8
     }
     m_manager->EnableFilter(false);
     m_manager->SetFilterSlot(nullptr, 3);
+}
+
+// Listed flat under the tree filter, a texture shows its stored picture, or, without pixels, its
+// colour.
+TEST_F(CatalogueLists, FlatTexturesWithoutPixelsShowTheirColour)
+{
+    MakeCatalogues(R"(
+database a.mdb id=1
+folder BMP 20 0 DE=Holz
+texture 30 folder=20 DE=Rot size=4x4 colour=200,30,30
+texture 31 folder=20 DE=Blau colour=20,30,200
+)");
+    daotest::RunSqlite(PosixPath("a.mdb"), "UPDATE tblBMP SET BLOB=NULL, blobSize=0 WHERE ID=31;");
+    ASSERT_EQ(Load(), 1);
+    ASSERT_TRUE(CreateTexCodec());
+    struct CodecRelease {
+        ~CodecRelease() { SetTexCodec(nullptr); }
+    } release;
+    m_manager->BuildMasterTrees(1);
+    m_manager->SetCategory(2);
+    CTreeCtrl& view = ShowTree("BMP", 2);
+    HTREEITEM top = view.GetRootItem();
+    ASSERT_TRUE(top) << ViewOutline();
+    ASSERT_EQ(CDBManager::ToggleTick(view, top), 1);
+    m_manager->RefineByTreeFilter(view, top);
+    ASSERT_TRUE(m_manager->TreeFilterOn());
+    m_manager->FillFolderList(view, top, m_list, m_loader);
+    ASSERT_EQ(m_list.GetItemCount(), 2);
+    for (int row = 0; row < 2; ++row) {
+        ASSERT_TRUE(Entry(row)->HasPictures()) << row;
+        HBITMAP large = nullptr, small = nullptr;
+        ASSERT_EQ(Entry(row)->GetBitmaps(&large, &small, nullptr), 1);
+        HDC dc = CreateCompatibleDC(nullptr);
+        HGDIOBJ old = SelectObject(dc, large);
+        const COLORREF middle = GetPixel(dc, kLargePicture / 2, kLargePicture / 2);
+        SelectObject(dc, old);
+        DeleteDC(dc);
+        const bool red = std::string(m_list.GetItemText(row, 0)) == "Rot";
+        EXPECT_GT(red ? GetRValue(middle) : GetBValue(middle), 150) << std::hex << middle;
+        EXPECT_LT(red ? GetBValue(middle) : GetRValue(middle), 80) << std::hex << middle;
+    }
 }
 
 TEST_F(CatalogueLists, FolderEntryLinesNameTheirDatabaseAndObject)
