@@ -132,15 +132,21 @@ TEST_F(FolderListing, OnlyTheFirstHundredGetPicturesThenVisibleRowsInOneQuery)
     EXPECT_EQ(m_loader.LoadedFirst(), 1);
 
     // Scrolled to the end: the rows in view and a page around them are read in one query per
-    // database (the last row is the write database's).
+    // database (the last row is the write database's), one database a paint: the pictures read
+    // are drawn, and that paint's rows are read next.
     m_list.EnsureVisible(m_list.GetItemCount() - 1, FALSE);
+    m_list.UpdateWindow();
     dao::QueryLog::Instance().Clear();
-    const int applied = m_loader.LoadVisible();
-    EXPECT_GT(applied, 0);
+    EXPECT_EQ(m_loader.LoadVisible(), 1);
+    EXPECT_TRUE(::GetUpdateRect(m_list.GetSafeHwnd(), nullptr, FALSE)) << "its picture is to be drawn";
+    EXPECT_FALSE(Entry(m_list.GetItemCount() - 2)->HasPictures()) << "the other database's wait for that paint";
+    m_list.UpdateWindow();
+    EXPECT_GT(m_loader.LoadVisible(), 0);
     const std::vector<std::string> queries = dao::QueryLog::Instance().Texts();
     ASSERT_EQ(queries.size(), 2u);
     EXPECT_NE(queries[0].find("IN (501)"), std::string::npos) << queries[0];
     EXPECT_NE(queries[1].find("IN (150,149,"), std::string::npos) << queries[1];
+    m_list.UpdateWindow();
     const int top = m_list.GetTopIndex();
     for (int row = top; row < m_list.GetItemCount() - 1; ++row)
         EXPECT_TRUE(Entry(row)->HasPictures()) << "row " << row;
@@ -148,6 +154,12 @@ TEST_F(FolderListing, OnlyTheFirstHundredGetPicturesThenVisibleRowsInOneQuery)
     dao::QueryLog::Instance().Clear();
     EXPECT_EQ(m_loader.LoadVisible(), 0) << "nothing left to read";
     EXPECT_EQ(dao::QueryLog::Instance().Count(), 0u);
+
+    // Back at the top, with the scroll's paint still to come: nothing is read before it.
+    m_list.EnsureVisible(0, FALSE);
+    EXPECT_EQ(m_loader.LoadVisible(), 0);
+    EXPECT_EQ(dao::QueryLog::Instance().Count(), 0u);
+    EXPECT_EQ(m_loader.QueueSize(), 0u) << "the paint queues its rows again";
 }
 
 }  // namespace
