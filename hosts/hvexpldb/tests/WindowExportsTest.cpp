@@ -15,6 +15,9 @@
 #include "win/WinCommonControls.h"
 #include "win/WinGdiObjects.h"
 #include "win/WinModule.h"
+#include "win/WinMessage.h"
+#include "win/WinWindowTree.h"
+#include "win/WinMenu.h"
 #include "win/WinWindow.h"
 #include "win/WinWindowGeometry.h"
 #include "win/testing/Driver.h"
@@ -156,6 +159,62 @@ TEST_F(WindowExports, TheObjectSelectionOpensWithoutTheWindow)
     selected = reinterpret_cast<char*>(1);
     EXPECT_EQ(e.ShowSelectObjectDialog(&selected), 0);
     EXPECT_EQ(selected, nullptr);
+    EXPECT_TRUE(m_driver.ScriptDone());
+}
+
+// "Utiliser filtre" in the host's menu carries a check mark while the filter is on, however it
+// was switched: by the host's menu or by the explorer's own button.
+TEST_F(WindowExports, TheHostsMenuChecksTheFilterWhileItIsOn)
+{
+    constexpr int kNamePattern = 4303, kFilterCommand = 40030;
+    ASSERT_EQ(host.InitializeDBManager("DE", kWindowCatalogueKey, ""), 1);
+    HWND explorer = host.InitCatalog(CatalogFolders{}, 0x80, 0, RGB(255, 255, 255));
+    ASSERT_TRUE(explorer);
+    const HvExplDBExports& e = Exports();
+    e.SetViewOptions(3);
+    host.Show(true);
+    HMENU catalogue = GetSubMenu(GetMenu(host.HostWindow()), 0);
+    auto command = [&](const std::string& text) {
+        for (const HostMenuItem& item : HostMenu())
+            if (item.text == text)
+                return item.command;
+        return 0u;
+    };
+    const UINT define = command("Définir &filtre..."), use = command("&Utiliser filtre");
+    ASSERT_TRUE(define && use);
+    auto checked = [&] {
+        SendMessageA(host.HostWindow(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(catalogue), 0);
+        return (GetMenuState(catalogue, use, MF_BYCOMMAND) & MF_CHECKED) != 0;
+    };
+    EXPECT_FALSE(checked());
+
+    // A name filter defined in the dialog is switched on at once.
+    m_driver.Then([&] {
+        HWND dialog = GetActiveWindow();
+        HWND name = nullptr;
+        EnumChildWindows(
+            dialog,
+            [](HWND child, LPARAM found) -> BOOL {
+                if (GetDlgCtrlID(child) != kNamePattern)
+                    return TRUE;
+                *reinterpret_cast<HWND*>(found) = child;
+                return FALSE;
+            },
+            reinterpret_cast<LPARAM>(&name));
+        ASSERT_TRUE(name);
+        SetWindowTextA(name, "Stuhl");
+        PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+    });
+    SendMessageA(host.HostWindow(), WM_COMMAND, define, 0);
+    host.Pump();
+    EXPECT_TRUE(checked());
+    // Switched off by the explorer's button, on again by the menu.
+    SendMessageA(explorer, WM_COMMAND, kFilterCommand, 0);
+    host.Pump();
+    EXPECT_FALSE(checked());
+    SendMessageA(host.HostWindow(), WM_COMMAND, use, 0);
+    host.Pump();
+    EXPECT_TRUE(checked());
     EXPECT_TRUE(m_driver.ScriptDone());
 }
 
