@@ -198,15 +198,21 @@ HWND FilterToolBar(HWND explorer)
 
 }  // namespace
 
-bool HvExplDBHost::FilterOn() const
+void HvExplDBHost::NoteFilterButton()
 {
-    if (m_explorer && IsWindow(m_explorer))
-        if (HWND bar = FilterToolBar(m_explorer))
-            return SendMessageA(bar, TB_ISBUTTONCHECKED, kFilterButton, 0) != 0;
+    if (!m_explorer || !IsWindow(m_explorer))
+        return;
+    if (HWND bar = FilterToolBar(m_explorer); bar && SendMessageA(bar, TB_ISBUTTONENABLED, kFilterButton, 0))
+        m_filterOn = SendMessageA(bar, TB_ISBUTTONCHECKED, kFilterButton, 0) != 0;
+}
+
+bool HvExplDBHost::FilterOn()
+{
+    NoteFilterButton();
     return m_filterOn;
 }
 
-void HvExplDBHost::UpdateMenu(HMENU popup) const
+void HvExplDBHost::UpdateMenu(HMENU popup)
 {
     if (popup && GetMenuState(popup, kMenuUseFilter, MF_BYCOMMAND) != static_cast<UINT>(-1))
         CheckMenuItem(popup, kMenuUseFilter, MF_BYCOMMAND | (FilterOn() ? MF_CHECKED : MF_UNCHECKED));
@@ -340,8 +346,11 @@ bool HvExplDBHost::Pump()
             DispatchMessageA(&message);
         }
     }
-    if (!m_quit && m_library)
+    if (!m_quit && m_library) {
         m_exports.ProcessDllIdle();
+        // The button's state is up to date now; the person may leave it greyed next.
+        NoteFilterButton();
+    }
     return !m_quit;
 }
 

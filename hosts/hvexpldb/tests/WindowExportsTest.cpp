@@ -208,6 +208,12 @@ TEST_F(WindowExports, TheHostsMenuChecksTheFilterWhileItIsOn)
     SendMessageA(host.HostWindow(), WM_COMMAND, define, 0);
     host.Pump();
     EXPECT_TRUE(checked());
+    // In the textures, which the filter does not serve, its button is greyed; it is on all the same.
+    e.SwitchToCategory(1);
+    host.Pump();
+    EXPECT_TRUE(checked());
+    e.SwitchToCategory(0);
+    host.Pump();
     // Switched off by the explorer's button, on again by the menu.
     SendMessageA(explorer, WM_COMMAND, kFilterCommand, 0);
     host.Pump();
