@@ -22,7 +22,7 @@ using x11test::VirtualDisplay;
 
 constexpr int kTexturesCommand = 40020;
 // The picture of the sample's last step: the window stays as it shows until the person ends it.
-constexpr const char* kLastStep = "20-texture-size.png";
+constexpr const char* kLastStep = "21-filtered-textures.png";
 
 // On the bare server and under a window manager, one server of each kind for the program.
 class HostOnADisplay : public ::testing::TestWithParam<Desktop> {
