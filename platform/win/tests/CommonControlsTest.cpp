@@ -650,6 +650,33 @@ TEST(ListView, RepaintingTheListLeavesItsHeaderShown)
     SetWindowLongPtrA(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
 }
 
+TEST(ListView, ALongLabelStaysInItsColumnAlsoWithWholeRowSelection)
+{
+    win::testing::Driver driver;
+    Host host;
+    HWND list = MakeReport(host, LVS_NOSORTHEADER);
+    SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
+    LVITEMA item{};
+    item.mask = LVIF_TEXT;
+    item.pszText = const_cast<LPSTR>("WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW");
+    ASSERT_TRUE(SendMessageA(list, LVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&item)));
+    item.iSubItem = 1;
+    item.pszText = const_cast<LPSTR>("");
+    ASSERT_TRUE(SendMessageA(list, LVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&item)));
+    RECT row{};
+    row.left = LVIR_BOUNDS;
+    SendMessageA(list, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row));
+    // The second column of the first row holds nothing: no text runs into it.
+    const win::Surface picture = driver.Capture(list);
+    const uint32_t window = ((GetSysColor(COLOR_WINDOW) & 0xFF) << 16) | (GetSysColor(COLOR_WINDOW) & 0xFF00) |
+                            ((GetSysColor(COLOR_WINDOW) >> 16) & 0xFF);
+    int inked = 0;
+    for (int y = row.top + 2; y < row.bottom - 2; ++y)
+        for (int x = 100 + 4; x < 200 - 4; ++x)
+            inked += (picture.Row(y)[x] & 0xFFFFFF) != window ? 1 : 0;
+    EXPECT_EQ(inked, 0);
+}
+
 TEST(ListView, IconSpacingSetsTheIconViewsGrid)
 {
     win::testing::Driver driver;

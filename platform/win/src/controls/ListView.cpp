@@ -461,7 +461,8 @@ void PaintItem(Window& w, ListViewState& s, HDC dc, int index, const RECT& clien
         FillWithColour(dc, label, draw.clrTextBk);
     }
     SetTextColor(dc, draw.clrText);
-    RECT textArea{label.left + 2, label.top, label.right - 2, label.bottom};
+    // A whole row's highlight still keeps the label's text in its own column.
+    RECT textArea{label.left + 2, label.top, parts.label.right - 2, label.bottom};
     const UINT format = View(w) == LVS_ICON ? DT_CENTER | DT_WORDBREAK | DT_END_ELLIPSIS | DT_NOPREFIX
                                             : DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX;
     DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &textArea, format);
