@@ -150,6 +150,7 @@ void BM_ScrollLoadsOnlyVisiblePictures(benchmark::State& state)
         state.PauseTiming();
         listing.Fill();
         listing.list.EnsureVisible(kObjects / 2, FALSE);
+        listing.list.UpdateWindow();  // the scroll's paint: the loader reads after it
         dao::QueryLog::Instance().Clear();
         state.ResumeTiming();
         loaded = listing.loader.LoadVisible();

@@ -106,6 +106,9 @@ public:
     void EnableFilter(bool enabled) { m_filterEnabled = enabled; }
     bool FilterEnabled() const { return m_filterEnabled; }
     int DefaultFilterHandles(int kind) const;
+    // Whether listings of a list-item kind ask the filter: it is on, set and serves the kind.
+    // A kind it does not serve lists all its items.
+    bool FilterTakesPart(int kind) const { return m_filterEnabled && m_defaultFilter && DefaultFilterHandles(kind); }
     int PassesActiveFilter(LONG databaseId, LONG objectId, int kind) const;
     // The filters every database offers, last database first, each with one reference for the
     // caller, with its database and index.

@@ -248,10 +248,11 @@ int CDBManager::ListFolderContents(Listing& listing, ICatDatabase* database, ICa
             }
             ProgressReporter progress;
             progress.Begin(kReadingText, 0, expected);
+            const bool filtered = FilterTakesPart(folderKind + 1);
             // Pictures are read in the walk only while the list is short; the loader reads the rest.
             while (NextEntry(hierarchy, entry, listing.WantsPicture())) {
                 progress.StepNext();
-                if (!PassesActiveFilter(databaseId, entry.id, folderKind + 1))
+                if (filtered && !PassesActiveFilter(databaseId, entry.id, folderKind + 1))
                     continue;
                 auto* item = new CMdbExplItem(database, databaseId, indexValue, entry.id, folderKind + 1, kEntryHasPicture);
                 if (FindRedirect(databaseId, entry.id, objectType)) {
@@ -323,6 +324,7 @@ int CDBManager::ListNewObjectItems(Listing& listing, LONG databaseId, LONG folde
     const auto wordAndKind = kWordAndKind.find(objectType);
     if (!m_writeDatabase || wordAndKind == kWordAndKind.end())
         return 0;
+    const bool filtered = FilterTakesPart(wordAndKind->second.second);
     char sql[200];
     if (folderId != 0)
         std::snprintf(sql, sizeof sql, "SELECT objID FROM tblNewObj WHERE dbID=%d AND hierid=%d AND objtype=%d;",
@@ -350,7 +352,7 @@ int CDBManager::ListNewObjectItems(Listing& listing, LONG databaseId, LONG folde
     int added = 0;
     WalkEntry entry;
     while (NextEntry(hierarchy, entry, listing.WantsPicture())) {
-        if (!PassesActiveFilter(m_writeDatabaseId, entry.id, wordAndKind->second.second))
+        if (filtered && !PassesActiveFilter(m_writeDatabaseId, entry.id, wordAndKind->second.second))
             continue;
         auto* item = new CMdbExplItem(m_writeDatabase, m_writeDatabaseId, -1, entry.id, wordAndKind->second.second,
                                       kEntryHasPicture | kEntryOfWriteDatabase);
@@ -363,6 +365,7 @@ int CDBManager::ListNewObjectItems(Listing& listing, LONG databaseId, LONG folde
 void CDBManager::ListTableItems(Listing& listing, int listKind, const char* word)
 {
     const std::string table = std::string("tbl") + word;
+    const bool filtered = FilterTakesPart(listKind);
     auto listOne = [&](ICatDatabase* database, int32_t context, uint32_t flags) {
         LONG databaseId = 0;
         CComPtr<ICatHierarchy> hierarchy;
@@ -371,7 +374,7 @@ void CDBManager::ListTableItems(Listing& listing, int listKind, const char* word
             return;
         WalkEntry entry;
         while (NextEntry(hierarchy, entry, listing.WantsPicture())) {
-            if (!PassesActiveFilter(databaseId, entry.id, listKind))
+            if (filtered && !PassesActiveFilter(databaseId, entry.id, listKind))
                 continue;
             listing.AppendNamed(new CMdbExplItem(database, databaseId, context, entry.id, listKind, flags), entry);
         }
@@ -421,13 +424,14 @@ void CDBManager::ListAllOfKind(Listing& listing, size_t databaseIndex, int listK
     ProgressReporter progress;
     progress.Begin(kReadingText, 0, static_cast<int32_t>(m_allowedIds.size()));
     listing.list.SendMessage(WM_SETREDRAW, FALSE);
+    const bool filtered = FilterTakesPart(listKind);
     LONG position = -1;
     for (HRESULT moved = rows->MoveFirst(&position); moved == S_OK && position >= 0; moved = rows->MoveNext(&position)) {
         LONG id = 0;
         if (!ReadLongValue(rows, 1, position, id) || (m_treeFilterMode != kTreeFilterAll && !m_allowedIds.count(id)))
             continue;
         progress.StepNext();
-        if (!PassesActiveFilter(databaseId, id, listKind))
+        if (filtered && !PassesActiveFilter(databaseId, id, listKind))
             continue;
         std::string name;
         if (!ReadTextValue(rows, 2, position, name))
@@ -440,11 +444,24 @@ void CDBManager::ListAllOfKind(Listing& listing, size_t databaseIndex, int listK
             item->SetFlags(item->Flags() | kEntryRedirected);
             listing.redirected.push_back(item);
         } else if (withPicture) {
+            // The byte count of the stored picture; a texture also has its colour, which is its
+            // picture when it stores no pixels (its size, cx and cy, plays no part in a picture).
+            LONG byteCount = -1;
+            if (listKind != 7 && listKind != 9 && !ReadLongValue(rows, 4, position, byteCount))
+                byteCount = -1;
+            COLORREF colour = 0;
+            LONG red = 0, green = 0, blue = 0;
+            if (listKind == 5 && ReadLongValue(rows, 5, position, red) && ReadLongValue(rows, 6, position, green) &&
+                ReadLongValue(rows, 7, position, blue))
+                colour = RGB(red & 0xFF, green & 0xFF, blue & 0xFF);
             LONG size = 0;
-            if (void* bytes = ReadBlobToHeap(rows, 3, position, &size)) {
+            void* bytes = ReadBlobToHeap(rows, 3, position, &size);
+            if (listKind == 5)
+                item->SetTexturePicture(colour, bytes, bytes ? size : 0, byteCount);
+            else if (bytes)
                 item->SetPictureBytes(bytes, size);
+            if (bytes)
                 HeapFree(GetProcessHeap(), 0, bytes);
-            }
         }
         const int row = listing.Append(item);
         if (row >= 0 && withPicture)

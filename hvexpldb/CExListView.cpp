@@ -141,6 +141,16 @@ void CExListView::OnInitialUpdate()
     }
     list.SetBkColor(ExploreApp().Background());
     list.SendMessage(LVM_SETTEXTBKCOLOR, 0, static_cast<LPARAM>(ExploreApp().Background()));
+    // The pictures are spaced for their labels: by the widest character across and by two and a
+    // quarter lines down, as the list's context measures its text.
+    if (CDC* dc = GetDC()) {
+        TEXTMETRICA metrics{};
+        dc->GetTextMetrics(&metrics);
+        ReleaseDC(dc);
+        const int across = kLargePicture + static_cast<int>(4.4 * metrics.tmMaxCharWidth);
+        const int down = kLargePicture + static_cast<int>(2.25 * metrics.tmHeight);
+        list.SendMessage(LVM_SETICONSPACING, 0, MAKELPARAM(across, down));
+    }
     if (!m_largeMask)
         m_largeMask = BlackMaskBitmap(kLargePicture);
     if (!m_smallMask)
@@ -310,6 +320,13 @@ void CExListView::Sort()
     if (key == 0)
         return;
     GetListCtrl().SortItems(CompareListRows, key);
+}
+
+void CExListView::RedrawAllRows()
+{
+    CListCtrl& list = GetListCtrl();
+    if (list.GetItemCount() > 0)
+        list.RedrawItems(0, list.GetItemCount() - 1);
 }
 
 void CExListView::ClickColumn(int column)

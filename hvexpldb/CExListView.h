@@ -53,6 +53,8 @@ public:
     // Rows for the items of the array that have pictures.
     void BuildRows();
     void Sort();
+    // Draws every row again (the colours of the screen changed).
+    void RedrawAllRows();
     // Icon view (large pictures) or details; the list is sorted again.
     void SetIconView(bool icons);
     bool IconView() const { return m_iconView; }

@@ -163,6 +163,40 @@ void CExTreeView::InsertDrives(HTREEITEM computer)
     m_computerFilled = true;
 }
 
+bool CExTreeView::IsWithin(HTREEITEM item, HTREEITEM ancestor) const
+{
+    for (; item; item = GetTreeCtrl().GetParentItem(item))
+        if (item == ancestor)
+            return true;
+    return false;
+}
+
+void CExTreeView::RebuildComputer()
+{
+    CTreeCtrl& tree = GetTreeCtrl();
+    const DWORD_PTR mark = m_computer ? tree.GetItemData(m_computer) : 0;
+    // The folders last visited on the drives go with the old root; the new one stands for them.
+    for (HTREEITEM& last : m_lastVisited)
+        if (last && IsWithin(last, m_computer))
+            last = nullptr;
+    // The selection moves while the old root goes: nothing is listed until the new one is selected.
+    const bool refilling = m_refilling;
+    m_refilling = true;
+    if (m_computer)
+        tree.DeleteItem(m_computer);
+    InsertComputer(mark);
+    InsertDrives(m_computer);
+    tree.Expand(m_computer, TVE_EXPAND);
+    m_refilling = refilling;
+    for (HTREEITEM& last : m_lastVisited)
+        if (!last)
+            last = m_computer;
+    if (tree.GetSelectedItem() == m_computer)
+        ApplySelection();
+    else
+        tree.SelectItem(m_computer);
+}
+
 void CExTreeView::BuildFileSystemTree()
 {
     CTreeCtrl& tree = GetTreeCtrl();
@@ -199,9 +233,13 @@ void CExTreeView::BuildFileSystemTree()
     for (HTREEITEM& last : m_lastVisited)
         if (!last)
             last = m_computer;
-    HTREEITEM start = m_roots[kListObjects] ? m_roots[kListObjects] : m_computer;
-    tree.Expand(start, TVE_EXPAND);
-    tree.SelectItem(start);
+    if (m_roots[kListObjects]) {
+        tree.Expand(m_roots[kListObjects], TVE_EXPAND);
+        tree.SelectItem(m_roots[kListObjects]);
+    } else {
+        // Its first opening puts the computer's root in anew, selected.
+        tree.Expand(m_computer, TVE_EXPAND);
+    }
 }
 
 void CExTreeView::BuildFolderRoot(const std::string& folder, const std::string& extraPaths, DWORD_PTR mark, int listMode)
@@ -210,6 +248,7 @@ void CExTreeView::BuildFolderRoot(const std::string& folder, const std::string& 
     tree.DeleteAllItems();
     m_specialRoots.clear();
     std::fill(std::begin(m_roots), std::end(m_roots), nullptr);
+    std::fill(std::begin(m_lastVisited), std::end(m_lastVisited), nullptr);
     HTREEITEM systemRoot = nullptr;
     if (!folder.empty() || !extraPaths.empty()) {
         systemRoot = tree.InsertItem(ResourceText(kSystemFilesText).c_str(), kImageRoot, kImageRoot, TVI_ROOT, TVI_LAST);
@@ -364,13 +403,16 @@ void CExTreeView::ApplySelection()
         m_list->Sort();
         return;
     }
+    // The computer's root opened for the first time is put in anew, and selected again.
+    if (item == m_computer && !m_computerFilled) {
+        RebuildComputer();
+        return;
+    }
     // A folder on disk.
     const bool wasIcons = m_list->IconView();
     if (wasIcons)
         m_list->SetIconView(false);
     if (item == m_computer) {
-        if (!m_computerFilled)
-            InsertDrives(m_computer);
         tree.Expand(m_computer, TVE_EXPAND);
         m_list->ShowDrives();
     } else {
@@ -426,8 +468,11 @@ void CExTreeView::OnExpanding(NMHDR* header, LRESULT* result)
     if (change->action != TVE_EXPAND)
         return;
     if (change->itemNew.hItem == m_computer) {
-        if (!m_computerFilled)
-            InsertDrives(m_computer);
+        // The first opening replaces the root by one opened and selected, with the drives.
+        if (!m_computerFilled) {
+            RebuildComputer();
+            *result = 1;
+        }
         return;
     }
     // The first opening of a folder on disk reads its subfolders' own subfolders, so that each
@@ -565,9 +610,10 @@ void CExTreeView::OnKeyDown(UINT key, UINT repeats, UINT flags)
 
 void CExTreeView::OnRefresh()
 {
-    // Only a "Fichier système" tree has a computer root to rebuild from; other trees stay.
+    // Only a tree with a computer root has something to rebuild; the database trees stay.
     if (!m_computer)
         return;
+    AfxGetApp()->DoWaitCursor(1);
     const DWORD_PTR mark = GetTreeCtrl().GetItemData(m_computer);
     const CExploreApp& app = ExploreApp();
     if (mark == kObjectsFolderMark)
@@ -577,7 +623,8 @@ void CExTreeView::OnRefresh()
     else if (mark == kMaterialsFolderMark)
         BuildFolderRoot(app.MaterialsFolder(), app.AlternativePaths(3), mark, kListMaterials);
     else
-        ApplySelection();
+        RebuildComputer();  // the file-system tree: its drives anew, its folder roots as they are
+    AfxGetApp()->DoWaitCursor(-1);
 }
 
 void CExTreeView::SelectParent()

@@ -116,6 +116,10 @@ private:
     void FillChildLevels(HTREEITEM item);
     void InsertDrives(HTREEITEM computer);
     HTREEITEM InsertComputer(DWORD_PTR mark);
+    // Puts "Poste de travail" in again with its mark, its drives listed below it, opened and
+    // selected: its first opening, and the refresh of a tree without a "Fichier système" root.
+    void RebuildComputer();
+    bool IsWithin(HTREEITEM item, HTREEITEM ancestor) const;
     const SpecialRoot* SpecialRootOf(HTREEITEM item) const;
     bool RouteToUser(uint32_t slot, NMHDR* header, LRESULT* result);
     void ExpandSubtree(HTREEITEM item, bool expand);

@@ -15,6 +15,7 @@
 #include "mfc/AfxHelp.h"
 #include "mfc/AfxModuleState.h"
 #include "mfc/CCmdUI.h"
+#include "mfc/CDockBar.h"
 #include "mfc/CDC.h"
 #include "mfc/CString.h"
 #include "mfc/CToolBarCtrl.h"
@@ -106,6 +107,9 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     ON_WM_DESTROY()
     ON_WM_ERASEBKGND()
     ON_MESSAGE(kMsgShowExplorer, OnShowExplorer)
+    ON_WM_SHOWWINDOW()
+    ON_MESSAGE(WM_PALETTECHANGED, OnPaletteChanged)
+    ON_MESSAGE(WM_QUERYNEWPALETTE, OnQueryNewPalette)
     ON_MESSAGE(kEnterSizeMove, OnEnterSizeMove)
     ON_MESSAGE(kExitSizeMove, OnExitSizeMove)
     ON_COMMAND_RANGE(kCmdGroups, kCmdGroups, OnCategory)
@@ -118,6 +122,8 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     ON_UPDATE_COMMAND_UI(kCmdParentFolder, OnUpdateParentFolder)
     ON_COMMAND(kCmdDetails, OnDetails)
     ON_UPDATE_COMMAND_UI(kCmdDetails, OnUpdateDetails)
+    ON_UPDATE_COMMAND_UI(kCmdLargeIcons, OnUpdateDetails)
+    ON_UPDATE_COMMAND_UI(kCmdSmallIcons, OnUpdateDetails)
     ON_COMMAND(kCommandRefresh, OnRefreshList)
     ON_COMMAND(kCmdFilter, OnFilter)
     ON_UPDATE_COMMAND_UI(kCmdFilter, OnUpdateFilter)
@@ -781,6 +787,13 @@ BOOL CMainFrame::OnSetCursor(CWnd* window, UINT hitTest, UINT message)
         ::SetCursor(LoadCursorA(AfxGetResourceHandle(), MAKEINTRESOURCEA(kHelpCursor)));
         return TRUE;
     }
+    // The pointer over the explorer makes it the active window while another window of the
+    // program is; not while a modal dialog holds its owner or it, nor when it is a child window.
+    CWnd* active = GetActiveWindow();
+    CWnd* owner = GetOwner();
+    if (active && active != this && !(active->GetStyle() & WS_CHILD) && !(GetStyle() & WS_CHILD) &&
+        IsWindowVisible() && IsWindowEnabled() && (!owner || owner->IsWindowEnabled()))
+        SetActiveWindow();
     return CFrameWnd::OnSetCursor(window, hitTest, message);
 }
 
@@ -824,10 +837,36 @@ LRESULT CMainFrame::OnExitSizeMove(WPARAM, LPARAM)
 
 LRESULT CMainFrame::OnShowExplorer(WPARAM wParam, LPARAM)
 {
-    if (!wParam && m_toolBar.GetSafeHwnd())
-        SaveBarState(kToolBarSection);
     ShowWindow(wParam ? SW_SHOWNA : SW_HIDE);
+    // A floating tool bar lives in a window of its own, which shows and hides with the explorer.
+    if (m_toolBar.GetSafeHwnd() && m_toolBar.IsFloating() && m_toolBar.m_pDockBar)
+        if (CWnd* floating = m_toolBar.m_pDockBar->GetParent(); floating && floating != this)
+            floating->ShowWindow(wParam ? SW_SHOWNA : SW_HIDE);
     return 0;
+}
+
+void CMainFrame::OnShowWindow(BOOL show, UINT status)
+{
+    // However it is hidden (the host, or the person closing it), the tool bar is kept as it was.
+    if (!show && m_toolBar.GetSafeHwnd())
+        SaveBarState(kToolBarSection);
+    CFrameWnd::OnShowWindow(show, status);
+}
+
+LRESULT CMainFrame::OnPaletteChanged(WPARAM, LPARAM)
+{
+    const LRESULT result = Default();
+    if (m_list)
+        m_list->RedrawAllRows();
+    return result;
+}
+
+LRESULT CMainFrame::OnQueryNewPalette(WPARAM, LPARAM)
+{
+    const LRESULT result = Default();
+    if (m_list)
+        m_list->RedrawAllRows();
+    return result;
 }
 
 BOOL CMainFrame::OnEraseBkgnd(CDC*) { return TRUE; }

@@ -20,6 +20,8 @@ class CExTreeView;
 // The explorer's commands.
 enum ExplorerCommand : UINT {
     kCmdParentFolder = 40000,
+    kCmdLargeIcons = 40001,  // no item of their own; their state follows the details view's
+    kCmdSmallIcons = 40002,
     kCmdDetails = 40003,
     kCmdObjects = 40019,
     kCmdTextures = 40020,
@@ -144,6 +146,9 @@ protected:
     afx_msg void OnDestroy();
     afx_msg BOOL OnEraseBkgnd(CDC* dc);
     afx_msg LRESULT OnShowExplorer(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnShowWindow(BOOL show, UINT status);
+    afx_msg LRESULT OnPaletteChanged(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnQueryNewPalette(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnEnterSizeMove(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnExitSizeMove(WPARAM wParam, LPARAM lParam);
     afx_msg void OnCategory(UINT command);

@@ -1,5 +1,6 @@
 #include "hvexpldb/CMdbExplItem.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <utility>
 #include <vector>
@@ -272,6 +273,37 @@ bool CMdbExplItem::SetPictureBytes(const void* bytes, int32_t size)
     return made != 0;
 }
 
+bool CMdbExplItem::SetTexturePicture(COLORREF colour, const void* bytes, int32_t size, int32_t byteCount)
+{
+    if (bytes && size > 0)
+        return SetPictureBytes(bytes, size);
+    m_flags |= kEntryPictureFetched;
+    FreeThumbnails();
+    if (byteCount == -1)
+        return false;
+    // A texture without pixels is its colour: a bitmap file of one 24-bit pixel of it.
+    std::vector<uint8_t> file(CDIB::kFileHeaderSize + CDIB::kInfoHeaderSize + 4, 0);
+    auto put32 = [&](size_t at, uint32_t value) {
+        for (int i = 0; i < 4; ++i)
+            file[at + static_cast<size_t>(i)] = static_cast<uint8_t>(value >> (8 * i));
+    };
+    file[0] = 'B';
+    file[1] = 'M';
+    put32(2, static_cast<uint32_t>(file.size()));
+    put32(10, CDIB::kFileHeaderSize + CDIB::kInfoHeaderSize);
+    put32(14, CDIB::kInfoHeaderSize);
+    put32(18, 1);  // width
+    put32(22, 1);  // height
+    file[26] = 1;   // planes
+    file[28] = 24;  // bits per pixel
+    const size_t pixel = CDIB::kFileHeaderSize + CDIB::kInfoHeaderSize;
+    file[pixel] = GetBValue(colour);
+    file[pixel + 1] = GetGValue(colour);
+    file[pixel + 2] = GetRValue(colour);
+    CDIB bitmap;
+    return bitmap.ReadBitmap(file.data(), file.size()) && MakeThumbnailsFromDIB(bitmap, nullptr, nullptr, nullptr) != 0;
+}
+
 int CMdbExplItem::GetBitmaps(HBITMAP* large, HBITMAP* small, BOOL* masked)
 {
     if (masked)
@@ -385,6 +417,19 @@ uint16_t CMdbExplItem::GetKind()
     case 5: return 1005;
     default: return 1006;
     }
+}
+
+int CMdbExplItem::GetColumnText(int column, char* buffer, int size)
+{
+    if (!buffer || size <= 0)
+        return 1;
+    buffer[0] = '\0';
+    if (column == 0 && !m_name.empty()) {
+        const size_t length = std::min(m_name.size(), static_cast<size_t>(size - 1));
+        m_name.copy(buffer, length);
+        buffer[length] = '\0';
+    }
+    return 1;
 }
 
 void CMdbExplItem::GetPath(std::string& path)

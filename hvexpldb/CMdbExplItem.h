@@ -40,6 +40,9 @@ public:
 
     int GetBitmaps(HBITMAP* large, HBITMAP* small, BOOL* masked) override;
     std::string GetDisplayName() override { return m_name; }
+    // A database entry has no article texts: its columns stay empty, the first holds its name.
+    void FillColumns(CListCtrl&, int, int) override {}
+    int GetColumnText(int column, char* buffer, int size) override;
     // The entry's item id text.
     void GetPath(std::string& path) override;
     int BeginDrag(CListView* list, int row) override;
@@ -64,6 +67,9 @@ public:
     // Makes the pictures of stored picture bytes (a bitmap file image, possibly encoded by the
     // texture codec); the entry counts as fetched either way. False when they cannot be made.
     bool SetPictureBytes(const void* bytes, int32_t size);
+    // A texture row's picture: its stored bytes when it has some; without them the texture's own
+    // colour, unless the row's byte count is -1 (no picture at all).
+    bool SetTexturePicture(COLORREF colour, const void* bytes, int32_t size, int32_t byteCount);
     bool HasPictures() const { return m_thumbnailsMade != 0; }
     // A picture to read that has not been read, nor tried: the list's preview loader fetches it.
     bool WaitsForPicture() const

@@ -70,12 +70,16 @@ int CObjExplItem::OnItemCommand(int command, CWnd* parent)
 int CObjExplItem::ShowProperties(int startPage, int flags)
 {
     constexpr UINT kPreviewHelp = 10279;
+    // The pages show the object as its file holds it now, and the item names it so afterwards.
+    m_record.Read(m_path);
     CExplSheet sheet(ResourceText(61210).c_str(), nullptr, static_cast<UINT>(startPage));
     sheet.AddOwnedPage(new COpenPage(this, 1, kPreviewHelp));
     if ((ExploreApp().RuntimeFlags() & kRuntimeSettingsPages) && flags == 0)
         sheet.AddOwnedPage(new CObjSettingsPage(m_path, &m_record));
     AddDescriptionPage(sheet);
-    return sheet.DoModal() == IDOK ? 1 : 0;
+    const int result = sheet.DoModal() == IDOK ? 1 : 0;
+    m_record.Read(m_path);
+    return result;
 }
 
 uint16_t CObjExplItem::GetKind() { return kItemObject; }

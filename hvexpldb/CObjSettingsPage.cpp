@@ -1,6 +1,8 @@
 #include "hvexpldb/CObjSettingsPage.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "HvRender/HvRender.h"
@@ -93,17 +95,24 @@ IMPLEMENT_DYNAMIC(CObjSettingsPage, CPropertyPage)
 
 BEGIN_MESSAGE_MAP(CObjSettingsPage, CPropertyPage)
     ON_CONTROL_RANGE(EN_CHANGE, IDC_OBJECT_MAKER, IDC_OBJECT_DESCRIPTION, OnTextChanged)
-    ON_EN_CHANGE(IDC_OBJECT_NAME, OnHeaderChanged)
-    ON_EN_CHANGE(IDC_OBJECT_HEIGHT, OnHeaderChanged)
+    ON_EN_CHANGE(IDC_OBJECT_NAME, OnNameChanged)
+    ON_EN_CHANGE(IDC_OBJECT_HEIGHT, OnHeightChanged)
     ON_CONTROL_RANGE(BN_CLICKED, IDC_OBJECT_ON_FLOOR, IDC_OBJECT_BY_DEFAULT, OnChoice)
 END_MESSAGE_MAP()
 
 CObjSettingsPage::CObjSettingsPage(const std::string& path, const ObjectFileRecord* record)
     : CPropertyPage(IDD_OBJECT_SETTINGS), m_path(path)
 {
-    if (record)
+    ObjectFileRecord own;
+    if (!record) {
+        own.Read(path);
+        record = &own;
+    }
+    // A file that does not read as an object has nothing the page may rewrite.
+    m_textsRead = record->read;
+    if (m_textsRead)
         SplitArticleTexts(record->articleTexts, m_texts);
-    m_placementRead = m_placement.Read(path);
+    m_placementRead = m_textsRead && m_placement.Read(path);
     if (m_placementRead) {
         m_name = m_placement.name.c_str();
         m_choice = m_placement.GetChoice();
@@ -117,7 +126,16 @@ BOOL CObjSettingsPage::OnInitDialog()
     CPropertyPage::OnInitDialog();
     SendDlgItemMessage(IDC_OBJECT_NAME, EM_LIMITTEXT, kLongestName, 0);
     EnableHeight();
-    m_textsChanged = m_headerChanged = false;
+    for (int id = IDC_OBJECT_MAKER; id <= IDC_OBJECT_DESCRIPTION; ++id)
+        if (CWnd* field = GetDlgItem(id))
+            field->EnableWindow(m_textsRead);
+    if (!m_placementRead)
+        for (int id : {IDC_OBJECT_NAME, IDC_OBJECT_ON_FLOOR, IDC_OBJECT_ON_CEILING, IDC_OBJECT_BY_DEFAULT, IDC_OBJECT_HEIGHT,
+                       IDC_OBJECT_HEIGHT_UNIT, IDC_OBJECT_HEIGHT_SPIN})
+            if (CWnd* field = GetDlgItem(id))
+                field->EnableWindow(FALSE);
+    std::fill(std::begin(m_textChanged), std::end(m_textChanged), false);
+    m_nameChanged = m_heightChanged = m_choiceChanged = false;
     m_initialised = true;
     return TRUE;
 }
@@ -143,51 +161,96 @@ BOOL CObjSettingsPage::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
     return CSpinCalcEdit::StepNotification(lParam, result) ? TRUE : CPropertyPage::OnNotify(wParam, lParam, result);
 }
 
-void CObjSettingsPage::OnTextChanged(UINT)
+void CObjSettingsPage::OnTextChanged(UINT id)
 {
-    if (m_initialised)
-        m_textsChanged = true;
+    if (m_initialised && id >= IDC_OBJECT_MAKER && id <= IDC_OBJECT_DESCRIPTION)
+        m_textChanged[id - IDC_OBJECT_MAKER] = true;
 }
 
-void CObjSettingsPage::OnHeaderChanged()
+void CObjSettingsPage::OnNameChanged()
 {
     if (m_initialised)
-        m_headerChanged = true;
+        m_nameChanged = true;
+}
+
+void CObjSettingsPage::OnHeightChanged()
+{
+    if (m_initialised)
+        m_heightChanged = true;
 }
 
 void CObjSettingsPage::OnChoice(UINT)
 {
-    OnHeaderChanged();
+    if (m_initialised)
+        m_choiceChanged = true;
     EnableHeight();
 }
 
 void CObjSettingsPage::EnableHeight()
 {
-    const BOOL byDefault = IsDlgButtonChecked(IDC_OBJECT_BY_DEFAULT) == BST_CHECKED;
+    const BOOL byDefault = m_placementRead && IsDlgButtonChecked(IDC_OBJECT_BY_DEFAULT) == BST_CHECKED;
     for (int id : {IDC_OBJECT_HEIGHT, IDC_OBJECT_HEIGHT_UNIT, IDC_OBJECT_HEIGHT_SPIN})
         if (CWnd* control = GetDlgItem(id))
             control->EnableWindow(byDefault);
 }
 
+bool CObjSettingsPage::AnyTextChanged() const
+{
+    return std::any_of(std::begin(m_textChanged), std::end(m_textChanged), [](bool changed) { return changed; });
+}
+
+void CObjSettingsPage::RefuseEdits() const
+{
+    std::string shown;
+    if (!win::ToPosixPath(m_path, shown))
+        shown = m_path;
+    const std::string text = "Le fichier <" + shown +
+                             "> ne se lit plus comme un objet : les propriétés modifiées n'y ont pas été enregistrées.";
+    MessageBoxA(GetSafeHwnd(), text.c_str(), "Propriétés", MB_OK | MB_ICONEXCLAMATION);
+}
+
 void CObjSettingsPage::OnOK()
 {
     CPropertyPage::OnOK();
-    if (m_textsChanged) {
-        std::vector<std::string> texts;
-        for (const CString& text : m_texts)
-            texts.emplace_back(text.operator LPCSTR());
-        const std::string chunk = hvrender::ArticleTextsChunk(texts);
-        LMOWriteChunk(m_path.c_str(), kLmChunkArticleTexts, chunk.data(), static_cast<uint32_t>(chunk.size()));
-        m_textsChanged = false;
+    bool textChanged[4];
+    std::copy(std::begin(m_textChanged), std::end(m_textChanged), textChanged);
+    const bool texts = m_textsRead && AnyTextChanged(), header = m_placementRead && HeaderChanged();
+    const bool nameChanged = m_nameChanged, heightChanged = m_heightChanged, choiceChanged = m_choiceChanged;
+    std::fill(std::begin(m_textChanged), std::end(m_textChanged), false);
+    m_nameChanged = m_heightChanged = m_choiceChanged = false;
+    if (!texts && !header)
+        return;
+    // The file as it is now: its other fields may have changed since the page was made.
+    ObjectFileRecord current;
+    if (!current.Read(m_path)) {
+        RefuseEdits();
+        return;
     }
-    if (m_headerChanged && m_placementRead) {
+    bool written = true;
+    if (texts) {
+        CString kept[4];
+        SplitArticleTexts(current.articleTexts, kept);
+        std::vector<std::string> merged;
+        for (int i = 0; i < 4; ++i)
+            merged.emplace_back(textChanged[i] ? m_texts[i].operator LPCSTR() : kept[i].operator LPCSTR());
+        const std::string chunk = hvrender::ArticleTextsChunk(merged);
+        written = LMOWriteChunk(m_path.c_str(), kLmChunkArticleTexts, chunk.data(), static_cast<uint32_t>(chunk.size())) != 0;
+    }
+    if (written && header) {
         ObjectPlacement placement;
-        if (placement.Read(m_path)) {
-            placement.name = m_name.operator LPCSTR();
-            placement.SetBottomCentimetres(m_bottom);
-            placement.SetChoice(static_cast<ObjectPlacement::Choice>(m_choice));
-            placement.Write(m_path);
+        written = placement.Read(m_path);
+        if (written) {
+            if (nameChanged)
+                placement.name = m_name.operator LPCSTR();
+            if (choiceChanged)
+                placement.SetChoice(static_cast<ObjectPlacement::Choice>(m_choice));
+            if (heightChanged)
+                placement.SetBottomCentimetres(m_bottom);
+            written = placement.Write(m_path);
         }
-        m_headerChanged = false;
     }
+    if (!written)
+        RefuseEdits();
+    // The list shows the object's new name and texts.
+    MarkListForRefresh();
 }

@@ -42,31 +42,43 @@ class CObjSettingsPage : public CPropertyPage {
 public:
     static constexpr int kLongestName = static_cast<int>(ObjectPlacement::kLongestName);
 
+    // The page shows `record` (the object's record as its item has just read it; read from the
+    // file when none is given) and the file's header as they are when the page is made.
     CObjSettingsPage(const std::string& path, const ObjectFileRecord* record);
 
     BOOL OnInitDialog() override;
+    // Writes back only the fields the person changed, into the file as it is then: what another
+    // visit or another program wrote meanwhile in the other fields stays.
     void OnOK() override;
 
     CString m_texts[4];  // maker, order number, price, description
     CString m_name;
     int m_choice = ObjectPlacement::kByDefault;
     double m_bottom = 0;  // centimetres
-    bool m_textsChanged = false, m_headerChanged = false;
 
 protected:
     void DoDataExchange(CDataExchange* exchange) override;
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
     afx_msg void OnTextChanged(UINT id);
-    afx_msg void OnHeaderChanged();
+    afx_msg void OnNameChanged();
+    afx_msg void OnHeightChanged();
     afx_msg void OnChoice(UINT id);
 
 private:
     void EnableHeight();
+    bool AnyTextChanged() const;
+    bool HeaderChanged() const { return m_nameChanged || m_heightChanged || m_choiceChanged; }
+    // The refusal of the edits of a file that no longer reads as an object.
+    void RefuseEdits() const;
 
     std::string m_path;
     ObjectPlacement m_placement;
+    // What could be read when the page was made; fields of what could not are refused.
+    bool m_textsRead = false;
     bool m_placementRead = false;
     bool m_initialised = false;
+    bool m_textChanged[4] = {};
+    bool m_nameChanged = false, m_heightChanged = false, m_choiceChanged = false;
     CSpinCalcEdit m_heightEdit;
     DECLARE_MESSAGE_MAP()
 };

@@ -293,13 +293,15 @@ int32_t ReadObjGeoPixLinFromDB(const DBItemId* item, void* buffer1, int32_t* siz
             if (batch)
                 return 1;
             // The reader is asked for all its links; those beyond the caller's array are left out.
+            // A database whose attribute is set keeps them by slot, read by the other call.
+            const auto textureIdsOf = attribute ? &ICatObjectReader::GetAltTextureIds : &ICatObjectReader::GetTextureIds;
             LONG found = 0;
             std::vector<LONG> textureIds;
-            if (SUCCEEDED(reader->GetTextureIds(nullptr, &found)) && found >= 0) {
+            if (SUCCEEDED((reader->*textureIdsOf)(nullptr, &found)) && found >= 0) {
                 textureIds.resize(static_cast<size_t>(std::max<LONG>(found, 1)));
                 found = static_cast<LONG>(textureIds.size());
             }
-            if (textureIds.empty() || FAILED(reader->GetTextureIds(textureIds.data(), &found)) || found < 0 ||
+            if (textureIds.empty() || FAILED((reader->*textureIdsOf)(textureIds.data(), &found)) || found < 0 ||
                 found > static_cast<LONG>(textureIds.size())) {
                 *linkCount = 0;
                 return 1;

@@ -528,12 +528,11 @@ int32_t ShowSelectObjectDialog(char** out)
         *out = nullptr;
     CSelectObject::HandOut(std::string());
     return GuardedExport<int32_t>(0, [&] {
-        // The dialog takes its category from the explorer frame and gives it back on closing;
-        // without the frame it is not shown.
-        CMainFrame* frame = Frame();
-        if (!frame || !out)
+        // The dialog has no parent; the explorer frame, when there is one, gets its category
+        // back when the dialog closes. The databases are all the dialog needs.
+        if (!out)
             return 0;
-        CSelectObject dialog(nullptr, frame);
+        CSelectObject dialog(nullptr, Frame());
         if (dialog.DoModal() != IDOK || dialog.Result().empty())
             return 0;
         *out = const_cast<char*>(CSelectObject::HandOut(dialog.Result()));

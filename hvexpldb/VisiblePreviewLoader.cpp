@@ -1,6 +1,7 @@
 #include "hvexpldb/VisiblePreviewLoader.h"
 
 #include <algorithm>
+#include <map>
 #include <vector>
 
 #include "com/CComPtr.h"
@@ -11,6 +12,7 @@
 #include "hvexpldb/CMdbExplItem.h"
 #include "mfc/CListCtrl.h"
 #include "win/WinControlStyles.h"
+#include "win/WinPaint.h"
 
 namespace {
 
@@ -123,9 +125,14 @@ int VisiblePreviewLoader::LoadVisible()
 {
     QueueVisible();
     CDBManager& manager = m_manager ? *m_manager : TheDBManager();
+    // A paint waits (the person scrolled, or the pictures just read are to be drawn): the rows it
+    // will draw are queued again then, so nothing more is read now.
+    auto paintWaits = [&] {
+        return m_list.GetSafeHwnd() && ::GetUpdateRect(m_list.GetSafeHwnd(), nullptr, FALSE);
+    };
     int applied = 0;
     std::vector<CMdbExplItem*> pending = m_queue;
-    while (!pending.empty()) {
+    while (!pending.empty() && !paintWaits()) {
         // The batch: every queued entry whose picture lies in the last one's database.
         const PictureSource last = SourceOf(manager, *pending.back());
         std::vector<CMdbExplItem*> batch;
@@ -146,7 +153,8 @@ int VisiblePreviewLoader::LoadVisible()
         CComPtr<ICatHierarchy> hierarchy;
         if (!last.database || !word || FAILED(last.database->GetHierarchy(&hierarchy)) || !hierarchy ||
             FAILED(hierarchy->ListIds(ids.data(), static_cast<LONG>(ids.size()), word)))
-            continue;
+            continue;  // nothing read: the next database's batch in the same paint
+        int appliedHere = 0;
         std::vector<char> picture(64 * 1024);
         for (;;) {
             LONG id = 0;
@@ -156,7 +164,7 @@ int VisiblePreviewLoader::LoadVisible()
                 picture.resize(static_cast<size_t>(size));
                 continue;
             }
-            if (next != S_OK)
+            if (next != S_OK || paintWaits())
                 break;
             const auto found = byId.find(id);
             if (found == byId.end())
@@ -166,14 +174,16 @@ int VisiblePreviewLoader::LoadVisible()
                 if (row == m_rows.end())
                     continue;
                 entry->SetPictureBytes(picture.data(), size);
-                ++applied;
+                ++appliedHere;
                 m_loadedFirst = m_loadedFirst < 0 ? row->second : std::min(m_loadedFirst, row->second);
                 m_loadedLast = std::max(m_loadedLast, row->second);
             }
         }
+        // The pictures read show: the whole list is drawn again, without erasing.
+        if (appliedHere && m_list.GetSafeHwnd())
+            m_list.Invalidate(FALSE);
+        applied += appliedHere;
     }
     Reset(false);
-    if (applied && m_list.GetSafeHwnd())
-        m_list.Invalidate(FALSE);
     return applied;
 }

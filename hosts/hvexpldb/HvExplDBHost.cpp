@@ -1,6 +1,7 @@
 #include "hvexpldb_host/HvExplDBHost.h"
 
 #include <algorithm>
+#include <string>
 
 #include "host_common/HostInput.h"
 #include "host_common/HostLibrary.h"
@@ -14,6 +15,7 @@
 #include "win/WinWindow.h"
 #include "win/WinWindowClass.h"
 #include "win/WinWindowGeometry.h"
+#include "win/WinWindowTree.h"
 #include "win/WinWindowValues.h"
 
 namespace hvexpldb_host {
@@ -38,6 +40,11 @@ LRESULT HostProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_DESTROY) {
         PostQuitMessage(0);
+        return 0;
+    }
+    if (message == WM_INITMENUPOPUP) {
+        if (auto* host = reinterpret_cast<HvExplDBHost*>(GetWindowLongPtrA(window, GWLP_USERDATA)))
+            host->UpdateMenu(reinterpret_cast<HMENU>(wParam));
         return 0;
     }
     if (message == WM_COMMAND && HIWORD(wParam) == 0) {
@@ -102,12 +109,22 @@ void HvExplDBHost::RunMenuCommand(UINT command)
     switch (command) {
     case kMenuDatabases: result = m_exports.RegisterMissingDB(nullptr, nullptr, nullptr, 0, 0); break;
     case kMenuComponents: result = m_exports.LaunchLoadedComponentesDlg(m_window); break;
-    case kMenuDefineFilter: result = m_exports.LaunchFilterEditDlg(m_window); break;
+    case kMenuDefineFilter:
+        // A filter defined in the dialog is switched on at once.
+        result = m_exports.LaunchFilterEditDlg(m_window);
+        if (result)
+            m_filterOn = true;
+        break;
     case kMenuUseFilter:
         // On when it is off, else off.
         result = m_exports.ApplyFilter(1);
-        if (!result)
+        if (result) {
+            m_filterOn = true;
+        } else {
             result = m_exports.ApplyFilter(0) ? 2 : 0;
+            if (result)
+                m_filterOn = false;
+        }
         break;
     case kMenuDoorFilter: result = m_exports.LaunchSpecDBFilterDlg(100); break;
     case kMenuWindowFilter: result = m_exports.LaunchSpecDBFilterDlg(101); break;
@@ -128,6 +145,77 @@ void HvExplDBHost::RunMenuCommand(UINT command)
     call.texts = {text, chosen};
     call.numbers = {result};
     Record().calls.push_back(call);
+}
+
+namespace {
+
+constexpr int kFilterButton = 40030;  // the explorer's "Utiliser filtre"
+
+bool HoldsFilterButton(HWND window)
+{
+    char name[64] = {};
+    GetClassNameA(window, name, sizeof name);
+    return std::string(name) == TOOLBARCLASSNAMEA && IsWindowVisible(window) &&
+           SendMessageA(window, TB_COMMANDTOINDEX, kFilterButton, 0) >= 0;
+}
+
+// A shown tool bar holding the filter button among the children of `parent`, or null.
+HWND FilterToolBarIn(HWND parent)
+{
+    HWND found = nullptr;
+    EnumChildWindows(
+        parent,
+        [](HWND child, LPARAM value) -> BOOL {
+            if (!HoldsFilterButton(child))
+                return TRUE;
+            *reinterpret_cast<HWND*>(value) = child;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+// The explorer's tool bar with its filter button: in the explorer, or in the window of its own
+// that a floating tool bar has (owned by the explorer); null when none shows.
+HWND FilterToolBar(HWND explorer)
+{
+    if (HWND bar = FilterToolBarIn(explorer))
+        return bar;
+    struct Search {
+        HWND explorer;
+        HWND found;
+    } search{explorer, nullptr};
+    EnumWindows(
+        [](HWND window, LPARAM value) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(value);
+            if (GetWindow(window, GW_OWNER) == s->explorer)
+                s->found = FilterToolBarIn(window);
+            return s->found ? FALSE : TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+}  // namespace
+
+void HvExplDBHost::NoteFilterButton()
+{
+    if (!m_explorer || !IsWindow(m_explorer))
+        return;
+    if (HWND bar = FilterToolBar(m_explorer); bar && SendMessageA(bar, TB_ISBUTTONENABLED, kFilterButton, 0))
+        m_filterOn = SendMessageA(bar, TB_ISBUTTONCHECKED, kFilterButton, 0) != 0;
+}
+
+bool HvExplDBHost::FilterOn()
+{
+    NoteFilterButton();
+    return m_filterOn;
+}
+
+void HvExplDBHost::UpdateMenu(HMENU popup)
+{
+    if (popup && GetMenuState(popup, kMenuUseFilter, MF_BYCOMMAND) != static_cast<UINT>(-1))
+        CheckMenuItem(popup, kMenuUseFilter, MF_BYCOMMAND | (FilterOn() ? MF_CHECKED : MF_UNCHECKED));
 }
 
 std::vector<std::string> ListTexts(HWND list)
@@ -258,8 +346,11 @@ bool HvExplDBHost::Pump()
             DispatchMessageA(&message);
         }
     }
-    if (!m_quit && m_library)
+    if (!m_quit && m_library) {
         m_exports.ProcessDllIdle();
+        // The button's state is up to date now; the person may leave it greyed next.
+        NoteFilterButton();
+    }
     return !m_quit;
 }
 

@@ -622,6 +622,23 @@ bool RunSampleSteps(HvExplDBHost& host, const SampleCatalogue& sample, const std
             return run.OpenSheetOfRow("Textures", "chene", 1, output + "/texture-size-page.png", notes);
         }))
         return false;
+
+    // A length filter set in the objects leaves the textures, which it does not serve, whole.
+    if (!run.Step("filtered-textures", [&](std::ostream& notes) {
+            library.SwitchToCategory(0);
+            DialogAnswer answer;
+            answer.treeItem = "Dimensions";
+            answer.texts = {{kLengthAbove, ""}, {kLengthBelow, "50"}};
+            const Outcome chosen =
+                run.WithDialog(answer, [&] { return library.LaunchFilterEditDlg(host.HostWindow()); }, notes);
+            if (chosen != Outcome::Done)
+                return chosen;
+            host.Pump();
+            notes << "filter: " << (host.FilterOn() ? "on" : "off") << "\n";
+            library.SwitchToCategory(1);
+            return run.OpenFirstFolder(notes, "Bois");
+        }))
+        return false;
     return true;
 }
 

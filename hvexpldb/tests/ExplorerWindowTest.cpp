@@ -23,6 +23,8 @@
 #include "hvexpldb/CTextureExplItem.h"
 #include "mfc/AfxHelp.h"
 #include "mfc/AfxModuleState.h"
+#include "mfc/CCmdUI.h"
+#include "mfc/CDockBar.h"
 #include "hvexpldb/CRegistryAccess.h"
 #include "mfc/CToolBarCtrl.h"
 #include "win/AtomicFile.h"
@@ -33,6 +35,8 @@
 #include "win/WinMenu.h"
 #include "win/WinMessage.h"
 #include "win/WinPath.h"
+#include "win/WinProfile.h"
+#include "win/WinPropertySheet.h"
 #include "win/WinWindow.h"
 #include "win/TemporaryFolder.h"
 #include "win/testing/Driver.h"
@@ -855,6 +859,39 @@ TEST_F(ExplorerWindow, AnItemsMenuCommandGoesToTheItemFirst)
     EXPECT_FALSE(list.NeedsRefresh()) << "the list was listed again";
 }
 
+TEST_F(ExplorerWindow, AnObjectRenamedOnItsPageIsListedByItsNewName)
+{
+    hvrender::ObjectFileContent content = hvrender::SampleBox(0.5f, 0.5f, 0.8f);
+    content.name = "Chaise";
+    content.thumbnail = hvrender::SampleThumbnail(0x6A5ACD);
+    MakeCatalogues(kCatalogue);
+    CMainFrame& frame = Open(kRuntimeSettingsPages);
+    ASSERT_TRUE(hvrender::WriteObjectFile(m_files.Posix("objets/Chaises/chaise.hvo"), content));
+    frame.SwitchToCategory(5);
+    m_driver.RunUntilIdle();
+    CExTreeView& view = *frame.FileSystemTree();
+    CTreeCtrl& tree = view.GetTreeCtrl();
+    HTREEITEM chairs = tree.GetChildItem(view.Root(kListObjects));
+    ASSERT_TRUE(chairs);
+    ASSERT_EQ(tree.GetItemText(chairs), "Chaises");
+    tree.SelectItem(chairs);
+    CExListView& list = *frame.ListView();
+    ASSERT_EQ(Labels(list), std::vector<std::string>{"Chaise"});
+    m_driver.Then([&] {
+        HWND sheet = GetActiveWindow();
+        SendMessageA(sheet, PSM_SETCURSEL, 1, 0);
+        HWND page = GetParent(m_driver.FindControl(sheet, IDC_OBJECT_NAME));
+        ASSERT_NE(page, nullptr);
+        SetDlgItemTextA(page, IDC_OBJECT_NAME, "Fauteuil");
+        PostMessageA(sheet, WM_COMMAND, IDOK, 0);
+    });
+    CRect row;
+    ASSERT_TRUE(list.GetListCtrl().GetItemRect(0, &row, LVIR_LABEL));
+    m_driver.DoubleClick(list.GetListCtrl().GetSafeHwnd(), row.CenterPoint());
+    EXPECT_TRUE(m_driver.ScriptDone());
+    EXPECT_EQ(Labels(list), std::vector<std::string>{"Fauteuil"});
+}
+
 TEST_F(ExplorerWindow, DropsAreTakenOverTheListOrByTheDatabaseAndRefillOnlyAfterAFolderDrop)
 {
     MakeCatalogues(kCatalogue);
@@ -1006,6 +1043,58 @@ TEST_F(ExplorerWindow, FoldersOnDiskOpenLevelByLevelAndFromTheList)
     EXPECT_NE(std::find(drives.begin(), drives.end(), "Z:\\"), drives.end());
 }
 
+TEST_F(ExplorerWindow, TheComputersRootIsPutInAnewOnItsFirstOpeningAndByF5)
+{
+    std::filesystem::create_directories(m_files.Posix("disque/Un"));
+    ASSERT_TRUE(win::SetDriveRoot('Q', m_files.Posix("disque")));
+    MakeCatalogues(kCatalogue);
+    CMainFrame& frame = Open(0);
+    frame.SwitchToCategory(5);
+    m_driver.RunUntilIdle();
+    CExTreeView& view = *frame.FileSystemTree();
+    CTreeCtrl& tree = view.GetTreeCtrl();
+    auto child = [&](HTREEITEM parent, const char* text) -> HTREEITEM {
+        for (HTREEITEM item = tree.GetChildItem(parent); item; item = tree.GetNextSiblingItem(item))
+            if (tree.GetItemText(item) == text)
+                return item;
+        return nullptr;
+    };
+    auto drives = [&] {
+        const std::vector<std::string> labels = Labels(*frame.ListView());
+        return std::find(labels.begin(), labels.end(), "Q:\\") != labels.end();
+    };
+    const HTREEITEM objects = view.Root(kListObjects);
+    ASSERT_EQ(tree.GetSelectedItem(), objects);
+
+    // Opened by its button, the root is put in again, opened and selected: the list shows the drives.
+    const HTREEITEM first = view.ComputerRoot();
+    tree.Expand(first, TVE_EXPAND);
+    const HTREEITEM computer = view.ComputerRoot();
+    EXPECT_NE(computer, first);
+    EXPECT_EQ(tree.GetItemText(computer), "Poste de travail");
+    EXPECT_EQ(tree.GetSelectedItem(), computer);
+    EXPECT_TRUE(tree.GetItemState(computer, TVIS_EXPANDED) & TVIS_EXPANDED);
+    HTREEITEM drive = child(computer, "Q:");
+    ASSERT_TRUE(drive);
+    EXPECT_TRUE(child(drive, "Un"));
+    EXPECT_TRUE(drives());
+    EXPECT_EQ(view.Root(kListObjects), objects) << "the folder roots stay";
+
+    // F5 puts it in anew with the drives as they are now.
+    std::filesystem::create_directories(m_files.Posix("disque/Deux"));
+    tree.SelectItem(objects);
+    ::SetFocus(tree.GetSafeHwnd());
+    m_driver.PressKey(VK_F5);
+    EXPECT_NE(view.ComputerRoot(), computer);
+    EXPECT_EQ(tree.GetSelectedItem(), view.ComputerRoot());
+    drive = child(view.ComputerRoot(), "Q:");
+    ASSERT_TRUE(drive);
+    EXPECT_TRUE(child(drive, "Deux")) << "a folder made since";
+    EXPECT_TRUE(drives());
+    EXPECT_EQ(view.Root(kListObjects), objects);
+    win::SetDriveRoot('Q', "");
+}
+
 TEST_F(ExplorerWindow, ARegisteredDatabaseOnDiskShowsItsPictureAndOpensItsFolders)
 {
     std::filesystem::create_directories(m_files.Posix("objets"));
@@ -1115,6 +1204,110 @@ TEST_F(ExplorerWindow, AClickOnAFoldersBoxTicksItAndListsEverythingBelow)
 void KeepHelp(const mfc::HelpRequest& request, void* requests)
 {
     static_cast<std::vector<mfc::HelpRequest>*>(requests)->push_back(request);
+}
+
+TEST_F(ExplorerWindow, TheListSpacesItsPicturesForTheirLabels)
+{
+    MakeCatalogues(kCatalogue);
+    CMainFrame& frame = Open(0);
+    CListCtrl& list = frame.ListView()->GetListCtrl();
+    TEXTMETRICA metrics{};
+    HDC dc = ::GetDC(list.GetSafeHwnd());
+    ASSERT_TRUE(GetTextMetricsA(dc, &metrics));
+    ::ReleaseDC(list.GetSafeHwnd(), dc);
+    const int across = 64 + static_cast<int>(4.4 * metrics.tmMaxCharWidth);
+    const int down = 64 + static_cast<int>(2.25 * metrics.tmHeight);
+    EXPECT_EQ(list.SendMessage(LVM_GETITEMSPACING, FALSE), MAKELONG(across, down));
+    // Two chairs side by side in the icon view, one grid step apart.
+    frame.SwitchToCategory(0);
+    CExTreeView& tree = *frame.ShownTree();
+    HTREEITEM chairs = nullptr;
+    const std::function<void(HTREEITEM)> find = [&](HTREEITEM item) {
+        for (; item && !chairs; item = tree.GetTreeCtrl().GetNextSiblingItem(item)) {
+            if (tree.GetTreeCtrl().GetItemText(item) == "Stuehle")
+                chairs = item;
+            find(tree.GetTreeCtrl().GetChildItem(item));
+        }
+    };
+    find(tree.GetTreeCtrl().GetRootItem());
+    ASSERT_TRUE(chairs);
+    tree.GetTreeCtrl().SelectItem(chairs);
+    ASSERT_EQ(list.GetItemCount(), 2);
+    ASSERT_TRUE(frame.ListView()->IconView());
+    CRect first, second;
+    ASSERT_TRUE(list.GetItemRect(0, &first, LVIR_BOUNDS));
+    ASSERT_TRUE(list.GetItemRect(1, &second, LVIR_BOUNDS));
+    EXPECT_EQ(second.left - first.left, across);
+}
+
+// The state a command's update handler gives a button or an item.
+struct CheckSeen : CCmdUI {
+    int check = -1;
+    void Enable(BOOL) override {}
+    void SetCheck(int value) override { check = value; }
+};
+
+TEST_F(ExplorerWindow, TheFrameCarriesItsFloatingToolBarThePointerAndThePalette)
+{
+    MakeCatalogues(kCatalogue);
+    const std::string profile = ExploreApp().m_pszProfileName;
+    const std::string ini = win::ToWindowsPath(m_files.Posix("halvo.ini"));
+    ExploreApp().SetProfileName(ini.c_str());
+    CMainFrame& frame = Open(0);
+
+    // A floating tool bar's window shows and hides with the explorer.
+    frame.FloatControlBar(&frame.ToolBar(), CPoint(650, 40));
+    ASSERT_TRUE(frame.ToolBar().IsFloating());
+    CWnd* floating = frame.ToolBar().m_pDockBar->GetParent();
+    ASSERT_TRUE(floating && floating != &frame);
+    ASSERT_TRUE(floating->IsWindowVisible());
+    frame.SendMessage(kMsgShowExplorer, 0);
+    EXPECT_FALSE(frame.IsWindowVisible());
+    EXPECT_FALSE(floating->IsWindowVisible());
+    frame.SendMessage(kMsgShowExplorer, 1);
+    EXPECT_TRUE(frame.IsWindowVisible());
+    EXPECT_TRUE(floating->IsWindowVisible());
+    // The person closing the window keeps the tool bar's state too.
+    std::filesystem::remove(m_files.Posix("halvo.ini"));
+    frame.SendMessage(WM_CLOSE);
+    EXPECT_FALSE(frame.IsWindowVisible());
+    EXPECT_GT(GetPrivateProfileIntA("Toolbar-Summary", "Bars", 0, ini.c_str()), 0);
+    frame.SendMessage(kMsgShowExplorer, 1);
+
+    // The pointer over the explorer makes it active while the host is, but not while a modal
+    // dialog holds it.
+    m_host.SetActiveWindow();
+    ASSERT_EQ(GetActiveWindow(), m_host.GetSafeHwnd());
+    const WPARAM over = reinterpret_cast<WPARAM>(frame.GetSafeHwnd());
+    frame.EnableWindow(FALSE);
+    frame.SendMessage(WM_SETCURSOR, over, MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    EXPECT_EQ(GetActiveWindow(), m_host.GetSafeHwnd()) << "held by a dialog";
+    frame.EnableWindow(TRUE);
+    frame.SendMessage(WM_SETCURSOR, over, MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    EXPECT_EQ(GetActiveWindow(), frame.GetSafeHwnd());
+
+    // A change of the screen's palette draws the rows again.
+    CListCtrl& list = frame.ListView()->GetListCtrl();
+    ASSERT_GT(list.GetItemCount(), 0);
+    for (UINT message : {WM_PALETTECHANGED, WM_QUERYNEWPALETTE}) {
+        list.UpdateWindow();
+        ASSERT_FALSE(::GetUpdateRect(list.GetSafeHwnd(), nullptr, FALSE));
+        frame.SendMessage(message, 0);
+        EXPECT_TRUE(::GetUpdateRect(list.GetSafeHwnd(), nullptr, FALSE)) << message;
+    }
+
+    // The icon views' commands show whether the list shows details, as "Détails" does.
+    for (UINT command : {kCmdLargeIcons, kCmdSmallIcons, kCmdDetails}) {
+        CheckSeen seen;
+        seen.m_nID = command;
+        frame.ListView()->SetIconView(false);
+        seen.DoUpdate(&frame, FALSE);
+        EXPECT_EQ(seen.check, 1) << command;
+        frame.ListView()->SetIconView(true);
+        seen.DoUpdate(&frame, FALSE);
+        EXPECT_EQ(seen.check, 0) << command;
+    }
+    ExploreApp().SetProfileName(profile.c_str());
 }
 
 TEST_F(ExplorerWindow, CommandsForHelpAndTheLastFoldersAndTheWindowsLooks)

@@ -7,9 +7,12 @@
 #include <string>
 
 #include "CatalogueFixture.h"
+#include "SqliteTool.h"
 #include "dao/QueryLog.h"
+#include "hvexpldb/CDBDefaultFilter.h"
 #include "hvexpldb/CExploreApp.h"
 #include "hvexpldb/CMdbExplItem.h"
+#include "hvexpldb/CRegistryAccess.h"
 #include "hvexpldb/TextureCompression.h"
 #include "hvexpldb/VisiblePreviewLoader.h"
 #include "mfc/CListBox.h"
@@ -129,15 +132,21 @@ TEST_F(FolderListing, OnlyTheFirstHundredGetPicturesThenVisibleRowsInOneQuery)
     EXPECT_EQ(m_loader.LoadedFirst(), 1);
 
     // Scrolled to the end: the rows in view and a page around them are read in one query per
-    // database (the last row is the write database's).
+    // database (the last row is the write database's), one database a paint: the pictures read
+    // are drawn, and that paint's rows are read next.
     m_list.EnsureVisible(m_list.GetItemCount() - 1, FALSE);
+    m_list.UpdateWindow();
     dao::QueryLog::Instance().Clear();
-    const int applied = m_loader.LoadVisible();
-    EXPECT_GT(applied, 0);
+    EXPECT_EQ(m_loader.LoadVisible(), 1);
+    EXPECT_TRUE(::GetUpdateRect(m_list.GetSafeHwnd(), nullptr, FALSE)) << "its picture is to be drawn";
+    EXPECT_FALSE(Entry(m_list.GetItemCount() - 2)->HasPictures()) << "the other database's wait for that paint";
+    m_list.UpdateWindow();
+    EXPECT_GT(m_loader.LoadVisible(), 0);
     const std::vector<std::string> queries = dao::QueryLog::Instance().Texts();
     ASSERT_EQ(queries.size(), 2u);
     EXPECT_NE(queries[0].find("IN (501)"), std::string::npos) << queries[0];
     EXPECT_NE(queries[1].find("IN (150,149,"), std::string::npos) << queries[1];
+    m_list.UpdateWindow();
     const int top = m_list.GetTopIndex();
     for (int row = top; row < m_list.GetItemCount() - 1; ++row)
         EXPECT_TRUE(Entry(row)->HasPictures()) << "row " << row;
@@ -145,6 +154,12 @@ TEST_F(FolderListing, OnlyTheFirstHundredGetPicturesThenVisibleRowsInOneQuery)
     dao::QueryLog::Instance().Clear();
     EXPECT_EQ(m_loader.LoadVisible(), 0) << "nothing left to read";
     EXPECT_EQ(dao::QueryLog::Instance().Count(), 0u);
+
+    // Back at the top, with the scroll's paint still to come: nothing is read before it.
+    m_list.EnsureVisible(0, FALSE);
+    EXPECT_EQ(m_loader.LoadVisible(), 0);
+    EXPECT_EQ(dao::QueryLog::Instance().Count(), 0u);
+    EXPECT_EQ(m_loader.QueueSize(), 0u) << "the paint queues its rows again";
 }
 
 }  // namespace
@@ -188,6 +203,28 @@ texture 40 DE=Marmor
     }
     for (const char* bad : {"*7,30", "*2,31", "2,30", "*x", ""})
         EXPECT_EQ(m_manager->MakeTextureEntry(bad), nullptr) << bad;
+
+    // In the details view a database entry has its name and no texts of its own in the other
+    // columns, not those of an item whose texts could not be read.
+    CWnd parent;
+    parent.CreateEx(0, "STATIC", "", WS_POPUP, 0, 0, 400, 300, nullptr, nullptr);
+    CListCtrl list;
+    ASSERT_TRUE(list.Create(WS_CHILD | LVS_REPORT, CRect(0, 0, 400, 300), &parent, 1));
+    for (int column = 0; column < 5; ++column)
+        list.InsertColumn(column, "", LVCFMT_LEFT, 60);
+    std::unique_ptr<CMdbExplItem> entry(m_manager->MakeTextureEntry("*2,30"));
+    ASSERT_TRUE(entry);
+    ASSERT_EQ(list.InsertItem(0, "Eiche"), 0);
+    entry->FillColumns(list, 0, 5);
+    for (int column = 1; column < 5; ++column)
+        EXPECT_EQ(std::string(list.GetItemText(0, column)), "") << column;
+    char text[4] = "x";
+    EXPECT_EQ(entry->GetColumnText(0, text, sizeof text), 1);
+    EXPECT_STREQ(text, "Eic") << "the name, cut to the buffer";
+    EXPECT_EQ(entry->GetColumnText(3, text, sizeof text), 1);
+    EXPECT_STREQ(text, "");
+    EXPECT_EQ(entry->HasColumnTexts(), 0);
+    parent.DestroyWindow();
 }
 
 }  // namespace
@@ -338,6 +375,103 @@ newobj 1 11 501 0 0
     EXPECT_EQ(Rows(), (std::vector<std::string>{"Stuhl 1 0 3 02", "Tisch 1 0 3 02", "Hocker2 1 0 3 0A", "Neu 99 -1 3 12"}));
     for (int row = 0; row < m_list.GetItemCount(); ++row)
         EXPECT_TRUE(Entry(row)->HasPictures()) << row;
+}
+
+// The list's filter set in the objects: it keeps the objects it passes, and the categories it
+// does not serve (textures, materials, groups) list all their items.
+TEST_F(CatalogueLists, FilterTakesPartOnlyForTheKindsItServes)
+{
+    MakeCatalogues(R"(
+database a.mdb id=1
+folder HVO 10 0 DE=Moebel
+object 1 folder=10 DE=Hocker extent=0.4,0.4,0.45
+object 2 folder=10 DE=Tisch extent=1.6,0.9,0.75
+folder BMP 20 0 DE=Holz
+texture 30 folder=20 DE=Eiche size=4x4
+texture 31 folder=20 DE=Nuss size=4x4
+folder MAT 40 0 DE=Metalle
+material 50 folder=40 DE=Stahl picture=bmp:8x8
+group 3 DE=Sitzgruppe picture=bmp:8x8
+)");
+    ASSERT_EQ(Load(), 1);
+    CRegistryAccess registry;
+    const std::string filterKey = std::string(kCatalogueKey) + "\\Filter";
+    ASSERT_EQ(registry.WriteString(HKEY_CURRENT_USER, filterKey.c_str(), "3Mass1", "50"), 1);  // shorter than 50 cm
+    ASSERT_EQ(registry.WriteDword(HKEY_CURRENT_USER, filterKey.c_str(), "ActivePage", 1), 1);
+    CDBDefaultFilter* filter = com::NewObject<CDBDefaultFilter>(*m_manager);
+    ASSERT_EQ(filter->Build(3), S_OK);
+    m_manager->SetFilterSlot(filter, 3);
+    filter->Release();
+    m_manager->EnableFilter(true);
+    m_manager->BuildMasterTrees(1);
+    struct Case {
+        const char* word;
+        int category;
+        const char* folder;
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        {"HVO", 1, "Moebel", {"Hocker"}},
+        {"BMP", 2, "Holz", {"Eiche", "Nuss"}},
+        {"MAT", 3, "Metalle", {"Stahl"}},
+        {"HVG", 5, nullptr, {"Sitzgruppe"}},
+    };
+    for (const Case& c : cases) {
+        for (int row = 0; row < m_list.GetItemCount(); ++row)
+            delete Entry(row);
+        m_list.DeleteAllItems();
+        CTreeCtrl& view = ShowTree(c.word, c.category);
+        HTREEITEM folder = c.folder ? ViewItem(c.folder) : view.GetRootItem();
+        ASSERT_TRUE(folder) << ViewOutline();
+        m_manager->FillFolderList(view, folder, m_list, m_loader);
+        std::vector<std::string> names;
+        for (int row = 0; row < m_list.GetItemCount(); ++row)
+            names.emplace_back(static_cast<LPCSTR>(m_list.GetItemText(row, 0)));
+        EXPECT_EQ(names, c.names) << c.word;
+    }
+    m_manager->EnableFilter(false);
+    m_manager->SetFilterSlot(nullptr, 3);
+}
+
+// Listed flat under the tree filter, a texture shows its stored picture, or, without pixels, its
+// colour.
+TEST_F(CatalogueLists, FlatTexturesWithoutPixelsShowTheirColour)
+{
+    MakeCatalogues(R"(
+database a.mdb id=1
+folder BMP 20 0 DE=Holz
+texture 30 folder=20 DE=Rot size=4x4 colour=200,30,30
+texture 31 folder=20 DE=Blau colour=20,30,200
+)");
+    daotest::RunSqlite(PosixPath("a.mdb"), "UPDATE tblBMP SET BLOB=NULL, blobSize=0 WHERE ID=31;");
+    ASSERT_EQ(Load(), 1);
+    ASSERT_TRUE(CreateTexCodec());
+    struct CodecRelease {
+        ~CodecRelease() { SetTexCodec(nullptr); }
+    } release;
+    m_manager->BuildMasterTrees(1);
+    m_manager->SetCategory(2);
+    CTreeCtrl& view = ShowTree("BMP", 2);
+    HTREEITEM top = view.GetRootItem();
+    ASSERT_TRUE(top) << ViewOutline();
+    ASSERT_EQ(CDBManager::ToggleTick(view, top), 1);
+    m_manager->RefineByTreeFilter(view, top);
+    ASSERT_TRUE(m_manager->TreeFilterOn());
+    m_manager->FillFolderList(view, top, m_list, m_loader);
+    ASSERT_EQ(m_list.GetItemCount(), 2);
+    for (int row = 0; row < 2; ++row) {
+        ASSERT_TRUE(Entry(row)->HasPictures()) << row;
+        HBITMAP large = nullptr, small = nullptr;
+        ASSERT_EQ(Entry(row)->GetBitmaps(&large, &small, nullptr), 1);
+        HDC dc = CreateCompatibleDC(nullptr);
+        HGDIOBJ old = SelectObject(dc, large);
+        const COLORREF middle = GetPixel(dc, kLargePicture / 2, kLargePicture / 2);
+        SelectObject(dc, old);
+        DeleteDC(dc);
+        const bool red = std::string(m_list.GetItemText(row, 0)) == "Rot";
+        EXPECT_GT(red ? GetRValue(middle) : GetBValue(middle), 150) << std::hex << middle;
+        EXPECT_LT(red ? GetBValue(middle) : GetRValue(middle), 80) << std::hex << middle;
+    }
 }
 
 TEST_F(CatalogueLists, FolderEntryLinesNameTheirDatabaseAndObject)

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "hvexpldb/CRtfPage.h"
 #include "hvexpldb/CTexSettingsPage.h"
 #include "hvexpldb/CTextureExplItem.h"
+#include "hvexpldb/ExplorerHelpers.h"
 #include "hvexpldb/HvExplDBResources.h"
 #include "mfc/AfxModuleState.h"
 #include "win/AtomicFile.h"
@@ -199,6 +201,122 @@ TEST_F(PropertyPages, ObjectSettingsRewriteTheTextsAndTheHeader)
     EXPECT_FALSE(placement.Write(path)) << "a name that would run into the information block";
     ASSERT_TRUE(placement.Read(path));
     EXPECT_EQ(placement.name, "Fauteuil");
+}
+
+// The page shows the object as its file holds it now and writes back only the fields the person
+// changed: an edit of an earlier visit, or of another program meanwhile, is not undone.
+TEST_F(PropertyPages, ObjectSettingsKeepEveryEditOfEachVisit)
+{
+    hvrender::ObjectFileContent content = hvrender::SampleBox(0.5f, 0.5f, 0.8f);
+    content.name = "Chaise";
+    hvrender::SetArticleTexts(content, {"Durand", "CH-100", "120.00", "Chêne"});
+    ASSERT_TRUE(hvrender::WriteObjectFile(m_folder.Posix("chaise.hvo"), content));
+    const std::string path = m_folder.Windows("chaise.hvo");
+    CObjExplItem item(path);
+    ExploreApp().SetRuntimeFlags(kRuntimeSettingsPages);
+    // One visit of the settings page: `edit` changes the fields, then OK.
+    auto visit = [&](const std::function<void(HWND page)>& edit) {
+        m_driver.Then([&] {
+            HWND sheet = GetActiveWindow();
+            SendMessageA(sheet, PSM_SETCURSEL, 1, 0);
+            HWND page = GetParent(m_driver.FindControl(sheet, IDC_OBJECT_NAME));
+            ASSERT_NE(page, nullptr);
+            edit(page);
+            PostMessageA(sheet, WM_COMMAND, IDOK, 0);
+        });
+        EXPECT_EQ(item.ShowProperties(0, 0), 1);
+    };
+    auto chunk = [&] {
+        char buffer[256];
+        uint32_t length = 0;
+        EXPECT_EQ(LMOReadChunk(path.c_str(), kLmChunkArticleTexts, buffer, sizeof buffer, &length), 1);
+        return std::string(buffer, length);
+    };
+
+    visit([&](HWND page) {
+        SetDlgItemTextA(page, IDC_OBJECT_PRICE, "85.00");
+        SetDlgItemTextA(page, IDC_OBJECT_NAME, "Fauteuil");
+    });
+    EXPECT_EQ(item.GetDisplayName(), "Fauteuil") << "the item names the object as renamed";
+    visit([&](HWND page) {
+        EXPECT_EQ(Text(page, IDC_OBJECT_PRICE), "85.00") << "the price as written, not as first listed";
+        EXPECT_EQ(Text(page, IDC_OBJECT_NAME), "Fauteuil");
+        SetDlgItemTextA(page, IDC_OBJECT_ORDER_NUMBER, "CH-200");
+    });
+    EXPECT_EQ(chunk(), std::string("Durand\0CH-200\0" "85.00\0Chêne\0\0", 28));
+
+    // Another program changes the maker and the name while the page is open; the person changes
+    // the description and the placement only.
+    visit([&](HWND page) {
+        hvrender::ObjectFileContent changed = content;
+        changed.name = "Bergère";
+        hvrender::SetArticleTexts(changed, {"Martin", "CH-200", "85.00", "Chêne"});
+        ASSERT_TRUE(hvrender::WriteObjectFile(m_folder.Posix("chaise.hvo"), changed));
+        // Typed: a multi-line field tells of changes typed, not of text set.
+        SendDlgItemMessageA(page, IDC_OBJECT_DESCRIPTION, EM_SETSEL, 0, -1);
+        SendDlgItemMessageA(page, IDC_OBJECT_DESCRIPTION, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>("Noyer"));
+        CheckRadioButton(page, IDC_OBJECT_ON_FLOOR, IDC_OBJECT_BY_DEFAULT, IDC_OBJECT_ON_FLOOR);
+        SendMessageA(page, WM_COMMAND, MAKEWPARAM(IDC_OBJECT_ON_FLOOR, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(page, IDC_OBJECT_ON_FLOOR)));
+    });
+    EXPECT_EQ(chunk(), std::string("Martin\0CH-200\0" "85.00\0Noyer\0\0", 27));
+    ObjectPlacement placement;
+    ASSERT_TRUE(placement.Read(path));
+    EXPECT_EQ(placement.name, "Bergère");
+    EXPECT_EQ(placement.GetChoice(), ObjectPlacement::kFloor);
+    EXPECT_TRUE(m_driver.MessageBoxes().empty());
+}
+
+// A file that no longer reads as an object: the page's fields are refused, and OK writes nothing.
+TEST_F(PropertyPages, ObjectSettingsOfADamagedFileWriteNothing)
+{
+    hvrender::ObjectFileContent content = hvrender::SampleBox(0.5f, 0.5f, 0.8f);
+    content.name = "Chaise";
+    hvrender::SetArticleTexts(content, {"Durand", "CH-100", "120.00", "Chêne"});
+    const std::string posix = m_folder.Posix("chaise.hvo");
+    ASSERT_TRUE(hvrender::WriteObjectFile(posix, content));
+    const std::string path = m_folder.Windows("chaise.hvo");
+    CObjExplItem item(path);
+    ExploreApp().SetRuntimeFlags(kRuntimeSettingsPages);
+    const std::string damaged = "HVO and nothing more";
+    auto fileBytes = [&] {
+        std::string bytes;
+        EXPECT_TRUE(ReadWholeFile(path, bytes));
+        return bytes;
+    };
+
+    // Damaged before the page opens: nothing to edit.
+    ASSERT_TRUE(win::WriteFileAtomically(posix, damaged));
+    m_driver.Then([&] {
+        HWND sheet = GetActiveWindow();
+        SendMessageA(sheet, PSM_SETCURSEL, 1, 0);
+        HWND page = GetParent(m_driver.FindControl(sheet, IDC_OBJECT_NAME));
+        ASSERT_NE(page, nullptr);
+        for (int id : {IDC_OBJECT_NAME, IDC_OBJECT_MAKER, IDC_OBJECT_ORDER_NUMBER, IDC_OBJECT_PRICE, IDC_OBJECT_DESCRIPTION,
+                       IDC_OBJECT_ON_FLOOR, IDC_OBJECT_ON_CEILING, IDC_OBJECT_BY_DEFAULT, IDC_OBJECT_HEIGHT})
+            EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page, id))) << id;
+        PostMessageA(sheet, WM_COMMAND, IDOK, 0);
+    });
+    item.ShowProperties(0, 0);
+    EXPECT_EQ(fileBytes(), damaged);
+
+    // Damaged while the page is open: the edits are refused with the reason, the file stays.
+    hvrender::WriteObjectFile(posix, content);
+    m_driver.Then([&] {
+        HWND sheet = GetActiveWindow();
+        SendMessageA(sheet, PSM_SETCURSEL, 1, 0);
+        HWND page = GetParent(m_driver.FindControl(sheet, IDC_OBJECT_NAME));
+        ASSERT_NE(page, nullptr);
+        SetDlgItemTextA(page, IDC_OBJECT_PRICE, "85.00");
+        SetDlgItemTextA(page, IDC_OBJECT_NAME, "Fauteuil");
+        ASSERT_TRUE(win::WriteFileAtomically(posix, damaged));
+        m_driver.AnswerMessageBox(IDOK);
+        PostMessageA(sheet, WM_COMMAND, IDOK, 0);
+    });
+    item.ShowProperties(0, 0);
+    EXPECT_EQ(fileBytes(), damaged);
+    ASSERT_EQ(m_driver.MessageBoxes().size(), 1u);
+    EXPECT_NE(m_driver.MessageBoxes()[0].text.find("chaise.hvo"), std::string::npos) << m_driver.MessageBoxes()[0].text;
 }
 
 TEST_F(PropertyPages, DescriptionsPreferRichTextAndPreviewsEndOnce)

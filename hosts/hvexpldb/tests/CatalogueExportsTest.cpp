@@ -332,11 +332,13 @@ constexpr const char* kThreeDatabases = R"(
 database a.mdb id=1 key=Default-DB
 object 1 DE=Stuhl geo=size:100 lin=size:30 textures=40,30,50
 object 2 DE=Tisch
+object 3 DE=Bank textures=40,0,50
 texture 30 DE=Holz size=2x2
 texture 40 DE=Stein size=4x2
 texture 50 DE=Glas
-database b.mdb id=2
+database b.mdb id=2 attribute=1
 object 1 DE=Lampe
+object 3 DE=Bank textures=40,0,50
 object 7 DE=Sofa
 database c.mdb id=3
 object 4 DE=Regal
@@ -427,6 +429,23 @@ TEST_F(CatalogueExports, BlocksAndLinksFitTheCallersBuffers)
         EXPECT_EQ(links[1].objectId, 30) << prepared;
         EXPECT_EQ(links[1].objectType, 2);
         Exports().DoneReadObjInfo();
+    }
+    // A database whose attribute is set keeps an object's textures by slot: the links come by
+    // slot, an empty one included; the other database's come one after the other.
+    struct Case {
+        int32_t database;
+        std::vector<int32_t> textures;
+    };
+    for (const Case& c : {Case{1, {40, 50, 0}}, Case{2, {40, 0, 50}}}) {
+        const DBItemId bench{c.database, 3, 0, 0};
+        DBItemId links[3] = {};
+        int32_t linkCount = 3;
+        ASSERT_EQ(Exports().ReadObjGeoPixLinFromDB(&bench, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, links,
+                                                   &linkCount),
+                  1);
+        EXPECT_EQ(linkCount, 3);
+        for (size_t i = 0; i < 3; ++i)
+            EXPECT_EQ(links[i].objectId, c.textures[i]) << "database " << c.database << ", link " << i;
     }
     const DBItemId texture{1, 40, 2, 0};
     std::vector<char> pixels(4096);

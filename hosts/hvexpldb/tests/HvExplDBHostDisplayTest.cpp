@@ -1,6 +1,8 @@
 // The host tool on an X server of the test's own, bare and under a window manager: the explorer
 // shown on the display looks as its headless picture does, and a click on a category button by
-// xdotool switches the category.
+// xdotool switches the category. Then, as a person would: the host's menu shows "Utiliser filtre"
+// checked (the sample's last step switched the filter on), and the database dialog's list keeps
+// its column titles after the open dialog closed over it.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -22,7 +24,7 @@ using x11test::VirtualDisplay;
 
 constexpr int kTexturesCommand = 40020;
 // The picture of the sample's last step: the window stays as it shows until the person ends it.
-constexpr const char* kLastStep = "20-texture-size.png";
+constexpr const char* kLastStep = "21-filtered-textures.png";
 
 // On the bare server and under a window manager, one server of each kind for the program.
 class HostOnADisplay : public ::testing::TestWithParam<Desktop> {
@@ -34,7 +36,7 @@ protected:
         if (!VirtualDisplay::Installed(GetParam()))
             GTEST_SKIP() << "Xvfb or openbox is not installed (scripts/setup installs them): the explorer's display "
                             "test needs an X server";
-        for (const char* tool : {"xdotool", "xwd", "convert", "compare"})
+        for (const char* tool : {"xdotool", "xwd", "import", "convert", "compare"})
             if (!x11test::HasProgram(tool))
                 GTEST_SKIP() << tool << " is not installed (scripts/setup installs it)";
         m_display = &VirtualDisplay::Shared(GetParam());
@@ -42,6 +44,29 @@ protected:
     }
 
     const VirtualDisplay& Display() const { return *m_display; }
+
+    // The id of the first window named `name` (a pattern), waiting at most `seconds`; empty if none.
+    std::string WaitForWindow(const std::string& name, int seconds) const
+    {
+        for (int tenth = 0; tenth < seconds * 10; ++tenth) {
+            const CommandRun found = RunCommand(On() + "xdotool search --name '" + name + "' 2>/dev/null");
+            const std::string id = found.output.substr(0, found.output.find('\n'));
+            if (!id.empty())
+                return id;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return {};
+    }
+    std::string On() const { return "DISPLAY=" + Display().Name() + " "; }
+    // Pixels of a picture that are dark (text, a check mark) in a box of it.
+    static int DarkPixels(const std::string& picture, int x, int y, int width, int height)
+    {
+        const CommandRun counted = RunCommand("convert " + picture + " -crop " + std::to_string(width) + "x" +
+                                              std::to_string(height) + "+" + std::to_string(x) + "+" +
+                                              std::to_string(y) + " +repage -colorspace gray -threshold 30% " +
+                                              "-negate -format '%[fx:mean*w*h]' info:");
+        return static_cast<int>(std::atof(counted.output.c_str()) + 0.5);
+    }
 
     // Waits until `path` exists, at most `seconds`.
     static bool WaitForFile(const std::string& path, int seconds)
@@ -55,6 +80,53 @@ protected:
     }
 
     const VirtualDisplay* m_display = nullptr;
+
+    // The host's menu, opened by a right-click where the tool says: "Utiliser filtre" carries the
+    // check mark, "Définir filtre..." above it none. Then "Bases de données...": its list's column
+    // titles are the same before and after the open dialog ("Ajouter...") closed over them.
+    void LookAtTheMenuAndTheDatabaseDialog(const std::string& said, const std::string& output)
+    {
+        std::smatch at;
+        ASSERT_TRUE(std::regex_search(said, at, std::regex("menu Catalogue at (-?\\d+),(-?\\d+)"))) << said;
+        const int x = std::stoi(at[1].str()), y = std::stoi(at[2].str());
+        RunCommand(On() + "xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 3");
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        const std::string screen = output + "-menu.png";
+        // (xwd reads windows of one visual over each other as black: the menu's would be.)
+        RunCommand(On() + "import -window root " + screen);
+        // Rows of 18 pixels from 3 below the click; the check mark's place is the rows' first 20 pixels.
+        constexpr int kRow = 18, kFirstRow = 3, kDefineFilter = 2, kUseFilter = 3;
+        const int checkMark = DarkPixels(screen, x + 2, y + kFirstRow + kUseFilter * kRow, 18, kRow);
+        const int noMark = DarkPixels(screen, x + 2, y + kFirstRow + kDefineFilter * kRow, 18, kRow);
+        EXPECT_GT(checkMark, noMark + 10) << "no check mark before \"Utiliser filtre\" (" << checkMark << " dark pixels, "
+                                          << noMark << " before the row above): " << screen;
+        // The first item opens the database dialog.
+        RunCommand(On() + "xdotool mousemove " + std::to_string(x + 40) + " " + std::to_string(y + kFirstRow + kRow / 2) +
+                   " click 1");
+        const std::string dialog = WaitForWindow("^Ajout / suppression de bases de donn", 10);
+        ASSERT_FALSE(dialog.empty()) << "the database dialog did not open";
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        const std::string before = output + "-databases-before.png", after = output + "-databases-after.png";
+        RunCommand(On() + "xwd -id " + dialog + " -silent | convert xwd:- png:" + before);
+        // Its window holds its client area: "Ajouter..." at the lower left, the list's titles above.
+        RunCommand(On() + "xdotool mousemove --window " + dialog + " 45 356 click 1");
+        const std::string open = WaitForWindow("^(Ouvrir|Open)$", 10);
+        EXPECT_FALSE(open.empty()) << "the open dialog did not open";
+        RunCommand(On() + "xdotool key Escape");
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        RunCommand(On() + "xwd -id " + dialog + " -silent | convert xwd:- png:" + after);
+        // The band of the column titles, inside the list.
+        for (const std::string& picture : {before, after})
+            RunCommand("convert " + picture + " -crop 460x18+14+43 +repage " + picture + "-titles.png");
+        const CommandRun differing =
+            RunCommand("compare -metric AE -fuzz 10% " + before + "-titles.png " + after + "-titles.png null: 2>&1");
+        EXPECT_LT(std::atof(differing.output.c_str()), 20.0)
+            << "the column titles changed when the open dialog closed: " << differing.output << " (" << before
+            << ", " << after << ")";
+        EXPECT_GT(DarkPixels(after, 14, 43, 460, 18), 40) << "no titles in the band: " << after;
+        RunCommand(On() + "xdotool key Escape");  // "Annuler"
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
 };
 
 TEST_P(HostOnADisplay, ExplorerLooksAsHeadlessAndAClickSwitchesTheCategory)
@@ -88,6 +160,7 @@ TEST_P(HostOnADisplay, ExplorerLooksAsHeadlessAndAClickSwitchesTheCategory)
         if (std::regex_search(text, at, std::regex("button " + std::to_string(kTexturesCommand) + " at (-?\\d+),(-?\\d+)")))
             RunCommand(on + "xdotool mousemove " + at[1].str() + " " + at[2].str() + " click 1");
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        LookAtTheMenuAndTheDatabaseDialog(text, output);
         // A click in the host's own area gives it the keyboard; Alt+F4 closes it.
         RunCommand(on + "xdotool mousemove 100 300 click 1");
         std::this_thread::sleep_for(std::chrono::milliseconds(300));

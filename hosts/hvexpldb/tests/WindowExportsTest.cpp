@@ -15,6 +15,9 @@
 #include "win/WinCommonControls.h"
 #include "win/WinGdiObjects.h"
 #include "win/WinModule.h"
+#include "win/WinMessage.h"
+#include "win/WinWindowTree.h"
+#include "win/WinMenu.h"
 #include "win/WinWindow.h"
 #include "win/WinWindowGeometry.h"
 #include "win/testing/Driver.h"
@@ -107,9 +110,118 @@ TEST_F(WindowExports, WithoutTheWindowEveryWindowExportRefusesSafely)
     e.NavigateDirUp();
     e.NavigateToRoot();
     e.ShowDoubleClickDlg();
-    char* selected = reinterpret_cast<char*>(1);
+}
+
+// The object selection needs only the databases: the host may open it before the window.
+TEST_F(WindowExports, TheObjectSelectionOpensWithoutTheWindow)
+{
+    constexpr int kTree = 4460, kList = 15406, kOk = 15408, kCancel = 15409;
+    ASSERT_EQ(host.InitializeDBManager("DE", kWindowCatalogueKey, ""), 1);
+    const HvExplDBExports& e = Exports();
+    auto find = [](HWND tree, HTREEITEM item, const std::string& text, const auto& self) -> HTREEITEM {
+        for (; item; item = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(item)))) {
+            char name[64] = {};
+            TVITEMA record{};
+            record.mask = TVIF_TEXT;
+            record.hItem = item;
+            record.pszText = name;
+            record.cchTextMax = sizeof name;
+            SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&record));
+            if (text == name)
+                return item;
+            HTREEITEM child = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(item)));
+            if (HTREEITEM below = self(tree, child, text, self))
+                return below;
+        }
+        return nullptr;
+    };
+    m_driver.Then([&] {
+        HWND dialog = GetActiveWindow();
+        ASSERT_TRUE(dialog);
+        HWND tree = GetDlgItem(dialog, kTree);
+        HTREEITEM root = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+        HTREEITEM chairs = find(tree, root, "Stuehle", find);
+        ASSERT_TRUE(chairs);
+        SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(chairs));
+        HWND list = GetDlgItem(dialog, kList);
+        ASSERT_EQ(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), 2);
+        LVITEMA state{};
+        state.stateMask = state.state = LVIS_SELECTED | LVIS_FOCUSED;
+        SendMessageA(list, LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&state));
+        PostMessageA(dialog, WM_COMMAND, kOk, 0);
+    });
+    char* selected = nullptr;
+    EXPECT_EQ(e.ShowSelectObjectDialog(&selected), 1);
+    ASSERT_TRUE(selected);
+    EXPECT_EQ(std::string(selected).rfind("*DBID**00000001*", 0), 0u) << selected;
+
+    m_driver.Then([&] { PostMessageA(GetActiveWindow(), WM_COMMAND, kCancel, 0); });
+    selected = reinterpret_cast<char*>(1);
     EXPECT_EQ(e.ShowSelectObjectDialog(&selected), 0);
     EXPECT_EQ(selected, nullptr);
+    EXPECT_TRUE(m_driver.ScriptDone());
+}
+
+// "Utiliser filtre" in the host's menu carries a check mark while the filter is on, however it
+// was switched: by the host's menu or by the explorer's own button.
+TEST_F(WindowExports, TheHostsMenuChecksTheFilterWhileItIsOn)
+{
+    constexpr int kNamePattern = 4303, kFilterCommand = 40030;
+    ASSERT_EQ(host.InitializeDBManager("DE", kWindowCatalogueKey, ""), 1);
+    HWND explorer = host.InitCatalog(CatalogFolders{}, 0x80, 0, RGB(255, 255, 255));
+    ASSERT_TRUE(explorer);
+    const HvExplDBExports& e = Exports();
+    e.SetViewOptions(3);
+    host.Show(true);
+    HMENU catalogue = GetSubMenu(GetMenu(host.HostWindow()), 0);
+    auto command = [&](const std::string& text) {
+        for (const HostMenuItem& item : HostMenu())
+            if (item.text == text)
+                return item.command;
+        return 0u;
+    };
+    const UINT define = command("Définir &filtre..."), use = command("&Utiliser filtre");
+    ASSERT_TRUE(define && use);
+    auto checked = [&] {
+        SendMessageA(host.HostWindow(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(catalogue), 0);
+        return (GetMenuState(catalogue, use, MF_BYCOMMAND) & MF_CHECKED) != 0;
+    };
+    EXPECT_FALSE(checked());
+
+    // A name filter defined in the dialog is switched on at once.
+    m_driver.Then([&] {
+        HWND dialog = GetActiveWindow();
+        HWND name = nullptr;
+        EnumChildWindows(
+            dialog,
+            [](HWND child, LPARAM found) -> BOOL {
+                if (GetDlgCtrlID(child) != kNamePattern)
+                    return TRUE;
+                *reinterpret_cast<HWND*>(found) = child;
+                return FALSE;
+            },
+            reinterpret_cast<LPARAM>(&name));
+        ASSERT_TRUE(name);
+        SetWindowTextA(name, "Stuhl");
+        PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+    });
+    SendMessageA(host.HostWindow(), WM_COMMAND, define, 0);
+    host.Pump();
+    EXPECT_TRUE(checked());
+    // In the textures, which the filter does not serve, its button is greyed; it is on all the same.
+    e.SwitchToCategory(1);
+    host.Pump();
+    EXPECT_TRUE(checked());
+    e.SwitchToCategory(0);
+    host.Pump();
+    // Switched off by the explorer's button, on again by the menu.
+    SendMessageA(explorer, WM_COMMAND, kFilterCommand, 0);
+    host.Pump();
+    EXPECT_FALSE(checked());
+    SendMessageA(host.HostWindow(), WM_COMMAND, use, 0);
+    host.Pump();
+    EXPECT_TRUE(checked());
+    EXPECT_TRUE(m_driver.ScriptDone());
 }
 
 TEST_F(WindowExports, TheWindowShowsWhenItsMessageArrivesAndAnswersUntilItIsGone)

@@ -11,7 +11,8 @@ item id it lists. The window opens on the objects with the top folder of every d
 Last, a database folder's entry is entered and an object of it opens its sheet, whose picture
 stays beside the steps' pictures. Then a database texture, a material and a texture on disk open
 their sheets by double clicks: the texture's colours, the material's lit sphere and the texture's
-size page.
+size page. A length filter set in the objects at the end leaves the textures' folder whole, and
+the host shows the filter as on.
 """
 import os
 import shutil
@@ -22,7 +23,8 @@ from sample_pictures import picture_kinds, read_rgb
 
 STEPS = ['start', 'objects', 'textures', 'materials', 'animations', 'loaded-textures', 'file-system', 'groups',
          'database-folder', 'name-search', 'dimension-filter', 'file-folder', 'drag-out', 'drop-in', 'file-open',
-         'object-properties', 'database-texture', 'material-page', 'texture-preview', 'texture-size']
+         'object-properties', 'database-texture', 'material-page', 'texture-preview', 'texture-size',
+         'filtered-textures']
 
 
 def fail(message):
@@ -116,6 +118,8 @@ def main():
         '18-material-page': ['ok', 'opened: Acier', 'acier.mat', 'host: showObjectPreview', 'host: removePreview'],
         '19-texture-preview': ['ok', 'opened: chene', 'chene.bmp', 'host: showObjectPreview'],
         '20-texture-size': ['ok', 'opened: chene', 'sheet: Texture'],
+        '21-filtered-textures': ['ok', 'result: 1', 'filter: on', 'folder: Bases de données textures > Bois',
+                                 'list: Chêne', 'list: Noyer'],
     }
     for stem, lines in expectations.items():
         part = section(text, stem)

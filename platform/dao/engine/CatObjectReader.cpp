@@ -1,5 +1,6 @@
 #include "CatObjectReader.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "EngineSettings.h"
@@ -64,7 +65,7 @@ HRESULT CatObjectReader::Select(LONG objectId)
     if (m_type == dao::kCatObject) {
         m_connection->Select("SELECT dx, dy, dz FROM tblHVOBulk WHERE ID=" + std::to_string(Integer("bulkID")), m_bulk);
         if (TableExists(*m_connection, "tblRefBMP"))
-            m_connection->Select("SELECT bmpID FROM tblRefBMP WHERE ID=" + id + " ORDER BY Pos", m_links);
+            m_connection->Select("SELECT bmpID, Pos FROM tblRefBMP WHERE ID=" + id + " ORDER BY Pos", m_links);
     }
     const std::string chunkTable = m_type == dao::kCatGroup ? "tblChunkGRP" : "tblChunkUnknown";
     if ((m_type == dao::kCatObject || m_type == dao::kCatGroup) && TableExists(*m_connection, chunkTable))
@@ -212,6 +213,36 @@ HRESULT CatObjectReader::GetTextureIds(LONG* ids, LONG* count)
             ids[i] = static_cast<LONG>(m_links.Value(static_cast<size_t>(i), 0).integer);
     }
     *count = links;
+    return S_OK;
+}
+
+HRESULT CatObjectReader::GetAltTextureIds(LONG* ids, LONG* count)
+{
+    if (!count)
+        return E_POINTER;
+    if (!m_selected)
+        return dao::kCatNoRow;
+    // Slots below 0 name no slot; a slot far beyond any object's (a damaged row) is refused.
+    constexpr int64_t kMostSlots = 4096;
+    int64_t slots = 0;
+    for (size_t i = 0; i < m_links.RowCount(); ++i) {
+        const int64_t slot = m_links.Value(i, 1).integer;
+        if (slot >= kMostSlots)
+            return dao::kCatCorrupt;
+        if (slot >= 0)
+            slots = std::max(slots, slot + 1);
+    }
+    if (ids) {
+        if (*count < slots) {
+            *count = static_cast<LONG>(slots);
+            return dao::kCatBufferTooSmall;
+        }
+        std::fill(ids, ids + slots, 0);
+        for (size_t i = 0; i < m_links.RowCount(); ++i)
+            if (const int64_t slot = m_links.Value(i, 1).integer; slot >= 0)
+                ids[slot] = static_cast<LONG>(m_links.Value(i, 0).integer);
+    }
+    *count = static_cast<LONG>(slots);
     return S_OK;
 }
 

@@ -27,6 +27,7 @@ public:
     HRESULT ReadChunk(void* buffer, LONG* read) override;
     HRESULT EndBlock() override;
     HRESULT GetTextureIds(LONG* ids, LONG* count) override;
+    HRESULT GetAltTextureIds(LONG* ids, LONG* count) override;
     HRESULT GetChunkCount(LONG* count) override;
     HRESULT GetChunkInfo(LONG index, LONG* chunkId, LONG* length, LONG* checksum) override;
 

@@ -59,7 +59,7 @@ INSERT INTO tblHVO VALUES (3, 13, '{C}', NULL, 0, 0, 'armoire.hvo', NULL, NULL);
 INSERT INTO tblHVOBulk VALUES (11, 45.5, 50, 90), (12, 120, 80, 75), (13, 100, 60, 200);
 INSERT INTO tblLogNamesHVO VALUES (1, 'Stuhl', 'Chaise'), (2, 'Tisch', 'Table'), (3, 'Schrank', 'Armoire');
 CREATE TABLE tblRefBMP (ID INTEGER, bmpID INTEGER, Pos INTEGER);
-INSERT INTO tblRefBMP VALUES (1, 40, 1), (1, 30, 0);
+INSERT INTO tblRefBMP VALUES (1, 40, 1), (1, 30, 0), (1, 50, 3);
 CREATE TABLE tblHierHVODef (ID INTEGER, ParentID INTEGER, DE TEXT, FR TEXT, BMP BLOB);
 INSERT INTO tblHierHVODef VALUES (10, 0, 'Moebel', 'Meubles', NULL), (12, 10, 'Tische', 'Tables', NULL),
                                  (11, 10, 'Stuehle', 'Chaises', NULL), (13, 11, 'Hocker', 'Tabourets', NULL),
@@ -347,7 +347,13 @@ TEST_F(CatEngine, InformationReadersAndHierarchy)
     LONG ids[4];
     count = 4;
     ASSERT_EQ(reader->GetTextureIds(ids, &count), S_OK);
-    EXPECT_EQ(std::vector<LONG>(ids, ids + count), (std::vector<LONG>{30, 40})) << "in Pos order";
+    EXPECT_EQ(std::vector<LONG>(ids, ids + count), (std::vector<LONG>{30, 40, 50})) << "in Pos order";
+    // By slot: slot 2 has no texture.
+    count = 3;
+    EXPECT_EQ(reader->GetAltTextureIds(ids, &count), dao::kCatBufferTooSmall);
+    EXPECT_EQ(count, 4);
+    ASSERT_EQ(reader->GetAltTextureIds(ids, &count), S_OK);
+    EXPECT_EQ(std::vector<LONG>(ids, ids + count), (std::vector<LONG>{30, 40, 0, 50}));
 
     CComPtr<IVQDBFilter> filter;
     ASSERT_EQ(database->GetFilter(0, &filter), S_OK);

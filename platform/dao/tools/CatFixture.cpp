@@ -541,9 +541,13 @@ private:
             db.rows.push_back({"tblHVOBulk", {{"ID", bulkId}, {"dx", Real(extent[0])}, {"dy", Real(extent[1])}, {"dz", Real(extent[2])}}});
             if (fields.Has("textures")) {
                 int64_t position = 0;
-                for (const std::string& texture : Split(fields.Take("textures"), ','))
-                    db.rows.push_back({"tblRefBMP", {{"ID", id}, {"bmpID", Integer(IntegerOf(texture, "texture id"))},
-                                                     {"Pos", Integer(position++)}}});
+                // A texture id 0 leaves its slot empty.
+                for (const std::string& texture : Split(fields.Take("textures"), ',')) {
+                    const int64_t textureId = IntegerOf(texture, "texture id");
+                    if (textureId != 0)
+                        db.rows.push_back({"tblRefBMP", {{"ID", id}, {"bmpID", Integer(textureId)}, {"Pos", Integer(position)}}});
+                    ++position;
+                }
             }
             break;
         }

@@ -19,7 +19,7 @@
 //                                                              tblHier<word>Def (parent 0: a root)
 //   object <id> [item fields] [extent=dx,dy,dz] [bulk=<id>] [picture=] [geo=] [lin=] [textures=<id>,...]
 //       tblHVO, its own tblHVOBulk row (of ID bulk=, default the object's ID), tblRefBMP rows with
-//       Pos 0, 1, ... in the order given
+//       Pos 0, 1, ... in the order given (a texture id 0 leaves its slot without a row)
 //   texture <id> [item fields] [size=<w>x<h>] [colour=r,g,b]
 //       tblBMP: an encoded texture of w by h pixels (powers of two, default 1x1) in one colour
 //   material <id> [item fields] [record=<bytes>] [picture=] [preview=<path text>]

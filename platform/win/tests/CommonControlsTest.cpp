@@ -599,6 +599,105 @@ TEST(ListView, ReportSortsReportsColumnClicksAndAsksForCallbackTexts)
     EXPECT_EQ(SendMessageA(list, LVM_GETNEXTITEM, 9, LVNI_ALL), -1);
 }
 
+// The list repaints itself alone (a change of focus, of an item), its header is not told: the
+// list's painting leaves the header's place to it.
+TEST(ListView, RepaintingTheListLeavesItsHeaderShown)
+{
+    win::testing::Driver driver;
+    Host host;
+    HWND list = MakeReport(host);
+    HWND header = reinterpret_cast<HWND>(SendMessageA(list, LVM_GETHEADER, 0, 0));
+    ASSERT_TRUE(header);
+    RECT title{};
+    ASSERT_TRUE(SendMessageA(header, HDM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&title)));
+    // A point of the second title's face, right of its text.
+    const POINT face{(title.left + title.right) / 2 + 30, (title.top + title.bottom) / 2};
+    const uint32_t buttonFace = ((GetSysColor(COLOR_BTNFACE) & 0xFF) << 16) | (GetSysColor(COLOR_BTNFACE) & 0xFF00) |
+                                ((GetSysColor(COLOR_BTNFACE) >> 16) & 0xFF);
+    auto faceShown = [&] { return driver.Capture(list).Row(face.y)[face.x] & 0xFFFFFF; };
+    ASSERT_EQ(faceShown(), buttonFace);
+    struct Case {
+        const char* what;
+        std::function<void()> repaint;
+    };
+    const Case cases[] = {
+        {"the list gains the focus", [&] { SetFocus(list); }},
+        {"the list loses it", [&] { SetFocus(host.window); }},
+        {"an item changes", [&] { SendMessageA(list, LVM_DELETEITEM, 3, 0); }},
+    };
+    for (const Case& c : cases) {
+        c.repaint();
+        driver.RunUntilIdle();
+        EXPECT_EQ(faceShown(), buttonFace) << c.what;
+    }
+    // A list whose owner erases its whole client area, as views of lists do.
+    static WNDPROC original = nullptr;
+    original = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(list, GWLP_WNDPROC));
+    SetWindowLongPtrA(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(+[](HWND window, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+        if (message == WM_ERASEBKGND) {
+            RECT client{};
+            GetClientRect(window, &client);
+            FillRect(reinterpret_cast<HDC>(wParam), &client, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+            return 1;
+        }
+        return CallWindowProcA(original, window, message, wParam, lParam);
+    }));
+    for (const Case& c : cases) {
+        c.repaint();
+        driver.RunUntilIdle();
+        EXPECT_EQ(faceShown(), buttonFace) << c.what << ", its owner erasing";
+    }
+    SetWindowLongPtrA(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
+}
+
+TEST(ListView, ALongLabelStaysInItsColumnAlsoWithWholeRowSelection)
+{
+    win::testing::Driver driver;
+    Host host;
+    HWND list = MakeReport(host, LVS_NOSORTHEADER);
+    SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
+    LVITEMA item{};
+    item.mask = LVIF_TEXT;
+    item.pszText = const_cast<LPSTR>("WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW");
+    ASSERT_TRUE(SendMessageA(list, LVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&item)));
+    item.iSubItem = 1;
+    item.pszText = const_cast<LPSTR>("");
+    ASSERT_TRUE(SendMessageA(list, LVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&item)));
+    RECT row{};
+    row.left = LVIR_BOUNDS;
+    SendMessageA(list, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row));
+    // The second column of the first row holds nothing: no text runs into it.
+    const win::Surface picture = driver.Capture(list);
+    const uint32_t window = ((GetSysColor(COLOR_WINDOW) & 0xFF) << 16) | (GetSysColor(COLOR_WINDOW) & 0xFF00) |
+                            ((GetSysColor(COLOR_WINDOW) >> 16) & 0xFF);
+    int inked = 0;
+    for (int y = row.top + 2; y < row.bottom - 2; ++y)
+        for (int x = 100 + 4; x < 200 - 4; ++x)
+            inked += (picture.Row(y)[x] & 0xFFFFFF) != window ? 1 : 0;
+    EXPECT_EQ(inked, 0);
+}
+
+TEST(ListView, IconSpacingSetsTheIconViewsGrid)
+{
+    win::testing::Driver driver;
+    Host host;
+    HWND list = MakeReport(host, LVS_ICON);
+    SetWindowLongA(list, GWL_STYLE, (GetWindowLongA(list, GWL_STYLE) & ~LVS_TYPEMASK) | LVS_ICON);
+    auto iconLeft = [&](int index) {
+        RECT r{};
+        r.left = LVIR_BOUNDS;
+        SendMessageA(list, LVM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r));
+        return r;
+    };
+    const LRESULT standard = SendMessageA(list, LVM_GETITEMSPACING, FALSE, 0);
+    EXPECT_EQ(SendMessageA(list, LVM_SETICONSPACING, 0, MAKELPARAM(130, 110)), standard) << "the grid it had";
+    EXPECT_EQ(SendMessageA(list, LVM_GETITEMSPACING, FALSE, 0), MAKELONG(130, 110));
+    EXPECT_EQ(iconLeft(1).left - iconLeft(0).left, 130);
+    EXPECT_EQ(iconLeft(3).top - iconLeft(0).top, 110) << "three to a row in 400 pixels";
+    SendMessageA(list, LVM_SETICONSPACING, 0, MAKELPARAM(-1, -1));
+    EXPECT_EQ(SendMessageA(list, LVM_GETITEMSPACING, FALSE, 0), standard) << "-1 gives the default back";
+}
+
 TEST(ListView, ClicksAndKeysSelectWithControlAndShift)
 {
     win::testing::Driver driver;

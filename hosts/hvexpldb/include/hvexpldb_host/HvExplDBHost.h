@@ -88,6 +88,12 @@ public:
 
     // The menu's command `command`, as a person's choice of it does.
     void RunMenuCommand(UINT command);
+    // Whether the catalogue's filter is on, as the host sees it: what the explorer's filter button
+    // showed the last time it could be used (the person may switch it there; in a category the
+    // filter does not serve it is greyed), else what the host's own calls left. "Utiliser filtre"
+    // carries a check mark while it is on.
+    bool FilterOn();
+    void UpdateMenu(HMENU popup);
 
 private:
     HMODULE m_library = nullptr;
@@ -97,6 +103,8 @@ private:
     HWND m_explorer = nullptr;
     bool m_managerUp = false;
     bool m_quit = false;
+    bool m_filterOn = false;  // after the host's own filter calls and the explorer's button
+    void NoteFilterButton();
     std::string m_languageCode, m_catalogueKey, m_helpFile;
     DBManagerConfig m_config{};
     CatalogHostCallbacks m_callbacks{};

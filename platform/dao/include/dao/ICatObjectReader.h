@@ -57,6 +57,10 @@ struct ICatObjectReader : IUnknown {
     static constexpr LONG kChunkBase = 0x10000;
     virtual HRESULT GetChunkCount(LONG* count) = 0;
     virtual HRESULT GetChunkInfo(LONG index, LONG* chunkId, LONG* length, LONG* checksum) = 0;
+    // The texture ids by the object's texture slots, as a database whose attribute is not 0 keeps
+    // them: entry n the texture of slot n (its Pos), 0 for a slot without one. `count` in:
+    // capacity; out: the number of slots (the last slot + 1).
+    virtual HRESULT GetAltTextureIds(LONG* ids, LONG* count) = 0;
 
 protected:
     ~ICatObjectReader() = default;

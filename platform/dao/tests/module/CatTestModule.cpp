@@ -121,6 +121,7 @@ public:
         *count = 0;
         return S_OK;
     }
+    HRESULT GetAltTextureIds(LONG* ids, LONG* count) override { return GetTextureIds(ids, count); }
     HRESULT GetChunkCount(LONG* count) override
     {
         if (!count)

@@ -139,6 +139,10 @@ constexpr UINT WM_UNDO = 0x0304;
 constexpr UINT WM_RENDERFORMAT = 0x0305;
 constexpr UINT WM_RENDERALLFORMATS = 0x0306;
 constexpr UINT WM_DESTROYCLIPBOARD = 0x0307;
+// Palettes: a window may realise its own when it gets the focus (answer TRUE when it did), and
+// redraws when another changed the system palette (wParam: that window). Nothing here sends them.
+constexpr UINT WM_QUERYNEWPALETTE = 0x030F;
+constexpr UINT WM_PALETTECHANGED = 0x0311;
 constexpr UINT WM_USER = 0x0400;
 
 // Data handed to another window: lParam points to the record for the time of the SendMessage.

@@ -73,6 +73,7 @@ struct ListViewState : ClassState {
     bool dragStarted = false;
     bool askItems = false;  // the parent asked for NM_CUSTOMDRAW per item in this paint
     int editPending = -1;  // a click on the selected item's label renames it unless a double click follows
+    SIZE iconSpacing{-1, -1};  // the icon view's grid as set; -1 where the default holds
 };
 
 constexpr UINT_PTR kEditTimer = 1;
@@ -104,7 +105,8 @@ SIZE IconCell(Window& w, const ListViewState& s)
     int cx = 32, cy = 32;
     if (s.images[LVSIL_NORMAL])
         ImageList_GetIconSize(s.images[LVSIL_NORMAL], &cx, &cy);
-    return SIZE{std::max(kIconCellWidth, cx + 8), cy + 2 * ControlFontHeight(w) + 10};
+    return SIZE{s.iconSpacing.cx > 0 ? s.iconSpacing.cx : std::max(kIconCellWidth, cx + 8),
+                s.iconSpacing.cy > 0 ? s.iconSpacing.cy : cy + 2 * ControlFontHeight(w) + 10};
 }
 
 int TotalColumnWidth(const ListViewState& s)
@@ -256,7 +258,7 @@ void InvalidateItem(Window& w, ListViewState& s, int index)
         return;
     RECT r = Bounds(w, s, index);
     r.right = std::max<LONG>(r.right, ClientArea(w).right);
-    InvalidateClient(w, &r, true, false);
+    InvalidateClient(w, &r, true, true);
 }
 
 // Changes an item's state under `mask`, asking the parent first; false when refused.
@@ -321,7 +323,7 @@ void EnsureVisible(Window& w, ListViewState& s, int index)
     else if (line >= s.top + page)
         s.top = line - page + 1;
     if (s.top != before)
-        InvalidateClient(w, nullptr, true, false);
+        InvalidateClient(w, nullptr, true, true);
 }
 
 int ListViewHitTest(Window& w, ListViewState& s, POINT p, UINT& flags)
@@ -459,7 +461,8 @@ void PaintItem(Window& w, ListViewState& s, HDC dc, int index, const RECT& clien
         FillWithColour(dc, label, draw.clrTextBk);
     }
     SetTextColor(dc, draw.clrText);
-    RECT textArea{label.left + 2, label.top, label.right - 2, label.bottom};
+    // A whole row's highlight still keeps the label's text in its own column.
+    RECT textArea{label.left + 2, label.top, parts.label.right - 2, label.bottom};
     const UINT format = View(w) == LVS_ICON ? DT_CENTER | DT_WORDBREAK | DT_END_ELLIPSIS | DT_NOPREFIX
                                             : DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX;
     DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &textArea, format);
@@ -624,7 +627,7 @@ int ListViewInsert(Window& w, ListViewState& s, const LVITEMA& in)
         ++s.focus;
     if (s.mark >= static_cast<int>(at))
         ++s.mark;
-    InvalidateClient(w, nullptr, true, false);
+    InvalidateClient(w, nullptr, true, true);
     NotifyItem(w, LVN_INSERTITEM, static_cast<int>(at));
     return static_cast<int>(at);
 }
@@ -648,7 +651,7 @@ bool Delete(HWND handle, int index)
     if (s.mark >= index)
         s.mark = s.mark == index ? -1 : s.mark - 1;
     s.top = std::min(s.top, std::max(0, static_cast<int>(s.items.size()) - 1));
-    InvalidateClient(*w, nullptr, true, false);
+    InvalidateClient(*w, nullptr, true, true);
     return true;
 }
 
@@ -735,7 +738,7 @@ void Sort(Window& w, ListViewState& s, PFNLVCOMPARE compare, LPARAM value, bool 
     s.items = std::move(sorted);
     s.focus = focus;
     s.mark = mark;
-    InvalidateClient(w, nullptr, true, false);
+    InvalidateClient(w, nullptr, true, true);
 }
 
 // Keys: LVN_KEYDOWN first, then moves of the focus and selection.
@@ -923,17 +926,28 @@ LRESULT ListViewProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lPara
         return 0;
     case WM_STYLECHANGED:
         LayoutHeader(*w, s);
-        InvalidateClient(*w, nullptr, true, false);
+        InvalidateClient(*w, nullptr, true, true);
         return 0;
     case WM_PAINT:
     case WM_PRINTCLIENT: {
         ListViewUpdateScrollBar(*w, s);
-        return PaintControl(*w, wParam, [&](HDC dc) { PaintList(*w, dc); });
+        return PaintControl(*w, wParam, [&](HDC dc) {
+            // The header is a child the list's own repaints do not tell: its place is left to it.
+            const int saved = SaveDC(dc);
+            if (s.header && IsWindowVisible(s.header)) {
+                RECT place{};
+                GetWindowRect(s.header, &place);
+                MapWindowPoints(nullptr, handle, reinterpret_cast<POINT*>(&place), 2);
+                ExcludeClipRect(dc, place.left, place.top, place.right, place.bottom);
+            }
+            PaintList(*w, dc);
+            RestoreDC(dc, saved);
+        });
     }
     case WM_ERASEBKGND: return 1;
     case WM_SETFOCUS:
     case WM_KILLFOCUS: {
-        InvalidateClient(*w, nullptr, true, false);
+        InvalidateClient(*w, nullptr, true, true);
         NMHDR notice{};
         SendNotify(*w, notice, message == WM_SETFOCUS ? NM_SETFOCUS : NM_KILLFOCUS);
         return 0;
@@ -1011,7 +1025,7 @@ LRESULT ListViewProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lPara
         top = std::clamp(top, 0, std::max(0, info.nMax - static_cast<int>(info.nPage) + 1));
         if (top != s.top) {
             s.top = top;
-            InvalidateClient(*w, nullptr, true, false);
+            InvalidateClient(*w, nullptr, true, true);
         }
         return 0;
     }
@@ -1030,7 +1044,7 @@ LRESULT ListViewProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lPara
         } else if (header->hdr.code == HDN_ITEMCHANGEDA && header->pitem && (header->pitem->mask & HDI_WIDTH) &&
                    static_cast<size_t>(header->iItem) < s.columns.size()) {
             s.columns[static_cast<size_t>(header->iItem)].width = header->pitem->cxy;
-            InvalidateClient(*w, nullptr, true, false);
+            InvalidateClient(*w, nullptr, true, true);
         }
         return 0;
     }
@@ -1049,7 +1063,7 @@ LRESULT ListViewProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lPara
         s.items.clear();
         s.focus = s.mark = -1;
         s.top = 0;
-        InvalidateClient(*w, nullptr, true, false);
+        InvalidateClient(*w, nullptr, true, true);
         return TRUE;
     }
     case LVM_SETITEMTEXTA: {
@@ -1141,7 +1155,19 @@ LRESULT ListViewProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lPara
     case LVM_GETCOUNTPERPAGE: return VisibleRows(*w, s);
     case LVM_REDRAWITEMS:
     case LVM_UPDATE:
-    case LVM_ARRANGE: InvalidateClient(*w, nullptr, true, false); return TRUE;
+    case LVM_ARRANGE: InvalidateClient(*w, nullptr, true, true); return TRUE;
+    case LVM_GETITEMSPACING: {
+        const SIZE cell = wParam ? SIZE{kSmallCellWidth, RowHeight(*w, s)} : IconCell(*w, s);
+        return MAKELONG(cell.cx, cell.cy);
+    }
+    case LVM_SETICONSPACING: {
+        const SIZE before = IconCell(*w, s);
+        const auto cx = static_cast<SHORT>(LOWORD(lParam)), cy = static_cast<SHORT>(HIWORD(lParam));
+        s.iconSpacing = SIZE{cx > 0 ? cx : -1, cy > 0 ? cy : -1};
+        ListViewUpdateScrollBar(*w, s);
+        InvalidateClient(*w, nullptr, true, true);
+        return MAKELONG(before.cx, before.cy);
+    }
     case LVM_INSERTCOLUMNA: {
         const auto* in = reinterpret_cast<const LVCOLUMNA*>(lParam);
         if (!in)
@@ -1160,7 +1186,7 @@ LRESULT ListViewProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lPara
                      c.format | HDF_STRING, 0, 0, 0};
         SendMessageA(s.header, HDM_INSERTITEMA, at, reinterpret_cast<LPARAM>(&item));
         LayoutHeader(*w, s);
-        InvalidateClient(*w, nullptr, true, false);
+        InvalidateClient(*w, nullptr, true, true);
         return static_cast<LRESULT>(at);
     }
     case LVM_DELETECOLUMN:
@@ -1168,7 +1194,7 @@ LRESULT ListViewProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lPara
             return FALSE;
         s.columns.erase(s.columns.begin() + static_cast<long>(wParam));
         SendMessageA(s.header, HDM_DELETEITEM, wParam, 0);
-        InvalidateClient(*w, nullptr, true, false);
+        InvalidateClient(*w, nullptr, true, true);
         return TRUE;
     case LVM_GETCOLUMNA:
     case LVM_SETCOLUMNA: {
@@ -1198,7 +1224,7 @@ LRESULT ListViewProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lPara
         HDITEMA item{HDI_WIDTH | HDI_TEXT | HDI_FORMAT, c.width, const_cast<LPSTR>(c.text.c_str()), nullptr, 0,
                      c.format | HDF_STRING, 0, 0, 0};
         SendMessageA(s.header, HDM_SETITEMA, wParam, reinterpret_cast<LPARAM>(&item));
-        InvalidateClient(*w, nullptr, true, false);
+        InvalidateClient(*w, nullptr, true, true);
         return TRUE;
     }
     case LVM_GETCOLUMNWIDTH:
@@ -1221,7 +1247,7 @@ LRESULT ListViewProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lPara
         HIMAGELIST old = s.images[wParam];
         if (message == LVM_SETIMAGELIST) {
             s.images[wParam] = reinterpret_cast<HIMAGELIST>(lParam);
-            InvalidateClient(*w, nullptr, true, false);
+            InvalidateClient(*w, nullptr, true, true);
         }
         return reinterpret_cast<LRESULT>(old);
     }
@@ -1233,7 +1259,7 @@ LRESULT ListViewProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lPara
             for (Item& item : s.items)
                 if (!(item.state & LVIS_STATEIMAGEMASK))
                     item.state |= INDEXTOSTATEIMAGEMASK(1);
-        InvalidateClient(*w, nullptr, true, false);
+        InvalidateClient(*w, nullptr, true, true);
         return static_cast<LRESULT>(old);
     }
     case LVM_GETEXTENDEDLISTVIEWSTYLE: return static_cast<LRESULT>(s.extended);
