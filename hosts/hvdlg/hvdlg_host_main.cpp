@@ -2,6 +2,7 @@
 // recording callback tables, and says what each export gave back.
 //
 //   hvdlg-host [--ok | --cancel] [--out DIR] [--show [--display NAME] [--play]] [--library DIR] ELEMENT...
+//   hvdlg-host --help
 //
 // ELEMENT: --door, --window KIND (0-6), --catalogue-window KIND (fixed, roof), --roof TYPE (1-14),
 // --roof-general (the general roof settings), --roof-classic (a type-8 roof in the first roof editor,
@@ -74,6 +75,7 @@ constexpr int kPersonTick = 20;  // milliseconds the played run waits for the di
 constexpr const char* kUsage =
     "usage: hvdlg-host [--ok | --cancel] [--out DIR] [--show [--display NAME] [--play]] [--library DIR]\n"
     "                  ELEMENT...\n"
+    "       hvdlg-host --help\n"
     "  ELEMENT: --door | --window KIND | --catalogue-window KIND | --roof TYPE | --roof-general |\n"
     "           --roof-classic |\n"
     "           --dormer KIND | --stair KIND | --titleblock | --cost | --polygon | --all\n";
@@ -420,6 +422,10 @@ int main(int argc, char** argv)
             return true;
         };
         bool ok = true;
+        if (option == "--help") {
+            std::cout << kUsage;
+            return 0;
+        }
         if (option == "--ok" || option == "--cancel") {
             endWith = option == "--ok" ? IDOK : IDCANCEL;
         } else if (option == "--out") {
@@ -527,11 +533,15 @@ int main(int argc, char** argv)
         ExportRun run;
         HvCommonTest_ClearMessages();
         if (show && !play) {
+            const size_t boxesBefore = driver->MessageBoxes().size();
             try {
                 run.result = call->run();
             } catch (const MissingExport& missing) {
                 run.errors.push_back(missing.what());
             }
+            // What the person was told, as a played or headless run reports it.
+            for (size_t i = boxesBefore; i < driver->MessageBoxes().size(); ++i)
+                run.messages.push_back(driver->MessageBoxes()[i].text);
         } else {
             RunOptions options;
             options.folder = folder;

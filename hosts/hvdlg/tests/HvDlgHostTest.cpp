@@ -133,6 +133,36 @@ TEST_F(Host, RunExportTypesClicksAnswersAndCapturesEveryTab)
     EXPECT_EQ(link.Notices()[0].arguments, (std::vector<intptr_t>{kDialog, 7})) << "the connection context";
 }
 
+TEST_F(Host, AMessageBoxOpenedWhileThePersonWorksWaitsForThePersonToo)
+{
+    // Handed over, the run waits for the person; what the display brings may open a message box
+    // inside that wait (a field refused as the keyboard moves). Its loop waits for the person as
+    // well, who answers it and then ends the dialog.
+    WindowRecord window = MakeWindow(0);
+    DialogScript script;
+    script.WaitFor(kDialog);
+    int waits = 0;
+    int boxAnswer = 0;
+    options.endWith = 0;
+    options.captureTabs = false;
+    options.handOver = [] {};
+    options.waitForPerson = [&] {
+        ++waits;
+        if (waits == 1) {
+            boxAnswer = MessageBoxA(FindWindowA("#32770", nullptr), "Saisie non autorisée.", "HvDlg.dll", MB_OK);
+        } else if (waits == 2) {
+            PostMessageA(FindWindowA("#32770", "HvDlg.dll"), WM_COMMAND, IDOK, 0);
+        } else if (waits == 3) {
+            PostMessageA(FindWindowA("#32770", nullptr), WM_COMMAND, IDOK, 0);
+        }
+    };
+    const ExportRun run = OpenWindow(window, script);
+    EXPECT_TRUE(run.errors.empty()) << run.errors.front();
+    EXPECT_EQ(boxAnswer, IDOK);
+    EXPECT_EQ(run.result, 1);
+    EXPECT_EQ(run.messages, std::vector<std::string>{"Saisie non autorisée."});
+}
+
 TEST_F(Host, TablesRecordArgumentsInSlotOrderAndAnswerFromTheScript)
 {
     WindowRecord window = MakeWindow(0);
@@ -502,6 +532,13 @@ TEST(HvDlgRunnerCommandLine, BadOptionsAndOutputFolders)
         EXPECT_EQ(ran.status, c.status) << c.arguments << "\n" << ran.output;
         EXPECT_NE(ran.output.find(c.says), std::string::npos) << c.arguments << "\n" << ran.output;
     }
+
+    // Asked for, the usage alone goes to the standard output, and nothing runs.
+    const CommandRun help = RunCommand(std::string(HVDLG_HOST_PROGRAM) + " --help --window 0 2>/dev/null");
+    EXPECT_EQ(help.status, 0) << help.output;
+    EXPECT_EQ(help.output.rfind("usage: hvdlg-host ", 0), 0u) << help.output;
+    EXPECT_EQ(help.output.find("unknown"), std::string::npos) << help.output;
+    EXPECT_EQ(help.output.find("result"), std::string::npos) << help.output;
 }
 
 // The runner on the library itself, in one run ending every dialog with OK and one ending them with
