@@ -41,6 +41,7 @@
 #include "hvdlg_host/DialogScript.h"
 #include "hvdlg_host/HostLink.h"
 #include "hvdlg_host/HvDlgHost.h"
+#include "hvdlg_host/RecordBuilders.h"
 #include "mfc/AfxModuleState.h"
 #include "testsupport/OutputFolder.h"
 #include "win/PngWriter.h"
@@ -151,6 +152,24 @@ TEST_F(WindowDialogs, TheFlagsWordIsDecodedAndEncodedAgainWithTheUnusedBitsDropp
             Save(dialog, "409.png");
         ::SendMessageA(dialog.m_hWnd, WM_COMMAND, IDOK, 0);
         EXPECT_EQ(dialog.m_2DFlags, c.onOk);
+        dialog.DestroyWindow();
+    }
+}
+
+TEST_F(WindowDialogs, TheHostsSampleWindowsOpenTheRepresentationWithTheirSymbol)
+{
+    // The windows the host hands over carry a word whose symbol one of the radios shows.
+    for (int32_t kind : {0, 1, 2, 3, 4, 6}) {
+        SCOPED_TRACE(kind);
+        const hvdlg_host::WindowRecord window = hvdlg_host::MakeWindow(kind);
+        ASSERT_TRUE(window && window->pParam);
+        C2DErsatzDlg dialog;
+        dialog.m_2DFlags = static_cast<uint32_t>(window->pParam->l2DFlags);
+        Open(dialog, IDD_2DERSATZ);
+        int checked = 0;
+        for (int id : {IDC_2D_FENSTER_AUTO, IDC_2D_FENSTER_KEIN, IDC_2D_FENSTER_EINFACH, IDC_2D_FENSTER_DOPPELT})
+            checked += Checked(dialog, id);
+        EXPECT_EQ(checked, 1);
         dialog.DestroyWindow();
     }
 }
