@@ -844,6 +844,41 @@ TEST_P(Presenter, AGlWindowDrawsThroughGlxIntoThePresentedPixels)
     ReleaseDC(window, dc);
 }
 
+TEST_P(Presenter, AGlContextMadeOnTheDisplayIsDeletedQuietlyAfterItWent)
+{
+    // A renderer keeps its context on a bitmap between draws and deletes it at the program's end,
+    // after the presenter closed the display: nothing of it may reach the closed connection.
+    HDC dc = CreateCompatibleDC(nullptr);
+    BITMAPINFO info{};
+    info.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), 64, 48, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    ASSERT_NE(bitmap, nullptr);
+    const HGDIOBJ before = SelectObject(dc, bitmap);
+    PIXELFORMATDESCRIPTOR wanted{};
+    wanted.nSize = sizeof wanted;
+    wanted.dwFlags = PFD_DRAW_TO_BITMAP | PFD_SUPPORT_OPENGL;
+    wanted.cColorBits = 32;
+    wanted.cDepthBits = 24;
+    const int format = ChoosePixelFormat(dc, &wanted);
+    ASSERT_TRUE(format && SetPixelFormat(dc, format, &wanted));
+    HGLRC context = wglCreateContext(dc);
+    ASSERT_NE(context, nullptr);
+    ASSERT_TRUE(wglMakeCurrent(dc, context));
+    EXPECT_NE(glXGetCurrentContext(), nullptr) << "the context was not made through GLX";
+    KeepGlDriversLoaded();
+    glClearColor(0, 1, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glFinish();
+
+    m_presenter.Close();  // still current, as the renderer leaves it
+    EXPECT_FALSE(wglMakeCurrent(dc, context)) << "it draws no more";
+    EXPECT_TRUE(wglDeleteContext(context));
+    SelectObject(dc, before);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+}
+
 INT_PTR QuietPage(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG; }
 
 TEST_P(Presenter, PopUpsAndSheetsShowAsTheyAreDrawn)
