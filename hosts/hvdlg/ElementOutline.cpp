@@ -25,8 +25,8 @@ constexpr double kSlabThickness = 20;  // cm, a flat roof
 bool Sound(double value) { return std::isfinite(value) && value > 0; }
 
 // A frame of four bars around a pane: width, height, depth and the bars' width in metres; the
-// pane as thick as `pane` in the middle of the depth.
-std::vector<OutlineBox> Frame(float w, float h, float d, float f, float pane)
+// pane (glass, or a door's leaf) as thick as `pane` in the middle of the depth.
+std::vector<OutlineBox> Frame(float w, float h, float d, float f, float pane, OutlinePart paneIs = OutlinePart::Glass)
 {
     if (!Sound(w) || !Sound(h) || !Sound(d) || !(f >= 0) || 2 * f >= std::min(w, h))
         return {};
@@ -34,7 +34,7 @@ std::vector<OutlineBox> Frame(float w, float h, float d, float f, float pane)
             {w - f, 0, 0, f, d, h},
             {f, 0, 0, w - 2 * f, d, f},
             {f, 0, h - f, w - 2 * f, d, f},
-            {f, (d - std::min(pane, d)) / 2, f, w - 2 * f, std::min(pane, d), h - 2 * f}};
+            {f, (d - std::min(pane, d)) / 2, f, w - 2 * f, std::min(pane, d), h - 2 * f, paneIs}};
 }
 
 // "KS 100x60": the size a light well's window key names, in cm.
@@ -113,7 +113,7 @@ std::vector<OutlineBox> DoorOutline(const TUER& door)
 {
     if (!door.pParam)
         return {};
-    return Frame(door.pParam->fBreite, door.pParam->fHoehe + kDoorFrame, kDoorDepth, kDoorFrame, kLeaf);
+    return Frame(door.pParam->fBreite, door.pParam->fHoehe + kDoorFrame, kDoorDepth, kDoorFrame, kLeaf, OutlinePart::Body);
 }
 
 // The walls up to the eaves and the roof as slabs, each inset from the one below by what each
@@ -163,10 +163,10 @@ std::vector<OutlineBox> RoofOutline(const DACH_Struktur& roof)
         const double x0 = inset[3], x1 = length - inset[1], y0 = inset[0], y1 = depth - inset[2];
         if (x1 - x0 <= 0 || y1 - y0 <= 0)
             break;
-        boxes.push_back({m(x0), m(y0), m(z), m(x1 - x0), m(y1 - y0), m(kRoofStep)});
+        boxes.push_back({m(x0), m(y0), m(z), m(x1 - x0), m(y1 - y0), m(kRoofStep), OutlinePart::Covering});
     }
     if (!sloped)  // a flat roof
-        boxes.push_back({0, 0, m(eaves), m(length), m(depth), m(kSlabThickness)});
+        boxes.push_back({0, 0, m(eaves), m(length), m(depth), m(kSlabThickness), OutlinePart::Covering});
     return boxes;
 }
 
@@ -183,7 +183,7 @@ std::vector<OutlineBox> DormerOutline(const GAUBE& dormer)
         dormer.dFensterBreite < dormer.dBreite) {
         const double sill = std::clamp(dormer.dBruestungshoehe, 0.0, height);
         boxes.push_back({m((dormer.dBreite - dormer.dFensterBreite) / 2), -kGlass, m(sill), m(dormer.dFensterBreite),
-                         kGlass, m(std::min(dormer.dFensterHoehe, height - sill))});
+                         kGlass, m(std::min(dormer.dFensterHoehe, height - sill)), OutlinePart::Glass});
     }
     return boxes;
 }
@@ -232,19 +232,21 @@ bool MakeOutlineObject(const std::vector<OutlineBox>& boxes, lmobjtyp** object)
             lmfacetyp face{};
             for (int k = 0; k < 4; ++k)
                 face.index[k] = first + corners[k];
-            face.material = 1;
+            face.material = static_cast<uint16_t>(static_cast<int>(b.part) + 1);
             faces.push_back(face);
         }
     }
-    lmmaterialtyp material{};
-    material.diffuse[0] = 0.88f;
-    material.diffuse[1] = 0.84f;
-    material.diffuse[2] = 0.74f;
-    material.ambientFactor = 1.5f;
-    material.diffuseFactor = 0.75f;
+    // Light wood or plaster for the body, tiles for a covering, pale blue for glass.
+    constexpr float kColours[3][3] = {{0.88f, 0.84f, 0.74f}, {0.72f, 0.32f, 0.22f}, {0.70f, 0.85f, 0.95f}};
+    lmmaterialtyp materials[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        std::copy(kColours[i], kColours[i] + 3, materials[i].diffuse);
+        materials[i].ambientFactor = 1.5f;
+        materials[i].diffuseFactor = 0.75f;
+    }
     lmobjextenttyp extent{};
     return lmGenMeshObj(static_cast<int32_t>(vertices.size()), static_cast<int32_t>(faces.size()), vertices.data(),
-                        faces.data(), 1, &material, nullptr, object, &extent) != 0 &&
+                        faces.data(), 3, materials, nullptr, object, &extent) != 0 &&
            *object;
 }
 

@@ -14,9 +14,13 @@ struct TUER;
 
 namespace hvdlg_host {
 
+// What a box of an outline stands for: it is drawn in its colour.
+enum class OutlinePart { Body, Covering, Glass };
+
 struct OutlineBox {
     float x, y, z;  // the low corner
     float width, depth, height;
+    OutlinePart part = OutlinePart::Body;
 };
 
 // Empty when the record gives no sound size.
@@ -26,8 +30,8 @@ std::vector<OutlineBox> RoofOutline(const DACH_Struktur& roof);
 std::vector<OutlineBox> DormerOutline(const GAUBE& dormer);
 std::vector<OutlineBox> StairOutline(const TREPPE& stair);
 
-// The renderer's object of an outline: every box with its six faces, in one material. False (and
-// no object) for no boxes; the caller frees it with lmDelObj.
+// The renderer's object of an outline: every box with its six faces in its part's material. False
+// (and no object) for no boxes; the caller frees it with lmDelObj.
 bool MakeOutlineObject(const std::vector<OutlineBox>& boxes, lmobjtyp** object);
 
 }  // namespace hvdlg_host
