@@ -1,6 +1,10 @@
 #include "CallbackObjects.h"
 
+#include "HvFitout/HvFitout.h"
+#include "HvRender/HvRender.h"
 #include "hvdlg_host/CallbackRecorder.h"
+#include "hvdlg_host/ElementOutline.h"
+#include "hvdlg_host/HvDlgExports.h"
 
 namespace hvdlg_host {
 
@@ -17,11 +21,25 @@ const tFensterDialogCallBacks* RecordingTable()
 
 }  // namespace
 
-int32_t DoorCallbackObject::InitDialogNew(void* preview, int32_t parts, HWND*, HWND*)
+DoorCallbackObject::~DoorCallbackObject() { ReleaseOutline(); }
+
+void DoorCallbackObject::ReleaseOutline()
 {
-    if (CallbackRecorder* recorder = CallbackRecorder::Active())
-        recorder->Record(Table::Window, "InitDialogNew",
-                         {static_cast<double>(reinterpret_cast<uintptr_t>(preview)), static_cast<double>(parts)});
+    if (m_instances[0])
+        lmDelIObj(&m_instances[0]);
+    if (m_object)
+        lmDelObj(&m_object);
+}
+
+int32_t DoorCallbackObject::InitDialogNew(void* preview, int32_t parts, HWND* combos, HWND*)
+{
+    m_preview = preview;
+    CallbackRecorder* recorder = CallbackRecorder::Active();
+    if (!recorder)
+        return 0;
+    recorder->Record(Table::Window, "InitDialogNew",
+                     {static_cast<double>(reinterpret_cast<uintptr_t>(preview)), static_cast<double>(parts)});
+    recorder->Textures().Offer(static_cast<int>(Table::Window), parts, combos);
     return 0;
 }
 
@@ -30,16 +48,42 @@ int32_t DoorCallbackObject::InitDialog(HWND window, RECT* rect, int32_t parts, H
     return RecordingTable() ? RecordingTable()->InitDialog(window, rect, parts, combos, buttons) : kNoHost;
 }
 
-int32_t DoorCallbackObject::ExitDialog(int32_t result) { return RecordingTable() ? RecordingTable()->ExitDialog(result) : kNoHost; }
+// The preview lets go of the outline before the host frees it.
+int32_t DoorCallbackObject::ExitDialog(int32_t result)
+{
+    if (m_preview && m_members && m_members->closeVisu.Present())
+        m_members->closeVisu(m_preview);
+    m_preview = nullptr;
+    ReleaseOutline();
+    return RecordingTable() ? RecordingTable()->ExitDialog(result) : kNoHost;
+}
 
 // The window table keeps a copy of each window it is handed; a door is no window, so its address
-// alone is noted.
+// alone is noted. The door's outline goes into the library's preview in place of the one before.
 int32_t DoorCallbackObject::SetHandle(void* record)
 {
     CallbackRecorder* recorder = CallbackRecorder::Active();
     if (!recorder)
         return kNoHost;
     recorder->Record(Table::Window, "SetHandle", {static_cast<double>(reinterpret_cast<uintptr_t>(record))});
+    if (!record || !m_preview || !m_members || !m_members->changeVisuObj.Present())
+        return 1;
+    lmobjtyp* object = nullptr;
+    lmiobjtyp* instance = nullptr;
+    if (!MakeOutlineObject(DoorOutline(*static_cast<const TUER*>(record)), &object))
+        return 1;
+    if (!lmMakeIObj(object, 0, nullptr, 0, 0, 0, 0, nullptr, &instance) || !instance) {
+        lmDelObj(&object);
+        return 1;
+    }
+    // The preview lets go of the outline before, then shows the list it is given for as long as
+    // it shows it: the list stays where it is, in this object.
+    if (m_members->closeVisu.Present())
+        m_members->closeVisu(m_preview);
+    ReleaseOutline();
+    m_object = object;
+    m_instances[0] = instance;
+    m_members->changeVisuObj(m_preview, m_instances);
     return 1;
 }
 

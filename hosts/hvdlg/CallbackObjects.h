@@ -14,6 +14,9 @@
 #include "hvdlg_host/HvDlgTypes.h"
 #include "win/WinTypes.h"
 
+struct lmiobjtyp;
+struct lmobjtyp;
+
 class __attribute__((visibility("hidden"))) CFensterCB {
 public:
     CFensterCB() = default;
@@ -44,10 +47,18 @@ protected:
 
 namespace hvdlg_host {
 
+struct PreviewMembers;
+
 // The host's callback for the door dialog: each operation answers through the recording window
-// table, so the calls land with the table form's; SetHandle is handed a door.
+// table, so the calls land with the table form's; SetHandle is handed a door, whose outline the
+// host shows in the library's preview the dialog handed it.
 class __attribute__((visibility("hidden"))) DoorCallbackObject : public CFensterCB {
 public:
+    DoorCallbackObject() = default;
+    ~DoorCallbackObject();
+    // The library's preview members the host shows the door through; none: nothing is shown.
+    void UsePreview(const PreviewMembers* members) { m_members = members; }
+
     int32_t InitDialogNew(void* preview, int32_t parts, HWND* combos, HWND* buttons) override;
     int32_t InitDialog(HWND window, RECT* rect, int32_t parts, HWND* combos, HWND* buttons) override;
     int32_t ExitDialog(int32_t result) override;
@@ -60,6 +71,14 @@ public:
     int32_t CanClose() override;
     int32_t SetTexture(int32_t part, char* name) override;
     int32_t QueryTextureEx(int32_t part, int32_t value, DlgTextureResult result, tDlgTextureProps* props) override;
+
+private:
+    void ReleaseOutline();
+
+    const PreviewMembers* m_members = nullptr;
+    void* m_preview = nullptr;  // the library's CPreView
+    lmobjtyp* m_object = nullptr;  // the outline shown, and its one instance in a null-terminated list
+    lmiobjtyp* m_instances[2] = {nullptr, nullptr};
 };
 
 }  // namespace hvdlg_host

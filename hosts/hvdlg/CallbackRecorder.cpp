@@ -5,7 +5,9 @@
 
 #include "HvFitout/HvFitout.h"
 #include "HvRoof/HvRoof.h"
+#include "hvdlg_host/ElementOutline.h"
 #include "hvdlg_host/HostPreview.h"
+#include "win/WinInput.h"
 
 namespace hvdlg_host {
 
@@ -39,25 +41,6 @@ bool Note(Table table, const char* operation, T... arguments)
     return true;
 }
 
-std::string PreviewText(Table table, const void* record)
-{
-    std::string text = TableName(table);
-    if (!record)
-        return text;
-    switch (table) {
-    case Table::Roof:
-        return text + " " + std::to_string(static_cast<const DACH_Struktur*>(record)->lDachTyp);
-    case Table::Window:
-        return text + " " + std::to_string(static_cast<const FENSTERALLG*>(record)->lArt);
-    case Table::Dormer:
-        return text + " " + std::to_string(static_cast<const GAUBE*>(record)->lGaubenArt);
-    case Table::Stair:
-        return text + " " + std::to_string(static_cast<const TREPPE*>(record)->lTreppenTyp);
-    default:
-        return text;
-    }
-}
-
 template <Table table>
 int32_t InitDialog(HWND window, RECT* rect, int32_t parts, HWND* combos, HWND* buttons)
 {
@@ -65,7 +48,8 @@ int32_t InitDialog(HWND window, RECT* rect, int32_t parts, HWND* combos, HWND* b
         return -1;
     g_active->Opened(table);
     if (window && rect)
-        AttachHostPreview(window, *rect, TableName(table));
+        g_active->AttachPreview(table, window, *rect);
+    g_active->Textures().Offer(static_cast<int>(table), parts, combos);
     return 1;
 }
 
@@ -75,8 +59,7 @@ int32_t ExitDialog(int32_t result)
     if (!Note(table, "ExitDialog", result))
         return -1;
     g_active->Ended(table);
-    if (HWND preview = HostPreviewWindow())
-        DetachHostPreview(preview);
+    g_active->DetachPreview(table);
     return 1;
 }
 
@@ -86,21 +69,28 @@ int32_t SetHandle(void* record)
     if (!Note(table, "SetHandle", record))
         return -1;
     g_active->KeepCopy(table, record);
-    if (HWND preview = HostPreviewWindow())
-        SetHostPreviewText(preview, PreviewText(table, record));
+    g_active->DrawPreview(table, record);
     return 1;
 }
 
 template <Table table>
 int32_t SelChange(int32_t part, int32_t index)
 {
-    return Note(table, "SelChange", part, index) ? 1 : -1;
+    if (!Note(table, "SelChange", part, index))
+        return -1;
+    g_active->Textures().Select(static_cast<int>(table), part, index);
+    return 1;
 }
 
+// "Parcourir...": the host's file dialog in its textures' folder.
 template <Table table>
 int32_t QueryTexture(int32_t part)
 {
-    return Note(table, "QueryTexture", part) ? g_active->Script().queryTexture : -1;
+    if (!Note(table, "QueryTexture", part))
+        return -1;
+    if (g_active->Textures().Folder().empty())
+        return g_active->Script().queryTexture;
+    return g_active->Textures().Browse(static_cast<int>(table), part, GetActiveWindow());
 }
 
 template <Table table>
@@ -138,6 +128,8 @@ int32_t GetTextures(char*** names, int32_t* count)
         return -1;
     if (!names || !count)
         return 0;
+    if (g_active->Textures().Names(static_cast<int>(table), names, count))
+        return 1;
     // Made by the fitout library, so that the library frees them with FensterKonstFreeTextures.
     return FensterKonstHoleTextures(g_active->Script().textureKind, names, count);
 }
@@ -154,6 +146,8 @@ int32_t SetTexture(int32_t part, char* name)
     if (!g_active)
         return -1;
     g_active->Record(table, "SetTexture", Numbers(part, name), name ? name : "");
+    if (g_active->Script().setTexture >= 0)
+        g_active->Textures().Set(static_cast<int>(table), part, name);
     return g_active->Script().setTexture;
 }
 
@@ -176,13 +170,16 @@ int32_t RailingInitDialog(HWND window, RECT* rect)
         return -1;
     g_active->Opened(Table::Railing);
     if (window && rect)
-        AttachHostPreview(window, *rect, TableName(Table::Railing));
+        g_active->AttachPreview(Table::Railing, window, *rect);
     return 1;
 }
 
 int32_t RailingInitTexControls(HWND window, int32_t parts, HWND* combos, HWND* buttons)
 {
-    return Note(Table::Railing, "InitTexControls", window, parts, combos, buttons) ? 1 : -1;
+    if (!Note(Table::Railing, "InitTexControls", window, parts, combos, buttons))
+        return -1;
+    g_active->Textures().Offer(static_cast<int>(Table::Railing), parts, combos);
+    return 1;
 }
 
 int32_t SettingsInitDialog(HWND dialog, int32_t parts, HWND* combos, HWND* buttons)
@@ -190,6 +187,7 @@ int32_t SettingsInitDialog(HWND dialog, int32_t parts, HWND* combos, HWND* butto
     if (!Note(Table::RoofSettings, "InitDialog", dialog, parts, combos, buttons))
         return -1;
     g_active->Opened(Table::RoofSettings);
+    g_active->Textures().Offer(static_cast<int>(Table::RoofSettings), parts, combos);
     return 1;
 }
 
@@ -274,15 +272,35 @@ int32_t TitleEditCall(RB_Personendaten_TYP* client, RB_Personendaten_TYP* planne
         return 0;
     CallbackRecorder& recorder = *g_active;
     const CallbackScript& script = recorder.m_script;
-    if (!script.edit)
+    if (script.edit) {
+        if (!*script.edit)
+            return 0;
+        if (client)
+            client->entries[0] = KeepText(recorder.m_texts, script.client);
+        if (planner)
+            planner->entries[0] = KeepText(recorder.m_texts, script.planner);
+        if (project)
+            project->entries[0] = KeepText(recorder.m_texts, script.project);
+        return *script.edit;
+    }
+    // The host's own answer: its project data, as the person confirms them in its dialog.
+    ProjectData& data = recorder.m_project;
+    if (!EditProjectData(GetActiveWindow(), data))
         return 0;
-    if (client)
-        client->entries[0] = KeepText(recorder.m_texts, script.client);
-    if (planner)
-        planner->entries[0] = KeepText(recorder.m_texts, script.planner);
-    if (project)
-        project->entries[0] = KeepText(recorder.m_texts, script.project);
-    return script.edit;
+    if (client) {
+        client->entries[0] = KeepText(recorder.m_texts, data.client);
+        client->entries[2] = KeepText(recorder.m_texts, data.clientCity);
+    }
+    if (planner) {
+        planner->entries[0] = KeepText(recorder.m_texts, data.planner);
+        planner->entries[2] = KeepText(recorder.m_texts, data.plannerCity);
+    }
+    if (project) {
+        project->entries[0] = KeepText(recorder.m_texts, data.project);
+        project->entries[3] = KeepText(recorder.m_texts, data.plot);
+    }
+    recorder.m_projectHandedOver = true;
+    return 1;
 }
 
 const char* TableName(Table table)
@@ -342,6 +360,40 @@ void CallbackRecorder::Clear()
     m_records.clear();
     m_errors.clear();
     m_ended.clear();
+    for (const Table table : {Table::Roof, Table::Window, Table::Dormer, Table::Stair, Table::Railing, Table::RoofSettings})
+        m_textures.Forget(static_cast<int>(table));
+    m_projectHandedOver = false;
+}
+
+void CallbackRecorder::AttachPreview(Table table, HWND window, const RECT& rect)
+{
+    AttachHostPreview(window, rect);
+    m_previews[table] = window;
+}
+
+void CallbackRecorder::DrawPreview(Table table, const void* record)
+{
+    const auto found = m_previews.find(table);
+    if (found == m_previews.end() || !record || !HasHostPreview(found->second))
+        return;
+    std::vector<OutlineBox> outline;
+    switch (table) {
+    case Table::Roof: outline = RoofOutline(*static_cast<const DACH_Struktur*>(record)); break;
+    case Table::Window: outline = WindowOutline(*static_cast<const FENSTERALLG*>(record)); break;
+    case Table::Dormer: outline = DormerOutline(*static_cast<const GAUBE*>(record)); break;
+    case Table::Stair: outline = StairOutline(*static_cast<const TREPPE*>(record)); break;
+    default: break;  // a railing's record is its stair's
+    }
+    ShowInHostPreview(found->second, outline);
+}
+
+void CallbackRecorder::DetachPreview(Table table)
+{
+    const auto found = m_previews.find(table);
+    if (found == m_previews.end())
+        return;
+    DetachHostPreview(found->second);
+    m_previews.erase(found);
 }
 
 void CallbackRecorder::Record(Table table, const char* operation, std::vector<double> arguments, std::string text)

@@ -258,14 +258,17 @@ void EndEach(const std::shared_ptr<RunState>& state)
 }
 
 // Keeps the loop waiting for the display while a person works the dialogs left after the script.
+// The next wait is queued before this one: what the display brings may open a modal loop at once
+// (a field left when the keyboard moves is refused with a message box), and that loop waits for
+// the person too.
 void WaitForPerson(const std::shared_ptr<RunState>& state)
 {
     RunState& s = *state;
     if (s.stopped)
         return;
+    s.driver.Then([state] { WaitForPerson(state); });
     LookForDialogs(s);
     s.options.waitForPerson();
-    s.driver.Then([state] { WaitForPerson(state); });
 }
 
 // The keyboard goes to the default button of the dialog on top, as when it opened: the script's

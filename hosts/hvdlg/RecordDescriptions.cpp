@@ -6,6 +6,7 @@
 #include "HvFitout/HvFitout.h"
 #include "HvRoof/HvRoof.h"
 #include "hvdlg/core/KostenTypen.h"
+#include "hvdlg_host/CallbackRecorder.h"
 #include "win/ByteOrder.h"
 
 namespace hvdlg_host {
@@ -355,6 +356,26 @@ std::vector<std::string> DescribeCostResult(const tKostenErgebnis* result)
                             .Text("unit", k.mengenEinheit)("prices", MinMeanMax(k.minPreis, k.mittelPreis, k.maxPreis))
                             .Text("per", k.preisEinheit)("costs", MinMeanMax(k.minKosten, k.mittelKosten, k.maxKosten))
                             .Text("currency", k.waehrung));
+    }
+    return lines;
+}
+
+std::vector<std::string> DescribeHostAnswers(CallbackRecorder& recorder)
+{
+    std::vector<std::string> lines;
+    for (const Table table : {Table::Window, Table::Roof, Table::Dormer, Table::Stair, Table::Railing, Table::RoofSettings}) {
+        const std::vector<std::string> chosen = recorder.Textures().Chosen(static_cast<int>(table));
+        if (chosen.empty())
+            continue;
+        Line line(std::string("host textures ") + TableName(table));
+        for (size_t part = 0; part < chosen.size(); ++part)
+            line.Text(("part " + std::to_string(part)).c_str(), chosen[part].c_str());
+        lines.push_back(line);
+    }
+    if (recorder.ProjectHandedOver()) {
+        const ProjectData& data = recorder.Project();
+        lines.push_back(Line("host project data").Text("client", data.client.c_str()).Text("planner", data.planner.c_str())
+                            .Text("project", data.project.c_str()));
     }
     return lines;
 }

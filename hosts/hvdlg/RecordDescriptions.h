@@ -17,6 +17,8 @@ struct tKostenErgebnis;
 
 namespace hvdlg_host {
 
+class CallbackRecorder;
+
 std::vector<std::string> DescribeWindow(const FENSTERALLG* window);
 std::vector<std::string> DescribeDoor(const TUER* door);
 std::vector<std::string> DescribeRoof(const DACH_Struktur* roof);
@@ -26,5 +28,8 @@ std::vector<std::string> DescribeStair(const TREPPE* stair);
 std::vector<std::string> DescribeTitleBlock(const std::vector<uint8_t>& stored, int32_t width, int32_t height,
                                             int32_t visible);
 std::vector<std::string> DescribeCostResult(const tKostenErgebnis* result);
+// What the host answered the element's dialogs with: the texture of each part of each dialog that
+// offered or set textures, and the project data handed to a title block.
+std::vector<std::string> DescribeHostAnswers(CallbackRecorder& recorder);
 
 }  // namespace hvdlg_host

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <vector>
+
+#include "hvdlg_host/SampleFiles.h"
 
 namespace hvdlg_host {
 
@@ -59,72 +59,24 @@ const char* const kPlan =
     "0\nLINE\n8\n0\n10\n140\n20\n0\n11\n140\n21\n100\n"
     "0\nENDSEC\n0\nEOF\n";
 
-// A 16 x 16 picture of one colour, 24 bits, bottom-up.
-std::vector<char> SolidBitmap(uint8_t r, uint8_t g, uint8_t b)
-{
-    constexpr int kSize = 16;
-    constexpr uint32_t kPixels = kSize * kSize * 3;  // rows of 48 bytes need no padding
-    constexpr uint32_t kOffset = 14 + 40;
-    std::vector<char> file;
-    auto put = [&file](uint32_t value, int bytes) {
-        for (int i = 0; i < bytes; ++i)
-            file.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-    };
-    file.push_back('B');
-    file.push_back('M');
-    put(kOffset + kPixels, 4);
-    put(0, 4);
-    put(kOffset, 4);
-    put(40, 4);
-    put(kSize, 4);
-    put(kSize, 4);
-    put(1, 2);
-    put(24, 2);
-    put(0, 4);
-    put(kPixels, 4);
-    put(2835, 4);
-    put(2835, 4);
-    put(0, 4);
-    put(0, 4);
-    for (uint32_t i = 0; i < kSize * kSize; ++i) {
-        file.push_back(static_cast<char>(b));
-        file.push_back(static_cast<char>(g));
-        file.push_back(static_cast<char>(r));
-    }
-    return file;
-}
-
-bool Write(const std::filesystem::path& path, const char* data, size_t size)
-{
-    std::error_code ignored;
-    std::filesystem::create_directories(path.parent_path(), ignored);
-    std::ofstream out(path, std::ios::binary);
-    out.write(data, static_cast<std::streamsize>(size));
-    return static_cast<bool>(out);
-}
-
-bool Write(const std::filesystem::path& path, const std::string& text) { return Write(path, text.data(), text.size()); }
-
 }  // namespace
 
 bool WriteStairCatalogue(const std::string& programFolder)
 {
     const std::filesystem::path program(programFolder);
     const std::filesystem::path maker = program / "Standard" / "Stufwerk";
-    bool ok = Write(maker / "kg_standard.ini", kCatalogue);
+    bool ok = WriteSampleFile((maker / "kg_standard.ini").string(), kCatalogue);
     for (const char* model : {"Quart_Tournant", "GEN Droit", "W Limon"}) {
-        ok = Write(program / "Stufwerk" / "Modelle" / model, std::string("model ") + model) && ok;
-        ok = Write(maker / "Dxf" / (std::string(model) + ".dxf"), kPlan) && ok;
+        ok = WriteSampleFile((program / "Stufwerk" / "Modelle" / model).string(), std::string("model ") + model) && ok;
+        ok = WriteSampleFile((maker / "Dxf" / (std::string(model) + ".dxf")).string(), kPlan) && ok;
     }
     const struct {
         const char* name;
         uint8_t r, g, b;
     } textures[] = {{"Hetre.bmp", 214, 170, 120}, {"Chene.bmp", 160, 110, 60}, {"Chrome.bmp", 200, 205, 210},
                     {"Laiton.bmp", 200, 170, 60}};
-    for (const auto& t : textures) {
-        const std::vector<char> bitmap = SolidBitmap(t.r, t.g, t.b);
-        ok = Write(program / "Stufwerk" / "Texturen" / t.name, bitmap.data(), bitmap.size()) && ok;
-    }
+    for (const auto& t : textures)
+        ok = WriteSampleFile((program / "Stufwerk" / "Texturen" / t.name).string(), SolidBitmap(t.r, t.g, t.b)) && ok;
     return ok;
 }
 

@@ -2,6 +2,7 @@
 // recording callback tables, and says what each export gave back.
 //
 //   hvdlg-host [--ok | --cancel] [--out DIR] [--show [--display NAME] [--play]] [--library DIR] ELEMENT...
+//   hvdlg-host --help
 //
 // ELEMENT: --door, --window KIND (0-6), --catalogue-window KIND (fixed, roof), --roof TYPE (1-14),
 // --roof-general (the general roof settings), --roof-classic (a type-8 roof in the first roof editor,
@@ -14,7 +15,12 @@
 // number the dialog joined the host link with (or its own for the few that join none), and a count
 // for a dialog that shows again. Each element's result and every field of the record it handed back
 // are printed, and at the end how many pictures were written. The catalogue stairs (16, 17) type a
-// start level and a height and pick another plan model before they end. With --show the
+// start level and a height and pick another plan model before they end; the title block has its
+// project data edited in the host's dialog.
+// The host answers the dialogs' calls as the home-design host does: it draws each element's outline
+// in the dialog's preview, offers its sample textures (the program folder's Textures) in the
+// texture lists and answers "Parcourir..." with its file dialog, and gives the title block its
+// project data; the record lines end with the textures and project data it handed over. With --show the
 // dialogs appear on the X display for a person to work; the runner goes on when each ends. With
 // --play as well, the runner first plays each element's script there as it does headless (the roof
 // editors open their companion dialogs), says "<element>: played, over to you" and leaves the
@@ -68,12 +74,15 @@ constexpr int32_t kCatalogueStartLevel = 1013;
 constexpr int32_t kCatalogueHeight = 1014;
 constexpr int32_t kCataloguePick = 1007;  // "Sélectionner..."
 constexpr int32_t kPickedModel = 1025;
+constexpr int32_t kTitleBlockDialog = 135;
+constexpr int32_t kEditProjectData = 1464;  // "Éditer données projet..."
 constexpr int kNoDisplay = 69;
 constexpr int32_t kFullVariant = 1;
 constexpr int kPersonTick = 20;  // milliseconds the played run waits for the display at a time
 constexpr const char* kUsage =
     "usage: hvdlg-host [--ok | --cancel] [--out DIR] [--show [--display NAME] [--play]] [--library DIR]\n"
     "                  ELEMENT...\n"
+    "       hvdlg-host --help\n"
     "  ELEMENT: --door | --window KIND | --catalogue-window KIND | --roof TYPE | --roof-general |\n"
     "           --roof-classic |\n"
     "           --dormer KIND | --stair KIND | --titleblock | --cost | --polygon | --all\n";
@@ -310,7 +319,8 @@ std::optional<Call> MakeCall(const Element& e, HvDlgHost& host, const CallbackRe
         return call;
     }
     if (e.option == "--titleblock") {
-        return Call{[&] {
+        // The project data are edited in the host's own dialog, from the block's button.
+        Call call{[&] {
                         if (!x.titleBlock.ErzeugeSchriftfeld(&s.document))
                             return int64_t{0};
                         const PersonRecord client({"Dupont", "", "Lyon"}), planner({"Martin", "", "Paris"});
@@ -334,6 +344,9 @@ std::optional<Call> MakeCall(const Element& e, HvDlgHost& host, const CallbackRe
                         x.titleBlock.VernichteSchriftfeld(&s.document);
                         return DescribeTitleBlock(stored, width, height, s.visible);
                     }};
+        call.script.WaitFor(kTitleBlockDialog).Click(kEditProjectData).End(IDOK);
+        call.unlinkedIds = {kProjectDataDialog};
+        return call;
     }
     if (e.option == "--cost") {
         return Call{[&] {
@@ -366,6 +379,7 @@ std::optional<Call> MakeCall(const Element& e, HvDlgHost& host, const CallbackRe
                     {kPolygonDialog}};
     if (e.option == "--door") {
         s.door = MakeDoor("Standard\\Portes\\porte.hvo");
+        s.doorCallback.UsePreview(&x.preview);
         return Call{[&] { return int64_t{x.elements.ShowTuerenDialog(nullptr, s.door.Address(), &s.doorCallback)}; },
                     [&] { return DescribeDoor(s.door.get()); }, {kDoorDialog}};
     }
@@ -420,6 +434,10 @@ int main(int argc, char** argv)
             return true;
         };
         bool ok = true;
+        if (option == "--help") {
+            std::cout << kUsage;
+            return 0;
+        }
         if (option == "--ok" || option == "--cancel") {
             endWith = option == "--ok" ? IDOK : IDCANCEL;
         } else if (option == "--out") {
@@ -505,6 +523,10 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    // The textures the host offers the dialogs' texture parts, in the program folder.
+    if (!recorder.Textures().UseFolder(environment.ProgramFolder().Posix("Textures")))
+        std::cerr << "hvdlg-host: the sample textures could not be written\n";
+
     // The catalogue stairs find their maker's catalogue in the program folder.
     const bool catalogue = std::any_of(elements.begin(), elements.end(), [](const Element& e) {
         return e.option == "--stair" && (e.kind == "16" || e.kind == "17");
@@ -526,12 +548,17 @@ int main(int argc, char** argv)
         }
         ExportRun run;
         HvCommonTest_ClearMessages();
+        recorder.Clear();
         if (show && !play) {
+            const size_t boxesBefore = driver->MessageBoxes().size();
             try {
                 run.result = call->run();
             } catch (const MissingExport& missing) {
                 run.errors.push_back(missing.what());
             }
+            // What the person was told, as a played or headless run reports it.
+            for (size_t i = boxesBefore; i < driver->MessageBoxes().size(); ++i)
+                run.messages.push_back(driver->MessageBoxes()[i].text);
         } else {
             RunOptions options;
             options.folder = folder;
@@ -568,6 +595,8 @@ int main(int argc, char** argv)
             status = 1;
         }
         for (const std::string& line : record)
+            std::cout << label << ": record " << line << "\n";
+        for (const std::string& line : DescribeHostAnswers(recorder))
             std::cout << label << ": record " << line << "\n";
         for (const std::string& file : run.captures)
             std::cout << label << ": picture " << file << "\n";

@@ -13,6 +13,7 @@
 #include "mfc/CWinApp.h"
 #include "mfc/CWnd.h"
 #include "win/WinMessageBox.h"
+#include "win/WinWindowTree.h"
 #include "win/WinWindowValues.h"
 
 namespace hvdlg {
@@ -29,10 +30,27 @@ void Report(const FieldOwner& owner, const char* operation, const char* what, in
     HvCommon_Message(text.c_str(), 0, 0, owner.sourceName, line);
 }
 
+// A refusal of a field of `exchange`: the box belongs to the field's dialog, whichever window
+// the program has active (none while the display hands the keyboard from one window to the
+// next): the dialog waits for it, it goes with the dialog, and the dialog has the keyboard again
+// once it is answered. The caption and the icon as the application's boxes have them.
+void TellRefusal(CDataExchange* exchange, const char* text, UINT type)
+{
+    HWND owner = exchange->m_pDlgWnd ? ::GetAncestor(exchange->m_pDlgWnd->m_hWnd, GA_ROOT) : nullptr;
+    if (!owner) {
+        AfxMessageBox(text, type);
+        return;
+    }
+    if (!(type & MB_ICONMASK))
+        type |= MB_ICONEXCLAMATION;
+    const CWinApp* app = AfxGetApp();
+    ::MessageBoxA(owner, text, app ? app->m_pszAppName : AfxGetAppName(), type);
+}
+
 // "Saisie non autorisée." and the exchange ends, the focus back in the field.
 [[noreturn]] void RefuseInput(CDataExchange* exchange)
 {
-    AfxMessageBox(LoadHvDlgString(IDS_SAISIE_NON_AUTORISEE), MB_OK);
+    TellRefusal(exchange, LoadHvDlgString(IDS_SAISIE_NON_AUTORISEE), MB_OK);
     exchange->Fail();
 }
 
@@ -188,7 +206,7 @@ void DDV_MinMaxFail(CDataExchange* exchange, double minimum, double maximum, int
     const LPCSTR texts[2] = {low, high};
     CString message;
     AfxFormatStrings(message, format, texts, 2);
-    AfxMessageBox(message, MB_OK | MB_ICONWARNING);
+    TellRefusal(exchange, message, MB_OK | MB_ICONWARNING);
     exchange->Fail();
 }
 

@@ -714,17 +714,25 @@ void CTrStufWerkDlg::OnHoeheVerlassen()
 {
     if (m_holt || !IsWindowVisible() || s_bSchliesst || !s_bGeaendert)
         return;
+    UebernehmeHoehe();
+}
+
+void CTrStufWerkDlg::UebernehmeHoehe()
+{
     const float alt = m_fHoehe;
     if (!Holen())
         return;
+    // Checked now: the field losing the keyboard to the box does not ask again.
+    s_bGeaendert = 0;
+    // Only the person's Abort or Retry puts the old height back: a box that could not be shown
+    // (no answer) drops nothing the person typed.
     const int32_t antwort = PruefeHoehe();
-    if (antwort == 1 || antwort == IDIGNORE) {
-        Berechne();
-    } else {
+    if (antwort == IDABORT || antwort == IDRETRY) {
         m_fHoehe = alt;
         Fuellen();
+    } else {
+        Berechne();
     }
-    s_bGeaendert = 0;
 }
 
 void CTrStufWerkDlg::NachGrundrissWechsel(bool neuWaehlen)
@@ -992,6 +1000,19 @@ void CTrStufWerkDlg::OnLButtonUp(UINT flags, CPoint point)
 
 void CTrStufWerkDlg::OnOK()
 {
+    // A start level or height typed and not yet left counts as left now, as the field loses the
+    // keyboard when the dialog goes: checked and applied to the stair before it is handed back.
+    if (s_bGeaendert && !s_bSchliesst) {
+        const HWND fokus = ::GetFocus();
+        if (fokus && fokus == ::GetDlgItem(m_hWnd, IDC_SW_HOEHE)) {
+            UebernehmeHoehe();
+        } else if (Holen()) {
+            Berechne();
+            s_bGeaendert = 0;
+        }
+        if (s_bGeaendert)
+            return;  // refused: the dialog stays with the field
+    }
     SchreibeTypNamen();
     if (!Holen())
         return;  // the exchange showed why; the dialog stays

@@ -45,6 +45,8 @@ public:
     void Berechne();
     // 1 when the height lies within the maker's limits, else the answer to the warning.
     int32_t PruefeHoehe();
+    // The typed height checked against the maker's limits and applied, or the old one back.
+    void UebernehmeHoehe();
     // Takes a plan form whose model file exists; false (the person is told) otherwise.
     bool UebernehmeGrundriss(const CString& name);
     void FuelleTexturListe(int32_t ziel);

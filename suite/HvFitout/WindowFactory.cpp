@@ -40,7 +40,7 @@ void FillShared(FENSTERPARAM& param)
     param.lTabletten = 1;
     param.lGehrungLinks = 1;
     param.lFalzArt = 1;
-    param.l2DFlags = 0x11;
+    param.l2DFlags = 0x1102;  // single-line window symbol within the rebate depth, automatic door symbol
     param.lOeffnung = 3;
     param.dFalzTiefe = param.dFalzTiefe2 = 6;
     param.dFalzLinks = param.dFalzRechts = param.dFalzOben = 3;

@@ -4,6 +4,7 @@
 
 #include "com/CComVariant.h"
 #include "win/WinControlStyles.h"
+#include "win/WinFont.h"
 #include "win/WinInput.h"
 #include "win/WinMessage.h"
 #include "win/WinPaint.h"
@@ -270,9 +271,19 @@ WinDrawControl* WinDrawControl::FromWindow(HWND window)
 WinDrawLayout WinDrawControl::CurrentLayout() const
 {
     RECT client{};
-    if (m_window)
-        GetClientRect(m_window, &client);
-    return LayOutWindow(m_model, m_loaded, client.right, client.bottom);
+    if (!m_window)
+        return LayOutWindow(m_model, m_loaded, client.right, client.bottom);
+    GetClientRect(m_window, &client);
+    // The labels are measured in the font the drawing writes them in: the window's own.
+    HDC dc = GetDC(m_window);
+    const TextWidth width = [dc](const std::string& text) {
+        SIZE size{};
+        GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
+        return static_cast<int>(size.cx);
+    };
+    WinDrawLayout layout = LayOutWindow(m_model, m_loaded, client.right, client.bottom, width, m_style.unit);
+    ReleaseDC(m_window, dc);
+    return layout;
 }
 
 LRESULT WinDrawControl::WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)

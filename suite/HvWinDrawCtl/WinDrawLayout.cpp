@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "WinDrawPainter.h"
+
 namespace {
 
 constexpr int kLineTolerance = 4;  // pixels around a dimension line that still hit it
@@ -57,7 +59,8 @@ WinDrawLayout::Hit WinDrawLayout::HitTest(POINT p, bool handles) const
     return {};
 }
 
-WinDrawLayout LayOutWindow(const CFeApi& model, bool loaded, int width, int height)
+WinDrawLayout LayOutWindow(const CFeApi& model, bool loaded, int width, int height, const TextWidth& labelWidth,
+                           int unit)
 {
     WinDrawLayout layout;
     double openingWidth = 0, openingHeight = 0;
@@ -67,9 +70,22 @@ WinDrawLayout LayOutWindow(const CFeApi& model, bool loaded, int width, int heig
         !std::isfinite(openingHeight))
         return layout;
     int horizontal = 0, vertical = 0;
-    for (int32_t i = 0; i < model.GetAnzahlZusatzMasze(); ++i)
-        (model.IsZMaszVertikal(i) ? vertical : horizontal) += 1;
-    const double roomX = width - 2 * kMargin - vertical * kVerticalBand;
+    // A column of vertical dimensions holds the widest of their labels beside the line.
+    int band = kVerticalBand;
+    for (int32_t i = 0; i < model.GetAnzahlZusatzMasze(); ++i) {
+        if (!model.IsZMaszVertikal(i)) {
+            ++horizontal;
+            continue;
+        }
+        ++vertical;
+        if (!labelWidth)
+            continue;
+        char name[256];
+        model.GetZMaszName(i, name);
+        const int widest = std::max(labelWidth(name), labelWidth(FormatLength(model.GetZMaszLaenge(i), unit)));
+        band = std::max(band, kVerticalLineOffset + kVerticalLabelOffset + widest + kMargin / 2);
+    }
+    const double roomX = width - 2 * kMargin - vertical * band;
     const double roomY = height - 2 * kMargin - horizontal * kHorizontalBand;
     if (roomX < 10 || roomY < 10)
         return layout;
@@ -113,7 +129,7 @@ WinDrawLayout LayOutWindow(const CFeApi& model, bool loaded, int width, int heig
         d.length = model.GetZMaszLaenge(i);
         d.vertical = model.IsZMaszVertikal(i) != 0;
         if (d.vertical)
-            d.start = {layout.opening.right + kVerticalBand * column++ + kVerticalBand / 4, layout.opening.bottom};
+            d.start = {layout.opening.right + band * column++ + kVerticalLineOffset, layout.opening.bottom};
         else
             d.start = {layout.opening.left, layout.opening.bottom + kHorizontalBand * ++row};
         layout.dimensions.push_back(d);

@@ -2,6 +2,7 @@
 // Private to HvWinDrawCtl.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,8 +49,16 @@ struct WinDrawLayout {
 // Sizes in pixels that the painter shares.
 constexpr int kMargin = 12;
 constexpr int kHorizontalBand = 24;  // one row below the window per horizontal dimension
-constexpr int kVerticalBand = 72;  // one column right of the window per vertical dimension
+constexpr int kVerticalBand = 72;  // at least, one column right of the window per vertical dimension
+constexpr int kVerticalLineOffset = kVerticalBand / 4;  // from the column's left to its line
+constexpr int kVerticalLabelOffset = 6;  // from the line to the labels beside it
 constexpr int kHandleHalf = 4;  // the end handle is a square of 2 kHandleHalf + 1 pixels
 constexpr double kBarWidth = 2;  // cm
 
-WinDrawLayout LayOutWindow(const CFeApi& model, bool loaded, int width, int height);
+// The width in pixels of a label as the painter draws it.
+using TextWidth = std::function<int(const std::string&)>;
+
+// `labelWidth` measures the labels of the vertical dimensions (their names and their lengths in
+// `unit`), so that each column holds them; without it a column is kVerticalBand wide.
+WinDrawLayout LayOutWindow(const CFeApi& model, bool loaded, int width, int height, const TextWidth& labelWidth = {},
+                           int unit = 1);

@@ -97,8 +97,9 @@ void DimensionLine(HDC dc, const WinDrawLayout::Dimension& d, bool active, int u
     if (d.vertical) {
         Line(dc, {d.start.x - 4, d.start.y}, {d.start.x + 5, d.start.y});
         Line(dc, {d.end.x - 4, d.end.y}, {d.end.x + 5, d.end.y});
-        Label(dc, d.start.x + 6, (d.start.y + d.end.y) / 2 - 14, d.name, TA_LEFT | TA_TOP);
-        Label(dc, d.start.x + 6, (d.start.y + d.end.y) / 2, FormatLength(d.length, unit), TA_LEFT | TA_TOP);
+        const int x = d.start.x + kVerticalLabelOffset;
+        Label(dc, x, (d.start.y + d.end.y) / 2 - 14, d.name, TA_LEFT | TA_TOP);
+        Label(dc, x, (d.start.y + d.end.y) / 2, FormatLength(d.length, unit), TA_LEFT | TA_TOP);
     } else {
         Line(dc, {d.start.x, d.start.y - 4}, {d.start.x, d.start.y + 5});
         Line(dc, {d.end.x, d.end.y - 4}, {d.end.x, d.end.y + 5});

@@ -124,6 +124,33 @@ TEST_P(RunnerOnADisplay, TheRoofVariantDialogWithoutCaptionTakesTheKeys)
     EXPECT_NE(confirmed.ran.output.find("--roof 3: result 1\n"), std::string::npos) << confirmed.ran.output;
 }
 
+TEST_P(RunnerOnADisplay, ARefusedHeightGivesTheKeyboardBackToItsField)
+{
+    // The catalogue stair after its note: Tab three times reaches the height. A garbage height is
+    // refused when Tab leaves it; once the box is dismissed the keys go to the field again, and the
+    // height typed there is kept when Tab leaves it and handed back on OK.
+    const std::string shot =
+        std::string(CAPTURE_FOLDER) + "/hvdlg-host-show-219-refused-" + x11test::NameOf(GetParam()) + ".png";
+    const ShownRun run = Show("--stair 16", "Remarque",
+                              {"key Return", "search --sync --onlyvisible --name 'STUFWERK'", "key Tab", "key Tab",
+                               "key Tab", "type --delay 40 x95", "key Tab",
+                               "search --sync --onlyvisible --name 'HvDlg.dll'", "key Return", "type --delay 40 295",
+                               "key Tab", "exec --sync sh -c 'xwd -root -silent | convert xwd:- png:" + shot + "'",
+                               "key Return"},
+                              "");
+    EXPECT_EQ(run.ran.status, 0) << run.ran.output;
+    ASSERT_EQ(run.actions.size(), 13u);
+    EXPECT_EQ(run.actions[7], 0) << "no message box refused the height\n" << run.ran.output;
+    EXPECT_NE(run.ran.output.find("--stair 16: result 1\n"), std::string::npos) << run.ran.output;
+    EXPECT_NE(run.ran.output.find("--stair 16: record stair kind 16 height 295 "), std::string::npos) << run.ran.output;
+    // The refusal showed once, and the run ended without a word of the X server's.
+    const std::string refused = "--stair 16: report: Saisie non autorisée.\n";
+    const size_t first = run.ran.output.find(refused);
+    EXPECT_NE(first, std::string::npos) << run.ran.output;
+    EXPECT_EQ(run.ran.output.find(refused, first + 1), std::string::npos) << run.ran.output;
+    EXPECT_EQ(run.ran.output.find("X Error"), std::string::npos) << run.ran.output;
+}
+
 // The lines "<element>: result <n>" of a run, in order.
 std::vector<std::string> ResultLines(const std::string& output)
 {

@@ -18,7 +18,9 @@
 #include "hvdlg_host/HostPreview.h"
 #include "hvdlg_host/HvDlgHost.h"
 #include "hvdlg_host/RecordBuilders.h"
+#include "hvdlg_host/SampleFiles.h"
 #include "win/WinCommonControls.h"
+#include "win/WinControlStyles.h"
 #include "win/WinFont.h"
 #include "win/WinGdiObjects.h"
 #include "win/WinMessage.h"
@@ -40,7 +42,9 @@ constexpr int32_t kHeightLabel = 1101;
 constexpr int32_t kDrawing = 1200;
 constexpr int32_t kDefaults = 1064;
 constexpr int32_t kPreview = 1030;
-// The host preview's frame, RGB(0, 90, 160), in either order of the channels in a pixel.
+// The ground the renderer draws the host's previews on, RGB(26, 51, 153), and the host preview's
+// frame before an element is drawn, RGB(0, 90, 160), in either order of the channels in a pixel.
+constexpr uint32_t kRendererGround = 0x1A3399, kRendererGroundSwapped = 0x99331A;
 constexpr uint32_t kPreviewFrame = 0x005AA0, kPreviewFrameSwapped = 0xA05A00;
 constexpr const char* kDefaultsQuestion = "Enregistrer ces valeurs comme valeurs par défaut ?";
 
@@ -133,6 +137,36 @@ TEST_F(Host, RunExportTypesClicksAnswersAndCapturesEveryTab)
     EXPECT_EQ(link.Notices()[0].arguments, (std::vector<intptr_t>{kDialog, 7})) << "the connection context";
 }
 
+TEST_F(Host, AMessageBoxOpenedWhileThePersonWorksWaitsForThePersonToo)
+{
+    // Handed over, the run waits for the person; what the display brings may open a message box
+    // inside that wait (a field refused as the keyboard moves). Its loop waits for the person as
+    // well, who answers it and then ends the dialog.
+    WindowRecord window = MakeWindow(0);
+    DialogScript script;
+    script.WaitFor(kDialog);
+    int waits = 0;
+    int boxAnswer = 0;
+    options.endWith = 0;
+    options.captureTabs = false;
+    options.handOver = [] {};
+    options.waitForPerson = [&] {
+        ++waits;
+        if (waits == 1) {
+            boxAnswer = MessageBoxA(FindWindowA("#32770", nullptr), "Saisie non autorisée.", "HvDlg.dll", MB_OK);
+        } else if (waits == 2) {
+            PostMessageA(FindWindowA("#32770", "HvDlg.dll"), WM_COMMAND, IDOK, 0);
+        } else if (waits == 3) {
+            PostMessageA(FindWindowA("#32770", nullptr), WM_COMMAND, IDOK, 0);
+        }
+    };
+    const ExportRun run = OpenWindow(window, script);
+    EXPECT_TRUE(run.errors.empty()) << run.errors.front();
+    EXPECT_EQ(boxAnswer, IDOK);
+    EXPECT_EQ(run.result, 1);
+    EXPECT_EQ(run.messages, std::vector<std::string>{"Saisie non autorisée."});
+}
+
 TEST_F(Host, TablesRecordArgumentsInSlotOrderAndAnswerFromTheScript)
 {
     WindowRecord window = MakeWindow(0);
@@ -217,7 +251,7 @@ TEST_F(Host, TheLibraryLivesInTheHostsWindowSystemRegistryAndClock)
     HWND found = nullptr, shown = nullptr;
     int32_t before = 0, ticked = 0;
     uint32_t controlPixel = 0;
-    bool previewFramed = false;
+    bool previewDrawn = false;
     DialogScript script;
     script.WaitFor(kDialog)
         .Do("one layer",
@@ -233,13 +267,13 @@ TEST_F(Host, TheLibraryLivesInTheHostsWindowSystemRegistryAndClock)
                 const int x = (control.left + control.right) / 2 - outer.left;
                 const int y = (control.top + control.bottom) / 2 - outer.top;
                 controlPixel = picture.Row(y)[x] & 0xFFFFFF;
-                // The host's preview frames the placeholder it was given in its own blue.
+                // The host's preview shows the window it was handed where the dialog asked.
                 RECT preview;
                 GetWindowRect(driver.FindControl(dialog, kPreview), &preview);
                 const int middle = (preview.top + preview.bottom) / 2 - outer.top;
                 for (int column = preview.left - outer.left; column < preview.left - outer.left + 2; ++column) {
                     const uint32_t pixel = picture.Row(middle)[column] & 0xFFFFFF;
-                    previewFramed |= pixel == kPreviewFrame || pixel == kPreviewFrameSwapped;
+                    previewDrawn |= pixel == kRendererGround || pixel == kRendererGroundSwapped;
                 }
             })
         .Do("timer", [&](HWND) { ticked = ticks() - before; })
@@ -248,7 +282,7 @@ TEST_F(Host, TheLibraryLivesInTheHostsWindowSystemRegistryAndClock)
     EXPECT_EQ(found, shown);
     EXPECT_EQ(ticked, 2) << "a 500 ms timer over one virtual second";
     EXPECT_EQ(controlPixel, 0xFFFFFFu) << "the drawing control painted its white ground";
-    EXPECT_TRUE(previewFramed) << "the host drew its preview where the dialog asked";
+    EXPECT_TRUE(previewDrawn) << "the host drew its preview where the dialog asked";
     HKEY key = nullptr;
     ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Ternwick\\HvDlgProbe", 0, KEY_READ, &key), ERROR_SUCCESS);
     DWORD opened = 0, size = sizeof opened, type = 0;
@@ -295,26 +329,177 @@ TEST_F(Host, UnloadingTakesTheLibraryOutOfTheProcess)
 
 // The dialog's placeholder paints nothing inside: a caption that changes (the stair's kind after a
 // recalculation) must not leave the old one under the new.
-TEST(HostPreview, ANewCaptionReplacesTheOldOne)
+TEST(HostPreview, TheOutlineIsDrawnByTheRendererOverAnyBeforeAndAnEmptyOneKeepsWhatShows)
 {
     win::testing::Driver driver;
-    auto picture = [&](const std::vector<std::string>& captions) {
-        HWND parent = CreateWindowExA(0, "Static", "", WS_POPUP | WS_VISIBLE, 0, 0, 200, 150, nullptr, nullptr,
-                                      nullptr, nullptr);
-        HWND frame = CreateWindowExA(0, "Static", "", WS_CHILD | WS_VISIBLE | SS_ETCHEDFRAME, 10, 10, 160, 120, parent,
-                                     nullptr, nullptr, nullptr);
-        const RECT inside{0, 0, 160, 120};
-        AttachHostPreview(frame, inside, captions.front());
-        for (const std::string& caption : captions) {
-            SetHostPreviewText(frame, caption);
-            driver.RunUntilIdle();
-        }
-        const win::Surface shown = driver.Capture(frame);
-        DetachHostPreview(frame);
-        DestroyWindow(parent);
-        return std::vector<uint32_t>(shown.Row(0), shown.Row(0) + shown.Width() * shown.Height());
+    HWND parent =
+        CreateWindowExA(0, "Static", "", WS_POPUP | WS_VISIBLE, 0, 0, 200, 150, nullptr, nullptr, nullptr, nullptr);
+    HWND frame = CreateWindowExA(0, "Static", "", WS_CHILD | WS_VISIBLE | SS_ETCHEDFRAME, 10, 10, 160, 120, parent,
+                                 nullptr, nullptr, nullptr);
+    // How many pixels of the frame, the renderer's ground and anything else the preview shows.
+    struct Count {
+        int frame = 0, ground = 0, other = 0;
     };
-    EXPECT_TRUE(picture({"Treppe 16", "Treppe 0"}) == picture({"Treppe 0"}));
+    auto count = [&] {
+        driver.RunUntilIdle();
+        const win::Surface shown = driver.Capture(frame);
+        Count c;
+        for (int y = 0; y < shown.Height(); ++y)
+            for (int x = 0; x < shown.Width(); ++x) {
+                const uint32_t pixel = shown.Row(y)[x] & 0xFFFFFF;
+                if (pixel == kPreviewFrame || pixel == kPreviewFrameSwapped)
+                    ++c.frame;
+                else if (pixel == kRendererGround || pixel == kRendererGroundSwapped)
+                    ++c.ground;
+                else
+                    ++c.other;
+            }
+        return c;
+    };
+    AttachHostPreview(frame, RECT{0, 0, 160, 120});
+    const Count framed = count();
+    EXPECT_GT(framed.frame, 0) << "a frame until an element comes";
+    EXPECT_EQ(framed.ground, 0);
+
+    const std::vector<OutlineBox> tall{{0, 0, 0, 1, 0.2f, 2}}, flat{{0, 0, 0, 3, 2, 0.3f}};
+    ShowInHostPreview(frame, tall);
+    const Count drawn = count();
+    EXPECT_EQ(drawn.frame, 0);
+    EXPECT_GT(drawn.ground, 160 * 120 / 4) << "the renderer's ground around the element";
+    EXPECT_GT(drawn.other, 160 * 120 / 20) << "the element itself";
+    const win::Surface tallPicture = driver.Capture(frame);
+    ShowInHostPreview(frame, flat);
+    EXPECT_FALSE(driver.Capture(frame).Row(60)[80] == tallPicture.Row(60)[80] &&
+                 driver.Capture(frame).Row(20)[80] == tallPicture.Row(20)[80])
+        << "another outline replaces the one before";
+    ShowInHostPreview(frame, {});
+    EXPECT_GT(count().ground, 0) << "nothing to draw leaves what shows";
+
+    DetachHostPreview(frame);
+    EXPECT_FALSE(HasHostPreview(frame));
+    DestroyWindow(parent);
+}
+
+TEST(HostTextures, TheHostOffersItsSamplesAndAnswersParcourirWithItsFileDialog)
+{
+    const OwnSettings settings;
+    win::testing::Driver driver;
+    win::TemporaryFolder program, elsewhere;
+    CallbackRecorder recorder;
+    const std::string folder = program.Posix("Textures");
+    ASSERT_TRUE(recorder.Textures().UseFolder(folder));
+    ASSERT_TRUE(WriteSampleFile(elsewhere.Posix("Marbre.bmp"), SolidBitmap(250, 250, 245)));
+
+    HWND dialog = CreateWindowExA(0, "Static", "", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr, nullptr,
+                                  nullptr);
+    HWND combos[2], buttons[2];
+    for (int part = 0; part < 2; ++part) {
+        combos[part] = CreateWindowExA(0, "ComboBox", "", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, 10, 10 + 30 * part,
+                                       150, 100, dialog, nullptr, nullptr, nullptr);
+        SendMessageA(combos[part], CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("<Aucun>"));
+        buttons[part] = CreateWindowExA(0, "Button", "Parcourir...", WS_CHILD | WS_VISIBLE, 170, 10 + 30 * part, 80, 20,
+                                        dialog, nullptr, nullptr, nullptr);
+    }
+    const tFensterDialogCallBacks& table = *recorder.Window();
+    ASSERT_EQ(table.InitDialog(nullptr, nullptr, 2, combos, buttons), 1);
+    auto shown = [&](int part) { return driver.Inspect(combos[part]).text; };
+    EXPECT_EQ(driver.Inspect(combos[0]).items,
+              (std::vector<std::string>{"<Aucun>", "Hetre", "Chene", "Crepi", "Tuiles", "Ardoise", "Verre"}));
+    EXPECT_EQ(shown(0), "Hetre") << "each part shows the texture the host gives it";
+    EXPECT_EQ(shown(1), "Chene");
+
+    // A choice in the list, then one through the file dialog, among the samples and elsewhere.
+    SendMessageA(combos[0], CB_SETCURSEL, 3, 0);
+    EXPECT_EQ(table.SelChange(0, 3), 1);
+    driver.AnswerFileDialog({folder + "/Ardoise.bmp"});
+    EXPECT_EQ(table.QueryTexture(1), 1);
+    EXPECT_EQ(shown(1), "Ardoise");
+    ASSERT_FALSE(driver.CommonDialogs().empty());
+    EXPECT_EQ(driver.CommonDialogs().back().kind, win::CommonDialogRecord::Kind::Open);
+    EXPECT_EQ(driver.CommonDialogs().back().initialFolder, folder) << "it opens on the host's textures";
+    driver.AnswerFileDialog({elsewhere.Posix("Marbre.bmp")});
+    EXPECT_EQ(table.QueryTexture(0), 1);
+    EXPECT_EQ(shown(0), "Marbre");
+    driver.CancelCommonDialog();
+    EXPECT_EQ(table.QueryTexture(0), 0) << "cancelled: nothing chosen";
+    EXPECT_EQ(shown(0), "Marbre");
+    EXPECT_EQ(recorder.Textures().Chosen(static_cast<int>(Table::Window)), (std::vector<std::string>{"Marbre", "Ardoise"}));
+
+    // The dialog reads back what the host knows, and gives textures by name.
+    char** names = nullptr;
+    int32_t count = 0;
+    ASSERT_EQ(table.GetTextures(&names, &count), 1);
+    ASSERT_EQ(count, 2);
+    EXPECT_STREQ(names[0], "Marbre");
+    EXPECT_STREQ(names[1], "Ardoise");
+    EXPECT_EQ(table.SetTexture(1, const_cast<char*>(">Texturen>Chene.bmp")), 0);
+    EXPECT_EQ(recorder.Textures().Chosen(static_cast<int>(Table::Window))[1], "Chene.bmp");
+    DestroyWindow(dialog);
+}
+
+// Each element's outline at its dimensions: the extent of its boxes against the record's sizes.
+TEST(HostPreview, EachElementsOutlineHasItsDimensions)
+{
+    struct Extent {
+        float width, depth, height;
+    };
+    auto extent = [](const std::vector<OutlineBox>& boxes) {
+        float low[3] = {1e9f, 1e9f, 1e9f}, high[3] = {-1e9f, -1e9f, -1e9f};
+        for (const OutlineBox& b : boxes) {
+            const float from[3] = {b.x, b.y, b.z}, size[3] = {b.width, b.depth, b.height};
+            for (int i = 0; i < 3; ++i) {
+                low[i] = std::min(low[i], from[i]);
+                high[i] = std::max(high[i], from[i] + size[i]);
+            }
+        }
+        return Extent{high[0] - low[0], high[1] - low[1], high[2] - low[2]};
+    };
+    const WindowRecord window = MakeWindow(0);
+    const WindowRecord macro = MakeWindow(3);
+    const WindowRecord fixed = MakeCatalogueWindow("C:\\Modeles\\F100.mod");
+    const DoorRecord door = MakeDoor("C:\\Modeles\\porte.hvo");
+    const StairRecord stair = MakeStair(0);
+    const RoofRecord roof = MakeRoof(3);
+    const DormerRecord dormer = MakeDormer(2);
+    ASSERT_TRUE(window && macro && fixed && door && stair && roof && dormer.dormer);
+    struct Case {
+        const char* element;
+        std::vector<OutlineBox> outline;
+        Extent expected;  // metres; a negative height: at least that high
+    };
+    const GAUBE& d = *dormer.dormer.get();
+    const Case cases[] = {
+        {"window", WindowOutline(*window.get()),
+         {float(window->pParam->kopf0.dBreite) / 100, float(window->pParam->dRahmenDicke) / 100,
+          float(window->pParam->kopf0.dHoehe) / 100}},
+        {"window macro", WindowOutline(*macro.get()),
+         {float(macro->pParam->makro.dOeffnungBreite) / 100, float(macro->pParam->dRahmenDicke) / 100,
+          float(macro->pParam->makro.dOeffnungHoehe) / 100}},
+        {"catalogue window", WindowOutline(*fixed.get()), {fixed->pFest->fBreite, 0.07f, fixed->pFest->fHoehe}},
+        {"door", DoorOutline(*door.get()), {door->pParam->fBreite, 0.12f, door->pParam->fHoehe + 0.08f}},
+        {"stair", StairOutline(*stair.get()),
+         {stair->fLaufbreite / 100, stair->lAnzahlStufen * stair->fAuftritt / 100, stair->fGesamthoehe / 100}},
+        // The dormer's window pane stands a centimetre in front of its body.
+        {"dormer", DormerOutline(d), {float(d.dBreite) / 100, float(d.dTiefe) / 100 + 0.01f, float(d.dHoehe) / 100}},
+        // A hipped roof over 10 x 8 m at 35 degrees, its eaves at 2.5 m: the ridge 4 m tan 35 higher.
+        {"roof", RoofOutline(*roof.get()), {10, 8, -(2.5f + 4 * 0.7f - 0.1f)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.element);
+        ASSERT_FALSE(c.outline.empty());
+        const Extent e = extent(c.outline);
+        EXPECT_NEAR(e.width, c.expected.width, 1e-3);
+        EXPECT_NEAR(e.depth, c.expected.depth, 1e-3);
+        if (c.expected.height < 0)
+            EXPECT_GE(e.height, -c.expected.height);
+        else
+            EXPECT_NEAR(e.height, c.expected.height, 1e-3);
+    }
+    // Records without a sound size give none.
+    TREPPE flat = *stair.get();
+    flat.fGesamthoehe = 0;
+    EXPECT_TRUE(StairOutline(flat).empty());
+    EXPECT_FALSE(MakeOutlineObject({}, nullptr));
 }
 
 TEST(HostLoad, AMissingLibraryNamesTheFoldersSearched)
@@ -502,6 +687,13 @@ TEST(HvDlgRunnerCommandLine, BadOptionsAndOutputFolders)
         EXPECT_EQ(ran.status, c.status) << c.arguments << "\n" << ran.output;
         EXPECT_NE(ran.output.find(c.says), std::string::npos) << c.arguments << "\n" << ran.output;
     }
+
+    // Asked for, the usage alone goes to the standard output, and nothing runs.
+    const CommandRun help = RunCommand(std::string(HVDLG_HOST_PROGRAM) + " --help --window 0 2>/dev/null");
+    EXPECT_EQ(help.status, 0) << help.output;
+    EXPECT_EQ(help.output.rfind("usage: hvdlg-host ", 0), 0u) << help.output;
+    EXPECT_EQ(help.output.find("unknown"), std::string::npos) << help.output;
+    EXPECT_EQ(help.output.find("result"), std::string::npos) << help.output;
 }
 
 // The runner on the library itself, in one run ending every dialog with OK and one ending them with
@@ -533,7 +725,9 @@ TEST(HvDlgRunnerOnTheLibrary, EachFamilyOpensFromTheRunner)
         {"--door", {"result 1", "record door catalogue 1", door}, {"197.png"}},
         // The window dialogs: the record's shape and sill, in cm, whatever the kind.
         {"--window 0", {"result 1", "record window catalogue 0 roof 0 kind 0", "record window shape: width 100 cm",
-                        "record window sill: height 90 cm"}, tabs("137", 1)},
+                        "record window sill: height 90 cm",
+                        "record host textures Fenster: part 0 \"Hetre\", part 1 \"Chene\", part 2 \"Crepi\""},
+         tabs("137", 1)},
         {"--window 1", {"result 1", "record window catalogue 0 roof 0 kind 1", "record window bars: vertical"},
          tabs("139", 1)},
         {"--window 2", {"result 1", "record window catalogue 0 roof 0 kind 2", "record window top light: on"},
@@ -592,6 +786,9 @@ TEST(HvDlgRunnerOnTheLibrary, EachFamilyOpensFromTheRunner)
         {"--roof 2", {"result 1", "record roof type 2 faces 4", "record roof sections: overhang 1 50 cm"},
          tabs("127", 1)},
         {"--roof 11", {"result 1", "record roof type 11 faces 4"}, tabs("127", 1)},
+        // The title block, whose project data the host's own dialog gives.
+        {"--titleblock", {"result 1", "record host project data: client \"Dupont\", planner \"Martin\""},
+         join(tabs("135", 1), {"9100.png"})},
         // The window-macro editor on a window and, in door mode, on a door; both tabs written.
         {"--window 3", {"result 1", "record window catalogue 0 roof 0 kind 3", "record window macro: bytes"},
          tabs("278", 2)},
@@ -676,6 +873,35 @@ TEST(HvDlgRunnerOnTheLibrary, EachFamilyOpensFromTheRunner)
             pictures += " '" + out.Posix(picture) + "'";
         const CommandRun read = test_support::RunCommand("identify" + pictures + " 2>&1");
         EXPECT_EQ(read.status, 0) << read.output;
+
+        // Every dialog with a preview shows the element drawn there: by the host, or by the
+        // library's preview the host gave the element, both on the renderer's blue ground. A
+        // parametric window of kind 5 carries no size of its own to draw.
+        const std::set<std::string> withPreview{"101", "105", "112", "113", "127", "137", "139", "143", "149", "150",
+                                                "151", "156", "173", "174", "175", "176", "177", "178", "179", "180",
+                                                "185", "197", "215", "217", "219", "275", "278", "299"};
+        std::string previews;
+        for (const std::string& picture : written) {
+            const size_t dash = picture.rfind('-');
+            const std::string dialog = picture.substr(dash + 1, picture.size() - dash - 5);
+            if (withPreview.count(dialog) && picture.find("-tab") == std::string::npos &&
+                picture.rfind("window-5-", 0) != 0)
+                previews += " '" + out.Posix(picture) + "'";
+        }
+        ASSERT_FALSE(previews.empty());
+        const CommandRun ground = test_support::RunCommand(
+            "convert" + previews +
+            " -fill black +opaque 'rgb(26,51,153)' -fill white -opaque 'rgb(26,51,153)' -format '%f %[fx:mean]\\n' info:");
+        ASSERT_EQ(ground.status, 0) << ground.output;
+        std::istringstream shares(ground.output);
+        std::string file;
+        double share = 0;
+        int looked = 0;
+        while (shares >> file >> share) {
+            ++looked;
+            EXPECT_GT(share, 0.02) << file << " shows no drawn preview";
+        }
+        EXPECT_GT(looked, 10);
     }
 }
 

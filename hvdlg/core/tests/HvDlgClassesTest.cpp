@@ -247,6 +247,39 @@ TEST_F(Classes, FieldsTakeFormulasAndRefuseWhatGivesNoValue)
     }
 }
 
+TEST_F(Classes, ARefusalBelongsToTheDialogOfItsField)
+{
+    // Even when no window of the program is active as the field is left (the display moving the
+    // keyboard on), the refusal's box is the dialog's: the dialog waits for it and has the
+    // keyboard back in the field once it is answered.
+    for (const auto& [field, text] : {std::pair{kLength, "abc"}, std::pair{kRanged, "25"}}) {
+        SCOPED_TRACE(text);
+        std::unique_ptr<TestDialog> dialog = Open();
+        for (const int other : {kLength, kCount, kRanged, kFloat})
+            SetDlgItemTextA(dialog->m_hWnd, other, "15");
+        SetDlgItemTextA(dialog->m_hWnd, field, text);
+        SetActiveWindow(nullptr);
+        ASSERT_EQ(GetActiveWindow(), nullptr);
+        HWND owner = nullptr;
+        bool dialogWaits = false;
+        driver.Then([&] {
+            const std::string& caption = driver.MessageBoxes().back().caption;
+            HWND box = nullptr;
+            while ((box = FindWindowExA(nullptr, box, "#32770", caption.c_str())) && !IsWindowVisible(box)) {
+            }
+            owner = box ? GetWindow(box, GW_OWNER) : nullptr;
+            dialogWaits = !IsWindowEnabled(dialog->m_hWnd);
+        });
+        driver.AnswerMessageBox(IDOK);
+        EXPECT_FALSE(dialog->UpdateData(TRUE));
+        EXPECT_EQ(owner, dialog->m_hWnd);
+        EXPECT_TRUE(dialogWaits);
+        EXPECT_EQ(GetActiveWindow(), dialog->m_hWnd);
+        EXPECT_EQ(GetFocus(), GetDlgItem(dialog->m_hWnd, field));
+        Close(*dialog);
+    }
+}
+
 TEST_F(Classes, RangeChecksShowTheBoundsInTheUsersNotation)
 {
     std::unique_ptr<TestDialog> dialog = Open();

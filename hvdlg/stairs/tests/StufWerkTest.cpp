@@ -668,6 +668,9 @@ TEST_F(StufWerk, AHeightAtTheLimitsPassesAndOutsideThemAsksWhatToDo)
         {EINHEIT_CM, "250", IDIGNORE, "260.000 cm", "250"},
         {EINHEIT_M, "2.5", IDIGNORE, "2.600 m", "2.5"},
         {EINHEIT_CM, "290", IDABORT, "280.000 cm", "270"},
+        {EINHEIT_CM, "290", IDRETRY, "280.000 cm", "270"},
+        {EINHEIT_CM, "290", IDIGNORE, "280.000 cm", "290"},
+        {EINHEIT_CM, "275", 0, "", "275"},
     };
     for (const Case& f : faelle) {
         SCOPED_TRACE(f.getippt);
@@ -687,8 +690,56 @@ TEST_F(StufWerk, AHeightAtTheLimitsPassesAndOutsideThemAsksWhatToDo)
             EXPECT_EQ(box.type & MB_TYPEMASK, static_cast<UINT>(MB_ABORTRETRYIGNORE));
         }
         EXPECT_EQ(std::stod(Text(IDC_SW_HOEHE)), std::stod(f.danach));
+        if (f.einheit == EINHEIT_CM && (!f.antwort || f.antwort == IDIGNORE))
+            EXPECT_EQ(treppe->fGesamthoehe, std::stof(f.danach)) << "the stair takes the height kept";
         dialog->DestroyWindow();
     }
+}
+
+TEST_F(StufWerk, AHeightStillTypedAtOkIsCheckedAndHandedBackAsWhenItIsLeft)
+{
+    // Return in the field: OK ends the dialog with the field still holding the keyboard. The
+    // height is checked and applied as leaving the field would, so the stair keeps what was typed
+    // unless the person puts the old height back.
+    struct Case {
+        const char* getippt;
+        int antwort;  // 0: no message expected
+        float danach;
+    };
+    for (const Case& f : {Case{"275", 0, 275}, Case{"290", IDIGNORE, 290}, Case{"290", IDABORT, 270}}) {
+        SCOPED_TRACE(f.getippt);
+        treppe->fGesamthoehe = treppe->katalog.fGesamthoehe = 270;  // as the dialog shows it
+        Oeffne();
+        ::SetFocus(Item(IDC_SW_HOEHE));
+        ::SetWindowTextA(Item(IDC_SW_HOEHE), f.getippt);
+        driver.RunUntilIdle();
+        const size_t vorher = driver.MessageBoxes().size();
+        if (f.antwort)
+            driver.AnswerMessageBox(f.antwort);
+        ::SendMessageA(dialog->m_hWnd, WM_COMMAND, IDOK, 0);  // what Return in the field sends
+        EXPECT_EQ(driver.MessageBoxes().size(), vorher + (f.antwort ? 1 : 0));
+        EXPECT_FALSE(::IsWindowVisible(dialog->m_hWnd)) << "ended";
+        EXPECT_EQ(treppe->fGesamthoehe, f.danach);
+        EXPECT_EQ(treppe->katalog.fGesamthoehe, f.danach) << "where the dispatcher reads it";
+        dialog->DestroyWindow();
+    }
+
+    // A start level still typed goes in too; a refused one keeps the dialog open.
+    Oeffne();
+    ::SetFocus(Item(IDC_SW_START_NIVEAU));
+    ::SetWindowTextA(Item(IDC_SW_START_NIVEAU), "15");
+    driver.RunUntilIdle();
+    ::SendMessageA(dialog->m_hWnd, WM_COMMAND, IDOK, 0);
+    EXPECT_EQ(treppe->fStartNiveau, 15);
+    dialog->DestroyWindow();
+    Oeffne();
+    ::SetFocus(Item(IDC_SW_START_NIVEAU));
+    ::SetWindowTextA(Item(IDC_SW_START_NIVEAU), "x15");
+    driver.RunUntilIdle();
+    driver.AnswerMessageBox(IDOK, std::string("Saisie non autorisée."));
+    ::SendMessageA(dialog->m_hWnd, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(::IsWindowVisible(dialog->m_hWnd));
+    EXPECT_EQ(::GetFocus(), Item(IDC_SW_START_NIVEAU));
 }
 
 TEST_F(StufWerk, APlanFormWhoseModelFileIsMissingIsNotTaken)

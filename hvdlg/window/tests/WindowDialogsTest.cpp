@@ -38,9 +38,11 @@
 #include "hvdlg/window/CSprossenDlg.h"
 #include "hvdlg/window/CTuerDlg.h"
 #include "hvdlg/window/WindowResources.h"
+#include "hvdlg_host/CallbackRecorder.h"
 #include "hvdlg_host/DialogScript.h"
 #include "hvdlg_host/HostLink.h"
 #include "hvdlg_host/HvDlgHost.h"
+#include "hvdlg_host/RecordBuilders.h"
 #include "mfc/AfxModuleState.h"
 #include "testsupport/OutputFolder.h"
 #include "win/PngWriter.h"
@@ -153,6 +155,70 @@ TEST_F(WindowDialogs, TheFlagsWordIsDecodedAndEncodedAgainWithTheUnusedBitsDropp
         EXPECT_EQ(dialog.m_2DFlags, c.onOk);
         dialog.DestroyWindow();
     }
+}
+
+TEST_F(WindowDialogs, TheHostsSampleWindowsOpenTheRepresentationWithTheirSymbol)
+{
+    // The windows the host hands over carry a word whose symbol one of the radios shows.
+    for (int32_t kind : {0, 1, 2, 3, 4, 6}) {
+        SCOPED_TRACE(kind);
+        const hvdlg_host::WindowRecord window = hvdlg_host::MakeWindow(kind);
+        ASSERT_TRUE(window && window->pParam);
+        C2DErsatzDlg dialog;
+        dialog.m_2DFlags = static_cast<uint32_t>(window->pParam->l2DFlags);
+        Open(dialog, IDD_2DERSATZ);
+        int checked = 0;
+        for (int id : {IDC_2D_FENSTER_AUTO, IDC_2D_FENSTER_KEIN, IDC_2D_FENSTER_EINFACH, IDC_2D_FENSTER_DOPPELT})
+            checked += Checked(dialog, id);
+        EXPECT_EQ(checked, 1);
+        dialog.DestroyWindow();
+    }
+}
+
+TEST_F(WindowDialogs, TheHostDrawsTheWindowAndAnswersItsTextureParts)
+{
+    // The window dialog through the host's export with the host's own answers: its preview drawn
+    // by the renderer, its texture lists filled from the host's samples, "Parcourir..." answered by
+    // the host's file dialog, and what was chosen handed back.
+    ASSERT_TRUE(hvdlg_test::StartLinkedLibrary());
+    hvdlg_host::CallbackRecorder recorder;
+    const std::string textures = environment.ProgramFolder().Posix("Textures");
+    ASSERT_TRUE(recorder.Textures().UseFolder(textures));
+    hvdlg_host::WindowRecord window = hvdlg_host::MakeWindow(0);
+    std::string framePart, frameItems;
+    uint32_t ground = 0, middle = 0;
+    hvdlg_host::DialogScript script;
+    script.WaitFor(IDD_FENSTER_EINFACH)
+        .Click(IDC_FE_SUCHE_RAHMEN)
+        .AnswerFileDialog({textures + "/Ardoise.bmp"})
+        .Select(IDC_FE_TEXTUR_INNEN, "Tuiles")
+        .Do("look",
+            [&](HWND dialog) {
+                framePart = driver.Inspect(::GetDlgItem(dialog, IDC_FE_TEXTUR_RAHMEN)).text;
+                RECT outer{}, preview{};
+                ::GetWindowRect(dialog, &outer);
+                ::GetWindowRect(::GetDlgItem(dialog, 1030), &preview);
+                const win::Surface picture = driver.Capture(dialog);
+                const int y = (preview.top + preview.bottom) / 2 - outer.top;
+                ground = picture.Row(y)[preview.left + 2 - outer.left] & 0xFFFFFF;
+                middle = picture.Row(y)[(preview.left + preview.right) / 2 - outer.left] & 0xFFFFFF;
+            })
+        .Click(IDOK);
+    hvdlg_host::RunOptions options;
+    options.captureTabs = false;
+    options.folder = test_support::OutputFolder().string();
+    options.prefix = "host-answers";
+    const hvdlg_host::ExportRun run = hvdlg_host::RunExport(
+        driver, link,
+        [&] { return host.exports.elements.FensterPromptDialog(nullptr, window.Address(), recorder.Window(), 0); },
+        script, options);
+    EXPECT_EQ(run.errors, std::vector<std::string>{});
+    EXPECT_EQ(run.result, 1);
+    EXPECT_EQ(framePart, "Ardoise");
+    EXPECT_TRUE(ground == 0x1A3399u || ground == 0x99331Au) << std::hex << ground << ": the renderer's ground";
+    EXPECT_NE(middle, ground) << "the window in the middle of the preview";
+    EXPECT_EQ(recorder.Textures().Chosen(static_cast<int>(hvdlg_host::Table::Window)),
+              (std::vector<std::string>{"Ardoise", "Tuiles", "Crepi"}));
 }
 
 TEST_F(WindowDialogs, TheGroupsFollowTheSymbolAndTheElementsKind)

@@ -172,6 +172,8 @@ bool FitDrawable(Surface& surface, const Target& target, Context* current)
 {
     if (surface.drawable && surface.width == target.width && surface.height == target.height)
         return true;
+    if (!surface.backend)
+        return false;  // its display went away
     const auto& formats = surface.backend->Formats();
     if (surface.driverFormat < 1 || surface.driverFormat > static_cast<int>(formats.size()))
         return false;
@@ -209,7 +211,8 @@ void ReleaseThreadContext()
     if (!t_context)
         return;
     if (Context* context = ContextOf(t_context)) {
-        context->backend->MakeCurrent(nullptr, nullptr);
+        if (context->backend)
+            context->backend->MakeCurrent(nullptr, nullptr);
         context->currentOn.reset();
     }
     t_context = nullptr;
@@ -372,7 +375,8 @@ BOOL wglDeleteContext(HGLRC handle)
     }
     if (t_context == handle)
         ReleaseThreadContext();
-    context->backend->DestroyContext(context->native);
+    if (context->backend && context->native)
+        context->backend->DestroyContext(context->native);
     s.contexts.erase(reinterpret_cast<uintptr_t>(handle));
     return TRUE;
 }
@@ -388,7 +392,7 @@ BOOL wglShareLists(HGLRC sourceHandle, HGLRC targetHandle)
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
-    if (target->everCurrent || target->backend != source->backend) {
+    if (!target->backend || target->everCurrent || target->backend != source->backend) {
         SetLastError(ERROR_BUSY);
         return FALSE;
     }
@@ -417,7 +421,7 @@ BOOL wglMakeCurrent(HDC dc, HGLRC handle)
         return FALSE;
     }
     Surface* surface = SurfaceOf(*target, false);
-    if (!surface || surface->format != context->format || surface->backend != context->backend) {
+    if (!surface || !context->backend || surface->format != context->format || surface->backend != context->backend) {
         SetLastError(ERROR_INVALID_PIXEL_FORMAT);
         return FALSE;
     }
@@ -563,12 +567,29 @@ void UseDisplay(void* xDisplay)
     std::lock_guard guard(s.lock);
     Backend* next = xDisplay ? detail::GlxBackend(xDisplay) : nullptr;
     if (s.display && s.display != next) {
-        // The connection may be closed after this: nothing of the layer stays on it.
+        // The connection may be closed after this: nothing of the layer stays on it. Its contexts
+        // and surfaces are lost: deleting them later only forgets them, and they draw no more.
+        for (auto& [handle, context] : s.contexts)
+            if (context.backend == s.display && context.currentOn) {
+                s.display->MakeCurrent(nullptr, nullptr);
+                context.currentOn.reset();
+                if (t_context == reinterpret_cast<HGLRC>(handle))
+                    t_context = nullptr, t_dc = nullptr;
+            }
+        for (auto& [handle, context] : s.contexts)
+            if (context.backend == s.display) {
+                if (context.native)
+                    s.display->DestroyContext(context.native);
+                context.native = nullptr;
+                context.backend = nullptr;
+            }
         auto dropDrawables = [&](auto& surfaces) {
             for (auto& entry : surfaces)
-                if (entry.second.backend == s.display && entry.second.drawable) {
-                    entry.second.backend->DestroyDrawable(entry.second.drawable);
+                if (entry.second.backend == s.display) {
+                    if (entry.second.drawable)
+                        entry.second.backend->DestroyDrawable(entry.second.drawable);
                     entry.second.drawable = nullptr;
+                    entry.second.backend = nullptr;
                 }
         };
         dropDrawables(s.windows);

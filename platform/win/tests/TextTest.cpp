@@ -407,6 +407,20 @@ TEST(RealFonts, ClassicFacesMeasurePositiveAndStable)
     EXPECT_EQ(narrow.cx, wide.cx) << "Courier New stands in with a fixed-pitch font";
 }
 
+TEST(RealFonts, APositiveHeightIsTheCellTheFontDoesNotExceed)
+{
+    // A drawing that sizes its texts by cell height gets cells of exactly that height, and no
+    // larger characters than the cell holds.
+    Canvas canvas(8, 8);
+    for (const char* face : {"Arial", "MS Sans Serif", "Times New Roman"})
+        for (const int height : {8, 9, 11, 13, 14, 20, 33}) {
+            FontInUse font(canvas.dc(), CreateFontA(height, 0, 0, 0, 500, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, face));
+            TEXTMETRICA tm{};
+            GetTextMetricsA(canvas.dc(), &tm);
+            EXPECT_EQ(tm.tmHeight, height) << face;
+        }
+}
+
 TEST(RealFonts, StockFontsAndBoldDrawInk)
 {
     Canvas canvas(100, 30);

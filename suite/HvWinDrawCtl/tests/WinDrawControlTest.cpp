@@ -14,7 +14,10 @@
 #include "win/WinControlStyles.h"
 #include "win/WinDC.h"
 #include "win/WinFile.h"
+#include "win/WinFont.h"
 #include "win/WinMessage.h"
+#include "win/WinPaint.h"
+#include "win/WinWindowGeometry.h"
 
 namespace {
 
@@ -118,6 +121,37 @@ TEST_F(HostedControl, DimensionsAreLabelledInTheUnitGiven)
         ASSERT_EQ(methods.Invoke(kSetMassEinheit, {CComVariant(c.unit)}), S_OK);
         EXPECT_EQ(DrawnTexts(window), c.labels) << "unit " << c.unit;
     }
+}
+
+TEST_F(HostedControl, EveryLabelStaysInsideTheControlInEachUnit)
+{
+    // At the size of the window-macro editor's control (261 x 326 dialog units), where the window
+    // takes the width: the vertical dimension's name and length stand beside their line within
+    // the control, however long the unit makes them.
+    ASSERT_TRUE(hvwinmacro_test::WriteMacroFile(files.Posix("window.afm"), kWindowMacro));
+    Initialise(files.Windows("window.afm"));
+    SetWindowPos(frame, nullptr, 0, 0, 420, 600, SWP_NOMOVE | SWP_NOZORDER);
+    SetWindowPos(host, nullptr, 5, 5, 391, 529, SWP_NOZORDER);
+    driver.RunUntilIdle();
+    RECT client{};
+    GetClientRect(window, &client);
+    ASSERT_EQ(client.right, 391);
+    HDC measure = GetDC(window);
+    for (const LONG unit : {0, 1, 2, 3, 5}) {
+        ASSERT_EQ(methods.Invoke(kSetMassEinheit, {CComVariant(unit)}), S_OK);
+        HDC dc = win::CreateRecordingDC(client.right, client.bottom);
+        SendMessageA(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), 0);
+        for (const win::DrawingRecord& record : win::GetDrawingRecords(dc)) {
+            if (record.text.empty())
+                continue;
+            SIZE size{};
+            GetTextExtentPoint32A(measure, record.text.c_str(), static_cast<int>(record.text.size()), &size);
+            EXPECT_GE(record.arguments[0], 0) << record.text << " in unit " << unit;
+            EXPECT_LE(record.arguments[0] + size.cx, client.right) << record.text << " in unit " << unit;
+        }
+        DeleteDC(dc);
+    }
+    ReleaseDC(window, measure);
 }
 
 TEST_F(HostedControl, NothingIsRepaintedBetweenBeginAndEndUpdate)

@@ -14,6 +14,7 @@
 #include "win/WinTypes.h"
 
 struct MSG;
+struct lmiobjtyp;
 struct tSFExportCallBacks;
 
 namespace hvdlg_host {
@@ -211,12 +212,23 @@ HVDLG_EXPORT_FAMILY(PolygonExports, HVDLG_POLYGON_EXPORTS)
 #undef HVDLG_EXPORT_FAMILY
 #undef HVDLG_EXPORT_MEMBER
 
+// The members of the library's preview window (CPreView) that the host calls on the preview a
+// dialog hands it, bound by the names the library exports them under; the preview comes first.
+struct PreviewMembers {
+    explicit PreviewMembers(const HMODULE* library)
+        : changeVisuObj("_ZN8CPreView13ChangeVisuObjEPP9lmiobjtyp", library), closeVisu("_ZN8CPreView9CloseVisuEv", library)
+    {
+    }
+    Export<int32_t(void*, lmiobjtyp**)> changeVisuObj;  // shows a null-terminated list of instances
+    Export<void(void*)> closeVisu;
+};
+
 // Every table of the library over one handle.
 struct HvDlgExports {
     explicit HvDlgExports(const HMODULE* library)
         : setup(library), strings(library), storey(library), messageHooks(library), avi(library),
           elements(library), hostConnection(library), pictures(library), cancelBox(library), posts(library),
-          titleBlock(library), costEstimate(library), polygon(library)
+          titleBlock(library), costEstimate(library), polygon(library), preview(library)
     {
     }
     SetupExports setup;
@@ -232,6 +244,7 @@ struct HvDlgExports {
     TitleBlockExports titleBlock;
     CostEstimateExports costEstimate;
     PolygonExports polygon;
+    PreviewMembers preview;
 };
 
 // The names of every C export the host binds, sorted.

@@ -331,8 +331,12 @@ private:
         if (os2 && os2->version != 0xFFFF && os2->usWinAscent + os2->usWinDescent > 0)
             cellAscent = os2->usWinAscent, cellDescent = os2->usWinDescent;
         int characterHeight = CharacterHeight(font);
-        if (font.lfHeight > 0)
-            characterHeight = static_cast<int>(std::lround(static_cast<double>(font.lfHeight) * unitsPerEm / (cellAscent + cellDescent)));
+        // A positive height is the cell's: the cell is exactly that high, and the characters are
+        // drawn at the largest whole size the cell holds, never larger.
+        const bool cellAsked = font.lfHeight > 0;
+        const double cellScale = cellAsked ? static_cast<double>(font.lfHeight) / (cellAscent + cellDescent) : 0;
+        if (cellAsked)
+            characterHeight = static_cast<int>(std::floor(cellScale * unitsPerEm + 1e-6));
         characterHeight = std::clamp(characterHeight, 1, 4096);
         int width = 0;
         if (font.lfWidth > 0 && os2 && os2->xAvgCharWidth > 0) {
@@ -344,6 +348,10 @@ private:
         FontMetrics& m = m_metrics;
         m.ascent = Scale(cellAscent, characterHeight, unitsPerEm);
         m.descent = Scale(cellDescent, characterHeight, unitsPerEm);
+        if (cellAsked) {
+            m.ascent = static_cast<int>(std::lround(cellAscent * cellScale));
+            m.descent = font.lfHeight - m.ascent;
+        }
         m.internalLeading = std::max(0, m.ascent + m.descent - characterHeight);
         const long lineGap = os2 && os2->version != 0xFFFF ? os2->sTypoLineGap : 0;
         m.externalLeading = std::max(0, Scale(lineGap, characterHeight, unitsPerEm));

@@ -904,7 +904,7 @@ struct PresenterState : detail::DisplayLink {
             XGetInputFocus(display, &focus, &revert);
             // The keyboard fell back to the screen when a window of ours went away: no other program
             // took it, and the window the program activates next gets it.
-            const bool fellBack = focus == 0 || focus == PointerRoot || focus == root;
+            const bool fellBack = focus == 0 || focus == PointerRoot || focus == root || ParkedByManager(focus);
             if (!fellBack && !FindShown(focus) && detail::Manager().active) {
                 // Another program has the keyboard: the program's pop-ups close, its windows go inactive.
                 detail::DeactivateApplication();
@@ -912,6 +912,18 @@ struct PresenterState : detail::DisplayLink {
             }
         }
         Lose();
+    }
+
+    // Whether the keyboard sits on a window no program shows: window managers park it on such a
+    // window of their own (override-redirect, often input-only and off the screen) while they
+    // choose the window that gets it next, as when a message box of ours went away. That is no
+    // other program taking the keyboard. A window gone meanwhile counts so too.
+    bool ParkedByManager(XWindow focus)
+    {
+        XWindowAttributes attributes{};
+        if (!XGetWindowAttributes(display, focus, &attributes))
+            return true;
+        return attributes.override_redirect || attributes.c_class == InputOnly;
     }
 
     // ---- events ----

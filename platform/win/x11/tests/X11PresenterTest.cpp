@@ -844,6 +844,41 @@ TEST_P(Presenter, AGlWindowDrawsThroughGlxIntoThePresentedPixels)
     ReleaseDC(window, dc);
 }
 
+TEST_P(Presenter, AGlContextMadeOnTheDisplayIsDeletedQuietlyAfterItWent)
+{
+    // A renderer keeps its context on a bitmap between draws and deletes it at the program's end,
+    // after the presenter closed the display: nothing of it may reach the closed connection.
+    HDC dc = CreateCompatibleDC(nullptr);
+    BITMAPINFO info{};
+    info.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), 64, 48, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    ASSERT_NE(bitmap, nullptr);
+    const HGDIOBJ before = SelectObject(dc, bitmap);
+    PIXELFORMATDESCRIPTOR wanted{};
+    wanted.nSize = sizeof wanted;
+    wanted.dwFlags = PFD_DRAW_TO_BITMAP | PFD_SUPPORT_OPENGL;
+    wanted.cColorBits = 32;
+    wanted.cDepthBits = 24;
+    const int format = ChoosePixelFormat(dc, &wanted);
+    ASSERT_TRUE(format && SetPixelFormat(dc, format, &wanted));
+    HGLRC context = wglCreateContext(dc);
+    ASSERT_NE(context, nullptr);
+    ASSERT_TRUE(wglMakeCurrent(dc, context));
+    EXPECT_NE(glXGetCurrentContext(), nullptr) << "the context was not made through GLX";
+    KeepGlDriversLoaded();
+    glClearColor(0, 1, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glFinish();
+
+    m_presenter.Close();  // still current, as the renderer leaves it
+    EXPECT_FALSE(wglMakeCurrent(dc, context)) << "it draws no more";
+    EXPECT_TRUE(wglDeleteContext(context));
+    SelectObject(dc, before);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+}
+
 INT_PTR QuietPage(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG; }
 
 TEST_P(Presenter, PopUpsAndSheetsShowAsTheyAreDrawn)
@@ -1032,6 +1067,61 @@ TEST_P(Presenter, AModalDialogWithAMessageBoxIsDrivenToItsEnd)
     EXPECT_GT(CountColour(screen, g_box.text, rgb(ink)), 20) << "no text of the box on the screen";
     EXPECT_GT(CountColour(screen, g_box.yes, rgb(face)), 200) << "no face of the Yes button on the screen";
     EXPECT_GT(CountColour(screen, g_box.yes, rgb(ink)), 10) << "no caption of the Yes button on the screen";
+}
+
+TEST_P(Presenter, TheKeyboardParkedOnAWindowNoProgramShowsLeavesTheProgramActive)
+{
+    // Window managers park the keyboard on a window of their own (override-redirect, off the
+    // screen) while they choose who gets it next, as when a message box of the program went away:
+    // the program stays active and its focused field hears nothing of it. A window that another
+    // program shows taking the keyboard makes the program inactive.
+    HWND frame = MakeFrame();
+    HWND edit = CreateWindowExA(0, "Edit", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 10, 100, 20, frame, nullptr,
+                                nullptr, nullptr);
+    SetFocus(edit);
+    auto* ours = static_cast<Display*>(m_presenter.Connection());
+    const auto focusOn = [&](unsigned long window) {
+        ::Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(ours, &focus, &revert);
+        return focus == window;
+    };
+    ASSERT_TRUE(Pump([&] { return focusOn(m_presenter.XWindowOf(frame)); })) << "the frame never had the keyboard";
+
+    Display* other = XOpenDisplay(s_display->Name().c_str());
+    ASSERT_NE(other, nullptr);
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    const ::Window parking = XCreateWindow(other, DefaultRootWindow(other), -100, -100, 1, 1, 0, 0, InputOnly,
+                                           CopyFromParent, CWOverrideRedirect, &attributes);
+    XMapWindow(other, parking);
+    XSync(other, False);
+    g_records.clear();
+    XSetInputFocus(other, parking, RevertToPointerRoot, CurrentTime);
+    XSync(other, False);
+    EXPECT_TRUE(Pump([&] { return focusOn(parking); }));
+    Pump([] { return false; }, 300);  // what the program makes of it
+    EXPECT_EQ(GetActiveWindow(), frame);
+    EXPECT_EQ(GetFocus(), edit);
+    for (const Record& r : g_records)
+        EXPECT_FALSE(r.message == WM_ACTIVATE && LOWORD(r.wParam) == WA_INACTIVE) << "the frame was deactivated";
+
+    // The manager hands the keyboard back; then another program's window takes it.
+    XSetInputFocus(other, m_presenter.XWindowOf(frame), RevertToPointerRoot, CurrentTime);
+    XSync(other, False);
+    ASSERT_TRUE(Pump([&] { return focusOn(m_presenter.XWindowOf(frame)); }));
+    const ::Window shown = XCreateSimpleWindow(other, DefaultRootWindow(other), 500, 400, 120, 80, 0, 0, 0);
+    XMapWindow(other, shown);
+    XSync(other, False);
+    ASSERT_TRUE(Pump([&] {
+        XWindowAttributes a{};
+        return XGetWindowAttributes(other, shown, &a) && a.map_state == IsViewable;
+    }));
+    XSetInputFocus(other, shown, RevertToPointerRoot, CurrentTime);
+    XSync(other, False);
+    EXPECT_TRUE(Pump([] { return GetActiveWindow() == nullptr; })) << "another program's window took the keyboard";
+    XCloseDisplay(other);
+    DestroyWindow(frame);
 }
 
 // ---- the keyboard under a window manager ----
